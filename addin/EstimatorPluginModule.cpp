@@ -1,0 +1,1 @@
+// EstimatorPlugin: the COM add-in the host loads.

@@ -1,0 +1,1 @@
+// PaneControl: the ActiveX control that hosts the pane and tree windows.

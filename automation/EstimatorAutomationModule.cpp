@@ -1,0 +1,1 @@
+// EstimatorAutomation: the automation API for scripts.

@@ -1,0 +1,52 @@
+# Helpers that give every module the same shape: deliverables, platform layers, tests and benchmarks.
+
+# A platform stand-in layer: one shared library per process, so that its global state (windows, registry,
+# COM registrations) is one for all deliverables. Its public headers are under include/.
+function(mrv_add_platform_layer NAME)
+  cmake_parse_arguments(A "" "" "SOURCES;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
+  add_library(${NAME} SHARED ${A_SOURCES})
+  set_target_properties(${NAME} PROPERTIES CXX_VISIBILITY_PRESET default VISIBILITY_INLINES_HIDDEN OFF)
+  target_include_directories(${NAME} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include)
+  target_link_libraries(${NAME} PUBLIC ${A_PUBLIC_LIBS} PRIVATE ${A_PRIVATE_LIBS})
+endfunction()
+
+# A static library compiled for linking into shared libraries: position independent and hidden, so each
+# deliverable that links it keeps its own copy of every static.
+function(mrv_add_static_pic NAME)
+  cmake_parse_arguments(A "" "" "SOURCES;PUBLIC_LIBS;INCLUDE_DIRS" ${ARGN})
+  if(A_SOURCES)
+    add_library(${NAME} STATIC ${A_SOURCES})
+    target_include_directories(${NAME} PUBLIC ${A_INCLUDE_DIRS})
+    target_link_libraries(${NAME} PUBLIC ${A_PUBLIC_LIBS})
+  else()
+    add_library(${NAME} INTERFACE)
+    target_include_directories(${NAME} INTERFACE ${A_INCLUDE_DIRS})
+    target_link_libraries(${NAME} INTERFACE ${A_PUBLIC_LIBS})
+  endif()
+endfunction()
+
+# A deliverable shared library, built hidden; its exports carry MRV_EXPORT.
+function(mrv_add_deliverable NAME)
+  cmake_parse_arguments(A "" "" "SOURCES;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
+  add_library(${NAME} SHARED ${A_SOURCES})
+  target_include_directories(${NAME} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+  target_link_libraries(${NAME} PUBLIC mrv_interfaces ${A_PUBLIC_LIBS} PRIVATE ${A_PRIVATE_LIBS})
+endfunction()
+
+# One test program per module, registered with CTest as a whole.
+function(mrv_add_test NAME)
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${NAME} ${A_SOURCES})
+  target_link_libraries(${NAME} PRIVATE ${A_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
+  add_test(NAME ${NAME} COMMAND ${NAME} --gtest_brief=1)
+  set_tests_properties(${NAME} PROPERTIES
+    ENVIRONMENT "MRV_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/tests/data;MRV_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
+    TIMEOUT 900)
+endfunction()
+
+# A benchmark program in bench/: built with the rest, run by scripts/run, never by the tests.
+function(mrv_add_bench NAME)
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${NAME} ${A_SOURCES})
+  target_link_libraries(${NAME} PRIVATE ${A_LIBS} benchmark::benchmark Threads::Threads)
+endfunction()

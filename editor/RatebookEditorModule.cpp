@@ -1,0 +1,1 @@
+// RatebookEditor: the template editor.

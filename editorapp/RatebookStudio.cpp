@@ -1,0 +1,2 @@
+// RatebookStudio: the stand-alone template editor program.
+int main() { return 0; }

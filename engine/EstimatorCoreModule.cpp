@@ -1,0 +1,1 @@
+// EstimatorCore: the costing engine.

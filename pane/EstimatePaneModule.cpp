@@ -1,0 +1,1 @@
+// EstimatePane: the task pane and its dashboard.

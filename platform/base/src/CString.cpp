@@ -1,0 +1,1 @@
+// Placeholder until the string implementation lands.

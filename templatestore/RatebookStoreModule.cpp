@@ -1,0 +1,1 @@
+// RatebookStore: the template store (costing templates as SQLite databases).

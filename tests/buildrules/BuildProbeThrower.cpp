@@ -1,0 +1,3 @@
+#include "BuildProbeError.h"
+
+void BuildProbe_Throw(int code) { throw BuildProbeError("probe", code); }

@@ -1,0 +1,1 @@
+// EstimateTree: the costing manager trees.
