@@ -3,17 +3,6 @@
 
 #include <cerrno>
 
-// Codes WinTypes.h does not carry, under their winerror.h names.
-#ifndef ERROR_TOO_MANY_OPEN_FILES
-#define ERROR_TOO_MANY_OPEN_FILES 4L
-#endif
-#ifndef ERROR_NOT_SAME_DEVICE
-#define ERROR_NOT_SAME_DEVICE 17L
-#endif
-#ifndef ERROR_CANT_RESOLVE_FILENAME
-#define ERROR_CANT_RESOLVE_FILENAME 1921L
-#endif
-
 namespace {
 thread_local DWORD t_lastError = ERROR_SUCCESS;
 }

@@ -8,13 +8,6 @@
 #include "base/Handle.h"
 #include "base/WinTypes.h"
 
-#ifndef WINAPI
-#define WINAPI
-#endif
-#ifndef __stdcall
-#define __stdcall
-#endif
-
 struct _SECURITY_ATTRIBUTES;
 typedef DWORD(WINAPI* LPTHREAD_START_ROUTINE)(LPVOID lpThreadParameter);
 
