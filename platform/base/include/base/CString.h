@@ -88,6 +88,7 @@ class PLATFORM_API CString {
   int GetLength() const { return static_cast<int>(m_text.size()); }
   bool IsEmpty() const { return m_text.empty(); }
   void Empty() { m_text.clear(); }
+  // An index outside the text throws std::out_of_range, as the framework throws on it.
   XCHAR GetAt(int index) const;
   void SetAt(int index, XCHAR ch);
   XCHAR operator[](int index) const { return GetAt(index); }
@@ -144,7 +145,8 @@ class PLATFORM_API CString {
   CString& MakeReverse();
 
   // The buffer holds at least `minLength` units plus a terminator; ReleaseBuffer(-1) takes the length
-  // up to the first NUL.
+  // up to the first NUL, ReleaseBuffer(n) keeps n units (never more than were handed out). Until
+  // then the string is the whole buffer, padded with NULs.
   PXSTR GetBuffer();
   PXSTR GetBuffer(int minLength);
   PXSTR GetBufferSetLength(int length);
@@ -152,6 +154,9 @@ class PLATFORM_API CString {
   void ReleaseBufferSetLength(int newLength) { ReleaseBuffer(newLength); }
   void Preallocate(int length);
 
+  // The dialect is described in CStringFormat.cpp. A specifier given an argument of another kind
+  // converts it where that has a plain meaning (%f of an int) and prints nothing otherwise; a
+  // missing argument prints nothing; an unknown specifier is copied as written.
   template <class... Args>
   void Format(PCXSTR format, const Args&... args) {
     if constexpr (sizeof...(Args) == 0) {
@@ -168,7 +173,7 @@ class PLATFORM_API CString {
     *this += more;
   }
   // C varargs form for callers that forward their own "...": integers are read as int (use the
-  // l/ll/I64 size prefixes for wider ones), %s as const char16_t*.
+  // l/ll/I64 size prefixes for wider ones), %s as const char16_t*, %S and %hs as const char*.
   void FormatV(PCXSTR format, va_list args);
   void FormatArgs(PCXSTR format, const CStringFormatArg* args, size_t count);
 
@@ -178,29 +183,40 @@ class PLATFORM_API CString {
   typedef bool (*StringLoader)(UINT id, std::u16string& out);
   static void SetStringLoader(StringLoader loader);
 
+  // Hidden friends: found only when a CString takes part, so comparisons of plain strings and
+  // string views elsewhere never see them through CString's converting constructors.
+  friend CString operator+(const CString& a, const CString& b) { return CString(a).Concat(b.view()); }
+  friend CString operator+(const CString& a, const char16_t* b) { return CString(a).Concat(ViewOf(b)); }
+  friend CString operator+(const char16_t* a, const CString& b) { return CString(a).Concat(b.view()); }
+  friend CString operator+(const CString& a, char16_t b) { return CString(a).Concat(std::u16string_view(&b, 1)); }
+  friend CString operator+(char16_t a, const CString& b) { return CString(a).Concat(b.view()); }
+
+  friend bool operator==(const CString& a, const CString& b) { return a.m_text == b.m_text; }
+  friend bool operator==(const CString& a, const char16_t* b) { return a.view() == ViewOf(b); }
+  friend bool operator==(const char16_t* a, const CString& b) { return b.view() == ViewOf(a); }
+  friend bool operator!=(const CString& a, const CString& b) { return !(a == b); }
+  friend bool operator!=(const CString& a, const char16_t* b) { return !(a == b); }
+  friend bool operator!=(const char16_t* a, const CString& b) { return !(b == a); }
+  // Ordinal: code-unit order.
+  friend bool operator<(const CString& a, const CString& b) { return a.m_text < b.m_text; }
+  friend bool operator>(const CString& a, const CString& b) { return b < a; }
+  friend bool operator<=(const CString& a, const CString& b) { return !(b < a); }
+  friend bool operator>=(const CString& a, const CString& b) { return !(a < b); }
+
  private:
+  static std::u16string_view ViewOf(const char16_t* text) {
+    return text ? std::u16string_view(text) : std::u16string_view();
+  }
+  CString&& Concat(std::u16string_view more) && {
+    m_text += more;
+    return std::move(*this);
+  }
+
   std::u16string m_text;
   int m_bufferLength = -1;  // set while a buffer from GetBuffer is out
 };
 
 inline CStringFormatArg::CStringFormatArg(const CString& v) : kind(Text16), s16(v.GetString()) {}
-
-PLATFORM_API CString operator+(const CString& a, const CString& b);
-PLATFORM_API CString operator+(const CString& a, const char16_t* b);
-PLATFORM_API CString operator+(const char16_t* a, const CString& b);
-PLATFORM_API CString operator+(const CString& a, char16_t b);
-PLATFORM_API CString operator+(char16_t a, const CString& b);
-
-PLATFORM_API bool operator==(const CString& a, const CString& b);
-PLATFORM_API bool operator==(const CString& a, const char16_t* b);
-PLATFORM_API bool operator<(const CString& a, const CString& b);  // ordinal
-inline bool operator==(const char16_t* a, const CString& b) { return b == a; }
-inline bool operator!=(const CString& a, const CString& b) { return !(a == b); }
-inline bool operator!=(const CString& a, const char16_t* b) { return !(a == b); }
-inline bool operator!=(const char16_t* a, const CString& b) { return !(b == a); }
-inline bool operator>(const CString& a, const CString& b) { return b < a; }
-inline bool operator<=(const CString& a, const CString& b) { return !(b < a); }
-inline bool operator>=(const CString& a, const CString& b) { return !(a < b); }
 
 namespace std {
 template <>
