@@ -1,0 +1,113 @@
+// Writes 1,000,000 mixed primitives (ints, doubles, short strings) through the archive writer into a
+// memory stream and reads them back, reporting the time as a ratio to memcpy of the same bytes there
+// and back, measured in the same run.
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "mvuStreamReader.h"
+#include "mvuStreamWriter.h"
+
+#include "com/Stream.h"
+
+namespace {
+
+constexpr int kValues = 1000000;
+
+typedef std::chrono::steady_clock Clock;
+
+const std::vector<CString>& Names() {
+  static const std::vector<CString> names = {u"Cut", u"Bend 12", u"Hole 3", u"Weld bead", u"Plate"};
+  return names;
+}
+
+void WriteAll(mvuStreamWriter& writer) {
+  const std::vector<CString>& names = Names();
+  for (int i = 0; i < kValues; ++i) {
+    switch (i % 3) {
+      case 0: writer << i; break;
+      case 1: writer << i * 0.5; break;
+      default: writer << names[static_cast<size_t>(i) % names.size()]; break;
+    }
+  }
+}
+
+// Answers a checksum so that nothing read can be optimised away.
+double ReadAll(mvuStreamReader& reader) {
+  double sum = 0;
+  int n = 0;
+  double d = 0;
+  CString text;
+  for (int i = 0; i < kValues; ++i) {
+    switch (i % 3) {
+      case 0: reader >> n; sum += n; break;
+      case 1: reader >> d; sum += d; break;
+      default: reader >> text; sum += text.GetLength(); break;
+    }
+  }
+  return sum;
+}
+
+// The best of several runs of copying `size` bytes into a buffer and back out again.
+double MemcpySeconds(size_t size) {
+  std::vector<char> source(size, 'x'), middle(size), target(size);
+  double best = 1e9;
+  for (int run = 0; run < 20; ++run) {
+    const auto start = Clock::now();
+    std::memcpy(middle.data(), source.data(), size);
+    benchmark::ClobberMemory();
+    std::memcpy(target.data(), middle.data(), size);
+    benchmark::ClobberMemory();
+    best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
+  }
+  benchmark::DoNotOptimize(target.data());
+  return best;
+}
+
+void BM_ArchiveStreamWriteRead(benchmark::State& state) {
+  double total = 0;
+  size_t bytes = 0;
+  int64_t rounds = 0;
+  // One stream for all rounds, emptied before each, so that the rounds measure the archive code and
+  // not the first-touch page faults of a fresh 9 MB buffer.
+  IStream* stream = nullptr;
+  if (FAILED(CreateStreamOnHGlobal(nullptr, TRUE, &stream))) {
+    state.SkipWithError("no memory stream");
+    return;
+  }
+  LARGE_INTEGER zero{};
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    stream->SetSize(ULARGE_INTEGER{});
+    stream->Seek(zero, STREAM_SEEK_SET, nullptr);
+    {
+      mvuStreamWriter writer(stream);
+      WriteAll(writer);
+    }
+    ULARGE_INTEGER size{};
+    stream->Seek(zero, STREAM_SEEK_CUR, &size);
+    bytes = static_cast<size_t>(size.QuadPart);
+    stream->Seek(zero, STREAM_SEEK_SET, nullptr);
+    {
+      mvuStreamReader reader(stream);
+      benchmark::DoNotOptimize(ReadAll(reader));
+    }
+    total += std::chrono::duration<double>(Clock::now() - start).count();
+    ++rounds;
+  }
+  stream->Release();
+  const double baseline = MemcpySeconds(bytes);
+  state.counters["bytes"] = static_cast<double>(bytes);
+  state.counters["memcpy_us"] = baseline * 1e6;
+  state.counters["ratio_to_memcpy"] = rounds ? (total / static_cast<double>(rounds)) / baseline : 0;
+  state.SetBytesProcessed(static_cast<int64_t>(bytes) * 2 * rounds);
+}
+
+}  // namespace
+
+BENCHMARK(BM_ArchiveStreamWriteRead)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,33 @@
+// Number and text helpers shared by every user interface: number display, checks of typed numbers,
+// splitting, name-prefix replacement, resource strings and the shared empty string.
+#pragma once
+
+#include <vector>
+
+#include "base/CString.h"
+#include "base/WinTypes.h"
+
+// Fixed notation with `precision` decimals; exponent notation outside [lower, upper]. With `strip`
+// the exponent loses its leading zeros ("1.50E+05" becomes "1.50E+5"). Magnitudes below 1e-8 print as 0.
+CString mvuFormatDouble(double value, int precision, bool strip, double lower, double upper);
+
+// Whole-text matches of the number and integer patterns the edits accept.
+bool mvuIsNumber(const CString& text);
+bool mvuIsInteger(const CString& text);
+
+// Clears `tokens`, then appends every non-empty token separated by runs of any of `delimiters`.
+void mvuSplitString(const CString& text, const CString& delimiters, std::vector<CString>& tokens);
+// Appends (without clearing) every non-empty token separated by ",".
+void mvuSplitCommaList(const CString& text, std::vector<CString>& tokens);
+
+// "Old - rest" becomes "New - rest" when the text begins with `oldPrefix` (ignoring case) followed by " - ".
+CString mvuReplaceNamePrefix(const CString& text, const CString& oldPrefix, const CString& newPrefix);
+
+// The string-table entry `id` of the resource module `module`; empty when there is none.
+CString mvuLoadString(HINSTANCE module, UINT id);
+
+// One process-wide empty string, the default that text getters hand out by reference.
+const CString& mvuEmptyString();
+
+// When the text is not empty and holds no ".", every "," becomes "."; returns the text.
+CString& mvuCommaToPoint(CString& text);

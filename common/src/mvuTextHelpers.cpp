@@ -1,0 +1,113 @@
+// Number and text helpers shared by every user interface.
+#include "mvuTextHelpers.h"
+
+#include <cmath>
+#include <regex>
+#include <string>
+
+namespace {
+
+// The patterns see UTF-16 units one by one, as the edits count characters: each unit is widened on its
+// own, so a surrogate pair stays two characters.
+std::wstring WidenUnits(const CString& text) {
+  std::wstring wide;
+  wide.reserve(text.GetLength());
+  for (char16_t unit : text.view()) wide.push_back(static_cast<wchar_t>(unit));
+  return wide;
+}
+
+bool MatchesWhole(const std::wregex& pattern, const CString& text) {
+  return std::regex_match(WidenUnits(text), pattern);
+}
+
+bool IsOneOf(char16_t ch, const CString& set) { return set.Find(ch) >= 0; }
+
+void AppendTokens(const CString& text, const CString& delimiters, std::vector<CString>& tokens) {
+  const int length = text.GetLength();
+  int i = 0;
+  while (i < length) {
+    while (i < length && IsOneOf(text[i], delimiters)) ++i;
+    const int start = i;
+    while (i < length && !IsOneOf(text[i], delimiters)) ++i;
+    if (i > start) tokens.push_back(text.Mid(start, i - start));
+  }
+}
+
+}  // namespace
+
+CString mvuFormatDouble(double value, int precision, bool strip, double lower, double upper) {
+  CString fixedFormat;
+  fixedFormat.Format(u"%%.%df", precision);
+  CString result;
+  if (std::fabs(value) < 1e-8) {
+    // Tiny values, negative ones too, show as a plain zero rather than "-0.00" or an exponent.
+    result.Format(fixedFormat, 0.0);
+    return result;
+  }
+  if (value < lower || value > upper) {
+    CString exponentFormat;
+    exponentFormat.Format(u"%%.%dE", precision);
+    result.Format(exponentFormat, value);
+    if (strip) {
+      const int e = result.ReverseFind(u'E');
+      if (e >= 0) {
+        const int digits = e + 2;  // after the exponent's sign
+        int zeros = 0;
+        while (digits + zeros < result.GetLength() && result[digits + zeros] == u'0') ++zeros;
+        if (zeros > 0) result.Delete(digits, zeros);
+      }
+    }
+    return result;
+  }
+  result.Format(fixedFormat, value);
+  return result;
+}
+
+// The patterns once read "(-[^\.]\d{0,}|\d+)..." and "(-\d?|\d+)": the first took any character after a
+// minus ("-a", "--5", "-,") and the second refused "-12", so negative integers below -9 could not be typed.
+// A minus is now followed by digits; a lone "-" stays an integer so that typing one can begin.
+bool mvuIsNumber(const CString& text) {
+  static const std::wregex pattern(LR"((-\d+|\d+)((\.|\,)?(\d{0,}))?((e|E)((\+|-)?)\d+)?)", std::regex::ECMAScript);
+  return MatchesWhole(pattern, text);
+}
+
+bool mvuIsInteger(const CString& text) {
+  static const std::wregex pattern(LR"((-\d*|\d+))", std::regex::ECMAScript);
+  return MatchesWhole(pattern, text);
+}
+
+void mvuSplitString(const CString& text, const CString& delimiters, std::vector<CString>& tokens) {
+  tokens.clear();
+  AppendTokens(text, delimiters, tokens);
+}
+
+void mvuSplitCommaList(const CString& text, std::vector<CString>& tokens) {
+  AppendTokens(text, u",", tokens);
+}
+
+CString mvuReplaceNamePrefix(const CString& text, const CString& oldPrefix, const CString& newPrefix) {
+  const int n = oldPrefix.GetLength();
+  if (text.GetLength() < n + 3) return text;
+  if (text.Left(n).CompareNoCase(oldPrefix) != 0) return text;
+  if (text.Mid(n, 3).CompareNoCase(u" - ") != 0) return text;
+  return newPrefix + text.Mid(n);
+}
+
+CString mvuLoadString(HINSTANCE module, UINT id) {
+  // Each deliverable names its own language library here. The string loader reads the current resource
+  // module; making `module` current around the load waits for the resource layer's module switch.
+  (void)module;
+  CString text;
+  if (!text.LoadString(id)) text.Empty();
+  return text;
+}
+
+const CString& mvuEmptyString() {
+  static const CString empty;
+  return empty;
+}
+
+CString& mvuCommaToPoint(CString& text) {
+  if (!text.IsEmpty() && text.Find(u'.') < 0) text.Replace(u',', u'.');
+  return text;
+}

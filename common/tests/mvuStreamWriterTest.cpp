@@ -1,0 +1,169 @@
+// Golden byte images of every archive primitive, and the writer's behaviour on difficult streams.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "FakeArchiveStream.h"
+#include "FakeJpegCodec.h"
+#include "mvuIDGenerator.h"
+#include "mvuPersistentID.h"
+#include "mvuStreamWriter.h"
+#include "mvuVec3d.h"
+
+namespace {
+
+typedef std::vector<uint8_t> Bytes;
+
+struct GoldenCase {
+  const char* name;
+  std::function<void(mvuStreamWriter&)> write;
+  Bytes expected;
+};
+
+std::vector<GoldenCase> GoldenCases() {
+  return {
+      {"int 1", [](mvuStreamWriter& w) { w << 1; }, {0x01, 0x00, 0x00, 0x00}},
+      {"int -2", [](mvuStreamWriter& w) { w << -2; }, {0xFE, 0xFF, 0xFF, 0xFF}},
+      {"int max", [](mvuStreamWriter& w) { w << 0x7FFFFFFF; }, {0xFF, 0xFF, 0xFF, 0x7F}},
+      {"WriteInt 0x01020304", [](mvuStreamWriter& w) { w.WriteInt(0x01020304); }, {0x04, 0x03, 0x02, 0x01}},
+      {"double 1.5", [](mvuStreamWriter& w) { w << 1.5; }, {0, 0, 0, 0, 0, 0, 0xF8, 0x3F}},
+      {"double -2.0", [](mvuStreamWriter& w) { w << -2.0; }, {0, 0, 0, 0, 0, 0, 0x00, 0xC0}},
+      {"bool true", [](mvuStreamWriter& w) { w << true; }, {0x01}},
+      {"bool false", [](mvuStreamWriter& w) { w << false; }, {0x00}},
+      {"empty string", [](mvuStreamWriter& w) { w << CString(); }, {0, 0, 0, 0}},
+      {"string", [](mvuStreamWriter& w) { w << CString(u"A\u00e9"); }, {2, 0, 0, 0, 0x41, 0x00, 0xE9, 0x00}},
+      {"surrogate pair counts two units",
+       [](mvuStreamWriter& w) { w << CString(u"\U0001F600"); },
+       {2, 0, 0, 0, 0x3D, 0xD8, 0x00, 0xDE}},
+      {"bytes without count", [](mvuStreamWriter& w) { w.WriteBytes(3, "\x01\x02\x03"); }, {1, 2, 3}},
+      {"no picture", [](mvuStreamWriter& w) { w.WritePicture(nullptr); }, {0, 0, 0, 0}},
+      {"vector",
+       [](mvuStreamWriter& w) {
+         mvuVec3d v(1.0, 0.0, -2.0);
+         v.Write(w);
+       },
+       {0, 0, 0, 0, 0, 0, 0xF0, 0x3F, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xC0}},
+      {"persistent id",
+       [](mvuStreamWriter& w) { mvuPersistentID("\xAA\xBB", 2).Write(w); },
+       {2, 0, 0, 0, 0xAA, 0xBB}},
+      {"empty persistent id", [](mvuStreamWriter& w) { mvuPersistentID().Write(w); }, {0, 0, 0, 0}},
+      {"id generator",
+       [](mvuStreamWriter& w) {
+         mvuIDGenerator generator(true);
+         generator.NextNumber(u"b");
+         generator.NextNumber(u"a");
+         generator.NextNumber(u"a");
+         generator.Write(w);
+       },
+       {0x01, 2, 0, 0, 0, 1, 0, 0, 0, 'a', 0, 2, 0, 0, 0, 1, 0, 0, 0, 'b', 0, 1, 0, 0, 0}},
+  };
+}
+
+Bytes WriteToFake(const std::function<void(mvuStreamWriter&)>& write, ULONG maxChunk = 0) {
+  FakeArchiveStream stream;
+  stream.maxChunk = maxChunk;
+  {
+    mvuStreamWriter writer(&stream);
+    write(writer);
+  }
+  EXPECT_EQ(stream.refs, 1u);
+  return stream.bytes;
+}
+
+}  // namespace
+
+TEST(mvuStreamWriter, WritesTheGoldenImageOfEveryPrimitive) {
+  for (const GoldenCase& c : GoldenCases()) {
+    EXPECT_EQ(WriteToFake(c.write), c.expected) << c.name;
+  }
+}
+
+TEST(mvuStreamWriter, ContinuesAfterShortWrites) {
+  for (ULONG chunk : {1u, 3u}) {
+    for (const GoldenCase& c : GoldenCases()) {
+      EXPECT_EQ(WriteToFake(c.write, chunk), c.expected) << c.name << ", chunk " << chunk;
+    }
+  }
+}
+
+TEST(mvuStreamWriter, FirstIntegerIsTheFormatVersion) {
+  const Bytes bytes = WriteToFake([](mvuStreamWriter& w) {
+    w << 15;
+    mvuVec3d().Write(w);
+  });
+  ASSERT_EQ(bytes.size(), 4u + 24u);
+  EXPECT_EQ(Bytes(bytes.begin(), bytes.begin() + 4), (Bytes{15, 0, 0, 0}));
+}
+
+TEST(mvuStreamWriter, WithoutStreamWritesNothingAndSaysSo) {
+  mvuStreamWriter writer(nullptr);
+  EXPECT_FALSE(writer.IsValid());
+  writer << 1 << 2.0 << true << CString(u"x");
+  writer.WritePicture(nullptr);
+  EXPECT_FALSE(writer.WriteInt(1));
+  EXPECT_FALSE(writer.WriteString(u"x"));
+  EXPECT_FALSE(writer.WriteBytes(1, "x"));
+}
+
+TEST(mvuStreamWriter, ReportsAStreamThatRefusesBytes) {
+  {
+    FakeArchiveStream stream;
+    stream.failWriteAt = 6;  // inside the code units
+    mvuStreamWriter writer(&stream);
+    EXPECT_FALSE(writer.WriteString(u"abc"));
+    EXPECT_FALSE(writer.WriteBytes(2, "ab"));
+    EXPECT_FALSE(writer.WriteInt(7));
+  }
+  {
+    // A stream that accepts nothing must not keep the writer looping.
+    FakeArchiveStream stream;
+    stream.acceptNothing = true;
+    mvuStreamWriter writer(&stream);
+    EXPECT_FALSE(writer.WriteString(u"abc"));
+    EXPECT_FALSE(writer.WriteBytes(2, "ab"));
+    writer << 1 << 2.0;
+    EXPECT_TRUE(stream.bytes.empty());
+  }
+}
+
+TEST(mvuStreamWriter, HoldsOneReferencePerCopy) {
+  FakeArchiveStream stream;
+  {
+    mvuStreamWriter writer(&stream);
+    EXPECT_EQ(stream.refs, 2u);
+    mvuStreamWriter copy(writer);
+    EXPECT_EQ(stream.refs, 3u);
+    copy << 1;
+    writer << 2;
+    mvuStreamWriter other(nullptr);
+    other = copy;
+    EXPECT_EQ(stream.refs, 4u);
+    other = other;
+    EXPECT_EQ(stream.refs, 4u);
+  }
+  EXPECT_EQ(stream.refs, 1u);
+  EXPECT_EQ(stream.bytes, (Bytes{1, 0, 0, 0, 2, 0, 0, 0}));
+}
+
+TEST(mvuStreamWriter, WritesAPictureAsCountAndJpegFile) {
+  FakeJpegCodec codec;
+  ScopedCodec installed(&codec);
+  FakePicture picture{{0x10, 0x20, 0x30}};
+  EXPECT_EQ(WriteToFake([&](mvuStreamWriter& w) { w.WritePicture(AsBitmap(picture)); }),
+            (Bytes{7, 0, 0, 0, 0xFF, 0xD8, 0x10, 0x20, 0x30, 0xFF, 0xD9}));
+}
+
+TEST(mvuStreamWriter, APictureThatCannotBeEncodedIsWrittenAsNoPicture) {
+  FakeJpegCodec codec;
+  FakePicture picture{{0x10}};
+  {
+    ScopedCodec installed(&codec);
+    WriteToFake([&](mvuStreamWriter& w) { w.WritePicture(AsBitmap(picture)); });  // an earlier picture
+    codec.failEncode = true;
+    EXPECT_EQ(WriteToFake([&](mvuStreamWriter& w) { w.WritePicture(AsBitmap(picture)); }), (Bytes{0, 0, 0, 0}));
+  }
+  // No codec installed at all.
+  EXPECT_EQ(WriteToFake([&](mvuStreamWriter& w) { w.WritePicture(AsBitmap(picture)); }), (Bytes{0, 0, 0, 0}));
+}
