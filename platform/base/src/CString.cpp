@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <ostream>
 #include <stdexcept>
 
 #include "base/CaseFold.h"
@@ -339,3 +340,5 @@ bool CString::LoadString(UINT id) {
 }
 
 void CString::SetStringLoader(StringLoader loader) { g_stringLoader.store(loader); }
+
+std::ostream& operator<<(std::ostream& out, const CString& text) { return out << text.ToUtf8(); }

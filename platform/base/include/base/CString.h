@@ -6,6 +6,7 @@
 
 #include <cstdarg>
 #include <cstdint>
+#include <iosfwd>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -217,6 +218,9 @@ class PLATFORM_API CString {
 };
 
 inline CStringFormatArg::CStringFormatArg(const CString& v) : kind(Text16), s16(v.GetString()) {}
+
+// Prints as UTF-8, so that test failures and logs show the text.
+PLATFORM_API std::ostream& operator<<(std::ostream& out, const CString& text);
 
 namespace std {
 template <>
