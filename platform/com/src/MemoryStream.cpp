@@ -1,0 +1,155 @@
+// The in-memory stream and the creation calls that hand one out.
+#include "com/MemoryStream.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <new>
+
+#include "StreamCopy.h"
+
+MemoryStream::MemoryStream(std::shared_ptr<std::vector<uint8_t>> bytes, ULONGLONG position)
+    : m_bytes(std::move(bytes)), m_position(position) {}
+
+CComPtr<MemoryStream> MemoryStream::Create() { return Create(nullptr, 0); }
+
+CComPtr<MemoryStream> MemoryStream::Create(const void* bytes, size_t size) {
+  auto data = std::make_shared<std::vector<uint8_t>>();
+  if (size) {
+    const auto* first = static_cast<const uint8_t*>(bytes);
+    data->assign(first, first + size);
+  }
+  CComPtr<MemoryStream> stream;
+  stream.Attach(new MemoryStream(std::move(data), 0));
+  return stream;
+}
+
+HRESULT MemoryStream::QueryInterface(REFIID riid, void** ppv) {
+  if (!ppv) return E_POINTER;
+  if (riid == IUnknown::kIID || riid == ISequentialStream::kIID || riid == IStream::kIID) {
+    *ppv = static_cast<IStream*>(this);
+    AddRef();
+    return S_OK;
+  }
+  *ppv = nullptr;
+  return E_NOINTERFACE;
+}
+
+ULONG MemoryStream::AddRef() { return ++m_ref; }
+
+ULONG MemoryStream::Release() {
+  const ULONG left = --m_ref;
+  if (left == 0) delete this;
+  return left;
+}
+
+HRESULT MemoryStream::Read(void* pv, ULONG cb, ULONG* pcbRead) {
+  if (pcbRead) *pcbRead = 0;
+  if (!pv && cb) return STG_E_INVALIDPOINTER;
+  const ULONGLONG size = m_bytes->size();
+  const ULONG n = m_position >= size ? 0 : static_cast<ULONG>(std::min<ULONGLONG>(cb, size - m_position));
+  if (n) std::memcpy(pv, m_bytes->data() + m_position, n);
+  m_position += n;
+  if (pcbRead) *pcbRead = n;
+  return S_OK;
+}
+
+HRESULT MemoryStream::Write(const void* pv, ULONG cb, ULONG* pcbWritten) {
+  if (pcbWritten) *pcbWritten = 0;
+  if (!pv && cb) return STG_E_INVALIDPOINTER;
+  if (cb == 0) return S_OK;
+  const ULONGLONG end = m_position + cb;
+  if (end > m_bytes->max_size() || end < m_position) return STG_E_MEDIUMFULL;
+  try {
+    if (end > m_bytes->size()) m_bytes->resize(static_cast<size_t>(end));
+  } catch (const std::bad_alloc&) {
+    return E_OUTOFMEMORY;
+  }
+  std::memcpy(m_bytes->data() + m_position, pv, cb);
+  m_position = end;
+  if (pcbWritten) *pcbWritten = cb;
+  return S_OK;
+}
+
+HRESULT MemoryStream::Seek(LARGE_INTEGER dlibMove, DWORD dwOrigin, ULARGE_INTEGER* plibNewPosition) {
+  __int128 base;
+  switch (dwOrigin) {
+    case STREAM_SEEK_SET: base = 0; break;
+    case STREAM_SEEK_CUR: base = m_position; break;
+    case STREAM_SEEK_END: base = m_bytes->size(); break;
+    default: return STG_E_INVALIDFUNCTION;
+  }
+  // Computed wide so that neither a negative result nor an overflow wraps around.
+  const __int128 target = base + dlibMove.QuadPart;
+  if (target < 0 || target > std::numeric_limits<LONGLONG>::max()) return STG_E_INVALIDFUNCTION;
+  m_position = static_cast<ULONGLONG>(target);
+  if (plibNewPosition) plibNewPosition->QuadPart = m_position;
+  return S_OK;
+}
+
+HRESULT MemoryStream::SetSize(ULARGE_INTEGER libNewSize) {
+  if (libNewSize.QuadPart > m_bytes->max_size()) return E_OUTOFMEMORY;
+  try {
+    m_bytes->resize(static_cast<size_t>(libNewSize.QuadPart));
+  } catch (const std::bad_alloc&) {
+    return E_OUTOFMEMORY;
+  }
+  return S_OK;
+}
+
+HRESULT MemoryStream::CopyTo(IStream* pstm, ULARGE_INTEGER cb, ULARGE_INTEGER* pcbRead, ULARGE_INTEGER* pcbWritten) {
+  return com::CopyStreamRange(this, pstm, cb, pcbRead, pcbWritten);
+}
+
+HRESULT MemoryStream::Commit(DWORD) { return S_OK; }
+
+HRESULT MemoryStream::Revert() { return S_OK; }
+
+HRESULT MemoryStream::LockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) { return STG_E_INVALIDFUNCTION; }
+
+HRESULT MemoryStream::UnlockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) { return STG_E_INVALIDFUNCTION; }
+
+HRESULT MemoryStream::Stat(STATSTG* pstatstg, DWORD) {
+  if (!pstatstg) return STG_E_INVALIDPOINTER;
+  std::memset(pstatstg, 0, sizeof(STATSTG));
+  pstatstg->type = STGTY_STREAM;
+  pstatstg->cbSize.QuadPart = m_bytes->size();
+  pstatstg->grfMode = STGM_READWRITE;
+  return S_OK;
+}
+
+HRESULT MemoryStream::Clone(IStream** ppstm) {
+  if (!ppstm) return STG_E_INVALIDPOINTER;
+  *ppstm = new MemoryStream(m_bytes, m_position);
+  return S_OK;
+}
+
+HRESULT CreateMemoryStream(IStream** ppstm) { return CreateMemoryStream(nullptr, 0, ppstm); }
+
+HRESULT CreateMemoryStream(const void* bytes, size_t size, IStream** ppstm) {
+  if (!ppstm) return E_INVALIDARG;
+  *ppstm = nullptr;
+  if (!bytes && size) return E_INVALIDARG;
+  try {
+    *ppstm = MemoryStream::Create(bytes, size).Detach();
+  } catch (const std::bad_alloc&) {
+    return E_OUTOFMEMORY;
+  }
+  return S_OK;
+}
+
+HRESULT CreateStreamOnHGlobal(HGLOBAL hGlobal, BOOL, LPSTREAM* ppstm) {
+  if (!ppstm) return E_INVALIDARG;
+  *ppstm = nullptr;
+  if (hGlobal) return E_INVALIDARG;
+  return CreateMemoryStream(ppstm);
+}
+
+HRESULT GetMemoryStreamBytes(IStream* pstm, std::vector<uint8_t>* bytes) {
+  if (!pstm || !bytes) return E_INVALIDARG;
+  if (auto* memory = dynamic_cast<MemoryStream*>(pstm)) {
+    *bytes = memory->Bytes();
+    return S_OK;
+  }
+  return E_INVALIDARG;
+}

@@ -1,0 +1,140 @@
+// The in-memory stream: reads, writes, seeking, sizes, clones and copies.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "com/LeakCheck.h"
+#include "com/MemoryStream.h"
+
+namespace {
+
+LARGE_INTEGER Offset(LONGLONG n) {
+  LARGE_INTEGER li;
+  li.QuadPart = n;
+  return li;
+}
+
+ULARGE_INTEGER Size(ULONGLONG n) {
+  ULARGE_INTEGER li;
+  li.QuadPart = n;
+  return li;
+}
+
+namespace streams {
+
+struct MemoryStream : com::LeakCheckedTest {};
+struct CreateStreamOnHGlobal : com::LeakCheckedTest {};
+
+TEST_F(MemoryStream, ReadsBackWhatWasWrittenWithShortReadsAtTheEnd) {
+  CComPtr<IStream> s;
+  ASSERT_EQ(S_OK, CreateMemoryStream(&s));
+  ULONG n = 0;
+  ASSERT_EQ(S_OK, s->Write("abcdef", 6, &n));
+  EXPECT_EQ(6u, n);
+  ASSERT_EQ(S_OK, s->Seek(Offset(0), STREAM_SEEK_SET, nullptr));
+  char buf[8] = {};
+  EXPECT_EQ(S_OK, s->Read(buf, 4, &n));
+  EXPECT_EQ(4u, n);
+  EXPECT_EQ(S_OK, s->Read(buf, 4, &n));  // only two are left
+  EXPECT_EQ(2u, n);
+  EXPECT_EQ(std::string("ef"), std::string(buf, 2));
+  EXPECT_EQ(S_OK, s->Read(buf, 4, &n));  // the end
+  EXPECT_EQ(0u, n);
+  EXPECT_EQ(STG_E_INVALIDPOINTER, s->Read(nullptr, 4, &n));
+}
+
+TEST_F(MemoryStream, SeeksFromEachOriginAndRefusesPositionsBeforeTheStart) {
+  CComPtr<::MemoryStream> s = ::MemoryStream::Create("0123456789", 10);
+  struct {
+    LONGLONG move;
+    DWORD origin;
+    HRESULT hr;
+    ULONGLONG position;  // afterwards
+  } cases[] = {
+      {4, STREAM_SEEK_SET, S_OK, 4},
+      {-1, STREAM_SEEK_CUR, S_OK, 3},
+      {-3, STREAM_SEEK_END, S_OK, 7},
+      {-8, STREAM_SEEK_CUR, STG_E_INVALIDFUNCTION, 7},  // before the start: position kept
+      {-11, STREAM_SEEK_END, STG_E_INVALIDFUNCTION, 7},
+      {-1, STREAM_SEEK_SET, STG_E_INVALIDFUNCTION, 7},
+      {5, STREAM_SEEK_END, S_OK, 15},  // past the end is allowed
+      {0, 3, STG_E_INVALIDFUNCTION, 15},
+      {INT64_MAX, STREAM_SEEK_CUR, STG_E_INVALIDFUNCTION, 15},  // no wrap-around
+  };
+  for (const auto& c : cases) {
+    ULARGE_INTEGER at;
+    at.QuadPart = 99;
+    EXPECT_EQ(c.hr, s->Seek(Offset(c.move), c.origin, &at)) << c.move << " from " << c.origin;
+    EXPECT_EQ(c.position, s->Position()) << c.move << " from " << c.origin;
+    if (SUCCEEDED(c.hr)) {
+      EXPECT_EQ(c.position, at.QuadPart);
+    }
+  }
+  // Writing past the end fills the gap with zeros.
+  ULONG n = 0;
+  ASSERT_EQ(S_OK, s->Write("X", 1, &n));
+  ASSERT_EQ(16u, s->Bytes().size());
+  EXPECT_EQ(0, s->Bytes()[12]);
+  EXPECT_EQ('X', s->Bytes()[15]);
+}
+
+TEST_F(MemoryStream, ReportsItsSizeAndChangesIt) {
+  CComPtr<::MemoryStream> s = ::MemoryStream::Create("abc", 3);
+  STATSTG st;
+  ASSERT_EQ(S_OK, s->Stat(&st, STATFLAG_DEFAULT));
+  EXPECT_EQ(3u, st.cbSize.QuadPart);
+  EXPECT_EQ(nullptr, st.pwcsName);
+  EXPECT_EQ(DWORD(STGTY_STREAM), st.type);
+  ASSERT_EQ(S_OK, s->SetSize(Size(5)));
+  EXPECT_EQ((std::vector<uint8_t>{'a', 'b', 'c', 0, 0}), s->Bytes());
+  ASSERT_EQ(S_OK, s->SetSize(Size(1)));
+  EXPECT_EQ(1u, s->Bytes().size());
+  EXPECT_EQ(E_OUTOFMEMORY, s->SetSize(Size(ULLONG_MAX)));
+  EXPECT_EQ(1u, s->Bytes().size());
+}
+
+TEST_F(MemoryStream, ClonesShareBytesButNotPosition) {
+  CComPtr<::MemoryStream> s = ::MemoryStream::Create("abcdef", 6);
+  s->Seek(Offset(2), STREAM_SEEK_SET, nullptr);
+  CComPtr<IStream> clone;
+  ASSERT_EQ(S_OK, s->Clone(&clone));
+  char c = 0;
+  ULONG n = 0;
+  clone->Read(&c, 1, &n);
+  EXPECT_EQ('c', c);
+  EXPECT_EQ(2u, s->Position());
+  clone->Write("Z", 1, &n);
+  EXPECT_EQ('Z', s->Bytes()[3]);
+}
+
+TEST_F(MemoryStream, CopiesARangeToAnotherStream) {
+  CComPtr<::MemoryStream> from = ::MemoryStream::Create("0123456789", 10);
+  CComPtr<::MemoryStream> to = ::MemoryStream::Create();
+  from->Seek(Offset(2), STREAM_SEEK_SET, nullptr);
+  ULARGE_INTEGER read, written;
+  ASSERT_EQ(S_OK, from->CopyTo(to, Size(5), &read, &written));
+  EXPECT_EQ(5u, read.QuadPart);
+  EXPECT_EQ(5u, written.QuadPart);
+  EXPECT_EQ(7u, from->Position());
+  ASSERT_EQ(S_OK, from->CopyTo(to, Size(100), &read, &written));  // stops at the end
+  EXPECT_EQ(3u, read.QuadPart);
+  EXPECT_EQ(std::string("23456789"), std::string(to->Bytes().begin(), to->Bytes().end()));
+}
+
+TEST_F(CreateStreamOnHGlobal, GivesAMemoryStreamWhoseBytesCanBeRead) {
+  CComPtr<IStream> s;
+  ASSERT_EQ(S_OK, ::CreateStreamOnHGlobal(nullptr, TRUE, &s));
+  ULONG n = 0;
+  s->Write("png", 3, &n);
+  std::vector<uint8_t> bytes;
+  ASSERT_EQ(S_OK, GetMemoryStreamBytes(s, &bytes));
+  EXPECT_EQ((std::vector<uint8_t>{'p', 'n', 'g'}), bytes);
+  IStream* other = nullptr;
+  int block = 0;
+  EXPECT_EQ(E_INVALIDARG, ::CreateStreamOnHGlobal(&block, TRUE, &other));
+  EXPECT_EQ(nullptr, other);
+}
+
+}  // namespace streams
+}  // namespace
