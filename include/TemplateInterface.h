@@ -1,0 +1,23 @@
+// The operations every template kind (sheet metal, machining, multibody) begins with.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "CustomOperationInfo.h"
+#include "TemplateReaderInterface.h"
+#include "mrvExport.h"
+
+class MRV_EXPORT_CLASS TemplateInterface {
+ public:
+  virtual ~TemplateInterface() = default;
+  // 0 sheet metal, 1 machining, 2 multibody.
+  virtual int32_t GetTemplateType() = 0;
+  // The custom operations whose cost is not negative.
+  virtual std::unique_ptr<Weldment::TemplateReaderInterface<Weldment::CustomOperationInfo>> GetCustomOperations() = 0;
+  virtual std::unique_ptr<Weldment::CustomOperationInfo> GetCustomOperation(int32_t id) = 0;
+  // Whether the file's header names this kind.
+  virtual bool IsValidDocType() = 0;
+  virtual bool IsProtectedCopy() = 0;
+  virtual bool GetShowDetailedCostingData() = 0;
+};

@@ -1,0 +1,209 @@
+// Opening, upgrading and checking template databases.
+#include "TemplateDatabase.h"
+
+#include <string>
+
+#include "ProtectedTemplateManagerInterface.h"
+#include "TemplateErrorException.h"
+#include "mvuPathHelpers.h"
+#include "sqlite/Query.h"
+#include "sqlite/SQLiteConnection.h"
+#include "sqlite/SQLiteEntryPoints.h"
+#include "sqlite/TemplateReader.h"
+
+namespace Weldment {
+
+void ThrowTemplateError(const char* text, const CString& path) {
+  throw TemplateErrorException(std::string(text) + ": " + path.ToUtf8());
+}
+
+namespace {
+
+// Reads column 0 of the first row as an integer. False when there is no row; a statement that does not
+// prepare or step (not a database, damaged, locked by another writer) throws.
+bool ReadInteger(sqlite3* db, const char16_t* sql, int32_t& value, const CString& what) {
+  MvcSQLite::Query query;
+  if (query.Prepare(db, sql) != SQLITE_OK) ThrowTemplateError("cannot read the template header", what);
+  const int rc = query.Step();
+  if (rc == SQLITE_ROW) {
+    value = query.GetInt(0);
+    return true;
+  }
+  if (rc != SQLITE_DONE) ThrowTemplateError("cannot read the template header", what);
+  return false;
+}
+
+void RunOrThrow(sqlite3* db, const char16_t* sql, const char* text, const CString& what) {
+  if (MvcSQLite::RunScript(db, sql) != SQLITE_OK) ThrowTemplateError(text, what);
+}
+
+// "COMMIT; SAVEPOINT x0;", or only the savepoint when no transaction was open.
+void CommitToBase(sqlite3* db) {
+  if (MvcSQLite::RunScript(db, u"COMMIT; SAVEPOINT x0;") != SQLITE_OK) MvcSQLite::RunScript(db, u"SAVEPOINT x0;");
+}
+
+// Scripts drop and rename tables that triggers name; they are written for the legacy rename rules.
+class LegacyAlterTable {
+ public:
+  explicit LegacyAlterTable(sqlite3* db) : m_db(db) { MvcSQLite::RunScript(m_db, u"PRAGMA legacy_alter_table = ON;"); }
+  ~LegacyAlterTable() { MvcSQLite::RunScript(m_db, u"PRAGMA legacy_alter_table = OFF;"); }
+
+ private:
+  sqlite3* m_db;
+};
+
+}  // namespace
+
+TemplateDatabase::~TemplateDatabase() { Close(); }
+
+void TemplateDatabase::Close() {
+  if (openMode == OpenEdit && writeLock && fileDb) MvcSQLite::RunScript(fileDb, u"COMMIT;");
+  if (workingDb != fileDb) MvcSQLite::CloseDatabase(workingDb);
+  MvcSQLite::CloseDatabase(fileDb);
+  workingDb = nullptr;
+  fileDb = nullptr;
+  writeLock = 0;
+}
+
+void TemplateDatabase::OpenWorkingCopy(const CString& what) {
+  sqlite3* copy = nullptr;
+  if (MvcSQLite::OpenDatabase(copy, CString()) != SQLITE_OK) ThrowTemplateError("cannot make a working copy", what);
+  if (MvcSQLite::CopyDatabase(fileDb, copy) != SQLITE_OK) {
+    MvcSQLite::CloseDatabase(copy);
+    ThrowTemplateError("cannot read the template file", what);
+  }
+  if (workingDb != fileDb) MvcSQLite::CloseDatabase(workingDb);
+  workingDb = copy;
+}
+
+void TemplateDatabase::ReloadWorkingCopy() { OpenWorkingCopy(path); }
+
+void TemplateDatabase::Open(const CString& filePath, int32_t mode, int32_t latestVersion,
+                            ProtectedTemplateManagerInterface* protector) {
+  path = filePath;
+  openMode = mode;
+  try {
+    if (!MvcSQLite::SQLiteReady()) ThrowTemplateError("the SQLite library is not available", path);
+    CString openPath = path;
+    CString extracted;
+    if (protector && !path.IsEmpty() && protector->ExtractTemplate(path, extracted) == 1) openPath = extracted;
+    // SQLite would create a missing file; reading must not leave one behind.
+    if (!mvuFileExists(openPath)) ThrowTemplateError("the template file does not exist", path);
+    if (MvcSQLite::OpenDatabase(fileDb, openPath) != SQLITE_OK) ThrowTemplateError("cannot open the template", path);
+    if (mode == OpenEdit) {
+      OpenWorkingCopy(path);
+    } else {
+      int32_t version = 0;
+      ReadInteger(fileDb, u"SELECT version FROM Template;", version, path);
+      if (version >= latestVersion) {
+        // A current file is read in place; no transaction, no savepoint.
+        if (MvcSQLite::OpenDatabase(workingDb, openPath) != SQLITE_OK) {
+          ThrowTemplateError("cannot open the template", path);
+        }
+        return;
+      }
+      // An older file is read from an upgraded copy; a reader never locks the file against editors.
+      OpenWorkingCopy(path);
+      RunOrThrow(workingDb, u"SAVEPOINT x0;", "cannot start the working copy", path);
+      return;
+    }
+    if (ReadReadOnly(fileDb, path)) {
+      RunOrThrow(workingDb, u"UPDATE Template SET read_only=0;", "cannot prepare the working copy", path);
+    } else {
+      const int rc = MvcSQLite::RunScript(fileDb, u"BEGIN IMMEDIATE;");
+      if (rc == SQLITE_OK) {
+        writeLock = 1;
+      } else if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
+        RunOrThrow(fileDb, u"BEGIN DEFERRED;", "cannot open the template", path);
+        busy = true;
+      }
+      // Any other refusal (a file the user may not write) leaves the template read only.
+    }
+    RunOrThrow(workingDb, u"SAVEPOINT x0;", "cannot start the working copy", path);
+  } catch (...) {
+    Close();
+    throw;
+  }
+}
+
+void TemplateDatabase::OpenNewDatabase() {
+  path = u"<temporary>";
+  openMode = OpenNew;
+  writeLock = 1;
+  if (MvcSQLite::OpenDatabase(workingDb, CString()) != SQLITE_OK) {
+    ThrowTemplateError("cannot create a template database", path);
+  }
+}
+
+int32_t TemplateDatabase::ReadDocType(sqlite3* db, const CString& what) {
+  int32_t value = 0;
+  ReadInteger(db, u"SELECT doc_type FROM Template;", value, what);
+  return value;
+}
+
+int32_t TemplateDatabase::ReadFileVersion(sqlite3* db, const CString& what) {
+  int32_t value = 0;
+  ReadInteger(db, u"SELECT version FROM Template;", value, what);
+  return value;
+}
+
+bool TemplateDatabase::ReadReadOnly(sqlite3* db, const CString& what) {
+  int32_t value = 0;
+  ReadInteger(db, u"SELECT read_only FROM Template;", value, what);
+  return value != 0;
+}
+
+int32_t TemplateDatabase::ReadVersion(sqlite3* db, const CString& what) {
+  int32_t value = 0;
+  if (!ReadInteger(db, u"SELECT version FROM Template; ", value, what)) {
+    ThrowTemplateError("the template has no header row", what);
+  }
+  return value;
+}
+
+void TemplateDatabase::UpgradeTemplate(sqlite3* db, const TemplateKindInfo& kind, const CString& what) {
+  const int32_t version = ReadVersion(db, what);
+  if (version >= kind.latestVersion) return;
+  CommitToBase(db);
+  LegacyAlterTable legacy(db);
+  auto fail = [&](const char* text) {
+    MvcSQLite::RunScript(db, u"ROLLBACK TO SAVEPOINT x0;");
+    ThrowTemplateError(text, what);
+  };
+  for (int32_t i = version + 1; i <= kind.latestVersion; ++i) {
+    if (i < 0 || i >= static_cast<int32_t>(kind.upgradeScripts.size())) fail("no upgrade for this template version");
+    CString script;
+    // A missing script must not pass for an upgrade: the version would be raised over the old layout.
+    if (!MvcSQLite::LoadScriptResource(kind.scripts, u"TXT", kind.upgradeScripts[i], script)) {
+      fail("an upgrade script is missing");
+    }
+    if (MvcSQLite::RunScript(db, script.GetString(), script.GetLength()) != SQLITE_OK) {
+      fail("the template could not be upgraded");
+    }
+  }
+  MvcSQLite::Statement update;
+  if (update.Prepare(db, u"UPDATE Template SET version = @version") != SQLITE_OK ||
+      update.BindInt("@version", kind.latestVersion) != SQLITE_OK || update.Step() != SQLITE_DONE) {
+    fail("the template version could not be updated");
+  }
+  CommitToBase(db);
+}
+
+bool TemplateDatabase::CheckRequiredTables(sqlite3* db, const TemplateKindInfo& kind, const CString& what) {
+  std::vector<CString> names;
+  try {
+    TemplateReader<CString> reader(db, u"SELECT name FROM sqlite_master WHERE type = 'table';");
+    CString name;
+    while (reader.ReadNext(name)) names.push_back(name);
+  } catch (const TemplateErrorException&) {
+    ThrowTemplateError("cannot list the template's tables", what);
+  }
+  for (const char16_t* required : kind.requiredTables) {
+    bool found = false;
+    for (const CString& name : names) found = found || name == required;
+    if (!found) return false;
+  }
+  return true;
+}
+
+}  // namespace Weldment

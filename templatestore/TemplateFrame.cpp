@@ -1,0 +1,280 @@
+// Opening, creating, the common operations, and the undo, redo and save of template edits.
+#include "TemplateFrame.h"
+
+#include <exception>
+
+#include "ProtectedTemplateManagerInterface.h"
+#include "TemplateErrorException.h"
+#include "TemplateManagerInterface.h"
+#include "mvuPathHelpers.h"
+#include "sqlite/SQLiteConnection.h"
+
+#include "base/Path.h"
+
+namespace Weldment {
+
+namespace {
+
+void RunOrThrow(sqlite3* db, const char16_t* sql, const char* text, const CString& what) {
+  if (MvcSQLite::RunScript(db, sql) != SQLITE_OK) ThrowTemplateError(text, what);
+}
+
+std::shared_ptr<ProtectedTemplateManagerInterface> ProtectorOf(TemplateManagerInterface* manager) {
+  return manager ? manager->GetProtectedTemplateManager() : nullptr;
+}
+
+const SqlValue& EmptyValue() {
+  static const SqlValue empty;
+  return empty;
+}
+
+}  // namespace
+
+TemplateFrame::TemplateFrame(const TemplateKindInfo& kind, TemplateManagerInterface* manager, const CString& path,
+                             int32_t openMode)
+    : m_kind(kind), m_manager(manager), m_path(path) {
+  try {
+    m_db.Open(path, openMode, kind.latestVersion, ProtectorOf(manager).get());
+    if (TemplateDatabase::ReadDocType(m_db.fileDb, path) != kind.docType) return;
+    const int32_t version = TemplateDatabase::ReadVersion(m_db.workingDb, path);
+    // Editing a newer layout with this program would lose what it does not know on save.
+    if (version > kind.latestVersion) ThrowTemplateError("the template was made by a newer version of the program", path);
+    if (version < kind.latestVersion) TemplateDatabase::UpgradeTemplate(m_db.workingDb, kind, path);
+    m_accessState = m_db.writeLock ? AccessEditable : m_db.busy ? AccessInUse : AccessReadOnly;
+    if (!TemplateDatabase::CheckRequiredTables(m_db.workingDb, kind, path)) {
+      ThrowTemplateError("the template lacks a table of its kind", path);
+    }
+  } catch (const TemplateErrorException&) {
+    m_db.Close();
+    throw;
+  } catch (const std::exception& e) {
+    m_db.Close();
+    throw TemplateErrorException(std::string("cannot open the template: ") + e.what());
+  }
+}
+
+TemplateFrame::TemplateFrame(const TemplateKindInfo& kind, TemplateManagerInterface* manager)
+    : m_kind(kind), m_manager(manager) {
+  m_db.OpenNewDatabase();
+  CString script;
+  if (!MvcSQLite::LoadScriptResource(kind.scripts, u"TXT", kind.createScript, script)) {
+    ThrowTemplateError("the create script of the template kind is missing", m_path);
+  }
+  if (MvcSQLite::RunScript(m_db.workingDb, script.GetString(), script.GetLength()) != SQLITE_OK) {
+    ThrowTemplateError("the create script of the template kind failed", m_path);
+  }
+  if (kind.insertHeader) kind.insertHeader(m_db.workingDb);
+  RunOrThrow(m_db.workingDb, u"SAVEPOINT x0;", "cannot start the new template", m_path);
+}
+
+std::unique_ptr<TemplateReader<CustomOperationInfo>> TemplateFrame::GetCustomOperations() const {
+  return MakeReader<CustomOperationInfo>(u"SELECT * FROM CustomOperation WHERE cost >= 0.0;");
+}
+
+std::unique_ptr<CustomOperationInfo> TemplateFrame::GetCustomOperation(int32_t id) const {
+  auto reader = MakeReader<CustomOperationInfo>(
+      u"SELECT * \t\t\t FROM CustomOperation \t\t\t WHERE CustomOperation.id = @operation_id;");
+  reader->GetQuery().BindInt("@operation_id", id);
+  return reader->GetNext();
+}
+
+bool TemplateFrame::IsValidDocType() const {
+  if (!m_db.fileDb) ThrowTemplateError("a new template has no file", m_path);
+  return TemplateDatabase::ReadDocType(m_db.fileDb, m_path) == m_kind.docType;
+}
+
+bool TemplateFrame::ReadProtectedCopy() const {
+  try {
+    bool value = false;
+    return MakeReader<bool>(u"SELECT protected_copy FROM Template;")->ReadNext(value) && value;
+  } catch (const TemplateErrorException&) {
+    return false;
+  }
+}
+
+bool TemplateFrame::ReadShowDetailedCostingData() const {
+  try {
+    bool value = true;
+    MakeReader<bool>(u"SELECT show_detailed_costing_data FROM Template;")->ReadNext(value);
+    return value;
+  } catch (const TemplateErrorException&) {
+    return true;
+  }
+}
+
+int TemplateFrame::StepWrite(MvcSQLite::Statement& statement) {
+  const int rc = statement.Step();
+  if (rc == SQLITE_DONE) AppendToCurrentChange(statement);
+  return rc;
+}
+
+void TemplateFrame::AppendToCurrentChange(const MvcSQLite::Statement& statement) {
+  if (const RecordedStatement* recording = statement.GetRecording()) m_current.statements.push_back(*recording);
+}
+
+bool TemplateFrame::RunSavepoint(const char16_t* format, int32_t number) {
+  const CString text = MvcSQLite::FormatStatement(format, number);
+  return MvcSQLite::RunScript(m_db.workingDb, text.GetString(), text.GetLength()) == SQLITE_OK;
+}
+
+void TemplateFrame::PushUndoPoint() {
+  if (!RunSavepoint(u"SAVEPOINT x%I32i;", GetUndoCount() + 1) && m_kind.undoPolicy.pushSavepoint) {
+    ThrowTemplateError("cannot mark an undo point", m_path);
+  }
+  m_undo.push_back(m_current);
+  m_current = TemplateChange();
+  m_redo.clear();
+}
+
+void TemplateFrame::ClearUndoHistory() {
+  if (!m_undo.empty()) {
+    if (MvcSQLite::RunScript(m_db.workingDb, u"RELEASE x1;") != SQLITE_OK && m_kind.undoPolicy.clearRelease) {
+      ThrowTemplateError("cannot clear the undo history", m_path);
+    }
+    // A new base after the kept actions: the next undo must not roll back to the one before them.
+    MvcSQLite::RunScript(m_db.workingDb, u"SAVEPOINT x0;");
+    m_undo.clear();
+  }
+  m_redo.clear();
+  m_modified = true;
+}
+
+void TemplateFrame::Undo(SqlValue* description) {
+  if (m_undo.empty()) ThrowTemplateError("there is nothing to undo", m_path);
+  if (!RunSavepoint(u"ROLLBACK TO x%I32i;", GetUndoCount() - 1) && m_kind.undoPolicy.undoRollback) {
+    ThrowTemplateError("cannot undo", m_path);
+  }
+  if (description) *description = m_undo.back().description;
+  m_redo.push_back(std::move(m_undo.back()));
+  m_undo.pop_back();
+}
+
+void TemplateFrame::Redo(SqlValue* description) {
+  if (m_redo.empty()) ThrowTemplateError("there is nothing to redo", m_path);
+  const int32_t depth = GetUndoCount();
+  if (!MvcSQLite::ReplayStatements(m_db.workingDb, m_redo.back().statements) && m_kind.undoPolicy.redoReplay) {
+    // Take back the part of the action that did replay.
+    RunSavepoint(u"ROLLBACK TO x%I32i;", depth);
+    ThrowTemplateError("cannot redo", m_path);
+  }
+  if (!RunSavepoint(u"SAVEPOINT x%I32i;", depth + 1) && m_kind.undoPolicy.redoSavepoint) {
+    ThrowTemplateError("cannot mark the redone action", m_path);
+  }
+  if (description) *description = m_redo.back().description;
+  m_undo.push_back(std::move(m_redo.back()));
+  m_redo.pop_back();
+}
+
+const SqlValue& TemplateFrame::GetUndoDescription() const { return m_undo.empty() ? EmptyValue() : m_undo.back().description; }
+
+const SqlValue& TemplateFrame::GetRedoDescription() const { return m_redo.empty() ? EmptyValue() : m_redo.back().description; }
+
+void TemplateFrame::ForgetHistoryAfterFailure() {
+  m_undo.clear();
+  m_redo.clear();
+  m_modified = true;
+}
+
+void TemplateFrame::SaveProcedure() {
+  if (!m_db.writeLock) ThrowTemplateError("the template is read only or in use by another editor", m_path);
+  if (!m_db.fileDb) ThrowTemplateError("a new template has no file to save into", m_path);
+  try {
+    RunOrThrow(m_db.workingDb, u"COMMIT; SAVEPOINT x0;", "cannot commit the edits", m_path);
+    // A backup cannot write into a connection with an open transaction: end it, copy, take the lock
+    // again. An unfinished copy is rolled back by SQLite, so the file keeps its previous content.
+    RunOrThrow(m_db.fileDb, u"COMMIT;", "cannot write the template file", m_path);
+    const int copied = MvcSQLite::CopyDatabase(m_db.workingDb, m_db.fileDb);
+    if (MvcSQLite::RunScript(m_db.fileDb, u"BEGIN IMMEDIATE;") != SQLITE_OK) {
+      m_db.writeLock = 0;
+      m_db.busy = true;
+      MvcSQLite::RunScript(m_db.fileDb, u"BEGIN DEFERRED;");
+      m_accessState = AccessInUse;
+      if (copied == SQLITE_OK) ThrowTemplateError("the template was saved, but another editor took it", m_path);
+    }
+    if (copied != SQLITE_OK) ThrowTemplateError("the template file could not be written; it keeps its previous content", m_path);
+  } catch (...) {
+    ForgetHistoryAfterFailure();
+    throw;
+  }
+}
+
+void TemplateFrame::Save() {
+  SaveProcedure();
+  m_undo.clear();
+  m_redo.clear();
+  m_modified = false;
+}
+
+bool TemplateFrame::SaveAs(const CString& path, bool asProtectedCopy, bool showDetailedCostingData) {
+  // The original would become an archive that this program can no longer edit.
+  if (asProtectedCopy && mrv::path::IsSamePath(path, m_db.path)) {
+    ThrowTemplateError("a protected copy cannot replace its own template", path);
+  }
+  bool reloaded = false;
+  bool oldProtected = false;
+  bool oldShow = true;
+  auto restoreFlags = [&] {
+    // The flags belong to the copy only; the template being edited keeps its own.
+    if (!asProtectedCopy || reloaded) return;
+    MvcSQLite::Statement restore;
+    if (restore.Prepare(m_db.workingDb,
+                        u"UPDATE Template SET protected_copy = @protected_copy, "
+                        u"show_detailed_costing_data = @show_detailed_costing_data;") == SQLITE_OK) {
+      restore.BindInt("@protected_copy", oldProtected ? 1 : 0);
+      restore.BindInt("@show_detailed_costing_data", oldShow ? 1 : 0);
+      restore.Step();
+    }
+  };
+  if (asProtectedCopy) {
+    oldProtected = ReadProtectedCopy();
+    oldShow = ReadShowDetailedCostingData();
+    MvcSQLite::RunScript(m_db.workingDb, u"UPDATE Template SET protected_copy = 1;");
+    MvcSQLite::RunScript(m_db.workingDb, showDetailedCostingData ? u"UPDATE Template SET show_detailed_costing_data = 1;"
+                                                                 : u"UPDATE Template SET show_detailed_costing_data = 0;");
+  }
+  try {
+    if (mvuFileExists(path) && !TemplateDatabase::ReadReadOnly(m_db.workingDb, m_path) &&
+        mrv::path::IsSamePath(path, m_db.path)) {
+      SaveProcedure();
+    } else {
+      RunOrThrow(m_db.workingDb, u"COMMIT;", "cannot commit the edits", m_path);
+      try {
+        sqlite3* target = nullptr;
+        if (MvcSQLite::OpenDatabase(target, path) != SQLITE_OK) ThrowTemplateError("cannot create the file", path);
+        const int copied = MvcSQLite::CopyDatabase(m_db.workingDb, target);
+        MvcSQLite::CloseDatabase(target);
+        if (copied != SQLITE_OK) ThrowTemplateError("the file could not be written", path);
+        if (m_db.writeLock && m_db.openMode != OpenNew) {
+          // This object goes back to showing the old file's saved content, still locked.
+          RunOrThrow(m_db.fileDb, u"COMMIT;", "cannot release the template file", m_path);
+          reloaded = true;
+          m_db.ReloadWorkingCopy();
+          if (MvcSQLite::RunScript(m_db.fileDb, u"BEGIN IMMEDIATE;") != SQLITE_OK) {
+            m_db.writeLock = 0;
+            m_accessState = AccessInUse;
+            ThrowTemplateError("another editor took the template", m_path);
+          }
+        }
+        RunOrThrow(m_db.workingDb, u"SAVEPOINT x0;", "cannot restart the working copy", m_path);
+      } catch (...) {
+        MvcSQLite::RunScript(m_db.workingDb, u"SAVEPOINT x0;");
+        ForgetHistoryAfterFailure();
+        throw;
+      }
+    }
+  } catch (...) {
+    restoreFlags();
+    throw;
+  }
+  if (asProtectedCopy) {
+    if (auto protector = ProtectorOf(m_manager)) protector->ProtectTemplate(path);
+    restoreFlags();
+  }
+  m_undo.clear();
+  m_redo.clear();
+  m_current = TemplateChange();
+  m_modified = false;
+  return !asProtectedCopy;
+}
+
+}  // namespace Weldment

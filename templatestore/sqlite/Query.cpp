@@ -1,0 +1,24 @@
+// Column getters of a query.
+#include "sqlite/Query.h"
+
+#include "sqlite/SQLiteEntryPoints.h"
+
+namespace MvcSQLite {
+
+int32_t Query::GetInt(int column) const { return m_statement ? SQLite().sqlite3_column_int(m_statement, column) : 0; }
+
+int64_t Query::GetInt64(int column) const {
+  return m_statement ? SQLite().sqlite3_column_int64(m_statement, column) : 0;
+}
+
+double Query::GetDouble(int column) const {
+  return m_statement ? SQLite().sqlite3_column_double(m_statement, column) : 0.0;
+}
+
+CString Query::GetText(int column) const {
+  if (!m_statement) return CString();
+  const void* text = SQLite().sqlite3_column_text16(m_statement, column);
+  return CString(static_cast<const char16_t*>(text));
+}
+
+}  // namespace MvcSQLite

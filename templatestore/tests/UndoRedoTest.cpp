@@ -1,0 +1,276 @@
+// Undo, redo, save and save-as of template edits through the common frame.
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+
+#include "StoreTestSupport.h"
+#include "TemplateErrorException.h"
+#include "TestTemplate.h"
+#include "sqlite/SQLiteConnection.h"
+
+using namespace Weldment;
+using storetest::MakeTemplateFile;
+using storetest::QueryInt;
+using storetest::ReadBytes;
+
+namespace {
+
+typedef std::vector<CString> Names;
+
+bool CanTakeWriteLock(const CString& path) {
+  sqlite3* db = nullptr;
+  ::sqlite3_open(path.ToUtf8().c_str(), &db);
+  const int rc = ::sqlite3_exec(db, "BEGIN IMMEDIATE;", nullptr, nullptr, nullptr);
+  ::sqlite3_close(db);
+  return rc == SQLITE_OK;
+}
+
+int MaterialCount(const CString& path) { return QueryInt(path, "SELECT count(*) FROM Material;"); }
+
+class EditedTemplate : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_path = m_folder.File(u"shop.mrvctt");
+    MakeTemplateFile(m_path, 3, false, {u"Steel"});
+    m_template = std::make_unique<TestTemplate>(TestTemplate::Kind(), m_path, OpenEdit);
+  }
+  TemplateFrame& Frame() { return m_template->Frame(); }
+
+  storetest::ScratchFolder m_folder;
+  CString m_path;
+  std::unique_ptr<TestTemplate> m_template;
+};
+
+}  // namespace
+
+TEST_F(EditedTemplate, UndoRollsBackAnActionAndRedoReplaysIt) {
+  m_template->AddMaterial(u"Brass");
+  m_template->RenameMaterial(1, u"Iron");
+  Frame().PushUndoPoint();
+  m_template->AddMaterial(u"Copper");
+  Frame().PushUndoPoint();
+  EXPECT_EQ(m_template->GetMaterialNames(), (Names{u"Iron", u"Brass", u"Copper"}));
+
+  Frame().Undo();
+  EXPECT_EQ(m_template->GetMaterialNames(), (Names{u"Iron", u"Brass"}));
+  EXPECT_EQ(Frame().GetUndoCount(), 1);
+  EXPECT_EQ(Frame().GetRedoCount(), 1);
+
+  Frame().Redo();
+  EXPECT_EQ(m_template->GetMaterialNames(), (Names{u"Iron", u"Brass", u"Copper"}));
+  EXPECT_EQ(Frame().GetUndoCount(), 2);
+  EXPECT_EQ(Frame().GetRedoCount(), 0);
+
+  Frame().Undo();
+  Frame().Undo();
+  EXPECT_EQ(m_template->GetMaterialNames(), (Names{u"Steel"}));
+  EXPECT_FALSE(Frame().IsModified());
+  EXPECT_EQ(Frame().GetRedoCount(), 2);
+  // A new action ends the redo history.
+  m_template->AddMaterial(u"Zinc");
+  Frame().PushUndoPoint();
+  EXPECT_EQ(Frame().GetRedoCount(), 0);
+  EXPECT_TRUE(Frame().IsModified());
+  // Nothing of it reached the file.
+  EXPECT_EQ(MaterialCount(m_path), 1);
+}
+
+TEST_F(EditedTemplate, UndoAndRedoOfEmptyStacksAreRefused) {
+  EXPECT_THROW(Frame().Undo(), TemplateErrorException);
+  EXPECT_THROW(Frame().Redo(), TemplateErrorException);
+  EXPECT_TRUE(Frame().GetUndoDescription().IsEmpty());
+  EXPECT_TRUE(Frame().GetRedoDescription().IsEmpty());
+  EXPECT_EQ(m_template->GetMaterialNames(), (Names{u"Steel"}));
+}
+
+TEST_F(EditedTemplate, ClearUndoHistoryKeepsTheEdits) {
+  m_template->AddMaterial(u"Brass");
+  Frame().PushUndoPoint();
+  m_template->AddMaterial(u"Copper");
+  Frame().PushUndoPoint();
+  Frame().Undo();
+  Frame().ClearUndoHistory();
+  EXPECT_EQ(Frame().GetUndoCount(), 0);
+  EXPECT_EQ(Frame().GetRedoCount(), 0);
+  EXPECT_TRUE(Frame().IsModified());
+  EXPECT_EQ(m_template->GetMaterialNames(), (Names{u"Steel", u"Brass"}));
+  // The history starts again from here.
+  m_template->AddMaterial(u"Lead");
+  Frame().PushUndoPoint();
+  Frame().Undo();
+  EXPECT_EQ(m_template->GetMaterialNames(), (Names{u"Steel", u"Brass"}));
+}
+
+TEST_F(EditedTemplate, SaveWritesTheFileAndKeepsTheLock) {
+  m_template->AddMaterial(u"Brass");
+  Frame().PushUndoPoint();
+  Frame().Save();
+  EXPECT_EQ(MaterialCount(m_path), 2);
+  EXPECT_EQ(Frame().GetUndoCount(), 0);
+  EXPECT_EQ(Frame().GetRedoCount(), 0);
+  EXPECT_FALSE(Frame().IsModified());
+  EXPECT_FALSE(CanTakeWriteLock(m_path));
+  // Editing and saving go on as before.
+  m_template->AddMaterial(u"Copper");
+  Frame().PushUndoPoint();
+  Frame().Undo();
+  Frame().Save();
+  EXPECT_EQ(MaterialCount(m_path), 2);
+  m_template.reset();
+  EXPECT_TRUE(CanTakeWriteLock(m_path));
+}
+
+TEST_F(EditedTemplate, InterruptedSaveLeavesThePreviousFile) {
+  m_template->AddMaterial(u"Brass");
+  Frame().PushUndoPoint();
+  const std::string before = ReadBytes(m_path);
+  storetest::CurrentFaults().failBackupStep = true;
+  EXPECT_THROW(Frame().Save(), TemplateErrorException);
+  storetest::CurrentFaults().failBackupStep = false;
+  EXPECT_EQ(ReadBytes(m_path), before);
+  EXPECT_EQ(MaterialCount(m_path), 1);
+  // The edits are still there, unsaved, and the file still ours.
+  EXPECT_TRUE(Frame().IsModified());
+  EXPECT_EQ(m_template->GetMaterialNames(), (Names{u"Steel", u"Brass"}));
+  EXPECT_FALSE(CanTakeWriteLock(m_path));
+  Frame().Save();
+  EXPECT_EQ(MaterialCount(m_path), 2);
+}
+
+TEST_F(EditedTemplate, SaveAsWritesTheNewFileAndGoesBackToTheOldContent) {
+  m_template->AddMaterial(u"Brass");
+  Frame().PushUndoPoint();
+  const CString other = m_folder.File(u"copy.mrvctt");
+  auto copy = m_template->SaveAs(other, false, true);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->Frame().GetAccessState(), AccessEditable);
+  EXPECT_EQ(copy->GetMaterialNames(), (Names{u"Steel", u"Brass"}));
+  EXPECT_EQ(m_template->GetMaterialNames(), (Names{u"Steel"}));
+  EXPECT_EQ(MaterialCount(m_path), 1);
+  EXPECT_FALSE(Frame().IsModified());
+  EXPECT_FALSE(CanTakeWriteLock(m_path));
+  // This object edits on; its own file saves as before.
+  m_template->AddMaterial(u"Tin");
+  Frame().PushUndoPoint();
+  Frame().Save();
+  EXPECT_EQ(MaterialCount(m_path), 2);
+}
+
+TEST_F(EditedTemplate, SaveAsToItsOwnPathSaves) {
+  m_template->AddMaterial(u"Brass");
+  Frame().PushUndoPoint();
+  auto again = m_template->SaveAs(m_path, false, true);
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->Frame().GetAccessState(), AccessInUse);
+  EXPECT_EQ(MaterialCount(m_path), 2);
+  EXPECT_FALSE(Frame().IsModified());
+}
+
+TEST_F(EditedTemplate, ProtectedSaveAsMarksOnlyTheCopy) {
+  const CString other = m_folder.File(u"shared.mrvctt");
+  EXPECT_EQ(m_template->SaveAs(other, true, false), nullptr);
+  EXPECT_EQ(QueryInt(other, "SELECT protected_copy FROM Template;"), 1);
+  EXPECT_EQ(QueryInt(other, "SELECT show_detailed_costing_data FROM Template;"), 0);
+  EXPECT_FALSE(m_template->IsProtectedCopy());
+  EXPECT_TRUE(m_template->GetShowDetailedCostingData());
+  // The original is never turned into a protected copy of itself.
+  const std::string before = ReadBytes(m_path);
+  EXPECT_EQ(m_template->SaveAs(m_path, true, true), nullptr);
+  EXPECT_EQ(ReadBytes(m_path), before);
+  EXPECT_FALSE(m_template->IsProtectedCopy());
+}
+
+TEST(TemplateFrameSave, NewTemplateIsSavedWithSaveAs) {
+  storetest::ScratchFolder folder;
+  TestTemplate created(TestTemplate::Kind());
+  created.AddMaterial(u"Steel");
+  created.Frame().PushUndoPoint();
+  EXPECT_THROW(created.Frame().Save(), TemplateErrorException);
+  const CString path = folder.File(u"new.mrvctt");
+  auto saved = created.SaveAs(path, false, true);
+  ASSERT_NE(saved, nullptr);
+  EXPECT_EQ(saved->Frame().GetAccessState(), AccessEditable);
+  EXPECT_EQ(saved->GetMaterialNames(), (Names{u"Steel"}));
+  // The new template goes on showing its content.
+  EXPECT_EQ(created.GetMaterialNames(), (Names{u"Steel"}));
+  EXPECT_FALSE(created.Frame().IsModified());
+  // A protected copy of a new template marks the copy, not the template.
+  const CString shared = folder.File(u"shared.mrvctt");
+  EXPECT_EQ(created.SaveAs(shared, true, false), nullptr);
+  EXPECT_EQ(QueryInt(shared, "SELECT protected_copy FROM Template;"), 1);
+  EXPECT_FALSE(created.IsProtectedCopy());
+  EXPECT_TRUE(created.GetShowDetailedCostingData());
+}
+
+TEST(TemplateFrameSave, ReadOnlyTemplateCannotSave) {
+  storetest::ScratchFolder folder;
+  const CString path = folder.File(u"ro.mrvctt");
+  MakeTemplateFile(path, 3, true);
+  TestTemplate t(TestTemplate::Kind(), path, OpenEdit);
+  t.AddMaterial(u"Brass");
+  t.Frame().PushUndoPoint();
+  const std::string before = ReadBytes(path);
+  EXPECT_THROW(t.Frame().Save(), TemplateErrorException);
+  EXPECT_EQ(ReadBytes(path), before);
+  EXPECT_EQ(t.Frame().GetUndoCount(), 1);
+}
+
+// Each kind's answer to a failed statement of the undo history: reported (nothing moves) or ignored.
+struct UndoFailureCase {
+  const char* kind;
+  UndoFailurePolicy policy;
+  const char* step;
+  bool reported;
+};
+
+class UndoFailure : public ::testing::TestWithParam<UndoFailureCase> {};
+
+TEST_P(UndoFailure, ReportedOrIgnoredAsTheKindDoes) {
+  const UndoFailureCase& c = GetParam();
+  const TemplateKindInfo kind = TestTemplate::MakeKind(3, {0, 911, 912, 913}, c.policy);
+  TestTemplate t(kind);
+  t.AddMaterial(u"Steel");
+  t.Frame().PushUndoPoint();
+  const std::string step = c.step;
+  if (step.rfind("redo", 0) == 0) t.Frame().Undo();
+  if (step == "push") t.AddMaterial(u"Brass");
+
+  const int undoBefore = t.Frame().GetUndoCount();
+  const int redoBefore = t.Frame().GetRedoCount();
+  std::u16string prefix = step == "push" || step == "redo savepoint" ? u"SAVEPOINT x"
+                          : step == "undo"                            ? u"ROLLBACK TO x"
+                          : step == "redo replay"                     ? u"INSERT INTO Material"
+                                                                      : u"RELEASE";
+  storetest::CurrentFaults().failPrepareOf = prefix;
+  bool threw = false;
+  try {
+    if (step == "push") t.Frame().PushUndoPoint();
+    if (step == "undo") t.Frame().Undo();
+    if (step.rfind("redo", 0) == 0) t.Frame().Redo();
+    if (step == "clear") t.Frame().ClearUndoHistory();
+  } catch (const TemplateErrorException&) {
+    threw = true;
+  }
+  storetest::CurrentFaults().failPrepareOf.clear();
+  EXPECT_EQ(threw, c.reported);
+  const bool moved = t.Frame().GetUndoCount() != undoBefore || t.Frame().GetRedoCount() != redoBefore;
+  EXPECT_EQ(moved, !c.reported);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, UndoFailure,
+    ::testing::Values(UndoFailureCase{"sheet metal", kSheetMetalUndoPolicy, "push", false},
+                      UndoFailureCase{"sheet metal", kSheetMetalUndoPolicy, "undo", true},
+                      UndoFailureCase{"sheet metal", kSheetMetalUndoPolicy, "redo replay", false},
+                      UndoFailureCase{"sheet metal", kSheetMetalUndoPolicy, "redo savepoint", false},
+                      UndoFailureCase{"sheet metal", kSheetMetalUndoPolicy, "clear", true},
+                      UndoFailureCase{"machining", kMachiningUndoPolicy, "push", true},
+                      UndoFailureCase{"machining", kMachiningUndoPolicy, "undo", true},
+                      UndoFailureCase{"machining", kMachiningUndoPolicy, "redo replay", true},
+                      UndoFailureCase{"machining", kMachiningUndoPolicy, "redo savepoint", true},
+                      UndoFailureCase{"machining", kMachiningUndoPolicy, "clear", true},
+                      UndoFailureCase{"multibody", kMultibodyUndoPolicy, "push", false},
+                      UndoFailureCase{"multibody", kMultibodyUndoPolicy, "undo", false},
+                      UndoFailureCase{"multibody", kMultibodyUndoPolicy, "redo replay", false},
+                      UndoFailureCase{"multibody", kMultibodyUndoPolicy, "redo savepoint", true},
+                      UndoFailureCase{"multibody", kMultibodyUndoPolicy, "clear", false}));

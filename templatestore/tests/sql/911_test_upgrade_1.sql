@@ -1,0 +1,1 @@
+ALTER TABLE Material ADD COLUMN density REAL DEFAULT -1.0;

@@ -1,0 +1,2 @@
+CREATE TABLE Half ( id INTEGER );
+INSERT INTO NoSuchTable VALUES ( 1 );
