@@ -1,0 +1,339 @@
+// The GDI object table and the calls that make, inspect, select and delete objects.
+#include "GdiObjects.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cstring>
+#include <unordered_map>
+
+namespace mrv::ui::draw {
+
+namespace {
+
+std::unordered_map<HGDIOBJ, std::shared_ptr<GdiObject>>& Table() {
+  static auto* table = new std::unordered_map<HGDIOBJ, std::shared_ptr<GdiObject>>();
+  return *table;
+}
+
+void SetFace(LOGFONTW& lf, const char16_t* face) {
+  std::fill(std::begin(lf.lfFaceName), std::end(lf.lfFaceName), u'\0');
+  for (int i = 0; face && face[i] && i < LF_FACESIZE - 1; ++i) lf.lfFaceName[i] = face[i];
+}
+
+HGDIOBJ MakeStock(int index) {
+  std::shared_ptr<GdiObject> o;
+  auto brush = [](UINT style, COLORREF c) {
+    auto b = std::make_shared<BrushObject>();
+    b->style = style;
+    b->color = c;
+    return b;
+  };
+  auto pen = [](int style, COLORREF c) {
+    auto p = std::make_shared<PenObject>();
+    p->style = style;
+    p->color = c;
+    return p;
+  };
+  auto font = [](const char16_t* face, int height, int weight, BYTE pitch) {
+    auto f = std::make_shared<FontObject>();
+    f->font.lfHeight = height;
+    f->font.lfWeight = weight;
+    f->font.lfCharSet = DEFAULT_CHARSET;
+    f->font.lfPitchAndFamily = pitch;
+    SetFace(f->font, face);
+    return f;
+  };
+  switch (index) {
+    case WHITE_BRUSH: o = brush(BS_SOLID, RGB(255, 255, 255)); break;
+    case LTGRAY_BRUSH: o = brush(BS_SOLID, RGB(192, 192, 192)); break;
+    case GRAY_BRUSH: o = brush(BS_SOLID, RGB(128, 128, 128)); break;
+    case DKGRAY_BRUSH: o = brush(BS_SOLID, RGB(64, 64, 64)); break;
+    case BLACK_BRUSH: o = brush(BS_SOLID, RGB(0, 0, 0)); break;
+    case NULL_BRUSH: o = brush(BS_NULL, 0); break;
+    case DC_BRUSH: { auto b = brush(BS_SOLID, RGB(255, 255, 255)); b->dcBrush = true; o = b; break; }
+    case WHITE_PEN: o = pen(PS_SOLID, RGB(255, 255, 255)); break;
+    case BLACK_PEN: o = pen(PS_SOLID, RGB(0, 0, 0)); break;
+    case NULL_PEN: o = pen(PS_NULL, 0); break;
+    case DC_PEN: { auto p = pen(PS_SOLID, 0); p->dcPen = true; o = p; break; }
+    case SYSTEM_FONT: o = font(u"System", 16, FW_BOLD, VARIABLE_PITCH | FF_SWISS); break;
+    case DEVICE_DEFAULT_FONT: o = font(u"System", 16, FW_BOLD, VARIABLE_PITCH | FF_SWISS); break;
+    case ANSI_VAR_FONT: o = font(u"MS Sans Serif", 13, FW_NORMAL, VARIABLE_PITCH | FF_SWISS); break;
+    case OEM_FIXED_FONT:
+    case ANSI_FIXED_FONT:
+    case SYSTEM_FIXED_FONT: o = font(u"Courier", 13, FW_NORMAL, FIXED_PITCH | FF_MODERN); break;
+    case DEFAULT_GUI_FONT: o = font(u"MS Shell Dlg", -11, FW_NORMAL, VARIABLE_PITCH | FF_SWISS); break;
+    default: return nullptr;
+  }
+  o->stock = true;
+  return ObjectTable::Insert(o);
+}
+
+}  // namespace
+
+std::recursive_mutex& GdiLock() {
+  static auto* m = new std::recursive_mutex();
+  return *m;
+}
+
+BitmapObject::BitmapObject(int w, int h) : GdiObject(OBJ_BITMAP), width(w), height(h) {
+  surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::max(w, 1), std::max(h, 1));
+  // New bitmaps are black, opaque.
+  uint32_t* p = Pixels();
+  cairo_surface_flush(surface);
+  for (int y = 0; y < std::max(h, 1); ++y)
+    std::fill(p + size_t(y) * StridePixels(), p + size_t(y) * StridePixels() + std::max(w, 1), 0xFF000000u);
+  MarkDirty();
+}
+BitmapObject::~BitmapObject() { cairo_surface_destroy(surface); }
+uint32_t* BitmapObject::Pixels() const { return reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(surface)); }
+int BitmapObject::StridePixels() const { return cairo_image_surface_get_stride(surface) / 4; }
+void BitmapObject::Flush() const { cairo_surface_flush(surface); }
+void BitmapObject::MarkDirty() const { cairo_surface_mark_dirty(surface); }
+
+HGDIOBJ ObjectTable::Insert(std::shared_ptr<GdiObject> object) {
+  std::lock_guard<std::recursive_mutex> lock(GdiLock());
+  HGDIOBJ h = object.get();
+  Table()[h] = std::move(object);
+  return h;
+}
+
+std::shared_ptr<GdiObject> ObjectTable::Find(HGDIOBJ handle) {
+  if (!handle) return nullptr;
+  std::lock_guard<std::recursive_mutex> lock(GdiLock());
+  auto it = Table().find(handle);
+  return it == Table().end() ? nullptr : it->second;
+}
+
+bool ObjectTable::Remove(HGDIOBJ handle) {
+  std::lock_guard<std::recursive_mutex> lock(GdiLock());
+  return Table().erase(handle) > 0;
+}
+
+std::shared_ptr<DeviceContext> FindDC(HDC hdc) { return ObjectTable::FindAs<DeviceContext>(hdc, OBJ_DC); }
+
+std::shared_ptr<BrushObject> ResolveBrush(HBRUSH brush) {
+  auto value = reinterpret_cast<uintptr_t>(brush);
+  if (value >= 1 && value <= COLOR_MENUBAR + 1)
+    return ObjectTable::FindAs<BrushObject>(GetSysColorBrush(static_cast<int>(value - 1)), OBJ_BRUSH);
+  return ObjectTable::FindAs<BrushObject>(brush, OBJ_BRUSH);
+}
+
+COLORREF BrushColor(const DeviceContext& dc, const BrushObject& brush) {
+  if (brush.dcBrush) return dc.s.dcBrushColor;
+  if (brush.sysColor >= 0) return GetSysColor(brush.sysColor);
+  return brush.color;
+}
+
+COLORREF PenColor(const DeviceContext& dc, const PenObject& pen) { return pen.dcPen ? dc.s.dcPenColor : pen.color; }
+
+std::shared_ptr<BitmapObject> DCBitmap(const DeviceContext& dc) { return dc.s.bitmap; }
+
+LOGFONTW DCFont(const DeviceContext& dc) {
+  if (dc.s.font) return dc.s.font->font;
+  LOGFONTW lf{};
+  return lf;
+}
+
+HBITMAP CreateBitmapFromArgb(int width, int height, const uint32_t* argb) {
+  auto bmp = std::make_shared<BitmapObject>(width, height);
+  uint32_t* p = bmp->Pixels();
+  bmp->Flush();
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) p[size_t(y) * bmp->StridePixels() + x] = argb[size_t(y) * width + x] | 0xFF000000u;
+  bmp->MarkDirty();
+  return static_cast<HBITMAP>(ObjectTable::Insert(bmp));
+}
+
+void Record(DeviceContext& dc, mrv::ui::DrawCall call) {
+  if (dc.recording) dc.calls.push_back(std::move(call));
+}
+
+mrv::ui::DrawCall MakeCall(const DeviceContext& dc, const char* op, RECT rect) {
+  mrv::ui::DrawCall c;
+  c.op = op;
+  c.rect = rect;
+  c.bkColor = dc.s.bkColor;
+  c.bkMode = dc.s.bkMode;
+  c.rop = dc.s.rop2;
+  if (dc.s.font) {
+    c.fontFace = dc.s.font->font.lfFaceName;
+    c.fontHeight = dc.s.font->font.lfHeight;
+    c.fontWeight = dc.s.font->font.lfWeight;
+  }
+  if (dc.s.clip) {
+    c.clipped = true;
+    c.clipBox = dc.s.clip->Box();
+  }
+  return c;
+}
+
+}  // namespace mrv::ui::draw
+
+using namespace mrv::ui::draw;
+
+HGDIOBJ GetStockObject(int index) {
+  static HGDIOBJ stock[DC_PEN + 1] = {};
+  static std::once_flag once;
+  std::call_once(once, [] {
+    for (int i = 0; i <= DC_PEN; ++i) stock[i] = MakeStock(i);
+  });
+  return (index >= 0 && index <= DC_PEN) ? stock[index] : nullptr;
+}
+
+BOOL DeleteObject(HGDIOBJ object) {
+  auto o = ObjectTable::Find(object);
+  if (!o || o->type == OBJ_DC) return FALSE;
+  if (o->stock) return TRUE;
+  return ObjectTable::Remove(object) ? TRUE : FALSE;
+}
+
+DWORD GetObjectType(HGDIOBJ object) {
+  auto o = ObjectTable::Find(object);
+  if (!o || o->type == kObjIcon) return 0;
+  if (o->type == OBJ_DC) return static_cast<DeviceContext*>(o.get())->memory ? OBJ_MEMDC : OBJ_DC;
+  if (o->type == OBJ_PEN && (static_cast<PenObject*>(o.get())->style & ~PS_STYLE_MASK)) return OBJ_EXTPEN;
+  return o->type;
+}
+
+int GetObjectW(HGDIOBJ object, int size, LPVOID buffer) {
+  auto o = ObjectTable::Find(object);
+  if (!o) return 0;
+  auto give = [&](const void* data, int n) {
+    if (!buffer) return n;
+    if (size < n) return 0;
+    std::memcpy(buffer, data, n);
+    return n;
+  };
+  switch (o->type) {
+    case OBJ_PEN: {
+      auto* p = static_cast<PenObject*>(o.get());
+      LOGPEN lp{p->style, POINT{p->width, 0}, p->color};
+      return give(&lp, sizeof lp);
+    }
+    case OBJ_BRUSH: {
+      auto* b = static_cast<BrushObject*>(o.get());
+      LOGBRUSH lb{b->style, b->sysColor >= 0 ? GetSysColor(b->sysColor) : b->color, 0};
+      return give(&lb, sizeof lb);
+    }
+    case OBJ_FONT: return give(&static_cast<FontObject*>(o.get())->font, sizeof(LOGFONTW));
+    case OBJ_BITMAP: {
+      auto* b = static_cast<BitmapObject*>(o.get());
+      BITMAP bm{0, b->width, b->height, b->width * 4, 1, 32, nullptr};
+      return give(&bm, sizeof bm);
+    }
+    default: return 0;
+  }
+}
+
+HPEN CreatePen(int style, int width, COLORREF color) {
+  if ((style & PS_STYLE_MASK) > PS_INSIDEFRAME) return nullptr;
+  auto p = std::make_shared<PenObject>();
+  p->style = style;
+  p->width = std::max(width, 1);
+  p->color = color & 0x00FFFFFF;
+  return static_cast<HPEN>(ObjectTable::Insert(p));
+}
+
+HPEN CreatePenIndirect(const LOGPEN* pen) {
+  return pen ? CreatePen(pen->lopnStyle, pen->lopnWidth.x, pen->lopnColor) : nullptr;
+}
+
+HPEN ExtCreatePen(DWORD style, DWORD width, const LOGBRUSH* brush, DWORD styleCount, const DWORD* styles) {
+  (void)styles;
+  if (!brush || (styleCount != 0 && (style & PS_STYLE_MASK) != PS_USERSTYLE)) return nullptr;
+  // Cosmetic pens are one pixel wide whatever the width says.
+  if ((style & PS_TYPE_MASK) == PS_COSMETIC && width != 1) return nullptr;
+  if ((style & PS_STYLE_MASK) == PS_ALTERNATE && (style & PS_TYPE_MASK) != PS_COSMETIC) return nullptr;
+  auto p = std::make_shared<PenObject>();
+  p->style = style;
+  p->width = std::max<int>(width, 1);
+  p->color = brush->lbStyle == BS_NULL ? 0 : (brush->lbColor & 0x00FFFFFF);
+  if (brush->lbStyle == BS_NULL) p->style = (style & ~PS_STYLE_MASK) | PS_NULL;
+  return static_cast<HPEN>(ObjectTable::Insert(p));
+}
+
+HBRUSH CreateSolidBrush(COLORREF color) {
+  auto b = std::make_shared<BrushObject>();
+  b->color = color & 0x00FFFFFF;
+  return static_cast<HBRUSH>(ObjectTable::Insert(b));
+}
+
+HBRUSH CreateBrushIndirect(const LOGBRUSH* brush) {
+  if (!brush) return nullptr;
+  if (brush->lbStyle == BS_NULL) return static_cast<HBRUSH>(GetStockObject(NULL_BRUSH));
+  if (brush->lbStyle != BS_SOLID) return nullptr;  // hatches and patterns are not drawn by this layer
+  return CreateSolidBrush(brush->lbColor);
+}
+
+HFONT CreateFontIndirectW(const LOGFONTW* font) {
+  if (!font) return nullptr;
+  auto f = std::make_shared<FontObject>();
+  f->font = *font;
+  f->font.lfFaceName[LF_FACESIZE - 1] = u'\0';
+  return static_cast<HFONT>(ObjectTable::Insert(f));
+}
+
+HFONT CreateFontW(int height, int width, int escapement, int orientation, int weight, DWORD italic, DWORD underline,
+                  DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision, DWORD quality,
+                  DWORD pitchAndFamily, LPCWSTR face) {
+  LOGFONTW lf{};
+  lf.lfHeight = height;
+  lf.lfWidth = width;
+  lf.lfEscapement = escapement;
+  lf.lfOrientation = orientation;
+  lf.lfWeight = weight;
+  lf.lfItalic = static_cast<BYTE>(italic);
+  lf.lfUnderline = static_cast<BYTE>(underline);
+  lf.lfStrikeOut = static_cast<BYTE>(strikeOut);
+  lf.lfCharSet = static_cast<BYTE>(charSet);
+  lf.lfOutPrecision = static_cast<BYTE>(outPrecision);
+  lf.lfClipPrecision = static_cast<BYTE>(clipPrecision);
+  lf.lfQuality = static_cast<BYTE>(quality);
+  lf.lfPitchAndFamily = static_cast<BYTE>(pitchAndFamily);
+  SetFace(lf, face);
+  return CreateFontIndirectW(&lf);
+}
+
+HBITMAP CreateCompatibleBitmap(HDC hdc, int width, int height) {
+  if (!FindDC(hdc) || width < 0 || height < 0) return nullptr;
+  return static_cast<HBITMAP>(ObjectTable::Insert(std::make_shared<BitmapObject>(width, height)));
+}
+
+HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void* bits) {
+  if (width < 0 || height < 0 || planes != 1 || (bitsPerPixel != 32 && bitsPerPixel != 1)) return nullptr;
+  auto bmp = std::make_shared<BitmapObject>(width, height);
+  HBITMAP h = static_cast<HBITMAP>(ObjectTable::Insert(bmp));
+  if (bits && bitsPerPixel == 32) SetBitmapBits(h, width * height * 4, bits);
+  return h;
+}
+
+LONG GetBitmapBits(HBITMAP bitmap, LONG size, LPVOID bits) {
+  auto b = ObjectTable::FindAs<BitmapObject>(bitmap, OBJ_BITMAP);
+  if (!b || size < 0) return 0;
+  LONG total = b->width * b->height * 4;
+  if (!bits) return total;
+  LONG n = std::min(size, total);
+  b->Flush();
+  auto* out = static_cast<uint8_t*>(bits);
+  for (LONG i = 0; i < n / 4; ++i) {
+    uint32_t v = b->Pixels()[size_t(i / b->width) * b->StridePixels() + i % b->width];
+    std::memcpy(out + size_t(i) * 4, &v, 4);
+  }
+  return n;
+}
+
+LONG SetBitmapBits(HBITMAP bitmap, DWORD size, const void* bits) {
+  auto b = ObjectTable::FindAs<BitmapObject>(bitmap, OBJ_BITMAP);
+  if (!b || !bits) return 0;
+  LONG n = static_cast<LONG>(std::min<DWORD>(size, DWORD(b->width * b->height * 4)));
+  b->Flush();
+  auto* in = static_cast<const uint8_t*>(bits);
+  for (LONG i = 0; i < n / 4; ++i) {
+    uint32_t v;
+    std::memcpy(&v, in + size_t(i) * 4, 4);
+    b->Pixels()[size_t(i / b->width) * b->StridePixels() + i % b->width] = v | 0xFF000000u;
+  }
+  b->MarkDirty();
+  return n;
+}

@@ -1,0 +1,219 @@
+// Text output and measurement on a DC: TextOut, ExtTextOut, DrawText, extents and metrics.
+#include <cairo.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "GdiObjects.h"
+#include "Painter.h"
+#include "TextEngine.h"
+#include "TextLayout.h"
+
+using namespace mrv::ui::draw;
+
+namespace {
+
+std::u16string_view TextOf(LPCWSTR text, int count) {
+  if (!text) return {};
+  if (count < 0) return std::u16string_view(text);
+  return std::u16string_view(text, static_cast<size_t>(count));
+}
+
+struct Placed {
+  int x;
+  int y;
+  const TextLine* line;
+};
+
+// Draws lines in the text colour, each over its background cell when the mode is OPAQUE.
+void PaintLines(DeviceContext& dc, const std::vector<Placed>& lines, const RECT* clipTo, int lineHeight) {
+  LOGFONTW font = DCFont(dc);
+  auto bmp = DCBitmap(dc);
+  RegionData clip = dc.s.clip ? *dc.s.clip : RegionData::FromRect(0, 0, bmp->width, bmp->height);
+  if (clipTo)
+    clip = RegionData::Combine(clip, RegionData::FromRect(clipTo->left, clipTo->top, clipTo->right, clipTo->bottom),
+                               RegionData::Op::And);
+  if (clip.Empty()) return;
+  if (dc.s.bkMode == OPAQUE) {
+    Painter p(dc);
+    RegionData cells;
+    for (auto& l : lines)
+      cells = RegionData::Combine(cells, RegionData::FromRect(l.x, l.y, l.x + l.line->width, l.y + lineHeight),
+                                  RegionData::Op::Or);
+    p.FillRegion(RegionData::Combine(cells, clip, RegionData::Op::And), ToPixel(dc.s.bkColor), R2_COPYPEN);
+  }
+  bmp->Flush();
+  cairo_t* cr = cairo_create(bmp->surface);
+  for (auto& r : clip.Rects()) cairo_rectangle(cr, r.left, r.top, r.right - r.left, r.bottom - r.top);
+  cairo_clip(cr);
+  COLORREF c = dc.s.textColor;
+  double red = GetRValue(c) / 255.0, green = GetGValue(c) / 255.0, blue = GetBValue(c) / 255.0;
+  FontMetrics m = TextEngine::Metrics(font);
+  for (auto& l : lines) {
+    TextEngine::Draw(cr, font, l.x, l.y, l.line->text, red, green, blue, 1.0);
+    if (l.line->underline >= 0 && l.line->underline < static_cast<int>(l.line->text.size())) {
+      // The prefix underline under the character an "&" marked.
+      std::u16string_view t = l.line->text;
+      int x0 = TextEngine::Width(font, t.substr(0, l.line->underline));
+      int x1 = TextEngine::Width(font, t.substr(0, l.line->underline + 1));
+      cairo_set_source_rgb(cr, red, green, blue);
+      cairo_rectangle(cr, l.x + x0, l.y + m.ascent + 1, x1 - x0, 1);
+      cairo_fill(cr);
+    }
+  }
+  cairo_destroy(cr);
+  bmp->MarkDirty();
+}
+
+void RecordText(DeviceContext& dc, const char* op, RECT device, std::u16string text, UINT flags) {
+  if (!dc.recording) return;
+  auto c = MakeCall(dc, op, device);
+  c.text = std::move(text);
+  c.color = dc.s.textColor;
+  c.flags = flags;
+  Record(dc, std::move(c));
+}
+
+}  // namespace
+
+BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCWSTR text, UINT count, const INT* dx) {
+  (void)dx;
+  auto dc = FindDC(hdc);
+  if (!dc) return FALSE;
+  std::lock_guard<std::recursive_mutex> lock(GdiLock());
+  std::u16string_view t = TextOf(text, static_cast<int>(count));
+  POINT o = dc->s.viewportOrg;
+  RECT device{};
+  if (rect) {
+    // The rectangle may come with its edges swapped (MFC's Draw3dRect passes negative extents).
+    device = RECT{std::min(rect->left, rect->right), std::min(rect->top, rect->bottom),
+                  std::max(rect->left, rect->right), std::max(rect->top, rect->bottom)};
+    OffsetRect(&device, o.x, o.y);
+  }
+  if ((options & ETO_OPAQUE) && rect) {
+    if (dc->recording) {
+      auto c = MakeCall(*dc, t.empty() ? "FillSolidRect" : "ExtTextOut", device);
+      c.color = dc->s.bkColor;
+      c.text = std::u16string(t);
+      Record(*dc, std::move(c));
+    }
+    Painter p(*dc);
+    p.FillRect(device.left, device.top, device.right, device.bottom, ToPixel(dc->s.bkColor), R2_COPYPEN);
+  }
+  if (t.empty()) return TRUE;
+  LOGFONTW font = DCFont(*dc);
+  TextLine line;
+  line.text = std::u16string(t);
+  line.width = TextEngine::Width(font, t);
+  int height = TextEngine::Metrics(font).height;
+  RECT cell{x + o.x, y + o.y, x + o.x + line.width, y + o.y + height};
+  if (!(options & ETO_OPAQUE) || !rect) RecordText(*dc, "TextOut", cell, line.text, options);
+  // The rectangle was painted already; the text goes over it without a second background.
+  int mode = dc->s.bkMode;
+  if (options & ETO_OPAQUE) dc->s.bkMode = TRANSPARENT;
+  PaintLines(*dc, {Placed{cell.left, cell.top, &line}}, (options & ETO_CLIPPED) && rect ? &device : nullptr, height);
+  dc->s.bkMode = mode;
+  return TRUE;
+}
+
+BOOL TextOutW(HDC hdc, int x, int y, LPCWSTR text, int count) {
+  if (count < 0) return FALSE;
+  return ExtTextOutW(hdc, x, y, 0, nullptr, text, static_cast<UINT>(count), nullptr);
+}
+
+int DrawTextW(HDC hdc, LPCWSTR text, int count, LPRECT rect, UINT format) {
+  auto dc = FindDC(hdc);
+  if (!dc || !rect || (!text && count != 0)) return 0;
+  std::lock_guard<std::recursive_mutex> lock(GdiLock());
+  std::u16string_view t = TextOf(text, count);
+  LOGFONTW font = DCFont(*dc);
+  int width = rect->right - rect->left;
+  bool limit = (format & (DT_WORDBREAK | DT_END_ELLIPSIS)) && !(format & DT_CALCRECT && !(format & DT_WORDBREAK));
+  TextBlock block = LayoutText(t, format, limit ? std::max(width, 0) : -1, font);
+  int height = block.Height();
+  if (format & DT_SINGLELINE) height = block.lineHeight;
+
+  if (format & DT_CALCRECT) {
+    // The rectangle grows or shrinks to the text; its left and top stay.
+    rect->right = rect->left + block.width;
+    rect->bottom = rect->top + height;
+    return height;
+  }
+
+  int top = rect->top;
+  if (format & DT_SINGLELINE) {
+    int space = rect->bottom - rect->top;
+    if (format & DT_VCENTER) top = rect->top + (space - height) / 2;
+    else if (format & DT_BOTTOM) top = rect->bottom - height;
+  }
+  POINT o = dc->s.viewportOrg;
+  std::vector<Placed> placed;
+  std::u16string all;
+  for (size_t i = 0; i < block.lines.size(); ++i) {
+    const TextLine& line = block.lines[i];
+    int x = rect->left;
+    if (format & DT_CENTER) x = rect->left + (width - line.width) / 2;
+    else if (format & DT_RIGHT) x = rect->right - line.width;
+    placed.push_back(Placed{x + o.x, top + static_cast<int>(i) * block.lineHeight + o.y, &line});
+    if (i) all += u"\n";
+    all += line.text;
+  }
+  RECT device = *rect;
+  OffsetRect(&device, o.x, o.y);
+  RecordText(*dc, "DrawText", device, all, format);
+  PaintLines(*dc, placed, (format & DT_NOCLIP) ? nullptr : &device, block.lineHeight);
+  if (format & (DT_VCENTER | DT_BOTTOM) && format & DT_SINGLELINE) return top - rect->top + height;
+  return height;
+}
+
+BOOL GetTextExtentPoint32W(HDC hdc, LPCWSTR text, int count, LPSIZE size) {
+  auto dc = FindDC(hdc);
+  if (!dc || !size || count < 0 || (!text && count > 0)) return FALSE;
+  LOGFONTW font = DCFont(*dc);
+  size->cx = TextEngine::Width(font, TextOf(text, count));
+  size->cy = TextEngine::Metrics(font).height;
+  return TRUE;
+}
+
+BOOL GetTextMetricsW(HDC hdc, LPTEXTMETRICW metrics) {
+  auto dc = FindDC(hdc);
+  if (!dc || !metrics) return FALSE;
+  LOGFONTW font = DCFont(*dc);
+  FontMetrics m = TextEngine::Metrics(font);
+  std::memset(metrics, 0, sizeof(TEXTMETRICW));
+  metrics->tmHeight = m.height;
+  metrics->tmAscent = m.ascent;
+  metrics->tmDescent = m.descent;
+  metrics->tmInternalLeading = m.internalLeading;
+  metrics->tmExternalLeading = 0;
+  metrics->tmAveCharWidth = m.aveCharWidth;
+  metrics->tmMaxCharWidth = m.maxCharWidth;
+  metrics->tmWeight = font.lfWeight == 0 ? FW_NORMAL : font.lfWeight;
+  metrics->tmDigitizedAspectX = 96;
+  metrics->tmDigitizedAspectY = 96;
+  metrics->tmFirstChar = 0x20;
+  metrics->tmLastChar = 0xFFFC;
+  metrics->tmDefaultChar = 0x1F;
+  metrics->tmBreakChar = 0x20;
+  metrics->tmItalic = font.lfItalic;
+  metrics->tmUnderlined = font.lfUnderline;
+  metrics->tmStruckOut = font.lfStrikeOut;
+  // On Windows the "fixed pitch" bit means variable pitch.
+  metrics->tmPitchAndFamily = TMPF_FIXED_PITCH | TMPF_VECTOR | TMPF_TRUETYPE | FF_SWISS;
+  metrics->tmCharSet = font.lfCharSet;
+  return TRUE;
+}
+
+int GetTextFaceW(HDC hdc, int count, LPWSTR face) {
+  auto dc = FindDC(hdc);
+  if (!dc) return 0;
+  LOGFONTW font = DCFont(*dc);
+  int len = 0;
+  while (len < LF_FACESIZE && font.lfFaceName[len]) ++len;
+  if (!face) return len + 1;
+  if (count <= 0) return 0;
+  int n = std::min(len, count - 1);
+  std::copy(font.lfFaceName, font.lfFaceName + n, face);
+  face[n] = u'\0';
+  return n + 1;
+}

@@ -1,0 +1,171 @@
+// GDI+ Image: loading, cloning and saving pictures.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+
+#include "ImageData.h"
+#include "base/Path.h"
+#include "com/Stream.h"
+#include "ui/draw/GdiplusImage.h"
+
+namespace mrv::ui::draw {
+
+bool ReadStream(IStream* stream, std::vector<uint8_t>& bytes) {
+  if (!stream) return false;
+  uint8_t chunk[65536];
+  for (;;) {
+    ULONG read = 0;
+    HRESULT hr = stream->Read(chunk, sizeof chunk, &read);
+    if (FAILED(hr)) return false;
+    bytes.insert(bytes.end(), chunk, chunk + read);
+    if (read < sizeof chunk) return true;
+  }
+}
+
+Gdiplus::Status LoadPicture(const std::vector<uint8_t>& bytes, Gdiplus::ImageData& data) {
+  PixelImage px;
+  Gdiplus::Status s = DecodeImage(bytes.data(), bytes.size(), px);
+  if (s == Gdiplus::Ok) data.px = std::move(px);
+  return s;
+}
+
+namespace {
+
+Gdiplus::Status LoadFile(const WCHAR* filename, Gdiplus::ImageData& data) {
+  if (!filename) return Gdiplus::InvalidParameter;
+  std::ifstream in(mrv::path::ToSystem(CString(filename)), std::ios::binary);
+  if (!in) return Gdiplus::FileNotFound;
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return LoadPicture(bytes, data);
+}
+
+const GUID kBmp = {0x557CF400, 0x1A04, 0x11D3, {0x9A, 0x73, 0x00, 0x00, 0xF8, 0x1E, 0xF3, 0x2E}};
+const GUID kJpeg = {0x557CF401, 0x1A04, 0x11D3, {0x9A, 0x73, 0x00, 0x00, 0xF8, 0x1E, 0xF3, 0x2E}};
+const GUID kPng = {0x557CF406, 0x1A04, 0x11D3, {0x9A, 0x73, 0x00, 0x00, 0xF8, 0x1E, 0xF3, 0x2E}};
+
+bool SameGuid(const GUID& a, const GUID& b) {
+  return a.Data1 == b.Data1 && a.Data2 == b.Data2 && a.Data3 == b.Data3 &&
+         std::equal(std::begin(a.Data4), std::end(a.Data4), std::begin(b.Data4));
+}
+
+constexpr int kDefaultJpegQuality = 75;
+
+Gdiplus::Status Encode(const Gdiplus::ImageData& data, const CLSID* clsid, const Gdiplus::EncoderParameters* params,
+                       std::vector<uint8_t>& out) {
+  if (!clsid) return Gdiplus::InvalidParameter;
+  if (data.px.width <= 0 || data.px.height <= 0) return Gdiplus::InvalidParameter;
+  if (data.locked) return Gdiplus::WrongState;
+  bool ok;
+  if (SameGuid(*clsid, kPng)) {
+    ok = EncodePng(data.px, out);
+  } else if (SameGuid(*clsid, kBmp)) {
+    ok = EncodeBmp(data.px, out);
+  } else if (SameGuid(*clsid, kJpeg)) {
+    int quality = kDefaultJpegQuality;
+    if (params) {
+      for (UINT i = 0; i < params->Count; ++i) {
+        const auto& p = params->Parameter[i];
+        if (SameGuid(p.Guid, Gdiplus::EncoderQuality) && p.NumberOfValues >= 1 && p.Value) {
+          ULONG q = *static_cast<const ULONG*>(p.Value);
+          if (q > 100) return Gdiplus::InvalidParameter;
+          quality = static_cast<int>(q);
+        }
+      }
+    }
+    ok = EncodeJpeg(data.px, quality, out);
+  } else {
+    return Gdiplus::FileNotFound;  // no encoder with that class id, as GDI+ reports it
+  }
+  return ok ? Gdiplus::Ok : Gdiplus::GenericError;
+}
+
+}  // namespace
+
+}  // namespace mrv::ui::draw
+
+namespace Gdiplus {
+
+const GUID EncoderQuality = {0x1D5BE4B5, 0xFA4A, 0x452D, {0x9C, 0xDD, 0x5D, 0xB3, 0x51, 0x05, 0xE7, 0xEB}};
+
+Image::Image() : data_(std::make_unique<ImageData>()) {}
+
+Image::Image(const WCHAR* filename, BOOL) : Image() { lastStatus_ = mrv::ui::draw::LoadFile(filename, *data_); }
+
+Image::Image(IStream* stream, BOOL) : Image() {
+  std::vector<uint8_t> bytes;
+  if (!mrv::ui::draw::ReadStream(stream, bytes)) lastStatus_ = InvalidParameter;
+  else lastStatus_ = mrv::ui::draw::LoadPicture(bytes, *data_);
+}
+
+Image::~Image() = default;
+
+Image* Image::FromFile(const WCHAR* filename, BOOL useIcm) { return Bitmap::FromFile(filename, useIcm); }
+Image* Image::FromStream(IStream* stream, BOOL useIcm) { return Bitmap::FromStream(stream, useIcm); }
+
+Image* Image::Clone() {
+  auto* copy = new Bitmap();
+  copy->data_->px = data_->px;
+  copy->lastStatus_ = lastStatus_ == Ok ? Ok : lastStatus_;
+  return copy;
+}
+
+UINT Image::GetWidth() { return static_cast<UINT>(data_->px.width); }
+UINT Image::GetHeight() { return static_cast<UINT>(data_->px.height); }
+PixelFormat Image::GetPixelFormat() { return data_->px.width > 0 ? data_->px.format : PixelFormatUndefined; }
+ImageType Image::GetType() { return data_->px.width > 0 ? ImageTypeBitmap : ImageTypeUnknown; }
+REAL Image::GetHorizontalResolution() { return 96.0f; }
+REAL Image::GetVerticalResolution() { return 96.0f; }
+Status Image::GetLastStatus() const {
+  Status s = lastStatus_;
+  lastStatus_ = Ok;
+  return s;
+}
+Status Image::SetStatus(Status status) const { return lastStatus_ = status; }
+
+Status Image::Save(const WCHAR* filename, const CLSID* clsidEncoder, const EncoderParameters* encoderParams) {
+  if (!filename) return SetStatus(InvalidParameter);
+  std::vector<uint8_t> bytes;
+  Status s = mrv::ui::draw::Encode(*data_, clsidEncoder, encoderParams, bytes);
+  if (s != Ok) return SetStatus(s);
+  // Written beside the target and renamed over it, so a failed save leaves the old file whole.
+  std::string path = mrv::path::ToSystem(CString(filename));
+  std::string temp = path + ".saving-XXXXXX";
+  int fd = mkstemp(temp.data());
+  if (fd < 0) return SetStatus(Win32Error);
+  fchmod(fd, 0644);
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
+  bool ok = done == bytes.size() && fsync(fd) == 0;
+  ok = (close(fd) == 0) && ok;
+  if (!ok || std::rename(temp.c_str(), path.c_str()) != 0) {
+    unlink(temp.c_str());
+    return SetStatus(Win32Error);
+  }
+  return SetStatus(Ok);
+}
+
+Status Image::Save(IStream* stream, const CLSID* clsidEncoder, const EncoderParameters* encoderParams) {
+  if (!stream) return SetStatus(InvalidParameter);
+  std::vector<uint8_t> bytes;
+  Status s = mrv::ui::draw::Encode(*data_, clsidEncoder, encoderParams, bytes);
+  if (s != Ok) return SetStatus(s);
+  ULONG written = 0;
+  HRESULT hr = stream->Write(bytes.data(), static_cast<ULONG>(bytes.size()), &written);
+  return SetStatus(SUCCEEDED(hr) && written == bytes.size() ? Ok : Win32Error);
+}
+
+namespace DllExports {
+Status GdipSaveImageToFile(GpImage* image, const WCHAR* filename, const CLSID* clsidEncoder,
+                           const EncoderParameters* encoderParams) {
+  return image ? image->Save(filename, clsidEncoder, encoderParams) : InvalidParameter;
+}
+}  // namespace DllExports
+
+}  // namespace Gdiplus

@@ -1,0 +1,244 @@
+// Text through Pango with a private font map, so results do not depend on the desktop's font settings:
+// hinted metrics give whole-pixel advances, and every face resolves to DejaVu Sans.
+#include "TextEngine.h"
+
+#include <cairo.h>
+#include <fontconfig/fontconfig.h>
+#include <pango/pangocairo.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <unordered_map>
+#include <mutex>
+
+#include "base/CodePage.h"
+#include "ui/WindowSystem.h"
+#include "ui/draw/TextMeasure.h"
+
+namespace mrv::ui {
+
+namespace {
+std::atomic<bool> g_fixed{false};
+std::atomic<int> g_advance{7};
+std::atomic<int> g_lineHeight{14};
+}  // namespace
+
+void TextMeasure::SetFixedAdvance(int advance, int lineHeight) {
+  g_advance = advance > 0 ? advance : 7;
+  g_lineHeight = lineHeight > 0 ? lineHeight : 14;
+  g_fixed = true;
+}
+void TextMeasure::SetRealFonts() { g_fixed = false; }
+bool TextMeasure::IsFixedAdvance() { return g_fixed; }
+int TextMeasure::FixedAdvance() { return g_advance; }
+int TextMeasure::FixedLineHeight() { return g_lineHeight; }
+
+}  // namespace mrv::ui
+
+namespace mrv::ui::draw {
+
+namespace {
+
+constexpr const char* kFace = "DejaVu Sans";
+
+struct FontEntry {
+  std::u16string key;
+  PangoLayout* layout = nullptr;
+  FontMetrics metrics;
+  double xScale = 1.0;  // lfWidth asks for narrower or wider glyphs
+};
+
+class Engine {
+ public:
+  static Engine& Get() {
+    static Engine* engine = [] {
+      auto* e = new Engine();
+      // Fontconfig keeps caches that only FcFini frees; release everything at exit so that leak checks
+      // see a clean process.
+      std::atexit([] { Shutdown(); });
+      return e;
+    }();
+    instance_ = engine;
+    return *engine;
+  }
+
+  static void Shutdown() {
+    Engine* e = instance_;
+    if (!e) return;
+    std::lock_guard<std::mutex> lock(e->mutex);
+    for (auto& f : e->fonts_) g_object_unref(f.second.layout);
+    e->fonts_.clear();
+    e->widths_.clear();
+    g_object_unref(e->context_);
+    g_object_unref(e->fontMap_);
+    e->context_ = nullptr;
+    e->fontMap_ = nullptr;
+    cairo_debug_reset_static_data();
+    FcFini();
+  }
+
+  std::mutex mutex;
+  // False once the process is exiting and the font machinery has been released.
+  bool Alive() const { return context_ != nullptr; }
+
+  FontEntry& Entry(const LOGFONTW& lf) {
+    // Every face is the bundled one, so the name is no part of the key.
+    LOGFONTW k = lf;
+    std::fill(std::begin(k.lfFaceName), std::end(k.lfFaceName), u'\0');
+    std::u16string key(reinterpret_cast<const char16_t*>(&k), sizeof(LOGFONTW) / 2);
+    auto it = fonts_.find(key);
+    if (it != fonts_.end()) return it->second;
+    FontEntry e;
+    e.key = key;
+    e.layout = pango_layout_new(context_);
+    PangoFontDescription* d = pango_font_description_new();
+    pango_font_description_set_family(d, kFace);
+    pango_font_description_set_absolute_size(d, EmPixelsOf(lf) * PANGO_SCALE);
+    int weight = lf.lfWeight == 0 ? 400 : std::clamp<int>(lf.lfWeight, 100, 1000);
+    pango_font_description_set_weight(d, static_cast<PangoWeight>(weight));
+    pango_font_description_set_style(d, lf.lfItalic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+    pango_layout_set_font_description(e.layout, d);
+    PangoAttrList* attrs = pango_attr_list_new();
+    if (lf.lfUnderline) pango_attr_list_insert(attrs, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
+    if (lf.lfStrikeOut) pango_attr_list_insert(attrs, pango_attr_strikethrough_new(TRUE));
+    pango_layout_set_attributes(e.layout, attrs);
+    pango_attr_list_unref(attrs);
+
+    PangoFontMetrics* m = pango_context_get_metrics(context_, d, nullptr);
+    int ascent = static_cast<int>(std::ceil(pango_font_metrics_get_ascent(m) / double(PANGO_SCALE)));
+    int descent = static_cast<int>(std::ceil(pango_font_metrics_get_descent(m) / double(PANGO_SCALE)));
+    pango_font_metrics_unref(m);
+    pango_font_description_free(d);
+    e.metrics.ascent = ascent;
+    e.metrics.descent = descent;
+    e.metrics.height = ascent + descent;
+    e.metrics.internalLeading = std::max(0, e.metrics.height - static_cast<int>(std::lround(EmPixelsOf(lf))));
+    // Average width as dialog units take it: the 52 Latin letters, rounded.
+    int letters = RawWidth(e, u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    int natural = (letters + 26) / 52;
+    if (lf.lfWidth > 0 && natural > 0) e.xScale = double(lf.lfWidth) / natural;
+    e.metrics.aveCharWidth = lf.lfWidth > 0 ? lf.lfWidth : natural;
+    e.metrics.maxCharWidth = static_cast<int>(std::lround(RawWidth(e, u"W") * e.xScale));
+    return fonts_.emplace(std::move(key), e).first->second;
+  }
+
+  // Widths are asked for the same texts again and again while controls lay out and paint.
+  int CachedWidth(FontEntry& e, std::u16string_view text) {
+    std::u16string key = e.key;
+    key.push_back(u'\0');
+    key.append(text);
+    auto it = widths_.find(key);
+    if (it != widths_.end()) return it->second;
+    int w = RawWidth(e, text);
+    if (e.xScale != 1.0) w = static_cast<int>(std::lround(w * e.xScale));
+    if (widths_.size() >= 8192) widths_.clear();
+    widths_.emplace(std::move(key), w);
+    return w;
+  }
+
+  int RawWidth(FontEntry& e, std::u16string_view text) {
+    std::string utf8 = mrv::Utf16ToUtf8(text);
+    pango_layout_set_text(e.layout, utf8.data(), static_cast<int>(utf8.size()));
+    PangoRectangle logical;
+    pango_layout_get_pixel_extents(e.layout, nullptr, &logical);
+    return logical.width;
+  }
+
+  static double EmPixelsOf(const LOGFONTW& lf) {
+    if (lf.lfHeight < 0) return -double(lf.lfHeight);
+    if (lf.lfHeight > 0) return lf.lfHeight / kCellPerEm;
+    // Height 0 asks for the default size: 8 points at the current DPI.
+    return std::round(8.0 * mrv::ui::WindowSystem::Dpi() / 72.0);
+  }
+
+ private:
+  Engine() {
+    fontMap_ = pango_cairo_font_map_new();
+    context_ = pango_font_map_create_context(fontMap_);
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_ON);
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_SLIGHT);
+    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+    pango_cairo_context_set_font_options(context_, options);
+    cairo_font_options_destroy(options);
+    pango_cairo_context_set_resolution(context_, 96.0);
+  }
+
+  // The bundled face's ascent + descent per em; a positive LOGFONT height is a cell height.
+  static constexpr double kCellPerEm = 1.164;
+  static inline Engine* instance_ = nullptr;
+  PangoFontMap* fontMap_ = nullptr;
+  PangoContext* context_ = nullptr;
+  std::map<std::u16string, FontEntry> fonts_;
+  std::unordered_map<std::u16string, int> widths_;
+};
+
+// After exit-time release, text is measured as in the fixed mode rather than touching freed objects.
+bool UseFixed() { return mrv::ui::TextMeasure::IsFixedAdvance() || !Engine::Get().Alive(); }
+
+bool IsBlank(char16_t c) { return c == u' ' || c == u'\t' || c == 0xA0 || c == u'\r' || c == u'\n'; }
+
+}  // namespace
+
+double TextEngine::EmPixels(const LOGFONTW& font) { return Engine::EmPixelsOf(font); }
+
+FontMetrics TextEngine::Metrics(const LOGFONTW& font) {
+  if (UseFixed()) {
+    FontMetrics m;
+    m.height = mrv::ui::TextMeasure::FixedLineHeight();
+    m.descent = m.height * 3 / 14;
+    m.ascent = m.height - m.descent;
+    m.aveCharWidth = mrv::ui::TextMeasure::FixedAdvance();
+    m.maxCharWidth = m.aveCharWidth;
+    return m;
+  }
+  Engine& e = Engine::Get();
+  std::lock_guard<std::mutex> lock(e.mutex);
+  return e.Entry(font).metrics;
+}
+
+int TextEngine::Width(const LOGFONTW& font, std::u16string_view text) {
+  if (UseFixed())
+    return static_cast<int>(text.size()) * mrv::ui::TextMeasure::FixedAdvance();
+  if (text.empty()) return 0;
+  Engine& e = Engine::Get();
+  std::lock_guard<std::mutex> lock(e.mutex);
+  return e.CachedWidth(e.Entry(font), text);
+}
+
+void TextEngine::Draw(cairo_t* cr, const LOGFONTW& font, double x, double y, std::u16string_view text, double r,
+                      double g, double b, double a) {
+  cairo_save(cr);
+  cairo_set_source_rgba(cr, r, g, b, a);
+  if (UseFixed()) {
+    // One block per visible unit: pictures made in this mode do not depend on a font file.
+    int adv = mrv::ui::TextMeasure::FixedAdvance();
+    FontMetrics m = Metrics(font);
+    for (size_t i = 0; i < text.size(); ++i) {
+      if (IsBlank(text[i])) continue;
+      cairo_rectangle(cr, x + double(i) * adv + 1, y + 2, std::max(1, adv - 2), std::max(1, m.ascent - 2));
+    }
+    cairo_fill(cr);
+    cairo_restore(cr);
+    return;
+  }
+  Engine& e = Engine::Get();
+  std::lock_guard<std::mutex> lock(e.mutex);
+  FontEntry& entry = e.Entry(font);
+  std::string utf8 = mrv::Utf16ToUtf8(text);
+  pango_layout_set_text(entry.layout, utf8.data(), static_cast<int>(utf8.size()));
+  cairo_translate(cr, x, y);
+  if (entry.xScale != 1.0) cairo_scale(cr, entry.xScale, 1.0);
+  // The layout's line box starts at the ascent Pango computes; align it to our rounded ascent.
+  PangoLayoutIter* iter = pango_layout_get_iter(entry.layout);
+  int baseline = pango_layout_iter_get_baseline(iter) / PANGO_SCALE;
+  pango_layout_iter_free(iter);
+  cairo_move_to(cr, 0, entry.metrics.ascent - baseline);
+  pango_cairo_show_layout(cr, entry.layout);
+  cairo_restore(cr);
+}
+
+}  // namespace mrv::ui::draw

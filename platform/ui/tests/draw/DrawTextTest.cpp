@@ -1,0 +1,188 @@
+// Text layout and measurement: DrawText rectangles and breaks, ellipsis, prefixes, extents and metrics,
+// in the fixed-advance mode (7 x 14) and with the bundled face.
+#include <gtest/gtest.h>
+
+#include "DrawTestSupport.h"
+#include "ui/WindowSystem.h"
+#include "ui/draw/CDC.h"
+#include "ui/draw/DrawRecording.h"
+
+using drawtest::FixedAdvance;
+using drawtest::MemoryCanvas;
+
+namespace {
+
+RECT CalcRect(HDC dc, const char16_t* text, int width, UINT format) {
+  RECT r{10, 20, 10 + width, 20};
+  DrawTextW(dc, text, -1, &r, format | DT_CALCRECT);
+  return r;
+}
+
+}  // namespace
+
+TEST(DrawTextW, CalcRectInFixedAdvanceMode) {
+  FixedAdvance fixed;
+  MemoryCanvas canvas(200, 100);
+  struct Case {
+    const char16_t* text;
+    int width;
+    UINT format;
+    int expectWidth;
+    int expectHeight;
+  } cases[] = {
+      {u"aaa bbb ccc", 70, DT_WORDBREAK, 49, 28},                // break at the space; trailing space dropped
+      {u"aaaaaaaaaa", 70, DT_WORDBREAK, 70, 14},                 // exact fit stays on one line
+      {u"aaaaaaaaaaaa", 70, DT_WORDBREAK, 84, 14},               // an overlong word stays whole and widens
+      {u"aaaaaaaaaaaa", 70, DT_WORDBREAK | DT_EDITCONTROL, 70, 28},  // ... unless cut as an edit control cuts
+      {u"aaa bbb ccc", 70, DT_WORDBREAK | DT_SINGLELINE, 77, 14},    // single line ignores word breaks
+      {u"aaa bbb ccc", 70, 0, 77, 14},                           // no word break: one line per paragraph
+      {u"a\nbb", 70, 0, 14, 28},
+      {u"", 70, DT_WORDBREAK, 0, 14},                            // empty text is one empty line
+      {u"&File", 70, DT_SINGLELINE, 28, 14},                     // the prefix is not drawn
+      {u"&&x", 70, DT_SINGLELINE, 14, 14},                       // a doubled prefix is one "&"
+      {u"&File", 70, DT_SINGLELINE | DT_NOPREFIX, 35, 14},
+      {u"a\tb", 200, DT_EXPANDTABS | DT_SINGLELINE, 63, 14},     // tab to the next 8-character stop
+      {u"ab\U0001F600", 70, DT_SINGLELINE, 28, 14},              // a surrogate pair counts two units
+      {u"\u898B\u7A4D\u308A\u306E\u8A08\u7B97\u7D50\u679C", 35, DT_WORDBREAK, 35, 28},  // ideographs break anywhere
+  };
+  for (const auto& c : cases) {
+    RECT r = CalcRect(canvas.dc, c.text, c.width, c.format);
+    EXPECT_EQ(r.left, 10);
+    EXPECT_EQ(r.top, 20);
+    EXPECT_EQ(r.right - r.left, c.expectWidth) << "width of \"" << std::string(c.text, c.text + std::char_traits<char16_t>::length(c.text)) << "\"";
+    EXPECT_EQ(r.bottom - r.top, c.expectHeight) << "height, format " << std::hex << c.format;
+  }
+}
+
+TEST(DrawTextW, EndEllipsisAtBoundaryWidths) {
+  FixedAdvance fixed;
+  MemoryCanvas canvas(200, 40);
+  struct Case {
+    const char16_t* text;
+    int width;
+    const char16_t* drawn;
+  } cases[] = {
+      {u"abcdefghij", 70, u"abcdefghij"},    // fits exactly
+      {u"abcdefghij", 69, u"abcdef..."},     // one pixel short
+      {u"abcdefghij", 21, u"..."},           // room for the ellipsis only
+      {u"abcdefghij", 10, u"..."},           // not even that: the ellipsis alone
+      {u"a\U0001F600bcd", 41, u"a..."},      // never half a surrogate pair
+  };
+  for (const auto& c : cases) {
+    mrv::ui::DrawRecording::Start(canvas.dc);
+    RECT r{0, 0, c.width, 14};
+    DrawTextW(canvas.dc, c.text, -1, &r, DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
+    auto calls = mrv::ui::DrawRecording::Calls(canvas.dc);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].text, std::u16string(c.drawn)) << "width " << c.width;
+  }
+  mrv::ui::DrawRecording::Stop(canvas.dc);
+}
+
+TEST(DrawTextW, SameRectangleOnTwoRunsInBothModes) {
+  const char16_t* text = u"The quick brown fox jumps over the lazy dog and keeps running";
+  for (bool fixedMode : {true, false}) {
+    if (fixedMode) mrv::ui::TextMeasure::SetFixedAdvance();
+    MemoryCanvas canvas(300, 200);
+    HFONT font = CreateFontW(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, CLEARTYPE_QUALITY, 0, u"Segoe UI");
+    HGDIOBJ old = SelectObject(canvas.dc, font);
+    RECT first = CalcRect(canvas.dc, text, 120, DT_WORDBREAK);
+    RECT second = CalcRect(canvas.dc, text, 120, DT_WORDBREAK);
+    EXPECT_TRUE(EqualRect(&first, &second));
+    EXPECT_GT(first.bottom - first.top, 14) << "wraps onto several lines";
+    EXPECT_LE(first.right - first.left, 120);
+    SelectObject(canvas.dc, old);
+    DeleteObject(font);
+    mrv::ui::TextMeasure::SetRealFonts();
+  }
+}
+
+TEST(DrawTextW, VerticalCentreAndAlignmentPlaceTheText) {
+  FixedAdvance fixed;
+  MemoryCanvas canvas(100, 40);
+  SetBkMode(canvas.dc, TRANSPARENT);
+  RECT r{0, 0, 100, 40};
+  // Returns the offset from the top to the bottom of the text.
+  EXPECT_EQ(DrawTextW(canvas.dc, u"ab", -1, &r, DT_SINGLELINE | DT_VCENTER | DT_RIGHT), 13 + 14);
+  // Fixed mode draws blocks: the last cell (86..99) has ink, the first column has none.
+  EXPECT_EQ(GetPixel(canvas.dc, 90, 20), RGB(0, 0, 0));
+  EXPECT_EQ(GetPixel(canvas.dc, 2, 20), RGB(255, 255, 255));
+  EXPECT_EQ(GetPixel(canvas.dc, 90, 5), RGB(255, 255, 255));
+}
+
+TEST(GetTextExtentPoint32W, CountsUtf16UnitsInFixedMode) {
+  FixedAdvance fixed;
+  MemoryCanvas canvas(10, 10);
+  SIZE s{};
+  ASSERT_TRUE(GetTextExtentPoint32W(canvas.dc, u"ab\U0001F600", 4, &s));
+  EXPECT_EQ(s.cx, 28);
+  EXPECT_EQ(s.cy, 14);
+  ASSERT_TRUE(GetTextExtentPoint32W(canvas.dc, u"", 0, &s));
+  EXPECT_EQ(s.cx, 0);
+  EXPECT_EQ(s.cy, 14);
+  EXPECT_FALSE(GetTextExtentPoint32W(canvas.dc, u"x", -1, &s));
+  TEXTMETRICW tm{};
+  ASSERT_TRUE(GetTextMetricsW(canvas.dc, &tm));
+  EXPECT_EQ(tm.tmHeight, 14);
+  EXPECT_EQ(tm.tmAveCharWidth, 7);
+  EXPECT_EQ(tm.tmAscent + tm.tmDescent, tm.tmHeight);
+}
+
+TEST(GetTextMetricsW, RealFaceIsDeterministicAndKeepsTheRequestedName) {
+  MemoryCanvas canvas(10, 10);
+  struct Face {
+    const char16_t* name;
+  } faces[] = {{u"Segoe UI"}, {u"Tahoma"}, {u"MS Shell Dlg"}, {u"No Such Face"}};
+  SIZE reference{};
+  for (const auto& f : faces) {
+    HFONT font = CreateFontW(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, f.name);
+    HGDIOBJ old = SelectObject(canvas.dc, font);
+    char16_t face[LF_FACESIZE] = {};
+    GetTextFaceW(canvas.dc, LF_FACESIZE, face);
+    EXPECT_EQ(std::u16string(face), std::u16string(f.name));
+    TEXTMETRICW tm{};
+    ASSERT_TRUE(GetTextMetricsW(canvas.dc, &tm));
+    EXPECT_GE(tm.tmHeight, 12);
+    EXPECT_LE(tm.tmHeight, 18);
+    EXPECT_GT(tm.tmAveCharWidth, 3);
+    SIZE s{};
+    GetTextExtentPoint32W(canvas.dc, u"Estimate 123", 12, &s);
+    // Every face, known or not, is the one bundled face.
+    if (reference.cx == 0) reference = s;
+    EXPECT_EQ(s.cx, reference.cx) << std::string(f.name, f.name + 3);
+    EXPECT_EQ(s.cy, tm.tmHeight);
+    SelectObject(canvas.dc, old);
+    DeleteObject(font);
+  }
+  // Bold is wider than regular; a narrower lfWidth is narrower.
+  auto width = [&](int weight, int lfWidth) {
+    HFONT font = CreateFontW(-12, lfWidth, 0, 0, weight, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, u"Segoe UI");
+    HGDIOBJ old = SelectObject(canvas.dc, font);
+    SIZE s{};
+    GetTextExtentPoint32W(canvas.dc, u"Estimate 123", 12, &s);
+    SelectObject(canvas.dc, old);
+    DeleteObject(font);
+    return s.cx;
+  };
+  EXPECT_GT(width(FW_BOLD, 0), width(FW_NORMAL, 0));
+  EXPECT_LT(width(FW_NORMAL, 4), width(FW_NORMAL, 0));
+}
+
+TEST(CFont, CreatePointFontFollowsTheDpi) {
+  struct Case {
+    int dpi;
+    LONG height;
+  } cases[] = {{96, -11}, {120, -13}, {144, -16}, {192, -21}};
+  for (const auto& c : cases) {
+    mrv::ui::WindowSystem::SetDpi(c.dpi);
+    CFont font;
+    ASSERT_TRUE(font.CreatePointFont(80, u"Segoe UI"));
+    LOGFONTW lf{};
+    ASSERT_EQ(font.GetLogFont(&lf), int(sizeof lf));
+    EXPECT_EQ(lf.lfHeight, c.height) << c.dpi;
+    EXPECT_EQ(std::u16string(lf.lfFaceName), u"Segoe UI");
+    MemoryCanvas canvas(1, 1);
+    EXPECT_EQ(GetDeviceCaps(canvas.dc, LOGPIXELSY), c.dpi);
+  }
+  mrv::ui::WindowSystem::SetDpi(96);
+}
