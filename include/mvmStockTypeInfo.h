@@ -1,0 +1,13 @@
+// A StockType row.
+#pragma once
+
+#include <cstdint>
+
+namespace Weldment {
+
+struct mvmStockTypeInfo {
+  int32_t id = 0;
+  int32_t stock_type = 0;
+};
+
+}  // namespace Weldment

@@ -1,0 +1,111 @@
+// How the rows of the machining queries become records: the column each field is read from. Records
+// shared with the other kinds (setup costs, rules) are read through MachiningRecordReader instead, so
+// that each kind keeps its own column maps.
+#pragma once
+
+#include <cstdint>
+#include <utility>
+
+#include "MachiningTemplateInterface.h"
+#include "sqlite/Query.h"
+#include "sqlite/RowMapping.h"
+
+namespace Weldment {
+
+// "SELECT * FROM Template;": columns 0 to 9, 11 and 20; doc_type (10) is not read.
+template <>
+struct RowMapping<mvmTemplateInfo> {
+  static void Fill(const MvcSQLite::Query& q, mvmTemplateInfo& v) {
+    v.version = q.GetInt(0);
+    v.units = q.GetInt(1);
+    v.currency_name = q.GetText(2);
+    v.currency_code = q.GetText(3);
+    v.delimiter = q.GetInt(4);
+    v.shop_rate = q.GetDouble(5);
+    v.calculation_cost_method = q.GetText(6);
+    v.default_cut_id = q.GetInt(7);
+    v.read_only = q.GetInt(8) != 0;
+    v.override_shop_rate = q.GetInt(9) != 0;
+    v.protected_copy = q.GetInt(11) != 0;
+    v.show_detailed_costing_data = q.GetInt(20) != 0;
+  }
+};
+
+// Material id, name, library material name, mv_id, density, class name, library name.
+template <>
+struct RowMapping<mvmMaterialFullInfo> {
+  static void Fill(const MvcSQLite::Query& q, mvmMaterialFullInfo& v) {
+    v.id = q.GetInt(0);
+    v.name = q.GetText(1);
+    v.specific_name = q.GetText(2);
+    v.mv_id = q.GetInt(3);
+    v.density = q.GetDouble(4);
+    v.general_name = q.GetText(5);
+    v.material_db_name = q.GetText(6);
+  }
+};
+
+template <>
+struct RowMapping<mvmCutMachineInfo> {
+  static void Fill(const MvcSQLite::Query& q, mvmCutMachineInfo& v) {
+    v.id = q.GetInt(0);
+    v.name = q.GetText(1);
+    v.machine_cost = q.GetDouble(2);
+    v.labor_cost = q.GetDouble(3);
+    v.setup_time = q.GetDouble(4);
+    v.load_unload_time = q.GetDouble(5);
+    v.setup_distribution = q.GetInt(6);
+  }
+};
+
+template <>
+struct RowMapping<mvmEndCutOperationCostInfo> {
+  static void Fill(const MvcSQLite::Query& q, mvmEndCutOperationCostInfo& v) {
+    v.id = q.GetInt(0);
+    v.id_specific_material = q.GetInt(1);
+    v.id_machine = q.GetInt(2);
+    v.surface_speed = q.GetDouble(3);
+  }
+};
+
+// Cost id, class id, class name, library material name, machine name, library material id, machine id,
+// surface speed.
+template <>
+struct RowMapping<mvmEndCutOperationCostFullInfo> {
+  static void Fill(const MvcSQLite::Query& q, mvmEndCutOperationCostFullInfo& v) {
+    v.id = q.GetInt(0);
+    v.general_id = q.GetInt(1);
+    v.general_name = q.GetText(2);
+    v.specific_name = q.GetText(3);
+    v.machine_name = q.GetText(4);
+    v.specific_id = q.GetInt(5);
+    v.machine_id = q.GetInt(6);
+    v.surface_speed = q.GetDouble(7);
+  }
+};
+
+template <>
+struct RowMapping<mvmLibraryFeatureNameInfo> {
+  static void Fill(const MvcSQLite::Query& q, mvmLibraryFeatureNameInfo& v) {
+    v.id = q.GetInt(0);
+    v.name = q.GetText(1);
+    v.setup_cost = q.GetDouble(2);
+    v.setup_distribution = q.GetInt(3);
+  }
+};
+
+// Material id, feature id, class id, class name, material name, feature name, cost (NULL: 0.0).
+template <>
+struct RowMapping<mvmLibraryFeatureCostInfo> {
+  static void Fill(const MvcSQLite::Query& q, mvmLibraryFeatureCostInfo& v) {
+    std::get<0>(v).id_material = q.GetInt(0);
+    std::get<0>(v).id_operation = q.GetInt(1);
+    std::get<1>(v) = q.GetInt(2);
+    std::get<2>(v) = q.GetText(3);
+    std::get<3>(v) = q.GetText(4);
+    std::get<4>(v) = q.GetText(5);
+    std::get<5>(v) = q.GetDouble(6);
+  }
+};
+
+}  // namespace Weldment

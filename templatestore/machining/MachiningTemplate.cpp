@@ -1,0 +1,251 @@
+// The machining template: its kind information, the frame operations, the shared statement helpers
+// and the settings of the Template row.
+#include "machining/MachiningTemplate.h"
+
+#include <memory>
+#include <string>
+
+#include "TemplateDatabase.h"
+#include "TemplateErrorException.h"
+#include "machining/MachiningRowMapping.h"
+#include "mvuPathHelpers.h"
+#include "sqlite/SQLiteConnection.h"
+#include "sqlite/TemplateReader.h"
+
+namespace Weldment {
+
+namespace {
+
+void InsertMachiningHeader(sqlite3* working) {
+  MvcSQLite::Statement insert;
+  if (insert.Prepare(working,
+                     u"INSERT INTO Template VALUES ( @version, @units, @currency_name, @currency_code, @delimiter, "
+                     u"@shop_rate, @calculation_cost_method, @default_cut_id, @read_only, @override_shop_rate, "
+                     u"@doc_type, @protected_copy, @plastic_default_machine_id , @casting_default_machine_id , "
+                     u"@additive_default_machine_id,@markup_discount,@markup_discount_type,@markup_discount_show, "
+                     u"@plastic_default_runner_id, @endcut_default_machine_id, @show_detailed_costing_data);") !=
+      SQLITE_OK) {
+    throw TemplateErrorException("cannot insert the header row of a new machining template");
+  }
+  insert.BindInt("@version", 5);
+  insert.BindInt("@units", 0);
+  insert.BindText("@currency_name", CString());
+  insert.BindText("@currency_code", CString());
+  insert.BindInt("@delimiter", 0);
+  insert.BindDouble("@shop_rate", 0.0);
+  insert.BindText("@calculation_cost_method", CString(u"Material Removal Rate (MRR)"));
+  insert.BindInt("@default_cut_id", 0);
+  insert.BindInt("@read_only", 0);
+  insert.BindInt("@override_shop_rate", 0);
+  insert.BindInt("@doc_type", 2);
+  insert.BindInt("@protected_copy", 0);
+  insert.BindInt("@plastic_default_machine_id", 0);
+  insert.BindInt("@casting_default_machine_id", 0);
+  insert.BindInt("@additive_default_machine_id", 0);
+  insert.BindDouble("@markup_discount", 0.0);
+  insert.BindInt("@markup_discount_type", 0);
+  insert.BindInt("@markup_discount_show", 0);
+  insert.BindInt("@plastic_default_runner_id", 1);
+  insert.BindInt("@endcut_default_machine_id", 1);
+  insert.BindInt("@show_detailed_costing_data", 1);
+  insert.Step();
+}
+
+}  // namespace
+
+const TemplateKindInfo& MachiningTemplate::Kind() {
+  static const TemplateKindInfo kind{
+      1,
+      2,
+      5,
+      112,
+      {0, 115, 129, 136, 141, 145},
+      {u"Template", u"MaterialDb", u"General", u"Specific", u"Material", u"Machine", u"StockType",
+       u"AdditiveStockType", u"StructuralStockType", u"Thickness", u"Block", u"Plate", u"PlasticMaterial",
+       u"PlasticStockData", u"CastingMaterial", u"CastingStockData", u"AdditiveMfgMaterial", u"AdditiveStockData",
+       u"Cylinder", u"CutOperation", u"CutOperationCost", u"DrillOperationCost", u"MillOperationCost",
+       u"TurnOperationCost", u"LibraryFeature", u"LibraryFeatureCost", u"CustomOperation", u"Bar", u"CastingMachine",
+       u"PlasticMachine", u"AdditiveMfgMachine", u"EndCutMachine", u"EndCutOperationCost", u"RuleStructureTable",
+       u"RuleParameters"},
+      &MvcSQLite::StoreScripts(),
+      &InsertMachiningHeader,
+      kMachiningUndoPolicy};
+  return kind;
+}
+
+MachiningTemplate::MachiningTemplate(TemplateManagerInterface* manager, const CString& path, int32_t openMode)
+    : m_frame(Kind(), manager, path, openMode) {}
+
+MachiningTemplate::MachiningTemplate(TemplateManagerInterface* manager) : m_frame(Kind(), manager) {}
+
+// --- statement helpers ---
+
+void MachiningTemplate::Prepare(MvcSQLite::Statement& statement, const CString& sql, bool record) {
+  if (statement.Prepare(m_frame.Working(), sql.GetString(), record) != SQLITE_OK) {
+    ThrowTemplateError(("a statement could not be prepared (" + sql.ToUtf8() + ")").c_str(), m_frame.GetTemplatePath());
+  }
+}
+
+void MachiningTemplate::StepWrite(MvcSQLite::Statement& statement) {
+  if (m_frame.StepWrite(statement) != SQLITE_DONE) {
+    const RecordedStatement* recording = statement.GetRecording();
+    const std::string what = recording ? " (" + recording->sql.ToUtf8() + ")" : std::string();
+    ThrowTemplateError(("a change could not be written" + what).c_str(), m_frame.GetTemplatePath());
+  }
+}
+
+int32_t MachiningTemplate::LastInsertId() const {
+  return static_cast<int32_t>(MvcSQLite::LastInsertId(m_frame.Working()));
+}
+
+bool MachiningTemplate::StepExists(MvcSQLite::Query& query) {
+  return query.Step() == SQLITE_ROW && query.GetInt(0) == 1;
+}
+
+int32_t MachiningTemplate::StepInt(MvcSQLite::Query& query, int32_t none) {
+  return query.Step() == SQLITE_ROW ? query.GetInt(0) : none;
+}
+
+double MachiningTemplate::StepDouble(MvcSQLite::Query& query, double none) {
+  return query.Step() == SQLITE_ROW ? query.GetDouble(0) : none;
+}
+
+void MachiningTemplate::RunFormattedWrite(const CString& sql) {
+  MvcSQLite::Statement write;
+  Prepare(write, sql, true);
+  StepWrite(write);
+}
+
+void MachiningTemplate::NotBuilt(const char* operation) const {
+  throw TemplateErrorException(std::string("not built: ") + operation);
+}
+
+// --- the operations every template kind has ---
+
+int32_t MachiningTemplate::GetTemplateType() { return m_frame.Kind().kindCode; }
+
+std::unique_ptr<TemplateReaderInterface<CustomOperationInfo>> MachiningTemplate::GetCustomOperations() {
+  return m_frame.GetCustomOperations();
+}
+
+std::unique_ptr<CustomOperationInfo> MachiningTemplate::GetCustomOperation(int32_t id) {
+  return m_frame.GetCustomOperation(id);
+}
+
+bool MachiningTemplate::IsValidDocType() { return m_frame.IsValidDocType(); }
+
+bool MachiningTemplate::IsProtectedCopy() {
+  try {
+    std::unique_ptr<mvmTemplateInfo> info = GetTemplateInfo();
+    return info && info->protected_copy;
+  } catch (const TemplateErrorException&) {
+    return false;
+  }
+}
+
+bool MachiningTemplate::GetShowDetailedCostingData() { return m_frame.ReadShowDetailedCostingData(); }
+
+// --- undo, redo and save ---
+
+void MachiningTemplate::PushUndoPoint() { m_frame.PushUndoPoint(); }
+int32_t MachiningTemplate::GetUndoCount() { return m_frame.GetUndoCount(); }
+int32_t MachiningTemplate::GetRedoCount() { return m_frame.GetRedoCount(); }
+void MachiningTemplate::ClearUndoHistory() { m_frame.ClearUndoHistory(); }
+void MachiningTemplate::Undo(SqlValue* description) { m_frame.Undo(description); }
+void MachiningTemplate::Redo(SqlValue* description) { m_frame.Redo(description); }
+const SqlValue& MachiningTemplate::GetUndoDescription() { return m_frame.GetUndoDescription(); }
+const SqlValue& MachiningTemplate::GetRedoDescription() { return m_frame.GetRedoDescription(); }
+void MachiningTemplate::Save() { m_frame.Save(); }
+
+std::shared_ptr<MachiningTemplateInterface> MachiningTemplate::SaveAs(const CString& path, bool asProtectedCopy,
+                                                                      bool showDetailedCostingData) {
+  try {
+    if (m_frame.SaveAs(path, asProtectedCopy, showDetailedCostingData)) {
+      return std::make_shared<MachiningTemplate>(m_frame.GetManager(), path, OpenEdit);
+    }
+  } catch (const std::exception&) {
+  }
+  return nullptr;
+}
+
+int32_t MachiningTemplate::GetAccessState() { return m_frame.GetAccessState(); }
+bool MachiningTemplate::IsModified() { return m_frame.IsModified(); }
+void MachiningTemplate::SetOriginalPath(const CString& path) { m_frame.SetOriginalPath(path); }
+CString MachiningTemplate::GetOriginalPath() { return m_frame.GetOriginalPath(); }
+
+// --- settings ---
+
+void MachiningTemplate::SetTemplateInfo(const mvmTemplateInfo& info) {
+  MvcSQLite::Statement update;
+  Prepare(update,
+          u"UPDATE Template SET version = @version, units = @units, currency_name = @currency_name, currency_code = "
+          u"@currency_code, override_shop_rate = @override_shop_rate, shop_rate = @shop_rate, delimiter = @delimiter;",
+          true);
+  update.BindInt("@version", info.version);
+  update.BindInt("@units", info.units);
+  update.BindText("@currency_name", info.currency_name);
+  update.BindText("@currency_code", info.currency_code);
+  update.BindInt("@override_shop_rate", info.override_shop_rate ? 1 : 0);
+  update.BindDouble("@shop_rate", info.shop_rate);
+  update.BindInt("@delimiter", info.delimiter);
+  StepWrite(update);
+}
+
+std::unique_ptr<mvmTemplateInfo> MachiningTemplate::GetTemplateInfo() {
+  return m_frame.MakeReader<mvmTemplateInfo>(u"SELECT * FROM Template;")->GetNext();
+}
+
+int32_t MachiningTemplate::GetDelimiter() {
+  std::unique_ptr<mvmTemplateInfo> info = GetTemplateInfo();
+  return info ? info->delimiter : 0;
+}
+
+int32_t MachiningTemplate::GetUnits() {
+  MvcSQLite::Query query;
+  Prepare(query, u"SELECT units FROM Template;");
+  return StepInt(query, 0);
+}
+
+void MachiningTemplate::SetDefaultCutId(int32_t cutId) {
+  RunFormattedWrite(MvcSQLite::FormatStatement(u"UPDATE Template SET default_cut_id = %I32i;", cutId));
+}
+
+int32_t MachiningTemplate::GetDefaultCutId() {
+  MvcSQLite::Query query;
+  Prepare(query, u"SELECT default_cut_id FROM Template;");
+  return StepInt(query, 0);
+}
+
+double MachiningTemplate::GetMarkupDiscount() {
+  MvcSQLite::Query query;
+  Prepare(query, u"SELECT markup_discount FROM Template;");
+  return StepDouble(query, 0.0);
+}
+
+void MachiningTemplate::SetMarkupDiscount(double value) {
+  RunFormattedWrite(MvcSQLite::FormatStatement(u"UPDATE Template SET markup_discount = %f;", value));
+}
+
+int32_t MachiningTemplate::GetMarkupDiscountType() {
+  MvcSQLite::Query query;
+  Prepare(query, u"SELECT markup_discount_type FROM Template;");
+  return StepInt(query, 0);
+}
+
+void MachiningTemplate::SetMarkupDiscountType(int32_t type) {
+  RunFormattedWrite(MvcSQLite::FormatStatement(u"UPDATE Template SET markup_discount_type = %I32i;", type));
+}
+
+int32_t MachiningTemplate::GetMarkupDiscountShow() {
+  MvcSQLite::Query query;
+  Prepare(query, u"SELECT markup_discount_show FROM Template;");
+  return StepInt(query, 0);
+}
+
+void MachiningTemplate::SetMarkupDiscountShow(int32_t show) {
+  RunFormattedWrite(MvcSQLite::FormatStatement(u"UPDATE Template SET markup_discount_show = %I32i;", show));
+}
+
+CString MachiningTemplate::GetTemplatePath() { return mvuRemoveInvalidFileNameChars(m_frame.GetTemplatePath()); }
+
+}  // namespace Weldment

@@ -1,0 +1,1484 @@
+// The sheet-metal template: its kind description and every query and write of its interface.
+#include "sheetmetal/SheetMetalTemplate.h"
+
+#include <string>
+
+#include "TemplateBusyException.h"
+#include "TemplateDatabase.h"
+#include "TemplateErrorException.h"
+#include "mvuPathHelpers.h"
+#include "sheetmetal/SheetMetalRowMapping.h"
+#include "sqlite/Query.h"
+#include "sqlite/SQLiteConnection.h"
+
+namespace Weldment {
+
+namespace {
+
+void Must(int rc) {
+  if (rc != SQLITE_OK) throw TemplateErrorException("a template query parameter could not be bound");
+}
+
+void InsertSheetMetalHeader(sqlite3* working) {
+  MvcSQLite::Statement insert;
+  if (insert.Prepare(working,
+                     u"INSERT INTO Template VALUES ( @version, @units, @input_method, @currency_name, @currency_code, "
+                     u"@delimiter, 0, 0, 0, 0,@doc_type, @protected_copy,@markup_discount,@markup_discount_type,"
+                     u"@markup_discount_show, @show_detailed_costing_data);") != SQLITE_OK) {
+    throw TemplateErrorException("cannot insert the header of a new sheet-metal template");
+  }
+  insert.BindInt("@version", 6);
+  insert.BindInt("@units", 0);
+  insert.BindInt("@input_method", 0);
+  insert.BindText("@currency_name", CString());
+  insert.BindText("@currency_code", CString());
+  insert.BindInt("@delimiter", 0);
+  insert.BindInt("@doc_type", 1);
+  insert.BindInt("@protected_copy", 0);
+  insert.BindDouble("@markup_discount", 0.0);
+  insert.BindInt("@markup_discount_type", 0);
+  insert.BindInt("@markup_discount_show", 0);
+  insert.BindInt("@show_detailed_costing_data", 1);
+  if (insert.Step() != SQLITE_DONE)
+    throw TemplateErrorException("cannot insert the header of a new sheet-metal template");
+}
+
+// The Template column of a default-operation kind; null for an unknown kind.
+const char16_t* DefaultOperationColumn(int32_t kind) {
+  switch (kind) {
+    case 1:
+      return u"default_cut";
+    case 4:
+      return u"default_bend";
+    case 8:
+      return u"default_hem";
+    default:
+      return nullptr;
+  }
+}
+
+// No layout has ever had a column for the punch default.
+[[noreturn]] void ThrowNoPunchDefault() {
+  throw TemplateErrorException("sheet-metal templates keep no default punch operation");
+}
+
+// " Operation.type = 1 OR Operation.type = 2" for the set 3; a set of none of the codes has no filter,
+// which no query can be built on.
+CString TypeFilter(int32_t typeSet, const char16_t* table) {
+  CString filter;
+  for (int32_t code : {1, 2, 4, 8, 16}) {
+    if ((typeSet & code) == 0) continue;
+    if (!filter.IsEmpty()) filter += u" OR";
+    CString part;
+    part.Format(u" %s.type = %i", table, code);
+    filter += part;
+  }
+  if (filter.IsEmpty()) throw TemplateErrorException("an operation type set holds no known operation type");
+  return filter;
+}
+
+CString Formatted(const char16_t* format, int32_t value) {
+  CString text;
+  text.Format(format, value);
+  return text;
+}
+
+CString FormattedSize(const char16_t* format, double value) {
+  CString text;
+  text.Format(format, value);
+  return text;
+}
+
+void BindCostKey(MvcSQLite::Statement& s, const mvcMaterialCostKey& key) {
+  Must(s.BindInt("@material_id", key.material_id));
+  Must(s.BindInt("@thickness_id", key.thickness_id));
+  Must(s.BindDouble("@xDim", key.x_dimension));
+  Must(s.BindDouble("@yDim", key.y_dimension));
+}
+
+void BindOperationKey(MvcSQLite::Statement& s, int32_t materialId, int32_t thicknessId, int32_t operationId) {
+  Must(s.BindInt("@material_id", materialId));
+  Must(s.BindInt("@thickness_id", thicknessId));
+  Must(s.BindInt("@operation_id", operationId));
+}
+
+void BindIdOrNull(MvcSQLite::Statement& s, int32_t id) { Must(id == 0 ? s.BindNull("@id") : s.BindInt("@id", id)); }
+
+// The price-table query up to its filters.
+CString MaterialCostTableBase(bool withActualThickness) {
+  CString sql = u"SELECT M.id, T.id, MC.x_dimension, MC.y_dimension, G.id, G.name, M.name, T.value, ";
+  if (withActualThickness) sql += u"MC.actual_thickness, ";
+  sql += u"MC.id_stock_type, MC.cost ";
+  sql +=
+      u"FROM  Material AS  M JOIN Thickness AS T  LEFT JOIN MaterialCost AS MC ON ( M.id = MC.material_id AND "
+      u"T.id = MC.thickness_id ), Specific AS S, General AS G WHERE M.specific_id = S.id AND S.general_id = G.id ";
+  return sql;
+}
+
+CString MaterialCostTableForKey(bool withActualThickness, const mvcMaterialCostKey& key) {
+  CString sql = MaterialCostTableBase(withActualThickness);
+  sql += Formatted(u" AND MC.material_id = %I32i ", key.material_id);
+  sql += Formatted(u" AND MC.thickness_id = %I32i ", key.thickness_id);
+  sql += FormattedSize(u" AND MC.x_dimension = %f ", key.x_dimension);
+  sql += FormattedSize(u" AND MC.Y_dimension = %f ", key.y_dimension);
+  sql += u"ORDER BY G.name, M.name;";
+  return sql;
+}
+
+CString MaterialCostTableFor(bool withActualThickness, int32_t classId, int32_t materialId, int32_t thicknessId,
+                             int32_t stockType) {
+  CString sql = MaterialCostTableBase(withActualThickness);
+  if (classId != 0) sql += Formatted(u"AND G.id = %I32i ", classId);
+  if (materialId != 0) sql += Formatted(u"AND M.id = %I32i ", materialId);
+  if (thicknessId != 0) sql += Formatted(u"AND T.id = %I32i ", thicknessId);
+  if (stockType != 0) sql += Formatted(u"AND MC.id_stock_type = %I32i ", stockType);
+  sql += u"ORDER BY G.name, M.name;";
+  return sql;
+}
+
+// The filters shared by the operation-cost table and the missing-cost query.
+CString OperationCostFilters(int32_t classId, int32_t materialId, int32_t thicknessId, int32_t operationId,
+                             int32_t typeSet) {
+  CString sql;
+  if (classId != 0) sql += Formatted(u"AND General.id = %I32i ", classId);
+  if (materialId != 0) sql += Formatted(u"AND Material.id = %I32i ", materialId);
+  if (thicknessId != 0) sql += Formatted(u"AND Thickness.id = %I32i ", thicknessId);
+  if (operationId != 0) {
+    sql += Formatted(u"AND Operation.id = %I32i ", operationId);
+  } else {
+    sql += u"AND (" + TypeFilter(typeSet, u"Operation") + u") ";
+  }
+  sql += u"ORDER BY General.name, Material.name;";
+  return sql;
+}
+
+}  // namespace
+
+const TemplateKindInfo& SheetMetalTemplate::Kind() {
+  static const TemplateKindInfo kind{0,
+                                     1,
+                                     6,
+                                     113,
+                                     {0, 128, 130, 137, 140, 142, 144},
+                                     {u"MaterialDb", u"General", u"Specific", u"Material", u"Thickness", u"Operation",
+                                      u"OperationCost", u"MaterialCost", u"CustomOperation", u"Template"},
+                                     &MvcSQLite::StoreScripts(),
+                                     &InsertSheetMetalHeader,
+                                     kSheetMetalUndoPolicy};
+  return kind;
+}
+
+SheetMetalTemplate::SheetMetalTemplate(TemplateManagerInterface* manager) : m_frame(Kind(), manager) {}
+
+SheetMetalTemplate::SheetMetalTemplate(TemplateManagerInterface* manager, const CString& path, int32_t openMode)
+    : m_frame(Kind(), manager, path, openMode) {}
+
+// ---- helpers ----
+
+template <class T>
+std::unique_ptr<TemplateReader<T>> SheetMetalTemplate::Read(const char16_t* sql, const Binder& bind) {
+  auto reader = m_frame.MakeReader<T>(sql);
+  if (bind) bind(reader->GetQuery());
+  return reader;
+}
+
+template <class T>
+std::unique_ptr<T> SheetMetalTemplate::ReadRecord(const char16_t* sql, const Binder& bind) {
+  return Read<T>(sql, bind)->GetNext();
+}
+
+template <class T>
+T SheetMetalTemplate::ReadValue(const char16_t* sql, T fallback, const Binder& bind) {
+  T value = fallback;
+  Read<T>(sql, bind)->ReadNext(value);
+  return value;
+}
+
+bool SheetMetalTemplate::ReadExists(const char16_t* sql, const Binder& bind) {
+  try {
+    return ReadValue<int32_t>(sql, 0, bind) == 1;
+  } catch (const TemplateErrorException&) {
+    return false;
+  }
+}
+
+void SheetMetalTemplate::Write(const char16_t* sql, const Binder& bind) {
+  MvcSQLite::Statement statement;
+  if (statement.Prepare(m_frame.Working(), sql, true) != SQLITE_OK) {
+    throw TemplateErrorException("a template write could not be prepared: " + CString(sql).ToUtf8());
+  }
+  if (bind) bind(statement);
+  if (m_frame.StepWrite(statement) != SQLITE_DONE) throw TemplateBusyException();
+}
+
+int32_t SheetMetalTemplate::LastInsertId() const {
+  return static_cast<int32_t>(MvcSQLite::LastInsertId(m_frame.Working()));
+}
+
+// ---- header row ----
+
+bool SheetMetalTemplate::IsProtectedCopy() {
+  mvcTemplateInfo info;
+  GetTemplateInfo(info);
+  return info.protected_copy;
+}
+
+bool SheetMetalTemplate::GetShowDetailedCostingData() {
+  mvcTemplateInfo info;
+  GetTemplateInfo(info);
+  return info.show_detailed_costing_data;
+}
+
+std::shared_ptr<SheetMetalTemplateInterface> SheetMetalTemplate::SaveAs(const CString& path, bool asProtectedCopy,
+                                                                        bool showDetailedCostingData) {
+  try {
+    if (m_frame.SaveAs(path, asProtectedCopy, showDetailedCostingData)) {
+      return std::make_shared<SheetMetalTemplate>(m_frame.GetManager(), path, OpenEdit);
+    }
+  } catch (const std::exception&) {
+  }
+  return nullptr;
+}
+
+void SheetMetalTemplate::SetTemplateInfo(const mvcTemplateInfo& info) {
+  MvcSQLite::Statement update;
+  if (update.Prepare(m_frame.Working(),
+                     u"UPDATE Template SET version = @version, units = @units, input_method = @input_method, "
+                     u"currency_name = @currency_name, currency_code = @currency_code, delimiter = @delimiter;",
+                     true) != SQLITE_OK) {
+    throw TemplateBusyException();
+  }
+  update.BindInt("@version", info.version);
+  update.BindInt("@units", info.units);
+  update.BindInt("@input_method", info.input_method);
+  update.BindText("@currency_name", info.currency_name);
+  update.BindText("@currency_code", info.currency_code);
+  update.BindInt("@delimiter", info.delimiter);
+  if (m_frame.StepWrite(update) != SQLITE_DONE) throw TemplateBusyException();
+}
+
+void SheetMetalTemplate::SetDefaultOperation(int32_t kind, int32_t operationId) {
+  const char16_t* column = DefaultOperationColumn(kind);
+  if (kind == 16) ThrowNoPunchDefault();
+  if (!column) throw TemplateErrorException("unknown default-operation kind " + std::to_string(kind));
+  CString sql;
+  sql.Format(u"UPDATE Template SET %s = %I32i;", column, operationId);
+  Write(sql, nullptr);
+}
+
+CString SheetMetalTemplate::GetTemplatePath() { return mvuRemoveInvalidFileNameChars(m_frame.GetTemplatePath()); }
+
+int32_t SheetMetalTemplate::GetInputMethod() { return ReadValue<int32_t>(u"SELECT input_method FROM template;", 0); }
+
+void SheetMetalTemplate::GetTemplateInfo(mvcTemplateInfo& info) {
+  Read<mvcTemplateInfo>(u"SELECT * FROM Template;")->ReadNext(info);
+}
+
+int32_t SheetMetalTemplate::GetDefaultOperation(int32_t kind) {
+  if (kind == 16) ThrowNoPunchDefault();
+  const char16_t* column = DefaultOperationColumn(kind);
+  if (!column) return 0;
+  CString sql;
+  sql.Format(u"SELECT %s FROM Template;", column);
+  return ReadValue<int32_t>(sql, 0);
+}
+
+UnitSystemEnum SheetMetalTemplate::GetUnits() {
+  int32_t units = 0;
+  if (!Read<int32_t>(u"SELECT units FROM Template;")->ReadNext(units)) {
+    throw TemplateErrorException("the sheet-metal template has no header row: " + m_frame.GetTemplatePath().ToUtf8());
+  }
+  return static_cast<UnitSystemEnum>(units);
+}
+
+double SheetMetalTemplate::GetMarkupDiscount() {
+  return ReadValue<double>(u"SELECT markup_discount FROM Template;", 0.0);
+}
+
+void SheetMetalTemplate::SetMarkupDiscount(double value) {
+  CString sql;
+  sql.Format(u"UPDATE Template SET markup_discount = %f;", value);
+  Write(sql, nullptr);
+}
+
+int32_t SheetMetalTemplate::GetMarkupDiscountType() {
+  return ReadValue<int32_t>(u"SELECT markup_discount_type FROM Template;", 0);
+}
+
+void SheetMetalTemplate::SetMarkupDiscountType(int32_t value) {
+  Write(Formatted(u"UPDATE Template SET markup_discount_type = %I32i;", value), nullptr);
+}
+
+int32_t SheetMetalTemplate::GetMarkupDiscountShow() {
+  return ReadValue<int32_t>(u"SELECT markup_discount_show FROM Template;", 0);
+}
+
+void SheetMetalTemplate::SetMarkupDiscountShow(int32_t value) {
+  Write(Formatted(u"UPDATE Template SET markup_discount_show = %I32i;", value), nullptr);
+}
+
+void SheetMetalTemplate::SetProtectedCopy(bool value) {
+  Write(Formatted(u"UPDATE Template SET protected_copy = %I32i;", value ? 1 : 0), nullptr);
+}
+
+int32_t SheetMetalTemplate::GetDelimiter() {
+  mvcTemplateInfo info;
+  GetTemplateInfo(info);
+  return info.delimiter;
+}
+
+// ---- custom operations and setup costs ----
+
+void SheetMetalTemplate::SetCustomOperation(CustomOperationInfo& info) {
+  Write(
+      u"REPLACE INTO CustomOperation VALUES ( @id, @name, @type, @cost, @setup_cost, @setup_distribution, "
+      u"@always_include, @unit_type, @material_class);",
+      [&](MvcSQLite::Statement& s) {
+        BindIdOrNull(s, info.id);
+        Must(s.BindText("@name", info.name));
+        Must(s.BindInt("@type", info.type));
+        Must(s.BindDouble("@cost", info.cost));
+        Must(s.BindDouble("@setup_cost", info.setup_cost));
+        Must(s.BindDouble("@setup_distribution", static_cast<double>(info.setup_distribution)));
+        Must(s.BindInt("@always_include", info.always_include ? 1 : 0));
+        Must(s.BindInt("@unit_type", info.unit_type));
+        Must(s.BindText("@material_class", info.material_class));
+      });
+  if (info.id == 0) info.id = LastInsertId();
+}
+
+void SheetMetalTemplate::SetCustomOperationMaterialClass(const CString& materialClass, const CString& name) {
+  Write(u"UPDATE CustomOperation SET material_class = @material_class WHERE name = @name;",
+        [&](MvcSQLite::Statement& s) {
+          Must(s.BindText("@material_class", materialClass));
+          Must(s.BindText("@name", name));
+        });
+}
+
+void SheetMetalTemplate::SetSetupCost(SetupCostInfo& info) {
+  Write(
+      u"REPLACE INTO CustomOperation ( id, name, type, cost, setup_cost, setup_distribution, always_include ) "
+      u"VALUES ( @id, @name, 0, 0.0, @setup_cost, @setup_distribution, @always_include );",
+      [&](MvcSQLite::Statement& s) {
+        BindIdOrNull(s, info.id);
+        Must(s.BindText("@name", info.name));
+        Must(s.BindDouble("@setup_cost", info.setup_cost));
+        Must(s.BindInt("@setup_distribution", info.setup_distribution));
+        Must(s.BindInt("@always_include", info.always_include ? 1 : 0));
+      });
+  if (info.id == 0) info.id = LastInsertId();
+}
+
+void SheetMetalTemplate::DeleteCustomOperation(int32_t id) {
+  Write(u"DELETE FROM CustomOperation WHERE id = @id;", [&](MvcSQLite::Statement& s) { Must(s.BindInt("@id", id)); });
+}
+
+void SheetMetalTemplate::DeleteSetupCost(int32_t id) { DeleteCustomOperation(id); }
+
+void SheetMetalTemplate::GetCustomOperationMaterialClass(const CString& name, CString& materialClass) {
+  Read<CString>(u"SELECT CustomOperation.material_class FROM CustomOperation WHERE CustomOperation.name = @name;",
+                [&](MvcSQLite::Statement& s) { Must(s.BindText("@name", name)); })
+      ->ReadNext(materialClass);
+}
+
+SheetMetalReader<SetupCostInfo> SheetMetalTemplate::GetSetupCosts() {
+  return Read<SetupCostInfo>(
+      u"SELECT id, name, setup_distribution, setup_cost, always_include FROM CustomOperation WHERE setup_cost > 0.0 OR "
+      u"cost >= 0.0;");
+}
+
+std::unique_ptr<SetupCostInfo> SheetMetalTemplate::GetSetupCost(int32_t id) {
+  return ReadRecord<SetupCostInfo>(
+      u"SELECT id, name, setup_distribution, setup_cost, always_include FROM CustomOperation WHERE id = @id;",
+      [&](MvcSQLite::Statement& s) { Must(s.BindInt("@id", id)); });
+}
+
+bool SheetMetalTemplate::SetupCostNameExists(const CString& name) {
+  return ReadExists(
+      u"SELECT EXISTS(SELECT 1 FROM CustomOperation WHERE TRIM(CustomOperation.name) = @name AND "
+      u"CustomOperation.cost = 0 AND CustomOperation.setup_cost <> 0);",
+      [&](MvcSQLite::Statement& s) { Must(s.BindText("@name", name)); });
+}
+
+bool SheetMetalTemplate::CustomOperationNameExists(const CString& name) {
+  return ReadExists(u"SELECT EXISTS(SELECT 1 FROM CustomOperation WHERE TRIM(CustomOperation.name) = @name);",
+                    [&](MvcSQLite::Statement& s) { Must(s.BindText("@name", name)); });
+}
+
+SheetMetalReader<CustomOperationInfo> SheetMetalTemplate::GetAllCustomOperations() {
+  return Read<CustomOperationInfo>(u"SELECT * FROM CustomOperation;");
+}
+
+int32_t SheetMetalTemplate::GetCustomOperationId(const CString& name) {
+  return ReadValue<int32_t>(u"SELECT id FROM CustomOperation WHERE name = @name;", 0,
+                            [&](MvcSQLite::Statement& s) { Must(s.BindText("@name", name)); });
+}
+
+// ---- rules ----
+
+CString SheetMetalTemplate::GetRuleName(int32_t ruleId) {
+  try {
+    return ReadValue<CString>(u"SELECT name FROM RuleStructureTable WHERE id = @ruleId;", CString(),
+                              [&](MvcSQLite::Statement& s) { Must(s.BindInt("@ruleId", ruleId)); });
+  } catch (const TemplateErrorException&) {
+    return CString();
+  }
+}
+
+int32_t SheetMetalTemplate::GetRuleId(const mvcRuleStructureInfo& rule) {
+  return ReadValue<int32_t>(
+      u"SELECT id FROM RuleStructureTable   WHERE name = @name AND category = @category AND  structure = @structure ;",
+      0, [&](MvcSQLite::Statement& s) {
+        Must(s.BindText("@name", rule.name));
+        Must(s.BindInt("@category", rule.category));
+        Must(s.BindInt("@structure", rule.structure));
+      });
+}
+
+std::unique_ptr<mvcRuleParametersInfo> SheetMetalTemplate::GetRuleParameters(int32_t ruleId) {
+  return ReadRecord<mvcRuleParametersInfo>(u"SELECT * FROM RuleParameters WHERE  RuleID = @RuleId;",
+                                           [&](MvcSQLite::Statement& s) {
+                                             if (ruleId != 0) Must(s.BindInt("@RuleId", ruleId));
+                                           });
+}
+
+SheetMetalReader<mvcRuleStructureInfo> SheetMetalTemplate::GetRules() {
+  return Read<mvcRuleStructureInfo>(u"SELECT id,name, category, structure FROM RuleStructureTable;");
+}
+
+void SheetMetalTemplate::DeleteRule(int32_t id) {
+  Write(u"DELETE FROM RuleStructureTable WHERE id = @id;",
+        [&](MvcSQLite::Statement& s) { Must(s.BindInt("@id", id)); });
+}
+
+void SheetMetalTemplate::DeleteRuleParameters(int32_t ruleId) {
+  Write(u"DELETE FROM RuleParameters WHERE RuleId = @id;",
+        [&](MvcSQLite::Statement& s) { Must(s.BindInt("@id", ruleId)); });
+}
+
+bool SheetMetalTemplate::RuleNameExists(const CString& name) {
+  return ReadExists(u"SELECT EXISTS(SELECT 1 FROM RuleStructureTable WHERE name = @ruleName );",
+                    [&](MvcSQLite::Statement& s) { Must(s.BindText("@ruleName", name)); });
+}
+
+void SheetMetalTemplate::SetRule(mvcRuleStructureInfo& rule) {
+  auto bind = [&](MvcSQLite::Statement& s) {
+    Must(s.BindText("@name", rule.name));
+    Must(s.BindInt("@category", rule.category));
+    Must(s.BindInt("@structure", rule.structure));
+    if (rule.id != 0) Must(s.BindInt("@id", rule.id));
+  };
+  if (rule.id != 0) {
+    Write(
+        u"UPDATE RuleStructureTable SET  name = @name,  category = @category,  structure = @structure WHERE id = @id; ",
+        bind);
+    return;
+  }
+  Write(u"INSERT INTO RuleStructureTable (name,category,structure) VALUES ( @name, @category, @structure);", bind);
+  rule.id = LastInsertId();
+}
+
+void SheetMetalTemplate::SetRuleParameter(const mvcRuleParametersInfo& parameters) {
+  auto bind = [&](MvcSQLite::Statement& s) {
+    Must(s.BindInt("@ParameterNumber", parameters.ParameterNumber));
+    Must(s.BindText("@ParameterNames", parameters.ParameterNames));
+    Must(s.BindInt("@ParameterType", parameters.ParameterType));
+    Must(s.BindText("@ParameterValues", parameters.ParameterValues));
+    Must(s.BindInt("@RuleId", parameters.RuleID));
+    if (parameters.Id != 0) Must(s.BindInt("@ParameterId", parameters.Id));
+  };
+  if (parameters.Id != 0) {
+    Write(
+        u"UPDATE RuleParameters SET  ParameterNumber = @ParameterNumber,  ParameterNames = @ParameterNames,  "
+        u"ParameterType = @ParameterType,  ParameterValues = @ParameterValues, RuleId = @RuleId WHERE Id = "
+        u"@ParameterId; ",
+        bind);
+    return;
+  }
+  Write(
+      u"INSERT INTO RuleParameters (ParameterNumber,ParameterNames,ParameterType,ParameterValues,RuleId) VALUES ( "
+      u"@ParameterNumber, @ParameterNames, @ParameterType,@ParameterValues,@RuleId );",
+      bind);
+}
+
+SheetMetalReader<int32_t> SheetMetalTemplate::GetRuleIdsOfStructure(int32_t structure) {
+  CString sql = u"SELECT id FROM RuleStructureTable ";
+  if (structure != 0) sql += Formatted(u" WHERE structure = %I32i", structure);
+  sql += u";";
+  return Read<int32_t>(sql);
+}
+
+SheetMetalReader<mvcRuleStructureInfo> SheetMetalTemplate::GetRulesOfStructure(int32_t structure) {
+  return Read<mvcRuleStructureInfo>(u"SELECT * FROM RuleStructureTable WHERE structure = @structureid ; ",
+                                    [&](MvcSQLite::Statement& s) {
+                                      if (structure != 0) Must(s.BindInt("@structureid", structure));
+                                    });
+}
+
+int32_t SheetMetalTemplate::GetRuleStructure(int32_t ruleId) {
+  return ReadValue<int32_t>(u"SELECT structure FROM RuleStructureTable WHERE id = @ruleId ; ", 0,
+                            [&](MvcSQLite::Statement& s) {
+                              if (ruleId != 0) Must(s.BindInt("@ruleId", ruleId));
+                            });
+}
+
+bool SheetMetalTemplate::FindRuleByParameters(mvcRuleParametersInfo parameters, int32_t structure, int32_t& ruleId) {
+  ruleId = 0;
+  try {
+    ruleId = ReadValue<int32_t>(
+        u"SELECT id FROM RuleStructureTable, (SELECT ruleId FROM RuleParameters WHERE ParameterNumber = "
+        u"@ParameterNumber AND ParameterNames = @ParameterNames AND ParameterType = @ParameterType AND "
+        u"ParameterValues = @ParameterValues) temp WHERE temp.ruleId = RuleStructureTable.id AND "
+        u"RuleStructureTable.structure = @ruleStructure;",
+        0, [&](MvcSQLite::Statement& s) {
+          Must(s.BindInt("@ParameterNumber", parameters.ParameterNumber));
+          Must(s.BindText("@ParameterNames", parameters.ParameterNames));
+          Must(s.BindInt("@ParameterType", parameters.ParameterType));
+          Must(s.BindText("@ParameterValues", parameters.ParameterValues));
+          Must(s.BindInt("@ruleStructure", structure));
+        });
+  } catch (const TemplateErrorException&) {
+    ruleId = 0;
+  }
+  return ruleId != 0;
+}
+
+// ---- materials ----
+
+int32_t SheetMetalTemplate::FindLibraryMaterial(const mvcMaterialFullInfo& info) {
+  return ReadValue<int32_t>(
+      u"SELECT specific_id FROM MaterialView WHERE specific_name = @specific_name AND general_name = @general_name "
+      u"AND material_db_name = @material_db_name;",
+      0, [&](MvcSQLite::Statement& s) {
+        Must(s.BindText("@specific_name", info.specific_name));
+        Must(s.BindText("@general_name", info.general_name));
+        Must(s.BindText("@material_db_name", info.material_db_name));
+      });
+}
+
+int32_t SheetMetalTemplate::ImportLibraryMaterial(const mvcMaterialFullInfo& info) {
+  FindLibraryMaterial(info);
+  // The view's insert trigger adds only what is missing; an existing library material keeps its data.
+  Write(u"INSERT INTO MaterialView VALUES ( NULL, @specific_name, @mv_id, @density, @general, @material_db_name );",
+        [&](MvcSQLite::Statement& s) {
+          Must(s.BindText("@specific_name", info.specific_name));
+          Must(s.BindInt("@mv_id", info.mv_id));
+          Must(s.BindDouble("@density", info.density));
+          Must(s.BindText("@general", info.general_name));
+          Must(s.BindText("@material_db_name", info.material_db_name));
+        });
+  return FindLibraryMaterial(info);
+}
+
+void SheetMetalTemplate::SetMaterial(mvcMaterialFullInfo& info, int32_t existingId) {
+  const int32_t specificId = ImportLibraryMaterial(info);
+  int32_t oldSpecificId = 0;
+  if (existingId != 0) {
+    oldSpecificId = ReadValue<int32_t>(u"SELECT specific_id FROM Material WHERE Material.id = @material_id;", 0,
+                                       [&](MvcSQLite::Statement& s) { Must(s.BindInt("@material_id", existingId)); });
+    info.id = existingId;
+  }
+  auto bind = [&](MvcSQLite::Statement& s) {
+    BindIdOrNull(s, info.id);
+    Must(s.BindInt("@specific_id", specificId));
+    Must(s.BindText("@name", info.name));
+  };
+  if (info.id == 0) {
+    Write(u"INSERT INTO Material VALUES ( @id, @specific_id, @name );", bind);
+    info.id = LastInsertId();
+    return;
+  }
+  Write(u"UPDATE Material SET specific_id = @specific_id, name = @name WHERE id = @id;", bind);
+  if (oldSpecificId == 0) return;
+  const bool stillUsed = ReadExists(u"SELECT EXISTS(SELECT 1 FROM Material WHERE Material.specific_id = @specific_id);",
+                                    [&](MvcSQLite::Statement& s) { Must(s.BindInt("@specific_id", oldSpecificId)); });
+  if (!stillUsed) {
+    Write(u"DELETE FROM Specific WHERE id = @specificId;",
+          [&](MvcSQLite::Statement& s) { Must(s.BindInt("@specificId", oldSpecificId)); });
+  }
+}
+
+void SheetMetalTemplate::RenameMaterial(int32_t id, const CString& name) {
+  Write(u"UPDATE Material SET name = @name WHERE id = @id;", [&](MvcSQLite::Statement& s) {
+    Must(s.BindText("@name", name));
+    Must(s.BindInt("@id", id));
+  });
+}
+
+void SheetMetalTemplate::DeleteMaterial(int32_t id) {
+  Write(u"DELETE FROM Material WHERE id = @id;", [&](MvcSQLite::Statement& s) { Must(s.BindInt("@id", id)); });
+}
+
+SheetMetalReader<IdNamePair> SheetMetalTemplate::GetMaterialClasses() {
+  return Read<IdNamePair>(
+      u"SELECT General.id, General.name FROM General JOIN MaterialDb ON General.material_db_id = MaterialDb.id ORDER "
+      u"BY CASE MaterialDb.id WHEN 1 THEN 1 WHEN 2 THEN 3 ELSE 2 END; ");
+}
+
+SheetMetalReader<IdNamePair> SheetMetalTemplate::GetMaterialsOfClass(int32_t classId) {
+  return Read<IdNamePair>(
+      u"SELECT M.id, M.name FROM Material AS M JOIN Specific AS S ON M.specific_id = S.id WHERE S.general_id = "
+      u"@general_id;",
+      [&](MvcSQLite::Statement& s) { Must(s.BindInt("@general_id", classId)); });
+}
+
+std::unique_ptr<IdNamePair> SheetMetalTemplate::GetMaterialClassOfMaterial(int32_t materialId) {
+  return ReadRecord<IdNamePair>(
+      u"SELECT General.id, General.name FROM MaterialDb, General, Specific, Material WHERE General.material_db_id = "
+      u"MaterialDb.id AND Specific.general_id = General.id AND Material.specific_id = Specific.id AND Material.id = "
+      u"@material_id;",
+      [&](MvcSQLite::Statement& s) { Must(s.BindInt("@material_id", materialId)); });
+}
+
+namespace {
+constexpr const char16_t* kMaterialFullSelect =
+    u"SELECT M.id, M.name, S.name, S.mv_id, S.density, G.name, D.name FROM Material AS M JOIN Specific AS S ON "
+    u"M.specific_id = S.id JOIN General AS G ON S.general_id = G.id JOIN MaterialDb AS D ON G.material_db_id = D.id ";
+}  // namespace
+
+SheetMetalReader<mvcMaterialFullInfo> SheetMetalTemplate::GetMaterialsFull(int32_t classId) {
+  CString sql = kMaterialFullSelect;
+  if (classId != 0) sql += Formatted(u"AND G.id = %I32i ", classId);
+  return Read<mvcMaterialFullInfo>(sql);
+}
+
+std::unique_ptr<MaterialInfo> SheetMetalTemplate::GetMaterial(int32_t id) {
+  return ReadRecord<MaterialInfo>(u"SELECT * FROM Material WHERE Material.id = @id;",
+                                  [&](MvcSQLite::Statement& s) { Must(s.BindInt("@id", id)); });
+}
+
+std::unique_ptr<mvcMaterialFullInfo> SheetMetalTemplate::GetMaterialFull(int32_t id) {
+  const CString sql = CString(kMaterialFullSelect) + u"WHERE M.id = @id;";
+  return ReadRecord<mvcMaterialFullInfo>(sql, [&](MvcSQLite::Statement& s) { Must(s.BindInt("@id", id)); });
+}
+
+std::unique_ptr<mvcMaterialFullInfo> SheetMetalTemplate::GetMaterialFullByName(const CString& className,
+                                                                               const CString& materialName) {
+  return ReadRecord<mvcMaterialFullInfo>(
+      u"SELECT DISTINCT M.id, M.name, S.name, S.mv_id, S.density, G.name, D.name FROM Material AS M JOIN Specific AS S "
+      u"ON M.specific_id = S.id JOIN General AS G ON S.general_id = G.id JOIN MaterialDb AS D ON G.material_db_id = "
+      u"D.id WHERE G.name = @general_name AND M.name = @material_name;",
+      [&](MvcSQLite::Statement& s) {
+        Must(s.BindText("@general_name", className));
+        Must(s.BindText("@material_name", materialName));
+      });
+}
+
+double SheetMetalTemplate::GetMaterialDensity(int32_t id) {
+  return ReadValue<double>(
+      u"SELECT Specific.density FROM Material JOIN Specific ON Material.specific_id = Specific.id WHERE Material.id = "
+      u"@id;",
+      0.0, [&](MvcSQLite::Statement& s) { Must(s.BindInt("@id", id)); });
+}
+
+std::unique_ptr<NamePair> SheetMetalTemplate::GetMaterialClassAndDatabase(int32_t classId) {
+  return ReadRecord<NamePair>(
+      u"SELECT General.name, MaterialDb.name FROM General, MaterialDb WHERE General.id = @id_general AND "
+      u"General.material_db_id = MaterialDb.id;",
+      [&](MvcSQLite::Statement& s) { Must(s.BindInt("@id_general", classId)); });
+}
+
+std::unique_ptr<std::pair<int32_t, int32_t>> SheetMetalTemplate::GetMaterialIds(const CString& libraryName,
+                                                                                const CString& className,
+                                                                                const CString& specificName) {
+  auto ids = std::make_unique<std::pair<int32_t, int32_t>>(0, 0);
+  try {
+    Read<std::pair<int32_t, int32_t>>(
+        u"SELECT G.id, M.id FROM Material AS M, Specific AS S, General AS G, MaterialDb AS D WHERE D.name = "
+        u"@material_db_name AND D.id = G.material_db_id AND G.name = @general_name AND G.id = S.general_id AND S.name "
+        u"= "
+        u"@specific_name AND S.id = M.specific_id;",
+        [&](MvcSQLite::Statement& s) {
+          Must(s.BindText("@material_db_name", libraryName));
+          Must(s.BindText("@general_name", className));
+          Must(s.BindText("@specific_name", specificName));
+        })
+        ->ReadNext(*ids);
+  } catch (const TemplateErrorException&) {
+    *ids = {0, 0};
+  }
+  return ids;
+}
+
+int32_t SheetMetalTemplate::GetMaterialId(const mvcMaterialFullInfo& names) {
+  try {
+    return ReadValue<int32_t>(
+        u"SELECT Material.id FROM Material, Specific, General, MaterialDb WHERE MaterialDb.name = @material_db_name "
+        u"AND MaterialDb.id = General.material_db_id AND General.name = @general_name AND General.id = "
+        u"Specific.general_id AND Specific.name = @specific_name AND Specific.id = Material.specific_id AND "
+        u"Material.name = @material_name;",
+        0, [&](MvcSQLite::Statement& s) {
+          Must(s.BindText("@material_db_name", names.material_db_name));
+          Must(s.BindText("@general_name", names.general_name));
+          Must(s.BindText("@specific_name", names.specific_name));
+          Must(s.BindText("@material_name", names.name));
+        });
+  } catch (const TemplateErrorException&) {
+    return 0;
+  }
+}
+
+int32_t SheetMetalTemplate::GetMaterialIdByName(const CString& className, const CString& materialName) {
+  return ReadValue<int32_t>(
+      u"SELECT Material.id FROM Material JOIN Specific ON Material.specific_id = Specific.id JOIN General ON "
+      u"Specific.general_id = General.id JOIN MaterialDb ON General.material_db_id = MaterialDb.id WHERE General.name "
+      u"= @general_name AND Material.name = @material_name;",
+      0, [&](MvcSQLite::Statement& s) {
+        Must(s.BindText("@general_name", className));
+        Must(s.BindText("@material_name", materialName));
+      });
+}
+
+int32_t SheetMetalTemplate::GetMaterialClassId(const CString& className) {
+  return ReadValue<int32_t>(
+      u"SELECT General.id FROM General JOIN MaterialDb ON General.material_db_id = MaterialDb.id WHERE General.name = "
+      u"@general_name;",
+      0, [&](MvcSQLite::Statement& s) { Must(s.BindText("@general_name", className)); });
+}
+
+int32_t SheetMetalTemplate::GetMaterialClassIdInDatabase(const CString& libraryName, const CString& className) {
+  return ReadValue<int32_t>(
+      u"SELECT General.id FROM General JOIN MaterialDb ON General.material_db_id = MaterialDb.id WHERE MaterialDb.name "
+      u"= @material_db_name AND General.name = @general_name;",
+      0, [&](MvcSQLite::Statement& s) {
+        Must(s.BindText("@material_db_name", libraryName));
+        Must(s.BindText("@general_name", className));
+      });
+}
+
+bool SheetMetalTemplate::MaterialNameExists(const mvcMaterialFullInfo& names) {
+  return ReadExists(
+      u"SELECT EXISTS(SELECT 1 FROM Material JOIN Specific ON Specific.id = Material.specific_id JOIN General ON "
+      u"General.id = Specific.general_id WHERE TRIM(Material.name) = @material_name AND TRIM(Specific.name) = "
+      u"@specific_name AND TRIM(General.name) = @general_name);",
+      [&](MvcSQLite::Statement& s) {
+        Must(s.BindText("@material_name", names.name));
+        Must(s.BindText("@specific_name", names.specific_name));
+        Must(s.BindText("@general_name", names.general_name));
+      });
+}
+
+// ---- thicknesses ----
+
+void SheetMetalTemplate::SetMetricThickness(ThicknessTuple& thickness) {
+  int32_t& id = std::get<0>(thickness);
+  auto bind = [&](MvcSQLite::Statement& s) {
+    BindIdOrNull(s, id);
+    Must(s.BindDouble("@value", std::get<1>(thickness)));
+  };
+  if (id != 0) {
+    Write(u"UPDATE Thickness SET value = @value WHERE id = @id;", bind);
+    return;
+  }
+  Write(u"INSERT INTO Thickness VALUES ( @id, @value );", bind);
+  id = LastInsertId();
+}
+
+void SheetMetalTemplate::SetEnglishThickness(GaugeTuple& gauge) {
+  int32_t& id = std::get<0>(gauge);
+  auto bind = [&](MvcSQLite::Statement& s) {
+    BindIdOrNull(s, id);
+    Must(s.BindText("@value", std::get<1>(gauge)));
+  };
+  if (id != 0) {
+    Write(u"UPDATE Thickness SET value = @value WHERE id = @id;", bind);
+    return;
+  }
+  Write(u"INSERT INTO Thickness VALUES ( @id, @value );", bind);
+  id = LastInsertId();
+}
+
+void SheetMetalTemplate::DeleteThickness(int32_t id) {
+  Write(u"DELETE FROM Thickness WHERE id = @id;", [&](MvcSQLite::Statement& s) { Must(s.BindInt("@id", id)); });
+}
+
+SheetMetalReader<mvcMetricThicknessInfo> SheetMetalTemplate::GetMaterialThicknesses(int32_t materialId) {
+  return Read<mvcMetricThicknessInfo>(
+      u"SELECT DISTINCT MC.thickness_id, T.value FROM MaterialCost AS MC JOIN Thickness AS T ON MC.thickness_id = T.id "
+      u"WHERE MC.material_id = @material_id ORDER By T.value;",
+      [&](MvcSQLite::Statement& s) { Must(s.BindInt("@material_id", materialId)); });
+}
+
+SheetMetalReader<mvcEnglishThicknessInfo> SheetMetalTemplate::GetMaterialGauges(int32_t materialId) {
+  return Read<mvcEnglishThicknessInfo>(
+      u"SELECT DISTINCT T.id, cast(T.value as Integer) as val, MC.actual_thickness FROM MaterialCost AS MC JOIN "
+      u"Thickness AS T ON MC.thickness_id = T.id WHERE MC.material_id = @material_id AND MC.actual_thickness NOTNULL "
+      u"AND MC.cost NOTNULL ORDER BY val;",
+      [&](MvcSQLite::Statement& s) { Must(s.BindInt("@material_id", materialId)); });
+}
+
+SheetMetalReader<GaugeTuple> SheetMetalTemplate::GetGauges() {
+  return Read<GaugeTuple>(u"SELECT id, cast(value as Integer) as val FROM Thickness ORDER BY val;");
+}
+
+SheetMetalReader<ThicknessTuple> SheetMetalTemplate::GetThicknesses() {
+  return Read<ThicknessTuple>(u"SELECT id, value FROM Thickness ORDER BY value;");
+}
+
+std::unique_ptr<mvcMetricThicknessInfo> SheetMetalTemplate::GetMaterialThickness(int32_t materialId,
+                                                                                 int32_t thicknessId) {
+  return ReadRecord<mvcMetricThicknessInfo>(
+      u"SELECT T.id, T.value FROM MaterialCost AS MC JOIN Thickness AS T ON MC.thickness_id = T.id WHERE "
+      u"MC.material_id = @material_id AND MC.thickness_id = @thickness_id;",
+      [&](MvcSQLite::Statement& s) {
+        Must(s.BindInt("@material_id", materialId));
+        Must(s.BindInt("@thickness_id", thicknessId));
+      });
+}
+
+std::unique_ptr<mvcEnglishThicknessInfo> SheetMetalTemplate::GetMaterialGauge(int32_t materialId, int32_t thicknessId) {
+  return ReadRecord<mvcEnglishThicknessInfo>(
+      u"SELECT T.id, T.value, MC.actual_thickness FROM MaterialCost AS MC JOIN Thickness AS T ON MC.thickness_id = "
+      u"T.id WHERE MC.material_id = @material_id AND MC.thickness_id = @thickness_id AND MC.actual_thickness NOTNULL "
+      u"AND MC.cost NOTNULL;",
+      [&](MvcSQLite::Statement& s) {
+        Must(s.BindInt("@material_id", materialId));
+        Must(s.BindInt("@thickness_id", thicknessId));
+      });
+}
+
+double SheetMetalTemplate::GetThicknessValue(int32_t id) {
+  return ReadValue<double>(u"SELECT value FROM Thickness WHERE Thickness.id = @id;", 0.0,
+                           [&](MvcSQLite::Statement& s) { Must(s.BindInt("@id", id)); });
+}
+
+int32_t SheetMetalTemplate::GetThicknessId(const CString& value) {
+  return ReadValue<int32_t>(u"SELECT id FROM Thickness WHERE Thickness.value = @value;", 0,
+                            [&](MvcSQLite::Statement& s) { Must(s.BindText("@value", value)); });
+}
+
+int32_t SheetMetalTemplate::GetThicknessCount() {
+  try {
+    return ReadValue<int32_t>(u"SELECT COUNT(Thickness.id) FROM Thickness;", 0);
+  } catch (const TemplateErrorException&) {
+    return 0;
+  }
+}
+
+// ---- material costs ----
+
+void SheetMetalTemplate::DeleteMaterialCost(const mvcMaterialCostKey& key) {
+  Write(
+      u"DELETE FROM MaterialCost WHERE material_id = @material_id AND thickness_id = @thickness_id AND x_dimension = "
+      u"@xDim AND y_dimension = @yDim;",
+      [&](MvcSQLite::Statement& s) { BindCostKey(s, key); });
+}
+
+void SheetMetalTemplate::SetMaterialCost(const MaterialCostRow& row, const mvcMaterialCostKey& oldKey) {
+  const mvcMaterialCostKey& key = std::get<0>(row);
+  const bool update = oldKey.material_id != 0 && oldKey.thickness_id != 0 && MaterialCostExists(oldKey);
+  // A write that does not land (a key that is already priced) is reported like every other write, so
+  // the editor never shows a price that was not stored.
+  Write(update ? u"UPDATE MaterialCost SET material_id = @material_id, thickness_id = @thickness_id, id_stock_type = "
+                 u"@stockId , x_dimension = @xDim, y_dimension = @yDim, cost = @cost WHERE material_id = "
+                 u"@old_material_id AND thickness_id = @old_thickness_id AND  x_dimension = @old_x_dimension AND "
+                 u"y_dimension = @old_y_dimension;"
+               : u"INSERT INTO MaterialCost VALUES (@material_id, @thickness_id, @actual_thickness, @stockId , @xDim, "
+                 u"@yDim, @cost);",
+        [&](MvcSQLite::Statement& s) {
+          BindCostKey(s, key);
+          Must(s.BindInt("@stockId", std::get<5>(row)));
+          Must(s.BindDouble("@cost", std::get<6>(row)));
+          if (update) {
+            Must(s.BindInt("@old_material_id", oldKey.material_id));
+            Must(s.BindInt("@old_thickness_id", oldKey.thickness_id));
+            Must(s.BindDouble("@old_x_dimension", oldKey.x_dimension));
+            Must(s.BindDouble("@old_y_dimension", oldKey.y_dimension));
+          }
+        });
+}
+
+void SheetMetalTemplate::SetMaterialCostWithActualThickness(const MaterialCostRowWithActualThickness& row,
+                                                            const mvcMaterialCostKey& oldKey) {
+  const mvcMaterialCostKey& key = std::get<0>(row);
+  const bool update = oldKey.material_id != 0 && oldKey.thickness_id != 0 && MaterialCostExists(oldKey);
+  Write(update
+            ? u"UPDATE MaterialCost SET material_id = @material_id, thickness_id = @thickness_id, actual_thickness = "
+              u"@actual_thickness, id_stock_type = @stock_type_id, x_dimension = @x_dimension, y_dimension = "
+              u"@y_dimension, cost = @cost WHERE material_id = @old_material_id AND thickness_id = @old_thickness_id "
+              u"AND  x_dimension = @old_x_dimension AND y_dimension = @old_y_dimension;"
+            : u"INSERT INTO MaterialCost VALUES (@material_id, @thickness_id, @actual_thickness, @stock_type_id, "
+              u"@x_dimension, @y_dimension, @cost);",
+        [&](MvcSQLite::Statement& s) {
+          Must(s.BindInt("@material_id", key.material_id));
+          Must(s.BindInt("@thickness_id", key.thickness_id));
+          Must(s.BindDouble("@actual_thickness", std::get<5>(row)));
+          Must(s.BindInt("@stock_type_id", std::get<6>(row)));
+          Must(s.BindDouble("@x_dimension", key.x_dimension));
+          Must(s.BindDouble("@y_dimension", key.y_dimension));
+          Must(s.BindDouble("@cost", std::get<7>(row)));
+          if (update) {
+            Must(s.BindInt("@old_material_id", oldKey.material_id));
+            Must(s.BindInt("@old_thickness_id", oldKey.thickness_id));
+            Must(s.BindDouble("@old_x_dimension", oldKey.x_dimension));
+            Must(s.BindDouble("@old_y_dimension", oldKey.y_dimension));
+          }
+        });
+}
+
+SheetMetalReader<mvcStockTypeInfo> SheetMetalTemplate::GetMaterialCostSizes(int32_t materialId, int32_t thicknessId) {
+  return Read<mvcStockTypeInfo>(
+      u"SELECT thickness_id, x_dimension, y_dimension FROM MaterialCost WHERE material_id = @material_id AND "
+      u"thickness_id = @thickness_id AND x_dimension > 0 AND y_dimension > 0;",
+      [&](MvcSQLite::Statement& s) {
+        Must(s.BindInt("@material_id", materialId));
+        Must(s.BindInt("@thickness_id", thicknessId));
+      });
+}
+
+SheetMetalReader<IdNamePair> SheetMetalTemplate::GetMaterialClassesWithCosts() {
+  return Read<IdNamePair>(
+      u"SELECT DISTINCT General.id, General.name FROM MaterialDb, General, Specific, Material, MaterialCost WHERE "
+      u"General.material_db_id = MaterialDb.id AND Specific.general_id = General.id AND Material.specific_id = "
+      u"Specific.id AND EXISTS ( SELECT 1 FROM MaterialCost WHERE Material.id = MaterialCost.material_id );");
+}
+
+SheetMetalReader<IdNamePair> SheetMetalTemplate::GetMaterialsWithCostsOfClass(int32_t classId) {
+  return Read<IdNamePair>(
+      u"SELECT DISTINCT Material.id, Material.name FROM MaterialDb, General, Specific, Material, MaterialCost WHERE "
+      u"General.material_db_id = MaterialDb.id AND Specific.general_id = General.id AND Material.specific_id = "
+      u"Specific.id AND EXISTS ( SELECT 1 FROM MaterialCost WHERE Material.id = MaterialCost.material_id ) AND "
+      u"General.id = @general_id;",
+      [&](MvcSQLite::Statement& s) { Must(s.BindInt("@general_id", classId)); });
+}
+
+SheetMetalReader<MaterialCostRowWithActualThickness> SheetMetalTemplate::GetMaterialCostTableWithActualThickness(
+    const mvcMaterialCostKey& key) {
+  return Read<MaterialCostRowWithActualThickness>(MaterialCostTableForKey(true, key));
+}
+
+SheetMetalReader<MaterialCostRowWithActualThickness> SheetMetalTemplate::GetMaterialCostTableWithActualThicknessFor(
+    int32_t classId, int32_t materialId, int32_t thicknessId, int32_t stockType) {
+  return Read<MaterialCostRowWithActualThickness>(
+      MaterialCostTableFor(true, classId, materialId, thicknessId, stockType));
+}
+
+SheetMetalReader<MaterialCostRow> SheetMetalTemplate::GetMaterialCostTable(const mvcMaterialCostKey& key) {
+  return Read<MaterialCostRow>(MaterialCostTableForKey(false, key));
+}
+
+SheetMetalReader<MaterialCostRow> SheetMetalTemplate::GetMaterialCostTableFor(int32_t classId, int32_t materialId,
+                                                                              int32_t thicknessId, int32_t stockType) {
+  return Read<MaterialCostRow>(MaterialCostTableFor(false, classId, materialId, thicknessId, stockType));
+}
+
+SheetMetalReader<std::tuple<int32_t>> SheetMetalTemplate::GetStockTypes() {
+  return Read<std::tuple<int32_t>>(u"SELECT DISTINCT id_stock_type FROM MaterialCost;");
+}
+
+double SheetMetalTemplate::GetMaterialCostValue(int32_t materialId, int32_t thicknessId) {
+  return ReadValue<double>(
+      u"SELECT cost FROM MaterialCost WHERE material_id = @material_id AND thickness_id = @thickness_id AND cost "
+      u"NOTNULL;",
+      0.0, [&](MvcSQLite::Statement& s) {
+        Must(s.BindInt("@material_id", materialId));
+        Must(s.BindInt("@thickness_id", thicknessId));
+      });
+}
+
+double SheetMetalTemplate::GetMaterialCostOfSize(double x, double y, int32_t materialId, int32_t thicknessId) {
+  return ReadValue<double>(
+      u"SELECT cost FROM MaterialCost WHERE material_id = @material_id AND thickness_id = @thickness_id AND "
+      u"x_dimension = @xDim AND y_dimension = @yDim ;",
+      0.0, [&](MvcSQLite::Statement& s) {
+        BindCostKey(s, {materialId, thicknessId, x, y});
+      });
+}
+
+std::unique_ptr<mvcMaterialCostKey> SheetMetalTemplate::GetMaterialCostKey(int32_t materialId, int32_t thicknessId,
+                                                                           double x, double y) {
+  return ReadRecord<mvcMaterialCostKey>(
+      u"SELECT material_id, thickness_id, x_dimension, y_dimension FROM MaterialCost WHERE material_id = @material_id "
+      u"AND thickness_id = @thickness_id AND x_dimension = @xDim AND y_dimension = @yDim;",
+      [&](MvcSQLite::Statement& s) {
+        BindCostKey(s, {materialId, thicknessId, x, y});
+      });
+}
+
+bool SheetMetalTemplate::MaterialCostExists(const mvcMaterialCostKey& key) {
+  return ReadExists(
+      u"SELECT EXISTS(SELECT 1 FROM MaterialCost WHERE material_id=@material_id AND thickness_id=@thickness_id AND "
+      u"x_dimension = @xDim AND y_dimension = @yDim);",
+      [&](MvcSQLite::Statement& s) { BindCostKey(s, key); });
+}
+
+bool SheetMetalTemplate::MaterialCostOfStockTypeExists(int32_t materialId, int32_t thicknessId, int32_t stockType) {
+  return ReadExists(
+      u"SELECT EXISTS(SELECT 1 FROM MaterialCost WHERE material_id = @material_id AND thickness_id = @thickness_id "
+      u"AND id_stock_type = @id_Stock);",
+      [&](MvcSQLite::Statement& s) {
+        Must(s.BindInt("@material_id", materialId));
+        Must(s.BindInt("@thickness_id", thicknessId));
+        Must(s.BindInt("@id_Stock", stockType));
+      });
+}
+
+bool SheetMetalTemplate::MaterialCostByNamesExists(const CString& className, const CString& materialName,
+                                                   double thickness, int32_t stockType, double x, double y) {
+  CString sql =
+      u"SELECT EXISTS(SELECT 1 FROM MaterialCost JOIN Material ON Material.id = MaterialCost.material_id JOIN "
+      u"Thickness ON Thickness.id = MaterialCost.thickness_id JOIN Specific ON Specific.id = Material.specific_id JOIN "
+      u"General ON General.id = Specific.general_id WHERE General.name=@general_name AND Material.name=@material_name "
+      u"AND MaterialCost.id_stock_type = @idStock ";
+  sql += u"AND Thickness.value = @thickness_value ";
+  // Only a stock type 2 price names a sheet size, which may lie either way round.
+  if (stockType == 2) {
+    sql +=
+        u"AND ( MaterialCost.x_dimension = @XDim AND MaterialCost.y_dimension = @YDim  OR "
+        u"MaterialCost.x_dimension = @YDim AND MaterialCost.y_dimension = @XDim ) ";
+  }
+  sql += u");";
+  return ReadExists(sql, [&](MvcSQLite::Statement& s) {
+    Must(s.BindText("@general_name", className));
+    Must(s.BindText("@material_name", materialName));
+    Must(s.BindInt("@idStock", stockType));
+    Must(s.BindDouble("@thickness_value", thickness));
+    if (stockType == 2) {
+      Must(s.BindDouble("@XDim", x));
+      Must(s.BindDouble("@YDim", y));
+    }
+  });
+}
+
+bool SheetMetalTemplate::ClassHasMaterialCosts(int32_t classId) {
+  return ReadExists(
+      u"SELECT EXISTS(SELECT 1 FROM MaterialCost JOIN Material ON MaterialCost.material_id = Material.id JOIN Specific "
+      u"ON Material.specific_id = Specific.id JOIN General ON Specific.general_id = General.id WHERE General.id = "
+      u"@general_id );",
+      [&](MvcSQLite::Statement& s) { Must(s.BindInt("@general_id", classId)); });
+}
+
+bool SheetMetalTemplate::MaterialHasCosts(int32_t materialId) {
+  return ReadExists(
+      u"SELECT EXISTS(SELECT 1 FROM MaterialCost JOIN Material ON MaterialCost.material_id = Material.id WHERE "
+      u"Material.id = @material_id );",
+      [&](MvcSQLite::Statement& s) { Must(s.BindInt("@material_id", materialId)); });
+}
+
+SheetMetalReader<IdNamePair> SheetMetalTemplate::GetPricedMaterials() {
+  return Read<IdNamePair>(
+      u"SELECT MaterialCost.material_id, Material.name FROM MaterialCost, Material WHERE Material.id = "
+      u"MaterialCost.material_id;");
+}
+
+void SheetMetalTemplate::SetMaterialCostStockType(const mvcMaterialCostKey& key, int32_t stockType) {
+  Write(
+      u"UPDATE MaterialCost SET id_stock_type = @stock_type_id WHERE material_id = @material_id AND thickness_id = "
+      u"@thickness_id AND x_dimension = @xDim AND y_dimension = @yDim;",
+      [&](MvcSQLite::Statement& s) {
+        Must(s.BindInt("@stock_type_id", stockType));
+        BindCostKey(s, key);
+      });
+}
+
+// ---- operations and operation costs ----
+
+void SheetMetalTemplate::SetOperationCostValue(const mvcOperationCostKey& key, double value) {
+  // Only an existing cost row is changed; a key without one stays without one (SetOperationCost adds rows).
+  if (!OperationCostExists(key)) return;
+  Write(
+      u"UPDATE OperationCost SET value = @value WHERE material_id = @material_id AND thickness_id = @thickness_id "
+      u"AND operation_id = @operation_id;",
+      [&](MvcSQLite::Statement& s) {
+        Must(s.BindDouble("@value", value));
+        BindOperationKey(s, key.material_id, key.thickness_id, key.operation_id);
+      });
+}
+
+void SheetMetalTemplate::UpdateOperationMachine(const mvcMachineInfo& info) {
+  Write(
+      u"UPDATE Operation SET name = @name, machine_cost = @machine_cost, labor_cost = @labor_cost, setup_time = "
+      u"@setup_time WHERE id = @id;",
+      [&](MvcSQLite::Statement& s) {
+        Must(s.BindText("@name", info.name));
+        Must(s.BindDouble("@machine_cost", info.machine_cost));
+        Must(s.BindDouble("@labor_cost", info.labor_cost));
+        Must(s.BindDouble("@setup_time", info.setup_time));
+        Must(s.BindInt("@id", info.id));
+      });
+}
+
+std::unique_ptr<mvcMachineInfo> SheetMetalTemplate::GetOperationMachine(int32_t id) {
+  return ReadRecord<mvcMachineInfo>(u"SELECT * FROM Operation WHERE id = @id;",
+                                    [&](MvcSQLite::Statement& s) { Must(s.BindInt("@id", id)); });
+}
+
+void SheetMetalTemplate::SetSetupOperation(mvcOperationInfo& info) {
+  auto bind = [&](MvcSQLite::Statement& s) {
+    BindIdOrNull(s, info.id);
+    Must(s.BindText("@name", info.name));
+    Must(s.BindInt("@type", info.type));
+    Must(s.BindDouble("@setup_cost", info.setup_cost));
+    Must(s.BindInt("@setup_distribution", info.setup_distribution));
+  };
+  if (info.id != 0) {
+    Write(
+        u"UPDATE Operation SET name = @name, type = @type, setup_cost =  @setup_cost, setup_distribution = "
+        u"@setup_distribution WHERE id = @id; ",
+        bind);
+    return;
+  }
+  Write(
+      u"INSERT INTO Operation(id, name, type, setup_cost, setup_distribution) VALUES ( @id, @name, @type, "
+      u"@setup_cost, @setup_distribution);",
+      bind);
+  info.id = LastInsertId();
+}
+
+void SheetMetalTemplate::SetOperation(mvcMachineInfo& info) {
+  auto bind = [&](MvcSQLite::Statement& s) {
+    BindIdOrNull(s, info.id);
+    Must(s.BindText("@name", info.name));
+    Must(s.BindInt("@type", info.type));
+    Must(s.BindDouble("@machine_cost", info.machine_cost));
+    Must(s.BindDouble("@labor_cost", info.labor_cost));
+    Must(s.BindDouble("@setup_time", info.setup_time));
+    Must(s.BindInt("@setup_distribution", info.setup_distribution));
+  };
+  if (info.id != 0) {
+    Write(
+        u"UPDATE Operation SET name = @name, type = @type, machine_cost =  @machine_cost, labor_cost = @labor_cost, "
+        u"setup_time = @setup_time, setup_distribution = @setup_distribution WHERE id = @id; ",
+        bind);
+    return;
+  }
+  Write(
+      u"INSERT INTO Operation VALUES ( @id, @name, @type, NULL, @machine_cost, @labor_cost, @setup_time, "
+      u"@setup_distribution);",
+      bind);
+  info.id = LastInsertId();
+}
+
+void SheetMetalTemplate::DeleteOperation(int32_t id) {
+  Write(u"DELETE FROM Operation WHERE id = @id;", [&](MvcSQLite::Statement& s) { Must(s.BindInt("@id", id)); });
+}
+
+void SheetMetalTemplate::SetOperationName(int32_t type, int32_t id, const CString& name) {
+  if (GetOperation(id)) {
+    Write(u"UPDATE Operation SET name = @name WHERE id = @id;", [&](MvcSQLite::Statement& s) {
+      Must(s.BindText("@name", name));
+      Must(s.BindInt("@id", id));
+    });
+    return;
+  }
+  Write(u"INSERT INTO Operation ( id, name, type, setup_cost, setup_distribution ) VALUES ( @id, @name, @type, 0, 0 );",
+        [&](MvcSQLite::Statement& s) {
+          Must(s.BindInt("@id", id));
+          Must(s.BindText("@name", name));
+          Must(s.BindInt("@type", type));
+        });
+}
+
+void SheetMetalTemplate::SetOperationSetupCost(int32_t /*unused*/, int32_t id, double setupCost) {
+  Write(u"UPDATE Operation SET setup_cost = @setup_cost WHERE id = @id;", [&](MvcSQLite::Statement& s) {
+    Must(s.BindDouble("@setup_cost", setupCost));
+    Must(s.BindInt("@id", id));
+  });
+}
+
+void SheetMetalTemplate::DeleteOperationCost(const mvcOperationCostKey& key) {
+  Write(
+      u"DELETE FROM OperationCost WHERE material_id = @material_id AND operation_id = @operation_id AND "
+      u"thickness_id = @thickness_id;",
+      [&](MvcSQLite::Statement& s) { BindOperationKey(s, key.material_id, key.thickness_id, key.operation_id); });
+}
+
+void SheetMetalTemplate::SetOperationCost(const OperationCostRow& row, const mvcOperationCostKey& oldKey) {
+  const mvcOperationCostKey& key = std::get<0>(row);
+  const bool update =
+      oldKey.material_id != 0 && oldKey.thickness_id != 0 && oldKey.operation_id != 0 && OperationCostExists(oldKey);
+  Write(update ? u"UPDATE OperationCost SET material_id = @material_id, thickness_id = @thickness_id, operation_id = "
+                 u"@operation_id, value = @value, extra_cost = @extra_cost, Unit = @Unit WHERE material_id = "
+                 u"@old_material_id AND thickness_id = @old_thickness_id AND operation_id = @old_operation_id;"
+               : u"INSERT INTO OperationCost VALUES (@material_id, @thickness_id, @operation_id, @value, @extra_cost, "
+                 u"@Unit);",
+        [&](MvcSQLite::Statement& s) {
+          BindOperationKey(s, key.material_id, key.thickness_id, key.operation_id);
+          Must(s.BindDouble("@value", std::get<6>(row)));
+          Must(s.BindDouble("@extra_cost", std::get<7>(row)));
+          Must(s.BindInt("@Unit", std::get<9>(row)));
+          if (update) {
+            Must(s.BindInt("@old_material_id", oldKey.material_id));
+            Must(s.BindInt("@old_thickness_id", oldKey.thickness_id));
+            Must(s.BindInt("@old_operation_id", oldKey.operation_id));
+          }
+        });
+}
+
+SheetMetalReader<mvcOperationInfo> SheetMetalTemplate::GetOperations(int32_t typeSet) {
+  return Read<mvcOperationInfo>(u"SELECT * FROM Operation WHERE " + TypeFilter(typeSet, u"Operation") + u";");
+}
+
+SheetMetalReader<mvcMachineInfo> SheetMetalTemplate::GetOperationMachines(int32_t typeSet) {
+  return Read<mvcMachineInfo>(u"SELECT * FROM Operation WHERE " + TypeFilter(typeSet, u"Operation") + u";");
+}
+
+SheetMetalReader<mvcOperationInfo> SheetMetalTemplate::GetType4Operations() {
+  return Read<mvcOperationInfo>(u"SELECT * FROM Operation WHERE type = 4;");
+}
+
+SheetMetalReader<mvcMetricThicknessInfo> SheetMetalTemplate::GetOperationThicknesses(int32_t materialId, int32_t type,
+                                                                                     int32_t operationId) {
+  CString sql = u"select DISTINCT T.id, T.value from operationcost oc, ";
+  sql += operationId != 0 ? u"operation temp, " : u"(select id from operation where type = @operation_type)temp,";
+  sql += u"thickness T where temp.id =  oc.operation_id and oc.thickness_id = T.id ";
+  if (materialId != 0) sql += Formatted(u" and oc.material_id = %I32i ", materialId);
+  if (operationId != 0) sql += Formatted(u" AND temp.id = %I32i ", operationId);
+  sql += u"ORDER BY T.value";
+  return Read<mvcMetricThicknessInfo>(sql, [&](MvcSQLite::Statement& s) {
+    if (operationId == 0) Must(s.BindInt("@operation_type", type));
+  });
+}
+
+SheetMetalReader<mvcEnglishThicknessInfo> SheetMetalTemplate::GetOperationGauges(int32_t materialId, int32_t typeSet,
+                                                                                 int32_t operationId) {
+  CString sql =
+      u"SELECT DISTINCT T.id, cast(T.value as Integer) as val FROM operationCost AS MC JOIN Thickness AS T ON "
+      u"MC.thickness_id = T.id, operation WHERE MC.material_id = @material_id AND operation.id = MC.operation_id ";
+  if (operationId != 0) {
+    sql += Formatted(u" AND operation.id = %I32i ", operationId);
+  } else {
+    sql += u" AND (" + TypeFilter(typeSet, u"operation") + u") ";
+  }
+  sql += u"ORDER BY val";
+  return Read<mvcEnglishThicknessInfo>(sql,
+                                       [&](MvcSQLite::Statement& s) { Must(s.BindInt("@material_id", materialId)); });
+}
+
+SheetMetalReader<OperationCostRow> SheetMetalTemplate::GetOperationCostTable(int32_t classId, int32_t materialId,
+                                                                             int32_t thicknessId, int32_t operationId,
+                                                                             int32_t typeSet) {
+  CString sql =
+      u"SELECT Material.id, Thickness.id, Operation.id, General.id, General.name, Material.name, Thickness.value, "
+      u"Operation.name, OperationCost.value, OperationCost.extra_cost, Operation.type, OperationCost.Unit FROM "
+      u"Material JOIN Thickness JOIN Operation JOIN OperationCost ON Material.id = OperationCost.material_id AND "
+      u"Thickness.id = OperationCost.thickness_id AND Operation.id = OperationCost.operation_id, Specific, General "
+      u"WHERE Material.specific_id = Specific.id AND Specific.general_id = General.id ";
+  sql += OperationCostFilters(classId, materialId, thicknessId, operationId, typeSet);
+  return Read<OperationCostRow>(sql);
+}
+
+SheetMetalReader<OperationCostRow> SheetMetalTemplate::GetMissingOperationCosts(int32_t classId, int32_t materialId,
+                                                                                int32_t thicknessId,
+                                                                                int32_t operationId, int32_t typeSet) {
+  CString sql =
+      u"SELECT Material.id, Thickness.id, Operation.id, General.id, General.name, Material.name, Thickness.value, "
+      u"Operation.name, OperationCost.value FROM Material JOIN Thickness JOIN Operation LEFT JOIN OperationCost ON "
+      u"Material.id = OperationCost.material_id AND Thickness.id = OperationCost.thickness_id AND Operation.id = "
+      u"OperationCost.operation_id, Specific, General WHERE Material.specific_id = Specific.id AND "
+      u"Specific.general_id = General.id AND OperationCost.value IS NULL AND EXISTS ( SELECT 1 FROM MaterialCost "
+      u"WHERE Material.id = MaterialCost.material_id ) ";
+  sql += OperationCostFilters(classId, materialId, thicknessId, operationId, typeSet);
+  return Read<OperationCostRow>(sql);
+}
+
+bool SheetMetalTemplate::MissingOperationCostExists(int32_t classId, int32_t materialId, int32_t thicknessId,
+                                                    int32_t operationId, int32_t typeSet) {
+  try {
+    CString sql =
+        u"SELECT EXISTS( SELECT 1  FROM Material, Thickness, Operation, MaterialCost LEFT JOIN OperationCost ON "
+        u"Material.id = OperationCost.material_id AND Thickness.id = OperationCost.thickness_id AND Operation.id = "
+        u"OperationCost.operation_id, Specific, General WHERE Material.specific_id = Specific.id AND "
+        u"Specific.general_id = General.id AND OperationCost.value IS NULL AND EXISTS ( SELECT 1 FROM MaterialCost "
+        u"WHERE Material.id = MaterialCost.material_id ) ";
+    if (classId != 0) sql += u"AND General.id = @general_id ";
+    if (materialId != 0) sql += u"AND Material.id = @material_id ";
+    if (thicknessId != 0) sql += u"AND Thickness.id = @thickness_id ";
+    if (operationId != 0) {
+      sql += u"AND Operation.id = @operation_id ";
+    } else {
+      sql += u"AND (" + TypeFilter(typeSet, u"Operation") + u") ";
+    }
+    sql += u");";
+    return ReadExists(sql, [&](MvcSQLite::Statement& s) {
+      if (classId != 0) Must(s.BindInt("@general_id", classId));
+      if (materialId != 0) Must(s.BindInt("@material_id", materialId));
+      if (thicknessId != 0) Must(s.BindInt("@thickness_id", thicknessId));
+      if (operationId != 0) Must(s.BindInt("@operation_id", operationId));
+    });
+  } catch (const TemplateErrorException&) {
+    return false;
+  }
+}
+
+std::unique_ptr<mvcOperationInfo> SheetMetalTemplate::GetOperation(int32_t id) {
+  return ReadRecord<mvcOperationInfo>(u"SELECT * FROM Operation WHERE id = @id;",
+                                      [&](MvcSQLite::Statement& s) { Must(s.BindInt("@id", id)); });
+}
+
+int32_t SheetMetalTemplate::GetOperationIdByName(const CString& name) {
+  // An equality (blind to ASCII letter case, as the name lookup always was): "%" and "_" in a name are
+  // ordinary characters and never select another operation.
+  return ReadValue<int32_t>(u"SELECT id FROM Operation WHERE name = @name COLLATE NOCASE;", 0,
+                            [&](MvcSQLite::Statement& s) { Must(s.BindText("@name", name)); });
+}
+
+double SheetMetalTemplate::GetOperationCostValue(int32_t materialId, int32_t thicknessId, int32_t operationId) {
+  return ReadValue<double>(
+      u"SELECT value FROM OperationCost WHERE material_id = @material_id AND thickness_id = @thickness_id AND "
+      u"operation_id = @operation_id;",
+      0.0, [&](MvcSQLite::Statement& s) { BindOperationKey(s, materialId, thicknessId, operationId); });
+}
+
+int32_t SheetMetalTemplate::GetOperationCostUnit(int32_t materialId, int32_t thicknessId, int32_t operationId) {
+  return ReadValue<int32_t>(
+      u"SELECT unit FROM OperationCost WHERE material_id = @material_id AND thickness_id = @thickness_id AND "
+      u"operation_id = @operation_id;",
+      0, [&](MvcSQLite::Statement& s) { BindOperationKey(s, materialId, thicknessId, operationId); });
+}
+
+double SheetMetalTemplate::GetOperationExtraCost(int32_t materialId, int32_t thicknessId, int32_t operationId) {
+  return ReadValue<double>(
+      u"SELECT extra_cost FROM OperationCost WHERE material_id = @material_id AND thickness_id = @thickness_id AND "
+      u"operation_id = @operation_id;",
+      0.0, [&](MvcSQLite::Statement& s) { BindOperationKey(s, materialId, thicknessId, operationId); });
+}
+
+bool SheetMetalTemplate::OperationCostExists(const mvcOperationCostKey& key) {
+  return ReadExists(
+      u"SELECT EXISTS(SELECT 1 FROM OperationCost WHERE material_id=@material_id AND operation_id=@operation_id AND "
+      u"thickness_id=@thickness_id);",
+      [&](MvcSQLite::Statement& s) { BindOperationKey(s, key.material_id, key.thickness_id, key.operation_id); });
+}
+
+int32_t SheetMetalTemplate::GetCutOperationCount() {
+  try {
+    return ReadValue<int32_t>(u"SELECT COUNT(type) FROM Operation WHERE type = 1 OR type = 2;", 0);
+  } catch (const TemplateErrorException&) {
+    return 0;
+  }
+}
+
+bool SheetMetalTemplate::OperationNameExists(const CString& name, int32_t type) {
+  return ReadExists(
+      u"SELECT EXISTS(SELECT 1 FROM Operation WHERE TRIM(Operation.name) = @name AND Operation.type = @type );",
+      [&](MvcSQLite::Statement& s) {
+        Must(s.BindText("@name", name));
+        Must(s.BindInt("@type", type));
+      });
+}
+
+bool SheetMetalTemplate::OperationCostByIdsExists(int32_t materialId, int32_t thicknessId, int32_t operationId) {
+  return ReadExists(
+      u"SELECT EXISTS(SELECT 1 FROM OperationCost WHERE material_id = @userNameId AND thickness_id = @thicknessId AND "
+      u"operation_id = @OperationId)",
+      [&](MvcSQLite::Statement& s) {
+        Must(s.BindInt("@userNameId", materialId));
+        Must(s.BindInt("@thicknessId", thicknessId));
+        Must(s.BindInt("@OperationId", operationId));
+      });
+}
+
+// ---- reduced copy ----
+
+namespace {
+
+// A connection closed with its scope.
+struct ConnectionHolder {
+  sqlite3* db = nullptr;
+  ~ConnectionHolder() { MvcSQLite::CloseDatabase(db); }
+};
+
+bool Run(sqlite3* db, const char16_t* sql, const std::function<void(MvcSQLite::Statement&)>& bind = nullptr) {
+  MvcSQLite::Statement statement;
+  if (statement.Prepare(db, sql) != SQLITE_OK) return false;
+  if (bind) bind(statement);
+  return statement.Step() == SQLITE_DONE;
+}
+
+// A temporary table of the ids to keep; a repeated id is simply there already.
+bool MakeIdTable(sqlite3* db, const char16_t* name, const std::vector<int32_t>& ids) {
+  CString create;
+  create.Format(u"CREATE TEMP TABLE %s ( id INTEGER PRIMARY KEY );", name);
+  if (!Run(db, create)) return false;
+  CString insertSql;
+  insertSql.Format(u"INSERT INTO %s VALUES ( @element );", name);
+  MvcSQLite::Statement insert;
+  if (insert.Prepare(db, insertSql) != SQLITE_OK) return false;
+  for (int32_t id : ids) {
+    insert.Reset();
+    insert.BindInt("@element", id);
+    insert.Step();
+  }
+  return true;
+}
+
+}  // namespace
+
+// The reduced copy is made from an image of the working database as this connection sees it, edits
+// not yet saved included: a backup would be refused while the working copy holds its write transaction,
+// and an image in memory leaves no temporary file behind.
+std::vector<uint8_t> SheetMetalTemplate::ExportUsedDataToBuffer(const SheetMetalUsedData& used) {
+  ConnectionHolder copy;
+  {
+    sqlite3_int64 size = 0;
+    unsigned char* image = ::sqlite3_serialize(m_frame.Working(), "main", &size, 0);
+    if (!image) return {};
+    if (MvcSQLite::OpenDatabase(copy.db, CString()) != SQLITE_OK) {
+      ::sqlite3_free(image);
+      return {};
+    }
+    // The copy owns the image from here on, also when it refuses it.
+    if (::sqlite3_deserialize(copy.db, "main", image, size, size,
+                              SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_RESIZEABLE) != SQLITE_OK) {
+      return {};
+    }
+  }
+  {
+    sqlite3* db = copy.db;
+    if (!Run(db, u"BEGIN IMMEDIATE;")) return {};
+
+    int32_t specificId = 0, generalId = 0, libraryId = 0;
+    {
+      MvcSQLite::Query query;
+      if (query.Prepare(db,
+                        u"SELECT Specific.id, General.id, MaterialDb.id FROM Material JOIN Specific ON "
+                        u"Material.specific_id = Specific.id JOIN General ON Specific.general_id = General.id JOIN "
+                        u"MaterialDb ON General.material_db_id = MaterialDb.id WHERE Material.id = @id;") !=
+          SQLITE_OK) {
+        throw TemplateErrorException("the material of a reduced copy could not be read");
+      }
+      query.BindInt("@id", used.material_id);
+      if (query.Step() == SQLITE_ROW) {
+        specificId = query.GetInt(0);
+        generalId = query.GetInt(1);
+        libraryId = query.GetInt(2);
+      }
+    }
+    auto bindId = [](int32_t id) { return [id](MvcSQLite::Statement& s) { s.BindInt("@id", id); }; };
+    auto bindKey = [&](MvcSQLite::Statement& s) {
+      s.BindInt("@material_id", used.material_id);
+      s.BindInt("@thickness_id", used.thickness_id);
+    };
+    // A reduction that stops half way would put more (or other) rows into the document than the part
+    // uses; then no copy is made at all.
+    const bool reduced =
+        Run(db, u"DELETE FROM Material WHERE id != @id;", bindId(used.material_id)) &&
+        Run(db, u"DELETE FROM Specific WHERE id != @id;", bindId(specificId)) &&
+        Run(db, u"DELETE FROM General WHERE id != @id;", bindId(generalId)) &&
+        Run(db, u"DELETE FROM MaterialDb WHERE id != @id;", bindId(libraryId)) &&
+        Run(db, u"DELETE FROM Thickness WHERE id != @id", bindId(used.thickness_id)) &&
+        Run(db, u"DELETE FROM MaterialCost WHERE material_id != @material_id OR thickness_id != @thickness_id;",
+            bindKey) &&
+        MakeIdTable(db, u"OperationsToLeave", used.operation_ids) &&
+        Run(db, u"DELETE FROM Operation WHERE id NOT IN OperationsToLeave;") &&
+        Run(db,
+            u"DELETE FROM OperationCost WHERE material_id != @material_id OR thickness_id != @thickness_id OR "
+            u"operation_id NOT IN OperationsToLeave;",
+            bindKey) &&
+        Run(db, u"DROP TABLE OperationsToLeave;") && MakeIdTable(db, u"CustomToLeave", used.custom_operation_ids) &&
+        MakeIdTable(db, u"SetupToLeave", used.setup_ids) &&
+        Run(db, u"DELETE FROM CustomOperation WHERE id NOT IN CustomToLeave AND id NOT IN SetupToLeave;") &&
+        Run(db, u"DROP TABLE CustomToLeave;") && Run(db, u"DROP TABLE SetupToLeave;") &&
+        Run(db, u"UPDATE Template SET read_only=0;") && MvcSQLite::RunScript(db, u"COMMIT;VACUUM;") == SQLITE_OK;
+    if (!reduced) return {};
+  }
+  sqlite3_int64 size = 0;
+  unsigned char* reducedImage = ::sqlite3_serialize(copy.db, "main", &size, 0);
+  if (!reducedImage) return {};
+  std::vector<uint8_t> bytes(reducedImage, reducedImage + size);
+  ::sqlite3_free(reducedImage);
+  return bytes;
+}
+
+}  // namespace Weldment

@@ -1,0 +1,36 @@
+-- Machining template version 1 to 2: the template-wide setup time moves onto every machine and cutting
+-- machine, with a setup distribution; cost rows gain comments; protected copies get their flag.
+CREATE TABLE Template_temp ( version INTEGER NOT NULL, units INTEGER NOT NULL, currency_name TEXT NOT NULL, currency_code TEXT NOT NULL, delimiter INTEGER NOT NULL, shop_rate REAL, calculation_cost_method TEXT, default_cut_id INTEGER REFERENCES CutOperation, read_only INTEGER, override_shop_rate INTEGER, doc_type INTEGER, protected_copy INTEGER );
+INSERT INTO Template_temp SELECT version, units, currency_name, currency_code, delimiter, shop_rate, calculation_cost_method, default_cut_id, read_only, override_shop_rate, doc_type, 0 FROM Template;
+CREATE TABLE Machine_temp ( id INTEGER PRIMARY KEY, operation_type INTEGER NOT NULL, name TEXT NOT NULL, machine_cost REAL, labor_cost REAL, max_rpm REAL, setup_time REAL, orientation_time REAL, setup_distribution INTEGER NOT NULL );
+INSERT INTO Machine_temp SELECT id, operation_type, name, machine_cost, labor_cost, max_rpm, 0.0, 0.0, 2 FROM Machine;
+UPDATE Machine_temp SET orientation_time = (SELECT setup_time FROM Template) WHERE orientation_time = 0.0;
+DROP TABLE Machine;
+ALTER TABLE Machine_temp RENAME TO Machine;
+CREATE TABLE CutOperation_temp ( id INTEGER PRIMARY KEY, name TEXT NOT NULL, machine_cost REAL, labor_cost REAL, setup_time REAL, setup_distribution INTEGER NOT NULL );
+INSERT INTO CutOperation_temp SELECT id, name, machine_cost, labor_cost, 0.0, 2 FROM CutOperation;
+UPDATE CutOperation_temp SET setup_time = (SELECT setup_time FROM Template) WHERE setup_time = 0.0;
+DROP TABLE CutOperation;
+ALTER TABLE CutOperation_temp RENAME TO CutOperation;
+DROP TABLE Template;
+ALTER TABLE Template_temp RENAME TO Template;
+CREATE TABLE DrillOperationCost_temp ( id INTEGER PRIMARY KEY, id_material INTEGER, id_stock_type INTEGER, id_operation INTEGER, tool_type INTEGER NOT NULL, D REAL, Fr REAL, S REAL, Comments TEXT, FOREIGN KEY( id_material, id_stock_type ) REFERENCES Block( id_material, id_stock_type ) ON DELETE CASCADE ON UPDATE CASCADE, FOREIGN KEY( id_operation ) REFERENCES Machine( id ) ON DELETE CASCADE ON UPDATE CASCADE );
+INSERT OR IGNORE INTO DrillOperationCost_temp SELECT DrillOperationCost.id, Block.id_material, Block.id_stock_type, DrillOperationCost.id_operation, DrillOperationCost.tool_type, DrillOperationCost.D, DrillOperationCost.Fr, DrillOperationCost.S, NULL FROM Block, DrillOperationCost WHERE DrillOperationCost.id_material = Block.id_material;
+DROP TABLE DrillOperationCost;
+ALTER TABLE DrillOperationCost_temp RENAME TO DrillOperationCost;
+CREATE TABLE MillOperationCost_temp ( id INTEGER PRIMARY KEY, id_material INTEGER, id_stock_type INTEGER, id_operation INTEGER, tool_type INTEGER NOT NULL, surface_finish INTEGER NOT NULL, D REAL, Fr REAL, S REAL, depth REAL, r REAL, Comments TEXT, FOREIGN KEY( id_material, id_stock_type ) REFERENCES Block( id_material, id_stock_type ) ON DELETE CASCADE ON UPDATE CASCADE, FOREIGN KEY( id_operation ) REFERENCES Machine( id ) ON DELETE CASCADE ON UPDATE CASCADE );
+INSERT OR IGNORE INTO MillOperationCost_temp SELECT MillOperationCost.id, Block.id_material, Block.id_stock_type, MillOperationCost.id_operation, MillOperationCost.tool_type, MillOperationCost.surface_finish, MillOperationCost.D, MillOperationCost.Fr, MillOperationCost.S, MillOperationCost.depth, MillOperationCOst.r, NULL FROM Block, MillOperationCost WHERE Block.id_material = MillOperationCost.id_material;
+DROP TABLE MillOperationCost;
+ALTER TABLE MillOperationCost_temp RENAME TO MillOperationCost;
+CREATE TABLE TurnOperationCost_temp ( id INTEGER PRIMARY KEY, id_material INTEGER, id_stock_type INTEGER, id_operation INTEGER, tool_type INTEGER NOT NULL, surface_finish INTEGER NOT NULL, H REAL, Fr REAL, S REAL, depth REAL, r REAL, Comments TEXT, FOREIGN KEY( id_material, id_stock_type ) REFERENCES Cylinder( id_material, id_stock_type ) ON DELETE CASCADE ON UPDATE CASCADE, FOREIGN KEY( id_operation ) REFERENCES Machine( id ) ON DELETE CASCADE ON UPDATE CASCADE );
+INSERT OR IGNORE INTO TurnOperationCost_temp SELECT TurnOperationCost.id,Cylinder.id_material, Cylinder.id_stock_type, TurnOperationCost.id_operation, TurnOperationCost.tool_type, TurnOperationCost.surface_finish, TurnOperationCost.H, TurnOperationCost.Fr, TurnOperationCost.S, TurnOperationCost.depth, TurnOperationCost.r, NULL FROM Cylinder,TurnOperationCost WHERE Cylinder.id_material = TurnOperationCost.id_material;
+DROP TABLE TurnOperationCost;
+ALTER TABLE TurnOperationCost_temp RENAME TO TurnOperationCost;
+CREATE TRIGGER OnCutOperationRemoved AFTER DELETE ON CutOperation BEGIN DELETE FROM CutOperationCost WHERE id_operation = old.id; END;
+CREATE TRIGGER OnInsertIntoDrillOperationCost AFTER INSERT ON DrillOperationCost BEGIN INSERT OR IGNORE INTO Block VALUES( new.id_material, new.id_stock_type, NULL ); END;
+CREATE TRIGGER OnUpdateOfDrillOperationCost AFTER UPDATE ON DrillOperationCost BEGIN UPDATE OR IGNORE Block SET id_material = new.id_material, id_stock_type = new.id_stock_type WHERE id_material = old.id_material AND id_stock_type = old.id_stock_type; END;
+CREATE TRIGGER OnInsertIntoMillOperationCost AFTER INSERT ON MillOperationCost BEGIN INSERT OR IGNORE INTO Block VALUES( new.id_material, new.id_stock_type, NULL ); END;
+CREATE TRIGGER OnInsertIntoTurnOperationCost AFTER INSERT ON TurnOperationCost BEGIN INSERT OR IGNORE INTO Cylinder VALUES( new.id_material, new.id_stock_type, NULL ); END;
+CREATE TRIGGER OnUpdateOfMillOperationCost AFTER UPDATE ON MillOperationCost BEGIN UPDATE OR IGNORE Block SET id_material = new.id_material, id_stock_type = new.id_stock_type WHERE id_material = old.id_material AND id_stock_type = old.id_stock_type; END;
+CREATE TRIGGER OnUpdateOfTurnOperationCost AFTER UPDATE ON TurnOperationCost BEGIN UPDATE OR IGNORE Cylinder SET id_material = new.id_material, id_stock_type = new.id_stock_type WHERE id_material = old.id_material AND id_stock_type = old.id_stock_type; END;
+CREATE TRIGGER OnMachineRemoved AFTER DELETE ON Machine BEGIN DELETE FROM DrillOperationCost WHERE id_operation = old.id AND (old.operation_type & ( 1 << 0 ) ); DELETE FROM MillOperationCost WHERE id_operation = old.id AND (old.operation_type & ( 1 << 1 ) ); DELETE FROM TurnOperationCost WHERE id_operation = old.id AND (old.operation_type & ( 1 << 2 ) ); END;

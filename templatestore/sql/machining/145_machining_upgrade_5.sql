@@ -1,0 +1,17 @@
+-- Machining template version 4 to 5: the detailed-costing flag of protected copies, the tool engagement
+-- ratio of milling costs and the material class of custom operations. Unit types were given their
+-- defaults by the upgrade to version 3 and may have been edited since, so they are kept as stored.
+CREATE TABLE Template_temp ( version INTEGER NOT NULL, units INTEGER NOT NULL, currency_name TEXT NOT NULL, currency_code TEXT NOT NULL, delimiter INTEGER NOT NULL, shop_rate REAL, calculation_cost_method TEXT, default_cut_id INTEGER REFERENCES CutOperation, read_only INTEGER, override_shop_rate INTEGER, doc_type INTEGER, protected_copy INTEGER, plastic_default_machine_id INTEGER REFERENCES PlasticMachine, casting_default_machine_id INTEGER REFERENCES CastingMachine, additive_default_machine_id INTEGER REFERENCES AdditiveMfgMachine, markup_discount REAL NULL, markup_discount_type INTEGER NULL, markup_discount_show INTEGER NULL, plastic_default_runner_id INTEGER REFERENCES PlasticStockData, endcut_default_machine_id INTEGER REFERENCES EndCutMachine, show_detailed_costing_data INTEGER );
+INSERT INTO Template_temp SELECT version, units, currency_name, currency_code, delimiter, shop_rate, calculation_cost_method, default_cut_id, read_only, override_shop_rate, doc_type, protected_copy, plastic_default_machine_id, casting_default_machine_id, additive_default_machine_id, markup_discount, markup_discount_type, markup_discount_show, plastic_default_runner_id, endcut_default_machine_id, 1 FROM Template;
+DROP TABLE Template;
+ALTER TABLE Template_temp RENAME TO Template;
+CREATE TABLE MillOperationCost_temp ( id INTEGER PRIMARY KEY, id_material INTEGER, id_stock_type INTEGER, id_operation INTEGER, tool_type INTEGER NOT NULL, surface_finish INTEGER NOT NULL, D REAL, Fr REAL, S REAL, depth REAL, r REAL, tool_engagement_ratio REAL, Comments TEXT, FOREIGN KEY( id_material, id_stock_type ) REFERENCES Block( id_material, id_stock_type ) ON DELETE CASCADE ON UPDATE CASCADE, FOREIGN KEY( id_operation ) REFERENCES Machine( id ) ON DELETE CASCADE ON UPDATE CASCADE );
+INSERT OR IGNORE INTO MillOperationCost_temp SELECT MillOperationCost.id, Block.id_material, Block.id_stock_type, MillOperationCost.id_operation, MillOperationCost.tool_type, MillOperationCost.surface_finish, MillOperationCost.D, MillOperationCost.Fr, MillOperationCost.S, MillOperationCost.depth, MillOperationCost.r, 100, MillOperationCost.Comments FROM Block, MillOperationCost WHERE Block.id_material = MillOperationCost.id_material;
+DROP TABLE MillOperationCost;
+ALTER TABLE MillOperationCost_temp RENAME TO MillOperationCost;
+CREATE TRIGGER OnInsertIntoMillOperationCost AFTER INSERT ON MillOperationCost BEGIN INSERT OR IGNORE INTO Block VALUES( new.id_material, new.id_stock_type, NULL ); END;
+CREATE TRIGGER OnUpdateOfMillOperationCost AFTER UPDATE ON MillOperationCost BEGIN UPDATE OR IGNORE Block SET id_material = new.id_material, id_stock_type = new.id_stock_type WHERE id_material = old.id_material AND id_stock_type = old.id_stock_type; END;
+CREATE TABLE CustomOperation_temp ( id INTEGER PRIMARY KEY NULL, name TEXT NOT NULL, type INTEGER NOT NULL, cost REAL NOT NULL, setup_cost REAL NOT NULL, setup_distribution INTEGER NOT NULL, always_include INTEGER NOT NULL, unit_type INTEGER NULL, material_class INTEGER );
+INSERT INTO CustomOperation_temp SELECT id, name, type, cost, setup_cost, setup_distribution, always_include, unit_type, 0 FROM CustomOperation;
+DROP TABLE CustomOperation;
+ALTER TABLE CustomOperation_temp RENAME TO CustomOperation;
