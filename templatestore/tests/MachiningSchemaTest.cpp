@@ -214,13 +214,11 @@ const TriggerCase kTriggerCases[] = {
      "INSERT INTO EndCutMachine VALUES ( 1, 'Saw', 10, 20, 5, 1, 2 ); INSERT INTO EndCutOperationCost VALUES ( NULL, "
      "1, 1, 120 ); DELETE FROM EndCutMachine;",
      "SELECT (SELECT count(*) FROM EndCutOperationCost) * 10 + (SELECT endcut_default_machine_id FROM Template);", 1},
-    // The bar trigger still compares the bar's library material id with Material ids (its body dates from
-    // bars of machining materials); it is kept as template files carry it. A machining material without
-    // stock whose id equals the library material id goes with the bar.
-    {"deleting a bar removes a stockless material of the same id",
+    // A bar's material id is a library material id: a machining material that shares the number stays.
+    {"deleting a bar keeps a stockless machining material of the same id",
      "INSERT INTO Material VALUES ( 3, 1, 'No stock yet' );"
      "INSERT INTO Bar VALUES ( 3, 'Brass', 4, 'DIN', 'Round', '20', 2, 3000, 12 ); DELETE FROM Bar;",
-     "SELECT count(*) FROM Material WHERE id = 3;", 0},
+     "SELECT count(*) FROM Material WHERE id = 3;", 1},
     {"deleting a rule removes its parameters",
      "INSERT INTO RuleStructureTable VALUES ( 1, 'Rule', 1, 1 ); INSERT INTO RuleParameters VALUES ( NULL, 1, 'a', 1, "
      "'x', 1 ); INSERT INTO RuleParameters VALUES ( NULL, 2, 'b', 1, 'y', 1 ); DELETE FROM RuleStructureTable;",

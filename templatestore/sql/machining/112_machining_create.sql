@@ -75,7 +75,9 @@ CREATE TRIGGER OnInsertIntoCutOperationCost AFTER INSERT ON CutOperationCost BEG
 CREATE TRIGGER OnUpdateOfCutOperationCost AFTER UPDATE ON CutOperationCost BEGIN UPDATE OR IGNORE Plate SET id_material = new.id_material, id_stock_type = new.id_stock_type, id_thickness = new.id_thickness WHERE id_material = old.id_material AND id_stock_type = old.id_stock_type AND id_thickness = old.id_thickness; END;
 CREATE TRIGGER OnRemoveLibraryFeature AFTER DELETE ON LibraryFeature BEGIN DELETE FROM LibraryFeatureCost WHERE LibraryFeatureCost.id_operation = old.id; END;
 CREATE TRIGGER OnInsertIntoMaterialView INSTEAD OF INSERT ON MaterialView BEGIN INSERT OR IGNORE INTO MaterialDb VALUES ( NULL, new.material_db_name ); INSERT OR IGNORE INTO General SELECT NULL, new.general_name, MaterialDb.id FROM MaterialDb WHERE MaterialDb.name = new.material_db_name; INSERT OR IGNORE INTO Specific SELECT NULL, General.id, new.specific_name, new.mv_id, new.density FROM General JOIN MaterialDb ON General.material_db_id = MaterialDb.id WHERE General.name = new.general_name AND MaterialDb.name = new.material_db_name; END;
-CREATE TRIGGER OnDeleteFromBar AFTER DELETE ON Bar BEGIN DELETE FROM Material WHERE Material.id = old.id_material AND NOT EXISTS( SELECT 1 FROM Plate WHERE id_material = old.id_material ) AND NOT EXISTS( SELECT 1 FROM Block WHERE id_material = old.id_material ) AND NOT EXISTS( SELECT 1 FROM Cylinder WHERE id_material = old.id_material ) AND NOT EXISTS( SELECT 1 FROM LibraryFeatureCost WHERE id_material = old.id_material ); END;
+-- Since bars belong to library materials (ids of Specific), a bar's material id says nothing about the
+-- machining materials: deleting a bar must not remove the machining material that happens to share it.
+CREATE TRIGGER OnDeleteFromBar AFTER DELETE ON Bar BEGIN SELECT 1; END;
 CREATE TRIGGER OnEndCutMachineRemoved AFTER DELETE ON EndCutMachine BEGIN DELETE FROM EndCutOperationCost WHERE id_machine = old.id; END;
 CREATE TRIGGER OnRuleStructureRemoved AFTER DELETE ON RuleStructureTable FOR EACH ROW BEGIN DELETE FROM RuleParameters WHERE RuleID = old.id; END;
 COMMIT;

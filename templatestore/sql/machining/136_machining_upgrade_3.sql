@@ -38,7 +38,9 @@ CREATE TABLE AdditiveStockData ( structural_material_cost REAL, percent_infill R
 INSERT INTO AdditiveStockData VALUES( 0.0, 0.0, 0.0 );
 CREATE TABLE EndCutMachine ( id INTEGER PRIMARY KEY NULL, name TEXT NOT NULL, machine_cost REAL NULL, labor_cost REAL NULL, setup_time REAL NULL, load_unload_time REAL NULL, setup_distribution INTEGER NOT NULL );
 CREATE TABLE EndCutOperationCost ( id INTEGER NOT NULL PRIMARY KEY, id_specific_material INTEGER NOT NULL, id_machine INTEGER NOT NULL References EndCutMachine, surface_speed FLOAT NULL );
-CREATE TRIGGER OnDeleteFromBar AFTER DELETE ON Bar BEGIN DELETE FROM Material WHERE Material.id = old.id_material AND NOT EXISTS( SELECT 1 FROM Plate WHERE id_material = old.id_material ) AND NOT EXISTS( SELECT 1 FROM Block WHERE id_material = old.id_material ) AND NOT EXISTS( SELECT 1 FROM Cylinder WHERE id_material = old.id_material ) AND NOT EXISTS( SELECT 1 FROM LibraryFeatureCost WHERE id_material = old.id_material ); END;
+-- Since bars belong to library materials (ids of Specific), a bar's material id says nothing about the
+-- machining materials: deleting a bar must not remove the machining material that happens to share it.
+CREATE TRIGGER OnDeleteFromBar AFTER DELETE ON Bar BEGIN SELECT 1; END;
 CREATE TRIGGER OnCutOperationRemoved AFTER DELETE ON CutOperation BEGIN DELETE FROM CutOperationCost WHERE id_operation = old.id; END;
 CREATE TRIGGER OnEndCutMachineRemoved AFTER DELETE ON EndCutMachine BEGIN DELETE FROM EndCutOperationCost WHERE id_machine = old.id; END;
 CREATE TRIGGER OnUpdateOfSpecificMaterial AFTER UPDATE ON Specific BEGIN UPDATE OR IGNORE Bar SET id_material = new.id WHERE id_material = old.id; UPDATE OR IGNORE PlasticMaterial SET id_material = new.id WHERE id_material = old.id; UPDATE OR IGNORE CastingMaterial SET id_material = new.id WHERE id_material = old.id; UPDATE OR IGNORE AdditiveMfgMaterial SET id_material = new.id WHERE id_material = old.id; END;
