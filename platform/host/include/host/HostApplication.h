@@ -1,0 +1,122 @@
+// The simulated host application: its open documents (first/next order, one active), opening and closing
+// document files, application settings and generic calls, commands and the application notifications
+// (DMorvhostEvents) raised around them. Tests and the `morvane` program drive it from C++ as well.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "com/ConnectionPoint.h"
+#include "com/SmartPtr.h"
+#include "host/HostDocument.h"
+#include "host/HostObject.h"
+#include "host/ModelDescription.h"
+#include "host/MorvhostInterfaces.h"
+
+namespace Morvhost {
+
+class PLATFORM_API HostApplication final : public HostObject<IMorvApp, IConnectionPointContainer, IUsageReport> {
+ public:
+  static CComPtr<HostApplication> Create();
+
+  // ---- driving the host from C++ ----
+  // Adds a document made from `description` (not read from a file) and makes it active.
+  CComPtr<HostDocument> AddDocument(ModelDescription description);
+  // Opens a document file (or finds it open); null with `error` naming the file and the problem.
+  CComPtr<HostDocument> OpenDocument(const CString& path, std::string& error, bool* alreadyOpen = nullptr);
+  CComPtr<HostDocument> FindDocument(const CString& pathOrTitle) const;
+  const std::vector<CComPtr<HostDocument>>& Documents() const { return m_documents; }
+  bool CloseDocument(HostDocument* document);
+  void CloseAll();
+  const std::string& LastOpenError() const { return m_lastOpenError; }
+
+  // Test switch: hand out a new proxy object for every request instead of one stable object per entity.
+  void SetDistinctProxies(bool distinct) { m_distinctProxies = distinct; }
+  bool DistinctProxies() const { return m_distinctProxies; }
+
+  void SetRevision(const CString& revision) { m_revision = revision; }
+  void SetUserPreferenceText(long id, const CString& text) { m_preferenceTexts[id] = text; }
+  void SetMaterialDatabases(std::vector<CString> names) { m_materialDatabases = std::move(names); }
+  void SetCommandSetting(long command, long value) { m_commandSettings[command] = value; }
+  long CommandRunning() const { return m_runningCommand; }
+  // What a scripted command does between its start and end notifications.
+  void SetCommandAction(long command, std::function<void()> action) { m_commandActions[command] = std::move(action); }
+
+  HRESULT Raise(DISPID dispid, std::initializer_list<VARIANT> args);
+  size_t SinkCount() const { return m_events.GetConnectionCount(); }
+
+  struct NotificationRecord {
+    long x, y, kind, flag;
+    CString title, message, imagePath;
+  };
+  const std::vector<NotificationRecord>& Notifications() const { return m_notifications; }
+  struct SuspendRecord {
+    long value;
+    bool flag;
+  };
+  const std::vector<SuspendRecord>& SuspendCalls() const { return m_suspendCalls; }
+
+  // ---- IUnknown, IConnectionPointContainer ----
+  HRESULT EnumConnectionPoints(IEnumConnectionPoints** ppEnum) override;
+  HRESULT FindConnectionPoint(REFIID riid, IConnectionPoint** ppCP) override;
+
+  // ---- IMorvApp ----
+  HRESULT GetActiveDoc(IModelDocument** doc) override;
+  HRESULT GetDocumentCount(long* count) override;
+  HRESULT GetFirstDocument(IModelDocument** doc) override;
+  HRESULT OpenDoc(BSTR path, long type, long options, BSTR configuration, long* errors, long* warnings,
+                  IModelDocument** doc) override;
+  HRESULT ActivateDoc(BSTR pathOrTitle, long* errors, IModelDocument** doc) override;
+  HRESULT CloseDoc(BSTR pathOrTitle) override;
+  HRESULT IsSame(IUnknown* a, IUnknown* b, long* same) override;
+  HRESULT RevisionNumber(BSTR* revision) override;
+  HRESULT GetLanguageName(BSTR* language) override;
+  HRESULT GetInstallFolder(BSTR* folder) override;
+  HRESULT GetHostInfoText(BSTR* text) override;
+  HRESULT GetMaterialDatabaseCount(long* count) override;
+  HRESULT GetMaterialDatabases(VARIANT* names) override;
+  HRESULT GetUserPreferenceText(long id, BSTR* text) override;
+  HRESULT CallById(long id, VARIANT input, VARIANT* output) override;
+  HRESULT RunCommand(long command, BSTR title, VARIANT_BOOL* done) override;
+  HRESULT GetCommandSetting(long command, long* value) override;
+  HRESULT SuspendUpdates(long value, VARIANT_BOOL flag) override;
+  HRESULT GetFrameSize(long* width, long* height) override;
+  HRESULT ShowNotification(long x, long y, long kind, BSTR title, BSTR message, long flag, BSTR imagePath,
+                           long reserved1, long reserved2, long reserved3, IUnknown* reserved4,
+                           IUnknown* reserved5) override;
+  HRESULT GetModeller(IModeller** modeller) override;
+  HRESULT GetMathUtility(IMathUtility** utility) override;
+  HRESULT Refresh() override;
+
+  // ---- IUsageReport ----
+  HRESULT Report(BSTR text) override;
+  const std::vector<CString>& UsageReports() const { return m_usageReports; }
+  int RefreshCount() const { return m_refreshCount; }
+
+  // The document after `document` in opening order (null at the end).
+  CComPtr<HostDocument> NextDocument(const HostDocument* document) const;
+
+ private:
+  HostApplication();
+  ~HostApplication() override;
+
+  com::ConnectionPoint m_events;
+  std::vector<CComPtr<HostDocument>> m_documents;
+  HostDocument* m_active = nullptr;
+  bool m_distinctProxies = false;
+  std::string m_lastOpenError;
+  CString m_revision = u"26.1.0";
+  std::map<long, CString> m_preferenceTexts;
+  std::vector<CString> m_materialDatabases;
+  std::map<long, long> m_commandSettings;
+  std::map<long, std::function<void()>> m_commandActions;
+  long m_runningCommand = 0;
+  std::vector<NotificationRecord> m_notifications;
+  std::vector<SuspendRecord> m_suspendCalls;
+  std::vector<CString> m_usageReports;
+  int m_refreshCount = 0;
+};
+
+}  // namespace Morvhost

@@ -1,0 +1,196 @@
+// One open host document: the model document with its part, assembly or drawing role, its extension and
+// its event source, answering from the document's ModelDescription. It keeps the one live object per
+// entity (stable pointers), the named storage streams being worked on, the selection, undo records and
+// the change stamp. Notifications are raised synchronously, also from inside its own calls; a handler may
+// unadvise or close things while a raise is running.
+#pragma once
+
+#include <functional>
+#include <initializer_list>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "com/ConnectionPoint.h"
+#include "com/SmartPtr.h"
+#include "com/Stream.h"
+#include "host/HostObject.h"
+#include "host/ModelDescription.h"
+#include "host/MorvhostInterfaces.h"
+
+namespace Morvhost {
+
+class HostApplication;
+
+class PLATFORM_API HostDocument final
+    : public HostObject<IModelDocument, IPartDocument, IAssemblyDocument, IDrawingDocument, IModelExtension,
+                        IConnectionPointContainer> {
+ public:
+  // With one reference. `app` does not count; the application forgets its documents when it goes.
+  static CComPtr<HostDocument> Create(HostApplication* app, ModelDescription description);
+
+  // ---- for the host's own objects ----
+  ModelDescription& Description() { return m_description; }
+  const ModelDescription& Description() const { return m_description; }
+  host::HostGeometry& ActiveGeometry();
+  long ActiveConfigurationId() const;
+  HostApplication* Application() const { return m_app; }
+  bool IsClosed() const { return m_closed; }
+  // Bumped by DisconnectEntities: objects made before answer RPC_E_DISCONNECTED.
+  unsigned Generation() const { return m_generation; }
+
+  // One live object per entity key; `make` builds it (with one reference) when none is alive. In the
+  // application's distinct-proxy mode every call makes a new object.
+  template <class T>
+  HRESULT GetEntity(const std::string& key, const std::function<T*()>& make, T** out) {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    if (!DistinctProxies()) {
+      if (void* live = FindLiveEntity(key)) {
+        *out = static_cast<T*>(live);
+        (*out)->AddRef();
+        return S_OK;
+      }
+    }
+    T* made = make();
+    if (!made) return E_OUTOFMEMORY;
+    RememberEntity(key, made, made);
+    *out = made;
+    return S_OK;
+  }
+  void ForgetEntity(const std::string& key, IHostEntity* entity);
+  // Simulates the host dropping its objects: every object handed out so far answers RPC_E_DISCONNECTED.
+  void DisconnectEntities();
+
+  // Call before changing the description: takes the undo snapshot and moves the change stamp.
+  void NoteEdit();
+  // The model-change notifications a host edit raises inside the call: 30 (document), 34, 58, 65 for a
+  // part; 65 for an assembly.
+  void RaiseModelChanged();
+  HRESULT Raise(DISPID dispid, std::initializer_list<VARIANT> args);
+  HRESULT Raise(DISPID dispid) { return Raise(dispid, {}); }
+  size_t SinkCount() const { return m_events.GetConnectionCount(); }
+
+  // Keeps every stream opened for writing in the description, then writes the document file.
+  bool SaveTo(const CString& path, std::string& error);
+  // Raises the destroy notification, drops the sinks and disconnects every object (application's close).
+  void Close();
+  void Detach() { m_app = nullptr; }
+
+  // Component `namePath` ("a-1/b-2") of configuration `configId`, following sub-assemblies through
+  // their documents. False when there is none.
+  bool FindComponent(long configId, const CString& namePath, ModelComponent* found, CComPtr<HostDocument>* owner);
+  // The components directly under `namePath` ("" = the root) with their "/"-paths.
+  std::vector<CString> ComponentChildren(long configId, const CString& namePath);
+  // The saved files of the documents this one references, directly or through sub-assemblies, each
+  // once (the document's own file first).
+  std::vector<CString> ReferencedFiles();
+  HRESULT GetComponentObject(long configId, const CString& namePath, IComponent** out);
+  HRESULT GetConfigurationObject(long configId, IConfiguration** out);
+
+  struct SelectedItem {
+    CComPtr<IDispatch> object;
+    long mark;
+  };
+  std::vector<SelectedItem>& Selection() { return m_selection; }
+
+  // ---- IUnknown, IConnectionPointContainer ----
+  HRESULT QueryInterface(REFIID riid, void** ppv) override;
+  HRESULT EnumConnectionPoints(IEnumConnectionPoints** ppEnum) override;
+  HRESULT FindConnectionPoint(REFIID riid, IConnectionPoint** ppCP) override;
+
+  // ---- IModelDocument ----
+  HRESULT GetType(long* type) override;
+  HRESULT GetPathName(BSTR* path) override;
+  HRESULT GetTitle(BSTR* title) override;
+  HRESULT GetNext(IModelDocument** next) override;
+  HRESULT Extension(IModelExtension** extension) override;
+  HRESULT ConfigurationManager(IConfigurationManager** manager) override;
+  HRESULT GetActiveConfiguration(IConfiguration** configuration) override;
+  HRESULT GetConfigurationNames(VARIANT* names) override;
+  HRESULT GetConfigurationByName(BSTR name, IConfiguration** configuration) override;
+  HRESULT ShowConfiguration(BSTR name, VARIANT_BOOL* done) override;
+  HRESULT SelectionManager(ISelectionManager** manager) override;
+  HRESULT ClearSelection(VARIANT_BOOL all) override;
+  HRESULT GetChangeStamp(long* stamp) override;
+  HRESULT Rebuild(long options, VARIANT_BOOL* done) override;
+  HRESULT Redraw() override;
+  HRESULT Save(long* errors, VARIANT_BOOL* done) override;
+  HRESULT SaveAs(BSTR path, long options1, long options2, long* errors, VARIANT_BOOL* done) override;
+  HRESULT GetUserPreferenceInteger(long id, long* value) override;
+  HRESULT SetUserPreferenceInteger(long id, long value) override;
+  HRESULT GetUserPreferenceToggle(long id, VARIANT_BOOL* value) override;
+  HRESULT SetUserPreferenceToggle(long id, VARIANT_BOOL value) override;
+  HRESULT OpenStorageStream(BSTR name, VARIANT_BOOL create, IUnknown** stream) override;
+  HRESULT ReleaseStorageStream(BSTR name) override;
+  HRESULT FeatureManager(IFeatureManager** manager) override;
+  HRESULT FirstFeature(IFeature** feature) override;
+
+  // ---- IPartDocument ----
+  HRESULT GetBodies(long kind, VARIANT_BOOL visibleOnly, VARIANT* bodies) override;
+  HRESULT EnumBodies(long kind, IEnumBodies** bodies) override;
+  HRESULT FeatureById(long id, IFeature** feature) override;
+  HRESULT FeatureByName(BSTR name, IFeature** feature) override;
+  HRESULT GetMaterial(BSTR configuration, BSTR* database, BSTR* name) override;
+  HRESULT SetMaterial(BSTR configuration, BSTR database, BSTR name) override;
+  HRESULT GetMaterialId(BSTR configuration, BSTR* id) override;
+
+  // ---- IAssemblyDocument ----
+  HRESULT GetComponentCount(VARIANT_BOOL topLevelOnly, long* count) override;
+  HRESULT GetComponents(VARIANT_BOOL topLevelOnly, VARIANT* components) override;
+  HRESULT GetComponentByName(BSTR name, IComponent** component) override;
+
+  // ---- IDrawingDocument ----
+  HRESULT GetSheetCount(long* count) override;
+
+  // ---- IModelExtension ----
+  HRESULT GetPersistReferenceCount(IUnknown* object, long* count) override;
+  HRESULT GetPersistReference(IUnknown* object, VARIANT* bytes) override;
+  HRESULT GetObjectByPersistReference(VARIANT bytes, long* error, IUnknown** object) override;
+  HRESULT CustomPropertyManager(BSTR configuration, ICustomPropertyManager** manager) override;
+  HRESULT CreateMeasure(IMeasure** measure) override;
+  HRESULT MultiSelect(VARIANT objects, VARIANT_BOOL append, ISelectionData* data, long* count) override;
+  HRESULT SelectByName(BSTR name, BSTR type, double x, double y, double z, VARIANT_BOOL append, long mark,
+                       ISelectionData* data, long option, VARIANT_BOOL* done) override;
+  HRESULT GetPackAndGo(IPackAndGo** packer) override;
+  HRESULT RunPackAndGo(IPackAndGo* packer, VARIANT* statuses) override;
+  HRESULT StartUndoRecord(long* status) override;
+  HRESULT FinishUndoRecord(BSTR name, long option, VARIANT_BOOL* done) override;
+  HRESULT UndoLast(long* status) override;
+
+ private:
+  HostDocument(HostApplication* app, ModelDescription description);
+  ~HostDocument() override;
+
+  HRESULT CheckOpen() const;
+  bool DistinctProxies() const;
+  void* FindLiveEntity(const std::string& key) const;
+  void RememberEntity(const std::string& key, IUnknown* entity, void* object);
+  HRESULT ResolveKey(const std::string& key, IUnknown** out);
+  void StoreOpenStreams();
+  HRESULT AddToSelection(IDispatch* object, long mark, bool append);
+
+  struct LiveEntity {
+    IHostEntity* entity;
+    void* object;  // the interface pointer handed out for the key
+  };
+  struct UndoRecord {
+    CString name;
+    std::optional<ModelDescription> before;  // none: nothing was changed under the record
+  };
+
+  HostApplication* m_app;
+  ModelDescription m_description;
+  com::ConnectionPoint m_events;
+  bool m_closed = false;
+  unsigned m_generation = 0;
+  long m_changeStamp = 1;
+  std::map<std::string, LiveEntity> m_entities;
+  std::map<std::string, CComPtr<IStream>> m_openStreams;  // streams opened for writing, by name
+  std::vector<SelectedItem> m_selection;
+  std::vector<UndoRecord> m_undo;
+  bool m_recordOpen = false;
+};
+
+}  // namespace Morvhost

@@ -1,0 +1,258 @@
+// The geometry a host document holds for one configuration: bodies with their faces, loops, edges and
+// vertices, the feature tree, sheet-metal and weldment data and the machining features the recogniser
+// reports per body. Plain data: the document file stores it, the geometry objects answer from it.
+// Lengths are metres, areas m², volumes m³, angles radians; texts are UTF-8.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace host {
+
+struct Vec3 {
+  double x = 0, y = 0, z = 0;
+  bool operator==(const Vec3&) const = default;
+};
+
+enum class SurfaceKind { Plane, Cylinder, Cone, Sphere, Torus, BSpline };
+enum class CurveKind { Line, Circle, Arc, Ellipse, Spline };
+
+struct GeomVertex {
+  int id = 0;
+  Vec3 point;
+  bool operator==(const GeomVertex&) const = default;
+};
+
+struct GeomEdge {
+  int id = 0;
+  CurveKind curve = CurveKind::Line;
+  double length = 0;
+  Vec3 start, end;
+  Vec3 centre;  // circles and arcs
+  Vec3 axis;    // circles and arcs
+  double radius = 0;
+  int startVertex = 0;  // vertex ids; 0 = none (closed curves)
+  int endVertex = 0;
+  bool operator==(const GeomEdge&) const = default;
+};
+
+struct GeomLoop {
+  bool outer = true;
+  std::vector<int> edges;  // edge ids of the body
+  bool operator==(const GeomLoop&) const = default;
+};
+
+struct GeomFace {
+  int id = 0;
+  SurfaceKind surface = SurfaceKind::Plane;
+  double area = 0;
+  Vec3 normal;  // planes: outward normal; surfaces of revolution: axis
+  Vec3 origin;  // a point of the plane, or a point on the axis
+  double radius = 0;   // cylinder, cone (at origin), sphere, torus major
+  double radius2 = 0;  // torus minor; cone half angle
+  bool through = false;  // the face runs through the body (face kind 2)
+  std::vector<GeomLoop> loops;
+  bool operator==(const GeomFace&) const = default;
+};
+
+struct Bend {
+  std::string name;
+  double angle = 0;
+  double radius = 0;
+  double length = 0;
+  bool operator==(const Bend&) const = default;
+};
+
+struct CutPath {
+  std::string name;
+  double length = 0;
+  bool internal = false;
+  bool operator==(const CutPath&) const = default;
+};
+
+struct Punch {
+  std::string name;
+  std::string toolPath;  // the form tool's file
+  int count = 1;
+  bool operator==(const Punch&) const = default;
+};
+
+struct SheetMetalData {
+  double thickness = 0;
+  double bendRadius = 0;
+  double flatLength = 0;
+  double flatWidth = 0;
+  std::vector<Bend> bends;
+  std::vector<CutPath> cutPaths;
+  std::vector<Punch> punches;
+  bool operator==(const SheetMetalData&) const = default;
+};
+
+// Recognised machining features. Ids are unique within a body; a removal (volume) id names the body
+// of removed material the recogniser can hand out, with the feature's volume.
+struct RecognisedHole {
+  int id = 0;
+  int volumeId = 0;
+  Vec3 axis;
+  std::vector<int> faces;  // face ids of the body
+  int type = 0;            // 1 counterbore, 2 countersink, other plain
+  double counterDiameter = 0, counterDepth = 0;
+  double diameter = 0, depth = 0;
+  bool noProfileCut = false, tapped = false;
+  double threadDiameter = 0;
+  bool compound = false;
+  std::vector<int> subHoles;  // ids of other holes of the body
+  double volume = 0;
+  bool operator==(const RecognisedHole&) const = default;
+};
+
+struct RecognisedMilling {
+  int id = 0;
+  Vec3 direction;
+  std::vector<int> faces;
+  double depth = 0;
+  double cornerRadius = 0, floorRadius = 0, secondRadius = 0;
+  bool open = false;
+  int type = 1;  // 1 pocket, 2 slot, 3 volume
+  double volume = 0;
+  bool operator==(const RecognisedMilling&) const = default;
+};
+
+struct RecognisedTurning {
+  int id = 0;
+  int secondBodyId = -1;
+  std::vector<int> faces;
+  double outerRadius = 0;
+  int kind = 1;  // 1 groove, 4/5 end profile
+  int type = 1;  // tool family groups (1,5,6), (2,7,8), (3,4)
+  int nestedHoleId = -1;
+  double grooveLength = 0;
+  int grooveInteger = 0;
+  double volume = 0;
+  bool operator==(const RecognisedTurning&) const = default;
+};
+
+struct RecognisedChamfer {
+  int id = 0;
+  bool isChamfer = true;  // false: fillet
+  Vec3 direction;
+  std::vector<int> faces;
+  double volume = 0;
+  bool operator==(const RecognisedChamfer&) const = default;
+};
+
+struct RecognisedEndCut {
+  int id = 0;
+  double cutLength = 0;
+  double cutArea = 0;
+  bool operator==(const RecognisedEndCut&) const = default;
+};
+
+struct RecognisedHolePattern {
+  int id = 0;
+  std::vector<int> members;  // hole ids
+  bool operator==(const RecognisedHolePattern&) const = default;
+};
+
+struct RecognisedFeatures {
+  std::vector<RecognisedHole> holes;
+  std::vector<RecognisedMilling> milling;
+  std::vector<RecognisedTurning> turning;
+  std::vector<RecognisedChamfer> chamfers;
+  std::vector<RecognisedEndCut> endCuts;
+  std::vector<RecognisedHolePattern> holePatterns;
+  bool operator==(const RecognisedFeatures&) const = default;
+};
+
+enum class BodyKind { None = 0, SheetMetal = 1, Structural = 2, Other = 3 };
+
+struct GeomBody {
+  std::string name;
+  bool sheet = false;  // sheet (surface) body rather than solid
+  BodyKind kind = BodyKind::None;
+  bool visible = true;
+  double volume = 0;
+  double area = 0;
+  Vec3 boxMin, boxMax;
+  double density = 0;    // kg/m³; 0 = the document material's
+  std::string material;  // override of the configuration material; "" = none
+  std::vector<GeomFace> faces;
+  std::vector<GeomEdge> edges;
+  std::vector<GeomVertex> vertices;
+  std::optional<SheetMetalData> sheetMetal;
+  RecognisedFeatures recognised;
+  // A modelling fault for tests: Booleans on this body (and its copies) report this error code (3, 4,
+  // 547, 1058) until the body is checked and repaired; `faultGivesResult` lets error 4 come with a result.
+  int booleanFault = 0;
+  bool faultGivesResult = false;
+  bool operator==(const GeomBody&) const = default;
+};
+
+// A reference to a face of a body, as features list the faces they made.
+struct FaceRef {
+  std::string body;
+  int face = 0;
+  bool operator==(const FaceRef&) const = default;
+};
+
+struct GeomFeature {
+  int id = 0;
+  std::string name;
+  std::string typeName;  // the host's feature type name, e.g. "Extrusion", "HoleWzd", "FlatPattern"
+  bool suppressed = false;
+  std::vector<std::string> bodies;  // bodies the feature made or changed
+  std::vector<FaceRef> faces;
+  std::map<std::string, std::string> properties;  // feature custom properties ("LENGTH", ...)
+  std::vector<GeomFeature> subFeatures;
+  bool operator==(const GeomFeature&) const = default;
+};
+
+struct CutList {
+  std::string name;
+  int kind = 1;  // 1 solid bodies, 2 sheet metal, 3 structural members
+  std::vector<std::string> bodies;
+  double length = 0;
+  bool operator==(const CutList&) const = default;
+};
+
+struct StructuralMember {
+  std::string name;
+  std::string profile;  // profile file path
+  std::string body;
+  double length = 0;
+  Vec3 direction;
+  bool operator==(const StructuralMember&) const = default;
+};
+
+struct WeldBead {
+  std::string name;
+  double length = 0;
+  double size = 0;
+  int type = 0;
+  std::vector<std::string> bodies;
+  bool operator==(const WeldBead&) const = default;
+};
+
+struct WeldmentData {
+  std::vector<CutList> cutLists;
+  std::vector<StructuralMember> members;
+  std::vector<WeldBead> beads;
+  bool operator==(const WeldmentData&) const = default;
+};
+
+struct HostGeometry {
+  std::vector<GeomBody> bodies;
+  std::vector<GeomFeature> features;  // top level, in tree order
+  std::optional<WeldmentData> weldment;
+  bool operator==(const HostGeometry&) const = default;
+};
+
+// Text names of the kinds, as the document file writes them.
+const char* SurfaceKindName(SurfaceKind kind);
+const char* CurveKindName(CurveKind kind);
+bool ParseSurfaceKind(const std::string& text, SurfaceKind& kind);
+bool ParseCurveKind(const std::string& text, CurveKind& kind);
+
+}  // namespace host

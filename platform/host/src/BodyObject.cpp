@@ -1,0 +1,413 @@
+// A host body over a document body or a temporary description (see BodyObject.h).
+#include "BodyObject.h"
+
+#include <algorithm>
+#include <cstring>
+#include <sstream>
+
+#include "BodyEnumerator.h"
+#include "EdgeObject.h"
+#include "FaceObject.h"
+#include "FeatureObject.h"
+#include "LoopObject.h"
+#include "SimpleModeller.h"
+#include "VertexObject.h"
+#include "host/ModelGeometryXml.h"
+
+namespace host {
+
+const GeomFace* FindFace(const GeomBody& body, int id) {
+  for (const auto& f : body.faces)
+    if (f.id == id) return &f;
+  return nullptr;
+}
+
+const GeomEdge* FindEdge(const GeomBody& body, int id) {
+  for (const auto& e : body.edges)
+    if (e.id == id) return &e;
+  return nullptr;
+}
+
+const GeomVertex* FindVertex(const GeomBody& body, int id) {
+  for (const auto& v : body.vertices)
+    if (v.id == id) return &v;
+  return nullptr;
+}
+
+BodyObject::BodyObject(const std::shared_ptr<GeometryState>& state, const std::string& key)
+    : GeometryObject("Morvhost.Body"), m_link(state, key) {}
+
+BodyObject* BodyObject::ForDocument(const std::shared_ptr<GeometryState>& state, const std::string& name) {
+  std::string key = "B:" + name;
+  if (BodyObject* existing = FindStable<BodyObject>(state.get(), key)) return existing;
+  auto* body = new BodyObject(state, key);
+  body->m_name = name;
+  body->m_link.Register(body->Unknown());
+  body->SetEntity(state ? state->doc : nullptr, "body:" + name, 76);
+  return body;
+}
+
+BodyObject* BodyObject::MakeTemporary(GeomBody description) {
+  auto* body = new BodyObject(nullptr, std::string());
+  body->m_name = description.name;
+  body->m_owned = std::make_unique<GeomBody>(std::move(description));
+  return body;
+}
+
+GeomBody* BodyObject::Data() {
+  if (m_owned) return m_owned.get();
+  GeometryState* state = m_link.State();
+  if (!state || !m_link.Connected()) return nullptr;
+  for (auto& b : state->Data()->bodies)
+    if (b.name == m_name) return &b;
+  return nullptr;
+}
+
+HRESULT BodyObject::Unavailable() const { return m_link.Connected() ? E_FAIL : RPC_E_DISCONNECTED; }
+
+IUnknown* BodyObject::Child(const std::string& key, const std::function<IUnknown*()>& make) {
+  if (!DistinctProxies()) {
+    auto it = m_children.find(key);
+    if (it != m_children.end()) {
+      it->second->AddRef();
+      return it->second;
+    }
+  }
+  IUnknown* child = make();
+  if (child && !DistinctProxies()) m_children[key] = child;
+  return child;
+}
+
+void BodyObject::ForgetChild(const std::string& key, IUnknown* child) {
+  auto it = m_children.find(key);
+  if (it != m_children.end() && it->second == child) m_children.erase(it);
+}
+
+Morvhost::IFace2* BodyObject::Face(int id) {
+  GeomBody* b = Data();
+  if (!b || !FindFace(*b, id)) return nullptr;
+  IUnknown* u = Child("F" + std::to_string(id), [&]() -> IUnknown* { return (new FaceObject(this, id))->Unknown(); });
+  return static_cast<Morvhost::IFace2*>(u);
+}
+
+Morvhost::IEdge* BodyObject::Edge(int id) {
+  GeomBody* b = Data();
+  if (!b || !FindEdge(*b, id)) return nullptr;
+  IUnknown* u = Child("E" + std::to_string(id), [&]() -> IUnknown* { return (new EdgeObject(this, id))->Unknown(); });
+  return static_cast<Morvhost::IEdge*>(u);
+}
+
+Morvhost::IVertex* BodyObject::Vertex(int id) {
+  GeomBody* b = Data();
+  if (!b || !FindVertex(*b, id)) return nullptr;
+  IUnknown* u =
+      Child("V" + std::to_string(id), [&]() -> IUnknown* { return (new VertexObject(this, id))->Unknown(); });
+  return static_cast<Morvhost::IVertex*>(u);
+}
+
+Morvhost::ILoop2* BodyObject::Loop(int faceId, int index) {
+  GeomBody* b = Data();
+  const GeomFace* f = b ? FindFace(*b, faceId) : nullptr;
+  if (!f || index < 0 || index >= static_cast<int>(f->loops.size())) return nullptr;
+  IUnknown* u = Child("L" + std::to_string(faceId) + "." + std::to_string(index),
+                      [&]() -> IUnknown* { return (new LoopObject(this, faceId, index))->Unknown(); });
+  return static_cast<Morvhost::ILoop2*>(u);
+}
+
+std::vector<const GeomFeature*> BodyObject::Features() {
+  std::vector<const GeomFeature*> out;
+  GeometryState* state = m_link.State();
+  if (m_owned || !state || !state->Data()) return out;
+  std::vector<GeomFeature*> all;
+  CollectFeatures(state->Data()->features, false, all);
+  for (const GeomFeature* f : all)
+    if (std::find(f->bodies.begin(), f->bodies.end(), m_name) != f->bodies.end()) out.push_back(f);
+  return out;
+}
+
+#define BODY_OR_FAIL(b)            \
+  GeomBody* b = Data();            \
+  if (!b) return Unavailable();
+
+HRESULT BodyObject::GetName(BSTR* name) {
+  if (name) *name = nullptr;
+  BODY_OR_FAIL(b);
+  return ReturnText(b->name, name);
+}
+
+HRESULT BodyObject::GetType(long* type) {
+  if (!type) return E_POINTER;
+  *type = 0;
+  BODY_OR_FAIL(b);
+  *type = b->sheet ? 1 : 0;
+  return S_OK;
+}
+
+HRESULT BodyObject::GetBodyKind(long* kind) {
+  if (!kind) return E_POINTER;
+  *kind = 0;
+  BODY_OR_FAIL(b);
+  *kind = static_cast<long>(b->kind);
+  return S_OK;
+}
+
+HRESULT BodyObject::IsSheetMetal(VARIANT_BOOL* yes) {
+  if (!yes) return E_POINTER;
+  *yes = VARIANT_FALSE;
+  BODY_OR_FAIL(b);
+  *yes = VBool(b->kind == BodyKind::SheetMetal || b->sheetMetal.has_value());
+  return S_OK;
+}
+
+HRESULT BodyObject::IsTemporaryBody(VARIANT_BOOL* yes) {
+  if (!yes) return E_POINTER;
+  *yes = VBool(m_owned != nullptr);
+  return S_OK;
+}
+
+HRESULT BodyObject::GetFaceCount(long* count) {
+  if (!count) return E_POINTER;
+  *count = 0;
+  BODY_OR_FAIL(b);
+  *count = static_cast<long>(b->faces.size());
+  return S_OK;
+}
+
+HRESULT BodyObject::GetFaces(VARIANT* faces) {
+  if (faces) VariantInit(faces);
+  BODY_OR_FAIL(b);
+  std::vector<IDispatch*> items;
+  for (const auto& f : b->faces) items.push_back(Face(f.id));
+  return MakeDispatchArray(items, faces);
+}
+
+HRESULT BodyObject::GetFirstFace(Morvhost::IFace2** face) {
+  if (!face) return E_POINTER;
+  *face = nullptr;
+  BODY_OR_FAIL(b);
+  if (b->faces.empty()) return S_FALSE;
+  *face = Face(b->faces.front().id);
+  return S_OK;
+}
+
+HRESULT BodyObject::GetEdgeCount(long* count) {
+  if (!count) return E_POINTER;
+  *count = 0;
+  BODY_OR_FAIL(b);
+  *count = static_cast<long>(b->edges.size());
+  return S_OK;
+}
+
+HRESULT BodyObject::GetEdges(VARIANT* edges) {
+  if (edges) VariantInit(edges);
+  BODY_OR_FAIL(b);
+  std::vector<IDispatch*> items;
+  for (const auto& e : b->edges) items.push_back(Edge(e.id));
+  return MakeDispatchArray(items, edges);
+}
+
+HRESULT BodyObject::GetVertices(VARIANT* vertices) {
+  if (vertices) VariantInit(vertices);
+  BODY_OR_FAIL(b);
+  std::vector<IDispatch*> items;
+  for (const auto& v : b->vertices) items.push_back(Vertex(v.id));
+  return MakeDispatchArray(items, vertices);
+}
+
+HRESULT BodyObject::GetFeatureCount(long* count) {
+  if (!count) return E_POINTER;
+  *count = 0;
+  BODY_OR_FAIL(b);
+  (void)b;
+  *count = static_cast<long>(Features().size());
+  return S_OK;
+}
+
+HRESULT BodyObject::GetFeatures(VARIANT* features) {
+  if (features) VariantInit(features);
+  BODY_OR_FAIL(b);
+  (void)b;
+  std::vector<IDispatch*> items;
+  for (const GeomFeature* f : Features()) items.push_back(FeatureObject::ForId(m_link.SharedState(), f->id));
+  return MakeDispatchArray(items, features);
+}
+
+HRESULT BodyObject::GetMassProperties(double density, double* values) {
+  if (!values) return E_POINTER;
+  std::fill(values, values + 12, 0.0);
+  BODY_OR_FAIL(b);
+  if (b->sheet) return E_FAIL;  // a sheet has no mass
+  double rho = density > 0 ? density : b->density;
+  values[0] = (b->boxMin.x + b->boxMax.x) / 2;
+  values[1] = (b->boxMin.y + b->boxMax.y) / 2;
+  values[2] = (b->boxMin.z + b->boxMax.z) / 2;
+  values[3] = b->volume;
+  values[4] = b->area;
+  values[5] = b->volume * rho;
+  // Moments of the filled bounding box scaled to the mass: enough for anything that only compares them.
+  double a = b->boxMax.x - b->boxMin.x, c = b->boxMax.y - b->boxMin.y, h = b->boxMax.z - b->boxMin.z;
+  values[6] = values[5] * (c * c + h * h) / 12;
+  values[7] = values[5] * (a * a + h * h) / 12;
+  values[8] = values[5] * (a * a + c * c) / 12;
+  return S_OK;
+}
+
+HRESULT BodyObject::GetBodyBox(double* box) {
+  if (!box) return E_POINTER;
+  std::fill(box, box + 6, 0.0);
+  BODY_OR_FAIL(b);
+  double v[6] = {b->boxMin.x, b->boxMin.y, b->boxMin.z, b->boxMax.x, b->boxMax.y, b->boxMax.z};
+  std::copy(v, v + 6, box);
+  return S_OK;
+}
+
+HRESULT BodyObject::Copy(Morvhost::IBody** copy) {
+  if (!copy) return E_POINTER;
+  *copy = nullptr;
+  BODY_OR_FAIL(b);
+  *copy = MakeTemporary(*b);
+  return S_OK;
+}
+
+HRESULT BodyObject::Operations2(long operation, Morvhost::IBody* tool, long* error,
+                                Morvhost::IEnumBodies** results) {
+  if (error) *error = 0;
+  if (results) *results = nullptr;
+  if (!tool || !results) return E_POINTER;
+  BODY_OR_FAIL(b);
+  auto* other = dynamic_cast<BodyObject*>(tool);
+  if (!other) return E_INVALIDARG;
+  GeomBody* t = other->Data();
+  if (!t) return other->Unavailable();
+  BooleanOutcome outcome = CombineBodies(*b, *t, operation);
+  if (error) *error = outcome.error;
+  if (outcome.results.empty()) return S_OK;
+  std::vector<Morvhost::IBody*> bodies;
+  for (auto& r : outcome.results) bodies.push_back(MakeTemporary(std::move(r)));
+  *results = new BodyEnumerator(std::move(bodies));
+  return S_OK;
+}
+
+HRESULT BodyObject::CheckAndRepair(long* result) {
+  if (result) *result = 0;
+  BODY_OR_FAIL(b);
+  if (b->booleanFault == 0) return S_OK;
+  if (GeometryState* state = m_link.State()) state->BeginEdit();
+  b->booleanFault = 0;
+  b->faultGivesResult = false;
+  ++m_stamp;
+  return S_OK;
+}
+
+HRESULT BodyObject::GetUpdateStamp(long* stamp) {
+  if (!stamp) return E_POINTER;
+  *stamp = 0;
+  BODY_OR_FAIL(b);
+  (void)b;
+  *stamp = m_stamp + (m_link.State() ? m_link.State()->updateStamp : 0);
+  return S_OK;
+}
+
+HRESULT BodyObject::GetVisible(VARIANT_BOOL* visible) {
+  if (!visible) return E_POINTER;
+  *visible = VARIANT_FALSE;
+  BODY_OR_FAIL(b);
+  *visible = VBool(b->visible);
+  return S_OK;
+}
+
+HRESULT BodyObject::HideBody(VARIANT_BOOL hide) {
+  BODY_OR_FAIL(b);
+  if (b->visible == !hide) return S_OK;
+  if (GeometryState* state = m_link.State()) state->BeginEdit();
+  b->visible = !hide;
+  if (GeometryState* state = m_link.State()) state->RaiseChange({34});
+  return S_OK;
+}
+
+HRESULT BodyObject::Display3(IDispatch*, long, long option) {
+  BODY_OR_FAIL(b);
+  (void)b;
+  m_displayed = true;
+  m_displayOption = option;
+  return S_OK;
+}
+
+HRESULT BodyObject::Hide(IDispatch*) {
+  BODY_OR_FAIL(b);
+  (void)b;
+  m_displayed = false;
+  return S_OK;
+}
+
+HRESULT BodyObject::IsDisplayed(VARIANT_BOOL* shown) {
+  if (!shown) return E_POINTER;
+  *shown = VBool(m_displayed);
+  return S_OK;
+}
+
+HRESULT BodyObject::SetMaterialPropertyValues(const double* values, long count) {
+  if (!values || count < 0 || count > 16) return E_INVALIDARG;
+  BODY_OR_FAIL(b);
+  (void)b;
+  m_materialValues.assign(values, values + count);
+  return S_OK;
+}
+
+HRESULT BodyObject::GetMaterialPropertyValues(double* values, long* count) {
+  if (!values || !count) return E_POINTER;
+  std::fill(values, values + 16, 0.0);
+  *count = static_cast<long>(m_materialValues.size());
+  std::copy(m_materialValues.begin(), m_materialValues.end(), values);
+  return S_OK;
+}
+
+// A body's material text is "database|name"; the database part may be empty.
+HRESULT BodyObject::GetMaterialPropertyName(const OLECHAR*, BSTR* database, BSTR* name) {
+  if (database) *database = nullptr;
+  if (name) *name = nullptr;
+  if (!database || !name) return E_POINTER;
+  BODY_OR_FAIL(b);
+  std::string db, material = b->material;
+  if (size_t bar = material.find('|'); bar != std::string::npos) {
+    db = material.substr(0, bar);
+    material = material.substr(bar + 1);
+  }
+  HRESULT hr = ReturnText(db, database);
+  if (SUCCEEDED(hr)) hr = ReturnText(material, name);
+  return hr;
+}
+
+HRESULT BodyObject::SetMaterialPropertyName(const OLECHAR*, const OLECHAR* database, const OLECHAR* name) {
+  BODY_OR_FAIL(b);
+  std::string db = Utf8Of(database), material = Utf8Of(name);
+  if (GeometryState* state = m_link.State()) state->BeginEdit();
+  b->material = material.empty() ? std::string() : (db.empty() ? material : db + "|" + material);
+  ++m_stamp;
+  if (GeometryState* state = m_link.State()) state->RaiseChange({30, 34, 58, 65});
+  return S_OK;
+}
+
+// The saved form is the body's own geometry XML, behind a magic and a length.
+HRESULT BodyObject::Save(IStream* stream) {
+  if (!stream) return E_POINTER;
+  BODY_OR_FAIL(b);
+  pugi::xml_document doc;
+  HostGeometry single;
+  single.bodies.push_back(*b);
+  WriteHostGeometry(doc.append_child("geometry"), single);
+  std::ostringstream text;
+  doc.save(text, "", pugi::format_raw);
+  std::string bytes = text.str();
+  uint32_t size = static_cast<uint32_t>(bytes.size());
+  char header[8] = {'M', 'R', 'V', 'B'};
+  std::memcpy(header + 4, &size, 4);
+  ULONG written = 0;
+  HRESULT hr = stream->Write(header, 8, &written);
+  if (FAILED(hr) || written != 8) return FAILED(hr) ? hr : STG_E_WRITEFAULT;
+  hr = stream->Write(bytes.data(), size, &written);
+  if (FAILED(hr) || written != size) return FAILED(hr) ? hr : STG_E_WRITEFAULT;
+  return S_OK;
+}
+
+}  // namespace host

@@ -1,0 +1,120 @@
+// A host body: a body of a document's geometry (found again by name on each call, so deleting it or
+// closing the document is seen) or a temporary body the modeller, a copy or a Boolean made (owning its
+// description). It hands out its faces, loops, edges and vertices as stable objects.
+#pragma once
+
+#include <functional>
+
+#include "GeometryObject.h"
+#include "host/GeometryInterfaces.h"
+
+namespace host {
+
+class BodyObject final : public GeometryObject<Morvhost::IBody> {
+ public:
+  // The document body `name`, the stable object when there is one.
+  static BodyObject* ForDocument(const std::shared_ptr<GeometryState>& state, const std::string& name);
+  // A new temporary body; `state` (may be null) only gives the document context for features.
+  static BodyObject* MakeTemporary(GeomBody body);
+
+  // The description, or null when the body was deleted or its document is gone.
+  GeomBody* Data();
+  // Why Data() is null: RPC_E_DISCONNECTED or E_FAIL.
+  HRESULT Unavailable() const;
+  bool IsTemporary() const { return m_owned != nullptr; }
+  const std::string& Name() const { return m_name; }
+  GeometryState* State() const { return m_link.State(); }
+  Morvhost::HostDocument* Doc() const { return m_link.State() ? m_link.State()->doc : nullptr; }
+  // The entity key of a part of this body ("face:Block#3"); empty for temporary bodies.
+  std::string PartKey(const char* kind, const std::string& id) const {
+    return IsTemporary() ? std::string() : std::string(kind) + ":" + m_name + "#" + id;
+  }
+  const std::shared_ptr<GeometryState>& SharedState() const { return m_link.SharedState(); }
+
+  // Stable children by key ("F3", "E7", ...): the existing object AddRef'd, else one made by `make`.
+  IUnknown* Child(const std::string& key, const std::function<IUnknown*()>& make);
+  void ForgetChild(const std::string& key, IUnknown* child);
+  bool DistinctProxies() const { return m_link.State() && m_link.State()->Distinct(); }
+
+  // Child objects for ids of this body (one reference each; null when the id is unknown).
+  Morvhost::IFace2* Face(int id);
+  Morvhost::IEdge* Edge(int id);
+  Morvhost::IVertex* Vertex(int id);
+  Morvhost::ILoop2* Loop(int faceId, int index);
+
+  HRESULT CheckConnected() const override { return m_link.Connected() ? S_OK : RPC_E_DISCONNECTED; }
+
+  // IBody
+  HRESULT GetName(BSTR* name) override;
+  HRESULT GetType(long* type) override;
+  HRESULT GetBodyKind(long* kind) override;
+  HRESULT IsSheetMetal(VARIANT_BOOL* yes) override;
+  HRESULT IsTemporaryBody(VARIANT_BOOL* yes) override;
+  HRESULT GetFaceCount(long* count) override;
+  HRESULT GetFaces(VARIANT* faces) override;
+  HRESULT GetFirstFace(Morvhost::IFace2** face) override;
+  HRESULT GetEdgeCount(long* count) override;
+  HRESULT GetEdges(VARIANT* edges) override;
+  HRESULT GetVertices(VARIANT* vertices) override;
+  HRESULT GetFeatureCount(long* count) override;
+  HRESULT GetFeatures(VARIANT* features) override;
+  HRESULT GetMassProperties(double density, double* values) override;
+  HRESULT GetBodyBox(double* box) override;
+  HRESULT Copy(Morvhost::IBody** copy) override;
+  HRESULT Operations2(long operation, Morvhost::IBody* tool, long* error, Morvhost::IEnumBodies** results) override;
+  HRESULT CheckAndRepair(long* result) override;
+  HRESULT GetUpdateStamp(long* stamp) override;
+  HRESULT GetVisible(VARIANT_BOOL* visible) override;
+  HRESULT HideBody(VARIANT_BOOL hide) override;
+  HRESULT Display3(IDispatch* model, long colour, long option) override;
+  HRESULT Hide(IDispatch* model) override;
+  HRESULT IsDisplayed(VARIANT_BOOL* shown) override;
+  HRESULT SetMaterialPropertyValues(const double* values, long count) override;
+  HRESULT GetMaterialPropertyValues(double* values, long* count) override;
+  HRESULT GetMaterialPropertyName(const OLECHAR* configuration, BSTR* database, BSTR* name) override;
+  HRESULT SetMaterialPropertyName(const OLECHAR* configuration, const OLECHAR* database,
+                                  const OLECHAR* name) override;
+  HRESULT Save(IStream* stream) override;
+
+  // Display state kept for tests of previews.
+  long DisplayOption() const { return m_displayOption; }
+
+ private:
+  BodyObject(const std::shared_ptr<GeometryState>& state, const std::string& key);
+  std::vector<const GeomFeature*> Features();
+
+  StateLink m_link;
+  std::string m_name;
+  std::unique_ptr<GeomBody> m_owned;
+  std::map<std::string, IUnknown*> m_children;
+  long m_stamp = 1;
+  bool m_displayed = false;
+  long m_displayOption = 0;
+  std::vector<double> m_materialValues;
+};
+
+// Ties a face, loop, edge, vertex, surface or curve object to its body: holds one reference on the body and
+// leaves the body's child map when it goes.
+class BodyChild {
+ public:
+  BodyChild(BodyObject* body, std::string key) : m_body(body), m_key(std::move(key)) { m_body->AddRef(); }
+  ~BodyChild() {
+    m_body->ForgetChild(m_key, m_self);
+    m_body->Release();
+  }
+  BodyChild(const BodyChild&) = delete;
+  BodyChild& operator=(const BodyChild&) = delete;
+  void Register(IUnknown* self) { m_self = self; }
+  BodyObject* Body() const { return m_body; }
+
+ private:
+  BodyObject* m_body;
+  std::string m_key;
+  IUnknown* m_self = nullptr;
+};
+
+const GeomFace* FindFace(const GeomBody& body, int id);
+const GeomEdge* FindEdge(const GeomBody& body, int id);
+const GeomVertex* FindVertex(const GeomBody& body, int id);
+
+}  // namespace host

@@ -1,0 +1,28 @@
+// An edge of a host body: its curve, length, end vertices and the faces it bounds.
+#pragma once
+
+#include "BodyObject.h"
+
+namespace host {
+
+class EdgeObject final : public GeometryObject<Morvhost::IEdge> {
+ public:
+  EdgeObject(BodyObject* body, int id);
+
+  HRESULT GetCurve(Morvhost::ICurve** curve) override;
+  HRESULT GetLength(double* length) override;
+  HRESULT GetStartVertex(Morvhost::IVertex** vertex) override;
+  HRESULT GetEndVertex(Morvhost::IVertex** vertex) override;
+  HRESULT GetTwoAdjacentFaces(Morvhost::IFace2** first, Morvhost::IFace2** second) override;
+  HRESULT GetBody(Morvhost::IBody** body) override;
+  HRESULT GetId(long* id) override;
+  HRESULT CheckConnected() const override { return m_child.Body()->CheckConnected(); }
+
+ private:
+  const GeomEdge* Data(HRESULT& hr);
+
+  BodyChild m_child;
+  int m_id;
+};
+
+}  // namespace host

@@ -1,0 +1,46 @@
+// A face of a host body: its measures, surface, loops, edges and the features that made it.
+#pragma once
+
+#include "BodyObject.h"
+
+namespace host {
+
+class FaceObject final : public GeometryObject<Morvhost::IFace2> {
+ public:
+  FaceObject(BodyObject* body, int id);
+
+  HRESULT GetBody(Morvhost::IBody** body) override;
+  HRESULT GetFeatureCount(long* count) override;
+  HRESULT GetFeatures(VARIANT* features) override;
+  HRESULT GetLoopCount(long* count) override;
+  HRESULT GetLoops(VARIANT* loops) override;
+  HRESULT GetFirstLoop(Morvhost::ILoop2** loop) override;
+  HRESULT GetEdgeCount(long* count) override;
+  HRESULT GetEdges(VARIANT* edges) override;
+  HRESULT GetNextFace(Morvhost::IFace2** next) override;
+  HRESULT GetArea(double* area) override;
+  HRESULT Normal(double* xyz) override;
+  HRESULT GetSurface(Morvhost::ISurface** surface) override;
+  HRESULT GetBox(double* box) override;
+  HRESULT GetFaceKind(long* kind) override;
+  HRESULT IsSame(Morvhost::IFace2* other, VARIANT_BOOL* same) override;
+  HRESULT GetId(long* id) override;
+  HRESULT CheckConnected() const override { return m_child.Body()->CheckConnected(); }
+  HRESULT GetTessTriangles(VARIANT* triangles) override;
+  HRESULT GetMinimumDistance(Morvhost::IFace2* other, double* distance, double* pointHere, double* pointThere,
+                             long* status) override;
+
+  BodyObject* Body() const { return m_child.Body(); }
+  int Id() const { return m_id; }
+
+ private:
+  // The face's description, or null with `hr` telling why.
+  const GeomFace* Data(HRESULT& hr);
+  std::vector<int> EdgeIds(const GeomFace& face) const;
+  std::vector<const GeomFeature*> Features();
+
+  BodyChild m_child;
+  int m_id;
+};
+
+}  // namespace host

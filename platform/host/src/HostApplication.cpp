@@ -1,0 +1,325 @@
+// The host application: open documents, settings, generic calls, commands and application events.
+#include "host/HostApplication.h"
+
+#include <algorithm>
+
+#include "base/FileSystem.h"
+#include "base/Path.h"
+#include "host/DocumentFile.h"
+#include "GeometryBridge.h"
+#include "HostVariants.h"
+
+namespace Morvhost {
+
+namespace {
+VARIANT LongArg(long value) {
+  VARIANT v;
+  VariantInit(&v);
+  v.vt = VT_I4;
+  v.lVal = value;
+  return v;
+}
+
+// The host's generic call numbers served here.
+enum : long { kCallModeFlag = 60015, kCallHelp = 7001, kCallProfileFolders = 70116, kCallProfileFiles = 70117 };
+}  // namespace
+
+CComPtr<HostApplication> HostApplication::Create() {
+  CComPtr<HostApplication> app;
+  app.Attach(new HostApplication());
+  return app;
+}
+
+HostApplication::HostApplication()
+    : HostObject(nullptr, std::string(), "Morvhost::Application"),
+      m_events(static_cast<IMorvApp*>(this), DMorvhostEvents::kIID) {}
+
+HostApplication::~HostApplication() { CloseAll(); }
+
+// ---- driving from C++ ----
+
+CComPtr<HostDocument> HostApplication::AddDocument(ModelDescription description) {
+  CComPtr<HostDocument> doc = HostDocument::Create(this, std::move(description));
+  m_documents.push_back(doc);
+  m_active = doc;
+  Raise(mrvAppDocumentOpened, {});
+  return doc;
+}
+
+CComPtr<HostDocument> HostApplication::FindDocument(const CString& pathOrTitle) const {
+  if (pathOrTitle.IsEmpty()) return nullptr;
+  CString wanted = mrv::path::ToPosix(pathOrTitle);
+  for (const auto& doc : m_documents)
+    if (!doc->Description().path.IsEmpty() && mrv::path::IsSamePath(doc->Description().path, wanted)) return doc;
+  return nullptr;
+}
+
+CComPtr<HostDocument> HostApplication::OpenDocument(const CString& path, std::string& error, bool* alreadyOpen) {
+  if (alreadyOpen) *alreadyOpen = false;
+  CString target = mrv::path::ToPosix(path);
+  if (CComPtr<HostDocument> open = FindDocument(target)) {
+    if (alreadyOpen) *alreadyOpen = true;
+    return open;
+  }
+  ModelDescription description;
+  if (!DocumentFile::Read(target, description, error)) {
+    m_lastOpenError = error;
+    return nullptr;
+  }
+  CComPtr<HostDocument> doc = HostDocument::Create(this, std::move(description));
+  m_documents.push_back(doc);
+  return doc;
+}
+
+bool HostApplication::CloseDocument(HostDocument* document) {
+  auto it = std::find_if(m_documents.begin(), m_documents.end(), [&](const auto& d) { return d.p == document; });
+  if (it == m_documents.end()) return false;
+  CComPtr<HostDocument> doc = *it;  // alive through its own notifications
+  doc->Close();
+  // A handler may have closed other documents meanwhile: look again.
+  std::erase_if(m_documents, [&](const auto& d) { return d.p == document; });
+  if (m_active == document) m_active = m_documents.empty() ? nullptr : m_documents.back().p;
+  return true;
+}
+
+void HostApplication::CloseAll() {
+  while (!m_documents.empty()) CloseDocument(m_documents.back());
+}
+
+CComPtr<HostDocument> HostApplication::NextDocument(const HostDocument* document) const {
+  for (size_t i = 0; i + 1 < m_documents.size(); ++i)
+    if (m_documents[i].p == document) return m_documents[i + 1];
+  return nullptr;
+}
+
+HRESULT HostApplication::Raise(DISPID dispid, std::initializer_list<VARIANT> args) {
+  CComPtr<IMorvApp> keep(static_cast<IMorvApp*>(this));
+  return m_events.FireDispatch(dispid, args.begin(), static_cast<UINT>(args.size()));
+}
+
+// ---- IConnectionPointContainer ----
+
+HRESULT HostApplication::EnumConnectionPoints(IEnumConnectionPoints** ppEnum) {
+  IConnectionPoint* point = &m_events;
+  return com::CreateConnectionPointEnum(&point, 1, ppEnum);
+}
+
+HRESULT HostApplication::FindConnectionPoint(REFIID riid, IConnectionPoint** ppCP) {
+  if (!ppCP) return E_POINTER;
+  *ppCP = nullptr;
+  if (riid != DMorvhostEvents::kIID) return CONNECT_E_NOCONNECTION;
+  *ppCP = &m_events;
+  m_events.AddRef();
+  return S_OK;
+}
+
+// ---- IMorvApp ----
+
+HRESULT HostApplication::GetActiveDoc(IModelDocument** doc) {
+  if (!doc) return E_POINTER;
+  *doc = m_active;
+  if (!m_active) return S_FALSE;
+  (*doc)->AddRef();
+  return S_OK;
+}
+
+HRESULT HostApplication::GetDocumentCount(long* count) {
+  if (!count) return E_POINTER;
+  *count = static_cast<long>(m_documents.size());
+  return S_OK;
+}
+
+HRESULT HostApplication::GetFirstDocument(IModelDocument** doc) {
+  if (!doc) return E_POINTER;
+  *doc = nullptr;
+  if (m_documents.empty()) return S_FALSE;
+  *doc = m_documents.front().p;
+  (*doc)->AddRef();
+  return S_OK;
+}
+
+HRESULT HostApplication::OpenDoc(BSTR path, long type, long, BSTR configuration, long* errors, long* warnings,
+                                 IModelDocument** doc) {
+  if (errors) *errors = 0;
+  if (warnings) *warnings = 0;
+  if (!doc) return E_POINTER;
+  *doc = nullptr;
+  CString target = FromBstr(path);
+  if (target.IsEmpty()) {
+    if (errors) *errors = mrvOpenErrorFileNotFound;
+    return S_OK;
+  }
+  std::string error;
+  bool alreadyOpen = false;
+  CComPtr<HostDocument> opened = OpenDocument(target, error, &alreadyOpen);
+  if (!opened) {
+    if (errors) *errors = GetFileAttributesW(mrv::path::ToPosix(target)) == INVALID_FILE_ATTRIBUTES
+                              ? mrvOpenErrorFileNotFound
+                              : mrvOpenErrorInvalidFile;
+    return S_OK;
+  }
+  if (type != mrvDocNONE && type != opened->Description().type) {
+    if (errors) *errors = mrvOpenErrorGeneric;
+    if (!alreadyOpen) CloseDocument(opened);
+    return S_OK;
+  }
+  if (alreadyOpen && warnings) *warnings = mrvOpenWarningAlreadyOpen;
+  CString config = FromBstr(configuration);
+  if (!alreadyOpen && !config.IsEmpty() && opened->Description().FindConfiguration(config))
+    opened->Description().activeConfiguration = config;
+  m_active = opened;
+  if (!alreadyOpen) Raise(mrvAppDocumentOpened, {});
+  *doc = opened.Detach();
+  return S_OK;
+}
+
+HRESULT HostApplication::ActivateDoc(BSTR pathOrTitle, long* errors, IModelDocument** doc) {
+  if (errors) *errors = 0;
+  if (doc) *doc = nullptr;
+  CComPtr<HostDocument> found = FindDocument(FromBstr(pathOrTitle));
+  if (!found) {
+    if (errors) *errors = mrvOpenErrorFileNotFound;
+    return S_FALSE;
+  }
+  if (m_active != found) {
+    m_active = found;
+    Raise(mrvAppActiveDocumentChanged, {});
+  }
+  if (doc) *doc = found.Detach();
+  return S_OK;
+}
+
+HRESULT HostApplication::CloseDoc(BSTR pathOrTitle) {
+  CComPtr<HostDocument> found = FindDocument(FromBstr(pathOrTitle));
+  if (!found) return S_FALSE;
+  CloseDocument(found);
+  return S_OK;
+}
+
+HRESULT HostApplication::IsSame(IUnknown* a, IUnknown* b, long* same) {
+  if (!same) return E_POINTER;
+  *same = 0;
+  if (!a || !b) return S_OK;
+  CComPtr<IUnknown> ua, ub;
+  a->QueryInterface(IUnknown::kIID, reinterpret_cast<void**>(&ua));
+  b->QueryInterface(IUnknown::kIID, reinterpret_cast<void**>(&ub));
+  if (ua && ua == ub) {
+    *same = 1;
+    return S_OK;
+  }
+  // Distinct proxies of one entity are the same object to the host.
+  CComPtr<IHostEntity> ea, eb;
+  if (SUCCEEDED(a->QueryInterface(IHostEntity::kIID, reinterpret_cast<void**>(&ea))) &&
+      SUCCEEDED(b->QueryInterface(IHostEntity::kIID, reinterpret_cast<void**>(&eb))) && ea->Document() &&
+      ea->Document() == eb->Document() && !ea->EntityKey().empty() && ea->EntityKey() == eb->EntityKey())
+    *same = 1;
+  return S_OK;
+}
+
+HRESULT HostApplication::RevisionNumber(BSTR* revision) { return ReturnBstr(m_revision, revision); }
+
+HRESULT HostApplication::GetLanguageName(BSTR* language) { return ReturnBstr(u"english", language); }
+
+HRESULT HostApplication::GetInstallFolder(BSTR* folder) { return ReturnBstr(u"/opt/morvane/", folder); }
+
+HRESULT HostApplication::GetHostInfoText(BSTR* text) { return ReturnBstr(u"Morvane " + m_revision, text); }
+
+HRESULT HostApplication::GetMaterialDatabaseCount(long* count) {
+  if (!count) return E_POINTER;
+  *count = static_cast<long>(m_materialDatabases.size());
+  return S_OK;
+}
+
+HRESULT HostApplication::GetMaterialDatabases(VARIANT* names) { return ReturnBstrArray(m_materialDatabases, names); }
+
+HRESULT HostApplication::GetUserPreferenceText(long id, BSTR* text) {
+  auto it = m_preferenceTexts.find(id);
+  return ReturnBstr(it == m_preferenceTexts.end() ? CString() : it->second, text);
+}
+
+HRESULT HostApplication::CallById(long id, VARIANT input, VARIANT* output) {
+  if (!output) return E_POINTER;
+  VariantInit(output);
+  switch (id) {
+    case kCallModeFlag:
+      output->vt = VT_BOOL;
+      output->boolVal = m_commandSettings[kCallModeFlag] ? VARIANT_TRUE : VARIANT_FALSE;
+      return S_OK;
+    case kCallHelp: {
+      // Three texts: help file, topic, and an empty third; the host only records the request.
+      if (input.vt != (VT_ARRAY | VT_BSTR)) return E_INVALIDARG;
+      output->vt = VT_BOOL;
+      output->boolVal = VARIANT_TRUE;
+      return S_OK;
+    }
+    case kCallProfileFolders:
+    case kCallProfileFiles: {
+      if (id == kCallProfileFiles && input.vt != VT_BSTR) return E_INVALIDARG;
+      std::vector<CString> items;
+      CString list = m_preferenceTexts[id];
+      for (int start = 0; start < list.GetLength();) {
+        int end = list.Find(u';', start);
+        if (end < 0) end = list.GetLength();
+        if (end > start) items.push_back(list.Mid(start, end - start));
+        start = end + 1;
+      }
+      return ReturnBstrArray(items, output);
+    }
+    default:
+      return DISP_E_MEMBERNOTFOUND;
+  }
+}
+
+HRESULT HostApplication::RunCommand(long command, BSTR, VARIANT_BOOL* done) {
+  if (done) *done = VARIANT_FALSE;
+  long outer = m_runningCommand;
+  m_runningCommand = command;
+  Raise(mrvAppCommandStarted, {LongArg(command), LongArg(0)});
+  auto action = m_commandActions.find(command);
+  if (action != m_commandActions.end()) action->second();
+  Raise(mrvAppCommandEnded, {LongArg(command), LongArg(0)});
+  m_runningCommand = outer;
+  if (done) *done = VARIANT_TRUE;
+  return S_OK;
+}
+
+HRESULT HostApplication::GetCommandSetting(long command, long* value) {
+  if (!value) return E_POINTER;
+  auto it = m_commandSettings.find(command);
+  *value = it == m_commandSettings.end() ? 0 : it->second;
+  return S_OK;
+}
+
+HRESULT HostApplication::SuspendUpdates(long value, VARIANT_BOOL flag) {
+  m_suspendCalls.push_back({value, flag != VARIANT_FALSE});
+  return S_OK;
+}
+
+HRESULT HostApplication::GetFrameSize(long* width, long* height) {
+  if (!width || !height) return E_POINTER;
+  *width = 1600;
+  *height = 900;
+  return S_OK;
+}
+
+HRESULT HostApplication::ShowNotification(long x, long y, long kind, BSTR title, BSTR message, long flag,
+                                          BSTR imagePath, long, long, long, IUnknown*, IUnknown*) {
+  m_notifications.push_back({x, y, kind, flag, FromBstr(title), FromBstr(message), FromBstr(imagePath)});
+  return S_OK;
+}
+
+HRESULT HostApplication::GetModeller(IModeller** modeller) { return bridge::CreateModeller(this, modeller); }
+
+HRESULT HostApplication::GetMathUtility(IMathUtility** utility) { return bridge::CreateMathUtility(this, utility); }
+
+HRESULT HostApplication::Refresh() {
+  ++m_refreshCount;
+  return S_OK;
+}
+
+HRESULT HostApplication::Report(BSTR text) {
+  m_usageReports.push_back(FromBstr(text));
+  return S_OK;
+}
+
+}  // namespace Morvhost

@@ -1,0 +1,150 @@
+// Components of assemblies as the host hands them out.
+#include "HostComponent.h"
+
+#include "host/HostApplication.h"
+#include "HostSelectionData.h"
+#include "HostVariants.h"
+
+namespace Morvhost {
+
+HostComponent::HostComponent(HostDocument* document, long configId, CString namePath)
+    : HostObject(document, KeyOf(configId, namePath), "Morvhost::Component"),
+      m_configId(configId),
+      m_namePath(std::move(namePath)) {}
+
+std::string HostComponent::KeyOf(long configId, const CString& namePath) {
+  return "component:" + std::to_string(configId) + ":" + namePath.ToUtf8();
+}
+
+HRESULT HostComponent::Lookup(ModelComponent* found, CComPtr<HostDocument>* owner) {
+  if (HRESULT hr = Check(); FAILED(hr)) return hr;
+  if (m_namePath.IsEmpty()) {
+    const ModelDescription& d = Document()->Description();
+    const ModelConfiguration* c = Document()->Description().FindConfiguration(m_configId);
+    if (!c) return E_FAIL;
+    *found = ModelComponent{};
+    found->path = d.path;
+    found->configuration = c->name;
+    if (owner) *owner = Document();
+    return S_OK;
+  }
+  return Document()->FindComponent(m_configId, m_namePath, found, owner) ? S_OK : E_FAIL;
+}
+
+HRESULT HostComponent::GetName(BSTR* name) {
+  ModelComponent c;
+  if (HRESULT hr = Lookup(&c); FAILED(hr)) return hr;
+  return ReturnBstr(m_namePath, name);
+}
+
+HRESULT HostComponent::GetPathName(BSTR* path) {
+  ModelComponent c;
+  if (HRESULT hr = Lookup(&c); FAILED(hr)) return hr;
+  return ReturnBstr(c.path, path);
+}
+
+HRESULT HostComponent::GetReferencedConfiguration(BSTR* configuration) {
+  ModelComponent c;
+  if (HRESULT hr = Lookup(&c); FAILED(hr)) return hr;
+  return ReturnBstr(c.configuration, configuration);
+}
+
+HRESULT HostComponent::GetSuppression(short* state) {
+  if (!state) return E_POINTER;
+  ModelComponent c;
+  if (HRESULT hr = Lookup(&c); FAILED(hr)) return hr;
+  *state = c.suppression;
+  return S_OK;
+}
+
+HRESULT HostComponent::SetSuppression(short state, long* status) {
+  if (status) *status = 1;
+  if (state < mrvComponentSuppressed || state > mrvComponentFullyLightweight) return E_INVALIDARG;
+  ModelComponent c;
+  if (HRESULT hr = Lookup(&c); FAILED(hr)) return hr;
+  // Only top-level components of this assembly can be changed here; deeper ones belong to their own
+  // sub-assembly document.
+  if (m_namePath.IsEmpty() || m_namePath.Find(u'/') >= 0) return E_INVALIDARG;
+  HostDocument* doc = Document();
+  doc->NoteEdit();
+  for (auto& component : doc->Description().FindConfiguration(m_configId)->components)
+    if (component.name == m_namePath) component.suppression = state;
+  if (status) *status = 0;
+  VARIANT arg;
+  VariantInit(&arg);
+  arg.vt = VT_DISPATCH;
+  arg.pdispVal = static_cast<IComponent*>(this);
+  doc->Raise(mrvAssemblyComponentChanged, {arg});
+  doc->RaiseModelChanged();
+  return S_OK;
+}
+
+HRESULT HostComponent::GetChildrenCount(long* count) {
+  if (!count) return E_POINTER;
+  ModelComponent c;
+  if (HRESULT hr = Lookup(&c); FAILED(hr)) return hr;
+  *count = static_cast<long>(Document()->ComponentChildren(m_configId, m_namePath).size());
+  return S_OK;
+}
+
+HRESULT HostComponent::GetChildren(VARIANT* children) {
+  if (!children) return E_POINTER;
+  VariantInit(children);
+  ModelComponent c;
+  if (HRESULT hr = Lookup(&c); FAILED(hr)) return hr;
+  std::vector<IDispatch*> objects;
+  for (const CString& child : Document()->ComponentChildren(m_configId, m_namePath)) {
+    IComponent* component = nullptr;
+    if (SUCCEEDED(Document()->GetComponentObject(m_configId, child, &component)) && component)
+      objects.push_back(component);
+  }
+  return ReturnDispatchArray(objects, children);
+}
+
+HRESULT HostComponent::GetParent(IComponent** parent) {
+  if (!parent) return E_POINTER;
+  *parent = nullptr;
+  ModelComponent c;
+  if (HRESULT hr = Lookup(&c); FAILED(hr)) return hr;
+  if (m_namePath.IsEmpty()) return S_FALSE;
+  int slash = m_namePath.ReverseFind(u'/');
+  return Document()->GetComponentObject(m_configId, slash < 0 ? CString() : m_namePath.Left(slash), parent);
+}
+
+HRESULT HostComponent::GetModelDoc(IModelDocument** doc) {
+  if (!doc) return E_POINTER;
+  *doc = nullptr;
+  ModelComponent c;
+  if (HRESULT hr = Lookup(&c); FAILED(hr)) return hr;
+  if (m_namePath.IsEmpty()) {
+    *doc = Document();
+    (*doc)->AddRef();
+    return S_OK;
+  }
+  // A suppressed component has no model loaded.
+  if (c.suppression == mrvComponentSuppressed || !Document()->Application()) return S_FALSE;
+  std::string error;
+  CComPtr<HostDocument> model = Document()->Application()->OpenDocument(c.path, error);
+  if (!model) return S_FALSE;
+  *doc = model.Detach();
+  return S_OK;
+}
+
+HRESULT HostComponent::GetTransform(VARIANT* values) {
+  ModelComponent c;
+  if (HRESULT hr = Lookup(&c); FAILED(hr)) return hr;
+  return ReturnDoubleArray(c.transform, 12, values);
+}
+
+HRESULT HostComponent::Select(VARIANT_BOOL append, ISelectionData* data, long mark, VARIANT_BOOL* done) {
+  if (done) *done = VARIANT_FALSE;
+  ModelComponent c;
+  if (HRESULT hr = Lookup(&c); FAILED(hr)) return hr;
+  auto& selection = Document()->Selection();
+  if (!append) selection.clear();
+  selection.push_back({CComPtr<IDispatch>(static_cast<IComponent*>(this)), data ? MarkOf(data) : mark});
+  if (done) *done = VARIANT_TRUE;
+  return S_OK;
+}
+
+}  // namespace Morvhost

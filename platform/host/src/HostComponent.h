@@ -1,0 +1,36 @@
+// A component of an assembly configuration, named by its "/"-path from the root ("" is the root). Its
+// data is looked up on each call, following sub-assemblies through their own documents.
+#pragma once
+
+#include "host/HostDocument.h"
+
+namespace Morvhost {
+
+class HostComponent final : public HostObject<IComponent> {
+ public:
+  HostComponent(HostDocument* document, long configId, CString namePath);
+  static std::string KeyOf(long configId, const CString& namePath);
+
+  long SelectType() const override { return mrvSelCOMPONENTS; }
+
+  HRESULT GetName(BSTR* name) override;
+  HRESULT GetPathName(BSTR* path) override;
+  HRESULT GetReferencedConfiguration(BSTR* configuration) override;
+  HRESULT GetSuppression(short* state) override;
+  HRESULT SetSuppression(short state, long* status) override;
+  HRESULT GetChildrenCount(long* count) override;
+  HRESULT GetChildren(VARIANT* children) override;
+  HRESULT GetParent(IComponent** parent) override;
+  HRESULT GetModelDoc(IModelDocument** doc) override;
+  HRESULT GetTransform(VARIANT* values) override;
+  HRESULT Select(VARIANT_BOOL append, ISelectionData* data, long mark, VARIANT_BOOL* done) override;
+
+ private:
+  // The component's record (the root has a synthetic one: the assembly itself).
+  HRESULT Lookup(ModelComponent* found, CComPtr<HostDocument>* owner = nullptr);
+
+  long m_configId;
+  CString m_namePath;
+};
+
+}  // namespace Morvhost

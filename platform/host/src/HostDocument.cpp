@@ -1,0 +1,806 @@
+// The document object: model document, part/assembly/drawing roles, extension and event source.
+#include "host/HostDocument.h"
+
+#include <algorithm>
+
+#include "base/Path.h"
+#include "com/MemoryStream.h"
+#include "host/DocumentFile.h"
+#include "host/HostApplication.h"
+#include "GeometryBridge.h"
+#include "HostComponent.h"
+#include "HostConfiguration.h"
+#include "HostConfigurationManager.h"
+#include "HostCustomPropertyManager.h"
+#include "HostPackAndGo.h"
+#include "HostSelectionData.h"
+#include "HostSelectionManager.h"
+#include "HostVariants.h"
+
+namespace Morvhost {
+
+namespace {
+const char kReferencePrefix[] = "MRVREF1:";
+
+const IID& EventsOf(int type) {
+  switch (type) {
+    case mrvDocASSEMBLY:
+      return DAssemblyDocEvents::kIID;
+    case mrvDocDRAWING:
+      return DDrawingDocEvents::kIID;
+    default:
+      return DPartDocEvents::kIID;
+  }
+}
+
+VARIANT LongArg(long value) {
+  VARIANT v;
+  VariantInit(&v);
+  v.vt = VT_I4;
+  v.lVal = value;
+  return v;
+}
+
+// A component's referenced document path: relative paths are taken from the assembly's folder.
+CString ReferencePath(const CString& ownerPath, const CString& reference) {
+  CString path = mrv::path::ToPosix(reference);
+  if (mrv::path::IsAbsolute(path) || ownerPath.IsEmpty()) return path;
+  return mrv::path::Combine(mrv::path::GetFolder(ownerPath), path);
+}
+
+std::vector<CString> SplitPath(const CString& namePath) {
+  std::vector<CString> parts;
+  int start = 0;
+  while (start <= namePath.GetLength()) {
+    int slash = namePath.Find(u'/', start);
+    if (slash < 0) slash = namePath.GetLength();
+    parts.push_back(namePath.Mid(start, slash - start));
+    start = slash + 1;
+  }
+  return parts;
+}
+}  // namespace
+
+CComPtr<HostDocument> HostDocument::Create(HostApplication* app, ModelDescription description) {
+  if (description.configurations.empty()) {
+    ModelConfiguration c;
+    c.name = u"Default";
+    c.id = 1;
+    description.configurations.push_back(std::move(c));
+  }
+  if (!description.FindConfiguration(description.activeConfiguration))
+    description.activeConfiguration = description.configurations.front().name;
+  CComPtr<HostDocument> doc;
+  doc.Attach(new HostDocument(app, std::move(description)));
+  return doc;
+}
+
+HostDocument::HostDocument(HostApplication* app, ModelDescription description)
+    : HostObject(nullptr, std::string(), "Morvhost::Document"),
+      m_app(app),
+      m_description(std::move(description)),
+      m_events(static_cast<IModelDocument*>(this), EventsOf(m_description.type)) {}
+
+HostDocument::~HostDocument() = default;
+
+HRESULT HostDocument::CheckOpen() const { return m_closed ? RPC_E_DISCONNECTED : S_OK; }
+
+bool HostDocument::DistinctProxies() const { return m_app && m_app->DistinctProxies(); }
+
+host::HostGeometry& HostDocument::ActiveGeometry() { return m_description.ActiveConfiguration()->geometry; }
+
+long HostDocument::ActiveConfigurationId() const {
+  const ModelConfiguration* c = m_description.ActiveConfiguration();
+  return c ? c->id : -1;
+}
+
+// ---- entities ----
+
+void* HostDocument::FindLiveEntity(const std::string& key) const {
+  auto it = m_entities.find(key);
+  return it == m_entities.end() ? nullptr : it->second.object;
+}
+
+void HostDocument::RememberEntity(const std::string& key, IUnknown* object, void* pointer) {
+  if (DistinctProxies()) return;
+  IHostEntity* entity = nullptr;
+  if (FAILED(object->QueryInterface(IHostEntity::kIID, reinterpret_cast<void**>(&entity)))) return;
+  entity->Release();
+  m_entities[key] = {entity, pointer};
+}
+
+void HostDocument::ForgetEntity(const std::string& key, IHostEntity* entity) {
+  auto it = m_entities.find(key);
+  if (it != m_entities.end() && it->second.entity == entity) m_entities.erase(it);
+}
+
+void HostDocument::DisconnectEntities() {
+  ++m_generation;
+  m_entities.clear();
+}
+
+HRESULT HostDocument::GetConfigurationObject(long configId, IConfiguration** out) {
+  if (!m_description.FindConfiguration(configId)) {
+    if (out) *out = nullptr;
+    return S_FALSE;
+  }
+  return GetEntity<IConfiguration>("configuration:" + std::to_string(configId),
+                                   [&] { return new HostConfiguration(this, configId); }, out);
+}
+
+HRESULT HostDocument::GetComponentObject(long configId, const CString& namePath, IComponent** out) {
+  return GetEntity<IComponent>(HostComponent::KeyOf(configId, namePath),
+                               [&] { return new HostComponent(this, configId, namePath); }, out);
+}
+
+bool HostDocument::FindComponent(long configId, const CString& namePath, ModelComponent* found,
+                                 CComPtr<HostDocument>* owner) {
+  CComPtr<HostDocument> doc(this);
+  const ModelConfiguration* config = m_description.FindConfiguration(configId);
+  std::vector<CString> parts = SplitPath(namePath);
+  for (size_t i = 0; config && i < parts.size(); ++i) {
+    const ModelComponent* match = nullptr;
+    for (const auto& c : config->components)
+      if (c.name == parts[i]) match = &c;
+    if (!match) return false;
+    if (i + 1 == parts.size()) {
+      *found = *match;
+      found->path = ReferencePath(doc->m_description.path, match->path);
+      if (owner) *owner = doc;
+      return true;
+    }
+    if (match->suppression == mrvComponentSuppressed || !m_app) return false;
+    std::string error;
+    CComPtr<HostDocument> sub = m_app->OpenDocument(ReferencePath(doc->m_description.path, match->path), error);
+    if (!sub || sub->m_description.type != mrvDocASSEMBLY) return false;
+    config = match->configuration.IsEmpty() ? sub->m_description.ActiveConfiguration()
+                                            : sub->m_description.FindConfiguration(match->configuration);
+    doc = sub;
+  }
+  return false;
+}
+
+std::vector<CString> HostDocument::ComponentChildren(long configId, const CString& namePath) {
+  std::vector<CString> names;
+  const ModelConfiguration* config = nullptr;
+  CComPtr<HostDocument> sub;
+  if (namePath.IsEmpty()) {
+    config = m_description.FindConfiguration(configId);
+  } else {
+    ModelComponent c;
+    if (!FindComponent(configId, namePath, &c, nullptr) || c.suppression == mrvComponentSuppressed || !m_app)
+      return names;
+    std::string error;
+    sub = m_app->OpenDocument(c.path, error);
+    if (!sub || sub->m_description.type != mrvDocASSEMBLY) return names;
+    config = c.configuration.IsEmpty() ? sub->m_description.ActiveConfiguration()
+                                       : sub->m_description.FindConfiguration(c.configuration);
+  }
+  if (!config) return names;
+  for (const auto& c : config->components) names.push_back(namePath.IsEmpty() ? c.name : namePath + u"/" + c.name);
+  return names;
+}
+
+std::vector<CString> HostDocument::ReferencedFiles() {
+  std::vector<CString> files;
+  if (m_description.path.IsEmpty()) return files;
+  files.push_back(m_description.path);
+  // Every configuration's components count: a pack must open in any configuration.
+  std::vector<CComPtr<HostDocument>> pending{CComPtr<HostDocument>(this)};
+  for (size_t i = 0; i < pending.size(); ++i) {
+    HostDocument* doc = pending[i];
+    for (const auto& config : doc->m_description.configurations) {
+      for (const auto& c : config.components) {
+        CString path = ReferencePath(doc->m_description.path, c.path);
+        if (std::any_of(files.begin(), files.end(), [&](const CString& f) { return mrv::path::IsSamePath(f, path); }))
+          continue;
+        files.push_back(path);
+        std::string error;
+        CComPtr<HostDocument> sub = m_app ? m_app->OpenDocument(path, error) : nullptr;
+        if (sub && sub->m_description.type == mrvDocASSEMBLY) pending.push_back(sub);
+      }
+    }
+  }
+  return files;
+}
+
+// ---- edits, undo, notifications ----
+
+void HostDocument::NoteEdit() {
+  ++m_changeStamp;
+  if (m_recordOpen) {
+    if (!m_undo.back().before) m_undo.back().before = m_description;
+  } else {
+    m_undo.push_back({CString(), m_description});
+  }
+}
+
+HRESULT HostDocument::Raise(DISPID dispid, std::initializer_list<VARIANT> args) {
+  if (m_closed) return S_OK;
+  // A handler may close the document or drop the caller's last reference meanwhile.
+  CComPtr<IModelDocument> keep(static_cast<IModelDocument*>(this));
+  return m_events.FireDispatch(dispid, args.begin(), static_cast<UINT>(args.size()));
+}
+
+void HostDocument::RaiseModelChanged() {
+  if (m_description.type == mrvDocPART) {
+    VARIANT self;
+    VariantInit(&self);
+    self.vt = VT_DISPATCH;
+    self.pdispVal = static_cast<IModelDocument*>(this);
+    Raise(mrvPartModelWork, {self});
+    Raise(mrvPartBodiesChanged);
+    Raise(mrvPartTreeRebuilt);
+    Raise(mrvPartUpdated);
+  } else if (m_description.type == mrvDocASSEMBLY) {
+    Raise(mrvAssemblyUpdated);
+  }
+}
+
+void HostDocument::Close() {
+  if (m_closed) return;
+  CComPtr<IModelDocument> keep(static_cast<IModelDocument*>(this));
+  DISPID destroy = m_description.type == mrvDocASSEMBLY  ? mrvAssemblyDestroy
+                   : m_description.type == mrvDocDRAWING ? mrvDrawingDestroy
+                                                          : mrvPartDestroy;
+  Raise(destroy, {LongArg(0)});
+  m_closed = true;
+  m_events.UnadviseAll();
+  m_selection.clear();
+  m_openStreams.clear();
+  m_entities.clear();
+  m_app = nullptr;
+}
+
+// ---- storage streams ----
+
+void HostDocument::StoreOpenStreams() {
+  for (auto& [name, stream] : m_openStreams) {
+    std::vector<uint8_t> bytes;
+    if (SUCCEEDED(GetMemoryStreamBytes(stream, &bytes))) m_description.streams[name] = std::move(bytes);
+  }
+}
+
+HRESULT HostDocument::OpenStorageStream(BSTR name, VARIANT_BOOL create, IUnknown** stream) {
+  if (!stream) return E_POINTER;
+  *stream = nullptr;
+  if (HRESULT hr = CheckOpen(); FAILED(hr)) return hr;
+  std::string key = FromBstr(name).ToUtf8();
+  if (!DocumentFile::IsValidStreamName(key)) return E_INVALIDARG;
+  CComPtr<IStream> made;
+  if (create) {
+    // Writers start from 0 and never truncate, so a created stream starts empty.
+    if (HRESULT hr = CreateMemoryStream(&made); FAILED(hr)) return hr;
+    m_openStreams[key] = made;
+    ++m_changeStamp;
+  } else {
+    auto open = m_openStreams.find(key);
+    std::vector<uint8_t> bytes;
+    if (open != m_openStreams.end()) {
+      GetMemoryStreamBytes(open->second, &bytes);
+    } else {
+      auto stored = m_description.streams.find(key);
+      if (stored == m_description.streams.end()) return S_FALSE;
+      bytes = stored->second;
+    }
+    if (HRESULT hr = CreateMemoryStream(bytes.data(), bytes.size(), &made); FAILED(hr)) return hr;
+  }
+  *stream = made.Detach();
+  return S_OK;
+}
+
+HRESULT HostDocument::ReleaseStorageStream(BSTR name) {
+  if (HRESULT hr = CheckOpen(); FAILED(hr)) return hr;
+  std::string key = FromBstr(name).ToUtf8();
+  auto open = m_openStreams.find(key);
+  if (open == m_openStreams.end()) return S_OK;
+  std::vector<uint8_t> bytes;
+  if (SUCCEEDED(GetMemoryStreamBytes(open->second, &bytes))) m_description.streams[key] = std::move(bytes);
+  m_openStreams.erase(open);
+  return S_OK;
+}
+
+bool HostDocument::SaveTo(const CString& path, std::string& error) {
+  if (m_closed) {
+    error = "the document is closed";
+    return false;
+  }
+  StoreOpenStreams();
+  ModelDescription saved = m_description;
+  saved.path = path;
+  if (!DocumentFile::Write(saved, path, error)) return false;
+  m_description.path = path;
+  if (m_description.type != mrvDocDRAWING) Raise(mrvPartSaved);
+  return true;
+}
+
+// ---- IUnknown, IConnectionPointContainer ----
+
+HRESULT HostDocument::QueryInterface(REFIID riid, void** ppv) {
+  if (!ppv) return E_POINTER;
+  *ppv = nullptr;
+  if ((riid == IPartDocument::kIID && m_description.type != mrvDocPART) ||
+      (riid == IAssemblyDocument::kIID && m_description.type != mrvDocASSEMBLY) ||
+      (riid == IDrawingDocument::kIID && m_description.type != mrvDocDRAWING))
+    return E_NOINTERFACE;
+  HRESULT hr = HostObject::QueryInterface(riid, ppv);
+  if (hr == E_NOINTERFACE && !m_closed) hr = bridge::QueryGeometryRole(this, riid, ppv);
+  return hr;
+}
+
+HRESULT HostDocument::EnumConnectionPoints(IEnumConnectionPoints** ppEnum) {
+  IConnectionPoint* point = &m_events;
+  return com::CreateConnectionPointEnum(&point, 1, ppEnum);
+}
+
+HRESULT HostDocument::FindConnectionPoint(REFIID riid, IConnectionPoint** ppCP) {
+  if (!ppCP) return E_POINTER;
+  *ppCP = nullptr;
+  if (riid != m_events.GetIID()) return CONNECT_E_NOCONNECTION;
+  *ppCP = &m_events;
+  m_events.AddRef();
+  return S_OK;
+}
+
+// ---- IModelDocument ----
+
+HRESULT HostDocument::GetType(long* type) {
+  if (!type) return E_POINTER;
+  if (HRESULT hr = CheckOpen(); FAILED(hr)) return hr;
+  *type = m_description.type;
+  return S_OK;
+}
+
+HRESULT HostDocument::GetPathName(BSTR* path) {
+  if (HRESULT hr = CheckOpen(); FAILED(hr)) return hr;
+  return ReturnBstr(m_description.path, path);
+}
+
+HRESULT HostDocument::GetTitle(BSTR* title) {
+  if (HRESULT hr = CheckOpen(); FAILED(hr)) return hr;
+  return ReturnBstr(m_description.path, title);
+}
+
+HRESULT HostDocument::GetNext(IModelDocument** next) {
+  if (!next) return E_POINTER;
+  *next = nullptr;
+  if (HRESULT hr = CheckOpen(); FAILED(hr)) return hr;
+  CComPtr<HostDocument> doc = m_app ? m_app->NextDocument(this) : nullptr;
+  if (!doc) return S_FALSE;
+  *next = doc.Detach();
+  return S_OK;
+}
+
+HRESULT HostDocument::Extension(IModelExtension** extension) {
+  if (!extension) return E_POINTER;
+  *extension = nullptr;
+  if (HRESULT hr = CheckOpen(); FAILED(hr)) return hr;
+  *extension = this;
+  AddRef();
+  return S_OK;
+}
+
+HRESULT HostDocument::ConfigurationManager(IConfigurationManager** manager) {
+  if (!manager) return E_POINTER;
+  *manager = nullptr;
+  if (HRESULT hr = CheckOpen(); FAILED(hr)) return hr;
+  *manager = new HostConfigurationManager(this);
+  return S_OK;
+}
+
+HRESULT HostDocument::GetActiveConfiguration(IConfiguration** configuration) {
+  if (!configuration) return E_POINTER;
+  *configuration = nullptr;
+  if (HRESULT hr = CheckOpen(); FAILED(hr)) return hr;
+  return GetConfigurationObject(ActiveConfigurationId(), configuration);
+}
+
+HRESULT HostDocument::GetConfigurationNames(VARIANT* names) {
+  if (HRESULT hr = CheckOpen(); FAILED(hr)) return hr;
+  std::vector<CString> texts;
+  for (auto& c : m_description.configurations) texts.push_back(c.name);
+  return ReturnBstrArray(texts, names);
+}
+
+HRESULT HostDocument::GetConfigurationByName(BSTR name, IConfiguration** configuration) {
+  if (!configuration) return E_POINTER;
+  *configuration = nullptr;
+  if (HRESULT hr = CheckOpen(); FAILED(hr)) return hr;
+  ModelConfiguration* c = m_description.FindConfiguration(FromBstr(name));
+  return c ? GetConfigurationObject(c->id, configuration) : S_FALSE;
+}
+
+HRESULT HostDocument::ShowConfiguration(BSTR name, VARIANT_BOOL* done) {
+  if (done) *done = VARIANT_FALSE;
+  if (HRESULT hr = CheckOpen(); FAILED(hr)) return hr;
+  ModelConfiguration* c = m_description.FindConfiguration(FromBstr(name));
+  if (!c) return S_OK;
+  if (done) *done = VARIANT_TRUE;
+  if (c->name == m_description.activeConfiguration) return S_OK;
+  m_description.activeConfiguration = c->name;
+  ++m_changeStamp;
+  m_selection.clear();
+  Raise(m_description.type == mrvDocASSEMBLY ? mrvAssemblyConfigurationChanged : mrvPartConfigurationChanged);
+  return S_OK;
+}
+
+HRESULT HostDocument::SelectionManager(ISelectionManager** manager) {
+  if (!manager) return E_POINTER;
+  *manager = nullptr;
+  if (HRESULT hr = CheckOpen(); FAILED(hr)) return hr;
+  *manager = new HostSelectionManager(this);
+  return S_OK;
+}
+
+HRESULT HostDocument::ClearSelection(VARIANT_BOOL) {
+  if (HRESULT hr = CheckOpen(); FAILED(hr)) return hr;
+  m_selection.clear();
+  return S_OK;
+}
+
+HRESULT HostDocument::GetChangeStamp(long* stamp) {
+  if (!stamp) return E_POINTER;
+  if (HRESULT hr = CheckOpen(); FAILED(hr)) return hr;
+  *stamp = m_changeStamp;
+  return S_OK;
+}
+
+HRESULT HostDocument::Rebuild(long, VARIANT_BOOL* done) {
+  if (done) *done = VARIANT_FALSE;
+  if (HRESULT hr = CheckOpen(); FAILED(hr)) return hr;
+  if (m_description.type == mrvDocPART) Raise(mrvPartTreeRebuilt);
+  if (m_description.type != mrvDocDRAWING) Raise(mrvPartUpdated);
+  if (done) *done = VARIANT_TRUE;
+  return S_OK;
+}
+
+HRESULT HostDocument::Redraw() { return CheckOpen(); }
+
+HRESULT HostDocument::Save(long* errors, VARIANT_BOOL* done) {
+  if (errors) *errors = 0;
+  if (done) *done = VARIANT_FALSE;
+  if (HRESULT hr = CheckOpen(); FAILED(hr)) return hr;
+  if (m_description.path.IsEmpty()) {
+    if (errors) *errors = 1;
+    return S_OK;
+  }
+  std::string error;
+  bool saved = SaveTo(m_description.path, error);
+  if (errors) *errors = saved ? 0 : 1;
+  if (done) *done = saved ? VARIANT_TRUE : VARIANT_FALSE;
+  return S_OK;
+}
+
+HRESULT HostDocument::SaveAs(BSTR path, long, long, long* errors, VARIANT_BOOL* done) {
+  if (errors) *errors = 0;
+  if (done) *done = VARIANT_FALSE;
+  if (HRESULT hr = CheckOpen(); FAILED(hr)) return hr;
+  CString target = FromBstr(path);
+  if (target.IsEmpty()) return E_INVALIDARG;
+  std::string error;
+  bool saved = SaveTo(mrv::path::ToPosix(target), error);
+  if (errors) *errors = saved ? 0 : 1;
+  if (done) *done = saved ? VARIANT_TRUE : VARIANT_FALSE;
+  return S_OK;
+}
+
+HRESULT HostDocument::GetUserPreferenceInteger(long id, long* value) {
+  if (!value) return E_POINTER;
+  if (HRESULT hr = CheckOpen(); FAILED(hr)) return hr;
+  auto it = m_description.settings.find(id);
+  *value = it == m_description.settings.end() ? 0 : it->second;
+  return S_OK;
+}
+
+HRESULT HostDocument::SetUserPreferenceInteger(long id, long value) {
+  if (HRESULT hr = CheckOpen(); FAILED(hr)) return hr;
+  m_description.settings[id] = value;
+  return S_OK;
+}
+
+HRESULT HostDocument::GetUserPreferenceToggle(long id, VARIANT_BOOL* value) {
+  if (!value) return E_POINTER;
+  long number = 0;
+  if (HRESULT hr = GetUserPreferenceInteger(id, &number); FAILED(hr)) return hr;
+  *value = number ? VARIANT_TRUE : VARIANT_FALSE;
+  return S_OK;
+}
+
+HRESULT HostDocument::SetUserPreferenceToggle(long id, VARIANT_BOOL value) {
+  return SetUserPreferenceInteger(id, value ? 1 : 0);
+}
+
+HRESULT HostDocument::FeatureManager(IFeatureManager** manager) {
+  if (HRESULT hr = CheckOpen(); FAILED(hr)) return hr;
+  return bridge::CreateFeatureManager(this, manager);
+}
+
+HRESULT HostDocument::FirstFeature(IFeature** feature) {
+  if (HRESULT hr = CheckOpen(); FAILED(hr)) return hr;
+  return bridge::GetFirstFeature(this, feature);
+}
+
+// ---- IPartDocument ----
+
+HRESULT HostDocument::GetBodies(long kind, VARIANT_BOOL visibleOnly, VARIANT* bodies) {
+  if (HRESULT hr = CheckOpen(); FAILED(hr)) return hr;
+  return bridge::GetBodies(this, kind, visibleOnly, bodies);
+}
+
+HRESULT HostDocument::EnumBodies(long kind, IEnumBodies** bodies) {
+  if (HRESULT hr = CheckOpen(); FAILED(hr)) return hr;
+  return bridge::EnumBodies(this, kind, bodies);
+}
+
+HRESULT HostDocument::FeatureById(long id, IFeature** feature) {
+  if (HRESULT hr = CheckOpen(); FAILED(hr)) return hr;
+  return bridge::GetFeatureById(this, id, feature);
+}
+
+HRESULT HostDocument::FeatureByName(BSTR name, IFeature** feature) {
+  if (HRESULT hr = CheckOpen(); FAILED(hr)) return hr;
+  return bridge::GetFeatureByName(this, name, feature);
+}
+
+HRESULT HostDocument::GetMaterial(BSTR configuration, BSTR* database, BSTR* name) {
+  if (database) *database = nullptr;
+  if (name) *name = nullptr;
+  if (HRESULT hr = CheckOpen(); FAILED(hr)) return hr;
+  CString which = FromBstr(configuration);
+  ModelConfiguration* c = which.IsEmpty() ? m_description.ActiveConfiguration() : m_description.FindConfiguration(which);
+  if (!c) return E_INVALIDARG;
+  if (HRESULT hr = ReturnBstr(c->materialDatabase, database); FAILED(hr)) return hr;
+  return ReturnBstr(c->material, name);
+}
+
+HRESULT HostDocument::SetMaterial(BSTR configuration, BSTR database, BSTR name) {
+  if (HRESULT hr = CheckOpen(); FAILED(hr)) return hr;
+  CString which = FromBstr(configuration);
+  ModelConfiguration* c = which.IsEmpty() ? m_description.ActiveConfiguration() : m_description.FindConfiguration(which);
+  if (!c) return E_INVALIDARG;
+  long id = c->id;
+  NoteEdit();
+  c = m_description.FindConfiguration(id);
+  c->materialDatabase = FromBstr(database);
+  c->material = FromBstr(name);
+  RaiseModelChanged();
+  return S_OK;
+}
+
+HRESULT HostDocument::GetMaterialId(BSTR configuration, BSTR* id) {
+  if (!id) return E_POINTER;
+  *id = nullptr;
+  BSTR database = nullptr, name = nullptr;
+  HRESULT hr = GetMaterial(configuration, &database, &name);
+  if (SUCCEEDED(hr)) hr = ReturnBstr(FromBstr(database) + u"|" + FromBstr(name), id);
+  SysFreeString(database);
+  SysFreeString(name);
+  return hr;
+}
+
+// ---- IAssemblyDocument ----
+
+HRESULT HostDocument::GetComponentCount(VARIANT_BOOL topLevelOnly, long* count) {
+  if (!count) return E_POINTER;
+  *count = 0;
+  VARIANT all;
+  HRESULT hr = GetComponents(topLevelOnly, &all);
+  if (FAILED(hr)) return hr;
+  if (all.vt & VT_ARRAY) {
+    LONG upper = -1;
+    SafeArrayGetUBound(all.parray, 1, &upper);
+    *count = upper + 1;
+  }
+  VariantClear(&all);
+  return S_OK;
+}
+
+HRESULT HostDocument::GetComponents(VARIANT_BOOL topLevelOnly, VARIANT* components) {
+  if (!components) return E_POINTER;
+  VariantInit(components);
+  if (HRESULT hr = CheckOpen(); FAILED(hr)) return hr;
+  long configId = ActiveConfigurationId();
+  std::vector<CString> pending = ComponentChildren(configId, CString());
+  std::vector<IDispatch*> objects;
+  for (size_t i = 0; i < pending.size(); ++i) {
+    IComponent* component = nullptr;
+    if (SUCCEEDED(GetComponentObject(configId, pending[i], &component)) && component) objects.push_back(component);
+    if (!topLevelOnly)
+      for (CString& child : ComponentChildren(configId, pending[i])) pending.push_back(child);
+  }
+  return ReturnDispatchArray(objects, components);
+}
+
+HRESULT HostDocument::GetComponentByName(BSTR name, IComponent** component) {
+  if (!component) return E_POINTER;
+  *component = nullptr;
+  if (HRESULT hr = CheckOpen(); FAILED(hr)) return hr;
+  CString path = FromBstr(name);
+  ModelComponent found;
+  if (path.IsEmpty() || !FindComponent(ActiveConfigurationId(), path, &found, nullptr)) return S_FALSE;
+  return GetComponentObject(ActiveConfigurationId(), path, component);
+}
+
+// ---- IDrawingDocument ----
+
+HRESULT HostDocument::GetSheetCount(long* count) {
+  if (!count) return E_POINTER;
+  if (HRESULT hr = CheckOpen(); FAILED(hr)) return hr;
+  *count = 1;
+  return S_OK;
+}
+
+// ---- IModelExtension ----
+
+HRESULT HostDocument::GetPersistReferenceCount(IUnknown* object, long* count) {
+  if (!count) return E_POINTER;
+  *count = 0;
+  VARIANT bytes;
+  HRESULT hr = GetPersistReference(object, &bytes);
+  if (FAILED(hr)) return hr;
+  LONG upper = -1;
+  if (bytes.vt & VT_ARRAY) SafeArrayGetUBound(bytes.parray, 1, &upper);
+  *count = upper + 1;
+  VariantClear(&bytes);
+  return S_OK;
+}
+
+HRESULT HostDocument::GetPersistReference(IUnknown* object, VARIANT* bytes) {
+  if (!bytes) return E_POINTER;
+  VariantInit(bytes);
+  if (HRESULT hr = CheckOpen(); FAILED(hr)) return hr;
+  if (!object) return E_INVALIDARG;
+  CComPtr<IHostEntity> entity;
+  if (FAILED(object->QueryInterface(IHostEntity::kIID, reinterpret_cast<void**>(&entity))) ||
+      entity->Document() != this || entity->EntityKey().empty())
+    return E_INVALIDARG;
+  if (HRESULT hr = entity->CheckConnected(); FAILED(hr)) return hr;
+  return ReturnByteArray(kReferencePrefix + entity->EntityKey(), bytes);
+}
+
+HRESULT HostDocument::ResolveKey(const std::string& key, IUnknown** out) {
+  *out = nullptr;
+  if (key.rfind("configuration:", 0) == 0) {
+    long id = std::atol(key.c_str() + 14);
+    IConfiguration* c = nullptr;
+    HRESULT hr = GetConfigurationObject(id, &c);
+    *out = c;
+    return hr;
+  }
+  if (key.rfind("component:", 0) == 0) {
+    size_t colon = key.find(':', 10);
+    if (colon == std::string::npos) return E_INVALIDARG;
+    long configId = std::atol(key.substr(10, colon - 10).c_str());
+    CString path = CString::FromUtf8(key.substr(colon + 1));
+    ModelComponent found;
+    if (!m_description.FindConfiguration(configId) || (!path.IsEmpty() && !FindComponent(configId, path, &found, nullptr)))
+      return S_FALSE;
+    IComponent* c = nullptr;
+    HRESULT hr = GetComponentObject(configId, path, &c);
+    *out = c;
+    return hr;
+  }
+  return bridge::ResolveGeometryEntity(this, key, out);
+}
+
+HRESULT HostDocument::GetObjectByPersistReference(VARIANT bytes, long* error, IUnknown** object) {
+  if (error) *error = 1;
+  if (!object) return E_POINTER;
+  *object = nullptr;
+  if (HRESULT hr = CheckOpen(); FAILED(hr)) return hr;
+  std::string text;
+  if (!BytesOf(bytes, &text) || text.rfind(kReferencePrefix, 0) != 0) return E_INVALIDARG;
+  HRESULT hr = ResolveKey(text.substr(sizeof(kReferencePrefix) - 1), object);
+  if (FAILED(hr)) return hr;
+  if (!*object) return S_FALSE;  // the entity was deleted
+  if (error) *error = 0;
+  return S_OK;
+}
+
+HRESULT HostDocument::CustomPropertyManager(BSTR configuration, ICustomPropertyManager** manager) {
+  if (!manager) return E_POINTER;
+  *manager = nullptr;
+  if (HRESULT hr = CheckOpen(); FAILED(hr)) return hr;
+  CString which = FromBstr(configuration);
+  if (!which.IsEmpty() && !m_description.FindConfiguration(which)) return S_FALSE;
+  *manager = new HostCustomPropertyManager(this, which);
+  return S_OK;
+}
+
+HRESULT HostDocument::CreateMeasure(IMeasure** measure) {
+  if (HRESULT hr = CheckOpen(); FAILED(hr)) return hr;
+  return bridge::CreateMeasure(this, measure);
+}
+
+HRESULT HostDocument::AddToSelection(IDispatch* object, long mark, bool append) {
+  if (!append) m_selection.clear();
+  if (object) m_selection.push_back({CComPtr<IDispatch>(object), mark});
+  return S_OK;
+}
+
+HRESULT HostDocument::MultiSelect(VARIANT objects, VARIANT_BOOL append, ISelectionData* data, long* count) {
+  if (count) *count = 0;
+  if (HRESULT hr = CheckOpen(); FAILED(hr)) return hr;
+  std::vector<IDispatch*> list;
+  if (!DispatchesOf(objects, &list)) return E_INVALIDARG;
+  if (!append) m_selection.clear();
+  for (IDispatch* object : list) {
+    if (!object) continue;
+    AddToSelection(object, MarkOf(data), true);
+    if (count) ++*count;
+  }
+  return S_OK;
+}
+
+HRESULT HostDocument::SelectByName(BSTR name, BSTR type, double, double, double, VARIANT_BOOL append, long mark,
+                                   ISelectionData* data, long, VARIANT_BOOL* done) {
+  if (done) *done = VARIANT_FALSE;
+  if (HRESULT hr = CheckOpen(); FAILED(hr)) return hr;
+  if (FromBstr(type) != u"COMPONENT" || m_description.type != mrvDocASSEMBLY) return S_OK;
+  CComPtr<IComponent> component;
+  if (GetComponentByName(name, &component) != S_OK) return S_OK;
+  AddToSelection(component, data ? MarkOf(data) : mark, append != VARIANT_FALSE);
+  if (done) *done = VARIANT_TRUE;
+  return S_OK;
+}
+
+HRESULT HostDocument::GetPackAndGo(IPackAndGo** packer) {
+  if (!packer) return E_POINTER;
+  *packer = nullptr;
+  if (HRESULT hr = CheckOpen(); FAILED(hr)) return hr;
+  *packer = new HostPackAndGo(this);
+  return S_OK;
+}
+
+HRESULT HostDocument::RunPackAndGo(IPackAndGo* packer, VARIANT* statuses) {
+  if (statuses) VariantInit(statuses);
+  if (HRESULT hr = CheckOpen(); FAILED(hr)) return hr;
+  CComPtr<IHostEntity> entity;
+  // Only a packer this document made can run here.
+  if (!packer || FAILED(packer->QueryInterface(IHostEntity::kIID, reinterpret_cast<void**>(&entity))) ||
+      entity->Document() != this)
+    return E_INVALIDARG;
+  return static_cast<HostPackAndGo*>(packer)->Run(statuses);
+}
+
+HRESULT HostDocument::StartUndoRecord(long* status) {
+  if (status) *status = 1;
+  if (HRESULT hr = CheckOpen(); FAILED(hr)) return hr;
+  if (m_recordOpen) return S_OK;
+  m_undo.push_back({});
+  m_recordOpen = true;
+  if (status) *status = 0;
+  return S_OK;
+}
+
+HRESULT HostDocument::FinishUndoRecord(BSTR name, long, VARIANT_BOOL* done) {
+  if (done) *done = VARIANT_FALSE;
+  if (HRESULT hr = CheckOpen(); FAILED(hr)) return hr;
+  if (!m_recordOpen) return S_OK;
+  m_undo.back().name = FromBstr(name);
+  m_recordOpen = false;
+  if (done) *done = VARIANT_TRUE;
+  return S_OK;
+}
+
+HRESULT HostDocument::UndoLast(long* status) {
+  if (status) *status = 1;
+  if (HRESULT hr = CheckOpen(); FAILED(hr)) return hr;
+  m_recordOpen = false;
+  if (m_undo.empty()) return S_OK;
+  UndoRecord record = std::move(m_undo.back());
+  m_undo.pop_back();
+  // An empty record undoes nothing: the edit before it stays.
+  if (!record.before) return S_OK;
+  // Storage streams are the add-ins' data, not model edits: they survive an undo.
+  ModelDescription restored = std::move(*record.before);
+  restored.streams = std::move(m_description.streams);
+  restored.path = m_description.path;
+  m_description = std::move(restored);
+  ++m_changeStamp;
+  if (status) *status = 0;
+  RaiseModelChanged();
+  return S_OK;
+}
+
+}  // namespace Morvhost

@@ -1,0 +1,18 @@
+// The application's math utility: vectors, points and transforms from plain numbers.
+#pragma once
+
+#include "GeometryObject.h"
+#include "host/GeometryInterfaces.h"
+
+namespace host {
+
+class MathUtilityObject final : public GeometryObject<Morvhost::IMathUtility> {
+ public:
+  MathUtilityObject() : GeometryObject("Morvhost.MathUtility") {}
+
+  HRESULT CreateVector(const double* xyz, Morvhost::IMathVector** vector) override;
+  HRESULT CreatePoint(const double* xyz, Morvhost::IMathPoint** point) override;
+  HRESULT CreateTransform(const double* values, Morvhost::IMathTransform** transform) override;
+};
+
+}  // namespace host

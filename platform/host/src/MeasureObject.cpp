@@ -1,0 +1,56 @@
+// The measure tool (see MeasureObject.h).
+#include "MeasureObject.h"
+
+#include "com/SmartPtr.h"
+
+namespace host {
+
+void MeasureObject::Take(IDispatch* entity, int& edges, int& faces) {
+  if (!entity) return;
+  CComQIPtr<Morvhost::IEdge> edge(com::AsUnknown(entity));
+  if (edge) {
+    double l = 0;
+    if (SUCCEEDED(edge->GetLength(&l))) {
+      m_totalLength += l;
+      m_length = ++edges == 1 ? l : 0;
+    }
+    return;
+  }
+  CComQIPtr<Morvhost::IFace2> face(com::AsUnknown(entity));
+  if (face) {
+    double a = 0;
+    if (SUCCEEDED(face->GetArea(&a))) {
+      m_totalArea += a;
+      m_area = ++faces == 1 ? a : 0;
+    }
+  }
+}
+
+HRESULT MeasureObject::Calculate(VARIANT entities, VARIANT_BOOL* success) {
+  if (success) *success = VARIANT_FALSE;
+  m_length = m_totalLength = m_area = m_totalArea = 0;
+  int edges = 0, faces = 0;
+  if (entities.vt == VT_DISPATCH) {
+    Take(entities.pdispVal, edges, faces);
+  } else if (entities.vt == (VT_ARRAY | VT_DISPATCH) && entities.parray) {
+    LONG lo = 0, hi = -1;
+    SafeArrayGetLBound(entities.parray, 1, &lo);
+    SafeArrayGetUBound(entities.parray, 1, &hi);
+    for (LONG i = lo; i <= hi; ++i) {
+      IDispatch* item = nullptr;
+      if (SUCCEEDED(SafeArrayGetElement(entities.parray, &i, &item)) && item) {
+        Take(item, edges, faces);
+        item->Release();
+      }
+    }
+  } else {
+    return E_INVALIDARG;
+  }
+  // A single reading stands only when exactly one entity of its kind was measured.
+  if (edges != 1) m_length = 0;
+  if (faces != 1) m_area = 0;
+  if (success) *success = VBool(edges + faces > 0);
+  return S_OK;
+}
+
+}  // namespace host

@@ -1,0 +1,300 @@
+// Boxes, cylinders and their Booleans on body descriptions (see SimpleModeller.h for the rules).
+#include "SimpleModeller.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace host {
+
+namespace {
+
+constexpr double kMinExtent = 1e-6;
+constexpr double kTiny = 1e-12;
+
+double& At(Vec3& v, int k) { return k == 0 ? v.x : k == 1 ? v.y : v.z; }
+double At(const Vec3& v, int k) { return k == 0 ? v.x : k == 1 ? v.y : v.z; }
+
+Vec3 Add(const Vec3& a, const Vec3& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+Vec3 Scale(const Vec3& a, double s) { return {a.x * s, a.y * s, a.z * s}; }
+Vec3 Cross(const Vec3& a, const Vec3& b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
+double Length(const Vec3& a) { return std::sqrt(a.x * a.x + a.y * a.y + a.z * a.z); }
+
+double BoxVolume(const Vec3& min, const Vec3& max) {
+  return std::max(0.0, max.x - min.x) * std::max(0.0, max.y - min.y) * std::max(0.0, max.z - min.z);
+}
+
+double BoxArea(const Vec3& min, const Vec3& max) {
+  double a = max.x - min.x, b = max.y - min.y, c = max.z - min.z;
+  return 2 * (a * b + b * c + a * c);
+}
+
+double Fill(const GeomBody& b) {
+  double v = BoxVolume(b.boxMin, b.boxMax);
+  return v > 0 ? std::min(1.0, b.volume / v) : 0;
+}
+
+bool Contains(const GeomBody& outer, const GeomBody& inner) {
+  for (int k = 0; k < 3; ++k)
+    if (At(inner.boxMin, k) < At(outer.boxMin, k) - kTiny || At(inner.boxMax, k) > At(outer.boxMax, k) + kTiny)
+      return false;
+  return true;
+}
+
+// A body known only by its measures: no faces, a volume inside a box.
+GeomBody MeasuresBody(const std::string& name, double volume, double area, const Vec3& min, const Vec3& max) {
+  GeomBody b;
+  b.name = name;
+  b.volume = volume;
+  b.area = area;
+  b.boxMin = min;
+  b.boxMax = max;
+  return b;
+}
+
+GeomBody Renamed(const GeomBody& b, const std::string& name) {
+  GeomBody r = b;
+  r.name = name;
+  r.recognised = {};
+  r.sheetMetal.reset();
+  r.booleanFault = 0;
+  return r;
+}
+
+BooleanOutcome Intersect(const GeomBody& a, const GeomBody& b) {
+  BooleanOutcome out;
+  Vec3 min, max;
+  for (int k = 0; k < 3; ++k) {
+    At(min, k) = std::max(At(a.boxMin, k), At(b.boxMin, k));
+    At(max, k) = std::min(At(a.boxMax, k), At(b.boxMax, k));
+    if (At(max, k) - At(min, k) <= kTiny) return out;  // disjoint: no result
+  }
+  bool exactA = IsExactBox(a), exactB = IsExactBox(b);
+  if (exactA && exactB) {
+    out.results.push_back(MakeAlignedBox(min, max, a.name));
+  } else if (exactB && Contains(b, a)) {
+    out.results.push_back(Renamed(a, a.name));
+  } else if (exactA && Contains(a, b)) {
+    out.results.push_back(Renamed(b, a.name));
+  } else {
+    double volume = BoxVolume(min, max) * Fill(a) * Fill(b);
+    volume = std::min({volume, a.volume, b.volume});
+    if (volume <= 0) return out;
+    out.results.push_back(MeasuresBody(a.name, volume, BoxArea(min, max), min, max));
+  }
+  return out;
+}
+
+BooleanOutcome Cut(const GeomBody& a, const GeomBody& b) {
+  BooleanOutcome out;
+  BooleanOutcome common = Intersect(a, b);
+  if (common.results.empty()) {
+    out.results.push_back(Renamed(a, a.name));  // nothing removed
+    return out;
+  }
+  double removed = common.results.front().volume;
+  if (a.volume - removed <= a.volume * 1e-12) return out;  // nothing left
+  if (IsExactBox(a) && IsExactBox(b)) {
+    // A tool spanning the target across two directions leaves slabs: one lump per side it does not reach.
+    for (int k = 0; k < 3; ++k) {
+      bool spans = true;
+      for (int j = 0; j < 3; ++j)
+        if (j != k && (At(b.boxMin, j) > At(a.boxMin, j) + kTiny || At(b.boxMax, j) < At(a.boxMax, j) - kTiny))
+          spans = false;
+      if (!spans) continue;
+      if (At(b.boxMin, k) - At(a.boxMin, k) > kTiny) {
+        Vec3 max = a.boxMax;
+        At(max, k) = At(b.boxMin, k);
+        out.results.push_back(MakeAlignedBox(a.boxMin, max, a.name));
+      }
+      if (At(a.boxMax, k) - At(b.boxMax, k) > kTiny) {
+        Vec3 min = a.boxMin;
+        At(min, k) = At(b.boxMax, k);
+        out.results.push_back(MakeAlignedBox(min, a.boxMax, a.name));
+      }
+      return out;
+    }
+  }
+  out.results.push_back(MeasuresBody(a.name, a.volume - removed, a.area, a.boxMin, a.boxMax));
+  return out;
+}
+
+BooleanOutcome Unite(const GeomBody& a, const GeomBody& b) {
+  BooleanOutcome out;
+  BooleanOutcome common = Intersect(a, b);
+  double shared = common.results.empty() ? 0 : common.results.front().volume;
+  Vec3 min, max;
+  for (int k = 0; k < 3; ++k) {
+    At(min, k) = std::min(At(a.boxMin, k), At(b.boxMin, k));
+    At(max, k) = std::max(At(a.boxMax, k), At(b.boxMax, k));
+  }
+  out.results.push_back(MeasuresBody(a.name, a.volume + b.volume - shared, a.area + b.area, min, max));
+  return out;
+}
+
+}  // namespace
+
+bool IsExactBox(const GeomBody& body) {
+  double v = BoxVolume(body.boxMin, body.boxMax);
+  return !body.sheet && v > 0 && std::fabs(body.volume - v) <= v * 1e-9;
+}
+
+GeomBody MakeAlignedBox(const Vec3& min, const Vec3& max, const std::string& name) {
+  GeomBody b;
+  b.name = name;
+  b.boxMin = min;
+  b.boxMax = max;
+  b.volume = BoxVolume(min, max);
+  b.area = BoxArea(min, max);
+  auto corner = [&](int i) {
+    return Vec3{i & 1 ? max.x : min.x, i & 2 ? max.y : min.y, i & 4 ? max.z : min.z};
+  };
+  for (int i = 0; i < 8; ++i) b.vertices.push_back({i + 1, corner(i)});
+  struct EdgeEnds {
+    int from, to, axis;
+  };
+  std::vector<EdgeEnds> ends;
+  for (int i = 0; i < 8; ++i)
+    for (int k = 0; k < 3; ++k)
+      if (!(i & (1 << k))) ends.push_back({i, i | (1 << k), k});
+  for (size_t e = 0; e < ends.size(); ++e) {
+    GeomEdge edge;
+    edge.id = static_cast<int>(e) + 1;
+    edge.curve = CurveKind::Line;
+    edge.start = corner(ends[e].from);
+    edge.end = corner(ends[e].to);
+    edge.length = At(max, ends[e].axis) - At(min, ends[e].axis);
+    edge.startVertex = ends[e].from + 1;
+    edge.endVertex = ends[e].to + 1;
+    b.edges.push_back(edge);
+  }
+  for (int k = 0; k < 3; ++k)
+    for (int side = 0; side < 2; ++side) {
+      GeomFace f;
+      f.id = 2 * k + side + 1;
+      f.surface = SurfaceKind::Plane;
+      At(f.normal, k) = side ? 1 : -1;
+      f.origin = side ? max : min;
+      int j1 = (k + 1) % 3, j2 = (k + 2) % 3;
+      f.area = (At(max, j1) - At(min, j1)) * (At(max, j2) - At(min, j2));
+      GeomLoop loop;
+      for (size_t e = 0; e < ends.size(); ++e)
+        if (ends[e].axis != k && ((ends[e].from >> k) & 1) == side) loop.edges.push_back(static_cast<int>(e) + 1);
+      f.loops.push_back(loop);
+      b.faces.push_back(f);
+    }
+  return b;
+}
+
+bool MakeBoxBody(const double values[9], GeomBody& body) {
+  Vec3 centre{values[0], values[1], values[2]};
+  Vec3 axis{values[3], values[4], values[5]};
+  double width = values[6], length = values[7], height = values[8];
+  double n = Length(axis);
+  if (width < kMinExtent || length < kMinExtent || height < kMinExtent || n < kTiny) return false;
+  axis = Scale(axis, 1 / n);
+  Vec3 ref = std::fabs(axis.z) > 0.9 ? Vec3{0, 1, 0} : Vec3{0, 0, 1};
+  Vec3 u = Cross(ref, axis);
+  u = Scale(u, 1 / Length(u));
+  Vec3 v = Cross(axis, u);
+  Vec3 min{1e300, 1e300, 1e300}, max{-1e300, -1e300, -1e300};
+  for (int i = 0; i < 8; ++i) {
+    Vec3 p = Add(centre, Add(Scale(u, (i & 1 ? 0.5 : -0.5) * width),
+                             Add(Scale(v, (i & 2 ? 0.5 : -0.5) * length), Scale(axis, i & 4 ? height : 0))));
+    for (int k = 0; k < 3; ++k) {
+      At(min, k) = std::min(At(min, k), At(p, k));
+      At(max, k) = std::max(At(max, k), At(p, k));
+    }
+  }
+  // Round away the last bits of the frame so an axis-aligned box is exactly aligned.
+  for (int k = 0; k < 3; ++k) {
+    At(min, k) = std::round(At(min, k) * 1e12) / 1e12;
+    At(max, k) = std::round(At(max, k) * 1e12) / 1e12;
+  }
+  bool aligned = std::fabs(std::fabs(axis.x) + std::fabs(axis.y) + std::fabs(axis.z) - 1) < 1e-12;
+  if (aligned) {
+    body = MakeAlignedBox(min, max, "Box");
+  } else {
+    body = MeasuresBody("Box", width * length * height, 2 * (width * length + length * height + width * height),
+                        min, max);
+  }
+  return true;
+}
+
+bool MakeCylinderBody(const double values[8], GeomBody& body) {
+  Vec3 centre{values[0], values[1], values[2]};
+  Vec3 axis{values[3], values[4], values[5]};
+  double radius = values[6], height = values[7];
+  double n = Length(axis);
+  if (radius < kMinExtent || height < kMinExtent || n < kTiny) return false;
+  axis = Scale(axis, 1 / n);
+  const double pi = std::numbers::pi;
+  body = GeomBody{};
+  body.name = "Cylinder";
+  body.volume = pi * radius * radius * height;
+  body.area = 2 * pi * radius * radius + 2 * pi * radius * height;
+  Vec3 top = Add(centre, Scale(axis, height));
+  for (int k = 0; k < 3; ++k) {
+    double a = At(axis, k);
+    double spread = radius * std::sqrt(std::max(0.0, 1 - a * a));
+    At(body.boxMin, k) = std::min(At(centre, k), At(top, k)) - spread;
+    At(body.boxMax, k) = std::max(At(centre, k), At(top, k)) + spread;
+  }
+  for (int i = 0; i < 2; ++i) {
+    GeomEdge e;
+    e.id = i + 1;
+    e.curve = CurveKind::Circle;
+    e.centre = i ? top : centre;
+    e.axis = axis;
+    e.radius = radius;
+    e.length = 2 * pi * radius;
+    body.edges.push_back(e);
+  }
+  GeomFace bottom;
+  bottom.id = 1;
+  bottom.normal = Scale(axis, -1);
+  bottom.origin = centre;
+  bottom.area = pi * radius * radius;
+  bottom.loops = {{true, {1}}};
+  GeomFace cap = bottom;
+  cap.id = 2;
+  cap.normal = axis;
+  cap.origin = top;
+  cap.loops = {{true, {2}}};
+  GeomFace side;
+  side.id = 3;
+  side.surface = SurfaceKind::Cylinder;
+  side.normal = axis;
+  side.origin = centre;
+  side.radius = radius;
+  side.area = 2 * pi * radius * height;
+  side.loops = {{true, {1}}, {false, {2}}};
+  body.faces = {bottom, cap, side};
+  return true;
+}
+
+BooleanOutcome CombineBodies(const GeomBody& target, const GeomBody& tool, long operation) {
+  auto run = [&]() {
+    switch (operation) {
+      case 15901: return Intersect(target, tool);
+      case 15902: return Cut(target, tool);
+      case 15903: return Unite(target, tool);
+      default: {
+        BooleanOutcome failed;
+        failed.error = 3;
+        return failed;
+      }
+    }
+  };
+  int fault = target.booleanFault ? target.booleanFault : tool.booleanFault;
+  bool withResult = target.booleanFault ? target.faultGivesResult : tool.faultGivesResult;
+  if (fault) {
+    BooleanOutcome out;
+    if (fault == 4 && withResult) out = run();
+    out.error = fault;
+    return out;
+  }
+  return run();
+}
+
+}  // namespace host

@@ -1,0 +1,273 @@
+// The test builder and the sample documents: measures stay consistent as features are added, a built
+// part opens in the host with its bodies, recogniser and persistent references, and the checked-in
+// samples read back equal to what the builder makes (MRV_WRITE_SAMPLES=1 rewrites them).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <numbers>
+
+#include "com/RefLedger.h"
+#include "com/SmartPtr.h"
+#include "host/DocumentFile.h"
+#include "host/GeometryObjects.h"
+#include "host/HostApplication.h"
+#include "host/HostDocument.h"
+#include "host/TestModelBuilder.h"
+
+namespace {
+
+using host::TestModelBuilder;
+using host::Vec3;
+constexpr double kPi = std::numbers::pi;
+
+TEST(TestModelBuilder, FeaturesCutTheirVolumeAndClaimIdsOnce) {
+  TestModelBuilder b;
+  b.Block("Block", {0, 0, 0}, {0.1, 0.06, 0.02}).Hole(0.008, 0.02).Hole(0.008, 0.02).Pocket(0.01, 0.02, 0.03);
+  const host::GeomBody& body = b.Geometry().bodies[0];
+  double holes = 2 * kPi * 0.004 * 0.004 * 0.02;
+  EXPECT_NEAR(body.volume, 0.1 * 0.06 * 0.02 - holes - 0.02 * 0.03 * 0.01, 1e-15);
+  EXPECT_EQ(body.recognised.holes[0].id, 1);
+  EXPECT_EQ(body.recognised.holes[1].id, 2);
+  EXPECT_EQ(body.recognised.milling[0].id, 3);
+  EXPECT_EQ(b.LastFeatureId(), 3);
+  EXPECT_EQ(body.faces.size(), 6u + 2u + 5u);
+  EXPECT_TRUE(body.recognised.holes[0].faces.size() == 1 && body.faces[6].surface == host::SurfaceKind::Cylinder);
+  EXPECT_THROW(TestModelBuilder().Hole(0.01, 0.01), std::logic_error);
+  EXPECT_THROW(TestModelBuilder().Block("B", {0, 0, 0}, {0.01, 0.01, 0.01}).Pocket(0.02, 0.02, 0.02), std::logic_error);
+
+  Morvhost::ModelDescription part = b.Part("Default", "Steel");
+  ASSERT_EQ(part.configurations.size(), 1u);
+  EXPECT_EQ(part.type, Morvhost::mrvDocPART);
+  EXPECT_EQ(part.configurations[0].geometry, b.Geometry());
+  EXPECT_EQ(part.activeConfiguration, CString(u"Default"));
+}
+
+TEST(TestModelBuilder, BuiltPartServesItsGeometryThroughTheDocument) {
+  auto mark = com::RefLedger::Snapshot();
+  {
+    auto app = Morvhost::HostApplication::Create();
+    auto doc = app->AddDocument(TestModelBuilder()
+                                    .Block("Block", {0, 0, 0}, {0.1, 0.06, 0.02})
+                                    .Hole(0.008, 0.02)
+                                    .Feature("Boss-Extrude1", "Extrusion")
+                                    .Part());
+    CComQIPtr<Morvhost::IPartDocument> part(static_cast<Morvhost::IModelDocument*>(doc.p));
+    ASSERT_TRUE(part);
+    VARIANT bodies;
+    ASSERT_EQ(part->GetBodies(0, VARIANT_TRUE, &bodies), S_OK);
+    ASSERT_EQ(bodies.vt, VT_ARRAY | VT_DISPATCH);
+    LONG index = 0;
+    IDispatch* first = nullptr;
+    SafeArrayGetElement(bodies.parray, &index, &first);
+    VariantClear(&bodies);
+    CComQIPtr<Morvhost::IBody> body(com::AsUnknown(first));
+    first->Release();
+    ASSERT_TRUE(body);
+
+    // The recogniser comes from the part document by interface query.
+    CComQIPtr<MVInternalLib::IMachiningFeatureRecognizer> recognizer(static_cast<Morvhost::IModelDocument*>(doc.p));
+    ASSERT_TRUE(recognizer);
+    const double a[3] = {0, 0, 1};
+    ASSERT_EQ(recognizer->Recognize(body, a, a, 0, 0, nullptr), S_OK);
+    long holes = 0;
+    recognizer->GetHoleCount(&holes);
+    EXPECT_EQ(holes, 1);
+
+    // Persistent reference of a face and back; the same object comes back.
+    CComPtr<Morvhost::IFace2> face;
+    body->GetFirstFace(&face);
+    CComPtr<Morvhost::IModelExtension> extension;
+    ASSERT_EQ(doc->Extension(&extension), S_OK);
+    VARIANT bytes;
+    ASSERT_EQ(extension->GetPersistReference(face, &bytes), S_OK);
+    long error = -1;
+    CComPtr<IUnknown> back;
+    ASSERT_EQ(extension->GetObjectByPersistReference(bytes, &error, &back), S_OK);
+    VariantClear(&bytes);
+    EXPECT_EQ(back.p, static_cast<IUnknown*>(face.p));
+
+    // The host drops its objects: the held body answers RPC_E_DISCONNECTED, a fresh one works.
+    doc->DisconnectEntities();
+    long faces = 0;
+    EXPECT_EQ(body->GetFaceCount(&faces), RPC_E_DISCONNECTED);
+    ASSERT_EQ(part->GetBodies(0, VARIANT_TRUE, &bodies), S_OK);
+    SafeArrayGetElement(bodies.parray, &index, &first);
+    VariantClear(&bodies);
+    CComQIPtr<Morvhost::IBody> again(com::AsUnknown(first));
+    first->Release();
+    EXPECT_NE(again.p, body.p);
+    EXPECT_EQ(again->GetFaceCount(&faces), S_OK);
+    EXPECT_EQ(faces, 7);
+
+    // Closing the document disconnects what is still held.
+    app->CloseAll();
+    long count = 0;
+    EXPECT_EQ(body->GetFaceCount(&count), RPC_E_DISCONNECTED);
+  }
+  EXPECT_EQ(com::RefLedger::LeaksSince(mark), "");
+}
+
+// ---- sample documents ----
+
+struct Sample {
+  const char* file;
+  Morvhost::ModelDescription description;
+};
+
+std::vector<Sample> Samples() {
+  std::vector<Sample> samples;
+  samples.push_back({"machined-block.mrvprt",
+                     TestModelBuilder()
+                         .Block("Block", {0, 0, 0}, {0.12, 0.08, 0.03})
+                         .Hole(0.0085, 0.03)
+                         .Hole(0.0085, 0.03)
+                         .HolePattern({1, 2})
+                         .TappedHole(0.0068, 0.015, 0.008)
+                         .Hole(0.011, 0.03, 1)
+                         .Pocket(0.012, 0.04, 0.05, 0.004)
+                         .Chamfer(4e-8)
+                         .Feature("Boss-Extrude1", "Extrusion")
+                         .FeatureFaces({1, 2, 3, 4, 5, 6})
+                         .SubFeature("Sketch1", "ProfileFeature")
+                         .Feature("M8 Clearance Hole1", "HoleWzd")
+                         .FeatureFaces({7, 9})
+                         .Feature("LPattern1", "LPattern")
+                         .Feature("Cut-Extrude1", "Cut")
+                         .Feature("Chamfer1", "Chamfer")
+                         .Part("Default", "AISI 1020")});
+  samples.push_back({"turned-shaft.mrvprt",
+                     TestModelBuilder()
+                         .Cylinder("Shaft", {0, 0, 0}, {1, 0, 0}, 0.02, 0.25)
+                         .Turning(4, 1, 0.02, 2.4e-5)
+                         .Turning(1, 2, 0.02, 1.1e-6, 0.003)
+                         .Turning(5, 6, 0.02, 8e-6)
+                         .Chamfer(3e-8, true, {1, 0, 0})
+                         .Feature("Revolve1", "Revolution")
+                         .Feature("Groove1", "RevCut")
+                         .Part("Default", "AISI 4140")});
+  // An L bracket of 2 mm sheet: two flanges joined by one bend.
+  host::GeomBody bracket = TestModelBuilder().Block("Bracket", {0, 0, 0}, {0.15, 0.08, 0.06}).Build().bodies[0];
+  bracket.volume = (0.15 * 0.08 + 0.08 * 0.058) * 0.002;
+  bracket.area = 2 * (0.15 * 0.08 + 0.08 * 0.058);
+  samples.push_back({"sheet-metal-bracket.mrvprt",
+                     TestModelBuilder()
+                         .Body(bracket)
+                         .SheetMetal(0.002, 0.002, 0.2112, 0.08)
+                         .Bend("EdgeBend1", kPi / 2, 0.002, 0.08)
+                         .CutPath("Outline", 0.5824)
+                         .CutPath("Slot1", 0.06, true)
+                         .Punch("Louver1", "forming tools/louver.mrvprt", 2)
+                         .Feature("Sheet-Metal1", "SheetMetal")
+                         .Feature("Base-Flange1", "Extrusion")
+                         .Feature("Edge-Flange1", "OneBend")
+                         .Feature("Louver1", "FormToolInstance")
+                         .FeatureProperty("path", "forming tools/louver.mrvprt")
+                         .FeatureProperty("count", "2")
+                         .Feature("Flat-Pattern1", "FlatPattern", {}, true)
+                         .Part("Default", "Galvanised steel")});
+  samples.push_back({"welded-frame.mrvprt",
+                     TestModelBuilder()
+                         .Member("Post1", "profiles/square tube 40x40x3.mrvprt", {0, 0, 0}, {0, 0, 1}, 0.8, 0.04, 0.04,
+                                 0.003)
+                         .Member("Post2", "profiles/square tube 40x40x3.mrvprt", {0.6, 0, 0}, {0, 0, 1}, 0.8, 0.04,
+                                 0.04, 0.003)
+                         .Member("Rail1", "profiles/square tube 40x40x3.mrvprt", {0.02, 0, 0.78}, {1, 0, 0}, 0.56,
+                                 0.04, 0.04, 0.003)
+                         .Member("Rail2", "profiles/square tube 40x40x3.mrvprt", {0.02, 0, 0.02}, {1, 0, 0}, 0.56,
+                                 0.04, 0.04, 0.003)
+                         .WeldBead("Fillet Bead1", 0.64, 0.003, {"Post1", "Rail1", "Rail2"})
+                         .WeldBead("Fillet Bead2", 0.64, 0.003, {"Post2", "Rail1", "Rail2"})
+                         .CutList("Cut-List-Item1", 3, {"Post1", "Post2"})
+                         .CutList("Cut-List-Item2", 3, {"Rail1", "Rail2"})
+                         .Part("Default", "S235")});
+  samples.push_back({"cast-housing.mrvprt",
+                     TestModelBuilder()
+                         .Block("Housing", {0, 0, 0}, {0.2, 0.15, 0.1})
+                         .Material("Aluminium A356", 2680)
+                         .Pocket(0.09, 0.18, 0.13, 0.01)
+                         .Hole(0.012, 0.01)
+                         .Hole(0.012, 0.01)
+                         .Feature("Boss-Extrude1", "Extrusion")
+                         .Feature("Shell1", "Shell")
+                         .Feature("Draft1", "Draft")
+                         .Feature("Fillet1", "Fillet")
+                         .Feature("Mounting Holes", "HoleWzd")
+                         .Part("Default", "Aluminium A356")});
+  samples.push_back({"plastic-cover.mrvprt",
+                     TestModelBuilder()
+                         .Block("Cover", {0, 0, 0}, {0.18, 0.12, 0.025})
+                         .Material("ABS", 1050)
+                         .Pocket(0.023, 0.176, 0.116, 0.003)
+                         .Feature("Boss-Extrude1", "Extrusion")
+                         .Feature("Shell1", "Shell")
+                         .Feature("Draft1", "Draft")
+                         .Feature("Fillet1", "VarFillet")
+                         .Part("Default", "ABS")});
+  samples.push_back({"printed-bracket.mrvprt",
+                     TestModelBuilder()
+                         .Block("Printed", {0, 0, 0}, {0.06, 0.04, 0.03})
+                         .Material("PLA", 1240)
+                         .Hole(0.005, 0.03)
+                         .Hole(0.005, 0.03)
+                         .Feature("Imported1", "Imported")
+                         .Part("Default", "PLA")});
+  // The assembly refers to the parts beside it by their file names.
+  Morvhost::ModelDescription assembly;
+  assembly.type = Morvhost::mrvDocASSEMBLY;
+  assembly.activeConfiguration = u"Default";
+  Morvhost::ModelConfiguration config;
+  config.name = u"Default";
+  config.id = 1;
+  const char* parts[][2] = {{"Block-1", "machined-block.mrvprt"},
+                            {"Shaft-1", "turned-shaft.mrvprt"},
+                            {"Bracket-1", "sheet-metal-bracket.mrvprt"},
+                            {"Bracket-2", "sheet-metal-bracket.mrvprt"},
+                            {"Cover-1", "plastic-cover.mrvprt"}};
+  double offset = 0;
+  for (const auto& p : parts) {
+    Morvhost::ModelComponent c;
+    c.name = CString::FromUtf8(p[0]);
+    c.path = CString::FromUtf8(p[1]);
+    c.configuration = u"Default";
+    c.transform[9] = offset;
+    offset += 0.25;
+    config.components.push_back(c);
+  }
+  assembly.configurations.push_back(config);
+  samples.push_back({"gearbox-assembly.mrvasm", assembly});
+  return samples;
+}
+
+// The source tree: from the test environment, else from where this file was compiled.
+std::filesystem::path SampleFolder() {
+  if (const char* source = std::getenv("MRV_SOURCE_DIR")) return std::filesystem::path(source) / "resources" / "samples";
+  std::error_code ec;
+  auto here = std::filesystem::weakly_canonical(std::filesystem::path(__FILE__), ec);
+  return here.parent_path().parent_path().parent_path().parent_path() / "resources" / "samples";
+}
+
+TEST(SampleDocuments, EachSampleOpensAndHoldsWhatTheBuilderMakes) {
+  std::filesystem::path folder = SampleFolder();
+  if (!std::filesystem::exists(folder.parent_path())) GTEST_SKIP() << "no source tree at " << folder;
+  bool write = std::getenv("MRV_WRITE_SAMPLES") != nullptr;
+  if (write) std::filesystem::create_directories(folder);
+  for (const Sample& s : Samples()) {
+    CString path = CString::FromUtf8((folder / s.file).string());
+    std::string error;
+    if (write) {
+      ASSERT_TRUE(Morvhost::DocumentFile::Write(s.description, path, error)) << error;
+    }
+    Morvhost::ModelDescription read;
+    ASSERT_TRUE(Morvhost::DocumentFile::Read(path, read, error)) << s.file << ": " << error;
+    EXPECT_EQ(read.type, s.description.type) << s.file;
+    ASSERT_EQ(read.configurations.size(), s.description.configurations.size()) << s.file;
+    for (size_t i = 0; i < read.configurations.size(); ++i) {
+      EXPECT_EQ(read.configurations[i].geometry, s.description.configurations[i].geometry) << s.file;
+      EXPECT_EQ(read.configurations[i].components.size(), s.description.configurations[i].components.size());
+    }
+  }
+}
+
+}  // namespace
