@@ -1,0 +1,45 @@
+// Test scripts for popup menus. TrackPopupMenu takes the next queued script (first in, first out); the
+// script picks an item by command id, by text (shown text, '&' ignored) or by position path, or cancels.
+// A menu tracked with no script left is reported through the modal runner's failure handler and
+// cancelled, so an unexpected menu fails the test instead of waiting for a person.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "base/CString.h"
+#include "ui/WinUserTypes.h"
+
+namespace mrv::ui {
+
+// What a tracked menu looked like and what was chosen.
+struct PLATFORM_API PopupMenuRecord {
+  HMENU menu = nullptr;
+  HWND owner = nullptr;
+  UINT flags = 0;
+  POINT point{};
+  int itemCount = 0;
+  UINT picked = 0;  // 0 when cancelled or nothing could be chosen
+  bool scripted = false;
+};
+
+class PLATFORM_API PopupMenuScript {
+ public:
+  // A script answers the command id chosen, 0 to cancel.
+  using Script = std::function<UINT(HMENU menu, const PopupMenuRecord& record)>;
+  static void Expect(Script script);
+  static void PickId(UINT id);
+  static void PickText(const CString& text);
+  // Positions from the tracked menu down through submenus, e.g. {1, 0}.
+  static void PickPosition(std::vector<int> path);
+  static void Cancel();
+
+  static size_t Pending();
+  static std::vector<PopupMenuRecord> History();
+  static void Reset();
+
+  // For TrackPopupMenu: the chosen command (0 when cancelled), recorded in the history.
+  static UINT Run(PopupMenuRecord& record);
+};
+
+}  // namespace mrv::ui

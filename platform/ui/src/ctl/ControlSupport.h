@@ -1,0 +1,49 @@
+// Helpers every control procedure uses: its state behind the window's extra bytes, notifications to the
+// parent, and text comparison with the system's case fold.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "ui/ctl/CommCtrl.h"
+
+namespace mrv::ui::ctl {
+
+// The state lives in a shared pointer held by the window; a procedure keeps its own copy for the length of
+// the call, so a parent that destroys the control inside a notification leaves nothing dangling.
+template <class T>
+std::shared_ptr<T> StateOf(HWND hwnd) {
+  auto* holder = reinterpret_cast<std::shared_ptr<T>*>(::GetWindowLongPtrW(hwnd, 0));
+  return holder ? *holder : nullptr;
+}
+
+template <class T>
+void AttachState(HWND hwnd, std::shared_ptr<T> state) {
+  ::SetWindowLongPtrW(hwnd, 0, reinterpret_cast<LONG_PTR>(new std::shared_ptr<T>(std::move(state))));
+}
+
+template <class T>
+void DetachState(HWND hwnd) {
+  auto* holder = reinterpret_cast<std::shared_ptr<T>*>(::GetWindowLongPtrW(hwnd, 0));
+  ::SetWindowLongPtrW(hwnd, 0, 0);
+  delete holder;
+}
+
+DWORD StyleOf(HWND hwnd);
+// WM_COMMAND (id, code) with the control as lParam, to the parent.
+void NotifyParent(HWND hwnd, UINT code);
+// WM_NOTIFY to the parent after filling hwndFrom and idFrom; answers the parent's result.
+LRESULT SendNotify(HWND hwnd, NMHDR* header, UINT code);
+
+bool FoldEqual(std::u16string_view a, std::u16string_view b);
+bool FoldPrefix(std::u16string_view text, std::u16string_view prefix);
+int FoldCompare(std::u16string_view a, std::u16string_view b);
+
+// Copies text into a caller's buffer of `max` units, cut and terminated; answers the units copied.
+int CopyText(std::u16string_view text, LPWSTR buffer, int max);
+std::u16string TextOf(LPCWSTR text);
+bool ShiftDown();
+bool ControlDown();
+
+}  // namespace mrv::ui::ctl

@@ -1,0 +1,41 @@
+// The item list a list box and a combo box keep: texts with pointer-sized data, sorted insertion with the
+// system's case fold, and the Win32 searches (whole text or prefix, ignoring case, starting after an index
+// and wrapping round).
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/WinTypes.h"
+
+namespace mrv::ui::ctl {
+
+struct ListItem {
+  std::u16string text;
+  ULONG_PTR data = 0;
+  bool selected = false;
+};
+
+class ItemList {
+ public:
+  int Count() const { return static_cast<int>(m_items.size()); }
+  bool Valid(int index) const { return index >= 0 && index < Count(); }
+  ListItem& At(int index) { return m_items[static_cast<size_t>(index)]; }
+  const ListItem& At(int index) const { return m_items[static_cast<size_t>(index)]; }
+  std::vector<ListItem>& Items() { return m_items; }
+
+  // Sorted: after the last item that does not fold greater. Answers the new item's index.
+  int Add(std::u16string text, bool sorted);
+  // -1 appends; answers -1 when the index is beyond the end.
+  int Insert(int index, std::u16string text);
+  void Erase(int index) { m_items.erase(m_items.begin() + index); }
+  void Clear() { m_items.clear(); }
+  // Answers -1 when nothing matches. A start outside the list searches from the first item.
+  int Find(int start, std::u16string_view text, bool exact) const;
+
+ private:
+  std::vector<ListItem> m_items;
+};
+
+}  // namespace mrv::ui::ctl
