@@ -1,6 +1,7 @@
 // Where the resource tests find their fixtures, and small helpers shared by them.
 #pragma once
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -10,8 +11,13 @@
 
 namespace restest {
 
+// The test runner names the source tree (MRV_SOURCE_DIR): __FILE__ may be relative to the build folder
+// when the compiler cache rewrites paths, so it only serves when the variable is missing.
 inline CString DataPath(const char* relative = "") {
-  const std::filesystem::path folder = std::filesystem::path(__FILE__).parent_path() / "data";
+  const char* root = std::getenv("MRV_SOURCE_DIR");
+  const std::filesystem::path folder =
+      root ? std::filesystem::path(root) / "platform/ui/tests/res/data"
+           : std::filesystem::path(__FILE__).parent_path() / "data";
   return CString::FromUtf8((folder / relative).lexically_normal().string());
 }
 
