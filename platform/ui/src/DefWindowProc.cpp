@@ -5,6 +5,7 @@
 
 #include "UiState.h"
 #include "ui/WindowSystem.h"
+#include "ui/draw/Paint.h"
 
 using namespace mrv::ui;
 
@@ -172,11 +173,9 @@ LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (auto handler = CurrentPaintHandler()) handler(hwnd);
       WindowSystem::SetPaintPending(hwnd, false);
       return 0;
-    case WM_ERASEBKGND: {
-      std::lock_guard<std::mutex> lk(s.lock);
-      Window* w = FindWindowLocked(hwnd);
-      return w && w->cls->background ? 1 : 0;
-    }
+    case WM_ERASEBKGND: return mrv::ui::draw::DefEraseBackground(hwnd, reinterpret_cast<HDC>(wParam));
+    case WM_NCPAINT: mrv::ui::draw::DefNcPaint(hwnd); return 0;
+    case WM_PRINT: mrv::ui::draw::DefPrint(hwnd, reinterpret_cast<HDC>(wParam), lParam); return 0;
     default: return 0;
   }
 }

@@ -40,28 +40,7 @@ HGDIOBJ Swap(HGDIOBJ& handle, std::shared_ptr<T>& current, HGDIOBJ newHandle, st
 
 }  // namespace
 
-HDC GetDC(HWND hwnd) {
-  int w = 0, h = 0;
-  if (hwnd) {
-    RECT rc{};
-    if (!GetClientRect(hwnd, &rc)) return nullptr;
-    w = rc.right - rc.left;
-    h = rc.bottom - rc.top;
-  } else {
-    // The screen DC serves measuring and capabilities; there is no screen to draw on.
-    w = h = 1;
-  }
-  return static_cast<HDC>(ObjectTable::Insert(NewDC(false, hwnd, std::max(w, 1), std::max(h, 1))));
-}
-
-int ReleaseDC(HWND, HDC hdc) {
-  auto dc = FindDC(hdc);
-  if (!dc || dc->memory) return 0;
-  std::lock_guard<std::recursive_mutex> lock(GdiLock());
-  ObjectTable::Remove(dc->ownBitmap);
-  ObjectTable::Remove(hdc);
-  return 1;
-}
+// GetDC, GetWindowDC and ReleaseDC live with the painting cycle (PaintSurface.cpp).
 
 HDC CreateCompatibleDC(HDC hdc) {
   if (hdc && !FindDC(hdc)) return nullptr;
