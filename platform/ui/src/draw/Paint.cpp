@@ -1,0 +1,251 @@
+// Update regions and the painting cycle. The window core keeps only "a paint is pending"; the region, the
+// pending erase and the pending frame live here. A window made pending by the core alone (shown, resized,
+// a new font) counts as wholly invalid, erase and frame included.
+#include <map>
+#include <mutex>
+
+#include "GdiObjects.h"
+#include "PaintSurface.h"
+#include "base/LastError.h"
+#include "ui/WindowSystem.h"
+
+using namespace mrv::ui::draw;
+using mrv::ui::WindowSystem;
+
+namespace {
+
+struct UpdateState {
+  RegionData region;  // client coordinates
+  bool erase = false;
+  bool frame = false;
+};
+
+std::mutex& StateLock() {
+  static std::mutex m;
+  return m;
+}
+
+std::map<HWND, UpdateState>& States() {
+  static std::map<HWND, UpdateState> states;
+  return states;
+}
+
+RegionData WholeClient(HWND hwnd) {
+  RECT c = paint::ClientBox(hwnd);
+  return RegionData::FromRect(c.left, c.top, c.right, c.bottom);
+}
+
+// The window's update state as it stands now, taking the core's pending flag as the truth.
+UpdateState Current(HWND hwnd) {
+  const bool pending = WindowSystem::IsPaintPending(hwnd);
+  std::lock_guard<std::mutex> lk(StateLock());
+  auto& states = States();
+  auto it = states.find(hwnd);
+  if (!pending) {
+    if (it != states.end()) states.erase(it);
+    return {};
+  }
+  if (it != states.end()) return it->second;
+  return UpdateState{WholeClient(hwnd), true, true};
+}
+
+void Store(HWND hwnd, const UpdateState& state, bool internalPaint = false) {
+  const bool pending = !state.region.Empty() || state.frame || internalPaint;
+  {
+    std::lock_guard<std::mutex> lk(StateLock());
+    auto& states = States();
+    if (pending) {
+      states[hwnd] = state;
+    } else {
+      states.erase(hwnd);
+      // Destroyed windows leave their entries behind; handles are never reused, so drop them here.
+      for (auto it = states.begin(); it != states.end();) it = IsWindow(it->first) ? std::next(it) : states.erase(it);
+    }
+  }
+  WindowSystem::SetPaintPending(hwnd, pending);
+}
+
+bool ReachesChildren(HWND hwnd, UINT flags) {
+  if (flags & RDW_ALLCHILDREN) return true;
+  if (flags & RDW_NOCHILDREN) return false;
+  return !(GetWindowLongPtrW(hwnd, GWL_STYLE) & WS_CLIPCHILDREN);
+}
+
+// Adds (RDW_INVALIDATE) or removes (RDW_VALIDATE) `area` in the window and, by the flags, its children.
+void Change(HWND hwnd, const RegionData& area, UINT flags) {
+  UpdateState st = Current(hwnd);
+  if (flags & RDW_INVALIDATE) {
+    st.region = RegionData::Combine(st.region, area, RegionData::Op::Or);
+    if ((flags & RDW_ERASE) && !area.Empty()) st.erase = true;
+    if (flags & RDW_FRAME) st.frame = true;
+  } else if (flags & RDW_VALIDATE) {
+    st.region = RegionData::Combine(st.region, area, RegionData::Op::Diff);
+    if (flags & RDW_NOERASE) st.erase = false;
+    if (flags & RDW_NOFRAME) st.frame = false;
+    if (st.region.Empty()) st.erase = false;
+  }
+  const bool internal = (flags & RDW_INTERNALPAINT) != 0;
+  Store(hwnd, st, internal);
+
+  if (!ReachesChildren(hwnd, flags)) return;
+  for (HWND c = GetWindow(hwnd, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+    RECT wr{};
+    GetWindowRect(c, &wr);
+    POINT o{0, 0};
+    ScreenToClient(hwnd, &o);
+    OffsetRect(&wr, o.x, o.y);  // the child's window rectangle in our client coordinates
+    RegionData part = RegionData::Combine(area, RegionData::FromRect(wr.left, wr.top, wr.right, wr.bottom),
+                                          RegionData::Op::And);
+    if (part.Empty()) continue;
+    POINT co{0, 0};
+    ClientToScreen(c, &co);
+    ScreenToClient(hwnd, &co);
+    part.Offset(-co.x, -co.y);
+    part = RegionData::Combine(part, WholeClient(c), RegionData::Op::And);
+    Change(c, part, (flags & ~RDW_FRAME) | ((flags & RDW_INVALIDATE) ? RDW_FRAME : 0));
+  }
+}
+
+// Paints now what is pending, the window before its children, so children end on top.
+void UpdateNow(HWND hwnd, UINT flags) {
+  if (WindowSystem::IsPaintPending(hwnd)) {
+    if (flags & RDW_UPDATENOW) {
+      SendMessageW(hwnd, WM_PAINT, 0, 0);
+    } else {
+      UpdateState st = Current(hwnd);
+      if (st.erase) {
+        st.erase = false;
+        Store(hwnd, st);
+        if (HDC dc = paint::OpenWindowDC(hwnd, false, st.region)) {
+          SendMessageW(hwnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+          ReleaseDC(hwnd, dc);
+        }
+      }
+    }
+  }
+  if (!ReachesChildren(hwnd, flags)) return;
+  for (HWND c = GetWindow(hwnd, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) UpdateNow(c, flags);
+}
+
+std::optional<RegionData> RegionOf(HRGN region) {
+  auto r = ObjectTable::FindAs<RegionObject>(region, OBJ_REGION);
+  if (!r) return std::nullopt;
+  return r->data;
+}
+
+}  // namespace
+
+BOOL RedrawWindow(HWND hwnd, const RECT* rectUpdate, HRGN regionUpdate, UINT flags) {
+  if (!IsWindow(hwnd)) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return FALSE;
+  }
+  RegionData area = WholeClient(hwnd);
+  if (regionUpdate) {
+    auto r = RegionOf(regionUpdate);
+    if (!r) return FALSE;
+    area = RegionData::Combine(area, *r, RegionData::Op::And);
+  } else if (rectUpdate) {
+    area = RegionData::Combine(
+        area, RegionData::FromRect(rectUpdate->left, rectUpdate->top, rectUpdate->right, rectUpdate->bottom),
+        RegionData::Op::And);
+  }
+  if (flags & (RDW_INVALIDATE | RDW_VALIDATE | RDW_INTERNALPAINT | RDW_NOINTERNALPAINT)) Change(hwnd, area, flags);
+  if (flags & (RDW_UPDATENOW | RDW_ERASENOW)) UpdateNow(hwnd, flags);
+  return TRUE;
+}
+
+BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
+  return RedrawWindow(hwnd, rect, nullptr, RDW_INVALIDATE | (erase ? RDW_ERASE : 0));
+}
+
+BOOL InvalidateRgn(HWND hwnd, HRGN region, BOOL erase) {
+  if (region && !RegionOf(region)) return FALSE;
+  return RedrawWindow(hwnd, nullptr, region, RDW_INVALIDATE | (erase ? RDW_ERASE : 0));
+}
+
+BOOL ValidateRect(HWND hwnd, const RECT* rect) {
+  return RedrawWindow(hwnd, rect, nullptr, RDW_VALIDATE | RDW_NOCHILDREN);
+}
+
+BOOL ValidateRgn(HWND hwnd, HRGN region) {
+  if (region && !RegionOf(region)) return FALSE;
+  return RedrawWindow(hwnd, nullptr, region, RDW_VALIDATE | RDW_NOCHILDREN);
+}
+
+namespace {
+
+// GetUpdateRect/GetUpdateRgn with erase: the pending erase happens now.
+void EraseIfAsked(HWND hwnd, BOOL erase) {
+  if (!erase) return;
+  UpdateState st = Current(hwnd);
+  if (!st.erase) return;
+  st.erase = false;
+  Store(hwnd, st);
+  if (HDC dc = paint::OpenWindowDC(hwnd, false, st.region)) {
+    SendMessageW(hwnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+    ReleaseDC(hwnd, dc);
+  }
+}
+
+}  // namespace
+
+BOOL GetUpdateRect(HWND hwnd, LPRECT rect, BOOL erase) {
+  if (!IsWindow(hwnd)) return FALSE;
+  UpdateState st = Current(hwnd);
+  if (rect) *rect = st.region.Empty() ? RECT{0, 0, 0, 0} : st.region.Box();
+  EraseIfAsked(hwnd, erase);
+  return st.region.Empty() ? FALSE : TRUE;
+}
+
+int GetUpdateRgn(HWND hwnd, HRGN region, BOOL erase) {
+  auto r = ObjectTable::FindAs<RegionObject>(region, OBJ_REGION);
+  if (!IsWindow(hwnd) || !r) return ERROR;
+  UpdateState st = Current(hwnd);
+  r->data = st.region;
+  EraseIfAsked(hwnd, erase);
+  return st.region.Kind();
+}
+
+BOOL UpdateWindow(HWND hwnd) {
+  if (!IsWindow(hwnd)) return FALSE;
+  if (WindowSystem::IsPaintPending(hwnd)) SendMessageW(hwnd, WM_PAINT, 0, 0);
+  return TRUE;
+}
+
+HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT ps) {
+  if (!ps || !IsWindow(hwnd)) {
+    SetLastError(ps ? ERROR_INVALID_WINDOW_HANDLE : ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  *ps = PAINTSTRUCT{};
+  const UpdateState st = Current(hwnd);
+  // Validated before any message goes out, so an invalidation from a handler starts a new paint.
+  Store(hwnd, UpdateState{});
+  if (st.frame) SendMessageW(hwnd, WM_NCPAINT, 1, 0);
+  HDC dc = paint::OpenWindowDC(hwnd, false, st.region);
+  if (!dc) return nullptr;
+  ps->hdc = dc;
+  ps->rcPaint = st.region.Empty() ? RECT{0, 0, 0, 0} : st.region.Box();
+  if (st.erase) ps->fErase = SendMessageW(hwnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0) ? FALSE : TRUE;
+  return dc;
+}
+
+BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* ps) {
+  if (!ps || !ps->hdc) return FALSE;
+  ReleaseDC(hwnd, ps->hdc);
+  return TRUE;
+}
+
+namespace {
+
+// DefWindowProc's WM_PAINT: an empty paint that validates and erases.
+[[maybe_unused]] const bool kPaintHandlerInstalled = [] {
+  WindowSystem::SetPaintHandler([](HWND hwnd) {
+    PAINTSTRUCT ps;
+    if (BeginPaint(hwnd, &ps)) EndPaint(hwnd, &ps);
+  });
+  return true;
+}();
+
+}  // namespace

@@ -1,0 +1,249 @@
+// Window DCs and the surface behind them. Each top-level window keeps one picture of its whole window
+// rectangle; a window DC draws into a copy of its window's part of that picture and, on release, puts
+// back the pixels it changed, limited to what the window may reach: its own rectangle inside every
+// ancestor's client area, less the children (WS_CLIPCHILDREN) and the siblings above (WS_CLIPSIBLINGS).
+#include <algorithm>
+#include <fstream>
+#include <map>
+#include <vector>
+
+#include "GdiObjects.h"
+#include "ImageCodecs.h"
+#include "PaintSurface.h"
+#include "base/CString.h"
+#include "base/LastError.h"
+#include "base/Path.h"
+
+using namespace mrv::ui::draw;
+
+namespace {
+
+constexpr DWORD kErrorWriteFault = 29;  // ERROR_WRITE_FAULT
+
+struct WindowLink {
+  HWND top = nullptr;
+  POINT origin{};       // the DC's (0, 0) on the surface
+  RegionData reach;     // in DC coordinates
+  std::vector<uint32_t> before;  // the DC's pixels as copied in, to put back only what changed
+};
+
+struct SurfaceTable {
+  std::map<HWND, std::shared_ptr<BitmapObject>> surfaces;
+  std::map<HDC, WindowLink> links;
+};
+
+SurfaceTable& Table() {
+  static SurfaceTable t;
+  return t;
+}
+
+RECT Rect(HWND hwnd, bool whole) {
+  RECT r{};
+  if (whole) {
+    GetWindowRect(hwnd, &r);
+  } else {
+    GetClientRect(hwnd, &r);
+    POINT o{0, 0};
+    ClientToScreen(hwnd, &o);
+    OffsetRect(&r, o.x, o.y);
+  }
+  return r;
+}
+
+RegionData FromRect(const RECT& r) { return RegionData::FromRect(r.left, r.top, r.right, r.bottom); }
+
+// What the window may draw on, in screen coordinates.
+RegionData Reach(HWND hwnd, bool whole) {
+  if (!IsWindowVisible(hwnd)) return {};
+  RegionData reach = FromRect(Rect(hwnd, whole));
+  const LONG_PTR style = GetWindowLongPtrW(hwnd, GWL_STYLE);
+  if (style & WS_CLIPCHILDREN)
+    for (HWND c = GetWindow(hwnd, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+      if (GetWindowLongPtrW(c, GWL_STYLE) & WS_VISIBLE)
+        reach = RegionData::Combine(reach, FromRect(Rect(c, true)), RegionData::Op::Diff);
+  for (HWND w = hwnd; GetWindowLongPtrW(w, GWL_STYLE) & WS_CHILD;) {
+    HWND parent = GetAncestor(w, GA_PARENT);
+    if (!parent) break;
+    if (GetWindowLongPtrW(w, GWL_STYLE) & WS_CLIPSIBLINGS)
+      for (HWND s = GetWindow(w, GW_HWNDPREV); s; s = GetWindow(s, GW_HWNDPREV))
+        if (GetWindowLongPtrW(s, GWL_STYLE) & WS_VISIBLE)
+          reach = RegionData::Combine(reach, FromRect(Rect(s, true)), RegionData::Op::Diff);
+    reach = RegionData::Combine(reach, FromRect(Rect(parent, false)), RegionData::Op::And);
+    w = parent;
+  }
+  return reach;
+}
+
+// The surface of a top-level window at its current size, keeping what it showed when the size changes.
+std::shared_ptr<BitmapObject> SurfaceOf(HWND top) {
+  RECT r = Rect(top, true);
+  const int w = std::max<int>(r.right - r.left, 1), h = std::max<int>(r.bottom - r.top, 1);
+  auto& t = Table();
+  for (auto it = t.surfaces.begin(); it != t.surfaces.end();)
+    it = IsWindow(it->first) ? std::next(it) : t.surfaces.erase(it);
+  auto& s = t.surfaces[top];
+  if (s && s->width == w && s->height == h) return s;
+  auto fresh = std::make_shared<BitmapObject>(w, h);
+  if (s) {
+    s->Flush();
+    for (int y = 0; y < std::min(h, s->height); ++y)
+      std::copy_n(s->Pixels() + size_t(y) * s->StridePixels(), std::min(w, s->width),
+                  fresh->Pixels() + size_t(y) * fresh->StridePixels());
+    fresh->MarkDirty();
+  }
+  s = fresh;
+  return s;
+}
+
+std::shared_ptr<DeviceContext> NewWindowDC(HWND hwnd, int width, int height) {
+  auto dc = std::make_shared<DeviceContext>();
+  dc->hwnd = hwnd;
+  auto& s = dc->s;
+  s.penHandle = GetStockObject(BLACK_PEN);
+  s.pen = ObjectTable::FindAs<PenObject>(s.penHandle, OBJ_PEN);
+  s.brushHandle = GetStockObject(WHITE_BRUSH);
+  s.brush = ObjectTable::FindAs<BrushObject>(s.brushHandle, OBJ_BRUSH);
+  s.fontHandle = GetStockObject(SYSTEM_FONT);
+  s.font = ObjectTable::FindAs<FontObject>(s.fontHandle, OBJ_FONT);
+  s.bitmap = std::make_shared<BitmapObject>(width, height);
+  s.bitmap->stock = true;
+  s.bitmap->selectedCount = 1;
+  s.bitmapHandle = ObjectTable::Insert(s.bitmap);
+  dc->ownBitmap = s.bitmapHandle;
+  return dc;
+}
+
+}  // namespace
+
+namespace mrv::ui::draw::paint {
+
+RECT ClientBox(HWND hwnd) {
+  RECT r{};
+  GetClientRect(hwnd, &r);
+  return r;
+}
+
+HDC OpenWindowDC(HWND hwnd, bool wholeWindow, const std::optional<RegionData>& limit) {
+  if (!IsWindow(hwnd)) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return nullptr;
+  }
+  HWND top = GetAncestor(hwnd, GA_ROOT);
+  if (!top) top = hwnd;
+  const RECT own = Rect(hwnd, wholeWindow);
+  const RECT topRect = Rect(top, true);
+  const int w = std::max<int>(own.right - own.left, 1), h = std::max<int>(own.bottom - own.top, 1);
+  RegionData reach = Reach(hwnd, wholeWindow);
+  reach.Offset(-own.left, -own.top);
+  if (limit) reach = RegionData::Combine(reach, *limit, RegionData::Op::And);
+
+  std::lock_guard<std::recursive_mutex> lock(GdiLock());
+  auto surface = SurfaceOf(top);
+  auto dc = NewWindowDC(hwnd, w, h);
+  WindowLink link{top, POINT{own.left - topRect.left, own.top - topRect.top}, std::move(reach), {}};
+  // Copy the window's part of the surface in, so the DC reads what the screen shows.
+  surface->Flush();
+  auto& bmp = *dc->s.bitmap;
+  link.before.assign(size_t(w) * h, 0xFF000000u);
+  for (int y = 0; y < h; ++y) {
+    const int sy = link.origin.y + y;
+    if (sy < 0 || sy >= surface->height) continue;
+    for (int x = 0; x < w; ++x) {
+      const int sx = link.origin.x + x;
+      if (sx < 0 || sx >= surface->width) continue;
+      link.before[size_t(y) * w + x] = surface->Pixels()[size_t(sy) * surface->StridePixels() + sx];
+    }
+  }
+  for (int y = 0; y < h; ++y)
+    std::copy_n(link.before.data() + size_t(y) * w, w, bmp.Pixels() + size_t(y) * bmp.StridePixels());
+  bmp.MarkDirty();
+  HDC hdc = static_cast<HDC>(ObjectTable::Insert(dc));
+  Table().links[hdc] = std::move(link);
+  return hdc;
+}
+
+}  // namespace mrv::ui::draw::paint
+
+HDC GetDC(HWND hwnd) {
+  if (hwnd) return paint::OpenWindowDC(hwnd, false, std::nullopt);
+  // The screen DC serves measuring and capabilities; there is no screen to draw on.
+  return static_cast<HDC>(ObjectTable::Insert(NewWindowDC(nullptr, 1, 1)));
+}
+
+HDC GetWindowDC(HWND hwnd) {
+  if (!hwnd) return GetDC(nullptr);
+  return paint::OpenWindowDC(hwnd, true, std::nullopt);
+}
+
+int ReleaseDC(HWND, HDC hdc) {
+  auto dc = FindDC(hdc);
+  if (!dc || dc->memory) return 0;
+  std::lock_guard<std::recursive_mutex> lock(GdiLock());
+  auto& links = Table().links;
+  if (auto it = links.find(hdc); it != links.end()) {
+    const WindowLink& link = it->second;
+    auto bmp = dc->ownBitmap == dc->s.bitmapHandle ? dc->s.bitmap : ObjectTable::FindAs<BitmapObject>(dc->ownBitmap, OBJ_BITMAP);
+    auto surface = IsWindow(link.top) ? SurfaceOf(link.top) : nullptr;
+    if (bmp && surface) {
+      bmp->Flush();
+      surface->Flush();
+      for (const RECT& r : link.reach.Rects())
+        for (int y = std::max<int>(r.top, 0); y < std::min<int>(r.bottom, bmp->height); ++y) {
+          const int sy = link.origin.y + y;
+          if (sy < 0 || sy >= surface->height) continue;
+          for (int x = std::max<int>(r.left, 0); x < std::min<int>(r.right, bmp->width); ++x) {
+            const int sx = link.origin.x + x;
+            if (sx < 0 || sx >= surface->width) continue;
+            const uint32_t p = bmp->Pixels()[size_t(y) * bmp->StridePixels() + x];
+            if (p != link.before[size_t(y) * bmp->width + x])
+              surface->Pixels()[size_t(sy) * surface->StridePixels() + sx] = p;
+          }
+        }
+      surface->MarkDirty();
+    }
+    links.erase(it);
+  }
+  ObjectTable::Remove(dc->ownBitmap);
+  ObjectTable::Remove(hdc);
+  return 1;
+}
+
+BOOL SaveWindowImage(HWND hwnd, LPCWSTR path) {
+  if (!IsWindow(hwnd) || !path) {
+    SetLastError(!path ? ERROR_INVALID_PARAMETER : ERROR_INVALID_WINDOW_HANDLE);
+    return FALSE;
+  }
+  if (!IsWindowVisible(hwnd)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  HWND top = GetAncestor(hwnd, GA_ROOT);
+  if (!top) top = hwnd;
+  const RECT own = Rect(hwnd, true), topRect = Rect(top, true);
+  PixelImage image;
+  image.width = std::max<int>(own.right - own.left, 1);
+  image.height = std::max<int>(own.bottom - own.top, 1);
+  image.argb.assign(size_t(image.width) * image.height, 0xFF000000u);
+  {
+    std::lock_guard<std::recursive_mutex> lock(GdiLock());
+    auto surface = SurfaceOf(top);
+    surface->Flush();
+    for (int y = 0; y < image.height; ++y)
+      for (int x = 0; x < image.width; ++x) {
+        const int sx = own.left - topRect.left + x, sy = own.top - topRect.top + y;
+        if (sx >= 0 && sy >= 0 && sx < surface->width && sy < surface->height)
+          image.argb[size_t(y) * image.width + x] = surface->Pixels()[size_t(sy) * surface->StridePixels() + sx] | 0xFF000000u;
+      }
+  }
+  std::vector<uint8_t> png;
+  if (!EncodePng(image, png)) return FALSE;
+  std::ofstream out(mrv::path::ToSystem(CString(path)), std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+  out.close();
+  if (!out) {
+    SetLastError(kErrorWriteFault);
+    return FALSE;
+  }
+  return TRUE;
+}

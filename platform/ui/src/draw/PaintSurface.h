@@ -1,0 +1,19 @@
+// Shared by the painting files: window DCs over the per-top-level surface, and the region of a window
+// its drawing may reach.
+#pragma once
+
+#include <optional>
+
+#include "RegionData.h"
+#include "ui/draw/Paint.h"
+
+namespace mrv::ui::draw::paint {
+
+// A DC over the window's client area (or the whole window); `limit`, in the DC's own coordinates, narrows
+// what reaches the surface (the update region during BeginPaint).
+HDC OpenWindowDC(HWND hwnd, bool wholeWindow, const std::optional<RegionData>& limit);
+
+// The client rectangle (0, 0, width, height) of a window.
+RECT ClientBox(HWND hwnd);
+
+}  // namespace mrv::ui::draw::paint
