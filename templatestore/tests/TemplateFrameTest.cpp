@@ -51,7 +51,10 @@ TEST(TemplateFrame, AccessStateFollowsModeAndLocks) {
     EXPECT_EQ(reader.Frame().GetAccessState(), AccessReadOnly);
     EXPECT_TRUE(reader.IsValidDocType());
     EXPECT_TRUE(CanTakeWriteLock(current));
+    // A template opened for reading is read in place: a write through it must not reach the file.
+    EXPECT_THROW(reader.AddMaterial(u"Brass"), TemplateErrorException);
   }
+  EXPECT_EQ(QueryInt(current, "SELECT count(*) FROM Material;"), 1);
   {
     TestTemplate editor(TestTemplate::Kind(), current, OpenEdit);
     EXPECT_EQ(editor.Frame().GetAccessState(), AccessEditable);
