@@ -1,6 +1,8 @@
 // Number and text helpers shared by every user interface.
 #include "mvuTextHelpers.h"
 
+#include "ui/res/ModuleState.h"
+
 #include <cmath>
 #include <regex>
 #include <string>
@@ -94,9 +96,13 @@ CString mvuReplaceNamePrefix(const CString& text, const CString& oldPrefix, cons
 }
 
 CString mvuLoadString(HINSTANCE module, UINT id) {
-  // Each deliverable names its own language library here. The string loader reads the current resource
-  // module; making `module` current around the load waits for the resource layer's module switch.
-  (void)module;
+  // Each deliverable names its own language library here: it is made the current resource module for the
+  // load and the previous one comes back afterwards, also when the load throws.
+  struct CurrentModule {
+    HINSTANCE previous = AfxGetResourceHandle();
+    explicit CurrentModule(HINSTANCE module) { AfxSetResourceHandle(module); }
+    ~CurrentModule() { AfxSetResourceHandle(previous); }
+  } current(module);
   CString text;
   if (!text.LoadString(id)) text.Empty();
   return text;

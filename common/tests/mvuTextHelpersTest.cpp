@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "mvuTextHelpers.h"
+#include "ui/res/ModuleState.h"
 
 namespace {
 
@@ -119,6 +120,23 @@ TEST(mvuLoadString, ReadsEntryOrEmpty) {
   EXPECT_EQ(mvuLoadString(nullptr, 3022), CString(u"Editing is not allowed now."));
   EXPECT_TRUE(mvuLoadString(nullptr, 9999).IsEmpty());
   CString::SetStringLoader(nullptr);
+}
+
+HINSTANCE g_moduleSeenByLoader = nullptr;
+bool RecordingLoader(UINT, std::u16string& out) {
+  g_moduleSeenByLoader = AfxGetResourceHandle();
+  out = u"x";
+  return true;
+}
+
+TEST(mvuLoadString, LoadsFromTheGivenModuleAndRestoresTheCurrentOne) {
+  const HINSTANCE before = AfxGetResourceHandle();
+  const HINSTANCE language = reinterpret_cast<HINSTANCE>(&g_moduleSeenByLoader);
+  CString::SetStringLoader(&RecordingLoader);
+  EXPECT_EQ(mvuLoadString(language, 1), CString(u"x"));
+  CString::SetStringLoader(nullptr);
+  EXPECT_EQ(g_moduleSeenByLoader, language);
+  EXPECT_EQ(AfxGetResourceHandle(), before);
 }
 
 TEST(mvuEmptyString, OneSharedEmptyString) {
