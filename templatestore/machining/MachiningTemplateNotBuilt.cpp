@@ -19,35 +19,17 @@ void MachiningTemplate::SetTurnOperationCost(mvmTurnMachineCostInfo&) { NotBuilt
 void MachiningTemplate::DeleteTurnOperationCost(int32_t) { NotBuilt("DeleteTurnOperationCost"); }
 void MachiningTemplate::SetCutOperationCost(mvmCutMachineCostInfo&) { NotBuilt("SetCutOperationCost"); }
 void MachiningTemplate::DeleteCutOperationCost(int32_t) { NotBuilt("DeleteCutOperationCost"); }
-void MachiningTemplate::SetPlate(const mvmPlateFullInfo&, mvmPlateFullInfo&) { NotBuilt("SetPlate"); }
-void MachiningTemplate::DeletePlate(const mvmPlateKey&) { NotBuilt("DeletePlate"); }
 void MachiningTemplate::UpdatePlasticMaterial(const mvmPlasticMaterialInfo&, mvmPlasticMaterialInfo&) { NotBuilt("UpdatePlasticMaterial"); }
 void MachiningTemplate::AddPlasticMaterial(mvmPlasticMaterialInfo&) { NotBuilt("AddPlasticMaterial"); }
 void MachiningTemplate::UpdateCastingMaterial(const mvmCastingMaterialInfo&, mvmCastingMaterialInfo&) { NotBuilt("UpdateCastingMaterial"); }
 void MachiningTemplate::AddCastingMaterial(mvmCastingMaterialInfo&) { NotBuilt("AddCastingMaterial"); }
-void MachiningTemplate::UpdateBlock(const mvmBlockFullInfo&, mvmBlockFullInfo&) { NotBuilt("UpdateBlock"); }
-void MachiningTemplate::AddBlock(mvmBlockFullInfo&) { NotBuilt("AddBlock"); }
-void MachiningTemplate::AddPlate(mvmPlateFullInfo&) { NotBuilt("AddPlate"); }
-void MachiningTemplate::AddThickness(mvmThicknessInfo&) { NotBuilt("AddThickness"); }
-void MachiningTemplate::AddCylinder(mvmCylinderFullInfo&) { NotBuilt("AddCylinder"); }
-void MachiningTemplate::DeleteBlock(const mvmStockKey&) { NotBuilt("DeleteBlock"); }
-void MachiningTemplate::UpdateCylinder(const mvmCylinderFullInfo&, mvmCylinderFullInfo&) { NotBuilt("UpdateCylinder"); }
-void MachiningTemplate::DeleteCylinder(const mvmStockKey&) { NotBuilt("DeleteCylinder"); }
 void MachiningTemplate::UpdateBar(const mvmBarFullInfo&, mvmBarFullInfo&) { NotBuilt("UpdateBar"); }
 void MachiningTemplate::AddBar(mvmBarFullInfo&) { NotBuilt("AddBar"); }
 void MachiningTemplate::DeleteBars(const mvmStockKey&) { NotBuilt("DeleteBars"); }
-void MachiningTemplate::SetThickness(mvmThicknessInfo&) { NotBuilt("SetThickness"); }
 void MachiningTemplate::SetPlasticStockData(const mvmPlasticStockData&) { NotBuilt("SetPlasticStockData"); }
 void MachiningTemplate::SetCastingStockData(const mvmCastingStockData&) { NotBuilt("SetCastingStockData"); }
 void MachiningTemplate::SetAdditiveStockData(const mvmAdditiveStockData&) { NotBuilt("SetAdditiveStockData"); }
-int32_t MachiningTemplate::GetStockTypeId(int32_t) { NotBuilt("GetStockTypeId"); }
-int32_t MachiningTemplate::GetThicknessId(double) { NotBuilt("GetThicknessId"); }
-int32_t MachiningTemplate::GetDiameterId(double) { NotBuilt("GetDiameterId"); }
 int32_t MachiningTemplate::GetAdditiveStockTypeId(int32_t) { NotBuilt("GetAdditiveStockTypeId"); }
-int32_t MachiningTemplate::GetStructuralStockTypeId(int32_t) { NotBuilt("GetStructuralStockTypeId"); }
-mvmReader<mvmBlockFullInfo> MachiningTemplate::GetBlocks(int32_t, int32_t) { NotBuilt("GetBlocks"); }
-mvmReader<mvmCylinderFullInfo> MachiningTemplate::GetCylinders(int32_t, int32_t) { NotBuilt("GetCylinders"); }
-mvmReader<mvmPlateFullInfo> MachiningTemplate::GetPlates(int32_t, int32_t) { NotBuilt("GetPlates"); }
 mvmReader<mvmBarFullInfo> MachiningTemplate::GetBars(int32_t, int32_t, const CString&, const CString&, const CString&, const CString&, int32_t) { NotBuilt("GetBars"); }
 mvmReader<mvmPlasticMaterialInfo> MachiningTemplate::GetPlasticMaterials(int32_t, int32_t) { NotBuilt("GetPlasticMaterials"); }
 std::unique_ptr<mvmPlasticMaterialInfo> MachiningTemplate::GetPlasticMaterial(const CString&, const CString&) { NotBuilt("GetPlasticMaterial"); }
@@ -55,12 +37,8 @@ std::unique_ptr<mvmCastingMaterialInfo> MachiningTemplate::GetCastingMaterial(co
 std::unique_ptr<mvmAdditiveMfgFullMaterialInfo> MachiningTemplate::GetAdditiveMfgMaterial(const CString&, const CString&) { NotBuilt("GetAdditiveMfgMaterial"); }
 std::unique_ptr<mvmBarFullInfo> MachiningTemplate::GetBarMaterial(const CString&, const CString&) { NotBuilt("GetBarMaterial"); }
 mvmReader<mvmCastingMaterialInfo> MachiningTemplate::GetCastingMaterials(int32_t, int32_t) { NotBuilt("GetCastingMaterials"); }
-mvmReader<mvmStockTypeInfo> MachiningTemplate::GetStockTypes() { NotBuilt("GetStockTypes"); }
 mvmReader<mvmAdditiveStockTypeInfo> MachiningTemplate::GetAdditiveStockTypes() { NotBuilt("GetAdditiveStockTypes"); }
 mvmReader<mvmAdditiveMfgFullMaterialInfo> MachiningTemplate::GetAdditiveMfgMaterials(int32_t, int32_t) { NotBuilt("GetAdditiveMfgMaterials"); }
-mvmReader<mvmThicknessInfo> MachiningTemplate::GetPlateThicknesses(int32_t, int32_t) { NotBuilt("GetPlateThicknesses"); }
-mvmReader<mvmThicknessInfo> MachiningTemplate::GetThicknesses() { NotBuilt("GetThicknesses"); }
-mvmReader<mvmStructuralStockTypeInfo> MachiningTemplate::GetStructuralStockTypes() { NotBuilt("GetStructuralStockTypes"); }
 mvmReader<mvmStructuralStandardInfo> MachiningTemplate::GetBarStandards(int32_t) { NotBuilt("GetBarStandards"); }
 mvmReader<mvmStructuralProfileInfo> MachiningTemplate::GetBarShapes(int32_t, const CString&) { NotBuilt("GetBarShapes"); }
 mvmReader<mvmStructuralSizeInfo> MachiningTemplate::GetBarSizes(int32_t, const CString&, const CString&) { NotBuilt("GetBarSizes"); }
@@ -70,31 +48,17 @@ mvmReader<mvmMillMachineCostInfo> MachiningTemplate::GetMillOperationCostTable(i
 mvmReader<mvmDrillMachineCostInfo> MachiningTemplate::GetDrillOperationCostTable(int32_t, int32_t, int32_t, int32_t) { NotBuilt("GetDrillOperationCostTable"); }
 mvmReader<mvmTurnMachineCostInfo> MachiningTemplate::GetTurnOperationCostTable(int32_t, int32_t, int32_t, int32_t, int32_t) { NotBuilt("GetTurnOperationCostTable"); }
 bool MachiningTemplate::StockMaterialExists(const mvmStockMaterialFullInfo&) { NotBuilt("StockMaterialExists"); }
-bool MachiningTemplate::MaterialClassHasBlockOrPlate(int32_t) { NotBuilt("MaterialClassHasBlockOrPlate"); }
-bool MachiningTemplate::MaterialHasStock(int32_t) { NotBuilt("MaterialHasStock"); }
-bool MachiningTemplate::BlockExists(const mvmStockKey&) { NotBuilt("BlockExists"); }
-bool MachiningTemplate::CylinderExists(const mvmStockKey&) { NotBuilt("CylinderExists"); }
-bool MachiningTemplate::PlateExists(const mvmPlateKey&) { NotBuilt("PlateExists"); }
 bool MachiningTemplate::BarOfStructuralStockTypeExists(const std::tuple<int32_t, int32_t, int32_t>&) { NotBuilt("BarOfStructuralStockTypeExists"); }
 bool MachiningTemplate::BarExists(const mvmBarKey&) { NotBuilt("BarExists"); }
 bool MachiningTemplate::AdditiveMfgMaterialExists(const mvmStockKey&) { NotBuilt("AdditiveMfgMaterialExists"); }
-mvmReader<std::pair<int32_t, double>> MachiningTemplate::GetPlateThicknessesOfStockType(int32_t, int32_t) { NotBuilt("GetPlateThicknessesOfStockType"); }
-std::unique_ptr<std::pair<int32_t, double>> MachiningTemplate::GetPlateThickness(int32_t, double) { NotBuilt("GetPlateThickness"); }
 double MachiningTemplate::GetNextBarUnitLength(int32_t, const CString&, const CString&, const CString&, double) { NotBuilt("GetNextBarUnitLength"); }
 double MachiningTemplate::GetNearestBarUnitLength(int32_t, const CString&, const CString&, const CString&, double) { NotBuilt("GetNearestBarUnitLength"); }
-mvmReader<mvmStockTypeEnum> MachiningTemplate::GetStockTypesOfMaterial(int32_t) { NotBuilt("GetStockTypesOfMaterial"); }
 std::unique_ptr<mvmStockMaterialInfo> MachiningTemplate::GetBarStockMaterial(int32_t, const CString&, const CString&, const CString&, int32_t, double) { NotBuilt("GetBarStockMaterial"); }
 std::unique_ptr<mvmStockMaterialInfo> MachiningTemplate::GetPlateStockMaterial(int32_t, int32_t) { NotBuilt("GetPlateStockMaterial"); }
 std::unique_ptr<mvmStockMaterialInfo> MachiningTemplate::GetAdditiveStockMaterial(int32_t) { NotBuilt("GetAdditiveStockMaterial"); }
 std::unique_ptr<mvmStockMaterialInfo> MachiningTemplate::GetStockMaterialOfType(int32_t, int32_t, int32_t) { NotBuilt("GetStockMaterialOfType"); }
 mvmReader<mvmStructuralStockMaterialInfo> MachiningTemplate::GetBarStockMaterials(int32_t, const CString&, const CString&, const CString&, int32_t) { NotBuilt("GetBarStockMaterials"); }
-mvmIdNameReader MachiningTemplate::GetBlockMaterialClasses() { NotBuilt("GetBlockMaterialClasses"); }
-mvmIdNameReader MachiningTemplate::GetPlateMaterialClasses() { NotBuilt("GetPlateMaterialClasses"); }
-mvmIdNameReader MachiningTemplate::GetCylinderMaterialClasses() { NotBuilt("GetCylinderMaterialClasses"); }
 mvmIdNameReader MachiningTemplate::GetBarMaterialClasses() { NotBuilt("GetBarMaterialClasses"); }
-mvmIdNameReader MachiningTemplate::GetBlockMaterialsOfClass(int32_t) { NotBuilt("GetBlockMaterialsOfClass"); }
-mvmIdNameReader MachiningTemplate::GetPlateMaterialsOfClass(int32_t) { NotBuilt("GetPlateMaterialsOfClass"); }
-mvmIdNameReader MachiningTemplate::GetCylinderMaterialsOfClass(int32_t) { NotBuilt("GetCylinderMaterialsOfClass"); }
 mvmReader<mvmCutMachineInfo> MachiningTemplate::GetCutOperations() { NotBuilt("GetCutOperations"); }
 mvmReader<mvmMachineInfo> MachiningTemplate::GetMachinesOfType(int32_t) { NotBuilt("GetMachinesOfType"); }
 mvmReader<mvmMachineInfo> MachiningTemplate::GetMachines() { NotBuilt("GetMachines"); }
@@ -141,14 +105,10 @@ bool MachiningTemplate::TurnOperationCostRowExists(int32_t, int32_t, int32_t, in
 bool MachiningTemplate::TurnOperationCostRowExists2(int32_t, int32_t, int32_t, int32_t, int32_t, double, double, double, double) { NotBuilt("TurnOperationCostRowExists2"); }
 std::unique_ptr<mvmStockMaterialFullInfo> MachiningTemplate::GetStockMaterialByClassName(const CString&) { NotBuilt("GetStockMaterialByClassName"); }
 std::unique_ptr<mvmStockMaterialFullInfo> MachiningTemplate::GetStockMaterialByNames(const CString&, const CString&) { NotBuilt("GetStockMaterialByNames"); }
-mvmIdNameReader MachiningTemplate::GetPlateStockMaterials() { NotBuilt("GetPlateStockMaterials"); }
 bool MachiningTemplate::MaterialHasCutOperationCosts(int32_t) { NotBuilt("MaterialHasCutOperationCosts"); }
 bool MachiningTemplate::MaterialHasMillOperationCosts(int32_t) { NotBuilt("MaterialHasMillOperationCosts"); }
 bool MachiningTemplate::MaterialHasDrillOperationCosts(int32_t) { NotBuilt("MaterialHasDrillOperationCosts"); }
 bool MachiningTemplate::MaterialHasTurnOperationCosts(int32_t) { NotBuilt("MaterialHasTurnOperationCosts"); }
-bool MachiningTemplate::MaterialHasBlocks(int32_t) { NotBuilt("MaterialHasBlocks"); }
-bool MachiningTemplate::MaterialHasPlates(int32_t) { NotBuilt("MaterialHasPlates"); }
-bool MachiningTemplate::MaterialHasCylinders(int32_t) { NotBuilt("MaterialHasCylinders"); }
 bool MachiningTemplate::MaterialHasBars(int32_t) { NotBuilt("MaterialHasBars"); }
 bool MachiningTemplate::MoldMaterialExists(const mvmStockKey&, bool) { NotBuilt("MoldMaterialExists"); }
 bool MachiningTemplate::CutOperationNameExists(const CString&) { NotBuilt("CutOperationNameExists"); }
@@ -159,7 +119,6 @@ bool MachiningTemplate::MachineHasTurnCosts(int32_t) { NotBuilt("MachineHasTurnC
 bool MachiningTemplate::TurnOperationCostRowExists3(int32_t, int32_t, int32_t, int32_t, int32_t, double, double, double) { NotBuilt("TurnOperationCostRowExists3"); }
 bool MachiningTemplate::TurnOperationCostRowExists4(int32_t, int32_t, int32_t, int32_t, int32_t, double, double, double, double) { NotBuilt("TurnOperationCostRowExists4"); }
 void MachiningTemplate::ExportUsedDataToBuffer(const MachiningUsedData&, std::vector<unsigned char>&) { NotBuilt("ExportUsedDataToBuffer"); }
-double MachiningTemplate::GetThicknessValue(int32_t) { NotBuilt("GetThicknessValue"); }
 int32_t MachiningTemplate::GetPlasticDefaultRunnerId() { NotBuilt("GetPlasticDefaultRunnerId"); }
 double MachiningTemplate::GetMoldWallThickness(int32_t) { NotBuilt("GetMoldWallThickness"); }
 double MachiningTemplate::GetMoldCost(int32_t) { NotBuilt("GetMoldCost"); }

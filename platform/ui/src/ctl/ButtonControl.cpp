@@ -8,6 +8,7 @@
 #include "ui/WindowSystem.h"
 #include "ui/draw/WinGdi.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace mrv::ui::ctl {
@@ -48,12 +49,14 @@ void DrawItem(HWND hwnd, const ButtonState& s, UINT action, HDC dc = nullptr) {
   dis.hwndItem = hwnd;
   dis.hDC = dc ? dc : ::GetDC(hwnd);
   ::GetClientRect(hwnd, &dis.rcItem);
+  HGDIOBJ oldFont = SelectControlFont(hwnd, dis.hDC);
   ::SendMessageW(parent, WM_DRAWITEM, dis.CtlID, reinterpret_cast<LPARAM>(&dis));
+  RestoreFont(dis.hDC, oldFont);
   if (!dc && dis.hDC) ::ReleaseDC(hwnd, dis.hDC);
 }
 
 // Push buttons take WM_CTLCOLORBTN; check boxes, radio buttons and group boxes the static colours.
-void Paint(HWND hwnd, const ButtonState& s, HDC dc) {
+void PaintFace(HWND hwnd, const ButtonState& s, HDC dc) {
   DWORD style = StyleOf(hwnd), type = style & BS_TYPEMASK;
   if (type == BS_OWNERDRAW) return DrawItem(hwnd, s, ODA_DRAWENTIRE, dc);
   RECT rc{};
@@ -75,9 +78,21 @@ void Paint(HWND hwnd, const ButtonState& s, HDC dc) {
   }
   FillBackground(hwnd, dc, WM_CTLCOLORSTATIC, COLOR_BTNFACE);
   if (type == BS_GROUPBOX) {
-    RECT frame{rc.left, rc.top + 7, rc.right, rc.bottom};
-    ::FrameRect(dc, &frame, ::GetSysColorBrush(COLOR_BTNSHADOW));
-    DrawLabel(hwnd, dc, text, RECT{rc.left + 8, rc.top, rc.right - 8, rc.top + 15}, DT_SINGLELINE | DT_LEFT);
+    // The frame runs through the middle of the caption's line and breaks for the caption.
+    RECT caption{rc.left + 8, rc.top, rc.right - 8, rc.top + 15};
+    if (!text.empty())
+      ::DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &caption, DT_SINGLELINE | DT_LEFT | DT_CALCRECT);
+    caption.right = std::min(caption.right, rc.right - 8);
+    const int top = rc.top + (caption.bottom - caption.top) / 2;
+    HBRUSH line = ::GetSysColorBrush(COLOR_BTNSHADOW);
+    const RECT sides[] = {{rc.left, top, rc.left + 1, rc.bottom},
+                          {rc.right - 1, top, rc.right, rc.bottom},
+                          {rc.left, rc.bottom - 1, rc.right, rc.bottom},
+                          {rc.left, top, text.empty() ? rc.right : caption.left - 2, top + 1},
+                          {text.empty() ? rc.right : caption.right + 2, top, rc.right, top + 1}};
+    for (const RECT& side : sides)
+      if (side.right > side.left && side.bottom > side.top) ::FillRect(dc, &side, line);
+    DrawLabel(hwnd, dc, text, caption, DT_SINGLELINE | DT_LEFT);
     return;
   }
   int box = 13, top = (rc.top + rc.bottom - box) / 2;
@@ -101,6 +116,13 @@ void Paint(HWND hwnd, const ButtonState& s, HDC dc) {
   RECT label = leftText ? RECT{rc.left, rc.top, mark.left - 4, rc.bottom} : RECT{mark.right + 4, rc.top, rc.right, rc.bottom};
   DrawLabel(hwnd, dc, text, label, DT_VCENTER | DT_SINGLELINE | (leftText ? DT_RIGHT : DT_LEFT));
   if (s.focused) ::DrawFocusRect(dc, &label);
+}
+
+void Paint(HWND hwnd, const ButtonState& s, HDC dc) {
+  if (TypeOf(hwnd) == BS_OWNERDRAW) return DrawItem(hwnd, s, ODA_DRAWENTIRE, dc);
+  HGDIOBJ oldFont = SelectControlFont(hwnd, dc);
+  PaintFace(hwnd, s, dc);
+  RestoreFont(dc, oldFont);
 }
 
 void SetPushed(HWND hwnd, ButtonState& s, bool pushed) {

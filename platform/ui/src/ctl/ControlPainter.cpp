@@ -66,4 +66,13 @@ std::u16string WindowText(HWND hwnd) {
   return text;
 }
 
+HGDIOBJ SelectControlFont(HWND hwnd, HDC dc) {
+  auto font = reinterpret_cast<HFONT>(::SendMessageW(hwnd, WM_GETFONT, 0, 0));
+  return font && dc ? ::SelectObject(dc, font) : nullptr;
+}
+
+void RestoreFont(HDC dc, HGDIOBJ previous) {
+  if (previous && dc) ::SelectObject(dc, previous);
+}
+
 }  // namespace mrv::ui::ctl

@@ -20,6 +20,10 @@ enum class Arrow { Up, Down, Left, Right };
 void DrawArrow(HDC dc, RECT rect, Arrow direction);
 void FillColor(HDC dc, RECT rect, COLORREF color);
 std::u16string WindowText(HWND hwnd);
+// Selects the font the control was given with WM_SETFONT into `dc`; answers the object it replaced (null
+// when the control has no font and the DC keeps its own), for RestoreFont.
+HGDIOBJ SelectControlFont(HWND hwnd, HDC dc);
+void RestoreFont(HDC dc, HGDIOBJ previous);
 
 // Runs `paint` for WM_PAINT (window DC) and WM_PRINTCLIENT; answers the message's result.
 template <class Paint>

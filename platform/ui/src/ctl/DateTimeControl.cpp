@@ -1,7 +1,8 @@
 // The date and time picker: one SYSTEMTIME (or "none" with DTS_SHOWNONE), a display format, an optional
 // range, and keyboard editing field by field (Left/Right pick a field, Up/Down step it, digits type it,
 // Space toggles "none"), each user change reported with DTN_DATETIMECHANGE. Programmatic changes notify
-// nothing. The window text is the formatted value.
+// nothing. Gaining and losing the focus are reported with NM_SETFOCUS and NM_KILLFOCUS. The window text is
+// the formatted value.
 #include "ui/ctl/DateTimeControl.h"
 
 #include <algorithm>
@@ -346,6 +347,12 @@ LRESULT PickerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_LBUTTONDOWN:
       SetFocus(hwnd);
       return 0;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS: {
+      NMHDR nm{};
+      SendNotify(hwnd, &nm, msg == WM_SETFOCUS ? NM_SETFOCUS : NM_KILLFOCUS);
+      return 0;
+    }
     case WM_KEYDOWN:
       OnKey(hwnd, p, wParam);
       return 0;

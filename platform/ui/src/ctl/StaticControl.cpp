@@ -26,7 +26,9 @@ void DrawOwnerDrawn(HWND hwnd, HDC dc) {
   dis.hwndItem = hwnd;
   dis.hDC = dc;
   ::GetClientRect(hwnd, &dis.rcItem);
+  HGDIOBJ oldFont = SelectControlFont(hwnd, dc);
   ::SendMessageW(parent, WM_DRAWITEM, dis.CtlID, reinterpret_cast<LPARAM>(&dis));
+  RestoreFont(dc, oldFont);
 }
 
 // Text is laid out with DT_WORDBREAK | DT_NOCLIP as Windows does; rectangles and frames in their colours.
@@ -63,7 +65,9 @@ void Paint(HWND hwnd, HDC dc) {
   if (style & SS_NOPREFIX) format |= DT_NOPREFIX;
   if (style & SS_CENTERIMAGE) format |= DT_VCENTER | DT_SINGLELINE;
   if ((style & SS_ENDELLIPSIS) == SS_ENDELLIPSIS) format |= DT_END_ELLIPSIS;
+  HGDIOBJ oldFont = SelectControlFont(hwnd, dc);
   DrawLabel(hwnd, dc, WindowText(hwnd), rc, format);
+  RestoreFont(dc, oldFont);
 }
 
 }  // namespace

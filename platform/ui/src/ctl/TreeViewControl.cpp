@@ -1,6 +1,7 @@
 // The tree view control: items in a tree behind handles the control checks, the caret and drop
-// highlight, expansion, in-place label editing with an "Edit" child, hit testing on fixed metrics, and
-// the mouse and keyboard behaviour of the Windows control with its notifications to the parent.
+// highlight, expansion, in-place label editing with an "Edit" child, hit testing on fixed metrics, rows as
+// high as the font, lines and expand buttons by style, and the mouse and keyboard behaviour of the Windows
+// control with its notifications to the parent.
 #include "ui/ctl/TreeViewControl.h"
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 
 #include "ControlSupport.h"
 #include "ui/ctl/EditControl.h"
+#include "ui/WindowSystem.h"
 #include "ui/ctl/ScrollBarControl.h"
 #include "ui/draw/ImageList.h"
 #include "ui/draw/WinGdi.h"
@@ -62,6 +64,9 @@ struct Tree {
 };
 
 using TreePtr = std::shared_ptr<Tree>;
+
+constexpr int kItemAir = 3;     // pixels a row adds to its font's line
+constexpr int kButtonSize = 9;  // the expand button's square
 
 Item* Valid(Tree& t, HTREEITEM h) {
   auto* p = reinterpret_cast<Item*>(h);
@@ -148,6 +153,21 @@ TVITEMW Describe(const Item* p) {
   it.cChildren = HasChildren(p) ? 1 : 0;
   it.lParam = p->lParam;
   return it;
+}
+
+// The height a row takes when the owner has set none: the font's line and a few pixels of air.
+int FontItemHeight(HWND hwnd, const Tree& t) {
+  int h = TreeViewMetrics::kDefaultItemHeight;
+  if (!t.font) return h;
+  if (HDC dc = GetDC(hwnd)) {
+    HGDIOBJ old = SelectObject(dc, t.font);
+    TEXTMETRICW tm{};
+    if (GetTextMetricsW(dc, &tm)) h = tm.tmHeight + tm.tmExternalLeading + kItemAir;
+    SelectObject(dc, old);
+    ReleaseDC(hwnd, dc);
+  }
+  if (!(StyleOf(hwnd) & TVS_NONEVENHEIGHT)) h &= ~1;
+  return std::max(1, h);
 }
 
 void ScrollIntoView(HWND hwnd, Tree& t, Item* p) {
@@ -654,6 +674,51 @@ void OnButtonUp(HWND hwnd, const TreePtr& t) {
   if (onRow) Select(hwnd, t, p, TVC_BYMOUSE);
 }
 
+// Windows draws tree lines dotted: every other pixel.
+void DottedLine(HDC dc, int x0, int y0, int x1, int y1, COLORREF color) {
+  if (x0 == x1) {
+    for (int y = y0 + ((y0 & 1) != 0); y < y1; y += 2) SetPixelV(dc, x0, y, color);
+  } else {
+    for (int x = x0 + ((x0 & 1) != 0); x < x1; x += 2) SetPixelV(dc, x, y0, color);
+  }
+}
+
+bool HasNextSibling(const Item* p) { return p->parent && p->parent->children.back() != p; }
+
+// The lines (TVS_HASLINES) and the expand button (TVS_HASBUTTONS) in the column left of the item's level;
+// root items have that column only with TVS_LINESATROOT.
+void PaintLinesAndButton(HWND hwnd, const Tree& t, HDC dc, const Item* p, int row) {
+  const DWORD style = StyleOf(hwnd);
+  if (!(style & (TVS_HASLINES | TVS_HASBUTTONS))) return;
+  const int levelX = LevelX(hwnd, t, p);
+  if (levelX < t.indent) return;
+  const COLORREF lineColor = t.lineColor == CLR_DEFAULT ? GetSysColor(COLOR_GRAYTEXT) : t.lineColor;
+  const int top = row * t.itemHeight, bottom = top + t.itemHeight, cy = top + t.itemHeight / 2;
+  const int cx = levelX - t.indent / 2;
+  if (style & TVS_HASLINES) {
+    const bool firstRoot = !p->parent->parent && p->parent->children.front() == p;
+    DottedLine(dc, cx, firstRoot ? cy : top, cx, HasNextSibling(p) ? bottom : cy + 1, lineColor);
+    DottedLine(dc, cx, cy, levelX, cy, lineColor);
+    // Ancestors with siblings still to come carry their line through this row.
+    for (const Item* a = p->parent; a && a->parent; a = a->parent) {
+      const int ax = LevelX(hwnd, t, a);
+      if (ax >= t.indent && HasNextSibling(a)) DottedLine(dc, ax - t.indent / 2, top, ax - t.indent / 2, bottom, lineColor);
+    }
+  }
+  if ((style & TVS_HASBUTTONS) && HasChildren(p)) {
+    const int half = kButtonSize / 2;
+    RECT box{cx - half, cy - half, cx + half + 1, cy + half + 1};
+    FillRect(dc, &box, GetSysColorBrush(COLOR_WINDOW));
+    FrameRect(dc, &box, GetSysColorBrush(COLOR_BTNSHADOW));
+    RECT minus{cx - half + 2, cy, cx + half - 1, cy + 1};
+    FillRect(dc, &minus, GetSysColorBrush(COLOR_WINDOWTEXT));
+    if (!Expanded(p)) {
+      RECT plus{cx, cy - half + 2, cx + 1, cy + half - 1};
+      FillRect(dc, &plus, GetSysColorBrush(COLOR_WINDOWTEXT));
+    }
+  }
+}
+
 // Paints the visible rows, offering the parent every custom-draw stage it asks for: the whole control
 // (CDDS_PREPAINT), each item (CDDS_ITEMPREPAINT, with colours it may change) and the post-paint stages.
 void Paint(HWND hwnd, const TreePtr& t) {
@@ -698,6 +763,7 @@ void Paint(HWND hwnd, const TreePtr& t) {
         if (!IsWindow(hwnd) || !t->items.count(p)) break;
       }
       if (!(answer & CDRF_SKIPDEFAULT)) {
+        PaintLinesAndButton(hwnd, *t, dc, p, row);
         RECT label = LabelRect(hwnd, *t, p, row);
         if (t->normalImages) {
           int image = p == t->caret ? p->selectedImage : p->image;
@@ -836,7 +902,7 @@ LRESULT TreeProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       int old = s.itemHeight;
       int h = static_cast<int>(static_cast<short>(LOWORD(wParam)));
       if (h == -1) {
-        s.itemHeight = TreeViewMetrics::kDefaultItemHeight;
+        s.itemHeight = FontItemHeight(hwnd, s);
         s.customHeight = false;
       } else if (h > 0) {
         // Heights are kept even unless the style allows odd ones, as the Windows control does.
@@ -864,6 +930,8 @@ LRESULT TreeProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return s.exStyle;
     case WM_SETFONT:
       s.font = reinterpret_cast<HFONT>(wParam);
+      if (!s.customHeight) s.itemHeight = FontItemHeight(hwnd, s);
+      if (LOWORD(lParam)) mrv::ui::WindowSystem::SetPaintPending(hwnd, true);
       return 0;
     case WM_GETFONT:
       return reinterpret_cast<LRESULT>(s.font);

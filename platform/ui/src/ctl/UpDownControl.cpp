@@ -1,7 +1,7 @@
 // The up-down control: a position inside a range (by default 100 down to 0, so the up arrow lowers it), a
 // buddy window it may place itself beside and write its position into (UDS_SETBUDDYINT), and for each
 // arrow press UDN_DELTAPOS (the parent may refuse it) then WM_VSCROLL/WM_HSCROLL SB_THUMBPOSITION to the
-// parent, and SB_ENDSCROLL when the press ends.
+// parent, and SB_ENDSCROLL when the press ends. A click on an arrow first gives an edit buddy the focus.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +10,7 @@
 
 #include "ControlPainter.h"
 #include "ControlSupport.h"
+#include "ui/ctl/EditControl.h"
 #include "ui/ctl/ScrollBarControl.h"
 #include "ui/ctl/UpDownControl.h"
 
@@ -120,6 +121,11 @@ void ScrollToParent(HWND hwnd, UINT code, int pos) {
   ::SendMessageW(parent, msg, MAKEWPARAM(code, static_cast<WORD>(pos)), reinterpret_cast<LPARAM>(hwnd));
 }
 
+bool IsEditBuddy(const UpDownState& s) {
+  char16_t cls[16]{};
+  return s.buddy && ::IsWindow(s.buddy) && ::GetClassNameW(s.buddy, cls, 16) && FoldEqual(cls, u"Edit");
+}
+
 // One step of an arrow: towards the upper end of the range for the up (or right) arrow.
 void Step(HWND hwnd, UpDownState& s, bool up) {
   ReadBuddy(hwnd, s);
@@ -181,6 +187,12 @@ LRESULT UpDownControl::Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_PRINTCLIENT: return PaintMessage(hwnd, msg, wParam, lParam, [&](HDC dc) { Paint(hwnd, dc); });
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
+      // An edit buddy takes the focus, all its text selected, before the step changes it.
+      if (IsEditBuddy(s)) {
+        ::SetFocus(s.buddy);
+        ::SendMessageW(s.buddy, EM_SETSEL, 0, -1);
+        if (!::IsWindow(hwnd)) return 0;
+      }
       ::SetCapture(hwnd);
       s.tracking = true;
       Step(hwnd, s, UpperHalf(hwnd, lParam));

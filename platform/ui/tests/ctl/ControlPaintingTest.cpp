@@ -1,8 +1,9 @@
 // Painting of the standard controls through WM_PRINTCLIENT into a memory DC: the parent's WM_CTLCOLOR*
-// brush, the bar of a progress control and the highlight of a selected list item.
+// brush, the bar of a progress control, the highlight of a selected list item and the fonts labels use.
 #include <gtest/gtest.h>
 
 #include "CtlTestSupport.h"
+#include "ui/ctl/ButtonControl.h"
 #include "ui/ctl/ListBoxControl.h"
 #include "ui/ctl/ProgressControl.h"
 #include "ui/ctl/StaticControl.h"
@@ -32,6 +33,20 @@ class Capture {
     ::DeleteDC(m_dc);
   }
   COLORREF At(int x, int y) const { return ::GetPixel(m_dc, x, y); }
+  // Rows from the first to the last holding a dark (text) pixel; 0 when there is none.
+  int InkHeight(int width, int height) const {
+    int first = -1, last = -1;
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) {
+        COLORREF c = At(x, y);
+        if (GetRValue(c) + GetGValue(c) + GetBValue(c) < 200) {
+          if (first < 0) first = y;
+          last = y;
+          break;
+        }
+      }
+    return first < 0 ? 0 : last - first + 1;
+  }
 
  private:
   HDC m_dc;
@@ -74,4 +89,51 @@ TEST(ControlPainting, UsesTheParentsCtlColorBrushAndFillsTheBar) {
   }
   ::DestroyWindow(parent);
   ::DeleteObject(sky);
+}
+
+TEST(ControlPainting, LabelsAndCaptionsUseTheFontTheControlWasGiven) {
+  HWND parent = MakeParent();
+  HFONT big = ::CreateFontW(-40, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, u"Segoe UI");
+  struct Case {
+    const char16_t* cls;
+    DWORD style;
+  };
+  const Case cases[] = {{u"Static", SS_LEFT}, {u"Button", BS_PUSHBUTTON}, {u"Button", BS_AUTOCHECKBOX},
+                        {u"Button", BS_GROUPBOX}};
+  int id = 10;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << (c.cls[0] == u'S' ? "static " : "button ") << c.style);
+    HWND control = MakeControl(c.cls, c.style, {10, 10, 250, 90}, parent, ++id, u"Hg");
+    int plain = 0, large = 0;
+    {
+      Capture capture(control);
+      plain = capture.InkHeight(240, 80);
+    }
+    ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(big), FALSE);
+    {
+      Capture capture(control);
+      large = capture.InkHeight(240, 80);
+    }
+    EXPECT_GT(plain, 0);
+    EXPECT_GT(large, plain + 10);
+  }
+
+  // Owner-drawn statics and buttons get a DC that already holds their font.
+  HGDIOBJ seen[2] = {};
+  Recorder::SetHandler(parent, [&](HWND, UINT msg, WPARAM, LPARAM lParam) -> std::optional<LRESULT> {
+    if (msg != WM_DRAWITEM) return std::nullopt;
+    auto* dis = reinterpret_cast<DRAWITEMSTRUCT*>(lParam);
+    seen[dis->CtlType == ODT_BUTTON ? 1 : 0] = ::GetCurrentObject(dis->hDC, OBJ_FONT);
+    return TRUE;
+  });
+  for (auto [cls, style] : {std::pair{u"Static", DWORD{SS_OWNERDRAW}}, std::pair{u"Button", DWORD{BS_OWNERDRAW}}}) {
+    HWND control = MakeControl(cls, style, {10, 100, 110, 130}, parent, ++id);
+    ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(big), FALSE);
+    Capture capture(control);
+  }
+  EXPECT_EQ(seen[0], big);
+  EXPECT_EQ(seen[1], big);
+  Recorder::SetHandler(parent, nullptr);
+  ::DestroyWindow(parent);
+  ::DeleteObject(big);
 }

@@ -118,3 +118,18 @@ TEST_F(SysDateTimePick32, KeyboardEditsNotify) {
   SYSTEMTIME got{};
   EXPECT_EQ(SendMessageW(picker, DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&got)), GDT_NONE);
 }
+
+TEST_F(SysDateTimePick32, TellsItsParentWhenItGainsAndLosesTheFocus) {
+  Make(0);
+  HWND other = CreateWindowExW(0, u"Edit", u"", WS_CHILD | WS_VISIBLE, 0, 40, 80, 20, parent, nullptr, nullptr, nullptr);
+  std::vector<UINT> codes;
+  Recorder::SetHandler(parent, [&](HWND, UINT m, WPARAM, LPARAM l) -> std::optional<LRESULT> {
+    auto* h = reinterpret_cast<NMHDR*>(l);
+    if (m == WM_NOTIFY && h->hwndFrom == picker) codes.push_back(h->code);
+    return std::nullopt;
+  });
+  SetFocus(other);
+  TestInput::Click(picker, POINT{4, 6});
+  SetFocus(other);
+  EXPECT_EQ(codes, (std::vector<UINT>{static_cast<UINT>(NM_SETFOCUS), static_cast<UINT>(NM_KILLFOCUS)}));
+}

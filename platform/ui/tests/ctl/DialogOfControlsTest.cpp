@@ -242,9 +242,7 @@ TEST(DialogOfControls, SpinAndDatePickerFocusInWindowsOrder) {
   struct Step {
     const char* name;
     std::function<void()> act;
-    std::vector<Note> windows;   // what Windows sends
-    std::vector<Note> standIn;   // the known departure of the controls here
-    const char* departure;
+    std::vector<Note> notes;
   };
   const Step steps[] = {
       {"date: click on the month, then Up",
@@ -252,9 +250,7 @@ TEST(DialogOfControls, SpinAndDatePickerFocusInWindowsOrder) {
          TestInput::Click(f.Item(IDC_DUE), POINT{4, 6});
          TestInput::Key(VK_UP);
        },
-       {Cmd(IDC_NAME, EN_KILLFOCUS), Ntf(IDC_DUE, NM_SETFOCUS), Ntf(IDC_DUE, DTN_DATETIMECHANGE)},
-       {Cmd(IDC_NAME, EN_KILLFOCUS), Ntf(IDC_DUE, DTN_DATETIMECHANGE)},
-       "SysDateTimePick32 sends no NM_SETFOCUS/NM_KILLFOCUS"},
+       {Cmd(IDC_NAME, EN_KILLFOCUS), Ntf(IDC_DUE, NM_SETFOCUS), Ntf(IDC_DUE, DTN_DATETIMECHANGE)}},
       {"spin: click on the up arrow",
        [&] {
          RECT r{};
@@ -262,26 +258,19 @@ TEST(DialogOfControls, SpinAndDatePickerFocusInWindowsOrder) {
          TestInput::Click(f.Item(IDC_QUANTITY_SPIN), POINT{r.right / 2, 2});
        },
        {Ntf(IDC_DUE, NM_KILLFOCUS), Cmd(IDC_QUANTITY, EN_SETFOCUS), Ntf(IDC_QUANTITY_SPIN, UDN_DELTAPOS),
-        Cmd(IDC_QUANTITY, EN_UPDATE), Cmd(IDC_QUANTITY, EN_CHANGE)},
-       {Ntf(IDC_QUANTITY_SPIN, UDN_DELTAPOS), Cmd(IDC_QUANTITY, EN_UPDATE), Cmd(IDC_QUANTITY, EN_CHANGE)},
-       "msctls_updown32 leaves the focus where it was instead of moving it to its buddy edit"},
+        Cmd(IDC_QUANTITY, EN_UPDATE), Cmd(IDC_QUANTITY, EN_CHANGE)}},
   };
-  std::string departures;
   for (const Step& step : steps) {
     SCOPED_TRACE(step.name);
     f.dlg.notes.clear();
     step.act();
     Pause();
-    if (f.dlg.notes == step.standIn && step.standIn != step.windows) {
-      departures += std::string(departures.empty() ? "" : "; ") + step.departure;
-      continue;
-    }
-    EXPECT_EQ(f.dlg.notes, step.windows);
+    EXPECT_EQ(f.dlg.notes, step.notes);
   }
+  EXPECT_EQ(::GetFocus(), f.Item(IDC_QUANTITY));
   SYSTEMTIME due{};
   EXPECT_EQ(f.Send(IDC_DUE, DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&due)), GDT_VALID);
   EXPECT_EQ(due.wMonth, 4);
   EXPECT_EQ(due.wDay, 15);
   EXPECT_EQ(ctltest::Text(f.Item(IDC_QUANTITY)), u"2");
-  if (!departures.empty()) GTEST_SKIP() << "controls depart from Windows: " << departures;
 }

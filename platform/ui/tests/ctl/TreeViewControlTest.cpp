@@ -11,6 +11,7 @@
 #include "../Recorder.h"
 #include "ui/TestInput.h"
 #include "ui/ctl/TreeViewControl.h"
+#include "ui/draw/WinGdi.h"
 
 using mrv::ui::TestInput;
 using mrv::ui::TreeViewMetrics;
@@ -449,4 +450,71 @@ TEST_F(SysTreeView32, PaintingOffersTheCustomDrawStages) {
   SendMessageW(tree, WM_PAINT, 0, 0);
   ASSERT_EQ(stages.size(), 1u);
   EXPECT_EQ(stages[0].stage, static_cast<DWORD>(CDDS_PREPAINT));
+}
+
+TEST_F(SysTreeView32, DefaultItemHeightFollowsTheFontUnlessSetByTheOwner) {
+  Make(0);
+  EXPECT_EQ(SendMessageW(tree, TVM_GETITEMHEIGHT, 0, 0), TreeViewMetrics::kDefaultItemHeight);
+  HFONT big = CreateFontW(-30, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, u"Segoe UI");
+  HDC dc = GetDC(tree);
+  HGDIOBJ old = SelectObject(dc, big);
+  TEXTMETRICW tm{};
+  ASSERT_TRUE(GetTextMetricsW(dc, &tm));
+  SelectObject(dc, old);
+  ReleaseDC(tree, dc);
+  const LRESULT fromFont = (tm.tmHeight + tm.tmExternalLeading + 3) & ~1;
+  SendMessageW(tree, WM_SETFONT, reinterpret_cast<WPARAM>(big), FALSE);
+  EXPECT_EQ(SendMessageW(tree, TVM_GETITEMHEIGHT, 0, 0), fromFont);
+  EXPECT_GT(fromFont, TreeViewMetrics::kDefaultItemHeight);
+
+  // A height the owner set survives a new font; -1 returns to the font's.
+  SendMessageW(tree, TVM_SETITEMHEIGHT, 20, 0);
+  SendMessageW(tree, WM_SETFONT, reinterpret_cast<WPARAM>(big), FALSE);
+  EXPECT_EQ(SendMessageW(tree, TVM_GETITEMHEIGHT, 0, 0), 20);
+  SendMessageW(tree, TVM_SETITEMHEIGHT, static_cast<WPARAM>(-1), 0);
+  EXPECT_EQ(SendMessageW(tree, TVM_GETITEMHEIGHT, 0, 0), fromFont);
+  SendMessageW(tree, WM_SETFONT, 0, FALSE);
+  EXPECT_EQ(SendMessageW(tree, TVM_GETITEMHEIGHT, 0, 0), TreeViewMetrics::kDefaultItemHeight);
+  DeleteObject(big);
+}
+
+TEST_F(SysTreeView32, PaintsLinesAndExpandButtonsByStyle) {
+  struct Case {
+    DWORD style;
+    bool line, button;
+  };
+  const Case cases[] = {{TVS_HASLINES | TVS_LINESATROOT, true, false},
+                        {TVS_HASBUTTONS | TVS_LINESATROOT, false, true},
+                        {TVS_HASLINES | TVS_HASBUTTONS | TVS_LINESATROOT, true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "style " << c.style);
+    if (parent) DestroyWindow(parent);
+    Make(c.style);
+    HTREEITEM a = Insert(TVI_ROOT, u"a");
+    Insert(a, u"child");
+    Insert(TVI_ROOT, u"b");
+    const int h = static_cast<int>(SendMessageW(tree, TVM_GETITEMHEIGHT, 0, 0));
+    ASSERT_EQ(h % 2, 0);
+    const int cx = TreeViewMetrics::kDefaultIndent - TreeViewMetrics::kDefaultIndent / 2;  // the root column
+    COLORREF buttonCentre = 0, plusArm = 0, lineBetweenRoots = 0, lineBelowB = 0;
+    answer = [&](NMHDR* n) -> LRESULT {
+      if (n->code != NM_CUSTOMDRAW) return 0;
+      auto* cd = reinterpret_cast<NMCUSTOMDRAW*>(n);
+      if (cd->dwDrawStage == CDDS_PREPAINT) return CDRF_NOTIFYPOSTPAINT;
+      buttonCentre = GetPixel(cd->hdc, cx, h / 2);
+      plusArm = GetPixel(cd->hdc, cx, h / 2 - 2);
+      lineBetweenRoots = GetPixel(cd->hdc, cx, h);  // the dots fall on even rows
+      lineBelowB = GetPixel(cd->hdc, cx, 2 * h - 2);
+      return 0;
+    };
+    SendMessageW(tree, WM_PAINT, 0, 0);
+    const COLORREF window = GetSysColor(COLOR_WINDOW);
+    EXPECT_EQ(lineBetweenRoots != window, c.line);
+    EXPECT_EQ(buttonCentre != window, c.line || c.button);  // the minus or plus, else the line's corner
+    EXPECT_EQ(plusArm != window, c.button);                 // collapsed: a plus
+    EXPECT_EQ(lineBelowB, window);                          // the last root ends its line
+    SendMessageW(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(a));
+    SendMessageW(tree, WM_PAINT, 0, 0);
+    EXPECT_EQ(plusArm, window);  // expanded: a minus
+  }
 }

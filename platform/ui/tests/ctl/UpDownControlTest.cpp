@@ -122,3 +122,44 @@ TEST(ProgressControl, RangePositionStepAndMarqueeOnTheTestClock) {
   mrv::ui::TestClock::SetManual(false);
   ::DestroyWindow(parent);
 }
+
+TEST(UpDownControl, ArrowClickFocusesAnEditBuddyWithItsTextSelectedBeforeTheStep) {
+  HWND parent = MakeParent();
+  HWND other = MakeControl(u"Edit", 0, {10, 60, 110, 84}, parent, 30);
+  HWND edit = MakeControl(u"Edit", 0, {10, 10, 110, 34}, parent, 20);
+  HWND spin = MakeControl(UPDOWN_CLASSW, UDS_AUTOBUDDY | UDS_SETBUDDYINT, {120, 10, 136, 34}, parent, 21);
+  HWND label = MakeControl(u"Static", 0, {10, 100, 110, 124}, parent, 22, u"7");
+  HWND labelSpin = MakeControl(UPDOWN_CLASSW, UDS_AUTOBUDDY | UDS_SETBUDDYINT, {120, 100, 136, 124}, parent, 23);
+  ::SendMessageW(spin, UDM_SETRANGE32, 0, 100);
+  ::SendMessageW(spin, UDM_SETPOS32, 0, 40);
+  ::SendMessageW(labelSpin, UDM_SETRANGE32, 0, 100);
+  struct Case {
+    HWND spin;
+    HWND focusAfter;
+  };
+  const Case cases[] = {{spin, edit}, {labelSpin, other}};  // only an edit buddy takes the focus
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.spin == spin ? "edit buddy" : "static buddy");
+    ::SetFocus(other);
+    HWND focusAtDelta = nullptr;
+    DWORD start = 9, end = 9;
+    Recorder::SetHandler(parent, [&](HWND, UINT msg, WPARAM, LPARAM lParam) -> std::optional<LRESULT> {
+      if (msg == WM_NOTIFY && reinterpret_cast<NMHDR*>(lParam)->code == UDN_DELTAPOS) {
+        focusAtDelta = ::GetFocus();
+        ::SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+      }
+      return std::nullopt;
+    });
+    TestInput::Click(c.spin, UpArrow());
+    EXPECT_EQ(focusAtDelta, c.focusAfter);
+    EXPECT_EQ(::GetFocus(), c.focusAfter);
+    if (c.spin == spin) {
+      EXPECT_EQ(start, 0u);  // "40" selected when the step is announced
+      EXPECT_EQ(end, 2u);
+    }
+  }
+  EXPECT_EQ(Text(edit), u"41");
+  EXPECT_EQ(Text(label), u"1");  // written 0 when it became the buddy, then stepped
+  Recorder::SetHandler(parent, nullptr);
+  ::DestroyWindow(parent);
+}
