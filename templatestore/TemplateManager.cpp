@@ -10,6 +10,7 @@
 #include "TemplateDatabase.h"
 #include "TemplateErrorException.h"
 #include "machining/MachiningTemplate.h"
+#include "multibody/WeldmentTemplate.h"
 #include "mvuPathHelpers.h"
 #include "sheetmetal/SheetMetalTemplate.h"
 
@@ -91,7 +92,8 @@ std::unique_ptr<TemplateInterface> TemplateManager::Open(int32_t kind, const CSt
     case MultibodyKind:
       // Checked first so that a read never leaves an empty database behind at a missing path.
       if (!mvuFileExists(path)) ThrowTemplateError("the template file does not exist", path);
-      ThrowTemplateError("multibody templates are not built yet", path);
+      // Its own opening unpacks a protected copy.
+      return std::make_unique<WeldmentTemplate>(this, path, openMode);
     default:
       ThrowTemplateError(KindText(kind).c_str(), path);
   }
@@ -104,7 +106,7 @@ std::unique_ptr<TemplateInterface> TemplateManager::CreateTemplate(int32_t kind)
     case MachiningKind:
       return std::make_unique<MachiningTemplate>(this);
     case MultibodyKind:
-      throw TemplateErrorException("multibody templates are not built yet");
+      return std::make_unique<WeldmentTemplate>(this);
     default:
       return nullptr;
   }

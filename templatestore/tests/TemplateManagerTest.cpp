@@ -20,6 +20,7 @@
 #include "SheetMetalTemplateInterface.h"
 #include "StoreTestSupport.h"
 #include "TemplateErrorException.h"
+#include "WeldmentTemplateInterface.h"
 #include "sqlite/SQLiteEntryPoints.h"
 
 #include "base/Registry.h"
@@ -33,6 +34,7 @@ using Manager = Weldment::TemplateManager;
 int32_t AccessStateOf(TemplateInterface& tmpl) {
   if (auto* sheetMetal = dynamic_cast<Weldment::SheetMetalTemplateInterface*>(&tmpl)) return sheetMetal->GetAccessState();
   if (auto* machining = dynamic_cast<Weldment::MachiningTemplateInterface*>(&tmpl)) return machining->GetAccessState();
+  if (auto* multibody = dynamic_cast<Weldment::WeldmentTemplateInterface*>(&tmpl)) return multibody->GetAccessState();
   ADD_FAILURE() << "a template of no known kind";
   return -1;
 }
@@ -47,6 +49,8 @@ void SaveNewTemplate(TemplateManagerInterface& manager, int32_t kind, const CStr
     saved = sheetMetal->SaveAs(path, asProtectedCopy, showDetailedCostingData) != nullptr;
   } else if (auto* machining = dynamic_cast<Weldment::MachiningTemplateInterface*>(created.get())) {
     saved = machining->SaveAs(path, asProtectedCopy, showDetailedCostingData) != nullptr;
+  } else if (auto* multibody = dynamic_cast<Weldment::WeldmentTemplateInterface*>(created.get())) {
+    saved = multibody->SaveAs(path, asProtectedCopy, showDetailedCostingData) != nullptr;
   }
   // A protected copy answers empty whether it worked or not; the file tells.
   if (!asProtectedCopy) {
@@ -158,7 +162,7 @@ TEST_F(TemplateManager, UnknownKindsAreRefusedAndNewTemplatesHaveTheirKind) {
     EXPECT_THROW(manager.OpenTemplateIfExists(kind, sheetMetal), TemplateErrorException);
     EXPECT_EQ(manager.CreateTemplate(kind), nullptr);
   }
-  for (int32_t kind : {0, 1}) {
+  for (int32_t kind : {0, 1, 2}) {
     auto created = manager.CreateTemplate(kind);
     ASSERT_NE(created, nullptr);
     EXPECT_EQ(created->GetTemplateType(), kind);
@@ -166,18 +170,26 @@ TEST_F(TemplateManager, UnknownKindsAreRefusedAndNewTemplatesHaveTheirKind) {
   }
 }
 
-TEST_F(TemplateManager, MultibodyTemplatesAreNotBuiltYet) {
+TEST_F(TemplateManager, MultibodyTemplatesOpenOnThePathAndMissingOnesLeaveNothing) {
   Manager manager;
-  const CString existing = File(u"Line.mrvctc");
-  storetest::WriteBytes(existing, "not opened");
+  const CString line = File(u"Line.mrvctc");
+  SaveNewTemplate(manager, 2, line);
+  auto read = manager.OpenTemplate(2, line);
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(read->GetTemplateType(), 2);
+  read.reset();
+  auto edited = manager.OpenTemplateIfExists(2, line);
+  ASSERT_NE(edited, nullptr);
+  EXPECT_EQ(AccessStateOf(*edited), 2);
+  edited.reset();
+  // A file that is no template fails and is kept; a read of a missing path leaves no empty database there.
+  const CString damaged = File(u"Damaged.mrvctc");
+  storetest::WriteBytes(damaged, "not opened");
+  EXPECT_THROW(manager.OpenTemplate(2, damaged), TemplateErrorException);
+  EXPECT_EQ(storetest::ReadBytes(damaged), "not opened");
   const CString missing = File(u"Missing.mrvctc");
-  EXPECT_THROW(manager.OpenTemplate(2, existing), TemplateErrorException);
-  EXPECT_THROW(manager.OpenTemplateIfExists(2, existing), TemplateErrorException);
-  EXPECT_THROW(manager.CreateTemplate(2), TemplateErrorException);
-  // A read of a missing path fails without leaving an empty database there.
   EXPECT_THROW(manager.OpenTemplate(2, missing), TemplateErrorException);
   EXPECT_FALSE(fs::exists(missing.ToUtf8()));
-  EXPECT_EQ(storetest::ReadBytes(existing), "not opened");
 }
 
 TEST_F(TemplateManager, AFileThatIsNoTemplateFailsToOpenAndIsKept) {
