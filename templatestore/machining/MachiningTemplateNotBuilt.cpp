@@ -23,42 +23,23 @@ void MachiningTemplate::UpdatePlasticMaterial(const mvmPlasticMaterialInfo&, mvm
 void MachiningTemplate::AddPlasticMaterial(mvmPlasticMaterialInfo&) { NotBuilt("AddPlasticMaterial"); }
 void MachiningTemplate::UpdateCastingMaterial(const mvmCastingMaterialInfo&, mvmCastingMaterialInfo&) { NotBuilt("UpdateCastingMaterial"); }
 void MachiningTemplate::AddCastingMaterial(mvmCastingMaterialInfo&) { NotBuilt("AddCastingMaterial"); }
-void MachiningTemplate::UpdateBar(const mvmBarFullInfo&, mvmBarFullInfo&) { NotBuilt("UpdateBar"); }
-void MachiningTemplate::AddBar(mvmBarFullInfo&) { NotBuilt("AddBar"); }
-void MachiningTemplate::DeleteBars(const mvmStockKey&) { NotBuilt("DeleteBars"); }
 void MachiningTemplate::SetPlasticStockData(const mvmPlasticStockData&) { NotBuilt("SetPlasticStockData"); }
 void MachiningTemplate::SetCastingStockData(const mvmCastingStockData&) { NotBuilt("SetCastingStockData"); }
 void MachiningTemplate::SetAdditiveStockData(const mvmAdditiveStockData&) { NotBuilt("SetAdditiveStockData"); }
 int32_t MachiningTemplate::GetAdditiveStockTypeId(int32_t) { NotBuilt("GetAdditiveStockTypeId"); }
-mvmReader<mvmBarFullInfo> MachiningTemplate::GetBars(int32_t, int32_t, const CString&, const CString&, const CString&, const CString&, int32_t) { NotBuilt("GetBars"); }
 mvmReader<mvmPlasticMaterialInfo> MachiningTemplate::GetPlasticMaterials(int32_t, int32_t) { NotBuilt("GetPlasticMaterials"); }
 std::unique_ptr<mvmPlasticMaterialInfo> MachiningTemplate::GetPlasticMaterial(const CString&, const CString&) { NotBuilt("GetPlasticMaterial"); }
 std::unique_ptr<mvmCastingMaterialInfo> MachiningTemplate::GetCastingMaterial(const CString&, const CString&) { NotBuilt("GetCastingMaterial"); }
 std::unique_ptr<mvmAdditiveMfgFullMaterialInfo> MachiningTemplate::GetAdditiveMfgMaterial(const CString&, const CString&) { NotBuilt("GetAdditiveMfgMaterial"); }
-std::unique_ptr<mvmBarFullInfo> MachiningTemplate::GetBarMaterial(const CString&, const CString&) { NotBuilt("GetBarMaterial"); }
 mvmReader<mvmCastingMaterialInfo> MachiningTemplate::GetCastingMaterials(int32_t, int32_t) { NotBuilt("GetCastingMaterials"); }
 mvmReader<mvmAdditiveStockTypeInfo> MachiningTemplate::GetAdditiveStockTypes() { NotBuilt("GetAdditiveStockTypes"); }
 mvmReader<mvmAdditiveMfgFullMaterialInfo> MachiningTemplate::GetAdditiveMfgMaterials(int32_t, int32_t) { NotBuilt("GetAdditiveMfgMaterials"); }
-mvmReader<mvmStructuralStandardInfo> MachiningTemplate::GetBarStandards(int32_t) { NotBuilt("GetBarStandards"); }
-mvmReader<mvmStructuralProfileInfo> MachiningTemplate::GetBarShapes(int32_t, const CString&) { NotBuilt("GetBarShapes"); }
-mvmReader<mvmStructuralSizeInfo> MachiningTemplate::GetBarSizes(int32_t, const CString&, const CString&) { NotBuilt("GetBarSizes"); }
-mvmReader<mvmStockMaterialFullInfo> MachiningTemplate::GetStockMaterials() { NotBuilt("GetStockMaterials"); }
 mvmReader<mvmCutMachineCostInfo> MachiningTemplate::GetCutOperationCostTable(int32_t, int32_t, int32_t, int32_t) { NotBuilt("GetCutOperationCostTable"); }
 mvmReader<mvmMillMachineCostInfo> MachiningTemplate::GetMillOperationCostTable(int32_t, int32_t, int32_t, int32_t, int32_t) { NotBuilt("GetMillOperationCostTable"); }
 mvmReader<mvmDrillMachineCostInfo> MachiningTemplate::GetDrillOperationCostTable(int32_t, int32_t, int32_t, int32_t) { NotBuilt("GetDrillOperationCostTable"); }
 mvmReader<mvmTurnMachineCostInfo> MachiningTemplate::GetTurnOperationCostTable(int32_t, int32_t, int32_t, int32_t, int32_t) { NotBuilt("GetTurnOperationCostTable"); }
-bool MachiningTemplate::StockMaterialExists(const mvmStockMaterialFullInfo&) { NotBuilt("StockMaterialExists"); }
-bool MachiningTemplate::BarOfStructuralStockTypeExists(const std::tuple<int32_t, int32_t, int32_t>&) { NotBuilt("BarOfStructuralStockTypeExists"); }
-bool MachiningTemplate::BarExists(const mvmBarKey&) { NotBuilt("BarExists"); }
 bool MachiningTemplate::AdditiveMfgMaterialExists(const mvmStockKey&) { NotBuilt("AdditiveMfgMaterialExists"); }
-double MachiningTemplate::GetNextBarUnitLength(int32_t, const CString&, const CString&, const CString&, double) { NotBuilt("GetNextBarUnitLength"); }
-double MachiningTemplate::GetNearestBarUnitLength(int32_t, const CString&, const CString&, const CString&, double) { NotBuilt("GetNearestBarUnitLength"); }
-std::unique_ptr<mvmStockMaterialInfo> MachiningTemplate::GetBarStockMaterial(int32_t, const CString&, const CString&, const CString&, int32_t, double) { NotBuilt("GetBarStockMaterial"); }
-std::unique_ptr<mvmStockMaterialInfo> MachiningTemplate::GetPlateStockMaterial(int32_t, int32_t) { NotBuilt("GetPlateStockMaterial"); }
 std::unique_ptr<mvmStockMaterialInfo> MachiningTemplate::GetAdditiveStockMaterial(int32_t) { NotBuilt("GetAdditiveStockMaterial"); }
-std::unique_ptr<mvmStockMaterialInfo> MachiningTemplate::GetStockMaterialOfType(int32_t, int32_t, int32_t) { NotBuilt("GetStockMaterialOfType"); }
-mvmReader<mvmStructuralStockMaterialInfo> MachiningTemplate::GetBarStockMaterials(int32_t, const CString&, const CString&, const CString&, int32_t) { NotBuilt("GetBarStockMaterials"); }
-mvmIdNameReader MachiningTemplate::GetBarMaterialClasses() { NotBuilt("GetBarMaterialClasses"); }
 mvmReader<mvmCutMachineInfo> MachiningTemplate::GetCutOperations() { NotBuilt("GetCutOperations"); }
 mvmReader<mvmMachineInfo> MachiningTemplate::GetMachinesOfType(int32_t) { NotBuilt("GetMachinesOfType"); }
 mvmReader<mvmMachineInfo> MachiningTemplate::GetMachines() { NotBuilt("GetMachines"); }
@@ -103,13 +84,10 @@ bool MachiningTemplate::MillOperationCostRowExists2(int32_t, int32_t, int32_t, i
 bool MachiningTemplate::DrillOperationCostRowExists(int32_t, int32_t, int32_t, int32_t, double, double, double) { NotBuilt("DrillOperationCostRowExists"); }
 bool MachiningTemplate::TurnOperationCostRowExists(int32_t, int32_t, int32_t, int32_t, int32_t, double, double, double, double, double) { NotBuilt("TurnOperationCostRowExists"); }
 bool MachiningTemplate::TurnOperationCostRowExists2(int32_t, int32_t, int32_t, int32_t, int32_t, double, double, double, double) { NotBuilt("TurnOperationCostRowExists2"); }
-std::unique_ptr<mvmStockMaterialFullInfo> MachiningTemplate::GetStockMaterialByClassName(const CString&) { NotBuilt("GetStockMaterialByClassName"); }
-std::unique_ptr<mvmStockMaterialFullInfo> MachiningTemplate::GetStockMaterialByNames(const CString&, const CString&) { NotBuilt("GetStockMaterialByNames"); }
 bool MachiningTemplate::MaterialHasCutOperationCosts(int32_t) { NotBuilt("MaterialHasCutOperationCosts"); }
 bool MachiningTemplate::MaterialHasMillOperationCosts(int32_t) { NotBuilt("MaterialHasMillOperationCosts"); }
 bool MachiningTemplate::MaterialHasDrillOperationCosts(int32_t) { NotBuilt("MaterialHasDrillOperationCosts"); }
 bool MachiningTemplate::MaterialHasTurnOperationCosts(int32_t) { NotBuilt("MaterialHasTurnOperationCosts"); }
-bool MachiningTemplate::MaterialHasBars(int32_t) { NotBuilt("MaterialHasBars"); }
 bool MachiningTemplate::MoldMaterialExists(const mvmStockKey&, bool) { NotBuilt("MoldMaterialExists"); }
 bool MachiningTemplate::CutOperationNameExists(const CString&) { NotBuilt("CutOperationNameExists"); }
 bool MachiningTemplate::MachineNameExists(const CString&) { NotBuilt("MachineNameExists"); }
@@ -145,7 +123,6 @@ mvmReader<AdditiveMachineInfo> MachiningTemplate::GetAdditiveMfgMachines() { Not
 std::unique_ptr<AdditiveMachineInfo> MachiningTemplate::GetAdditiveMfgMachine(int32_t) { NotBuilt("GetAdditiveMfgMachine"); }
 void MachiningTemplate::DeleteMoldMaterial(const mvmStockKey&, const CString&, bool) { NotBuilt("DeleteMoldMaterial"); }
 void MachiningTemplate::DeleteAdditiveMfgMaterial(const mvmStockKey&, const CString&) { NotBuilt("DeleteAdditiveMfgMaterial"); }
-void MachiningTemplate::DeleteBar(const mvmBarKey&) { NotBuilt("DeleteBar"); }
 std::unique_ptr<mvmAdditiveMfgFullMaterialInfo> MachiningTemplate::GetAdditiveMfgMaterialOfIds(int32_t, int32_t) { NotBuilt("GetAdditiveMfgMaterialOfIds"); }
 
 }  // namespace Weldment

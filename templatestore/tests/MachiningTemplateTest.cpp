@@ -137,7 +137,7 @@ TEST(MachiningTemplate, TemplatePathIsCleanedOfInvalidFileNameCharacters) {
 TEST(MachiningTemplate, OperationsOfTheNextIssueReportThatTheyAreNotBuilt) {
   MachiningTemplate tmpl(nullptr);
   MachiningTemplateInterface& t = tmpl;
-  EXPECT_THROW(t.GetBars(0, 0, u"", u"", u"", u"", 0), TemplateErrorException);
+  EXPECT_THROW(t.GetMachines(), TemplateErrorException);
   mvmMachineInfo machine;
   EXPECT_THROW(t.SetMachine(machine), TemplateErrorException);
 }
