@@ -1,0 +1,100 @@
+// The pane's push and check button: full caption kept, shortened copy shown, guarded clicks.
+#include "mvcBaseButton.h"
+
+#include "mvcGuard.h"
+#include "mvuTextFitting.h"
+#include "ui/WinUser.h"
+#include "ui/ctl/ToolTipControl.h"
+#include "ui/draw/WinGdi.h"
+
+IMPLEMENT_DYNAMIC(mvcBaseButton, CButton)
+
+BEGIN_MESSAGE_MAP(mvcBaseButton, CButton)
+ON_MESSAGE(WM_LBUTTONDOWN, &mvcBaseButton::OnGuardedButton)
+ON_MESSAGE(WM_LBUTTONDBLCLK, &mvcBaseButton::OnGuardedButton)
+ON_MESSAGE(WM_MOUSEMOVE, &mvcBaseButton::OnMouseMoveMsg)
+ON_MESSAGE(WM_SIZE, &mvcBaseButton::OnSizeMsg)
+END_MESSAGE_MAP()
+
+namespace {
+
+// Measures in the button's own font, as the caption is drawn.
+class WindowTextMeasure : public mvuTextMeasureInterface {
+ public:
+  explicit WindowTextMeasure(HWND hwnd) : m_hwnd(hwnd) {}
+  bool HasDeviceContext() const override { return m_hwnd != nullptr; }
+  int GetTextWidth(const CString& text) const override {
+    HDC screen = ::GetDC(m_hwnd);
+    if (!screen) return 0;
+    HDC dc = ::CreateCompatibleDC(screen);
+    HGDIOBJ font = reinterpret_cast<HGDIOBJ>(::SendMessageW(m_hwnd, WM_GETFONT, 0, 0));
+    HGDIOBJ old = font ? ::SelectObject(dc, font) : nullptr;
+    SIZE size{0, 0};
+    ::GetTextExtentPoint32W(dc, text, text.GetLength(), &size);
+    if (old) ::SelectObject(dc, old);
+    ::DeleteDC(dc);
+    ::ReleaseDC(m_hwnd, screen);
+    return size.cx;
+  }
+  CRect GetWindowRect() const override {
+    RECT rect{0, 0, 0, 0};
+    ::GetWindowRect(m_hwnd, &rect);
+    return CRect(rect);
+  }
+
+ private:
+  HWND m_hwnd;
+};
+
+}  // namespace
+
+mvcBaseButton::mvcBaseButton()
+    : m_iEllipsisMargin(10), m_pToolTip(nullptr), m_bTipOnlyWhenShortened(0) {}
+
+void mvcBaseButton::SetText(const CString& text) {
+  m_strText = text;
+  if (!m_hWnd) return;
+  SetWindowText(m_strText);
+  iFitText();
+}
+
+void mvcBaseButton::iFitText() {
+  if (!m_hWnd) return;
+  WindowTextMeasure measure(m_hWnd);
+  CString shown = mvuFitTextWithEllipsis(&measure, m_strText, m_iEllipsisMargin, nullptr);
+  CString current;
+  GetWindowText(current);
+  if (current != shown) SetWindowText(shown);
+}
+
+LRESULT mvcBaseButton::OnGuardedButton(WPARAM, LPARAM) {
+  if (!mvcGuardPermitsInput()) return 0;
+  return Default();
+}
+
+void mvcBaseButton::RelayToToolTip(CWnd* pToolTip, LPARAM lParam) {
+  if (!pToolTip || !pToolTip->m_hWnd) return;
+  MSG msg{};
+  msg.hwnd = m_hWnd;
+  msg.message = WM_MOUSEMOVE;
+  msg.wParam = 0;
+  msg.lParam = lParam;
+  pToolTip->SendMessage(TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&msg));
+}
+
+LRESULT mvcBaseButton::OnMouseMoveMsg(WPARAM, LPARAM lParam) {
+  LRESULT result = Default();
+  if (m_bTipOnlyWhenShortened == 1) {
+    CString shown;
+    GetWindowText(shown);
+    if (shown.Find(u"...") < 0) return result;
+  }
+  RelayToToolTip(m_pToolTip, lParam);
+  return result;
+}
+
+LRESULT mvcBaseButton::OnSizeMsg(WPARAM, LPARAM) {
+  LRESULT result = Default();
+  iFitText();
+  return result;
+}

@@ -1,0 +1,186 @@
+// The picture button: a plain and a greyed image list made once from a 32-bit bitmap, frames from the
+// owner-draw service, hover reported to the parent.
+#include "mvcBitmapButton.h"
+
+#include <algorithm>
+
+#include "mvcDPIScaling.h"
+#include "mvcDrawItem.h"
+#include "mvcGuard.h"
+#include "ui/WinUser.h"
+#include "ui/ctl/ToolTipControl.h"
+#include "ui/draw/ImageList.h"
+#include "ui/draw/Paint.h"
+#include "ui/draw/WinGdi.h"
+
+IMPLEMENT_DYNAMIC(mvcBitmapButton, CButton)
+
+BEGIN_MESSAGE_MAP(mvcBitmapButton, CButton)
+ON_MESSAGE(WM_MOUSEMOVE, &mvcBitmapButton::OnMouseMoveMsg)
+ON_MESSAGE(WM_MOUSELEAVE, &mvcBitmapButton::OnMouseLeaveMsg)
+ON_MESSAGE(WM_CAPTURECHANGED, &mvcBitmapButton::OnCaptureChangedMsg)
+ON_MESSAGE(WM_LBUTTONDBLCLK, &mvcBitmapButton::OnGuardedDoubleClick)
+ON_MESSAGE(WM_ERASEBKGND, &mvcBitmapButton::OnEraseBackground)
+END_MESSAGE_MAP()
+
+namespace {
+constexpr UINT kMsgMouseOver = WM_USER + 105;
+constexpr UINT kMsgMouseOff = WM_USER + 106;
+
+HBITMAP HandleOf(Gdiplus::Bitmap& bitmap, Gdiplus::ARGB background) {
+  std::unique_ptr<Gdiplus::Image> copy(bitmap.Clone());
+  auto* copyBitmap = dynamic_cast<Gdiplus::Bitmap*>(copy.get());
+  HBITMAP handle = nullptr;
+  if (copyBitmap) copyBitmap->GetHBITMAP(Gdiplus::Color(background), &handle);
+  return handle;
+}
+}  // namespace
+
+mvcBitmapButton::mvcBitmapButton()
+    : m_pToolTip(nullptr), m_crBack(0), m_bChecked(0), m_bCaptured(0), m_bTracking(0) {}
+
+std::unique_ptr<Gdiplus::Bitmap> mvcBitmapButton::MakeGreyedCopy(Gdiplus::Bitmap& bitmap) {
+  if (bitmap.GetPixelFormat() != PixelFormat32bppARGB) return nullptr;
+  std::unique_ptr<Gdiplus::Image> copy(bitmap.Clone());
+  std::unique_ptr<Gdiplus::Bitmap> grey(dynamic_cast<Gdiplus::Bitmap*>(copy.get()));
+  if (!grey) return nullptr;
+  copy.release();
+  const Gdiplus::Rect all(0, 0, static_cast<INT>(grey->GetWidth()), static_cast<INT>(grey->GetHeight()));
+  Gdiplus::BitmapData data;
+  if (grey->LockBits(&all, Gdiplus::ImageLockModeRead | Gdiplus::ImageLockModeWrite, PixelFormat32bppARGB, &data) !=
+      Gdiplus::Ok)
+    return nullptr;
+  for (UINT y = 0; y < data.Height; ++y) {
+    BYTE* row = static_cast<BYTE*>(data.Scan0) + static_cast<ptrdiff_t>(y) * data.Stride;
+    for (UINT x = 0; x < data.Width; ++x) {
+      BYTE* px = row + x * 4;  // blue, green, red, alpha
+      const BYTE g = static_cast<BYTE>(0.299 * px[2] + 0.587 * px[1] + 0.114 * px[0]);
+      px[0] = px[1] = px[2] = g;
+      px[3] = static_cast<BYTE>(px[3] * 0.4);
+    }
+  }
+  grey->UnlockBits(&data);
+  return grey;
+}
+
+void mvcBitmapButton::SetImage(const std::shared_ptr<Gdiplus::Bitmap>& bitmap, COLORREF crBack) {
+  m_crBack = crBack;
+  if (!bitmap) return;
+  m_hBitmap.DeleteObject();
+  m_hBitmap.Attach(HandleOf(*bitmap, 0xFF000000));
+  const int width = static_cast<int>(bitmap->GetWidth());
+  const int height = static_cast<int>(bitmap->GetHeight());
+  if (!m_pNormalImages) {
+    m_pNormalImages = std::make_unique<CImageList>();
+    m_pNormalImages->Create(width, height, ILC_COLOR32 | ILC_MASK, 1, 2);
+  }
+  if (!m_pDisabledImages) {
+    m_pDisabledImages = std::make_unique<CImageList>();
+    m_pDisabledImages->Create(width, height, ILC_COLOR32 | ILC_MASK, 1, 2);
+  }
+  if (m_pNormalImages->GetImageCount() == 0 && m_pDisabledImages->GetImageCount() == 0) {
+    if (std::unique_ptr<Gdiplus::Bitmap> grey = MakeGreyedCopy(*bitmap)) {
+      CBitmap plain;
+      plain.Attach(HandleOf(*bitmap, 0x00000000));
+      m_pNormalImages->Add(&plain, static_cast<CBitmap*>(nullptr));
+      CBitmap greyed;
+      greyed.Attach(HandleOf(*grey, 0x00000000));
+      m_pDisabledImages->Add(&greyed, static_cast<CBitmap*>(nullptr));
+    }
+  }
+  if (m_hWnd) SetWindowPos(nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void mvcBitmapButton::SetChecked(int checked) {
+  m_bChecked = checked ? 1 : 0;
+  if (m_hWnd) Invalidate();
+}
+
+void mvcBitmapButton::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) {
+  if (!lpDrawItemStruct) return;
+  HDC dc = lpDrawItemStruct->hDC;
+  CRect area(lpDrawItemStruct->rcItem);
+  BITMAP info{};
+  if (m_hBitmap.GetSafeHandle() && m_hBitmap.GetBitmap(&info)) {
+    area.right = std::min<LONG>(area.right, area.left + info.bmWidth);
+    area.bottom = std::min<LONG>(area.bottom, area.top + info.bmHeight);
+  }
+  const int side = mvcGetButtonSize();
+  area.right = area.left + side;
+  area.bottom = area.top + side;
+
+  std::shared_ptr<mvcDrawItemInterface> drawItem = GetDrawItem();
+  m_crBack = drawItem ? mvcColorRefFromArgb(drawItem->GetBackColor()) : RGB(0, 0, 0);
+  HBRUSH back = ::CreateSolidBrush(m_crBack);
+  ::FillRect(dc, &area, back);
+  ::DeleteObject(back);
+
+  const bool enabled = ::IsWindowEnabled(m_hWnd) != FALSE;
+  if (drawItem) {
+    const bool pressed = (lpDrawItemStruct->itemState & ODS_SELECTED) || m_bChecked;
+    drawItem->DrawButtonFrame(dc, area, !enabled, pressed, m_bTracking != 0, m_bChecked != 0, 0);
+  }
+  CImageList* list = enabled ? m_pNormalImages.get() : m_pDisabledImages.get();
+  if (list && list->GetImageCount() > 0) {
+    // The lists hold images of the bitmap's size.
+    const int w = info.bmWidth;
+    const int h = info.bmHeight;
+    ::ImageList_Draw(list->GetSafeHandle(), 0, dc, area.left + (area.Width() - w) / 2,
+                     area.top + (area.Height() - h) / 2, ILD_TRANSPARENT);
+  }
+}
+
+LRESULT mvcBitmapButton::OnMouseMoveMsg(WPARAM, LPARAM lParam) {
+  LRESULT result = Default();
+  if (!m_bTracking) {
+    TRACKMOUSEEVENT track{};
+    track.cbSize = sizeof(track);
+    track.dwFlags = TME_LEAVE;
+    track.hwndTrack = m_hWnd;
+    ::TrackMouseEvent(&track);
+    m_bTracking = 1;
+  }
+  CRect client;
+  GetClientRect(&client);
+  POINT point{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+  if (!m_bCaptured) {
+    ::SetCapture(m_hWnd);
+    m_bCaptured = 1;
+    Invalidate();
+  } else if (!client.PtInRect(point)) {
+    Invalidate();
+    m_bCaptured = 0;
+    ::ReleaseCapture();
+  }
+  if (m_pToolTip && m_pToolTip->m_hWnd) {
+    MSG msg{};
+    msg.hwnd = m_hWnd;
+    msg.message = WM_MOUSEMOVE;
+    msg.lParam = lParam;
+    m_pToolTip->SendMessage(TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&msg));
+  }
+  if (HWND parent = ::GetParent(m_hWnd)) ::SendMessageW(parent, kMsgMouseOver, 0, reinterpret_cast<LPARAM>(m_hWnd));
+  return result;
+}
+
+LRESULT mvcBitmapButton::OnMouseLeaveMsg(WPARAM, LPARAM) {
+  m_bTracking = 0;
+  Invalidate();
+  if (HWND parent = ::GetParent(m_hWnd)) ::SendMessageW(parent, kMsgMouseOff, 0, reinterpret_cast<LPARAM>(m_hWnd));
+  return 0;
+}
+
+// Only a capture this button still holds is released: one another window took meanwhile stays with it.
+LRESULT mvcBitmapButton::OnCaptureChangedMsg(WPARAM, LPARAM) {
+  Invalidate();
+  m_bCaptured = 0;
+  if (::GetCapture() == m_hWnd) ::ReleaseCapture();
+  return Default();
+}
+
+LRESULT mvcBitmapButton::OnGuardedDoubleClick(WPARAM, LPARAM) {
+  if (!mvcGuardPermitsInput()) return 0;
+  return Default();
+}
+
+LRESULT mvcBitmapButton::OnEraseBackground(WPARAM, LPARAM) { return TRUE; }

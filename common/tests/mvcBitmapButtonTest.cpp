@@ -1,0 +1,132 @@
+// The picture button: the greyed copy's pixel formula, the disabled look, hover reports to the parent and
+// the guarded double click.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "mvcBitmapButton.h"
+#include "mvcGuard.h"
+#include "ui/WinUser.h"
+#include "ui/draw/WinGdi.h"
+
+namespace {
+
+std::vector<std::pair<UINT, LPARAM>> g_parentMessages;
+
+LRESULT CALLBACK ParentProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_USER + 105 || message == WM_USER + 106 || message == WM_COMMAND)
+    g_parentMessages.emplace_back(message, lParam);
+  return ::DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+std::shared_ptr<Gdiplus::Bitmap> SolidBitmap(Gdiplus::ARGB argb) {
+  auto bitmap = std::make_shared<Gdiplus::Bitmap>(16, 16, PixelFormat32bppARGB);
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) bitmap->SetPixel(x, y, Gdiplus::Color(argb));
+  return bitmap;
+}
+
+struct BitmapButtonSetup {
+  BitmapButtonSetup() {
+    g_parentMessages.clear();
+    static bool registered = false;
+    if (!registered) {
+      WNDCLASSW wc{};
+      wc.lpfnWndProc = ParentProc;
+      wc.lpszClassName = u"mvcBitmapButtonTestParent";
+      registered = ::RegisterClassW(&wc) != 0;
+    }
+    parent = ::CreateWindowExW(0, u"mvcBitmapButtonTestParent", u"", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300,
+                               100, nullptr, nullptr, nullptr, nullptr);
+    created = button.Create(u"", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, CRect(10, 10, 50, 50),
+                            CWnd::FromHandle(parent), 9);
+    dc = ::CreateCompatibleDC(nullptr);
+    bitmap = ::CreateBitmap(48, 48, 1, 32, nullptr);
+    old = ::SelectObject(dc, bitmap);
+  }
+  ~BitmapButtonSetup() {
+    mvcClearGuard();
+    ::SelectObject(dc, old);
+    ::DeleteObject(bitmap);
+    ::DeleteDC(dc);
+    button.DestroyWindow();
+    ::DestroyWindow(parent);
+  }
+  // The colour at the centre of the drawn button.
+  COLORREF DrawCentre() {
+    DRAWITEMSTRUCT dis{};
+    dis.CtlType = ODT_BUTTON;
+    dis.hwndItem = button.m_hWnd;
+    dis.hDC = dc;
+    dis.rcItem = RECT{0, 0, 16, 16};
+    button.DrawItem(&dis);
+    return ::GetPixel(dc, 12, 12);
+  }
+  HWND parent = nullptr;
+  mvcBitmapButton button;
+  BOOL created = FALSE;
+  HDC dc = nullptr;
+  HBITMAP bitmap = nullptr;
+  HGDIOBJ old = nullptr;
+};
+
+class ThrowingGuard : public mvcGuardUiInterface {
+ public:
+  void Check() override { throw TemplateIsNotSafe(); }
+  void OnEnvironmentNotSafe() override {}
+  void OnTemplateNotSafe() override { ++calls; }
+  int calls = 0;
+};
+
+}  // namespace
+
+TEST(mvcBitmapButton, GreyedCopyFormulaAndOnly32Bit) {
+  auto source = SolidBitmap(0xC8649632);  // alpha 200, red 100, green 150, blue 50
+  std::unique_ptr<Gdiplus::Bitmap> grey = mvcBitmapButton::MakeGreyedCopy(*source);
+  ASSERT_NE(grey, nullptr);
+  Gdiplus::Color pixel;
+  grey->GetPixel(3, 3, &pixel);
+  // 0.299 x 100 + 0.587 x 150 + 0.114 x 50 = 123.65; 200 x 0.4 = 80
+  EXPECT_EQ(pixel.GetValue(), 0x507B7B7Bu);
+  source->GetPixel(3, 3, &pixel);
+  EXPECT_EQ(pixel.GetValue(), 0xC8649632u);  // the source is left as it was
+
+  Gdiplus::Bitmap rgb(4, 4, PixelFormat24bppRGB);
+  EXPECT_EQ(mvcBitmapButton::MakeGreyedCopy(rgb), nullptr);
+}
+
+TEST(mvcBitmapButton, DisabledShowsGreyedImage) {
+  BitmapButtonSetup f;
+  ASSERT_TRUE(f.created);
+  f.button.SetImage(SolidBitmap(0xFF649632), 0xF7F7F7);
+  const COLORREF enabled = f.DrawCentre();
+  EXPECT_EQ(enabled, RGB(100, 150, 50));
+  f.button.EnableWindow(FALSE);
+  const COLORREF disabled = f.DrawCentre();
+  EXPECT_EQ(GetRValue(disabled), GetGValue(disabled));
+  EXPECT_EQ(GetGValue(disabled), GetBValue(disabled));
+  EXPECT_LT(GetRValue(disabled), 123);  // 40 % of the grey over the black background
+}
+
+TEST(mvcBitmapButton, ReportsMouseOverAndOffToParent) {
+  BitmapButtonSetup f;
+  ASSERT_TRUE(f.created);
+  f.button.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(4, 4));
+  f.button.SendMessage(WM_MOUSELEAVE, 0, 0);
+  const LPARAM self = reinterpret_cast<LPARAM>(f.button.m_hWnd);
+  ASSERT_EQ(g_parentMessages.size(), 2u);
+  EXPECT_EQ(g_parentMessages[0], std::make_pair(UINT(WM_USER + 105), self));
+  EXPECT_EQ(g_parentMessages[1], std::make_pair(UINT(WM_USER + 106), self));
+  ::ReleaseCapture();
+}
+
+TEST(mvcBitmapButton, GuardRefusingSwallowsDoubleClick) {
+  BitmapButtonSetup f;
+  ASSERT_TRUE(f.created);
+  ThrowingGuard guard;
+  mvcSetGuard(&guard);
+  f.button.SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(4, 4));
+  EXPECT_EQ(guard.calls, 1);
+  EXPECT_EQ(f.button.GetState() & BST_PUSHED, 0u);
+}
