@@ -125,7 +125,7 @@ TEST(mvuLoadString, ReadsEntryOrEmpty) {
 HINSTANCE g_moduleSeenByLoader = nullptr;
 bool RecordingLoader(UINT, std::u16string& out) {
   g_moduleSeenByLoader = AfxGetResourceHandle();
-  out = u"x";
+  out.assign(1, u'x');
   return true;
 }
 
