@@ -1,0 +1,158 @@
+// The integer spin control: arrow clicks step its own value within limits, write it into the edit and
+// tell the parent.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <vector>
+
+#include "EnvironmentIsNotSafe.h"
+#include "mvcGuard.h"
+#include "mvcIntegerSpinCtrl.h"
+#include "ui/TestInput.h"
+#include "ui/WinUser.h"
+#include "ui/ctl/CEdit.h"
+
+namespace {
+
+struct Notice {
+  WPARAM wParam;
+  LPARAM target;
+  CString text;  // the edit's text when the parent heard of the change
+};
+std::vector<Notice> g_notices;
+HWND g_edit = nullptr;
+
+LRESULT CALLBACK ParentProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_USER + 100) {
+    char16_t text[64]{};
+    ::GetWindowTextW(g_edit, text, 64);
+    g_notices.push_back({wParam, lParam, CString(text)});
+  }
+  return ::DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+class RefusingGuard : public mvcGuardUiInterface {
+ public:
+  void Check() override { throw EnvironmentIsNotSafe(); }
+  void OnEnvironmentNotSafe() override { ++refusals; }
+  void OnTemplateNotSafe() override {}
+  int refusals = 0;
+};
+
+struct IntegerSpinSetup {
+  IntegerSpinSetup() {
+    mrv::ui::TestInput::Reset();
+    g_notices.clear();
+    static bool registered = false;
+    if (!registered) {
+      WNDCLASSW wc{};
+      wc.lpfnWndProc = ParentProc;
+      wc.lpszClassName = u"mvcIntegerSpinCtrlTestParent";
+      registered = ::RegisterClassW(&wc) != 0;
+    }
+    parent = ::CreateWindowExW(0, u"mvcIntegerSpinCtrlTestParent", u"", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300,
+                               200, nullptr, nullptr, nullptr, nullptr);
+    // A class-layer parent, as the pages are, so that the spin's notification is reflected to it.
+    parentWnd.SubclassWindow(parent);
+    edit.Create(WS_CHILD | WS_VISIBLE | WS_BORDER, CRect(10, 10, 100, 32), CWnd::FromHandle(parent), 5);
+    g_edit = edit.m_hWnd;
+    spin.Create(WS_CHILD | WS_VISIBLE, CRect(100, 10, 118, 32), CWnd::FromHandle(parent), 6);
+  }
+  ~IntegerSpinSetup() {
+    mvcClearGuard();
+    spin.DestroyWindow();
+    edit.DestroyWindow();
+    parentWnd.UnsubclassWindow();
+    ::DestroyWindow(parent);
+    g_edit = nullptr;
+  }
+  void Set(int min, int max, int value, int step) {
+    spin.m_iMin = min;
+    spin.m_iMax = max;
+    spin.m_iValue = value;
+    spin.m_iStep = step;
+  }
+  void ClickUp() { mrv::ui::TestInput::Click(spin.m_hWnd, POINT{9, 3}); }
+  void ClickDown() { mrv::ui::TestInput::Click(spin.m_hWnd, POINT{9, 19}); }
+  CString EditText() const {
+    CString text;
+    edit.GetWindowText(text);
+    return text;
+  }
+  HWND parent = nullptr;
+  CWnd parentWnd;
+  CEdit edit;
+  mvcIntegerSpinCtrl spin;
+};
+
+}  // namespace
+
+TEST(mvcIntegerSpinCtrl, StartsEmpty) {
+  mvcIntegerSpinCtrl spin;
+  EXPECT_EQ(spin.m_iMin, 0);
+  EXPECT_EQ(spin.m_iMax, 0);
+  EXPECT_EQ(spin.m_iValue, 0);
+  EXPECT_EQ(spin.m_iStep, 0);
+  EXPECT_EQ(spin.m_pTarget, nullptr);
+}
+
+TEST(mvcIntegerSpinCtrl, WritesTheTextBeforeTellingTheParent) {
+  IntegerSpinSetup setup;
+  setup.Set(-10, 10, 2, 3);
+  setup.spin.m_pTarget = &setup.edit;
+  setup.ClickUp();
+  setup.ClickDown();
+  setup.ClickDown();
+  ASSERT_EQ(g_notices.size(), 3u);
+  EXPECT_EQ(g_notices[0].text, CString(u"5"));
+  EXPECT_EQ(g_notices[1].text, CString(u"2"));
+  EXPECT_EQ(g_notices[2].text, CString(u"-1"));
+  EXPECT_EQ(g_notices[2].wParam, 0u);
+  EXPECT_EQ(g_notices[2].target, reinterpret_cast<LPARAM>(&setup.edit));
+}
+
+TEST(mvcIntegerSpinCtrl, ClampsAtTheLimitsAndRewritesTheSameText) {
+  struct Case {
+    int min, max, value, step;
+    bool up;
+    int expected;
+  };
+  const Case cases[] = {
+      {0, 5, 5, 1, true, 5},                     // at the maximum
+      {0, 5, 4, 3, true, 5},                     // a step past the maximum
+      {0, 5, 1, 3, false, 0},                    // a step past the minimum
+      {0, INT_MAX, INT_MAX - 1, 5, true, INT_MAX},  // no wrap past the int range
+      {INT_MIN, 0, INT_MIN + 1, 5, false, INT_MIN},
+  };
+  for (const Case& c : cases) {
+    IntegerSpinSetup setup;
+    setup.Set(c.min, c.max, c.value, c.step);
+    setup.spin.m_pTarget = &setup.edit;
+    setup.edit.SetWindowText(u"old");
+    if (c.up) setup.ClickUp();
+    else setup.ClickDown();
+    CString expected;
+    expected.Format(u"%d", c.expected);
+    EXPECT_EQ(setup.spin.m_iValue, c.expected) << c.value;
+    EXPECT_EQ(setup.EditText(), expected) << c.value;
+    EXPECT_EQ(g_notices.size(), 1u) << c.value;
+  }
+}
+
+TEST(mvcIntegerSpinCtrl, WithoutTargetOrAgainstTheGuardNothingChanges) {
+  IntegerSpinSetup setup;
+  setup.Set(0, 10, 4, 1);
+  setup.edit.SetWindowText(u"4");
+  setup.ClickUp();
+  EXPECT_EQ(setup.spin.m_iValue, 4);
+  EXPECT_TRUE(g_notices.empty());
+
+  RefusingGuard guard;
+  mvcSetGuard(&guard);
+  setup.spin.m_pTarget = &setup.edit;
+  setup.ClickUp();
+  EXPECT_EQ(setup.spin.m_iValue, 4);
+  EXPECT_EQ(setup.EditText(), CString(u"4"));
+  EXPECT_TRUE(g_notices.empty());
+  EXPECT_EQ(guard.refusals, 1);
+}
