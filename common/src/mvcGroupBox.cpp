@@ -6,6 +6,7 @@
 #include "mvcDPIScaling.h"
 #include "mvcDrawItem.h"
 #include "mvuPathHelpers.h"
+#include "base/Path.h"
 #include "ui/WinUser.h"
 #include "ui/draw/GdiplusBrush.h"
 #include "ui/draw/GdiplusFont.h"
@@ -37,7 +38,7 @@ COLORREF ArgbToColorRef(DWORD argb) {
 
 std::unique_ptr<Gdiplus::Bitmap> LoadImage(const CString& folder, const char16_t* name) {
   if (folder.IsEmpty()) return nullptr;
-  const CString path = folder + u"/resources/mrvCostCommon/mrvTaskpane/" + name;
+  const CString path = mrv::path::Combine(folder, CString(u"resources/mrvCostCommon/mrvTaskpane/") + name);
   std::unique_ptr<Gdiplus::Bitmap> image(Gdiplus::Bitmap::FromFile(path.GetString()));
   if (!image || image->GetLastStatus() != Gdiplus::Ok) return nullptr;
   return image;

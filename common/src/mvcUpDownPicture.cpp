@@ -3,6 +3,7 @@
 
 #include "mvuImageHelpers.h"
 #include "mvuPathHelpers.h"
+#include "base/Path.h"
 #include "ui/WinUser.h"
 #include "ui/draw/GdiplusGraphics.h"
 #include "ui/draw/Paint.h"
@@ -19,7 +20,7 @@ namespace {
 
 std::unique_ptr<Gdiplus::Bitmap> LoadArrow(const CString& moduleFolder, const CString& relative) {
   if (moduleFolder.IsEmpty()) return nullptr;
-  return std::unique_ptr<Gdiplus::Bitmap>(mvuLoadBitmapCopy(moduleFolder + u"/" + relative));
+  return std::unique_ptr<Gdiplus::Bitmap>(mvuLoadBitmapCopy(mrv::path::Combine(moduleFolder, relative)));
 }
 
 }  // namespace
