@@ -118,6 +118,8 @@ class WeldmentTemplate : public WeldmentTemplateInterface {
   bool PurchasedComponentExists(const CString& componentName, const CString& configName) override;
 
   TemplateFrame& Frame() { return m_frame; }
+  // The reduced copy of the rows one costed part uses, as the bytes of a database; empty when none could be made.
+  std::vector<uint8_t> ReduceToUsedData(const WeldmentUsedData& used);
 
  private:
   using Binder = std::function<void(MvcSQLite::Statement&)>;

@@ -356,14 +356,14 @@ TEST(WeldmentTemplate, PurchasedComponents) {
   EXPECT_TRUE(All(t.GetPurchasedComponents()).empty());
 }
 
-TEST(WeldmentTemplate, OriginalPathsAndNotBuiltExport) {
+TEST(WeldmentTemplate, OriginalPathsAndExport) {
   WeldmentTemplate t(nullptr);
   t.SetOriginalPath(u"first");
   t.SetSecondOriginalPath(u"second");
   EXPECT_EQ(t.GetOriginalPath(), u"first");
   EXPECT_EQ(t.GetSecondOriginalPath(), u"second");
   EXPECT_EQ(t.GetTemplatePath(), u"temporary");
-  EXPECT_THROW(t.ExportUsedDataToBuffer(WeldmentUsedData{}), TemplateErrorException);
+  EXPECT_FALSE(t.ExportUsedDataToBuffer(WeldmentUsedData{}).empty());
 }
 
 TEST(WeldmentTemplate, SavedTemplateReopensWithItsRows) {

@@ -1,0 +1,44 @@
+// The reduced copy of a template that a costed part keeps in its host document: a private copy of the
+// template's working database, cut down by the kind to the rows one document uses, and handed back as
+// the bytes of an SQLite database file.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include <sqlite3.h>
+
+#include "sqlite/Statement.h"
+
+namespace Weldment {
+
+class ReducedCopy {
+ public:
+  using Binder = std::function<void(MvcSQLite::Statement&)>;
+
+  // Copies the source's "main" database, unsaved edits included, into a database that lives only in
+  // memory; the source and its file are only read. IsOpen answers false when no copy could be made.
+  explicit ReducedCopy(sqlite3* source);
+  ~ReducedCopy();
+  ReducedCopy(const ReducedCopy&) = delete;
+  ReducedCopy& operator=(const ReducedCopy&) = delete;
+
+  bool IsOpen() const { return m_db != nullptr; }
+  sqlite3* Connection() const { return m_db; }
+
+  // One statement of the code, its values bound by `bind`; true when it prepared and ran to its end.
+  bool Run(const char16_t* sql, const Binder& bind = nullptr);
+  // Several statements of the code in one text; true when all of them ran.
+  bool RunScript(const char16_t* sql);
+  // A temporary table `name` (a name of the code) holding the ids; a repeated id is there already.
+  bool MakeIdTable(const char16_t* name, const std::vector<int32_t>& ids);
+
+  // The copy as the bytes of a database file; empty when they cannot be read.
+  std::vector<uint8_t> Bytes() const;
+
+ private:
+  sqlite3* m_db = nullptr;
+};
+
+}  // namespace Weldment
