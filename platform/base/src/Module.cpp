@@ -1,8 +1,10 @@
 // Win32 modules over the dynamic loader. A module handle is the loader's handle, which glibc makes the
 // library's link_map; handles are checked against the loaded list before use, so a stale or made-up
-// handle gives an error instead of a crash.
+// handle gives an error instead of a crash. Resource libraries loaded as data are the resource layer's
+// modules, reached through the loader it installs.
 #include "base/Module.h"
 
+#include <atomic>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -83,6 +85,13 @@ std::string BaseName(const std::string& file) {
   return slash == std::string::npos ? file : file.substr(slash + 1);
 }
 
+std::atomic<const mrv::DataModuleLoader*> g_dataModuleLoader{nullptr};
+
+const mrv::DataModuleLoader* DataLoader() { return g_dataModuleLoader.load(std::memory_order_acquire); }
+
+constexpr DWORD kDataFileFlags =
+    LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_DATAFILE_EXCLUSIVE | LOAD_LIBRARY_AS_IMAGE_RESOURCE;
+
 bool IsFile(const std::string& file) {
   struct stat st {};
   return stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode);
@@ -120,6 +129,8 @@ CString GetModulePathOfAddress(const void* address) {
 
 CString GetModuleFolderOfAddress(const void* address) { return path::GetFolder(GetModulePathOfAddress(address)); }
 
+void SetDataModuleLoader(const DataModuleLoader* loader) { g_dataModuleLoader.store(loader, std::memory_order_release); }
+
 }  // namespace mrv
 
 HMODULE GetModuleHandleW(LPCWSTR lpModuleName) {
@@ -140,6 +151,10 @@ HMODULE GetModuleHandleW(LPCWSTR lpModuleName) {
       if (file == wantedKey) return reinterpret_cast<HMODULE>(map);
     }
   }
+  // Only a path names a resource library: its bare name says nothing about which language's file it is.
+  if (const mrv::DataModuleLoader* loader = DataLoader(); loader && byPath) {
+    if (HMODULE data = loader->find(lpModuleName)) return data;
+  }
   SetLastError(ERROR_MOD_NOT_FOUND);
   return nullptr;
 }
@@ -150,11 +165,15 @@ DWORD GetModuleFileNameW(HMODULE hModule, LPWSTR lpFilename, DWORD nSize) {
     file = ExecutablePath();
   } else {
     link_map* map = FindLoaded(hModule);
-    if (!map) {
+    if (map) {
+      file = PathOfMap(map);
+    } else if (const mrv::DataModuleLoader* loader = DataLoader()) {
+      file = path::ToSystem(loader->fileName(hModule));
+    }
+    if (file.empty()) {
       SetLastError(ERROR_MOD_NOT_FOUND);
       return 0;
     }
-    file = PathOfMap(map);
   }
   if (file.empty()) {
     SetLastError(ERROR_MOD_NOT_FOUND);
@@ -179,10 +198,19 @@ DWORD GetModuleFileNameW(HMODULE hModule, LPWSTR lpFilename, DWORD nSize) {
 
 HMODULE LoadLibraryW(LPCWSTR lpLibFileName) { return LoadLibraryExW(lpLibFileName, nullptr, 0); }
 
-HMODULE LoadLibraryExW(LPCWSTR lpLibFileName, HANDLE /*hFile*/, DWORD /*dwFlags*/) {
+HMODULE LoadLibraryExW(LPCWSTR lpLibFileName, HANDLE /*hFile*/, DWORD dwFlags) {
   if (!lpLibFileName || !*lpLibFileName) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
+  }
+  if (dwFlags & kDataFileFlags) {
+    // Data only: nothing of the file runs, so a resource library never reaches the dynamic loader.
+    const mrv::DataModuleLoader* loader = DataLoader();
+    if (!loader) {
+      SetLastError(ERROR_MOD_NOT_FOUND);
+      return nullptr;
+    }
+    return loader->load(lpLibFileName);
   }
   const std::string file = path::ToSystem(mrv::MapModuleName(lpLibFileName));
   void* handle = nullptr;
@@ -223,6 +251,7 @@ FARPROC GetProcAddress(HMODULE hModule, LPCSTR lpProcName) {
 BOOL FreeLibrary(HMODULE hLibModule) {
   if (!hLibModule || hLibModule == MainHandle()) return TRUE;
   if (!FindLoaded(hLibModule)) {
+    if (const mrv::DataModuleLoader* loader = DataLoader(); loader && loader->free(hLibModule)) return TRUE;
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;
   }

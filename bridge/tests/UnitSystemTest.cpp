@@ -1,0 +1,264 @@
+// Values with their units in both unit systems, the separator and currency, the two kind numberings, and
+// reading typed numbers with "." or ",", also under a process locale whose decimal point is a comma.
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cstdlib>
+#include <string>
+
+#include "CostingAppBridgeInterface.h"
+#include "FileSystemManager.h"
+#include "UnitSystem.h"
+
+namespace {
+
+// Only the bridge's resource module matters to the unit system.
+class FakeBridge : public CostingAppBridgeInterface {
+ public:
+  explicit FakeBridge(HMODULE module) : m_module(module) {}
+  std::shared_ptr<WeldmentPrjInterface> GetEngine() override { return nullptr; }
+  void CloseTaskpane() override {}
+  void SendUsageText(CString) override {}
+  void LaunchTemplateEditor(const CString&) override {}
+  std::shared_ptr<TemplateManagerInterface> GetTemplateManager() override { return nullptr; }
+  std::shared_ptr<Weldment::MaterialManagerInterface> GetMaterialManager() override { return nullptr; }
+  std::shared_ptr<UnitSystemInterface> GetUnitSystem() override { return nullptr; }
+  std::shared_ptr<ResourceManagerInterface> GetResourceManager() override { return nullptr; }
+  void GetTemplateFiles(const CString&, std::list<CString>&) override {}
+  CString GetReportFolder() override { return CString(); }
+  void GetTemplateFolders(std::list<CString>&) override {}
+  CString GetLanguageFolder() override { return CString(); }
+  CString GetLanguageFolderById(int16_t) override { return CString(); }
+  void GetLanguages(std::list<CString>&) override {}
+  void GetWeldmentProfileFolders(std::vector<CString>&) override {}
+  HMODULE GetEditorResourceModule() override { return nullptr; }
+  HMODULE GetBridgeResourceModule() override {
+    ++m_moduleRequests;
+    return m_module;
+  }
+  HMODULE GetEngineResourceModule() override { return nullptr; }
+  HMODULE GetTreeViewResourceModule() override { return nullptr; }
+  HMODULE GetTaskpaneResourceModule() override { return nullptr; }
+  void TranslateName(CString&, bool) override {}
+  CString GetDataFolder() override { return CString(); }
+  int32_t ShowMessageBox(const CString&, const CString&, uint32_t, int32_t, const CString&) override { return 0; }
+  void ShowHelp(uint32_t) override {}
+  void ShowWhatsNew(uint32_t) override {}
+  bool GetDocCostingState(ModelDocInterface*) override { return false; }
+  void GetWeldBeadTypes(std::map<CString, std::vector<CString>>&) override {}
+  const AddinInterface::DocumentMap& GetPartDocs() override { return m_docs; }
+  const AddinInterface::DocumentMap& GetAssemblyDocs() override { return m_docs; }
+  void ClearCommandStates() override {}
+  bool GetCommandState(int32_t) override { return false; }
+  std::shared_ptr<mvcDrawItemInterface> GetDrawItem() override { return nullptr; }
+  void ListOnlineTemplateFolders(std::list<CString>&) override {}
+  void RefreshHostSettings(VARIANT*, VARIANT) override {}
+  uint32_t GetHostColor3() override { return 0; }
+  uint32_t GetHostColor1() override { return 0; }
+
+  int m_moduleRequests = 0;
+
+ private:
+  HMODULE m_module;
+  AddinInterface::DocumentMap m_docs;
+};
+
+// The bridge's language module of a language, from the language folders beside the test program.
+HMODULE BridgeModule(const char16_t* language) {
+  FileSystemManager manager;
+  manager.SetCurrentLanguage(language);
+  return manager.LoadResourceModule(u"bridge_tests", u"StudioLinkResU.dll");
+}
+
+struct FormatCase {
+  int32_t kind;
+  double value;
+  int32_t decimals;
+  const char16_t* inch;        // unit system 0
+  const char16_t* millimetre;  // unit system 1
+};
+
+// Separator ".", currency "EUR", English texts.
+const FormatCase kFormatCases[] = {
+    {0, 12.5, 2, u"12.50 in", u"12.50 mm"},
+    {1, 3.0, 1, u"3.0 lb", u"3.0 kg"},
+    {2, 1.0, 0, u"1 in²", u"1 mm²"},
+    {3, 1234.5, 2, u"1234.50 EUR", u"1234.50 EUR"},
+    {4, 7.0, 0, u"7 item", u"7 item"},
+    {5, 15.0, 0, u"15 %", u"15 %"},
+    {6, 0.25, 2, u"0.25 EUR/in", u"0.25 EUR/mm"},
+    {7, 4.5, 1, u"4.5 EUR/lb", u"4.5 EUR/kg"},
+    {8, 1.0, 1, u"1.0 EUR/in²", u"1.0 EUR/mm²"},
+    {9, 1.0, 1, u"1.0 EUR/part", u"1.0 EUR/part"},
+    {10, 1.0, 1, u"1.0 EUR/item", u"1.0 EUR/item"},
+    {11, 60.0, 0, u"60 EUR/hr", u"60 EUR/hr"},
+    {12, 0.5, 2, u"0.50", u"0.50"},
+    {13, 2.0, 0, u"2 in³", u"2 cm³"},
+    {14, 2.0, 0, u"2 EUR/in³", u"2 EUR/cm³"},
+    {15, 2.0, 0, u"2 EUR/%", u"2 EUR/%"},
+    {16, 2.0, 0, u"2 EUR/part", u"2 EUR/part"},
+    {17, 2.0, 0, u"2 EUR/pc", u"2 EUR/pc"},
+    {18, 2.0, 0, u"", u""},
+    {-1, 2.0, 0, u"", u""},
+    {12, 250000.0, 2, u"2.50E+5", u"2.50E+5"},
+    {12, -250000.0, 1, u"-2.5E+5", u"-2.5E+5"},
+    {0, 100000.0, 1, u"100000.0 in", u"100000.0 mm"},
+    {12, 1e-9, 3, u"0.000", u"0.000"},
+    {12, -1e-9, 1, u"0.0", u"0.0"},
+};
+
+}  // namespace
+
+TEST(UnitSystem, EmptyUntilTheUnitSystemIsSet) {
+  FakeBridge bridge(BridgeModule(u"english"));
+  UnitSystem units(&bridge);
+  EXPECT_EQ(bridge.m_moduleRequests, 1);  // taken once, at construction
+  EXPECT_EQ(units.GetUnitSystem(), -1);
+  EXPECT_EQ(units.Format(0, 1.5, 2), u"1.50");
+  EXPECT_EQ(units.Format(3, 1.5, 2), u"1.50");
+  EXPECT_EQ(units.Format(6, 1.5, 2), u"1.50 /");
+  EXPECT_EQ(units.GetUnitSymbol(0), u"");
+  EXPECT_EQ(units.GetUnitSymbol(7), u"");
+  EXPECT_FALSE(units.UsesDecimalComma());
+}
+
+TEST(UnitSystem, FormatsEveryKindInBothUnitSystems) {
+  FakeBridge bridge(BridgeModule(u"english"));
+  UnitSystem units(&bridge);
+  for (int32_t system : {0, 1}) {
+    units.SetUnitSystem(system, u".", u"EUR");
+    EXPECT_EQ(units.GetUnitSystem(), system);
+    for (const FormatCase& c : kFormatCases) {
+      EXPECT_EQ(units.Format(c.kind, c.value, c.decimals), system == 0 ? c.inch : c.millimetre)
+          << "system " << system << " kind " << c.kind << " value " << c.value;
+    }
+  }
+}
+
+TEST(UnitSystem, DecimalCommaAndCurrency) {
+  FakeBridge bridge(BridgeModule(u"english"));
+  UnitSystem units(&bridge);
+  units.SetUnitSystem(1, u",", u"C");
+  EXPECT_TRUE(units.UsesDecimalComma());
+  EXPECT_EQ(units.Format(3, 1234.5, 4), u"1234,5000 C");
+  EXPECT_EQ(units.Format(12, 0.5, 2), u"0,50");
+  EXPECT_EQ(units.Format(12, 250000.0, 2), u"2,50E+5");
+  units.SetCurrencySymbol(u"$");
+  EXPECT_EQ(units.Format(6, 2.0, 1), u"2,0 $/mm");
+  units.SetDecimalSeparator(u".");
+  EXPECT_FALSE(units.UsesDecimalComma());
+  EXPECT_EQ(units.Format(6, 2.0, 1), u"2.0 $/mm");
+  units.SetDecimalSeparator(u", ");
+  EXPECT_FALSE(units.UsesDecimalComma());  // exactly a single comma counts
+}
+
+TEST(UnitSystem, SymbolKindsAreANumberingOfTheirOwn) {
+  FakeBridge bridge(BridgeModule(u"english"));
+  UnitSystem units(&bridge);
+  units.SetUnitSystem(0, u".", u"USD");
+  EXPECT_EQ(units.Format(2, 1.0, 0), u"1 in²");  // format kind 2 is U2
+  EXPECT_EQ(units.GetUnitSymbol(2), u"part");   // symbol kind 2 is U3
+  EXPECT_EQ(units.GetUnitSymbol(4), u"in²");
+  EXPECT_EQ(units.GetUnitSymbol(7), u"USD");
+  EXPECT_EQ(units.GetUnitSymbol(0), u"in");
+  EXPECT_EQ(units.GetUnitSymbol(1), u"lb");
+  EXPECT_EQ(units.GetUnitSymbol(10), u"hr");
+  EXPECT_EQ(units.GetUnitSymbol(17), u"in³");
+  EXPECT_EQ(units.GetUnitSymbol(31), u"t");
+  EXPECT_EQ(units.GetUnitSymbol(32), u"");
+  EXPECT_EQ(units.GetUnitSymbol(-1), u"");
+  EXPECT_EQ(units.GetRateUnitSymbol(7, 0), u"USD/in");
+  EXPECT_EQ(units.GetRateUnitSymbol(7, -1), u"USD/");
+
+  units.SetUnitSystem(1, u".", u"USD");
+  EXPECT_EQ(units.GetUnitSymbol(0), u"mm");
+  EXPECT_EQ(units.GetUnitSymbol(20), u"mm");
+  EXPECT_EQ(units.GetUnitSymbol(23), u"mm");   // shares its text with symbol kind 14
+  EXPECT_EQ(units.GetUnitSymbol(25), u"mm³");  // shares its text with symbol kind 11
+  EXPECT_EQ(units.GetUnitSymbol(11), u"mm³");
+  EXPECT_EQ(units.GetRateUnitSymbol(7, 1), u"USD/kg");
+}
+
+TEST(UnitSystem, GermanTextsAndAMissingText) {
+  FakeBridge bridge(BridgeModule(u"German"));
+  UnitSystem units(&bridge);
+  units.SetUnitSystem(0, u",", u"€");
+  EXPECT_EQ(units.Format(0, 2.5, 1), u"2,5 Zoll");
+  EXPECT_EQ(units.Format(17, 3.0, 2), u"3,00 €/Stk");
+  EXPECT_EQ(units.GetUnitSymbol(31), u"");  // a text the module lacks stays empty
+  units.SetUnitSystem(1, u",", u"€");
+  EXPECT_EQ(units.Format(0, 2.5, 1), u"2,5 mm");
+}
+
+TEST(UnitSystem, NoResourceModuleGivesEmptyTexts) {
+  FakeBridge bridge(nullptr);
+  UnitSystem units(&bridge);
+  units.SetUnitSystem(1, u".", u"EUR");
+  EXPECT_EQ(units.Format(0, 1.0, 1), u"1.0");
+  EXPECT_EQ(units.Format(6, 1.0, 1), u"1.0 EUR/");
+  EXPECT_EQ(units.GetUnitSymbol(7), u"EUR");
+}
+
+TEST(UnitSystem, ParseNumberWithEitherSeparator) {
+  struct Case {
+    const char16_t* separator;
+    const char16_t* text;
+    double expected;
+  };
+  const Case cases[] = {
+      {u".", u"1,5", 1.5},       {u",", u"1,5", 1.5},        {u",", u"1.5", 1.5},
+      {u".", u"1.5", 1.5},       {u".", u"  -2.25mm", -2.25}, {u",", u"\t3,75 EUR", 3.75},
+      {u".", u"abc", 0.0},       {u".", u"", 0.0},            {u",", u"1e3", 1000.0},
+      {u"", u"1,5", 1.5},        {u"", u"2.5", 2.5},          {u".", u"1,234.5", 1.234},
+  };
+  FakeBridge bridge(nullptr);
+  UnitSystem units(&bridge);
+  for (const Case& c : cases) {
+    units.SetDecimalSeparator(c.separator);
+    EXPECT_DOUBLE_EQ(units.ParseNumber(c.text), c.expected)
+        << "separator '" << CString(c.separator) << "' text '" << CString(c.text) << "'";
+  }
+}
+
+TEST(UnitSystem, NumberTextConversions) {
+  FakeBridge bridge(nullptr);
+  UnitSystem units(&bridge);
+  units.SetDecimalSeparator(u",");
+  EXPECT_EQ(units.ToInvariantNumberText(u"3,25"), u"3.25");
+  EXPECT_EQ(units.ToDisplayNumberText(u"3.25"), u"3,25");
+  units.SetDecimalSeparator(u".");
+  EXPECT_EQ(units.ToInvariantNumberText(u"3,25"), u"3,25");
+  EXPECT_EQ(units.ToDisplayNumberText(u"3.25"), u"3.25");
+}
+
+// The process locale's decimal point must not leak into the texts made or read.
+TEST(UnitSystem, IndependentOfTheProcessLocale) {
+  const std::string previous = std::setlocale(LC_ALL, nullptr);
+  const char* comma = std::setlocale(LC_ALL, "de_DE.UTF-8");
+  if (!comma) {
+    // Build the locale privately (once per machine) when the system has none installed.
+    const std::string folder = ::testing::TempDir() + "mrv_locales";
+    setenv("LOCPATH", folder.c_str(), 1);
+    comma = std::setlocale(LC_ALL, "de_DE.UTF-8");
+    const std::string command =
+        "mkdir -p '" + folder + "' && localedef -i de_DE -f UTF-8 '" + folder + "/de_DE.UTF-8' >/dev/null 2>&1";
+    if (!comma && std::system(command.c_str()) == 0) comma = std::setlocale(LC_ALL, "de_DE.UTF-8");
+  }
+  if (!comma) GTEST_SKIP() << "no locale with a decimal comma";
+  ASSERT_STREQ(std::localeconv()->decimal_point, ",");
+
+  FakeBridge bridge(BridgeModule(u"english"));
+  UnitSystem units(&bridge);
+  units.SetUnitSystem(1, u".", u"EUR");
+  const CString formatted = units.Format(0, 1234.5, 2);
+  const double parsed = units.ParseNumber(u"2.75");
+  units.SetDecimalSeparator(u",");
+  const double parsedComma = units.ParseNumber(u"2,75");
+  const CString formattedComma = units.Format(3, 0.5, 1);
+  std::setlocale(LC_ALL, previous.c_str());
+
+  EXPECT_EQ(formatted, u"1234.50 mm");
+  EXPECT_DOUBLE_EQ(parsed, 2.75);
+  EXPECT_DOUBLE_EQ(parsedComma, 2.75);
+  EXPECT_EQ(formattedComma, u"0,5 EUR");
+}
