@@ -113,13 +113,26 @@ bool FakeLoader(UINT id, std::u16string& out) {
   return true;
 }
 
+// Puts a loader in place for one test and gives the process its own loader back afterwards.
+class LoaderScope {
+ public:
+  explicit LoaderScope(CString::StringLoader loader) : m_previous(CString::GetStringLoader()) {
+    CString::SetStringLoader(loader);
+  }
+  ~LoaderScope() { CString::SetStringLoader(m_previous); }
+  LoaderScope(const LoaderScope&) = delete;
+  LoaderScope& operator=(const LoaderScope&) = delete;
+
+ private:
+  CString::StringLoader m_previous;
+};
+
 }  // namespace
 
 TEST(mvuLoadString, ReadsEntryOrEmpty) {
-  CString::SetStringLoader(&FakeLoader);
+  LoaderScope loader(&FakeLoader);
   EXPECT_EQ(mvuLoadString(nullptr, 3022), CString(u"Editing is not allowed now."));
   EXPECT_TRUE(mvuLoadString(nullptr, 9999).IsEmpty());
-  CString::SetStringLoader(nullptr);
 }
 
 HINSTANCE g_moduleSeenByLoader = nullptr;
@@ -132,9 +145,10 @@ bool RecordingLoader(UINT, std::u16string& out) {
 TEST(mvuLoadString, LoadsFromTheGivenModuleAndRestoresTheCurrentOne) {
   const HINSTANCE before = AfxGetResourceHandle();
   const HINSTANCE language = reinterpret_cast<HINSTANCE>(&g_moduleSeenByLoader);
-  CString::SetStringLoader(&RecordingLoader);
-  EXPECT_EQ(mvuLoadString(language, 1), CString(u"x"));
-  CString::SetStringLoader(nullptr);
+  {
+    LoaderScope loader(&RecordingLoader);
+    EXPECT_EQ(mvuLoadString(language, 1), CString(u"x"));
+  }
   EXPECT_EQ(g_moduleSeenByLoader, language);
   EXPECT_EQ(AfxGetResourceHandle(), before);
 }

@@ -341,4 +341,6 @@ bool CString::LoadString(UINT id) {
 
 void CString::SetStringLoader(StringLoader loader) { g_stringLoader.store(loader); }
 
+CString::StringLoader CString::GetStringLoader() { return g_stringLoader.load(); }
+
 std::ostream& operator<<(std::ostream& out, const CString& text) { return out << text.ToUtf8(); }

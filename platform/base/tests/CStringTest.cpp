@@ -185,6 +185,7 @@ bool TestLoader(UINT id, std::u16string& out) {
 
 TEST(CString, LoadStringThroughTheInstalledLoader) {
   CString s(u"old");
+  const CString::StringLoader installed = CString::GetStringLoader();
   CString::SetStringLoader(nullptr);
   EXPECT_FALSE(s.LoadString(101));
   EXPECT_TRUE(s.IsEmpty());
@@ -192,7 +193,7 @@ TEST(CString, LoadStringThroughTheInstalledLoader) {
   EXPECT_TRUE(s.LoadString(101));
   EXPECT_EQ(s, u"Cost");
   EXPECT_FALSE(s.LoadString(102));
-  CString::SetStringLoader(nullptr);
+  CString::SetStringLoader(installed);
 }
 
 TEST(CString, Utf8Borders) {

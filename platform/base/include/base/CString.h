@@ -183,6 +183,7 @@ class PLATFORM_API CString {
   // The resource layer installs the loader; until then LoadString finds nothing.
   typedef bool (*StringLoader)(UINT id, std::u16string& out);
   static void SetStringLoader(StringLoader loader);
+  static StringLoader GetStringLoader();
 
   // Hidden friends: found only when a CString takes part, so comparisons of plain strings and
   // string views elsewhere never see them through CString's converting constructors.
