@@ -1,33 +1,554 @@
-// Machining template: Mill, drill and turn cost rows.
-// Operations not yet built report TemplateErrorException.
+// Drill, mill and turn cost rows of the machining template: writing and deleting them, reading one by id,
+// the editor's cost tables, and the tests for a row with (nearly) the same values.
 #include "machining/MachiningTemplate.h"
+
+#include <initializer_list>
+#include <memory>
+#include <utility>
+
+#include "TemplateDatabase.h"
+#include "TemplateErrorException.h"
+#include "machining/MachiningRecordReader.h"
+#include "sqlite/SQLiteConnection.h"
+#include "sqlite/SQLiteEntryPoints.h"
 
 namespace Weldment {
 
-void MachiningTemplate::SetMillOperationCost(mvmMillMachineCostInfo&) { NotBuilt("SetMillOperationCost"); }
-void MachiningTemplate::DeleteMillOperationCost(int32_t) { NotBuilt("DeleteMillOperationCost"); }
-void MachiningTemplate::SetDrillOperationCost(mvmDrillMachineCostInfo&) { NotBuilt("SetDrillOperationCost"); }
-void MachiningTemplate::DeleteDrillOperationCost(int32_t) { NotBuilt("DeleteDrillOperationCost"); }
-void MachiningTemplate::SetTurnOperationCost(mvmTurnMachineCostInfo&) { NotBuilt("SetTurnOperationCost"); }
-void MachiningTemplate::DeleteTurnOperationCost(int32_t) { NotBuilt("DeleteTurnOperationCost"); }
-mvmReader<mvmMillMachineCostInfo> MachiningTemplate::GetMillOperationCostTable(int32_t, int32_t, int32_t, int32_t, int32_t) { NotBuilt("GetMillOperationCostTable"); }
-mvmReader<mvmDrillMachineCostInfo> MachiningTemplate::GetDrillOperationCostTable(int32_t, int32_t, int32_t, int32_t) { NotBuilt("GetDrillOperationCostTable"); }
-mvmReader<mvmTurnMachineCostInfo> MachiningTemplate::GetTurnOperationCostTable(int32_t, int32_t, int32_t, int32_t, int32_t) { NotBuilt("GetTurnOperationCostTable"); }
-std::unique_ptr<mvmMillMachineCostInfo> MachiningTemplate::GetMillCostByIdAndMaterial(int32_t, int32_t) { NotBuilt("GetMillCostByIdAndMaterial"); }
-std::unique_ptr<mvmMillMachineCostInfo> MachiningTemplate::GetMillCostById(int32_t) { NotBuilt("GetMillCostById"); }
-std::unique_ptr<mvmDrillMachineCostInfo> MachiningTemplate::GetDrillCostByIdAndMaterial(int32_t, int32_t) { NotBuilt("GetDrillCostByIdAndMaterial"); }
-std::unique_ptr<mvmDrillMachineCostInfo> MachiningTemplate::GetDrillCostById(int32_t) { NotBuilt("GetDrillCostById"); }
-std::unique_ptr<mvmTurnMachineCostInfo> MachiningTemplate::GetTurnCostByIdAndMaterial(int32_t, int32_t) { NotBuilt("GetTurnCostByIdAndMaterial"); }
-std::unique_ptr<mvmTurnMachineCostInfo> MachiningTemplate::GetTurnCostById(int32_t) { NotBuilt("GetTurnCostById"); }
-bool MachiningTemplate::MillOperationCostRowExists(int32_t, int32_t, int32_t, int32_t, int32_t, double, double, double, double, double) { NotBuilt("MillOperationCostRowExists"); }
-bool MachiningTemplate::MillOperationCostRowExists2(int32_t, int32_t, int32_t, int32_t, int32_t, double, double, double, double, double, double) { NotBuilt("MillOperationCostRowExists2"); }
-bool MachiningTemplate::DrillOperationCostRowExists(int32_t, int32_t, int32_t, int32_t, double, double, double) { NotBuilt("DrillOperationCostRowExists"); }
-bool MachiningTemplate::TurnOperationCostRowExists(int32_t, int32_t, int32_t, int32_t, int32_t, double, double, double, double, double) { NotBuilt("TurnOperationCostRowExists"); }
-bool MachiningTemplate::TurnOperationCostRowExists2(int32_t, int32_t, int32_t, int32_t, int32_t, double, double, double, double) { NotBuilt("TurnOperationCostRowExists2"); }
-bool MachiningTemplate::MaterialHasMillOperationCosts(int32_t) { NotBuilt("MaterialHasMillOperationCosts"); }
-bool MachiningTemplate::MaterialHasDrillOperationCosts(int32_t) { NotBuilt("MaterialHasDrillOperationCosts"); }
-bool MachiningTemplate::MaterialHasTurnOperationCosts(int32_t) { NotBuilt("MaterialHasTurnOperationCosts"); }
-bool MachiningTemplate::TurnOperationCostRowExists3(int32_t, int32_t, int32_t, int32_t, int32_t, double, double, double) { NotBuilt("TurnOperationCostRowExists3"); }
-bool MachiningTemplate::TurnOperationCostRowExists4(int32_t, int32_t, int32_t, int32_t, int32_t, double, double, double, double) { NotBuilt("TurnOperationCostRowExists4"); }
+namespace {
+
+// The cost records are filled by column position. A query of fewer columns leaves the fields past its
+// last column at what the record held (a finder read without Comments keeps empty comments).
+class Columns {
+ public:
+  explicit Columns(const MvcSQLite::Query& q) : m_q(q), m_count(q.GetHandle() ? MvcSQLite::SQLite().sqlite3_column_count(q.GetHandle()) : 0) {}
+  void Int(int column, int32_t& v) const {
+    if (column < m_count) v = m_q.GetInt(column);
+  }
+  void Real(int column, double& v) const {
+    if (column < m_count) v = m_q.GetDouble(column);
+  }
+  void Text(int column, CString& v) const {
+    if (column < m_count) v = m_q.GetText(column);
+  }
+
+ private:
+  const MvcSQLite::Query& m_q;
+  int m_count;
+};
+
+// Cost id, class id, material id, stock type id, machine id, class name, material name, machine name:
+// the eight columns every drill, mill and turn cost query starts with.
+template <class T>
+void FillCommon(const Columns& c, T& v) {
+  c.Int(0, v.id);
+  c.Int(1, v.general_id);
+  c.Int(2, v.material_id);
+  c.Int(3, v.stock_type_id);
+  c.Int(4, v.machine_id);
+  c.Text(5, v.general_name);
+  c.Text(6, v.material_name);
+  c.Text(7, v.machine_name);
+}
+
+struct MillCostMap {
+  static void Fill(const MvcSQLite::Query& q, mvmMillMachineCostInfo& v) {
+    const Columns c(q);
+    FillCommon(c, v);
+    c.Int(8, v.tool_type);
+    c.Int(9, v.surface_finish);
+    c.Real(10, v.D);
+    c.Real(11, v.Fr);
+    c.Real(12, v.S);
+    c.Real(13, v.depth);
+    c.Real(14, v.r);
+    c.Real(15, v.tool_engagement_ratio);
+    c.Text(16, v.comments);
+  }
+};
+
+struct DrillCostMap {
+  static void Fill(const MvcSQLite::Query& q, mvmDrillMachineCostInfo& v) {
+    const Columns c(q);
+    FillCommon(c, v);
+    c.Int(8, v.tool_type);
+    c.Real(9, v.D);
+    c.Real(10, v.Fr);
+    c.Real(11, v.S);
+    c.Text(12, v.comments);
+  }
+};
+
+struct TurnCostMap {
+  static void Fill(const MvcSQLite::Query& q, mvmTurnMachineCostInfo& v) {
+    const Columns c(q);
+    FillCommon(c, v);
+    c.Int(8, v.tool_type);
+    c.Int(9, v.surface_finish);
+    c.Real(10, v.H);
+    c.Real(11, v.Fr);
+    c.Real(12, v.S);
+    c.Real(13, v.depth);
+    c.Real(14, v.r);
+    c.Text(15, v.comments);
+  }
+};
+
+using MillCostReader = MachiningRecordReader<mvmMillMachineCostInfo, MillCostMap>;
+using DrillCostReader = MachiningRecordReader<mvmDrillMachineCostInfo, DrillCostMap>;
+using TurnCostReader = MachiningRecordReader<mvmTurnMachineCostInfo, TurnCostMap>;
+
+constexpr const char16_t* kMillListText =
+    u"SELECT MillOperationCost.id, General.id, Material.id, Block.id_stock_type, Machine.id, General.Name, "
+    u"Material.Name, Machine.Name, MillOperationCost.tool_type, MillOperationCost.surface_finish, "
+    u"MillOperationCost.D, MillOperationCost.Fr, MillOperationCost.S, MillOperationCost.depth, MillOperationCost.r, "
+    u"MillOperationCost.tool_engagement_ratio, MillOperationCost.Comments FROM General, Specific, Material, "
+    u"StockType, Block, Machine, MillOperationCost WHERE Material.specific_id = Specific.id AND Specific.general_id = "
+    u"General.id AND Block.id_material = Material.id AND Block.id_stock_type = StockType.id AND "
+    u"MillOperationCost.id_operation = Machine.id AND MillOperationCost.id_material = Block.id_material AND "
+    u"MillOperationCost.id_stock_type = Block.id_stock_type ";
+
+constexpr const char16_t* kMillMaterialText =
+    u"SELECT MillOperationCost.id, General.id, Material.id, MillOperationCost.id_stock_type, Machine.id, "
+    u"General.Name, Material.Name, Machine.Name, MillOperationCost.tool_type, MillOperationCost.surface_finish, "
+    u"MillOperationCost.D, MillOperationCost.Fr, MillOperationCost.S, MillOperationCost.depth, MillOperationCost.r, "
+    u"MillOperationCost.tool_engagement_ratio, MillOperationCost.Comments FROM (Material JOIN Machine) JOIN "
+    u"MillOperationCost ON (MillOperationCost.id_material = Material.id AND MillOperationCost.id_operation = "
+    u"Machine.id), Specific, General WHERE (Material.specific_id = Specific.id AND Specific.general_id = General.id) ";
+
+// The drill list text; the table text differs only by a blank before the comma ahead of Comments.
+CString DrillListText(const char16_t* beforeComments) {
+  CString sql =
+      u"SELECT DrillOperationCost.id, General.id, Material.id, Block.id_stock_type, Machine.id, General.name, "
+      u"Material.name, Machine.name, DrillOperationCost.tool_type, DrillOperationCost.D, DrillOperationCost.Fr, "
+      u"DrillOperationCost.S";
+  sql += beforeComments;
+  sql +=
+      u", DrillOperationCost.Comments FROM General, Specific, Material, StockType, Block, Machine, DrillOperationCost "
+      u"WHERE Material.specific_id = Specific.id AND Specific.general_id = General.id AND Block.id_material = "
+      u"Material.id AND Block.id_stock_type = StockType.id AND DrillOperationCost.id_operation = Machine.id AND "
+      u"DrillOperationCost.id_material = Block.id_material AND DrillOperationCost.id_stock_type = "
+      u"Block.id_stock_type ";
+  return sql;
+}
+
+constexpr const char16_t* kDrillMaterialText =
+    u"SELECT DrillOperationCost.id, General.id, Material.id, DrillOperationCost.id_stock_type, Machine.id, "
+    u"General.name, Material.name, Machine.name, DrillOperationCost.tool_type, DrillOperationCost.D, "
+    u"DrillOperationCost.Fr, DrillOperationCost.S, DrillOperationCost.Comments FROM (Material join Machine) LEFT JOIN "
+    u"DrillOperationCost ON (DrillOperationCost.id_material = Material.id AND DrillOperationCost.id_operation = "
+    u"Machine.id), Specific, General WHERE Material.specific_id = Specific.id AND Specific.general_id = General.id ";
+
+// The turn list text, or the short one without Comments (fifteen columns).
+CString TurnListText(bool withComments) {
+  CString sql =
+      u"SELECT TurnOperationCost.id, General.id, Material.id, Cylinder.id_stock_type, Machine.id, General.Name, "
+      u"Material.Name, Machine.Name, TurnOperationCost.tool_type, TurnOperationCost.surface_finish, "
+      u"TurnOperationCost.H, TurnOperationCost.Fr, TurnOperationCost.S, TurnOperationCost.depth, "
+      u"TurnOperationCost.r";
+  if (withComments) sql += u", TurnOperationCost.Comments";
+  sql +=
+      u" FROM General, Specific, Material, StockType, Cylinder, Machine, TurnOperationCost WHERE "
+      u"Material.specific_id = Specific.id AND Specific.general_id = General.id AND Cylinder.id_material = "
+      u"Material.id AND Cylinder.id_stock_type = StockType.id AND TurnOperationCost.id_operation = Machine.id AND "
+      u"TurnOperationCost.id_material = Cylinder.id_material AND TurnOperationCost.id_stock_type = "
+      u"Cylinder.id_stock_type ";
+  return sql;
+}
+
+// Appends the formatted filter when its value is not 0 (0 stands for any).
+void AddFilter(CString& sql, const char16_t* format, int32_t value) {
+  if (value != 0) sql += MvcSQLite::FormatStatement(format, value);
+}
+
+// The existence tests.
+constexpr const char16_t* kTestPrefix = u"SELECT EXISTS( SELECT 1 FROM General, Specific, Material, StockType, ";
+
+constexpr const char16_t* kDrillTestJoins =
+    u"Block, Machine, DrillOperationCost WHERE Material.specific_id = Specific.id AND Specific.general_id = General.id "
+    u"AND Block.id_material = Material.id AND Block.id_stock_type = StockType.id AND DrillOperationCost.id_operation = "
+    u"Machine.id AND DrillOperationCost.id_material = Block.id_material AND DrillOperationCost.id_stock_type = "
+    u"Block.id_stock_type ";
+
+constexpr const char16_t* kMillTestJoins =
+    u"Block, Machine, MillOperationCost WHERE Material.specific_id = Specific.id AND Specific.general_id = General.id "
+    u"AND Block.id_material = Material.id AND Block.id_stock_type = StockType.id AND MillOperationCost.id_operation = "
+    u"Machine.id AND MillOperationCost.id_material = Block.id_material AND MillOperationCost.id_stock_type = "
+    u"Block.id_stock_type ";
+
+constexpr const char16_t* kTurnTestJoins =
+    u"Cylinder, Machine, TurnOperationCost WHERE Material.specific_id = Specific.id AND Specific.general_id = "
+    u"General.id AND Cylinder.id_material = Material.id AND Cylinder.id_stock_type = StockType.id AND "
+    u"TurnOperationCost.id_operation = Machine.id AND TurnOperationCost.id_material = Cylinder.id_material AND "
+    u"TurnOperationCost.id_stock_type = Cylinder.id_stock_type ";
+
+struct TestKind {
+  const char16_t* joins;
+  const char16_t* toolFilter;
+  const char16_t* finishFilter;  // null: the kind has no surface finish
+};
+
+constexpr TestKind kDrillTest{kDrillTestJoins, u"AND DrillOperationCost.tool_type == @tool_type ", nullptr};
+constexpr TestKind kMillTest{kMillTestJoins, u"AND MillOperationCost.tool_type = @tool_type ",
+                             u"AND MillOperationCost.surface_finish = @surface_finish "};
+constexpr TestKind kTurnTest{kTurnTestJoins, u"AND TurnOperationCost.tool_type = @tool_type ",
+                             u"AND TurnOperationCost.surface_finish = @surface_finish "};
+
+struct Tolerance {
+  const char* parameter;
+  double value;
+};
+
+// A test of a row within the tolerances; the ids that are not 0 narrow it. False on any failure.
+bool RowExists(sqlite3* db, const TestKind& kind, const char16_t* tolerances, int32_t classId, int32_t materialId,
+               int32_t machineId, int32_t toolType, int32_t surfaceFinish, std::initializer_list<Tolerance> values) {
+  CString sql = kTestPrefix;
+  sql += kind.joins;
+  sql += tolerances;
+  if (classId != 0) sql += u"AND General.id = @general_id ";
+  if (materialId != 0) sql += u"AND Material.id = @material_id ";
+  if (machineId != 0) sql += u"AND Machine.id = @operation_id ";
+  if (toolType != 0) sql += kind.toolFilter;
+  const bool byFinish = kind.finishFilter != nullptr && surfaceFinish != 0;
+  if (byFinish) sql += kind.finishFilter;
+  sql += u");";
+
+  MvcSQLite::Query query;
+  if (query.Prepare(db, sql.GetString()) != SQLITE_OK) return false;
+  bool bound = true;
+  if (classId != 0) bound &= query.BindInt("@general_id", classId) == SQLITE_OK;
+  if (materialId != 0) bound &= query.BindInt("@material_id", materialId) == SQLITE_OK;
+  if (machineId != 0) bound &= query.BindInt("@operation_id", machineId) == SQLITE_OK;
+  if (toolType != 0) bound &= query.BindInt("@tool_type", toolType) == SQLITE_OK;
+  if (byFinish) bound &= query.BindInt("@surface_finish", surfaceFinish) == SQLITE_OK;
+  for (const Tolerance& t : values) bound &= query.BindDouble(t.parameter, t.value) == SQLITE_OK;
+  return bound && query.Step() == SQLITE_ROW && query.GetInt(0) == 1;
+}
+
+constexpr const char16_t* kDrillTolerances =
+    u"AND ABS(DrillOperationCost.D - @D) <= 0.0001 AND ABS(DrillOperationCost.Fr - @Fr) <= 0.0001 AND "
+    u"ABS(DrillOperationCost.S - @S) <= 0.0001 ";
+constexpr const char16_t* kMillTolerances1 =
+    u"AND ABS(MillOperationCost.D - @D) <= 0.0001 AND ABS(MillOperationCost.Fr - @Fr) <= 0.0001 AND "
+    u"ABS(MillOperationCost.S - @S) <= 0.0001 AND ABS(MillOperationCost.depth - @d) <= 0.0001 AND "
+    u"ABS(MillOperationCost.tool_engagement_ratio - @toolER) <= 0.01 ";
+constexpr const char16_t* kMillTolerances2 =
+    u"AND ABS(MillOperationCost.D - @D) <= 0.0001 AND ABS(MillOperationCost.Fr - @Fr) <= 0.0001 AND "
+    u"ABS(MillOperationCost.S - @S) <= 0.0001 AND ABS(MillOperationCost.depth - @d) <= 0.0001 AND "
+    u"ABS(MillOperationCost.r - @r) <= 0.0001 AND ABS(MillOperationCost.tool_engagement_ratio - @toolER) <= 0.01 ";
+constexpr const char16_t* kTurnTolerances1 =
+    u"AND ABS(TurnOperationCost.Fr - @Fr) <= 0.0001 AND ABS(TurnOperationCost.S - @S) <= 0.0001 AND "
+    u"ABS(TurnOperationCost.depth - @d) <= 0.0001 AND ABS(TurnOperationCost.r - @r) <= 0.0001 ";
+constexpr const char16_t* kTurnTolerances2 =
+    u"AND ABS(TurnOperationCost.Fr - @Fr) <= 0.0001 AND ABS(TurnOperationCost.S - @S) <= 0.0001 AND "
+    u"ABS(TurnOperationCost.depth - @d) <= 0.0001 AND ABS(TurnOperationCost.r - @r) <= 0.0001 AND "
+    u"ABS(TurnOperationCost.H - @H) <= 0.0001 ";
+constexpr const char16_t* kTurnTolerances3 =
+    u"AND ABS(TurnOperationCost.Fr - @Fr) <= 0.0001 AND ABS(TurnOperationCost.S - @S) <= 0.0001 AND "
+    u"ABS(TurnOperationCost.H - @H) <= 0.0001 ";
+constexpr const char16_t* kTurnTolerances4 =
+    u"AND ABS(TurnOperationCost.Fr - @Fr) <= 0.0001 AND ABS(TurnOperationCost.S - @S) <= 0.0001 AND "
+    u"ABS(TurnOperationCost.r - @r) <= 0.0001 AND ABS(TurnOperationCost.H - @H) <= 0.0001 ";
+
+// The first row of a by-id read, or none.
+template <class Reader>
+auto FirstRow(sqlite3* db, const CString& sql) {
+  Reader reader(db, sql.GetString());
+  return reader.GetNext();
+}
+
+template <class Reader>
+auto FirstRowOrNone(sqlite3* db, const CString& sql) -> decltype(FirstRow<Reader>(db, sql)) {
+  try {
+    return FirstRow<Reader>(db, sql);
+  } catch (const TemplateErrorException&) {
+    return nullptr;
+  }
+}
+
+bool MaterialHasCosts(sqlite3* db, const char16_t* sql, int32_t materialId) {
+  MvcSQLite::Query query;
+  if (query.Prepare(db, sql) != SQLITE_OK) return false;
+  return query.BindInt("@id_material", materialId) == SQLITE_OK && query.Step() == SQLITE_ROW &&
+         query.GetInt(0) == 1;
+}
+
+}  // namespace
+
+// --- writes ---
+
+void MachiningTemplate::SetMillOperationCost(mvmMillMachineCostInfo& cost) {
+  const bool insert = cost.id == 0;
+  MvcSQLite::Statement write;
+  if (insert) {
+    Prepare(write,
+            u"INSERT INTO MillOperationCost VALUES ( @id, @id_material, @id_stock_type, @id_operation, @tool_type, "
+            u"@surface_finish, @D, @Fr, @S, @depth, @r, @tool_engagement_ratio, @Comments );",
+            true);
+    write.BindNull("@id");
+  } else {
+    Prepare(write,
+            u"UPDATE MillOperationCost SET id_material = @id_material, id_stock_type = @id_stock_type, id_operation = "
+            u"@id_operation, tool_type = @tool_type, surface_finish = @surface_finish, D = @D, Fr = @Fr, S = @S, depth "
+            u"= @depth, r = @r, tool_engagement_ratio = @tool_engagement_ratio, Comments = @Comments WHERE id = @id;",
+            true);
+    write.BindInt("@id", cost.id);
+  }
+  write.BindInt("@id_material", cost.material_id);
+  write.BindInt("@id_stock_type", cost.stock_type_id);
+  write.BindInt("@id_operation", cost.machine_id);
+  write.BindInt("@tool_type", cost.tool_type);
+  write.BindInt("@surface_finish", cost.surface_finish);
+  write.BindDouble("@D", cost.D);
+  write.BindDouble("@Fr", cost.Fr);
+  write.BindDouble("@S", cost.S);
+  write.BindDouble("@depth", cost.depth);
+  write.BindDouble("@r", cost.r);
+  write.BindDouble("@tool_engagement_ratio", cost.tool_engagement_ratio);
+  write.BindText("@Comments", cost.GetComments());
+  StepWrite(write);
+  if (insert) cost.id = LastInsertId();
+}
+
+void MachiningTemplate::DeleteMillOperationCost(int32_t id) {
+  MvcSQLite::Statement remove;
+  Prepare(remove, u"DELETE FROM MillOperationCost WHERE id = @id;", true);
+  remove.BindInt("@id", id);
+  StepWrite(remove);
+}
+
+void MachiningTemplate::SetDrillOperationCost(mvmDrillMachineCostInfo& cost) {
+  const bool insert = cost.id == 0;
+  MvcSQLite::Statement write;
+  if (insert) {
+    Prepare(write,
+            u"INSERT INTO DrillOperationCost VALUES ( @id, @id_material, @id_stock_type, @id_operation, @tool_type, @D, "
+            u"@Fr, @S, @Comments );",
+            true);
+    write.BindNull("@id");
+  } else {
+    Prepare(write,
+            u"UPDATE DrillOperationCost SET id_material = @id_material, id_stock_type = @id_stock_type, id_operation = "
+            u"@id_operation, tool_type = @tool_type, D = @D, Fr = @Fr, S = @S, Comments = @Comments WHERE id = @id;",
+            true);
+    write.BindInt("@id", cost.id);
+  }
+  write.BindInt("@id_material", cost.material_id);
+  write.BindInt("@id_stock_type", cost.stock_type_id);
+  write.BindInt("@id_operation", cost.machine_id);
+  write.BindInt("@tool_type", cost.tool_type);
+  write.BindDouble("@D", cost.D);
+  write.BindDouble("@Fr", cost.Fr);
+  write.BindDouble("@S", cost.S);
+  write.BindText("@Comments", cost.GetComments());
+  StepWrite(write);
+  if (insert) cost.id = LastInsertId();
+}
+
+void MachiningTemplate::DeleteDrillOperationCost(int32_t id) {
+  MvcSQLite::Statement remove;
+  Prepare(remove, u"DELETE FROM DrillOperationCost WHERE id = @id;", true);
+  remove.BindInt("@id", id);
+  StepWrite(remove);
+}
+
+void MachiningTemplate::SetTurnOperationCost(mvmTurnMachineCostInfo& cost) {
+  const bool insert = cost.id == 0;
+  MvcSQLite::Statement write;
+  if (insert) {
+    Prepare(write,
+            u"INSERT INTO TurnOperationCost VALUES ( @id, @id_material, @id_stock_type, @id_operation, @tool_type, "
+            u"@surface_finish, @H, @Fr, @S, @depth, @r, @Comments );",
+            true);
+    write.BindNull("@id");
+  } else {
+    Prepare(write,
+            u"UPDATE TurnOperationCost SET id_material = @id_material, id_stock_type = @id_stock_type, id_operation = "
+            u"@id_operation, tool_type = @tool_type, surface_finish = @surface_finish, H = @H, Fr = @Fr, S = @S, depth "
+            u"= @depth, r = @r, Comments = @Comments WHERE id = @id;",
+            true);
+    write.BindInt("@id", cost.id);
+  }
+  write.BindInt("@id_material", cost.material_id);
+  write.BindInt("@id_stock_type", cost.stock_type_id);
+  write.BindInt("@id_operation", cost.machine_id);
+  write.BindInt("@tool_type", cost.tool_type);
+  write.BindInt("@surface_finish", cost.surface_finish);
+  write.BindDouble("@H", cost.H);
+  write.BindDouble("@Fr", cost.Fr);
+  write.BindDouble("@S", cost.S);
+  write.BindDouble("@depth", cost.depth);
+  write.BindDouble("@r", cost.r);
+  write.BindText("@Comments", cost.GetComments());
+  StepWrite(write);
+  if (insert) cost.id = LastInsertId();
+}
+
+void MachiningTemplate::DeleteTurnOperationCost(int32_t id) {
+  MvcSQLite::Statement remove;
+  Prepare(remove, u"DELETE FROM TurnOperationCost WHERE id = @id;", true);
+  remove.BindInt("@id", id);
+  StepWrite(remove);
+}
+
+// --- the editor's cost tables ---
+
+mvmReader<mvmMillMachineCostInfo> MachiningTemplate::GetMillOperationCostTable(int32_t classId, int32_t materialId,
+                                                                               int32_t machineId, int32_t toolType,
+                                                                               int32_t surfaceFinish) {
+  CString sql = kMillListText;
+  AddFilter(sql, u" AND General.id = %I32i ", classId);
+  AddFilter(sql, u" AND Material.id = %I32i ", materialId);
+  AddFilter(sql, u" AND Machine.id = %I32i ", machineId);
+  AddFilter(sql, u" AND MillOperationCost.Tool_Type = %I32i ", toolType);
+  AddFilter(sql, u" AND MillOperationCost.Surface_Finish = %I32i ", surfaceFinish);
+  sql += u" ;";
+  return std::make_unique<MillCostReader>(m_frame.Working(), sql.GetString());
+}
+
+mvmReader<mvmDrillMachineCostInfo> MachiningTemplate::GetDrillOperationCostTable(int32_t classId, int32_t materialId,
+                                                                                 int32_t machineId, int32_t toolType) {
+  CString sql = DrillListText(u" ");
+  AddFilter(sql, u"AND General.id=%I32i ", classId);
+  AddFilter(sql, u"AND Material.id=%I32i ", materialId);
+  AddFilter(sql, u"AND DrillOperationCost.tool_type=%I32i ", toolType);
+  AddFilter(sql, u"AND Machine.id=%I32i ", machineId);
+  sql += u"ORDER BY General.name, Material.name;";
+  sql += u" ;";
+  return std::make_unique<DrillCostReader>(m_frame.Working(), sql.GetString());
+}
+
+mvmReader<mvmTurnMachineCostInfo> MachiningTemplate::GetTurnOperationCostTable(int32_t classId, int32_t materialId,
+                                                                               int32_t machineId, int32_t toolType,
+                                                                               int32_t surfaceFinish) {
+  CString sql = TurnListText(true);
+  AddFilter(sql, u" AND General.id = %I32i ", classId);
+  AddFilter(sql, u" AND Material.id = %I32i ", materialId);
+  AddFilter(sql, u" AND Machine.id = %I32i ", machineId);
+  AddFilter(sql, u" AND TurnOperationCost.Tool_Type = %I32i ", toolType);
+  AddFilter(sql, u" AND TurnOperationCost.Surface_Finish = %I32i ", surfaceFinish);
+  sql += u" ;";
+  return std::make_unique<TurnCostReader>(m_frame.Working(), sql.GetString());
+}
+
+// --- one row by id ---
+
+std::unique_ptr<mvmMillMachineCostInfo> MachiningTemplate::GetMillCostByIdAndMaterial(int32_t costId,
+                                                                                      int32_t materialId) {
+  CString sql = kMillMaterialText;
+  sql += MvcSQLite::FormatStatement(u" AND MillOperationCost.id = %I32i ", costId);
+  sql += MvcSQLite::FormatStatement(u" AND MillOperationCost.id_material = %I32i ", materialId);
+  sql += u" ;";
+  return FirstRowOrNone<MillCostReader>(m_frame.Working(), sql);
+}
+
+std::unique_ptr<mvmMillMachineCostInfo> MachiningTemplate::GetMillCostById(int32_t costId) {
+  CString sql = kMillListText;
+  sql += MvcSQLite::FormatStatement(u" AND MillOperationCost.id = %I32i ", costId);
+  sql += u" ;";
+  return FirstRow<MillCostReader>(m_frame.Working(), sql);
+}
+
+std::unique_ptr<mvmDrillMachineCostInfo> MachiningTemplate::GetDrillCostByIdAndMaterial(int32_t costId,
+                                                                                        int32_t materialId) {
+  CString sql = kDrillMaterialText;
+  sql += MvcSQLite::FormatStatement(u" AND DrillOperationCost.id=%I32i ", costId);
+  sql += MvcSQLite::FormatStatement(u" AND DrillOperationCost.id_material = %I32i ", materialId);
+  sql += u" ;";
+  return FirstRowOrNone<DrillCostReader>(m_frame.Working(), sql);
+}
+
+std::unique_ptr<mvmDrillMachineCostInfo> MachiningTemplate::GetDrillCostById(int32_t costId) {
+  CString sql = DrillListText(u"");
+  sql += MvcSQLite::FormatStatement(u" AND DrillOperationCost.id=%I32i ", costId);
+  sql += u" ;";
+  return FirstRow<DrillCostReader>(m_frame.Working(), sql);
+}
+
+std::unique_ptr<mvmTurnMachineCostInfo> MachiningTemplate::GetTurnCostByIdAndMaterial(int32_t costId,
+                                                                                      int32_t materialId) {
+  CString sql = TurnListText(false);
+  sql += MvcSQLite::FormatStatement(u" AND TurnOperationCost.id=%I32i ", costId);
+  sql += MvcSQLite::FormatStatement(u" AND TurnOperationCost.id_material = %I32i ", materialId);
+  sql += u" ;";
+  return FirstRow<TurnCostReader>(m_frame.Working(), sql);
+}
+
+std::unique_ptr<mvmTurnMachineCostInfo> MachiningTemplate::GetTurnCostById(int32_t costId) {
+  CString sql = TurnListText(true);
+  sql += MvcSQLite::FormatStatement(u" AND TurnOperationCost.id=%I32i ", costId);
+  sql += u" ;";
+  return FirstRow<TurnCostReader>(m_frame.Working(), sql);
+}
+
+// --- tests ---
+
+bool MachiningTemplate::MillOperationCostRowExists(int32_t classId, int32_t materialId, int32_t machineId,
+                                                   int32_t toolType, int32_t surfaceFinish, double D, double Fr,
+                                                   double S, double depth, double toolEngagementRatio) {
+  return RowExists(m_frame.Working(), kMillTest, kMillTolerances1, classId, materialId, machineId, toolType,
+                   surfaceFinish, {{"@D", D}, {"@Fr", Fr}, {"@S", S}, {"@d", depth}, {"@toolER", toolEngagementRatio}});
+}
+
+bool MachiningTemplate::MillOperationCostRowExists2(int32_t classId, int32_t materialId, int32_t machineId,
+                                                    int32_t toolType, int32_t surfaceFinish, double D, double Fr,
+                                                    double S, double depth, double r, double toolEngagementRatio) {
+  return RowExists(m_frame.Working(), kMillTest, kMillTolerances2, classId, materialId, machineId, toolType,
+                   surfaceFinish,
+                   {{"@D", D}, {"@Fr", Fr}, {"@S", S}, {"@d", depth}, {"@r", r}, {"@toolER", toolEngagementRatio}});
+}
+
+bool MachiningTemplate::DrillOperationCostRowExists(int32_t classId, int32_t materialId, int32_t machineId,
+                                                    int32_t toolType, double D, double Fr, double S) {
+  return RowExists(m_frame.Working(), kDrillTest, kDrillTolerances, classId, materialId, machineId, toolType, 0,
+                   {{"@D", D}, {"@Fr", Fr}, {"@S", S}});
+}
+
+bool MachiningTemplate::TurnOperationCostRowExists(int32_t classId, int32_t materialId, int32_t machineId,
+                                                   int32_t toolType, int32_t surfaceFinish, double H, double Fr,
+                                                   double S, double depth, double r) {
+  return RowExists(m_frame.Working(), kTurnTest, kTurnTolerances2, classId, materialId, machineId, toolType,
+                   surfaceFinish, {{"@Fr", Fr}, {"@S", S}, {"@d", depth}, {"@r", r}, {"@H", H}});
+}
+
+bool MachiningTemplate::TurnOperationCostRowExists2(int32_t classId, int32_t materialId, int32_t machineId,
+                                                    int32_t toolType, int32_t surfaceFinish, double Fr, double S,
+                                                    double depth, double r) {
+  return RowExists(m_frame.Working(), kTurnTest, kTurnTolerances1, classId, materialId, machineId, toolType,
+                   surfaceFinish, {{"@Fr", Fr}, {"@S", S}, {"@d", depth}, {"@r", r}});
+}
+
+bool MachiningTemplate::TurnOperationCostRowExists3(int32_t classId, int32_t materialId, int32_t machineId,
+                                                    int32_t toolType, int32_t surfaceFinish, double H, double Fr,
+                                                    double S) {
+  return RowExists(m_frame.Working(), kTurnTest, kTurnTolerances3, classId, materialId, machineId, toolType,
+                   surfaceFinish, {{"@Fr", Fr}, {"@S", S}, {"@H", H}});
+}
+
+bool MachiningTemplate::TurnOperationCostRowExists4(int32_t classId, int32_t materialId, int32_t machineId,
+                                                    int32_t toolType, int32_t surfaceFinish, double H, double Fr,
+                                                    double S, double r) {
+  return RowExists(m_frame.Working(), kTurnTest, kTurnTolerances4, classId, materialId, machineId, toolType,
+                   surfaceFinish, {{"@Fr", Fr}, {"@S", S}, {"@r", r}, {"@H", H}});
+}
+
+bool MachiningTemplate::MaterialHasMillOperationCosts(int32_t materialId) {
+  return MaterialHasCosts(
+      m_frame.Working(),
+      u"SELECT EXISTS(SELECT 1 FROM MillOperationCost WHERE MillOperationCost.id_material = @id_material);", materialId);
+}
+
+bool MachiningTemplate::MaterialHasDrillOperationCosts(int32_t materialId) {
+  return MaterialHasCosts(
+      m_frame.Working(),
+      u"SELECT EXISTS(SELECT 1 FROM DrillOperationCost WHERE DrillOperationCost.id_material = @id_material);",
+      materialId);
+}
+
+bool MachiningTemplate::MaterialHasTurnOperationCosts(int32_t materialId) {
+  return MaterialHasCosts(
+      m_frame.Working(),
+      u"SELECT EXISTS(SELECT 1 FROM TurnOperationCost WHERE TurnOperationCost.id_material = @id_material);",
+      materialId);
+}
 
 }  // namespace Weldment

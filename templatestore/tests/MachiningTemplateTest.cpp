@@ -137,9 +137,7 @@ TEST(MachiningTemplate, TemplatePathIsCleanedOfInvalidFileNameCharacters) {
 TEST(MachiningTemplate, OperationsOfTheNextIssueReportThatTheyAreNotBuilt) {
   MachiningTemplate tmpl(nullptr);
   MachiningTemplateInterface& t = tmpl;
-  EXPECT_THROW(t.GetMachines(), TemplateErrorException);
-  mvmMachineInfo machine;
-  EXPECT_THROW(t.SetMachine(machine), TemplateErrorException);
+  EXPECT_THROW(t.GetStockMaterialOfType(1, 1, 4), TemplateErrorException);
 }
 
 // --- materials ---
