@@ -56,8 +56,8 @@ class Engine {
   static Engine& Get() {
     static Engine* engine = [] {
       auto* e = new Engine();
-      // Fontconfig keeps caches that only FcFini frees; release everything at exit so that leak checks
-      // see a clean process.
+      // Our own layouts, context and font map go at exit. Cairo's and fontconfig's static caches stay:
+      // their debug resets abort when anything else (a window not destroyed by a test) still holds a font.
       std::atexit([] { Shutdown(); });
       return e;
     }();
@@ -76,8 +76,6 @@ class Engine {
     g_object_unref(e->fontMap_);
     e->context_ = nullptr;
     e->fontMap_ = nullptr;
-    cairo_debug_reset_static_data();
-    FcFini();
   }
 
   std::mutex mutex;
