@@ -330,6 +330,14 @@ class MRV_EXPORT_CLASS MachiningTemplateInterface : public TemplateInterface {
                                                                           double lowestD, double highestD) = 0;
   virtual std::unique_ptr<mvmDrillMachineCostInfo> FindDrillCostBelowDiameter(int32_t materialId, int32_t toolType,
                                                                               double D, bool smallest) = 0;
+  // Per machine of the list, the turn row with the smallest H above the given H (the next larger row), or
+  // with the largest H above 0; the first machine with a row decides.
+  virtual std::unique_ptr<mvmTurnMachineCostInfo> FindTurnCostNextDepth(int32_t materialId, int32_t toolType,
+                                                                        int32_t surfaceFinish, double H,
+                                                                        mvmMachineList machines) = 0;
+  virtual std::unique_ptr<mvmTurnMachineCostInfo> FindTurnCostLargestDepthAbove(int32_t materialId, int32_t toolType,
+                                                                                int32_t surfaceFinish, double H,
+                                                                                mvmMachineList machines) = 0;
   virtual std::unique_ptr<mvmMillMachineCostInfo> GetMillCostByIdAndMaterial(int32_t costId, int32_t materialId) = 0;
   virtual std::unique_ptr<mvmMillMachineCostInfo> GetMillCostById(int32_t costId) = 0;
   virtual std::unique_ptr<mvmDrillMachineCostInfo> GetDrillCostByIdAndMaterial(int32_t costId, int32_t materialId) = 0;

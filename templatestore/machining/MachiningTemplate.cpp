@@ -16,6 +16,16 @@ namespace Weldment {
 
 namespace {
 
+// The cost-row searches of the costing seek through these indexes (script 146); files written by other
+// programs lack them until this program upgrades them.
+void CreateCostIndexes(sqlite3* working) {
+  CString script;
+  if (!MvcSQLite::LoadScriptResource(&MvcSQLite::StoreScripts(), u"TXT", 146, script) ||
+      MvcSQLite::RunScript(working, script.GetString(), script.GetLength()) != SQLITE_OK) {
+    throw TemplateErrorException("cannot index the cost tables of a machining template");
+  }
+}
+
 void InsertMachiningHeader(sqlite3* working) {
   MvcSQLite::Statement insert;
   if (insert.Prepare(working,
@@ -49,6 +59,7 @@ void InsertMachiningHeader(sqlite3* working) {
   insert.BindInt("@endcut_default_machine_id", 1);
   insert.BindInt("@show_detailed_costing_data", 1);
   insert.Step();
+  CreateCostIndexes(working);
 }
 
 }  // namespace
@@ -74,7 +85,15 @@ const TemplateKindInfo& MachiningTemplate::Kind() {
 }
 
 MachiningTemplate::MachiningTemplate(TemplateManagerInterface* manager, const CString& path, int32_t openMode)
-    : m_frame(Kind(), manager, path, openMode) {}
+    : m_frame(Kind(), manager, path, openMode) {
+  // An upgraded working copy gets the indexes into its base, below every undo point.
+  const TemplateDatabase& db = m_frame.Database();
+  if (db.workingDb != db.fileDb && m_frame.IsValidDocType() &&
+      TemplateDatabase::ReadFileVersion(db.fileDb, path) < Kind().latestVersion) {
+    CreateCostIndexes(db.workingDb);
+    MvcSQLite::RunScript(db.workingDb, u"COMMIT; SAVEPOINT x0;");
+  }
+}
 
 MachiningTemplate::MachiningTemplate(TemplateManagerInterface* manager) : m_frame(Kind(), manager) {}
 

@@ -208,6 +208,8 @@ class MachiningTemplate : public MachiningTemplateInterface {
   std::unique_ptr<mvmMillMachineCostInfo> FindMillCostAdjacentDiameter(int32_t materialId, int32_t toolType, int32_t surfaceFinish, double D, bool below, bool above) override;
   mvmReader<mvmDrillMachineCostInfo> GetDrillCostsInDiameterRange(int32_t materialId, int32_t toolType, double lowestD, double highestD) override;
   std::unique_ptr<mvmDrillMachineCostInfo> FindDrillCostBelowDiameter(int32_t materialId, int32_t toolType, double D, bool smallest) override;
+  std::unique_ptr<mvmTurnMachineCostInfo> FindTurnCostNextDepth(int32_t materialId, int32_t toolType, int32_t surfaceFinish, double H, mvmMachineList machines) override;
+  std::unique_ptr<mvmTurnMachineCostInfo> FindTurnCostLargestDepthAbove(int32_t materialId, int32_t toolType, int32_t surfaceFinish, double H, mvmMachineList machines) override;
   std::unique_ptr<mvmMillMachineCostInfo> GetMillCostByIdAndMaterial(int32_t costId, int32_t materialId) override;
   std::unique_ptr<mvmMillMachineCostInfo> GetMillCostById(int32_t costId) override;
   std::unique_ptr<mvmDrillMachineCostInfo> GetDrillCostByIdAndMaterial(int32_t costId, int32_t materialId) override;
@@ -345,6 +347,10 @@ class MachiningTemplate : public MachiningTemplateInterface {
   int32_t FindLibraryMaterial(const mvmMaterialFullInfo& material);
   int32_t ImportLibraryMaterial(const mvmMaterialFullInfo& material);
   [[noreturn]] void NotBuilt(const char* operation) const;
+  // The casting (kind 5) and plastic (kind 4) branches of GetStockMaterialOfType: the moulded row of a
+  // library material priced as a stock choice; none for id 0 or without a row.
+  std::unique_ptr<mvmStockMaterialInfo> GetCastingStockMaterial(int32_t specificId);
+  std::unique_ptr<mvmStockMaterialInfo> GetPlasticStockMaterial(int32_t specificId);
 
   TemplateFrame m_frame;
 };

@@ -274,11 +274,11 @@ TEST_F(MachiningTemplateUpgrade, Version0KeepsItsStockCostsAndOperations) {
   EXPECT_EQ(Text(db, "SELECT group_concat(name || ':' || operation_type, ',') FROM (SELECT * FROM Machine ORDER BY "
                      "id);"),
             "Bench drill:1,Haas:3,Router:2,Fanuc:2");
-  EXPECT_EQ(Text(db, "SELECT group_concat(C.id || ':' || M.name) FROM DrillOperationCost AS C JOIN Machine AS M ON "
-                     "M.id = C.id_operation ORDER BY C.id;"),
+  EXPECT_EQ(Text(db, "SELECT group_concat(row) FROM (SELECT C.id || ':' || M.name AS row FROM DrillOperationCost AS C "
+                     "JOIN Machine AS M ON M.id = C.id_operation ORDER BY C.id);"),
             "1:Haas,2:Bench drill");
-  EXPECT_EQ(Text(db, "SELECT group_concat(C.id || ':' || M.name || ':' || C.tool_engagement_ratio) FROM "
-                     "MillOperationCost AS C JOIN Machine AS M ON M.id = C.id_operation ORDER BY C.id;"),
+  EXPECT_EQ(Text(db, "SELECT group_concat(row) FROM (SELECT C.id || ':' || M.name || ':' || C.tool_engagement_ratio "
+                     "AS row FROM MillOperationCost AS C JOIN Machine AS M ON M.id = C.id_operation ORDER BY C.id);"),
             "1:Router:100.0,2:Haas:100.0,3:Fanuc:100.0");
   // The drill cost of a material without a block has nowhere to go.
   EXPECT_EQ(Int(db, "SELECT count(*) FROM DrillOperationCost WHERE id = 3;"), 0);

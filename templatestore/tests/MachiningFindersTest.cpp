@@ -1,0 +1,352 @@
+// The searches that choose a feature's mill, drill or turn cost row, and the indexes they seek through.
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "MachiningTestSupport.h"
+#include "StoreTestSupport.h"
+#include "TemplateDatabase.h"
+#include "TemplateErrorException.h"
+#include "machining/MachiningTemplate.h"
+
+#include <sqlite3.h>
+
+namespace Weldment {
+namespace {
+
+using machiningtest::Int;
+
+using SqlArg = std::variant<int, double, std::string>;
+
+// Seeds one row with a bound INSERT on the template's working connection; the new row id.
+int Insert(sqlite3* db, const char* sql, std::initializer_list<SqlArg> values) {
+  sqlite3_stmt* statement = nullptr;
+  if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) != SQLITE_OK) throw std::runtime_error(sqlite3_errmsg(db));
+  int index = 1;
+  for (const SqlArg& value : values) {
+    if (const int* i = std::get_if<int>(&value)) sqlite3_bind_int(statement, index, *i);
+    if (const double* d = std::get_if<double>(&value)) sqlite3_bind_double(statement, index, *d);
+    if (const std::string* s = std::get_if<std::string>(&value)) {
+      sqlite3_bind_text(statement, index, s->c_str(), -1, SQLITE_TRANSIENT);
+    }
+    ++index;
+  }
+  const int rc = sqlite3_step(statement);
+  sqlite3_finalize(statement);
+  if (rc != SQLITE_DONE) throw std::runtime_error(sqlite3_errmsg(db));
+  return static_cast<int>(sqlite3_last_insert_rowid(db));
+}
+
+// Materials 1 and 2 (class "Steel"), 3 (class "Alu"); machines 3, 5 and 7 doing all three kinds of work.
+void SeedMaterialsAndMachines(sqlite3* db) {
+  Insert(db, "INSERT INTO MaterialDb VALUES ( 1, 'Lib' );", {});
+  Insert(db, "INSERT INTO General VALUES ( ?, ?, 1 );", {1, std::string("Steel")});
+  Insert(db, "INSERT INTO General VALUES ( ?, ?, 1 );", {2, std::string("Alu")});
+  Insert(db, "INSERT INTO Specific VALUES ( ?, ?, ?, 11, 7.85 );", {1, 1, std::string("S1020")});
+  Insert(db, "INSERT INTO Specific VALUES ( ?, ?, ?, 12, 2.7 );", {2, 2, std::string("Al6061")});
+  Insert(db, "INSERT INTO Material VALUES ( ?, ?, ? );", {1, 1, std::string("M1")});
+  Insert(db, "INSERT INTO Material VALUES ( ?, ?, ? );", {2, 1, std::string("M2")});
+  Insert(db, "INSERT INTO Material VALUES ( ?, ?, ? );", {3, 2, std::string("A1")});
+  for (int id : {3, 5, 7}) {
+    Insert(db, "INSERT INTO Machine VALUES ( ?, 7, ?, 60.0, 25.0, 9000.0, 10.0, 1.0, 2 );",
+           {id, "Machine " + std::to_string(id)});
+  }
+}
+
+// Cost rows of block (stock type 1) and cylinder (stock type 3) stock; the triggers add the stock.
+int Mill(sqlite3* db, int machine, int tool, int finish, double D, int material = 1) {
+  return Insert(db,
+                "INSERT INTO MillOperationCost VALUES ( NULL, ?, 1, ?, ?, ?, ?, 0.2, 700.0, 2.0, 0.5, 80.0, 'note' );",
+                {material, machine, tool, finish, D});
+}
+int Drill(sqlite3* db, int machine, int tool, double D, int material = 1) {
+  return Insert(db, "INSERT INTO DrillOperationCost VALUES ( NULL, ?, 1, ?, ?, ?, 0.1, 900.0, 'note' );",
+                {material, machine, tool, D});
+}
+int Turn(sqlite3* db, int machine, int tool, int finish, double H, int material = 1) {
+  return Insert(db, "INSERT INTO TurnOperationCost VALUES ( NULL, ?, 3, ?, ?, ?, ?, 0.3, 500.0, 1.5, 0.4, 'note' );",
+                {material, machine, tool, finish, H});
+}
+
+// What a search found: the row's D or H and its machine.
+struct Found {
+  double size;
+  int machine;
+};
+
+template <class T>
+std::optional<Found> Sized(const std::unique_ptr<T>& r) {
+  return r ? std::optional<Found>(Found{r->D, r->machine_id}) : std::nullopt;
+}
+std::optional<Found> TurnFound(const std::unique_ptr<mvmTurnMachineCostInfo>& r) {
+  return r ? std::optional<Found>(Found{r->H, r->machine_id}) : std::nullopt;
+}
+
+class MachiningFinders : public ::testing::Test {
+ protected:
+  MachiningFinders() { SeedMaterialsAndMachines(db); }
+  MachiningTemplate tmpl{nullptr};
+  MachiningTemplateInterface& t = tmpl;
+  sqlite3* db = tmpl.Frame().Working();
+};
+
+TEST_F(MachiningFinders, ChooseTheRowOfAFeature) {
+  using Seed = std::function<void(sqlite3*)>;
+  using Search = std::function<std::optional<Found>(MachiningTemplateInterface&)>;
+  struct Case {
+    const char* what;
+    Seed seed;
+    Search search;
+    std::optional<double> size;  // none: no row
+    int machine;
+  };
+  const Seed millRough = [](sqlite3* d) {
+    for (double D : {8.5, 9.5, 10.0}) Mill(d, 3, 1, 1, D);
+  };
+  const Seed millShort = [](sqlite3* d) {
+    for (double D : {8.5, 9.0}) Mill(d, 3, 1, 1, D);
+    for (double D : {8.5, 9.0}) Mill(d, 3, 1, 2, D);
+  };
+  const Seed mill6812 = [](sqlite3* d) {
+    for (double D : {6.0, 8.0, 12.0}) Mill(d, 3, 1, 1, D);
+  };
+  const Seed twoMachines = [](sqlite3* d) {
+    Mill(d, 7, 2, 1, 10.0);  // machine 7 only has another tool type
+    Mill(d, 3, 1, 1, 9.8);
+    Mill(d, 3, 1, 1, 10.0, 2);  // another material
+    Mill(d, 7, 3, 1, 8.0, 2);
+    Mill(d, 3, 3, 1, 40.0);
+    Mill(d, 3, 3, 1, 20.0);
+  };
+  const Seed drills = [](sqlite3* d) {
+    for (double D : {3.0, 5.0, 9.5, 10.0}) Drill(d, 3, 1, D);
+    Drill(d, 5, 1, 9.8);
+    Drill(d, 7, 2, 6.0);
+  };
+  const Seed turns = [](sqlite3* d) {
+    Turn(d, 7, 1, 1, 1.0);
+    for (double H : {2.0, 5.0, 8.0}) Turn(d, 3, 1, 1, H);
+    Turn(d, 5, 1, 2, 4.0);
+  };
+  const std::vector<Case> cases = {
+      // Milling, by machine list.
+      {"range: the largest D up to D", millRough,
+       [](auto& t) { return Sized(t.FindMillCostInDiameterRange(1, 1, 1, 10.0, {3}, false)); }, 10.0, 3},
+      {"range: 9.0 is not above nine tenths of 10", millShort,
+       [](auto& t) { return Sized(t.FindMillCostInDiameterRange(1, 1, 1, 10.0, {3}, false)); }, std::nullopt, 0},
+      {"range: without the lower bound", millShort,
+       [](auto& t) { return Sized(t.FindMillCostInDiameterRange(1, 1, 1, 10.0, {3}, true)); }, 9.0, 3},
+      {"range: finish 2 has no lower bound", millShort,
+       [](auto& t) { return Sized(t.FindMillCostInDiameterRange(1, 1, 2, 10.0, {3}, false)); }, 9.0, 3},
+      {"range: D 0 takes the smallest D", millRough,
+       [](auto& t) { return Sized(t.FindMillCostInDiameterRange(1, 1, 1, 0.0, {3}, false)); }, 8.5, 3},
+      {"range: machine list [7, 3] picks 3", twoMachines,
+       [](auto& t) { return Sized(t.FindMillCostInDiameterRange(1, 1, 1, 10.0, {7, 3}, false)); }, 9.8, 3},
+      {"range: an empty machine list", twoMachines,
+       [](auto& t) { return Sized(t.FindMillCostInDiameterRange(1, 1, 1, 10.0, {}, false)); }, std::nullopt, 0},
+      {"range: tool type 3 takes the largest D", twoMachines,
+       [](auto& t) { return Sized(t.FindMillCostInDiameterRange(1, 3, 1, 12.0, {3}, false)); }, 40.0, 3},
+      {"range: tool type 3 tries the next machine", twoMachines,
+       [](auto& t) { return Sized(t.FindMillCostInDiameterRange(1, 3, 1, 12.0, {7, 3}, false)); }, 40.0, 3},
+      {"range: a negative D", millRough,
+       [](auto& t) { return Sized(t.FindMillCostInDiameterRange(1, 1, 1, -1.0, {3}, false)); }, std::nullopt, 0},
+      {"range: D is rounded to six decimals, stored D is not",
+       [](sqlite3* d) {
+         for (double D : {9.5, 10.0}) Mill(d, 3, 1, 2, D);
+       },
+       [](auto& t) { return Sized(t.FindMillCostInDiameterRange(1, 1, 2, 9.9999996, {3}, false)); }, 10.0, 3},
+      {"smallest: ignores D 0 and its D argument",
+       [](sqlite3* d) {
+         for (double D : {0.0, 4.0, 9.0}) Mill(d, 3, 1, 1, D);
+       },
+       [](auto& t) { return Sized(t.FindMillCostSmallestDiameter(1, 1, 1, 50.0, {7, 3})); }, 4.0, 3},
+      {"largest: a machine without rows is passed over", twoMachines,
+       [](auto& t) { return Sized(t.FindMillCostLargestDiameter(1, 3, 1, 0.0, {7, 3})); }, 40.0, 3},
+      {"largest: no machine has a row", twoMachines,
+       [](auto& t) { return Sized(t.FindMillCostLargestDiameter(1, 3, 1, 0.0, {7, 5})); }, std::nullopt, 0},
+      // Milling, whole material.
+      {"nearest", mill6812, [](auto& t) { return Sized(t.FindMillCostNearestDiameter(1, 1, 1, 7.4, true)); }, 8.0, 3},
+      {"farthest", mill6812, [](auto& t) { return Sized(t.FindMillCostNearestDiameter(1, 1, 1, 7.4, false)); }, 12.0,
+       3},
+      {"nearest, tool type 3 without rows", mill6812,
+       [](auto& t) { return Sized(t.FindMillCostNearestDiameter(1, 3, 1, 7.0, true)); }, std::nullopt, 0},
+      {"nearest, tool type 3", twoMachines,
+       [](auto& t) { return Sized(t.FindMillCostNearestDiameter(1, 3, 1, 7.0, true)); }, 40.0, 3},
+      {"nearest, surface finish 0", mill6812,
+       [](auto& t) { return Sized(t.FindMillCostNearestDiameter(1, 1, 0, 7.0, true)); }, std::nullopt, 0},
+      {"adjacent above 7", mill6812,
+       [](auto& t) { return Sized(t.FindMillCostAdjacentDiameter(1, 1, 1, 7.0, false, true)); }, 8.0, 3},
+      {"adjacent below 7", mill6812,
+       [](auto& t) { return Sized(t.FindMillCostAdjacentDiameter(1, 1, 1, 7.0, true, false)); }, 6.0, 3},
+      {"adjacent, tool type 3", twoMachines,
+       [](auto& t) { return Sized(t.FindMillCostAdjacentDiameter(1, 3, 1, 30.0, false, true)); }, std::nullopt, 0},
+      {"first row of the material", twoMachines, [](auto& t) { return Sized(t.FindMillCost(2, 1, 1)); }, 10.0, 3},
+      // Drilling.
+      {"drill range", drills, [](auto& t) { return Sized(t.FindDrillCostInDiameterRange(1, 1, 10.0, {7, 3})); },
+       10.0, 3},
+      {"drill range: first machine with a row", drills,
+       [](auto& t) { return Sized(t.FindDrillCostInDiameterRange(1, 1, 9.9, {5, 3})); }, 9.8, 5},
+      {"drill range: D 0 takes the smallest D", drills,
+       [](auto& t) { return Sized(t.FindDrillCostInDiameterRange(1, 1, 0.0, {3})); }, 3.0, 3},
+      {"drill second in range", drills,
+       [](auto& t) { return Sized(t.FindDrillCostSecondInDiameterRange(1, 1, 10.0, {3})); }, 9.5, 3},
+      {"drill second in range with one row in range", drills,
+       [](auto& t) { return Sized(t.FindDrillCostSecondInDiameterRange(1, 1, 9.6, {3})); }, std::nullopt, 0},
+      {"drill nearest", drills, [](auto& t) { return Sized(t.FindDrillCostNearestDiameter(1, 1, 4.2)); }, 5.0, 3},
+      {"drill above, smallest", drills, [](auto& t) { return Sized(t.FindDrillCostAboveDiameter(1, 1, 5.0, true)); },
+       9.5, 3},
+      {"drill above, largest", drills, [](auto& t) { return Sized(t.FindDrillCostAboveDiameter(1, 1, 5.0, false)); },
+       10.0, 3},
+      {"drill above: the given D is rounded to six decimals",
+       [](sqlite3* d) { Drill(d, 3, 1, 10.0000001); },
+       [](auto& t) { return Sized(t.FindDrillCostAboveDiameter(1, 1, 10.0000004, true)); }, 10.0000001, 3},
+      {"drill below, largest", drills, [](auto& t) { return Sized(t.FindDrillCostBelowDiameter(1, 1, 9.9, false)); },
+       9.8, 5},
+      {"drill below, smallest", drills, [](auto& t) { return Sized(t.FindDrillCostBelowDiameter(1, 1, 9.5, true)); },
+       3.0, 3},
+      {"drill largest", drills, [](auto& t) { return Sized(t.FindDrillCostLargestDiameter(1, 1, 0.0, {3, 5})); }, 10.0,
+       3},
+      {"drill, tool type 0", drills, [](auto& t) { return Sized(t.FindDrillCostNearestDiameter(1, 0, 4.0)); },
+       std::nullopt, 0},
+      // Turning.
+      {"turn: machine list [5, 3]", turns, [](auto& t) { return TurnFound(t.FindTurnCost(1, 1, 1, 0.0, {5, 3})); },
+       2.0, 3},
+      {"turn largest H", turns, [](auto& t) { return TurnFound(t.FindTurnCostLargestH(1, 1, 1, 0.0, {3, 7})); }, 8.0,
+       3},
+      {"turn smallest H", turns, [](auto& t) { return TurnFound(t.FindTurnCostSmallestH(1, 1, 1, 0.0, {3})); }, 2.0,
+       3},
+      {"turn largest depth above: first machine with a row", turns,
+       [](auto& t) { return TurnFound(t.FindTurnCostLargestDepthAbove(1, 1, 1, 4.0, {7, 3})); }, 1.0, 7},
+      {"turn next depth above H", turns,
+       [](auto& t) { return TurnFound(t.FindTurnCostNextDepth(1, 1, 1, 4.0, {7, 3})); }, 5.0, 3},
+      {"turn next depth: nothing above", turns,
+       [](auto& t) { return TurnFound(t.FindTurnCostNextDepth(1, 1, 1, 8.0, {7, 3})); }, std::nullopt, 0},
+      {"turn adjacent above", turns,
+       [](auto& t) { return TurnFound(t.FindTurnCostAdjacentH(1, 1, 1, 2.0, false, true)); }, 5.0, 3},
+      {"turn adjacent below", turns,
+       [](auto& t) { return TurnFound(t.FindTurnCostAdjacentH(1, 1, 1, 2.0, true, false)); }, 1.0, 7},
+      {"turn of material, surface finish 2", turns,
+       [](auto& t) { return TurnFound(t.FindTurnCostOfMaterial(1, 1, 2, 0.0)); }, 4.0, 5},
+      {"turn of another material", turns, [](auto& t) { return TurnFound(t.FindTurnCostOfMaterial(2, 1, 1, 0.0)); },
+       std::nullopt, 0},
+  };
+  for (const Case& c : cases) {
+    MachiningTemplate fresh(nullptr);
+    SeedMaterialsAndMachines(fresh.Frame().Working());
+    c.seed(fresh.Frame().Working());
+    const std::optional<Found> found = c.search(fresh);
+    ASSERT_EQ(found.has_value(), c.size.has_value()) << c.what;
+    if (found) {
+      EXPECT_DOUBLE_EQ(found->size, *c.size) << c.what;
+      EXPECT_EQ(found->machine, c.machine) << c.what;
+    }
+  }
+}
+
+TEST_F(MachiningFinders, RecordsCarryTheRowsValuesWithoutComments) {
+  const int millId = Mill(db, 7, 1, 2, 6.0, 2);
+  auto mill = t.FindMillCostNearestDiameter(2, 1, 2, 6.0, true);
+  ASSERT_TRUE(mill);
+  EXPECT_EQ(mill->id, millId);
+  EXPECT_EQ(mill->general_id, 1);
+  EXPECT_EQ(mill->material_id, 2);
+  EXPECT_EQ(mill->stock_type_id, 1);
+  EXPECT_EQ(mill->machine_id, 7);
+  EXPECT_EQ(mill->general_name, u"Steel");
+  EXPECT_EQ(mill->material_name, u"M2");
+  EXPECT_EQ(mill->machine_name, u"Machine 7");
+  EXPECT_EQ(mill->tool_type, 1);
+  EXPECT_EQ(mill->surface_finish, 2);
+  EXPECT_DOUBLE_EQ(mill->S, 700.0);
+  EXPECT_DOUBLE_EQ(mill->depth, 2.0);
+  EXPECT_DOUBLE_EQ(mill->r, 0.5);
+  EXPECT_DOUBLE_EQ(mill->tool_engagement_ratio, 80.0);
+  EXPECT_TRUE(mill->comments.IsEmpty());
+
+  Drill(db, 5, 2, 4.0, 3);
+  auto drill = t.FindDrillCostNearestDiameter(3, 2, 4.0);
+  ASSERT_TRUE(drill);
+  EXPECT_EQ(drill->machine_id, 5);
+  EXPECT_EQ(drill->stock_type_id, 1);
+  EXPECT_EQ(drill->general_name, u"Alu");
+  EXPECT_DOUBLE_EQ(drill->Fr, 0.1);
+  EXPECT_TRUE(drill->comments.IsEmpty());
+
+  Turn(db, 3, 2, 3, 7.5, 2);
+  auto turn = t.FindTurnCostOfMaterial(2, 2, 3, 0.0);
+  ASSERT_TRUE(turn);
+  EXPECT_EQ(turn->stock_type_id, 3);
+  EXPECT_EQ(turn->surface_finish, 3);
+  EXPECT_DOUBLE_EQ(turn->r, 0.4);
+  EXPECT_TRUE(turn->comments.IsEmpty());
+}
+
+TEST_F(MachiningFinders, RangeReaders) {
+  for (double D : {4.0, 5.0, 10.0, 15.0}) {
+    Mill(db, 3, 1, 1, D);
+    Drill(db, 3, 1, D);
+    Turn(db, 3, 1, 1, D);
+  }
+  auto count = [](auto reader) {
+    int n = 0;
+    while (reader && reader->GetNext()) ++n;
+    return n;
+  };
+  EXPECT_EQ(count(t.GetMillCostsInDiameterRange(1, 1, 1, 5.0, 10.0)), 2);
+  EXPECT_EQ(count(t.GetDrillCostsInDiameterRange(1, 1, 4.0, 10.0)), 3);
+  EXPECT_EQ(count(t.GetTurnCostsInRange(1, 1, 1, 10.0, 99.0)), 2);
+  // A tool type the milling range does not know gives a reader without rows, not none.
+  auto other = t.GetMillCostsInDiameterRange(1, 3, 1, 0.0, 99.0);
+  ASSERT_TRUE(other);
+  EXPECT_FALSE(other->GetNext());
+  EXPECT_FALSE(t.GetMillCostsInDiameterRange(1, 1, 1, -1.0, 10.0));
+  EXPECT_FALSE(t.GetDrillCostsInDiameterRange(0, 1, 1.0, 10.0));
+  EXPECT_FALSE(t.GetTurnCostsInRange(1, 0, 1, 1.0, 10.0));
+}
+
+TEST_F(MachiningFinders, AStatementThatDoesNotPrepare) {
+  Mill(db, 3, 1, 1, 10.0);
+  struct Guard {
+    Guard() { storetest::CurrentFaults().failPrepareOf = u"SELECT MillOperationCost.id"; }
+    ~Guard() { storetest::CurrentFaults().failPrepareOf.clear(); }
+  } guard;
+  EXPECT_THROW(t.FindMillCost(1, 1, 1), TemplateErrorException);
+  EXPECT_FALSE(t.FindMillCostInDiameterRange(1, 1, 1, 10.0, {3}, false));
+  EXPECT_FALSE(t.FindMillCostNearestDiameter(1, 1, 1, 10.0, true));
+  EXPECT_FALSE(t.GetMillCostsInDiameterRange(1, 1, 1, 0.0, 10.0));
+}
+
+// Every search seeks through an index of its cost table, never scanning it.
+TEST_F(MachiningFinders, IndexesOfNewAndUpgradedTemplates) {
+  auto indexes = [](sqlite3* d) {
+    return Int(d, "SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name LIKE '%OperationCostBy%';");
+  };
+  EXPECT_EQ(indexes(db), 6);
+
+  storetest::ScratchFolder folder;
+  const CString path = folder.File(u"old.mrvctm");
+  machiningtest::MakeFile(path, 3);
+  {
+    MachiningTemplate upgraded(nullptr, path, OpenEdit);
+    sqlite3* working = upgraded.Frame().Working();
+    EXPECT_EQ(indexes(working), 6);
+    // The indexes sit below the first undo point.
+    upgraded.DeleteCutOperationCost(12345);
+    upgraded.PushUndoPoint();
+    upgraded.Undo(nullptr);
+    EXPECT_EQ(indexes(working), 6);
+    upgraded.Save();
+  }
+  MachiningTemplate saved(nullptr, path, OpenRead);
+  EXPECT_EQ(indexes(saved.Frame().Working()), 6);
+}
+
+}  // namespace
+}  // namespace Weldment
