@@ -135,9 +135,6 @@ void MachiningTemplate::RunFormattedWrite(const CString& sql) {
   StepWrite(write);
 }
 
-void MachiningTemplate::NotBuilt(const char* operation) const {
-  throw TemplateErrorException(std::string("not built: ") + operation);
-}
 
 // --- the operations every template kind has ---
 

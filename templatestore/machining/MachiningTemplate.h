@@ -346,7 +346,6 @@ class MachiningTemplate : public MachiningTemplateInterface {
   // The library material (library, class, name, mv_id, density) through MaterialView; its Specific id.
   int32_t FindLibraryMaterial(const mvmMaterialFullInfo& material);
   int32_t ImportLibraryMaterial(const mvmMaterialFullInfo& material);
-  [[noreturn]] void NotBuilt(const char* operation) const;
   // The casting (kind 5) and plastic (kind 4) branches of GetStockMaterialOfType: the moulded row of a
   // library material priced as a stock choice; none for id 0 or without a row.
   std::unique_ptr<mvmStockMaterialInfo> GetCastingStockMaterial(int32_t specificId);

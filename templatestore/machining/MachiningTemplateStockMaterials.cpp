@@ -196,8 +196,10 @@ std::unique_ptr<mvmStockMaterialInfo> MachiningTemplate::GetStockMaterialOfType(
             u"WHERE Specific.id = @id_material AND StockType.stock_type = @stock_type; ");
   } else if (kind == 6) {
     return GetAdditiveStockMaterial(id);
-  } else if (kind == 4 || kind == 5) {
-    NotBuilt("GetStockMaterialOfType of moulded materials");
+  } else if (kind == 4) {
+    return GetPlasticStockMaterial(id);
+  } else if (kind == 5) {
+    return GetCastingStockMaterial(id);
   } else {
     return nullptr;
   }

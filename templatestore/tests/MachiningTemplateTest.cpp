@@ -134,12 +134,6 @@ TEST(MachiningTemplate, TemplatePathIsCleanedOfInvalidFileNameCharacters) {
   EXPECT_TRUE(opened.IsValidDocType());
 }
 
-TEST(MachiningTemplate, OperationsOfTheNextIssueReportThatTheyAreNotBuilt) {
-  MachiningTemplate tmpl(nullptr);
-  MachiningTemplateInterface& t = tmpl;
-  EXPECT_THROW(t.GetStockMaterialOfType(1, 1, 4), TemplateErrorException);
-}
-
 // --- materials ---
 
 TEST(MachiningTemplate, SetMaterialInsertsThenUpdatesAMachiningMaterial) {
