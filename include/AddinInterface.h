@@ -12,8 +12,10 @@
 #include "base/CString.h"
 #include "base/WinTypes.h"
 
+namespace Morvhost {
 struct IMorvApp;
 struct IModelDocument;
+}  // namespace Morvhost
 struct IUnknown;
 class ModelDocInterface;
 class TaskpaneInterface;
@@ -22,7 +24,7 @@ class CostingAppBridgeInterface;
 
 class MRV_EXPORT_CLASS AddinInterface {
  public:
-  using DocumentMap = std::map<IModelDocument*, ModelDocInterface*>;
+  using DocumentMap = std::map<Morvhost::IModelDocument*, ModelDocInterface*>;
 
   AddinInterface() = default;
   AddinInterface(const AddinInterface&) = delete;
@@ -30,12 +32,12 @@ class MRV_EXPORT_CLASS AddinInterface {
   virtual ~AddinInterface() = default;
 
   // Host objects come back with a reference the caller releases; null when not connected.
-  virtual IMorvApp* GetHostApp() = 0;
-  virtual IModelDocument* GetActiveDoc() = 0;
+  virtual Morvhost::IMorvApp* GetHostApp() = 0;
+  virtual Morvhost::IModelDocument* GetActiveDoc() = 0;
   virtual int16_t GetHostMajorVersion() = 0;
   virtual int16_t GetHostMinorVersion() = 0;
   virtual CString GetHostLanguage() = 0;
-  virtual ModelDocInterface* FindModelDoc(IModelDocument* hostDoc) = 0;
+  virtual ModelDocInterface* FindModelDoc(Morvhost::IModelDocument* hostDoc) = 0;
   virtual TaskpaneInterface* GetTaskpane() = 0;
   virtual PropertyPageInterface* CreatePropertyPage() = 0;
   virtual void DestroyPropertyPage() = 0;

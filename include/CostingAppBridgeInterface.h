@@ -47,7 +47,7 @@ class MRV_EXPORT_CLASS CostingAppBridgeInterface {
   virtual HMODULE GetEngineResourceModule() = 0;
   virtual HMODULE GetTreeViewResourceModule() = 0;
   virtual HMODULE GetTaskpaneResourceModule() = 0;
-  // direction: true from the stored name to the shown one, false back.
+  // direction false: a stored (English) name becomes the user's language's one; true: back again.
   virtual void TranslateName(CString& name, bool direction) = 0;
   virtual CString GetDataFolder() = 0;
   virtual int32_t ShowMessageBox(const CString& text, const CString& message, uint32_t buttons, int32_t icon,
@@ -66,3 +66,8 @@ class MRV_EXPORT_CLASS CostingAppBridgeInterface {
   virtual uint32_t GetHostColor3() = 0;
   virtual uint32_t GetHostColor1() = 0;
 };
+
+// The bridge library's exports. Callers keep the bridge in a shared pointer whose deleter is
+// mrvDestroyCostingAppBridge; null when the bridge could not be made.
+MRV_EXTERN_C CostingAppBridgeInterface* mrvCreateCostingAppBridge(AddinInterface* addin);
+MRV_EXTERN_C void mrvDestroyCostingAppBridge(CostingAppBridgeInterface* bridge);

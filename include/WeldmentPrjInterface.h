@@ -9,6 +9,8 @@
 #include "base/CString.h"
 
 class ModelDocInterface;
+class CostingAppBridgeInterface;
+class AddinInterface;
 
 class MRV_EXPORT_CLASS WeldmentPrjInterface {
  public:
@@ -22,3 +24,8 @@ class MRV_EXPORT_CLASS WeldmentPrjInterface {
   virtual bool ShouldQueueUpdates() = 0;
   virtual bool GetDocCostingState(ModelDocInterface* sink, bool flag) = 0;
 };
+
+// The engine's exports: the bridge makes the one engine of the process on the first showing of the pane
+// and frees it with the destroy function of the same library. Nothing throws across them.
+MRV_EXTERN_C WeldmentPrjInterface* mrvCreateWeldmentAddin(CostingAppBridgeInterface* bridge, AddinInterface* addin);
+MRV_EXTERN_C void mrvDestroyWeldmentAddin(WeldmentPrjInterface* project);

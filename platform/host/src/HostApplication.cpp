@@ -34,7 +34,10 @@ HostApplication::HostApplication()
     : HostObject(nullptr, std::string(), "Morvhost::Application"),
       m_events(static_cast<IMorvApp*>(this), DMorvhostEvents::kIID) {}
 
-HostApplication::~HostApplication() { CloseAll(); }
+HostApplication::~HostApplication() {
+  CloseAll();
+  VariantClear(&m_lastColorOption);
+}
 
 // ---- driving from C++ ----
 
@@ -319,6 +322,45 @@ HRESULT HostApplication::Refresh() {
 
 HRESULT HostApplication::Report(BSTR text) {
   m_usageReports.push_back(FromBstr(text));
+  return S_OK;
+}
+
+// ---- theme ----
+
+HRESULT HostApplication::GetColorSettings(VARIANT* colours, VARIANT option) {
+  if (!colours) return E_POINTER;
+  VariantClear(&m_lastColorOption);
+  VariantCopy(&m_lastColorOption, &option);
+  VariantClear(colours);
+  if (m_colours.empty()) return S_FALSE;
+  std::vector<long> values(m_colours.begin(), m_colours.end());
+  return ReturnLongArray(values, colours);
+}
+
+HRESULT HostApplication::GetOwnerDraw(IOwnerDraw** ownerDraw) {
+  if (!ownerDraw) return E_POINTER;
+  *ownerDraw = nullptr;
+  if (!m_ownerDrawAvailable) return S_FALSE;
+  *ownerDraw = static_cast<IOwnerDraw*>(this);
+  AddRef();
+  return S_OK;
+}
+
+HRESULT HostApplication::DrawItem(LONG_PTR hdc, long left, long top, long right, long bottom, short flag, short value1,
+                                  short value2, short value3, long value4, short value5, short value6, short value7) {
+  m_drawCalls.push_back({1, hdc, left, top, right, bottom, {flag, value1, value2, value3, value4, value5, value6, value7}});
+  return S_OK;
+}
+
+HRESULT HostApplication::DrawItem2(LONG_PTR hdc, long left, long top, long right, long bottom, short value1,
+                                   short value2) {
+  m_drawCalls.push_back({2, hdc, left, top, right, bottom, {value1, value2}});
+  return S_OK;
+}
+
+HRESULT HostApplication::DrawItem3(LONG_PTR hdc, long left, long top, long right, long bottom, short value1,
+                                   short value2) {
+  m_drawCalls.push_back({3, hdc, left, top, right, bottom, {value1, value2}});
   return S_OK;
 }
 

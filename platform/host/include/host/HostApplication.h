@@ -17,7 +17,8 @@
 
 namespace Morvhost {
 
-class PLATFORM_API HostApplication final : public HostObject<IMorvApp, IConnectionPointContainer, IUsageReport> {
+class PLATFORM_API HostApplication final
+    : public HostObject<IMorvApp, IConnectionPointContainer, IUsageReport, IThemeServices, IOwnerDraw> {
  public:
   static CComPtr<HostApplication> Create();
 
@@ -95,6 +96,26 @@ class PLATFORM_API HostApplication final : public HostObject<IMorvApp, IConnecti
   const std::vector<CString>& UsageReports() const { return m_usageReports; }
   int RefreshCount() const { return m_refreshCount; }
 
+  // ---- IThemeServices, IOwnerDraw ----
+  HRESULT GetColorSettings(VARIANT* colours, VARIANT option) override;
+  HRESULT GetOwnerDraw(IOwnerDraw** ownerDraw) override;
+  HRESULT DrawItem(LONG_PTR hdc, long left, long top, long right, long bottom, short flag, short value1, short value2,
+                   short value3, long value4, short value5, short value6, short value7) override;
+  HRESULT DrawItem2(LONG_PTR hdc, long left, long top, long right, long bottom, short value1, short value2) override;
+  HRESULT DrawItem3(LONG_PTR hdc, long left, long top, long right, long bottom, short value1, short value2) override;
+  // Nine COLORREF values; an empty table makes GetColorSettings answer S_FALSE with no array.
+  void SetColorSettings(std::vector<DWORD> colours) { m_colours = std::move(colours); }
+  // The last `option` GetColorSettings received.
+  const VARIANT& LastColorOption() const { return m_lastColorOption; }
+  void SetOwnerDrawAvailable(bool available) { m_ownerDrawAvailable = available; }
+  struct DrawRecord {
+    int operation;  // 1, 2 or 3
+    LONG_PTR hdc;
+    long left, top, right, bottom;
+    std::vector<long> values;  // in call order, the flag first for operation 1
+  };
+  const std::vector<DrawRecord>& DrawCalls() const { return m_drawCalls; }
+
   // The document after `document` in opening order (null at the end).
   CComPtr<HostDocument> NextDocument(const HostDocument* document) const;
 
@@ -117,6 +138,11 @@ class PLATFORM_API HostApplication final : public HostObject<IMorvApp, IConnecti
   std::vector<SuspendRecord> m_suspendCalls;
   std::vector<CString> m_usageReports;
   int m_refreshCount = 0;
+  std::vector<DWORD> m_colours = {0x00F0F0F0, 0x00191919, 0x00FFFFFF, 0x00F7F7F7, 0x00D5D5D5,
+                                  0x00C0C0C0, 0x00E28A2B, 0x00FFFFFF, 0x00808080};
+  VARIANT m_lastColorOption{};
+  bool m_ownerDrawAvailable = true;
+  std::vector<DrawRecord> m_drawCalls;
 };
 
 }  // namespace Morvhost

@@ -318,6 +318,36 @@ struct PLATFORM_API IPackAndGo : public IDispatch {
   ~IPackAndGo() = default;
 };
 
+struct IOwnerDraw;
+
+// The host's theme, a role of the application object: its colour table and its owner-draw service.
+struct PLATFORM_API IThemeServices : public IDispatch {
+  MRV_INTERFACE_ID("0B1C3E57-6A0D-4F1B-9C41-7D52E8A3F610");
+  // Replaces `colours` with the host's nine colours as VT_ARRAY|VT_I4 of COLORREF values (0x00BBGGRR);
+  // `option` is passed through from the caller. S_FALSE and VT_EMPTY when the host has no colour table.
+  virtual HRESULT GetColorSettings(VARIANT* colours, VARIANT option) = 0;
+  // The owner-draw service; S_FALSE and null when the host offers none.
+  virtual HRESULT GetOwnerDraw(IOwnerDraw** ownerDraw) = 0;
+
+ protected:
+  ~IThemeServices() = default;
+};
+
+// Draws host-style items into a caller's device context (the handle passed as a number, as automation
+// passes handles). The values' meaning is the host's; flags are 16-bit booleans.
+struct PLATFORM_API IOwnerDraw : public IDispatch {
+  MRV_INTERFACE_ID("5F0E2A94-3B7C-4D8E-A1F6-C29B4E7D1083");
+  virtual HRESULT DrawItem(LONG_PTR hdc, long left, long top, long right, long bottom, short flag, short value1,
+                           short value2, short value3, long value4, short value5, short value6, short value7) = 0;
+  virtual HRESULT DrawItem2(LONG_PTR hdc, long left, long top, long right, long bottom, short value1,
+                            short value2) = 0;
+  virtual HRESULT DrawItem3(LONG_PTR hdc, long left, long top, long right, long bottom, short value1,
+                            short value2) = 0;
+
+ protected:
+  ~IOwnerDraw() = default;
+};
+
 // Selection item types the host reports.
 enum SelectType : long {
   mrvSelNOTHING = 0,

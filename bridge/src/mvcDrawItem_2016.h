@@ -1,0 +1,34 @@
+// The bridge's owner-draw service: draws through the host's own owner-draw service and hands out the host
+// colours the bridge keeps. The pane's and trees' controls reach it through the bridge's GetDrawItem.
+#pragma once
+
+#include "mvcDrawItemInterface.h"
+
+#include "base/WinTypes.h"
+#include "com/Variant.h"
+
+class CostingAppBridge;
+
+class mvcDrawItem_2016 : public mvcDrawItemInterface {
+ public:
+  explicit mvcDrawItem_2016(CostingAppBridge* bridge) : m_bridge(bridge) {}
+
+  // The host's three drawing operations; nothing is drawn when the host offers no owner-draw service.
+  void DrawItem(HDC hdc, const RECT& rect, short flag, short value1, short value2, short value3, long value4,
+                short value5, short value6, short value7);
+  void DrawItem2(HDC hdc, const RECT& rect, short value1, short value2);
+  void DrawItem3(HDC hdc, const RECT& rect, short value1, short value2);
+  uint32_t GetHostColor3();
+  void RefreshHostSettings(VARIANT* colours, VARIANT hostArgument);
+  uint32_t GetHostColor1();
+
+  // The controls' view of the same service.
+  void DrawButtonFrame(HDC hdc, const RECT& rect, bool disabled, bool pressed, bool hover, bool checked,
+                       int flags) override;
+  DWORD GetBackColor() override;
+  void RefreshColors() override;
+  DWORD GetTextColor() override;
+
+ private:
+  CostingAppBridge* m_bridge;
+};
