@@ -49,28 +49,3 @@ void mvcDrawItem_2016::RefreshHostSettings(VARIANT* colours, VARIANT hostArgumen
 }
 
 uint32_t mvcDrawItem_2016::GetHostColor1() { return m_bridge->GetHostColor1(); }
-
-// The button frame is the host's first drawing operation: the disabled state is its flag, the other three
-// states and the further flags the first four of its values.
-void mvcDrawItem_2016::DrawButtonFrame(HDC hdc, const RECT& rect, bool disabled, bool pressed, bool hover,
-                                       bool checked, int flags) {
-  DrawItem(hdc, rect, disabled, pressed, hover, checked, flags, 0, 0, 0);
-}
-
-DWORD mvcDrawItem_2016::GetBackColor() { return GetHostColor3(); }
-
-void mvcDrawItem_2016::RefreshColors() {
-  VARIANT colours;
-  VariantInit(&colours);
-  VARIANT none;
-  VariantInit(&none);
-  try {
-    RefreshHostSettings(&colours, none);
-  } catch (...) {
-    VariantClear(&colours);
-    throw;
-  }
-  VariantClear(&colours);
-}
-
-DWORD mvcDrawItem_2016::GetTextColor() { return GetHostColor1(); }

@@ -15,19 +15,12 @@ class mvcDrawItem_2016 : public mvcDrawItemInterface {
 
   // The host's three drawing operations; nothing is drawn when the host offers no owner-draw service.
   void DrawItem(HDC hdc, const RECT& rect, short flag, short value1, short value2, short value3, long value4,
-                short value5, short value6, short value7);
-  void DrawItem2(HDC hdc, const RECT& rect, short value1, short value2);
-  void DrawItem3(HDC hdc, const RECT& rect, short value1, short value2);
-  uint32_t GetHostColor3();
-  void RefreshHostSettings(VARIANT* colours, VARIANT hostArgument);
-  uint32_t GetHostColor1();
-
-  // The controls' view of the same service.
-  void DrawButtonFrame(HDC hdc, const RECT& rect, bool disabled, bool pressed, bool hover, bool checked,
-                       int flags) override;
-  DWORD GetBackColor() override;
-  void RefreshColors() override;
-  DWORD GetTextColor() override;
+                short value5, short value6, short value7) override;
+  void DrawItem2(HDC hdc, const RECT& rect, short value1, short value2) override;
+  void DrawItem3(HDC hdc, const RECT& rect, short value1, short value2) override;
+  uint32_t GetHostColor3() override;
+  void RefreshHostSettings(VARIANT* colours, VARIANT hostArgument) override;
+  uint32_t GetHostColor1() override;
 
  private:
   CostingAppBridge* m_bridge;

@@ -233,11 +233,19 @@ TEST_F(CostingAppBridge, HostColoursBecomeOpaqueArgb) {
   // A host without a colour table leaves the colours there were; so does no host at all.
   addin.host->SetColorSettings({});
   std::shared_ptr<mvcDrawItemInterface> drawItem = bridge.GetDrawItem();
-  drawItem->RefreshColors();
-  EXPECT_EQ(drawItem->GetTextColor(), 0xFF996633u);
-  EXPECT_EQ(drawItem->GetBackColor(), 0xFFD0E0F0u);
+  auto refresh = [&] {
+    VARIANT table;
+    VariantInit(&table);
+    VARIANT noOption;
+    VariantInit(&noOption);
+    drawItem->RefreshHostSettings(&table, noOption);
+    VariantClear(&table);
+  };
+  refresh();
+  EXPECT_EQ(drawItem->GetHostColor1(), 0xFF996633u);
+  EXPECT_EQ(drawItem->GetHostColor3(), 0xFFD0E0F0u);
   addin.host = nullptr;
-  drawItem->RefreshColors();
+  refresh();
   EXPECT_EQ(bridge.GetHostColor1(), 0xFF996633u);
 }
 
@@ -269,7 +277,9 @@ TEST_F(CostingAppBridge, DrawItemDrawsThroughTheHost) {
   drawItem->DrawItem(hdc, rect, 9, 1, 2, 3, 70000, 5, 6, 7);
   drawItem->DrawItem2(hdc, rect, 11, 12);
   drawItem->DrawItem3(hdc, rect, 13, 14);
-  drawItem->DrawButtonFrame(hdc, rect, false, true, false, true, 0x20);
+  // A control's button frame: disabled as the flag, then pressed, hover, checked and further flags.
+  std::shared_ptr<mvcDrawItemInterface> controls = bridge.GetDrawItem();
+  controls->DrawItem(hdc, rect, false, true, false, true, 0x20, 0, 0, 0);
   const auto& calls = addin.host->DrawCalls();
   ASSERT_EQ(calls.size(), 4u);
   EXPECT_EQ(calls[0].operation, 1);

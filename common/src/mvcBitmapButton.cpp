@@ -110,7 +110,7 @@ void mvcBitmapButton::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) {
   area.bottom = area.top + side;
 
   std::shared_ptr<mvcDrawItemInterface> drawItem = GetDrawItem();
-  m_crBack = drawItem ? mvcColorRefFromArgb(drawItem->GetBackColor()) : RGB(0, 0, 0);
+  m_crBack = drawItem ? mvcColorRefFromArgb(drawItem->GetHostColor3()) : RGB(0, 0, 0);
   HBRUSH back = ::CreateSolidBrush(m_crBack);
   ::FillRect(dc, &area, back);
   ::DeleteObject(back);
@@ -118,7 +118,7 @@ void mvcBitmapButton::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) {
   const bool enabled = ::IsWindowEnabled(m_hWnd) != FALSE;
   if (drawItem) {
     const bool pressed = (lpDrawItemStruct->itemState & ODS_SELECTED) || m_bChecked;
-    drawItem->DrawButtonFrame(dc, area, !enabled, pressed, m_bTracking != 0, m_bChecked != 0, 0);
+    drawItem->DrawItem(dc, area, !enabled, pressed, m_bTracking != 0, m_bChecked != 0, 0, 0, 0, 0);
   }
   CImageList* list = enabled ? m_pNormalImages.get() : m_pDisabledImages.get();
   if (list && list->GetImageCount() > 0) {

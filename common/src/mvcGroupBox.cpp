@@ -60,7 +60,7 @@ mvcGroupBox::mvcGroupBox()
       m_iTitleX(5),
       m_iHeaderHeight(0),
       m_bExpandNeedsCheck(0) {
-  if (std::shared_ptr<mvcDrawItemInterface> drawItem = GetDrawItem()) m_argbBack = drawItem->GetBackColor();
+  if (std::shared_ptr<mvcDrawItemInterface> drawItem = GetDrawItem()) m_argbBack = drawItem->GetHostColor3();
   iRecreateBrush();
 }
 
@@ -231,8 +231,8 @@ HBRUSH mvcGroupBox::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) {
   if (nCtlColor == CTLCOLOR_EDIT) return brush;
   COLORREF text = 0;
   if (std::shared_ptr<mvcDrawItemInterface> drawItem = GetDrawItem()) {
-    m_argbBack = drawItem->GetBackColor();
-    text = ArgbToColorRef(drawItem->GetTextColor());
+    m_argbBack = drawItem->GetHostColor3();
+    text = ArgbToColorRef(drawItem->GetHostColor1());
   }
   const HDC dc = pDC ? pDC->GetSafeHdc() : nullptr;
   if (nCtlColor == CTLCOLOR_LISTBOX) {
@@ -301,7 +301,7 @@ void mvcGroupBox::iPaintTo(HDC hdc) {
       format.SetAlignment(static_cast<Gdiplus::StringAlignment>(m_iTitleAlign));
       format.SetLineAlignment(static_cast<Gdiplus::StringAlignment>(m_iTitleLineAlign));
       const std::shared_ptr<mvcDrawItemInterface> drawItem = GetDrawItem();
-      Gdiplus::SolidBrush textBrush{Gdiplus::Color(drawItem ? drawItem->GetTextColor() : 0xFF191919)};
+      Gdiplus::SolidBrush textBrush{Gdiplus::Color(drawItem ? drawItem->GetHostColor1() : 0xFF191919)};
       const Gdiplus::RectF area(static_cast<Gdiplus::REAL>(m_iTitleX), 0.0f, static_cast<Gdiplus::REAL>(w),
                                 static_cast<Gdiplus::REAL>(header));
       g->DrawString(title.GetString(), title.GetLength(), &font, area, &format, &textBrush);

@@ -30,14 +30,14 @@ void mvcHeaderButton::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) {
     graphics.FillRectangle(&brush, area);
   } else {
     // GDI+ takes the theme's ARGB colour as it is; without the service the face stays see-through.
-    Gdiplus::SolidBrush brush(drawItem ? Gdiplus::Color(drawItem->GetBackColor()) : Gdiplus::Color(0, 0, 0, 0));
+    Gdiplus::SolidBrush brush(drawItem ? Gdiplus::Color(drawItem->GetHostColor3()) : Gdiplus::Color(0, 0, 0, 0));
     graphics.FillRectangle(&brush, area);
   }
   if (drawItem) {
     if (lpDrawItemStruct->itemState & ODS_SELECTED)
-      drawItem->DrawButtonFrame(lpDrawItemStruct->hDC, item, false, true, false, false, 0);
+      drawItem->DrawItem(lpDrawItemStruct->hDC, item, false, true, false, false, 0, 0, 0, 0);
     else if (m_bHot)
-      drawItem->DrawButtonFrame(lpDrawItemStruct->hDC, item, false, false, true, false, 0);
+      drawItem->DrawItem(lpDrawItemStruct->hDC, item, false, false, true, false, 0, 0, 0, 0);
   }
   if (m_pImage) graphics.DrawImage(m_pImage.get(), area.X, area.Y, area.Width, area.Height);
 }

@@ -105,8 +105,8 @@ HBRUSH mvcStatic::CtlColor(CDC* pDC, UINT) {
   COLORREF text = RGB(0, 0, 0);
   COLORREF back = RGB(0, 0, 0);
   if (std::shared_ptr<mvcDrawItemInterface> drawItem = GetDrawItem()) {
-    text = mvcColorRefFromArgb(drawItem->GetTextColor());
-    back = mvcColorRefFromArgb(drawItem->GetBackColor());
+    text = mvcColorRefFromArgb(drawItem->GetHostColor1());
+    back = mvcColorRefFromArgb(drawItem->GetHostColor3());
   }
   pDC->SetBkMode(TRANSPARENT);
   pDC->SetTextColor(text);

@@ -20,12 +20,15 @@ struct Frame {
 
 class RecordingDrawItem : public mvcDrawItemInterface {
  public:
-  void DrawButtonFrame(HDC, const RECT&, bool disabled, bool pressed, bool hover, bool checked, int) override {
-    frames.push_back({disabled, pressed, hover, checked});
+  void DrawItem(HDC, const RECT&, short disabled, short pressed, short hover, short checked, long, short, short,
+                short) override {
+    frames.push_back({disabled != 0, pressed != 0, hover != 0, checked != 0});
   }
-  DWORD GetBackColor() override { return 0xFF102030; }
-  void RefreshColors() override {}
-  DWORD GetTextColor() override { return 0xFF000000; }
+  void DrawItem2(HDC, const RECT&, short, short) override {}
+  void DrawItem3(HDC, const RECT&, short, short) override {}
+  uint32_t GetHostColor3() override { return 0xFF102030; }
+  void RefreshHostSettings(VARIANT*, VARIANT) override {}
+  uint32_t GetHostColor1() override { return 0xFF000000; }
   std::vector<Frame> frames;
 };
 

@@ -45,10 +45,12 @@ struct Fixture {
 
 class FakeDrawItem : public mvcDrawItemInterface {
  public:
-  void DrawButtonFrame(HDC, const RECT&, bool, bool, bool, bool, int) override {}
-  DWORD GetBackColor() override { return 0xFF102030; }  // ARGB
-  void RefreshColors() override {}
-  DWORD GetTextColor() override { return 0xFFA0B0C0; }
+  void DrawItem(HDC, const RECT&, short, short, short, short, long, short, short, short) override {}
+  void DrawItem2(HDC, const RECT&, short, short) override {}
+  void DrawItem3(HDC, const RECT&, short, short) override {}
+  uint32_t GetHostColor3() override { return 0xFF102030; }  // ARGB
+  void RefreshHostSettings(VARIANT*, VARIANT) override {}
+  uint32_t GetHostColor1() override { return 0xFFA0B0C0; }
 };
 
 struct DrawItemScope {
