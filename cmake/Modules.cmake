@@ -39,9 +39,11 @@ function(mrv_add_test NAME)
   add_executable(${NAME} ${A_SOURCES})
   target_link_libraries(${NAME} PRIVATE ${A_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
   add_test(NAME ${NAME} COMMAND ${NAME} --gtest_brief=1)
-  set_tests_properties(${NAME} PROPERTIES
-    ENVIRONMENT "MRV_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/tests/data;MRV_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
-    TIMEOUT 900)
+  set(_environment "MRV_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/tests/data;MRV_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+  if(MRV_SANITIZE)
+    list(APPEND _environment "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/cmake/lsan.supp")
+  endif()
+  set_tests_properties(${NAME} PROPERTIES ENVIRONMENT "${_environment}" TIMEOUT 900)
 endfunction()
 
 # A benchmark program in bench/: built with the rest, run by scripts/run, never by the tests.

@@ -142,7 +142,9 @@ void MessageDialog::iLayout() {
   const int height = rc.Height();
   const int header = GetHeaderHeight();
   const int h = mvcScaleX(iMessageHeight(width));
-  const int wanted = m_iMode == 1 ? h + m_iButtonHeight + 2 * kMargin : h + 2 * kMargin;
+  // With the button the text needs a margin above, one between it and the button and one below: the
+  // written two margins left the text 9 pixels short and cut its last line.
+  const int wanted = m_iMode == 1 ? h + m_iButtonHeight + 3 * kMargin : h + 2 * kMargin;
   if (IsExpanded() && (m_iMode == 0 || m_iMode == 1) && height - header != wanted) {
     CRect box;
     GetWindowRect(&box);

@@ -1,15 +1,24 @@
-// Pictures of the shared controls, each alone in a small top-level window, at 96 and 144 DPI, saved as PNG
-// and compared with the reference beside this test. A run with MRV_WRITE_REFERENCES=1 rewrites them.
+// Pictures of the shared controls, each alone in a small top-level window (the message box as its own
+// dialog), at 96 and 144 DPI, saved as PNG and compared with the reference beside this test. A run with
+// MRV_WRITE_REFERENCES=1 rewrites them. Images come from the build's bin folder, where they are shipped.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unistd.h>
 
+#include "CDPIHelper_c.h"
+#include "MessageDialog.h"
 #include "base/CodePage.h"
+#include "base/Module.h"
+#include "base/Path.h"
+#include "mvcDPIScaling.h"
+#include "mvcGroupBox.h"
+#include "mvcMessageBox.h"
 #include "mvcBaseButton.h"
 #include "mvcBaseComboBox.h"
 #include "mvcBaseEdit.h"
@@ -28,6 +37,10 @@
 #include "ui/draw/Gdiplus.h"
 #include "ui/draw/Paint.h"
 #include "ui/draw/TextMeasure.h"
+#include "ui/mfc/ModalRunner.h"
+#include "ui/res/DialogLayout.h"
+#include "ui/res/ModuleState.h"
+#include "ui/res/Resources.h"
 
 namespace fs = std::filesystem;
 
@@ -42,10 +55,17 @@ fs::path ReferenceFolder() {
 
 std::u16string Wide(const fs::path& p) { return mrv::Utf8ToUtf16(p.string()); }
 
+// The scaling helper reads the screen's DPI once, so it is made again on each change.
 class DpiScope {
  public:
-  explicit DpiScope(int dpi) { mrv::ui::WindowSystem::SetDpi(dpi); }
-  ~DpiScope() { mrv::ui::WindowSystem::SetDpi(96); }
+  explicit DpiScope(int dpi) {
+    mrv::ui::WindowSystem::SetDpi(dpi);
+    CDPIHelper_c::deleteInstance();
+  }
+  ~DpiScope() {
+    mrv::ui::WindowSystem::SetDpi(96);
+    CDPIHelper_c::deleteInstance();
+  }
 };
 
 // Real glyphs for the pictures; whatever mode the process had comes back afterwards.
@@ -100,8 +120,40 @@ std::string Compare(const fs::path& actual, const fs::path& expected) {
   return bad ? std::to_string(bad) + " pixels differ, " + first : "";
 }
 
+// The build puts the add-in module and what ships beside it in the program's folder.
+CString ProgramFolder() {
+  WCHAR program[MAX_PATH] = {};
+  ::GetModuleFileNameW(nullptr, program, MAX_PATH);
+  return mrv::path::GetFolder(program);
+}
+
+CString ShippedImageFolder() { return mrv::path::Combine(ProgramFolder(), u"resources/mrvCostCommon"); }
+
+bool RewriteReferences() {
+  const char* write = std::getenv("MRV_WRITE_REFERENCES");
+  return write && std::string(write) == "1";
+}
+
+// Saves the window's picture as `name` and compares it with its reference (or rewrites the reference).
+void CheckPicture(HWND window, const std::string& name) {
+  const fs::path actual = fs::temp_directory_path() / ("ctlpic_" + std::to_string(getpid()) + "_" + name + ".png");
+  const fs::path reference = ReferenceFolder() / (name + ".png");
+  ASSERT_TRUE(SaveWindowImage(window, Wide(actual).c_str()));
+  if (RewriteReferences()) {
+    fs::create_directories(reference.parent_path());
+    fs::copy_file(actual, reference, fs::copy_options::overwrite_existing);
+  }
+  if (!fs::exists(reference)) {
+    ADD_FAILURE() << "no reference; run with MRV_WRITE_REFERENCES=1 to write " << reference;
+    return;
+  }
+  const std::string diff = Compare(actual, reference);
+  EXPECT_EQ(diff, "") << "picture kept at " << actual;
+  if (diff.empty()) fs::remove(actual);
+}
+
 // An MFC frame, so that owner-draw and colour requests are reflected to the control.
-std::unique_ptr<CWnd> MakeFrame(int dpi) {
+std::unique_ptr<CWnd> MakeFrame(int dpi, int width = 240, int height = 90) {
   static const bool registered = [] {
     WNDCLASSW wc{};
     wc.lpfnWndProc = &::DefWindowProcW;
@@ -112,7 +164,7 @@ std::unique_ptr<CWnd> MakeFrame(int dpi) {
   EXPECT_TRUE(registered);
   auto frame = std::make_unique<CWnd>();
   frame->CreateEx(0, u"ControlPicturesFrame", u"Control", WS_POPUP | WS_CAPTION | WS_VISIBLE,
-                  CRect(20, 20, 20 + MulDiv(240, dpi, 96), 20 + MulDiv(90, dpi, 96)), nullptr, 0);
+                  CRect(20, 20, 20 + MulDiv(width, dpi, 96), 20 + MulDiv(height, dpi, 96)), nullptr, 0);
   return frame;
 }
 
@@ -214,7 +266,17 @@ const Case kCases[] = {
      }},
     {"mvcUpDownPicture",
      [](CWnd* p, const CRect& r, std::unique_ptr<CWnd>& m) {
-       auto c = std::make_unique<mvcUpDownPicture>();
+       auto c = std::make_unique<mvcUpDownPicture>(ProgramFolder());
+       EXPECT_NE(c->m_pUp, nullptr) << "the shipped up arrow is missing";
+       c->ShowUp();
+       BOOL ok = c->Create(u"", WS_CHILD | WS_VISIBLE, r, p, 100);
+       return Made(m, std::move(c), ok);
+     }},
+    {"mvcUpDownPictureDown",
+     [](CWnd* p, const CRect& r, std::unique_ptr<CWnd>& m) {
+       auto c = std::make_unique<mvcUpDownPicture>(ProgramFolder());
+       EXPECT_NE(c->m_pDown, nullptr) << "the shipped down arrow is missing";
+       c->ShowDown();
        BOOL ok = c->Create(u"", WS_CHILD | WS_VISIBLE, r, p, 100);
        return Made(m, std::move(c), ok);
      }},
@@ -237,13 +299,117 @@ const Case kCases[] = {
      }},
 };
 
+// The test program has no add-in module loaded, so a box gets the shipped header images here, from the
+// same folder below the module folder that its Create reads.
+template <class Box>
+class ShippedImagesBox : public Box {
+ public:
+  explicit ShippedImagesBox(const char16_t* title) : m_title(title) {}
+
+  BOOL Create(UINT nIDTemplate, CWnd* pParentWnd) override {
+    const BOOL created = Box::Create(nIDTemplate, pParentWnd);
+    const CString folder = mrv::path::Combine(ShippedImageFolder(), u"mrvTaskpane");
+    auto load = [&folder](const char16_t* name) {
+      const CString file = mrv::path::Combine(folder, name);
+      std::unique_ptr<Gdiplus::Bitmap> image(Gdiplus::Bitmap::FromFile(file.GetString()));
+      EXPECT_TRUE(image && image->GetLastStatus() == Gdiplus::Ok) << "cannot read " << file.ToUtf8();
+      return image && image->GetLastStatus() == Gdiplus::Ok ? std::move(image) : nullptr;
+    };
+    this->m_pImgLeft = load(u"groupboxLeft.png");
+    this->m_pImgMiddle = load(u"groupboxMiddle.png");
+    this->m_pImgRight = load(u"groupboxRight.png");
+    this->m_pImgCollapse = load(u"i_uicollapse_20.png");
+    this->m_pImgExpand = load(u"i_uiexpander_20.png");
+    this->m_pImgBottomRight = load(u"qroupboxBottomRight.png");
+    this->m_pImgBottomLeft = load(u"qroupboxBottomLeft.png");
+    this->m_iHeaderHeight = this->m_pImgMiddle ? mvcScaleX(static_cast<int>(this->m_pImgMiddle->GetHeight())) : 0;
+    return created;
+  }
+
+ protected:
+  std::optional<mrv::res::DialogLayout> LoadLayout() const override {
+    mrv::res::DialogLayout layout;
+    layout.style = WS_CHILD | WS_VISIBLE | DS_SETFONT;  // the pane's section layouts name their font
+    layout.font.pointSize = 8;
+    layout.font.face = u"Segoe UI";
+    layout.caption = m_title;
+    layout.cx = 100;
+    layout.cy = 50;
+    return layout;
+  }
+
+ private:
+  const char16_t* m_title;
+};
+
+// Makes the box inside `parent`, placed at `r` (already scaled); false when creation failed.
+using BoxMaker = std::function<bool(CWnd* parent, const CRect& r, std::unique_ptr<mvcGroupBox>& made)>;
+
+struct BoxCase {
+  const char* name;
+  BoxMaker make;
+};
+
+const BoxCase kBoxCases[] = {
+    {"mvcGroupBox",
+     [](CWnd* p, const CRect& r, std::unique_ptr<mvcGroupBox>& m) {
+       auto box = std::make_unique<ShippedImagesBox<mvcGroupBox>>(u"Quantity");
+       const bool ok = box->Create(4242, p) == 1;
+       box->MoveWindow(r);
+       m = std::move(box);
+       return ok;
+     }},
+    {"MessageDialog",  // the yellow note
+     [](CWnd* p, const CRect& r, std::unique_ptr<mvcGroupBox>& m) {
+       auto note = std::make_unique<ShippedImagesBox<MessageDialog>>(u"Notice");
+       const bool ok = note->Create(4242, p) == 1;
+       note->MoveWindow(r);
+       note->SetMessage(u"The rates of this template are older than a year.");
+       m = std::move(note);
+       return ok;
+     }},
+    {"MessageDialogButton",  // the green note with its button
+     [](CWnd* p, const CRect& r, std::unique_ptr<mvcGroupBox>& m) {
+       auto note = std::make_unique<ShippedImagesBox<MessageDialog>>(u"Update");
+       const bool ok = note->Create(4242, p) == 1;
+       note->MoveWindow(r);
+       note->SetMessage(u"A newer template is available.");
+       note->SetButtonText(u"Update now");
+       note->SetMode(1);
+       m = std::move(note);
+       return ok;
+     }},
+};
+
+// The shipped English module of the bridge as the current resource module, and a clean modal runner.
+class ShippedLanguageScope {
+ public:
+  ShippedLanguageScope() {
+    const CString file = mrv::path::Combine(ProgramFolder(), u"lang/english/StudioLinkResU.mrvres");
+    CString error;
+    m_module = mrv::res::LoadResourceModule(file, &error);
+    EXPECT_NE(m_module, nullptr) << file.ToUtf8() << ": " << error.ToUtf8();
+    m_previous = AfxGetResourceHandle();
+    AfxSetResourceHandle(m_module);
+    mrv::mfc::ModalRunner::Reset();
+  }
+  ~ShippedLanguageScope() {
+    AfxSetResourceHandle(m_previous);
+    if (m_module) mrv::res::FreeResourceModule(m_module);
+    EXPECT_EQ(mrv::mfc::ModalRunner::Failures(), 0);
+    mrv::mfc::ModalRunner::Reset();
+  }
+
+ private:
+  HINSTANCE m_module = nullptr;
+  HINSTANCE m_previous = nullptr;
+};
+
 }  // namespace
 
 TEST(ControlPictures, EachControlMatchesItsReferenceAt96And144Dpi) {
   RealFontScope fonts;
   GdiplusScope gdiplus;
-  const char* write = std::getenv("MRV_WRITE_REFERENCES");
-  const bool rewrite = write && std::string(write) == "1";
   for (int dpi : {96, 144}) {
     DpiScope scope(dpi);
     for (const Case& c : kCases) {
@@ -256,22 +422,53 @@ TEST(ControlPictures, EachControlMatchesItsReferenceAt96And144Dpi) {
       std::unique_ptr<CWnd> control;
       EXPECT_TRUE(c.make(frameWnd.get(), CRect(s(10), s(10), s(200), s(34)), control));
       ::UpdateWindow(frame);
-      const fs::path actual = fs::temp_directory_path() / ("ctlpic_" + std::to_string(getpid()) + "_" + name + ".png");
-      const fs::path reference = ReferenceFolder() / (name + ".png");
-      EXPECT_TRUE(SaveWindowImage(frame, Wide(actual).c_str()));
-      if (rewrite) {
-        fs::create_directories(reference.parent_path());
-        fs::copy_file(actual, reference, fs::copy_options::overwrite_existing);
-      }
-      if (!fs::exists(reference)) {
-        ADD_FAILURE() << "no reference; run with MRV_WRITE_REFERENCES=1 to write " << reference;
-      } else {
-        const std::string diff = Compare(actual, reference);
-        EXPECT_EQ(diff, "") << "picture kept at " << actual;
-        if (diff.empty()) fs::remove(actual);
-      }
+      CheckPicture(frame, name);
       if (control && control->m_hWnd) control->DestroyWindow();
       frameWnd->DestroyWindow();
     }
+  }
+}
+
+TEST(ControlPictures, GroupBoxesWithShippedImagesMatchTheirReferencesAt96And144Dpi) {
+  RealFontScope fonts;
+  GdiplusScope gdiplus;
+  for (int dpi : {96, 144}) {
+    DpiScope scope(dpi);
+    for (const BoxCase& c : kBoxCases) {
+      const std::string name = std::string(c.name) + std::to_string(dpi);
+      SCOPED_TRACE(name);
+      std::unique_ptr<CWnd> frameWnd = MakeFrame(dpi, 240, 130);
+      ASSERT_NE(frameWnd->m_hWnd, nullptr);
+      auto s = [dpi](int v) { return MulDiv(v, dpi, 96); };
+      std::unique_ptr<mvcGroupBox> box;
+      EXPECT_TRUE(c.make(frameWnd.get(), CRect(s(8), s(8), s(232), s(108)), box));
+      EXPECT_TRUE(box->IsExpanded());
+      ::UpdateWindow(frameWnd->m_hWnd);
+      CheckPicture(frameWnd->m_hWnd, name);
+      if (box->m_hWnd) box->DestroyWindow();
+      frameWnd->DestroyWindow();
+    }
+  }
+}
+
+TEST(ControlPictures, MessageBoxFromTheShippedModuleMatchesItsReferenceAt96And144Dpi) {
+  RealFontScope fonts;
+  GdiplusScope gdiplus;
+  ShippedLanguageScope language;
+  for (int dpi : {96, 144}) {
+    DpiScope scope(dpi);
+    const std::string name = "mvcMessageBox" + std::to_string(dpi);
+    SCOPED_TRACE(name);
+    mvcMessageBox box;
+    box.SetContent(u"Estimate", u"Save changes?", u"The template has changes that are not saved yet.", 2, 0);
+    box.AddStandardButton(1, IDYES);
+    box.AddStandardButton(2, IDNO);
+    box.AddStandardButton(5, IDCANCEL);
+    box.SetCheckBoxText(u"Do not ask again");
+    mrv::mfc::ModalRunner::Expect([&name](mrv::mfc::ModalContext& ctx) {
+      CheckPicture(ctx.Window(), name);
+      ctx.End(IDCANCEL);
+    });
+    EXPECT_EQ(box.DoModal(), IDCANCEL);
   }
 }

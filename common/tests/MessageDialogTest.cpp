@@ -32,6 +32,7 @@ class TestNote : public MessageDialog {
   bool IsButtonVisible() const { return (::GetWindowLongW(m_button.GetSafeHwnd(), GWL_STYLE) & WS_VISIBLE) != 0; }
   bool IsButtonEnabled() const { return ::IsWindowEnabled(m_button.GetSafeHwnd()) != 0; }
   HWND Button() const { return m_button.GetSafeHwnd(); }
+  HWND Text() const { return m_text.GetSafeHwnd(); }
   DWORD Back() const { return m_argbBack; }
 
  protected:
@@ -107,12 +108,20 @@ TEST(MessageDialog, ModeOneTurnsGreenShowsButtonAndAddsItsHeight) {
   EXPECT_EQ(page.note.Back(), 0xFFFFFF00u);  // yellow as ARGB
   EXPECT_FALSE(page.note.IsButtonVisible());
   const int before = page.RectOf(page.note).Height();
+  auto textHeight = [&] {
+    CRect text;
+    ::GetWindowRect(page.note.Text(), &text);
+    return text.Height();
+  };
+  const int textBefore = textHeight();
 
   page.note.SetMode(1);
   EXPECT_EQ(page.note.Back(), 0xFF00FF00u);
   EXPECT_TRUE(page.note.IsButtonVisible());
   const CRect note = page.RectOf(page.note);
-  EXPECT_EQ(note.Height() - before, mvcScaleX(20));
+  // The button and the margin between it and the text; the text keeps its whole height.
+  EXPECT_EQ(note.Height() - before, mvcScaleX(20) + 9);
+  EXPECT_EQ(textHeight(), textBefore);
   CRect button;
   ::GetWindowRect(page.note.Button(), &button);
   page.note.ScreenToClient(&button);

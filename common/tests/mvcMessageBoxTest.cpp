@@ -2,8 +2,10 @@
 // the check box state after closing, painting and the ready-made yes/no boxes.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "mvcMessageBox.h"
 #include "mvcMessageBox2.h"
@@ -340,4 +342,50 @@ TEST(mvcShowWarning, ShowsOneOkButtonWithMessage) {
   ASSERT_EQ(ModalRunner::History().size(), 2u);
   EXPECT_EQ(ModalRunner::History()[1].caption, CString(u"Estimate"));
   EXPECT_EQ(ModalRunner::History()[0].result, IDOK);
+}
+
+TEST(mvcMessageBox, ShippedEnglishModuleGivesLayoutCaptionAndButtonTexts) {
+  MessageBoxFixture fixture;
+  const char* root = std::getenv("MRV_SOURCE_DIR");
+  ASSERT_NE(root, nullptr) << "MRV_SOURCE_DIR must name the source tree (ctest sets it)";
+  const CString path = CString::FromUtf8(std::string(root) + "/resources/lang/english/StudioLinkResU.mrvres");
+  CString error;
+  HINSTANCE shipped = mrv::res::LoadResourceModule(path, &error);
+  ASSERT_NE(shipped, nullptr) << path.ToUtf8() << ": " << error.ToUtf8();
+
+  ModalRunner::Expect([&](ModalContext& ctx) {
+    EXPECT_EQ(AfxGetResourceHandle(), shipped);
+    EXPECT_NE(ChildWithText(ctx.Window(), u"Yes"), nullptr);
+    EXPECT_NE(ChildWithText(ctx.Window(), u"No"), nullptr);
+    mrv::ui::TestInput::Click(ChildWithText(ctx.Window(), u"Cancel"));
+  });
+  EXPECT_EQ(mvcAskYesNoCancel(shipped, u"Save changes?", nullptr, false), IDCANCEL);
+
+  // Every standard button kind, in kind order, and the caption, from the shipped file alone.
+  AfxSetResourceHandle(shipped);
+  std::vector<CString> texts;
+  {
+    mvcMessageBox box;
+    box.SetContent(CString(), CString(), u"Texts.", 0, 1);
+    for (int kind = 0; kind <= 5; ++kind) box.AddStandardButton(kind, 100 + kind);
+    ModalRunner::Expect([&](ModalContext& ctx) {
+      for (HWND child = ::GetWindow(ctx.Window(), GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+        WCHAR buffer[64] = {};
+        ::GetWindowTextW(child, buffer, 64);
+        texts.emplace_back(buffer);
+      }
+      mrv::ui::TestInput::Click(ChildWithText(ctx.Window(), u"Retry"));
+    });
+    EXPECT_EQ(box.DoModal(), 103);
+  }
+  mvcMessageBox titled;
+  titled.AddStandardButton(0, IDOK);
+  ModalRunner::Expect([](ModalContext& ctx) { ctx.End(IDOK); });
+  titled.DoModal();
+  AfxSetResourceHandle(fixture.m_module);
+  mrv::res::FreeResourceModule(shipped);
+
+  EXPECT_EQ(texts, (std::vector<CString>{u"OK", u"Yes", u"No", u"Retry", u"Ignore", u"Cancel"}));
+  ASSERT_EQ(ModalRunner::History().size(), 3u);
+  EXPECT_EQ(ModalRunner::History()[2].caption, CString(u"Cost Estimator"));
 }

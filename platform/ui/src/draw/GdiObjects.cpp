@@ -7,6 +7,9 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "base/Geometry.h"
+#include "ui/WindowSystem.h"
+
 namespace mrv::ui::draw {
 
 namespace {
@@ -178,7 +181,22 @@ HGDIOBJ GetStockObject(int index) {
   std::call_once(once, [] {
     for (int i = 0; i <= DC_PEN; ++i) stock[i] = MakeStock(i);
   });
-  return (index >= 0 && index <= DC_PEN) ? stock[index] : nullptr;
+  if (index < 0 || index > DC_PEN) return nullptr;
+  // The stock fonts are made for the system DPI, as Windows makes them at logon; here the DPI can change
+  // between tests, so their height follows it.
+  if (auto f = std::dynamic_pointer_cast<FontObject>(ObjectTable::Find(stock[index]))) {
+    static const auto* baseHeights = [] {
+      auto* heights = new std::unordered_map<int, LONG>();
+      for (int i = 0; i <= DC_PEN; ++i)
+        if (auto font = std::dynamic_pointer_cast<FontObject>(ObjectTable::Find(stock[i])))
+          (*heights)[i] = font->font.lfHeight;
+      return heights;
+    }();
+    const auto base = baseHeights->find(index);
+    std::lock_guard<std::recursive_mutex> lock(GdiLock());
+    if (base != baseHeights->end()) f->font.lfHeight = ::MulDiv(base->second, mrv::ui::WindowSystem::Dpi(), 96);
+  }
+  return stock[index];
 }
 
 BOOL DeleteObject(HGDIOBJ object) {

@@ -145,6 +145,17 @@ LRESULT DefDlgProcW(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam) {
       if (target) ::SetFocus(target);
       return 0;
     }
+    case WM_ERASEBKGND: {
+      // A dialog class has no brush: the dialog asks itself (WM_CTLCOLORDLG) and falls back to the face colour.
+      HDC dc = reinterpret_cast<HDC>(wParam);
+      if (!dc) return 0;
+      auto brush = reinterpret_cast<HBRUSH>(::SendMessageW(hDlg, WM_CTLCOLORDLG, wParam, reinterpret_cast<LPARAM>(hDlg)));
+      if (!brush) brush = ::GetSysColorBrush(COLOR_3DFACE);
+      RECT client{};
+      ::GetClientRect(hDlg, &client);
+      ::FillRect(dc, &client, brush);
+      return TRUE;
+    }
     case WM_NCDESTROY: {
       std::lock_guard<std::mutex> guard(DataLock());
       Data().erase(hDlg);
