@@ -1,7 +1,8 @@
 // A machining template with 50 materials, 20 machines and 20,000 mill, 20,000 drill and 20,000 turn cost
 // rows: each cost-row search of the costing per call, reported as a ratio to the bare indexed SELECT of
-// the row it returned (prepared for each call as the searches do, and prepared once), with the query
-// plan of the search's statement printed once, so that a search that scans a cost table shows.
+// the row it returned, prepared for each call (ratio_to_bare) and prepared once as the searches keep
+// theirs (ratio_to_cached; the range readers still prepare per call), with the query plan of the
+// search's statement printed once, so that a search that scans a cost table shows.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 

@@ -8,16 +8,14 @@
 namespace Weldment {
 
 int32_t LibraryMaterialImport::Find(const LibraryMaterial& material) const {
-  auto reader = m_frame.MakeReader<int32_t>(
+  return m_frame.ReadValue<int32_t>(
       u"SELECT specific_id FROM MaterialView WHERE specific_name = @specific_name AND general_name = @general_name "
-      u"AND material_db_name = @material_db_name;");
-  MvcSQLite::Query& query = reader->GetQuery();
-  query.BindText("@specific_name", material.name);
-  query.BindText("@general_name", material.className);
-  query.BindText("@material_db_name", material.libraryName);
-  int32_t specificId = 0;
-  reader->ReadNext(specificId);
-  return specificId;
+      u"AND material_db_name = @material_db_name;",
+      0, [&](MvcSQLite::Statement& query) {
+        query.BindText("@specific_name", material.name);
+        query.BindText("@general_name", material.className);
+        query.BindText("@material_db_name", material.libraryName);
+      });
 }
 
 void LibraryMaterialImport::Import(const LibraryMaterial& material, int32_t& specificId) {

@@ -102,6 +102,25 @@ bool TemplateFrame::ReadShowDetailedCostingData() const {
   }
 }
 
+bool TemplateFrame::ReadExists(const char16_t* sql, const Binder& bind) const {
+  try {
+    return ReadValue<int32_t>(sql, 0, bind) == 1;
+  } catch (const TemplateErrorException&) {
+    return false;
+  }
+}
+
+int TemplateFrame::Write(const char16_t* sql, const Binder& bind) {
+  MvcSQLite::Statement statement;
+  if (statement.Prepare(m_db.workingDb, sql, true) != SQLITE_OK) {
+    throw TemplateErrorException("a template write could not be prepared: " + CString(sql).ToUtf8());
+  }
+  if (bind) bind(statement);
+  return StepWrite(statement);
+}
+
+int32_t TemplateFrame::LastInsertId() const { return static_cast<int32_t>(MvcSQLite::LastInsertId(m_db.workingDb)); }
+
 int TemplateFrame::StepWrite(MvcSQLite::Statement& statement) {
   const int rc = statement.Step();
   if (rc == SQLITE_DONE) AppendToCurrentChange(statement);
@@ -248,6 +267,7 @@ bool TemplateFrame::SaveAs(const CString& path, bool asProtectedCopy, bool showD
           // This object goes back to showing the old file's saved content, still locked.
           RunOrThrow(m_db.fileDb, u"COMMIT;", "cannot release the template file", m_path);
           reloaded = true;
+          if (m_beforeWorkingReplaced) m_beforeWorkingReplaced();
           m_db.ReloadWorkingCopy();
           if (MvcSQLite::RunScript(m_db.fileDb, u"BEGIN IMMEDIATE;") != SQLITE_OK) {
             m_db.writeLock = 0;

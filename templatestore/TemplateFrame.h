@@ -5,7 +5,9 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
+#include <utility>
 
 #include "CustomOperationInfo.h"
 #include "SqlValue.h"
@@ -47,6 +49,34 @@ class TemplateFrame {
     return std::make_unique<TemplateReader<T>>(m_db.workingDb, sql);
   }
 
+  // Statements of the working connection with their values bound by a binder (parameters by name).
+  using Binder = std::function<void(MvcSQLite::Statement&)>;
+  // A reader over the query, bound; TemplateErrorException when it does not prepare.
+  template <class T>
+  std::unique_ptr<TemplateReader<T>> Read(const char16_t* sql, const Binder& bind = nullptr) const {
+    auto reader = MakeReader<T>(sql);
+    if (bind) bind(reader->GetQuery());
+    return reader;
+  }
+  // The first row as a record, or none.
+  template <class T>
+  std::unique_ptr<T> ReadRecord(const char16_t* sql, const Binder& bind = nullptr) const {
+    return Read<T>(sql, bind)->GetNext();
+  }
+  // Column 0 of the first row, or the fallback when there is no row.
+  template <class T>
+  T ReadValue(const char16_t* sql, T fallback, const Binder& bind = nullptr) const {
+    T value = fallback;
+    Read<T>(sql, bind)->ReadNext(value);
+    return value;
+  }
+  // An EXISTS query; false also when the query fails.
+  bool ReadExists(const char16_t* sql, const Binder& bind) const;
+  // A recorded write: TemplateErrorException when it does not prepare; else the code of StepWrite (the
+  // kind decides what a write that does not complete raises).
+  int Write(const char16_t* sql, const Binder& bind);
+  int32_t LastInsertId() const;
+
   // The shared first operations of every template interface.
   std::unique_ptr<TemplateReader<CustomOperationInfo>> GetCustomOperations() const;
   std::unique_ptr<CustomOperationInfo> GetCustomOperation(int32_t id) const;
@@ -78,6 +108,10 @@ class TemplateFrame {
   bool SaveAs(const CString& path, bool asProtectedCopy, bool showDetailedCostingData);
   int32_t GetAccessState() const { return m_accessState; }
   bool IsModified() const { return !m_undo.empty() || m_modified; }
+  // Called just before the working connection is replaced by a fresh copy of the file (SaveAs going
+  // back to the saved content), so that statements the kind keeps on it are finalized while it is
+  // still open. Not called when the frame is destroyed: the kind's members go before its frame.
+  void SetBeforeWorkingReplaced(std::function<void()> drop) { m_beforeWorkingReplaced = std::move(drop); }
   void SetOriginalPath(const CString& path) { m_originalPath = path; }
   const CString& GetOriginalPath() const { return m_originalPath; }
 
@@ -97,6 +131,7 @@ class TemplateFrame {
   TemplateChange m_current;
   bool m_modified = false;
   CString m_originalPath;
+  std::function<void()> m_beforeWorkingReplaced;
 };
 
 }  // namespace Weldment

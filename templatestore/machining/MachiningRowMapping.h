@@ -1,6 +1,6 @@
 // How the rows of the machining queries become records: the column each field is read from. Records
-// shared with the other kinds (setup costs, rules) are read through MachiningRecordReader instead, so
-// that each kind keeps its own column maps.
+// shared with the other kinds (setup costs, rules) are read by a map of their own given to
+// TemplateReader instead, so that each kind keeps its own column maps.
 #pragma once
 
 #include <cstdint>
@@ -105,6 +105,98 @@ struct RowMapping<mvmLibraryFeatureCostInfo> {
     std::get<3>(v) = q.GetText(4);
     std::get<4>(v) = q.GetText(5);
     std::get<5>(v) = q.GetDouble(6);
+  }
+};
+
+// The eight columns every drill, mill and turn cost query starts with: cost id, class id, material id,
+// stock type id, machine id, class name, material name, machine name.
+template <class T>
+void FillCostRowStart(const MvcSQLite::Query& q, T& v) {
+  v.id = q.GetInt(0);
+  v.general_id = q.GetInt(1);
+  v.material_id = q.GetInt(2);
+  v.stock_type_id = q.GetInt(3);
+  v.machine_id = q.GetInt(4);
+  v.general_name = q.GetText(5);
+  v.material_name = q.GetText(6);
+  v.machine_name = q.GetText(7);
+}
+
+// The cost rows: the finders' queries end before Comments, and a column past a query's last reads as
+// empty, so their records keep empty comments.
+template <>
+struct RowMapping<mvmMillMachineCostInfo> {
+  static void Fill(const MvcSQLite::Query& q, mvmMillMachineCostInfo& v) {
+    FillCostRowStart(q, v);
+    v.tool_type = q.GetInt(8);
+    v.surface_finish = q.GetInt(9);
+    v.D = q.GetDouble(10);
+    v.Fr = q.GetDouble(11);
+    v.S = q.GetDouble(12);
+    v.depth = q.GetDouble(13);
+    v.r = q.GetDouble(14);
+    v.tool_engagement_ratio = q.GetDouble(15);
+    v.comments = q.GetText(16);
+  }
+};
+
+template <>
+struct RowMapping<mvmDrillMachineCostInfo> {
+  static void Fill(const MvcSQLite::Query& q, mvmDrillMachineCostInfo& v) {
+    FillCostRowStart(q, v);
+    v.tool_type = q.GetInt(8);
+    v.D = q.GetDouble(9);
+    v.Fr = q.GetDouble(10);
+    v.S = q.GetDouble(11);
+    v.comments = q.GetText(12);
+  }
+};
+
+// The short turn text has no Comments either (fifteen columns).
+template <>
+struct RowMapping<mvmTurnMachineCostInfo> {
+  static void Fill(const MvcSQLite::Query& q, mvmTurnMachineCostInfo& v) {
+    FillCostRowStart(q, v);
+    v.tool_type = q.GetInt(8);
+    v.surface_finish = q.GetInt(9);
+    v.H = q.GetDouble(10);
+    v.Fr = q.GetDouble(11);
+    v.S = q.GetDouble(12);
+    v.depth = q.GetDouble(13);
+    v.r = q.GetDouble(14);
+    v.comments = q.GetText(15);
+  }
+};
+
+// The record declares the machine id before the material id and the thickness id before the stock type
+// id; the columns come in the other order.
+template <>
+struct RowMapping<mvmCutMachineCostInfo> {
+  static void Fill(const MvcSQLite::Query& q, mvmCutMachineCostInfo& v) {
+    v.id = q.GetInt(0);
+    v.general_id = q.GetInt(1);
+    v.material_id = q.GetInt(2);
+    v.stock_type_id = q.GetInt(3);
+    v.thickness_id = q.GetInt(4);
+    v.machine_id = q.GetInt(5);
+    v.general_name = q.GetText(6);
+    v.specific_name = q.GetText(7);
+    v.material_name = q.GetText(8);
+    v.machine_name = q.GetText(9);
+    v.thickness = q.GetDouble(10);
+    v.time_per_cut_length = q.GetDouble(11);
+  }
+};
+
+// A stock choice's price: stock material id, material id, stock type, thickness, cost.
+template <>
+struct RowMapping<mvmStockMaterialInfo> {
+  static void Fill(const MvcSQLite::Query& q, mvmStockMaterialInfo& v) {
+    v.stock_material_id = q.GetInt(0);
+    v.material_id = q.GetInt(1);
+    v.stock_type = q.GetInt(2);
+    v.thickness = q.GetDouble(3);
+    v.cost = q.GetDouble(4);
   }
 };
 

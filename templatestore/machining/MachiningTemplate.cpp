@@ -86,6 +86,7 @@ const TemplateKindInfo& MachiningTemplate::Kind() {
 
 MachiningTemplate::MachiningTemplate(TemplateManagerInterface* manager, const CString& path, int32_t openMode)
     : m_frame(Kind(), manager, path, openMode) {
+  m_frame.SetBeforeWorkingReplaced([this] { m_finders.Clear(); });
   // An upgraded working copy gets the indexes into its base, below every undo point.
   const TemplateDatabase& db = m_frame.Database();
   if (db.workingDb != db.fileDb && m_frame.IsValidDocType() &&
@@ -95,7 +96,9 @@ MachiningTemplate::MachiningTemplate(TemplateManagerInterface* manager, const CS
   }
 }
 
-MachiningTemplate::MachiningTemplate(TemplateManagerInterface* manager) : m_frame(Kind(), manager) {}
+MachiningTemplate::MachiningTemplate(TemplateManagerInterface* manager) : m_frame(Kind(), manager) {
+  m_frame.SetBeforeWorkingReplaced([this] { m_finders.Clear(); });
+}
 
 // --- statement helpers ---
 
@@ -113,9 +116,7 @@ void MachiningTemplate::StepWrite(MvcSQLite::Statement& statement) {
   }
 }
 
-int32_t MachiningTemplate::LastInsertId() const {
-  return static_cast<int32_t>(MvcSQLite::LastInsertId(m_frame.Working()));
-}
+int32_t MachiningTemplate::LastInsertId() const { return m_frame.LastInsertId(); }
 
 bool MachiningTemplate::StepExists(MvcSQLite::Query& query) {
   return query.Step() == SQLITE_ROW && query.GetInt(0) == 1;

@@ -8,6 +8,7 @@
 #include "MachiningTemplateInterface.h"
 #include "TemplateFrame.h"
 #include "TemplateKindInfo.h"
+#include "machining/FinderStatements.h"
 #include "sqlite/Query.h"
 #include "sqlite/Statement.h"
 
@@ -343,15 +344,14 @@ class MachiningTemplate : public MachiningTemplateInterface {
   static double StepDouble(MvcSQLite::Query& query, double none);
   // Runs a recorded write whose values are written into its text ("%I32i", "%f").
   void RunFormattedWrite(const CString& sql);
-  // The library material (library, class, name, mv_id, density) through MaterialView; its Specific id.
-  int32_t FindLibraryMaterial(const mvmMaterialFullInfo& material);
-  int32_t ImportLibraryMaterial(const mvmMaterialFullInfo& material);
   // The casting (kind 5) and plastic (kind 4) branches of GetStockMaterialOfType: the moulded row of a
   // library material priced as a stock choice; none for id 0 or without a row.
   std::unique_ptr<mvmStockMaterialInfo> GetCastingStockMaterial(int32_t specificId);
   std::unique_ptr<mvmStockMaterialInfo> GetPlasticStockMaterial(int32_t specificId);
 
   TemplateFrame m_frame;
+  // Declared after the frame: the statements are finalized before the frame closes their connection.
+  FinderStatements m_finders;
 };
 
 }  // namespace Weldment

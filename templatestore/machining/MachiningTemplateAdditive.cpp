@@ -3,8 +3,9 @@
 #include "machining/MachiningTemplate.h"
 
 #include "TemplateErrorException.h"
-#include "machining/MachiningRecordReader.h"
+#include "machining/MachiningRowMapping.h"
 #include "sqlite/SQLiteConnection.h"
+#include "sqlite/TemplateReader.h"
 
 namespace Weldment {
 
@@ -78,19 +79,9 @@ struct AdditiveStockMaterialMap {
   }
 };
 
-struct StockMaterialMap {
-  static void Fill(const MvcSQLite::Query& q, mvmStockMaterialInfo& v) {
-    v.stock_material_id = static_cast<int32_t>(q.GetInt64(0));
-    v.material_id = static_cast<int32_t>(q.GetInt64(1));
-    v.stock_type = q.GetInt(2);
-    v.thickness = q.GetDouble(3);
-    v.cost = q.GetDouble(4);
-  }
-};
-
 template <class T, class Map>
-std::unique_ptr<MachiningRecordReader<T, Map>> MakeReader(sqlite3* db, const CString& sql) {
-  return std::make_unique<MachiningRecordReader<T, Map>>(db, sql.GetString());
+std::unique_ptr<TemplateReader<T, Map>> MakeReader(sqlite3* db, const CString& sql) {
+  return std::make_unique<TemplateReader<T, Map>>(db, sql.GetString());
 }
 
 constexpr const char16_t* kAdditiveMaterialInsert =
@@ -213,7 +204,7 @@ mvmReader<mvmAdditiveStockMaterialInfo> MachiningTemplate::GetAdditiveMfgMateria
 
 // Also the additive (kind 6) branch of GetStockMaterialOfType.
 std::unique_ptr<mvmStockMaterialInfo> MachiningTemplate::GetAdditiveStockMaterial(int32_t specificId) {
-  auto reader = MakeReader<mvmStockMaterialInfo, StockMaterialMap>(
+  auto reader = MakeReader<mvmStockMaterialInfo, RowMapping<mvmStockMaterialInfo>>(
       m_frame.Working(),
       u"SELECT 0 as id_stock_material, Specific.id, -1 as stock_type, 0.0 as thickness, AdditiveMfgMaterial.cost FROM "
       u"AdditiveMfgMaterial JOIN Specific ON Specific.id = AdditiveMfgMaterial.id_material WHERE Specific.id = "

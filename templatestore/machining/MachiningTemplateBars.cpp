@@ -4,7 +4,6 @@
 
 #include "TemplateDatabase.h"
 #include "TemplateErrorException.h"
-#include "machining/MachiningRecordReader.h"
 #include "sqlite/SQLiteConnection.h"
 #include "sqlite/TemplateReader.h"
 
@@ -63,8 +62,8 @@ struct BarStockMaterialMap {
 };
 
 template <class T, class Map>
-std::unique_ptr<MachiningRecordReader<T, Map>> MakeBarReader(sqlite3* db, const CString& sql) {
-  return std::make_unique<MachiningRecordReader<T, Map>>(db, sql.GetString());
+std::unique_ptr<TemplateReader<T, Map>> MakeBarReader(sqlite3* db, const CString& sql) {
+  return std::make_unique<TemplateReader<T, Map>>(db, sql.GetString());
 }
 
 // Names reach the lists as bound values, never inside the statement text, so any character in them

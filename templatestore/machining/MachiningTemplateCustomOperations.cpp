@@ -3,7 +3,6 @@
 #include "machining/MachiningTemplate.h"
 
 #include "TemplateErrorException.h"
-#include "machining/MachiningRecordReader.h"
 #include "sqlite/SQLiteConnection.h"
 #include "sqlite/TemplateReader.h"
 
@@ -127,14 +126,14 @@ void MachiningTemplate::SetSetupCost(SetupCostInfo& setupCost) {
 void MachiningTemplate::DeleteSetupCost(int32_t id) { DeleteCustomOperation(id); }
 
 mvmReader<SetupCostInfo> MachiningTemplate::GetSetupCosts() {
-  return std::make_unique<MachiningRecordReader<SetupCostInfo, SetupCostColumns>>(
+  return std::make_unique<TemplateReader<SetupCostInfo, SetupCostColumns>>(
       m_frame.Working(),
       u"SELECT id, name, setup_distribution, setup_cost, always_include FROM CustomOperation WHERE setup_cost > 0.0 OR "
       u"cost >= 0.0;");
 }
 
 std::unique_ptr<SetupCostInfo> MachiningTemplate::GetSetupCost(int32_t id) {
-  MachiningRecordReader<SetupCostInfo, SetupCostColumns> reader(
+  TemplateReader<SetupCostInfo, SetupCostColumns> reader(
       m_frame.Working(),
       u"SELECT id, name, setup_distribution, setup_cost, always_include FROM CustomOperation WHERE id = @id;");
   reader.GetQuery().BindInt("@id", id);
@@ -172,12 +171,12 @@ void MachiningTemplate::DeleteRule(int32_t id) {
 }
 
 mvmReader<mvcRuleStructureInfo> MachiningTemplate::GetRules() {
-  return std::make_unique<MachiningRecordReader<mvcRuleStructureInfo, RuleStructureColumns>>(
+  return std::make_unique<TemplateReader<mvcRuleStructureInfo, RuleStructureColumns>>(
       m_frame.Working(), u"SELECT id,name, category, structure FROM RuleStructureTable;");
 }
 
 mvmReader<mvcRuleStructureInfo> MachiningTemplate::GetRulesOfStructure(int32_t structure) {
-  auto reader = std::make_unique<MachiningRecordReader<mvcRuleStructureInfo, RuleStructureColumns>>(
+  auto reader = std::make_unique<TemplateReader<mvcRuleStructureInfo, RuleStructureColumns>>(
       m_frame.Working(), u"SELECT * FROM RuleStructureTable WHERE structure = @structureid ; ");
   // Unbound, the parameter is NULL and no rule matches: structure 0 lists none.
   if (structure != 0) reader->GetQuery().BindInt("@structureid", structure);

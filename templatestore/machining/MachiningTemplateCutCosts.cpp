@@ -1,14 +1,14 @@
 // Machining template: the cut cost rows (time per cut length of a cutting machine on one plate stock),
 // their writes for the editor and the lookups of the costing. Every value is bound.
-#include <charconv>
 #include <memory>
-#include <system_error>
 
 #include "TemplateErrorException.h"
-#include "machining/MachiningRecordReader.h"
+#include "machining/MachiningRowMapping.h"
 #include "machining/MachiningTemplate.h"
+#include "machining/SixDecimals.h"
 #include "sqlite/Query.h"
 #include "sqlite/Statement.h"
+#include "sqlite/TemplateReader.h"
 
 #include <sqlite3.h>
 
@@ -28,40 +28,10 @@ const char16_t kCutList[] =
     u"Plate.id_stock_type AND CutOperationCost.id_material = Plate.id_material AND CutOperationCost.id_thickness = "
     u"Plate.id_thickness ";
 
-// The record declares the machine id before the material id and the thickness id before the stock type
-// id; the columns come in the other order.
-struct CutRow {
-  static void Fill(const MvcSQLite::Query& q, mvmCutMachineCostInfo& v) {
-    v.id = q.GetInt(0);
-    v.general_id = q.GetInt(1);
-    v.material_id = q.GetInt(2);
-    v.stock_type_id = q.GetInt(3);
-    v.thickness_id = q.GetInt(4);
-    v.machine_id = q.GetInt(5);
-    v.general_name = q.GetText(6);
-    v.specific_name = q.GetText(7);
-    v.material_name = q.GetText(8);
-    v.machine_name = q.GetText(9);
-    v.thickness = q.GetDouble(10);
-    v.time_per_cut_length = q.GetDouble(11);
-  }
-};
-
-// A thickness as it reads back after "%f": the nearest-thickness search has always compared the given
-// thickness with six decimals.
-double SixDecimals(double value) {
-  char text[400];
-  const std::to_chars_result written = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 6);
-  if (written.ec != std::errc()) return value;
-  double rounded = value;
-  std::from_chars(text, written.ptr, rounded);
-  return rounded;
-}
-
 std::unique_ptr<mvmCutMachineCostInfo> FirstRow(MvcSQLite::Query& q) {
   if (q.Step() != SQLITE_ROW) return nullptr;
   auto record = std::make_unique<mvmCutMachineCostInfo>();
-  CutRow::Fill(q, *record);
+  RowMapping<mvmCutMachineCostInfo>::Fill(q, *record);
   return record;
 }
 
@@ -106,7 +76,7 @@ mvmReader<mvmCutMachineCostInfo> MachiningTemplate::GetCutOperationCostTable(int
   if (machineId != 0) sql += u"AND CutOperation.id=@operation_id ";
   if (thicknessId != 0) sql += u"AND CutOperationCost.id_thickness=@thickness_id ";
   sql += u"ORDER BY General.name, Material.name;";
-  auto reader = std::make_unique<MachiningRecordReader<mvmCutMachineCostInfo, CutRow>>(m_frame.Working(),
+  auto reader = std::make_unique<TemplateReader<mvmCutMachineCostInfo>>(m_frame.Working(),
                                                                                        sql.GetString());
   MvcSQLite::Query& q = reader->GetQuery();
   if (classId != 0) q.BindInt("@general_id", classId);

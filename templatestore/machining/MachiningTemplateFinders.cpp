@@ -1,16 +1,19 @@
 // Machining template: the searches that choose the mill, drill or turn cost row of a feature (by
 // material, tool type, surface finish and the feature's D or H), trying the given machines in order.
 // Every value is bound; sizes are rounded to six decimals first, as the searches have always compared
-// them. A search over a machine list prepares its statement once and rebinds it per machine.
-#include <charconv>
+// them. Each search's statement is prepared once per template and kept (FinderStatements); a call
+// resets it and binds every parameter again, a search over a machine list once per machine.
 #include <memory>
-#include <system_error>
 
+#include "TemplateDatabase.h"
 #include "TemplateErrorException.h"
-#include "machining/MachiningRecordReader.h"
+#include "machining/FinderStatements.h"
+#include "machining/MachiningRowMapping.h"
 #include "machining/MachiningTemplate.h"
+#include "machining/SixDecimals.h"
 #include "sqlite/Query.h"
 #include "sqlite/SQLiteEntryPoints.h"
+#include "sqlite/TemplateReader.h"
 
 #include <sqlite3.h>
 
@@ -61,82 +64,6 @@ const char16_t kTurnFinish[] = u" AND TurnOperationCost.Surface_Finish = @surfac
 const char16_t kTurnMachine[] = u" AND TurnOperationCost.id_operation = @machine_id ";
 const char16_t kEnd[] = u" ;";
 
-// Columns 0 to 16 of the mill texts; those without Comments leave the comments empty.
-struct MillRow {
-  using Record = mvmMillMachineCostInfo;
-  static void Fill(const MvcSQLite::Query& q, Record& v) {
-    v.id = q.GetInt(0);
-    v.general_id = q.GetInt(1);
-    v.material_id = q.GetInt(2);
-    v.stock_type_id = q.GetInt(3);
-    v.machine_id = q.GetInt(4);
-    v.general_name = q.GetText(5);
-    v.material_name = q.GetText(6);
-    v.machine_name = q.GetText(7);
-    v.tool_type = q.GetInt(8);
-    v.surface_finish = q.GetInt(9);
-    v.D = q.GetDouble(10);
-    v.Fr = q.GetDouble(11);
-    v.S = q.GetDouble(12);
-    v.depth = q.GetDouble(13);
-    v.r = q.GetDouble(14);
-    v.tool_engagement_ratio = q.GetDouble(15);
-    v.comments = q.GetText(16);
-  }
-};
-
-struct DrillRow {
-  using Record = mvmDrillMachineCostInfo;
-  static void Fill(const MvcSQLite::Query& q, Record& v) {
-    v.id = q.GetInt(0);
-    v.general_id = q.GetInt(1);
-    v.material_id = q.GetInt(2);
-    v.stock_type_id = q.GetInt(3);
-    v.machine_id = q.GetInt(4);
-    v.general_name = q.GetText(5);
-    v.material_name = q.GetText(6);
-    v.machine_name = q.GetText(7);
-    v.tool_type = q.GetInt(8);
-    v.D = q.GetDouble(9);
-    v.Fr = q.GetDouble(10);
-    v.S = q.GetDouble(11);
-    v.comments = q.GetText(12);
-  }
-};
-
-struct TurnRow {
-  using Record = mvmTurnMachineCostInfo;
-  static void Fill(const MvcSQLite::Query& q, Record& v) {
-    v.id = q.GetInt(0);
-    v.general_id = q.GetInt(1);
-    v.material_id = q.GetInt(2);
-    v.stock_type_id = q.GetInt(3);
-    v.machine_id = q.GetInt(4);
-    v.general_name = q.GetText(5);
-    v.material_name = q.GetText(6);
-    v.machine_name = q.GetText(7);
-    v.tool_type = q.GetInt(8);
-    v.surface_finish = q.GetInt(9);
-    v.H = q.GetDouble(10);
-    v.Fr = q.GetDouble(11);
-    v.S = q.GetDouble(12);
-    v.depth = q.GetDouble(13);
-    v.r = q.GetDouble(14);
-    v.comments = q.GetText(15);
-  }
-};
-
-// A size as it reads back after "%f": callers have always had their sizes compared with six decimals,
-// while the stored sizes are compared as they are.
-double SixDecimals(double value) {
-  char text[400];
-  const std::to_chars_result written = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 6);
-  if (written.ec != std::errc()) return value;
-  double rounded = value;
-  std::from_chars(text, written.ptr, rounded);
-  return rounded;
-}
-
 // The values of one search; each is bound when the statement names its parameter.
 struct SearchValues {
   int32_t material = 0;
@@ -148,8 +75,8 @@ struct SearchValues {
 
   bool Bind(MvcSQLite::Query& q) const {
     return BindInt(q, "@material_id", material) && BindInt(q, "@tool_type", toolType) &&
-           BindInt(q, "@surface_finish", surfaceFinish) && BindSize(q, "@size", size) &&
-           BindSize(q, "@lower", lower) && BindSize(q, "@upper", upper);
+           BindInt(q, "@surface_finish", surfaceFinish) && BindSize(q, "@size", size) && BindSize(q, "@lower", lower) &&
+           BindSize(q, "@upper", upper);
   }
 
   static bool HasParameter(const MvcSQLite::Query& q, const char* name) {
@@ -159,8 +86,7 @@ struct SearchValues {
     return !HasParameter(q, name) || q.BindInt(name, value) == SQLITE_OK;
   }
   static bool BindSize(MvcSQLite::Query& q, const char* name, double value) {
-    return !HasParameter(q, name) ||
-           q.BindDouble(name, SixDecimals(value)) == SQLITE_OK;
+    return !HasParameter(q, name) || q.BindDouble(name, SixDecimals(value)) == SQLITE_OK;
   }
 };
 
@@ -169,31 +95,29 @@ struct SearchValues {
 enum class OnFailure { Stop, NextMachine };
 
 // The first row of a prepared and bound query, or none.
-template <class Map>
-std::unique_ptr<typename Map::Record> FirstRow(MvcSQLite::Query& q) {
+template <class T>
+std::unique_ptr<T> FirstRow(MvcSQLite::Query& q) {
   if (q.Step() != SQLITE_ROW) return nullptr;
-  auto record = std::make_unique<typename Map::Record>();
-  Map::Fill(q, *record);
+  auto record = std::make_unique<T>();
+  RowMapping<T>::Fill(q, *record);
   return record;
 }
 
 // One statement, its first row; none when it does not prepare or nothing matches.
-template <class Map>
-std::unique_ptr<typename Map::Record> FindOne(sqlite3* db, const CString& sql, const SearchValues& values) {
-  MvcSQLite::Query q;
-  if (q.Prepare(db, sql.GetString()) != SQLITE_OK || !values.Bind(q)) return nullptr;
-  return FirstRow<Map>(q);
+template <class T>
+std::unique_ptr<T> FindOne(FinderStatements& statements, sqlite3* db, const CString& sql, const SearchValues& values) {
+  MvcSQLite::Query* q = statements.Get(db, sql);
+  if (!q || !values.Bind(*q)) return nullptr;
+  std::unique_ptr<T> record = FirstRow<T>(*q);
+  q->Reset();
+  return record;
 }
 
 // The machines in list order; the first whose statement gives a row decides. With the class check a
 // row without a material class (the all-NULL row of an aggregate) counts as no row.
-template <class Map>
-std::unique_ptr<typename Map::Record> SearchMachines(sqlite3* db, const CString& sql, SearchValues values,
-                                                     const mvmMachineList& machines, bool classCheck,
-                                                     OnFailure onFailure) {
-  if (machines.empty()) return nullptr;
-  MvcSQLite::Query q;
-  if (q.Prepare(db, sql.GetString()) != SQLITE_OK) return nullptr;
+template <class T>
+std::unique_ptr<T> FirstMachineRow(MvcSQLite::Query& q, SearchValues values, const mvmMachineList& machines,
+                                   bool classCheck, OnFailure onFailure) {
   for (const int32_t machine : machines) {
     q.Reset();
     if (!values.Bind(q) || q.BindInt("@machine_id", machine) != SQLITE_OK) {
@@ -202,8 +126,8 @@ std::unique_ptr<typename Map::Record> SearchMachines(sqlite3* db, const CString&
     }
     const int rc = q.Step();
     if (rc == SQLITE_ROW) {
-      auto record = std::make_unique<typename Map::Record>();
-      Map::Fill(q, *record);
+      auto record = std::make_unique<T>();
+      RowMapping<T>::Fill(q, *record);
       if (classCheck && record->general_id == 0) continue;
       return record;
     }
@@ -212,11 +136,23 @@ std::unique_ptr<typename Map::Record> SearchMachines(sqlite3* db, const CString&
   return nullptr;
 }
 
+// The statement is prepared once for the whole list; none when it does not prepare.
+template <class T>
+std::unique_ptr<T> SearchMachines(FinderStatements& statements, sqlite3* db, const CString& sql, SearchValues values,
+                                  const mvmMachineList& machines, bool classCheck, OnFailure onFailure) {
+  if (machines.empty()) return nullptr;
+  MvcSQLite::Query* q = statements.Get(db, sql);
+  if (!q) return nullptr;
+  std::unique_ptr<T> record = FirstMachineRow<T>(*q, values, machines, classCheck, onFailure);
+  q->Reset();
+  return record;
+}
+
 // A reader over every row of the statement; none when it does not prepare.
-template <class Map>
-mvmReader<typename Map::Record> ReadAll(sqlite3* db, const CString& sql, const SearchValues& values) {
+template <class T>
+mvmReader<T> ReadAll(sqlite3* db, const CString& sql, const SearchValues& values) {
   try {
-    auto reader = std::make_unique<MachiningRecordReader<typename Map::Record, Map>>(db, sql.GetString());
+    auto reader = std::make_unique<TemplateReader<T>>(db, sql.GetString());
     if (!values.Bind(reader->GetQuery())) return nullptr;
     return reader;
   } catch (const TemplateErrorException&) {
@@ -246,41 +182,46 @@ CString DrillBase() { return CString(kDrillFinder) + kMaterial + kDrillTool; }
 // --- milling ---
 
 mvmReader<mvmMillMachineCostInfo> MachiningTemplate::GetMillCostsInDiameterRange(int32_t materialId, int32_t toolType,
-                                                                                  int32_t surfaceFinish, double lowestD,
-                                                                                  double highestD) {
+                                                                                 int32_t surfaceFinish, double lowestD,
+                                                                                 double highestD) {
   if (!IsSet(toolType, materialId, surfaceFinish) || lowestD < 0 || highestD < 0) return nullptr;
   if (toolType != 1 && toolType != 2) return std::make_unique<NoRowReader<mvmMillMachineCostInfo>>();
-  const CString sql = MillBase(kMillFinder) + u" AND MillOperationCost.D >= @lower " +
-                      u" AND MillOperationCost.D <= @upper " + kEnd;
-  return ReadAll<MillRow>(m_frame.Working(), sql, {materialId, toolType, surfaceFinish, 0.0, lowestD, highestD});
+  const CString sql =
+      MillBase(kMillFinder) + u" AND MillOperationCost.D >= @lower " + u" AND MillOperationCost.D <= @upper " + kEnd;
+  return ReadAll<mvmMillMachineCostInfo>(m_frame.Working(), sql,
+                                         {materialId, toolType, surfaceFinish, 0.0, lowestD, highestD});
 }
 
 std::unique_ptr<mvmMillMachineCostInfo> MachiningTemplate::FindMillCostSmallestDiameter(int32_t materialId,
-                                                                                         int32_t toolType,
-                                                                                         int32_t surfaceFinish, double D,
-                                                                                         mvmMachineList machines) {
+                                                                                        int32_t toolType,
+                                                                                        int32_t surfaceFinish, double D,
+                                                                                        mvmMachineList machines) {
   if (!IsSet(toolType, materialId, surfaceFinish) || D < 0) return nullptr;
   const CString sql = MillBase(kMillFinder) + kMillMachine + u" AND MillOperationCost.D > 0.0 " +
                       u" ORDER BY MillOperationCost.D  LIMIT 1 " + kEnd;
-  return SearchMachines<MillRow>(m_frame.Working(), sql, {materialId, toolType, surfaceFinish}, machines, false,
-                                 OnFailure::Stop);
+  return SearchMachines<mvmMillMachineCostInfo>(
+      m_finders, m_frame.Working(), sql, {materialId, toolType, surfaceFinish}, machines, false, OnFailure::Stop);
 }
 
 std::unique_ptr<mvmMillMachineCostInfo> MachiningTemplate::FindMillCost(int32_t materialId, int32_t toolType,
                                                                         int32_t surfaceFinish) {
   const CString sql = CString(kMillFinder) + kMaterial + kMillTool +
                       u" AND MillOperationCost.Surface_Finish = @surface_finish LIMIT 1" + kEnd;
-  MvcSQLite::Query q;
-  Prepare(q, sql);
-  SearchValues{materialId, toolType, surfaceFinish}.Bind(q);
-  return FirstRow<MillRow>(q);
+  MvcSQLite::Query* q = m_finders.Get(m_frame.Working(), sql);
+  if (!q) {
+    ThrowTemplateError(("a statement could not be prepared (" + sql.ToUtf8() + ")").c_str(), m_frame.GetTemplatePath());
+  }
+  SearchValues{materialId, toolType, surfaceFinish}.Bind(*q);
+  std::unique_ptr<mvmMillMachineCostInfo> record = FirstRow<mvmMillMachineCostInfo>(*q);
+  q->Reset();
+  return record;
 }
 
 std::unique_ptr<mvmMillMachineCostInfo> MachiningTemplate::FindMillCostInDiameterRange(int32_t materialId,
-                                                                                        int32_t toolType,
-                                                                                        int32_t surfaceFinish, double D,
-                                                                                        mvmMachineList machines,
-                                                                                        bool withoutLowerBound) {
+                                                                                       int32_t toolType,
+                                                                                       int32_t surfaceFinish, double D,
+                                                                                       mvmMachineList machines,
+                                                                                       bool withoutLowerBound) {
   if (!IsSet(toolType, materialId, surfaceFinish) || D < 0) return nullptr;
   CString sql;
   if (toolType == 3) {
@@ -299,42 +240,43 @@ std::unique_ptr<mvmMillMachineCostInfo> MachiningTemplate::FindMillCostInDiamete
     }
     sql += kEnd;
   }
-  return SearchMachines<MillRow>(m_frame.Working(), sql, {materialId, toolType, surfaceFinish, D, D - D * 0.1},
-                                 machines, true, OnFailure::Stop);
+  return SearchMachines<mvmMillMachineCostInfo>(m_finders, m_frame.Working(), sql,
+                                                {materialId, toolType, surfaceFinish, D, D - D * 0.1}, machines, true,
+                                                OnFailure::Stop);
 }
 
 std::unique_ptr<mvmMillMachineCostInfo> MachiningTemplate::FindMillCostNearestDiameter(int32_t materialId,
-                                                                                        int32_t toolType,
-                                                                                        int32_t surfaceFinish, double D,
-                                                                                        bool nearest) {
+                                                                                       int32_t toolType,
+                                                                                       int32_t surfaceFinish, double D,
+                                                                                       bool nearest) {
   if (!IsSet(toolType, materialId, surfaceFinish) || D < 0) return nullptr;
   const SearchValues values{materialId, toolType, surfaceFinish, D};
   if (toolType == 3) {
-    auto record = FindOne<MillRow>(m_frame.Working(), MillBase(kMillLargest) + kEnd, values);
+    auto record = FindOne<mvmMillMachineCostInfo>(m_finders, m_frame.Working(), MillBase(kMillLargest) + kEnd, values);
     return record && record->general_id != 0 ? std::move(record) : nullptr;
   }
   const CString sql = MillBase(kMillFinder) +
                       (nearest ? u" ORDER BY ABS(MillOperationCost.D - @size) LIMIT 1 "
                                : u" ORDER BY ABS(MillOperationCost.D - @size) DESC LIMIT 1") +
                       kEnd;
-  return FindOne<MillRow>(m_frame.Working(), sql, values);
+  return FindOne<mvmMillMachineCostInfo>(m_finders, m_frame.Working(), sql, values);
 }
 
 std::unique_ptr<mvmMillMachineCostInfo> MachiningTemplate::FindMillCostLargestDiameter(int32_t materialId,
-                                                                                        int32_t toolType,
-                                                                                        int32_t surfaceFinish, double D,
-                                                                                        mvmMachineList machines) {
+                                                                                       int32_t toolType,
+                                                                                       int32_t surfaceFinish, double D,
+                                                                                       mvmMachineList machines) {
   if (!IsSet(toolType, materialId, surfaceFinish) || D < 0) return nullptr;
   const CString sql = MillBase(kMillLargest) + kMillMachine + u" AND MillOperationCost.D > 0.0 " +
                       u" ORDER BY MillOperationCost.D DESC LIMIT 1 " + kEnd;
-  return SearchMachines<MillRow>(m_frame.Working(), sql, {materialId, toolType, surfaceFinish}, machines, true,
-                                 OnFailure::Stop);
+  return SearchMachines<mvmMillMachineCostInfo>(m_finders, m_frame.Working(), sql,
+                                                {materialId, toolType, surfaceFinish}, machines, true, OnFailure::Stop);
 }
 
 std::unique_ptr<mvmMillMachineCostInfo> MachiningTemplate::FindMillCostAdjacentDiameter(int32_t materialId,
-                                                                                         int32_t toolType,
-                                                                                         int32_t surfaceFinish, double D,
-                                                                                         bool below, bool above) {
+                                                                                        int32_t toolType,
+                                                                                        int32_t surfaceFinish, double D,
+                                                                                        bool below, bool above) {
   if (!IsSet(toolType, materialId, surfaceFinish) || D < 0) return nullptr;
   if (toolType != 1 && toolType != 2) return nullptr;
   CString sql = MillBase(kMillFinder);
@@ -343,49 +285,50 @@ std::unique_ptr<mvmMillMachineCostInfo> MachiningTemplate::FindMillCostAdjacentD
   } else if (above) {
     sql += u" AND MillOperationCost.D > @size ORDER BY MillOperationCost.D  LIMIT 1 ";
   }
-  return FindOne<MillRow>(m_frame.Working(), sql + kEnd, {materialId, toolType, surfaceFinish, D});
+  return FindOne<mvmMillMachineCostInfo>(m_finders, m_frame.Working(), sql + kEnd,
+                                         {materialId, toolType, surfaceFinish, D});
 }
 
 // --- turning ---
 
 std::unique_ptr<mvmTurnMachineCostInfo> MachiningTemplate::FindTurnCost(int32_t materialId, int32_t toolType,
-                                                                         int32_t surfaceFinish, double,
-                                                                         mvmMachineList machines) {
+                                                                        int32_t surfaceFinish, double,
+                                                                        mvmMachineList machines) {
   if (!IsSet(toolType, materialId, surfaceFinish)) return nullptr;
-  return SearchMachines<TurnRow>(m_frame.Working(), TurnBase() + kTurnMachine + kEnd,
-                                 {materialId, toolType, surfaceFinish}, machines, true, OnFailure::Stop);
+  return SearchMachines<mvmTurnMachineCostInfo>(m_finders, m_frame.Working(), TurnBase() + kTurnMachine + kEnd,
+                                                {materialId, toolType, surfaceFinish}, machines, true, OnFailure::Stop);
 }
 
-std::unique_ptr<mvmTurnMachineCostInfo> MachiningTemplate::FindTurnCostOfMaterial(int32_t materialId,
-                                                                                   int32_t toolType,
-                                                                                   int32_t surfaceFinish, double) {
+std::unique_ptr<mvmTurnMachineCostInfo> MachiningTemplate::FindTurnCostOfMaterial(int32_t materialId, int32_t toolType,
+                                                                                  int32_t surfaceFinish, double) {
   if (!IsSet(toolType, materialId, surfaceFinish)) return nullptr;
-  return FindOne<TurnRow>(m_frame.Working(), TurnBase() + kEnd, {materialId, toolType, surfaceFinish});
+  return FindOne<mvmTurnMachineCostInfo>(m_finders, m_frame.Working(), TurnBase() + kEnd,
+                                         {materialId, toolType, surfaceFinish});
 }
 
 std::unique_ptr<mvmTurnMachineCostInfo> MachiningTemplate::FindTurnCostLargestH(int32_t materialId, int32_t toolType,
+                                                                                int32_t surfaceFinish, double,
+                                                                                mvmMachineList machines) {
+  if (!IsSet(toolType, materialId, surfaceFinish)) return nullptr;
+  const CString sql = TurnBase() + kTurnMachine + u" AND TurnOperationCost.H > 0.0 " +
+                      u" ORDER BY TurnOperationCost.H DESC LIMIT 1 " + kEnd;
+  return SearchMachines<mvmTurnMachineCostInfo>(
+      m_finders, m_frame.Working(), sql, {materialId, toolType, surfaceFinish}, machines, false, OnFailure::Stop);
+}
+
+std::unique_ptr<mvmTurnMachineCostInfo> MachiningTemplate::FindTurnCostSmallestH(int32_t materialId, int32_t toolType,
                                                                                  int32_t surfaceFinish, double,
                                                                                  mvmMachineList machines) {
   if (!IsSet(toolType, materialId, surfaceFinish)) return nullptr;
   const CString sql = TurnBase() + kTurnMachine + u" AND TurnOperationCost.H > 0.0 " +
-                      u" ORDER BY TurnOperationCost.H DESC LIMIT 1 " + kEnd;
-  return SearchMachines<TurnRow>(m_frame.Working(), sql, {materialId, toolType, surfaceFinish}, machines, false,
-                                 OnFailure::Stop);
-}
-
-std::unique_ptr<mvmTurnMachineCostInfo> MachiningTemplate::FindTurnCostSmallestH(int32_t materialId, int32_t toolType,
-                                                                                  int32_t surfaceFinish, double,
-                                                                                  mvmMachineList machines) {
-  if (!IsSet(toolType, materialId, surfaceFinish)) return nullptr;
-  const CString sql = TurnBase() + kTurnMachine + u" AND TurnOperationCost.H > 0.0 " +
                       u" ORDER BY TurnOperationCost.H ASC LIMIT 1 " + kEnd;
-  return SearchMachines<TurnRow>(m_frame.Working(), sql, {materialId, toolType, surfaceFinish}, machines, false,
-                                 OnFailure::Stop);
+  return SearchMachines<mvmTurnMachineCostInfo>(
+      m_finders, m_frame.Working(), sql, {materialId, toolType, surfaceFinish}, machines, false, OnFailure::Stop);
 }
 
 std::unique_ptr<mvmTurnMachineCostInfo> MachiningTemplate::FindTurnCostAdjacentH(int32_t materialId, int32_t toolType,
-                                                                                  int32_t surfaceFinish, double H,
-                                                                                  bool below, bool above) {
+                                                                                 int32_t surfaceFinish, double H,
+                                                                                 bool below, bool above) {
   if (!IsSet(toolType, materialId, surfaceFinish)) return nullptr;
   CString sql = TurnBase();
   if (below) {
@@ -393,41 +336,40 @@ std::unique_ptr<mvmTurnMachineCostInfo> MachiningTemplate::FindTurnCostAdjacentH
   } else if (above) {
     sql += u" AND TurnOperationCost.H > @size ORDER BY TurnOperationCost.H ASC LIMIT 1 ";
   }
-  return FindOne<TurnRow>(m_frame.Working(), sql + kEnd, {materialId, toolType, surfaceFinish, H});
+  return FindOne<mvmTurnMachineCostInfo>(m_finders, m_frame.Working(), sql + kEnd,
+                                         {materialId, toolType, surfaceFinish, H});
 }
 
 mvmReader<mvmTurnMachineCostInfo> MachiningTemplate::GetTurnCostsInRange(int32_t materialId, int32_t toolType,
-                                                                          int32_t surfaceFinish, double lowestH,
-                                                                          double highestH) {
+                                                                         int32_t surfaceFinish, double lowestH,
+                                                                         double highestH) {
   if (!IsSet(toolType, materialId) || lowestH < 0 || highestH < 0) return nullptr;
   const CString sql =
       TurnBase() + u" AND TurnOperationCost.H >= @lower " + u" AND TurnOperationCost.H <= @upper " + kEnd;
-  return ReadAll<TurnRow>(m_frame.Working(), sql, {materialId, toolType, surfaceFinish, 0.0, lowestH, highestH});
+  return ReadAll<mvmTurnMachineCostInfo>(m_frame.Working(), sql,
+                                         {materialId, toolType, surfaceFinish, 0.0, lowestH, highestH});
 }
 
 std::unique_ptr<mvmTurnMachineCostInfo> MachiningTemplate::FindTurnCostNextDepth(int32_t materialId, int32_t toolType,
-                                                                                  int32_t surfaceFinish, double H,
-                                                                                  mvmMachineList machines) {
+                                                                                 int32_t surfaceFinish, double H,
+                                                                                 mvmMachineList machines) {
   if (!IsSet(toolType, materialId, surfaceFinish) || H < 0) return nullptr;
   const CString sql = TurnBase() + kTurnMachine + u" AND TurnOperationCost.H > @size " +
                       u" ORDER BY TurnOperationCost.H ASC LIMIT 1 " + kEnd;
-  return SearchMachines<TurnRow>(m_frame.Working(), sql, {materialId, toolType, surfaceFinish, H}, machines, false,
-                                 OnFailure::Stop);
+  return SearchMachines<mvmTurnMachineCostInfo>(
+      m_finders, m_frame.Working(), sql, {materialId, toolType, surfaceFinish, H}, machines, false, OnFailure::Stop);
 }
 
-std::unique_ptr<mvmTurnMachineCostInfo> MachiningTemplate::FindTurnCostLargestDepthAbove(int32_t materialId,
-                                                                                          int32_t toolType,
-                                                                                          int32_t surfaceFinish,
-                                                                                          double H,
-                                                                                          mvmMachineList machines) {
+std::unique_ptr<mvmTurnMachineCostInfo> MachiningTemplate::FindTurnCostLargestDepthAbove(
+    int32_t materialId, int32_t toolType, int32_t surfaceFinish, double H, mvmMachineList machines) {
   return FindTurnCostLargestH(materialId, toolType, surfaceFinish, H, std::move(machines));
 }
 
 // --- drilling ---
 
 std::unique_ptr<mvmDrillMachineCostInfo> MachiningTemplate::FindDrillCostInDiameterRange(int32_t materialId,
-                                                                                          int32_t toolType, double D,
-                                                                                          mvmMachineList machines) {
+                                                                                         int32_t toolType, double D,
+                                                                                         mvmMachineList machines) {
   if (!IsSet(toolType, materialId) || D < 0) return nullptr;
   CString sql = DrillBase() + kDrillMachine;
   if (D > 0) {
@@ -436,15 +378,16 @@ std::unique_ptr<mvmDrillMachineCostInfo> MachiningTemplate::FindDrillCostInDiame
   } else {
     sql += u" ORDER BY ABS(DrillOperationCost.D - @size) LIMIT 1 ";
   }
-  return SearchMachines<DrillRow>(m_frame.Working(), sql + kEnd, {materialId, toolType, 0, D, D - D * 0.1}, machines,
-                                  true, OnFailure::NextMachine);
+  return SearchMachines<mvmDrillMachineCostInfo>(m_finders, m_frame.Working(), sql + kEnd,
+                                                 {materialId, toolType, 0, D, D - D * 0.1}, machines, true,
+                                                 OnFailure::NextMachine);
 }
 
 std::unique_ptr<mvmDrillMachineCostInfo> MachiningTemplate::FindDrillCostNearestDiameter(int32_t materialId,
-                                                                                          int32_t toolType, double D) {
+                                                                                         int32_t toolType, double D) {
   if (!IsSet(toolType, materialId) || D < 0) return nullptr;
   const CString sql = DrillBase() + u" ORDER BY ABS(DrillOperationCost.D - @size) LIMIT 1 " + kEnd;
-  return FindOne<DrillRow>(m_frame.Working(), sql, {materialId, toolType, 0, D});
+  return FindOne<mvmDrillMachineCostInfo>(m_finders, m_frame.Working(), sql, {materialId, toolType, 0, D});
 }
 
 std::unique_ptr<mvmDrillMachineCostInfo> MachiningTemplate::FindDrillCostSecondInDiameterRange(
@@ -457,49 +400,49 @@ std::unique_ptr<mvmDrillMachineCostInfo> MachiningTemplate::FindDrillCostSecondI
   } else {
     sql += u" ORDER BY ABS(DrillOperationCost.D - @size) LIMIT 1 ";
   }
-  return SearchMachines<DrillRow>(m_frame.Working(), sql + kEnd, {materialId, toolType, 0, D, D - D * 0.1}, machines,
-                                  true, OnFailure::NextMachine);
+  return SearchMachines<mvmDrillMachineCostInfo>(m_finders, m_frame.Working(), sql + kEnd,
+                                                 {materialId, toolType, 0, D, D - D * 0.1}, machines, true,
+                                                 OnFailure::NextMachine);
 }
 
 std::unique_ptr<mvmDrillMachineCostInfo> MachiningTemplate::FindDrillCostAboveDiameter(int32_t materialId,
-                                                                                        int32_t toolType, double D,
-                                                                                        bool smallest) {
+                                                                                       int32_t toolType, double D,
+                                                                                       bool smallest) {
   if (materialId == 0 || D < 0) return nullptr;
-  const CString sql = DrillBase() + u" AND DrillOperationCost.D > @size " +
-                      (smallest ? u" ORDER BY DrillOperationCost.D ASC LIMIT 1 "
-                                : u" ORDER BY DrillOperationCost.D DESC LIMIT 1 ") +
-                      kEnd;
-  return FindOne<DrillRow>(m_frame.Working(), sql, {materialId, toolType, 0, D});
+  const CString sql =
+      DrillBase() + u" AND DrillOperationCost.D > @size " +
+      (smallest ? u" ORDER BY DrillOperationCost.D ASC LIMIT 1 " : u" ORDER BY DrillOperationCost.D DESC LIMIT 1 ") +
+      kEnd;
+  return FindOne<mvmDrillMachineCostInfo>(m_finders, m_frame.Working(), sql, {materialId, toolType, 0, D});
 }
 
 std::unique_ptr<mvmDrillMachineCostInfo> MachiningTemplate::FindDrillCostLargestDiameter(int32_t materialId,
-                                                                                          int32_t toolType, double D,
-                                                                                          mvmMachineList machines) {
+                                                                                         int32_t toolType, double D,
+                                                                                         mvmMachineList machines) {
   if (!IsSet(toolType, materialId) || D < 0) return nullptr;
   const CString sql = DrillBase() + kDrillMachine + u" AND DrillOperationCost.D > 0.0 " +
                       u" ORDER BY DrillOperationCost.D DESC LIMIT 1 " + kEnd;
-  return SearchMachines<DrillRow>(m_frame.Working(), sql, {materialId, toolType}, machines, false,
-                                  OnFailure::NextMachine);
+  return SearchMachines<mvmDrillMachineCostInfo>(m_finders, m_frame.Working(), sql, {materialId, toolType}, machines,
+                                                 false, OnFailure::NextMachine);
 }
 
-mvmReader<mvmDrillMachineCostInfo> MachiningTemplate::GetDrillCostsInDiameterRange(int32_t materialId,
-                                                                                    int32_t toolType, double lowestD,
-                                                                                    double highestD) {
+mvmReader<mvmDrillMachineCostInfo> MachiningTemplate::GetDrillCostsInDiameterRange(int32_t materialId, int32_t toolType,
+                                                                                   double lowestD, double highestD) {
   if (materialId == 0 || lowestD < 0 || highestD < 0) return nullptr;
   const CString sql =
       DrillBase() + u" AND DrillOperationCost.D >= @lower " + u" AND DrillOperationCost.D <= @upper " + kEnd;
-  return ReadAll<DrillRow>(m_frame.Working(), sql, {materialId, toolType, 0, 0.0, lowestD, highestD});
+  return ReadAll<mvmDrillMachineCostInfo>(m_frame.Working(), sql, {materialId, toolType, 0, 0.0, lowestD, highestD});
 }
 
 std::unique_ptr<mvmDrillMachineCostInfo> MachiningTemplate::FindDrillCostBelowDiameter(int32_t materialId,
-                                                                                        int32_t toolType, double D,
-                                                                                        bool smallest) {
+                                                                                       int32_t toolType, double D,
+                                                                                       bool smallest) {
   if (materialId == 0 || D < 0) return nullptr;
-  const CString sql = DrillBase() + u" AND DrillOperationCost.D < @size " +
-                      (smallest ? u" ORDER BY DrillOperationCost.D ASC LIMIT 1 "
-                                : u" ORDER BY DrillOperationCost.D DESC LIMIT 1 ") +
-                      kEnd;
-  return FindOne<DrillRow>(m_frame.Working(), sql, {materialId, toolType, 0, D});
+  const CString sql =
+      DrillBase() + u" AND DrillOperationCost.D < @size " +
+      (smallest ? u" ORDER BY DrillOperationCost.D ASC LIMIT 1 " : u" ORDER BY DrillOperationCost.D DESC LIMIT 1 ") +
+      kEnd;
+  return FindOne<mvmDrillMachineCostInfo>(m_finders, m_frame.Working(), sql, {materialId, toolType, 0, D});
 }
 
 }  // namespace Weldment

@@ -8,7 +8,6 @@
 
 #include "TemplateDatabase.h"
 #include "TemplateErrorException.h"
-#include "machining/MachiningRecordReader.h"
 #include "machining/MachiningRowMapping.h"
 #include "sqlite/SQLiteConnection.h"
 #include "sqlite/TemplateReader.h"
@@ -33,7 +32,7 @@ struct MachineMap {
   }
 };
 
-using MachineReader = MachiningRecordReader<mvmMachineInfo, MachineMap>;
+using MachineReader = TemplateReader<mvmMachineInfo, MachineMap>;
 
 // Cutting machines are read and written by column name: the table declares load_unload_time before
 // setup_time, the record the other way round, and a positional insert would store each time in the

@@ -2,6 +2,7 @@
 // materials (Material) and the library materials that bars, moulded and additive rows name directly.
 #include "machining/MachiningTemplate.h"
 
+#include "LibraryMaterialImport.h"
 #include "TemplateDatabase.h"
 #include "TemplateErrorException.h"
 #include "machining/MachiningRowMapping.h"
@@ -44,34 +45,10 @@ CString StockUnion(const char16_t* select, const char16_t* filter) {
 
 }  // namespace
 
-int32_t MachiningTemplate::FindLibraryMaterial(const mvmMaterialFullInfo& material) {
-  MvcSQLite::Query query;
-  Prepare(query,
-          u"SELECT specific_id FROM MaterialView WHERE specific_name = @specific_name AND general_name = @general_name "
-          u"AND material_db_name = @material_db_name;");
-  query.BindText("@specific_name", material.specific_name);
-  query.BindText("@general_name", material.general_name);
-  query.BindText("@material_db_name", material.material_db_name);
-  return StepInt(query, 0);
-}
-
-int32_t MachiningTemplate::ImportLibraryMaterial(const mvmMaterialFullInfo& material) {
-  MvcSQLite::Statement insert;
-  Prepare(insert,
-          u"INSERT INTO MaterialView VALUES ( NULL, @specific_name, @mv_id, @density, @general_name, "
-          u"@material_db_name );",
-          true);
-  insert.BindText("@specific_name", material.specific_name);
-  insert.BindInt("@mv_id", material.mv_id);
-  insert.BindDouble("@density", material.density);
-  insert.BindText("@general_name", material.general_name);
-  insert.BindText("@material_db_name", material.material_db_name);
-  StepWrite(insert);
-  return FindLibraryMaterial(material);
-}
-
 void MachiningTemplate::SetMaterial(mvmMaterialFullInfo& material, int32_t oldMaterialId, int32_t kind) {
-  const int32_t specificId = ImportLibraryMaterial(material);
+  LibraryMaterialImport library(m_frame);
+  int32_t specificId = 0;
+  library.Import(LibraryMaterialImport::Of(material), specificId);
 
   int32_t oldSpecificId = 0;
   if (oldMaterialId != 0) {
@@ -110,10 +87,7 @@ void MachiningTemplate::SetMaterial(mvmMaterialFullInfo& material, int32_t oldMa
   Prepare(used, u"SELECT EXISTS(SELECT 1 FROM Material WHERE Material.specific_id = @specific_id);");
   used.BindInt("@specific_id", oldSpecificId);
   if (StepInt(used, 0) != 0) return;
-  MvcSQLite::Statement remove;
-  Prepare(remove, u"DELETE FROM Specific WHERE id = @specificId;", true);
-  remove.BindInt("@specificId", oldSpecificId);
-  StepWrite(remove);
+  library.Delete(oldSpecificId);
 }
 
 void MachiningTemplate::DeleteMaterial(int32_t id) {

@@ -8,8 +8,9 @@
 
 #include "TemplateDatabase.h"
 #include "TemplateErrorException.h"
-#include "machining/MachiningRecordReader.h"
+#include "machining/MachiningRowMapping.h"
 #include "sqlite/SQLiteConnection.h"
+#include "sqlite/TemplateReader.h"
 
 namespace Weldment {
 
@@ -70,16 +71,6 @@ struct PlasticStockDataMap {
   }
 };
 
-struct MoldedStockMaterialMap {
-  static void Fill(const MvcSQLite::Query& q, mvmStockMaterialInfo& v) {
-    v.stock_material_id = q.GetInt(0);
-    v.material_id = q.GetInt(1);
-    v.stock_type = q.GetInt(2);
-    v.thickness = q.GetDouble(3);
-    v.cost = q.GetDouble(4);
-  }
-};
-
 CString MaterialListSql(bool plastic) {
   return plastic ? CString(u"SELECT General.id, Specific.id, PlasticMaterial.id_material, PlasticMaterial.custom_material, "
                            u"PlasticMaterial.cost, MaterialDb.name,  General.name, Specific.name, Specific.mv_id, "
@@ -98,7 +89,7 @@ mvmReader<T> ListMaterials(sqlite3* db, bool plastic, int32_t classId, int32_t s
   CString sql = MaterialListSql(plastic);
   if (classId != 0) sql += MvcSQLite::FormatStatement(u" AND General.id = %I32i ", classId);
   if (specificId != 0) sql += MvcSQLite::FormatStatement(u" AND Specific.id = %I32i ", specificId);
-  return std::make_unique<MachiningRecordReader<T, MoldedMaterialMap<T>>>(db, sql.GetString());
+  return std::make_unique<TemplateReader<T, MoldedMaterialMap<T>>>(db, sql.GetString());
 }
 
 template <class T>
@@ -106,7 +97,7 @@ std::unique_ptr<T> FindMaterialByNames(sqlite3* db, bool plastic, const CString&
                                        const CString& specificName) {
   CString sql = MaterialListSql(plastic);
   sql += u" AND General.name = @general_name AND Specific.name = @specific_name;";
-  MachiningRecordReader<T, MoldedMaterialMap<T>> reader(db, sql.GetString());
+  TemplateReader<T, MoldedMaterialMap<T>> reader(db, sql.GetString());
   reader.GetQuery().BindText("@general_name", className);
   reader.GetQuery().BindText("@specific_name", specificName);
   return reader.GetNext();
@@ -237,7 +228,7 @@ double ReadMoldValue(TemplateFrame& frame, int32_t moldStyleId, const char16_t* 
 }
 
 std::unique_ptr<mvmStockMaterialInfo> MoldedStockMaterial(sqlite3* db, int32_t specificId, bool plastic) {
-  MachiningRecordReader<mvmStockMaterialInfo, MoldedStockMaterialMap> reader(
+  TemplateReader<mvmStockMaterialInfo> reader(
       db, plastic ? u"SELECT 0 as id_stock_material, Specific.id, -1 as stock_type, 0.0 as thickness, "
                     u"PlasticMaterial.cost as cost FROM PlasticMaterial JOIN Specific ON Specific.id = "
                     u"PlasticMaterial.id_material WHERE Specific.id = @id_material; "
@@ -367,7 +358,7 @@ void MachiningTemplate::DeleteMoldMachine(int32_t id, bool plastic) {
 
 std::unique_ptr<MoldMachineInfo> MachiningTemplate::GetMoldMachine(int32_t id, bool plastic) {
   if (id == 0) return nullptr;
-  MachiningRecordReader<MoldMachineInfo, MoldMachineMap> reader(
+  TemplateReader<MoldMachineInfo, MoldMachineMap> reader(
       m_frame.Working(),
       plastic ? u"SELECT * FROM PlasticMachine WHERE id = @id;" : u"SELECT * FROM CastingMachine WHERE id = @id;");
   reader.GetQuery().BindInt("@id", id);
@@ -375,7 +366,7 @@ std::unique_ptr<MoldMachineInfo> MachiningTemplate::GetMoldMachine(int32_t id, b
 }
 
 mvmReader<MoldMachineInfo> MachiningTemplate::GetMoldMachines(bool plastic) {
-  return std::make_unique<MachiningRecordReader<MoldMachineInfo, MoldMachineMap>>(
+  return std::make_unique<TemplateReader<MoldMachineInfo, MoldMachineMap>>(
       m_frame.Working(), plastic ? u"SELECT * FROM PlasticMachine;" : u"SELECT * FROM CastingMachine;");
 }
 
@@ -408,7 +399,7 @@ void MachiningTemplate::SetMoldDefaultMachineId(int32_t id, bool plastic) {
 // --- mould data ---
 
 mvmReader<mvmCastingStockData> MachiningTemplate::GetCastingStockData() {
-  return std::make_unique<MachiningRecordReader<mvmCastingStockData, CastingStockDataMap>>(
+  return std::make_unique<TemplateReader<mvmCastingStockData, CastingStockDataMap>>(
       m_frame.Working(), u"SELECT * FROM CastingStockData;");
 }
 
@@ -425,7 +416,7 @@ void MachiningTemplate::SetCastingStockData(const mvmCastingStockData& data) {
 }
 
 mvmReader<mvmPlasticStockData> MachiningTemplate::GetPlasticStockData() {
-  return std::make_unique<MachiningRecordReader<mvmPlasticStockData, PlasticStockDataMap>>(
+  return std::make_unique<TemplateReader<mvmPlasticStockData, PlasticStockDataMap>>(
       m_frame.Working(), u"SELECT * FROM PlasticStockData;");
 }
 

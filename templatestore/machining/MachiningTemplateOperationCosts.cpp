@@ -8,94 +8,18 @@
 
 #include "TemplateDatabase.h"
 #include "TemplateErrorException.h"
-#include "machining/MachiningRecordReader.h"
+#include "machining/MachiningRowMapping.h"
 #include "sqlite/SQLiteConnection.h"
 #include "sqlite/SQLiteEntryPoints.h"
+#include "sqlite/TemplateReader.h"
 
 namespace Weldment {
 
 namespace {
 
-// The cost records are filled by column position. A query of fewer columns leaves the fields past its
-// last column at what the record held (a finder read without Comments keeps empty comments).
-class Columns {
- public:
-  explicit Columns(const MvcSQLite::Query& q) : m_q(q), m_count(q.GetHandle() ? MvcSQLite::SQLite().sqlite3_column_count(q.GetHandle()) : 0) {}
-  void Int(int column, int32_t& v) const {
-    if (column < m_count) v = m_q.GetInt(column);
-  }
-  void Real(int column, double& v) const {
-    if (column < m_count) v = m_q.GetDouble(column);
-  }
-  void Text(int column, CString& v) const {
-    if (column < m_count) v = m_q.GetText(column);
-  }
-
- private:
-  const MvcSQLite::Query& m_q;
-  int m_count;
-};
-
-// Cost id, class id, material id, stock type id, machine id, class name, material name, machine name:
-// the eight columns every drill, mill and turn cost query starts with.
-template <class T>
-void FillCommon(const Columns& c, T& v) {
-  c.Int(0, v.id);
-  c.Int(1, v.general_id);
-  c.Int(2, v.material_id);
-  c.Int(3, v.stock_type_id);
-  c.Int(4, v.machine_id);
-  c.Text(5, v.general_name);
-  c.Text(6, v.material_name);
-  c.Text(7, v.machine_name);
-}
-
-struct MillCostMap {
-  static void Fill(const MvcSQLite::Query& q, mvmMillMachineCostInfo& v) {
-    const Columns c(q);
-    FillCommon(c, v);
-    c.Int(8, v.tool_type);
-    c.Int(9, v.surface_finish);
-    c.Real(10, v.D);
-    c.Real(11, v.Fr);
-    c.Real(12, v.S);
-    c.Real(13, v.depth);
-    c.Real(14, v.r);
-    c.Real(15, v.tool_engagement_ratio);
-    c.Text(16, v.comments);
-  }
-};
-
-struct DrillCostMap {
-  static void Fill(const MvcSQLite::Query& q, mvmDrillMachineCostInfo& v) {
-    const Columns c(q);
-    FillCommon(c, v);
-    c.Int(8, v.tool_type);
-    c.Real(9, v.D);
-    c.Real(10, v.Fr);
-    c.Real(11, v.S);
-    c.Text(12, v.comments);
-  }
-};
-
-struct TurnCostMap {
-  static void Fill(const MvcSQLite::Query& q, mvmTurnMachineCostInfo& v) {
-    const Columns c(q);
-    FillCommon(c, v);
-    c.Int(8, v.tool_type);
-    c.Int(9, v.surface_finish);
-    c.Real(10, v.H);
-    c.Real(11, v.Fr);
-    c.Real(12, v.S);
-    c.Real(13, v.depth);
-    c.Real(14, v.r);
-    c.Text(15, v.comments);
-  }
-};
-
-using MillCostReader = MachiningRecordReader<mvmMillMachineCostInfo, MillCostMap>;
-using DrillCostReader = MachiningRecordReader<mvmDrillMachineCostInfo, DrillCostMap>;
-using TurnCostReader = MachiningRecordReader<mvmTurnMachineCostInfo, TurnCostMap>;
+using MillCostReader = TemplateReader<mvmMillMachineCostInfo>;
+using DrillCostReader = TemplateReader<mvmDrillMachineCostInfo>;
+using TurnCostReader = TemplateReader<mvmTurnMachineCostInfo>;
 
 constexpr const char16_t* kMillListText =
     u"SELECT MillOperationCost.id, General.id, Material.id, Block.id_stock_type, Machine.id, General.Name, "

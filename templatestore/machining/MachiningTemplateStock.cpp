@@ -6,7 +6,6 @@
 
 #include "TemplateDatabase.h"
 #include "TemplateErrorException.h"
-#include "machining/MachiningRecordReader.h"
 #include "machining/MachiningRowMapping.h"
 #include "sqlite/SQLiteConnection.h"
 #include "sqlite/TemplateReader.h"
@@ -285,17 +284,17 @@ int32_t MachiningTemplate::GetStructuralStockTypeId(int32_t structuralStockType)
 }
 
 mvmReader<mvmStockTypeInfo> MachiningTemplate::GetStockTypes() {
-  return std::make_unique<MachiningRecordReader<mvmStockTypeInfo, StockTypeMap>>(m_frame.Working(),
+  return std::make_unique<TemplateReader<mvmStockTypeInfo, StockTypeMap>>(m_frame.Working(),
                                                                                   u"SELECT * FROM StockType;");
 }
 
 mvmReader<mvmStructuralStockTypeInfo> MachiningTemplate::GetStructuralStockTypes() {
-  return std::make_unique<MachiningRecordReader<mvmStructuralStockTypeInfo, StructuralStockTypeMap>>(
+  return std::make_unique<TemplateReader<mvmStructuralStockTypeInfo, StructuralStockTypeMap>>(
       m_frame.Working(), u"SELECT * FROM StructuralStockType;");
 }
 
 mvmReader<mvmThicknessInfo> MachiningTemplate::GetThicknesses() {
-  return std::make_unique<MachiningRecordReader<mvmThicknessInfo, ThicknessMap>>(
+  return std::make_unique<TemplateReader<mvmThicknessInfo, ThicknessMap>>(
       m_frame.Working(), u"SELECT * FROM Thickness ORDER BY Thickness.rowid;");
 }
 
@@ -307,7 +306,7 @@ mvmReader<mvmThicknessInfo> MachiningTemplate::GetPlateThicknesses(int32_t class
   if (classId != 0) sql += MvcSQLite::FormatStatement(u" AND General.id = %I32i ", classId);
   if (materialId != 0) sql += MvcSQLite::FormatStatement(u" AND MAterial.id = %I32i ", materialId);
   sql += u"ORDER BY Thickness.rowid";
-  return std::make_unique<MachiningRecordReader<mvmThicknessInfo, ThicknessMap>>(m_frame.Working(), sql.GetString());
+  return std::make_unique<TemplateReader<mvmThicknessInfo, ThicknessMap>>(m_frame.Working(), sql.GetString());
 }
 
 mvmReader<std::pair<int32_t, double>> MachiningTemplate::GetPlateThicknessesOfStockType(int32_t stockType,
@@ -334,7 +333,7 @@ std::unique_ptr<std::pair<int32_t, double>> MachiningTemplate::GetPlateThickness
 }
 
 mvmReader<mvmStockTypeEnum> MachiningTemplate::GetStockTypesOfMaterial(int32_t materialId) {
-  auto reader = std::make_unique<MachiningRecordReader<mvmStockTypeEnum, StockTypeEnumMap>>(
+  auto reader = std::make_unique<TemplateReader<mvmStockTypeEnum, StockTypeEnumMap>>(
       m_frame.Working(),
       u"SELECT  StockType.stock_type FROM StockType, Material,Plate WHERE ( Plate.id_stock_type = StockType.id AND "
       u"Plate.id_material = Material.id  ) AND Material.id = @material_id UNION SELECT StockType.stock_type FROM "
@@ -434,7 +433,7 @@ mvmReader<mvmBlockFullInfo> MachiningTemplate::GetBlocks(int32_t classId, int32_
       u"Specific.general_id = General.id AND General.material_db_id = MaterialDb.id AND Block.id_material = "
       u"Material.id AND Block.id_stock_type = StockType.id ";
   sql += StockFilters(classId, specificId, u"Block");
-  return std::make_unique<MachiningRecordReader<mvmBlockFullInfo, BlockLikeMap<mvmBlockFullInfo>>>(m_frame.Working(),
+  return std::make_unique<TemplateReader<mvmBlockFullInfo, BlockLikeMap<mvmBlockFullInfo>>>(m_frame.Working(),
                                                                                                     sql.GetString());
 }
 
@@ -446,7 +445,7 @@ mvmReader<mvmCylinderFullInfo> MachiningTemplate::GetCylinders(int32_t classId, 
       u"Specific.general_id = General.id AND General.material_db_id = MaterialDb.id AND Cylinder.id_material = "
       u"Material.id AND Cylinder.id_stock_type = StockType.id ";
   sql += StockFilters(classId, specificId, u"Cylinder");
-  return std::make_unique<MachiningRecordReader<mvmCylinderFullInfo, BlockLikeMap<mvmCylinderFullInfo>>>(
+  return std::make_unique<TemplateReader<mvmCylinderFullInfo, BlockLikeMap<mvmCylinderFullInfo>>>(
       m_frame.Working(), sql.GetString());
 }
 
@@ -459,7 +458,7 @@ mvmReader<mvmPlateFullInfo> MachiningTemplate::GetPlates(int32_t classId, int32_
       u"MaterialDb.id AND Plate.id_material = Material.id AND Plate.id_stock_type = StockType.id AND Plate.id_thickness "
       u"= Thickness.id ";
   sql += StockFilters(classId, specificId, u"Plate");
-  return std::make_unique<MachiningRecordReader<mvmPlateFullInfo, PlateMap>>(m_frame.Working(), sql.GetString());
+  return std::make_unique<TemplateReader<mvmPlateFullInfo, PlateMap>>(m_frame.Working(), sql.GetString());
 }
 
 mvmIdNameReader MachiningTemplate::GetBlockMaterialClasses() {

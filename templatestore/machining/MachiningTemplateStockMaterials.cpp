@@ -4,23 +4,13 @@
 
 #include "TemplateDatabase.h"
 #include "TemplateErrorException.h"
-#include "machining/MachiningRecordReader.h"
+#include "machining/MachiningRowMapping.h"
 #include "sqlite/SQLiteConnection.h"
 #include "sqlite/TemplateReader.h"
 
 namespace Weldment {
 
 namespace {
-
-struct StockMaterialMap {
-  static void Fill(const MvcSQLite::Query& q, mvmStockMaterialInfo& v) {
-    v.stock_material_id = static_cast<int32_t>(q.GetInt64(0));
-    v.material_id = static_cast<int32_t>(q.GetInt64(1));
-    v.stock_type = q.GetInt(2);
-    v.thickness = q.GetDouble(3);
-    v.cost = q.GetDouble(4);
-  }
-};
 
 // GetStockMaterials: column 5 (the thickness id) and 11 (a constant) give no field.
 struct StockMaterialListMap {
@@ -57,7 +47,7 @@ struct StockMaterialByNamesMap {
 std::unique_ptr<mvmStockMaterialInfo> FirstStockMaterial(MvcSQLite::Query& query) {
   if (query.Step() != SQLITE_ROW) return nullptr;
   auto stock = std::make_unique<mvmStockMaterialInfo>();
-  StockMaterialMap::Fill(query, *stock);
+  RowMapping<mvmStockMaterialInfo>::Fill(query, *stock);
   return stock;
 }
 
@@ -92,7 +82,7 @@ CString StockByNames(bool withMaterialName) {
 }  // namespace
 
 mvmReader<mvmStockMaterialFullInfo> MachiningTemplate::GetStockMaterials() {
-  return std::make_unique<MachiningRecordReader<mvmStockMaterialFullInfo, StockMaterialListMap>>(
+  return std::make_unique<TemplateReader<mvmStockMaterialFullInfo, StockMaterialListMap>>(
       m_frame.Working(),
       u"SELECT NULL, General.id, Material.id, StockType.stock_type, 0, 0, Block.cost, MaterialDb.name,  General.name, "
       u"Specific.name, Material.name , 0, Specific.mv_id, Specific.density FROM General, Specific, Material, "
@@ -210,7 +200,7 @@ std::unique_ptr<mvmStockMaterialInfo> MachiningTemplate::GetStockMaterialOfType(
 
 std::unique_ptr<mvmStockMaterialFullInfo> MachiningTemplate::GetStockMaterialByNames(const CString& className,
                                                                                      const CString& materialName) {
-  auto reader = std::make_unique<MachiningRecordReader<mvmStockMaterialFullInfo, StockMaterialByNamesMap>>(
+  auto reader = std::make_unique<TemplateReader<mvmStockMaterialFullInfo, StockMaterialByNamesMap>>(
       m_frame.Working(), StockByNames(true).GetString());
   reader->GetQuery().BindText("@general_name", className);
   reader->GetQuery().BindText("@material_name", materialName);
@@ -218,7 +208,7 @@ std::unique_ptr<mvmStockMaterialFullInfo> MachiningTemplate::GetStockMaterialByN
 }
 
 std::unique_ptr<mvmStockMaterialFullInfo> MachiningTemplate::GetStockMaterialByClassName(const CString& className) {
-  auto reader = std::make_unique<MachiningRecordReader<mvmStockMaterialFullInfo, StockMaterialByNamesMap>>(
+  auto reader = std::make_unique<TemplateReader<mvmStockMaterialFullInfo, StockMaterialByNamesMap>>(
       m_frame.Working(), StockByNames(false).GetString());
   reader->GetQuery().BindText("@general_name", className);
   return reader->GetNext();

@@ -51,7 +51,8 @@ void InsertWeldmentHeader(sqlite3* working) {
   Must(insert.BindText("@custom_property", CString()));
   Must(insert.BindDouble("@assembly_operation_cost", -1.0));
   Must(insert.BindInt("@show_detailed_costing_data", 1));
-  if (insert.Step() != SQLITE_DONE) throw TemplateErrorException("cannot insert the header of a new multibody template");
+  if (insert.Step() != SQLITE_DONE)
+    throw TemplateErrorException("cannot insert the header of a new multibody template");
 }
 
 CString& DataFolderOverride() {
@@ -118,46 +119,10 @@ WeldmentTemplate::~WeldmentTemplate() = default;
 
 // ---- helpers ----
 
-template <class T>
-std::unique_ptr<TemplateReader<T>> WeldmentTemplate::Read(const char16_t* sql, const Binder& bind) {
-  auto reader = m_frame.MakeReader<T>(sql);
-  if (bind) bind(reader->GetQuery());
-  return reader;
-}
-
-template <class T>
-std::unique_ptr<T> WeldmentTemplate::ReadRecord(const char16_t* sql, const Binder& bind) {
-  return Read<T>(sql, bind)->GetNext();
-}
-
-template <class T>
-T WeldmentTemplate::ReadValue(const char16_t* sql, T fallback, const Binder& bind) {
-  T value = fallback;
-  Read<T>(sql, bind)->ReadNext(value);
-  return value;
-}
-
-bool WeldmentTemplate::ReadExists(const char16_t* sql, const Binder& bind) {
-  try {
-    return ReadValue<int32_t>(sql, 0, bind) == 1;
-  } catch (const TemplateErrorException&) {
-    return false;
-  }
-}
-
 void WeldmentTemplate::Write(const char16_t* sql, const Binder& bind) {
-  MvcSQLite::Statement statement;
-  if (statement.Prepare(m_frame.Working(), sql, true) != SQLITE_OK) {
-    throw TemplateErrorException("a template write could not be prepared: " + CString(sql).ToUtf8());
-  }
-  if (bind) bind(statement);
-  if (m_frame.StepWrite(statement) != SQLITE_DONE) {
+  if (m_frame.Write(sql, bind) != SQLITE_DONE) {
     throw TemplateErrorException("a template write did not complete: " + CString(sql).ToUtf8());
   }
-}
-
-int32_t WeldmentTemplate::LastInsertId() const {
-  return static_cast<int32_t>(MvcSQLite::LastInsertId(m_frame.Working()));
 }
 
 // ---- frame ----
@@ -214,7 +179,7 @@ void WeldmentTemplate::SetTemplateInfo(const WeldmentTemplateInfo& info) {
 }
 
 std::unique_ptr<WeldmentTemplateInfo> WeldmentTemplate::GetTemplateInfo() {
-  return ReadRecord<WeldmentTemplateInfo>(u"SELECT * FROM Template;");
+  return m_frame.ReadRecord<WeldmentTemplateInfo>(u"SELECT * FROM Template;");
 }
 
 void WeldmentTemplate::SetSheetMetalTemplate(const CString& fileName) {
@@ -244,7 +209,7 @@ void WeldmentTemplate::SetDefaultMethodId(int32_t id) {
 }
 
 int32_t WeldmentTemplate::GetDefaultMethodId() {
-  return ReadValue<int32_t>(u"SELECT default_method_id FROM Template;", 0);
+  return m_frame.ReadValue<int32_t>(u"SELECT default_method_id FROM Template;", 0);
 }
 
 void WeldmentTemplate::SetDefaultFilletBeadId(int32_t id) {
@@ -253,7 +218,7 @@ void WeldmentTemplate::SetDefaultFilletBeadId(int32_t id) {
 }
 
 int32_t WeldmentTemplate::GetDefaultFilletBeadId() {
-  return ReadValue<int32_t>(u"SELECT default_fillet_bead_id FROM Template;", 0);
+  return m_frame.ReadValue<int32_t>(u"SELECT default_fillet_bead_id FROM Template;", 0);
 }
 
 // ---- weld methods ----
@@ -272,7 +237,7 @@ void WeldmentTemplate::SetWeldmentSetUpCost(WeldmentSetUpCostInfo& info) {
         u"INSERT INTO WeldmentSetUpCost VALUES ( @id, @weld_method, @machine_cost,@labor_cost,"
         u"@operation_setup_time,@setup_distribution);",
         bind);
-    info.id = LastInsertId();
+    info.id = m_frame.LastInsertId();
   } else {
     Write(
         u"UPDATE WeldmentSetUpCost SET weld_method = @weld_method, machine_cost = @machine_cost, labor_cost = "
@@ -287,30 +252,30 @@ void WeldmentTemplate::DeleteWeldmentSetUpCost(int32_t id) {
 }
 
 bool WeldmentTemplate::WeldMethodExists(const CString& name) {
-  return ReadExists(
+  return m_frame.ReadExists(
       u"SELECT EXISTS(SELECT 1 FROM WeldmentSetUpCost WHERE TRIM(WeldmentSetUpCost.weld_method) = @method_name);",
       [&](MvcSQLite::Statement& s) { Must(s.BindText("@method_name", name)); });
 }
 
 std::unique_ptr<WeldmentSetUpCostInfo> WeldmentTemplate::GetWeldmentSetUpCost(int32_t id) {
-  return ReadRecord<WeldmentSetUpCostInfo>(u"SELECT * FROM WeldmentSetUpCost WHERE id = @id ;",
-                                           [&](MvcSQLite::Statement& s) { Must(s.BindInt("@id", id)); });
+  return m_frame.ReadRecord<WeldmentSetUpCostInfo>(u"SELECT * FROM WeldmentSetUpCost WHERE id = @id ;",
+                                                   [&](MvcSQLite::Statement& s) { Must(s.BindInt("@id", id)); });
 }
 
 WeldmentReader<WeldmentSetUpCostInfo> WeldmentTemplate::GetWeldmentSetUpCosts() {
-  return Read<WeldmentSetUpCostInfo>(u"SELECT * FROM WeldmentSetUpCost;");
+  return m_frame.Read<WeldmentSetUpCostInfo>(u"SELECT * FROM WeldmentSetUpCost;");
 }
 
 CString WeldmentTemplate::GetWeldMethodName(int32_t id) {
   if (id == 0) return CString();
-  return ReadValue<CString>(u"SELECT weld_method FROM WeldmentSetUpCost where id = @weld_method_id;", CString(),
-                            [&](MvcSQLite::Statement& s) { Must(s.BindInt("@weld_method_id", id)); });
+  return m_frame.ReadValue<CString>(u"SELECT weld_method FROM WeldmentSetUpCost where id = @weld_method_id;", CString(),
+                                    [&](MvcSQLite::Statement& s) { Must(s.BindInt("@weld_method_id", id)); });
 }
 
 int32_t WeldmentTemplate::GetWeldMethodId(const CString& name) {
   if (name.IsEmpty()) return 0;
-  return ReadValue<int32_t>(u"SELECT id FROM WeldmentSetUpCost where weld_method = @weld_method_name;", 0,
-                            [&](MvcSQLite::Statement& s) { Must(s.BindText("@weld_method_name", name)); });
+  return m_frame.ReadValue<int32_t>(u"SELECT id FROM WeldmentSetUpCost where weld_method = @weld_method_name;", 0,
+                                    [&](MvcSQLite::Statement& s) { Must(s.BindText("@weld_method_name", name)); });
 }
 
 // ---- custom operations ----
@@ -329,7 +294,7 @@ void WeldmentTemplate::SetCustomOperation(CustomOperationInfo& info) {
         Must(s.BindInt("@always_include", info.always_include ? 1 : 0));
         Must(s.BindInt("@unit_type", info.unit_type));
       });
-  if (info.id == 0) info.id = LastInsertId();
+  if (info.id == 0) info.id = m_frame.LastInsertId();
 }
 
 void WeldmentTemplate::DeleteCustomOperation(int32_t id) {
@@ -337,18 +302,18 @@ void WeldmentTemplate::DeleteCustomOperation(int32_t id) {
 }
 
 bool WeldmentTemplate::CustomOperationNameExists(const CString& name) {
-  return ReadExists(u"SELECT EXISTS(SELECT 1 FROM CustomOperation WHERE TRIM(CustomOperation.name) = @name);",
-                    [&](MvcSQLite::Statement& s) { Must(s.BindText("@name", name)); });
+  return m_frame.ReadExists(u"SELECT EXISTS(SELECT 1 FROM CustomOperation WHERE TRIM(CustomOperation.name) = @name);",
+                            [&](MvcSQLite::Statement& s) { Must(s.BindText("@name", name)); });
 }
 
 WeldmentReader<SetupCostInfo> WeldmentTemplate::GetSetupCosts() {
-  return Read<SetupCostInfo>(
+  return m_frame.Read<SetupCostInfo>(
       u"SELECT id, name, setup_distribution, setup_cost, always_include FROM CustomOperation WHERE cost <= 0.00001 "
       u"AND setup_cost > 0.0;");
 }
 
 std::unique_ptr<SetupCostInfo> WeldmentTemplate::GetSetupCost(int32_t id) {
-  return ReadRecord<SetupCostInfo>(
+  return m_frame.ReadRecord<SetupCostInfo>(
       u"SELECT id, name, setup_distribution, setup_cost, always_include FROM CustomOperation WHERE id = @id;",
       [&](MvcSQLite::Statement& s) { Must(s.BindInt("@id", id)); });
 }
@@ -369,7 +334,7 @@ void WeldmentTemplate::SetWeldBead(WeldmentBeadInfo& info) {
         u"INSERT INTO Weldment VALUES ( @id, @weld_bead_catageory, @weld_bead_type,@id_weld_method,"
         u"@weld_bead_size,@cost_per_length);",
         bind);
-    info.id = LastInsertId();
+    info.id = m_frame.LastInsertId();
   } else {
     Write(
         u"UPDATE Weldment SET weld_bead_catageory = @weld_bead_catageory, weld_bead_type = @weld_bead_type, "
@@ -404,7 +369,7 @@ WeldmentReader<WeldmentBeadInfo> WeldmentTemplate::GetWeldBeads(const CString& c
     sql += u"weldment.id_weld_method = @method_id ";
   }
   sql += u";";
-  return Read<WeldmentBeadInfo>(sql.GetString(), [&](MvcSQLite::Statement& s) {
+  return m_frame.Read<WeldmentBeadInfo>(sql.GetString(), [&](MvcSQLite::Statement& s) {
     if (!category.IsEmpty()) Must(s.BindText("@category", category));
     if (!beadType.IsEmpty()) Must(s.BindText("@bead_type", beadType));
     if (weldMethodId != 0) Must(s.BindInt("@method_id", weldMethodId));
@@ -412,13 +377,13 @@ WeldmentReader<WeldmentBeadInfo> WeldmentTemplate::GetWeldBeads(const CString& c
 }
 
 std::unique_ptr<WeldmentBeadInfo> WeldmentTemplate::GetWeldBead(int32_t id) {
-  return ReadRecord<WeldmentBeadInfo>(u"SELECT * FROM Weldment WHERE id = @id ;",
-                                      [&](MvcSQLite::Statement& s) { Must(s.BindInt("@id", id)); });
+  return m_frame.ReadRecord<WeldmentBeadInfo>(u"SELECT * FROM Weldment WHERE id = @id ;",
+                                              [&](MvcSQLite::Statement& s) { Must(s.BindInt("@id", id)); });
 }
 
 bool WeldmentTemplate::WeldBeadExists(const CString& category, const CString& beadType, int32_t weldMethodId,
                                       double size) {
-  return ReadExists(
+  return m_frame.ReadExists(
       u"SELECT EXISTS( SELECT 1 FROM Weldment WHERE weld_bead_catageory = @Category_id AND weld_bead_type = "
       u"@Type_id AND id_weld_method = @Method_id AND weld_bead_size = @size_bead );",
       [&](MvcSQLite::Statement& s) {
@@ -430,7 +395,7 @@ bool WeldmentTemplate::WeldBeadExists(const CString& category, const CString& be
 }
 
 WeldmentReader<WeldmentBeadInfo> WeldmentTemplate::GetWeldBeadsOfCategory(const CString& category) {
-  return Read<WeldmentBeadInfo>(
+  return m_frame.Read<WeldmentBeadInfo>(
       u"SELECT DISTINCT id, weld_bead_catageory, weld_bead_type, id_weld_method, weld_bead_size, cost_per_length "
       u"FROM Weldment WHERE weld_bead_catageory = @general_id ",
       [&](MvcSQLite::Statement& s) { Must(s.BindText("@general_id", category)); });
@@ -442,10 +407,11 @@ std::unique_ptr<WeldmentBeadInfo> WeldmentTemplate::FindBead(const CString* cate
   sql += category ? u"WHERE weld_bead_catageory = @category AND weld_bead_type = @bead_type "
                   : u"WHERE weld_bead_type = @bead_type ";
   sql += u"AND id_weld_method = @method_id ";
-  sql += nextLarger ? u"AND weld_bead_size > @size ORDER BY weld_bead_size ASC LIMIT 1 " : u"AND weld_bead_size = @size ";
+  sql +=
+      nextLarger ? u"AND weld_bead_size > @size ORDER BY weld_bead_size ASC LIMIT 1 " : u"AND weld_bead_size = @size ";
   sql += u";";
   try {
-    return ReadRecord<WeldmentBeadInfo>(sql.GetString(), [&](MvcSQLite::Statement& s) {
+    return m_frame.ReadRecord<WeldmentBeadInfo>(sql.GetString(), [&](MvcSQLite::Statement& s) {
       if (category) Must(s.BindText("@category", *category));
       Must(s.BindText("@bead_type", beadType));
       Must(s.BindInt("@method_id", weldMethodId));
@@ -467,13 +433,13 @@ std::unique_ptr<WeldmentBeadInfo> WeldmentTemplate::FindWeldBeadOfType(const CSt
 }
 
 CString WeldmentTemplate::GetWeldBeadCategoryOfType(const CString& beadType) {
-  return ReadValue<CString>(
+  return m_frame.ReadValue<CString>(
       u"SELECT weldment.weld_bead_catageory FROM weldment WHERE weldment.weld_bead_type = @weld_type; ", CString(),
       [&](MvcSQLite::Statement& s) { Must(s.BindText("@weld_type", beadType)); });
 }
 
 CString WeldmentTemplate::GetWeldBeadCategoryOfMethod(int32_t weldMethodId) {
-  return ReadValue<CString>(
+  return m_frame.ReadValue<CString>(
       u"SELECT weldment.weld_bead_catageory FROM weldment WHERE weldment.id_weld_method = @weld_method; ", CString(),
       [&](MvcSQLite::Statement& s) { Must(s.BindInt("@weld_method", weldMethodId)); });
 }
@@ -481,7 +447,7 @@ CString WeldmentTemplate::GetWeldBeadCategoryOfMethod(int32_t weldMethodId) {
 // ---- fillet beads ----
 
 WeldmentReader<FilletBeadOperationInfo> WeldmentTemplate::GetFilletBeadCosts() {
-  return Read<FilletBeadOperationInfo>(u"SELECT * FROM FilletBeadCost;");
+  return m_frame.Read<FilletBeadOperationInfo>(u"SELECT * FROM FilletBeadCost;");
 }
 
 void WeldmentTemplate::SetFilletBeadCost(FilletBeadOperationInfo& info) {
@@ -499,7 +465,7 @@ void WeldmentTemplate::SetFilletBeadCost(FilletBeadOperationInfo& info) {
         u"INSERT INTO FilletBeadCost VALUES ( @id, @weld_type, @cost_per_volume, @machine_cost,@labor_cost,"
         u"@operation_setup_time,@setup_distribution);",
         bind);
-    info.id = LastInsertId();
+    info.id = m_frame.LastInsertId();
   } else {
     Write(
         u"UPDATE FilletBeadCost SET weld_type = @weld_type, cost_per_volume = @cost_per_volume, machine_cost = "
@@ -514,18 +480,21 @@ void WeldmentTemplate::DeleteFilletBeadCost(int32_t id) {
 }
 
 bool WeldmentTemplate::FilletBeadWeldTypeExists(const CString& weldType) {
-  return ReadExists(u"SELECT EXISTS(SELECT 1 FROM FilletBeadCost WHERE TRIM(FilletBeadCost.weld_type) = @weld_type);",
-                    [&](MvcSQLite::Statement& s) { Must(s.BindText("@weld_type", weldType)); });
+  return m_frame.ReadExists(
+      u"SELECT EXISTS(SELECT 1 FROM FilletBeadCost WHERE TRIM(FilletBeadCost.weld_type) = @weld_type);",
+      [&](MvcSQLite::Statement& s) { Must(s.BindText("@weld_type", weldType)); });
 }
 
 std::unique_ptr<FilletBeadOperationInfo> WeldmentTemplate::GetFilletBeadCost(int32_t id) {
-  return ReadRecord<FilletBeadOperationInfo>(u"SELECT * FROM FilletBeadCost WHERE id = @id ;",
-                                             [&](MvcSQLite::Statement& s) { Must(s.BindInt("@id", id)); });
+  return m_frame.ReadRecord<FilletBeadOperationInfo>(u"SELECT * FROM FilletBeadCost WHERE id = @id ;",
+                                                     [&](MvcSQLite::Statement& s) { Must(s.BindInt("@id", id)); });
 }
 
 // ---- processes ----
 
-WeldmentReader<ProcessInfo> WeldmentTemplate::GetProcesses() { return Read<ProcessInfo>(u"SELECT * FROM Process;"); }
+WeldmentReader<ProcessInfo> WeldmentTemplate::GetProcesses() {
+  return m_frame.Read<ProcessInfo>(u"SELECT * FROM Process;");
+}
 
 void WeldmentTemplate::SetProcess(ProcessInfo& info) {
   Write(u"REPLACE INTO Process VALUES ( @id, @name, @material_name, @type, @units, @size, @gap, @mass, @cost );",
@@ -540,7 +509,7 @@ void WeldmentTemplate::SetProcess(ProcessInfo& info) {
           Must(s.BindDouble("@mass", info.mass));
           Must(s.BindDouble("@cost", info.cost));
         });
-  if (info.id == 0) info.id = LastInsertId();
+  if (info.id == 0) info.id = m_frame.LastInsertId();
 }
 
 void WeldmentTemplate::DeleteProcess(int32_t id) {
@@ -548,13 +517,13 @@ void WeldmentTemplate::DeleteProcess(int32_t id) {
 }
 
 std::unique_ptr<ProcessInfo> WeldmentTemplate::GetProcess(int32_t id) {
-  return ReadRecord<ProcessInfo>(u"SELECT * FROM Process WHERE id = @id;",
-                                 [&](MvcSQLite::Statement& s) { Must(s.BindInt("@id", id)); });
+  return m_frame.ReadRecord<ProcessInfo>(u"SELECT * FROM Process WHERE id = @id;",
+                                         [&](MvcSQLite::Statement& s) { Must(s.BindInt("@id", id)); });
 }
 
 bool WeldmentTemplate::ProcessNameExists(const CString& name) {
-  return ReadExists(u"SELECT EXISTS(SELECT 1 FROM Process WHERE TRIM(Process.name) = @name);",
-                    [&](MvcSQLite::Statement& s) { Must(s.BindText("@name", name)); });
+  return m_frame.ReadExists(u"SELECT EXISTS(SELECT 1 FROM Process WHERE TRIM(Process.name) = @name);",
+                            [&](MvcSQLite::Statement& s) { Must(s.BindText("@name", name)); });
 }
 
 // ---- purchased components ----
@@ -568,7 +537,7 @@ void WeldmentTemplate::SetPurchasedComponent(PurchasedComponentInfo& info) {
   };
   if (info.id == 0) {
     Write(u"INSERT INTO PurchasedComponent VALUES ( @id, @component_name, @config_name, @cost);", bind);
-    info.id = LastInsertId();
+    info.id = m_frame.LastInsertId();
   } else {
     Write(
         u"UPDATE PurchasedComponent SET component_name = @component_name, config_name = @config_name, cost = @cost "
@@ -584,12 +553,12 @@ void WeldmentTemplate::DeletePurchasedComponent(int32_t id) {
 }
 
 WeldmentReader<PurchasedComponentInfo> WeldmentTemplate::GetPurchasedComponents() {
-  return Read<PurchasedComponentInfo>(u"SELECT * FROM PurchasedComponent;");
+  return m_frame.Read<PurchasedComponentInfo>(u"SELECT * FROM PurchasedComponent;");
 }
 
 bool WeldmentTemplate::PurchasedComponentExists(const CString& componentName, const CString& configName) {
   if (componentName.IsEmpty() || configName.IsEmpty()) return false;
-  return ReadExists(
+  return m_frame.ReadExists(
       u"SELECT EXISTS( SELECT 1 FROM PurchasedComponent WHERE component_name = @component_name AND config_name = "
       u"@config_name );",
       [&](MvcSQLite::Statement& s) {

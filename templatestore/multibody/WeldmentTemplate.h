@@ -122,19 +122,10 @@ class WeldmentTemplate : public WeldmentTemplateInterface {
   std::vector<uint8_t> ReduceToUsedData(const WeldmentUsedData& used);
 
  private:
-  using Binder = std::function<void(MvcSQLite::Statement&)>;
+  using Binder = TemplateFrame::Binder;
 
-  template <class T>
-  std::unique_ptr<TemplateReader<T>> Read(const char16_t* sql, const Binder& bind = nullptr);
-  template <class T>
-  std::unique_ptr<T> ReadRecord(const char16_t* sql, const Binder& bind = nullptr);
-  template <class T>
-  T ReadValue(const char16_t* sql, T fallback, const Binder& bind = nullptr);
-  // An EXISTS query; false also when the query fails.
-  bool ReadExists(const char16_t* sql, const Binder& bind);
   // A recorded write that must complete; TemplateErrorException otherwise (nothing then recorded).
   void Write(const char16_t* sql, const Binder& bind);
-  int32_t LastInsertId() const;
   std::unique_ptr<WeldmentBeadInfo> FindBead(const CString* category, const CString& beadType, int32_t weldMethodId,
                                              double size, bool nextLarger);
 

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "LibraryMaterialImport.h"
+#include "ReducedCopy.h"
 #include "TemplateBusyException.h"
 #include "TemplateDatabase.h"
 #include "TemplateErrorException.h"
@@ -175,44 +177,8 @@ SheetMetalTemplate::SheetMetalTemplate(TemplateManagerInterface* manager, const 
 
 // ---- helpers ----
 
-template <class T>
-std::unique_ptr<TemplateReader<T>> SheetMetalTemplate::Read(const char16_t* sql, const Binder& bind) {
-  auto reader = m_frame.MakeReader<T>(sql);
-  if (bind) bind(reader->GetQuery());
-  return reader;
-}
-
-template <class T>
-std::unique_ptr<T> SheetMetalTemplate::ReadRecord(const char16_t* sql, const Binder& bind) {
-  return Read<T>(sql, bind)->GetNext();
-}
-
-template <class T>
-T SheetMetalTemplate::ReadValue(const char16_t* sql, T fallback, const Binder& bind) {
-  T value = fallback;
-  Read<T>(sql, bind)->ReadNext(value);
-  return value;
-}
-
-bool SheetMetalTemplate::ReadExists(const char16_t* sql, const Binder& bind) {
-  try {
-    return ReadValue<int32_t>(sql, 0, bind) == 1;
-  } catch (const TemplateErrorException&) {
-    return false;
-  }
-}
-
 void SheetMetalTemplate::Write(const char16_t* sql, const Binder& bind) {
-  MvcSQLite::Statement statement;
-  if (statement.Prepare(m_frame.Working(), sql, true) != SQLITE_OK) {
-    throw TemplateErrorException("a template write could not be prepared: " + CString(sql).ToUtf8());
-  }
-  if (bind) bind(statement);
-  if (m_frame.StepWrite(statement) != SQLITE_DONE) throw TemplateBusyException();
-}
-
-int32_t SheetMetalTemplate::LastInsertId() const {
-  return static_cast<int32_t>(MvcSQLite::LastInsertId(m_frame.Working()));
+  if (m_frame.Write(sql, bind) != SQLITE_DONE) throw TemplateBusyException();
 }
 
 // ---- header row ----
@@ -268,10 +234,12 @@ void SheetMetalTemplate::SetDefaultOperation(int32_t kind, int32_t operationId) 
 
 CString SheetMetalTemplate::GetTemplatePath() { return mvuRemoveInvalidFileNameChars(m_frame.GetTemplatePath()); }
 
-int32_t SheetMetalTemplate::GetInputMethod() { return ReadValue<int32_t>(u"SELECT input_method FROM template;", 0); }
+int32_t SheetMetalTemplate::GetInputMethod() {
+  return m_frame.ReadValue<int32_t>(u"SELECT input_method FROM template;", 0);
+}
 
 void SheetMetalTemplate::GetTemplateInfo(mvcTemplateInfo& info) {
-  Read<mvcTemplateInfo>(u"SELECT * FROM Template;")->ReadNext(info);
+  m_frame.Read<mvcTemplateInfo>(u"SELECT * FROM Template;")->ReadNext(info);
 }
 
 int32_t SheetMetalTemplate::GetDefaultOperation(int32_t kind) {
@@ -280,19 +248,19 @@ int32_t SheetMetalTemplate::GetDefaultOperation(int32_t kind) {
   if (!column) return 0;
   CString sql;
   sql.Format(u"SELECT %s FROM Template;", column);
-  return ReadValue<int32_t>(sql, 0);
+  return m_frame.ReadValue<int32_t>(sql, 0);
 }
 
 UnitSystemEnum SheetMetalTemplate::GetUnits() {
   int32_t units = 0;
-  if (!Read<int32_t>(u"SELECT units FROM Template;")->ReadNext(units)) {
+  if (!m_frame.Read<int32_t>(u"SELECT units FROM Template;")->ReadNext(units)) {
     throw TemplateErrorException("the sheet-metal template has no header row: " + m_frame.GetTemplatePath().ToUtf8());
   }
   return static_cast<UnitSystemEnum>(units);
 }
 
 double SheetMetalTemplate::GetMarkupDiscount() {
-  return ReadValue<double>(u"SELECT markup_discount FROM Template;", 0.0);
+  return m_frame.ReadValue<double>(u"SELECT markup_discount FROM Template;", 0.0);
 }
 
 void SheetMetalTemplate::SetMarkupDiscount(double value) {
@@ -302,7 +270,7 @@ void SheetMetalTemplate::SetMarkupDiscount(double value) {
 }
 
 int32_t SheetMetalTemplate::GetMarkupDiscountType() {
-  return ReadValue<int32_t>(u"SELECT markup_discount_type FROM Template;", 0);
+  return m_frame.ReadValue<int32_t>(u"SELECT markup_discount_type FROM Template;", 0);
 }
 
 void SheetMetalTemplate::SetMarkupDiscountType(int32_t value) {
@@ -310,7 +278,7 @@ void SheetMetalTemplate::SetMarkupDiscountType(int32_t value) {
 }
 
 int32_t SheetMetalTemplate::GetMarkupDiscountShow() {
-  return ReadValue<int32_t>(u"SELECT markup_discount_show FROM Template;", 0);
+  return m_frame.ReadValue<int32_t>(u"SELECT markup_discount_show FROM Template;", 0);
 }
 
 void SheetMetalTemplate::SetMarkupDiscountShow(int32_t value) {
@@ -344,7 +312,7 @@ void SheetMetalTemplate::SetCustomOperation(CustomOperationInfo& info) {
         Must(s.BindInt("@unit_type", info.unit_type));
         Must(s.BindText("@material_class", info.material_class));
       });
-  if (info.id == 0) info.id = LastInsertId();
+  if (info.id == 0) info.id = m_frame.LastInsertId();
 }
 
 void SheetMetalTemplate::SetCustomOperationMaterialClass(const CString& materialClass, const CString& name) {
@@ -366,7 +334,7 @@ void SheetMetalTemplate::SetSetupCost(SetupCostInfo& info) {
         Must(s.BindInt("@setup_distribution", info.setup_distribution));
         Must(s.BindInt("@always_include", info.always_include ? 1 : 0));
       });
-  if (info.id == 0) info.id = LastInsertId();
+  if (info.id == 0) info.id = m_frame.LastInsertId();
 }
 
 void SheetMetalTemplate::DeleteCustomOperation(int32_t id) {
@@ -376,57 +344,58 @@ void SheetMetalTemplate::DeleteCustomOperation(int32_t id) {
 void SheetMetalTemplate::DeleteSetupCost(int32_t id) { DeleteCustomOperation(id); }
 
 void SheetMetalTemplate::GetCustomOperationMaterialClass(const CString& name, CString& materialClass) {
-  Read<CString>(u"SELECT CustomOperation.material_class FROM CustomOperation WHERE CustomOperation.name = @name;",
-                [&](MvcSQLite::Statement& s) { Must(s.BindText("@name", name)); })
+  m_frame
+      .Read<CString>(u"SELECT CustomOperation.material_class FROM CustomOperation WHERE CustomOperation.name = @name;",
+                     [&](MvcSQLite::Statement& s) { Must(s.BindText("@name", name)); })
       ->ReadNext(materialClass);
 }
 
 SheetMetalReader<SetupCostInfo> SheetMetalTemplate::GetSetupCosts() {
-  return Read<SetupCostInfo>(
+  return m_frame.Read<SetupCostInfo>(
       u"SELECT id, name, setup_distribution, setup_cost, always_include FROM CustomOperation WHERE setup_cost > 0.0 OR "
       u"cost >= 0.0;");
 }
 
 std::unique_ptr<SetupCostInfo> SheetMetalTemplate::GetSetupCost(int32_t id) {
-  return ReadRecord<SetupCostInfo>(
+  return m_frame.ReadRecord<SetupCostInfo>(
       u"SELECT id, name, setup_distribution, setup_cost, always_include FROM CustomOperation WHERE id = @id;",
       [&](MvcSQLite::Statement& s) { Must(s.BindInt("@id", id)); });
 }
 
 bool SheetMetalTemplate::SetupCostNameExists(const CString& name) {
-  return ReadExists(
+  return m_frame.ReadExists(
       u"SELECT EXISTS(SELECT 1 FROM CustomOperation WHERE TRIM(CustomOperation.name) = @name AND "
       u"CustomOperation.cost = 0 AND CustomOperation.setup_cost <> 0);",
       [&](MvcSQLite::Statement& s) { Must(s.BindText("@name", name)); });
 }
 
 bool SheetMetalTemplate::CustomOperationNameExists(const CString& name) {
-  return ReadExists(u"SELECT EXISTS(SELECT 1 FROM CustomOperation WHERE TRIM(CustomOperation.name) = @name);",
-                    [&](MvcSQLite::Statement& s) { Must(s.BindText("@name", name)); });
+  return m_frame.ReadExists(u"SELECT EXISTS(SELECT 1 FROM CustomOperation WHERE TRIM(CustomOperation.name) = @name);",
+                            [&](MvcSQLite::Statement& s) { Must(s.BindText("@name", name)); });
 }
 
 SheetMetalReader<CustomOperationInfo> SheetMetalTemplate::GetAllCustomOperations() {
-  return Read<CustomOperationInfo>(u"SELECT * FROM CustomOperation;");
+  return m_frame.Read<CustomOperationInfo>(u"SELECT * FROM CustomOperation;");
 }
 
 int32_t SheetMetalTemplate::GetCustomOperationId(const CString& name) {
-  return ReadValue<int32_t>(u"SELECT id FROM CustomOperation WHERE name = @name;", 0,
-                            [&](MvcSQLite::Statement& s) { Must(s.BindText("@name", name)); });
+  return m_frame.ReadValue<int32_t>(u"SELECT id FROM CustomOperation WHERE name = @name;", 0,
+                                    [&](MvcSQLite::Statement& s) { Must(s.BindText("@name", name)); });
 }
 
 // ---- rules ----
 
 CString SheetMetalTemplate::GetRuleName(int32_t ruleId) {
   try {
-    return ReadValue<CString>(u"SELECT name FROM RuleStructureTable WHERE id = @ruleId;", CString(),
-                              [&](MvcSQLite::Statement& s) { Must(s.BindInt("@ruleId", ruleId)); });
+    return m_frame.ReadValue<CString>(u"SELECT name FROM RuleStructureTable WHERE id = @ruleId;", CString(),
+                                      [&](MvcSQLite::Statement& s) { Must(s.BindInt("@ruleId", ruleId)); });
   } catch (const TemplateErrorException&) {
     return CString();
   }
 }
 
 int32_t SheetMetalTemplate::GetRuleId(const mvcRuleStructureInfo& rule) {
-  return ReadValue<int32_t>(
+  return m_frame.ReadValue<int32_t>(
       u"SELECT id FROM RuleStructureTable   WHERE name = @name AND category = @category AND  structure = @structure ;",
       0, [&](MvcSQLite::Statement& s) {
         Must(s.BindText("@name", rule.name));
@@ -436,14 +405,14 @@ int32_t SheetMetalTemplate::GetRuleId(const mvcRuleStructureInfo& rule) {
 }
 
 std::unique_ptr<mvcRuleParametersInfo> SheetMetalTemplate::GetRuleParameters(int32_t ruleId) {
-  return ReadRecord<mvcRuleParametersInfo>(u"SELECT * FROM RuleParameters WHERE  RuleID = @RuleId;",
-                                           [&](MvcSQLite::Statement& s) {
-                                             if (ruleId != 0) Must(s.BindInt("@RuleId", ruleId));
-                                           });
+  return m_frame.ReadRecord<mvcRuleParametersInfo>(u"SELECT * FROM RuleParameters WHERE  RuleID = @RuleId;",
+                                                   [&](MvcSQLite::Statement& s) {
+                                                     if (ruleId != 0) Must(s.BindInt("@RuleId", ruleId));
+                                                   });
 }
 
 SheetMetalReader<mvcRuleStructureInfo> SheetMetalTemplate::GetRules() {
-  return Read<mvcRuleStructureInfo>(u"SELECT id,name, category, structure FROM RuleStructureTable;");
+  return m_frame.Read<mvcRuleStructureInfo>(u"SELECT id,name, category, structure FROM RuleStructureTable;");
 }
 
 void SheetMetalTemplate::DeleteRule(int32_t id) {
@@ -457,8 +426,8 @@ void SheetMetalTemplate::DeleteRuleParameters(int32_t ruleId) {
 }
 
 bool SheetMetalTemplate::RuleNameExists(const CString& name) {
-  return ReadExists(u"SELECT EXISTS(SELECT 1 FROM RuleStructureTable WHERE name = @ruleName );",
-                    [&](MvcSQLite::Statement& s) { Must(s.BindText("@ruleName", name)); });
+  return m_frame.ReadExists(u"SELECT EXISTS(SELECT 1 FROM RuleStructureTable WHERE name = @ruleName );",
+                            [&](MvcSQLite::Statement& s) { Must(s.BindText("@ruleName", name)); });
 }
 
 void SheetMetalTemplate::SetRule(mvcRuleStructureInfo& rule) {
@@ -475,7 +444,7 @@ void SheetMetalTemplate::SetRule(mvcRuleStructureInfo& rule) {
     return;
   }
   Write(u"INSERT INTO RuleStructureTable (name,category,structure) VALUES ( @name, @category, @structure);", bind);
-  rule.id = LastInsertId();
+  rule.id = m_frame.LastInsertId();
 }
 
 void SheetMetalTemplate::SetRuleParameter(const mvcRuleParametersInfo& parameters) {
@@ -505,27 +474,27 @@ SheetMetalReader<int32_t> SheetMetalTemplate::GetRuleIdsOfStructure(int32_t stru
   CString sql = u"SELECT id FROM RuleStructureTable ";
   if (structure != 0) sql += Formatted(u" WHERE structure = %I32i", structure);
   sql += u";";
-  return Read<int32_t>(sql);
+  return m_frame.Read<int32_t>(sql);
 }
 
 SheetMetalReader<mvcRuleStructureInfo> SheetMetalTemplate::GetRulesOfStructure(int32_t structure) {
-  return Read<mvcRuleStructureInfo>(u"SELECT * FROM RuleStructureTable WHERE structure = @structureid ; ",
-                                    [&](MvcSQLite::Statement& s) {
-                                      if (structure != 0) Must(s.BindInt("@structureid", structure));
-                                    });
+  return m_frame.Read<mvcRuleStructureInfo>(u"SELECT * FROM RuleStructureTable WHERE structure = @structureid ; ",
+                                            [&](MvcSQLite::Statement& s) {
+                                              if (structure != 0) Must(s.BindInt("@structureid", structure));
+                                            });
 }
 
 int32_t SheetMetalTemplate::GetRuleStructure(int32_t ruleId) {
-  return ReadValue<int32_t>(u"SELECT structure FROM RuleStructureTable WHERE id = @ruleId ; ", 0,
-                            [&](MvcSQLite::Statement& s) {
-                              if (ruleId != 0) Must(s.BindInt("@ruleId", ruleId));
-                            });
+  return m_frame.ReadValue<int32_t>(u"SELECT structure FROM RuleStructureTable WHERE id = @ruleId ; ", 0,
+                                    [&](MvcSQLite::Statement& s) {
+                                      if (ruleId != 0) Must(s.BindInt("@ruleId", ruleId));
+                                    });
 }
 
 bool SheetMetalTemplate::FindRuleByParameters(mvcRuleParametersInfo parameters, int32_t structure, int32_t& ruleId) {
   ruleId = 0;
   try {
-    ruleId = ReadValue<int32_t>(
+    ruleId = m_frame.ReadValue<int32_t>(
         u"SELECT id FROM RuleStructureTable, (SELECT ruleId FROM RuleParameters WHERE ParameterNumber = "
         u"@ParameterNumber AND ParameterNames = @ParameterNames AND ParameterType = @ParameterType AND "
         u"ParameterValues = @ParameterValues) temp WHERE temp.ruleId = RuleStructureTable.id AND "
@@ -545,37 +514,15 @@ bool SheetMetalTemplate::FindRuleByParameters(mvcRuleParametersInfo parameters, 
 
 // ---- materials ----
 
-int32_t SheetMetalTemplate::FindLibraryMaterial(const mvcMaterialFullInfo& info) {
-  return ReadValue<int32_t>(
-      u"SELECT specific_id FROM MaterialView WHERE specific_name = @specific_name AND general_name = @general_name "
-      u"AND material_db_name = @material_db_name;",
-      0, [&](MvcSQLite::Statement& s) {
-        Must(s.BindText("@specific_name", info.specific_name));
-        Must(s.BindText("@general_name", info.general_name));
-        Must(s.BindText("@material_db_name", info.material_db_name));
-      });
-}
-
-int32_t SheetMetalTemplate::ImportLibraryMaterial(const mvcMaterialFullInfo& info) {
-  FindLibraryMaterial(info);
-  // The view's insert trigger adds only what is missing; an existing library material keeps its data.
-  Write(u"INSERT INTO MaterialView VALUES ( NULL, @specific_name, @mv_id, @density, @general, @material_db_name );",
-        [&](MvcSQLite::Statement& s) {
-          Must(s.BindText("@specific_name", info.specific_name));
-          Must(s.BindInt("@mv_id", info.mv_id));
-          Must(s.BindDouble("@density", info.density));
-          Must(s.BindText("@general", info.general_name));
-          Must(s.BindText("@material_db_name", info.material_db_name));
-        });
-  return FindLibraryMaterial(info);
-}
-
 void SheetMetalTemplate::SetMaterial(mvcMaterialFullInfo& info, int32_t existingId) {
-  const int32_t specificId = ImportLibraryMaterial(info);
+  LibraryMaterialImport library(m_frame);
+  int32_t specificId = 0;
+  library.Import(LibraryMaterialImport::Of(info), specificId);
   int32_t oldSpecificId = 0;
   if (existingId != 0) {
-    oldSpecificId = ReadValue<int32_t>(u"SELECT specific_id FROM Material WHERE Material.id = @material_id;", 0,
-                                       [&](MvcSQLite::Statement& s) { Must(s.BindInt("@material_id", existingId)); });
+    oldSpecificId =
+        m_frame.ReadValue<int32_t>(u"SELECT specific_id FROM Material WHERE Material.id = @material_id;", 0,
+                                   [&](MvcSQLite::Statement& s) { Must(s.BindInt("@material_id", existingId)); });
     info.id = existingId;
   }
   auto bind = [&](MvcSQLite::Statement& s) {
@@ -585,16 +532,16 @@ void SheetMetalTemplate::SetMaterial(mvcMaterialFullInfo& info, int32_t existing
   };
   if (info.id == 0) {
     Write(u"INSERT INTO Material VALUES ( @id, @specific_id, @name );", bind);
-    info.id = LastInsertId();
+    info.id = m_frame.LastInsertId();
     return;
   }
   Write(u"UPDATE Material SET specific_id = @specific_id, name = @name WHERE id = @id;", bind);
   if (oldSpecificId == 0) return;
-  const bool stillUsed = ReadExists(u"SELECT EXISTS(SELECT 1 FROM Material WHERE Material.specific_id = @specific_id);",
-                                    [&](MvcSQLite::Statement& s) { Must(s.BindInt("@specific_id", oldSpecificId)); });
+  const bool stillUsed =
+      m_frame.ReadExists(u"SELECT EXISTS(SELECT 1 FROM Material WHERE Material.specific_id = @specific_id);",
+                         [&](MvcSQLite::Statement& s) { Must(s.BindInt("@specific_id", oldSpecificId)); });
   if (!stillUsed) {
-    Write(u"DELETE FROM Specific WHERE id = @specificId;",
-          [&](MvcSQLite::Statement& s) { Must(s.BindInt("@specificId", oldSpecificId)); });
+    library.Delete(oldSpecificId);
   }
 }
 
@@ -610,20 +557,20 @@ void SheetMetalTemplate::DeleteMaterial(int32_t id) {
 }
 
 SheetMetalReader<IdNamePair> SheetMetalTemplate::GetMaterialClasses() {
-  return Read<IdNamePair>(
+  return m_frame.Read<IdNamePair>(
       u"SELECT General.id, General.name FROM General JOIN MaterialDb ON General.material_db_id = MaterialDb.id ORDER "
       u"BY CASE MaterialDb.id WHEN 1 THEN 1 WHEN 2 THEN 3 ELSE 2 END; ");
 }
 
 SheetMetalReader<IdNamePair> SheetMetalTemplate::GetMaterialsOfClass(int32_t classId) {
-  return Read<IdNamePair>(
+  return m_frame.Read<IdNamePair>(
       u"SELECT M.id, M.name FROM Material AS M JOIN Specific AS S ON M.specific_id = S.id WHERE S.general_id = "
       u"@general_id;",
       [&](MvcSQLite::Statement& s) { Must(s.BindInt("@general_id", classId)); });
 }
 
 std::unique_ptr<IdNamePair> SheetMetalTemplate::GetMaterialClassOfMaterial(int32_t materialId) {
-  return ReadRecord<IdNamePair>(
+  return m_frame.ReadRecord<IdNamePair>(
       u"SELECT General.id, General.name FROM MaterialDb, General, Specific, Material WHERE General.material_db_id = "
       u"MaterialDb.id AND Specific.general_id = General.id AND Material.specific_id = Specific.id AND Material.id = "
       u"@material_id;",
@@ -639,22 +586,22 @@ constexpr const char16_t* kMaterialFullSelect =
 SheetMetalReader<mvcMaterialFullInfo> SheetMetalTemplate::GetMaterialsFull(int32_t classId) {
   CString sql = kMaterialFullSelect;
   if (classId != 0) sql += Formatted(u"AND G.id = %I32i ", classId);
-  return Read<mvcMaterialFullInfo>(sql);
+  return m_frame.Read<mvcMaterialFullInfo>(sql);
 }
 
 std::unique_ptr<MaterialInfo> SheetMetalTemplate::GetMaterial(int32_t id) {
-  return ReadRecord<MaterialInfo>(u"SELECT * FROM Material WHERE Material.id = @id;",
-                                  [&](MvcSQLite::Statement& s) { Must(s.BindInt("@id", id)); });
+  return m_frame.ReadRecord<MaterialInfo>(u"SELECT * FROM Material WHERE Material.id = @id;",
+                                          [&](MvcSQLite::Statement& s) { Must(s.BindInt("@id", id)); });
 }
 
 std::unique_ptr<mvcMaterialFullInfo> SheetMetalTemplate::GetMaterialFull(int32_t id) {
   const CString sql = CString(kMaterialFullSelect) + u"WHERE M.id = @id;";
-  return ReadRecord<mvcMaterialFullInfo>(sql, [&](MvcSQLite::Statement& s) { Must(s.BindInt("@id", id)); });
+  return m_frame.ReadRecord<mvcMaterialFullInfo>(sql, [&](MvcSQLite::Statement& s) { Must(s.BindInt("@id", id)); });
 }
 
 std::unique_ptr<mvcMaterialFullInfo> SheetMetalTemplate::GetMaterialFullByName(const CString& className,
                                                                                const CString& materialName) {
-  return ReadRecord<mvcMaterialFullInfo>(
+  return m_frame.ReadRecord<mvcMaterialFullInfo>(
       u"SELECT DISTINCT M.id, M.name, S.name, S.mv_id, S.density, G.name, D.name FROM Material AS M JOIN Specific AS S "
       u"ON M.specific_id = S.id JOIN General AS G ON S.general_id = G.id JOIN MaterialDb AS D ON G.material_db_id = "
       u"D.id WHERE G.name = @general_name AND M.name = @material_name;",
@@ -665,14 +612,14 @@ std::unique_ptr<mvcMaterialFullInfo> SheetMetalTemplate::GetMaterialFullByName(c
 }
 
 double SheetMetalTemplate::GetMaterialDensity(int32_t id) {
-  return ReadValue<double>(
+  return m_frame.ReadValue<double>(
       u"SELECT Specific.density FROM Material JOIN Specific ON Material.specific_id = Specific.id WHERE Material.id = "
       u"@id;",
       0.0, [&](MvcSQLite::Statement& s) { Must(s.BindInt("@id", id)); });
 }
 
 std::unique_ptr<NamePair> SheetMetalTemplate::GetMaterialClassAndDatabase(int32_t classId) {
-  return ReadRecord<NamePair>(
+  return m_frame.ReadRecord<NamePair>(
       u"SELECT General.name, MaterialDb.name FROM General, MaterialDb WHERE General.id = @id_general AND "
       u"General.material_db_id = MaterialDb.id;",
       [&](MvcSQLite::Statement& s) { Must(s.BindInt("@id_general", classId)); });
@@ -683,16 +630,18 @@ std::unique_ptr<std::pair<int32_t, int32_t>> SheetMetalTemplate::GetMaterialIds(
                                                                                 const CString& specificName) {
   auto ids = std::make_unique<std::pair<int32_t, int32_t>>(0, 0);
   try {
-    Read<std::pair<int32_t, int32_t>>(
-        u"SELECT G.id, M.id FROM Material AS M, Specific AS S, General AS G, MaterialDb AS D WHERE D.name = "
-        u"@material_db_name AND D.id = G.material_db_id AND G.name = @general_name AND G.id = S.general_id AND S.name "
-        u"= "
-        u"@specific_name AND S.id = M.specific_id;",
-        [&](MvcSQLite::Statement& s) {
-          Must(s.BindText("@material_db_name", libraryName));
-          Must(s.BindText("@general_name", className));
-          Must(s.BindText("@specific_name", specificName));
-        })
+    m_frame
+        .Read<std::pair<int32_t, int32_t>>(
+            u"SELECT G.id, M.id FROM Material AS M, Specific AS S, General AS G, MaterialDb AS D WHERE D.name = "
+            u"@material_db_name AND D.id = G.material_db_id AND G.name = @general_name AND G.id = S.general_id AND "
+            u"S.name "
+            u"= "
+            u"@specific_name AND S.id = M.specific_id;",
+            [&](MvcSQLite::Statement& s) {
+              Must(s.BindText("@material_db_name", libraryName));
+              Must(s.BindText("@general_name", className));
+              Must(s.BindText("@specific_name", specificName));
+            })
         ->ReadNext(*ids);
   } catch (const TemplateErrorException&) {
     *ids = {0, 0};
@@ -702,7 +651,7 @@ std::unique_ptr<std::pair<int32_t, int32_t>> SheetMetalTemplate::GetMaterialIds(
 
 int32_t SheetMetalTemplate::GetMaterialId(const mvcMaterialFullInfo& names) {
   try {
-    return ReadValue<int32_t>(
+    return m_frame.ReadValue<int32_t>(
         u"SELECT Material.id FROM Material, Specific, General, MaterialDb WHERE MaterialDb.name = @material_db_name "
         u"AND MaterialDb.id = General.material_db_id AND General.name = @general_name AND General.id = "
         u"Specific.general_id AND Specific.name = @specific_name AND Specific.id = Material.specific_id AND "
@@ -719,7 +668,7 @@ int32_t SheetMetalTemplate::GetMaterialId(const mvcMaterialFullInfo& names) {
 }
 
 int32_t SheetMetalTemplate::GetMaterialIdByName(const CString& className, const CString& materialName) {
-  return ReadValue<int32_t>(
+  return m_frame.ReadValue<int32_t>(
       u"SELECT Material.id FROM Material JOIN Specific ON Material.specific_id = Specific.id JOIN General ON "
       u"Specific.general_id = General.id JOIN MaterialDb ON General.material_db_id = MaterialDb.id WHERE General.name "
       u"= @general_name AND Material.name = @material_name;",
@@ -730,14 +679,14 @@ int32_t SheetMetalTemplate::GetMaterialIdByName(const CString& className, const 
 }
 
 int32_t SheetMetalTemplate::GetMaterialClassId(const CString& className) {
-  return ReadValue<int32_t>(
+  return m_frame.ReadValue<int32_t>(
       u"SELECT General.id FROM General JOIN MaterialDb ON General.material_db_id = MaterialDb.id WHERE General.name = "
       u"@general_name;",
       0, [&](MvcSQLite::Statement& s) { Must(s.BindText("@general_name", className)); });
 }
 
 int32_t SheetMetalTemplate::GetMaterialClassIdInDatabase(const CString& libraryName, const CString& className) {
-  return ReadValue<int32_t>(
+  return m_frame.ReadValue<int32_t>(
       u"SELECT General.id FROM General JOIN MaterialDb ON General.material_db_id = MaterialDb.id WHERE MaterialDb.name "
       u"= @material_db_name AND General.name = @general_name;",
       0, [&](MvcSQLite::Statement& s) {
@@ -747,7 +696,7 @@ int32_t SheetMetalTemplate::GetMaterialClassIdInDatabase(const CString& libraryN
 }
 
 bool SheetMetalTemplate::MaterialNameExists(const mvcMaterialFullInfo& names) {
-  return ReadExists(
+  return m_frame.ReadExists(
       u"SELECT EXISTS(SELECT 1 FROM Material JOIN Specific ON Specific.id = Material.specific_id JOIN General ON "
       u"General.id = Specific.general_id WHERE TRIM(Material.name) = @material_name AND TRIM(Specific.name) = "
       u"@specific_name AND TRIM(General.name) = @general_name);",
@@ -771,7 +720,7 @@ void SheetMetalTemplate::SetMetricThickness(ThicknessTuple& thickness) {
     return;
   }
   Write(u"INSERT INTO Thickness VALUES ( @id, @value );", bind);
-  id = LastInsertId();
+  id = m_frame.LastInsertId();
 }
 
 void SheetMetalTemplate::SetEnglishThickness(GaugeTuple& gauge) {
@@ -785,7 +734,7 @@ void SheetMetalTemplate::SetEnglishThickness(GaugeTuple& gauge) {
     return;
   }
   Write(u"INSERT INTO Thickness VALUES ( @id, @value );", bind);
-  id = LastInsertId();
+  id = m_frame.LastInsertId();
 }
 
 void SheetMetalTemplate::DeleteThickness(int32_t id) {
@@ -793,14 +742,14 @@ void SheetMetalTemplate::DeleteThickness(int32_t id) {
 }
 
 SheetMetalReader<mvcMetricThicknessInfo> SheetMetalTemplate::GetMaterialThicknesses(int32_t materialId) {
-  return Read<mvcMetricThicknessInfo>(
+  return m_frame.Read<mvcMetricThicknessInfo>(
       u"SELECT DISTINCT MC.thickness_id, T.value FROM MaterialCost AS MC JOIN Thickness AS T ON MC.thickness_id = T.id "
       u"WHERE MC.material_id = @material_id ORDER By T.value;",
       [&](MvcSQLite::Statement& s) { Must(s.BindInt("@material_id", materialId)); });
 }
 
 SheetMetalReader<mvcEnglishThicknessInfo> SheetMetalTemplate::GetMaterialGauges(int32_t materialId) {
-  return Read<mvcEnglishThicknessInfo>(
+  return m_frame.Read<mvcEnglishThicknessInfo>(
       u"SELECT DISTINCT T.id, cast(T.value as Integer) as val, MC.actual_thickness FROM MaterialCost AS MC JOIN "
       u"Thickness AS T ON MC.thickness_id = T.id WHERE MC.material_id = @material_id AND MC.actual_thickness NOTNULL "
       u"AND MC.cost NOTNULL ORDER BY val;",
@@ -808,16 +757,16 @@ SheetMetalReader<mvcEnglishThicknessInfo> SheetMetalTemplate::GetMaterialGauges(
 }
 
 SheetMetalReader<GaugeTuple> SheetMetalTemplate::GetGauges() {
-  return Read<GaugeTuple>(u"SELECT id, cast(value as Integer) as val FROM Thickness ORDER BY val;");
+  return m_frame.Read<GaugeTuple>(u"SELECT id, cast(value as Integer) as val FROM Thickness ORDER BY val;");
 }
 
 SheetMetalReader<ThicknessTuple> SheetMetalTemplate::GetThicknesses() {
-  return Read<ThicknessTuple>(u"SELECT id, value FROM Thickness ORDER BY value;");
+  return m_frame.Read<ThicknessTuple>(u"SELECT id, value FROM Thickness ORDER BY value;");
 }
 
 std::unique_ptr<mvcMetricThicknessInfo> SheetMetalTemplate::GetMaterialThickness(int32_t materialId,
                                                                                  int32_t thicknessId) {
-  return ReadRecord<mvcMetricThicknessInfo>(
+  return m_frame.ReadRecord<mvcMetricThicknessInfo>(
       u"SELECT T.id, T.value FROM MaterialCost AS MC JOIN Thickness AS T ON MC.thickness_id = T.id WHERE "
       u"MC.material_id = @material_id AND MC.thickness_id = @thickness_id;",
       [&](MvcSQLite::Statement& s) {
@@ -827,7 +776,7 @@ std::unique_ptr<mvcMetricThicknessInfo> SheetMetalTemplate::GetMaterialThickness
 }
 
 std::unique_ptr<mvcEnglishThicknessInfo> SheetMetalTemplate::GetMaterialGauge(int32_t materialId, int32_t thicknessId) {
-  return ReadRecord<mvcEnglishThicknessInfo>(
+  return m_frame.ReadRecord<mvcEnglishThicknessInfo>(
       u"SELECT T.id, T.value, MC.actual_thickness FROM MaterialCost AS MC JOIN Thickness AS T ON MC.thickness_id = "
       u"T.id WHERE MC.material_id = @material_id AND MC.thickness_id = @thickness_id AND MC.actual_thickness NOTNULL "
       u"AND MC.cost NOTNULL;",
@@ -838,18 +787,18 @@ std::unique_ptr<mvcEnglishThicknessInfo> SheetMetalTemplate::GetMaterialGauge(in
 }
 
 double SheetMetalTemplate::GetThicknessValue(int32_t id) {
-  return ReadValue<double>(u"SELECT value FROM Thickness WHERE Thickness.id = @id;", 0.0,
-                           [&](MvcSQLite::Statement& s) { Must(s.BindInt("@id", id)); });
+  return m_frame.ReadValue<double>(u"SELECT value FROM Thickness WHERE Thickness.id = @id;", 0.0,
+                                   [&](MvcSQLite::Statement& s) { Must(s.BindInt("@id", id)); });
 }
 
 int32_t SheetMetalTemplate::GetThicknessId(const CString& value) {
-  return ReadValue<int32_t>(u"SELECT id FROM Thickness WHERE Thickness.value = @value;", 0,
-                            [&](MvcSQLite::Statement& s) { Must(s.BindText("@value", value)); });
+  return m_frame.ReadValue<int32_t>(u"SELECT id FROM Thickness WHERE Thickness.value = @value;", 0,
+                                    [&](MvcSQLite::Statement& s) { Must(s.BindText("@value", value)); });
 }
 
 int32_t SheetMetalTemplate::GetThicknessCount() {
   try {
-    return ReadValue<int32_t>(u"SELECT COUNT(Thickness.id) FROM Thickness;", 0);
+    return m_frame.ReadValue<int32_t>(u"SELECT COUNT(Thickness.id) FROM Thickness;", 0);
   } catch (const TemplateErrorException&) {
     return 0;
   }
@@ -917,7 +866,7 @@ void SheetMetalTemplate::SetMaterialCostWithActualThickness(const MaterialCostRo
 }
 
 SheetMetalReader<mvcStockTypeInfo> SheetMetalTemplate::GetMaterialCostSizes(int32_t materialId, int32_t thicknessId) {
-  return Read<mvcStockTypeInfo>(
+  return m_frame.Read<mvcStockTypeInfo>(
       u"SELECT thickness_id, x_dimension, y_dimension FROM MaterialCost WHERE material_id = @material_id AND "
       u"thickness_id = @thickness_id AND x_dimension > 0 AND y_dimension > 0;",
       [&](MvcSQLite::Statement& s) {
@@ -927,14 +876,14 @@ SheetMetalReader<mvcStockTypeInfo> SheetMetalTemplate::GetMaterialCostSizes(int3
 }
 
 SheetMetalReader<IdNamePair> SheetMetalTemplate::GetMaterialClassesWithCosts() {
-  return Read<IdNamePair>(
+  return m_frame.Read<IdNamePair>(
       u"SELECT DISTINCT General.id, General.name FROM MaterialDb, General, Specific, Material, MaterialCost WHERE "
       u"General.material_db_id = MaterialDb.id AND Specific.general_id = General.id AND Material.specific_id = "
       u"Specific.id AND EXISTS ( SELECT 1 FROM MaterialCost WHERE Material.id = MaterialCost.material_id );");
 }
 
 SheetMetalReader<IdNamePair> SheetMetalTemplate::GetMaterialsWithCostsOfClass(int32_t classId) {
-  return Read<IdNamePair>(
+  return m_frame.Read<IdNamePair>(
       u"SELECT DISTINCT Material.id, Material.name FROM MaterialDb, General, Specific, Material, MaterialCost WHERE "
       u"General.material_db_id = MaterialDb.id AND Specific.general_id = General.id AND Material.specific_id = "
       u"Specific.id AND EXISTS ( SELECT 1 FROM MaterialCost WHERE Material.id = MaterialCost.material_id ) AND "
@@ -944,30 +893,30 @@ SheetMetalReader<IdNamePair> SheetMetalTemplate::GetMaterialsWithCostsOfClass(in
 
 SheetMetalReader<MaterialCostRowWithActualThickness> SheetMetalTemplate::GetMaterialCostTableWithActualThickness(
     const mvcMaterialCostKey& key) {
-  return Read<MaterialCostRowWithActualThickness>(MaterialCostTableForKey(true, key));
+  return m_frame.Read<MaterialCostRowWithActualThickness>(MaterialCostTableForKey(true, key));
 }
 
 SheetMetalReader<MaterialCostRowWithActualThickness> SheetMetalTemplate::GetMaterialCostTableWithActualThicknessFor(
     int32_t classId, int32_t materialId, int32_t thicknessId, int32_t stockType) {
-  return Read<MaterialCostRowWithActualThickness>(
+  return m_frame.Read<MaterialCostRowWithActualThickness>(
       MaterialCostTableFor(true, classId, materialId, thicknessId, stockType));
 }
 
 SheetMetalReader<MaterialCostRow> SheetMetalTemplate::GetMaterialCostTable(const mvcMaterialCostKey& key) {
-  return Read<MaterialCostRow>(MaterialCostTableForKey(false, key));
+  return m_frame.Read<MaterialCostRow>(MaterialCostTableForKey(false, key));
 }
 
 SheetMetalReader<MaterialCostRow> SheetMetalTemplate::GetMaterialCostTableFor(int32_t classId, int32_t materialId,
                                                                               int32_t thicknessId, int32_t stockType) {
-  return Read<MaterialCostRow>(MaterialCostTableFor(false, classId, materialId, thicknessId, stockType));
+  return m_frame.Read<MaterialCostRow>(MaterialCostTableFor(false, classId, materialId, thicknessId, stockType));
 }
 
 SheetMetalReader<std::tuple<int32_t>> SheetMetalTemplate::GetStockTypes() {
-  return Read<std::tuple<int32_t>>(u"SELECT DISTINCT id_stock_type FROM MaterialCost;");
+  return m_frame.Read<std::tuple<int32_t>>(u"SELECT DISTINCT id_stock_type FROM MaterialCost;");
 }
 
 double SheetMetalTemplate::GetMaterialCostValue(int32_t materialId, int32_t thicknessId) {
-  return ReadValue<double>(
+  return m_frame.ReadValue<double>(
       u"SELECT cost FROM MaterialCost WHERE material_id = @material_id AND thickness_id = @thickness_id AND cost "
       u"NOTNULL;",
       0.0, [&](MvcSQLite::Statement& s) {
@@ -977,7 +926,7 @@ double SheetMetalTemplate::GetMaterialCostValue(int32_t materialId, int32_t thic
 }
 
 double SheetMetalTemplate::GetMaterialCostOfSize(double x, double y, int32_t materialId, int32_t thicknessId) {
-  return ReadValue<double>(
+  return m_frame.ReadValue<double>(
       u"SELECT cost FROM MaterialCost WHERE material_id = @material_id AND thickness_id = @thickness_id AND "
       u"x_dimension = @xDim AND y_dimension = @yDim ;",
       0.0, [&](MvcSQLite::Statement& s) {
@@ -987,7 +936,7 @@ double SheetMetalTemplate::GetMaterialCostOfSize(double x, double y, int32_t mat
 
 std::unique_ptr<mvcMaterialCostKey> SheetMetalTemplate::GetMaterialCostKey(int32_t materialId, int32_t thicknessId,
                                                                            double x, double y) {
-  return ReadRecord<mvcMaterialCostKey>(
+  return m_frame.ReadRecord<mvcMaterialCostKey>(
       u"SELECT material_id, thickness_id, x_dimension, y_dimension FROM MaterialCost WHERE material_id = @material_id "
       u"AND thickness_id = @thickness_id AND x_dimension = @xDim AND y_dimension = @yDim;",
       [&](MvcSQLite::Statement& s) {
@@ -996,14 +945,14 @@ std::unique_ptr<mvcMaterialCostKey> SheetMetalTemplate::GetMaterialCostKey(int32
 }
 
 bool SheetMetalTemplate::MaterialCostExists(const mvcMaterialCostKey& key) {
-  return ReadExists(
+  return m_frame.ReadExists(
       u"SELECT EXISTS(SELECT 1 FROM MaterialCost WHERE material_id=@material_id AND thickness_id=@thickness_id AND "
       u"x_dimension = @xDim AND y_dimension = @yDim);",
       [&](MvcSQLite::Statement& s) { BindCostKey(s, key); });
 }
 
 bool SheetMetalTemplate::MaterialCostOfStockTypeExists(int32_t materialId, int32_t thicknessId, int32_t stockType) {
-  return ReadExists(
+  return m_frame.ReadExists(
       u"SELECT EXISTS(SELECT 1 FROM MaterialCost WHERE material_id = @material_id AND thickness_id = @thickness_id "
       u"AND id_stock_type = @id_Stock);",
       [&](MvcSQLite::Statement& s) {
@@ -1028,7 +977,7 @@ bool SheetMetalTemplate::MaterialCostByNamesExists(const CString& className, con
         u"MaterialCost.x_dimension = @YDim AND MaterialCost.y_dimension = @XDim ) ";
   }
   sql += u");";
-  return ReadExists(sql, [&](MvcSQLite::Statement& s) {
+  return m_frame.ReadExists(sql, [&](MvcSQLite::Statement& s) {
     Must(s.BindText("@general_name", className));
     Must(s.BindText("@material_name", materialName));
     Must(s.BindInt("@idStock", stockType));
@@ -1041,7 +990,7 @@ bool SheetMetalTemplate::MaterialCostByNamesExists(const CString& className, con
 }
 
 bool SheetMetalTemplate::ClassHasMaterialCosts(int32_t classId) {
-  return ReadExists(
+  return m_frame.ReadExists(
       u"SELECT EXISTS(SELECT 1 FROM MaterialCost JOIN Material ON MaterialCost.material_id = Material.id JOIN Specific "
       u"ON Material.specific_id = Specific.id JOIN General ON Specific.general_id = General.id WHERE General.id = "
       u"@general_id );",
@@ -1049,14 +998,14 @@ bool SheetMetalTemplate::ClassHasMaterialCosts(int32_t classId) {
 }
 
 bool SheetMetalTemplate::MaterialHasCosts(int32_t materialId) {
-  return ReadExists(
+  return m_frame.ReadExists(
       u"SELECT EXISTS(SELECT 1 FROM MaterialCost JOIN Material ON MaterialCost.material_id = Material.id WHERE "
       u"Material.id = @material_id );",
       [&](MvcSQLite::Statement& s) { Must(s.BindInt("@material_id", materialId)); });
 }
 
 SheetMetalReader<IdNamePair> SheetMetalTemplate::GetPricedMaterials() {
-  return Read<IdNamePair>(
+  return m_frame.Read<IdNamePair>(
       u"SELECT MaterialCost.material_id, Material.name FROM MaterialCost, Material WHERE Material.id = "
       u"MaterialCost.material_id;");
 }
@@ -1099,8 +1048,8 @@ void SheetMetalTemplate::UpdateOperationMachine(const mvcMachineInfo& info) {
 }
 
 std::unique_ptr<mvcMachineInfo> SheetMetalTemplate::GetOperationMachine(int32_t id) {
-  return ReadRecord<mvcMachineInfo>(u"SELECT * FROM Operation WHERE id = @id;",
-                                    [&](MvcSQLite::Statement& s) { Must(s.BindInt("@id", id)); });
+  return m_frame.ReadRecord<mvcMachineInfo>(u"SELECT * FROM Operation WHERE id = @id;",
+                                            [&](MvcSQLite::Statement& s) { Must(s.BindInt("@id", id)); });
 }
 
 void SheetMetalTemplate::SetSetupOperation(mvcOperationInfo& info) {
@@ -1122,7 +1071,7 @@ void SheetMetalTemplate::SetSetupOperation(mvcOperationInfo& info) {
       u"INSERT INTO Operation(id, name, type, setup_cost, setup_distribution) VALUES ( @id, @name, @type, "
       u"@setup_cost, @setup_distribution);",
       bind);
-  info.id = LastInsertId();
+  info.id = m_frame.LastInsertId();
 }
 
 void SheetMetalTemplate::SetOperation(mvcMachineInfo& info) {
@@ -1146,7 +1095,7 @@ void SheetMetalTemplate::SetOperation(mvcMachineInfo& info) {
       u"INSERT INTO Operation VALUES ( @id, @name, @type, NULL, @machine_cost, @labor_cost, @setup_time, "
       u"@setup_distribution);",
       bind);
-  info.id = LastInsertId();
+  info.id = m_frame.LastInsertId();
 }
 
 void SheetMetalTemplate::DeleteOperation(int32_t id) {
@@ -1206,15 +1155,15 @@ void SheetMetalTemplate::SetOperationCost(const OperationCostRow& row, const mvc
 }
 
 SheetMetalReader<mvcOperationInfo> SheetMetalTemplate::GetOperations(int32_t typeSet) {
-  return Read<mvcOperationInfo>(u"SELECT * FROM Operation WHERE " + TypeFilter(typeSet, u"Operation") + u";");
+  return m_frame.Read<mvcOperationInfo>(u"SELECT * FROM Operation WHERE " + TypeFilter(typeSet, u"Operation") + u";");
 }
 
 SheetMetalReader<mvcMachineInfo> SheetMetalTemplate::GetOperationMachines(int32_t typeSet) {
-  return Read<mvcMachineInfo>(u"SELECT * FROM Operation WHERE " + TypeFilter(typeSet, u"Operation") + u";");
+  return m_frame.Read<mvcMachineInfo>(u"SELECT * FROM Operation WHERE " + TypeFilter(typeSet, u"Operation") + u";");
 }
 
 SheetMetalReader<mvcOperationInfo> SheetMetalTemplate::GetType4Operations() {
-  return Read<mvcOperationInfo>(u"SELECT * FROM Operation WHERE type = 4;");
+  return m_frame.Read<mvcOperationInfo>(u"SELECT * FROM Operation WHERE type = 4;");
 }
 
 SheetMetalReader<mvcMetricThicknessInfo> SheetMetalTemplate::GetOperationThicknesses(int32_t materialId, int32_t type,
@@ -1225,7 +1174,7 @@ SheetMetalReader<mvcMetricThicknessInfo> SheetMetalTemplate::GetOperationThickne
   if (materialId != 0) sql += Formatted(u" and oc.material_id = %I32i ", materialId);
   if (operationId != 0) sql += Formatted(u" AND temp.id = %I32i ", operationId);
   sql += u"ORDER BY T.value";
-  return Read<mvcMetricThicknessInfo>(sql, [&](MvcSQLite::Statement& s) {
+  return m_frame.Read<mvcMetricThicknessInfo>(sql, [&](MvcSQLite::Statement& s) {
     if (operationId == 0) Must(s.BindInt("@operation_type", type));
   });
 }
@@ -1241,8 +1190,8 @@ SheetMetalReader<mvcEnglishThicknessInfo> SheetMetalTemplate::GetOperationGauges
     sql += u" AND (" + TypeFilter(typeSet, u"operation") + u") ";
   }
   sql += u"ORDER BY val";
-  return Read<mvcEnglishThicknessInfo>(sql,
-                                       [&](MvcSQLite::Statement& s) { Must(s.BindInt("@material_id", materialId)); });
+  return m_frame.Read<mvcEnglishThicknessInfo>(
+      sql, [&](MvcSQLite::Statement& s) { Must(s.BindInt("@material_id", materialId)); });
 }
 
 SheetMetalReader<OperationCostRow> SheetMetalTemplate::GetOperationCostTable(int32_t classId, int32_t materialId,
@@ -1255,7 +1204,7 @@ SheetMetalReader<OperationCostRow> SheetMetalTemplate::GetOperationCostTable(int
       u"Thickness.id = OperationCost.thickness_id AND Operation.id = OperationCost.operation_id, Specific, General "
       u"WHERE Material.specific_id = Specific.id AND Specific.general_id = General.id ";
   sql += OperationCostFilters(classId, materialId, thicknessId, operationId, typeSet);
-  return Read<OperationCostRow>(sql);
+  return m_frame.Read<OperationCostRow>(sql);
 }
 
 SheetMetalReader<OperationCostRow> SheetMetalTemplate::GetMissingOperationCosts(int32_t classId, int32_t materialId,
@@ -1269,7 +1218,7 @@ SheetMetalReader<OperationCostRow> SheetMetalTemplate::GetMissingOperationCosts(
       u"Specific.general_id = General.id AND OperationCost.value IS NULL AND EXISTS ( SELECT 1 FROM MaterialCost "
       u"WHERE Material.id = MaterialCost.material_id ) ";
   sql += OperationCostFilters(classId, materialId, thicknessId, operationId, typeSet);
-  return Read<OperationCostRow>(sql);
+  return m_frame.Read<OperationCostRow>(sql);
 }
 
 bool SheetMetalTemplate::MissingOperationCostExists(int32_t classId, int32_t materialId, int32_t thicknessId,
@@ -1290,7 +1239,7 @@ bool SheetMetalTemplate::MissingOperationCostExists(int32_t classId, int32_t mat
       sql += u"AND (" + TypeFilter(typeSet, u"Operation") + u") ";
     }
     sql += u");";
-    return ReadExists(sql, [&](MvcSQLite::Statement& s) {
+    return m_frame.ReadExists(sql, [&](MvcSQLite::Statement& s) {
       if (classId != 0) Must(s.BindInt("@general_id", classId));
       if (materialId != 0) Must(s.BindInt("@material_id", materialId));
       if (thicknessId != 0) Must(s.BindInt("@thickness_id", thicknessId));
@@ -1302,40 +1251,40 @@ bool SheetMetalTemplate::MissingOperationCostExists(int32_t classId, int32_t mat
 }
 
 std::unique_ptr<mvcOperationInfo> SheetMetalTemplate::GetOperation(int32_t id) {
-  return ReadRecord<mvcOperationInfo>(u"SELECT * FROM Operation WHERE id = @id;",
-                                      [&](MvcSQLite::Statement& s) { Must(s.BindInt("@id", id)); });
+  return m_frame.ReadRecord<mvcOperationInfo>(u"SELECT * FROM Operation WHERE id = @id;",
+                                              [&](MvcSQLite::Statement& s) { Must(s.BindInt("@id", id)); });
 }
 
 int32_t SheetMetalTemplate::GetOperationIdByName(const CString& name) {
   // An equality (blind to ASCII letter case, as the name lookup always was): "%" and "_" in a name are
   // ordinary characters and never select another operation.
-  return ReadValue<int32_t>(u"SELECT id FROM Operation WHERE name = @name COLLATE NOCASE;", 0,
-                            [&](MvcSQLite::Statement& s) { Must(s.BindText("@name", name)); });
+  return m_frame.ReadValue<int32_t>(u"SELECT id FROM Operation WHERE name = @name COLLATE NOCASE;", 0,
+                                    [&](MvcSQLite::Statement& s) { Must(s.BindText("@name", name)); });
 }
 
 double SheetMetalTemplate::GetOperationCostValue(int32_t materialId, int32_t thicknessId, int32_t operationId) {
-  return ReadValue<double>(
+  return m_frame.ReadValue<double>(
       u"SELECT value FROM OperationCost WHERE material_id = @material_id AND thickness_id = @thickness_id AND "
       u"operation_id = @operation_id;",
       0.0, [&](MvcSQLite::Statement& s) { BindOperationKey(s, materialId, thicknessId, operationId); });
 }
 
 int32_t SheetMetalTemplate::GetOperationCostUnit(int32_t materialId, int32_t thicknessId, int32_t operationId) {
-  return ReadValue<int32_t>(
+  return m_frame.ReadValue<int32_t>(
       u"SELECT unit FROM OperationCost WHERE material_id = @material_id AND thickness_id = @thickness_id AND "
       u"operation_id = @operation_id;",
       0, [&](MvcSQLite::Statement& s) { BindOperationKey(s, materialId, thicknessId, operationId); });
 }
 
 double SheetMetalTemplate::GetOperationExtraCost(int32_t materialId, int32_t thicknessId, int32_t operationId) {
-  return ReadValue<double>(
+  return m_frame.ReadValue<double>(
       u"SELECT extra_cost FROM OperationCost WHERE material_id = @material_id AND thickness_id = @thickness_id AND "
       u"operation_id = @operation_id;",
       0.0, [&](MvcSQLite::Statement& s) { BindOperationKey(s, materialId, thicknessId, operationId); });
 }
 
 bool SheetMetalTemplate::OperationCostExists(const mvcOperationCostKey& key) {
-  return ReadExists(
+  return m_frame.ReadExists(
       u"SELECT EXISTS(SELECT 1 FROM OperationCost WHERE material_id=@material_id AND operation_id=@operation_id AND "
       u"thickness_id=@thickness_id);",
       [&](MvcSQLite::Statement& s) { BindOperationKey(s, key.material_id, key.thickness_id, key.operation_id); });
@@ -1343,14 +1292,14 @@ bool SheetMetalTemplate::OperationCostExists(const mvcOperationCostKey& key) {
 
 int32_t SheetMetalTemplate::GetCutOperationCount() {
   try {
-    return ReadValue<int32_t>(u"SELECT COUNT(type) FROM Operation WHERE type = 1 OR type = 2;", 0);
+    return m_frame.ReadValue<int32_t>(u"SELECT COUNT(type) FROM Operation WHERE type = 1 OR type = 2;", 0);
   } catch (const TemplateErrorException&) {
     return 0;
   }
 }
 
 bool SheetMetalTemplate::OperationNameExists(const CString& name, int32_t type) {
-  return ReadExists(
+  return m_frame.ReadExists(
       u"SELECT EXISTS(SELECT 1 FROM Operation WHERE TRIM(Operation.name) = @name AND Operation.type = @type );",
       [&](MvcSQLite::Statement& s) {
         Must(s.BindText("@name", name));
@@ -1359,7 +1308,7 @@ bool SheetMetalTemplate::OperationNameExists(const CString& name, int32_t type) 
 }
 
 bool SheetMetalTemplate::OperationCostByIdsExists(int32_t materialId, int32_t thicknessId, int32_t operationId) {
-  return ReadExists(
+  return m_frame.ReadExists(
       u"SELECT EXISTS(SELECT 1 FROM OperationCost WHERE material_id = @userNameId AND thickness_id = @thicknessId AND "
       u"operation_id = @OperationId)",
       [&](MvcSQLite::Statement& s) {
@@ -1371,114 +1320,56 @@ bool SheetMetalTemplate::OperationCostByIdsExists(int32_t materialId, int32_t th
 
 // ---- reduced copy ----
 
-namespace {
-
-// A connection closed with its scope.
-struct ConnectionHolder {
-  sqlite3* db = nullptr;
-  ~ConnectionHolder() { MvcSQLite::CloseDatabase(db); }
-};
-
-bool Run(sqlite3* db, const char16_t* sql, const std::function<void(MvcSQLite::Statement&)>& bind = nullptr) {
-  MvcSQLite::Statement statement;
-  if (statement.Prepare(db, sql) != SQLITE_OK) return false;
-  if (bind) bind(statement);
-  return statement.Step() == SQLITE_DONE;
-}
-
-// A temporary table of the ids to keep; a repeated id is simply there already.
-bool MakeIdTable(sqlite3* db, const char16_t* name, const std::vector<int32_t>& ids) {
-  CString create;
-  create.Format(u"CREATE TEMP TABLE %s ( id INTEGER PRIMARY KEY );", name);
-  if (!Run(db, create)) return false;
-  CString insertSql;
-  insertSql.Format(u"INSERT INTO %s VALUES ( @element );", name);
-  MvcSQLite::Statement insert;
-  if (insert.Prepare(db, insertSql) != SQLITE_OK) return false;
-  for (int32_t id : ids) {
-    insert.Reset();
-    insert.BindInt("@element", id);
-    insert.Step();
-  }
-  return true;
-}
-
-}  // namespace
-
 // The reduced copy is made from an image of the working database as this connection sees it, edits
-// not yet saved included: a backup would be refused while the working copy holds its write transaction,
-// and an image in memory leaves no temporary file behind.
+// not yet saved included (see ReducedCopy). A reduction that stops half way would put more (or other)
+// rows into the document than the part uses; then no copy is made at all.
 std::vector<uint8_t> SheetMetalTemplate::ExportUsedDataToBuffer(const SheetMetalUsedData& used) {
-  ConnectionHolder copy;
-  {
-    sqlite3_int64 size = 0;
-    unsigned char* image = ::sqlite3_serialize(m_frame.Working(), "main", &size, 0);
-    if (!image) return {};
-    if (MvcSQLite::OpenDatabase(copy.db, CString()) != SQLITE_OK) {
-      ::sqlite3_free(image);
-      return {};
-    }
-    // The copy owns the image from here on, also when it refuses it.
-    if (::sqlite3_deserialize(copy.db, "main", image, size, size,
-                              SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_RESIZEABLE) != SQLITE_OK) {
-      return {};
-    }
-  }
-  {
-    sqlite3* db = copy.db;
-    if (!Run(db, u"BEGIN IMMEDIATE;")) return {};
+  ReducedCopy copy(m_frame.Working());
+  if (!copy.IsOpen() || !copy.Run(u"BEGIN IMMEDIATE;")) return {};
 
-    int32_t specificId = 0, generalId = 0, libraryId = 0;
-    {
-      MvcSQLite::Query query;
-      if (query.Prepare(db,
-                        u"SELECT Specific.id, General.id, MaterialDb.id FROM Material JOIN Specific ON "
-                        u"Material.specific_id = Specific.id JOIN General ON Specific.general_id = General.id JOIN "
-                        u"MaterialDb ON General.material_db_id = MaterialDb.id WHERE Material.id = @id;") !=
-          SQLITE_OK) {
-        throw TemplateErrorException("the material of a reduced copy could not be read");
-      }
-      query.BindInt("@id", used.material_id);
-      if (query.Step() == SQLITE_ROW) {
-        specificId = query.GetInt(0);
-        generalId = query.GetInt(1);
-        libraryId = query.GetInt(2);
-      }
+  int32_t specificId = 0, generalId = 0, libraryId = 0;
+  {
+    MvcSQLite::Query query;
+    if (query.Prepare(copy.Connection(),
+                      u"SELECT Specific.id, General.id, MaterialDb.id FROM Material JOIN Specific ON "
+                      u"Material.specific_id = Specific.id JOIN General ON Specific.general_id = General.id JOIN "
+                      u"MaterialDb ON General.material_db_id = MaterialDb.id WHERE Material.id = @id;") != SQLITE_OK) {
+      throw TemplateErrorException("the material of a reduced copy could not be read");
     }
-    auto bindId = [](int32_t id) { return [id](MvcSQLite::Statement& s) { s.BindInt("@id", id); }; };
-    auto bindKey = [&](MvcSQLite::Statement& s) {
-      s.BindInt("@material_id", used.material_id);
-      s.BindInt("@thickness_id", used.thickness_id);
-    };
-    // A reduction that stops half way would put more (or other) rows into the document than the part
-    // uses; then no copy is made at all.
-    const bool reduced =
-        Run(db, u"DELETE FROM Material WHERE id != @id;", bindId(used.material_id)) &&
-        Run(db, u"DELETE FROM Specific WHERE id != @id;", bindId(specificId)) &&
-        Run(db, u"DELETE FROM General WHERE id != @id;", bindId(generalId)) &&
-        Run(db, u"DELETE FROM MaterialDb WHERE id != @id;", bindId(libraryId)) &&
-        Run(db, u"DELETE FROM Thickness WHERE id != @id", bindId(used.thickness_id)) &&
-        Run(db, u"DELETE FROM MaterialCost WHERE material_id != @material_id OR thickness_id != @thickness_id;",
-            bindKey) &&
-        MakeIdTable(db, u"OperationsToLeave", used.operation_ids) &&
-        Run(db, u"DELETE FROM Operation WHERE id NOT IN OperationsToLeave;") &&
-        Run(db,
-            u"DELETE FROM OperationCost WHERE material_id != @material_id OR thickness_id != @thickness_id OR "
-            u"operation_id NOT IN OperationsToLeave;",
-            bindKey) &&
-        Run(db, u"DROP TABLE OperationsToLeave;") && MakeIdTable(db, u"CustomToLeave", used.custom_operation_ids) &&
-        MakeIdTable(db, u"SetupToLeave", used.setup_ids) &&
-        Run(db, u"DELETE FROM CustomOperation WHERE id NOT IN CustomToLeave AND id NOT IN SetupToLeave;") &&
-        Run(db, u"DROP TABLE CustomToLeave;") && Run(db, u"DROP TABLE SetupToLeave;") &&
-        Run(db, u"UPDATE Template SET read_only=0;") && MvcSQLite::RunScript(db, u"COMMIT;VACUUM;") == SQLITE_OK;
-    if (!reduced) return {};
+    query.BindInt("@id", used.material_id);
+    if (query.Step() == SQLITE_ROW) {
+      specificId = query.GetInt(0);
+      generalId = query.GetInt(1);
+      libraryId = query.GetInt(2);
+    }
   }
-  sqlite3_int64 size = 0;
-  unsigned char* reducedImage = ::sqlite3_serialize(copy.db, "main", &size, 0);
-  if (!reducedImage) return {};
-  std::vector<uint8_t> bytes(reducedImage, reducedImage + size);
-  ::sqlite3_free(reducedImage);
-  return bytes;
+  auto bindId = [](int32_t id) -> ReducedCopy::Binder {
+    return [id](MvcSQLite::Statement& s) { s.BindInt("@id", id); };
+  };
+  auto bindKey = [&](MvcSQLite::Statement& s) {
+    s.BindInt("@material_id", used.material_id);
+    s.BindInt("@thickness_id", used.thickness_id);
+  };
+  const bool reduced =
+      copy.Run(u"DELETE FROM Material WHERE id != @id;", bindId(used.material_id)) &&
+      copy.Run(u"DELETE FROM Specific WHERE id != @id;", bindId(specificId)) &&
+      copy.Run(u"DELETE FROM General WHERE id != @id;", bindId(generalId)) &&
+      copy.Run(u"DELETE FROM MaterialDb WHERE id != @id;", bindId(libraryId)) &&
+      copy.Run(u"DELETE FROM Thickness WHERE id != @id", bindId(used.thickness_id)) &&
+      copy.Run(u"DELETE FROM MaterialCost WHERE material_id != @material_id OR thickness_id != @thickness_id;",
+               bindKey) &&
+      copy.MakeIdTable(u"OperationsToLeave", used.operation_ids) &&
+      copy.Run(u"DELETE FROM Operation WHERE id NOT IN OperationsToLeave;") &&
+      copy.Run(
+          u"DELETE FROM OperationCost WHERE material_id != @material_id OR thickness_id != @thickness_id OR "
+          u"operation_id NOT IN OperationsToLeave;",
+          bindKey) &&
+      copy.Run(u"DROP TABLE OperationsToLeave;") && copy.MakeIdTable(u"CustomToLeave", used.custom_operation_ids) &&
+      copy.MakeIdTable(u"SetupToLeave", used.setup_ids) &&
+      copy.Run(u"DELETE FROM CustomOperation WHERE id NOT IN CustomToLeave AND id NOT IN SetupToLeave;") &&
+      copy.Run(u"DROP TABLE CustomToLeave;") && copy.Run(u"DROP TABLE SetupToLeave;") &&
+      copy.Run(u"UPDATE Template SET read_only=0;") && copy.RunScript(u"COMMIT;VACUUM;");
+  return reduced ? copy.Bytes() : std::vector<uint8_t>{};
 }
 
 }  // namespace Weldment

@@ -201,28 +201,11 @@ class SheetMetalTemplate : public SheetMetalTemplateInterface {
   TemplateFrame& Frame() { return m_frame; }
 
  private:
-  using Binder = std::function<void(MvcSQLite::Statement&)>;
+  using Binder = TemplateFrame::Binder;
 
-  // A reader over the query with its parameters bound; TemplateErrorException when it does not prepare
-  // or a parameter does not bind.
-  template <class T>
-  std::unique_ptr<TemplateReader<T>> Read(const char16_t* sql, const Binder& bind = nullptr);
-  // The first row as a record, or none.
-  template <class T>
-  std::unique_ptr<T> ReadRecord(const char16_t* sql, const Binder& bind = nullptr);
-  // Column 0 of the first row, or the default when there is no row.
-  template <class T>
-  T ReadValue(const char16_t* sql, T fallback, const Binder& bind = nullptr);
-  // An EXISTS query; false also when the query fails.
-  bool ReadExists(const char16_t* sql, const Binder& bind);
   // A recorded write that must complete: TemplateErrorException when it does not prepare,
   // TemplateBusyException when it does not step to its end (the change is then not recorded).
   void Write(const char16_t* sql, const Binder& bind);
-  int32_t LastInsertId() const;
-  // The Specific id of a library material, 0 when the template does not have it.
-  int32_t FindLibraryMaterial(const mvcMaterialFullInfo& info);
-  // Adds the library material (with its class and library where missing) and answers its Specific id.
-  int32_t ImportLibraryMaterial(const mvcMaterialFullInfo& info);
 
   TemplateFrame m_frame;
 };

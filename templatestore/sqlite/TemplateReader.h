@@ -1,4 +1,5 @@
-// The row reader of a record type over one query of a template's working connection.
+// The row reader of a record type over one query of a template's working connection. The column map is
+// the record's RowMapping unless a kind reads a shared record type by its own map (Map::Fill).
 #pragma once
 
 #include <memory>
@@ -12,7 +13,7 @@
 
 namespace Weldment {
 
-template <class T>
+template <class T, class Map = RowMapping<T>>
 class TemplateReader : public TemplateReaderInterface<T> {
  public:
   // Prepares the query (without recording); TemplateErrorException when it does not prepare.
@@ -35,13 +36,13 @@ class TemplateReader : public TemplateReaderInterface<T> {
       return nullptr;
     }
     auto record = std::make_unique<T>();
-    RowMapping<T>::Fill(*m_query, *record);
+    Map::Fill(*m_query, *record);
     return record;
   }
 
   bool ReadNext(T& record) override {
     if (!StepToRow()) return false;
-    RowMapping<T>::Fill(*m_query, record);
+    Map::Fill(*m_query, record);
     return true;
   }
 

@@ -14,16 +14,9 @@ namespace {
 
 using machiningtest::Exec;
 using machiningtest::Int;
+using machiningtest::ReadAll;
 using machiningtest::Real;
 using machiningtest::Text;
-
-template <class T>
-std::vector<T> ReadAll(TemplateReaderInterface<T>& reader) {
-  std::vector<T> rows;
-  T row{};
-  while (reader.ReadNext(row)) rows.push_back(row);
-  return rows;
-}
 
 mvmAdditiveMfgFullMaterialInfo Additive(const char16_t* cls, const char16_t* specific, const char16_t* name,
                                         double cooling, double cost) {
@@ -70,12 +63,7 @@ void ExpectSameMachine(const AdditiveMachineInfo& a, const AdditiveMachineInfo& 
   EXPECT_DOUBLE_EQ(a.boundingbox_z, b.boundingbox_z);
 }
 
-class MachiningAdditive : public ::testing::Test {
- protected:
-  MachiningTemplate tmpl{nullptr};
-  MachiningTemplateInterface& t = tmpl;
-  sqlite3* db = tmpl.Frame().Working();
-};
+class MachiningAdditive : public machiningtest::NewTemplate {};
 
 TEST_F(MachiningAdditive, FiguresStockTypesAndDefaultOfANewTemplate) {
   EXPECT_EQ(t.GetAdditiveWallThickness(), 0.0);

@@ -14,14 +14,7 @@ namespace Weldment {
 namespace {
 
 using machiningtest::Int;
-
-template <class T>
-std::vector<T> ReadAll(TemplateReaderInterface<T>& reader) {
-  std::vector<T> rows;
-  T row{};
-  while (reader.ReadNext(row)) rows.push_back(row);
-  return rows;
-}
+using machiningtest::ReadAll;
 
 mvmBarFullInfo Bar(const char16_t* cls, const char16_t* specific, const char16_t* standard, const char16_t* shape,
                    const char16_t* size, int32_t structural, double unitLength, double cost) {
@@ -68,7 +61,7 @@ mvmBarKey KeyOf(const mvmBarFullInfo& bar) {
   return key;
 }
 
-class MachiningBars : public ::testing::Test {
+class MachiningBars : public machiningtest::NewTemplate {
  protected:
   // Stock lengths 3000, 6000 and 12000 of one profile, one bar priced per length, and a second standard.
   void AddStockLengths() {
@@ -83,9 +76,6 @@ class MachiningBars : public ::testing::Test {
     t.AddBar(other);
   }
 
-  MachiningTemplate tmpl{nullptr};
-  MachiningTemplateInterface& t = tmpl;
-  sqlite3* db = tmpl.Frame().Working();
   int32_t specific = 0;
 };
 

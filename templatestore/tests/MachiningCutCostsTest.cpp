@@ -1,10 +1,7 @@
 // Cut cost rows of the machining template: writes with their plates, the editor's table and the
 // costing's lookups.
-#include <initializer_list>
 #include <memory>
-#include <stdexcept>
 #include <string>
-#include <variant>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -20,27 +17,9 @@ namespace Weldment {
 namespace {
 
 using machiningtest::Exec;
+using machiningtest::Insert;
 using machiningtest::Int;
-
-using SqlArg = std::variant<int, double, std::string>;
-
-// Seeds one row with a bound INSERT on the template's working connection.
-void Insert(sqlite3* db, const char* sql, std::initializer_list<SqlArg> values) {
-  sqlite3_stmt* statement = nullptr;
-  if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) != SQLITE_OK) throw std::runtime_error(sqlite3_errmsg(db));
-  int index = 1;
-  for (const SqlArg& value : values) {
-    if (const int* i = std::get_if<int>(&value)) sqlite3_bind_int(statement, index, *i);
-    if (const double* d = std::get_if<double>(&value)) sqlite3_bind_double(statement, index, *d);
-    if (const std::string* s = std::get_if<std::string>(&value)) {
-      sqlite3_bind_text(statement, index, s->c_str(), -1, SQLITE_TRANSIENT);
-    }
-    ++index;
-  }
-  const int rc = sqlite3_step(statement);
-  sqlite3_finalize(statement);
-  if (rc != SQLITE_DONE) throw std::runtime_error(sqlite3_errmsg(db));
-}
+using machiningtest::SeedMaterials;
 
 mvmCutMachineCostInfo Cut(int material, int machine, int thickness, double time) {
   mvmCutMachineCostInfo cost;
@@ -54,27 +33,16 @@ mvmCutMachineCostInfo Cut(int material, int machine, int thickness, double time)
 
 // Classes "Steel" (materials 1 "M1" and 2 "B2") and "Alu" (material 3 "A1"); cutting machines 4 and 6;
 // thicknesses 1 (5.0), 2 (8.0) and 3 (6.0).
-class MachiningCutCosts : public ::testing::Test {
+class MachiningCutCosts : public machiningtest::NewTemplate {
  protected:
   MachiningCutCosts() {
-    Insert(db, "INSERT INTO MaterialDb VALUES ( 1, 'Lib' );", {});
-    Insert(db, "INSERT INTO General VALUES ( ?, ?, 1 );", {1, std::string("Steel")});
-    Insert(db, "INSERT INTO General VALUES ( ?, ?, 1 );", {2, std::string("Alu")});
-    Insert(db, "INSERT INTO Specific VALUES ( ?, ?, ?, 11, 7.85 );", {1, 1, std::string("S1020")});
-    Insert(db, "INSERT INTO Specific VALUES ( ?, ?, ?, 12, 2.7 );", {2, 2, std::string("Al6061")});
-    Insert(db, "INSERT INTO Material VALUES ( ?, ?, ? );", {1, 1, std::string("M1")});
-    Insert(db, "INSERT INTO Material VALUES ( ?, ?, ? );", {2, 1, std::string("B2")});
-    Insert(db, "INSERT INTO Material VALUES ( ?, ?, ? );", {3, 2, std::string("A1")});
+    SeedMaterials(db, "B2");
     Insert(db, "INSERT INTO CutOperation VALUES ( ?, ?, 90.0, 30.0, 1.0, 2.0, 2 );", {4, std::string("Laser")});
     Insert(db, "INSERT INTO CutOperation VALUES ( ?, ?, 70.0, 30.0, 1.0, 2.0, 2 );", {6, std::string("Plasma")});
     for (const auto& [id, value] : std::vector<std::pair<int, double>>{{1, 5.0}, {2, 8.0}, {3, 6.0}}) {
       Insert(db, "INSERT INTO Thickness VALUES ( ?, ? );", {id, value});
     }
   }
-
-  MachiningTemplate tmpl{nullptr};
-  MachiningTemplateInterface& t = tmpl;
-  sqlite3* db = tmpl.Frame().Working();
 };
 
 TEST_F(MachiningCutCosts, StoringACostCreatesItsPlateAndDeletingItKeepsThePlate) {

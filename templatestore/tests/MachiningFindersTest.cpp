@@ -1,11 +1,8 @@
 // The searches that choose a feature's mill, drill or turn cost row, and the indexes they seek through.
 #include <functional>
-#include <initializer_list>
 #include <memory>
 #include <optional>
-#include <stdexcept>
 #include <string>
-#include <variant>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -21,39 +18,13 @@
 namespace Weldment {
 namespace {
 
+using machiningtest::Insert;
 using machiningtest::Int;
-
-using SqlArg = std::variant<int, double, std::string>;
-
-// Seeds one row with a bound INSERT on the template's working connection; the new row id.
-int Insert(sqlite3* db, const char* sql, std::initializer_list<SqlArg> values) {
-  sqlite3_stmt* statement = nullptr;
-  if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) != SQLITE_OK) throw std::runtime_error(sqlite3_errmsg(db));
-  int index = 1;
-  for (const SqlArg& value : values) {
-    if (const int* i = std::get_if<int>(&value)) sqlite3_bind_int(statement, index, *i);
-    if (const double* d = std::get_if<double>(&value)) sqlite3_bind_double(statement, index, *d);
-    if (const std::string* s = std::get_if<std::string>(&value)) {
-      sqlite3_bind_text(statement, index, s->c_str(), -1, SQLITE_TRANSIENT);
-    }
-    ++index;
-  }
-  const int rc = sqlite3_step(statement);
-  sqlite3_finalize(statement);
-  if (rc != SQLITE_DONE) throw std::runtime_error(sqlite3_errmsg(db));
-  return static_cast<int>(sqlite3_last_insert_rowid(db));
-}
+using machiningtest::SeedMaterials;
 
 // Materials 1 and 2 (class "Steel"), 3 (class "Alu"); machines 3, 5 and 7 doing all three kinds of work.
 void SeedMaterialsAndMachines(sqlite3* db) {
-  Insert(db, "INSERT INTO MaterialDb VALUES ( 1, 'Lib' );", {});
-  Insert(db, "INSERT INTO General VALUES ( ?, ?, 1 );", {1, std::string("Steel")});
-  Insert(db, "INSERT INTO General VALUES ( ?, ?, 1 );", {2, std::string("Alu")});
-  Insert(db, "INSERT INTO Specific VALUES ( ?, ?, ?, 11, 7.85 );", {1, 1, std::string("S1020")});
-  Insert(db, "INSERT INTO Specific VALUES ( ?, ?, ?, 12, 2.7 );", {2, 2, std::string("Al6061")});
-  Insert(db, "INSERT INTO Material VALUES ( ?, ?, ? );", {1, 1, std::string("M1")});
-  Insert(db, "INSERT INTO Material VALUES ( ?, ?, ? );", {2, 1, std::string("M2")});
-  Insert(db, "INSERT INTO Material VALUES ( ?, ?, ? );", {3, 2, std::string("A1")});
+  SeedMaterials(db, "M2");
   for (int id : {3, 5, 7}) {
     Insert(db, "INSERT INTO Machine VALUES ( ?, 7, ?, 60.0, 25.0, 9000.0, 10.0, 1.0, 2 );",
            {id, "Machine " + std::to_string(id)});
@@ -89,12 +60,9 @@ std::optional<Found> TurnFound(const std::unique_ptr<mvmTurnMachineCostInfo>& r)
   return r ? std::optional<Found>(Found{r->H, r->machine_id}) : std::nullopt;
 }
 
-class MachiningFinders : public ::testing::Test {
+class MachiningFinders : public machiningtest::NewTemplate {
  protected:
   MachiningFinders() { SeedMaterialsAndMachines(db); }
-  MachiningTemplate tmpl{nullptr};
-  MachiningTemplateInterface& t = tmpl;
-  sqlite3* db = tmpl.Frame().Working();
 };
 
 TEST_F(MachiningFinders, ChooseTheRowOfAFeature) {
@@ -346,6 +314,70 @@ TEST_F(MachiningFinders, IndexesOfNewAndUpgradedTemplates) {
   }
   MachiningTemplate saved(nullptr, path, OpenRead);
   EXPECT_EQ(indexes(saved.Frame().Working()), 6);
+}
+
+// The searches keep their statements between calls: they see what undo and redo change, and follow the
+// working connection that SaveAs replaces with the saved content of the template's own file.
+TEST_F(MachiningFinders, KeptStatementsFollowUndoRedoAndSaveAs) {
+  storetest::ScratchFolder folder;
+  const CString path = folder.File(u"finders.mrvctm");
+  {
+    MachiningTemplate created(nullptr);
+    SeedMaterialsAndMachines(created.Frame().Working());
+    Mill(created.Frame().Working(), 3, 1, 1, 8.0);
+    ASSERT_NE(created.SaveAs(path, false, true), nullptr);
+  }
+  MachiningTemplate opened(nullptr, path, OpenEdit);
+  MachiningTemplateInterface& edit = opened;
+  // A one-statement search and a machine-list search, each answering the largest D (0: no row).
+  auto nearest = [](MachiningTemplateInterface& on) {
+    auto row = on.FindMillCostNearestDiameter(1, 1, 1, 20.0, true);
+    return row ? row->D : 0.0;
+  };
+  auto largest = [](MachiningTemplateInterface& on) {
+    auto row = on.FindMillCostLargestDiameter(1, 1, 1, 0.0, {5, 3});
+    return row ? row->D : 0.0;
+  };
+  auto addMill = [&](double D) {
+    mvmMillMachineCostInfo cost;
+    cost.material_id = 1;
+    cost.stock_type_id = 1;
+    cost.machine_id = 3;
+    cost.tool_type = 1;
+    cost.surface_finish = 1;
+    cost.D = D;
+    edit.SetMillOperationCost(cost);
+    edit.PushUndoPoint();
+  };
+  EXPECT_DOUBLE_EQ(nearest(edit), 8.0);
+  EXPECT_DOUBLE_EQ(largest(edit), 8.0);
+
+  addMill(9.5);
+  EXPECT_DOUBLE_EQ(nearest(edit), 9.5);
+  EXPECT_DOUBLE_EQ(largest(edit), 9.5);
+  edit.Undo(nullptr);
+  EXPECT_DOUBLE_EQ(nearest(edit), 8.0);
+  EXPECT_DOUBLE_EQ(largest(edit), 8.0);
+  edit.Redo(nullptr);
+  EXPECT_DOUBLE_EQ(nearest(edit), 9.5);
+  EXPECT_DOUBLE_EQ(largest(edit), 9.5);
+  edit.Save();
+
+  // Not saved: the copy has it, this template goes back to its file without it.
+  addMill(12.0);
+  EXPECT_DOUBLE_EQ(largest(edit), 12.0);
+  auto copy = edit.SaveAs(folder.File(u"copy.mrvctm"), false, true);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_DOUBLE_EQ(nearest(edit), 9.5);
+  EXPECT_DOUBLE_EQ(largest(edit), 9.5);
+  EXPECT_DOUBLE_EQ(nearest(*copy), 12.0);
+  EXPECT_DOUBLE_EQ(largest(*copy), 12.0);
+
+  // Edits after SaveAs are searched on the new working connection.
+  addMill(11.0);
+  EXPECT_DOUBLE_EQ(largest(edit), 11.0);
+  edit.Undo(nullptr);
+  EXPECT_DOUBLE_EQ(largest(edit), 9.5);
 }
 
 }  // namespace

@@ -17,15 +17,8 @@ namespace {
 
 using machiningtest::Exec;
 using machiningtest::Int;
+using machiningtest::ReadAll;
 using machiningtest::Real;
-
-template <class T>
-std::vector<T> ReadAll(TemplateReaderInterface<T>& reader) {
-  std::vector<T> rows;
-  T row{};
-  while (reader.ReadNext(row)) rows.push_back(row);
-  return rows;
-}
 
 mvmMachineInfo Machine(const char16_t* name, int32_t operationType) {
   mvmMachineInfo machine;
@@ -63,12 +56,7 @@ void ExpectSameMachine(const mvmMachineInfo& actual, const mvmMachineInfo& expec
   EXPECT_EQ(actual.setup_distribution, expected.setup_distribution);
 }
 
-class MachiningMachines : public ::testing::Test {
- protected:
-  MachiningTemplate tmpl{nullptr};
-  MachiningTemplateInterface& t = tmpl;
-  sqlite3* db = tmpl.Frame().Working();
-};
+class MachiningMachines : public machiningtest::NewTemplate {};
 
 TEST_F(MachiningMachines, NewRecordsStartWithSetupDistributionTwo) {
   EXPECT_EQ(mvmMachineInfo{}.setup_distribution, 2);

@@ -16,15 +16,8 @@ namespace {
 
 using machiningtest::Exec;
 using machiningtest::Int;
+using machiningtest::ReadAll;
 using machiningtest::Real;
-
-template <class T>
-std::vector<T> ReadAll(TemplateReaderInterface<T>& reader) {
-  std::vector<T> rows;
-  T row{};
-  while (reader.ReadNext(row)) rows.push_back(row);
-  return rows;
-}
 
 // The two moulded material kinds behind one set of calls, so each test runs on both tables.
 struct Casting {
@@ -56,7 +49,7 @@ struct Plastic {
 };
 
 template <class Kind>
-class MachiningMoldedMaterial : public ::testing::Test {
+class MachiningMoldedMaterial : public machiningtest::NewTemplate {
  protected:
   using Info = typename Kind::Info;
 
@@ -75,9 +68,6 @@ class MachiningMoldedMaterial : public ::testing::Test {
 
   int RowCount() { return Int(db, std::string("SELECT COUNT(*) FROM ") + Kind::table + ";"); }
 
-  MachiningTemplate tmpl{nullptr};
-  MachiningTemplateInterface& t = tmpl;
-  sqlite3* db = tmpl.Frame().Working();
 };
 
 using MoldedKinds = ::testing::Types<Casting, Plastic>;
@@ -230,12 +220,7 @@ TYPED_TEST(MachiningMoldedMaterial, StockChoiceOfTheMaterialKind) {
   EXPECT_EQ(t.GetStockMaterialOfType(a.material.specific_id, 0, TypeParam::plastic ? 5 : 4), nullptr);
 }
 
-class MachiningMolded : public ::testing::Test {
- protected:
-  MachiningTemplate tmpl{nullptr};
-  MachiningTemplateInterface& t = tmpl;
-  sqlite3* db = tmpl.Frame().Working();
-};
+class MachiningMolded : public machiningtest::NewTemplate {};
 
 MoldMachineInfo Machine(const char16_t* name) {
   MoldMachineInfo m;

@@ -15,15 +15,8 @@ namespace {
 
 using machiningtest::Exec;
 using machiningtest::Int;
+using machiningtest::ReadAll;
 using machiningtest::Text;
-
-template <class T>
-std::vector<T> ReadAll(TemplateReaderInterface<T>& reader) {
-  std::vector<T> rows;
-  T row{};
-  while (reader.ReadNext(row)) rows.push_back(row);
-  return rows;
-}
 
 // Two classes of library 1: Steel (materials 1 "S1020" and 3 "A block") and Aluminium (material 2).
 constexpr const char* kMaterials =
@@ -36,7 +29,7 @@ constexpr const char* kMaterials =
     "INSERT INTO Material VALUES ( 2, 2, 'Al block' );"
     "INSERT INTO Material VALUES ( 3, 1, 'A block' );";
 
-class MachiningOperationCosts : public ::testing::Test {
+class MachiningOperationCosts : public machiningtest::NewTemplate {
  protected:
   void SetUp() override {
     Exec(db, kMaterials);
@@ -96,9 +89,6 @@ class MachiningOperationCosts : public ::testing::Test {
     return cost;
   }
 
-  MachiningTemplate tmpl{nullptr};
-  MachiningTemplateInterface& t = tmpl;
-  sqlite3* db = tmpl.Frame().Working();
   int32_t millA = 0;
   int32_t millB = 0;
 };

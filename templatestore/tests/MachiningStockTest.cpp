@@ -17,15 +17,8 @@ namespace {
 
 using machiningtest::Exec;
 using machiningtest::Int;
+using machiningtest::ReadAll;
 using machiningtest::Real;
-
-template <class T>
-std::vector<T> ReadAll(TemplateReaderInterface<T>& reader) {
-  std::vector<T> rows;
-  T row{};
-  while (reader.ReadNext(row)) rows.push_back(row);
-  return rows;
-}
 
 template <class T>
 T Stock(const char16_t* library, const char16_t* cls, const char16_t* specific, const char16_t* name,
@@ -54,12 +47,7 @@ mvmPlateFullInfo Plate(const mvmMaterialFullInfo& material, double thickness, do
   return plate;
 }
 
-class MachiningStock : public ::testing::Test {
- protected:
-  MachiningTemplate tmpl{nullptr};
-  MachiningTemplateInterface& t = tmpl;
-  sqlite3* db = tmpl.Frame().Working();
-};
+class MachiningStock : public machiningtest::NewTemplate {};
 
 TEST_F(MachiningStock, StockTypeAndThicknessLookupsOfANewTemplate) {
   struct Case {

@@ -18,6 +18,7 @@ namespace {
 
 using machiningtest::Exec;
 using machiningtest::Int;
+using machiningtest::ReadAll;
 using machiningtest::Real;
 using machiningtest::Text;
 
@@ -31,14 +32,6 @@ mvmMaterialFullInfo LibraryMaterial(const char16_t* library, const char16_t* cls
   material.density = 7.85;
   material.name = name;
   return material;
-}
-
-template <class T>
-std::vector<T> ReadAll(TemplateReaderInterface<T>& reader) {
-  std::vector<T> rows;
-  T row;
-  while (reader.ReadNext(row)) rows.push_back(row);
-  return rows;
 }
 
 std::vector<CString> Names(TemplateReaderInterface<std::pair<int32_t, CString>>& reader) {

@@ -105,6 +105,35 @@ std::string Text(sqlite3* db, const std::string& sql) {
   return value;
 }
 
+int Insert(sqlite3* db, const char* sql, std::initializer_list<SqlArg> values) {
+  sqlite3_stmt* statement = nullptr;
+  if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) != SQLITE_OK) throw std::runtime_error(sqlite3_errmsg(db));
+  int index = 1;
+  for (const SqlArg& value : values) {
+    if (const int* i = std::get_if<int>(&value)) sqlite3_bind_int(statement, index, *i);
+    if (const double* d = std::get_if<double>(&value)) sqlite3_bind_double(statement, index, *d);
+    if (const std::string* s = std::get_if<std::string>(&value)) {
+      sqlite3_bind_text(statement, index, s->c_str(), -1, SQLITE_TRANSIENT);
+    }
+    ++index;
+  }
+  const int rc = sqlite3_step(statement);
+  sqlite3_finalize(statement);
+  if (rc != SQLITE_DONE) throw std::runtime_error(sqlite3_errmsg(db));
+  return static_cast<int>(sqlite3_last_insert_rowid(db));
+}
+
+void SeedMaterials(sqlite3* db, const std::string& second) {
+  Insert(db, "INSERT INTO MaterialDb VALUES ( 1, 'Lib' );", {});
+  Insert(db, "INSERT INTO General VALUES ( ?, ?, 1 );", {1, std::string("Steel")});
+  Insert(db, "INSERT INTO General VALUES ( ?, ?, 1 );", {2, std::string("Alu")});
+  Insert(db, "INSERT INTO Specific VALUES ( ?, ?, ?, 11, 7.85 );", {1, 1, std::string("S1020")});
+  Insert(db, "INSERT INTO Specific VALUES ( ?, ?, ?, 12, 2.7 );", {2, 2, std::string("Al6061")});
+  Insert(db, "INSERT INTO Material VALUES ( ?, ?, ? );", {1, 1, std::string("M1")});
+  Insert(db, "INSERT INTO Material VALUES ( ?, ?, ? );", {2, 1, second});
+  Insert(db, "INSERT INTO Material VALUES ( ?, ?, ? );", {3, 2, std::string("A1")});
+}
+
 Connection::Connection(const CString& path) {
   if (sqlite3_open(path.ToUtf8().c_str(), &m_db) != SQLITE_OK) {
     sqlite3_close(m_db);

@@ -1,10 +1,18 @@
 // Scaffolding of the machining template tests: SQL on a connection, machining template files at any
-// schema version from the version-0 layout, and a small priced content.
+// schema version from the version-0 layout, and a small priced content; a new template as a fixture,
+// bound seeding of its rows and the rows of a reader.
 #pragma once
 
+#include <initializer_list>
 #include <string>
+#include <variant>
+#include <vector>
 
+#include <gtest/gtest.h>
 #include <sqlite3.h>
+
+#include "TemplateReaderInterface.h"
+#include "machining/MachiningTemplate.h"
 
 #include "base/CString.h"
 
@@ -33,5 +41,31 @@ class Connection {
  private:
   sqlite3* m_db = nullptr;
 };
+
+// A new machining template per test: the object, its interface and its working connection.
+class NewTemplate : public ::testing::Test {
+ protected:
+  Weldment::MachiningTemplate tmpl{nullptr};
+  Weldment::MachiningTemplateInterface& t = tmpl;
+  sqlite3* db = tmpl.Frame().Working();
+};
+
+using SqlArg = std::variant<int, double, std::string>;
+
+// Seeds one row with a bound INSERT (values by position); the new row id. std::runtime_error on failure.
+int Insert(sqlite3* db, const char* sql, std::initializer_list<SqlArg> values);
+
+// Library 1 "Lib" with the classes 1 "Steel" and 2 "Alu", their library materials 1 "S1020" and
+// 2 "Al6061", and the materials 1 "M1" and 2 (named `second`) of Steel and 3 "A1" of Alu.
+void SeedMaterials(sqlite3* db, const std::string& second);
+
+// Every row of a reader, each read into a copy of the same record.
+template <class T>
+std::vector<T> ReadAll(Weldment::TemplateReaderInterface<T>& reader) {
+  std::vector<T> rows;
+  T row{};
+  while (reader.ReadNext(row)) rows.push_back(row);
+  return rows;
+}
 
 }  // namespace machiningtest
