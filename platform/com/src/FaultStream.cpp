@@ -3,9 +3,8 @@
 
 #include <algorithm>
 
-#include "StreamCopy.h"
 
-FaultStream::FaultStream(CComPtr<MemoryStream> inner) : m_inner(std::move(inner)) {}
+FaultStream::FaultStream(CComPtr<MemoryStream> inner) : StreamObject("FaultStream"), m_inner(std::move(inner)) {}
 
 CComPtr<FaultStream> FaultStream::Create() { return Create(nullptr, 0); }
 
@@ -20,25 +19,6 @@ void FaultStream::ClearFaults() {
   m_failAt.reset();
   m_failure = S_OK;
   m_endAt.reset();
-}
-
-HRESULT FaultStream::QueryInterface(REFIID riid, void** ppv) {
-  if (!ppv) return E_POINTER;
-  if (riid == IUnknown::kIID || riid == ISequentialStream::kIID || riid == IStream::kIID) {
-    *ppv = static_cast<IStream*>(this);
-    AddRef();
-    return S_OK;
-  }
-  *ppv = nullptr;
-  return E_NOINTERFACE;
-}
-
-ULONG FaultStream::AddRef() { return ++m_ref; }
-
-ULONG FaultStream::Release() {
-  const ULONG left = --m_ref;
-  if (left == 0) delete this;
-  return left;
 }
 
 HRESULT FaultStream::Allowance(ULONG cb, bool reading, ULONG* allowed) const {
@@ -77,22 +57,6 @@ HRESULT FaultStream::Seek(LARGE_INTEGER dlibMove, DWORD dwOrigin, ULARGE_INTEGER
 }
 
 HRESULT FaultStream::SetSize(ULARGE_INTEGER libNewSize) { return m_inner->SetSize(libNewSize); }
-
-HRESULT FaultStream::CopyTo(IStream* pstm, ULARGE_INTEGER cb, ULARGE_INTEGER* pcbRead, ULARGE_INTEGER* pcbWritten) {
-  return com::CopyStreamRange(this, pstm, cb, pcbRead, pcbWritten);
-}
-
-HRESULT FaultStream::Commit(DWORD grfCommitFlags) { return m_inner->Commit(grfCommitFlags); }
-
-HRESULT FaultStream::Revert() { return m_inner->Revert(); }
-
-HRESULT FaultStream::LockRegion(ULARGE_INTEGER libOffset, ULARGE_INTEGER cb, DWORD dwLockType) {
-  return m_inner->LockRegion(libOffset, cb, dwLockType);
-}
-
-HRESULT FaultStream::UnlockRegion(ULARGE_INTEGER libOffset, ULARGE_INTEGER cb, DWORD dwLockType) {
-  return m_inner->UnlockRegion(libOffset, cb, dwLockType);
-}
 
 HRESULT FaultStream::Stat(STATSTG* pstatstg, DWORD grfStatFlag) { return m_inner->Stat(pstatstg, grfStatFlag); }
 

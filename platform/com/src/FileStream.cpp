@@ -10,7 +10,6 @@
 #include <cstring>
 #include <limits>
 
-#include "StreamCopy.h"
 #include "base/CString.h"
 #include "com/ClassFactory.h"
 
@@ -67,7 +66,8 @@ int AccessFlags(DWORD mode) {
 
 }  // namespace
 
-FileStream::FileStream(int fd, std::string path, DWORD mode) : m_fd(fd), m_path(std::move(path)), m_mode(mode) {}
+FileStream::FileStream(int fd, std::string path, DWORD mode)
+    : StreamObject("FileStream"), m_fd(fd), m_path(std::move(path)), m_mode(mode) {}
 
 FileStream::~FileStream() { ::close(m_fd); }
 
@@ -91,25 +91,6 @@ HRESULT FileStream::Open(LPCWSTR path, DWORD grfMode, BOOL fCreate, IStream** pp
   }
   *ppstm = new FileStream(fd, std::move(file), grfMode);
   return S_OK;
-}
-
-HRESULT FileStream::QueryInterface(REFIID riid, void** ppv) {
-  if (!ppv) return E_POINTER;
-  if (riid == IUnknown::kIID || riid == ISequentialStream::kIID || riid == IStream::kIID) {
-    *ppv = static_cast<IStream*>(this);
-    AddRef();
-    return S_OK;
-  }
-  *ppv = nullptr;
-  return E_NOINTERFACE;
-}
-
-ULONG FileStream::AddRef() { return ++m_ref; }
-
-ULONG FileStream::Release() {
-  const ULONG left = --m_ref;
-  if (left == 0) delete this;
-  return left;
 }
 
 HRESULT FileStream::Read(void* pv, ULONG cb, ULONG* pcbRead) {
@@ -172,20 +153,10 @@ HRESULT FileStream::SetSize(ULARGE_INTEGER libNewSize) {
   return S_OK;
 }
 
-HRESULT FileStream::CopyTo(IStream* pstm, ULARGE_INTEGER cb, ULARGE_INTEGER* pcbRead, ULARGE_INTEGER* pcbWritten) {
-  return com::CopyStreamRange(this, pstm, cb, pcbRead, pcbWritten);
-}
-
 HRESULT FileStream::Commit(DWORD) {
   if ((m_mode & 3) == STGM_READ) return S_OK;
   return ::fsync(m_fd) == 0 ? S_OK : STG_E_WRITEFAULT;
 }
-
-HRESULT FileStream::Revert() { return S_OK; }
-
-HRESULT FileStream::LockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) { return STG_E_INVALIDFUNCTION; }
-
-HRESULT FileStream::UnlockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) { return STG_E_INVALIDFUNCTION; }
 
 HRESULT FileStream::Stat(STATSTG* pstatstg, DWORD grfStatFlag) {
   if (!pstatstg) return STG_E_INVALIDPOINTER;

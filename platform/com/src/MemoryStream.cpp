@@ -6,10 +6,9 @@
 #include <limits>
 #include <new>
 
-#include "StreamCopy.h"
 
 MemoryStream::MemoryStream(std::shared_ptr<std::vector<uint8_t>> bytes, ULONGLONG position)
-    : m_bytes(std::move(bytes)), m_position(position) {}
+    : StreamObject("MemoryStream"), m_bytes(std::move(bytes)), m_position(position) {}
 
 CComPtr<MemoryStream> MemoryStream::Create() { return Create(nullptr, 0); }
 
@@ -22,25 +21,6 @@ CComPtr<MemoryStream> MemoryStream::Create(const void* bytes, size_t size) {
   CComPtr<MemoryStream> stream;
   stream.Attach(new MemoryStream(std::move(data), 0));
   return stream;
-}
-
-HRESULT MemoryStream::QueryInterface(REFIID riid, void** ppv) {
-  if (!ppv) return E_POINTER;
-  if (riid == IUnknown::kIID || riid == ISequentialStream::kIID || riid == IStream::kIID) {
-    *ppv = static_cast<IStream*>(this);
-    AddRef();
-    return S_OK;
-  }
-  *ppv = nullptr;
-  return E_NOINTERFACE;
-}
-
-ULONG MemoryStream::AddRef() { return ++m_ref; }
-
-ULONG MemoryStream::Release() {
-  const ULONG left = --m_ref;
-  if (left == 0) delete this;
-  return left;
 }
 
 HRESULT MemoryStream::Read(void* pv, ULONG cb, ULONG* pcbRead) {
@@ -96,18 +76,6 @@ HRESULT MemoryStream::SetSize(ULARGE_INTEGER libNewSize) {
   }
   return S_OK;
 }
-
-HRESULT MemoryStream::CopyTo(IStream* pstm, ULARGE_INTEGER cb, ULARGE_INTEGER* pcbRead, ULARGE_INTEGER* pcbWritten) {
-  return com::CopyStreamRange(this, pstm, cb, pcbRead, pcbWritten);
-}
-
-HRESULT MemoryStream::Commit(DWORD) { return S_OK; }
-
-HRESULT MemoryStream::Revert() { return S_OK; }
-
-HRESULT MemoryStream::LockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) { return STG_E_INVALIDFUNCTION; }
-
-HRESULT MemoryStream::UnlockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) { return STG_E_INVALIDFUNCTION; }
 
 HRESULT MemoryStream::Stat(STATSTG* pstatstg, DWORD) {
   if (!pstatstg) return STG_E_INVALIDPOINTER;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 
+#include "VarTypeSize.h"
 #include "com/Variant.h"
 
 namespace {
@@ -22,36 +23,8 @@ constexpr size_t DescriptorSize(UINT cDims) {
 Prefix* PrefixOf(SAFEARRAY* psa) { return reinterpret_cast<Prefix*>(reinterpret_cast<uint8_t*>(psa) - sizeof(Prefix)); }
 
 ULONG ElementSize(VARTYPE vt) {
-  switch (vt) {
-    case VT_I1:
-    case VT_UI1:
-      return 1;
-    case VT_I2:
-    case VT_UI2:
-    case VT_BOOL:
-      return 2;
-    case VT_I4:
-    case VT_UI4:
-    case VT_INT:
-    case VT_UINT:
-    case VT_R4:
-    case VT_ERROR:
-      return 4;
-    case VT_I8:
-    case VT_UI8:
-    case VT_R8:
-    case VT_CY:
-    case VT_DATE:
-      return 8;
-    case VT_BSTR:
-    case VT_DISPATCH:
-    case VT_UNKNOWN:
-      return sizeof(void*);
-    case VT_VARIANT:
-      return sizeof(VARIANT);
-    default:
-      return 0;  // not an element type
-  }
+  if (vt == VT_VARIANT) return sizeof(VARIANT);
+  return static_cast<ULONG>(com::ValueSize(vt));  // 0: not an element type
 }
 
 USHORT FeaturesOf(VARTYPE vt) {

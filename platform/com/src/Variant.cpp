@@ -12,6 +12,7 @@
 
 #include "com/SmartPtr.h"
 #include "com/Variant.h"
+#include "VarTypeSize.h"
 
 namespace {
 
@@ -55,37 +56,6 @@ HRESULT ValidateType(VARTYPE vt) {
   if (base == VT_VARIANT && !extra) return DISP_E_BADVARTYPE;
   if ((base == VT_EMPTY || base == VT_NULL) && extra) return DISP_E_BADVARTYPE;
   return S_OK;
-}
-
-size_t ValueSize(VARTYPE t) {
-  switch (t) {
-    case VT_I1:
-    case VT_UI1:
-      return 1;
-    case VT_I2:
-    case VT_UI2:
-    case VT_BOOL:
-      return 2;
-    case VT_I4:
-    case VT_INT:
-    case VT_UI4:
-    case VT_UINT:
-    case VT_R4:
-    case VT_ERROR:
-      return 4;
-    case VT_I8:
-    case VT_UI8:
-    case VT_R8:
-    case VT_CY:
-    case VT_DATE:
-      return 8;
-    case VT_BSTR:
-    case VT_DISPATCH:
-    case VT_UNKNOWN:
-      return sizeof(void*);
-    default:
-      return 0;
-  }
 }
 
 // A deep copy of src into out (which holds nothing yet).
@@ -133,7 +103,7 @@ HRESULT Dereference(const VARIANT& src, VARIANT* out) {
     if (out->vt & VT_BYREF) return E_INVALIDARG;
     return ValidateType(out->vt);
   } else {
-    std::memcpy(&out->llVal, src.byref, ValueSize(t));
+    std::memcpy(&out->llVal, src.byref, com::ValueSize(t));
   }
   out->vt = t;
   return S_OK;
@@ -583,7 +553,7 @@ bool VariantEquals(const VARIANT& a, const VARIANT& b) {
     case VT_DATE:
       return a.dblVal == b.dblVal;
     default:
-      return std::memcmp(&a.llVal, &b.llVal, ValueSize(a.vt)) == 0;
+      return std::memcmp(&a.llVal, &b.llVal, com::ValueSize(a.vt)) == 0;
   }
 }
 

@@ -207,6 +207,28 @@ SendKind Resolve(HWND hwnd, ThreadQueue& self, WNDPROC* proc, std::shared_ptr<Th
   return *target && (*target)->alive ? SendKind::Other : SendKind::Invalid;
 }
 
+// Resolves a send under the UI lock, which stays held only when the window belongs to another thread.
+// A send to no window sets ERROR_INVALID_WINDOW_HANDLE.
+SendKind Route(std::unique_lock<std::mutex>& lk, HWND hwnd, ThreadQueue& self, WNDPROC* proc,
+               std::shared_ptr<ThreadQueue>* target) {
+  lk.lock();
+  const SendKind kind = Resolve(hwnd, self, proc, target);
+  if (kind == SendKind::Other) return kind;
+  lk.unlock();
+  if (kind == SendKind::Invalid) SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+  return kind;
+}
+
+// Hands a send to another thread's queue and lets go of the UI lock.
+std::shared_ptr<SentMessage> SendAcross(std::unique_lock<std::mutex>& lk, const std::shared_ptr<ThreadQueue>& self,
+                                        ThreadQueue& target, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam,
+                                        bool notifyOnly) {
+  auto sm = QueueSend(self, target, hwnd, msg, wParam, lParam, notifyOnly);
+  lk.unlock();
+  mrv::NotifyKernelWaiters();
+  return sm;
+}
+
 }  // namespace
 
 namespace mrv::ui {
@@ -229,24 +251,16 @@ LRESULT CallWindowWithHooks(HWND hwnd, WNDPROC proc, UINT msg, WPARAM wParam, LP
 
 LRESULT SendMessageW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   ThreadQueue& self = CurrentQueue();
-  UiState& s = State();
   WNDPROC proc = nullptr;
   std::shared_ptr<ThreadQueue> target;
-  std::unique_lock<std::mutex> lk(s.lock);
-  switch (Resolve(hwnd, self, &proc, &target)) {
-    case SendKind::Invalid:
-      lk.unlock();
-      SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-      return 0;
-    case SendKind::Same:
-      lk.unlock();
-      return CallWindowWithHooks(hwnd, proc, msg, wParam, lParam, true);
+  std::unique_lock<std::mutex> lk(State().lock, std::defer_lock);
+  switch (Route(lk, hwnd, self, &proc, &target)) {
+    case SendKind::Invalid: return 0;
+    case SendKind::Same: return CallWindowWithHooks(hwnd, proc, msg, wParam, lParam, true);
     case SendKind::Other: break;
   }
   // The queue exists already (CurrentQueue above), so this takes no lock.
-  auto sm = QueueSend(CurrentQueuePtr(), *target, hwnd, msg, wParam, lParam, false);
-  lk.unlock();
-  mrv::NotifyKernelWaiters();
+  auto sm = SendAcross(lk, CurrentQueuePtr(), *target, hwnd, msg, wParam, lParam, false);
   lk.lock();
   const DWORD limit = CrossThreadSendLimit();
   if (!AwaitReply(lk, self, *sm, limit ? limit : INFINITE)) {
@@ -263,26 +277,19 @@ LRESULT SendMessageTimeoutW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, U
                             PDWORD_PTR result) {
   std::shared_ptr<ThreadQueue> selfPtr = CurrentQueuePtr();
   ThreadQueue& self = *selfPtr;
-  UiState& s = State();
   WNDPROC proc = nullptr;
   std::shared_ptr<ThreadQueue> target;
-  std::unique_lock<std::mutex> lk(s.lock);
-  switch (Resolve(hwnd, self, &proc, &target)) {
-    case SendKind::Invalid:
-      lk.unlock();
-      SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-      return 0;
+  std::unique_lock<std::mutex> lk(State().lock, std::defer_lock);
+  switch (Route(lk, hwnd, self, &proc, &target)) {
+    case SendKind::Invalid: return 0;
     case SendKind::Same: {
-      lk.unlock();
       LRESULT r = CallWindowWithHooks(hwnd, proc, msg, wParam, lParam, true);
       if (result) *result = static_cast<DWORD_PTR>(r);
       return 1;
     }
     case SendKind::Other: break;
   }
-  auto sm = QueueSend(selfPtr, *target, hwnd, msg, wParam, lParam, false);
-  lk.unlock();
-  mrv::NotifyKernelWaiters();
+  auto sm = SendAcross(lk, selfPtr, *target, hwnd, msg, wParam, lParam, false);
   lk.lock();
   if (!AwaitReply(lk, self, *sm, timeoutMs)) {
     // The receiver still handles the message later; its answer is dropped.
@@ -298,24 +305,17 @@ LRESULT SendMessageTimeoutW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, U
 BOOL SendNotifyMessageW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   std::shared_ptr<ThreadQueue> selfPtr = CurrentQueuePtr();
   ThreadQueue& self = *selfPtr;
-  UiState& s = State();
   WNDPROC proc = nullptr;
   std::shared_ptr<ThreadQueue> target;
-  std::unique_lock<std::mutex> lk(s.lock);
-  switch (Resolve(hwnd, self, &proc, &target)) {
-    case SendKind::Invalid:
-      lk.unlock();
-      SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-      return FALSE;
+  std::unique_lock<std::mutex> lk(State().lock, std::defer_lock);
+  switch (Route(lk, hwnd, self, &proc, &target)) {
+    case SendKind::Invalid: return FALSE;
     case SendKind::Same:
-      lk.unlock();
       CallWindowWithHooks(hwnd, proc, msg, wParam, lParam, true);
       return TRUE;
     case SendKind::Other: break;
   }
-  QueueSend(selfPtr, *target, hwnd, msg, wParam, lParam, true);
-  lk.unlock();
-  mrv::NotifyKernelWaiters();
+  SendAcross(lk, selfPtr, *target, hwnd, msg, wParam, lParam, true);
   return TRUE;
 }
 

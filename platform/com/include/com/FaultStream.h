@@ -3,15 +3,13 @@
 // the system's read and write loops can be driven through every path.
 #pragma once
 
-#include <atomic>
 #include <optional>
 
 #include "com/MemoryStream.h"
-#include "com/RefLedger.h"
 #include "com/SmartPtr.h"
-#include "com/Stream.h"
+#include "com/StreamObject.h"
 
-class PLATFORM_API FaultStream final : public IStream {
+class PLATFORM_API FaultStream final : public com::StreamObject {
  public:
   static CComPtr<FaultStream> Create();
   // Starts with a copy of `bytes`, positioned at the start.
@@ -32,20 +30,10 @@ class PLATFORM_API FaultStream final : public IStream {
   ULONG WriteCalls() const { return m_writes; }
   const std::vector<uint8_t>& Bytes() const { return m_inner->Bytes(); }
 
-  HRESULT QueryInterface(REFIID riid, void** ppv) override;
-  ULONG AddRef() override;
-  ULONG Release() override;
-  using IUnknown::QueryInterface;
-
   HRESULT Read(void* pv, ULONG cb, ULONG* pcbRead) override;
   HRESULT Write(const void* pv, ULONG cb, ULONG* pcbWritten) override;
   HRESULT Seek(LARGE_INTEGER dlibMove, DWORD dwOrigin, ULARGE_INTEGER* plibNewPosition) override;
   HRESULT SetSize(ULARGE_INTEGER libNewSize) override;
-  HRESULT CopyTo(IStream* pstm, ULARGE_INTEGER cb, ULARGE_INTEGER* pcbRead, ULARGE_INTEGER* pcbWritten) override;
-  HRESULT Commit(DWORD grfCommitFlags) override;
-  HRESULT Revert() override;
-  HRESULT LockRegion(ULARGE_INTEGER libOffset, ULARGE_INTEGER cb, DWORD dwLockType) override;
-  HRESULT UnlockRegion(ULARGE_INTEGER libOffset, ULARGE_INTEGER cb, DWORD dwLockType) override;
   HRESULT Stat(STATSTG* pstatstg, DWORD grfStatFlag) override;
   // The clone shares the bytes and misbehaves in the same ways.
   HRESULT Clone(IStream** ppstm) override;
@@ -56,8 +44,6 @@ class PLATFORM_API FaultStream final : public IStream {
   // How many of `cb` bytes the next transfer may move, or a failure.
   HRESULT Allowance(ULONG cb, bool reading, ULONG* allowed) const;
 
-  std::atomic<ULONG> m_ref{1};
-  com::RefLedger::Token m_token{"FaultStream"};
   CComPtr<MemoryStream> m_inner;
   ULONG m_chunk = 0;
   std::optional<ULONGLONG> m_failAt;

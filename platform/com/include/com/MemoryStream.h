@@ -2,15 +2,13 @@
 // host storage streams. Clones share the bytes and keep their own position.
 #pragma once
 
-#include <atomic>
 #include <memory>
 #include <vector>
 
-#include "com/RefLedger.h"
 #include "com/SmartPtr.h"
-#include "com/Stream.h"
+#include "com/StreamObject.h"
 
-class PLATFORM_API MemoryStream final : public IStream {
+class PLATFORM_API MemoryStream final : public com::StreamObject {
  public:
   static CComPtr<MemoryStream> Create();
   static CComPtr<MemoryStream> Create(const void* bytes, size_t size);
@@ -18,22 +16,12 @@ class PLATFORM_API MemoryStream final : public IStream {
   const std::vector<uint8_t>& Bytes() const { return *m_bytes; }
   ULONGLONG Position() const { return m_position; }
 
-  HRESULT QueryInterface(REFIID riid, void** ppv) override;
-  ULONG AddRef() override;
-  ULONG Release() override;
-  using IUnknown::QueryInterface;
-
   // Reads deliver what is there: fewer bytes than asked near the end, none past it.
   HRESULT Read(void* pv, ULONG cb, ULONG* pcbRead) override;
   // Writing past the end grows the stream; a gap is filled with zeros.
   HRESULT Write(const void* pv, ULONG cb, ULONG* pcbWritten) override;
   HRESULT Seek(LARGE_INTEGER dlibMove, DWORD dwOrigin, ULARGE_INTEGER* plibNewPosition) override;
   HRESULT SetSize(ULARGE_INTEGER libNewSize) override;
-  HRESULT CopyTo(IStream* pstm, ULARGE_INTEGER cb, ULARGE_INTEGER* pcbRead, ULARGE_INTEGER* pcbWritten) override;
-  HRESULT Commit(DWORD grfCommitFlags) override;
-  HRESULT Revert() override;
-  HRESULT LockRegion(ULARGE_INTEGER libOffset, ULARGE_INTEGER cb, DWORD dwLockType) override;
-  HRESULT UnlockRegion(ULARGE_INTEGER libOffset, ULARGE_INTEGER cb, DWORD dwLockType) override;
   HRESULT Stat(STATSTG* pstatstg, DWORD grfStatFlag) override;
   HRESULT Clone(IStream** ppstm) override;
 
@@ -41,8 +29,6 @@ class PLATFORM_API MemoryStream final : public IStream {
   MemoryStream(std::shared_ptr<std::vector<uint8_t>> bytes, ULONGLONG position);
   ~MemoryStream() = default;
 
-  std::atomic<ULONG> m_ref{1};
-  com::RefLedger::Token m_token{"MemoryStream"};
   std::shared_ptr<std::vector<uint8_t>> m_bytes;
   ULONGLONG m_position = 0;
 };

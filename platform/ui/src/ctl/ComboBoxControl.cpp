@@ -56,15 +56,6 @@ void Select(HWND hwnd, ComboState& s, int index) {
   SetEditText(hwnd, s, s.sel >= 0 ? s.list.At(s.sel).text : std::u16string());
 }
 
-void DeleteItemNotice(HWND hwnd, const ListItem& item, int index) {
-  if (!item.data) return;
-  HWND parent = ::GetParent(hwnd);
-  if (!parent) return;
-  DELETEITEMSTRUCT dis{ODT_COMBOBOX, static_cast<UINT>(::GetDlgCtrlID(hwnd)), static_cast<UINT>(index), hwnd,
-                       item.data};
-  ::SendMessageW(parent, WM_DELETEITEM, dis.CtlID, reinterpret_cast<LPARAM>(&dis));
-}
-
 RECT DroppedRect(HWND hwnd, const ComboState& s) {
   RECT rc{};
   ::GetWindowRect(hwnd, &rc);
@@ -202,15 +193,13 @@ LRESULT ItemMessage(HWND hwnd, ComboState& s, UINT msg, WPARAM wParam, LPARAM lP
       s.list.Erase(index);
       if (s.sel == index) s.sel = -1;
       else if (s.sel > index) --s.sel;
-      DeleteItemNotice(hwnd, item, index);
+      DeleteItemNotice(hwnd, ODT_COMBOBOX, item, index);
       return s.list.Count();
     }
     case CB_RESETCONTENT: {
-      std::vector<ListItem> items = std::move(s.list.Items());
-      s.list.Clear();
+      std::vector<ListItem> items = s.list.TakeAll();
       Select(hwnd, s, -1);
-      for (size_t i = 0; i < items.size() && ::IsWindow(hwnd); ++i)
-        DeleteItemNotice(hwnd, items[i], static_cast<int>(i));
+      DeleteItemNotices(hwnd, ODT_COMBOBOX, items, true);
       return CB_OKAY;
     }
     case CB_GETCOUNT: return s.list.Count();
@@ -218,21 +207,12 @@ LRESULT ItemMessage(HWND hwnd, ComboState& s, UINT msg, WPARAM wParam, LPARAM lP
     case CB_SETCURSEL:
       Select(hwnd, s, index);
       return s.sel >= 0 ? s.sel : CB_ERR;
-    case CB_GETLBTEXT:
-      if (!s.list.Valid(index) || !lParam) return CB_ERR;
-      return CopyText(s.list.At(index).text, reinterpret_cast<LPWSTR>(lParam),
-                      static_cast<int>(s.list.At(index).text.size()) + 1);
-    case CB_GETLBTEXTLEN: return s.list.Valid(index) ? static_cast<LRESULT>(s.list.At(index).text.size()) : CB_ERR;
-    case CB_GETITEMDATA: return s.list.Valid(index) ? static_cast<LRESULT>(s.list.At(index).data) : CB_ERR;
-    case CB_SETITEMDATA:
-      if (!s.list.Valid(index)) return CB_ERR;
-      s.list.At(index).data = static_cast<ULONG_PTR>(lParam);
-      return CB_OKAY;
-    case CB_FINDSTRING:
-    case CB_FINDSTRINGEXACT: {
-      int found = s.list.Find(index, TextOf(reinterpret_cast<LPCWSTR>(lParam)), msg == CB_FINDSTRINGEXACT);
-      return found >= 0 ? found : CB_ERR;
-    }
+    case CB_GETLBTEXT: return s.list.Answer(ItemList::Request::GetText, index, lParam);
+    case CB_GETLBTEXTLEN: return s.list.Answer(ItemList::Request::GetTextLength, index, lParam);
+    case CB_GETITEMDATA: return s.list.Answer(ItemList::Request::GetData, index, lParam);
+    case CB_SETITEMDATA: return s.list.Answer(ItemList::Request::SetData, index, lParam);
+    case CB_FINDSTRING: return s.list.Answer(ItemList::Request::FindPrefix, index, lParam);
+    case CB_FINDSTRINGEXACT: return s.list.Answer(ItemList::Request::FindExact, index, lParam);
     case CB_SELECTSTRING: {
       int found = s.list.Find(index, TextOf(reinterpret_cast<LPCWSTR>(lParam)), false);
       if (found < 0) return CB_ERR;
@@ -293,9 +273,7 @@ LRESULT ComboBoxControl::Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
   switch (msg) {
     case WM_CREATE: Create(hwnd, s, *reinterpret_cast<CREATESTRUCTW*>(lParam)); return 0;
     case WM_DESTROY: {
-      std::vector<ListItem> items = std::move(s.list.Items());
-      s.list.Clear();
-      for (size_t i = 0; i < items.size(); ++i) DeleteItemNotice(hwnd, items[i], static_cast<int>(i));
+      DeleteItemNotices(hwnd, ODT_COMBOBOX, s.list.TakeAll(), false);
       return 0;
     }
     case WM_NCDESTROY:

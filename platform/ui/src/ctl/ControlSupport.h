@@ -30,6 +30,22 @@ void DetachState(HWND hwnd) {
   delete holder;
 }
 
+// For a control whose state starts out default: made on WM_NCCREATE, dropped on WM_NCDESTROY. Null on
+// those two messages and whenever there is no state; the procedure then passes the message on to
+// DefWindowProcW.
+template <class T>
+std::shared_ptr<T> StateForMessage(HWND hwnd, UINT msg) {
+  if (msg == WM_NCCREATE) {
+    AttachState(hwnd, std::make_shared<T>());
+    return nullptr;
+  }
+  if (msg == WM_NCDESTROY) {
+    DetachState<T>(hwnd);
+    return nullptr;
+  }
+  return StateOf<T>(hwnd);
+}
+
 DWORD StyleOf(HWND hwnd);
 // WM_COMMAND (id, code) with the control as lParam, to the parent.
 void NotifyParent(HWND hwnd, UINT code);

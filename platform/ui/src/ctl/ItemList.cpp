@@ -2,8 +2,23 @@
 #include "ItemList.h"
 
 #include "ControlSupport.h"
+#include "ui/ctl/ListBoxControl.h"
 
 namespace mrv::ui::ctl {
+
+void DeleteItemNotice(HWND owner, UINT controlType, const ListItem& item, int index) {
+  if (!item.data) return;
+  HWND parent = ::GetParent(owner);
+  if (!parent) return;
+  DELETEITEMSTRUCT dis{controlType, static_cast<UINT>(::GetDlgCtrlID(owner)), static_cast<UINT>(index), owner,
+                       item.data};
+  ::SendMessageW(parent, WM_DELETEITEM, dis.CtlID, reinterpret_cast<LPARAM>(&dis));
+}
+
+void DeleteItemNotices(HWND owner, UINT controlType, const std::vector<ListItem>& items, bool untilGone) {
+  for (size_t i = 0; i < items.size() && (!untilGone || ::IsWindow(owner)); ++i)
+    DeleteItemNotice(owner, controlType, items[i], static_cast<int>(i));
+}
 
 int ItemList::Add(std::u16string text, bool sorted) {
   size_t at = m_items.size();
@@ -20,6 +35,32 @@ int ItemList::Insert(int index, std::u16string text) {
   if (index < 0 || index > Count()) return -1;
   m_items.insert(m_items.begin() + index, ListItem{std::move(text)});
   return index;
+}
+
+LRESULT ItemList::Answer(Request request, int index, LPARAM lParam) {
+  switch (request) {
+    case Request::GetText:
+      if (!Valid(index) || !lParam) return -1;
+      return CopyText(At(index).text, reinterpret_cast<LPWSTR>(lParam), static_cast<int>(At(index).text.size()) + 1);
+    case Request::GetTextLength: return Valid(index) ? static_cast<LRESULT>(At(index).text.size()) : -1;
+    case Request::GetData: return Valid(index) ? static_cast<LRESULT>(At(index).data) : -1;
+    case Request::SetData:
+      if (!Valid(index)) return -1;
+      At(index).data = static_cast<ULONG_PTR>(lParam);
+      return 0;
+    case Request::FindPrefix:
+    case Request::FindExact: {
+      int found = Find(index, TextOf(reinterpret_cast<LPCWSTR>(lParam)), request == Request::FindExact);
+      return found >= 0 ? found : -1;
+    }
+  }
+  return -1;
+}
+
+std::vector<ListItem> ItemList::TakeAll() {
+  std::vector<ListItem> items = std::move(m_items);
+  m_items.clear();
+  return items;
 }
 
 int ItemList::Find(int start, std::u16string_view text, bool exact) const {

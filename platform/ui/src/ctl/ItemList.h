@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/WinTypes.h"
+#include "ui/WinUserTypes.h"
 
 namespace mrv::ui::ctl {
 
@@ -16,6 +17,13 @@ struct ListItem {
   ULONG_PTR data = 0;
   bool selected = false;
 };
+
+// WM_DELETEITEM to `owner`'s parent for an item that carries data; `controlType` is ODT_LISTBOX or
+// ODT_COMBOBOX.
+void DeleteItemNotice(HWND owner, UINT controlType, const ListItem& item, int index);
+// The notice for each of `items` (taken from the list) in turn; `untilGone` stops once a handler has
+// destroyed `owner`.
+void DeleteItemNotices(HWND owner, UINT controlType, const std::vector<ListItem>& items, bool untilGone);
 
 class ItemList {
  public:
@@ -33,6 +41,14 @@ class ItemList {
   void Clear() { m_items.clear(); }
   // Answers -1 when nothing matches. A start outside the list searches from the first item.
   int Find(int start, std::u16string_view text, bool exact) const;
+
+  // The item messages a list box and a combo box answer alike, by what they ask. The answer is the
+  // message's result; -1 is LB_ERR and CB_ERR both, 0 is LB_OKAY and CB_OKAY.
+  enum class Request { GetText, GetTextLength, GetData, SetData, FindPrefix, FindExact };
+  LRESULT Answer(Request request, int index, LPARAM lParam);
+
+  // Empties the list, handing back what it held.
+  std::vector<ListItem> TakeAll();
 
  private:
   std::vector<ListItem> m_items;

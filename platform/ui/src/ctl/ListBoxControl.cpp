@@ -39,15 +39,6 @@ int VisibleRows(HWND hwnd, const ListBoxState& s) {
   return std::max(1, static_cast<int>(rc.bottom - rc.top) / std::max(1, s.itemHeight));
 }
 
-void DeleteItemNotice(HWND hwnd, const ListItem& item, int index) {
-  if (!item.data) return;
-  HWND parent = ::GetParent(hwnd);
-  if (!parent) return;
-  DELETEITEMSTRUCT dis{ODT_LISTBOX, static_cast<UINT>(::GetDlgCtrlID(hwnd)), static_cast<UINT>(index), hwnd,
-                       item.data};
-  ::SendMessageW(parent, WM_DELETEITEM, dis.CtlID, reinterpret_cast<LPARAM>(&dis));
-}
-
 std::vector<bool> Selection(const ListBoxState& s) {
   std::vector<bool> out;
   for (int i = 0; i < s.list.Count(); ++i) out.push_back(s.list.At(i).selected);
@@ -284,34 +275,23 @@ LRESULT ItemMessage(HWND hwnd, ListBoxState& s, UINT msg, WPARAM wParam, LPARAM 
       else if (s.sel > index) --s.sel;
       if (s.caret > index || s.caret >= s.list.Count()) s.caret = std::max(0, s.caret - 1);
       s.top = std::min(s.top, std::max(0, s.list.Count() - 1));
-      DeleteItemNotice(hwnd, item, index);
+      DeleteItemNotice(hwnd, ODT_LISTBOX, item, index);
       return s.list.Count();
     }
     case LB_RESETCONTENT: {
-      std::vector<ListItem> items = std::move(s.list.Items());
-      s.list.Clear();
+      std::vector<ListItem> items = s.list.TakeAll();
       s.sel = -1;
       s.caret = s.anchor = s.top = 0;
-      for (size_t i = 0; i < items.size() && ::IsWindow(hwnd); ++i)
-        DeleteItemNotice(hwnd, items[i], static_cast<int>(i));
+      DeleteItemNotices(hwnd, ODT_LISTBOX, items, true);
       return LB_OKAY;
     }
     case LB_GETCOUNT: return s.list.Count();
-    case LB_GETTEXT:
-      if (!s.list.Valid(index) || !lParam) return LB_ERR;
-      return CopyText(s.list.At(index).text, reinterpret_cast<LPWSTR>(lParam),
-                      static_cast<int>(s.list.At(index).text.size()) + 1);
-    case LB_GETTEXTLEN: return s.list.Valid(index) ? static_cast<LRESULT>(s.list.At(index).text.size()) : LB_ERR;
-    case LB_GETITEMDATA: return s.list.Valid(index) ? static_cast<LRESULT>(s.list.At(index).data) : LB_ERR;
-    case LB_SETITEMDATA:
-      if (!s.list.Valid(index)) return LB_ERR;
-      s.list.At(index).data = static_cast<ULONG_PTR>(lParam);
-      return LB_OKAY;
-    case LB_FINDSTRING:
-    case LB_FINDSTRINGEXACT: {
-      int found = s.list.Find(index, TextOf(reinterpret_cast<LPCWSTR>(lParam)), msg == LB_FINDSTRINGEXACT);
-      return found >= 0 ? found : LB_ERR;
-    }
+    case LB_GETTEXT: return s.list.Answer(ItemList::Request::GetText, index, lParam);
+    case LB_GETTEXTLEN: return s.list.Answer(ItemList::Request::GetTextLength, index, lParam);
+    case LB_GETITEMDATA: return s.list.Answer(ItemList::Request::GetData, index, lParam);
+    case LB_SETITEMDATA: return s.list.Answer(ItemList::Request::SetData, index, lParam);
+    case LB_FINDSTRING: return s.list.Answer(ItemList::Request::FindPrefix, index, lParam);
+    case LB_FINDSTRINGEXACT: return s.list.Answer(ItemList::Request::FindExact, index, lParam);
     case LB_SELECTSTRING: {
       int found = s.list.Find(index, TextOf(reinterpret_cast<LPCWSTR>(lParam)), false);
       if (found < 0) return LB_ERR;
@@ -345,9 +325,7 @@ LRESULT ListBoxControl::Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
       if (IsOwnerDrawn(hwnd)) Measure(hwnd, s);
       return 0;
     case WM_DESTROY: {
-      std::vector<ListItem> items = std::move(s.list.Items());
-      s.list.Clear();
-      for (size_t i = 0; i < items.size(); ++i) DeleteItemNotice(hwnd, items[i], static_cast<int>(i));
+      DeleteItemNotices(hwnd, ODT_LISTBOX, s.list.TakeAll(), false);
       return 0;
     }
     case WM_NCDESTROY:

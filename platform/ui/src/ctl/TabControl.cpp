@@ -112,17 +112,10 @@ void Paint(HWND hwnd, const Tabs& s) {
 }
 
 LRESULT TabProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (msg == WM_NCCREATE) {
-    AttachState(hwnd, std::make_shared<Tabs>());
-    return DefWindowProcW(hwnd, msg, wParam, lParam);
-  }
-  TabsPtr p = StateOf<Tabs>(hwnd);
+  TabsPtr p = StateForMessage<Tabs>(hwnd, msg);
   if (!p) return DefWindowProcW(hwnd, msg, wParam, lParam);
   Tabs& s = *p;
   switch (msg) {
-    case WM_NCDESTROY:
-      DetachState<Tabs>(hwnd);
-      return DefWindowProcW(hwnd, msg, wParam, lParam);
     case TCM_GETITEMCOUNT:
       return static_cast<LRESULT>(s.items.size());
     case TCM_INSERTITEMW: {

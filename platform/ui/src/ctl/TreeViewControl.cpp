@@ -791,17 +791,10 @@ void Paint(HWND hwnd, const TreePtr& t) {
 POINT PointOf(LPARAM lParam) { return POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}; }
 
 LRESULT TreeProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (msg == WM_NCCREATE) {
-    AttachState(hwnd, std::make_shared<Tree>());
-    return DefWindowProcW(hwnd, msg, wParam, lParam);
-  }
-  TreePtr t = StateOf<Tree>(hwnd);
+  TreePtr t = StateForMessage<Tree>(hwnd, msg);
   if (!t) return DefWindowProcW(hwnd, msg, wParam, lParam);
   Tree& s = *t;
   switch (msg) {
-    case WM_NCDESTROY:
-      DetachState<Tree>(hwnd);
-      return DefWindowProcW(hwnd, msg, wParam, lParam);
     case WM_DESTROY:
       DeleteItem(hwnd, t, TVI_ROOT);
       return 0;

@@ -82,6 +82,18 @@ void RoundRectPath(cairo_t* cr, double l, double t, double r, double b, double c
   cairo_close_path(cr);
 }
 
+// The points in device units, and the pixels they cover.
+RECT DevicePoints(const DeviceContext& dc, const POINT* points, int count, std::vector<POINT>& pts) {
+  RECT bounds{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+  for (int i = 0; i < count; ++i) {
+    POINT d = ToDevice(dc, points[i].x, points[i].y);
+    pts.push_back(d);
+    bounds = RECT{std::min(bounds.left, d.x), std::min(bounds.top, d.y), std::max(bounds.right, d.x + 1),
+                  std::max(bounds.bottom, d.y + 1)};
+  }
+  return bounds;
+}
+
 // Fills with the brush, then outlines with the pen; `path(cr, inset)` builds the figure in device pixels.
 BOOL DrawFigure(HDC hdc, const char* op, int l, int t, int r, int b,
                 const std::function<void(cairo_t*, double inset)>& path) {
@@ -127,13 +139,7 @@ BOOL Polyline(HDC hdc, const POINT* points, int count) {
   if (!dc || !points || count < 2) return FALSE;
   std::lock_guard<std::recursive_mutex> lock(GdiLock());
   std::vector<POINT> pts;
-  RECT bounds{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
-  for (int i = 0; i < count; ++i) {
-    POINT d = ToDevice(*dc, points[i].x, points[i].y);
-    pts.push_back(d);
-    bounds = RECT{std::min(bounds.left, d.x), std::min(bounds.top, d.y), std::max(bounds.right, d.x + 1),
-                  std::max(bounds.bottom, d.y + 1)};
-  }
+  RECT bounds = DevicePoints(*dc, points, count, pts);
   if (dc->recording) {
     auto c = MakeCall(*dc, count == 2 ? "LineTo" : "Polyline", RECT{pts[0].x, pts[0].y, pts.back().x, pts.back().y});
     c.color = dc->s.pen ? PenColor(*dc, *dc->s.pen) : 0;
@@ -217,13 +223,7 @@ BOOL Polygon(HDC hdc, const POINT* points, int count) {
   if (!dc || !points || count < 2) return FALSE;
   std::lock_guard<std::recursive_mutex> lock(GdiLock());
   std::vector<POINT> pts;
-  RECT bounds{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
-  for (int i = 0; i < count; ++i) {
-    POINT d = ToDevice(*dc, points[i].x, points[i].y);
-    pts.push_back(d);
-    bounds = RECT{std::min(bounds.left, d.x), std::min(bounds.top, d.y), std::max(bounds.right, d.x + 1),
-                  std::max(bounds.bottom, d.y + 1)};
-  }
+  RECT bounds = DevicePoints(*dc, points, count, pts);
   RecordShape(*dc, "Polygon", bounds);
   Painter p(*dc);
   if (HasBrush(*dc))
