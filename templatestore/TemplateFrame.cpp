@@ -78,6 +78,30 @@ std::unique_ptr<CustomOperationInfo> TemplateFrame::GetCustomOperation(int32_t i
   return reader->GetNext();
 }
 
+std::unique_ptr<SetupCostInfo> TemplateFrame::GetSetupCost(int32_t id) const {
+  return ReadRecord<SetupCostInfo>(
+      u"SELECT id, name, setup_distribution, setup_cost, always_include FROM CustomOperation WHERE id = @id;",
+      [&](MvcSQLite::Statement& s) { MustBind(s.BindInt("@id", id)); });
+}
+
+void TemplateFrame::MustBind(int rc) {
+  if (rc != SQLITE_OK) throw TemplateErrorException("a template query parameter could not be bound");
+}
+
+void TemplateFrame::BindIdOrNull(MvcSQLite::Statement& s, int32_t id) {
+  MustBind(id == 0 ? s.BindNull("@id") : s.BindInt("@id", id));
+}
+
+void TemplateFrame::BindCustomOperation(MvcSQLite::Statement& s, const CustomOperationInfo& info) {
+  BindIdOrNull(s, info.id);
+  MustBind(s.BindText("@name", info.name));
+  MustBind(s.BindInt("@type", info.type));
+  MustBind(s.BindDouble("@cost", info.cost));
+  MustBind(s.BindDouble("@setup_cost", info.setup_cost));
+  MustBind(s.BindInt("@always_include", info.always_include ? 1 : 0));
+  MustBind(s.BindInt("@unit_type", info.unit_type));
+}
+
 bool TemplateFrame::IsValidDocType() const {
   if (!m_db.fileDb) ThrowTemplateError("a new template has no file", m_path);
   return TemplateDatabase::ReadDocType(m_db.fileDb, m_path) == m_kind.docType;

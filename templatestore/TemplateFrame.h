@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "CustomOperationInfo.h"
+#include "SetupCostInfo.h"
 #include "SqlValue.h"
 #include "TemplateChange.h"
 #include "TemplateDatabase.h"
@@ -80,6 +81,15 @@ class TemplateFrame {
   // The shared first operations of every template interface.
   std::unique_ptr<TemplateReader<CustomOperationInfo>> GetCustomOperations() const;
   std::unique_ptr<CustomOperationInfo> GetCustomOperation(int32_t id) const;
+  std::unique_ptr<SetupCostInfo> GetSetupCost(int32_t id) const;
+
+  // TemplateErrorException unless a bind answered SQLITE_OK.
+  static void MustBind(int rc);
+  // @id as NULL for a new row (id 0), so that the database numbers it.
+  static void BindIdOrNull(MvcSQLite::Statement& s, int32_t id);
+  // The columns every kind's CustomOperation row has alike (@id, @name, @type, @cost, @setup_cost,
+  // @always_include, @unit_type); the kinds store setup_distribution differently.
+  static void BindCustomOperation(MvcSQLite::Statement& s, const CustomOperationInfo& info);
   bool IsValidDocType() const;
   // Header flags; the defaults when the header row cannot be read.
   bool ReadProtectedCopy() const;

@@ -31,19 +31,8 @@ struct RowMapping<mvmTemplateInfo> {
   }
 };
 
-// Material id, name, library material name, mv_id, density, class name, library name.
 template <>
-struct RowMapping<mvmMaterialFullInfo> {
-  static void Fill(const MvcSQLite::Query& q, mvmMaterialFullInfo& v) {
-    v.id = q.GetInt(0);
-    v.name = q.GetText(1);
-    v.specific_name = q.GetText(2);
-    v.mv_id = q.GetInt(3);
-    v.density = q.GetDouble(4);
-    v.general_name = q.GetText(5);
-    v.material_db_name = q.GetText(6);
-  }
-};
+struct RowMapping<mvmMaterialFullInfo> : MaterialFullRowMapping<mvmMaterialFullInfo> {};
 
 template <>
 struct RowMapping<mvmCutMachineInfo> {

@@ -85,7 +85,7 @@ const TemplateKindInfo& MachiningTemplate::Kind() {
 }
 
 MachiningTemplate::MachiningTemplate(TemplateManagerInterface* manager, const CString& path, int32_t openMode)
-    : m_frame(Kind(), manager, path, openMode) {
+    : FramedTemplate(Kind(), manager, path, openMode) {
   m_frame.SetBeforeWorkingReplaced([this] { m_finders.Clear(); });
   // An upgraded working copy gets the indexes into its base, below every undo point.
   const TemplateDatabase& db = m_frame.Database();
@@ -96,7 +96,7 @@ MachiningTemplate::MachiningTemplate(TemplateManagerInterface* manager, const CS
   }
 }
 
-MachiningTemplate::MachiningTemplate(TemplateManagerInterface* manager) : m_frame(Kind(), manager) {
+MachiningTemplate::MachiningTemplate(TemplateManagerInterface* manager) : FramedTemplate(Kind(), manager) {
   m_frame.SetBeforeWorkingReplaced([this] { m_finders.Clear(); });
 }
 
@@ -136,20 +136,48 @@ void MachiningTemplate::RunFormattedWrite(const CString& sql) {
   StepWrite(write);
 }
 
+int32_t MachiningTemplate::ReadInt(const char16_t* sql) {
+  MvcSQLite::Query query;
+  Prepare(query, sql);
+  return StepInt(query, 0);
+}
+
+void MachiningTemplate::PrepareNewOrChanged(MvcSQLite::Statement& write, int32_t id, const char16_t* insertSql,
+                                            const char16_t* updateSql) {
+  if (id == 0) {
+    Prepare(write, insertSql, true);
+    write.BindNull("@id");
+  } else {
+    Prepare(write, updateSql, true);
+    write.BindInt("@id", id);
+  }
+}
+
+void MachiningTemplate::DeleteById(const char16_t* sql, int32_t id) {
+  MvcSQLite::Statement remove;
+  Prepare(remove, sql, true);
+  remove.BindInt("@id", id);
+  StepWrite(remove);
+}
+
+void MachiningTemplate::DeleteOfStockKey(const char16_t* sql, const mvmStockKey& key) {
+  MvcSQLite::Statement remove;
+  Prepare(remove, sql, true);
+  remove.BindInt("@id_material", key.id_material);
+  remove.BindInt("@id_stock_type", key.id_stock_type);
+  StepWrite(remove);
+}
+
+bool MachiningTemplate::StockKeyExists(const char16_t* sql, const mvmStockKey& key) {
+  MvcSQLite::Query query;
+  if (query.Prepare(m_frame.Working(), sql) != SQLITE_OK) return false;
+  query.BindInt("@id_material", key.id_material);
+  query.BindInt("@id_stock_type", key.id_stock_type);
+  return StepExists(query);
+}
+
 
 // --- the operations every template kind has ---
-
-int32_t MachiningTemplate::GetTemplateType() { return m_frame.Kind().kindCode; }
-
-std::unique_ptr<TemplateReaderInterface<CustomOperationInfo>> MachiningTemplate::GetCustomOperations() {
-  return m_frame.GetCustomOperations();
-}
-
-std::unique_ptr<CustomOperationInfo> MachiningTemplate::GetCustomOperation(int32_t id) {
-  return m_frame.GetCustomOperation(id);
-}
-
-bool MachiningTemplate::IsValidDocType() { return m_frame.IsValidDocType(); }
 
 bool MachiningTemplate::IsProtectedCopy() {
   try {
@@ -162,17 +190,7 @@ bool MachiningTemplate::IsProtectedCopy() {
 
 bool MachiningTemplate::GetShowDetailedCostingData() { return m_frame.ReadShowDetailedCostingData(); }
 
-// --- undo, redo and save ---
-
-void MachiningTemplate::PushUndoPoint() { m_frame.PushUndoPoint(); }
-int32_t MachiningTemplate::GetUndoCount() { return m_frame.GetUndoCount(); }
-int32_t MachiningTemplate::GetRedoCount() { return m_frame.GetRedoCount(); }
-void MachiningTemplate::ClearUndoHistory() { m_frame.ClearUndoHistory(); }
-void MachiningTemplate::Undo(SqlValue* description) { m_frame.Undo(description); }
-void MachiningTemplate::Redo(SqlValue* description) { m_frame.Redo(description); }
-const SqlValue& MachiningTemplate::GetUndoDescription() { return m_frame.GetUndoDescription(); }
-const SqlValue& MachiningTemplate::GetRedoDescription() { return m_frame.GetRedoDescription(); }
-void MachiningTemplate::Save() { m_frame.Save(); }
+// --- save as ---
 
 std::shared_ptr<MachiningTemplateInterface> MachiningTemplate::SaveAs(const CString& path, bool asProtectedCopy,
                                                                       bool showDetailedCostingData) {
@@ -185,10 +203,6 @@ std::shared_ptr<MachiningTemplateInterface> MachiningTemplate::SaveAs(const CStr
   return nullptr;
 }
 
-int32_t MachiningTemplate::GetAccessState() { return m_frame.GetAccessState(); }
-bool MachiningTemplate::IsModified() { return m_frame.IsModified(); }
-void MachiningTemplate::SetOriginalPath(const CString& path) { m_frame.SetOriginalPath(path); }
-CString MachiningTemplate::GetOriginalPath() { return m_frame.GetOriginalPath(); }
 
 // --- settings ---
 
@@ -218,9 +232,7 @@ int32_t MachiningTemplate::GetDelimiter() {
 }
 
 int32_t MachiningTemplate::GetUnits() {
-  MvcSQLite::Query query;
-  Prepare(query, u"SELECT units FROM Template;");
-  return StepInt(query, 0);
+  return ReadInt(u"SELECT units FROM Template;");
 }
 
 void MachiningTemplate::SetDefaultCutId(int32_t cutId) {
@@ -228,9 +240,7 @@ void MachiningTemplate::SetDefaultCutId(int32_t cutId) {
 }
 
 int32_t MachiningTemplate::GetDefaultCutId() {
-  MvcSQLite::Query query;
-  Prepare(query, u"SELECT default_cut_id FROM Template;");
-  return StepInt(query, 0);
+  return ReadInt(u"SELECT default_cut_id FROM Template;");
 }
 
 double MachiningTemplate::GetMarkupDiscount() {
@@ -244,9 +254,7 @@ void MachiningTemplate::SetMarkupDiscount(double value) {
 }
 
 int32_t MachiningTemplate::GetMarkupDiscountType() {
-  MvcSQLite::Query query;
-  Prepare(query, u"SELECT markup_discount_type FROM Template;");
-  return StepInt(query, 0);
+  return ReadInt(u"SELECT markup_discount_type FROM Template;");
 }
 
 void MachiningTemplate::SetMarkupDiscountType(int32_t type) {
@@ -254,9 +262,7 @@ void MachiningTemplate::SetMarkupDiscountType(int32_t type) {
 }
 
 int32_t MachiningTemplate::GetMarkupDiscountShow() {
-  MvcSQLite::Query query;
-  Prepare(query, u"SELECT markup_discount_show FROM Template;");
-  return StepInt(query, 0);
+  return ReadInt(u"SELECT markup_discount_show FROM Template;");
 }
 
 void MachiningTemplate::SetMarkupDiscountShow(int32_t show) {

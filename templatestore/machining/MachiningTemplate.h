@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "MachiningTemplateInterface.h"
+#include "FramedTemplate.h"
 #include "TemplateFrame.h"
 #include "TemplateKindInfo.h"
 #include "machining/FinderStatements.h"
@@ -18,7 +19,7 @@ class TemplateManagerInterface;
 
 namespace Weldment {
 
-class MachiningTemplate : public MachiningTemplateInterface {
+class MachiningTemplate : public FramedTemplate<MachiningTemplateInterface> {
  public:
   // Kind 1, doc_type 2, latest version 5.
   static const TemplateKindInfo& Kind();
@@ -29,25 +30,10 @@ class MachiningTemplate : public MachiningTemplateInterface {
   // A new template.
   explicit MachiningTemplate(TemplateManagerInterface* manager);
 
-  int32_t GetTemplateType() override;
-  std::unique_ptr<TemplateReaderInterface<CustomOperationInfo>> GetCustomOperations() override;
-  std::unique_ptr<CustomOperationInfo> GetCustomOperation(int32_t id) override;
-  bool IsValidDocType() override;
   bool IsProtectedCopy() override;
   bool GetShowDetailedCostingData() override;
 
-  void PushUndoPoint() override;
-  int32_t GetUndoCount() override;
-  int32_t GetRedoCount() override;
-  void ClearUndoHistory() override;
-  void Undo(SqlValue* description) override;
-  void Redo(SqlValue* description) override;
-  const SqlValue& GetUndoDescription() override;
-  const SqlValue& GetRedoDescription() override;
-  void Save() override;
   std::shared_ptr<MachiningTemplateInterface> SaveAs(const CString& path, bool asProtectedCopy, bool showDetailedCostingData) override;
-  int32_t GetAccessState() override;
-  bool IsModified() override;
   void SetTemplateInfo(const mvmTemplateInfo& info) override;
   void SetDefaultCutId(int32_t cutId) override;
   void SetPlasticDefaultRunnerId(int32_t runnerId) override;
@@ -258,8 +244,6 @@ class MachiningTemplate : public MachiningTemplateInterface {
   void GetCustomOperationMaterialClass(const CString& name, CString& materialClass) override;
   double GetThicknessValue(int32_t thicknessId) override;
   int32_t GetMaterialIdByName(const CString& className, const CString& materialName) override;
-  void SetOriginalPath(const CString& path) override;
-  CString GetOriginalPath() override;
   int32_t GetPlasticDefaultRunnerId() override;
   double GetMoldWallThickness(int32_t moldStyleId) override;
   double GetMoldCost(int32_t moldStyleId) override;
@@ -327,8 +311,6 @@ class MachiningTemplate : public MachiningTemplateInterface {
   void SetRuleParameter(const mvcRuleParametersInfo& parameter) override;
   std::unique_ptr<mvcRuleParametersInfo> GetRuleParameters(int32_t ruleId) override;
 
-  TemplateFrame& Frame() { return m_frame; }
-
  private:
   // A statement of this template's working connection; TemplateErrorException naming the template when
   // it does not prepare. Writes are prepared with recording.
@@ -344,13 +326,27 @@ class MachiningTemplate : public MachiningTemplateInterface {
   static double StepDouble(MvcSQLite::Query& query, double none);
   // Runs a recorded write whose values are written into its text ("%I32i", "%f").
   void RunFormattedWrite(const CString& sql);
+  // The first column of the first row as an integer; 0 without a row.
+  int32_t ReadInt(const char16_t* sql);
+  // Prepares the insert (its @id NULL, so the database numbers the row) when id is 0, else the update of
+  // row id; both recorded.
+  void PrepareNewOrChanged(MvcSQLite::Statement& write, int32_t id, const char16_t* insertSql,
+                           const char16_t* updateSql);
+  // Recorded deletes by @id, and by @id_material and @id_stock_type.
+  void DeleteById(const char16_t* sql, int32_t id);
+  void DeleteOfStockKey(const char16_t* sql, const mvmStockKey& key);
+  // An EXISTS query over @id_material and @id_stock_type; false also when it does not prepare.
+  bool StockKeyExists(const char16_t* sql, const mvmStockKey& key);
+  // The insert of a new row (id 0, which then takes the new row's id) or the update of a cut-machine row.
+  void WriteCutMachine(mvmCutMachineInfo& machine, const char16_t* insertSql, const char16_t* updateSql);
+  std::unique_ptr<mvmDrillMachineCostInfo> FindDrillCostInRange(int32_t materialId, int32_t toolType, double D,
+                                                                mvmMachineList machines, bool skipFirst);
   // The casting (kind 5) and plastic (kind 4) branches of GetStockMaterialOfType: the moulded row of a
   // library material priced as a stock choice; none for id 0 or without a row.
   std::unique_ptr<mvmStockMaterialInfo> GetCastingStockMaterial(int32_t specificId);
   std::unique_ptr<mvmStockMaterialInfo> GetPlasticStockMaterial(int32_t specificId);
 
-  TemplateFrame m_frame;
-  // Declared after the frame: the statements are finalized before the frame closes their connection.
+  // The frame belongs to the base: the statements are finalized before it closes their connection.
   FinderStatements m_finders;
 };
 

@@ -255,10 +255,7 @@ void MachiningTemplate::SetAdditiveMfgMachine(AdditiveMachineInfo& machine) {
 // A default that names a deleted machine would point at nothing, so it goes back to "none" (0) in the
 // same change, and undo brings both back.
 void MachiningTemplate::DeleteAdditiveMfgMachine(int32_t id) {
-  MvcSQLite::Statement remove;
-  Prepare(remove, u"DELETE FROM AdditiveMfgMachine WHERE id = @id;", true);
-  remove.BindInt("@id", id);
-  StepWrite(remove);
+  DeleteById(u"DELETE FROM AdditiveMfgMachine WHERE id = @id;", id);
   MvcSQLite::Statement clearDefault;
   Prepare(clearDefault,
           u"UPDATE Template SET additive_default_machine_id = 0 WHERE additive_default_machine_id = @id;", true);
@@ -290,9 +287,7 @@ bool MachiningTemplate::AdditiveMfgMachineNameExists(const CString& name) {
 }
 
 int32_t MachiningTemplate::GetAdditiveDefaultMachineId() {
-  MvcSQLite::Query query;
-  Prepare(query, u"SELECT additive_default_machine_id FROM Template;");
-  return StepInt(query, 0);
+  return ReadInt(u"SELECT additive_default_machine_id FROM Template;");
 }
 
 void MachiningTemplate::SetAdditiveDefaultMachineId(int32_t id) {

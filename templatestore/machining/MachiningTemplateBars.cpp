@@ -148,11 +148,7 @@ void MachiningTemplate::UpdateBar(const mvmBarFullInfo& oldBar, mvmBarFullInfo& 
 }
 
 void MachiningTemplate::DeleteBars(const mvmStockKey& key) {
-  MvcSQLite::Statement remove;
-  Prepare(remove, u"DELETE FROM Bar WHERE id_material = @id_material AND id_stock_type = @id_stock_type;", true);
-  remove.BindInt("@id_material", key.id_material);
-  remove.BindInt("@id_stock_type", key.id_stock_type);
-  StepWrite(remove);
+  DeleteOfStockKey(u"DELETE FROM Bar WHERE id_material = @id_material AND id_stock_type = @id_stock_type;", key);
 }
 
 void MachiningTemplate::DeleteBar(const mvmBarKey& key) {

@@ -10,17 +10,6 @@ namespace Weldment {
 
 namespace {
 
-// id, name, setup_distribution, setup_cost, always_include
-struct SetupCostColumns {
-  static void Fill(const MvcSQLite::Query& q, SetupCostInfo& v) {
-    v.id = q.GetInt(0);
-    v.name = q.GetText(1);
-    v.setup_distribution = q.GetInt(2);
-    v.setup_cost = q.GetDouble(3);
-    v.always_include = q.GetInt(4) != 0;
-  }
-};
-
 // id, name, category, structure
 struct RuleStructureColumns {
   static void Fill(const MvcSQLite::Query& q, mvcRuleStructureInfo& v) {
@@ -67,10 +56,7 @@ void MachiningTemplate::SetCustomOperation(CustomOperationInfo& operation) {
 }
 
 void MachiningTemplate::DeleteCustomOperation(int32_t id) {
-  MvcSQLite::Statement remove;
-  Prepare(remove, u"DELETE FROM CustomOperation WHERE id = @id;", true);
-  remove.BindInt("@id", id);
-  StepWrite(remove);
+  DeleteById(u"DELETE FROM CustomOperation WHERE id = @id;", id);
 }
 
 mvmReader<CustomOperationInfo> MachiningTemplate::GetAllCustomOperations() {
@@ -126,18 +112,14 @@ void MachiningTemplate::SetSetupCost(SetupCostInfo& setupCost) {
 void MachiningTemplate::DeleteSetupCost(int32_t id) { DeleteCustomOperation(id); }
 
 mvmReader<SetupCostInfo> MachiningTemplate::GetSetupCosts() {
-  return std::make_unique<TemplateReader<SetupCostInfo, SetupCostColumns>>(
+  return std::make_unique<TemplateReader<SetupCostInfo>>(
       m_frame.Working(),
       u"SELECT id, name, setup_distribution, setup_cost, always_include FROM CustomOperation WHERE setup_cost > 0.0 OR "
       u"cost >= 0.0;");
 }
 
 std::unique_ptr<SetupCostInfo> MachiningTemplate::GetSetupCost(int32_t id) {
-  TemplateReader<SetupCostInfo, SetupCostColumns> reader(
-      m_frame.Working(),
-      u"SELECT id, name, setup_distribution, setup_cost, always_include FROM CustomOperation WHERE id = @id;");
-  reader.GetQuery().BindInt("@id", id);
-  return reader.GetNext();
+  return m_frame.GetSetupCost(id);
 }
 
 bool MachiningTemplate::SetupCostNameExists(const CString& name) { return CustomOperationNameExists(name); }
@@ -164,10 +146,7 @@ void MachiningTemplate::SetRule(mvcRuleStructureInfo& rule) {
 }
 
 void MachiningTemplate::DeleteRule(int32_t id) {
-  MvcSQLite::Statement remove;
-  Prepare(remove, u"DELETE FROM RuleStructureTable WHERE id = @id;", true);
-  remove.BindInt("@id", id);
-  StepWrite(remove);
+  DeleteById(u"DELETE FROM RuleStructureTable WHERE id = @id;", id);
 }
 
 mvmReader<mvcRuleStructureInfo> MachiningTemplate::GetRules() {
@@ -272,10 +251,7 @@ void MachiningTemplate::SetRuleParameter(const mvcRuleParametersInfo& parameter)
 }
 
 void MachiningTemplate::DeleteRuleParameters(int32_t ruleId) {
-  MvcSQLite::Statement remove;
-  Prepare(remove, u"DELETE FROM RuleParameters WHERE RuleID = @id;", true);
-  remove.BindInt("@id", ruleId);
-  StepWrite(remove);
+  DeleteById(u"DELETE FROM RuleParameters WHERE RuleID = @id;", ruleId);
 }
 
 std::unique_ptr<mvcRuleParametersInfo> MachiningTemplate::GetRuleParameters(int32_t ruleId) {

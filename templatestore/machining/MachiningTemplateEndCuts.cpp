@@ -30,36 +30,17 @@ constexpr const char16_t* kEndCutExists =
 }  // namespace
 
 void MachiningTemplate::SetEndCutMachine(mvmCutMachineInfo& machine) {
-  MvcSQLite::Statement write;
-  if (machine.id != 0) {
-    Prepare(write,
-            u"UPDATE EndCutMachine SET name = @name, machine_cost = @machine_cost, labor_cost = @labor_cost, setup_time "
-            u"= @setup_time, load_unload_time = @load_unload_time, setup_distribution = @setup_distribution WHERE id = "
-            u"@id;",
-            true);
-    write.BindInt("@id", machine.id);
-  } else {
-    Prepare(write,
-            u"INSERT INTO EndCutMachine VALUES ( @id, @name, @machine_cost, @labor_cost,@setup_time,@load_unload_time, "
-            u"@setup_distribution );",
-            true);
-    write.BindNull("@id");
-  }
-  write.BindText("@name", machine.name);
-  write.BindDouble("@machine_cost", machine.machine_cost);
-  write.BindDouble("@labor_cost", machine.labor_cost);
-  write.BindDouble("@setup_time", machine.setup_time);
-  write.BindDouble("@load_unload_time", machine.load_unload_time);
-  write.BindInt("@setup_distribution", machine.setup_distribution);
-  StepWrite(write);
-  if (machine.id == 0) machine.id = LastInsertId();
+  WriteCutMachine(
+      machine,
+      u"INSERT INTO EndCutMachine VALUES ( @id, @name, @machine_cost, @labor_cost,@setup_time,@load_unload_time, "
+      u"@setup_distribution );",
+      u"UPDATE EndCutMachine SET name = @name, machine_cost = @machine_cost, labor_cost = @labor_cost, setup_time "
+      u"= @setup_time, load_unload_time = @load_unload_time, setup_distribution = @setup_distribution WHERE id = "
+      u"@id;");
 }
 
 void MachiningTemplate::DeleteEndCutMachine(int32_t id) {
-  MvcSQLite::Statement remove;
-  Prepare(remove, u"DELETE FROM EndCutMachine WHERE id = @id;", true);
-  remove.BindInt("@id", id);
-  StepWrite(remove);
+  DeleteById(u"DELETE FROM EndCutMachine WHERE id = @id;", id);
 }
 
 std::unique_ptr<mvmCutMachineInfo> MachiningTemplate::GetEndCutMachine(int32_t id) {
@@ -84,9 +65,7 @@ bool MachiningTemplate::EndCutMachineNameExists(const CString& name) {
 }
 
 int32_t MachiningTemplate::GetEndCutDefaultMachineId() {
-  MvcSQLite::Query query;
-  Prepare(query, u"SELECT endcut_default_machine_id FROM Template;");
-  return StepInt(query, 0);
+  return ReadInt(u"SELECT endcut_default_machine_id FROM Template;");
 }
 
 void MachiningTemplate::SetEndCutDefaultMachineId(int32_t id) {
@@ -115,10 +94,7 @@ void MachiningTemplate::SetEndCutOperationCost(mvmEndCutOperationCostFullInfo& c
 }
 
 void MachiningTemplate::DeleteEndCutOperationCost(int32_t id) {
-  MvcSQLite::Statement remove;
-  Prepare(remove, u"DELETE FROM EndCutOperationCost WHERE id = @id;", true);
-  remove.BindInt("@id", id);
-  StepWrite(remove);
+  DeleteById(u"DELETE FROM EndCutOperationCost WHERE id = @id;", id);
 }
 
 std::unique_ptr<mvmEndCutOperationCostInfo> MachiningTemplate::GetEndCutOperationCost(int32_t machineId,

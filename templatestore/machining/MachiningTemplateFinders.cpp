@@ -370,17 +370,7 @@ std::unique_ptr<mvmTurnMachineCostInfo> MachiningTemplate::FindTurnCostLargestDe
 std::unique_ptr<mvmDrillMachineCostInfo> MachiningTemplate::FindDrillCostInDiameterRange(int32_t materialId,
                                                                                          int32_t toolType, double D,
                                                                                          mvmMachineList machines) {
-  if (!IsSet(toolType, materialId) || D < 0) return nullptr;
-  CString sql = DrillBase() + kDrillMachine;
-  if (D > 0) {
-    sql += u" AND DrillOperationCost.D > @lower  AND DrillOperationCost.D <= @size ";
-    sql += u" ORDER BY DrillOperationCost.D DESC LIMIT 1 ";
-  } else {
-    sql += u" ORDER BY ABS(DrillOperationCost.D - @size) LIMIT 1 ";
-  }
-  return SearchMachines<mvmDrillMachineCostInfo>(m_finders, m_frame.Working(), sql + kEnd,
-                                                 {materialId, toolType, 0, D, D - D * 0.1}, machines, true,
-                                                 OnFailure::NextMachine);
+  return FindDrillCostInRange(materialId, toolType, D, std::move(machines), false);
 }
 
 std::unique_ptr<mvmDrillMachineCostInfo> MachiningTemplate::FindDrillCostNearestDiameter(int32_t materialId,
@@ -392,11 +382,19 @@ std::unique_ptr<mvmDrillMachineCostInfo> MachiningTemplate::FindDrillCostNearest
 
 std::unique_ptr<mvmDrillMachineCostInfo> MachiningTemplate::FindDrillCostSecondInDiameterRange(
     int32_t materialId, int32_t toolType, double D, mvmMachineList machines) {
+  return FindDrillCostInRange(materialId, toolType, D, std::move(machines), true);
+}
+
+// The row within a tenth below D (the second such with skipFirst); the nearest D when D is 0.
+std::unique_ptr<mvmDrillMachineCostInfo> MachiningTemplate::FindDrillCostInRange(int32_t materialId, int32_t toolType,
+                                                                                 double D, mvmMachineList machines,
+                                                                                 bool skipFirst) {
   if (!IsSet(toolType, materialId) || D < 0) return nullptr;
   CString sql = DrillBase() + kDrillMachine;
   if (D > 0) {
     sql += u" AND DrillOperationCost.D > @lower  AND DrillOperationCost.D <= @size ";
-    sql += u" ORDER BY DrillOperationCost.D DESC LIMIT 1 OFFSET 1 ";
+    sql += skipFirst ? u" ORDER BY DrillOperationCost.D DESC LIMIT 1 OFFSET 1 "
+                     : u" ORDER BY DrillOperationCost.D DESC LIMIT 1 ";
   } else {
     sql += u" ORDER BY ABS(DrillOperationCost.D - @size) LIMIT 1 ";
   }

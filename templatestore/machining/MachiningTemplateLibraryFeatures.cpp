@@ -30,10 +30,7 @@ void MachiningTemplate::SetLibraryFeature(mvmLibraryFeatureNameInfo& feature) {
 }
 
 void MachiningTemplate::DeleteLibraryFeature(int32_t id) {
-  MvcSQLite::Statement remove;
-  Prepare(remove, u"DELETE FROM LibraryFeature WHERE id = @id;", true);
-  remove.BindInt("@id", id);
-  StepWrite(remove);
+  DeleteById(u"DELETE FROM LibraryFeature WHERE id = @id;", id);
 }
 
 std::unique_ptr<mvmLibraryFeatureNameInfo> MachiningTemplate::GetLibraryFeature(int32_t id) {

@@ -69,23 +69,22 @@ bool ExistsTest(sqlite3* db, const char16_t* sql, const char* parameter, const V
 }  // namespace
 
 void MachiningTemplate::SetCutOperation(mvmCutMachineInfo& machine) {
+  WriteCutMachine(
+      machine,
+      u"INSERT INTO CutOperation ( id, name, machine_cost, labor_cost, setup_time, load_unload_time, "
+      u"setup_distribution ) VALUES ( @id, @name, @machine_cost, @labor_cost, @setup_time, @load_unload_time, "
+      u"@setup_distribution );",
+      u"UPDATE CutOperation SET name = @name, machine_cost = @machine_cost, labor_cost = @labor_cost, setup_time "
+      u"= @setup_time, load_unload_time = @load_unload_time, setup_distribution = @setup_distribution WHERE id = "
+      u"@id;");
+}
+
+// Cut operations and end-cut machines are rows of the same fields.
+void MachiningTemplate::WriteCutMachine(mvmCutMachineInfo& machine, const char16_t* insertSql,
+                                        const char16_t* updateSql) {
   const bool insert = machine.id == 0;
   MvcSQLite::Statement write;
-  if (insert) {
-    Prepare(write,
-            u"INSERT INTO CutOperation ( id, name, machine_cost, labor_cost, setup_time, load_unload_time, "
-            u"setup_distribution ) VALUES ( @id, @name, @machine_cost, @labor_cost, @setup_time, @load_unload_time, "
-            u"@setup_distribution );",
-            true);
-    write.BindNull("@id");
-  } else {
-    Prepare(write,
-            u"UPDATE CutOperation SET name = @name, machine_cost = @machine_cost, labor_cost = @labor_cost, setup_time "
-            u"= @setup_time, load_unload_time = @load_unload_time, setup_distribution = @setup_distribution WHERE id = "
-            u"@id;",
-            true);
-    write.BindInt("@id", machine.id);
-  }
+  PrepareNewOrChanged(write, machine.id, insertSql, updateSql);
   write.BindText("@name", machine.name);
   write.BindDouble("@machine_cost", machine.machine_cost);
   write.BindDouble("@labor_cost", machine.labor_cost);
@@ -99,20 +98,13 @@ void MachiningTemplate::SetCutOperation(mvmCutMachineInfo& machine) {
 void MachiningTemplate::SetMachine(mvmMachineInfo& machine) {
   const bool insert = machine.id == 0;
   MvcSQLite::Statement write;
-  if (insert) {
-    Prepare(write,
-            u"INSERT INTO Machine VALUES ( @id, @operation_type, @name, @machine_cost,@labor_cost, @max_rpm, "
-            u"@setup_time, @orientation_time, @setup_distribution ); ",
-            true);
-    write.BindNull("@id");
-  } else {
-    Prepare(write,
-            u"UPDATE Machine SET name = @name, machine_cost = @machine_cost, labor_cost = @labor_cost, operation_type = "
-            u"@operation_type, max_rpm = @max_rpm, setup_time = @setup_time, orientation_time = @orientation_time, "
-            u"setup_distribution = @setup_distribution WHERE id = @id;",
-            true);
-    write.BindInt("@id", machine.id);
-  }
+  PrepareNewOrChanged(
+      write, machine.id,
+      u"INSERT INTO Machine VALUES ( @id, @operation_type, @name, @machine_cost,@labor_cost, @max_rpm, "
+      u"@setup_time, @orientation_time, @setup_distribution ); ",
+      u"UPDATE Machine SET name = @name, machine_cost = @machine_cost, labor_cost = @labor_cost, operation_type = "
+      u"@operation_type, max_rpm = @max_rpm, setup_time = @setup_time, orientation_time = @orientation_time, "
+      u"setup_distribution = @setup_distribution WHERE id = @id;");
   write.BindInt("@operation_type", machine.operation_type);
   write.BindText("@name", machine.name);
   write.BindDouble("@machine_cost", machine.machine_cost);
@@ -126,17 +118,11 @@ void MachiningTemplate::SetMachine(mvmMachineInfo& machine) {
 }
 
 void MachiningTemplate::DeleteMachine(int32_t id) {
-  MvcSQLite::Statement remove;
-  Prepare(remove, u"DELETE FROM Machine WHERE id = @id;", true);
-  remove.BindInt("@id", id);
-  StepWrite(remove);
+  DeleteById(u"DELETE FROM Machine WHERE id = @id;", id);
 }
 
 void MachiningTemplate::DeleteCutOperation(int32_t id) {
-  MvcSQLite::Statement remove;
-  Prepare(remove, u"DELETE FROM CutOperation WHERE id = @id;", true);
-  remove.BindInt("@id", id);
-  StepWrite(remove);
+  DeleteById(u"DELETE FROM CutOperation WHERE id = @id;", id);
   // The default must not keep naming a machine that is gone; 0 is "no default", as in a new template.
   // Both writes join the same change, so an undo brings the machine back as the default too.
   MvcSQLite::Statement clearDefault;

@@ -91,10 +91,7 @@ void MachiningTemplate::SetMaterial(mvmMaterialFullInfo& material, int32_t oldMa
 }
 
 void MachiningTemplate::DeleteMaterial(int32_t id) {
-  MvcSQLite::Statement remove;
-  Prepare(remove, u"DELETE FROM Material WHERE id = @id;", true);
-  remove.BindInt("@id", id);
-  StepWrite(remove);
+  DeleteById(u"DELETE FROM Material WHERE id = @id;", id);
 }
 
 mvmIdNameReader MachiningTemplate::GetMaterialClasses() {

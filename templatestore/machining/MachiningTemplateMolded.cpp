@@ -307,27 +307,20 @@ void MachiningTemplate::DeleteMoldMaterial(const mvmStockKey& key, const CString
 void MachiningTemplate::SetMoldMachine(MoldMachineInfo& machine, bool plastic) {
   MvcSQLite::Statement write;
   const bool insert = machine.id == 0;
-  if (insert) {
-    Prepare(write,
-            plastic ? u"INSERT INTO PlasticMachine VALUES ( @id, @Machine_name, @Machine_cost,@Labor_cost, "
-                      u"@Clamping_tonnage, @Load_unload_time, @Operation_setup_time, @Setup_distribution ); "
-                    : u"INSERT INTO CastingMachine VALUES ( @id, @Machine_name, @Machine_cost,@Labor_cost, "
-                      u"@Clamping_tonnage, @Load_unload_time, @Operation_setup_time, @Setup_distribution ); ",
-            true);
-    write.BindNull("@id");
-  } else {
-    Prepare(write,
-            plastic ? u"UPDATE PlasticMachine SET Machine_name = @Machine_name, Machine_cost = @Machine_cost, Labor_cost "
-                      u"= @Labor_cost, Clamping_tonnage = @Clamping_tonnage, Load_unload_time = @Load_unload_time, "
-                      u"Operation_setup_time = @Operation_setup_time, Setup_distribution = @Setup_distribution WHERE id "
-                      u"= @id;"
-                    : u"UPDATE CastingMachine SET Machine_name = @Machine_name, Machine_cost = @Machine_cost, Labor_cost "
-                      u"= @Labor_cost, Clamping_tonnage = @Clamping_tonnage, Load_unload_time = @Load_unload_time, "
-                      u"Operation_setup_time = @Operation_setup_time, Setup_distribution = @Setup_distribution WHERE id "
-                      u"= @id;",
-            true);
-    write.BindInt("@id", machine.id);
-  }
+  PrepareNewOrChanged(
+      write, machine.id,
+      plastic ? u"INSERT INTO PlasticMachine VALUES ( @id, @Machine_name, @Machine_cost,@Labor_cost, "
+                u"@Clamping_tonnage, @Load_unload_time, @Operation_setup_time, @Setup_distribution ); "
+              : u"INSERT INTO CastingMachine VALUES ( @id, @Machine_name, @Machine_cost,@Labor_cost, "
+                u"@Clamping_tonnage, @Load_unload_time, @Operation_setup_time, @Setup_distribution ); ",
+      plastic ? u"UPDATE PlasticMachine SET Machine_name = @Machine_name, Machine_cost = @Machine_cost, Labor_cost "
+                u"= @Labor_cost, Clamping_tonnage = @Clamping_tonnage, Load_unload_time = @Load_unload_time, "
+                u"Operation_setup_time = @Operation_setup_time, Setup_distribution = @Setup_distribution WHERE id "
+                u"= @id;"
+              : u"UPDATE CastingMachine SET Machine_name = @Machine_name, Machine_cost = @Machine_cost, Labor_cost "
+                u"= @Labor_cost, Clamping_tonnage = @Clamping_tonnage, Load_unload_time = @Load_unload_time, "
+                u"Operation_setup_time = @Operation_setup_time, Setup_distribution = @Setup_distribution WHERE id "
+                u"= @id;");
   write.BindText("@Machine_name", machine.name);
   write.BindDouble("@Machine_cost", machine.machine_cost);
   write.BindDouble("@Labor_cost", machine.labor_cost);
@@ -340,11 +333,8 @@ void MachiningTemplate::SetMoldMachine(MoldMachineInfo& machine, bool plastic) {
 }
 
 void MachiningTemplate::DeleteMoldMachine(int32_t id, bool plastic) {
-  MvcSQLite::Statement remove;
-  Prepare(remove, plastic ? u"DELETE FROM PlasticMachine WHERE id = @id;" : u"DELETE FROM CastingMachine WHERE id = @id;",
-          true);
-  remove.BindInt("@id", id);
-  StepWrite(remove);
+  DeleteById(plastic ? u"DELETE FROM PlasticMachine WHERE id = @id;" : u"DELETE FROM CastingMachine WHERE id = @id;",
+             id);
   // A default that names the deleted machine would send costing to a machine that no longer exists;
   // it goes back to "none", as in a new template, within the same change so that undo restores both.
   MvcSQLite::Statement clearDefault;

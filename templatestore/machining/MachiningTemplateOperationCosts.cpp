@@ -196,6 +196,18 @@ bool MaterialHasCosts(sqlite3* db, const char16_t* sql, int32_t materialId) {
          query.GetInt(0) == 1;
 }
 
+// The columns the mill, drill and turn cost rows have alike.
+template <class Cost>
+void BindSharedCostColumns(MvcSQLite::Statement& write, const Cost& cost) {
+  write.BindInt("@id_material", cost.material_id);
+  write.BindInt("@id_stock_type", cost.stock_type_id);
+  write.BindInt("@id_operation", cost.machine_id);
+  write.BindInt("@tool_type", cost.tool_type);
+  write.BindDouble("@Fr", cost.Fr);
+  write.BindDouble("@S", cost.S);
+  write.BindText("@Comments", cost.GetComments());
+}
+
 }  // namespace
 
 // --- writes ---
@@ -203,115 +215,67 @@ bool MaterialHasCosts(sqlite3* db, const char16_t* sql, int32_t materialId) {
 void MachiningTemplate::SetMillOperationCost(mvmMillMachineCostInfo& cost) {
   const bool insert = cost.id == 0;
   MvcSQLite::Statement write;
-  if (insert) {
-    Prepare(write,
-            u"INSERT INTO MillOperationCost VALUES ( @id, @id_material, @id_stock_type, @id_operation, @tool_type, "
-            u"@surface_finish, @D, @Fr, @S, @depth, @r, @tool_engagement_ratio, @Comments );",
-            true);
-    write.BindNull("@id");
-  } else {
-    Prepare(write,
-            u"UPDATE MillOperationCost SET id_material = @id_material, id_stock_type = @id_stock_type, id_operation = "
-            u"@id_operation, tool_type = @tool_type, surface_finish = @surface_finish, D = @D, Fr = @Fr, S = @S, depth "
-            u"= @depth, r = @r, tool_engagement_ratio = @tool_engagement_ratio, Comments = @Comments WHERE id = @id;",
-            true);
-    write.BindInt("@id", cost.id);
-  }
-  write.BindInt("@id_material", cost.material_id);
-  write.BindInt("@id_stock_type", cost.stock_type_id);
-  write.BindInt("@id_operation", cost.machine_id);
-  write.BindInt("@tool_type", cost.tool_type);
+  PrepareNewOrChanged(
+      write, cost.id,
+      u"INSERT INTO MillOperationCost VALUES ( @id, @id_material, @id_stock_type, @id_operation, @tool_type, "
+      u"@surface_finish, @D, @Fr, @S, @depth, @r, @tool_engagement_ratio, @Comments );",
+      u"UPDATE MillOperationCost SET id_material = @id_material, id_stock_type = @id_stock_type, id_operation = "
+      u"@id_operation, tool_type = @tool_type, surface_finish = @surface_finish, D = @D, Fr = @Fr, S = @S, depth "
+      u"= @depth, r = @r, tool_engagement_ratio = @tool_engagement_ratio, Comments = @Comments WHERE id = @id;");
   write.BindInt("@surface_finish", cost.surface_finish);
   write.BindDouble("@D", cost.D);
-  write.BindDouble("@Fr", cost.Fr);
-  write.BindDouble("@S", cost.S);
   write.BindDouble("@depth", cost.depth);
   write.BindDouble("@r", cost.r);
   write.BindDouble("@tool_engagement_ratio", cost.tool_engagement_ratio);
-  write.BindText("@Comments", cost.GetComments());
+  BindSharedCostColumns(write, cost);
   StepWrite(write);
   if (insert) cost.id = LastInsertId();
 }
 
 void MachiningTemplate::DeleteMillOperationCost(int32_t id) {
-  MvcSQLite::Statement remove;
-  Prepare(remove, u"DELETE FROM MillOperationCost WHERE id = @id;", true);
-  remove.BindInt("@id", id);
-  StepWrite(remove);
+  DeleteById(u"DELETE FROM MillOperationCost WHERE id = @id;", id);
 }
 
 void MachiningTemplate::SetDrillOperationCost(mvmDrillMachineCostInfo& cost) {
   const bool insert = cost.id == 0;
   MvcSQLite::Statement write;
-  if (insert) {
-    Prepare(write,
-            u"INSERT INTO DrillOperationCost VALUES ( @id, @id_material, @id_stock_type, @id_operation, @tool_type, @D, "
-            u"@Fr, @S, @Comments );",
-            true);
-    write.BindNull("@id");
-  } else {
-    Prepare(write,
-            u"UPDATE DrillOperationCost SET id_material = @id_material, id_stock_type = @id_stock_type, id_operation = "
-            u"@id_operation, tool_type = @tool_type, D = @D, Fr = @Fr, S = @S, Comments = @Comments WHERE id = @id;",
-            true);
-    write.BindInt("@id", cost.id);
-  }
-  write.BindInt("@id_material", cost.material_id);
-  write.BindInt("@id_stock_type", cost.stock_type_id);
-  write.BindInt("@id_operation", cost.machine_id);
-  write.BindInt("@tool_type", cost.tool_type);
+  PrepareNewOrChanged(
+      write, cost.id,
+      u"INSERT INTO DrillOperationCost VALUES ( @id, @id_material, @id_stock_type, @id_operation, @tool_type, @D, "
+      u"@Fr, @S, @Comments );",
+      u"UPDATE DrillOperationCost SET id_material = @id_material, id_stock_type = @id_stock_type, id_operation = "
+      u"@id_operation, tool_type = @tool_type, D = @D, Fr = @Fr, S = @S, Comments = @Comments WHERE id = @id;");
   write.BindDouble("@D", cost.D);
-  write.BindDouble("@Fr", cost.Fr);
-  write.BindDouble("@S", cost.S);
-  write.BindText("@Comments", cost.GetComments());
+  BindSharedCostColumns(write, cost);
   StepWrite(write);
   if (insert) cost.id = LastInsertId();
 }
 
 void MachiningTemplate::DeleteDrillOperationCost(int32_t id) {
-  MvcSQLite::Statement remove;
-  Prepare(remove, u"DELETE FROM DrillOperationCost WHERE id = @id;", true);
-  remove.BindInt("@id", id);
-  StepWrite(remove);
+  DeleteById(u"DELETE FROM DrillOperationCost WHERE id = @id;", id);
 }
 
 void MachiningTemplate::SetTurnOperationCost(mvmTurnMachineCostInfo& cost) {
   const bool insert = cost.id == 0;
   MvcSQLite::Statement write;
-  if (insert) {
-    Prepare(write,
-            u"INSERT INTO TurnOperationCost VALUES ( @id, @id_material, @id_stock_type, @id_operation, @tool_type, "
-            u"@surface_finish, @H, @Fr, @S, @depth, @r, @Comments );",
-            true);
-    write.BindNull("@id");
-  } else {
-    Prepare(write,
-            u"UPDATE TurnOperationCost SET id_material = @id_material, id_stock_type = @id_stock_type, id_operation = "
-            u"@id_operation, tool_type = @tool_type, surface_finish = @surface_finish, H = @H, Fr = @Fr, S = @S, depth "
-            u"= @depth, r = @r, Comments = @Comments WHERE id = @id;",
-            true);
-    write.BindInt("@id", cost.id);
-  }
-  write.BindInt("@id_material", cost.material_id);
-  write.BindInt("@id_stock_type", cost.stock_type_id);
-  write.BindInt("@id_operation", cost.machine_id);
-  write.BindInt("@tool_type", cost.tool_type);
+  PrepareNewOrChanged(
+      write, cost.id,
+      u"INSERT INTO TurnOperationCost VALUES ( @id, @id_material, @id_stock_type, @id_operation, @tool_type, "
+      u"@surface_finish, @H, @Fr, @S, @depth, @r, @Comments );",
+      u"UPDATE TurnOperationCost SET id_material = @id_material, id_stock_type = @id_stock_type, id_operation = "
+      u"@id_operation, tool_type = @tool_type, surface_finish = @surface_finish, H = @H, Fr = @Fr, S = @S, depth "
+      u"= @depth, r = @r, Comments = @Comments WHERE id = @id;");
   write.BindInt("@surface_finish", cost.surface_finish);
   write.BindDouble("@H", cost.H);
-  write.BindDouble("@Fr", cost.Fr);
-  write.BindDouble("@S", cost.S);
   write.BindDouble("@depth", cost.depth);
   write.BindDouble("@r", cost.r);
-  write.BindText("@Comments", cost.GetComments());
+  BindSharedCostColumns(write, cost);
   StepWrite(write);
   if (insert) cost.id = LastInsertId();
 }
 
 void MachiningTemplate::DeleteTurnOperationCost(int32_t id) {
-  MvcSQLite::Statement remove;
-  Prepare(remove, u"DELETE FROM TurnOperationCost WHERE id = @id;", true);
-  remove.BindInt("@id", id);
-  StepWrite(remove);
+  DeleteById(u"DELETE FROM TurnOperationCost WHERE id = @id;", id);
 }
 
 // --- the editor's cost tables ---

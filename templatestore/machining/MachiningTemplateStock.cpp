@@ -128,6 +128,13 @@ bool StockTest(sqlite3* db, const char16_t* sql, const char* parameter, int32_t 
   return query.Step() == SQLITE_ROW && query.GetInt(0) == 1;
 }
 
+// Whether one of the stock tables (Block, Plate, Cylinder) has a row of the material.
+bool MaterialHasRowsIn(sqlite3* db, const CString& table, int32_t materialId) {
+  const CString sql =
+      u"SELECT EXISTS(SELECT 1 FROM " + table + u" WHERE " + table + u".id_material = @id_material);";
+  return StockTest(db, sql.GetString(), "@id_material", materialId);
+}
+
 mvmIdNameReader MaterialsOfStockClassReader(TemplateFrame& frame, const char16_t* table, int32_t classId) {
   auto reader = frame.MakeReader<std::pair<int32_t, CString>>(MaterialsOfStockClass(table));
   if (reader->GetQuery().BindInt("@general_id", classId) != SQLITE_OK) {
@@ -157,6 +164,18 @@ int32_t FindStockMaterial(TemplateFrame& frame, const mvmMaterialFullInfo& mater
   return 0;
 }
 
+// A block or cylinder row (plates add a thickness column).
+constexpr const char16_t* kInsertStockRow = u"INSERT INTO %s VALUES(  @id_material, @id_stock_type, @cost );";
+
+// Binds the columns every stock row has and steps the prepared write.
+template <class T>
+void WriteStockRow(TemplateFrame& frame, MvcSQLite::Statement& write, const T& stock) {
+  write.BindInt("@id_material", stock.stock_material_id);
+  write.BindInt("@id_stock_type", stock.stock_type_id);
+  write.BindDouble("@cost", stock.cost);
+  StepStockWrite(frame, write);
+}
+
 // Adding a block, cylinder or plate: its material (and a plate's thickness) first, then the row.
 template <class T>
 void AddStockRow(MachiningTemplate& tmpl, T& stock, const char16_t* table) {
@@ -182,13 +201,9 @@ void AddStockRow(MachiningTemplate& tmpl, T& stock, const char16_t* table) {
                      u"INSERT INTO %s VALUES(  @id_material, @id_stock_type, @id_thickness, @cost );", table));
     insert.BindInt("@id_thickness", stock.thickness_id);
   } else {
-    PrepareWrite(tmpl.Frame(), insert,
-                 MvcSQLite::FormatStatement(u"INSERT INTO %s VALUES(  @id_material, @id_stock_type, @cost );", table));
+    PrepareWrite(tmpl.Frame(), insert, MvcSQLite::FormatStatement(kInsertStockRow, table));
   }
-  insert.BindInt("@id_material", stock.stock_material_id);
-  insert.BindInt("@id_stock_type", stock.stock_type_id);
-  insert.BindDouble("@cost", stock.cost);
-  StepStockWrite(tmpl.Frame(), insert);
+  WriteStockRow(tmpl.Frame(), insert, stock);
 }
 
 // Changing a block or cylinder: moves the row from the old key, or adds it when there is none.
@@ -216,13 +231,9 @@ void UpdateStockRow(MachiningTemplate& tmpl, const T& oldStock, T& newStock, con
     if (exists(newStock.stock_material_id, newStock.stock_type_id)) {
       ThrowTemplateError("the stock row already exists", tmpl.Frame().GetTemplatePath());
     }
-    PrepareWrite(tmpl.Frame(), write,
-                 MvcSQLite::FormatStatement(u"INSERT INTO %s VALUES(  @id_material, @id_stock_type, @cost );", table));
+    PrepareWrite(tmpl.Frame(), write, MvcSQLite::FormatStatement(kInsertStockRow, table));
   }
-  write.BindInt("@id_material", newStock.stock_material_id);
-  write.BindInt("@id_stock_type", newStock.stock_type_id);
-  write.BindDouble("@cost", newStock.cost);
-  StepStockWrite(tmpl.Frame(), write);
+  WriteStockRow(tmpl.Frame(), write, newStock);
 }
 
 }  // namespace
@@ -398,19 +409,11 @@ void MachiningTemplate::SetPlate(const mvmPlateFullInfo& oldPlate, mvmPlateFullI
 }
 
 void MachiningTemplate::DeleteBlock(const mvmStockKey& key) {
-  MvcSQLite::Statement remove;
-  Prepare(remove, u"DELETE FROM Block WHERE id_material = @id_material AND id_stock_type = @id_stock_type;", true);
-  remove.BindInt("@id_material", key.id_material);
-  remove.BindInt("@id_stock_type", key.id_stock_type);
-  StepWrite(remove);
+  DeleteOfStockKey(u"DELETE FROM Block WHERE id_material = @id_material AND id_stock_type = @id_stock_type;", key);
 }
 
 void MachiningTemplate::DeleteCylinder(const mvmStockKey& key) {
-  MvcSQLite::Statement remove;
-  Prepare(remove, u"DELETE FROM Cylinder WHERE id_material = @id_material AND id_stock_type = @id_stock_type;", true);
-  remove.BindInt("@id_material", key.id_material);
-  remove.BindInt("@id_stock_type", key.id_stock_type);
-  StepWrite(remove);
+  DeleteOfStockKey(u"DELETE FROM Cylinder WHERE id_material = @id_material AND id_stock_type = @id_stock_type;", key);
 }
 
 void MachiningTemplate::DeletePlate(const mvmPlateKey& key) {
@@ -494,27 +497,15 @@ mvmIdNameReader MachiningTemplate::GetPlateStockMaterials() {
 // --- tests: false on any failure ---
 
 bool MachiningTemplate::BlockExists(const mvmStockKey& key) {
-  MvcSQLite::Query query;
-  if (query.Prepare(m_frame.Working(),
-                    u"SELECT EXISTS( SELECT 1 FROM Block WHERE Block.id_material = @id_material AND Block.id_stock_type "
-                    u"= @id_stock_type);") != SQLITE_OK) {
-    return false;
-  }
-  query.BindInt("@id_material", key.id_material);
-  query.BindInt("@id_stock_type", key.id_stock_type);
-  return StepExists(query);
+  return StockKeyExists(
+      u"SELECT EXISTS( SELECT 1 FROM Block WHERE Block.id_material = @id_material AND Block.id_stock_type "
+      u"= @id_stock_type);", key);
 }
 
 bool MachiningTemplate::CylinderExists(const mvmStockKey& key) {
-  MvcSQLite::Query query;
-  if (query.Prepare(m_frame.Working(),
-                    u"SELECT EXISTS( SELECT 1 FROM Cylinder WHERE Cylinder.id_material = @id_material AND "
-                    u"Cylinder.id_stock_type = @id_stock_type);") != SQLITE_OK) {
-    return false;
-  }
-  query.BindInt("@id_material", key.id_material);
-  query.BindInt("@id_stock_type", key.id_stock_type);
-  return StepExists(query);
+  return StockKeyExists(
+      u"SELECT EXISTS( SELECT 1 FROM Cylinder WHERE Cylinder.id_material = @id_material AND "
+      u"Cylinder.id_stock_type = @id_stock_type);", key);
 }
 
 bool MachiningTemplate::PlateExists(const mvmPlateKey& key) {
@@ -531,18 +522,15 @@ bool MachiningTemplate::PlateExists(const mvmPlateKey& key) {
 }
 
 bool MachiningTemplate::MaterialHasBlocks(int32_t materialId) {
-  return StockTest(m_frame.Working(), u"SELECT EXISTS(SELECT 1 FROM Block WHERE Block.id_material = @id_material);",
-                             "@id_material", materialId);
+  return MaterialHasRowsIn(m_frame.Working(), u"Block", materialId);
 }
 
 bool MachiningTemplate::MaterialHasPlates(int32_t materialId) {
-  return StockTest(m_frame.Working(), u"SELECT EXISTS(SELECT 1 FROM Plate WHERE Plate.id_material = @id_material);",
-                             "@id_material", materialId);
+  return MaterialHasRowsIn(m_frame.Working(), u"Plate", materialId);
 }
 
 bool MachiningTemplate::MaterialHasCylinders(int32_t materialId) {
-  return StockTest(m_frame.Working(), u"SELECT EXISTS(SELECT 1 FROM Cylinder WHERE Cylinder.id_material = @id_material);",
-                             "@id_material", materialId);
+  return MaterialHasRowsIn(m_frame.Working(), u"Cylinder", materialId);
 }
 
 // Each stock table is asked on its own: a join over all of them would answer false whenever one

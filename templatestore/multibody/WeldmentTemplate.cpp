@@ -20,11 +20,17 @@ namespace Weldment {
 
 namespace {
 
-void Must(int rc) {
-  if (rc != SQLITE_OK) throw TemplateErrorException("a template query parameter could not be bound");
-}
+constexpr auto Must = &TemplateFrame::MustBind;
+constexpr auto BindIdOrNull = &TemplateFrame::BindIdOrNull;
 
-void BindIdOrNull(MvcSQLite::Statement& s, int32_t id) { Must(id == 0 ? s.BindNull("@id") : s.BindInt("@id", id)); }
+// Weld methods and fillet beads price their work alike.
+template <class Info>
+void BindWeldCosts(MvcSQLite::Statement& s, const Info& info) {
+  Must(s.BindDouble("@machine_cost", info.machine_cost));
+  Must(s.BindDouble("@labor_cost", info.labor_cost));
+  Must(s.BindDouble("@operation_setup_time", info.operation_setup_time));
+  Must(s.BindInt("@setup_distribution", info.setup_distribution));
+}
 
 void InsertWeldmentHeader(sqlite3* working) {
   MvcSQLite::Statement insert;
@@ -110,10 +116,10 @@ CString WeldmentTemplate::ResolveLinkedTemplate(const CString& fileName) {
   return folder + u"/" + fileName;
 }
 
-WeldmentTemplate::WeldmentTemplate(TemplateManagerInterface* manager) : m_frame(Kind(), manager) {}
+WeldmentTemplate::WeldmentTemplate(TemplateManagerInterface* manager) : FramedTemplate(Kind(), manager) {}
 
 WeldmentTemplate::WeldmentTemplate(TemplateManagerInterface* manager, const CString& path, int32_t openMode)
-    : m_frame(Kind(), manager, path, openMode) {}
+    : FramedTemplate(Kind(), manager, path, openMode) {}
 
 WeldmentTemplate::~WeldmentTemplate() = default;
 
@@ -123,6 +129,20 @@ void WeldmentTemplate::Write(const char16_t* sql, const Binder& bind) {
   if (m_frame.Write(sql, bind) != SQLITE_DONE) {
     throw TemplateErrorException("a template write did not complete: " + CString(sql).ToUtf8());
   }
+}
+
+void WeldmentTemplate::WriteNewOrChanged(int32_t& id, const char16_t* insertSql, const char16_t* updateSql,
+                                         const Binder& bind) {
+  if (id == 0) {
+    Write(insertSql, bind);
+    id = m_frame.LastInsertId();
+  } else {
+    Write(updateSql, bind);
+  }
+}
+
+void WeldmentTemplate::DeleteById(const char16_t* sql, int32_t id) {
+  Write(sql, [&](MvcSQLite::Statement& s) { Must(s.BindInt("@id", id)); });
 }
 
 // ---- frame ----
@@ -227,28 +247,20 @@ void WeldmentTemplate::SetWeldmentSetUpCost(WeldmentSetUpCostInfo& info) {
   const Binder bind = [&](MvcSQLite::Statement& s) {
     BindIdOrNull(s, info.id);
     Must(s.BindText("@weld_method", info.weld_method));
-    Must(s.BindDouble("@machine_cost", info.machine_cost));
-    Must(s.BindDouble("@labor_cost", info.labor_cost));
-    Must(s.BindDouble("@operation_setup_time", info.operation_setup_time));
-    Must(s.BindInt("@setup_distribution", info.setup_distribution));
+    BindWeldCosts(s, info);
   };
-  if (info.id == 0) {
-    Write(
-        u"INSERT INTO WeldmentSetUpCost VALUES ( @id, @weld_method, @machine_cost,@labor_cost,"
-        u"@operation_setup_time,@setup_distribution);",
-        bind);
-    info.id = m_frame.LastInsertId();
-  } else {
-    Write(
-        u"UPDATE WeldmentSetUpCost SET weld_method = @weld_method, machine_cost = @machine_cost, labor_cost = "
-        u"@labor_cost, operation_setup_time = @operation_setup_time, setup_distribution = @setup_distribution "
-        u"WHERE id = @id;",
-        bind);
-  }
+  WriteNewOrChanged(
+      info.id,
+      u"INSERT INTO WeldmentSetUpCost VALUES ( @id, @weld_method, @machine_cost,@labor_cost,"
+      u"@operation_setup_time,@setup_distribution);",
+      u"UPDATE WeldmentSetUpCost SET weld_method = @weld_method, machine_cost = @machine_cost, labor_cost = "
+      u"@labor_cost, operation_setup_time = @operation_setup_time, setup_distribution = @setup_distribution "
+      u"WHERE id = @id;",
+      bind);
 }
 
 void WeldmentTemplate::DeleteWeldmentSetUpCost(int32_t id) {
-  Write(u"DELETE FROM WeldmentSetUpCost WHERE id = @id;", [&](MvcSQLite::Statement& s) { Must(s.BindInt("@id", id)); });
+  DeleteById(u"DELETE FROM WeldmentSetUpCost WHERE id = @id;", id);
 }
 
 bool WeldmentTemplate::WeldMethodExists(const CString& name) {
@@ -285,20 +297,14 @@ void WeldmentTemplate::SetCustomOperation(CustomOperationInfo& info) {
       u"REPLACE INTO CustomOperation VALUES ( @id, @name, @type, @cost, @setup_cost, @setup_distribution, "
       u"@always_include, @unit_type );",
       [&](MvcSQLite::Statement& s) {
-        BindIdOrNull(s, info.id);
-        Must(s.BindText("@name", info.name));
-        Must(s.BindInt("@type", info.type));
-        Must(s.BindDouble("@cost", info.cost));
-        Must(s.BindDouble("@setup_cost", info.setup_cost));
+        TemplateFrame::BindCustomOperation(s, info);
         Must(s.BindInt("@setup_distribution", info.setup_distribution));
-        Must(s.BindInt("@always_include", info.always_include ? 1 : 0));
-        Must(s.BindInt("@unit_type", info.unit_type));
       });
   if (info.id == 0) info.id = m_frame.LastInsertId();
 }
 
 void WeldmentTemplate::DeleteCustomOperation(int32_t id) {
-  Write(u"DELETE FROM CustomOperation WHERE id = @id;", [&](MvcSQLite::Statement& s) { Must(s.BindInt("@id", id)); });
+  DeleteById(u"DELETE FROM CustomOperation WHERE id = @id;", id);
 }
 
 bool WeldmentTemplate::CustomOperationNameExists(const CString& name) {
@@ -313,9 +319,7 @@ WeldmentReader<SetupCostInfo> WeldmentTemplate::GetSetupCosts() {
 }
 
 std::unique_ptr<SetupCostInfo> WeldmentTemplate::GetSetupCost(int32_t id) {
-  return m_frame.ReadRecord<SetupCostInfo>(
-      u"SELECT id, name, setup_distribution, setup_cost, always_include FROM CustomOperation WHERE id = @id;",
-      [&](MvcSQLite::Statement& s) { Must(s.BindInt("@id", id)); });
+  return m_frame.GetSetupCost(id);
 }
 
 // ---- weld beads ----
@@ -329,23 +333,18 @@ void WeldmentTemplate::SetWeldBead(WeldmentBeadInfo& info) {
     Must(s.BindDouble("@weld_bead_size", info.weld_bead_size));
     Must(s.BindDouble("@cost_per_length", info.cost_per_length));
   };
-  if (info.id == 0) {
-    Write(
-        u"INSERT INTO Weldment VALUES ( @id, @weld_bead_catageory, @weld_bead_type,@id_weld_method,"
-        u"@weld_bead_size,@cost_per_length);",
-        bind);
-    info.id = m_frame.LastInsertId();
-  } else {
-    Write(
-        u"UPDATE Weldment SET weld_bead_catageory = @weld_bead_catageory, weld_bead_type = @weld_bead_type, "
-        u"id_weld_method = @id_weld_method, weld_bead_size = @weld_bead_size, cost_per_length = @cost_per_length "
-        u"WHERE id = @id;",
-        bind);
-  }
+  WriteNewOrChanged(
+      info.id,
+      u"INSERT INTO Weldment VALUES ( @id, @weld_bead_catageory, @weld_bead_type,@id_weld_method,"
+      u"@weld_bead_size,@cost_per_length);",
+      u"UPDATE Weldment SET weld_bead_catageory = @weld_bead_catageory, weld_bead_type = @weld_bead_type, "
+      u"id_weld_method = @id_weld_method, weld_bead_size = @weld_bead_size, cost_per_length = @cost_per_length "
+      u"WHERE id = @id;",
+      bind);
 }
 
 void WeldmentTemplate::DeleteWeldBead(int32_t id) {
-  Write(u"DELETE FROM Weldment WHERE id = @id;", [&](MvcSQLite::Statement& s) { Must(s.BindInt("@id", id)); });
+  DeleteById(u"DELETE FROM Weldment WHERE id = @id;", id);
 }
 
 WeldmentReader<WeldmentBeadInfo> WeldmentTemplate::GetWeldBeads(const CString& category, const CString& beadType,
@@ -455,28 +454,20 @@ void WeldmentTemplate::SetFilletBeadCost(FilletBeadOperationInfo& info) {
     BindIdOrNull(s, info.id);
     Must(s.BindText("@weld_type", info.weld_type));
     Must(s.BindDouble("@cost_per_volume", info.cost_per_volume));
-    Must(s.BindDouble("@machine_cost", info.machine_cost));
-    Must(s.BindDouble("@labor_cost", info.labor_cost));
-    Must(s.BindDouble("@operation_setup_time", info.operation_setup_time));
-    Must(s.BindInt("@setup_distribution", info.setup_distribution));
+    BindWeldCosts(s, info);
   };
-  if (info.id == 0) {
-    Write(
-        u"INSERT INTO FilletBeadCost VALUES ( @id, @weld_type, @cost_per_volume, @machine_cost,@labor_cost,"
-        u"@operation_setup_time,@setup_distribution);",
-        bind);
-    info.id = m_frame.LastInsertId();
-  } else {
-    Write(
-        u"UPDATE FilletBeadCost SET weld_type = @weld_type, cost_per_volume = @cost_per_volume, machine_cost = "
-        u"@machine_cost, labor_cost = @labor_cost, operation_setup_time = @operation_setup_time, "
-        u"setup_distribution = @setup_distribution WHERE id = @id;",
-        bind);
-  }
+  WriteNewOrChanged(
+      info.id,
+      u"INSERT INTO FilletBeadCost VALUES ( @id, @weld_type, @cost_per_volume, @machine_cost,@labor_cost,"
+      u"@operation_setup_time,@setup_distribution);",
+      u"UPDATE FilletBeadCost SET weld_type = @weld_type, cost_per_volume = @cost_per_volume, machine_cost = "
+      u"@machine_cost, labor_cost = @labor_cost, operation_setup_time = @operation_setup_time, "
+      u"setup_distribution = @setup_distribution WHERE id = @id;",
+      bind);
 }
 
 void WeldmentTemplate::DeleteFilletBeadCost(int32_t id) {
-  Write(u"DELETE FROM FilletBeadCost WHERE id = @id;", [&](MvcSQLite::Statement& s) { Must(s.BindInt("@id", id)); });
+  DeleteById(u"DELETE FROM FilletBeadCost WHERE id = @id;", id);
 }
 
 bool WeldmentTemplate::FilletBeadWeldTypeExists(const CString& weldType) {
@@ -513,7 +504,7 @@ void WeldmentTemplate::SetProcess(ProcessInfo& info) {
 }
 
 void WeldmentTemplate::DeleteProcess(int32_t id) {
-  Write(u"DELETE FROM Process WHERE id = @id;", [&](MvcSQLite::Statement& s) { Must(s.BindInt("@id", id)); });
+  DeleteById(u"DELETE FROM Process WHERE id = @id;", id);
 }
 
 std::unique_ptr<ProcessInfo> WeldmentTemplate::GetProcess(int32_t id) {
@@ -535,21 +526,17 @@ void WeldmentTemplate::SetPurchasedComponent(PurchasedComponentInfo& info) {
     Must(s.BindText("@config_name", info.config_name));
     Must(s.BindDouble("@cost", info.cost));
   };
-  if (info.id == 0) {
-    Write(u"INSERT INTO PurchasedComponent VALUES ( @id, @component_name, @config_name, @cost);", bind);
-    info.id = m_frame.LastInsertId();
-  } else {
-    Write(
-        u"UPDATE PurchasedComponent SET component_name = @component_name, config_name = @config_name, cost = @cost "
-        u"WHERE id = @id;",
-        bind);
-  }
+  WriteNewOrChanged(
+      info.id,
+      u"INSERT INTO PurchasedComponent VALUES ( @id, @component_name, @config_name, @cost);",
+      u"UPDATE PurchasedComponent SET component_name = @component_name, config_name = @config_name, cost = @cost "
+      u"WHERE id = @id;",
+      bind);
 }
 
 void WeldmentTemplate::DeletePurchasedComponent(int32_t id) {
   if (id == 0) return;
-  Write(u"DELETE FROM PurchasedComponent WHERE id = @id;",
-        [&](MvcSQLite::Statement& s) { Must(s.BindInt("@id", id)); });
+  DeleteById(u"DELETE FROM PurchasedComponent WHERE id = @id;", id);
 }
 
 WeldmentReader<PurchasedComponentInfo> WeldmentTemplate::GetPurchasedComponents() {

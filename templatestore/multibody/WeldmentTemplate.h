@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 
+#include "FramedTemplate.h"
 #include "TemplateFrame.h"
 #include "TemplateKindInfo.h"
 #include "WeldmentTemplateInterface.h"
@@ -20,7 +21,7 @@ namespace Weldment {
 class SheetMetalTemplate;
 class MachiningTemplate;
 
-class WeldmentTemplate : public WeldmentTemplateInterface {
+class WeldmentTemplate : public FramedTemplate<WeldmentTemplateInterface> {
  public:
   // Kind code 2, doc_type 3, schema version 4, create script 124, upgrades 131, 138, 139, 143.
   static const TemplateKindInfo& Kind();
@@ -36,31 +37,12 @@ class WeldmentTemplate : public WeldmentTemplateInterface {
   WeldmentTemplate(TemplateManagerInterface* manager, const CString& path, int32_t openMode);
   ~WeldmentTemplate() override;
 
-  int32_t GetTemplateType() override { return m_frame.Kind().kindCode; }
-  std::unique_ptr<TemplateReaderInterface<CustomOperationInfo>> GetCustomOperations() override {
-    return m_frame.GetCustomOperations();
-  }
-  std::unique_ptr<CustomOperationInfo> GetCustomOperation(int32_t id) override {
-    return m_frame.GetCustomOperation(id);
-  }
-  bool IsValidDocType() override { return m_frame.IsValidDocType(); }
   bool IsProtectedCopy() override;
   bool GetShowDetailedCostingData() override;
 
   std::vector<uint8_t> ExportUsedDataToBuffer(const WeldmentUsedData& used) override;
   std::shared_ptr<WeldmentTemplateInterface> SaveAs(const CString& path, bool asProtectedCopy,
                                                     bool showDetailedCostingData) override;
-  void PushUndoPoint() override { m_frame.PushUndoPoint(); }
-  int32_t GetUndoCount() override { return m_frame.GetUndoCount(); }
-  int32_t GetRedoCount() override { return m_frame.GetRedoCount(); }
-  void ClearUndoHistory() override { m_frame.ClearUndoHistory(); }
-  void Undo(SqlValue* description = nullptr) override { m_frame.Undo(description); }
-  void Redo(SqlValue* description = nullptr) override { m_frame.Redo(description); }
-  const SqlValue& GetUndoDescription() override { return m_frame.GetUndoDescription(); }
-  const SqlValue& GetRedoDescription() override { return m_frame.GetRedoDescription(); }
-  void Save() override { m_frame.Save(); }
-  int32_t GetAccessState() override { return m_frame.GetAccessState(); }
-  bool IsModified() override { return m_frame.IsModified(); }
 
   void SetTemplateInfo(const WeldmentTemplateInfo& info) override;
   std::unique_ptr<WeldmentTemplateInfo> GetTemplateInfo() override;
@@ -101,8 +83,6 @@ class WeldmentTemplate : public WeldmentTemplateInterface {
   std::shared_ptr<SheetMetalTemplateInterface> GetSheetMetalTemplate() override;
   std::shared_ptr<MachiningTemplateInterface> GetMachiningTemplate() override;
   CString GetTemplatePath() override;
-  void SetOriginalPath(const CString& path) override { m_frame.SetOriginalPath(path); }
-  CString GetOriginalPath() override { return m_frame.GetOriginalPath(); }
   void SetSecondOriginalPath(const CString& path) override { m_secondOriginalPath = path; }
   CString GetSecondOriginalPath() override { return m_secondOriginalPath; }
   void SetDefaultFilletBeadId(int32_t id) override;
@@ -117,7 +97,6 @@ class WeldmentTemplate : public WeldmentTemplateInterface {
   WeldmentReader<PurchasedComponentInfo> GetPurchasedComponents() override;
   bool PurchasedComponentExists(const CString& componentName, const CString& configName) override;
 
-  TemplateFrame& Frame() { return m_frame; }
   // The reduced copy of the rows one costed part uses, as the bytes of a database; empty when none could be made.
   std::vector<uint8_t> ReduceToUsedData(const WeldmentUsedData& used);
 
@@ -126,10 +105,13 @@ class WeldmentTemplate : public WeldmentTemplateInterface {
 
   // A recorded write that must complete; TemplateErrorException otherwise (nothing then recorded).
   void Write(const char16_t* sql, const Binder& bind);
+  // Inserts the row when its id is 0 (the id then becomes the new row's), else updates it.
+  void WriteNewOrChanged(int32_t& id, const char16_t* insertSql, const char16_t* updateSql, const Binder& bind);
+  // A write whose one parameter is @id.
+  void DeleteById(const char16_t* sql, int32_t id);
   std::unique_ptr<WeldmentBeadInfo> FindBead(const CString* category, const CString& beadType, int32_t weldMethodId,
                                              double size, bool nextLarger);
 
-  TemplateFrame m_frame;
   std::shared_ptr<SheetMetalTemplate> m_sheetMetal;
   std::shared_ptr<MachiningTemplate> m_machining;
   CString m_secondOriginalPath;

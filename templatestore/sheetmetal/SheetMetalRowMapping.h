@@ -49,17 +49,7 @@ struct RowMapping<MaterialInfo> {
 };
 
 template <>
-struct RowMapping<mvcMaterialFullInfo> {
-  static void Fill(const MvcSQLite::Query& q, mvcMaterialFullInfo& v) {
-    v.id = q.GetInt(0);
-    v.name = q.GetText(1);
-    v.specific_name = q.GetText(2);
-    v.mv_id = q.GetInt(3);
-    v.density = q.GetDouble(4);
-    v.general_name = q.GetText(5);
-    v.material_db_name = q.GetText(6);
-  }
-};
+struct RowMapping<mvcMaterialFullInfo> : MaterialFullRowMapping<mvcMaterialFullInfo> {};
 
 template <>
 struct RowMapping<mvcMetricThicknessInfo> {
@@ -119,17 +109,6 @@ struct RowMapping<mvcMachineInfo> {
     v.labor_cost = q.GetDouble(5);
     v.setup_time = q.GetDouble(6);
     v.setup_distribution = q.GetInt(7);
-  }
-};
-
-template <>
-struct RowMapping<SetupCostInfo> {
-  static void Fill(const MvcSQLite::Query& q, SetupCostInfo& v) {
-    v.id = q.GetInt(0);
-    v.name = q.GetText(1);
-    v.setup_distribution = q.GetInt(2);
-    v.setup_cost = q.GetDouble(3);
-    v.always_include = q.GetInt(4) != 0;
   }
 };
 

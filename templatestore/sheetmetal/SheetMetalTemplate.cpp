@@ -17,9 +17,8 @@ namespace Weldment {
 
 namespace {
 
-void Must(int rc) {
-  if (rc != SQLITE_OK) throw TemplateErrorException("a template query parameter could not be bound");
-}
+constexpr auto Must = &TemplateFrame::MustBind;
+constexpr auto BindIdOrNull = &TemplateFrame::BindIdOrNull;
 
 void InsertSheetMetalHeader(sqlite3* working) {
   MvcSQLite::Statement insert;
@@ -104,8 +103,6 @@ void BindOperationKey(MvcSQLite::Statement& s, int32_t materialId, int32_t thick
   Must(s.BindInt("@operation_id", operationId));
 }
 
-void BindIdOrNull(MvcSQLite::Statement& s, int32_t id) { Must(id == 0 ? s.BindNull("@id") : s.BindInt("@id", id)); }
-
 // The price-table query up to its filters.
 CString MaterialCostTableBase(bool withActualThickness) {
   CString sql = u"SELECT M.id, T.id, MC.x_dimension, MC.y_dimension, G.id, G.name, M.name, T.value, ";
@@ -170,10 +167,10 @@ const TemplateKindInfo& SheetMetalTemplate::Kind() {
   return kind;
 }
 
-SheetMetalTemplate::SheetMetalTemplate(TemplateManagerInterface* manager) : m_frame(Kind(), manager) {}
+SheetMetalTemplate::SheetMetalTemplate(TemplateManagerInterface* manager) : FramedTemplate(Kind(), manager) {}
 
 SheetMetalTemplate::SheetMetalTemplate(TemplateManagerInterface* manager, const CString& path, int32_t openMode)
-    : m_frame(Kind(), manager, path, openMode) {}
+    : FramedTemplate(Kind(), manager, path, openMode) {}
 
 // ---- helpers ----
 
@@ -302,14 +299,8 @@ void SheetMetalTemplate::SetCustomOperation(CustomOperationInfo& info) {
       u"REPLACE INTO CustomOperation VALUES ( @id, @name, @type, @cost, @setup_cost, @setup_distribution, "
       u"@always_include, @unit_type, @material_class);",
       [&](MvcSQLite::Statement& s) {
-        BindIdOrNull(s, info.id);
-        Must(s.BindText("@name", info.name));
-        Must(s.BindInt("@type", info.type));
-        Must(s.BindDouble("@cost", info.cost));
-        Must(s.BindDouble("@setup_cost", info.setup_cost));
+        TemplateFrame::BindCustomOperation(s, info);
         Must(s.BindDouble("@setup_distribution", static_cast<double>(info.setup_distribution)));
-        Must(s.BindInt("@always_include", info.always_include ? 1 : 0));
-        Must(s.BindInt("@unit_type", info.unit_type));
         Must(s.BindText("@material_class", info.material_class));
       });
   if (info.id == 0) info.id = m_frame.LastInsertId();
@@ -357,9 +348,7 @@ SheetMetalReader<SetupCostInfo> SheetMetalTemplate::GetSetupCosts() {
 }
 
 std::unique_ptr<SetupCostInfo> SheetMetalTemplate::GetSetupCost(int32_t id) {
-  return m_frame.ReadRecord<SetupCostInfo>(
-      u"SELECT id, name, setup_distribution, setup_cost, always_include FROM CustomOperation WHERE id = @id;",
-      [&](MvcSQLite::Statement& s) { Must(s.BindInt("@id", id)); });
+  return m_frame.GetSetupCost(id);
 }
 
 bool SheetMetalTemplate::SetupCostNameExists(const CString& name) {

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "SheetMetalTemplateInterface.h"
+#include "FramedTemplate.h"
 #include "TemplateFrame.h"
 #include "TemplateKindInfo.h"
 #include "base/CString.h"
@@ -17,7 +18,7 @@ class TemplateManagerInterface;
 
 namespace Weldment {
 
-class SheetMetalTemplate : public SheetMetalTemplateInterface {
+class SheetMetalTemplate : public FramedTemplate<SheetMetalTemplateInterface> {
  public:
   // Kind code 0, doc_type 1, schema version 6, create script 113, upgrades 128 to 144.
   static const TemplateKindInfo& Kind();
@@ -27,30 +28,10 @@ class SheetMetalTemplate : public SheetMetalTemplateInterface {
   // A template file, opened to read (mode 0) or to edit (mode 1); TemplateErrorException when it cannot be.
   SheetMetalTemplate(TemplateManagerInterface* manager, const CString& path, int32_t openMode);
 
-  int32_t GetTemplateType() override { return m_frame.Kind().kindCode; }
-  std::unique_ptr<TemplateReaderInterface<CustomOperationInfo>> GetCustomOperations() override {
-    return m_frame.GetCustomOperations();
-  }
-  std::unique_ptr<CustomOperationInfo> GetCustomOperation(int32_t id) override {
-    return m_frame.GetCustomOperation(id);
-  }
-  bool IsValidDocType() override { return m_frame.IsValidDocType(); }
   bool IsProtectedCopy() override;
   bool GetShowDetailedCostingData() override;
-
-  void PushUndoPoint() override { m_frame.PushUndoPoint(); }
   std::shared_ptr<SheetMetalTemplateInterface> SaveAs(const CString& path, bool asProtectedCopy,
                                                       bool showDetailedCostingData) override;
-  int32_t GetUndoCount() override { return m_frame.GetUndoCount(); }
-  int32_t GetRedoCount() override { return m_frame.GetRedoCount(); }
-  void ClearUndoHistory() override { m_frame.ClearUndoHistory(); }
-  void Undo(SqlValue* description = nullptr) override { m_frame.Undo(description); }
-  void Redo(SqlValue* description = nullptr) override { m_frame.Redo(description); }
-  const SqlValue& GetUndoDescription() override { return m_frame.GetUndoDescription(); }
-  const SqlValue& GetRedoDescription() override { return m_frame.GetRedoDescription(); }
-  void Save() override { m_frame.Save(); }
-  int32_t GetAccessState() override { return m_frame.GetAccessState(); }
-  bool IsModified() override { return m_frame.IsModified(); }
 
   void SetTemplateInfo(const mvcTemplateInfo& info) override;
   void SetDefaultOperation(int32_t kind, int32_t operationId) override;
@@ -172,8 +153,6 @@ class SheetMetalTemplate : public SheetMetalTemplateInterface {
   std::vector<uint8_t> ExportUsedDataToBuffer(const SheetMetalUsedData& used) override;
   SheetMetalReader<CustomOperationInfo> GetAllCustomOperations() override;
   SheetMetalReader<mvcOperationInfo> GetType4Operations() override;
-  void SetOriginalPath(const CString& path) override { m_frame.SetOriginalPath(path); }
-  CString GetOriginalPath() override { return m_frame.GetOriginalPath(); }
 
   double GetMarkupDiscount() override;
   void SetMarkupDiscount(double value) override;
@@ -198,16 +177,12 @@ class SheetMetalTemplate : public SheetMetalTemplateInterface {
   bool FindRuleByParameters(mvcRuleParametersInfo parameters, int32_t structure, int32_t& ruleId) override;
   bool OperationCostByIdsExists(int32_t materialId, int32_t thicknessId, int32_t operationId) override;
 
-  TemplateFrame& Frame() { return m_frame; }
-
  private:
   using Binder = TemplateFrame::Binder;
 
   // A recorded write that must complete: TemplateErrorException when it does not prepare,
   // TemplateBusyException when it does not step to its end (the change is then not recorded).
   void Write(const char16_t* sql, const Binder& bind);
-
-  TemplateFrame m_frame;
 };
 
 }  // namespace Weldment

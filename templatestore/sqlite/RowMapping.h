@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "CustomOperationInfo.h"
+#include "SetupCostInfo.h"
 #include "sqlite/Query.h"
 
 #include "base/CString.h"
@@ -94,6 +95,33 @@ struct RowMapping<CustomOperationInfo> {
     v.setup_distribution = q.GetInt(5);
     v.always_include = q.GetInt(6) != 0;
     v.material_class = q.GetText(8);
+  }
+};
+
+// Material id, name, library material name, mv_id, density, class name, library name: the full
+// material record of the machining and the sheet-metal kinds alike.
+template <class T>
+struct MaterialFullRowMapping {
+  static void Fill(const MvcSQLite::Query& q, T& v) {
+    v.id = q.GetInt(0);
+    v.name = q.GetText(1);
+    v.specific_name = q.GetText(2);
+    v.mv_id = q.GetInt(3);
+    v.density = q.GetDouble(4);
+    v.general_name = q.GetText(5);
+    v.material_db_name = q.GetText(6);
+  }
+};
+
+// id, name, setup_distribution, setup_cost, always_include
+template <>
+struct RowMapping<SetupCostInfo> {
+  static void Fill(const MvcSQLite::Query& q, SetupCostInfo& v) {
+    v.id = q.GetInt(0);
+    v.name = q.GetText(1);
+    v.setup_distribution = q.GetInt(2);
+    v.setup_cost = q.GetDouble(3);
+    v.always_include = q.GetInt(4) != 0;
   }
 };
 

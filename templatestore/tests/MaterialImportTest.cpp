@@ -18,18 +18,9 @@
 
 using namespace Weldment;
 using Material = LibraryMaterialImport::LibraryMaterial;
+using storetest::QueryInt;
 
 namespace {
-
-int QueryInt(sqlite3* db, const std::string& sql) {
-  sqlite3_stmt* statement = nullptr;
-  int value = -999;
-  if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK && sqlite3_step(statement) == SQLITE_ROW) {
-    value = sqlite3_column_int(statement, 0);
-  }
-  sqlite3_finalize(statement);
-  return value;
-}
 
 int Rows(sqlite3* db, const char* table) { return QueryInt(db, std::string("SELECT COUNT(*) FROM ") + table); }
 

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ScopedEnvironment.h"
 #include "mvuRegistry.h"
 
 #include "base/CFile.h"
@@ -60,16 +61,13 @@ class ProtectedTemplateManager : public ::testing::Test {
     fs::create_directories(m_root + "/docs");
     fs::create_directories(m_root + "/run");
     fs::permissions(m_root + "/run", fs::perms::owner_all, fs::perm_options::replace);
-    SaveEnv("XDG_RUNTIME_DIR", m_root + "/run");
-    SaveEnv("MRV_REGISTRY_DIR", m_root + "/reg");
+    m_env.Set("XDG_RUNTIME_DIR", m_root + "/run");
+    m_env.Set("MRV_REGISTRY_DIR", m_root + "/reg");
     mrv::RegistryDropCachesForTesting();
   }
   void TearDown() override {
     mrv::ClearCurrentTimeOverride();
-    for (auto& [name, value] : m_savedEnv) {
-      if (value.first) setenv(name.c_str(), value.second.c_str(), 1);
-      else unsetenv(name.c_str());
-    }
+    m_env.Restore();
     mrv::RegistryDropCachesForTesting();
     std::error_code ignored;
     fs::remove_all(m_root, ignored);
@@ -106,12 +104,7 @@ class ProtectedTemplateManager : public ::testing::Test {
   std::string m_root;
 
  private:
-  void SaveEnv(const std::string& name, const std::string& value) {
-    const char* old = getenv(name.c_str());
-    m_savedEnv.emplace_back(name, std::make_pair(old != nullptr, old ? std::string(old) : std::string()));
-    setenv(name.c_str(), value.c_str(), 1);
-  }
-  std::vector<std::pair<std::string, std::pair<bool, std::string>>> m_savedEnv;
+  storetest::ScopedEnvironment m_env;
 };
 
 TEST_F(ProtectedTemplateManager, ProtectLeavesOneEncryptedEntryUnderTheTemplateName) {

@@ -13,6 +13,7 @@
 
 #include "MachiningTemplateInterface.h"
 #include "SheetMetalTemplateInterface.h"
+#include "ScopedEnvironment.h"
 #include "StoreTestSupport.h"
 #include "TemplateManager.h"
 #include "WeldmentTemplateInterface.h"
@@ -23,6 +24,7 @@
 #include "base/Registry.h"
 
 using namespace Weldment;
+using storetest::QueryInt;
 
 namespace {
 
@@ -49,16 +51,6 @@ void Insert(sqlite3* db, const std::string& table, const std::vector<Row>& rows)
     EXPECT_EQ(sqlite3_step(statement), SQLITE_DONE) << sqlite3_errmsg(db) << " in " << table;
   }
   sqlite3_finalize(statement);
-}
-
-int QueryInt(sqlite3* db, const std::string& sql) {
-  sqlite3_stmt* statement = nullptr;
-  int value = -999;
-  if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK && sqlite3_step(statement) == SQLITE_ROW) {
-    value = sqlite3_column_int(statement, 0);
-  }
-  sqlite3_finalize(statement);
-  return value;
 }
 
 // The values of a column, in order, as one text ("1,2,5").
@@ -333,18 +325,15 @@ TEST(WeldmentTemplate, ReduceToUsedDataKeepsTheListedRowsAndTheRest) {
 class ExportUsedDataToBuffer : public ::testing::Test {
  protected:
   void SetUp() override {
-    SaveEnv("XDG_RUNTIME_DIR", m_folder.File(u"run").ToUtf8());
-    SaveEnv("MRV_REGISTRY_DIR", m_folder.File(u"reg").ToUtf8());
+    m_env.Set("XDG_RUNTIME_DIR", m_folder.File(u"run").ToUtf8());
+    m_env.Set("MRV_REGISTRY_DIR", m_folder.File(u"reg").ToUtf8());
     std::filesystem::create_directories(m_folder.File(u"run").ToUtf8());
     std::filesystem::permissions(m_folder.File(u"run").ToUtf8(), std::filesystem::perms::owner_all,
                                  std::filesystem::perm_options::replace);
     mrv::RegistryDropCachesForTesting();
   }
   void TearDown() override {
-    for (const auto& [name, value] : m_savedEnv) {
-      if (value.first) setenv(name.c_str(), value.second.c_str(), 1);
-      else unsetenv(name.c_str());
-    }
+    m_env.Restore();
     mrv::RegistryDropCachesForTesting();
     storetest::BindFaultingEntryPoints();
   }
@@ -352,12 +341,7 @@ class ExportUsedDataToBuffer : public ::testing::Test {
   storetest::ScratchFolder m_folder;
 
  private:
-  void SaveEnv(const std::string& name, const std::string& value) {
-    const char* old = getenv(name.c_str());
-    m_savedEnv.emplace_back(name, std::make_pair(old != nullptr, old ? std::string(old) : std::string()));
-    setenv(name.c_str(), value.c_str(), 1);
-  }
-  std::vector<std::pair<std::string, std::pair<bool, std::string>>> m_savedEnv;
+  storetest::ScopedEnvironment m_env;
 };
 
 // Each kind made through the manager, saved, closed, opened again, reduced to the custom operations one

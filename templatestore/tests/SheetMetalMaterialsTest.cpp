@@ -12,15 +12,9 @@
 using namespace Weldment;
 using sheetmetaltest::Exec;
 using sheetmetaltest::QueryInt;
+using sheetmetaltest::ReadAll;
 
 namespace {
-
-template <class T>
-std::vector<T> ReadAll(SheetMetalReader<T> reader) {
-  std::vector<T> rows;
-  while (auto row = reader->GetNext()) rows.push_back(*row);
-  return rows;
-}
 
 mvcMaterialFullInfo Material(const char16_t* name, const char16_t* specific, const char16_t* general,
                              const char16_t* library, int32_t mvId = 1, double density = 7.85) {

@@ -12,15 +12,9 @@
 using namespace Weldment;
 using sheetmetaltest::Exec;
 using sheetmetaltest::QueryInt;
+using sheetmetaltest::ReadAll;
 
 namespace {
-
-template <class T>
-std::vector<T> ReadAll(SheetMetalReader<T> reader) {
-  std::vector<T> rows;
-  while (auto row = reader->GetNext()) rows.push_back(*row);
-  return rows;
-}
 
 mvcMachineInfo Machine(const char16_t* name, int32_t type) {
   mvcMachineInfo info;

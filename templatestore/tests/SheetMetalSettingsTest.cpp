@@ -14,15 +14,9 @@ using namespace Weldment;
 using sheetmetaltest::Exec;
 using sheetmetaltest::QueryInt;
 using sheetmetaltest::QueryText;
+using sheetmetaltest::ReadAll;
 
 namespace {
-
-template <class T>
-std::vector<T> ReadAll(SheetMetalReader<T> reader) {
-  std::vector<T> rows;
-  while (auto row = reader->GetNext()) rows.push_back(*row);
-  return rows;
-}
 
 }  // namespace
 

@@ -91,15 +91,7 @@ constexpr int kUpgradeScripts[] = {0, 128, 130, 137, 140, 142, 144};
 
 }  // namespace
 
-int QueryInt(sqlite3* db, const char* sql) {
-  sqlite3_stmt* statement = nullptr;
-  int value = -999;
-  if (::sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK && ::sqlite3_step(statement) == SQLITE_ROW) {
-    value = ::sqlite3_column_int(statement, 0);
-  }
-  ::sqlite3_finalize(statement);
-  return value;
-}
+int QueryInt(sqlite3* db, const char* sql) { return storetest::QueryInt(db, std::string(sql)); }
 
 double QueryDouble(sqlite3* db, const char* sql) {
   sqlite3_stmt* statement = nullptr;

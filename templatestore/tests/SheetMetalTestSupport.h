@@ -5,6 +5,9 @@
 #include <sqlite3.h>
 
 #include <string>
+#include <vector>
+
+#include "SheetMetalTemplateInterface.h"
 
 #include "base/CString.h"
 
@@ -16,6 +19,14 @@ double QueryDouble(sqlite3* db, const char* sql);
 std::string QueryText(sqlite3* db, const char* sql);
 // Runs SQL (unrecorded); the SQLite code.
 int Exec(sqlite3* db, const char* sql);
+
+// Every record a reader yields, in order.
+template <class T>
+std::vector<T> ReadAll(Weldment::SheetMetalReader<T> reader) {
+  std::vector<T> rows;
+  while (auto row = reader->GetNext()) rows.push_back(*row);
+  return rows;
+}
 
 // A sheet-metal file of the given layout version (0 to 5) holding the rows of the old-layout fixture:
 // libraries 1, 2 and 5, two classes, two materials, two thicknesses, four operations (cut, bend, punch,

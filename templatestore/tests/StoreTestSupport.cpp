@@ -101,15 +101,19 @@ int Exec(const CString& path, const char* sql) {
 int QueryInt(const CString& path, const char* sql) {
   sqlite3* db = nullptr;
   int value = -999;
-  if (::sqlite3_open(path.ToUtf8().c_str(), &db) == SQLITE_OK) {
-    sqlite3_stmt* statement = nullptr;
-    if (::sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK &&
-        ::sqlite3_step(statement) == SQLITE_ROW) {
-      value = ::sqlite3_column_int(statement, 0);
-    }
-    ::sqlite3_finalize(statement);
-  }
+  if (::sqlite3_open(path.ToUtf8().c_str(), &db) == SQLITE_OK) value = QueryInt(db, sql);
   ::sqlite3_close(db);
+  return value;
+}
+
+int QueryInt(sqlite3* db, const std::string& sql) {
+  sqlite3_stmt* statement = nullptr;
+  int value = -999;
+  if (::sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK &&
+      ::sqlite3_step(statement) == SQLITE_ROW) {
+    value = ::sqlite3_column_int(statement, 0);
+  }
+  ::sqlite3_finalize(statement);
   return value;
 }
 

@@ -49,5 +49,7 @@ void MakeTemplateFile(const CString& path, int version, bool readOnly = false,
 int Exec(const CString& path, const char* sql);
 // An integer answered by a query on a plain connection of its own.
 int QueryInt(const CString& path, const char* sql);
+// Column 0 of the first row as an integer (-999 when there is no row or the query fails).
+int QueryInt(sqlite3* db, const std::string& sql);
 
 }  // namespace storetest

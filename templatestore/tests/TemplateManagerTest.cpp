@@ -18,6 +18,7 @@
 #include "ProtectedTemplateManagerInterface.h"
 #include "RatebookStore.h"
 #include "SheetMetalTemplateInterface.h"
+#include "ScopedEnvironment.h"
 #include "StoreTestSupport.h"
 #include "TemplateErrorException.h"
 #include "WeldmentTemplateInterface.h"
@@ -72,18 +73,15 @@ void* LookupWithoutBackupStep(const char* name) {
 class TemplateManager : public ::testing::Test {
  protected:
   void SetUp() override {
-    SaveEnv("XDG_RUNTIME_DIR", m_folder.File(u"run").ToUtf8());
-    SaveEnv("MRV_REGISTRY_DIR", m_folder.File(u"reg").ToUtf8());
+    m_env.Set("XDG_RUNTIME_DIR", m_folder.File(u"run").ToUtf8());
+    m_env.Set("MRV_REGISTRY_DIR", m_folder.File(u"reg").ToUtf8());
     fs::create_directories(m_folder.File(u"run").ToUtf8());
     fs::permissions(m_folder.File(u"run").ToUtf8(), fs::perms::owner_all, fs::perm_options::replace);
     mrv::RegistryDropCachesForTesting();
     Notices = CString();
   }
   void TearDown() override {
-    for (auto& [name, value] : m_savedEnv) {
-      if (value.first) setenv(name.c_str(), value.second.c_str(), 1);
-      else unsetenv(name.c_str());
-    }
+    m_env.Restore();
     mrv::RegistryDropCachesForTesting();
     storetest::BindFaultingEntryPoints();
   }
@@ -93,12 +91,7 @@ class TemplateManager : public ::testing::Test {
   storetest::ScratchFolder m_folder;
 
  private:
-  void SaveEnv(const std::string& name, const std::string& value) {
-    const char* old = getenv(name.c_str());
-    m_savedEnv.emplace_back(name, std::make_pair(old != nullptr, old ? std::string(old) : std::string()));
-    setenv(name.c_str(), value.c_str(), 1);
-  }
-  std::vector<std::pair<std::string, std::pair<bool, std::string>>> m_savedEnv;
+  storetest::ScopedEnvironment m_env;
 };
 
 TEST_F(TemplateManager, EachKindOpensItsFilesAndFlagsTheOtherKind) {
