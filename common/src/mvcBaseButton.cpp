@@ -1,6 +1,7 @@
 // The pane's push and check button: full caption kept, shortened copy shown, guarded clicks.
 #include "mvcBaseButton.h"
 
+#include "ControlSupport.h"
 #include "mvcGuard.h"
 #include "mvuTextFitting.h"
 #include "ui/WinUser.h"
@@ -73,13 +74,7 @@ LRESULT mvcBaseButton::OnGuardedButton(WPARAM, LPARAM) {
 }
 
 void mvcBaseButton::RelayToToolTip(CWnd* pToolTip, LPARAM lParam) {
-  if (!pToolTip || !pToolTip->m_hWnd) return;
-  MSG msg{};
-  msg.hwnd = m_hWnd;
-  msg.message = WM_MOUSEMOVE;
-  msg.wParam = 0;
-  msg.lParam = lParam;
-  pToolTip->SendMessage(TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&msg));
+  RelayMouseMoveToToolTip(pToolTip, m_hWnd, lParam);
 }
 
 LRESULT mvcBaseButton::OnMouseMoveMsg(WPARAM, LPARAM lParam) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "ControlSupport.h"
 #include "mvcDPIScaling.h"
 #include "mvcDrawItem.h"
 #include "mvcGuard.h"
@@ -26,14 +27,6 @@ END_MESSAGE_MAP()
 namespace {
 constexpr UINT kMsgMouseOver = WM_USER + 105;
 constexpr UINT kMsgMouseOff = WM_USER + 106;
-
-HBITMAP HandleOf(Gdiplus::Bitmap& bitmap, Gdiplus::ARGB background) {
-  std::unique_ptr<Gdiplus::Image> copy(bitmap.Clone());
-  auto* copyBitmap = dynamic_cast<Gdiplus::Bitmap*>(copy.get());
-  HBITMAP handle = nullptr;
-  if (copyBitmap) copyBitmap->GetHBITMAP(Gdiplus::Color(background), &handle);
-  return handle;
-}
 }  // namespace
 
 mvcBitmapButton::mvcBitmapButton()
@@ -67,7 +60,7 @@ void mvcBitmapButton::SetImage(const std::shared_ptr<Gdiplus::Bitmap>& bitmap, C
   m_crBack = crBack;
   if (!bitmap) return;
   m_hBitmap.DeleteObject();
-  m_hBitmap.Attach(HandleOf(*bitmap, 0xFF000000));
+  m_hBitmap.Attach(BitmapHandleOf(*bitmap, 0xFF000000));
   const int width = static_cast<int>(bitmap->GetWidth());
   const int height = static_cast<int>(bitmap->GetHeight());
   if (!m_pNormalImages) {
@@ -81,10 +74,10 @@ void mvcBitmapButton::SetImage(const std::shared_ptr<Gdiplus::Bitmap>& bitmap, C
   if (m_pNormalImages->GetImageCount() == 0 && m_pDisabledImages->GetImageCount() == 0) {
     if (std::unique_ptr<Gdiplus::Bitmap> grey = MakeGreyedCopy(*bitmap)) {
       CBitmap plain;
-      plain.Attach(HandleOf(*bitmap, 0x00000000));
+      plain.Attach(BitmapHandleOf(*bitmap, 0x00000000));
       m_pNormalImages->Add(&plain, static_cast<CBitmap*>(nullptr));
       CBitmap greyed;
-      greyed.Attach(HandleOf(*grey, 0x00000000));
+      greyed.Attach(BitmapHandleOf(*grey, 0x00000000));
       m_pDisabledImages->Add(&greyed, static_cast<CBitmap*>(nullptr));
     }
   }
@@ -152,13 +145,7 @@ LRESULT mvcBitmapButton::OnMouseMoveMsg(WPARAM, LPARAM lParam) {
     m_bCaptured = 0;
     ::ReleaseCapture();
   }
-  if (m_pToolTip && m_pToolTip->m_hWnd) {
-    MSG msg{};
-    msg.hwnd = m_hWnd;
-    msg.message = WM_MOUSEMOVE;
-    msg.lParam = lParam;
-    m_pToolTip->SendMessage(TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&msg));
-  }
+  RelayMouseMoveToToolTip(m_pToolTip, m_hWnd, lParam);
   if (HWND parent = ::GetParent(m_hWnd)) ::SendMessageW(parent, kMsgMouseOver, 0, reinterpret_cast<LPARAM>(m_hWnd));
   return result;
 }

@@ -1,6 +1,7 @@
 // The icon button: rounded frame, 20 x 20 icon, caption, and a hover frame while the mouse is over it.
 #include "mvcIconButton.h"
 
+#include "ControlSupport.h"
 #include "mvcGuard.h"
 #include "mvuTextFitting.h"
 #include "ui/WinUser.h"
@@ -152,11 +153,7 @@ LRESULT mvcIconButton::OnMouseMoveMsg(WPARAM, LPARAM lParam) {
     Invalidate();
   }
   if (m_pToolTip && m_pToolTip->m_hWnd) {
-    MSG msg{};
-    msg.hwnd = m_hWnd;
-    msg.message = WM_MOUSEMOVE;
-    msg.lParam = lParam;
-    m_pToolTip->SendMessage(TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&msg));
+    RelayMouseMoveToToolTip(m_pToolTip, m_hWnd, lParam);
     m_pToolTip->SendMessage(TTM_UPDATE, 0, 0);
   }
   return result;

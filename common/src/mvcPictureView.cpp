@@ -2,6 +2,7 @@
 // a tooltip created on first use.
 #include "mvcPictureView.h"
 
+#include "ControlSupport.h"
 #include "mvcBitmapButton.h"
 #include "ui/WinUser.h"
 #include "ui/ctl/ToolTipControl.h"
@@ -19,15 +20,6 @@ ON_MESSAGE(WM_MOUSEMOVE, &mvcPictureView::OnMouseMoveMsg)
 END_MESSAGE_MAP()
 
 namespace {
-
-// A bitmap handle of a clone; transparent pixels lie on `background`.
-HBITMAP HandleOf(Gdiplus::Bitmap& bitmap, Gdiplus::ARGB background) {
-  std::unique_ptr<Gdiplus::Image> copy(bitmap.Clone());
-  auto* copyBitmap = dynamic_cast<Gdiplus::Bitmap*>(copy.get());
-  HBITMAP handle = nullptr;
-  if (copyBitmap) copyBitmap->GetHBITMAP(Gdiplus::Color(background), &handle);
-  return handle;
-}
 
 std::unique_ptr<CImageList> MakeList(int width, int height) {
   auto list = std::make_unique<CImageList>();
@@ -47,13 +39,13 @@ void mvcPictureView::SetPicture(const std::shared_ptr<Gdiplus::Bitmap>& pPicture
   if (!m_pDisabledImages) m_pDisabledImages = MakeList(width, height);
   if (m_pNormalImages->GetImageCount() == 0) {
     CBitmap plain;
-    plain.Attach(HandleOf(*pPicture, 0xFF000000));
+    plain.Attach(BitmapHandleOf(*pPicture, 0xFF000000));
     m_pNormalImages->Add(&plain, static_cast<CBitmap*>(nullptr));
   }
   if (m_pDisabledImages->GetImageCount() == 0) {
     if (std::unique_ptr<Gdiplus::Bitmap> grey = mvcBitmapButton::MakeGreyedCopy(*pPicture)) {
       CBitmap greyed;
-      greyed.Attach(HandleOf(*grey, 0xFF000000));
+      greyed.Attach(BitmapHandleOf(*grey, 0xFF000000));
       m_pDisabledImages->Add(&greyed, static_cast<CBitmap*>(nullptr));
     }
   }

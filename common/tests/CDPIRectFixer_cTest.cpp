@@ -9,6 +9,7 @@
 #include <string>
 
 #include "CDPIHelper_c.h"
+#include "ScriptModuleScope.h"
 #include "ui/WinUser.h"
 #include "ui/WinUserDefs.h"
 #include "ui/WindowSystem.h"
@@ -40,24 +41,15 @@ END
 )";
 
 // Loads the layouts as the current resource module and a 96 DPI helper; restores both afterwards.
-class DialogFixture {
+class DialogFixture : ScriptModuleScope {
  public:
-  DialogFixture() {
+  DialogFixture() : ScriptModuleScope("dpi_fixer_test.mrvres", kScript) {
     mrv::ui::TextMeasure::SetFixedAdvance(7, 14);
-    const std::string path = ::testing::TempDir() + "dpi_fixer_test.mrvres";
-    std::ofstream(path) << kScript;
-    CString error;
-    m_module = mrv::res::LoadResourceModule(CString::FromUtf8(path), &error);
-    EXPECT_NE(m_module, nullptr);
-    m_previous = AfxGetResourceHandle();
-    AfxSetResourceHandle(m_module);
     SetDpi(96);
   }
   ~DialogFixture() {
     if (m_dialog.GetSafeHwnd()) m_dialog.DestroyWindow();
     SetDpi(96);
-    AfxSetResourceHandle(m_previous);
-    mrv::res::FreeResourceModule(m_module);
     mrv::ui::TextMeasure::SetRealFonts();
   }
   static void SetDpi(int dpi) {
@@ -86,8 +78,6 @@ class DialogFixture {
   }
 
  private:
-  HINSTANCE m_module = nullptr;
-  HINSTANCE m_previous = nullptr;
   CDialog m_dialog;
 };
 

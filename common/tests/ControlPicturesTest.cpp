@@ -35,6 +35,7 @@
 #include "ui/WinUser.h"
 #include "ui/WindowSystem.h"
 #include "ui/draw/Gdiplus.h"
+#include "ui/draw/ImageCompare.h"
 #include "ui/draw/Paint.h"
 #include "ui/draw/TextMeasure.h"
 #include "ui/mfc/ModalRunner.h"
@@ -98,28 +99,6 @@ class GdiplusScope {
   ULONG_PTR token_ = 0;
 };
 
-std::string Compare(const fs::path& actual, const fs::path& expected) {
-  Gdiplus::Bitmap a(Wide(actual).c_str()), e(Wide(expected).c_str());
-  if (a.GetLastStatus() != Gdiplus::Ok) return "cannot read " + actual.string();
-  if (e.GetLastStatus() != Gdiplus::Ok) return "cannot read " + expected.string();
-  if (a.GetWidth() != e.GetWidth() || a.GetHeight() != e.GetHeight())
-    return "size " + std::to_string(a.GetWidth()) + "x" + std::to_string(a.GetHeight()) + ", reference " +
-           std::to_string(e.GetWidth()) + "x" + std::to_string(e.GetHeight());
-  int bad = 0;
-  std::string first;
-  for (INT y = 0; y < INT(a.GetHeight()); ++y)
-    for (INT x = 0; x < INT(a.GetWidth()); ++x) {
-      Gdiplus::Color ca, ce;
-      a.GetPixel(x, y, &ca);
-      e.GetPixel(x, y, &ce);
-      if (std::abs(ca.GetR() - ce.GetR()) > kTolerance || std::abs(ca.GetG() - ce.GetG()) > kTolerance ||
-          std::abs(ca.GetB() - ce.GetB()) > kTolerance) {
-        if (!bad++) first = "first at " + std::to_string(x) + "," + std::to_string(y);
-      }
-    }
-  return bad ? std::to_string(bad) + " pixels differ, " + first : "";
-}
-
 // The build puts the add-in module and what ships beside it in the program's folder.
 CString ProgramFolder() {
   WCHAR program[MAX_PATH] = {};
@@ -147,7 +126,7 @@ void CheckPicture(HWND window, const std::string& name) {
     ADD_FAILURE() << "no reference; run with MRV_WRITE_REFERENCES=1 to write " << reference;
     return;
   }
-  const std::string diff = Compare(actual, reference);
+  const std::string diff = mrv::ui::ImageCompare::Compare(actual, reference, kTolerance);
   EXPECT_EQ(diff, "") << "picture kept at " << actual;
   if (diff.empty()) fs::remove(actual);
 }

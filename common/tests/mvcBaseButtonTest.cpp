@@ -3,6 +3,8 @@
 
 #include <vector>
 
+#include "FixedTextScope.h"
+#include "TestWindows.h"
 #include "mvcBaseButton.h"
 #include "mvcGuard.h"
 #include "ui/TestInput.h"
@@ -20,16 +22,8 @@ LRESULT CALLBACK RecordingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
 }
 
 HWND MakeRecordingWindow(bool visible = true) {
-  static bool registered = false;
-  if (!registered) {
-    WNDCLASSW wc{};
-    wc.lpfnWndProc = RecordingProc;
-    wc.lpszClassName = u"mvcBaseButtonTestWindow";
-    registered = ::RegisterClassW(&wc) != 0;
-  }
-  DWORD style = WS_OVERLAPPEDWINDOW | (visible ? WS_VISIBLE : 0);
-  return ::CreateWindowExW(0, u"mvcBaseButtonTestWindow", u"", style, 0, 0, 300, 100, nullptr, nullptr, nullptr,
-                           nullptr);
+  return CreateTestWindow(u"mvcBaseButtonTestWindow", RecordingProc, 300, 100,
+                          WS_OVERLAPPEDWINDOW | (visible ? WS_VISIBLE : 0));
 }
 
 class ThrowingGuard : public mvcGuardUiInterface {
@@ -40,12 +34,8 @@ class ThrowingGuard : public mvcGuardUiInterface {
   int environmentCalls = 0;
 };
 
-struct ButtonSetup {
+struct ButtonSetup : FixedTextScope {
   ButtonSetup() {
-    wasFixed = mrv::ui::TextMeasure::IsFixedAdvance();
-    advance = mrv::ui::TextMeasure::FixedAdvance();
-    lineHeight = mrv::ui::TextMeasure::FixedLineHeight();
-    mrv::ui::TextMeasure::SetFixedAdvance(7, 14);
     mrv::ui::TestInput::Reset();
     g_messages.clear();
     parent = MakeRecordingWindow();
@@ -53,11 +43,6 @@ struct ButtonSetup {
                               CWnd::FromHandle(parent), 42);
   }
   ~ButtonSetup() {
-    // The measuring mode is process-wide: later tests get the one they ran with.
-    if (wasFixed)
-      mrv::ui::TextMeasure::SetFixedAdvance(advance, lineHeight);
-    else
-      mrv::ui::TextMeasure::SetRealFonts();
     mvcClearGuard();
     button.DestroyWindow();
     ::DestroyWindow(parent);
@@ -67,9 +52,6 @@ struct ButtonSetup {
     button.GetWindowText(text);
     return text;
   }
-  bool wasFixed = false;
-  int advance = 7;
-  int lineHeight = 14;
   HWND parent = nullptr;
   mvcBaseButton button;
   BOOL created = FALSE;

@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "TestWindows.h"
 #include "mvcBaseComboBox.h"
 #include "mvcGuard.h"
 #include "ui/TestInput.h"
@@ -20,15 +21,7 @@ LRESULT CALLBACK ParentProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
 }
 
 HWND MakeParent() {
-  static bool registered = false;
-  if (!registered) {
-    WNDCLASSW wc{};
-    wc.lpfnWndProc = ParentProc;
-    wc.lpszClassName = u"mvcBaseComboBoxTestParent";
-    registered = ::RegisterClassW(&wc) != 0;
-  }
-  return ::CreateWindowExW(0, u"mvcBaseComboBoxTestParent", u"", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200,
-                           nullptr, nullptr, nullptr, nullptr);
+  return CreateTestWindow(u"mvcBaseComboBoxTestParent", ParentProc, 300, 200);
 }
 
 // Paints the combo box once, as the edit child asks its colours while painting.

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "TestWindows.h"
 #include "mvcBaseEdit.h"
 #include "mvcGuard.h"
 #include "ui/TestInput.h"
@@ -34,15 +35,7 @@ LRESULT RecordingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 HWND MakeParent() {
-  static bool registered = false;
-  if (!registered) {
-    WNDCLASSW wc{};
-    wc.lpfnWndProc = &RecordingProc;
-    wc.lpszClassName = u"mvcBaseEditTestParent";
-    registered = ::RegisterClassW(&wc) != 0;
-  }
-  return ::CreateWindowExW(0, u"mvcBaseEditTestParent", u"", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 100,
-                           nullptr, nullptr, nullptr, nullptr);
+  return CreateTestWindow(u"mvcBaseEditTestParent", RecordingProc, 300, 100);
 }
 
 int CountReceived(UINT message) {

@@ -5,6 +5,8 @@
 #include <memory>
 #include <vector>
 
+#include "MemoryCanvas.h"
+#include "TestWindows.h"
 #include "mvcBitmapButton.h"
 #include "mvcGuard.h"
 #include "ui/WinUser.h"
@@ -27,29 +29,15 @@ std::shared_ptr<Gdiplus::Bitmap> SolidBitmap(Gdiplus::ARGB argb) {
   return bitmap;
 }
 
-struct BitmapButtonSetup {
-  BitmapButtonSetup() {
+struct BitmapButtonSetup : MemoryCanvas {
+  BitmapButtonSetup() : MemoryCanvas(48, 48) {
     g_parentMessages.clear();
-    static bool registered = false;
-    if (!registered) {
-      WNDCLASSW wc{};
-      wc.lpfnWndProc = ParentProc;
-      wc.lpszClassName = u"mvcBitmapButtonTestParent";
-      registered = ::RegisterClassW(&wc) != 0;
-    }
-    parent = ::CreateWindowExW(0, u"mvcBitmapButtonTestParent", u"", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300,
-                               100, nullptr, nullptr, nullptr, nullptr);
+    parent = CreateTestWindow(u"mvcBitmapButtonTestParent", ParentProc, 300, 100);
     created = button.Create(u"", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, CRect(10, 10, 50, 50),
                             CWnd::FromHandle(parent), 9);
-    dc = ::CreateCompatibleDC(nullptr);
-    bitmap = ::CreateBitmap(48, 48, 1, 32, nullptr);
-    old = ::SelectObject(dc, bitmap);
   }
   ~BitmapButtonSetup() {
     mvcClearGuard();
-    ::SelectObject(dc, old);
-    ::DeleteObject(bitmap);
-    ::DeleteDC(dc);
     button.DestroyWindow();
     ::DestroyWindow(parent);
   }
@@ -66,9 +54,6 @@ struct BitmapButtonSetup {
   HWND parent = nullptr;
   mvcBitmapButton button;
   BOOL created = FALSE;
-  HDC dc = nullptr;
-  HBITMAP bitmap = nullptr;
-  HGDIOBJ old = nullptr;
 };
 
 class ThrowingGuard : public mvcGuardUiInterface {

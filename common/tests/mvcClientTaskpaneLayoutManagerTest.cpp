@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "TestWindows.h"
 #include "mvcClientTaskpaneLayoutManager.h"
 #include "ui/WinUser.h"
 #include "ui/mfc/CWnd.h"
@@ -19,15 +20,7 @@ LRESULT OwnerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 
 struct Page {
   Page() {
-    static bool registered = false;
-    if (!registered) {
-      WNDCLASSW wc{};
-      wc.lpfnWndProc = &OwnerProc;
-      wc.lpszClassName = u"mvcLayoutTestOwner";
-      registered = ::RegisterClassW(&wc) != 0;
-    }
-    owner.Attach(::CreateWindowExW(0, u"mvcLayoutTestOwner", u"", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 600,
-                                   nullptr, nullptr, nullptr, nullptr));
+    owner.Attach(CreateTestWindow(u"mvcLayoutTestOwner", &OwnerProc, 400, 600));
     g_ownerSizes = 0;
   }
   ~Page() {

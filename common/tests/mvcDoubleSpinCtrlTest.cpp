@@ -3,12 +3,8 @@
 
 #include <vector>
 
-#include "EnvironmentIsNotSafe.h"
+#include "SpinTestSupport.h"
 #include "mvcDoubleSpinCtrl.h"
-#include "mvcGuard.h"
-#include "ui/TestInput.h"
-#include "ui/WinUser.h"
-#include "ui/ctl/CEdit.h"
 
 namespace {
 
@@ -23,50 +19,16 @@ LRESULT CALLBACK ParentProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
   return ::DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
-class RefusingGuard : public mvcGuardUiInterface {
- public:
-  void Check() override { throw EnvironmentIsNotSafe(); }
-  void OnEnvironmentNotSafe() override { ++refusals; }
-  void OnTemplateNotSafe() override {}
-  int refusals = 0;
-};
-
-struct DoubleSpinSetup {
-  DoubleSpinSetup() {
-    mrv::ui::TestInput::Reset();
+struct DoubleSpinSetup : SpinParentSetup<mvcDoubleSpinCtrl> {
+  DoubleSpinSetup() : SpinParentSetup(u"mvcDoubleSpinCtrlTestParent", ParentProc) {
     g_notices.clear();
-    static bool registered = false;
-    if (!registered) {
-      WNDCLASSW wc{};
-      wc.lpfnWndProc = ParentProc;
-      wc.lpszClassName = u"mvcDoubleSpinCtrlTestParent";
-      registered = ::RegisterClassW(&wc) != 0;
-    }
-    parent = ::CreateWindowExW(0, u"mvcDoubleSpinCtrlTestParent", u"", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300,
-                               200, nullptr, nullptr, nullptr, nullptr);
-    // A class-layer parent, as the pages are, so that the spin's notification is reflected to it.
-    parentWnd.SubclassWindow(parent);
-    edit.Create(WS_CHILD | WS_VISIBLE | WS_BORDER, CRect(10, 10, 100, 32), CWnd::FromHandle(parent), 5);
     edit.SetWindowText(u"text");
-    spin.Create(WS_CHILD | WS_VISIBLE, CRect(100, 10, 118, 32), CWnd::FromHandle(parent), 6);
+    CreateSpin();
     spin.m_dMin = 0;
     spin.m_dMax = 2;
     spin.m_dStep = 0.5;
     spin.m_dValue = 1;
   }
-  ~DoubleSpinSetup() {
-    mvcClearGuard();
-    spin.DestroyWindow();
-    edit.DestroyWindow();
-    parentWnd.UnsubclassWindow();
-    ::DestroyWindow(parent);
-  }
-  void ClickUp() { mrv::ui::TestInput::Click(spin.m_hWnd, POINT{9, 3}); }
-  void ClickDown() { mrv::ui::TestInput::Click(spin.m_hWnd, POINT{9, 19}); }
-  HWND parent = nullptr;
-  CWnd parentWnd;
-  CEdit edit;
-  mvcDoubleSpinCtrl spin;
 };
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "MemoryCanvas.h"
 #include "mvcDrawItem.h"
 #include "mvcHeaderButton.h"
 #include "ui/TestInput.h"
@@ -32,22 +33,16 @@ class RecordingDrawItem : public mvcDrawItemInterface {
   std::vector<Frame> frames;
 };
 
-struct HeaderSetup {
-  HeaderSetup() {
+struct HeaderSetup : MemoryCanvas {
+  HeaderSetup() : MemoryCanvas(40, 24) {
     mrv::ui::TestInput::Reset();
     parent = ::CreateWindowExW(0, u"Static", u"", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 100, nullptr, nullptr,
                                nullptr, nullptr);
     created = button.Create(u"", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, CRect(10, 10, 50, 34),
                             CWnd::FromHandle(parent), 3);
-    dc = ::CreateCompatibleDC(nullptr);
-    bitmap = ::CreateBitmap(40, 24, 1, 32, nullptr);
-    old = ::SelectObject(dc, bitmap);
   }
   ~HeaderSetup() {
     SetDrawItem(nullptr);
-    ::SelectObject(dc, old);
-    ::DeleteObject(bitmap);
-    ::DeleteDC(dc);
     button.DestroyWindow();
     ::DestroyWindow(parent);
   }
@@ -67,9 +62,6 @@ struct HeaderSetup {
   HWND parent = nullptr;
   mvcHeaderButton button;
   BOOL created = FALSE;
-  HDC dc = nullptr;
-  HBITMAP bitmap = nullptr;
-  HGDIOBJ old = nullptr;
 };
 
 }  // namespace

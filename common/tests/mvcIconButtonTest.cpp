@@ -4,6 +4,9 @@
 
 #include <vector>
 
+#include "FixedTextScope.h"
+#include "MemoryCanvas.h"
+#include "TestWindows.h"
 #include "mvcGuard.h"
 #include "mvcIconButton.h"
 #include "ui/TestInput.h"
@@ -21,39 +24,16 @@ LRESULT CALLBACK ParentProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
   return ::DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
-struct IconButtonSetup {
-  IconButtonSetup() {
-    wasFixed = mrv::ui::TextMeasure::IsFixedAdvance();
-    advance = mrv::ui::TextMeasure::FixedAdvance();
-    lineHeight = mrv::ui::TextMeasure::FixedLineHeight();
-    mrv::ui::TextMeasure::SetFixedAdvance(7, 14);
+struct IconButtonSetup : MemoryCanvas, FixedTextScope {
+  IconButtonSetup() : MemoryCanvas(120, 26) {
     mrv::ui::TestInput::Reset();
     g_commands = 0;
-    static bool registered = false;
-    if (!registered) {
-      WNDCLASSW wc{};
-      wc.lpfnWndProc = ParentProc;
-      wc.lpszClassName = u"mvcIconButtonTestParent";
-      registered = ::RegisterClassW(&wc) != 0;
-    }
-    parent = ::CreateWindowExW(0, u"mvcIconButtonTestParent", u"", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 100,
-                               nullptr, nullptr, nullptr, nullptr);
+    parent = CreateTestWindow(u"mvcIconButtonTestParent", ParentProc, 300, 100);
     created = button.Create(u"", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, CRect(10, 10, 130, 36),
                             CWnd::FromHandle(parent), 5);
-    dc = ::CreateCompatibleDC(nullptr);
-    bitmap = ::CreateBitmap(120, 26, 1, 32, nullptr);
-    old = ::SelectObject(dc, bitmap);
   }
   ~IconButtonSetup() {
-    // The measuring mode is process-wide: later tests get the one they ran with.
-    if (wasFixed)
-      mrv::ui::TextMeasure::SetFixedAdvance(advance, lineHeight);
-    else
-      mrv::ui::TextMeasure::SetRealFonts();
     mvcClearGuard();
-    ::SelectObject(dc, old);
-    ::DeleteObject(bitmap);
-    ::DeleteDC(dc);
     button.DestroyWindow();
     ::DestroyWindow(parent);
   }
@@ -72,15 +52,9 @@ struct IconButtonSetup {
   static std::shared_ptr<Gdiplus::Bitmap> Icon() {
     return std::make_shared<Gdiplus::Bitmap>(20, 20, PixelFormat32bppARGB);
   }
-  bool wasFixed = false;
-  int advance = 7;
-  int lineHeight = 14;
   HWND parent = nullptr;
   mvcIconButton button;
   BOOL created = FALSE;
-  HDC dc = nullptr;
-  HBITMAP bitmap = nullptr;
-  HGDIOBJ old = nullptr;
 };
 
 int Count(const std::vector<mrv::ui::DrawCall>& calls, const std::string& op) {

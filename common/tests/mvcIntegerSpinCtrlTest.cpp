@@ -5,12 +5,8 @@
 #include <climits>
 #include <vector>
 
-#include "EnvironmentIsNotSafe.h"
-#include "mvcGuard.h"
+#include "SpinTestSupport.h"
 #include "mvcIntegerSpinCtrl.h"
-#include "ui/TestInput.h"
-#include "ui/WinUser.h"
-#include "ui/ctl/CEdit.h"
 
 namespace {
 
@@ -31,58 +27,24 @@ LRESULT CALLBACK ParentProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
   return ::DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
-class RefusingGuard : public mvcGuardUiInterface {
- public:
-  void Check() override { throw EnvironmentIsNotSafe(); }
-  void OnEnvironmentNotSafe() override { ++refusals; }
-  void OnTemplateNotSafe() override {}
-  int refusals = 0;
-};
-
-struct IntegerSpinSetup {
-  IntegerSpinSetup() {
-    mrv::ui::TestInput::Reset();
+struct IntegerSpinSetup : SpinParentSetup<mvcIntegerSpinCtrl> {
+  IntegerSpinSetup() : SpinParentSetup(u"mvcIntegerSpinCtrlTestParent", ParentProc) {
     g_notices.clear();
-    static bool registered = false;
-    if (!registered) {
-      WNDCLASSW wc{};
-      wc.lpfnWndProc = ParentProc;
-      wc.lpszClassName = u"mvcIntegerSpinCtrlTestParent";
-      registered = ::RegisterClassW(&wc) != 0;
-    }
-    parent = ::CreateWindowExW(0, u"mvcIntegerSpinCtrlTestParent", u"", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300,
-                               200, nullptr, nullptr, nullptr, nullptr);
-    // A class-layer parent, as the pages are, so that the spin's notification is reflected to it.
-    parentWnd.SubclassWindow(parent);
-    edit.Create(WS_CHILD | WS_VISIBLE | WS_BORDER, CRect(10, 10, 100, 32), CWnd::FromHandle(parent), 5);
     g_edit = edit.m_hWnd;
-    spin.Create(WS_CHILD | WS_VISIBLE, CRect(100, 10, 118, 32), CWnd::FromHandle(parent), 6);
+    CreateSpin();
   }
-  ~IntegerSpinSetup() {
-    mvcClearGuard();
-    spin.DestroyWindow();
-    edit.DestroyWindow();
-    parentWnd.UnsubclassWindow();
-    ::DestroyWindow(parent);
-    g_edit = nullptr;
-  }
+  ~IntegerSpinSetup() { g_edit = nullptr; }
   void Set(int min, int max, int value, int step) {
     spin.m_iMin = min;
     spin.m_iMax = max;
     spin.m_iValue = value;
     spin.m_iStep = step;
   }
-  void ClickUp() { mrv::ui::TestInput::Click(spin.m_hWnd, POINT{9, 3}); }
-  void ClickDown() { mrv::ui::TestInput::Click(spin.m_hWnd, POINT{9, 19}); }
   CString EditText() const {
     CString text;
     edit.GetWindowText(text);
     return text;
   }
-  HWND parent = nullptr;
-  CWnd parentWnd;
-  CEdit edit;
-  mvcIntegerSpinCtrl spin;
 };
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "FixedTextScope.h"
+#include "ScriptModuleScope.h"
 #include "mvcMessageBox.h"
 #include "mvcMessageBox2.h"
 #include "ui/TestInput.h"
@@ -42,37 +44,13 @@ END
 )";
 
 // A language module, fixed 7 x 14 text measuring and a clean runner; all restored afterwards.
-class MessageBoxFixture {
+class MessageBoxFixture : FixedTextScope, public ScriptModuleScope {
  public:
-  MessageBoxFixture()
-      : m_wasFixed(mrv::ui::TextMeasure::IsFixedAdvance()),
-        m_advance(mrv::ui::TextMeasure::FixedAdvance()),
-        m_lineHeight(mrv::ui::TextMeasure::FixedLineHeight()) {
-    mrv::ui::TextMeasure::SetFixedAdvance(7, 14);
-    ModalRunner::Reset();
-    const std::string path = ::testing::TempDir() + "message_box_test.mrvres";
-    std::ofstream(path) << kScript;
-    CString error;
-    m_module = mrv::res::LoadResourceModule(CString::FromUtf8(path), &error);
-    EXPECT_NE(m_module, nullptr);
-    m_previous = AfxGetResourceHandle();
-    AfxSetResourceHandle(m_module);
-  }
+  MessageBoxFixture() : ScriptModuleScope("message_box_test.mrvres", kScript) { ModalRunner::Reset(); }
   ~MessageBoxFixture() {
-    AfxSetResourceHandle(m_previous);
-    mrv::res::FreeResourceModule(m_module);
     EXPECT_EQ(ModalRunner::Failures(), 0);
     ModalRunner::Reset();
-    if (m_wasFixed)
-      mrv::ui::TextMeasure::SetFixedAdvance(m_advance, m_lineHeight);
-    else
-      mrv::ui::TextMeasure::SetRealFonts();
   }
-  bool m_wasFixed;
-  int m_advance;
-  int m_lineHeight;
-  HINSTANCE m_module = nullptr;
-  HINSTANCE m_previous = nullptr;
 };
 
 HWND ChildWithText(HWND dialog, const CString& text) {

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "MemoryCanvas.h"
 #include "mvcPictureView.h"
 #include "ui/WinUser.h"
 #include "ui/ctl/ToolTipControl.h"
@@ -18,19 +19,13 @@ std::shared_ptr<Gdiplus::Bitmap> SolidBitmap(Gdiplus::ARGB argb) {
   return bitmap;
 }
 
-struct PictureViewSetup {
-  PictureViewSetup() {
+struct PictureViewSetup : MemoryCanvas {
+  PictureViewSetup() : MemoryCanvas(48, 48) {
     parent = ::CreateWindowExW(0, u"STATIC", u"", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 100, nullptr, nullptr,
                                nullptr, nullptr);
     created = view.Create(u"", WS_CHILD | WS_VISIBLE, CRect(10, 10, 50, 50), CWnd::FromHandle(parent), 7);
-    dc = ::CreateCompatibleDC(nullptr);
-    bitmap = ::CreateBitmap(48, 48, 1, 32, nullptr);
-    old = ::SelectObject(dc, bitmap);
   }
   ~PictureViewSetup() {
-    ::SelectObject(dc, old);
-    ::DeleteObject(bitmap);
-    ::DeleteDC(dc);
     view.DestroyWindow();
     ::DestroyWindow(parent);
   }
@@ -41,9 +36,6 @@ struct PictureViewSetup {
   HWND parent = nullptr;
   mvcPictureView view;
   BOOL created = FALSE;
-  HDC dc = nullptr;
-  HBITMAP bitmap = nullptr;
-  HGDIOBJ old = nullptr;
 };
 
 }  // namespace

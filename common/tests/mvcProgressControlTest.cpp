@@ -1,6 +1,7 @@
 // The progress bar with text: the text is drawn after the bar, transparent, into the given rectangle.
 #include <gtest/gtest.h>
 
+#include "TestWindows.h"
 #include "mvcProgressControl.h"
 #include "ui/WinUser.h"
 #include "ui/draw/DrawRecording.h"
@@ -9,15 +10,7 @@
 namespace {
 
 HWND MakeParent() {
-  static bool registered = false;
-  if (!registered) {
-    WNDCLASSW wc{};
-    wc.lpfnWndProc = ::DefWindowProcW;
-    wc.lpszClassName = u"mvcProgressControlTestParent";
-    registered = ::RegisterClassW(&wc) != 0;
-  }
-  return ::CreateWindowExW(0, u"mvcProgressControlTestParent", u"", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300,
-                           100, nullptr, nullptr, nullptr, nullptr);
+  return CreateTestWindow(u"mvcProgressControlTestParent", ::DefWindowProcW, 300, 100);
 }
 
 // Prints the control into a recording memory DC and answers the calls made.

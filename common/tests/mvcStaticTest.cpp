@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "TestWindows.h"
 #include "mvcDrawItem.h"
 #include "mvcStatic.h"
 #include "ui/WinUser.h"
@@ -11,21 +12,12 @@
 
 namespace {
 
-void RegisterParentClass() {
-  static bool registered = false;
-  if (registered) return;
-  WNDCLASSW wc{};
-  wc.lpfnWndProc = ::DefWindowProcW;
-  wc.lpszClassName = u"mvcStaticTestParent";
-  registered = ::RegisterClassW(&wc) != 0;
-}
-
 // An MFC parent, so that colour requests are reflected to the label.
 struct Fixture {
   // Each unit 7 pixels wide, a line 14 high, unless a test asks for real fonts.
   Fixture() {
     mrv::ui::TextMeasure::SetFixedAdvance(7, 14);
-    RegisterParentClass();
+    RegisterTestClass(u"mvcStaticTestParent", ::DefWindowProcW);
     parent.CreateEx(0, u"mvcStaticTestParent", u"", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 400, 100), nullptr,
                     0);
     label.Create(u"", WS_CHILD | WS_VISIBLE, CRect(10, 10, 90, 30), &parent, 100);

@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "TestWindows.h"
 #include "mvcStaticTextControl.h"
 #include "ui/TestInput.h"
 #include "ui/WinUser.h"
@@ -30,15 +31,7 @@ LRESULT ParentProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 HWND MakeParent() {
-  static bool registered = false;
-  if (!registered) {
-    WNDCLASSW wc{};
-    wc.lpfnWndProc = &ParentProc;
-    wc.lpszClassName = u"mvcStaticTextControlTestParent";
-    registered = ::RegisterClassW(&wc) != 0;
-  }
-  return ::CreateWindowExW(0, u"mvcStaticTextControlTestParent", u"", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300,
-                           100, nullptr, nullptr, nullptr, nullptr);
+  return CreateTestWindow(u"mvcStaticTextControlTestParent", ParentProc, 300, 100);
 }
 
 // Prints the control into a recording memory DC and answers its DrawText call.

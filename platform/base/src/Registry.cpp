@@ -160,6 +160,43 @@ void ClearFileTime(PFILETIME time) {
   if (time) *time = FILETIME{};
 }
 
+// The key `subKey` below the open key `hKey`, to be opened with `sam`; `parts` are the names added.
+LONG KeyBelow(HKEY hKey, LPCWSTR subKey, REGSAM sam, OpenKey& base, std::vector<CString>& parts, OpenKey& opened) {
+  if (!Resolve(hKey, base)) return ERROR_INVALID_HANDLE;
+  LONG result = SplitPath(subKey, parts);
+  if (result != ERROR_SUCCESS) return result;
+  opened = OpenKey{base.store, base.path, sam & ~static_cast<REGSAM>(KEY_WOW64_32KEY | KEY_WOW64_64KEY)};
+  opened.path.insert(opened.path.end(), parts.begin(), parts.end());
+  return ERROR_SUCCESS;
+}
+
+// Runs `read` on the node of the open key `hKey` (never null), once the key is found to grant `needed`.
+template <class Read>
+LONG ReadKey(HKEY hKey, REGSAM needed, Read read) {
+  OpenKey key;
+  if (!Resolve(hKey, key)) return ERROR_INVALID_HANDLE;
+  if (!(key.access & needed)) return ERROR_ACCESS_DENIED;
+  return key.store->Query([&](const RegistryKeyNode& root) -> LONG {
+    const RegistryKeyNode* node = Walk(root, key.path);
+    if (!node) return ERROR_KEY_DELETED;
+    return read(node);
+  });
+}
+
+// Copies the value's data into `data` when given and large enough, and reports the data's size.
+LONG CopyData(const RegistryValue& value, LPBYTE data, LPDWORD capacity) {
+  const DWORD size = static_cast<DWORD>(value.data.size());
+  if (data) {
+    if (*capacity < size) {
+      *capacity = size;
+      return ERROR_MORE_DATA;
+    }
+    if (size) std::memcpy(data, value.data.data(), size);
+  }
+  if (capacity) *capacity = size;
+  return ERROR_SUCCESS;
+}
+
 }  // namespace
 
 void RegistryDropCachesForTesting() { RegistryStore::DropAllCaches(); }
@@ -176,13 +213,10 @@ LSTATUS RegCreateKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD /*Reserved*/, LPWSTR 
                         REGSAM samDesired, const _SECURITY_ATTRIBUTES* /*lpSecurityAttributes*/, PHKEY phkResult,
                         LPDWORD lpdwDisposition) {
   if (!lpSubKey || !phkResult) return ERROR_INVALID_PARAMETER;
-  OpenKey base;
-  if (!mrv::Resolve(hKey, base)) return ERROR_INVALID_HANDLE;
+  OpenKey base, opened;
   std::vector<CString> parts;
-  LONG result = mrv::SplitPath(lpSubKey, parts);
+  LONG result = mrv::KeyBelow(hKey, lpSubKey, samDesired, base, parts, opened);
   if (result != ERROR_SUCCESS) return result;
-  OpenKey opened{base.store, base.path, samDesired & ~static_cast<REGSAM>(KEY_WOW64_32KEY | KEY_WOW64_64KEY)};
-  opened.path.insert(opened.path.end(), parts.begin(), parts.end());
   if (opened.path.size() > mrv::kRegistryMaxDepth) return ERROR_INVALID_PARAMETER;
 
   // An existing key is only opened, which needs no write to the file (the machine file may be read-only).
@@ -221,13 +255,10 @@ LSTATUS RegCreateKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD /*Reserved*/, LPWSTR 
 
 LSTATUS RegOpenKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD /*ulOptions*/, REGSAM samDesired, PHKEY phkResult) {
   if (!phkResult) return ERROR_INVALID_PARAMETER;
-  OpenKey base;
-  if (!mrv::Resolve(hKey, base)) return ERROR_INVALID_HANDLE;
+  OpenKey base, opened;
   std::vector<CString> parts;
-  LONG result = mrv::SplitPath(lpSubKey, parts);
+  LONG result = mrv::KeyBelow(hKey, lpSubKey, samDesired, base, parts, opened);
   if (result != ERROR_SUCCESS) return result;
-  OpenKey opened{base.store, base.path, samDesired & ~static_cast<REGSAM>(KEY_WOW64_32KEY | KEY_WOW64_64KEY)};
-  opened.path.insert(opened.path.end(), parts.begin(), parts.end());
   result = base.store->Query([&](const RegistryKeyNode& root) -> LONG {
     if (!mrv::Walk(root, base.path)) return ERROR_KEY_DELETED;
     return mrv::Walk(root, opened.path) ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND;
@@ -247,28 +278,12 @@ LSTATUS RegCloseKey(HKEY hKey) {
 LSTATUS RegQueryValueExW(HKEY hKey, LPCWSTR lpValueName, LPDWORD /*lpReserved*/, LPDWORD lpType, LPBYTE lpData,
                          LPDWORD lpcbData) {
   if (lpData && !lpcbData) return ERROR_INVALID_PARAMETER;
-  OpenKey key;
-  if (!mrv::Resolve(hKey, key)) return ERROR_INVALID_HANDLE;
-  if (!(key.access & KEY_QUERY_VALUE)) return ERROR_ACCESS_DENIED;
   const CString name = mrv::ValueName(lpValueName);
-  return key.store->Query([&](const RegistryKeyNode& root) -> LONG {
-    const RegistryKeyNode* node = mrv::Walk(root, key.path);
-    if (!node) return ERROR_KEY_DELETED;
+  return mrv::ReadKey(hKey, KEY_QUERY_VALUE, [&](const RegistryKeyNode* node) -> LONG {
     const RegistryValue* value = const_cast<RegistryKeyNode*>(node)->FindValue(name);
     if (!value) return ERROR_FILE_NOT_FOUND;
-    const DWORD size = static_cast<DWORD>(value->data.size());
     if (lpType) *lpType = value->type;
-    if (!lpData) {
-      if (lpcbData) *lpcbData = size;
-      return ERROR_SUCCESS;
-    }
-    if (*lpcbData < size) {
-      *lpcbData = size;
-      return ERROR_MORE_DATA;
-    }
-    if (size) std::memcpy(lpData, value->data.data(), size);
-    *lpcbData = size;
-    return ERROR_SUCCESS;
+    return mrv::CopyData(*value, lpData, lpcbData);
   });
 }
 
@@ -365,12 +380,7 @@ LSTATUS RegDeleteTreeW(HKEY hKey, LPCWSTR lpSubKey) {
 LSTATUS RegEnumKeyExW(HKEY hKey, DWORD dwIndex, LPWSTR lpName, LPDWORD lpcchName, LPDWORD /*lpReserved*/,
                       LPWSTR lpClass, LPDWORD lpcchClass, PFILETIME lpftLastWriteTime) {
   if (!lpName || !lpcchName) return ERROR_INVALID_PARAMETER;
-  OpenKey key;
-  if (!mrv::Resolve(hKey, key)) return ERROR_INVALID_HANDLE;
-  if (!(key.access & KEY_ENUMERATE_SUB_KEYS)) return ERROR_ACCESS_DENIED;
-  return key.store->Query([&](const RegistryKeyNode& root) -> LONG {
-    const RegistryKeyNode* node = mrv::Walk(root, key.path);
-    if (!node) return ERROR_KEY_DELETED;
+  return mrv::ReadKey(hKey, KEY_ENUMERATE_SUB_KEYS, [&](const RegistryKeyNode* node) -> LONG {
     if (dwIndex >= node->subkeys.size()) return ERROR_NO_MORE_ITEMS;
     auto it = node->subkeys.begin();
     std::advance(it, dwIndex);
@@ -387,27 +397,13 @@ LSTATUS RegEnumKeyExW(HKEY hKey, DWORD dwIndex, LPWSTR lpName, LPDWORD lpcchName
 LSTATUS RegEnumValueW(HKEY hKey, DWORD dwIndex, LPWSTR lpValueName, LPDWORD lpcchValueName, LPDWORD /*lpReserved*/,
                       LPDWORD lpType, LPBYTE lpData, LPDWORD lpcbData) {
   if (!lpValueName || !lpcchValueName || (lpData && !lpcbData)) return ERROR_INVALID_PARAMETER;
-  OpenKey key;
-  if (!mrv::Resolve(hKey, key)) return ERROR_INVALID_HANDLE;
-  if (!(key.access & KEY_QUERY_VALUE)) return ERROR_ACCESS_DENIED;
-  return key.store->Query([&](const RegistryKeyNode& root) -> LONG {
-    const RegistryKeyNode* node = mrv::Walk(root, key.path);
-    if (!node) return ERROR_KEY_DELETED;
+  return mrv::ReadKey(hKey, KEY_QUERY_VALUE, [&](const RegistryKeyNode* node) -> LONG {
     if (dwIndex >= node->values.size()) return ERROR_NO_MORE_ITEMS;
     const RegistryValue& value = node->values[dwIndex];
-    const DWORD size = static_cast<DWORD>(value.data.size());
     LONG copied = mrv::CopyName(value.name, lpValueName, lpcchValueName);
     if (copied != ERROR_SUCCESS) return copied;
     if (lpType) *lpType = value.type;
-    if (lpData) {
-      if (*lpcbData < size) {
-        *lpcbData = size;
-        return ERROR_MORE_DATA;
-      }
-      if (size) std::memcpy(lpData, value.data.data(), size);
-    }
-    if (lpcbData) *lpcbData = size;
-    return ERROR_SUCCESS;
+    return mrv::CopyData(value, lpData, lpcbData);
   });
 }
 
@@ -415,12 +411,7 @@ LSTATUS RegQueryInfoKeyW(HKEY hKey, LPWSTR lpClass, LPDWORD lpcchClass, LPDWORD 
                          LPDWORD lpcbMaxSubKeyLen, LPDWORD lpcbMaxClassLen, LPDWORD lpcValues,
                          LPDWORD lpcbMaxValueNameLen, LPDWORD lpcbMaxValueLen, LPDWORD lpcbSecurityDescriptor,
                          PFILETIME lpftLastWriteTime) {
-  OpenKey key;
-  if (!mrv::Resolve(hKey, key)) return ERROR_INVALID_HANDLE;
-  if (!(key.access & KEY_QUERY_VALUE)) return ERROR_ACCESS_DENIED;
-  return key.store->Query([&](const RegistryKeyNode& root) -> LONG {
-    const RegistryKeyNode* node = mrv::Walk(root, key.path);
-    if (!node) return ERROR_KEY_DELETED;
+  return mrv::ReadKey(hKey, KEY_QUERY_VALUE, [&](const RegistryKeyNode* node) -> LONG {
     // Name lengths in units without the terminator, data in bytes, as Win32 reports them.
     DWORD maxSubkey = 0, maxValueName = 0, maxValueData = 0;
     for (const auto& entry : node->subkeys)

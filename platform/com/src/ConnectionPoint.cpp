@@ -78,14 +78,24 @@ class SnapshotEnum : public Interface {
 
 }  // namespace
 
-HRESULT AtlAdvise(IUnknown* pUnkCP, IUnknown* pUnk, const IID& iid, LPDWORD pdw) {
-  if (!pUnkCP || !pUnk || !pdw) return E_INVALIDARG;
+namespace {
+
+// The object's connection point for `iid`, found through its container.
+HRESULT FindPoint(IUnknown* pUnkCP, const IID& iid, IConnectionPoint** point) {
   IConnectionPointContainer* container = nullptr;
   HRESULT hr = pUnkCP->QueryInterface(__uuidof(IConnectionPointContainer), reinterpret_cast<void**>(&container));
   if (FAILED(hr)) return hr;
-  IConnectionPoint* point = nullptr;
-  hr = container->FindConnectionPoint(iid, &point);
+  hr = container->FindConnectionPoint(iid, point);
   container->Release();
+  return hr;
+}
+
+}  // namespace
+
+HRESULT AtlAdvise(IUnknown* pUnkCP, IUnknown* pUnk, const IID& iid, LPDWORD pdw) {
+  if (!pUnkCP || !pUnk || !pdw) return E_INVALIDARG;
+  IConnectionPoint* point = nullptr;
+  HRESULT hr = FindPoint(pUnkCP, iid, &point);
   if (FAILED(hr)) return hr;
   hr = point->Advise(pUnk, pdw);
   point->Release();
@@ -94,12 +104,8 @@ HRESULT AtlAdvise(IUnknown* pUnkCP, IUnknown* pUnk, const IID& iid, LPDWORD pdw)
 
 HRESULT AtlUnadvise(IUnknown* pUnkCP, const IID& iid, DWORD dw) {
   if (!pUnkCP) return E_INVALIDARG;
-  IConnectionPointContainer* container = nullptr;
-  HRESULT hr = pUnkCP->QueryInterface(__uuidof(IConnectionPointContainer), reinterpret_cast<void**>(&container));
-  if (FAILED(hr)) return hr;
   IConnectionPoint* point = nullptr;
-  hr = container->FindConnectionPoint(iid, &point);
-  container->Release();
+  HRESULT hr = FindPoint(pUnkCP, iid, &point);
   if (FAILED(hr)) return hr;
   hr = point->Unadvise(dw);
   point->Release();

@@ -189,44 +189,44 @@ bool IsZero(const Number& n) {
   }
 }
 
-HRESULT WriteNumber(const Number& n, VARTYPE to, VARIANT* out) {
+// Range-checks n for an integer field holding [lo, hi] and stores it there.
+template <class T>
+HRESULT WriteInteger(const Number& n, int64_t lo, uint64_t hi, T* field) {
   int64_t si = 0;
   uint64_t ui = 0;
+  const HRESULT hr = ToInteger(n, lo, hi, &si, &ui);
+  *field = lo < 0 ? static_cast<T>(si) : static_cast<T>(ui);
+  return hr;
+}
+
+HRESULT WriteNumber(const Number& n, VARTYPE to, VARIANT* out) {
   HRESULT hr = S_OK;
   switch (to) {
     case VT_I1:
-      hr = ToInteger(n, INT8_MIN, INT8_MAX, &si, &ui);
-      out->cVal = static_cast<CHAR>(si);
+      hr = WriteInteger(n, INT8_MIN, INT8_MAX, &out->cVal);
       break;
     case VT_I2:
-      hr = ToInteger(n, INT16_MIN, INT16_MAX, &si, &ui);
-      out->iVal = static_cast<SHORT>(si);
+      hr = WriteInteger(n, INT16_MIN, INT16_MAX, &out->iVal);
       break;
     case VT_I4:
     case VT_INT:
-      hr = ToInteger(n, INT32_MIN, INT32_MAX, &si, &ui);
-      out->lVal = static_cast<LONG>(si);
+      hr = WriteInteger(n, INT32_MIN, INT32_MAX, &out->lVal);
       break;
     case VT_I8:
-      hr = ToInteger(n, INT64_MIN, INT64_MAX, &si, &ui);
-      out->llVal = si;
+      hr = WriteInteger(n, INT64_MIN, INT64_MAX, &out->llVal);
       break;
     case VT_UI1:
-      hr = ToInteger(n, 0, UINT8_MAX, &si, &ui);
-      out->bVal = static_cast<BYTE>(ui);
+      hr = WriteInteger(n, 0, UINT8_MAX, &out->bVal);
       break;
     case VT_UI2:
-      hr = ToInteger(n, 0, UINT16_MAX, &si, &ui);
-      out->uiVal = static_cast<USHORT>(ui);
+      hr = WriteInteger(n, 0, UINT16_MAX, &out->uiVal);
       break;
     case VT_UI4:
     case VT_UINT:
-      hr = ToInteger(n, 0, UINT32_MAX, &si, &ui);
-      out->ulVal = static_cast<ULONG>(ui);
+      hr = WriteInteger(n, 0, UINT32_MAX, &out->ulVal);
       break;
     case VT_UI8:
-      hr = ToInteger(n, 0, UINT64_MAX, &si, &ui);
-      out->ullVal = ui;
+      hr = WriteInteger(n, 0, UINT64_MAX, &out->ullVal);
       break;
     case VT_R4: {
       const double d = ToDouble(n);
@@ -242,8 +242,7 @@ HRESULT WriteNumber(const Number& n, VARTYPE to, VARIANT* out) {
       Number scaled;
       scaled.kind = Number::Real;
       scaled.d = ToDouble(n) * 10000.0;
-      hr = ToInteger(scaled, INT64_MIN, INT64_MAX, &si, &ui);
-      out->llVal = si;
+      hr = WriteInteger(scaled, INT64_MIN, INT64_MAX, &out->llVal);
       break;
     }
     case VT_BOOL:
@@ -436,6 +435,17 @@ HRESULT Convert(const VARIANT& from, VARTYPE to, USHORT flags, VARIANT* out) {
   return WriteNumber(ReadNumber(from), to, out);
 }
 
+// Clears dest and moves value into it; when dest cannot be cleared, value is let go instead.
+HRESULT Replace(VARIANTARG* dest, VARIANT* value) {
+  const HRESULT hr = VariantClear(dest);
+  if (FAILED(hr)) {
+    VariantClear(value);
+    return hr;
+  }
+  std::memcpy(dest, value, sizeof(VARIANT));
+  return S_OK;
+}
+
 }  // namespace
 
 void VariantInit(VARIANTARG* v) {
@@ -476,13 +486,7 @@ HRESULT VariantCopy(VARIANTARG* dest, const VARIANTARG* src) {
   VARIANT copy;
   hr = CopyValue(*src, &copy);
   if (FAILED(hr)) return hr;
-  hr = VariantClear(dest);
-  if (FAILED(hr)) {
-    VariantClear(&copy);
-    return hr;
-  }
-  std::memcpy(dest, &copy, sizeof(VARIANT));
-  return S_OK;
+  return Replace(dest, &copy);
 }
 
 HRESULT VariantCopyInd(VARIANT* dest, const VARIANTARG* src) {
@@ -496,13 +500,7 @@ HRESULT VariantCopyInd(VARIANT* dest, const VARIANTARG* src) {
   VARIANT copy;
   hr = CopyValue(target, &copy);
   if (FAILED(hr)) return hr;
-  hr = VariantClear(dest);
-  if (FAILED(hr)) {
-    VariantClear(&copy);
-    return hr;
-  }
-  std::memcpy(dest, &copy, sizeof(VARIANT));
-  return S_OK;
+  return Replace(dest, &copy);
 }
 
 HRESULT VariantChangeType(VARIANTARG* dest, const VARIANTARG* src, USHORT flags, VARTYPE vt) {
@@ -521,13 +519,7 @@ HRESULT VariantChangeType(VARIANTARG* dest, const VARIANTARG* src, USHORT flags,
   VariantInit(&out);
   hr = Convert(from, vt, flags, &out);
   if (FAILED(hr)) return hr;
-  hr = VariantClear(dest);
-  if (FAILED(hr)) {
-    VariantClear(&out);
-    return hr;
-  }
-  std::memcpy(dest, &out, sizeof(VARIANT));
-  return S_OK;
+  return Replace(dest, &out);
 }
 
 HRESULT VariantChangeTypeEx(VARIANTARG* dest, const VARIANTARG* src, LCID, USHORT flags, VARTYPE vt) {

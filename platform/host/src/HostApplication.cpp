@@ -12,14 +12,6 @@
 namespace Morvhost {
 
 namespace {
-VARIANT LongArg(long value) {
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = VT_I4;
-  v.lVal = value;
-  return v;
-}
-
 // The host's generic call numbers served here.
 enum : long { kCallModeFlag = 60015, kCallHelp = 7001, kCallProfileFolders = 70116, kCallProfileFiles = 70117 };
 }  // namespace

@@ -33,14 +33,6 @@ const IID& EventsOf(int type) {
   }
 }
 
-VARIANT LongArg(long value) {
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = VT_I4;
-  v.lVal = value;
-  return v;
-}
-
 // A component's referenced document path: relative paths are taken from the assembly's folder.
 CString ReferencePath(const CString& ownerPath, const CString& reference) {
   CString path = mrv::path::ToPosix(reference);

@@ -89,17 +89,25 @@ SAFEARRAY* ArrayOf(const VARIANT& value, VARTYPE element) {
   if (vt == (VT_ARRAY | VT_BYREF | element)) return value.pparray ? *value.pparray : nullptr;
   return nullptr;
 }
-}  // namespace
-
-bool BytesOf(const VARIANT& value, std::string* bytes) {
-  SAFEARRAY* array = ArrayOf(value, VT_UI1);
+// Opens the data of a one-dimensional array and counts its elements; false for a null array or any other
+// shape. The caller unaccesses the data.
+bool AccessVector(SAFEARRAY* array, void** data, LONG* count) {
   if (!array || SafeArrayGetDim(array) != 1) return false;
   LONG lower = 0, upper = -1;
   SafeArrayGetLBound(array, 1, &lower);
   SafeArrayGetUBound(array, 1, &upper);
+  if (FAILED(SafeArrayAccessData(array, data))) return false;
+  *count = upper >= lower ? upper - lower + 1 : 0;
+  return true;
+}
+}  // namespace
+
+bool BytesOf(const VARIANT& value, std::string* bytes) {
+  SAFEARRAY* array = ArrayOf(value, VT_UI1);
   void* data = nullptr;
-  if (FAILED(SafeArrayAccessData(array, &data))) return false;
-  bytes->assign(static_cast<const char*>(data), upper >= lower ? static_cast<size_t>(upper - lower + 1) : 0);
+  LONG count = 0;
+  if (!AccessVector(array, &data, &count)) return false;
+  bytes->assign(static_cast<const char*>(data), static_cast<size_t>(count));
   SafeArrayUnaccessData(array);
   return true;
 }
@@ -112,13 +120,10 @@ bool DispatchesOf(const VARIANT& value, std::vector<IDispatch*>* objects) {
     array = ArrayOf(value, VT_VARIANT);
     variants = true;
   }
-  if (!array || SafeArrayGetDim(array) != 1) return false;
-  LONG lower = 0, upper = -1;
-  SafeArrayGetLBound(array, 1, &lower);
-  SafeArrayGetUBound(array, 1, &upper);
   void* data = nullptr;
-  if (FAILED(SafeArrayAccessData(array, &data))) return false;
-  for (LONG i = 0; i <= upper - lower; ++i) {
+  LONG count = 0;
+  if (!AccessVector(array, &data, &count)) return false;
+  for (LONG i = 0; i < count; ++i) {
     if (variants) {
       const VARIANT& element = static_cast<const VARIANT*>(data)[i];
       objects->push_back(element.vt == VT_DISPATCH ? element.pdispVal : nullptr);
@@ -128,6 +133,14 @@ bool DispatchesOf(const VARIANT& value, std::vector<IDispatch*>* objects) {
   }
   SafeArrayUnaccessData(array);
   return true;
+}
+
+VARIANT LongArg(long value) {
+  VARIANT v;
+  VariantInit(&v);
+  v.vt = VT_I4;
+  v.lVal = value;
+  return v;
 }
 
 }  // namespace Morvhost

@@ -25,5 +25,7 @@ HRESULT ReturnByteArray(const std::string& bytes, VARIANT* out);
 bool BytesOf(const VARIANT& value, std::string* bytes);
 // The IDispatch elements of a VT_ARRAY|VT_DISPATCH (or VT_ARRAY|VT_VARIANT of dispatches); not AddRef'd.
 bool DispatchesOf(const VARIANT& value, std::vector<IDispatch*>* objects);
+// A VT_I4 variant, for event arguments.
+VARIANT LongArg(long value);
 
 }  // namespace Morvhost

@@ -92,11 +92,8 @@ HWND SetFocus(HWND hwnd) {
     std::lock_guard<std::mutex> lk(s.lock);
     before = q.focus;
     if (hwnd) {
-      Window* w = FindWindowLocked(hwnd);
-      if (!w) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return nullptr;
-      }
+      Window* w = FindWindowOrFailLocked(hwnd);
+      if (!w) return nullptr;
       if (w->threadId != q.threadId) {
         SetLastError(ERROR_ACCESS_DENIED);
         return nullptr;

@@ -63,11 +63,8 @@ UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapseMs, TIMERPROC proc) {
   {
     std::lock_guard<std::mutex> lk(s.lock);
     if (hwnd) {
-      Window* w = FindWindowLocked(hwnd);
-      if (!w) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return 0;
-      }
+      Window* w = FindWindowOrFailLocked(hwnd);
+      if (!w) return 0;
       if (w->threadId != q.threadId) {
         SetLastError(ERROR_ACCESS_DENIED);
         return 0;

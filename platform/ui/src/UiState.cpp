@@ -2,6 +2,7 @@
 // retired when their thread ends.
 #include "UiState.h"
 
+#include "base/LastError.h"
 #include "base/Threads.h"
 
 namespace mrv::ui {
@@ -67,6 +68,12 @@ Window* FindWindowLocked(HWND hwnd) {
   auto& windows = State().windows;
   auto it = windows.find(hwnd);
   return it == windows.end() ? nullptr : it->second.get();
+}
+
+Window* FindWindowOrFailLocked(HWND hwnd) {
+  Window* w = FindWindowLocked(hwnd);
+  if (!w) SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+  return w;
 }
 
 std::shared_ptr<ThreadQueue> QueueOfLocked(DWORD threadId) {

@@ -142,6 +142,8 @@ std::shared_ptr<ThreadQueue> CurrentQueuePtr();
 
 // Lookups, with the lock held.
 Window* FindWindowLocked(HWND hwnd);
+// The same, setting ERROR_INVALID_WINDOW_HANDLE when there is no such window.
+Window* FindWindowOrFailLocked(HWND hwnd);
 std::shared_ptr<ThreadQueue> QueueOfLocked(DWORD threadId);
 
 // A registered class by name (ignoring case) or atom; lock held.

@@ -72,6 +72,16 @@ ATOM RegisterClassExW(const WNDCLASSEXW* wc) {
   return c->atom;
 }
 
+namespace {
+
+std::shared_ptr<WindowClass> FindClassOrFailLocked(LPCWSTR className) {
+  auto c = FindClassLocked(className);
+  if (!c) SetLastError(ERROR_CLASS_DOES_NOT_EXIST);
+  return c;
+}
+
+}  // namespace
+
 ATOM RegisterClassW(const WNDCLASSW* wc) {
   if (!wc) {
     SetLastError(ERROR_INVALID_PARAMETER);
@@ -86,11 +96,8 @@ ATOM RegisterClassW(const WNDCLASSW* wc) {
 BOOL UnregisterClassW(LPCWSTR className, HINSTANCE) {
   UiState& s = State();
   std::lock_guard<std::mutex> lk(s.lock);
-  auto c = FindClassLocked(className);
-  if (!c) {
-    SetLastError(ERROR_CLASS_DOES_NOT_EXIST);
-    return FALSE;
-  }
+  auto c = FindClassOrFailLocked(className);
+  if (!c) return FALSE;
   if (c->windows > 0) {
     SetLastError(ERROR_CLASS_HAS_WINDOWS);
     return FALSE;
@@ -106,11 +113,8 @@ BOOL GetClassInfoExW(HINSTANCE, LPCWSTR className, WNDCLASSEXW* wc) {
   }
   UiState& s = State();
   std::lock_guard<std::mutex> lk(s.lock);
-  auto c = FindClassLocked(className);
-  if (!c) {
-    SetLastError(ERROR_CLASS_DOES_NOT_EXIST);
-    return FALSE;
-  }
+  auto c = FindClassOrFailLocked(className);
+  if (!c) return FALSE;
   wc->cbSize = sizeof(WNDCLASSEXW);
   wc->style = c->style;
   wc->lpfnWndProc = c->proc;
@@ -129,11 +133,8 @@ BOOL GetClassInfoExW(HINSTANCE, LPCWSTR className, WNDCLASSEXW* wc) {
 int GetClassNameW(HWND hwnd, LPWSTR buffer, int maxCount) {
   UiState& s = State();
   std::lock_guard<std::mutex> lk(s.lock);
-  Window* w = FindWindowLocked(hwnd);
-  if (!w) {
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return 0;
-  }
+  Window* w = FindWindowOrFailLocked(hwnd);
+  if (!w) return 0;
   if (!buffer || maxCount <= 0) {
     SetLastError(ERROR_INSUFFICIENT_BUFFER);
     return 0;
@@ -147,11 +148,8 @@ int GetClassNameW(HWND hwnd, LPWSTR buffer, int maxCount) {
 ULONG_PTR GetClassLongPtrW(HWND hwnd, int index) {
   UiState& s = State();
   std::lock_guard<std::mutex> lk(s.lock);
-  Window* w = FindWindowLocked(hwnd);
-  if (!w) {
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return 0;
-  }
+  Window* w = FindWindowOrFailLocked(hwnd);
+  if (!w) return 0;
   const WindowClass& c = *w->cls;
   if (index >= 0) {
     if (static_cast<size_t>(index) + sizeof(ULONG_PTR) > c.extra.size()) {

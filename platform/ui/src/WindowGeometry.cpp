@@ -60,6 +60,18 @@ RECT WindowRectScreenLocked(const Window& w) {
 
 namespace {
 
+// Moves the point by the window's client origin: +1 towards the screen, -1 back.
+BOOL ShiftByClientOrigin(HWND hwnd, POINT* point, int sign) {
+  if (!point) return FALSE;
+  std::lock_guard<std::mutex> lk(State().lock);
+  Window* w = FindWindowOrFailLocked(hwnd);
+  if (!w) return FALSE;
+  POINT o = ClientOriginLocked(*w);
+  point->x += sign * o.x;
+  point->y += sign * o.y;
+  return TRUE;
+}
+
 RECT ClientRectScreenLocked(const Window& w) {
   POINT o = ClientOriginLocked(w);
   return RECT{o.x, o.y, o.x + (w.rcClient.right - w.rcClient.left), o.y + (w.rcClient.bottom - w.rcClient.top)};
@@ -164,11 +176,8 @@ BOOL GetWindowRect(HWND hwnd, RECT* rect) {
     return TRUE;
   }
   std::lock_guard<std::mutex> lk(State().lock);
-  Window* w = FindWindowLocked(hwnd);
-  if (!w) {
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return FALSE;
-  }
+  Window* w = FindWindowOrFailLocked(hwnd);
+  if (!w) return FALSE;
   *rect = WindowRectScreenLocked(*w);
   return TRUE;
 }
@@ -177,11 +186,8 @@ BOOL GetClientRect(HWND hwnd, RECT* rect) {
   if (!rect) return FALSE;
   if (hwnd == DesktopHandle()) return GetWindowRect(hwnd, rect);
   std::lock_guard<std::mutex> lk(State().lock);
-  Window* w = FindWindowLocked(hwnd);
-  if (!w) {
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return FALSE;
-  }
+  Window* w = FindWindowOrFailLocked(hwnd);
+  if (!w) return FALSE;
   *rect = RECT{0, 0, w->rcClient.right - w->rcClient.left, w->rcClient.bottom - w->rcClient.top};
   return TRUE;
 }
@@ -192,11 +198,8 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
   HWND parent = nullptr;
   {
     std::lock_guard<std::mutex> lk(s.lock);
-    Window* w = FindWindowLocked(hwnd);
-    if (!w) {
-      SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-      return FALSE;
-    }
+    Window* w = FindWindowOrFailLocked(hwnd);
+    if (!w) return FALSE;
     if (flags & SWP_NOMOVE) {
       wp.x = w->rcWindow.left;
       wp.y = w->rcWindow.top;
@@ -282,52 +285,22 @@ BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint) {
 
 BOOL BringWindowToTop(HWND hwnd) { return SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE); }
 
-BOOL ClientToScreen(HWND hwnd, POINT* point) {
-  if (!point) return FALSE;
-  std::lock_guard<std::mutex> lk(State().lock);
-  Window* w = FindWindowLocked(hwnd);
-  if (!w) {
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return FALSE;
-  }
-  POINT o = ClientOriginLocked(*w);
-  point->x += o.x;
-  point->y += o.y;
-  return TRUE;
-}
+BOOL ClientToScreen(HWND hwnd, POINT* point) { return ShiftByClientOrigin(hwnd, point, 1); }
 
-BOOL ScreenToClient(HWND hwnd, POINT* point) {
-  if (!point) return FALSE;
-  std::lock_guard<std::mutex> lk(State().lock);
-  Window* w = FindWindowLocked(hwnd);
-  if (!w) {
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return FALSE;
-  }
-  POINT o = ClientOriginLocked(*w);
-  point->x -= o.x;
-  point->y -= o.y;
-  return TRUE;
-}
+BOOL ScreenToClient(HWND hwnd, POINT* point) { return ShiftByClientOrigin(hwnd, point, -1); }
 
 int MapWindowPoints(HWND from, HWND to, POINT* points, UINT count) {
   POINT a{0, 0}, b{0, 0};
   {
     std::lock_guard<std::mutex> lk(State().lock);
     if (from && from != DesktopHandle()) {
-      Window* w = FindWindowLocked(from);
-      if (!w) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return 0;
-      }
+      Window* w = FindWindowOrFailLocked(from);
+      if (!w) return 0;
       a = ClientOriginLocked(*w);
     }
     if (to && to != DesktopHandle()) {
-      Window* w = FindWindowLocked(to);
-      if (!w) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return 0;
-      }
+      Window* w = FindWindowOrFailLocked(to);
+      if (!w) return 0;
       b = ClientOriginLocked(*w);
     }
   }
@@ -356,11 +329,8 @@ HWND WindowFromPoint(POINT point) { return HitWindow(point, nullptr); }
 
 HWND ChildWindowFromPointEx(HWND parent, POINT point, UINT flags) {
   std::lock_guard<std::mutex> lk(State().lock);
-  Window* p = FindWindowLocked(parent);
-  if (!p) {
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return nullptr;
-  }
+  Window* p = FindWindowOrFailLocked(parent);
+  if (!p) return nullptr;
   RECT client{0, 0, p->rcClient.right - p->rcClient.left, p->rcClient.bottom - p->rcClient.top};
   if (!PtInRect(&client, point)) return nullptr;
   for (HWND h : p->children) {
@@ -395,11 +365,8 @@ BOOL ShowWindow(HWND hwnd, int cmdShow) {
   RECT restore{};
   {
     std::lock_guard<std::mutex> lk(s.lock);
-    Window* w = FindWindowLocked(hwnd);
-    if (!w) {
-      SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-      return FALSE;
-    }
+    Window* w = FindWindowOrFailLocked(hwnd);
+    if (!w) return FALSE;
     visible = (w->style & WS_VISIBLE) != 0;
     minimized = (w->style & WS_MINIMIZE) != 0;
     maximized = (w->style & WS_MAXIMIZE) != 0;
@@ -498,11 +465,8 @@ BOOL EnableWindow(HWND hwnd, BOOL enable) {
   bool hadFocus = false;
   {
     std::lock_guard<std::mutex> lk(s.lock);
-    Window* w = FindWindowLocked(hwnd);
-    if (!w) {
-      SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-      return FALSE;
-    }
+    Window* w = FindWindowOrFailLocked(hwnd);
+    if (!w) return FALSE;
     wasDisabled = (w->style & WS_DISABLED) != 0;
     if (enable ? !wasDisabled : wasDisabled) return wasDisabled;
     if (enable) {

@@ -226,11 +226,8 @@ BOOL DestroyWindow(HWND hwnd) {
   WPARAM notifyW = 0;
   {
     std::lock_guard<std::mutex> lk(s.lock);
-    Window* w = FindWindowLocked(hwnd);
-    if (!w) {
-      SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-      return FALSE;
-    }
+    Window* w = FindWindowOrFailLocked(hwnd);
+    if (!w) return FALSE;
     if (w->threadId != q.threadId) {
       SetLastError(ERROR_ACCESS_DENIED);
       return FALSE;
@@ -281,11 +278,8 @@ BOOL IsWindow(HWND hwnd) {
 
 DWORD GetWindowThreadProcessId(HWND hwnd, LPDWORD processId) {
   std::lock_guard<std::mutex> lk(State().lock);
-  Window* w = FindWindowLocked(hwnd);
-  if (!w) {
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return 0;
-  }
+  Window* w = FindWindowOrFailLocked(hwnd);
+  if (!w) return 0;
   if (processId) *processId = GetCurrentProcessId();
   return w->threadId;
 }
@@ -294,11 +288,8 @@ DWORD GetWindowThreadProcessId(HWND hwnd, LPDWORD processId) {
 
 LONG_PTR GetWindowLongPtrW(HWND hwnd, int index) {
   std::lock_guard<std::mutex> lk(State().lock);
-  Window* w = FindWindowLocked(hwnd);
-  if (!w) {
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return 0;
-  }
+  Window* w = FindWindowOrFailLocked(hwnd);
+  if (!w) return 0;
   if (index >= 0) {
     if (static_cast<size_t>(index) + sizeof(LONG_PTR) > w->extra.size()) {
       SetLastError(ERROR_INVALID_INDEX);
@@ -327,11 +318,8 @@ LONG_PTR SetWindowLongPtrW(HWND hwnd, int index, LONG_PTR value) {
     STYLESTRUCT ss{};
     {
       std::lock_guard<std::mutex> lk(s.lock);
-      Window* w = FindWindowLocked(hwnd);
-      if (!w) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return 0;
-      }
+      Window* w = FindWindowOrFailLocked(hwnd);
+      if (!w) return 0;
       ss.styleOld = index == GWL_STYLE ? w->style : w->exStyle;
       ss.styleNew = static_cast<DWORD>(value);
     }
@@ -346,11 +334,8 @@ LONG_PTR SetWindowLongPtrW(HWND hwnd, int index, LONG_PTR value) {
     return static_cast<LONG_PTR>(static_cast<LONG>(ss.styleOld));
   }
   std::lock_guard<std::mutex> lk(s.lock);
-  Window* w = FindWindowLocked(hwnd);
-  if (!w) {
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return 0;
-  }
+  Window* w = FindWindowOrFailLocked(hwnd);
+  if (!w) return 0;
   LONG_PTR old = 0;
   if (index >= 0) {
     if (static_cast<size_t>(index) + sizeof(LONG_PTR) > w->extra.size()) {
@@ -429,11 +414,8 @@ int GetWindowTextW(HWND hwnd, LPWSTR buffer, int maxCount) {
 int GetWindowTextLengthW(HWND hwnd) {
   {
     std::lock_guard<std::mutex> lk(State().lock);
-    Window* w = FindWindowLocked(hwnd);
-    if (!w) {
-      SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-      return 0;
-    }
+    Window* w = FindWindowOrFailLocked(hwnd);
+    if (!w) return 0;
     if (w->threadId != GetCurrentThreadId()) return static_cast<int>(w->text.size());
   }
   return static_cast<int>(SendMessageW(hwnd, WM_GETTEXTLENGTH, 0, 0));
@@ -451,11 +433,8 @@ BOOL SetWindowTextW(HWND hwnd, LPCWSTR text) {
 
 HWND GetParent(HWND hwnd) {
   std::lock_guard<std::mutex> lk(State().lock);
-  Window* w = FindWindowLocked(hwnd);
-  if (!w) {
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return nullptr;
-  }
+  Window* w = FindWindowOrFailLocked(hwnd);
+  if (!w) return nullptr;
   if ((w->style & WS_CHILD) && w->parent) return w->parent;
   if (w->style & WS_POPUP) return w->owner;
   return nullptr;
@@ -464,11 +443,8 @@ HWND GetParent(HWND hwnd) {
 HWND SetParent(HWND child, HWND newParent) {
   UiState& s = State();
   std::lock_guard<std::mutex> lk(s.lock);
-  Window* w = FindWindowLocked(child);
-  if (!w) {
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return nullptr;
-  }
+  Window* w = FindWindowOrFailLocked(child);
+  if (!w) return nullptr;
   if (newParent == DesktopHandle()) newParent = nullptr;
   if (newParent && !FindWindowLocked(newParent)) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
@@ -495,11 +471,8 @@ HWND GetWindow(HWND hwnd, UINT cmd) {
     if (cmd == GW_CHILD) return s.topLevel.empty() ? nullptr : s.topLevel.front();
     return nullptr;
   }
-  Window* w = FindWindowLocked(hwnd);
-  if (!w) {
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return nullptr;
-  }
+  Window* w = FindWindowOrFailLocked(hwnd);
+  if (!w) return nullptr;
   if (cmd == GW_CHILD) return w->children.empty() ? nullptr : w->children.front();
   if (cmd == GW_OWNER) return w->owner;
   auto* siblings = SiblingsLocked(*w);
@@ -575,11 +548,8 @@ BOOL EnumChildWindows(HWND parent, WNDENUMPROC proc, LPARAM lParam) {
 
 HWND GetDlgItem(HWND dialog, int id) {
   std::lock_guard<std::mutex> lk(State().lock);
-  Window* w = FindWindowLocked(dialog);
-  if (!w) {
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return nullptr;
-  }
+  Window* w = FindWindowOrFailLocked(dialog);
+  if (!w) return nullptr;
   for (HWND c : w->children)
     if (Window* cw = FindWindowLocked(c); cw && static_cast<int>(cw->id) == id) return c;
   SetLastError(ERROR_CONTROL_ID_NOT_FOUND);
@@ -588,11 +558,8 @@ HWND GetDlgItem(HWND dialog, int id) {
 
 int GetDlgCtrlID(HWND hwnd) {
   std::lock_guard<std::mutex> lk(State().lock);
-  Window* w = FindWindowLocked(hwnd);
-  if (!w) {
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return 0;
-  }
+  Window* w = FindWindowOrFailLocked(hwnd);
+  if (!w) return 0;
   return static_cast<int>(w->id);
 }
 
@@ -601,11 +568,8 @@ HWND FindWindowExW(HWND parent, HWND childAfter, LPCWSTR className, LPCWSTR wind
   std::lock_guard<std::mutex> lk(s.lock);
   const std::vector<HWND>* list = &s.topLevel;
   if (parent && parent != DesktopHandle()) {
-    Window* p = FindWindowLocked(parent);
-    if (!p) {
-      SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-      return nullptr;
-    }
+    Window* p = FindWindowOrFailLocked(parent);
+    if (!p) return nullptr;
     list = &p->children;
   }
   auto cls = className ? FindClassLocked(className) : nullptr;

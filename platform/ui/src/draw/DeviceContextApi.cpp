@@ -8,9 +8,9 @@
 
 using namespace mrv::ui::draw;
 
-namespace {
+namespace mrv::ui::draw {
 
-std::shared_ptr<DeviceContext> NewDC(bool memory, HWND hwnd, int width, int height) {
+std::shared_ptr<DeviceContext> NewDeviceContext(bool memory, HWND hwnd, int width, int height) {
   auto dc = std::make_shared<DeviceContext>();
   dc->memory = memory;
   dc->hwnd = hwnd;
@@ -30,6 +30,10 @@ std::shared_ptr<DeviceContext> NewDC(bool memory, HWND hwnd, int width, int heig
   return dc;
 }
 
+}  // namespace mrv::ui::draw
+
+namespace {
+
 template <class T>
 HGDIOBJ Swap(HGDIOBJ& handle, std::shared_ptr<T>& current, HGDIOBJ newHandle, std::shared_ptr<T> object) {
   HGDIOBJ old = handle;
@@ -44,7 +48,7 @@ HGDIOBJ Swap(HGDIOBJ& handle, std::shared_ptr<T>& current, HGDIOBJ newHandle, st
 
 HDC CreateCompatibleDC(HDC hdc) {
   if (hdc && !FindDC(hdc)) return nullptr;
-  return static_cast<HDC>(ObjectTable::Insert(NewDC(true, nullptr, 1, 1)));
+  return static_cast<HDC>(ObjectTable::Insert(NewDeviceContext(true, nullptr, 1, 1)));
 }
 
 BOOL DeleteDC(HDC hdc) {

@@ -134,5 +134,7 @@ void Record(DeviceContext& dc, mrv::ui::DrawCall call);
 // Composites a straight-ARGB picture (w x h) into a device rectangle, scaled to it, within the clip.
 void DrawArgbPicture(DeviceContext& dc, RECT device, const uint32_t* argb, int w, int h);
 mrv::ui::DrawCall MakeCall(const DeviceContext& dc, const char* op, RECT rect);
+// A DC with the stock pen, brush and font selected and its own stock bitmap of the given size as surface.
+std::shared_ptr<DeviceContext> NewDeviceContext(bool memory, HWND hwnd, int width, int height);
 
 }  // namespace mrv::ui::draw

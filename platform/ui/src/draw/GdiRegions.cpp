@@ -1,4 +1,6 @@
 // Region objects, region painting and the clip region of a DC.
+#include <optional>
+
 #include "GdiObjects.h"
 #include "Painter.h"
 
@@ -17,6 +19,17 @@ HRGN NewRegion(RegionData data) {
 int ClipKind(const DeviceContext& dc) {
   if (!dc.s.clip) return SIMPLEREGION;
   return dc.s.clip->Kind();
+}
+
+// The region operation of an RGN_ mode other than RGN_COPY; false for any other mode.
+bool CombineOp(int mode, RegionData::Op* op) {
+  switch (mode) {
+    case RGN_AND: *op = RegionData::Op::And; return true;
+    case RGN_OR: *op = RegionData::Op::Or; return true;
+    case RGN_XOR: *op = RegionData::Op::Xor; return true;
+    case RGN_DIFF: *op = RegionData::Op::Diff; return true;
+    default: return false;
+  }
 }
 
 RegionData LogicalRect(const DeviceContext& dc, int l, int t, int r, int b) {
@@ -67,13 +80,7 @@ int CombineRgn(HRGN destination, HRGN source1, HRGN source2, int mode) {
   auto b = FindRegion(source2);
   if (!b) return ERROR;
   RegionData::Op op;
-  switch (mode) {
-    case RGN_AND: op = RegionData::Op::And; break;
-    case RGN_OR: op = RegionData::Op::Or; break;
-    case RGN_XOR: op = RegionData::Op::Xor; break;
-    case RGN_DIFF: op = RegionData::Op::Diff; break;
-    default: return ERROR;
-  }
+  if (!CombineOp(mode, &op)) return ERROR;
   d->data = RegionData::Combine(a->data, b->data, op);
   return d->data.Kind();
 }
@@ -108,7 +115,10 @@ int GetRgnBox(HRGN region, LPRECT box) {
   return r->data.Kind();
 }
 
-BOOL FillRgn(HDC hdc, HRGN region, HBRUSH brush) {
+namespace {
+
+// Fills the region with the brush, or only its border when a frame size is given.
+BOOL BrushRegion(HDC hdc, HRGN region, HBRUSH brush, const char* call, std::optional<SIZE> frame) {
   auto dc = FindDC(hdc);
   auto r = FindRegion(region);
   auto b = ResolveBrush(brush);
@@ -117,34 +127,23 @@ BOOL FillRgn(HDC hdc, HRGN region, HBRUSH brush) {
   RegionData area = r->data;
   area.Offset(dc->s.viewportOrg.x, dc->s.viewportOrg.y);
   if (dc->recording) {
-    auto c = MakeCall(*dc, "FillRgn", area.Box());
+    auto c = MakeCall(*dc, call, area.Box());
     c.color = BrushColor(*dc, *b);
+    if (frame) c.flags = static_cast<UINT>(frame->cx);
     Record(*dc, std::move(c));
   }
   if (b->style == BS_NULL) return TRUE;
   Painter p(*dc);
-  p.FillRegion(area, ToPixel(BrushColor(*dc, *b)), R2_COPYPEN);
+  p.FillRegion(frame ? area.Frame(frame->cx, frame->cy) : area, ToPixel(BrushColor(*dc, *b)), R2_COPYPEN);
   return TRUE;
 }
 
+}  // namespace
+
+BOOL FillRgn(HDC hdc, HRGN region, HBRUSH brush) { return BrushRegion(hdc, region, brush, "FillRgn", std::nullopt); }
+
 BOOL FrameRgn(HDC hdc, HRGN region, HBRUSH brush, int width, int height) {
-  auto dc = FindDC(hdc);
-  auto r = FindRegion(region);
-  auto b = ResolveBrush(brush);
-  if (!dc || !r || !b) return FALSE;
-  std::lock_guard<std::recursive_mutex> lock(GdiLock());
-  RegionData area = r->data;
-  area.Offset(dc->s.viewportOrg.x, dc->s.viewportOrg.y);
-  if (dc->recording) {
-    auto c = MakeCall(*dc, "FrameRgn", area.Box());
-    c.color = BrushColor(*dc, *b);
-    c.flags = static_cast<UINT>(width);
-    Record(*dc, std::move(c));
-  }
-  if (b->style == BS_NULL) return TRUE;
-  Painter p(*dc);
-  p.FillRegion(area.Frame(width, height), ToPixel(BrushColor(*dc, *b)), R2_COPYPEN);
-  return TRUE;
+  return BrushRegion(hdc, region, brush, "FrameRgn", SIZE{width, height});
 }
 
 int ExtSelectClipRgn(HDC hdc, HRGN region, int mode) {
@@ -162,13 +161,7 @@ int ExtSelectClipRgn(HDC hdc, HRGN region, int mode) {
     dc->s.clip = r->data;
   } else {
     RegionData::Op op;
-    switch (mode) {
-      case RGN_AND: op = RegionData::Op::And; break;
-      case RGN_OR: op = RegionData::Op::Or; break;
-      case RGN_XOR: op = RegionData::Op::Xor; break;
-      case RGN_DIFF: op = RegionData::Op::Diff; break;
-      default: return ERROR;
-    }
+    if (!CombineOp(mode, &op)) return ERROR;
     dc->s.clip = RegionData::Combine(CurrentClip(*dc), r->data, op);
   }
   return ClipKind(*dc);

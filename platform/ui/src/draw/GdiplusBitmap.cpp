@@ -16,18 +16,8 @@ bool Supported(PixelFormat f) {
          f == PixelFormat32bppPARGB;
 }
 
-uint32_t Premultiply(uint32_t p) {
-  uint32_t a = p >> 24;
-  auto m = [&](uint32_t c) { return (c * a + 127) / 255; };
-  return (a << 24) | (m((p >> 16) & 0xFF) << 16) | (m((p >> 8) & 0xFF) << 8) | m(p & 0xFF);
-}
-
-uint32_t Unpremultiply(uint32_t p) {
-  uint32_t a = p >> 24;
-  if (a == 0) return 0;
-  auto u = [&](uint32_t c) { return std::min<uint32_t>(255, (c * 255 + a / 2) / a); };
-  return (a << 24) | (u((p >> 16) & 0xFF) << 16) | (u((p >> 8) & 0xFF) << 8) | u(p & 0xFF);
-}
+using mrv::ui::draw::Premultiply;
+using mrv::ui::draw::Unpremultiply;
 
 // What storing a colour in a format keeps of it.
 uint32_t Conform(uint32_t p, PixelFormat f) {

@@ -18,17 +18,16 @@ namespace {
 
 using mrv::ui::draw::DeviceContext;
 
-uint32_t Premultiply(uint32_t p) {
-  uint32_t a = p >> 24;
-  auto m = [&](uint32_t c) { return (c * a + 127) / 255; };
-  return (a << 24) | (m((p >> 16) & 0xFF) << 16) | (m((p >> 8) & 0xFF) << 8) | m(p & 0xFF);
-}
+using mrv::ui::draw::Premultiply;
+using mrv::ui::draw::Unpremultiply;
 
-uint32_t Unpremultiply(uint32_t p) {
-  uint32_t a = p >> 24;
-  if (a == 0) return 0;
-  auto u = [&](uint32_t c) { return std::min<uint32_t>(255, (c * 255 + a / 2) / a); };
-  return (a << 24) | (u((p >> 16) & 0xFF) << 16) | (u((p >> 8) & 0xFF) << 8) | u(p & 0xFF);
+// Adds the ellipse inside the rectangle to the path.
+void EllipsePath(cairo_t* cr, REAL x, REAL y, REAL w, REAL h) {
+  cairo_save(cr);
+  cairo_translate(cr, x + w / 2.0, y + h / 2.0);
+  cairo_scale(cr, w / 2.0, h / 2.0);
+  cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+  cairo_restore(cr);
 }
 
 void SetArgb(cairo_t* cr, ARGB c) {
@@ -298,11 +297,7 @@ Status Graphics::FillShape(const char* op, const Brush* brush, REAL x, REAL y, R
     if (!SetBrush(cr, brush)) return;
     if (ellipse) {
       if (w <= 0 || h <= 0) return;
-      cairo_save(cr);
-      cairo_translate(cr, x + w / 2.0, y + h / 2.0);
-      cairo_scale(cr, w / 2.0, h / 2.0);
-      cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
-      cairo_restore(cr);
+      EllipsePath(cr, x, y, w, h);
     } else {
       cairo_rectangle(cr, x, y, w, h);
     }
@@ -325,11 +320,7 @@ Status Graphics::StrokeShape(const char* op, const Pen* pen, REAL x, REAL y, REA
       cairo_rectangle(cr, x, y, w, h);
     } else if (shape == 1) {
       if (w <= 0 || h <= 0) return;
-      cairo_save(cr);
-      cairo_translate(cr, x + w / 2.0, y + h / 2.0);
-      cairo_scale(cr, w / 2.0, h / 2.0);
-      cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
-      cairo_restore(cr);
+      EllipsePath(cr, x, y, w, h);
     } else {
       cairo_move_to(cr, x, y);
       cairo_line_to(cr, x + w, y + h);

@@ -96,21 +96,7 @@ std::shared_ptr<BitmapObject> SurfaceOf(HWND top) {
 }
 
 std::shared_ptr<DeviceContext> NewWindowDC(HWND hwnd, int width, int height) {
-  auto dc = std::make_shared<DeviceContext>();
-  dc->hwnd = hwnd;
-  auto& s = dc->s;
-  s.penHandle = GetStockObject(BLACK_PEN);
-  s.pen = ObjectTable::FindAs<PenObject>(s.penHandle, OBJ_PEN);
-  s.brushHandle = GetStockObject(WHITE_BRUSH);
-  s.brush = ObjectTable::FindAs<BrushObject>(s.brushHandle, OBJ_BRUSH);
-  s.fontHandle = GetStockObject(SYSTEM_FONT);
-  s.font = ObjectTable::FindAs<FontObject>(s.fontHandle, OBJ_FONT);
-  s.bitmap = std::make_shared<BitmapObject>(width, height);
-  s.bitmap->stock = true;
-  s.bitmap->selectedCount = 1;
-  s.bitmapHandle = ObjectTable::Insert(s.bitmap);
-  dc->ownBitmap = s.bitmapHandle;
-  return dc;
+  return NewDeviceContext(false, hwnd, width, height);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "ui/ctl/ButtonControl.h"
 #include "ui/ctl/TreeViewControl.h"
 #include "ui/draw/Gdiplus.h"
+#include "ui/draw/ImageCompare.h"
 #include "ui/draw/Paint.h"
 
 namespace fs = std::filesystem;
@@ -143,29 +144,6 @@ class SampleDialog {
   int ids_ = 100;
 };
 
-// Compares two PNG files pixel by pixel; empty when they match within the tolerance.
-std::string Compare(const fs::path& actual, const fs::path& expected) {
-  Gdiplus::Bitmap a(Wide(actual).c_str()), e(Wide(expected).c_str());
-  if (a.GetLastStatus() != Gdiplus::Ok) return "cannot read " + actual.string();
-  if (e.GetLastStatus() != Gdiplus::Ok) return "cannot read " + expected.string();
-  if (a.GetWidth() != e.GetWidth() || a.GetHeight() != e.GetHeight())
-    return "size " + std::to_string(a.GetWidth()) + "x" + std::to_string(a.GetHeight()) + ", reference " +
-           std::to_string(e.GetWidth()) + "x" + std::to_string(e.GetHeight());
-  int bad = 0;
-  std::string first;
-  for (INT y = 0; y < INT(a.GetHeight()); ++y)
-    for (INT x = 0; x < INT(a.GetWidth()); ++x) {
-      Gdiplus::Color ca, ce;
-      a.GetPixel(x, y, &ca);
-      e.GetPixel(x, y, &ce);
-      if (std::abs(ca.GetR() - ce.GetR()) > kTolerance || std::abs(ca.GetG() - ce.GetG()) > kTolerance ||
-          std::abs(ca.GetB() - ce.GetB()) > kTolerance) {
-        if (!bad++) first = "first at " + std::to_string(x) + "," + std::to_string(y);
-      }
-    }
-  return bad ? std::to_string(bad) + " pixels differ, " + first : "";
-}
-
 void CheckAgainstReference(const std::string& name) {
   GdiplusScope gdiplus;
   SampleDialog dialog;
@@ -177,7 +155,7 @@ void CheckAgainstReference(const std::string& name) {
     fs::copy_file(actual, reference, fs::copy_options::overwrite_existing);
   }
   ASSERT_TRUE(fs::exists(reference)) << "no reference; run with MRV_WRITE_REFERENCES=1 to write " << reference;
-  EXPECT_EQ(Compare(actual, reference), "") << "picture kept at " << actual;
+  EXPECT_EQ(mrv::ui::ImageCompare::Compare(actual, reference, kTolerance), "") << "picture kept at " << actual;
   if (!::testing::Test::HasFailure()) fs::remove(actual);
 }
 
