@@ -218,6 +218,12 @@ void TemplateFrame::ForgetHistoryAfterFailure() {
   m_modified = true;
 }
 
+void TemplateFrame::ApplyToBase(const CString& script, const char* what) {
+  if (!m_undo.empty() || !m_redo.empty()) ThrowTemplateError(what, m_path);
+  RunOrThrow(m_db.workingDb, script.GetString(), what, m_path);
+  RunOrThrow(m_db.workingDb, u"COMMIT; SAVEPOINT x0;", what, m_path);
+}
+
 void TemplateFrame::SaveProcedure() {
   if (!m_db.writeLock) ThrowTemplateError("the template is read only or in use by another editor", m_path);
   if (!m_db.fileDb) ThrowTemplateError("a new template has no file to save into", m_path);

@@ -122,6 +122,9 @@ class TemplateFrame {
   // back to the saved content), so that statements the kind keeps on it are finalized while it is
   // still open. Not called when the frame is destroyed: the kind's members go before its frame.
   void SetBeforeWorkingReplaced(std::function<void()> drop) { m_beforeWorkingReplaced = std::move(drop); }
+  // Runs a script on a working copy that has no edits yet and makes its result part of the copy's base,
+  // below every undo point; TemplateErrorException when it fails.
+  void ApplyToBase(const CString& script, const char* what);
   void SetOriginalPath(const CString& path) { m_originalPath = path; }
   const CString& GetOriginalPath() const { return m_originalPath; }
 

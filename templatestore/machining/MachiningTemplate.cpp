@@ -18,12 +18,19 @@ namespace {
 
 // The cost-row searches of the costing seek through these indexes (script 146); files written by other
 // programs lack them until this program upgrades them.
-void CreateCostIndexes(sqlite3* working) {
+constexpr char kCannotIndex[] = "cannot index the cost tables of a machining template";
+
+CString CostIndexScript() {
   CString script;
-  if (!MvcSQLite::LoadScriptResource(&MvcSQLite::StoreScripts(), u"TXT", 146, script) ||
-      MvcSQLite::RunScript(working, script.GetString(), script.GetLength()) != SQLITE_OK) {
-    throw TemplateErrorException("cannot index the cost tables of a machining template");
-  }
+  if (!MvcSQLite::LoadScriptResource(&MvcSQLite::StoreScripts(), u"TXT", 146, script))
+    throw TemplateErrorException(kCannotIndex);
+  return script;
+}
+
+void CreateCostIndexes(sqlite3* working) {
+  const CString script = CostIndexScript();
+  if (MvcSQLite::RunScript(working, script.GetString(), script.GetLength()) != SQLITE_OK)
+    throw TemplateErrorException(kCannotIndex);
 }
 
 void InsertMachiningHeader(sqlite3* working) {
@@ -91,8 +98,7 @@ MachiningTemplate::MachiningTemplate(TemplateManagerInterface* manager, const CS
   const TemplateDatabase& db = m_frame.Database();
   if (db.workingDb != db.fileDb && m_frame.IsValidDocType() &&
       TemplateDatabase::ReadFileVersion(db.fileDb, path) < Kind().latestVersion) {
-    CreateCostIndexes(db.workingDb);
-    MvcSQLite::RunScript(db.workingDb, u"COMMIT; SAVEPOINT x0;");
+    m_frame.ApplyToBase(CostIndexScript(), kCannotIndex);
   }
 }
 
