@@ -36,28 +36,6 @@ const AddinInterface::DocumentMap& EmptyDocumentMap() {
   return empty;
 }
 
-// Clears a VARIANT on every way out, exceptions included.
-class VariantHolder {
- public:
-  VariantHolder() { VariantInit(&value); }
-  ~VariantHolder() { VariantClear(&value); }
-  VariantHolder(const VariantHolder&) = delete;
-  VariantHolder& operator=(const VariantHolder&) = delete;
-  VARIANT value;
-};
-
-// Restores the current resource handle on every way out.
-class ResourceHandleScope {
- public:
-  explicit ResourceHandleScope(HINSTANCE module) : m_previous(AfxGetResourceHandle()) { AfxSetResourceHandle(module); }
-  ~ResourceHandleScope() { AfxSetResourceHandle(m_previous); }
-  ResourceHandleScope(const ResourceHandleScope&) = delete;
-  ResourceHandleScope& operator=(const ResourceHandleScope&) = delete;
-
- private:
-  HINSTANCE m_previous;
-};
-
 void ThrowIfFailed(HRESULT hr) {
   if (FAILED(hr)) AfxThrowOleException(hr);
 }
@@ -261,7 +239,7 @@ void CostingAppBridge::ShowWhatsNew(uint32_t topic) {
 int32_t CostingAppBridge::ShowMessageBox(const CString& text, const CString& message, uint32_t buttons, int32_t icon,
                                          const CString& checkBoxText) {
   const HMODULE module = GetBridgeResourceModule();
-  ResourceHandleScope resources(module);
+  mvuResourceScope resources(module);
   mvcMessageBox box;
   box.SetContent(mvuLoadString(module, kMessageBoxCaptionId), text, message, icon, 0);
   for (int bit = 0; bit < 6; ++bit)
@@ -277,17 +255,15 @@ void CostingAppBridge::GetWeldBeadTypes(std::map<CString, std::vector<CString>>&
   CComPtr<Morvhost::IMorvApp> app;
   app.Attach(m_addin->GetHostApp());
   if (!app) return;
-  VariantHolder none;
-  VariantHolder names;
-  app->CallById(kCallWeldBeadTypes, none.value, &names.value);
-  for (const CString& name : BstrArrayTexts(names.value)) {
-    VariantHolder argument;
-    argument.value.bstrVal = SysAllocStringLen(name.GetString(), static_cast<UINT>(name.GetLength()));
-    if (!argument.value.bstrVal) AfxThrowMemoryException();
-    argument.value.vt = VT_BSTR;
-    VariantHolder sizes;
-    app->CallById(kCallWeldBeadSizes, argument.value, &sizes.value);
-    types.emplace(name, BstrArrayTexts(sizes.value));
+  CComVariant none;
+  CComVariant names;
+  app->CallById(kCallWeldBeadTypes, none, &names);
+  for (const CString& name : BstrArrayTexts(names)) {
+    CComVariant argument(name);
+    if (argument.vt != VT_BSTR) AfxThrowMemoryException();
+    CComVariant sizes;
+    app->CallById(kCallWeldBeadSizes, argument, &sizes);
+    types.emplace(name, BstrArrayTexts(sizes));
   }
 }
 

@@ -26,6 +26,18 @@ CString mvuReplaceNamePrefix(const CString& text, const CString& oldPrefix, cons
 // The string-table entry `id` of the resource module `module`; empty when there is none.
 CString mvuLoadString(HINSTANCE module, UINT id);
 
+// Makes `module` the current resource module while the scope lasts; the previous one comes back after.
+class mvuResourceScope {
+ public:
+  explicit mvuResourceScope(HINSTANCE module);
+  ~mvuResourceScope();
+  mvuResourceScope(const mvuResourceScope&) = delete;
+  mvuResourceScope& operator=(const mvuResourceScope&) = delete;
+
+ private:
+  HINSTANCE m_previous;
+};
+
 // One process-wide empty string, the default that text getters hand out by reference.
 const CString& mvuEmptyString();
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "mvcMessageBox2.h"
+#include "mvuTextHelpers.h"
 #include "ui/WinUser.h"
 #include "ui/draw/CPaintDC.h"
 #include "ui/draw/WinGdi.h"
@@ -50,20 +51,6 @@ std::vector<CString> SplitWords(const CString& text) {
   }
   return words;
 }
-
-// The given module is the current resource module for the scope.
-class ResourceScope {
- public:
-  explicit ResourceScope(HINSTANCE hResource) : m_hPrevious(AfxGetResourceHandle()) {
-    AfxSetResourceHandle(hResource);
-  }
-  ~ResourceScope() { AfxSetResourceHandle(m_hPrevious); }
-  ResourceScope(const ResourceScope&) = delete;
-  ResourceScope& operator=(const ResourceScope&) = delete;
-
- private:
-  HINSTANCE m_hPrevious;
-};
 
 CString LoadText(UINT id) {
   CString text;
@@ -341,7 +328,7 @@ namespace {
 
 int RunBox(HINSTANCE hResource, const CString& strMessage, CWnd* pParent, bool bLinesOnly, int iIcon,
            std::initializer_list<std::pair<UINT, int>> buttons) {
-  ResourceScope scope(hResource);
+  mvuResourceScope scope(hResource);
   std::unique_ptr<mvcMessageBox> box =
       bLinesOnly ? std::make_unique<mvcMessageBox2>(pParent) : std::make_unique<mvcMessageBox>(pParent);
   box->SetContent(CString(), CString(), strMessage, iIcon, 0);
@@ -364,7 +351,7 @@ void mvcShowWarning(HINSTANCE hResource, const CString& strMessage, CWnd* pParen
 }
 
 void mvcShowInformation(HINSTANCE hResource, const CString& strMessage, CWnd* pParent, const CString& strCaption) {
-  ResourceScope scope(hResource);
+  mvuResourceScope scope(hResource);
   mvcMessageBox box(pParent);
   box.SetContent(strCaption, CString(), strMessage, 0, 0);
   box.AddButton(LoadText(3068), IDOK);

@@ -95,14 +95,16 @@ CString mvuReplaceNamePrefix(const CString& text, const CString& oldPrefix, cons
   return newPrefix + text.Mid(n);
 }
 
+mvuResourceScope::mvuResourceScope(HINSTANCE module) : m_previous(AfxGetResourceHandle()) {
+  AfxSetResourceHandle(module);
+}
+
+mvuResourceScope::~mvuResourceScope() { AfxSetResourceHandle(m_previous); }
+
 CString mvuLoadString(HINSTANCE module, UINT id) {
-  // Each deliverable names its own language library here: it is made the current resource module for the
-  // load and the previous one comes back afterwards, also when the load throws.
-  struct CurrentModule {
-    HINSTANCE previous = AfxGetResourceHandle();
-    explicit CurrentModule(HINSTANCE module) { AfxSetResourceHandle(module); }
-    ~CurrentModule() { AfxSetResourceHandle(previous); }
-  } current(module);
+  // Each deliverable names its own language library here: it is the current resource module for the load,
+  // also when the load throws.
+  mvuResourceScope current(module);
   CString text;
   if (!text.LoadString(id)) text.Empty();
   return text;
