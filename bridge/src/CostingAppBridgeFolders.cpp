@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "mvuPathHelpers.h"
+#include "mvuTextHelpers.h"
 
 #include "base/CodePage.h"
 #include "base/Module.h"
@@ -41,13 +42,7 @@ constexpr size_t kMaxProfileLine = 127;
 // The pieces of a ";"-separated folder list, empty pieces left out.
 std::vector<CString> SplitFolderList(const CString& list) {
   std::vector<CString> pieces;
-  int start = 0;
-  while (start <= list.GetLength()) {
-    int end = list.Find(u';', start);
-    if (end < 0) end = list.GetLength();
-    if (end > start) pieces.push_back(list.Mid(start, end - start));
-    start = end + 1;
-  }
+  mvuSplitString(list, u";", pieces);
   return pieces;
 }
 
