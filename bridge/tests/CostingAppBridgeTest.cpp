@@ -3,11 +3,11 @@
 // and that destroying it takes back exactly its own event handlers.
 #include <gtest/gtest.h>
 
-#include <fstream>
 
 #include "BridgeTestSupport.h"
 #include "CostingAppBridge.h"
 #include "FakeAddin.h"
+#include "FileSystemManager.h"
 #include "ResourceManagerInterface.h"
 #include "WeldmentPrjInterface.h"
 #include "mvcDrawItem_2016.h"
@@ -323,25 +323,7 @@ TEST_F(CostingAppBridge, WeldBeadTypesFromTheHost) {
 // ---- message box ----
 
 
-constexpr char kBridgeStrings[] = R"(
-3057 DIALOGEX 0, 0, 200, 100
-STYLE WS_POPUP | WS_CAPTION | WS_SYSMENU
-FONT 9, "Segoe UI"
-BEGIN
-END
-STRINGTABLE
-BEGIN
-  3062 "No"
-  3063 "Yes"
-  3068 "OK"
-  4017 "Cost Estimator"
-  4048 "Retry"
-  4049 "Ignore"
-  4050 "Cancel"
-END
-)";
-
-// The bridge with its language module taken from a test script.
+// The bridge with the shipped English module of the bridge, found beside the test program as a library.
 class ScriptedBridge : public ::CostingAppBridge {
  public:
   ScriptedBridge(AddinInterface* addin, HMODULE module) : ::CostingAppBridge(addin), m_module(module) {}
@@ -379,14 +361,10 @@ class ShowMessageBox : public CostingAppBridge {
     CostingAppBridge::SetUp();
     mrv::ui::TextMeasure::SetFixedAdvance(7, 14);
     ModalRunner::Reset();
-    const std::string path = ::testing::TempDir() + "bridge_message_box.mrvres";
-    std::ofstream(path) << kBridgeStrings;
-    CString error;
-    module = mrv::res::LoadResourceModule(CString::FromUtf8(path), &error);
-    ASSERT_NE(module, nullptr) << error;
+    module = FileSystemManager().LoadResourceModule(u"bridge_tests", u"StudioLinkResU.dll");
+    ASSERT_NE(module, nullptr);
   }
   void TearDown() override {
-    mrv::res::FreeResourceModule(module);
     EXPECT_EQ(ModalRunner::Failures(), 0);
     ModalRunner::Reset();
     mrv::ui::TextMeasure::SetRealFonts();
