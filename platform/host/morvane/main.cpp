@@ -1,84 +1,90 @@
 // The `morvane` program: the simulated host run from the command line. `morvane print <document>` opens
 // a host document and prints its model: configurations, properties, components, bodies, features,
 // measures and storage streams.
+#include <cctype>
 #include <iostream>
 #include <string>
 
+#include "Print.h"
 #include "host/DocumentFile.h"
 #include "host/ModelDescription.h"
 
-#if __has_include("host/ModelGeometryXml.h")
-#include "host/ModelGeometryXml.h"
-#define MRV_MORVANE_PRINTS_GEOMETRY 1
-#else
-#define MRV_MORVANE_PRINTS_GEOMETRY 0
-#endif
-
 namespace {
 
-const char* TypeName(int type) {
-  switch (type) {
-    case Morvhost::mrvDocPART:
-      return "part";
-    case Morvhost::mrvDocASSEMBLY:
-      return "assembly";
-    case Morvhost::mrvDocDRAWING:
-      return "drawing";
-    default:
-      return "unknown";
-  }
-}
+const char kHelp[] =
+    "usage: morvane <command> [arguments]\n"
+    "The simulated CAD host, run from the command line.\n"
+    "\n"
+    "commands:\n"
+    "  print <document>  print a host document (.mrvprt, .mrvasm, .mrvdrw): its model, geometry and streams\n"
+    "  --help            show this help\n"
+    "\n"
+    "exit code: 0 done, 1 the document cannot be read, 2 wrong usage\n";
 
-void PrintProperties(std::ostream& out, const std::vector<Morvhost::ModelProperty>& properties, const char* indent) {
-  for (const auto& p : properties)
-    out << indent << "property \"" << p.name.ToUtf8() << "\" = \"" << p.value.ToUtf8() << "\"\n";
-}
-
-void Print(std::ostream& out, const Morvhost::ModelDescription& d) {
-  out << "document " << d.path.ToUtf8() << "\n";
-  out << "type " << TypeName(d.type) << "\n";
-  out << "active configuration \"" << d.activeConfiguration.ToUtf8() << "\"\n";
-  PrintProperties(out, d.properties, "");
-  for (const auto& [id, value] : d.settings) out << "setting " << id << " = " << value << "\n";
-  for (const auto& c : d.configurations) {
-    out << "configuration \"" << c.name.ToUtf8() << "\" id " << c.id;
-    if (!c.material.IsEmpty() || !c.materialDatabase.IsEmpty())
-      out << " material \"" << c.material.ToUtf8() << "\" from \"" << c.materialDatabase.ToUtf8() << "\"";
-    out << "\n";
-    PrintProperties(out, c.properties, "  ");
-    for (const auto& component : c.components) {
-      out << "  component \"" << component.name.ToUtf8() << "\" -> " << component.path.ToUtf8();
-      if (!component.configuration.IsEmpty()) out << " [" << component.configuration.ToUtf8() << "]";
-      out << " suppression " << component.suppression << " at (" << component.transform[9] << ", "
-          << component.transform[10] << ", " << component.transform[11] << ")\n";
-    }
-#if MRV_MORVANE_PRINTS_GEOMETRY
-    host::PrintHostGeometry(out, c.geometry);
-#endif
-  }
-  for (const auto& [name, bytes] : d.streams) out << "stream \"" << name << "\" " << bytes.size() << " bytes\n";
-}
-
-int Usage() {
-  std::cerr << "usage: morvane print <document>\n";
+int UsageError(const std::string& problem) {
+  std::cerr << "morvane: " << problem << "\nusage: morvane print <document>   (morvane --help lists the commands)\n";
   return 2;
+}
+
+// The kind a document's extension promises, by the host's three extensions; 0 for any other.
+int KindOfExtension(const std::string& extension) {
+  std::string lower;
+  for (char ch : extension) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  if (lower == ".mrvprt") return Morvhost::mrvDocPART;
+  if (lower == ".mrvasm") return Morvhost::mrvDocASSEMBLY;
+  if (lower == ".mrvdrw") return Morvhost::mrvDocDRAWING;
+  return 0;
+}
+
+std::string ExtensionOf(const std::string& path) {
+  size_t slash = path.find_last_of('/');
+  size_t dot = path.find_last_of('.');
+  return dot == std::string::npos || (slash != std::string::npos && dot < slash) ? std::string() : path.substr(dot);
+}
+
+std::string WithArticle(const std::string& kind) {
+  return (kind.find_first_of("aeiou") == 0 ? "an " : "a ") + kind;
+}
+
+// A document whose extension does not say what it is gets printed, with a warning naming its real kind.
+void WarnAboutExtension(const std::string& path, int type) {
+  std::string extension = ExtensionOf(path);
+  int promised = KindOfExtension(extension);
+  std::string kind = WithArticle(morvane::DocumentKindName(type));
+  if (promised == 0)
+    std::cerr << "morvane: warning: " << path << ": "
+              << (extension.empty() ? "no extension" : "unknown extension \"" + extension + "\"")
+              << " (host documents end in .mrvprt, .mrvasm or .mrvdrw); the document is a " << kind << "\n";
+  else if (promised != type)
+    std::cerr << "morvane: warning: " << path << ": the document is " << kind << ", but its extension \"" << extension
+              << "\" is that of " << WithArticle(morvane::DocumentKindName(promised)) << "\n";
+}
+
+int Print(const std::string& path) {
+  Morvhost::ModelDescription description;
+  std::string error;
+  if (!Morvhost::DocumentFile::Read(CString::FromUtf8(path), description, error)) {
+    std::cerr << "morvane: " << error << "\n";
+    return 1;
+  }
+  WarnAboutExtension(path, description.type);
+  morvane::PrintDocument(std::cout, description);
+  return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) return Usage();
+  if (argc < 2) return UsageError("no command given");
   std::string command = argv[1];
-  if (command == "print") {
-    if (argc != 3) return Usage();
-    Morvhost::ModelDescription description;
-    std::string error;
-    if (!Morvhost::DocumentFile::Read(CString::FromUtf8(argv[2]), description, error)) {
-      std::cerr << "morvane: " << error << "\n";
-      return 1;
-    }
-    Print(std::cout, description);
+  if (command == "--help" || command == "-h" || command == "help") {
+    std::cout << kHelp;
     return 0;
   }
-  return Usage();
+  if (command == "print") {
+    if (argc < 3 || argv[2][0] == '\0') return UsageError("no document given");
+    if (argc > 3) return UsageError("print takes one document, " + std::to_string(argc - 2) + " were given");
+    return Print(argv[2]);
+  }
+  return UsageError("unknown command \"" + command + "\"");
 }

@@ -20,6 +20,8 @@ namespace Morvhost {
 namespace {
 const char kModelEntry[] = "model.xml";
 const char kStreamFolder[] = "streams/";
+// What the user can act on first; the technical detail follows.
+const std::string kDamaged = "the file is damaged: ";
 
 std::string OpenError(int code) {
   switch (code) {
@@ -107,6 +109,8 @@ bool DocumentFile::Read(const CString& path, ModelDescription& description, std:
     zip_t* a;
     ~Closer() { zip_discard(a); }
   } closer{archive};
+  // Checked before the entries, so that a zip of something else says what a host document lacks.
+  if (zip_name_locate(archive, kModelEntry, 0) < 0) return fail("model.xml is missing (this is not a host document)");
 
   std::string xml;
   bool haveModel = false;
@@ -119,21 +123,21 @@ bool DocumentFile::Read(const CString& path, ModelDescription& description, std:
       return fail("the package is damaged (entry " + std::to_string(i) + " has no name or size)");
     std::string name = st.name;
     if (st.comp_size > fileSize)
-      return fail("entry \"" + name + "\" states " + std::to_string(st.comp_size) + " stored bytes, more than the file's " +
+      return fail(kDamaged + "entry \"" + name + "\" states " + std::to_string(st.comp_size) + " stored bytes, more than the file's " +
                   std::to_string(fileSize));
     if (st.size > kMaxEntrySize)
       return fail("entry \"" + name + "\" is larger (" + std::to_string(st.size) + " bytes) than a document may hold");
     std::string bytes, problem;
     if (name == kModelEntry) {
       if (haveModel) return fail("model.xml appears twice");
-      if (!ReadEntry(archive, static_cast<zip_uint64_t>(i), st.size, xml, problem)) return fail("model.xml " + problem);
+      if (!ReadEntry(archive, static_cast<zip_uint64_t>(i), st.size, xml, problem)) return fail(kDamaged + "model.xml " + problem);
       haveModel = true;
     } else if (name.rfind(kStreamFolder, 0) == 0) {
       std::string streamName = name.substr(sizeof(kStreamFolder) - 1);
       if (!IsValidStreamName(streamName)) return fail("entry \"" + name + "\" is not a valid storage stream name");
       if (streams.count(streamName)) return fail("storage stream \"" + streamName + "\" appears twice");
       if (!ReadEntry(archive, static_cast<zip_uint64_t>(i), st.size, bytes, problem))
-        return fail("storage stream \"" + streamName + "\" " + problem);
+        return fail(kDamaged + "storage stream \"" + streamName + "\" " + problem);
       streams[streamName].assign(bytes.begin(), bytes.end());
     } else if (!name.empty() && name.back() == '/') {
       continue;  // a folder entry some zip tools add
@@ -149,10 +153,10 @@ bool DocumentFile::Read(const CString& path, ModelDescription& description, std:
   if (!ModelXml::Read(xml, read, sizes, problem)) return fail(problem);
   for (const auto& [name, size] : sizes) {
     auto it = streams.find(name);
-    if (it == streams.end()) return fail("storage stream \"" + name + "\" is listed but missing");
+    if (it == streams.end()) return fail(kDamaged + "storage stream \"" + name + "\" is listed but missing");
     if (it->second.size() != size)
-      return fail("storage stream \"" + name + "\" holds " + std::to_string(it->second.size()) + " bytes, listed " +
-                  std::to_string(size));
+      return fail(kDamaged + "storage stream \"" + name + "\" holds " + std::to_string(it->second.size()) +
+                  " bytes, model.xml lists " + std::to_string(size));
   }
   for (const auto& [name, bytes] : streams)
     if (!sizes.count(name)) return fail("storage stream \"" + name + "\" is not listed in model.xml");

@@ -101,6 +101,8 @@ TEST(DocumentFile, DamagedPackagesGiveAClearErrorAndStayUntouched) {
        "not a host document"},
       {"flipped byte", [&](const std::string& f) { hosttest::WriteBytes(f, flipped); }, "damaged"},
       {"no model", [](const std::string& f) { hosttest::WritePackage(f, {{"streams/S", "abc"}}); }, "model.xml is missing"},
+      {"zip of something else", [](const std::string& f) { hosttest::WritePackage(f, {{"notes.txt", "hi"}}); },
+       "model.xml is missing"},
       {"not xml", [](const std::string& f) { hosttest::WritePackage(f, {{"model.xml", "<a><b></a>"}}); },
        "not readable XML"},
       {"missing type",
@@ -133,7 +135,7 @@ TEST(DocumentFile, DamagedPackagesGiveAClearErrorAndStayUntouched) {
        [&](const std::string& f) {
          hosttest::WritePackage(f, {{"model.xml", hosttest::MinimalModelXml(1, "", streamsList)}, {"streams/S", "ab"}});
        },
-       "holds 2 bytes, listed 3"},
+       "the file is damaged: storage stream \"S\" holds 2 bytes, model.xml lists 3"},
       {"stream listed but missing",
        [&](const std::string& f) {
          hosttest::WritePackage(f, {{"model.xml", hosttest::MinimalModelXml(1, "", streamsList)}});
