@@ -14,10 +14,11 @@ using Grid = gridtest::RecordingGrid<CGXGridCore>;
 
 namespace {
 
-class CountedAttributeScope : public ::testing::Test {
- protected:
-  void SetUp() override { CountedAttribute::live = 0; }
-  void TearDown() override { EXPECT_EQ(CountedAttribute::live, 0) << "attributes leaked or freed twice"; }
+// Checks at the end of a test that every counted attribute was freed exactly once.
+class LiveAttributesBackToZero {
+ public:
+  LiveAttributesBackToZero() { CountedAttribute::live = 0; }
+  ~LiveAttributesBackToZero() { EXPECT_EQ(CountedAttribute::live, 0) << "attributes leaked or freed twice"; }
 };
 
 }  // namespace
@@ -43,9 +44,8 @@ struct StyleCase {
   std::function<void(const CGXStyle&, const CGXGridCore&)> check;
 };
 
-class CGXStyleModes : public CountedAttributeScope {};
-
-TEST_F(CGXStyleModes, OverrideWritesOnlyIncludedFieldsAndCopyReplacesTheStyle) {
+TEST(CGXStyle, OverrideWritesOnlyIncludedFieldsAndCopyReplacesTheStyle) {
+  LiveAttributesBackToZero check;
   auto stored = [](CGXStyle& s) {
     s.SetValue(u"12.5")
         .SetControl(165)
@@ -110,7 +110,8 @@ TEST_F(CGXStyleModes, OverrideWritesOnlyIncludedFieldsAndCopyReplacesTheStyle) {
   }
 }
 
-TEST_F(CGXStyleModes, ComposedStyleLayersStandardRowAndCellAndHeadersHaveTheirOwnBase) {
+TEST(CGXStyle, ComposedStyleLayersStandardRowAndCellAndHeadersHaveTheirOwnBase) {
+  LiveAttributesBackToZero check;
   Grid grid;
   grid.SetColCount(2);
   grid.SetRowCount(2);
@@ -131,9 +132,8 @@ TEST_F(CGXStyleModes, ComposedStyleLayersStandardRowAndCellAndHeadersHaveTheirOw
   EXPECT_EQ(cell.GetControl(), GX_IDS_CTRL_EDIT);
 }
 
-class CGXAbstractUserAttributeOwnership : public CountedAttributeScope {};
-
-TEST_F(CGXAbstractUserAttributeOwnership, StoredClonesAreFreedOnOverwriteRowRemovalAndDestruction) {
+TEST(CGXAbstractUserAttribute, StoredClonesAreFreedOnOverwriteRowRemovalAndDestruction) {
+  LiveAttributesBackToZero check;
   {
     Grid grid;
     grid.SetColCount(2);
@@ -164,7 +164,8 @@ TEST_F(CGXAbstractUserAttributeOwnership, StoredClonesAreFreedOnOverwriteRowRemo
   // The grid's destruction frees the rest (the scope checks the count is back to 0).
 }
 
-TEST_F(CGXAbstractUserAttributeOwnership, ItemDataIsNeverFreedAndTheEllipsisAttributeReadsBack) {
+TEST(CGXAbstractUserAttribute, ItemDataIsNeverFreedAndTheEllipsisAttributeReadsBack) {
+  LiveAttributesBackToZero check;
   int owner = 5;  // lives on the stack: a free by the kit would be caught by the sanitizer build
   {
     Grid grid;
@@ -182,7 +183,8 @@ TEST_F(CGXAbstractUserAttributeOwnership, ItemDataIsNeverFreedAndTheEllipsisAttr
   EXPECT_EQ(owner, 5);
 }
 
-TEST_F(CGXAbstractUserAttributeOwnership, BadInputIsRefusedAndNothingStoredIsLost) {
+TEST(CGXGridCore, BadInputIsRefusedAndNothingStoredIsLost) {
+  LiveAttributesBackToZero check;
   Grid grid;
   grid.SetColCount(2);
   grid.SetRowCount(2);
