@@ -113,3 +113,46 @@ void FillSmallTable(Grid& g) {
 }
 
 }  // namespace gridtest
+
+#include "ui/TestInput.h"
+#include "ui/mfc/CDialog.h"
+#include "ui/res/DialogLayout.h"
+
+namespace gridtest {
+
+// A grid made the way a page makes it: a "GXWND" item of a dialog layout, subclassed and initialised, then
+// placed at (0, 0) with an exact pixel size.
+class GridInDialog {
+ public:
+  static constexpr UINT kGridId = 1004;
+  explicit GridInDialog(int width = 300, int height = 200) {
+    GXInit();
+    mrv::res::DialogLayout layout;
+    layout.extended = true;
+    layout.style = WS_POPUP | WS_VISIBLE;
+    layout.cx = 400;
+    layout.cy = 300;
+    mrv::res::DialogItem item;
+    item.className = u"GXWND";
+    item.id = kGridId;
+    item.style = WS_CHILD | WS_VISIBLE | WS_TABSTOP;
+    item.cx = 100;
+    item.cy = 100;
+    layout.items.push_back(item);
+    created = dialog.CreateIndirect(layout) && grid.SubclassDlgItem(kGridId, &dialog);
+    dialog.MoveWindow(20, 20, width + 40, height + 40);
+    grid.MoveWindow(0, 0, width, height);
+    initialised = grid.Initialize();
+    mrv::ui::TestInput::Reset();
+  }
+
+  // A point of the grid's client area on the screen.
+  POINT At(int x, int y) const { return mrv::ui::TestInput::ScreenPoint(grid.m_hWnd, POINT{x, y}); }
+
+  CDialog dialog;
+  RecordingGrid<CGXGridWnd> grid;
+  bool created = false;
+  BOOL initialised = FALSE;
+};
+
+}  // namespace gridtest
