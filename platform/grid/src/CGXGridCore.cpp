@@ -233,7 +233,9 @@ BOOL CGXGridCore::WriteCells(const CGXRange& cells, const CGXStyle& style, GXMod
   for (ROWCOL r = cells.top; r <= cells.bottom; ++r)
     for (ROWCOL c = cells.left; c <= cells.right; ++c)
       if (IsReadOnlyLocked(r, c)) return FALSE;
-  if (style.GetUserAttributeMap() && !style.GetUserAttributeMap()->CanClone()) return FALSE;
+  // One cell's write is all or nothing by itself; a block checks the clones before its first cell.
+  const bool oneCell = cells.top == cells.bottom && cells.left == cells.right;
+  if (!oneCell && style.GetUserAttributeMap() && !style.GetUserAttributeMap()->CanClone()) return FALSE;
   for (ROWCOL r = cells.top; r <= cells.bottom; ++r)
     for (ROWCOL c = cells.left; c <= cells.right; ++c)
       if (!CellStyleForWrite(r, c).ChangeStyle(style, mode)) return FALSE;

@@ -1,8 +1,9 @@
-// The user attributes of one style, by id. The map owns what it holds.
+// The user attributes of one style, by id (kept sorted by id; a cell has few). The map owns what it holds.
 #pragma once
 
-#include <map>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "grid/CGXAbstractUserAttribute.h"
 
@@ -18,10 +19,10 @@ class PLATFORM_API CGXUserAttributeMap {
 
   // Null when the id has no attribute.
   const CGXAbstractUserAttribute* GetAttribute(WORD id) const;
-  bool HasAttribute(WORD id) const { return m_map.count(id) != 0; }
+  bool HasAttribute(WORD id) const { return GetAttribute(id) != nullptr; }
   // Takes ownership and deletes the attribute the id had.
   void SetAttributePtr(WORD id, CGXAbstractUserAttribute* attribute);
-  void RemoveAttribute(WORD id) { m_map.erase(id); }
+  void RemoveAttribute(WORD id);
   int GetCount() const { return static_cast<int>(m_map.size()); }
   bool IsEmpty() const { return m_map.empty(); }
   // Whether every attribute can be cloned (Clone gives an object); a store checks it before writing.
@@ -31,5 +32,5 @@ class PLATFORM_API CGXUserAttributeMap {
   auto end() const { return m_map.end(); }
 
  private:
-  std::map<WORD, std::unique_ptr<CGXAbstractUserAttribute>> m_map;
+  std::vector<std::pair<WORD, std::unique_ptr<CGXAbstractUserAttribute>>> m_map;
 };
