@@ -420,7 +420,11 @@ void CGXGridCore::Invalidate(const CRect* rect, UINT flags) {
   if (flags == GX_UPDATENOW) ::UpdateWindow(hwnd);
 }
 
-void CGXGridCore::Redraw(UINT flags) { Invalidate(nullptr, flags); }
+void CGXGridCore::Redraw(UINT flags) {
+  // Changes made under the drawing lock left the scroll bars as they were.
+  if (!m_lockUpdate) UpdateScrollbars();
+  Invalidate(nullptr, flags);
+}
 
 void CGXGridCore::RedrawRowCol(ROWCOL row, ROWCOL col, UINT flags) { RedrawRowCol(row, col, row, col, flags); }
 

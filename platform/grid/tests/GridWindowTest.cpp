@@ -31,6 +31,22 @@ TEST(CGXGridWnd, IsMadeFromADialogItemAndCallsOnInitialUpdate) {
   EXPECT_TRUE(GetClassInfoExW(nullptr, u"GXWND", &wc));
 }
 
+TEST(CGXGridWnd, CreatedInCodeItLaysOutItsScrollBarsWhenTheDrawingLockEnds) {
+  GridInDialog d;
+  CGXGridWnd grid;
+  ASSERT_TRUE(grid.Create(0, CRect(0, 0, 200, 100), &d.dialog, 2001));
+  ASSERT_TRUE(grid.Initialize());
+  HWND vbar = FindWindowExW(grid.m_hWnd, nullptr, u"ScrollBar", nullptr);
+  const BOOL previous = grid.LockUpdate(TRUE);
+  grid.SetColCount(2);
+  grid.SetRowCount(200);
+  EXPECT_FALSE(IsWindowVisible(vbar));
+  grid.LockUpdate(previous);
+  grid.Redraw();
+  EXPECT_TRUE(IsWindowVisible(vbar));
+  EXPECT_EQ(grid.GetGridRect(), CRect(0, 0, 200 - GetSystemMetrics(SM_CXVSCROLL), 100));
+}
+
 TEST(CGXGridCore, HitTestsAndHeaderRectanglesFollowAWidthChangeAndScrolling) {
   GridInDialog d;  // 300 x 200: row header 30, columns 64, rows 19
   gridtest::FillSmallTable(d.grid);
