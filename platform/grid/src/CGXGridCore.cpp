@@ -66,6 +66,7 @@ BOOL CGXGridCore::SetRowCount(ROWCOL nRows, UINT flags) {
 
 BOOL CGXGridCore::SetColCount(ROWCOL nCols, UINT flags) {
   if (nCols > GX_MAXCOLS) return FALSE;
+  if (nCols == GetColCount()) return TRUE;
   m_cols.resize(static_cast<size_t>(nCols) + 1);
   for (Row& r : m_rows)
     if (r.cells.size() > m_cols.size()) r.cells.resize(m_cols.size());

@@ -14,9 +14,13 @@ COLORREF BlendForSelection(COLORREF base, COLORREF tint) {
              mix(GetBValue(base), GetBValue(tint)));
 }
 
+// A solid fill the way a DC fills an opaque text background: no brush to make and delete per cell.
 void FillArea(HDC dc, int x, int y, int cx, int cy, COLORREF color) {
   if (cx <= 0 || cy <= 0) return;
-  CDC::FromHandle(dc)->FillSolidRect(x, y, cx, cy, color);
+  const RECT r{x, y, x + cx, y + cy};
+  const COLORREF old = ::SetBkColor(dc, color);
+  ::ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &r, nullptr, 0, nullptr);
+  ::SetBkColor(dc, old);
 }
 
 }  // namespace

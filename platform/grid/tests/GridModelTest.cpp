@@ -158,6 +158,8 @@ TEST(CGXAbstractUserAttribute, StoredClonesAreFreedOnOverwriteRowRemovalAndDestr
     EXPECT_EQ(AttributeId(grid, 1, 0), 3);
     grid.SetRowCount(1);
     EXPECT_EQ(CountedAttribute::live, 1);
+    grid.SetRowCount(0);
+    EXPECT_EQ(CountedAttribute::live, 0);
     grid.SetRowCount(3);
     grid.SetStyleRange(CGXRange(3, 1), CGXStyle().SetUserAttributePtr(141, new CountedAttribute(4)));
   }
