@@ -12,8 +12,8 @@
 #include "base/WideCrt.h"
 #include "ui/WindowSystem.h"
 #include "ui/draw/Paint.h"
-#include "ui/mfc/CWnd.h"
 #include "ui/draw/WinGdi.h"
+#include "ui/mfc/CWnd.h"
 
 using mrv::grid::UpdateLockScope;
 
@@ -98,8 +98,10 @@ void CGXGridCore::ShiftRowsAfterInsert(ROWCOL row, ROWCOL count) {
 void CGXGridCore::ShiftRowsAfterRemove(ROWCOL from, ROWCOL to) {
   const ROWCOL n = to - from + 1;
   if (m_curRow != GX_INVALID) {
-    if (m_curRow >= from && m_curRow <= to) m_curRow = m_curCol = GX_INVALID;
-    else if (m_curRow > to) m_curRow -= n;
+    if (m_curRow >= from && m_curRow <= to)
+      m_curRow = m_curCol = GX_INVALID;
+    else if (m_curRow > to)
+      m_curRow -= n;
   }
   CGXRangeList kept;
   for (const CGXRange& r : *m_param.GetRangeList()) {
@@ -180,8 +182,10 @@ BOOL CGXGridCore::ClearCells(const CGXRange& range, BOOL bStyleOrValue, UINT fla
     for (ROWCOL c = cells.left; c <= cells.right && c < row.cells.size(); ++c) {
       auto& style = row.cells[c].style;
       if (!style) continue;
-      if (bStyleOrValue) style.reset();
-      else style->SetIncludeValue(FALSE);
+      if (bStyleOrValue)
+        style.reset();
+      else
+        style->SetIncludeValue(FALSE);
     }
   }
   RedrawRowCol(cells, flags == GX_UPDATENOW ? GX_INVALIDATE : flags);
@@ -308,8 +312,10 @@ BOOL CGXGridCore::StoreStyleRowCol(ROWCOL row, ROWCOL col, const CGXStyle* style
 BOOL CGXGridCore::GetStyleRowCol(ROWCOL row, ROWCOL col, CGXStyle& style, GXModifyType mode) const {
   if (!IsValidCell(row, col) || (mode != gxCopy && mode != gxOverride)) return FALSE;
   const CGXStyle* s = CellStyle(row, col);
-  if (mode == gxCopy) style = s ? *s : CGXStyle();
-  else if (s) style.ChangeStyle(*s, gxOverride);
+  if (mode == gxCopy)
+    style = s ? *s : CGXStyle();
+  else if (s)
+    style.ChangeStyle(*s, gxOverride);
   return TRUE;
 }
 
@@ -335,8 +341,12 @@ BOOL CGXGridCore::ChangeStandardStyle(const CGXStyle& style, GXModifyType mode) 
 
 // --- Sizes ---
 
-int CGXGridCore::GetDefaultRowHeight() { return MulDiv(mrv::grid::kDefaultRowHeight96, mrv::ui::WindowSystem::Dpi(), 96); }
-int CGXGridCore::GetDefaultColWidth() { return MulDiv(mrv::grid::kDefaultColWidth96, mrv::ui::WindowSystem::Dpi(), 96); }
+int CGXGridCore::GetDefaultRowHeight() {
+  return MulDiv(mrv::grid::kDefaultRowHeight96, mrv::ui::WindowSystem::Dpi(), 96);
+}
+int CGXGridCore::GetDefaultColWidth() {
+  return MulDiv(mrv::grid::kDefaultColWidth96, mrv::ui::WindowSystem::Dpi(), 96);
+}
 int CGXGridCore::GetDefaultRowHeaderWidth() {
   return MulDiv(mrv::grid::kRowHeaderWidth96, mrv::ui::WindowSystem::Dpi(), 96);
 }

@@ -318,7 +318,10 @@ void CGXGridCore::OnGridScroll(int bar, UINT code, HWND scrollBar) {
   const int index = vertical ? 1 : 0;
   HWND source = scrollBar ? scrollBar : (vertical ? m_vBar : m_hBar);
   const int current = static_cast<int>(vertical ? m_topRow : m_leftCol) - 1;
-  const int page = vertical ? VisibleDataRows() : std::max<int>(1, static_cast<int>(CalcRightColFromRect(GetGridRect())) - static_cast<int>(m_leftCol) + 1);
+  const int page =
+      vertical
+          ? VisibleDataRows()
+          : std::max<int>(1, static_cast<int>(CalcRightColFromRect(GetGridRect())) - static_cast<int>(m_leftCol) + 1);
   auto trackPos = [&]() {
     // The 32-bit thumb position: the request's own word holds only 16 bits.
     SCROLLINFO si{sizeof(SCROLLINFO), SIF_TRACKPOS, 0, 0, 0, 0, 0};
@@ -346,9 +349,12 @@ void CGXGridCore::OnGridScroll(int bar, UINT code, HWND scrollBar) {
     default: return;
   }
   const ROWCOL count = vertical ? GetRowCount() : GetColCount();
-  const ROWCOL first = static_cast<ROWCOL>(std::clamp<long long>(static_cast<long long>(target) + 1, 1, std::max<ROWCOL>(1, count)));
-  if (vertical) SetTopRow(first, GX_INVALIDATE);
-  else SetLeftCol(first, GX_INVALIDATE);
+  const ROWCOL first =
+      static_cast<ROWCOL>(std::clamp<long long>(static_cast<long long>(target) + 1, 1, std::max<ROWCOL>(1, count)));
+  if (vertical)
+    SetTopRow(first, GX_INVALIDATE);
+  else
+    SetLeftCol(first, GX_INVALIDATE);
 }
 
 BOOL CGXGridCore::OnGridMouseWheel(UINT /*flags*/, short delta, CPoint /*point*/) {
@@ -454,8 +460,10 @@ ROWCOL CGXGridCore::GetSelectedCols(CRowColArray& cols, BOOL bRangeColsOnly, BOO
 void CGXGridCore::ExtendSelectionTo(ROWCOL row, ROWCOL col) {
   if (!m_param.IsSelectionEnabled() || m_anchorRow == GX_INVALID) return;
   CGXRange range;
-  if (m_drag == Drag::Rows) range.SetRows(m_anchorRow, row);
-  else range.SetCells(m_anchorRow, m_anchorCol, row, col);
+  if (m_drag == Drag::Rows)
+    range.SetRows(m_anchorRow, row);
+  else
+    range.SetCells(m_anchorRow, m_anchorCol, row, col);
   CGXRangeList* list = m_param.GetRangeList();
   if (m_dragRange < 0 || m_dragRange >= list->GetCount()) {
     list->AddTail(range);
@@ -478,7 +486,8 @@ void CGXGridCore::MoveCurrentCell(int dRows, int dCols, bool extend) {
   // Hidden rows are stepped over.
   while (row >= 1 && row <= GetRowCount() && m_rows[static_cast<size_t>(row)].hidden) row += dRows >= 0 ? 1 : -1;
   const ROWCOL r = static_cast<ROWCOL>(std::clamp<long long>(row, 1, GetRowCount()));
-  const ROWCOL c = static_cast<ROWCOL>(std::clamp<long long>(static_cast<long long>(fromCol) + dCols, 1, GetColCount()));
+  const ROWCOL c =
+      static_cast<ROWCOL>(std::clamp<long long>(static_cast<long long>(fromCol) + dCols, 1, GetColCount()));
   if (m_rows[r].hidden) return;
   if (extend && m_param.IsSelectionEnabled()) {
     if (m_extentRow == GX_INVALID) {

@@ -30,21 +30,21 @@ void GXInit() {
 IMPLEMENT_DYNAMIC(CGXGridWnd, CWnd)
 
 BEGIN_MESSAGE_MAP(CGXGridWnd, CWnd)
-  ON_WM_PAINT()
-  ON_WM_ERASEBKGND()
-  ON_WM_SIZE()
-  ON_WM_LBUTTONDOWN()
-  ON_WM_LBUTTONUP()
-  ON_WM_LBUTTONDBLCLK()
-  ON_WM_MOUSEMOVE()
-  ON_WM_RBUTTONDOWN()
-  ON_WM_RBUTTONUP()
-  ON_WM_KEYDOWN()
-  ON_WM_MOUSEWHEEL()
-  ON_WM_VSCROLL()
-  ON_WM_HSCROLL()
-  ON_WM_GETDLGCODE()
-  ON_WM_CAPTURECHANGED()
+ON_WM_PAINT()
+ON_WM_ERASEBKGND()
+ON_WM_SIZE()
+ON_WM_LBUTTONDOWN()
+ON_WM_LBUTTONUP()
+ON_WM_LBUTTONDBLCLK()
+ON_WM_MOUSEMOVE()
+ON_WM_RBUTTONDOWN()
+ON_WM_RBUTTONUP()
+ON_WM_KEYDOWN()
+ON_WM_MOUSEWHEEL()
+ON_WM_VSCROLL()
+ON_WM_HSCROLL()
+ON_WM_GETDLGCODE()
+ON_WM_CAPTURECHANGED()
 END_MESSAGE_MAP()
 
 CGXGridWnd::CGXGridWnd() { GXInit(); }
@@ -106,8 +106,12 @@ void CGXGridWnd::OnKeyDown(UINT nChar, UINT repeat, UINT flags) {
 
 BOOL CGXGridWnd::OnMouseWheel(UINT flags, short delta, CPoint point) { return OnGridMouseWheel(flags, delta, point); }
 
-void CGXGridWnd::OnVScroll(UINT code, UINT, CScrollBar* bar) { OnGridScroll(SB_VERT, code, bar ? bar->m_hWnd : nullptr); }
-void CGXGridWnd::OnHScroll(UINT code, UINT, CScrollBar* bar) { OnGridScroll(SB_HORZ, code, bar ? bar->m_hWnd : nullptr); }
+void CGXGridWnd::OnVScroll(UINT code, UINT, CScrollBar* bar) {
+  OnGridScroll(SB_VERT, code, bar ? bar->m_hWnd : nullptr);
+}
+void CGXGridWnd::OnHScroll(UINT code, UINT, CScrollBar* bar) {
+  OnGridScroll(SB_HORZ, code, bar ? bar->m_hWnd : nullptr);
+}
 
 UINT CGXGridWnd::OnGetDlgCode() { return DLGC_WANTARROWS | DLGC_WANTCHARS; }
 

@@ -69,8 +69,8 @@ TEST(CGXStyle, OverrideWritesOnlyIncludedFieldsAndCopyReplacesTheStyle) {
          EXPECT_TRUE(s.GetIncludeUserAttribute(GX_IDS_UA_ELLIPSISTYPE));
          EXPECT_EQ(AttributeId(g, 1, 1), 7);
        }},
-      {"a control change keeps the row id", stored, [](CGXStyle& s) { s.SetControl(GX_IDS_CTRL_STATIC).SetReadOnly(TRUE); },
-       gxOverride,
+      {"a control change keeps the row id", stored,
+       [](CGXStyle& s) { s.SetControl(GX_IDS_CTRL_STATIC).SetReadOnly(TRUE); }, gxOverride,
        [](const CGXStyle& s, const CGXGridCore& g) {
          EXPECT_EQ(s.GetControl(), GX_IDS_CTRL_STATIC);
          EXPECT_EQ(AttributeId(g, 1, 1), 7);
@@ -177,8 +177,8 @@ TEST(CGXAbstractUserAttribute, ItemDataIsNeverFreedAndTheEllipsisAttributeReadsB
     CGXStyle read;
     grid.GetStyleRowCol(1, 1, read);
     EXPECT_EQ(read.GetItemDataPtr(), &owner);
-    auto* ellipsis = dynamic_cast<const CGXEllipseUserAttribute*>(
-        read.GetUserAttributeMap()->GetAttribute(GX_IDS_UA_ELLIPSISTYPE));
+    auto* ellipsis =
+        dynamic_cast<const CGXEllipseUserAttribute*>(read.GetUserAttributeMap()->GetAttribute(GX_IDS_UA_ELLIPSISTYPE));
     ASSERT_NE(ellipsis, nullptr);
     EXPECT_EQ(ellipsis->GetEllipseType(), 1);
   }
@@ -204,8 +204,10 @@ TEST(CGXGridCore, BadInputIsRefusedAndNothingStoredIsLost) {
       {"cell outside", [&] { return grid.SetValueRange(CGXRange(3, 1), u"lost"); }},
       {"block reaching outside", [&] { return grid.SetValueRange(CGXRange(1, 1, 1, 3), u"lost"); }},
       {"invalid range", [&] { return grid.SetValueRange(CGXRange(), u"lost"); }},
-      {"unknown mode", [&] { return grid.SetStyleRange(CGXRange(1, 1), CGXStyle().SetValue(u"lost"), GXModifyType(1)); }},
-      {"style of a cell outside", [&] {
+      {"unknown mode",
+       [&] { return grid.SetStyleRange(CGXRange(1, 1), CGXStyle().SetValue(u"lost"), GXModifyType(1)); }},
+      {"style of a cell outside",
+       [&] {
          CGXStyle s;
          return grid.GetStyleRowCol(5, 1, s);
        }},
@@ -216,12 +218,14 @@ TEST(CGXGridCore, BadInputIsRefusedAndNothingStoredIsLost) {
       {"remove the header", [&] { return grid.RemoveRows(0, 1); }},
       {"remove past the end", [&] { return grid.RemoveRows(2, 3); }},
       {"row height outside", [&] { return grid.SetRowHeight(1, 3, 20); }},
-      {"sort outside", [&] {
+      {"sort outside",
+       [&] {
          CGXSortInfoArray info(1);
          info[0].nRC = 1;
          return grid.SortRows(CGXRange().SetRows(1, 3), info);
        }},
-      {"sort by a column outside", [&] {
+      {"sort by a column outside",
+       [&] {
          CGXSortInfoArray info(1);
          info[0].nRC = 3;
          return grid.SortRows(CGXRange().SetRows(1, 2), info);
@@ -243,7 +247,8 @@ TEST(CGXGridCore, ShrinkingTheRowCountRemovesEachRowLastFirstWhileBeingReset) {
   grid.SetValueRange(CGXRange(0, 1), u"Header");
   grid.calls.clear();
   ASSERT_TRUE(grid.SetRowCount(1));
-  EXPECT_EQ(grid.calls, (std::vector<std::string>{"RemoveRows(4,4,reset)", "RemoveRows(3,3,reset)", "RemoveRows(2,2,reset)"}));
+  EXPECT_EQ(grid.calls,
+            (std::vector<std::string>{"RemoveRows(4,4,reset)", "RemoveRows(3,3,reset)", "RemoveRows(2,2,reset)"}));
   grid.calls.clear();
   ASSERT_TRUE(grid.SetRowCount(0));
   EXPECT_EQ(grid.calls, (std::vector<std::string>{"RemoveRows(1,1,reset)"}));
@@ -343,7 +348,8 @@ TEST(CGXGridCore, SortRowsIsStableMovesStylesAndAttributesAndLeavesOtherRowsAlon
     gridtest::FillSmallTable(grid);  // Steel 10, brass 9.5, Alu 10, entry row
     grid.SetValueRange(CGXRange(4, 1), u"(new)");
     for (ROWCOL r = 1; r <= 3; ++r)
-      grid.SetStyleRange(CGXRange(r, 0), CGXStyle().SetUserAttributePtr(141, new CountedAttribute(static_cast<int>(r))));
+      grid.SetStyleRange(CGXRange(r, 0),
+                         CGXStyle().SetUserAttributePtr(141, new CountedAttribute(static_cast<int>(r))));
     grid.SetStyleRange(CGXRange(1, 1), CGXStyle().SetInterior(0xFACE87));
 
     auto column = [&](ROWCOL col) {

@@ -3,11 +3,11 @@
 // SaveWindowImage at 96 and 144 DPI and compared with the reference pictures beside this test. A run with
 // MRV_WRITE_REFERENCES=1 rewrites the references (look at them before checking them in).
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 #include "GridTestSupport.h"
 #include "base/CodePage.h"
@@ -73,16 +73,17 @@ void FillMaterials(CGXGridWnd& g) {
   };
   for (ROWCOL r = 1; r <= 3; ++r) {
     const auto& row = rows[r - 1];
-    g.SetStyleRange(CGXRange(r, 1), CGXStyle(ellipsis).SetValue(row.name).SetControl(GX_IDS_CTRL_STATIC).SetInterior(0xF0EEEE));
+    g.SetStyleRange(CGXRange(r, 1),
+                    CGXStyle(ellipsis).SetValue(row.name).SetControl(GX_IDS_CTRL_STATIC).SetInterior(0xF0EEEE));
     for (ROWCOL c = 2; c <= 3; ++c)
-      g.SetStyleRange(CGXRange(r, c), CGXStyle(ellipsis).SetValue(c == 2 ? row.thickness : row.cost).SetHorizontalAlignment(DT_RIGHT));
+      g.SetStyleRange(CGXRange(r, c),
+                      CGXStyle(ellipsis).SetValue(c == 2 ? row.thickness : row.cost).SetHorizontalAlignment(DT_RIGHT));
     g.SetStyleRange(CGXRange(r, 4), CGXStyle(ellipsis).SetValue(row.notes));
   }
   g.SetStyleRange(CGXRange(2, 1, 2, 4), CGXStyle().SetInterior(0xFACE87));
-  g.SetStyleRange(CGXRange(4, 1), CGXStyle(ellipsis)
-                                      .SetValue(u"Type a new material")
-                                      .SetTextColor(0x595959)
-                                      .SetFont(CGXFont().SetItalic(TRUE)));
+  g.SetStyleRange(
+      CGXRange(4, 1),
+      CGXStyle(ellipsis).SetValue(u"Type a new material").SetTextColor(0x595959).SetFont(CGXFont().SetItalic(TRUE)));
   g.SetCurrentCell(1, 2);
   g.SelectRange(CGXRange(1, 2, 3, 3));
 }

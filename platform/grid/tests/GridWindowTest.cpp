@@ -56,9 +56,9 @@ TEST(CGXGridCore, HitTestsAndHeaderRectanglesFollowAWidthChangeAndScrolling) {
     int hit;
     ROWCOL row, col;
   } cases[] = {
-      {{10, 10}, GX_HEADERHIT, 0, 0},  {{60, 10}, GX_HEADERHIT, 0, 1}, {{93, 10}, GX_VERTLINE, 0, 1},
-      {{95, 10}, GX_VERTLINE, 0, 1},   {{150, 10}, GX_HEADERHIT, 0, 2}, {{150, 45}, GX_CELLHIT, 2, 2},
-      {{10, 45}, GX_HEADERHIT, 2, 0},  {{290, 45}, GX_CELLHIT, 2, 4},  {{150, 150}, GX_NOHIT, 0, 0},
+      {{10, 10}, GX_HEADERHIT, 0, 0}, {{60, 10}, GX_HEADERHIT, 0, 1},  {{93, 10}, GX_VERTLINE, 0, 1},
+      {{95, 10}, GX_VERTLINE, 0, 1},  {{150, 10}, GX_HEADERHIT, 0, 2}, {{150, 45}, GX_CELLHIT, 2, 2},
+      {{10, 45}, GX_HEADERHIT, 2, 0}, {{290, 45}, GX_CELLHIT, 2, 4},   {{150, 150}, GX_NOHIT, 0, 0},
   };
   for (const auto& c : cases) {
     ROWCOL row = 0, col = 0;

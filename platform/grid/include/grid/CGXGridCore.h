@@ -61,8 +61,7 @@ class PLATFORM_API CGXGridCore {
   BOOL SetValueRange(const CGXRange& range, const char16_t* value, GXModifyType mode = gxOverride,
                      UINT flags = GX_UPDATENOW);
   BOOL SetValueRange(const CGXRange& range, int value, GXModifyType mode = gxOverride, UINT flags = GX_UPDATENOW);
-  BOOL SetValueRange(const CGXRange& range, double value, GXModifyType mode = gxOverride,
-                     UINT flags = GX_UPDATENOW);
+  BOOL SetValueRange(const CGXRange& range, double value, GXModifyType mode = gxOverride, UINT flags = GX_UPDATENOW);
   // A cell range writes the cells; a rows, columns or table range writes the row, column or table style.
   // All or nothing: a range reaching outside the grid, a read-only cell under the read-only lock or an
   // attribute that cannot be cloned refuses the whole write.
@@ -221,9 +220,9 @@ class PLATFORM_API CGXGridCore {
   // Paints the grid area into `dc`, whose origin is the grid area's.
   void DrawGrid(HDC dc, const CRect& area) const;
   void DrawOneCell(HDC dc, ROWCOL row, ROWCOL col, const CRect& rect, void* fonts) const;
-  int RowTop(ROWCOL row) const;   // client y of a shown row, scrolled rows counted from the top row
+  int RowTop(ROWCOL row) const;  // client y of a shown row, scrolled rows counted from the top row
   int ColLeft(ROWCOL col) const;
-  ROWCOL RowAt(int y) const;      // GX_INVALID below the last row
+  ROWCOL RowAt(int y) const;  // GX_INVALID below the last row
   ROWCOL ColAt(int x) const;
   void ClampScrollPositions();
   void MoveCurrentCell(int dRows, int dCols, bool extend);

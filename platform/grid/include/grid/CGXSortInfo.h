@@ -9,8 +9,8 @@
 class PLATFORM_API CGXSortInfo {
  public:
   enum SortType {
-    text = 0,     // texts in code-unit order (case folded unless bCase)
-    numeric = 1,  // texts read as numbers ("." or "," as decimal point); texts that are not numbers last
+    text = 0,        // texts in code-unit order (case folded unless bCase)
+    numeric = 1,     // texts read as numbers ("." or "," as decimal point); texts that are not numbers last
     autoSelect = 4,  // numbers as numbers when both texts are numbers, else as texts; numbers first
   };
   enum SortOrder { ascending = 0, descending = 1 };
