@@ -1,0 +1,130 @@
+// The grid kit's bulk work against the plain containers it stands on, measured in the same run:
+// - filling 20,000 rows x 8 columns (a value and a style per cell, inside LockUpdate) next to filling a
+//   std::vector with the same texts;
+// - sorting those rows by a text column next to std::stable_sort of the same keys.
+// Each reports the ratio (grid time / baseline time).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "grid/CGXGridCore.h"
+
+namespace {
+
+constexpr ROWCOL kRows = 20000;
+constexpr ROWCOL kCols = 8;
+
+using Clock = std::chrono::steady_clock;
+double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
+
+// Deterministic cell texts; column 1 holds names in random order, the sort key.
+const std::vector<CString>& Texts() {
+  static const std::vector<CString> texts = [] {
+    std::vector<CString> t;
+    t.reserve(kRows * kCols);
+    unsigned seed = 12345;
+    for (ROWCOL r = 0; r < kRows; ++r) {
+      for (ROWCOL c = 0; c < kCols; ++c) {
+        CString s;
+        if (c == 0) {
+          seed = seed * 1103515245u + 12345u;
+          s.Format(u"Material %c%c%05u", char16_t(u'A' + (seed >> 16) % 26), char16_t(u'a' + (seed >> 8) % 26),
+                   (seed >> 4) % 100000);
+        } else {
+          s.Format(u"%u.%04u", r, c * 7);
+        }
+        t.push_back(s);
+      }
+    }
+    return t;
+  }();
+  return texts;
+}
+
+void FillGrid(CGXGridCore& grid) {
+  const auto& texts = Texts();
+  const BOOL previous = grid.LockUpdate(TRUE);
+  CGXStyle style;
+  style.SetHorizontalAlignment(DT_RIGHT).SetInterior(0xF0EEEE).SetUserAttribute(GX_IDS_UA_ELLIPSISTYPE, 1);
+  for (ROWCOL r = 1; r <= kRows; ++r) {
+    for (ROWCOL c = 1; c <= kCols; ++c) {
+      style.SetValue(texts[(r - 1) * kCols + (c - 1)]);
+      grid.SetStyleRange(CGXRange(r, c), style);
+    }
+  }
+  grid.LockUpdate(previous);
+}
+
+void BM_GridFill(benchmark::State& state) {
+  Texts();  // made before the clock runs
+  double gridSeconds = 0, vectorSeconds = 0;
+  for (auto _ : state) {
+    {
+      auto start = Clock::now();
+      std::vector<CString> plain;
+      plain.reserve(kRows * kCols);
+      for (const CString& t : Texts()) plain.push_back(t);
+      benchmark::DoNotOptimize(plain.data());
+      vectorSeconds += Seconds(start);
+    }
+    auto start = Clock::now();
+    CGXGridCore grid;
+    grid.SetColCount(kCols);
+    grid.SetRowCount(kRows);
+    FillGrid(grid);
+    benchmark::DoNotOptimize(&grid);
+    gridSeconds += Seconds(start);
+  }
+  state.counters["grid_ms"] = 1000 * gridSeconds / static_cast<double>(state.iterations());
+  state.counters["vector_ms"] = 1000 * vectorSeconds / static_cast<double>(state.iterations());
+  state.counters["ratio_to_vector_fill"] = gridSeconds / vectorSeconds;
+}
+
+void BM_GridSortByText(benchmark::State& state) {
+  CGXGridCore grid;
+  grid.SetColCount(kCols);
+  grid.SetRowCount(kRows);
+  FillGrid(grid);
+  // Column 8 holds the row's first position, so each round can put the rows back before it sorts.
+  for (ROWCOL r = 1; r <= kRows; ++r) {
+    CString order;
+    order.Format(u"%u", r);
+    grid.SetValueRange(CGXRange(r, kCols), order);
+  }
+  // The baseline sorts the bare keys by code units: the limit any text sort works against.
+  std::vector<std::u16string> keys;
+  for (ROWCOL r = 0; r < kRows; ++r) keys.emplace_back(Texts()[r * kCols].view());
+  CGXSortInfoArray byName(1), byOrder(1);
+  byName[0].nRC = 1;
+  byName[0].sortType = CGXSortInfo::autoSelect;
+  byOrder[0].nRC = kCols;
+  double gridSeconds = 0, stdSeconds = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::vector<std::u16string> copy = keys;
+    state.ResumeTiming();
+    auto start = Clock::now();
+    std::stable_sort(copy.begin(), copy.end());
+    stdSeconds += Seconds(start);
+    benchmark::DoNotOptimize(copy.data());
+
+    start = Clock::now();
+    grid.SortRows(CGXRange().SetRows(1, kRows), byName);
+    gridSeconds += Seconds(start);
+    state.PauseTiming();
+    grid.SortRows(CGXRange().SetRows(1, kRows), byOrder);
+    state.ResumeTiming();
+  }
+  state.counters["grid_ms"] = 1000 * gridSeconds / static_cast<double>(state.iterations());
+  state.counters["stable_sort_ms"] = 1000 * stdSeconds / static_cast<double>(state.iterations());
+  state.counters["ratio_to_stable_sort"] = gridSeconds / stdSeconds;
+}
+
+}  // namespace
+
+BENCHMARK(BM_GridFill)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_GridSortByText)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();

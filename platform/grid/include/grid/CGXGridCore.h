@@ -1,0 +1,256 @@
+// The grid: a headless table of cells (values and styles with owned user attributes), rows and columns
+// with their sizes, the current cell and the selection, sorting, geometry and drawing. The operations a
+// program overrides are virtual, and the grid calls them at the moment a program expects: shrinking the
+// row count and every row deletion go through RemoveRows one row at a time, last row first; clicks,
+// double clicks and column tracking end in their hooks. The window side (CGXGridWnd) feeds it messages.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "base/CString.h"
+#include "base/Geometry.h"
+#include "grid/CGXGridParam.h"
+#include "grid/CGXRange.h"
+#include "grid/CGXSortInfo.h"
+#include "grid/CGXStyle.h"
+#include "grid/GridDefs.h"
+#include "ui/WinUserTypes.h"
+
+class CWnd;
+class CDC;
+
+class PLATFORM_API CGXGridCore {
+ public:
+  CGXGridCore();
+  virtual ~CGXGridCore();
+  CGXGridCore(const CGXGridCore&) = delete;
+  CGXGridCore& operator=(const CGXGridCore&) = delete;
+
+  CGXGridParam* GetParam() { return &m_param; }
+  const CGXGridParam* GetParam() const { return &m_param; }
+  // The window the grid draws in and takes input from; null for a grid without a window.
+  CWnd* GridWnd() const { return m_pGridWnd; }
+
+  // Called once the window is ready (CGXGridWnd::Initialize).
+  virtual void OnInitialUpdate();
+
+  // --- Rows and columns (row 0 and column 0 are the headers; counts exclude them) ---
+  // Growing appends empty rows; shrinking removes rows through RemoveRows(row, row), last first.
+  virtual BOOL SetRowCount(ROWCOL nRows, UINT flags = GX_UPDATENOW);
+  virtual BOOL SetColCount(ROWCOL nCols, UINT flags = GX_UPDATENOW);
+  ROWCOL GetRowCount() const { return static_cast<ROWCOL>(m_rows.size() - 1); }
+  ROWCOL GetColCount() const { return static_cast<ROWCOL>(m_cols.size() - 1); }
+  // Inserts `count` empty rows before `row`; GetRowCount() + 1 appends.
+  BOOL InsertRows(ROWCOL row, ROWCOL count, UINT flags = GX_UPDATENOW);
+  // Removes rows from..to as one block; header rows are refused.
+  virtual BOOL RemoveRows(ROWCOL fromRow, ROWCOL toRow, UINT flags = GX_UPDATENOW);
+  // The kit's deletion of a block: each row through the overridable RemoveRows, the last first. Stops at
+  // the first row RemoveRows refuses (the rows below it are already gone) and answers FALSE.
+  BOOL DeleteRows(ROWCOL fromRow, ROWCOL toRow);
+  BOOL HideRows(ROWCOL fromRow, ROWCOL toRow, BOOL hide = TRUE, UINT flags = GX_UPDATENOW);
+  BOOL IsRowHidden(ROWCOL row) const;
+  // bStyleOrValue TRUE empties the cells' styles, FALSE only their values.
+  BOOL ClearCells(const CGXRange& range, BOOL bStyleOrValue = TRUE, UINT flags = GX_UPDATENOW);
+
+  // --- Values and styles ---
+  // The cell's value as the cell shows it (its own, else its row's, column's, ...); empty outside the grid.
+  CString GetValueRowCol(ROWCOL row, ROWCOL col) const;
+  BOOL SetValueRange(const CGXRange& range, const CString& value, GXModifyType mode = gxOverride,
+                     UINT flags = GX_UPDATENOW);
+  BOOL SetValueRange(const CGXRange& range, const char16_t* value, GXModifyType mode = gxOverride,
+                     UINT flags = GX_UPDATENOW);
+  BOOL SetValueRange(const CGXRange& range, int value, GXModifyType mode = gxOverride, UINT flags = GX_UPDATENOW);
+  BOOL SetValueRange(const CGXRange& range, double value, GXModifyType mode = gxOverride, UINT flags = GX_UPDATENOW);
+  // A cell range writes the cells; a rows, columns or table range writes the row, column or table style.
+  // All or nothing: a range reaching outside the grid, a read-only cell under the read-only lock or an
+  // attribute that cannot be cloned refuses the whole write.
+  BOOL SetStyleRange(const CGXRange& range, const CGXStyle& style, GXModifyType mode = gxOverride,
+                     UINT flags = GX_UPDATENOW);
+  BOOL SetStyleRange(const CGXRange& range, const CGXStyle* style, GXModifyType mode = gxOverride,
+                     UINT flags = GX_UPDATENOW);
+  // Writes one cell's own style (a null style is refused).
+  virtual BOOL StoreStyleRowCol(ROWCOL row, ROWCOL col, const CGXStyle* style, GXModifyType mode);
+  // The cell's own style: gxCopy replaces `style`, gxOverride writes what the cell includes over it.
+  virtual BOOL GetStyleRowCol(ROWCOL row, ROWCOL col, CGXStyle& style, GXModifyType mode = gxCopy) const;
+  // Everything the cell shows: standard style, header base style or table, column and row styles, then
+  // the cell's own.
+  void ComposeStyleRowCol(ROWCOL row, ROWCOL col, CGXStyle* style) const;
+  // Face "Segoe UI", 8 points, edit control, white interior, black text, left aligned.
+  CGXStyle& StandardStyle() { return m_standard; }
+  const CGXStyle& StandardStyle() const { return m_standard; }
+  BOOL ChangeStandardStyle(const CGXStyle& style, GXModifyType mode = gxOverride);
+
+  // --- Sizes (pixels; the defaults are 96-DPI sizes scaled to the window system's DPI) ---
+  BOOL SetRowHeight(ROWCOL fromRow, ROWCOL toRow, int height, UINT flags = GX_UPDATENOW);
+  int GetRowHeight(ROWCOL row) const;
+  BOOL SetColWidth(ROWCOL fromCol, ROWCOL toCol, int width, UINT flags = GX_UPDATENOW);
+  int GetColWidth(ROWCOL col) const;
+  static int GetDefaultRowHeight();
+  static int GetDefaultColWidth();
+  static int GetDefaultRowHeaderWidth();
+  // Each column of the range as wide as the widest text of the range's rows in that column (measured in
+  // the cell's font, plus the cell margins); without bCanShrink a column never gets narrower.
+  BOOL ResizeColWidthsToFit(const CGXRange& range, BOOL bCanShrink = TRUE, UINT flags = GX_UPDATENOW);
+
+  // --- Locks and redrawing ---
+  // Answers the previous state; LockUpdate(previous) ends a nested lock.
+  BOOL LockUpdate(BOOL lock = TRUE);
+  BOOL IsLockUpdate() const { return m_lockUpdate; }
+  void Redraw(UINT flags = GX_INVALIDATE);
+  void RedrawRowCol(ROWCOL row, ROWCOL col, UINT flags = GX_INVALIDATE);
+  void RedrawRowCol(ROWCOL top, ROWCOL left, ROWCOL bottom, ROWCOL right, UINT flags = GX_INVALIDATE);
+  void RedrawRowCol(const CGXRange& range, UINT flags = GX_INVALIDATE);
+
+  // --- Sorting ---
+  // A stable sort of the range's rows (only those) by the first key; styles, attributes, heights and
+  // hidden states move with their rows. Drawing is locked meanwhile.
+  BOOL SortRows(const CGXRange& range, const CGXSortInfoArray& sortInfo, UINT flags = GX_UPDATENOW);
+
+  // --- Current cell and selection ---
+  BOOL SetCurrentCell(ROWCOL row, ROWCOL col, UINT flags = GX_SMART);
+  BOOL GetCurrentCell(ROWCOL* row, ROWCOL* col) const;
+  BOOL GetCurrentCell(ROWCOL& row, ROWCOL& col) const { return GetCurrentCell(&row, &col); }
+  BOOL IsCurrentCell(ROWCOL row, ROWCOL col) const;
+  BOOL IsCurrentCell() const { return m_curRow != GX_INVALID; }
+  // Adds the range to the selection (or takes it out of it: ranges touching it are dropped).
+  void SelectRange(const CGXRange& range, BOOL select = TRUE, BOOL update = TRUE);
+  void ClearSelection(BOOL update = TRUE);
+  BOOL IsCellSelected(ROWCOL row, ROWCOL col) const;
+  // The selected rows in grid order, each once. bRangeRowsOnly: only rows selected as whole rows;
+  // otherwise every row with a selected cell. bCanUseCurrentCell: the current cell's row when nothing is
+  // selected. Answers the number of rows.
+  ROWCOL GetSelectedRows(CRowColArray& rows, BOOL bRangeRowsOnly = FALSE, BOOL bCanUseCurrentCell = FALSE) const;
+  ROWCOL GetSelectedCols(CRowColArray& cols, BOOL bRangeColsOnly = FALSE, BOOL bCanUseCurrentCell = FALSE) const;
+  // The two readings by name.
+  ROWCOL GetSelectedWholeRows(CRowColArray& rows) const { return GetSelectedRows(rows, TRUE, FALSE); }
+  ROWCOL GetRowsWithSelectedCells(CRowColArray& rows) const { return GetSelectedRows(rows, FALSE, FALSE); }
+
+  // --- Geometry (client coordinates of the grid window) ---
+  // The cell's rectangle where it is (or would be) drawn; empty for a cell scrolled out above or left of
+  // the headers, a hidden row or a cell outside the grid.
+  CRect CalcRectFromRowCol(ROWCOL row, ROWCOL col) const;
+  // The same, cut to the part of the grid area the window shows.
+  CRect CalcClientRectFromRowCol(ROWCOL row, ROWCOL col) const;
+  ROWCOL GetTopRow() const { return m_topRow; }
+  ROWCOL GetLeftCol() const { return m_leftCol; }
+  // Scrolls so that the row (column) is the first below (right of) the headers. SetLeftCol calls
+  // OnLeftColChanged when the column changes.
+  BOOL SetTopRow(ROWCOL row, UINT flags = GX_UPDATENOW);
+  BOOL SetLeftCol(ROWCOL col, UINT flags = GX_UPDATENOW);
+  // The last row drawn in full inside `rect` (0 when only the header fits).
+  ROWCOL CalcBottomRowFromRect(const CRect& rect) const;
+  ROWCOL CalcRightColFromRect(const CRect& rect) const;
+  // GX_HEADERHIT, GX_CELLHIT, GX_VERTLINE (a column header's right edge) or GX_NOHIT.
+  int HitTest(CPoint point, ROWCOL* row = nullptr, ROWCOL* col = nullptr, CRect* cellRect = nullptr) const;
+  // The row's position among the rows shown (header 0, top row 1, ...); GX_INVALID when not shown.
+  ROWCOL GetClientRow(ROWCOL row) const;
+  ROWCOL GetClientCol(ROWCOL col) const;
+  // The area the cells use: the window's client area less the scroll bars.
+  CRect GetGridRect() const;
+  BOOL ScrollCellInView(ROWCOL row, ROWCOL col);
+
+  // --- Hooks ---
+  virtual BOOL OnLButtonClickedRowCol(ROWCOL row, ROWCOL col, UINT flags, CPoint point);
+  virtual BOOL OnRButtonClickedRowCol(ROWCOL row, ROWCOL col, UINT flags, CPoint point);
+  // A left double click anywhere; the kit's own: a header double click fits that column's width.
+  virtual BOOL DoLButtonDblClk(UINT flags, CPoint point);
+  virtual BOOL OnLButtonDblClkRowCol(ROWCOL row, ROWCOL col, UINT flags, CPoint point);
+  virtual void OnEndTracking(ROWCOL row, ROWCOL col, int trackingMode, CSize& size);
+  virtual void OnLeftColChanged();
+
+  // --- Input and drawing, fed by the window ---
+  void OnGridLButtonDown(UINT flags, CPoint point);
+  void OnGridLButtonUp(UINT flags, CPoint point);
+  void OnGridMouseMove(UINT flags, CPoint point);
+  void OnGridRButtonDown(UINT flags, CPoint point);
+  void OnGridRButtonUp(UINT flags, CPoint point);
+  BOOL OnGridLButtonDblClk(UINT flags, CPoint point);
+  BOOL OnGridKeyDown(UINT nChar, UINT repeat, UINT flags);
+  BOOL OnGridMouseWheel(UINT flags, short delta, CPoint point);
+  // A WM_VSCROLL/WM_HSCROLL request; thumb positions are read as 32-bit values from the bar.
+  void OnGridScroll(int bar, UINT code, HWND scrollBar);
+  void OnGridSize();
+  // Paints the whole client area (through a memory DC when the parameter asks for it).
+  void OnGridDraw(CDC* dc);
+  void CaptureLost();
+
+  // While a column edge is dragged: the column, else GX_INVALID.
+  ROWCOL GetTrackingCol() const { return m_trackCol; }
+
+ protected:
+  // The window side sets this when it attaches.
+  void SetGridWnd(CWnd* wnd) { m_pGridWnd = wnd; }
+  void CreateScrollBars();
+  // The window is gone: its scroll bars with it.
+  void ForgetScrollBars();
+  void UpdateScrollbars();
+
+ private:
+  struct Cell {
+    std::unique_ptr<CGXStyle> style;
+  };
+  struct Row {
+    int height = -1;  // -1: the default
+    bool hidden = false;
+    std::unique_ptr<CGXStyle> style;
+    std::vector<Cell> cells;  // grown on first write
+  };
+  struct Col {
+    int width = -1;
+    std::unique_ptr<CGXStyle> style;
+  };
+
+  bool IsValidCell(ROWCOL row, ROWCOL col) const { return row <= GetRowCount() && col <= GetColCount(); }
+  const CGXStyle* CellStyle(ROWCOL row, ROWCOL col) const;
+  CGXStyle& CellStyleForWrite(ROWCOL row, ROWCOL col);
+  bool IsReadOnlyLocked(ROWCOL row, ROWCOL col) const;
+  BOOL WriteCells(const CGXRange& cells, const CGXStyle& style, GXModifyType mode, UINT flags);
+  void ShiftRowsAfterInsert(ROWCOL row, ROWCOL count);
+  void ShiftRowsAfterRemove(ROWCOL from, ROWCOL to);
+  // The text a cell shows: its value, or the row number in a numbered row header.
+  CString DisplayText(ROWCOL row, ROWCOL col, const CGXStyle& style) const;
+  HWND Hwnd() const;
+  void Invalidate(const CRect* rect, UINT flags);
+  ROWCOL MaxTopRow() const;
+  ROWCOL MaxLeftCol() const;
+  int VisibleDataRows() const;
+  void EndTracking(bool notify);
+  int TrackEdgeWidth() const;
+  // Paints the grid area into `dc`, whose origin is the grid area's.
+  void DrawGrid(HDC dc, const CRect& area) const;
+  void DrawOneCell(HDC dc, ROWCOL row, ROWCOL col, const CRect& rect, void* fonts) const;
+  int RowTop(ROWCOL row) const;  // client y of a shown row, scrolled rows counted from the top row
+  int ColLeft(ROWCOL col) const;
+  ROWCOL RowAt(int y) const;  // GX_INVALID below the last row
+  ROWCOL ColAt(int x) const;
+  void ClampScrollPositions();
+  void MoveCurrentCell(int dRows, int dCols, bool extend);
+  void ExtendSelectionTo(ROWCOL row, ROWCOL col);
+
+  CWnd* m_pGridWnd = nullptr;
+  CGXGridParam m_param;
+  CGXStyle m_standard;
+  CGXStyle m_tableStyle;
+  CGXStyle m_headerStyle;
+  std::vector<Row> m_rows;
+  std::vector<Col> m_cols;
+  BOOL m_lockUpdate = FALSE;
+  ROWCOL m_topRow = 1, m_leftCol = 1;
+  ROWCOL m_curRow = GX_INVALID, m_curCol = GX_INVALID;
+
+  // Mouse state.
+  enum class Drag { None, Cells, Rows, Track, Header };
+  Drag m_drag = Drag::None;
+  ROWCOL m_downRow = GX_INVALID, m_downCol = GX_INVALID;
+  ROWCOL m_anchorRow = GX_INVALID, m_anchorCol = GX_INVALID;
+  ROWCOL m_extentRow = GX_INVALID, m_extentCol = GX_INVALID;
+  int m_dragRange = -1;  // index in the range list of the range the drag changes
+  ROWCOL m_trackCol = GX_INVALID;
+  int m_trackLeft = 0;
+  ROWCOL m_rDownRow = GX_INVALID, m_rDownCol = GX_INVALID;
+
+  // Scroll bars (child controls of the grid window) and the last thumb position they reported.
+  HWND m_vBar = nullptr, m_hBar = nullptr;
+  int m_lastTrackPos[2] = {-1, -1};
+};

@@ -1,0 +1,129 @@
+// A cell's style: its value and every look and behaviour setting, each with an "included" flag. A style
+// that leaves a field out lets the cell take it from the layers below (row, column, table, standard style).
+// Colours are COLORREF values kept exactly as given: programs read interiors back as row state.
+#pragma once
+
+#include <memory>
+
+#include "base/CString.h"
+#include "grid/CGXFont.h"
+#include "grid/CGXUserAttributeMap.h"
+#include "grid/GridDefs.h"
+
+class PLATFORM_API CGXStyle {
+ public:
+  CGXStyle() = default;
+  CGXStyle(const CGXStyle& other);
+  CGXStyle& operator=(const CGXStyle& other);
+  CGXStyle(CGXStyle&&) noexcept = default;
+  CGXStyle& operator=(CGXStyle&&) noexcept = default;
+  ~CGXStyle();
+
+  // --- Value ---
+  CGXStyle& SetValue(const CString& value);
+  CGXStyle& SetValue(const char16_t* value);
+  CGXStyle& SetValue(int value);
+  CGXStyle& SetValue(double value);
+  const CString& GetValue() const { return m_value; }
+  const CString& GetValueRef() const { return m_value; }
+  BOOL GetIncludeValue() const { return Has(kValue); }
+  CGXStyle& SetIncludeValue(BOOL include) { return Include(kValue, include); }
+
+  // --- Behaviour ---
+  CGXStyle& SetControl(WORD controlId);
+  WORD GetControl() const { return m_control; }
+  BOOL GetIncludeControl() const { return Has(kControl); }
+  CGXStyle& SetReadOnly(BOOL readOnly);
+  BOOL GetReadOnly() const { return m_readOnly; }
+  BOOL GetIncludeReadOnly() const { return Has(kReadOnly); }
+  CGXStyle& SetEnabled(BOOL enabled);
+  BOOL GetEnabled() const { return m_enabled; }
+  BOOL GetIncludeEnabled() const { return Has(kEnabled); }
+  CGXStyle& SetAllowEnter(BOOL allow);
+  BOOL GetAllowEnter() const { return m_allowEnter; }
+  BOOL GetIncludeAllowEnter() const { return Has(kAllowEnter); }
+  CGXStyle& SetChoiceList(const CString& choices);
+  const CString& GetChoiceList() const { return m_choices; }
+  BOOL GetIncludeChoiceList() const { return Has(kChoiceList); }
+
+  // --- Look ---
+  CGXStyle& SetInterior(COLORREF color);
+  COLORREF GetInterior() const { return m_interior; }
+  BOOL GetIncludeInterior() const { return Has(kInterior); }
+  CGXStyle& SetTextColor(COLORREF color);
+  COLORREF GetTextColor() const { return m_textColor; }
+  BOOL GetIncludeTextColor() const { return Has(kTextColor); }
+  // Writes the fields the font includes over the font the style has.
+  CGXStyle& SetFont(const CGXFont& font);
+  const CGXFont& GetFont() const { return m_font; }
+  BOOL GetIncludeFont() const { return !m_font.IsEmpty(); }
+  // DT_LEFT, DT_CENTER or DT_RIGHT.
+  CGXStyle& SetHorizontalAlignment(DWORD alignment);
+  DWORD GetHorizontalAlignment() const { return m_alignment; }
+  BOOL GetIncludeHorizontalAlignment() const { return Has(kAlignment); }
+  CGXStyle& SetWrapText(BOOL wrap);
+  BOOL GetWrapText() const { return m_wrap; }
+  BOOL GetIncludeWrapText() const { return Has(kWrap); }
+
+  // --- Item data: a pointer the program owns; the kit never frees it. ---
+  CGXStyle& SetItemDataPtr(void* data);
+  void* GetItemDataPtr() const { return m_itemData; }
+  BOOL GetIncludeItemDataPtr() const { return Has(kItemData); }
+
+  // --- User attributes (owned) ---
+  // A text attribute; under GX_IDS_UA_ELLIPSISTYPE the ellipsis attribute of that type.
+  CGXStyle& SetUserAttribute(WORD id, const CString& value);
+  CGXStyle& SetUserAttribute(WORD id, int value);
+  // Takes ownership of `attribute` and deletes the one the id had; a null pointer changes nothing.
+  CGXStyle& SetUserAttributePtr(WORD id, CGXAbstractUserAttribute* attribute);
+  // Null when the style has no attributes.
+  const CGXUserAttributeMap* GetUserAttributeMap() const { return m_attributes.get(); }
+  BOOL GetIncludeUserAttribute(WORD id) const;
+  // The attribute's text value; empty when the id has none.
+  const CString& GetUserAttribute(WORD id) const;
+  CGXStyle& RemoveUserAttribute(WORD id);
+
+  // Empties the style: nothing included.
+  void Free();
+  bool IsEmpty() const { return m_flags == 0 && m_font.IsEmpty() && !m_attributes; }
+
+  // gxOverride writes the fields `style` includes; gxCopy replaces the whole style. Attributes are
+  // cloned; when one cannot be cloned (Clone answers null) the style is left as it was and the answer is
+  // false. Any other mode is refused.
+  bool ChangeStyle(const CGXStyle& style, GXModifyType mode);
+
+ private:
+  enum Field : unsigned {
+    kValue = 1u << 0,
+    kControl = 1u << 1,
+    kReadOnly = 1u << 2,
+    kEnabled = 1u << 3,
+    kInterior = 1u << 4,
+    kTextColor = 1u << 5,
+    kAlignment = 1u << 6,
+    kWrap = 1u << 7,
+    kAllowEnter = 1u << 8,
+    kChoiceList = 1u << 9,
+    kItemData = 1u << 10,
+  };
+  bool Has(Field f) const { return (m_flags & f) != 0; }
+  CGXStyle& Include(Field f, BOOL include) {
+    m_flags = include ? (m_flags | f) : (m_flags & ~static_cast<unsigned>(f));
+    return *this;
+  }
+
+  unsigned m_flags = 0;
+  CString m_value;
+  WORD m_control = 0;
+  BOOL m_readOnly = FALSE;
+  BOOL m_enabled = TRUE;
+  COLORREF m_interior = 0xFFFFFF;
+  COLORREF m_textColor = 0;
+  CGXFont m_font;
+  DWORD m_alignment = 0;
+  BOOL m_wrap = FALSE;
+  BOOL m_allowEnter = FALSE;
+  CString m_choices;
+  void* m_itemData = nullptr;
+  std::unique_ptr<CGXUserAttributeMap> m_attributes;
+};

@@ -1,0 +1,532 @@
+// The grid's cell model: rows and columns, values and styles in layers, the read-only and drawing locks,
+// row insertion and removal (through the overridable RemoveRows), and sorting.
+#include "grid/CGXGridCore.h"
+
+#include <algorithm>
+#include <limits>
+#include <numeric>
+#include <optional>
+
+#include "GridSupport.h"
+#include "base/CaseFold.h"
+#include "base/WideCrt.h"
+#include "ui/WindowSystem.h"
+#include "ui/draw/Paint.h"
+#include "ui/draw/WinGdi.h"
+#include "ui/mfc/CWnd.h"
+
+using mrv::grid::UpdateLockScope;
+
+CGXGridCore::CGXGridCore() {
+  m_rows.resize(1);
+  m_cols.resize(1);
+  m_standard.SetValue(CString())
+      .SetControl(GX_IDS_CTRL_EDIT)
+      .SetReadOnly(FALSE)
+      .SetEnabled(TRUE)
+      .SetInterior(RGB(255, 255, 255))
+      .SetTextColor(RGB(0, 0, 0))
+      .SetFont(CGXFont().SetFaceName(u"Segoe UI").SetSize(8).SetWeight(FW_NORMAL).SetItalic(FALSE))
+      .SetHorizontalAlignment(DT_LEFT)
+      .SetWrapText(FALSE)
+      .SetAllowEnter(FALSE);
+  m_headerStyle.SetControl(GX_IDS_CTRL_HEADER)
+      .SetInterior(mrv::grid::kHeaderInterior)
+      .SetHorizontalAlignment(DT_CENTER);
+}
+
+CGXGridCore::~CGXGridCore() = default;
+
+void CGXGridCore::OnInitialUpdate() {}
+
+// --- Rows and columns ---
+
+BOOL CGXGridCore::SetRowCount(ROWCOL nRows, UINT flags) {
+  if (nRows > GX_MAXROWS) return FALSE;
+  const ROWCOL current = GetRowCount();
+  if (nRows == current) return TRUE;
+  BOOL ok = TRUE;
+  {
+    UpdateLockScope lock(*this);
+    if (nRows > current) {
+      ok = InsertRows(current + 1, nRows - current, flags);
+    } else {
+      for (ROWCOL row = current; row > nRows; --row) {
+        if (!RemoveRows(row, row, flags)) {
+          ok = FALSE;
+          break;
+        }
+      }
+    }
+  }
+  UpdateScrollbars();
+  Redraw(flags);
+  return ok;
+}
+
+BOOL CGXGridCore::SetColCount(ROWCOL nCols, UINT flags) {
+  if (nCols > GX_MAXCOLS) return FALSE;
+  if (nCols == GetColCount()) return TRUE;
+  m_cols.resize(static_cast<size_t>(nCols) + 1);
+  for (Row& r : m_rows)
+    if (r.cells.size() > m_cols.size()) r.cells.resize(m_cols.size());
+  if (m_curCol != GX_INVALID && m_curCol > nCols) m_curRow = m_curCol = GX_INVALID;
+  m_leftCol = std::clamp<ROWCOL>(m_leftCol, 1, std::max<ROWCOL>(1, nCols));
+  ClearSelection(FALSE);
+  UpdateScrollbars();
+  Redraw(flags);
+  return TRUE;
+}
+
+void CGXGridCore::ShiftRowsAfterInsert(ROWCOL row, ROWCOL count) {
+  auto shift = [&](ROWCOL& r) {
+    if (r != GX_INVALID && r >= row && r <= GX_MAXROWS) r += count;
+  };
+  shift(m_curRow);
+  for (int i = 0; i < m_param.GetRangeList()->GetCount(); ++i) {
+    CGXRange& range = m_param.GetRangeList()->GetAt(i);
+    if (range.IsCols() || range.IsTable()) continue;
+    if (range.top >= row) {
+      range.top += count;
+      range.bottom += count;
+    } else if (range.bottom >= row) {
+      range.bottom += count;
+    }
+  }
+}
+
+void CGXGridCore::ShiftRowsAfterRemove(ROWCOL from, ROWCOL to) {
+  const ROWCOL n = to - from + 1;
+  if (m_curRow != GX_INVALID) {
+    if (m_curRow >= from && m_curRow <= to)
+      m_curRow = m_curCol = GX_INVALID;
+    else if (m_curRow > to)
+      m_curRow -= n;
+  }
+  CGXRangeList kept;
+  for (const CGXRange& r : *m_param.GetRangeList()) {
+    CGXRange range = r;
+    if (!range.IsCols() && !range.IsTable()) {
+      if (range.top >= from && range.bottom <= to) continue;  // every row of it went
+      ROWCOL top = range.top, bottom = range.bottom;
+      auto map = [&](ROWCOL x) { return x > to ? x - n : (x >= from ? from : x); };
+      top = map(top);
+      bottom = range.bottom > to ? range.bottom - n : (range.bottom >= from ? from - 1 : range.bottom);
+      if (bottom < top) continue;
+      range.top = top;
+      range.bottom = bottom;
+    }
+    kept.AddTail(range);
+  }
+  *m_param.GetRangeList() = kept;
+  m_drag = Drag::None;
+}
+
+BOOL CGXGridCore::InsertRows(ROWCOL row, ROWCOL count, UINT flags) {
+  const ROWCOL rows = GetRowCount();
+  if (row == 0 || row > rows + 1 || count == 0 || count > GX_MAXROWS - rows) return FALSE;
+  std::vector<Row> fresh(count);
+  m_rows.insert(m_rows.begin() + row, std::make_move_iterator(fresh.begin()), std::make_move_iterator(fresh.end()));
+  ShiftRowsAfterInsert(row, count);
+  UpdateScrollbars();
+  Redraw(flags);
+  return TRUE;
+}
+
+BOOL CGXGridCore::RemoveRows(ROWCOL fromRow, ROWCOL toRow, UINT flags) {
+  if (fromRow == 0 || fromRow > toRow || toRow > GetRowCount()) return FALSE;
+  m_rows.erase(m_rows.begin() + fromRow, m_rows.begin() + toRow + 1);
+  ShiftRowsAfterRemove(fromRow, toRow);
+  ClampScrollPositions();
+  UpdateScrollbars();
+  Redraw(flags);
+  return TRUE;
+}
+
+BOOL CGXGridCore::DeleteRows(ROWCOL fromRow, ROWCOL toRow) {
+  if (fromRow == 0 || fromRow > toRow || toRow > GetRowCount()) return FALSE;
+  BOOL ok = TRUE;
+  {
+    UpdateLockScope lock(*this);
+    for (ROWCOL row = toRow; row >= fromRow; --row) {
+      if (!RemoveRows(row, row)) {
+        ok = FALSE;
+        break;
+      }
+    }
+  }
+  Redraw();
+  return ok;
+}
+
+BOOL CGXGridCore::HideRows(ROWCOL fromRow, ROWCOL toRow, BOOL hide, UINT flags) {
+  if (fromRow == 0 || fromRow > toRow || toRow > GetRowCount()) return FALSE;
+  for (ROWCOL r = fromRow; r <= toRow; ++r) m_rows[r].hidden = hide != FALSE;
+  ClampScrollPositions();
+  UpdateScrollbars();
+  Redraw(flags);
+  return TRUE;
+}
+
+BOOL CGXGridCore::IsRowHidden(ROWCOL row) const { return row <= GetRowCount() && m_rows[row].hidden; }
+
+BOOL CGXGridCore::ClearCells(const CGXRange& range, BOOL bStyleOrValue, UINT flags) {
+  if (!range.IsValid()) return FALSE;
+  const CGXRange cells = range.GetCells(GetRowCount(), GetColCount());
+  if (!IsValidCell(cells.bottom, cells.right)) return FALSE;
+  for (ROWCOL r = cells.top; r <= cells.bottom; ++r)
+    for (ROWCOL c = cells.left; c <= cells.right; ++c)
+      if (IsReadOnlyLocked(r, c)) return FALSE;
+  for (ROWCOL r = cells.top; r <= cells.bottom; ++r) {
+    Row& row = m_rows[r];
+    for (ROWCOL c = cells.left; c <= cells.right && c < row.cells.size(); ++c) {
+      auto& style = row.cells[c].style;
+      if (!style) continue;
+      if (bStyleOrValue)
+        style.reset();
+      else
+        style->SetIncludeValue(FALSE);
+    }
+  }
+  RedrawRowCol(cells, flags == GX_UPDATENOW ? GX_INVALIDATE : flags);
+  return TRUE;
+}
+
+// --- Values and styles ---
+
+const CGXStyle* CGXGridCore::CellStyle(ROWCOL row, ROWCOL col) const {
+  if (row >= m_rows.size()) return nullptr;
+  const Row& r = m_rows[row];
+  return col < r.cells.size() ? r.cells[col].style.get() : nullptr;
+}
+
+CGXStyle& CGXGridCore::CellStyleForWrite(ROWCOL row, ROWCOL col) {
+  Row& r = m_rows[row];
+  if (r.cells.size() <= col) r.cells.resize(m_cols.size());
+  auto& style = r.cells[col].style;
+  if (!style) style = std::make_unique<CGXStyle>();
+  return *style;
+}
+
+CString CGXGridCore::GetValueRowCol(ROWCOL row, ROWCOL col) const {
+  if (!IsValidCell(row, col)) return CString();
+  if (const CGXStyle* s = CellStyle(row, col); s && s->GetIncludeValue()) return s->GetValue();
+  if (row > 0 && col > 0) {
+    const CGXStyle* layers[] = {m_rows[row].style.get(), m_cols[col].style.get(), &m_tableStyle};
+    for (const CGXStyle* layer : layers)
+      if (layer && layer->GetIncludeValue()) return layer->GetValue();
+  }
+  return CString();
+}
+
+bool CGXGridCore::IsReadOnlyLocked(ROWCOL row, ROWCOL col) const {
+  if (!m_param.IsLockReadOnly()) return false;
+  if (const CGXStyle* s = CellStyle(row, col); s && s->GetIncludeReadOnly()) return s->GetReadOnly();
+  if (row > 0 && col > 0) {
+    const CGXStyle* layers[] = {m_rows[row].style.get(), m_cols[col].style.get(), &m_tableStyle};
+    for (const CGXStyle* layer : layers)
+      if (layer && layer->GetIncludeReadOnly()) return layer->GetReadOnly();
+  } else if (m_headerStyle.GetIncludeReadOnly()) {
+    return m_headerStyle.GetReadOnly();
+  }
+  return m_standard.GetReadOnly();
+}
+
+BOOL CGXGridCore::WriteCells(const CGXRange& cells, const CGXStyle& style, GXModifyType mode, UINT flags) {
+  if (mode != gxOverride && mode != gxCopy) return FALSE;
+  if (!IsValidCell(cells.bottom, cells.right)) return FALSE;
+  for (ROWCOL r = cells.top; r <= cells.bottom; ++r)
+    for (ROWCOL c = cells.left; c <= cells.right; ++c)
+      if (IsReadOnlyLocked(r, c)) return FALSE;
+  // One cell's write is all or nothing by itself; a block checks the clones before its first cell.
+  const bool oneCell = cells.top == cells.bottom && cells.left == cells.right;
+  if (!oneCell && style.GetUserAttributeMap() && !style.GetUserAttributeMap()->CanClone()) return FALSE;
+  for (ROWCOL r = cells.top; r <= cells.bottom; ++r)
+    for (ROWCOL c = cells.left; c <= cells.right; ++c)
+      if (!CellStyleForWrite(r, c).ChangeStyle(style, mode)) return FALSE;
+  RedrawRowCol(cells, flags == GX_UPDATENOW ? GX_INVALIDATE : flags);
+  return TRUE;
+}
+
+BOOL CGXGridCore::SetValueRange(const CGXRange& range, const CString& value, GXModifyType mode, UINT flags) {
+  CGXStyle style;
+  style.SetValue(value);
+  return SetStyleRange(range, style, mode == gxCopy ? gxOverride : mode, flags);
+}
+
+BOOL CGXGridCore::SetValueRange(const CGXRange& range, const char16_t* value, GXModifyType mode, UINT flags) {
+  return SetValueRange(range, CString(value ? value : u""), mode, flags);
+}
+
+BOOL CGXGridCore::SetValueRange(const CGXRange& range, int value, GXModifyType mode, UINT flags) {
+  return SetStyleRange(range, CGXStyle().SetValue(value), mode == gxCopy ? gxOverride : mode, flags);
+}
+
+BOOL CGXGridCore::SetValueRange(const CGXRange& range, double value, GXModifyType mode, UINT flags) {
+  return SetStyleRange(range, CGXStyle().SetValue(value), mode == gxCopy ? gxOverride : mode, flags);
+}
+
+BOOL CGXGridCore::SetStyleRange(const CGXRange& range, const CGXStyle* style, GXModifyType mode, UINT flags) {
+  return style ? SetStyleRange(range, *style, mode, flags) : FALSE;
+}
+
+BOOL CGXGridCore::SetStyleRange(const CGXRange& range, const CGXStyle& style, GXModifyType mode, UINT flags) {
+  if (!range.IsValid()) return FALSE;
+  switch (range.GetType()) {
+    case CGXRange::Cells: return WriteCells(range, style, mode, flags);
+    case CGXRange::Rows: {
+      if (range.bottom > GetRowCount()) return FALSE;
+      CGXStyle probe;
+      if (!probe.ChangeStyle(style, mode)) return FALSE;
+      for (ROWCOL r = range.top; r <= range.bottom; ++r) {
+        auto& s = m_rows[r].style;
+        if (!s) s = std::make_unique<CGXStyle>();
+        s->ChangeStyle(style, mode);
+      }
+      break;
+    }
+    case CGXRange::Cols: {
+      if (range.right > GetColCount()) return FALSE;
+      CGXStyle probe;
+      if (!probe.ChangeStyle(style, mode)) return FALSE;
+      for (ROWCOL c = range.left; c <= range.right; ++c) {
+        auto& s = m_cols[c].style;
+        if (!s) s = std::make_unique<CGXStyle>();
+        s->ChangeStyle(style, mode);
+      }
+      break;
+    }
+    case CGXRange::Table:
+      if (!m_tableStyle.ChangeStyle(style, mode)) return FALSE;
+      break;
+  }
+  Redraw(flags == GX_UPDATENOW ? GX_INVALIDATE : flags);
+  return TRUE;
+}
+
+BOOL CGXGridCore::StoreStyleRowCol(ROWCOL row, ROWCOL col, const CGXStyle* style, GXModifyType mode) {
+  if (!style) return FALSE;
+  return WriteCells(CGXRange(row, col), *style, mode, GX_INVALIDATE);
+}
+
+BOOL CGXGridCore::GetStyleRowCol(ROWCOL row, ROWCOL col, CGXStyle& style, GXModifyType mode) const {
+  if (!IsValidCell(row, col) || (mode != gxCopy && mode != gxOverride)) return FALSE;
+  const CGXStyle* s = CellStyle(row, col);
+  if (mode == gxCopy)
+    style = s ? *s : CGXStyle();
+  else if (s)
+    style.ChangeStyle(*s, gxOverride);
+  return TRUE;
+}
+
+void CGXGridCore::ComposeStyleRowCol(ROWCOL row, ROWCOL col, CGXStyle* style) const {
+  if (!style) return;
+  *style = m_standard;
+  if (!IsValidCell(row, col)) return;
+  if (row == 0 || col == 0) {
+    style->ChangeStyle(m_headerStyle, gxOverride);
+  } else {
+    style->ChangeStyle(m_tableStyle, gxOverride);
+    if (m_cols[col].style) style->ChangeStyle(*m_cols[col].style, gxOverride);
+    if (m_rows[row].style) style->ChangeStyle(*m_rows[row].style, gxOverride);
+  }
+  if (const CGXStyle* s = CellStyle(row, col)) style->ChangeStyle(*s, gxOverride);
+}
+
+BOOL CGXGridCore::ChangeStandardStyle(const CGXStyle& style, GXModifyType mode) {
+  if (!m_standard.ChangeStyle(style, mode)) return FALSE;
+  Redraw();
+  return TRUE;
+}
+
+// --- Sizes ---
+
+int CGXGridCore::GetDefaultRowHeight() {
+  return MulDiv(mrv::grid::kDefaultRowHeight96, mrv::ui::WindowSystem::Dpi(), 96);
+}
+int CGXGridCore::GetDefaultColWidth() {
+  return MulDiv(mrv::grid::kDefaultColWidth96, mrv::ui::WindowSystem::Dpi(), 96);
+}
+int CGXGridCore::GetDefaultRowHeaderWidth() {
+  return MulDiv(mrv::grid::kRowHeaderWidth96, mrv::ui::WindowSystem::Dpi(), 96);
+}
+
+BOOL CGXGridCore::SetRowHeight(ROWCOL fromRow, ROWCOL toRow, int height, UINT flags) {
+  if (fromRow > toRow || toRow > GetRowCount() || height < 0) return FALSE;
+  for (ROWCOL r = fromRow; r <= toRow; ++r) m_rows[r].height = height;
+  ClampScrollPositions();
+  UpdateScrollbars();
+  Redraw(flags);
+  return TRUE;
+}
+
+int CGXGridCore::GetRowHeight(ROWCOL row) const {
+  if (row > GetRowCount() || m_rows[row].hidden) return 0;
+  return m_rows[row].height >= 0 ? m_rows[row].height : GetDefaultRowHeight();
+}
+
+BOOL CGXGridCore::SetColWidth(ROWCOL fromCol, ROWCOL toCol, int width, UINT flags) {
+  if (fromCol > toCol || toCol > GetColCount() || width < 0) return FALSE;
+  for (ROWCOL c = fromCol; c <= toCol; ++c) m_cols[c].width = width;
+  ClampScrollPositions();
+  UpdateScrollbars();
+  Redraw(flags);
+  return TRUE;
+}
+
+int CGXGridCore::GetColWidth(ROWCOL col) const {
+  if (col > GetColCount()) return 0;
+  if (m_cols[col].width >= 0) return m_cols[col].width;
+  return col == 0 ? GetDefaultRowHeaderWidth() : GetDefaultColWidth();
+}
+
+BOOL CGXGridCore::ResizeColWidthsToFit(const CGXRange& range, BOOL bCanShrink, UINT flags) {
+  if (!range.IsValid()) return FALSE;
+  const CGXRange cells = range.GetCells(GetRowCount(), GetColCount());
+  if (!IsValidCell(cells.bottom, cells.right)) return FALSE;
+  mrv::grid::GridFonts fonts;
+  const int margin = mrv::grid::CellMargin();
+  for (ROWCOL c = cells.left; c <= cells.right; ++c) {
+    int width = 2 * margin + 1;
+    for (ROWCOL r = cells.top; r <= cells.bottom; ++r) {
+      if (m_rows[r].hidden) continue;
+      CGXStyle style;
+      ComposeStyleRowCol(r, c, &style);
+      CString text = DisplayText(r, c, style);
+      if (text.IsEmpty()) continue;
+      width = std::max(width, fonts.TextWidth(style.GetFont(), text) + 2 * margin + 1);
+    }
+    if (!bCanShrink) width = std::max(width, GetColWidth(c));
+    m_cols[c].width = width;
+  }
+  ClampScrollPositions();
+  UpdateScrollbars();
+  Redraw(flags);
+  return TRUE;
+}
+
+CString CGXGridCore::DisplayText(ROWCOL row, ROWCOL col, const CGXStyle& style) const {
+  if (col == 0 && row > 0 && m_param.IsNumberedRowHeaders() && style.GetValue().IsEmpty()) {
+    CString number;
+    number.Format(u"%u", row);
+    return number;
+  }
+  return style.GetValue();
+}
+
+// --- Locks and redrawing ---
+
+BOOL CGXGridCore::LockUpdate(BOOL lock) {
+  BOOL previous = m_lockUpdate;
+  m_lockUpdate = lock ? TRUE : FALSE;
+  return previous;
+}
+
+HWND CGXGridCore::Hwnd() const { return m_pGridWnd ? m_pGridWnd->GetSafeHwnd() : nullptr; }
+
+void CGXGridCore::Invalidate(const CRect* rect, UINT flags) {
+  HWND hwnd = Hwnd();
+  if (m_lockUpdate || !hwnd) return;
+  ::InvalidateRect(hwnd, rect, FALSE);
+  if (flags == GX_UPDATENOW) ::UpdateWindow(hwnd);
+}
+
+void CGXGridCore::Redraw(UINT flags) {
+  // Changes made under the drawing lock left the scroll bars as they were.
+  if (!m_lockUpdate) UpdateScrollbars();
+  Invalidate(nullptr, flags);
+}
+
+void CGXGridCore::RedrawRowCol(ROWCOL row, ROWCOL col, UINT flags) { RedrawRowCol(row, col, row, col, flags); }
+
+void CGXGridCore::RedrawRowCol(ROWCOL top, ROWCOL left, ROWCOL bottom, ROWCOL right, UINT flags) {
+  RedrawRowCol(CGXRange(top, left, bottom, right), flags);
+}
+
+void CGXGridCore::RedrawRowCol(const CGXRange& range, UINT flags) {
+  if (m_lockUpdate || !Hwnd() || !range.IsValid()) return;
+  const CGXRange cells = range.GetCells(GetRowCount(), GetColCount());
+  const CRect grid = GetGridRect();
+  // The block from its first shown corner to the grid's far edges keeps this cheap for long ranges.
+  ROWCOL top = std::max(cells.top, cells.top == 0 ? 0 : m_topRow);
+  ROWCOL left = std::max(cells.left, cells.left == 0 ? 0 : m_leftCol);
+  CRect first = CalcRectFromRowCol(std::min(top, GetRowCount()), std::min(left, GetColCount()));
+  if (first.IsRectEmpty()) first = grid;
+  CRect last = CalcRectFromRowCol(cells.bottom, cells.right);
+  CRect area(first.left, first.top, last.IsRectEmpty() ? grid.right : last.right,
+             last.IsRectEmpty() ? grid.bottom : last.bottom);
+  area.IntersectRect(area, grid);
+  if (!area.IsRectEmpty()) Invalidate(&area, flags);
+}
+
+// --- Sorting ---
+
+namespace {
+
+// A cell text read as a number: "." or "," as decimal point, surrounding blanks allowed.
+std::optional<double> GridSortNumber(const CString& text) {
+  std::u16string t(text.view());
+  const auto first = t.find_first_not_of(u" \t");
+  if (first == std::u16string::npos) return std::nullopt;
+  t = t.substr(first, t.find_last_not_of(u" \t") - first + 1);
+  if (t.find(u'.') == std::u16string::npos) std::replace(t.begin(), t.end(), u',', u'.');
+  char16_t* end = nullptr;
+  double v = wcstod(t.c_str(), &end);
+  if (end != t.c_str() + t.size()) return std::nullopt;
+  return v;
+}
+
+struct GridSortKey {
+  std::u16string text;
+  std::optional<double> number;
+};
+
+}  // namespace
+
+BOOL CGXGridCore::SortRows(const CGXRange& range, const CGXSortInfoArray& sortInfo, UINT flags) {
+  if (!range.IsValid() || sortInfo.empty() || range.IsCols()) return FALSE;
+  const CGXSortInfo& key = sortInfo.front();
+  const ROWCOL top = range.IsTable() ? 1 : range.top;
+  const ROWCOL bottom = range.IsTable() ? GetRowCount() : range.bottom;
+  if (top == 0 || bottom > GetRowCount() || key.nRC > GetColCount()) return FALSE;
+  if (top >= bottom) return TRUE;
+
+  UpdateLockScope lock(*this);
+  const ROWCOL n = bottom - top + 1;
+  std::vector<GridSortKey> keys(n);
+  for (ROWCOL i = 0; i < n; ++i) {
+    CString value = GetValueRowCol(top + i, key.nRC);
+    if (key.sortType != CGXSortInfo::text) keys[i].number = GridSortNumber(value);
+    keys[i].text.assign(value.view());
+    if (!key.bCase)
+      for (char16_t& ch : keys[i].text) ch = CaseFold::Fold(ch);
+  }
+  auto less = [&](ROWCOL a, ROWCOL b) {
+    const GridSortKey& x = keys[a];
+    const GridSortKey& y = keys[b];
+    if (key.sortType != CGXSortInfo::text) {
+      if (x.number && y.number) return *x.number < *y.number;
+      if (x.number || y.number) return x.number.has_value();  // numbers before texts
+    }
+    return x.text < y.text;
+  };
+  std::vector<ROWCOL> order(n);
+  std::iota(order.begin(), order.end(), 0);
+  if (key.sortOrder == CGXSortInfo::descending)
+    std::stable_sort(order.begin(), order.end(), [&](ROWCOL a, ROWCOL b) { return less(b, a); });
+  else
+    std::stable_sort(order.begin(), order.end(), less);
+
+  std::vector<Row> sorted;
+  sorted.reserve(n);
+  ROWCOL newCurRow = m_curRow;
+  for (ROWCOL i = 0; i < n; ++i) {
+    sorted.push_back(std::move(m_rows[top + order[i]]));
+    if (m_curRow == top + order[i]) newCurRow = top + i;
+  }
+  std::move(sorted.begin(), sorted.end(), m_rows.begin() + top);
+  m_curRow = newCurRow;
+  lock.Release();
+  Redraw(flags);
+  return TRUE;
+}

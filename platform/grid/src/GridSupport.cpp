@@ -1,0 +1,40 @@
+// Fonts and scaled sizes of the grid kit.
+#include "GridSupport.h"
+
+#include "ui/WindowSystem.h"
+
+namespace mrv::grid {
+
+int CellMargin() { return MulDiv(kCellMargin96, mrv::ui::WindowSystem::Dpi(), 96); }
+int TrackEdge() { return MulDiv(kTrackEdge96, mrv::ui::WindowSystem::Dpi(), 96); }
+
+GridFonts::GridFonts() = default;
+
+GridFonts::~GridFonts() {
+  for (auto& entry : m_fonts) ::DeleteObject(entry.second);
+  if (m_measure) ::DeleteDC(m_measure);
+}
+
+HFONT GridFonts::Get(const CGXFont& font) {
+  // Sizes are points (tenths kept) at the window system's DPI.
+  const int tenths = static_cast<int>(font.GetSize() * 10 + 0.5);
+  auto key = std::make_tuple(font.GetFaceName(), tenths, font.GetWeight(), font.GetItalic() ? 1 : 0);
+  auto it = m_fonts.find(key);
+  if (it != m_fonts.end()) return it->second;
+  const int height = -MulDiv(tenths, mrv::ui::WindowSystem::Dpi(), 720);
+  HFONT f = ::CreateFontW(height, 0, 0, 0, font.GetWeight(), font.GetItalic() ? TRUE : FALSE, FALSE, FALSE,
+                          DEFAULT_CHARSET, 0, 0, CLEARTYPE_QUALITY, 0, font.GetFaceName().GetString());
+  m_fonts.emplace(key, f);
+  return f;
+}
+
+int GridFonts::TextWidth(const CGXFont& font, const CString& text) {
+  if (!m_measure) m_measure = ::CreateCompatibleDC(nullptr);
+  HGDIOBJ old = ::SelectObject(m_measure, Get(font));
+  SIZE size{};
+  ::GetTextExtentPoint32W(m_measure, text.GetString(), text.GetLength(), &size);
+  ::SelectObject(m_measure, old);
+  return size.cx;
+}
+
+}  // namespace mrv::grid

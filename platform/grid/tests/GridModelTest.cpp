@@ -1,0 +1,394 @@
+// The grid's cell model without a window: styles and their modes, owned user attributes, rows, locks,
+// sorting and refusals of bad input.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+#include "GridTestSupport.h"
+
+using gridtest::AttributeId;
+using gridtest::CountedAttribute;
+using gridtest::Text;
+using Grid = gridtest::RecordingGrid<CGXGridCore>;
+
+namespace {
+
+// Checks at the end of a test that every counted attribute was freed exactly once.
+class LiveAttributesBackToZero {
+ public:
+  LiveAttributesBackToZero() { CountedAttribute::live = 0; }
+  ~LiveAttributesBackToZero() { EXPECT_EQ(CountedAttribute::live, 0) << "attributes leaked or freed twice"; }
+};
+
+}  // namespace
+
+TEST(CGXRange, KindsCoverTheirCellsInAGrid) {
+  EXPECT_FALSE(CGXRange().IsValid());
+  CGXRange block(3, 4, 1, 2);  // corners in any order
+  EXPECT_EQ(block.top, 1u);
+  EXPECT_EQ(block.bottom, 3u);
+  EXPECT_TRUE(block.IsCellInRange(2, 3));
+  EXPECT_FALSE(block.IsCellInRange(2, 5));
+  const CGXRange rows = CGXRange().SetRows(2, 3).GetCells(10, 5);
+  EXPECT_EQ(rows, CGXRange(2, 0, 3, 5));
+  EXPECT_EQ(CGXRange().SetCols(4).GetCells(10, 5), CGXRange(0, 4, 10, 4));
+  EXPECT_EQ(CGXRange().SetTable().GetCells(10, 5), CGXRange(0, 0, 10, 5));
+}
+
+// One table of (stored style, written style, mode) -> what the cell then holds, all through the grid.
+struct StyleCase {
+  const char* what;
+  std::function<void(CGXStyle&)> stored, written;
+  GXModifyType mode;
+  std::function<void(const CGXStyle&, const CGXGridCore&)> check;
+};
+
+TEST(CGXStyle, OverrideWritesOnlyIncludedFieldsAndCopyReplacesTheStyle) {
+  LiveAttributesBackToZero check;
+  auto stored = [](CGXStyle& s) {
+    s.SetValue(u"12.5")
+        .SetControl(165)
+        .SetInterior(0xFACE87)
+        .SetHorizontalAlignment(DT_RIGHT)
+        .SetFont(CGXFont().SetBold(TRUE))
+        .SetUserAttribute(GX_IDS_UA_ELLIPSISTYPE, 1)
+        .SetUserAttributePtr(141, new CountedAttribute(7));
+  };
+  const StyleCase cases[] = {
+      {"override keeps what it does not mention", stored,
+       [](CGXStyle& s) { s.SetTextColor(0x595959).SetFont(CGXFont().SetItalic(TRUE)); }, gxOverride,
+       [](const CGXStyle& s, const CGXGridCore& g) {
+         EXPECT_EQ(Text(s.GetValue()), "12.5");
+         EXPECT_EQ(s.GetControl(), 165);
+         EXPECT_EQ(s.GetInterior(), 0xFACE87u);
+         EXPECT_EQ(s.GetTextColor(), 0x595959u);
+         EXPECT_TRUE(s.GetFont().GetBold());
+         EXPECT_TRUE(s.GetFont().GetItalic());
+         EXPECT_EQ(s.GetHorizontalAlignment(), static_cast<DWORD>(DT_RIGHT));
+         EXPECT_TRUE(s.GetIncludeUserAttribute(GX_IDS_UA_ELLIPSISTYPE));
+         EXPECT_EQ(AttributeId(g, 1, 1), 7);
+       }},
+      {"a control change keeps the row id", stored,
+       [](CGXStyle& s) { s.SetControl(GX_IDS_CTRL_STATIC).SetReadOnly(TRUE); }, gxOverride,
+       [](const CGXStyle& s, const CGXGridCore& g) {
+         EXPECT_EQ(s.GetControl(), GX_IDS_CTRL_STATIC);
+         EXPECT_EQ(AttributeId(g, 1, 1), 7);
+       }},
+      {"an attribute under the same id replaces the old one", stored,
+       [](CGXStyle& s) { s.SetUserAttributePtr(141, new CountedAttribute(9)); }, gxOverride,
+       [](const CGXStyle&, const CGXGridCore& g) { EXPECT_EQ(AttributeId(g, 1, 1), 9); }},
+      {"copy replaces the whole style", stored, [](CGXStyle& s) { s.SetValue(u"x").SetInterior(0xF0EEEE); }, gxCopy,
+       [](const CGXStyle& s, const CGXGridCore& g) {
+         EXPECT_EQ(Text(s.GetValue()), "x");
+         EXPECT_EQ(s.GetInterior(), 0xF0EEEEu);
+         EXPECT_FALSE(s.GetIncludeControl());
+         EXPECT_FALSE(s.GetIncludeFont());
+         EXPECT_EQ(s.GetUserAttributeMap(), nullptr);
+         EXPECT_EQ(AttributeId(g, 1, 1), -1);
+       }},
+      {"colours come back exactly as written", stored,
+       [](CGXStyle& s) { s.SetInterior(0x90EE90).SetTextColor(0x595959); }, gxOverride,
+       [](const CGXStyle& s, const CGXGridCore&) {
+         EXPECT_EQ(s.GetInterior(), 0x90EE90u);
+         EXPECT_EQ(s.GetTextColor(), 0x595959u);
+       }},
+  };
+  for (const StyleCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    Grid grid;
+    grid.SetColCount(2);
+    grid.SetRowCount(2);
+    CGXStyle s, w;
+    c.stored(s);
+    c.written(w);
+    ASSERT_TRUE(grid.StoreStyleRowCol(1, 1, &s, gxCopy));
+    ASSERT_TRUE(grid.SetStyleRange(CGXRange(1, 1), w, c.mode));
+    CGXStyle read;
+    ASSERT_TRUE(grid.GetStyleRowCol(1, 1, read, gxCopy));
+    c.check(read, grid);
+  }
+}
+
+TEST(CGXStyle, ComposedStyleLayersStandardRowAndCellAndHeadersHaveTheirOwnBase) {
+  LiveAttributesBackToZero check;
+  Grid grid;
+  grid.SetColCount(2);
+  grid.SetRowCount(2);
+  grid.ChangeStandardStyle(CGXStyle().SetFont(CGXFont().SetFaceName(u"Editor Face").SetSize(8)));
+  grid.SetStyleRange(CGXRange().SetRows(2), CGXStyle().SetInterior(0xFACE87).SetValue(u"row"));
+  grid.SetValueRange(CGXRange(2, 2), u"own");
+  CGXStyle cell, plain, header;
+  grid.ComposeStyleRowCol(2, 2, &cell);
+  grid.ComposeStyleRowCol(1, 1, &plain);
+  grid.ComposeStyleRowCol(0, 1, &header);
+  EXPECT_EQ(Text(cell.GetFont().GetFaceName()), "Editor Face");
+  EXPECT_EQ(cell.GetFont().GetSize(), 8);
+  EXPECT_EQ(cell.GetInterior(), 0xFACE87u);
+  EXPECT_EQ(Text(cell.GetValue()), "own");
+  EXPECT_EQ(Text(grid.GetValueRowCol(2, 1)), "row");
+  EXPECT_EQ(plain.GetInterior(), 0xFFFFFFu);
+  EXPECT_EQ(header.GetControl(), GX_IDS_CTRL_HEADER);
+  EXPECT_EQ(cell.GetControl(), GX_IDS_CTRL_EDIT);
+}
+
+TEST(CGXAbstractUserAttribute, StoredClonesAreFreedOnOverwriteRowRemovalAndDestruction) {
+  LiveAttributesBackToZero check;
+  {
+    Grid grid;
+    grid.SetColCount(2);
+    grid.SetRowCount(3);
+    {
+      CGXStyle style;
+      style.SetUserAttributePtr(141, new CountedAttribute(1));
+      const CGXAbstractUserAttribute* mine = style.GetUserAttributeMap()->GetAttribute(141);
+      ASSERT_TRUE(grid.StoreStyleRowCol(1, 0, &style, gxOverride));
+      ASSERT_TRUE(grid.SetStyleRange(CGXRange(2, 0, 3, 0), style));
+      EXPECT_EQ(CountedAttribute::live, 4);  // the style's own and three clones
+      CGXStyle read;
+      grid.GetStyleRowCol(1, 0, read);
+      EXPECT_NE(read.GetUserAttributeMap()->GetAttribute(141), mine);  // a clone, not the caller's object
+      // Replacing through the style frees the old attribute at once.
+      style.SetUserAttributePtr(141, new CountedAttribute(2));
+      EXPECT_EQ(CountedAttribute::live, 5);  // + the copy `read` holds
+    }
+    EXPECT_EQ(CountedAttribute::live, 3);
+    grid.SetStyleRange(CGXRange(1, 0), CGXStyle().SetUserAttributePtr(141, new CountedAttribute(3)));
+    EXPECT_EQ(CountedAttribute::live, 3);
+    EXPECT_EQ(AttributeId(grid, 1, 0), 3);
+    grid.SetRowCount(1);
+    EXPECT_EQ(CountedAttribute::live, 1);
+    grid.SetRowCount(0);
+    EXPECT_EQ(CountedAttribute::live, 0);
+    grid.SetRowCount(3);
+    grid.SetStyleRange(CGXRange(3, 1), CGXStyle().SetUserAttributePtr(141, new CountedAttribute(4)));
+  }
+  // The grid's destruction frees the rest (the scope checks the count is back to 0).
+}
+
+TEST(CGXAbstractUserAttribute, ItemDataIsNeverFreedAndTheEllipsisAttributeReadsBack) {
+  LiveAttributesBackToZero check;
+  int owner = 5;  // lives on the stack: a free by the kit would be caught by the sanitizer build
+  {
+    Grid grid;
+    grid.SetColCount(1);
+    grid.SetRowCount(1);
+    grid.SetStyleRange(CGXRange(1, 1), CGXStyle().SetItemDataPtr(&owner).SetUserAttribute(GX_IDS_UA_ELLIPSISTYPE, 1));
+    CGXStyle read;
+    grid.GetStyleRowCol(1, 1, read);
+    EXPECT_EQ(read.GetItemDataPtr(), &owner);
+    auto* ellipsis =
+        dynamic_cast<const CGXEllipseUserAttribute*>(read.GetUserAttributeMap()->GetAttribute(GX_IDS_UA_ELLIPSISTYPE));
+    ASSERT_NE(ellipsis, nullptr);
+    EXPECT_EQ(ellipsis->GetEllipseType(), 1);
+  }
+  EXPECT_EQ(owner, 5);
+}
+
+TEST(CGXGridCore, BadInputIsRefusedAndNothingStoredIsLost) {
+  LiveAttributesBackToZero check;
+  Grid grid;
+  grid.SetColCount(2);
+  grid.SetRowCount(2);
+  grid.SetStyleRange(CGXRange(1, 1), CGXStyle().SetValue(u"kept").SetUserAttributePtr(141, new CountedAttribute(1)));
+  CGXStyle uncloneable;
+  uncloneable.SetValue(u"lost").SetUserAttributePtr(142, new gridtest::UncloneableAttribute());
+  const CGXStyle* none = nullptr;
+  struct {
+    const char* what;
+    std::function<BOOL()> call;
+  } refusals[] = {
+      {"null style", [&] { return grid.StoreStyleRowCol(1, 1, none, gxOverride); }},
+      {"null style range", [&] { return grid.SetStyleRange(CGXRange(1, 1), none); }},
+      {"attribute whose clone fails", [&] { return grid.SetStyleRange(CGXRange(1, 1, 2, 2), uncloneable); }},
+      {"cell outside", [&] { return grid.SetValueRange(CGXRange(3, 1), u"lost"); }},
+      {"block reaching outside", [&] { return grid.SetValueRange(CGXRange(1, 1, 1, 3), u"lost"); }},
+      {"invalid range", [&] { return grid.SetValueRange(CGXRange(), u"lost"); }},
+      {"unknown mode",
+       [&] { return grid.SetStyleRange(CGXRange(1, 1), CGXStyle().SetValue(u"lost"), GXModifyType(1)); }},
+      {"style of a cell outside",
+       [&] {
+         CGXStyle s;
+         return grid.GetStyleRowCol(5, 1, s);
+       }},
+      {"rows beyond the cap", [&] { return grid.SetRowCount(GX_MAXROWS + 1); }},
+      {"insert beyond the cap", [&] { return grid.InsertRows(3, GX_MAXROWS); }},
+      {"insert past the end", [&] { return grid.InsertRows(4, 1); }},
+      {"columns beyond the cap", [&] { return grid.SetColCount(GX_MAXCOLS + 1); }},
+      {"remove the header", [&] { return grid.RemoveRows(0, 1); }},
+      {"remove past the end", [&] { return grid.RemoveRows(2, 3); }},
+      {"row height outside", [&] { return grid.SetRowHeight(1, 3, 20); }},
+      {"sort outside",
+       [&] {
+         CGXSortInfoArray info(1);
+         info[0].nRC = 1;
+         return grid.SortRows(CGXRange().SetRows(1, 3), info);
+       }},
+      {"sort by a column outside",
+       [&] {
+         CGXSortInfoArray info(1);
+         info[0].nRC = 3;
+         return grid.SortRows(CGXRange().SetRows(1, 2), info);
+       }},
+  };
+  for (auto& r : refusals) EXPECT_FALSE(r.call()) << r.what;
+  EXPECT_EQ(Text(grid.GetValueRowCol(1, 1)), "kept");
+  EXPECT_EQ(AttributeId(grid, 1, 1), 1);
+  EXPECT_TRUE(grid.GetValueRowCol(1, 2).IsEmpty());
+  EXPECT_TRUE(grid.GetValueRowCol(9, 9).IsEmpty());
+  EXPECT_EQ(grid.GetRowCount(), 2u);
+  EXPECT_EQ(grid.GetColCount(), 2u);
+}
+
+TEST(CGXGridCore, ShrinkingTheRowCountRemovesEachRowLastFirstWhileBeingReset) {
+  Grid grid;
+  grid.SetColCount(1);
+  grid.SetRowCount(4);
+  grid.SetValueRange(CGXRange(0, 1), u"Header");
+  grid.calls.clear();
+  ASSERT_TRUE(grid.SetRowCount(1));
+  EXPECT_EQ(grid.calls,
+            (std::vector<std::string>{"RemoveRows(4,4,reset)", "RemoveRows(3,3,reset)", "RemoveRows(2,2,reset)"}));
+  grid.calls.clear();
+  ASSERT_TRUE(grid.SetRowCount(0));
+  EXPECT_EQ(grid.calls, (std::vector<std::string>{"RemoveRows(1,1,reset)"}));
+  EXPECT_EQ(Text(grid.GetValueRowCol(0, 1)), "Header");  // header rows never go
+}
+
+TEST(CGXGridCore, DeletingRowsGoesThroughRemoveRowsOneByOneFromTheLast) {
+  Grid grid;
+  gridtest::FillSmallTable(grid);
+  grid.calls.clear();
+  ASSERT_TRUE(grid.DeleteRows(2, 3));
+  EXPECT_EQ(grid.calls, (std::vector<std::string>{"RemoveRows(3,3)", "RemoveRows(2,2)"}));
+  EXPECT_EQ(Text(grid.GetValueRowCol(1, 1)), "Steel");
+  EXPECT_EQ(grid.GetRowCount(), 2u);
+  EXPECT_FALSE(grid.DeleteRows(0, 1));
+  // A refusal stops the deletion: the rows below it are gone, the refused one and those above stay.
+  grid.SetRowCount(4);
+  grid.refuseRow = 3;
+  grid.calls.clear();
+  EXPECT_FALSE(grid.DeleteRows(2, 4));
+  EXPECT_EQ(grid.calls, (std::vector<std::string>{"RemoveRows(4,4)", "RemoveRows(3,3)"}));
+  EXPECT_EQ(grid.GetRowCount(), 3u);
+}
+
+TEST(CGXGridCore, ReadOnlyLockRefusesProgramWritesToReadOnlyCells) {
+  Grid grid;
+  grid.SetColCount(2);
+  grid.SetRowCount(1);
+  ASSERT_TRUE(grid.GetParam()->IsLockReadOnly());
+  grid.SetStyleRange(CGXRange(1, 1), CGXStyle().SetValue(u"fixed").SetReadOnly(TRUE));
+  EXPECT_FALSE(grid.SetValueRange(CGXRange(1, 1), u"changed"));
+  EXPECT_FALSE(grid.SetValueRange(CGXRange(1, 1, 1, 2), u"changed"));  // all or nothing
+  EXPECT_FALSE(grid.ClearCells(CGXRange(1, 1), TRUE));
+  EXPECT_TRUE(grid.GetValueRowCol(1, 2).IsEmpty());
+  grid.GetParam()->SetLockReadOnly(FALSE);
+  EXPECT_TRUE(grid.SetValueRange(CGXRange(1, 1), u"changed"));
+  EXPECT_EQ(Text(grid.GetValueRowCol(1, 1)), "changed");
+  EXPECT_TRUE(grid.ClearCells(CGXRange(1, 1), TRUE));
+  EXPECT_TRUE(grid.GetValueRowCol(1, 1).IsEmpty());
+}
+
+TEST(CGXGridCore, LockUpdateAnswersThePreviousStateNestsAndIsReleasedWhenAHandlerThrows) {
+  Grid grid;
+  grid.SetColCount(1);
+  grid.SetRowCount(3);
+  EXPECT_FALSE(grid.LockUpdate(TRUE));
+  EXPECT_TRUE(grid.LockUpdate(TRUE));  // nested
+  EXPECT_TRUE(grid.LockUpdate(TRUE));
+  EXPECT_TRUE(grid.IsLockUpdate());
+  EXPECT_TRUE(grid.LockUpdate(FALSE));
+  EXPECT_FALSE(grid.IsLockUpdate());
+
+  grid.throwRow = 2;
+  EXPECT_THROW(grid.SetRowCount(0), std::runtime_error);
+  EXPECT_FALSE(grid.IsLockUpdate());
+  EXPECT_EQ(grid.GetRowCount(), 2u);  // row 3 went before the handler threw
+  EXPECT_THROW(grid.DeleteRows(1, 2), std::runtime_error);
+  EXPECT_FALSE(grid.IsLockUpdate());
+  // An outer lock stays set when the kit's inner one ends by an exception.
+  grid.LockUpdate(TRUE);
+  EXPECT_THROW(grid.SetRowCount(0), std::runtime_error);
+  EXPECT_TRUE(grid.IsLockUpdate());
+}
+
+TEST(CGXGridCore, InsertHideAndClearKeepRowsTogether) {
+  Grid grid;
+  gridtest::FillSmallTable(grid);
+  grid.SetStyleRange(CGXRange(2, 1), CGXStyle().SetInterior(0xFACE87));
+  ASSERT_TRUE(grid.InsertRows(2, 2));
+  EXPECT_EQ(grid.GetRowCount(), 6u);
+  EXPECT_TRUE(grid.GetValueRowCol(2, 1).IsEmpty());
+  EXPECT_EQ(Text(grid.GetValueRowCol(4, 1)), "brass");
+  CGXStyle moved;
+  grid.ComposeStyleRowCol(4, 1, &moved);
+  EXPECT_EQ(moved.GetInterior(), 0xFACE87u);
+  ASSERT_TRUE(grid.InsertRows(7, 1));  // appends
+  EXPECT_EQ(grid.GetRowCount(), 7u);
+
+  ASSERT_TRUE(grid.HideRows(6, 6));
+  EXPECT_TRUE(grid.IsRowHidden(6));
+  EXPECT_EQ(grid.GetRowHeight(6), 0);
+  EXPECT_FALSE(grid.HideRows(0, 0));
+
+  ASSERT_TRUE(grid.ClearCells(CGXRange(4, 1, 4, 2), FALSE));  // values only
+  grid.ComposeStyleRowCol(4, 1, &moved);
+  EXPECT_TRUE(grid.GetValueRowCol(4, 1).IsEmpty());
+  EXPECT_EQ(moved.GetInterior(), 0xFACE87u);
+  ASSERT_TRUE(grid.ClearCells(CGXRange(4, 1), TRUE));  // whole style
+  grid.ComposeStyleRowCol(4, 1, &moved);
+  EXPECT_EQ(moved.GetInterior(), 0xFFFFFFu);
+}
+
+TEST(CGXGridCore, SortRowsIsStableMovesStylesAndAttributesAndLeavesOtherRowsAlone) {
+  CountedAttribute::live = 0;
+  {
+    Grid grid;
+    gridtest::FillSmallTable(grid);  // Steel 10, brass 9.5, Alu 10, entry row
+    grid.SetValueRange(CGXRange(4, 1), u"(new)");
+    for (ROWCOL r = 1; r <= 3; ++r)
+      grid.SetStyleRange(CGXRange(r, 0),
+                         CGXStyle().SetUserAttributePtr(141, new CountedAttribute(static_cast<int>(r))));
+    grid.SetStyleRange(CGXRange(1, 1), CGXStyle().SetInterior(0xFACE87));
+
+    auto column = [&](ROWCOL col) {
+      std::string s;
+      for (ROWCOL r = 1; r <= grid.GetRowCount(); ++r) s += Text(grid.GetValueRowCol(r, col)) + "|";
+      return s;
+    };
+    auto ids = [&] {
+      std::string s;
+      for (ROWCOL r = 1; r <= 3; ++r) s += std::to_string(AttributeId(grid, r, 0));
+      return s;
+    };
+    CGXSortInfoArray info(1);
+    info[0].nRC = 1;
+    info[0].sortType = CGXSortInfo::autoSelect;
+    info[0].bCase = FALSE;
+    const CGXRange data = CGXRange().SetRows(1, 3);
+
+    ASSERT_TRUE(grid.SortRows(data, info));  // ignoring case: Alu, brass, Steel
+    EXPECT_EQ(column(1), "Alu|brass|Steel|(new)|");
+    EXPECT_EQ(ids(), "321");
+    CGXStyle steel;
+    grid.ComposeStyleRowCol(3, 1, &steel);
+    EXPECT_EQ(steel.GetInterior(), 0xFACE87u);
+    EXPECT_FALSE(grid.IsLockUpdate());
+
+    info[0].sortOrder = CGXSortInfo::descending;
+    ASSERT_TRUE(grid.SortRows(data, info));
+    EXPECT_EQ(column(1), "Steel|brass|Alu|(new)|");
+
+    // Numbers as numbers; equal keys (Steel and Alu, both 10) keep their order in both directions.
+    info[0].nRC = 2;
+    info[0].sortOrder = CGXSortInfo::ascending;
+    ASSERT_TRUE(grid.SortRows(data, info));
+    EXPECT_EQ(column(1), "brass|Steel|Alu|(new)|");
+    info[0].sortOrder = CGXSortInfo::descending;
+    ASSERT_TRUE(grid.SortRows(data, info));
+    EXPECT_EQ(column(1), "Steel|Alu|brass|(new)|");
+    EXPECT_EQ(CountedAttribute::live, 3);
+  }
+  EXPECT_EQ(CountedAttribute::live, 0);
+}
