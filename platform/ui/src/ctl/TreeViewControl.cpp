@@ -66,7 +66,8 @@ struct Tree {
 using TreePtr = std::shared_ptr<Tree>;
 
 constexpr int kItemAir = 3;     // pixels a row adds to its font's line
-constexpr int kButtonSize = 9;  // the expand button's square
+// The expand button's square: 9 pixels at 96 DPI, kept odd so the minus sits on its middle line.
+int TreeExpandBoxSize() { return MulDiv(9, mrv::ui::WindowSystem::Dpi(), 96) | 1; }
 
 Item* Valid(Tree& t, HTREEITEM h) {
   auto* p = reinterpret_cast<Item*>(h);
@@ -706,7 +707,7 @@ void PaintLinesAndButton(HWND hwnd, const Tree& t, HDC dc, const Item* p, int ro
     }
   }
   if ((style & TVS_HASBUTTONS) && HasChildren(p)) {
-    const int half = kButtonSize / 2;
+    const int half = TreeExpandBoxSize() / 2;
     RECT box{cx - half, cy - half, cx + half + 1, cy + half + 1};
     FillRect(dc, &box, GetSysColorBrush(COLOR_WINDOW));
     FrameRect(dc, &box, GetSysColorBrush(COLOR_BTNSHADOW));

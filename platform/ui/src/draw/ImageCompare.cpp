@@ -143,7 +143,8 @@ std::string ImageCompare::CheckLegibility(const std::filesystem::path& picture, 
   std::string findings;
   auto add = [&findings](const std::string& line) { findings += line + "\n"; };
   for (const LegibilityItem& item : items) {
-    if (!Inside(item.control, window))
+    const bool placed = !::IsRectEmpty(&item.control);
+    if (placed && !Inside(item.control, window))
       add(item.name + ": " + Text(item.control) + " is not inside the window " + Text(window));
     for (const RECT& text : item.texts) {
       const RECT r = p.Clip(text);
@@ -158,7 +159,7 @@ std::string ImageCompare::CheckLegibility(const std::filesystem::path& picture, 
       if (best < kTextContrast)
         add(item.name + ": text in " + Text(text) + " has contrast " + Ratio(best) + " against its background");
     }
-    if (item.flatMeant) continue;
+    if (item.flatMeant || !placed) continue;
     const auto [color, share] = Dominant(p, item.control);
     COLORREF around = 0;
     if (share >= kFlatShare && Surroundings(p, item.control, 2, around) &&
@@ -193,9 +194,7 @@ std::vector<LegibilityItem> ImageCompare::ItemsOf(HWND topLevel, RECT* window) {
   if ((style & WS_CAPTION) == WS_CAPTION && !textOf(topLevel).empty() && client.top > 0) {
     LegibilityItem caption;
     caption.name = "caption '" + Utf16ToUtf8(textOf(topLevel)) + "'";
-    caption.control = RECT{client.left, 0, client.right, client.top};
     caption.texts.push_back(RECT{client.left, kTextInset, client.right, client.top - kTextInset});
-    caption.flatMeant = true;  // the bar itself is a plain band
     items.push_back(caption);
   }
   // Depth first, in z-order; only what is shown.

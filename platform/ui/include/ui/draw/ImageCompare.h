@@ -16,7 +16,7 @@ namespace mrv::ui {
 // One thing a picture shows, in picture pixels (the window's top-left corner is 0, 0).
 struct PLATFORM_API LegibilityItem {
   std::string name;          // named in the findings ("Button 'Calculate'")
-  RECT control{};            // where it lies
+  RECT control{};            // where it lies; empty for a text outside the client area (a caption)
   std::vector<RECT> texts;   // where it shows text; each must hold ink readable against its background
   bool flatMeant = false;    // a plain block of colour is what it shows (a filled bar, a swatch)
 };
