@@ -1,11 +1,13 @@
 // Painting 200 tree-view rows (label, expand box, lines) through the window layer, next to drawing the
 // same 200 labels and boxes with bare Pango and Cairo calls on one image surface: the limit for this work.
-// Reports rows per second for both and their ratio (goal: 1.5 or less).
+// The tree paints once into a memory DC (WM_PRINTCLIENT: one surface, as the bare calls) and once on
+// WM_PAINT through its window DC. Reports rows per second and the ratio to the bare calls (goal: 1.5 or
+// less).
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 #include <pango/pangocairo.h>
 
-#include <chrono>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "ui/WinUser.h"
 #include "ui/ctl/CommCtrl.h"
 #include "ui/ctl/TreeViewControl.h"
+#include "ui/draw/Paint.h"
 #include "ui/draw/TextMeasure.h"
 #include "ui/draw/WinGdi.h"
 
@@ -55,6 +58,7 @@ struct TreeWindow {
     return reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&ins)));
   }
   void Paint() { SendMessageW(tree, WM_PAINT, 0, 0); }
+  void Print(HDC dc) { SendMessageW(tree, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT); }
   HWND parent = nullptr, tree = nullptr;
   int rowHeight = 18;
   std::vector<std::u16string> labels;
@@ -101,12 +105,19 @@ struct BareRows {
   std::vector<std::string> utf8;
 };
 
+// The thread's CPU time in seconds: the machine is shared, so wall time would measure the neighbours.
+double CpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
 template <class Painter>
 double PaintsPerSecond(Painter& p, int repeats) {
   p.Paint();  // warms the font caches
-  auto start = std::chrono::steady_clock::now();
+  const double start = CpuSeconds();
   for (int i = 0; i < repeats; ++i) p.Paint();
-  return repeats / std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return repeats / (CpuSeconds() - start);
 }
 
 void BM_BarePangoCairoRows(benchmark::State& state) {
@@ -116,15 +127,17 @@ void BM_BarePangoCairoRows(benchmark::State& state) {
   state.counters["rows_per_s"] = benchmark::Counter(kRows, benchmark::Counter::kIsIterationInvariantRate);
 }
 
-void BM_PaintTreeRows(benchmark::State& state) {
-  TreeWindow tree;
+// Times `paint` over the benchmark's iterations and reports it against the bare rows.
+template <class Paint>
+void MeasureAgainstBare(benchmark::State& state, TreeWindow& tree, Paint paint) {
   BareRows bare(tree.rowHeight, tree.labels);
   const double baseline = PaintsPerSecond(bare, 30);
+  paint();  // warms the font caches
   double spent = 0;
   for (auto _ : state) {
-    auto start = std::chrono::steady_clock::now();
-    tree.Paint();
-    spent += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double start = CpuSeconds();
+    paint();
+    spent += CpuSeconds() - start;
   }
   const double paints = static_cast<double>(state.iterations()) / spent;
   state.counters["rows_per_s"] = paints * kRows;
@@ -132,8 +145,25 @@ void BM_PaintTreeRows(benchmark::State& state) {
   state.counters["ratio_to_bare"] = baseline / paints;  // how many times slower than the bare calls
 }
 
+void BM_PrintTreeRowsIntoMemoryDC(benchmark::State& state) {
+  TreeWindow tree;
+  HDC dc = CreateCompatibleDC(nullptr);
+  HBITMAP bitmap = CreateCompatibleBitmap(dc, kWidth, kRows * tree.rowHeight);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  MeasureAgainstBare(state, tree, [&] { tree.Print(dc); });
+  SelectObject(dc, old);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+}
+
+void BM_PaintTreeRowsThroughWindowDC(benchmark::State& state) {
+  TreeWindow tree;
+  MeasureAgainstBare(state, tree, [&] { tree.Paint(); });
+}
+
 }  // namespace
 
 BENCHMARK(BM_BarePangoCairoRows)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PaintTreeRows)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PrintTreeRowsIntoMemoryDC)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintTreeRowsThroughWindowDC)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

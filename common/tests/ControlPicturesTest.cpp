@@ -497,3 +497,111 @@ TEST(ControlPictures, MessageBoxFromTheShippedModuleMatchesItsReferenceAt96And14
     EXPECT_EQ(box.DoModal(), IDCANCEL);
   }
 }
+
+namespace {
+
+// A section box whose pictures are not there (no add-in module beside the test program).
+class PicturelessBox : public mvcGroupBox {
+ protected:
+  std::optional<mrv::res::DialogLayout> LoadLayout() const override {
+    mrv::res::DialogLayout layout;
+    layout.style = WS_CHILD | WS_VISIBLE | DS_SETFONT;
+    layout.font.pointSize = 8;
+    layout.font.face = u"Segoe UI";
+    layout.caption = u"Quantity";
+    layout.cx = 100;
+    layout.cy = 50;
+    return layout;
+  }
+};
+
+// The findings of the legibility check on the frame's picture, with `extra` texts; the colour of the
+// picture's pixel at `probe` (picture pixels) in `probeColor`.
+std::string LegibilityOf(HWND frame, const std::string& name, const std::vector<mrv::ui::LegibilityItem>& extra,
+                         POINT probe, COLORREF& probeColor) {
+  const fs::path file = fs::temp_directory_path() / ("ctlmissing_" + std::to_string(getpid()) + "_" + name + ".png");
+  if (!SaveWindowImage(frame, Wide(file).c_str())) return "cannot save " + file.string();
+  RECT client{};
+  std::vector<mrv::ui::LegibilityItem> items = mrv::ui::ImageCompare::ItemsOf(frame, &client);
+  items.insert(items.end(), extra.begin(), extra.end());
+  const std::string findings = mrv::ui::ImageCompare::CheckLegibility(file, client, items);
+  Gdiplus::Bitmap picture(Wide(file).c_str());
+  Gdiplus::Color c;
+  picture.GetPixel(probe.x, probe.y, &c);
+  probeColor = RGB(c.GetR(), c.GetG(), c.GetB());
+  fs::remove(file);
+  return findings;
+}
+
+}  // namespace
+
+TEST(ControlPictures, MissingPicturesStillLeaveAFramedControlWithItsText) {
+  RealFontScope fonts;
+  GdiplusScope gdiplus;
+  const std::shared_ptr<Gdiplus::Bitmap> unreadable(Gdiplus::Bitmap::FromFile(u"/nonexistent/picture.png"));
+  ASSERT_NE(unreadable->GetLastStatus(), Gdiplus::Ok);
+  for (int dpi : {96, 144}) {
+    DpiScope scope(dpi);
+    auto s = [dpi](int v) { return MulDiv(v, dpi, 96); };
+    const CRect place(s(10), s(10), s(200), s(34));
+    struct Case {
+      const char* name;
+      std::function<std::unique_ptr<CWnd>(CWnd*)> make;
+    } cases[] = {
+        {"mvcBitmapButton", [&](CWnd* p) {
+           auto c = std::make_unique<mvcBitmapButton>();
+           c->Create(u"", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, place, p, 100);
+           c->SetImage(unreadable, ::GetSysColor(COLOR_BTNFACE));
+           return std::unique_ptr<CWnd>(std::move(c));
+         }},
+        {"mvcHeaderButton", [&](CWnd* p) {
+           auto c = std::make_unique<mvcHeaderButton>();
+           c->Create(u"", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, place, p, 100);
+           c->SetImages(unreadable, nullptr);
+           c->SetText(u"Operations");
+           return std::unique_ptr<CWnd>(std::move(c));
+         }},
+        {"mvcIconButton", [&](CWnd* p) {
+           auto c = std::make_unique<mvcIconButton>();
+           c->SetText(u"Open");
+           c->SetIcon(unreadable);
+           c->Create(u"", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, place, p, 100);
+           return std::unique_ptr<CWnd>(std::move(c));
+         }},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + std::to_string(dpi));
+      std::unique_ptr<CWnd> frame = MakeFrame(dpi, 240, 44);
+      std::unique_ptr<CWnd> control = c.make(frame.get());
+      ASSERT_NE(control->m_hWnd, nullptr);
+      ::UpdateWindow(frame->m_hWnd);
+      CRect r;
+      control->GetClientRect(&r);
+      const RECT outline = PictureRect(control->m_hWnd, r);
+      COLORREF edge = 0;
+      const POINT leftEdgeMiddle{outline.left, (outline.top + outline.bottom) / 2};
+      EXPECT_EQ(LegibilityOf(frame->m_hWnd, c.name, {}, leftEdgeMiddle, edge), "");
+      EXPECT_NE(edge, ::GetSysColor(COLOR_BTNFACE)) << "no frame";
+      COLORREF middle = 0;
+      LegibilityOf(frame->m_hWnd, c.name, {}, POINT{(outline.left + outline.right) / 2, outline.top + 2}, middle);
+      EXPECT_NE(middle, RGB(0, 0, 0)) << "a black face";
+      control->DestroyWindow();
+      frame->DestroyWindow();
+    }
+    // The section box keeps its outline and its title without its pictures.
+    std::unique_ptr<CWnd> frame = MakeFrame(dpi, 240, 116);
+    PicturelessBox box;
+    ASSERT_EQ(box.Create(4242, frame.get()), 1);
+    box.MoveWindow(CRect(s(8), s(8), s(232), s(108)));
+    ::UpdateWindow(frame->m_hWnd);
+    const RECT title = PictureRect(box.m_hWnd, RECT{s(5), 0, s(120), s(24)});
+    COLORREF edge = 0;
+    const RECT outline = PictureRect(box.m_hWnd, RECT{0, 0, s(224), s(100)});
+    EXPECT_EQ(LegibilityOf(frame->m_hWnd, "mvcGroupBox", {{"title", title, {title}, false}},
+                           POINT{outline.left, (outline.top + outline.bottom) / 2}, edge),
+              "");
+    EXPECT_EQ(edge, RGB(0x14, 0x14, 0x14));
+    box.DestroyWindow();
+    frame->DestroyWindow();
+  }
+}
