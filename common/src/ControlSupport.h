@@ -27,3 +27,11 @@ inline void RelayMouseMoveToToolTip(CWnd* toolTip, HWND from, LPARAM lParam) {
   msg.lParam = lParam;
   toolTip->SendMessage(TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&msg));
 }
+
+// The frame an owner-drawn button gets when the pane has no owner-draw service: the 1-pixel grey outline of
+// the system's push buttons, blue while pressed or hot, so the button still reads as a button.
+inline void DrawPlainButtonFrame(HDC dc, const RECT& area, bool pressedOrHot) {
+  HBRUSH frame = ::CreateSolidBrush(pressedOrHot ? RGB(0, 120, 215) : RGB(173, 173, 173));
+  ::FrameRect(dc, &area, frame);
+  ::DeleteObject(frame);
+}

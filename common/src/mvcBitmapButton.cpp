@@ -73,15 +73,21 @@ void mvcBitmapButton::SetImage(const std::shared_ptr<Gdiplus::Bitmap>& bitmap, C
   }
   if (m_pNormalImages->GetImageCount() == 0 && m_pDisabledImages->GetImageCount() == 0) {
     if (std::unique_ptr<Gdiplus::Bitmap> grey = MakeGreyedCopy(*bitmap)) {
+      // The copies lie on the button's background: a handle flattens the alpha, and transparent pixels laid
+      // on black showed as a black square around the picture.
+      const Gdiplus::ARGB back = 0xFF000000u | (GetRValue(m_crBack) << 16) | (GetGValue(m_crBack) << 8) | GetBValue(m_crBack);
       CBitmap plain;
-      plain.Attach(BitmapHandleOf(*bitmap, 0x00000000));
+      plain.Attach(BitmapHandleOf(*bitmap, back));
       m_pNormalImages->Add(&plain, static_cast<CBitmap*>(nullptr));
       CBitmap greyed;
-      greyed.Attach(BitmapHandleOf(*grey, 0x00000000));
+      greyed.Attach(BitmapHandleOf(*grey, back));
       m_pDisabledImages->Add(&greyed, static_cast<CBitmap*>(nullptr));
     }
   }
-  if (m_hWnd) SetWindowPos(nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  // The content is the square it paints (the button size for this DPI), not the bare picture: a window of
+  // the picture's size cut that square off and showed the picture off centre.
+  const int side = std::max({mvcGetButtonSize(), width, height});
+  if (m_hWnd) SetWindowPos(nullptr, 0, 0, side, side, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void mvcBitmapButton::SetChecked(int checked) {
@@ -98,12 +104,13 @@ void mvcBitmapButton::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) {
     area.right = std::min<LONG>(area.right, area.left + info.bmWidth);
     area.bottom = std::min<LONG>(area.bottom, area.top + info.bmHeight);
   }
-  const int side = mvcGetButtonSize();
+  const int side = std::max<int>({mvcGetButtonSize(), info.bmWidth, info.bmHeight});
   area.right = area.left + side;
   area.bottom = area.top + side;
 
   std::shared_ptr<mvcDrawItemInterface> drawItem = GetDrawItem();
-  m_crBack = drawItem ? mvcColorRefFromArgb(drawItem->GetHostColor3()) : RGB(0, 0, 0);
+  // Without the service the background given to SetImage stays (the face colour), never black.
+  if (drawItem) m_crBack = mvcColorRefFromArgb(drawItem->GetHostColor3());
   HBRUSH back = ::CreateSolidBrush(m_crBack);
   ::FillRect(dc, &area, back);
   ::DeleteObject(back);
@@ -112,6 +119,8 @@ void mvcBitmapButton::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) {
   if (drawItem) {
     const bool pressed = (lpDrawItemStruct->itemState & ODS_SELECTED) || m_bChecked;
     drawItem->DrawItem(dc, area, !enabled, pressed, m_bTracking != 0, m_bChecked != 0, 0, 0, 0, 0);
+  } else {
+    DrawPlainButtonFrame(dc, area, (lpDrawItemStruct->itemState & ODS_SELECTED) || m_bChecked || m_bTracking);
   }
   CImageList* list = enabled ? m_pNormalImages.get() : m_pDisabledImages.get();
   if (list && list->GetImageCount() > 0) {

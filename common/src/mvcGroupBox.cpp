@@ -277,35 +277,52 @@ void mvcGroupBox::iPaintTo(HDC hdc) {
     std::unique_ptr<Gdiplus::Graphics> g(Gdiplus::Graphics::FromImage(&buffer));
     Gdiplus::SolidBrush back{Gdiplus::Color(m_argbBack)};
     g->FillRectangle(&back, 0, 0, w - 1, h - 1);
-    Gdiplus::Pen outer(Gdiplus::Color(0xFF141414), 1.0f);
-    g->DrawRectangle(&outer, 0, 0, w - 1, h - 1);
+    // The light inner line first and the dark outline last, so the outline runs round all four sides (the
+    // inner rectangle starts on the top row and used to cover the outline there).
     Gdiplus::Pen inner(Gdiplus::Color(0xFFADAFB3), 1.0f);
     g->DrawRectangle(&inner, 1, 0, w - 3, h - 2);
+    Gdiplus::Pen outer(Gdiplus::Color(0xFF141414), 1.0f);
+    g->DrawRectangle(&outer, 0, 0, w - 1, h - 1);
     if (m_pImgBottomLeft)
       g->DrawImage(m_pImgBottomLeft.get(), 0, h - static_cast<int>(m_pImgBottomLeft->GetHeight()));
     if (m_pImgBottomRight)
       g->DrawImage(m_pImgBottomRight.get(), w - static_cast<int>(m_pImgBottomRight->GetWidth()),
                    h - static_cast<int>(m_pImgBottomRight->GetHeight()));
-    if (HasWidth(m_pImgLeft.get()) && HasWidth(m_pImgRight.get()) && HasWidth(m_pImgMiddle.get()) &&
-        HasWidth(m_pImgCollapse.get())) {
-      const int header = mvcScaleX(24);
+    const int header = mvcScaleX(24);
+    // The header band: the left and right end pictures and the middle one stretched between them, inside
+    // the outline, scaled to the header's height.
+    if (HasWidth(m_pImgLeft.get()) && HasWidth(m_pImgRight.get()) && HasWidth(m_pImgMiddle.get())) {
+      const int leftW = mvcScaleX(static_cast<int>(m_pImgLeft->GetWidth()));
+      const int rightW = mvcScaleX(static_cast<int>(m_pImgRight->GetWidth()));
+      const int band = std::min(header, h - 2) - 1;
+      if (band > 0 && w > leftW + rightW + 2) {
+        g->DrawImage(m_pImgLeft.get(), 1, 1, leftW, band);
+        g->DrawImage(m_pImgMiddle.get(), 1 + leftW, 1, w - 2 - leftW - rightW, band);
+        g->DrawImage(m_pImgRight.get(), w - 1 - rightW, 1, rightW, band);
+      }
+    }
+    if (HasWidth(m_pImgCollapse.get())) {
       Gdiplus::Bitmap* arrow = m_bExpanded ? m_pImgCollapse.get() : m_pImgExpand.get();
       const int expandHeight = m_pImgExpand ? static_cast<int>(m_pImgExpand->GetHeight()) : 0;
+      // The 20-pixel arrow pictures are drawn at the header's scale.
+      const int arrowW = mvcScaleX(static_cast<int>(m_pImgCollapse->GetWidth()));
       if (arrow)
-        g->DrawImage(arrow, w - static_cast<int>(m_pImgCollapse->GetWidth()) - 5, (header - expandHeight) / 2);
-      CString title;
-      GetWindowText(title);
-      const CString face = GetUiFontFace();
-      Gdiplus::Font font(face.GetString(), 8.0f, Gdiplus::FontStyleBold, Gdiplus::UnitPoint);
-      Gdiplus::StringFormat format;
-      format.SetAlignment(static_cast<Gdiplus::StringAlignment>(m_iTitleAlign));
-      format.SetLineAlignment(static_cast<Gdiplus::StringAlignment>(m_iTitleLineAlign));
-      const std::shared_ptr<mvcDrawItemInterface> drawItem = GetDrawItem();
-      Gdiplus::SolidBrush textBrush{Gdiplus::Color(drawItem ? drawItem->GetHostColor1() : 0xFF191919)};
-      const Gdiplus::RectF area(static_cast<Gdiplus::REAL>(m_iTitleX), 0.0f, static_cast<Gdiplus::REAL>(w),
-                                static_cast<Gdiplus::REAL>(header));
-      g->DrawString(title.GetString(), title.GetLength(), &font, area, &format, &textBrush);
+        g->DrawImage(arrow, w - arrowW - mvcScaleX(5), (header - mvcScaleX(expandHeight)) / 2, mvcScaleX(static_cast<int>(arrow->GetWidth())),
+                     mvcScaleX(static_cast<int>(arrow->GetHeight())));
     }
+    // The title is drawn whatever pictures are missing: a box without its pictures still says what it is.
+    CString title;
+    GetWindowText(title);
+    const CString face = GetUiFontFace();
+    Gdiplus::Font font(face.GetString(), 8.0f, Gdiplus::FontStyleBold, Gdiplus::UnitPoint);
+    Gdiplus::StringFormat format;
+    format.SetAlignment(static_cast<Gdiplus::StringAlignment>(m_iTitleAlign));
+    format.SetLineAlignment(static_cast<Gdiplus::StringAlignment>(m_iTitleLineAlign));
+    const std::shared_ptr<mvcDrawItemInterface> drawItem = GetDrawItem();
+    Gdiplus::SolidBrush textBrush{Gdiplus::Color(drawItem ? drawItem->GetHostColor1() : 0xFF191919)};
+    const Gdiplus::RectF area(static_cast<Gdiplus::REAL>(m_iTitleX), 0.0f, static_cast<Gdiplus::REAL>(w),
+                              static_cast<Gdiplus::REAL>(header));
+    g->DrawString(title.GetString(), title.GetLength(), &font, area, &format, &textBrush);
   }
   Gdiplus::Graphics screen(hdc);
   screen.DrawImage(&buffer, 0, 0);

@@ -1,6 +1,7 @@
 // The header button: picture over a textured or themed background, frames from the owner-draw service.
 #include "mvcHeaderButton.h"
 
+#include "ControlSupport.h"
 #include "mvcDrawItem.h"
 #include "ui/WinUser.h"
 
@@ -29,8 +30,10 @@ void mvcHeaderButton::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) {
     Gdiplus::TextureBrush brush(m_pTexture.get());
     graphics.FillRectangle(&brush, area);
   } else {
-    // GDI+ takes the theme's ARGB colour as it is; without the service the face stays see-through.
-    Gdiplus::SolidBrush brush(drawItem ? Gdiplus::Color(drawItem->GetHostColor3()) : Gdiplus::Color(0, 0, 0, 0));
+    // GDI+ takes the theme's ARGB colour as it is; without the service the system face colour.
+    const COLORREF face = ::GetSysColor(COLOR_BTNFACE);
+    Gdiplus::SolidBrush brush(drawItem ? Gdiplus::Color(drawItem->GetHostColor3())
+                                       : Gdiplus::Color(255, GetRValue(face), GetGValue(face), GetBValue(face)));
     graphics.FillRectangle(&brush, area);
   }
   if (drawItem) {
@@ -40,6 +43,24 @@ void mvcHeaderButton::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) {
       drawItem->DrawItem(lpDrawItemStruct->hDC, item, false, false, true, false, 0, 0, 0, 0);
   }
   if (m_pImage) graphics.DrawImage(m_pImage.get(), area.X, area.Y, area.Width, area.Height);
+  if (!drawItem) DrawPlainButtonFrame(lpDrawItemStruct->hDC, item, (lpDrawItemStruct->itemState & ODS_SELECTED) || m_bHot);
+  // The caption over the picture, so a header reads without one and a missing picture leaves the name.
+  CString caption;
+  GetWindowText(caption);
+  if (!caption.IsEmpty()) {
+    HDC dc = lpDrawItemStruct->hDC;
+    HGDIOBJ font = reinterpret_cast<HGDIOBJ>(SendMessage(WM_GETFONT));
+    HGDIOBJ oldFont = ::SelectObject(dc, font ? font : ::GetStockObject(DEFAULT_GUI_FONT));
+    const int oldMode = ::SetBkMode(dc, TRANSPARENT);
+    const COLORREF oldColor = ::SetTextColor(
+        dc, drawItem ? mvcColorRefFromArgb(drawItem->GetHostColor1()) : ::GetSysColor(COLOR_BTNTEXT));
+    RECT text = item;
+    ::DrawTextW(dc, caption.GetString(), caption.GetLength(), &text,
+                DT_SINGLELINE | DT_CENTER | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
+    ::SetTextColor(dc, oldColor);
+    ::SetBkMode(dc, oldMode);
+    ::SelectObject(dc, oldFont);
+  }
 }
 
 LRESULT mvcHeaderButton::OnHeaderMouseMove(WPARAM wParam, LPARAM lParam) {

@@ -1,7 +1,10 @@
 // The icon button: rounded frame, 20 x 20 icon, caption, and a hover frame while the mouse is over it.
 #include "mvcIconButton.h"
 
+#include <algorithm>
+
 #include "ControlSupport.h"
+#include "mvcDPIScaling.h"
 #include "mvcGuard.h"
 #include "mvuTextFitting.h"
 #include "ui/WinUser.h"
@@ -99,17 +102,26 @@ void mvcIconButton::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) {
   ::FillRgn(dc, region, fill);
 
   const bool hasBitmap = m_pIcon->GetSafeHandle() != nullptr;
+  // The icon slot is 20 design pixels wide; the icon is copied at its own size (never more than the
+  // slot), centred in it and in the button's height. Copying a whole slot from a smaller bitmap laid a
+  // black band along the icon's edges.
+  const int slot = mvcScaleX(kIconSize);
   if (hasBitmap) {
+    BITMAP info{};
+    m_pIcon->GetBitmap(&info);
+    const int w = std::min<int>(info.bmWidth, slot), h = std::min<int>(info.bmHeight, slot);
     HDC iconDc = ::CreateCompatibleDC(dc);
     HGDIOBJ old = ::SelectObject(iconDc, m_pIcon->GetSafeHandle());
-    ::BitBlt(dc, client.left + 5, client.top + 3, kIconSize, kIconSize, iconDc, 0, 0, SRCAND);
+    ::BitBlt(dc, client.left + mvcScaleX(5) + (slot - w) / 2, client.top + (client.Height() - h) / 2, w, h, iconDc, 0,
+             0, SRCAND);
     ::SelectObject(iconDc, old);
     ::DeleteDC(iconDc);
   }
 
-  RECT textRect = hasBitmap ? RECT{client.left + 29, client.top + 5, client.right - 5, client.bottom - 5}
-                            : RECT{client.left + 5, client.top + 5, client.right - 5, client.bottom - 5};
-  const UINT format = hasBitmap ? DT_LEFT : DT_CENTER;
+  const int margin = mvcScaleX(5);
+  RECT textRect = hasBitmap ? RECT{client.left + mvcScaleX(29), client.top + margin, client.right - margin, client.bottom - margin}
+                            : RECT{client.left + margin, client.top + margin, client.right - margin, client.bottom - margin};
+  const UINT format = (hasBitmap ? DT_LEFT : DT_CENTER) | DT_SINGLELINE | DT_VCENTER;
   CString caption = m_strText;
   if (m_bEllipsis) {
     DcTextMeasure measure(dc, client);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "mvcDPIScaling.h"
 #include "mvcMessageBox2.h"
 #include "mvuTextHelpers.h"
 #include "ui/WinUser.h"
@@ -160,23 +161,29 @@ int mvcMessageBox::iButtonRowWidth() const {
 BOOL mvcMessageBox::OnInitDialog() {
   CDialog::OnInitDialog();
 
-  m_iMaxButtonWidth = 75;
-  m_iMaxButtonHeight = 22;
-  m_iMinButtonWidth = 75;
-  m_iMinButtonHeight = 22;
-  m_iButtonPadding = 5;
-  m_iButtonGap = 7;
-  m_iBarHeight = 40;
-  m_iTextLeft = 60;
-  m_iTextWidth = 300;
-  m_iTopMargin = 10;
-  m_iRightMargin = 10;
-  m_iBottomSpace = 30;
-  m_iTextGap = 10;
-  m_iLineSpacing = 5;
-  m_iCheckBoxSpace = 10;
-  m_fontHeading = std::make_unique<Gdiplus::Font>(u"Segoe UI", 16.0f, Gdiplus::FontStyleRegular, Gdiplus::UnitPixel);
-  m_fontBody = std::make_unique<Gdiplus::Font>(u"Segoe UI", 12.0f, Gdiplus::FontStyleRegular, Gdiplus::UnitPixel);
+  // The layout is designed in 96-DPI pixels and scaled to the DPI in use, fonts included, so that the box,
+  // its texts and its buttons keep one scale (the buttons and the check box take the dialog's font, which
+  // already follows the DPI).
+  m_iMaxButtonWidth = mvcScaleX(75);
+  m_iMaxButtonHeight = mvcScaleX(22);
+  m_iMinButtonWidth = mvcScaleX(75);
+  m_iMinButtonHeight = mvcScaleX(22);
+  m_iButtonPadding = mvcScaleX(5);
+  m_iButtonGap = mvcScaleX(7);
+  m_iBarHeight = mvcScaleX(40);
+  m_iTextLeft = mvcScaleX(60);
+  m_iTextWidth = mvcScaleX(300);
+  m_iTopMargin = mvcScaleX(10);
+  m_iRightMargin = mvcScaleX(10);
+  m_iBottomSpace = mvcScaleX(30);
+  m_iTextGap = mvcScaleX(10);
+  m_iLineSpacing = mvcScaleX(5);
+  m_iCheckBoxSpace = mvcScaleX(10);
+  m_iCheckBoxLeft = mvcScaleX(10);
+  m_fontHeading = std::make_unique<Gdiplus::Font>(u"Segoe UI", static_cast<float>(mvcScaleX(16)),
+                                                  Gdiplus::FontStyleRegular, Gdiplus::UnitPixel);
+  m_fontBody = std::make_unique<Gdiplus::Font>(u"Segoe UI", static_cast<float>(mvcScaleX(12)),
+                                               Gdiplus::FontStyleRegular, Gdiplus::UnitPixel);
 
   for (ButtonRecord& record : m_buttons) {
     const Gdiplus::SizeF size = MeasureText(record.strCaption, nullptr);
@@ -190,11 +197,11 @@ BOOL mvcMessageBox::OnInitDialog() {
   if (m_pCheckBox) {
     const Gdiplus::SizeF size = MeasureText(m_strCheckBox, nullptr);
     m_iCheckBoxWidth = static_cast<int>(size.Width) + m_iCheckBoxLeft + m_iCheckBoxSpace;
-    m_iCheckBoxHeight = std::max(static_cast<int>(size.Height), 20);
+    m_iCheckBoxHeight = std::max(static_cast<int>(size.Height), mvcScaleX(20));
   }
   const int row = iButtonRowWidth();
 
-  m_iTextWidth = std::max(300, MeasureMinTextWidth(m_strHeading, m_fontHeading.get()));
+  m_iTextWidth = std::max(mvcScaleX(300), MeasureMinTextWidth(m_strHeading, m_fontHeading.get()));
   const int body = MeasureMinTextWidth(m_strBody, m_fontBody.get());
   if (body > m_iTextWidth) m_iTextWidth = body + 10;
   if (m_iTextWidth + m_iTextLeft + m_iRightMargin < row) m_iTextWidth = row - m_iTextLeft - m_iRightMargin;
@@ -283,13 +290,15 @@ void mvcMessageBox::iDraw(HDC hdc) {
   {
     Gdiplus::Graphics graphics(hdc);
     Gdiplus::SolidBrush white{Gdiplus::Color(0xFFFFFFFF)};
-    graphics.FillRectangle(&white, 0, 0, width, height - m_iBarHeight + 5);
+    graphics.FillRectangle(&white, 0, 0, width, height - m_iBarHeight + m_iButtonPadding);
     Gdiplus::Pen bar(Gdiplus::Color(kBarColor), 1.0f);
-    graphics.DrawRectangle(&bar, 0, height - 35, width, m_iBarHeight);
+    graphics.DrawRectangle(&bar, 0, height - m_iBarHeight + m_iButtonPadding, width, m_iBarHeight);
   }
   static const LPCWSTR kIcons[] = {IDI_INFORMATION, IDI_WARNING, IDI_QUESTION, IDI_ERROR};
   if (m_iIcon >= 0 && m_iIcon < 4) {
-    if (HICON icon = ::LoadIconW(nullptr, kIcons[m_iIcon])) ::DrawIcon(hdc, 16, 20, icon);
+    if (HICON icon = ::LoadIconW(nullptr, kIcons[m_iIcon]))
+      ::DrawIconEx(hdc, mvcScaleX(16), mvcScaleX(20), icon, ::GetSystemMetrics(SM_CXICON),
+                   ::GetSystemMetrics(SM_CYICON), 0, nullptr, DI_NORMAL);
   }
   if (!m_fontHeading || !m_fontBody) return;
   Gdiplus::Graphics graphics(hdc);

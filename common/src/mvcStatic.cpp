@@ -102,8 +102,10 @@ void mvcStatic::iRefit() {
 }
 
 HBRUSH mvcStatic::CtlColor(CDC* pDC, UINT) {
-  COLORREF text = RGB(0, 0, 0);
-  COLORREF back = RGB(0, 0, 0);
+  // Without the host's colours the label takes the system's text on the dialog face: black on black (the
+  // two host colours read as 0) left it unreadable.
+  COLORREF text = ::GetSysColor(COLOR_WINDOWTEXT);
+  COLORREF back = ::GetSysColor(COLOR_BTNFACE);
   if (std::shared_ptr<mvcDrawItemInterface> drawItem = GetDrawItem()) {
     text = mvcColorRefFromArgb(drawItem->GetHostColor1());
     back = mvcColorRefFromArgb(drawItem->GetHostColor3());

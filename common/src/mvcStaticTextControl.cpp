@@ -66,7 +66,8 @@ void mvcStaticTextControl::iDraw(HDC hdc) {
   int saved = ::SaveDC(hdc);
   HGDIOBJ font = m_fontLink.m_hObject ? static_cast<HGDIOBJ>(m_fontLink.m_hObject)
                                       : reinterpret_cast<HGDIOBJ>(SendMessage(WM_GETFONT));
-  if (font) ::SelectObject(hdc, font);
+  // Without fonts of its own or the window's, the regular dialog font (not the DC's bold system font).
+  ::SelectObject(hdc, font ? font : ::GetStockObject(DEFAULT_GUI_FONT));
   ::SetTextColor(hdc, IsWindowEnabled() ? m_crText : RGB(0, 0, 0));
   if (m_bOpaque) {
     ::SetBkMode(hdc, OPAQUE);

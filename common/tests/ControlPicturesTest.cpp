@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 #include "CDPIHelper_c.h"
 #include "MessageDialog.h"
@@ -113,11 +114,18 @@ bool RewriteReferences() {
   return write && std::string(write) == "1";
 }
 
-// Saves the window's picture as `name` and compares it with its reference (or rewrites the reference).
-void CheckPicture(HWND window, const std::string& name) {
+// Saves the window's picture as `name`, checks that it is legible on its face, then compares it with its
+// reference (or rewrites the reference). An illegible picture is never written as a reference. `extra`
+// names texts the window draws itself (a title, a message), in picture pixels.
+void CheckPicture(HWND window, const std::string& name, const std::vector<mrv::ui::LegibilityItem>& extra = {}) {
   const fs::path actual = fs::temp_directory_path() / ("ctlpic_" + std::to_string(getpid()) + "_" + name + ".png");
   const fs::path reference = ReferenceFolder() / (name + ".png");
   ASSERT_TRUE(SaveWindowImage(window, Wide(actual).c_str()));
+  RECT client{};
+  std::vector<mrv::ui::LegibilityItem> items = mrv::ui::ImageCompare::ItemsOf(window, &client);
+  items.insert(items.end(), extra.begin(), extra.end());
+  const std::string findings = mrv::ui::ImageCompare::CheckLegibility(actual, client, items);
+  ASSERT_EQ(findings, "") << "picture kept at " << actual;
   if (RewriteReferences()) {
     fs::create_directories(reference.parent_path());
     fs::copy_file(actual, reference, fs::copy_options::overwrite_existing);
@@ -131,6 +139,17 @@ void CheckPicture(HWND window, const std::string& name) {
   if (diff.empty()) fs::remove(actual);
 }
 
+// The rectangle of `child` in the picture of its top-level window.
+RECT PictureRect(HWND child, const RECT& inChild) {
+  RECT frame{};
+  ::GetWindowRect(::GetAncestor(child, GA_ROOT), &frame);
+  POINT origin{0, 0};
+  ::ClientToScreen(child, &origin);
+  RECT r = inChild;
+  ::OffsetRect(&r, origin.x - frame.left, origin.y - frame.top);
+  return r;
+}
+
 // An MFC frame, so that owner-draw and colour requests are reflected to the control.
 std::unique_ptr<CWnd> MakeFrame(int dpi, int width = 240, int height = 90) {
   static const bool registered = [] {
@@ -141,18 +160,33 @@ std::unique_ptr<CWnd> MakeFrame(int dpi, int width = 240, int height = 90) {
     return ::RegisterClassW(&wc) != 0;
   }();
   EXPECT_TRUE(registered);
+  // `width` x `height` design pixels of client area, with the frame the current DPI gives around it.
+  const DWORD style = WS_POPUP | WS_CAPTION | WS_VISIBLE;
+  CRect r(20, 20, 20 + MulDiv(width, dpi, 96), 20 + MulDiv(height, dpi, 96));
+  ::AdjustWindowRectEx(&r, style, FALSE, 0);
   auto frame = std::make_unique<CWnd>();
-  frame->CreateEx(0, u"ControlPicturesFrame", u"Control", WS_POPUP | WS_CAPTION | WS_VISIBLE,
-                  CRect(20, 20, 20 + MulDiv(width, dpi, 96), 20 + MulDiv(height, dpi, 96)), nullptr, 0);
+  frame->CreateEx(0, u"ControlPicturesFrame", u"Control", style, r, nullptr, 0);
   return frame;
 }
 
-// A plain blue square standing in for an icon or picture.
+// A 16 x 16 icon: a blue tile with a white cross on a transparent margin, so that a lost transparency or a
+// clipped corner shows.
 std::shared_ptr<Gdiplus::Bitmap> SampleImage() {
   auto image = std::make_shared<Gdiplus::Bitmap>(16, 16, PixelFormat32bppARGB);
   Gdiplus::Graphics g(image.get());
-  Gdiplus::SolidBrush blue(Gdiplus::Color(255, 30, 120, 200));
-  g.FillRectangle(&blue, 0, 0, 16, 16);
+  g.Clear(Gdiplus::Color(0, 0, 0, 0));
+  Gdiplus::SolidBrush blue(Gdiplus::Color(255, 30, 120, 200)), white(Gdiplus::Color(255, 255, 255, 255));
+  g.FillRectangle(&blue, 2, 2, 12, 12);
+  g.FillRectangle(&white, 7, 4, 2, 8);
+  g.FillRectangle(&white, 4, 7, 8, 2);
+  return image;
+}
+
+// A header band for the header button: a light top-to-bottom shade, as the pane's header pictures are.
+std::shared_ptr<Gdiplus::Bitmap> HeaderImage() {
+  auto image = std::make_shared<Gdiplus::Bitmap>(8, 24, PixelFormat32bppARGB);
+  for (int y = 0; y < 24; ++y)
+    for (int x = 0; x < 8; ++x) image->SetPixel(x, y, Gdiplus::Color(255, 250 - y, 250 - y, 252 - y / 2));
   return image;
 }
 
@@ -202,7 +236,10 @@ const Case kCases[] = {
      [](CWnd* p, const CRect& r, std::unique_ptr<CWnd>& m) {
        auto c = std::make_unique<mvcHeaderButton>();
        BOOL ok = c->Create(u"Operations", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, r, p, 100);
-       if (ok) c->SetImages(SampleImage(), nullptr);  // it shows only its picture
+       if (ok) {
+         c->SetImages(HeaderImage(), nullptr);  // stretched over the button as its face
+         c->SetText(u"Operations");
+       }
        return Made(m, std::move(c), ok);
      }},
     {"mvcBitmapButton",
@@ -394,7 +431,7 @@ TEST(ControlPictures, EachControlMatchesItsReferenceAt96And144Dpi) {
     for (const Case& c : kCases) {
       const std::string name = std::string(c.name) + std::to_string(dpi);
       SCOPED_TRACE(name);
-      std::unique_ptr<CWnd> frameWnd = MakeFrame(dpi);
+      std::unique_ptr<CWnd> frameWnd = MakeFrame(dpi, 240, 44);
       const HWND frame = frameWnd->m_hWnd;
       ASSERT_NE(frame, nullptr);
       auto s = [dpi](int v) { return MulDiv(v, dpi, 96); };
@@ -416,14 +453,17 @@ TEST(ControlPictures, GroupBoxesWithShippedImagesMatchTheirReferencesAt96And144D
     for (const BoxCase& c : kBoxCases) {
       const std::string name = std::string(c.name) + std::to_string(dpi);
       SCOPED_TRACE(name);
-      std::unique_ptr<CWnd> frameWnd = MakeFrame(dpi, 240, 130);
+      std::unique_ptr<CWnd> frameWnd = MakeFrame(dpi, 240, 116);
       ASSERT_NE(frameWnd->m_hWnd, nullptr);
       auto s = [dpi](int v) { return MulDiv(v, dpi, 96); };
       std::unique_ptr<mvcGroupBox> box;
       EXPECT_TRUE(c.make(frameWnd.get(), CRect(s(8), s(8), s(232), s(108)), box));
       EXPECT_TRUE(box->IsExpanded());
       ::UpdateWindow(frameWnd->m_hWnd);
-      CheckPicture(frameWnd->m_hWnd, name);
+      CRect boxRect;
+      box->GetClientRect(&boxRect);
+      const RECT title{mvcScaleX(5), 0, boxRect.right / 2, mvcScaleX(24)};
+      CheckPicture(frameWnd->m_hWnd, name, {{"title", PictureRect(box->m_hWnd, title), {PictureRect(box->m_hWnd, title)}, false}});
       if (box->m_hWnd) box->DestroyWindow();
       frameWnd->DestroyWindow();
     }
@@ -445,9 +485,123 @@ TEST(ControlPictures, MessageBoxFromTheShippedModuleMatchesItsReferenceAt96And14
     box.AddStandardButton(5, IDCANCEL);
     box.SetCheckBoxText(u"Do not ask again");
     mrv::mfc::ModalRunner::Expect([&name](mrv::mfc::ModalContext& ctx) {
-      CheckPicture(ctx.Window(), name);
+      RECT client{};
+      ::GetClientRect(ctx.Window(), &client);
+      const RECT heading{mvcScaleX(60), mvcScaleX(10), client.right - mvcScaleX(10), mvcScaleX(35)};
+      const RECT body{mvcScaleX(60), mvcScaleX(35), client.right - mvcScaleX(10), client.bottom - mvcScaleX(40)};
+      CheckPicture(ctx.Window(), name,
+                   {{"heading", PictureRect(ctx.Window(), heading), {PictureRect(ctx.Window(), heading)}, false},
+                    {"body", PictureRect(ctx.Window(), body), {PictureRect(ctx.Window(), body)}, false}});
       ctx.End(IDCANCEL);
     });
     EXPECT_EQ(box.DoModal(), IDCANCEL);
+  }
+}
+
+namespace {
+
+// A section box whose pictures are not there (no add-in module beside the test program).
+class PicturelessBox : public mvcGroupBox {
+ protected:
+  std::optional<mrv::res::DialogLayout> LoadLayout() const override {
+    mrv::res::DialogLayout layout;
+    layout.style = WS_CHILD | WS_VISIBLE | DS_SETFONT;
+    layout.font.pointSize = 8;
+    layout.font.face = u"Segoe UI";
+    layout.caption = u"Quantity";
+    layout.cx = 100;
+    layout.cy = 50;
+    return layout;
+  }
+};
+
+// The findings of the legibility check on the frame's picture, with `extra` texts; the colour of the
+// picture's pixel at `probe` (picture pixels) in `probeColor`.
+std::string LegibilityOf(HWND frame, const std::string& name, const std::vector<mrv::ui::LegibilityItem>& extra,
+                         POINT probe, COLORREF& probeColor) {
+  const fs::path file = fs::temp_directory_path() / ("ctlmissing_" + std::to_string(getpid()) + "_" + name + ".png");
+  if (!SaveWindowImage(frame, Wide(file).c_str())) return "cannot save " + file.string();
+  RECT client{};
+  std::vector<mrv::ui::LegibilityItem> items = mrv::ui::ImageCompare::ItemsOf(frame, &client);
+  items.insert(items.end(), extra.begin(), extra.end());
+  const std::string findings = mrv::ui::ImageCompare::CheckLegibility(file, client, items);
+  Gdiplus::Bitmap picture(Wide(file).c_str());
+  Gdiplus::Color c;
+  picture.GetPixel(probe.x, probe.y, &c);
+  probeColor = RGB(c.GetR(), c.GetG(), c.GetB());
+  fs::remove(file);
+  return findings;
+}
+
+}  // namespace
+
+TEST(ControlPictures, MissingPicturesStillLeaveAFramedControlWithItsText) {
+  RealFontScope fonts;
+  GdiplusScope gdiplus;
+  const std::shared_ptr<Gdiplus::Bitmap> unreadable(Gdiplus::Bitmap::FromFile(u"/nonexistent/picture.png"));
+  ASSERT_NE(unreadable->GetLastStatus(), Gdiplus::Ok);
+  for (int dpi : {96, 144}) {
+    DpiScope scope(dpi);
+    auto s = [dpi](int v) { return MulDiv(v, dpi, 96); };
+    const CRect place(s(10), s(10), s(200), s(34));
+    struct Case {
+      const char* name;
+      std::function<std::unique_ptr<CWnd>(CWnd*)> make;
+    } cases[] = {
+        {"mvcBitmapButton", [&](CWnd* p) {
+           auto c = std::make_unique<mvcBitmapButton>();
+           c->Create(u"", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, place, p, 100);
+           c->SetImage(unreadable, ::GetSysColor(COLOR_BTNFACE));
+           return std::unique_ptr<CWnd>(std::move(c));
+         }},
+        {"mvcHeaderButton", [&](CWnd* p) {
+           auto c = std::make_unique<mvcHeaderButton>();
+           c->Create(u"", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, place, p, 100);
+           c->SetImages(unreadable, nullptr);
+           c->SetText(u"Operations");
+           return std::unique_ptr<CWnd>(std::move(c));
+         }},
+        {"mvcIconButton", [&](CWnd* p) {
+           auto c = std::make_unique<mvcIconButton>();
+           c->SetText(u"Open");
+           c->SetIcon(unreadable);
+           c->Create(u"", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, place, p, 100);
+           return std::unique_ptr<CWnd>(std::move(c));
+         }},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + std::to_string(dpi));
+      std::unique_ptr<CWnd> frame = MakeFrame(dpi, 240, 44);
+      std::unique_ptr<CWnd> control = c.make(frame.get());
+      ASSERT_NE(control->m_hWnd, nullptr);
+      ::UpdateWindow(frame->m_hWnd);
+      CRect r;
+      control->GetClientRect(&r);
+      const RECT outline = PictureRect(control->m_hWnd, r);
+      COLORREF edge = 0;
+      const POINT leftEdgeMiddle{outline.left, (outline.top + outline.bottom) / 2};
+      EXPECT_EQ(LegibilityOf(frame->m_hWnd, c.name, {}, leftEdgeMiddle, edge), "");
+      EXPECT_NE(edge, ::GetSysColor(COLOR_BTNFACE)) << "no frame";
+      COLORREF middle = 0;
+      LegibilityOf(frame->m_hWnd, c.name, {}, POINT{(outline.left + outline.right) / 2, outline.top + 2}, middle);
+      EXPECT_NE(middle, RGB(0, 0, 0)) << "a black face";
+      control->DestroyWindow();
+      frame->DestroyWindow();
+    }
+    // The section box keeps its outline and its title without its pictures.
+    std::unique_ptr<CWnd> frame = MakeFrame(dpi, 240, 116);
+    PicturelessBox box;
+    ASSERT_EQ(box.Create(4242, frame.get()), 1);
+    box.MoveWindow(CRect(s(8), s(8), s(232), s(108)));
+    ::UpdateWindow(frame->m_hWnd);
+    const RECT title = PictureRect(box.m_hWnd, RECT{s(5), 0, s(120), s(24)});
+    COLORREF edge = 0;
+    const RECT outline = PictureRect(box.m_hWnd, RECT{0, 0, s(224), s(100)});
+    EXPECT_EQ(LegibilityOf(frame->m_hWnd, "mvcGroupBox", {{"title", title, {title}, false}},
+                           POINT{outline.left, (outline.top + outline.bottom) / 2}, edge),
+              "");
+    EXPECT_EQ(edge, RGB(0x14, 0x14, 0x14));
+    box.DestroyWindow();
+    frame->DestroyWindow();
   }
 }

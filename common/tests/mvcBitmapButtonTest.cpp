@@ -81,7 +81,7 @@ TEST(mvcBitmapButton, GreyedCopyFormulaAndOnly32Bit) {
   EXPECT_EQ(mvcBitmapButton::MakeGreyedCopy(rgb), nullptr);
 }
 
-TEST(mvcBitmapButton, DisabledShowsGreyedImage) {
+TEST(mvcBitmapButton, DisabledShowsGreyedImageOnTheButtonBackground) {
   BitmapButtonSetup f;
   ASSERT_TRUE(f.created);
   f.button.SetImage(SolidBitmap(0xFF649632), 0xF7F7F7);
@@ -91,7 +91,7 @@ TEST(mvcBitmapButton, DisabledShowsGreyedImage) {
   const COLORREF disabled = f.DrawCentre();
   EXPECT_EQ(GetRValue(disabled), GetGValue(disabled));
   EXPECT_EQ(GetGValue(disabled), GetBValue(disabled));
-  EXPECT_LT(GetRValue(disabled), 123);  // 40 % of the grey over the black background
+  EXPECT_NEAR(GetRValue(disabled), 197, 3);  // 40 % of the grey (123) over the light background (247)
 }
 
 TEST(mvcBitmapButton, ReportsMouseOverAndOffToParent) {

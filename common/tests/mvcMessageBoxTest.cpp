@@ -7,12 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "CDPIHelper_c.h"
 #include "FixedTextScope.h"
 #include "ScriptModuleScope.h"
 #include "mvcMessageBox.h"
 #include "mvcMessageBox2.h"
 #include "ui/TestInput.h"
 #include "ui/WinUser.h"
+#include "ui/WindowSystem.h"
 #include "ui/draw/TextMeasure.h"
 #include "ui/draw/WinGdi.h"
 #include "ui/mfc/ModalRunner.h"
@@ -99,6 +101,37 @@ TEST(mvcMessageBox, ShortBodyGivesStandardWidthAndTextHeight) {
   EXPECT_EQ(ok.Height(), 22);
   // Centred on the screen.
   EXPECT_EQ(rect.left, (::GetSystemMetrics(SM_CXSCREEN) - 370) / 2);
+}
+
+TEST(mvcMessageBox, At144DpiTheBoxItsButtonsAndItsFrameShareOneScale) {
+  struct Measured {
+    CRect window, client, ok;
+  };
+  auto measure = [](int dpi) {
+    mrv::ui::WindowSystem::SetDpi(dpi);
+    CDPIHelper_c::deleteInstance();
+    MessageBoxFixture fixture;
+    mvcMessageBox box;
+    box.SetContent(u"Caption", CString(), u"Saved.", 0, 0);
+    box.AddButton(u"OK", IDOK);
+    Measured m;
+    ModalRunner::Expect([&](ModalContext& ctx) {
+      m.window = WindowRect(ctx.Window());
+      ::GetClientRect(ctx.Window(), &m.client);
+      m.ok = WindowRect(ChildWithText(ctx.Window(), u"OK"));
+      ctx.End(IDOK);
+    });
+    box.DoModal();
+    mrv::ui::WindowSystem::SetDpi(96);
+    CDPIHelper_c::deleteInstance();
+    return m;
+  };
+  const Measured at96 = measure(96), at144 = measure(144);
+  EXPECT_EQ(at144.window.Width(), MulDiv(at96.window.Width(), 144, 96));
+  EXPECT_EQ(at144.ok.Width(), MulDiv(75, 144, 96));
+  EXPECT_EQ(at144.ok.Height(), MulDiv(22, 144, 96));
+  // The caption grows with the rest (23 to 35 pixels); the frame lines stay.
+  EXPECT_EQ((at144.window.Height() - at144.client.Height()) - (at96.window.Height() - at96.client.Height()), 35 - 23);
 }
 
 TEST(mvcMessageBox, CaptionIsTheModuleTitleUntilSet) {

@@ -89,7 +89,7 @@ TEST(mvcStatic, FontsFollowTheRequestedSize) {
   EXPECT_EQ(logFont.lfWeight == FW_BOLD, false);
 }
 
-TEST(mvcStatic, ColoursComeFromTheThemeOrBlack) {
+TEST(mvcStatic, ColoursComeFromTheThemeOrTheSystem) {
   Fixture f;
   HDC dc = ::GetDC(f.label.m_hWnd);
   auto request = [&] {
@@ -100,8 +100,9 @@ TEST(mvcStatic, ColoursComeFromTheThemeOrBlack) {
   ASSERT_NE(brush, nullptr);
   LOGBRUSH logBrush{};
   ASSERT_TRUE(::GetObjectW(brush, sizeof(logBrush), &logBrush));
-  EXPECT_EQ(logBrush.lbColor, RGB(0, 0, 0));
-  EXPECT_EQ(::GetTextColor(dc), RGB(0, 0, 0));
+  // Without the host's colours: the system's text on the dialog face, never black on black.
+  EXPECT_EQ(logBrush.lbColor, ::GetSysColor(COLOR_BTNFACE));
+  EXPECT_EQ(::GetTextColor(dc), ::GetSysColor(COLOR_WINDOWTEXT));
   EXPECT_EQ(::GetBkMode(dc), TRANSPARENT);
 
   DrawItemScope scope(std::make_shared<FakeDrawItem>());

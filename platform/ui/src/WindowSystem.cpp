@@ -93,12 +93,29 @@ std::mutex& ConfigLock() {
   return *lock;
 }
 
+// The metrics that follow the DPI, as a per-monitor-aware program gets them on Windows: bars, buttons,
+// icons and check marks grow with the text. Frame and border lines stay as thin as at 96 DPI, and screen
+// sizes and counts are what they are.
+bool FollowsDpi(int index) {
+  switch (index) {
+    case SM_CXVSCROLL: case SM_CYHSCROLL: case SM_CYVSCROLL: case SM_CXHSCROLL: case SM_CYVTHUMB: case SM_CXHTHUMB:
+    case SM_CYCAPTION: case SM_CXICON: case SM_CYICON: case SM_CXCURSOR: case SM_CYCURSOR: case SM_CYMENU:
+    case SM_CXMIN: case SM_CXMINTRACK: case SM_CYMIN: case SM_CYMINTRACK: case SM_CXSIZE: case SM_CYSIZE:
+    case SM_CXDOUBLECLK: case SM_CYDOUBLECLK: case SM_CXDRAG: case SM_CYDRAG: case SM_CXICONSPACING:
+    case SM_CYICONSPACING: case SM_CXSMICON: case SM_CYSMICON: case SM_CYSMCAPTION: case SM_CXMENUSIZE:
+    case SM_CYMENUSIZE: case SM_CXMENUCHECK: case SM_CYMENUCHECK: return true;
+    default: return false;
+  }
+}
+
 }  // namespace
 
 int GetSystemMetrics(int index) {
   std::lock_guard<std::mutex> lk(ConfigLock());
   auto it = Config().overrides.find(index);
-  return it != Config().overrides.end() ? it->second : BuiltInMetric(index);
+  if (it != Config().overrides.end()) return it->second;
+  const int value = BuiltInMetric(index);
+  return FollowsDpi(index) ? ::MulDiv(value, Config().dpi, 96) : value;
 }
 
 BOOL SystemParametersInfoW(UINT action, UINT, LPVOID pvParam, UINT) {

@@ -150,6 +150,24 @@ TEST(GetSystemMetrics, FixedScreenAndOverrides) {
   EXPECT_EQ(work.bottom, 1040);
 }
 
+TEST(GetSystemMetrics, BarsAndIconsFollowTheDpiWhileFrameLinesStayThin) {
+  struct Row {
+    int index, at96, at144;
+  } rows[] = {
+      {SM_CYCAPTION, 23, 35}, {SM_CXVSCROLL, 17, 26}, {SM_CYMENU, 20, 30},     {SM_CXICON, 32, 48},
+      {SM_CXSMICON, 16, 24},  {SM_CXMENUCHECK, 15, 23}, {SM_CXBORDER, 1, 1}, {SM_CXFIXEDFRAME, 3, 3},
+      {SM_CXEDGE, 2, 2},      {SM_CXSCREEN, 1920, 1920},
+  };
+  for (int dpi : {96, 144}) {
+    mrv::ui::WindowSystem::SetDpi(dpi);
+    for (const Row& r : rows) EXPECT_EQ(GetSystemMetrics(r.index), dpi == 96 ? r.at96 : r.at144) << r.index << " at " << dpi;
+  }
+  mrv::ui::WindowSystem::SetSystemMetric(SM_CYCAPTION, 30);  // a set metric is answered as set
+  EXPECT_EQ(GetSystemMetrics(SM_CYCAPTION), 30);
+  mrv::ui::WindowSystem::ResetSystemMetrics();
+  mrv::ui::WindowSystem::SetDpi(96);
+}
+
 TEST(ShowWindow, MaximiseAsksGetMinMaxInfo) {
   HWND w = Recorder::Create(WS_OVERLAPPEDWINDOW, 10, 10, 300, 200);
   Recorder::SetHandler(w, [](HWND, UINT m, WPARAM, LPARAM l) -> std::optional<LRESULT> {

@@ -95,7 +95,8 @@ void PaintFace(HWND hwnd, const ButtonState& s, HDC dc) {
     DrawLabel(hwnd, dc, text, caption, DT_SINGLELINE | DT_LEFT);
     return;
   }
-  int box = 13, top = (rc.top + rc.bottom - box) / 2;
+  // 13 pixels at 96 DPI, growing with the text at higher DPI.
+  int box = ::MulDiv(13, mrv::ui::WindowSystem::Dpi(), 96), top = (rc.top + rc.bottom - box) / 2;
   bool leftText = (style & BS_LEFTTEXT) != 0;
   RECT mark{leftText ? rc.right - box : rc.left, top, (leftText ? rc.right - box : rc.left) + box, top + box};
   if (IsRadio(type)) {
@@ -109,7 +110,8 @@ void PaintFace(HWND hwnd, const ButtonState& s, HDC dc) {
   } else {
     ::FillRect(dc, &mark, ::GetSysColorBrush(s.pushed ? COLOR_BTNFACE : COLOR_WINDOW));
     ::FrameRect(dc, &mark, ::GetSysColorBrush(COLOR_BTNSHADOW));
-    RECT inner{mark.left + 3, mark.top + 3, mark.right - 3, mark.bottom - 3};
+    const int inset = box / 4;
+    RECT inner{mark.left + inset, mark.top + inset, mark.right - inset, mark.bottom - inset};
     if (s.check == BST_CHECKED) ::FillRect(dc, &inner, ::GetSysColorBrush(COLOR_WINDOWTEXT));
     if (s.check == BST_INDETERMINATE) ::FillRect(dc, &inner, ::GetSysColorBrush(COLOR_GRAYTEXT));
   }

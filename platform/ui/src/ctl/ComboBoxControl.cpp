@@ -9,15 +9,17 @@
 #include "ItemList.h"
 #include "ui/ctl/ComboBoxControl.h"
 #include "ui/ctl/EditControl.h"
+#include "ui/WindowSystem.h"
 
 namespace mrv::ui::ctl {
 
 namespace {
 
 constexpr int kEditId = 1001;
-constexpr int kButtonWidth = 17;
-constexpr int kDefaultItemHeight = 16;
-constexpr int kDefaultFieldHeight = 23;
+// Sizes of a 96-DPI screen, scaled to the DPI in force when the box is made (the drop button is as wide as
+// a scroll bar).
+int ComboScaledToDpi(int value) { return ::MulDiv(value, mrv::ui::WindowSystem::Dpi(), 96); }
+int ComboDropButtonWidth() { return ::GetSystemMetrics(SM_CXVSCROLL); }
 
 struct ComboState {
   ItemList list;
@@ -28,8 +30,8 @@ struct ComboState {
   HWND listWindow = nullptr;
   int droppedWidth = 0;
   int minVisible = 30;
-  int itemHeight = kDefaultItemHeight;
-  int fieldHeight = kDefaultFieldHeight;
+  int itemHeight = ComboScaledToDpi(16);
+  int fieldHeight = ComboScaledToDpi(23);
   int horizontalExtent = 0;
   bool extendedUi = false;
   bool settingEdit = false;
@@ -152,9 +154,10 @@ void LayOut(HWND hwnd, ComboState& s) {
   if (!s.edit) return;
   RECT rc{};
   ::GetClientRect(hwnd, &rc);
-  int width = rc.right - (KindOf(hwnd) == CBS_DROPDOWN ? kButtonWidth : 0);
+  int width = rc.right - (KindOf(hwnd) == CBS_DROPDOWN ? ComboDropButtonWidth() : 0);
   int height = KindOf(hwnd) == CBS_SIMPLE ? s.fieldHeight : rc.bottom;
-  ::MoveWindow(s.edit, 0, 0, std::max(0, width), std::max(0, height), TRUE);
+  // Inside the field's 1-pixel frame, so the frame shows around the edit part too.
+  ::MoveWindow(s.edit, 1, 1, std::max(0, width - 1), std::max(0, height - 2), TRUE);
 }
 
 void Create(HWND hwnd, ComboState& s, const CREATESTRUCTW& cs) {
@@ -231,9 +234,9 @@ void Paint(HWND hwnd, const ComboState& s, HDC dc) {
   ::FrameRect(dc, &rc, ::GetSysColorBrush(COLOR_BTNSHADOW));
   if (KindOf(hwnd) == CBS_SIMPLE) return;
   if (!s.edit && s.sel >= 0)
-    DrawLabel(hwnd, dc, s.list.At(s.sel).text, RECT{rc.left + 3, rc.top, rc.right - kButtonWidth, rc.bottom},
+    DrawLabel(hwnd, dc, s.list.At(s.sel).text, RECT{rc.left + 3, rc.top, rc.right - ComboDropButtonWidth(), rc.bottom},
               DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
-  RECT button{rc.right - kButtonWidth, rc.top, rc.right, rc.bottom};
+  RECT button{rc.right - ComboDropButtonWidth(), rc.top, rc.right, rc.bottom};
   DrawFace(dc, button, s.dropped, false);
   DrawArrow(dc, button, Arrow::Down);
 }
@@ -494,8 +497,8 @@ BOOL GetComboBoxInfo(HWND combo, PCOMBOBOXINFO info) {
   RECT rc{};
   ::GetClientRect(combo, &rc);
   bool button = KindOf(combo) != CBS_SIMPLE;
-  info->rcItem = RECT{rc.left, rc.top, rc.right - (button ? kButtonWidth : 0), std::min<LONG>(rc.bottom, s->fieldHeight)};
-  info->rcButton = button ? RECT{rc.right - kButtonWidth, rc.top, rc.right, rc.bottom} : RECT{};
+  info->rcItem = RECT{rc.left, rc.top, rc.right - (button ? ComboDropButtonWidth() : 0), std::min<LONG>(rc.bottom, s->fieldHeight)};
+  info->rcButton = button ? RECT{rc.right - ComboDropButtonWidth(), rc.top, rc.right, rc.bottom} : RECT{};
   info->stateButton = button ? (s->dropped ? STATE_SYSTEM_PRESSED : 0) : STATE_SYSTEM_INVISIBLE;
   info->hwndCombo = combo;
   info->hwndItem = s->edit ? s->edit : combo;

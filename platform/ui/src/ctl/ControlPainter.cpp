@@ -35,28 +35,36 @@ void FillColor(HDC dc, RECT rect, COLORREF color) {
   ::DeleteObject(brush);
 }
 
+// The flat look of the system's push buttons: a light grey face a shade darker than the dialog, a 1-pixel
+// grey outline; the default button's outline is the accent blue, two pixels wide.
 void DrawFace(HDC dc, RECT rect, bool pressed, bool thickFrame) {
-  ::FillRect(dc, &rect, ::GetSysColorBrush(pressed ? COLOR_BTNSHADOW : COLOR_BTNFACE));
-  ::FrameRect(dc, &rect, ::GetSysColorBrush(thickFrame ? COLOR_WINDOWTEXT : COLOR_BTNSHADOW));
+  FillColor(dc, rect, pressed ? RGB(204, 228, 247) : RGB(225, 225, 225));
+  HBRUSH outline = ::CreateSolidBrush(thickFrame || pressed ? RGB(0, 120, 215) : RGB(173, 173, 173));
+  ::FrameRect(dc, &rect, outline);
   if (thickFrame) {
     RECT inner{rect.left + 1, rect.top + 1, rect.right - 1, rect.bottom - 1};
-    ::FrameRect(dc, &inner, ::GetSysColorBrush(COLOR_BTNSHADOW));
+    ::FrameRect(dc, &inner, outline);
   }
+  ::DeleteObject(outline);
 }
 
+// A filled triangle built from 1-pixel rows (or columns), so that up and down (left and right) are exact
+// mirror images whatever the rounding of a polygon edge would do.
 void DrawArrow(HDC dc, RECT rect, Arrow direction) {
-  int cx = (rect.left + rect.right) / 2, cy = (rect.top + rect.bottom) / 2;
-  int r = std::max(1, static_cast<int>(std::min(rect.right - rect.left, rect.bottom - rect.top)) / 4);
-  POINT p[3];
-  switch (direction) {
-    case Arrow::Up: p[0] = {cx - r, cy + r / 2}; p[1] = {cx + r, cy + r / 2}; p[2] = {cx, cy - r / 2}; break;
-    case Arrow::Down: p[0] = {cx - r, cy - r / 2}; p[1] = {cx + r, cy - r / 2}; p[2] = {cx, cy + r / 2}; break;
-    case Arrow::Left: p[0] = {cx + r / 2, cy - r}; p[1] = {cx + r / 2, cy + r}; p[2] = {cx - r / 2, cy}; break;
-    case Arrow::Right: p[0] = {cx - r / 2, cy - r}; p[1] = {cx - r / 2, cy + r}; p[2] = {cx + r / 2, cy}; break;
+  const int w = rect.right - rect.left, h = rect.bottom - rect.top;
+  const int rows = std::max(2, std::min(w, h) / 4 + 1);  // the triangle is rows x (2 rows - 1)
+  const int cx = rect.left + (w - 1) / 2, cy = rect.top + (h - rows) / 2;
+  const int cy2 = rect.top + (h - 1) / 2, cx2 = rect.left + (w - rows) / 2;
+  HBRUSH brush = ::GetSysColorBrush(COLOR_BTNTEXT);
+  for (int k = 0; k < rows; ++k) {
+    const int half = (direction == Arrow::Up || direction == Arrow::Left) ? k : rows - 1 - k;
+    RECT line{};
+    if (direction == Arrow::Up || direction == Arrow::Down)
+      line = RECT{cx - half, cy + k, cx + half + 1, cy + k + 1};
+    else
+      line = RECT{cx2 + k, cy2 - half, cx2 + k + 1, cy2 + half + 1};
+    ::FillRect(dc, &line, brush);
   }
-  HGDIOBJ oldBrush = ::SelectObject(dc, ::GetSysColorBrush(COLOR_BTNTEXT));
-  ::Polygon(dc, p, 3);
-  ::SelectObject(dc, oldBrush);
 }
 
 std::u16string WindowText(HWND hwnd) {
@@ -67,8 +75,11 @@ std::u16string WindowText(HWND hwnd) {
 }
 
 HGDIOBJ SelectControlFont(HWND hwnd, HDC dc) {
-  auto font = reinterpret_cast<HFONT>(::SendMessageW(hwnd, WM_GETFONT, 0, 0));
-  return font && dc ? ::SelectObject(dc, font) : nullptr;
+  if (!dc) return nullptr;
+  // A control never given a font draws in the regular dialog font, as the dialogs around it do; the DC's
+  // own default (the bold system font) made such labels stand out.
+  HGDIOBJ font = reinterpret_cast<HFONT>(::SendMessageW(hwnd, WM_GETFONT, 0, 0));
+  return ::SelectObject(dc, font ? font : ::GetStockObject(DEFAULT_GUI_FONT));
 }
 
 void RestoreFont(HDC dc, HGDIOBJ previous) {

@@ -20,8 +20,8 @@ enum class Arrow { Up, Down, Left, Right };
 void DrawArrow(HDC dc, RECT rect, Arrow direction);
 void FillColor(HDC dc, RECT rect, COLORREF color);
 std::u16string WindowText(HWND hwnd);
-// Selects the font the control was given with WM_SETFONT into `dc`; answers the object it replaced (null
-// when the control has no font and the DC keeps its own), for RestoreFont.
+// Selects the font the control was given with WM_SETFONT into `dc` (the regular dialog font when it has
+// none); answers the object it replaced, for RestoreFont.
 HGDIOBJ SelectControlFont(HWND hwnd, HDC dc);
 void RestoreFont(HDC dc, HGDIOBJ previous);
 

@@ -320,7 +320,9 @@ void Paint(HWND hwnd, const EditState& s, HDC dc) {
   UINT format = DT_NOPREFIX | ((style & ES_MULTILINE) ? DT_WORDBREAK : DT_SINGLELINE | DT_VCENTER);
   if (style & ES_CENTER) format |= DT_CENTER;
   else if (style & ES_RIGHT) format |= DT_RIGHT;
+  HGDIOBJ oldFont = SelectControlFont(hwnd, dc);
   DrawLabel(hwnd, dc, shown, rc, format);
+  RestoreFont(dc, oldFont);
 }
 
 }  // namespace

@@ -32,28 +32,32 @@ int SetPos(ProgressState& s, int pos) {
   return previous;
 }
 
-// The filled part in the bar colour (the highlight colour by default); a marquee is a block that moves on
-// with each timer step.
+// A light trough inside a 1-pixel grey outline, so the empty part stands apart from the window, and the
+// filled part in the bar colour (green by default, as the system's bars are); a marquee is a block that
+// moves on with each timer step.
 void Paint(HWND hwnd, const ProgressState& s, HDC dc) {
-  RECT rc{};
-  ::GetClientRect(hwnd, &rc);
+  RECT outline{};
+  ::GetClientRect(hwnd, &outline);
   bool vertical = (StyleOf(hwnd) & PBS_VERTICAL) != 0;
-  if (s.bkColor == CLR_DEFAULT) ::FillRect(dc, &rc, ::GetSysColorBrush(COLOR_BTNFACE));
-  else FillColor(dc, rc, s.bkColor);
-  COLORREF bar = s.barColor == CLR_DEFAULT ? ::GetSysColor(COLOR_HIGHLIGHT) : s.barColor;
-  int length = vertical ? rc.bottom : rc.right;
+  FillColor(dc, outline, RGB(188, 188, 188));
+  RECT rc = outline;
+  ::InflateRect(&rc, -1, -1);
+  if (rc.right <= rc.left || rc.bottom <= rc.top) return;
+  FillColor(dc, rc, s.bkColor == CLR_DEFAULT ? RGB(230, 230, 230) : s.bkColor);
+  COLORREF bar = s.barColor == CLR_DEFAULT ? RGB(6, 176, 37) : s.barColor;
+  int length = vertical ? rc.bottom - rc.top : rc.right - rc.left;
   RECT filled = rc;
   if ((StyleOf(hwnd) & PBS_MARQUEE) && s.marquee.running) {
     int block = std::max(1, length / 4), start = (s.marquee.steps * 5) % (length + block) - block;
-    if (vertical) filled = RECT{rc.left, rc.bottom - start - block, rc.right, rc.bottom - start};
-    else filled = RECT{start, rc.top, start + block, rc.bottom};
+    if (vertical) filled = RECT{rc.left, std::max(rc.top, rc.bottom - start - block), rc.right, std::min(rc.bottom, rc.bottom - start)};
+    else filled = RECT{std::max(rc.left, rc.left + start), rc.top, std::min(rc.right, rc.left + start + block), rc.bottom};
   } else {
     int span = s.high - s.low;
     int done = span > 0 ? static_cast<int>(static_cast<long long>(length) * (s.pos - s.low) / span) : 0;
     if (vertical) filled.top = rc.bottom - done;
-    else filled.right = done;
+    else filled.right = rc.left + done;
   }
-  FillColor(dc, filled, bar);
+  if (filled.right > filled.left && filled.bottom > filled.top) FillColor(dc, filled, bar);
 }
 
 }  // namespace

@@ -66,7 +66,8 @@ struct Tree {
 using TreePtr = std::shared_ptr<Tree>;
 
 constexpr int kItemAir = 3;     // pixels a row adds to its font's line
-constexpr int kButtonSize = 9;  // the expand button's square
+// The expand button's square: 9 pixels at 96 DPI, kept odd so the minus sits on its middle line.
+int TreeExpandBoxSize() { return MulDiv(9, mrv::ui::WindowSystem::Dpi(), 96) | 1; }
 
 Item* Valid(Tree& t, HTREEITEM h) {
   auto* p = reinterpret_cast<Item*>(h);
@@ -706,7 +707,7 @@ void PaintLinesAndButton(HWND hwnd, const Tree& t, HDC dc, const Item* p, int ro
     }
   }
   if ((style & TVS_HASBUTTONS) && HasChildren(p)) {
-    const int half = kButtonSize / 2;
+    const int half = TreeExpandBoxSize() / 2;
     RECT box{cx - half, cy - half, cx + half + 1, cy + half + 1};
     FillRect(dc, &box, GetSysColorBrush(COLOR_WINDOW));
     FrameRect(dc, &box, GetSysColorBrush(COLOR_BTNSHADOW));
@@ -721,9 +722,10 @@ void PaintLinesAndButton(HWND hwnd, const Tree& t, HDC dc, const Item* p, int ro
 
 // Paints the visible rows, offering the parent every custom-draw stage it asks for: the whole control
 // (CDDS_PREPAINT), each item (CDDS_ITEMPREPAINT, with colours it may change) and the post-paint stages.
-void Paint(HWND hwnd, const TreePtr& t) {
-  HDC dc = GetDC(hwnd);
+void Paint(HWND hwnd, const TreePtr& t, HDC given = nullptr) {
+  HDC dc = given ? given : GetDC(hwnd);
   if (!dc) return;
+  const int saved = given ? SaveDC(dc) : 0;  // a printing caller gets its DC back as it gave it
   RECT client;
   GetClientRect(hwnd, &client);
   NMTVCUSTOMDRAW cd{};
@@ -785,7 +787,8 @@ void Paint(HWND hwnd, const TreePtr& t) {
     cd.nmcd.dwDrawStage = CDDS_POSTPAINT;
     SendNotify(hwnd, &cd.nmcd.hdr, NM_CUSTOMDRAW);
   }
-  ReleaseDC(hwnd, dc);
+  if (given) RestoreDC(dc, saved);
+  else ReleaseDC(hwnd, dc);
 }
 
 POINT PointOf(LPARAM lParam) { return POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}; }
@@ -933,6 +936,9 @@ LRESULT TreeProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_PAINT:
       Paint(hwnd, t);
       return DefWindowProcW(hwnd, msg, wParam, lParam);
+    case WM_PRINTCLIENT:
+      if (wParam) Paint(hwnd, t, reinterpret_cast<HDC>(wParam));
+      return 0;
     case WM_SETFOCUS:
       Notify(hwnd, NM_SETFOCUS);
       return 0;

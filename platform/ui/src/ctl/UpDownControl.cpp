@@ -151,15 +151,32 @@ bool UpperHalf(HWND hwnd, LPARAM lParam) {
   return GET_Y_LPARAM(lParam) < rc.bottom / 2;
 }
 
+// One 1-pixel outline around both halves and a 1-pixel divider between them, like the outline.
 void Paint(HWND hwnd, HDC dc) {
   RECT rc{};
   ::GetClientRect(hwnd, &rc);
   bool horizontal = (StyleOf(hwnd) & UDS_HORZ) != 0;
+  ::FillRect(dc, &rc, ::GetSysColorBrush(COLOR_BTNFACE));
+  HBRUSH line = ::GetSysColorBrush(COLOR_BTNSHADOW);
+  ::FrameRect(dc, &rc, line);
   RECT first = rc, second = rc;
-  if (horizontal) first.right = second.left = rc.right / 2;
-  else first.bottom = second.top = rc.bottom / 2;
-  DrawFace(dc, first, false, false);
-  DrawFace(dc, second, false, false);
+  ::InflateRect(&first, -1, -1);
+  ::InflateRect(&second, -1, -1);
+  RECT divider = rc;
+  if (horizontal) {
+    const int mid = rc.right / 2;
+    first.right = mid;
+    second.left = mid + 1;
+    divider.left = mid;
+    divider.right = mid + 1;
+  } else {
+    const int mid = rc.bottom / 2;
+    first.bottom = mid;
+    second.top = mid + 1;
+    divider.top = mid;
+    divider.bottom = mid + 1;
+  }
+  ::FillRect(dc, &divider, line);
   DrawArrow(dc, first, horizontal ? Arrow::Left : Arrow::Up);
   DrawArrow(dc, second, horizontal ? Arrow::Right : Arrow::Down);
 }

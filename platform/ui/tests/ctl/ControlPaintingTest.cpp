@@ -2,11 +2,15 @@
 // brush, the bar of a progress control, the highlight of a selected list item and the fonts labels use.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "CtlTestSupport.h"
 #include "ui/ctl/ButtonControl.h"
 #include "ui/ctl/ListBoxControl.h"
 #include "ui/ctl/ProgressControl.h"
 #include "ui/ctl/StaticControl.h"
+#include "ui/ctl/UpDownControl.h"
+#include "ui/draw/DrawRecording.h"
 #include "ui/draw/WinGdi.h"
 
 using namespace ctltest;
@@ -136,4 +140,78 @@ TEST(ControlPainting, LabelsAndCaptionsUseTheFontTheControlWasGiven) {
   Recorder::SetHandler(parent, nullptr);
   ::DestroyWindow(parent);
   ::DeleteObject(big);
+}
+
+TEST(ControlPainting, SpinArrowsAreMirrorImagesInsideOneOutline) {
+  HWND parent = MakeParent();
+  for (int height : {24, 36, 25}) {
+    SCOPED_TRACE(height);
+    HWND spin = MakeControl(UPDOWN_CLASSW, 0, {10, 10, 26, 10 + height}, parent, 4);
+    Capture c(spin);
+    const int w = 16, mid = height / 2;
+    const COLORREF line = ::GetSysColor(COLOR_BTNSHADOW);
+    EXPECT_EQ(c.At(0, mid - 3), line);             // the outline
+    EXPECT_EQ(c.At(w / 2, mid), line);             // the divider, one pixel thick
+    EXPECT_NE(c.At(w / 2, mid - 1), line);
+    EXPECT_NE(c.At(w / 2, mid + 1), line);
+    // The up half turned upside down is the down half.
+    const int upTop = 1, upBottom = mid, downTop = mid + 1, downBottom = height - 1;
+    const int rows = std::min(upBottom - upTop, downBottom - downTop);
+    int inkUp = 0, differing = 0;
+    for (int y = 0; y < rows; ++y)
+      for (int x = 1; x < w - 1; ++x) {
+        const bool up = c.At(x, upBottom - 1 - y - (upBottom - upTop - rows)) == 0;
+        const bool down = c.At(x, downTop + y) == 0;
+        inkUp += up;
+        differing += up != down;
+      }
+    EXPECT_GT(inkUp, 3);
+    EXPECT_EQ(differing, 0);
+    ::DestroyWindow(spin);
+  }
+  ::DestroyWindow(parent);
+}
+
+TEST(ControlPainting, ProgressShowsItsTroughAndOutlineApartFromTheWindow) {
+  HWND parent = MakeParent();
+  HWND bar = MakeControl(PROGRESS_CLASSW, 0, {10, 40, 110, 60}, parent, 2);
+  ::SendMessageW(bar, PBM_SETPOS, 30, 0);
+  Capture c(bar);
+  const COLORREF window = ::GetSysColor(COLOR_BTNFACE);
+  EXPECT_NE(c.At(0, 10), window);   // outline
+  EXPECT_NE(c.At(90, 10), window);  // the empty trough
+  EXPECT_NE(c.At(90, 10), c.At(0, 10));
+  EXPECT_NE(c.At(10, 10), c.At(90, 10));  // filled part against trough
+  ::DestroyWindow(parent);
+}
+
+TEST(ControlPainting, ControlsWithoutAFontDrawInTheRegularDialogFont) {
+  HWND parent = MakeParent();
+  struct Case {
+    const char16_t* cls;
+    DWORD style;
+  } cases[] = {{u"Button", BS_PUSHBUTTON}, {u"Button", BS_AUTOCHECKBOX}, {u"Edit", 0}};
+  int id = 30;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << (c.cls[0] == u'E' ? "edit " : "button ") << c.style);
+    HWND control = MakeControl(c.cls, c.style, {10, 10, 160, 40}, parent, ++id, u"Label");
+    RECT rc{};
+    ::GetClientRect(control, &rc);
+    HDC dc = ::CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = ::CreateCompatibleBitmap(dc, rc.right, rc.bottom);
+    HGDIOBJ old = ::SelectObject(dc, bitmap);
+    mrv::ui::DrawRecording::Start(dc);
+    ::SendMessageW(control, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), 0);
+    int texts = 0;
+    for (const mrv::ui::DrawCall& call : mrv::ui::DrawRecording::Calls(dc))
+      if (call.op == "DrawText" && call.text == u"Label") {
+        ++texts;
+        EXPECT_EQ(call.fontWeight, FW_NORMAL);
+      }
+    EXPECT_EQ(texts, 1);
+    ::SelectObject(dc, old);
+    ::DeleteObject(bitmap);
+    ::DeleteDC(dc);
+  }
+  ::DestroyWindow(parent);
 }

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 #include "../Recorder.h"
 #include "base/CodePage.h"
@@ -149,6 +150,13 @@ void CheckAgainstReference(const std::string& name) {
   SampleDialog dialog;
   const fs::path actual = TempPng(name), reference = ReferenceFolder() / (name + ".png");
   ASSERT_TRUE(SaveWindowImage(dialog.hwnd, Wide(actual).c_str()));
+  // Legible on its face before it is compared or written; the owner-drawn button is an accent-blue block
+  // with white text on purpose.
+  RECT client{};
+  std::vector<mrv::ui::LegibilityItem> items = mrv::ui::ImageCompare::ItemsOf(dialog.hwnd, &client);
+  for (mrv::ui::LegibilityItem& item : items)
+    if (item.name == "Button") item.flatMeant = true;  // the one button without a window text
+  ASSERT_EQ(mrv::ui::ImageCompare::CheckLegibility(actual, client, items), "") << "picture kept at " << actual;
   const char* write = std::getenv("MRV_WRITE_REFERENCES");
   if (write && std::string(write) == "1") {
     fs::create_directories(reference.parent_path());
