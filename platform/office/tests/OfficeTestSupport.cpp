@@ -86,6 +86,30 @@ mrv::office::Package MakeWorkbook(const std::string& sheetXml, const std::vector
   return package;
 }
 
+mrv::office::Package MakeDocument(const std::string& bodyXml, bool templateType) {
+  namespace rel = mrv::office::rel;
+  mrv::office::Package package;
+  package.SetName(u"fixture.dotx");
+  package.SetDefault("rels", "application/vnd.openxmlformats-package.relationships+xml");
+  package.SetDefault("xml", "application/xml");
+  package.SetRelationships("", {{"rId1", rel::kOfficeDocument, "word/document.xml", false}});
+  package.Set("word/document.xml",
+              "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" "
+              "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><w:body>" +
+                  bodyXml + "<w:sectPr><w:pgSz w:w=\"11906\" w:h=\"16838\"/></w:sectPr></w:body></w:document>");
+  package.SetOverride("word/document.xml",
+                      templateType ? "application/vnd.openxmlformats-officedocument.wordprocessingml.template.main+xml"
+                                   : "application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml");
+  package.SetRelationships("word/document.xml", {{"rId1", rel::kStyles, "styles.xml", false}});
+  package.Set("word/styles.xml",
+              "<w:styles xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">"
+              "<w:style w:type=\"table\" w:default=\"1\" w:styleId=\"Grid\"><w:name w:val=\"Grid\"/><w:tblPr><w:tblBorders>"
+              "<w:top w:val=\"single\" w:sz=\"4\"/><w:bottom w:val=\"single\" w:sz=\"4\"/><w:insideH w:val=\"single\" w:sz=\"4\"/>"
+              "<w:insideV w:val=\"single\" w:sz=\"4\"/></w:tblBorders></w:tblPr></w:style></w:styles>");
+  package.SetOverride("word/styles.xml", "application/vnd.openxmlformats-officedocument.wordprocessingml.styles+xml");
+  return package;
+}
+
 std::string PartOf(const std::string& path, const std::string& part) {
   return mrv::office::Package::Read(CString::FromUtf8(path)).Get(part);
 }

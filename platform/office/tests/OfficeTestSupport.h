@@ -32,6 +32,9 @@ void WriteFile(const std::string& path, const std::string& bytes);
 mrv::office::Package MakeWorkbook(const std::string& sheetXml, const std::vector<std::string>& strings = {},
                                   bool templateType = false);
 
+// A word-processing package whose body is `bodyXml` (the inside of <w:body>), with a styles part.
+mrv::office::Package MakeDocument(const std::string& bodyXml, bool templateType = true);
+
 // The XML of a part of the package written at `path`.
 std::string PartOf(const std::string& path, const std::string& part);
 
