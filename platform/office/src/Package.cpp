@@ -6,6 +6,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <set>
 
@@ -275,6 +278,59 @@ void Package::RefuseActiveContent() const {
       }
     }
   }
+}
+
+Package Package::FromFolder(const CString& folder, const PackageLimits& limits) {
+  namespace fs = std::filesystem;
+  const fs::path root(mrv::path::ToSystem(folder));
+  std::error_code error;
+  std::vector<std::string> names;
+  for (fs::recursive_directory_iterator it(root, error), end; !error && it != end; it.increment(error)) {
+    if (it->is_regular_file()) names.push_back(fs::relative(it->path(), root).generic_string());
+    if (names.size() > limits.maxEntries) ThrowFailure(kBadFormat, folder, "", "more files than the cap");
+  }
+  if (error) ThrowFailure(E_FAIL, folder, "", "cannot list the folder: " + error.message());
+  std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+    return (a == kContentTypesPart) != (b == kContentTypesPart) ? a == kContentTypesPart : a < b;
+  });
+  Package raw(limits);
+  raw.m_name = folder;
+  for (const std::string& name : names) {
+    std::ifstream in(root / name, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (bytes.size() > limits.maxEntryBytes) ThrowFailure(kBadFormat, folder, name, "file larger than the cap");
+    raw.m_parts[name] = std::move(bytes);
+  }
+  // Zipped as they are, then read like any package.
+  zip_error_t zipError;
+  zip_error_init(&zipError);
+  zip_source_t* buffer = zip_source_buffer_create(nullptr, 0, 0, &zipError);
+  zip_error_fini(&zipError);
+  if (buffer == nullptr) ThrowFailure(E_OUTOFMEMORY, folder, "", "cannot make the zip");
+  zip_source_keep(buffer);
+  ZipSourceOwner bufferOwner;
+  bufferOwner.source = buffer;
+  zip_t* archive = zip_open_from_source(buffer, ZIP_TRUNCATE, nullptr);
+  if (archive == nullptr) ThrowFailure(E_FAIL, folder, "", "cannot make the zip");
+  for (const std::string& name : names) {
+    const std::string& bytes = raw.m_parts[name];
+    zip_source_t* source = zip_source_buffer(archive, bytes.data(), bytes.size(), 0);
+    if (source == nullptr || zip_file_add(archive, name.c_str(), source, ZIP_FL_ENC_UTF_8) < 0) {
+      if (source != nullptr) zip_source_free(source);
+      zip_discard(archive);
+      ThrowFailure(E_FAIL, folder, name, "cannot add to the zip");
+    }
+  }
+  if (zip_close(archive) != 0) {
+    zip_discard(archive);
+    ThrowFailure(E_FAIL, folder, "", "cannot finish the zip");
+  }
+  std::string zipped;
+  if (zip_source_open(buffer) != 0) ThrowFailure(E_FAIL, folder, "", "cannot read the zip back");
+  char chunk[64 * 1024];
+  for (zip_int64_t got; (got = zip_source_read(buffer, chunk, sizeof chunk)) > 0;) zipped.append(chunk, static_cast<size_t>(got));
+  zip_source_close(buffer);
+  return ReadBytes(zipped.data(), zipped.size(), folder, limits);
 }
 
 const std::string& Package::Get(const std::string& part) const {

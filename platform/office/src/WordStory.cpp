@@ -28,7 +28,7 @@ std::string NodeXml(const pugi::xml_node& node) {
   return out.text;
 }
 
-pugi::xml_node Child(const pugi::xml_node& parent, const char* local) {
+pugi::xml_node FirstChild(const pugi::xml_node& parent, const char* local) {
   for (pugi::xml_node node : parent.children()) {
     if (std::strcmp(LocalName(node), local) == 0) return node;
   }
@@ -142,7 +142,7 @@ void Story::ReadRunContent(const pugi::xml_node& node, unsigned run, int depth,
     } else if (std::strcmp(local, "drawing") == 0 || std::strcmp(local, "pict") == 0 ||
                std::strcmp(local, "object") == 0) {
       Picture picture;
-      const pugi::xml_node inlineNode = Child(child, "inline");
+      const pugi::xml_node inlineNode = FirstChild(child, "inline");
       const pugi::xpath_node blip = inlineNode ? inlineNode.select_node(".//*[local-name()='blip']") : pugi::xpath_node();
       const std::string relId = blip ? blip.node().attribute("r:embed").value() : "";
       const auto target = m_imageTargets.find(relId);
@@ -153,7 +153,7 @@ void Story::ReadRunContent(const pugi::xml_node& node, unsigned run, int depth,
         picture.bytes = *bytes;
         picture.extension = png ? "png" : "jpeg";
         picture.relId = relId;
-        const pugi::xml_node extent = Child(inlineNode, "extent");
+        const pugi::xml_node extent = FirstChild(inlineNode, "extent");
         picture.cx = extent.attribute("cx").as_llong();
         picture.cy = extent.attribute("cy").as_llong();
       } else {
@@ -163,7 +163,7 @@ void Story::ReadRunContent(const pugi::xml_node& node, unsigned run, int depth,
       m_text.push_back(kObjectMark);
       m_attrs.push_back(Attr{0, run, static_cast<unsigned>(m_objects.size() - 1)});
     } else if (std::strcmp(local, "r") == 0) {
-      const pugi::xml_node rPr = Child(child, "rPr");
+      const pugi::xml_node rPr = FirstChild(child, "rPr");
       const unsigned inner = InternRun(rPr ? NodeXml(rPr) : std::string());
       ReadRunContent(child, inner, depth + 1, partBytes);
     } else if (std::strcmp(local, "bookmarkStart") == 0 || std::strcmp(local, "bookmarkEnd") == 0) {
@@ -181,12 +181,12 @@ void Story::ReadRunContent(const pugi::xml_node& node, unsigned run, int depth,
 void Story::ReadParagraph(const pugi::xml_node& p, unsigned table, bool cellEnd, unsigned cellFormat,
                           const std::function<const std::string*(const std::string&)>& partBytes) {
   ParagraphFormat format;
-  if (pugi::xml_node pPr = Child(p, "pPr")) {
+  if (pugi::xml_node pPr = FirstChild(p, "pPr")) {
     pugi::xml_document scratch;
     pugi::xml_node copy = scratch.append_copy(pPr);
-    if (pugi::xml_node numPr = Child(copy, "numPr")) {
-      format.level = std::clamp(Child(numPr, "ilvl").attribute("w:val").as_int(), 0, 8);
-      format.numId = std::max(0, Child(numPr, "numId").attribute("w:val").as_int());
+    if (pugi::xml_node numPr = FirstChild(copy, "numPr")) {
+      format.level = std::clamp(FirstChild(numPr, "ilvl").attribute("w:val").as_int(), 0, 8);
+      format.numId = std::max(0, FirstChild(numPr, "numId").attribute("w:val").as_int());
       copy.remove_child(numPr);
     }
     format.pPr = NodeXml(copy);
@@ -210,7 +210,7 @@ void Story::Read(const pugi::xml_document& doc, const CString& file, const std::
   if (!Is(root, "document") || std::strcmp(root.name(), "w:document") != 0) {
     ThrowFailure(kBadFormat, file, part, "not a word-processing document (root <w:document>)");
   }
-  const pugi::xml_node body = Child(root, "body");
+  const pugi::xml_node body = FirstChild(root, "body");
   if (!body) ThrowFailure(kBadFormat, file, part, "no document body");
 
   std::function<void(const pugi::xml_node&, int)> readBlocks = [&](const pugi::xml_node& parent, int depth) {
@@ -219,20 +219,20 @@ void Story::Read(const pugi::xml_document& doc, const CString& file, const std::
         ReadParagraph(block, 0, false, 0, partBytes);
       } else if (Is(block, "tbl")) {
         TableFormat format;
-        if (pugi::xml_node tblPr = Child(block, "tblPr")) format.tblPr = NodeXml(tblPr);
-        for (pugi::xml_node col : Child(block, "tblGrid").children()) format.grid.push_back(col.attribute("w:w").as_int());
+        if (pugi::xml_node tblPr = FirstChild(block, "tblPr")) format.tblPr = NodeXml(tblPr);
+        for (pugi::xml_node col : FirstChild(block, "tblGrid").children()) format.grid.push_back(col.attribute("w:w").as_int());
         const unsigned table = NewTable(format);
         for (pugi::xml_node tr : block.children()) {
           if (Is(tr, "bookmarkStart") || Is(tr, "bookmarkEnd")) ReadBookmarkNode(tr);
           if (!Is(tr, "tr")) continue;
-          const pugi::xml_node trPr = Child(tr, "trPr");
+          const pugi::xml_node trPr = FirstChild(tr, "trPr");
           const unsigned row = InternRow(trPr ? NodeXml(trPr) : std::string());
           bool anyCell = false;
           for (pugi::xml_node tc : tr.children()) {
             if (Is(tc, "bookmarkStart") || Is(tc, "bookmarkEnd")) ReadBookmarkNode(tc);
             if (!Is(tc, "tc")) continue;
             anyCell = true;
-            const pugi::xml_node tcPr = Child(tc, "tcPr");
+            const pugi::xml_node tcPr = FirstChild(tc, "tcPr");
             const unsigned cell = InternCell(tcPr ? NodeXml(tcPr) : std::string());
             std::vector<pugi::xml_node> paragraphs;
             for (pugi::xml_node inner : tc.children()) {
@@ -294,7 +294,7 @@ void Story::Write(pugi::xml_document& doc, const std::function<std::string(const
   ensureNs("xmlns:w", "http://schemas.openxmlformats.org/wordprocessingml/2006/main");
   ensureNs("xmlns:r", "http://schemas.openxmlformats.org/officeDocument/2006/relationships");
   ensureNs("xmlns:wp", "http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing");
-  pugi::xml_node body = Child(root, "body");
+  pugi::xml_node body = FirstChild(root, "body");
   if (!body) body = root.append_child("w:body");
   while (body.first_child()) body.remove_child(body.first_child());
 
@@ -340,7 +340,7 @@ void Story::Write(pugi::xml_document& doc, const std::function<std::string(const
     const ParagraphFormat& format = m_paragraphs[At(mark).extra];
     AppendXml(p, format.pPr);
     if (format.numId > 0) {
-      pugi::xml_node pPr = Child(p, "pPr");
+      pugi::xml_node pPr = FirstChild(p, "pPr");
       if (!pPr) pPr = p.prepend_child("w:pPr");
       static const char* const kBeforeNumbering[] = {"pStyle", "keepNext", "keepLines", "pageBreakBefore",
                                                      "framePr", "widowControl"};
@@ -428,9 +428,9 @@ void Story::Write(pugi::xml_document& doc, const std::function<std::string(const
     const TableFormat& format = m_tables[table];
     pugi::xml_node tbl = body.append_child("w:tbl");
     AppendXml(tbl, format.tblPr.empty() ? "<w:tblPr><w:tblW w:w=\"0\" w:type=\"auto\"/></w:tblPr>" : format.tblPr);
-    pugi::xml_node tblPr = Child(tbl, "tblPr");
+    pugi::xml_node tblPr = FirstChild(tbl, "tblPr");
     if (format.preferredPercent > 0) {
-      pugi::xml_node tblW = Child(tblPr, "tblW");
+      pugi::xml_node tblW = FirstChild(tblPr, "tblW");
       if (!tblW) tblW = tblPr.append_child("w:tblW");
       tblW.remove_attribute("w:w");
       tblW.remove_attribute("w:type");

@@ -27,7 +27,7 @@ CString TextAt(ExcelWorksheet& sheet, const char16_t* address) {
   return CString(sheet.Range(address).Text().bstrVal);
 }
 
-CComVariant Missing() {
+CComVariant NoArgument() {
   CComVariant missing;
   missing.vt = VT_ERROR;
   missing.scode = DISP_E_PARAMNOTFOUND;
@@ -89,7 +89,7 @@ TEST(ExcelRange, FormulaLikeTextStaysText) {
   long row = 1;
   for (const char16_t* name : names) sheet->Cells(row++, 1).PutValue(CComVariant(name));
   const CString path = folder.Path("export.xlsx");
-  workbook->SaveAs(CComVariant(path), Missing(), CComVariant(2));
+  workbook->SaveAs(CComVariant(path), NoArgument(), CComVariant(2));
 
   const std::string sheetXml = officetest::PartOf(path.ToUtf8(), "xl/worksheets/sheet1.xml");
   EXPECT_EQ(sheetXml.find("<f>"), std::string::npos);
@@ -125,7 +125,7 @@ TEST(ExcelRange, RowInsertAndDeleteMoveRowsWithStylesAndMerges) {
   EXPECT_EQ(TextAt(*sheet, u"A4"), CString(u"tail"));
 
   const CString path = folder.Path("moved.xlsx");
-  workbook->SaveAs(CComVariant(path), Missing(), Missing());
+  workbook->SaveAs(CComVariant(path), NoArgument(), NoArgument());
   const std::string xml = officetest::PartOf(path.ToUtf8(), "xl/worksheets/sheet1.xml");
   EXPECT_NE(xml.find("<row r=\"2\" s=\"1\" customFormat=\"1\"><c r=\"A2\" s=\"1\" t=\"s\">"), std::string::npos) << xml;
   EXPECT_NE(xml.find("<c r=\"A3\"><f>A1*2</f><v>4</v></c>"), std::string::npos) << xml;  // kept as written
@@ -156,7 +156,7 @@ TEST(ExcelWorkbook, SaveAsAlwaysWritesAWorkbookAtTheGivenPath) {
     CComVariant format;
     const char* name;
   } cases[] = {
-      {Missing(), "a.xlsx"},       {CComVariant(51), "b.XLSX"}, {CComVariant(u"56"), "c.xls"},
+      {NoArgument(), "a.xlsx"},       {CComVariant(51), "b.XLSX"}, {CComVariant(u"56"), "c.xls"},
       {CComVariant(u"56"), "d"},   {CComVariant(56), "e.xlsx"}, {CComVariant(51), "f.xls"},
   };
   for (const auto& c : cases) {
@@ -174,7 +174,7 @@ TEST(ExcelWorkbook, SaveAsAlwaysWritesAWorkbookAtTheGivenPath) {
     EXPECT_EQ(CString(reread->Sheet(1)->Range(u"B2").Text().bstrVal), CString(u"kept")) << c.name;
   }
   auto workbook = ExcelWorkbook::CreateNew(u"Book1", 1);
-  EXPECT_THROW(workbook->SaveAs(CComVariant(folder.Path("g.xlsm")), CComVariant(52), Missing()), OfficeError);
+  EXPECT_THROW(workbook->SaveAs(CComVariant(folder.Path("g.xlsm")), CComVariant(52), NoArgument()), OfficeError);
   EXPECT_EQ(folder.Files().size(), std::size(cases));
 }
 
@@ -193,7 +193,7 @@ TEST(ExcelWorkbook, TemplateIsNeverWrittenInPlace) {
     EXPECT_NE(std::string(e.what()).find("report.xltx"), std::string::npos);
   }
   // A save as onto the template's own path is the same write in place.
-  EXPECT_THROW(workbook->SaveAs(CComVariant(folder.Path("report.xltx")), Missing(), Missing()), OfficeError);
+  EXPECT_THROW(workbook->SaveAs(CComVariant(folder.Path("report.xltx")), NoArgument(), NoArgument()), OfficeError);
   // A close that saves reports the refused save and closes all the same.
   EXPECT_THROW(workbook->Close(CComVariant(true), CComVariant(u"report.xltx"), CComVariant(false)), OfficeError);
   EXPECT_FALSE(workbook->IsOpen());
@@ -205,7 +205,7 @@ TEST(ExcelWorkbook, TemplateSavedAsReportBecomesAWorkbookThatSavesInPlace) {
   TempFolder folder;
   auto workbook = OpenFixture(folder, "<sheetData/>", {}, true, "report.xltx");
   const CString report = folder.Path("report1.xlsx");
-  workbook->SaveAs(CComVariant(report), Missing(), CComVariant(2));
+  workbook->SaveAs(CComVariant(report), NoArgument(), CComVariant(2));
   workbook->Sheet(1)->Range(u"A1").PutValue(CComVariant(7.25));
   EXPECT_FALSE(workbook->Saved());
   workbook->Save();
@@ -251,7 +251,7 @@ TEST(ExcelWorkbook, WriteAndReadBackRoundTrip) {
   EXPECT_EQ(reread->StyleAlignment(back->Data().rows.at(2).cells.at(2).style), kAlignCenter);
   // Written again unchanged, the parts are the same bytes.
   const CString again = folder.Path("again.xlsx");
-  reread->SaveAs(CComVariant(again), Missing(), Missing());
+  reread->SaveAs(CComVariant(again), NoArgument(), NoArgument());
   const Package second = Package::Read(again);
   for (const std::string& part : written.PartNames()) EXPECT_EQ(second.Get(part), written.Get(part)) << part;
 }

@@ -53,6 +53,10 @@ class PLATFORM_API Package {
   static Package ReadBytes(const void* data, size_t size, const CString& name,
                            const PackageLimits& limits = PackageLimits());
 
+  // A package from a folder holding its parts as files ("[Content_Types].xml", "_rels/.rels", ...): how
+  // our report templates are kept in the source tree. Read through the same checks as a zip.
+  static Package FromFolder(const CString& folder, const PackageLimits& limits = PackageLimits());
+
   const CString& Name() const { return m_name; }
   void SetName(const CString& name) { m_name = name; }
   const PackageLimits& Limits() const { return m_limits; }
