@@ -152,30 +152,30 @@ TEST(ExcelRange, InsertedRowTakesFormatOfRowAboveAndMergesGrow) {
 
 TEST(ExcelWorkbook, SaveAsAlwaysWritesAWorkbookAtTheGivenPath) {
   TempFolder folder;
-  const struct {
-    CComVariant format;
-    const char* name;
-  } cases[] = {
-      {NoArgument(), "a.xlsx"},       {CComVariant(51), "b.XLSX"}, {CComVariant(u"56"), "c.xls"},
-      {CComVariant(u"56"), "d"},   {CComVariant(56), "e.xlsx"}, {CComVariant(51), "f.xls"},
-  };
-  for (const auto& c : cases) {
-    auto workbook = ExcelWorkbook::CreateNew(u"Book1", 1);
-    workbook->Sheet(1)->Range(u"B2").PutValue(CComVariant(u"kept"));
-    const CString path = folder.Path(c.name);
-    workbook->SaveAs(CComVariant(path), c.format, CComVariant(2));
-    EXPECT_TRUE(workbook->Saved());
-    EXPECT_EQ(workbook->Name(), CString::FromUtf8(c.name));
-    const Package written = Package::Read(path);
-    EXPECT_EQ(written.CheckStructure(), "") << c.name;
-    EXPECT_EQ(written.ContentType("xl/workbook.xml"),
-              "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml");
-    auto reread = ExcelWorkbook::FromPackage(written, path, true);
-    EXPECT_EQ(CString(reread->Sheet(1)->Range(u"B2").Text().bstrVal), CString(u"kept")) << c.name;
+  const CComVariant formats[] = {NoArgument(), CComVariant(51), CComVariant(u"56")};
+  const char* extensions[] = {".xlsx", ".XLSX", ".xls", ""};
+  int made = 0;
+  for (const CComVariant& format : formats) {
+    for (const char* extension : extensions) {
+      const std::string name = "book" + std::to_string(made++) + extension;
+      SCOPED_TRACE(name);
+      auto workbook = ExcelWorkbook::CreateNew(u"Book1", 1);
+      workbook->Sheet(1)->Range(u"B2").PutValue(CComVariant(u"kept"));
+      const CString path = folder.Path(name.c_str());
+      workbook->SaveAs(CComVariant(path), format, CComVariant(2));
+      EXPECT_TRUE(workbook->Saved());
+      EXPECT_EQ(workbook->Name(), CString::FromUtf8(name));
+      const Package written = Package::Read(path);
+      EXPECT_EQ(written.CheckStructure(), "");
+      EXPECT_EQ(written.ContentType("xl/workbook.xml"),
+                "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml");
+      auto reread = ExcelWorkbook::FromPackage(written, path, true);
+      EXPECT_EQ(CString(reread->Sheet(1)->Range(u"B2").Text().bstrVal), CString(u"kept"));
+    }
   }
   auto workbook = ExcelWorkbook::CreateNew(u"Book1", 1);
   EXPECT_THROW(workbook->SaveAs(CComVariant(folder.Path("g.xlsm")), CComVariant(52), NoArgument()), OfficeError);
-  EXPECT_EQ(folder.Files().size(), std::size(cases));
+  EXPECT_EQ(folder.Files().size(), 12u);
 }
 
 TEST(ExcelWorkbook, TemplateIsNeverWrittenInPlace) {
