@@ -637,7 +637,11 @@ long WordSelection::EndKey(const VARIANT& unit, const VARIANT& extend) {
   const long target = by == kWdStory ? story.Length() - 1 : story.ParagraphEnd(static_cast<int>(End()));
   const long moved = target != End() ? 1 : 0;
   if (LongOr(extend, 0) == kWdExtend) {
-    SetRange(Start(), target);
+    // Extending to the end of a line takes the paragraph mark of a body paragraph along, so that deleting
+    // the selection removes the whole line; a cell's end mark is never selected.
+    const bool bodyMark = by != kWdStory && story.Text()[static_cast<size_t>(target)] == detail::kParagraphMark &&
+                          story.At(static_cast<int>(target)).table == 0;
+    SetRange(Start(), bodyMark ? target + 1 : target);
   } else {
     SetRange(target, target);
   }

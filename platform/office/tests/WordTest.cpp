@@ -223,11 +223,17 @@ TEST(WordSelection, TableOperationsAtATag) {
   auto document = FromBody(P("&lt;t/&gt;") + Table({{"A", "B", "C"}, {"1", "2", "3"}, {"4", "5", "6"}}) + P("end"));
   ASSERT_TRUE(MarkTags(*document, u"<t/>", u"t"));
   WordSelection& selection = document->Selection();
+  // Text written into a whole cell replaces what the cell held.
+  selection.SetRange(document->DebugText().Find(u'5'), document->DebugText().Find(u'5'));
+  selection.SelectCell();
+  selection.Delete(Missing(), Missing());
+  selection.TypeText(u"five");
+  EXPECT_EQ(Shown(*document), "\\rA\\aB\\aC\\a\\b1\\a2\\a3\\a\\b4\\afive\\a6\\a\\bend\\r");
   // Delete the row holding the selection.
   ASSERT_TRUE(GoToTag(*document, u"t"));
   selection.MoveDown(Int(kWdLine), Missing(), Missing());
   selection.Rows().Delete();
-  EXPECT_EQ(Shown(*document), "\\rA\\aB\\aC\\a\\b4\\a5\\a6\\a\\bend\\r");
+  EXPECT_EQ(Shown(*document), "\\rA\\aB\\aC\\a\\b4\\afive\\a6\\a\\bend\\r");
   // Delete the middle column, then the table is made full width.
   selection.SetRange(document->DebugText().Find(u'B'), document->DebugText().Find(u'B'));
   selection.MoveEnd(Int(kWdColumn), Missing());
@@ -344,6 +350,24 @@ TEST(WordListFormat, NumberedListWithLettersAtLevelTwo) {
   addListParagraph(u"Welding", 0);
   application->Selection().Range().ListFormat().RemoveNumbers(Missing());
   EXPECT_EQ(Shown(*document), "Cutting\\rLaser\\rSaw\\rWelding\\r\\rend\\r");
+  // A copy of the list further down, below a tag of its own, is deleted the report wrappers' way: line by
+  // line while the line below the tag is numbered.
+  document->Selection().EndKey(Int(kWdStory), Missing());
+  document->Selection().TypeText(u"<below/>\r");
+  addListParagraph(u"Gone", 0);
+  addListParagraph(u"Too", 0);
+  document->Selection().Range().ListFormat().RemoveNumbers(Missing());
+  document->Selection().TypeText(u"kept");
+  ASSERT_TRUE(MarkTags(*document, u"<below/>", u"below"));
+  ASSERT_TRUE(GoToTag(*document, u"below"));
+  WordSelection& selection = document->Selection();
+  while (selection.Range().ListParagraphsCount() >= 1) {
+    selection.Range().ListFormat().RemoveNumbers(Int(1));
+    selection.HomeKey(Int(kWdLine), Missing());
+    selection.EndKey(Int(kWdLine), Int(kWdExtend));
+    selection.Range().Delete(Missing(), Missing());
+  }
+  EXPECT_EQ(Shown(*document), "Cutting\\rLaser\\rSaw\\rWelding\\r\\rend\\rkept\\r");
   EXPECT_EQ(document->Selection().Range().ListParagraphsCount(), 0);
   EXPECT_EQ(document->Content().ListParagraphsCount(), 4);
 
@@ -354,7 +378,7 @@ TEST(WordListFormat, NumberedListWithLettersAtLevelTwo) {
   for (size_t at = xml.find("<w:ilvl w:val=\""); at != std::string::npos; at = xml.find("<w:ilvl w:val=\"", at + 1)) {
     levels.push_back(xml.substr(at + 15, 1));
   }
-  EXPECT_EQ(levels, (std::vector<std::string>{"0", "1", "1", "0"}));
+  EXPECT_EQ(levels, (std::vector<std::string>{"0", "1", "1", "0"}));  // the deleted copy left no numbering
   EXPECT_NE(numbering.find("<w:lvl w:ilvl=\"0\"><w:start w:val=\"1\"/><w:numFmt w:val=\"decimal\"/><w:lvlText w:val=\"%1.\"/>"),
             std::string::npos) << numbering;
   EXPECT_NE(numbering.find("<w:lvl w:ilvl=\"1\"><w:start w:val=\"1\"/><w:numFmt w:val=\"lowerLetter\"/><w:lvlText w:val=\"%2.\"/>"),
