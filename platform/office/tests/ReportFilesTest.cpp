@@ -239,9 +239,11 @@ TEST(Package, EveryFileWrittenIsSoundAndReadsBackUnchanged) {
 }
 
 TEST(Package, WrittenFilesOpenInAnOfficeSuite) {
+  // Converting takes about twenty seconds a file, so it runs when asked for, as the check script does.
   const std::string soffice = FindOfficeSuite();
-  if (soffice.empty()) {
-    GTEST_SKIP() << "soffice not found: platform/office/tools/check-office-files installs LibreOffice and runs this test";
+  if (soffice.empty() || std::getenv("MRV_CHECK_OFFICE_FILES") == nullptr) {
+    GTEST_SKIP() << (soffice.empty() ? "soffice not found: " : "not asked for: ")
+                 << "platform/office/tools/check-office-files installs LibreOffice and runs this test";
   }
   TempFolder folder;
   const std::vector<CString> files = WriteEveryKind(folder);
