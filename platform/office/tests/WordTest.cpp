@@ -437,3 +437,52 @@ TEST(WordDocument, DamagedOrActiveDocumentsAreRefusedNamingFileAndPart) {
     }
   }
 }
+
+TEST(WordSelection, AnySequenceOfEditsKeepsTheDocumentWellFormed) {
+  // Random selections and edits over paragraphs and tables: whatever the order, the text keeps its
+  // structure (tables end with rows, body text ends with a paragraph mark before a table), bookmarks stay
+  // inside it, and the result writes and reads back.
+  int applied = 0;
+  for (int seed = 1; seed <= 40; ++seed) {
+    auto document = FromBody(P("Intro &lt;a/&gt; text") + Table({{"1", "2"}, {"3", "&lt;a/&gt;"}}) + P("middle") +
+                             Table({{"x"}}) + P("end &lt;a/&gt;"));
+    ASSERT_TRUE(MarkTags(*document, u"<a/>", u"a"));
+    WordSelection& selection = document->Selection();
+    unsigned state = static_cast<unsigned>(seed);
+    const auto next = [&state](unsigned bound) {
+      state = state * 1103515245u + 12345u;
+      return (state >> 8) % bound;
+    };
+    for (int step = 0; step < 60; ++step) {
+      const long length = document->Story().Length();
+      const long a = static_cast<long>(next(static_cast<unsigned>(length)));
+      const long b = a + static_cast<long>(next(12));
+      selection.SetRange(a, b);
+      try {
+        switch (next(12)) {
+          case 0: selection.TypeText(u"ab"); break;
+          case 1: selection.TypeParagraph(); break;
+          case 2: selection.TypeBackspace(); break;
+          case 3: selection.Delete(Missing(), Missing()); break;
+          case 4: selection.MoveRight(Int(kWdCell), Missing(), Missing()); selection.PutText(u"c"); break;
+          case 5: selection.Copy(); break;
+          case 6: selection.Paste(); break;
+          case 7: selection.PasteAppendTable(); break;
+          case 8: selection.EndKey(Int(kWdStory), Int(kWdExtend)); selection.Delete(Missing(), Missing()); break;
+          case 9: selection.MoveEnd(Int(kWdTable), Missing()); if (selection.Tables().Count() > 0) selection.Tables().Item(1).Delete(); break;
+          case 10: selection.InsertRowsBelow(Int(1)); break;
+          default: selection.MoveEnd(Int(kWdColumn), Missing()); if (selection.Columns().Count() > 0) selection.Columns().Item(1).Delete(); break;
+        }
+        ++applied;
+      } catch (const OfficeError&) {
+        // An edit the model refuses (no table at the selection, nothing copied yet) changes nothing.
+      }
+      ASSERT_EQ(document->Story().Check(), "") << "seed " << seed << " step " << step << ": " << Shown(*document);
+    }
+    const Package written = document->BuildPackage();
+    ASSERT_EQ(written.CheckStructure(), "") << "seed " << seed;
+    auto reread = WordDocument::FromPackage(written, u"edited.docx");
+    EXPECT_EQ(Shown(*reread), Shown(*document)) << "seed " << seed;
+  }
+  EXPECT_GT(applied, 40 * 60 / 2);  // most edits were made, not refused
+}
