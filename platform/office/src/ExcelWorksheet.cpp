@@ -1,0 +1,432 @@
+// Worksheets, ranges and fonts of the spreadsheet stand-in: cell values and displayed texts, whole-row
+// inserts and deletes that carry formats and merged ranges along, fitting and alignment.
+#include "office/ExcelWorksheet.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "office/ExcelWorkbook.h"
+#include "office/OfficeError.h"
+
+#include "SheetData.h"
+
+namespace mrv::office {
+
+namespace {
+
+constexpr long kMaxCellsTouched = 1000000;
+
+[[noreturn]] void RangeFailure(const ExcelWorksheet& sheet, HRESULT hr, const std::string& problem) {
+  throw OfficeError(hr, sheet.Workbook().Name().ToUtf8() + ": " + sheet.Data().name + ": " + problem);
+}
+
+std::string DisplayText(const detail::Cell& cell) {
+  switch (cell.kind) {
+    case detail::Cell::Empty: return std::string();
+    case detail::Cell::Number: return detail::DisplayNumber(cell.number);
+    case detail::Cell::Boolean: return cell.number != 0 ? "TRUE" : "FALSE";
+    case detail::Cell::Text:
+    case detail::Cell::Error: return cell.text;
+  }
+  return std::string();
+}
+
+// Columns "A" to "ZZ" of a column-only address part; 0 when it is not one.
+int ParseColumnOnly(const std::string& text) {
+  int row = 0, column = 0;
+  return detail::ParseCellRef((text + "1").c_str(), row, column) ? column : 0;
+}
+
+int ParseRowOnly(const std::string& text) {
+  if (text.empty() || text.size() > 7 || text.find_first_not_of("0123456789") != std::string::npos) return 0;
+  const long row = std::stol(text);
+  return row >= 1 && row <= detail::kMaxRows ? static_cast<int>(row) : 0;
+}
+
+size_t ColumnIndex(long column) { return static_cast<size_t>(column); }
+
+}  // namespace
+
+// ---- worksheet ----
+
+ExcelWorksheet::ExcelWorksheet(ExcelWorkbook& workbook, std::unique_ptr<detail::SheetData> data)
+    : m_workbook(workbook), m_data(std::move(data)) {}
+
+ExcelWorksheet::~ExcelWorksheet() = default;
+
+void ExcelWorksheet::CheckOpen() const { m_workbook.CheckOpen(); }
+
+CString ExcelWorksheet::Name() const { return CString::FromUtf8(m_data->name); }
+
+void ExcelWorksheet::PutName(const CString& name) {
+  CheckOpen();
+  if (name.IsEmpty() || name.GetLength() > 31 || name.FindOneOf(u"[]:*?/\\") >= 0) {
+    RangeFailure(*this, kFileFailure, "\"" + name.ToUtf8() + "\" is not a sheet name (1-31 characters, none of []:*?/\\)");
+  }
+  if (m_workbook.IsNameOfOtherSheet(name.ToUtf8(), this)) {
+    RangeFailure(*this, kFileFailure, "another sheet is already named \"" + name.ToUtf8() + "\"");
+  }
+  m_data->name = name.ToUtf8();
+  m_workbook.MarkChanged();
+}
+
+ExcelRange ExcelWorksheet::Range(const CString& address) {
+  CheckOpen();
+  const std::string text = address.ToUtf8();
+  const size_t colon = text.find(':');
+  int r1 = 0, c1 = 0, r2 = 0, c2 = 0;
+  bool ok = false;
+  if (colon == std::string::npos) {
+    ok = detail::ParseCellRef(text.c_str(), r1, c1);
+    r2 = r1;
+    c2 = c1;
+  } else {
+    const std::string first = text.substr(0, colon), second = text.substr(colon + 1);
+    if (detail::ParseCellRef(first.c_str(), r1, c1) && detail::ParseCellRef(second.c_str(), r2, c2)) {
+      ok = true;
+    } else if ((r1 = ParseRowOnly(first)) != 0 && (r2 = ParseRowOnly(second)) != 0) {
+      c1 = 1;
+      c2 = detail::kMaxColumns;
+      ok = true;
+    } else if ((c1 = ParseColumnOnly(first)) != 0 && (c2 = ParseColumnOnly(second)) != 0) {
+      r1 = 1;
+      r2 = detail::kMaxRows;
+      ok = true;
+    }
+    if (ok) {
+      if (r1 > r2) std::swap(r1, r2);
+      if (c1 > c2) std::swap(c1, c2);
+    }
+  }
+  if (!ok) RangeFailure(*this, kFileFailure, "\"" + text + "\" is not an address between A1 and ZZ1048576");
+  return ExcelRange(shared_from_this(), r1, c1, r2, c2);
+}
+
+ExcelRange ExcelWorksheet::Cells(long row, long column) {
+  CheckOpen();
+  if (row < 1 || row > detail::kMaxRows || column < 1 || column > detail::kMaxColumns) {
+    RangeFailure(*this, kFileFailure, "no cell at row " + std::to_string(row) + ", column " + std::to_string(column));
+  }
+  return ExcelRange(shared_from_this(), row, column, row, column);
+}
+
+ExcelRange ExcelWorksheet::Rows() {
+  CheckOpen();
+  return ExcelRange(shared_from_this(), 1, 1, detail::kMaxRows, detail::kMaxColumns).Rows();
+}
+
+ExcelRange ExcelWorksheet::Columns() {
+  CheckOpen();
+  return ExcelRange(shared_from_this(), 1, 1, detail::kMaxRows, detail::kMaxColumns).Columns();
+}
+
+ExcelRange ExcelWorksheet::UsedRange() {
+  CheckOpen();
+  int maxRow = 1, maxColumn = 1;
+  for (const auto& [r, row] : m_data->rows) {
+    if (row.style >= 0 || row.customHeight) maxRow = std::max(maxRow, r);
+    for (const auto& [c, cell] : row.cells) {
+      if (cell.HasContent() || cell.style != 0) {
+        maxRow = std::max(maxRow, r);
+        maxColumn = std::max(maxColumn, c);
+      }
+    }
+  }
+  return ExcelRange(shared_from_this(), 1, 1, maxRow, maxColumn);
+}
+
+// ---- range ----
+
+ExcelRange::ExcelRange(std::shared_ptr<ExcelWorksheet> sheet, long row1, long column1, long row2, long column2)
+    : ExcelRange(std::move(sheet), row1, column1, row2, column2, Cells) {}
+
+ExcelRange::ExcelRange(std::shared_ptr<ExcelWorksheet> sheet, long row1, long column1, long row2, long column2,
+                       Collection as)
+    : m_sheet(std::move(sheet)), m_row1(row1), m_column1(column1), m_row2(row2), m_column2(column2), m_as(as) {}
+
+long ExcelRange::Count() const {
+  if (m_as == RowsOf) return RowCount();
+  if (m_as == ColumnsOf) return ColumnCount();
+  return RowCount() * ColumnCount();
+}
+
+bool ExcelRange::IsEntireRows() const { return m_column1 == 1 && m_column2 == detail::kMaxColumns; }
+bool ExcelRange::IsEntireColumns() const { return m_row1 == 1 && m_row2 == detail::kMaxRows; }
+
+ExcelRange ExcelRange::EntireRow() const {
+  m_sheet->CheckOpen();
+  return ExcelRange(m_sheet, m_row1, 1, m_row2, detail::kMaxColumns);
+}
+ExcelRange ExcelRange::EntireColumn() const {
+  m_sheet->CheckOpen();
+  return ExcelRange(m_sheet, 1, m_column1, detail::kMaxRows, m_column2);
+}
+ExcelRange ExcelRange::Rows() const {
+  m_sheet->CheckOpen();
+  return ExcelRange(m_sheet, m_row1, m_column1, m_row2, m_column2, RowsOf);
+}
+ExcelRange ExcelRange::Columns() const {
+  m_sheet->CheckOpen();
+  return ExcelRange(m_sheet, m_row1, m_column1, m_row2, m_column2, ColumnsOf);
+}
+
+void ExcelRange::PutValue(const VARIANT& value) {
+  m_sheet->CheckOpen();
+  detail::SheetData& data = m_sheet->Data();
+  detail::Cell written;
+  switch (value.vt) {
+    case VT_EMPTY:
+    case VT_NULL: break;
+    case VT_BSTR:
+      written.kind = detail::Cell::Text;
+      written.text = CString(value.bstrVal).ToUtf8();
+      break;
+    case VT_BOOL:
+      written.kind = detail::Cell::Boolean;
+      written.number = value.boolVal != VARIANT_FALSE ? 1 : 0;
+      break;
+    default: {
+      CComVariant number;
+      if (value.vt == VT_ERROR || FAILED(VariantChangeType(&number, &value, 0, VT_R8))) {
+        RangeFailure(*m_sheet, E_INVALIDARG, "a cell value must be a text, a number or a truth value");
+      }
+      written.kind = detail::Cell::Number;
+      written.number = number.dblVal;
+    }
+  }
+  if (written.kind == detail::Cell::Empty) {
+    for (auto it = data.rows.lower_bound(static_cast<int>(m_row1)); it != data.rows.end() && it->first <= m_row2; ++it) {
+      for (auto c = it->second.cells.lower_bound(static_cast<int>(m_column1));
+           c != it->second.cells.end() && c->first <= m_column2; ++c) {
+        c->second.kind = detail::Cell::Empty;
+        c->second.text.clear();
+        c->second.formula.clear();
+      }
+    }
+  } else {
+    if (RowCount() * ColumnCount() > kMaxCellsTouched) RangeFailure(*m_sheet, E_INVALIDARG, "range too large to fill");
+    for (long r = m_row1; r <= m_row2; ++r) {
+      detail::RowData& row = data.rows[static_cast<int>(r)];
+      for (long c = m_column1; c <= m_column2; ++c) {
+        detail::Cell& cell = row.cells[static_cast<int>(c)];
+        if (cell.style == 0 && row.style >= 0) cell.style = row.style;
+        const int style = cell.style;
+        cell = written;
+        cell.style = style;
+      }
+    }
+  }
+  m_sheet->Workbook().MarkChanged();
+}
+
+CComVariant ExcelRange::Text() const {
+  m_sheet->CheckOpen();
+  const detail::SheetData& data = m_sheet->Data();
+  const auto row = data.rows.find(static_cast<int>(m_row1));
+  if (row == data.rows.end()) return CComVariant(u"");
+  const auto cell = row->second.cells.find(static_cast<int>(m_column1));
+  if (cell == row->second.cells.end()) return CComVariant(u"");
+  return CComVariant(CString::FromUtf8(DisplayText(cell->second)));
+}
+
+void ExcelRange::Insert(const VARIANT& /*shift*/) {
+  m_sheet->CheckOpen();
+  if (!IsEntireRows()) RangeFailure(*m_sheet, kFileFailure, "only whole rows are inserted");
+  detail::SheetData& data = m_sheet->Data();
+  const int at = static_cast<int>(m_row1);
+  const int count = static_cast<int>(RowCount());
+  if (!data.rows.empty()) {
+    const auto last = std::prev(data.rows.end());
+    if (last->first >= at && last->first + count > detail::kMaxRows) {
+      RangeFailure(*m_sheet, kFileFailure, "rows would be pushed off the end of the sheet");
+    }
+  }
+  // Move from the bottom up so that no moved row lands on one still to move.
+  std::vector<int> keys;
+  for (auto it = data.rows.lower_bound(at); it != data.rows.end(); ++it) keys.push_back(it->first);
+  for (auto key = keys.rbegin(); key != keys.rend(); ++key) {
+    auto node = data.rows.extract(*key);
+    node.key() += count;
+    data.rows.insert(std::move(node));
+  }
+  // The new rows take the format of the row above, as the spreadsheet does by default.
+  const auto above = data.rows.find(at - 1);
+  if (above != data.rows.end()) {
+    for (int r = at; r < at + count; ++r) {
+      detail::RowData fresh;
+      fresh.style = above->second.style;
+      fresh.height = above->second.height;
+      fresh.customHeight = above->second.customHeight;
+      for (const auto& [c, cell] : above->second.cells) {
+        if (cell.style != 0) fresh.cells[c].style = cell.style;
+      }
+      if (fresh.style >= 0 || fresh.customHeight || !fresh.cells.empty()) data.rows[r] = std::move(fresh);
+    }
+  }
+  for (detail::MergedRange& m : data.merges) {
+    if (m.row1 >= at) {
+      m.row1 += count;
+      m.row2 += count;
+    } else if (m.row2 >= at) {
+      m.row2 += count;
+    }
+  }
+  m_sheet->Workbook().MarkChanged();
+}
+
+void ExcelRange::Delete(const VARIANT& /*shift*/) {
+  m_sheet->CheckOpen();
+  if (!IsEntireRows()) RangeFailure(*m_sheet, kFileFailure, "only whole rows are deleted");
+  detail::SheetData& data = m_sheet->Data();
+  const int first = static_cast<int>(m_row1), last = static_cast<int>(m_row2);
+  const int count = last - first + 1;
+  data.rows.erase(data.rows.lower_bound(first), data.rows.upper_bound(last));
+  std::vector<int> keys;
+  for (auto it = data.rows.upper_bound(last); it != data.rows.end(); ++it) keys.push_back(it->first);
+  for (int key : keys) {
+    auto node = data.rows.extract(key);
+    node.key() -= count;
+    data.rows.insert(std::move(node));
+  }
+  std::vector<detail::MergedRange> kept;
+  for (detail::MergedRange m : data.merges) {
+    if (m.row1 > last) {
+      m.row1 -= count;
+      m.row2 -= count;
+    } else if (m.row2 >= first) {
+      const int top = m.row1 < first ? m.row1 : first;
+      const int bottom = m.row2 > last ? m.row2 - count : first - 1;
+      m.row1 = top;
+      m.row2 = bottom;
+      if (m.row1 > m.row2 || (m.row1 == m.row2 && m.col1 == m.col2)) continue;
+    }
+    kept.push_back(m);
+  }
+  data.merges = std::move(kept);
+  m_sheet->Workbook().MarkChanged();
+}
+
+void ExcelRange::AutoFit() {
+  m_sheet->CheckOpen();
+  detail::SheetData& data = m_sheet->Data();
+  if (m_as == ColumnsOf || (m_as == Cells && IsEntireColumns())) {
+    std::vector<size_t> longest(detail::kMaxColumns + 1, 0);
+    for (const auto& [r, row] : data.rows) {
+      if (r < m_row1 || r > m_row2) continue;
+      for (const auto& [c, cell] : row.cells) {
+        if (c < m_column1 || c > m_column2) continue;
+        const size_t length = CString::FromUtf8(DisplayText(cell)).GetLength();
+        longest[static_cast<size_t>(c)] = std::max(longest[static_cast<size_t>(c)], length);
+      }
+    }
+    for (long c = m_column1; c <= m_column2; ++c) {
+      const size_t length = longest[ColumnIndex(c)];
+      if (length == 0) continue;
+      detail::ColumnData& column = data.columns[ColumnIndex(c)];
+      column.width = std::min(255.0, static_cast<double>(length) * 1.1 + 1.7);
+      column.bestFit = true;
+      column.customWidth = true;
+    }
+  } else {
+    for (auto it = data.rows.lower_bound(static_cast<int>(m_row1)); it != data.rows.end() && it->first <= m_row2; ++it) {
+      it->second.customHeight = false;
+      it->second.height = 0;
+    }
+  }
+  m_sheet->Workbook().MarkChanged();
+}
+
+namespace {
+
+// Applies `restyle` to every cell of the rectangle: for whole columns or rows through their own formats
+// and the cells that exist, otherwise cell by cell.
+template <typename Restyle>
+void RestyleCells(ExcelWorksheet& sheet, long r1, long c1, long r2, long c2, bool entireRows, bool entireColumns,
+                  Restyle restyle) {
+  detail::SheetData& data = sheet.Data();
+  if (entireColumns) {
+    for (long c = c1; c <= c2; ++c) {
+      detail::ColumnData& column = data.columns[static_cast<size_t>(c)];
+      column.style = restyle(column.style < 0 ? 0 : column.style);
+    }
+  }
+  if (entireRows || entireColumns) {
+    for (auto it = data.rows.lower_bound(static_cast<int>(r1)); it != data.rows.end() && it->first <= r2; ++it) {
+      if (entireRows && !entireColumns && it->second.style >= 0) it->second.style = restyle(it->second.style);
+      for (auto c = it->second.cells.lower_bound(static_cast<int>(c1)); c != it->second.cells.end() && c->first <= c2; ++c) {
+        c->second.style = restyle(c->second.style);
+      }
+    }
+    if (entireRows && !entireColumns) {
+      if (r2 - r1 + 1 > kMaxCellsTouched / 10) RangeFailure(sheet, E_INVALIDARG, "too many rows to format");
+      for (long r = r1; r <= r2; ++r) {
+        detail::RowData& row = data.rows[static_cast<int>(r)];
+        if (row.style < 0) row.style = restyle(0);
+      }
+    }
+    return;
+  }
+  if ((r2 - r1 + 1) * (c2 - c1 + 1) > kMaxCellsTouched) {
+    RangeFailure(sheet, E_INVALIDARG, "range too large to format");
+  }
+  for (long r = r1; r <= r2; ++r) {
+    detail::RowData& row = data.rows[static_cast<int>(r)];
+    for (long c = c1; c <= c2; ++c) {
+      detail::Cell& cell = row.cells[static_cast<int>(c)];
+      cell.style = restyle(cell.style);
+    }
+  }
+}
+
+}  // namespace
+
+void ExcelRange::PutHorizontalAlignment(long alignment) {
+  m_sheet->CheckOpen();
+  if (alignment != kAlignLeft && alignment != kAlignCenter && alignment != kAlignRight && alignment != kAlignGeneral) {
+    RangeFailure(*m_sheet, E_INVALIDARG, "unknown horizontal alignment " + std::to_string(alignment));
+  }
+  ExcelWorkbook& workbook = m_sheet->Workbook();
+  RestyleCells(*m_sheet, m_row1, m_column1, m_row2, m_column2, IsEntireRows(), IsEntireColumns(),
+               [&](int style) { return workbook.StyleWithAlignment(style, static_cast<int>(alignment)); });
+  workbook.MarkChanged();
+}
+
+void ExcelRange::Select() {
+  m_sheet->CheckOpen();
+  m_sheet->Data().activeRow = static_cast<int>(m_row1);
+  m_sheet->Data().activeColumn = static_cast<int>(m_column1);
+}
+
+// ---- font ----
+
+ExcelFont::ExcelFont(const ExcelRange& range)
+    : m_sheet(range.m_sheet), m_row1(range.m_row1), m_column1(range.m_column1), m_row2(range.m_row2),
+      m_column2(range.m_column2) {}
+
+namespace {
+void ApplyFont(ExcelWorksheet& sheet, long r1, long c1, long r2, long c2, const CString* name, const double* size,
+               const bool* bold, const bool* italic) {
+  sheet.CheckOpen();
+  ExcelWorkbook& workbook = sheet.Workbook();
+  const bool entireRows = c1 == 1 && c2 == detail::kMaxColumns;
+  const bool entireColumns = r1 == 1 && r2 == detail::kMaxRows;
+  RestyleCells(sheet, r1, c1, r2, c2, entireRows, entireColumns,
+               [&](int style) { return workbook.StyleWithFont(style, name, size, bold, italic); });
+  workbook.MarkChanged();
+}
+}  // namespace
+
+void ExcelFont::PutName(const CString& name) {
+  if (name.IsEmpty()) throw OfficeError(E_INVALIDARG, "a font needs a name");
+  ApplyFont(*m_sheet, m_row1, m_column1, m_row2, m_column2, &name, nullptr, nullptr, nullptr);
+}
+void ExcelFont::PutSize(double size) {
+  if (!(size >= 1 && size <= 409)) throw OfficeError(E_INVALIDARG, "font size out of range");
+  ApplyFont(*m_sheet, m_row1, m_column1, m_row2, m_column2, nullptr, &size, nullptr, nullptr);
+}
+void ExcelFont::PutBold(bool bold) { ApplyFont(*m_sheet, m_row1, m_column1, m_row2, m_column2, nullptr, nullptr, &bold, nullptr); }
+void ExcelFont::PutItalic(bool italic) {
+  ApplyFont(*m_sheet, m_row1, m_column1, m_row2, m_column2, nullptr, nullptr, nullptr, &italic);
+}
+
+}  // namespace mrv::office

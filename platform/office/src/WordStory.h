@@ -1,0 +1,192 @@
+// The inside of a word-processing document as the stand-in keeps it: the main text as one run of UTF-16
+// units in reading order, with paragraph, cell and row marks among the characters (the way the word
+// processor's own positions count them), the formats of runs, paragraphs, cells, rows and tables in pools,
+// bookmarks as position ranges, pictures and numbered lists. Positions are what selections, ranges and
+// bookmarks hold; every edit goes through the primitives here so that bookmarks follow the text.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <pugixml.hpp>
+
+#include "base/CString.h"
+
+namespace mrv::office::detail {
+
+constexpr char16_t kParagraphMark = u'\r';
+constexpr char16_t kCellMark = 0x0007;
+constexpr char16_t kRowMark = 0x0008;
+constexpr char16_t kObjectMark = 0xFFFC;  // a picture or another inline object
+constexpr char16_t kLineBreak = 0x000B;
+constexpr char16_t kPageBreak = 0x000C;
+
+// Per character: the table it belongs to (0 for the body), and by kind of character
+//  - text and objects: `format` the run format, `extra` (objects) the object;
+//  - paragraph and cell marks: `extra` the paragraph format; a cell mark's `format` the cell format;
+//  - row marks: `format` the row format.
+struct Attr {
+  unsigned table = 0;
+  unsigned format = 0;
+  unsigned extra = 0;
+};
+
+struct ParagraphFormat {
+  std::string pPr;  // the paragraph properties as read, without their numbering
+  int numId = 0;
+  int level = 0;
+};
+
+struct TableFormat {
+  std::string tblPr;
+  std::vector<int> grid;  // column widths (twentieths of a point)
+  int preferredPercent = 0;  // set through PreferredWidth: the table's width in per cent
+};
+
+struct Picture {
+  std::string bytes;      // PNG or JPEG
+  std::string extension;  // "png" or "jpeg"
+  long long cx = 0, cy = 0;  // EMU
+  std::string relId;      // the relationship it was read with ("" for a new picture)
+  std::string rawXml;     // an inline object that is not a picture, kept as read (not copied to others)
+};
+
+struct Bookmark {
+  int start = 0;
+  int end = 0;
+};
+
+struct ListLevelFormat {
+  int numberStyle = 0;  // 0 decimal, 4 lower-case letters, 2 lower-case roman, 1 upper roman, 3 upper letters
+  std::string numberFormat = "%1.";
+  double numberPosition = 0;  // points
+  double textPosition = 18;
+  double tabPosition = 18;
+  int alignment = 0;
+  int startAt = 1;
+  int trailingCharacter = 0;
+  double fontSize = 0;  // points; 0 leaves the paragraph's size
+};
+
+using ListDefinition = std::array<ListLevelFormat, 9>;
+
+class Story {
+ public:
+  Story();
+
+  // ---- reading and writing document.xml ----
+  // Reads the body; `pictureBytes` gives the bytes of an image relationship id ("" when unknown).
+  void Read(const pugi::xml_document& doc, const CString& file, const std::string& part,
+            const std::map<std::string, std::string>& imageTargets,
+            const std::function<const std::string*(const std::string&)>& partBytes);
+  // Writes the body into `doc` (the document as read, whose body is replaced); pictures without a
+  // relationship get one through `addImage` (bytes, extension) -> relationship id.
+  void Write(pugi::xml_document& doc, const std::function<std::string(const Picture&)>& addImage) const;
+  // Appends the list definitions made here to a numbering part (created when `numbering` is empty).
+  void WriteNumbering(pugi::xml_document& numbering) const;
+  bool HasOwnLists() const { return !m_lists.empty(); }
+  void ReadNumberingIds(const pugi::xml_document& numbering);
+
+  // ---- characters ----
+  int Length() const { return static_cast<int>(m_text.size()); }
+  const std::u16string& Text() const { return m_text; }
+  const Attr& At(int position) const { return m_attrs[static_cast<size_t>(position)]; }
+  static bool IsMark(char16_t ch) { return ch == kParagraphMark || ch == kCellMark || ch == kRowMark; }
+  bool InTable(int position) const { return position < Length() && At(position).table != 0; }
+
+  // ---- structure around a position ----
+  int ParagraphStart(int position) const;
+  int ParagraphEnd(int position) const;  // the position of the paragraph's mark
+  // Cell, row and table of a position in a table (false outside tables).
+  bool CellAt(int position, int& start, int& mark) const;
+  bool RowAt(int position, int& start, int& mark) const;
+  bool TableAt(int position, int& start, int& end) const;  // end: after the last row mark
+  int CellIndex(int position) const;  // 0-based column of the cell holding the position
+  // The start and mark of cell `index` of the row starting at rowStart (false when the row is shorter).
+  bool CellOfRow(int rowStart, int index, int& start, int& mark) const;
+  std::vector<std::pair<int, int>> RowsOfTable(int tableStart) const;  // (start, mark)
+
+  // ---- edits ----
+  // Inserts text (paragraph marks, tabs and breaks among it) at a position, formatted as its neighbour.
+  void InsertText(int position, const std::u16string& text);
+  // Deletes [start, end): whole rows inside go with their table structure, text inside cells goes, cell and
+  // row marks of partly covered rows stay, and a paragraph mark before a table or at the end stays.
+  void Delete(int start, int end);
+  bool CanDeleteAt(int position) const;  // one character, as Delete and Backspace remove it
+  void InsertObject(int position, Picture picture);
+  // A copy of the row at rowStart, emptied, inserted after it; answers the new row's start.
+  int DuplicateRowAfter(int rowStart, int rowMark);
+  void DeleteRows(int firstStart, int lastMark);
+  void DeleteTable(int tableStart, int tableEnd);
+  void DeleteColumn(int tableStart, int column);
+  void SetTablePreferredPercent(int position, int percent);
+  void SetFontSize(int start, int end, double points);
+  double FontSize(int start) const;
+
+  // ---- paragraphs and lists ----
+  std::vector<int> ParagraphMarks(int start, int end) const;  // the marks of paragraphs touching [start, end)
+  ParagraphFormat& ParagraphFormatOf(int mark) { return m_paragraphs[At(mark).extra]; }
+  void SetParagraphFormat(int mark, const ParagraphFormat& format);
+  int NewList(const ListDefinition& definition);
+  void UpdateList(int numId, const ListDefinition& definition);
+  bool IsOwnList(int numId) const { return m_lists.count(numId) != 0; }
+  const ListDefinition* List(int numId) const;
+
+  // ---- bookmarks ----
+  std::map<std::u16string, Bookmark>& Bookmarks() { return m_bookmarks; }
+  const std::map<std::u16string, Bookmark>& Bookmarks() const { return m_bookmarks; }
+
+  // The document's selection, kept here so that it follows every edit as bookmarks do.
+  Bookmark& SelectionMark() { return m_selection; }
+
+  // ---- copy and paste ----
+  struct Fragment;
+  std::shared_ptr<Fragment> Copy(int start, int end) const;
+  // Pastes at [start, end) (deleted first); `asRows` pastes copied table rows into the table at the
+  // position. Answers the position after the pasted content.
+  int Paste(int start, int end, const Fragment& fragment, bool asRows);
+
+  // Checks the invariants (marks, tables, positions); "" when sound. For tests and the fuzz entry.
+  std::string Check() const;
+
+ private:
+  unsigned InternRun(const std::string& rPr);
+  unsigned InternParagraph(const ParagraphFormat& format);
+  unsigned InternCell(const std::string& tcPr);
+  unsigned InternRow(const std::string& trPr);
+  unsigned NewTable(const TableFormat& format);
+  void InsertRaw(int position, const std::u16string& text, const std::vector<Attr>& attrs,
+                 bool shiftAtPosition = false);
+  void EraseRaw(int start, int end);
+  void ReadParagraph(const pugi::xml_node& p, unsigned table, bool cellEnd, unsigned cellFormat,
+                     const std::function<const std::string*(const std::string&)>& partBytes);
+  void ReadRunContent(const pugi::xml_node& node, unsigned run, int depth,
+                      const std::function<const std::string*(const std::string&)>& partBytes);
+  void ReadBookmarkNode(const pugi::xml_node& node);
+
+  std::u16string m_text;
+  std::vector<Attr> m_attrs;
+  std::vector<std::string> m_runs{std::string()};
+  std::map<std::string, unsigned> m_runIndex{{std::string(), 0}};
+  std::vector<ParagraphFormat> m_paragraphs{ParagraphFormat()};
+  std::vector<std::string> m_cells{std::string()};
+  std::vector<std::string> m_rows{std::string()};
+  std::vector<TableFormat> m_tables{TableFormat()};
+  std::vector<Picture> m_objects;
+  std::map<std::u16string, Bookmark> m_bookmarks;
+  Bookmark m_selection;
+  std::map<int, ListDefinition> m_lists;  // numId -> definition made here
+  int m_nextNumId = 1;
+  std::string m_sectPr;  // the body's last section properties, as read
+  // Reading state.
+  CString m_file;
+  std::string m_part;
+  std::map<std::string, std::string> m_imageTargets;
+  std::map<std::string, std::pair<std::u16string, int>> m_openBookmarks;  // w:id -> (name, start)
+};
+
+}  // namespace mrv::office::detail
