@@ -58,7 +58,7 @@ std::set<int> TableKeys(const char16_t* factory) {
 
 }  // namespace
 
-TEST(EngineFactories, LinkedRegistrationsAreThoseOfTheTable) {
+TEST(FactoryRegistration, LinkedRegistrationsAreThoseOfTheTable) {
   struct Case {
     const char16_t* factory;
     std::function<bool(int)> registered;
@@ -106,7 +106,7 @@ TEST(EngineFactories, LinkedRegistrationsAreThoseOfTheTable) {
   }
 }
 
-TEST(EngineFactories, CreateCloneAndDestroyGoThroughTheRegistration) {
+TEST(BodyFactory, CreateCloneAndDestroyGoThroughTheRegistration) {
   ProbeBodyFactory bodies;
   mvuPersistentID id;
   EXPECT_TRUE(bodies.Register(BodyTypeEnum::MachiningBody, &MakeBodyA, &DestroyBody, &CopyBody));
@@ -122,7 +122,9 @@ TEST(EngineFactories, CreateCloneAndDestroyGoThroughTheRegistration) {
   EXPECT_FALSE(bodies.Destroy(BodyTypeEnum::PlasticBody, Token<BodyInterface>(1)));
   EXPECT_TRUE(bodies.Destroy(BodyTypeEnum::MachiningBody, Token<BodyInterface>(1)));
   EXPECT_EQ(Destroyed(), (std::vector<void*>{Token<BodyInterface>(1)}));
+}
 
+TEST(WeldFeatureFactory, CreatePassesTheHostFeatureId) {
   ProbeWeldFeatureFactory welds;
   welds.Register(WeldFeatureTypeEnum::FilletBead, &MakeWeld, nullptr, nullptr);
   EXPECT_EQ(welds.Create(WeldFeatureTypeEnum::FilletBead, nullptr, 77), Token<WeldFeatureInterface>(6));
@@ -130,7 +132,7 @@ TEST(EngineFactories, CreateCloneAndDestroyGoThroughTheRegistration) {
   EXPECT_EQ(welds.Create(WeldFeatureTypeEnum(7), nullptr, 1), nullptr);
 }
 
-TEST(EngineFactories, CustomOperationFactoryRefusesTheAssemblyOperation) {
+TEST(CustomOperationFactory, RefusesTheAssemblyOperation) {
   ProbeCustomOperationFactory operations;
   for (int key : {0, 9, 10})
     operations.Register(CustomOperationSelectionEnum(key), &MakeOperation, &DestroyOperationProbe, &CopyOperation);
@@ -141,6 +143,9 @@ TEST(EngineFactories, CustomOperationFactoryRefusesTheAssemblyOperation) {
             nullptr);
   EXPECT_EQ(operations.Clone(CustomOperationSelectionEnum::Assembly, Token<CustomOperationInterface>(4), nullptr),
             Token<CustomOperationInterface>(5));
+}
+
+TEST(WeldFeatureFactory, OneInstancePerProcess) {
   EXPECT_EQ(&singleton<WeldFeatureFactory>::Instance(), &singleton<WeldFeatureFactory>::Instance());
 }
 

@@ -3,6 +3,19 @@
 
 #include "ui/res/Resources.h"
 
+namespace {
+
+// The registry and the private temporary folder of this test program live in folders of its own, set
+// before anything reads them.
+[[maybe_unused]] const bool kIsolated = [] {
+  enginetest::UsePrivateRegistry();
+  std::string pattern = (std::filesystem::temp_directory_path() / "engine-runtime-XXXXXX").string();
+  if (mkdtemp(pattern.data())) setenv("XDG_RUNTIME_DIR", pattern.c_str(), 1);
+  return true;
+}();
+
+}  // namespace
+
 namespace enginetest {
 
 HINSTANCE EngineResources() {
@@ -19,3 +32,8 @@ HINSTANCE EngineResources() {
 }
 
 }  // namespace enginetest
+
+std::vector<std::string>& CallLog() {
+  static std::vector<std::string> log;
+  return log;
+}
