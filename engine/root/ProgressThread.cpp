@@ -23,7 +23,11 @@ void ProgressThread::SetStepTexts(std::vector<CString> steps) {
   m_stepTexts = std::move(steps);
 }
 
-bool ProgressThread::Post(UINT message) { return m_nThreadID && PostThreadMessage(message, 0, 0); }
+bool ProgressThread::Post(UINT message) {
+  // A thread that has ended takes nothing more.
+  if (!m_hThread || ::WaitForSingleObject(m_hThread, 0) == WAIT_OBJECT_0) return false;
+  return PostThreadMessage(message, 0, 0);
+}
 
 void ProgressThread::Quit() {
   if (!m_hThread) return;
