@@ -1,8 +1,12 @@
 // The engine project: its add-in subscriptions, the settings it writes and reads at construction, template
 // paths, pane forwarders, the process-wide accessors, teardown of its documents and of the online
 // template folder, the exports, and the real bridge making and freeing it.
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -20,6 +24,7 @@
 #include "mvuRegistry.h"
 
 #include "base/TempFiles.h"
+#include "ui/WinUser.h"
 #include "ui/mfc/AfxDefs.h"
 #include "ui/mfc/ModalRunner.h"
 
@@ -386,4 +391,64 @@ TEST(CMVFileDownloadInternetSession, ResetEmptiesAndStaysUsable) {
   EXPECT_TRUE(session.IsEmpty());
   session.m_targetFolder = u"/t";
   EXPECT_FALSE(session.IsEmpty());
+}
+
+namespace {
+
+// Serves this thread's messages until `done` or the time is up.
+bool PumpUntil(const std::function<bool()>& done, int timeoutMs) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  for (;;) {
+    MSG msg{};
+    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      ::TranslateMessage(&msg);
+      ::DispatchMessageW(&msg);
+    }
+    if (done()) return true;
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+}
+
+bool Logged(const std::string& entry) {
+  return std::find(CallLog().begin(), CallLog().end(), entry) != CallLog().end();
+}
+
+}  // namespace
+
+TEST(WeldmentPrj, WatchedTemplateWriteRecostsOnThisThread) {
+  RecordingHostGaps gaps;
+  FakeBridge bridge;
+  WeldmentPrj project(&bridge, nullptr);
+  bridge.engine = &project;
+  FakeSink sink(1);
+  auto* part = new FakePart(true);
+  project.AddDocument(&sink, part);
+  project.SetCurrentDocument(part);
+  ScratchFile first("a.mrvctm");
+  const CString folder = first.Path().Left(first.Path().ReverseFind(u'/') + 1);
+  const std::string second = (folder + u"b.mrvctm").ToUtf8();
+  std::ofstream(second) << "b";
+  auto write = [](const std::string& path) { std::ofstream(path, std::ios::app) << "changed"; };
+
+  // While the host's command flag is set nothing is watched.
+  gaps.commandFlag = true;
+  project.WatchTemplateFile(first.Path());
+  gaps.commandFlag = false;
+  CallLog().clear();
+  write(first.Path().ToUtf8());
+  EXPECT_FALSE(PumpUntil([] { return Logged("part:Update"); }, 300));
+
+  // A second template of the same folder replaces the first one's watch.
+  project.WatchTemplateFile(first.Path());
+  project.WatchTemplateFile(folder + u"b.mrvctm");
+  write(first.Path().ToUtf8());
+  EXPECT_FALSE(PumpUntil([] { return Logged("part:Update"); }, 300));
+  write(second);
+  EXPECT_TRUE(PumpUntil([] { return Logged("part:Update"); }, 20000));
+
+  project.StopWatchingTemplates(CString());
+  CallLog().clear();
+  write(second);
+  EXPECT_FALSE(PumpUntil([] { return Logged("part:Update"); }, 300));
 }
