@@ -91,20 +91,41 @@ bool ReadSettingIntText(const CString& key, const CString& name, int& value) {
   return true;
 }
 
+// The primitives do not report a value that could not be set, so each save reads its value back.
 void WriteSettingDword(const CString& key, const CString& name, int value) {
-  CheckWrite(mvuWriteRegistryDword(name, static_cast<DWORD>(value), key), key, name);
+  const LONG result = mvuWriteRegistryDword(name, static_cast<DWORD>(value), key);
+  int stored = 0;
+  CheckWrite(result == ERROR_SUCCESS && !(mvuReadRegistryDword(name, stored, key) && stored == value)
+                 ? ERROR_CANTWRITE
+                 : result,
+             key, name);
 }
 
 void WriteSettingString(const CString& key, const CString& name, const CString& value) {
-  CheckWrite(mvuWriteRegistryString(name, value, key), key, name);
+  const LONG result = mvuWriteRegistryString(name, value, key);
+  CString stored;
+  // Texts longer than the readers take cannot be checked by reading them back.
+  const bool readable = value.GetLength() <= 255;
+  CheckWrite(result == ERROR_SUCCESS && readable && !(mvuReadRegistryString(name, key, stored) && stored == value)
+                 ? ERROR_CANTWRITE
+                 : result,
+             key, name);
 }
 
 void WriteSettingDouble(const CString& key, const CString& name, double value) {
-  CheckWrite(mvuWriteRegistryDouble(name, value, key), key, name);
+  const LONG result = mvuWriteRegistryDouble(name, value, key);
+  CString stored;
+  double parsed = 0.0;
+  const bool same = mvuReadRegistryString(name, key, stored) && swscanf(stored.GetString(), u"%lf", &parsed) == 1 &&
+                    (parsed == value || value != value);
+  CheckWrite(result == ERROR_SUCCESS && !same ? ERROR_CANTWRITE : result, key, name);
 }
 
 void WriteSettingIntText(const CString& key, const CString& name, int value) {
-  CheckWrite(mvuWriteRegistryIntText(name, value, key), key, name);
+  const LONG result = mvuWriteRegistryIntText(name, value, key);
+  CString stored;
+  const bool same = mvuReadRegistryString(name, key, stored) && _wtoi(stored.GetString()) == value;
+  CheckWrite(result == ERROR_SUCCESS && !same ? ERROR_CANTWRITE : result, key, name);
 }
 
 }  // namespace Weldment

@@ -7,6 +7,7 @@
 
 #include "CostingOptions.h"
 #include "CostingOptionsManager.h"
+#include "SettingsRegistry.h"
 #include "EngineTestSupport.h"
 #include "mvuStreamReader.h"
 #include "mvuStreamWriter.h"
@@ -309,4 +310,21 @@ TEST(CostingOptionsManager, RecordsHonourTheVersionGates) {
     ASSERT_NE(target.GetDocumentOptions(document, -1), nullptr);
     EXPECT_TRUE(target.GetDocumentOptions(document, -1)->IsEqual(Changed()));
   }
+}
+
+TEST(CostingOptions, AFailedSaveIsReportedAndTheNextOneWorks) {
+  const CString root = FreshRoot();
+  std::vector<CString> warnings;
+  Weldment::SetSettingsWarningSink([&](const CString& text) { warnings.push_back(text); });
+  CostingOptions options;
+  options.SetUnitSystem(1);
+  mrv::RegistryFailNextRenameForTesting();
+  options.SaveToRegistry(2, root);
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_NE(warnings[0].Find(u"\"Unit System\""), -1);
+  EXPECT_NE(warnings[0].Find(u"could not be saved"), -1);
+  options.SaveToRegistry(2, root);
+  EXPECT_EQ(warnings.size(), 1u);
+  EXPECT_EQ(CostingOptions(root).GetUnitSystem(), 1);
+  Weldment::SetSettingsWarningSink(nullptr);
 }
