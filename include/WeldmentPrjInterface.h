@@ -40,8 +40,8 @@ class MRV_EXPORT_CLASS WeldmentPrjInterface {
   virtual void RefreshHost() = 0;
   virtual void UpdateCostBreakdown() = 0;
   virtual bool GetDocCostingState(ModelDocInterface* sink, bool flag) = 0;
-  virtual CString GetBodyCustomPropertyValue(ModelDocInterface* sink, int32_t configurationId,
-                                             const CString& bodyName, int32_t propertyKind) = 0;
+  virtual CString GetBodyCustomPropertyValue(ModelDocInterface* sink, int32_t configurationId, const CString& bodyName,
+                                             int32_t propertyKind) = 0;
   virtual CString GetCustomPropertyValue(ModelDocInterface* sink, int32_t configurationId, int32_t propertyKind,
                                          double* value) = 0;
   virtual void RunClickToUpdate(ModelDocInterface* sink) = 0;

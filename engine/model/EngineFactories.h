@@ -78,10 +78,10 @@ class CustomOperationFactory
   CustomOperationFactory() = default;
 };
 
-class WeldFeatureFactory
-    : public mvuFactory<WeldFeatureInterface, CostEntityInterface*, long, mvuDefaultParam, mvuDefaultParam,
-                        mvuDefaultParam, mvuDefaultParam, mvcDefaultFactoryError<WeldFeatureTypeEnum, WeldFeatureInterface>>,
-      public singleton<WeldFeatureFactory> {
+class WeldFeatureFactory : public mvuFactory<WeldFeatureInterface, CostEntityInterface*, long, mvuDefaultParam,
+                                             mvuDefaultParam, mvuDefaultParam, mvuDefaultParam,
+                                             mvcDefaultFactoryError<WeldFeatureTypeEnum, WeldFeatureInterface>>,
+                           public singleton<WeldFeatureFactory> {
  public:
   WeldFeatureInterface* Clone(const WeldFeatureTypeEnum& key, WeldFeatureInterface* source, CostEntityInterface* owner,
                               long id) {
@@ -93,20 +93,19 @@ class WeldFeatureFactory
   WeldFeatureFactory() = default;
 };
 
-class FeatureFactory
-    : public mvuFactory<mvmFeatureInterface, MachiningBody*, MorvaneFeatureManager*, FeatureCounter*,
-                        Morvhost::IFeature*, mvuDefaultParam, mvuDefaultParam,
-                        mvcDefaultFactoryError<mvmFeatureTypeEnum, mvmFeatureInterface>>,
-      public singleton<FeatureFactory> {
+class FeatureFactory : public mvuFactory<mvmFeatureInterface, MachiningBody*, MorvaneFeatureManager*, FeatureCounter*,
+                                         Morvhost::IFeature*, mvuDefaultParam, mvuDefaultParam,
+                                         mvcDefaultFactoryError<mvmFeatureTypeEnum, mvmFeatureInterface>>,
+                       public singleton<FeatureFactory> {
  protected:
   friend class singleton<FeatureFactory>;
   FeatureFactory() = default;
 };
 
-class CutPathFactory
-    : public mvuFactory<mvcCutPathInterface, SheetMetalBody*, const std::set<IUnknown*>&, bool&, mvuDefaultParam, mvuDefaultParam,
-                        mvuDefaultParam, mvcDefaultFactoryError<mvcFeatureTypeEnum, mvcCutPathInterface>>,
-      public singleton<CutPathFactory> {
+class CutPathFactory : public mvuFactory<mvcCutPathInterface, SheetMetalBody*, const std::set<IUnknown*>&, bool&,
+                                         mvuDefaultParam, mvuDefaultParam, mvuDefaultParam,
+                                         mvcDefaultFactoryError<mvcFeatureTypeEnum, mvcCutPathInterface>>,
+                       public singleton<CutPathFactory> {
  protected:
   friend class singleton<CutPathFactory>;
   CutPathFactory() = default;

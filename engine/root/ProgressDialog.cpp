@@ -98,10 +98,10 @@ BOOL ProgressDialog::OnInitDialog() {
   const ProgressBarTextMeasure measure(m_progress.m_hWnd);
   const int normalWidth = mvuGetTextWidth(&measure, m_baseText + u"...");
   const int cancellingWidth = mvuGetTextWidth(&measure, m_cancellingPrefix + u" ... " + m_cancellingSuffix);
-  m_normalRect = CRect(client.left + (client.Width() - normalWidth) / 2 - 7, client.top + 4, client.right,
-                       client.bottom);
-  m_cancellingRect = CRect(client.left + (client.Width() - cancellingWidth) / 2 - 14, client.top + 4, client.right,
-                           client.bottom);
+  m_normalRect =
+      CRect(client.left + (client.Width() - normalWidth) / 2 - 7, client.top + 4, client.right, client.bottom);
+  m_cancellingRect =
+      CRect(client.left + (client.Width() - cancellingWidth) / 2 - 14, client.top + 4, client.right, client.bottom);
   SetBarText(m_baseText + u"...", m_normalRect);
   if (m_kind == 2) {
     m_link.ShowWindow(SW_SHOW);

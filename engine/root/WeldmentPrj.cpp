@@ -281,7 +281,9 @@ bool WeldmentPrj::ApplyCustomBlankWidth(double width, int pageKind) {
 bool WeldmentPrj::ApplyCustomBlankLength(double length, int pageKind) {
   MRV_PANE_FORWARD(ApplyCustomBlankLength(length, pageKind));
 }
-bool WeldmentPrj::ApplyBlankOffset(double offset, int pageKind) { MRV_PANE_FORWARD(ApplyBlankOffset(offset, pageKind)); }
+bool WeldmentPrj::ApplyBlankOffset(double offset, int pageKind) {
+  MRV_PANE_FORWARD(ApplyBlankOffset(offset, pageKind));
+}
 bool WeldmentPrj::ApplyMaterialClass(const CString& materialClass, int pageKind) {
   MRV_PANE_FORWARD(ApplyMaterialClass(materialClass, pageKind));
 }

@@ -51,8 +51,8 @@ class WeldmentPrj : public WeldmentPrjInterface {
   void ShowCustomOperationPage(bool flag, void* context) override;
   void ShowAssemblyOperationPage(bool flag, void* context) override;
   void CloseOperationPage() override;
-  void ShowNotification(int32_t number1, int32_t number2, const CString& text1, const CString& text2,
-                        int32_t number3, int32_t mode, const CString& text3) override;
+  void ShowNotification(int32_t number1, int32_t number2, const CString& text1, const CString& text2, int32_t number3,
+                        int32_t mode, const CString& text3) override;
   void RefreshHost() override;
   void UpdateCostBreakdown() override;
   bool GetDocCostingState(ModelDocInterface* sink, bool flag) override;

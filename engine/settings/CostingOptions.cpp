@@ -136,8 +136,7 @@ bool CostingOptions::IsEqual(const CostingOptionsInterface& other) const {
          GetCostPerVolume(1) == other.GetCostPerVolume(1) && GetCostPerVolume(2) == other.GetCostPerVolume(2) &&
          GetCostPerVolume(3) == other.GetCostPerVolume(3) &&
          GetDefaultFinishingOperation() == other.GetDefaultFinishingOperation() &&
-         GetFinishingOffset(3) == other.GetFinishingOffset(3) &&
-         GetFinishingOffset(2) == other.GetFinishingOffset(2) &&
+         GetFinishingOffset(3) == other.GetFinishingOffset(3) && GetFinishingOffset(2) == other.GetFinishingOffset(2) &&
          GetUseOffsetBasedFinishing() == other.GetUseOffsetBasedFinishing() &&
          GetUnitSystem() == other.GetUnitSystem() &&
          GetShowUndeterminedSlotsInNCAFolder() == other.GetShowUndeterminedSlotsInNCAFolder();
@@ -154,8 +153,7 @@ void ConvertOptionsUnits(CostingOptions& options, int unitSystem) {
       options.SetFinishingOffset(mvuConvertLength(source, to, options.GetFinishingOffset(kind)), kind);
     // A cost per cubic unit of the old system, divided by the volume of one old cubic unit in the new.
     const double volumeFactor = mvuConvertVolume(source, to, 1.0);
-    for (int kind = 1; kind <= 3; ++kind)
-      options.SetCostPerVolume(options.GetCostPerVolume(kind) / volumeFactor, kind);
+    for (int kind = 1; kind <= 3; ++kind) options.SetCostPerVolume(options.GetCostPerVolume(kind) / volumeFactor, kind);
   }
   options.SetUnitSystem(unitSystem);
 }

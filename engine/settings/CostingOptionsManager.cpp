@@ -63,9 +63,7 @@ CostingOptions* CostingOptionsManager::GetDocumentOptions(BaseModelInterface* do
   return FindConverted(m_documentOptions, document, unitSystem);
 }
 
-void CostingOptionsManager::RemoveDocumentOptions(BaseModelInterface* document) {
-  m_documentOptions.erase(document);
-}
+void CostingOptionsManager::RemoveDocumentOptions(BaseModelInterface* document) { m_documentOptions.erase(document); }
 
 void CostingOptionsManager::WriteBodyOptions(BodyInterface* body, mvuStreamWriter& writer) const {
   WritePresent(m_bodyOptions, body, writer);

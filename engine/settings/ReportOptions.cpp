@@ -60,12 +60,16 @@ std::vector<ReportValue> ReportValues(ReportOptions& o) {
       {u"Publish email", ReportBlock::Company, &o.publishEmail, nullptr},
   };
   values.insert(values.end(), company.begin(), company.end());
-  static const char16_t* const kQuoteTexts[7] = {u"Quote number", u"RFQ", u"Customer company",
-                                                 u"Customer contact name", u"Customer contact info",
-                                                 u"Quote by", u"Quote date"};
-  static const char16_t* const kQuoteSwitches[7] = {
-      u"Publish quote", u"Publish rfq", u"Publish customer company", u"Publish customer contact name",
-      u"Publish customer contact info", u"Publish quote by", u"Publish quote date"};
+  static const char16_t* const kQuoteTexts[7] = {
+      u"Quote number",          u"RFQ",      u"Customer company", u"Customer contact name",
+      u"Customer contact info", u"Quote by", u"Quote date"};
+  static const char16_t* const kQuoteSwitches[7] = {u"Publish quote",
+                                                    u"Publish rfq",
+                                                    u"Publish customer company",
+                                                    u"Publish customer contact name",
+                                                    u"Publish customer contact info",
+                                                    u"Publish quote by",
+                                                    u"Publish quote date"};
   for (int i = 0; i < 7; ++i) values.push_back({kQuoteTexts[i], ReportBlock::Quote, nullptr, &o.quoteText[i]});
   for (int i = 0; i < 7; ++i) values.push_back({kQuoteSwitches[i], ReportBlock::Quote, &o.publishQuote[i], nullptr});
   return values;

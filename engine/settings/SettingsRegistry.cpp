@@ -37,8 +37,8 @@ void ReportUnreadable(const CString& key, const CString& name, const char16_t* p
 void CheckWrite(LONG result, const CString& key, const CString& name) {
   if (result == ERROR_SUCCESS) return;
   CString text;
-  text.Format(u"registry value \"%s\" under \"%s\" could not be saved (error %ld)", name.GetString(),
-              key.GetString(), static_cast<long>(result));
+  text.Format(u"registry value \"%s\" under \"%s\" could not be saved (error %ld)", name.GetString(), key.GetString(),
+              static_cast<long>(result));
   ReportSettingsWarning(text);
 }
 
@@ -95,9 +95,8 @@ bool ReadSettingIntText(const CString& key, const CString& name, int& value) {
 void WriteSettingDword(const CString& key, const CString& name, int value) {
   const LONG result = mvuWriteRegistryDword(name, static_cast<DWORD>(value), key);
   int stored = 0;
-  CheckWrite(result == ERROR_SUCCESS && !(mvuReadRegistryDword(name, stored, key) && stored == value)
-                 ? ERROR_CANTWRITE
-                 : result,
+  CheckWrite(result == ERROR_SUCCESS && !(mvuReadRegistryDword(name, stored, key) && stored == value) ? ERROR_CANTWRITE
+                                                                                                      : result,
              key, name);
 }
 

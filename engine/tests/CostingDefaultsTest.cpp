@@ -70,21 +70,40 @@ TEST(CostingDefaults, ConstructedValues) {
 }
 
 TEST(CostingDefaults, StoredValueNamesAndTypesInOrder) {
-  static const char16_t* const kNames[] = {
-      u"General method", u"SheetMetal method", u"Structural member method", u"Machining template",
-      u"SheetMetal template", u"MultiBody template", u"Assembly template",
-      u"General material name for machining", u"Specific material id for machining",
-      u"Specific material name for machining", u"General material name for sheetmetal",
-      u"Specific material id for sheetmetal", u"Specific material name for sheetmetal",
-      u"General material name for strutural member", u"Specific material id for strutural member",
-      u"Specific material name for strutural member", u"General material name for plastics",
-      u"Specific material id for plastics", u"Specific material name for plastics",
-      u"General material name for casting", u"Specific material id for casting",
-      u"Specific material name for casting", u"General material name for 3dprinting",
-      u"Specific material id for 3dprinting", u"Specific material name for 3dprinting", u"Machining stock",
-      u"SheetMetal stock", u"Structural member stock", u"Total no of parts for single body",
-      u"Lot size for single body", u"Total no of parts for multi body", u"Lot size for multibody",
-      u"Total no of assembly", u"Lot size for assembly"};
+  static const char16_t* const kNames[] = {u"General method",
+                                           u"SheetMetal method",
+                                           u"Structural member method",
+                                           u"Machining template",
+                                           u"SheetMetal template",
+                                           u"MultiBody template",
+                                           u"Assembly template",
+                                           u"General material name for machining",
+                                           u"Specific material id for machining",
+                                           u"Specific material name for machining",
+                                           u"General material name for sheetmetal",
+                                           u"Specific material id for sheetmetal",
+                                           u"Specific material name for sheetmetal",
+                                           u"General material name for strutural member",
+                                           u"Specific material id for strutural member",
+                                           u"Specific material name for strutural member",
+                                           u"General material name for plastics",
+                                           u"Specific material id for plastics",
+                                           u"Specific material name for plastics",
+                                           u"General material name for casting",
+                                           u"Specific material id for casting",
+                                           u"Specific material name for casting",
+                                           u"General material name for 3dprinting",
+                                           u"Specific material id for 3dprinting",
+                                           u"Specific material name for 3dprinting",
+                                           u"Machining stock",
+                                           u"SheetMetal stock",
+                                           u"Structural member stock",
+                                           u"Total no of parts for single body",
+                                           u"Lot size for single body",
+                                           u"Total no of parts for multi body",
+                                           u"Lot size for multibody",
+                                           u"Total no of assembly",
+                                           u"Lot size for assembly"};
   ASSERT_EQ(CostingDefaults::ValueCount(), 34);
   for (int i = 0; i < 34; ++i) EXPECT_EQ(CostingDefaults::ValueName(i), CString(kNames[i])) << i;
 
@@ -95,8 +114,8 @@ TEST(CostingDefaults, StoredValueNamesAndTypesInOrder) {
     const RawValue raw = ReadRaw(DefaultsKey(root), kNames[i]);
     ASSERT_TRUE(raw.present) << i;
     const CString name(kNames[i]);
-    const bool text = name.Find(u"template") >= 0 || name.Find(u"material name") >= 0 ||
-                      name.Find(u"Total no") >= 0 || name.Find(u"Lot size") >= 0;
+    const bool text = name.Find(u"template") >= 0 || name.Find(u"material name") >= 0 || name.Find(u"Total no") >= 0 ||
+                      name.Find(u"Lot size") >= 0;
     EXPECT_EQ(raw.type, text ? DWORD(REG_SZ) : DWORD(REG_DWORD)) << name.ToUtf8();
   }
   EXPECT_EQ(ReadRaw(DefaultsKey(root), u"Lot size for multibody").Text(), CString(u"100"));
@@ -108,9 +127,14 @@ TEST(CostingDefaults, SectionNamesMatchIgnoringCaseOnly) {
     const char16_t* section;
     const char16_t* value;  // a value of the group that must be written, or null for none
   } cases[] = {
-      {u"method", u"General method"}, {u"MATERIAL", u"General material name for casting"},
-      {u"Stock", u"Structural member stock"}, {u"quantity", u"Lot size for assembly"},
-      {u"Template", u"Assembly template"}, {u"Materials", nullptr}, {u"", nullptr}, {u"Method ", nullptr},
+      {u"method", u"General method"},
+      {u"MATERIAL", u"General material name for casting"},
+      {u"Stock", u"Structural member stock"},
+      {u"quantity", u"Lot size for assembly"},
+      {u"Template", u"Assembly template"},
+      {u"Materials", nullptr},
+      {u"", nullptr},
+      {u"Method ", nullptr},
   };
   for (const Case& c : cases) {
     const CString root = FreshRoot();

@@ -7,8 +7,8 @@
 
 #include "CostingOptions.h"
 #include "CostingOptionsManager.h"
-#include "SettingsRegistry.h"
 #include "EngineTestSupport.h"
+#include "SettingsRegistry.h"
 #include "mvuStreamReader.h"
 #include "mvuStreamWriter.h"
 #include "mvuUnitConversion.h"
@@ -78,8 +78,7 @@ TEST(CostingOptions, FreshRegistryGivesTheDefaults) {
   EXPECT_EQ(options.GetPocketFeatureRecognitionType(), 1);
   EXPECT_EQ(options.GetDefaultFinishingOperation(), 1);
   EXPECT_EQ(options.GetRemovedMaterialProcessingType() + options.GetVolumeFeatureCalculationType() +
-                options.GetDefaultMachiningOperationTool() + options.GetUnitSystem() +
-                options.GetUseCustomBendCost(),
+                options.GetDefaultMachiningOperationTool() + options.GetUnitSystem() + options.GetUseCustomBendCost(),
             0);
   EXPECT_EQ(options.GetCostPerVolume(1), 0.0);
 }
@@ -106,17 +105,39 @@ TEST(CostingOptions, SaveWritesBySwitchesAndCategory) {
     std::vector<const char16_t*> sheetMetalWritten;
     std::vector<const char16_t*> sheetMetalKept;
   } cases[] = {
-      {"sheet metal only", 0, true, true, {}, {u"Simple Costed", u"Roughing Cost", u"Show Invalid Slot"},
-       {u"Bend Cost Check", u"Bend Cost", u"Hem Cost"}, {}},
-      {"bend check off keeps the bend cost", 0, true, false, {}, {}, {u"Bend Cost Check", u"Hem Cost"},
-       {u"Bend Cost"}},
-      {"machining with costs per volume", 1, true, true,
+      {"sheet metal only",
+       0,
+       true,
+       true,
+       {},
+       {u"Simple Costed", u"Roughing Cost", u"Show Invalid Slot"},
+       {u"Bend Cost Check", u"Bend Cost", u"Hem Cost"},
+       {}},
+      {"bend check off keeps the bend cost", 0, true, false, {}, {}, {u"Bend Cost Check", u"Hem Cost"}, {u"Bend Cost"}},
+      {"machining with costs per volume",
+       1,
+       true,
+       true,
        {u"Simple Costed", u"Pocket Recognition", u"Roughing Cost", u"Semi Finishing Cost", u"Finishing Cost",
         u"Semi Finishing Offset", u"Show Invalid Slot"},
-       {u"Default Machining Operation"}, {}, {u"Bend Cost Check", u"Bend Cost"}},
-      {"machining by default operation", 1, false, true, {u"Default Machining Operation", u"Default Surface Finish"},
-       {u"Roughing Cost", u"Semi Finishing Cost", u"Finishing Cost"}, {}, {}},
-      {"another category writes the unit system only", 2, true, true, {}, {u"Simple Costed", u"Roughing Cost"}, {},
+       {u"Default Machining Operation"},
+       {},
+       {u"Bend Cost Check", u"Bend Cost"}},
+      {"machining by default operation",
+       1,
+       false,
+       true,
+       {u"Default Machining Operation", u"Default Surface Finish"},
+       {u"Roughing Cost", u"Semi Finishing Cost", u"Finishing Cost"},
+       {},
+       {}},
+      {"another category writes the unit system only",
+       2,
+       true,
+       true,
+       {},
+       {u"Simple Costed", u"Roughing Cost"},
+       {},
        {u"Bend Cost Check", u"Bend Cost"}},
   };
   const CString before = u"before";

@@ -65,7 +65,9 @@ TEST(FactoryRegistration, LinkedRegistrationsAreThoseOfTheTable) {
   } cases[] = {
       {u"BodyFactory", [](int k) { return singleton<BodyFactory>::Instance().IsRegistered(BodyTypeEnum(k)); }},
       {u"CustomOperationFactory",
-       [](int k) { return singleton<CustomOperationFactory>::Instance().IsRegistered(CustomOperationSelectionEnum(k)); }},
+       [](int k) {
+         return singleton<CustomOperationFactory>::Instance().IsRegistered(CustomOperationSelectionEnum(k));
+       }},
       {u"WeldFeatureFactory",
        [](int k) { return singleton<WeldFeatureFactory>::Instance().IsRegistered(WeldFeatureTypeEnum(k)); }},
       {u"FeatureFactory",
@@ -138,9 +140,9 @@ TEST(CustomOperationFactory, RefusesTheAssemblyOperation) {
     operations.Register(CustomOperationSelectionEnum(key), &MakeOperation, &DestroyOperationProbe, &CopyOperation);
   EXPECT_EQ(operations.Create(CustomOperationSelectionEnum::Part, nullptr), Token<CustomOperationInterface>(4));
   EXPECT_EQ(operations.Create(CustomOperationSelectionEnum::AssemblyOperation, nullptr), nullptr);
-  EXPECT_EQ(operations.Clone(CustomOperationSelectionEnum::AssemblyOperation, Token<CustomOperationInterface>(4),
-                             nullptr),
-            nullptr);
+  EXPECT_EQ(
+      operations.Clone(CustomOperationSelectionEnum::AssemblyOperation, Token<CustomOperationInterface>(4), nullptr),
+      nullptr);
   EXPECT_EQ(operations.Clone(CustomOperationSelectionEnum::Assembly, Token<CustomOperationInterface>(4), nullptr),
             Token<CustomOperationInterface>(5));
 }

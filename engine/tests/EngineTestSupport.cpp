@@ -23,8 +23,7 @@ HINSTANCE EngineResources() {
     const char* root = std::getenv("MRV_SOURCE_DIR");
     CString error;
     HINSTANCE loaded = mrv::res::LoadResourceModule(
-        CString::FromUtf8(std::string(root ? root : ".") + "/resources/lang/english/EstimatorCoreResU.mrvres"),
-        &error);
+        CString::FromUtf8(std::string(root ? root : ".") + "/resources/lang/english/EstimatorCoreResU.mrvres"), &error);
     if (!loaded) ADD_FAILURE() << "engine resources: " << error.ToUtf8();
     return loaded;
   }();

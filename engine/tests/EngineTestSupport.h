@@ -59,8 +59,8 @@ inline RawValue ReadRaw(const CString& key, const CString& name) {
   DWORD size = 0;
   if (RegQueryValueExW(handle, name.GetString(), nullptr, &raw.type, nullptr, &size) == ERROR_SUCCESS) {
     raw.bytes.resize(size);
-    raw.present = RegQueryValueExW(handle, name.GetString(), nullptr, &raw.type, raw.bytes.data(), &size) ==
-                  ERROR_SUCCESS;
+    raw.present =
+        RegQueryValueExW(handle, name.GetString(), nullptr, &raw.type, raw.bytes.data(), &size) == ERROR_SUCCESS;
   }
   RegCloseKey(handle);
   return raw;
@@ -68,9 +68,9 @@ inline RawValue ReadRaw(const CString& key, const CString& name) {
 
 inline void WriteRaw(const CString& key, const CString& name, DWORD type, const void* data, DWORD size) {
   HKEY handle = nullptr;
-  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, key.GetString(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &handle,
-                            nullptr),
-            ERROR_SUCCESS);
+  ASSERT_EQ(
+      RegCreateKeyExW(HKEY_CURRENT_USER, key.GetString(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &handle, nullptr),
+      ERROR_SUCCESS);
   RegSetValueExW(handle, name.GetString(), 0, type, static_cast<const BYTE*>(data), size);
   RegCloseKey(handle);
 }

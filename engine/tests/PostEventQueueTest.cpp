@@ -2,8 +2,8 @@
 // inside which brackets, and a drain whose events change the queue.
 #include <algorithm>
 #include <functional>
-#include <set>
 #include <memory>
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -60,9 +60,7 @@ class PostEventQueue : public ::testing::Test {
     project->AddDocument(assemblySink.get(), new FakeAssembly);
     CallLog().clear();
   }
-  void TearDown() override {
-    project.reset();
-  }
+  void TearDown() override { project.reset(); }
   Weldment::PostEventQueue& Queue() { return project->GetEventQueue(); }
 
   RecordingHostGaps gaps;
@@ -92,7 +90,8 @@ TEST_F(PostEventQueue, PostSequencesAndTheEventsThatSurvive) {
       {"lower assembly kind replaces a higher one", {{1, 7, "rename"}, {1, 3, "insert"}}, {"insert"}},
       {"higher assembly kind is dropped", {{1, 3, "insert"}, {1, 7, "rename"}}, {"insert"}},
       {"same assembly kind keeps the first", {{1, 5, "d1"}, {1, 5, "d2"}}, {"d1"}},
-      {"one event per map and document", {{1, 0, "u"}, {1, 8, "feature"}, {2, 0, "u2"}, {2, 1, "active"}},
+      {"one event per map and document",
+       {{1, 0, "u"}, {1, 8, "feature"}, {2, 0, "u2"}, {2, 1, "active"}},
        {"u", "u2", "feature", "active"}},
   };
   for (const Case& c : cases) {
@@ -181,8 +180,7 @@ TEST_F(PostEventQueue, EventsReachTheirWrapperOnly) {
       {[](ModelDocInterface* s) { return new DeleteComponentEvent(s, u""); }, "assembly:RefreshAll"},
       {[](ModelDocInterface* s) { return new ComponentConfigChangeEvent(s, u""); }, "assembly:Recost"},
       {[](ModelDocInterface* s) { return new ComponentRenameEvent(s, u""); }, "assembly:RefreshView"},
-      {[](ModelDocInterface* s) { return new AddAssemblyFeatureEvent(s, u""); },
-       "assembly:RecostCurrentConfiguration"},
+      {[](ModelDocInterface* s) { return new AddAssemblyFeatureEvent(s, u""); }, "assembly:RecostCurrentConfiguration"},
       {[](ModelDocInterface* s) { return new PartUpdateModelEvent(s, u""); }, "assembly:Recalculate"},
   };
   for (const Case& c : cases) {
@@ -209,10 +207,10 @@ TEST_F(PostEventQueue, RunThatPostsAndRemovesDuringADrain) {
   FakeSink* removed = sinks[1];
   FakeSink* last = sinks[2];
   Queue().Post(first, new ProbeEvent(first, 0, "first", [&] {
-    Queue().Post(first, new ProbeEvent(first, 0, "posted during the run"));
-    Queue().Remove(removed);
-    Queue().ClearAssemblyEvents();
-  }));
+                 Queue().Post(first, new ProbeEvent(first, 0, "posted during the run"));
+                 Queue().Remove(removed);
+                 Queue().ClearAssemblyEvents();
+               }));
   Queue().Post(removed, new ProbeEvent(removed, 0, "removed"));
   Queue().Post(last, new ProbeEvent(last, 0, "last"));
   Queue().Post(assemblySink.get(), new ProbeEvent(assemblySink.get(), 3, "assembly"));

@@ -92,7 +92,9 @@ TEST(ProgressThread, ScriptedRuns) {
     bool indeterminate;
     std::vector<Check> afterEachMessage;  // after the show, then after each step
   } cases[] = {
-      {"three steps", {u"Reading", u"Costing", u"Reporting"}, false,
+      {"three steps",
+       {u"Reading", u"Costing", u"Reporting"},
+       false,
        {{u"1 / 3", u"Reading", 0}, {u"2 / 3", u"Costing", 1}, {u"3 / 3", u"Reporting", 2}}},
       {"no steps", {}, false, {{u"", u"", 0}}},
       {"indeterminate", {}, true, {{EngineText(3580), u""}, {EngineText(3581), u""}, {u"", u""}}},

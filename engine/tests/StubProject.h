@@ -22,7 +22,9 @@ class StubProject : public WeldmentPrjInterface {
   void RefreshHost() override {}
   void UpdateCostBreakdown() override {}
   bool GetDocCostingState(ModelDocInterface*, bool) override { return false; }
-  CString GetBodyCustomPropertyValue(ModelDocInterface*, int32_t, const CString&, int32_t) override { return CString(); }
+  CString GetBodyCustomPropertyValue(ModelDocInterface*, int32_t, const CString&, int32_t) override {
+    return CString();
+  }
   CString GetCustomPropertyValue(ModelDocInterface*, int32_t, int32_t, double*) override { return CString(); }
   void RunClickToUpdate(ModelDocInterface*) override {}
   bool GetDataUpdatedStatus(ModelDocInterface*) override { return false; }

@@ -41,7 +41,9 @@ int16_t FreshMajorVersion() {
   return ++version;
 }
 
-CString CostingOptionsKey(int16_t major) { return mvuGetHostRegistryRoot(static_cast<uint16_t>(major)) + u"Costing Options"; }
+CString CostingOptionsKey(int16_t major) {
+  return mvuGetHostRegistryRoot(static_cast<uint16_t>(major)) + u"Costing Options";
+}
 
 // A file in a scratch folder, removed with it.
 class ScratchFile {
@@ -64,9 +66,9 @@ class ScratchFile {
 };
 
 bool AllSubscribed(AddinInterface& addin, bool subscribed) {
-  const bool lists[] = {addin.TaskpaneCreated.IsEmpty(), addin.TaskpaneClosed.IsEmpty(),
+  const bool lists[] = {addin.TaskpaneCreated.IsEmpty(),  addin.TaskpaneClosed.IsEmpty(),
                         addin.PendingEventsDue.IsEmpty(), addin.CommandEnded.IsEmpty(),
-                        addin.CommandStarted.IsEmpty(), addin.DocumentClosing.IsEmpty(),
+                        addin.CommandStarted.IsEmpty(),   addin.DocumentClosing.IsEmpty(),
                         addin.Disconnecting.IsEmpty()};
   for (bool empty : lists)
     if (empty == subscribed) return false;
@@ -128,7 +130,8 @@ TEST(GetOnlineServiceHost, TakenOnlyFromTheAllowList) {
   };
   for (const Case& c : cases) {
     WriteRawText(key, u"MyMorvaneHost", c.stored);
-    WriteRawText(key, u"Allowed Service Hosts", c.allowList ? CString(c.allowList) : CString(kDefaultOnlineServiceHost));
+    WriteRawText(key, u"Allowed Service Hosts",
+                 c.allowList ? CString(c.allowList) : CString(kDefaultOnlineServiceHost));
     EXPECT_EQ(GetOnlineServiceHost(root), CString(c.host)) << CString(c.stored).ToUtf8();
   }
   SetSettingsWarningSink(nullptr);
@@ -203,16 +206,27 @@ TEST(WeldmentPrj, PaneForwardersAnswerFalseWithoutAPane) {
   WeldmentPrj project(&bridge, nullptr);
   const double values[2] = {1, 2};
   auto callAll = [&] {
-    return std::vector<bool>{project.ApplyCostingTemplate(u"t", 2), project.ApplyTotalQuantity(1, 2),
-                             project.ApplyLotSize(1, 2), project.ApplyBlankSizeType(1, 0),
-                             project.ApplyCustomBlankWidth(1, 0), project.ApplyCustomBlankLength(1, 0),
-                             project.ApplyBlankOffset(1, 0), project.ApplyMaterialClass(u"c", 0),
-                             project.ApplyMaterial(u"m", 0), project.ApplySheetThickness(1, 0),
-                             project.ApplyMaterialCost(1, 0), project.ApplyStockType(1),
-                             project.ApplyPlateThickness(1), project.ApplyMargins(values, 2),
-                             project.ApplyShopRate(1), project.ResetShopRate(), project.ApplyShopRateApplied(true),
-                             project.ApplyBlankSize(values, 2), project.ApplyPreviewShown(true, 0),
-                             project.ApplyGroupOption(true), project.SetPageValue(u"n", 1)};
+    return std::vector<bool>{project.ApplyCostingTemplate(u"t", 2),
+                             project.ApplyTotalQuantity(1, 2),
+                             project.ApplyLotSize(1, 2),
+                             project.ApplyBlankSizeType(1, 0),
+                             project.ApplyCustomBlankWidth(1, 0),
+                             project.ApplyCustomBlankLength(1, 0),
+                             project.ApplyBlankOffset(1, 0),
+                             project.ApplyMaterialClass(u"c", 0),
+                             project.ApplyMaterial(u"m", 0),
+                             project.ApplySheetThickness(1, 0),
+                             project.ApplyMaterialCost(1, 0),
+                             project.ApplyStockType(1),
+                             project.ApplyPlateThickness(1),
+                             project.ApplyMargins(values, 2),
+                             project.ApplyShopRate(1),
+                             project.ResetShopRate(),
+                             project.ApplyShopRateApplied(true),
+                             project.ApplyBlankSize(values, 2),
+                             project.ApplyPreviewShown(true, 0),
+                             project.ApplyGroupOption(true),
+                             project.SetPageValue(u"n", 1)};
   };
   for (bool answer : callAll()) EXPECT_FALSE(answer);
   project.UpdateCostBreakdown();
