@@ -33,7 +33,8 @@ class ProgressThread : public CWinThread {
   void SetStepTexts(std::vector<CString> steps);
   // Posts one of the thread messages; false when the thread has ended (the message is dropped).
   bool Post(UINT message);
-  // Owner teardown: WM_QUIT, then waits for the thread to end.
+  // Owner teardown: WM_QUIT, then waits for the thread to end. Owners take their handlers off the event
+  // lists after it: the lists are raised on the progress thread, so changing them while it runs would race.
   void Quit();
 
   // Set on this thread when the user confirmed cancel, and when a run finished; cleared by a show.

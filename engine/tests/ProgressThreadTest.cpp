@@ -56,11 +56,12 @@ struct Owner {
     thread->Finished += std::make_pair(this, &Owner::OnFinished);
     thread->LinkClicked += std::make_pair(this, &Owner::OnLink);
   }
+  // The thread ends first, so that no event is raised on it while its lists change.
   ~Owner() {
+    thread->Quit();
     thread->CancelRequested -= std::make_pair(this, &Owner::OnCancel);
     thread->Finished -= std::make_pair(this, &Owner::OnFinished);
     thread->LinkClicked -= std::make_pair(this, &Owner::OnLink);
-    thread->Quit();
   }
   void OnCancel() { ++cancels; }
   void OnFinished() { ++finishes; }
