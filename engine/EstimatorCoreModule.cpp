@@ -1,9 +1,14 @@
-// EstimatorCore: the costing engine. Until the engine's project object is built, the exports make no
-// engine, so the bridge runs without one.
-#include "WeldmentPrjInterface.h"
+// EstimatorCore: the costing engine library's application object. The exports are in root/.
+#include "ui/mfc/CWinApp.h"
 
-MRV_EXTERN_C WeldmentPrjInterface* mrvCreateWeldmentAddin(CostingAppBridgeInterface*, AddinInterface*) {
-  return nullptr;
-}
+namespace {
 
-MRV_EXTERN_C void mrvDestroyWeldmentAddin(WeldmentPrjInterface*) {}
+// The library's application object, made when the library loads.
+class EstimatorCoreApp : public CWinApp {
+ public:
+  BOOL InitInstance() override { return CWinApp::InitInstance(); }
+};
+
+EstimatorCoreApp theEstimatorCoreApp;
+
+}  // namespace

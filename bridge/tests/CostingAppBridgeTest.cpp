@@ -8,6 +8,7 @@
 #include "CostingAppBridge.h"
 #include "FakeAddin.h"
 #include "FileSystemManager.h"
+#include "NeutralEngine.h"
 #include "ResourceManagerInterface.h"
 #include "WeldmentPrjInterface.h"
 #include "mvcDrawItem_2016.h"
@@ -27,7 +28,7 @@ using mrv::mfc::ModalRunner;
 
 namespace {
 
-class FakeEngine : public WeldmentPrjInterface {
+class FakeEngine : public NeutralEngine {
  public:
   ~FakeEngine() override { ++EngineCounters().destroyed; }
   void SetDataLoaded(bool) override {}

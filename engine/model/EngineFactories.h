@@ -1,0 +1,125 @@
+// The engine's keyed factories: costed bodies by body type, custom operations by what they are priced
+// on, weld features by kind, sheet-metal features and cut paths. Each is one process-wide singleton,
+// filled by static registrations when the library loads (the registrations sit beside the classes they
+// make). Objects are owned by the caller and go back through the factory that made them.
+#pragma once
+
+#include <set>
+
+#include "WeldmentFactoryKeys.h"
+#include "mvcDefaultFactoryError.h"
+#include "mvuFactory.h"
+#include "singleton.h"
+
+class mvuPersistentID;
+struct IUnknown;
+namespace Morvhost {
+struct IFeature;
+}
+
+namespace Weldment {
+
+class BodyInterface;
+class ConfigurationData;
+class CustomOperationInterface;
+class CostEntityInterface;
+class WeldFeatureInterface;
+class mvmFeatureInterface;
+class mvcCutPathInterface;
+class MachiningBody;
+class SheetMetalBody;
+class MorvaneFeatureManager;
+class FeatureCounter;
+
+class BodyFactory
+    : public mvuFactory<BodyInterface, ConfigurationData*, const mvuPersistentID&, mvuDefaultParam, mvuDefaultParam,
+                        mvuDefaultParam, mvuDefaultParam, mvcDefaultFactoryError<BodyTypeEnum, BodyInterface>>,
+      public singleton<BodyFactory> {
+ public:
+  // The copy function of the key for the source; null for a null source or an unregistered key.
+  BodyInterface* Clone(const BodyTypeEnum& key, const BodyInterface* source, ConfigurationData* configuration,
+                       const mvuPersistentID& id) {
+    return CreateFrom(key, const_cast<BodyInterface*>(source), configuration, id);
+  }
+
+ protected:
+  friend class singleton<BodyFactory>;
+  BodyFactory() = default;
+};
+
+class CustomOperationFactory
+    : public mvuFactory<CustomOperationInterface, CostEntityInterface*, mvuDefaultParam, mvuDefaultParam,
+                        mvuDefaultParam, mvuDefaultParam, mvuDefaultParam,
+                        mvcDefaultFactoryError<CustomOperationSelectionEnum, CustomOperationInterface>>,
+      public singleton<CustomOperationFactory> {
+ public:
+  // The assembly operation is made and deleted by its owner, never here.
+  CustomOperationInterface* Create(const CustomOperationSelectionEnum& key, CostEntityInterface* owner) override {
+    if (key == CustomOperationSelectionEnum::AssemblyOperation) return nullptr;
+    return mvuFactory::Create(key, owner);
+  }
+  CustomOperationInterface* Clone(const CustomOperationSelectionEnum& key, CustomOperationInterface* source,
+                                  CostEntityInterface* owner) {
+    if (key == CustomOperationSelectionEnum::AssemblyOperation) return nullptr;
+    return CreateFrom(key, source, owner);
+  }
+  // Through the destroy function of the operation's own kind; false for null, for the assembly operation
+  // and for a kind without a registration (the operation is then left alone).
+  template <class Operation>
+  bool DestroyOperation(Operation* operation) {
+    if (!operation) return false;
+    const auto kind = static_cast<CustomOperationSelectionEnum>(operation->GetKind());
+    if (kind == CustomOperationSelectionEnum::AssemblyOperation) return false;
+    return Destroy(kind, operation);
+  }
+
+ protected:
+  friend class singleton<CustomOperationFactory>;
+  CustomOperationFactory() = default;
+};
+
+class WeldFeatureFactory : public mvuFactory<WeldFeatureInterface, CostEntityInterface*, long, mvuDefaultParam,
+                                             mvuDefaultParam, mvuDefaultParam, mvuDefaultParam,
+                                             mvcDefaultFactoryError<WeldFeatureTypeEnum, WeldFeatureInterface>>,
+                           public singleton<WeldFeatureFactory> {
+ public:
+  WeldFeatureInterface* Clone(const WeldFeatureTypeEnum& key, WeldFeatureInterface* source, CostEntityInterface* owner,
+                              long id) {
+    return CreateFrom(key, source, owner, id);
+  }
+
+ protected:
+  friend class singleton<WeldFeatureFactory>;
+  WeldFeatureFactory() = default;
+};
+
+class FeatureFactory : public mvuFactory<mvmFeatureInterface, MachiningBody*, MorvaneFeatureManager*, FeatureCounter*,
+                                         Morvhost::IFeature*, mvuDefaultParam, mvuDefaultParam,
+                                         mvcDefaultFactoryError<mvmFeatureTypeEnum, mvmFeatureInterface>>,
+                       public singleton<FeatureFactory> {
+ protected:
+  friend class singleton<FeatureFactory>;
+  FeatureFactory() = default;
+};
+
+class CutPathFactory : public mvuFactory<mvcCutPathInterface, SheetMetalBody*, const std::set<IUnknown*>&, bool&,
+                                         mvuDefaultParam, mvuDefaultParam, mvuDefaultParam,
+                                         mvcDefaultFactoryError<mvcFeatureTypeEnum, mvcCutPathInterface>>,
+                       public singleton<CutPathFactory> {
+ protected:
+  friend class singleton<CutPathFactory>;
+  CutPathFactory() = default;
+};
+
+// The entry functions of a registration: create with the factory's arguments, delete through the
+// virtual destructor (nothing for null), and copy from a source of the same class (null for null).
+template <class Base, class Concrete, class... Args>
+struct FactoryProduct {
+  static Base* Create(Args... args) { return new Concrete(args...); }
+  static void Destroy(Base* object) { delete object; }
+  static Base* Copy(Base* source, Args... args) {
+    return source ? new Concrete(*static_cast<const Concrete*>(source), args...) : nullptr;
+  }
+};
+
+}  // namespace Weldment

@@ -1,0 +1,363 @@
+// The engine project: construction and teardown, the document registry, the pane forwarders, template
+// paths and watching, and the settings it keeps for the engine.
+#include "WeldmentPrj.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "AddinInterface.h"
+#include "AssemblyInterface.h"
+#include "BaseModelInterface.h"
+#include "CostingAppBridgeInterface.h"
+#include "CostingDefaults.h"
+#include "CostingOptionsManager.h"
+#include "EngineAccessors.h"
+#include "HostStandInGaps.h"
+#include "ModelDocInterface.h"
+#include "OnlineServiceHost.h"
+#include "PartInterface.h"
+#include "ReportOptions.h"
+#include "TemplateFilesHandler.h"
+#include "WeldmentTaskpaneInterface.h"
+#include "mvuRegistry.h"
+
+#include "base/TempFiles.h"
+#include "com/SmartPtr.h"
+#include "host/MorvhostInterfaces.h"
+
+namespace Weldment {
+
+namespace {
+
+// The folder and the file name of a template path; either separator counts.
+void SplitTemplatePath(const CString& path, CString& folder, CString& fileName) {
+  const int slash = std::max(path.ReverseFind(u'/'), path.ReverseFind(u'\\'));
+  folder = path.Left(slash + 1);
+  fileName = path.Mid(slash + 1);
+}
+
+}  // namespace
+
+WeldmentPrj::TemplateWatch::TemplateWatch() : watcher(TRUE), handler(new TemplateFilesHandler) {}
+
+WeldmentPrj::TemplateWatch::~TemplateWatch() {
+  watcher.UnwatchAllDirectories();
+  handler->Release();
+}
+
+WeldmentPrj* WeldmentPrj::Current() { return PeekWeldmentPrj(); }
+
+WeldmentPrj::WeldmentPrj(CostingAppBridgeInterface* bridge, AddinInterface* addin) : m_addin(addin) {
+  iSubscribe(true);
+  if (bridge) m_engineResources = bridge->GetEngineResourceModule();
+  SetProcessBridge(bridge);
+  SetProcessProject(this);
+  SetProcessUnitSystem(bridge ? bridge->GetUnitSystem() : nullptr);
+  m_costingDefaults = std::make_unique<CostingDefaults>(this, m_engineResources);
+  if (m_addin) {
+    m_registryRoot = mvuGetHostRegistryRoot(static_cast<uint16_t>(m_addin->GetHostMajorVersion()));
+    EnsureOnlineServiceHostSetting(m_registryRoot);
+  }
+  if (!m_registryRoot.IsEmpty() && m_costingDefaults)
+    CostingDefaults::LoadFromRegistry(m_costingDefaults.get(), m_registryRoot);
+  m_optionsManager = std::make_unique<CostingOptionsManager>();
+}
+
+WeldmentPrj::~WeldmentPrj() {
+  // The wrappers go first, while the project they call back is still there: their progress threads end
+  // before the library can unload.
+  m_eventQueue.Clear();
+  m_currentWrapper = nullptr;
+  std::map<ModelDocInterface*, BaseModelInterface*> documents;
+  documents.swap(m_documents);
+  for (auto& entry : documents) delete entry.second;
+  iSubscribe(false);
+
+  SetProcessUnitSystem(nullptr);
+  if (PeekWeldmentPrj() == this) {
+    SetProcessProject(nullptr);
+    SetProcessBridge(nullptr);
+  }
+  m_costingDefaults.reset();
+  m_optionsManager.reset();
+  DeleteOnlineTemplateFolder();
+}
+
+void WeldmentPrj::iSubscribe(bool add) {
+  if (!m_addin) return;
+  if (add) {
+    m_addin->TaskpaneCreated += std::make_pair(this, &WeldmentPrj::iOnTaskpaneCreated);
+    m_addin->TaskpaneClosed += std::make_pair(this, &WeldmentPrj::iOnTaskpaneClosed);
+    m_addin->PendingEventsDue += std::make_pair(this, &WeldmentPrj::iOnPendingEventsDue);
+    m_addin->CommandEnded += std::make_pair(this, &WeldmentPrj::iOnCommandEnded);
+    m_addin->CommandStarted += std::make_pair(this, &WeldmentPrj::iOnCommandStarted);
+    m_addin->DocumentClosing += std::make_pair(this, &WeldmentPrj::iOnDocumentClosing);
+    m_addin->Disconnecting += std::make_pair(this, &WeldmentPrj::iOnDisconnecting);
+  } else {
+    m_addin->TaskpaneCreated -= std::make_pair(this, &WeldmentPrj::iOnTaskpaneCreated);
+    m_addin->TaskpaneClosed -= std::make_pair(this, &WeldmentPrj::iOnTaskpaneClosed);
+    m_addin->PendingEventsDue -= std::make_pair(this, &WeldmentPrj::iOnPendingEventsDue);
+    m_addin->CommandEnded -= std::make_pair(this, &WeldmentPrj::iOnCommandEnded);
+    m_addin->CommandStarted -= std::make_pair(this, &WeldmentPrj::iOnCommandStarted);
+    m_addin->DocumentClosing -= std::make_pair(this, &WeldmentPrj::iOnDocumentClosing);
+    m_addin->Disconnecting -= std::make_pair(this, &WeldmentPrj::iOnDisconnecting);
+  }
+}
+
+void WeldmentPrj::DeleteOnlineTemplateFolder() {
+  const CString privateFolder = mrv::GetPrivateTempFolder();
+  if (privateFolder.IsEmpty()) return;
+  const std::filesystem::path folder = std::filesystem::path(privateFolder.ToUtf8()) / "Onctmp";
+  std::error_code error;
+  // Only a real folder is removed; remove_all deletes links themselves and never what they point to.
+  if (!std::filesystem::is_directory(std::filesystem::symlink_status(folder, error))) return;
+  std::filesystem::remove_all(folder, error);
+}
+
+// ---- the add-in's events ----
+
+void WeldmentPrj::iOnTaskpaneCreated() { m_activationPending = true; }
+
+void WeldmentPrj::iOnTaskpaneClosed() {
+  m_paneShown = false;
+  m_pane.reset();
+  m_currentWrapper = nullptr;
+  if (m_documents.empty()) m_downloadSession.Reset();
+}
+
+void WeldmentPrj::iOnPendingEventsDue() {
+  if (m_paneShown) m_eventQueue.RunPending();
+}
+
+void WeldmentPrj::iOnCommandEnded(int32_t, int32_t) {
+  if (!m_paneShown) m_pendingRefresh = true;
+}
+
+void WeldmentPrj::iOnCommandStarted(int32_t, int32_t) {}
+
+void WeldmentPrj::iOnDocumentClosing(ModelDocInterface* sink) { RemoveDocument(sink); }
+
+void WeldmentPrj::iOnDisconnecting() {
+  const CString folder = mrv::GetPrivateTempFolder();
+  if (folder.IsEmpty()) return;
+  for (const CString& name : m_temporaryFiles) {
+    std::error_code error;
+    std::filesystem::remove(std::filesystem::path(folder.ToUtf8()) / name.ToUtf8(), error);
+  }
+}
+
+// ---- documents ----
+
+BaseModelInterface* WeldmentPrj::FindDocument(ModelDocInterface* sink) const {
+  auto it = m_documents.find(sink);
+  return it == m_documents.end() ? nullptr : it->second;
+}
+
+void WeldmentPrj::AddDocument(ModelDocInterface* sink, BaseModelInterface* wrapper) {
+  auto [it, added] = m_documents.emplace(sink, wrapper);
+  if (!added && it->second != wrapper) {
+    delete it->second;
+    it->second = wrapper;
+  }
+}
+
+void WeldmentPrj::RemoveDocument(ModelDocInterface* sink) {
+  auto it = m_documents.find(sink);
+  if (it == m_documents.end()) return;
+  BaseModelInterface* wrapper = it->second;
+  m_documents.erase(it);
+  m_eventQueue.Remove(sink);
+  if (m_currentWrapper == wrapper) m_currentWrapper = nullptr;
+  delete wrapper;
+}
+
+ModelDocInterface* WeldmentPrj::ActiveSink() {
+  if (!m_addin) return nullptr;
+  Morvhost::IModelDocument* document = m_addin->GetActiveDoc();
+  if (!document) return nullptr;
+  ModelDocInterface* sink = m_addin->FindModelDoc(document);
+  document->Release();
+  return sink;
+}
+
+int32_t WeldmentPrj::ActiveDocType() {
+  ModelDocInterface* sink = ActiveSink();
+  return sink ? sink->GetDocType() : 0;
+}
+
+void WeldmentPrj::Show() {
+  // Attaching the pane to the host's pane view comes with document activation.
+  m_paneShown = true;
+}
+
+PartInterface* WeldmentPrj::GetCurrentPart() { return dynamic_cast<PartInterface*>(m_currentWrapper); }
+
+AssemblyInterface* WeldmentPrj::GetAssembly(bool fromActiveDocument) {
+  if (!fromActiveDocument && m_currentWrapper) return dynamic_cast<AssemblyInterface*>(m_currentWrapper);
+  return dynamic_cast<AssemblyInterface*>(FindDocument(ActiveSink()));
+}
+
+bool WeldmentPrj::GetDocCostingState(ModelDocInterface* sink, bool flag) {
+  BaseModelInterface* wrapper = FindDocument(sink);
+  return wrapper ? wrapper->HasCost(flag, flag) : false;
+}
+
+CString WeldmentPrj::GetBodyCustomPropertyValue(ModelDocInterface*, int32_t, const CString&, int32_t) {
+  return CString();
+}
+
+CString WeldmentPrj::GetCustomPropertyValue(ModelDocInterface*, int32_t, int32_t, double*) { return CString(); }
+
+void WeldmentPrj::RunClickToUpdate(ModelDocInterface* sink) {
+  BaseModelInterface* wrapper = FindDocument(sink);
+  const bool costed = dynamic_cast<PartInterface*>(wrapper) || dynamic_cast<AssemblyInterface*>(wrapper);
+  if (costed && m_pane) m_pane->RedrawIfVisible();
+}
+
+bool WeldmentPrj::GetDataUpdatedStatus(ModelDocInterface*) { return false; }
+
+// ---- pages and host forwarders ----
+
+void WeldmentPrj::ShowCustomOperationPage(bool, void*) {}
+void WeldmentPrj::ShowAssemblyOperationPage(bool, void*) {}
+void WeldmentPrj::CloseOperationPage() {}
+
+void WeldmentPrj::ShowNotification(int32_t number1, int32_t number2, const CString& text1, const CString& text2,
+                                   int32_t number3, int32_t mode, const CString& text3) {
+  if (m_addin) m_addin->ShowNotification(number1, number2, text1, text2, number3, mode, text3);
+}
+
+void WeldmentPrj::RefreshHost() {
+  if (m_addin) m_addin->RefreshHost();
+}
+
+bool WeldmentPrj::ShouldQueueUpdates() { return m_addin ? m_addin->ShouldQueueUpdates() : false; }
+
+Morvhost::IMorvApp* WeldmentPrj::GetHostApplication() { return m_addin ? m_addin->GetHostApp() : nullptr; }
+
+IUnknown* WeldmentPrj::GetAddinHostObject() { return m_addin ? m_addin->GetHostObjectA() : nullptr; }
+
+bool WeldmentPrj::IsHostCommandFlagSet(const CString&) {
+  CComPtr<Morvhost::IMorvApp> host;
+  host.Attach(GetHostApplication());
+  return GetHostStandInGaps().IsCommandFlagSet(host);
+}
+
+CString WeldmentPrj::GetHostInfoText() {
+  CComPtr<Morvhost::IMorvApp> host;
+  host.Attach(GetHostApplication());
+  CComBSTR text;
+  if (host) host->GetHostInfoText(&text.m_str);
+  return text.m_str ? CString(text.m_str) : CString();
+}
+
+CString WeldmentPrj::GetActiveDocPath() {
+  if (!m_addin) return CString();
+  CComPtr<Morvhost::IModelDocument> document;
+  document.Attach(m_addin->GetActiveDoc());
+  CComBSTR path;
+  if (document) document->GetPathName(&path.m_str);
+  return path.m_str ? CString(path.m_str) : CString();
+}
+
+// ---- the pane's values ----
+
+void WeldmentPrj::UpdateCostBreakdown() {
+  if (m_pane) m_pane->UpdateCostBreakdown();
+}
+
+#define MRV_PANE_FORWARD(call) return m_pane ? m_pane->call : false
+
+bool WeldmentPrj::ApplyCostingTemplate(const CString& path, int pageKind) {
+  MRV_PANE_FORWARD(ApplyCostingTemplate(path, pageKind));
+}
+bool WeldmentPrj::ApplyTotalQuantity(int count, int pageKind) { MRV_PANE_FORWARD(ApplyTotalQuantity(count, pageKind)); }
+bool WeldmentPrj::ApplyLotSize(int count, int pageKind) { MRV_PANE_FORWARD(ApplyLotSize(count, pageKind)); }
+bool WeldmentPrj::ApplyBlankSizeType(int type, int pageKind) { MRV_PANE_FORWARD(ApplyBlankSizeType(type, pageKind)); }
+bool WeldmentPrj::ApplyCustomBlankWidth(double width, int pageKind) {
+  MRV_PANE_FORWARD(ApplyCustomBlankWidth(width, pageKind));
+}
+bool WeldmentPrj::ApplyCustomBlankLength(double length, int pageKind) {
+  MRV_PANE_FORWARD(ApplyCustomBlankLength(length, pageKind));
+}
+bool WeldmentPrj::ApplyBlankOffset(double offset, int pageKind) {
+  MRV_PANE_FORWARD(ApplyBlankOffset(offset, pageKind));
+}
+bool WeldmentPrj::ApplyMaterialClass(const CString& materialClass, int pageKind) {
+  MRV_PANE_FORWARD(ApplyMaterialClass(materialClass, pageKind));
+}
+bool WeldmentPrj::ApplyMaterial(const CString& material, int pageKind) {
+  MRV_PANE_FORWARD(ApplyMaterial(material, pageKind));
+}
+bool WeldmentPrj::ApplySheetThickness(double thickness, int pageKind) {
+  MRV_PANE_FORWARD(ApplySheetThickness(thickness, pageKind));
+}
+bool WeldmentPrj::ApplyMaterialCost(double cost, int pageKind) { MRV_PANE_FORWARD(ApplyMaterialCost(cost, pageKind)); }
+bool WeldmentPrj::ApplyStockType(int type) { MRV_PANE_FORWARD(ApplyStockType(type)); }
+bool WeldmentPrj::ApplyPlateThickness(double thickness) { MRV_PANE_FORWARD(ApplyPlateThickness(thickness)); }
+bool WeldmentPrj::ApplyMargins(const double* margins, int count) { MRV_PANE_FORWARD(ApplyMargins(margins, count)); }
+bool WeldmentPrj::ApplyShopRate(double rate) { MRV_PANE_FORWARD(ApplyShopRate(rate)); }
+bool WeldmentPrj::ResetShopRate() { MRV_PANE_FORWARD(ResetShopRate()); }
+bool WeldmentPrj::ApplyShopRateApplied(bool applied) { MRV_PANE_FORWARD(ApplyShopRateApplied(applied)); }
+bool WeldmentPrj::ApplyBlankSize(const double* sizes, int count) { MRV_PANE_FORWARD(ApplyBlankSize(sizes, count)); }
+bool WeldmentPrj::ApplyPreviewShown(bool shown, int pageKind) { MRV_PANE_FORWARD(ApplyPreviewShown(shown, pageKind)); }
+bool WeldmentPrj::ApplyGroupOption(bool option) { MRV_PANE_FORWARD(ApplyGroupOption(option)); }
+bool WeldmentPrj::SetPageValue(const CString& name, double value) { MRV_PANE_FORWARD(SetPageValue(name, value)); }
+
+#undef MRV_PANE_FORWARD
+
+// ---- templates ----
+
+void WeldmentPrj::GetTemplateFiles(const CString& pattern, std::list<CString>& files) {
+  if (CostingAppBridgeInterface* bridge = GetCostingAppBridge()) bridge->GetTemplateFiles(pattern, files);
+  for (const CString& path : m_extraTemplatePaths)
+    if (path.Find(pattern.GetString()) > 0) files.push_back(path);
+}
+
+void WeldmentPrj::AddTemplatePath(const CString& path) {
+  std::error_code error;
+  if (std::filesystem::exists(std::filesystem::path(path.ToUtf8()), error)) m_extraTemplatePaths.push_back(path);
+}
+
+void WeldmentPrj::ClearTemplatePaths() {
+  if (m_documents.empty()) m_extraTemplatePaths.clear();
+}
+
+void WeldmentPrj::WatchTemplateFile(const CString& path) {
+  if (IsHostCommandFlagSet(CString())) return;
+  CString folder, fileName;
+  SplitTemplatePath(path, folder, fileName);
+  // One template per folder: a second one in the same folder replaces the first one's watch.
+  if (m_templateWatch.watcher.IsWatchingDirectory(folder)) m_templateWatch.watcher.UnwatchDirectory(folder);
+  m_templateWatch.watcher.WatchDirectory(folder, FILE_NOTIFY_CHANGE_LAST_WRITE, m_templateWatch.handler, FALSE,
+                                         fileName.GetString(), nullptr);
+}
+
+void WeldmentPrj::StopWatchingTemplates(const CString&) {
+  if (IsHostCommandFlagSet(CString())) return;
+  m_templateWatch.watcher.UnwatchAllDirectories();
+}
+
+// ---- settings ----
+
+void WeldmentPrj::SaveCostingDefaults(CostingDefaults* defaults, const CString& section) {
+  if (!defaults || !m_addin) return;
+  // The project keeps its one defaults object: another object's values are copied into it.
+  if (defaults != m_costingDefaults.get()) *m_costingDefaults = *defaults;
+  m_costingDefaults->SaveSection(section, m_registryRoot);
+}
+
+void WeldmentPrj::SaveAllCostingDefaults(CostingDefaults* defaults) {
+  if (!defaults || !m_addin) return;
+  if (defaults != m_costingDefaults.get()) *m_costingDefaults = *defaults;
+  m_costingDefaults->SaveToRegistry(m_registryRoot);
+}
+
+CostingDefaultsInterface* WeldmentPrj::GetCostingDefaults() { return m_costingDefaults.get(); }
+
+void WeldmentPrj::SetProcessPartshelf(int32_t value) { SaveProcessPartshelf(m_registryRoot, value); }
+
+void WeldmentPrj::GetProcessPartshelf(int32_t& value) { LoadProcessPartshelf(m_registryRoot, value); }
+
+}  // namespace Weldment

@@ -1,0 +1,170 @@
+// The root of the costing engine, one per process: made by the bridge on the first showing of the pane,
+// it owns the costed documents' wrappers, the queue of deferred host events, the pane, the watch of the
+// templates in use, the costing defaults and the options manager, and answers WeldmentPrjInterface.
+#pragma once
+
+#include <cstdint>
+#include <list>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "CMVFileDownloadInternetSession.h"
+#include "PostEventQueue.h"
+#include "WeldmentPrjInterface.h"
+#include "mvuDirectoryChangeWatcher.h"
+
+#include "base/CString.h"
+#include "base/WinTypes.h"
+
+namespace Morvhost {
+struct IMorvApp;
+}
+struct IUnknown;
+
+namespace Weldment {
+
+class BaseModelInterface;
+class CostingDefaults;
+class CostingOptionsManager;
+class TemplateFilesHandler;
+class WeldmentTaskpaneInterface;
+
+class WeldmentPrj : public WeldmentPrjInterface {
+ public:
+  WeldmentPrj(CostingAppBridgeInterface* bridge, AddinInterface* addin);
+  ~WeldmentPrj() override;
+  WeldmentPrj(const WeldmentPrj&) = delete;
+  WeldmentPrj& operator=(const WeldmentPrj&) = delete;
+
+  // The process-wide project without the missing-object message; null when there is none.
+  static WeldmentPrj* Current();
+
+  void SetDataLoaded(bool loaded) override { m_dataLoaded = loaded; }
+  bool IsDataLoaded() override { return m_dataLoaded; }
+  bool IsActiveDocPart() override { return ActiveDocType() == 1; }
+  void Show() override;
+  void GetTemplateFiles(const CString& pattern, std::list<CString>& files) override;
+  bool ShouldQueueUpdates() override;
+  PartInterface* GetCurrentPart() override;
+  AssemblyInterface* GetAssembly(bool fromActiveDocument) override;
+  void ShowCustomOperationPage(bool flag, void* context) override;
+  void ShowAssemblyOperationPage(bool flag, void* context) override;
+  void CloseOperationPage() override;
+  void ShowNotification(int32_t number1, int32_t number2, const CString& text1, const CString& text2, int32_t number3,
+                        int32_t mode, const CString& text3) override;
+  void RefreshHost() override;
+  void UpdateCostBreakdown() override;
+  bool GetDocCostingState(ModelDocInterface* sink, bool flag) override;
+  CString GetBodyCustomPropertyValue(ModelDocInterface* sink, int32_t configurationId, const CString& bodyName,
+                                     int32_t propertyKind) override;
+  CString GetCustomPropertyValue(ModelDocInterface* sink, int32_t configurationId, int32_t propertyKind,
+                                 double* value) override;
+  void RunClickToUpdate(ModelDocInterface* sink) override;
+  bool GetDataUpdatedStatus(ModelDocInterface* sink) override;
+  bool ApplyCostingTemplate(const CString& path, int pageKind) override;
+  bool ApplyTotalQuantity(int count, int pageKind) override;
+  bool ApplyLotSize(int count, int pageKind) override;
+  bool ApplyBlankSizeType(int type, int pageKind) override;
+  bool ApplyCustomBlankWidth(double width, int pageKind) override;
+  bool ApplyCustomBlankLength(double length, int pageKind) override;
+  bool ApplyBlankOffset(double offset, int pageKind) override;
+  bool ApplyMaterialClass(const CString& materialClass, int pageKind) override;
+  bool ApplyMaterial(const CString& material, int pageKind) override;
+  bool ApplySheetThickness(double thickness, int pageKind) override;
+  bool ApplyMaterialCost(double cost, int pageKind) override;
+  bool ApplyStockType(int type) override;
+  bool ApplyPlateThickness(double thickness) override;
+  bool ApplyMargins(const double* margins, int count) override;
+  bool ApplyShopRate(double rate) override;
+  bool ResetShopRate() override;
+  bool ApplyShopRateApplied(bool applied) override;
+  bool ApplyBlankSize(const double* sizes, int count) override;
+  bool ApplyPreviewShown(bool shown, int pageKind) override;
+  void WatchTemplateFile(const CString& path) override;
+  void StopWatchingTemplates(const CString& ignored) override;
+  bool ApplyGroupOption(bool option) override;
+  bool IsHostCommandFlagSet(const CString& ignored) override;
+  void AddTemplatePath(const CString& path) override;
+  CString GetHostInfoText() override;
+  CString GetActiveDocPath() override;
+  void SaveCostingDefaults(CostingDefaults* defaults, const CString& section) override;
+  void SaveAllCostingDefaults(CostingDefaults* defaults) override;
+  CostingDefaultsInterface* GetCostingDefaults() override;
+  CString GetRegistryRoot() override { return m_registryRoot; }
+  void SetProcessPartshelf(int32_t value) override;
+  void GetProcessPartshelf(int32_t& value) override;
+  void ClearTemplatePaths() override;
+  void AddTemporaryFile(const CString& fileName) override { m_temporaryFiles.push_back(fileName); }
+  bool IsActiveDocDrawing() override { return ActiveDocType() == 3; }
+  bool GetUpdateState() override { return m_updateState; }
+  void SetUpdateState(bool state) override { m_updateState = state; }
+  int32_t GetStatusValue() override { return m_statusValue; }
+  bool SetPageValue(const CString& name, double value) override;
+  CMVFileDownloadInternetSession* GetDownloadSession() override { return &m_downloadSession; }
+
+  // ---- outside the interface ----
+  // The host application with a reference the caller releases, null without one.
+  Morvhost::IMorvApp* GetHostApplication();
+  IUnknown* GetAddinHostObject();
+  // The wrapper of a document sink; null when the document has none.
+  BaseModelInterface* FindDocument(ModelDocInterface* sink) const;
+  // The project owns the wrapper from here on.
+  void AddDocument(ModelDocInterface* sink, BaseModelInterface* wrapper);
+  // Deletes the wrapper of the sink and its queued event.
+  void RemoveDocument(ModelDocInterface* sink);
+  size_t DocumentCount() const { return m_documents.size(); }
+  void SetCurrentDocument(BaseModelInterface* wrapper) { m_currentWrapper = wrapper; }
+  BaseModelInterface* GetCurrentDocument() const { return m_currentWrapper; }
+  WeldmentTaskpaneInterface* GetPane() const { return m_pane.get(); }
+  // The pane is made by the pane library; the project keeps it with that library's deleter.
+  void SetPane(std::shared_ptr<WeldmentTaskpaneInterface> pane) { m_pane = std::move(pane); }
+  PostEventQueue& GetEventQueue() { return m_eventQueue; }
+  CostingOptionsManager* GetOptionsManager() { return m_optionsManager.get(); }
+  HMODULE GetEngineResourceModule() const { return m_engineResources; }
+  const std::vector<CString>& GetTemporaryFiles() const { return m_temporaryFiles; }
+
+ private:
+  // The add-in's events.
+  void iOnTaskpaneCreated();
+  void iOnTaskpaneClosed();
+  void iOnPendingEventsDue();
+  void iOnCommandEnded(int32_t command, int32_t value);
+  void iOnCommandStarted(int32_t command, int32_t value);
+  void iOnDocumentClosing(ModelDocInterface* sink);
+  void iOnDisconnecting();
+  void iSubscribe(bool add);
+
+  // The type of the active host document's sink (1, 2, 3), 0 without one.
+  int32_t ActiveDocType();
+  ModelDocInterface* ActiveSink();
+  void DeleteOnlineTemplateFolder();
+
+  CMVFileDownloadInternetSession m_downloadSession;
+  AddinInterface* m_addin;
+  bool m_pendingRefresh = false;
+  bool m_activationPending = true;
+  bool m_paneShown = false;
+  bool m_dataLoaded = false;
+  int32_t m_statusValue = 0;
+  HMODULE m_engineResources = nullptr;
+  PostEventQueue m_eventQueue;
+  std::map<ModelDocInterface*, BaseModelInterface*> m_documents;
+  std::shared_ptr<WeldmentTaskpaneInterface> m_pane;
+  BaseModelInterface* m_currentWrapper = nullptr;
+  // The watcher and its handler; the handler is reference counted, so it is held, not embedded.
+  struct TemplateWatch {
+    TemplateWatch();
+    ~TemplateWatch();
+    mvuDirectoryChangeWatcher watcher;
+    TemplateFilesHandler* handler;
+  } m_templateWatch;
+  std::vector<CString> m_extraTemplatePaths;
+  std::unique_ptr<CostingDefaults> m_costingDefaults;
+  CString m_registryRoot;
+  std::unique_ptr<CostingOptionsManager> m_optionsManager;
+  std::vector<CString> m_temporaryFiles;
+  bool m_updateState = false;
+};
+
+}  // namespace Weldment

@@ -1,0 +1,135 @@
+// Report options in the registry key "Report Options" and in the document, and the assembly switch
+// "Process Partshelf".
+#include "ReportOptions.h"
+
+#include <vector>
+
+#include "SettingsRegistry.h"
+#include "mvuStreamReader.h"
+#include "mvuStreamWriter.h"
+
+namespace Weldment {
+
+namespace {
+
+enum class ReportBlock { Always, Company, Quote };
+
+// One registry value of the record; exactly one of number and text is set.
+struct ReportValue {
+  CString name;
+  ReportBlock block;
+  int* number;
+  CString* text;
+};
+
+// The values in the order they are saved; loading follows the same order block by block.
+std::vector<ReportValue> ReportValues(ReportOptions& o) {
+  std::vector<ReportValue> values = {
+      {u"Show report on publish", ReportBlock::Always, &o.showReportOnPublish, nullptr},
+      {u"Detailed Report", ReportBlock::Always, &o.detailedReport, nullptr},
+      {u"Quote Report", ReportBlock::Always, &o.quoteReport, nullptr},
+  };
+  for (int i = 0; i < 5; ++i) {
+    CString name;
+    name.Format(u"Quantity%d", i + 1);
+    values.push_back({name, ReportBlock::Always, nullptr, &o.quantity[i]});
+  }
+  for (int i = 0; i < 5; ++i) {
+    CString name;
+    name.Format(u"Publish quantity%d", i + 1);
+    values.push_back({name, ReportBlock::Always, &o.publishQuantity[i], nullptr});
+  }
+  const std::vector<ReportValue> company = {
+      {u"Company", ReportBlock::Company, nullptr, &o.company},
+      {u"Address1", ReportBlock::Company, nullptr, &o.address1},
+      {u"Address2", ReportBlock::Company, nullptr, &o.address2},
+      {u"URL", ReportBlock::Company, nullptr, &o.webAddress},
+      {u"Logo", ReportBlock::Company, nullptr, &o.logoFile},
+      {u"Name", ReportBlock::Company, nullptr, &o.contactName},
+      {u"Title", ReportBlock::Company, nullptr, &o.contactTitle},
+      {u"Phone", ReportBlock::Company, nullptr, &o.contactPhone},
+      {u"Email", ReportBlock::Company, nullptr, &o.contactEmail},
+      {u"Publish company", ReportBlock::Company, &o.publishCompany, nullptr},
+      {u"Publish address", ReportBlock::Company, &o.publishAddress, nullptr},
+      {u"Publish url", ReportBlock::Company, &o.publishUrl, nullptr},
+      {u"Publish logo", ReportBlock::Company, &o.publishLogo, nullptr},
+      {u"Publish logo for Word", ReportBlock::Company, &o.publishLogoForWord, nullptr},
+      {u"Publish name", ReportBlock::Company, &o.publishName, nullptr},
+      {u"Publish title", ReportBlock::Company, &o.publishTitle, nullptr},
+      {u"Publish phone", ReportBlock::Company, &o.publishPhone, nullptr},
+      {u"Publish email", ReportBlock::Company, &o.publishEmail, nullptr},
+  };
+  values.insert(values.end(), company.begin(), company.end());
+  static const char16_t* const kQuoteTexts[7] = {
+      u"Quote number",          u"RFQ",      u"Customer company", u"Customer contact name",
+      u"Customer contact info", u"Quote by", u"Quote date"};
+  static const char16_t* const kQuoteSwitches[7] = {u"Publish quote",
+                                                    u"Publish rfq",
+                                                    u"Publish customer company",
+                                                    u"Publish customer contact name",
+                                                    u"Publish customer contact info",
+                                                    u"Publish quote by",
+                                                    u"Publish quote date"};
+  for (int i = 0; i < 7; ++i) values.push_back({kQuoteTexts[i], ReportBlock::Quote, nullptr, &o.quoteText[i]});
+  for (int i = 0; i < 7; ++i) values.push_back({kQuoteSwitches[i], ReportBlock::Quote, &o.publishQuote[i], nullptr});
+  return values;
+}
+
+CString ReportKey(const CString& registryRoot) { return registryRoot + u"Costing Options\\Report Options"; }
+
+}  // namespace
+
+void ReportOptions::SaveToRegistry(const CString& registryRoot) const {
+  const CString key = ReportKey(registryRoot);
+  for (const ReportValue& value : ReportValues(const_cast<ReportOptions&>(*this))) {
+    if (value.number)
+      WriteSettingDword(key, value.name, *value.number);
+    else
+      WriteSettingString(key, value.name, *value.text);
+  }
+}
+
+void ReportOptions::LoadFromRegistry(bool companyBlock, bool quoteBlock, const CString& registryRoot) {
+  const CString key = ReportKey(registryRoot);
+  for (const ReportValue& value : ReportValues(*this)) {
+    if (value.block == ReportBlock::Company && !companyBlock) continue;
+    if (value.block == ReportBlock::Quote && !quoteBlock) continue;
+    if (value.text == &address2) continue;  // read together with the first line
+    if (value.text == &address1) {
+      // The two address lines change only together.
+      CString first, second;
+      if (ReadSettingString(key, u"Address1", first) && ReadSettingString(key, u"Address2", second)) {
+        address1 = first;
+        address2 = second;
+      }
+      continue;
+    }
+    if (value.number)
+      ReadSettingDword(key, value.name, *value.number);
+    else
+      ReadSettingString(key, value.name, *value.text);
+  }
+}
+
+void ReportOptions::Write(mvuStreamWriter& writer) const {
+  writer << ReportFormat << OutputFolder << OutputFileName;
+  for (const CString& text : quoteText) writer << text;
+  for (int value : publishQuote) writer << value;
+}
+
+void ReportOptions::Read(mvuStreamReader& reader) {
+  reader >> ReportFormat >> OutputFolder >> OutputFileName;
+  for (CString& text : quoteText) reader >> text;
+  for (int& value : publishQuote) reader >> value;
+}
+
+void SaveProcessPartshelf(const CString& registryRoot, int value) {
+  WriteSettingDword(registryRoot + u"Costing Options", u"Process Partshelf", value);
+}
+
+void LoadProcessPartshelf(const CString& registryRoot, int& value) {
+  value = 0;
+  ReadSettingDword(registryRoot + u"Costing Options", u"Process Partshelf", value);
+}
+
+}  // namespace Weldment

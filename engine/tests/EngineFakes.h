@@ -1,0 +1,165 @@
+// The host side and the document side of the engine's project tests: an add-in over a simulated host
+// application with an active document and its sink, document sinks, part and assembly wrappers that
+// record what they were asked, a pane that answers every value and records the calls, and the host
+// calls the stand-in does not have yet (mode brackets, command flag), recorded.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "AddinInterface.h"
+#include "AssemblyInterface.h"
+#include "HostStandInGaps.h"
+#include "ModelDocInterface.h"
+#include "PartInterface.h"
+#include "WeldmentTaskpaneInterface.h"
+
+#include "com/SmartPtr.h"
+#include "host/HostApplication.h"
+#include "host/HostDocument.h"
+
+// Everything the fakes were asked, in order, as short texts ("part:Recalculate", "begin 6", ...).
+std::vector<std::string>& CallLog();
+
+class FakeSink : public ModelDocInterface {
+ public:
+  explicit FakeSink(int32_t type = 1, Morvhost::IModelDocument* document = nullptr) : type(type), document(document) {}
+  int32_t GetDocType() override { return type; }
+  Morvhost::IModelDocument* GetHostDoc() override {
+    if (document) document->AddRef();
+    return document;
+  }
+  unsigned long AddRef() override { return 1; }
+  unsigned long Release() override { return 1; }
+
+  int32_t type;
+  CComPtr<Morvhost::IModelDocument> document;
+};
+
+class FakeEngineAddin : public AddinInterface {
+ public:
+  CComPtr<Morvhost::HostApplication> host = Morvhost::HostApplication::Create();
+  int16_t majorVersion = 31;
+  CComPtr<Morvhost::IModelDocument> activeDoc;
+  ModelDocInterface* activeSink = nullptr;
+  bool queueUpdates = false;
+  int refreshes = 0;
+
+  Morvhost::IMorvApp* GetHostApp() override {
+    Morvhost::IMorvApp* app = host;
+    if (app) app->AddRef();
+    return app;
+  }
+  Morvhost::IModelDocument* GetActiveDoc() override {
+    if (activeDoc) activeDoc->AddRef();
+    return activeDoc;
+  }
+  int16_t GetHostMajorVersion() override { return majorVersion; }
+  int16_t GetHostMinorVersion() override { return 0; }
+  CString GetHostLanguage() override { return u"english"; }
+  ModelDocInterface* FindModelDoc(Morvhost::IModelDocument* document) override {
+    return document && document == activeDoc ? activeSink : nullptr;
+  }
+  TaskpaneInterface* GetTaskpane() override { return nullptr; }
+  PropertyPageInterface* CreatePropertyPage() override { return nullptr; }
+  void DestroyPropertyPage() override {}
+  void ClearDocumentMap() override {}
+  IUnknown* GetHostObjectA() override { return nullptr; }
+  IUnknown* GetHostObjectB() override { return nullptr; }
+  bool ShouldQueueUpdates() override { return queueUpdates; }
+  bool GetCommandState(int32_t) override { return false; }
+  bool IsHostMode60015() override { return false; }
+  void ShowHelpTopic(const CString&, uint32_t) override {}
+  void ShowNotification(int32_t, int32_t, const CString&, const CString&, int32_t, int32_t, const CString&) override {}
+  void RefreshHost() override { ++refreshes; }
+  void SendUsageText(const CString&) override {}
+  CString GetHostInstallFolder() override { return CString(); }
+  std::vector<CString> GetMaterialDatabaseFiles() override { return {}; }
+  void GetWeldmentProfileFolders(std::vector<CString>&) override {}
+  CString GetReportFolder() override { return CString(); }
+  void CloseTaskpane() override {}
+  const DocumentMap& GetPartDocs() override { return m_empty; }
+  const DocumentMap& GetAssemblyDocs() override { return m_empty; }
+  void ClearCommandStates() override {}
+  int32_t CountPartDocs() override { return 0; }
+  int32_t CountAssemblyDocs() override { return 0; }
+  void ScanOpenDocuments() override {}
+
+ private:
+  DocumentMap m_empty;
+};
+
+class FakePart : public Weldment::PartInterface {
+ public:
+  explicit FakePart(bool costed = false) : costed(costed) {}
+  ~FakePart() override { CallLog().push_back("part:deleted"); }
+  int32_t GetDocType() override { return 1; }
+  bool HasCost(bool, bool) override { return costed; }
+  void Recalculate(bool) override { CallLog().push_back("part:Recalculate"); }
+  void Update() override { CallLog().push_back("part:Update"); }
+  bool costed;
+};
+
+class FakeAssembly : public Weldment::AssemblyInterface {
+ public:
+  ~FakeAssembly() override { CallLog().push_back("assembly:deleted"); }
+  int32_t GetDocType() override { return 2; }
+  bool HasCost(bool, bool) override { return true; }
+  void Recalculate(bool) override { CallLog().push_back("assembly:Recalculate"); }
+  void Update() override { CallLog().push_back("assembly:Update"); }
+  void Rebuild() override { CallLog().push_back("assembly:Rebuild"); }
+  void RebuildAndRecost() override { CallLog().push_back("assembly:RebuildAndRecost"); }
+  void RefreshAll() override { CallLog().push_back("assembly:RefreshAll"); }
+  void Recost() override { CallLog().push_back("assembly:Recost"); }
+  void RefreshView() override { CallLog().push_back("assembly:RefreshView"); }
+  void RecostCurrentConfiguration() override { CallLog().push_back("assembly:RecostCurrentConfiguration"); }
+};
+
+class FakePane : public Weldment::WeldmentTaskpaneInterface {
+ public:
+  bool busy = false;
+  void ShowPane(int) override {}
+  bool IsBusy() override { return busy; }
+  void RedrawIfVisible() override { CallLog().push_back("pane:RedrawIfVisible"); }
+  void UpdateCostBreakdown() override { CallLog().push_back("pane:UpdateCostBreakdown"); }
+  bool ApplyCostingTemplate(const CString&, int) override { return Took("ApplyCostingTemplate"); }
+  bool ApplyTotalQuantity(int, int) override { return Took("ApplyTotalQuantity"); }
+  bool ApplyLotSize(int, int) override { return Took("ApplyLotSize"); }
+  bool ApplyBlankSizeType(int, int) override { return Took("ApplyBlankSizeType"); }
+  bool ApplyCustomBlankWidth(double, int) override { return Took("ApplyCustomBlankWidth"); }
+  bool ApplyCustomBlankLength(double, int) override { return Took("ApplyCustomBlankLength"); }
+  bool ApplyBlankOffset(double, int) override { return Took("ApplyBlankOffset"); }
+  bool ApplyMaterialClass(const CString&, int) override { return Took("ApplyMaterialClass"); }
+  bool ApplyMaterial(const CString&, int) override { return Took("ApplyMaterial"); }
+  bool ApplySheetThickness(double, int) override { return Took("ApplySheetThickness"); }
+  bool ApplyMaterialCost(double, int) override { return Took("ApplyMaterialCost"); }
+  bool ApplyStockType(int) override { return Took("ApplyStockType"); }
+  bool ApplyPlateThickness(double) override { return Took("ApplyPlateThickness"); }
+  bool ApplyMargins(const double*, int) override { return Took("ApplyMargins"); }
+  bool ApplyShopRate(double) override { return Took("ApplyShopRate"); }
+  bool ResetShopRate() override { return Took("ResetShopRate"); }
+  bool ApplyShopRateApplied(bool) override { return Took("ApplyShopRateApplied"); }
+  bool ApplyBlankSize(const double*, int) override { return Took("ApplyBlankSize"); }
+  bool ApplyPreviewShown(bool, int) override { return Took("ApplyPreviewShown"); }
+  bool ApplyGroupOption(bool) override { return Took("ApplyGroupOption"); }
+  bool SetPageValue(const CString&, double) override { return Took("SetPageValue"); }
+
+ private:
+  static bool Took(const char* name) {
+    CallLog().push_back(std::string("pane:") + name);
+    return true;
+  }
+};
+
+// Records the mode brackets and answers the command flag as told.
+class RecordingHostGaps : public Weldment::HostStandInGaps {
+ public:
+  RecordingHostGaps() { Weldment::SetHostStandInGaps(this); }
+  ~RecordingHostGaps() override { Weldment::SetHostStandInGaps(nullptr); }
+  void BeginDocumentMode(Morvhost::IModelDocument*, int code) override {
+    CallLog().push_back("begin " + std::to_string(code));
+  }
+  void EndDocumentMode(Morvhost::IModelDocument*) override { CallLog().push_back("end"); }
+  bool IsCommandFlagSet(Morvhost::IMorvApp*) override { return commandFlag; }
+  bool commandFlag = false;
+};
