@@ -2,9 +2,16 @@
 // stream's format version. Every failure is mvuStreamReader::mvuReadError, caught by the loading
 // document around the whole load. A count read from the stream is checked against what the stream still
 // holds before anything is allocated for it.
+//
+// The first values are asked of the stream one by one, so a reader made for a header leaves the stream
+// right after it. A longer run is read ahead a block at a time (only from a stream that tells its size
+// and position), and the bytes read ahead but not used are given back (the stream is moved back to the
+// first of them) when the last copy of the reader goes.
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "base/CString.h"
 #include "base/WinTypes.h"
@@ -52,10 +59,21 @@ class mvuStreamReader {
   bool HasBytes(uint64_t count);
 
  private:
+  struct ReadAhead;
+
   void ReadFixed(void* value, size_t size);
   void ReadExactly(void* buffer, size_t size);
   void ReadLongString(CString& text, int count);
+  void ReadStreamExactly(void* buffer, size_t size);
+  // `count` bytes grown a chunk at a time, so a count the stream cannot back costs no large allocation.
+  void ReadChunked(std::vector<BYTE>& bytes, size_t count);
+  // Gives back the bytes read ahead when this is the last copy, then lets go of the stream.
+  void Leave();
+  // Counts a value about to be read and starts reading ahead once the run is long enough.
+  void NoteValue();
 
   IStream* m_stream;
   int m_version = -1;
+  // Shared by the copies of a reader, so that they go on reading from one place.
+  std::shared_ptr<ReadAhead> m_ahead;
 };
