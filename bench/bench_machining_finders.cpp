@@ -170,7 +170,9 @@ int PrintPlans(const char* name, sqlite3* db, const std::vector<std::string>& te
 // place with the same values and stepped as often as the search steps them, nothing read from the rows.
 class SameStatements {
  public:
-  SameStatements(sqlite3* db, const std::vector<std::vector<std::string>>& perCall) {
+  // With `rangesToTheEnd`, a range statement (one with an upper bound) is stepped to its last row.
+  SameStatements(sqlite3* db, const std::vector<std::vector<std::string>>& perCall, bool rangesToTheEnd = false)
+      : m_rangesToTheEnd(rangesToTheEnd) {
     for (const auto& texts : perCall) {
       std::vector<size_t> run;
       for (const std::string& text : texts) run.push_back(Index(db, text));
@@ -197,7 +199,11 @@ class SameStatements {
         if (k.lower) sqlite3_bind_double(k.statement, k.lower, Weldment::SixDecimals(p.lower));
         if (k.upper) sqlite3_bind_double(k.statement, k.upper, Weldment::SixDecimals(p.upper));
         if (k.machine) sqlite3_bind_int(k.statement, k.machine, p.machines[machine++ % p.machines.size()]);
-        rows += sqlite3_step(k.statement) == SQLITE_ROW;
+        if (m_rangesToTheEnd && k.upper) {
+          while (sqlite3_step(k.statement) == SQLITE_ROW) ++rows;
+        } else {
+          rows += sqlite3_step(k.statement) == SQLITE_ROW;
+        }
         sqlite3_reset(k.statement);
       }
     }
@@ -231,6 +237,7 @@ class SameStatements {
     return m_kept.size() - 1;
   }
 
+  bool m_rangesToTheEnd;
   std::vector<Kept> m_kept;
   std::vector<std::vector<size_t>> m_runs;
 };
@@ -314,6 +321,130 @@ SEARCH(GetTurnCostsInRange, RANGE(1, 1),
 SEARCH(FindTurnCostNextDepth, AT(1, 1), IdOf(t.FindTurnCostNextDepth(p.material, p.tool, p.finish, p.size, p.machines)));
 SEARCH(FindTurnCostLargestDepthAbove, AT(1, 1),
        IdOf(t.FindTurnCostLargestDepthAbove(p.material, p.tool, p.finish, 0.0, p.machines)));
+
+
+// One body's lookups as a costing run makes them: 50 point lookups (every point search in turn), 5 range
+// reads (every row read into one record) and 5 nearest-size lookups; 40 bodies of other materials and
+// sizes. Reported against the same statements prepared once, bound alike and stepped as often.
+template <class T>
+int CountRows(std::unique_ptr<Weldment::TemplateReaderInterface<T>> reader) {
+  int n = 0;
+  T row{};
+  while (reader && reader->ReadNext(row)) ++n;
+  return n;
+}
+
+void BM_OneBody(benchmark::State& state) {
+  constexpr int kBodies = 40;
+  // Each search with the tool type and finish it asks for, so that its limit is bound alike.
+  struct Kind {
+    int tool;
+    int finish;
+    Search search;
+  };
+  const std::vector<Kind> points = {
+      {1, 1, [](MachiningTemplate& t, const Params& p) {
+         return IdOf(t.FindMillCostInDiameterRange(p.material, p.tool, p.finish, p.size, p.machines, false));
+       }},
+      {1, 1, [](MachiningTemplate& t, const Params& p) {
+         return IdOf(t.FindMillCostSmallestDiameter(p.material, p.tool, p.finish, 0.0, p.machines));
+       }},
+      {2, 1, [](MachiningTemplate& t, const Params& p) {
+         return IdOf(t.FindMillCostLargestDiameter(p.material, p.tool, p.finish, 0.0, p.machines));
+       }},
+      {1, 2, [](MachiningTemplate& t, const Params& p) { return IdOf(t.FindMillCost(p.material, p.tool, p.finish)); }},
+      {1, 1, [](MachiningTemplate& t, const Params& p) {
+         return IdOf(t.FindMillCostAdjacentDiameter(p.material, p.tool, p.finish, p.size, false, true));
+       }},
+      {1, 0, [](MachiningTemplate& t, const Params& p) {
+         return IdOf(t.FindDrillCostInDiameterRange(p.material, p.tool, p.size, p.machines));
+       }},
+      {1, 0, [](MachiningTemplate& t, const Params& p) {
+         return IdOf(t.FindDrillCostSecondInDiameterRange(p.material, p.tool, p.size, p.machines));
+       }},
+      {1, 0, [](MachiningTemplate& t, const Params& p) {
+         return IdOf(t.FindDrillCostLargestDiameter(p.material, p.tool, 0.0, p.machines));
+       }},
+      {1, 0, [](MachiningTemplate& t, const Params& p) {
+         return IdOf(t.FindDrillCostAboveDiameter(p.material, p.tool, p.size, true));
+       }},
+      {1, 0, [](MachiningTemplate& t, const Params& p) {
+         return IdOf(t.FindDrillCostBelowDiameter(p.material, p.tool, p.size, false));
+       }},
+      {1, 1, [](MachiningTemplate& t, const Params& p) {
+         return IdOf(t.FindTurnCost(p.material, p.tool, p.finish, 0.0, p.machines));
+       }},
+      {2, 2, [](MachiningTemplate& t, const Params& p) {
+         return IdOf(t.FindTurnCostOfMaterial(p.material, p.tool, p.finish, 0.0));
+       }},
+      {1, 1, [](MachiningTemplate& t, const Params& p) {
+         return IdOf(t.FindTurnCostLargestH(p.material, p.tool, p.finish, 0.0, p.machines));
+       }},
+      {1, 1, [](MachiningTemplate& t, const Params& p) {
+         return IdOf(t.FindTurnCostSmallestH(p.material, p.tool, p.finish, 0.0, p.machines));
+       }},
+      {1, 1, [](MachiningTemplate& t, const Params& p) {
+         return IdOf(t.FindTurnCostAdjacentH(p.material, p.tool, p.finish, p.size, true, false));
+       }},
+      {1, 1, [](MachiningTemplate& t, const Params& p) {
+         return IdOf(t.FindTurnCostNextDepth(p.material, p.tool, p.finish, p.size, p.machines));
+       }},
+  };
+  const std::vector<Kind> ranges = {
+      {1, 1, [](MachiningTemplate& t, const Params& p) {
+         return CountRows(t.GetMillCostsInDiameterRange(p.material, p.tool, p.finish, p.lower, p.upper));
+       }},
+      {1, 0, [](MachiningTemplate& t, const Params& p) {
+         return CountRows(t.GetDrillCostsInDiameterRange(p.material, p.tool, p.lower, p.upper));
+       }},
+      {1, 1, [](MachiningTemplate& t, const Params& p) {
+         return CountRows(t.GetTurnCostsInRange(p.material, p.tool, p.finish, p.lower, p.upper));
+       }},
+  };
+  const std::vector<Kind> nearest = {
+      {1, 1, [](MachiningTemplate& t, const Params& p) {
+         return IdOf(t.FindMillCostNearestDiameter(p.material, p.tool, p.finish, p.size, true));
+       }},
+      {1, 0, [](MachiningTemplate& t, const Params& p) {
+         return IdOf(t.FindDrillCostNearestDiameter(p.material, p.tool, p.size));
+       }},
+  };
+  std::vector<std::pair<const Search*, Params>> lookups;
+  for (int body = 0; body < kBodies; ++body) {
+    for (int k = 0; k < 60; ++k) {
+      const int i = body * 60 + k;
+      const Kind& kind = k < 50   ? points[static_cast<size_t>(k) % points.size()]
+                         : k < 55 ? ranges[static_cast<size_t>(k) % ranges.size()]
+                                  : nearest[static_cast<size_t>(k) % nearest.size()];
+      const Params p{Material(body * 7 + k / 20), kind.tool, kind.finish, Size(i), Size(i) - 1.0, Size(i) + 1.5,
+                     Machines(i)};
+      lookups.emplace_back(&kind.search, p);
+    }
+  }
+  MachiningTemplate& t = Template();
+  std::vector<std::vector<std::string>> perCall;
+  std::vector<Params> params;
+  for (const auto& [search, p] : lookups) {
+    int id = 0;
+    perCall.push_back(StatementsOf(t, *search, p, &id));
+    params.push_back(p);
+  }
+  SameStatements same(t.Frame().Working(), perCall, true);
+  double limit = 0, total = 0;
+  for (auto _ : state) {
+    limit += same.Seconds(params);
+    int sum = 0;
+    const Clock::time_point start = Clock::now();
+    for (const auto& [search, p] : lookups) sum += (*search)(t, p);
+    total += Seconds(start);
+    benchmark::DoNotOptimize(sum);
+  }
+  const double rounds = static_cast<double>(state.iterations());
+  state.counters["store_us_per_body"] = total / rounds / kBodies * 1e6;
+  state.counters["same_sql_us_per_body"] = limit / rounds / kBodies * 1e6;
+  state.counters["ratio_to_same_sql"] = limit > 0 ? total / limit : 0;
+}
+BENCHMARK(BM_OneBody)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 
