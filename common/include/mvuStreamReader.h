@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -42,9 +43,28 @@ class mvuStreamReader {
   int GetVersion() const { return m_version; }
   void ReadVersion();
 
-  mvuStreamReader& operator>>(int& value);
-  mvuStreamReader& operator>>(double& value);
-  mvuStreamReader& operator>>(bool& value);
+  mvuStreamReader& operator>>(int& value) {
+    int32_t stored;
+    if (TakeFixed(stored)) {
+      value = stored;
+    } else {
+      ReadInt(value);
+    }
+    return *this;
+  }
+  mvuStreamReader& operator>>(double& value) {
+    if (!TakeFixed(value)) ReadDouble(value);
+    return *this;
+  }
+  mvuStreamReader& operator>>(bool& value) {
+    BYTE stored;
+    if (TakeFixed(stored)) {
+      value = stored != 0;
+    } else {
+      ReadBool(value);
+    }
+    return *this;
+  }
   mvuStreamReader& operator>>(CString& text);
   void ReadInt(int& value);
   // The end of the stream in place of the count gives the empty string.
@@ -59,8 +79,34 @@ class mvuStreamReader {
   bool HasBytes(uint64_t count);
 
  private:
-  struct ReadAhead;
+  // The block read ahead of the values: bytes [next, end) of it are read and not used yet.
+  struct ReadAhead {
+    int directValues = 0;
+    bool engaged = false;
+    bool declined = false;
+    std::unique_ptr<BYTE[]> block;
+    size_t capacity = 0;
+    size_t next = 0;
+    size_t end = 0;
 
+    size_t Unread() const { return end - next; }
+    size_t Fill(IStream* stream, size_t size, bool* failed = nullptr);
+    void Take(void* target, size_t size) {
+      std::memcpy(target, block.get() + next, size);
+      next += size;
+    }
+  };
+
+  // A fixed-size value from the block when it holds one (the common case, inline).
+  template <class T>
+  bool TakeFixed(T& value) {
+    ReadAhead* ahead = m_ahead.get();
+    if (!ahead || ahead->Unread() < sizeof(T)) return false;
+    ahead->Take(&value, sizeof(T));
+    return true;
+  }
+  void ReadDouble(double& value);
+  void ReadBool(bool& value);
   void ReadFixed(void* value, size_t size);
   void ReadExactly(void* buffer, size_t size);
   void ReadLongString(CString& text, int count);

@@ -8,6 +8,8 @@
 // own bytes), and when the last copy of the writer goes.
 #pragma once
 
+#include <cstdint>
+#include <cstring>
 #include <memory>
 
 #include "base/CString.h"
@@ -28,9 +30,20 @@ class mvuStreamWriter {
   bool IsValid() const { return m_stream != nullptr; }
 
   // Fixed-size values: 4, 8 and 1 bytes. The writer is returned whatever the stream did.
-  mvuStreamWriter& operator<<(int value);
-  mvuStreamWriter& operator<<(double value);
-  mvuStreamWriter& operator<<(bool value);
+  mvuStreamWriter& operator<<(int value) {
+    const int32_t stored = value;
+    if (!PutFixed(stored)) WriteValue(&stored, sizeof stored);
+    return *this;
+  }
+  mvuStreamWriter& operator<<(double value) {
+    if (!PutFixed(value)) WriteValue(&value, sizeof value);
+    return *this;
+  }
+  mvuStreamWriter& operator<<(bool value) {
+    const BYTE stored = value ? 1 : 0;
+    if (!PutFixed(stored)) WriteValue(&stored, sizeof stored);
+    return *this;
+  }
   mvuStreamWriter& operator<<(const CString& text);
   // A text literal would otherwise convert to bool and be written as one byte.
   mvuStreamWriter& operator<<(const char16_t* text) = delete;
@@ -48,8 +61,25 @@ class mvuStreamWriter {
   bool Flush();
 
  private:
-  struct WriteBehind;
+  // The block values are collected in; bytes [block, next) are collected and not sent yet.
+  struct WriteBehind {
+    int directWrites = 0;
+    std::unique_ptr<BYTE[]> block;  // made when the writer starts collecting
+    BYTE* next = nullptr;
+    BYTE* end = nullptr;
+  };
 
+  // A fixed-size value into the block, when collecting and there is room (the common case, inline).
+  template <class T>
+  bool PutFixed(const T& value) {
+    WriteBehind* behind = m_behind.get();
+    if (!behind || static_cast<size_t>(behind->end - behind->next) < sizeof(T)) return false;
+    std::memcpy(behind->next, &value, sizeof(T));
+    behind->next += sizeof(T);
+    return true;
+  }
+  // The other cases of a fixed-size value: no stream, a direct write, or a full block.
+  void WriteValue(const void* data, size_t size);
   bool WriteRaw(const void* data, size_t size);
   // Whether values are collected in the block: from the run's first value past the direct ones on.
   bool Collecting();

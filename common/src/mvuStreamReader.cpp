@@ -28,51 +28,33 @@ constexpr size_t kReadAheadBlock = 0x10000;
 constexpr size_t kSmallestBlock = 64;
 }  // namespace
 
-// The block read ahead of the values: bytes [next, end) are read from the stream and not used yet.
-struct mvuStreamReader::ReadAhead {
-  int directValues = 0;
-  bool engaged = false;
-  bool declined = false;
-  std::unique_ptr<BYTE[]> block;
-  size_t capacity = 0;
-  size_t next = 0;
-  size_t end = 0;
-
-  size_t Unread() const { return end - next; }
-
-  // Tries to have `size` unread bytes; answers how many there are. `failed` tells whether the stream
-  // failed (rather than ended) when it came up short. A stream that refuses the block is asked once
-  // more for just the bytes needed, so it fails at the same value as when read value by value.
-  size_t Fill(IStream* stream, size_t size, bool* failed = nullptr) {
-    if (Unread() >= size) return Unread();
-    if (next > 0) {
-      std::memmove(block.get(), block.get() + next, Unread());
-      end -= next;
-      next = 0;
-    }
-    while (end < size) {
-      ULONG ask = static_cast<ULONG>(capacity - end);
-      ULONG delivered = 0;
-      HRESULT hr = stream->Read(block.get() + end, ask, &delivered);
-      if (FAILED(hr) && delivered == 0 && size - end < ask) {
-        ask = static_cast<ULONG>(size - end);
-        hr = stream->Read(block.get() + end, ask, &delivered);
-      }
-      delivered = std::min(delivered, ask);
-      end += delivered;
-      if (delivered == 0) {
-        if (failed) *failed = FAILED(hr);
-        break;
-      }
-    }
-    return Unread();
+// Tries to have `size` unread bytes; answers how many there are. `failed` tells whether the stream
+// failed (rather than ended) when it came up short. A stream that refuses the block is asked once more
+// for just the bytes needed, so it fails at the same value as when read value by value.
+size_t mvuStreamReader::ReadAhead::Fill(IStream* stream, size_t size, bool* failed) {
+  if (Unread() >= size) return Unread();
+  if (next > 0) {
+    std::memmove(block.get(), block.get() + next, Unread());
+    end -= next;
+    next = 0;
   }
-
-  void Take(void* target, size_t size) {
-    std::memcpy(target, block.get() + next, size);
-    next += size;
+  while (end < size) {
+    ULONG ask = static_cast<ULONG>(capacity - end);
+    ULONG delivered = 0;
+    HRESULT hr = stream->Read(block.get() + end, ask, &delivered);
+    if (FAILED(hr) && delivered == 0 && size - end < ask) {
+      ask = static_cast<ULONG>(size - end);
+      hr = stream->Read(block.get() + end, ask, &delivered);
+    }
+    delivered = std::min(delivered, ask);
+    end += delivered;
+    if (delivered == 0) {
+      if (failed) *failed = FAILED(hr);
+      break;
+    }
   }
-};
+  return Unread();
+}
 
 mvuStreamReader::mvuReadError::~mvuReadError() = default;
 
@@ -215,25 +197,18 @@ void mvuStreamReader::ReadInt(int& value) {
   value = read;
 }
 
-mvuStreamReader& mvuStreamReader::operator>>(int& value) {
-  ReadInt(value);
-  return *this;
-}
-
-mvuStreamReader& mvuStreamReader::operator>>(double& value) {
-  if (!m_stream) return *this;
+void mvuStreamReader::ReadDouble(double& value) {
+  if (!m_stream) return;
   double read;
   ReadFixed(&read, sizeof read);
   value = read;
-  return *this;
 }
 
-mvuStreamReader& mvuStreamReader::operator>>(bool& value) {
-  if (!m_stream) return *this;
+void mvuStreamReader::ReadBool(bool& value) {
+  if (!m_stream) return;
   BYTE read;
   ReadFixed(&read, 1);
   value = read != 0;
-  return *this;
 }
 
 mvuStreamReader& mvuStreamReader::operator>>(CString& text) {

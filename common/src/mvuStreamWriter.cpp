@@ -19,12 +19,6 @@ constexpr int kDirectWrites = 64;
 constexpr size_t kWriteBlock = 0x10000;
 }  // namespace
 
-struct mvuStreamWriter::WriteBehind {
-  int directWrites = 0;
-  std::unique_ptr<BYTE[]> block;  // made when the writer starts collecting
-  size_t used = 0;
-};
-
 mvuStreamWriter::mvuStreamWriter(IStream* stream) : m_stream(stream) {
   if (m_stream) {
     m_stream->AddRef();
@@ -57,9 +51,9 @@ void mvuStreamWriter::Leave() {
 bool mvuStreamWriter::Flush() {
   if (!m_stream) return false;
   WriteBehind& behind = *m_behind;
-  if (behind.used == 0) return true;
-  const size_t used = behind.used;
-  behind.used = 0;
+  const size_t used = static_cast<size_t>(behind.next - behind.block.get());
+  if (used == 0) return true;
+  behind.next = behind.block.get();
   return WriteRaw(behind.block.get(), used);
 }
 
@@ -68,20 +62,31 @@ bool mvuStreamWriter::Collecting() {
   if (behind.block) return true;
   if (++behind.directWrites < kDirectWrites) return false;
   behind.block = std::make_unique<BYTE[]>(kWriteBlock);
+  behind.next = behind.block.get();
+  behind.end = behind.next + kWriteBlock;
   return true;
 }
 
 void mvuStreamWriter::Put(const void* data, size_t size) {
   WriteBehind& behind = *m_behind;
-  if (size > kWriteBlock - behind.used) {
+  if (size > static_cast<size_t>(behind.end - behind.next)) {
     Flush();
     if (size > kWriteBlock) {
       WriteRaw(data, size);
       return;
     }
   }
-  std::memcpy(behind.block.get() + behind.used, data, size);
-  behind.used += size;
+  std::memcpy(behind.next, data, size);
+  behind.next += size;
+}
+
+void mvuStreamWriter::WriteValue(const void* data, size_t size) {
+  if (!m_stream) return;
+  if (Collecting()) {
+    Put(data, size);
+  } else {
+    WriteRaw(data, size);
+  }
 }
 
 // Continues after short writes from the first byte not yet accepted. A stream that accepts nothing is
@@ -99,37 +104,6 @@ bool mvuStreamWriter::WriteRaw(const void* data, size_t size) {
     size -= written;
   }
   return true;
-}
-
-mvuStreamWriter& mvuStreamWriter::operator<<(int value) {
-  if (!m_stream) return *this;
-  if (Collecting()) {
-    Put(&value, sizeof(int32_t));
-  } else {
-    WriteRaw(&value, sizeof(int32_t));
-  }
-  return *this;
-}
-
-mvuStreamWriter& mvuStreamWriter::operator<<(double value) {
-  if (!m_stream) return *this;
-  if (Collecting()) {
-    Put(&value, sizeof(double));
-  } else {
-    WriteRaw(&value, sizeof(double));
-  }
-  return *this;
-}
-
-mvuStreamWriter& mvuStreamWriter::operator<<(bool value) {
-  const BYTE byte = value ? 1 : 0;
-  if (!m_stream) return *this;
-  if (Collecting()) {
-    Put(&byte, 1);
-  } else {
-    WriteRaw(&byte, 1);
-  }
-  return *this;
 }
 
 mvuStreamWriter& mvuStreamWriter::operator<<(const CString& text) {
