@@ -281,6 +281,29 @@ TEST_F(MachiningFinders, RangeReaders) {
   EXPECT_FALSE(t.GetTurnCostsInRange(1, 0, 1, 1.0, 10.0));
 }
 
+// The range readers borrow their search's kept statement; a second reader of the same search while the
+// first still reads gets a statement of its own, and the kept one is there again once they are gone.
+TEST_F(MachiningFinders, RangeReadersOfOneSearchReadApart) {
+  for (double D : {4.0, 5.0, 10.0}) Mill(db, 3, 1, 1, D);
+  auto first = t.GetMillCostsInDiameterRange(1, 1, 1, 4.0, 10.0);
+  ASSERT_TRUE(first);
+  auto row = first->GetNext();
+  ASSERT_TRUE(row);
+  EXPECT_DOUBLE_EQ(row->D, 4.0);
+  {
+    auto second = t.GetMillCostsInDiameterRange(1, 1, 1, 5.0, 10.0);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(machiningtest::ReadAll(*second).size(), 2u);
+  }
+  EXPECT_EQ(machiningtest::ReadAll(*first).size(), 2u);
+  first->Reset();
+  EXPECT_EQ(machiningtest::ReadAll(*first).size(), 3u);
+  first.reset();
+  auto again = t.GetMillCostsInDiameterRange(1, 1, 1, 9.0, 10.0);
+  ASSERT_TRUE(again);
+  EXPECT_EQ(machiningtest::ReadAll(*again).size(), 1u);
+}
+
 TEST_F(MachiningFinders, AStatementThatDoesNotPrepare) {
   Mill(db, 3, 1, 1, 10.0);
   struct Guard {
