@@ -1,11 +1,12 @@
 // A machining template with 50 materials, 20 machines and 20,000 mill, 20,000 drill and 20,000 turn cost
-// rows: each cost-row search of the costing per call, reported as a ratio to the bare indexed SELECT of
-// the row it returned, prepared for each call (ratio_to_bare) and prepared once as the searches keep
-// theirs (ratio_to_cached; the range readers still prepare per call), with the query plan of the
-// search's statement printed once, so that a search that scans a cost table shows.
+// rows: each cost-row search of the costing per call, reported as a ratio to its limit (ratio_to_same_sql):
+// the very statements the search runs, prepared once, bound with the same values and stepped as often,
+// with no row mapped. The query plan of each statement a search runs is printed once, so that a search
+// that scans a cost table shows.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "machining/MachiningTemplate.h"
+#include "machining/SixDecimals.h"
 #include "sqlite/SQLiteEntryPoints.h"
 
 namespace {
@@ -95,8 +97,20 @@ MachiningTemplate& Template() {
   return *shared;
 }
 
-// A search: the id of the row found for call i (0 when none).
-using Search = std::function<int(MachiningTemplate&, int)>;
+// The values of call i of a search, as the search binds them.
+struct Params {
+  int material = 0;
+  int tool = 0;
+  int finish = 0;
+  double size = 0;
+  double lower = 0;
+  double upper = 0;
+  mvmMachineList machines;
+};
+
+// A search: the id of the row found for the call's values (0 when none).
+using Search = std::function<int(MachiningTemplate&, const Params&)>;
+using MakeParams = Params (*)(int);
 
 int Material(int i) { return 1 + i % kMaterials; }
 mvmMachineList Machines(int i) { return {1 + (i * 7) % kMachines, 1 + i % kMachines, 1 + (i + 3) % kMachines}; }
@@ -112,131 +126,325 @@ int FirstIdOf(std::unique_ptr<Weldment::TemplateReaderInterface<T>> reader) {
   return first ? first->id : 0;
 }
 
-std::string gLastStatement;
+// The texts of the statements a call runs, in order (each time a statement starts).
+std::vector<std::string>* gStarted = nullptr;
 
 int Trace(unsigned, void*, void* statement, void*) {
   const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(statement));
-  if (sql) gLastStatement = sql;
+  if (gStarted && sql && std::string(sql).rfind("SELECT", 0) == 0) gStarted->push_back(sql);
   return 0;
 }
 
-// The plan of the statement the search runs, printed once per search; the number of cost-table scans.
-int PrintPlan(const char* name, MachiningTemplate& t, const Search& search) {
+std::vector<std::string> StatementsOf(MachiningTemplate& t, const Search& search, const Params& params, int* id) {
+  std::vector<std::string> started;
   sqlite3* db = t.Frame().Working();
-  gLastStatement.clear();
+  gStarted = &started;
   sqlite3_trace_v2(db, SQLITE_TRACE_STMT, &Trace, nullptr);
-  search(t, 1);
+  *id = search(t, params);
   sqlite3_trace_v2(db, 0, nullptr, nullptr);
-  std::printf("-- %s\n   %s\n", name, gLastStatement.c_str());
-  sqlite3_stmt* plan = nullptr;
+  gStarted = nullptr;
+  return started;
+}
+
+// The plan of each statement the search runs, printed once per search; the number of cost-table scans.
+int PrintPlans(const char* name, sqlite3* db, const std::vector<std::string>& texts) {
+  std::printf("-- %s\n", name);
   int scans = 0;
-  if (sqlite3_prepare_v2(db, ("EXPLAIN QUERY PLAN " + gLastStatement).c_str(), -1, &plan, nullptr) == SQLITE_OK) {
-    while (sqlite3_step(plan) == SQLITE_ROW) {
-      const std::string detail = reinterpret_cast<const char*>(sqlite3_column_text(plan, 3));
-      std::printf("   | %s\n", detail.c_str());
-      if (detail.rfind("SCAN ", 0) == 0 && detail.find("OperationCost") != std::string::npos) ++scans;
+  for (const std::string& text : texts) {
+    std::printf("   %s\n", text.c_str());
+    sqlite3_stmt* plan = nullptr;
+    if (sqlite3_prepare_v2(db, ("EXPLAIN QUERY PLAN " + text).c_str(), -1, &plan, nullptr) == SQLITE_OK) {
+      while (sqlite3_step(plan) == SQLITE_ROW) {
+        const std::string detail = reinterpret_cast<const char*>(sqlite3_column_text(plan, 3));
+        std::printf("   | %s\n", detail.c_str());
+        if (detail.rfind("SCAN ", 0) == 0 && detail.find("OperationCost") != std::string::npos) ++scans;
+      }
     }
+    sqlite3_finalize(plan);
   }
-  sqlite3_finalize(plan);
   std::fflush(stdout);
   return scans;
 }
 
-// The row by its id on the same connection: prepared for each call, or prepared once and reset.
-double BareLookup(sqlite3* db, const std::string& table, const std::vector<int>& ids, bool cached) {
-  const std::string sql = "SELECT * FROM " + table + " WHERE id = @id;";
-  sqlite3_stmt* kept = nullptr;
-  if (cached) sqlite3_prepare_v2(db, sql.c_str(), -1, &kept, nullptr);
-  double sum = 0;
-  const Clock::time_point start = Clock::now();
-  for (const int id : ids) {
-    sqlite3_stmt* statement = kept;
-    if (!cached) sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr);
-    sqlite3_bind_int(statement, sqlite3_bind_parameter_index(statement, "@id"), id);
-    if (sqlite3_step(statement) == SQLITE_ROW) sum += sqlite3_column_double(statement, 5);
-    if (cached) {
-      sqlite3_reset(statement);
-    } else {
-      sqlite3_finalize(statement);
+// The limit of a search: the very statements it runs, prepared once on the same connection, bound by
+// place with the same values and stepped as often as the search steps them, nothing read from the rows.
+class SameStatements {
+ public:
+  // With `rangesToTheEnd`, a range statement (one with an upper bound) is stepped to its last row.
+  SameStatements(sqlite3* db, const std::vector<std::vector<std::string>>& perCall, bool rangesToTheEnd = false)
+      : m_rangesToTheEnd(rangesToTheEnd) {
+    for (const auto& texts : perCall) {
+      std::vector<size_t> run;
+      for (const std::string& text : texts) run.push_back(Index(db, text));
+      m_runs.push_back(std::move(run));
     }
   }
-  const double seconds = Seconds(start);
-  sqlite3_finalize(kept);
-  benchmark::DoNotOptimize(sum);
-  return seconds;
-}
+  ~SameStatements() {
+    for (Kept& k : m_kept) sqlite3_finalize(k.statement);
+  }
 
-void BM_Search(benchmark::State& state, const char* name, const char* table, Search search) {
+  double Seconds(const std::vector<Params>& params) {
+    int rows = 0;
+    const Clock::time_point start = Clock::now();
+    for (size_t call = 0; call < params.size(); ++call) {
+      const Params& p = params[call];
+      size_t machine = 0;
+      for (const size_t index : m_runs[call]) {
+        Kept& k = m_kept[index];
+        sqlite3_reset(k.statement);
+        if (k.material) sqlite3_bind_int(k.statement, k.material, p.material);
+        if (k.tool) sqlite3_bind_int(k.statement, k.tool, p.tool);
+        if (k.finish) sqlite3_bind_int(k.statement, k.finish, p.finish);
+        if (k.size) sqlite3_bind_double(k.statement, k.size, Weldment::SixDecimals(p.size));
+        if (k.lower) sqlite3_bind_double(k.statement, k.lower, Weldment::SixDecimals(p.lower));
+        if (k.upper) sqlite3_bind_double(k.statement, k.upper, Weldment::SixDecimals(p.upper));
+        if (k.machine) sqlite3_bind_int(k.statement, k.machine, p.machines[machine++ % p.machines.size()]);
+        if (m_rangesToTheEnd && k.upper) {
+          while (sqlite3_step(k.statement) == SQLITE_ROW) ++rows;
+        } else {
+          rows += sqlite3_step(k.statement) == SQLITE_ROW;
+        }
+        sqlite3_reset(k.statement);
+      }
+    }
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    benchmark::DoNotOptimize(rows);
+    return seconds;
+  }
+
+ private:
+  struct Kept {
+    std::string text;
+    sqlite3_stmt* statement = nullptr;
+    int material = 0, tool = 0, finish = 0, size = 0, lower = 0, upper = 0, machine = 0;
+  };
+
+  size_t Index(sqlite3* db, const std::string& text) {
+    for (size_t i = 0; i < m_kept.size(); ++i)
+      if (m_kept[i].text == text) return i;
+    Kept k;
+    k.text = text;
+    sqlite3_prepare_v2(db, text.c_str(), -1, &k.statement, nullptr);
+    auto at = [&](const char* name) { return sqlite3_bind_parameter_index(k.statement, name); };
+    k.material = at("@material_id");
+    k.tool = at("@tool_type");
+    k.finish = at("@surface_finish");
+    k.size = at("@size");
+    k.lower = at("@lower");
+    k.upper = at("@upper");
+    k.machine = at("@machine_id");
+    m_kept.push_back(k);
+    return m_kept.size() - 1;
+  }
+
+  bool m_rangesToTheEnd;
+  std::vector<Kept> m_kept;
+  std::vector<std::vector<size_t>> m_runs;
+};
+
+void BM_Search(benchmark::State& state, const char* name, MakeParams make, Search search) {
   MachiningTemplate& t = Template();
-  const int scans = PrintPlan(name, t, search);
-  std::vector<int> ids;
-  for (int i = 0; i < kCalls; ++i) ids.push_back(search(t, i));
+  std::vector<Params> params;
+  for (int i = 0; i < kCalls; ++i) params.push_back(make(i));
+  std::vector<std::vector<std::string>> perCall;
   int found = 0;
-  for (const int id : ids) found += id != 0;
-  double bare = 0, cached = 0, total = 0;
+  for (const Params& p : params) {
+    int id = 0;
+    perCall.push_back(StatementsOf(t, search, p, &id));
+    found += id != 0;
+  }
+  std::vector<std::string> distinct;
+  for (const auto& texts : perCall)
+    for (const std::string& text : texts)
+      if (std::find(distinct.begin(), distinct.end(), text) == distinct.end()) distinct.push_back(text);
+  const int scans = PrintPlans(name, t.Frame().Working(), distinct);
+  SameStatements same(t.Frame().Working(), perCall);
+  double limit = 0, total = 0;
   for (auto _ : state) {
-    bare += BareLookup(t.Frame().Working(), table, ids, false);
-    cached += BareLookup(t.Frame().Working(), table, ids, true);
+    limit += same.Seconds(params);
     int sum = 0;
     const Clock::time_point start = Clock::now();
-    for (int i = 0; i < kCalls; ++i) sum += search(t, i);
+    for (const Params& p : params) sum += search(t, p);
     total += Seconds(start);
     benchmark::DoNotOptimize(sum);
   }
   const double rounds = static_cast<double>(state.iterations());
   state.counters["store_us_per_call"] = total / rounds / kCalls * 1e6;
-  state.counters["bare_us_per_call"] = bare / rounds / kCalls * 1e6;
-  state.counters["ratio_to_bare"] = bare > 0 ? total / bare : 0;
-  state.counters["ratio_to_cached"] = cached > 0 ? total / cached : 0;
+  state.counters["same_sql_us_per_call"] = limit / rounds / kCalls * 1e6;
+  state.counters["ratio_to_same_sql"] = limit > 0 ? total / limit : 0;
   state.counters["found_share"] = static_cast<double>(found) / kCalls;
   state.counters["cost_table_scans"] = scans;
 }
 
-#define SEARCH(name, table, body)                                                                           \
-  BENCHMARK_CAPTURE(BM_Search, name, #name, table, [](MachiningTemplate & t, int i) -> int { return body; }) \
-      ->Unit(benchmark::kMicrosecond)                                                                       \
-      ->Iterations(3)
+#define SEARCH(name, values, body)                                                                         \
+  BENCHMARK_CAPTURE(                                                                                       \
+      BM_Search, name, #name, [](int i) -> Params { return values; },                                      \
+      [](MachiningTemplate & t, const Params& p) -> int { return body; })                                  \
+      ->Unit(benchmark::kMicrosecond)                                                                      \
+      ->Iterations(5)
 
-SEARCH(FindMillCostInDiameterRange, "MillOperationCost",
-       IdOf(t.FindMillCostInDiameterRange(Material(i), 1, 1, Size(i), Machines(i), false)));
-SEARCH(FindMillCostSmallestDiameter, "MillOperationCost",
-       IdOf(t.FindMillCostSmallestDiameter(Material(i), 1, 1, 0.0, Machines(i))));
-SEARCH(FindMillCostLargestDiameter, "MillOperationCost",
-       IdOf(t.FindMillCostLargestDiameter(Material(i), 2, 1, 0.0, Machines(i))));
-SEARCH(FindMillCost, "MillOperationCost", IdOf(t.FindMillCost(Material(i), 1, 2)));
-SEARCH(FindMillCostNearestDiameter, "MillOperationCost",
-       IdOf(t.FindMillCostNearestDiameter(Material(i), 1, 1, Size(i), true)));
-SEARCH(FindMillCostAdjacentDiameter, "MillOperationCost",
-       IdOf(t.FindMillCostAdjacentDiameter(Material(i), 1, 1, Size(i), false, true)));
-SEARCH(GetMillCostsInDiameterRange, "MillOperationCost",
-       FirstIdOf(t.GetMillCostsInDiameterRange(Material(i), 1, 1, Size(i), Size(i) + 1.0)));
-SEARCH(FindDrillCostInDiameterRange, "DrillOperationCost",
-       IdOf(t.FindDrillCostInDiameterRange(Material(i), 1, Size(i), Machines(i))));
-SEARCH(FindDrillCostSecondInDiameterRange, "DrillOperationCost",
-       IdOf(t.FindDrillCostSecondInDiameterRange(Material(i), 1, Size(i), Machines(i))));
-SEARCH(FindDrillCostLargestDiameter, "DrillOperationCost",
-       IdOf(t.FindDrillCostLargestDiameter(Material(i), 1, 0.0, Machines(i))));
-SEARCH(FindDrillCostNearestDiameter, "DrillOperationCost",
-       IdOf(t.FindDrillCostNearestDiameter(Material(i), 1, Size(i))));
-SEARCH(FindDrillCostAboveDiameter, "DrillOperationCost",
-       IdOf(t.FindDrillCostAboveDiameter(Material(i), 1, Size(i), true)));
-SEARCH(FindDrillCostBelowDiameter, "DrillOperationCost",
-       IdOf(t.FindDrillCostBelowDiameter(Material(i), 1, Size(i), false)));
-SEARCH(GetDrillCostsInDiameterRange, "DrillOperationCost",
-       FirstIdOf(t.GetDrillCostsInDiameterRange(Material(i), 1, Size(i), Size(i) + 1.0)));
-SEARCH(FindTurnCost, "TurnOperationCost", IdOf(t.FindTurnCost(Material(i), 1, 1, 0.0, Machines(i))));
-SEARCH(FindTurnCostOfMaterial, "TurnOperationCost", IdOf(t.FindTurnCostOfMaterial(Material(i), 2, 2, 0.0)));
-SEARCH(FindTurnCostLargestH, "TurnOperationCost", IdOf(t.FindTurnCostLargestH(Material(i), 1, 1, 0.0, Machines(i))));
-SEARCH(FindTurnCostSmallestH, "TurnOperationCost",
-       IdOf(t.FindTurnCostSmallestH(Material(i), 1, 1, 0.0, Machines(i))));
-SEARCH(FindTurnCostAdjacentH, "TurnOperationCost",
-       IdOf(t.FindTurnCostAdjacentH(Material(i), 1, 1, Size(i), true, false)));
-SEARCH(GetTurnCostsInRange, "TurnOperationCost",
-       FirstIdOf(t.GetTurnCostsInRange(Material(i), 1, 1, Size(i), Size(i) + 1.0)));
-SEARCH(FindTurnCostNextDepth, "TurnOperationCost",
-       IdOf(t.FindTurnCostNextDepth(Material(i), 1, 1, Size(i), Machines(i))));
-SEARCH(FindTurnCostLargestDepthAbove, "TurnOperationCost",
-       IdOf(t.FindTurnCostLargestDepthAbove(Material(i), 1, 1, 0.0, Machines(i))));
+// The values of a call: material, tool type, finish, size, lower and upper bound, machines.
+#define AT(tool, finish) (Params{Material(i), tool, finish, Size(i), Size(i) - Size(i) * 0.1, 0.0, Machines(i)})
+#define RANGE(tool, finish) (Params{Material(i), tool, finish, 0.0, Size(i), Size(i) + 1.0, Machines(i)})
+
+SEARCH(FindMillCostInDiameterRange, AT(1, 1),
+       IdOf(t.FindMillCostInDiameterRange(p.material, p.tool, p.finish, p.size, p.machines, false)));
+SEARCH(FindMillCostSmallestDiameter, AT(1, 1),
+       IdOf(t.FindMillCostSmallestDiameter(p.material, p.tool, p.finish, 0.0, p.machines)));
+SEARCH(FindMillCostLargestDiameter, AT(2, 1),
+       IdOf(t.FindMillCostLargestDiameter(p.material, p.tool, p.finish, 0.0, p.machines)));
+SEARCH(FindMillCost, AT(1, 2), IdOf(t.FindMillCost(p.material, p.tool, p.finish)));
+SEARCH(FindMillCostNearestDiameter, AT(1, 1),
+       IdOf(t.FindMillCostNearestDiameter(p.material, p.tool, p.finish, p.size, true)));
+SEARCH(FindMillCostAdjacentDiameter, AT(1, 1),
+       IdOf(t.FindMillCostAdjacentDiameter(p.material, p.tool, p.finish, p.size, false, true)));
+SEARCH(GetMillCostsInDiameterRange, RANGE(1, 1),
+       FirstIdOf(t.GetMillCostsInDiameterRange(p.material, p.tool, p.finish, p.lower, p.upper)));
+SEARCH(FindDrillCostInDiameterRange, AT(1, 0),
+       IdOf(t.FindDrillCostInDiameterRange(p.material, p.tool, p.size, p.machines)));
+SEARCH(FindDrillCostSecondInDiameterRange, AT(1, 0),
+       IdOf(t.FindDrillCostSecondInDiameterRange(p.material, p.tool, p.size, p.machines)));
+SEARCH(FindDrillCostLargestDiameter, AT(1, 0), IdOf(t.FindDrillCostLargestDiameter(p.material, p.tool, 0.0, p.machines)));
+SEARCH(FindDrillCostNearestDiameter, AT(1, 0), IdOf(t.FindDrillCostNearestDiameter(p.material, p.tool, p.size)));
+SEARCH(FindDrillCostAboveDiameter, AT(1, 0), IdOf(t.FindDrillCostAboveDiameter(p.material, p.tool, p.size, true)));
+SEARCH(FindDrillCostBelowDiameter, AT(1, 0), IdOf(t.FindDrillCostBelowDiameter(p.material, p.tool, p.size, false)));
+SEARCH(GetDrillCostsInDiameterRange, RANGE(1, 0),
+       FirstIdOf(t.GetDrillCostsInDiameterRange(p.material, p.tool, p.lower, p.upper)));
+SEARCH(FindTurnCost, AT(1, 1), IdOf(t.FindTurnCost(p.material, p.tool, p.finish, 0.0, p.machines)));
+SEARCH(FindTurnCostOfMaterial, AT(2, 2), IdOf(t.FindTurnCostOfMaterial(p.material, p.tool, p.finish, 0.0)));
+SEARCH(FindTurnCostLargestH, AT(1, 1), IdOf(t.FindTurnCostLargestH(p.material, p.tool, p.finish, 0.0, p.machines)));
+SEARCH(FindTurnCostSmallestH, AT(1, 1), IdOf(t.FindTurnCostSmallestH(p.material, p.tool, p.finish, 0.0, p.machines)));
+SEARCH(FindTurnCostAdjacentH, AT(1, 1),
+       IdOf(t.FindTurnCostAdjacentH(p.material, p.tool, p.finish, p.size, true, false)));
+SEARCH(GetTurnCostsInRange, RANGE(1, 1),
+       FirstIdOf(t.GetTurnCostsInRange(p.material, p.tool, p.finish, p.lower, p.upper)));
+SEARCH(FindTurnCostNextDepth, AT(1, 1), IdOf(t.FindTurnCostNextDepth(p.material, p.tool, p.finish, p.size, p.machines)));
+SEARCH(FindTurnCostLargestDepthAbove, AT(1, 1),
+       IdOf(t.FindTurnCostLargestDepthAbove(p.material, p.tool, p.finish, 0.0, p.machines)));
+
+
+// One body's lookups as a costing run makes them: 50 point lookups (every point search in turn), 5 range
+// reads (every row read into one record) and 5 nearest-size lookups; 40 bodies of other materials and
+// sizes. Reported against the same statements prepared once, bound alike and stepped as often.
+template <class T>
+int CountRows(std::unique_ptr<Weldment::TemplateReaderInterface<T>> reader) {
+  int n = 0;
+  T row{};
+  while (reader && reader->ReadNext(row)) ++n;
+  return n;
+}
+
+void BM_OneBody(benchmark::State& state) {
+  constexpr int kBodies = 40;
+  // Each search with the tool type and finish it asks for, so that its limit is bound alike.
+  struct Kind {
+    int tool;
+    int finish;
+    Search search;
+  };
+  const std::vector<Kind> points = {
+      {1, 1, [](MachiningTemplate& t, const Params& p) {
+         return IdOf(t.FindMillCostInDiameterRange(p.material, p.tool, p.finish, p.size, p.machines, false));
+       }},
+      {1, 1, [](MachiningTemplate& t, const Params& p) {
+         return IdOf(t.FindMillCostSmallestDiameter(p.material, p.tool, p.finish, 0.0, p.machines));
+       }},
+      {2, 1, [](MachiningTemplate& t, const Params& p) {
+         return IdOf(t.FindMillCostLargestDiameter(p.material, p.tool, p.finish, 0.0, p.machines));
+       }},
+      {1, 2, [](MachiningTemplate& t, const Params& p) { return IdOf(t.FindMillCost(p.material, p.tool, p.finish)); }},
+      {1, 1, [](MachiningTemplate& t, const Params& p) {
+         return IdOf(t.FindMillCostAdjacentDiameter(p.material, p.tool, p.finish, p.size, false, true));
+       }},
+      {1, 0, [](MachiningTemplate& t, const Params& p) {
+         return IdOf(t.FindDrillCostInDiameterRange(p.material, p.tool, p.size, p.machines));
+       }},
+      {1, 0, [](MachiningTemplate& t, const Params& p) {
+         return IdOf(t.FindDrillCostSecondInDiameterRange(p.material, p.tool, p.size, p.machines));
+       }},
+      {1, 0, [](MachiningTemplate& t, const Params& p) {
+         return IdOf(t.FindDrillCostLargestDiameter(p.material, p.tool, 0.0, p.machines));
+       }},
+      {1, 0, [](MachiningTemplate& t, const Params& p) {
+         return IdOf(t.FindDrillCostAboveDiameter(p.material, p.tool, p.size, true));
+       }},
+      {1, 0, [](MachiningTemplate& t, const Params& p) {
+         return IdOf(t.FindDrillCostBelowDiameter(p.material, p.tool, p.size, false));
+       }},
+      {1, 1, [](MachiningTemplate& t, const Params& p) {
+         return IdOf(t.FindTurnCost(p.material, p.tool, p.finish, 0.0, p.machines));
+       }},
+      {2, 2, [](MachiningTemplate& t, const Params& p) {
+         return IdOf(t.FindTurnCostOfMaterial(p.material, p.tool, p.finish, 0.0));
+       }},
+      {1, 1, [](MachiningTemplate& t, const Params& p) {
+         return IdOf(t.FindTurnCostLargestH(p.material, p.tool, p.finish, 0.0, p.machines));
+       }},
+      {1, 1, [](MachiningTemplate& t, const Params& p) {
+         return IdOf(t.FindTurnCostSmallestH(p.material, p.tool, p.finish, 0.0, p.machines));
+       }},
+      {1, 1, [](MachiningTemplate& t, const Params& p) {
+         return IdOf(t.FindTurnCostAdjacentH(p.material, p.tool, p.finish, p.size, true, false));
+       }},
+      {1, 1, [](MachiningTemplate& t, const Params& p) {
+         return IdOf(t.FindTurnCostNextDepth(p.material, p.tool, p.finish, p.size, p.machines));
+       }},
+  };
+  const std::vector<Kind> ranges = {
+      {1, 1, [](MachiningTemplate& t, const Params& p) {
+         return CountRows(t.GetMillCostsInDiameterRange(p.material, p.tool, p.finish, p.lower, p.upper));
+       }},
+      {1, 0, [](MachiningTemplate& t, const Params& p) {
+         return CountRows(t.GetDrillCostsInDiameterRange(p.material, p.tool, p.lower, p.upper));
+       }},
+      {1, 1, [](MachiningTemplate& t, const Params& p) {
+         return CountRows(t.GetTurnCostsInRange(p.material, p.tool, p.finish, p.lower, p.upper));
+       }},
+  };
+  const std::vector<Kind> nearest = {
+      {1, 1, [](MachiningTemplate& t, const Params& p) {
+         return IdOf(t.FindMillCostNearestDiameter(p.material, p.tool, p.finish, p.size, true));
+       }},
+      {1, 0, [](MachiningTemplate& t, const Params& p) {
+         return IdOf(t.FindDrillCostNearestDiameter(p.material, p.tool, p.size));
+       }},
+  };
+  std::vector<std::pair<const Search*, Params>> lookups;
+  for (int body = 0; body < kBodies; ++body) {
+    for (int k = 0; k < 60; ++k) {
+      const int i = body * 60 + k;
+      const Kind& kind = k < 50   ? points[static_cast<size_t>(k) % points.size()]
+                         : k < 55 ? ranges[static_cast<size_t>(k) % ranges.size()]
+                                  : nearest[static_cast<size_t>(k) % nearest.size()];
+      const Params p{Material(body * 7 + k / 20), kind.tool, kind.finish, Size(i), Size(i) - 1.0, Size(i) + 1.5,
+                     Machines(i)};
+      lookups.emplace_back(&kind.search, p);
+    }
+  }
+  MachiningTemplate& t = Template();
+  std::vector<std::vector<std::string>> perCall;
+  std::vector<Params> params;
+  for (const auto& [search, p] : lookups) {
+    int id = 0;
+    perCall.push_back(StatementsOf(t, *search, p, &id));
+    params.push_back(p);
+  }
+  SameStatements same(t.Frame().Working(), perCall, true);
+  double limit = 0, total = 0;
+  for (auto _ : state) {
+    limit += same.Seconds(params);
+    int sum = 0;
+    const Clock::time_point start = Clock::now();
+    for (const auto& [search, p] : lookups) sum += (*search)(t, p);
+    total += Seconds(start);
+    benchmark::DoNotOptimize(sum);
+  }
+  const double rounds = static_cast<double>(state.iterations());
+  state.counters["store_us_per_body"] = total / rounds / kBodies * 1e6;
+  state.counters["same_sql_us_per_body"] = limit / rounds / kBodies * 1e6;
+  state.counters["ratio_to_same_sql"] = limit > 0 ? total / limit : 0;
+}
+BENCHMARK(BM_OneBody)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 

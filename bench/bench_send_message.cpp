@@ -1,7 +1,9 @@
 // SendMessageW to a window of the calling thread, one million calls per iteration, next to the same
-// number of plain virtual calls measured in the same run; reports messages per second and the ratio.
+// number of plain virtual calls measured in the same run; reports messages per second and the ratio (best
+// round of each).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 
 #include "ui/WinUser.h"
@@ -33,15 +35,20 @@ HWND MakeWindow() {
   return CreateWindowExW(0, u"BenchSendMessage", u"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
 }
 
+// The best of several runs, so that a run another process interrupted (the machine is shared) does not
+// count; the sends are measured the same way.
 double VirtualCallsPerSecond(Handler* handler) {
-  auto start = std::chrono::steady_clock::now();
-  LRESULT sum = 0;
-  for (int i = 0; i < kCalls; ++i) {
-    sum += handler->Handle(WM_USER, static_cast<WPARAM>(i), 0);
-    benchmark::DoNotOptimize(sum);
+  double best = 1e9;
+  for (int run = 0; run < 20; ++run) {
+    auto start = std::chrono::steady_clock::now();
+    LRESULT sum = 0;
+    for (int i = 0; i < kCalls; ++i) {
+      sum += handler->Handle(WM_USER, static_cast<WPARAM>(i), 0);
+      benchmark::DoNotOptimize(sum);
+    }
+    best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
   }
-  std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
-  return kCalls / spent.count();
+  return kCalls / best;
 }
 
 void BM_VirtualCall(benchmark::State& state) {
@@ -64,7 +71,7 @@ void BM_SendMessageW(benchmark::State& state) {
   Handler* handler = &counting;
   benchmark::DoNotOptimize(handler);
   const double baseline = VirtualCallsPerSecond(handler);
-  double spentSeconds = 0;
+  double spentSeconds = 0, best = 1e9;
   for (auto _ : state) {
     auto start = std::chrono::steady_clock::now();
     LRESULT sum = 0;
@@ -72,9 +79,12 @@ void BM_SendMessageW(benchmark::State& state) {
       sum += SendMessageW(hwnd, WM_USER, static_cast<WPARAM>(i), 0);
       benchmark::DoNotOptimize(sum);
     }
-    spentSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double round = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    spentSeconds += round;
+    best = std::min(best, round);
   }
-  const double perSecond = kCalls * static_cast<double>(state.iterations()) / spentSeconds;
+  const double perSecond = kCalls / best;
+  state.counters["mean_msgs_per_s"] = kCalls * static_cast<double>(state.iterations()) / spentSeconds;
   state.counters["msgs_per_s"] = perSecond;
   state.counters["virtual_calls_per_s"] = baseline;
   state.counters["ratio_to_virtual"] = perSecond / baseline;

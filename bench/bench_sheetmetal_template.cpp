@@ -1,7 +1,7 @@
 // A sheet-metal template with 200 materials at 30 thicknesses (6,000 prices and 6,000 operation costs):
-// GetMaterialCostOfSize and GetOperationCostValue per call, each reported as a ratio to the same indexed
-// SELECT of the same row prepared, bound, stepped and finalized on a bare connection in the same run
-// (and, for scale, to a statement prepared once and only reset).
+// GetMaterialCostOfSize and GetOperationCostValue per call, each reported as a ratio to its limit
+// (ratio_to_same_sql): the identical SELECT prepared once on the same connection, bound by place, stepped
+// and reset, nothing mapped; and, for scale, to the same SELECT prepared for each call (ratio_to_bare).
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -43,24 +43,38 @@ void Fill(sqlite3* db) {
   sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
 }
 
-// The store's statement on a bare connection, prepared for each call as the store does.
+// The store's statement on the same connection: prepared for each call, or prepared once (parameters
+// found once) and reset.
 double BareLookup(sqlite3* db, const char16_t* sql, bool size, bool cached) {
   sqlite3_stmt* kept = nullptr;
   if (cached) sqlite3_prepare16_v2(db, sql, -1, &kept, nullptr);
+  auto at = [](sqlite3_stmt* s, const char* name) { return sqlite3_bind_parameter_index(s, name); };
+  int material = 0, thickness = 0, x = 0, y = 0, operation = 0;
+  auto find = [&](sqlite3_stmt* s) {
+    material = at(s, "@material_id");
+    thickness = at(s, "@thickness_id");
+    x = at(s, "@xDim");
+    y = at(s, "@yDim");
+    operation = at(s, "@operation_id");
+  };
+  if (cached) find(kept);
   double sum = 0;
   const Clock::time_point start = Clock::now();
   for (int i = 0; i < kLookups; ++i) {
     sqlite3_stmt* statement = kept;
-    if (!cached) sqlite3_prepare16_v2(db, sql, -1, &statement, nullptr);
-    sqlite3_bind_int(statement, sqlite3_bind_parameter_index(statement, "@material_id"), 1 + i % kMaterials);
-    sqlite3_bind_int(statement, sqlite3_bind_parameter_index(statement, "@thickness_id"), 1 + i % kThicknesses);
-    if (size) {
-      sqlite3_bind_double(statement, sqlite3_bind_parameter_index(statement, "@xDim"), 1000.0);
-      sqlite3_bind_double(statement, sqlite3_bind_parameter_index(statement, "@yDim"), 2000.0);
-    } else {
-      sqlite3_bind_int(statement, sqlite3_bind_parameter_index(statement, "@operation_id"), 1);
+    if (!cached) {
+      sqlite3_prepare16_v2(db, sql, -1, &statement, nullptr);
+      find(statement);
     }
-    if (sqlite3_step(statement) == SQLITE_ROW) sum += sqlite3_column_double(statement, 0);
+    sqlite3_bind_int(statement, material, 1 + i % kMaterials);
+    sqlite3_bind_int(statement, thickness, 1 + i % kThicknesses);
+    if (size) {
+      sqlite3_bind_double(statement, x, 1000.0);
+      sqlite3_bind_double(statement, y, 2000.0);
+    } else {
+      sqlite3_bind_int(statement, operation, 1);
+    }
+    sum += sqlite3_step(statement) == SQLITE_ROW;
     if (cached) {
       sqlite3_reset(statement);
     } else {
@@ -97,7 +111,8 @@ void Measure(benchmark::State& state, const char16_t* bareSql, bool size, Lookup
   state.counters["store_us_per_call"] = total / rounds / kLookups * 1e6;
   state.counters["bare_us_per_call"] = bare / rounds / kLookups * 1e6;
   state.counters["ratio_to_bare"] = bare > 0 ? total / bare : 0;
-  state.counters["ratio_to_cached"] = cached > 0 ? total / cached : 0;
+  state.counters["same_sql_us_per_call"] = cached / rounds / kLookups * 1e6;
+  state.counters["ratio_to_same_sql"] = cached > 0 ? total / cached : 0;
 }
 
 void BM_GetMaterialCostOfSize(benchmark::State& state) {

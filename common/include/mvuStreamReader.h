@@ -2,9 +2,17 @@
 // stream's format version. Every failure is mvuStreamReader::mvuReadError, caught by the loading
 // document around the whole load. A count read from the stream is checked against what the stream still
 // holds before anything is allocated for it.
+//
+// The first values are asked of the stream one by one, so a reader made for a header leaves the stream
+// right after it. A longer run is read ahead a block at a time (only from a stream that tells its size
+// and position), and the bytes read ahead but not used are given back (the stream is moved back to the
+// first of them) when the last copy of the reader goes.
 #pragma once
 
 #include <cstdint>
+#include <cstring>
+#include <memory>
+#include <vector>
 
 #include "base/CString.h"
 #include "base/WinTypes.h"
@@ -35,9 +43,28 @@ class mvuStreamReader {
   int GetVersion() const { return m_version; }
   void ReadVersion();
 
-  mvuStreamReader& operator>>(int& value);
-  mvuStreamReader& operator>>(double& value);
-  mvuStreamReader& operator>>(bool& value);
+  mvuStreamReader& operator>>(int& value) {
+    int32_t stored;
+    if (TakeFixed(stored)) {
+      value = stored;
+    } else {
+      ReadInt(value);
+    }
+    return *this;
+  }
+  mvuStreamReader& operator>>(double& value) {
+    if (!TakeFixed(value)) ReadDouble(value);
+    return *this;
+  }
+  mvuStreamReader& operator>>(bool& value) {
+    BYTE stored;
+    if (TakeFixed(stored)) {
+      value = stored != 0;
+    } else {
+      ReadBool(value);
+    }
+    return *this;
+  }
   mvuStreamReader& operator>>(CString& text);
   void ReadInt(int& value);
   // The end of the stream in place of the count gives the empty string.
@@ -52,10 +79,47 @@ class mvuStreamReader {
   bool HasBytes(uint64_t count);
 
  private:
+  // The block read ahead of the values: bytes [next, end) of it are read and not used yet.
+  struct ReadAhead {
+    int directValues = 0;
+    bool engaged = false;
+    bool declined = false;
+    std::unique_ptr<BYTE[]> block;
+    size_t capacity = 0;
+    size_t next = 0;
+    size_t end = 0;
+
+    size_t Unread() const { return end - next; }
+    size_t Fill(IStream* stream, size_t size, bool* failed = nullptr);
+    void Take(void* target, size_t size) {
+      std::memcpy(target, block.get() + next, size);
+      next += size;
+    }
+  };
+
+  // A fixed-size value from the block when it holds one (the common case, inline).
+  template <class T>
+  bool TakeFixed(T& value) {
+    ReadAhead* ahead = m_ahead.get();
+    if (!ahead || ahead->Unread() < sizeof(T)) return false;
+    ahead->Take(&value, sizeof(T));
+    return true;
+  }
+  void ReadDouble(double& value);
+  void ReadBool(bool& value);
   void ReadFixed(void* value, size_t size);
   void ReadExactly(void* buffer, size_t size);
   void ReadLongString(CString& text, int count);
+  void ReadStreamExactly(void* buffer, size_t size);
+  // `count` bytes grown a chunk at a time, so a count the stream cannot back costs no large allocation.
+  void ReadChunked(std::vector<BYTE>& bytes, size_t count);
+  // Gives back the bytes read ahead when this is the last copy, then lets go of the stream.
+  void Leave();
+  // Counts a value about to be read and starts reading ahead once the run is long enough.
+  void NoteValue();
 
   IStream* m_stream;
   int m_version = -1;
+  // Shared by the copies of a reader, so that they go on reading from one place.
+  std::shared_ptr<ReadAhead> m_ahead;
 };

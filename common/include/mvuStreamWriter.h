@@ -1,7 +1,16 @@
 // Writes the primitives of the costing archive format to a host document's stream: untagged
 // little-endian values, strings as a 32-bit count of UTF-16 units followed by the units, pictures as a
 // 32-bit byte count followed by a JPEG file. A writer without a stream writes nothing.
+//
+// The first values go to the stream one by one, as they are written. A longer run is collected in a
+// block of the writer's own and sent a block at a time; the block is sent when it is full, by Flush, by
+// the calls that answer whether the stream took their bytes (which send what is collected, then their
+// own bytes), and when the last copy of the writer goes.
 #pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
 
 #include "base/CString.h"
 #include "base/WinTypes.h"
@@ -21,9 +30,20 @@ class mvuStreamWriter {
   bool IsValid() const { return m_stream != nullptr; }
 
   // Fixed-size values: 4, 8 and 1 bytes. The writer is returned whatever the stream did.
-  mvuStreamWriter& operator<<(int value);
-  mvuStreamWriter& operator<<(double value);
-  mvuStreamWriter& operator<<(bool value);
+  mvuStreamWriter& operator<<(int value) {
+    const int32_t stored = value;
+    if (!PutFixed(stored)) WriteValue(&stored, sizeof stored);
+    return *this;
+  }
+  mvuStreamWriter& operator<<(double value) {
+    if (!PutFixed(value)) WriteValue(&value, sizeof value);
+    return *this;
+  }
+  mvuStreamWriter& operator<<(bool value) {
+    const BYTE stored = value ? 1 : 0;
+    if (!PutFixed(stored)) WriteValue(&stored, sizeof stored);
+    return *this;
+  }
   mvuStreamWriter& operator<<(const CString& text);
   // A text literal would otherwise convert to bool and be written as one byte.
   mvuStreamWriter& operator<<(const char16_t* text) = delete;
@@ -37,8 +57,38 @@ class mvuStreamWriter {
   // A null picture, or one the codec cannot encode, is written as the count 0 (no picture).
   mvuStreamWriter& WritePicture(Gdiplus::Bitmap* picture);
 
+  // Sends the values collected so far; false without a stream or when the stream refuses them.
+  bool Flush();
+
  private:
+  // The block values are collected in; bytes [block, next) are collected and not sent yet.
+  struct WriteBehind {
+    int directWrites = 0;
+    std::unique_ptr<BYTE[]> block;  // made when the writer starts collecting
+    BYTE* next = nullptr;
+    BYTE* end = nullptr;
+  };
+
+  // A fixed-size value into the block, when collecting and there is room (the common case, inline).
+  template <class T>
+  bool PutFixed(const T& value) {
+    WriteBehind* behind = m_behind.get();
+    if (!behind || static_cast<size_t>(behind->end - behind->next) < sizeof(T)) return false;
+    std::memcpy(behind->next, &value, sizeof(T));
+    behind->next += sizeof(T);
+    return true;
+  }
+  // The other cases of a fixed-size value: no stream, a direct write, or a full block.
+  void WriteValue(const void* data, size_t size);
   bool WriteRaw(const void* data, size_t size);
+  // Whether values are collected in the block: from the run's first value past the direct ones on.
+  bool Collecting();
+  // A value whose failure the caller does not learn, into the block.
+  void Put(const void* data, size_t size);
+  // Flushes when this is the last copy, then lets go of the stream.
+  void Leave();
 
   IStream* m_stream;
+  // Shared by the copies of a writer, so that their values reach the stream in the order written.
+  std::shared_ptr<WriteBehind> m_behind;
 };

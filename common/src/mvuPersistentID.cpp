@@ -1,12 +1,19 @@
 // Copying, comparing and storing persistent entity references.
 #include "mvuPersistentID.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
-#include <memory>
 #include <utility>
+#include <vector>
 
 #include "mvuStreamReader.h"
 #include "mvuStreamWriter.h"
+
+namespace {
+// The most a stored identifier's bytes are read in one pass.
+constexpr size_t kReadChunk = 0x100000;
+}  // namespace
 
 mvuPersistentID::mvuPersistentID(const void* data, int length) {
   Set(static_cast<const unsigned char*>(data), length);
@@ -68,10 +75,15 @@ mvuStreamReader& mvuPersistentID::Read(mvuStreamReader& reader) {
   reader.ReadInt(length);
   // A negative or oversized count is damage, not a size to allocate.
   if (length < 0 || !reader.HasBytes(static_cast<uint64_t>(length))) throw mvuStreamReader::mvuReadError();
-  std::unique_ptr<unsigned char[]> bytes(length > 0 ? new unsigned char[length] : nullptr);
-  reader.ReadBytes(length, bytes.get());
-  Free();
-  m_data = bytes.release();
-  m_length = length;
+  // A stream that cannot tell its size passes any count, so the bytes are taken a chunk at a time and
+  // the identifier's own copy is made once they are all there.
+  std::vector<unsigned char> bytes;
+  while (bytes.size() < static_cast<size_t>(length)) {
+    const size_t have = bytes.size();
+    const size_t pass = std::min(static_cast<size_t>(length) - have, kReadChunk);
+    bytes.resize(have + pass);
+    reader.ReadBytes(static_cast<int>(pass), bytes.data() + have);
+  }
+  Set(bytes.data(), length);
   return reader;
 }

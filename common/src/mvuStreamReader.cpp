@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
@@ -17,46 +18,123 @@ static_assert(std::endian::native == std::endian::little, "archive values are st
 namespace {
 // Strings longer than this many code units are read in passes of this size.
 constexpr int kLongStringChunk = 0x100000;
+// Byte runs (pictures) longer than this are read in passes of this size.
+constexpr size_t kByteRunChunk = 0x100000;
+// Values read one by one from the stream before the reader starts reading ahead.
+constexpr int kDirectValues = 64;
+// The most the reader reads ahead at once.
+constexpr size_t kReadAheadBlock = 0x10000;
+// Room for any fixed value and a string count, however little the stream holds.
+constexpr size_t kSmallestBlock = 64;
 }  // namespace
+
+// Tries to have `size` unread bytes; answers how many there are. `failed` tells whether the stream
+// failed (rather than ended) when it came up short. A stream that refuses the block is asked once more
+// for just the bytes needed, so it fails at the same value as when read value by value.
+size_t mvuStreamReader::ReadAhead::Fill(IStream* stream, size_t size, bool* failed) {
+  if (Unread() >= size) return Unread();
+  if (next > 0) {
+    std::memmove(block.get(), block.get() + next, Unread());
+    end -= next;
+    next = 0;
+  }
+  while (end < size) {
+    ULONG ask = static_cast<ULONG>(capacity - end);
+    ULONG delivered = 0;
+    HRESULT hr = stream->Read(block.get() + end, ask, &delivered);
+    if (FAILED(hr) && delivered == 0 && size - end < ask) {
+      ask = static_cast<ULONG>(size - end);
+      hr = stream->Read(block.get() + end, ask, &delivered);
+    }
+    delivered = std::min(delivered, ask);
+    end += delivered;
+    if (delivered == 0) {
+      if (failed) *failed = FAILED(hr);
+      break;
+    }
+  }
+  return Unread();
+}
 
 mvuStreamReader::mvuReadError::~mvuReadError() = default;
 
 mvuStreamReader::mvuStreamReader(IStream* stream) : m_stream(stream) {
-  if (m_stream) m_stream->AddRef();
+  if (m_stream) {
+    m_stream->AddRef();
+    m_ahead = std::make_shared<ReadAhead>();
+  }
 }
 
 mvuStreamReader::mvuStreamReader(const mvuStreamReader& other)
-    : m_stream(other.m_stream), m_version(other.m_version) {
+    : m_stream(other.m_stream), m_version(other.m_version), m_ahead(other.m_ahead) {
   if (m_stream) m_stream->AddRef();
 }
 
 mvuStreamReader& mvuStreamReader::operator=(const mvuStreamReader& other) {
+  if (this == &other) return *this;
   if (other.m_stream) other.m_stream->AddRef();
-  if (m_stream) m_stream->Release();
+  Leave();
   m_stream = other.m_stream;
   m_version = other.m_version;
+  m_ahead = other.m_ahead;
   return *this;
 }
 
-mvuStreamReader::~mvuStreamReader() {
+mvuStreamReader::~mvuStreamReader() { Leave(); }
+
+void mvuStreamReader::Leave() {
+  if (m_ahead && m_ahead.use_count() == 1 && m_ahead->Unread() > 0) {
+    LARGE_INTEGER back{};
+    back.QuadPart = -static_cast<LONGLONG>(m_ahead->Unread());
+    m_stream->Seek(back, STREAM_SEEK_CUR, nullptr);
+  }
+  m_ahead.reset();
   if (m_stream) m_stream->Release();
+  m_stream = nullptr;
+}
+
+void mvuStreamReader::NoteValue() {
+  ReadAhead& ahead = *m_ahead;
+  if (ahead.engaged || ahead.declined || ++ahead.directValues < kDirectValues) return;
+  // Reading ahead needs a stream that tells how much it still holds (the block is never larger) and
+  // where it is (to give back what is not used).
+  STATSTG stat{};
+  LARGE_INTEGER zero{};
+  ULARGE_INTEGER position{};
+  if (FAILED(m_stream->Stat(&stat, STATFLAG_NONAME)) ||
+      FAILED(m_stream->Seek(zero, STREAM_SEEK_CUR, &position)) || position.QuadPart >= stat.cbSize.QuadPart) {
+    ahead.declined = true;
+    return;
+  }
+  const ULONGLONG left = stat.cbSize.QuadPart - position.QuadPart;
+  ahead.capacity = static_cast<size_t>(std::clamp<ULONGLONG>(left, kSmallestBlock, kReadAheadBlock));
+  ahead.block = std::make_unique<BYTE[]>(ahead.capacity);
+  ahead.engaged = true;
 }
 
 bool mvuStreamReader::HasBytes(uint64_t count) {
   if (!m_stream) return false;
+  const uint64_t unread = m_ahead->engaged ? m_ahead->Unread() : 0;
+  if (unread >= count) return true;
   STATSTG stat{};
   LARGE_INTEGER zero{};
   ULARGE_INTEGER position{};
   if (FAILED(m_stream->Stat(&stat, STATFLAG_NONAME)) ||
       FAILED(m_stream->Seek(zero, STREAM_SEEK_CUR, &position)))
     return true;
-  if (position.QuadPart >= stat.cbSize.QuadPart) return count == 0;
-  return stat.cbSize.QuadPart - position.QuadPart >= count;
+  if (position.QuadPart >= stat.cbSize.QuadPart) return count <= unread;
+  return stat.cbSize.QuadPart - position.QuadPart >= count - unread;
 }
 
 // Short reads continue from the first byte not yet delivered; a value that the stream ends inside is an
 // error like a value that is missing altogether, so a truncated stream never yields half a number.
 void mvuStreamReader::ReadFixed(void* value, size_t size) {
+  NoteValue();
+  if (m_ahead->engaged) {
+    if (m_ahead->Fill(m_stream, size) < size) throw mvuReadError();
+    m_ahead->Take(value, size);
+    return;
+  }
   BYTE* next = static_cast<BYTE*>(value);
   BYTE scratch[sizeof(double)];
   size_t got = 0;
@@ -70,6 +148,28 @@ void mvuStreamReader::ReadFixed(void* value, size_t size) {
 }
 
 void mvuStreamReader::ReadExactly(void* buffer, size_t size) {
+  if (!m_ahead->engaged) {
+    ReadStreamExactly(buffer, size);
+    return;
+  }
+  ReadAhead& ahead = *m_ahead;
+  BYTE* next = static_cast<BYTE*>(buffer);
+  const size_t first = std::min(size, ahead.Unread());
+  ahead.Take(next, first);
+  next += first;
+  size -= first;
+  if (size == 0) return;
+  // What does not fit the block goes straight to its destination.
+  if (size >= ahead.capacity) {
+    ReadStreamExactly(next, size);
+    return;
+  }
+  bool failed = false;
+  if (ahead.Fill(m_stream, size, &failed) < size) throw mvuReadError();
+  ahead.Take(next, size);
+}
+
+void mvuStreamReader::ReadStreamExactly(void* buffer, size_t size) {
   BYTE* next = static_cast<BYTE*>(buffer);
   while (size > 0) {
     const ULONG ask = size > std::numeric_limits<ULONG>::max() ? std::numeric_limits<ULONG>::max()
@@ -97,25 +197,18 @@ void mvuStreamReader::ReadInt(int& value) {
   value = read;
 }
 
-mvuStreamReader& mvuStreamReader::operator>>(int& value) {
-  ReadInt(value);
-  return *this;
-}
-
-mvuStreamReader& mvuStreamReader::operator>>(double& value) {
-  if (!m_stream) return *this;
+void mvuStreamReader::ReadDouble(double& value) {
+  if (!m_stream) return;
   double read;
   ReadFixed(&read, sizeof read);
   value = read;
-  return *this;
 }
 
-mvuStreamReader& mvuStreamReader::operator>>(bool& value) {
-  if (!m_stream) return *this;
+void mvuStreamReader::ReadBool(bool& value) {
+  if (!m_stream) return;
   BYTE read;
   ReadFixed(&read, 1);
   value = read != 0;
-  return *this;
 }
 
 mvuStreamReader& mvuStreamReader::operator>>(CString& text) {
@@ -125,32 +218,54 @@ mvuStreamReader& mvuStreamReader::operator>>(CString& text) {
 
 void mvuStreamReader::ReadString(CString& text) {
   if (!m_stream) return;
+  NoteValue();
 
   // The count: the end of the stream here means an empty string, a failing stream does not.
   int32_t count = 0;
-  ULONG delivered = 0;
-  if (FAILED(m_stream->Read(&count, sizeof count, &delivered))) throw mvuReadError();
-  if (delivered == 0) {
-    text.Empty();
-    return;
-  }
-  if (delivered < sizeof count) {
-    BYTE* rest = reinterpret_cast<BYTE*>(&count) + delivered;
-    ReadExactly(rest, sizeof count - delivered);
+  if (m_ahead->engaged) {
+    bool failed = false;
+    const size_t unread = m_ahead->Fill(m_stream, sizeof count, &failed);
+    if (unread == 0) {
+      if (failed) throw mvuReadError();
+      text.Empty();
+      return;
+    }
+    if (unread < sizeof count) throw mvuReadError();
+    m_ahead->Take(&count, sizeof count);
+  } else {
+    ULONG delivered = 0;
+    if (FAILED(m_stream->Read(&count, sizeof count, &delivered))) throw mvuReadError();
+    if (delivered == 0) {
+      text.Empty();
+      return;
+    }
+    if (delivered < sizeof count) {
+      BYTE* rest = reinterpret_cast<BYTE*>(&count) + delivered;
+      ReadStreamExactly(rest, sizeof count - delivered);
+    }
   }
   if (count < 0) throw mvuReadError();
   if (count == 0) {
     text.Empty();
     return;
   }
-  if (!HasBytes(static_cast<uint64_t>(count) * sizeof(char16_t))) throw mvuReadError();
+  const size_t bytes = static_cast<size_t>(count) * sizeof(char16_t);
+  if (!HasBytes(bytes)) throw mvuReadError();
 
+  // A string that fits the block is copied from it into the text's own storage: the text is touched
+  // only once every unit is there.
+  if (m_ahead->engaged && bytes <= m_ahead->capacity) {
+    if (m_ahead->Fill(m_stream, bytes) < bytes) throw mvuReadError();
+    m_ahead->Take(text.GetBufferSetLength(count), bytes);
+    text.ReleaseBuffer(count);
+    return;
+  }
   if (count > kLongStringChunk) {
     ReadLongString(text, count);
     return;
   }
   std::u16string units(static_cast<size_t>(count), u'\0');
-  ReadExactly(units.data(), units.size() * sizeof(char16_t));
+  ReadExactly(units.data(), bytes);
   text = CString(units);
 }
 
@@ -172,7 +287,18 @@ void mvuStreamReader::ReadLongString(CString& text, int count) {
 
 void mvuStreamReader::ReadBytes(int count, void* buffer) {
   if (!m_stream || count <= 0) return;
+  NoteValue();
   ReadExactly(buffer, static_cast<size_t>(count));
+}
+
+void mvuStreamReader::ReadChunked(std::vector<BYTE>& bytes, size_t count) {
+  bytes.clear();
+  while (bytes.size() < count) {
+    const size_t have = bytes.size();
+    const size_t pass = std::min(count - have, kByteRunChunk);
+    bytes.resize(have + pass);
+    ReadExactly(bytes.data() + have, pass);
+  }
 }
 
 void mvuStreamReader::ReadPicture(Gdiplus::Bitmap*& picture) {
@@ -182,8 +308,8 @@ void mvuStreamReader::ReadPicture(Gdiplus::Bitmap*& picture) {
   ReadFixed(&count, sizeof count);
   if (count <= 0) return;
   if (!HasBytes(static_cast<uint64_t>(count))) throw mvuReadError();
-  std::vector<BYTE> jpeg(static_cast<size_t>(count));
-  ReadExactly(jpeg.data(), jpeg.size());
+  std::vector<BYTE> jpeg;
+  ReadChunked(jpeg, static_cast<size_t>(count));
   if (mvuPictureCodecInterface* codec = mvuPictureCodecInterface::Installed())
     picture = codec->DecodeJpeg(jpeg.data(), jpeg.size());
 }

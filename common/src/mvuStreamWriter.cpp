@@ -2,6 +2,7 @@
 #include "mvuStreamWriter.h"
 
 #include <bit>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -12,23 +13,80 @@
 // The stored form is the in-memory form of a little-endian machine.
 static_assert(std::endian::native == std::endian::little, "archive values are stored little-endian");
 
+namespace {
+// Values written one by one before the writer starts collecting them.
+constexpr int kDirectWrites = 64;
+constexpr size_t kWriteBlock = 0x10000;
+}  // namespace
+
 mvuStreamWriter::mvuStreamWriter(IStream* stream) : m_stream(stream) {
-  if (m_stream) m_stream->AddRef();
+  if (m_stream) {
+    m_stream->AddRef();
+    m_behind = std::make_shared<WriteBehind>();
+  }
 }
 
-mvuStreamWriter::mvuStreamWriter(const mvuStreamWriter& other) : m_stream(other.m_stream) {
+mvuStreamWriter::mvuStreamWriter(const mvuStreamWriter& other) : m_stream(other.m_stream), m_behind(other.m_behind) {
   if (m_stream) m_stream->AddRef();
 }
 
 mvuStreamWriter& mvuStreamWriter::operator=(const mvuStreamWriter& other) {
+  if (this == &other) return *this;
   if (other.m_stream) other.m_stream->AddRef();
-  if (m_stream) m_stream->Release();
+  Leave();
   m_stream = other.m_stream;
+  m_behind = other.m_behind;
   return *this;
 }
 
-mvuStreamWriter::~mvuStreamWriter() {
+mvuStreamWriter::~mvuStreamWriter() { Leave(); }
+
+void mvuStreamWriter::Leave() {
+  if (m_behind && m_behind.use_count() == 1) Flush();
+  m_behind.reset();
   if (m_stream) m_stream->Release();
+  m_stream = nullptr;
+}
+
+bool mvuStreamWriter::Flush() {
+  if (!m_stream) return false;
+  WriteBehind& behind = *m_behind;
+  const size_t used = static_cast<size_t>(behind.next - behind.block.get());
+  if (used == 0) return true;
+  behind.next = behind.block.get();
+  return WriteRaw(behind.block.get(), used);
+}
+
+bool mvuStreamWriter::Collecting() {
+  WriteBehind& behind = *m_behind;
+  if (behind.block) return true;
+  if (++behind.directWrites < kDirectWrites) return false;
+  behind.block = std::make_unique<BYTE[]>(kWriteBlock);
+  behind.next = behind.block.get();
+  behind.end = behind.next + kWriteBlock;
+  return true;
+}
+
+void mvuStreamWriter::Put(const void* data, size_t size) {
+  WriteBehind& behind = *m_behind;
+  if (size > static_cast<size_t>(behind.end - behind.next)) {
+    Flush();
+    if (size > kWriteBlock) {
+      WriteRaw(data, size);
+      return;
+    }
+  }
+  std::memcpy(behind.next, data, size);
+  behind.next += size;
+}
+
+void mvuStreamWriter::WriteValue(const void* data, size_t size) {
+  if (!m_stream) return;
+  if (Collecting()) {
+    Put(data, size);
+  } else {
+    WriteRaw(data, size);
+  }
 }
 
 // Continues after short writes from the first byte not yet accepted. A stream that accepts nothing is
@@ -48,34 +106,28 @@ bool mvuStreamWriter::WriteRaw(const void* data, size_t size) {
   return true;
 }
 
-mvuStreamWriter& mvuStreamWriter::operator<<(int value) {
-  if (m_stream) WriteRaw(&value, sizeof(int32_t));
-  return *this;
-}
-
-mvuStreamWriter& mvuStreamWriter::operator<<(double value) {
-  if (m_stream) WriteRaw(&value, sizeof(double));
-  return *this;
-}
-
-mvuStreamWriter& mvuStreamWriter::operator<<(bool value) {
-  const BYTE byte = value ? 1 : 0;
-  if (m_stream) WriteRaw(&byte, 1);
-  return *this;
-}
-
 mvuStreamWriter& mvuStreamWriter::operator<<(const CString& text) {
-  WriteString(text);
+  if (!m_stream) return *this;
+  if (!Collecting()) {
+    WriteString(text);
+    return *this;
+  }
+  const int32_t count = text.GetLength();
+  Put(&count, sizeof count);
+  if (count > 0) Put(text.GetString(), static_cast<size_t>(count) * sizeof(char16_t));
   return *this;
 }
 
+// The calls that answer for their bytes send what is collected first, so the answer is the stream's.
 bool mvuStreamWriter::WriteInt(int value) {
   if (!m_stream) return false;
+  Flush();
   return WriteRaw(&value, sizeof(int32_t));
 }
 
 bool mvuStreamWriter::WriteString(const CString& text) {
   if (!m_stream) return false;
+  Flush();
   const int32_t count = text.GetLength();
   if (!WriteRaw(&count, sizeof count)) return false;
   if (count == 0) return true;
@@ -86,6 +138,7 @@ bool mvuStreamWriter::WriteBytes(int count, const void* data) {
   if (!m_stream) return false;
   if (count <= 0) return true;
   if (!data) return false;
+  Flush();
   return WriteRaw(data, static_cast<size_t>(count));
 }
 

@@ -147,3 +147,51 @@ TEST(mvuStreamReader, SurvivesDamagedImagesWithoutAllocatingBeyondTheInput) {
   EXPECT_GT(completed, 0);
   EXPECT_LT(completed, static_cast<int>(images.size()));
 }
+
+// Over a stream that cannot tell its size every count passes the size check, so a count far beyond the
+// bytes must cost no allocation of that size: the bytes come a bounded chunk at a time. A real run
+// longer than one chunk still reads back whole.
+TEST(mvuStreamReader, UnknownSizeCountsAllocateOnlyAsBytesArrive) {
+  FakeJpegCodec codec;
+  ScopedCodec installed(&codec);
+  struct Reader {
+    const char* name;
+    void (*read)(mvuStreamReader&);
+  } readers[] = {
+      {"persistent id", [](mvuStreamReader& r) { mvuPersistentID().Read(r); }},
+      {"picture",
+       [](mvuStreamReader& r) {
+         Gdiplus::Bitmap* picture = nullptr;
+         r.ReadPicture(picture);
+       }},
+  };
+  const size_t chunk = 0x100000;
+  for (const Reader& reader : readers) {
+    for (int32_t count : {0x7FFFFFFF, 0x40000000}) {
+      Bytes image(4 + 100, 0xD8);
+      std::memcpy(image.data(), &count, 4);
+      FakeArchiveStream stream(image);
+      stream.statFails = true;
+      mvuStreamReader r(&stream);
+      g_largest = 0;
+      g_tracking = true;
+      EXPECT_THROW(reader.read(r), mvuStreamReader::mvuReadError) << reader.name;
+      g_tracking = false;
+      EXPECT_LE(g_largest, chunk + 64) << reader.name << ", count " << count;
+    }
+  }
+  // A persistent id one and a half chunks long.
+  Bytes stored(static_cast<size_t>(chunk + chunk / 2));
+  for (size_t i = 0; i < stored.size(); ++i) stored[i] = static_cast<uint8_t>(i * 7);
+  FakeArchiveStream stream;
+  {
+    mvuStreamWriter writer(&stream);
+    mvuPersistentID(stored.data(), static_cast<int>(stored.size())).Write(writer);
+  }
+  stream.position = 0;
+  stream.statFails = true;
+  mvuStreamReader r(&stream);
+  mvuPersistentID id;
+  id.Read(r);
+  EXPECT_EQ(id, mvuPersistentID(stored.data(), static_cast<int>(stored.size())));
+}

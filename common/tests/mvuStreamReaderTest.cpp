@@ -385,3 +385,101 @@ TEST(mvuStreamReader, OverThePlatformStreams) {
   }
   EXPECT_EQ(com::RefLedger::LeaksSince(start), "");
 }
+
+// A long run of values goes through blocks on both sides: the same bytes as value by value, few calls
+// on the stream, and the bytes read ahead but unused given back when the last copy of the reader goes.
+TEST(mvuStreamReader, LongRunsGoThroughBlocks) {
+  const int kValues = 3000;
+  auto writeRun = [&](mvuStreamWriter& w) {
+    for (int i = 0; i < kValues; ++i) {
+      w << i << i * 0.25 << (i % 2 == 0) << CString(Letters(i % 40).c_str());
+    }
+  };
+  // The image value by value: a fresh writer per value never gets past its first direct write.
+  FakeArchiveStream direct;
+  for (int i = 0; i < kValues; ++i) {
+    mvuStreamWriter w(&direct);
+    w << i;
+    mvuStreamWriter(&direct) << i * 0.25;
+    mvuStreamWriter(&direct) << (i % 2 == 0);
+    mvuStreamWriter(&direct) << CString(Letters(i % 40).c_str());
+  }
+  for (ULONG chunk : {1u, 3u, 0u}) {
+    FakeArchiveStream stream;
+    stream.maxChunk = chunk;
+    {
+      mvuStreamWriter writer(&stream);
+      writeRun(writer);
+      mvuStreamWriter copy(writer);
+      copy << -1;  // the copy's value follows the writer's, though both are still collecting
+    }
+    ASSERT_EQ(stream.bytes, direct.bytes + Int(-1)) << "chunk " << chunk;
+
+    const Bytes image = stream.bytes + Int(77);
+    FakeArchiveStream source(image);
+    source.maxChunk = chunk;
+    {
+      mvuStreamReader reader(&source);
+      for (int i = 0; i < kValues; ++i) {
+        int n = 0;
+        double d = 0;
+        bool b = false;
+        CString s;
+        reader >> n >> d >> b >> s;
+        ASSERT_EQ(n, i);
+        ASSERT_EQ(d, i * 0.25);
+        ASSERT_EQ(b, i % 2 == 0);
+        ASSERT_TRUE(s.str() == Letters(i % 40)) << i;
+      }
+      mvuStreamReader copy(reader);
+      int last = 0;
+      copy >> last;
+      EXPECT_EQ(last, -1);
+      if (chunk == 0) {
+        EXPECT_LT(source.readsAsked.size(), 200u);
+      }
+    }
+    // The 77 after the run was read ahead and is given back.
+    EXPECT_EQ(source.position, image.size() - 4) << "chunk " << chunk;
+    mvuStreamReader after(&source);
+    int tail = 0;
+    after >> tail;
+    EXPECT_EQ(tail, 77);
+  }
+}
+
+// Errors inside a long run are the errors of the value-by-value reads: the end inside a value, a failing
+// stream, a count beyond the stream.
+TEST(mvuStreamReader, LongRunErrors) {
+  Bytes run;
+  for (int i = 0; i < 100; ++i) run = run + Int(i);
+  struct Case {
+    const char* name;
+    Bytes tail;
+    size_t failAfter;  // bytes of the tail before the stream fails
+  } cases[] = {
+      {"value cut off", Bytes{1, 2}, SIZE_MAX},
+      {"string count beyond the stream", Int(50) + Bytes{'a', 0}, SIZE_MAX},
+      {"negative string count", Int(-3), SIZE_MAX},
+      {"stream fails inside a string", StringImage(8), 6},
+      {"stream fails at the count", StringImage(8), 0},
+  };
+  for (const Case& c : cases) {
+    FakeArchiveStream stream(run + c.tail);
+    if (c.failAfter != SIZE_MAX) stream.failReadAt = run.size() + c.failAfter;
+    mvuStreamReader reader(&stream);
+    int n = 0;
+    for (int i = 0; i < 100; ++i) reader >> n;
+    CString s(u"kept");
+    EXPECT_THROW(reader >> s, mvuStreamReader::mvuReadError) << c.name;
+    EXPECT_EQ(s.str(), u"kept") << c.name;
+  }
+  // The end of the stream where a string's count would be is still the empty string.
+  FakeArchiveStream stream(run);
+  mvuStreamReader reader(&stream);
+  int n = 0;
+  for (int i = 0; i < 100; ++i) reader >> n;
+  CString s(u"before");
+  reader >> s;
+  EXPECT_TRUE(s.IsEmpty());
+}

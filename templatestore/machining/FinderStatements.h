@@ -1,10 +1,10 @@
 // The prepared statements of a machining template's cost-row searches, kept between calls: preparing a
-// search's statement costs several times more than running it. One statement is kept per text, on one
-// connection; the template drops them all before its working connection is replaced or closed.
+// search's statement costs several times more than running it, and so does finding its parameters by
+// name. One statement is kept per text, on one connection, with the places of its parameters; the
+// template drops them all before its working connection is replaced or closed.
 #pragma once
 
 #include <memory>
-#include <string>
 #include <unordered_map>
 
 #include <sqlite3.h>
@@ -15,6 +15,23 @@
 
 namespace Weldment {
 
+// Where a statement takes each search value (0: the statement does not name it).
+struct FinderParameters {
+  int material = 0;
+  int toolType = 0;
+  int surfaceFinish = 0;
+  int size = 0;
+  int lower = 0;
+  int upper = 0;
+  int machine = 0;
+};
+
+struct KeptStatement {
+  MvcSQLite::Query query;
+  FinderParameters at;
+  bool lent = false;  // a range reader is reading its rows
+};
+
 class FinderStatements {
  public:
   FinderStatements() = default;
@@ -23,15 +40,25 @@ class FinderStatements {
 
   // The statement of the text on db, reset and ready to be bound; null when it does not prepare (a
   // failed text is not kept, so the next call tries again). Statements kept for another connection
-  // are dropped first. The caller binds every parameter of the text and resets the statement when done,
-  // so that no read stays open between calls.
-  MvcSQLite::Query* Get(sqlite3* db, const CString& sql);
-  // Finalizes every kept statement; their connection may then be closed.
+  // are dropped first. Texts are known by their address: each is a static text that lives as long as
+  // the program. The caller binds every parameter of the text and resets the statement when done, so
+  // that no read stays open between calls.
+  KeptStatement* Get(sqlite3* db, const CString& sql);
+  // The statement for a range reader, which resets it and gives it back when it goes; while it is
+  // lent, a second reader of the same text gets a statement of its own. Null when it does not prepare.
+  std::shared_ptr<KeptStatement> Lend(sqlite3* db, const CString& sql);
+  // Finalizes every kept statement that is not lent (a lent one goes with its reader); their
+  // connection may then be closed.
   void Clear();
 
  private:
+  std::shared_ptr<KeptStatement>* Find(sqlite3* db, const CString& sql);
+
   sqlite3* m_db = nullptr;
-  std::unordered_map<std::u16string, std::unique_ptr<MvcSQLite::Query>> m_statements;
+  std::unordered_map<const CString*, std::shared_ptr<KeptStatement>> m_statements;
 };
+
+// Prepares a statement of its own and finds its parameters; null when it does not prepare.
+std::shared_ptr<KeptStatement> PrepareFinderStatement(sqlite3* db, const CString& sql);
 
 }  // namespace Weldment

@@ -1,8 +1,11 @@
 // Machining template: the searches that choose the mill, drill or turn cost row of a feature (by
 // material, tool type, surface finish and the feature's D or H), trying the given machines in order.
 // Every value is bound; sizes are rounded to six decimals first, as the searches have always compared
-// them. Each search's statement is prepared once per template and kept (FinderStatements); a call
-// resets it and binds every parameter again, a search over a machine list once per machine.
+// them. Each search's statement is prepared once per template and kept (FinderStatements) with the
+// places of its parameters; a call resets it and binds every parameter again by place, a search over a
+// machine list once per machine. The range readers borrow their kept statement and give it back reset.
+// The texts are statics (KEPT_TEXT), so a call builds no SQL.
+#include <cmath>
 #include <memory>
 
 #include "TemplateDatabase.h"
@@ -73,20 +76,21 @@ struct SearchValues {
   double lower = 0.0;  // @lower, @upper: range bounds
   double upper = 0.0;
 
-  bool Bind(MvcSQLite::Query& q) const {
-    return BindInt(q, "@material_id", material) && BindInt(q, "@tool_type", toolType) &&
-           BindInt(q, "@surface_finish", surfaceFinish) && BindSize(q, "@size", size) && BindSize(q, "@lower", lower) &&
-           BindSize(q, "@upper", upper);
+  bool Bind(KeptStatement& k) const {
+    sqlite3_stmt* handle = k.query.GetHandle();
+    const MvcSQLite::SQLiteEntryPoints& api = MvcSQLite::SQLite();
+    auto bindInt = [&](int at, int32_t value) { return at == 0 || api.sqlite3_bind_int(handle, at, value) == SQLITE_OK; };
+    auto bindSize = [&](int at, double value) {
+      return at == 0 || api.sqlite3_bind_double(handle, at, SixDecimals(value)) == SQLITE_OK;
+    };
+    return bindInt(k.at.material, material) && bindInt(k.at.toolType, toolType) &&
+           bindInt(k.at.surfaceFinish, surfaceFinish) && bindSize(k.at.size, size) && bindSize(k.at.lower, lower) &&
+           bindSize(k.at.upper, upper);
   }
-
-  static bool HasParameter(const MvcSQLite::Query& q, const char* name) {
-    return MvcSQLite::SQLite().sqlite3_bind_parameter_index(q.GetHandle(), name) > 0;
-  }
-  static bool BindInt(MvcSQLite::Query& q, const char* name, int32_t value) {
-    return !HasParameter(q, name) || q.BindInt(name, value) == SQLITE_OK;
-  }
-  static bool BindSize(MvcSQLite::Query& q, const char* name, double value) {
-    return !HasParameter(q, name) || q.BindDouble(name, SixDecimals(value)) == SQLITE_OK;
+  // A machine list search's statement names its machine; one that does not is refused, as binding by
+  // a name the statement lacks is.
+  static bool BindMachine(KeptStatement& k, int32_t machine) {
+    return MvcSQLite::SQLite().sqlite3_bind_int(k.query.GetHandle(), k.at.machine, machine) == SQLITE_OK;
   }
 };
 
@@ -106,21 +110,78 @@ std::unique_ptr<T> FirstRow(MvcSQLite::Query& q) {
 // One statement, its first row; none when it does not prepare or nothing matches.
 template <class T>
 std::unique_ptr<T> FindOne(FinderStatements& statements, sqlite3* db, const CString& sql, const SearchValues& values) {
-  MvcSQLite::Query* q = statements.Get(db, sql);
-  if (!q || !values.Bind(*q)) return nullptr;
-  std::unique_ptr<T> record = FirstRow<T>(*q);
-  q->Reset();
+  KeptStatement* k = statements.Get(db, sql);
+  if (!k || !values.Bind(*k)) return nullptr;
+  std::unique_ptr<T> record = FirstRow<T>(k->query);
+  k->query.Reset();
   return record;
+}
+
+// One statement's first row into `record` (none when nothing matches); false when the statement does not
+// prepare, does not bind or fails, which ends the whole search as a failing single query would.
+template <class T>
+bool FinderSeek(FinderStatements& statements, sqlite3* db, const CString& sql, const SearchValues& values,
+          std::unique_ptr<T>& record) {
+  KeptStatement* k = statements.Get(db, sql);
+  if (!k || !values.Bind(*k)) return false;
+  const int rc = k->query.Step();
+  if (rc == SQLITE_ROW) {
+    record = std::make_unique<T>();
+    RowMapping<T>::Fill(k->query, *record);
+  }
+  k->query.Reset();
+  return rc == SQLITE_ROW || rc == SQLITE_DONE;
+}
+
+// The texts of a search by nearest size: rows without a size, the nearest at or below and above, the
+// smallest and the largest. Each orders one group of equal sizes by id, as an index on the size
+// delivers them.
+struct NearestTexts {
+  const CString& noSize;
+  const CString& atOrBelow;
+  const CString& above;
+  const CString& smallest;
+  const CString& largest;
+};
+
+// The row "ORDER BY ABS(size - @size) [DESC] LIMIT 1" gives, from two or three index seeks in place of
+// sorting every row of the material. That query meets the rows in index order (the size ascending, ids
+// ascending within a size) and keeps the first of equal distances, so: nearest, a row without a size
+// comes first (its distance is NULL, which sorts first), then the nearer of the nearest at or below and
+// the nearest above, the one below on an equal distance; farthest, the farther of the smallest and the
+// largest, the smallest on an equal distance, and a row without a size only when no row has one.
+template <class T>
+std::unique_ptr<T> NearestRow(FinderStatements& statements, sqlite3* db, const NearestTexts& texts,
+                           const SearchValues& values, bool nearest, double T::*size) {
+  const double x = SixDecimals(values.size);
+  std::unique_ptr<T> first, second;
+  if (nearest) {
+    if (!FinderSeek(statements, db, texts.noSize, values, first)) return nullptr;
+    if (first) return first;
+    if (!FinderSeek(statements, db, texts.atOrBelow, values, first) || !FinderSeek(statements, db, texts.above, values, second))
+      return nullptr;
+    if (!first || !second) return first ? std::move(first) : std::move(second);
+    return std::fabs((*second).*size - x) < std::fabs((*first).*size - x) ? std::move(second) : std::move(first);
+  }
+  if (!FinderSeek(statements, db, texts.smallest, values, first) || !FinderSeek(statements, db, texts.largest, values, second))
+    return nullptr;
+  if (!first && !second) {
+    if (!FinderSeek(statements, db, texts.noSize, values, first)) return nullptr;
+    return first;
+  }
+  if (!first || !second) return first ? std::move(first) : std::move(second);
+  return std::fabs((*second).*size - x) > std::fabs((*first).*size - x) ? std::move(second) : std::move(first);
 }
 
 // The machines in list order; the first whose statement gives a row decides. With the class check a
 // row without a material class (the all-NULL row of an aggregate) counts as no row.
 template <class T>
-std::unique_ptr<T> FirstMachineRow(MvcSQLite::Query& q, SearchValues values, const mvmMachineList& machines,
+std::unique_ptr<T> FirstMachineRow(KeptStatement& k, const SearchValues& values, const mvmMachineList& machines,
                                    bool classCheck, OnFailure onFailure) {
+  MvcSQLite::Query& q = k.query;
   for (const int32_t machine : machines) {
     q.Reset();
-    if (!values.Bind(q) || q.BindInt("@machine_id", machine) != SQLITE_OK) {
+    if (!values.Bind(k) || !SearchValues::BindMachine(k, machine)) {
       if (onFailure == OnFailure::Stop) return nullptr;
       continue;
     }
@@ -138,26 +199,66 @@ std::unique_ptr<T> FirstMachineRow(MvcSQLite::Query& q, SearchValues values, con
 
 // The statement is prepared once for the whole list; none when it does not prepare.
 template <class T>
-std::unique_ptr<T> SearchMachines(FinderStatements& statements, sqlite3* db, const CString& sql, SearchValues values,
-                                  const mvmMachineList& machines, bool classCheck, OnFailure onFailure) {
+std::unique_ptr<T> SearchMachines(FinderStatements& statements, sqlite3* db, const CString& sql,
+                                  const SearchValues& values, const mvmMachineList& machines, bool classCheck,
+                                  OnFailure onFailure) {
   if (machines.empty()) return nullptr;
-  MvcSQLite::Query* q = statements.Get(db, sql);
-  if (!q) return nullptr;
-  std::unique_ptr<T> record = FirstMachineRow<T>(*q, values, machines, classCheck, onFailure);
-  q->Reset();
+  KeptStatement* k = statements.Get(db, sql);
+  if (!k) return nullptr;
+  std::unique_ptr<T> record = FirstMachineRow<T>(*k, values, machines, classCheck, onFailure);
+  k->query.Reset();
   return record;
 }
 
+// The rows of a borrowed kept statement; the statement goes back reset when the reader goes. Reads as
+// a reader over a statement of its own does: a finished reader stays at its end until Reset.
+template <class T>
+class KeptStatementReader : public TemplateReaderInterface<T> {
+ public:
+  explicit KeptStatementReader(std::shared_ptr<KeptStatement> kept) : m_kept(std::move(kept)) {}
+  ~KeptStatementReader() override {
+    m_kept->query.Reset();
+    m_kept->lent = false;
+  }
+
+  void Reset() override {
+    if (m_kept->query.Reset() != SQLITE_OK) throw TemplateErrorException("a template query could not be reset");
+    m_exhausted = false;
+  }
+  std::unique_ptr<T> GetNext() override {
+    if (!StepToRow()) return nullptr;
+    auto record = std::make_unique<T>();
+    RowMapping<T>::Fill(m_kept->query, *record);
+    return record;
+  }
+  bool ReadNext(T& record) override {
+    if (!StepToRow()) return false;
+    RowMapping<T>::Fill(m_kept->query, record);
+    return true;
+  }
+  void Step() override {
+    if (!StepToRow()) throw TemplateErrorException("no further row");
+  }
+
+ private:
+  bool StepToRow() {
+    if (m_exhausted) return false;
+    m_exhausted = m_kept->query.Step() != SQLITE_ROW;
+    return !m_exhausted;
+  }
+
+  std::shared_ptr<KeptStatement> m_kept;
+  bool m_exhausted = false;
+};
+
 // A reader over every row of the statement; none when it does not prepare.
 template <class T>
-mvmReader<T> ReadAll(sqlite3* db, const CString& sql, const SearchValues& values) {
-  try {
-    auto reader = std::make_unique<TemplateReader<T>>(db, sql.GetString());
-    if (!values.Bind(reader->GetQuery())) return nullptr;
-    return reader;
-  } catch (const TemplateErrorException&) {
-    return nullptr;
-  }
+mvmReader<T> ReadAll(FinderStatements& statements, sqlite3* db, const CString& sql, const SearchValues& values) {
+  std::shared_ptr<KeptStatement> kept = statements.Lend(db, sql);
+  if (!kept) return nullptr;
+  auto reader = std::make_unique<KeptStatementReader<T>>(kept);
+  if (!values.Bind(*kept)) return nullptr;
+  return reader;
 }
 
 // The reader of a search that cannot match (a tool type the search does not know).
@@ -177,6 +278,14 @@ CString MillBase(const char16_t* text) { return CString(text) + kMaterial + kMil
 CString TurnBase() { return CString(kTurnFinder) + kMaterial + kTurnTool + kTurnFinish; }
 CString DrillBase() { return CString(kDrillFinder) + kMaterial + kDrillTool; }
 
+// A statement text built once, on first use, and kept for the program's life: FinderStatements knows
+// its statements by the text's address.
+#define KEPT_TEXT(text)                      \
+  ([]() -> const CString& {                  \
+    static const CString kept_text = (text); \
+    return kept_text;                        \
+  }())
+
 }  // namespace
 
 // --- milling ---
@@ -186,9 +295,9 @@ mvmReader<mvmMillMachineCostInfo> MachiningTemplate::GetMillCostsInDiameterRange
                                                                                  double highestD) {
   if (!IsSet(toolType, materialId, surfaceFinish) || lowestD < 0 || highestD < 0) return nullptr;
   if (toolType != 1 && toolType != 2) return std::make_unique<NoRowReader<mvmMillMachineCostInfo>>();
-  const CString sql =
-      MillBase(kMillFinder) + u" AND MillOperationCost.D >= @lower " + u" AND MillOperationCost.D <= @upper " + kEnd;
-  return ReadAll<mvmMillMachineCostInfo>(m_frame.Working(), sql,
+  const CString& sql = KEPT_TEXT(MillBase(kMillFinder) + u" AND MillOperationCost.D >= @lower " +
+                                 u" AND MillOperationCost.D <= @upper " + kEnd);
+  return ReadAll<mvmMillMachineCostInfo>(m_finders, m_frame.Working(), sql,
                                          {materialId, toolType, surfaceFinish, 0.0, lowestD, highestD});
 }
 
@@ -197,23 +306,23 @@ std::unique_ptr<mvmMillMachineCostInfo> MachiningTemplate::FindMillCostSmallestD
                                                                                         int32_t surfaceFinish, double D,
                                                                                         mvmMachineList machines) {
   if (!IsSet(toolType, materialId, surfaceFinish) || D < 0) return nullptr;
-  const CString sql = MillBase(kMillFinder) + kMillMachine + u" AND MillOperationCost.D > 0.0 " +
-                      u" ORDER BY MillOperationCost.D  LIMIT 1 " + kEnd;
+  const CString& sql = KEPT_TEXT(MillBase(kMillFinder) + kMillMachine + u" AND MillOperationCost.D > 0.0 " +
+                                 u" ORDER BY MillOperationCost.D  LIMIT 1 " + kEnd);
   return SearchMachines<mvmMillMachineCostInfo>(
       m_finders, m_frame.Working(), sql, {materialId, toolType, surfaceFinish}, machines, false, OnFailure::Stop);
 }
 
 std::unique_ptr<mvmMillMachineCostInfo> MachiningTemplate::FindMillCost(int32_t materialId, int32_t toolType,
                                                                         int32_t surfaceFinish) {
-  const CString sql = CString(kMillFinder) + kMaterial + kMillTool +
-                      u" AND MillOperationCost.Surface_Finish = @surface_finish LIMIT 1" + kEnd;
-  MvcSQLite::Query* q = m_finders.Get(m_frame.Working(), sql);
-  if (!q) {
+  const CString& sql = KEPT_TEXT(CString(kMillFinder) + kMaterial + kMillTool +
+                                 u" AND MillOperationCost.Surface_Finish = @surface_finish LIMIT 1" + kEnd);
+  KeptStatement* k = m_finders.Get(m_frame.Working(), sql);
+  if (!k) {
     ThrowTemplateError(("a statement could not be prepared (" + sql.ToUtf8() + ")").c_str(), m_frame.GetTemplatePath());
   }
-  SearchValues{materialId, toolType, surfaceFinish}.Bind(*q);
-  std::unique_ptr<mvmMillMachineCostInfo> record = FirstRow<mvmMillMachineCostInfo>(*q);
-  q->Reset();
+  SearchValues{materialId, toolType, surfaceFinish}.Bind(*k);
+  std::unique_ptr<mvmMillMachineCostInfo> record = FirstRow<mvmMillMachineCostInfo>(k->query);
+  k->query.Reset();
   return record;
 }
 
@@ -223,24 +332,25 @@ std::unique_ptr<mvmMillMachineCostInfo> MachiningTemplate::FindMillCostInDiamete
                                                                                        mvmMachineList machines,
                                                                                        bool withoutLowerBound) {
   if (!IsSet(toolType, materialId, surfaceFinish) || D < 0) return nullptr;
-  CString sql;
+  const CString* sql;
   if (toolType == 3) {
     // Whatever the feature's D, the machine's largest tool.
-    sql = MillBase(kMillLargest) + kMillMachine + kEnd;
-  } else {
-    sql = MillBase(kMillFinder) + kMillMachine;
-    if (D > 0) {
-      // A roughing (finish 1) tool must be above nine tenths of the feature's D, unless the caller
-      // repeats a failed search without that bound.
-      if (surfaceFinish == 1 && !withoutLowerBound) sql += u" AND MillOperationCost.D > @lower ";
-      sql += u" AND MillOperationCost.D <= @size ";
-      sql += u" ORDER BY MillOperationCost.D DESC LIMIT 1 ";
+    sql = &KEPT_TEXT(MillBase(kMillLargest) + kMillMachine + kEnd);
+  } else if (D > 0) {
+    // A roughing (finish 1) tool must be above nine tenths of the feature's D, unless the caller
+    // repeats a failed search without that bound.
+    if (surfaceFinish == 1 && !withoutLowerBound) {
+      sql = &KEPT_TEXT(MillBase(kMillFinder) + kMillMachine + u" AND MillOperationCost.D > @lower " +
+                       u" AND MillOperationCost.D <= @size " + u" ORDER BY MillOperationCost.D DESC LIMIT 1 " + kEnd);
     } else {
-      sql += u" ORDER BY ABS(MillOperationCost.D - @size) LIMIT 1 ";
+      sql = &KEPT_TEXT(MillBase(kMillFinder) + kMillMachine + u" AND MillOperationCost.D <= @size " +
+                       u" ORDER BY MillOperationCost.D DESC LIMIT 1 " + kEnd);
     }
-    sql += kEnd;
+  } else {
+    sql = &KEPT_TEXT(MillBase(kMillFinder) + kMillMachine + u" ORDER BY ABS(MillOperationCost.D - @size) LIMIT 1 " +
+                     kEnd);
   }
-  return SearchMachines<mvmMillMachineCostInfo>(m_finders, m_frame.Working(), sql,
+  return SearchMachines<mvmMillMachineCostInfo>(m_finders, m_frame.Working(), *sql,
                                                 {materialId, toolType, surfaceFinish, D, D - D * 0.1}, machines, true,
                                                 OnFailure::Stop);
 }
@@ -252,14 +362,26 @@ std::unique_ptr<mvmMillMachineCostInfo> MachiningTemplate::FindMillCostNearestDi
   if (!IsSet(toolType, materialId, surfaceFinish) || D < 0) return nullptr;
   const SearchValues values{materialId, toolType, surfaceFinish, D};
   if (toolType == 3) {
-    auto record = FindOne<mvmMillMachineCostInfo>(m_finders, m_frame.Working(), MillBase(kMillLargest) + kEnd, values);
+    auto record =
+        FindOne<mvmMillMachineCostInfo>(m_finders, m_frame.Working(), KEPT_TEXT(MillBase(kMillLargest) + kEnd), values);
     return record && record->general_id != 0 ? std::move(record) : nullptr;
   }
-  const CString sql = MillBase(kMillFinder) +
-                      (nearest ? u" ORDER BY ABS(MillOperationCost.D - @size) LIMIT 1 "
-                               : u" ORDER BY ABS(MillOperationCost.D - @size) DESC LIMIT 1") +
-                      kEnd;
-  return FindOne<mvmMillMachineCostInfo>(m_finders, m_frame.Working(), sql, values);
+  static const NearestTexts texts{
+      KEPT_TEXT(MillBase(kMillFinder) + u" AND MillOperationCost.D IS NULL ORDER BY MillOperationCost.id LIMIT 1 " +
+                kEnd),
+      KEPT_TEXT(MillBase(kMillFinder) +
+                u" AND MillOperationCost.D <= @size ORDER BY MillOperationCost.D DESC, MillOperationCost.id LIMIT 1 " +
+                kEnd),
+      KEPT_TEXT(MillBase(kMillFinder) +
+                u" AND MillOperationCost.D > @size ORDER BY MillOperationCost.D, MillOperationCost.id LIMIT 1 " + kEnd),
+      KEPT_TEXT(MillBase(kMillFinder) +
+                u" AND MillOperationCost.D IS NOT NULL ORDER BY MillOperationCost.D, MillOperationCost.id LIMIT 1 " +
+                kEnd),
+      KEPT_TEXT(MillBase(kMillFinder) +
+                u" AND MillOperationCost.D IS NOT NULL ORDER BY MillOperationCost.D DESC, MillOperationCost.id LIMIT 1 " +
+                kEnd)};
+  return NearestRow<mvmMillMachineCostInfo>(m_finders, m_frame.Working(), texts, values, nearest,
+                                         &mvmMillMachineCostInfo::D);
 }
 
 std::unique_ptr<mvmMillMachineCostInfo> MachiningTemplate::FindMillCostLargestDiameter(int32_t materialId,
@@ -267,8 +389,8 @@ std::unique_ptr<mvmMillMachineCostInfo> MachiningTemplate::FindMillCostLargestDi
                                                                                        int32_t surfaceFinish, double D,
                                                                                        mvmMachineList machines) {
   if (!IsSet(toolType, materialId, surfaceFinish) || D < 0) return nullptr;
-  const CString sql = MillBase(kMillLargest) + kMillMachine + u" AND MillOperationCost.D > 0.0 " +
-                      u" ORDER BY MillOperationCost.D DESC LIMIT 1 " + kEnd;
+  const CString& sql = KEPT_TEXT(MillBase(kMillLargest) + kMillMachine + u" AND MillOperationCost.D > 0.0 " +
+                                 u" ORDER BY MillOperationCost.D DESC LIMIT 1 " + kEnd);
   return SearchMachines<mvmMillMachineCostInfo>(m_finders, m_frame.Working(), sql,
                                                 {materialId, toolType, surfaceFinish}, machines, true, OnFailure::Stop);
 }
@@ -279,14 +401,17 @@ std::unique_ptr<mvmMillMachineCostInfo> MachiningTemplate::FindMillCostAdjacentD
                                                                                         bool below, bool above) {
   if (!IsSet(toolType, materialId, surfaceFinish) || D < 0) return nullptr;
   if (toolType != 1 && toolType != 2) return nullptr;
-  CString sql = MillBase(kMillFinder);
+  const CString* sql;
   if (below) {
-    sql += u" AND MillOperationCost.D < @size ORDER BY MillOperationCost.D DESC LIMIT 1 ";
+    sql = &KEPT_TEXT(MillBase(kMillFinder) + u" AND MillOperationCost.D < @size ORDER BY MillOperationCost.D DESC LIMIT 1 " +
+                     kEnd);
   } else if (above) {
-    sql += u" AND MillOperationCost.D > @size ORDER BY MillOperationCost.D  LIMIT 1 ";
+    sql = &KEPT_TEXT(MillBase(kMillFinder) + u" AND MillOperationCost.D > @size ORDER BY MillOperationCost.D  LIMIT 1 " +
+                     kEnd);
+  } else {
+    sql = &KEPT_TEXT(MillBase(kMillFinder) + kEnd);
   }
-  return FindOne<mvmMillMachineCostInfo>(m_finders, m_frame.Working(), sql + kEnd,
-                                         {materialId, toolType, surfaceFinish, D});
+  return FindOne<mvmMillMachineCostInfo>(m_finders, m_frame.Working(), *sql, {materialId, toolType, surfaceFinish, D});
 }
 
 // --- turning ---
@@ -295,14 +420,14 @@ std::unique_ptr<mvmTurnMachineCostInfo> MachiningTemplate::FindTurnCost(int32_t 
                                                                         int32_t surfaceFinish, double,
                                                                         mvmMachineList machines) {
   if (!IsSet(toolType, materialId, surfaceFinish)) return nullptr;
-  return SearchMachines<mvmTurnMachineCostInfo>(m_finders, m_frame.Working(), TurnBase() + kTurnMachine + kEnd,
+  return SearchMachines<mvmTurnMachineCostInfo>(m_finders, m_frame.Working(), KEPT_TEXT(TurnBase() + kTurnMachine + kEnd),
                                                 {materialId, toolType, surfaceFinish}, machines, true, OnFailure::Stop);
 }
 
 std::unique_ptr<mvmTurnMachineCostInfo> MachiningTemplate::FindTurnCostOfMaterial(int32_t materialId, int32_t toolType,
                                                                                   int32_t surfaceFinish, double) {
   if (!IsSet(toolType, materialId, surfaceFinish)) return nullptr;
-  return FindOne<mvmTurnMachineCostInfo>(m_finders, m_frame.Working(), TurnBase() + kEnd,
+  return FindOne<mvmTurnMachineCostInfo>(m_finders, m_frame.Working(), KEPT_TEXT(TurnBase() + kEnd),
                                          {materialId, toolType, surfaceFinish});
 }
 
@@ -310,8 +435,8 @@ std::unique_ptr<mvmTurnMachineCostInfo> MachiningTemplate::FindTurnCostLargestH(
                                                                                 int32_t surfaceFinish, double,
                                                                                 mvmMachineList machines) {
   if (!IsSet(toolType, materialId, surfaceFinish)) return nullptr;
-  const CString sql = TurnBase() + kTurnMachine + u" AND TurnOperationCost.H > 0.0 " +
-                      u" ORDER BY TurnOperationCost.H DESC LIMIT 1 " + kEnd;
+  const CString& sql = KEPT_TEXT(TurnBase() + kTurnMachine + u" AND TurnOperationCost.H > 0.0 " +
+                                 u" ORDER BY TurnOperationCost.H DESC LIMIT 1 " + kEnd);
   return SearchMachines<mvmTurnMachineCostInfo>(
       m_finders, m_frame.Working(), sql, {materialId, toolType, surfaceFinish}, machines, false, OnFailure::Stop);
 }
@@ -320,8 +445,8 @@ std::unique_ptr<mvmTurnMachineCostInfo> MachiningTemplate::FindTurnCostSmallestH
                                                                                  int32_t surfaceFinish, double,
                                                                                  mvmMachineList machines) {
   if (!IsSet(toolType, materialId, surfaceFinish)) return nullptr;
-  const CString sql = TurnBase() + kTurnMachine + u" AND TurnOperationCost.H > 0.0 " +
-                      u" ORDER BY TurnOperationCost.H ASC LIMIT 1 " + kEnd;
+  const CString& sql = KEPT_TEXT(TurnBase() + kTurnMachine + u" AND TurnOperationCost.H > 0.0 " +
+                                 u" ORDER BY TurnOperationCost.H ASC LIMIT 1 " + kEnd);
   return SearchMachines<mvmTurnMachineCostInfo>(
       m_finders, m_frame.Working(), sql, {materialId, toolType, surfaceFinish}, machines, false, OnFailure::Stop);
 }
@@ -330,23 +455,24 @@ std::unique_ptr<mvmTurnMachineCostInfo> MachiningTemplate::FindTurnCostAdjacentH
                                                                                  int32_t surfaceFinish, double H,
                                                                                  bool below, bool above) {
   if (!IsSet(toolType, materialId, surfaceFinish)) return nullptr;
-  CString sql = TurnBase();
+  const CString* sql;
   if (below) {
-    sql += u" AND TurnOperationCost.H  < @size ORDER BY TurnOperationCost.H DESC LIMIT 1 ";
+    sql = &KEPT_TEXT(TurnBase() + u" AND TurnOperationCost.H  < @size ORDER BY TurnOperationCost.H DESC LIMIT 1 " + kEnd);
   } else if (above) {
-    sql += u" AND TurnOperationCost.H > @size ORDER BY TurnOperationCost.H ASC LIMIT 1 ";
+    sql = &KEPT_TEXT(TurnBase() + u" AND TurnOperationCost.H > @size ORDER BY TurnOperationCost.H ASC LIMIT 1 " + kEnd);
+  } else {
+    sql = &KEPT_TEXT(TurnBase() + kEnd);
   }
-  return FindOne<mvmTurnMachineCostInfo>(m_finders, m_frame.Working(), sql + kEnd,
-                                         {materialId, toolType, surfaceFinish, H});
+  return FindOne<mvmTurnMachineCostInfo>(m_finders, m_frame.Working(), *sql, {materialId, toolType, surfaceFinish, H});
 }
 
 mvmReader<mvmTurnMachineCostInfo> MachiningTemplate::GetTurnCostsInRange(int32_t materialId, int32_t toolType,
                                                                          int32_t surfaceFinish, double lowestH,
                                                                          double highestH) {
   if (!IsSet(toolType, materialId) || lowestH < 0 || highestH < 0) return nullptr;
-  const CString sql =
-      TurnBase() + u" AND TurnOperationCost.H >= @lower " + u" AND TurnOperationCost.H <= @upper " + kEnd;
-  return ReadAll<mvmTurnMachineCostInfo>(m_frame.Working(), sql,
+  const CString& sql =
+      KEPT_TEXT(TurnBase() + u" AND TurnOperationCost.H >= @lower " + u" AND TurnOperationCost.H <= @upper " + kEnd);
+  return ReadAll<mvmTurnMachineCostInfo>(m_finders, m_frame.Working(), sql,
                                          {materialId, toolType, surfaceFinish, 0.0, lowestH, highestH});
 }
 
@@ -354,8 +480,8 @@ std::unique_ptr<mvmTurnMachineCostInfo> MachiningTemplate::FindTurnCostNextDepth
                                                                                  int32_t surfaceFinish, double H,
                                                                                  mvmMachineList machines) {
   if (!IsSet(toolType, materialId, surfaceFinish) || H < 0) return nullptr;
-  const CString sql = TurnBase() + kTurnMachine + u" AND TurnOperationCost.H > @size " +
-                      u" ORDER BY TurnOperationCost.H ASC LIMIT 1 " + kEnd;
+  const CString& sql = KEPT_TEXT(TurnBase() + kTurnMachine + u" AND TurnOperationCost.H > @size " +
+                                 u" ORDER BY TurnOperationCost.H ASC LIMIT 1 " + kEnd);
   return SearchMachines<mvmTurnMachineCostInfo>(
       m_finders, m_frame.Working(), sql, {materialId, toolType, surfaceFinish, H}, machines, false, OnFailure::Stop);
 }
@@ -376,8 +502,22 @@ std::unique_ptr<mvmDrillMachineCostInfo> MachiningTemplate::FindDrillCostInDiame
 std::unique_ptr<mvmDrillMachineCostInfo> MachiningTemplate::FindDrillCostNearestDiameter(int32_t materialId,
                                                                                          int32_t toolType, double D) {
   if (!IsSet(toolType, materialId) || D < 0) return nullptr;
-  const CString sql = DrillBase() + u" ORDER BY ABS(DrillOperationCost.D - @size) LIMIT 1 " + kEnd;
-  return FindOne<mvmDrillMachineCostInfo>(m_finders, m_frame.Working(), sql, {materialId, toolType, 0, D});
+  static const NearestTexts texts{
+      KEPT_TEXT(DrillBase() + u" AND DrillOperationCost.D IS NULL ORDER BY DrillOperationCost.id LIMIT 1 " + kEnd),
+      KEPT_TEXT(DrillBase() +
+                u" AND DrillOperationCost.D <= @size ORDER BY DrillOperationCost.D DESC, DrillOperationCost.id LIMIT 1 " +
+                kEnd),
+      KEPT_TEXT(DrillBase() +
+                u" AND DrillOperationCost.D > @size ORDER BY DrillOperationCost.D, DrillOperationCost.id LIMIT 1 " + kEnd),
+      KEPT_TEXT(DrillBase() +
+                u" AND DrillOperationCost.D IS NOT NULL ORDER BY DrillOperationCost.D, DrillOperationCost.id LIMIT 1 " +
+                kEnd),
+      KEPT_TEXT(
+          DrillBase() +
+          u" AND DrillOperationCost.D IS NOT NULL ORDER BY DrillOperationCost.D DESC, DrillOperationCost.id LIMIT 1 " +
+          kEnd)};
+  return NearestRow<mvmDrillMachineCostInfo>(m_finders, m_frame.Working(), texts, {materialId, toolType, 0, D}, true,
+                                          &mvmDrillMachineCostInfo::D);
 }
 
 std::unique_ptr<mvmDrillMachineCostInfo> MachiningTemplate::FindDrillCostSecondInDiameterRange(
@@ -390,15 +530,17 @@ std::unique_ptr<mvmDrillMachineCostInfo> MachiningTemplate::FindDrillCostInRange
                                                                                  double D, mvmMachineList machines,
                                                                                  bool skipFirst) {
   if (!IsSet(toolType, materialId) || D < 0) return nullptr;
-  CString sql = DrillBase() + kDrillMachine;
-  if (D > 0) {
-    sql += u" AND DrillOperationCost.D > @lower  AND DrillOperationCost.D <= @size ";
-    sql += skipFirst ? u" ORDER BY DrillOperationCost.D DESC LIMIT 1 OFFSET 1 "
-                     : u" ORDER BY DrillOperationCost.D DESC LIMIT 1 ";
+  const CString* sql;
+  if (D > 0 && skipFirst) {
+    sql = &KEPT_TEXT(DrillBase() + kDrillMachine + u" AND DrillOperationCost.D > @lower  AND DrillOperationCost.D <= @size " +
+                     u" ORDER BY DrillOperationCost.D DESC LIMIT 1 OFFSET 1 " + kEnd);
+  } else if (D > 0) {
+    sql = &KEPT_TEXT(DrillBase() + kDrillMachine + u" AND DrillOperationCost.D > @lower  AND DrillOperationCost.D <= @size " +
+                     u" ORDER BY DrillOperationCost.D DESC LIMIT 1 " + kEnd);
   } else {
-    sql += u" ORDER BY ABS(DrillOperationCost.D - @size) LIMIT 1 ";
+    sql = &KEPT_TEXT(DrillBase() + kDrillMachine + u" ORDER BY ABS(DrillOperationCost.D - @size) LIMIT 1 " + kEnd);
   }
-  return SearchMachines<mvmDrillMachineCostInfo>(m_finders, m_frame.Working(), sql + kEnd,
+  return SearchMachines<mvmDrillMachineCostInfo>(m_finders, m_frame.Working(), *sql,
                                                  {materialId, toolType, 0, D, D - D * 0.1}, machines, true,
                                                  OnFailure::NextMachine);
 }
@@ -407,10 +549,11 @@ std::unique_ptr<mvmDrillMachineCostInfo> MachiningTemplate::FindDrillCostAboveDi
                                                                                        int32_t toolType, double D,
                                                                                        bool smallest) {
   if (materialId == 0 || D < 0) return nullptr;
-  const CString sql =
-      DrillBase() + u" AND DrillOperationCost.D > @size " +
-      (smallest ? u" ORDER BY DrillOperationCost.D ASC LIMIT 1 " : u" ORDER BY DrillOperationCost.D DESC LIMIT 1 ") +
-      kEnd;
+  const CString& sql =
+      smallest ? KEPT_TEXT(DrillBase() + u" AND DrillOperationCost.D > @size " +
+                           u" ORDER BY DrillOperationCost.D ASC LIMIT 1 " + kEnd)
+               : KEPT_TEXT(DrillBase() + u" AND DrillOperationCost.D > @size " +
+                           u" ORDER BY DrillOperationCost.D DESC LIMIT 1 " + kEnd);
   return FindOne<mvmDrillMachineCostInfo>(m_finders, m_frame.Working(), sql, {materialId, toolType, 0, D});
 }
 
@@ -418,8 +561,8 @@ std::unique_ptr<mvmDrillMachineCostInfo> MachiningTemplate::FindDrillCostLargest
                                                                                          int32_t toolType, double D,
                                                                                          mvmMachineList machines) {
   if (!IsSet(toolType, materialId) || D < 0) return nullptr;
-  const CString sql = DrillBase() + kDrillMachine + u" AND DrillOperationCost.D > 0.0 " +
-                      u" ORDER BY DrillOperationCost.D DESC LIMIT 1 " + kEnd;
+  const CString& sql = KEPT_TEXT(DrillBase() + kDrillMachine + u" AND DrillOperationCost.D > 0.0 " +
+                                 u" ORDER BY DrillOperationCost.D DESC LIMIT 1 " + kEnd);
   return SearchMachines<mvmDrillMachineCostInfo>(m_finders, m_frame.Working(), sql, {materialId, toolType}, machines,
                                                  false, OnFailure::NextMachine);
 }
@@ -427,20 +570,24 @@ std::unique_ptr<mvmDrillMachineCostInfo> MachiningTemplate::FindDrillCostLargest
 mvmReader<mvmDrillMachineCostInfo> MachiningTemplate::GetDrillCostsInDiameterRange(int32_t materialId, int32_t toolType,
                                                                                    double lowestD, double highestD) {
   if (materialId == 0 || lowestD < 0 || highestD < 0) return nullptr;
-  const CString sql =
-      DrillBase() + u" AND DrillOperationCost.D >= @lower " + u" AND DrillOperationCost.D <= @upper " + kEnd;
-  return ReadAll<mvmDrillMachineCostInfo>(m_frame.Working(), sql, {materialId, toolType, 0, 0.0, lowestD, highestD});
+  const CString& sql = KEPT_TEXT(DrillBase() + u" AND DrillOperationCost.D >= @lower " +
+                                 u" AND DrillOperationCost.D <= @upper " + kEnd);
+  return ReadAll<mvmDrillMachineCostInfo>(m_finders, m_frame.Working(), sql,
+                                          {materialId, toolType, 0, 0.0, lowestD, highestD});
 }
 
 std::unique_ptr<mvmDrillMachineCostInfo> MachiningTemplate::FindDrillCostBelowDiameter(int32_t materialId,
                                                                                        int32_t toolType, double D,
                                                                                        bool smallest) {
   if (materialId == 0 || D < 0) return nullptr;
-  const CString sql =
-      DrillBase() + u" AND DrillOperationCost.D < @size " +
-      (smallest ? u" ORDER BY DrillOperationCost.D ASC LIMIT 1 " : u" ORDER BY DrillOperationCost.D DESC LIMIT 1 ") +
-      kEnd;
+  const CString& sql =
+      smallest ? KEPT_TEXT(DrillBase() + u" AND DrillOperationCost.D < @size " +
+                           u" ORDER BY DrillOperationCost.D ASC LIMIT 1 " + kEnd)
+               : KEPT_TEXT(DrillBase() + u" AND DrillOperationCost.D < @size " +
+                           u" ORDER BY DrillOperationCost.D DESC LIMIT 1 " + kEnd);
   return FindOne<mvmDrillMachineCostInfo>(m_finders, m_frame.Working(), sql, {materialId, toolType, 0, D});
 }
+
+#undef KEPT_TEXT
 
 }  // namespace Weldment

@@ -167,12 +167,34 @@ const TemplateKindInfo& SheetMetalTemplate::Kind() {
   return kind;
 }
 
-SheetMetalTemplate::SheetMetalTemplate(TemplateManagerInterface* manager) : FramedTemplate(Kind(), manager) {}
+SheetMetalTemplate::SheetMetalTemplate(TemplateManagerInterface* manager) : FramedTemplate(Kind(), manager) {
+  m_frame.SetBeforeWorkingReplaced([this] { m_lookups.Clear(); });
+}
 
 SheetMetalTemplate::SheetMetalTemplate(TemplateManagerInterface* manager, const CString& path, int32_t openMode)
-    : FramedTemplate(Kind(), manager, path, openMode) {}
+    : FramedTemplate(Kind(), manager, path, openMode) {
+  m_frame.SetBeforeWorkingReplaced([this] { m_lookups.Clear(); });
+}
 
 // ---- helpers ----
+
+template <class T, class Bind>
+T SheetMetalTemplate::KeptValue(const CString& sql, T fallback, const Bind& bind) {
+  KeptStatement* kept = m_lookups.Get(m_frame.Working(), sql);
+  if (!kept) throw TemplateErrorException("a template query could not be prepared: " + sql.ToUtf8());
+  bind(kept->query);
+  T value = fallback;
+  if (kept->query.Step() == SQLITE_ROW) RowMapping<T>::Fill(kept->query, value);
+  kept->query.Reset();
+  return value;
+}
+
+// A lookup text built once and kept for the program's life: the kept statements are known by its address.
+#define KEPT_LOOKUP(text)                    \
+  ([]() -> const CString& {                  \
+    static const CString kept_text = (text); \
+    return kept_text;                        \
+  }())
 
 void SheetMetalTemplate::Write(const char16_t* sql, const Binder& bind) {
   if (m_frame.Write(sql, bind) != SQLITE_DONE) throw TemplateBusyException();
@@ -776,8 +798,8 @@ std::unique_ptr<mvcEnglishThicknessInfo> SheetMetalTemplate::GetMaterialGauge(in
 }
 
 double SheetMetalTemplate::GetThicknessValue(int32_t id) {
-  return m_frame.ReadValue<double>(u"SELECT value FROM Thickness WHERE Thickness.id = @id;", 0.0,
-                                   [&](MvcSQLite::Statement& s) { Must(s.BindInt("@id", id)); });
+  return KeptValue<double>(KEPT_LOOKUP(u"SELECT value FROM Thickness WHERE Thickness.id = @id;"), 0.0,
+                           [&](MvcSQLite::Statement& s) { Must(s.BindInt("@id", id)); });
 }
 
 int32_t SheetMetalTemplate::GetThicknessId(const CString& value) {
@@ -905,9 +927,9 @@ SheetMetalReader<std::tuple<int32_t>> SheetMetalTemplate::GetStockTypes() {
 }
 
 double SheetMetalTemplate::GetMaterialCostValue(int32_t materialId, int32_t thicknessId) {
-  return m_frame.ReadValue<double>(
-      u"SELECT cost FROM MaterialCost WHERE material_id = @material_id AND thickness_id = @thickness_id AND cost "
-      u"NOTNULL;",
+  return KeptValue<double>(
+      KEPT_LOOKUP(u"SELECT cost FROM MaterialCost WHERE material_id = @material_id AND thickness_id = @thickness_id "
+                  u"AND cost NOTNULL;"),
       0.0, [&](MvcSQLite::Statement& s) {
         Must(s.BindInt("@material_id", materialId));
         Must(s.BindInt("@thickness_id", thicknessId));
@@ -915,9 +937,9 @@ double SheetMetalTemplate::GetMaterialCostValue(int32_t materialId, int32_t thic
 }
 
 double SheetMetalTemplate::GetMaterialCostOfSize(double x, double y, int32_t materialId, int32_t thicknessId) {
-  return m_frame.ReadValue<double>(
-      u"SELECT cost FROM MaterialCost WHERE material_id = @material_id AND thickness_id = @thickness_id AND "
-      u"x_dimension = @xDim AND y_dimension = @yDim ;",
+  return KeptValue<double>(
+      KEPT_LOOKUP(u"SELECT cost FROM MaterialCost WHERE material_id = @material_id AND thickness_id = @thickness_id "
+                  u"AND x_dimension = @xDim AND y_dimension = @yDim ;"),
       0.0, [&](MvcSQLite::Statement& s) {
         BindCostKey(s, {materialId, thicknessId, x, y});
       });
@@ -1252,23 +1274,23 @@ int32_t SheetMetalTemplate::GetOperationIdByName(const CString& name) {
 }
 
 double SheetMetalTemplate::GetOperationCostValue(int32_t materialId, int32_t thicknessId, int32_t operationId) {
-  return m_frame.ReadValue<double>(
-      u"SELECT value FROM OperationCost WHERE material_id = @material_id AND thickness_id = @thickness_id AND "
-      u"operation_id = @operation_id;",
+  return KeptValue<double>(
+      KEPT_LOOKUP(u"SELECT value FROM OperationCost WHERE material_id = @material_id AND thickness_id = "
+                  u"@thickness_id AND operation_id = @operation_id;"),
       0.0, [&](MvcSQLite::Statement& s) { BindOperationKey(s, materialId, thicknessId, operationId); });
 }
 
 int32_t SheetMetalTemplate::GetOperationCostUnit(int32_t materialId, int32_t thicknessId, int32_t operationId) {
-  return m_frame.ReadValue<int32_t>(
-      u"SELECT unit FROM OperationCost WHERE material_id = @material_id AND thickness_id = @thickness_id AND "
-      u"operation_id = @operation_id;",
+  return KeptValue<int32_t>(
+      KEPT_LOOKUP(u"SELECT unit FROM OperationCost WHERE material_id = @material_id AND thickness_id = "
+                  u"@thickness_id AND operation_id = @operation_id;"),
       0, [&](MvcSQLite::Statement& s) { BindOperationKey(s, materialId, thicknessId, operationId); });
 }
 
 double SheetMetalTemplate::GetOperationExtraCost(int32_t materialId, int32_t thicknessId, int32_t operationId) {
-  return m_frame.ReadValue<double>(
-      u"SELECT extra_cost FROM OperationCost WHERE material_id = @material_id AND thickness_id = @thickness_id AND "
-      u"operation_id = @operation_id;",
+  return KeptValue<double>(
+      KEPT_LOOKUP(u"SELECT extra_cost FROM OperationCost WHERE material_id = @material_id AND thickness_id = "
+                  u"@thickness_id AND operation_id = @operation_id;"),
       0.0, [&](MvcSQLite::Statement& s) { BindOperationKey(s, materialId, thicknessId, operationId); });
 }
 
@@ -1360,5 +1382,7 @@ std::vector<uint8_t> SheetMetalTemplate::ExportUsedDataToBuffer(const SheetMetal
       copy.Run(u"UPDATE Template SET read_only=0;") && copy.RunScript(u"COMMIT;VACUUM;");
   return reduced ? copy.Bytes() : std::vector<uint8_t>{};
 }
+
+#undef KEPT_LOOKUP
 
 }  // namespace Weldment

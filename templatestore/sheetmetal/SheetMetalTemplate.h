@@ -10,6 +10,7 @@
 #include "FramedTemplate.h"
 #include "TemplateFrame.h"
 #include "TemplateKindInfo.h"
+#include "machining/FinderStatements.h"
 #include "base/CString.h"
 #include "sqlite/Statement.h"
 #include "sqlite/TemplateReader.h"
@@ -183,6 +184,12 @@ class SheetMetalTemplate : public FramedTemplate<SheetMetalTemplateInterface> {
   // A recorded write that must complete: TemplateErrorException when it does not prepare,
   // TemplateBusyException when it does not step to its end (the change is then not recorded).
   void Write(const char16_t* sql, const Binder& bind);
+  // Column 0 of the first row, or the fallback, from a statement kept between calls (the costing asks
+  // these per feature); the text is a static. TemplateErrorException when it does not prepare.
+  template <class T, class Bind>
+  T KeptValue(const CString& sql, T fallback, const Bind& bind);
+
+  FinderStatements m_lookups;
 };
 
 }  // namespace Weldment

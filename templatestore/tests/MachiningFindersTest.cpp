@@ -1,4 +1,5 @@
 // The searches that choose a feature's mill, drill or turn cost row, and the indexes they seek through.
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -12,6 +13,7 @@
 #include "TemplateDatabase.h"
 #include "TemplateErrorException.h"
 #include "machining/MachiningTemplate.h"
+#include "machining/SixDecimals.h"
 
 #include <sqlite3.h>
 
@@ -279,6 +281,29 @@ TEST_F(MachiningFinders, RangeReaders) {
   EXPECT_FALSE(t.GetTurnCostsInRange(1, 0, 1, 1.0, 10.0));
 }
 
+// The range readers borrow their search's kept statement; a second reader of the same search while the
+// first still reads gets a statement of its own, and the kept one is there again once they are gone.
+TEST_F(MachiningFinders, RangeReadersOfOneSearchReadApart) {
+  for (double D : {4.0, 5.0, 10.0}) Mill(db, 3, 1, 1, D);
+  auto first = t.GetMillCostsInDiameterRange(1, 1, 1, 4.0, 10.0);
+  ASSERT_TRUE(first);
+  auto row = first->GetNext();
+  ASSERT_TRUE(row);
+  EXPECT_DOUBLE_EQ(row->D, 4.0);
+  {
+    auto second = t.GetMillCostsInDiameterRange(1, 1, 1, 5.0, 10.0);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(machiningtest::ReadAll(*second).size(), 2u);
+  }
+  EXPECT_EQ(machiningtest::ReadAll(*first).size(), 2u);
+  first->Reset();
+  EXPECT_EQ(machiningtest::ReadAll(*first).size(), 3u);
+  first.reset();
+  auto again = t.GetMillCostsInDiameterRange(1, 1, 1, 9.0, 10.0);
+  ASSERT_TRUE(again);
+  EXPECT_EQ(machiningtest::ReadAll(*again).size(), 1u);
+}
+
 TEST_F(MachiningFinders, AStatementThatDoesNotPrepare) {
   Mill(db, 3, 1, 1, 10.0);
   struct Guard {
@@ -378,6 +403,96 @@ TEST_F(MachiningFinders, KeptStatementsFollowUndoRedoAndSaveAs) {
   EXPECT_DOUBLE_EQ(largest(edit), 11.0);
   edit.Undo(nullptr);
   EXPECT_DOUBLE_EQ(largest(edit), 9.5);
+}
+
+// The nearest-size searches seek the nearest at or below and the nearest above instead of sorting every
+// row by its distance; on the same rows they must answer as the sorting query always did, ties and
+// all: equal distances, equal sizes on several rows, rows without a size, rows whose machine is gone.
+TEST_F(MachiningFinders, NearestSizeAnswersAsTheSortingQueryOnTies) {
+  const double none = std::nan("");
+  struct Seed {
+    const char* what;
+    std::vector<std::pair<double, int>> rows;  // D (NaN: NULL) and machine, in insertion (id) order
+  } seeds[] = {
+      {"equal distance below and above", {{4.0, 3}, {6.0, 3}}},
+      {"equal distance, above inserted first", {{6.0, 3}, {4.0, 5}}},
+      {"one size on several rows", {{5.0, 7}, {5.0, 3}, {3.0, 3}, {5.0, 5}, {8.0, 3}, {8.0, 7}}},
+      {"rows without a size", {{none, 5}, {5.0, 3}, {none, 3}, {9.0, 3}}},
+      {"only rows without a size", {{none, 7}, {none, 3}}},
+      {"a machine that is gone", {{5.0, 99}, {4.5, 3}, {6.0, 99}, {5.5, 3}}},
+      {"sums that do not round evenly", {{0.1 + 0.2, 3}, {0.5, 3}, {0.7, 5}, {1e-7, 3}}},
+      {"equal extremes", {{2.0, 3}, {8.0, 5}, {2.0, 7}, {8.0, 3}}},
+      {"no row", {}},
+  };
+  const double sizes[] = {0.0, 1e-7, 0.3, 0.4, 0.6, 2.0, 4.0, 4.9, 5.0, 5.0000004, 5.2, 5.25, 6.0, 7.4, 100.0};
+  // The sorting queries as the searches ran them, every column included: the columns decide which index
+  // the query reads, and so the order in which it meets rows of an equal distance.
+  const std::string mill =
+      "SELECT MillOperationCost.id, General.id, Material.id, MillOperationCost.id_stock_type, Machine.id, "
+      "General.Name, Material.Name, Machine.Name, MillOperationCost.tool_type, MillOperationCost.surface_finish, "
+      "MillOperationCost.D, MillOperationCost.Fr, MillOperationCost.S, MillOperationCost.depth, MillOperationCost.r, "
+      "MillOperationCost.tool_engagement_ratio FROM (Material JOIN Machine) JOIN MillOperationCost ON "
+      "(MillOperationCost.id_material = Material.id AND MillOperationCost.id_operation = Machine.id), Specific, "
+      "General WHERE (Material.specific_id = Specific.id AND Specific.general_id = General.id)  AND Material.id = "
+      "@material_id  AND MillOperationCost.Tool_Type = @tool_type  AND MillOperationCost.Surface_Finish = "
+      "@surface_finish ";
+  const std::string drill =
+      "SELECT DrillOperationCost.id, General.id, Material.id, DrillOperationCost.id_stock_type, "
+      "DrillOperationCost.id_operation, General.Name, Material.Name, Machine.Name, DrillOperationCost.Tool_Type, "
+      "DrillOperationCost.D, DrillOperationCost.Fr, DrillOperationCost.S FROM (Material JOIN Machine) JOIN "
+      "DrillOperationCost ON (DrillOperationCost.id_material = Material.id AND DrillOperationCost.id_operation = "
+      "Machine.id), Specific, General WHERE (Material.specific_id = Specific.id AND Specific.general_id = "
+      "General.id)  AND Material.id = @material_id  AND DrillOperationCost.Tool_Type = @tool_type ";
+  struct Query {
+    const char* what;
+    std::string sql;
+    std::function<std::optional<int>(MachiningTemplateInterface&, double)> search;
+  } queries[] = {
+      {"mill nearest",
+       mill + " ORDER BY ABS(MillOperationCost.D - @size) LIMIT 1  ;",
+       [](auto& on, double x) {
+         auto r = on.FindMillCostNearestDiameter(1, 1, 1, x, true);
+         return r ? std::optional<int>(r->id) : std::nullopt;
+       }},
+      {"mill farthest",
+       mill + " ORDER BY ABS(MillOperationCost.D - @size) DESC LIMIT 1 ;",
+       [](auto& on, double x) {
+         auto r = on.FindMillCostNearestDiameter(1, 1, 1, x, false);
+         return r ? std::optional<int>(r->id) : std::nullopt;
+       }},
+      {"drill nearest", drill + " ORDER BY ABS(DrillOperationCost.D - @size) LIMIT 1  ;",
+       [](auto& on, double x) {
+         auto r = on.FindDrillCostNearestDiameter(1, 1, x);
+         return r ? std::optional<int>(r->id) : std::nullopt;
+       }},
+  };
+  auto sortingQuery = [&](const std::string& sql, double x) -> std::optional<int> {
+    sqlite3_stmt* q = nullptr;
+    EXPECT_EQ(sqlite3_prepare_v2(db, sql.c_str(), -1, &q, nullptr), SQLITE_OK) << sql;
+    sqlite3_bind_int(q, sqlite3_bind_parameter_index(q, "@material_id"), 1);
+    sqlite3_bind_int(q, sqlite3_bind_parameter_index(q, "@tool_type"), 1);
+    if (int at = sqlite3_bind_parameter_index(q, "@surface_finish")) sqlite3_bind_int(q, at, 1);
+    sqlite3_bind_double(q, sqlite3_bind_parameter_index(q, "@size"), SixDecimals(x));
+    std::optional<int> id;
+    if (sqlite3_step(q) == SQLITE_ROW) id = sqlite3_column_int(q, 0);
+    sqlite3_finalize(q);
+    return id;
+  };
+  for (const Seed& seed : seeds) {
+    machiningtest::Exec(db, "DELETE FROM MillOperationCost; DELETE FROM DrillOperationCost;");
+    for (const auto& [D, machine] : seed.rows) {
+      Mill(db, machine, 1, 1, D);
+      Mill(db, machine, 1, 2, D + 0.5);  // another finish
+      Mill(db, machine, 1, 1, D, 2);     // another material
+      Drill(db, machine, 1, D);
+      Drill(db, machine, 2, D + 0.25);  // another tool type
+    }
+    for (const Query& query : queries) {
+      for (double x : sizes) {
+        EXPECT_EQ(query.search(t, x), sortingQuery(query.sql, x)) << seed.what << ", " << query.what << ", D " << x;
+      }
+    }
+  }
 }
 
 }  // namespace

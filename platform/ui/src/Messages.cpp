@@ -3,6 +3,7 @@
 // thread reads messages, and the sender handles messages sent to it meanwhile. Retrieval order is: sent
 // messages (handled in place), posted, input, WM_QUIT, WM_PAINT, WM_TIMER.
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
@@ -207,6 +208,24 @@ SendKind Resolve(HWND hwnd, ThreadQueue& self, WNDPROC* proc, std::shared_ptr<Th
   return *target && (*target)->alive ? SendKind::Other : SendKind::Invalid;
 }
 
+// The procedures of the windows this thread last sent to, with the window generation they were read at:
+// while the generation stays the same none of those windows has gone or been subclassed, so a send to
+// them needs neither the UI lock nor the window table.
+struct SameThreadProcs {
+  static constexpr size_t kSlots = 8;
+  struct Slot {
+    HWND hwnd = nullptr;
+    WNDPROC proc = nullptr;
+    uint64_t generation = 0;
+  } slots[kSlots];
+
+  static size_t SlotOf(HWND hwnd) { return (reinterpret_cast<uintptr_t>(hwnd) >> 2) % kSlots; }
+
+  UiState* state = nullptr;  // set with the first slot
+};
+
+thread_local SameThreadProcs t_sameThreadProcs;
+
 // Resolves a send under the UI lock, which stays held only when the window belongs to another thread.
 // A send to no window sets ERROR_INVALID_WINDOW_HANDLE.
 SendKind Route(std::unique_lock<std::mutex>& lk, HWND hwnd, ThreadQueue& self, WNDPROC* proc,
@@ -250,13 +269,37 @@ LRESULT CallWindowWithHooks(HWND hwnd, WNDPROC proc, UINT msg, WPARAM wParam, LP
 }  // namespace mrv::ui
 
 LRESULT SendMessageW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  SameThreadProcs& procs = t_sameThreadProcs;
+  SameThreadProcs::Slot& slot = procs.slots[SameThreadProcs::SlotOf(hwnd)];
+  if (hwnd && slot.hwnd == hwnd &&
+      slot.generation == procs.state->windowsGeneration.load(std::memory_order_acquire)) {
+    if (slot.proc && procs.state->hookCount[WH_CALLWNDPROC + 1].load(std::memory_order_relaxed) == 0 &&
+        procs.state->hookCount[WH_CALLWNDPROCRET + 1].load(std::memory_order_relaxed) == 0) {
+      return slot.proc(hwnd, msg, wParam, lParam);
+    }
+    return CallWindowWithHooks(hwnd, slot.proc, msg, wParam, lParam, true);
+  }
+  UiState& s = State();
   ThreadQueue& self = CurrentQueue();
   WNDPROC proc = nullptr;
   std::shared_ptr<ThreadQueue> target;
-  std::unique_lock<std::mutex> lk(State().lock, std::defer_lock);
-  switch (Route(lk, hwnd, self, &proc, &target)) {
-    case SendKind::Invalid: return 0;
-    case SendKind::Same: return CallWindowWithHooks(hwnd, proc, msg, wParam, lParam, true);
+  std::unique_lock<std::mutex> lk(s.lock, std::defer_lock);
+  uint64_t generation = 0;
+  lk.lock();
+  const SendKind kind = Resolve(hwnd, self, &proc, &target);
+  if (kind != SendKind::Other) {
+    // Read under the lock, which every change of the generation holds.
+    generation = s.windowsGeneration.load(std::memory_order_relaxed);
+    lk.unlock();
+  }
+  switch (kind) {
+    case SendKind::Invalid:
+      SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+      return 0;
+    case SendKind::Same:
+      slot = {hwnd, proc, generation};
+      procs.state = &s;
+      return CallWindowWithHooks(hwnd, proc, msg, wParam, lParam, true);
     case SendKind::Other: break;
   }
   // The queue exists already (CurrentQueue above), so this takes no lock.

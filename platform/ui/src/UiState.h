@@ -117,6 +117,9 @@ struct UiState {
   std::vector<Timer> timers;
   std::vector<Hook> hooks;  // oldest first
   std::atomic<int> hookCount[16] = {};  // live hooks per type + 1, to skip chains cheaply
+  // Moves on (under the lock) whenever a window goes or its procedure changes, so that a thread may
+  // keep the procedures of its own windows without the lock while it stays the same.
+  std::atomic<uint64_t> windowsGeneration{0};
   std::set<HWND> paintPending;  // ordered by handle, so by creation: WM_PAINT comes in that order
   uintptr_t nextHandle = 0x10040;
   ATOM nextAtom = 0xC000;

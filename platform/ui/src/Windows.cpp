@@ -73,6 +73,7 @@ void RemoveWindow(HWND hwnd) {
   w.cls->windows--;
   s.paintPending.erase(hwnd);
   s.windows.erase(it);
+  s.windowsGeneration.fetch_add(1, std::memory_order_release);
 }
 
 // Sends WM_NCDESTROY children first, as Windows frees them, and removes each window after its message.
@@ -355,6 +356,7 @@ LONG_PTR SetWindowLongPtrW(HWND hwnd, int index, LONG_PTR value) {
       }
       old = reinterpret_cast<LONG_PTR>(w->proc);
       w->proc = reinterpret_cast<WNDPROC>(value);
+      State().windowsGeneration.fetch_add(1, std::memory_order_release);
       return old;
     case GWLP_HINSTANCE:
       old = reinterpret_cast<LONG_PTR>(w->instance);

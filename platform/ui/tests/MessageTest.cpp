@@ -424,3 +424,50 @@ TEST(SendMessageW, UnansweredCrossThreadSendFailsFastUnderALimit) {
       },
       "did not answer message 0x0400");
 }
+
+// A thread keeps the procedures of the windows it sends to; what changes a window must still show at
+// the next send: subclassing, a hook installed afterwards, the window going, a new window in its place.
+TEST(SendMessageW, SendsAfterTheWindowChangesSeeTheChange) {
+  HWND w = Recorder::Create(WS_POPUP, 0, 0, 10, 10);
+  Recorder::SetHandler(w, [](HWND, UINT m, WPARAM wp, LPARAM) -> std::optional<LRESULT> {
+    if (m == WM_USER) return static_cast<LRESULT>(wp + 1);
+    return std::nullopt;
+  });
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(SendMessageW(w, WM_USER, 1, 0), 2);
+
+  static WNDPROC s_original = nullptr;
+  s_original = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(w, GWLP_WNDPROC));
+  SetWindowLongPtrW(w, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(+[](HWND h, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
+                      if (m == WM_USER) return 1000 + static_cast<LRESULT>(wp);
+                      return CallWindowProcW(s_original, h, m, wp, lp);
+                    }));
+  EXPECT_EQ(SendMessageW(w, WM_USER, 1, 0), 1001);
+  SetWindowLongPtrW(w, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(s_original));
+  EXPECT_EQ(SendMessageW(w, WM_USER, 1, 0), 2);
+
+  static int s_hooked = 0;
+  s_hooked = 0;
+  HHOOK hook = SetWindowsHookExW(
+      WH_CALLWNDPROC,
+      [](int c, WPARAM wp, LPARAM lp) -> LRESULT {
+        if (reinterpret_cast<CWPSTRUCT*>(lp)->message == WM_USER) ++s_hooked;
+        return CallNextHookEx(nullptr, c, wp, lp);
+      },
+      nullptr, GetCurrentThreadId());
+  EXPECT_EQ(SendMessageW(w, WM_USER, 1, 0), 2);
+  EXPECT_EQ(s_hooked, 1);
+  UnhookWindowsHookEx(hook);
+
+  DestroyWindow(w);
+  SetLastError(0);
+  EXPECT_EQ(SendMessageW(w, WM_USER, 1, 0), 0);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_WINDOW_HANDLE));
+
+  HWND next = Recorder::Create(WS_POPUP, 0, 0, 10, 10);
+  Recorder::SetHandler(next, [](HWND, UINT m, WPARAM wp, LPARAM) -> std::optional<LRESULT> {
+    if (m == WM_USER) return static_cast<LRESULT>(wp + 7);
+    return std::nullopt;
+  });
+  EXPECT_EQ(SendMessageW(next, WM_USER, 1, 0), 8);
+  DestroyWindow(next);
+}
