@@ -40,12 +40,21 @@ HRESULT MemoryStream::Write(const void* pv, ULONG cb, ULONG* pcbWritten) {
   if (cb == 0) return S_OK;
   const ULONGLONG end = m_position + cb;
   if (end > m_bytes->max_size() || end < m_position) return STG_E_MEDIUMFULL;
+  const auto* bytes = static_cast<const uint8_t*>(pv);
+  const size_t size = m_bytes->size();
   try {
-    if (end > m_bytes->size()) m_bytes->resize(static_cast<size_t>(end));
+    if (m_position <= size && end > size) {
+      // Appending: insert the bytes rather than zero-filling new room and copying over it.
+      const size_t overlap = static_cast<size_t>(size - m_position);
+      std::memcpy(m_bytes->data() + m_position, bytes, overlap);
+      m_bytes->insert(m_bytes->end(), bytes + overlap, bytes + cb);
+    } else {
+      if (end > size) m_bytes->resize(static_cast<size_t>(end));
+      std::memcpy(m_bytes->data() + m_position, bytes, cb);
+    }
   } catch (const std::bad_alloc&) {
     return E_OUTOFMEMORY;
   }
-  std::memcpy(m_bytes->data() + m_position, pv, cb);
   m_position = end;
   if (pcbWritten) *pcbWritten = cb;
   return S_OK;
