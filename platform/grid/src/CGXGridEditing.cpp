@@ -318,7 +318,14 @@ BOOL CGXGridCore::Paste() {
 BOOL CGXGridCore::OnGridChar(UINT nChar, UINT repeat, UINT flags) {
   if (ProcessKeys(m_pGridWnd, WM_CHAR, nChar, repeat, flags)) return TRUE;
   CGXControl* control = GetCurrentCellControl();
-  return control ? control->OnGridChar(nChar, repeat, flags) : FALSE;
+  if (!control) return FALSE;
+  // Characters typed ahead of the focus change belong to the edit that the first of them started.
+  HWND window = control->GetControlWindow();
+  if (control->IsActive() && window && ::IsWindowVisible(window)) {
+    ::SendMessageW(window, WM_CHAR, nChar, MAKELPARAM(repeat, flags));
+    return TRUE;
+  }
+  return control->OnGridChar(nChar, repeat, flags);
 }
 
 BOOL CGXGridCore::OnGridSysKeyDown(UINT nChar, UINT repeat, UINT flags) {
