@@ -21,8 +21,8 @@ CGXComboBoxWnd::~CGXComboBoxWnd() {
 BOOL CGXComboBoxWnd::Create(DWORD dwStyle, UINT nID) {
   CWnd* parent = m_pGrid ? m_pGrid->GridWnd() : nullptr;
   if (!parent || m_hWnd) return FALSE;
-  // Hidden until the current cell binds it; the list part 200 pixels high.
-  return CComboBox::Create((dwStyle | WS_CHILD) & ~WS_VISIBLE, CRect(0, 0, 100, 200), parent, nID);
+  // Hidden until the current cell binds it.
+  return CComboBox::Create((dwStyle | WS_CHILD) & ~WS_VISIBLE, CRect(0, 0, 100, 20), parent, nID);
 }
 
 void CGXComboBoxWnd::Init(ROWCOL nRow, ROWCOL nCol) {
@@ -38,7 +38,8 @@ void CGXComboBoxWnd::SetActive(BOOL bActive) {
     return;
   }
   CRect cell = GetCellRect(m_nRow, m_nCol);
-  MoveWindow(cell.left, cell.top, cell.Width(), cell.Height() + 200);
+  ApplyCellFont(m_hWnd);
+  MoveWindow(cell.left, cell.top, cell.Width(), cell.Height());
   ShowWindow(SW_SHOW);
   SetFocus();
 }

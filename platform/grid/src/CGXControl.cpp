@@ -8,6 +8,7 @@
 #include "GridSupport.h"
 #include "grid/CGXCheckBoxEx.h"
 #include "grid/CGXGridCore.h"
+#include "ui/WinUser.h"
 #include "ui/WindowSystem.h"
 #include "ui/draw/CDC.h"
 
@@ -25,7 +26,19 @@ const CGXControlClass* CGXControl::GetThisControlClass() {
 const CGXControlClass* CGXControl::GetControlClass() const { return GetThisControlClass(); }
 
 CGXControl::CGXControl(CGXGridCore* pGrid) : m_pGrid(pGrid) {}
-CGXControl::~CGXControl() = default;
+CGXControl::~CGXControl() {
+  if (m_hCellFont) ::DeleteObject(m_hCellFont);
+}
+
+void CGXControl::ApplyCellFont(HWND window) {
+  if (!window || !m_pGrid || m_nRow == GX_INVALID) return;
+  CGXStyle style;
+  m_pGrid->ComposeStyleRowCol(m_nRow, m_nCol, &style);
+  HFONT font = mrv::grid::CreateCellFont(style.GetFont());
+  ::SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  if (m_hCellFont) ::DeleteObject(m_hCellFont);
+  m_hCellFont = font;
+}
 
 void CGXControl::Init(ROWCOL nRow, ROWCOL nCol) {
   m_nRow = nRow;
@@ -140,12 +153,15 @@ void CGXCheckBoxEx::Draw(CDC* pDC, CRect rect, ROWCOL, ROWCOL, const CGXStyle& s
   inner.DeflateRect(1, 1);
   Fill(dc, inner, RGB(255, 255, 255));
   if (!IsChecked(style.GetValue())) return;
-  // A tick of small squares: down-right, then up-right.
-  const int unit = std::max(1, box.Width() / 13);
-  const int x0 = box.left + 3 * unit, y0 = box.top + 6 * unit;
-  for (int i = 0; i < 3; ++i) Fill(dc, CRect(x0 + i * unit, y0 + i * unit, x0 + (i + 1) * unit, y0 + (i + 2) * unit), 0);
-  for (int i = 0; i < 5; ++i)
-    Fill(dc, CRect(x0 + (3 + i) * unit, y0 + (1 - i) * unit, x0 + (4 + i) * unit, y0 + (3 - i) * unit), 0);
+  // A tick laid out on a 13 x 13 grid, scaled to the box: down-right, then up-right.
+  const int size = box.Width();
+  auto cell = [&](int x, int y) {
+    return CRect(box.left + MulDiv(x, size, 13), box.top + MulDiv(y, size, 13), box.left + MulDiv(x + 1, size, 13),
+                 box.top + MulDiv(y + 1, size, 13));
+  };
+  const int tick[][2] = {{3, 6}, {3, 7}, {4, 7}, {4, 8}, {5, 8}, {5, 9}, {6, 8}, {6, 7}, {7, 7},
+                         {7, 6}, {8, 6}, {8, 5}, {9, 5}, {9, 4}, {10, 4}, {10, 3}};
+  for (const auto& p : tick) Fill(dc, cell(p[0], p[1]), RGB(0, 0, 0));
 }
 
 void CGXRadioButtonEx::Draw(CDC* pDC, CRect rect, ROWCOL, ROWCOL, const CGXStyle& style, const CGXStyle*) {

@@ -70,6 +70,7 @@ void CGXEditControl::SetActive(BOOL bActive) {
   cell.DeflateRect(2, 2);
   MoveWindow(cell.left, cell.top, cell.Width(), cell.Height());
   m_bActive = TRUE;
+  ApplyCellFont(m_hWnd);
   SetWindowText(m_text);
   SetSel(m_text.GetLength(), m_text.GetLength());
   ShowWindow(SW_SHOW);

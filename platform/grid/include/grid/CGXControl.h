@@ -101,6 +101,9 @@ class PLATFORM_API CGXControl {
   virtual HWND GetControlWindow() const { return nullptr; }
 
  protected:
+  // Gives the control's window the font of the bound cell (the control keeps the font).
+  void ApplyCellFont(HWND window);
+
   CGXGridCore* m_pGrid;
   ROWCOL m_nRow = GX_INVALID, m_nCol = GX_INVALID;
   BOOL m_bActive = FALSE;
@@ -109,6 +112,7 @@ class PLATFORM_API CGXControl {
 
  private:
   friend class CGXGridCore;
+  HFONT m_hCellFont = nullptr;
 };
 
 // The kit's read-only text cell (GX_IDS_CTRL_STATIC) and header cell (GX_IDS_CTRL_HEADER).
