@@ -321,7 +321,7 @@ BOOL CGXGridCore::OnGridChar(UINT nChar, UINT repeat, UINT flags) {
   if (!control) return FALSE;
   // Characters typed ahead of the focus change belong to the edit that the first of them started.
   HWND window = control->GetControlWindow();
-  if (control->IsActive() && window && ::IsWindowVisible(window)) {
+  if (control->IsActive() && window && ::IsWindow(window)) {
     ::SendMessageW(window, WM_CHAR, nChar, MAKELPARAM(repeat, flags));
     return TRUE;
   }
