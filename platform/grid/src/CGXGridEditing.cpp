@@ -119,9 +119,7 @@ void CGXGridCore::RebindCurrentControl() {
   if (m_curRow == GX_INVALID) return;
   CGXControl* control = GetControl(m_curRow, m_curCol);
   m_currentControl = control;
-  const unsigned moves = m_moveCount;
   control->Init(m_curRow, m_curCol);  // a combo may ask for its list here, and the handler may move on
-  if (moves != m_moveCount) return;
 }
 
 void CGXGridCore::ReleaseCurrentControl(bool reset) {
@@ -321,7 +319,7 @@ BOOL CGXGridCore::OnGridChar(UINT nChar, UINT repeat, UINT flags) {
   if (!control) return FALSE;
   // Characters typed ahead of the focus change belong to the edit that the first of them started.
   HWND window = control->GetControlWindow();
-  if (control->IsActive() && window && ::IsWindow(window)) {
+  if (nChar >= 0x20 && control->IsActive() && window && ::IsWindow(window)) {
     ::SendMessageW(window, WM_CHAR, nChar, MAKELPARAM(repeat, flags));
     return TRUE;
   }

@@ -7,6 +7,7 @@
 
 #include "EditingTestSupport.h"
 #include "grid/CGXMouseWheelPlugin.h"
+#include "ui/ctl/Clipboard.h"
 
 using gridtest::EditingFixture;
 using gridtest::Log;
@@ -286,5 +287,44 @@ TEST(CGXMouseWheelPlugin, SeesTheWheelFirstAndMayKeepTheGridFromScrolling) {
     TestInput::WheelAt(f.CellPoint(2, 1), -WHEEL_DELTA);
     EXPECT_EQ(plugin.log, Log{"wheel"});
     EXPECT_EQ(f.grid.GetTopRow(), swallow ? 1u : 4u);
+  }
+}
+
+TEST(CGXGridCore, AsksItsClipboardQueriesBeforeItsOwnCopyAndPaste) {
+  struct ClipGrid : gridtest::EditGrid {
+    BOOL allow = TRUE;
+    BOOL CanCopy() override {
+      log.push_back("CanCopy");
+      return allow && gridtest::EditGrid::CanCopy();
+    }
+    BOOL CanPaste() override {
+      log.push_back("CanPaste");
+      return allow && gridtest::EditGrid::CanPaste();
+    }
+  };
+  for (BOOL allow : {FALSE, TRUE}) {
+    SCOPED_TRACE(allow ? "allowed" : "switched off by the program");
+    gridtest::GridInDialog d;
+    ClipGrid grid;
+    d.grid.ShowWindow(SW_HIDE);  // the clicks are for this grid
+    ASSERT_TRUE(grid.Create(0, CRect(0, 0, 300, 150), &d.dialog, 2001));
+    grid.Initialize();
+    grid.allow = allow;
+    grid.SetColCount(2);
+    grid.SetRowCount(2);
+    grid.SetValueRange(CGXRange(1, 1), u"copied");
+    TestInput::Reset();
+    TestInput::Click(grid.m_hWnd, POINT{50, 28});
+    ASSERT_TRUE(grid.IsCurrentCell(1, 1));
+    ::OpenClipboard(nullptr);
+    ::EmptyClipboard();
+    ::CloseClipboard();
+    TestInput::KeyWith(VK_CONTROL, 'C');
+    TestInput::Click(grid.m_hWnd, POINT{50, 47});
+    TestInput::KeyWith(VK_CONTROL, 'V');
+    TestInput::Key(VK_RETURN);
+    ASSERT_GE(grid.log.size(), 3u);
+    EXPECT_EQ(Log(grid.log.begin(), grid.log.begin() + 3), (Log{"CanCopy", "LeftCell(1,1->2,1)", "CanPaste"}));
+    EXPECT_EQ(Text(grid.GetValueRowCol(2, 1)), allow ? "copied" : "");
   }
 }
