@@ -159,8 +159,8 @@ void CGXCheckBoxEx::Draw(CDC* pDC, CRect rect, ROWCOL, ROWCOL, const CGXStyle& s
     return CRect(box.left + MulDiv(x, size, 13), box.top + MulDiv(y, size, 13), box.left + MulDiv(x + 1, size, 13),
                  box.top + MulDiv(y + 1, size, 13));
   };
-  const int tick[][2] = {{3, 6}, {3, 7}, {4, 7}, {4, 8}, {5, 8}, {5, 9}, {6, 8}, {6, 7}, {7, 7},
-                         {7, 6}, {8, 6}, {8, 5}, {9, 5}, {9, 4}, {10, 4}, {10, 3}};
+  const int tick[][2] = {{3, 6}, {3, 7}, {4, 7}, {4, 8}, {5, 8}, {5, 9}, {6, 8},  {6, 7},
+                         {7, 7}, {7, 6}, {8, 6}, {8, 5}, {9, 5}, {9, 4}, {10, 4}, {10, 3}};
   for (const auto& p : tick) Fill(dc, cell(p[0], p[1]), RGB(0, 0, 0));
 }
 

@@ -11,8 +11,8 @@
 #include "grid/CGXGridCore.h"
 #include "ui/WinUser.h"
 #include "ui/ctl/Clipboard.h"
-#include "ui/ctl/GlobalMemory.h"
 #include "ui/ctl/ComboBoxControl.h"
+#include "ui/ctl/GlobalMemory.h"
 #include "ui/mfc/CWnd.h"
 
 namespace {
@@ -20,7 +20,8 @@ namespace {
 // Sets a flag for a scope and gives the previous state back on every way out.
 class ValidationMessageScope {
  public:
-  ValidationMessageScope(CGXGridCore& grid, BOOL value) : m_grid(grid), m_previous(grid.EnableValidationMessage(value)) {}
+  ValidationMessageScope(CGXGridCore& grid, BOOL value)
+      : m_grid(grid), m_previous(grid.EnableValidationMessage(value)) {}
   ~ValidationMessageScope() { m_grid.EnableValidationMessage(m_previous); }
   ValidationMessageScope(const ValidationMessageScope&) = delete;
   ValidationMessageScope& operator=(const ValidationMessageScope&) = delete;

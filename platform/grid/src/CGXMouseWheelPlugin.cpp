@@ -30,7 +30,8 @@ BOOL CGXMouseWheelPlugin::HandleMessage(UINT message, WPARAM wParam, LPARAM lPar
   if (message == WM_COMMAND || message == WM_NOTIFY) return FALSE;
   // Only entries of derived plug-ins' maps take a message: the class layer's own stay out of it.
   const AFX_MSGMAP* own = GetThisMessageMap();
-  for (const AFX_MSGMAP* map = GetMessageMap(); map && map != own; map = map->pfnGetBaseMap ? map->pfnGetBaseMap() : nullptr) {
+  for (const AFX_MSGMAP* map = GetMessageMap(); map && map != own;
+       map = map->pfnGetBaseMap ? map->pfnGetBaseMap() : nullptr) {
     const AFX_MSGMAP alone{nullptr, map->lpEntries};
     if (mrv::mfc::FindMessageEntry(&alone, message)) return OnWndMsg(message, wParam, lParam, pResult);
   }

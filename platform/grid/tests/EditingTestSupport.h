@@ -179,7 +179,8 @@ class EditingFixture {
   // The centre of a cell on the screen.
   POINT CellPoint(ROWCOL r, ROWCOL c) const {
     const CRect rect = grid.CalcRectFromRowCol(r, c);
-    return mrv::ui::TestInput::ScreenPoint(grid.m_hWnd, POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2});
+    return mrv::ui::TestInput::ScreenPoint(grid.m_hWnd,
+                                           POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2});
   }
   void Click(ROWCOL r, ROWCOL c) { mrv::ui::TestInput::ClickAt(CellPoint(r, c)); }
 

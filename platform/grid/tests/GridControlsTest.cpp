@@ -158,32 +158,40 @@ TEST(CGXGridCore, SurvivesHandlersThatMoveRefillDestroyOrThrow) {
     bool throws;
     const char* value11;
   } cases[] = {
-      {"left-cell handler moves the current cell", [](EditingFixture& f) {
+      {"left-cell handler moves the current cell",
+       [](EditingFixture& f) {
          f.grid.onLeftCell = [&f] {
            f.grid.onLeftCell = nullptr;
            f.grid.SetCurrentCell(3, 1);
          };
-       }, false, "ab"},
-      {"end-of-editing handler refills the grid", [](EditingFixture& f) {
+       },
+       false, "ab"},
+      {"end-of-editing handler refills the grid",
+       [](EditingFixture& f) {
          f.grid.onEndEditing = [&f] {
            f.grid.onEndEditing = nullptr;
            f.grid.SetRowCount(0);
            f.grid.SetRowCount(3);
            f.grid.SetValueRange(CGXRange(1, 1), u"refilled");
          };
-       }, false, "refilled"},
-      {"validation handler destroys the edit window", [](EditingFixture& f) {
+       },
+       false, "refilled"},
+      {"validation handler destroys the edit window",
+       [](EditingFixture& f) {
          f.grid.onValidate = [&f] {
            f.grid.onValidate = nullptr;
            ::DestroyWindow(f.grid.GetCurrentCellControl()->GetControlWindow());
          };
-       }, false, "ab"},
-      {"end-of-editing handler throws", [](EditingFixture& f) {
+       },
+       false, "ab"},
+      {"end-of-editing handler throws",
+       [](EditingFixture& f) {
          f.grid.onEndEditing = [&f] {
            f.grid.onEndEditing = nullptr;
            throw std::runtime_error("template error");
          };
-       }, true, "old"},
+       },
+       true, "old"},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.scenario);
@@ -254,8 +262,8 @@ TEST(CGXControl, ItsHooksAreCalledAtTheirMoments) {
   TestInput::Key(VK_DOWN);
   EXPECT_TRUE(f.grid.IsCurrentCell(2, 1));
   TestInput::TypeText(u"w");
-  EXPECT_EQ(log, (Log{"OnGridChar(113)", "OnGridSysKeyDown(18)", "OnGridSysKeyDown(88)", "Control::OnLeftCell(3,1)", "OnGridChar(119)",
-                      "GetCellRect(2,1)"}));
+  EXPECT_EQ(log, (Log{"OnGridChar(113)", "OnGridSysKeyDown(18)", "OnGridSysKeyDown(88)", "Control::OnLeftCell(3,1)",
+                      "OnGridChar(119)", "GetCellRect(2,1)"}));
   EXPECT_EQ(f.grid.log, (Log{"LeftCell(2,1->3,1)", "StartEditing(2,1)"}));
 }
 

@@ -30,14 +30,12 @@ struct PLATFORM_API CGXControlClass {
   static const CGXControlClass* _GetControlBaseClass(); \
   const CGXControlClass* GetControlClass() const override;
 
-#define IMPLEMENT_GX_CONTROL(class_name, base_class_name)                                        \
-  const CGXControlClass* class_name::_GetControlBaseClass() {                                    \
-    return base_class_name::GetThisControlClass();                                               \
-  }                                                                                              \
-  const CGXControlClass* class_name::GetThisControlClass() {                                     \
-    static const CGXControlClass record{#class_name, &class_name::_GetControlBaseClass};          \
-    return &record;                                                                              \
-  }                                                                                              \
+#define IMPLEMENT_GX_CONTROL(class_name, base_class_name)                                                      \
+  const CGXControlClass* class_name::_GetControlBaseClass() { return base_class_name::GetThisControlClass(); } \
+  const CGXControlClass* class_name::GetThisControlClass() {                                                   \
+    static const CGXControlClass record{#class_name, &class_name::_GetControlBaseClass};                       \
+    return &record;                                                                                            \
+  }                                                                                                            \
   const CGXControlClass* class_name::GetControlClass() const { return GetThisControlClass(); }
 
 class PLATFORM_API CGXControl {
