@@ -6,8 +6,11 @@
 #include <limits>
 #include <numeric>
 #include <optional>
+#include <set>
 
 #include "GridSupport.h"
+#include "grid/CGXControl.h"
+#include "grid/CGXEditControl.h"
 #include "base/CaseFold.h"
 #include "base/WideCrt.h"
 #include "ui/WindowSystem.h"
@@ -33,9 +36,20 @@ CGXGridCore::CGXGridCore() {
   m_headerStyle.SetControl(GX_IDS_CTRL_HEADER)
       .SetInterior(mrv::grid::kHeaderInterior)
       .SetHorizontalAlignment(DT_CENTER);
+  m_kitEdit = std::make_unique<CGXEditControl>(this, GX_IDS_CTRL_EDIT);
+  m_kitStatic = std::make_unique<CGXStatic>(this);
+  m_kitHeader = std::make_unique<CGXStatic>(this);
 }
 
-CGXGridCore::~CGXGridCore() = default;
+CGXGridCore::~CGXGridCore() {
+  m_currentControl = nullptr;
+  std::set<CGXControl*> owned;
+  for (const auto& [id, entry] : m_controls)
+    if (entry.autoDelete) owned.insert(entry.control);
+  m_controls.clear();
+  m_defaultControl = nullptr;
+  for (CGXControl* control : owned) delete control;
+}
 
 void CGXGridCore::OnInitialUpdate() {}
 
@@ -70,7 +84,11 @@ BOOL CGXGridCore::SetColCount(ROWCOL nCols, UINT flags) {
   m_cols.resize(static_cast<size_t>(nCols) + 1);
   for (Row& r : m_rows)
     if (r.cells.size() > m_cols.size()) r.cells.resize(m_cols.size());
-  if (m_curCol != GX_INVALID && m_curCol > nCols) m_curRow = m_curCol = GX_INVALID;
+  if (m_curCol != GX_INVALID && m_curCol > nCols) {
+    ReleaseCurrentControl(true);
+    m_curRow = m_curCol = GX_INVALID;
+    ++m_moveCount;
+  }
   m_leftCol = std::clamp<ROWCOL>(m_leftCol, 1, std::max<ROWCOL>(1, nCols));
   ClearSelection(FALSE);
   UpdateScrollbars();
@@ -83,6 +101,7 @@ void CGXGridCore::ShiftRowsAfterInsert(ROWCOL row, ROWCOL count) {
     if (r != GX_INVALID && r >= row && r <= GX_MAXROWS) r += count;
   };
   shift(m_curRow);
+  if (m_currentControl) m_currentControl->m_nRow = m_curRow;
   for (int i = 0; i < m_param.GetRangeList()->GetCount(); ++i) {
     CGXRange& range = m_param.GetRangeList()->GetAt(i);
     if (range.IsCols() || range.IsTable()) continue;
@@ -98,10 +117,15 @@ void CGXGridCore::ShiftRowsAfterInsert(ROWCOL row, ROWCOL count) {
 void CGXGridCore::ShiftRowsAfterRemove(ROWCOL from, ROWCOL to) {
   const ROWCOL n = to - from + 1;
   if (m_curRow != GX_INVALID) {
-    if (m_curRow >= from && m_curRow <= to)
+    if (m_curRow >= from && m_curRow <= to) {
+      // The row being edited is gone, and its edit with it.
+      ReleaseCurrentControl(true);
       m_curRow = m_curCol = GX_INVALID;
-    else if (m_curRow > to)
+      ++m_moveCount;
+    } else if (m_curRow > to) {
       m_curRow -= n;
+      if (m_currentControl) m_currentControl->m_nRow = m_curRow;
+    }
   }
   CGXRangeList kept;
   for (const CGXRange& r : *m_param.GetRangeList()) {
@@ -526,6 +550,7 @@ BOOL CGXGridCore::SortRows(const CGXRange& range, const CGXSortInfoArray& sortIn
   }
   std::move(sorted.begin(), sorted.end(), m_rows.begin() + top);
   m_curRow = newCurRow;
+  if (m_currentControl) m_currentControl->m_nRow = m_curRow;
   lock.Release();
   Redraw(flags);
   return TRUE;

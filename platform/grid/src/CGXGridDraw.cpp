@@ -2,6 +2,7 @@
 // texts cut with an ellipsis where the cell asks for it), the selection and the current-cell frame. The
 // whole grid area is painted through a memory DC when the parameter asks for it, then copied once.
 #include "GridSupport.h"
+#include "grid/CGXControl.h"
 #include "grid/CGXGridCore.h"
 #include "ui/WinUser.h"
 #include "ui/draw/CDC.h"
@@ -93,7 +94,6 @@ void CGXGridCore::DrawGrid(HDC dc, const CRect& area) const {
 }
 
 void CGXGridCore::DrawOneCell(HDC dc, ROWCOL row, ROWCOL col, const CRect& rect, void* fontCache) const {
-  auto& fonts = *static_cast<mrv::grid::GridFonts*>(fontCache);
   CGXStyle style;
   ComposeStyleRowCol(row, col, &style);
   const bool header = row == 0 || col == 0;
@@ -106,7 +106,27 @@ void CGXGridCore::DrawOneCell(HDC dc, ROWCOL row, ROWCOL col, const CRect& rect,
   FillArea(dc, rect.right - 1, rect.top, 1, rect.Height(), lines);
   FillArea(dc, rect.left, rect.bottom - 1, rect.Width(), 1, lines);
 
-  const CString text = DisplayText(row, col, style);
+  // Cells of a control of their own draw through it (the kit's static, header and edit cells draw text).
+  if (!header) {
+    CGXControl* control = const_cast<CGXGridCore*>(this)->GetControl(row, col);
+    const bool kitText = control == m_kitEdit.get() || control == m_kitStatic.get() || control == m_kitHeader.get();
+    if (control && !kitText) {
+      CDC cdc;
+      cdc.Attach(dc);
+      const int saved = ::SaveDC(dc);
+      ::IntersectClipRect(dc, inner.left, inner.top, inner.right, inner.bottom);
+      control->Draw(&cdc, inner, row, col, style, &m_standard);
+      ::RestoreDC(dc, saved);
+      cdc.Detach();
+      return;
+    }
+  }
+  DrawCellText(dc, inner, style, DisplayText(row, col, style), fontCache);
+}
+
+void CGXGridCore::DrawCellText(HDC dc, const CRect& inner, const CGXStyle& style, const CString& text,
+                               void* fontCache) const {
+  auto& fonts = *static_cast<mrv::grid::GridFonts*>(fontCache);
   if (text.IsEmpty()) return;
   CRect textRect = inner;
   const int margin = mrv::grid::CellMargin();

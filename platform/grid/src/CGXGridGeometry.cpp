@@ -5,6 +5,7 @@
 #include <climits>
 
 #include "GridSupport.h"
+#include "grid/CGXControl.h"
 #include "grid/CGXGridCore.h"
 #include "ui/WinUser.h"
 #include "ui/ctl/ScrollBarControl.h"
@@ -372,16 +373,6 @@ void CGXGridCore::OnGridSize() {
 
 // --- Current cell and selection ---
 
-BOOL CGXGridCore::SetCurrentCell(ROWCOL row, ROWCOL col, UINT flags) {
-  if (row == 0 || col == 0 || !IsValidCell(row, col)) return FALSE;
-  if (m_curRow != GX_INVALID) RedrawRowCol(m_curRow, m_curCol, GX_INVALIDATE);
-  m_curRow = row;
-  m_curCol = col;
-  if (flags & GX_SCROLLINVIEW) ScrollCellInView(row, col);
-  RedrawRowCol(row, col, GX_INVALIDATE);
-  return TRUE;
-}
-
 BOOL CGXGridCore::GetCurrentCell(ROWCOL* row, ROWCOL* col) const {
   if (row) *row = m_curRow;
   if (col) *col = m_curCol;
@@ -509,8 +500,17 @@ void CGXGridCore::MoveCurrentCell(int dRows, int dCols, bool extend) {
   SetCurrentCell(r, c, GX_SCROLLINVIEW);
 }
 
-BOOL CGXGridCore::OnGridKeyDown(UINT nChar, UINT /*repeat*/, UINT /*flags*/) {
+BOOL CGXGridCore::OnGridKeyDown(UINT nChar, UINT repeat, UINT flags) {
+  if (ProcessKeys(m_pGridWnd, WM_KEYDOWN, nChar, repeat, flags)) return TRUE;
   const bool shift = ::GetKeyState(VK_SHIFT) < 0, ctrl = ::GetKeyState(VK_CONTROL) < 0;
+  if (ctrl) {
+    switch (nChar) {
+      case 'C': return Copy() || TRUE;
+      case 'V': return Paste() || TRUE;
+      case 'X': return Cut() || TRUE;
+      default: break;
+    }
+  }
   const int page = VisibleDataRows();
   const int far = static_cast<int>(std::min<ROWCOL>(GetRowCount(), INT_MAX / 2));
   const int farCol = static_cast<int>(GetColCount());
@@ -523,6 +523,9 @@ BOOL CGXGridCore::OnGridKeyDown(UINT nChar, UINT /*repeat*/, UINT /*flags*/) {
     case VK_NEXT: MoveCurrentCell(page, 0, shift); return TRUE;
     case VK_HOME: ctrl ? MoveCurrentCell(-far, 0, shift) : MoveCurrentCell(0, -farCol, shift); return TRUE;
     case VK_END: ctrl ? MoveCurrentCell(far, 0, shift) : MoveCurrentCell(0, farCol, shift); return TRUE;
+    case VK_F2: StartEditingCurrentCell(); return TRUE;
+    case VK_RETURN: MoveCurrentCell(1, 0, false); return TRUE;
+    case VK_TAB: MoveCurrentCell(0, shift ? -1 : 1, false); return TRUE;
     default: return FALSE;
   }
 }
@@ -543,6 +546,10 @@ void CGXGridCore::OnGridLButtonDown(UINT flags, CPoint point) {
     if (hwnd) ::SetCapture(hwnd);
     return;
   }
+  const bool shiftOrCtrl = (flags & (MK_SHIFT | MK_CONTROL)) != 0;
+  m_downWasCurrent = IsCurrentCell(row, col) != FALSE;
+  // The edit of the current cell ends before anything else changes; a refusal keeps everything.
+  if (row > 0 && col > 0 && !shiftOrCtrl && !m_downWasCurrent && !SetCurrentCell(row, col)) return;
   m_downRow = row;
   m_downCol = col;
   if (hwnd) ::SetCapture(hwnd);
@@ -634,8 +641,17 @@ void CGXGridCore::OnGridLButtonUp(UINT flags, CPoint point) {
   const int hit = HitTest(point, &row, &col);
   const ROWCOL downRow = m_downRow, downCol = m_downCol;
   m_downRow = m_downCol = GX_INVALID;
-  if ((hit == GX_CELLHIT || hit == GX_HEADERHIT) && row == downRow && col == downCol)
+  if ((hit == GX_CELLHIT || hit == GX_HEADERHIT) && row == downRow && col == downCol) {
+    // The cell's control sees the click first: a button cell changes, a combo opens its list, a click
+    // on the current cell (or any click with activate flag 2) starts editing.
+    if (hit == GX_CELLHIT && IsCurrentCell(row, col)) {
+      CGXControl* control = GetCurrentCellControl();
+      const bool activates = m_downWasCurrent || (m_param.GetActivateCellFlags() & 2) != 0 ||
+                             (control && !control->CanStartEditing());
+      if (control && activates) control->LButtonUp(flags, point, static_cast<UINT>(hit));
+    }
     OnLButtonClickedRowCol(row, col, flags, point);
+  }
 }
 
 void CGXGridCore::CaptureLost() {

@@ -4,6 +4,7 @@
 
 #include <mutex>
 
+#include "grid/CGXMouseWheelPlugin.h"
 #include "ui/WinUser.h"
 #include "ui/ctl/CScrollBar.h"
 #include "ui/ctl/Cursors.h"
@@ -40,6 +41,8 @@ ON_WM_MOUSEMOVE()
 ON_WM_RBUTTONDOWN()
 ON_WM_RBUTTONUP()
 ON_WM_KEYDOWN()
+ON_WM_CHAR()
+ON_WM_SYSKEYDOWN()
 ON_WM_MOUSEWHEEL()
 ON_WM_VSCROLL()
 ON_WM_HSCROLL()
@@ -50,6 +53,7 @@ END_MESSAGE_MAP()
 CGXGridWnd::CGXGridWnd() { GXInit(); }
 
 CGXGridWnd::~CGXGridWnd() {
+  if (m_pPlugin) m_pPlugin->UnPlug();
   // The window goes while the grid core still exists: its last messages reach a whole object.
   if (m_hWnd) DestroyWindow();
 }
@@ -113,6 +117,28 @@ void CGXGridWnd::OnHScroll(UINT code, UINT, CScrollBar* bar) {
   OnGridScroll(SB_HORZ, code, bar ? bar->m_hWnd : nullptr);
 }
 
-UINT CGXGridWnd::OnGetDlgCode() { return DLGC_WANTARROWS | DLGC_WANTCHARS; }
+void CGXGridWnd::OnChar(UINT nChar, UINT repeat, UINT flags) {
+  if (!OnGridChar(nChar, repeat, flags)) Default();
+}
+
+void CGXGridWnd::OnSysKeyDown(UINT nChar, UINT repeat, UINT flags) {
+  if (!OnGridSysKeyDown(nChar, repeat, flags)) Default();
+}
+
+BOOL CGXGridWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
+  const BOOL byLayer = CWnd::OnCommand(wParam, lParam);
+  const BOOL byKit = CGXGridCore::OnCommand(wParam, lParam);
+  return byLayer || byKit;
+}
+
+LRESULT CGXGridWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (m_pPlugin) {
+    LRESULT result = 0;
+    if (m_pPlugin->HandleMessage(message, wParam, lParam, &result)) return result;
+  }
+  return CWnd::WindowProc(message, wParam, lParam);
+}
+
+UINT CGXGridWnd::OnGetDlgCode() { return DLGC_WANTALLKEYS | DLGC_WANTARROWS | DLGC_WANTCHARS | DLGC_WANTTAB; }
 
 void CGXGridWnd::OnCaptureChanged(CWnd*) { CaptureLost(); }

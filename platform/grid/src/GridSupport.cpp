@@ -21,11 +21,16 @@ HFONT GridFonts::Get(const CGXFont& font) {
   auto key = std::make_tuple(font.GetFaceName(), tenths, font.GetWeight(), font.GetItalic() ? 1 : 0);
   auto it = m_fonts.find(key);
   if (it != m_fonts.end()) return it->second;
-  const int height = -MulDiv(tenths, mrv::ui::WindowSystem::Dpi(), 720);
-  HFONT f = ::CreateFontW(height, 0, 0, 0, font.GetWeight(), font.GetItalic() ? TRUE : FALSE, FALSE, FALSE,
-                          DEFAULT_CHARSET, 0, 0, CLEARTYPE_QUALITY, 0, font.GetFaceName().GetString());
+  HFONT f = CreateCellFont(font);
   m_fonts.emplace(key, f);
   return f;
+}
+
+HFONT CreateCellFont(const CGXFont& font) {
+  const int tenths = static_cast<int>(font.GetSize() * 10 + 0.5);
+  const int height = -MulDiv(tenths, mrv::ui::WindowSystem::Dpi(), 720);
+  return ::CreateFontW(height, 0, 0, 0, font.GetWeight(), font.GetItalic() ? TRUE : FALSE, FALSE, FALSE,
+                       DEFAULT_CHARSET, 0, 0, CLEARTYPE_QUALITY, 0, font.GetFaceName().GetString());
 }
 
 int GridFonts::TextWidth(const CGXFont& font, const CString& text) {

@@ -26,6 +26,8 @@ constexpr COLORREF kSelectionTint = RGB(51, 153, 255);
 constexpr COLORREF kCurrentCellFrame = RGB(0, 0, 0);
 
 int CellMargin();
+// A new GDI font for a cell font (points at the window system's DPI); the caller deletes it.
+HFONT CreateCellFont(const CGXFont& font);
 int TrackEdge();
 
 // Locks drawing for a scope and gives the previous state back on every way out, exceptions included.

@@ -5,6 +5,7 @@
 // double clicks and column tracking end in their hooks. The window side (CGXGridWnd) feeds it messages.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -19,6 +20,7 @@
 
 class CWnd;
 class CDC;
+class CGXControl;
 
 class PLATFORM_API CGXGridCore {
  public:
@@ -107,12 +109,43 @@ class PLATFORM_API CGXGridCore {
   // hidden states move with their rows. Drawing is locked meanwhile.
   BOOL SortRows(const CGXRange& range, const CGXSortInfoArray& sortInfo, UINT flags = GX_UPDATENOW);
 
-  // --- Current cell and selection ---
-  BOOL SetCurrentCell(ROWCOL row, ROWCOL col, UINT flags = GX_SMART);
+  // --- Cell controls ---
+  // Registers `control` under `id` (a later registration of the id replaces it, freeing the old one when
+  // it was auto-deleted). bDefault: the control of cells whose style names no control (or the kit's edit
+  // id). bAutoDelete: the grid deletes the control when it goes.
+  void RegisterControl(WORD id, CGXControl* control, BOOL bDefault = FALSE, BOOL bAutoDelete = FALSE);
+  CGXControl* GetRegisteredControl(WORD id) const;
+  // The control a cell shows: headers the header control, a registered id its control, an unregistered
+  // id the static control, no id (or the kit's edit id) the default control.
+  virtual CGXControl* GetControl(ROWCOL row, ROWCOL col);
+  // The control bound to the current cell (null without a current cell).
+  CGXControl* GetCurrentCellControl();
+  // True while the current cell's control is editing.
+  BOOL IsActiveCurrentCell() const;
+
+  // --- Current cell and editing ---
+  // Moving away from a cell ends its edit in this order: OnValidateCell (when the text was changed; 0
+  // refuses the move and editing goes on), OnEndEditing (when it was editing; 0 keeps editing), the store,
+  // then OnLeftCell (0 keeps the cell). Then the new cell's control is bound (Init). A handler that moves
+  // the current cell itself wins; the outer move then stops. Flags: GX_SCROLLINVIEW scrolls it into view.
+  virtual BOOL SetCurrentCell(ROWCOL row, ROWCOL col, UINT flags = GX_SMART);
   BOOL GetCurrentCell(ROWCOL* row, ROWCOL* col) const;
   BOOL GetCurrentCell(ROWCOL& row, ROWCOL& col) const { return GetCurrentCell(&row, &col); }
   BOOL IsCurrentCell(ROWCOL row, ROWCOL col) const;
   BOOL IsCurrentCell() const { return m_curRow != GX_INVALID; }
+  // TRUE stores the current cell's changed text (no notification; editing goes on); FALSE drops the edit
+  // and puts the stored value back, also without any notification.
+  BOOL TransferCurrentCell(BOOL bSaveAndValidate = TRUE, UINT flags = GX_UPDATENOW);
+  // Starts editing the current cell (OnStartEditing, then the control becomes active); FALSE when the
+  // cell's control does not edit, the cell is read-only or OnStartEditing answers 0.
+  BOOL StartEditingCurrentCell();
+  // Ends the current cell's edit in place: validation, end of editing and store as for a move.
+  BOOL EndEditingCurrentCell();
+  // Whether a validation may show a message: off while the kit validates what the user typed (a refused
+  // value is put back silently), set by a program around the validation of a pasted text. Answers the
+  // previous state.
+  BOOL EnableValidationMessage(BOOL enable);
+  BOOL IsValidationMessageEnabled() const { return m_validationMessage; }
   // Adds the range to the selection (or takes it out of it: ranges touching it are dropped).
   void SelectRange(const CGXRange& range, BOOL select = TRUE, BOOL update = TRUE);
   void ClearSelection(BOOL update = TRUE);
@@ -159,6 +192,28 @@ class PLATFORM_API CGXGridCore {
   virtual void OnEndTracking(ROWCOL row, ROWCOL col, int trackingMode, CSize& size);
   virtual void OnLeftColChanged();
 
+  // --- Notifications of the edit protocol (each answer is honoured) ---
+  virtual BOOL OnValidateCell(ROWCOL row, ROWCOL col);
+  virtual BOOL OnStartEditing(ROWCOL row, ROWCOL col);
+  virtual BOOL OnEndEditing(ROWCOL row, ROWCOL col);
+  // The kit's handling asks the cell's control (CGXControl::OnLeftCell).
+  virtual BOOL OnLeftCell(ROWCOL row, ROWCOL col, ROWCOL newRow, ROWCOL newCol);
+  // A click on a check box or radio cell, before its value changes; 0 vetoes the change.
+  virtual BOOL OnClickedButtonRowCol(ROWCOL row, ROWCOL col);
+  // Every key message of the grid and of its active control, first; TRUE: consumed.
+  virtual BOOL ProcessKeys(CWnd* pSender, UINT nMessage, UINT nChar, UINT nRepCnt = 1, UINT flags = 0);
+  // WM_COMMAND reaching the grid window: the current control's notifications (lParam its window) and
+  // commands. The kit handles the current combo's notifications; TRUE: handled.
+  virtual BOOL OnCommand(WPARAM wParam, LPARAM lParam);
+  // Whether the kit's own copy, paste and cut (Ctrl+C, Ctrl+V, Ctrl+X in the grid) may run.
+  virtual BOOL CanCopy();
+  virtual BOOL CanPaste();
+  virtual BOOL CanCut();
+  // The kit's own clipboard commands: the current cell's value as text, or a text into it.
+  BOOL Copy();
+  BOOL Paste();
+  BOOL Cut();
+
   // --- Input and drawing, fed by the window ---
   void OnGridLButtonDown(UINT flags, CPoint point);
   void OnGridLButtonUp(UINT flags, CPoint point);
@@ -167,6 +222,12 @@ class PLATFORM_API CGXGridCore {
   void OnGridRButtonUp(UINT flags, CPoint point);
   BOOL OnGridLButtonDblClk(UINT flags, CPoint point);
   BOOL OnGridKeyDown(UINT nChar, UINT repeat, UINT flags);
+  BOOL OnGridChar(UINT nChar, UINT repeat, UINT flags);
+  BOOL OnGridSysKeyDown(UINT nChar, UINT repeat, UINT flags);
+  // A navigation key typed into the active control (Enter, Tab, Escape, up and down); TRUE: taken.
+  BOOL OnControlKey(CGXControl* control, UINT nChar);
+  // The control's window is being destroyed: it stops being active (its edit is kept as text).
+  void ControlWindowGone(CGXControl* control);
   BOOL OnGridMouseWheel(UINT flags, short delta, CPoint point);
   // A WM_VSCROLL/WM_HSCROLL request; thumb positions are read as 32-bit values from the bar.
   void OnGridScroll(int bar, UINT code, HWND scrollBar);
@@ -226,6 +287,25 @@ class PLATFORM_API CGXGridCore {
   ROWCOL ColAt(int x) const;
   void ClampScrollPositions();
   void MoveCurrentCell(int dRows, int dCols, bool extend);
+  // Ends the current cell's edit (validate, end of editing, store); FALSE when refused or interrupted.
+  bool FinishEdit();
+  // Drops the binding of the current control (inactive, hidden, edit discarded).
+  void ReleaseCurrentControl(bool reset);
+  void RebindCurrentControl();
+  void DrawCellText(HDC dc, const CRect& inner, const CGXStyle& style, const CString& text, void* fonts) const;
+  friend class CGXControl;
+
+  struct Registered {
+    CGXControl* control = nullptr;
+    bool autoDelete = false;
+  };
+  std::map<WORD, Registered> m_controls;
+  CGXControl* m_defaultControl = nullptr;
+  std::unique_ptr<CGXControl> m_kitEdit, m_kitStatic, m_kitHeader;
+  CGXControl* m_currentControl = nullptr;  // bound to the current cell
+  unsigned m_moveCount = 0;                // changes of the current cell, for callbacks that move it
+  BOOL m_validationMessage = FALSE;
+  bool m_downWasCurrent = false;
   void ExtendSelectionTo(ROWCOL row, ROWCOL col);
 
   CWnd* m_pGridWnd = nullptr;

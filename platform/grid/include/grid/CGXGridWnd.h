@@ -8,6 +8,7 @@
 #include "ui/mfc/CWnd.h"
 
 class CScrollBar;
+class CGXMouseWheelPlugin;
 
 class PLATFORM_API CGXGridWnd : public CWnd, public CGXGridCore {
   DECLARE_DYNAMIC(CGXGridWnd)
@@ -21,6 +22,13 @@ class PLATFORM_API CGXGridWnd : public CWnd, public CGXGridCore {
   // Makes the scroll bars, lays the grid out and calls OnInitialUpdate; call it once after subclassing
   // or creating. FALSE without a window.
   BOOL Initialize();
+
+  // WM_COMMAND: the kit's handling of the current control's notifications, then the class layer's
+  // (reflection to the child, command map). Overrides of both bases' OnCommand.
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  // Every message goes to the plugged-in mouse-wheel plug-in first.
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  CGXMouseWheelPlugin* GetMouseWheelPlugin() const { return m_pPlugin; }
 
  protected:
   void PreSubclassWindow() override;
@@ -36,6 +44,8 @@ class PLATFORM_API CGXGridWnd : public CWnd, public CGXGridCore {
   void OnRButtonDown(UINT flags, CPoint point);
   void OnRButtonUp(UINT flags, CPoint point);
   void OnKeyDown(UINT nChar, UINT repeat, UINT flags);
+  void OnChar(UINT nChar, UINT repeat, UINT flags);
+  void OnSysKeyDown(UINT nChar, UINT repeat, UINT flags);
   BOOL OnMouseWheel(UINT flags, short delta, CPoint point);
   void OnVScroll(UINT code, UINT pos, CScrollBar* bar);
   void OnHScroll(UINT code, UINT pos, CScrollBar* bar);
@@ -43,4 +53,8 @@ class PLATFORM_API CGXGridWnd : public CWnd, public CGXGridCore {
   void OnCaptureChanged(CWnd* wnd);
 
   DECLARE_MESSAGE_MAP()
+
+ private:
+  friend class CGXMouseWheelPlugin;
+  CGXMouseWheelPlugin* m_pPlugin = nullptr;
 };

@@ -1,0 +1,125 @@
+// The grid kit's edit protocol under simulated keys, against the plain controls it stands on, measured in
+// the same run:
+// - typing a four-character value and Enter into 1,000 cells (each edit validated, ended, stored and left
+//   for the next row) next to typing the same keys into a bare Edit control;
+// - moving the current cell down 20,000 rows with the down arrow next to the same key messages sent to a
+//   plain window.
+// Each reports the ratio (grid time / baseline time).
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+
+#include "grid/CGXGridWnd.h"
+#include "ui/TestInput.h"
+#include "ui/WinUser.h"
+#include "ui/ctl/CEdit.h"
+#include "ui/mfc/CDialog.h"
+#include "ui/res/DialogLayout.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+double SecondsSince(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
+using mrv::ui::TestInput;
+
+constexpr ROWCOL kTypedCells = 1000;
+constexpr ROWCOL kMoveRows = 20000;
+
+// A grid in a dialog, as the pages make one, with every notification overridden and answering yes.
+class BenchGrid : public CGXGridWnd {
+ public:
+  unsigned notifications = 0;
+  BOOL OnValidateCell(ROWCOL, ROWCOL) override { return ++notifications != 0; }
+  BOOL OnEndEditing(ROWCOL, ROWCOL) override { return ++notifications != 0; }
+  BOOL OnLeftCell(ROWCOL r, ROWCOL c, ROWCOL nr, ROWCOL nc) override {
+    ++notifications;
+    return CGXGridWnd::OnLeftCell(r, c, nr, nc);
+  }
+};
+
+struct Host {
+  static constexpr UINT kGridId = 1004;
+  Host() {
+    GXInit();
+    mrv::res::DialogLayout layout;
+    layout.style = WS_POPUP | WS_VISIBLE;
+    layout.cx = 300;
+    layout.cy = 200;
+    mrv::res::DialogItem item;
+    item.className = u"GXWND";
+    item.id = kGridId;
+    item.style = WS_CHILD | WS_VISIBLE | WS_TABSTOP;
+    item.cx = 200;
+    item.cy = 150;
+    layout.items.push_back(item);
+    dialog.CreateIndirect(layout);
+    grid.SubclassDlgItem(kGridId, &dialog);
+    grid.MoveWindow(0, 0, 300, 200);
+    grid.Initialize();
+    TestInput::Reset();
+  }
+  CDialog dialog;
+  BenchGrid grid;
+};
+
+void BM_GridTypeAndEnter(benchmark::State& state) {
+  Host host;
+  host.grid.SetColCount(2);
+  host.grid.SetRowCount(kTypedCells + 1);
+  CEdit bare;
+  bare.Create(WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, CRect(0, 0, 100, 20), &host.dialog, 2001);
+  double gridSeconds = 0, editSeconds = 0;
+  for (auto _ : state) {
+    host.grid.SetCurrentCell(1, 1);
+    host.grid.SetFocus();
+    auto start = Clock::now();
+    for (ROWCOL r = 1; r <= kTypedCells; ++r) {
+      TestInput::TypeText(u"12.5");
+      TestInput::Key(VK_RETURN);
+    }
+    gridSeconds += SecondsSince(start);
+    bare.SetFocus();
+    start = Clock::now();
+    for (ROWCOL r = 1; r <= kTypedCells; ++r) {
+      TestInput::TypeText(u"12.5");
+      TestInput::Key(VK_RETURN);
+    }
+    editSeconds += SecondsSince(start);
+    bare.SetWindowText(u"");
+  }
+  if (host.grid.GetValueRowCol(kTypedCells, 1) != CString(u"12.5")) state.SkipWithError("the grid lost a value");
+  state.counters["grid_ms"] = 1000 * gridSeconds / static_cast<double>(state.iterations());
+  state.counters["edit_ms"] = 1000 * editSeconds / static_cast<double>(state.iterations());
+  state.counters["ratio_to_bare_edit"] = gridSeconds / editSeconds;
+}
+
+void BM_GridArrowDown(benchmark::State& state) {
+  Host host;
+  host.grid.SetColCount(4);
+  host.grid.SetRowCount(kMoveRows + 1);
+  CWnd plain;
+  plain.Create(u"Static", u"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 10, 10), &host.dialog, 2002);
+  double gridSeconds = 0, plainSeconds = 0;
+  for (auto _ : state) {
+    host.grid.SetCurrentCell(1, 1, GX_SCROLLINVIEW);
+    host.grid.SetFocus();
+    auto start = Clock::now();
+    for (ROWCOL r = 0; r < kMoveRows; ++r) TestInput::Key(VK_DOWN);
+    gridSeconds += SecondsSince(start);
+    plain.SetFocus();
+    start = Clock::now();
+    for (ROWCOL r = 0; r < kMoveRows; ++r) TestInput::Key(VK_DOWN);
+    plainSeconds += SecondsSince(start);
+  }
+  if (!host.grid.IsCurrentCell(kMoveRows + 1, 1)) state.SkipWithError("the current cell did not reach the end");
+  state.counters["grid_ms"] = 1000 * gridSeconds / static_cast<double>(state.iterations());
+  state.counters["plain_ms"] = 1000 * plainSeconds / static_cast<double>(state.iterations());
+  state.counters["ratio_to_plain_window"] = gridSeconds / plainSeconds;
+}
+
+}  // namespace
+
+// One round each: every key is pumped and painted, so a round takes seconds.
+BENCHMARK(BM_GridTypeAndEnter)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_GridArrowDown)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_MAIN();
