@@ -324,9 +324,12 @@ COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color) {
   if (!dc) return CLR_INVALID;
   std::lock_guard<std::recursive_mutex> lock(GdiLock());
   POINT d = ToDevice(*dc, x, y);
-  Painter p(*dc);
-  if (!p.Clip().Contains(d.x, d.y)) return CLR_INVALID;
-  p.Plot(d.x, d.y, ToPixel(color), R2_COPYPEN);
+  // One pixel: no clip region is built for it (dotted lines plot thousands).
+  auto bmp = DCBitmap(*dc);
+  if (!InDrawableArea(*dc, *bmp, d.x, d.y)) return CLR_INVALID;
+  bmp->Flush();
+  bmp->Pixels()[size_t(d.y) * bmp->StridePixels() + d.x] = ToPixel(color);
+  bmp->MarkDirty();
   return color & 0x00FFFFFF;
 }
 
@@ -337,9 +340,11 @@ COLORREF GetPixel(HDC hdc, int x, int y) {
   if (!dc) return CLR_INVALID;
   std::lock_guard<std::recursive_mutex> lock(GdiLock());
   POINT d = ToDevice(*dc, x, y);
-  Painter p(*dc);
-  if (!p.Clip().Contains(d.x, d.y)) return CLR_INVALID;
-  return FromPixel(p.Row(d.y)[d.x]);
+  // A window DC reads what its window shows, also where the window may not draw.
+  auto bmp = DCBitmap(*dc);
+  if (!InDrawableArea(*dc, *bmp, d.x, d.y, false)) return CLR_INVALID;
+  bmp->Flush();
+  return FromPixel(bmp->Pixels()[size_t(d.y) * bmp->StridePixels() + d.x]);
 }
 
 namespace {

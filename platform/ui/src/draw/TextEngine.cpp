@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <unordered_map>
 #include <mutex>
@@ -71,6 +72,7 @@ class Engine {
     std::lock_guard<std::mutex> lock(e->mutex);
     for (auto& f : e->fonts_) g_object_unref(f.second.layout);
     e->fonts_.clear();
+    e->last_ = nullptr;
     e->widths_.clear();
     g_object_unref(e->context_);
     g_object_unref(e->fontMap_);
@@ -83,6 +85,15 @@ class Engine {
   bool Alive() const { return context_ != nullptr; }
 
   FontEntry& Entry(const LOGFONTW& lf) {
+    // A paint asks for one font many times in a row: the last one answers without building a key.
+    if (last_ && std::memcmp(&lastFont_, &lf, sizeof(LOGFONTW)) == 0) return *last_;
+    FontEntry& e = Lookup(lf);
+    last_ = &e;
+    lastFont_ = lf;
+    return e;
+  }
+
+  FontEntry& Lookup(const LOGFONTW& lf) {
     // Every face is the bundled one, so the name is no part of the key.
     LOGFONTW k = lf;
     std::fill(std::begin(k.lfFaceName), std::end(k.lfFaceName), u'\0');
@@ -170,7 +181,9 @@ class Engine {
   static inline Engine* instance_ = nullptr;
   PangoFontMap* fontMap_ = nullptr;
   PangoContext* context_ = nullptr;
-  std::map<std::u16string, FontEntry> fonts_;
+  std::map<std::u16string, FontEntry> fonts_;  // entries stay put: last_ points into it
+  FontEntry* last_ = nullptr;
+  LOGFONTW lastFont_{};
   std::unordered_map<std::u16string, int> widths_;
 };
 
