@@ -277,10 +277,13 @@ int FrameRect(HDC hdc, const RECT* rect, HBRUSH brush) {
     Record(*dc, std::move(c));
   }
   if (b->style == BS_NULL || d.right <= d.left || d.bottom <= d.top) return 1;
-  RegionData outer = RegionData::FromRect(d.left, d.top, d.right, d.bottom);
-  RegionData inner = RegionData::FromRect(d.left + 1, d.top + 1, d.right - 1, d.bottom - 1);
+  // The one-pixel ring as four strips (they may overlap: the colour is copied).
   Painter p(*dc);
-  p.FillRegion(RegionData::Combine(outer, inner, RegionData::Op::Diff), ToPixel(BrushColor(*dc, *b)), R2_COPYPEN);
+  const uint32_t pixel = ToPixel(BrushColor(*dc, *b));
+  p.FillRect(d.left, d.top, d.right, d.top + 1, pixel, R2_COPYPEN);
+  p.FillRect(d.left, d.bottom - 1, d.right, d.bottom, pixel, R2_COPYPEN);
+  p.FillRect(d.left, d.top, d.left + 1, d.bottom, pixel, R2_COPYPEN);
+  p.FillRect(d.right - 1, d.top, d.right, d.bottom, pixel, R2_COPYPEN);
   return 1;
 }
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cwchar>
 
 namespace mrv::ui::draw {
 
@@ -45,6 +46,19 @@ RegionData DrawableArea(const DeviceContext& dc, const BitmapObject& bitmap) {
   return area;
 }
 
+namespace {
+
+// Solid spans go through the C library's wide fill, which is vectorised (wchar_t is 32 bits here).
+void FillSpan(uint32_t* from, uint32_t* to, uint32_t pixel) {
+  static_assert(sizeof(wchar_t) == sizeof(uint32_t));
+  if (to - from >= 16)
+    std::wmemset(reinterpret_cast<wchar_t*>(from), static_cast<wchar_t>(pixel), static_cast<size_t>(to - from));
+  else
+    std::fill(from, to, pixel);
+}
+
+}  // namespace
+
 Painter::Painter(DeviceContext& dc) : bitmap_(DCBitmap(dc)) {
   clip_ = DrawableArea(dc, *bitmap_);
   const auto& bands = clip_.Bands();
@@ -64,7 +78,7 @@ void Painter::FillRegion(const RegionData& area, uint32_t pixel, int rop2) {
       uint32_t* row = Row(y);
       for (auto& s : band.spans) {
         if (rop2 == R2_COPYPEN) {
-          std::fill(row + s.first, row + s.second, pixel);
+          FillSpan(row + s.first, row + s.second, pixel);
         } else {
           for (int x = s.first; x < s.second; ++x) row[x] = ApplyRop2(rop2, pixel, row[x]);
         }
@@ -83,7 +97,7 @@ void Painter::FillRect(int left, int top, int right, int bottom, uint32_t pixel,
     for (int y = top; y < bottom && left < right; ++y) {
       uint32_t* row = Row(y);
       if (rop2 == R2_COPYPEN) {
-        std::fill(row + left, row + right, pixel);
+        FillSpan(row + left, row + right, pixel);
       } else {
         for (int x = left; x < right; ++x) row[x] = ApplyRop2(rop2, pixel, row[x]);
       }
