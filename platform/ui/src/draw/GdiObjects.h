@@ -97,6 +97,10 @@ struct DeviceContext : GdiObject {
   };
   State s;
   std::vector<State> saved;
+  // A window DC drawing straight on its window's surface: what the window may reach there, in device
+  // units. It narrows every drawing call, under the clip region the program selects (not saved, not read
+  // back by GetClipRgn, as the system's part of the clip on Windows).
+  std::optional<RegionData> reach;
 
   bool recording = false;
   std::vector<mrv::ui::DrawCall> calls;
@@ -128,6 +132,10 @@ COLORREF PenColor(const DeviceContext& dc, const PenObject& pen);
 HBITMAP CreateBitmapFromArgb(int width, int height, const uint32_t* argb);
 // The selected bitmap of a DC (never null for a live DC).
 std::shared_ptr<BitmapObject> DCBitmap(const DeviceContext& dc);
+// Where drawing on the DC lands: its clip region and window reach within the selected bitmap.
+RegionData DrawableArea(const DeviceContext& dc, const BitmapObject& bitmap);
+// Whether a device pixel lies in the bitmap and the clip region (and the window reach, if asked).
+bool InDrawableArea(const DeviceContext& dc, const BitmapObject& bitmap, int x, int y, bool withReach = true);
 // The default font of a DC and the font face / metrics inputs for text drawing.
 LOGFONTW DCFont(const DeviceContext& dc);
 void Record(DeviceContext& dc, mrv::ui::DrawCall call);

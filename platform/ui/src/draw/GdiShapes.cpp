@@ -277,10 +277,13 @@ int FrameRect(HDC hdc, const RECT* rect, HBRUSH brush) {
     Record(*dc, std::move(c));
   }
   if (b->style == BS_NULL || d.right <= d.left || d.bottom <= d.top) return 1;
-  RegionData outer = RegionData::FromRect(d.left, d.top, d.right, d.bottom);
-  RegionData inner = RegionData::FromRect(d.left + 1, d.top + 1, d.right - 1, d.bottom - 1);
+  // The one-pixel ring as four strips (they may overlap: the colour is copied).
   Painter p(*dc);
-  p.FillRegion(RegionData::Combine(outer, inner, RegionData::Op::Diff), ToPixel(BrushColor(*dc, *b)), R2_COPYPEN);
+  const uint32_t pixel = ToPixel(BrushColor(*dc, *b));
+  p.FillRect(d.left, d.top, d.right, d.top + 1, pixel, R2_COPYPEN);
+  p.FillRect(d.left, d.bottom - 1, d.right, d.bottom, pixel, R2_COPYPEN);
+  p.FillRect(d.left, d.top, d.left + 1, d.bottom, pixel, R2_COPYPEN);
+  p.FillRect(d.right - 1, d.top, d.right, d.bottom, pixel, R2_COPYPEN);
   return 1;
 }
 
@@ -324,9 +327,12 @@ COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color) {
   if (!dc) return CLR_INVALID;
   std::lock_guard<std::recursive_mutex> lock(GdiLock());
   POINT d = ToDevice(*dc, x, y);
-  Painter p(*dc);
-  if (!p.Clip().Contains(d.x, d.y)) return CLR_INVALID;
-  p.Plot(d.x, d.y, ToPixel(color), R2_COPYPEN);
+  // One pixel: no clip region is built for it (dotted lines plot thousands).
+  auto bmp = DCBitmap(*dc);
+  if (!InDrawableArea(*dc, *bmp, d.x, d.y)) return CLR_INVALID;
+  bmp->Flush();
+  bmp->Pixels()[size_t(d.y) * bmp->StridePixels() + d.x] = ToPixel(color);
+  bmp->MarkDirty();
   return color & 0x00FFFFFF;
 }
 
@@ -337,9 +343,11 @@ COLORREF GetPixel(HDC hdc, int x, int y) {
   if (!dc) return CLR_INVALID;
   std::lock_guard<std::recursive_mutex> lock(GdiLock());
   POINT d = ToDevice(*dc, x, y);
-  Painter p(*dc);
-  if (!p.Clip().Contains(d.x, d.y)) return CLR_INVALID;
-  return FromPixel(p.Row(d.y)[d.x]);
+  // A window DC reads what its window shows, also where the window may not draw.
+  auto bmp = DCBitmap(*dc);
+  if (!InDrawableArea(*dc, *bmp, d.x, d.y, false)) return CLR_INVALID;
+  bmp->Flush();
+  return FromPixel(bmp->Pixels()[size_t(d.y) * bmp->StridePixels() + d.x]);
 }
 
 namespace {

@@ -29,7 +29,7 @@ struct Placed {
 void PaintLines(DeviceContext& dc, const std::vector<Placed>& lines, const RECT* clipTo, int lineHeight) {
   LOGFONTW font = DCFont(dc);
   auto bmp = DCBitmap(dc);
-  RegionData clip = dc.s.clip ? *dc.s.clip : RegionData::FromRect(0, 0, bmp->width, bmp->height);
+  RegionData clip = DrawableArea(dc, *bmp);
   if (clipTo)
     clip = RegionData::Combine(clip, RegionData::FromRect(clipTo->left, clipTo->top, clipTo->right, clipTo->bottom),
                                RegionData::Op::And);
@@ -44,8 +44,11 @@ void PaintLines(DeviceContext& dc, const std::vector<Placed>& lines, const RECT*
   }
   bmp->Flush();
   cairo_t* cr = cairo_create(bmp->surface);
-  for (auto& r : clip.Rects()) cairo_rectangle(cr, r.left, r.top, r.right - r.left, r.bottom - r.top);
-  cairo_clip(cr);
+  const RECT box = clip.Box();
+  if (clip.Kind() != SIMPLEREGION || box.left > 0 || box.top > 0 || box.right < bmp->width || box.bottom < bmp->height) {
+    for (auto& r : clip.Rects()) cairo_rectangle(cr, r.left, r.top, r.right - r.left, r.bottom - r.top);
+    cairo_clip(cr);
+  }
   COLORREF c = dc.s.textColor;
   double red = GetRValue(c) / 255.0, green = GetGValue(c) / 255.0, blue = GetBValue(c) / 255.0;
   FontMetrics m = TextEngine::Metrics(font);

@@ -244,8 +244,9 @@ Status Graphics::Paint(const char* op, const RectF& bounds, ARGB color, std::u16
     auto bmp = mrv::ui::draw::DCBitmap(*dc);
     bmp->Flush();
     cairo_t* cr = cairo_create(bmp->surface);
-    if (dc->s.clip) {
-      for (auto& r : dc->s.clip->Rects()) cairo_rectangle(cr, r.left, r.top, r.right - r.left, r.bottom - r.top);
+    if (dc->s.clip || dc->reach) {
+      for (auto& r : mrv::ui::draw::DrawableArea(*dc, *bmp).Rects())
+        cairo_rectangle(cr, r.left, r.top, r.right - r.left, r.bottom - r.top);
       cairo_clip(cr);
     }
     cairo_translate(cr, dc->s.viewportOrg.x, dc->s.viewportOrg.y);

@@ -1,7 +1,10 @@
 // Window DCs and the surface behind them. Each top-level window keeps one picture of its whole window
-// rectangle; a window DC draws into a copy of its window's part of that picture and, on release, puts
-// back the pixels it changed, limited to what the window may reach: its own rectangle inside every
-// ancestor's client area, less the children (WS_CLIPCHILDREN) and the siblings above (WS_CLIPSIBLINGS).
+// rectangle. A window DC draws straight on its window's part of that picture, limited to what the window
+// may reach: its own rectangle inside every ancestor's client area, less the children (WS_CLIPCHILDREN)
+// and the siblings above (WS_CLIPSIBLINGS). A window lying partly outside its top-level window draws
+// into a copy instead, and on release the pixels it changed within its reach go back.
+#include <cairo.h>
+
 #include <algorithm>
 #include <fstream>
 #include <map>
@@ -25,6 +28,7 @@ struct WindowLink {
   POINT origin{};       // the DC's (0, 0) on the surface
   RegionData reach;     // in DC coordinates
   std::vector<uint32_t> before;  // the DC's pixels as copied in, to put back only what changed
+  std::shared_ptr<BitmapObject> drawnOn;  // the surface a direct DC draws on (null: a copy)
 };
 
 struct SurfaceTable {
@@ -125,8 +129,26 @@ HDC OpenWindowDC(HWND hwnd, bool wholeWindow, const std::optional<RegionData>& l
 
   std::lock_guard<std::recursive_mutex> lock(GdiLock());
   auto surface = SurfaceOf(top);
+  WindowLink link{top, POINT{own.left - topRect.left, own.top - topRect.top}, std::move(reach), {}, nullptr};
+  if (link.origin.x >= 0 && link.origin.y >= 0 && link.origin.x + w <= surface->width &&
+      link.origin.y + h <= surface->height) {
+    // The DC's bitmap is a view of the window's part of the surface; its reach keeps drawing in bounds.
+    auto dc = NewWindowDC(hwnd, 1, 1);
+    BitmapObject& view = *dc->s.bitmap;
+    surface->Flush();
+    uint32_t* first = surface->Pixels() + size_t(link.origin.y) * surface->StridePixels() + link.origin.x;
+    cairo_surface_destroy(view.surface);
+    view.surface = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(first), CAIRO_FORMAT_ARGB32,
+                                                       w, h, surface->StridePixels() * 4);
+    view.width = w;
+    view.height = h;
+    dc->reach = link.reach;
+    link.drawnOn = surface;
+    HDC hdc = static_cast<HDC>(ObjectTable::Insert(dc));
+    Table().links[hdc] = std::move(link);
+    return hdc;
+  }
   auto dc = NewWindowDC(hwnd, w, h);
-  WindowLink link{top, POINT{own.left - topRect.left, own.top - topRect.top}, std::move(reach), {}};
   // Copy the window's part of the surface in, so the DC reads what the screen shows.
   surface->Flush();
   auto& bmp = *dc->s.bitmap;
@@ -170,7 +192,25 @@ int ReleaseDC(HWND, HDC hdc) {
     const WindowLink& link = it->second;
     auto bmp = dc->ownBitmap == dc->s.bitmapHandle ? dc->s.bitmap : ObjectTable::FindAs<BitmapObject>(dc->ownBitmap, OBJ_BITMAP);
     auto surface = IsWindow(link.top) ? SurfaceOf(link.top) : nullptr;
-    if (bmp && surface) {
+    if (link.drawnOn) {
+      link.drawnOn->MarkDirty();
+      // The window changed size while the DC was out: what it drew moves to the new surface.
+      if (bmp && surface && surface != link.drawnOn) {
+        bmp->Flush();
+        surface->Flush();
+        for (const RECT& r : link.reach.Rects())
+          for (int y = std::max<int>(r.top, 0); y < std::min<int>(r.bottom, bmp->height); ++y) {
+            const int sy = link.origin.y + y;
+            if (sy >= surface->height) break;
+            for (int x = std::max<int>(r.left, 0); x < std::min<int>(r.right, bmp->width); ++x) {
+              const int sx = link.origin.x + x;
+              if (sx < surface->width)
+                surface->Pixels()[size_t(sy) * surface->StridePixels() + sx] = bmp->Pixels()[size_t(y) * bmp->StridePixels() + x];
+            }
+          }
+        surface->MarkDirty();
+      }
+    } else if (bmp && surface) {
       bmp->Flush();
       surface->Flush();
       for (const RECT& r : link.reach.Rects())

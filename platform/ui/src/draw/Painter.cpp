@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cwchar>
 
 namespace mrv::ui::draw {
 
@@ -33,9 +34,36 @@ uint32_t ApplyRop3(DWORD rop, uint32_t pattern, uint32_t source, uint32_t dst) {
   return (r & 0x00FFFFFFu) | 0xFF000000u;
 }
 
+bool InDrawableArea(const DeviceContext& dc, const BitmapObject& bitmap, int x, int y, bool withReach) {
+  return x >= 0 && y >= 0 && x < bitmap.width && y < bitmap.height && (!dc.s.clip || dc.s.clip->Contains(x, y)) &&
+         (!withReach || !dc.reach || dc.reach->Contains(x, y));
+}
+
+RegionData DrawableArea(const DeviceContext& dc, const BitmapObject& bitmap) {
+  RegionData area = RegionData::FromRect(0, 0, bitmap.width, bitmap.height);
+  if (dc.s.clip) area = RegionData::Combine(*dc.s.clip, area, RegionData::Op::And);
+  if (dc.reach) area = RegionData::Combine(*dc.reach, area, RegionData::Op::And);
+  return area;
+}
+
+namespace {
+
+// Solid spans go through the C library's wide fill, which is vectorised (wchar_t is 32 bits here).
+void FillSpan(uint32_t* from, uint32_t* to, uint32_t pixel) {
+  static_assert(sizeof(wchar_t) == sizeof(uint32_t));
+  if (to - from >= 16)
+    std::wmemset(reinterpret_cast<wchar_t*>(from), static_cast<wchar_t>(pixel), static_cast<size_t>(to - from));
+  else
+    std::fill(from, to, pixel);
+}
+
+}  // namespace
+
 Painter::Painter(DeviceContext& dc) : bitmap_(DCBitmap(dc)) {
-  RegionData bounds = RegionData::FromRect(0, 0, bitmap_->width, bitmap_->height);
-  clip_ = dc.s.clip ? RegionData::Combine(*dc.s.clip, bounds, RegionData::Op::And) : bounds;
+  clip_ = DrawableArea(dc, *bitmap_);
+  const auto& bands = clip_.Bands();
+  clipIsRect_ = bands.size() == 1 && bands[0].spans.size() == 1;
+  if (clipIsRect_) clipBox_ = RECT{bands[0].spans[0].first, bands[0].top, bands[0].spans[0].second, bands[0].bottom};
   bitmap_->Flush();
   pixels_ = bitmap_->Pixels();
   stride_ = bitmap_->StridePixels();
@@ -50,7 +78,7 @@ void Painter::FillRegion(const RegionData& area, uint32_t pixel, int rop2) {
       uint32_t* row = Row(y);
       for (auto& s : band.spans) {
         if (rop2 == R2_COPYPEN) {
-          std::fill(row + s.first, row + s.second, pixel);
+          FillSpan(row + s.first, row + s.second, pixel);
         } else {
           for (int x = s.first; x < s.second; ++x) row[x] = ApplyRop2(rop2, pixel, row[x]);
         }
@@ -60,11 +88,29 @@ void Painter::FillRegion(const RegionData& area, uint32_t pixel, int rop2) {
 
 void Painter::FillRect(int left, int top, int right, int bottom, uint32_t pixel, int rop2) {
   if (left >= right || top >= bottom) return;
+  if (clipIsRect_) {
+    // Most DCs clip to one rectangle: fill the overlap row by row without building a region.
+    left = std::max<int>(left, clipBox_.left);
+    top = std::max<int>(top, clipBox_.top);
+    right = std::min<int>(right, clipBox_.right);
+    bottom = std::min<int>(bottom, clipBox_.bottom);
+    for (int y = top; y < bottom && left < right; ++y) {
+      uint32_t* row = Row(y);
+      if (rop2 == R2_COPYPEN) {
+        FillSpan(row + left, row + right, pixel);
+      } else {
+        for (int x = left; x < right; ++x) row[x] = ApplyRop2(rop2, pixel, row[x]);
+      }
+    }
+    return;
+  }
   FillRegion(RegionData::FromRect(left, top, right, bottom), pixel, rop2);
 }
 
 void Painter::Plot(int x, int y, uint32_t pixel, int rop2) {
-  if (!clip_.Contains(x, y)) return;
+  if (clipIsRect_ ? x < clipBox_.left || x >= clipBox_.right || y < clipBox_.top || y >= clipBox_.bottom
+                  : !clip_.Contains(x, y))
+    return;
   uint32_t& p = Row(y)[x];
   p = rop2 == R2_COPYPEN ? pixel : ApplyRop2(rop2, pixel, p);
 }

@@ -45,6 +45,8 @@ class Painter {
  private:
   std::shared_ptr<BitmapObject> bitmap_;
   RegionData clip_;
+  bool clipIsRect_ = false;  // the clip is the one rectangle clipBox_: fills and plots skip the bands
+  RECT clipBox_{};
   uint32_t* pixels_;
   int stride_;
 };

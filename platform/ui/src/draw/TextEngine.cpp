@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <unordered_map>
 #include <mutex>
@@ -71,6 +72,8 @@ class Engine {
     std::lock_guard<std::mutex> lock(e->mutex);
     for (auto& f : e->fonts_) g_object_unref(f.second.layout);
     e->fonts_.clear();
+    e->last_ = nullptr;
+    e->DropShaped();
     e->widths_.clear();
     g_object_unref(e->context_);
     g_object_unref(e->fontMap_);
@@ -83,6 +86,15 @@ class Engine {
   bool Alive() const { return context_ != nullptr; }
 
   FontEntry& Entry(const LOGFONTW& lf) {
+    // A paint asks for one font many times in a row: the last one answers without building a key.
+    if (last_ && std::memcmp(&lastFont_, &lf, sizeof(LOGFONTW)) == 0) return *last_;
+    FontEntry& e = Lookup(lf);
+    last_ = &e;
+    lastFont_ = lf;
+    return e;
+  }
+
+  FontEntry& Lookup(const LOGFONTW& lf) {
     // Every face is the bundled one, so the name is no part of the key.
     LOGFONTW k = lf;
     std::fill(std::begin(k.lfFaceName), std::end(k.lfFaceName), u'\0');
@@ -137,6 +149,34 @@ class Engine {
     return w;
   }
 
+  // Painting draws the same labels again and again: their shaped layouts are kept, with the baseline
+  // each line box puts the text on.
+  struct Shaped {
+    PangoLayout* layout = nullptr;
+    int baseline = 0;
+  };
+  const Shaped& ShapedText(FontEntry& e, std::u16string_view text) {
+    std::u16string key = e.key;
+    key.push_back(u'\0');
+    key.append(text);
+    auto it = shaped_.find(key);
+    if (it != shaped_.end()) return it->second;
+    if (shaped_.size() >= 2048) DropShaped();
+    Shaped s;
+    s.layout = pango_layout_copy(e.layout);
+    std::string utf8 = mrv::Utf16ToUtf8(text);
+    pango_layout_set_text(s.layout, utf8.data(), static_cast<int>(utf8.size()));
+    PangoLayoutIter* iter = pango_layout_get_iter(s.layout);
+    s.baseline = pango_layout_iter_get_baseline(iter) / PANGO_SCALE;
+    pango_layout_iter_free(iter);
+    return shaped_.emplace(std::move(key), s).first->second;
+  }
+
+  void DropShaped() {
+    for (auto& s : shaped_) g_object_unref(s.second.layout);
+    shaped_.clear();
+  }
+
   int RawWidth(FontEntry& e, std::u16string_view text) {
     std::string utf8 = mrv::Utf16ToUtf8(text);
     pango_layout_set_text(e.layout, utf8.data(), static_cast<int>(utf8.size()));
@@ -170,8 +210,11 @@ class Engine {
   static inline Engine* instance_ = nullptr;
   PangoFontMap* fontMap_ = nullptr;
   PangoContext* context_ = nullptr;
-  std::map<std::u16string, FontEntry> fonts_;
+  std::map<std::u16string, FontEntry> fonts_;  // entries stay put: last_ points into it
+  FontEntry* last_ = nullptr;
+  LOGFONTW lastFont_{};
   std::unordered_map<std::u16string, int> widths_;
+  std::unordered_map<std::u16string, Shaped> shaped_;
 };
 
 // After exit-time release, text is measured as in the fixed mode rather than touching freed objects.
@@ -226,16 +269,12 @@ void TextEngine::Draw(cairo_t* cr, const LOGFONTW& font, double x, double y, std
   Engine& e = Engine::Get();
   std::lock_guard<std::mutex> lock(e.mutex);
   FontEntry& entry = e.Entry(font);
-  std::string utf8 = mrv::Utf16ToUtf8(text);
-  pango_layout_set_text(entry.layout, utf8.data(), static_cast<int>(utf8.size()));
+  const auto& shaped = e.ShapedText(entry, text);
   cairo_translate(cr, x, y);
   if (entry.xScale != 1.0) cairo_scale(cr, entry.xScale, 1.0);
   // The layout's line box starts at the ascent Pango computes; align it to our rounded ascent.
-  PangoLayoutIter* iter = pango_layout_get_iter(entry.layout);
-  int baseline = pango_layout_iter_get_baseline(iter) / PANGO_SCALE;
-  pango_layout_iter_free(iter);
-  cairo_move_to(cr, 0, entry.metrics.ascent - baseline);
-  pango_cairo_show_layout(cr, entry.layout);
+  cairo_move_to(cr, 0, entry.metrics.ascent - shaped.baseline);
+  pango_cairo_show_layout(cr, shaped.layout);
   cairo_restore(cr);
 }
 

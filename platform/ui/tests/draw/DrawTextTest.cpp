@@ -2,6 +2,9 @@
 // in the fixed-advance mode (7 x 14) and with the bundled face.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "DrawTestSupport.h"
 #include "ui/WindowSystem.h"
 #include "ui/draw/CDC.h"
@@ -185,4 +188,37 @@ TEST(CFont, CreatePointFontFollowsTheDpi) {
     EXPECT_EQ(GetDeviceCaps(canvas.dc, LOGPIXELSY), c.dpi);
   }
   mrv::ui::WindowSystem::SetDpi(96);
+}
+
+namespace {
+
+// The pixels a label leaves on a fresh white canvas in the given font.
+std::vector<COLORREF> LabelPixels(const char16_t* text, int height, int weight) {
+  MemoryCanvas canvas(120, 20);
+  HFONT font = CreateFontW(height, 0, 0, 0, weight, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, u"Segoe UI");
+  HGDIOBJ old = SelectObject(canvas.dc, font);
+  TextOutW(canvas.dc, 2, 2, text, static_cast<int>(std::char_traits<char16_t>::length(text)));
+  std::vector<COLORREF> px;
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 120; ++x) px.push_back(GetPixel(canvas.dc, x, y));
+  SelectObject(canvas.dc, old);
+  DeleteObject(font);
+  return px;
+}
+
+}  // namespace
+
+TEST(TextOutW, AKeptLabelDrawsAsFreshlyShapedInItsOwnFont) {
+  const auto first = LabelPixels(u"Material cost", -12, FW_NORMAL);
+  // The same text in other fonts is its own picture, not the kept one.
+  EXPECT_NE(LabelPixels(u"Material cost", -12, FW_BOLD), first);
+  EXPECT_NE(LabelPixels(u"Material cost", -15, FW_NORMAL), first);
+  // Enough other labels to turn the kept ones over, then the first again.
+  MemoryCanvas scratch(200, 20);
+  for (int i = 0; i < 2100; ++i) {
+    std::u16string t = u"Label ";
+    for (int n = i; n; n /= 10) t.push_back(char16_t(u'0' + n % 10));
+    TextOutW(scratch.dc, 0, 0, t.c_str(), static_cast<int>(t.size()));
+  }
+  EXPECT_EQ(LabelPixels(u"Material cost", -12, FW_NORMAL), first);
 }

@@ -244,6 +244,43 @@ TEST(GetDC, ChildrenDrawIntoTheirPartOfTheSurfaceClipped) {
   EXPECT_EQ(GetDC(a), nullptr);
 }
 
+TEST(GetDC, TheWindowsReachHoldsUnderAnyClipTheProgramSelects) {
+  HWND parent = MakeWindow(WS_POPUP | WS_VISIBLE, 0, 0, 100, 100);
+  HWND child = MakeWindow(WS_CHILD | WS_VISIBLE, 20, 20, 30, 30, parent);
+  // Partly outside its parent: drawn into a copy, of which only the visible part comes back.
+  HWND overhanging = MakeWindow(WS_CHILD | WS_VISIBLE, 80, 80, 40, 40, parent);
+  Pump();
+  HDC dc = GetDC(child);
+  HRGN small = CreateRectRgn(0, 0, 5, 5);
+  SelectClipRgn(dc, small);
+  DeleteObject(small);
+  const int saved = SaveDC(dc);
+  SelectClipRgn(dc, nullptr);
+  RestoreDC(dc, saved);
+  SelectClipRgn(dc, nullptr);
+  Fill(dc, RECT{-50, -50, 200, 200}, kGreen);
+  EXPECT_EQ(GetPixel(dc, 29, 29), kGreen);
+  ReleaseDC(child, dc);
+  EXPECT_EQ(PixelOf(parent, 49, 49), kGreen);
+  EXPECT_EQ(PixelOf(parent, 19, 19), kBack);
+  EXPECT_EQ(PixelOf(parent, 50, 50), kBack);
+
+  dc = GetDC(overhanging);
+  Fill(dc, RECT{0, 0, 40, 40}, kRed);
+  ReleaseDC(overhanging, dc);
+  EXPECT_EQ(PixelOf(parent, 99, 99), kRed);
+  EXPECT_EQ(PixelOf(parent, 79, 79), kBack);
+
+  // The top-level window grows while a DC is out: what the DC draws still shows.
+  dc = GetDC(child);
+  MoveWindow(parent, 0, 0, 150, 150, TRUE);
+  Pump();
+  Fill(dc, RECT{0, 0, 30, 30}, kRed);
+  ReleaseDC(child, dc);
+  EXPECT_EQ(PixelOf(parent, 25, 25), kRed);
+  DestroyWindow(parent);
+}
+
 TEST(DefPrint, PaintsFrameBackgroundClientAndChildrenIntoTheGivenDC) {
   HWND w = MakeWindow(WS_POPUP | WS_BORDER | WS_VISIBLE, 0, 0, 60, 60);
   HWND child = MakeWindow(WS_CHILD | WS_VISIBLE, 10, 10, 20, 20, w);
