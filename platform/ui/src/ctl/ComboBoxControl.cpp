@@ -88,6 +88,7 @@ void DropDown(HWND hwnd, ComboState& s) {
   s.listWindow = ::CreateWindowExW(WS_EX_TOOLWINDOW, u"ComboLBox", u"", WS_POPUP | WS_BORDER, r.left, r.top,
                                    r.right - r.left, r.bottom - r.top, hwnd, nullptr, nullptr, hwnd);
   if (s.listWindow) {
+    ::SendMessageW(s.listWindow, WM_SETFONT, ::SendMessageW(hwnd, WM_GETFONT, 0, 0), FALSE);
     ::ShowWindow(s.listWindow, SW_SHOWNA);
     ::SetCapture(s.listWindow);
   }
@@ -233,9 +234,12 @@ void Paint(HWND hwnd, const ComboState& s, HDC dc) {
   FillBackground(hwnd, dc, s.edit ? WM_CTLCOLOREDIT : WM_CTLCOLORLISTBOX, COLOR_WINDOW);
   ::FrameRect(dc, &rc, ::GetSysColorBrush(COLOR_BTNSHADOW));
   if (KindOf(hwnd) == CBS_SIMPLE) return;
-  if (!s.edit && s.sel >= 0)
+  if (!s.edit && s.sel >= 0) {
+    HGDIOBJ oldFont = SelectControlFont(hwnd, dc);
     DrawLabel(hwnd, dc, s.list.At(s.sel).text, RECT{rc.left + 3, rc.top, rc.right - ComboDropButtonWidth(), rc.bottom},
               DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+    RestoreFont(dc, oldFont);
+  }
   RECT button{rc.right - ComboDropButtonWidth(), rc.top, rc.right, rc.bottom};
   DrawFace(dc, button, s.dropped, false);
   DrawArrow(dc, button, Arrow::Down);
@@ -245,6 +249,7 @@ void PaintList(HWND list, const ComboState& s, HDC dc) {
   RECT rc{};
   ::GetClientRect(list, &rc);
   ::FillRect(dc, &rc, ::GetSysColorBrush(COLOR_WINDOW));
+  HGDIOBJ oldFont = SelectControlFont(list, dc);
   for (int i = s.top; i < s.list.Count(); ++i) {
     int y = (i - s.top) * s.itemHeight;
     if (y >= rc.bottom) break;
@@ -258,6 +263,7 @@ void PaintList(HWND list, const ComboState& s, HDC dc) {
               DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
     if (i == s.sel) ::SetTextColor(dc, old);
   }
+  RestoreFont(dc, oldFont);
 }
 
 }  // namespace
@@ -288,6 +294,11 @@ LRESULT ComboBoxControl::Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_ENABLE:
       if (s.edit) ::EnableWindow(s.edit, static_cast<BOOL>(wParam));
       return 0;
+    case WM_SETFONT:
+      // The field, its edit and its list show one font, as on Windows.
+      if (s.edit) ::SendMessageW(s.edit, WM_SETFONT, wParam, lParam);
+      if (s.listWindow) ::SendMessageW(s.listWindow, WM_SETFONT, wParam, FALSE);
+      return ::DefWindowProcW(hwnd, msg, wParam, lParam);
     case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS | (s.dropped ? DLGC_WANTMESSAGE : 0);
     case WM_SETTEXT: {
       auto text = TextOf(reinterpret_cast<LPCWSTR>(lParam));
