@@ -18,6 +18,7 @@ struct Settings {
   int dpi = 96;
   std::map<int, int> overrides;
   WindowSystem::PaintHandler paint;
+  WindowSystem::SurfaceHandler surfaceChanged;
 };
 
 Settings& Config() {
@@ -131,6 +132,16 @@ namespace mrv::ui {
 WindowSystem::PaintHandler CurrentPaintHandler() {
   std::lock_guard<std::mutex> lk(ConfigLock());
   return Config().paint;
+}
+
+WindowSystem::SurfaceHandler CurrentSurfaceHandler() {
+  std::lock_guard<std::mutex> lk(ConfigLock());
+  return Config().surfaceChanged;
+}
+
+void WindowSystem::SetSurfaceChangedHandler(SurfaceHandler handler) {
+  std::lock_guard<std::mutex> lk(ConfigLock());
+  Config().surfaceChanged = std::move(handler);
 }
 
 void WindowSystem::SetScreenSize(int width, int height) {
