@@ -19,6 +19,7 @@ struct Settings {
   std::map<int, int> overrides;
   WindowSystem::PaintHandler paint;
   WindowSystem::SurfaceHandler surfaceChanged;
+  std::function<void()> clipboardOpening, clipboardChanged;
 };
 
 Settings& Config() {
@@ -142,6 +143,30 @@ WindowSystem::SurfaceHandler CurrentSurfaceHandler() {
 void WindowSystem::SetSurfaceChangedHandler(SurfaceHandler handler) {
   std::lock_guard<std::mutex> lk(ConfigLock());
   Config().surfaceChanged = std::move(handler);
+}
+
+void WindowSystem::SetClipboardHandlers(std::function<void()> opening, std::function<void()> changed) {
+  std::lock_guard<std::mutex> lk(ConfigLock());
+  Config().clipboardOpening = std::move(opening);
+  Config().clipboardChanged = std::move(changed);
+}
+
+void WindowSystem::ClipboardOpening() {
+  std::function<void()> handler;
+  {
+    std::lock_guard<std::mutex> lk(ConfigLock());
+    handler = Config().clipboardOpening;
+  }
+  if (handler) handler();
+}
+
+void WindowSystem::ClipboardChanged() {
+  std::function<void()> handler;
+  {
+    std::lock_guard<std::mutex> lk(ConfigLock());
+    handler = Config().clipboardChanged;
+  }
+  if (handler) handler();
 }
 
 void WindowSystem::SetScreenSize(int width, int height) {

@@ -52,6 +52,12 @@ class PLATFORM_API WindowSystem {
   // changed; `changed` is in window coordinates (the window rectangle's top left is 0, 0).
   using SurfaceHandler = std::function<void(HWND top, const RECT& changed)>;
   static void SetSurfaceChangedHandler(SurfaceHandler handler);
+  // Set by the live display: `opening` runs before OpenClipboard (the display brings in another
+  // program's text), `changed` after a CloseClipboard that follows an EmptyClipboard (the display offers
+  // the new text to other programs).
+  static void SetClipboardHandlers(std::function<void()> opening, std::function<void()> changed);
+  static void ClipboardOpening();
+  static void ClipboardChanged();
 };
 
 }  // namespace mrv::ui

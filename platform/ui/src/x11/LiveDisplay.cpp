@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <clocale>
 #include <condition_variable>
+#include <deque>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -39,6 +40,7 @@
 #include "../KeyboardLayout.h"
 #include "../UiState.h"
 #include "../draw/PaintSurface.h"
+#include "ui/ctl/Clipboard.h"
 #include "base/Threads.h"
 #include "ui/WindowSystem.h"
 
@@ -72,7 +74,11 @@ struct Connection {
   xkb_compose_table* composeTable = nullptr;
   xkb_compose_state* compose = nullptr;
   std::set<xcb_keycode_t> swallowed;  // pressed keys whose release sends nothing (dead keys, text as packets)
-  xcb_atom_t wmProtocols = 0, wmDelete = 0, netWmName = 0, utf8String = 0, motifHints = 0;
+  xcb_atom_t wmProtocols = 0, wmDelete = 0, netWmName = 0, utf8String = 0;
+  xcb_atom_t clipboard = 0, targets = 0, textPlainUtf8 = 0, transfer = 0;
+  xcb_window_t clipWindow = 0;  // owns the CLIPBOARD selection for the process and receives pasted text
+  bool importing = false;       // bringing another program's text in: not offered back
+  std::deque<xcb_generic_event_t*> deferred;  // read while waiting for a paste, handled afterwards
   std::map<HWND, Shown> shown;
 
   std::mutex lock;  // guards the flags below, shared with the reader thread and other threads' hooks
@@ -86,7 +92,7 @@ struct Connection {
   std::thread reader;
 };
 
-std::mutex& GlobalLock() {
+std::mutex& DisplayLock() {
   static std::mutex* m = new std::mutex();
   return *m;
 }
@@ -325,6 +331,7 @@ void CopyToScreen(HWND hwnd, Shown& w, RECT r) {
 }
 
 void DrainEvents(Connection& c);
+void OnSelectionRequest(Connection& c, const xcb_selection_request_event_t& e);
 
 void Present(Connection& c) {
   std::map<HWND, RECT> dirty;
@@ -536,6 +543,9 @@ void HandleEvent(Connection& c, xcb_generic_event_t* ev) {
       if (w && IsIconic(hwnd)) ShowWindow(hwnd, SW_RESTORE);
       return;
     }
+    case XCB_SELECTION_REQUEST:
+      OnSelectionRequest(c, *reinterpret_cast<xcb_selection_request_event_t*>(ev));
+      return;
     case XCB_CLIENT_MESSAGE: {
       auto* e = reinterpret_cast<xcb_client_message_event_t*>(ev);
       auto [hwnd, w] = FindShown(c, e->window);
@@ -548,7 +558,146 @@ void HandleEvent(Connection& c, xcb_generic_event_t* ev) {
   }
 }
 
+// ---- clipboard --------------------------------------------------------------------------------------
+
+std::u16string Utf16(const std::string& s) {
+  std::u16string out;
+  for (size_t i = 0; i < s.size();) {
+    const auto b = static_cast<unsigned char>(s[i]);
+    const size_t n = b < 0x80 ? 1 : (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : 4;
+    if (i + n > s.size()) break;
+    const char32_t ch = FirstCodePoint(s.c_str() + i);
+    i += n;
+    if (ch >= 0x10000) {
+      out += char16_t(0xD800 + ((ch - 0x10000) >> 10));
+      out += char16_t(0xDC00 + ((ch - 0x10000) & 0x3FF));
+    } else {
+      out += char16_t(ch);
+    }
+  }
+  return out;
+}
+
+// The layer's clipboard text (CF_UNICODETEXT, or made from CF_TEXT); false when it has none.
+bool LayerClipboardText(std::string* out) {
+  if (!OpenClipboard(nullptr)) return false;
+  bool found = false;
+  if (HANDLE h = GetClipboardData(CF_UNICODETEXT)) {
+    if (const auto* p = static_cast<const char16_t*>(GlobalLock(h))) {
+      const size_t max = GlobalSize(h) / sizeof(char16_t);
+      *out = Utf8(std::u16string(p, std::find(p, p + max, u'\0')));
+      found = true;
+      GlobalUnlock(h);
+    }
+  }
+  CloseClipboard();
+  return found;
+}
+
+// Another X program asks for the clipboard this process owns.
+void OnSelectionRequest(Connection& c, const xcb_selection_request_event_t& e) {
+  const xcb_atom_t property = e.property ? e.property : e.target;
+  bool answered = false;
+  if (e.target == c.targets) {
+    const xcb_atom_t offered[] = {c.targets, c.utf8String, c.textPlainUtf8};
+    xcb_change_property(c.conn, XCB_PROP_MODE_REPLACE, e.requestor, property, XCB_ATOM_ATOM, 32, 3, offered);
+    answered = true;
+  } else if (e.target == c.utf8String || e.target == c.textPlainUtf8) {
+    std::string text;
+    if (LayerClipboardText(&text)) {
+      xcb_change_property(c.conn, XCB_PROP_MODE_REPLACE, e.requestor, property, e.target, 8, uint32_t(text.size()),
+                          text.data());
+      answered = true;
+    }
+  }
+  xcb_selection_notify_event_t n{};
+  n.response_type = XCB_SELECTION_NOTIFY;
+  n.time = e.time;
+  n.requestor = e.requestor;
+  n.selection = e.selection;
+  n.target = e.target;
+  n.property = answered ? property : XCB_NONE;
+  xcb_send_event(c.conn, 0, e.requestor, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&n));
+  xcb_flush(c.conn);
+}
+
+// The layer's clipboard got new contents: offer them as the X CLIPBOARD (text formats only; other
+// formats stay inside the process).
+void OfferClipboard() {
+  std::lock_guard<std::mutex> g(DisplayLock());
+  Connection* c = Current();
+  if (!c || c->importing) return;
+  xcb_set_selection_owner(c->conn, c->clipWindow, c->clipboard, XCB_CURRENT_TIME);
+  xcb_flush(c->conn);
+}
+
+// Before the program reads the clipboard: when another X program owns it, its text becomes the layer's
+// CF_UNICODETEXT. Waits at most a second for the owner's answer.
+void ImportClipboard() {
+  Connection* c;
+  {
+    std::lock_guard<std::mutex> g(DisplayLock());
+    c = Current();
+  }
+  if (!c || c->importing || GetCurrentThreadId() != c->threadId) return;
+  auto* owner = xcb_get_selection_owner_reply(c->conn, xcb_get_selection_owner(c->conn, c->clipboard), nullptr);
+  const xcb_window_t holder = owner ? owner->owner : XCB_NONE;
+  std::free(owner);
+  if (holder == XCB_NONE || holder == c->clipWindow) return;
+  xcb_convert_selection(c->conn, c->clipWindow, c->clipboard, c->utf8String, c->transfer, XCB_CURRENT_TIME);
+  xcb_flush(c->conn);
+  xcb_atom_t property = XCB_NONE;
+  bool answered = false;
+  const int fd = xcb_get_file_descriptor(c->conn);
+  for (int waited = 0; !answered && waited < 1000;) {
+    while (xcb_generic_event_t* ev = xcb_poll_for_event(c->conn)) {
+      if ((ev->response_type & 0x7F) == XCB_SELECTION_NOTIFY &&
+          reinterpret_cast<xcb_selection_notify_event_t*>(ev)->requestor == c->clipWindow) {
+        property = reinterpret_cast<xcb_selection_notify_event_t*>(ev)->property;
+        answered = true;
+        std::free(ev);
+        break;
+      }
+      c->deferred.push_back(ev);
+    }
+    if (answered) break;
+    if (xcb_connection_has_error(c->conn)) DisplayLost();
+    pollfd p{fd, POLLIN, 0};
+    poll(&p, 1, 50);
+    waited += 50;
+  }
+  if (!c->deferred.empty()) PostMessageW(c->relay, kMsgEvents, 0, 0);
+  if (property == XCB_NONE) return;
+  auto* r = xcb_get_property_reply(
+      c->conn, xcb_get_property(c->conn, 1, c->clipWindow, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 1 << 24), nullptr);
+  if (!r) return;
+  const std::u16string text =
+      Utf16(std::string(static_cast<const char*>(xcb_get_property_value(r)), size_t(xcb_get_property_value_length(r))));
+  std::free(r);
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(char16_t));
+  if (auto* p = static_cast<char16_t*>(GlobalLock(block))) {
+    std::copy(text.begin(), text.end(), p);
+    p[text.size()] = u'\0';
+    GlobalUnlock(block);
+  }
+  c->importing = true;
+  if (OpenClipboard(nullptr)) {
+    EmptyClipboard();
+    SetClipboardData(CF_UNICODETEXT, block);
+    CloseClipboard();
+  } else {
+    GlobalFree(block);
+  }
+  c->importing = false;
+}
+
 void DrainEvents(Connection& c) {
+  while (!c.deferred.empty()) {
+    xcb_generic_event_t* ev = c.deferred.front();
+    c.deferred.pop_front();
+    HandleEvent(c, ev);
+    std::free(ev);
+  }
   while (xcb_generic_event_t* ev = xcb_poll_for_event(c.conn)) {
     HandleEvent(c, ev);
     std::free(ev);
@@ -606,7 +755,7 @@ LRESULT CALLBACK WatchTopLevel(int code, WPARAM wParam, LPARAM lParam) {
       case WM_DESTROY:
       case WM_STYLECHANGED:
         if (!(GetWindowLongPtrW(m->hwnd, GWL_STYLE) & WS_CHILD)) {
-          std::lock_guard<std::mutex> g(GlobalLock());
+          std::lock_guard<std::mutex> g(DisplayLock());
           if (Connection* c = Current(); c && m->hwnd != c->relay) ArmSync(*c);
         }
         break;
@@ -617,7 +766,7 @@ LRESULT CALLBACK WatchTopLevel(int code, WPARAM wParam, LPARAM lParam) {
 }
 
 void OnSurfaceChanged(HWND top, const RECT& changed) {
-  std::lock_guard<std::mutex> g(GlobalLock());
+  std::lock_guard<std::mutex> g(DisplayLock());
   Connection* c = Current();
   if (!c) return;
   bool arm = false;
@@ -692,6 +841,8 @@ void Release(Connection* c) {
     if (w.surface) cairo_surface_destroy(w.surface);
     if (c->conn) xcb_destroy_window(c->conn, w.xid);
   }
+  for (xcb_generic_event_t* ev : c->deferred) std::free(ev);
+  if (c->conn && c->clipWindow) xcb_destroy_window(c->conn, c->clipWindow);
   if (c->compose) xkb_compose_state_unref(c->compose);
   if (c->composeTable) xkb_compose_table_unref(c->composeTable);
   if (c->keys) xkb_state_unref(c->keys);
@@ -735,6 +886,14 @@ bool WindowSystem::UseLiveDisplay(const char* displayName, std::string* error) {
   c->wmDelete = Atom(c->conn, "WM_DELETE_WINDOW");
   c->netWmName = Atom(c->conn, "_NET_WM_NAME");
   c->utf8String = Atom(c->conn, "UTF8_STRING");
+  c->clipboard = Atom(c->conn, "CLIPBOARD");
+  c->targets = Atom(c->conn, "TARGETS");
+  c->textPlainUtf8 = Atom(c->conn, "text/plain;charset=utf-8");
+  c->transfer = Atom(c->conn, "MRV_CLIPBOARD");
+  c->clipWindow = xcb_generate_id(c->conn);
+  const uint32_t clipEvents[] = {XCB_EVENT_MASK_PROPERTY_CHANGE};
+  xcb_create_window(c->conn, XCB_COPY_FROM_PARENT, c->clipWindow, c->screen->root, -10, -10, 1, 1, 0,
+                    XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, clipEvents);
   SetScreenSize(c->screen->width_in_pixels, c->screen->height_in_pixels);
   SetDpi(DisplayDpi(*c));
   c->threadId = GetCurrentThreadId();
@@ -751,18 +910,19 @@ bool WindowSystem::UseLiveDisplay(const char* displayName, std::string* error) {
   c->relay = CreateWindowExW(0, u"MrvLiveDisplayRelay", u"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
   if (!c->relay) return fail(c, "cannot create the display's relay window");
   {
-    std::lock_guard<std::mutex> g(GlobalLock());
+    std::lock_guard<std::mutex> g(DisplayLock());
     Current() = c;
   }
   c->hook = SetWindowsHookExW(WH_CALLWNDPROCRET, WatchTopLevel, nullptr, 0);
   SetSurfaceChangedHandler(OnSurfaceChanged);
+  SetClipboardHandlers(ImportClipboard, OfferClipboard);
   c->reader = std::thread(ReadLoop, c);
   ArmSync(*c);  // windows shown before the display was taken
   return true;
 }
 
 bool WindowSystem::HasLiveDisplay() {
-  std::lock_guard<std::mutex> g(x11::GlobalLock());
+  std::lock_guard<std::mutex> g(x11::DisplayLock());
   return x11::Current() != nullptr;
 }
 
@@ -770,12 +930,13 @@ void WindowSystem::StopLiveDisplay() {
   using namespace x11;
   Connection* c;
   {
-    std::lock_guard<std::mutex> g(GlobalLock());
+    std::lock_guard<std::mutex> g(DisplayLock());
     c = Current();
     Current() = nullptr;
   }
   if (!c) return;
   SetSurfaceChangedHandler(nullptr);
+  SetClipboardHandlers(nullptr, nullptr);
   if (c->hook) UnhookWindowsHookEx(c->hook);
   {
     std::lock_guard<std::mutex> lk(c->lock);
@@ -790,7 +951,7 @@ void WindowSystem::StopLiveDisplay() {
 }
 
 uint32_t WindowSystem::LiveWindowId(HWND hwnd) {
-  std::lock_guard<std::mutex> g(x11::GlobalLock());
+  std::lock_guard<std::mutex> g(x11::DisplayLock());
   x11::Connection* c = x11::Current();
   if (!c) return 0;
   auto it = c->shown.find(hwnd);

@@ -1,5 +1,15 @@
 // The live display under an Xvfb server the tests start themselves (skipped when Xvfb is not installed):
 // pixels, mouse, keys through the display's layout, closing, resizing by X, idling and losing the display.
+// The window system first: <fcntl.h> defines LOCK_WRITE, a name the storage headers use.
+#include "ui/TestInput.h"
+#include "ui/WinUser.h"
+#include "ui/WindowSystem.h"
+#include "ui/ctl/Clipboard.h"
+#include "ui/ctl/ComboBoxControl.h"
+#include "ui/ctl/EditControl.h"
+#include "ui/mfc/AfxDefs.h"
+#include "ui/draw/Paint.h"
+
 #include <cairo.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -18,15 +28,9 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
-#include "ui/TestInput.h"
-#include "ui/WinUser.h"
-#include "ui/WindowSystem.h"
-#include "ui/ctl/ComboBoxControl.h"
-#include "ui/ctl/EditControl.h"
-#include "ui/mfc/AfxDefs.h"
-#include "ui/draw/Paint.h"
 
 extern char** environ;
 
@@ -124,6 +128,11 @@ class WindowSystem : public ::testing::Test {
     x = xcb_connect(display.c_str(), nullptr);
     ASSERT_FALSE(xcb_connection_has_error(x));
     RemapSpareKeys();
+    // The desktop's font DPI, as a settings daemon publishes it: the layer takes it over the screen's size.
+    const std::string resources = "Xft.antialias:\t1\nXft.dpi:\t144\n";
+    xcb_change_property(x, XCB_PROP_MODE_REPLACE, xcb_setup_roots_iterator(xcb_get_setup(x)).data->root,
+                        XCB_ATOM_RESOURCE_MANAGER, XCB_ATOM_STRING, 8, uint32_t(resources.size()), resources.data());
+    xcb_flush(x);
 
     std::string why;
     ASSERT_TRUE(mrv::ui::WindowSystem::UseLiveDisplay(display.c_str(), &why)) << why;
@@ -209,7 +218,18 @@ class WindowSystem : public ::testing::Test {
     Fake(XCB_KEY_PRESS, key);
     Fake(XCB_KEY_RELEASE, key);
   }
-  static void Sync() { free(xcb_get_input_focus_reply(x, xcb_get_input_focus(x), nullptr)); }
+  static xcb_atom_t AtomOf(xcb_connection_t* c, const char* name) {
+    auto* r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(strlen(name)), name), nullptr);
+    const xcb_atom_t a = r->atom;
+    free(r);
+    return a;
+  }
+  static xcb_window_t MakeClientWindow(xcb_connection_t* c) {
+    const xcb_window_t w = xcb_generate_id(c);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, w, xcb_setup_roots_iterator(xcb_get_setup(c)).data->root, 0, 0, 1, 1,
+                      0, XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+    return w;
+  }
 
   // The X window's pixels (BGRX, 32 bits) equal the layer's picture of the client area.
   static bool ScreenShowsLayer(std::string* why) {
@@ -247,6 +267,13 @@ class WindowSystem : public ::testing::Test {
     return same;
   }
 };
+
+TEST_F(WindowSystem, TakesTheScreenAndTheDpiOfTheDisplay) {
+  EXPECT_EQ(mrv::ui::WindowSystem::Dpi(), 144);
+  EXPECT_EQ(GetSystemMetrics(SM_CYCAPTION), 35);  // 23 at 96 DPI
+  EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 1024);
+  EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 768);
+}
 
 TEST_F(WindowSystem, ShowsTheLayersPictureOfATopLevelWindow) {
   ASSERT_NE(XWindow(), 0u);
@@ -302,12 +329,7 @@ TEST_F(WindowSystem, AltF4AndTheCloseButtonEndInWmClose) {
   ASSERT_TRUE(PumpUntil([] { return g_seen.closes == 1; }));
 
   // The window manager's close button: WM_DELETE_WINDOW.
-  auto atom = [](const char* name) {
-    auto* r = xcb_intern_atom_reply(x, xcb_intern_atom(x, 0, uint16_t(strlen(name)), name), nullptr);
-    const xcb_atom_t a = r->atom;
-    free(r);
-    return a;
-  };
+  auto atom = [](const char* name) { return AtomOf(x, name); };
   xcb_client_message_event_t ev{};
   ev.response_type = XCB_CLIENT_MESSAGE;
   ev.format = 32;
@@ -332,6 +354,65 @@ TEST_F(WindowSystem, ResizeByXReachesWmSizeWithTheNewClientSize) {
   EXPECT_EQ(cr.bottom, 330);
   std::string why;
   EXPECT_TRUE(PumpUntil([&] { return ScreenShowsLayer(&why); })) << why;
+}
+
+TEST_F(WindowSystem, CopiedTextReachesOtherXProgramsAndTheirTextIsPasted) {
+  // Copy in the edit; another X client reads the CLIPBOARD as UTF8_STRING.
+  SetWindowTextW(edit, u"Stahl 42 €");
+  SendMessageW(edit, EM_SETSEL, 0, -1);
+  SendMessageW(edit, WM_COPY, 0, 0);
+  const xcb_atom_t clipboard = AtomOf(x, "CLIPBOARD"), utf8 = AtomOf(x, "UTF8_STRING"), into = AtomOf(x, "GOT");
+  const xcb_window_t reader = MakeClientWindow(x);
+  xcb_convert_selection(x, reader, clipboard, utf8, into, XCB_CURRENT_TIME);
+  xcb_flush(x);
+  xcb_atom_t property = XCB_NONE;
+  ASSERT_TRUE(PumpUntil([&] {
+    xcb_generic_event_t* ev = xcb_poll_for_event(x);
+    const bool done = ev && (ev->response_type & 0x7F) == XCB_SELECTION_NOTIFY;
+    if (done) property = reinterpret_cast<xcb_selection_notify_event_t*>(ev)->property;
+    free(ev);
+    return done;
+  }));
+  ASSERT_EQ(property, into);
+  auto* r = xcb_get_property_reply(x, xcb_get_property(x, 1, reader, into, XCB_GET_PROPERTY_TYPE_ANY, 0, 1024), nullptr);
+  ASSERT_TRUE(r);
+  EXPECT_EQ(std::string(static_cast<const char*>(xcb_get_property_value(r)), size_t(xcb_get_property_value_length(r))),
+            "Stahl 42 \xE2\x82\xAC");
+  free(r);
+
+  // Another X client takes the clipboard (answering on a thread of its own); a paste in the edit reads it.
+  xcb_connection_t* y = xcb_connect(display.c_str(), nullptr);
+  const xcb_window_t owner = MakeClientWindow(y);
+  xcb_set_selection_owner(y, owner, clipboard, XCB_CURRENT_TIME);
+  free(xcb_get_input_focus_reply(y, xcb_get_input_focus(y), nullptr));
+  std::thread answering([&] {
+    while (xcb_generic_event_t* ev = xcb_wait_for_event(y)) {
+      if ((ev->response_type & 0x7F) == XCB_SELECTION_REQUEST) {
+        auto* q = reinterpret_cast<xcb_selection_request_event_t*>(ev);
+        const std::string text = "Паста 7";
+        xcb_change_property(y, XCB_PROP_MODE_REPLACE, q->requestor, q->property, q->target, 8, uint32_t(text.size()),
+                            text.data());
+        xcb_selection_notify_event_t n{};
+        n.response_type = XCB_SELECTION_NOTIFY;
+        n.requestor = q->requestor;
+        n.selection = q->selection;
+        n.target = q->target;
+        n.property = q->property;
+        xcb_send_event(y, 0, q->requestor, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&n));
+        xcb_flush(y);
+        free(ev);
+        break;
+      }
+      free(ev);
+    }
+  });
+  SetWindowTextW(edit, u"");
+  SendMessageW(edit, WM_PASTE, 0, 0);
+  answering.join();
+  char16_t text[32] = {};
+  GetWindowTextW(edit, text, 32);
+  EXPECT_EQ(std::u16string(text), u"Паста 7");
+  xcb_disconnect(y);
 }
 
 TEST_F(WindowSystem, AnIdleProgramWithAShownWindowStaysAsleep) {
