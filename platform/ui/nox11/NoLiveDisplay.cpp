@@ -12,6 +12,8 @@ bool WindowSystem::HasLiveDisplay() { return false; }
 
 void WindowSystem::StopLiveDisplay() {}
 
+void WindowSystem::PresentLiveDisplay() {}
+
 uint32_t WindowSystem::LiveWindowId(HWND) { return 0; }
 
 }  // namespace mrv::ui

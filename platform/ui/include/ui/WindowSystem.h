@@ -45,6 +45,9 @@ class PLATFORM_API WindowSystem {
   static bool UseLiveDisplay(const char* displayName = nullptr, std::string* error = nullptr);
   static bool HasLiveDisplay();
   static void StopLiveDisplay();
+  // Copies every changed surface to the screen now, without waiting for the end of the frame, and
+  // returns once the X server has the pixels.
+  static void PresentLiveDisplay();
   // The X window showing a top-level window (0: none), for tests and tools that talk to the X server.
   static uint32_t LiveWindowId(HWND hwnd);
 

@@ -950,6 +950,18 @@ void WindowSystem::StopLiveDisplay() {
   Release(c);
 }
 
+void WindowSystem::PresentLiveDisplay() {
+  x11::Connection* c;
+  {
+    std::lock_guard<std::mutex> g(x11::DisplayLock());
+    c = x11::Current();
+  }
+  if (!c || GetCurrentThreadId() != c->threadId) return;
+  KillTimer(c->relay, x11::kPresentTimer);
+  x11::Present(*c);
+  std::free(xcb_get_input_focus_reply(c->conn, xcb_get_input_focus(c->conn), nullptr));
+}
+
 uint32_t WindowSystem::LiveWindowId(HWND hwnd) {
   std::lock_guard<std::mutex> g(x11::DisplayLock());
   x11::Connection* c = x11::Current();
