@@ -8,6 +8,8 @@
 #include "ui/ctl/ComboBoxControl.h"
 #include "ui/ctl/EditControl.h"
 #include "ui/mfc/AfxDefs.h"
+#include "ui/mfc/CDialog.h"
+#include "ui/res/Resources.h"
 #include "ui/draw/Paint.h"
 
 #include <cairo.h>
@@ -48,15 +50,31 @@ struct Seen {
 };
 Seen g_seen;
 
-LRESULT CALLBACK DialogProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+WNDPROC g_dialogProc = nullptr;
+
+// Subclasses the dialog: records, and keeps it open for the next test.
+LRESULT CALLBACK Watch(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
     case WM_COMMAND: g_seen.commands.emplace_back(LOWORD(wParam), HIWORD(wParam)); return 0;
-    case WM_CLOSE: ++g_seen.closes; return 0;  // kept open for the next test
+    case WM_CLOSE: ++g_seen.closes; return 0;
     case WM_SIZE: g_seen.sizes.push_back(SIZE{LOWORD(lParam), HIWORD(lParam)}); break;
     default: break;
   }
-  return DefWindowProcW(hwnd, msg, wParam, lParam);
+  return CallWindowProcW(g_dialogProc, hwnd, msg, wParam, lParam);
 }
+
+constexpr char kScript[] = R"(
+200 DIALOGEX 0, 0, 260, 110
+STYLE WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_VISIBLE
+CAPTION "Kostenschätzung"
+FONT 8, "MS Shell Dlg"
+BEGIN
+  CONTROL "", 101, EDIT, ES_AUTOHSCROLL | WS_BORDER | WS_CHILD | WS_VISIBLE | WS_TABSTOP, 7, 7, 150, 14
+  CONTROL "", 102, COMBOBOX, CBS_DROPDOWNLIST | WS_CHILD | WS_VISIBLE | WS_TABSTOP, 7, 26, 150, 80
+  CONTROL "OK", 1, BUTTON, BS_DEFPUSHBUTTON | WS_CHILD | WS_VISIBLE | WS_TABSTOP, 180, 7, 60, 14
+  CONTROL "Cancel", 2, BUTTON, BS_PUSHBUTTON | WS_CHILD | WS_VISIBLE | WS_TABSTOP, 180, 26, 60, 14
+END
+)";
 
 std::string FindXvfb() {
   const char* path = std::getenv("PATH");
@@ -172,25 +190,28 @@ class WindowSystem : public ::testing::Test {
     free(xcb_get_input_focus_reply(x, xcb_get_input_focus(x), nullptr));  // a round trip: the server has it
   }
 
+  // The dialog from a resource script: an edit, a combo box and two buttons.
   static void MakeDialog() {
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = DialogProc;
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    wc.lpszClassName = u"LiveDialog";
-    RegisterClassExW(&wc);
-    dialog = CreateWindowExW(0, u"LiveDialog", u"Kostenschätzung", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 80, 420,
-                             260, nullptr, nullptr, nullptr, nullptr);
-    auto child = [](const char16_t* cls, DWORD style, int x0, int y0, int w, int h, int id, const char16_t* text) {
-      return CreateWindowExW(0, cls, text, WS_CHILD | WS_VISIBLE | WS_TABSTOP | style, x0, y0, w, h, dialog,
-                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, nullptr);
-    };
-    edit = child(u"Edit", ES_AUTOHSCROLL, 12, 12, 220, 24, kEditId, u"");
-    combo = child(u"ComboBox", CBS_DROPDOWNLIST, 12, 48, 220, 200, kComboId, u"");
+    const std::string path = (std::filesystem::temp_directory_path() / ("live_display_" + std::to_string(getpid()) +
+                                                                         ".mrvres")).string();
+    FILE* f = fopen(path.c_str(), "w");
+    ASSERT_TRUE(f);
+    fputs(kScript, f);
+    fclose(f);
+    HINSTANCE module = mrv::res::LoadResourceModule(CString::FromUtf8(path));
+    std::filesystem::remove(path);
+    ASSERT_NE(module, nullptr);
+    auto layout = mrv::res::GetDialogLayout(module, MAKEINTRESOURCEW(200));
+    ASSERT_TRUE(layout);
+    static CDialog* dlg = new CDialog();
+    ASSERT_TRUE(dlg->CreateIndirect(*layout));
+    dialog = dlg->GetSafeHwnd();
+    g_dialogProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(dialog, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(Watch)));
+    edit = GetDlgItem(dialog, kEditId);
+    combo = GetDlgItem(dialog, kComboId);
+    ok = GetDlgItem(dialog, kOk);
     SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"Steel"));
     SendMessageW(combo, CB_SETCURSEL, 0, 0);
-    ok = child(u"Button", BS_DEFPUSHBUTTON, 250, 12, 90, 28, kOk, u"OK");
-    child(u"Button", BS_PUSHBUTTON, 250, 48, 90, 28, IDCANCEL, u"Cancel");
     SetForegroundWindow(dialog);
     SetActiveWindow(dialog);
     PumpUntil([] { return mrv::ui::WindowSystem::LiveWindowId(dialog) != 0; });
@@ -294,9 +315,17 @@ TEST_F(WindowSystem, ClickThroughXReachesTheParentsCommand) {
   Fake(XCB_BUTTON_PRESS, 1);
   Fake(XCB_BUTTON_RELEASE, 1);
   xcb_flush(x);
-  ASSERT_TRUE(PumpUntil([] { return !g_seen.commands.empty(); }));
-  EXPECT_EQ(g_seen.commands.front(), (std::pair<UINT, WPARAM>{kOk, BN_CLICKED}));
-  EXPECT_EQ(GetFocus(), ok);  // the button took the focus on the press, as the layer's controls do
+  const std::pair<UINT, WPARAM> clicked{kOk, BN_CLICKED};
+  ASSERT_TRUE(PumpUntil([&] { return !g_seen.commands.empty() && g_seen.commands.back() == clicked; }));
+  // Windows order: the press moves the focus (the edit the dialog focused says so), the release clicks.
+  SetFocus(edit);
+  g_seen.commands.clear();
+  Fake(XCB_BUTTON_PRESS, 1);
+  Fake(XCB_BUTTON_RELEASE, 1);
+  xcb_flush(x);
+  ASSERT_TRUE(PumpUntil([&] { return !g_seen.commands.empty() && g_seen.commands.back() == clicked; }));
+  EXPECT_EQ(g_seen.commands, (std::vector<std::pair<UINT, WPARAM>>{{kEditId, EN_KILLFOCUS}, clicked}));
+  EXPECT_EQ(GetFocus(), ok);
 }
 
 TEST_F(WindowSystem, TypedTextThroughTheDisplaysLayoutLandsInTheEdit) {
