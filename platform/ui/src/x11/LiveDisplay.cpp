@@ -3,9 +3,9 @@
 // Everything the X side does runs on the thread that owns the windows, through a message-only relay
 // window, so the layer's own waits (GetMessage, MsgWaitForMultipleObjectsEx, modal loops, TestInput's
 // pump) serve it without knowing about X:
-// - a reader thread sleeps in poll() on the X connection's descriptor; when it turns readable it sends
-//   the relay a notify message (which wakes whatever wait the window thread is in) and sleeps until the
-//   window thread has read the events;
+// - a reader thread sleeps in xcb_wait_for_event (in poll() on the connection's descriptor, and woken
+//   too when the window thread's own replies bring events along), queues each event and sends the relay
+//   a notify message when the queue was empty, which wakes whatever wait the window thread is in;
 // - X input becomes the same queued input TestInput produces (MouseEvent/KeyEvent), keys through
 //   xkbcommon with the layout and compose tables of the display;
 // - changes of the layer's top-level windows (show, hide, move, size, text, destroy) arm one sync of the
@@ -14,8 +14,6 @@
 // The layer keeps drawing its own frame for windows without a caption (pop-ups, menus, drop-downs,
 // tooltips: override-redirect X windows of the whole window rectangle); a captioned window shows its
 // client area in an X window the window manager frames.
-#include <poll.h>
-#include <sys/eventfd.h>
 #include <unistd.h>
 
 #include <cairo-xcb.h>
@@ -26,6 +24,7 @@
 #include <xkbcommon/xkbcommon.h>
 
 #include <algorithm>
+#include <chrono>
 #include <clocale>
 #include <condition_variable>
 #include <deque>
@@ -78,17 +77,17 @@ struct Connection {
   xcb_atom_t clipboard = 0, targets = 0, textPlainUtf8 = 0, transfer = 0;
   xcb_window_t clipWindow = 0;  // owns the CLIPBOARD selection for the process and receives pasted text
   bool importing = false;       // bringing another program's text in: not offered back
-  std::deque<xcb_generic_event_t*> deferred;  // read while waiting for a paste, handled afterwards
+  xcb_atom_t stopReading = 0;   // a client message to clipWindow that ends the reader thread
   std::map<HWND, Shown> shown;
 
-  std::mutex lock;  // guards the flags below, shared with the reader thread and other threads' hooks
+  std::mutex lock;  // guards the members below, shared with the reader thread and other threads' hooks
   std::condition_variable cv;
-  bool eventsPending = false;
+  std::deque<xcb_generic_event_t*> incoming;  // read by the reader thread, handled on the window thread
+  bool notified = false;                      // a notify message for `incoming` is on its way
   bool stopping = false;
   bool syncArmed = false;
   bool presentArmed = false;
   std::map<HWND, RECT> dirty;
-  int stopFd = -1;
   std::thread reader;
 };
 
@@ -647,26 +646,22 @@ void ImportClipboard() {
   xcb_convert_selection(c->conn, c->clipWindow, c->clipboard, c->utf8String, c->transfer, XCB_CURRENT_TIME);
   xcb_flush(c->conn);
   xcb_atom_t property = XCB_NONE;
-  bool answered = false;
-  const int fd = xcb_get_file_descriptor(c->conn);
-  for (int waited = 0; !answered && waited < 1000;) {
-    while (xcb_generic_event_t* ev = xcb_poll_for_event(c->conn)) {
-      if ((ev->response_type & 0x7F) == XCB_SELECTION_NOTIFY &&
-          reinterpret_cast<xcb_selection_notify_event_t*>(ev)->requestor == c->clipWindow) {
-        property = reinterpret_cast<xcb_selection_notify_event_t*>(ev)->property;
-        answered = true;
-        std::free(ev);
-        break;
-      }
-      c->deferred.push_back(ev);
-    }
-    if (answered) break;
-    if (xcb_connection_has_error(c->conn)) DisplayLost();
-    pollfd p{fd, POLLIN, 0};
-    poll(&p, 1, 50);
-    waited += 50;
+  {
+    // The answer comes through the reader thread; other events stay queued for the relay.
+    std::unique_lock<std::mutex> lk(c->lock);
+    auto answer = [&] {
+      for (auto it = c->incoming.begin(); it != c->incoming.end(); ++it)
+        if (((*it)->response_type & 0x7F) == XCB_SELECTION_NOTIFY &&
+            reinterpret_cast<xcb_selection_notify_event_t*>(*it)->requestor == c->clipWindow) {
+          property = reinterpret_cast<xcb_selection_notify_event_t*>(*it)->property;
+          std::free(*it);
+          c->incoming.erase(it);
+          return true;
+        }
+      return false;
+    };
+    if (!c->cv.wait_for(lk, std::chrono::seconds(1), answer)) return;
   }
-  if (!c->deferred.empty()) PostMessageW(c->relay, kMsgEvents, 0, 0);
   if (property == XCB_NONE) return;
   auto* r = xcb_get_property_reply(
       c->conn, xcb_get_property(c->conn, 1, c->clipWindow, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 1 << 24), nullptr);
@@ -692,13 +687,17 @@ void ImportClipboard() {
 }
 
 void DrainEvents(Connection& c) {
-  while (!c.deferred.empty()) {
-    xcb_generic_event_t* ev = c.deferred.front();
-    c.deferred.pop_front();
-    HandleEvent(c, ev);
-    std::free(ev);
-  }
-  while (xcb_generic_event_t* ev = xcb_poll_for_event(c.conn)) {
+  for (;;) {
+    xcb_generic_event_t* ev;
+    {
+      std::lock_guard<std::mutex> lk(c.lock);
+      if (c.incoming.empty()) {
+        c.notified = false;
+        break;
+      }
+      ev = c.incoming.front();
+      c.incoming.pop_front();
+    }
     HandleEvent(c, ev);
     std::free(ev);
   }
@@ -709,14 +708,7 @@ LRESULT CALLBACK RelayProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   Connection* c = Current();
   if (!c) return DefWindowProcW(hwnd, msg, wParam, lParam);
   switch (msg) {
-    case kMsgEvents:
-      DrainEvents(*c);
-      {
-        std::lock_guard<std::mutex> lk(c->lock);
-        c->eventsPending = false;
-      }
-      c->cv.notify_all();
-      return 0;
+    case kMsgEvents: DrainEvents(*c); return 0;
     case kMsgSync:
       {
         std::lock_guard<std::mutex> lk(c->lock);
@@ -781,21 +773,20 @@ void OnSurfaceChanged(HWND top, const RECT& changed) {
 }
 
 void ReadLoop(Connection* c) {
-  const int fd = xcb_get_file_descriptor(c->conn);
   for (;;) {
-    pollfd fds[2] = {{fd, POLLIN, 0}, {c->stopFd, POLLIN, 0}};
-    if (poll(fds, 2, -1) < 0) continue;
-    if (fds[1].revents) return;
-    if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) DisplayLost();
-    if (!(fds[0].revents & POLLIN)) continue;
+    xcb_generic_event_t* ev = xcb_wait_for_event(c->conn);
     std::unique_lock<std::mutex> lk(c->lock);
-    c->eventsPending = true;
+    if (c->stopping) {
+      std::free(ev);
+      return;
+    }
+    if (!ev) DisplayLost();
+    c->incoming.push_back(ev);
+    const bool send = !c->notified;
+    c->notified = true;
     lk.unlock();
-    SendNotifyMessageW(c->relay, kMsgEvents, 0, 0);
-    lk.lock();
-    // The window thread reads the events; poll again only then, or the descriptor stays readable.
-    c->cv.wait(lk, [&] { return !c->eventsPending || c->stopping; });
-    if (c->stopping) return;
+    c->cv.notify_all();
+    if (send) SendNotifyMessageW(c->relay, kMsgEvents, 0, 0);
   }
 }
 
@@ -841,7 +832,7 @@ void Release(Connection* c) {
     if (w.surface) cairo_surface_destroy(w.surface);
     if (c->conn) xcb_destroy_window(c->conn, w.xid);
   }
-  for (xcb_generic_event_t* ev : c->deferred) std::free(ev);
+  for (xcb_generic_event_t* ev : c->incoming) std::free(ev);
   if (c->conn && c->clipWindow) xcb_destroy_window(c->conn, c->clipWindow);
   if (c->compose) xkb_compose_state_unref(c->compose);
   if (c->composeTable) xkb_compose_table_unref(c->composeTable);
@@ -849,7 +840,6 @@ void Release(Connection* c) {
   if (c->keymap) xkb_keymap_unref(c->keymap);
   if (c->xkb) xkb_context_unref(c->xkb);
   if (c->conn) xcb_disconnect(c->conn);
-  if (c->stopFd >= 0) close(c->stopFd);
   delete c;
 }
 
@@ -890,6 +880,7 @@ bool WindowSystem::UseLiveDisplay(const char* displayName, std::string* error) {
   c->targets = Atom(c->conn, "TARGETS");
   c->textPlainUtf8 = Atom(c->conn, "text/plain;charset=utf-8");
   c->transfer = Atom(c->conn, "MRV_CLIPBOARD");
+  c->stopReading = Atom(c->conn, "MRV_STOP_READING");
   c->clipWindow = xcb_generate_id(c->conn);
   const uint32_t clipEvents[] = {XCB_EVENT_MASK_PROPERTY_CHANGE};
   xcb_create_window(c->conn, XCB_COPY_FROM_PARENT, c->clipWindow, c->screen->root, -10, -10, 1, 1, 0,
@@ -897,7 +888,6 @@ bool WindowSystem::UseLiveDisplay(const char* displayName, std::string* error) {
   SetScreenSize(c->screen->width_in_pixels, c->screen->height_in_pixels);
   SetDpi(DisplayDpi(*c));
   c->threadId = GetCurrentThreadId();
-  c->stopFd = eventfd(0, EFD_CLOEXEC);
 
   static const bool registered = [] {
     WNDCLASSEXW wc{};
@@ -942,9 +932,14 @@ void WindowSystem::StopLiveDisplay() {
     std::lock_guard<std::mutex> lk(c->lock);
     c->stopping = true;
   }
-  c->cv.notify_all();
-  const uint64_t one = 1;
-  if (write(c->stopFd, &one, sizeof one) < 0) std::perror("live display");
+  // An event to ourselves wakes the reader out of xcb_wait_for_event.
+  xcb_client_message_event_t wake{};
+  wake.response_type = XCB_CLIENT_MESSAGE;
+  wake.format = 32;
+  wake.window = c->clipWindow;
+  wake.type = c->stopReading;
+  xcb_send_event(c->conn, 0, c->clipWindow, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&wake));
+  xcb_flush(c->conn);
   if (c->reader.joinable()) c->reader.join();
   DestroyWindow(c->relay);
   Release(c);

@@ -329,6 +329,7 @@ TEST_F(WindowSystem, ClickThroughXReachesTheParentsCommand) {
 }
 
 TEST_F(WindowSystem, TypedTextThroughTheDisplaysLayoutLandsInTheEdit) {
+  SetWindowTextW(edit, u"");
   SetFocus(edit);
   xcb_set_input_focus(x, XCB_INPUT_FOCUS_PARENT, XWindow(), XCB_CURRENT_TIME);
   const xcb_keycode_t a = KeycodeOf('a'), b = KeycodeOf('b'), e = KeycodeOf('e'), shift = KeycodeOf(0xffe1);
@@ -371,16 +372,18 @@ TEST_F(WindowSystem, AltF4AndTheCloseButtonEndInWmClose) {
 }
 
 TEST_F(WindowSystem, ResizeByXReachesWmSizeWithTheNewClientSize) {
-  const uint32_t size[] = {500, 330};
+  // Grown, so the controls stay inside for the other tests.
+  RECT cr{};
+  GetClientRect(dialog, &cr);
+  const uint32_t size[] = {uint32_t(cr.right + 40), uint32_t(cr.bottom + 30)};
   xcb_configure_window(x, XWindow(), XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, size);
   xcb_flush(x);
   ASSERT_TRUE(PumpUntil([] { return !g_seen.sizes.empty(); }));
-  EXPECT_EQ(g_seen.sizes.back().cx, 500);
-  EXPECT_EQ(g_seen.sizes.back().cy, 330);
-  RECT cr{};
+  EXPECT_EQ(g_seen.sizes.back().cx, LONG(size[0]));
+  EXPECT_EQ(g_seen.sizes.back().cy, LONG(size[1]));
   GetClientRect(dialog, &cr);
-  EXPECT_EQ(cr.right, 500);
-  EXPECT_EQ(cr.bottom, 330);
+  EXPECT_EQ(cr.right, LONG(size[0]));
+  EXPECT_EQ(cr.bottom, LONG(size[1]));
   std::string why;
   EXPECT_TRUE(PumpUntil([&] { return ScreenShowsLayer(&why); })) << why;
 }
