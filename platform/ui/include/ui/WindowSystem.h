@@ -48,7 +48,8 @@ class PLATFORM_API WindowSystem {
   // Copies every changed surface to the screen now, without waiting for the end of the frame, and
   // returns once the X server has the pixels.
   static void PresentLiveDisplay();
-  // The X window showing a top-level window (0: none), for tests and tools that talk to the X server.
+  // The X window showing a top-level window (0: none), for tests and tools that talk to the X server;
+  // asked on the display thread.
   static uint32_t LiveWindowId(HWND hwnd);
 
   // Set by the live display: the drawing layer calls it after pixels of a top-level window's surface
