@@ -12,12 +12,14 @@
 namespace {
 
 const char kHelp[] =
-    "usage: morvane <command> [arguments]\n"
+    "usage: morvane <command> [arguments]   (or morvane -headless <command> [arguments])\n"
     "The simulated CAD host, run from the command line.\n"
     "\n"
     "commands:\n"
     "  print <document>  print a host document (.mrvprt, .mrvasm, .mrvdrw): its model, geometry and streams\n"
     "  --help            show this help\n"
+    "  -headless         keep windows in memory: without it, the program's windows appear on the X display\n"
+    "                    when DISPLAY is set\n"
     "\n"
     "exit code: 0 done, 1 the document cannot be read, 2 wrong usage\n";
 
@@ -75,6 +77,9 @@ int Print(const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Windows a command opens use the live display (mrv::ui::WindowSystem::UseLiveDisplay) unless headless.
+  [[maybe_unused]] const bool headless = argc > 1 && std::string(argv[1]) == "-headless";
+  if (headless) --argc, ++argv;
   if (argc < 2) return UsageError("no command given");
   std::string command = argv[1];
   if (command == "--help" || command == "-h" || command == "help") {

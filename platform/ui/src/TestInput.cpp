@@ -55,8 +55,10 @@ void QueueInput(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, POINT pt) {
 
 bool SameThread(HWND hwnd) { return GetWindowThreadProcessId(hwnd, nullptr) == CurrentQueue().threadId; }
 
+}  // namespace
+
 // kind: WM_MOUSEMOVE, a button-down or button-up message, or WM_MOUSEWHEEL.
-void MouseEvent(POINT screen, UINT kind, int wheelDelta = 0) {
+void MouseEvent(POINT screen, UINT kind, int wheelDelta) {
   UiState& s = State();
   HWND capture;
   {
@@ -137,6 +139,8 @@ void MouseEvent(POINT screen, UINT kind, int wheelDelta = 0) {
   }
 }
 
+namespace {
+
 // The focus window of the foreground thread, else its active window (which then gets WM_SYSKEY*).
 HWND KeyTarget(bool* toFocus) {
   UiState& s = State();
@@ -149,7 +153,9 @@ HWND KeyTarget(bool* toFocus) {
   return q->focus ? q->focus : q->active;
 }
 
-void KeyEvent(UINT vk, bool down, char16_t packet = 0) {
+}  // namespace
+
+void KeyEvent(UINT vk, bool down, char16_t packet) {
   UiState& s = State();
   bool wasDown, alt, ctrl;
   {
@@ -175,6 +181,8 @@ void KeyEvent(UINT vk, bool down, char16_t packet = 0) {
   GetCursorPos(&cursor);
   QueueInput(target, msg, vk, static_cast<LPARAM>(lp), cursor);
 }
+
+namespace {
 
 void PumpIfOwn() { TestInput::Pump(); }
 

@@ -189,10 +189,17 @@ void CheckMouseLeave(HWND over, int hitCode);
 // Mouse: the window a screen point hits, as the mouse sees it (visible, enabled, HTTRANSPARENT skipped).
 HWND HitWindow(POINT screen, int* hitCode);
 
+// The one input path for simulated input and the live display: the event is routed and queued as the
+// mouse or keyboard would deliver it. kind: WM_MOUSEMOVE, WM_xBUTTONDOWN/UP or WM_MOUSEWHEEL.
+void MouseEvent(POINT screen, UINT kind, int wheelDelta = 0);
+void KeyEvent(UINT vk, bool down, char16_t packet = 0);
+
 // The limit set with WindowSystem::SetCrossThreadSendLimit (0: none).
 DWORD CrossThreadSendLimit();
 
 // The drawing layer's paint handler, if one is set.
 WindowSystem::PaintHandler CurrentPaintHandler();
+// The live display's hook for a changed top-level surface, if one is set.
+WindowSystem::SurfaceHandler CurrentSurfaceHandler();
 
 }  // namespace mrv::ui

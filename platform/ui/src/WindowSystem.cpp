@@ -18,6 +18,8 @@ struct Settings {
   int dpi = 96;
   std::map<int, int> overrides;
   WindowSystem::PaintHandler paint;
+  WindowSystem::SurfaceHandler surfaceChanged;
+  std::function<void()> clipboardOpening, clipboardChanged;
 };
 
 Settings& Config() {
@@ -131,6 +133,40 @@ namespace mrv::ui {
 WindowSystem::PaintHandler CurrentPaintHandler() {
   std::lock_guard<std::mutex> lk(ConfigLock());
   return Config().paint;
+}
+
+WindowSystem::SurfaceHandler CurrentSurfaceHandler() {
+  std::lock_guard<std::mutex> lk(ConfigLock());
+  return Config().surfaceChanged;
+}
+
+void WindowSystem::SetSurfaceChangedHandler(SurfaceHandler handler) {
+  std::lock_guard<std::mutex> lk(ConfigLock());
+  Config().surfaceChanged = std::move(handler);
+}
+
+void WindowSystem::SetClipboardHandlers(std::function<void()> opening, std::function<void()> changed) {
+  std::lock_guard<std::mutex> lk(ConfigLock());
+  Config().clipboardOpening = std::move(opening);
+  Config().clipboardChanged = std::move(changed);
+}
+
+void WindowSystem::ClipboardOpening() {
+  std::function<void()> handler;
+  {
+    std::lock_guard<std::mutex> lk(ConfigLock());
+    handler = Config().clipboardOpening;
+  }
+  if (handler) handler();
+}
+
+void WindowSystem::ClipboardChanged() {
+  std::function<void()> handler;
+  {
+    std::lock_guard<std::mutex> lk(ConfigLock());
+    handler = Config().clipboardChanged;
+  }
+  if (handler) handler();
 }
 
 void WindowSystem::SetScreenSize(int width, int height) {

@@ -2,7 +2,9 @@
 // virtual screen, the DPI the drawing layer reads, system metrics, and the paint hook the drawing layer fills.
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <string>
 
 #include "ui/WinUserTypes.h"
 
@@ -34,6 +36,32 @@ class PLATFORM_API WindowSystem {
   static void SetPaintHandler(PaintHandler handler);
   static void SetPaintPending(HWND hwnd, bool pending);
   static bool IsPaintPending(HWND hwnd);
+
+  // The live display. Headless is the default; a program that wants its windows on the screen calls
+  // UseLiveDisplay once at start, on the thread that runs its windows: it connects to the X11 display
+  // (`displayName`, else $DISPLAY), takes the screen's size and DPI, and from then on each visible
+  // top-level window of that thread appears on the screen and takes the person's input. False, with the
+  // reason, when there is no display to connect to. StopLiveDisplay returns to headless.
+  static bool UseLiveDisplay(const char* displayName = nullptr, std::string* error = nullptr);
+  static bool HasLiveDisplay();
+  static void StopLiveDisplay();
+  // Copies every changed surface to the screen now, without waiting for the end of the frame, and
+  // returns once the X server has the pixels.
+  static void PresentLiveDisplay();
+  // The X window showing a top-level window (0: none), for tests and tools that talk to the X server;
+  // asked on the display thread.
+  static uint32_t LiveWindowId(HWND hwnd);
+
+  // Set by the live display: the drawing layer calls it after pixels of a top-level window's surface
+  // changed; `changed` is in window coordinates (the window rectangle's top left is 0, 0).
+  using SurfaceHandler = std::function<void(HWND top, const RECT& changed)>;
+  static void SetSurfaceChangedHandler(SurfaceHandler handler);
+  // Set by the live display: `opening` runs before OpenClipboard (the display brings in another
+  // program's text), `changed` after a CloseClipboard that follows an EmptyClipboard (the display offers
+  // the new text to other programs).
+  static void SetClipboardHandlers(std::function<void()> opening, std::function<void()> changed);
+  static void ClipboardOpening();
+  static void ClipboardChanged();
 };
 
 }  // namespace mrv::ui

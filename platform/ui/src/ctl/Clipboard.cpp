@@ -12,6 +12,7 @@
 #include "base/CodePage.h"
 #include "base/LastError.h"
 #include "base/Threads.h"
+#include "ui/WindowSystem.h"
 
 namespace {
 
@@ -32,6 +33,7 @@ struct ClipState {
   DWORD renderingThread = 0;  // the thread answering WM_RENDERFORMAT / WM_RENDERALLFORMATS
   std::vector<std::u16string> names;  // registered names, id 0xC000 + index
   HHOOK destroyHook = nullptr;
+  bool emptiedWhileOpen = false;  // new contents: told to the live display on close
 };
 
 ClipState& State() {
@@ -129,6 +131,7 @@ UINT TextPartner(UINT format) {
 }  // namespace
 
 BOOL OpenClipboard(HWND newOwner) {
+  mrv::ui::WindowSystem::ClipboardOpening();  // the live display brings in another program's text
   ClipState& s = State();
   std::lock_guard lk(s.lock);
   if (s.heldElsewhere || (s.open && !(s.openThread == GetCurrentThreadId() && s.openWindow == newOwner))) {
@@ -143,7 +146,7 @@ BOOL OpenClipboard(HWND newOwner) {
 
 BOOL CloseClipboard() {
   ClipState& s = State();
-  std::lock_guard lk(s.lock);
+  std::unique_lock lk(s.lock);
   if (!OpenedByCaller(s)) {
     SetLastError(ERROR_CLIPBOARD_NOT_OPEN);
     return FALSE;
@@ -151,6 +154,10 @@ BOOL CloseClipboard() {
   s.open = false;
   s.openWindow = nullptr;
   s.openThread = 0;
+  const bool changed = s.emptiedWhileOpen;
+  s.emptiedWhileOpen = false;
+  lk.unlock();
+  if (changed) mrv::ui::WindowSystem::ClipboardChanged();  // the live display offers it to other programs
   return TRUE;
 }
 
@@ -168,6 +175,7 @@ BOOL EmptyClipboard() {
   if (previous && IsWindow(previous)) SendMessageW(previous, WM_DESTROYCLIPBOARD, 0, 0);
   std::lock_guard lk(s.lock);
   FreeAll(s);
+  s.emptiedWhileOpen = true;
   s.owner = s.openWindow;
   if (s.owner) EnsureDestroyHook(s);
   return TRUE;

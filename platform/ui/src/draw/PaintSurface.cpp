@@ -6,6 +6,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <climits>
 #include <fstream>
 #include <map>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "base/CString.h"
 #include "base/LastError.h"
 #include "base/Path.h"
+#include "../UiState.h"
 
 using namespace mrv::ui::draw;
 
@@ -186,8 +188,10 @@ HDC GetWindowDC(HWND hwnd) {
 int ReleaseDC(HWND, HDC hdc) {
   auto dc = FindDC(hdc);
   if (!dc || dc->memory) return 0;
-  std::lock_guard<std::recursive_mutex> lock(GdiLock());
+  std::unique_lock<std::recursive_mutex> lock(GdiLock());
   auto& links = Table().links;
+  HWND changedTop = nullptr;
+  RECT changed{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
   if (auto it = links.find(hdc); it != links.end()) {
     const WindowLink& link = it->second;
     auto bmp = dc->ownBitmap == dc->s.bitmapHandle ? dc->s.bitmap : ObjectTable::FindAs<BitmapObject>(dc->ownBitmap, OBJ_BITMAP);
@@ -221,18 +225,41 @@ int ReleaseDC(HWND, HDC hdc) {
             const int sx = link.origin.x + x;
             if (sx < 0 || sx >= surface->width) continue;
             const uint32_t p = bmp->Pixels()[size_t(y) * bmp->StridePixels() + x];
-            if (p != link.before[size_t(y) * bmp->width + x])
+            if (p != link.before[size_t(y) * bmp->width + x]) {
               surface->Pixels()[size_t(sy) * surface->StridePixels() + sx] = p;
+              changed.left = std::min<LONG>(changed.left, sx);
+              changed.top = std::min<LONG>(changed.top, sy);
+              changed.right = std::max<LONG>(changed.right, sx + 1);
+              changed.bottom = std::max<LONG>(changed.bottom, sy + 1);
+            }
           }
         }
       surface->MarkDirty();
+      if (changed.right > changed.left) changedTop = link.top;
     }
     links.erase(it);
   }
   ObjectTable::Remove(dc->ownBitmap);
   ObjectTable::Remove(hdc);
+  lock.unlock();
+  // The live display copies the change to the screen; called without the drawing lock.
+  if (changedTop)
+    if (auto handler = mrv::ui::CurrentSurfaceHandler()) handler(changedTop, changed);
   return 1;
 }
+
+namespace mrv::ui::draw::paint {
+
+bool ReadSurface(HWND top, const std::function<void(const uint32_t*, int, int, int)>& read) {
+  if (!IsWindow(top)) return false;
+  std::lock_guard<std::recursive_mutex> lock(GdiLock());
+  auto surface = SurfaceOf(top);
+  surface->Flush();
+  read(surface->Pixels(), surface->StridePixels(), surface->width, surface->height);
+  return true;
+}
+
+}  // namespace mrv::ui::draw::paint
 
 BOOL SaveWindowImage(HWND hwnd, LPCWSTR path) {
   if (!IsWindow(hwnd) || !path) {

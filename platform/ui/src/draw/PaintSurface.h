@@ -2,6 +2,8 @@
 // its drawing may reach.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <optional>
 
 #include "RegionData.h"
@@ -15,5 +17,9 @@ HDC OpenWindowDC(HWND hwnd, bool wholeWindow, const std::optional<RegionData>& l
 
 // The client rectangle (0, 0, width, height) of a window.
 RECT ClientBox(HWND hwnd);
+
+// Lends the pixels of a top-level window's surface (ARGB, `stride` pixels a row) to `read`, under the
+// drawing lock; false for no window.
+bool ReadSurface(HWND top, const std::function<void(const uint32_t* pixels, int stride, int width, int height)>& read);
 
 }  // namespace mrv::ui::draw::paint

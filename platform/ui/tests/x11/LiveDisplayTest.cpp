@@ -1,0 +1,479 @@
+// The live display under an Xvfb server the tests start themselves (skipped when Xvfb is not installed):
+// pixels, mouse, keys through the display's layout, closing, resizing by X, idling and losing the display.
+// The window system first: <fcntl.h> defines LOCK_WRITE, a name the storage headers use.
+#include "ui/TestInput.h"
+#include "ui/WinUser.h"
+#include "ui/WindowSystem.h"
+#include "ui/ctl/Clipboard.h"
+#include "ui/ctl/ComboBoxControl.h"
+#include "ui/ctl/EditControl.h"
+#include "ui/mfc/AfxDefs.h"
+#include "ui/mfc/CDialog.h"
+#include "ui/res/Resources.h"
+#include "ui/draw/Paint.h"
+
+#include <cairo.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <xcb/xcb.h>
+#include <xcb/xtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+
+extern char** environ;
+
+namespace {
+
+constexpr int kOk = IDOK;
+constexpr int kEditId = 101;
+constexpr int kComboId = 102;
+
+// What the dialog's parent procedure saw.
+struct Seen {
+  std::vector<std::pair<UINT, WPARAM>> commands;  // WM_COMMAND (id, code)
+  int closes = 0;
+  std::vector<SIZE> sizes;
+};
+Seen g_seen;
+
+WNDPROC g_dialogProc = nullptr;
+
+// Subclasses the dialog: records, and keeps it open for the next test.
+LRESULT CALLBACK Watch(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  switch (msg) {
+    case WM_COMMAND: g_seen.commands.emplace_back(LOWORD(wParam), HIWORD(wParam)); return 0;
+    case WM_CLOSE: ++g_seen.closes; return 0;
+    case WM_SIZE: g_seen.sizes.push_back(SIZE{LOWORD(lParam), HIWORD(lParam)}); break;
+    default: break;
+  }
+  return CallWindowProcW(g_dialogProc, hwnd, msg, wParam, lParam);
+}
+
+constexpr char kScript[] = R"(
+200 DIALOGEX 0, 0, 260, 110
+STYLE WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_VISIBLE
+CAPTION "Kostenschätzung"
+FONT 8, "MS Shell Dlg"
+BEGIN
+  CONTROL "", 101, EDIT, ES_AUTOHSCROLL | WS_BORDER | WS_CHILD | WS_VISIBLE | WS_TABSTOP, 7, 7, 150, 14
+  CONTROL "", 102, COMBOBOX, CBS_DROPDOWNLIST | WS_CHILD | WS_VISIBLE | WS_TABSTOP, 7, 26, 150, 80
+  CONTROL "OK", 1, BUTTON, BS_DEFPUSHBUTTON | WS_CHILD | WS_VISIBLE | WS_TABSTOP, 180, 7, 60, 14
+  CONTROL "Cancel", 2, BUTTON, BS_PUSHBUTTON | WS_CHILD | WS_VISIBLE | WS_TABSTOP, 180, 26, 60, 14
+END
+)";
+
+std::string FindXvfb() {
+  const char* path = std::getenv("PATH");
+  std::string dirs = path ? path : "/usr/bin:/bin";
+  for (size_t start = 0; start <= dirs.size();) {
+    size_t end = dirs.find(':', start);
+    if (end == std::string::npos) end = dirs.size();
+    const std::string candidate = dirs.substr(start, end - start) + "/Xvfb";
+    if (access(candidate.c_str(), X_OK) == 0) return candidate;
+    start = end + 1;
+  }
+  return {};
+}
+
+// Runs until `done` holds or `ms` pass, serving the window thread's messages (and so the display).
+bool PumpUntil(const std::function<bool()>& done, int ms = 5000) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (std::chrono::steady_clock::now() < end) {
+    mrv::ui::TestInput::Pump();
+    if (done()) return true;
+    MsgWaitForMultipleObjectsEx(0, nullptr, 20, QS_ALLINPUT, 0);
+  }
+  mrv::ui::TestInput::Pump();
+  return done();
+}
+
+class WindowSystem : public ::testing::Test {
+ protected:
+  static inline pid_t server = 0;
+  static inline std::string display;
+  static inline std::string skipReason;
+  static inline xcb_connection_t* x = nullptr;  // the test's own client: XTEST input, GetImage, configure
+  static inline HWND dialog = nullptr, edit = nullptr, combo = nullptr, ok = nullptr;
+  static inline xcb_keycode_t cyrillicKey = 0, deadAcuteKey = 0;
+
+  // Xvfb picks a free display number itself (-displayfd) and is stopped at the end.
+  static void SetUpTestSuite() {
+    const std::string xvfb = FindXvfb();
+    if (xvfb.empty()) {
+      skipReason = "Xvfb is not installed (scripts/setup installs it): live display tests skipped";
+      return;
+    }
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    const std::string fdText = std::to_string(fds[1]);
+    std::vector<std::string> args = {xvfb, "-displayfd", fdText, "-screen", "0", "1024x768x24", "-dpi", "96",
+                                     "-nolisten", "tcp"};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    ASSERT_EQ(posix_spawn(&server, xvfb.c_str(), &actions, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    std::string number;
+    pollfd p{fds[0], POLLIN, 0};
+    char buf[16];
+    while (number.find('\n') == std::string::npos && poll(&p, 1, 10000) > 0) {
+      const ssize_t n = read(fds[0], buf, sizeof buf);
+      if (n <= 0) break;
+      number.append(buf, size_t(n));
+    }
+    close(fds[0]);
+    ASSERT_NE(number.find('\n'), std::string::npos) << "Xvfb did not report its display within 10 s";
+    display = ":" + number.substr(0, number.find('\n'));
+    x = xcb_connect(display.c_str(), nullptr);
+    ASSERT_FALSE(xcb_connection_has_error(x));
+    RemapSpareKeys();
+    // The desktop's font DPI, as a settings daemon publishes it: the layer takes it over the screen's size.
+    const std::string resources = "Xft.antialias:\t1\nXft.dpi:\t144\n";
+    xcb_change_property(x, XCB_PROP_MODE_REPLACE, xcb_setup_roots_iterator(xcb_get_setup(x)).data->root,
+                        XCB_ATOM_RESOURCE_MANAGER, XCB_ATOM_STRING, 8, uint32_t(resources.size()), resources.data());
+    xcb_flush(x);
+
+    std::string why;
+    ASSERT_TRUE(mrv::ui::WindowSystem::UseLiveDisplay(display.c_str(), &why)) << why;
+    MakeDialog();
+  }
+
+  static void TearDownTestSuite() {
+    if (dialog) DestroyWindow(dialog);
+    mrv::ui::WindowSystem::StopLiveDisplay();
+    if (x) xcb_disconnect(x);
+    if (server > 0) {
+      kill(server, SIGTERM);
+      int status = 0;
+      for (int i = 0; i < 100 && waitpid(server, &status, WNOHANG) == 0; ++i) usleep(50000);
+      if (waitpid(server, &status, WNOHANG) == 0) {
+        kill(server, SIGKILL);
+        waitpid(server, &status, 0);
+      }
+    }
+  }
+
+  void SetUp() override {
+    if (!skipReason.empty()) GTEST_SKIP() << skipReason;
+    g_seen = Seen{};
+  }
+
+  // Two keys the keyboard does not use get a Cyrillic letter and a dead acute, as a second layout and a
+  // compose sequence would give them.
+  static void RemapSpareKeys() {
+    const xcb_setup_t* setup = xcb_get_setup(x);
+    cyrillicKey = setup->max_keycode - 2;
+    deadAcuteKey = setup->max_keycode - 1;
+    const xcb_keysym_t de[2] = {0x6c4, 0x6e4};     // Cyrillic_de, Cyrillic_DE
+    const xcb_keysym_t acute[2] = {0xfe51, 0xfe51};  // dead_acute
+    xcb_change_keyboard_mapping(x, 1, cyrillicKey, 2, de);
+    xcb_change_keyboard_mapping(x, 1, deadAcuteKey, 2, acute);
+    free(xcb_get_input_focus_reply(x, xcb_get_input_focus(x), nullptr));  // a round trip: the server has it
+  }
+
+  // The dialog from a resource script: an edit, a combo box and two buttons.
+  static void MakeDialog() {
+    const std::string path = (std::filesystem::temp_directory_path() / ("live_display_" + std::to_string(getpid()) +
+                                                                         ".mrvres")).string();
+    FILE* f = fopen(path.c_str(), "w");
+    ASSERT_TRUE(f);
+    fputs(kScript, f);
+    fclose(f);
+    HINSTANCE module = mrv::res::LoadResourceModule(CString::FromUtf8(path));
+    std::filesystem::remove(path);
+    ASSERT_NE(module, nullptr);
+    auto layout = mrv::res::GetDialogLayout(module, MAKEINTRESOURCEW(200));
+    ASSERT_TRUE(layout);
+    static CDialog* dlg = new CDialog();
+    ASSERT_TRUE(dlg->CreateIndirect(*layout));
+    dialog = dlg->GetSafeHwnd();
+    g_dialogProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(dialog, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(Watch)));
+    edit = GetDlgItem(dialog, kEditId);
+    combo = GetDlgItem(dialog, kComboId);
+    ok = GetDlgItem(dialog, kOk);
+    SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"Steel"));
+    SendMessageW(combo, CB_SETCURSEL, 0, 0);
+    SetForegroundWindow(dialog);
+    SetActiveWindow(dialog);
+    PumpUntil([] { return mrv::ui::WindowSystem::LiveWindowId(dialog) != 0; });
+  }
+
+  static xcb_window_t XWindow() { return mrv::ui::WindowSystem::LiveWindowId(dialog); }
+
+  static xcb_keycode_t KeycodeOf(xcb_keysym_t sym) {
+    const xcb_setup_t* setup = xcb_get_setup(x);
+    const int count = setup->max_keycode - setup->min_keycode + 1;
+    auto* r = xcb_get_keyboard_mapping_reply(x, xcb_get_keyboard_mapping(x, setup->min_keycode, uint8_t(count)),
+                                             nullptr);
+    xcb_keycode_t found = 0;
+    const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(r);
+    for (int k = 0; k < count && !found; ++k)
+      if (syms[k * r->keysyms_per_keycode] == sym) found = xcb_keycode_t(setup->min_keycode + k);
+    free(r);
+    return found;
+  }
+
+  static void Fake(uint8_t type, uint8_t detail, int16_t rootX = 0, int16_t rootY = 0) {
+    xcb_test_fake_input(x, type, detail, XCB_CURRENT_TIME, XCB_NONE, rootX, rootY, 0);
+  }
+  static void Tap(xcb_keycode_t key) {
+    Fake(XCB_KEY_PRESS, key);
+    Fake(XCB_KEY_RELEASE, key);
+  }
+  static xcb_atom_t AtomOf(xcb_connection_t* c, const char* name) {
+    auto* r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(strlen(name)), name), nullptr);
+    const xcb_atom_t a = r->atom;
+    free(r);
+    return a;
+  }
+  static xcb_window_t MakeClientWindow(xcb_connection_t* c) {
+    const xcb_window_t w = xcb_generate_id(c);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, w, xcb_setup_roots_iterator(xcb_get_setup(c)).data->root, 0, 0, 1, 1,
+                      0, XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+    return w;
+  }
+
+  // The X window's pixels (BGRX, 32 bits) equal the layer's picture of the client area.
+  static bool ScreenShowsLayer(std::string* why) {
+    RECT wr{}, cr{};
+    GetWindowRect(dialog, &wr);
+    GetClientRect(dialog, &cr);
+    POINT origin{0, 0};
+    ClientToScreen(dialog, &origin);
+    const std::string png = (std::filesystem::temp_directory_path() / "live_display_layer.png").string();
+    std::u16string wpath(png.begin(), png.end());
+    if (!SaveWindowImage(dialog, wpath.c_str())) return false;
+    PumpUntil([] { return false; }, 100);  // the repaint's copy reaches the screen
+    cairo_surface_t* layer = cairo_image_surface_create_from_png(png.c_str());
+    std::filesystem::remove(png);
+    auto* img = xcb_get_image_reply(x, xcb_get_image(x, XCB_IMAGE_FORMAT_Z_PIXMAP, XWindow(), 0, 0,
+                                                     uint16_t(cr.right), uint16_t(cr.bottom), ~0u),
+                                    nullptr);
+    bool same = img && cairo_surface_status(layer) == CAIRO_STATUS_SUCCESS;
+    if (same) {
+      const auto* screen = reinterpret_cast<const uint32_t*>(xcb_get_image_data(img));
+      const auto* pic = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(layer));
+      const int stride = cairo_image_surface_get_stride(layer) / 4;
+      const int dx = origin.x - wr.left, dy = origin.y - wr.top;
+      int differing = 0;
+      for (int yy = 0; yy < cr.bottom; ++yy)
+        for (int xx = 0; xx < cr.right; ++xx)
+          if ((screen[yy * cr.right + xx] & 0xFFFFFF) != (pic[(yy + dy) * stride + xx + dx] & 0xFFFFFF)) ++differing;
+      same = differing == 0;
+      if (!same) *why = std::to_string(differing) + " pixels differ";
+    } else {
+      *why = "no image";
+    }
+    free(img);
+    cairo_surface_destroy(layer);
+    return same;
+  }
+};
+
+TEST_F(WindowSystem, TakesTheScreenAndTheDpiOfTheDisplay) {
+  EXPECT_EQ(mrv::ui::WindowSystem::Dpi(), 144);
+  EXPECT_EQ(GetSystemMetrics(SM_CYCAPTION), 35);  // 23 at 96 DPI
+  EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 1024);
+  EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 768);
+}
+
+TEST_F(WindowSystem, ShowsTheLayersPictureOfATopLevelWindow) {
+  ASSERT_NE(XWindow(), 0u);
+  auto* geo = xcb_get_geometry_reply(x, xcb_get_geometry(x, XWindow()), nullptr);
+  ASSERT_TRUE(geo);
+  RECT cr{};
+  GetClientRect(dialog, &cr);
+  EXPECT_EQ(geo->width, cr.right);
+  EXPECT_EQ(geo->height, cr.bottom);
+  free(geo);
+  std::string why;
+  EXPECT_TRUE(PumpUntil([&] { return ScreenShowsLayer(&why); })) << why;
+}
+
+TEST_F(WindowSystem, ClickThroughXReachesTheParentsCommand) {
+  const POINT at = mrv::ui::TestInput::ScreenPoint(ok);
+  Fake(XCB_MOTION_NOTIFY, 0, int16_t(at.x), int16_t(at.y));
+  Fake(XCB_BUTTON_PRESS, 1);
+  Fake(XCB_BUTTON_RELEASE, 1);
+  xcb_flush(x);
+  const std::pair<UINT, WPARAM> clicked{kOk, BN_CLICKED};
+  ASSERT_TRUE(PumpUntil([&] { return !g_seen.commands.empty() && g_seen.commands.back() == clicked; }));
+  // Windows order: the press moves the focus (the edit the dialog focused says so), the release clicks.
+  SetFocus(edit);
+  g_seen.commands.clear();
+  Fake(XCB_BUTTON_PRESS, 1);
+  Fake(XCB_BUTTON_RELEASE, 1);
+  xcb_flush(x);
+  ASSERT_TRUE(PumpUntil([&] { return !g_seen.commands.empty() && g_seen.commands.back() == clicked; }));
+  EXPECT_EQ(g_seen.commands, (std::vector<std::pair<UINT, WPARAM>>{{kEditId, EN_KILLFOCUS}, clicked}));
+  EXPECT_EQ(GetFocus(), ok);
+}
+
+TEST_F(WindowSystem, TypedTextThroughTheDisplaysLayoutLandsInTheEdit) {
+  SetWindowTextW(edit, u"");
+  SetFocus(edit);
+  xcb_set_input_focus(x, XCB_INPUT_FOCUS_PARENT, XWindow(), XCB_CURRENT_TIME);
+  const xcb_keycode_t a = KeycodeOf('a'), b = KeycodeOf('b'), e = KeycodeOf('e'), shift = KeycodeOf(0xffe1);
+  ASSERT_TRUE(a && b && e && shift);
+  Tap(a);
+  Fake(XCB_KEY_PRESS, shift);
+  Tap(b);
+  Fake(XCB_KEY_RELEASE, shift);
+  Tap(cyrillicKey);
+  Tap(deadAcuteKey);
+  Tap(e);
+  xcb_flush(x);
+  char16_t text[32] = {};
+  const std::u16string want = u"aBдé";
+  EXPECT_TRUE(PumpUntil([&] { return GetWindowTextW(edit, text, 32) && text == want; }))
+      << "the edit holds " << std::char_traits<char16_t>::length(text) << " units";
+}
+
+TEST_F(WindowSystem, AltF4AndTheCloseButtonEndInWmClose) {
+  xcb_set_input_focus(x, XCB_INPUT_FOCUS_PARENT, XWindow(), XCB_CURRENT_TIME);
+  const xcb_keycode_t alt = KeycodeOf(0xffe9), f4 = KeycodeOf(0xffc1);
+  ASSERT_TRUE(alt && f4);
+  Fake(XCB_KEY_PRESS, alt);
+  Tap(f4);
+  Fake(XCB_KEY_RELEASE, alt);
+  xcb_flush(x);
+  ASSERT_TRUE(PumpUntil([] { return g_seen.closes == 1; }));
+
+  // The window manager's close button: WM_DELETE_WINDOW.
+  auto atom = [](const char* name) { return AtomOf(x, name); };
+  xcb_client_message_event_t ev{};
+  ev.response_type = XCB_CLIENT_MESSAGE;
+  ev.format = 32;
+  ev.window = XWindow();
+  ev.type = atom("WM_PROTOCOLS");
+  ev.data.data32[0] = atom("WM_DELETE_WINDOW");
+  xcb_send_event(x, 0, XWindow(), XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&ev));
+  xcb_flush(x);
+  EXPECT_TRUE(PumpUntil([] { return g_seen.closes == 2; }));
+}
+
+TEST_F(WindowSystem, ResizeByXReachesWmSizeWithTheNewClientSize) {
+  // Grown, so the controls stay inside for the other tests.
+  RECT cr{};
+  GetClientRect(dialog, &cr);
+  const uint32_t size[] = {uint32_t(cr.right + 40), uint32_t(cr.bottom + 30)};
+  xcb_configure_window(x, XWindow(), XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, size);
+  xcb_flush(x);
+  ASSERT_TRUE(PumpUntil([] { return !g_seen.sizes.empty(); }));
+  EXPECT_EQ(g_seen.sizes.back().cx, LONG(size[0]));
+  EXPECT_EQ(g_seen.sizes.back().cy, LONG(size[1]));
+  GetClientRect(dialog, &cr);
+  EXPECT_EQ(cr.right, LONG(size[0]));
+  EXPECT_EQ(cr.bottom, LONG(size[1]));
+  std::string why;
+  EXPECT_TRUE(PumpUntil([&] { return ScreenShowsLayer(&why); })) << why;
+}
+
+TEST_F(WindowSystem, CopiedTextReachesOtherXProgramsAndTheirTextIsPasted) {
+  // Copy in the edit; another X client reads the CLIPBOARD as UTF8_STRING.
+  SetWindowTextW(edit, u"Stahl 42 €");
+  SendMessageW(edit, EM_SETSEL, 0, -1);
+  SendMessageW(edit, WM_COPY, 0, 0);
+  const xcb_atom_t clipboard = AtomOf(x, "CLIPBOARD"), utf8 = AtomOf(x, "UTF8_STRING"), into = AtomOf(x, "GOT");
+  const xcb_window_t reader = MakeClientWindow(x);
+  xcb_convert_selection(x, reader, clipboard, utf8, into, XCB_CURRENT_TIME);
+  xcb_flush(x);
+  xcb_atom_t property = XCB_NONE;
+  ASSERT_TRUE(PumpUntil([&] {
+    xcb_generic_event_t* ev = xcb_poll_for_event(x);
+    const bool done = ev && (ev->response_type & 0x7F) == XCB_SELECTION_NOTIFY;
+    if (done) property = reinterpret_cast<xcb_selection_notify_event_t*>(ev)->property;
+    free(ev);
+    return done;
+  }));
+  ASSERT_EQ(property, into);
+  auto* r = xcb_get_property_reply(x, xcb_get_property(x, 1, reader, into, XCB_GET_PROPERTY_TYPE_ANY, 0, 1024), nullptr);
+  ASSERT_TRUE(r);
+  EXPECT_EQ(std::string(static_cast<const char*>(xcb_get_property_value(r)), size_t(xcb_get_property_value_length(r))),
+            "Stahl 42 \xE2\x82\xAC");
+  free(r);
+
+  // Another X client takes the clipboard (answering on a thread of its own); a paste in the edit reads it.
+  xcb_connection_t* y = xcb_connect(display.c_str(), nullptr);
+  const xcb_window_t owner = MakeClientWindow(y);
+  xcb_set_selection_owner(y, owner, clipboard, XCB_CURRENT_TIME);
+  free(xcb_get_input_focus_reply(y, xcb_get_input_focus(y), nullptr));
+  std::thread answering([&] {
+    while (xcb_generic_event_t* ev = xcb_wait_for_event(y)) {
+      if ((ev->response_type & 0x7F) == XCB_SELECTION_REQUEST) {
+        auto* q = reinterpret_cast<xcb_selection_request_event_t*>(ev);
+        const std::string text = "Паста 7";
+        xcb_change_property(y, XCB_PROP_MODE_REPLACE, q->requestor, q->property, q->target, 8, uint32_t(text.size()),
+                            text.data());
+        xcb_selection_notify_event_t n{};
+        n.response_type = XCB_SELECTION_NOTIFY;
+        n.requestor = q->requestor;
+        n.selection = q->selection;
+        n.target = q->target;
+        n.property = q->property;
+        xcb_send_event(y, 0, q->requestor, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&n));
+        xcb_flush(y);
+        free(ev);
+        break;
+      }
+      free(ev);
+    }
+  });
+  SetWindowTextW(edit, u"");
+  SendMessageW(edit, WM_PASTE, 0, 0);
+  answering.join();
+  char16_t text[32] = {};
+  GetWindowTextW(edit, text, 32);
+  EXPECT_EQ(std::u16string(text), u"Паста 7");
+  xcb_disconnect(y);
+}
+
+TEST_F(WindowSystem, AnIdleProgramWithAShownWindowStaysAsleep) {
+  PumpUntil([] { return false; }, 200);
+  rusage before{}, after{};
+  getrusage(RUSAGE_SELF, &before);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+  while (std::chrono::steady_clock::now() < end) {
+    MsgWaitForMultipleObjectsEx(0, nullptr, 1000, QS_ALLINPUT, 0);
+    mrv::ui::TestInput::Pump();
+  }
+  getrusage(RUSAGE_SELF, &after);
+  auto us = [](const rusage& r) {
+    return (r.ru_utime.tv_sec + r.ru_stime.tv_sec) * 1000000L + r.ru_utime.tv_usec + r.ru_stime.tv_usec;
+  };
+  EXPECT_LT(us(after) - us(before), 50000) << "CPU microseconds spent idling for a second";
+}
+
+TEST_F(WindowSystem, TheDisplayGoingAwayEndsTheProgramWithAMessage) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        alarm(20);
+        kill(server, SIGTERM);
+        MSG m;
+        while (GetMessageW(&m, nullptr, 0, 0) > 0) DispatchMessageW(&m);
+        std::_Exit(0);
+      },
+      ::testing::ExitedWithCode(1), "X display connection was lost");
+}
+
+}  // namespace
