@@ -1,0 +1,120 @@
+// Test add-ins served by an in-process library, as the host loads real ones: one that connects, puts
+// its menu item into the host for parts, assemblies and drawings and runs a command from it, and one
+// whose connect fails.
+#include "TestAddin.h"
+
+#include "com/AtlBase.h"
+#include "com/SmartPtr.h"
+#include "com/Stream.h"
+#include "host/AddinInterfaces.h"
+#include "host/MorvhostInterfaces.h"
+
+namespace {
+
+class CTestAddinModule : public CAtlDllModuleT<CTestAddinModule> {};
+CTestAddinModule _AtlModule;
+
+const char16_t kMenu[] = u"mrvTest";
+
+}  // namespace
+
+class HostTestAddin : public IDispatchImpl<Morvhost::IMorvAddin>,
+                      public CComObjectRootEx<CComSingleThreadModel>,
+                      public CComCoClass<HostTestAddin, &CLSID_HostTestAddin> {
+ public:
+  // Tests write the registrations themselves, so the host's loading can be checked key by key.
+  static HRESULT WINAPI UpdateRegistry(BOOL) { return S_OK; }
+
+  BEGIN_COM_MAP(HostTestAddin)
+  COM_INTERFACE_ENTRY(Morvhost::IMorvAddin)
+  COM_INTERFACE_ENTRY(IDispatch)
+  END_COM_MAP()
+
+  HRESULT ConnectToHost(IDispatch* app, long cookie, VARIANT_BOOL* connected) override {
+    if (!connected) return E_POINTER;
+    CComQIPtr<Morvhost::IAddinServices> services(app);
+    if (!services) return E_FAIL;
+    m_app = app;
+    VARIANT_BOOL done = VARIANT_FALSE;
+    if (FAILED(services->SetAddinCallbackInfo(0, static_cast<IDispatch*>(this), cookie, &done)) || !done)
+      return E_FAIL;
+    for (long type : {1L, 2L, 3L}) {
+      services->PrepareMenu(4, CComBSTR(kMenu), &done);
+      services->AddMenuItem(type, cookie, CComBSTR(u"&Run test@mrvTest"), -1, CComBSTR(u"RunTest"),
+                            CComBSTR(u"UpdateTest"), CComBSTR(u"About the test"), nullptr, &done);
+    }
+    CoCreateInstance(Morvhost::CLSID_MorvNotifier, nullptr, CLSCTX_ALL, Morvhost::IMorvNotifier::kIID,
+                     reinterpret_cast<void**>(&m_notifier));
+    return S_OK;
+  }
+
+  HRESULT DisconnectFromHost(VARIANT_BOOL* disconnected) override {
+    m_notifier.Release();
+    if (disconnected && m_app) {
+      CComQIPtr<Morvhost::IAddinServices> services(m_app);
+      VARIANT_BOOL done = VARIANT_TRUE;
+      for (long type : {3L, 2L, 1L, 0L}) {
+        if (!done) break;
+        services->RemoveMenu(type, CComBSTR(kMenu), 0, &done);
+      }
+      m_app.Release();
+    }
+    return S_OK;
+  }
+
+  // The menu callback: writes the add-in's stream into the active document and tells the user.
+  HRESULT RunTest() {
+    CComQIPtr<Morvhost::IMorvApp> app(m_app);
+    if (!app) return E_FAIL;
+    CComPtr<Morvhost::IModelDocument> doc;
+    if (app->GetActiveDoc(&doc) != S_OK || !doc) return E_FAIL;
+    CComPtr<IUnknown> unknown;
+    if (FAILED(doc->OpenStorageStream(CComBSTR(HOST_TEST_ADDIN_STREAM), VARIANT_TRUE, &unknown)) || !unknown)
+      return E_FAIL;
+    CComQIPtr<IStream> stream(unknown);
+    const char text[] = HOST_TEST_ADDIN_STREAM_TEXT;
+    ULONG written = 0;
+    if (stream) stream->Write(text, sizeof text - 1, &written);
+    stream.Release();
+    unknown.Release();
+    doc->ReleaseStorageStream(CComBSTR(HOST_TEST_ADDIN_STREAM));
+    if (m_notifier) m_notifier->Show(0, 0, 1, CComBSTR(u"Test"), CComBSTR(u"costed"), CComBSTR(u""));
+    return written == sizeof text - 1 ? S_OK : E_FAIL;
+  }
+
+  DECLARE_DISPATCH_MAP()
+
+ private:
+  CComPtr<IDispatch> m_app;
+  CComPtr<Morvhost::IMorvNotifier> m_notifier;
+};
+
+BEGIN_DISPATCH_MAP(HostTestAddin, com::NoDispatchBase)
+  DISP_FUNCTION_ID(HostTestAddin, u"RunTest", 1, RunTest, VT_EMPTY, VTS_NONE)
+END_DISPATCH_MAP()
+
+class HostTestFailingAddin : public IDispatchImpl<Morvhost::IMorvAddin>,
+                             public CComObjectRootEx<CComSingleThreadModel>,
+                             public CComCoClass<HostTestFailingAddin, &CLSID_HostTestFailingAddin> {
+ public:
+  static HRESULT WINAPI UpdateRegistry(BOOL) { return S_OK; }
+
+  BEGIN_COM_MAP(HostTestFailingAddin)
+  COM_INTERFACE_ENTRY(Morvhost::IMorvAddin)
+  COM_INTERFACE_ENTRY(IDispatch)
+  END_COM_MAP()
+  HRESULT ConnectToHost(IDispatch*, long, VARIANT_BOOL*) override { return E_FAIL; }
+  HRESULT DisconnectFromHost(VARIANT_BOOL*) override { return S_OK; }
+  DECLARE_DISPATCH_MAP()
+};
+
+BEGIN_DISPATCH_MAP(HostTestFailingAddin, com::NoDispatchBase)
+END_DISPATCH_MAP()
+
+OBJECT_ENTRY_AUTO(CLSID_HostTestAddin, HostTestAddin)
+OBJECT_ENTRY_AUTO(CLSID_HostTestFailingAddin, HostTestFailingAddin)
+
+STDAPI DllGetClassObject(REFCLSID rclsid, REFIID riid, LPVOID* ppv) {
+  return _AtlModule.DllGetClassObject(rclsid, riid, ppv);
+}
+STDAPI DllCanUnloadNow() { return _AtlModule.DllCanUnloadNow(); }
