@@ -70,3 +70,43 @@ inline void UnregisterAddin(const char16_t* clsid) {
 }
 
 }  // namespace hosttest
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <vector>
+
+#include "HostModelTestSupport.h"
+
+namespace hosttest {
+
+struct ProgramRun {
+  int exit = -1;
+  std::string out, err;
+};
+
+// Runs `morvane` beside the test program with `args`; output and errors go through files of `folder`.
+inline ProgramRun RunHostProgram(const ScratchFolder& folder, const std::vector<std::string>& args) {
+  ProgramRun run;
+  std::string program = TestBinFolder() + "/morvane";
+  std::string outFile = folder.File("run-out.txt"), errFile = folder.File("run-err.txt");
+  std::fflush(nullptr);
+  pid_t child = ::fork();
+  if (child == 0) {
+    if (!std::freopen(outFile.c_str(), "w", stdout) || !std::freopen(errFile.c_str(), "w", stderr)) ::_exit(126);
+    std::vector<std::string> copies = args;
+    std::vector<char*> argv{program.data()};
+    for (auto& a : copies) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    ::execv(program.c_str(), argv.data());
+    ::_exit(127);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  run.exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.out = ReadBytes(outFile);
+  run.err = ReadBytes(errFile);
+  return run;
+}
+
+}  // namespace hosttest
