@@ -295,4 +295,27 @@ HRESULT HostApplication::DefineAttribute(BSTR name, IDispatch** definition) {
   return S_OK;
 }
 
+HRESULT HostApplication::CreatePropertyManagerPage(BSTR title, long options, IUnknown* handler, long* errors,
+                                                   IPropertyManagerPage** page) {
+  if (!page || !errors) return E_POINTER;
+  *page = nullptr;
+  *errors = 0;
+  CComPtr<HostPropertyPage> made = HostPropertyPage::Create(FromBstr(title), options, handler);
+  if (!made) {
+    *errors = 1;
+    return E_INVALIDARG;
+  }
+  std::erase_if(m_pages, [](const auto& open) { return open->IsClosed(); });
+  m_pages.push_back(made);
+  *page = made;
+  (*page)->AddRef();
+  return S_OK;
+}
+
+CComPtr<HostPropertyPage> HostApplication::OpenPage() const {
+  for (auto it = m_pages.rbegin(); it != m_pages.rend(); ++it)
+    if (!(*it)->IsClosed()) return *it;
+  return nullptr;
+}
+
 }  // namespace Morvhost

@@ -11,6 +11,8 @@
 
 namespace Morvhost {
 
+struct IPropertyManagerPage;
+
 // Implemented by add-ins: the host creates the registered class, connects it with the application
 // object and its cookie, and disconnects it before it releases it.
 struct PLATFORM_API IMorvAddin : public IDispatch {
@@ -40,6 +42,10 @@ struct PLATFORM_API IAddinServices : public IDispatch {
   virtual HRESULT RemoveMenu(long docType, BSTR menu, long options, VARIANT_BOOL* done) = 0;
   virtual HRESULT GetExtendedState(VARIANT_BOOL* commandFlag, VARIANT_BOOL* dataLoaded) = 0;
   virtual HRESULT DefineAttribute(BSTR name, IDispatch** definition) = 0;
+  // A property-manager page (options 8195 or 8227) reporting to `handler`, which must offer
+  // IPropertyManagerPageHandler (error 1 otherwise).
+  virtual HRESULT CreatePropertyManagerPage(BSTR title, long options, IUnknown* handler, long* errors,
+                                            IPropertyManagerPage** page) = 0;
 
  protected:
   ~IAddinServices() = default;

@@ -13,6 +13,7 @@
 #include "host/AddinInterfaces.h"
 #include "host/HostDocument.h"
 #include "host/HostObject.h"
+#include "host/PropertyPage.h"
 #include "host/ModelDescription.h"
 #include "host/MorvhostInterfaces.h"
 
@@ -173,6 +174,10 @@ class PLATFORM_API HostApplication final
   HRESULT RemoveMenu(long docType, BSTR menu, long options, VARIANT_BOOL* done) override;
   HRESULT GetExtendedState(VARIANT_BOOL* commandFlag, VARIANT_BOOL* dataLoaded) override;
   HRESULT DefineAttribute(BSTR name, IDispatch** definition) override;
+  HRESULT CreatePropertyManagerPage(BSTR title, long options, IUnknown* handler, long* errors,
+                                    IPropertyManagerPage** page) override;
+  // The newest page that is still open, for the user's actions; null when none.
+  CComPtr<HostPropertyPage> OpenPage() const;
 
   // The document after `document` in opening order (null at the end).
   CComPtr<HostDocument> NextDocument(const HostDocument* document) const;
@@ -216,6 +221,7 @@ class PLATFORM_API HostApplication final
   std::vector<std::string> m_addinLog;
   std::vector<NotifierRecord> m_notifierShows;
   std::vector<CString> m_attributes;
+  std::vector<CComPtr<HostPropertyPage>> m_pages;
   DWORD m_notifierRegistration = 0;
   bool m_commandFlag = false;
   bool m_dataLoaded = false;
