@@ -17,12 +17,14 @@
 #include "com/Stream.h"
 #include "host/AddinInterfaces.h"
 #include "host/HostObject.h"
+#include "host/PropertyPageInterfaces.h"
 #include "host/ModelDescription.h"
 #include "host/MorvhostInterfaces.h"
 
 namespace Morvhost {
 
 class HostApplication;
+class HostManipulator;
 
 // The document's modes and flags as tests set them; IModelDocModes and IModelDocHold answer from here and
 // record the calls that change nothing in the model.
@@ -45,7 +47,8 @@ struct DocumentModes {
 
 class PLATFORM_API HostDocument final
     : public HostObject<IModelDocument, IPartDocument, IAssemblyDocument, IDrawingDocument, IModelExtension,
-                        IConnectionPointContainer, IModelDocModes, IModelDocHold> {
+                        IConnectionPointContainer, IModelDocModes, IModelDocHold,
+                        IManipulatorFactory> {
  public:
   // With one reference. `app` does not count; the application forgets its documents when it goes.
   static CComPtr<HostDocument> Create(HostApplication* app, ModelDescription description);
@@ -115,6 +118,8 @@ class PLATFORM_API HostDocument final
   };
   std::vector<SelectedItem>& Selection() { return m_selection; }
   DocumentModes& Modes() { return m_modes; }
+  // Manipulators made by the factory, oldest first (removed ones included).
+  const std::vector<CComPtr<HostManipulator>>& Manipulators() const { return m_manipulators; }
 
   // ---- IUnknown, IConnectionPointContainer ----
   HRESULT QueryInterface(REFIID riid, void** ppv) override;
@@ -201,6 +206,9 @@ class PLATFORM_API HostDocument final
   HRESULT RefreshDocument() override;
   HRESULT GetHoldFlag(VARIANT_BOOL* hold) override;
 
+  // ---- IManipulatorFactory (HostManipulator.cpp) ----
+  HRESULT CreateManipulator(long kind, IUnknown* handler, IManipulator** manipulator) override;
+
  private:
   HostDocument(HostApplication* app, ModelDescription description);
   ~HostDocument() override;
@@ -211,6 +219,7 @@ class PLATFORM_API HostDocument final
   void RememberEntity(const std::string& key, IUnknown* entity, void* object);
   HRESULT ResolveKey(const std::string& key, IUnknown** out);
   void StoreOpenStreams();
+  void DropManipulators();
   HRESULT AddToSelection(IDispatch* object, long mark, bool append);
 
   struct LiveEntity {
@@ -234,6 +243,7 @@ class PLATFORM_API HostDocument final
   std::vector<UndoRecord> m_undo;
   bool m_recordOpen = false;
   DocumentModes m_modes;
+  std::vector<CComPtr<HostManipulator>> m_manipulators;
 };
 
 }  // namespace Morvhost
