@@ -191,6 +191,7 @@ class HostSession {
       m_out << "saved " << path << "\n";
       return true;
     }
+    if (verb == "page") return PageAction(argument, problem);
     if (verb == "idle") {
       m_app->GoIdle();
       return true;
@@ -200,6 +201,68 @@ class HostSession {
   }
 
  private:
+  // "page <type|tick|press|pick|select|help|close> ..." on the open page.
+  bool PageAction(const std::string& argument, std::string& problem) {
+    CComPtr<Morvhost::HostPropertyPage> page = m_app->OpenPage();
+    if (!page) {
+      problem = "no page is open";
+      return false;
+    }
+    if (page.p != m_lastPage) {
+      m_lastPage = page;
+      m_pageShown = 0;
+    }
+    std::istringstream words(argument);
+    std::string action, idText;
+    words >> action;
+    long id = 0;
+    auto readId = [&]() {
+      words >> idText;
+      char* end = nullptr;
+      id = std::strtol(idText.c_str(), &end, 10);
+      return !idText.empty() && !*end;
+    };
+    std::string rest;
+    auto readRest = [&]() {
+      std::getline(words >> std::ws, rest);
+      return rest;
+    };
+    HRESULT hr = E_INVALIDARG;
+    if (action == "type" && readId())
+      hr = page->DoType(id, CString::FromUtf8(readRest()));
+    else if (action == "tick" && readId())
+      hr = page->DoTick(id);
+    else if (action == "press" && readId())
+      hr = page->DoPress(id);
+    else if (action == "pick" && readId())
+      hr = page->DoPick(id, static_cast<short>(std::atoi(readRest().c_str())));
+    else if (action == "select" && readId()) {
+      std::vector<CString> entities;
+      for (std::string entity; words >> entity;) entities.push_back(CString::FromUtf8(entity));
+      hr = page->DoSelect(id, entities);
+    } else if (action == "help")
+      hr = page->DoHelp(nullptr);
+    else if (action == "close") {
+      std::string reason = readRest();
+      long code = reason == "ok" ? Morvhost::mrvPageCloseOkay
+                  : reason == "cancel" ? Morvhost::mrvPageCloseCancel
+                                       : std::atol(reason.c_str());
+      hr = code > 0 ? page->DoClose(code) : E_INVALIDARG;
+    } else {
+      problem = "unknown page action \"" + argument + "\"";
+      return false;
+    }
+    for (; m_pageShown < page->Callbacks().size(); ++m_pageShown)
+      m_out << "page \"" << page->Title().ToUtf8() << "\" callback " << page->Callbacks()[m_pageShown] << "\n";
+    if (hr == S_FALSE) m_out << "page \"" << page->Title().ToUtf8() << "\" stays open\n";
+    PrintAddinWork();
+    if (SUCCEEDED(hr)) return true;
+    problem = hr == E_INVALIDARG ? "no such control on page \"" + page->Title().ToUtf8() + "\": " + argument
+              : hr == E_ACCESSDENIED ? "the control is disabled or hidden: " + argument
+                                     : "the page refused \"" + argument + "\"";
+    return false;
+  }
+
   void PrintAddinWork() {
     m_logged = true;
     const auto& log = m_app->AddinLog();
@@ -214,7 +277,8 @@ class HostSession {
   std::ostream& m_err;
   CComPtr<Morvhost::HostApplication> m_app;
   DWORD m_appCookie = 0;
-  size_t m_logShown = 0, m_showsShown = 0;
+  size_t m_logShown = 0, m_showsShown = 0, m_pageShown = 0;
+  const Morvhost::HostPropertyPage* m_lastPage = nullptr;  // only compared, never called
   bool m_logged = false;
 };
 

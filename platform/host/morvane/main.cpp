@@ -20,7 +20,8 @@ const char kHelp[] =
     "  print <document>  print a host document (.mrvprt, .mrvasm, .mrvdrw): its model, geometry and streams\n"
     "  run <document>... [--command <menu item>] [--script <file>]\n"
     "                    open documents, load the registered add-ins, pick a menu item or run a script of\n"
-    "                    user actions (menu, command, open, activate, save, close, idle), print what happened\n"
+    "                    user actions (menu, command, open, activate, save, close, idle, page), print what\n"
+    "                    happened\n"
     "  --help            show this help\n"
     "\n"
     "exit code: 0 done, 1 the document cannot be read, 2 wrong usage, 3 a command or script line failed\n";

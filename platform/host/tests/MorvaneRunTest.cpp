@@ -35,6 +35,7 @@ TEST(Morvane, RunConnectsTheRegisteredAddinRunsItsCommandAndSavesItsStream) {
                      "opened " + part + " (part)\n"
                      "add-ins: connected Good " + id + "\n"
                      "menu for parts: mrvTest/&Run test\n"
+                     "menu for parts: mrvTest/&Note test\n"
                      "menu for assemblies: mrvTest/&Run test\n"
                      "menu for drawings: mrvTest/&Run test\n"
                      "application event 5\n"
@@ -62,6 +63,32 @@ TEST(Morvane, RunConnectsTheRegisteredAddinRunsItsCommandAndSavesItsStream) {
   EXPECT_EQ(hosttest::ReadBytes(part), before);
 }
 
+TEST(Morvane, RunAnswersTheAddinsPageFromTheScript) {
+  hosttest::PrivateAddinRegistry();
+  hosttest::ScratchFolder folder;
+  std::string part = CopySample(folder, "turned-shaft.mrvprt");
+  hosttest::WriteBytes(folder.File("script.txt"),
+                       "menu &Note test\npage close ok\npage type 1 deburr all edges\npage close ok\nsave\n"
+                       "page press 1\n");
+  hosttest::RegisterAddin(HOST_TEST_ADDIN_CLSID_TEXT, hosttest::TestAddinLibrary(), u"Good");
+  hosttest::ProgramRun run = hosttest::RunHostProgram(folder, {"run", part, "--script", folder.File("script.txt")});
+  hosttest::UnregisterAddin(HOST_TEST_ADDIN_CLSID_TEXT);
+  // The page refuses OK while empty, takes the text, closes (closing before closed) and the add-in's
+  // stream is saved; the last line finds no page open.
+  EXPECT_EQ(run.exit, 3);
+  EXPECT_EQ(run.err, "morvane: " + folder.File("script.txt") + ":6: no page is open\n");
+  const std::string page = "page \"Test note\" ";
+  for (const std::string& line :
+       {page + "callback 1(1)=1\n" + page + "stays open\n", page + "callback 9(1,\"deburr all edges\")=0\n",
+        page + "callback 1(1)=0\n" + page + "callback 2()=0\n", std::string("saved ") + part + "\n"})
+    EXPECT_NE(run.out.find(line), std::string::npos) << line << "\nin:\n" << run.out;
+  ModelDescription saved;
+  std::string error;
+  ASSERT_TRUE(DocumentFile::Read(CString::FromUtf8(part), saved, error)) << error;
+  EXPECT_EQ(std::string(saved.streams["ADDIN_STORAGE"].begin(), saved.streams["ADDIN_STORAGE"].end()),
+            "deburr all edges");
+}
+
 TEST(Morvane, RunRefusesBadScriptsWithTheirLine) {
   hosttest::PrivateAddinRegistry();
   hosttest::ScratchFolder folder;
@@ -74,6 +101,7 @@ TEST(Morvane, RunRefusesBadScriptsWithTheirLine) {
       {"command twelve\n", ":1: \"twelve\" is no command number"},
       {"\n\nactivate nowhere.mrvprt\n", ":3: no open document \"nowhere.mrvprt\""},
       {"close\nsave\n", ":2: no document is open"},
+      {"page press 3\n", ":1: no page is open"},
   };
   for (const Case& c : cases) {
     hosttest::WriteBytes(folder.File("script.txt"), c.script);
