@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Print.h"
+#include "Run.h"
 #include "host/DocumentFile.h"
 #include "host/ModelDescription.h"
 
@@ -17,11 +18,15 @@ const char kHelp[] =
     "\n"
     "commands:\n"
     "  print <document>  print a host document (.mrvprt, .mrvasm, .mrvdrw): its model, geometry and streams\n"
+    "  run <document>... [--command <menu item>] [--script <file>]\n"
+    "                    open documents, load the registered add-ins, pick a menu item or run a script of\n"
+    "                    user actions (menu, command, open, activate, save, close, idle, page), print what\n"
+    "                    happened\n"
     "  --help            show this help\n"
     "  -headless         keep windows in memory: without it, the program's windows appear on the X display\n"
     "                    when DISPLAY is set\n"
     "\n"
-    "exit code: 0 done, 1 the document cannot be read, 2 wrong usage\n";
+    "exit code: 0 done, 1 the document cannot be read, 2 wrong usage, 3 a command or script line failed\n";
 
 int UsageError(const std::string& problem) {
   std::cerr << "morvane: " << problem << "\nusage: morvane print <document>   (morvane --help lists the commands)\n";
@@ -90,6 +95,22 @@ int main(int argc, char** argv) {
     if (argc < 3 || argv[2][0] == '\0') return UsageError("no document given");
     if (argc > 3) return UsageError("print takes one document, " + std::to_string(argc - 2) + " were given");
     return Print(argv[2]);
+  }
+  if (command == "run") {
+    morvane::RunOptions options;
+    for (int i = 2; i < argc; ++i) {
+      std::string arg = argv[i];
+      if (arg == "--command" || arg == "--script") {
+        if (i + 1 >= argc || argv[i + 1][0] == '\0') return UsageError(arg + " needs a value");
+        (arg == "--command" ? options.command : options.script) = argv[++i];
+      } else if (!arg.empty() && arg[0] == '-') {
+        return UsageError("unknown option \"" + arg + "\"");
+      } else {
+        options.documents.push_back(arg);
+      }
+    }
+    if (options.documents.empty()) return UsageError("no document given");
+    return morvane::Run(options, std::cout, std::cerr);
   }
   return UsageError("unknown command \"" + command + "\"");
 }

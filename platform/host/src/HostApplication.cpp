@@ -27,6 +27,7 @@ HostApplication::HostApplication()
       m_events(static_cast<IMorvApp*>(this), DMorvhostEvents::kIID) {}
 
 HostApplication::~HostApplication() {
+  UnloadAddins();
   CloseAll();
   VariantClear(&m_lastColorOption);
 }

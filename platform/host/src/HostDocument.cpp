@@ -1,5 +1,6 @@
 // The document object: model document, part/assembly/drawing roles, extension and event source.
 #include "host/HostDocument.h"
+#include "host/Manipulator.h"
 
 #include <algorithm>
 
@@ -241,6 +242,7 @@ void HostDocument::Close() {
   m_selection.clear();
   m_openStreams.clear();
   m_entities.clear();
+  DropManipulators();
   m_app = nullptr;
 }
 

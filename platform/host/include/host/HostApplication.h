@@ -10,15 +10,18 @@
 
 #include "com/ConnectionPoint.h"
 #include "com/SmartPtr.h"
+#include "host/AddinInterfaces.h"
 #include "host/HostDocument.h"
 #include "host/HostObject.h"
+#include "host/PropertyPage.h"
 #include "host/ModelDescription.h"
 #include "host/MorvhostInterfaces.h"
 
 namespace Morvhost {
 
 class PLATFORM_API HostApplication final
-    : public HostObject<IMorvApp, IConnectionPointContainer, IUsageReport, IThemeServices, IOwnerDraw> {
+    : public HostObject<IMorvApp, IConnectionPointContainer, IUsageReport, IThemeServices, IOwnerDraw,
+                        IAddinServices> {
  public:
   static CComPtr<HostApplication> Create();
 
@@ -116,6 +119,66 @@ class PLATFORM_API HostApplication final
   };
   const std::vector<DrawRecord>& DrawCalls() const { return m_drawCalls; }
 
+  // ---- add-ins (HostAddins.cpp) ----
+  // The version title of the host's registry keys ("SOFTWARE\Morvane\<title>\AddIns").
+  void SetVersionTitle(const CString& title) { m_versionTitle = title; }
+  const CString& VersionTitle() const { return m_versionTitle; }
+  // Creates every add-in registered under the HKLM add-ins key by its class id (in-process servers of the
+  // registry store) and connects it; one line per add-in in `report` ("connected <name>" or the problem).
+  // Also offers the notification component's class. Returns the number connected.
+  int LoadAddins(std::vector<std::string>& report);
+  // Creates and connects one add-in class; false with `problem` when it cannot be created or connected.
+  bool LoadAddin(const CLSID& clsid, const CString& name, std::string& problem);
+  // Disconnects and releases every loaded add-in, newest first, and withdraws the notification class.
+  void UnloadAddins();
+  size_t AddinCount() const { return m_addins.size(); }
+
+  struct MenuItem {
+    long docType;
+    long cookie;
+    CString menu;  // the part of the text after "@"
+    CString text;  // the part before it
+    CString callback, enable, hint;
+  };
+  const std::vector<MenuItem>& MenuItems() const { return m_menuItems; }
+  // The items shown for a document type, as "menu/text".
+  std::vector<CString> MenuTexts(long docType) const;
+  // The user picks a menu item: the host asks its enable method (an unknown name counts as enabled)
+  // and calls its callback by name on the add-in's callback object. False when there is no such item.
+  bool PickMenuItem(long docType, const CString& text);
+  // What the host did on behalf of add-ins, in order ("ShowTaskpane called", "UpdateTaskpane unknown").
+  const std::vector<std::string>& AddinLog() const { return m_addinLog; }
+  // Application notifications a running host raises: 5 once the host is up with its add-ins, 20 when it
+  // goes idle, 28 when mode 60015 changes, 35 when its settings change.
+  void Announce();
+  void GoIdle();
+  void SetHostMode60015(bool on);
+  void ChangeSettings();
+  void SetExtendedState(bool commandFlag, bool dataLoaded) {
+    m_commandFlag = commandFlag;
+    m_dataLoaded = dataLoaded;
+  }
+  struct NotifierRecord {
+    long n1, n2, n3;
+    CString title, message, text3;
+  };
+  const std::vector<NotifierRecord>& NotifierShows() const { return m_notifierShows; }
+  void RecordNotifierShow(NotifierRecord record) { m_notifierShows.push_back(std::move(record)); }
+  const std::vector<CString>& DefinedAttributes() const { return m_attributes; }
+
+  // ---- IAddinServices ----
+  HRESULT SetAddinCallbackInfo(long instance, IDispatch* callbacks, long cookie, VARIANT_BOOL* done) override;
+  HRESULT PrepareMenu(long value, BSTR menu, VARIANT_BOOL* done) override;
+  HRESULT AddMenuItem(long docType, long cookie, BSTR text, long position, BSTR callback, BSTR enable, BSTR hint,
+                      BSTR image, VARIANT_BOOL* done) override;
+  HRESULT RemoveMenu(long docType, BSTR menu, long options, VARIANT_BOOL* done) override;
+  HRESULT GetExtendedState(VARIANT_BOOL* commandFlag, VARIANT_BOOL* dataLoaded) override;
+  HRESULT DefineAttribute(BSTR name, IDispatch** definition) override;
+  HRESULT CreatePropertyManagerPage(BSTR title, long options, IUnknown* handler, long* errors,
+                                    IPropertyManagerPage** page) override;
+  // The newest page that is still open, for the user's actions; null when none.
+  CComPtr<HostPropertyPage> OpenPage() const;
+
   // The document after `document` in opening order (null at the end).
   CComPtr<HostDocument> NextDocument(const HostDocument* document) const;
 
@@ -143,6 +206,25 @@ class PLATFORM_API HostApplication final
   VARIANT m_lastColorOption{};
   bool m_ownerDrawAvailable = true;
   std::vector<DrawRecord> m_drawCalls;
+
+  struct LoadedAddin {
+    CString name;
+    long cookie;
+    CComPtr<IMorvAddin> addin;
+  };
+  CString m_versionTitle = u"MORVANE 2018";
+  std::vector<LoadedAddin> m_addins;
+  long m_nextCookie = 1;
+  std::map<long, CComPtr<IDispatch>> m_addinCallbacks;  // by cookie
+  std::vector<CString> m_preparedMenus;
+  std::vector<MenuItem> m_menuItems;
+  std::vector<std::string> m_addinLog;
+  std::vector<NotifierRecord> m_notifierShows;
+  std::vector<CString> m_attributes;
+  std::vector<CComPtr<HostPropertyPage>> m_pages;
+  DWORD m_notifierRegistration = 0;
+  bool m_commandFlag = false;
+  bool m_dataLoaded = false;
 };
 
 }  // namespace Morvhost

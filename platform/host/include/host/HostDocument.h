@@ -15,17 +15,40 @@
 #include "com/ConnectionPoint.h"
 #include "com/SmartPtr.h"
 #include "com/Stream.h"
+#include "host/AddinInterfaces.h"
 #include "host/HostObject.h"
+#include "host/PropertyPageInterfaces.h"
 #include "host/ModelDescription.h"
 #include "host/MorvhostInterfaces.h"
 
 namespace Morvhost {
 
 class HostApplication;
+class HostManipulator;
+
+// The document's modes and flags as tests set them; IModelDocModes and IModelDocHold answer from here and
+// record the calls that change nothing in the model.
+struct DocumentModes {
+  bool flag491 = false;
+  bool deferral = false;
+  bool hold = false;
+  bool ready = true;
+  bool flagA = true;   // shown in a window
+  bool flagB = false;  // still loading
+  bool simplified = false;
+  bool partFlag = false;
+  bool modelStateFlag = false;
+  long flatPatternState = 0;
+  long mode = 0;                  // the current mode outside brackets (1 or 6 when a test starts one)
+  std::vector<long> brackets;     // open mode brackets, innermost last
+  long interaction = 0;           // the last interaction command
+  std::vector<std::string> calls; // "EndMode 6", "Bracket 6", "EndBracket", "Interaction 1", ...
+};
 
 class PLATFORM_API HostDocument final
     : public HostObject<IModelDocument, IPartDocument, IAssemblyDocument, IDrawingDocument, IModelExtension,
-                        IConnectionPointContainer> {
+                        IConnectionPointContainer, IModelDocModes, IModelDocHold,
+                        IManipulatorFactory> {
  public:
   // With one reference. `app` does not count; the application forgets its documents when it goes.
   static CComPtr<HostDocument> Create(HostApplication* app, ModelDescription description);
@@ -94,6 +117,9 @@ class PLATFORM_API HostDocument final
     long mark;
   };
   std::vector<SelectedItem>& Selection() { return m_selection; }
+  DocumentModes& Modes() { return m_modes; }
+  // Manipulators made by the factory, oldest first (removed ones included).
+  const std::vector<CComPtr<HostManipulator>>& Manipulators() const { return m_manipulators; }
 
   // ---- IUnknown, IConnectionPointContainer ----
   HRESULT QueryInterface(REFIID riid, void** ppv) override;
@@ -159,6 +185,30 @@ class PLATFORM_API HostDocument final
   HRESULT FinishUndoRecord(BSTR name, long option, VARIANT_BOOL* done) override;
   HRESULT UndoLast(long* status) override;
 
+  // ---- IModelDocModes, IModelDocHold ----
+  HRESULT GetFlag491(VARIANT_BOOL* value) override;
+  HRESULT GetDeferral(VARIANT_BOOL* defer) override;
+  HRESULT GetReadyGate(VARIANT_BOOL* ready) override;
+  HRESULT GetFlagA(VARIANT_BOOL* value) override;
+  HRESULT GetFlagB(VARIANT_BOOL* value) override;
+  HRESULT GetCurrentMode(long* mode) override;
+  HRESULT EndMode(long mode, VARIANT_BOOL* done) override;
+  HRESULT BeginModeBracket(long code) override;
+  HRESULT EndModeBracket() override;
+  HRESULT InteractionCommand(long command) override;
+  HRESULT InteractionQuery(long* state) override;
+  HRESULT IsSimplifiedConfiguration(VARIANT_BOOL* simplified) override;
+  HRESULT GetPartFlag(VARIANT_BOOL* value) override;
+  HRESULT GetModelStateFlag(VARIANT_BOOL* value) override;
+  HRESULT GetFlatPatternState(long* state) override;
+  HRESULT FinishOpening(long value, VARIANT_BOOL* openFlag) override;
+  HRESULT ViewCall(long value) override;
+  HRESULT RefreshDocument() override;
+  HRESULT GetHoldFlag(VARIANT_BOOL* hold) override;
+
+  // ---- IManipulatorFactory (HostManipulator.cpp) ----
+  HRESULT CreateManipulator(long kind, IUnknown* handler, IManipulator** manipulator) override;
+
  private:
   HostDocument(HostApplication* app, ModelDescription description);
   ~HostDocument() override;
@@ -169,6 +219,7 @@ class PLATFORM_API HostDocument final
   void RememberEntity(const std::string& key, IUnknown* entity, void* object);
   HRESULT ResolveKey(const std::string& key, IUnknown** out);
   void StoreOpenStreams();
+  void DropManipulators();
   HRESULT AddToSelection(IDispatch* object, long mark, bool append);
 
   struct LiveEntity {
@@ -191,6 +242,8 @@ class PLATFORM_API HostDocument final
   std::vector<SelectedItem> m_selection;
   std::vector<UndoRecord> m_undo;
   bool m_recordOpen = false;
+  DocumentModes m_modes;
+  std::vector<CComPtr<HostManipulator>> m_manipulators;
 };
 
 }  // namespace Morvhost

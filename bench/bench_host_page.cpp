@@ -1,0 +1,109 @@
+// 10,000 scripted user actions (typing into text boxes) on a host property-manager page of 50 controls,
+// next to the same 10,000 handler callbacks called directly, measured in the same run; reports the ratio
+// of the times (what the host's page adds: finding the control, keeping its state, recording the call).
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+
+#include "host/HostApplication.h"
+#include "host/PropertyPage.h"
+
+namespace {
+
+constexpr int kActions = 10000;
+constexpr int kControls = 50;
+
+class CountingHandler final : public Morvhost::IPropertyManagerPageHandler {
+ public:
+  long changes = 0;
+  HRESULT QueryInterface(REFIID riid, void** ppv) override {
+    *ppv = nullptr;
+    if (riid != IUnknown::kIID && riid != Morvhost::IPropertyManagerPageHandler::kIID) return E_NOINTERFACE;
+    *ppv = static_cast<Morvhost::IPropertyManagerPageHandler*>(this);
+    AddRef();
+    return S_OK;
+  }
+  ULONG AddRef() override { return ++m_ref; }
+  ULONG Release() override {
+    ULONG left = --m_ref;
+    if (left == 0) delete this;
+    return left;
+  }
+  HRESULT OnClose(long) override { return S_OK; }
+  HRESULT AfterClose() override { return S_OK; }
+  HRESULT OnHelp(VARIANT_BOOL*) override { return S_OK; }
+  HRESULT OnPreviousPage(VARIANT_BOOL*) override { return S_OK; }
+  HRESULT OnNextPage(VARIANT_BOOL*) override { return S_OK; }
+  HRESULT OnPreview(VARIANT_BOOL*) override { return S_OK; }
+  HRESULT OnOptionCheck(long) override { return S_OK; }
+  HRESULT OnButtonPress(long) override { return S_OK; }
+  HRESULT OnTextboxChanged(long id, BSTR) override {
+    changes += id;
+    return S_OK;
+  }
+  HRESULT OnNumberboxChanged(long, double) override { return S_OK; }
+  HRESULT OnComboboxSelectionChanged(long, long) override { return S_OK; }
+  HRESULT OnComboboxEditChanged(long, BSTR) override { return S_OK; }
+  HRESULT OnSelectionboxFocusChanged(long) override { return S_OK; }
+  HRESULT OnSelectionboxListChanged(long, long) override { return S_OK; }
+  HRESULT OnSelectionboxCalloutCreated(long) override { return S_OK; }
+  HRESULT OnSelectionboxCalloutDestroyed(long) override { return S_OK; }
+  HRESULT OnSubmitSelection(long, IDispatch*, long, VARIANT_BOOL*) override { return S_OK; }
+  HRESULT OnActiveXControlCreated(long, VARIANT_BOOL, long*) override { return S_OK; }
+  HRESULT OnUndo(VARIANT_BOOL*) override { return S_OK; }
+  HRESULT OnRedo(VARIANT_BOOL*) override { return S_OK; }
+  HRESULT OnPageActivated(VARIANT_BOOL*) override { return S_OK; }
+  HRESULT OnGainedFocus(long, long, long, long, VARIANT_BOOL*) override { return S_OK; }
+  HRESULT OnLostFocus(long, VARIANT_BOOL*) override { return S_OK; }
+  HRESULT OnGroupExpand(long, VARIANT_BOOL) override { return S_OK; }
+  HRESULT OnWhatsNew() override { return S_OK; }
+  HRESULT OnGroupCheck(long, VARIANT_BOOL) override { return S_OK; }
+  HRESULT OnSliderPositionChanged(long, double) override { return S_OK; }
+  HRESULT OnKeystroke(long, long, long, long, VARIANT_BOOL*) override { return S_OK; }
+  HRESULT OnPopupMenuItem(long) override { return S_OK; }
+  HRESULT OnPopupMenuItemUpdate(long, long*) override { return S_OK; }
+  HRESULT OnSliderTrackingCompleted(long, double) override { return S_OK; }
+
+ private:
+  ULONG m_ref = 1;
+};
+
+double DirectSeconds(CountingHandler* handler) {
+  CComBSTR text(u"12.5");
+  auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < kActions; ++i) handler->OnTextboxChanged(i % kControls + 1, text);
+  benchmark::DoNotOptimize(handler->changes);
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void BM_HostPageUserActions(benchmark::State& state) {
+  CComPtr<Morvhost::HostApplication> app = Morvhost::HostApplication::Create();
+  CountingHandler* handler = new CountingHandler();
+  double pageSeconds = 0, directSeconds = 0;
+  for (auto _ : state) {
+    CComPtr<Morvhost::IPropertyManagerPage> page;
+    long errors = 0;
+    app->CreatePropertyManagerPage(CComBSTR(u"Bench"), 8195, handler, &errors, &page);
+    CComPtr<Morvhost::IPropertyManagerPageGroup> group;
+    page->AddGroupBox(100, CComBSTR(u"Values"), 12, &group);
+    for (long id = 1; id <= kControls; ++id) {
+      CComPtr<Morvhost::IPropertyManagerPageControl> control;
+      group->AddControl(id, Morvhost::mrvPageTextbox, CComBSTR(u""), 2, 3, CComBSTR(u""), &control);
+    }
+    auto* host = static_cast<Morvhost::HostPropertyPage*>(page.p);
+    const CString text(u"12.5");
+    auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < kActions; ++i) host->DoType(i % kControls + 1, text);
+    pageSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    directSeconds += DirectSeconds(handler);
+    host->DoClose(Morvhost::mrvPageCloseOkay);
+  }
+  state.counters["actions_per_s"] = kActions * static_cast<double>(state.iterations()) / pageSeconds;
+  state.counters["ratio_to_direct"] = pageSeconds / directSeconds;
+  handler->Release();
+}
+
+}  // namespace
+
+BENCHMARK(BM_HostPageUserActions)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();

@@ -1,0 +1,324 @@
+// `morvane run`: the host without a screen, driven by a command or a script of user actions, printing
+// the notifications, add-in calls and notifications to the user as they happen.
+#include "Run.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "com/ConnectionPoint.h"
+#include "com/SmartPtr.h"
+#include "host/HostApplication.h"
+#include "Print.h"
+
+namespace morvane {
+
+namespace {
+
+// Prints each notification it is told as "<source> event <dispid>".
+class PrintingSink final : public IDispatch {
+ public:
+  PrintingSink(std::ostream& out, std::string source) : m_out(out), m_source(std::move(source)) {}
+  HRESULT QueryInterface(REFIID riid, void** ppv) override {
+    if (!ppv) return E_POINTER;
+    *ppv = nullptr;
+    if (riid != IUnknown::kIID && riid != IDispatch::kIID && riid != Morvhost::DMorvhostEvents::kIID &&
+        riid != Morvhost::DPartDocEvents::kIID && riid != Morvhost::DAssemblyDocEvents::kIID &&
+        riid != Morvhost::DDrawingDocEvents::kIID)
+      return E_NOINTERFACE;
+    *ppv = static_cast<IDispatch*>(this);
+    AddRef();
+    return S_OK;
+  }
+  ULONG AddRef() override { return ++m_ref; }
+  ULONG Release() override {
+    ULONG left = --m_ref;
+    if (left == 0) delete this;
+    return left;
+  }
+  HRESULT GetTypeInfoCount(UINT* count) override {
+    if (count) *count = 0;
+    return S_OK;
+  }
+  HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+  HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return DISP_E_UNKNOWNNAME; }
+  HRESULT Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT*, EXCEPINFO*, UINT*) override {
+    m_out << m_source << " event " << id;
+    if (params && params->cArgs) {
+      m_out << " (";
+      // Arguments come reversed, as automation passes them.
+      for (UINT i = params->cArgs; i-- > 0;) {
+        const VARIANT& arg = params->rgvarg[i];
+        if (i + 1 != params->cArgs) m_out << ", ";
+        if (arg.vt == VT_I4)
+          m_out << arg.lVal;
+        else if (arg.vt == VT_I2)
+          m_out << arg.iVal;
+        else if (arg.vt == VT_BSTR)
+          m_out << '"' << CString(arg.bstrVal ? arg.bstrVal : u"").ToUtf8() << '"';
+        else
+          m_out << "object";
+      }
+      m_out << ")";
+    }
+    m_out << "\n";
+    return S_OK;
+  }
+
+ private:
+  ~PrintingSink() = default;
+  std::ostream& m_out;
+  std::string m_source;
+  ULONG m_ref = 1;
+};
+
+// "parts", "assemblies", "drawings", or "no document" for type 0.
+std::string KindsName(long type) {
+  if (type == 0) return "no document";
+  std::string kind = DocumentKindName(static_cast<int>(type));
+  return kind.back() == 'y' ? kind.substr(0, kind.size() - 1) + "ies" : kind + "s";
+}
+
+IID EventsOf(long type) {
+  return type == Morvhost::mrvDocASSEMBLY  ? Morvhost::DAssemblyDocEvents::kIID
+         : type == Morvhost::mrvDocDRAWING ? Morvhost::DDrawingDocEvents::kIID
+                                           : Morvhost::DPartDocEvents::kIID;
+}
+
+class HostSession {
+ public:
+  HostSession(std::ostream& out, std::ostream& err) : m_out(out), m_err(err), m_app(Morvhost::HostApplication::Create()) {
+    PrintingSink* sink = new PrintingSink(out, "application");
+    AtlAdvise(static_cast<Morvhost::IMorvApp*>(m_app), sink, Morvhost::DMorvhostEvents::kIID, &m_appCookie);
+    sink->Release();
+  }
+  ~HostSession() {
+    m_app->UnloadAddins();
+    if (!m_app->AddinLog().empty() || m_logged) PrintAddinWork();
+    AtlUnadvise(static_cast<Morvhost::IMorvApp*>(m_app), Morvhost::DMorvhostEvents::kIID, m_appCookie);
+    m_app->CloseAll();
+  }
+
+  bool Open(const std::string& path) {
+    CComPtr<Morvhost::IModelDocument> doc;
+    long errors = 0, warnings = 0;
+    m_app->OpenDoc(CComBSTR(CString::FromUtf8(path).GetString()), 0, 1, CComBSTR(u""), &errors, &warnings, &doc);
+    if (!doc) {
+      m_err << "morvane: " << m_app->LastOpenError() << "\n";
+      return false;
+    }
+    long type = 0;
+    doc->GetType(&type);
+    m_out << "opened " << path << " (" << DocumentKindName(static_cast<int>(type)) << ")\n";
+    PrintingSink* sink = new PrintingSink(m_out, DocumentKindName(static_cast<int>(type)));
+    DWORD cookie = 0;
+    AtlAdvise(doc, sink, EventsOf(type), &cookie);
+    sink->Release();
+    return true;
+  }
+
+  void LoadAddins() {
+    std::vector<std::string> report;
+    m_app->LoadAddins(report);
+    for (const std::string& line : report) m_out << "add-ins: " << line << "\n";
+    for (long type = 0; type <= 3; ++type)
+      for (const CString& text : m_app->MenuTexts(type))
+        m_out << "menu for " << KindsName(type) << ": " << text.ToUtf8() << "\n";
+    m_app->Announce();
+    m_app->GoIdle();
+  }
+
+  Morvhost::HostDocument* Active() {
+    CComPtr<Morvhost::IModelDocument> doc;
+    m_app->GetActiveDoc(&doc);
+    return doc ? static_cast<Morvhost::HostDocument*>(doc.p) : nullptr;
+  }
+
+  // One user action; false with `problem` when it cannot be done.
+  bool Do(const std::string& verb, const std::string& argument, std::string& problem) {
+    if (verb == "menu") {
+      Morvhost::HostDocument* doc = Active();
+      long type = doc ? doc->Description().type : 0;
+      if (!m_app->PickMenuItem(type, CString::FromUtf8(argument))) {
+        problem = "no menu item \"" + argument + "\" for " + KindsName(type);
+        return false;
+      }
+      PrintAddinWork();
+      m_app->GoIdle();
+      return true;
+    }
+    if (verb == "command") {
+      char* end = nullptr;
+      long id = std::strtol(argument.c_str(), &end, 10);
+      if (argument.empty() || *end) {
+        problem = "\"" + argument + "\" is no command number";
+        return false;
+      }
+      VARIANT_BOOL done;
+      m_app->RunCommand(id, CComBSTR(u""), &done);
+      m_app->GoIdle();
+      return true;
+    }
+    if (verb == "open") return Open(argument) || (problem = "cannot open \"" + argument + "\"", false);
+    if (verb == "activate") {
+      CComPtr<Morvhost::IModelDocument> doc;
+      long errors = 0;
+      m_app->ActivateDoc(CComBSTR(CString::FromUtf8(argument).GetString()), &errors, &doc);
+      if (!doc) {
+        problem = "no open document \"" + argument + "\"";
+        return false;
+      }
+      return true;
+    }
+    if (verb == "save" || verb == "close") {
+      Morvhost::HostDocument* doc = Active();
+      if (!doc) {
+        problem = "no document is open";
+        return false;
+      }
+      const std::string path = doc->Description().path.ToUtf8();
+      if (verb == "close") {
+        m_app->CloseDocument(doc);
+        m_out << "closed " << path << "\n";
+        return true;
+      }
+      long errors = 0;
+      VARIANT_BOOL done = VARIANT_FALSE;
+      doc->Save(&errors, &done);
+      if (!done) {
+        problem = "saving " + path + " failed (error " + std::to_string(errors) + ")";
+        return false;
+      }
+      m_out << "saved " << path << "\n";
+      return true;
+    }
+    if (verb == "page") return PageAction(argument, problem);
+    if (verb == "idle") {
+      m_app->GoIdle();
+      return true;
+    }
+    problem = "unknown action \"" + verb + "\"";
+    return false;
+  }
+
+ private:
+  // "page <type|tick|press|pick|select|help|close> ..." on the open page.
+  bool PageAction(const std::string& argument, std::string& problem) {
+    CComPtr<Morvhost::HostPropertyPage> page = m_app->OpenPage();
+    if (!page) {
+      problem = "no page is open";
+      return false;
+    }
+    if (page.p != m_lastPage) {
+      m_lastPage = page;
+      m_pageShown = 0;
+    }
+    std::istringstream words(argument);
+    std::string action, idText;
+    words >> action;
+    long id = 0;
+    auto readId = [&]() {
+      words >> idText;
+      char* end = nullptr;
+      id = std::strtol(idText.c_str(), &end, 10);
+      return !idText.empty() && !*end;
+    };
+    std::string rest;
+    auto readRest = [&]() {
+      std::getline(words >> std::ws, rest);
+      return rest;
+    };
+    HRESULT hr = E_INVALIDARG;
+    if (action == "type" && readId())
+      hr = page->DoType(id, CString::FromUtf8(readRest()));
+    else if (action == "tick" && readId())
+      hr = page->DoTick(id);
+    else if (action == "press" && readId())
+      hr = page->DoPress(id);
+    else if (action == "pick" && readId())
+      hr = page->DoPick(id, static_cast<short>(std::atoi(readRest().c_str())));
+    else if (action == "select" && readId()) {
+      std::vector<CString> entities;
+      for (std::string entity; words >> entity;) entities.push_back(CString::FromUtf8(entity));
+      hr = page->DoSelect(id, entities);
+    } else if (action == "help")
+      hr = page->DoHelp(nullptr);
+    else if (action == "close") {
+      std::string reason = readRest();
+      long code = reason == "ok" ? Morvhost::mrvPageCloseOkay
+                  : reason == "cancel" ? Morvhost::mrvPageCloseCancel
+                                       : std::atol(reason.c_str());
+      hr = code > 0 ? page->DoClose(code) : E_INVALIDARG;
+    } else {
+      problem = "unknown page action \"" + argument + "\"";
+      return false;
+    }
+    for (; m_pageShown < page->Callbacks().size(); ++m_pageShown)
+      m_out << "page \"" << page->Title().ToUtf8() << "\" callback " << page->Callbacks()[m_pageShown] << "\n";
+    if (hr == S_FALSE) m_out << "page \"" << page->Title().ToUtf8() << "\" stays open\n";
+    PrintAddinWork();
+    if (SUCCEEDED(hr)) return true;
+    problem = hr == E_INVALIDARG ? "no such control on page \"" + page->Title().ToUtf8() + "\": " + argument
+              : hr == E_ACCESSDENIED ? "the control is disabled or hidden: " + argument
+                                     : "the page refused \"" + argument + "\"";
+    return false;
+  }
+
+  void PrintAddinWork() {
+    m_logged = true;
+    const auto& log = m_app->AddinLog();
+    for (; m_logShown < log.size(); ++m_logShown) m_out << "add-in call: " << log[m_logShown] << "\n";
+    const auto& shows = m_app->NotifierShows();
+    for (; m_showsShown < shows.size(); ++m_showsShown)
+      m_out << "notification: " << shows[m_showsShown].title.ToUtf8() << ": " << shows[m_showsShown].message.ToUtf8()
+            << "\n";
+  }
+
+  std::ostream& m_out;
+  std::ostream& m_err;
+  CComPtr<Morvhost::HostApplication> m_app;
+  DWORD m_appCookie = 0;
+  size_t m_logShown = 0, m_showsShown = 0, m_pageShown = 0;
+  const Morvhost::HostPropertyPage* m_lastPage = nullptr;  // only compared, never called
+  bool m_logged = false;
+};
+
+}  // namespace
+
+int Run(const RunOptions& options, std::ostream& out, std::ostream& err) {
+  std::vector<std::pair<int, std::string>> lines;  // (line number, text); 0 for the command
+  if (!options.command.empty()) lines.push_back({0, "menu " + options.command});
+  if (!options.script.empty()) {
+    std::ifstream in(options.script);
+    if (!in) {
+      err << "morvane: " << options.script << ": the script cannot be read\n";
+      return 3;
+    }
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number) {
+      size_t start = line.find_first_not_of(" \t\r");
+      if (start == std::string::npos || line[start] == '#') continue;
+      size_t last = line.find_last_not_of(" \t\r");
+      lines.push_back({number, line.substr(start, last - start + 1)});
+    }
+  }
+  HostSession session(out, err);
+  for (const std::string& path : options.documents)
+    if (!session.Open(path)) return 1;
+  session.LoadAddins();
+  for (const auto& [number, text] : lines) {
+    size_t space = text.find(' ');
+    std::string verb = text.substr(0, space);
+    std::string argument = space == std::string::npos ? std::string() : text.substr(space + 1);
+    std::string problem;
+    if (!session.Do(verb, argument, problem)) {
+      if (number > 0)
+        err << "morvane: " << options.script << ":" << number << ": " << problem << "\n";
+      else
+        err << "morvane: " << problem << "; nothing was run\n";
+      return 3;
+    }
+  }
+  return 0;
+}
+
+}  // namespace morvane

@@ -1,0 +1,21 @@
+// `morvane run`: the host without a screen. Opens documents, loads the registered add-ins, runs a menu
+// command or a script of user actions and prints what happened.
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace morvane {
+
+struct RunOptions {
+  std::vector<std::string> documents;
+  std::string command;  // a menu item ("&Run test" or "menu/&Run test") of the active document's type
+  std::string script;   // a file of user actions, one per line
+};
+
+// Exit status: 0 done, 1 a document cannot be read, 3 the command or a script line failed (the message
+// names the line).
+int Run(const RunOptions& options, std::ostream& out, std::ostream& err);
+
+}  // namespace morvane

@@ -1,0 +1,116 @@
+// `morvane run`: a sample part with the test add-in in a private registry store is connected, shows the
+// add-in's menu item for parts, runs its command and saves what the add-in wrote; without the add-in
+// nothing runs and the program says so; script mistakes name their line.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "AddinTestSupport.h"
+#include "host/DocumentFile.h"
+
+using namespace Morvhost;
+
+namespace {
+
+std::string CopySample(const hosttest::ScratchFolder& folder, const std::string& name) {
+  std::string target = folder.File(name);
+  std::filesystem::copy_file(std::string(MRV_SOURCE_ROOT) + "/resources/samples/" + name, target);
+  return target;
+}
+
+}  // namespace
+
+TEST(Morvane, RunConnectsTheRegisteredAddinRunsItsCommandAndSavesItsStream) {
+  hosttest::PrivateAddinRegistry();
+  hosttest::ScratchFolder folder;
+  std::string part = CopySample(folder, "turned-shaft.mrvprt");
+  hosttest::WriteBytes(folder.File("script.txt"), "# the user costs the part and saves it\nmenu &Run test\nsave\n");
+
+  hosttest::RegisterAddin(HOST_TEST_ADDIN_CLSID_TEXT, hosttest::TestAddinLibrary(), u"Good");
+  hosttest::ProgramRun run = hosttest::RunHostProgram(folder, {"run", part, "--script", folder.File("script.txt")});
+  hosttest::UnregisterAddin(HOST_TEST_ADDIN_CLSID_TEXT);
+  EXPECT_EQ(run.exit, 0) << run.err;
+  const std::string id = CString(HOST_TEST_ADDIN_CLSID_TEXT).ToUtf8();
+  EXPECT_EQ(run.out, "application event 12\n"
+                     "opened " + part + " (part)\n"
+                     "add-ins: connected Good " + id + "\n"
+                     "menu for parts: mrvTest/&Run test\n"
+                     "menu for parts: mrvTest/&Note test\n"
+                     "menu for assemblies: mrvTest/&Run test\n"
+                     "menu for drawings: mrvTest/&Run test\n"
+                     "application event 5\n"
+                     "application event 20\n"
+                     "add-in call: UpdateTest unknown\n"
+                     "add-in call: RunTest called\n"
+                     "notification: Test: costed\n"
+                     "application event 20\n"
+                     "part event 9\n"
+                     "saved " + part + "\n"
+                     "part event 50 (0)\n");
+  ModelDescription saved;
+  std::string error;
+  ASSERT_TRUE(DocumentFile::Read(CString::FromUtf8(part), saved, error)) << error;
+  ASSERT_EQ(saved.streams.count("ADDIN_STORAGE"), 1u);
+  EXPECT_EQ(std::string(saved.streams["ADDIN_STORAGE"].begin(), saved.streams["ADDIN_STORAGE"].end()),
+            HOST_TEST_ADDIN_STREAM_TEXT);
+
+  // Unregistered: the command is not there, nothing runs, the document is untouched.
+  std::string before = hosttest::ReadBytes(part);
+  run = hosttest::RunHostProgram(folder, {"run", part, "--command", "&Run test"});
+  EXPECT_EQ(run.exit, 3);
+  EXPECT_NE(run.out.find("add-ins: no add-ins registered"), std::string::npos) << run.out;
+  EXPECT_EQ(run.err, "morvane: no menu item \"&Run test\" for parts; nothing was run\n");
+  EXPECT_EQ(hosttest::ReadBytes(part), before);
+}
+
+TEST(Morvane, RunAnswersTheAddinsPageFromTheScript) {
+  hosttest::PrivateAddinRegistry();
+  hosttest::ScratchFolder folder;
+  std::string part = CopySample(folder, "turned-shaft.mrvprt");
+  hosttest::WriteBytes(folder.File("script.txt"),
+                       "menu &Note test\npage close ok\npage type 1 deburr all edges\npage close ok\nsave\n"
+                       "page press 1\n");
+  hosttest::RegisterAddin(HOST_TEST_ADDIN_CLSID_TEXT, hosttest::TestAddinLibrary(), u"Good");
+  hosttest::ProgramRun run = hosttest::RunHostProgram(folder, {"run", part, "--script", folder.File("script.txt")});
+  hosttest::UnregisterAddin(HOST_TEST_ADDIN_CLSID_TEXT);
+  // The page refuses OK while empty, takes the text, closes (closing before closed) and the add-in's
+  // stream is saved; the last line finds no page open.
+  EXPECT_EQ(run.exit, 3);
+  EXPECT_EQ(run.err, "morvane: " + folder.File("script.txt") + ":6: no page is open\n");
+  const std::string page = "page \"Test note\" ";
+  for (const std::string& line :
+       {page + "callback 1(1)=1\n" + page + "stays open\n", page + "callback 9(1,\"deburr all edges\")=0\n",
+        page + "callback 1(1)=0\n" + page + "callback 2()=0\n", std::string("saved ") + part + "\n"})
+    EXPECT_NE(run.out.find(line), std::string::npos) << line << "\nin:\n" << run.out;
+  ModelDescription saved;
+  std::string error;
+  ASSERT_TRUE(DocumentFile::Read(CString::FromUtf8(part), saved, error)) << error;
+  EXPECT_EQ(std::string(saved.streams["ADDIN_STORAGE"].begin(), saved.streams["ADDIN_STORAGE"].end()),
+            "deburr all edges");
+}
+
+TEST(Morvane, RunRefusesBadScriptsWithTheirLine) {
+  hosttest::PrivateAddinRegistry();
+  hosttest::ScratchFolder folder;
+  std::string part = CopySample(folder, "turned-shaft.mrvprt");
+  struct Case {
+    std::string script;
+    std::string error;
+  } cases[] = {
+      {"idle\nfrobnicate now\n", ":2: unknown action \"frobnicate\""},
+      {"command twelve\n", ":1: \"twelve\" is no command number"},
+      {"\n\nactivate nowhere.mrvprt\n", ":3: no open document \"nowhere.mrvprt\""},
+      {"close\nsave\n", ":2: no document is open"},
+      {"page press 3\n", ":1: no page is open"},
+  };
+  for (const Case& c : cases) {
+    hosttest::WriteBytes(folder.File("script.txt"), c.script);
+    hosttest::ProgramRun run = hosttest::RunHostProgram(folder, {"run", part, "--script", folder.File("script.txt")});
+    EXPECT_EQ(run.exit, 3) << c.script;
+    EXPECT_EQ(run.err, "morvane: " + folder.File("script.txt") + c.error + "\n") << c.script;
+  }
+  hosttest::ProgramRun run = hosttest::RunHostProgram(folder, {"run", folder.File("missing.mrvprt")});
+  EXPECT_EQ(run.exit, 1);
+  EXPECT_NE(run.err.find("missing.mrvprt"), std::string::npos) << run.err;
+  EXPECT_EQ(hosttest::RunHostProgram(folder, {"run"}).exit, 2);
+}
