@@ -198,6 +198,14 @@ int ReleaseDC(HWND, HDC hdc) {
     auto surface = IsWindow(link.top) ? SurfaceOf(link.top) : nullptr;
     if (link.drawnOn) {
       link.drawnOn->MarkDirty();
+      // Drawn in place, so no pixel diff: all the DC could reach counts as changed.
+      for (const RECT& r : link.reach.Rects()) {
+        changed.left = std::min<LONG>(changed.left, link.origin.x + r.left);
+        changed.top = std::min<LONG>(changed.top, link.origin.y + r.top);
+        changed.right = std::max<LONG>(changed.right, link.origin.x + r.right);
+        changed.bottom = std::max<LONG>(changed.bottom, link.origin.y + r.bottom);
+      }
+      if (changed.right > changed.left && changed.bottom > changed.top) changedTop = link.top;
       // The window changed size while the DC was out: what it drew moves to the new surface.
       if (bmp && surface && surface != link.drawnOn) {
         bmp->Flush();
