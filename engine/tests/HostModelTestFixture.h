@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "com/LeakCheck.h"
+#include "host/GeometryInterfaces.h"
 #include "host/HostApplication.h"
 #include "host/HostDocument.h"
 #include "host/TestModelBuilder.h"
