@@ -103,3 +103,15 @@ double MeasureEntitiesPrimary(Morvhost::IMeasure* measure, const HostObjectList&
 double MeasureEntities(Morvhost::IMeasure* measure, const std::list<CComPtr<IDispatch>>& entities);
 double MeasureEntitiesSecondary(Morvhost::IMeasure* measure, const HostObjectList& entities);
 double MeasureEntitySecondary(Morvhost::IMeasure* measure, IDispatch* entity);
+
+// ---- loops of a flat face ----
+using HostFeatureList = std::vector<CComPtr<Morvhost::IFeature>>;
+using HostLoopList = std::vector<CComPtr<Morvhost::ILoop2>>;
+// Outer loops, and inner loops to cut (those of library features and form tools are costed with them).
+bool ClassifyFaceLoops(Morvhost::IFace2* face, HostLoopList& outerLoops, HostLoopList& innerLoops,
+                       const HostFeatureList& libraryFeatures);
+// Per library feature, the inner loops of the face that belong to it.
+bool GroupLibraryLoops(Morvhost::IFace2* face, const HostFeatureList& libraryFeatures,
+                       std::vector<HostLoopList>& loopGroups);
+bool LoopTouchesLibraryFeature(Morvhost::ILoop2* loop, const HostFeatureList& libraryFeatures);
+bool LoopBelongsToFeature(Morvhost::ILoop2* loop, Morvhost::IFeature* feature);
