@@ -187,3 +187,33 @@ TEST_F(MorvaneFeatureManager_, UnusableTopLevelFeatureIsAddedEveryWalk) {
   EXPECT_EQ(Members(*manager.CurrentEntry()), std::vector<std::string>{"Broken:8:0"});
   EXPECT_EQ(manager.CurrentEntry()->FeatureIds.size(), 1u);
 }
+
+TEST_F(MorvaneFeatureManager_, WalksTheSampleParts) {
+  const char* source = std::getenv("MRV_SOURCE_DIR");
+  ASSERT_NE(source, nullptr);
+  struct Case {
+    const char* file;
+    const char16_t* body;
+    double sheetMetalValue;
+  } cases[] = {
+      // The samples' features list their bodies but own no faces, so none of them touches its body.
+      {"sheet-metal-bracket.mrvprt", u"Bracket", 0.002},
+      {"machined-block.mrvprt", u"Block", 0.0},
+      {"welded-frame.mrvprt", u"Post1", 0.0},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    document = app->OpenDocument(CString::FromUtf8(std::string(source) + "/resources/samples/" + c.file), error);
+    ASSERT_TRUE(document) << error;
+    model = static_cast<IModelDocument*>(document.p);
+    MorvaneFeatureManager manager(true);
+    Start(manager);
+    CComPtr<IBody> body = Body(c.body);
+    ASSERT_TRUE(body) << c.file;
+    Walk(manager, body);
+    EXPECT_TRUE(manager.CurrentEntry()->Members.empty()) << c.file;
+    EXPECT_DOUBLE_EQ(manager.CurrentEntry()->SheetMetalValue, c.sheetMetalValue) << c.file;
+    Walk(manager, body);
+    EXPECT_TRUE(manager.CurrentEntry()->Members.empty()) << c.file;
+  }
+}
