@@ -115,3 +115,9 @@ bool GroupLibraryLoops(Morvhost::IFace2* face, const HostFeatureList& libraryFea
                        std::vector<HostLoopList>& loopGroups);
 bool LoopTouchesLibraryFeature(Morvhost::ILoop2* loop, const HostFeatureList& libraryFeatures);
 bool LoopBelongsToFeature(Morvhost::ILoop2* loop, Morvhost::IFeature* feature);
+
+// ---- sensors ----
+// A usable (first state flag clear) feature of type "Sensor".
+bool IsSensorFeature(Morvhost::IFeature* feature);
+// Updates the sensors of type 7 and refreshes the feature tree after each.
+void UpdateCostingSensors(Morvhost::IModelDocument* model);

@@ -1,4 +1,5 @@
 #include "HostModelCalls.h"
+#include "HostSensorInterfaces.h"
 
 using namespace Morvhost;
 
@@ -146,4 +147,41 @@ void GetOtherConfigurationNames(IModelDocument* model, std::vector<CString>& nam
   }
   for (CString& name : hostNames)
     if (!hasActive || name.Compare(activeName) != 0) names.push_back(std::move(name));
+}
+
+bool IsSensorFeature(IFeature* feature) {
+  if (!feature) return false;
+  VARIANT_BOOL frozen = VARIANT_FALSE;
+  feature->IsFrozen(&frozen);
+  if (frozen) return false;
+  return FeatureTypeNameOf(feature) == u"Sensor";
+}
+
+void UpdateCostingSensors(IModelDocument* model) {
+  if (!model) return;
+  CComPtr<IFeatureManager> manager;
+  if (FAILED(model->FeatureManager(&manager)) || !manager) return;
+  long count = 0;
+  CComVariant list;
+  if (FAILED(manager->GetFeatureCount(VARIANT_FALSE, &count)) || count <= 0 ||
+      FAILED(manager->GetFeatures(VARIANT_FALSE, &list)) || list.vt != (VT_ARRAY | VT_DISPATCH) || !list.parray)
+    return;
+  LONG lower = 0, upper = -1;
+  SafeArrayGetLBound(list.parray, 1, &lower);
+  SafeArrayGetUBound(list.parray, 1, &upper);
+  for (LONG i = lower; i <= upper; ++i) {
+    CComPtr<IDispatch> item;
+    if (FAILED(SafeArrayGetElement(list.parray, &i, &item))) continue;
+    CComQIPtr<IFeature> feature(item);
+    if (!IsSensorFeature(feature)) continue;
+    CComPtr<IDispatch> specific;
+    feature->GetSpecificFeature2(&specific);
+    CComQIPtr<ISensor> sensor(specific);
+    long type = -1;
+    if (!sensor || FAILED(sensor->GetSensorType(&type)) || type != 7) continue;
+    VARIANT_BOOL done = VARIANT_FALSE;
+    sensor->UpdateSensor(&done);
+    CComPtr<IFeatureManager> again;
+    if (SUCCEEDED(model->FeatureManager(&again)) && again) again->UpdateFeatureTree(&done);
+  }
 }
