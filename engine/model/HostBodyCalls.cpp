@@ -1,0 +1,202 @@
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "HostModelCalls.h"
+
+using namespace Morvhost;
+
+namespace {
+
+// Appends every element of a VT_ARRAY|VT_DISPATCH variant that has interface T, in array order.
+template <class T>
+void AppendDispatchArray(const VARIANT& list, std::vector<CComPtr<T>>& out) {
+  if (list.vt != (VT_ARRAY | VT_DISPATCH) || !list.parray) return;
+  LONG lower = 0, upper = -1;
+  SafeArrayGetLBound(list.parray, 1, &lower);
+  SafeArrayGetUBound(list.parray, 1, &upper);
+  for (LONG i = lower; i <= upper; ++i) {
+    CComPtr<IDispatch> item;
+    if (FAILED(SafeArrayGetElement(list.parray, &i, &item))) continue;
+    if (CComQIPtr<T> typed(item); typed) out.push_back(typed);
+  }
+}
+
+}  // namespace
+
+void EnumeratePartBodies(IModelDocument* model, long kind, int /*flag*/, std::vector<CComPtr<IBody>>& bodies) {
+  CComQIPtr<IPartDocument> part(model);
+  if (!part) return;
+  CComPtr<IEnumBodies> items;
+  if (FAILED(part->EnumBodies(kind, &items)) || !items) return;
+  for (;;) {
+    IBody* body = nullptr;
+    ULONG fetched = 0;
+    if (FAILED(items->Next(1, &body, &fetched)) || fetched == 0 || !body) break;
+    CComPtr<IBody> kept;
+    kept.Attach(body);
+    bodies.push_back(kept);
+  }
+}
+
+HRESULT GetBodyFaces(IBody* body, std::vector<CComPtr<IFace2>>& faces) {
+  if (!body) return S_OK;
+  long count = 0;
+  if (HRESULT hr = body->GetFaceCount(&count); FAILED(hr)) return hr;
+  if (count <= 0) return S_OK;
+  CComVariant list;
+  if (FAILED(body->GetFaces(&list))) return S_OK;
+  AppendDispatchArray(list, faces);
+  return S_OK;
+}
+
+void GetEdges(IBody* body, std::vector<CComPtr<IEdge>>& edges) {
+  if (!body) return;
+  long count = 0;
+  if (FAILED(body->GetEdgeCount(&count)) || count <= 0) return;
+  CComVariant list;
+  if (FAILED(body->GetEdges(&list))) return;
+  AppendDispatchArray(list, edges);
+}
+
+void GetFaceLoops(IFace2* face, std::vector<CComPtr<ILoop2>>& loops) {
+  if (!face) return;
+  CComPtr<ILoop2> loop;
+  face->GetFirstLoop(&loop);
+  while (loop) {
+    loops.push_back(loop);
+    CComPtr<ILoop2> next;
+    if (FAILED(loop->GetNext(&next))) break;
+    loop = next;
+  }
+}
+
+void GetLoopEdges(ILoop2* loop, std::vector<CComPtr<IEdge>>& edges) {
+  if (!loop) return;
+  CComVariant list;
+  if (FAILED(loop->GetEdges(&list))) return;
+  AppendDispatchArray(list, edges);
+}
+
+void GetFeatureFaces(IFeature* feature, std::vector<CComPtr<IFace2>>& faces) {
+  if (!feature) return;
+  long count = 0;
+  if (FAILED(feature->GetFaceCount(&count)) || count <= 0) return;
+  CComVariant list;
+  if (FAILED(feature->GetFaces(&list))) return;
+  AppendDispatchArray(list, faces);
+}
+
+double GetBodyVolume(IBody* body) {
+  if (!body) return 0.0;
+  double values[12] = {};
+  if (FAILED(body->GetMassProperties(0.0, values))) return 0.0;
+  return values[3];
+}
+
+long GetHostBodyKind(IBody* body) {
+  if (!body) return 0;
+  VARIANT_BOOL sheet = VARIANT_FALSE;
+  if (SUCCEEDED(body->IsSheetMetal(&sheet)) && sheet) return 1;
+  // This host tells the structural-member role through the body's kind; no answer counts as ordinary.
+  long kind = 0;
+  if (SUCCEEDED(body->GetBodyKind(&kind)) && kind == 2) return 2;
+  return 3;
+}
+
+bool BodiesOverlap(CComPtr<IBody> first, CComPtr<IBody> second) {
+  if (!first || !second) return false;
+  double a[6] = {}, b[6] = {};
+  first->GetBodyBox(a);
+  second->GetBodyBox(b);
+  bool same = true;
+  for (int i = 0; i < 6; ++i) same = same && std::fabs(a[i] - b[i]) <= 1e-8;
+  if (same) return true;
+  CComPtr<IBody> firstCopy, secondCopy;
+  first->Copy(&firstCopy);
+  second->Copy(&secondCopy);
+  if (!firstCopy || !secondCopy) return false;
+  long error = 0;
+  CComPtr<IEnumBodies> results;
+  firstCopy->Operations2(swBodyIntersect, secondCopy, &error, &results);
+  if (!results) return false;
+  IBody* piece = nullptr;
+  ULONG fetched = 0;
+  results->Next(1, &piece, &fetched);
+  if (piece) piece->Release();
+  return fetched > 0 && piece;
+}
+
+void GetObjectBox(IBody* object, mvuVec3d& first, mvuVec3d& second) {
+  double box[6] = {};
+  if (object) object->GetBodyBox(box);
+  first = mvuVec3d(box[0], box[1], box[2]);
+  second = mvuVec3d(box[3], box[4], box[5]);
+}
+
+void GetTessellationBox(IBody* body, mvuVec3d& minimum, mvuVec3d& maximum) {
+  constexpr double kMax = std::numeric_limits<double>::max();
+  double low[3] = {kMax, kMax, kMax}, high[3] = {-kMax, -kMax, -kMax};
+  std::vector<CComPtr<IFace2>> faces;
+  GetBodyFaces(body, faces);
+  for (const auto& face : faces) {
+    CComVariant triangles;
+    face->GetTessTriangles(&triangles);
+    if (triangles.vt == VT_EMPTY || triangles.vt == VT_NULL) continue;
+    if (triangles.vt != (VT_ARRAY | VT_R4) || !triangles.parray) _com_issue_error(DISP_E_TYPEMISMATCH);
+    LONG lower = 0, upper = -1;
+    SafeArrayGetLBound(triangles.parray, 1, &lower);
+    SafeArrayGetUBound(triangles.parray, 1, &upper);
+    for (LONG t = lower; t < (upper + 1) / 9; ++t) {
+      for (LONG v = 0; v < 9; ++v) {
+        LONG index = 9 * t + v;
+        float value = 0;
+        if (HRESULT hr = SafeArrayGetElement(triangles.parray, &index, &value); FAILED(hr)) _com_issue_error(hr);
+        low[v % 3] = std::min(low[v % 3], static_cast<double>(value));
+        high[v % 3] = std::max(high[v % 3], static_cast<double>(value));
+      }
+    }
+  }
+  minimum = mvuVec3d(low[0], low[1], low[2]);
+  maximum = mvuVec3d(high[0], high[1], high[2]);
+}
+
+void CreateHostBoxBody(IMorvApp* app, double x1, double x2, double y1, double y2, double z1, double z2,
+                       CComPtr<IBody>& body) {
+  if (!app) return;
+  const double dx = x2 - x1, dy = y2 - y1, dz = z2 - z1;
+  if (std::fabs(dx) < 1e-6 || std::fabs(dy) < 1e-6 || std::fabs(dz) < 1e-6) return;
+  const double values[9] = {x1 + dx * 0.5, y1 + dy * 0.5, z1, 0, 0, 1, dx, dy, dz};
+  CComPtr<IModeller> modeller;
+  if (FAILED(app->GetModeller(&modeller)) || !modeller) return;
+  CComPtr<IBody> made;
+  modeller->CreateBodyFromBox(values, &made);
+  body = made;
+}
+
+std::vector<double> BuildCylinderBodyParameters(const mvuVec3d& point, const mvuVec3d& direction, double first,
+                                                double second) {
+  return {point.X(), point.Y(), point.Z(), direction.X(), direction.Y(), direction.Z(), first, second};
+}
+
+CComPtr<IBody> RestoreHostBody(IMorvApp* app, IStream* stream) {
+  if (!app) return nullptr;
+  CComPtr<IModeller> modeller;
+  if (FAILED(app->GetModeller(&modeller)) || !modeller) return nullptr;
+  CComPtr<IBody> body;
+  modeller->RestoreBody(stream, &body);
+  return body;
+}
+
+void ShowTemporaryBody(IModelDocument* model, IBody* body, bool show) {
+  CComQIPtr<IPartDocument> part(model);
+  if (!part || !body) return;
+  if (show) {
+    static const double kAppearance[9] = {0.1, 0.5, 0.5, 0.2, 0.4, 0.3, 0.2, 0.6, 0.5};
+    body->Display3(part, 0, 150);
+    body->SetMaterialPropertyValues(kAppearance, 9);
+  } else {
+    body->Hide(part);
+  }
+  model->Redraw();
+}

@@ -1,0 +1,90 @@
+#include "HostModelCalls.h"
+
+using namespace Morvhost;
+
+namespace {
+
+// The bytes of a VT_ARRAY|VT_UI1 variant; empty for anything else.
+mvuPersistentID IdFromByteVariant(const VARIANT& bytes) {
+  if (bytes.vt != (VT_ARRAY | VT_UI1) || !bytes.parray) return {};
+  LONG lower = 0, upper = -1;
+  SafeArrayGetLBound(bytes.parray, 1, &lower);
+  SafeArrayGetUBound(bytes.parray, 1, &upper);
+  const LONG count = upper - lower + 1;
+  if (count <= 0) return {};
+  void* data = nullptr;
+  if (FAILED(SafeArrayAccessData(bytes.parray, &data))) return {};
+  mvuPersistentID id(data, static_cast<int>(count));
+  SafeArrayUnaccessData(bytes.parray);
+  return id;
+}
+
+mvuPersistentID ReadPersistentID(IModelDocument* model, IUnknown* object) {
+  if (!object || !model) return {};
+  CComPtr<IModelExtension> extension;
+  if (FAILED(model->Extension(&extension)) || !extension) return {};
+  long size = 0;
+  if (FAILED(extension->GetPersistReferenceCount(object, &size)) || size <= 0) return {};
+  CComVariant bytes;
+  if (FAILED(extension->GetPersistReference(object, &bytes))) return {};
+  return IdFromByteVariant(bytes);
+}
+
+}  // namespace
+
+// The host hands its reference bytes only as a byte array, so both forms read the same answer.
+mvuPersistentID GetPersistentID(IModelDocument* model, IUnknown* object) { return ReadPersistentID(model, object); }
+
+mvuPersistentID GetPersistentIDVariant(IModelDocument* model, IUnknown* object) {
+  return ReadPersistentID(model, object);
+}
+
+CComPtr<IUnknown> GetObjectByPersistentID(const mvuPersistentID& id, IModelDocument* model) {
+  if (!model || id.GetLength() <= 0) return nullptr;
+  CComPtr<IModelExtension> extension;
+  if (FAILED(model->Extension(&extension)) || !extension) return nullptr;
+  SAFEARRAY* array = SafeArrayCreateVector(VT_UI1, 0, static_cast<ULONG>(id.GetLength()));
+  if (!array) return nullptr;
+  void* data = nullptr;
+  if (SUCCEEDED(SafeArrayAccessData(array, &data))) {
+    std::copy(id.GetData(), id.GetData() + id.GetLength(), static_cast<unsigned char*>(data));
+    SafeArrayUnaccessData(array);
+  }
+  CComVariant bytes;
+  bytes.vt = VT_ARRAY | VT_UI1;
+  bytes.parray = array;
+  long error = -1;
+  CComPtr<IUnknown> object;
+  extension->GetObjectByPersistReference(bytes, &error, &object);
+  return object;
+}
+
+void GetHostFeatureById(IModelDocument* model, long id, CComPtr<IFeature>& feature) {
+  if (!model) return;
+  if (CComQIPtr<IPartDocument> part(model); part) {
+    CComPtr<IFeature> answer;
+    part->FeatureById(id, &answer);
+    feature = answer;
+    return;
+  }
+  CComPtr<IFeatureManager> manager;
+  if (FAILED(model->FeatureManager(&manager)) || !manager) return;
+  CComPtr<IFeature> found;
+  if (FAILED(manager->FeatureById(id, &found)) || !found) return;
+  if (IsFeatureUsable(found, true)) feature = found;
+}
+
+void GetBodyNamesOfEntities(const HostObjectList& entities, std::vector<CString>& names) {
+  for (const auto& entity : entities) {
+    CComPtr<IBody> body;
+    if (CComQIPtr<IFace2> face(entity); face) {
+      if (FAILED(face->GetBody(&body)) || !body) continue;
+    } else if (CComQIPtr<IBody> asBody(entity); asBody) {
+      body = asBody;
+    } else {
+      continue;
+    }
+    CComBSTR name;
+    if (SUCCEEDED(body->GetName(&name))) names.push_back(CString(name.m_str ? name.m_str : u""));
+  }
+}

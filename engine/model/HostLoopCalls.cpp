@@ -1,0 +1,111 @@
+#include "HostModelCalls.h"
+
+using namespace Morvhost;
+
+namespace {
+
+// The loop's outer flag: 1 outer, 0 inner, -1 when the host does not answer. The host's true counts as 1.
+int LoopOuterFlag(ILoop2* loop) {
+  VARIANT_BOOL outer = VARIANT_FALSE;
+  if (!loop || FAILED(loop->IsOuter(&outer))) return -1;
+  if (outer == VARIANT_TRUE || outer == 1) return 1;
+  return outer == VARIANT_FALSE ? 0 : -1;
+}
+
+// The face across the loop's first edge.
+CComPtr<IFace2> AdjacentFaceOfLoop(ILoop2* loop) {
+  std::vector<CComPtr<IEdge>> edges;
+  GetLoopEdges(loop, edges);
+  if (edges.empty() || !edges.front()) return nullptr;
+  CComPtr<IFace2> first, second, own;
+  edges.front()->GetTwoAdjacentFaces(&first, &second);
+  loop->GetFace(&own);
+  if (!own) return nullptr;
+  VARIANT_BOOL sameAsFirst = VARIANT_FALSE, sameAsSecond = VARIANT_FALSE;
+  if (first) own->IsSame(first, &sameAsFirst);
+  if (sameAsFirst) return second;
+  if (second) own->IsSame(second, &sameAsSecond);
+  return sameAsSecond ? first : nullptr;
+}
+
+CComPtr<IFeature> FeatureOfFace(IFace2* face) {
+  CComVariant list;
+  if (!face || FAILED(face->GetFeatures(&list)) || list.vt != (VT_ARRAY | VT_DISPATCH) || !list.parray) return nullptr;
+  LONG lower = 0;
+  SafeArrayGetLBound(list.parray, 1, &lower);
+  CComPtr<IDispatch> item;
+  if (FAILED(SafeArrayGetElement(list.parray, &lower, &item))) return nullptr;
+  CComQIPtr<IFeature> feature(item);
+  return CComPtr<IFeature>(feature.p);
+}
+
+// The last owner up the chain from `feature`; null when it has none.
+CComPtr<IFeature> TopLevelOwner(IFeature* feature) {
+  CComPtr<IFeature> top;
+  CComPtr<IFeature> at(feature);
+  for (int guard = 0; at && guard < 1000; ++guard) {
+    CComPtr<IFeature> owner;
+    if (FAILED(at->GetOwnerFeature(&owner)) || !owner) break;
+    top = owner;
+    at = owner;
+  }
+  return top;
+}
+
+bool TypeNameOf(IFeature* feature, CString& type) {
+  CComBSTR text;
+  if (!feature || FAILED(feature->GetTypeName2(&text))) return false;
+  type = CString(text.m_str ? text.m_str : u"");
+  return true;
+}
+
+}  // namespace
+
+bool LoopTouchesLibraryFeature(ILoop2* loop, const HostFeatureList& /*libraryFeatures*/) {
+  CComPtr<IFeature> feature = FeatureOfFace(AdjacentFaceOfLoop(loop));
+  if (!feature) return false;
+  CString type;
+  if (TypeNameOf(feature, type) && type == u"MirrorSolid") return false;
+  // This host has no second feature object of a face, so the owner chain starts at the face's feature and
+  // the listed library features are never reached through it.
+  CComPtr<IFeature> top = TopLevelOwner(feature);
+  if (!top || !TypeNameOf(top, type)) return false;
+  return type == u"MacroFeature" || type == u"LibraryFeature" || type == u"FormToolInstance";
+}
+
+bool LoopBelongsToFeature(ILoop2* loop, IFeature* target) {
+  CComPtr<IFeature> feature = FeatureOfFace(AdjacentFaceOfLoop(loop));
+  if (!feature) return false;
+  CComPtr<IFeature> top = TopLevelOwner(feature);
+  CString type;
+  if (!top || !TypeNameOf(top, type)) return false;
+  if (type == u"LibraryFeature") return top.p == target;
+  if (type == u"FormToolInstance") return feature.p == target;
+  return false;
+}
+
+bool ClassifyFaceLoops(IFace2* face, HostLoopList& outerLoops, HostLoopList& innerLoops,
+                       const HostFeatureList& libraryFeatures) {
+  HostLoopList loops;
+  GetFaceLoops(face, loops);
+  for (const auto& loop : loops) {
+    const int flag = LoopOuterFlag(loop);
+    if (flag == 1)
+      outerLoops.push_back(loop);
+    else if (flag == 0 && !LoopTouchesLibraryFeature(loop, libraryFeatures))
+      innerLoops.push_back(loop);
+  }
+  return !outerLoops.empty() || !innerLoops.empty();
+}
+
+bool GroupLibraryLoops(IFace2* face, const HostFeatureList& libraryFeatures, std::vector<HostLoopList>& loopGroups) {
+  HostLoopList loops;
+  GetFaceLoops(face, loops);
+  for (const auto& feature : libraryFeatures) {
+    HostLoopList group;
+    for (const auto& loop : loops)
+      if (LoopOuterFlag(loop) == 0 && LoopBelongsToFeature(loop, feature)) group.push_back(loop);
+    if (!group.empty()) loopGroups.push_back(std::move(group));
+  }
+  return !loopGroups.empty();
+}

@@ -1,0 +1,149 @@
+#include <cstdio>
+
+#include "HostModelCalls.h"
+#include "mvuEventSuppressor.h"
+#include "mvuTextHelpers.h"
+
+using namespace Morvhost;
+
+namespace {
+
+// The notifications a material write or a suppression raises inside the host call.
+constexpr int kHostEditNotifications[] = {mrvPartModelWork, mrvPartBodiesChanged, mrvPartTreeRebuilt,
+                                          mrvPartUpdated};
+
+CString ConfigurationNameOf(IConfiguration* configuration) {
+  CComBSTR name;
+  if (!configuration || FAILED(configuration->GetName(&name)) || !name.m_str) return CString();
+  return CString(name.m_str);
+}
+
+// The first of `names` the property set holds, read as a number; false when it holds none of them.
+bool FindPropertyNumber(ICustomPropertyManager* properties, const std::vector<CString>& names, double& value) {
+  if (!properties) return false;
+  for (const CString& name : names) {
+    CComBSTR key(name), text, resolved;
+    VARIANT_BOOL wasResolved = VARIANT_FALSE;
+    long code = 1;
+    if (FAILED(properties->Get(key, VARIANT_TRUE, &text, &resolved, &wasResolved, &code)) || code == 1) continue;
+    value = ReadHostNumberText(CString(resolved.m_str ? resolved.m_str : u""));
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+HostEditGuard::HostEditGuard(mvuEventSuppressor* suppressor) : m_suppressor(suppressor) {
+  if (!m_suppressor) return;
+  for (int number : kHostEditNotifications) {
+    // Only what this guard switched off is switched back on.
+    if (m_suppressor->IsSuppressed(number)) continue;
+    m_suppressor->Register(number);
+    if (m_suppressor->Suppress(number)) m_suppressed.push_back(number);
+  }
+}
+
+HostEditGuard::~HostEditGuard() {
+  for (int number : m_suppressed) m_suppressor->Resume(number);
+}
+
+double ReadHostNumberText(CString text) {
+  mvuCommaToPoint(text);
+  double value = 0.0;
+  if (std::sscanf(text.ToUtf8().c_str(), "%lf", &value) != 1) return 0.0;
+  return value;
+}
+
+void GetActiveMaterial(IModelDocument* model, CString& name, CString& database) {
+  CComQIPtr<IPartDocument> part(model);
+  CComPtr<IConfiguration> active = GetActiveConfiguration(model);
+  if (!part || !active) return;
+  CComBSTR configuration(ConfigurationNameOf(active)), hostDatabase, hostName;
+  if (FAILED(part->GetMaterial(configuration, &hostDatabase, &hostName))) return;
+  name = CString(hostName.m_str ? hostName.m_str : u"");
+  database = CString(hostDatabase.m_str ? hostDatabase.m_str : u"");
+}
+
+void ApplyHostMaterial(IModelDocument* model, IBody* body, const CString& database, const CString& name,
+                       bool alsoPart, mvuEventSuppressor* suppressor) {
+  CComQIPtr<IPartDocument> part(model);
+  CComPtr<IConfiguration> active = GetActiveConfiguration(model);
+  if (!part || !body || !active) return;
+  const CString configuration = ConfigurationNameOf(active);
+  HostEditGuard guard(suppressor);
+  CComPtr<ISelectionManager> selection;
+  CComPtr<ISelectionData> data;
+  if (SUCCEEDED(model->SelectionManager(&selection)) && selection &&
+      SUCCEEDED(selection->CreateSelectionData(&data)) && data) {
+    VARIANT_BOOL added = VARIANT_FALSE;
+    selection->AddSelection(body, data, &added);
+    body->SetMaterialPropertyName(configuration.GetString(), database.GetString(), name.GetString());
+    long count = 0;
+    selection->GetSelectedObjectCount(-1, &count);
+    for (long i = 1; i <= count; ++i) {
+      long type = 0;
+      selection->GetSelectedObjectType(i, -1, &type);
+      if (type == 75 || type == 76) model->ClearSelection(VARIANT_TRUE);
+    }
+  }
+  if (alsoPart) {
+    CComBSTR hostConfiguration(configuration), hostDatabase(database), hostName(name);
+    part->SetMaterial(hostConfiguration, hostDatabase, hostName);
+  }
+}
+
+void GetMaterialIdentifier(IModelDocument* model, CString& identifier) {
+  CComQIPtr<IPartDocument> part(model);
+  if (!part) return;
+  CComBSTR text;
+  CComBSTR active(u"");
+  if (FAILED(part->GetMaterialId(active, &text)) || !text.m_str) return;
+  const CString value(text.m_str);
+  const int first = value.Find(u'|');
+  const int last = value.ReverseFind(u'|');
+  if (value.IsEmpty() || first <= 0 || last <= 0 || first == last) return;
+  identifier = value.Mid(last + 1);
+}
+
+void GetCustomPropertyNumber(IComponent* component, const std::vector<CString>& names, double& value) {
+  value = -1.0;
+  if (!component || names.empty()) return;
+  CComPtr<IModelDocument> model;
+  if (FAILED(component->GetModelDoc(&model)) || !model) return;
+  CComPtr<IModelExtension> extension;
+  if (FAILED(model->Extension(&extension)) || !extension) return;
+  CComBSTR configuration;
+  component->GetReferencedConfiguration(&configuration);
+  CComPtr<ICustomPropertyManager> configurationSet;
+  extension->CustomPropertyManager(configuration, &configurationSet);
+  if (FindPropertyNumber(configurationSet, names, value)) return;
+  CComPtr<ICustomPropertyManager> fileSet;
+  CComBSTR fileWide(u"");
+  extension->CustomPropertyManager(fileWide, &fileSet);
+  FindPropertyNumber(fileSet, names, value);
+}
+
+void CollectLeafComponents(IComponent* component, std::vector<CComPtr<IComponent>>& leaves) {
+  if (!component) return;
+  CComVariant children;
+  if (FAILED(component->GetChildren(&children)) || children.vt != (VT_ARRAY | VT_DISPATCH) || !children.parray)
+    return;
+  LONG lower = 0, upper = -1;
+  SafeArrayGetLBound(children.parray, 1, &lower);
+  SafeArrayGetUBound(children.parray, 1, &upper);
+  for (LONG i = lower; i <= upper; ++i) {
+    CComPtr<IDispatch> item;
+    if (FAILED(SafeArrayGetElement(children.parray, &i, &item))) continue;
+    CComQIPtr<IComponent> child(item);
+    if (!child) continue;
+    CComPtr<IModelDocument> model;
+    if (FAILED(child->GetModelDoc(&model)) || !model) continue;
+    long type = 0;
+    model->GetType(&type);
+    if (type == 2)
+      CollectLeafComponents(child, leaves);
+    else
+      leaves.push_back(CComPtr<IComponent>(child.p));
+  }
+}
