@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "base/CString.h"
@@ -122,12 +123,8 @@ class mvuStreamReader {
     const size_t bytes = static_cast<size_t>(count) * sizeof(char16_t);
     if (unread - sizeof count < bytes) return false;
     ahead->next += sizeof count + bytes;
-    if (count == 0) {
-      text.Empty();
-    } else {
-      std::memcpy(text.GetBufferSetLength(count), at + sizeof count, bytes);
-      text.ReleaseBuffer(count);
-    }
+    // Copied into the storage the text already has: no allocation once it is large enough.
+    text = std::u16string_view(reinterpret_cast<const char16_t*>(at + sizeof count), static_cast<size_t>(count));
     return true;
   }
   void ReadDouble(double& value);

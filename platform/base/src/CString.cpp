@@ -57,7 +57,8 @@ CString& CString::operator=(char16_t ch) {
 }
 
 CString& CString::operator=(std::u16string_view text) {
-  m_text = std::u16string(text);
+  // Into the storage the text already has (assign copes with a view of the text itself).
+  m_text.assign(text.data(), text.size());
   return *this;
 }
 
