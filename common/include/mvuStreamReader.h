@@ -123,8 +123,15 @@ class mvuStreamReader {
     const size_t bytes = static_cast<size_t>(count) * sizeof(char16_t);
     if (unread - sizeof count < bytes) return false;
     ahead->next += sizeof count + bytes;
-    // Copied into the storage the text already has: no allocation once it is large enough.
-    text = std::u16string_view(reinterpret_cast<const char16_t*>(at + sizeof count), static_cast<size_t>(count));
+    // Copied into the storage the text already has: no allocation once it is large enough. Units that
+    // sit at an odd address (after a bool) cannot be viewed as text and go through the text's buffer.
+    const BYTE* units = at + sizeof count;
+    if ((reinterpret_cast<uintptr_t>(units) & (alignof(char16_t) - 1)) == 0) {
+      text = std::u16string_view(reinterpret_cast<const char16_t*>(units), static_cast<size_t>(count));
+    } else {
+      std::memcpy(text.GetBufferSetLength(count), units, bytes);
+      text.ReleaseBuffer(count);
+    }
     return true;
   }
   void ReadDouble(double& value);
