@@ -2,7 +2,9 @@
 // memory stream and reads them back, reporting the time as a ratio to memcpy of the same bytes there
 // and back, measured in the same run (best round against the best copy).
 #include <algorithm>
+#include <bit>
 #include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -24,28 +26,35 @@ const std::vector<CString>& Names() {
   return names;
 }
 
+// The values go in the order int, double, string, int, ... The names are taken in turn and the
+// checksum is kept in integers, so that the loops cost next to nothing beside the archive calls: no
+// division per value, and no floating-point sum kept in memory across the calls.
 void WriteAll(mvuStreamWriter& writer) {
   const std::vector<CString>& names = Names();
+  size_t name = 0;
   for (int i = 0; i < kValues; ++i) {
     switch (i % 3) {
       case 0: writer << i; break;
       case 1: writer << i * 0.5; break;
-      default: writer << names[static_cast<size_t>(i) % names.size()]; break;
+      default:
+        writer << names[name];
+        if (++name == names.size()) name = 0;
+        break;
     }
   }
 }
 
-// Answers a checksum so that nothing read can be optimised away.
-double ReadAll(mvuStreamReader& reader) {
-  double sum = 0;
+// Answers a checksum of every value read (doubles by their bits), so that nothing can be optimised away.
+uint64_t ReadAll(mvuStreamReader& reader) {
+  uint64_t sum = 0;
   int n = 0;
   double d = 0;
   CString text;
   for (int i = 0; i < kValues; ++i) {
     switch (i % 3) {
-      case 0: reader >> n; sum += n; break;
-      case 1: reader >> d; sum += d; break;
-      default: reader >> text; sum += text.GetLength(); break;
+      case 0: reader >> n; sum += static_cast<uint32_t>(n); break;
+      case 1: reader >> d; sum += std::bit_cast<uint64_t>(d); break;
+      default: reader >> text; sum += static_cast<uint64_t>(text.GetLength()); break;
     }
   }
   return sum;

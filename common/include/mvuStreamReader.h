@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "base/CString.h"
@@ -65,7 +66,12 @@ class mvuStreamReader {
     }
     return *this;
   }
-  mvuStreamReader& operator>>(CString& text);
+  // A string whose count and units are all in the block is taken from it here (the common case,
+  // inline); any other goes through ReadString.
+  mvuStreamReader& operator>>(CString& text) {
+    if (!TakeString(text)) ReadString(text);
+    return *this;
+  }
   void ReadInt(int& value);
   // The end of the stream in place of the count gives the empty string.
   void ReadString(CString& text);
@@ -103,6 +109,29 @@ class mvuStreamReader {
     ReadAhead* ahead = m_ahead.get();
     if (!ahead || ahead->Unread() < sizeof(T)) return false;
     ahead->Take(&value, sizeof(T));
+    return true;
+  }
+  bool TakeString(CString& text) {
+    ReadAhead* ahead = m_ahead.get();
+    if (!ahead) return false;
+    const size_t unread = ahead->Unread();
+    if (unread < sizeof(int32_t)) return false;
+    const BYTE* at = ahead->block.get() + ahead->next;
+    int32_t count;
+    std::memcpy(&count, at, sizeof count);
+    if (count < 0) return false;
+    const size_t bytes = static_cast<size_t>(count) * sizeof(char16_t);
+    if (unread - sizeof count < bytes) return false;
+    ahead->next += sizeof count + bytes;
+    // Copied into the storage the text already has: no allocation once it is large enough. Units that
+    // sit at an odd address (after a bool) cannot be viewed as text and go through the text's buffer.
+    const BYTE* units = at + sizeof count;
+    if ((reinterpret_cast<uintptr_t>(units) & (alignof(char16_t) - 1)) == 0) {
+      text = std::u16string_view(reinterpret_cast<const char16_t*>(units), static_cast<size_t>(count));
+    } else {
+      std::memcpy(text.GetBufferSetLength(count), units, bytes);
+      text.ReleaseBuffer(count);
+    }
     return true;
   }
   void ReadDouble(double& value);

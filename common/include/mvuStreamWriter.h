@@ -44,7 +44,11 @@ class mvuStreamWriter {
     if (!PutFixed(stored)) WriteValue(&stored, sizeof stored);
     return *this;
   }
-  mvuStreamWriter& operator<<(const CString& text);
+  // A string that fits the room left in the block goes in here (the common case, inline).
+  mvuStreamWriter& operator<<(const CString& text) {
+    if (!PutString(text)) WriteText(text);
+    return *this;
+  }
   // A text literal would otherwise convert to bool and be written as one byte.
   mvuStreamWriter& operator<<(const char16_t* text) = delete;
   mvuStreamWriter& operator<<(const char* text) = delete;
@@ -78,6 +82,18 @@ class mvuStreamWriter {
     behind->next += sizeof(T);
     return true;
   }
+  bool PutString(const CString& text) {
+    WriteBehind* behind = m_behind.get();
+    if (!behind) return false;
+    const int32_t count = text.GetLength();
+    const size_t bytes = static_cast<size_t>(count) * sizeof(char16_t);
+    if (static_cast<size_t>(behind->end - behind->next) < sizeof count + bytes) return false;
+    std::memcpy(behind->next, &count, sizeof count);
+    std::memcpy(behind->next + sizeof count, text.GetString(), bytes);
+    behind->next += sizeof count + bytes;
+    return true;
+  }
+  void WriteText(const CString& text);
   // The other cases of a fixed-size value: no stream, a direct write, or a full block.
   void WriteValue(const void* data, size_t size);
   bool WriteRaw(const void* data, size_t size);

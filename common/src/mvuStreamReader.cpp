@@ -211,11 +211,6 @@ void mvuStreamReader::ReadBool(bool& value) {
   value = read != 0;
 }
 
-mvuStreamReader& mvuStreamReader::operator>>(CString& text) {
-  ReadString(text);
-  return *this;
-}
-
 void mvuStreamReader::ReadString(CString& text) {
   if (!m_stream) return;
   NoteValue();

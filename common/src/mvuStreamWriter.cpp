@@ -106,16 +106,15 @@ bool mvuStreamWriter::WriteRaw(const void* data, size_t size) {
   return true;
 }
 
-mvuStreamWriter& mvuStreamWriter::operator<<(const CString& text) {
-  if (!m_stream) return *this;
+void mvuStreamWriter::WriteText(const CString& text) {
+  if (!m_stream) return;
   if (!Collecting()) {
     WriteString(text);
-    return *this;
+    return;
   }
   const int32_t count = text.GetLength();
   Put(&count, sizeof count);
   if (count > 0) Put(text.GetString(), static_cast<size_t>(count) * sizeof(char16_t));
-  return *this;
 }
 
 // The calls that answer for their bytes send what is collected first, so the answer is the stream's.

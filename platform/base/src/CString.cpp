@@ -57,7 +57,15 @@ CString& CString::operator=(char16_t ch) {
 }
 
 CString& CString::operator=(std::u16string_view text) {
-  m_text = std::u16string(text);
+  // Into the storage the text already has. No longer than the text: moved (a view of the text itself
+  // may overlap) and cut to length; longer cannot overlap the text, and assign grows it.
+  const size_t length = text.size();
+  if (length <= m_text.size()) {
+    std::char_traits<char16_t>::move(m_text.data(), text.data(), length);
+    m_text.resize(length);
+  } else {
+    m_text.assign(text.data(), length);
+  }
   return *this;
 }
 

@@ -163,6 +163,19 @@ TEST(CString, BufferRoundTrip) {
   EXPECT_EQ(s, u"xbz");
 }
 
+// Assigning a view reuses the text's storage, so a view of the text itself must survive the copy.
+TEST(CString, AssignsAViewOfItself) {
+  CString s(u"a longer text than fits inline");
+  s = s.view().substr(2, 6);
+  EXPECT_EQ(s, u"longer");
+  s = s.view().substr(0, 6);
+  EXPECT_EQ(s, u"longer");
+  s = std::u16string_view(u"grown well beyond the old length");
+  EXPECT_EQ(s, u"grown well beyond the old length");
+  s = std::u16string_view();
+  EXPECT_TRUE(s.IsEmpty());
+}
+
 TEST(CString, Concatenation) {
   const CString a(u"a");
   EXPECT_EQ(a + u"b" + u'c', u"abc");

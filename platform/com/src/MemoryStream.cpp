@@ -46,7 +46,7 @@ HRESULT MemoryStream::Write(const void* pv, ULONG cb, ULONG* pcbWritten) {
     if (m_position <= size && end > size) {
       // Appending: insert the bytes rather than zero-filling new room and copying over it.
       const size_t overlap = static_cast<size_t>(size - m_position);
-      std::memcpy(m_bytes->data() + m_position, bytes, overlap);
+      if (overlap) std::memcpy(m_bytes->data() + m_position, bytes, overlap);  // an empty vector has no data
       m_bytes->insert(m_bytes->end(), bytes + overlap, bytes + cb);
     } else {
       if (end > size) m_bytes->resize(static_cast<size_t>(end));
