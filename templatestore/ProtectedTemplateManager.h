@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "ProtectedTemplateManagerInterface.h"
 
@@ -49,4 +50,7 @@ class ProtectedTemplateManager : public ProtectedTemplateManagerInterface {
   std::map<CString, CString> m_extractedCopies;
   std::unique_ptr<mrv::PasswordZip> m_zip;
   int m_ready = 0;
+  // Shared locks on the copies this manager made, held for its life; a start-up sweep removes copies
+  // that no live process holds.
+  std::vector<int> m_copyLocks;
 };
