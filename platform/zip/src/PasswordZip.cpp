@@ -118,9 +118,8 @@ bool PasswordZip::ExtractEntry(const CString& archivePath, const CString& entryN
   // Nothing is written for an entry that says it is larger than any template: a few kilobytes of
   // archive can state (and hold) gigabytes.
   zip_stat_t st;
-  if (zip_stat_index(in.archive, static_cast<zip_uint64_t>(index), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE) ||
-      st.size > kMaxExtractSize)
-    return false;
+  const bool sizeFits = zip_stat_index(in.archive, static_cast<zip_uint64_t>(index), 0, &st) == 0 &&
+                        (st.valid & ZIP_STAT_SIZE) && st.size <= kMaxExtractSize;
 
   const int fd = open(path::ToSystem(outputPath).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC,
                       S_IRUSR | S_IWUSR);
@@ -128,7 +127,8 @@ bool PasswordZip::ExtractEntry(const CString& archivePath, const CString& entryN
 
   bool ok = false;
   zip_file_t* entry =
-      zip_fopen_index_encrypted(in.archive, static_cast<zip_uint64_t>(index), 0, password.ToUtf8().c_str());
+      sizeFits ? zip_fopen_index_encrypted(in.archive, static_cast<zip_uint64_t>(index), 0, password.ToUtf8().c_str())
+               : nullptr;
   if (entry != nullptr) {
     ok = CopyEntry(entry, fd, st.size);
     if (zip_fclose(entry) != 0) ok = false;
