@@ -107,7 +107,7 @@ ProtectedTemplateManager::ProtectedTemplateManager(std::unique_ptr<mrv::Password
 }
 
 ProtectedTemplateManager::~ProtectedTemplateManager() {
-  for (const int fd : m_copyLocks) close(fd);
+  for (const auto& [copy, lock] : m_copies) close(lock);
 }
 
 CString ProtectedTemplateManager::GetTemplateExtension(const CString& path) {
@@ -206,7 +206,7 @@ int32_t ProtectedTemplateManager::ExtractTemplate(const CString& sourcePath, CSt
     DeleteFileW(copy.GetString());
     return 0;
   }
-  m_copyLocks.push_back(lock);
+  m_copies.emplace_back(copy, lock);
 
   m_extractedCopies.emplace(sourcePath, copy);
   extractedPath = copy;
@@ -221,8 +221,10 @@ CString ProtectedTemplateManager::GetExtractedPath(const CString& sourcePath) {
 }
 
 bool ProtectedTemplateManager::IsKnownCopy(const CString& path) const {
-  for (const auto& [source, copy] : m_extractedCopies) {
-    if (!copy.IsEmpty() && mrv::path::IsSamePath(copy, path)) return true;
+  // Not only the recorded first copy of each source: a later extraction of the same source is opened on
+  // its own copy, which must be known too, or it would never be removed.
+  for (const auto& [copy, lock] : m_copies) {
+    if (mrv::path::IsSamePath(copy, path)) return true;
   }
   return false;
 }

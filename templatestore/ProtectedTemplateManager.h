@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "ProtectedTemplateManagerInterface.h"
@@ -50,7 +51,8 @@ class ProtectedTemplateManager : public ProtectedTemplateManagerInterface {
   std::map<CString, CString> m_extractedCopies;
   std::unique_ptr<mrv::PasswordZip> m_zip;
   int m_ready = 0;
-  // Shared locks on the copies this manager made, held for its life; a start-up sweep removes copies
-  // that no live process holds.
-  std::vector<int> m_copyLocks;
+  // Every copy this manager made, with a shared lock held on it for the manager's life: each is known
+  // when a template is opened on it (and so removed when that template closes), and a start-up sweep
+  // removes copies that no live process holds.
+  std::vector<std::pair<CString, int>> m_copies;
 };

@@ -392,6 +392,22 @@ TEST_F(ProtectedTemplateManager, CopiesGoWhenTheirTemplateClosesAndLeftoversWhen
     EXPECT_EQ(ExtractedCount(), 1u);
     db.Close();
     EXPECT_EQ(ExtractedCount(), 0u);
+    // A second template of the same source, opened a second later while the first is open, gets a
+    // copy of its own that is not the recorded one; it goes with its template all the same.
+    mrv::SetCurrentTimeOverride(CTime(2024, 3, 5, 9, 7, 2).GetTime());
+    Weldment::TemplateDatabase first;
+    first.Open(Doc("Shop.mrvcts"), Weldment::OpenRead, 6, &manager);
+    mrv::SetCurrentTimeOverride(CTime(2024, 3, 5, 9, 7, 3).GetTime());
+    CString second;
+    ASSERT_EQ(manager.ExtractTemplate(Doc("Shop.mrvcts"), second), 1);
+    EXPECT_NE(second, manager.GetExtractedPath(Doc("Shop.mrvcts")));
+    Weldment::TemplateDatabase other;
+    other.Open(second, Weldment::OpenRead, 6, &manager);
+    EXPECT_EQ(ExtractedCount(), 2u);
+    other.Close();
+    first.Close();
+    mrv::ClearCurrentTimeOverride();
+    EXPECT_EQ(ExtractedCount(), 0u);
   }
 
   const std::string folder = ExtractionFolder();
