@@ -22,7 +22,9 @@
 #endif
 
 #if MRV_FUZZ_SANITIZER_HOOKS
-#include <sanitizer/allocator_interface.h>
+// The sanitizers' allocator hook (clang and gcc runtimes both have it; gcc ships no header for it).
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*, size_t),
+                                                         void (*free_hook)(const volatile void*));
 #endif
 
 namespace fuzz {
