@@ -5,7 +5,9 @@
 #include <cerrno>
 #include <ctime>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -67,15 +69,46 @@ bool IsPlainEntryName(const CString& name) {
   return mrv::path::IsSafeBaseName(name) && name.Find(u"..") < 0;
 }
 
+// A copy younger than this may be between its creation and its owner's lock; the sweep leaves it.
+const time_t kSweepGraceSeconds = 60;
+
+// Extracted copies are plaintext templates. Each process holds a shared lock on the copies it made for
+// as long as it lives, so a copy nobody locks belongs to a process that ended without removing it.
+void RemoveLeftoverCopies(const CString& folder) {
+  const std::string dir = mrv::path::ToSystem(folder);
+  DIR* list = opendir(dir.c_str());
+  if (list == nullptr) return;
+  const time_t now = time(nullptr);
+  while (const dirent* item = readdir(list)) {
+    const std::string name = item->d_name;
+    if (name == "." || name == "..") continue;
+    const std::string file = dir + "/" + name;
+    const int fd = open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat info {};
+    if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && now - info.st_mtime > kSweepGraceSeconds &&
+        flock(fd, LOCK_EX | LOCK_NB) == 0)
+      unlink(file.c_str());
+    close(fd);
+  }
+  closedir(list);
+}
+
 }  // namespace
 
 ProtectedTemplateManager::ProtectedTemplateManager() : ProtectedTemplateManager(std::make_unique<mrv::PasswordZip>()) {}
 
 ProtectedTemplateManager::ProtectedTemplateManager(std::unique_ptr<mrv::PasswordZip> zip) : m_zip(std::move(zip)) {
   m_ready = (m_zip && m_zip->IsReady()) ? 1 : 0;
+  if (m_ready == 1) {
+    const CString temp = mvuGetTempFolder();
+    if (!temp.IsEmpty()) RemoveLeftoverCopies(mrv::path::Combine(temp, u"ctmp"));
+  }
 }
 
-ProtectedTemplateManager::~ProtectedTemplateManager() = default;
+ProtectedTemplateManager::~ProtectedTemplateManager() {
+  for (const auto& [copy, lock] : m_copies) close(lock);
+}
 
 CString ProtectedTemplateManager::GetTemplateExtension(const CString& path) {
   if (path.Find(u"mrvctc") >= 0) return CString(u".mrvctc");
@@ -167,10 +200,13 @@ int32_t ProtectedTemplateManager::ExtractTemplate(const CString& sourcePath, CSt
   if (folder.IsEmpty()) return 0;
   const CString copy = ReserveUniqueFile(mrv::path::Combine(folder, GetTimeStamp()));
   if (copy.IsEmpty()) return 0;
-  if (!m_zip->ExtractEntry(sourcePath, entry, GetArchivePassword(), copy)) {
+  const int lock = open(mrv::path::ToSystem(copy).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (lock < 0 || flock(lock, LOCK_SH) != 0 || !m_zip->ExtractEntry(sourcePath, entry, GetArchivePassword(), copy)) {
+    if (lock >= 0) close(lock);
     DeleteFileW(copy.GetString());
     return 0;
   }
+  m_copies.emplace_back(copy, lock);
 
   m_extractedCopies.emplace(sourcePath, copy);
   extractedPath = copy;
@@ -185,8 +221,10 @@ CString ProtectedTemplateManager::GetExtractedPath(const CString& sourcePath) {
 }
 
 bool ProtectedTemplateManager::IsKnownCopy(const CString& path) const {
-  for (const auto& [source, copy] : m_extractedCopies) {
-    if (!copy.IsEmpty() && mrv::path::IsSamePath(copy, path)) return true;
+  // Not only the recorded first copy of each source: a later extraction of the same source is opened on
+  // its own copy, which must be known too, or it would never be removed.
+  for (const auto& [copy, lock] : m_copies) {
+    if (mrv::path::IsSamePath(copy, path)) return true;
   }
   return false;
 }

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "ProtectedTemplateManagerInterface.h"
 
@@ -49,4 +51,8 @@ class ProtectedTemplateManager : public ProtectedTemplateManagerInterface {
   std::map<CString, CString> m_extractedCopies;
   std::unique_ptr<mrv::PasswordZip> m_zip;
   int m_ready = 0;
+  // Every copy this manager made, with a shared lock held on it for the manager's life: each is known
+  // when a template is opened on it (and so removed when that template closes), and a start-up sweep
+  // removes copies that no live process holds.
+  std::vector<std::pair<CString, int>> m_copies;
 };

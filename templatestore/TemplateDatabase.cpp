@@ -6,6 +6,8 @@
 #include "ProtectedTemplateManagerInterface.h"
 #include "TemplateErrorException.h"
 #include "mvuPathHelpers.h"
+
+#include "base/FileSystem.h"
 #include "sqlite/Query.h"
 #include "sqlite/SQLiteConnection.h"
 #include "sqlite/SQLiteEntryPoints.h"
@@ -57,12 +59,17 @@ class LegacyAlterTable {
 TemplateDatabase::~TemplateDatabase() { Close(); }
 
 void TemplateDatabase::Close() {
-  if (openMode == OpenEdit && writeLock && fileDb) MvcSQLite::RunScript(fileDb, u"COMMIT;");
+  // The lock's transaction changed nothing of ours, but SQLite may have marked page 1 to mend a stale
+  // header; rolling back keeps the user's file exactly as it was.
+  if (openMode == OpenEdit && writeLock && fileDb) MvcSQLite::RunScript(fileDb, u"ROLLBACK;");
   if (workingDb != fileDb) MvcSQLite::CloseDatabase(workingDb);
   MvcSQLite::CloseDatabase(fileDb);
   workingDb = nullptr;
   fileDb = nullptr;
   writeLock = 0;
+  // A protected template's plaintext copy lives only as long as the template is open.
+  if (!extractedCopy.IsEmpty()) DeleteFileW(extractedCopy.GetString());
+  extractedCopy.Empty();
 }
 
 void TemplateDatabase::OpenWorkingCopy(const CString& what) {
@@ -86,7 +93,10 @@ void TemplateDatabase::Open(const CString& filePath, int32_t mode, int32_t lates
     if (!MvcSQLite::SQLiteReady()) ThrowTemplateError("the SQLite library is not available", path);
     CString openPath = path;
     CString extracted;
-    if (protector && !path.IsEmpty() && protector->ExtractTemplate(path, extracted) == 1) openPath = extracted;
+    if (protector && !path.IsEmpty() && protector->ExtractTemplate(path, extracted) == 1) {
+      openPath = extracted;
+      extractedCopy = extracted;
+    }
     // SQLite would create a missing file; reading must not leave one behind.
     if (!mvuFileExists(openPath)) ThrowTemplateError("the template file does not exist", path);
     if (MvcSQLite::OpenDatabase(fileDb, openPath) != SQLITE_OK) ThrowTemplateError("cannot open the template", path);
@@ -112,6 +122,8 @@ void TemplateDatabase::Open(const CString& filePath, int32_t mode, int32_t lates
     if (ReadReadOnly(fileDb, path)) {
       RunOrThrow(workingDb, u"UPDATE Template SET read_only=0;", "cannot prepare the working copy", path);
     } else {
+      // The write lock is a write transaction that is never committed: it is rolled back on close, and
+      // only Save commits (and writes) it.
       const int rc = MvcSQLite::RunScript(fileDb, u"BEGIN IMMEDIATE;");
       if (rc == SQLITE_OK) {
         writeLock = 1;

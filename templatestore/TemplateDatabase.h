@@ -31,7 +31,8 @@ class TemplateDatabase {
   void Open(const CString& path, int32_t mode, int32_t latestVersion, ProtectedTemplateManagerInterface* protector);
   // A new template: only a private temporary working database, nothing on disk.
   void OpenNewDatabase();
-  // Ends the file's transaction (releasing the write lock) and closes both connections.
+  // Rolls back the file's transaction (releasing the write lock without writing), closes both
+  // connections and removes the extracted copy of a protected template.
   void Close();
 
   // Gives the working connection a fresh private copy of the file's saved content.
@@ -43,6 +44,8 @@ class TemplateDatabase {
   int32_t openMode = OpenRead;
   int32_t writeLock = 0;
   bool busy = false;
+  // The extracted copy of a protected template this database was opened on; removed on close.
+  CString extractedCopy;
 
   // Single-value reads of the header row. A failed read (a damaged or locked file) throws
   // TemplateErrorException naming `what`; a missing row gives the default.

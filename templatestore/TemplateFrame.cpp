@@ -295,7 +295,8 @@ bool TemplateFrame::SaveAs(const CString& path, bool asProtectedCopy, bool showD
         if (copied != SQLITE_OK) ThrowTemplateError("the file could not be written", path);
         if (m_db.writeLock && m_db.openMode != OpenNew) {
           // This object goes back to showing the old file's saved content, still locked.
-          RunOrThrow(m_db.fileDb, u"COMMIT;", "cannot release the template file", m_path);
+          // Saved elsewhere: the old file's lock ends without writing to it.
+          RunOrThrow(m_db.fileDb, u"ROLLBACK;", "cannot release the template file", m_path);
           reloaded = true;
           if (m_beforeWorkingReplaced) m_beforeWorkingReplaced();
           m_db.ReloadWorkingCopy();

@@ -8,13 +8,18 @@
 #include <iterator>
 #include <string>
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/time.h>
+#include <unistd.h>
 #include <zip.h>
 
 #include <gtest/gtest.h>
 
 #include "ScopedEnvironment.h"
+#include "TemplateDatabase.h"
 #include "mvuRegistry.h"
 
 #include "base/CFile.h"
@@ -372,6 +377,59 @@ TEST_F(ProtectedTemplateManager, TemplateExtensionAndTimeStamp) {
   mrv::SetCurrentTimeOverride(CTime(2026, 11, 20, 0, 0, 0).GetTime());
   EXPECT_EQ(Manager::GetTimeStamp(), CString(u"20261120000"));
   mrv::ClearCurrentTimeOverride();
+}
+
+// A plaintext copy lives only while its template is open; copies of processes that ended without
+// removing them go when the next manager starts, while copies a live process holds, and copies too new
+// to have been locked yet, stay.
+TEST_F(ProtectedTemplateManager, CopiesGoWhenTheirTemplateClosesAndLeftoversWhenTheNextStarts) {
+  MakeDatabase("Shop.mrvcts");
+  {
+    Manager manager;
+    ASSERT_EQ(manager.ProtectTemplate(Doc("Shop.mrvcts")), 1);
+    Weldment::TemplateDatabase db;
+    db.Open(Doc("Shop.mrvcts"), Weldment::OpenRead, 6, &manager);
+    EXPECT_EQ(ExtractedCount(), 1u);
+    db.Close();
+    EXPECT_EQ(ExtractedCount(), 0u);
+    // A second template of the same source, opened a second later while the first is open, gets a
+    // copy of its own that is not the recorded one; it goes with its template all the same.
+    mrv::SetCurrentTimeOverride(CTime(2024, 3, 5, 9, 7, 2).GetTime());
+    Weldment::TemplateDatabase first;
+    first.Open(Doc("Shop.mrvcts"), Weldment::OpenRead, 6, &manager);
+    mrv::SetCurrentTimeOverride(CTime(2024, 3, 5, 9, 7, 3).GetTime());
+    CString second;
+    ASSERT_EQ(manager.ExtractTemplate(Doc("Shop.mrvcts"), second), 1);
+    EXPECT_NE(second, manager.GetExtractedPath(Doc("Shop.mrvcts")));
+    Weldment::TemplateDatabase other;
+    other.Open(second, Weldment::OpenRead, 6, &manager);
+    EXPECT_EQ(ExtractedCount(), 2u);
+    other.Close();
+    first.Close();
+    mrv::ClearCurrentTimeOverride();
+    EXPECT_EQ(ExtractedCount(), 0u);
+  }
+
+  const std::string folder = ExtractionFolder();
+  fs::create_directories(folder);
+  auto age = [&](const std::string& name) {
+    Write(name, "plaintext");
+    fs::rename(Sys(name), folder + "/" + name);
+    const timeval old[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
+    utimes((folder + "/" + name).c_str(), old);
+  };
+  age("20240101101010");
+  age("20240101101011");
+  Write("20240101101012", "plaintext");
+  fs::rename(Sys("20240101101012"), folder + "/20240101101012");
+  const int held = open((folder + "/20240101101011").c_str(), O_RDONLY);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(flock(held, LOCK_SH), 0);
+  Manager next;
+  EXPECT_FALSE(fs::exists(folder + "/20240101101010")) << "left by an ended process";
+  EXPECT_TRUE(fs::exists(folder + "/20240101101011")) << "held by a live one";
+  EXPECT_TRUE(fs::exists(folder + "/20240101101012")) << "too new to judge";
+  close(held);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 
@@ -53,10 +54,15 @@ bool ReadEntry(zip_t* archive, zip_uint64_t index, zip_uint64_t size, std::strin
     problem = std::string("cannot be read (") + zip_strerror(archive) + ")";
     return false;
   }
-  bytes.assign(size, '\0');
+  // The buffer grows with the bytes that arrive, never to the stated size up front: a tiny file may state
+  // any size up to the entry cap.
+  constexpr zip_uint64_t kChunk = 64 * 1024;
+  bytes.clear();
   zip_uint64_t done = 0;
   while (done < size) {
-    zip_int64_t n = zip_fread(file, bytes.data() + done, size - done);
+    const zip_uint64_t want = std::min(kChunk, size - done);
+    bytes.resize(done + want);
+    zip_int64_t n = zip_fread(file, bytes.data() + done, want);
     if (n < 0) {
       problem = std::string("is damaged (") + zip_file_strerror(file) + ")";
       zip_fclose(file);
@@ -65,6 +71,7 @@ bool ReadEntry(zip_t* archive, zip_uint64_t index, zip_uint64_t size, std::strin
     if (n == 0) break;
     done += static_cast<zip_uint64_t>(n);
   }
+  bytes.resize(done);
   char extra;
   bool longer = done == size && zip_fread(file, &extra, 1) > 0;
   int closed = zip_fclose(file);

@@ -552,7 +552,13 @@ GeomBody ReadBody(const pugi::xml_node& n) {
   return b;
 }
 
-GeomFeature ReadFeature(const pugi::xml_node& n, std::set<int>& ids) {
+// Features nest far less deep in any real model; the limit keeps a crafted document from exhausting the
+// stack here and in everything that walks the tree after it (checks, print, write).
+constexpr int kMaxFeatureDepth = 256;
+
+GeomFeature ReadFeature(const pugi::xml_node& n, std::set<int>& ids, int depth) {
+  if (depth >= kMaxFeatureDepth)
+    Fail(n, "features are nested more than " + std::to_string(kMaxFeatureDepth) + " levels deep");
   CheckChildren(n, {"featureBody", "featureFace", "property", "feature"});
   GeomFeature f;
   f.id = Int(n, "id");
@@ -564,7 +570,7 @@ GeomFeature ReadFeature(const pugi::xml_node& n, std::set<int>& ids) {
   for (pugi::xml_node e : n.children("featureBody")) f.bodies.push_back(Text(e, "name"));
   for (pugi::xml_node e : n.children("featureFace")) f.faces.push_back({Text(e, "body"), Int(e, "face")});
   for (pugi::xml_node e : n.children("property")) f.properties[Text(e, "name")] = Text(e, "value");
-  for (pugi::xml_node e : n.children("feature")) f.subFeatures.push_back(ReadFeature(e, ids));
+  for (pugi::xml_node e : n.children("feature")) f.subFeatures.push_back(ReadFeature(e, ids, depth + 1));
   return f;
 }
 
@@ -640,7 +646,7 @@ bool ReadHostGeometry(const pugi::xml_node& geometryElement, HostGeometry& geome
       if (!names.insert(g.bodies.back().name).second) Fail(e, "a second body has this name");
     }
     std::set<int> featureIds;
-    for (pugi::xml_node e : geometryElement.children("feature")) g.features.push_back(ReadFeature(e, featureIds));
+    for (pugi::xml_node e : geometryElement.children("feature")) g.features.push_back(ReadFeature(e, featureIds, 0));
     auto fe = geometryElement.children("feature").begin();
     for (const auto& f : g.features) CheckFeatureRefs(*fe++, f, g);
     if (pugi::xml_node e = geometryElement.child("weldment")) g.weldment = ReadWeldment(e, g);

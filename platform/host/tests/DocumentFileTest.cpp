@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "HostModelTestSupport.h"
 
 using namespace Morvhost;
@@ -207,4 +209,31 @@ TEST(DocumentFile, SaveReplacesWholeOrNotAtAll) {
   EXPECT_FALSE(DocumentFile::Write(noConfiguration, folder.Path("n.mrvprt"), error));
   EXPECT_NE(error.find("not written"), std::string::npos) << error;
   EXPECT_EQ(folder.Names(), std::vector<std::string>{"p.mrvprt"});
+}
+
+// Inputs that once overflowed the stack (features nested 16,000 deep) or allocated an entry's stated
+// 512 MiB before reading a byte of it (a 137-byte package): each is refused as damage, named, untouched.
+TEST(DocumentFile, CraftedPackagesAreRefusedWithoutDeepRecursionOrStatedSizeAllocation) {
+  ScratchFolder folder;
+  const char* root = std::getenv("MRV_SOURCE_DIR");
+  ASSERT_NE(root, nullptr);
+  struct Case {
+    const char* input;
+    const char* expected;
+  } cases[] = {
+      {"fault2-features-16000-deep.mrvprt", "features are nested more than 256 levels deep"},
+      {"fault6-entry-states-512MiB.mrvprt", "model.xml is truncated (0 of 536870911 bytes)"},
+  };
+  for (const Case& c : cases) {
+    const std::string bytes = hosttest::ReadBytes(std::string(root) + "/fuzz/corpus/host_document/" + c.input);
+    ASSERT_FALSE(bytes.empty()) << c.input;
+    const std::string file = folder.File("crafted.mrvprt");
+    hosttest::WriteBytes(file, bytes);
+    ModelDescription out;
+    std::string message;
+    EXPECT_FALSE(DocumentFile::Read(CString::FromUtf8(file), out, message)) << c.input;
+    EXPECT_EQ(message.rfind(file + ": ", 0), 0u) << message;
+    EXPECT_NE(message.find(c.expected), std::string::npos) << c.input << ": " << message;
+    EXPECT_EQ(hosttest::ReadBytes(file), bytes) << c.input;
+  }
 }

@@ -40,12 +40,16 @@ bool WriteAll(int fd, const char* data, size_t size) {
 
 // Reads the open entry to its end into the file. AES entries are authenticated only once the last
 // byte has been read, so a wrong password or altered data shows up here or when the entry is closed.
-bool CopyEntry(zip_file_t* entry, int fd) {
+// The stated size was checked before, but it can lie: writing stops at `limit` whatever the entry holds.
+bool CopyEntry(zip_file_t* entry, int fd, uint64_t limit) {
   char buffer[64 * 1024];
+  uint64_t written = 0;
   for (;;) {
     const zip_int64_t got = zip_fread(entry, buffer, sizeof buffer);
     if (got < 0) return false;
     if (got == 0) return true;
+    written += static_cast<uint64_t>(got);
+    if (written > limit) return false;
     if (!WriteAll(fd, buffer, static_cast<size_t>(got))) return false;
   }
 }
@@ -111,6 +115,11 @@ bool PasswordZip::ExtractEntry(const CString& archivePath, const CString& entryN
   if (in.archive == nullptr) return false;
   const zip_int64_t index = zip_name_locate(in.archive, entryName.ToUtf8().c_str(), 0);
   if (index < 0) return false;
+  // Nothing is written for an entry that says it is larger than any template: a few kilobytes of
+  // archive can state (and hold) gigabytes.
+  zip_stat_t st;
+  const bool sizeFits = zip_stat_index(in.archive, static_cast<zip_uint64_t>(index), 0, &st) == 0 &&
+                        (st.valid & ZIP_STAT_SIZE) && st.size <= kMaxExtractSize;
 
   const int fd = open(path::ToSystem(outputPath).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC,
                       S_IRUSR | S_IWUSR);
@@ -118,9 +127,10 @@ bool PasswordZip::ExtractEntry(const CString& archivePath, const CString& entryN
 
   bool ok = false;
   zip_file_t* entry =
-      zip_fopen_index_encrypted(in.archive, static_cast<zip_uint64_t>(index), 0, password.ToUtf8().c_str());
+      sizeFits ? zip_fopen_index_encrypted(in.archive, static_cast<zip_uint64_t>(index), 0, password.ToUtf8().c_str())
+               : nullptr;
   if (entry != nullptr) {
-    ok = CopyEntry(entry, fd);
+    ok = CopyEntry(entry, fd, st.size);
     if (zip_fclose(entry) != 0) ok = false;
   }
   // A failed extraction must not leave a part of the content behind for someone to open.

@@ -128,3 +128,32 @@ TEST(PasswordZip, PlainOrDamagedFilesAreNotArchives) {
 }
 
 }  // namespace
+
+// Unpacking is bounded: an entry that states more than the cap writes nothing, and one that holds more
+// than it states (a 65 KB archive once wrote 64 MiB) stops at its stated size and leaves the output
+// empty. An entry stored without encryption, as the corpus's plain copy, is still read.
+TEST(PasswordZip, ExtractionStopsAtTheCapAndAtTheStatedSize) {
+  Scratch dir;
+  const char* root = std::getenv("MRV_SOURCE_DIR");
+  ASSERT_NE(root, nullptr);
+  struct Case {
+    const char* input;
+    bool extracted;
+  } cases[] = {
+      {"fault5-states-1GiB.mrvctm", false},
+      {"fault5-understates-64MiB.mrvctm", false},
+      {"plain-entry.mrvctm", true},
+  };
+  mrv::PasswordZip zip;
+  for (const Case& c : cases) {
+    const CString archive = CString::FromUtf8(std::string(root) + "/fuzz/corpus/protected_copy/" + c.input);
+    dir.Write("out", "old");
+    EXPECT_EQ(zip.ExtractEntry(archive, u"Shop.mrvctm", u"any", dir.Path("out")), c.extracted) << c.input;
+    const std::string out = dir.Read("out");
+    if (c.extracted) {
+      EXPECT_EQ(out.substr(0, 15), "SQLite format 3") << c.input;
+    } else {
+      EXPECT_EQ(out, "") << c.input;
+    }
+  }
+}

@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr uint64_t kMaxPixels = uint64_t(1) << 28;
-
 bool GifSize(const std::vector<uint8_t>& b, int* w, int* h) {
   if (b.size() < 10 || (std::string(b.begin(), b.begin() + 6) != "GIF87a" && std::string(b.begin(), b.begin() + 6) != "GIF89a"))
     return false;
@@ -59,7 +57,8 @@ HRESULT CImage::Load(LPCWSTR fileName) {
   if (mrv::ui::draw::DecodeImage(bytes.data(), bytes.size(), px) == Gdiplus::Ok) {
     m_hBitmap = mrv::ui::draw::CreateBitmapFromArgb(px.width, px.height, px.argb.data());
   } else if (GifSize(bytes, &w, &h) || TiffSize(bytes, &w, &h)) {
-    if (w <= 0 || h <= 0 || uint64_t(w) * h > kMaxPixels) return E_FAIL;
+    // Only the header is read: its size is checked against what the file could hold before a bitmap is made.
+    if (mrv::ui::draw::CheckPictureSize(w, h, bytes.size()) != Gdiplus::Ok) return E_FAIL;
     m_hBitmap = CreateBitmap(w, h, 1, 32, nullptr);
   }
   return m_hBitmap ? S_OK : E_FAIL;

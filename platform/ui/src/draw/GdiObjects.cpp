@@ -81,6 +81,12 @@ std::recursive_mutex& GdiLock() {
 
 BitmapObject::BitmapObject(int w, int h) : GdiObject(OBJ_BITMAP), width(w), height(h) {
   surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::max(w, 1), std::max(h, 1));
+  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(surface);
+    surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
+    ok = false;
+    width = height = w = h = 0;
+  }
   // New bitmaps are black, opaque.
   uint32_t* p = Pixels();
   cairo_surface_flush(surface);
@@ -140,6 +146,7 @@ LOGFONTW DCFont(const DeviceContext& dc) {
 
 HBITMAP CreateBitmapFromArgb(int width, int height, const uint32_t* argb) {
   auto bmp = std::make_shared<BitmapObject>(width, height);
+  if (!bmp->ok) return nullptr;
   uint32_t* p = bmp->Pixels();
   bmp->Flush();
   for (int y = 0; y < height; ++y)
@@ -315,12 +322,14 @@ HFONT CreateFontW(int height, int width, int escapement, int orientation, int we
 
 HBITMAP CreateCompatibleBitmap(HDC hdc, int width, int height) {
   if (!FindDC(hdc) || width < 0 || height < 0) return nullptr;
-  return static_cast<HBITMAP>(ObjectTable::Insert(std::make_shared<BitmapObject>(width, height)));
+  auto bmp = std::make_shared<BitmapObject>(width, height);
+  return bmp->ok ? static_cast<HBITMAP>(ObjectTable::Insert(bmp)) : nullptr;
 }
 
 HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void* bits) {
   if (width < 0 || height < 0 || planes != 1 || (bitsPerPixel != 32 && bitsPerPixel != 1)) return nullptr;
   auto bmp = std::make_shared<BitmapObject>(width, height);
+  if (!bmp->ok) return nullptr;
   HBITMAP h = static_cast<HBITMAP>(ObjectTable::Insert(bmp));
   if (bits && bitsPerPixel == 32) SetBitmapBits(h, width * height * 4, bits);
   return h;

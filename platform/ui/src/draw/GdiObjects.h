@@ -54,6 +54,9 @@ struct BitmapObject : GdiObject {
   int width;
   int height;
   cairo_surface_t* surface = nullptr;
+  // False when the canvas could not hold the size asked for (a side over 32767, no memory): the bitmap is
+  // then empty (0 x 0) over a 1 x 1 surface, so that code sizing loops by width and height stays safe.
+  bool ok = true;
   int selectedCount = 0;
   uint32_t* Pixels() const;
   int StridePixels() const;

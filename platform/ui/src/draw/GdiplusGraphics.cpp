@@ -35,10 +35,15 @@ void SetArgb(cairo_t* cr, ARGB c) {
                         (c >> 24) / 255.0);
 }
 
-// A premultiplied Cairo surface holding a copy of an image's pixels.
+// A premultiplied Cairo surface holding a copy of an image's pixels; null when the canvas cannot hold the
+// image (a side over 32767, no memory).
 cairo_surface_t* SurfaceOf(const ImageData& data) {
   const auto& px = data.px;
   cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, px.width, px.height);
+  if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(s);
+    return nullptr;
+  }
   cairo_surface_flush(s);
   auto* base = cairo_image_surface_get_data(s);
   int stride = cairo_image_surface_get_stride(s);
@@ -60,6 +65,7 @@ bool SetBrush(cairo_t* cr, const Brush* brush) {
     case BrushTypeTextureFill: {
       if (!f.texture || !f.texture->Data() || f.texture->Data()->px.width <= 0) return false;
       cairo_surface_t* s = SurfaceOf(*f.texture->Data());
+      if (!s) return false;
       cairo_pattern_t* p = cairo_pattern_create_for_surface(s);
       cairo_surface_destroy(s);
       cairo_pattern_set_extend(p, f.wrap == WrapModeClamp ? CAIRO_EXTEND_NONE
@@ -260,6 +266,7 @@ Status Graphics::Paint(const char* op, const RectF& bounds, ARGB color, std::u16
   ImageData& data = *image_->Data();
   if (data.locked) return SetStatus(WrongState);
   cairo_surface_t* s = SurfaceOf(data);
+  if (!s) return SetStatus(OutOfMemory);
   cairo_t* cr = cairo_create(s);
   cairo_set_antialias(cr, smooth ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
   paint(cr);
@@ -358,9 +365,14 @@ Status Graphics::DrawImage(Image* image, const Rect& dest, INT srcX, INT srcY, I
     return SetStatus(InvalidParameter);
   RectF d(REAL(dest.X), REAL(dest.Y), REAL(dest.Width), REAL(dest.Height));
   ImageData& src = *image->Data();
-  return Paint("DrawImage", d, 0, {}, [&](cairo_t* cr) {
+  bool tooLarge = false;
+  Status status = Paint("DrawImage", d, 0, {}, [&](cairo_t* cr) {
     if (d.Width <= 0 || d.Height <= 0) return;
     cairo_surface_t* s = SurfaceOf(src);
+    if (!s) {
+      tooLarge = true;
+      return;
+    }
     cairo_rectangle(cr, d.X, d.Y, d.Width, d.Height);
     cairo_clip(cr);
     cairo_translate(cr, d.X, d.Y);
@@ -373,6 +385,7 @@ Status Graphics::DrawImage(Image* image, const Rect& dest, INT srcX, INT srcY, I
     cairo_paint(cr);
     cairo_surface_destroy(s);
   });
+  return tooLarge ? SetStatus(OutOfMemory) : status;
 }
 
 Status Graphics::DrawImage(Image* image, REAL x, REAL y, REAL w, REAL h) {
@@ -380,9 +393,14 @@ Status Graphics::DrawImage(Image* image, REAL x, REAL y, REAL w, REAL h) {
   if (!Finite(x, y, w, h)) return SetStatus(InvalidParameter);
   ImageData& src = *image->Data();
   bool exact = w == REAL(src.px.width) && h == REAL(src.px.height) && x == std::floor(x) && y == std::floor(y);
-  return Paint("DrawImage", RectF(x, y, w, h), 0, {}, [&](cairo_t* cr) {
+  bool tooLarge = false;
+  Status status = Paint("DrawImage", RectF(x, y, w, h), 0, {}, [&](cairo_t* cr) {
     if (w <= 0 || h <= 0) return;
     cairo_surface_t* s = SurfaceOf(src);
+    if (!s) {
+      tooLarge = true;
+      return;
+    }
     cairo_rectangle(cr, x, y, w, h);
     cairo_clip(cr);
     cairo_translate(cr, x, y);
@@ -395,6 +413,7 @@ Status Graphics::DrawImage(Image* image, REAL x, REAL y, REAL w, REAL h) {
     cairo_paint(cr);
     cairo_surface_destroy(s);
   });
+  return tooLarge ? SetStatus(OutOfMemory) : status;
 }
 
 Status Graphics::DrawImage(Image* image, INT x, INT y, INT w, INT h) { return DrawImage(image, REAL(x), REAL(y), REAL(w), REAL(h)); }

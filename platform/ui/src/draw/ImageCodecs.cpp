@@ -15,16 +15,14 @@ namespace mrv::ui::draw {
 
 namespace {
 
-constexpr uint64_t kMaxPixels = uint64_t(1) << 28;  // 16384 x 16384
-
 Gdiplus::Status DecodePng(const uint8_t* data, size_t size, PixelImage& out) {
   png_image img;
   std::memset(&img, 0, sizeof img);
   img.version = PNG_IMAGE_VERSION;
   if (!png_image_begin_read_from_memory(&img, data, size)) return Gdiplus::InvalidParameter;
-  if (uint64_t(img.width) * img.height > kMaxPixels) {
+  if (Gdiplus::Status s = CheckPictureSize(img.width, img.height, size); s != Gdiplus::Ok) {
     png_image_free(&img);
-    return Gdiplus::OutOfMemory;
+    return s;
   }
   bool alpha = (img.format & PNG_FORMAT_FLAG_ALPHA) != 0;
   img.format = PNG_FORMAT_BGRA;
@@ -70,9 +68,9 @@ Gdiplus::Status DecodeJpegInto(const uint8_t* data, size_t size, PixelImage& out
     jpeg_destroy_decompress(&info);
     return Gdiplus::InvalidParameter;
   }
-  if (uint64_t(info.image_width) * info.image_height > kMaxPixels) {
+  if (Gdiplus::Status s = CheckPictureSize(info.image_width, info.image_height, size); s != Gdiplus::Ok) {
     jpeg_destroy_decompress(&info);
-    return Gdiplus::OutOfMemory;
+    return s;
   }
   info.out_color_space = JCS_EXT_BGRA;
   jpeg_start_decompress(&info);
@@ -108,7 +106,7 @@ Gdiplus::Status DecodeBmp(const uint8_t* data, size_t size, PixelImage& out) {
   if (width <= 0 || height == 0 || height == INT32_MIN) return Gdiplus::InvalidParameter;
   bool topDown = height < 0;
   uint32_t h = static_cast<uint32_t>(topDown ? -height : height);
-  if (uint64_t(width) * h > kMaxPixels) return Gdiplus::OutOfMemory;
+  if (width > kMaxSide || h > uint32_t(kMaxSide) || uint64_t(width) * h > kMaxPixels) return Gdiplus::OutOfMemory;
   if (bits != 8 && bits != 24 && bits != 32) return Gdiplus::UnknownImageFormat;
   if (compression != 0 && !(compression == 3 && bits == 32)) return Gdiplus::UnknownImageFormat;
   uint64_t stride = ((uint64_t(width) * bits + 31) / 32) * 4;
@@ -183,6 +181,13 @@ void Put16(std::vector<uint8_t>& v, uint16_t x) {
 }
 
 }  // namespace
+
+Gdiplus::Status CheckPictureSize(int64_t width, int64_t height, size_t inputSize) {
+  if (width <= 0 || height <= 0) return Gdiplus::InvalidParameter;
+  if (width > kMaxSide || height > kMaxSide || uint64_t(width) * uint64_t(height) > kMaxPixels) return Gdiplus::OutOfMemory;
+  if (uint64_t(width) * uint64_t(height) > uint64_t(inputSize) * kMaxPixelsPerByte) return Gdiplus::InvalidParameter;
+  return Gdiplus::Ok;
+}
 
 Gdiplus::Status DecodeImage(const uint8_t* data, size_t size, PixelImage& out) {
   if (!data || size < 4) return Gdiplus::UnknownImageFormat;

@@ -3,9 +3,12 @@
 // is kept, and any fault stops the whole load with the file, the line and what was expected there.
 #include "ResourceScriptParser.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cctype>
-#include <fstream>
-#include <iterator>
+#include <cerrno>
 
 #include "base/CodePage.h"
 #include "base/Path.h"
@@ -18,6 +21,11 @@ namespace mrv::res {
 namespace {
 
 constexpr int kMaxIncludeDepth = 16;
+// A module is text and small pictures; these caps keep a script that names a huge file (or the same
+// file many times) from filling memory, and nested popups from exhausting the stack.
+constexpr uint64_t kMaxFileBytes = 16ull * 1024 * 1024;
+constexpr uint64_t kMaxModuleBytes = 64ull * 1024 * 1024;
+constexpr int kMaxMenuDepth = 64;
 
 bool IsWordStart(char ch) { return std::isalpha(static_cast<unsigned char>(ch)) || ch == '_'; }
 bool IsWordChar(char ch) { return std::isalnum(static_cast<unsigned char>(ch)) || ch == '_'; }
@@ -86,11 +94,42 @@ const OrdinalClass* FindOrdinalClass(WORD ordinal) {
 
 }  // namespace
 
-bool ResourceScriptParser::ReadFileBytes(const CString& path, std::string& out) {
-  std::ifstream in(path::ToSystem(path), std::ios::binary);
-  if (!in) return false;
-  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
+bool ResourceScriptParser::ReadFileBytes(const CString& path, std::string& out, std::string* problem) {
+  auto refuse = [&](const char* why) {
+    if (problem) *problem = why;
+    return false;
+  };
+  // Non-blocking, so that naming a pipe does not wait for a writer; only a regular file is read.
+  const int fd = ::open(path::ToSystem(path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return refuse("a readable file");
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) return refuse("a readable file");
+  if (!S_ISREG(info.st_mode)) return refuse("a regular file (not a device, pipe or folder)");
+  if (static_cast<uint64_t>(info.st_size) > kMaxFileBytes) return refuse("a file of at most 16 MiB");
+  std::string bytes(static_cast<size_t>(info.st_size), '\0');
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return refuse("a readable file");
+    if (n == 0) break;
+    done += static_cast<size_t>(n);
+  }
+  bytes.resize(done);  // a file that shrank while read gives what it holds
+  out = std::move(bytes);
+  return true;
+}
+
+std::string ResourceScriptParser::ReadModulePart(const CString& path, std::string& out) {
+  std::string problem;
+  if (!ReadFileBytes(path, out, &problem)) return problem;
+  m_bytesRead += out.size();
+  if (m_bytesRead > kMaxModuleBytes) return "at most 64 MiB of files read for the whole module";
+  return {};
 }
 
 void ResourceScriptParser::ParseScript(const std::string& utf8, const CString& path) {
@@ -183,7 +222,8 @@ void ResourceScriptParser::Lex(const std::string& source, const CString& path, i
         at.line = line;
         const CString included = ResolvePath(at, rest.substr(open + 1, shut - open - 1));
         std::string content;
-        if (!ReadFileBytes(included, content)) fail("a readable file for #include, not " + Quote(included.ToUtf8()));
+        if (const std::string problem = ReadModulePart(included, content); !problem.empty())
+          fail(problem + " for #include, not " + Quote(included.ToUtf8()));
         Lex(content, included, depth + 1);
       } else if (word == "define") {
         size_t nameAt = rest.find_first_not_of(" \t");
@@ -378,8 +418,19 @@ ResourceKey ResourceScriptParser::ParseName() {
 }
 
 CString ResourceScriptParser::ResolvePath(const Token& at, const std::string& file) const {
+  // A module reads only files of its own folder tree: a name is relative and never climbs out.
   const CString name = path::ToPosix(CString::FromUtf8(file));
-  if (path::IsAbsolute(name)) return name;
+  bool climbs = false;
+  for (size_t start = 0; start <= file.size();) {
+    size_t end = file.find_first_of("/\\", start);
+    if (end == std::string::npos) end = file.size();
+    climbs = climbs || file.compare(start, end - start, "..") == 0;
+    start = end + 1;
+  }
+  if (path::IsAbsolute(name) || climbs || file.empty()) {
+    throw ResourceScriptError(m_files[at.file], at.line,
+                              "a file name inside the module's folder (no absolute path, no \"..\"), not " + Quote(file));
+  }
   return path::Combine(path::GetFolder(m_files[at.file]), name);
 }
 
@@ -405,7 +456,7 @@ void ResourceScriptParser::ParseStatement() {
     if (m_module.m_menus.count(name)) Fail(kind, "a menu id not used before");
     AddEntry(kind, ResourceKey(4), name, {});  // RT_MENU
     MenuLayout menu;
-    ParseMenuItems(menu.items);
+    ParseMenuItems(menu.items, 0);
     m_module.m_menus.emplace(name, std::move(menu));
   } else if (IsWord(kind, "ACCELERATORS")) {
     Next();
@@ -569,7 +620,8 @@ UINT ResourceScriptParser::ParseMenuOptions() {
   }
 }
 
-void ResourceScriptParser::ParseMenuItems(std::vector<MenuItem>& items) {
+void ResourceScriptParser::ParseMenuItems(std::vector<MenuItem>& items, int depth) {
+  if (depth >= kMaxMenuDepth) Fail(Peek(), "popup menus nested at most 64 levels deep");
   ExpectBegin();
   while (!IsEnd(Peek())) {
     MenuItem item;
@@ -588,7 +640,7 @@ void ResourceScriptParser::ParseMenuItems(std::vector<MenuItem>& items) {
       Next();
       item.text = CString(ExpectString());
       item.flags = MF_POPUP | ParseMenuOptions();
-      ParseMenuItems(item.items);
+      ParseMenuItems(item.items, depth + 1);
     } else {
       Fail(Peek(), "MENUITEM, POPUP or END");
     }
@@ -682,7 +734,8 @@ void ResourceScriptParser::ParseRaw(const ResourceKey& name) {
     Next();
     const CString file = ResolvePath(source, source.text);
     std::string content;
-    if (!ReadFileBytes(file, content)) Fail(source, "a readable file (" + file.ToUtf8() + ")");
+    if (const std::string problem = ReadModulePart(file, content); !problem.empty())
+      Fail(source, problem + " (" + file.ToUtf8() + ")");
     bytes.assign(content.begin(), content.end());
   } else if (IsBegin(source) && !needsFile) {
     Next();

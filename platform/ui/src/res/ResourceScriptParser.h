@@ -16,7 +16,8 @@ class ResourceScriptParser {
   explicit ResourceScriptParser(ResourceModule& module) : m_module(module) {}
 
   void ParseScript(const std::string& utf8, const CString& path);
-  static bool ReadFileBytes(const CString& path, std::string& out);
+  // Reads a regular file of at most 16 MiB whole; false with what was expected in `problem` otherwise.
+  static bool ReadFileBytes(const CString& path, std::string& out, std::string* problem = nullptr);
 
  private:
   enum class Kind { End, Word, Number, String, Punct };
@@ -49,12 +50,14 @@ class ResourceScriptParser {
   DWORD ParseStyle();
   ResourceKey ParseName();
   CString ResolvePath(const Token& at, const std::string& file) const;
+  // Reads a file the script names, counting it against the module's total; "" or what was expected.
+  std::string ReadModulePart(const CString& path, std::string& out);
 
   // Statements.
   void ParseStatement();
   void ParseStringTable();
   void ParseDialog(const ResourceKey& name, bool extended);
-  void ParseMenuItems(std::vector<MenuItem>& items);
+  void ParseMenuItems(std::vector<MenuItem>& items, int depth);
   UINT ParseMenuOptions();
   void ParseAccelerators(const ResourceKey& name);
   void ParseRaw(const ResourceKey& name);
@@ -65,6 +68,7 @@ class ResourceScriptParser {
   std::vector<Token> m_tokens;
   size_t m_pos = 0;
   std::map<std::string, long long> m_defines;
+  uint64_t m_bytesRead = 0;
 };
 
 }  // namespace mrv::res

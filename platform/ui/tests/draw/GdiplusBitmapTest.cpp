@@ -298,3 +298,57 @@ TEST(CImage, ReadsSizesOfDecodedAndHeaderOnlyFormats) {
   EXPECT_EQ(missing.GetWidth(), 0);
   std::filesystem::remove_all(dir);
 }
+
+// Pictures that once crashed (a side over the canvas's 32767) or allocated a gigabyte from their header
+// alone: each is refused with a status, by GDI+ and by CImage. The inputs are the fuzz corpus's own.
+TEST(Bitmap, PicturesTheCanvasOrTheirBytesCannotHoldAreRefused) {
+  const char* root = std::getenv("MRV_SOURCE_DIR");
+  ASSERT_NE(root, nullptr);
+  const std::filesystem::path corpus = std::filesystem::path(root) / "fuzz/corpus/image_decoding";
+  struct Case {
+    const char* file;
+    Status fromStream;
+  } cases[] = {
+      {"fault1-gif-65353x127.gif", UnknownImageFormat},          // CImage reads GIF headers only
+      {"fault1-bmp-32768x1.bmp", OutOfMemory},                   // wider than the canvas
+      {"fault1-jpeg-40000x1.jpg", OutOfMemory},                  // wider than the canvas
+      {"fault6-png-header-16384x16384.png", InvalidParameter},   // 57 bytes cannot hold 2^28 pixels
+      {"fault6-jpeg-header-16384x16384.jpg", InvalidParameter},  // nor can 638
+      {"fault6-tiff-header-16384x16384.tif", UnknownImageFormat},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    std::ifstream in(corpus / c.file, std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+    ASSERT_FALSE(bytes.empty());
+    IStream* stream = nullptr;
+    CreateMemoryStream(bytes.data(), bytes.size(), &stream);
+    std::unique_ptr<Bitmap> picture(Bitmap::FromStream(stream));
+    stream->Release();
+    EXPECT_EQ(picture->GetLastStatus(), c.fromStream);
+    EXPECT_EQ(picture->GetWidth(), 0u);
+    CImage image;
+    const std::u16string path = Wide(corpus / c.file);
+    EXPECT_EQ(image.Load(path.c_str()), E_FAIL);
+    EXPECT_TRUE(image.IsNull());
+  }
+}
+
+// A picture made in memory may be wider than any canvas; drawing it, or onto it, fails with GDI+'s status
+// and GDI refuses such a bitmap, where each once wrote through a null surface.
+TEST(Bitmap, DrawingWhatTheCanvasCannotHoldFailsWithAStatus) {
+  Bitmap wide(40000, 1, PixelFormat32bppARGB);
+  ASSERT_EQ(wide.GetLastStatus(), Ok);
+  Bitmap canvas(8, 8, PixelFormat32bppARGB);
+  Graphics onCanvas(&canvas);
+  EXPECT_EQ(onCanvas.DrawImage(&wide, 0, 0, 8, 8), OutOfMemory);
+  EXPECT_EQ(onCanvas.DrawImage(&wide, Rect(0, 0, 8, 8), 0, 0, 40000, 1, UnitPixel, nullptr), OutOfMemory);
+  Graphics onWide(&wide);
+  SolidBrush red(Color(255, 255, 0, 0));
+  EXPECT_EQ(onWide.FillRectangle(&red, 0, 0, 4, 1), OutOfMemory);
+  EXPECT_EQ(CreateBitmap(40000, 1, 1, 32, nullptr), nullptr);
+  EXPECT_EQ(CreateBitmap(1, 32768, 1, 32, nullptr), nullptr);
+  HBITMAP fits = CreateBitmap(32767, 1, 1, 32, nullptr);
+  EXPECT_NE(fits, nullptr);
+  DeleteObject(fits);
+}

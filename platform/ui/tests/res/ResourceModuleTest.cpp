@@ -1,6 +1,13 @@
 // Reading resource scripts: layouts as written, and errors that name file, line and expectation.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
 #include <string>
 #include <vector>
 
@@ -201,4 +208,50 @@ TEST(LoadResourceModule, ScriptWithAnErrorLoadsNothing) {
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_BAD_FORMAT));
   EXPECT_EQ(error, path + u":6: expected a quoted text, found 'DIALOG'");
   EXPECT_EQ(mrv::res::FindResourceModule(path), nullptr);
+}
+
+// A script reads only regular files of its module's own folder tree, each under a cap, and menus nest
+// only so deep: naming a device once hung the load, and deep popups overflowed the stack. Each refusal
+// names the script's file and line, and nothing is loaded.
+TEST(ResourceScriptError, FilesOutsideTheModuleDevicesAndDeepMenusAreRefused) {
+  char pattern[] = "/tmp/mrv-res-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::filesystem::path folder = pattern;
+  std::filesystem::create_directory(folder / "sub");
+  std::ofstream(folder / "sub" / "ids.h") << "#define IDS_ONE 1\n";
+  std::filesystem::create_symlink("/dev/zero", folder / "zero");
+  ASSERT_EQ(mkfifo((folder / "pipe").c_str(), 0600), 0);
+  std::ofstream(folder / "big.bin").close();
+  std::filesystem::resize_file(folder / "big.bin", 16 * 1024 * 1024 + 1);
+  std::string deepMenu = "1 MENU\n";
+  for (int i = 0; i < 5000; ++i) deepMenu += "BEGIN POPUP \"\"\n";
+  struct Case {
+    std::string script;
+    int line;
+    const char* expected;
+  } cases[] = {
+      {"\n1 RCDATA \"/dev/zero\"\n", 2, "a file name inside the module's folder"},
+      {"#include \"/dev/zero\"\n", 1, "a file name inside the module's folder"},
+      {"#include \"sub/../../etc/passwd\"\n", 1, "a file name inside the module's folder"},
+      {"1 RCDATA \"..\\\\x\"\n", 1, "a file name inside the module's folder"},
+      {"1 RCDATA \"zero\"\n", 1, "a regular file"},
+      {"#include \"pipe\"\n", 1, "a regular file"},
+      {"#include \"sub\"\n", 1, "a regular file"},
+      {"1 RCDATA \"big.bin\"\n", 1, "a file of at most 16 MiB"},
+      {deepMenu, 66, "popup menus nested at most 64 levels deep"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script.substr(0, 40));
+    try {
+      ResourceModule::Parse(c.script, CString::FromUtf8((folder / "module.mrvres").string()));
+      ADD_FAILURE() << "no error";
+    } catch (const ResourceScriptError& e) {
+      EXPECT_EQ(e.Line(), c.line) << e.what();
+      EXPECT_NE(e.Expected().find(c.expected), std::string::npos) << e.what();
+    }
+  }
+  // Files of the module's tree still read.
+  const auto module = ResourceModule::Parse("#include \"sub/ids.h\"\n", CString::FromUtf8((folder / "m.mrvres").string()));
+  EXPECT_NE(module, nullptr);
+  std::filesystem::remove_all(folder);
 }

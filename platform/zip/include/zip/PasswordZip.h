@@ -3,6 +3,7 @@
 // a component that fails or is not ready.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "base/CString.h"
@@ -27,9 +28,14 @@ class PLATFORM_API PasswordZip {
   // The entry names in archive order; false when the file is not a readable zip archive.
   virtual bool ListEntries(const CString& archivePath, std::vector<CString>& names);
 
+  // The largest entry ExtractEntry writes out.
+  static constexpr uint64_t kMaxExtractSize = 256ull * 1024 * 1024;
+
   // Writes the content of the one named entry, decrypted with the password, over `outputPath` (created
   // with mode 0600 when missing, never through a symbolic link). False on a wrong password, damaged
-  // data or a missing entry; the output file is then left empty.
+  // data, a missing entry, an entry stating more than kMaxExtractSize bytes or holding more than it
+  // states; the output file is then left empty. Entries stored without encryption are read as they are
+  // (the password only keeps our own editor from opening a copy; it is not a signature).
   virtual bool ExtractEntry(const CString& archivePath, const CString& entryName, const CString& password,
                             const CString& outputPath);
 };
