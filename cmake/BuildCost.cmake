@@ -104,8 +104,9 @@ function(_mrv_pch NAME)
   target_precompile_headers(${NAME} PRIVATE <${_header}>)
 endfunction()
 
-# Applies the batches and the precompiled headers to every target with sources. A target opts out with
-# the property MRV_NO_UNITY or MRV_NO_PCH; a source with SKIP_UNITY_BUILD_INCLUSION.
+# Applies the batches and the precompiled headers to every target with sources (the header only from three
+# sources on). A target opts out with the property MRV_NO_UNITY or MRV_NO_PCH; a source with
+# SKIP_UNITY_BUILD_INCLUSION.
 function(mrv_finish_targets)
   _mrv_collect_targets(${CMAKE_SOURCE_DIR} _all)
   foreach(t ${_all})
@@ -115,6 +116,13 @@ function(mrv_finish_targets)
     endif()
     get_target_property(_no_unity ${t} MRV_NO_UNITY)
     get_target_property(_no_pch ${t} MRV_NO_PCH)
+    # A header precompiled for one or two sources costs more than it saves.
+    get_target_property(_sources ${t} SOURCES)
+    list(FILTER _sources INCLUDE REGEX "\\.(cpp|cc|cxx)$")
+    list(LENGTH _sources _source_count)
+    if(_source_count LESS 3)
+      set(_no_pch ON)
+    endif()
     if(MRV_UNITY AND NOT _no_unity)
       _mrv_unity(${t})
     endif()
