@@ -1,10 +1,11 @@
-# ccache with paths made relative to the source tree, so that a clone in another folder hits the same cache.
+# ccache with paths made relative to the source tree, so that a clone in another folder hits the same cache;
+# pch_defines lets it cache sources compiled against a precompiled header.
 find_program(MRV_CCACHE ccache)
 if(MRV_CCACHE)
   set(_launcher ${CMAKE_COMMAND} -E env
       CCACHE_BASEDIR=${CMAKE_SOURCE_DIR}
       CCACHE_NOHASHDIR=true
-      CCACHE_SLOPPINESS=include_file_mtime,include_file_ctime,time_macros
+      CCACHE_SLOPPINESS=include_file_mtime,include_file_ctime,time_macros,pch_defines
       ${MRV_CCACHE})
   set(CMAKE_C_COMPILER_LAUNCHER ${_launcher})
   set(CMAKE_CXX_COMPILER_LAUNCHER ${_launcher})

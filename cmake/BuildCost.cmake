@@ -1,0 +1,133 @@
+# What keeps the build cheap as the tree grows: sources compiled in batches (unity build), the standard
+# and platform headers precompiled per target, a faster linker, and line tables instead of full debug
+# information. mrv_finish_targets(), called once after every module is added, applies the batches and
+# the precompiled headers to every target with sources, however it was made.
+
+option(MRV_UNITY "Compile each target's sources in batches" ON)
+set(MRV_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per batch of a unity build")
+option(MRV_PCH "Precompile the standard and platform headers for each target" ON)
+# Line tables are enough for backtraces, sanitizer reports and profiles, and cost far less to produce
+# than full debug information; configure with -DMRV_DEBUG_INFO=-g for a debugging session.
+set(MRV_DEBUG_INFO -g1 CACHE STRING "Debug information flag for the builds that carry any")
+
+if(MRV_DEBUG_INFO)
+  add_compile_options($<$<CONFIG:Debug,RelWithDebInfo>:${MRV_DEBUG_INFO}>)
+endif()
+
+# mold, else lld; the system linker when neither is installed.
+include(CheckLinkerFlag)
+foreach(_mrv_ld mold lld)
+  check_linker_flag(CXX -fuse-ld=${_mrv_ld} MRV_HAS_LINKER_${_mrv_ld})
+  if(MRV_HAS_LINKER_${_mrv_ld})
+    add_link_options(-fuse-ld=${_mrv_ld})
+    break()
+  endif()
+endforeach()
+
+set(_mrv_pch_dir ${CMAKE_CURRENT_LIST_DIR}/pch)
+
+# Every target in DIR and below.
+function(_mrv_collect_targets DIR OUT)
+  get_property(_targets DIRECTORY ${DIR} PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(_subdirs DIRECTORY ${DIR} PROPERTY SUBDIRECTORIES)
+  foreach(sub ${_subdirs})
+    _mrv_collect_targets(${sub} _more)
+    list(APPEND _targets ${_more})
+  endforeach()
+  set(${OUT} ${_targets} PARENT_SCOPE)
+endfunction()
+
+# Replaces the C++ sources of NAME by batches that include them. The batch files include the sources by
+# paths relative to themselves, so that a clone in another folder compiles the same text and hits the
+# compiler cache. Generated sources and those marked SKIP_UNITY_BUILD_INCLUSION are compiled on their own.
+function(_mrv_unity NAME)
+  get_target_property(_sources ${NAME} SOURCES)
+  get_target_property(_src_dir ${NAME} SOURCE_DIR)
+  get_target_property(_bin_dir ${NAME} BINARY_DIR)
+  set(_kept)
+  set(_batched)
+  foreach(s ${_sources})
+    if(s MATCHES "^\\$<" OR NOT s MATCHES "\\.(cpp|cc|cxx)$")
+      list(APPEND _kept ${s})
+      continue()
+    endif()
+    get_filename_component(_abs ${s} ABSOLUTE BASE_DIR ${_src_dir})
+    get_source_file_property(_skip ${_abs} TARGET_DIRECTORY ${NAME} SKIP_UNITY_BUILD_INCLUSION)
+    get_source_file_property(_generated ${_abs} TARGET_DIRECTORY ${NAME} GENERATED)
+    if(_skip OR _generated)
+      list(APPEND _kept ${s})
+    else()
+      list(APPEND _batched ${_abs})
+    endif()
+  endforeach()
+  list(LENGTH _batched _count)
+  if(_count LESS 2)
+    return()
+  endif()
+  set(_out_dir ${_bin_dir}/mrv_unity)
+  set(_units)
+  set(_content)
+  set(_index 0)
+  set(_in_batch 0)
+  foreach(s ${_batched})
+    file(RELATIVE_PATH _rel ${_out_dir} ${s})
+    string(APPEND _content "#include \"${_rel}\"\n")
+    math(EXPR _in_batch "${_in_batch} + 1")
+    if(_in_batch EQUAL MRV_UNITY_BATCH_SIZE)
+      file(CONFIGURE OUTPUT ${_out_dir}/${NAME}_${_index}.cpp CONTENT "${_content}" @ONLY)
+      list(APPEND _units ${_out_dir}/${NAME}_${_index}.cpp)
+      math(EXPR _index "${_index} + 1")
+      set(_content)
+      set(_in_batch 0)
+    endif()
+  endforeach()
+  if(_in_batch GREATER 0)
+    file(CONFIGURE OUTPUT ${_out_dir}/${NAME}_${_index}.cpp CONTENT "${_content}" @ONLY)
+    list(APPEND _units ${_out_dir}/${NAME}_${_index}.cpp)
+  endif()
+  # GCC gives -Wsubobject-linkage only for classes defined outside the main file, meaning headers; in a
+  # batch every source but the batch file is "outside", so a test fixture in an anonymous namespace
+  # would warn. The precompiled header, where the real headers are, is compiled without this flag.
+  set_source_files_properties(${_units} TARGET_DIRECTORY ${NAME} PROPERTIES COMPILE_OPTIONS -Wno-subobject-linkage)
+  set_property(TARGET ${NAME} PROPERTY SOURCES ${_kept} ${_units})
+endfunction()
+
+# The test header for test programs, the common one for every other target. Through the angle-bracket
+# form CMake's wrapper names the header without a path, again for the compiler cache.
+function(_mrv_pch NAME)
+  get_target_property(_libs ${NAME} LINK_LIBRARIES)
+  set(_header mrv_pch.h)
+  if(_libs AND "GTest::gtest" IN_LIST _libs)
+    set(_header mrv_test_pch.h)
+  endif()
+  target_include_directories(${NAME} PRIVATE ${_mrv_pch_dir})
+  target_precompile_headers(${NAME} PRIVATE <${_header}>)
+endfunction()
+
+# Applies the batches and the precompiled headers to every target with sources (the header only from three
+# sources on). A target opts out with the property MRV_NO_UNITY or MRV_NO_PCH; a source with
+# SKIP_UNITY_BUILD_INCLUSION.
+function(mrv_finish_targets)
+  _mrv_collect_targets(${CMAKE_SOURCE_DIR} _all)
+  foreach(t ${_all})
+    get_target_property(_type ${t} TYPE)
+    if(NOT _type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$")
+      continue()
+    endif()
+    get_target_property(_no_unity ${t} MRV_NO_UNITY)
+    get_target_property(_no_pch ${t} MRV_NO_PCH)
+    # A header precompiled for one or two sources costs more than it saves.
+    get_target_property(_sources ${t} SOURCES)
+    list(FILTER _sources INCLUDE REGEX "\\.(cpp|cc|cxx)$")
+    list(LENGTH _sources _source_count)
+    if(_source_count LESS 3)
+      set(_no_pch ON)
+    endif()
+    if(MRV_UNITY AND NOT _no_unity)
+      _mrv_unity(${t})
+    endif()
+    if(MRV_PCH AND NOT _no_pch)
+      _mrv_pch(${t})
+    endif()
+  endforeach()
+endfunction()
