@@ -1,7 +1,7 @@
 # What keeps the build cheap as the tree grows: sources compiled in batches (unity build), the standard
-# and platform headers precompiled per target, a faster linker, and line tables instead of full debug
-# information. mrv_finish_targets(), called once after every module is added, applies the batches and
-# the precompiled headers to every target with sources, however it was made.
+# and platform headers precompiled per target, and line tables instead of full debug information.
+# mrv_finish_targets(), called once after every module is added, applies the batches and the precompiled
+# headers to every target with sources, however it was made.
 
 option(MRV_UNITY "Compile each target's sources in batches" ON)
 set(MRV_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per batch of a unity build")
@@ -14,15 +14,8 @@ if(MRV_DEBUG_INFO)
   add_compile_options($<$<CONFIG:Debug,RelWithDebInfo>:${MRV_DEBUG_INFO}>)
 endif()
 
-# mold, else lld; the system linker when neither is installed.
-include(CheckLinkerFlag)
-foreach(_mrv_ld mold lld)
-  check_linker_flag(CXX -fuse-ld=${_mrv_ld} MRV_HAS_LINKER_${_mrv_ld})
-  if(MRV_HAS_LINKER_${_mrv_ld})
-    add_link_options(-fuse-ld=${_mrv_ld})
-    break()
-  endif()
-endforeach()
+# The linker stays the system one: lld drops the unique binding GCC gives to inline statics, so that a
+# library unloads on its last dlclose (and its leftovers read as leaks); links are a small share here.
 
 set(_mrv_pch_dir ${CMAKE_CURRENT_LIST_DIR}/pch)
 

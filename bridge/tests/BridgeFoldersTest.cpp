@@ -276,9 +276,7 @@ TEST_F(LaunchTemplateEditor, EditorProgramLiesBesideTheAddin) {
   const CString folder = mvuGetModuleFolder(u"EstimatorPlugin.dll");
   EXPECT_FALSE(folder.IsEmpty());
   EXPECT_EQ(bridge.GetEditorProgramPath(), mrv::path::Combine(folder, u"RatebookStudio"));
-  // Kept loaded, as the host keeps its add-ins: unloading it with its dependencies leaves a few blocks of
-  // their static initialisation behind under the leak checker (not yet traced).
-  (void)addinModule;
+  FreeLibrary(addinModule);
 }
 
 }  // namespace
