@@ -116,7 +116,9 @@ function(mrv_finish_targets)
     if(_source_count LESS 3)
       set(_no_pch ON)
     endif()
-    if(MRV_UNITY AND NOT _no_unity)
+    # A static library is not batched: the linker takes only the objects a library uses, and a batch would
+    # bring every source of it along, static initialisers included (they outlived an unloaded add-in).
+    if(MRV_UNITY AND NOT _no_unity AND NOT _type STREQUAL "STATIC_LIBRARY")
       _mrv_unity(${t})
     endif()
     if(MRV_PCH AND NOT _no_pch)
