@@ -1,5 +1,6 @@
 // The pane's push and check button: full caption kept, shortened copy shown, guarded clicks.
 #include "mvcBaseButton.h"
+#include "mvuWindowTextMeasure.h"
 
 #include "ControlSupport.h"
 #include "mvcGuard.h"
@@ -17,38 +18,6 @@ ON_MESSAGE(WM_MOUSEMOVE, &mvcBaseButton::OnMouseMoveMsg)
 ON_MESSAGE(WM_SIZE, &mvcBaseButton::OnSizeMsg)
 END_MESSAGE_MAP()
 
-namespace {
-
-// Measures in the button's own font, as the caption is drawn.
-class WindowTextMeasure : public mvuTextMeasureInterface {
- public:
-  explicit WindowTextMeasure(HWND hwnd) : m_hwnd(hwnd) {}
-  bool HasDeviceContext() const override { return m_hwnd != nullptr; }
-  int GetTextWidth(const CString& text) const override {
-    HDC screen = ::GetDC(m_hwnd);
-    if (!screen) return 0;
-    HDC dc = ::CreateCompatibleDC(screen);
-    HGDIOBJ font = reinterpret_cast<HGDIOBJ>(::SendMessageW(m_hwnd, WM_GETFONT, 0, 0));
-    HGDIOBJ old = font ? ::SelectObject(dc, font) : nullptr;
-    SIZE size{0, 0};
-    ::GetTextExtentPoint32W(dc, text, text.GetLength(), &size);
-    if (old) ::SelectObject(dc, old);
-    ::DeleteDC(dc);
-    ::ReleaseDC(m_hwnd, screen);
-    return size.cx;
-  }
-  CRect GetWindowRect() const override {
-    RECT rect{0, 0, 0, 0};
-    ::GetWindowRect(m_hwnd, &rect);
-    return CRect(rect);
-  }
-
- private:
-  HWND m_hwnd;
-};
-
-}  // namespace
-
 mvcBaseButton::mvcBaseButton()
     : m_iEllipsisMargin(10), m_pToolTip(nullptr), m_bTipOnlyWhenShortened(0) {}
 
@@ -61,7 +30,7 @@ void mvcBaseButton::SetText(const CString& text) {
 
 void mvcBaseButton::iFitText() {
   if (!m_hWnd) return;
-  WindowTextMeasure measure(m_hWnd);
+  mvuWindowTextMeasure measure(m_hWnd);
   CString shown = mvuFitTextWithEllipsis(&measure, m_strText, m_iEllipsisMargin, nullptr);
   CString current;
   GetWindowText(current);

@@ -5,6 +5,7 @@
 #include "mvcMessageBox.h"
 #include "mvuTextFitting.h"
 #include "mvuTextHelpers.h"
+#include "mvuWindowTextMeasure.h"
 
 #include "ui/WinUser.h"
 #include "ui/ctl/ProgressControl.h"
@@ -23,33 +24,6 @@ constexpr int kLinkId = 3019;
 constexpr UINT kCloseCommand = 0xF060;  // SC_CLOSE
 constexpr UINT kAltF4Key = 115;         // VK_F4
 
-// Measures in the progress bar's own font, as its text is drawn.
-class ProgressBarTextMeasure : public mvuTextMeasureInterface {
- public:
-  explicit ProgressBarTextMeasure(HWND hwnd) : m_hwnd(hwnd) {}
-  bool HasDeviceContext() const override { return m_hwnd != nullptr; }
-  int GetTextWidth(const CString& text) const override {
-    HDC screen = ::GetDC(m_hwnd);
-    if (!screen) return 0;
-    HDC dc = ::CreateCompatibleDC(screen);
-    HGDIOBJ font = reinterpret_cast<HGDIOBJ>(::SendMessageW(m_hwnd, WM_GETFONT, 0, 0));
-    HGDIOBJ old = font ? ::SelectObject(dc, font) : nullptr;
-    SIZE size{0, 0};
-    ::GetTextExtentPoint32W(dc, text, text.GetLength(), &size);
-    if (old) ::SelectObject(dc, old);
-    ::DeleteDC(dc);
-    ::ReleaseDC(m_hwnd, screen);
-    return size.cx;
-  }
-  CRect GetWindowRect() const override {
-    RECT rect{0, 0, 0, 0};
-    ::GetWindowRect(m_hwnd, &rect);
-    return CRect(rect);
-  }
-
- private:
-  HWND m_hwnd;
-};
 
 }  // namespace
 
@@ -95,7 +69,7 @@ BOOL ProgressDialog::OnInitDialog() {
 
   CRect client;
   m_progress.GetClientRect(&client);
-  const ProgressBarTextMeasure measure(m_progress.m_hWnd);
+  const mvuWindowTextMeasure measure(m_progress.m_hWnd);
   const int normalWidth = mvuGetTextWidth(&measure, m_baseText + u"...");
   const int cancellingWidth = mvuGetTextWidth(&measure, m_cancellingPrefix + u" ... " + m_cancellingSuffix);
   m_normalRect =
