@@ -7,6 +7,7 @@
 #include "ControlPainter.h"
 #include "ControlSupport.h"
 #include "ItemList.h"
+#include "../UiState.h"
 #include "ui/ctl/ComboBoxControl.h"
 #include "ui/ctl/EditControl.h"
 #include "ui/WindowSystem.h"
@@ -276,6 +277,17 @@ class ComboBoxControl {
 
 LRESULT ComboBoxControl::Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == WM_NCCREATE) AttachState(hwnd, std::make_shared<ComboState>());
+  if (msg == WM_NCCALCSIZE && lParam) {
+    // The scroll-bar styles a combo box is made with are its list's: the box itself keeps no room for bars.
+    auto* r = reinterpret_cast<RECT*>(lParam);
+    const RECT f = mrv::ui::FrameInsets(static_cast<DWORD>(::GetWindowLongPtrW(hwnd, GWL_STYLE)),
+                                        static_cast<DWORD>(::GetWindowLongPtrW(hwnd, GWL_EXSTYLE)), false, false);
+    r->left += f.left;
+    r->top += f.top;
+    r->right = std::max(r->left, r->right - f.right);
+    r->bottom = std::max(r->top, r->bottom - f.bottom);
+    return 0;
+  }
   StatePtr keep = StateOf<ComboState>(hwnd);
   if (!keep) return ::DefWindowProcW(hwnd, msg, wParam, lParam);
   ComboState& s = *keep;

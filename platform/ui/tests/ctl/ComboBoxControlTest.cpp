@@ -220,3 +220,19 @@ TEST(ComboBoxControl, DeletingItemsWithDataTellsTheParent) {
   EXPECT_EQ(::SendMessageW(combo, CB_GETCOUNT, 0, 0), 0);
   ::DestroyWindow(parent);
 }
+
+// A combo box made with WS_VSCROLL (as list cells make theirs) gives the bar to its list: the box's client
+// area is the whole window, so the drop button sits at the window's right edge.
+TEST(ComboBoxControl, ScrollBarStylesLeaveTheBoxItsWholeWidth) {
+  HWND parent = MakeParent();
+  for (DWORD kind : {DWORD{CBS_DROPDOWNLIST}, DWORD{CBS_DROPDOWN}}) {
+    HWND combo = MakeControl(u"ComboBox", kind | WS_VSCROLL | WS_HSCROLL, {10, 10, 150, 200}, parent, 5);
+    RECT window{}, client{};
+    ::GetWindowRect(combo, &window);
+    ::GetClientRect(combo, &client);
+    EXPECT_EQ(client.right, window.right - window.left) << "kind " << kind;
+    EXPECT_EQ(client.bottom, window.bottom - window.top) << "kind " << kind;
+    ::DestroyWindow(combo);
+  }
+  ::DestroyWindow(parent);
+}
