@@ -57,21 +57,23 @@ void FreeAll(ClipState& s) {
   s.entries.clear();
 }
 
-// Before the owner's WM_DESTROY it renders every announced format, as Windows asks it to.
+// Before the owner's WM_DESTROY it renders every announced format, as Windows asks it to. The hook sees
+// only the window DestroyWindow was called on, so an owner going with its parent is caught here too.
 LRESULT DestroyHook(int code, WPARAM wParam, LPARAM lParam) {
   ClipState& s = State();
   HHOOK self = nullptr;
-  bool render = false;
+  HWND owner = nullptr;
+  bool pending = false;
   {
     std::lock_guard lk(s.lock);
     self = s.destroyHook;
-    if (code == HCBT_DESTROYWND && reinterpret_cast<HWND>(wParam) == s.owner && s.owner) {
-      for (auto& e : s.entries)
-        if (!e.data) render = true;
-    }
+    owner = s.owner;
+    for (auto& e : s.entries)
+      if (!e.data) pending = true;
   }
-  if (render) {
-    HWND owner = reinterpret_cast<HWND>(wParam);
+  const HWND dying = reinterpret_cast<HWND>(wParam);
+  const bool ownerGoes = code == HCBT_DESTROYWND && owner && (dying == owner || ::IsChild(dying, owner));
+  if (ownerGoes && pending) {
     {
       std::lock_guard lk(s.lock);
       s.renderingThread = GetCurrentThreadId();
@@ -82,9 +84,9 @@ LRESULT DestroyHook(int code, WPARAM wParam, LPARAM lParam) {
     // What the owner did not render is gone with it.
     std::erase_if(s.entries, [](const Entry& e) { return !e.data; });
     s.owner = nullptr;
-  } else if (code == HCBT_DESTROYWND) {
+  } else if (ownerGoes) {
     std::lock_guard lk(s.lock);
-    if (reinterpret_cast<HWND>(wParam) == s.owner) s.owner = nullptr;
+    if (s.owner == owner) s.owner = nullptr;
   }
   return CallNextHookEx(self, code, wParam, lParam);
 }

@@ -126,6 +126,28 @@ TEST_F(Clipboard, DelayedRenderingAsksTheOwner) {
   CloseClipboard();
 }
 
+// A child owner (a grid on a page) goes with its parent: it still renders before it is destroyed.
+TEST_F(Clipboard, AChildOwnerGoingWithItsParentRendersToo) {
+  HWND child = Recorder::Create(WS_CHILD, 0, 0, 5, 5, writer);
+  Recorder::SetHandler(child, [&](HWND, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
+    if (m == WM_RENDERALLFORMATS && OpenClipboard(child)) {
+      SetClipboardData(CF_TEXT, Block("from the child"));
+      CloseClipboard();
+    }
+    return std::nullopt;
+  });
+  ASSERT_TRUE(OpenClipboard(child));
+  EmptyClipboard();
+  SetClipboardData(CF_TEXT, nullptr);
+  CloseClipboard();
+  DestroyWindow(writer);
+  EXPECT_EQ(Recorder::Messages(child, {WM_RENDERALLFORMATS}).size(), 1u);
+  ASSERT_TRUE(OpenClipboard(reader));
+  EXPECT_EQ(Read(GetClipboardData(CF_TEXT)), "from the child");
+  EXPECT_EQ(GetClipboardOwner(), nullptr);
+  CloseClipboard();
+}
+
 TEST_F(Clipboard, EmptyingByANewOwnerTellsTheOldOne) {
   ASSERT_TRUE(OpenClipboard(writer));
   EmptyClipboard();
