@@ -486,3 +486,51 @@ TEST(mteGridBase, SelectionQueries) {
   EXPECT_TRUE(grid.IsCurrentCell(2, 2));
   EXPECT_FALSE(grid.MoveToNextRow(4, 2));
 }
+
+TEST(mteGridBase, SetUpGivesTheEditorLook) {
+  Environment env;
+  GridWindow window(env.module);
+  window.Fill();
+  auto& grid = window.grid;
+  const CGXGridParam* param = grid.GetParam();
+  EXPECT_FALSE(param->IsEnableUndo());
+  EXPECT_FALSE(param->IsEnableMoveRows());
+  EXPECT_FALSE(param->IsEnableMoveCols());
+  EXPECT_EQ(param->GetActivateCellFlags(), 2u);
+  EXPECT_EQ(param->GetSelectionFlags(), 25);
+  EXPECT_EQ(param->GetMinTrackColWidth(), 35);
+  EXPECT_EQ(param->GetProperties()->GetColor(4), kWhite);
+  EXPECT_TRUE(param->IsDrawingThroughMemoryDC());
+  EXPECT_EQ(grid.StandardStyle().GetFont().GetSize(), 8.0);
+  EXPECT_NE(grid.GetMouseWheelPlugin(), nullptr);
+  // Hint texts count as empty, in any case.
+  EXPECT_TRUE(grid.IsRowIncomplete(4));
+  grid.SetEditCell(4, 1, u"CLICK HERE TO ADD");
+  grid.SetEditCell(4, 2, u"1");
+  grid.SetEditCell(4, 3, u"x");
+  grid.SetEditCell(4, 4, u"<material>");
+  EXPECT_TRUE(grid.IsRowIncomplete(4));
+  grid.SetEditCell(4, 1, u"Zinc");
+  EXPECT_TRUE(grid.IsRowIncomplete(4));
+  grid.SetEditCell(4, 4, u"y");
+  EXPECT_FALSE(grid.IsRowIncomplete(4));
+  window.page.DestroyWindow();
+  EXPECT_EQ(grid.GetMouseWheelPlugin(), nullptr) << "the plug-in goes with the window";
+}
+
+TEST(mteGridBase, CopiedCellsOutliveTheGrid) {
+  Environment env;
+  GridWindow target(env.module);
+  mteCellArrayClipboardData csv, text;
+  {
+    GridWindow source(env.module);
+    source.Fill();
+    source.grid.SelectRange(CGXRange(3, 1));
+    source.grid.OnCommand(kGridCmdCopy, 0);
+    source.page.DestroyWindow();  // the grid goes with its page
+  }
+  EXPECT_EQ(target.grid.GetClipboard().Read(mteClipboardFormatCSV, csv), 1);
+  EXPECT_EQ(target.grid.GetClipboard().Read(mteClipboardFormatText, text), 1);
+  EXPECT_EQ(csv.GetFirstCell(), CString(u"Alu"));
+  EXPECT_EQ(text.GetFirstCell(), CString(u"Alu"));
+}
