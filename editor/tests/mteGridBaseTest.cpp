@@ -138,7 +138,8 @@ TEST(mteGridBase, RemoveRowsAnnouncesRecordRowsAndRefusesHeaderAndIncompleteEntr
     const char* what;
     ROWCOL from, to;
     BOOL removed;
-  } refusals[] = {{"header row", 0, 1, FALSE}, {"row 0 as last", 1, 0, FALSE}, {"incomplete entry row", 3, 4, FALSE}};
+  } refusals[] = {{"header row", 0, 1, FALSE}, {"row 0 as last", 1, 0, FALSE}, {"incomplete entry row", 3, 4, FALSE},
+                   {"beyond the last row", 2, 99, FALSE}};
   for (const auto& c : refusals) {
     grid.log.clear();
     EXPECT_EQ(grid.RemoveRows(c.from, c.to), c.removed) << c.what;
@@ -168,6 +169,15 @@ TEST(mteGridBase, EntryRowLifeAndOrderOfNotifications) {
   EXPECT_EQ(grid.GetValueRowCol(4, 1), CString(u"Zinc"));
   EXPECT_EQ(grid.GetRowCount(), 4u);
   EXPECT_EQ(grid.GetEditedRow(), 0u);
+  EXPECT_EQ(Joined(grid.log).find("RowChanged"), std::string::npos) << Joined(grid.log);
+
+  // A required cell typed and cleared again does not count as filled.
+  window.TypeInto(4, 2, u"5");
+  TestInput::Key(VK_TAB);
+  window.TypeInto(4, 2, u"x");
+  TestInput::Key(VK_BACK);
+  TestInput::Key(VK_UP);
+  EXPECT_EQ(grid.GetRowCount(), 4u);
   EXPECT_EQ(Joined(grid.log).find("RowChanged"), std::string::npos) << Joined(grid.log);
 
   // Both required columns: leaving the row appends a fresh entry row, then the page hears of the record.
