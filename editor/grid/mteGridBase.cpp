@@ -556,15 +556,6 @@ LRESULT mteGridBase::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       m_clipboard.Render(m_clipboard.GetFormatId(mteClipboardFormatText));
       return result;
     }
-    case WM_DESTROY:
-      // A grid destroyed with its page, not by itself, is not asked to render what it announced; it
-      // renders its formats itself while it still owns the clipboard, so a copy outlives the page.
-      if (::GetClipboardOwner() == m_hWnd && ::OpenClipboard(m_hWnd)) {
-        m_clipboard.Render(m_clipboard.GetFormatId(mteClipboardFormatCSV));
-        m_clipboard.Render(m_clipboard.GetFormatId(mteClipboardFormatText));
-        ::CloseClipboard();
-      }
-      return CGXGridWnd::WindowProc(message, wParam, lParam);
     case WM_DESTROYCLIPBOARD: {
       const LRESULT result = CGXGridWnd::WindowProc(message, wParam, lParam);
       m_clipboard.FreeBuffers();
