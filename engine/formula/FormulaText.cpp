@@ -10,7 +10,7 @@
 
 namespace Weldment {
 
-namespace {
+namespace formula_text {
 
 // Value kinds of UnitSystemInterface::Format.
 enum ValueKind : int32_t {
@@ -109,7 +109,9 @@ void PerUnit(CString& text, const Renderer& r, double total, int32_t count, cons
   text = r.Money4(total) + u" = " + Count(n) + u" " + between + u" * " + r.Value(kind, total / n, decimals);
 }
 
-}  // namespace
+}  // namespace formula_text
+
+using namespace formula_text;
 
 void FormatCurrency(CString& text, double cost) { text = Renderer().Money4(cost); }
 

@@ -19,7 +19,7 @@
 
 using namespace Weldment;
 
-namespace {
+namespace formula_text_test {
 
 class BridgeWithUnits : public FakeBridge {
  public:
@@ -86,7 +86,9 @@ std::function<CString()> Text(void (*builder)(CString&, Args...), std::type_iden
   };
 }
 
-}  // namespace
+}  // namespace formula_text_test
+
+using namespace formula_text_test;
 
 TEST_P(FormulaText, ValueAndProductFormulas) {
   Check({
