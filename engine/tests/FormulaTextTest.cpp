@@ -17,9 +17,9 @@
 
 #include "ui/res/Resources.h"
 
-using namespace Weldment;
-
 namespace formula_text_test {
+
+using namespace Weldment;
 
 class BridgeWithUnits : public FakeBridge {
  public:
@@ -85,10 +85,6 @@ std::function<CString()> Text(void (*builder)(CString&, Args...), std::type_iden
     return text;
   };
 }
-
-}  // namespace formula_text_test
-
-using namespace formula_text_test;
 
 TEST_P(FormulaText, ValueAndProductFormulas) {
   Check({
@@ -211,3 +207,5 @@ TEST_P(FormulaText, VolumeCostSwitchesToExponentOnlyWithTheFlag) {
 
 INSTANTIATE_TEST_SUITE_P(Separators, FormulaText, ::testing::Values(u".", u","),
                          [](const auto& info) { return CString(info.param) == u"." ? "Point" : "Comma"; });
+
+}  // namespace formula_text_test

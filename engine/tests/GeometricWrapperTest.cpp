@@ -12,11 +12,11 @@
 #include "HostModelTestFixture.h"
 #include "mvmGeometricWrapper.h"
 
+namespace geometric_wrapper_test {
+
 using Weldment::MachiningBody;
 using Wrapper = Weldment::mvmGeometricWrapper;
 using IdSet = Wrapper::IdSet;
-
-namespace geometric_wrapper_test {
 
 // Engine bodies are only keys to the wrapper.
 MachiningBody* EngineBody(int n) {
@@ -88,9 +88,6 @@ struct Expected {
 
 const IdSet kBlockIds{1, 2, 3, 4, 5, 6, 7, 8, 20};
 
-}  // namespace geometric_wrapper_test
-
-using namespace geometric_wrapper_test;
 using mvmGeometricWrapper_ = GeometricWrapperTest;
 
 TEST_F(mvmGeometricWrapper_, RecognitionScenarios) {
@@ -284,3 +281,5 @@ TEST_F(mvmGeometricWrapper_, FeatureObjectsAndRemovalBodies) {
   EXPECT_EQ(wrapper->GetClaimedFeature(5), nullptr);
   EXPECT_NE(wrapper->GetFeatureObject(5), nullptr);
 }
+
+}  // namespace geometric_wrapper_test
