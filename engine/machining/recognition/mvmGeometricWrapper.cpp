@@ -136,9 +136,9 @@ void mvmGeometricWrapper::Collect(IdSet& pending, CountCall count, ItemsCall ite
 }
 
 void mvmGeometricWrapper::Claim(IdSet& pending, long id) {
-  if (m_currentClaims->count(id)) return;
-  pending.insert(id);
-  m_currentClaims->insert(id);
+  if (!m_currentClaims->insert(id).second) return;
+  // The host lists ids mostly in ascending order: the hint makes those inserts constant time.
+  pending.insert(pending.end(), id);
 }
 
 // Members are claimed but never pending: the patterned hole makes its member holes itself.
