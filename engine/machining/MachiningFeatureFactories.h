@@ -1,7 +1,9 @@
-// The factories through which machined and weldment bodies make, copy and free their machined features and
-// machining setup costs, one process-wide factory per product family, keyed by feature kind or setup kind
-// and filled by static registrations beside the product classes. The feature-tree factory (`FeatureFactory`)
-// is the engine's, in EngineFactories.h. A product goes back through the factory of its kind, so the
+// The factories through which machined and weldment bodies make, copy and free their machined features,
+// one process-wide factory per feature kind, keyed by mvmFeatureTypeEnum and filled by static registrations
+// beside the feature classes. Of the fifteen machining factories, the feature-tree factory
+// (`FeatureFactory`) is the engine's (EngineFactories.h) and the local and template setup factories
+// (`mvmLocalSetupFactory`, `mvmTemplateSetupFactory`) sit with the other setup factories
+// (mvmSetupCostFactories.h, included here). A product goes back through the factory of its kind, so the
 // library that made it frees it; an unknown key makes nothing and says nothing.
 #pragma once
 
@@ -12,15 +14,13 @@
 #include "EngineFactories.h"
 #include "StockBodySideEnum.h"
 #include "WeldmentFactoryKeys.h"
+#include "mvmSetupCostFactories.h"
 #include "mvcDefaultFactoryError.h"
 #include "mvuFactory.h"
 #include "singleton.h"
 
-#include "base/CString.h"
 #include "com/SmartPtr.h"
 #include "host/MorvhostInterfaces.h"
-
-class mvcSetupCostInterface;
 
 namespace Weldment {
 
@@ -84,15 +84,12 @@ class mvmMachiningFactory : public machining_factory_detail::Padded<Base, Key, A
   }
 
   using Core::Destroy;
-  // Through the destroy function of the product's own kind (features answer GetFeatureType, setup costs
-  // GetType); false for null and for a kind nobody registered, which is then left alone.
+    // Through the destroy function of the feature's own kind; false for null and for a kind nobody
+  // registered, which is then left alone.
   template <class Product>
   bool Destroy(Product* product) {
     if (!product) return false;
-    if constexpr (requires { product->GetFeatureType(); })
-      return Core::Destroy(static_cast<Key>(product->GetFeatureType()), product);
-    else
-      return Core::Destroy(static_cast<Key>(product->GetType()), product);
+    return Core::Destroy(static_cast<Key>(product->GetFeatureType()), product);
   }
 
  protected:
@@ -134,11 +131,6 @@ MVM_MACHINING_FACTORY(mvmFilletFactory, mvmFilletInterface, mvmFeatureTypeEnum, 
                       mvmGeometricWrapper*, long);
 MVM_MACHINING_FACTORY(mvmEndCutFeatureFactory, mvmEndCutFeatureInterface, mvmFeatureTypeEnum, MachiningBodyInterface*,
                       mvmGeometricWrapper*, long);
-// The id of the setup-cost record in the machining template, then the owner; a copy takes the record id
-// from its source.
-MVM_MACHINING_FACTORY(mvmTemplateSetupFactory, mvcSetupCostInterface, mvcSetupCostTypeEnum, int,
-                      MachiningBodyInterface*);
-MVM_MACHINING_FACTORY(mvmLocalSetupFactory, mvcSetupCostInterface, mvcSetupCostTypeEnum, const CString&);
 
 #undef MVM_MACHINING_FACTORY
 
