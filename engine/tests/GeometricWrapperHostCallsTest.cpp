@@ -1,6 +1,10 @@
 // The machined body's host calls on a stand-in part: Booleans on copies that leave the bodies alone,
 // temporary boxes, face queries, the library-feature undo record, library data with the count of 1 when
 // the host has none, suppression, and neutral answers for null objects.
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include "HostModelCalls.h"
@@ -30,6 +34,7 @@ class MachiningHostCallsTest : public enginetest::HostModelTest {
 using CutHostBody_ = MachiningHostCallsTest;
 using GetHostFaceKind_ = MachiningHostCallsTest;
 using UndoLibraryFeatureSuppression_ = MachiningHostCallsTest;
+using OpenPartSilently_ = MachiningHostCallsTest;
 
 TEST_F(CutHostBody_, BooleansRunOnCopies) {
   CComPtr<Morvhost::IBody> block = Body(u"Block"), tool = Body(u"Tool"), far = Body(u"Far");
@@ -112,6 +117,19 @@ TEST_F(UndoLibraryFeatureSuppression_, UndoRecordAndLibraryData) {
   EXPECT_FALSE(suppressed);
   EXPECT_FALSE(UndoLibraryFeatureSuppression(nullptr));
   EXPECT_FALSE(StartLibraryFeatureUndo(nullptr));
+}
+
+TEST_F(OpenPartSilently_, SavedCopyOpensAndAMissingFileGivesNull) {
+  char folder[] = "/tmp/machining-host-calls-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const CString path = CString::FromUtf8(std::string(folder) + "/copy.mrvprt");
+  EXPECT_TRUE(SaveHostModelAs(model, path));
+  EXPECT_FALSE(SaveHostModelAs(nullptr, path));
+  CComPtr<Morvhost::IMorvApp> hostApp(app.p);
+  EXPECT_NE(OpenPartSilently(hostApp, path), nullptr);
+  EXPECT_EQ(OpenPartSilently(hostApp, CString::FromUtf8(std::string(folder) + "/missing.mrvprt")), nullptr);
+  EXPECT_EQ(OpenPartSilently(nullptr, path), nullptr);
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace machining_host_calls_test
