@@ -70,7 +70,8 @@ class FormulaText : public ::testing::TestWithParam<const char16_t*> {
     return text;
   }
   void Check(const std::vector<Case>& cases) const {
-    for (const Case& c : cases) EXPECT_EQ(c.build(), Expected(c)) << c.what << " under \"" << CString(GetParam()).ToUtf8() << "\"";
+    for (const Case& c : cases)
+      EXPECT_EQ(c.build(), Expected(c)) << c.what << " under \"" << CString(GetParam()).ToUtf8() << "\"";
   }
 
   BridgeWithUnits m_bridge;

@@ -149,7 +149,9 @@ TEST(MachiningFeatureFactories, CreateCloneAndDestroyByKey) {
        [&] { CheckFactory<FeatureFactory>(K::MachinedBend, K::PatternedHole, static_cast<MachiningBody*>(nullptr),
                                           manager, counter, static_cast<Morvhost::IFeature*>(nullptr)); }},
       {"mvmLibraryFeatureFactory",
-       [&] { CheckFactory<mvmLibraryFeatureFactory>(K::LibraryFeature, K::Hole, body, manager, counter, hostFeature); }},
+       [&] {
+         CheckFactory<mvmLibraryFeatureFactory>(K::LibraryFeature, K::Hole, body, manager, counter, hostFeature);
+       }},
       {"mvmHoleFactory", [&] { CheckFactory<mvmHoleFactory>(K::Hole, K::Milling, body, wrapper, 7L, pattern); }},
       {"mvmPatternedHoleFactory",
        [&] { CheckFactory<mvmPatternedHoleFactory>(K::PatternedHole, K::Hole, body, wrapper, 7L); }},
