@@ -310,9 +310,10 @@ TEST_F(mvmCutMachineSetup, CutMachineTimeIsSpreadByTheDistribution) {
     SCOPED_TRACE(c.what);
     body.totalQuantity = c.quantity;
     body.lotSize = c.lot;
-    std::unique_ptr<mvcSetupCostInterface> setup;
+    // The features outlive the setup, which leaves its feature's groups when it goes.
     FakeEndCut endCut(&body);
     FakeCutPath cutPath(&body, mvmFeatureTypeEnum::CutPath);
+    std::unique_ptr<mvcSetupCostInterface> setup;
     if (c.endCut) {
       const int machine = store.AddEndCutMachine(40.0, 20.0, 60.0, c.distribution);
       store.AddEndCutRow(material, machine);
