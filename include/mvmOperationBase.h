@@ -69,6 +69,11 @@ class MRV_EXPORT_CLASS mvmOperationBase : public mvuSerializableInterface {
   // copy.
   void ApplyCostRule(const mvmMachineInfo& machine);
 
+  // time = volume / rate. A rate of kMinRemovalRate or less (a zero feed, speed, depth or diameter, or a
+  // max_rpm of 0) cannot time the pass: time stays 0 and the answer is false, so the caller reports no
+  // valid row instead of an infinite time.
+  bool SetTimeFromRemovalRate(double volume, double rate);
+
   MachiningBodyInterface* GetBody() const;
   std::shared_ptr<MachiningTemplateInterface> GetTemplate() const;
   // The body's stock material id, which keys every cost-row query; 0 without one.
@@ -91,7 +96,8 @@ class MRV_EXPORT_CLASS mvmOperationBase : public mvuSerializableInterface {
   // machine id; nothing when the row is missing.
   virtual std::optional<int32_t> ReadRow(MachiningTemplateInterface& machiningTemplate, int32_t rowId,
                                          int32_t materialId) = 0;
-  // The template rules that may choose the row instead of the search; true when one did.
+  // The template rules that may choose the row instead of the search; true, with the found row set, when
+  // one did.
   virtual bool ApplyTemplateRules(const std::vector<int32_t>& /*machines*/) { return false; }
   // The class's searches over the candidate machines; true with the found row set.
   virtual bool SearchRow(MachiningTemplateInterface& machiningTemplate, const std::vector<int32_t>& machines,

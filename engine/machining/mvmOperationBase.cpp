@@ -126,6 +126,15 @@ void mvmOperationBase::ApplyCostRule(const mvmMachineInfo& machine) {
   FormatTimeCostFormula(formulaText, cost, t, machine.machine_cost, machine.labor_cost, shopRate, shopRateApplied);
 }
 
+bool mvmOperationBase::SetTimeFromRemovalRate(double volume, double rate) {
+  if (!(rate > kMinRemovalRate)) {
+    time = 0.0;
+    return false;
+  }
+  time = volume / rate;
+  return true;
+}
+
 std::optional<double> mvmOperationBase::MachineRateOfRow() {
   std::shared_ptr<MachiningTemplateInterface> machiningTemplate = GetTemplate();
   if (!machiningTemplate) return std::nullopt;

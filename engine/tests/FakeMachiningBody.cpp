@@ -19,9 +19,7 @@
 
 #include "ui/res/Resources.h"
 
-namespace machiningtest {
-
-using namespace Weldment;
+namespace Weldment::machiningtest {
 
 TemplateFixture::TemplateFixture() {
   m_manager = std::shared_ptr<TemplateManagerInterface>(RatebookStore_Create(), &RatebookStore_Destroy);
@@ -220,4 +218,4 @@ mvuStreamReader& MemoryArchive::Reader() {
   return *m_reader;
 }
 
-}  // namespace machiningtest
+}  // namespace Weldment::machiningtest

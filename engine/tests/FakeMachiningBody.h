@@ -25,7 +25,7 @@
 
 class UnitSystem;
 
-namespace machiningtest {
+namespace Weldment::machiningtest {
 
 // A new machining template of the store, kept with its manager (templates go before their manager).
 class TemplateFixture {
@@ -236,4 +236,4 @@ class MemoryArchive {
   std::unique_ptr<mvuStreamReader> m_reader;
 };
 
-}  // namespace machiningtest
+}  // namespace Weldment::machiningtest

@@ -16,8 +16,7 @@
 #include "mvmSetupCostFactories.h"
 #include "mvmValueOnlySetups.h"
 
-using namespace Weldment;
-using namespace machiningtest;
+namespace Weldment::machiningtest {
 
 namespace {
 
@@ -35,6 +34,12 @@ class SetupFixture : public ::testing::Test {
   FakeMachiningBody body;
   int material = 0;
 };
+
+// The suites of the setup families, each on the same body.
+class mvmOrientationSetup : public SetupFixture {};
+class mvmCutMachineSetup : public SetupFixture {};
+class mvmValueOnlySetup : public SetupFixture {};
+class mvmLibraryFeatureSetupCost : public SetupFixture {};
 
 template <class Setup>
 std::unique_ptr<Setup> Own(mvcSetupCostInterface* setup) {
@@ -155,7 +160,7 @@ TEST(mvcSetupFactory, CloneCopiesTheValuesOntoTheNewFeature) {
   EXPECT_EQ(volumeCopy->GetMachineId(), 3);
 }
 
-TEST_F(SetupFixture, OrientationSetupsArePricedFromTheOrientationTime) {
+TEST_F(mvmOrientationSetup, OrientationSetupsArePricedFromTheOrientationTime) {
   // 30 minutes at 40 + 20 per hour.
   const int machine = store.AddMachine(40.0, 20.0, 30.0);
   CString formula;
@@ -203,7 +208,7 @@ TEST_F(SetupFixture, OrientationSetupsArePricedFromTheOrientationTime) {
   }
 }
 
-TEST_F(SetupFixture, OrientationSetupWithoutMachineKeepsItsValuesButAnswersTheUserCost) {
+TEST_F(mvmOrientationSetup, OrientationSetupWithoutMachineKeepsItsValuesButAnswersTheUserCost) {
   const int machine = store.AddMachine(40.0, 20.0, 30.0);
   FakeGroove groove(&body);
   GrooveFeatSetup setup(groove);
@@ -226,7 +231,7 @@ TEST_F(SetupFixture, OrientationSetupWithoutMachineKeepsItsValuesButAnswersTheUs
   EXPECT_EQ(setup.GetCostText(), FormatMoney(5.0, 2));
 }
 
-TEST_F(SetupFixture, ChamferSetupNotesTheMillRowOfAUserCost) {
+TEST_F(mvmOrientationSetup, ChamferSetupNotesTheMillRowOfAUserCost) {
   const int machine = store.AddMachine(40.0, 20.0, 30.0);
   FakeChamfer chamfer(&body);
   chamfer.millRowId = 44;
@@ -239,7 +244,7 @@ TEST_F(SetupFixture, ChamferSetupNotesTheMillRowOfAUserCost) {
   EXPECT_EQ(setup.GetSourceId(), 44);
 }
 
-TEST_F(SetupFixture, ProtectedTemplateLeavesTheCalculationOut) {
+TEST_F(mvmOrientationSetup, ProtectedTemplateLeavesTheCalculationOut) {
   const int machine = store.AddMachine(40.0, 20.0, 30.0);
   body.machiningTemplate = store.ProtectedCopy();
   ASSERT_TRUE(body.machiningTemplate);
@@ -283,7 +288,7 @@ TEST(mvmHoleSetupCost, AnswersItsFeatureAndHasNoTimeBeforeTheFirstUpdate) {
   EXPECT_EQ(body.selectedByName, (std::vector<CString>{u"Volume 3"}));
 }
 
-TEST_F(SetupFixture, CutMachineTimeIsSpreadByTheDistribution) {
+TEST_F(mvmCutMachineSetup, CutMachineTimeIsSpreadByTheDistribution) {
   struct Case {
     const char* what;
     bool endCut;
@@ -305,9 +310,10 @@ TEST_F(SetupFixture, CutMachineTimeIsSpreadByTheDistribution) {
     SCOPED_TRACE(c.what);
     body.totalQuantity = c.quantity;
     body.lotSize = c.lot;
-    std::unique_ptr<mvcSetupCostInterface> setup;
+    // The features outlive the setup, which leaves its feature's groups when it goes.
     FakeEndCut endCut(&body);
     FakeCutPath cutPath(&body, mvmFeatureTypeEnum::CutPath);
+    std::unique_ptr<mvcSetupCostInterface> setup;
     if (c.endCut) {
       const int machine = store.AddEndCutMachine(40.0, 20.0, 60.0, c.distribution);
       store.AddEndCutRow(material, machine);
@@ -333,7 +339,7 @@ TEST_F(SetupFixture, CutMachineTimeIsSpreadByTheDistribution) {
   }
 }
 
-TEST_F(SetupFixture, CutMachineSetupWithoutRowKeepsItsCost) {
+TEST_F(mvmCutMachineSetup, CutMachineSetupWithoutRowKeepsItsCost) {
   FakeCutPath cutPath(&body, mvmFeatureTypeEnum::CutPath);
   cutPath.cutRowId = 999;
   mvmCutPathSetupCost setup(cutPath);
@@ -344,7 +350,7 @@ TEST_F(SetupFixture, CutMachineSetupWithoutRowKeepsItsCost) {
   EXPECT_DOUBLE_EQ(setup.GetCost(), 3.0);
 }
 
-TEST_F(SetupFixture, ValueOnlySetupsAnswerTheFeatureCost) {
+TEST_F(mvmValueOnlySetup, AnswersTheFeatureCost) {
   FakeFeature<mvmFeatureInterface> bend(&body);
   FakeFillet fillet(&body);
   bend.name = u"Bend 2";
@@ -385,7 +391,7 @@ TEST_F(SetupFixture, ValueOnlySetupsAnswerTheFeatureCost) {
   EXPECT_EQ(filletSetup.GetSourceName(), LoadEngineText(3128));
 }
 
-TEST_F(SetupFixture, LibrarySetupIsSpreadPerPart) {
+TEST_F(mvmLibraryFeatureSetupCost, IsSpreadPerPart) {
   struct Case {
     const char* what;
     int distribution;
@@ -407,7 +413,7 @@ TEST_F(SetupFixture, LibrarySetupIsSpreadPerPart) {
     FakeLibraryFeature feature(&body);
     feature.name = u"Slot 1";
     feature.rowId = store.AddLibraryFeature(u"Keyway", 100.0, c.distribution);
-    mvmLibraryFeatureSetupCost setup(feature);
+    Weldment::mvmLibraryFeatureSetupCost setup(feature);
     EXPECT_TRUE(setup.Update());
     EXPECT_DOUBLE_EQ(setup.GetCost(), c.perPart);
     EXPECT_EQ(setup.GetName(), u"Slot 1");
@@ -418,10 +424,10 @@ TEST_F(SetupFixture, LibrarySetupIsSpreadPerPart) {
   }
 }
 
-TEST_F(SetupFixture, LibrarySetupOfAFeaturePricedFromTheDefaults) {
+TEST_F(mvmLibraryFeatureSetupCost, OfAFeaturePricedFromTheDefaults) {
   FakeLibraryFeature feature(&body);
   feature.fromDefaults = true;
-  mvmLibraryFeatureSetupCost setup(feature);
+  Weldment::mvmLibraryFeatureSetupCost setup(feature);
   EXPECT_TRUE(setup.Update());
   EXPECT_EQ(setup.GetName(), LoadEngineText(3270));
   EXPECT_FALSE(setup.GetName().IsEmpty());
@@ -433,7 +439,7 @@ TEST_F(SetupFixture, LibrarySetupOfAFeaturePricedFromTheDefaults) {
   // A row that is gone answers from the old values.
   FakeLibraryFeature missing(&body);
   missing.rowId = 999;
-  mvmLibraryFeatureSetupCost stale(missing);
+  Weldment::mvmLibraryFeatureSetupCost stale(missing);
   EXPECT_FALSE(stale.Update());
   EXPECT_EQ(stale.GetSourceName(), u"");
 }
@@ -477,7 +483,7 @@ TEST(mvcSetupCostInterface, RecordsRoundTripAndDropTheHolder) {
       {"chamfer", [&] { return new mvmChamferSetupCost(chamfer); }},
       {"hole", [&] { return new mvmHoleSetupCost(hole); }},
       {"end cut", [&] { return new mvmEndCutFeatureSetup(endCut); }},
-      {"library feature", [&] { return new mvmLibraryFeatureSetupCost(library); }},
+      {"library feature", [&] { return new Weldment::mvmLibraryFeatureSetupCost(library); }},
   };
   for (const Case& c : cases) {
     for (int version : {4, 7, 15}) {
@@ -510,3 +516,5 @@ TEST(mvcSetupCostInterface, RecordsRoundTripAndDropTheHolder) {
     }
   }
 }
+
+}  // namespace Weldment::machiningtest
