@@ -60,23 +60,27 @@ enum class mvmFeatureTypeEnum : int32_t {
 // Sheet-metal feature kinds of the cut-path factory.
 enum class mvcFeatureTypeEnum : int32_t { CutPath = 4 };
 
+// The kind of a setup cost: what GetType answers and the key of the setup factories. 9 and 14 belong to
+// no kind. The weld setup (19) goes through no factory; its weld feature makes and deletes it.
 enum class mvcSetupCostTypeEnum : int32_t {
-  LibraryFeature = 0,
-  Milling = 1,
-  Hole = 2,
-  Facing = 3,
-  EndProfileAndGroove = 4,
-  Chamfer = 5,
-  CutPath = 6,
+  LibraryFeatureSetup = 0,
+  MillSetup = 1,
+  HoleSetup = 2,
+  FaceSetup = 3,
+  TurnSetup = 4,
+  ChamferSetup = 5,
+  CutPathSetup = 6,
   LocalSetup = 7,
-  FeatureSetup = 8,
+  SheetMetalFeatureSetup = 8,
   TemplateSetup = 10,
   CustomSetup = 11,
-  RemovalVolume = 12,
-  Fillet = 13,
-  Hem = 15,
-  Bend = 16,
-  EndCut = 18,
+  VolumeSetup = 12,
+  FilletSetup = 13,
+  HemSetup = 15,
+  BendSetup = 16,
+  AdditiveSetup = 17,
+  EndCutSetup = 18,
+  WeldSetup = 19,
 };
 
 }  // namespace Weldment

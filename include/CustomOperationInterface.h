@@ -1,0 +1,63 @@
+// A custom operation: a cost item of a body or configuration priced on one quantity (the part, its
+// weight, faces, edges, strokes, a time, bodies, a volume, components or the assembly), keyed by
+// CustomOperationSelectionEnum. Its setup costs are kind-11 setups made by CustomSetupFactory. The kinds
+// themselves are built with the custom operations; bodies reach them only through this interface.
+#pragma once
+
+#include <cstdint>
+#include <list>
+
+#include "mrvExport.h"
+#include "mvuSerializableInterface.h"
+
+#include "base/CString.h"
+
+namespace Weldment {
+
+class CostEntityInterface;
+class mvcSetupCostInterface;
+
+class MRV_EXPORT_CLASS CustomOperationInterface : public mvuSerializableInterface {
+ public:
+  ~CustomOperationInterface() override = default;
+
+  // The short record of a template definition; with setupMode the setup mode too.
+  virtual void ReadDefinition(mvuStreamReader& reader, bool withSetupMode) = 0;
+  virtual int32_t GetKind() const = 0;
+  virtual CostEntityInterface* GetOwner() const = 0;
+  // A copy of the setup pointers; the setups stay with the operation.
+  virtual std::list<mvcSetupCostInterface*> GetSetupCosts() const = 0;
+  virtual void SetRate(double rate) = 0;
+  virtual double GetRate() const = 0;
+  virtual bool IsUserDefined() const = 0;
+  // There is no way back.
+  virtual void SetUserDefined() = 0;
+  virtual void SetName(const CString& name) = 0;
+  virtual const CString& GetName() const = 0;
+  // -1.0 removes the override; 0 or more overrides.
+  virtual void SetCostOverride(double cost) = 0;
+  virtual bool IsCostOverridden() const = 0;
+  virtual double GetSetupCostValue() const = 0;
+  virtual void SetSetupCostValue(double value) = 0;
+  virtual int32_t GetSetupDistribution() const = 0;
+  virtual void SetSetupDistribution(int32_t distribution) = 0;
+  virtual int32_t GetTemplateOperationId() const = 0;
+  virtual void SetTemplateOperationId(int32_t id) = 0;
+  virtual void SetDescription(const CString& description) = 0;
+  virtual const CString& GetDescription() const = 0;
+  virtual CString GetCostText() = 0;
+  virtual double GetCost() = 0;
+  virtual void ShowSelection(bool append) = 0;
+  // Creates the setup when there is none, then drops every setup whose calculation fails.
+  virtual void UpdateSetupCosts() = 0;
+  virtual bool ResolveSelection() = 0;
+  virtual std::list<int32_t> GetSetupIds() const = 0;
+  virtual bool IsAlwaysIncluded() const = 0;
+  virtual void SetAlwaysIncluded(bool included) = 0;
+  virtual bool IsRuleApplied() const = 0;
+  virtual void SetRuleApplied(bool applied) = 0;
+  virtual void SetRuleId(int32_t id) = 0;
+  virtual int32_t GetRuleId() const = 0;
+};
+
+}  // namespace Weldment

@@ -1,0 +1,127 @@
+// What the operations, setups, setup groups and bodies ask of a machined feature. Every machined feature
+// derives from mvmFeatureInterface; each kind adds the answers its operations and setups need. Lengths
+// are metres and volumes cubic metres; surface finishes are 1 roughing, 2 semi-finishing, 3 finishing.
+#pragma once
+
+#include <cstdint>
+#include <list>
+#include <vector>
+
+#include "WeldmentFactoryKeys.h"
+#include "mrvExport.h"
+#include "mvuSerializableInterface.h"
+#include "mvuVec3d.h"
+
+#include "base/CString.h"
+
+namespace Weldment {
+
+class MachiningBodyInterface;
+class mvcSetupCostInterface;
+
+class MRV_EXPORT_CLASS mvmFeatureInterface : public mvuSerializableInterface {
+ public:
+  ~mvmFeatureInterface() override = default;
+
+  // The factory key the body writes before the feature's record.
+  virtual mvmFeatureTypeEnum GetFeatureType() const = 0;
+  virtual MachiningBodyInterface* GetBody() const = 0;
+  virtual const CString& GetName() const = 0;
+  virtual const mvuVec3d& GetDirection() const = 0;
+  // 0: the feature is gone from the model; 2: a milling feature to be reverted.
+  virtual int32_t GetValidity() const = 0;
+  // The effective cost: the user's when entered, else the computed one.
+  virtual double GetCost() const = 0;
+  virtual double GetSetupTime() const = 0;
+  // Fills the list with the feature's setups in order; they stay owned by the feature.
+  virtual void GetSetups(std::list<mvcSetupCostInterface*>& setups) const = 0;
+  // The machine ids the feature's operations use, one setup each.
+  virtual void GetSetupMachineIds(std::vector<int32_t>& machineIds) const = 0;
+  // Selects the feature's geometry in the host document.
+  virtual void Select(bool append, bool continuing) = 0;
+  // flags: 2 keeps the user cost, 4 the user time.
+  virtual void Reset(int32_t flags) = 0;
+  virtual void RefreshFromTemplate() = 0;
+};
+
+// The volume removed by the pass of a surface finish (or tool type); status receives the feature's
+// status of that pass.
+class MRV_EXPORT_CLASS mvmPassVolumeInterface {
+ public:
+  virtual ~mvmPassVolumeInterface() = default;
+  virtual double GetPassVolume(int32_t finishOrToolType, int32_t& status) = 0;
+};
+
+class MRV_EXPORT_CLASS mvmMillingFeatInterface : public mvmFeatureInterface, public mvmPassVolumeInterface {
+ public:
+  // Limiting radii of tool types 1 and 2.
+  virtual double GetRadiusForToolType1() = 0;
+  virtual double GetRadiusForToolType2() = 0;
+  // Hands the machine to the passes of the feature's finishing setting (machineChanged, machineFixed).
+  virtual void SetMachine(int32_t machineId) = 0;
+  virtual bool CanMachineFromBothSides() const = 0;
+};
+
+class MRV_EXPORT_CLASS mvmHoleInterface : public mvmFeatureInterface {
+ public:
+  virtual double GetDiameter() const = 0;
+  // False for hole types 1 and 2 and when either end flag is set.
+  virtual bool CanMachineFromBothEnds() const = 0;
+};
+
+class MRV_EXPORT_CLASS EndProfileFeatureInterface : public mvmFeatureInterface, public mvmPassVolumeInterface {
+ public:
+  virtual double GetTurningRadius() = 0;
+};
+
+class MRV_EXPORT_CLASS GrooveFeatureInterface : public mvmFeatureInterface, public mvmPassVolumeInterface {
+ public:
+  // The stored diameter, handed unconverted to the turning queries.
+  virtual double GetDiameter() const = 0;
+};
+
+class MRV_EXPORT_CLASS mvmFaceFeatInterface : public mvmFeatureInterface, public mvmPassVolumeInterface {};
+
+class MRV_EXPORT_CLASS VolumeFeatureInterface : public mvmFeatureInterface, public mvmPassVolumeInterface {
+ public:
+  // The user's tool code, or the recognised one when the user's is 7.
+  virtual int32_t GetToolCode() const = 0;
+  // 1 drilling (codes 3, 4), 2 turning (5, 6, 8-11), 0 milling.
+  virtual int32_t GetMachiningMethod() const = 0;
+  // A changed tool selection drops the operation's user row.
+  virtual bool IsToolChanged() const = 0;
+  virtual int32_t GetTurningToolType() const = 0;
+  virtual double GetFinishingOffset(int32_t surfaceFinish) = 0;
+  virtual double GetVolume() = 0;
+};
+
+class MRV_EXPORT_CLASS mvmChamferInterface : public mvmFeatureInterface {
+ public:
+  // The mill cost row the chamfer is priced from.
+  virtual int32_t GetMillCostRowId() const = 0;
+};
+
+class MRV_EXPORT_CLASS mvmFilletInterface : public mvmFeatureInterface {
+ public:
+  virtual bool IsMachined() const = 0;
+};
+
+class MRV_EXPORT_CLASS mvmEndCutFeatureInterface : public mvmFeatureInterface {
+ public:
+  virtual int32_t GetEndCutMachineId() const = 0;
+};
+
+class MRV_EXPORT_CLASS mvmCutPathFeatInterface : public mvmFeatureInterface {
+ public:
+  virtual int32_t GetCutOperationCostRowId() const = 0;
+};
+
+class MRV_EXPORT_CLASS mvmLibFeatInterface : public mvmFeatureInterface {
+ public:
+  // The LibraryFeature row the feature is priced from; 0 none.
+  virtual int32_t GetTemplateRowId() const = 0;
+  // Priced from the costing defaults instead of the template.
+  virtual bool IsPricedFromDefaults() const = 0;
+};
+
+}  // namespace Weldment
