@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "FakeMachiningBody.h"
+#include "mvmGeometricWrapper.h"
 #include "mvmMachinedFeature.h"
 #include "mvmOrientationSetups.h"
 #include "mvmSetupCostAdaptor.h"
@@ -41,16 +42,16 @@ class NoHoleSetupFactory : public mvcSetupFactory<NoHoleSetupFactory, mvmHoleInt
   NoHoleSetupFactory() = default;
 };
 
-template <class Factory>
+template <class Factory, class Wrapper = TestWrapper>
 class TestHoleFeature
-    : public mvmMachinedFeature<MVInternalLib::IMachiningFeatureHole, mvmHoleInterface, TestWrapper>,
+    : public mvmMachinedFeature<MVInternalLib::IMachiningFeatureHole, mvmHoleInterface, Wrapper>,
       public mvmSetupCostAdaptor<mvmHoleInterface, Factory, mvcSetupCostTypeEnum::HoleSetup> {
-  using Machined = mvmMachinedFeature<MVInternalLib::IMachiningFeatureHole, mvmHoleInterface, TestWrapper>;
+  using Machined = mvmMachinedFeature<MVInternalLib::IMachiningFeatureHole, mvmHoleInterface, Wrapper>;
   using Adaptor = mvmSetupCostAdaptor<mvmHoleInterface, Factory, mvcSetupCostTypeEnum::HoleSetup>;
 
  public:
-  TestHoleFeature(FakeMachiningBody* owner, TestWrapper* wrapper, int32_t id) : Machined(wrapper, id), body(owner) {}
-  TestHoleFeature(const TestHoleFeature& source, FakeMachiningBody* owner, TestWrapper* wrapper)
+  TestHoleFeature(FakeMachiningBody* owner, Wrapper* wrapper, int32_t id) : Machined(wrapper, id), body(owner) {}
+  TestHoleFeature(const TestHoleFeature& source, FakeMachiningBody* owner, Wrapper* wrapper)
       : Machined(source, wrapper), body(owner) {
     this->CopySetups(*this, source);
   }
@@ -274,6 +275,23 @@ TEST_F(mvmMachinedFeature, RebindAsksTheWrapperForItsId) {
   EXPECT_TRUE(faces.empty());
   HoleFeature noWrapper(&body, nullptr, 42);
   EXPECT_FALSE(noWrapper.RebindHostFeature());
+}
+
+TEST_F(mvmMachinedFeature, ReadClaimsTheIdInTheDocumentsWrapper) {
+  HoleFeature written(&body, &wrapper, 42);
+  written.SetName(u"Hole 1");
+  MemoryArchive archive(15);
+  written.Write(archive.Writer());
+  // The body is only a key of the wrapper's claims.
+  char bodyToken = 0;
+  mvmGeometricWrapper documentWrapper;
+  documentWrapper.SelectBody(reinterpret_cast<MachiningBody*>(&bodyToken));
+  TestHoleFeature<mvmHoleSetupFactory, mvmGeometricWrapper> read(&body, &documentWrapper, 0);
+  read.Read(archive.Reader());
+  ASSERT_NE(documentWrapper.GetCurrentClaims(), nullptr);
+  EXPECT_EQ(*documentWrapper.GetCurrentClaims(), (mvmGeometricWrapper::IdSet{42}));
+  // Without a recogniser nothing is fetched.
+  EXPECT_FALSE(read.RebindHostFeature());
 }
 
 }  // namespace Weldment::machiningtest
