@@ -85,7 +85,7 @@ const FormatCase kFormatCases[] = {
     {2, 1.0, 0, u"1 in²", u"1 mm²"},
     {3, 1234.5, 2, u"1234.50 EUR", u"1234.50 EUR"},
     {4, 7.0, 0, u"7 item", u"7 item"},
-    {5, 15.0, 0, u"15 %", u"15 %"},
+    {5, 15.0, 0, u"15 pc", u"15 pc"},
     {6, 0.25, 2, u"0.25 EUR/in", u"0.25 EUR/mm"},
     {7, 4.5, 1, u"4.5 EUR/lb", u"4.5 EUR/kg"},
     {8, 1.0, 1, u"1.0 EUR/in²", u"1.0 EUR/mm²"},
@@ -95,9 +95,9 @@ const FormatCase kFormatCases[] = {
     {12, 0.5, 2, u"0.50", u"0.50"},
     {13, 2.0, 0, u"2 in³", u"2 cm³"},
     {14, 2.0, 0, u"2 EUR/in³", u"2 EUR/cm³"},
-    {15, 2.0, 0, u"2 EUR/%", u"2 EUR/%"},
+    {15, 2.0, 0, u"2 EUR/pc", u"2 EUR/pc"},
     {16, 2.0, 0, u"2 EUR/part", u"2 EUR/part"},
-    {17, 2.0, 0, u"2 EUR/pc", u"2 EUR/pc"},
+    {17, 2.0, 0, u"2 EUR/assembly", u"2 EUR/assembly"},
     {18, 2.0, 0, u"", u""},
     {-1, 2.0, 0, u"", u""},
     {12, 250000.0, 2, u"2.50E+5", u"2.50E+5"},
@@ -184,7 +184,8 @@ TEST(UnitSystem, GermanTextsAndAMissingText) {
   UnitSystem units(&bridge);
   units.SetUnitSystem(0, u",", u"€");
   EXPECT_EQ(units.Format(0, 2.5, 1), u"2,5 Zoll");
-  EXPECT_EQ(units.Format(17, 3.0, 2), u"3,00 €/Stk");
+  EXPECT_EQ(units.Format(17, 3.0, 2), u"3,00 €/Baugruppe");
+  EXPECT_EQ(units.GetUnitSymbol(6), u"Los");
   EXPECT_EQ(units.GetUnitSymbol(31), u"");  // a text the module lacks stays empty
   units.SetUnitSystem(1, u",", u"€");
   EXPECT_EQ(units.Format(0, 2.5, 1), u"2,5 mm");
