@@ -17,8 +17,8 @@ TEST(mvuNumberText, FormatTable) {
       {u"2.25", u".", 1, u"2.2"},
       {u"abc", u",", 4, u"0,0000"},
       {u"0.000000001", u",", 4, u"0,0000"},
-      // Below the lower bound of 1e-8: negative values take exponent notation.
-      {u"-3", u",", 2, u"-3,00E+00"},
+      // Negative values print in fixed notation like positive ones.
+      {u"-3", u",", 2, u"-3,00"},
   };
   for (const Case& c : cases) {
     mvuNumberText number(c.text, c.separator, CString(), c.precision);

@@ -1,0 +1,695 @@
+// The behaviour of the grid base: set-up, rows and the entry row, sorting, deletion with confirmation,
+// keys, the vetoable edit events, copy and paste.
+#include "mteGridBase.h"
+
+#include <algorithm>
+#include <exception>
+#include <utility>
+
+#include "TemplateErrorException.h"
+#include "grid/CGXControl.h"
+#include "grid/CGXMouseWheelPlugin.h"
+#include "grid/CGXSortInfo.h"
+#include "mteCellAttributes.h"
+#include "mteGridServices.h"
+#include "mteNumberText.h"
+#include "mvcMessageBox.h"
+#include "mvuDecimalText.h"
+#include "mvuTextHelpers.h"
+#include "ui/WinUser.h"
+#include "ui/ctl/Accelerators.h"
+#include "ui/ctl/Clipboard.h"
+
+namespace Weldment {
+
+namespace {
+
+// Process-wide: ticking "do not ask again" in the delete confirmation clears it for the process.
+BOOL s_confirmDelete = TRUE;
+// Process-wide direction of the last sort: 1 descending.
+int s_sortDescending = 0;
+
+constexpr UINT kHintTextIds[] = {4171, 4172, 4173, 4174, 4097, 4178};
+
+// Restores a grid's drawing lock on every way out of a bulk change, also when a handler throws.
+class DrawingLock {
+ public:
+  explicit DrawingLock(CGXGridCore& grid) : m_grid(grid), m_previous(grid.LockUpdate(TRUE)) {}
+  ~DrawingLock() { m_grid.LockUpdate(m_previous); }
+  DrawingLock(const DrawingLock&) = delete;
+  DrawingLock& operator=(const DrawingLock&) = delete;
+
+ private:
+  CGXGridCore& m_grid;
+  BOOL m_previous;
+};
+
+// The bridge's resource module is current while one of the grid's boxes is up.
+class BridgeResources {
+ public:
+  BridgeResources() {
+    if (HINSTANCE module = mteGridServices::GetBridgeResourceModule()) m_scope.emplace(module);
+  }
+
+ private:
+  std::optional<mvuResourceScope> m_scope;
+};
+
+LPARAM ClientSize(const CWnd& wnd) {
+  CRect client;
+  wnd.GetClientRect(&client);
+  return MAKELPARAM(client.Width(), client.Height());
+}
+
+}  // namespace
+
+mteGridBase::mteGridBase(HINSTANCE languageModule, HINSTANCE libraryModule)
+    : m_languageModule(languageModule),
+      m_libraryModule(libraryModule),
+      m_filledColumns(12, false),
+      m_requiredColumns(12, false),
+      m_clipboard(libraryModule) {}
+
+mteGridBase::~mteGridBase() {
+  if (m_wheelPlugin) {
+    m_wheelPlugin->UnPlug();
+    delete m_wheelPlugin;
+    m_wheelPlugin = nullptr;
+  }
+  if (m_accelerators) ::DestroyAcceleratorTable(m_accelerators);
+}
+
+// --- Set-up ---
+
+void mteGridBase::ApplyGridSettings() {
+  CGXGridParam* param = GetParam();
+  param->EnableUndo(FALSE);
+  param->SetSortRowsOnDblClk(TRUE);
+  param->EnableMoveRows(FALSE);
+  param->EnableMoveCols(FALSE);
+  param->SetActivateCellFlags(2);
+  param->EnableTrackRowHeight(0);
+  param->EnableSelection(25);
+  param->SetMinTrackColWidth(35);
+  param->GetProperties()->SetColor(4, kWhite);
+  param->SetDrawingTechnique(gxDrawUsingMemDC);
+}
+
+void mteGridBase::ClearRows() { SetRowCount(0); }
+
+void mteGridBase::SetupGrid() {
+  if (!m_accelerators && m_languageModule)
+    m_accelerators = ::LoadAcceleratorsW(m_languageModule, MAKEINTRESOURCEW(kGridAccelerators));
+  m_clipboard.Attach(this);
+  for (UINT id : kHintTextIds) {
+    const CString text = mvuLoadString(m_languageModule, id);
+    if (!text.IsEmpty()) m_hintTexts[id] = text;
+  }
+}
+
+CGXMouseWheelPlugin* mteGridBase::CreateMouseWheelPlugin() { return new CGXMouseWheelPlugin; }
+
+void mteGridBase::OnInitialUpdate() {
+  if (!m_wheelPlugin) {
+    m_wheelPlugin = CreateMouseWheelPlugin();
+    if (m_wheelPlugin) m_wheelPlugin->PlugIn(this);
+  }
+  CGXGridWnd::OnInitialUpdate();
+  CGXStyle standard;
+  standard.SetFont(CGXFont().SetFaceName(mteGridServices::GetUiFaceName()).SetSize(8));
+  ChangeStandardStyle(standard, gxOverride);
+}
+
+void mteGridBase::PostNcDestroy() {
+  if (m_wheelPlugin) {
+    m_wheelPlugin->UnPlug();
+    delete m_wheelPlugin;
+    m_wheelPlugin = nullptr;
+  }
+  CGXGridWnd::PostNcDestroy();
+}
+
+int mteGridBase::GetColumnKind(ROWCOL) { return 0; }
+
+// --- Rows ---
+
+BOOL mteGridBase::SetRowCount(ROWCOL nRows, UINT flags) {
+  struct Resetting {
+    mteGridBase& grid;
+    explicit Resetting(mteGridBase& g) : grid(g) {
+      grid.m_resettingRowCount = TRUE;
+      grid.m_userRemoval = FALSE;
+    }
+    ~Resetting() {
+      grid.m_userRemoval = TRUE;
+      grid.m_resettingRowCount = FALSE;
+    }
+  } resetting(*this);
+  BOOL result = FALSE;
+  {
+    DrawingLock lock(*this);
+    result = CGXGridWnd::SetRowCount(nRows, flags);
+  }
+  Redraw();
+  return result;
+}
+
+BOOL mteGridBase::RemoveRows(ROWCOL fromRow, ROWCOL toRow, UINT flags) {
+  if (fromRow == 0 || toRow == 0) return FALSE;
+  if (fromRow > toRow) std::swap(fromRow, toRow);
+  // Every row is checked before any is announced: a refused range deletes no record behind it.
+  for (ROWCOL row = fromRow; row <= toRow; ++row) {
+    if (row < m_firstDataRow) return FALSE;
+    if (IsLastRow(row) && !m_resettingRowCount && IsRowIncomplete(row)) return FALSE;
+  }
+  for (ROWCOL row = fromRow; row <= toRow && row <= GetRowCount(); ++row) {
+    const CGXStyle style = ReadCellStyle(row, 0);
+    const CGXUserAttributeMap* map = style.GetUserAttributeMap();
+    if (!map) continue;
+    for (WORD id : mteRecordKeyAttributes) {
+      if (map->HasAttribute(id)) {
+        OnRowRemoving(row, m_userRemoval);
+        break;
+      }
+    }
+  }
+  return CGXGridWnd::RemoveRows(fromRow, toRow, flags);
+}
+
+void mteGridBase::OnRowRemoving(ROWCOL, BOOL) {}
+
+BOOL mteGridBase::IsRowIncomplete(ROWCOL row) {
+  for (ROWCOL column = 1; column <= GetColCount(); ++column) {
+    const CString text = GetValueRowCol(row, column);
+    if (text.IsEmpty() || IsHintText(text)) return TRUE;
+  }
+  return FALSE;
+}
+
+BOOL mteGridBase::IsHintText(const CString& text) const {
+  for (const auto& [id, hint] : m_hintTexts)
+    if (text.CompareNoCase(hint) == 0) return TRUE;
+  return FALSE;
+}
+
+CGXRange mteGridBase::GetDataRowRange() {
+  const ROWCOL rows = GetRowCount();
+  if (rows <= m_firstDataRow) return CGXRange();
+  return CGXRange().SetRows(m_firstDataRow, rows - 1);
+}
+
+void mteGridBase::SizeFilledSets() {
+  const size_t size = std::max<size_t>(12, static_cast<size_t>(GetColCount()) + 1);
+  if (m_filledColumns.size() < size) m_filledColumns.resize(size, false);
+  if (m_requiredColumns.size() < size) m_requiredColumns.resize(size, false);
+}
+
+// The set once held 12 positions and a grid with more entry columns ended the program with an
+// out-of-range error thrown from a message handler; it now grows with the grid's columns.
+void mteGridBase::MarkColumnFilled(size_t position) {
+  SizeFilledSets();
+  if (position < m_filledColumns.size()) m_filledColumns[position] = true;
+}
+
+void mteGridBase::ClearFilledColumns() { std::fill(m_filledColumns.begin(), m_filledColumns.end(), false); }
+
+BOOL mteGridBase::IsColumnFilled(size_t position) const {
+  return position < m_filledColumns.size() && m_filledColumns[position];
+}
+
+BOOL mteGridBase::AreRequiredColumnsFilled() const {
+  const size_t size = std::max(m_filledColumns.size(), m_requiredColumns.size());
+  for (size_t i = 0; i < size; ++i) {
+    const bool filled = i < m_filledColumns.size() && m_filledColumns[i];
+    const bool required = i < m_requiredColumns.size() && m_requiredColumns[i];
+    if (filled != required) return FALSE;
+  }
+  return TRUE;
+}
+
+void mteGridBase::SetRequiredColumns(const char* bits) {
+  std::fill(m_requiredColumns.begin(), m_requiredColumns.end(), false);
+  const size_t length = std::char_traits<char>::length(bits);
+  for (size_t i = 0; i < length; ++i)
+    if (bits[length - 1 - i] == '1') SetRequiredColumn(i);
+}
+
+void mteGridBase::SetRequiredColumn(size_t position) {
+  if (m_requiredColumns.size() <= position) m_requiredColumns.resize(position + 1, false);
+  if (m_filledColumns.size() <= position) m_filledColumns.resize(position + 1, false);
+  m_requiredColumns[position] = true;
+}
+
+// --- Sorting ---
+
+BOOL mteGridBase::SortByColumn(ROWCOL column) {
+  if (GetRowCount() == 0) return TRUE;
+  const bool descending = column == m_sortedColumn && s_sortDescending == 0;
+  s_sortDescending = descending ? 1 : 0;
+  m_sortedColumn = column;
+  const CGXRange rows = GetDataRowRange();
+  if (rows.IsValid()) {
+    CGXSortInfoArray keys(1);
+    keys[0].nRC = column;
+    keys[0].sortType = CGXSortInfo::autoSelect;
+    keys[0].sortOrder = descending ? CGXSortInfo::descending : CGXSortInfo::ascending;
+    keys[0].bCase = FALSE;
+    DrawingLock lock(*this);
+    SortRows(rows, keys);
+  }
+  Redraw();
+  return TRUE;
+}
+
+BOOL mteGridBase::OnLButtonClickedRowCol(ROWCOL row, ROWCOL col, UINT flags, CPoint point) {
+  if (row == 0 && col >= 1) SortByColumn(col);
+  return CGXGridWnd::OnLButtonClickedRowCol(row, col, flags, point);
+}
+
+BOOL mteGridBase::OnLButtonDblClkRowCol(ROWCOL, ROWCOL, UINT, CPoint) { return FALSE; }
+
+BOOL mteGridBase::DoLButtonDblClk(UINT flags, CPoint point) {
+  ROWCOL row = 0, col = 0;
+  if (flags == MK_LBUTTON && HitTest(point, &row, &col) == GX_HEADERHIT && row == 0 && col >= 1) {
+    if (GetRowCount() >= 1) ResizeColWidthsToFit(CGXRange(1, col, GetRowCount(), col));
+    return TRUE;
+  }
+  return CGXGridWnd::DoLButtonDblClk(flags, point);
+}
+
+// --- The edit protocol ---
+
+BOOL mteGridBase::OnValidateCell(ROWCOL row, ROWCOL col) {
+  ValidateCell(row, col);
+  if (!m_cellAccepted) {
+    m_cellAccepted = TRUE;
+    return FALSE;
+  }
+  return CGXGridWnd::OnValidateCell(row, col);
+}
+
+BOOL mteGridBase::OnEndEditing(ROWCOL row, ROWCOL col) {
+  EndEditing(row, col);
+  if (!m_endEditAccepted) {
+    m_endEditAccepted = TRUE;
+    return FALSE;
+  }
+  if (!CGXGridWnd::OnEndEditing(row, col)) return FALSE;
+  CString text = GetCellText(row, col);
+  text.Trim();
+  if (!text.IsEmpty() && !IsHintText(text)) {
+    m_editedRow = row;
+    m_rowModified = TRUE;
+    if (IsLastRow(row) && col >= 1) MarkColumnFilled(col - 1);
+  }
+  return TRUE;
+}
+
+BOOL mteGridBase::OnLeftCell(ROWCOL row, ROWCOL col, ROWCOL newRow, ROWCOL newCol) {
+  if (m_editedRow != 0 && row == m_editedRow && newRow != row) {
+    const ROWCOL edited = m_editedRow;
+    m_editedRow = 0;
+    if (IsLastRow(edited)) {
+      // The entry row: complete, it becomes a record under a fresh entry row; incomplete, the typed
+      // values wait in it.
+      if (AreRequiredColumnsFilled()) {
+        ClearFilledColumns();
+        AppendEntryRow();
+        RowChanged(edited, 1);
+      }
+    } else {
+      RowChanged(edited, 0);
+    }
+  }
+  CellLeft(row, col);
+  return CGXGridWnd::OnLeftCell(row, col, newRow, newCol);
+}
+
+CString mteGridBase::GetCellText(ROWCOL row, ROWCOL column) {
+  if (IsCurrentCell(row, column) && IsActiveCurrentCell()) {
+    if (CGXControl* control = GetCurrentCellControl()) return control->GetCurrentText();
+  }
+  return GetValueRowCol(row, column);
+}
+
+void mteGridBase::SetNumberFormat(const CString& decimalSeparator, const CString& currency, int unitsFlag) {
+  m_decimalSeparator = decimalSeparator;
+  m_currency = currency;
+  m_unitsFlag = unitsFlag;
+}
+
+// --- Selection ---
+
+BOOL mteGridBase::HasSelectedRows(CRowColArray& rows) const {
+  GetSelectedWholeRows(rows);
+  return !rows.empty();
+}
+
+BOOL mteGridBase::GetSelection(CRowColArray& rows, CRowColArray& columns) const {
+  GetSelectedRows(rows, FALSE, TRUE);
+  GetSelectedCols(columns, FALSE, TRUE);
+  return !rows.empty() && !columns.empty();
+}
+
+BOOL mteGridBase::IsContiguous(const CRowColArray& list) {
+  for (size_t i = 1; i < list.size(); ++i)
+    if (list[i] != list[i - 1] && list[i] != list[i - 1] + 1) return FALSE;
+  return TRUE;
+}
+
+BOOL mteGridBase::IsSelectionWithin(ROWCOL firstColumn, ROWCOL firstRow, ROWCOL lastColumn, ROWCOL lastRow) const {
+  CRowColArray rows, columns;
+  if (!GetSelection(rows, columns)) return FALSE;
+  return rows.front() >= firstRow && rows.back() <= lastRow && columns.front() >= firstColumn &&
+         columns.back() <= lastColumn;
+}
+
+BOOL mteGridBase::AreSelectedCellsFilled() {
+  CRowColArray rows, columns;
+  if (!GetSelection(rows, columns)) return FALSE;
+  for (ROWCOL row : rows) {
+    for (ROWCOL column : columns) {
+      if (!GetValueRowCol(row, column).IsEmpty()) continue;
+      CString text = GetCellText(row, column);
+      text.Trim();
+      if (text.IsEmpty()) return FALSE;
+    }
+  }
+  return TRUE;
+}
+
+BOOL mteGridBase::CanDeleteSelectedRows() {
+  CRowColArray rows;
+  GetRowsWithSelectedCells(rows);
+  if (rows.empty()) return FALSE;
+  return !(rows.size() == 1 && IsLastRow(rows[0]));
+}
+
+// --- Locks and messages ---
+
+BOOL mteGridBase::UnlockReadOnly() {
+  const BOOL previous = GetParam()->IsLockReadOnly();
+  if (previous) GetParam()->SetLockReadOnly(FALSE);
+  return previous;
+}
+
+BOOL mteGridBase::LockReadOnly() {
+  const BOOL previous = GetParam()->IsLockReadOnly();
+  if (!previous) GetParam()->SetLockReadOnly(TRUE);
+  return previous;
+}
+
+void mteGridBase::EndEditWithMessage(BOOL show, BOOL* handled, UINT messageId) {
+  if (show && messageId != 0 && !m_resettingRowCount) {
+    ShowGridMessage(messageId);
+    if (handled) *handled = TRUE;
+  }
+  TransferCurrentCell(FALSE);
+}
+
+void mteGridBase::ShowGridMessage(UINT messageId) {
+  const CString caption = mvuLoadString(m_languageModule, kTextCaption);
+  const CString message = mvuLoadString(m_languageModule, messageId);
+  BridgeResources resources;
+  mvcMessageBox box(this);
+  box.SetContent(caption, CString(), message, 1, 0);
+  box.AddStandardButton(0, 0);
+  box.DoModal();
+}
+
+void mteGridBase::RelayoutParent() {
+  if (CWnd* parent = GetParent()) parent->SendMessage(WM_SIZE, SIZE_RESTORED, ClientSize(*parent));
+}
+
+BOOL mteGridBase::GetConfirmDelete() { return s_confirmDelete; }
+void mteGridBase::SetConfirmDelete(BOOL confirm) { s_confirmDelete = confirm; }
+
+// --- Deletion ---
+
+BOOL mteGridBase::ConfirmDelete(size_t rowCount) {
+  if (s_confirmDelete != 1) return TRUE;
+  const CString caption = mvuLoadString(m_languageModule, kTextCaption);
+  const CString message = mvuLoadString(m_languageModule, rowCount == 1 ? kTextDeleteOneRow : kTextDeleteRows);
+  const CString checkText = mvuLoadString(m_languageModule, kTextDoNotAskAgain);
+  BridgeResources resources;
+  mvcMessageBox box(this);
+  box.SetContent(caption, CString(), message, 2, 0);
+  box.AddStandardButton(0, 0);
+  box.AddStandardButton(5, 1);
+  box.SetCheckBoxText(checkText);
+  const INT_PTR answer = box.DoModal();
+  if (box.IsChecked()) s_confirmDelete = FALSE;
+  return answer == 0;
+}
+
+void mteGridBase::DeleteSelectedRows() {
+  CRowColArray rows;
+  GetRowsWithSelectedCells(rows);
+  if (rows.empty() || (rows.size() == 1 && IsLastRow(rows[0]))) return;
+  DeleteRowsOf(rows);
+}
+
+void mteGridBase::DeleteRowsOf(const CRowColArray& rows) {
+  {
+    DrawingLock lock(*this);
+    for (auto it = rows.rbegin(); it != rows.rend(); ++it) RemoveRows(*it, *it);
+  }
+  Redraw();
+  SendMessage(WM_SIZE, SIZE_RESTORED, ClientSize(*this));
+  RelayoutParent();
+}
+
+BOOL mteGridBase::OnDeleteKey(const MSG*) {
+  CRowColArray rows;
+  GetRowsWithSelectedCells(rows);
+  if (rows.empty() || (rows.size() == 1 && IsLastRow(rows[0]))) return FALSE;
+  if (ConfirmDelete(rows.size())) {
+    try {
+      DeleteSelectedRows();
+    } catch (const TemplateErrorException&) {
+      // The page could not delete a record: the rows before it are gone, the rest stay, and the grid
+      // is drawn again (its drawing lock is already released).
+      Redraw();
+    }
+  }
+  return TRUE;
+}
+
+// --- Keys and commands ---
+
+bool mteGridBase::IsDeleteKey(const MSG& msg) const {
+  return (msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN) && msg.wParam == VK_DELETE;
+}
+
+BOOL mteGridBase::PreTranslateMessage(MSG* pMsg) {
+  const UINT message = pMsg->message;
+  if (message < WM_KEYFIRST || message > WM_KEYLAST) return CGXGridWnd::PreTranslateMessage(pMsg);
+  const WPARAM key = pMsg->wParam;
+  if (message == WM_KEYDOWN && key == VK_F2) return TRUE;
+  // The Delete key acts on key-down only: offering the key-up as well asked and deleted twice per press.
+  if (IsDeleteKey(*pMsg)) return OnDeleteKey(pMsg) ? TRUE : CGXGridWnd::PreTranslateMessage(pMsg);
+  if ((message == WM_KEYUP || message == WM_SYSKEYUP) && key == VK_DELETE) return CGXGridWnd::PreTranslateMessage(pMsg);
+  if (message == WM_KEYDOWN && key == VK_ESCAPE && GetRowCount() > 0 && IsCurrentCell(GetRowCount(), 1)) {
+    ResetEntryRowHint();
+    return TRUE;
+  }
+  // Ctrl+N, Ctrl+O and Ctrl+S are the main window's: the document window that holds the page ignores
+  // them, so they go to the top-level window (on key-down only; the key-up is swallowed with it).
+  const bool ctrl = ::GetKeyState(VK_CONTROL) < 0;
+  if (ctrl && (key == 'N' || key == 'O' || key == 'S') && (message == WM_KEYDOWN || message == WM_KEYUP)) {
+    CWnd* parent = GetParent();
+    CWnd* grandparent = parent ? parent->GetParent() : nullptr;
+    if (grandparent) {
+      if (message == WM_KEYDOWN) {
+        const UINT command = key == 'N' ? kMainCmdNew : key == 'O' ? kMainCmdOpen : kMainCmdSave;
+        CWnd* target = GetTopLevelParent();
+        if (!target) target = grandparent;
+        target->SendMessage(WM_COMMAND, MAKEWPARAM(command, 1), 0);
+      }
+      return TRUE;
+    }
+  }
+  if (m_accelerators && ::TranslateAcceleratorW(m_hWnd, m_accelerators, pMsg)) return TRUE;
+  return CGXGridWnd::PreTranslateMessage(pMsg);
+}
+
+BOOL mteGridBase::OnCommand(WPARAM wParam, LPARAM lParam) {
+  CommandReceived(wParam, lParam);
+  if (!m_commandAccepted) {
+    m_commandAccepted = TRUE;
+    return FALSE;
+  }
+  if (lParam == 0) {
+    switch (LOWORD(wParam)) {
+      case kGridCmdDelete:
+        if (OnDeleteKey(nullptr)) return TRUE;
+        break;
+      case kGridCmdCopy:
+        OnCopyCommand();
+        return TRUE;
+      case kGridCmdPaste:
+        OnPasteCommand();
+        return TRUE;
+      case kGridCmdUndo:
+        UndoRequested();
+        return TRUE;
+      default:
+        break;
+    }
+  }
+  return CGXGridWnd::OnCommand(wParam, lParam);
+}
+
+LRESULT mteGridBase::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_RENDERFORMAT:
+      m_clipboard.Render(static_cast<UINT>(wParam));
+      return 0;
+    case WM_RENDERALLFORMATS: {
+      const LRESULT result = CGXGridWnd::WindowProc(message, wParam, lParam);
+      // Both formats the grid announced stay available after it goes (only the CSV one once did).
+      m_clipboard.Render(m_clipboard.GetFormatId(mteClipboardFormatCSV));
+      m_clipboard.Render(m_clipboard.GetFormatId(mteClipboardFormatText));
+      return result;
+    }
+    case WM_DESTROYCLIPBOARD: {
+      const LRESULT result = CGXGridWnd::WindowProc(message, wParam, lParam);
+      m_clipboard.FreeBuffers();
+      return result;
+    }
+    default:
+      return CGXGridWnd::WindowProc(message, wParam, lParam);
+  }
+}
+
+void mteGridBase::ResetEntryRowHint() {
+  const ROWCOL last = GetRowCount();
+  if (last == 0 || !IsCurrentCell(last, 1)) return;
+  TransferCurrentCell(FALSE);
+  SetHintCell(last, 1);
+}
+
+BOOL mteGridBase::MoveToNextRow(ROWCOL row, ROWCOL column) {
+  if (row >= GetRowCount()) return FALSE;
+  SetCurrentCell(row + 1, column);
+  return IsCurrentCell(row + 1, column);
+}
+
+BOOL mteGridBase::LoadContextMenu(CMenu&) { return FALSE; }
+void mteGridBase::ShowContextMenu(CPoint) {}
+
+// --- Copy ---
+
+BOOL mteGridBase::GetCopyFormats(std::vector<mteClipboardFormatsEnum>&) { return FALSE; }
+
+BOOL mteGridBase::CanCopy(std::vector<mteClipboardFormatsEnum>& formats) { return GetCopyFormats(formats); }
+
+// The cell being edited gives its live text (the stored value was once copied, so a copy taken while
+// typing lost what was typed).
+BOOL mteGridBase::CopySelection(mteCellArrayClipboardData& block) {
+  block.Clear();
+  CRowColArray rows, columns;
+  if (!GetSelection(rows, columns)) return FALSE;
+  for (size_t i = 0; i < rows.size(); ++i)
+    for (ROWCOL column : columns) block.AddCell(static_cast<int>(i), GetCellText(rows[i], column));
+  return !block.IsEmpty();
+}
+
+void mteGridBase::OnCopyCommand() {
+  std::vector<mteClipboardFormatsEnum> formats;
+  if (!CanCopy(formats)) return;
+  std::vector<std::pair<mteClipboardFormatsEnum, mteCellArrayClipboardData>> blocks;
+  for (mteClipboardFormatsEnum format : formats) {
+    mteCellArrayClipboardData block;
+    if (CopySelection(block)) blocks.emplace_back(format, std::move(block));
+  }
+  if (!blocks.empty()) m_clipboard.WriteFormats(blocks);
+}
+
+// --- Paste ---
+
+BOOL mteGridBase::GetPasteFormats(std::map<int, mteClipboardFormatsEnum>&) { return FALSE; }
+
+BOOL mteGridBase::OnPasteCells(const mteCellArrayClipboardData&, mteClipboardFormatsEnum) { return FALSE; }
+
+BOOL mteGridBase::CanPaste(std::map<int, mteClipboardFormatsEnum>& formats) {
+  if (!GetPasteFormats(formats)) return FALSE;
+  for (const auto& [order, format] : formats) {
+    mteCellArrayClipboardData block;
+    if (m_clipboard.Read(format, block) && !block.IsEmpty() && OnPasteCells(block, format)) return TRUE;
+  }
+  return FALSE;
+}
+
+void mteGridBase::OnPasteCommand() {
+  std::map<int, mteClipboardFormatsEnum> formats;
+  if (!CanPaste(formats)) return;
+  for (const auto& [order, format] : formats) {
+    mteCellArrayClipboardData block;
+    if (!m_clipboard.Read(format, block) || block.IsEmpty() || !OnPasteCells(block, format)) continue;
+    TransferCurrentCell(TRUE);
+    if (block.IsSingleCell()) {
+      PasteValue(block, format);
+    } else {
+      PasteBlock(block);
+    }
+    return;
+  }
+}
+
+void mteGridBase::PasteBlock(const mteCellArrayClipboardData&) {
+  CRowColArray rows, columns;
+  GetSelection(rows, columns);
+}
+
+void mteGridBase::PasteValue(const mteCellArrayClipboardData&, mteClipboardFormatsEnum) {}
+
+namespace {
+
+// A pasted value passes when it is a number (digits and one separator) above the resolution of 4 decimals.
+bool IsPastableNumber(const mteCellArrayClipboardData& block, int row, int column, const CString& separator) {
+  if (block.GetCellType(row, column) != ClipboardCell::Number) return false;
+  const CString shown = mvuDecimalText::Display(block.GetCell(row, column), separator, 4);
+  return !mteNumberText(shown, separator).IsBelowResolution(4);
+}
+
+}  // namespace
+
+// Only cells that hold digits and at most one separator pass: "1,234.5", "-1" and "1e5" once read as 1,
+// a negative number and 1 and were pasted as such.
+BOOL mteGridBase::CheckPasteBlock(const mteCellArrayClipboardData& block) {
+  CRowColArray rows, columns;
+  if (!GetSelection(rows, columns)) return FALSE;
+  const int height = std::min<int>(block.GetRowCount(), static_cast<int>(rows.size()));
+  const int width = std::min<int>(block.GetColumnCount(), static_cast<int>(columns.size()));
+  for (int i = 0; i < height; ++i)
+    for (int j = 0; j < width; ++j)
+      if (!IsPastableNumber(block, i, j, m_decimalSeparator)) return FALSE;
+  return TRUE;
+}
+
+BOOL mteGridBase::CheckPasteValue(const mteCellArrayClipboardData& block) {
+  return IsPastableNumber(block, 0, 0, m_decimalSeparator) ? TRUE : FALSE;
+}
+
+void mteGridBase::WriteBlockIntoSelection(const mteCellArrayClipboardData& block) {
+  CRowColArray rows, columns;
+  if (!GetSelection(rows, columns)) return;
+  const int height = std::min<int>(block.GetRowCount(), static_cast<int>(rows.size()));
+  const int width = std::min<int>(block.GetColumnCount(), static_cast<int>(columns.size()));
+  for (int i = 0; i < height; ++i) {
+    for (int j = 0; j < width; ++j) SetNumberCell4(rows[i], columns[j], block.GetCell(i, j));
+    if (width > 0) RowChanged(rows[i], 0);
+  }
+}
+
+void mteGridBase::WriteValueIntoSelection(const CString& value) {
+  CRowColArray rows, columns;
+  if (!GetSelection(rows, columns)) return;
+  for (ROWCOL row : rows) {
+    for (ROWCOL column : columns) SetNumberCell4(row, column, value);
+    RowChanged(row, 0);
+  }
+}
+
+}  // namespace Weldment

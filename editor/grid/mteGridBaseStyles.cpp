@@ -1,0 +1,341 @@
+// The cell styles of the editor's grids and the column widths: every grid writes its cells through these
+// operations, so all tables look alike. Program writes lift the kit's read-only lock and put it back, and
+// restyling keeps a cell's record id (attribute 141) and a highlighted (0xFACE87) interior.
+#include <algorithm>
+
+#include "grid/CGXComboBoxWnd.h"
+#include "grid/CGXControl.h"
+#include "mteCellAttributes.h"
+#include "mteGridBase.h"
+#include "mteGridServices.h"
+#include "mvuDecimalText.h"
+#include "mvuTextHelpers.h"
+#include "ui/WinUser.h"
+#include "ui/draw/WinGdi.h"
+
+namespace Weldment {
+
+namespace {
+
+CGXFont Italic(BOOL italic) { return CGXFont().SetItalic(italic); }
+
+// Text width in pixels at 100 percent (96 DPI) in the given font.
+int MeasureText(const CGXFont& font, const CString& text) {
+  if (text.IsEmpty()) return 0;
+  HDC dc = ::CreateCompatibleDC(nullptr);
+  const double points = font.GetIncludeSize() ? font.GetSize() : 8.0;
+  HFONT handle = ::CreateFontW(-static_cast<int>(points * 96.0 / 72.0 + 0.5), 0, 0, 0,
+                               font.GetIncludeWeight() ? font.GetWeight() : FW_NORMAL, font.GetItalic(), FALSE, FALSE,
+                               DEFAULT_CHARSET, 0, 0, 0, 0, font.GetFaceName().GetString());
+  HGDIOBJ old = ::SelectObject(dc, handle);
+  SIZE size{};
+  ::GetTextExtentPoint32W(dc, text.GetString(), text.GetLength(), &size);
+  ::SelectObject(dc, old);
+  ::DeleteObject(handle);
+  ::DeleteDC(dc);
+  return size.cx;
+}
+
+}  // namespace
+
+// --- Helpers ---
+
+void mteGridBase::SetTextCellLook(CGXStyle& style) {
+  style.SetWrapText(FALSE);
+  style.SetUserAttribute(GX_IDS_UA_ELLIPSISTYPE, 1);
+}
+
+void mteGridBase::KeepHighlight(const CGXStyle& old, CGXStyle& style, COLORREF color) {
+  if (!old.GetIncludeInterior() || old.GetInterior() == kHighlightInterior) return;
+  style.SetInterior(color);
+}
+
+CGXStyle mteGridBase::ReadCellStyle(ROWCOL row, ROWCOL column) const {
+  CGXStyle style;
+  GetStyleRowCol(row, column, style, gxCopy);
+  return style;
+}
+
+// The read-only lock is put back after every write (two operations once left it lifted for the grid).
+void mteGridBase::WriteCellStyle(ROWCOL row, ROWCOL column, const CGXStyle& style, GXModifyType mode) {
+  const BOOL wasLocked = UnlockReadOnly();
+  SetStyleRange(CGXRange(row, column), style, mode);
+  if (wasLocked) LockReadOnly();
+  RedrawRowCol(row, column);
+}
+
+// --- Number cells ---
+
+void mteGridBase::SetNumberCell(ROWCOL row, ROWCOL column, const CString& text, int decimals) {
+  CGXStyle style;
+  style.SetValue(mvuDecimalText::Display(text, m_decimalSeparator, decimals));
+  style.SetReadOnly(FALSE).SetAllowEnter(FALSE).SetHorizontalAlignment(DT_RIGHT);
+  SetTextCellLook(style);
+  WriteCellStyle(row, column, style);
+}
+
+void mteGridBase::SetNumberCell4(ROWCOL row, ROWCOL column, const CString& text) { SetNumberCell(row, column, text, 4); }
+
+void mteGridBase::SetNumberCellColored(ROWCOL row, ROWCOL column, const CString& text, int decimals, COLORREF color) {
+  CGXStyle style;
+  style.SetValue(mvuDecimalText::Display(text, m_decimalSeparator, decimals));
+  style.SetReadOnly(FALSE).SetAllowEnter(FALSE).SetHorizontalAlignment(DT_RIGHT).SetInterior(color);
+  SetTextCellLook(style);
+  WriteCellStyle(row, column, style);
+}
+
+// --- Text and control cells ---
+
+void mteGridBase::SetEditCell(ROWCOL row, ROWCOL column, const CString& text) {
+  CGXStyle style;
+  style.SetControl(kCtrlEdit).SetValue(text);
+  SetTextCellLook(style);
+  WriteCellStyle(row, column, style);
+}
+
+void mteGridBase::SetEditCellStyle(CGXStyle& style) {
+  style.SetControl(kCtrlEdit).SetInterior(kWhite).SetTextColor(kBlack);
+  SetTextCellLook(style);
+}
+
+void mteGridBase::SetHintCell(ROWCOL row, ROWCOL column) {
+  auto it = m_hintTexts.find(kTextEntryHint);
+  const CString hint = it != m_hintTexts.end() ? it->second : mvuLoadString(m_languageModule, kTextEntryHint);
+  CGXStyle style;
+  style.SetControl(kCtrlEdit).SetValue(hint).SetTextColor(kHintTextColor).SetFont(Italic(TRUE)).SetInterior(kWhite);
+  SetTextCellLook(style);
+  WriteCellStyle(row, column, style);
+}
+
+void mteGridBase::SetControlCell(ROWCOL row, ROWCOL column, WORD control, const CString& text, BOOL hint) {
+  CGXStyle style;
+  style.SetControl(control).SetInterior(kGreyInterior).SetValue(text);
+  const bool grey = !text.IsEmpty() && hint;
+  style.SetTextColor(grey ? kHintTextColor : kBlack).SetFont(Italic(grey ? TRUE : FALSE));
+  SetTextCellLook(style);
+  WriteCellStyle(row, column, style);
+}
+
+void mteGridBase::SetStaticCell(ROWCOL row, ROWCOL column, const CString& text) {
+  CGXStyle style;
+  style.SetControl(kCtrlStatic).SetInterior(kGreyInterior).SetValue(text);
+  SetTextCellLook(style);
+  WriteCellStyle(row, column, style);
+}
+
+void mteGridBase::SetStaticCellText(ROWCOL row, ROWCOL column, const CString& text) {
+  CGXStyle style;
+  style.SetControl(kCtrlStatic).SetInterior(kGreyInterior).SetValue(text).SetReadOnly(TRUE);
+  SetTextCellLook(style);
+  WriteCellStyle(row, column, style);
+}
+
+void mteGridBase::SetBoldHeaderCell(ROWCOL row, ROWCOL column, const CString& text) {
+  CGXStyle style;
+  style.SetControl(kCtrlHeader).SetInterior(kGreyInterior).SetValue(text).SetReadOnly(TRUE);
+  style.SetFont(CGXFont().SetBold(TRUE));
+  SetTextCellLook(style);
+  WriteCellStyle(row, column, style);
+}
+
+void mteGridBase::SetRadioCell(ROWCOL row, ROWCOL column, const CString& value) {
+  CGXStyle style;
+  style.SetControl(kCtrlRadio).SetInterior(kGreyInterior).SetChoiceList(u" ").SetValue(value);
+  WriteCellStyle(row, column, style);
+}
+
+void mteGridBase::SetCheckCell(ROWCOL row, ROWCOL column, int state) {
+  if (state != kCheckStateChecked && state != kCheckStateUnchecked) return;
+  CGXStyle style;
+  style.SetControl(kCtrlCheck).SetValue(state == kCheckStateChecked ? u"1" : u"0");
+  WriteCellStyle(row, column, style);
+}
+
+void mteGridBase::SetCellTextAndColor(ROWCOL row, ROWCOL column, const CString& text, COLORREF color) {
+  CGXStyle style;
+  style.SetValue(text).SetInterior(color);
+  SetTextCellLook(style);
+  WriteCellStyle(row, column, style);
+}
+
+void mteGridBase::SetGreyCellText(ROWCOL row, ROWCOL column, const CString& text) {
+  CGXStyle style;
+  style.SetValue(text).SetInterior(kGreyInterior);
+  SetTextCellLook(style);
+  WriteCellStyle(row, column, style);
+}
+
+void mteGridBase::SetCellItemData(ROWCOL row, ROWCOL column, void* data) {
+  CGXStyle style;
+  style.SetItemDataPtr(data);
+  WriteCellStyle(row, column, style);
+}
+
+void mteGridBase::SetCellDBId(ROWCOL row, ROWCOL column, WORD attributeId, int id) {
+  SetCellAttribute(row, column, attributeId, new mteGridIdDBAttribute(id));
+}
+
+void mteGridBase::SetCellAttribute(ROWCOL row, ROWCOL column, WORD attributeId, CGXAbstractUserAttribute* attribute) {
+  CGXStyle style;
+  style.SetUserAttributePtr(attributeId, attribute);  // the style owns it; the cell keeps a clone
+  WriteCellStyle(row, column, style);
+}
+
+BOOL mteGridBase::GetCellDBId(ROWCOL row, ROWCOL column, int& id, WORD attributeId) const {
+  const CGXStyle style = ReadCellStyle(row, column);
+  const auto* attribute = mteFindAttribute<mteGridIdDBAttribute>(style, attributeId);
+  if (!attribute) return FALSE;
+  id = attribute->GetId();
+  return TRUE;
+}
+
+// --- Restyling ---
+
+BOOL mteGridBase::SetCellControl(ROWCOL row, ROWCOL column, WORD control) {
+  const CGXStyle old = ReadCellStyle(row, column);
+  CGXStyle style;
+  style.SetControl(control).SetTextColor(kBlack).SetFont(Italic(FALSE));
+  KeepHighlight(old, style, kGreyInterior);
+  WriteCellStyle(row, column, style);
+  return FALSE;
+}
+
+void mteGridBase::MakeCellStatic(ROWCOL row, ROWCOL column) {
+  if (IsCurrentCell(row, column)) {
+    if (auto* combo = dynamic_cast<CGXComboBoxWnd*>(GetCurrentCellControl()))
+      if (combo->m_hWnd && combo->IsWindowVisible()) combo->Hide();
+  }
+  const CGXStyle old = ReadCellStyle(row, column);
+  CGXStyle style;
+  style.SetControl(kCtrlStatic).SetReadOnly(TRUE);
+  KeepHighlight(old, style, kGreyInterior);
+  WriteCellStyle(row, column, style);
+}
+
+void mteGridBase::MakeCellReadOnly(ROWCOL row, ROWCOL column) {
+  const CGXStyle old = ReadCellStyle(row, column);
+  CGXStyle style;
+  style.SetControl(kCtrlStatic).SetReadOnly(TRUE).SetHorizontalAlignment(DT_LEFT);
+  KeepHighlight(old, style, kGreyInterior);
+  WriteCellStyle(row, column, style);
+}
+
+void mteGridBase::MakeCellEditable(ROWCOL row, ROWCOL column) {
+  const CGXStyle old = ReadCellStyle(row, column);
+  CGXStyle style;
+  style.SetReadOnly(FALSE).SetHorizontalAlignment(DT_RIGHT);
+  KeepHighlight(old, style, kWhite);
+  WriteCellStyle(row, column, style);
+}
+
+void mteGridBase::ResetCellTextColor(ROWCOL row, ROWCOL column) {
+  CGXStyle style;
+  style.SetTextColor(kBlack);
+  WriteCellStyle(row, column, style);
+}
+
+void mteGridBase::ResetRowTextColors(int mask, ROWCOL row) {
+  const struct {
+    int bit;
+    ROWCOL column;
+  } columns[] = {{8, 1}, {4, 2}, {2, 3}, {1, 4}};
+  for (const auto& c : columns)
+    if ((mask & c.bit) && c.column <= GetColCount()) ResetCellTextColor(row, c.column);
+}
+
+void mteGridBase::SetRowNumber(ROWCOL row) {
+  CGXStyle style;
+  style.SetValue(static_cast<int>(row));
+  WriteCellStyle(row, 0, style);
+}
+
+// --- Header texts with units ---
+
+CString mteGridBase::AppendUnitSuffix(const CString& header, int kind) const {
+  auto units = mteGridServices::GetUnitSystem();
+  if (!units) return header;
+  return header + u" (" + units->GetUnitSymbol(kind) + u")";
+}
+
+CString mteGridBase::AppendRateUnitSuffix(const CString& header, int kindA, int kindB) const {
+  auto units = mteGridServices::GetUnitSystem();
+  if (!units) return header;
+  return header + u" (" + units->GetRateUnitSymbol(kindA, kindB) + u")";
+}
+
+CString mteGridBase::AppendCostRateSuffix(const CString& header, int kind) const {
+  auto units = mteGridServices::GetUnitSystem();
+  if (!units) return header;
+  return header + u" (" + units->GetRateUnitSymbol(7, kind) + u")";
+}
+
+// --- Column widths ---
+
+int mteGridBase::MinimumWidthOfKind(int kind) {
+  switch (kind) {
+    case 1: return 45;
+    case 2:
+    case 11:
+    case 12: return 35;
+    case 4:
+    case 5:
+    case 10: return 65;
+    case 6: return 75;
+    case 7: return 55;
+    case 8: return 60;
+    case 9: return 70;
+    case 13: return 120;
+    default: return 100;
+  }
+}
+
+void mteGridBase::FitColumnWidths() {
+  if (!m_autoWidths) return;
+  const long visible = static_cast<long>(CalcBottomRowFromRect(GetGridRect())) - static_cast<long>(GetTopRow());
+  if (visible < 0) return;
+  const ROWCOL lastRow = std::min<ROWCOL>(static_cast<ROWCOL>(visible), GetRowCount());
+  m_columnWidths.clear();
+  m_columnWidthSum = 0;
+  for (ROWCOL column = GetFirstDataColumn(); column <= GetColCount(); ++column) {
+    int width = MinimumWidthOfKind(GetColumnKind(column));
+    for (ROWCOL row = 0; row <= lastRow; ++row) {
+      CGXStyle style;
+      ComposeStyleRowCol(row, column, &style);
+      width = std::max(width, MeasureText(style.GetFont(), GetCellText(row, column)));
+    }
+    m_columnWidths[column] = width;
+    m_columnWidthSum += width;
+  }
+}
+
+// The measured widths stay as measured; the shares go only to the widths set, so stretching twice does
+// not widen the columns twice.
+void mteGridBase::StretchColumns() {
+  if (!m_autoWidths) return;
+  CRect client;
+  GetClientRect(&client);
+  const int free = client.Width() - (m_columnWidthSum + 15);
+  std::map<ROWCOL, int> widths = m_columnWidths;
+  if (free > 0 && !widths.empty()) {
+    int others = 0;
+    for (const auto& [column, width] : widths) {
+      const int kind = GetColumnKind(column);
+      if (kind != 1 && kind != 13) ++others;
+    }
+    if (others > 0) {
+      const int share = free / others - 45 / others;
+      for (auto& [column, width] : widths) {
+        const int kind = GetColumnKind(column);
+        if (kind != 1 && kind != 13) width += share;
+      }
+    }
+  }
+  {
+    const BOOL previous = LockUpdate(TRUE);
+    for (const auto& [column, width] : widths) SetColWidth(column, column, width);
+    LockUpdate(previous);
+  }
+  Redraw();
+}
+
+}  // namespace Weldment

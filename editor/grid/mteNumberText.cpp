@@ -1,0 +1,70 @@
+// Number checks of cell texts.
+#include "mteNumberText.h"
+
+#include <cmath>
+
+#include "base/WideCrt.h"
+
+namespace Weldment {
+
+namespace {
+
+bool IsDigit(char16_t ch) { return ch >= u'0' && ch <= u'9'; }
+
+}  // namespace
+
+bool mteNumberText::IsValidNumber() const {
+  const char16_t separator = m_separator.IsEmpty() ? u'.' : m_separator[0];
+  int separators = 0;
+  for (char16_t ch : m_text.view()) {
+    if (IsDigit(ch)) continue;
+    if (ch == separator && ++separators == 1) continue;
+    return false;
+  }
+  return true;
+}
+
+bool mteNumberText::IsBelowResolution(int decimals) const {
+  CString text(m_text);
+  if (m_separator == u",") text.Replace(u',', u'.');
+  double value = 0.0;
+  if (swscanf(text.GetString(), u"%lf", &value) != 1) value = 0.0;
+  double threshold = 0.001;
+  if (decimals < 0) {
+    threshold = 1.0;
+  } else if (decimals > 0) {
+    threshold = std::pow(10.0, -(decimals + 1));
+  }
+  return threshold >= value;
+}
+
+// The length rules stay; every character must now be a digit ("abc" and "1.5e" once passed as integers
+// because texts of 3 to 6 characters were only tested for being all zeros).
+bool mteNumberText::IsValidIntegerText() const {
+  const std::u16string_view text = m_text.view();
+  for (char16_t ch : text)
+    if (!IsDigit(ch)) return false;
+  switch (text.size()) {
+    case 1:
+      return true;
+    case 2:
+      return text == u"00" || text[0] != u'0';
+    case 3:
+    case 4:
+    case 5:
+    case 6:
+      return text.find_first_not_of(u'0') != std::u16string_view::npos;
+    default:
+      return false;
+  }
+}
+
+bool mteNumberText::IsDigitsWithoutLeadingZero() const {
+  const std::u16string_view text = m_text.view();
+  if (text.empty() || text[0] == u'0') return false;
+  for (char16_t ch : text)
+    if (!IsDigit(ch)) return false;
+  return true;
+}
+
+}  // namespace Weldment
