@@ -3,6 +3,7 @@
 
 #include "controls/mteFilterCombobox.h"
 #include "grid/mteGridBase.h"
+#include "grid/mteNumberText.h"
 #include "mvuTextHelpers.h"
 
 namespace Weldment {
@@ -12,18 +13,6 @@ const std::vector<std::pair<int, UINT>> kSheetMetalOperationTypes = {{0, 4079}, 
                                                            {3, 4082}, {4, 4083}, {7, 32939}};
 const std::vector<std::pair<int, UINT>> kSheetMetalCostBases = {{0, 4031}, {1, 4032}, {2, 4033}};
 
-// Whether a number cell's text is digits with at most one decimal separator (the page's).
-bool IsNumberText(const CString& text, char16_t separator) {
-  int separators = 0;
-  for (char16_t ch : text.view()) {
-    if (ch == separator) {
-      if (++separators > 1) return false;
-    } else if (ch < u'0' || ch > u'9') {
-      return false;
-    }
-  }
-  return true;
-}
 }  // namespace
 
 IMPLEMENT_DYNAMIC(mteCostingTab, mteTabBase)
@@ -61,8 +50,7 @@ int mteCostingTab::ValidateNumberCell(mteGridBase* pGrid, ROWCOL row, ROWCOL col
   }
   const CString text = pGrid->GetCellText(row, col);
   if (text.IsEmpty()) return 0;
-  const CString separator = GetDecimalSeparator();
-  if (IsNumberText(text, separator[0])) {
+  if (mteNumberText(text, GetDecimalSeparator()).IsValidNumber()) {
     pGrid->SetNumberCell4(row, col, text);
     return 0;
   }

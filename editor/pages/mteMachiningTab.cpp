@@ -5,7 +5,7 @@
 
 #include "controls/mteFilterCombobox.h"
 #include "grid/mteGridBase.h"
-#include "mvuNumberText.h"
+#include "mvuDecimalText.h"
 #include "base/WideCrt.h"
 #include "mvuTextHelpers.h"
 
@@ -48,8 +48,7 @@ void mteMachiningTab::ApplyGeneralSettings(const mvmTemplateInfo& info) {
 CString mteMachiningTab::GetDecimalSeparator() const { return m_info.delimiter == 1 ? u"," : u"."; }
 
 bool mteMachiningTab::TextEqualsValue(const CString& text, double number) const {
-  CString shown = mvuNumberText(text, GetDecimalSeparator(), CString(), 4).Format().m_text;
-  shown.Replace(GetDecimalSeparator(), u".");
+  const CString shown = mvuDecimalText::Point(mvuDecimalText::Display(text, GetDecimalSeparator(), 4));
   double value = 0.0;
   swscanf(shown.GetString(), u"%lf", &value);
   return std::fabs(value - number) < 1e-8;
