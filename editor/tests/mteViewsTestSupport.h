@@ -14,7 +14,9 @@
 #include "grid/CGXGridWnd.h"
 #include "ui/TestInput.h"
 #include "ui/draw/Gdiplus.h"
+#include "mvcMessageBox.h"
 #include "ui/mfc/CDialog.h"
+#include "ui/mfc/ModalRunner.h"
 #include "ui/res/DialogLayout.h"
 #include "ui/res/Resources.h"
 
@@ -102,6 +104,52 @@ class GridHost {
   CDialog dialog;
   Grid grid;
   bool created = false;
+};
+
+}  // namespace mtetest
+
+namespace mtetest {
+
+// Unit texts as "u<kind>"; the unit system number is settable.
+class FakeUnitSystem : public UnitSystemInterface {
+ public:
+  int32_t system = 1;
+  void SetUnitSystem(int32_t s, const CString&, const CString&) override { system = s; }
+  void SetCurrencySymbol(const CString&) override {}
+  void SetDecimalSeparator(const CString&) override {}
+  double ParseNumber(const CString&) const override { return 0.0; }
+  CString Format(int32_t, double, int32_t) const override { return CString(); }
+  CString GetUnitSymbol(int32_t kind) const override { return CString::FromUtf8("u" + std::to_string(kind)); }
+  CString GetRateUnitSymbol(int32_t a, int32_t b) const override { return GetUnitSymbol(a) + u"/" + GetUnitSymbol(b); }
+  bool UsesDecimalComma() const override { return false; }
+  CString ToDisplayNumberText(const CString& text) const override { return text; }
+  int32_t GetUnitSystem() const override { return system; }
+  CString ToInvariantNumberText(const CString& text) const override { return text; }
+};
+
+// The body text of the message box a modal script sees (lines joined by a blank).
+inline CString BoxBody(mrv::mfc::ModalContext& ctx) {
+  auto* box = dynamic_cast<mvcMessageBox*>(ctx.Dialog());
+  CString body;
+  if (!box) return body;
+  for (const CString& line : box->GetBodyLines()) body += (body.IsEmpty() ? CString() : CString(u" ")) + line;
+  return body;
+}
+
+// A top-level window to parent pages and bars.
+struct TopWindow {
+  TopWindow() {
+    mrv::res::DialogLayout layout;
+    layout.style = WS_POPUP | WS_VISIBLE;
+    layout.cx = 600;
+    layout.cy = 400;
+    window.CreateIndirect(layout);
+    window.MoveWindow(10, 10, 700, 500);
+  }
+  ~TopWindow() {
+    if (window.m_hWnd) window.DestroyWindow();
+  }
+  CDialog window;
 };
 
 }  // namespace mtetest
