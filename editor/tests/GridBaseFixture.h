@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "TemplateErrorException.h"
 #include "grid/CGXEditControl.h"
 #include "mteCellAttributes.h"
 #include "mteGridBase.h"
@@ -25,6 +26,12 @@
 namespace gridbase {
 
 constexpr char kScript[] = R"(
+3057 DIALOGEX 0, 0, 200, 100
+STYLE WS_POPUP | WS_CAPTION | WS_SYSMENU
+FONT 9, "Segoe UI"
+BEGIN
+END
+
 STRINGTABLE
 BEGIN
   163 "mteTEClipboardFormat"
@@ -120,7 +127,9 @@ class TestGrid : public Weldment::mteGridBase {
   }
   void OnRowRemoving(ROWCOL row, BOOL user) override {
     log.push_back("OnRowRemoving(" + std::to_string(row) + "," + std::to_string(user) + ")");
+    if (row == throwOnRemovingRow) throw TemplateErrorException("rates.mrvcts: the database is locked");
   }
+  ROWCOL throwOnRemovingRow = GX_INVALID;
   BOOL GetCopyFormats(std::vector<Weldment::mteClipboardFormatsEnum>& formats) override {
     formats = copyFormats;
     return !formats.empty();
@@ -173,6 +182,16 @@ class LoggingEdit : public CGXEditControl {
   std::vector<std::string>& m_log;
 };
 
+// A dialog that records the commands reaching it.
+class CommandDialog : public CDialog {
+ public:
+  std::vector<UINT> commands;
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override {
+    if (lParam == 0) commands.push_back(LOWORD(wParam));
+    return CDialog::OnCommand(wParam, lParam);
+  }
+};
+
 // A main window holding a document window holding a page holding the grid, so that the grid has a parent
 // and a grandparent as it does in the editor.
 class GridWindow {
@@ -220,12 +239,20 @@ class GridWindow {
     grid.log.clear();
   }
 
+  // Makes the cell current and types into it (typing replaces the cell's text).
+  void TypeInto(ROWCOL row, ROWCOL col, const char16_t* text) {
+    grid.SetCurrentCell(row, col);
+    grid.SetFocus();
+    mrv::ui::TestInput::TypeText(text);
+  }
+
   POINT CellPoint(ROWCOL row, ROWCOL col) const {
     const CRect rect = grid.CalcRectFromRowCol(row, col);
     return mrv::ui::TestInput::ScreenPoint(grid.m_hWnd, POINT{rect.left + 5, rect.top + rect.Height() / 2});
   }
 
-  CDialog main, document, page;
+  CommandDialog main, document;
+  CDialog page;
   TestGrid grid;
 
  private:
