@@ -2,6 +2,7 @@
 #include "grid/mteFiltersGrid.h"
 
 #include "controls/mteFilterCombobox.h"
+#include "controls/mteMouseWheelPlugInWnd.h"
 #include "grid/CGXFont.h"
 #include "mvuTextHelpers.h"
 #include "ui/ctl/CMenu.h"
@@ -46,6 +47,8 @@ mteFiltersGrid::mteFiltersGrid(HINSTANCE hLanguageResources, HINSTANCE hLibraryR
 }
 
 mteFiltersGrid::~mteFiltersGrid() = default;
+
+CGXMouseWheelPlugin* mteFiltersGrid::CreateMouseWheelPlugin() { return new mteMouseWheelPlugInWnd; }
 
 void mteFiltersGrid::ApplyGridSettings() {
   mteGridBase::ApplyGridSettings();

@@ -61,6 +61,7 @@ class mteFiltersGrid : public mteGridBase {
   mteGridCmb* GetComboControlForming() const { return m_pComboControlForming; }
 
  protected:
+  CGXMouseWheelPlugin* CreateMouseWheelPlugin() override;
   // Whether a right click at `row` may show the menu: a selection, the row and every selected row below
   // the header rows.
   BOOL IsMenuClick(ROWCOL row) const;

@@ -110,8 +110,12 @@ TEST(mteCostingTab, ValidateNumberCellRefusesRowsWithoutKeyAndTextsThatAreNoNumb
     f.host.grid.EnableValidationMessage(TRUE);
     EXPECT_EQ(f.page.ValidateNumberCell(&f.host.grid, c.row, 2), c.answer);
     EXPECT_EQ(ModalRunner::Pending(), 0u);
-    if (c.message) EXPECT_EQ(shown, CString(c.message));
-    if (c.stored) EXPECT_EQ(f.host.grid.GetValueRowCol(c.row, 2), CString(c.stored));
+    if (c.message) {
+      EXPECT_EQ(shown, CString(c.message));
+    }
+    if (c.stored) {
+      EXPECT_EQ(f.host.grid.GetValueRowCol(c.row, 2), CString(c.stored));
+    }
     ROWCOL r = 0, col = 0;
     f.host.grid.GetCurrentCell(r, col);
     EXPECT_EQ(col, c.currentCol);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "controls/mteFilterCombobox.h"
+#include "controls/mteMouseWheelPlugInWnd.h"
 #include "grid/mteFiltersGrid.h"
 #include "mteViewsTestSupport.h"
 #include "ui/ctl/Menus.h"
@@ -161,4 +162,9 @@ TEST(mteFiltersGrid, SwallowsAltAlone) {
   EXPECT_TRUE(f.host.grid.PreTranslateMessage(&alt));
   MSG letter{f.host.grid.m_hWnd, WM_KEYDOWN, 'A', 0, 0, {}};
   EXPECT_FALSE(f.host.grid.PreTranslateMessage(&letter));
+}
+
+TEST(mteFiltersGrid, PlugsInTheEditorsWheelPlugIn) {
+  MainFixture f;
+  EXPECT_NE(dynamic_cast<Weldment::mteMouseWheelPlugInWnd*>(f.host.grid.GetMouseWheelPlugin()), nullptr);
 }

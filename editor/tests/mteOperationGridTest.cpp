@@ -2,6 +2,8 @@
 // radio row, the incomplete-row test and the context menu without the insert commands.
 #include <gtest/gtest.h>
 
+#include "controls/mteGridRadioBtn.h"
+#include "controls/mteMouseWheelPlugInWnd.h"
 #include "grid/CGXControl.h"
 #include "grid/mteOperationGrid.h"
 #include "mteViewsTestSupport.h"
@@ -175,6 +177,13 @@ TEST(mteOperationGrid, KeepsOneMarkedRadioRow) {
   EXPECT_EQ(g.GetValueRowCol(3, 1), CString());
   g.SetValueRange(CGXRange(4, 1), u" ");
   EXPECT_EQ(g.HasBlankRadioRow(), 0) << "the entry row is not looked at";
+}
+
+TEST(mteOperationGrid, RegistersItsRadioControlAndTheEditorsWheelPlugIn) {
+  OpFixture f;
+  EXPECT_EQ(f.host.grid.GetRegisteredControl(131), f.host.grid.GetRadioControl());
+  EXPECT_NE(f.host.grid.GetRadioControl(), nullptr);
+  EXPECT_NE(dynamic_cast<Weldment::mteMouseWheelPlugInWnd*>(f.host.grid.GetMouseWheelPlugin()), nullptr);
 }
 
 TEST(mteOperationGrid, AnEmptyRadioCellDoesNotMakeARowIncomplete) {
