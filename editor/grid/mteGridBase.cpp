@@ -157,6 +157,7 @@ BOOL mteGridBase::SetRowCount(ROWCOL nRows, UINT flags) {
 BOOL mteGridBase::RemoveRows(ROWCOL fromRow, ROWCOL toRow, UINT flags) {
   if (fromRow == 0 || toRow == 0) return FALSE;
   if (fromRow > toRow) std::swap(fromRow, toRow);
+  if (toRow > GetRowCount()) return FALSE;
   // Every row is checked before any is announced: a refused range deletes no record behind it.
   for (ROWCOL row = fromRow; row <= toRow; ++row) {
     if (row < m_firstDataRow) return FALSE;
@@ -301,6 +302,9 @@ BOOL mteGridBase::OnEndEditing(ROWCOL row, ROWCOL col) {
     m_editedRow = row;
     m_rowModified = TRUE;
     if (IsLastRow(row) && col >= 1) MarkColumnFilled(col - 1);
+  } else if (IsLastRow(row) && col >= 1 && col - 1 < m_filledColumns.size()) {
+    // A cleared entry-row cell no longer counts as filled.
+    m_filledColumns[col - 1] = false;
   }
   return TRUE;
 }
@@ -552,6 +556,15 @@ LRESULT mteGridBase::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       m_clipboard.Render(m_clipboard.GetFormatId(mteClipboardFormatText));
       return result;
     }
+    case WM_DESTROY:
+      // A grid destroyed with its page, not by itself, is not asked to render what it announced; it
+      // renders its formats itself while it still owns the clipboard, so a copy outlives the page.
+      if (::GetClipboardOwner() == m_hWnd && ::OpenClipboard(m_hWnd)) {
+        m_clipboard.Render(m_clipboard.GetFormatId(mteClipboardFormatCSV));
+        m_clipboard.Render(m_clipboard.GetFormatId(mteClipboardFormatText));
+        ::CloseClipboard();
+      }
+      return CGXGridWnd::WindowProc(message, wParam, lParam);
     case WM_DESTROYCLIPBOARD: {
       const LRESULT result = CGXGridWnd::WindowProc(message, wParam, lParam);
       m_clipboard.FreeBuffers();

@@ -138,7 +138,8 @@ TEST(mteGridBase, RemoveRowsAnnouncesRecordRowsAndRefusesHeaderAndIncompleteEntr
     const char* what;
     ROWCOL from, to;
     BOOL removed;
-  } refusals[] = {{"header row", 0, 1, FALSE}, {"row 0 as last", 1, 0, FALSE}, {"incomplete entry row", 3, 4, FALSE}};
+  } refusals[] = {{"header row", 0, 1, FALSE}, {"row 0 as last", 1, 0, FALSE}, {"incomplete entry row", 3, 4, FALSE},
+                   {"beyond the last row", 2, 99, FALSE}};
   for (const auto& c : refusals) {
     grid.log.clear();
     EXPECT_EQ(grid.RemoveRows(c.from, c.to), c.removed) << c.what;
@@ -168,6 +169,15 @@ TEST(mteGridBase, EntryRowLifeAndOrderOfNotifications) {
   EXPECT_EQ(grid.GetValueRowCol(4, 1), CString(u"Zinc"));
   EXPECT_EQ(grid.GetRowCount(), 4u);
   EXPECT_EQ(grid.GetEditedRow(), 0u);
+  EXPECT_EQ(Joined(grid.log).find("RowChanged"), std::string::npos) << Joined(grid.log);
+
+  // A required cell typed and cleared again does not count as filled.
+  window.TypeInto(4, 2, u"5");
+  TestInput::Key(VK_TAB);
+  window.TypeInto(4, 2, u"x");
+  TestInput::Key(VK_BACK);
+  TestInput::Key(VK_UP);
+  EXPECT_EQ(grid.GetRowCount(), 4u);
   EXPECT_EQ(Joined(grid.log).find("RowChanged"), std::string::npos) << Joined(grid.log);
 
   // Both required columns: leaving the row appends a fresh entry row, then the page hears of the record.
@@ -485,4 +495,52 @@ TEST(mteGridBase, SelectionQueries) {
   EXPECT_TRUE(grid.MoveToNextRow(1, 2));
   EXPECT_TRUE(grid.IsCurrentCell(2, 2));
   EXPECT_FALSE(grid.MoveToNextRow(4, 2));
+}
+
+TEST(mteGridBase, SetUpGivesTheEditorLook) {
+  Environment env;
+  GridWindow window(env.module);
+  window.Fill();
+  auto& grid = window.grid;
+  const CGXGridParam* param = grid.GetParam();
+  EXPECT_FALSE(param->IsEnableUndo());
+  EXPECT_FALSE(param->IsEnableMoveRows());
+  EXPECT_FALSE(param->IsEnableMoveCols());
+  EXPECT_EQ(param->GetActivateCellFlags(), 2u);
+  EXPECT_EQ(param->GetSelectionFlags(), 25);
+  EXPECT_EQ(param->GetMinTrackColWidth(), 35);
+  EXPECT_EQ(param->GetProperties()->GetColor(4), kWhite);
+  EXPECT_TRUE(param->IsDrawingThroughMemoryDC());
+  EXPECT_EQ(grid.StandardStyle().GetFont().GetSize(), 8.0);
+  EXPECT_NE(grid.GetMouseWheelPlugin(), nullptr);
+  // Hint texts count as empty, in any case.
+  EXPECT_TRUE(grid.IsRowIncomplete(4));
+  grid.SetEditCell(4, 1, u"CLICK HERE TO ADD");
+  grid.SetEditCell(4, 2, u"1");
+  grid.SetEditCell(4, 3, u"x");
+  grid.SetEditCell(4, 4, u"<material>");
+  EXPECT_TRUE(grid.IsRowIncomplete(4));
+  grid.SetEditCell(4, 1, u"Zinc");
+  EXPECT_TRUE(grid.IsRowIncomplete(4));
+  grid.SetEditCell(4, 4, u"y");
+  EXPECT_FALSE(grid.IsRowIncomplete(4));
+  window.page.DestroyWindow();
+  EXPECT_EQ(grid.GetMouseWheelPlugin(), nullptr) << "the plug-in goes with the window";
+}
+
+TEST(mteGridBase, CopiedCellsOutliveTheGrid) {
+  Environment env;
+  GridWindow target(env.module);
+  mteCellArrayClipboardData csv, text;
+  {
+    GridWindow source(env.module);
+    source.Fill();
+    source.grid.SelectRange(CGXRange(3, 1));
+    source.grid.OnCommand(kGridCmdCopy, 0);
+    source.page.DestroyWindow();  // the grid goes with its page
+  }
+  EXPECT_EQ(target.grid.GetClipboard().Read(mteClipboardFormatCSV, csv), 1);
+  EXPECT_EQ(target.grid.GetClipboard().Read(mteClipboardFormatText, text), 1);
+  EXPECT_EQ(csv.GetFirstCell(), CString(u"Alu"));
+  EXPECT_EQ(text.GetFirstCell(), CString(u"Alu"));
 }
