@@ -1,7 +1,7 @@
 #include <memory>
 
 #include "FeatureCounter.h"
-#include "HostPatternInterfaces.h"
+#include "host/PatternInterfaces.h"
 #include "com/LeakCheck.h"
 #include "host/HostObject.h"
 

@@ -1,5 +1,5 @@
 #include "HostModelCalls.h"
-#include "HostSensorInterfaces.h"
+#include "host/SensorInterfaces.h"
 #include "com/LeakCheck.h"
 #include "host/HostObject.h"
 

@@ -352,4 +352,6 @@ HRESULT FaceObject::GetMinimumDistance(Morvhost::IFace2* other, double* distance
   return S_OK;
 }
 
+HRESULT FaceObject::GetEntityList(long, VARIANT* entities) { return GetEdges(entities); }
+
 }  // namespace host

@@ -156,7 +156,11 @@ HRESULT FeatureObject::IsRolledBack(VARIANT_BOOL* rolledBack) {
   if (!rolledBack) return E_POINTER;
   *rolledBack = VARIANT_FALSE;
   PLACE_OR_FAIL(p);
-  *rolledBack = VBool(p.feature->properties.count("rolledBack") && p.feature->properties.at("rolledBack") == "1");
+  bool flag = p.feature->properties.count("rolledBack") && p.feature->properties.at("rolledBack") == "1";
+  // A flat pattern's second flag is the document's flat-pattern state (non-zero: flattened).
+  if (p.feature->typeName == "FlatPattern" && m_link.State()->doc && m_link.State()->doc->Modes().flatPatternState != 0)
+    flag = true;
+  *rolledBack = VBool(flag);
   return S_OK;
 }
 
@@ -218,7 +222,7 @@ HRESULT FeatureObject::GetBodies(VARIANT* bodies) {
   std::vector<IDispatch*> items;
   for (const auto& name : p.feature->bodies) {
     BodyObject* body = BodyObject::ForDocument(m_link.SharedState(), name);
-    if (body->Data()) items.push_back(body);
+    if (body->Data()) items.push_back(static_cast<Morvhost::IBody*>(body));
     else body->Release();
   }
   return MakeDispatchArray(items, bodies);

@@ -174,6 +174,7 @@ class PLATFORM_API HostDocument final
   HRESULT GetPersistReferenceCount(IUnknown* object, long* count) override;
   HRESULT GetPersistReference(IUnknown* object, VARIANT* bytes) override;
   HRESULT GetObjectByPersistReference(VARIANT bytes, long* error, IUnknown** object) override;
+  HRESULT GetObjectsByPersistReference(VARIANT bytes, long* error, VARIANT* objects) override;
   HRESULT CustomPropertyManager(BSTR configuration, ICustomPropertyManager** manager) override;
   HRESULT CreateMeasure(IMeasure** measure) override;
   HRESULT MultiSelect(VARIANT objects, VARIANT_BOOL append, ISelectionData* data, long* count) override;

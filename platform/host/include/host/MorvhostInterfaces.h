@@ -216,6 +216,9 @@ struct PLATFORM_API IModelExtension : public IDispatch {
   virtual HRESULT StartUndoRecord(long* status) = 0;
   virtual HRESULT FinishUndoRecord(BSTR name, long option, VARIANT_BOOL* done) = 0;
   virtual HRESULT UndoLast(long* status) = 0;
+  // Every object a reference stands for, as VT_ARRAY|VT_DISPATCH; error 0 when at least one was found,
+  // 1 (and VT_EMPTY) when none exists any more, 2 for bytes that are no reference of this host.
+  virtual HRESULT GetObjectsByPersistReference(VARIANT bytes, long* error, VARIANT* objects) = 0;
 
  protected:
   ~IModelExtension() = default;
@@ -261,6 +264,25 @@ struct PLATFORM_API IComponent : public IDispatch {
 
  protected:
   ~IComponent() = default;
+};
+
+// A configuration's second role: its flag (VARIANT_TRUE when set in the document).
+struct PLATFORM_API IConfiguration2 : public IDispatch {
+  MRV_INTERFACE_ID("A3D4E5F6-1B2C-4D3E-8F40-5162738495A6");
+  virtual HRESULT GetConfigurationFlag(VARIANT_BOOL* flag) = 0;
+
+ protected:
+  ~IConfiguration2() = default;
+};
+
+// A component's second role: its bodies, in the component's context (their IEntity answers this
+// component). option 0: every body of the referenced configuration.
+struct PLATFORM_API IComponent2 : public IDispatch {
+  MRV_INTERFACE_ID("B6C7D8E9-2A3B-4C5D-9E6F-708192A3B4C5");
+  virtual HRESULT EnumBodies(long option, IEnumBodies** bodies) = 0;
+
+ protected:
+  ~IComponent2() = default;
 };
 
 // Custom property results: 0 found, 1 missing.
