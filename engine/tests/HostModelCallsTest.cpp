@@ -343,6 +343,7 @@ class FakeMeasure final : public HostObject<IMeasure> {
   HRESULT GetTotalLength(double* v) override { return (*v = m_reading), (m_last = "total length"), S_OK; }
   HRESULT GetArea(double* v) override { return (*v = m_reading), (m_last = "area"), S_OK; }
   HRESULT GetTotalArea(double* v) override { return (*v = m_reading), (m_last = "total area"), S_OK; }
+  HRESULT GetValue(double* v) override { return (*v = m_reading), (m_last = "value"), S_OK; }
   long m_count = -2;
   std::string m_last;
 
