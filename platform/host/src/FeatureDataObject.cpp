@@ -339,7 +339,7 @@ HRESULT FeatureDataObject::SetUpdateFlag(long value, short* taken) {
   auto it = f->properties.find("refuseUpdateFlag");
   *taken = it != f->properties.end() && it->second == "1" ? 0 : 1;
   if (m_link.State()->doc)
-    m_link.State()->doc->Modes().calls.push_back("SetUpdateFlag " + f->name + " " + std::to_string(value));
+    m_link.State()->doc->Modes().Record("SetUpdateFlag " + f->name + " " + std::to_string(value));
   return S_OK;
 }
 
@@ -349,7 +349,7 @@ HRESULT FeatureDataObject::UpdateFolder(VARIANT_BOOL* done) {
   HRESULT hr;
   GeomFeature* f = Feature(hr);
   if (!f) return hr;
-  if (m_link.State()->doc) m_link.State()->doc->Modes().calls.push_back("UpdateFolder " + f->name);
+  if (m_link.State()->doc) m_link.State()->doc->Modes().Record("UpdateFolder " + f->name);
   *done = VARIANT_TRUE;
   return S_OK;
 }

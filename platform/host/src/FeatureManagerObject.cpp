@@ -75,7 +75,7 @@ HRESULT FeatureManagerObject::FeatureByName(const OLECHAR* name, Morvhost::IFeat
 HRESULT FeatureManagerObject::UpdateFeatureTree(VARIANT_BOOL* done) {
   if (done) *done = VARIANT_FALSE;
   CONNECTED_OR_FAIL();
-  if (m_link.State()->doc) m_link.State()->doc->Modes().calls.push_back("UpdateFeatureTree");
+  if (m_link.State()->doc) m_link.State()->doc->Modes().Record("UpdateFeatureTree");
   if (done) *done = VARIANT_TRUE;
   return S_OK;
 }

@@ -8,7 +8,7 @@ namespace host {
 namespace {
 
 void RecordCall(GeometryState* state, const std::string& call) {
-  if (state && state->doc) state->doc->Modes().calls.push_back(call);
+  if (state && state->doc) state->doc->Modes().Record(call);
 }
 
 }  // namespace

@@ -43,6 +43,13 @@ struct DocumentModes {
   std::vector<long> brackets;     // open mode brackets, innermost last
   long interaction = 0;           // the last interaction command
   std::vector<std::string> calls; // "EndMode 6", "Bracket 6", "EndBracket", "Interaction 1", ...
+  // Told of each call as it is recorded, so a test can order it among its own records.
+  std::function<void(const std::string&)> observer;
+
+  void Record(std::string call) {
+    calls.push_back(std::move(call));
+    if (observer) observer(calls.back());
+  }
 };
 
 class PLATFORM_API HostDocument final
