@@ -52,10 +52,18 @@ struct DocumentModes {
   }
 };
 
+// The settings of the document's active view (IModelView answers from here).
+struct DocumentView {
+  CComPtr<IDispatch> orientation;  // an IMathTransform
+  CComPtr<IDispatch> translation;  // an IMathVector
+  double scale = 1.0;
+  long width = 400, height = 300;  // the window's size in pixels
+};
+
 class PLATFORM_API HostDocument final
     : public HostObject<IModelDocument, IPartDocument, IAssemblyDocument, IDrawingDocument, IModelExtension,
                         IConnectionPointContainer, IModelDocModes, IModelDocHold,
-                        IManipulatorFactory> {
+                        IManipulatorFactory, IModelDocView> {
  public:
   // With one reference. `app` does not count; the application forgets its documents when it goes.
   static CComPtr<HostDocument> Create(HostApplication* app, ModelDescription description);
@@ -125,6 +133,7 @@ class PLATFORM_API HostDocument final
   };
   std::vector<SelectedItem>& Selection() { return m_selection; }
   DocumentModes& Modes() { return m_modes; }
+  DocumentView& View() { return m_view; }
   // Manipulators made by the factory, oldest first (removed ones included).
   const std::vector<CComPtr<HostManipulator>>& Manipulators() const { return m_manipulators; }
 
@@ -214,6 +223,10 @@ class PLATFORM_API HostDocument final
   HRESULT RefreshDocument() override;
   HRESULT GetHoldFlag(VARIANT_BOOL* hold) override;
 
+  // ---- IModelDocView (HostModelView.cpp) ----
+  HRESULT GetActiveView(IModelView** view) override;
+  HRESULT SaveBMP(BSTR path, long width, long height, long* status, VARIANT_BOOL* done) override;
+
   // ---- IManipulatorFactory (HostManipulator.cpp) ----
   HRESULT CreateManipulator(long kind, IUnknown* handler, IManipulator** manipulator) override;
 
@@ -251,6 +264,7 @@ class PLATFORM_API HostDocument final
   std::vector<UndoRecord> m_undo;
   bool m_recordOpen = false;
   DocumentModes m_modes;
+  DocumentView m_view;
   std::vector<CComPtr<HostManipulator>> m_manipulators;
 };
 

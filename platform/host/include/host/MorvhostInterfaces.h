@@ -340,6 +340,32 @@ struct PLATFORM_API IPackAndGo : public IDispatch {
   ~IPackAndGo() = default;
 };
 
+// The model's active view: its orientation (a math transform), its translation (a math vector) and its
+// scale. Setting them moves the view; the stand-in keeps what it is given.
+struct PLATFORM_API IModelView : public IDispatch {
+  MRV_INTERFACE_ID("C1D2E3F4-5A6B-4C7D-8E9F-A0B1C2D3E4F5");
+  virtual HRESULT GetOrientation(IDispatch** transform) = 0;
+  virtual HRESULT SetOrientation(IDispatch* transform) = 0;
+  virtual HRESULT GetTranslation(IDispatch** vector) = 0;
+  virtual HRESULT SetTranslation(IDispatch* vector) = 0;
+  virtual HRESULT GetScale(double* scale) = 0;
+  virtual HRESULT SetScale(double scale) = 0;
+
+ protected:
+  ~IModelView() = default;
+};
+
+// The document's view role: the active view (S_FALSE and null when the document is shown in no window),
+// and the view saved as a bitmap file (width and height -1: the window's size). Status 0 = written.
+struct PLATFORM_API IModelDocView : public IDispatch {
+  MRV_INTERFACE_ID("D2E3F4A5-6B7C-4D8E-9FA0-B1C2D3E4F5A6");
+  virtual HRESULT GetActiveView(IModelView** view) = 0;
+  virtual HRESULT SaveBMP(BSTR path, long width, long height, long* status, VARIANT_BOOL* done) = 0;
+
+ protected:
+  ~IModelDocView() = default;
+};
+
 struct IOwnerDraw;
 
 // The host's theme, a role of the application object: its colour table and its owner-draw service.
