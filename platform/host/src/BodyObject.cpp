@@ -240,7 +240,7 @@ HRESULT BodyObject::GetFeatures(VARIANT* features) {
   BODY_OR_FAIL(b);
   (void)b;
   std::vector<IDispatch*> items;
-  for (const GeomFeature* f : Features()) items.push_back(FeatureObject::ForId(m_link.SharedState(), f->id));
+  for (const GeomFeature* f : Features()) items.push_back(static_cast<Morvhost::IFeature*>(FeatureObject::ForId(m_link.SharedState(), f->id)));
   return MakeDispatchArray(items, features);
 }
 
@@ -450,5 +450,17 @@ HRESULT BodyObject::GetComponent(Morvhost::IComponent** component) {
 }
 
 HRESULT BodyObject::GetEntityList(long, VARIANT* entities) { return GetFaces(entities); }
+
+HRESULT BodyObject::Select(VARIANT_BOOL append, long mark, VARIANT_BOOL* done) {
+  if (done) *done = VARIANT_FALSE;
+  BODY_OR_FAIL(b);
+  Morvhost::HostDocument* doc = Doc();
+  if (IsTemporary() || !doc) return E_FAIL;
+  auto& selection = doc->Selection();
+  if (!append) selection.clear();
+  selection.push_back({CComPtr<IDispatch>(static_cast<Morvhost::IBody*>(this)), mark});
+  if (done) *done = VARIANT_TRUE;
+  return S_OK;
+}
 
 }  // namespace host

@@ -10,7 +10,7 @@
 
 namespace host {
 
-class BodyObject final : public GeometryObject<Morvhost::IBody, Morvhost::IBody2, Morvhost::IEntity> {
+class BodyObject final : public GeometryObject<Morvhost::IBody, Morvhost::IBody2, Morvhost::IEntity, Morvhost::ISelectable> {
  public:
   // The document body `name`, the stable object when there is one.
   static BodyObject* ForDocument(const std::shared_ptr<GeometryState>& state, const std::string& name);
@@ -85,6 +85,8 @@ class BodyObject final : public GeometryObject<Morvhost::IBody, Morvhost::IBody2
   // IEntity
   HRESULT GetComponent(Morvhost::IComponent** component) override;
   HRESULT GetEntityList(long option, VARIANT* entities) override;
+  // ISelectable
+  HRESULT Select(VARIANT_BOOL append, long mark, VARIANT_BOOL* done) override;
 
   // Display state kept for tests of previews.
   long DisplayOption() const { return m_displayOption; }

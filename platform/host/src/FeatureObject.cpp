@@ -130,7 +130,7 @@ HRESULT FeatureObject::GetParents(VARIANT* parents) {
   if (parents) VariantInit(parents);
   PLACE_OR_FAIL(p);
   std::vector<IDispatch*> items;
-  if (p.owner) items.push_back(ForId(m_link.SharedState(), p.owner->id));
+  if (p.owner) items.push_back(static_cast<Morvhost::IFeature*>(ForId(m_link.SharedState(), p.owner->id)));
   return MakeDispatchArray(items, parents);
 }
 
@@ -237,6 +237,18 @@ HRESULT FeatureObject::GetCustomProperty(const OLECHAR* name, BSTR* value) {
     return FAILED(hr) ? hr : S_FALSE;
   }
   return ReturnText(it->second, value);
+}
+
+HRESULT FeatureObject::Select(VARIANT_BOOL append, long mark, VARIANT_BOOL* done) {
+  if (done) *done = VARIANT_FALSE;
+  PLACE_OR_FAIL(p);
+  Morvhost::HostDocument* doc = m_link.State()->doc;
+  if (!doc) return E_FAIL;
+  auto& selection = doc->Selection();
+  if (!append) selection.clear();
+  selection.push_back({CComPtr<IDispatch>(static_cast<Morvhost::IFeature*>(this)), mark});
+  if (done) *done = VARIANT_TRUE;
+  return S_OK;
 }
 
 }  // namespace host

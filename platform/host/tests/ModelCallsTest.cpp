@@ -391,3 +391,33 @@ TEST(ReadHostGeometry, DamagedPatternAndSensorElementsAreRefused) {
     EXPECT_EQ(g, good);
   }
 }
+
+TEST_F(HostModelCalls, FeaturesAndBodiesSelectThemselvesWithTheirMark) {
+  host::TestModelBuilder b;
+  b.Block("Block", {0, 0, 0}, {0.1, 0.1, 0.1}).Feature("Cut list", "CutListFolder");
+  Open(b.Part());
+  CComQIPtr<ISelectable> folder(Feature(1));
+  CComPtr<IBody> body = FirstBody(Model());
+  CComQIPtr<ISelectable> selectableBody(body);
+  ASSERT_TRUE(folder && selectableBody);
+  VARIANT_BOOL done = VARIANT_FALSE;
+  document->Selection().push_back({nullptr, 5});  // cleared by the first select without append
+  EXPECT_EQ(folder->Select(VARIANT_FALSE, 0, &done), S_OK);
+  EXPECT_EQ(done, VARIANT_TRUE);
+  EXPECT_EQ(selectableBody->Select(VARIANT_TRUE, -1, &done), S_OK);
+  CComPtr<ISelectionManager> manager;
+  Model()->SelectionManager(&manager);
+  long count = 0, first = 0, second = 0;
+  manager->GetSelectedObjectCount(-1, &count);
+  manager->GetSelectedObjectType(1, -1, &first);
+  manager->GetSelectedObjectType(2, -1, &second);
+  EXPECT_EQ(std::vector<long>({count, first, second}), std::vector<long>({2, 22, 76}));
+  EXPECT_EQ(document->Selection()[1].mark, -1);
+
+  // A temporary copy is in no document's selection.
+  CComPtr<IBody> copy;
+  body->Copy(&copy);
+  EXPECT_EQ(CComQIPtr<ISelectable>(copy)->Select(VARIANT_TRUE, 0, &done), E_FAIL);
+  EXPECT_EQ(done, VARIANT_FALSE);
+  document->Selection().clear();
+}

@@ -231,6 +231,16 @@ struct PLATFORM_API IEntity : public IDispatch {
   ~IEntity() = default;
 };
 
+// Selecting a feature or a document body: added to the document's selection with `mark` (append false
+// clears the selection first). A temporary body cannot be selected (E_FAIL).
+struct PLATFORM_API ISelectable : public IDispatch {
+  MRV_INTERFACE_ID("E3F4A5B6-7C8D-4E9F-A0B1-C2D3E4F5A6B7");
+  virtual HRESULT Select(VARIANT_BOOL append, long mark, VARIANT_BOOL* done) = 0;
+
+ protected:
+  ~ISelectable() = default;
+};
+
 struct PLATFORM_API IFeature : public IDispatch {
   MRV_INTERFACE_ID("84F9283B-F126-4BDA-A3DD-7E6DFDC82517");
   virtual HRESULT GetTypeName2(BSTR* typeName) = 0;
