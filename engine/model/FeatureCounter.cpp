@@ -1,7 +1,7 @@
 #include "FeatureCounter.h"
 
 #include "HostModelCalls.h"
-#include "HostPatternInterfaces.h"
+#include "host/PatternInterfaces.h"
 
 using namespace Morvhost;
 

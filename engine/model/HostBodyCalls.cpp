@@ -98,10 +98,41 @@ long GetHostBodyKind(IBody* body) {
   if (!body) return 0;
   VARIANT_BOOL sheet = VARIANT_FALSE;
   if (SUCCEEDED(body->IsSheetMetal(&sheet)) && sheet) return 1;
-  // This host tells the structural-member role through the body's kind; no answer counts as ordinary.
-  long kind = 0;
-  if (SUCCEEDED(body->GetBodyKind(&kind)) && kind == 2) return 2;
-  return 3;
+  const long code = GetBodyMemberTypeCode(body);
+  return code == 1 || code == 4 ? 2 : 3;
+}
+
+long GetBodyMemberTypeCode(IBody* body) {
+  CComQIPtr<IBody2> second(body);
+  long code = 0;
+  if (!second || FAILED(second->GetMemberTypeCode(&code))) return 0;
+  return code;
+}
+
+void AppendEnumeratedItems(CComPtr<IEnumBodies> items, std::list<CComPtr<IDispatch>>& list) {
+  if (!items) return;
+  for (;;) {
+    CComPtr<IBody> item;
+    ULONG fetched = 0;
+    if (FAILED(items->Next(1, &item, &fetched)) || fetched == 0 || !item) break;
+    list.push_back(CComPtr<IDispatch>(item.p));
+  }
+}
+
+double MeasureObject(IModelDocument* model, IUnknown* object) {
+  double value = -1.0;
+  if (!model) return value;
+  CComPtr<IModelExtension> extension;
+  CComPtr<IMeasure> measure;
+  if (FAILED(model->Extension(&extension)) || !extension || FAILED(extension->CreateMeasure(&measure)) || !measure)
+    return value;
+  CComQIPtr<IEntity> entity(object);
+  CComVariant list;
+  if (entity) entity->GetEntityList(0, &list);
+  VARIANT_BOOL success = VARIANT_FALSE;
+  measure->Calculate(list, &success);
+  measure->GetValue(&value);
+  return value;
 }
 
 bool BodiesOverlap(CComPtr<IBody> first, CComPtr<IBody> second) {

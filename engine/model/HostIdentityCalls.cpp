@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "HostModelCalls.h"
 
 using namespace Morvhost;
@@ -86,5 +88,43 @@ void GetBodyNamesOfEntities(const HostObjectList& entities, std::vector<CString>
     }
     CComBSTR name;
     if (SUCCEEDED(body->GetName(&name))) names.push_back(CString(name.m_str ? name.m_str : u""));
+  }
+}
+
+void GetObjectsByPersistentID(const mvuPersistentID& id, IModelDocument* model, HostObjectList& objects) {
+  if (!model) return;
+  CComPtr<IModelExtension> extension;
+  if (FAILED(model->Extension(&extension)) || !extension) return;
+  const int length = id.GetLength();
+  SAFEARRAY* array = SafeArrayCreateVector(VT_UI1, 0, static_cast<ULONG>(std::max(length, 0)));
+  if (!array) _com_issue_error(E_OUTOFMEMORY);
+  CComVariant bytes;
+  bytes.vt = VT_ARRAY | VT_UI1;
+  bytes.parray = array;
+  const unsigned char* data = id.GetData();
+  for (LONG i = 0; i < length; ++i) {
+    unsigned char byte = data[i];
+    if (HRESULT hr = SafeArrayPutElement(array, &i, &byte); FAILED(hr)) _com_issue_error(hr);
+  }
+  long error = -1;
+  CComVariant answer;
+  extension->GetObjectsByPersistReference(bytes, &error, &answer);
+  if (error != 0 || answer.vt == VT_EMPTY || answer.vt != (VT_ARRAY | VT_DISPATCH) || !answer.parray) return;
+  LONG lower = 0, upper = -1;
+  SafeArrayGetLBound(answer.parray, 1, &lower);
+  SafeArrayGetUBound(answer.parray, 1, &upper);
+  for (LONG i = lower; i <= upper; ++i) {
+    CComPtr<IDispatch> item;
+    if (SUCCEEDED(SafeArrayGetElement(answer.parray, &i, &item)) && item) objects.push_back(item);
+  }
+}
+
+void GetComponentsOfEntities(const HostObjectList& entities, std::vector<CComPtr<IComponent>>& components) {
+  for (const auto& item : entities) {
+    CComQIPtr<IEntity> entity(item);
+    if (!entity) continue;
+    CComPtr<IComponent> component;
+    entity->GetComponent(&component);
+    if (CComQIPtr<IComponent> checked(component); checked) components.push_back(CComPtr<IComponent>(checked.p));
   }
 }

@@ -147,3 +147,17 @@ void CollectLeafComponents(IComponent* component, std::vector<CComPtr<IComponent
       leaves.push_back(CComPtr<IComponent>(child.p));
   }
 }
+
+void CollectFlaggedItems(IUnknown* object, HostObjectList& items) {
+  CComQIPtr<IComponent2> source(object);
+  CComPtr<IEnumBodies> bodies;
+  if (!source || FAILED(source->EnumBodies(0, &bodies)) || !bodies) return;
+  for (;;) {
+    CComPtr<IBody> item;
+    ULONG fetched = 0;
+    if (FAILED(bodies->Next(1, &item, &fetched)) || fetched == 0 || !item) break;
+    CComQIPtr<IBody2> second(item);
+    short flag = 0;
+    if (second && SUCCEEDED(second->GetBodyFlag(&flag)) && flag == 1) items.push_back(CComPtr<IDispatch>(item.p));
+  }
+}

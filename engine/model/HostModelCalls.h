@@ -10,6 +10,7 @@
 
 #include "base/CString.h"
 #include "com/SmartPtr.h"
+#include "host/AddinInterfaces.h"
 #include "host/GeometryInterfaces.h"
 #include "host/MorvhostInterfaces.h"
 #include "mvuPersistentID.h"
@@ -24,9 +25,14 @@ using HostObjectList = std::vector<CComPtr<IDispatch>>;
 mvuPersistentID GetPersistentID(Morvhost::IModelDocument* model, IUnknown* object);
 mvuPersistentID GetPersistentIDVariant(Morvhost::IModelDocument* model, IUnknown* object);
 CComPtr<IUnknown> GetObjectByPersistentID(const mvuPersistentID& id, Morvhost::IModelDocument* model);
+// An id that may stand for several objects: appends every one the host gives (only when it reports none
+// missing).
+void GetObjectsByPersistentID(const mvuPersistentID& id, Morvhost::IModelDocument* model, HostObjectList& objects);
 // Replaces `feature` only when the host gives one (in assemblies: only a usable one).
 void GetHostFeatureById(Morvhost::IModelDocument* model, long id, CComPtr<Morvhost::IFeature>& feature);
 void GetBodyNamesOfEntities(const HostObjectList& entities, std::vector<CString>& names);
+// Appends the component of each entity that has one.
+void GetComponentsOfEntities(const HostObjectList& entities, std::vector<CComPtr<Morvhost::IComponent>>& components);
 
 // Calls `call` on the object; when the host answers RPC_E_DISCONNECTED, fetches the object again by its
 // persistent id `id` and repeats the call once. A second failure is returned as it is, never retried.
@@ -53,6 +59,12 @@ void GetFeatureFaces(Morvhost::IFeature* feature, std::vector<CComPtr<Morvhost::
 double GetBodyVolume(Morvhost::IBody* body);
 // 0 no body, 1 sheet metal, 2 structural member, 3 any other body.
 long GetHostBodyKind(Morvhost::IBody* body);
+// The type code of the body's second role (1 or 4 structural member, 5 weld bead); 0 when missing.
+long GetBodyMemberTypeCode(Morvhost::IBody* body);
+// Drains the enumerator (released at the end) into the list, one item per step.
+void AppendEnumeratedItems(CComPtr<Morvhost::IEnumBodies> items, std::list<CComPtr<IDispatch>>& list);
+// The measure of what the object is made of (its entity list); -1.0 without a measure object.
+double MeasureObject(Morvhost::IModelDocument* model, IUnknown* object);
 bool BodiesOverlap(CComPtr<Morvhost::IBody> first, CComPtr<Morvhost::IBody> second);
 void GetObjectBox(Morvhost::IBody* object, mvuVec3d& first, mvuVec3d& second);
 void GetTessellationBox(Morvhost::IBody* body, mvuVec3d& minimum, mvuVec3d& maximum);
@@ -67,11 +79,16 @@ void ShowTemporaryBody(Morvhost::IModelDocument* model, Morvhost::IBody* body, b
 void GetModelFeatures(Morvhost::IModelDocument* model, std::vector<CComPtr<Morvhost::IFeature>>& features);
 bool IsFeatureUsable(Morvhost::IFeature* feature, bool skipMateGroups);
 CComPtr<Morvhost::IFeature> FindFlatPatternFeature(Morvhost::IBody* body);
+// The second state flag of the body's flat pattern; false without one.
+bool QueryFlatPatternState(Morvhost::IBody* body);
 void RefreshFeatureTree(Morvhost::IModelDocument* model, IUnknown* object);
 CComPtr<Morvhost::IConfiguration> GetActiveConfiguration(Morvhost::IModelDocument* model);
 void GetConfigurationIds(Morvhost::IModelDocument* model, std::set<long>& ids);
 void GetConfigurationId(Morvhost::IModelDocument* model, const CString& name, long& id);
 void GetOtherConfigurationNames(Morvhost::IModelDocument* model, std::vector<CString>& names);
+bool IsActiveConfigurationFlagSet(Morvhost::IModelDocument* model);
+bool IsPartFlagSet(Morvhost::IModelDocument* model);
+bool QueryModelStateFlag(Morvhost::IModelDocument* model);
 
 // ---- materials, custom properties, components ----
 void GetActiveMaterial(Morvhost::IModelDocument* model, CString& name, CString& database);
@@ -84,6 +101,8 @@ void GetMaterialIdentifier(Morvhost::IModelDocument* model, CString& identifier)
 double ReadHostNumberText(CString text);
 void GetCustomPropertyNumber(Morvhost::IComponent* component, const std::vector<CString>& names, double& value);
 void CollectLeafComponents(Morvhost::IComponent* component, std::vector<CComPtr<Morvhost::IComponent>>& leaves);
+// Appends the items of the object's enumeration (a component's bodies) whose 16-bit flag is 1.
+void CollectFlaggedItems(IUnknown* object, HostObjectList& items);
 
 // Holds back the notifications a host edit raises inside the call, and resumes them on every path.
 class HostEditGuard {

@@ -1,5 +1,5 @@
 #include "HostModelCalls.h"
-#include "HostSensorInterfaces.h"
+#include "host/SensorInterfaces.h"
 
 using namespace Morvhost;
 
@@ -184,4 +184,29 @@ void UpdateCostingSensors(IModelDocument* model) {
     CComPtr<IFeatureManager> again;
     if (SUCCEEDED(model->FeatureManager(&again)) && again) again->UpdateFeatureTree(&done);
   }
+}
+
+bool QueryFlatPatternState(IBody* body) {
+  CComPtr<IFeature> flat = FindFlatPatternFeature(body);
+  VARIANT_BOOL flag = VARIANT_FALSE;
+  return flat && SUCCEEDED(flat->IsRolledBack(&flag)) && flag;
+}
+
+bool IsActiveConfigurationFlagSet(IModelDocument* model) {
+  CComQIPtr<IConfiguration2> second(GetActiveConfiguration(model));
+  VARIANT_BOOL flag = VARIANT_FALSE;
+  return second && SUCCEEDED(second->GetConfigurationFlag(&flag)) && flag == VARIANT_TRUE;
+}
+
+bool IsPartFlagSet(IModelDocument* model) {
+  CComQIPtr<IPartDocument> part(model);
+  CComQIPtr<IModelDocModes> modes(part);
+  VARIANT_BOOL flag = VARIANT_FALSE;
+  return modes && SUCCEEDED(modes->GetPartFlag(&flag)) && flag;
+}
+
+bool QueryModelStateFlag(IModelDocument* model) {
+  CComQIPtr<IModelDocModes> modes(model);
+  VARIANT_BOOL flag = VARIANT_FALSE;
+  return modes && SUCCEEDED(modes->GetModelStateFlag(&flag)) && flag;
 }

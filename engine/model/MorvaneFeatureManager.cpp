@@ -153,6 +153,7 @@ void MorvaneFeatureManager::CollectFeatures(IBody* body) {
   if (!m_currentEntry || !m_model || !body) return;
   m_currentEntry->Members.clear();
   RefreshVisitedFeatures();
+  if (m_updateBodyFolders) UpdateBodyFolders();
 
   std::vector<CComPtr<IFeature>> features;
   if (!GetBodyFeatures(body, features)) return;
@@ -173,6 +174,43 @@ void MorvaneFeatureManager::CollectFeatures(IBody* body) {
       else if (FeatureTouchesBody(sub, body))
         AddFeature(NameOfFeature(sub), subType, sub, feature);
     });
+  }
+}
+
+// Every usable feature of the model (sub-features included) whose specific object is a body folder.
+void MorvaneFeatureManager::UpdateBodyFolders() {
+  CComPtr<IFeatureManager> manager;
+  if (FAILED(m_model->FeatureManager(&manager)) || !manager) return;
+  long count = 0;
+  CComVariant list;
+  if (FAILED(manager->GetFeatureCount(VARIANT_FALSE, &count)) || count <= 0 ||
+      FAILED(manager->GetFeatures(VARIANT_FALSE, &list)))
+    return;
+  for (const auto& feature : FeatureArray(list)) {
+    if (!feature || !IsFeatureUsable(feature, false)) continue;
+    CComPtr<IDispatch> specific;
+    feature->GetSpecificFeature2(&specific);
+    if (CComQIPtr<IBodyFolder> folder(specific); folder) UpdateBodyFolder(folder);
+  }
+}
+
+void MorvaneFeatureManager::UpdateBodyFolder(IBodyFolder* folder) {
+  if (!m_model || !folder) return;
+  // The host answers its boolean preferences with VARIANT_TRUE; any non-zero answer counts as set.
+  VARIANT_BOOL first = VARIANT_FALSE, second = VARIANT_FALSE;
+  m_model->GetUserPreferenceToggle(572, &first);
+  m_model->GetUserPreferenceToggle(573, &second);
+  if (!first || !second || !IsActiveConfigurationFlagSet(m_model)) return;
+  short flag = 0;
+  folder->GetUpdateFlag(&flag);
+  const bool partFlag = IsPartFlagSet(m_model);
+  VARIANT_BOOL done = VARIANT_FALSE;
+  if (flag != 0) {
+    folder->UpdateFolder(&done);
+  } else if (!partFlag) {
+    short taken = 0;
+    folder->SetUpdateFlag(-1, &taken);
+    if (taken != 0) folder->UpdateFolder(&done);
   }
 }
 

@@ -90,6 +90,8 @@ class MorvaneFeatureManager : public MorvaneDataManager {
   bool FeatureTouchesBody(Morvhost::IFeature* feature, Morvhost::IBody* body);
   bool RemoveMember(Morvhost::IFeature* feature);
   bool GetBodyFeatures(Morvhost::IBody* body, std::vector<CComPtr<Morvhost::IFeature>>& features);
+  void UpdateBodyFolders();
+  void UpdateBodyFolder(Morvhost::IBodyFolder* folder);
 
   CComPtr<Morvhost::IMorvApp> m_app;
   std::list<FeatureEntry> m_entries;

@@ -3,11 +3,11 @@
 
 #include <utility>
 
-#include "HostStandInGaps.h"
 #include "ModelDocInterface.h"
 #include "WeldmentPrj.h"
 #include "WeldmentTaskpaneInterface.h"
 
+#include "host/AddinInterfaces.h"
 #include "host/MorvhostInterfaces.h"
 
 namespace Weldment {
@@ -56,10 +56,10 @@ void PostEventQueue::Post(ModelDocInterface* sink, PostEvent* event) {
 bool PostEventQueue::RunBracketed(ModelDocInterface* sink, PostEvent& event) {
   Morvhost::IModelDocument* document = sink ? sink->GetHostDoc() : nullptr;
   if (!document) return false;
-  HostStandInGaps& host = GetHostStandInGaps();
-  host.BeginDocumentMode(document, kDeferredWorkMode);
+  CComQIPtr<Morvhost::IModelDocModes> modes(document);
+  if (modes) modes->BeginModeBracket(kDeferredWorkMode);
   event.Run();
-  host.EndDocumentMode(document);
+  if (modes) modes->EndModeBracket();
   document->Release();
   return true;
 }

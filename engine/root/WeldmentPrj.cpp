@@ -13,7 +13,6 @@
 #include "CostingDefaults.h"
 #include "CostingOptionsManager.h"
 #include "EngineAccessors.h"
-#include "HostStandInGaps.h"
 #include "ModelDocInterface.h"
 #include "OnlineServiceHost.h"
 #include "PartInterface.h"
@@ -23,6 +22,7 @@
 #include "mvuRegistry.h"
 
 #include "base/TempFiles.h"
+#include "host/AddinInterfaces.h"
 #include "com/SmartPtr.h"
 #include "host/MorvhostInterfaces.h"
 
@@ -241,7 +241,9 @@ IUnknown* WeldmentPrj::GetAddinHostObject() { return m_addin ? m_addin->GetHostO
 bool WeldmentPrj::IsHostCommandFlagSet(const CString&) {
   CComPtr<Morvhost::IMorvApp> host;
   host.Attach(GetHostApplication());
-  return GetHostStandInGaps().IsCommandFlagSet(host);
+  CComQIPtr<Morvhost::IAddinServices> services(host);
+  VARIANT_BOOL commandFlag = VARIANT_FALSE, dataLoaded = VARIANT_FALSE;
+  return services && SUCCEEDED(services->GetExtendedState(&commandFlag, &dataLoaded)) && commandFlag;
 }
 
 CString WeldmentPrj::GetHostInfoText() {

@@ -9,7 +9,6 @@
 
 #include "AddinInterface.h"
 #include "AssemblyInterface.h"
-#include "HostStandInGaps.h"
 #include "ModelDocInterface.h"
 #include "PartInterface.h"
 #include "WeldmentTaskpaneInterface.h"
@@ -151,15 +150,12 @@ class FakePane : public Weldment::WeldmentTaskpaneInterface {
   }
 };
 
-// Records the mode brackets and answers the command flag as told.
-class RecordingHostGaps : public Weldment::HostStandInGaps {
- public:
-  RecordingHostGaps() { Weldment::SetHostStandInGaps(this); }
-  ~RecordingHostGaps() override { Weldment::SetHostStandInGaps(nullptr); }
-  void BeginDocumentMode(Morvhost::IModelDocument*, int code) override {
-    CallLog().push_back("begin " + std::to_string(code));
-  }
-  void EndDocumentMode(Morvhost::IModelDocument*) override { CallLog().push_back("end"); }
-  bool IsCommandFlagSet(Morvhost::IMorvApp*) override { return commandFlag; }
-  bool commandFlag = false;
-};
+// Logs the host document's mode brackets into the call log ("begin 6", "end"), in order with the rest.
+inline void LogModeBrackets(Morvhost::HostDocument* document) {
+  document->Modes().observer = [](const std::string& call) {
+    if (call.rfind("Bracket ", 0) == 0)
+      CallLog().push_back("begin " + call.substr(8));
+    else if (call == "EndBracket")
+      CallLog().push_back("end");
+  };
+}

@@ -1,9 +1,11 @@
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <stdexcept>
 
 #include "HostModelCalls.h"
 #include "HostModelTestFixture.h"
+#include "host/DocumentFile.h"
 #include "host/HostObject.h"
 #include "mvuEventSuppressor.h"
 
@@ -149,11 +151,17 @@ TEST_F(GetHostBodyKind_, MapsTheHostRoles) {
   b.Block("Sheet", {0, 0, 0}, {0.1, 0.1, 0.002}).SheetMetal(0.002, 0.001, 0.1, 0.1);
   b.Member("Tube", "square.prof", {0, 0, 0}, {1, 0, 0}, 1.0, 0.04, 0.04, 0.003);
   b.Block("Plain", {0, 0, 0}, {0.1, 0.1, 0.1});
+  b.Block("Member4", {0, 0, 0}, {0.1, 0.1, 0.1}).MemberType(4);
+  b.Block("Bead", {0, 0, 0}, {0.1, 0.1, 0.1}).MemberType(5);
   Open(b.Part());
   EXPECT_EQ(GetHostBodyKind(nullptr), 0);
   EXPECT_EQ(GetHostBodyKind(Body(u"Sheet")), 1);
   EXPECT_EQ(GetHostBodyKind(Body(u"Tube")), 2);
   EXPECT_EQ(GetHostBodyKind(Body(u"Plain")), 3);
+  EXPECT_EQ(GetHostBodyKind(Body(u"Member4")), 2);
+  EXPECT_EQ(GetHostBodyKind(Body(u"Bead")), 3);
+  EXPECT_EQ(GetBodyMemberTypeCode(Body(u"Bead")), 5);
+  EXPECT_EQ(GetBodyMemberTypeCode(nullptr), 0);
   EXPECT_EQ(GetBodyVolume(nullptr), 0.0);
   EXPECT_NEAR(GetBodyVolume(Body(u"Plain")), 0.001, 1e-12);
 }
@@ -343,6 +351,7 @@ class FakeMeasure final : public HostObject<IMeasure> {
   HRESULT GetTotalLength(double* v) override { return (*v = m_reading), (m_last = "total length"), S_OK; }
   HRESULT GetArea(double* v) override { return (*v = m_reading), (m_last = "area"), S_OK; }
   HRESULT GetTotalArea(double* v) override { return (*v = m_reading), (m_last = "total area"), S_OK; }
+  HRESULT GetValue(double* v) override { return (*v = m_reading), (m_last = "value"), S_OK; }
   long m_count = -2;
   std::string m_last;
 
@@ -503,4 +512,170 @@ TEST_F(MeasureEntitiesPrimary_, OneCallPicksSingleOrTotalReading) {
   EXPECT_EQ(area->m_last, "area");
   EXPECT_EQ(MeasureEntitiesSecondary(area, all), 2.5);
   EXPECT_EQ(area->m_last, "total area");
+}
+
+using GetObjectsByPersistentID_ = HostModelTest;
+
+TEST_F(GetObjectsByPersistentID_, AppendsWhatTheIdStandsForAndNothingForGoneOrEmptyIds) {
+  Open(TwoBlocks().Part());
+  CComPtr<IBody> block = Body(u"Block");
+  const mvuPersistentID id = GetPersistentID(model, block);
+  HostObjectList objects;
+  objects.push_back(nullptr);  // appended to, never cleared
+  GetObjectsByPersistentID(id, model, objects);
+  ASSERT_EQ(objects.size(), 2u);
+  long same = 0;
+  app->IsSame(objects[1], block, &same);
+  EXPECT_EQ(same, 1);
+  GetObjectsByPersistentID(mvuPersistentID(), model, objects);
+  GetObjectsByPersistentID(id, nullptr, objects);
+  document->ActiveGeometry().bodies.erase(document->ActiveGeometry().bodies.begin());
+  GetObjectsByPersistentID(id, model, objects);
+  EXPECT_EQ(objects.size(), 2u);
+}
+
+// An assembly of two instances of a part holding a solid and a sheet body.
+class ComponentCallsTest : public HostModelTest {
+ protected:
+  void OpenAssembly() {
+    host::TestModelBuilder b;
+    b.Block("Solid", {0, 0, 0}, {0.1, 0.1, 0.1});
+    host::GeomBody sheet;
+    sheet.name = "Skin";
+    sheet.sheet = true;
+    sheet.boxMax = {0.1, 0.1, 0};
+    b.Body(sheet);
+    partPath = CString::FromUtf8(::testing::TempDir()) + u"component-calls.mrvprt";
+    std::string error;
+    ASSERT_TRUE(Morvhost::DocumentFile::Write(b.Part(), partPath, error)) << error;
+    ModelDescription assembly;
+    assembly.type = mrvDocASSEMBLY;
+    assembly.activeConfiguration = u"Default";
+    assembly.configurations.resize(1);
+    assembly.configurations[0].name = u"Default";
+    assembly.configurations[0].id = 1;
+    for (const char16_t* name : {u"p-1", u"p-2"}) {
+      ModelComponent c;
+      c.name = name;
+      c.path = partPath;
+      assembly.configurations[0].components.push_back(c);
+    }
+    Open(std::move(assembly));
+  }
+  CComPtr<IComponent> Component(const char16_t* name) {
+    CComQIPtr<IAssemblyDocument> assembly(model);
+    CComPtr<IComponent> component;
+    assembly->GetComponentByName(CComBSTR(name), &component);
+    return component;
+  }
+  void TearDown() override {
+    HostModelTest::TearDown();
+    std::remove(partPath.ToUtf8().c_str());
+  }
+  CString partPath;
+};
+
+using CollectFlaggedItems_ = ComponentCallsTest;
+
+TEST_F(CollectFlaggedItems_, SolidBodiesOfEachComponentAnswerTheirComponent) {
+  OpenAssembly();
+  HostObjectList bodies;
+  CollectFlaggedItems(Component(u"p-1"), bodies);
+  CollectFlaggedItems(Component(u"p-2"), bodies);
+  CollectFlaggedItems(nullptr, bodies);
+  CollectFlaggedItems(model, bodies);  // no enumeration of bodies with flags
+  ASSERT_EQ(bodies.size(), 2u);        // the sheet bodies are left out
+  // A face of the first body stands beside the bodies; a part's own body has no component.
+  CComQIPtr<IBody> first(bodies[0]);
+  CComPtr<IFace2> face;
+  first->GetFirstFace(&face);
+  HostObjectList entities = bodies;
+  entities.push_back(CComPtr<IDispatch>(face.p));
+  std::vector<CComPtr<IComponent>> components;
+  GetComponentsOfEntities(entities, components);
+  ASSERT_EQ(components.size(), 3u);
+  long same[3] = {};
+  app->IsSame(components[0], Component(u"p-1"), &same[0]);
+  app->IsSame(components[1], Component(u"p-2"), &same[1]);
+  app->IsSame(components[2], Component(u"p-1"), &same[2]);
+  EXPECT_EQ(std::vector<long>(same, same + 3), std::vector<long>({1, 1, 1}));
+
+  CComPtr<IModelDocument> part;
+  Component(u"p-1")->GetModelDoc(&part);
+  CComQIPtr<IPartDocument> partDoc(part);
+  CComPtr<IEnumBodies> own;
+  partDoc->EnumBodies(-1, &own);
+  std::list<CComPtr<IDispatch>> ownBodies;
+  AppendEnumeratedItems(own, ownBodies);
+  ASSERT_EQ(ownBodies.size(), 2u);
+  GetComponentsOfEntities(HostObjectList(ownBodies.begin(), ownBodies.end()), components);
+  EXPECT_EQ(components.size(), 3u);
+}
+
+using AppendEnumeratedItems_ = HostModelTest;
+
+TEST_F(AppendEnumeratedItems_, DrainsABooleanResultAfterWhatTheListHeld) {
+  host::TestModelBuilder b;
+  b.Block("Target", {0, 0, 0}, {0.3, 0.1, 0.1}).Block("Tool", {0.1, -0.1, -0.1}, {0.2, 0.2, 0.2});
+  Open(b.Part());
+  CComPtr<IBody> target, tool;
+  Body(u"Target")->Copy(&target);
+  Body(u"Tool")->Copy(&tool);
+  long error = -1;
+  CComPtr<IEnumBodies> results;
+  target->Operations2(swBodyCut, tool, &error, &results);
+  std::list<CComPtr<IDispatch>> list;
+  list.push_back(nullptr);
+  AppendEnumeratedItems(results, list);
+  AppendEnumeratedItems(nullptr, list);
+  EXPECT_EQ(list.size(), 3u);  // the cut through the middle leaves two slabs
+}
+
+using MeasureObject_ = HostModelTest;
+
+TEST_F(MeasureObject_, MeasuresWhatTheObjectIsMadeOf) {
+  Open(host::TestModelBuilder().Block("Plate", {0, 0, 0}, {0.1, 0.1, 0.01}).Part());
+  CComPtr<IBody> plate = Body(u"Plate");
+  EXPECT_NEAR(MeasureObject(model, plate), 2 * (0.01 + 0.001 + 0.001), 1e-12);  // its faces
+  std::vector<CComPtr<IEdge>> edges;
+  GetEdges(plate, edges);
+  ASSERT_FALSE(edges.empty());
+  double length = 0;
+  edges[0]->GetLength(&length);
+  EXPECT_NEAR(MeasureObject(model, edges[0]), length, 1e-12);
+  EXPECT_EQ(MeasureObject(nullptr, plate), -1.0);
+  EXPECT_EQ(MeasureObject(model, model), -1.0);  // nothing measurable: the host writes nothing
+}
+
+using DocumentFlags_ = HostModelTest;
+
+TEST_F(DocumentFlags_, FlatPatternConfigurationPartAndModelStateFlags) {
+  host::TestModelBuilder b;
+  b.Block("Sheet", {0, 0, 0}, {0.1, 0.1, 0.002}).SheetMetal(0.002, 0.001, 0.1, 0.1);
+  b.Feature("Flat-Pattern1", "FlatPattern");
+  b.Block("Plain", {0.2, 0, 0}, {0.3, 0.1, 0.1});
+  ModelDescription part = b.Part();
+  Open(part);
+  struct Case {
+    const char* what;
+    bool configurationFlag, partFlag, modelState;
+    long flatPattern;
+  } cases[] = {{"all clear", false, false, false, 0}, {"configuration flag", true, false, false, 0},
+               {"part flag", false, true, false, 0}, {"model state", false, false, true, 0},
+               {"flattened", false, false, false, 1}};
+  for (const Case& c : cases) {
+    document->Description().configurations[0].flag = c.configurationFlag;
+    document->Modes().partFlag = c.partFlag;
+    document->Modes().modelStateFlag = c.modelState;
+    document->Modes().flatPatternState = c.flatPattern;
+    EXPECT_EQ(IsActiveConfigurationFlagSet(model), c.configurationFlag) << c.what;
+    EXPECT_EQ(IsPartFlagSet(model), c.partFlag) << c.what;
+    EXPECT_EQ(QueryModelStateFlag(model), c.modelState) << c.what;
+    EXPECT_EQ(QueryFlatPatternState(Body(u"Sheet")), c.flatPattern != 0) << c.what;
+    EXPECT_FALSE(QueryFlatPatternState(Body(u"Plain"))) << c.what;  // no flat pattern
+  }
+  EXPECT_FALSE(IsActiveConfigurationFlagSet(nullptr));
+  EXPECT_FALSE(IsPartFlagSet(nullptr));
+  EXPECT_FALSE(QueryModelStateFlag(nullptr));
+  EXPECT_FALSE(QueryFlatPatternState(nullptr));
 }

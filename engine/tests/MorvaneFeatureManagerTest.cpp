@@ -217,3 +217,42 @@ TEST_F(MorvaneFeatureManager_, WalksTheSampleParts) {
     EXPECT_TRUE(manager.CurrentEntry()->Members.empty()) << c.file;
   }
 }
+
+TEST_F(MorvaneFeatureManager_, BodyFoldersAreUpdatedOnlyWhenTheHostAllowsIt) {
+  struct Case {
+    const char* what;
+    bool preferences, configurationFlag, folderFlag, partFlag, refuses, managerUpdates;
+    std::vector<std::string> calls;
+  } cases[] = {
+      {"flag set: update", true, true, true, false, false, true, {"UpdateFolder Solid Bodies"}},
+      {"flag clear: set, then update", true, true, false, false, false, true,
+       {"SetUpdateFlag Solid Bodies -1", "UpdateFolder Solid Bodies"}},
+      {"flag clear, set refused", true, true, false, false, true, true, {"SetUpdateFlag Solid Bodies -1"}},
+      {"flag clear, part flag set", true, true, false, true, false, true, {}},
+      {"preferences off", false, true, true, false, false, true, {}},
+      {"configuration flag off", true, false, true, false, false, true, {}},
+      {"manager without folder updates", true, true, true, false, false, false, {}},
+  };
+  for (const Case& c : cases) {
+    host::TestModelBuilder b = BracketModel();
+    b.Feature("Solid Bodies", "SolidBodyFolder", {"Sheet", "Other"});
+    if (c.folderFlag) b.FeatureProperty("updateFlag", "1");
+    if (c.refuses) b.FeatureProperty("refuseUpdateFlag", "1");
+    b.Feature("Old folder", "SolidBodyFolder").FeatureProperty("frozen", "1");  // not usable: left alone
+    ModelDescription part = b.Part();
+    part.configurations[0].flag = c.configurationFlag;
+    part.settings[572] = c.preferences ? 1 : 0;
+    part.settings[573] = 1;
+    Open(std::move(part));
+    document->Modes().partFlag = c.partFlag;
+    {
+      MorvaneFeatureManager manager(c.managerUpdates);
+      Start(manager);
+      Walk(manager, Body(u"Sheet"));
+    }
+    EXPECT_EQ(document->Modes().calls, c.calls) << c.what;
+    model = nullptr;
+    document = nullptr;
+    app->CloseAll();
+  }
+}

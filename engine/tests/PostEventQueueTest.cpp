@@ -52,6 +52,7 @@ class PostEventQueue : public ::testing::Test {
   void SetUp() override {
     CallLog().clear();
     document = addin.host->AddDocument(Morvhost::ModelDescription());
+    LogModeBrackets(document);
     partSink = std::make_unique<FakeSink>(1, document);
     assemblySink = std::make_unique<FakeSink>(2, document);
     project = std::make_unique<WeldmentPrj>(&bridge, nullptr);
@@ -63,7 +64,6 @@ class PostEventQueue : public ::testing::Test {
   void TearDown() override { project.reset(); }
   Weldment::PostEventQueue& Queue() { return project->GetEventQueue(); }
 
-  RecordingHostGaps gaps;
   FakeEngineAddin addin;
   FakeBridge bridge;
   CComPtr<Morvhost::HostDocument> document;

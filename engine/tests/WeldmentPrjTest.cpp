@@ -431,9 +431,9 @@ bool Logged(const std::string& entry) {
 }  // namespace
 
 TEST(WeldmentPrj, WatchedTemplateWriteRecostsOnThisThread) {
-  RecordingHostGaps gaps;
+  FakeEngineAddin addin;
   FakeBridge bridge;
-  WeldmentPrj project(&bridge, nullptr);
+  WeldmentPrj project(&bridge, &addin);
   bridge.engine = &project;
   FakeSink sink(1);
   auto* part = new FakePart(true);
@@ -446,9 +446,9 @@ TEST(WeldmentPrj, WatchedTemplateWriteRecostsOnThisThread) {
   auto write = [](const std::string& path) { std::ofstream(path, std::ios::app) << "changed"; };
 
   // While the host's command flag is set nothing is watched.
-  gaps.commandFlag = true;
+  addin.host->SetExtendedState(true, false);
   project.WatchTemplateFile(first.Path());
-  gaps.commandFlag = false;
+  addin.host->SetExtendedState(false, false);
   CallLog().clear();
   write(first.Path().ToUtf8());
   EXPECT_FALSE(PumpUntil([] { return Logged("part:Update"); }, 300));

@@ -47,6 +47,18 @@ BodyObject* BodyObject::ForDocument(const std::shared_ptr<GeometryState>& state,
   return body;
 }
 
+BodyObject* BodyObject::ForComponent(const std::shared_ptr<GeometryState>& state, const std::string& name,
+                                     Morvhost::IComponent* component, const std::string& componentKey) {
+  std::string key = "B@" + componentKey + ":" + name;
+  if (BodyObject* existing = FindStable<BodyObject>(state.get(), key)) return existing;
+  auto* body = new BodyObject(state, key);
+  body->m_name = name;
+  body->m_component = component;
+  body->m_link.Register(body->Unknown());
+  body->SetEntity(state ? state->doc : nullptr, "body:" + name, 76);
+  return body;
+}
+
 BodyObject* BodyObject::MakeTemporary(GeomBody description) {
   auto* body = new BodyObject(nullptr, std::string());
   body->m_name = description.name;
@@ -228,7 +240,7 @@ HRESULT BodyObject::GetFeatures(VARIANT* features) {
   BODY_OR_FAIL(b);
   (void)b;
   std::vector<IDispatch*> items;
-  for (const GeomFeature* f : Features()) items.push_back(FeatureObject::ForId(m_link.SharedState(), f->id));
+  for (const GeomFeature* f : Features()) items.push_back(static_cast<Morvhost::IFeature*>(FeatureObject::ForId(m_link.SharedState(), f->id)));
   return MakeDispatchArray(items, features);
 }
 
@@ -407,6 +419,47 @@ HRESULT BodyObject::Save(IStream* stream) {
   if (FAILED(hr) || written != 8) return FAILED(hr) ? hr : STG_E_WRITEFAULT;
   hr = stream->Write(bytes.data(), size, &written);
   if (FAILED(hr) || written != size) return FAILED(hr) ? hr : STG_E_WRITEFAULT;
+  return S_OK;
+}
+
+HRESULT BodyObject::GetMemberTypeCode(long* code) {
+  if (!code) return E_POINTER;
+  *code = 0;
+  BODY_OR_FAIL(b);
+  // A structural-member body without its own code is the host's plain member (1).
+  *code = b->memberType != 0 ? b->memberType : (b->kind == BodyKind::Structural ? 1 : 0);
+  return S_OK;
+}
+
+HRESULT BodyObject::GetBodyFlag(short* flag) {
+  if (!flag) return E_POINTER;
+  *flag = 0;
+  BODY_OR_FAIL(b);
+  *flag = b->sheet ? 0 : 1;
+  return S_OK;
+}
+
+HRESULT BodyObject::GetComponent(Morvhost::IComponent** component) {
+  if (!component) return E_POINTER;
+  *component = nullptr;
+  if (HRESULT hr = CheckConnected(); FAILED(hr)) return hr;
+  if (!m_component) return S_FALSE;
+  *component = m_component;
+  (*component)->AddRef();
+  return S_OK;
+}
+
+HRESULT BodyObject::GetEntityList(long, VARIANT* entities) { return GetFaces(entities); }
+
+HRESULT BodyObject::Select(VARIANT_BOOL append, long mark, VARIANT_BOOL* done) {
+  if (done) *done = VARIANT_FALSE;
+  BODY_OR_FAIL(b);
+  Morvhost::HostDocument* doc = Doc();
+  if (IsTemporary() || !doc) return E_FAIL;
+  auto& selection = doc->Selection();
+  if (!append) selection.clear();
+  selection.push_back({CComPtr<IDispatch>(static_cast<Morvhost::IBody*>(this)), mark});
+  if (done) *done = VARIANT_TRUE;
   return S_OK;
 }
 

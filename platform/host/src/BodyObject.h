@@ -10,10 +10,14 @@
 
 namespace host {
 
-class BodyObject final : public GeometryObject<Morvhost::IBody> {
+class BodyObject final : public GeometryObject<Morvhost::IBody, Morvhost::IBody2, Morvhost::IEntity, Morvhost::ISelectable> {
  public:
   // The document body `name`, the stable object when there is one.
   static BodyObject* ForDocument(const std::shared_ptr<GeometryState>& state, const std::string& name);
+  // The document body `name` as reached through an assembly component (`componentKey` names it): its
+  // IEntity answers that component.
+  static BodyObject* ForComponent(const std::shared_ptr<GeometryState>& state, const std::string& name,
+                                  Morvhost::IComponent* component, const std::string& componentKey);
   // A new temporary body; `state` (may be null) only gives the document context for features.
   static BodyObject* MakeTemporary(GeomBody body);
 
@@ -75,6 +79,14 @@ class BodyObject final : public GeometryObject<Morvhost::IBody> {
   HRESULT SetMaterialPropertyName(const OLECHAR* configuration, const OLECHAR* database,
                                   const OLECHAR* name) override;
   HRESULT Save(IStream* stream) override;
+  // IBody2
+  HRESULT GetMemberTypeCode(long* code) override;
+  HRESULT GetBodyFlag(short* flag) override;
+  // IEntity
+  HRESULT GetComponent(Morvhost::IComponent** component) override;
+  HRESULT GetEntityList(long option, VARIANT* entities) override;
+  // ISelectable
+  HRESULT Select(VARIANT_BOOL append, long mark, VARIANT_BOOL* done) override;
 
   // Display state kept for tests of previews.
   long DisplayOption() const { return m_displayOption; }
@@ -91,6 +103,7 @@ class BodyObject final : public GeometryObject<Morvhost::IBody> {
   bool m_displayed = false;
   long m_displayOption = 0;
   std::vector<double> m_materialValues;
+  CComPtr<Morvhost::IComponent> m_component;
 };
 
 // Ties a face, loop, edge, vertex, surface or curve object to its body: holds one reference on the body and

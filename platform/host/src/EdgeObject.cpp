@@ -99,4 +99,13 @@ HRESULT EdgeObject::GetId(long* id) {
   return S_OK;
 }
 
+HRESULT EdgeObject::GetEntityList(long, VARIANT* entities) {
+  if (!entities) return E_POINTER;
+  VariantInit(entities);
+  HRESULT hr;
+  if (!Data(hr)) return hr;
+  AddRef();
+  return MakeDispatchArray({static_cast<Morvhost::IEdge*>(this)}, entities);
+}
+
 }  // namespace host

@@ -5,7 +5,7 @@
 
 namespace host {
 
-class EdgeObject final : public GeometryObject<Morvhost::IEdge> {
+class EdgeObject final : public GeometryObject<Morvhost::IEdge, Morvhost::IEntity> {
  public:
   EdgeObject(BodyObject* body, int id);
 
@@ -17,6 +17,9 @@ class EdgeObject final : public GeometryObject<Morvhost::IEdge> {
   HRESULT GetBody(Morvhost::IBody** body) override;
   HRESULT GetId(long* id) override;
   HRESULT CheckConnected() const override { return m_child.Body()->CheckConnected(); }
+  // IEntity: the component of the body.
+  HRESULT GetComponent(Morvhost::IComponent** component) override { return m_child.Body()->GetComponent(component); }
+  HRESULT GetEntityList(long option, VARIANT* entities) override;
 
  private:
   const GeomEdge* Data(HRESULT& hr);

@@ -80,7 +80,7 @@ HRESULT FaceObject::GetFeatures(VARIANT* features) {
   (void)f;
   std::vector<IDispatch*> items;
   for (const GeomFeature* feature : Features())
-    items.push_back(FeatureObject::ForId(Body()->SharedState(), feature->id));
+    items.push_back(static_cast<Morvhost::IFeature*>(FeatureObject::ForId(Body()->SharedState(), feature->id)));
   return MakeDispatchArray(items, features);
 }
 
@@ -351,5 +351,7 @@ HRESULT FaceObject::GetMinimumDistance(Morvhost::IFace2* other, double* distance
   *status = 0;
   return S_OK;
 }
+
+HRESULT FaceObject::GetEntityList(long, VARIANT* entities) { return GetEdges(entities); }
 
 }  // namespace host

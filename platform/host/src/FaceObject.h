@@ -5,7 +5,7 @@
 
 namespace host {
 
-class FaceObject final : public GeometryObject<Morvhost::IFace2> {
+class FaceObject final : public GeometryObject<Morvhost::IFace2, Morvhost::IEntity> {
  public:
   FaceObject(BodyObject* body, int id);
 
@@ -26,6 +26,9 @@ class FaceObject final : public GeometryObject<Morvhost::IFace2> {
   HRESULT IsSame(Morvhost::IFace2* other, VARIANT_BOOL* same) override;
   HRESULT GetId(long* id) override;
   HRESULT CheckConnected() const override { return m_child.Body()->CheckConnected(); }
+  // IEntity: the component of the body.
+  HRESULT GetComponent(Morvhost::IComponent** component) override { return m_child.Body()->GetComponent(component); }
+  HRESULT GetEntityList(long option, VARIANT* entities) override;
   HRESULT GetTessTriangles(VARIANT* triangles) override;
   HRESULT GetMinimumDistance(Morvhost::IFace2* other, double* distance, double* pointHere, double* pointThere,
                              long* status) override;

@@ -6,6 +6,7 @@
 
 #include "BodyObject.h"
 #include "FeatureObject.h"
+#include "PatternObjects.h"
 
 namespace host {
 
@@ -39,6 +40,10 @@ IDispatch* FeatureDataObject::For(const std::shared_ptr<GeometryState>& state, c
     role = Role::WeldBead;
   else if (IsOneOf(t, {"LibraryFeature", "FormToolInstance"}))
     role = Role::Library;
+  else if (IsPatternType(t))
+    return PatternDataObject::For(state, feature);
+  else if (t == "Sensor")
+    return SensorObject::For(state, feature);
   else
     return nullptr;
   std::string key = "D:" + std::to_string(feature.id);
@@ -206,7 +211,7 @@ HRESULT FeatureDataObject::GetBodies(VARIANT* bodies) {
   std::vector<IDispatch*> items;
   for (const auto& name : names) {
     BodyObject* body = BodyObject::ForDocument(m_link.SharedState(), name);
-    if (body->Data()) items.push_back(body);
+    if (body->Data()) items.push_back(static_cast<Morvhost::IBody*>(body));
     else body->Release();
   }
   return MakeDispatchArray(items, bodies);
@@ -309,6 +314,43 @@ HRESULT FeatureDataObject::GetInstanceCount(long* count) {
   if (!f) return hr;
   auto it = f->properties.find("count");
   *count = it == f->properties.end() ? 1 : std::atol(it->second.c_str());
+  return S_OK;
+}
+
+// The folder's state lives in its feature properties: "updateFlag" 1 = set, "refuseUpdateFlag" 1 = the
+// host does not take the flag. Setting and updating change nothing in the model; both are recorded.
+HRESULT FeatureDataObject::GetUpdateFlag(short* flag) {
+  ZERO_AND_CHECK(flag);
+  *flag = 0;
+  HRESULT hr;
+  GeomFeature* f = Feature(hr);
+  if (!f) return hr;
+  auto it = f->properties.find("updateFlag");
+  *flag = it != f->properties.end() && it->second == "1" ? 1 : 0;
+  return S_OK;
+}
+
+HRESULT FeatureDataObject::SetUpdateFlag(long value, short* taken) {
+  ZERO_AND_CHECK(taken);
+  *taken = 0;
+  HRESULT hr;
+  GeomFeature* f = Feature(hr);
+  if (!f) return hr;
+  auto it = f->properties.find("refuseUpdateFlag");
+  *taken = it != f->properties.end() && it->second == "1" ? 0 : 1;
+  if (m_link.State()->doc)
+    m_link.State()->doc->Modes().Record("SetUpdateFlag " + f->name + " " + std::to_string(value));
+  return S_OK;
+}
+
+HRESULT FeatureDataObject::UpdateFolder(VARIANT_BOOL* done) {
+  ZERO_AND_CHECK(done);
+  *done = VARIANT_FALSE;
+  HRESULT hr;
+  GeomFeature* f = Feature(hr);
+  if (!f) return hr;
+  if (m_link.State()->doc) m_link.State()->doc->Modes().Record("UpdateFolder " + f->name);
+  *done = VARIANT_TRUE;
   return S_OK;
 }
 

@@ -29,6 +29,9 @@ class FeatureDataObject final
   HRESULT GetBodyCount(long* count) override;
   HRESULT GetBodies(VARIANT* bodies) override;
   HRESULT GetCutListType(long* type) override;
+  HRESULT GetUpdateFlag(short* flag) override;
+  HRESULT SetUpdateFlag(long value, short* taken) override;
+  HRESULT UpdateFolder(VARIANT_BOOL* done) override;
   // IStructuralMemberFeatureData
   HRESULT GetProfilePath(BSTR* path) override;
   HRESULT GetLength(double* length) override;

@@ -34,7 +34,7 @@ HRESULT FeatureManagerObject::GetFeatures(VARIANT_BOOL topLevelOnly, VARIANT* fe
   std::vector<GeomFeature*> all;
   CollectFeatures(m_link.State()->Data()->features, topLevelOnly != VARIANT_FALSE, all);
   std::vector<IDispatch*> items;
-  for (GeomFeature* f : all) items.push_back(FeatureObject::ForId(m_link.SharedState(), f->id));
+  for (GeomFeature* f : all) items.push_back(static_cast<Morvhost::IFeature*>(FeatureObject::ForId(m_link.SharedState(), f->id)));
   return MakeDispatchArray(items, features);
 }
 
@@ -75,6 +75,7 @@ HRESULT FeatureManagerObject::FeatureByName(const OLECHAR* name, Morvhost::IFeat
 HRESULT FeatureManagerObject::UpdateFeatureTree(VARIANT_BOOL* done) {
   if (done) *done = VARIANT_FALSE;
   CONNECTED_OR_FAIL();
+  if (m_link.State()->doc) m_link.State()->doc->Modes().Record("UpdateFeatureTree");
   if (done) *done = VARIANT_TRUE;
   return S_OK;
 }

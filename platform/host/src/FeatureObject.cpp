@@ -130,7 +130,7 @@ HRESULT FeatureObject::GetParents(VARIANT* parents) {
   if (parents) VariantInit(parents);
   PLACE_OR_FAIL(p);
   std::vector<IDispatch*> items;
-  if (p.owner) items.push_back(ForId(m_link.SharedState(), p.owner->id));
+  if (p.owner) items.push_back(static_cast<Morvhost::IFeature*>(ForId(m_link.SharedState(), p.owner->id)));
   return MakeDispatchArray(items, parents);
 }
 
@@ -156,7 +156,11 @@ HRESULT FeatureObject::IsRolledBack(VARIANT_BOOL* rolledBack) {
   if (!rolledBack) return E_POINTER;
   *rolledBack = VARIANT_FALSE;
   PLACE_OR_FAIL(p);
-  *rolledBack = VBool(p.feature->properties.count("rolledBack") && p.feature->properties.at("rolledBack") == "1");
+  bool flag = p.feature->properties.count("rolledBack") && p.feature->properties.at("rolledBack") == "1";
+  // A flat pattern's second flag is the document's flat-pattern state (non-zero: flattened).
+  if (p.feature->typeName == "FlatPattern" && m_link.State()->doc && m_link.State()->doc->Modes().flatPatternState != 0)
+    flag = true;
+  *rolledBack = VBool(flag);
   return S_OK;
 }
 
@@ -218,7 +222,7 @@ HRESULT FeatureObject::GetBodies(VARIANT* bodies) {
   std::vector<IDispatch*> items;
   for (const auto& name : p.feature->bodies) {
     BodyObject* body = BodyObject::ForDocument(m_link.SharedState(), name);
-    if (body->Data()) items.push_back(body);
+    if (body->Data()) items.push_back(static_cast<Morvhost::IBody*>(body));
     else body->Release();
   }
   return MakeDispatchArray(items, bodies);
@@ -233,6 +237,18 @@ HRESULT FeatureObject::GetCustomProperty(const OLECHAR* name, BSTR* value) {
     return FAILED(hr) ? hr : S_FALSE;
   }
   return ReturnText(it->second, value);
+}
+
+HRESULT FeatureObject::Select(VARIANT_BOOL append, long mark, VARIANT_BOOL* done) {
+  if (done) *done = VARIANT_FALSE;
+  PLACE_OR_FAIL(p);
+  Morvhost::HostDocument* doc = m_link.State()->doc;
+  if (!doc) return E_FAIL;
+  auto& selection = doc->Selection();
+  if (!append) selection.clear();
+  selection.push_back({CComPtr<IDispatch>(static_cast<Morvhost::IFeature*>(this)), mark});
+  if (done) *done = VARIANT_TRUE;
+  return S_OK;
 }
 
 }  // namespace host

@@ -18,7 +18,7 @@ FeaturePlace FindFeature(HostGeometry& geometry, int id);
 // Every feature in tree order (owners before their sub-features).
 void CollectFeatures(std::vector<GeomFeature>& features, bool topLevelOnly, std::vector<GeomFeature*>& out);
 
-class FeatureObject final : public GeometryObject<Morvhost::IFeature> {
+class FeatureObject final : public GeometryObject<Morvhost::IFeature, Morvhost::ISelectable> {
  public:
   // The stable object for feature `id` (one reference), new when there is none.
   static FeatureObject* ForId(const std::shared_ptr<GeometryState>& state, int id);
@@ -43,6 +43,8 @@ class FeatureObject final : public GeometryObject<Morvhost::IFeature> {
   HRESULT GetFaces(VARIANT* faces) override;
   HRESULT GetBodies(VARIANT* bodies) override;
   HRESULT GetCustomProperty(const OLECHAR* name, BSTR* value) override;
+  // ISelectable
+  HRESULT Select(VARIANT_BOOL append, long mark, VARIANT_BOOL* done) override;
 
   int Id() const { return m_id; }
   HRESULT CheckConnected() const override { return m_link.Connected() ? S_OK : RPC_E_DISCONNECTED; }

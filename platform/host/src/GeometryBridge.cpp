@@ -19,6 +19,10 @@ HRESULT GetBodies(HostDocument* doc, long kind, VARIANT_BOOL visibleOnly, VARIAN
   return Morvhost::GetBodies(doc, kind, visibleOnly, bodies);
 }
 HRESULT EnumBodies(HostDocument* doc, long kind, IEnumBodies** out) { return Morvhost::EnumBodies(doc, kind, out); }
+HRESULT EnumComponentBodies(HostDocument* doc, IComponent* component, const std::string& componentKey,
+                            IEnumBodies** out) {
+  return Morvhost::EnumComponentBodies(doc, component, componentKey, out);
+}
 HRESULT CreateMeasure(HostDocument* doc, IMeasure** out) { return Morvhost::CreateMeasure(doc, out); }
 HRESULT CreateModeller(HostApplication* app, IModeller** out) { return Morvhost::CreateModeller(app, out); }
 HRESULT CreateMathUtility(HostApplication* app, IMathUtility** out) { return Morvhost::CreateMathUtility(app, out); }
@@ -46,6 +50,7 @@ HRESULT GetBodies(HostDocument*, long, VARIANT_BOOL, VARIANT* bodies) {
   return E_NOTIMPL;
 }
 HRESULT EnumBodies(HostDocument*, long, IEnumBodies** out) { return NoObject(out); }
+HRESULT EnumComponentBodies(HostDocument*, IComponent*, const std::string&, IEnumBodies** out) { return NoObject(out); }
 HRESULT CreateMeasure(HostDocument*, IMeasure** out) { return NoObject(out); }
 HRESULT CreateModeller(HostApplication*, IModeller** out) { return NoObject(out); }
 HRESULT CreateMathUtility(HostApplication*, IMathUtility** out) { return NoObject(out); }

@@ -18,6 +18,9 @@ HRESULT GetFeatureById(HostDocument* doc, long id, IFeature** out);
 HRESULT GetFeatureByName(HostDocument* doc, BSTR name, IFeature** out);
 HRESULT GetBodies(HostDocument* doc, long kind, VARIANT_BOOL visibleOnly, VARIANT* bodies);
 HRESULT EnumBodies(HostDocument* doc, long kind, IEnumBodies** out);
+// The bodies of `doc` as reached through `component` (named by `componentKey` in its assembly).
+HRESULT EnumComponentBodies(HostDocument* doc, IComponent* component, const std::string& componentKey,
+                            IEnumBodies** out);
 HRESULT CreateMeasure(HostDocument* doc, IMeasure** out);
 HRESULT CreateModeller(HostApplication* app, IModeller** out);
 HRESULT CreateMathUtility(HostApplication* app, IMathUtility** out);

@@ -72,7 +72,7 @@ HRESULT BodiesOf(const std::shared_ptr<GeometryState>& state, long kind, VARIANT
   std::vector<std::string> names;
   for (GeomBody* b : BodiesOfKind(*state, kind, visibleOnly != VARIANT_FALSE)) names.push_back(b->name);
   std::vector<IDispatch*> items;
-  for (const auto& name : names) items.push_back(BodyObject::ForDocument(state, name));
+  for (const auto& name : names) items.push_back(static_cast<Morvhost::IBody*>(BodyObject::ForDocument(state, name)));
   return MakeDispatchArray(items, bodies);
 }
 
@@ -242,6 +242,19 @@ HRESULT GetBodies(HostDocument* doc, long kind, VARIANT_BOOL visibleOnly, VARIAN
 
 HRESULT EnumBodies(HostDocument* doc, long kind, IEnumBodies** out) {
   return host::EnumBodiesOf(host::StateOf(doc), kind, out);
+}
+
+HRESULT EnumComponentBodies(HostDocument* doc, IComponent* component, const std::string& componentKey,
+                            IEnumBodies** out) {
+  if (!out) return E_POINTER;
+  *out = nullptr;
+  std::shared_ptr<host::GeometryState> state = host::StateOf(doc);
+  if (!host::Usable(state)) return RPC_E_DISCONNECTED;
+  std::vector<IBody*> bodies;
+  for (const auto& b : state->Data()->bodies)
+    bodies.push_back(host::BodyObject::ForComponent(state, b.name, component, componentKey));
+  *out = new host::BodyEnumerator(std::move(bodies));
+  return S_OK;
 }
 
 HRESULT CreateMeasure(HostDocument*, IMeasure** out) {

@@ -1,6 +1,8 @@
 // Components of assemblies as the host hands them out.
 #include "HostComponent.h"
 
+#include "GeometryBridge.h"
+
 #include "host/HostApplication.h"
 #include "HostSelectionData.h"
 #include "HostVariants.h"
@@ -145,6 +147,18 @@ HRESULT HostComponent::Select(VARIANT_BOOL append, ISelectionData* data, long ma
   selection.push_back({CComPtr<IDispatch>(static_cast<IComponent*>(this)), data ? MarkOf(data) : mark});
   if (done) *done = VARIANT_TRUE;
   return S_OK;
+}
+
+// The bodies of the referenced part; an assembly component has none of its own (its children do).
+HRESULT HostComponent::EnumBodies(long, IEnumBodies** bodies) {
+  if (!bodies) return E_POINTER;
+  *bodies = nullptr;
+  CComPtr<IModelDocument> model;
+  if (HRESULT hr = GetModelDoc(&model); FAILED(hr)) return hr;
+  long type = 0;
+  if (!model || FAILED(model->GetType(&type)) || type != mrvDocPART) return S_FALSE;
+  return bridge::EnumComponentBodies(static_cast<HostDocument*>(model.p), static_cast<IComponent*>(this), EntityKey(),
+                                     bodies);
 }
 
 }  // namespace Morvhost

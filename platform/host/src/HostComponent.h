@@ -6,7 +6,7 @@
 
 namespace Morvhost {
 
-class HostComponent final : public HostObject<IComponent> {
+class HostComponent final : public HostObject<IComponent, IComponent2> {
  public:
   HostComponent(HostDocument* document, long configId, CString namePath);
   static std::string KeyOf(long configId, const CString& namePath);
@@ -24,6 +24,8 @@ class HostComponent final : public HostObject<IComponent> {
   HRESULT GetModelDoc(IModelDocument** doc) override;
   HRESULT GetTransform(VARIANT* values) override;
   HRESULT Select(VARIANT_BOOL append, ISelectionData* data, long mark, VARIANT_BOOL* done) override;
+  // IComponent2
+  HRESULT EnumBodies(long option, IEnumBodies** bodies) override;
 
  private:
   // The component's record (the root has a synthetic one: the assembly itself).

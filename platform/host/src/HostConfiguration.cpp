@@ -50,4 +50,14 @@ HRESULT HostConfiguration::CustomPropertyManager(ICustomPropertyManager** manage
   return S_OK;
 }
 
+HRESULT HostConfiguration::GetConfigurationFlag(VARIANT_BOOL* flag) {
+  if (!flag) return E_POINTER;
+  *flag = VARIANT_FALSE;
+  HRESULT hr = S_OK;
+  ModelConfiguration* c = Find(&hr);
+  if (!c) return hr;
+  *flag = c->flag ? VARIANT_TRUE : VARIANT_FALSE;
+  return S_OK;
+}
+
 }  // namespace Morvhost

@@ -5,7 +5,7 @@
 
 namespace Morvhost {
 
-class HostConfiguration final : public HostObject<IConfiguration> {
+class HostConfiguration final : public HostObject<IConfiguration, IConfiguration2> {
  public:
   HostConfiguration(HostDocument* document, long id);
 
@@ -13,6 +13,7 @@ class HostConfiguration final : public HostObject<IConfiguration> {
   HRESULT GetId(long* id) override;
   HRESULT GetRootComponent(IComponent** root) override;
   HRESULT CustomPropertyManager(ICustomPropertyManager** manager) override;
+  HRESULT GetConfigurationFlag(VARIANT_BOOL* flag) override;
 
  private:
   ModelConfiguration* Find(HRESULT* hr) const;

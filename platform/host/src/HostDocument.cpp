@@ -691,6 +691,32 @@ HRESULT HostDocument::GetObjectByPersistReference(VARIANT bytes, long* error, IU
   return S_OK;
 }
 
+// Every entity of this host has one object per reference; the array form answers that one object.
+HRESULT HostDocument::GetObjectsByPersistReference(VARIANT bytes, long* error, VARIANT* objects) {
+  if (error) *error = 1;
+  if (!objects) return E_POINTER;
+  VariantInit(objects);
+  if (HRESULT hr = CheckOpen(); FAILED(hr)) return hr;
+  std::string text;
+  if (!BytesOf(bytes, &text) || text.rfind(kReferencePrefix, 0) != 0) {
+    if (error) *error = 2;
+    return E_INVALIDARG;
+  }
+  CComPtr<IUnknown> object;
+  HRESULT hr = ResolveKey(text.substr(sizeof(kReferencePrefix) - 1), &object);
+  if (FAILED(hr)) return hr;
+  CComQIPtr<IDispatch> item(object);
+  if (!item) return S_FALSE;  // the entity was deleted
+  SAFEARRAY* array = SafeArrayCreateVector(VT_DISPATCH, 0, 1);
+  if (!array) return E_OUTOFMEMORY;
+  LONG index = 0;
+  SafeArrayPutElement(array, &index, item.p);
+  objects->vt = VT_ARRAY | VT_DISPATCH;
+  objects->parray = array;
+  if (error) *error = 0;
+  return S_OK;
+}
+
 HRESULT HostDocument::CustomPropertyManager(BSTR configuration, ICustomPropertyManager** manager) {
   if (!manager) return E_POINTER;
   *manager = nullptr;

@@ -55,7 +55,7 @@ HRESULT HostDocument::GetCurrentMode(long* mode) {
 HRESULT HostDocument::EndMode(long mode, VARIANT_BOOL* done) {
   if (HRESULT hr = CheckOpen(); FAILED(hr)) return hr;
   if (!done) return E_POINTER;
-  m_modes.calls.push_back("EndMode " + std::to_string(mode));
+  m_modes.Record("EndMode " + std::to_string(mode));
   // Only modes 1 and 6 can be ended this way, and only the one in force outside any bracket.
   bool ends = (mode == 1 || mode == 6) && m_modes.mode == mode && m_modes.brackets.empty();
   if (ends) m_modes.mode = 0;
@@ -65,14 +65,14 @@ HRESULT HostDocument::EndMode(long mode, VARIANT_BOOL* done) {
 
 HRESULT HostDocument::BeginModeBracket(long code) {
   if (HRESULT hr = CheckOpen(); FAILED(hr)) return hr;
-  m_modes.calls.push_back("Bracket " + std::to_string(code));
+  m_modes.Record("Bracket " + std::to_string(code));
   m_modes.brackets.push_back(code);
   return S_OK;
 }
 
 HRESULT HostDocument::EndModeBracket() {
   if (HRESULT hr = CheckOpen(); FAILED(hr)) return hr;
-  m_modes.calls.push_back("EndBracket");
+  m_modes.Record("EndBracket");
   if (m_modes.brackets.empty()) return E_FAIL;
   m_modes.brackets.pop_back();
   return S_OK;
@@ -80,7 +80,7 @@ HRESULT HostDocument::EndModeBracket() {
 
 HRESULT HostDocument::InteractionCommand(long command) {
   if (HRESULT hr = CheckOpen(); FAILED(hr)) return hr;
-  m_modes.calls.push_back("Interaction " + std::to_string(command));
+  m_modes.Record("Interaction " + std::to_string(command));
   m_modes.interaction = command;
   return S_OK;
 }
@@ -113,20 +113,20 @@ HRESULT HostDocument::GetFlatPatternState(long* state) {
 HRESULT HostDocument::FinishOpening(long value, VARIANT_BOOL* openFlag) {
   if (HRESULT hr = CheckOpen(); FAILED(hr)) return hr;
   if (!openFlag) return E_POINTER;
-  m_modes.calls.push_back("FinishOpening " + std::to_string(value));
+  m_modes.Record("FinishOpening " + std::to_string(value));
   *openFlag = VARIANT_TRUE;
   return S_OK;
 }
 
 HRESULT HostDocument::ViewCall(long value) {
   if (HRESULT hr = CheckOpen(); FAILED(hr)) return hr;
-  m_modes.calls.push_back("ViewCall " + std::to_string(value));
+  m_modes.Record("ViewCall " + std::to_string(value));
   return S_OK;
 }
 
 HRESULT HostDocument::RefreshDocument() {
   if (HRESULT hr = CheckOpen(); FAILED(hr)) return hr;
-  m_modes.calls.push_back("Refresh");
+  m_modes.Record("Refresh");
   return S_OK;
 }
 

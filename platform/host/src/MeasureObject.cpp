@@ -29,6 +29,7 @@ void MeasureObject::Take(IDispatch* entity, int& edges, int& faces) {
 HRESULT MeasureObject::Calculate(VARIANT entities, VARIANT_BOOL* success) {
   if (success) *success = VARIANT_FALSE;
   m_length = m_totalLength = m_area = m_totalArea = 0;
+  m_edges = m_faces = 0;
   int edges = 0, faces = 0;
   if (entities.vt == VT_DISPATCH) {
     Take(entities.pdispVal, edges, faces);
@@ -50,6 +51,15 @@ HRESULT MeasureObject::Calculate(VARIANT entities, VARIANT_BOOL* success) {
   if (edges != 1) m_length = 0;
   if (faces != 1) m_area = 0;
   if (success) *success = VBool(edges + faces > 0);
+  m_edges = edges;
+  m_faces = faces;
+  return S_OK;
+}
+
+HRESULT MeasureObject::GetValue(double* value) {
+  if (!value) return E_POINTER;
+  if (m_edges + m_faces == 0) return S_FALSE;
+  *value = m_edges > 0 ? m_totalLength : m_totalArea;
   return S_OK;
 }
 

@@ -15,6 +15,7 @@ class MeasureObject final : public GeometryObject<Morvhost::IMeasure> {
   HRESULT GetTotalLength(double* length) override { return Reading(m_totalLength, length); }
   HRESULT GetArea(double* area) override { return Reading(m_area, area); }
   HRESULT GetTotalArea(double* area) override { return Reading(m_totalArea, area); }
+  HRESULT GetValue(double* value) override;
 
  private:
   static HRESULT Reading(double value, double* out) {
@@ -25,6 +26,7 @@ class MeasureObject final : public GeometryObject<Morvhost::IMeasure> {
   void Take(IDispatch* entity, int& edges, int& faces);
 
   double m_length = 0, m_totalLength = 0, m_area = 0, m_totalArea = 0;
+  int m_edges = 0, m_faces = 0;
 };
 
 }  // namespace host

@@ -31,6 +31,12 @@ bool ParseSurfaceKind(const std::string& text, SurfaceKind& kind) {
   return false;
 }
 
+bool IsPatternType(const std::string& typeName) {
+  for (const char* name : {"LPattern", "CirPattern", "MirrorPattern", "TablePattern", "SketchPattern", "CurvePattern"})
+    if (typeName == name) return true;
+  return false;
+}
+
 bool ParseCurveKind(const std::string& text, CurveKind& kind) {
   for (int i = 0; i < 5; ++i)
     if (text == kCurveNames[i]) {
@@ -148,6 +154,7 @@ void WriteBody(pugi::xml_node parent, const GeomBody& b) {
   SetBool(n, "sheet", b.sheet);
   SetInt(n, "kind", static_cast<int>(b.kind));
   SetBool(n, "visible", b.visible);
+  if (b.memberType != 0) SetInt(n, "memberType", b.memberType);
   SetNumber(n, "volume", b.volume);
   SetNumber(n, "area", b.area);
   SetVec(n, "boxMin", b.boxMin);
@@ -239,6 +246,15 @@ void WriteFeature(pugi::xml_node parent, const GeomFeature& f) {
     SetText(e, "name", name);
     SetText(e, "value", value);
   }
+  if (f.pattern) {
+    pugi::xml_node e = n.append_child("pattern");
+    SetInt(e, "count1", f.pattern->count1);
+    SetInt(e, "count2", f.pattern->count2);
+    SetInt(e, "skipped", f.pattern->skipped);
+    SetBool(e, "seedOnly", f.pattern->seedOnly);
+    SetIds(e, "seeds", f.pattern->seeds);
+  }
+  if (f.sensorType) SetInt(n.append_child("sensor"), "type", *f.sensorType);
   for (const auto& sub : f.subFeatures) WriteFeature(n, sub);
 }
 
@@ -473,6 +489,8 @@ GeomBody ReadBody(const pugi::xml_node& n) {
   if (kind < 0 || kind > 3) Fail(n, "attribute \"kind\" is not 0-3");
   b.kind = static_cast<BodyKind>(kind);
   b.visible = OptBool(n, "visible", true);
+  b.memberType = OptInt(n, "memberType", 0);
+  if (b.memberType < 0) Fail(n, "attribute \"memberType\" is negative");
   b.volume = NonNegative(n, "volume");
   b.area = NonNegative(n, "area");
   b.boxMin = Vector(n, "boxMin");
@@ -559,7 +577,7 @@ constexpr int kMaxFeatureDepth = 256;
 GeomFeature ReadFeature(const pugi::xml_node& n, std::set<int>& ids, int depth) {
   if (depth >= kMaxFeatureDepth)
     Fail(n, "features are nested more than " + std::to_string(kMaxFeatureDepth) + " levels deep");
-  CheckChildren(n, {"featureBody", "featureFace", "property", "feature"});
+  CheckChildren(n, {"featureBody", "featureFace", "property", "feature", "pattern", "sensor"});
   GeomFeature f;
   f.id = Int(n, "id");
   if (!ids.insert(f.id).second) Fail(n, "duplicate feature id " + std::to_string(f.id));
@@ -570,8 +588,40 @@ GeomFeature ReadFeature(const pugi::xml_node& n, std::set<int>& ids, int depth) 
   for (pugi::xml_node e : n.children("featureBody")) f.bodies.push_back(Text(e, "name"));
   for (pugi::xml_node e : n.children("featureFace")) f.faces.push_back({Text(e, "body"), Int(e, "face")});
   for (pugi::xml_node e : n.children("property")) f.properties[Text(e, "name")] = Text(e, "value");
+  if (pugi::xml_node e = n.child("pattern")) {
+    if (!IsPatternType(f.typeName)) Fail(e, "a feature of type \"" + f.typeName + "\" has no pattern");
+    if (e.next_sibling("pattern")) Fail(e, "a feature has one pattern");
+    PatternData p;
+    p.count1 = OptInt(e, "count1", 1);
+    p.count2 = OptInt(e, "count2", 1);
+    p.skipped = OptInt(e, "skipped", 0);
+    p.seedOnly = OptBool(e, "seedOnly", false);
+    p.seeds = Ids(e, "seeds", false);
+    if (p.count1 < 0 || p.count2 < 0) Fail(e, "a pattern count is negative");
+    if (p.skipped < 0 || (p.skipped > 0 && static_cast<long long>(p.skipped) >= static_cast<long long>(p.count1) * p.count2))
+      Fail(e, "attribute \"skipped\" is not below the number of instances");
+    f.pattern = std::move(p);
+  }
+  if (pugi::xml_node e = n.child("sensor")) {
+    if (f.typeName != "Sensor") Fail(e, "a feature of type \"" + f.typeName + "\" has no sensor");
+    if (e.next_sibling("sensor")) Fail(e, "a feature has one sensor");
+    int type = Int(e, "type");
+    if (type < 0) Fail(e, "attribute \"type\" is negative");
+    f.sensorType = type;
+  }
   for (pugi::xml_node e : n.children("feature")) f.subFeatures.push_back(ReadFeature(e, ids, depth + 1));
   return f;
+}
+
+// Pattern seeds name features of the same tree.
+void CheckPatternSeeds(const pugi::xml_node& n, const GeomFeature& f, const std::set<int>& ids) {
+  if (f.pattern)
+    for (int seed : f.pattern->seeds) {
+      if (!ids.count(seed)) Fail(n.child("pattern"), "seed " + std::to_string(seed) + " is no feature of the tree");
+      if (seed == f.id) Fail(n.child("pattern"), "a pattern is not its own seed");
+    }
+  auto sub = n.children("feature").begin();
+  for (const auto& s : f.subFeatures) CheckPatternSeeds(*sub++, s, ids);
 }
 
 // Features refer to bodies and faces by name and id; each must exist.
@@ -649,6 +699,8 @@ bool ReadHostGeometry(const pugi::xml_node& geometryElement, HostGeometry& geome
     for (pugi::xml_node e : geometryElement.children("feature")) g.features.push_back(ReadFeature(e, featureIds, 0));
     auto fe = geometryElement.children("feature").begin();
     for (const auto& f : g.features) CheckFeatureRefs(*fe++, f, g);
+    fe = geometryElement.children("feature").begin();
+    for (const auto& f : g.features) CheckPatternSeeds(*fe++, f, featureIds);
     if (pugi::xml_node e = geometryElement.child("weldment")) g.weldment = ReadWeldment(e, g);
     geometry = std::move(g);
     return true;
@@ -701,6 +753,12 @@ void PrintFeature(std::ostream& out, const GeomFeature& f, int depth) {
     for (const auto& b : f.bodies) out << " \"" << b << "\"";
   }
   for (const auto& [k, v] : f.properties) out << " " << k << "=" << v;
+  if (f.pattern) {
+    out << " pattern " << f.pattern->count1 << "x" << f.pattern->count2 << " skipped " << f.pattern->skipped
+        << (f.pattern->seedOnly ? " seed-only" : "") << " seeds:";
+    for (int seed : f.pattern->seeds) out << " " << seed;
+  }
+  if (f.sensorType) out << " sensor type " << *f.sensorType;
   out << "\n";
   for (const auto& s : f.subFeatures) PrintFeature(out, s, depth + 1);
 }

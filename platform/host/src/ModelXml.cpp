@@ -115,6 +115,11 @@ class Reader {
         !Text(node, "material-database", c.materialDatabase, false, false) ||
         !Text(node, "material", c.material, false, false))
       return false;
+    if (node.attribute("flag")) {
+      short flag = 0;
+      if (!Integer<short>(node, "flag", flag, 0, 1)) return false;
+      c.flag = flag != 0;
+    }
     bool hadGeometry = false;
     for (pugi::xml_node child : node.children()) {
       if (child.type() != pugi::node_element) continue;
@@ -246,6 +251,7 @@ std::string ModelXml::Write(const ModelDescription& d) {
     node.append_attribute("id") = static_cast<long long>(c.id);
     if (!c.materialDatabase.IsEmpty()) node.append_attribute("material-database") = c.materialDatabase.ToUtf8().c_str();
     if (!c.material.IsEmpty()) node.append_attribute("material") = c.material.ToUtf8().c_str();
+    if (c.flag) node.append_attribute("flag") = 1;
     writeProperties(node, c.properties);
     if (!c.components.empty()) {
       pugi::xml_node list = node.append_child("components");

@@ -84,6 +84,11 @@ TestModelBuilder& TestModelBuilder::Kind(BodyKind kind) {
   return *this;
 }
 
+TestModelBuilder& TestModelBuilder::MemberType(int code) {
+  Last().memberType = code;
+  return *this;
+}
+
 TestModelBuilder& TestModelBuilder::Hidden() {
   Last().visible = false;
   return *this;
@@ -338,6 +343,20 @@ TestModelBuilder& TestModelBuilder::Feature(const std::string& name, const std::
   m_geometry.features.push_back(f);
   m_lastTreeId = f.id;
   m_lastTouched = &m_geometry.features.back();
+  return *this;
+}
+
+TestModelBuilder& TestModelBuilder::Pattern(int count1, int count2, int skipped, std::vector<int> seeds, bool seedOnly) {
+  GeomFeature& f = LastTreeFeature();
+  if (!IsPatternType(f.typeName)) throw std::logic_error("TestModelBuilder: Pattern needs a pattern feature");
+  f.pattern = PatternData{count1, count2, skipped, seedOnly, std::move(seeds)};
+  return *this;
+}
+
+TestModelBuilder& TestModelBuilder::SensorType(int type) {
+  GeomFeature& f = LastTreeFeature();
+  if (f.typeName != "Sensor") throw std::logic_error("TestModelBuilder: SensorType needs a sensor feature");
+  f.sensorType = type;
   return *this;
 }
 

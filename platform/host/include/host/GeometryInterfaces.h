@@ -22,6 +22,7 @@ struct IVertex;
 struct ISurface;
 struct ICurve;
 struct IFeature;
+struct IComponent;
 
 // Boolean operation codes of IBody::Operations2.
 enum BodyOperation : long { swBodyIntersect = 15901, swBodyCut = 15902, swBodyAdd = 15903 };
@@ -207,6 +208,39 @@ struct PLATFORM_API IBody : public IDispatch {
   ~IBody() = default;
 };
 
+// The body's second role: its member type code (1 or 4 structural member, 5 weld bead, 0 other) and
+// its 16-bit flag (1 for a solid body).
+struct PLATFORM_API IBody2 : public IDispatch {
+  MRV_INTERFACE_ID("0C6A7A1E-4F53-4E0B-9B7D-2E61C8D5A4F9");
+  virtual HRESULT GetMemberTypeCode(long* code) = 0;
+  virtual HRESULT GetBodyFlag(short* flag) = 0;
+
+ protected:
+  ~IBody2() = default;
+};
+
+// What bodies, faces and edges share: the assembly component they were reached through (S_FALSE and
+// null in a part's own context), and the entities they are made of as VT_ARRAY|VT_DISPATCH (option 0: a
+// body's faces, a face's edges; an edge itself).
+struct PLATFORM_API IEntity : public IDispatch {
+  MRV_INTERFACE_ID("7E9B4C21-93A8-4D6F-8C15-5B0E2F7D1A36");
+  virtual HRESULT GetComponent(IComponent** component) = 0;
+  virtual HRESULT GetEntityList(long option, VARIANT* entities) = 0;
+
+ protected:
+  ~IEntity() = default;
+};
+
+// Selecting a feature or a document body: added to the document's selection with `mark` (append false
+// clears the selection first). A temporary body cannot be selected (E_FAIL).
+struct PLATFORM_API ISelectable : public IDispatch {
+  MRV_INTERFACE_ID("E3F4A5B6-7C8D-4E9F-A0B1-C2D3E4F5A6B7");
+  virtual HRESULT Select(VARIANT_BOOL append, long mark, VARIANT_BOOL* done) = 0;
+
+ protected:
+  ~ISelectable() = default;
+};
+
 struct PLATFORM_API IFeature : public IDispatch {
   MRV_INTERFACE_ID("84F9283B-F126-4BDA-A3DD-7E6DFDC82517");
   virtual HRESULT GetTypeName2(BSTR* typeName) = 0;
@@ -274,6 +308,11 @@ struct PLATFORM_API IBodyFolder : public IDispatch {
   virtual HRESULT GetBodies(VARIANT* bodies) = 0;
   // Cut lists: 1 solid bodies, 2 sheet metal, 3 structural members; 0 for other folders.
   virtual HRESULT GetCutListType(long* type) = 0;
+  // The folder's 16-bit update flag; setting it (-1) answers non-zero when the host took it; the update
+  // call brings the folder's bodies up to date.
+  virtual HRESULT GetUpdateFlag(short* flag) = 0;
+  virtual HRESULT SetUpdateFlag(long value, short* taken) = 0;
+  virtual HRESULT UpdateFolder(VARIANT_BOOL* done) = 0;
 
  protected:
   ~IBodyFolder() = default;
@@ -342,6 +381,9 @@ struct PLATFORM_API IMeasure : public IDispatch {
   virtual HRESULT GetTotalLength(double* length) = 0;  // all edges
   virtual HRESULT GetArea(double* area) = 0;           // a single face
   virtual HRESULT GetTotalArea(double* area) = 0;      // all faces
+  // The measure's one value: the total length when edges were measured, else the total area. S_FALSE
+  // and `value` untouched when the last calculation measured nothing.
+  virtual HRESULT GetValue(double* value) = 0;
 
  protected:
   ~IMeasure() = default;

@@ -23,6 +23,8 @@ HRESULT GetFeatureByName(HostDocument* doc, BSTR name, IFeature** out);
 // kind 0 solid, 1 sheet, -1 all; VT_ARRAY|VT_DISPATCH (VT_EMPTY when none).
 HRESULT GetBodies(HostDocument* doc, long kind, VARIANT_BOOL visibleOnly, VARIANT* bodies);
 HRESULT EnumBodies(HostDocument* doc, long kind, IEnumBodies** out);
+HRESULT EnumComponentBodies(HostDocument* doc, IComponent* component, const std::string& componentKey,
+                            IEnumBodies** out);
 HRESULT CreateMeasure(HostDocument* doc, IMeasure** out);
 HRESULT CreateModeller(HostApplication* app, IModeller** out);
 HRESULT CreateMathUtility(HostApplication* app, IMathUtility** out);

@@ -43,12 +43,27 @@ struct DocumentModes {
   std::vector<long> brackets;     // open mode brackets, innermost last
   long interaction = 0;           // the last interaction command
   std::vector<std::string> calls; // "EndMode 6", "Bracket 6", "EndBracket", "Interaction 1", ...
+  // Told of each call as it is recorded, so a test can order it among its own records.
+  std::function<void(const std::string&)> observer;
+
+  void Record(std::string call) {
+    calls.push_back(std::move(call));
+    if (observer) observer(calls.back());
+  }
+};
+
+// The settings of the document's active view (IModelView answers from here).
+struct DocumentView {
+  CComPtr<IDispatch> orientation;  // an IMathTransform
+  CComPtr<IDispatch> translation;  // an IMathVector
+  double scale = 1.0;
+  long width = 400, height = 300;  // the window's size in pixels
 };
 
 class PLATFORM_API HostDocument final
     : public HostObject<IModelDocument, IPartDocument, IAssemblyDocument, IDrawingDocument, IModelExtension,
                         IConnectionPointContainer, IModelDocModes, IModelDocHold,
-                        IManipulatorFactory> {
+                        IManipulatorFactory, IModelDocView> {
  public:
   // With one reference. `app` does not count; the application forgets its documents when it goes.
   static CComPtr<HostDocument> Create(HostApplication* app, ModelDescription description);
@@ -118,6 +133,7 @@ class PLATFORM_API HostDocument final
   };
   std::vector<SelectedItem>& Selection() { return m_selection; }
   DocumentModes& Modes() { return m_modes; }
+  DocumentView& View() { return m_view; }
   // Manipulators made by the factory, oldest first (removed ones included).
   const std::vector<CComPtr<HostManipulator>>& Manipulators() const { return m_manipulators; }
 
@@ -174,6 +190,7 @@ class PLATFORM_API HostDocument final
   HRESULT GetPersistReferenceCount(IUnknown* object, long* count) override;
   HRESULT GetPersistReference(IUnknown* object, VARIANT* bytes) override;
   HRESULT GetObjectByPersistReference(VARIANT bytes, long* error, IUnknown** object) override;
+  HRESULT GetObjectsByPersistReference(VARIANT bytes, long* error, VARIANT* objects) override;
   HRESULT CustomPropertyManager(BSTR configuration, ICustomPropertyManager** manager) override;
   HRESULT CreateMeasure(IMeasure** measure) override;
   HRESULT MultiSelect(VARIANT objects, VARIANT_BOOL append, ISelectionData* data, long* count) override;
@@ -205,6 +222,10 @@ class PLATFORM_API HostDocument final
   HRESULT ViewCall(long value) override;
   HRESULT RefreshDocument() override;
   HRESULT GetHoldFlag(VARIANT_BOOL* hold) override;
+
+  // ---- IModelDocView (HostModelView.cpp) ----
+  HRESULT GetActiveView(IModelView** view) override;
+  HRESULT SaveBMP(BSTR path, long width, long height, long* status, VARIANT_BOOL* done) override;
 
   // ---- IManipulatorFactory (HostManipulator.cpp) ----
   HRESULT CreateManipulator(long kind, IUnknown* handler, IManipulator** manipulator) override;
@@ -243,6 +264,7 @@ class PLATFORM_API HostDocument final
   std::vector<UndoRecord> m_undo;
   bool m_recordOpen = false;
   DocumentModes m_modes;
+  DocumentView m_view;
   std::vector<CComPtr<HostManipulator>> m_manipulators;
 };
 

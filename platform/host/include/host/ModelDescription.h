@@ -54,6 +54,7 @@ struct ModelConfiguration {
   long id = 0;  // unique in the document, > 0
   CString materialDatabase;
   CString material;
+  bool flag = false;  // the configuration's flag (IConfiguration2)
   std::vector<ModelProperty> properties;
   std::vector<ModelComponent> components;  // assemblies only
   host::HostGeometry geometry;

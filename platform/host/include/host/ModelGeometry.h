@@ -182,6 +182,7 @@ struct GeomBody {
   std::vector<GeomEdge> edges;
   std::vector<GeomVertex> vertices;
   std::optional<SheetMetalData> sheetMetal;
+  int memberType = 0;  // 1 or 4 structural member, 5 weld bead, 0 other
   RecognisedFeatures recognised;
   // A modelling fault for tests: Booleans on this body (and its copies) report this error code (3, 4,
   // 547, 1058) until the body is checked and repaired; `faultGivesResult` lets error 4 come with a result.
@@ -197,6 +198,18 @@ struct FaceRef {
   bool operator==(const FaceRef&) const = default;
 };
 
+// The definition of a pattern feature. What the counts mean follows the feature's type: "LPattern" and
+// "CurvePattern" count1 x count2 instances (seed included); "CirPattern" count1 instances; "TablePattern"
+// count1 table values; "SketchPattern" count1 instances placed by its sketch; "MirrorPattern" none.
+struct PatternData {
+  int count1 = 1;
+  int count2 = 1;
+  int skipped = 0;        // instances the user left out
+  bool seedOnly = false;  // "LPattern": direction 2 repeats only the seed
+  std::vector<int> seeds; // feature ids of the patterned features
+  bool operator==(const PatternData&) const = default;
+};
+
 struct GeomFeature {
   int id = 0;
   std::string name;
@@ -206,6 +219,8 @@ struct GeomFeature {
   std::vector<FaceRef> faces;
   std::map<std::string, std::string> properties;  // feature custom properties ("LENGTH", ...)
   std::vector<GeomFeature> subFeatures;
+  std::optional<PatternData> pattern;  // pattern features only
+  std::optional<int> sensorType;       // "Sensor" features only
   bool operator==(const GeomFeature&) const = default;
 };
 
@@ -254,5 +269,7 @@ const char* SurfaceKindName(SurfaceKind kind);
 const char* CurveKindName(CurveKind kind);
 bool ParseSurfaceKind(const std::string& text, SurfaceKind& kind);
 bool ParseCurveKind(const std::string& text, CurveKind& kind);
+// The pattern feature type names ("LPattern", ...).
+bool IsPatternType(const std::string& typeName);
 
 }  // namespace host

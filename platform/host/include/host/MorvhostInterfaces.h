@@ -216,6 +216,9 @@ struct PLATFORM_API IModelExtension : public IDispatch {
   virtual HRESULT StartUndoRecord(long* status) = 0;
   virtual HRESULT FinishUndoRecord(BSTR name, long option, VARIANT_BOOL* done) = 0;
   virtual HRESULT UndoLast(long* status) = 0;
+  // Every object a reference stands for, as VT_ARRAY|VT_DISPATCH; error 0 when at least one was found,
+  // 1 (and VT_EMPTY) when none exists any more, 2 for bytes that are no reference of this host.
+  virtual HRESULT GetObjectsByPersistReference(VARIANT bytes, long* error, VARIANT* objects) = 0;
 
  protected:
   ~IModelExtension() = default;
@@ -261,6 +264,25 @@ struct PLATFORM_API IComponent : public IDispatch {
 
  protected:
   ~IComponent() = default;
+};
+
+// A configuration's second role: its flag (VARIANT_TRUE when set in the document).
+struct PLATFORM_API IConfiguration2 : public IDispatch {
+  MRV_INTERFACE_ID("A3D4E5F6-1B2C-4D3E-8F40-5162738495A6");
+  virtual HRESULT GetConfigurationFlag(VARIANT_BOOL* flag) = 0;
+
+ protected:
+  ~IConfiguration2() = default;
+};
+
+// A component's second role: its bodies, in the component's context (their IEntity answers this
+// component). option 0: every body of the referenced configuration.
+struct PLATFORM_API IComponent2 : public IDispatch {
+  MRV_INTERFACE_ID("B6C7D8E9-2A3B-4C5D-9E6F-708192A3B4C5");
+  virtual HRESULT EnumBodies(long option, IEnumBodies** bodies) = 0;
+
+ protected:
+  ~IComponent2() = default;
 };
 
 // Custom property results: 0 found, 1 missing.
@@ -316,6 +338,32 @@ struct PLATFORM_API IPackAndGo : public IDispatch {
 
  protected:
   ~IPackAndGo() = default;
+};
+
+// The model's active view: its orientation (a math transform), its translation (a math vector) and its
+// scale. Setting them moves the view; the stand-in keeps what it is given.
+struct PLATFORM_API IModelView : public IDispatch {
+  MRV_INTERFACE_ID("C1D2E3F4-5A6B-4C7D-8E9F-A0B1C2D3E4F5");
+  virtual HRESULT GetOrientation(IDispatch** transform) = 0;
+  virtual HRESULT SetOrientation(IDispatch* transform) = 0;
+  virtual HRESULT GetTranslation(IDispatch** vector) = 0;
+  virtual HRESULT SetTranslation(IDispatch* vector) = 0;
+  virtual HRESULT GetScale(double* scale) = 0;
+  virtual HRESULT SetScale(double scale) = 0;
+
+ protected:
+  ~IModelView() = default;
+};
+
+// The document's view role: the active view (S_FALSE and null when the document is shown in no window),
+// and the view saved as a bitmap file (width and height -1: the window's size). Status 0 = written.
+struct PLATFORM_API IModelDocView : public IDispatch {
+  MRV_INTERFACE_ID("D2E3F4A5-6B7C-4D8E-9FA0-B1C2D3E4F5A6");
+  virtual HRESULT GetActiveView(IModelView** view) = 0;
+  virtual HRESULT SaveBMP(BSTR path, long width, long height, long* status, VARIANT_BOOL* done) = 0;
+
+ protected:
+  ~IModelDocView() = default;
 };
 
 struct IOwnerDraw;

@@ -23,6 +23,8 @@ class PLATFORM_API TestModelBuilder {
   TestModelBuilder& Kind(BodyKind kind);
   TestModelBuilder& Hidden();
   TestModelBuilder& BooleanFault(int error, bool givesResult = false);
+  // The member type code of the last body (1 or 4 structural member, 5 weld bead).
+  TestModelBuilder& MemberType(int code);
 
   // ---- recognised machining features of the last body ----
   // A hole drilled from the top of the body's box down `axis`; type 1 counterbore, 2 countersink.
@@ -63,6 +65,11 @@ class PLATFORM_API TestModelBuilder {
   // A sub-feature of the last top-level feature.
   TestModelBuilder& SubFeature(const std::string& name, const std::string& typeName);
   TestModelBuilder& FeatureProperty(const std::string& name, const std::string& value);
+  // The definition of the last feature, a pattern ("LPattern", ...): counts, skipped instances and the
+  // ids of its seed features.
+  TestModelBuilder& Pattern(int count1, int count2, int skipped, std::vector<int> seeds, bool seedOnly = false);
+  // The type of the last feature, a "Sensor".
+  TestModelBuilder& SensorType(int type);
   // Faces of the last body that the last feature made.
   TestModelBuilder& FeatureFaces(const std::vector<int>& faceIds);
   int LastTreeId() const { return m_lastTreeId; }

@@ -1,8 +1,9 @@
-// The definition data of the host's pattern features, as the host's type library declares them; the host
-// stand-in does not offer them yet, so the engine declares the roles it reads. Seeds come as
-// VT_ARRAY|VT_DISPATCH of features.
+// The definition data of the host's pattern features ("LPattern", "CirPattern", "MirrorPattern",
+// "TablePattern", "SketchPattern", "CurvePattern"), the roles of a pattern feature's definition object.
+// Seeds come as VT_ARRAY|VT_DISPATCH of features.
 #pragma once
 
+#include "base/Platform.h"
 #include "com/Dispatch.h"
 #include "com/Variant.h"
 
@@ -10,7 +11,7 @@ namespace Morvhost {
 
 struct ISketchPattern;
 
-struct ILinearPatternFeatureData : public IDispatch {
+struct PLATFORM_API ILinearPatternFeatureData : public IDispatch {
   MRV_INTERFACE_ID("4BF6E47E-FC09-431E-A2A3-5B3EF928F942");
   virtual HRESULT GetSeedCount(long* count) = 0;
   virtual HRESULT GetSeeds(VARIANT* seeds) = 0;
@@ -24,7 +25,7 @@ struct ILinearPatternFeatureData : public IDispatch {
   ~ILinearPatternFeatureData() = default;
 };
 
-struct ICircularPatternFeatureData : public IDispatch {
+struct PLATFORM_API ICircularPatternFeatureData : public IDispatch {
   MRV_INTERFACE_ID("531227EC-7690-47F0-9632-829ADB56437D");
   virtual HRESULT GetSeedCount(long* count) = 0;
   virtual HRESULT GetSeeds(VARIANT* seeds) = 0;
@@ -35,7 +36,7 @@ struct ICircularPatternFeatureData : public IDispatch {
   ~ICircularPatternFeatureData() = default;
 };
 
-struct IMirrorPatternFeatureData : public IDispatch {
+struct PLATFORM_API IMirrorPatternFeatureData : public IDispatch {
   MRV_INTERFACE_ID("B49DCC30-39D5-49DA-9849-235730A2F48B");
   virtual HRESULT GetSeedCount(long* count) = 0;
   virtual HRESULT GetSeeds(VARIANT* seeds) = 0;
@@ -44,7 +45,7 @@ struct IMirrorPatternFeatureData : public IDispatch {
   ~IMirrorPatternFeatureData() = default;
 };
 
-struct ITablePatternFeatureData : public IDispatch {
+struct PLATFORM_API ITablePatternFeatureData : public IDispatch {
   MRV_INTERFACE_ID("083831B5-41FF-4D13-8719-323A3F41D544");
   virtual HRESULT GetSeedCount(long* count) = 0;
   virtual HRESULT GetSeeds(VARIANT* seeds) = 0;
@@ -55,7 +56,7 @@ struct ITablePatternFeatureData : public IDispatch {
   ~ITablePatternFeatureData() = default;
 };
 
-struct ISketchPatternFeatureData : public IDispatch {
+struct PLATFORM_API ISketchPatternFeatureData : public IDispatch {
   MRV_INTERFACE_ID("FE1F2E10-21ED-47A4-8D4C-973D81E1FAC8");
   virtual HRESULT GetSeedCount(long* count) = 0;
   virtual HRESULT GetSeeds(VARIANT* seeds) = 0;
@@ -68,7 +69,7 @@ struct ISketchPatternFeatureData : public IDispatch {
 };
 
 // The sketch that places a sketch-driven pattern's instances.
-struct ISketchPattern : public IDispatch {
+struct PLATFORM_API ISketchPattern : public IDispatch {
   MRV_INTERFACE_ID("B7AA4587-B7A9-4480-B444-6C3E2BD06DA4");
   virtual HRESULT GetInstanceCount(ISketchPatternFeatureData* pattern, long* count) = 0;
 
@@ -76,7 +77,7 @@ struct ISketchPattern : public IDispatch {
   ~ISketchPattern() = default;
 };
 
-struct ICurvePatternFeatureData : public IDispatch {
+struct PLATFORM_API ICurvePatternFeatureData : public IDispatch {
   MRV_INTERFACE_ID("AC5096C4-9C63-4563-96B0-976322B4CDA8");
   virtual HRESULT GetSeedCount(long* count) = 0;
   virtual HRESULT GetSeeds(VARIANT* seeds) = 0;
