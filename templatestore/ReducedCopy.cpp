@@ -25,6 +25,12 @@ ReducedCopy::ReducedCopy(sqlite3* source) {
     MvcSQLite::CloseDatabase(db);
     return;
   }
+  // Rows cut from the copy must not live on in its free pages: the bytes go into a document that leaves
+  // the company, and a kind that is not compacted would otherwise carry the whole template.
+  if (::sqlite3_exec(db, "PRAGMA secure_delete=ON;", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    MvcSQLite::CloseDatabase(db);
+    return;
+  }
   m_db = db;
 }
 

@@ -314,6 +314,21 @@ TEST(WeldmentTemplate, ReduceToUsedDataKeepsTheListedRowsAndTheRest) {
   EXPECT_EQ(copy.Ids("Weldment"), "2");
   EXPECT_EQ(copy.Ids("FilletBeadCost"), "1");
   EXPECT_EQ(QueryInt(copy.db(), "SELECT COUNT(*) FROM sqlite_master WHERE name LIKE '%ToLeave';"), 0);
+  // The copy is not compacted, yet a row cut from it leaves no trace in its bytes.
+  const std::vector<uint8_t> bytes = t.ReduceToUsedData(used);
+  const std::string image(bytes.begin(), bytes.end());
+  // Texts are searched in UTF-8 and UTF-16 alike, whichever the database keeps.
+  auto holds = [&image](std::u16string_view text) {
+    std::string utf8, utf16;
+    for (char16_t c : text) {
+      utf8 += static_cast<char>(c);
+      utf16 += static_cast<char>(c & 0xFF);
+      utf16 += static_cast<char>(c >> 8);
+    }
+    return image.find(utf8) != std::string::npos || image.find(utf16) != std::string::npos;
+  };
+  EXPECT_TRUE(holds(u"Grind"));
+  EXPECT_FALSE(holds(u"Paint"));
 
   FaultGuard fault(u"DELETE FROM Weldment");
   EXPECT_TRUE(t.ReduceToUsedData(used).empty());
