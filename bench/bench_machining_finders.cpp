@@ -1,7 +1,7 @@
 // A machining template with 50 materials, 20 machines and 20,000 mill, 20,000 drill and 20,000 turn cost
-// rows: each cost-row search of the costing per call, reported as a ratio to its limit (ratio_to_same_sql):
-// the very statements the search runs, prepared once, bound with the same values and stepped as often,
-// with no row mapped. The query plan of each statement a search runs is printed once, so that a search
+// rows: each cost-row search of the costing per call, reported as a ratio to its limit (ratio_to_same_sql,
+// best round against best round): the very statements the search runs, prepared once, bound with the
+// same values and stepped as often, with no row mapped. The query plan of each statement a search runs is printed once, so that a search
 // that scans a cost table shows.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -30,6 +30,31 @@ using Weldment::MachiningTemplate;
 using Weldment::mvmMachineList;
 
 double Seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+// The rounds of a search and of its limit. The ratio is the best round against the best limit round,
+// so that a round another process interrupted (the machine is shared) counts against neither side; the
+// ratio of the means is kept beside it.
+class Rounds {
+ public:
+  void Add(double store, double limit) {
+    m_store += store;
+    m_limit += limit;
+    m_bestStore = std::min(m_bestStore, store);
+    m_bestLimit = std::min(m_bestLimit, limit);
+    ++m_count;
+  }
+  double MeanStore() const { return m_count ? m_store / m_count : 0; }
+  double MeanLimit() const { return m_count ? m_limit / m_count : 0; }
+  void Report(benchmark::State& state) const {
+    state.counters["ratio_to_same_sql"] = m_count && m_bestLimit > 0 ? m_bestStore / m_bestLimit : 0;
+    state.counters["mean_ratio_to_same_sql"] = m_limit > 0 ? m_store / m_limit : 0;
+  }
+
+ private:
+  double m_store = 0, m_limit = 0;
+  double m_bestStore = 1e9, m_bestLimit = 1e9;
+  int m_count = 0;
+};
 
 void Run(sqlite3* db, const char* sql) {
   char* error = nullptr;
@@ -259,19 +284,18 @@ void BM_Search(benchmark::State& state, const char* name, MakeParams make, Searc
       if (std::find(distinct.begin(), distinct.end(), text) == distinct.end()) distinct.push_back(text);
   const int scans = PrintPlans(name, t.Frame().Working(), distinct);
   SameStatements same(t.Frame().Working(), perCall);
-  double limit = 0, total = 0;
+  Rounds rounds;
   for (auto _ : state) {
-    limit += same.Seconds(params);
+    const double limit = same.Seconds(params);
     int sum = 0;
     const Clock::time_point start = Clock::now();
     for (const Params& p : params) sum += search(t, p);
-    total += Seconds(start);
+    rounds.Add(Seconds(start), limit);
     benchmark::DoNotOptimize(sum);
   }
-  const double rounds = static_cast<double>(state.iterations());
-  state.counters["store_us_per_call"] = total / rounds / kCalls * 1e6;
-  state.counters["same_sql_us_per_call"] = limit / rounds / kCalls * 1e6;
-  state.counters["ratio_to_same_sql"] = limit > 0 ? total / limit : 0;
+  state.counters["store_us_per_call"] = rounds.MeanStore() / kCalls * 1e6;
+  state.counters["same_sql_us_per_call"] = rounds.MeanLimit() / kCalls * 1e6;
+  rounds.Report(state);
   state.counters["found_share"] = static_cast<double>(found) / kCalls;
   state.counters["cost_table_scans"] = scans;
 }
@@ -281,7 +305,7 @@ void BM_Search(benchmark::State& state, const char* name, MakeParams make, Searc
       BM_Search, name, #name, [](int i) -> Params { return values; },                                      \
       [](MachiningTemplate & t, const Params& p) -> int { return body; })                                  \
       ->Unit(benchmark::kMicrosecond)                                                                      \
-      ->Iterations(5)
+      ->Iterations(9)
 
 // The values of a call: material, tool type, finish, size, lower and upper bound, machines.
 #define AT(tool, finish) (Params{Material(i), tool, finish, Size(i), Size(i) - Size(i) * 0.1, 0.0, Machines(i)})
@@ -430,19 +454,18 @@ void BM_OneBody(benchmark::State& state) {
     params.push_back(p);
   }
   SameStatements same(t.Frame().Working(), perCall, true);
-  double limit = 0, total = 0;
+  Rounds rounds;
   for (auto _ : state) {
-    limit += same.Seconds(params);
+    const double limit = same.Seconds(params);
     int sum = 0;
     const Clock::time_point start = Clock::now();
     for (const auto& [search, p] : lookups) sum += (*search)(t, p);
-    total += Seconds(start);
+    rounds.Add(Seconds(start), limit);
     benchmark::DoNotOptimize(sum);
   }
-  const double rounds = static_cast<double>(state.iterations());
-  state.counters["store_us_per_body"] = total / rounds / kBodies * 1e6;
-  state.counters["same_sql_us_per_body"] = limit / rounds / kBodies * 1e6;
-  state.counters["ratio_to_same_sql"] = limit > 0 ? total / limit : 0;
+  state.counters["store_us_per_body"] = rounds.MeanStore() / kBodies * 1e6;
+  state.counters["same_sql_us_per_body"] = rounds.MeanLimit() / kBodies * 1e6;
+  rounds.Report(state);
 }
 BENCHMARK(BM_OneBody)->Unit(benchmark::kMillisecond)->Iterations(5);
 

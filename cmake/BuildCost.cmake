@@ -98,7 +98,7 @@ function(_mrv_pch NAME)
 endfunction()
 
 # Applies the batches and the precompiled headers to every target with sources (the header only from three
-# sources on). A target opts out with the property MRV_NO_UNITY or MRV_NO_PCH; a source with
+# compiled units on). A target opts out with the property MRV_NO_UNITY or MRV_NO_PCH; a source with
 # SKIP_UNITY_BUILD_INCLUSION.
 function(mrv_finish_targets)
   _mrv_collect_targets(${CMAKE_SOURCE_DIR} _all)
@@ -109,17 +109,19 @@ function(mrv_finish_targets)
     endif()
     get_target_property(_no_unity ${t} MRV_NO_UNITY)
     get_target_property(_no_pch ${t} MRV_NO_PCH)
-    # A header precompiled for one or two sources costs more than it saves.
+    # A static library is not batched: the linker takes only the objects a library uses, and a batch would
+    # bring every source of it along, static initialisers included (they outlived an unloaded add-in).
+    if(MRV_UNITY AND NOT _no_unity AND NOT _type STREQUAL "STATIC_LIBRARY")
+      _mrv_unity(${t})
+    endif()
+    # A header precompiled for one or two compiled units (counted after batching) costs more than it
+    # saves: the header holds more than one unit includes (a fuzz replayer's single batch compiled in
+    # 5.7 s of processor time alone, and in 4.6 s after 11.2 s of precompiling).
     get_target_property(_sources ${t} SOURCES)
     list(FILTER _sources INCLUDE REGEX "\\.(cpp|cc|cxx)$")
     list(LENGTH _sources _source_count)
     if(_source_count LESS 3)
       set(_no_pch ON)
-    endif()
-    # A static library is not batched: the linker takes only the objects a library uses, and a batch would
-    # bring every source of it along, static initialisers included (they outlived an unloaded add-in).
-    if(MRV_UNITY AND NOT _no_unity AND NOT _type STREQUAL "STATIC_LIBRARY")
-      _mrv_unity(${t})
     endif()
     if(MRV_PCH AND NOT _no_pch)
       _mrv_pch(${t})

@@ -18,8 +18,8 @@ CDPIHelper_c& Reset(int dpi) {
 }
 
 // Leaves the screen at 96 DPI with the built-in metrics for the next test.
-struct DpiScope {
-  ~DpiScope() {
+struct HelperDpiScope {
+  ~HelperDpiScope() {
     mrv::ui::WindowSystem::ResetSystemMetrics();
     Reset(96);
   }
@@ -28,7 +28,7 @@ struct DpiScope {
 }  // namespace
 
 TEST(CDPIHelper_c, ScalesByScreenDpi) {
-  DpiScope scope;
+  HelperDpiScope scope;
   struct Case {
     int dpi, scaled10, rounded;
   };
@@ -59,7 +59,7 @@ TEST(CDPIHelper_c, ScalesByScreenDpi) {
 }
 
 TEST(CDPIHelper_c, RoundedDpiAndPredicatesFollowTheirBands) {
-  DpiScope scope;
+  HelperDpiScope scope;
   CDPIHelper_c& h = Reset(96);
   struct Case {
     int dpi, rounded;
@@ -87,7 +87,7 @@ TEST(CDPIHelper_c, RoundedDpiAndPredicatesFollowTheirBands) {
 }
 
 TEST(CDPIHelper_c, HostDpiTakesOverOnlyWithoutNewIcons) {
-  DpiScope scope;
+  HelperDpiScope scope;
   CDPIHelper_c& h = Reset(96);
   h.setDPI_Morvane(144);
   EXPECT_EQ(h.GetCMdpiChanged(), 1);
@@ -121,7 +121,7 @@ TEST(CDPIHelper_c, HostDpiTakesOverOnlyWithoutNewIcons) {
 }
 
 TEST(CDPIHelper_c, ImageSizesAndSuffixesBySystemDpi) {
-  DpiScope scope;
+  HelperDpiScope scope;
   struct Case {
     int dpi, button, image2, image7;
     const char16_t* suffix2;
@@ -169,7 +169,7 @@ TEST(CDPIHelper_c, ImageSizesAndSuffixesBySystemDpi) {
 }
 
 TEST(CDPIHelper_c, DesiredBitmapSizes) {
-  DpiScope scope;
+  HelperDpiScope scope;
   CDPIHelper_c& h96 = Reset(96);
   EXPECT_EQ(h96.getDesiredBitmapImageSize(e_mvImageUse_ButtonBitmap, CSize(20, 20)), CSize(24, 24));
   EXPECT_EQ(h96.getDesiredBitmapImageSize(e_mvImageUse_ButtonBitmap, CSize(32, 32)), CSize(38, 38));
@@ -197,7 +197,7 @@ TEST(CDPIHelper_c, DesiredBitmapSizes) {
 }
 
 TEST(CDPIHelper_c, SmallerSuffixes) {
-  DpiScope scope;
+  HelperDpiScope scope;
   CDPIHelper_c& h = Reset(96);
   struct Case {
     e_mvImageUseType type;
@@ -213,7 +213,7 @@ TEST(CDPIHelper_c, SmallerSuffixes) {
 }
 
 TEST(CDPIHelper_c, TreeItemHeightIsEvenAndCached) {
-  DpiScope scope;
+  HelperDpiScope scope;
   // 144 DPI: A = 33, B = 32, M = 36 -> 33, made even.
   CDPIHelper_c& h = Reset(144);
   EXPECT_EQ(h.getTreeItemHeight(), 32);
@@ -230,7 +230,7 @@ TEST(CDPIHelper_c, TreeItemHeightIsEvenAndCached) {
 }
 
 TEST(CDPIHelper_c, MenuWidthNeverShrinks) {
-  DpiScope scope;
+  HelperDpiScope scope;
   CDPIHelper_c& h = Reset(120);
   EXPECT_EQ(h.getMenuItemWidth(100), 125);
   EXPECT_EQ(h.getMenuItemWidth(40), 125);
@@ -240,7 +240,7 @@ TEST(CDPIHelper_c, MenuWidthNeverShrinks) {
 }
 
 TEST(CDPIHelper_c, AffectedElements) {
-  DpiScope scope;
+  HelperDpiScope scope;
   CDPIHelper_c& h = Reset(96);
   int a = 0, b = 0;
   h.setElementDpiAffected(&a, 1);  // not registered: ignored
@@ -260,7 +260,7 @@ TEST(CDPIHelper_c, AffectedElements) {
 }
 
 TEST(CDPIHelper_c, OtherMetrics) {
-  DpiScope scope;
+  HelperDpiScope scope;
   CDPIHelper_c& h = Reset(144);
   EXPECT_EQ(h.getGridRowHeight_Default(), 20);
   EXPECT_EQ(h.getGridRowHeight_Scaled(10), 30);

@@ -21,7 +21,7 @@
 namespace {
 
 // 100: fits its dialog. 101: its edit reaches the right edge. Ids 11-14 in layout order.
-constexpr char kScript[] = R"(
+constexpr char kRectFixerScript[] = R"(
 100 DIALOGEX 0, 0, 200, 100
 STYLE WS_POPUP
 FONT 8, "Segoe UI"
@@ -43,7 +43,7 @@ END
 // Loads the layouts as the current resource module and a 96 DPI helper; restores both afterwards.
 class DialogFixture : ScriptModuleScope {
  public:
-  DialogFixture() : ScriptModuleScope("dpi_fixer_test.mrvres", kScript) {
+  DialogFixture() : ScriptModuleScope("dpi_fixer_test.mrvres", kRectFixerScript) {
     mrv::ui::TextMeasure::SetFixedAdvance(7, 14);
     SetDpi(96);
   }

@@ -58,13 +58,13 @@ fs::path ReferenceFolder() {
 std::u16string Wide(const fs::path& p) { return mrv::Utf8ToUtf16(p.string()); }
 
 // The scaling helper reads the screen's DPI once, so it is made again on each change.
-class DpiScope {
+class PictureDpiScope {
  public:
-  explicit DpiScope(int dpi) {
+  explicit PictureDpiScope(int dpi) {
     mrv::ui::WindowSystem::SetDpi(dpi);
     CDPIHelper_c::deleteInstance();
   }
-  ~DpiScope() {
+  ~PictureDpiScope() {
     mrv::ui::WindowSystem::SetDpi(96);
     CDPIHelper_c::deleteInstance();
   }
@@ -427,7 +427,7 @@ TEST(ControlPictures, EachControlMatchesItsReferenceAt96And144Dpi) {
   RealFontScope fonts;
   GdiplusScope gdiplus;
   for (int dpi : {96, 144}) {
-    DpiScope scope(dpi);
+    PictureDpiScope scope(dpi);
     for (const Case& c : kCases) {
       const std::string name = std::string(c.name) + std::to_string(dpi);
       SCOPED_TRACE(name);
@@ -449,7 +449,7 @@ TEST(ControlPictures, GroupBoxesWithShippedImagesMatchTheirReferencesAt96And144D
   RealFontScope fonts;
   GdiplusScope gdiplus;
   for (int dpi : {96, 144}) {
-    DpiScope scope(dpi);
+    PictureDpiScope scope(dpi);
     for (const BoxCase& c : kBoxCases) {
       const std::string name = std::string(c.name) + std::to_string(dpi);
       SCOPED_TRACE(name);
@@ -475,7 +475,7 @@ TEST(ControlPictures, MessageBoxFromTheShippedModuleMatchesItsReferenceAt96And14
   GdiplusScope gdiplus;
   ShippedLanguageScope language;
   for (int dpi : {96, 144}) {
-    DpiScope scope(dpi);
+    PictureDpiScope scope(dpi);
     const std::string name = "mvcMessageBox" + std::to_string(dpi);
     SCOPED_TRACE(name);
     mvcMessageBox box;
@@ -541,7 +541,7 @@ TEST(ControlPictures, MissingPicturesStillLeaveAFramedControlWithItsText) {
   const std::shared_ptr<Gdiplus::Bitmap> unreadable(Gdiplus::Bitmap::FromFile(u"/nonexistent/picture.png"));
   ASSERT_NE(unreadable->GetLastStatus(), Gdiplus::Ok);
   for (int dpi : {96, 144}) {
-    DpiScope scope(dpi);
+    PictureDpiScope scope(dpi);
     auto s = [dpi](int v) { return MulDiv(v, dpi, 96); };
     const CRect place(s(10), s(10), s(200), s(34));
     struct Case {

@@ -44,14 +44,14 @@ class TestSection : public mvcGroupBox {
   std::optional<mrv::res::DialogLayout> LoadLayout() const override { return BoxLayout(u"Quantity"); }
 };
 
-struct Listener {
+struct DialogListener {
   std::vector<int>* calls;
   int id;
   void OnClick() { calls->push_back(id); }
 };
 
-struct Page {
-  Page() {
+struct DialogPage {
+  DialogPage() {
     parent.Attach(::CreateWindowExW(0, u"Static", u"", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 800, nullptr,
                                     nullptr, nullptr, nullptr));
     EXPECT_EQ(note.Create(4242, &parent), 1);
@@ -62,7 +62,7 @@ struct Page {
     below.MoveWindow(0, 100, 300, 80);
     manager.Arrange();
   }
-  ~Page() {
+  ~DialogPage() {
     note.DestroyWindow();
     below.DestroyWindow();
     ::DestroyWindow(parent.Detach());
@@ -83,7 +83,7 @@ struct Page {
 }  // namespace
 
 TEST(MessageDialog, LongerMessageGrowsNoteAndMovesSectionsBelow) {
-  Page page;
+  DialogPage page;
   page.note.SetMessage(u"Short note.");
   const CRect shortNote = page.RectOf(page.note);
   const CRect shortBelow = page.RectOf(page.below);
@@ -103,7 +103,7 @@ TEST(MessageDialog, LongerMessageGrowsNoteAndMovesSectionsBelow) {
 }
 
 TEST(MessageDialog, ModeOneTurnsGreenShowsButtonAndAddsItsHeight) {
-  Page page;
+  DialogPage page;
   page.note.SetMessage(u"Template changed.");
   EXPECT_EQ(page.note.Back(), 0xFFFFFF00u);  // yellow as ARGB
   EXPECT_FALSE(page.note.IsButtonVisible());
@@ -138,7 +138,7 @@ TEST(MessageDialog, ModeOneTurnsGreenShowsButtonAndAddsItsHeight) {
 }
 
 TEST(MessageDialog, CollapsedNoteKeepsHeaderHeightAndHidesButton) {
-  Page page;
+  DialogPage page;
   page.note.SetMode(1);
   page.note.SetMessage(u"Something to say.");
   TestInput::Click(page.note.GetSafeHwnd(), POINT{50, 5});
@@ -156,14 +156,14 @@ TEST(MessageDialog, CollapsedNoteKeepsHeaderHeightAndHidesButton) {
 }
 
 TEST(MessageDialog, ButtonClickCallsSubscribersInOrderAndEnableGatesIt) {
-  Page page;
+  DialogPage page;
   page.note.SetMode(1);
   page.note.SetButtonText(u"Update");
   std::vector<int> calls;
-  Listener first{&calls, 1};
-  Listener second{&calls, 2};
-  page.note.ButtonClicked += std::make_pair(&first, &Listener::OnClick);
-  page.note.ButtonClicked += std::make_pair(&second, &Listener::OnClick);
+  DialogListener first{&calls, 1};
+  DialogListener second{&calls, 2};
+  page.note.ButtonClicked += std::make_pair(&first, &DialogListener::OnClick);
+  page.note.ButtonClicked += std::make_pair(&second, &DialogListener::OnClick);
 
   TestInput::Click(page.note.Button(), POINT{10, 5});
   EXPECT_EQ(calls, (std::vector<int>{1, 2}));
@@ -175,7 +175,7 @@ TEST(MessageDialog, ButtonClickCallsSubscribersInOrderAndEnableGatesIt) {
 }
 
 TEST(MessageDialog, StaticTextIsPaintedBlackOnTheNoteColour) {
-  Page page;
+  DialogPage page;
   page.note.SetMode(1);
   HWND text = ::GetDlgItem(page.note.GetSafeHwnd(), 0xFFFF);
   ASSERT_NE(text, nullptr);

@@ -12,7 +12,7 @@ namespace {
 
 typedef costingDelegateDefine::delegate<void(int)> IntEvent;
 
-struct Listener {
+struct DelegateListener {
   std::vector<std::string>* log;
   std::string name;
   IntEvent* event = nullptr;
@@ -25,12 +25,12 @@ struct Listener {
   }
   void RemoveSelf(int v) {
     OnValue(v);
-    *event -= std::make_pair(this, &Listener::RemoveSelf);
+    *event -= std::make_pair(this, &DelegateListener::RemoveSelf);
   }
   void AddOther(int v) {
     OnValue(v);
-    *event -= std::make_pair(this, &Listener::AddOther);
-    *event += std::make_pair(this, &Listener::OnOther);
+    *event -= std::make_pair(this, &DelegateListener::AddOther);
+    *event += std::make_pair(this, &DelegateListener::OnOther);
   }
 };
 
@@ -47,32 +47,32 @@ struct Derived : Base {
 
 TEST(delegate, RaisesInBindingOrderAndDuplicatesTwice) {
   std::vector<std::string> log;
-  Listener a{&log, "a"}, b{&log, "b"};
+  DelegateListener a{&log, "a"}, b{&log, "b"};
   IntEvent event;
   event(0);  // nobody bound
-  event += std::make_pair(&a, &Listener::OnValue);
-  event += std::make_pair(&b, &Listener::OnValue);
-  event += std::make_pair(&a, &Listener::OnValue);
+  event += std::make_pair(&a, &DelegateListener::OnValue);
+  event += std::make_pair(&b, &DelegateListener::OnValue);
+  event += std::make_pair(&a, &DelegateListener::OnValue);
   event(1);
   EXPECT_EQ(log, (std::vector<std::string>{"a:1", "b:1", "a:1"}));
 
   log.clear();
-  EXPECT_TRUE(event -= std::make_pair(&a, &Listener::OnValue));  // the first of the two
+  EXPECT_TRUE(event -= std::make_pair(&a, &DelegateListener::OnValue));  // the first of the two
   event(2);
   EXPECT_EQ(log, (std::vector<std::string>{"b:2", "a:2"}));
 }
 
 TEST(delegate, RemovesOnlyTheExactPair) {
   std::vector<std::string> log;
-  Listener a{&log, "a"}, b{&log, "b"};
+  DelegateListener a{&log, "a"}, b{&log, "b"};
   IntEvent event;
-  EXPECT_FALSE(event -= std::make_pair(&a, &Listener::OnValue));  // empty list
-  event += std::make_pair(&a, &Listener::OnValue);
-  EXPECT_FALSE(event -= std::make_pair(&a, &Listener::OnOther));
-  EXPECT_FALSE(event -= std::make_pair(&b, &Listener::OnValue));
+  EXPECT_FALSE(event -= std::make_pair(&a, &DelegateListener::OnValue));  // empty list
+  event += std::make_pair(&a, &DelegateListener::OnValue);
+  EXPECT_FALSE(event -= std::make_pair(&a, &DelegateListener::OnOther));
+  EXPECT_FALSE(event -= std::make_pair(&b, &DelegateListener::OnValue));
   event(1);
   EXPECT_EQ(log, (std::vector<std::string>{"a:1"}));
-  EXPECT_TRUE(event -= std::make_pair(&a, &Listener::OnValue));
+  EXPECT_TRUE(event -= std::make_pair(&a, &DelegateListener::OnValue));
   EXPECT_TRUE(event.IsEmpty());
 }
 
@@ -90,10 +90,10 @@ TEST(delegate, VirtualMembersThroughBasePointers) {
 TEST(delegate, ClearDuringARaiseStopsIt) {
   std::vector<std::string> log;
   IntEvent event;
-  Listener a{&log, "a", &event}, b{&log, "b", &event}, c{&log, "c", &event};
-  event += std::make_pair(&a, &Listener::OnValue);
-  event += std::make_pair(&b, &Listener::ClearEvent);
-  event += std::make_pair(&c, &Listener::OnValue);
+  DelegateListener a{&log, "a", &event}, b{&log, "b", &event}, c{&log, "c", &event};
+  event += std::make_pair(&a, &DelegateListener::OnValue);
+  event += std::make_pair(&b, &DelegateListener::ClearEvent);
+  event += std::make_pair(&c, &DelegateListener::OnValue);
   event(1);
   EXPECT_EQ(log, (std::vector<std::string>{"a:1", "b:1"}));
   EXPECT_TRUE(event.IsEmpty());
@@ -105,10 +105,10 @@ TEST(delegate, ClearDuringARaiseStopsIt) {
 TEST(delegate, HandlersMayUnbindThemselvesDuringARaise) {
   std::vector<std::string> log;
   IntEvent event;
-  Listener a{&log, "a", &event}, b{&log, "b", &event}, c{&log, "c", &event};
-  event += std::make_pair(&a, &Listener::RemoveSelf);
-  event += std::make_pair(&b, &Listener::RemoveSelf);
-  event += std::make_pair(&c, &Listener::OnValue);
+  DelegateListener a{&log, "a", &event}, b{&log, "b", &event}, c{&log, "c", &event};
+  event += std::make_pair(&a, &DelegateListener::RemoveSelf);
+  event += std::make_pair(&b, &DelegateListener::RemoveSelf);
+  event += std::make_pair(&c, &DelegateListener::OnValue);
   event(1);
   EXPECT_EQ(log, (std::vector<std::string>{"a:1", "b:1", "c:1"}));
   log.clear();
@@ -119,8 +119,8 @@ TEST(delegate, HandlersMayUnbindThemselvesDuringARaise) {
 TEST(delegate, AllRemovedOneByOneStopsTheRaise) {
   std::vector<std::string> log;
   IntEvent event;
-  Listener a{&log, "a", &event};
-  event += std::make_pair(&a, &Listener::RemoveSelf);
+  DelegateListener a{&log, "a", &event};
+  event += std::make_pair(&a, &DelegateListener::RemoveSelf);
   event(1);
   EXPECT_EQ(log, (std::vector<std::string>{"a:1"}));
   EXPECT_TRUE(event.IsEmpty());
@@ -129,9 +129,9 @@ TEST(delegate, AllRemovedOneByOneStopsTheRaise) {
 TEST(delegate, EntriesAddedDuringARaiseAreCalledInTheSameRaise) {
   std::vector<std::string> log;
   IntEvent event;
-  Listener a{&log, "a", &event}, b{&log, "b", &event};
-  event += std::make_pair(&a, &Listener::AddOther);
-  event += std::make_pair(&b, &Listener::OnValue);
+  DelegateListener a{&log, "a", &event}, b{&log, "b", &event};
+  event += std::make_pair(&a, &DelegateListener::AddOther);
+  event += std::make_pair(&b, &DelegateListener::OnValue);
   event(1);
   EXPECT_EQ(log, (std::vector<std::string>{"a:1", "b:1", "a!1"}));
 }

@@ -16,17 +16,17 @@ namespace {
 
 std::vector<UINT> g_messages;  // what the recording windows received
 
-LRESULT CALLBACK RecordingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT CALLBACK ButtonRecordingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_COMMAND || message == TTM_RELAYEVENT) g_messages.push_back(message);
   return ::DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
 HWND MakeRecordingWindow(bool visible = true) {
-  return CreateTestWindow(u"mvcBaseButtonTestWindow", RecordingProc, 300, 100,
+  return CreateTestWindow(u"mvcBaseButtonTestWindow", ButtonRecordingProc, 300, 100,
                           WS_OVERLAPPEDWINDOW | (visible ? WS_VISIBLE : 0));
 }
 
-class ThrowingGuard : public mvcGuardUiInterface {
+class ButtonThrowingGuard : public mvcGuardUiInterface {
  public:
   void Check() override { throw EnvironmentIsNotSafe(); }
   void OnEnvironmentNotSafe() override { ++environmentCalls; }
@@ -101,7 +101,7 @@ TEST(mvcBaseButton, ClickReachesParentUnlessGuardRefuses) {
   EXPECT_EQ(g_messages, std::vector<UINT>{WM_COMMAND});
 
   g_messages.clear();
-  ThrowingGuard guard;
+  ButtonThrowingGuard guard;
   mvcSetGuard(&guard);
   mrv::ui::TestInput::Click(button.m_hWnd);
   mrv::ui::TestInput::DoubleClick(button.m_hWnd);

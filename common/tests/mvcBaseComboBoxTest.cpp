@@ -13,15 +13,15 @@
 
 namespace {
 
-std::vector<std::pair<UINT, LPARAM>> g_parentMessages;
+std::vector<std::pair<UINT, LPARAM>> g_comboParentMessages;
 
-LRESULT CALLBACK ParentProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_USER + 100) g_parentMessages.emplace_back(message, lParam);
+LRESULT CALLBACK ComboParentProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_USER + 100) g_comboParentMessages.emplace_back(message, lParam);
   return ::DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
-HWND MakeParent() {
-  return CreateTestWindow(u"mvcBaseComboBoxTestParent", ParentProc, 300, 200);
+HWND MakeComboParent() {
+  return CreateTestWindow(u"mvcBaseComboBoxTestParent", ComboParentProc, 300, 200);
 }
 
 // Paints the combo box once, as the edit child asks its colours while painting.
@@ -32,8 +32,8 @@ void PaintAll(HWND hwnd) {
 struct ComboSetup {
   ComboSetup() {
     mrv::ui::TestInput::Reset();
-    g_parentMessages.clear();
-    parent = MakeParent();
+    g_comboParentMessages.clear();
+    parent = MakeComboParent();
     combo.Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWN, CRect(10, 10, 160, 150), CWnd::FromHandle(parent), 7);
     combo.AddString(u"Steel");
     combo.AddString(u"Aluminium");
@@ -49,7 +49,7 @@ struct ComboSetup {
   mvcBaseComboBox combo;
 };
 
-class ThrowingGuard : public mvcGuardUiInterface {
+class ComboThrowingGuard : public mvcGuardUiInterface {
  public:
   void Check() override { throw TemplateIsNotSafe(); }
   void OnEnvironmentNotSafe() override {}
@@ -64,14 +64,14 @@ TEST(mvcBaseComboBox, EnterInEditNotifiesParentOnceNamingTheCombo) {
   ASSERT_TRUE(setup.combo.IsEditAttached());
   ::SetFocus(setup.Edit());
   mrv::ui::TestInput::Key(13);
-  ASSERT_EQ(g_parentMessages.size(), 1u);
-  EXPECT_EQ(g_parentMessages[0].first, UINT(WM_USER + 100));
-  EXPECT_EQ(g_parentMessages[0].second, reinterpret_cast<LPARAM>(setup.combo.m_hWnd));
+  ASSERT_EQ(g_comboParentMessages.size(), 1u);
+  EXPECT_EQ(g_comboParentMessages[0].first, UINT(WM_USER + 100));
+  EXPECT_EQ(g_comboParentMessages[0].second, reinterpret_cast<LPARAM>(setup.combo.m_hWnd));
 
   // Only the combo box's own edit is passed on.
-  g_parentMessages.clear();
+  g_comboParentMessages.clear();
   setup.combo.SendMessage(WM_USER + 100, 0, 12345);
-  EXPECT_TRUE(g_parentMessages.empty());
+  EXPECT_TRUE(g_comboParentMessages.empty());
 }
 
 TEST(mvcBaseComboBox, EscapeRestoresTextOfFocus) {
@@ -103,7 +103,7 @@ TEST(mvcBaseComboBox, ListIsPaintedOnWhite) {
 
 TEST(mvcBaseComboBox, GuardRefusingSwallowsClick) {
   ComboSetup setup;
-  ThrowingGuard guard;
+  ComboThrowingGuard guard;
   mvcSetGuard(&guard);
   mrv::ui::TestInput::Click(setup.combo.m_hWnd, POINT{140, 10});  // the drop-down button
   EXPECT_FALSE(setup.combo.GetDroppedState());

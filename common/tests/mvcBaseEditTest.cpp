@@ -24,7 +24,7 @@ struct Received {
 };
 std::vector<Received> g_received;
 
-LRESULT RecordingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT EditRecordingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message >= WM_USER) {
     Received r{message, wParam, lParam, {}};
     if (message == TTM_RELAYEVENT && lParam) r.relayed = *reinterpret_cast<const MSG*>(lParam);
@@ -34,8 +34,8 @@ LRESULT RecordingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   return ::DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
-HWND MakeParent() {
-  return CreateTestWindow(u"mvcBaseEditTestParent", RecordingProc, 300, 100);
+HWND MakeEditParent() {
+  return CreateTestWindow(u"mvcBaseEditTestParent", EditRecordingProc, 300, 100);
 }
 
 int CountReceived(UINT message) {
@@ -50,12 +50,12 @@ std::u16string TextOf(const CWnd& wnd) {
   return std::u16string(text.view());
 }
 
-struct Fixture {
-  Fixture() : parent(MakeParent()) {
+struct EditFixture {
+  EditFixture() : parent(MakeEditParent()) {
     edit.Create(WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, CRect(10, 10, 200, 34), CWnd::FromHandle(parent), 100);
     g_received.clear();
   }
-  ~Fixture() {
+  ~EditFixture() {
     edit.DestroyWindow();
     ::DestroyWindow(parent);
     TestInput::Reset();
@@ -133,7 +133,7 @@ TEST(mvcBaseEdit, TypedCharactersKeepTheTextANumber) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Fixture f;
+    EditFixture f;
     f.edit.SetValidate(c.mode != NoValidation);
     f.edit.SetNumberMode(c.mode == Real || c.mode == RealPositive || c.mode == Percent, c.mode == RealPositive);
     f.edit.SetIntegerMode(c.mode == Integer || c.mode == IntegerNonZero, c.mode == IntegerNonZero);
@@ -146,7 +146,7 @@ TEST(mvcBaseEdit, TypedCharactersKeepTheTextANumber) {
 }
 
 TEST(mvcBaseEdit, RejectedCharacterRestoresSelectsAndInformsTheParentOnce) {
-  Fixture f;
+  EditFixture f;
   f.edit.SetValidate(true);
   f.Prepare(u"12");
   TestInput::TypeText(u"a");
@@ -171,7 +171,7 @@ TEST(mvcBaseEdit, RejectedCharacterRestoresSelectsAndInformsTheParentOnce) {
 }
 
 TEST(mvcBaseEdit, EscapeRestoresTheTextOnFocusAndEnterCommits) {
-  Fixture f;
+  EditFixture f;
   mvcBaseEdit other;  // a second registered edit: the hook serves both
   other.Create(WS_CHILD | WS_VISIBLE, CRect(10, 40, 200, 64), CWnd::FromHandle(f.parent), 101);
   f.edit.SetValidate(true);
@@ -198,12 +198,12 @@ TEST(mvcBaseEdit, EscapeRestoresTheTextOnFocusAndEnterCommits) {
 
 TEST(mvcBaseEdit, GuardDecidesOverClicksAndKeys) {
   {  // no guard: handled normally
-    Fixture f;
+    EditFixture f;
     TestInput::Click(f.edit.m_hWnd);
     EXPECT_EQ(::GetFocus(), f.edit.m_hWnd);
   }
   {  // a safe guard is asked and lets the click through
-    Fixture f;
+    EditFixture f;
     FakeGuard guard(FakeGuard::Safe);
     GuardScope scope(&guard);
     TestInput::Click(f.edit.m_hWnd);
@@ -211,7 +211,7 @@ TEST(mvcBaseEdit, GuardDecidesOverClicksAndKeys) {
     EXPECT_GE(guard.checks, 1);
   }
   {  // an unsafe environment swallows the click and the guard reacts
-    Fixture f;
+    EditFixture f;
     ::SetFocus(f.parent);
     FakeGuard guard(FakeGuard::EnvironmentUnsafe);
     GuardScope scope(&guard);
@@ -221,7 +221,7 @@ TEST(mvcBaseEdit, GuardDecidesOverClicksAndKeys) {
     EXPECT_EQ(guard.templateReactions, 0);
   }
   {  // an unsafe template swallows Enter: no commit reaches the parent
-    Fixture f;
+    EditFixture f;
     f.Prepare(u"5");
     FakeGuard guard(FakeGuard::TemplateUnsafe);
     GuardScope scope(&guard);
@@ -233,7 +233,7 @@ TEST(mvcBaseEdit, GuardDecidesOverClicksAndKeys) {
 }
 
 TEST(mvcBaseEdit, DoubleClickSelectsAllAndMouseMovesReachTheToolTip) {
-  Fixture f;
+  EditFixture f;
   f.edit.SetWindowText(u"12.5 mm");
   f.edit.SetToolTip(CWnd::FromHandle(f.parent));
   TestInput::DoubleClick(f.edit.m_hWnd, POINT{5, 5});

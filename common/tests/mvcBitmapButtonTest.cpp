@@ -14,15 +14,15 @@
 
 namespace {
 
-std::vector<std::pair<UINT, LPARAM>> g_parentMessages;
+std::vector<std::pair<UINT, LPARAM>> g_bitmapButtonParentMessages;
 
-LRESULT CALLBACK ParentProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT CALLBACK BitmapButtonParentProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_USER + 105 || message == WM_USER + 106 || message == WM_COMMAND)
-    g_parentMessages.emplace_back(message, lParam);
+    g_bitmapButtonParentMessages.emplace_back(message, lParam);
   return ::DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
-std::shared_ptr<Gdiplus::Bitmap> SolidBitmap(Gdiplus::ARGB argb) {
+std::shared_ptr<Gdiplus::Bitmap> SolidButtonBitmap(Gdiplus::ARGB argb) {
   auto bitmap = std::make_shared<Gdiplus::Bitmap>(16, 16, PixelFormat32bppARGB);
   for (int y = 0; y < 16; ++y)
     for (int x = 0; x < 16; ++x) bitmap->SetPixel(x, y, Gdiplus::Color(argb));
@@ -31,8 +31,8 @@ std::shared_ptr<Gdiplus::Bitmap> SolidBitmap(Gdiplus::ARGB argb) {
 
 struct BitmapButtonSetup : MemoryCanvas {
   BitmapButtonSetup() : MemoryCanvas(48, 48) {
-    g_parentMessages.clear();
-    parent = CreateTestWindow(u"mvcBitmapButtonTestParent", ParentProc, 300, 100);
+    g_bitmapButtonParentMessages.clear();
+    parent = CreateTestWindow(u"mvcBitmapButtonTestParent", BitmapButtonParentProc, 300, 100);
     created = button.Create(u"", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, CRect(10, 10, 50, 50),
                             CWnd::FromHandle(parent), 9);
   }
@@ -56,7 +56,7 @@ struct BitmapButtonSetup : MemoryCanvas {
   BOOL created = FALSE;
 };
 
-class ThrowingGuard : public mvcGuardUiInterface {
+class BitmapButtonThrowingGuard : public mvcGuardUiInterface {
  public:
   void Check() override { throw TemplateIsNotSafe(); }
   void OnEnvironmentNotSafe() override {}
@@ -67,7 +67,7 @@ class ThrowingGuard : public mvcGuardUiInterface {
 }  // namespace
 
 TEST(mvcBitmapButton, GreyedCopyFormulaAndOnly32Bit) {
-  auto source = SolidBitmap(0xC8649632);  // alpha 200, red 100, green 150, blue 50
+  auto source = SolidButtonBitmap(0xC8649632);  // alpha 200, red 100, green 150, blue 50
   std::unique_ptr<Gdiplus::Bitmap> grey = mvcBitmapButton::MakeGreyedCopy(*source);
   ASSERT_NE(grey, nullptr);
   Gdiplus::Color pixel;
@@ -84,7 +84,7 @@ TEST(mvcBitmapButton, GreyedCopyFormulaAndOnly32Bit) {
 TEST(mvcBitmapButton, DisabledShowsGreyedImageOnTheButtonBackground) {
   BitmapButtonSetup f;
   ASSERT_TRUE(f.created);
-  f.button.SetImage(SolidBitmap(0xFF649632), 0xF7F7F7);
+  f.button.SetImage(SolidButtonBitmap(0xFF649632), 0xF7F7F7);
   const COLORREF enabled = f.DrawCentre();
   EXPECT_EQ(enabled, RGB(100, 150, 50));
   f.button.EnableWindow(FALSE);
@@ -100,16 +100,16 @@ TEST(mvcBitmapButton, ReportsMouseOverAndOffToParent) {
   f.button.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(4, 4));
   f.button.SendMessage(WM_MOUSELEAVE, 0, 0);
   const LPARAM self = reinterpret_cast<LPARAM>(f.button.m_hWnd);
-  ASSERT_EQ(g_parentMessages.size(), 2u);
-  EXPECT_EQ(g_parentMessages[0], std::make_pair(UINT(WM_USER + 105), self));
-  EXPECT_EQ(g_parentMessages[1], std::make_pair(UINT(WM_USER + 106), self));
+  ASSERT_EQ(g_bitmapButtonParentMessages.size(), 2u);
+  EXPECT_EQ(g_bitmapButtonParentMessages[0], std::make_pair(UINT(WM_USER + 105), self));
+  EXPECT_EQ(g_bitmapButtonParentMessages[1], std::make_pair(UINT(WM_USER + 106), self));
   ::ReleaseCapture();
 }
 
 TEST(mvcBitmapButton, GuardRefusingSwallowsDoubleClick) {
   BitmapButtonSetup f;
   ASSERT_TRUE(f.created);
-  ThrowingGuard guard;
+  BitmapButtonThrowingGuard guard;
   mvcSetGuard(&guard);
   f.button.SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(4, 4));
   EXPECT_EQ(guard.calls, 1);

@@ -18,12 +18,12 @@ LRESULT OwnerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   return ::DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
-struct Page {
-  Page() {
+struct LayoutPage {
+  LayoutPage() {
     owner.Attach(CreateTestWindow(u"mvcLayoutTestOwner", &OwnerProc, 400, 600));
     g_ownerSizes = 0;
   }
-  ~Page() {
+  ~LayoutPage() {
     for (auto& box : boxes) box->DestroyWindow();
     ::DestroyWindow(owner.Detach());
   }
@@ -46,7 +46,7 @@ struct Page {
 }  // namespace
 
 TEST(mvcClientTaskpaneLayoutManager, ArrangeStacksVisibleWindowsWithNineGaps) {
-  Page page;
+  LayoutPage page;
   mvcClientTaskpaneLayoutManager manager(&page.owner);
   EXPECT_EQ(manager.Arrange(), 0);
   CWnd* first = page.AddBox(0, 10, 300, 50, true);
@@ -68,7 +68,7 @@ TEST(mvcClientTaskpaneLayoutManager, ArrangeStacksVisibleWindowsWithNineGaps) {
 }
 
 TEST(mvcClientTaskpaneLayoutManager, FollowingWindowsTakeTheFirstLeftAndLoseItFromTheirWidth) {
-  Page page;
+  LayoutPage page;
   mvcClientTaskpaneLayoutManager manager(&page.owner);
   CWnd* first = page.AddBox(4, 0, 300, 20, true);
   CWnd* second = page.AddBox(50, 200, 300, 20, true);
@@ -79,7 +79,7 @@ TEST(mvcClientTaskpaneLayoutManager, FollowingWindowsTakeTheFirstLeftAndLoseItFr
 }
 
 TEST(mvcClientTaskpaneLayoutManager, SetWidthMovesEveryWindowToTheLeftEdge) {
-  Page page;
+  LayoutPage page;
   mvcClientTaskpaneLayoutManager manager(&page.owner);
   CWnd* shown = page.AddBox(7, 15, 100, 20, true);
   CWnd* hidden = page.AddBox(3, 60, 100, 25, false);

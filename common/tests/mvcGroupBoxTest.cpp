@@ -35,12 +35,12 @@ class TestBox : public mvcGroupBox {
   }
 };
 
-struct Page {
-  Page() {
+struct GroupBoxPage {
+  GroupBoxPage() {
     parent.Attach(::CreateWindowExW(0, u"Static", u"", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 600, nullptr,
                                     nullptr, nullptr, nullptr));
   }
-  ~Page() {
+  ~GroupBoxPage() {
     for (auto& box : boxes) box->DestroyWindow();
     ::DestroyWindow(parent.Detach());
     TestInput::Reset();
@@ -65,7 +65,7 @@ struct Page {
 }  // namespace
 
 TEST(mvcGroupBox, HeaderClickCollapsesAndExpandsBodyClickDoesNot) {
-  Page page;
+  GroupBoxPage page;
   TestBox* box = page.AddBox(10, 120);
   ASSERT_TRUE(box->IsExpanded());
 
@@ -87,7 +87,7 @@ TEST(mvcGroupBox, HeaderClickCollapsesAndExpandsBodyClickDoesNot) {
 }
 
 TEST(mvcGroupBox, ExpandingANeverCollapsedBoxKeepsItsSize) {
-  Page page;
+  GroupBoxPage page;
   TestBox* box = page.AddBox(10, 120);
   box->SetExpanded(true);
   EXPECT_EQ(page.RectOf(box), CRect(0, 10, 300, 130));
@@ -95,7 +95,7 @@ TEST(mvcGroupBox, ExpandingANeverCollapsedBoxKeepsItsSize) {
 }
 
 TEST(mvcGroupBox, CheckBoxGatesExpandingWhenAsked) {
-  Page page;
+  GroupBoxPage page;
   TestBox* box = page.AddBox(10, 120);
   box->AddHeaderCheckBox(77);
   box->AddHeaderCheckBox(78);  // a second call makes no second box
@@ -119,7 +119,7 @@ TEST(mvcGroupBox, CheckBoxGatesExpandingWhenAsked) {
 }
 
 TEST(mvcGroupBox, EnterAndEscapeCommandsDoNotCloseTheBox) {
-  Page page;
+  GroupBoxPage page;
   TestBox* box = page.AddBox(10, 120);
   box->SendMessage(WM_COMMAND, IDOK, 0);
   box->SendMessage(WM_COMMAND, IDCANCEL, 0);
@@ -128,14 +128,14 @@ TEST(mvcGroupBox, EnterAndEscapeCommandsDoNotCloseTheBox) {
 }
 
 TEST(mvcGroupBox, NarrowBoxIsWidenedTo160) {
-  Page page;
+  GroupBoxPage page;
   TestBox* box = page.AddBox(10, 120);
   box->MoveWindow(3, 10, 100, 120);
   EXPECT_EQ(page.RectOf(box), CRect(3, 10, 163, 130));
 }
 
 TEST(mvcGroupBox, CollapseRestacksThePage) {
-  Page page;
+  GroupBoxPage page;
   mvcClientTaskpaneLayoutManager manager(&page.parent);
   TestBox* first = page.AddBox(0, 100);
   TestBox* second = page.AddBox(109, 50);
@@ -150,7 +150,7 @@ TEST(mvcGroupBox, CollapseRestacksThePage) {
 }
 
 TEST(mvcGroupBox, FitToChildrenEndsBelowTheLowestVisibleChild) {
-  Page page;
+  GroupBoxPage page;
   TestBox* box = page.AddBox(10, 300);
   CStatic shown, hidden;
   shown.Create(u"a", WS_CHILD | WS_VISIBLE, CRect(5, 40, 100, 70), box, 1001);
@@ -163,7 +163,7 @@ TEST(mvcGroupBox, FitToChildrenEndsBelowTheLowestVisibleChild) {
 }
 
 TEST(mvcGroupBox, PaintsTheFrameOnTheBackground) {
-  Page page;
+  GroupBoxPage page;
   TestBox* box = page.AddBox(10, 60);
   box->SetBackgroundColor(RGB(200, 210, 220));
   HDC screen = ::GetDC(nullptr);

@@ -19,7 +19,7 @@ namespace {
 
 int g_commands = 0;
 
-LRESULT CALLBACK ParentProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT CALLBACK IconButtonParentProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_COMMAND) ++g_commands;
   return ::DefWindowProcW(hwnd, message, wParam, lParam);
 }
@@ -28,7 +28,7 @@ struct IconButtonSetup : MemoryCanvas, FixedTextScope {
   IconButtonSetup() : MemoryCanvas(120, 26) {
     mrv::ui::TestInput::Reset();
     g_commands = 0;
-    parent = CreateTestWindow(u"mvcIconButtonTestParent", ParentProc, 300, 100);
+    parent = CreateTestWindow(u"mvcIconButtonTestParent", IconButtonParentProc, 300, 100);
     created = button.Create(u"", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, CRect(10, 10, 130, 36),
                             CWnd::FromHandle(parent), 5);
   }
@@ -63,7 +63,7 @@ int Count(const std::vector<mrv::ui::DrawCall>& calls, const std::string& op) {
   return n;
 }
 
-class ThrowingGuard : public mvcGuardUiInterface {
+class IconButtonThrowingGuard : public mvcGuardUiInterface {
  public:
   void Check() override { throw EnvironmentIsNotSafe(); }
   void OnEnvironmentNotSafe() override { ++calls; }
@@ -156,7 +156,7 @@ TEST(mvcIconButton, ClickReachesParentUnlessGuardRefuses) {
   EXPECT_EQ(g_commands, 1);
   EXPECT_EQ(::GetCapture(), nullptr);
 
-  ThrowingGuard guard;
+  IconButtonThrowingGuard guard;
   mvcSetGuard(&guard);
   f.button.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 10));
   f.button.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(10, 10));

@@ -10,26 +10,26 @@
 
 namespace {
 
-struct Notice {
+struct IntegerSpinNotice {
   WPARAM wParam;
   LPARAM target;
   CString text;  // the edit's text when the parent heard of the change
 };
-std::vector<Notice> g_notices;
+std::vector<IntegerSpinNotice> g_integerSpinNotices;
 HWND g_edit = nullptr;
 
-LRESULT CALLBACK ParentProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT CALLBACK IntegerSpinParentProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_USER + 100) {
     char16_t text[64]{};
     ::GetWindowTextW(g_edit, text, 64);
-    g_notices.push_back({wParam, lParam, CString(text)});
+    g_integerSpinNotices.push_back({wParam, lParam, CString(text)});
   }
   return ::DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
 struct IntegerSpinSetup : SpinParentSetup<mvcIntegerSpinCtrl> {
-  IntegerSpinSetup() : SpinParentSetup(u"mvcIntegerSpinCtrlTestParent", ParentProc) {
-    g_notices.clear();
+  IntegerSpinSetup() : SpinParentSetup(u"mvcIntegerSpinCtrlTestParent", IntegerSpinParentProc) {
+    g_integerSpinNotices.clear();
     g_edit = edit.m_hWnd;
     CreateSpin();
   }
@@ -65,12 +65,12 @@ TEST(mvcIntegerSpinCtrl, WritesTheTextBeforeTellingTheParent) {
   setup.ClickUp();
   setup.ClickDown();
   setup.ClickDown();
-  ASSERT_EQ(g_notices.size(), 3u);
-  EXPECT_EQ(g_notices[0].text, CString(u"5"));
-  EXPECT_EQ(g_notices[1].text, CString(u"2"));
-  EXPECT_EQ(g_notices[2].text, CString(u"-1"));
-  EXPECT_EQ(g_notices[2].wParam, 0u);
-  EXPECT_EQ(g_notices[2].target, reinterpret_cast<LPARAM>(&setup.edit));
+  ASSERT_EQ(g_integerSpinNotices.size(), 3u);
+  EXPECT_EQ(g_integerSpinNotices[0].text, CString(u"5"));
+  EXPECT_EQ(g_integerSpinNotices[1].text, CString(u"2"));
+  EXPECT_EQ(g_integerSpinNotices[2].text, CString(u"-1"));
+  EXPECT_EQ(g_integerSpinNotices[2].wParam, 0u);
+  EXPECT_EQ(g_integerSpinNotices[2].target, reinterpret_cast<LPARAM>(&setup.edit));
 }
 
 TEST(mvcIntegerSpinCtrl, ClampsAtTheLimitsAndRewritesTheSameText) {
@@ -97,7 +97,7 @@ TEST(mvcIntegerSpinCtrl, ClampsAtTheLimitsAndRewritesTheSameText) {
     expected.Format(u"%d", c.expected);
     EXPECT_EQ(setup.spin.m_iValue, c.expected) << c.value;
     EXPECT_EQ(setup.EditText(), expected) << c.value;
-    EXPECT_EQ(g_notices.size(), 1u) << c.value;
+    EXPECT_EQ(g_integerSpinNotices.size(), 1u) << c.value;
   }
 }
 
@@ -107,7 +107,7 @@ TEST(mvcIntegerSpinCtrl, WithoutTargetOrAgainstTheGuardNothingChanges) {
   setup.edit.SetWindowText(u"4");
   setup.ClickUp();
   EXPECT_EQ(setup.spin.m_iValue, 4);
-  EXPECT_TRUE(g_notices.empty());
+  EXPECT_TRUE(g_integerSpinNotices.empty());
 
   RefusingGuard guard;
   mvcSetGuard(&guard);
@@ -115,6 +115,6 @@ TEST(mvcIntegerSpinCtrl, WithoutTargetOrAgainstTheGuardNothingChanges) {
   setup.ClickUp();
   EXPECT_EQ(setup.spin.m_iValue, 4);
   EXPECT_EQ(setup.EditText(), CString(u"4"));
-  EXPECT_TRUE(g_notices.empty());
+  EXPECT_TRUE(g_integerSpinNotices.empty());
   EXPECT_EQ(guard.refusals, 1);
 }

@@ -27,7 +27,7 @@ using mrv::mfc::ModalRunner;
 namespace {
 
 // The English texts and the empty layout the box needs from a language module.
-constexpr char kScript[] = R"(
+constexpr char kMessageBoxScript[] = R"(
 3057 DIALOGEX 0, 0, 200, 100
 STYLE WS_POPUP | WS_CAPTION | WS_SYSMENU
 FONT 9, "Segoe UI"
@@ -48,7 +48,7 @@ END
 // A language module, fixed 7 x 14 text measuring and a clean runner; all restored afterwards.
 class MessageBoxFixture : FixedTextScope, public ScriptModuleScope {
  public:
-  MessageBoxFixture() : ScriptModuleScope("message_box_test.mrvres", kScript) { ModalRunner::Reset(); }
+  MessageBoxFixture() : ScriptModuleScope("message_box_test.mrvres", kMessageBoxScript) { ModalRunner::Reset(); }
   ~MessageBoxFixture() {
     EXPECT_EQ(ModalRunner::Failures(), 0);
     ModalRunner::Reset();

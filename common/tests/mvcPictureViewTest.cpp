@@ -12,7 +12,7 @@
 
 namespace {
 
-std::shared_ptr<Gdiplus::Bitmap> SolidBitmap(Gdiplus::ARGB argb) {
+std::shared_ptr<Gdiplus::Bitmap> SolidPictureBitmap(Gdiplus::ARGB argb) {
   auto bitmap = std::make_shared<Gdiplus::Bitmap>(16, 16, PixelFormat32bppARGB);
   for (int y = 0; y < 16; ++y)
     for (int x = 0; x < 16; ++x) bitmap->SetPixel(x, y, Gdiplus::Color(argb));
@@ -52,7 +52,7 @@ TEST(mvcPictureView, FillsBackgroundAndDrawsNothingMoreWithoutPicture) {
 TEST(mvcPictureView, DisabledShowsGreyedPictureEnabledShowsColour) {
   PictureViewSetup s;
   ASSERT_TRUE(s.created);
-  s.view.SetPicture(SolidBitmap(0xFFFF0000));
+  s.view.SetPicture(SolidPictureBitmap(0xFFFF0000));
   EXPECT_EQ(s.PixelAt(5, 5), RGB(255, 0, 0));
   EXPECT_EQ(s.PixelAt(20, 20), RGB(0xF7, 0xF7, 0xF7));  // outside the 16 x 16 picture at the origin
   s.view.EnableWindow(FALSE);
@@ -67,8 +67,8 @@ TEST(mvcPictureView, DisabledShowsGreyedPictureEnabledShowsColour) {
 TEST(mvcPictureView, SecondPictureDoesNotReplaceTheFirst) {
   PictureViewSetup s;
   ASSERT_TRUE(s.created);
-  s.view.SetPicture(SolidBitmap(0xFFFF0000));
-  s.view.SetPicture(SolidBitmap(0xFF0000FF));
+  s.view.SetPicture(SolidPictureBitmap(0xFFFF0000));
+  s.view.SetPicture(SolidPictureBitmap(0xFF0000FF));
   EXPECT_EQ(s.PixelAt(5, 5), RGB(255, 0, 0));
 }
 

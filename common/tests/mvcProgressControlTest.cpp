@@ -9,7 +9,7 @@
 
 namespace {
 
-HWND MakeParent() {
+HWND MakeProgressParent() {
   return CreateTestWindow(u"mvcProgressControlTestParent", ::DefWindowProcW, 300, 100);
 }
 
@@ -32,7 +32,7 @@ std::vector<mrv::ui::DrawCall> Print(HWND control) {
 }  // namespace
 
 TEST(mvcProgressControl, DrawsItsTextOverTheBar) {
-  HWND parent = MakeParent();
+  HWND parent = MakeProgressParent();
   mvcProgressControl bar;
   ASSERT_TRUE(bar.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 200, 20), CWnd::FromHandle(parent), 1));
   bar.SetRange32(0, 100);

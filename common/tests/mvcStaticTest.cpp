@@ -13,16 +13,16 @@
 namespace {
 
 // An MFC parent, so that colour requests are reflected to the label.
-struct Fixture {
+struct StaticFixture {
   // Each unit 7 pixels wide, a line 14 high, unless a test asks for real fonts.
-  Fixture() {
+  StaticFixture() {
     mrv::ui::TextMeasure::SetFixedAdvance(7, 14);
     RegisterTestClass(u"mvcStaticTestParent", ::DefWindowProcW);
     parent.CreateEx(0, u"mvcStaticTestParent", u"", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 400, 100), nullptr,
                     0);
     label.Create(u"", WS_CHILD | WS_VISIBLE, CRect(10, 10, 90, 30), &parent, 100);
   }
-  ~Fixture() {
+  ~StaticFixture() {
     parent.DestroyWindow();
     mrv::ui::TextMeasure::SetRealFonts();
   }
@@ -53,7 +53,7 @@ struct DrawItemScope {
 }  // namespace
 
 TEST(mvcStatic, JoinedTextIsShortenedToTheWidthAndRefitOnResize) {
-  Fixture f;
+  StaticFixture f;
   f.label.SetText(u"Material cost per sheet");
   f.label.SetSuffix(u" (EUR)");
   const CString full = u"Material cost per sheet (EUR)";
@@ -70,7 +70,7 @@ TEST(mvcStatic, JoinedTextIsShortenedToTheWidthAndRefitOnResize) {
 }
 
 TEST(mvcStatic, FontsFollowTheRequestedSize) {
-  Fixture f;
+  StaticFixture f;
   mrv::ui::TextMeasure::SetRealFonts();
   f.label.SetText(u"Total");
   const int plain = f.label.GetTextHeight();
@@ -90,7 +90,7 @@ TEST(mvcStatic, FontsFollowTheRequestedSize) {
 }
 
 TEST(mvcStatic, ColoursComeFromTheThemeOrTheSystem) {
-  Fixture f;
+  StaticFixture f;
   HDC dc = ::GetDC(f.label.m_hWnd);
   auto request = [&] {
     return reinterpret_cast<HBRUSH>(

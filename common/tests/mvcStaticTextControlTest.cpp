@@ -22,7 +22,7 @@ struct Click {
 };
 std::vector<Click> g_clicks;
 
-LRESULT ParentProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT StaticTextParentProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_USER + 109) {
     g_clicks.push_back({wParam, lParam});
     return 0;
@@ -30,8 +30,8 @@ LRESULT ParentProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   return ::DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
-HWND MakeParent() {
-  return CreateTestWindow(u"mvcStaticTextControlTestParent", ParentProc, 300, 100);
+HWND MakeStaticTextParent() {
+  return CreateTestWindow(u"mvcStaticTextControlTestParent", StaticTextParentProc, 300, 100);
 }
 
 // Prints the control into a recording memory DC and answers its DrawText call.
@@ -52,14 +52,14 @@ mrv::ui::DrawCall PrintedText(HWND control) {
   return text;
 }
 
-struct Fixture {
-  Fixture() : parent(MakeParent()) {
+struct StaticTextFixture {
+  StaticTextFixture() : parent(MakeStaticTextParent()) {
     link.Create(u"Open template", WS_CHILD | WS_VISIBLE | SS_NOTIFY, CRect(10, 10, 150, 30), CWnd::FromHandle(parent),
                 100);
     link.CreateFonts();
     g_clicks.clear();
   }
-  ~Fixture() {
+  ~StaticTextFixture() {
     link.DestroyWindow();
     ::DestroyWindow(parent);
     TestInput::Reset();
@@ -71,7 +71,7 @@ struct Fixture {
 }  // namespace
 
 TEST(mvcStaticTextControl, DrawsUnderlinedBlueOrBlackWhenDisabled) {
-  Fixture f;
+  StaticTextFixture f;
   mrv::ui::DrawCall text = PrintedText(f.link.m_hWnd);
   EXPECT_EQ(text.text, u"Open template");
   EXPECT_EQ(text.color, RGB(0, 0, 255));
@@ -88,7 +88,7 @@ TEST(mvcStaticTextControl, DrawsUnderlinedBlueOrBlackWhenDisabled) {
 }
 
 TEST(mvcStaticTextControl, HandCursorAndTextHitFollowThePaint) {
-  Fixture f;
+  StaticTextFixture f;
   const POINT inside = TestInput::ScreenPoint(f.link.m_hWnd, POINT{20, 5});
   EXPECT_FALSE(f.link.IsCursorOverText());  // never painted
   ::SetCursor(::LoadCursorW(nullptr, IDC_ARROW));
@@ -103,7 +103,7 @@ TEST(mvcStaticTextControl, HandCursorAndTextHitFollowThePaint) {
 }
 
 TEST(mvcStaticTextControl, ClickIsReportedToTheParentWithItsPosition) {
-  Fixture f;
+  StaticTextFixture f;
   f.link.SetLinkId(7);
   EXPECT_EQ(f.link.GetLinkId(), 7);
   TestInput::Click(f.link.m_hWnd, POINT{12, 4});

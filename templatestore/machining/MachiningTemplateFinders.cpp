@@ -59,12 +59,12 @@ const char16_t kTurnFinder[] =
 const char16_t kMaterial[] = u" AND Material.id = @material_id ";
 const char16_t kMillTool[] = u" AND MillOperationCost.Tool_Type = @tool_type ";
 const char16_t kMillFinish[] = u" AND MillOperationCost.Surface_Finish = @surface_finish ";
-const char16_t kMillMachine[] = u" AND MillOperationCost.id_operation = @machine_id ";
+const char16_t kMillOfMachine[] = u" AND MillOperationCost.id_operation = @machine_id ";
 const char16_t kDrillTool[] = u" AND DrillOperationCost.Tool_Type = @tool_type ";
-const char16_t kDrillMachine[] = u" AND DrillOperationCost.id_operation = @machine_id ";
+const char16_t kDrillOfMachine[] = u" AND DrillOperationCost.id_operation = @machine_id ";
 const char16_t kTurnTool[] = u" AND TurnOperationCost.Tool_Type = @tool_type ";
 const char16_t kTurnFinish[] = u" AND TurnOperationCost.Surface_Finish = @surface_finish ";
-const char16_t kTurnMachine[] = u" AND TurnOperationCost.id_operation = @machine_id ";
+const char16_t kTurnOfMachine[] = u" AND TurnOperationCost.id_operation = @machine_id ";
 const char16_t kEnd[] = u" ;";
 
 // The values of one search; each is bound when the statement names its parameter.
@@ -100,7 +100,7 @@ enum class OnFailure { Stop, NextMachine };
 
 // The first row of a prepared and bound query, or none.
 template <class T>
-std::unique_ptr<T> FirstRow(MvcSQLite::Query& q) {
+std::unique_ptr<T> FirstFinderRow(MvcSQLite::Query& q) {
   if (q.Step() != SQLITE_ROW) return nullptr;
   auto record = std::make_unique<T>();
   RowMapping<T>::Fill(q, *record);
@@ -112,7 +112,7 @@ template <class T>
 std::unique_ptr<T> FindOne(FinderStatements& statements, sqlite3* db, const CString& sql, const SearchValues& values) {
   KeptStatement* k = statements.Get(db, sql);
   if (!k || !values.Bind(*k)) return nullptr;
-  std::unique_ptr<T> record = FirstRow<T>(k->query);
+  std::unique_ptr<T> record = FirstFinderRow<T>(k->query);
   k->query.Reset();
   return record;
 }
@@ -179,6 +179,9 @@ template <class T>
 std::unique_ptr<T> FirstMachineRow(KeptStatement& k, const SearchValues& values, const mvmMachineList& machines,
                                    bool classCheck, OnFailure onFailure) {
   MvcSQLite::Query& q = k.query;
+  // A row the class check turns down leaves its record to the next machine's row, which overwrites
+  // every field.
+  std::unique_ptr<T> record;
   for (const int32_t machine : machines) {
     q.Reset();
     if (!values.Bind(k) || !SearchValues::BindMachine(k, machine)) {
@@ -187,7 +190,7 @@ std::unique_ptr<T> FirstMachineRow(KeptStatement& k, const SearchValues& values,
     }
     const int rc = q.Step();
     if (rc == SQLITE_ROW) {
-      auto record = std::make_unique<T>();
+      if (!record) record = std::make_unique<T>();
       RowMapping<T>::Fill(q, *record);
       if (classCheck && record->general_id == 0) continue;
       return record;
@@ -306,7 +309,7 @@ std::unique_ptr<mvmMillMachineCostInfo> MachiningTemplate::FindMillCostSmallestD
                                                                                         int32_t surfaceFinish, double D,
                                                                                         mvmMachineList machines) {
   if (!IsSet(toolType, materialId, surfaceFinish) || D < 0) return nullptr;
-  const CString& sql = KEPT_TEXT(MillBase(kMillFinder) + kMillMachine + u" AND MillOperationCost.D > 0.0 " +
+  const CString& sql = KEPT_TEXT(MillBase(kMillFinder) + kMillOfMachine + u" AND MillOperationCost.D > 0.0 " +
                                  u" ORDER BY MillOperationCost.D  LIMIT 1 " + kEnd);
   return SearchMachines<mvmMillMachineCostInfo>(
       m_finders, m_frame.Working(), sql, {materialId, toolType, surfaceFinish}, machines, false, OnFailure::Stop);
@@ -321,7 +324,7 @@ std::unique_ptr<mvmMillMachineCostInfo> MachiningTemplate::FindMillCost(int32_t 
     ThrowTemplateError(("a statement could not be prepared (" + sql.ToUtf8() + ")").c_str(), m_frame.GetTemplatePath());
   }
   SearchValues{materialId, toolType, surfaceFinish}.Bind(*k);
-  std::unique_ptr<mvmMillMachineCostInfo> record = FirstRow<mvmMillMachineCostInfo>(k->query);
+  std::unique_ptr<mvmMillMachineCostInfo> record = FirstFinderRow<mvmMillMachineCostInfo>(k->query);
   k->query.Reset();
   return record;
 }
@@ -335,19 +338,19 @@ std::unique_ptr<mvmMillMachineCostInfo> MachiningTemplate::FindMillCostInDiamete
   const CString* sql;
   if (toolType == 3) {
     // Whatever the feature's D, the machine's largest tool.
-    sql = &KEPT_TEXT(MillBase(kMillLargest) + kMillMachine + kEnd);
+    sql = &KEPT_TEXT(MillBase(kMillLargest) + kMillOfMachine + kEnd);
   } else if (D > 0) {
     // A roughing (finish 1) tool must be above nine tenths of the feature's D, unless the caller
     // repeats a failed search without that bound.
     if (surfaceFinish == 1 && !withoutLowerBound) {
-      sql = &KEPT_TEXT(MillBase(kMillFinder) + kMillMachine + u" AND MillOperationCost.D > @lower " +
+      sql = &KEPT_TEXT(MillBase(kMillFinder) + kMillOfMachine + u" AND MillOperationCost.D > @lower " +
                        u" AND MillOperationCost.D <= @size " + u" ORDER BY MillOperationCost.D DESC LIMIT 1 " + kEnd);
     } else {
-      sql = &KEPT_TEXT(MillBase(kMillFinder) + kMillMachine + u" AND MillOperationCost.D <= @size " +
+      sql = &KEPT_TEXT(MillBase(kMillFinder) + kMillOfMachine + u" AND MillOperationCost.D <= @size " +
                        u" ORDER BY MillOperationCost.D DESC LIMIT 1 " + kEnd);
     }
   } else {
-    sql = &KEPT_TEXT(MillBase(kMillFinder) + kMillMachine + u" ORDER BY ABS(MillOperationCost.D - @size) LIMIT 1 " +
+    sql = &KEPT_TEXT(MillBase(kMillFinder) + kMillOfMachine + u" ORDER BY ABS(MillOperationCost.D - @size) LIMIT 1 " +
                      kEnd);
   }
   return SearchMachines<mvmMillMachineCostInfo>(m_finders, m_frame.Working(), *sql,
@@ -389,7 +392,7 @@ std::unique_ptr<mvmMillMachineCostInfo> MachiningTemplate::FindMillCostLargestDi
                                                                                        int32_t surfaceFinish, double D,
                                                                                        mvmMachineList machines) {
   if (!IsSet(toolType, materialId, surfaceFinish) || D < 0) return nullptr;
-  const CString& sql = KEPT_TEXT(MillBase(kMillLargest) + kMillMachine + u" AND MillOperationCost.D > 0.0 " +
+  const CString& sql = KEPT_TEXT(MillBase(kMillLargest) + kMillOfMachine + u" AND MillOperationCost.D > 0.0 " +
                                  u" ORDER BY MillOperationCost.D DESC LIMIT 1 " + kEnd);
   return SearchMachines<mvmMillMachineCostInfo>(m_finders, m_frame.Working(), sql,
                                                 {materialId, toolType, surfaceFinish}, machines, true, OnFailure::Stop);
@@ -420,7 +423,7 @@ std::unique_ptr<mvmTurnMachineCostInfo> MachiningTemplate::FindTurnCost(int32_t 
                                                                         int32_t surfaceFinish, double,
                                                                         mvmMachineList machines) {
   if (!IsSet(toolType, materialId, surfaceFinish)) return nullptr;
-  return SearchMachines<mvmTurnMachineCostInfo>(m_finders, m_frame.Working(), KEPT_TEXT(TurnBase() + kTurnMachine + kEnd),
+  return SearchMachines<mvmTurnMachineCostInfo>(m_finders, m_frame.Working(), KEPT_TEXT(TurnBase() + kTurnOfMachine + kEnd),
                                                 {materialId, toolType, surfaceFinish}, machines, true, OnFailure::Stop);
 }
 
@@ -435,7 +438,7 @@ std::unique_ptr<mvmTurnMachineCostInfo> MachiningTemplate::FindTurnCostLargestH(
                                                                                 int32_t surfaceFinish, double,
                                                                                 mvmMachineList machines) {
   if (!IsSet(toolType, materialId, surfaceFinish)) return nullptr;
-  const CString& sql = KEPT_TEXT(TurnBase() + kTurnMachine + u" AND TurnOperationCost.H > 0.0 " +
+  const CString& sql = KEPT_TEXT(TurnBase() + kTurnOfMachine + u" AND TurnOperationCost.H > 0.0 " +
                                  u" ORDER BY TurnOperationCost.H DESC LIMIT 1 " + kEnd);
   return SearchMachines<mvmTurnMachineCostInfo>(
       m_finders, m_frame.Working(), sql, {materialId, toolType, surfaceFinish}, machines, false, OnFailure::Stop);
@@ -445,7 +448,7 @@ std::unique_ptr<mvmTurnMachineCostInfo> MachiningTemplate::FindTurnCostSmallestH
                                                                                  int32_t surfaceFinish, double,
                                                                                  mvmMachineList machines) {
   if (!IsSet(toolType, materialId, surfaceFinish)) return nullptr;
-  const CString& sql = KEPT_TEXT(TurnBase() + kTurnMachine + u" AND TurnOperationCost.H > 0.0 " +
+  const CString& sql = KEPT_TEXT(TurnBase() + kTurnOfMachine + u" AND TurnOperationCost.H > 0.0 " +
                                  u" ORDER BY TurnOperationCost.H ASC LIMIT 1 " + kEnd);
   return SearchMachines<mvmTurnMachineCostInfo>(
       m_finders, m_frame.Working(), sql, {materialId, toolType, surfaceFinish}, machines, false, OnFailure::Stop);
@@ -480,7 +483,7 @@ std::unique_ptr<mvmTurnMachineCostInfo> MachiningTemplate::FindTurnCostNextDepth
                                                                                  int32_t surfaceFinish, double H,
                                                                                  mvmMachineList machines) {
   if (!IsSet(toolType, materialId, surfaceFinish) || H < 0) return nullptr;
-  const CString& sql = KEPT_TEXT(TurnBase() + kTurnMachine + u" AND TurnOperationCost.H > @size " +
+  const CString& sql = KEPT_TEXT(TurnBase() + kTurnOfMachine + u" AND TurnOperationCost.H > @size " +
                                  u" ORDER BY TurnOperationCost.H ASC LIMIT 1 " + kEnd);
   return SearchMachines<mvmTurnMachineCostInfo>(
       m_finders, m_frame.Working(), sql, {materialId, toolType, surfaceFinish, H}, machines, false, OnFailure::Stop);
@@ -532,13 +535,13 @@ std::unique_ptr<mvmDrillMachineCostInfo> MachiningTemplate::FindDrillCostInRange
   if (!IsSet(toolType, materialId) || D < 0) return nullptr;
   const CString* sql;
   if (D > 0 && skipFirst) {
-    sql = &KEPT_TEXT(DrillBase() + kDrillMachine + u" AND DrillOperationCost.D > @lower  AND DrillOperationCost.D <= @size " +
+    sql = &KEPT_TEXT(DrillBase() + kDrillOfMachine + u" AND DrillOperationCost.D > @lower  AND DrillOperationCost.D <= @size " +
                      u" ORDER BY DrillOperationCost.D DESC LIMIT 1 OFFSET 1 " + kEnd);
   } else if (D > 0) {
-    sql = &KEPT_TEXT(DrillBase() + kDrillMachine + u" AND DrillOperationCost.D > @lower  AND DrillOperationCost.D <= @size " +
+    sql = &KEPT_TEXT(DrillBase() + kDrillOfMachine + u" AND DrillOperationCost.D > @lower  AND DrillOperationCost.D <= @size " +
                      u" ORDER BY DrillOperationCost.D DESC LIMIT 1 " + kEnd);
   } else {
-    sql = &KEPT_TEXT(DrillBase() + kDrillMachine + u" ORDER BY ABS(DrillOperationCost.D - @size) LIMIT 1 " + kEnd);
+    sql = &KEPT_TEXT(DrillBase() + kDrillOfMachine + u" ORDER BY ABS(DrillOperationCost.D - @size) LIMIT 1 " + kEnd);
   }
   return SearchMachines<mvmDrillMachineCostInfo>(m_finders, m_frame.Working(), *sql,
                                                  {materialId, toolType, 0, D, D - D * 0.1}, machines, true,
@@ -561,7 +564,7 @@ std::unique_ptr<mvmDrillMachineCostInfo> MachiningTemplate::FindDrillCostLargest
                                                                                          int32_t toolType, double D,
                                                                                          mvmMachineList machines) {
   if (!IsSet(toolType, materialId) || D < 0) return nullptr;
-  const CString& sql = KEPT_TEXT(DrillBase() + kDrillMachine + u" AND DrillOperationCost.D > 0.0 " +
+  const CString& sql = KEPT_TEXT(DrillBase() + kDrillOfMachine + u" AND DrillOperationCost.D > 0.0 " +
                                  u" ORDER BY DrillOperationCost.D DESC LIMIT 1 " + kEnd);
   return SearchMachines<mvmDrillMachineCostInfo>(m_finders, m_frame.Working(), sql, {materialId, toolType}, machines,
                                                  false, OnFailure::NextMachine);

@@ -48,7 +48,7 @@ AdditiveMachineInfo Printer(const char16_t* name) {
   return machine;
 }
 
-void ExpectSameMachine(const AdditiveMachineInfo& a, const AdditiveMachineInfo& b) {
+void ExpectSameAdditiveMachine(const AdditiveMachineInfo& a, const AdditiveMachineInfo& b) {
   EXPECT_EQ(a.id, b.id);
   EXPECT_EQ(a.name, b.name);
   EXPECT_DOUBLE_EQ(a.machine_cost, b.machine_cost);
@@ -113,7 +113,7 @@ TEST_F(MachiningAdditive, MachineTimesKeepTheirMeaningThroughEveryRoundTrip) {
   for (int round = 0; round < 2; ++round) {
     auto read = t.GetAdditiveMfgMachine(machine.id);
     ASSERT_TRUE(read);
-    ExpectSameMachine(*read, machine);
+    ExpectSameAdditiveMachine(*read, machine);
     t.SetAdditiveMfgMachine(*read);
     EXPECT_EQ(read->id, machine.id);
   }
@@ -126,7 +126,7 @@ TEST_F(MachiningAdditive, MachineTimesKeepTheirMeaningThroughEveryRoundTrip) {
   t.SetAdditiveMfgMachine(machine);
   auto updated = t.GetAdditiveMfgMachine(machine.id);
   ASSERT_TRUE(updated);
-  ExpectSameMachine(*updated, machine);
+  ExpectSameAdditiveMachine(*updated, machine);
 }
 
 TEST_F(MachiningAdditive, MachineListsLookupsAndNames) {
@@ -138,8 +138,8 @@ TEST_F(MachiningAdditive, MachineListsLookupsAndNames) {
 
   auto all = ReadAll(*t.GetAdditiveMfgMachines());
   ASSERT_EQ(all.size(), 2u);
-  ExpectSameMachine(all[0], first);
-  ExpectSameMachine(all[1], second);
+  ExpectSameAdditiveMachine(all[0], first);
+  ExpectSameAdditiveMachine(all[1], second);
 
   EXPECT_FALSE(t.GetAdditiveMfgMachine(0));
   EXPECT_FALSE(t.GetAdditiveMfgMachine(999));

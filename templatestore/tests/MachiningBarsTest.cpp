@@ -36,7 +36,7 @@ mvmBarFullInfo Bar(const char16_t* cls, const char16_t* specific, const char16_t
 }
 
 template <class T>
-T Stock(const char16_t* specific, const char16_t* name, int32_t stockType, double cost) {
+T BarStock(const char16_t* specific, const char16_t* name, int32_t stockType, double cost) {
   T stock;
   stock.material_db_name = u"Library";
   stock.general_name = u"Steels";
@@ -63,7 +63,7 @@ mvmBarKey KeyOf(const mvmBarFullInfo& bar) {
 
 class MachiningBars : public machiningtest::NewTemplate {
  protected:
-  // Stock lengths 3000, 6000 and 12000 of one profile, one bar priced per length, and a second standard.
+  // BarStock lengths 3000, 6000 and 12000 of one profile, one bar priced per length, and a second standard.
   void AddStockLengths() {
     for (double length : {6000.0, 3000.0, 12000.0}) {
       mvmBarFullInfo bar = Bar(u"Steels", u"S235", u"EN", u"IPE", u"100", 2, length, length / 100);
@@ -269,15 +269,15 @@ class MachiningStockMaterials : public MachiningBars {
   // Materials 1 and 2 under library material "S235", material 3 under "AlMg3"; a bar of "AlMg3".
   void SetUp() override {
     for (const char16_t* name : {u"A", u"B"}) {
-      auto block = Stock<mvmBlockFullInfo>(u"S235", name, 1, 10.0);
+      auto block = BarStock<mvmBlockFullInfo>(u"S235", name, 1, 10.0);
       t.AddBlock(block);
       materials.push_back(block.id);
     }
-    auto alu = Stock<mvmBlockFullInfo>(u"AlMg3", u"C", 1, 30.0);
+    auto alu = BarStock<mvmBlockFullInfo>(u"AlMg3", u"C", 1, 30.0);
     t.AddBlock(alu);
     materials.push_back(alu.id);
     for (double thickness : {3.0, 8.0}) {
-      mvmPlateFullInfo plate = Stock<mvmPlateFullInfo>(u"S235", u"A", 2, thickness * 2);
+      mvmPlateFullInfo plate = BarStock<mvmPlateFullInfo>(u"S235", u"A", 2, thickness * 2);
       plate.id = materials[0];
       plate.stock_material_id = materials[0];
       plate.thickness = thickness;

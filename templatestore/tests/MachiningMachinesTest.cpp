@@ -20,7 +20,7 @@ using machiningtest::Int;
 using machiningtest::ReadAll;
 using machiningtest::Real;
 
-mvmMachineInfo Machine(const char16_t* name, int32_t operationType) {
+mvmMachineInfo MachiningMachine(const char16_t* name, int32_t operationType) {
   mvmMachineInfo machine;
   machine.name = name;
   machine.operation_type = operationType;
@@ -44,7 +44,7 @@ mvmCutMachineInfo CutMachine(const char16_t* name, double setupTime, double load
   return machine;
 }
 
-void ExpectSameMachine(const mvmMachineInfo& actual, const mvmMachineInfo& expected) {
+void ExpectSameMachineInfo(const mvmMachineInfo& actual, const mvmMachineInfo& expected) {
   EXPECT_EQ(actual.id, expected.id);
   EXPECT_EQ(actual.operation_type, expected.operation_type);
   EXPECT_EQ(actual.name, expected.name);
@@ -65,12 +65,12 @@ TEST_F(MachiningMachines, NewRecordsStartWithSetupDistributionTwo) {
 }
 
 TEST_F(MachiningMachines, MachineIsInsertedThenUpdatedInPlace) {
-  mvmMachineInfo machine = Machine(u"O'Neil's \"big\" mill", 3);
+  mvmMachineInfo machine = MachiningMachine(u"O'Neil's \"big\" mill", 3);
   t.SetMachine(machine);
   ASSERT_NE(machine.id, 0);
   auto read = t.GetMachine(machine.id);
   ASSERT_NE(read, nullptr);
-  ExpectSameMachine(*read, machine);
+  ExpectSameMachineInfo(*read, machine);
   // Each time lands in its own column.
   EXPECT_DOUBLE_EQ(Real(db, "SELECT setup_time FROM Machine;"), 30.0);
   EXPECT_DOUBLE_EQ(Real(db, "SELECT orientation_time FROM Machine;"), 4.5);
@@ -83,7 +83,7 @@ TEST_F(MachiningMachines, MachineIsInsertedThenUpdatedInPlace) {
   EXPECT_EQ(machine.id, id);
   auto all = ReadAll(*t.GetMachines());
   ASSERT_EQ(all.size(), 1u);
-  ExpectSameMachine(all[0], machine);
+  ExpectSameMachineInfo(all[0], machine);
 }
 
 TEST_F(MachiningMachines, CuttingMachineTimesStayInTheirNamedColumns) {
@@ -115,7 +115,7 @@ TEST_F(MachiningMachines, CuttingMachineTimesStayInTheirNamedColumns) {
 
 TEST_F(MachiningMachines, MachinesOfAKindFollowTheBitMask) {
   for (int32_t type = 1; type <= 7; ++type) {
-    mvmMachineInfo machine = Machine(u"M", type);
+    mvmMachineInfo machine = MachiningMachine(u"M", type);
     t.SetMachine(machine);
   }
   struct Case {
@@ -145,7 +145,7 @@ TEST_F(MachiningMachines, MissingMachinesReadAsNone) {
 }
 
 TEST_F(MachiningMachines, UpdateOfAMachineThatIsGoneChangesNothing) {
-  mvmMachineInfo machine = Machine(u"Ghost", 1);
+  mvmMachineInfo machine = MachiningMachine(u"Ghost", 1);
   machine.id = 77;
   EXPECT_NO_THROW(t.SetMachine(machine));
   EXPECT_EQ(machine.id, 77);
@@ -156,7 +156,7 @@ TEST_F(MachiningMachines, FailedWritesRaiseAndLeaveTheRecordUnstored) {
   Exec(db,
        "CREATE TEMP TRIGGER RefuseMachine BEFORE INSERT ON main.Machine BEGIN SELECT RAISE(ABORT, 'refused'); END;"
        "CREATE TEMP TRIGGER RefuseCut BEFORE INSERT ON main.CutOperation BEGIN SELECT RAISE(ABORT, 'refused'); END;");
-  mvmMachineInfo machine = Machine(u"Refused", 1);
+  mvmMachineInfo machine = MachiningMachine(u"Refused", 1);
   EXPECT_THROW(t.SetMachine(machine), TemplateErrorException);
   EXPECT_EQ(machine.id, 0);
   mvmCutMachineInfo cut = CutMachine(u"Refused", 1.0, 2.0);
@@ -172,9 +172,9 @@ TEST_F(MachiningMachines, FailedWritesRaiseAndLeaveTheRecordUnstored) {
 }
 
 TEST_F(MachiningMachines, NameTestsTrimTheStoredNameOnly) {
-  mvmMachineInfo machine = Machine(u"  Mill A  ", 2);
+  mvmMachineInfo machine = MachiningMachine(u"  Mill A  ", 2);
   t.SetMachine(machine);
-  mvmMachineInfo quoted = Machine(u"O'Brien's", 2);
+  mvmMachineInfo quoted = MachiningMachine(u"O'Brien's", 2);
   t.SetMachine(quoted);
   mvmCutMachineInfo cut = CutMachine(u" Plasma ", 1.0, 1.0);
   t.SetCutOperation(cut);
@@ -221,7 +221,7 @@ TEST_F(MachiningMachines, DeletingAMachineClearsOnlyTheCostsOfItsKinds) {
     MachiningTemplate fresh(nullptr);
     MachiningTemplateInterface& f = fresh;
     sqlite3* fdb = fresh.Frame().Working();
-    mvmMachineInfo machine = Machine(u"M", c.operationType);
+    mvmMachineInfo machine = MachiningMachine(u"M", c.operationType);
     f.SetMachine(machine);
     SeedCostsOn(fdb, machine.id);
     EXPECT_TRUE(f.MachineHasDrillCosts(machine.id));
@@ -273,9 +273,9 @@ TEST_F(MachiningMachines, DeletingTheDefaultCuttingMachineClearsTheDefault) {
 }
 
 TEST_F(MachiningMachines, MachinesOfAMaterialAreListedOncePerMachine) {
-  mvmMachineInfo mill = Machine(u"Mill", 7);
+  mvmMachineInfo mill = MachiningMachine(u"Mill", 7);
   t.SetMachine(mill);
-  mvmMachineInfo other = Machine(u"Other", 7);
+  mvmMachineInfo other = MachiningMachine(u"Other", 7);
   t.SetMachine(other);
   SeedCostsOn(db, mill.id);
   // The second machine works material 2 only.

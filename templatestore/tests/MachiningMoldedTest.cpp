@@ -222,7 +222,7 @@ TYPED_TEST(MachiningMoldedMaterial, StockChoiceOfTheMaterialKind) {
 
 class MachiningMolded : public machiningtest::NewTemplate {};
 
-MoldMachineInfo Machine(const char16_t* name) {
+MoldMachineInfo MoldMachine(const char16_t* name) {
   MoldMachineInfo m;
   m.name = name;
   m.machine_cost = 80.0;
@@ -242,10 +242,10 @@ TEST_F(MachiningMolded, MachinesOfEachStyleRoundTripInTheirOwnTable) {
     MachiningTemplateInterface& m = fresh;
     sqlite3* own = fresh.Frame().Working();
 
-    auto press = Machine(u"  Press \"O'Neil\"  ");
+    auto press = MoldMachine(u"  Press \"O'Neil\"  ");
     m.SetMoldMachine(press, plastic);
     ASSERT_NE(press.id, 0);
-    auto second = Machine(u"Second");
+    auto second = MoldMachine(u"Second");
     m.SetMoldMachine(second, plastic);
     EXPECT_EQ(second.id, press.id + 1);
 
@@ -292,8 +292,8 @@ TEST_F(MachiningMolded, DeletingTheDefaultMachineClearsTheDefault) {
     SCOPED_TRACE(plastic ? "plastic" : "casting");
     MachiningTemplate fresh(nullptr);
     MachiningTemplateInterface& m = fresh;
-    auto a = Machine(u"A");
-    auto b = Machine(u"B");
+    auto a = MoldMachine(u"A");
+    auto b = MoldMachine(u"B");
     m.SetMoldMachine(a, plastic);
     m.SetMoldMachine(b, plastic);
     EXPECT_EQ(m.GetMoldDefaultMachineId(plastic), 0);

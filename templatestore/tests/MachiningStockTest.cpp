@@ -1,4 +1,4 @@
-// Stock of the machining template: stock-type codes, plate thicknesses and the block, plate and cylinder
+// StockChoice of the machining template: stock-type codes, plate thicknesses and the block, plate and cylinder
 // rows, through the interface the other deliverables use.
 #include <memory>
 #include <set>
@@ -21,7 +21,7 @@ using machiningtest::ReadAll;
 using machiningtest::Real;
 
 template <class T>
-T Stock(const char16_t* library, const char16_t* cls, const char16_t* specific, const char16_t* name,
+T StockChoice(const char16_t* library, const char16_t* cls, const char16_t* specific, const char16_t* name,
         int32_t stockTypeId, double cost) {
   T stock;
   stock.material_db_name = library;
@@ -102,7 +102,7 @@ TEST_F(MachiningStock, ThicknessWritesKeepOneRowPerValue) {
 
 TEST_F(MachiningStock, PlatesAndTheirThicknesses) {
   // Names with quotes go in as bound values.
-  auto block = Stock<mvmBlockFullInfo>(u"Lib'1", u"Steel 'A'", u"O'Neil 1020", u"O'Neil plate", 1, 3.0);
+  auto block = StockChoice<mvmBlockFullInfo>(u"Lib'1", u"Steel 'A'", u"O'Neil 1020", u"O'Neil plate", 1, 3.0);
   t.AddBlock(block);
   ASSERT_NE(block.id, 0);
   EXPECT_EQ(block.stock_material_id, block.id);
@@ -115,11 +115,11 @@ TEST_F(MachiningStock, PlatesAndTheirThicknesses) {
   EXPECT_NE(p3.thickness_id, 0);
   EXPECT_EQ(p8.thickness_id, t.GetThicknessId(8.0));
 
-  auto other = Stock<mvmPlateFullInfo>(u"Lib'1", u"Steel 'A'", u"Other", u"Other plate", 2, 5.0);
+  auto other = StockChoice<mvmPlateFullInfo>(u"Lib'1", u"Steel 'A'", u"Other", u"Other plate", 2, 5.0);
   other.thickness = 3.0;
   t.AddPlate(other);
   EXPECT_EQ(other.thickness_id, p3.thickness_id);
-  auto noPlate = Stock<mvmBlockFullInfo>(u"Lib'1", u"Steel 'A'", u"Bare", u"Bare block", 1, 1.0);
+  auto noPlate = StockChoice<mvmBlockFullInfo>(u"Lib'1", u"Steel 'A'", u"Bare", u"Bare block", 1, 1.0);
   t.AddBlock(noPlate);
 
   struct Case {
@@ -176,7 +176,7 @@ TEST_F(MachiningStock, PlatesAndTheirThicknesses) {
 }
 
 TEST_F(MachiningStock, SetPlateAddsAThicknessAndRejectsATakenKey) {
-  auto plate = Stock<mvmPlateFullInfo>(u"Lib", u"Steel", u"1020", u"1020 plate", 2, 4.0);
+  auto plate = StockChoice<mvmPlateFullInfo>(u"Lib", u"Steel", u"1020", u"1020 plate", 2, 4.0);
   plate.thickness = 3.0;
   mvmPlateFullInfo none;
   t.SetPlate(none, plate);
@@ -203,7 +203,7 @@ TEST_F(MachiningStock, SetPlateAddsAThicknessAndRejectsATakenKey) {
 }
 
 TEST_F(MachiningStock, BlockAndCylinderWrites) {
-  auto block = Stock<mvmBlockFullInfo>(u"Lib", u"Steel", u"1020", u"1020 block", 1, 5.0);
+  auto block = StockChoice<mvmBlockFullInfo>(u"Lib", u"Steel", u"1020", u"1020 block", 1, 5.0);
   t.AddBlock(block);
   const mvmStockKey key{block.stock_material_id, 1};
   ASSERT_TRUE(t.BlockExists(key));
@@ -220,7 +220,7 @@ TEST_F(MachiningStock, BlockAndCylinderWrites) {
   EXPECT_DOUBLE_EQ(Real(db, "SELECT cost FROM Block;"), 5.0);
 
   // Moving the block to another material takes its milling costs along.
-  auto moved = Stock<mvmBlockFullInfo>(u"Lib", u"Steel", u"1045", u"1045 block", 1, 6.5);
+  auto moved = StockChoice<mvmBlockFullInfo>(u"Lib", u"Steel", u"1045", u"1045 block", 1, 6.5);
   t.UpdateBlock(block, moved);
   ASSERT_NE(moved.stock_material_id, 0);
   ASSERT_NE(moved.stock_material_id, key.id_material);
@@ -232,7 +232,7 @@ TEST_F(MachiningStock, BlockAndCylinderWrites) {
   EXPECT_DOUBLE_EQ(blocks[0].cost, 6.5);
   EXPECT_EQ(blocks[0].specific_name, u"1045");
 
-  auto cylinder = Stock<mvmCylinderFullInfo>(u"Lib", u"Steel", u"1020", u"1020 bar", 3, 2.0);
+  auto cylinder = StockChoice<mvmCylinderFullInfo>(u"Lib", u"Steel", u"1020", u"1020 bar", 3, 2.0);
   t.AddCylinder(cylinder);
   EXPECT_TRUE(t.CylinderExists({cylinder.stock_material_id, 3}));
   mvmCylinderFullInfo dearer = cylinder;
@@ -251,9 +251,9 @@ TEST_F(MachiningStock, BlockAndCylinderWrites) {
 
 TEST_F(MachiningStock, SetPlateKeepsToTheNamedMaterial) {
   // Two materials of one library material; the first is named like the library material.
-  auto first = Stock<mvmBlockFullInfo>(u"Lib", u"Steel", u"1020", u"1020", 1, 1.0);
+  auto first = StockChoice<mvmBlockFullInfo>(u"Lib", u"Steel", u"1020", u"1020", 1, 1.0);
   t.AddBlock(first);
-  auto second = Stock<mvmPlateFullInfo>(u"Lib", u"Steel", u"1020", u"1020 cut", 2, 1.0);
+  auto second = StockChoice<mvmPlateFullInfo>(u"Lib", u"Steel", u"1020", u"1020 cut", 2, 1.0);
   second.thickness = 6.0;
   mvmMaterialFullInfo secondMaterial = second;
   t.SetMaterial(secondMaterial, 0, 1);
@@ -268,7 +268,7 @@ TEST_F(MachiningStock, SetPlateKeepsToTheNamedMaterial) {
 }
 
 TEST_F(MachiningStock, StockWritesAreUndone) {
-  auto block = Stock<mvmBlockFullInfo>(u"Lib", u"Steel", u"1020", u"1020 block", 1, 5.0);
+  auto block = StockChoice<mvmBlockFullInfo>(u"Lib", u"Steel", u"1020", u"1020 block", 1, 5.0);
   t.AddBlock(block);
   t.PushUndoPoint();
   auto plate = Plate(block, 3.0, 1.0);
@@ -287,11 +287,11 @@ TEST_F(MachiningStock, StockTestsAndClassLists) {
   EXPECT_TRUE(t.MaterialClassHasBlockOrPlate(0));
 
   // Libraries 1, 2 and 3 in that order of creation.
-  auto b1 = Stock<mvmBlockFullInfo>(u"First", u"Class1", u"M1", u"m1", 1, 1.0);
+  auto b1 = StockChoice<mvmBlockFullInfo>(u"First", u"Class1", u"M1", u"m1", 1, 1.0);
   t.AddBlock(b1);
-  auto b2 = Stock<mvmBlockFullInfo>(u"Second", u"Class2", u"M2", u"m2", 1, 1.0);
+  auto b2 = StockChoice<mvmBlockFullInfo>(u"Second", u"Class2", u"M2", u"m2", 1, 1.0);
   t.AddBlock(b2);
-  auto b3 = Stock<mvmBlockFullInfo>(u"Third", u"Class3", u"M3", u"m3", 1, 1.0);
+  auto b3 = StockChoice<mvmBlockFullInfo>(u"Third", u"Class3", u"M3", u"m3", 1, 1.0);
   t.AddBlock(b3);
   std::vector<CString> classes;
   for (const auto& row : ReadAll(*t.GetBlockMaterialClasses())) classes.push_back(row.second);
@@ -333,7 +333,7 @@ TEST_F(MachiningStock, StockTestsAndClassLists) {
 
   auto plate = Plate(b2, 2.0, 1.0);
   t.AddPlate(plate);
-  auto cylinder = Stock<mvmCylinderFullInfo>(u"Third", u"Class3", u"M3", u"m3", 3, 1.0);
+  auto cylinder = StockChoice<mvmCylinderFullInfo>(u"Third", u"Class3", u"M3", u"m3", 3, 1.0);
   cylinder.id = b3.id;
   cylinder.stock_material_id = b3.id;
   t.AddCylinder(cylinder);

@@ -34,7 +34,7 @@ mvmMaterialFullInfo LibraryMaterial(const char16_t* library, const char16_t* cls
   return material;
 }
 
-std::vector<CString> Names(TemplateReaderInterface<std::pair<int32_t, CString>>& reader) {
+std::vector<CString> NamesOf(TemplateReaderInterface<std::pair<int32_t, CString>>& reader) {
   std::vector<CString> names;
   for (const auto& row : ReadAll(reader)) names.push_back(row.second);
   return names;
@@ -250,7 +250,7 @@ TEST(MachiningTemplate, MaterialListsAndTestsByKind) {
        "INSERT INTO PlasticMaterial VALUES ( 3, 'ABS natural', 4.0 );"
        "INSERT INTO Bar VALUES ( 1, 'Brass hex', 4, 'DIN', 'Hex', '17', 2, 3000, 9 );");
   auto classes = t.GetMaterialClasses();
-  EXPECT_EQ(Names(*classes), (std::vector<CString>{u"Steel", u"Copper", u"Plastics"}));
+  EXPECT_EQ(NamesOf(*classes), (std::vector<CString>{u"Steel", u"Copper", u"Plastics"}));
 
   EXPECT_TRUE(t.MaterialOfTypeExists(1, 1));  // only a plate
   EXPECT_FALSE(t.MaterialOfTypeExists(3, 1));
@@ -261,18 +261,18 @@ TEST(MachiningTemplate, MaterialListsAndTestsByKind) {
   EXPECT_FALSE(t.CustomMaterialOfTypeExists(3, u"ABS natural", 1));
 
   const int steel = t.GetMaterialClassId(u"Steel");
-  EXPECT_EQ(Names(*t.GetMaterialClassesOfType(1)), std::vector<CString>{u"Steel"});
-  auto ofClass = Names(*t.GetMaterialsOfClassAndType(steel, 1));
+  EXPECT_EQ(NamesOf(*t.GetMaterialClassesOfType(1)), std::vector<CString>{u"Steel"});
+  auto ofClass = NamesOf(*t.GetMaterialsOfClassAndType(steel, 1));
   std::sort(ofClass.begin(), ofClass.end(), [](const CString& a, const CString& b) { return a.Compare(b) < 0; });
   EXPECT_EQ(ofClass, (std::vector<CString>{u"Steel bright", u"Steel plate"}));
   // A library material once per machining material that uses it.
-  EXPECT_EQ(Names(*t.GetSpecificsOfClassAndType(steel, 1)), (std::vector<CString>{u"Steel 1020", u"Steel 1020"}));
-  EXPECT_EQ(Names(*t.GetMaterialClassesOfType(4)), std::vector<CString>{u"Plastics"});
-  EXPECT_EQ(Names(*t.GetMaterialsOfClassAndType(t.GetMaterialClassId(u"Plastics"), 4)),
+  EXPECT_EQ(NamesOf(*t.GetSpecificsOfClassAndType(steel, 1)), (std::vector<CString>{u"Steel 1020", u"Steel 1020"}));
+  EXPECT_EQ(NamesOf(*t.GetMaterialClassesOfType(4)), std::vector<CString>{u"Plastics"});
+  EXPECT_EQ(NamesOf(*t.GetMaterialsOfClassAndType(t.GetMaterialClassId(u"Plastics"), 4)),
             std::vector<CString>{u"ABS natural"});
-  EXPECT_EQ(Names(*t.GetMaterialClassesOfType(3)), std::vector<CString>{u"Copper"});
-  EXPECT_EQ(Names(*t.GetMaterialsOfClassAndType(t.GetMaterialClassId(u"Copper"), 3)), std::vector<CString>{u"Brass"});
-  EXPECT_EQ(Names(*t.GetSpecificsOfClass(steel)), std::vector<CString>{u"Steel 1020"});
+  EXPECT_EQ(NamesOf(*t.GetMaterialClassesOfType(3)), std::vector<CString>{u"Copper"});
+  EXPECT_EQ(NamesOf(*t.GetMaterialsOfClassAndType(t.GetMaterialClassId(u"Copper"), 3)), std::vector<CString>{u"Brass"});
+  EXPECT_EQ(NamesOf(*t.GetSpecificsOfClass(steel)), std::vector<CString>{u"Steel 1020"});
 
   auto plastic = t.GetMaterialFullOfType(3, 4);
   ASSERT_NE(plastic, nullptr);
@@ -519,8 +519,8 @@ TEST(MachiningTemplate, EndCutMachinesAndCosts) {
   EXPECT_TRUE(t.EndCutOperationCostExists(steel, 0));
   EXPECT_FALSE(t.EndCutOperationCostExists(alu, saw.id));
 
-  EXPECT_EQ(Names(*t.GetEndCutMaterialClasses()).size(), 3u);
-  EXPECT_EQ(Names(*t.GetEndCutSpecificsOfClass(t.GetMaterialClassId(u"Steel"))),
+  EXPECT_EQ(NamesOf(*t.GetEndCutMaterialClasses()).size(), 3u);
+  EXPECT_EQ(NamesOf(*t.GetEndCutSpecificsOfClass(t.GetMaterialClassId(u"Steel"))),
             (std::vector<CString>{u"Steel 1020", u"Steel 1020"}));
 
   t.SetEndCutDefaultMachineId(saw.id);

@@ -50,9 +50,9 @@ const Kind kKinds[] = {
 
 const Material kSteel{u"S235JR", 1001, 7.85, u"Steel", u"Host materials"};
 
-struct FaultGuard {
-  explicit FaultGuard(const char16_t* prefix) { storetest::CurrentFaults().failPrepareOf = prefix; }
-  ~FaultGuard() { storetest::CurrentFaults().failPrepareOf.clear(); }
+struct ImportFaultGuard {
+  explicit ImportFaultGuard(const char16_t* prefix) { storetest::CurrentFaults().failPrepareOf = prefix; }
+  ~ImportFaultGuard() { storetest::CurrentFaults().failPrepareOf.clear(); }
 };
 
 }  // namespace
@@ -178,15 +178,15 @@ TEST(LibraryMaterialImport, FailuresAreReportedByKind) {
 
     // Statements that do not prepare.
     {
-      FaultGuard fault(u"INSERT INTO MaterialView");
+      ImportFaultGuard fault(u"INSERT INTO MaterialView");
       EXPECT_THROW(import.Import(fresh, out), TemplateErrorException);
     }
     {
-      FaultGuard fault(u"DELETE FROM Specific");
+      ImportFaultGuard fault(u"DELETE FROM Specific");
       EXPECT_THROW(import.Delete(id), TemplateErrorException);
     }
     {
-      FaultGuard fault(u"SELECT specific_id FROM MaterialView");
+      ImportFaultGuard fault(u"SELECT specific_id FROM MaterialView");
       EXPECT_THROW(import.Find(kSteel), TemplateErrorException);
     }
     EXPECT_EQ(import.Find(kSteel), id);

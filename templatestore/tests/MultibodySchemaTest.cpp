@@ -16,7 +16,7 @@ using namespace Weldment;
 
 namespace {
 
-int QueryInt(sqlite3* db, const std::string& sql) {
+int MultibodySchemaInt(sqlite3* db, const std::string& sql) {
   sqlite3_stmt* s = nullptr;
   int value = -999;
   if (::sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr) == SQLITE_OK && ::sqlite3_step(s) == SQLITE_ROW)
@@ -25,7 +25,7 @@ int QueryInt(sqlite3* db, const std::string& sql) {
   return value;
 }
 
-std::string QueryText(sqlite3* db, const std::string& sql) {
+std::string MultibodySchemaText(sqlite3* db, const std::string& sql) {
   sqlite3_stmt* s = nullptr;
   std::string value = "<none>";
   if (::sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr) == SQLITE_OK && ::sqlite3_step(s) == SQLITE_ROW) {
@@ -53,7 +53,7 @@ std::string Layout(sqlite3* db, const std::string& table) {
   return layout;
 }
 
-int Count(sqlite3* db, const std::string& table) { return QueryInt(db, "SELECT COUNT(*) FROM " + table + ";"); }
+int CountMultibodyRows(sqlite3* db, const std::string& table) { return MultibodySchemaInt(db, "SELECT COUNT(*) FROM " + table + ";"); }
 
 // The version-0 layout: a ten-column header, custom operations without unit types, and processes.
 constexpr const char* kVersionZero = R"sql(
@@ -94,19 +94,19 @@ void MakeOldFile(const CString& path, int version, const char* extra = "") {
 TEST(WeldmentTemplate, NewTemplateHoldsTheHeaderAndTheLookupRowsOnly) {
   WeldmentTemplate t(nullptr);
   sqlite3* db = t.Frame().Working();
-  EXPECT_EQ(QueryText(db, "SELECT group_concat(name, ',') FROM (SELECT name FROM sqlite_master WHERE type = 'table' "
+  EXPECT_EQ(MultibodySchemaText(db, "SELECT group_concat(name, ',') FROM (SELECT name FROM sqlite_master WHERE type = 'table' "
                           "ORDER BY rowid);"),
             "Template,CustomOperation,Process,Weldment,WeldmentSetUpCost,FilletBeadCost,WeldBeadCategory,"
             "WeldBeadType,PurchasedComponent");
-  EXPECT_EQ(QueryInt(db, "SELECT COUNT(*) FROM sqlite_master WHERE type = 'trigger' AND name = 'OnWeldMethodRemoved';"),
+  EXPECT_EQ(MultibodySchemaInt(db, "SELECT COUNT(*) FROM sqlite_master WHERE type = 'trigger' AND name = 'OnWeldMethodRemoved';"),
             1);
-  EXPECT_EQ(Count(db, "Template"), 1);
-  EXPECT_EQ(QueryText(db, "SELECT group_concat(weld_category) FROM WeldBeadCategory;"), "1,2,3,4");
-  EXPECT_EQ(QueryText(db, "SELECT group_concat(weld_type) FROM WeldBeadType;"), "1,2,3,4");
+  EXPECT_EQ(CountMultibodyRows(db, "Template"), 1);
+  EXPECT_EQ(MultibodySchemaText(db, "SELECT group_concat(weld_category) FROM WeldBeadCategory;"), "1,2,3,4");
+  EXPECT_EQ(MultibodySchemaText(db, "SELECT group_concat(weld_type) FROM WeldBeadType;"), "1,2,3,4");
   for (const char* table : {"CustomOperation", "Process", "Weldment", "WeldmentSetUpCost", "FilletBeadCost",
                             "PurchasedComponent"})
-    EXPECT_EQ(Count(db, table), 0) << table;
-  EXPECT_EQ(QueryText(db, "SELECT version || '|' || units || '|' || currency_name || '|' || delimiter || '|' || "
+    EXPECT_EQ(CountMultibodyRows(db, table), 0) << table;
+  EXPECT_EQ(MultibodySchemaText(db, "SELECT version || '|' || units || '|' || currency_name || '|' || delimiter || '|' || "
                           "sheetmetal_template || '|' || read_only || '|' || doc_type || '|' || protected_copy || '|' "
                           "|| default_method_id || '|' || default_fillet_bead_id || '|' || assembly_operation_cost || "
                           "'|' || show_detailed_costing_data FROM Template;"),
@@ -128,13 +128,13 @@ TEST(WeldmentTemplate, DeletingAWeldMethodDeletesItsBeadsOnly) {
   t.SetDefaultMethodId(mig.id);
   t.DeleteWeldmentSetUpCost(mig.id);
   sqlite3* db = t.Frame().Working();
-  EXPECT_EQ(Count(db, "Weldment"), 1);
-  EXPECT_EQ(QueryInt(db, "SELECT id_weld_method FROM Weldment;"), tig.id);
+  EXPECT_EQ(CountMultibodyRows(db, "Weldment"), 1);
+  EXPECT_EQ(MultibodySchemaInt(db, "SELECT id_weld_method FROM Weldment;"), tig.id);
   // The default is left naming the removed method.
   EXPECT_EQ(t.GetDefaultMethodId(), mig.id);
   t.PushUndoPoint();
   t.Undo();
-  EXPECT_EQ(Count(db, "Weldment"), 0);
+  EXPECT_EQ(CountMultibodyRows(db, "Weldment"), 0);
 }
 
 TEST(WeldmentTemplate, VersionZeroFileUpgradesToFour) {
@@ -146,16 +146,16 @@ TEST(WeldmentTemplate, VersionZeroFileUpgradesToFour) {
   for (int32_t mode : {OpenRead, OpenEdit}) {
     WeldmentTemplate t(nullptr, path, mode);
     sqlite3* db = t.Frame().Working();
-    EXPECT_EQ(QueryInt(db, "SELECT version FROM Template;"), 4);
+    EXPECT_EQ(MultibodySchemaInt(db, "SELECT version FROM Template;"), 4);
     for (const char* table : {"Template", "CustomOperation", "Process", "Weldment", "WeldmentSetUpCost",
                               "FilletBeadCost", "WeldBeadCategory", "WeldBeadType"})
       EXPECT_EQ(Layout(db, table), Layout(fresh.Frame().Working(), table)) << table;
     // Only the id declaration of the purchased components differs from a new file.
     EXPECT_EQ(Layout(db, "PurchasedComponent"),
               "id INTEGER pk; component_name TEXT; config_name TEXT; cost REAL nn; ");
-    EXPECT_EQ(QueryInt(db, "SELECT COUNT(*) FROM sqlite_master WHERE name = 'OnWeldMethodRemoved';"), 1);
-    EXPECT_EQ(Count(db, "WeldBeadType"), 0);
-    EXPECT_EQ(QueryText(db, "SELECT group_concat(unit_type) FROM CustomOperation;"), "4,0,11,-1");
+    EXPECT_EQ(MultibodySchemaInt(db, "SELECT COUNT(*) FROM sqlite_master WHERE name = 'OnWeldMethodRemoved';"), 1);
+    EXPECT_EQ(CountMultibodyRows(db, "WeldBeadType"), 0);
+    EXPECT_EQ(MultibodySchemaText(db, "SELECT group_concat(unit_type) FROM CustomOperation;"), "4,0,11,-1");
 
     auto info = t.GetTemplateInfo();
     ASSERT_TRUE(info);
@@ -199,8 +199,8 @@ TEST(WeldmentTemplate, UpgradeKeepsWhatEachOlderVersionStored) {
     const CString path = folder.File(u"old.mrvctc");
     MakeOldFile(path, c.version, c.extra);
     WeldmentTemplate t(nullptr, path, OpenRead);
-    EXPECT_EQ(QueryInt(t.Frame().Working(), "SELECT version FROM Template;"), 4) << c.version;
-    EXPECT_EQ(QueryInt(t.Frame().Working(), c.check), c.expected) << c.check;
+    EXPECT_EQ(MultibodySchemaInt(t.Frame().Working(), "SELECT version FROM Template;"), 4) << c.version;
+    EXPECT_EQ(MultibodySchemaInt(t.Frame().Working(), c.check), c.expected) << c.check;
   }
 }
 

@@ -17,9 +17,9 @@ using namespace Weldment;
 
 namespace {
 
-int Exec(sqlite3* db, const char* sql) { return ::sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
+int MultibodyExec(sqlite3* db, const char* sql) { return ::sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
 
-int QueryInt(sqlite3* db, const char* sql) {
+int MultibodyInt(sqlite3* db, const char* sql) {
   sqlite3_stmt* s = nullptr;
   int value = -999;
   if (::sqlite3_prepare_v2(db, sql, -1, &s, nullptr) == SQLITE_OK && ::sqlite3_step(s) == SQLITE_ROW)
@@ -28,7 +28,7 @@ int QueryInt(sqlite3* db, const char* sql) {
   return value;
 }
 
-double QueryDouble(sqlite3* db, const char* sql) {
+double MultibodyDouble(sqlite3* db, const char* sql) {
   sqlite3_stmt* s = nullptr;
   double value = -999.0;
   if (::sqlite3_prepare_v2(db, sql, -1, &s, nullptr) == SQLITE_OK && ::sqlite3_step(s) == SQLITE_ROW)
@@ -70,7 +70,7 @@ class DataFolder {
 TEST(WeldmentTemplate, TemplateInfoRoundTripLeavesTheFlagsAlone) {
   WeldmentTemplate t(nullptr);
   sqlite3* db = t.Frame().Working();
-  ASSERT_EQ(Exec(db, "UPDATE Template SET read_only = 1, protected_copy = 1, show_detailed_costing_data = 0, "
+  ASSERT_EQ(MultibodyExec(db, "UPDATE Template SET read_only = 1, protected_copy = 1, show_detailed_costing_data = 0, "
                      "doc_type = 3, default_method_id = 9;"),
             SQLITE_OK);
   WeldmentTemplateInfo info;
@@ -103,12 +103,12 @@ TEST(WeldmentTemplate, TemplateInfoRoundTripLeavesTheFlagsAlone) {
   EXPECT_EQ(t.GetDefaultMethodId(), 9);
 
   // Characters no file name may hold are dropped on reading.
-  ASSERT_EQ(Exec(db, "UPDATE Template SET sheetmetal_template = 'a*b?<c>|\"d.mrvcts';"), SQLITE_OK);
+  ASSERT_EQ(MultibodyExec(db, "UPDATE Template SET sheetmetal_template = 'a*b?<c>|\"d.mrvcts';"), SQLITE_OK);
   EXPECT_EQ(t.GetTemplateInfo()->sheetmetal_template, u"abcd.mrvcts");
 
   t.SetDefaultFilletBeadId(4);
   EXPECT_EQ(t.GetDefaultFilletBeadId(), 4);
-  ASSERT_EQ(Exec(db, "DELETE FROM Template;"), SQLITE_OK);
+  ASSERT_EQ(MultibodyExec(db, "DELETE FROM Template;"), SQLITE_OK);
   EXPECT_FALSE(t.GetTemplateInfo());
   EXPECT_EQ(t.GetDefaultMethodId(), 0);
   EXPECT_EQ(t.GetDefaultFilletBeadId(), 0);
@@ -132,7 +132,7 @@ TEST(WeldmentTemplate, LinkedTemplateNamesMustBeBareFileNames) {
   EXPECT_EQ(info->currency_name, u"");
 
   // A file that names a path of its own is refused when the link is followed.
-  ASSERT_EQ(Exec(t.Frame().Working(), "UPDATE Template SET sheetmetal_template = '../../etc/x.mrvcts';"), SQLITE_OK);
+  ASSERT_EQ(MultibodyExec(t.Frame().Working(), "UPDATE Template SET sheetmetal_template = '../../etc/x.mrvcts';"), SQLITE_OK);
   EXPECT_THROW(t.GetSheetMetalTemplate(), TemplateErrorException);
 }
 
@@ -170,7 +170,7 @@ TEST(WeldmentTemplate, WeldMethodsSaveFindAndName) {
   ASSERT_NE(method.id, 0);
   method.machine_cost = 45.0;
   t.SetWeldmentSetUpCost(method);
-  EXPECT_EQ(QueryInt(t.Frame().Working(), "SELECT COUNT(*) FROM WeldmentSetUpCost;"), 1);
+  EXPECT_EQ(MultibodyInt(t.Frame().Working(), "SELECT COUNT(*) FROM WeldmentSetUpCost;"), 1);
   auto back = t.GetWeldmentSetUpCost(method.id);
   ASSERT_TRUE(back);
   EXPECT_DOUBLE_EQ(back->machine_cost, 45.0);
@@ -320,8 +320,8 @@ TEST(WeldmentTemplate, ProcessGapAndMassAreStoredCrossed) {
   t.SetProcess(process);
   ASSERT_NE(process.id, 0);
   sqlite3* db = t.Frame().Working();
-  EXPECT_DOUBLE_EQ(QueryDouble(db, "SELECT mass FROM Process;"), 2.0);
-  EXPECT_DOUBLE_EQ(QueryDouble(db, "SELECT gap FROM Process;"), 5.0);
+  EXPECT_DOUBLE_EQ(MultibodyDouble(db, "SELECT mass FROM Process;"), 2.0);
+  EXPECT_DOUBLE_EQ(MultibodyDouble(db, "SELECT gap FROM Process;"), 5.0);
   auto back = t.GetProcess(process.id);
   ASSERT_TRUE(back);
   EXPECT_DOUBLE_EQ(back->gap, 2.0);

@@ -54,8 +54,8 @@ class CountingZip : public mrv::PasswordZip {
   }
 };
 
-// The suite carries the class's name, so the class itself is reached as Manager.
-using Manager = ::ProtectedTemplateManager;
+// The suite carries the class's name, so the class itself is reached as ProtectedManager.
+using ProtectedManager = ::ProtectedTemplateManager;
 
 class ProtectedTemplateManager : public ::testing::Test {
  protected:
@@ -115,7 +115,7 @@ class ProtectedTemplateManager : public ::testing::Test {
 TEST_F(ProtectedTemplateManager, ProtectLeavesOneEncryptedEntryUnderTheTemplateName) {
   MakeDatabase("Shop.mrvcts");
   const std::string original = ReadFile(Sys("Shop.mrvcts"));
-  Manager manager;
+  ProtectedManager manager;
   ASSERT_EQ(manager.ProtectTemplate(Doc("Shop.mrvcts")), 1);
 
   EXPECT_FALSE(fs::exists(Sys("Shop.zip")));
@@ -128,7 +128,7 @@ TEST_F(ProtectedTemplateManager, ProtectLeavesOneEncryptedEntryUnderTheTemplateN
   ASSERT_EQ(zip_stat_index(archive, 0, 0, &st), 0);
   EXPECT_EQ(st.encryption_method, ZIP_EM_AES_256);
   zip_file_t* entry = zip_fopen_index_encrypted(
-      archive, 0, 0, Manager::GetArchivePassword().ToUtf8().c_str());
+      archive, 0, 0, ProtectedManager::GetArchivePassword().ToUtf8().c_str());
   ASSERT_NE(entry, nullptr);
   std::string content(original.size() + 16, '\0');
   content.resize(static_cast<size_t>(zip_fread(entry, content.data(), content.size())));
@@ -144,7 +144,7 @@ TEST_F(ProtectedTemplateManager, ProtectLeavesOneEncryptedEntryUnderTheTemplateN
 TEST_F(ProtectedTemplateManager, ProtectKeepsAUsersArchiveOfTheSameTitle) {
   MakeDatabase("Shop.mrvctm");
   Write("Shop.zip", "the user's own archive");
-  Manager manager;
+  ProtectedManager manager;
   ASSERT_EQ(manager.ProtectTemplate(Doc("Shop.mrvctm")), 1);
   EXPECT_EQ(ReadFile(Sys("Shop.zip")), "the user's own archive");
   std::vector<CString> names;
@@ -159,17 +159,17 @@ TEST_F(ProtectedTemplateManager, FailingOrMissingComponentKeepsTheTemplate) {
 
   auto failing = std::make_unique<CountingZip>();
   failing->failCompress = true;
-  Manager failingManager(std::move(failing));
+  ProtectedManager failingManager(std::move(failing));
   EXPECT_EQ(failingManager.ProtectTemplate(Doc("Shop.mrvcts")), 0);
 
   auto notReady = std::make_unique<CountingZip>();
   notReady->ready = false;
   CountingZip* notReadyView = notReady.get();
-  Manager notReadyManager(std::move(notReady));
+  ProtectedManager notReadyManager(std::move(notReady));
   EXPECT_EQ(notReadyManager.ProtectTemplate(Doc("Shop.mrvcts")), 0);
   EXPECT_EQ(notReadyView->calls, 0);
 
-  Manager missing(nullptr);
+  ProtectedManager missing(nullptr);
   EXPECT_EQ(missing.ProtectTemplate(Doc("Shop.mrvcts")), 0);
 
   EXPECT_EQ(ReadFile(Sys("Shop.mrvcts")), original);
@@ -178,12 +178,12 @@ TEST_F(ProtectedTemplateManager, FailingOrMissingComponentKeepsTheTemplate) {
 
 TEST_F(ProtectedTemplateManager, NotReadyComponentExtractsNothing) {
   MakeDatabase("Shop.mrvcts");
-  Manager good;
+  ProtectedManager good;
   ASSERT_EQ(good.ProtectTemplate(Doc("Shop.mrvcts")), 1);
 
   auto notReady = std::make_unique<CountingZip>();
   notReady->ready = false;
-  Manager manager(std::move(notReady));
+  ProtectedManager manager(std::move(notReady));
   CString out = u"unchanged";
   EXPECT_EQ(manager.ExtractTemplate(Doc("Shop.mrvcts"), out), 0);
   EXPECT_EQ(out, CString(u"unchanged"));
@@ -192,7 +192,7 @@ TEST_F(ProtectedTemplateManager, NotReadyComponentExtractsNothing) {
 
 TEST_F(ProtectedTemplateManager, PlainDatabaseIsNotExtracted) {
   MakeDatabase("Plain.mrvctm");
-  Manager manager;
+  ProtectedManager manager;
   CString out = u"unchanged";
   EXPECT_EQ(manager.ExtractTemplate(Doc("Plain.mrvctm"), out), 0);
   EXPECT_EQ(manager.ExtractTemplate(Doc("Missing.mrvctm"), out), 0);
@@ -205,7 +205,7 @@ TEST_F(ProtectedTemplateManager, ExtractRoundTripAndCache) {
   const std::string original = ReadFile(Sys("Shop.mrvcts"));
   auto zip = std::make_unique<CountingZip>();
   CountingZip* counter = zip.get();
-  Manager manager(std::move(zip));
+  ProtectedManager manager(std::move(zip));
   ASSERT_EQ(manager.ProtectTemplate(Doc("Shop.mrvcts")), 1);
 
   mrv::SetCurrentTimeOverride(CTime(2024, 3, 5, 9, 7, 2).GetTime());
@@ -241,7 +241,7 @@ TEST_F(ProtectedTemplateManager, ExtractionsInTheSameSecondGetTheirOwnFiles) {
   Write("B.mrvcts", ReadFile(Sys("B.mrvcts")) + "B");  // distinguishable content
   const std::string contentA = ReadFile(Sys("A.mrvcts"));
   const std::string contentB = ReadFile(Sys("B.mrvcts"));
-  Manager manager;
+  ProtectedManager manager;
   ASSERT_EQ(manager.ProtectTemplate(Doc("A.mrvcts")), 1);
   ASSERT_EQ(manager.ProtectTemplate(Doc("B.mrvcts")), 1);
 
@@ -261,7 +261,7 @@ TEST_F(ProtectedTemplateManager, ExtractionsInTheSameSecondGetTheirOwnFiles) {
 }
 
 TEST_F(ProtectedTemplateManager, HostileOrDamagedArchivesAreRefused) {
-  const CString password = Manager::GetArchivePassword();
+  const CString password = ProtectedManager::GetArchivePassword();
   mrv::PasswordZip zip;
   Write("db", "SQLite format 3");
   struct Case {
@@ -277,7 +277,7 @@ TEST_F(ProtectedTemplateManager, HostileOrDamagedArchivesAreRefused) {
       {"kind.mrvcts", u"kind.mrvctm", "entry of another kind"},
       {"none", u"none.mrvcts", "not named for the source's kind"},
   };
-  Manager manager;
+  ProtectedManager manager;
   for (const Case& c : cases) {
     ASSERT_TRUE(zip.CompressFile(Doc(c.file), Doc("db"), c.entry, password)) << c.why;
     CString out = u"unchanged";
@@ -315,13 +315,13 @@ TEST_F(ProtectedTemplateManager, HostileOrDamagedArchivesAreRefused) {
 }
 
 TEST_F(ProtectedTemplateManager, PasswordSettingOverridesTheDefault) {
-  const CString builtIn = Manager::GetArchivePassword();
+  const CString builtIn = ProtectedManager::GetArchivePassword();
   EXPECT_FALSE(builtIn.IsEmpty());
   MakeDatabase("Shop.mrvcts");
   mvuWriteRegistryString(u"Protected Copy Password", u"site password", u"Software\\Morvane\\Ratebook Store");
-  EXPECT_EQ(Manager::GetArchivePassword(), CString(u"site password"));
+  EXPECT_EQ(ProtectedManager::GetArchivePassword(), CString(u"site password"));
 
-  Manager manager;
+  ProtectedManager manager;
   ASSERT_EQ(manager.ProtectTemplate(Doc("Shop.mrvcts")), 1);
   mrv::PasswordZip zip;
   EXPECT_FALSE(zip.ExtractEntry(Doc("Shop.mrvcts"), u"Shop.mrvcts", builtIn, Doc("check")));
@@ -331,14 +331,14 @@ TEST_F(ProtectedTemplateManager, PasswordSettingOverridesTheDefault) {
 
   // An empty setting does not turn protection off.
   mvuWriteRegistryString(u"Protected Copy Password", u"", u"Software\\Morvane\\Ratebook Store");
-  EXPECT_EQ(Manager::GetArchivePassword(), builtIn);
+  EXPECT_EQ(ProtectedManager::GetArchivePassword(), builtIn);
 }
 
 TEST_F(ProtectedTemplateManager, FileWithoutTemplateExtensionKeepsItsTitle) {
   Write("notes.db", "SQLite format 3");
   Write("taken.db", "SQLite format 3");
   Write("taken", "someone else's file");
-  Manager manager;
+  ProtectedManager manager;
   ASSERT_EQ(manager.ProtectTemplate(Doc("notes.db")), 1);
   EXPECT_FALSE(fs::exists(Sys("notes.db")));
   std::vector<CString> names;
@@ -370,12 +370,12 @@ TEST_F(ProtectedTemplateManager, TemplateExtensionAndTimeStamp) {
       {u"/t/plain.db", u""},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(Manager::GetTemplateExtension(c.path), CString(c.extension)) << CString(c.path);
+    EXPECT_EQ(ProtectedManager::GetTemplateExtension(c.path), CString(c.extension)) << CString(c.path);
   }
   mrv::SetCurrentTimeOverride(CTime(2024, 3, 5, 9, 7, 2).GetTime());
-  EXPECT_EQ(Manager::GetTimeStamp(), CString(u"202435972"));
+  EXPECT_EQ(ProtectedManager::GetTimeStamp(), CString(u"202435972"));
   mrv::SetCurrentTimeOverride(CTime(2026, 11, 20, 0, 0, 0).GetTime());
-  EXPECT_EQ(Manager::GetTimeStamp(), CString(u"20261120000"));
+  EXPECT_EQ(ProtectedManager::GetTimeStamp(), CString(u"20261120000"));
   mrv::ClearCurrentTimeOverride();
 }
 
@@ -385,7 +385,7 @@ TEST_F(ProtectedTemplateManager, TemplateExtensionAndTimeStamp) {
 TEST_F(ProtectedTemplateManager, CopiesGoWhenTheirTemplateClosesAndLeftoversWhenTheNextStarts) {
   MakeDatabase("Shop.mrvcts");
   {
-    Manager manager;
+    ProtectedManager manager;
     ASSERT_EQ(manager.ProtectTemplate(Doc("Shop.mrvcts")), 1);
     Weldment::TemplateDatabase db;
     db.Open(Doc("Shop.mrvcts"), Weldment::OpenRead, 6, &manager);
@@ -425,7 +425,7 @@ TEST_F(ProtectedTemplateManager, CopiesGoWhenTheirTemplateClosesAndLeftoversWhen
   const int held = open((folder + "/20240101101011").c_str(), O_RDONLY);
   ASSERT_GE(held, 0);
   ASSERT_EQ(flock(held, LOCK_SH), 0);
-  Manager next;
+  ProtectedManager next;
   EXPECT_FALSE(fs::exists(folder + "/20240101101010")) << "left by an ended process";
   EXPECT_TRUE(fs::exists(folder + "/20240101101011")) << "held by a live one";
   EXPECT_TRUE(fs::exists(folder + "/20240101101012")) << "too new to judge";

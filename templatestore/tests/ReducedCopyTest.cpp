@@ -32,7 +32,7 @@ using Value = std::variant<int, double, std::string, std::nullptr_t>;
 using Row = std::vector<Value>;
 
 // Seeds rows with bound values, one statement per table.
-void Insert(sqlite3* db, const std::string& table, const std::vector<Row>& rows) {
+void InsertRows(sqlite3* db, const std::string& table, const std::vector<Row>& rows) {
   ASSERT_FALSE(rows.empty());
   std::string sql = "INSERT INTO " + table + " VALUES ( ?";
   for (size_t i = 1; i < rows.front().size(); ++i) sql += ", ?";
@@ -70,9 +70,9 @@ std::string Ids(sqlite3* db, const std::string& table, const std::string& column
 }
 
 // The bytes of a reduced copy opened as a database of their own.
-class Copy {
+class ReducedCopyDb {
  public:
-  explicit Copy(const std::vector<uint8_t>& bytes) {
+  explicit ReducedCopyDb(const std::vector<uint8_t>& bytes) {
     sqlite3_open(":memory:", &m_db);
     auto* image = static_cast<unsigned char*>(sqlite3_malloc64(bytes.size()));
     std::copy(bytes.begin(), bytes.end(), image);
@@ -80,7 +80,7 @@ class Copy {
                                SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_RESIZEABLE) == SQLITE_OK &&
            QueryInt(m_db, "PRAGMA integrity_check;") != -999;
   }
-  ~Copy() { sqlite3_close(m_db); }
+  ~ReducedCopyDb() { sqlite3_close(m_db); }
   bool ok() const { return m_ok; }
   sqlite3* db() const { return m_db; }
   int Count(const std::string& table) const { return QueryInt(m_db, "SELECT COUNT(*) FROM " + table); }
@@ -115,51 +115,51 @@ std::string Dump(sqlite3* db) {
   return all;
 }
 
-struct FaultGuard {
-  explicit FaultGuard(const char16_t* prefix) { storetest::CurrentFaults().failPrepareOf = prefix; }
-  ~FaultGuard() { storetest::CurrentFaults().failPrepareOf.clear(); }
+struct CopyFaultGuard {
+  explicit CopyFaultGuard(const char16_t* prefix) { storetest::CurrentFaults().failPrepareOf = prefix; }
+  ~CopyFaultGuard() { storetest::CurrentFaults().failPrepareOf.clear(); }
 };
 
 // A machining template with rows of every table the reduction touches. Material 1 is the part's; the
 // library material 9 is a plastic with two price rows; machines: 1 and 2 drill, 3 drills and mills, 4
 // mills, 5 and 6 turn.
 void SeedMachining(sqlite3* db) {
-  Insert(db, "MaterialDb", {{1, "Library"}});
-  Insert(db, "General", {{1, "Steel", 1}, {2, "Plastics", 1}});
-  Insert(db, "Specific", {{1, 1, "S235", 101, 7.85}, {2, 1, "C45", 102, 7.8}, {9, 2, "ABS", 109, 1.05},
+  InsertRows(db, "MaterialDb", {{1, "Library"}});
+  InsertRows(db, "General", {{1, "Steel", 1}, {2, "Plastics", 1}});
+  InsertRows(db, "Specific", {{1, 1, "S235", 101, 7.85}, {2, 1, "C45", 102, 7.8}, {9, 2, "ABS", 109, 1.05},
                           {10, 2, "PA6", 110, 1.14}});
-  Insert(db, "Material", {{1, 1, "S235 stock"}, {2, 2, "C45 stock"}});
-  Insert(db, "Thickness", {{1, 3.0}});
-  Insert(db, "Block", {{1, 1, 10.0}, {2, 1, 12.0}});
-  Insert(db, "Plate", {{1, 2, 1, 7.0}, {2, 2, 1, 8.0}});
-  Insert(db, "Cylinder", {{1, 3, 5.0}, {2, 3, 6.0}});
-  Insert(db, "Machine", {{1, 1, "Drill A", 1.0, 1.0, 1000.0, 1.0, 1.0, 0},
+  InsertRows(db, "Material", {{1, 1, "S235 stock"}, {2, 2, "C45 stock"}});
+  InsertRows(db, "Thickness", {{1, 3.0}});
+  InsertRows(db, "Block", {{1, 1, 10.0}, {2, 1, 12.0}});
+  InsertRows(db, "Plate", {{1, 2, 1, 7.0}, {2, 2, 1, 8.0}});
+  InsertRows(db, "Cylinder", {{1, 3, 5.0}, {2, 3, 6.0}});
+  InsertRows(db, "Machine", {{1, 1, "Drill A", 1.0, 1.0, 1000.0, 1.0, 1.0, 0},
                          {2, 1, "Drill B", 1.0, 1.0, 1000.0, 1.0, 1.0, 0},
                          {3, 3, "Combo", 1.0, 1.0, 1000.0, 1.0, 1.0, 0},
                          {4, 2, "Mill", 1.0, 1.0, 1000.0, 1.0, 1.0, 0},
                          {5, 4, "Lathe A", 1.0, 1.0, 1000.0, 1.0, 1.0, 0},
                          {6, 4, "Lathe B", 1.0, 1.0, 1000.0, 1.0, 1.0, 0}});
-  Insert(db, "DrillOperationCost", {{1, 1, 1, 1, 1, 5.0, 0.1, 800.0, ""},
+  InsertRows(db, "DrillOperationCost", {{1, 1, 1, 1, 1, 5.0, 0.1, 800.0, ""},
                                     {2, 1, 1, 2, 1, 6.0, 0.1, 800.0, ""},
                                     {3, 1, 1, 3, 1, 7.0, 0.1, 800.0, ""}});
-  Insert(db, "MillOperationCost", {{1, 1, 1, 4, 1, 1, 10.0, 0.2, 700.0, 2.0, 0.5, 0.5, ""},
+  InsertRows(db, "MillOperationCost", {{1, 1, 1, 4, 1, 1, 10.0, 0.2, 700.0, 2.0, 0.5, 0.5, ""},
                                    {2, 1, 1, 3, 1, 1, 12.0, 0.2, 700.0, 2.0, 0.5, 0.5, ""}});
-  Insert(db, "TurnOperationCost", {{1, 1, 3, 5, 1, 1, 10.0, 0.2, 700.0, 2.0, 0.5, ""},
+  InsertRows(db, "TurnOperationCost", {{1, 1, 3, 5, 1, 1, 10.0, 0.2, 700.0, 2.0, 0.5, ""},
                                    {2, 1, 3, 6, 1, 1, 12.0, 0.2, 700.0, 2.0, 0.5, ""}});
-  Insert(db, "CutOperation", {{1, "Laser", 90.0, 30.0, 1.0, 1.0, 0}, {2, "Plasma", 80.0, 30.0, 1.0, 1.0, 0}});
-  Insert(db, "CutOperationCost", {{1, 1, 2, 1, 1, 0.25}, {2, 1, 2, 1, 2, 0.5}});
-  Insert(db, "EndCutMachine", {{1, "Saw", 1.0, 1.0, 1.0, 1.0, 0}, {2, "Band saw", 1.0, 1.0, 1.0, 1.0, 0}});
-  Insert(db, "EndCutOperationCost", {{1, 1, 1, 10.0}, {2, 1, 2, 20.0}});
-  Insert(db, "LibraryFeature", {{1, "Slot", 5.0, 2}, {2, "Pocket", 6.0, 2}});
-  Insert(db, "LibraryFeatureCost", {{1, 1, 7.5}, {1, 2, 8.5}});
-  Insert(db, "PlasticMaterial", {{9, "", 1.0}, {9, "black", 1.5}, {10, "", 2.0}});
-  Insert(db, "CastingMaterial", {{1, "", 3.0}});
-  Insert(db, "AdditiveMfgMaterial", {{10, "", 1.0, 4.0}});
-  Insert(db, "Bar", {{10, "", 4, "EN", "Round", "20", 1, 6000.0, 12.0}});
-  Insert(db, "PlasticMachine", {{1, "Press A", 1.0, 1.0, 100.0, 1.0, 1.0, 0}, {2, "Press B", 1.0, 1.0, 200.0, 1.0, 1.0, 0}});
-  Insert(db, "CastingMachine", {{1, "Die", 1.0, 1.0, 100.0, 1.0, 1.0, 0}});
-  Insert(db, "AdditiveMfgMachine", {{1, "Printer", 1.0, 1.0, 1.0, 1.0, 0.1, 1.0, 1.0, 1.0, 1.0, 0}});
-  Insert(db, "CustomOperation", {{1, "Deburr", 1, 1.0, 0.0, 0, 0, 0, 0}, {2, "Paint", 1, 2.0, 0.0, 0, 0, 0, 0},
+  InsertRows(db, "CutOperation", {{1, "Laser", 90.0, 30.0, 1.0, 1.0, 0}, {2, "Plasma", 80.0, 30.0, 1.0, 1.0, 0}});
+  InsertRows(db, "CutOperationCost", {{1, 1, 2, 1, 1, 0.25}, {2, 1, 2, 1, 2, 0.5}});
+  InsertRows(db, "EndCutMachine", {{1, "Saw", 1.0, 1.0, 1.0, 1.0, 0}, {2, "Band saw", 1.0, 1.0, 1.0, 1.0, 0}});
+  InsertRows(db, "EndCutOperationCost", {{1, 1, 1, 10.0}, {2, 1, 2, 20.0}});
+  InsertRows(db, "LibraryFeature", {{1, "Slot", 5.0, 2}, {2, "Pocket", 6.0, 2}});
+  InsertRows(db, "LibraryFeatureCost", {{1, 1, 7.5}, {1, 2, 8.5}});
+  InsertRows(db, "PlasticMaterial", {{9, "", 1.0}, {9, "black", 1.5}, {10, "", 2.0}});
+  InsertRows(db, "CastingMaterial", {{1, "", 3.0}});
+  InsertRows(db, "AdditiveMfgMaterial", {{10, "", 1.0, 4.0}});
+  InsertRows(db, "Bar", {{10, "", 4, "EN", "Round", "20", 1, 6000.0, 12.0}});
+  InsertRows(db, "PlasticMachine", {{1, "Press A", 1.0, 1.0, 100.0, 1.0, 1.0, 0}, {2, "Press B", 1.0, 1.0, 200.0, 1.0, 1.0, 0}});
+  InsertRows(db, "CastingMachine", {{1, "Die", 1.0, 1.0, 100.0, 1.0, 1.0, 0}});
+  InsertRows(db, "AdditiveMfgMachine", {{1, "Printer", 1.0, 1.0, 1.0, 1.0, 0.1, 1.0, 1.0, 1.0, 1.0, 0}});
+  InsertRows(db, "CustomOperation", {{1, "Deburr", 1, 1.0, 0.0, 0, 0, 0, 0}, {2, "Paint", 1, 2.0, 0.0, 0, 0, 0, 0},
                                  {3, "Polish", 1, 3.0, 0.0, 0, 0, 0, 0}, {5, "Fixture", 0, 0.0, 9.0, 0, 0, nullptr, nullptr},
                                  {6, "Jig", 0, 0.0, 9.0, 0, 0, nullptr, nullptr}});
   sqlite3_exec(db, "UPDATE Template SET read_only = 1;", nullptr, nullptr, nullptr);
@@ -183,13 +183,13 @@ MachiningUsedData PlasticPartUses() {
 
 // A multibody template with three custom operations, weld beads, fillet bead costs and other rows.
 void SeedMultibody(sqlite3* db) {
-  Insert(db, "WeldmentSetUpCost", {{1, "MIG", 1.0, 1.0, 1.0, 0}, {2, "TIG", 1.0, 1.0, 1.0, 0}});
-  Insert(db, "Weldment", {{1, "Fillet", "Convex", 1, 3.0, 1.0}, {2, "Fillet", "Convex", 1, 5.0, 2.0},
+  InsertRows(db, "WeldmentSetUpCost", {{1, "MIG", 1.0, 1.0, 1.0, 0}, {2, "TIG", 1.0, 1.0, 1.0, 0}});
+  InsertRows(db, "Weldment", {{1, "Fillet", "Convex", 1, 3.0, 1.0}, {2, "Fillet", "Convex", 1, 5.0, 2.0},
                           {3, "Groove", "V", 2, 8.0, 3.0}});
-  Insert(db, "FilletBeadCost", {{1, "Flat", 1.0, 1.0, 1.0, 1.0, 0}, {2, "Round", 2.0, 1.0, 1.0, 1.0, 0}});
-  Insert(db, "CustomOperation", {{1, "Grind", 1, 1.0, 0.0, 0, 0, 0}, {2, "Paint", 1, 2.0, 0.0, 0, 0, 0},
+  InsertRows(db, "FilletBeadCost", {{1, "Flat", 1.0, 1.0, 1.0, 1.0, 0}, {2, "Round", 2.0, 1.0, 1.0, 1.0, 0}});
+  InsertRows(db, "CustomOperation", {{1, "Grind", 1, 1.0, 0.0, 0, 0, 0}, {2, "Paint", 1, 2.0, 0.0, 0, 0, 0},
                                  {3, "Pack", 1, 3.0, 0.0, 0, 0, 0}});
-  Insert(db, "PurchasedComponent", {{1, "Bolt", "M8", 0.2}});
+  InsertRows(db, "PurchasedComponent", {{1, "Bolt", "M8", 0.2}});
   sqlite3_exec(db, "UPDATE Template SET read_only = 1;", nullptr, nullptr, nullptr);
 }
 
@@ -202,7 +202,7 @@ TEST(MachiningTemplate, ExportUsedDataToBufferKeepsTheRowsOfThePart) {
 
   std::vector<unsigned char> buffer = {1, 2, 3};
   t.ExportUsedDataToBuffer(PlasticPartUses(), buffer);
-  Copy copy(buffer);
+  ReducedCopyDb copy(buffer);
   ASSERT_TRUE(copy.ok());
 
   // Stock of the part's material only; the plastic kind keeps the part's library material and machine.
@@ -259,7 +259,7 @@ TEST(MachiningTemplate, ExportUsedDataToBufferKeepsOnlyTheStockKindOfThePart) {
     used.machine_id = c.machine;
     std::vector<unsigned char> buffer;
     t.ExportUsedDataToBuffer(used, buffer);
-    Copy copy(buffer);
+    ReducedCopyDb copy(buffer);
     ASSERT_TRUE(copy.ok());
     EXPECT_EQ(copy.Ids("PlasticMaterial", "id_material"), c.plastic);
     EXPECT_EQ(copy.Ids("CastingMaterial", "id_material"), c.casting);
@@ -279,7 +279,7 @@ TEST(MachiningTemplate, ExportUsedDataToBufferThatFailsGivesNoCopy) {
   SeedMachining(t.Frame().Working());
   const std::string before = Dump(t.Frame().Working());
   for (const char16_t* failing : {u"DELETE FROM EndCutMachine", u"DELETE FROM Machine", u"UPDATE Template SET read_only=0"}) {
-    FaultGuard fault(failing);
+    CopyFaultGuard fault(failing);
     std::vector<unsigned char> buffer = {1, 2, 3};
     t.ExportUsedDataToBuffer(PlasticPartUses(), buffer);
     EXPECT_TRUE(buffer.empty());
@@ -292,7 +292,7 @@ TEST(WeldmentTemplate, ReduceToUsedDataKeepsTheListedRowsAndTheRest) {
   SeedMultibody(t.Frame().Working());
   const std::string before = Dump(t.Frame().Working());
   {
-    Copy copy(t.ReduceToUsedData(WeldmentUsedData{}));
+    ReducedCopyDb copy(t.ReduceToUsedData(WeldmentUsedData{}));
     ASSERT_TRUE(copy.ok());
     EXPECT_EQ(copy.Count("CustomOperation"), 0);
     EXPECT_EQ(copy.Count("Weldment"), 0);
@@ -308,7 +308,7 @@ TEST(WeldmentTemplate, ReduceToUsedDataKeepsTheListedRowsAndTheRest) {
   used.other_ids = {2};
   used.weld_bead_ids = {2};
   used.fillet_bead_cost_ids = {1, 7};
-  Copy copy(t.ReduceToUsedData(used));
+  ReducedCopyDb copy(t.ReduceToUsedData(used));
   ASSERT_TRUE(copy.ok());
   EXPECT_EQ(copy.Ids("CustomOperation"), "1,3");
   EXPECT_EQ(copy.Ids("Weldment"), "2");
@@ -330,7 +330,7 @@ TEST(WeldmentTemplate, ReduceToUsedDataKeepsTheListedRowsAndTheRest) {
   EXPECT_TRUE(holds(u"Grind"));
   EXPECT_FALSE(holds(u"Paint"));
 
-  FaultGuard fault(u"DELETE FROM Weldment");
+  CopyFaultGuard fault(u"DELETE FROM Weldment");
   EXPECT_TRUE(t.ReduceToUsedData(used).empty());
   EXPECT_EQ(Dump(t.Frame().Working()), before);
 }
@@ -380,7 +380,7 @@ TEST_F(ExportUsedDataToBuffer, ThreeKindsThroughTheManagerReopenAsTemplates) {
       ASSERT_NE(created, nullptr);
       bool saved = false;
       if (auto* s = dynamic_cast<SheetMetalTemplate*>(created.get())) {
-        Insert(s->Frame().Working(), "CustomOperation", {{1, "A", 1, 1.0, 0.0, 0, 0, 0, 0}, {2, "B", 1, 2.0, 0.0, 0, 0, 0, 0},
+        InsertRows(s->Frame().Working(), "CustomOperation", {{1, "A", 1, 1.0, 0.0, 0, 0, 0, 0}, {2, "B", 1, 2.0, 0.0, 0, 0, 0, 0},
                                                          {3, "C", 1, 3.0, 0.0, 0, 0, 0, 0}});
         saved = s->SaveAs(path, false, true) != nullptr;
       } else if (auto* m = dynamic_cast<MachiningTemplate*>(created.get())) {

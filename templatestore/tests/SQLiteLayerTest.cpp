@@ -28,14 +28,14 @@ class MemoryDb : public ::testing::Test {
   sqlite3* m_db = nullptr;
 };
 
-void* LookupWithoutBackupStep(const char* name) {
+void* LayerLookupWithoutBackupStep(const char* name) {
   return std::string(name) == "sqlite3_backup_step" ? nullptr : LinkedSQLiteSymbol(name);
 }
 
 }  // namespace
 
 TEST(BindSQLiteEntryPoints, MissingEntryPointLeavesTheStoreUnableToOpen) {
-  EXPECT_FALSE(BindSQLiteEntryPoints(&LookupWithoutBackupStep));
+  EXPECT_FALSE(BindSQLiteEntryPoints(&LayerLookupWithoutBackupStep));
   EXPECT_FALSE(SQLiteReady());
   sqlite3* db = reinterpret_cast<sqlite3*>(1);
   EXPECT_NE(OpenDatabase(db, CString()), SQLITE_OK);

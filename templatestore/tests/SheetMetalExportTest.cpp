@@ -32,14 +32,14 @@ UPDATE Template SET read_only = 1;
 )sql";
 
 // The buffer written to a file and opened as a database.
-class Copy {
+class ExportedCopyDb {
  public:
-  Copy(const std::vector<uint8_t>& bytes, const storetest::ScratchFolder& folder) {
+  ExportedCopyDb(const std::vector<uint8_t>& bytes, const storetest::ScratchFolder& folder) {
     const CString path = folder.File(u"copy.db");
     storetest::WriteBytes(path, std::string(bytes.begin(), bytes.end()));
     ::sqlite3_open(path.ToUtf8().c_str(), &m_db);
   }
-  ~Copy() { ::sqlite3_close(m_db); }
+  ~ExportedCopyDb() { ::sqlite3_close(m_db); }
   int Count(const char* table) const { return QueryInt(m_db, (std::string("SELECT COUNT(*) FROM ") + table).c_str()); }
   int Int(const char* sql) const { return QueryInt(m_db, sql); }
 
@@ -61,7 +61,7 @@ TEST(SheetMetalTemplate, ExportKeepsOnlyTheUsedRows) {
   used.setup_ids = {5};
   const std::vector<uint8_t> bytes = t.ExportUsedDataToBuffer(used);
   ASSERT_FALSE(bytes.empty());
-  Copy copy(bytes, folder);
+  ExportedCopyDb copy(bytes, folder);
   EXPECT_EQ(copy.Count("Material"), 1);
   EXPECT_EQ(copy.Count("Specific"), 1);
   EXPECT_EQ(copy.Count("General"), 1);
@@ -87,7 +87,7 @@ TEST(SheetMetalTemplate, ExportOfAMaterialTheTemplateLacks) {
   SheetMetalUsedData used;
   used.material_id = 42;
   used.thickness_id = 1;
-  Copy copy(t.ExportUsedDataToBuffer(used), folder);
+  ExportedCopyDb copy(t.ExportUsedDataToBuffer(used), folder);
   EXPECT_EQ(copy.Count("Material"), 0);
   EXPECT_EQ(copy.Count("Specific"), 0);
   EXPECT_EQ(copy.Count("General"), 0);

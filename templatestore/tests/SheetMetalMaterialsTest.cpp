@@ -16,7 +16,7 @@ using sheetmetaltest::ReadAll;
 
 namespace {
 
-mvcMaterialFullInfo Material(const char16_t* name, const char16_t* specific, const char16_t* general,
+mvcMaterialFullInfo SheetMaterial(const char16_t* name, const char16_t* specific, const char16_t* general,
                              const char16_t* library, int32_t mvId = 1, double density = 7.85) {
   mvcMaterialFullInfo info;
   info.name = name;
@@ -28,7 +28,7 @@ mvcMaterialFullInfo Material(const char16_t* name, const char16_t* specific, con
   return info;
 }
 
-int Count(sqlite3* db, const char* table) {
+int CountSheetMaterialRows(sqlite3* db, const char* table) {
   return QueryInt(db, (std::string("SELECT COUNT(*) FROM ") + table).c_str());
 }
 
@@ -36,9 +36,9 @@ int Count(sqlite3* db, const char* table) {
 // thicknesses 1 and 2 (Alu only at 2).
 struct PricedTemplate {
   SheetMetalTemplate t{nullptr};
-  mvcMaterialFullInfo steel = Material(u"Steel sheet", u"S235", u"Steel", u"Lib");
-  mvcMaterialFullInfo steel2 = Material(u"Steel plate", u"S355", u"Steel", u"Lib");
-  mvcMaterialFullInfo alu = Material(u"Alu sheet", u"AlMg3", u"Alu", u"Lib", 2, 2.7);
+  mvcMaterialFullInfo steel = SheetMaterial(u"Steel sheet", u"S235", u"Steel", u"Lib");
+  mvcMaterialFullInfo steel2 = SheetMaterial(u"Steel plate", u"S355", u"Steel", u"Lib");
+  mvcMaterialFullInfo alu = SheetMaterial(u"Alu sheet", u"AlMg3", u"Alu", u"Lib", 2, 2.7);
   ThicknessTuple t1{0, 1.0}, t2{0, 2.0}, t3{0, 3.0};
 
   PricedTemplate() {
@@ -58,14 +58,14 @@ struct PricedTemplate {
 
 TEST(SheetMetalTemplate, NewMaterialCreatesLibraryClassAndLibraryMaterial) {
   SheetMetalTemplate t(nullptr);
-  auto steel = Material(u"Steel sheet", u"S235", u"Steel", u"Lib", 42, 7.85);
+  auto steel = SheetMaterial(u"Steel sheet", u"S235", u"Steel", u"Lib", 42, 7.85);
   t.SetMaterial(steel, 0);
   ASSERT_NE(steel.id, 0);
   sqlite3* db = t.Frame().Working();
-  EXPECT_EQ(Count(db, "MaterialDb"), 1);
-  EXPECT_EQ(Count(db, "General"), 1);
-  EXPECT_EQ(Count(db, "Specific"), 1);
-  EXPECT_EQ(Count(db, "Material"), 1);
+  EXPECT_EQ(CountSheetMaterialRows(db, "MaterialDb"), 1);
+  EXPECT_EQ(CountSheetMaterialRows(db, "General"), 1);
+  EXPECT_EQ(CountSheetMaterialRows(db, "Specific"), 1);
+  EXPECT_EQ(CountSheetMaterialRows(db, "Material"), 1);
 
   auto full = t.GetMaterialFull(steel.id);
   ASSERT_TRUE(full);
@@ -87,9 +87,9 @@ TEST(SheetMetalTemplate, NewMaterialCreatesLibraryClassAndLibraryMaterial) {
   EXPECT_EQ(t.GetMaterialFullByName(u"Steel", u"Steel sheet")->id, steel.id);
 
   // The same library material again is used as it is, with its stored number and density.
-  auto again = Material(u"Steel strip", u"S235", u"Steel", u"Lib", 99, 1.0);
+  auto again = SheetMaterial(u"Steel strip", u"S235", u"Steel", u"Lib", 99, 1.0);
   t.SetMaterial(again, 0);
-  EXPECT_EQ(Count(db, "Specific"), 1);
+  EXPECT_EQ(CountSheetMaterialRows(db, "Specific"), 1);
   EXPECT_EQ(t.GetMaterialFull(again.id)->mv_id, 42);
 
   t.RenameMaterial(again.id, u"Steel band");
@@ -100,35 +100,35 @@ TEST(SheetMetalTemplate, MovingAMaterialRemovesWhatItLeavesEmpty) {
   SheetMetalTemplate t(nullptr);
   sqlite3* db = t.Frame().Working();
   ASSERT_EQ(Exec(db, "INSERT INTO MaterialDb VALUES ( 1, 'First' ), ( 2, 'Last' );"), SQLITE_OK);
-  auto a = Material(u"A", u"S1", u"C1", u"First");
-  auto b = Material(u"B", u"S2", u"C2", u"Other");
+  auto a = SheetMaterial(u"A", u"S1", u"C1", u"First");
+  auto b = SheetMaterial(u"B", u"S2", u"C2", u"Other");
   t.SetMaterial(a, 0);
   t.SetMaterial(b, 0);
-  EXPECT_EQ(Count(db, "MaterialDb"), 3);
+  EXPECT_EQ(CountSheetMaterialRows(db, "MaterialDb"), 3);
 
   // Moving B into library 1 removes its old library material, class and library.
-  auto moved = Material(u"B", u"S3", u"C1", u"First");
+  auto moved = SheetMaterial(u"B", u"S3", u"C1", u"First");
   t.SetMaterial(moved, b.id);
   EXPECT_EQ(moved.id, b.id);
   EXPECT_EQ(t.GetMaterialFull(b.id)->specific_name, u"S3");
-  EXPECT_EQ(Count(db, "MaterialDb"), 2);
-  EXPECT_EQ(Count(db, "General"), 1);
-  EXPECT_EQ(Count(db, "Specific"), 2);
+  EXPECT_EQ(CountSheetMaterialRows(db, "MaterialDb"), 2);
+  EXPECT_EQ(CountSheetMaterialRows(db, "General"), 1);
+  EXPECT_EQ(CountSheetMaterialRows(db, "Specific"), 2);
 
   // Moving both out of library 1 empties it, but library 1 stays.
-  auto a2 = Material(u"A", u"S9", u"C9", u"Last");
+  auto a2 = SheetMaterial(u"A", u"S9", u"C9", u"Last");
   t.SetMaterial(a2, a.id);
-  auto b2 = Material(u"B", u"S9", u"C9", u"Last");
+  auto b2 = SheetMaterial(u"B", u"S9", u"C9", u"Last");
   t.SetMaterial(b2, b.id);
   EXPECT_EQ(QueryInt(db, "SELECT COUNT(*) FROM General WHERE material_db_id = 1;"), 0);
   EXPECT_EQ(QueryInt(db, "SELECT COUNT(*) FROM MaterialDb WHERE id = 1;"), 1);
-  EXPECT_EQ(Count(db, "Specific"), 1);
+  EXPECT_EQ(CountSheetMaterialRows(db, "Specific"), 1);
 
   t.DeleteMaterial(a.id);
   t.DeleteMaterial(b.id);
-  EXPECT_EQ(Count(db, "Specific"), 0);
-  EXPECT_EQ(Count(db, "General"), 0);
-  EXPECT_EQ(Count(db, "MaterialDb"), 2);
+  EXPECT_EQ(CountSheetMaterialRows(db, "Specific"), 0);
+  EXPECT_EQ(CountSheetMaterialRows(db, "General"), 0);
+  EXPECT_EQ(CountSheetMaterialRows(db, "MaterialDb"), 2);
 }
 
 TEST(SheetMetalTemplate, ClassesListLibraryOneFirstAndLibraryTwoLast) {
@@ -144,14 +144,14 @@ TEST(SheetMetalTemplate, ClassesListLibraryOneFirstAndLibraryTwoLast) {
 
 TEST(SheetMetalTemplate, MaterialLookupsByName) {
   SheetMetalTemplate t(nullptr);
-  auto m = Material(u" Steel sheet", u"S235 ", u"Steel", u"Lib");
-  auto other = Material(u"Plate", u"S355", u"Other class", u"Lib");
+  auto m = SheetMaterial(u" Steel sheet", u"S235 ", u"Steel", u"Lib");
+  auto other = SheetMaterial(u"Plate", u"S355", u"Other class", u"Lib");
   t.SetMaterial(m, 0);
   t.SetMaterial(other, 0);
-  EXPECT_TRUE(t.MaterialNameExists(Material(u"Steel sheet", u"S235", u"Steel", u"")));
-  auto plain = Material(u"Plain", u"S1", u"C", u"Lib");
+  EXPECT_TRUE(t.MaterialNameExists(SheetMaterial(u"Steel sheet", u"S235", u"Steel", u"")));
+  auto plain = SheetMaterial(u"Plain", u"S1", u"C", u"Lib");
   t.SetMaterial(plain, 0);
-  EXPECT_FALSE(t.MaterialNameExists(Material(u" Plain", u"S1", u"C", u"")));
+  EXPECT_FALSE(t.MaterialNameExists(SheetMaterial(u" Plain", u"S1", u"C", u"")));
   EXPECT_EQ(t.GetMaterialIdByName(u"Other class", u"Plate"), other.id);
   EXPECT_EQ(t.GetMaterialIdByName(u"Steel", u"Plate"), 0);
   EXPECT_EQ(ReadAll(t.GetMaterialsOfClass(t.GetMaterialClassId(u"Steel"))).size(), 1u);
@@ -174,7 +174,7 @@ TEST(SheetMetalTemplate, GaugesAreTextsOfStoredNumbers) {
   EXPECT_EQ(t.GetThicknessId(u"16.0"), std::get<0>(gauge));
   EXPECT_EQ(t.GetThicknessCount(), 1);
 
-  auto m = Material(u"Steel", u"S", u"C", u"L");
+  auto m = SheetMaterial(u"Steel", u"S", u"C", u"L");
   t.SetMaterial(m, 0);
   t.SetMaterialCostWithActualThickness(
       MaterialCostRowWithActualThickness{{m.id, std::get<0>(gauge), 0.0, 0.0}, 0, u"", u"", 0.0, 1.52, 1, 9.0}, {});

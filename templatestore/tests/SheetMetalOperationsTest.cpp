@@ -16,7 +16,7 @@ using sheetmetaltest::ReadAll;
 
 namespace {
 
-mvcMachineInfo Machine(const char16_t* name, int32_t type) {
+mvcMachineInfo SheetMachine(const char16_t* name, int32_t type) {
   mvcMachineInfo info;
   info.name = name;
   info.type = type;
@@ -36,8 +36,8 @@ OperationCostRow Cost(int32_t material, int32_t thickness, int32_t operation, do
 struct OperationsTemplate {
   SheetMetalTemplate t{nullptr};
   int32_t material = 0, other = 0, th1 = 0, th2 = 0;
-  mvcMachineInfo laser = Machine(u"Laser", 1), plasma = Machine(u"Plasma", 2), bend = Machine(u"Press brake", 4),
-                 hem = Machine(u"Hem", 8);
+  mvcMachineInfo laser = SheetMachine(u"Laser", 1), plasma = SheetMachine(u"Plasma", 2), bend = SheetMachine(u"Press brake", 4),
+                 hem = SheetMachine(u"Hem", 8);
 
   OperationsTemplate() {
     mvcMaterialFullInfo m;
@@ -137,7 +137,7 @@ TEST(SheetMetalTemplate, OperationNames) {
   EXPECT_FALSE(o.t.OperationNameExists(u"Brake", 1));
 
   // Names are found by equality, blind to letter case; "%" and "_" are plain characters.
-  mvcMachineInfo percent = Machine(u"Cut 50%", 1);
+  mvcMachineInfo percent = SheetMachine(u"Cut 50%", 1);
   o.t.SetOperation(percent);
   EXPECT_EQ(o.t.GetOperationIdByName(u"laser"), o.laser.id);
   EXPECT_EQ(o.t.GetOperationIdByName(u"Cut 50%"), percent.id);
@@ -224,7 +224,7 @@ TEST(SheetMetalTemplate, OperationWritesUndoAsOneAction) {
   OperationsTemplate o;
   o.t.ClearUndoHistory();
   o.t.SetOperationCost(Cost(o.material, o.th1, o.laser.id, 1.0), {});
-  mvcMachineInfo punch = Machine(u"Punch", 16);
+  mvcMachineInfo punch = SheetMachine(u"Punch", 16);
   o.t.SetOperation(punch);
   o.t.PushUndoPoint();
   o.t.Undo();

@@ -27,7 +27,7 @@ const char* const kAllTriggers[] = {"OnInsertIntoMaterialView", "OnMaterialCostR
                                     "OnMaterialRemoved",        "OnSpecificRemoved",     "OnGeneralRemoved",
                                     "OnOperationRemoved"};
 
-int Count(sqlite3* db, const std::string& table) {
+int CountSheetSchemaRows(sqlite3* db, const std::string& table) {
   return QueryInt(db, ("SELECT COUNT(*) FROM " + table + ";").c_str());
 }
 
@@ -69,8 +69,8 @@ struct Counts {
 };
 
 Counts CountAll(sqlite3* db) {
-  return {Count(db, "MaterialDb"), Count(db, "General"),      Count(db, "Specific"),     Count(db, "Material"),
-          Count(db, "Thickness"),  Count(db, "MaterialCost"), Count(db, "OperationCost")};
+  return {CountSheetSchemaRows(db, "MaterialDb"), CountSheetSchemaRows(db, "General"),      CountSheetSchemaRows(db, "Specific"),     CountSheetSchemaRows(db, "Material"),
+          CountSheetSchemaRows(db, "Thickness"),  CountSheetSchemaRows(db, "MaterialCost"), CountSheetSchemaRows(db, "OperationCost")};
 }
 
 struct ChainCase {
@@ -119,7 +119,7 @@ TEST(SheetMetalTemplate, NewTemplateHasTheHeaderAndNoOtherRows) {
   EXPECT_EQ(t.GetTemplateType(), 0);
   for (const char* table : kAllTables) {
     EXPECT_TRUE(HasObject(db, "table", table)) << table;
-    EXPECT_EQ(Count(db, table), std::string(table) == "Template" ? 1 : 0) << table;
+    EXPECT_EQ(CountSheetSchemaRows(db, table), std::string(table) == "Template" ? 1 : 0) << table;
   }
   for (const char* trigger : kAllTriggers) EXPECT_TRUE(HasObject(db, "trigger", trigger)) << trigger;
   EXPECT_TRUE(HasObject(db, "view", "MaterialView"));
@@ -181,9 +181,9 @@ TEST(SheetMetalTemplate, ViewInsertIsIdempotent) {
   const char* insert = "INSERT INTO MaterialView VALUES ( NULL, 'S235', 7, 7.85, 'Steel', 'Lib' );";
   ASSERT_EQ(Exec(db, insert), SQLITE_OK);
   ASSERT_EQ(Exec(db, "INSERT INTO MaterialView VALUES ( NULL, 'S235', 99, 1.0, 'Steel', 'LIB' );"), SQLITE_OK);
-  EXPECT_EQ(Count(db, "MaterialDb"), 1);
-  EXPECT_EQ(Count(db, "General"), 1);
-  EXPECT_EQ(Count(db, "Specific"), 1);
+  EXPECT_EQ(CountSheetSchemaRows(db, "MaterialDb"), 1);
+  EXPECT_EQ(CountSheetSchemaRows(db, "General"), 1);
+  EXPECT_EQ(CountSheetSchemaRows(db, "Specific"), 1);
   EXPECT_EQ(QueryInt(db, "SELECT mv_id FROM Specific;"), 7);
 }
 
@@ -217,15 +217,15 @@ TEST(SheetMetalTemplate, VersionZeroFileUpgradesToSixKeepingItsRows) {
   EXPECT_EQ(t.GetMarkupDiscount(), 0.0);
 
   // Library, class, material and thickness rows all survive.
-  EXPECT_EQ(Count(db, "MaterialDb"), 3);
-  EXPECT_EQ(Count(db, "General"), 2);
-  EXPECT_EQ(Count(db, "Specific"), 2);
-  EXPECT_EQ(Count(db, "Material"), 2);
-  EXPECT_EQ(Count(db, "Thickness"), 2);
+  EXPECT_EQ(CountSheetSchemaRows(db, "MaterialDb"), 3);
+  EXPECT_EQ(CountSheetSchemaRows(db, "General"), 2);
+  EXPECT_EQ(CountSheetSchemaRows(db, "Specific"), 2);
+  EXPECT_EQ(CountSheetSchemaRows(db, "Material"), 2);
+  EXPECT_EQ(CountSheetSchemaRows(db, "Thickness"), 2);
   EXPECT_EQ(t.GetMaterialDensity(2), 2.7);
 
   // Setup costs become setup-only custom operations.
-  EXPECT_EQ(Count(db, "CustomOperation"), 4);
+  EXPECT_EQ(CountSheetSchemaRows(db, "CustomOperation"), 4);
   auto setup = t.GetSetupCost(t.GetCustomOperationId(u"Machine setup"));
   ASSERT_TRUE(setup);
   EXPECT_EQ(setup->setup_cost, 25.0);
@@ -248,7 +248,7 @@ TEST(SheetMetalTemplate, VersionZeroFileUpgradesToSixKeepingItsRows) {
   EXPECT_EQ(t.GetOperationMachine(1)->machine_cost, 0.0);
 
   // Operation costs: value and extra cost kept; Unit 1 only on the cut operation's rows.
-  EXPECT_EQ(Count(db, "OperationCost"), 4);
+  EXPECT_EQ(CountSheetSchemaRows(db, "OperationCost"), 4);
   EXPECT_EQ(t.GetOperationCostValue(1, 2, 1), 0.7);
   EXPECT_EQ(t.GetOperationExtraCost(1, 1, 1), 0.0);
   EXPECT_EQ(QueryInt(db, "SELECT COUNT(*) FROM OperationCost WHERE Unit = 1;"), 2);
@@ -256,7 +256,7 @@ TEST(SheetMetalTemplate, VersionZeroFileUpgradesToSixKeepingItsRows) {
   EXPECT_EQ(t.GetOperationCostUnit(1, 1, 2), 0);
 
   // Prices: stock type 1, size 0 by 0, the actual thickness kept.
-  EXPECT_EQ(Count(db, "MaterialCost"), 3);
+  EXPECT_EQ(CountSheetSchemaRows(db, "MaterialCost"), 3);
   EXPECT_EQ(t.GetMaterialCostOfSize(0.0, 0.0, 1, 2), 180.0);
   EXPECT_TRUE(t.MaterialCostOfStockTypeExists(2, 1, 1));
   auto gauge = t.GetMaterialGauge(2, 1);
@@ -300,8 +300,8 @@ TEST(SheetMetalTemplate, EveryOlderVersionReachesSix) {
       sqlite3* db = t.Frame().Working();
       EXPECT_EQ(QueryInt(db, "SELECT version FROM Template;"), 6) << version;
       EXPECT_EQ(QueryInt(db, "SELECT COUNT(*) FROM OperationCost WHERE Unit = 1;"), 2) << version;
-      EXPECT_EQ(Count(db, "CustomOperation"), 4) << version;
-      EXPECT_EQ(Count(db, "MaterialCost"), 3) << version;
+      EXPECT_EQ(CountSheetSchemaRows(db, "CustomOperation"), 4) << version;
+      EXPECT_EQ(CountSheetSchemaRows(db, "MaterialCost"), 3) << version;
       EXPECT_DOUBLE_EQ(QueryDouble(db, "SELECT SUM(value) FROM OperationCost;"), 2.9) << version;
       // Every query of the interface runs on the upgraded layout.
       EXPECT_EQ(t.GetMarkupDiscountType(), 0);

@@ -32,7 +32,7 @@ class WriteLockHolder {
 };
 
 // Whether another connection can take the file's write lock now.
-bool CanTakeWriteLock(const CString& path) {
+bool CanTakeFrameWriteLock(const CString& path) {
   WriteLockHolder other(path);
   return other.Code() == SQLITE_OK;
 }
@@ -50,7 +50,7 @@ TEST(TemplateFrame, AccessStateFollowsModeAndLocks) {
     TestTemplate reader(TestTemplate::Kind(), current, OpenRead);
     EXPECT_EQ(reader.Frame().GetAccessState(), AccessReadOnly);
     EXPECT_TRUE(reader.IsValidDocType());
-    EXPECT_TRUE(CanTakeWriteLock(current));
+    EXPECT_TRUE(CanTakeFrameWriteLock(current));
     // A template opened for reading is read in place: a write through it must not reach the file.
     EXPECT_THROW(reader.AddMaterial(u"Brass"), TemplateErrorException);
   }
@@ -58,17 +58,17 @@ TEST(TemplateFrame, AccessStateFollowsModeAndLocks) {
   {
     TestTemplate editor(TestTemplate::Kind(), current, OpenEdit);
     EXPECT_EQ(editor.Frame().GetAccessState(), AccessEditable);
-    EXPECT_FALSE(CanTakeWriteLock(current));
+    EXPECT_FALSE(CanTakeFrameWriteLock(current));
     TestTemplate second(TestTemplate::Kind(), current, OpenEdit);
     EXPECT_EQ(second.Frame().GetAccessState(), AccessInUse);
     EXPECT_THROW(second.Frame().Save(), TemplateErrorException);
   }
-  EXPECT_TRUE(CanTakeWriteLock(current));
+  EXPECT_TRUE(CanTakeFrameWriteLock(current));
   {
     TestTemplate editor(TestTemplate::Kind(), readOnly, OpenEdit);
     EXPECT_EQ(editor.Frame().GetAccessState(), AccessReadOnly);
     EXPECT_FALSE(TemplateDatabase::ReadReadOnly(editor.Frame().Working(), readOnly));
-    EXPECT_TRUE(CanTakeWriteLock(readOnly));
+    EXPECT_TRUE(CanTakeFrameWriteLock(readOnly));
   }
   TestTemplate created(TestTemplate::Kind());
   EXPECT_EQ(created.Frame().GetAccessState(), AccessNew);
@@ -97,7 +97,7 @@ TEST(TemplateFrame, ReadingAnOldTemplateUpgradesACopyAndNeverTheFile) {
       TestTemplate reader(TestTemplate::Kind(), path, OpenRead);
       EXPECT_EQ(reader.GetVersion(), 3);
       EXPECT_EQ(reader.Frame().GetAccessState(), AccessReadOnly);
-      EXPECT_TRUE(CanTakeWriteLock(path)) << "a reader must not lock editors out";
+      EXPECT_TRUE(CanTakeFrameWriteLock(path)) << "a reader must not lock editors out";
       // The legacy rename rules keep the view on the rebuilt table.
       auto view = reader.Frame().MakeReader<CString>(u"SELECT material_name FROM MaterialView;");
       auto first = view->GetNext();
@@ -134,7 +134,7 @@ TEST(TemplateFrame, FailedUpgradeRollsBackAndLeavesTheVersion) {
     for (int32_t mode : {OpenRead, OpenEdit}) {
       EXPECT_THROW(TestTemplate(*kind, path, mode), TemplateErrorException);
       EXPECT_EQ(ReadBytes(path), before);
-      EXPECT_TRUE(CanTakeWriteLock(path));
+      EXPECT_TRUE(CanTakeFrameWriteLock(path));
     }
   }
 

@@ -30,7 +30,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using Manager = Weldment::TemplateManager;
+using StoreManager = Weldment::TemplateManager;
 
 int32_t AccessStateOf(TemplateInterface& tmpl) {
   if (auto* sheetMetal = dynamic_cast<Weldment::SheetMetalTemplateInterface*>(&tmpl)) return sheetMetal->GetAccessState();
@@ -63,7 +63,7 @@ void SaveNewTemplate(TemplateManagerInterface& manager, int32_t kind, const CStr
 CString Notices;
 void RecordNotice(const CString& text) { Notices += text; }
 
-void* LookupWithoutBackupStep(const char* name) {
+void* ManagerLookupWithoutBackupStep(const char* name) {
   if (std::string(name) == "sqlite3_backup_step") return nullptr;
   return MvcSQLite::LinkedSQLiteSymbol(name);
 }
@@ -95,7 +95,7 @@ class TemplateManager : public ::testing::Test {
 };
 
 TEST_F(TemplateManager, EachKindOpensItsFilesAndFlagsTheOtherKind) {
-  Manager manager(&MvcSQLite::LinkedSQLiteSymbol, &RecordNotice);
+  StoreManager manager(&MvcSQLite::LinkedSQLiteSymbol, &RecordNotice);
   const CString sheetMetal = File(u"Shop.mrvcts");
   const CString machining = File(u"Mill.mrvctm");
   SaveNewTemplate(manager, 0, sheetMetal);
@@ -126,7 +126,7 @@ TEST_F(TemplateManager, EachKindOpensItsFilesAndFlagsTheOtherKind) {
 }
 
 TEST_F(TemplateManager, MissingFilesAndFoldersGiveNoTemplateAndLeaveNoFile) {
-  Manager manager;
+  StoreManager manager;
   const CString missing = File(u"Missing.mrvcts");
   const CString folder = File(u"Folder.mrvctm");
   fs::create_directories(folder.ToUtf8());
@@ -145,7 +145,7 @@ TEST_F(TemplateManager, MissingFilesAndFoldersGiveNoTemplateAndLeaveNoFile) {
 }
 
 TEST_F(TemplateManager, UnknownKindsAreRefusedAndNewTemplatesHaveTheirKind) {
-  Manager manager;
+  StoreManager manager;
   const CString sheetMetal = File(u"Shop.mrvcts");
   SaveNewTemplate(manager, 0, sheetMetal);
   for (int32_t kind : {3, -1, 100}) {
@@ -164,7 +164,7 @@ TEST_F(TemplateManager, UnknownKindsAreRefusedAndNewTemplatesHaveTheirKind) {
 }
 
 TEST_F(TemplateManager, MultibodyTemplatesOpenOnThePathAndMissingOnesLeaveNothing) {
-  Manager manager;
+  StoreManager manager;
   const CString line = File(u"Line.mrvctc");
   SaveNewTemplate(manager, 2, line);
   auto read = manager.OpenTemplate(2, line);
@@ -186,7 +186,7 @@ TEST_F(TemplateManager, MultibodyTemplatesOpenOnThePathAndMissingOnesLeaveNothin
 }
 
 TEST_F(TemplateManager, AFileThatIsNoTemplateFailsToOpenAndIsKept) {
-  Manager manager;
+  StoreManager manager;
   const CString damaged = File(u"Damaged.mrvcts");
   storetest::WriteBytes(damaged, "this is not a database, only text of some length");
   EXPECT_THROW(manager.OpenTemplate(0, damaged), TemplateErrorException);
@@ -195,7 +195,7 @@ TEST_F(TemplateManager, AFileThatIsNoTemplateFailsToOpenAndIsKept) {
 }
 
 TEST_F(TemplateManager, ProtectedCopiesOpenThroughTheManager) {
-  Manager manager;
+  StoreManager manager;
   ASSERT_NE(manager.GetProtectedTemplateManager(), nullptr);
   EXPECT_EQ(manager.GetProtectedTemplateManager(), manager.GetProtectedTemplateManager());
   const std::pair<int32_t, const char16_t*> kinds[] = {{0, u"Shop_Limited Access Copy_No Cost_01.mrvcts"},
@@ -226,12 +226,12 @@ TEST_F(TemplateManager, ProtectedCopiesOpenThroughTheManager) {
 TEST_F(TemplateManager, MissingSQLiteIsShownAndEveryTemplateFails) {
   const CString sheetMetal = File(u"Shop.mrvcts");
   {
-    Manager working(&MvcSQLite::LinkedSQLiteSymbol, &RecordNotice);
+    StoreManager working(&MvcSQLite::LinkedSQLiteSymbol, &RecordNotice);
     SaveNewTemplate(working, 0, sheetMetal);
   }
-  Manager manager(&LookupWithoutBackupStep, &RecordNotice);
+  StoreManager manager(&ManagerLookupWithoutBackupStep, &RecordNotice);
   EXPECT_FALSE(manager.IsSQLiteLoaded());
-  EXPECT_EQ(Notices, CString(Manager::kSQLiteMissingText));
+  EXPECT_EQ(Notices, CString(StoreManager::kSQLiteMissingText));
   EXPECT_NE(manager.GetProtectedTemplateManager(), nullptr);
   EXPECT_THROW(manager.OpenTemplate(0, sheetMetal), TemplateErrorException);
   EXPECT_THROW(manager.OpenTemplateIfExists(1, sheetMetal), TemplateErrorException);
@@ -239,14 +239,14 @@ TEST_F(TemplateManager, MissingSQLiteIsShownAndEveryTemplateFails) {
   EXPECT_THROW(manager.CreateTemplate(1), TemplateErrorException);
   // No library at all.
   Notices = CString();
-  Manager none(nullptr, &RecordNotice);
+  StoreManager none(nullptr, &RecordNotice);
   EXPECT_FALSE(none.IsSQLiteLoaded());
-  EXPECT_EQ(Notices, CString(Manager::kSQLiteMissingText));
+  EXPECT_EQ(Notices, CString(StoreManager::kSQLiteMissingText));
 }
 
 TEST_F(TemplateManager, TheLastManagerToGoClearsTheSQLiteBinding) {
-  auto first = std::make_unique<Manager>();
-  auto second = std::make_unique<Manager>();
+  auto first = std::make_unique<StoreManager>();
+  auto second = std::make_unique<StoreManager>();
   EXPECT_TRUE(first->IsSQLiteLoaded());
   EXPECT_TRUE(MvcSQLite::SQLiteReady());
   second.reset();
@@ -332,7 +332,7 @@ TEST_F(RatebookStore, DestroyLeavesPointersItDidNotMakeAlone) {
   }
   destroyed = 0;
   // A manager of the same class made by another copy of the store's code is not this library's either.
-  Manager other;
+  StoreManager other;
   Store().destroy(&other);
   EXPECT_NE(other.GetProtectedTemplateManager(), nullptr);
   Store().destroy(nullptr);

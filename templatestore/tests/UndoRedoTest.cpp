@@ -15,9 +15,9 @@ using storetest::ReadBytes;
 
 namespace {
 
-typedef std::vector<CString> Names;
+typedef std::vector<CString> NameList;
 
-bool CanTakeWriteLock(const CString& path) {
+bool CanTakeUndoWriteLock(const CString& path) {
   sqlite3* db = nullptr;
   ::sqlite3_open(path.ToUtf8().c_str(), &db);
   const int rc = ::sqlite3_exec(db, "BEGIN IMMEDIATE;", nullptr, nullptr, nullptr);
@@ -49,21 +49,21 @@ TEST_F(EditedTemplate, UndoRollsBackAnActionAndRedoReplaysIt) {
   Frame().PushUndoPoint();
   m_template->AddMaterial(u"Copper");
   Frame().PushUndoPoint();
-  EXPECT_EQ(m_template->GetMaterialNames(), (Names{u"Iron", u"Brass", u"Copper"}));
+  EXPECT_EQ(m_template->GetMaterialNames(), (NameList{u"Iron", u"Brass", u"Copper"}));
 
   Frame().Undo();
-  EXPECT_EQ(m_template->GetMaterialNames(), (Names{u"Iron", u"Brass"}));
+  EXPECT_EQ(m_template->GetMaterialNames(), (NameList{u"Iron", u"Brass"}));
   EXPECT_EQ(Frame().GetUndoCount(), 1);
   EXPECT_EQ(Frame().GetRedoCount(), 1);
 
   Frame().Redo();
-  EXPECT_EQ(m_template->GetMaterialNames(), (Names{u"Iron", u"Brass", u"Copper"}));
+  EXPECT_EQ(m_template->GetMaterialNames(), (NameList{u"Iron", u"Brass", u"Copper"}));
   EXPECT_EQ(Frame().GetUndoCount(), 2);
   EXPECT_EQ(Frame().GetRedoCount(), 0);
 
   Frame().Undo();
   Frame().Undo();
-  EXPECT_EQ(m_template->GetMaterialNames(), (Names{u"Steel"}));
+  EXPECT_EQ(m_template->GetMaterialNames(), (NameList{u"Steel"}));
   EXPECT_FALSE(Frame().IsModified());
   EXPECT_EQ(Frame().GetRedoCount(), 2);
   // A new action ends the redo history.
@@ -80,7 +80,7 @@ TEST_F(EditedTemplate, UndoAndRedoOfEmptyStacksAreRefused) {
   EXPECT_THROW(Frame().Redo(), TemplateErrorException);
   EXPECT_TRUE(Frame().GetUndoDescription().IsEmpty());
   EXPECT_TRUE(Frame().GetRedoDescription().IsEmpty());
-  EXPECT_EQ(m_template->GetMaterialNames(), (Names{u"Steel"}));
+  EXPECT_EQ(m_template->GetMaterialNames(), (NameList{u"Steel"}));
 }
 
 TEST_F(EditedTemplate, ClearUndoHistoryKeepsTheEdits) {
@@ -93,12 +93,12 @@ TEST_F(EditedTemplate, ClearUndoHistoryKeepsTheEdits) {
   EXPECT_EQ(Frame().GetUndoCount(), 0);
   EXPECT_EQ(Frame().GetRedoCount(), 0);
   EXPECT_TRUE(Frame().IsModified());
-  EXPECT_EQ(m_template->GetMaterialNames(), (Names{u"Steel", u"Brass"}));
+  EXPECT_EQ(m_template->GetMaterialNames(), (NameList{u"Steel", u"Brass"}));
   // The history starts again from here.
   m_template->AddMaterial(u"Lead");
   Frame().PushUndoPoint();
   Frame().Undo();
-  EXPECT_EQ(m_template->GetMaterialNames(), (Names{u"Steel", u"Brass"}));
+  EXPECT_EQ(m_template->GetMaterialNames(), (NameList{u"Steel", u"Brass"}));
 }
 
 TEST_F(EditedTemplate, SaveWritesTheFileAndKeepsTheLock) {
@@ -109,7 +109,7 @@ TEST_F(EditedTemplate, SaveWritesTheFileAndKeepsTheLock) {
   EXPECT_EQ(Frame().GetUndoCount(), 0);
   EXPECT_EQ(Frame().GetRedoCount(), 0);
   EXPECT_FALSE(Frame().IsModified());
-  EXPECT_FALSE(CanTakeWriteLock(m_path));
+  EXPECT_FALSE(CanTakeUndoWriteLock(m_path));
   // Editing and saving go on as before.
   m_template->AddMaterial(u"Copper");
   Frame().PushUndoPoint();
@@ -117,7 +117,7 @@ TEST_F(EditedTemplate, SaveWritesTheFileAndKeepsTheLock) {
   Frame().Save();
   EXPECT_EQ(MaterialCount(m_path), 2);
   m_template.reset();
-  EXPECT_TRUE(CanTakeWriteLock(m_path));
+  EXPECT_TRUE(CanTakeUndoWriteLock(m_path));
 }
 
 TEST_F(EditedTemplate, InterruptedSaveLeavesThePreviousFile) {
@@ -131,8 +131,8 @@ TEST_F(EditedTemplate, InterruptedSaveLeavesThePreviousFile) {
   EXPECT_EQ(MaterialCount(m_path), 1);
   // The edits are still there, unsaved, and the file still ours.
   EXPECT_TRUE(Frame().IsModified());
-  EXPECT_EQ(m_template->GetMaterialNames(), (Names{u"Steel", u"Brass"}));
-  EXPECT_FALSE(CanTakeWriteLock(m_path));
+  EXPECT_EQ(m_template->GetMaterialNames(), (NameList{u"Steel", u"Brass"}));
+  EXPECT_FALSE(CanTakeUndoWriteLock(m_path));
   Frame().Save();
   EXPECT_EQ(MaterialCount(m_path), 2);
 }
@@ -144,11 +144,11 @@ TEST_F(EditedTemplate, SaveAsWritesTheNewFileAndGoesBackToTheOldContent) {
   auto copy = m_template->SaveAs(other, false, true);
   ASSERT_NE(copy, nullptr);
   EXPECT_EQ(copy->Frame().GetAccessState(), AccessEditable);
-  EXPECT_EQ(copy->GetMaterialNames(), (Names{u"Steel", u"Brass"}));
-  EXPECT_EQ(m_template->GetMaterialNames(), (Names{u"Steel"}));
+  EXPECT_EQ(copy->GetMaterialNames(), (NameList{u"Steel", u"Brass"}));
+  EXPECT_EQ(m_template->GetMaterialNames(), (NameList{u"Steel"}));
   EXPECT_EQ(MaterialCount(m_path), 1);
   EXPECT_FALSE(Frame().IsModified());
-  EXPECT_FALSE(CanTakeWriteLock(m_path));
+  EXPECT_FALSE(CanTakeUndoWriteLock(m_path));
   // This object edits on; its own file saves as before.
   m_template->AddMaterial(u"Tin");
   Frame().PushUndoPoint();
@@ -190,9 +190,9 @@ TEST(TemplateFrameSave, NewTemplateIsSavedWithSaveAs) {
   auto saved = created.SaveAs(path, false, true);
   ASSERT_NE(saved, nullptr);
   EXPECT_EQ(saved->Frame().GetAccessState(), AccessEditable);
-  EXPECT_EQ(saved->GetMaterialNames(), (Names{u"Steel"}));
+  EXPECT_EQ(saved->GetMaterialNames(), (NameList{u"Steel"}));
   // The new template goes on showing its content.
-  EXPECT_EQ(created.GetMaterialNames(), (Names{u"Steel"}));
+  EXPECT_EQ(created.GetMaterialNames(), (NameList{u"Steel"}));
   EXPECT_FALSE(created.Frame().IsModified());
   // A protected copy of a new template marks the copy, not the template.
   const CString shared = folder.File(u"shared.mrvctt");
