@@ -56,19 +56,6 @@ CString& CString::operator=(char16_t ch) {
   return *this;
 }
 
-CString& CString::operator=(std::u16string_view text) {
-  // Into the storage the text already has. No longer than the text: moved (a view of the text itself
-  // may overlap) and cut to length; longer cannot overlap the text, and assign grows it.
-  const size_t length = text.size();
-  if (length <= m_text.size()) {
-    std::char_traits<char16_t>::move(m_text.data(), text.data(), length);
-    m_text.resize(length);
-  } else {
-    m_text.assign(text.data(), length);
-  }
-  return *this;
-}
-
 CString CString::FromUtf8(std::string_view utf8) { return CString(mrv::Utf8ToUtf16(utf8)); }
 
 std::string CString::ToUtf8() const { return mrv::Utf16ToUtf8(m_text); }

@@ -75,7 +75,19 @@ class PLATFORM_API CString {
   CString& operator=(CString&& other) noexcept;
   CString& operator=(PCXSTR text);
   CString& operator=(char16_t ch);
-  CString& operator=(std::u16string_view text);
+  // Inline: the archive reader assigns every string it reads through this.
+  CString& operator=(std::u16string_view text) {
+    // Into the storage the text already has. No longer than the text: moved (a view of the text itself
+    // may overlap) and cut to length; longer cannot overlap the text, and assign grows it.
+    const size_t length = text.size();
+    if (length <= m_text.size()) {
+      std::char_traits<char16_t>::move(m_text.data(), text.data(), length);
+      m_text.resize(length);
+    } else {
+      m_text.assign(text.data(), length);
+    }
+    return *this;
+  }
 
   // UTF-8 at the borders with the OS and libraries; invalid sequences become U+FFFD.
   static CString FromUtf8(std::string_view utf8);
