@@ -11,15 +11,6 @@ using namespace Weldment;
 namespace configtest {
 namespace {
 
-host::TestModelBuilder Blocks(int count) {
-  host::TestModelBuilder b;
-  for (int i = 0; i < count; ++i) {
-    const double x = 0.2 * i;
-    b.Block(std::string(1, static_cast<char>('A' + i)), {x, 0, 0}, {x + 0.1, 0.06, 0.02});
-  }
-  return b;
-}
-
 bool Contains(const std::vector<std::string>& log, const std::string& entry) {
   return std::find(log.begin(), log.end(), entry) != log.end();
 }
