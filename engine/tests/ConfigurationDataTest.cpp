@@ -6,8 +6,6 @@
 #include "ConfigTestFixture.h"
 #include "ConfigurationData.h"
 
-using namespace Weldment;
-
 namespace configtest {
 namespace {
 
