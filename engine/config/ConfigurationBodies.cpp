@@ -96,6 +96,7 @@ bool ConfigurationData::IsSameHostObject(IUnknown* first, IUnknown* second) {
   CComPtr<Morvhost::IMorvApp> app;
   app.Attach(addin->GetHostApp());
   long same = 0;
+  ++m_sameObjectQueries;
   return app && SUCCEEDED(app->IsSame(first, second, &same)) && same == 1;
 }
 

@@ -17,7 +17,6 @@
 #include "HostModelCalls.h"
 #include "ProtectedTemplateManagerInterface.h"
 #include "PartInterface.h"
-#include "TemplateErrorException.h"
 #include "TemplateManagerInterface.h"
 #include "TemplateOpeners.h"
 #include "UnitSystemInterface.h"
@@ -226,7 +225,7 @@ bool ConfigurationData::IsTemplateChangedOnDisk() {
     auto pathOf = [](auto sub) { return sub ? sub->GetTemplatePath() : CString(); };
     return pathOf(fresh->GetSheetMetalTemplate()).CompareNoCase(pathOf(m_weldmentTemplate->GetSheetMetalTemplate())) != 0 ||
            pathOf(fresh->GetMachiningTemplate()).CompareNoCase(pathOf(m_weldmentTemplate->GetMachiningTemplate())) != 0;
-  } catch (const TemplateErrorException&) {
+  } catch (const std::exception&) {  // the store's TemplateErrorException; the engine does not link the store
     return false;
   }
 }
