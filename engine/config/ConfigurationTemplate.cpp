@@ -15,6 +15,7 @@
 #include "CostingDefaultsInterface.h"
 #include "EngineAccessors.h"
 #include "HostModelCalls.h"
+#include "OperationRateConversion.h"
 #include "ProtectedTemplateManagerInterface.h"
 #include "PartInterface.h"
 #include "TemplateManagerInterface.h"
@@ -64,6 +65,7 @@ CString ExistingOrEmpty(const CString& path) { return !path.IsEmpty() && mvuFile
 
 bool ConfigurationData::ApplyTemplate(CString path, bool forceBodies, bool extract) {
   m_templateAccepted = true;
+  const int32_t previousUnits = GetTemplateUnits();
   m_weldmentTemplate.reset();
   if (!path.IsEmpty()) m_storedTemplatePath = path;
 
@@ -99,6 +101,10 @@ bool ConfigurationData::ApplyTemplate(CString path, bool forceBodies, bool extra
   if (!m_weldmentTemplate) return false;
 
   auto info = m_weldmentTemplate->GetTemplateInfo();
+  // The stored rates follow a change of unit system. The document's own custom operation definitions
+  // follow through its custom operations manager once the document keeps one.
+  if (previousUnits != -1 && info && info->units != previousUnits)
+    ConvertCustomOperationUnits(previousUnits, info->units, m_customOperations);
   bool isNew = false;
   if (m_templatePath.IsEmpty()) {
     m_templatePath = path;

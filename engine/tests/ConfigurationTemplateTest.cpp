@@ -2,6 +2,7 @@
 // version-5 template, offering the sub-templates to the bodies, conversions.
 #include "ConfigTestFixture.h"
 #include "ConfigurationData.h"
+#include "OperationRateConversion.h"
 #include "RatebookStore.h"
 #include "TemplateOpeners.h"
 
@@ -156,6 +157,60 @@ TEST_F(ConfigurationData_ApplyTemplate, ConversionsFollowTheTemplateUnits) {
   EXPECT_NEAR(configuration.FromTemplateLength(250), 0.25, 1e-12);
   configuration.ApplyTemplate(Multibody("inch.mrvctc", 4, 0, nullptr), false, false);
   EXPECT_NEAR(configuration.ToTemplateLength(0.0254), 1, 1e-4);
+}
+
+// A face operation priced per mm² (kind 4) whose rate follows the template's units; its kind has no
+// class in the factory, so the configuration leaves it to the test.
+struct GeometricOperation : CustomOperationInterface, GeometryBasedCustomOperationInterface {
+  int32_t unitKind = 4;
+  double rate = 0;
+  bool editable = true;
+  int32_t GetKind() override { return 2; }
+  bool IsEditable() override { return editable; }
+  int32_t GetUnitKind() override { return unitKind; }
+  double GetRate() override { return rate; }
+  void SetRate(double value) override { rate = value; }
+  mvuStreamWriter& Write(mvuStreamWriter& writer) override { return writer; }
+  mvuStreamReader& Read(mvuStreamReader& reader) override { return reader; }
+};
+
+TEST_F(ConfigurationData_ApplyTemplate, MillimetreToInchConvertsCustomOperationRates) {
+  OpenPart(Blocks(1));
+  ConfigurationData configuration(1, part.get());
+  GeometricOperation perArea, locked;
+  perArea.rate = 1;
+  locked.rate = 1;
+  locked.editable = false;
+  configuration.AddCustomOperation(&perArea);
+  configuration.AddCustomOperation(&locked);
+  configuration.ApplyTemplate(Multibody("mm.mrvctc", 4, 1, nullptr), false, false);
+  EXPECT_EQ(perArea.rate, 1) << "the first template converts nothing";
+  configuration.ApplyTemplate(Multibody("inch.mrvctc", 4, 0, nullptr), false, false);
+  EXPECT_NEAR(perArea.rate, 645.16, 1e-3) << "1 per mm² is 645.16 per in²";
+  EXPECT_EQ(locked.rate, 1);
+  configuration.ApplyTemplate(Multibody("mm2.mrvctc", 4, 1, nullptr), false, false);
+  EXPECT_NEAR(perArea.rate, 1, 1e-9);
+  configuration.GetCustomOperations().clear();
+}
+
+TEST(ConvertRateToImperial, KindsTable) {
+  struct Case {
+    const char* what;
+    double rate;
+    int32_t kind;
+    double imperial;
+  } cases[] = {
+      {"per mm", 2, 0, 50.8},
+      {"per kg", 10, 1, 4.5360},
+      {"per cm³", 1, 22, 28316.85},
+      {"a kind without a conversion", 3, 2, 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_NEAR(ConvertRateToImperial(c.rate, c.kind), c.imperial, c.imperial * 1e-4) << c.what;
+    if (c.imperial != 0) {
+      EXPECT_NEAR(ConvertRateToMetric(ConvertRateToImperial(c.rate, c.kind), c.kind), c.rate, c.rate * 1e-9) << c.what;
+    }
+  }
 }
 
 }  // namespace configtest
