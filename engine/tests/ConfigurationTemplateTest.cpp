@@ -58,6 +58,7 @@ class ConfigurationTemplate : public ConfigTest {
     store.reset(RatebookStore_Create());
   }
   void TearDown() override {
+    bridge.manager->templates.clear();  // the store's templates go before the store
     store.reset();
     ConfigTest::TearDown();
   }
