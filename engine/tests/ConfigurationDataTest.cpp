@@ -293,6 +293,26 @@ TEST_F(ConfigurationData_, BodyNameFilterRules) {
   EXPECT_TRUE(configuration.IsBodyIncluded(b)) << "a cleared filter includes every body";
 }
 
+TEST_F(ConfigurationData_, SetActiveBodyNeverActivatesABodyWhoseHostBodyIsNotSound) {
+  OpenPart(Blocks(2));
+  part->hasCostingData = true;
+  ConfigurationData configuration(1, part.get());
+  part->configuration = &configuration;
+  configuration.SynchroniseBodies(HostBodies({u"A", u"B"}));
+  ConfigTestBody* sound = NthBody(configuration, 0);
+  ConfigTestBody* broken = NthBody(configuration, 1);
+  broken->hostValid = false;
+  part->ActivateBody(broken, true);
+  EXPECT_EQ(configuration.GetActiveBody(), nullptr);
+  part->ActivateBody(sound, true);
+  EXPECT_EQ(configuration.GetActiveBody(), sound);
+  EXPECT_TRUE(sound->Called("ShowCurrentStockPreview"));
+  EXPECT_TRUE(sound->Called("MarkUpdated"));
+  part->ActivateBody(nullptr, true);
+  EXPECT_TRUE(sound->Called("HideCurrentStockPreview"));
+  EXPECT_EQ(configuration.GetActiveBody(), nullptr);
+}
+
 TEST_F(ConfigurationData_, FindBodyByNameIsExact) {
   OpenPart(Blocks(2));
   part->hasCostingData = true;
