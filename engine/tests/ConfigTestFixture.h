@@ -29,7 +29,9 @@ class TemplateBridge : public FakeBridge {
  public:
   std::shared_ptr<FakeTemplateManager> manager = std::make_shared<FakeTemplateManager>();
   std::vector<CString> messages;
+  std::list<CString> templateFolders;
   std::shared_ptr<TemplateManagerInterface> GetTemplateManager() override { return manager; }
+  void GetTemplateFolders(std::list<CString>& folders) override { folders = templateFolders; }
   int32_t ShowMessageBox(const CString& text, const CString&, uint32_t, int32_t, const CString&) override {
     messages.push_back(text);
     return 1;

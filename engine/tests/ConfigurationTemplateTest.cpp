@@ -1,5 +1,7 @@
 // Template opening (typed openers) and the configuration's multibody template: applying, refusing a
 // version-5 template, offering the sub-templates to the bodies, conversions.
+#include <filesystem>
+
 #include "ConfigTestFixture.h"
 #include "ConfigurationData.h"
 #include "OperationRateConversion.h"
@@ -158,6 +160,44 @@ TEST_F(ConfigurationData_ApplyTemplate, ConversionsFollowTheTemplateUnits) {
   EXPECT_NEAR(configuration.FromTemplateLength(250), 0.25, 1e-12);
   configuration.ApplyTemplate(Multibody("inch.mrvctc", 4, 0, nullptr), false, false);
   EXPECT_NEAR(configuration.ToTemplateLength(0.0254), 1, 1e-4);
+}
+
+using ConfigurationData_ResolveTemplateOnRead = ConfigurationTemplate;
+
+// A template path read from a document is opened only when it names a template file inside the
+// configured template folders; anything else is left to the embedded copy.
+TEST_F(ConfigurationData_ResolveTemplateOnRead, OpensOnlyTemplatesInsideTheTemplateFolders) {
+  namespace fs = std::filesystem;
+  fs::create_directories(folder + "/templates");
+  fs::create_directories(folder + "/elsewhere");
+  bridge.templateFolders = {CString::FromUtf8(folder + "/templates")};
+  const CString inside = Multibody("templates/inside.mrvctc", 4, 1, nullptr);
+  const CString outside = Multibody("elsewhere/outside.mrvctc", 4, 1, nullptr);
+  const CString climbing = CString::FromUtf8(folder + "/templates/../elsewhere/outside.mrvctc");
+  bridge.manager->templates[climbing] = bridge.manager->templates[outside];
+  fs::create_symlink(folder + "/elsewhere/outside.mrvctc", folder + "/templates/link.mrvctc");
+  const CString linked = CString::FromUtf8(folder + "/templates/link.mrvctc");
+  bridge.manager->templates[linked] = bridge.manager->templates[outside];
+  struct Case {
+    const char* what;
+    CString path;
+    bool opened;
+  } cases[] = {
+      {"inside a template folder", inside, true},
+      {"outside every template folder", outside, false},
+      {"climbing out with ..", climbing, false},
+      {"a link out of the folder", linked, false},
+      {"no file", CString::FromUtf8(folder + "/templates/missing.mrvctc"), false},
+  };
+  OpenPart(Blocks(1));
+  for (const Case& c : cases) {
+    ConfigurationData configuration(1, part.get());
+    // The user's own choice is opened wherever it is; it becomes the stored template path.
+    configuration.ApplyTemplate(c.path, false, false);
+    bridge.manager->opened.clear();
+    configuration.ResolveTemplateOnRead(15);
+    EXPECT_EQ(!bridge.manager->opened.empty(), c.opened) << c.what;
+  }
 }
 
 // A face operation priced per mm² (kind 4) whose rate follows the template's units; its kind has no
