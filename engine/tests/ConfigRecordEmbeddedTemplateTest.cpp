@@ -17,7 +17,7 @@
 #include "com/MemoryStream.h"
 
 using namespace Weldment;
-using configtest::ConfigEnvironment;
+using recordtest::ConfigEnvironment;
 
 namespace {
 

@@ -7,19 +7,20 @@
 #include <filesystem>
 
 #include "EngineAccessors.h"
+#include "HostModelCalls.h"
 #include "RatebookStore.h"
 #include "TemplateInterface.h"
 #include "WeldmentTemplateInterface.h"
 
 #include "base/Registry.h"
 
-namespace configtest {
+namespace recordtest {
 
 namespace {
 int g_folderNumber = 0;
 }
 
-TemplateBridge::TemplateBridge()
+StoreBridge::StoreBridge()
     : manager(RatebookStore_Create(), [](TemplateManagerInterface* made) { RatebookStore_Destroy(made); }) {}
 
 ConfigEnvironment::ConfigEnvironment() {
@@ -89,4 +90,28 @@ std::vector<uint8_t> ConfigEnvironment::ReducedCopy(const CString& path, const s
   return multibody->ExportUsedDataToBuffer(used);
 }
 
-}  // namespace configtest
+FakePartDocument::FakePartDocument(Morvhost::IModelDocument* document) : document(document) {
+  for (int notification : {30, 34, 58, 65}) suppressor.Register(notification);
+  CostsChanged += std::make_pair(this, &FakePartDocument::OnCostsChanged);
+}
+
+FakePartDocument::~FakePartDocument() { CostsChanged -= std::make_pair(this, &FakePartDocument::OnCostsChanged); }
+
+void FakePartDocument::GetObjectByPersistentID(CComPtr<IUnknown>& object, const mvuPersistentID& id) {
+  object = ::GetObjectByPersistentID(id, document);
+}
+
+void FakePartDocument::GetPersistentID(mvuPersistentID& id, IUnknown* object) {
+  id = ::GetPersistentID(document, object);
+}
+
+CComPtr<Morvhost::IBody> FakePartDocument::GetHostBodyByPersistentId(const mvuPersistentID& id) {
+  CComQIPtr<Morvhost::IBody> body(::GetObjectByPersistentID(id, document));
+  return CComPtr<Morvhost::IBody>(body.p);
+}
+
+mvuPersistentID FakePartDocument::GetPersistentIdOfHostBody(Morvhost::IBody* body) {
+  return ::GetPersistentID(document, body);
+}
+
+}  // namespace recordtest

@@ -1,4 +1,4 @@
-// What the configuration tests run in: a scratch folder that is also the private temporary folder, a
+// What the configuration record and manager tests run in: a scratch folder that is also the private temporary folder, a
 // bridge whose template manager is the real store, multibody templates made in it, and a small part
 // document over a real stand-in host document.
 #pragma once
@@ -12,16 +12,18 @@
 #include <vector>
 
 #include "FakeBridge.h"
+#include "PartInterface.h"
+#include "mvuEventSuppressor.h"
 #include "TemplateManagerInterface.h"
 
 #include "base/CString.h"
 
-namespace configtest {
+namespace recordtest {
 
 // A bridge that hands out the real template manager and lists the folders it is told.
-class TemplateBridge : public FakeBridge {
+class StoreBridge : public FakeBridge {
  public:
-  TemplateBridge();
+  StoreBridge();
   std::shared_ptr<TemplateManagerInterface> GetTemplateManager() override { return manager; }
   void GetTemplateFolders(std::list<CString>& folders) override {
     folders.insert(folders.end(), templateFolders.begin(), templateFolders.end());
@@ -50,11 +52,47 @@ class ConfigEnvironment {
   // The reduced copy of the template at the path keeping the custom operations given.
   std::vector<uint8_t> ReducedCopy(const CString& path, const std::vector<int32_t>& operationIds = {});
 
-  TemplateBridge bridge;
+  StoreBridge bridge;
 
  private:
   std::string m_folder;
   std::vector<std::pair<std::string, std::optional<std::string>>> m_savedEnvironment;
 };
 
-}  // namespace configtest
+// A part document wrapper over a real stand-in host document: host objects by persistent id through
+// the host's own references, the notifications a costing step suppresses (30, 34, 58, 65), the rule on
+// costing now, and counts of the events the configurations raise.
+class FakePartDocument : public Weldment::PartInterface {
+ public:
+  explicit FakePartDocument(Morvhost::IModelDocument* document = nullptr);
+  ~FakePartDocument() override;
+
+  // ---- switches ----
+  CComPtr<Morvhost::IModelDocument> document;
+  bool hasCostingData = false;
+  bool component = false;
+  bool costNow = true;
+  mvuEventSuppressor suppressor;
+  // ---- what happened ----
+  int costsChanged = 0;
+  int recalculations = 0;
+
+  int32_t GetDocType() override { return 1; }
+  bool HasCost(bool, bool) override { return hasCostingData; }
+  void Recalculate(bool) override { ++recalculations; }
+  void Update() override {}
+  void GetObjectByPersistentID(CComPtr<IUnknown>& object, const mvuPersistentID& id) override;
+  void GetPersistentID(mvuPersistentID& id, IUnknown* object) override;
+  void GetModelDoc(CComPtr<Morvhost::IModelDocument>& model) override { model = document; }
+  bool IsComponentPart() override { return component; }
+  bool HasCostingData() override { return hasCostingData; }
+  void SetHasCostingData(bool has) override { hasCostingData = has; }
+  bool ShouldCostNow() override { return costNow; }
+  CComPtr<Morvhost::IBody> GetHostBodyByPersistentId(const mvuPersistentID& id) override;
+  mvuPersistentID GetPersistentIdOfHostBody(Morvhost::IBody* body) override;
+
+ private:
+  void OnCostsChanged() { ++costsChanged; }
+};
+
+}  // namespace recordtest
