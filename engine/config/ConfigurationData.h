@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "BodyInterface.h"
 #include "ConfigInterface.h"
 #include "base/CString.h"
 #include "com/SmartPtr.h"
@@ -30,6 +31,25 @@ class SheetMetalTemplateInterface;
 class MachiningTemplateInterface;
 
 using HostBodyList = std::vector<CComPtr<Morvhost::IBody>>;
+
+// Through the destroy function registered under the body's class kind (a body costed by a user-entered
+// cost too); false for null or a kind without a registration.
+bool DestroyBody(BodyInterface* body);
+
+template <class Iterator>
+void DestroyBodies(Iterator first, Iterator last) {
+  for (; first != last; ++first) DestroyBody(*first);
+}
+
+// Some body is not excluded, has a costing kind, or is ready for costing; false for none.
+template <class Iterator>
+bool HasCostableBody(Iterator first, Iterator last) {
+  for (; first != last; ++first) {
+    BodyInterface* body = *first;
+    if (!body->IsExcluded() || body->GetBodyType() != -1 || body->IsReadyForCosting()) return true;
+  }
+  return false;
+}
 
 class ConfigurationData : public ConfigInterface, public mvuSerializableInterface {
  public:
@@ -182,6 +202,10 @@ class ConfigurationData : public ConfigInterface, public mvuSerializableInterfac
   void ApplyDefaultTemplate();
   void ResolveTemplateOnRead(int32_t version);
   bool GetCurrencyCode(CString& code);
+  void ApplySubTemplateToBody(BodyInterface* body, const CString& oldPath, const CString& newPath, bool force);
+  // A path taken from a document is opened or watched only when it names a template file inside the
+  // configured template folders (the bridge's template folders and the data folder's templates).
+  static bool IsInTemplateFolders(const CString& path);
 
   CString MakeUniqueName(CString name);
   void SetRecalculationSuspended(bool suspended) { m_recalculationSuspended = suspended; }
@@ -198,6 +222,7 @@ class ConfigurationData : public ConfigInterface, public mvuSerializableInterfac
   bool IsSameHostObject(IUnknown* first, IUnknown* second);
   void DestroyBodyList(std::list<BodyInterface*>& bodies);
   void UpdateBodyLoop(bool clearFirst);
+  CString SubTemplatePath(bool machining);
 
   int32_t m_id;
   PartInterface* m_model;  // not owned; null for a configuration read from stored bytes only

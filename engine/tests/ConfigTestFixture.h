@@ -1,0 +1,117 @@
+// The setting of the configuration tests: a stand-in host with distinct proxies, an add-in over it, a
+// bridge whose template manager hands out the tests' multibody templates and which records its message
+// boxes, the engine project, the test body kind, and recording setups, custom operations and weld features
+// registered in their factories.
+#pragma once
+
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ConfigTestBodies.h"
+#include "ConfigTestTemplates.h"
+#include "CostingDefaultsInterface.h"
+#include "CustomOperationInterface.h"
+#include "EngineAccessors.h"
+#include "EngineFakes.h"
+#include "FakeBridge.h"
+#include "HostModelTestFixture.h"
+#include "WeldFeatureInterface.h"
+#include "WeldmentPrj.h"
+#include "mvcSetupCostInterface.h"
+
+#include "base/TempFiles.h"
+
+namespace configtest {
+
+class TemplateBridge : public FakeBridge {
+ public:
+  std::shared_ptr<FakeTemplateManager> manager = std::make_shared<FakeTemplateManager>();
+  std::vector<CString> messages;
+  std::shared_ptr<TemplateManagerInterface> GetTemplateManager() override { return manager; }
+  int32_t ShowMessageBox(const CString& text, const CString&, uint32_t, int32_t, const CString&) override {
+    messages.push_back(text);
+    return 1;
+  }
+};
+
+// ---- recording objects of the families the configuration makes through factories ----
+struct RecordingSetup : mvcSetupCostInterface {
+  int32_t kind;
+  CString name;
+  double cost = 0;
+  double costAtQuantity = -1;  // -1: the cost does not depend on the quantity
+  int calculated = 0;
+  RecordingSetup(int32_t kind, CString name) : kind(kind), name(std::move(name)) {}
+  int32_t GetSetupKind() override { return kind; }
+  double GetCost() override { return cost; }
+  void Calculate() override { ++calculated; }
+  CString GetName() override { return name; }
+  bool GetCostForQuantity(int32_t, double& value) override {
+    if (costAtQuantity < 0) return false;
+    value = costAtQuantity;
+    return true;
+  }
+  mvuStreamWriter& Write(mvuStreamWriter& writer) override { return writer; }
+  mvuStreamReader& Read(mvuStreamReader& reader) override { return reader; }
+};
+
+struct RecordingOperation : CustomOperationInterface {
+  int32_t kind;
+  CostEntityInterface* owner;
+  double cost = 0;
+  std::list<mvcSetupCostInterface*> setups;  // not owned
+  RecordingOperation(int32_t kind, CostEntityInterface* owner) : kind(kind), owner(owner) {}
+  int32_t GetKind() override { return kind; }
+  double GetCost() override { return cost; }
+  std::list<mvcSetupCostInterface*> GetSetups() override { return setups; }
+  CostEntityInterface* GetOwner() override { return owner; }
+  mvuStreamWriter& Write(mvuStreamWriter& writer) override { return writer; }
+  mvuStreamReader& Read(mvuStreamReader& reader) override { return reader; }
+};
+
+struct RecordingWeld : WeldFeatureInterface {
+  int32_t kind;
+  long hostId;
+  double cost = 0;
+  std::vector<CString> names;
+  std::unique_ptr<RecordingSetup> setup;
+  bool stillValid = true;
+  RecordingWeld(int32_t kind, long hostId) : kind(kind), hostId(hostId) {}
+  int32_t GetKind() override { return kind; }
+  long GetHostFeatureId() override { return hostId; }
+  double GetCost() override { return cost; }
+  bool Refresh() override { return stillValid; }
+  std::vector<CString> GetEntityNames() override { return names; }
+  mvcSetupCostInterface* GetSetupCost() override { return setup.get(); }
+  mvuStreamWriter& Write(mvuStreamWriter& writer) override { return writer; }
+  mvuStreamReader& Read(mvuStreamReader& reader) override { return reader; }
+};
+
+// What the factories were asked: "create <family>", "copy <family>", "destroy <family>".
+std::vector<std::string>& FactoryLog();
+// Registers the recording families (template setup 10, local setup 7, custom operation 5, weld 1) once.
+void RegisterRecordingFamilies();
+
+class ConfigTest : public enginetest::HostModelTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // A part of the given bodies in the stand-in host, and its document wrapper.
+  void OpenPart(const host::TestModelBuilder& builder);
+  HostBodyList HostBodies(const std::vector<const char16_t*>& names);
+  ConfigTestBody* AsTest(BodyInterface* body) { return dynamic_cast<ConfigTestBody*>(body); }
+  // A file that exists, for template paths.
+  CString TouchFile(const std::string& name);
+  CostingDefaultsInterface* Defaults() { return project->GetCostingDefaults(); }
+
+  std::unique_ptr<FakeEngineAddin> addin;
+  TemplateBridge bridge;
+  std::unique_ptr<Weldment::WeldmentPrj> project;
+  std::unique_ptr<ConfigTestPart> part;
+  std::string folder;
+};
+
+}  // namespace configtest
