@@ -32,7 +32,7 @@ namespace {
 constexpr UINT kExtractQuestion = 3103;
 constexpr UINT kExtractCaption = 3496;
 
-std::shared_ptr<TemplateManagerInterface> TemplateManager() {
+std::shared_ptr<TemplateManagerInterface> ExtractionTemplateManager() {
   CostingAppBridgeInterface* bridge = GetCostingAppBridge();
   return bridge ? bridge->GetTemplateManager() : nullptr;
 }
@@ -66,7 +66,7 @@ void ConfigurationData::ExportBodyTemplate(BodyInterface* body, CString folder, 
   const CString fileName = mrv::path::GetFileName(body->GetTemplatePath());
   const CString target =
       ExtractionTarget(folder, componentWithFolder ? fileName : CString(body->GetName()) + u"__" + fileName);
-  std::shared_ptr<TemplateManagerInterface> manager = TemplateManager();
+  std::shared_ptr<TemplateManagerInterface> manager = ExtractionTemplateManager();
   if (!manager) return;
   try {
     const int32_t kind = body->GetBodyType() == 0 ? 0 : 1;
@@ -115,7 +115,7 @@ void ConfigurationData::ExtractTemplates(CString folder) {
   }
 
   if (extract) {
-    std::shared_ptr<TemplateManagerInterface> manager = TemplateManager();
+    std::shared_ptr<TemplateManagerInterface> manager = ExtractionTemplateManager();
     if (!m_weldmentTemplate && m_bodies.size() >= 2 && manager && !m_workingTemplatePath.IsEmpty()) {
       try {
         std::shared_ptr<TemplateInterface> working = manager->OpenTemplate(2, m_workingTemplatePath);
@@ -154,7 +154,7 @@ void ConfigurationData::ExtractTemplates(CString folder) {
   m_templatePath = templates.front();
   if (!mvuFileExists(m_templatePath)) return;
   try {
-    if (std::shared_ptr<TemplateManagerInterface> manager = TemplateManager()) {
+    if (std::shared_ptr<TemplateManagerInterface> manager = ExtractionTemplateManager()) {
       m_weldmentTemplate = std::dynamic_pointer_cast<WeldmentTemplateInterface>(
           std::shared_ptr<TemplateInterface>(manager->OpenTemplate(2, m_templatePath)));
     }

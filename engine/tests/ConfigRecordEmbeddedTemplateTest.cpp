@@ -16,8 +16,9 @@
 
 #include "com/MemoryStream.h"
 
+namespace recordtest {
+
 using namespace Weldment;
-using recordtest::ConfigEnvironment;
 
 namespace {
 
@@ -222,3 +223,5 @@ TEST(CopyToNewFile, NeverOverwritesAndNeverFollowsALink) {
   EXPECT_FALSE(CopyToNewFile(env.File("missing"), env.File("other")));
   EXPECT_FALSE(fs::exists(env.File("other").ToUtf8()));
 }
+
+}  // namespace recordtest
