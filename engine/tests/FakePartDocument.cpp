@@ -8,7 +8,12 @@
 
 #include "EngineAccessors.h"
 #include "HostModelCalls.h"
+#include "ConfigTestBodies.h"
+#include "ConfigTestFixture.h"
+#include "ConfigRecordingFactories.h"
 #include "RatebookStore.h"
+#include "com/MemoryStream.h"
+#include "host/TestModelBuilder.h"
 #include "TemplateInterface.h"
 #include "WeldmentTemplateInterface.h"
 
@@ -112,6 +117,152 @@ CComPtr<Morvhost::IBody> FakePartDocument::GetHostBodyByPersistentId(const mvuPe
 
 mvuPersistentID FakePartDocument::GetPersistentIdOfHostBody(Morvhost::IBody* body) {
   return ::GetPersistentID(document, body);
+}
+
+// ---- stored records ----
+
+namespace {
+
+void WriteEmptyNames(mvuStreamWriter& writer) { writer << true << 0; }
+
+void WriteBodySummary(mvuStreamWriter& writer, int version, const StoredConfiguration& configuration) {
+  writer << static_cast<int>(configuration.bodies.size());
+  for (const StoredBody& body : configuration.bodies) {
+    if (version >= 11) {
+      writer << body.classKind << body.costingKind;
+    } else {
+      writer << body.classKind;
+    }
+    writer << 0;  // an empty persistent id
+    writer << body.total;
+    if (version == 6) continue;
+    writer << body.total << 0.0 << CString(u"body template.mrvctm") << CString(u"Steel") << CString(u"Block")
+           << CString(u"10 x 20");
+    if (version >= 11) writer << CString(u"EUR");
+  }
+}
+
+void WriteBodyRecord(mvuStreamWriter& writer, const StoredBody& body) {
+  // The configuration tests' body: class kind, costing kind, name, total.
+  writer << body.classKind << body.costingKind << body.name << body.total;
+}
+
+}  // namespace
+
+void WriteStoredConfiguration(mvuStreamWriter& writer, int version, const StoredConfiguration& c) {
+  if (version < 6) {
+    writer << static_cast<int>(c.bodies.size());
+    for (const StoredBody& body : c.bodies) {
+      writer << body.classKind << 0;
+      WriteBodyRecord(writer, body);
+    }
+  } else {
+    for (const StoredBody& body : c.bodies) WriteBodyRecord(writer, body);
+  }
+  WriteEmptyNames(writer);
+  writer << (c.templateCount != -1 ? c.templateCount : static_cast<int>(c.templateBytes.size()));
+  if (!c.templateBytes.empty()) writer.WriteBytes(static_cast<int>(c.templateBytes.size()), c.templateBytes.data());
+  writer << false;  // no picture
+  writer << c.customOperations;
+  for (int i = 0; i < c.customOperations; ++i) writer << 2;
+  writer << c.total << c.material << c.manufacturing << c.markup;
+  writer << c.quantity << c.lotSize << c.markup0 << c.markup1;
+  if (version < 5) writer << true;  // the old flag
+  writer << c.markupApplied << c.markupType;
+  WriteEmptyNames(writer);
+  writer << 0 << 0 << 0;  // the three setup lists
+  if (version >= 6) writer << c.templatePath;
+  if (version >= 11) {
+    writer << (c.weldKind != -1 ? 1 : 0);
+    if (c.weldKind != -1) writer << c.weldKind << 0;
+  }
+  if (version >= 12) {
+    for (double figure : c.figures) writer << figure;
+    writer << c.storedTemplatePath;
+  }
+}
+
+std::vector<uint8_t> WriteStoredPart(const StoredPart& part) {
+  CComPtr<MemoryStream> stream = MemoryStream::Create();
+  {
+    mvuStreamWriter writer(stream);
+    const int v = part.version;
+    writer << v;
+    if (v >= 7) writer << part.saveDate;
+    writer << static_cast<int>(part.configurations.size());
+    if (v >= 6) {
+      for (const StoredConfiguration& c : part.configurations) {
+        writer << c.id << c.total;
+        if (v >= 7) writer << static_cast<int>(c.bodies.size()) << c.material << c.manufacturing << c.templatePath;
+        if (v >= 11) writer << CString(u"EUR");
+        if (v >= 15) writer << part.showDetails;
+      }
+      for (const StoredConfiguration& c : part.configurations) {
+        writer << c.id;
+        WriteBodySummary(writer, v, c);
+      }
+    }
+    for (const StoredConfiguration& c : part.configurations) {
+      writer << c.id;
+      WriteStoredConfiguration(writer, v, c);
+    }
+    writer << part.currentId;
+    writer << (part.oldBaseline != nullptr);
+    if (part.oldBaseline) {
+      writer << part.oldBaseline->id;
+      WriteStoredConfiguration(writer, v, *part.oldBaseline);
+    }
+  }
+  return stream->Bytes();
+}
+
+// ---- the setting ----
+
+void RecordTest::SetUp() {
+  enginetest::HostModelTest::SetUp();
+  configtest::RegisterConfigTestBodies();
+  configtest::RegisterRecordingFamilies();
+  RegisterRecordingFactories();
+  env = std::make_unique<ConfigEnvironment>();
+  addin = std::make_unique<FakeEngineAddin>();
+  addin->host = app;
+  project = std::make_unique<Weldment::WeldmentPrj>(&env->bridge, addin.get());
+  Weldment::SetProcessAddin(addin.get());
+  Open(host::TestModelBuilder()
+           .Block("Body A", {0, 0, 0}, {0.1, 0.05, 0.02})
+           .Block("Body B", {0.2, 0, 0}, {0.3, 0.05, 0.02})
+           .Part());
+  part = std::make_unique<FakePartDocument>(model);
+}
+
+void RecordTest::TearDown() {
+  part.reset();
+  Weldment::SetProcessAddin(nullptr);
+  project.reset();
+  addin.reset();
+  env.reset();
+  enginetest::HostModelTest::TearDown();
+}
+
+mvuStreamReader RecordTest::Reader(const std::vector<uint8_t>& bytes) {
+  CComPtr<MemoryStream> stream = MemoryStream::Create(bytes.data(), bytes.size());
+  mvuStreamReader reader(stream);
+  reader.ReadVersion();
+  return reader;
+}
+
+std::vector<uint8_t> RecordTest::Bytes(const std::function<void(mvuStreamWriter&)>& write) {
+  CComPtr<MemoryStream> stream = MemoryStream::Create();
+  {
+    mvuStreamWriter writer(stream);
+    write(writer);
+  }
+  return stream->Bytes();
+}
+
+mvuPersistentID RecordTest::IdOf(const char16_t* bodyName) {
+  CComPtr<Morvhost::IBody> body = Body(bodyName);
+  return part->GetPersistentIdOfHostBody(body);
 }
 
 }  // namespace recordtest

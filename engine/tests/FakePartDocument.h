@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <memory>
 #include <optional>
@@ -11,9 +12,15 @@
 #include <utility>
 #include <vector>
 
+#include "EngineFakes.h"
 #include "FakeBridge.h"
+#include "HostModelTestFixture.h"
+#include "WeldmentPrj.h"
 #include "PartInterface.h"
 #include "mvuEventSuppressor.h"
+#include "mvuPersistentID.h"
+#include "mvuStreamReader.h"
+#include "mvuStreamWriter.h"
 #include "TemplateManagerInterface.h"
 
 #include "base/CString.h"
@@ -93,6 +100,71 @@ class FakePartDocument : public Weldment::PartInterface {
 
  private:
   void OnCostsChanged() { ++costsChanged; }
+};
+
+// ---- stored records written from the format, field by field, for any stream version ----
+
+struct StoredBody {
+  int classKind = 1;
+  int costingKind = 1;
+  CString name;
+  double total = 0.0;
+};
+
+struct StoredConfiguration {
+  int id = 0;
+  std::vector<StoredBody> bodies;
+  double total = 0.0, material = 0.0, manufacturing = 0.0, markup = 0.0;
+  int quantity = 100, lotSize = 100;
+  double markup0 = 0.0, markup1 = 0.0;
+  bool markupApplied = false;
+  int markupType = 0;
+  CString templatePath;
+  std::vector<uint8_t> templateBytes;
+  double figures[6] = {0, 0, 0, 0, -1, -1};  // operations, mold, override, kind-3 override, total, component
+  CString storedTemplatePath;
+  // This many custom operations of kind 2 (Face), and when not -1 one weld feature of this kind; the
+  // recording stand-ins refuse their records.
+  int customOperations = 0;
+  int weldKind = -1;
+  // When not -1, the embedded template's byte count written in place of the bytes' size.
+  int templateCount = -1;
+};
+
+struct StoredPart {
+  int version = 15;
+  CString saveDate = u"1-2-2020 3:4:5";
+  std::vector<StoredConfiguration> configurations;
+  int currentId = 0;
+  bool showDetails = true;
+  // Before version 14: an old baseline, a full configuration record under this id.
+  const StoredConfiguration* oldBaseline = nullptr;
+};
+
+// The stream of a part's costing data: the version, then the manager record.
+std::vector<uint8_t> WriteStoredPart(const StoredPart& part);
+// The configuration record alone, as a configuration's Read takes it (no version in front).
+void WriteStoredConfiguration(mvuStreamWriter& writer, int version, const StoredConfiguration& configuration);
+
+// ---- the setting of the record and manager tests ----
+
+// A stand-in host with a part of two blocks ("Body A", "Body B"), the environment above with the engine
+// project over its bridge, the configuration class's test bodies and recording objects registered, and the
+// fake part document.
+class RecordTest : public enginetest::HostModelTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // A reader over bytes that begin with the stream version (read here).
+  static mvuStreamReader Reader(const std::vector<uint8_t>& bytes);
+  static std::vector<uint8_t> Bytes(const std::function<void(mvuStreamWriter&)>& write);
+  mvuPersistentID IdOf(const char16_t* bodyName);
+
+  std::unique_ptr<ConfigEnvironment> env;
+  std::unique_ptr<FakeEngineAddin> addin;
+  std::unique_ptr<Weldment::WeldmentPrj> project;
+  std::unique_ptr<FakePartDocument> part;
 };
 
 }  // namespace recordtest
