@@ -158,6 +158,13 @@ CString StoreEmbeddedTemplate(const std::vector<uint8_t>& bytes, int32_t kind, c
   return path;
 }
 
+void RemoveEmbeddedTemplateFile(const CString& path) {
+  const CString folder = mrv::GetPrivateTempFolder();
+  if (path.IsEmpty() || folder.IsEmpty()) return;
+  if (!mrv::path::IsSamePath(mrv::path::GetFolder(path), mrv::path::RemoveTrailingSeparator(folder))) return;
+  RemoveFile(path);
+}
+
 bool IsPathInsideTemplateFolders(const CString& path, const CString& extension, const std::list<CString>& folders) {
   namespace fs = std::filesystem;
   if (path.IsEmpty() || mrv::path::CompareNoCase(mrv::path::GetExtension(path), u"." + extension) != 0) return false;

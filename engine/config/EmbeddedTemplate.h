@@ -60,6 +60,10 @@ std::vector<uint8_t> ReadEmbeddedTemplateBytes(mvuStreamReader& reader);
 CString StoreEmbeddedTemplate(const std::vector<uint8_t>& bytes, int32_t kind, const CString& extension,
                               int32_t versionLimit);
 
+// Removes a file StoreEmbeddedTemplate made, when the document it came with closes; a path outside the
+// private temporary folder (a template of the user's) is never touched.
+void RemoveEmbeddedTemplateFile(const CString& path);
+
 // Whether a path taken from a document may be opened and watched as a template: it names, after links
 // are followed, a regular file with the extension inside one of the folders. Otherwise the embedded copy
 // is used.

@@ -66,16 +66,18 @@ CString DisplayMaterialName(const CString& name) {
 
 ConfigurationManager::ConfigurationManager(PartInterface* owner) : m_owner(owner) {}
 
-ConfigurationManager::~ConfigurationManager() {
-  m_current = nullptr;
-  m_configurations.clear();
-}
+ConfigurationManager::~ConfigurationManager() { Clear(); }
 
 // ---- configurations ----
 
 void ConfigurationManager::Clear() {
   m_current = nullptr;
+  // The embedded templates' temporary files go with the document's costing data, not only when the
+  // add-in disconnects.
+  std::set<CString> files;
+  for (const auto& [id, configuration] : m_configurations) files.insert(configuration->GetWorkingTemplatePath());
   m_configurations.clear();
+  for (const CString& file : files) RemoveEmbeddedTemplateFile(file);
 }
 
 std::vector<ConfigurationData*> ConfigurationManager::GetConfigurations() const {

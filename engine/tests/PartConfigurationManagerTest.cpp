@@ -12,6 +12,7 @@
 #include "EmbeddedTemplate.h"
 #include "FakePartDocument.h"
 #include "PartConfigurationManager.h"
+#include "mvuPathHelpers.h"
 
 namespace recordtest {
 
@@ -346,6 +347,29 @@ TEST_F(ConfigurationManager_, LegacyStoresRead) {
     EXPECT_EQ(manager.GetCurrentConfiguration(), manager.FindConfiguration(4));
     EXPECT_TRUE(part->hasCostingData);
   }
+}
+
+// The embedded template's temporary file lives as long as the document's costing data; the user's own
+// template file is never removed.
+TEST_F(ConfigurationManager_, EmbeddedTemplateFileGoesWithTheManager) {
+  const CString shop = env->File("shop.mrvctc");
+  env->MakeMultibodyTemplate(shop, {1});
+  std::vector<uint8_t> bytes;
+  {
+    ConfigurationManager manager(part.get());
+    manager.EnsureConfiguration(1);
+    manager.ActivateConfiguration(1);
+    manager.GetCurrentConfiguration()->GetWorkingTemplatePath() = shop;
+    bytes = Write(manager);
+  }
+  EXPECT_TRUE(mvuFileExists(shop));
+  {
+    ConfigurationManager loaded(part.get());
+    mvuStreamReader reader = Reader(bytes);
+    loaded.Read(reader);
+    EXPECT_EQ(env->TemporaryFiles().size(), 1u);
+  }
+  EXPECT_TRUE(env->TemporaryFiles().empty());
 }
 
 TEST_F(ConfigurationManager_, LookupsWithoutAConfiguration) {
