@@ -134,6 +134,41 @@ bool ResolveHostBodyName(Morvhost::IModelDocument* document, const mvuPersistent
   return true;
 }
 
+// One entry of a body summary: the kind its body is made under and its persistent id; the figures and
+// texts that follow are read into `texts` when given, else dropped.
+struct SummaryEntry {
+  int kind = -1;
+  mvuPersistentID id;
+  double total = 0.0;
+  double material = 0.0;
+  double manufacturing = 0.0;
+  CString templatePath;
+  CString materialName;
+  CString stockType;
+  CString stockSize;
+  CString currency;
+};
+
+void ReadSummaryEntry(mvuStreamReader& reader, SummaryEntry& entry) {
+  const int version = reader.GetVersion();
+  if (version >= 11) {
+    int classKind = -1;
+    int costingKind = -1;
+    reader >> classKind >> costingKind;
+    // A body with a user-entered cost is made under its class.
+    entry.kind = costingKind == 2 ? classKind : costingKind;
+  } else {
+    reader >> entry.kind;
+  }
+  entry.id.Read(reader);
+  reader >> entry.total;
+  if (version >= 7) {
+    reader >> entry.material >> entry.manufacturing >> entry.templatePath >> entry.materialName >> entry.stockType >>
+        entry.stockSize;
+  }
+  if (version >= 11) reader >> entry.currency;
+}
+
 }  // namespace
 
 // ---- body summary ----
@@ -153,41 +188,6 @@ void ConfigurationData::WriteBodySummary(mvuStreamWriter& writer) {
     writer << total << body->GetMaterialCost() << body->GetManufacturingCost() << CString(body->GetTemplatePath())
            << body->GetMaterialName() << stockType << stockSize << currency;
   }
-}
-
-// One entry of a body summary: the kind its body is made under and its persistent id; the figures and
-// texts that follow are read into `texts` when given, else dropped.
-struct SummaryEntry {
-  int kind = -1;
-  mvuPersistentID id;
-  double total = 0.0;
-  double material = 0.0;
-  double manufacturing = 0.0;
-  CString templatePath;
-  CString materialName;
-  CString stockType;
-  CString stockSize;
-  CString currency;
-};
-
-static void ReadSummaryEntry(mvuStreamReader& reader, SummaryEntry& entry) {
-  const int version = reader.GetVersion();
-  if (version >= 11) {
-    int classKind = -1;
-    int costingKind = -1;
-    reader >> classKind >> costingKind;
-    // A body with a user-entered cost is made under its class.
-    entry.kind = costingKind == 2 ? classKind : costingKind;
-  } else {
-    reader >> entry.kind;
-  }
-  entry.id.Read(reader);
-  reader >> entry.total;
-  if (version >= 7) {
-    reader >> entry.material >> entry.manufacturing >> entry.templatePath >> entry.materialName >> entry.stockType >>
-        entry.stockSize;
-  }
-  if (version >= 11) reader >> entry.currency;
 }
 
 void ConfigurationData::ReadBodySummary(mvuStreamReader& reader) {
@@ -486,7 +486,9 @@ void ConfigurationData::ReadWeldFeatures(mvuStreamReader& reader) {
 
 // ---- legacy stores ----
 
-static double ReadLegacyRecord(ConfigurationData& configuration, mvuStreamReader& reader, BodyTypeEnum kind,
+namespace {
+
+double ReadLegacyBodies(ConfigurationData& configuration, mvuStreamReader& reader, BodyTypeEnum kind,
                                int32_t& id, BodyList& bodies, double& totalCost) {
   int count = 0;
   reader >> count;
@@ -511,14 +513,16 @@ static double ReadLegacyRecord(ConfigurationData& configuration, mvuStreamReader
   return total;
 }
 
+}  // namespace
+
 double ConfigurationData::ReadLegacyMachiningRecord(mvuStreamReader& reader) {
-  ReadLegacyRecord(*this, reader, BodyTypeEnum::MachiningBody, m_id, m_bodies, m_totalCost);
+  ReadLegacyBodies(*this, reader, BodyTypeEnum::MachiningBody, m_id, m_bodies, m_totalCost);
   m_savedTotal = m_totalCost;
   return m_totalCost;
 }
 
 double ConfigurationData::ReadLegacySheetMetalRecord(mvuStreamReader& reader) {
-  ReadLegacyRecord(*this, reader, BodyTypeEnum::SheetMetalBody, m_id, m_bodies, m_totalCost);
+  ReadLegacyBodies(*this, reader, BodyTypeEnum::SheetMetalBody, m_id, m_bodies, m_totalCost);
   m_savedTotal = m_totalCost;
   return m_totalCost;
 }

@@ -15,6 +15,7 @@
 #include "EmbeddedTemplate.h"
 #include "FakePartDocument.h"
 #include "PartConfigurationManager.h"
+#include "MachiningTemplateInterface.h"
 #include "WeldmentTemplateInterface.h"
 
 #include "base/Path.h"
@@ -269,6 +270,67 @@ TEST_F(ConfigurationDataRecord, DamagedRecordChangesNothing) {
     EXPECT_TRUE(env->TemporaryFiles().empty());
     CostingReadProblem::Take();
   }
+}
+
+namespace {
+
+// A body that carries an embedded machining template and records the file it is pointed at.
+class ExtractingBody : public configtest::ConfigTestBody {
+ public:
+  using ConfigTestBody::ConfigTestBody;
+  const CString& GetWorkingTemplatePath() override { return working; }
+  bool OpenTemplateFile(CString path) override {
+    opened.push_back(path);
+    return true;
+  }
+  CString working;
+  std::vector<CString> opened;
+};
+
+}  // namespace
+
+// Extraction writes the body's template as "<body name>__<template file name>" inside the folder, one
+// plain component whatever the body is called; a file already there is kept and the body is pointed at it.
+TEST_F(ConfigurationDataRecord, ExportBodyTemplateNeverLeavesTheFolderNorOverwrites) {
+  const CString working = env->File("working.mrvctm");
+  {
+    std::unique_ptr<TemplateInterface> created = env->bridge.manager->CreateTemplate(1);
+    auto* machining = dynamic_cast<MachiningTemplateInterface*>(created.get());
+    ASSERT_TRUE(machining && machining->SaveAs(working, false, true));
+  }
+  const std::string folder = env->File("out").ToUtf8();
+  std::filesystem::create_directories(folder);
+  ConfigurationData configuration(1, part.get());
+  struct Case {
+    const char16_t* bodyName;
+    const char* file;
+  } cases[] = {
+      {u"Body 1", "Body 1__shop.mrvctm"},
+      {u"../../escape", "_.._escape__shop.mrvctm"},
+  };
+  for (const Case& c : cases) {
+    ExtractingBody body(1, &configuration, mvuPersistentID());
+    body.name = c.bodyName;
+    body.templatePath = u"C:\\Templates\\shop.mrvctm";
+    body.working = working;
+    configuration.ExportBodyTemplate(&body, CString::FromUtf8(folder), false);
+    const std::string target = folder + "/" + c.file;
+    EXPECT_TRUE(std::filesystem::is_regular_file(target)) << c.file;
+    EXPECT_EQ(body.opened, std::vector<CString>{CString::FromUtf8(target)});
+  }
+  EXPECT_FALSE(std::filesystem::exists(env->File("escape__shop.mrvctm").ToUtf8()));
+
+  // Already there: kept as it is, and still used.
+  const std::string existing = folder + "/Body 2__shop.mrvctm";
+  std::ofstream(existing) << "the user's own file";
+  ExtractingBody body(1, &configuration, mvuPersistentID());
+  body.name = u"Body 2";
+  body.templatePath = u"shop.mrvctm";
+  body.working = working;
+  configuration.ExportBodyTemplate(&body, CString::FromUtf8(folder), false);
+  std::ifstream in(existing);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "the user's own file");
+  EXPECT_EQ(body.opened, std::vector<CString>{CString::FromUtf8(existing)});
 }
 
 }  // namespace recordtest
