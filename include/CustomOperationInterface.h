@@ -24,6 +24,8 @@ class MRV_EXPORT_CLASS CustomOperationInterface : public mvuSerializableInterfac
   virtual int32_t GetTemplateRowId() { return -1; }
   virtual bool IsAutomatic() { return false; }
   virtual bool IsUserDefined() { return false; }
+  // Whether its stored amounts follow the template's unit system.
+  virtual bool IsEditable() { return false; }
   // The user cost when set, else the computed cost.
   virtual double GetCost() { return 0.0; }
   virtual bool IsAddedToManufacturingCost() { return true; }
@@ -33,6 +35,16 @@ class MRV_EXPORT_CLASS CustomOperationInterface : public mvuSerializableInterfac
   virtual void Recalculate() {}
   virtual void ResolveEntities() {}
   virtual CostEntityInterface* GetOwner() { return nullptr; }
+};
+
+// An operation priced by geometry (faces, edges, volume, components): its rate is per a unit of length,
+// area, volume or mass named by its unit kind.
+class MRV_EXPORT_CLASS GeometryBasedCustomOperationInterface {
+ public:
+  virtual ~GeometryBasedCustomOperationInterface() = default;
+  virtual int32_t GetUnitKind() = 0;
+  virtual double GetRate() = 0;
+  virtual void SetRate(double rate) = 0;
 };
 
 }  // namespace Weldment

@@ -50,18 +50,18 @@ int32_t BodyKindOfHostBody(Morvhost::IBody* hostBody) {
   return hostBody ? BodyKindOfHostKind(GetHostBodyKind(hostBody)) : -1;
 }
 
-CostingDefaultsInterface* ProjectDefaults() {
+CostingDefaultsInterface* ProjectCostingDefaults() {
   WeldmentPrj* project = GetWeldmentPrj();
   return project ? project->GetCostingDefaults() : nullptr;
 }
 
 int32_t GeneralMethodDefault() {
-  CostingDefaultsInterface* defaults = ProjectDefaults();
+  CostingDefaultsInterface* defaults = ProjectCostingDefaults();
   return defaults ? defaults->GetGeneralMethod() : -1;
 }
 
 int32_t DefaultKindFor(int32_t kind) {
-  CostingDefaultsInterface* defaults = ProjectDefaults();
+  CostingDefaultsInterface* defaults = ProjectCostingDefaults();
   if (!defaults) return -1;
   switch (kind) {
     case kSheetMetal:
@@ -96,6 +96,7 @@ bool ConfigurationData::IsSameHostObject(IUnknown* first, IUnknown* second) {
   CComPtr<Morvhost::IMorvApp> app;
   app.Attach(addin->GetHostApp());
   long same = 0;
+  ++m_sameObjectQueries;
   return app && SUCCEEDED(app->IsSame(first, second, &same)) && same == 1;
 }
 

@@ -272,7 +272,10 @@ double ConfigurationData::GetTotalCostForQuantity(int32_t quantity) {
   for (CustomOperationInterface* operation : m_customOperations)
     for (mvcSetupCostInterface* setup : operation->GetSetups()) add(setup);
   for (WeldFeatureInterface* feature : m_weldFeatures) add(feature->GetSetupCost());
-  double cost = m_totalCost - m_markupCost - current + atQuantity;
+  // Only the configuration's own markup is taken out and worked out again; while it is off, the bodies'
+  // markups in the total stay as they are, so that the current quantity gives the total itself.
+  const bool ownMarkup = m_markupApplied && (m_markupType == 0 || m_markupType == 1);
+  double cost = m_totalCost - (ownMarkup ? m_markupCost : 0.0) - current + atQuantity;
   if (m_markupApplied) {
     if (m_markupType == 1)
       cost += m_markupValue1 * m_materialCost;

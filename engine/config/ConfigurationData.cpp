@@ -43,8 +43,10 @@ ConfigurationData::ConfigurationData(const ConfigurationData& source, PartInterf
   m_operationsHelper = std::make_unique<ConfigurationOperationsHelper>(this, m_model);
 }
 
+// The configuration owns its custom operations too: Reset keeps them, the destructor does not.
 ConfigurationData::~ConfigurationData() {
   Reset();
+  DestroyCustomOperations();
   delete m_picture;
 }
 

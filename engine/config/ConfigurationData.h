@@ -188,6 +188,8 @@ class ConfigurationData : public ConfigInterface, public mvuSerializableInterfac
   void CopyBodySettingsFrom(const ConfigurationData& other);
   void ResetBodyFlags();
   const std::vector<BodyInterface*>& GetReplacedBodies() const { return m_replacedBodies; }
+  // How many same-object questions the host was asked so far (for measuring the synchronisation).
+  long SameObjectQueries() const { return m_sameObjectQueries; }
 
   // ---- costs ----
   void RebuildTemplateDefinedSetups();
@@ -273,6 +275,7 @@ class ConfigurationData : public ConfigInterface, public mvuSerializableInterfac
   std::map<CString, int> m_bodyNameFilter;
   bool m_recalculationSuspended = false;
   std::unique_ptr<ConfigurationOperationsHelper> m_operationsHelper;
+  long m_sameObjectQueries = 0;  // not stored
 };
 
 }  // namespace Weldment

@@ -15,9 +15,9 @@
 #include "CostingDefaultsInterface.h"
 #include "EngineAccessors.h"
 #include "HostModelCalls.h"
+#include "OperationRateConversion.h"
 #include "ProtectedTemplateManagerInterface.h"
 #include "PartInterface.h"
-#include "TemplateErrorException.h"
 #include "TemplateManagerInterface.h"
 #include "TemplateOpeners.h"
 #include "UnitSystemInterface.h"
@@ -36,17 +36,17 @@ constexpr UINT kTooNewVersionText = 3129;
 constexpr UINT kTooNewPathText = 3069;
 constexpr int kMetre = 2, kInch = 3, kMillimetre = 0;
 
-std::shared_ptr<TemplateManagerInterface> TemplateManager() {
+std::shared_ptr<TemplateManagerInterface> StoreTemplateManager() {
   CostingAppBridgeInterface* bridge = GetCostingAppBridge();
   return bridge ? bridge->GetTemplateManager() : nullptr;
 }
 
-CString EngineText(UINT id) {
+CString EngineMessageText(UINT id) {
   CostingAppBridgeInterface* bridge = GetCostingAppBridge();
   return bridge ? mvuLoadString(bridge->GetEngineResourceModule(), id) : CString();
 }
 
-void ShowEngineMessage(const CString& text) {
+void ShowTemplateMessage(const CString& text) {
   if (CostingAppBridgeInterface* bridge = GetCostingAppBridge()) bridge->ShowMessageBox(text, CString(), 1, 3, CString());
 }
 
@@ -59,16 +59,17 @@ std::list<CString> ProjectMultibodyTemplates() {
 // The unit of a template's units value (0 inch, 1 mm); -1 for any other.
 int LengthUnitOf(int32_t units) { return units == 0 ? kInch : units == 1 ? kMillimetre : -1; }
 
-CString ExistingOrEmpty(const CString& path) { return !path.IsEmpty() && mvuFileExists(path) ? path : CString(); }
+CString ExistingPathOrEmpty(const CString& path) { return !path.IsEmpty() && mvuFileExists(path) ? path : CString(); }
 
 }  // namespace
 
 bool ConfigurationData::ApplyTemplate(CString path, bool forceBodies, bool extract) {
   m_templateAccepted = true;
+  const int32_t previousUnits = GetTemplateUnits();
   m_weldmentTemplate.reset();
   if (!path.IsEmpty()) m_storedTemplatePath = path;
 
-  std::shared_ptr<TemplateManagerInterface> manager = TemplateManager();
+  std::shared_ptr<TemplateManagerInterface> manager = StoreTemplateManager();
   if (mvuFileExists(path)) {
     m_weldmentTemplate = OpenMultibodyTemplate(manager.get(), 1, path);
   } else {
@@ -81,7 +82,7 @@ bool ConfigurationData::ApplyTemplate(CString path, bool forceBodies, bool extra
 
   bool fellBack = false;
   if (m_weldmentTemplate && !m_weldmentTemplate->IsValidDocType()) {
-    ShowEngineMessage(EngineText(kWrongDocumentTypeText));
+    ShowTemplateMessage(EngineMessageText(kWrongDocumentTypeText));
     fellBack = true;
     m_weldmentTemplate.reset();
     if (!m_templatePath.IsEmpty() && mvuFileExists(m_templatePath))
@@ -100,6 +101,10 @@ bool ConfigurationData::ApplyTemplate(CString path, bool forceBodies, bool extra
   if (!m_weldmentTemplate) return false;
 
   auto info = m_weldmentTemplate->GetTemplateInfo();
+  // The stored rates follow a change of unit system. The document's own custom operation definitions
+  // follow through its custom operations manager once the document keeps one.
+  if (previousUnits != -1 && info && info->units != previousUnits)
+    ConvertCustomOperationUnits(previousUnits, info->units, m_customOperations);
   bool isNew = false;
   if (m_templatePath.IsEmpty()) {
     m_templatePath = path;
@@ -108,8 +113,8 @@ bool ConfigurationData::ApplyTemplate(CString path, bool forceBodies, bool extra
   if (info && info->version >= kFirstRefusedVersion) {
     m_templateAccepted = false;
     CString detail;
-    detail.Format(EngineText(kTooNewPathText).GetString(), path.GetString());
-    ShowEngineMessage(EngineText(kTooNewVersionText) + u" " + detail);
+    detail.Format(EngineMessageText(kTooNewPathText).GetString(), path.GetString());
+    ShowTemplateMessage(EngineMessageText(kTooNewVersionText) + u" " + detail);
     m_weldmentTemplate.reset();
     if (mvuFileExists(m_templatePath)) m_weldmentTemplate = OpenMultibodyTemplate(manager.get(), 1, m_templatePath);
     if (!m_weldmentTemplate) return false;
@@ -118,8 +123,8 @@ bool ConfigurationData::ApplyTemplate(CString path, bool forceBodies, bool extra
     isNew = true;
   }
 
-  const CString sheetMetalPath = ExistingOrEmpty(SubTemplatePath(false));
-  const CString machiningPath = ExistingOrEmpty(SubTemplatePath(true));
+  const CString sheetMetalPath = ExistingPathOrEmpty(SubTemplatePath(false));
+  const CString machiningPath = ExistingPathOrEmpty(SubTemplatePath(true));
   if (WeldmentPrj* project = GetWeldmentPrj()) project->WatchTemplateFile(m_weldmentTemplate->GetTemplatePath());
 
   const bool sameAgain = !isNew && sheetMetalPath.CompareNoCase(m_sheetMetalTemplatePath) == 0 &&
@@ -173,7 +178,7 @@ void ConfigurationData::ApplySubTemplateToBody(BodyInterface* body, const CStrin
   if (!take) {
     take = mvuGetFileTitle(current, true, false, false).CompareNoCase(mvuGetFileTitle(oldPath, true, false, false)) == 0;
     if (!take) {
-      std::shared_ptr<TemplateManagerInterface> manager = TemplateManager();
+      std::shared_ptr<TemplateManagerInterface> manager = StoreTemplateManager();
       std::shared_ptr<ProtectedTemplateManagerInterface> protectedManager =
           manager ? manager->GetProtectedTemplateManager() : nullptr;
       if (protectedManager) take = protectedManager->GetExtractedPath(oldPath).CompareNoCase(current) == 0;
@@ -220,13 +225,13 @@ void ConfigurationData::RefreshSubTemplates(int32_t) {
 bool ConfigurationData::IsTemplateChangedOnDisk() {
   if (!m_weldmentTemplate) return false;
   try {
-    std::shared_ptr<TemplateManagerInterface> manager = TemplateManager();
+    std::shared_ptr<TemplateManagerInterface> manager = StoreTemplateManager();
     auto fresh = OpenMultibodyTemplate(manager.get(), 1, m_weldmentTemplate->GetTemplatePath());
     if (!fresh) return false;
     auto pathOf = [](auto sub) { return sub ? sub->GetTemplatePath() : CString(); };
     return pathOf(fresh->GetSheetMetalTemplate()).CompareNoCase(pathOf(m_weldmentTemplate->GetSheetMetalTemplate())) != 0 ||
            pathOf(fresh->GetMachiningTemplate()).CompareNoCase(pathOf(m_weldmentTemplate->GetMachiningTemplate())) != 0;
-  } catch (const TemplateErrorException&) {
+  } catch (const std::exception&) {  // the store's TemplateErrorException; the engine does not link the store
     return false;
   }
 }
@@ -235,7 +240,7 @@ bool ConfigurationData::GetCurrencyCode(CString& code) {
   std::shared_ptr<WeldmentTemplateInterface> source = m_weldmentTemplate;
   try {
     if (!source && !m_workingTemplatePath.IsEmpty() && mvuFileExists(m_workingTemplatePath)) {
-      std::shared_ptr<TemplateManagerInterface> manager = TemplateManager();
+      std::shared_ptr<TemplateManagerInterface> manager = StoreTemplateManager();
       source = OpenMultibodyTemplate(manager.get(), 2, m_workingTemplatePath);
     }
     if (!source) return false;
@@ -311,7 +316,7 @@ bool ConfigurationData::IsInTemplateFolders(const CString& path) {
 }
 
 void ConfigurationData::ResolveTemplateOnRead(int32_t version) {
-  std::shared_ptr<TemplateManagerInterface> manager = TemplateManager();
+  std::shared_ptr<TemplateManagerInterface> manager = StoreTemplateManager();
   if (!manager) return;
   bool usable = version >= 11 || !m_model;
   if (!usable && m_model->IsLegacyBodyData()) {

@@ -7,6 +7,8 @@
 #include "BodyInterface.h"
 #include "CustomOperationInterface.h"
 
+namespace bodyinterfacetest {
+
 using namespace Weldment;
 
 namespace {
@@ -91,3 +93,5 @@ TEST(BodyInterface, DefaultListGetterAnswersTheSameEmptyListEachCall) {
   EXPECT_EQ(&list, &second.GetCustomOperations());
   EXPECT_EQ(&first.GetName(), &second.GetCutListItemName());
 }
+
+}  // namespace bodyinterfacetest

@@ -29,7 +29,9 @@ class TemplateBridge : public FakeBridge {
  public:
   std::shared_ptr<FakeTemplateManager> manager = std::make_shared<FakeTemplateManager>();
   std::vector<CString> messages;
+  std::list<CString> templateFolders;
   std::shared_ptr<TemplateManagerInterface> GetTemplateManager() override { return manager; }
+  void GetTemplateFolders(std::list<CString>& folders) override { folders = templateFolders; }
   int32_t ShowMessageBox(const CString& text, const CString&, uint32_t, int32_t, const CString&) override {
     messages.push_back(text);
     return 1;
@@ -93,6 +95,23 @@ struct RecordingWeld : WeldFeatureInterface {
 std::vector<std::string>& FactoryLog();
 // Registers the recording families (template setup 10, local setup 7, custom operation 5, weld 1) once.
 void RegisterRecordingFamilies();
+
+// Blocks named "A", "B", ... side by side.
+inline host::TestModelBuilder Blocks(int count) {
+  host::TestModelBuilder b;
+  for (int i = 0; i < count; ++i) {
+    const double x = 0.2 * i;
+    b.Block(std::string(1, static_cast<char>('A' + i)), {x, 0, 0}, {x + 0.1, 0.06, 0.02});
+  }
+  return b;
+}
+
+// The n-th body of the configuration, as the test body it is.
+inline ConfigTestBody* NthBody(Weldment::ConfigurationData& configuration, int n) {
+  auto it = configuration.GetBodies().begin();
+  std::advance(it, n);
+  return dynamic_cast<ConfigTestBody*>(*it);
+}
 
 class ConfigTest : public enginetest::HostModelTest {
  protected:

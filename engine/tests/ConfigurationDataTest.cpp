@@ -6,19 +6,8 @@
 #include "ConfigTestFixture.h"
 #include "ConfigurationData.h"
 
-using namespace Weldment;
-
 namespace configtest {
 namespace {
-
-host::TestModelBuilder Blocks(int count) {
-  host::TestModelBuilder b;
-  for (int i = 0; i < count; ++i) {
-    const double x = 0.2 * i;
-    b.Block(std::string(1, static_cast<char>('A' + i)), {x, 0, 0}, {x + 0.1, 0.06, 0.02});
-  }
-  return b;
-}
 
 bool Contains(const std::vector<std::string>& log, const std::string& entry) {
   return std::find(log.begin(), log.end(), entry) != log.end();
@@ -302,6 +291,26 @@ TEST_F(ConfigurationData_, BodyNameFilterRules) {
   b->classKind = 1;
   configuration.RefreshBodyNameFilter(nullptr);
   EXPECT_TRUE(configuration.IsBodyIncluded(b)) << "a cleared filter includes every body";
+}
+
+TEST_F(ConfigurationData_, SetActiveBodyNeverActivatesABodyWhoseHostBodyIsNotSound) {
+  OpenPart(Blocks(2));
+  part->hasCostingData = true;
+  ConfigurationData configuration(1, part.get());
+  part->configuration = &configuration;
+  configuration.SynchroniseBodies(HostBodies({u"A", u"B"}));
+  ConfigTestBody* sound = NthBody(configuration, 0);
+  ConfigTestBody* broken = NthBody(configuration, 1);
+  broken->hostValid = false;
+  part->ActivateBody(broken, true);
+  EXPECT_EQ(configuration.GetActiveBody(), nullptr);
+  part->ActivateBody(sound, true);
+  EXPECT_EQ(configuration.GetActiveBody(), sound);
+  EXPECT_TRUE(sound->Called("ShowCurrentStockPreview"));
+  EXPECT_TRUE(sound->Called("MarkUpdated"));
+  part->ActivateBody(nullptr, true);
+  EXPECT_TRUE(sound->Called("HideCurrentStockPreview"));
+  EXPECT_EQ(configuration.GetActiveBody(), nullptr);
 }
 
 TEST_F(ConfigurationData_, FindBodyByNameIsExact) {
