@@ -242,7 +242,7 @@ TEST_F(ConfigurationDataRecord, DamagedRecordChangesNothing) {
          c.customOperations = 1;
          return c;
        }()},
-      {"a weld feature of a stand-in", [] {
+      {"a weld feature of a kind without a class", [] {
          StoredConfiguration c;
          c.weldKind = 0;
          return c;

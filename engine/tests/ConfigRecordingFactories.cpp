@@ -40,25 +40,6 @@ struct OperationEntry {
   }
 };
 
-template <int Kind>
-struct WeldEntry {
-  static WeldFeatureInterface* Create(CostEntityInterface*, long id) {
-    Note("made", "weld", Kind);
-    return new RecordingWeldFeature(Kind, id);
-  }
-  static WeldFeatureInterface* Copy(WeldFeatureInterface*, CostEntityInterface*, long id) {
-    Note("copied", "weld", Kind);
-    return new RecordingWeldFeature(Kind, id);
-  }
-  static void Destroy(WeldFeatureInterface* feature) {
-    Note("destroyed", "weld", Kind);
-    delete feature;
-  }
-  static void Register() {
-    WeldFeatureFactory::Instance().Register(static_cast<WeldFeatureTypeEnum>(Kind), &Create, &Destroy, &Copy);
-  }
-};
-
 template <int... Kinds>
 void RegisterOperations(std::integer_sequence<int, Kinds...>) {
   (OperationEntry<Kinds>::Register(), ...);
@@ -67,12 +48,10 @@ void RegisterOperations(std::integer_sequence<int, Kinds...>) {
 }  // namespace
 
 mvuStreamReader& RecordingOperation::Read(mvuStreamReader&) { throw mvuStreamReader::mvuReadError(); }
-mvuStreamReader& RecordingWeldFeature::Read(mvuStreamReader&) { throw mvuStreamReader::mvuReadError(); }
 
 void RegisterRecordingFactories() {
   static const bool registered = [] {
     RegisterOperations(std::integer_sequence<int, 0, 1, 2, 3, 4, 6, 7, 8, 9>());
-    WeldEntry<0>::Register();
     return true;
   }();
   (void)registered;
