@@ -1,5 +1,5 @@
 // The engine's wrapper of one costed host document (part, assembly or drawing) as the project and its
-// deferred events see it. The document wrappers add their own operations in PartInterface and
+// deferred events see it. The document wrappers add their own operations in ModelInterface, PartInterface and
 // AssemblyInterface.
 #pragma once
 

@@ -60,4 +60,20 @@ class MRV_EXPORT_CLASS CustomOperationInterface : public mvuSerializableInterfac
   virtual int32_t GetRuleId() const = 0;
 };
 
+// The operation that no factory makes (the assembly operation) is deleted through this destructor.
+class MRV_EXPORT_CLASS DeletableCustomOperationInterface : public CustomOperationInterface {
+ public:
+  ~DeletableCustomOperationInterface() override = default;
+};
+
+// Operations priced per a unit of length, area, volume or mass (edge, face, volume, component); the unit
+// type names which, and a rate follows it when the template's units change.
+class MRV_EXPORT_CLASS GeometryBasedCustomOperationInterface : public DeletableCustomOperationInterface {
+ public:
+  ~GeometryBasedCustomOperationInterface() override = default;
+
+  virtual void SetUnitType(int32_t unitType) = 0;
+  virtual int32_t GetUnitType() const = 0;
+};
+
 }  // namespace Weldment

@@ -100,6 +100,10 @@ void TemplateDatabase::Open(const CString& filePath, int32_t mode, int32_t lates
     // SQLite would create a missing file; reading must not leave one behind.
     if (!mvuFileExists(openPath)) ThrowTemplateError("the template file does not exist", path);
     if (MvcSQLite::OpenDatabase(fileDb, openPath) != SQLITE_OK) ThrowTemplateError("cannot open the template", path);
+    // A file opened for reading may come out of a document from anywhere: its schema is not trusted.
+    if (mode != OpenEdit && MvcSQLite::HardenReadConnection(fileDb) != SQLITE_OK) {
+      ThrowTemplateError("cannot open the template", path);
+    }
     if (mode == OpenEdit) {
       OpenWorkingCopy(path);
     } else {
@@ -109,6 +113,7 @@ void TemplateDatabase::Open(const CString& filePath, int32_t mode, int32_t lates
         // A current file is read in place; no transaction, no savepoint. The connection refuses writes, so
         // nothing done through a template opened for reading can change the user's file.
         if (MvcSQLite::OpenDatabase(workingDb, openPath) != SQLITE_OK ||
+            MvcSQLite::HardenReadConnection(workingDb) != SQLITE_OK ||
             MvcSQLite::RunScript(workingDb, u"PRAGMA query_only = ON;") != SQLITE_OK) {
           ThrowTemplateError("cannot open the template", path);
         }

@@ -12,6 +12,9 @@
 #include "HostFeatureTypeNames.h"
 #include "mvuPersistentID.h"
 
+// Inside a namespace of its own, so that the engine's names stay out of the sources batched after it.
+namespace factorytest {
+
 using namespace Weldment;
 
 namespace {
@@ -162,3 +165,5 @@ TEST(HostFeatureTypeNames, FortyFiveNamesInOrder) {
   for (const CString& name : names) distinct.insert(name.str());
   EXPECT_EQ(distinct.size(), 45u);
 }
+
+}  // namespace factorytest

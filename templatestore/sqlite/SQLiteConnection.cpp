@@ -19,6 +19,15 @@ int OpenDatabase(sqlite3*& db, const CString& path) {
   return SQLITE_OK;
 }
 
+int HardenReadConnection(sqlite3* db) {
+  if (!SQLiteReady() || !db) return SQLITE_MISUSE;
+  int rc = SQLite().sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, static_cast<int*>(nullptr));
+  if (rc == SQLITE_OK) {
+    rc = SQLite().sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, static_cast<int*>(nullptr));
+  }
+  return rc;
+}
+
 void CloseDatabase(sqlite3* db) {
   if (db && SQLiteReady()) SQLite().sqlite3_close(db);
 }

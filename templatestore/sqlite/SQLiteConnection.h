@@ -19,6 +19,10 @@ enum PragmaKind { PragmaForeignKeys = 0, PragmaEncoding = 1, PragmaLockingMode =
 // and foreign keys switched off, whatever the library's build defaults are, since the templates'
 // triggers and REPLACE statements are written for both off. 0 or the SQLite code (out value null).
 int OpenDatabase(sqlite3*& db, const CString& path);
+// For a connection that only reads a file it did not write (a template copy taken out of a document):
+// SQLite's defensive mode on and the schema untrusted, so that the file's own schema cannot reach
+// functions with side effects or corrupt itself. 0 or the SQLite code.
+int HardenReadConnection(sqlite3* db);
 // Nothing for null. Every statement of the connection must be destroyed first.
 void CloseDatabase(sqlite3* db);
 // Copies the whole "main" database of source into destination's "main"; 0 when the copy completed,

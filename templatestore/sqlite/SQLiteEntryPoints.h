@@ -32,7 +32,8 @@
   X(sqlite3_backup_finish)         \
   X(sqlite3_errcode)               \
   X(sqlite3_errmsg16)              \
-  X(sqlite3_sql)
+  X(sqlite3_sql)                   \
+  X(sqlite3_db_config)
 
 namespace MvcSQLite {
 

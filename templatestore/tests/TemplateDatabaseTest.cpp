@@ -9,6 +9,7 @@
 #include <string>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace {
 
@@ -52,4 +53,25 @@ TEST(TemplateDatabase, EditingAndClosingUnsavedLeavesTheFileByteForByte) {
     EXPECT_FALSE(std::filesystem::exists(file + "-journal"));
   }
   std::filesystem::remove_all(pattern);
+}
+
+// A template opened for reading may be a copy taken out of a document: both of its connections run in
+// defensive mode with an untrusted schema.
+TEST(TemplateDatabase, ReadConnectionsAreDefensiveWithAnUntrustedSchema) {
+  const char* root = std::getenv("MRV_SOURCE_DIR");
+  ASSERT_NE(root, nullptr);
+  const CString file = CString::FromUtf8(std::string(root) + "/fuzz/corpus/template_edit/small-template.mrvctm");
+  auto setting = [](sqlite3* db, int option) {
+    int value = -1;
+    sqlite3_db_config(db, option, -1, &value);
+    return value;
+  };
+  Weldment::TemplateDatabase reader;
+  reader.Open(file, Weldment::OpenRead, 0, nullptr);
+  for (sqlite3* db : {reader.fileDb, reader.workingDb}) {
+    ASSERT_NE(db, nullptr);
+    EXPECT_EQ(setting(db, SQLITE_DBCONFIG_DEFENSIVE), 1);
+    EXPECT_EQ(setting(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA), 0);
+  }
+  reader.Close();
 }

@@ -1,0 +1,221 @@
+// SynchroniseBodies of a part configuration over a part of N host bodies, handed out as new proxies on
+// every call: the first synchronisation (every body made), then the steady state (every body kept, each
+// matched through the host's same-object query), timed and with the queries counted, against the same
+// search of each body's id in a plain vector of ids (ratio_to_vector). A third synchronisation gets the
+// host bodies in the opposite order, where each body scans further (about N²/2 queries).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "AddinInterface.h"
+#include "BodyInterface.h"
+#include "ConfigurationData.h"
+#include "EngineAccessors.h"
+#include "EngineFactories.h"
+#include "HostModelCalls.h"
+#include "PartInterface.h"
+#include "host/HostApplication.h"
+#include "host/HostDocument.h"
+#include "host/TestModelBuilder.h"
+
+namespace {
+
+using namespace Weldment;
+typedef std::chrono::steady_clock Clock;
+double Seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+// A machining-kind body that keeps only its id: the synchronisation asks nothing else that costs.
+class PlainBody : public BodyInterface {
+ public:
+  PlainBody(ConfigurationData*, const mvuPersistentID& id) : m_id(id) {}
+  bool IsReadyForCosting(IUnknown*) override { return true; }
+  double GetTotalCost(bool, CString*) override { return 0; }
+  double GetMaterialCost() override { return 0; }
+  double GetManufacturingCost() override { return 0; }
+  double GetMarkUpCost() override { return 0; }
+  double GetMarkUpPercent() override { return 0; }
+  int32_t GetTotalQuantity() override { return 1; }
+  int32_t GetLotSize() override { return 1; }
+  int32_t GetMarkUpType() override { return 0; }
+  bool IsMarkUpApplied() override { return false; }
+  void SetTotalQuantity(int32_t) override {}
+  void SetLotSize(int32_t) override {}
+  void SetMarkUpPercent(double) override {}
+  void SetMarkUpApplied(bool) override {}
+  void SetMarkUpType(int32_t) override {}
+  void Recalculate(bool) override {}
+  void ComputeCosts(bool, bool) override {}
+  void ClearCostingData(unsigned) override {}
+  CString* GetCostText(CString* out) override { return out; }
+  ModelInterface* GetModel() override { return nullptr; }
+  PartInterface* GetPartDocument() override { return nullptr; }
+  double GetStockWeight(bool, double*) override { return 0; }
+  std::shared_ptr<TemplateInterface> GetTemplate() override { return {}; }
+  double ToTemplateLength(double x) override { return x; }
+  double ToTemplateArea(double x) override { return x; }
+  double FromTemplateLength(double x) override { return x; }
+  double ToTemplateVolume(double x) override { return x; }
+  int32_t GetTemplateUnits() override { return -1; }
+  double GetMoldCost() override { return 0; }
+  const mvuPersistentID& GetPersistentId() override { return m_id; }
+  int32_t GetClassKind() override { return 1; }
+  int32_t GetBodyType() override { return 1; }
+
+ private:
+  mvuPersistentID m_id;
+};
+
+BodyInterface* CreatePlain(ConfigurationData* configuration, const mvuPersistentID& id) {
+  return new PlainBody(configuration, id);
+}
+BodyInterface* CopyPlain(BodyInterface* source, ConfigurationData* configuration, const mvuPersistentID& id) {
+  return source ? new PlainBody(configuration, id) : nullptr;
+}
+void DestroyPlain(BodyInterface* body) { delete body; }
+
+class BenchPart : public PartInterface {
+ public:
+  explicit BenchPart(Morvhost::IModelDocument* document) : m_document(document) {}
+  int32_t GetDocType() override { return 1; }
+  bool HasCost(bool, bool) override { return false; }
+  void Recalculate(bool) override {}
+  void Update() override {}
+  bool HasCostingData() override { return true; }
+  CComPtr<Morvhost::IBody> GetHostBodyByPersistentId(const mvuPersistentID& id) override {
+    CComQIPtr<Morvhost::IBody> body(::GetObjectByPersistentID(id, m_document));
+    return CComPtr<Morvhost::IBody>(body.p);
+  }
+  mvuPersistentID GetPersistentIdOfHostBody(Morvhost::IBody* body) override {
+    return ::GetPersistentID(m_document, body);
+  }
+
+ private:
+  CComPtr<Morvhost::IModelDocument> m_document;
+};
+
+// Answers the host application and nothing else.
+class BenchAddin : public AddinInterface {
+ public:
+  explicit BenchAddin(Morvhost::IMorvApp* app) : m_app(app) {}
+  Morvhost::IMorvApp* GetHostApp() override {
+    m_app->AddRef();
+    return m_app;
+  }
+  Morvhost::IModelDocument* GetActiveDoc() override { return nullptr; }
+  int16_t GetHostMajorVersion() override { return 0; }
+  int16_t GetHostMinorVersion() override { return 0; }
+  CString GetHostLanguage() override { return CString(); }
+  ModelDocInterface* FindModelDoc(Morvhost::IModelDocument*) override { return nullptr; }
+  TaskpaneInterface* GetTaskpane() override { return nullptr; }
+  PropertyPageInterface* CreatePropertyPage() override { return nullptr; }
+  void DestroyPropertyPage() override {}
+  void ClearDocumentMap() override {}
+  IUnknown* GetHostObjectA() override { return nullptr; }
+  IUnknown* GetHostObjectB() override { return nullptr; }
+  bool ShouldQueueUpdates() override { return false; }
+  bool GetCommandState(int32_t) override { return false; }
+  bool IsHostMode60015() override { return false; }
+  void ShowHelpTopic(const CString&, uint32_t) override {}
+  void ShowNotification(int32_t, int32_t, const CString&, const CString&, int32_t, int32_t, const CString&) override {}
+  void RefreshHost() override {}
+  void SendUsageText(const CString&) override {}
+  CString GetHostInstallFolder() override { return CString(); }
+  std::vector<CString> GetMaterialDatabaseFiles() override { return {}; }
+  void GetWeldmentProfileFolders(std::vector<CString>&) override {}
+  CString GetReportFolder() override { return CString(); }
+  void CloseTaskpane() override {}
+  const DocumentMap& GetPartDocs() override { return m_none; }
+  const DocumentMap& GetAssemblyDocs() override { return m_none; }
+  void ClearCommandStates() override {}
+  int32_t CountPartDocs() override { return 0; }
+  int32_t CountAssemblyDocs() override { return 0; }
+  void ScanOpenDocuments() override {}
+
+ private:
+  Morvhost::IMorvApp* m_app;  // not owned
+  DocumentMap m_none;
+};
+
+HostBodyList FreshProxies(Morvhost::IModelDocument* model) {
+  HostBodyList bodies;
+  EnumeratePartBodies(model, -1, 0, bodies);
+  return bodies;
+}
+
+void BM_SynchroniseBodies(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  BodyFactory::Instance().Register(BodyTypeEnum::MachiningBody, &CreatePlain, &DestroyPlain, &CopyPlain);
+  host::TestModelBuilder builder;
+  for (int i = 0; i < count; ++i)
+    builder.Block("Body" + std::to_string(i), {0.2 * i, 0, 0}, {0.2 * i + 0.1, 0.1, 0.1});
+  CComPtr<Morvhost::HostApplication> app = Morvhost::HostApplication::Create();
+  app->SetDistinctProxies(true);
+  CComPtr<Morvhost::HostDocument> document = app->AddDocument(builder.Part());
+  CComPtr<Morvhost::IModelDocument> model(static_cast<Morvhost::IModelDocument*>(document.p));
+  BenchAddin addin(app);
+  SetProcessAddin(&addin);
+  BenchPart part(model);
+
+  // The baseline: each body's id looked up by a linear scan of a plain vector, as the synchronisation
+  // scans the host bodies.
+  std::vector<int> plainIds(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) plainIds[static_cast<size_t>(i)] = i;
+
+  double first = 0, steady = 0, reversed = 0, plain = 0;
+  long firstQueries = 0, steadyQueries = 0, reversedQueries = 0;
+  size_t bodies = 0;
+  for (auto _ : state) {
+    ConfigurationData configuration(1, &part);
+    HostBodyList hostBodies = FreshProxies(model);
+    auto start = Clock::now();
+    configuration.SynchroniseBodies(hostBodies);
+    first += Seconds(start);
+    firstQueries = configuration.SameObjectQueries();
+    hostBodies = FreshProxies(model);
+    start = Clock::now();
+    configuration.SynchroniseBodies(hostBodies);
+    steady += Seconds(start);
+    steadyQueries = configuration.SameObjectQueries() - firstQueries;
+    bodies = configuration.GetBodies().size();
+    // The host listing the same bodies in the opposite order: each body scans further.
+    hostBodies = FreshProxies(model);
+    std::reverse(hostBodies.begin(), hostBodies.end());
+    const long before = configuration.SameObjectQueries();
+    start = Clock::now();
+    configuration.SynchroniseBodies(hostBodies);
+    reversed += Seconds(start);
+    reversedQueries = configuration.SameObjectQueries() - before;
+
+    start = Clock::now();
+    long found = 0;
+    for (int id = 0; id < count; ++id)
+      for (int candidate : plainIds)
+        if (candidate == id) {
+          ++found;
+          break;
+        }
+    benchmark::DoNotOptimize(found);
+    plain += Seconds(start);
+  }
+  SetProcessAddin(nullptr);
+  const double rounds = static_cast<double>(state.iterations());
+  state.counters["first_ms"] = first / rounds * 1e3;
+  state.counters["steady_ms"] = steady / rounds * 1e3;
+  state.counters["steady_us_per_body"] = steady / rounds / count * 1e6;
+  state.counters["same_object_first"] = static_cast<double>(firstQueries);
+  state.counters["same_object_steady"] = static_cast<double>(steadyQueries);
+  state.counters["reversed_ms"] = reversed / rounds * 1e3;
+  state.counters["same_object_reversed"] = static_cast<double>(reversedQueries);
+  state.counters["bodies"] = static_cast<double>(bodies);
+  state.counters["ratio_to_vector"] = plain > 0 ? steady / plain : 0;
+  app->CloseAll();
+}
+
+BENCHMARK(BM_SynchroniseBodies)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,329 @@
+// The configuration's costs: the sum over its bodies (each standing for its identical bodies), its setups,
+// custom operations and weld features, its markup, the history of totals, the overrides the document uses
+// in its part-level costing mode, and the cost of a part at another quantity.
+#include "ConfigurationData.h"
+
+#include "CostingAppBridgeInterface.h"
+#include "CustomOperationInterface.h"
+#include "CustomSetupCost.h"
+#include "EngineAccessors.h"
+#include "EngineFactories.h"
+#include "HostModelCalls.h"
+#include "PartInterface.h"
+#include "WeldFeatureInterface.h"
+#include "WeldFeatureSetup.h"
+#include "WeldmentTemplateInterface.h"
+#include "mvmSetupCostFactories.h"
+#include "mvuDateTimeHelpers.h"
+#include "mvuTextHelpers.h"
+
+namespace Weldment {
+
+namespace {
+
+constexpr int32_t kCustomCostKind = static_cast<int32_t>(BodyTypeEnum::CustomCostBody);
+constexpr int32_t kPlasticKind = static_cast<int32_t>(BodyTypeEnum::PlasticBody);
+constexpr int32_t kCastingKind = static_cast<int32_t>(BodyTypeEnum::CastingBody);
+constexpr UINT kLocalSetupPrefixText = 3093;
+
+double SetupsCost(const SetupCostList& setups) {
+  double sum = 0.0;
+  for (mvcSetupCostInterface* setup : setups) sum += setup->GetCost();
+  return sum;
+}
+
+// A body whose host body is not sound costs nothing until it is repaired. The 0 is taken here, for this
+// sum only, instead of being stored as the body's custom cost: a stored 0 would outlive the repair.
+bool CostsNothingForNow(BodyInterface* body) { return !body->IsHostBodyValid() && !body->HasCustomCost(); }
+
+double CustomCostOf(BodyInterface* body) {
+  if (CostsNothingForNow(body)) return 0.0;
+  if (body->HasImportedCost()) return body->GetImportedCost() * body->GetBodyCount();
+  return body->GetTotalCost(false, nullptr);
+}
+
+}  // namespace
+
+void ConfigurationData::Recalculate(bool recordTotals) {
+  if (m_model && !m_model->ShouldCostNow()) {
+    m_model->CostsChanged();
+    return;
+  }
+  if (m_recalculationSuspended) return;
+  if (m_model) m_model->ReadyChanged(false);
+  if (m_bodies.size() == 1 && m_activeBody) m_activeBody->SetCustomCost(-1.0, false);
+  ComputeCosts();
+
+  m_totalCost = m_materialCost = m_manufacturingCost = m_markupCost = m_operationsCost = m_moldCost = 0.0;
+  m_manufacturingCost += GetCustomOperationsCost();
+  m_totalCost += SetupsCost(m_templateSetups) + SetupsCost(m_templateDefinedSetups) + SetupsCost(m_localSetups);
+  for (CustomOperationInterface* operation : m_customOperations)
+    for (mvcSetupCostInterface* setup : operation->GetSetupCosts()) m_manufacturingCost += setup->GetCost();
+  SetupCostList weldSetups;
+  CollectWeldSetups(weldSetups);
+  m_manufacturingCost += SetupsCost(weldSetups);
+  AggregateBodyCosts();
+  for (WeldFeatureInterface* feature : m_weldFeatures) m_manufacturingCost += feature->GetCost();
+
+  // The configuration's own markup, when applied, takes the place of the bodies' markups for both types:
+  // type 1 on the material cost, type 0 on everything else the part costs. Adding it on top of the
+  // bodies' markups would charge markup on markup.
+  const bool ownMarkup = m_markupApplied && (m_markupType == 0 || m_markupType == 1);
+  if (ownMarkup) m_markupCost = m_markupType == 1 ? m_markupValue1 * m_materialCost : 0.0;
+  if (m_bodies.empty()) {
+    m_manufacturingCost = 0.0;
+    m_markupCost = 0.0;
+  }
+  m_totalCost = m_materialCost + m_manufacturingCost + m_markupCost + m_totalCost;
+  if (m_markupApplied && m_markupType == 0) {
+    m_markupCost = m_markupValue0 * m_totalCost;
+    m_totalCost += m_markupCost;
+  }
+  if (recordTotals) {
+    m_previousTotal = m_lastTotal;
+    m_lastTotal = m_totalCost;
+  }
+  AggregateCustomBodies();
+
+  if (m_model) {
+    m_model->CostsChanged();
+    m_model->ReadyChanged(true);
+  }
+  m_costingTimeText = mvuCurrentDateTimeText();
+  if (m_model && m_model->UpdatesSensors()) {
+    CComPtr<Morvhost::IModelDocument> document;
+    m_model->GetModelDoc(document);
+    if (document) UpdateCostingSensors(document);
+  }
+}
+
+void ConfigurationData::AggregateBodyCosts() {
+  for (BodyInterface* body : m_bodies) {
+    m_operationsCost += body->GetOperationsCost();
+    if (body->IsExcluded()) continue;
+    const int32_t count = body->GetBodyCount();
+    if (body->HasCustomCost() || CostsNothingForNow(body)) {
+      m_totalCost += CustomCostOf(body);
+      continue;
+    }
+    m_materialCost += body->GetMaterialCost() * count;
+    m_manufacturingCost += body->GetManufacturingCost() * count;
+    if (body->IsMarkUpApplied()) m_markupCost += body->GetMarkUpCost();
+    const int32_t kind = body->GetBodyType();
+    if (kind == kPlasticKind || kind == kCastingKind) {
+      const double mold = body->GetMoldCost() * count;
+      m_moldCost += mold;
+      m_totalCost += mold;
+    }
+  }
+}
+
+void ConfigurationData::AggregateCustomBodies() {
+  m_customBodiesCost = 0.0;
+  for (BodyInterface* body : m_bodies)
+    if (!body->IsExcluded() && body->GetBodyType() == kCustomCostKind) m_customBodiesCost += CustomCostOf(body);
+}
+
+void ConfigurationData::ComputeCosts(bool, bool) {
+  for (mvcSetupCostInterface* setup : m_templateSetups) setup->Update();
+  for (mvcSetupCostInterface* setup : m_templateDefinedSetups) setup->Update();
+  for (CustomOperationInterface* operation : m_customOperations) operation->UpdateSetupCosts();
+  RemeasureCustomOperations();
+  for (WeldFeatureInterface* feature : m_weldFeatures) feature->Calculate();
+}
+
+void ConfigurationData::ClearCostingData(unsigned flags) {
+  const bool smallComponent = m_model && m_model->IsComponentPart() && m_bodies.size() < 2;
+  if (!smallComponent) RebuildTemplateDefinedSetups();
+  for (WeldFeatureInterface* feature : m_weldFeatures) feature->ClearCostingData(flags);
+}
+
+void ConfigurationData::RebuildTemplateDefinedSetups() {
+  for (mvcSetupCostInterface* setup : m_templateDefinedSetups) TemplateSetupFactory::Instance().Destroy(setup);
+  m_templateDefinedSetups.clear();
+  if (!m_weldmentTemplate) return;
+  auto rows = m_weldmentTemplate->GetSetupCosts();
+  if (!rows) return;
+  while (std::unique_ptr<SetupCostInfo> row = rows->GetNext()) {
+    if (!row->always_include) continue;
+    mvcSetupCostInterface* setup =
+        TemplateSetupFactory::Instance().Create(mvcSetupCostTypeEnum::TemplateSetup, row->id, this);
+    if (!setup) continue;
+    m_templateDefinedSetups.push_back(setup);
+    setup->Update();
+  }
+}
+
+double ConfigurationData::GetStockWeight(bool, double* finishedWeight) {
+  double stock = 0.0, finished = 0.0;
+  for (BodyInterface* body : m_bodies) {
+    if (body->IsExcluded() || body->GetBodyType() == kCustomCostKind) continue;
+    double bodyFinished = 0.0;
+    stock += body->GetStockWeight(true, &bodyFinished);
+    finished += bodyFinished;
+  }
+  if (finishedWeight) *finishedWeight = finished;
+  return stock;
+}
+
+void ConfigurationData::AddTemplateSetup(int32_t setupId) {
+  if (mvcSetupCostInterface* setup =
+          TemplateSetupFactory::Instance().Create(mvcSetupCostTypeEnum::TemplateSetup, setupId, this))
+    m_templateSetups.push_back(setup);
+}
+
+void ConfigurationData::RemoveSetup(mvcSetupCostInterface* setup) {
+  for (SetupCostList* list : {&m_templateSetups, &m_templateDefinedSetups}) {
+    auto it = std::find(list->begin(), list->end(), setup);
+    if (it == list->end()) continue;
+    list->erase(it);
+    TemplateSetupFactory::Instance().Destroy(setup);
+    return;
+  }
+}
+
+void ConfigurationData::GetTemplateSetups(SetupCostList& out) {
+  if (&out != &m_templateSetups) out = m_templateSetups;
+}
+
+void ConfigurationData::GetTemplateDefinedSetups(SetupCostList& out) {
+  if (&out != &m_templateDefinedSetups) out = m_templateDefinedSetups;
+}
+
+void ConfigurationData::GetLocalSetups(SetupCostList& out) {
+  if (&out != &m_localSetups) out = m_localSetups;
+}
+
+mvcSetupCostInterface* ConfigurationData::AddLocalSetup() {
+  CostingAppBridgeInterface* bridge = GetCostingAppBridge();
+  const CString prefix = bridge ? mvuLoadString(bridge->GetEngineResourceModule(), kLocalSetupPrefixText) : CString();
+  mvcSetupCostInterface* setup =
+      LocalSetupFactory::Instance().Create(mvcSetupCostTypeEnum::LocalSetup, m_setupNames.NextName(prefix));
+  if (setup) m_localSetups.push_back(setup);
+  return setup;
+}
+
+void ConfigurationData::RemoveLocalSetup(mvcSetupCostInterface* setup) {
+  auto it = std::find(m_localSetups.begin(), m_localSetups.end(), setup);
+  if (it == m_localSetups.end()) return;
+  m_localSetups.erase(it);
+  LocalSetupFactory::Instance().Destroy(setup);
+}
+
+void ConfigurationData::SetCostOverride(double value, int32_t kind) {
+  m_costOverride = value;
+  m_costOverrideKind = kind;
+  if (kind == 3) {
+    m_kind3CostOverride = value;
+  } else if (kind == 2) {
+    m_kind2CostOverride = value;
+    m_kind3CostOverride = 0.0;
+  } else if (kind == -1 && value <= 1e-4) {
+    m_kind3CostOverride = 0.0;
+    m_kind2CostOverride = -1.0;
+  }
+}
+
+double ConfigurationData::GetCostOverride(int32_t* kind) {
+  if (kind) *kind = m_costOverrideKind;
+  return m_costOverride;
+}
+
+double ConfigurationData::GetImportedCost() {
+  double sum = 0.0;
+  for (BodyInterface* body : m_bodies)
+    if (!body->IsExcluded() && body->HasImportedCost()) sum += body->GetImportedCost() * body->GetBodyCount();
+  return sum;
+}
+
+double ConfigurationData::GetCustomCostSum() {
+  double sum = 0.0;
+  for (BodyInterface* body : m_bodies)
+    if (!body->IsExcluded() && (body->HasCustomCost() || CostsNothingForNow(body)))
+      sum += CostsNothingForNow(body) ? 0.0 : body->GetTotalCost(false, nullptr);
+  return sum;
+}
+
+// A weld feature's setup goes in once, before any of its entity names matched an entry of the list. It
+// used to go in once per unmatched name, counting the same setup several times.
+void ConfigurationData::CollectWeldSetups(SetupCostList& setups) {
+  for (WeldFeatureInterface* feature : m_weldFeatures) {
+    mvcSetupCostInterface* setup = feature->GetSetupCost();
+    bool appended = false;
+    for (const CString& name : feature->GetEntityNames()) {
+      bool matched = false;
+      for (mvcSetupCostInterface* entry : setups)
+        if (entry->GetName().CompareNoCase(name) == 0) matched = true;
+      if (matched) break;
+      if (setup && !appended) {
+        setups.push_back(setup);
+        appended = true;
+      }
+    }
+  }
+}
+
+double ConfigurationData::GetTotalCostForQuantity(int32_t quantity) {
+  double current = 0.0, atQuantity = 0.0;
+  // Setups of other classes than these two count nothing at the other quantity.
+  for (CustomOperationInterface* operation : m_customOperations)
+    for (mvcSetupCostInterface* setup : operation->GetSetupCosts()) {
+      if (!setup) continue;
+      current += setup->GetCost();
+      if (auto* custom = dynamic_cast<CustomSetupCost*>(setup)) atQuantity += custom->GetCostForQuantity(quantity);
+    }
+  for (WeldFeatureInterface* feature : m_weldFeatures) {
+    mvcSetupCostInterface* setup = feature->GetSetupCost();
+    if (!setup) continue;
+    current += setup->GetCost();
+    if (auto* weld = dynamic_cast<WeldFeatureSetup*>(setup)) atQuantity += weld->CostForQuantity(quantity);
+  }
+  // Only the configuration's own markup is taken out and worked out again; while it is off, the bodies'
+  // markups in the total stay as they are, so that the current quantity gives the total itself.
+  const bool ownMarkup = m_markupApplied && (m_markupType == 0 || m_markupType == 1);
+  double cost = m_totalCost - (ownMarkup ? m_markupCost : 0.0) - current + atQuantity;
+  if (m_markupApplied) {
+    if (m_markupType == 1)
+      cost += m_markupValue1 * m_materialCost;
+    else if (m_markupType == 0)
+      cost += m_markupValue0 * cost;
+  }
+  return cost;
+}
+
+void ConfigurationData::SynchroniseWeldFeatures(const std::vector<WeldRecord>& records) {
+  auto matches = [](WeldFeatureInterface* feature, const WeldRecord& record) {
+    return feature->GetHostFeatureId() != 0 && feature->GetHostFeatureId() == record.hostFeatureId;
+  };
+  auto destroy = [](WeldFeatureInterface* feature) {
+    WeldFeatureFactory::Instance().Destroy(static_cast<WeldFeatureTypeEnum>(feature->GetKind()), feature);
+  };
+  for (auto it = m_weldFeatures.begin(); it != m_weldFeatures.end();) {
+    const bool collected =
+        std::any_of(records.begin(), records.end(), [&](const WeldRecord& r) { return matches(*it, r); });
+    if (collected) {
+      ++it;
+    } else {
+      destroy(*it);
+      it = m_weldFeatures.erase(it);
+    }
+  }
+  for (const WeldRecord& record : records) {
+    auto it = std::find_if(m_weldFeatures.begin(), m_weldFeatures.end(),
+                           [&](WeldFeatureInterface* feature) { return matches(feature, record); });
+    if (it != m_weldFeatures.end()) {
+      if (!(*it)->Refresh()) {
+        destroy(*it);
+        m_weldFeatures.erase(it);
+      }
+      continue;
+    }
+    WeldFeatureInterface* feature = WeldFeatureFactory::Instance().Create(
+        static_cast<WeldFeatureTypeEnum>(record.kind), this, record.hostFeatureId);
+    if (!feature) continue;
+    m_weldFeatures.push_back(feature);
+    feature->Refresh();
+  }
+}
+
+}  // namespace Weldment

@@ -1,0 +1,218 @@
+// The embedded template copy of a configuration record, its temporary file, and the checks on template
+// paths and extraction targets that come from a document.
+#include "EmbeddedTemplate.h"
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "EngineAccessors.h"
+#include "MachiningTemplateInterface.h"
+#include "SheetMetalTemplateInterface.h"
+#include "TemplateErrorException.h"
+#include "TemplateManagerInterface.h"
+#include "WeldmentTemplateInterface.h"
+#include "mvuStreamReader.h"
+#include "mvuStreamWriter.h"
+
+#include "CostingAppBridgeInterface.h"
+#include "base/FileSystem.h"
+#include "base/Path.h"
+#include "base/TempFiles.h"
+
+namespace Weldment {
+
+namespace {
+
+CString& ScopeDocument() {
+  static thread_local CString document;
+  return document;
+}
+
+CString& NotedProblem() {
+  static thread_local CString problem;
+  return problem;
+}
+
+bool WriteFileBytes(const CString& path, const std::vector<uint8_t>& bytes) {
+  // The file was just made, exclusively, in the user's private folder, where no one else can put a link.
+  std::ofstream out(mrv::path::ToSystem(path), std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.close();
+  return !out.fail();
+}
+
+void RemoveFile(const CString& path) {
+  std::error_code error;
+  std::filesystem::remove(mrv::path::ToSystem(path), error);
+}
+
+// The version of an opened template of the kind; -1 when it has no header row.
+int32_t TemplateVersion(TemplateInterface* opened, int32_t kind) {
+  if (kind == 2) {
+    auto* multibody = dynamic_cast<WeldmentTemplateInterface*>(opened);
+    auto info = multibody ? multibody->GetTemplateInfo() : nullptr;
+    return info ? info->version : -1;
+  }
+  if (kind == 1) {
+    auto* machining = dynamic_cast<MachiningTemplateInterface*>(opened);
+    auto info = machining ? machining->GetTemplateInfo() : nullptr;
+    return info ? info->version : -1;
+  }
+  auto* sheetMetal = dynamic_cast<SheetMetalTemplateInterface*>(opened);
+  if (!sheetMetal) return -1;
+  mvcTemplateInfo info;
+  sheetMetal->GetTemplateInfo(info);
+  return info.version;
+}
+
+// The checks of a freshly written copy; the problem text, or empty when the copy is a usable template.
+CString CheckTemplateFile(const CString& path, int32_t kind, int32_t versionLimit) {
+  CostingAppBridgeInterface* bridge = GetCostingAppBridge();
+  std::shared_ptr<TemplateManagerInterface> manager = bridge ? bridge->GetTemplateManager() : nullptr;
+  if (!manager) return u"no template manager to check the embedded template";
+  try {
+    std::unique_ptr<TemplateInterface> opened = manager->OpenTemplate(kind, path);
+    if (!opened || opened->GetTemplateType() != kind || !opened->IsValidDocType()) {
+      return u"the embedded template is not a template of its kind";
+    }
+    const int32_t version = TemplateVersion(opened.get(), kind);
+    if (version < 0 || version >= versionLimit) {
+      CString text;
+      text.Format(u"the embedded template has the unsupported version %d", version);
+      return text;
+    }
+  } catch (const TemplateErrorException& error) {
+    return u"the embedded template cannot be read (" + CString::FromUtf8(error.what()) + u")";
+  }
+  return CString();
+}
+
+bool IsBadNameCharacter(char16_t ch) {
+  if (ch < 0x20 || ch == 0x7f) return true;
+  switch (ch) {
+    case u'/': case u'\\': case u'*': case u'?': case u'<': case u'>': case u'|': case u'"': case u':':
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+CostingReadProblem::Scope::Scope(const CString& documentName) : m_previous(ScopeDocument()) {
+  ScopeDocument() = documentName;
+}
+
+CostingReadProblem::Scope::~Scope() { ScopeDocument() = m_previous; }
+
+void CostingReadProblem::Throw(const CString& problem) {
+  const CString& document = ScopeDocument();
+  NotedProblem() = (document.IsEmpty() ? CString(u"the costing data") : document) + u": " + problem;
+  throw mvuStreamReader::mvuReadError();
+}
+
+CString CostingReadProblem::Take() {
+  CString text = NotedProblem();
+  NotedProblem().Empty();
+  return text;
+}
+
+void WriteEmbeddedTemplateBytes(mvuStreamWriter& writer, const std::vector<uint8_t>& bytes) {
+  // A copy above the cap would be refused by every reader: it is better not stored.
+  if (bytes.empty() || bytes.size() > static_cast<size_t>(kEmbeddedTemplateByteCap)) {
+    writer << 0;
+    return;
+  }
+  writer << static_cast<int>(bytes.size());
+  writer.WriteBytes(static_cast<int>(bytes.size()), bytes.data());
+}
+
+std::vector<uint8_t> ReadEmbeddedTemplateBytes(mvuStreamReader& reader) {
+  int count = 0;
+  reader >> count;
+  if (count < 0) CostingReadProblem::Throw(u"the embedded template has a negative size");
+  if (count > kEmbeddedTemplateByteCap) CostingReadProblem::Throw(u"the embedded template is too large");
+  if (!reader.HasBytes(static_cast<uint64_t>(count))) {
+    CostingReadProblem::Throw(u"the embedded template is longer than the stored data");
+  }
+  std::vector<uint8_t> bytes(static_cast<size_t>(count));
+  if (count > 0) reader.ReadBytes(count, bytes.data());
+  return bytes;
+}
+
+CString StoreEmbeddedTemplate(const std::vector<uint8_t>& bytes, int32_t kind, const CString& extension,
+                              int32_t versionLimit) {
+  const CString path = mrv::CreateUniqueTempFile(extension);
+  if (path.IsEmpty()) CostingReadProblem::Throw(u"no temporary file for the embedded template");
+  CString problem;
+  if (!WriteFileBytes(path, bytes)) {
+    problem = u"the embedded template could not be written to a temporary file";
+  } else {
+    problem = CheckTemplateFile(path, kind, versionLimit);
+  }
+  if (!problem.IsEmpty()) {
+    RemoveFile(path);
+    CostingReadProblem::Throw(problem);
+  }
+  return path;
+}
+
+void RemoveEmbeddedTemplateFile(const CString& path) {
+  const CString folder = mrv::GetPrivateTempFolder();
+  if (path.IsEmpty() || folder.IsEmpty()) return;
+  if (!mrv::path::IsSamePath(mrv::path::GetFolder(path), mrv::path::RemoveTrailingSeparator(folder))) return;
+  RemoveFile(path);
+}
+
+bool IsPathInsideTemplateFolders(const CString& path, const CString& extension, const std::list<CString>& folders) {
+  namespace fs = std::filesystem;
+  if (path.IsEmpty() || mrv::path::CompareNoCase(mrv::path::GetExtension(path), u"." + extension) != 0) return false;
+  std::error_code error;
+  const fs::path file = fs::canonical(mrv::path::ToSystem(path), error);
+  if (error || !fs::is_regular_file(file, error) || error) return false;
+  for (const CString& folder : folders) {
+    if (folder.IsEmpty()) continue;
+    const fs::path root = fs::canonical(mrv::path::ToSystem(folder), error);
+    if (error || !fs::is_directory(root, error)) continue;
+    // Inside means below the folder by whole components, after every link is followed.
+    const fs::path relative = file.lexically_relative(root);
+    if (!relative.empty() && *relative.begin() != ".." && relative.is_relative()) return true;
+  }
+  return false;
+}
+
+bool IsConfiguredTemplatePath(const CString& path, const CString& extension) {
+  CostingAppBridgeInterface* bridge = GetCostingAppBridge();
+  if (!bridge) return false;
+  std::list<CString> folders;
+  bridge->GetTemplateFolders(folders);
+  const CString dataFolder = bridge->GetDataFolder();
+  if (!dataFolder.IsEmpty()) folders.push_back(mrv::path::Combine(dataFolder, u"Costing templates"));
+  return IsPathInsideTemplateFolders(path, extension, folders);
+}
+
+CString SafeFileNameComponent(const CString& name) {
+  CString safe;
+  for (int i = 0; i < name.GetLength(); ++i) {
+    const char16_t ch = name[i];
+    safe += IsBadNameCharacter(ch) ? u'_' : ch;
+  }
+  int start = 0;
+  while (start < safe.GetLength() && safe[start] == u'.') ++start;
+  int end = safe.GetLength();
+  while (end > start && (safe[end - 1] == u'.' || safe[end - 1] == u' ')) --end;
+  safe = safe.Mid(start, end - start);
+  return safe.IsEmpty() ? CString(u"_") : safe;
+}
+
+CString ExtractionTarget(const CString& folder, const CString& name) {
+  return mrv::path::Combine(folder, SafeFileNameComponent(name));
+}
+
+bool CopyToNewFile(const CString& source, const CString& target) {
+  // Written beside the target and renamed without replacing: an existing file or link stays as it was.
+  return CopyFileW(source.GetString(), target.GetString(), TRUE) != FALSE;
+}
+
+}  // namespace Weldment

@@ -1,0 +1,83 @@
+// Rate conversion between template unit systems.
+#include "OperationRateConversion.h"
+
+#include "CustomOperationInterface.h"
+#include "mvuUnitConversion.h"
+
+namespace Weldment {
+
+namespace {
+
+enum class Measure { Length, Area, Volume, Mass };
+
+// The metric and the imperial unit of each rate kind; converting the rate uses the units the other way
+// round (a rate per mm becomes a rate per inch by converting inches to mm).
+struct RateKind {
+  int32_t kind;
+  Measure measure;
+  int metricUnit, imperialUnit;
+};
+
+constexpr int kRateMillimetre = 0, kRateCentimetre = 1, kRateMetre = 2, kRateInch = 3, kRateFoot = 4, kRateYard = 11;
+constexpr int kRateKilogram = 2, kRatePound = 3;
+
+constexpr RateKind kRateKinds[] = {
+    {0, Measure::Length, kRateMillimetre, kRateInch},      {1, Measure::Mass, kRateKilogram, kRatePound},
+    {4, Measure::Area, kRateMillimetre, kRateInch},        {17, Measure::Volume, kRateMillimetre, kRateInch},
+    {20, Measure::Length, kRateCentimetre, kRateFoot},     {21, Measure::Area, kRateCentimetre, kRateFoot},
+    {22, Measure::Volume, kRateCentimetre, kRateFoot},     {23, Measure::Length, kRateMetre, kRateYard},
+    {24, Measure::Area, kRateMetre, kRateYard},            {25, Measure::Volume, kRateMetre, kRateYard},
+};
+
+double ConvertMeasure(Measure measure, int from, int to, double value) {
+  switch (measure) {
+    case Measure::Length:
+      return mvuConvertLength(from, to, value);
+    case Measure::Area:
+      return mvuConvertArea(from, to, value);
+    case Measure::Volume:
+      return mvuConvertVolume(from, to, value);
+    case Measure::Mass:
+      return mvuConvertMass(from, to, value);
+  }
+  return 0.0;
+}
+
+const RateKind* FindRateKind(int32_t kind) {
+  for (const RateKind& entry : kRateKinds)
+    if (entry.kind == kind) return &entry;
+  return nullptr;
+}
+
+}  // namespace
+
+double ConvertRateToImperial(double rate, int32_t kind) {
+  const RateKind* entry = FindRateKind(kind);
+  return entry ? ConvertMeasure(entry->measure, entry->imperialUnit, entry->metricUnit, rate) : 0.0;
+}
+
+double ConvertRateToMetric(double rate, int32_t kind) {
+  const RateKind* entry = FindRateKind(kind);
+  return entry ? ConvertMeasure(entry->measure, entry->metricUnit, entry->imperialUnit, rate) : 0.0;
+}
+
+void ConvertCustomOperationUnits(int32_t fromUnits, int32_t toUnits,
+                                 const std::list<CustomOperationInterface*>& operations) {
+  for (CustomOperationInterface* operation : operations) {
+    // The user's own operations hold their rates in the old units; template operations are priced from
+    // the template itself.
+    if (!operation || !operation->IsUserDefined()) continue;
+    auto* geometric = dynamic_cast<GeometryBasedCustomOperationInterface*>(operation);
+    if (!geometric) continue;
+    const int32_t kind = geometric->GetUnitType();
+    const double rate = geometric->GetRate();
+    double converted = 0.0;
+    if (fromUnits == 1 && toUnits == 0)
+      converted = ConvertRateToImperial(rate, kind);
+    else if (fromUnits == 0 && toUnits == 1)
+      converted = ConvertRateToMetric(rate, kind);
+    geometric->SetRate(converted);
+  }
+}
+
+}  // namespace Weldment

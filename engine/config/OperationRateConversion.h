@@ -1,0 +1,19 @@
+// Rates per unit of length, area, volume or mass converted between a metric (units 1) and an imperial
+// (units 0) template, so that they price the same work in the new units.
+#pragma once
+
+#include <cstdint>
+#include <list>
+
+namespace Weldment {
+
+class CustomOperationInterface;
+
+// The rate per metric unit of that kind as a rate per imperial unit; 0 for a kind without a conversion.
+double ConvertRateToImperial(double rate, int32_t kind);
+double ConvertRateToMetric(double rate, int32_t kind);
+// The user-defined geometry-based operations of the list take their rate in the new units; any pair of units
+// other than 1 to 0 and 0 to 1 gives them 0. Callers call it only when the units differ.
+void ConvertCustomOperationUnits(int32_t fromUnits, int32_t toUnits, const std::list<CustomOperationInterface*>& operations);
+
+}  // namespace Weldment

@@ -1,0 +1,97 @@
+// The neutral answers of the body interface: a body kind that overrides only the cost entity operations
+// answers every other operation the same way, and the list getters hand out one empty list each.
+#include <functional>
+
+#include <gtest/gtest.h>
+
+#include "BodyInterface.h"
+#include "CustomOperationInterface.h"
+
+namespace bodyinterfacetest {
+
+using namespace Weldment;
+
+namespace {
+
+// Implements only what every costed entity must.
+class BareBody : public BodyInterface {
+ public:
+  bool IsReadyForCosting(IUnknown*) override { return false; }
+  double GetTotalCost(bool, CString*) override { return 0; }
+  double GetMaterialCost() override { return 0; }
+  double GetManufacturingCost() override { return 0; }
+  double GetMarkUpCost() override { return 0; }
+  double GetMarkUpPercent() override { return 0; }
+  int32_t GetTotalQuantity() override { return 0; }
+  int32_t GetLotSize() override { return 0; }
+  int32_t GetMarkUpType() override { return 0; }
+  bool IsMarkUpApplied() override { return false; }
+  void SetTotalQuantity(int32_t) override {}
+  void SetLotSize(int32_t) override {}
+  void SetMarkUpPercent(double) override {}
+  void SetMarkUpApplied(bool) override {}
+  void SetMarkUpType(int32_t) override {}
+  void Recalculate(bool) override {}
+  void ComputeCosts(bool, bool) override {}
+  void ClearCostingData(unsigned) override {}
+  CString* GetCostText(CString* out) override { return out; }
+  ModelInterface* GetModel() override { return nullptr; }
+  PartInterface* GetPartDocument() override { return nullptr; }
+  double GetStockWeight(bool, double*) override { return 0; }
+  std::shared_ptr<TemplateInterface> GetTemplate() override { return {}; }
+  double ToTemplateLength(double x) override { return x; }
+  double ToTemplateArea(double x) override { return x; }
+  double FromTemplateLength(double x) override { return x; }
+  double ToTemplateVolume(double x) override { return x; }
+  int32_t GetTemplateUnits() override { return -1; }
+  double GetMoldCost() override { return 0; }
+};
+
+struct NumberCase {
+  const char* what;
+  std::function<double(BodyInterface&)> ask;
+  double expected;
+};
+
+}  // namespace
+
+TEST(BodyInterface, NeutralAnswersOfOperationsAKindDoesNotSupport) {
+  const NumberCase cases[] = {
+      {"custom cost not set", [](BodyInterface& b) { return b.GetCustomCost(); }, -1.0},
+      {"imported cost not set", [](BodyInterface& b) { return b.GetImportedCost(); }, -1.0},
+      {"custom density not set", [](BodyInterface& b) { return b.GetCustomDensity(); }, -1.0},
+      {"imported cost index none", [](BodyInterface& b) { return b.GetImportedCostIndex(); }, -1},
+      {"class kind unknown", [](BodyInterface& b) { return b.GetClassKind(); }, -1},
+      {"costing kind unknown", [](BodyInterface& b) { return b.GetBodyType(); }, -1},
+      {"solid category", [](BodyInterface& b) { return b.GetBodyCategory(); }, 1},
+      {"one body per cut-list item", [](BodyInterface& b) { return b.GetBodyCount(); }, 1},
+      {"quantity factor one", [](BodyInterface& b) { return b.GetQuantityFactor(); }, 1},
+      {"material check without template", [](BodyInterface& b) { return b.CheckMaterial(nullptr); }, 1},
+      {"operations cost", [](BodyInterface& b) { return b.GetOperationsCost(); }, 0.0},
+      {"no custom operation of a name", [](BodyInterface& b) { return b.CountCustomOperationsNamed(u"Paint"); }, 0},
+      {"length to metres unchanged", [](BodyInterface& b) { return b.TemplateLengthToMetres(2.5); }, 2.5},
+      {"has custom cost", [](BodyInterface& b) { return double(b.HasCustomCost()); }, 0},
+      {"has imported cost", [](BodyInterface& b) { return double(b.HasImportedCost()); }, 0},
+      {"custom operations locked", [](BodyInterface& b) { return double(b.IsCustomOperationLocked()); }, 0},
+      {"host body sound", [](BodyInterface& b) { return double(b.IsHostBodyValid()); }, 1},
+      {"no baseline", [](BodyInterface& b) { return double(b.GetBaseline() == nullptr); }, 1},
+      {"no host body", [](BodyInterface& b) { return double(!b.GetHostBody()); }, 1},
+  };
+  BareBody body;
+  for (const auto& c : cases) EXPECT_EQ(c.ask(body), c.expected) << c.what;
+  EXPECT_TRUE(body.GetName().IsEmpty());
+  EXPECT_TRUE(body.GetTemplatePath().IsEmpty());
+  EXPECT_EQ(body.GetPersistentId().GetLength(), 0);
+  EXPECT_TRUE(body.GetAvailableTemplates().empty());
+}
+
+TEST(BodyInterface, DefaultListGetterAnswersTheSameEmptyListEachCall) {
+  BareBody first, second;
+  CustomOperationList& list = first.GetCustomOperations();
+  EXPECT_TRUE(list.empty());
+  EXPECT_EQ(&list, &first.GetCustomOperations());
+  EXPECT_EQ(&list, &second.GetCustomOperations());
+  EXPECT_EQ(&first.GetName(), &second.GetCutListItemName());
+}
+
+}  // namespace bodyinterfacetest

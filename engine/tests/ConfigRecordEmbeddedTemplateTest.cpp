@@ -1,0 +1,227 @@
+// The embedded template copy of a configuration record and the checks on what comes from a document:
+// byte counts, the temporary file and its template checks, template paths, extraction targets.
+#include <sys/stat.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "EmbeddedTemplate.h"
+#include "FakePartDocument.h"
+#include "mvuStreamReader.h"
+#include "mvuStreamWriter.h"
+
+#include "com/MemoryStream.h"
+
+namespace recordtest {
+
+using namespace Weldment;
+
+namespace {
+
+std::vector<uint8_t> Bytes(std::initializer_list<int32_t> ints, size_t extra = 0) {
+  std::vector<uint8_t> bytes(ints.size() * 4 + extra, 0x5a);
+  size_t at = 0;
+  for (int32_t value : ints) {
+    std::memcpy(bytes.data() + at, &value, 4);
+    at += 4;
+  }
+  return bytes;
+}
+
+std::string ReadFile(const CString& path) {
+  std::ifstream in(path.ToUtf8(), std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+}  // namespace
+
+TEST(ReadEmbeddedTemplateBytes, CountsAreCheckedBeforeAnythingIsTaken) {
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> stream;
+    bool fails;
+    size_t size;
+  } cases[] = {
+      {"no copy", Bytes({0}), false, 0},
+      {"three bytes", Bytes({3}, 3), false, 3},
+      {"negative count", Bytes({-1}, 8), true, 0},
+      {"count beyond the stream", Bytes({100}, 99), true, 0},
+      {"count above the cap", Bytes({kEmbeddedTemplateByteCap + 1}), true, 0},
+      {"no count at all", {}, true, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CComPtr<MemoryStream> stream = MemoryStream::Create(c.stream.data(), c.stream.size());
+    mvuStreamReader reader(stream);
+    if (c.fails) {
+      EXPECT_THROW(ReadEmbeddedTemplateBytes(reader), mvuStreamReader::mvuReadError);
+    } else {
+      EXPECT_EQ(ReadEmbeddedTemplateBytes(reader).size(), c.size);
+    }
+  }
+  CostingReadProblem::Take();
+}
+
+TEST(WriteEmbeddedTemplateBytes, CountThenBytesAndZeroForNone) {
+  CComPtr<MemoryStream> stream = MemoryStream::Create();
+  {
+    mvuStreamWriter writer(stream);
+    WriteEmbeddedTemplateBytes(writer, {});
+    WriteEmbeddedTemplateBytes(writer, {1, 2, 3});
+  }
+  EXPECT_EQ(stream->Bytes(), (std::vector<uint8_t>{0, 0, 0, 0, 3, 0, 0, 0, 1, 2, 3}));
+}
+
+TEST(StoreEmbeddedTemplate, ACopyBecomesAPrivateCheckedTemplateFile) {
+  ConfigEnvironment env;
+  env.MakeMultibodyTemplate(env.File("shop.mrvctc"), {1, 2});
+  const std::vector<uint8_t> bytes = env.ReducedCopy(env.File("shop.mrvctc"), {2});
+  ASSERT_FALSE(bytes.empty());
+
+  const CString path = StoreEmbeddedTemplate(bytes, 2, u"mrvctc", 5);
+  ASSERT_FALSE(path.IsEmpty());
+  EXPECT_TRUE(path.Right(7) == u".mrvctc") << path;
+  EXPECT_EQ(ReadFile(path), std::string(bytes.begin(), bytes.end()));
+  struct stat info {};
+  ASSERT_EQ(::lstat(path.ToUtf8().c_str(), &info), 0);
+  EXPECT_TRUE(S_ISREG(info.st_mode));
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+  EXPECT_EQ(env.TemporaryFiles().size(), 1u);
+}
+
+// Bytes that are not a usable template of the kind: a read error naming the document and the problem,
+// and no file left behind.
+TEST(StoreEmbeddedTemplate, BadBytesAreAReadErrorAndLeaveNoFile) {
+  ConfigEnvironment env;
+  env.MakeMultibodyTemplate(env.File("shop.mrvctc"));
+  const std::vector<uint8_t> multibody = env.ReducedCopy(env.File("shop.mrvctc"));
+  std::vector<uint8_t> damaged = multibody;
+  damaged.resize(damaged.size() / 3);
+  const std::string text = "this is not a database at all, only some text that came with a document";
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    int32_t kind;
+    int32_t versionLimit;
+    const char16_t* problem;
+  } cases[] = {
+      {"plain text", std::vector<uint8_t>(text.begin(), text.end()), 2, 5, u"cannot be read"},
+      {"a cut database", damaged, 2, 5, u"cannot be read"},
+      {"a multibody copy read as machining", multibody, 1, 6, u"not a template of its kind"},
+      {"a version at the limit", multibody, 2, 0, u"unsupported version"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CostingReadProblem::Scope scope(u"/parts/Bracket.mrvprt");
+    EXPECT_THROW(StoreEmbeddedTemplate(c.bytes, c.kind, u"mrvctc", c.versionLimit), mvuStreamReader::mvuReadError);
+    const CString problem = CostingReadProblem::Take();
+    EXPECT_EQ(problem.Find(u"/parts/Bracket.mrvprt: "), 0) << problem;
+    EXPECT_GE(problem.Find(c.problem), 0) << problem;
+    EXPECT_TRUE(env.TemporaryFiles().empty());
+  }
+}
+
+TEST(StoreEmbeddedTemplate, WithoutATemplateManagerNothingIsKept) {
+  ConfigEnvironment env;
+  env.MakeMultibodyTemplate(env.File("shop.mrvctc"));
+  const std::vector<uint8_t> bytes = env.ReducedCopy(env.File("shop.mrvctc"));
+  env.bridge.manager.reset();
+  EXPECT_THROW(StoreEmbeddedTemplate(bytes, 2, u"mrvctc", 5), mvuStreamReader::mvuReadError);
+  EXPECT_EQ(CostingReadProblem::Take(), u"the costing data: no template manager to check the embedded template");
+  EXPECT_TRUE(env.TemporaryFiles().empty());
+}
+
+TEST(IsPathInsideTemplateFolders, OnlyRegularTemplateFilesInsideTheFolders) {
+  namespace fs = std::filesystem;
+  ConfigEnvironment env;
+  const std::string root = env.File("").ToUtf8();
+  fs::create_directories(root + "templates/sub");
+  fs::create_directories(root + "templates-other");
+  fs::create_directories(root + "elsewhere");
+  for (const char* file : {"templates/a.mrvctc", "templates/sub/b.MRVCTC", "templates/c.mrvctm",
+                           "templates-other/d.mrvctc", "elsewhere/e.mrvctc"}) {
+    std::ofstream(root + file) << "x";
+  }
+  fs::create_directories(root + "templates/folder.mrvctc");
+  fs::create_symlink(root + "elsewhere/e.mrvctc", root + "templates/link.mrvctc");
+  const std::list<CString> folders = {CString::FromUtf8(root + "templates")};
+  struct Case {
+    const char* path;
+    bool accepted;
+  } cases[] = {
+      {"templates/a.mrvctc", true},
+      {"templates/sub/b.MRVCTC", true},
+      {"templates\\sub\\b.MRVCTC", true},
+      {"templates/c.mrvctm", false},              // another kind
+      {"templates/missing.mrvctc", false},
+      {"templates/folder.mrvctc", false},         // not a file
+      {"templates/link.mrvctc", false},           // leads outside
+      {"templates/../elsewhere/e.mrvctc", false},
+      {"templates-other/d.mrvctc", false},        // a sibling with the same beginning
+      {"elsewhere/e.mrvctc", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(IsPathInsideTemplateFolders(CString::FromUtf8(root + c.path), u"mrvctc", folders), c.accepted) << c.path;
+  }
+  EXPECT_FALSE(IsPathInsideTemplateFolders(u"", u"mrvctc", folders));
+  EXPECT_FALSE(IsPathInsideTemplateFolders(CString::FromUtf8(root + "templates/a.mrvctc"), u"mrvctc", {}));
+}
+
+TEST(IsConfiguredTemplatePath, TheBridgeFoldersAndTheDataFoldersTemplates) {
+  namespace fs = std::filesystem;
+  ConfigEnvironment env;
+  const std::string root = env.File("").ToUtf8();
+  fs::create_directories(root + "mine");
+  fs::create_directories(root + "data/Costing templates");
+  std::ofstream(root + "mine/a.mrvctc") << "x";
+  std::ofstream(root + "data/Costing templates/b.mrvctc") << "x";
+  std::ofstream(root + "data/c.mrvctc") << "x";
+  env.bridge.templateFolders = {CString::FromUtf8(root + "mine")};
+  env.bridge.dataFolder = CString::FromUtf8(root + "data");
+  EXPECT_TRUE(IsConfiguredTemplatePath(CString::FromUtf8(root + "mine/a.mrvctc"), u"mrvctc"));
+  EXPECT_TRUE(IsConfiguredTemplatePath(CString::FromUtf8(root + "data/Costing templates/b.mrvctc"), u"mrvctc"));
+  EXPECT_FALSE(IsConfiguredTemplatePath(CString::FromUtf8(root + "data/c.mrvctc"), u"mrvctc"));
+}
+
+TEST(SafeFileNameComponent, NamesBecomeOneComponent) {
+  struct Case {
+    const char16_t* name;
+    const char16_t* safe;
+  } cases[] = {
+      {u"Body 1", u"Body 1"},
+      {u"../../etc/passwd", u"_.._etc_passwd"},
+      {u"..", u"_"},
+      {u"", u"_"},
+      {u"a\\b/c", u"a_b_c"},
+      {u"C:\\x", u"C__x"},
+      {u"name\ttab", u"name_tab"},
+      {u"what?*<>|\"", u"what______"},
+      {u".hidden. ", u"hidden"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(SafeFileNameComponent(c.name), CString(c.safe)) << CString(c.name);
+  EXPECT_EQ(ExtractionTarget(u"/out", u"../Body"), u"/out/_Body");
+}
+
+TEST(CopyToNewFile, NeverOverwritesAndNeverFollowsALink) {
+  namespace fs = std::filesystem;
+  ConfigEnvironment env;
+  std::ofstream(env.File("source").ToUtf8()) << "new";
+  std::ofstream(env.File("existing").ToUtf8()) << "old";
+  std::ofstream(env.File("victim").ToUtf8()) << "victim";
+  fs::create_symlink(env.File("victim").ToUtf8(), env.File("link").ToUtf8());
+
+  EXPECT_TRUE(CopyToNewFile(env.File("source"), env.File("copy")));
+  EXPECT_EQ(ReadFile(env.File("copy")), "new");
+  EXPECT_FALSE(CopyToNewFile(env.File("source"), env.File("existing")));
+  EXPECT_EQ(ReadFile(env.File("existing")), "old");
+  EXPECT_FALSE(CopyToNewFile(env.File("source"), env.File("link")));
+  EXPECT_EQ(ReadFile(env.File("victim")), "victim");
+  EXPECT_FALSE(CopyToNewFile(env.File("missing"), env.File("other")));
+  EXPECT_FALSE(fs::exists(env.File("other").ToUtf8()));
+}
+
+}  // namespace recordtest

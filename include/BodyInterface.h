@@ -1,0 +1,166 @@
+// One costed body of a part configuration, whatever its costing kind: identity and host body, template and
+// material, stock previews, custom operations, visibility, baseline, user overrides, reports and the
+// update cycle. The operations keep their slot order after those of CostEntityInterface.
+//
+// Every operation has a neutral answer here (false, 0, -1, -1.0, an empty text, null, an empty list, or
+// nothing done), so that a body kind overrides only what it supports and every caller gets the same answer
+// from a kind that does not. A body stands for one host body named by its persistent id; user values not
+// set are -1.
+#pragma once
+
+#include <cstdint>
+#include <list>
+
+#include "CostEntityInterface.h"
+#include "com/SmartPtr.h"
+#include "host/GeometryInterfaces.h"
+#include "host/MorvhostInterfaces.h"
+#include "mvuPersistentID.h"
+
+class mvuStreamReader;
+namespace Gdiplus {
+class Bitmap;
+}
+
+namespace Weldment {
+
+class ConfigInterface;
+class CostingOptions;
+class CostingOptionsInterface;
+class CustomOperationInterface;
+class MachiningBaseline;
+
+using CustomOperationList = std::list<CustomOperationInterface*>;
+
+class MRV_EXPORT_CLASS BodyInterface : public CostEntityInterface {
+ public:
+  virtual void ReadLegacyRecord(mvuStreamReader&) {}
+  virtual std::list<CString> GetAvailableTemplates() { return {}; }
+  virtual bool IsSameBody(BodyInterface*) { return false; }
+  virtual void CopySettingsFrom(BodyInterface*, bool /*materialOnly*/) {}
+  virtual ConfigInterface* GetConfiguration() { return nullptr; }
+  virtual void ApplyTemplateNumberFormat() {}
+  virtual void RestoreHostVisibility() {}
+  virtual CString* GetStockSizeText(CString* out) { return out; }
+  virtual CString* GetStockTypeText(CString* out) { return out; }
+  virtual void SetBaseline() {}
+  virtual void ClearBaseline() {}
+  virtual MachiningBaseline* GetBaseline() { return nullptr; }
+  virtual int32_t GetCostsPending() { return 0; }
+  virtual void SetCostsPending(int32_t) {}
+  virtual bool IsMarkedUpdated() { return false; }
+  virtual void MarkUpdated() {}
+  virtual bool IsExcluded() { return false; }
+  virtual void SetExcluded(bool) {}
+  virtual bool HasCustomCost() { return false; }
+  virtual void SetCustomCost(double /*value*/, bool /*resetImport*/) {}
+  virtual double GetCustomCost() { return -1.0; }
+  virtual bool HasTotalCost() { return false; }
+  virtual bool HasOperationsCostOverride() { return false; }
+  virtual void SetOperationsCostOverride(double) {}
+  virtual double GetOperationsCost() { return 0.0; }
+  virtual bool HasMaterial() { return false; }
+  virtual void SelectInModel() {}
+  virtual const CString& GetName() { return EmptyText(); }
+  virtual const CString& GetCutListItemName() { return EmptyText(); }
+  virtual void RefreshFromModel(bool /*force*/) {}
+  virtual bool Update(bool /*rebuildFeatures*/) { return false; }
+  virtual const mvuPersistentID& GetPersistentId() {
+    static const mvuPersistentID empty;
+    return empty;
+  }
+  // The key of the body's class in BodyFactory (0 sheet metal, 1 machining, 3 weldment, 4 plastic,
+  // 5 casting, 6 additive); the configuration creates, copies, writes and destroys bodies by it.
+  virtual int32_t GetClassKind() { return -1; }
+  // 0 sheet-metal-shaped, 1 solid, 3 structural; taken from the host body at creation.
+  virtual int32_t GetBodyCategory() { return 1; }
+  // The costing kind: the class kind, or 2 while a user-entered cost replaces the calculation.
+  virtual int32_t GetBodyType() { return -1; }
+  virtual void UseCustomCost() {}
+  virtual void UseCalculatedCost() {}
+  virtual int32_t CheckMaterial(void*) { return 1; }
+  virtual bool RebuildFeatures() { return false; }
+  virtual const CString& GetWorkingTemplatePath() { return EmptyText(); }
+  virtual const CString& GetTemplatePath() { return EmptyText(); }
+  virtual CString GetMaterialClass() { return CString(); }
+  virtual int32_t GetMaterialId() { return 0; }
+  virtual CString GetMaterialName() { return CString(); }
+  virtual bool SetTemplate(CString /*path*/, bool /*keepMaterial*/) { return false; }
+  virtual bool OpenTemplateFile(CString) { return false; }
+  virtual bool IsMaterialUserSet() { return false; }
+  virtual void SetMaterialUserSet(bool) {}
+  virtual void SetHostMaterial(int32_t, CString /*material*/, CString /*database*/) {}
+  virtual bool ReportExists() { return false; }
+  virtual void GenerateReportWithOptions(double, bool) {}
+  virtual void GenerateReport(double) {}
+  virtual CString GetReportPath() { return CString(); }
+  virtual bool EmailReport() { return false; }
+  virtual void SetHostVisible(bool /*visible*/, bool /*cutListToo*/) {}
+  virtual void ApplyInitialVisibility() {}
+  virtual void ApplyCurrentVisibility() {}
+  virtual void AddCustomOperation(CustomOperationInterface*) {}
+  virtual bool RemoveCustomOperation(CustomOperationInterface*) { return false; }
+  virtual CustomOperationList& GetCustomOperations() {
+    static CustomOperationList empty;
+    return empty;
+  }
+  virtual int32_t CountCustomOperationsNamed(CString) { return 0; }
+  virtual void EditCustomOperation(CString /*oldName*/, CString /*newName*/, double /*cost*/, double /*setupCost*/,
+                                   int32_t /*setupDistribution*/) {}
+  virtual void HideCurrentStockPreview() {}
+  virtual void ShowCurrentStockPreview() {}
+  virtual void SetReferenceCost(double) {}
+  virtual double GetReferenceCost() { return 0.0; }
+  virtual void HideStockPreviews() {}
+  virtual CComPtr<Morvhost::IBody> GetHostBody() { return {}; }
+  virtual bool ApplyCostingTemplate(CString) { return false; }
+  virtual void ApplyTotalQuantity(int32_t) {}
+  virtual void ApplyLotSize(int32_t) {}
+  virtual void ApplyMarkUpType(int32_t) {}
+  virtual void RequestPaneUpdate() {}
+  virtual void RecalculateCustomOperations() {}
+  virtual double TemplateLengthToMetres(double value) { return value; }
+  virtual double MetresToTemplateLength(double value) { return value; }
+  virtual void ResetHostChangeStamp() {}
+  virtual CostingOptionsInterface* GetCostingOptions() { return nullptr; }
+  virtual void ApplyCostingOptions(CostingOptions*) {}
+  virtual void SetImportedCostIndex(int32_t) {}
+  virtual int32_t GetImportedCostIndex() { return -1; }
+  virtual bool HasImportedCostIndex() { return false; }
+  virtual void ReleaseStockPreviews() {}
+  // Whether the host body is sound (its two checks report no problem).
+  virtual bool IsHostBodyValid() { return true; }
+  virtual void SetCustomDensity(double) {}
+  virtual bool HasCustomDensity() { return false; }
+  virtual double GetCustomDensity() { return -1.0; }
+  virtual double GetWeightByDensity() { return 0.0; }
+  virtual double CreateVolumeFeature() { return 0.0; }
+  virtual double GetHostBodyVolume() { return 0.0; }
+  virtual BodyInterface* GetSheetMetalBody() { return nullptr; }
+  virtual bool SetSheetMetalBody(BodyInterface*) { return false; }
+  virtual void SetImportedCost(double) {}
+  virtual double GetImportedCost() { return -1.0; }
+  virtual bool HasImportedCost() { return false; }
+  virtual const CString& GetCostingTimeText() { return EmptyText(); }
+  virtual Gdiplus::Bitmap* GetPictureA() { return nullptr; }
+  virtual Gdiplus::Bitmap* GetPictureB() { return nullptr; }
+  // How many identical bodies the body's cut-list item holds.
+  virtual int32_t GetBodyCount() { return 1; }
+  virtual void RefreshHostBodyInfo() {}
+  virtual int32_t GetQuantityFactor() { return 1; }
+  virtual void TakeFlatPatternFeature(Morvhost::IFeature*) {}
+  virtual void TakeFlatFace(Morvhost::IFace2*) {}
+  virtual bool SetAnalysisOption(const bool&) { return false; }
+  virtual bool GetAnalysisOption() { return false; }
+  virtual int32_t GetCutListItemType() { return 0; }
+  virtual bool IsCustomOperationLocked() { return false; }
+
+ protected:
+  // The text the name and path getters answer when a kind keeps none: one per process, never changed.
+  static const CString& EmptyText() {
+    static const CString empty;
+    return empty;
+  }
+};
+
+}  // namespace Weldment

@@ -1,0 +1,64 @@
+// The root of everything the engine costs: part and assembly configurations and every body kind. The
+// tree, the pane, the reports and the automation read costs, quantities and markup through it without
+// knowing the entity's kind. The operations keep their slot order.
+//
+// Conventions: costs are in the template's currency and -1 (or anything not above -1) marks a user value
+// that is not set; markup values are fractions (0.1 is ten per cent), type 0 on material and
+// manufacturing, type 1 on material only; lengths handed to the conversions are in metres.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "TemplateInterface.h"
+#include "base/CString.h"
+#include "mrvExport.h"
+
+struct IUnknown;
+
+namespace Weldment {
+
+class ModelInterface;
+class PartInterface;
+
+class MRV_EXPORT_CLASS CostEntityInterface {
+ public:
+  virtual ~CostEntityInterface() = default;
+  virtual bool IsReadyForCosting(IUnknown* hostObject = nullptr) = 0;
+  // Never below 0 for a computed total; the currency code of the template into `currency` when given.
+  virtual double GetTotalCost(bool calculated, CString* currency) = 0;
+  virtual double GetMaterialCost() = 0;
+  virtual double GetManufacturingCost() = 0;
+  virtual double GetMarkUpCost() = 0;
+  // The value of the current markup type (0 or 1); 0 for any other type.
+  virtual double GetMarkUpPercent() = 0;
+  virtual int32_t GetTotalQuantity() = 0;
+  virtual int32_t GetLotSize() = 0;
+  virtual int32_t GetMarkUpType() = 0;
+  virtual bool IsMarkUpApplied() = 0;
+  // The setters store only; nothing is recomputed until Recalculate.
+  virtual void SetTotalQuantity(int32_t quantity) = 0;
+  virtual void SetLotSize(int32_t lotSize) = 0;
+  virtual void SetMarkUpPercent(double value) = 0;
+  virtual void SetMarkUpApplied(bool applied) = 0;
+  virtual void SetMarkUpType(int32_t type) = 0;
+  // Never computes while the owning document defers costing: raises its update request instead.
+  virtual void Recalculate(bool rebuildFeatures) = 0;
+  virtual void ComputeCosts(bool refreshOperations = true, bool refreshSetups = true) = 0;
+  virtual void ClearCostingData(unsigned flags) = 0;
+  virtual CString* GetCostText(CString* out) = 0;
+  virtual ModelInterface* GetModel() = 0;
+  virtual PartInterface* GetPartDocument() = 0;
+  virtual double GetStockWeight(bool documentUnits, double* finishedWeight) = 0;
+  virtual std::shared_ptr<TemplateInterface> GetTemplate() = 0;
+  // Template units: 0 inch, 1 mm. Without a template the conversions give the value unchanged and the
+  // units are -1.
+  virtual double ToTemplateLength(double metres) = 0;
+  virtual double ToTemplateArea(double squareMetres) = 0;
+  virtual double FromTemplateLength(double value) = 0;
+  virtual double ToTemplateVolume(double cubicMetres) = 0;
+  virtual int32_t GetTemplateUnits() = 0;
+  virtual double GetMoldCost() = 0;
+};
+
+}  // namespace Weldment
