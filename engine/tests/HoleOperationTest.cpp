@@ -73,12 +73,14 @@ TEST_F(mvmBaseHoleOperation, RowChoiceByToolTypeDiameterAndMachines) {
     drill.SelectCostRow(1, hole.diameter);
     if (c.wantD < 0) {
       EXPECT_EQ(drill.costRowId, 0);
+      body.machiningTemplate = nullptr;
       continue;
     }
     auto row = local.Get()->GetDrillCostById(drill.costRowId);
     ASSERT_TRUE(row);
     EXPECT_DOUBLE_EQ(row->D, c.wantD);
     EXPECT_EQ(drill.machineId, mc);
+    body.machiningTemplate = nullptr;  // a template goes before its store
   }
   body.machiningTemplate = store.Get();
 }
@@ -163,6 +165,7 @@ TEST_F(mvmBaseHoleOperation, RecordRoundTripsAndOlderVersionsStopEarly) {
   {
     MemoryArchive archive(15);
     written.Write(archive.Writer());
+    archive.Writer().Flush();
     Weldment::mvmDrillOperation read(&hole);
     read.Read(archive.Reader());
     EXPECT_EQ(read.costRowId, 11);
@@ -182,6 +185,7 @@ TEST_F(mvmBaseHoleOperation, RecordRoundTripsAndOlderVersionsStopEarly) {
     archive.Writer() << 11 << 12 << 1.5 << -1.0 << 2.5 << 3.0 << 4e-6 << CString(u"t");
     if (version > 3) archive.Writer() << 13;
     archive.Writer() << 99;  // what follows the record
+    archive.Writer().Flush();
     Weldment::mvmDrillOperation read(&hole);
     mvuStreamReader& reader = archive.Reader();
     read.Read(reader);
@@ -241,6 +245,7 @@ TEST_F(mvmDrillOperation, SpindleLimitIncludingEquality) {
     const double D = 0.010, Fr = 0.0002;
     const double rate = c.limited ? c.maxRpm * D * Fr * D / 4.0 : 60.0 * Fr * D / 4.0;
     EXPECT_NEAR(drill.GetTime(), drill.GetVolume() / rate, 1e-9);
+    body.machiningTemplate = nullptr;
   }
   body.machiningTemplate = store.Get();
 }
@@ -269,6 +274,7 @@ TEST_F(mvmDrillOperation, RowsThatCannotTimeTheHoleLeaveItUnpriced) {
     EXPECT_EQ(drill.GetTime(), 0.0);
     EXPECT_EQ(drill.GetCost(), 0.0);
     EXPECT_TRUE(std::isfinite(drill.time));
+    body.machiningTemplate = nullptr;
   }
   body.machiningTemplate = store.Get();
 }
