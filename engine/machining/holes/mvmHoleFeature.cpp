@@ -36,7 +36,7 @@ mvmHoleInterface* CloneHole(mvmHoleInterface* source, MachiningBodyInterface* bo
 
 void DestroyHole(mvmHoleInterface* hole) { delete hole; }
 
-const bool kRegistered = mvmHoleFeature::Register();
+const bool kHoleRegistered = mvmHoleFeature::Register();
 
 bool IsTrue(const std::optional<VARIANT_BOOL>& value) { return value && *value != VARIANT_FALSE; }
 
@@ -56,7 +56,7 @@ mvmHoleFeature::mvmHoleFeature(MachiningBodyInterface* owner, mvmGeometricWrappe
       tappingOperation(this),
       pattern(ownerPattern),
       body(owner) {
-  (void)kRegistered;
+  (void)kHoleRegistered;
 }
 
 mvmHoleFeature::mvmHoleFeature(const mvmHoleFeature& source, MachiningBodyInterface* owner,
