@@ -39,6 +39,13 @@ UINT DragQueryFileW(HDROP hDrop, UINT iFile, LPWSTR lpszFile, UINT cch) {
   return copied;
 }
 
+void DragAcceptFiles(HWND hwnd, BOOL accept) {
+  if (!::IsWindow(hwnd)) return;
+  LONG_PTR style = ::GetWindowLongPtrW(hwnd, GWL_EXSTYLE);
+  style = accept ? (style | WS_EX_ACCEPTFILES) : (style & ~static_cast<LONG_PTR>(WS_EX_ACCEPTFILES));
+  ::SetWindowLongPtrW(hwnd, GWL_EXSTYLE, style);
+}
+
 void DragFinish(HDROP hDrop) {
   {
     std::lock_guard<std::mutex> lock(g_dropMutex);
@@ -57,6 +64,7 @@ HDROP CreateDropHandle(const std::vector<CString>& paths) {
 }
 
 LRESULT DropFiles(HWND hwnd, const std::vector<CString>& paths) {
+  if (!::IsWindow(hwnd) || !(::GetWindowLongPtrW(hwnd, GWL_EXSTYLE) & WS_EX_ACCEPTFILES)) return 0;
   return ::SendMessageW(hwnd, WM_DROPFILES, reinterpret_cast<WPARAM>(CreateDropHandle(paths)), 0);
 }
 
