@@ -9,6 +9,9 @@
 #include "shell/mteTemplateEditor.h"
 #include "shell/mteTemplateEditorDlg.h"
 
+#include "RatebookStore.h"
+#include "TemplateManagerInterface.h"
+#include "WeldmentTemplateInterface.h"
 #include "mvuRegistry.h"
 #include "ui/WinUser.h"
 
@@ -423,6 +426,60 @@ TEST(mteTemplateEditor, HelpGoesToTheBridgeAndTheServicesLiveWithTheEditor) {
     void SetHostRevision(int32_t) override {}
   } other;
   mrvTemplateEditor_Destroy(&other);
+}
+
+namespace {
+
+std::string FileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+TEST(mteTemplateEditor, RelinkTouchesOnlyCompleteTriplesAndReportsEachFailedTemplate) {
+  EditorFixture f;
+  f.bridge.templateManager.reset(RatebookStore_Create(), RatebookStore_Destroy);
+  ASSERT_TRUE(f.bridge.templateManager);
+  const std::string root = std::filesystem::temp_directory_path() / ("mterelink2-" + std::to_string(::getpid()));
+  f.bridge.languages = {u"english", u"german"};
+  auto base = [&](const char* language) { return root + "/lang/" + language + "/Costing templates/"; };
+  auto makeMultibody = [&](const std::string& path) {
+    std::unique_ptr<TemplateInterface> made = f.bridge.templateManager->CreateTemplate(2);
+    auto* weldment = dynamic_cast<Weldment::WeldmentTemplateInterface*>(made.get());
+    ASSERT_NE(weldment, nullptr);
+    ASSERT_TRUE(weldment->SaveAs(CString::FromUtf8(path), false, true));
+  };
+  const std::string metric = "MultiBodyTemplate_default(Metric).";
+  const std::string english = "MultiBodyTemplate_default(EnglishStandard).";
+  for (const char* language : {"english", "german"}) std::filesystem::create_directories(base(language));
+  // english: a complete metric triple and an English-standard one without its machining template.
+  makeMultibody(base("english") + metric + "mrvctc");
+  std::ofstream(base("english") + metric + "mrvcts") << "s";
+  std::ofstream(base("english") + metric + "mrvctm") << "m";
+  makeMultibody(base("english") + english + "mrvctc");
+  std::ofstream(base("english") + english + "mrvcts") << "s";
+  // german: a complete English-standard triple.
+  makeMultibody(base("german") + english + "mrvctc");
+  std::ofstream(base("german") + english + "mrvcts") << "s";
+  std::ofstream(base("german") + english + "mrvctm") << "m";
+  const std::string incomplete = FileBytes(base("english") + english + "mrvctc");
+  const std::string failed = FileBytes(base("german") + english + "mrvctc");
+
+  testing::internal::CaptureStderr();
+  const intptr_t result = f.editor.Run(CString(), CString::FromUtf8(root));
+  const std::string errors = testing::internal::GetCapturedStderr();
+
+  EXPECT_EQ(f.editor.GetMainWindow(), nullptr);  // no window in this mode
+  EXPECT_EQ(FileBytes(base("english") + english + "mrvctc"), incomplete);
+  // The store names linked templates by bare file name and refuses these paths: both complete triples
+  // fail, each is reported, and the second is still tried after the first failed.
+  EXPECT_EQ(result, -1);
+  EXPECT_EQ(FileBytes(base("german") + english + "mrvctc"), failed);  // a failed relink writes nothing
+  EXPECT_NE(errors.find(base("english") + metric + "mrvctc"), std::string::npos) << errors;
+  EXPECT_NE(errors.find(base("german") + english + "mrvctc"), std::string::npos) << errors;
+  EXPECT_EQ(errors.find(base("english") + english + "mrvctc"), std::string::npos) << errors;
+  std::filesystem::remove_all(root);
 }
 
 TEST(mteTemplateEditor, AFolderArgumentRelinksWithoutAWindow) {

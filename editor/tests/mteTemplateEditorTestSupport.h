@@ -48,7 +48,8 @@ class FakeBridge : public CostingAppBridgeInterface {
   void CloseTaskpane() override {}
   void SendUsageText(CString) override {}
   void LaunchTemplateEditor(const CString&) override {}
-  std::shared_ptr<TemplateManagerInterface> GetTemplateManager() override { return nullptr; }
+  std::shared_ptr<TemplateManagerInterface> templateManager;
+  std::shared_ptr<TemplateManagerInterface> GetTemplateManager() override { return templateManager; }
   std::shared_ptr<Weldment::MaterialManagerInterface> GetMaterialManager() override { return nullptr; }
   std::shared_ptr<UnitSystemInterface> GetUnitSystem() override { return nullptr; }
   std::shared_ptr<ResourceManagerInterface> GetResourceManager() override { return nullptr; }
