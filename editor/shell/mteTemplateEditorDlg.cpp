@@ -8,7 +8,12 @@
 #include "mvuRegistry.h"
 #include "mvuTextHelpers.h"
 
+#include "GetUiFaceName.h"
+
 #include "ui/ShellDrop.h"
+#include "ui/draw/Gdiplus.h"
+#include "ui/draw/Paint.h"
+#include "ui/draw/WinGdi.h"
 #include "ui/WinUser.h"
 #include "ui/res/DialogLayout.h"
 
@@ -248,8 +253,61 @@ void mteTemplateEditorDlg::iOnDropFiles(WPARAM wParam) {
   ::DragFinish(drop);
 }
 
+void mteTemplateEditorDlg::iPaint(HDC hdc) {
+  RECT client{};
+  ::GetClientRect(m_hWnd, &client);
+  const int width = client.right - client.left;
+  const int height = client.bottom - client.top;
+  {
+    Gdiplus::Graphics graphics(hdc);
+    Gdiplus::LinearGradientBrush background(Gdiplus::Rect(0, 0, width, std::max(height, 1)),
+                                            Gdiplus::Color(255, 55, 69, 88), Gdiplus::Color(255, 98, 109, 125),
+                                            Gdiplus::LinearGradientModeVertical);
+    graphics.FillRectangle(&background, 0, 0, width, height);
+    Gdiplus::SolidBrush caption(Gdiplus::Color(255, 247, 247, 247));
+    graphics.FillRectangle(&caption, 0, 0, width, 27);
+    Gdiplus::SolidBrush frame(Gdiplus::Color(255, 179, 185, 204));
+    graphics.FillRectangle(&frame, 0, 27, 3, height - 27);
+    graphics.FillRectangle(&frame, width - 3, 27, 3, height - 27);
+    graphics.FillRectangle(&frame, 0, height - 3, width, 3);
+  }
+  // No logo picture is drawn yet, so the texts start where it would end.
+  const int logoWidth = 0;
+  const CString face = GetUiFaceName();
+  HFONT titleFont = ::CreateFontW(20, 6, 0, 90, FW_SEMIBOLD, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                                  CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, DEFAULT_PITCH, face);
+  HFONT textFont = ::CreateFontW(-12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                                 CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, DEFAULT_PITCH, face);
+  ::SetBkMode(hdc, TRANSPARENT);
+  ::SetTextColor(hdc, RGB(0, 0, 0));
+  HGDIOBJ previous = ::SelectObject(hdc, titleFont);
+  const CString title = mvuLoadString(m_languageModule, 4039);
+  SIZE extent{};
+  ::GetTextExtentPoint32W(hdc, title, title.GetLength(), &extent);
+  const int titleWidth = extent.cx + 5;
+  ::TextOutW(hdc, logoWidth + 8, 3, title, title.GetLength());
+  ::SelectObject(hdc, textFont);
+  const CString full = GetTitleText();
+  const int dash = full.Find(u" - ");
+  CString name = dash < 0 ? CString() : full.Mid(dash + 3);
+  RECT nameRect{logoWidth + titleWidth + 105, 8, width - 100, 27};
+  ::DrawTextW(hdc, name, name.GetLength(), &nameRect, DT_CENTER | DT_VCENTER);
+  ::SelectObject(hdc, previous);
+  ::DeleteObject(titleFont);
+  ::DeleteObject(textFont);
+}
+
 LRESULT mteTemplateEditorDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
+    case WM_PAINT: {
+      PAINTSTRUCT paint{};
+      HDC hdc = ::BeginPaint(m_hWnd, &paint);
+      iPaint(hdc);
+      ::EndPaint(m_hWnd, &paint);
+      return 0;
+    }
+    case WM_PRINTCLIENT: iPaint(reinterpret_cast<HDC>(wParam)); return 0;
+    case WM_ERASEBKGND: return 1;
     case WM_CLOSE: iClose(); return 0;
     case WM_DROPFILES: iOnDropFiles(wParam); return 0;
     case WM_GETMINMAXINFO: {

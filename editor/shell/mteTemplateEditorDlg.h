@@ -77,6 +77,7 @@ class mteTemplateEditorDlg : public CDialog {
   void iClose();
   void iOnDropFiles(WPARAM drop);
   void iLayout();
+  void iPaint(HDC hdc);
   void iOnLayoutChanged();
   void iOnCommandStateChanged(int command, int state);
   void iOnSheetMetalReplacing();

@@ -3,7 +3,13 @@
 #include "mteTemplateEditorTestSupport.h"
 #include "shell/mteTemplateEditorDlg.h"
 
+#include <filesystem>
+
 #include "mvuRegistry.h"
+#include "base/CodePage.h"
+#include "ui/draw/Gdiplus.h"
+#include "ui/draw/ImageCompare.h"
+#include "ui/draw/Paint.h"
 #include "ui/ShellDrop.h"
 #include "ui/WindowSystem.h"
 #include "ui/WinUser.h"
@@ -241,4 +247,42 @@ TEST(TabControl, OneDocumentPerKindAndTheFirstTabSelectedAfterEveryAdd) {
   machining->DestroyWindow();
   EXPECT_EQ(tabs.GetSelectedDocument(), nullptr);
   EXPECT_EQ(tabs.GetDocumentOfKind(2), nullptr);
+}
+
+TEST(mteTemplateEditorDlg, PictureWithOneDocumentAt96Dpi) {
+  namespace fs = std::filesystem;
+  ULONG_PTR token = 0;
+  Gdiplus::GdiplusStartupInput input;
+  Gdiplus::GdiplusStartup(&token, &input, nullptr);
+  {
+    WindowFixture f;
+    mrv::ui::WindowSystem::SetWorkArea(RECT{0, 0, 1920, 1080});
+    ASSERT_TRUE(f.Create());
+    FakeDocumentSetup setup;
+    setup.accessLevel = 2;
+    setup.fileName = u"/t/plate.mrvcts";
+    f.Add(1, setup);
+    f.window.ShowTabControl(true);
+    f.window.ShowWindow(SW_SHOW);
+    const char* root = std::getenv("MRV_SOURCE_DIR");
+    const fs::path reference =
+        (root ? fs::path(root) / "editor" : fs::path(__FILE__).parent_path().parent_path()) / "tests/reference" /
+        "mteTemplateEditorDlg_one_document_96.png";
+    const fs::path actual = fs::temp_directory_path() / ("mtedlg_" + std::to_string(::getpid()) + ".png");
+    ASSERT_TRUE(SaveWindowImage(f.window.m_hWnd, mrv::Utf8ToUtf16(actual.string()).c_str()));
+    // The caption's two texts must be readable against the caption bar.
+    const std::string findings = mrv::ui::ImageCompare::CheckLegibility(
+        actual, RECT{0, 0, 1024, 728},
+        {{"title", RECT{0, 0, 200, 27}, {RECT{8, 3, 120, 25}}, false},
+         {"template name", RECT{200, 0, 924, 27}, {RECT{300, 6, 824, 27}}, false}});
+    EXPECT_EQ(findings, "") << "picture kept at " << actual;
+    const char* write = std::getenv("MRV_WRITE_REFERENCES");
+    if (write && std::string(write) == "1") {
+      fs::create_directories(reference.parent_path());
+      fs::copy_file(actual, reference, fs::copy_options::overwrite_existing);
+    }
+    ASSERT_TRUE(fs::exists(reference)) << "no reference; MRV_WRITE_REFERENCES=1 writes " << reference;
+    EXPECT_EQ(mrv::ui::ImageCompare::Compare(actual, reference, 24), "") << "picture kept at " << actual;
+  }
+  Gdiplus::GdiplusShutdown(token);
 }
