@@ -26,18 +26,37 @@ TEST(DragQueryFileW, CountsAndReadsThePathsIntoTheCallersBuffer) {
   DragFinish(nullptr);
 }
 
+namespace {
+
+UINT g_droppedCount = 0;
+
+// A receiver as a window would be: reads the count, then finishes the drop.
+LRESULT CALLBACK DropReceiver(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_DROPFILES) {
+    HDROP drop = reinterpret_cast<HDROP>(wParam);
+    g_droppedCount = DragQueryFileW(drop, 0xFFFFFFFFu, nullptr, 0);
+    DragFinish(drop);
+    return 0;
+  }
+  return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+}  // namespace
+
 TEST(DragQueryFileW, DropsReachOnlyWindowsThatAcceptFiles) {
   HWND window = CreateWindowExW(0, u"STATIC", u"", WS_POPUP, 0, 0, 50, 50, nullptr, nullptr, nullptr, nullptr);
   ASSERT_NE(window, nullptr);
+  const LONG_PTR staticProc = SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&DropReceiver));
   const int before = mrv::ui::LiveDropHandles();
   EXPECT_EQ(mrv::ui::DropFiles(window, {u"/x"}), 0);
   EXPECT_EQ(mrv::ui::LiveDropHandles(), before);  // nothing made, nothing left over
   DragAcceptFiles(window, TRUE);
   EXPECT_TRUE(GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_ACCEPTFILES);
-  mrv::ui::DropFiles(window, {u"/x"});
-  // The static control does not finish the drop: the handle stays until its receiver frees it.
-  EXPECT_EQ(mrv::ui::LiveDropHandles(), before + 1);
+  mrv::ui::DropFiles(window, {u"/x", u"/y"});
+  EXPECT_EQ(g_droppedCount, 2u);
+  EXPECT_EQ(mrv::ui::LiveDropHandles(), before);
   DragAcceptFiles(window, FALSE);
   EXPECT_FALSE(GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_ACCEPTFILES);
+  SetWindowLongPtrW(window, GWLP_WNDPROC, staticProc);  // the control frees its own state
   DestroyWindow(window);
 }
