@@ -15,7 +15,9 @@ class mteFilterCombobox : public CComboBox {
   typedef costingDelegateDefine::delegate<void(mteFilterCombobox*)> ChangeEvent;
   static constexpr int kMinVisibleItems = 30;
 
-  mteFilterCombobox(HINSTANCE hLanguageResources, HINSTANCE hLibraryResources, int filterId);
+  // The rule entry dialog makes its combos without modules or filter id.
+  explicit mteFilterCombobox(HINSTANCE hLanguageResources = nullptr, HINSTANCE hLibraryResources = nullptr,
+                             int filterId = 0);
   ~mteFilterCombobox() override;
 
   ChangeEvent& GetChangeEvent() { return m_changeEvent; }

@@ -23,7 +23,8 @@ class mteFilterBar : public CDialog {
   static constexpr UINT kDialogId = 4039;
   static constexpr int kDefaultHeight = 30;
 
-  mteFilterBar(CWnd* pParent, TemplateInterface* pTemplateData, HINSTANCE hLanguageResources);
+  explicit mteFilterBar(CWnd* pParent = nullptr, TemplateInterface* pTemplateData = nullptr,
+                        HINSTANCE hLanguageResources = nullptr);
   ~mteFilterBar() override;
 
   // Raised with the filter id of the combo the user changed.

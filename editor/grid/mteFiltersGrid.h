@@ -35,8 +35,6 @@ class mteFiltersGrid : public mteGridBase {
   void DeleteSelectedRows() override;
   BOOL LoadContextMenu(CMenu& menu) override;
   void ShowContextMenu(CPoint point) override;
-  // Holds its place after the base's operations; no grid implements it.
-  virtual void Reserved() {}
 
   BOOL DoLButtonDblClk(UINT flags, CPoint point) override;
   void OnEndTracking(ROWCOL row, ROWCOL col, int trackingMode, CSize& size) override;

@@ -187,11 +187,15 @@ BOOL mteOperationGrid::OnLeftCell(ROWCOL row, ROWCOL col, ROWCOL newRow, ROWCOL 
     if (newRow == edited) {
       if (m_insertedRowComplete == 1) CommitEditedRow(edited);
     } else if (m_insertedRowComplete == 0) {
-      // Only a new row goes; a stored row left incomplete keeps its record and gets its values back.
-      if (HasRecordKey(edited)) RestoreStoredRow(edited);
-      else RemoveRows(edited, edited);
-      SetEditedRow(0);
-      ClearFilledColumns();
+      // Only a new row goes. A stored row keeps its record: left incomplete it gets its values back; left
+      // complete it stays as typed and the base reports it as a changed row.
+      const bool stored = HasRecordKey(edited);
+      if (!stored || IsRowIncomplete(edited)) {
+        if (stored) RestoreStoredRow(edited);
+        else RemoveRows(edited, edited);
+        SetEditedRow(0);
+        ClearFilledColumns();
+      }
     } else if (m_insertedRowComplete == 1) {
       CommitEditedRow(edited);
     }

@@ -44,8 +44,6 @@ class mteTabBase : public CDialog {
   virtual void ApplyFilters() {}
   virtual void GetUpperGridRect(CRect&) {}
   virtual void GetLowerGridRect(CRect&) {}
-  // Holds its place in the order only; nothing calls it.
-  virtual void Reserved() {}
   virtual void ScanRowAttributes() {}
   virtual void RebuildFilterLists(int) {}
   // Automatic column widths off, drawing locked (the caller unlocks), then the grid's ResetContents.

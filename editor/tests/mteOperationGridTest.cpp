@@ -149,6 +149,24 @@ TEST(mteOperationGrid, LeavingAnIncompleteStoredRowPutsItBackAndKeepsItsRecord) 
   EXPECT_EQ(g.GetEditedRow(), 0u);
 }
 
+TEST(mteOperationGrid, LeavingACompleteStoredRowKeepsTheEditAndReportsTheChangedRow) {
+  OpFixture f;
+  auto& g = f.host.grid;
+  std::vector<ROWCOL> changed;
+  struct Listener {
+    std::vector<ROWCOL>* rows;
+    void OnRowChanged(ROWCOL row, int) { rows->push_back(row); }
+  } listener{&changed};
+  g.RowChanged += std::make_pair(&listener, &Listener::OnRowChanged);
+  f.Type(2, 3, u"4.25");
+  g.SetCurrentCell(3, 3);
+  EXPECT_EQ(g.GetRowCount(), 4u);
+  EXPECT_EQ(g.GetValueRowCol(2, 3), CString(u"4.25"));
+  EXPECT_EQ(changed, std::vector<ROWCOL>{2});
+  EXPECT_TRUE(g.log.empty());
+  g.RowChanged -= std::make_pair(&listener, &Listener::OnRowChanged);
+}
+
 TEST(mteOperationGrid, CommitsACompleteInsertedRowOnceEvenWithinTheRow) {
   OpFixture f;
   auto& g = f.host.grid;

@@ -157,3 +157,17 @@ TEST(mteTabBase, PaintsWhiteAndDrawsStaticTextsTransparently) {
   EXPECT_EQ(button, static_cast<HBRUSH>(::GetStockObject(HOLLOW_BRUSH)));
   ::ReleaseDC(f.page.m_hWnd, hdc);
 }
+
+TEST(mteTabBase, ShowsMaterialNamesInTheCurrentLanguageWhenTheManagerKnowsThem) {
+  auto manager = std::make_shared<mtetest::FakeMaterialManager>();
+  manager->classNames["Steel"] = u"Stahl";
+  manager->materialNames["Brass"] = u"Messing";
+  {
+    mtetest::ServicesScope services({nullptr, manager, nullptr, nullptr});
+    EXPECT_EQ(mteTabBase::GetMaterialClassDisplayName(u"Steel"), CString(u"Stahl"));
+    EXPECT_EQ(mteTabBase::GetMaterialClassDisplayName(u"Brass"), CString(u"Brass")) << "not a class it knows";
+    EXPECT_EQ(mteTabBase::GetMaterialDisplayName(u"Brass"), CString(u"Messing"));
+    EXPECT_EQ(mteTabBase::GetMaterialDisplayName(u"S235"), CString(u"S235"));
+  }
+  EXPECT_EQ(mteTabBase::GetMaterialClassDisplayName(u"Steel"), CString(u"Steel")) << "no manager";
+}
