@@ -15,15 +15,14 @@ using officetest::TempFolder;
 
 namespace {
 
-// Every test starts without a running spreadsheet program and leaves none behind.
-class mvuExcelWorkbookTest : public ::testing::Test {
- protected:
-  void SetUp() override { QuitRunning(); }
-  void TearDown() override { QuitRunning(); }
-  static void QuitRunning() {
-    if (auto running = ExcelApplication::GetRunning()) running->Quit();
-  }
-  TempFolder folder;
+void QuitRunning() {
+  if (auto running = ExcelApplication::GetRunning()) running->Quit();
+}
+
+// A test starts without a running spreadsheet program and leaves none behind.
+struct NoProgramRunning {
+  NoProgramRunning() { QuitRunning(); }
+  ~NoProgramRunning() { QuitRunning(); }
 };
 
 // Exports a small material list the way the material pages do, under `name`.
@@ -57,7 +56,9 @@ TEST(mvuExcelWorkbook, GetCellAddress) {
   for (const auto& c : cases) EXPECT_EQ(mvuExcelWorkbook::GetCellAddress(c.row, c.column), c.address) << c.column;
 }
 
-TEST_F(mvuExcelWorkbookTest, ExportThenImportRoundTripsTextsAndHeaderFonts) {
+TEST(mvuExcelWorkbook, ExportThenImportRoundTripsTextsAndHeaderFonts) {
+  const NoProgramRunning clean;
+  const TempFolder folder;
   const CString path = Export(folder, "materials.xlsx");
   // The header fonts went into the file: bold Arial 11, the second one italic.
   const std::string styles = officetest::PartOf(mrv::path::ToSystem(path), "xl/styles.xml");
@@ -75,7 +76,9 @@ TEST_F(mvuExcelWorkbookTest, ExportThenImportRoundTripsTextsAndHeaderFonts) {
   EXPECT_EQ(in.GetCellText(3, 1), u"");
 }
 
-TEST_F(mvuExcelWorkbookTest, SheetNamesLeaveTheLastSheetCurrentAndSelectSheetStopsAtTheCount) {
+TEST(mvuExcelWorkbook, SheetNamesLeaveTheLastSheetCurrentAndSelectSheetStopsAtTheCount) {
+  const NoProgramRunning clean;
+  const TempFolder folder;
   mvuExcelWorkbook book(u"", 0);  // an empty path creates a new workbook whatever the mode
   ASSERT_TRUE(book.ConnectAndOpen());
   std::vector<CString> names;
@@ -90,7 +93,9 @@ TEST_F(mvuExcelWorkbookTest, SheetNamesLeaveTheLastSheetCurrentAndSelectSheetSto
   EXPECT_EQ(book.GetWorkbookCount(), 1);
 }
 
-TEST_F(mvuExcelWorkbookTest, FileKindsSeparatorsAndNumberLikeTexts) {
+TEST(mvuExcelWorkbook, FileKindsSeparatorsAndNumberLikeTexts) {
+  const NoProgramRunning clean;
+  const TempFolder folder;
   // Refused inputs name the file.
   officetest::WriteFile(folder.SystemPath("old.xls"), std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + "rest");
   officetest::WriteFile(folder.SystemPath("list.csv"), "Material;Density\nSteel;7.85\n");
@@ -130,7 +135,9 @@ TEST_F(mvuExcelWorkbookTest, FileKindsSeparatorsAndNumberLikeTexts) {
   }
 }
 
-TEST_F(mvuExcelWorkbookTest, AnImportNeverWritesTheUserWorkbookAndQuitSparesOtherWorkbooks) {
+TEST(mvuExcelWorkbook, AnImportNeverWritesTheUserWorkbookAndQuitSparesOtherWorkbooks) {
+  const NoProgramRunning clean;
+  const TempFolder folder;
   const CString path = Export(folder, "materials.xlsx");
   QuitRunning();
   const std::string before = Bytes(path);
@@ -152,7 +159,9 @@ TEST_F(mvuExcelWorkbookTest, AnImportNeverWritesTheUserWorkbookAndQuitSparesOthe
   EXPECT_EQ(running->Workbooks().Count(), 1);
 }
 
-TEST_F(mvuExcelWorkbookTest, DamagedWorkbooksAreRefusedNamingTheFileAndNothingIsRead) {
+TEST(mvuExcelWorkbook, DamagedWorkbooksAreRefusedNamingTheFileAndNothingIsRead) {
+  const NoProgramRunning clean;
+  const TempFolder folder;
   const struct {
     const char* name;
     std::string sheet;
