@@ -1,0 +1,110 @@
+// Machining page base.
+#include "pages/mteMachiningTab.h"
+
+#include <cmath>
+
+#include "controls/mteFilterCombobox.h"
+#include "grid/mteGridBase.h"
+#include "mvuDecimalText.h"
+#include "base/WideCrt.h"
+#include "mvuTextHelpers.h"
+
+namespace Weldment {
+
+namespace {
+const std::vector<std::pair<int, UINT>> kMachiningOperationTypes = {{0, 4079}, {1, 4080}, {2, 4081}, {3, 4082},
+                                                           {4, 4083}, {5, 4170}, {7, 32939}};
+const std::vector<std::pair<int, UINT>> kMachiningCostBases = {{0, 4031}, {1, 4032}, {2, 4033}};
+const std::vector<std::pair<int, UINT>> kKinds = {{0, 4078}, {1, 4121}, {2, 4120}, {3, 4119}};
+constexpr int32_t kStockBodyKind = 1;
+}  // namespace
+
+IMPLEMENT_DYNAMIC(mteMachiningTab, mteTabBase)
+
+mteMachiningTab::mteMachiningTab(CWnd* pParent, const CString& title, MachiningTemplateInterface* pTemplate,
+                                 HINSTANCE hLanguageResources, HINSTANCE hLibraryResources)
+    : mteTabBase(pParent, title, hLanguageResources, hLibraryResources), m_pTemplate(pTemplate) {}
+
+mteMachiningTab::~mteMachiningTab() = default;
+
+BOOL mteMachiningTab::OnInitDialog() {
+  InitKindTexts();
+  InitKindIds();
+  return mteTabBase::OnInitDialog();
+}
+
+void mteMachiningTab::SetTemplate(MachiningTemplateInterface* pTemplate) {
+  m_pTemplate = pTemplate;
+  OnTemplateSet(pTemplate);
+}
+
+void mteMachiningTab::ApplyGeneralSettings(const mvmTemplateInfo& info) {
+  m_info = info;
+  OnGeneralSettingsApplied(m_info);
+  for (mteGridBase* grid : m_grids)
+    if (grid) grid->SetNumberFormat(GetDecimalSeparator(), m_info.currency_code, m_info.units != 0);
+}
+
+CString mteMachiningTab::GetDecimalSeparator() const { return m_info.delimiter == 1 ? u"," : u"."; }
+
+bool mteMachiningTab::TextEqualsValue(const CString& text, double number) const {
+  const CString shown = mvuDecimalText::Point(mvuDecimalText::Display(text, GetDecimalSeparator(), 4));
+  double value = 0.0;
+  swscanf(shown.GetString(), u"%lf", &value);
+  return std::fabs(value - number) < 1e-8;
+}
+
+void mteMachiningTab::InitOperationTypeTexts() {
+  mtePageTexts::FillTexts(m_hLanguageResources, kMachiningOperationTypes, m_operationTypeTexts);
+}
+void mteMachiningTab::InitOperationTypeIds() {
+  mtePageTexts::FillIds(m_hLanguageResources, kMachiningOperationTypes, m_operationTypeIds);
+}
+void mteMachiningTab::InitCostBasisTexts() { mtePageTexts::FillTexts(m_hLanguageResources, kMachiningCostBases, m_costBasisTexts); }
+void mteMachiningTab::InitCostBasisIds() { mtePageTexts::FillIds(m_hLanguageResources, kMachiningCostBases, m_costBasisIds); }
+void mteMachiningTab::InitKindTexts() { mtePageTexts::FillTexts(m_hLanguageResources, kKinds, m_kindTexts); }
+void mteMachiningTab::InitKindIds() { mtePageTexts::FillIds(m_hLanguageResources, kKinds, m_kindIds); }
+CString mteMachiningTab::LookupTextById(int id) const { return mtePageTexts::TextOf(m_operationTypeTexts, id); }
+int mteMachiningTab::LookupIdByText(const CString& text) const { return mtePageTexts::IdOf(m_operationTypeIds, text); }
+CString mteMachiningTab::LookupCostBasisText(int id) const { return mtePageTexts::TextOf(m_costBasisTexts, id); }
+int mteMachiningTab::LookupCostBasisId(const CString& text) const { return mtePageTexts::IdOf(m_costBasisIds, text); }
+CString mteMachiningTab::GetKindText(int id) const { return mtePageTexts::TextOf(m_kindTexts, id); }
+int mteMachiningTab::LookupIdByName(const CString& text) const { return mtePageTexts::IdOf(m_kindIds, text); }
+
+CString mteMachiningTab::GetCustomOperationFlagText(int flag) const { return LoadText(flag == 1 ? 4076 : 4077); }
+
+BOOL mteMachiningTab::IsFlagSetText(const CString& text) const {
+  return text.CompareNoCase(LoadText(4076).GetString()) == 0;
+}
+
+CString mteMachiningTab::GetOperationTypeUnitText(int operationType) const {
+  return mtePageTexts::OperationTypeUnitText(operationType, true);
+}
+
+std::vector<std::pair<int32_t, CString>> mteMachiningTab::StockMaterialsOf(int classId) {
+  if (!m_pTemplate) return {};
+  return mtePageTexts::ReadIdNames(m_pTemplate->GetMaterialsOfClassAndType(classId, kStockBodyKind));
+}
+
+void mteMachiningTab::FillMaterialClassCombo(mteFilterCombobox* pCombo) {
+  if (!pCombo) return;
+  mtePageTexts::FillClassCombo(*pCombo, m_hLanguageResources,
+                               m_pTemplate ? mtePageTexts::ReadIdNames(m_pTemplate->GetMaterialClasses())
+                                           : std::vector<std::pair<int32_t, CString>>());
+  if (pCombo->GetCount() < 2) pCombo->SetCurSel(0);
+  else pCombo->SelectRememberedData();
+}
+
+void mteMachiningTab::FillMaterialCombo(int classId, mteFilterCombobox* pCombo) {
+  if (pCombo) mtePageTexts::AppendMaterials(*pCombo, StockMaterialsOf(classId));
+}
+
+void mteMachiningTab::FillMaterialComboFor(mteFilterCombobox* pCombo, mteFilterCombobox* pClassCombo) {
+  if (!pCombo) return;
+  mtePageTexts::FillMaterialComboFor(*pCombo, pClassCombo, m_hLanguageResources,
+                                     [this](int classId) { return StockMaterialsOf(classId); });
+}
+
+DWORD_PTR mteMachiningTab::GetComboSelectedData(mteFilterCombobox* pCombo) { return mtePageTexts::SelectedData(pCombo); }
+
+}  // namespace Weldment

@@ -1,0 +1,108 @@
+// The base of every page of a template document: a modeless child dialog with a white background and
+// transparent static texts, the flags and title its document addresses it by, and the hooks that the
+// document, the copy-and-modify dialog and the page's own grids call. Enter and Escape never close a page.
+#pragma once
+
+#include <map>
+#include <vector>
+
+#include "base/CString.h"
+#include "grid/GridDefs.h"
+#include "mvmCutMachineCostInfo.h"
+#include "ui/draw/CBrush.h"
+#include "ui/mfc/CDialog.h"
+
+namespace Weldment {
+
+class mteGridBase;
+class mteFilterCombobox;
+
+class mteTabBase : public CDialog {
+  DECLARE_DYNAMIC(mteTabBase)
+
+ public:
+  static constexpr UINT kDialogId = 4003;
+
+  mteTabBase(CWnd* pParent, const CString& title, HINSTANCE hLanguageResources, HINSTANCE hLibraryResources);
+  ~mteTabBase() override;
+
+  // --- Hooks, in slot order (empty in the base unless said) ---
+  virtual void FillGrids() {}
+  virtual void StoreGeneralData() {}
+  virtual void FillCopyPage() {}
+  virtual int GetCopyGridState() { return 0; }
+  // A copy of the machine records the page keeps.
+  virtual std::vector<mvmCutMachineCostInfo> GetRecords();
+  virtual void CollectCopyRows(int machineId, std::vector<mvmCutMachineCostInfo>& rows, int flag1, int flag2);
+  virtual void OnTemplateCreated() {}
+  virtual void OnTemplateOpened() {}
+  virtual UINT GetDialogId() { return kDialogId; }
+  virtual void SetActive(int active) { m_active = active; }
+  virtual void ReloadGeneralData() {}
+  virtual void UpdateRowEditability(ROWCOL) {}
+  virtual void UpdateAllRowsEditability() {}
+  virtual void ApplyFilters() {}
+  virtual void GetUpperGridRect(CRect&) {}
+  virtual void GetLowerGridRect(CRect&) {}
+  // Holds its place in the order only; nothing calls it.
+  virtual void Reserved() {}
+  virtual void ScanRowAttributes() {}
+  virtual void RebuildFilterLists(int) {}
+  // Automatic column widths off, drawing locked (the caller unlocks), then the grid's ResetContents.
+  virtual void ResetGrid(mteGridBase* pGrid);
+
+  // --- Flags and title ---
+  const CString& GetTitle() const { return m_title; }
+  int IsActive() const { return m_active; }
+  // 1 while the page's main table holds a record; the document decides page availability and whether
+  // there is something to save from it. The pages' "modified" and "has data" flags are this one flag.
+  int HasRecords() const { return m_hasRecords; }
+  void SetHasRecords(int flag) { m_hasRecords = flag; }
+  int IsModified() const { return m_hasRecords; }
+  void SetModified(int flag) { m_hasRecords = flag; }
+
+  HINSTANCE GetLanguageResources() const { return m_hLanguageResources; }
+  HINSTANCE GetLibraryResources() const { return m_hLibraryResources; }
+  std::vector<mteGridBase*>& GetGridList() { return m_grids; }
+
+  // Every combo that is a window forgets its remembered choice and shows its first entry.
+  void ResetFilterCombos(const std::vector<mteFilterCombobox*>& combos);
+  // Text 33002, the rows written as runs ("1 - 3, 5, 7, 8 "), then the suffix, in the information box.
+  void ShowRowNumbersMessage(std::vector<int>& rows, CString& caption, CString& suffix);
+  // The row list part of that message.
+  static CString FormatRowNumbers(const std::vector<int>& rows);
+
+  // The two-valued choice: 0 = text 33069, 1 = text 33070.
+  void InitChoiceTexts();
+  void InitChoiceTextIds();
+  const std::map<int, CString>& GetChoiceTexts() const { return m_choiceTexts; }
+  const std::map<CString, int>& GetChoiceTextIds() const { return m_choiceIds; }
+
+  // The name in the current language as the material manager knows it; the name itself otherwise.
+  static CString GetMaterialClassDisplayName(const CString& name);
+  static CString GetMaterialDisplayName(const CString& name);
+
+ protected:
+  BOOL OnInitDialog() override;
+  void OnOK() override;
+  void OnCancel() override;
+  void OnPaint();
+  HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
+  CString LoadText(UINT id) const;
+  DECLARE_MESSAGE_MAP()
+
+ protected:
+
+  std::vector<mteGridBase*> m_grids;
+  HINSTANCE m_hLanguageResources;
+  HINSTANCE m_hLibraryResources;
+  CBrush m_backgroundBrush;
+  int m_active = 1;
+  CString m_title;
+  int m_hasRecords = 0;
+  std::vector<mvmCutMachineCostInfo> m_machineRecords;
+  std::map<int, CString> m_choiceTexts;
+  std::map<CString, int> m_choiceIds;
+};
+
+}  // namespace Weldment

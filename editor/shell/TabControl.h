@@ -1,0 +1,66 @@
+// The main window's document strip: one document per template kind, in the order added, the selected
+// one shown. Documents report through its events (layout and command states for the tool bar, the
+// multibody document's notice before it replaces its sheet-metal or machining document).
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "costingDelegateDefine.h"
+
+#include "base/CString.h"
+#include "base/WinTypes.h"
+
+class CWnd;
+
+namespace Weldment {
+
+class mteCostingDocument;
+
+class TabControl {
+ public:
+  TabControl(HINSTANCE languageModule, HINSTANCE libraryModule);
+  ~TabControl();
+
+  // The window the document windows are children of (none: they are made as hidden pop-ups).
+  void SetParentWindow(CWnd* parent) { m_parent = parent; }
+  // Takes the document, makes its window and selects it; a document of a kind already present replaces
+  // that one in its place. Tab 0 is selected after every add.
+  void AddDocument(std::unique_ptr<mteCostingDocument> document);
+  void CloseAllDocuments();
+  // Null when the selected tab's window is gone.
+  mteCostingDocument* GetSelectedDocument() const;
+  mteCostingDocument* GetDocumentOfKind(int kind) const;
+  mteCostingDocument* GetDocumentAt(int index) const;
+  int GetDocumentCount() const { return static_cast<int>(m_documents.size()); }
+  // False when a handler vetoed the change (a negative answer to the selection-changing notice).
+  bool SelectDocument(int index);
+  int GetSelectedIndex() const { return m_selected; }
+
+  void SetVisible(bool visible);
+  bool IsVisible() const { return m_visible; }
+
+  // The kind of the template created or opened last at top level (0 none).
+  void SetMainKind(int kind) { m_mainKind = kind; }
+  int GetMainKind() const { return m_mainKind; }
+
+  // Asked before the selection changes: set the answer negative to keep the selection.
+  costingDelegateDefine::delegate<void(int&)> SelectionChanging;
+  costingDelegateDefine::delegate<void()> LayoutChanged;
+  costingDelegateDefine::delegate<void(int, int)> CommandStateChanged;  // command id, state
+  costingDelegateDefine::delegate<void()> SheetMetalDocumentReplacing;
+  costingDelegateDefine::delegate<void()> MachiningDocumentReplacing;
+
+ private:
+  void iShowSelected();
+
+  HINSTANCE m_languageModule;
+  HINSTANCE m_libraryModule;
+  CWnd* m_parent = nullptr;
+  std::vector<std::unique_ptr<mteCostingDocument>> m_documents;
+  int m_selected = -1;
+  int m_mainKind = 0;
+  bool m_visible = false;
+};
+
+}  // namespace Weldment

@@ -1,0 +1,97 @@
+// The editor's main window: the strip of open documents, the tool bar state that follows the selected
+// document, the window title, and the file requests it raises for the editor object to answer. It does
+// no file operation itself. Its size and maximised state are kept in the host version's settings key.
+#pragma once
+
+#include <map>
+
+#include "TabControl.h"
+
+#include "costingDelegateDefine.h"
+
+#include "ui/mfc/CDialog.h"
+
+namespace Weldment {
+
+class mteCostingDocument;
+
+class mteTemplateEditorDlg : public CDialog {
+ public:
+  static constexpr UINT kDialogId = 4000;
+  static constexpr int kMinWidth = 1024;
+  static constexpr int kMinHeight = 728;
+
+  mteTemplateEditorDlg(CWnd* pParent, const CString& filePath, HINSTANCE languageModule, HINSTANCE libraryModule);
+  ~mteTemplateEditorDlg() override;
+
+  costingDelegateDefine::delegate<void()> NewTemplateRequested;
+  costingDelegateDefine::delegate<void()> OpenTemplateRequested;
+  costingDelegateDefine::delegate<void(CString)> OpenTemplatePathRequested;
+  costingDelegateDefine::delegate<void(mteCostingDocument*)> SaveTemplateRequested;
+  costingDelegateDefine::delegate<void(mteCostingDocument*)> SaveTemplateAsRequested;
+  costingDelegateDefine::delegate<void(mteCostingDocument*)> SaveLimitedAccessCopyRequested;
+  costingDelegateDefine::delegate<void()> EditorClosing;
+  costingDelegateDefine::delegate<void()> SheetMetalDocumentReplacing;
+  costingDelegateDefine::delegate<void()> MachiningDocumentReplacing;
+  costingDelegateDefine::delegate<void(UINT)> HelpRequested;
+
+  // --- For the editor object ---
+  mteCostingDocument* GetSelectedDocument() const { return m_tabs.GetSelectedDocument(); }
+  mteCostingDocument* GetDocumentOfKind(int kind) const { return m_tabs.GetDocumentOfKind(kind); }
+  void CloseAllDocuments();
+  void ShowTabControl(bool show);
+  void AddDocument(std::unique_ptr<mteCostingDocument> document);
+  void SetCloseAnswer(int answer) { m_closeAnswer = answer; }
+  int GetCloseAnswer() const { return m_closeAnswer; }
+  void SetHostRevision(uint16_t revision) { m_hostRevision = revision; }
+  int GetMainKind() const { return m_tabs.GetMainKind(); }
+  // The registry value "CostingMaterialXlsPath" while the window's own text is empty.
+  CString GetMaterialXlsPath() const;
+  void SetMaterialXlsPath(const CString& path) { m_materialXlsPath = path; }
+  TabControl& GetTabControl() { return m_tabs; }
+
+  // --- Tool bar and title ---
+  // 0 no document, 1 read only (the save button saves as), 2 editable.
+  int GetToolBarMode() const { return m_toolBarMode; }
+  // 0 enabled, 4 disabled; commands 32873, 32874 and 32917.
+  int GetCommandState(UINT command) const;
+  void RefreshToolBarMode();
+  CString GetTitleText() const;
+  // The help topic of the selected document's kind.
+  UINT GetHelpTopic() const;
+  bool IsMaximized() const { return m_maximized != 0; }
+
+  BOOL OnInitDialog() override;
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  void OnOK() override {}
+  void OnCancel() override { iClose(); }
+
+ protected:
+  std::optional<mrv::res::DialogLayout> LoadLayout() const override;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+ private:
+  CString iRegistryKey() const;
+  void iRestoreSize();
+  void iSaveSize();
+  void iClose();
+  void iOnDropFiles(WPARAM drop);
+  void iLayout();
+  void iOnLayoutChanged();
+  void iOnCommandStateChanged(int command, int state);
+  void iOnSheetMetalReplacing();
+  void iOnMachiningReplacing();
+
+  TabControl m_tabs;
+  CString m_filePath;
+  HINSTANCE m_languageModule;
+  HINSTANCE m_libraryModule;
+  uint16_t m_hostRevision = 0;
+  int m_maximized = 0;
+  int m_closeAnswer = 1;
+  int m_toolBarMode = 0;
+  std::map<UINT, int> m_commandStates;
+  CString m_materialXlsPath;
+};
+
+}  // namespace Weldment
