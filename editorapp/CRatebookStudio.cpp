@@ -12,28 +12,14 @@
 #include "base/ProcessInfo.h"
 #include "ui/WindowSystem.h"
 #include "ui/WinUser.h"
+#include "ui/mfc/ModalRunner.h"
 #include "ui/draw/GdiplusTypes.h"
 #include "ui/draw/Paint.h"
 
 namespace {
 
-// -picture: once the main window shows, its picture is saved and the window closed.
-CString g_picturePath;
+// -picture: set when the main window's picture was written.
 bool g_pictureSaved = false;
-int g_pictureTicks = 0;
-constexpr int kPictureTicksMax = 100;  // 20 s at 200 ms
-
-void CALLBACK TakePicture(HWND, UINT, UINT_PTR id, DWORD) {
-  HWND window = GetActiveWindow();
-  ++g_pictureTicks;
-  if (window == nullptr || !IsWindowVisible(window)) {
-    if (g_pictureTicks >= kPictureTicksMax) KillTimer(nullptr, id);
-    return;
-  }
-  KillTimer(nullptr, id);
-  g_pictureSaved = SaveWindowImage(window, g_picturePath.GetString()) != FALSE;
-  PostMessageW(window, WM_CLOSE, 0, 0);
-}
 
 void ReportToStderr(const CString& text) { std::fprintf(stderr, "RatebookStudio: %s\n", text.ToUtf8().c_str()); }
 
@@ -169,9 +155,17 @@ BOOL CRatebookStudio::InitInstance() {
       return FALSE;
     }
   }
+  // The class layer runs every modal window through its modal runner: the main window either has its
+  // picture taken and ends, or stays until the user closes it.
   if (!command.picture.IsEmpty()) {
-    g_picturePath = command.picture;
-    SetTimer(nullptr, 0, 200, TakePicture);
+    const CString picture = command.picture;
+    mrv::mfc::ModalRunner::Expect([picture](mrv::mfc::ModalContext& modal) {
+      g_pictureSaved = SaveWindowImage(modal.Window(), picture.GetString()) != FALSE;
+      modal.End(IDOK);
+    });
+  } else if (command.relinkFolder.IsEmpty()) {
+    mrv::mfc::ModalRunner::SetLeftOpenLimit(0xFFFFFFFFu);
+    mrv::mfc::ModalRunner::Expect([](mrv::mfc::ModalContext&) {});
   }
   DWORD hostClass = 0;
   Morvhost::RegisterApplicationClass(&hostClass);
