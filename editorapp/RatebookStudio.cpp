@@ -1,2 +1,7 @@
 // RatebookStudio: the stand-alone template editor program.
-int main() { return 0; }
+#include "CRatebookStudio.h"
+
+int main(int argc, char** argv) {
+  CRatebookStudio app;
+  return AfxWinMain(argc, argv);
+}

@@ -1,0 +1,311 @@
+#include "mvuExcelWorkbook.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+
+#include "base/Path.h"
+#include "com/SmartPtr.h"
+#include "com/Variant.h"
+#include "office/ExcelApplication.h"
+#include "office/ExcelWorkbook.h"
+#include "office/ExcelWorksheet.h"
+#include "office/OfficeError.h"
+
+using mrv::office::ExcelApplication;
+using mrv::office::ExcelRange;
+using mrv::office::OfficeError;
+
+namespace {
+
+CComVariant Missing() {
+  CComVariant missing;
+  missing.vt = VT_ERROR;
+  missing.scode = DISP_E_PARAMNOTFOUND;
+  return missing;
+}
+
+CComVariant Boolean(bool value) {
+  CComVariant v;
+  v.vt = VT_BOOL;
+  v.boolVal = value ? VARIANT_TRUE : VARIANT_FALSE;
+  return v;
+}
+
+CString ExtensionOf(const CString& path) {
+  const int dot = path.ReverseFind(u'.');
+  const int slash = std::max(path.ReverseFind(u'/'), path.ReverseFind(u'\\'));
+  return dot > slash ? path.Mid(dot) : CString();
+}
+
+// The first bytes of the compound-file container old binary workbooks are stored in.
+bool IsCompoundFile(const CString& path) {
+  std::ifstream in(mrv::path::ToSystem(path), std::ios::binary);
+  char head[8] = {};
+  if (!in.read(head, sizeof head)) return false;
+  static const unsigned char kMagic[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
+  return std::memcmp(head, kMagic, sizeof head) == 0;
+}
+
+// A plain decimal number: optional "-", digits, optional point and digits, optional exponent. No spaces,
+// no "+", no thousands separators, nothing after it.
+bool ParsePlainNumber(const std::string& text, double& value) {
+  if (text.empty() || text[0] == '+') return false;
+  const char* first = text.data();
+  const char* last = first + text.size();
+  const auto [end, error] = std::from_chars(first, last, value, std::chars_format::general);
+  return error == std::errc() && end == last && std::isfinite(value) &&
+         text.find_first_not_of("-0123456789.eE") == std::string::npos;
+}
+
+}  // namespace
+
+mvuExcelWorkbook::mvuExcelWorkbook(const CString& path, int mode) : m_path(path), m_mode(mode) {}
+
+mvuExcelWorkbook::~mvuExcelWorkbook() = default;
+
+void mvuExcelWorkbook::SetDecimalSeparator(const CString& separator) {
+  m_decimalSeparator = separator.IsEmpty() ? CString(u".") : separator;
+}
+
+void mvuExcelWorkbook::Fail(const CString& message) { m_lastMessage = message; }
+
+bool mvuExcelWorkbook::ConnectAndOpen() {
+  m_lastMessage.Empty();
+  const bool create = m_mode != 0 || m_path.IsEmpty();
+  if (!create) {
+    const CString extension = ExtensionOf(m_path);
+    if (extension.CompareNoCase(u".csv") == 0) {
+      Fail(m_path + u": text files (.csv) are not read as workbooks; save it as .xlsx first");
+      return false;
+    }
+    if (IsCompoundFile(m_path) || extension.CompareNoCase(u".xls") == 0) {
+      Fail(m_path + u": old binary workbooks (.xls) are not read; save it as .xlsx first");
+      return false;
+    }
+  }
+  m_application = ExcelApplication::GetRunning();
+  if (m_application == nullptr) m_application = ExcelApplication::Start();
+  if (m_application == nullptr) {
+    Fail(u"The spreadsheet program cannot be started");
+    return false;
+  }
+  m_open = true;
+  try {
+    m_version = std::atoi(m_application->Version().ToUtf8().c_str());
+    if (m_version <= 7) {
+      Fail(u"The spreadsheet program's version " + m_application->Version() + u" is too old");
+      m_application.reset();
+      m_open = false;
+      return false;
+    }
+    auto& workbooks = m_application->Workbooks();
+    if (create) {
+      m_workbook = workbooks.Add();
+    } else {
+      // Opened for import: read-only, so that nothing here ever writes the user's file.
+      m_workbook = workbooks.Open(m_path, true);
+    }
+    if (m_workbook == nullptr) {
+      Fail(m_path + u": no workbook");
+      return false;
+    }
+    m_readOnly = !create;
+    m_sheetCount = m_workbook->SheetCount();
+    m_sheet = m_workbook->Sheet(1);
+  } catch (const OfficeError& e) {
+    Fail(e.Text());
+    m_workbook.reset();
+    m_sheet.reset();
+    return false;
+  }
+  return true;
+}
+
+void mvuExcelWorkbook::GetSheetNames(std::vector<CString>& names) {
+  if (m_workbook == nullptr) return;
+  for (long number = 1; number <= m_sheetCount; ++number) {
+    m_sheet = m_workbook->Sheet(number);
+    m_open = true;
+    names.push_back(m_sheet->Name());
+  }
+}
+
+bool mvuExcelWorkbook::SelectSheet(int number) {
+  if (m_workbook == nullptr) return false;
+  for (long at = 1; at <= m_sheetCount; ++at) {
+    m_sheet = m_workbook->Sheet(at);
+    if (at == number) return true;
+  }
+  return false;
+}
+
+long mvuExcelWorkbook::GetWorkbookCount() {
+  return m_application != nullptr && m_application->IsRunning() ? m_application->Workbooks().Count() : 0;
+}
+
+CString mvuExcelWorkbook::GetCellAddress(int row, int column) {
+  CString address;
+  if (column > 26) address += static_cast<char16_t>(u'A' + (column - 1) / 26 - 1);
+  address += static_cast<char16_t>(u'A' + (column - 1) % 26);
+  CString number;
+  number.Format(u"%d", row);
+  return address + number;
+}
+
+ExcelRange mvuExcelWorkbook::GetCellRange(int row, int column) {
+  if (m_sheet == nullptr) throw OfficeError(E_FAIL, m_path.ToUtf8() + ": no sheet is open");
+  return m_sheet->Range(GetCellAddress(row, column));
+}
+
+CString mvuExcelWorkbook::NumberText(const CString& displayed) const {
+  double value = 0;
+  if (m_decimalSeparator == u"." || !ParsePlainNumber(displayed.ToUtf8(), value)) return displayed;
+  CString text = displayed;
+  text.Replace(u".", m_decimalSeparator);
+  return text;
+}
+
+CString mvuExcelWorkbook::GetCellText(int row, int column) {
+  try {
+    const CComVariant text = GetCellRange(row, column).Text();
+    if (text.vt != VT_BSTR) return CString();
+    return NumberText(CString(text.bstrVal));
+  } catch (const OfficeError& e) {
+    Fail(e.Text() + u" (cell " + GetCellAddress(row, column) + u")");
+    return CString();
+  }
+}
+
+void mvuExcelWorkbook::SetCellText(int row, int column, const CString& text) {
+  CString point = text;
+  if (m_decimalSeparator != u".") {
+    // A text with a "." is not a number in a "," workbook: it stays the text it is.
+    if (point.Find(u'.') >= 0) point = CString(u"x");
+    point.Replace(m_decimalSeparator, u".");
+  }
+  double value = 0;
+  if (ParsePlainNumber(point.ToUtf8(), value)) {
+    GetCellRange(row, column).PutValue(CComVariant(value));
+  } else {
+    GetCellRange(row, column).PutValue(CComVariant(text));
+  }
+}
+
+bool mvuExcelWorkbook::SetCellFont(int row, int column, const CString& fontName, int size, bool bold, bool italic) {
+  if (m_sheet == nullptr || fontName.IsEmpty()) return false;
+  try {
+    auto font = GetCellRange(row, column).Font();
+    font.PutName(fontName);
+    font.PutSize(size);
+    font.PutBold(bold);
+    font.PutItalic(italic);
+    return true;
+  } catch (const OfficeError& e) {
+    Fail(e.Text());
+    return false;
+  }
+}
+
+void mvuExcelWorkbook::SetSheetName(const CString& name) {
+  if (m_sheet != nullptr) m_sheet->PutName(name);
+}
+
+void mvuExcelWorkbook::SetAlignment(int kind) {
+  if (m_sheet == nullptr) return;
+  m_sheet->Rows().AutoFit();
+  auto columns = m_sheet->Columns();
+  columns.AutoFit();
+  long alignment = mrv::office::kAlignGeneral;
+  if (kind == 0) alignment = mrv::office::kAlignLeft;
+  if (kind == 1) alignment = mrv::office::kAlignCenter;
+  if (kind == 2) alignment = mrv::office::kAlignRight;
+  columns.PutHorizontalAlignment(alignment);
+}
+
+void mvuExcelWorkbook::SetVisible(bool visible) {
+  if (m_application != nullptr && m_application->IsRunning()) m_application->PutVisible(visible);
+}
+
+void mvuExcelWorkbook::SetUserControl(bool userControl) {
+  if (m_application != nullptr && m_application->IsRunning()) m_application->PutUserControl(userControl);
+}
+
+CString mvuExcelWorkbook::SavePath(const CString& path) const {
+  const CString extension = ExtensionOf(path);
+  if (extension.CompareNoCase(u".xlsx") == 0) return path;
+  return path.Left(path.GetLength() - extension.GetLength()) + u".xlsx";
+}
+
+CString mvuExcelWorkbook::GetFullName() const {
+  if (m_workbook != nullptr && !m_savedPath.IsEmpty()) return m_workbook->FullName();
+  return m_readOnly ? m_path : SavePath(m_path);
+}
+
+bool mvuExcelWorkbook::Save() {
+  if (m_workbook == nullptr || m_application == nullptr) return false;
+  if (m_readOnly) return false;  // an import never writes the user's workbook
+  m_application->PutDisplayAlerts(false);
+  const CString extension = ExtensionOf(m_path);
+  if (m_version > 11 && extension.CompareNoCase(u".xlsx") != 0) return SaveAsFormat(m_path, u"56");
+  return RefreshAndSaveAs(m_path);
+}
+
+bool mvuExcelWorkbook::SaveAsFormat(const CString& path, const CString& fileFormat) {
+  if (m_workbook == nullptr || m_readOnly) return false;
+  try {
+    // Whatever format is asked for, an .xlsx package is written: its name says so.
+    const CString target = SavePath(path);
+    m_workbook->SaveAs(CComVariant(target), CComVariant(fileFormat), CComVariant(static_cast<int>(2)));
+    m_savedPath = target;
+    return m_workbook->Saved();
+  } catch (const OfficeError& e) {
+    Fail(e.Text());
+    return false;
+  }
+}
+
+bool mvuExcelWorkbook::RefreshAndSaveAs(const CString& path) {
+  if (m_workbook == nullptr || m_readOnly) return false;
+  try {
+    m_workbook->CallByName(u"RefreshAll");
+    const CString target = SavePath(path);
+    m_workbook->SaveAs(CComVariant(target), Missing(), CComVariant(static_cast<int>(2)));
+    m_savedPath = target;
+    return m_workbook->Saved();
+  } catch (const OfficeError& e) {
+    Fail(e.Text());
+    return false;
+  }
+}
+
+void mvuExcelWorkbook::CloseWorkbook() {
+  if (m_workbook != nullptr && m_workbook->IsOpen()) {
+    try {
+      const CComVariant name(m_workbook->Name());
+      // What was opened for import closes unsaved; what the helper made is saved where it was saved.
+      m_workbook->Close(Boolean(!m_readOnly && !m_savedPath.IsEmpty()), name, Boolean(m_workbook->Routed()));
+    } catch (const OfficeError& e) {
+      Fail(e.Text());
+    }
+  }
+  m_sheet.reset();
+  m_workbook.reset();
+}
+
+void mvuExcelWorkbook::Quit() {
+  if (m_workbook != nullptr && m_workbook->IsOpen()) {
+    try {
+      m_workbook->Close(Boolean(false), Missing(), Missing());
+    } catch (const OfficeError& e) {
+      Fail(e.Text());
+    }
+  }
+  m_sheet.reset();
+  m_workbook.reset();
+  m_application.reset();
+  m_open = false;
+}
