@@ -20,7 +20,7 @@ const char kHelp[] =
     "  print <document>  print a host document (.mrvprt, .mrvasm, .mrvdrw): its model, geometry and streams\n"
     "  run <document>... [--command <menu item>] [--script <file>]\n"
     "                    open documents, load the registered add-ins, pick a menu item or run a script of\n"
-    "                    user actions (menu, command, open, activate, save, close, idle, page), print what\n"
+    "                    user actions (menu, command, open, activate, save, close, idle, page, answer), print what\n"
     "                    happened\n"
     "  --help            show this help\n"
     "  -headless         keep windows in memory: without it, the program's windows appear on the X display\n"

@@ -36,6 +36,7 @@ TEST(Morvane, RunConnectsTheRegisteredAddinRunsItsCommandAndSavesItsStream) {
                      "add-ins: connected Good " + id + "\n"
                      "menu for parts: mrvTest/&Run test\n"
                      "menu for parts: mrvTest/&Note test\n"
+                     "menu for parts: mrvTest/&Ask test\n"
                      "menu for assemblies: mrvTest/&Run test\n"
                      "menu for drawings: mrvTest/&Run test\n"
                      "application event 5\n"
@@ -87,6 +88,40 @@ TEST(Morvane, RunAnswersTheAddinsPageFromTheScript) {
   ASSERT_TRUE(DocumentFile::Read(CString::FromUtf8(part), saved, error)) << error;
   EXPECT_EQ(std::string(saved.streams["ADDIN_STORAGE"].begin(), saved.streams["ADDIN_STORAGE"].end()),
             "deburr all edges");
+}
+
+// "answer" answers the next message box; a box with no answer, an unknown answer or an answer no box
+// took fails with the script's line (or the script's name).
+TEST(Morvane, RunAnswersMessageBoxesFromTheScript) {
+  hosttest::PrivateAddinRegistry();
+  hosttest::ScratchFolder folder;
+  std::string part = CopySample(folder, "turned-shaft.mrvprt");
+  hosttest::RegisterAddin(HOST_TEST_ADDIN_CLSID_TEXT, hosttest::TestAddinLibrary(), u"Good");
+  const std::string script = folder.File("script.txt");
+  struct Case {
+    std::string script;
+    int exit;
+    std::string out;  // a line expected in the output
+    std::string err;
+  } cases[] = {
+      {"answer no\nanswer yes\nmenu &Ask test\nmenu &Ask test\n", 0,
+       "message box \"Test\": Cost the part now? -> no\nadd-in call: AskTest called\nnotification: Test: no\n"
+       "application event 20\n"
+       "message box \"Test\": Cost the part now? -> yes\nadd-in call: AskTest called\nnotification: Test: yes\n",
+       ""},
+      {"menu &Ask test\nidle\n", 3, "notification: Test: none\n",
+       "morvane: " + script + ":1: nothing answered it (no script for the modal message box \"Test\": \"Cost the part now?\")\n"},
+      {"answer maybe\n", 3, "", "morvane: " + script + ":1: \"maybe\" is no message-box answer\n"},
+      {"answer ok\nidle\n", 3, "", "morvane: " + script + ": 1 message-box answer was not used\n"},
+  };
+  for (const Case& c : cases) {
+    hosttest::WriteBytes(script, c.script);
+    hosttest::ProgramRun run = hosttest::RunHostProgram(folder, {"run", part, "--script", script});
+    EXPECT_EQ(run.exit, c.exit) << c.script << run.err;
+    EXPECT_NE(run.out.find(c.out), std::string::npos) << c.script << "\nin:\n" << run.out << "\nerr:\n" << run.err;
+    EXPECT_EQ(run.err, c.err) << c.script;
+  }
+  hosttest::UnregisterAddin(HOST_TEST_ADDIN_CLSID_TEXT);
 }
 
 TEST(Morvane, RunRefusesBadScriptsWithTheirLine) {
