@@ -202,6 +202,7 @@ class HostSession {
     }
     if (verb == "page") return PageAction(argument, problem);
     if (verb == "answer") return QueueAnswer(argument, problem);
+    if (verb == "rebuild" || verb == "configuration" || verb == "component") return ModelEdit(verb, argument, problem);
     if (verb == "idle") {
       m_app->GoIdle();
       return true;
@@ -220,6 +221,58 @@ class HostSession {
   }
 
  private:
+  // The user's edits of the active document, raising what the host raises for them: "rebuild",
+  // "configuration <name>" (show it), "component <name> configuration <name>", "component <name>
+  // suppress|resolve".
+  bool ModelEdit(const std::string& verb, const std::string& argument, std::string& problem) {
+    Morvhost::HostDocument* doc = Active();
+    if (!doc) {
+      problem = "no document is open";
+      return false;
+    }
+    const std::string path = doc->Description().path.ToUtf8();
+    VARIANT_BOOL done = VARIANT_FALSE;
+    if (verb == "rebuild") {
+      doc->Rebuild(0, &done);
+      return true;
+    }
+    if (verb == "configuration") {
+      doc->ShowConfiguration(CComBSTR(CString::FromUtf8(argument).GetString()), &done);
+      if (!done) problem = "no configuration \"" + argument + "\" in " + path;
+      return done != VARIANT_FALSE;
+    }
+    std::istringstream words(argument);
+    std::string name, what, rest;
+    words >> name >> what;
+    std::getline(words >> std::ws, rest);
+    if (doc->Description().type != Morvhost::mrvDocASSEMBLY) {
+      problem = path + " is no assembly";
+      return false;
+    }
+    if (what == "configuration" && !rest.empty()) {
+      if (FAILED(doc->SetComponentConfiguration(CString::FromUtf8(name), CString::FromUtf8(rest)))) {
+        problem = "no component \"" + name + "\" with a configuration \"" + rest + "\" in " + path;
+        return false;
+      }
+      return true;
+    }
+    if ((what == "suppress" || what == "resolve") && rest.empty()) {
+      CComPtr<Morvhost::IComponent> component;
+      doc->GetComponentByName(CComBSTR(CString::FromUtf8(name).GetString()), &component);
+      long status = 1;
+      if (component)
+        component->SetSuppression(what == "suppress" ? Morvhost::mrvComponentSuppressed : Morvhost::mrvComponentFullyResolved,
+                                  &status);
+      if (status != 0) {
+        problem = "no component \"" + name + "\" in " + path;
+        return false;
+      }
+      return true;
+    }
+    problem = "unknown component action \"" + argument + "\"";
+    return false;
+  }
+
   // "answer ok|cancel|abort|retry|ignore|yes|no": the next message box gets that answer.
   bool QueueAnswer(const std::string& argument, std::string& problem) {
     static const std::pair<const char*, int> kAnswers[] = {{"ok", IDOK},       {"cancel", IDCANCEL}, {"abort", IDABORT},

@@ -189,6 +189,37 @@ bool HostDocument::FindComponent(long configId, const CString& namePath, ModelCo
   return false;
 }
 
+HRESULT HostDocument::SetComponentConfiguration(const CString& name, const CString& configuration) {
+  if (HRESULT hr = CheckOpen(); FAILED(hr)) return hr;
+  ModelConfiguration* active = m_description.ActiveConfiguration();
+  if (m_description.type != mrvDocASSEMBLY || !active || !m_app) return E_INVALIDARG;
+  ModelComponent* component = nullptr;
+  for (auto& c : active->components)
+    if (c.name == name) component = &c;
+  if (!component) return E_INVALIDARG;
+  std::string error;
+  CComPtr<HostDocument> model = m_app->OpenDocument(ReferencePath(m_description.path, component->path), error);
+  if (!model || !model->m_description.FindConfiguration(configuration)) return E_INVALIDARG;
+  // An empty reference follows the referenced document's active configuration.
+  const CString old = component->configuration.IsEmpty() && model->m_description.ActiveConfiguration()
+                          ? model->m_description.ActiveConfiguration()->name
+                          : component->configuration;
+  if (old == configuration) return S_FALSE;
+  NoteEdit();
+  component->configuration = configuration;
+  VARIANT texts[3];
+  const CString values[3] = {name, old, configuration};
+  for (int i = 0; i < 3; ++i) {
+    VariantInit(&texts[i]);
+    texts[i].vt = VT_BSTR;
+    texts[i].bstrVal = SysAllocString(values[i].GetString());
+  }
+  Raise(mrvAssemblyComponentConfigurationChanged, {texts[0], texts[1], texts[2]});
+  for (VARIANT& text : texts) VariantClear(&text);
+  RaiseModelChanged();
+  return S_OK;
+}
+
 std::vector<CString> HostDocument::ComponentChildren(long configId, const CString& namePath) {
   std::vector<CString> names;
   const ModelConfiguration* config = nullptr;

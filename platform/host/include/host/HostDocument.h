@@ -147,6 +147,10 @@ class PLATFORM_API HostDocument final
   std::vector<SelectedItem>& Selection() { return m_selection; }
   DocumentModes& Modes() { return m_modes; }
   DocumentView& View() { return m_view; }
+  // Test driver, the user's edit: switches top-level component `name` to `configuration` of its document
+  // and raises 73 (name, old configuration, new configuration), then 65. S_FALSE (nothing raised) when it
+  // shows that configuration already; E_INVALIDARG for no such component or configuration, or a part.
+  HRESULT SetComponentConfiguration(const CString& name, const CString& configuration);
   // The bodies shown with Display3, in the order they were first shown.
   const std::vector<DisplayedBody>& DisplayList() const { return m_display; }
   // Shows or updates the body's entry; hides it; drops it (the body went).
