@@ -8,6 +8,8 @@
 #include "com/ConnectionPoint.h"
 #include "com/SmartPtr.h"
 #include "host/HostApplication.h"
+#include "ui/mfc/AfxDefs.h"
+#include "ui/mfc/ModalRunner.h"
 #include "Print.h"
 
 namespace morvane {
@@ -87,12 +89,19 @@ IID EventsOf(long type) {
 class HostSession {
  public:
   HostSession(std::ostream& out, std::ostream& err) : m_out(out), m_err(err), m_app(Morvhost::HostApplication::Create()) {
+    // A message box nobody answered ends at once (answer 0) and fails the action that raised it.
+    mrv::mfc::ModalRunner::Reset();
+    mrv::mfc::ModalRunner::SetFailureHandler([this](const CString& message) {
+      if (m_unanswered.empty()) m_unanswered = "nothing answered it (" + message.ToUtf8() + ")";
+    });
     PrintingSink* sink = new PrintingSink(out, "application");
     AtlAdvise(static_cast<Morvhost::IMorvApp*>(m_app), sink, Morvhost::DMorvhostEvents::kIID, &m_appCookie);
     sink->Release();
   }
   ~HostSession() {
     m_app->UnloadAddins();
+    mrv::mfc::ModalRunner::SetFailureHandler(nullptr);
+    mrv::mfc::ModalRunner::Reset();
     if (!m_app->AddinLog().empty() || m_logged) PrintAddinWork();
     AtlUnadvise(static_cast<Morvhost::IMorvApp*>(m_app), Morvhost::DMorvhostEvents::kIID, m_appCookie);
     m_app->CloseAll();
@@ -192,6 +201,8 @@ class HostSession {
       return true;
     }
     if (verb == "page") return PageAction(argument, problem);
+    if (verb == "answer") return QueueAnswer(argument, problem);
+    if (verb == "rebuild" || verb == "configuration" || verb == "component") return ModelEdit(verb, argument, problem);
     if (verb == "idle") {
       m_app->GoIdle();
       return true;
@@ -200,7 +211,93 @@ class HostSession {
     return false;
   }
 
+  // Answers queued by "answer" that no message box took yet.
+  size_t UnusedAnswers() const { return mrv::mfc::ModalRunner::Pending(); }
+  // Message boxes that came with no answer queued (or a dialog that took an answer) since the last call.
+  std::string Unanswered() {
+    std::string what;
+    std::swap(what, m_unanswered);
+    return what;
+  }
+
  private:
+  // The user's edits of the active document, raising what the host raises for them: "rebuild",
+  // "configuration <name>" (show it), "component <name> configuration <name>", "component <name>
+  // suppress|resolve".
+  bool ModelEdit(const std::string& verb, const std::string& argument, std::string& problem) {
+    Morvhost::HostDocument* doc = Active();
+    if (!doc) {
+      problem = "no document is open";
+      return false;
+    }
+    const std::string path = doc->Description().path.ToUtf8();
+    VARIANT_BOOL done = VARIANT_FALSE;
+    if (verb == "rebuild") {
+      doc->Rebuild(0, &done);
+      return true;
+    }
+    if (verb == "configuration") {
+      doc->ShowConfiguration(CComBSTR(CString::FromUtf8(argument).GetString()), &done);
+      if (!done) problem = "no configuration \"" + argument + "\" in " + path;
+      return done != VARIANT_FALSE;
+    }
+    std::istringstream words(argument);
+    std::string name, what, rest;
+    words >> name >> what;
+    std::getline(words >> std::ws, rest);
+    if (doc->Description().type != Morvhost::mrvDocASSEMBLY) {
+      problem = path + " is no assembly";
+      return false;
+    }
+    if (what == "configuration" && !rest.empty()) {
+      if (FAILED(doc->SetComponentConfiguration(CString::FromUtf8(name), CString::FromUtf8(rest)))) {
+        problem = "no component \"" + name + "\" with a configuration \"" + rest + "\" in " + path;
+        return false;
+      }
+      return true;
+    }
+    if ((what == "suppress" || what == "resolve") && rest.empty()) {
+      CComPtr<Morvhost::IComponent> component;
+      doc->GetComponentByName(CComBSTR(CString::FromUtf8(name).GetString()), &component);
+      long status = 1;
+      if (component)
+        component->SetSuppression(what == "suppress" ? Morvhost::mrvComponentSuppressed : Morvhost::mrvComponentFullyResolved,
+                                  &status);
+      if (status != 0) {
+        problem = "no component \"" + name + "\" in " + path;
+        return false;
+      }
+      return true;
+    }
+    problem = "unknown component action \"" + argument + "\"";
+    return false;
+  }
+
+  // "answer ok|cancel|abort|retry|ignore|yes|no": the next message box gets that answer.
+  bool QueueAnswer(const std::string& argument, std::string& problem) {
+    static const std::pair<const char*, int> kAnswers[] = {{"ok", IDOK},       {"cancel", IDCANCEL}, {"abort", IDABORT},
+                                                           {"retry", IDRETRY}, {"ignore", IDIGNORE}, {"yes", IDYES},
+                                                           {"no", IDNO}};
+    int answer = 0;
+    for (const auto& [name, value] : kAnswers)
+      if (argument == name) answer = value;
+    if (!answer) {
+      problem = "\"" + argument + "\" is no message-box answer";
+      return false;
+    }
+    mrv::mfc::ModalRunner::Expect([this, argument, answer](mrv::mfc::ModalContext& modal) {
+      if (modal.Kind() != mrv::mfc::ModalKind::MessageBox) {
+        m_unanswered = "a dialog came where a message box was to be answered";
+        modal.End(IDCANCEL);
+        return;
+      }
+      m_out << "message box \"" << modal.Record().caption.ToUtf8() << "\": " << modal.Record().text.ToUtf8()
+            << " -> " << argument << "\n";
+      modal.Answer(answer);
+    });
+    return true;
+  }
+
   // "page <type|tick|press|pick|select|help|close> ..." on the open page.
   bool PageAction(const std::string& argument, std::string& problem) {
     CComPtr<Morvhost::HostPropertyPage> page = m_app->OpenPage();
@@ -274,6 +371,7 @@ class HostSession {
   }
 
   std::ostream& m_out;
+  std::string m_unanswered;  // why the last action's message box went unanswered
   std::ostream& m_err;
   CComPtr<Morvhost::HostApplication> m_app;
   DWORD m_appCookie = 0;
@@ -310,13 +408,23 @@ int Run(const RunOptions& options, std::ostream& out, std::ostream& err) {
     std::string verb = text.substr(0, space);
     std::string argument = space == std::string::npos ? std::string() : text.substr(space + 1);
     std::string problem;
-    if (!session.Do(verb, argument, problem)) {
+    bool done = session.Do(verb, argument, problem);
+    if (done) {
+      problem = session.Unanswered();
+      done = problem.empty();
+    }
+    if (!done) {
       if (number > 0)
         err << "morvane: " << options.script << ":" << number << ": " << problem << "\n";
       else
         err << "morvane: " << problem << "; nothing was run\n";
       return 3;
     }
+  }
+  if (size_t unused = session.UnusedAnswers()) {
+    err << "morvane: " << options.script << ": " << unused << " message-box answer" << (unused > 1 ? "s were" : " was")
+        << " not used\n";
+    return 3;
   }
   return 0;
 }

@@ -337,9 +337,31 @@ HRESULT BodyObject::HideBody(VARIANT_BOOL hide) {
   return S_OK;
 }
 
-HRESULT BodyObject::Display3(IDispatch*, long, long option) {
+BodyObject::~BodyObject() {
+  if (m_displayDocument) m_displayDocument->RemoveFromDisplay(this);
+}
+
+// The body goes on the display list of the model it is shown in (else of its own document); a body
+// shown in another model first leaves the list it was on.
+HRESULT BodyObject::Display3(IDispatch* model, long colour, long option) {
   BODY_OR_FAIL(b);
-  (void)b;
+  Morvhost::HostDocument* document = Morvhost::HostDocument::FromModel(model);
+  if (!document) document = Doc();
+  if (m_displayDocument && m_displayDocument != document) m_displayDocument->RemoveFromDisplay(this);
+  m_displayDocument = document;
+  if (document) {
+    Morvhost::DisplayedBody entry;
+    entry.body = this;
+    entry.name = IsTemporary() ? std::string() : m_name;
+    entry.temporary = IsTemporary();
+    entry.shown = true;
+    entry.colour = colour;
+    entry.option = option;
+    entry.material = m_materialValues;
+    entry.boxMin = b->boxMin;
+    entry.boxMax = b->boxMax;
+    document->ShowInDisplay(std::move(entry));
+  }
   m_displayed = true;
   m_displayOption = option;
   return S_OK;
@@ -348,6 +370,7 @@ HRESULT BodyObject::Display3(IDispatch*, long, long option) {
 HRESULT BodyObject::Hide(IDispatch*) {
   BODY_OR_FAIL(b);
   (void)b;
+  if (m_displayDocument) m_displayDocument->HideInDisplay(this);
   m_displayed = false;
   return S_OK;
 }

@@ -90,6 +90,7 @@ class BodyObject final : public GeometryObject<Morvhost::IBody, Morvhost::IBody2
 
   // Display state kept for tests of previews.
   long DisplayOption() const { return m_displayOption; }
+  ~BodyObject() override;
 
  private:
   BodyObject(const std::shared_ptr<GeometryState>& state, const std::string& key);
@@ -102,6 +103,7 @@ class BodyObject final : public GeometryObject<Morvhost::IBody, Morvhost::IBody2
   long m_stamp = 1;
   bool m_displayed = false;
   long m_displayOption = 0;
+  CComPtr<Morvhost::HostDocument> m_displayDocument;  // the document whose display list shows this body
   std::vector<double> m_materialValues;
   CComPtr<Morvhost::IComponent> m_component;
 };

@@ -3,6 +3,7 @@
 #include "host/Manipulator.h"
 
 #include <algorithm>
+#include <set>
 
 #include "base/Path.h"
 #include "com/MemoryStream.h"
@@ -68,13 +69,48 @@ CComPtr<HostDocument> HostDocument::Create(HostApplication* app, ModelDescriptio
   return doc;
 }
 
+namespace {
+// The live documents, so that a model handed to a body can be told from a foreign object.
+std::set<const IModelDocument*>& LiveDocuments() {
+  static std::set<const IModelDocument*> live;
+  return live;
+}
+}  // namespace
+
 HostDocument::HostDocument(HostApplication* app, ModelDescription description)
     : HostObject(nullptr, std::string(), "Morvhost::Document"),
       m_app(app),
       m_description(std::move(description)),
-      m_events(static_cast<IModelDocument*>(this), EventsOf(m_description.type)) {}
+      m_events(static_cast<IModelDocument*>(this), EventsOf(m_description.type)) {
+  LiveDocuments().insert(static_cast<IModelDocument*>(this));
+}
 
-HostDocument::~HostDocument() = default;
+HostDocument::~HostDocument() { LiveDocuments().erase(static_cast<IModelDocument*>(this)); }
+
+HostDocument* HostDocument::FromModel(IUnknown* model) {
+  if (!model) return nullptr;
+  CComQIPtr<IModelDocument> document(model);
+  if (!document || !LiveDocuments().count(document.p)) return nullptr;
+  return static_cast<HostDocument*>(document.p);
+}
+
+void HostDocument::ShowInDisplay(DisplayedBody entry) {
+  for (auto& shown : m_display)
+    if (shown.body == entry.body) {
+      shown = std::move(entry);
+      return;
+    }
+  m_display.push_back(std::move(entry));
+}
+
+void HostDocument::HideInDisplay(const void* body) {
+  for (auto& shown : m_display)
+    if (shown.body == body) shown.shown = false;
+}
+
+void HostDocument::RemoveFromDisplay(const void* body) {
+  std::erase_if(m_display, [body](const DisplayedBody& shown) { return shown.body == body; });
+}
 
 HRESULT HostDocument::CheckOpen() const { return m_closed ? RPC_E_DISCONNECTED : S_OK; }
 
@@ -151,6 +187,37 @@ bool HostDocument::FindComponent(long configId, const CString& namePath, ModelCo
     doc = sub;
   }
   return false;
+}
+
+HRESULT HostDocument::SetComponentConfiguration(const CString& name, const CString& configuration) {
+  if (HRESULT hr = CheckOpen(); FAILED(hr)) return hr;
+  ModelConfiguration* active = m_description.ActiveConfiguration();
+  if (m_description.type != mrvDocASSEMBLY || !active || !m_app) return E_INVALIDARG;
+  ModelComponent* component = nullptr;
+  for (auto& c : active->components)
+    if (c.name == name) component = &c;
+  if (!component) return E_INVALIDARG;
+  std::string error;
+  CComPtr<HostDocument> model = m_app->OpenDocument(ReferencePath(m_description.path, component->path), error);
+  if (!model || !model->m_description.FindConfiguration(configuration)) return E_INVALIDARG;
+  // An empty reference follows the referenced document's active configuration.
+  const CString old = component->configuration.IsEmpty() && model->m_description.ActiveConfiguration()
+                          ? model->m_description.ActiveConfiguration()->name
+                          : component->configuration;
+  if (old == configuration) return S_FALSE;
+  NoteEdit();
+  component->configuration = configuration;
+  VARIANT texts[3];
+  const CString values[3] = {name, old, configuration};
+  for (int i = 0; i < 3; ++i) {
+    VariantInit(&texts[i]);
+    texts[i].vt = VT_BSTR;
+    texts[i].bstrVal = SysAllocString(values[i].GetString());
+  }
+  Raise(mrvAssemblyComponentConfigurationChanged, {texts[0], texts[1], texts[2]});
+  for (VARIANT& text : texts) VariantClear(&text);
+  RaiseModelChanged();
+  return S_OK;
 }
 
 std::vector<CString> HostDocument::ComponentChildren(long configId, const CString& namePath) {
@@ -242,6 +309,7 @@ void HostDocument::Close() {
   m_selection.clear();
   m_openStreams.clear();
   m_entities.clear();
+  m_display.clear();
   DropManipulators();
   m_app = nullptr;
 }

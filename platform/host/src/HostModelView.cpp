@@ -1,6 +1,6 @@
 // The document's active view and its picture: the view keeps the orientation, translation and scale it is
-// given; SaveBMP draws the visible bodies' boxes as seen along -z (a plain picture, not a shaded model)
-// into a 24-bit BMP file.
+// given; SaveBMP draws the visible bodies' boxes and the shown previews as seen along -z (a plain picture,
+// not a shaded model) into a 24-bit BMP file.
 #include <algorithm>
 #include <cstdint>
 #include <fstream>
@@ -79,8 +79,8 @@ std::string BmpBytes(const std::vector<Pixel>& pixels, long width, long height) 
   PutLittle(out, 24, 2);
   PutLittle(out, 0, 4);
   PutLittle(out, imageSize, 4);
-  PutLittle(out, 2835, 4);  // 72 dpi
-  PutLittle(out, 2835, 4);
+  PutLittle(out, 3780, 4);  // 96 dpi, the screen's
+  PutLittle(out, 3780, 4);
   PutLittle(out, 0, 4);
   PutLittle(out, 0, 4);
   for (long y = height - 1; y >= 0; --y) {
@@ -96,34 +96,58 @@ std::string BmpBytes(const std::vector<Pixel>& pixels, long width, long height) 
   return out;
 }
 
-// The visible bodies' boxes, lowest first, filled and outlined, fitted into the picture with a margin.
-std::vector<Pixel> DrawBoxes(const host::HostGeometry& geometry, long width, long height) {
+// A box to draw: the model's visible bodies in the model colour, then the shown display-list bodies
+// (previews) in the colour they were shown with, half see-through so the model shows beneath.
+struct PictureBox {
+  host::Vec3 min, max;
+  Pixel fill;
+  bool preview = false;  // drawn see-through over what lies below, outlined in its colour
+};
+
+// The boxes, model bodies lowest first and previews over them, filled and outlined, fitted into the
+// picture with a margin.
+std::vector<Pixel> DrawBoxes(const host::HostGeometry& geometry, const std::vector<DisplayedBody>& display,
+                             long width, long height) {
   std::vector<Pixel> pixels(static_cast<size_t>(width * height), Pixel{255, 255, 255});
-  std::vector<const host::GeomBody*> bodies;
+  std::vector<PictureBox> boxes;
   for (const auto& b : geometry.bodies)
-    if (b.visible) bodies.push_back(&b);
-  if (bodies.empty()) return pixels;
-  std::stable_sort(bodies.begin(), bodies.end(),
-                   [](const host::GeomBody* a, const host::GeomBody* b) { return a->boxMax.z < b->boxMax.z; });
-  double minX = bodies[0]->boxMin.x, maxX = bodies[0]->boxMax.x, minY = bodies[0]->boxMin.y, maxY = bodies[0]->boxMax.y;
-  for (const auto* b : bodies) {
-    minX = std::min(minX, b->boxMin.x);
-    maxX = std::max(maxX, b->boxMax.x);
-    minY = std::min(minY, b->boxMin.y);
-    maxY = std::max(maxY, b->boxMax.y);
+    if (b.visible) boxes.push_back({b.boxMin, b.boxMax, Pixel{205, 190, 180}});
+  std::stable_sort(boxes.begin(), boxes.end(), [](const PictureBox& a, const PictureBox& b) { return a.max.z < b.max.z; });
+  for (const auto& shown : display)
+    if (shown.shown && shown.temporary) {
+      const auto c = static_cast<uint32_t>(shown.colour);
+      boxes.push_back({shown.boxMin, shown.boxMax,
+                       Pixel{static_cast<uint8_t>((c >> 16) & 0xFF), static_cast<uint8_t>((c >> 8) & 0xFF),
+                             static_cast<uint8_t>(c & 0xFF)},
+                       true});
+    }
+  if (boxes.empty()) return pixels;
+  double minX = boxes[0].min.x, maxX = boxes[0].max.x, minY = boxes[0].min.y, maxY = boxes[0].max.y;
+  for (const auto& b : boxes) {
+    minX = std::min(minX, b.min.x);
+    maxX = std::max(maxX, b.max.x);
+    minY = std::min(minY, b.min.y);
+    maxY = std::max(maxY, b.max.y);
   }
   const double spanX = std::max(maxX - minX, 1e-9), spanY = std::max(maxY - minY, 1e-9);
   const double scale = 0.8 * std::min(width / spanX, height / spanY);
   const double offsetX = (width - spanX * scale) / 2, offsetY = (height - spanY * scale) / 2;
   auto column = [&](double x) { return static_cast<long>(offsetX + (x - minX) * scale); };
   auto row = [&](double y) { return static_cast<long>(height - 1 - (offsetY + (y - minY) * scale)); };  // y up
-  for (const auto* b : bodies) {
-    const long left = std::clamp(column(b->boxMin.x), 0L, width - 1), right = std::clamp(column(b->boxMax.x), 0L, width - 1);
-    const long top = std::clamp(row(b->boxMax.y), 0L, height - 1), bottom = std::clamp(row(b->boxMin.y), 0L, height - 1);
+  for (const auto& b : boxes) {
+    const long left = std::clamp(column(b.min.x), 0L, width - 1), right = std::clamp(column(b.max.x), 0L, width - 1);
+    const long top = std::clamp(row(b.max.y), 0L, height - 1), bottom = std::clamp(row(b.min.y), 0L, height - 1);
     for (long y = top; y <= bottom; ++y)
       for (long x = left; x <= right; ++x) {
         const bool edge = y == top || y == bottom || x == left || x == right;
-        pixels[static_cast<size_t>(y * width + x)] = edge ? Pixel{40, 40, 40} : Pixel{205, 190, 180};
+        Pixel& p = pixels[static_cast<size_t>(y * width + x)];
+        if (!b.preview)
+          p = edge ? Pixel{40, 40, 40} : b.fill;
+        else if (edge)
+          p = b.fill;
+        else
+          p = Pixel{static_cast<uint8_t>((p.b + b.fill.b) / 2), static_cast<uint8_t>((p.g + b.fill.g) / 2),
+                    static_cast<uint8_t>((p.r + b.fill.r) / 2)};
       }
   }
   return pixels;
@@ -164,7 +188,7 @@ HRESULT HostDocument::SaveBMP(BSTR path, long width, long height, long* status, 
   if (height == -1) height = m_view.height;
   if (file.IsEmpty() || width < 1 || height < 1 || width > 8192 || height > 8192) return S_OK;
   const ModelConfiguration* active = m_description.ActiveConfiguration();
-  const std::string bytes = BmpBytes(DrawBoxes(active ? active->geometry : host::HostGeometry(), width, height), width, height);
+  const std::string bytes = BmpBytes(DrawBoxes(active ? active->geometry : host::HostGeometry(), m_display, width, height), width, height);
   std::ofstream out(file.ToUtf8(), std::ios::binary | std::ios::trunc);
   if (!out.write(bytes.data(), static_cast<std::streamsize>(bytes.size())) || !out.flush()) return S_OK;
   if (status) *status = 0;

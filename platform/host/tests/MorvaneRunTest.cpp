@@ -36,6 +36,7 @@ TEST(Morvane, RunConnectsTheRegisteredAddinRunsItsCommandAndSavesItsStream) {
                      "add-ins: connected Good " + id + "\n"
                      "menu for parts: mrvTest/&Run test\n"
                      "menu for parts: mrvTest/&Note test\n"
+                     "menu for parts: mrvTest/&Ask test\n"
                      "menu for assemblies: mrvTest/&Run test\n"
                      "menu for drawings: mrvTest/&Run test\n"
                      "application event 5\n"
@@ -89,6 +90,80 @@ TEST(Morvane, RunAnswersTheAddinsPageFromTheScript) {
             "deburr all edges");
 }
 
+// "answer" answers the next message box; a box with no answer, an unknown answer or an answer no box
+// took fails with the script's line (or the script's name).
+TEST(Morvane, RunAnswersMessageBoxesFromTheScript) {
+  hosttest::PrivateAddinRegistry();
+  hosttest::ScratchFolder folder;
+  std::string part = CopySample(folder, "turned-shaft.mrvprt");
+  hosttest::RegisterAddin(HOST_TEST_ADDIN_CLSID_TEXT, hosttest::TestAddinLibrary(), u"Good");
+  const std::string script = folder.File("script.txt");
+  struct Case {
+    std::string script;
+    int exit;
+    std::string out;  // a line expected in the output
+    std::string err;
+  } cases[] = {
+      {"answer no\nanswer yes\nmenu &Ask test\nmenu &Ask test\n", 0,
+       "message box \"Test\": Cost the part now? -> no\nadd-in call: AskTest called\nnotification: Test: no\n"
+       "application event 20\n"
+       "message box \"Test\": Cost the part now? -> yes\nadd-in call: AskTest called\nnotification: Test: yes\n",
+       ""},
+      {"menu &Ask test\nidle\n", 3, "notification: Test: none\n",
+       "morvane: " + script + ":1: nothing answered it (no script for the modal message box \"Test\": \"Cost the part now?\")\n"},
+      {"answer maybe\n", 3, "", "morvane: " + script + ":1: \"maybe\" is no message-box answer\n"},
+      {"answer ok\nidle\n", 3, "", "morvane: " + script + ": 1 message-box answer was not used\n"},
+  };
+  for (const Case& c : cases) {
+    hosttest::WriteBytes(script, c.script);
+    hosttest::ProgramRun run = hosttest::RunHostProgram(folder, {"run", part, "--script", script});
+    EXPECT_EQ(run.exit, c.exit) << c.script << run.err;
+    EXPECT_NE(run.out.find(c.out), std::string::npos) << c.script << "\nin:\n" << run.out << "\nerr:\n" << run.err;
+    EXPECT_EQ(run.err, c.err) << c.script;
+  }
+  hosttest::UnregisterAddin(HOST_TEST_ADDIN_CLSID_TEXT);
+}
+
+// The user's edits in a script raise what the host raises for them, in order: a component switched to
+// another configuration 73 (name, old, new) then 65, suppressed 81 then 65, a rebuild 65; switching to
+// the configuration it shows raises nothing.
+TEST(Morvane, RunScriptEditsRaiseTheHostsNotifications) {
+  hosttest::PrivateAddinRegistry();
+  hosttest::ScratchFolder folder;
+  ModelDescription part;
+  std::string error;
+  ASSERT_TRUE(DocumentFile::Read(CString::FromUtf8(std::string(MRV_SOURCE_ROOT) + "/resources/samples/turned-shaft.mrvprt"),
+                                 part, error)) << error;
+  ModelConfiguration longer = part.configurations.front();
+  longer.name = u"Long";
+  longer.id = 2;
+  part.configurations.push_back(longer);
+  ASSERT_TRUE(DocumentFile::Write(part, CString::FromUtf8(folder.File("shaft.mrvprt")), error)) << error;
+  ModelDescription assembly;
+  assembly.type = mrvDocASSEMBLY;
+  assembly.activeConfiguration = u"Default";
+  ModelConfiguration config;
+  config.name = u"Default";
+  config.id = 1;
+  config.components.push_back({u"Shaft-1", u"shaft.mrvprt", u"", mrvComponentFullyResolved, {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}});
+  assembly.configurations.push_back(config);
+  const std::string path = folder.File("drive.mrvasm");
+  ASSERT_TRUE(DocumentFile::Write(assembly, CString::FromUtf8(path), error)) << error;
+
+  hosttest::WriteBytes(folder.File("script.txt"),
+                       "component Shaft-1 configuration Long\ncomponent Shaft-1 configuration Long\n"
+                       "component Shaft-1 suppress\nrebuild\ncomponent Shaft-1 configuration Short\n");
+  hosttest::ProgramRun run = hosttest::RunHostProgram(folder, {"run", path, "--script", folder.File("script.txt")});
+  EXPECT_EQ(run.exit, 3);
+  EXPECT_EQ(run.err, "morvane: " + folder.File("script.txt") +
+                         ":5: no component \"Shaft-1\" with a configuration \"Short\" in " + path + "\n");
+  const std::string events = "application event 20\n"
+                             "assembly event 73 (\"Shaft-1\", \"Default\", \"Long\")\nassembly event 65\n"
+                             "assembly event 81 (object)\nassembly event 65\n"
+                             "assembly event 65\n";
+  EXPECT_NE(run.out.find(events), std::string::npos) << run.out;
+}
+
 TEST(Morvane, RunRefusesBadScriptsWithTheirLine) {
   hosttest::PrivateAddinRegistry();
   hosttest::ScratchFolder folder;
@@ -102,6 +177,8 @@ TEST(Morvane, RunRefusesBadScriptsWithTheirLine) {
       {"\n\nactivate nowhere.mrvprt\n", ":3: no open document \"nowhere.mrvprt\""},
       {"close\nsave\n", ":2: no document is open"},
       {"page press 3\n", ":1: no page is open"},
+      {"component Shaft-1 suppress\n", ":1: " + part + " is no assembly"},
+      {"configuration Missing\n", ":1: no configuration \"Missing\" in " + part},
   };
   for (const Case& c : cases) {
     hosttest::WriteBytes(folder.File("script.txt"), c.script);

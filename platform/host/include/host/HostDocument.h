@@ -60,6 +60,19 @@ struct DocumentView {
   long width = 400, height = 300;  // the window's size in pixels
 };
 
+// A body shown in the document with IBody::Display3 (the engine's previews are temporary bodies). The
+// entry stays while the body object lives: Hide clears `shown`, releasing the body removes it.
+struct DisplayedBody {
+  const void* body = nullptr;  // the body object, not held
+  std::string name;            // "" for a temporary body
+  bool temporary = false;
+  bool shown = false;
+  long colour = 0;  // COLORREF
+  long option = 0;
+  std::vector<double> material;  // the body's material values when it was shown
+  host::Vec3 boxMin, boxMax;
+};
+
 class PLATFORM_API HostDocument final
     : public HostObject<IModelDocument, IPartDocument, IAssemblyDocument, IDrawingDocument, IModelExtension,
                         IConnectionPointContainer, IModelDocModes, IModelDocHold,
@@ -134,6 +147,18 @@ class PLATFORM_API HostDocument final
   std::vector<SelectedItem>& Selection() { return m_selection; }
   DocumentModes& Modes() { return m_modes; }
   DocumentView& View() { return m_view; }
+  // Test driver, the user's edit: switches top-level component `name` to `configuration` of its document
+  // and raises 73 (name, old configuration, new configuration), then 65. S_FALSE (nothing raised) when it
+  // shows that configuration already; E_INVALIDARG for no such component or configuration, or a part.
+  HRESULT SetComponentConfiguration(const CString& name, const CString& configuration);
+  // The bodies shown with Display3, in the order they were first shown.
+  const std::vector<DisplayedBody>& DisplayList() const { return m_display; }
+  // Shows or updates the body's entry; hides it; drops it (the body went).
+  void ShowInDisplay(DisplayedBody entry);
+  void HideInDisplay(const void* body);
+  void RemoveFromDisplay(const void* body);
+  // The host document behind `model` (its IModelDocument), or null when it is none of this host's.
+  static HostDocument* FromModel(IUnknown* model);
   // Manipulators made by the factory, oldest first (removed ones included).
   const std::vector<CComPtr<HostManipulator>>& Manipulators() const { return m_manipulators; }
 
@@ -266,6 +291,7 @@ class PLATFORM_API HostDocument final
   DocumentModes m_modes;
   DocumentView m_view;
   std::vector<CComPtr<HostManipulator>> m_manipulators;
+  std::vector<DisplayedBody> m_display;
 };
 
 }  // namespace Morvhost

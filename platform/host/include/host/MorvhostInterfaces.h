@@ -72,6 +72,7 @@ enum DocNotification : DISPID {
   mrvAssemblyConfigurationChanged = 11,
   mrvAssemblySaved = 9,
   mrvAssemblyComponentChanged = 81,  // (object)
+  mrvAssemblyComponentConfigurationChanged = 73,  // (component name, old configuration, new configuration)
   mrvAssemblyUpdated = 65,
   mrvDrawingDestroy = 2,    // (value)
 };

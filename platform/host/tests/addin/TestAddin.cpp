@@ -9,6 +9,7 @@
 #include "host/AddinInterfaces.h"
 #include "host/MorvhostInterfaces.h"
 #include "host/PropertyPageInterfaces.h"
+#include "ui/mfc/MessageBoxes.h"
 
 namespace {
 
@@ -48,6 +49,8 @@ class HostTestAddin : public IDispatchImpl<Morvhost::IMorvAddin>,
     }
     services->AddMenuItem(1, cookie, CComBSTR(u"&Note test@mrvTest"), -1, CComBSTR(u"NoteTest"), nullptr,
                           CComBSTR(u"Note a text"), nullptr, &done);
+    services->AddMenuItem(1, cookie, CComBSTR(u"&Ask test@mrvTest"), -1, CComBSTR(u"AskTest"), nullptr,
+                          CComBSTR(u"Ask the user"), nullptr, &done);
     {
     }
     CoCreateInstance(Morvhost::CLSID_MorvNotifier, nullptr, CLSCTX_ALL, Morvhost::IMorvNotifier::kIID,
@@ -77,6 +80,15 @@ class HostTestAddin : public IDispatchImpl<Morvhost::IMorvAddin>,
     if (SUCCEEDED(hr) && m_notifier)
       m_notifier->Show(0, 0, 1, CComBSTR(u"Test"), CComBSTR(u"costed"), CComBSTR(u""));
     return hr;
+  }
+
+  // The third menu callback: asks the user and tells what was answered.
+  HRESULT AskTest() {
+    const int answer = MessageBoxW(nullptr, u"Cost the part now?", u"Test", MB_YESNO);
+    if (m_notifier)
+      m_notifier->Show(0, 0, 1, CComBSTR(u"Test"), CComBSTR(answer == IDYES ? u"yes" : answer == IDNO ? u"no" : u"none"),
+                       CComBSTR(u""));
+    return S_OK;
   }
 
   // The second menu callback: a page with one text box; closing with OK writes what was typed into the
@@ -171,6 +183,7 @@ class HostTestAddin : public IDispatchImpl<Morvhost::IMorvAddin>,
 BEGIN_DISPATCH_MAP(HostTestAddin, com::NoDispatchBase)
   DISP_FUNCTION_ID(HostTestAddin, u"RunTest", 1, RunTest, VT_EMPTY, VTS_NONE)
   DISP_FUNCTION_ID(HostTestAddin, u"NoteTest", 2, NoteTest, VT_EMPTY, VTS_NONE)
+  DISP_FUNCTION_ID(HostTestAddin, u"AskTest", 3, AskTest, VT_EMPTY, VTS_NONE)
 END_DISPATCH_MAP()
 
 class HostTestFailingAddin : public IDispatchImpl<Morvhost::IMorvAddin>,
