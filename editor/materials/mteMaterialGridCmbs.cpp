@@ -4,6 +4,7 @@
 #include "grid/CGXFont.h"
 #include "grid/CGXGridCore.h"
 #include "grid/CGXStyle.h"
+#include "grid/GridDefs.h"
 #include "mvuTextHelpers.h"
 #include "ui/WinUser.h"
 #include "ui/mfc/AfxDefs.h"
@@ -13,8 +14,8 @@ namespace Weldment {
 
 namespace {
 
-// Flags 10 for the class cell a dependent combo steers the user to: scroll it into view, no smart redraw.
-constexpr UINT kSteerToClassFlags = 10;
+// The class cell a dependent combo steers the user to is scrolled into view.
+constexpr UINT kSteerToClassFlags = GX_SCROLLINVIEW | GX_SMART;
 
 BOOL IsLiveCombo(CGXControl* control) {
   auto* combo = dynamic_cast<mteGridCmb*>(control);
