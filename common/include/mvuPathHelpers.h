@@ -54,3 +54,7 @@ bool mvuFindInTemplatesFolder(const CString& folder, CString& path);
 CString mvuRemoveInvalidFileNameChars(const CString& text);
 // The default file name for exporting a template's materials.
 CString mvuMaterialExportFileName(const CString& templateName);
+// The path without the characters * ? < > | and the double quote (a path kept in the settings).
+inline CString mvuStripInvalidPathChars(const CString& text) { return mvuRemoveInvalidFileNameChars(text); }
+// The title followed by "_material_01.xlsx": the workbook a template's materials are exported to.
+inline CString mvuDefaultMaterialWorkbookName(const CString& title) { return mvuMaterialExportFileName(title); }

@@ -85,6 +85,16 @@ TEST(mvuMaterialExportFileName, Suffix) {
   EXPECT_EQ(mvuMaterialExportFileName(u"Shop"), CString(u"Shop_material_01.xlsx"));
 }
 
+TEST(mvuStripInvalidPathChars, RemovesEveryInvalidCharacterOnly) {
+  EXPECT_EQ(mvuStripInvalidPathChars(u"C:\\T*e?m<p>l\"a|te.xml"), CString(u"C:\\Template.xml"));
+  EXPECT_EQ(mvuStripInvalidPathChars(u"*?<>\"|"), CString());
+}
+
+TEST(mvuDefaultMaterialWorkbookName, AppendsTheWorkbookSuffix) {
+  EXPECT_EQ(mvuDefaultMaterialWorkbookName(u"Mill 2"), CString(u"Mill 2_material_01.xlsx"));
+  EXPECT_EQ(mvuDefaultMaterialWorkbookName(u""), CString(u"_material_01.xlsx"));
+}
+
 TEST(mvuGetTempFileName, UniqueAndNotCreated) {
   const CString folder = mvuGetTempFolder();
   ASSERT_FALSE(folder.IsEmpty());

@@ -1,6 +1,8 @@
 // The cell block of the clipboard and the classification of its cells.
 #include "mteCellArrayClipboardData.h"
 
+#include "mteClipboardFormats.h"
+#include "mteCsvText.h"
 #include "mteNumberText.h"
 
 namespace Weldment {
@@ -39,6 +41,18 @@ void mteCellArrayClipboardData::AddCell(int row, const CString& text) {
   } else {
     m_rows.push_back(Row{ClipboardCell(text)});
   }
+}
+
+bool mteCellArrayClipboardData::ReadText(const CString& text, int format) {
+  if (format == mteClipboardFormatCSV) return mteCsvToBlock(text, *this);
+  if (format == mteClipboardFormatText) AddCell(0, text);
+  return true;
+}
+
+CString mteCellArrayClipboardData::WriteText(int format) const {
+  if (format == mteClipboardFormatCSV) return mteBlockToCsv(*this);
+  if (format == mteClipboardFormatText) return mteBlockToText(*this);
+  return CString();
 }
 
 bool mteCellArrayClipboardData::IsRectangular() const {

@@ -33,6 +33,13 @@ class mteCellArrayClipboardData {
   CString GetFirstCell() const { return GetCell(0, 0); }
   // Appends a cell made from the text to row `row` when it exists, else a new row at the end.
   void AddCell(int row, const CString& text);
+  void AppendCell(int row, const CString& text) { AddCell(row, text); }
+
+  // Fills the block from clipboard text: format 2 through the CSV reader, format 3 as one cell of row 0;
+  // any other format leaves the block as it is. False when the CSV reader refuses the text.
+  bool ReadText(const CString& text, int format);
+  // Format 2 as CSV, format 3 as the single cell's text (empty for any other block); else empty.
+  CString WriteText(int format) const;
   void AddRow(const Row& row) { m_rows.push_back(row); }
   void Clear() { m_rows.clear(); }
   const Row& GetRow(int row) const { return m_rows[static_cast<size_t>(row)]; }
@@ -43,6 +50,7 @@ class mteCellArrayClipboardData {
   bool IsRowComplete(int row) const;
   bool AreRowsComplete() const;
   bool AllCellsNumeric() const;
+  bool AreAllCellsNumeric() const { return AllCellsNumeric(); }
   bool IsNumericBlock() const;
 
  private:
