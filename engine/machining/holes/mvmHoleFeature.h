@@ -1,0 +1,178 @@
+// A recognised hole of a machined body, priced by its drilling, counter-drilling, tapping and additional
+// steps. It reads its geometry from the host's hole, decides whether it takes part in costing (plate
+// holes made by the profile cut, planar faces on weldments, compound holes costed through their
+// sub-holes), sums what its counted steps cost and keeps one setup per machine they use.
+#pragma once
+
+#include <cstdint>
+#include <list>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "mvmHoleOperations.h"
+#include "mvmMachinedFeature.h"
+#include "mvmSetupCostAdaptor.h"
+#include "mvmSetupCostFactories.h"
+#include "mvuVec3d.h"
+
+#include "host/MachiningInterfaces.h"
+
+namespace Weldment {
+
+class mvmGeometricWrapper;
+class mvmPatternedHoleInterface;
+
+// What a hole asks of its body beyond MachiningBodyInterface: the plate's cutting direction, the cut
+// paths bound to holes by name, and the body's step that expands a compound hole into its sub-holes.
+class MRV_EXPORT_CLASS mvmHoleBodyInterface {
+ public:
+  virtual ~mvmHoleBodyInterface() = default;
+  virtual mvuVec3d GetStockDirection() = 0;
+  virtual void RemoveCutPath(const CString& name) = 0;
+  // Holes drop their cut path names while this is set.
+  virtual bool IsCutPathResetSet() = 0;
+  // Excludes the compound hole, includes its sub-holes and names the unnamed ones.
+  virtual void ExpandCompoundHole(mvmHoleStepOwnerInterface& hole) = 0;
+};
+
+using mvmHoleFeatureBase = mvmMachinedFeature<MVInternalLib::IMachiningFeatureHole, mvmHoleStepOwnerInterface>;
+using mvmHoleSetups = mvmSetupCostAdaptor<mvmHoleInterface, mvmHoleSetupFactory, mvcSetupCostTypeEnum::HoleSetup>;
+
+class MRV_EXPORT_CLASS mvmHoleFeature : public mvmHoleFeatureBase, public mvmHoleSetups {
+ public:
+  mvmHoleFeature(MachiningBodyInterface* owner, mvmGeometricWrapper* wrapper, int32_t id,
+                 mvmPatternedHoleInterface* ownerPattern);
+  // The copy for another body (the factory's Clone).
+  mvmHoleFeature(const mvmHoleFeature& source, MachiningBodyInterface* owner, mvmGeometricWrapper* wrapper);
+  ~mvmHoleFeature() override;
+  mvmHoleFeature(const mvmHoleFeature&) = delete;
+  mvmHoleFeature& operator=(const mvmHoleFeature&) = delete;
+
+  // Registers the hole with mvmHoleFactory under key 3; done once at load time.
+  static bool Register();
+
+  mvuStreamWriter& Write(mvuStreamWriter& writer) override;
+  mvuStreamReader& Read(mvuStreamReader& reader) override;
+
+  // mvmFeatureInterface
+  mvmFeatureTypeEnum GetFeatureType() const override { return mvmFeatureTypeEnum::Hole; }
+  MachiningBodyInterface* GetBody() const override { return body; }
+  const mvuVec3d& GetDirection() const override { return direction; }
+  int32_t GetValidity() const override { return hostFeature ? 1 : 0; }
+  double GetCost() const override { return isIncluded ? cost : 0.0; }
+  double GetSetupTime() const override;
+  void GetSetups(std::list<mvcSetupCostInterface*>& out) const override { mvmHoleSetups::GetSetups(out); }
+  void GetSetupMachineIds(std::vector<int32_t>& machineIds) const override;
+  void Select(bool append, bool continuing) override;
+  void Reset(int32_t flags) override { ResetOperations(flags); }
+  void RefreshFromTemplate() override { Recalculate(); }
+
+  // mvmHoleInterface and the steps' view
+  double GetDiameter() const override { return diameter; }
+  bool CanMachineFromBothEnds() const override { return holeType != 1 && holeType != 2; }
+  double GetDepth() const override { return depth; }
+  double GetCounterDepth() const override { return counterDepth; }
+  double GetCounterDiameter() const override { return counterDiameter; }
+  double GetThreadDiameter() const override { return threadDiameter; }
+  int32_t GetHoleType() const override { return holeType; }
+  bool HasSubHoles() const override { return hasSubHoles; }
+  double GetRemovalVolume() const override { return removalVolume; }
+  bool HasAdditionalOperationOfKind(int32_t kind) const override;
+  void GetDrillCostRecord(mvmDrillMachineCostInfo& record, double& volumeOut) const override;
+
+  double GetTime() const { return isIncluded ? time : 0.0; }
+  double GetVolume() const { return volume; }
+  void SetThreadDiameter(double value) { threadDiameter = value; }
+  void SetForceDrilling(bool value) { forceDrilling = value; }
+  bool IsPlainHole() const { return holeType != 1 && holeType != 2 && !isTapped && !hostNoCutFlag; }
+  bool IsTapped() const { return isTapped; }
+  bool IsDrillingSkipped() const { return cutByProfile && !forceDrilling; }
+  bool IsCutByProfile() const { return cutByProfile; }
+  void SetExcludedByUser(bool value);
+  bool IsExcludedByUser() const { return excludedByUser; }
+  void SetIncluded(bool value);
+  bool IsIncluded() const { return isIncluded; }
+  // True when none of the counted fixed steps has a cost (computed or entered).
+  bool IsCostMissing() const;
+  void SetCutPathName(const CString& name) { cutPathName = name; }
+  CString GetCutPathName() const;
+  bool GetLargeHoleMark() const { return largeHoleMark; }
+  void SetLargeHoleMark(bool value) { largeHoleMark = value; }
+  void SetTurningFeatureHole(bool value) { isTurningFeatureHole = value; }
+  bool IsTurningFeatureHole() const { return isTurningFeatureHole; }
+  mvmPatternedHoleInterface* GetPattern() const { return pattern; }
+  mvmHoleFeature* GetParentHole() const { return parentHole; }
+  // The sub-holes in id order; they stay the compound hole's.
+  std::vector<mvmHoleFeature*> GetSubHoles() const;
+  // This hole for its own id, else its sub-hole of that id; null otherwise.
+  mvmHoleFeature* FindHole(int32_t id);
+
+  mvmDrillOperation& GetDrillOperation() { return drillOperation; }
+  mvmCDrillOperation& GetCounterOperation() { return counterOperation; }
+  mvmTappingOperation& GetTappingOperation() { return tappingOperation; }
+  void SetMachineIdForAll(int32_t machineId);
+
+  // Additional steps, found by their costRowId; the lookups answer 1 when there is none.
+  int AddAdditionalOperation(int32_t rowId, int32_t ruleId);
+  int RemoveAdditionalOperation(int32_t rowId);
+  void GetAdditionalRowIds(std::vector<int32_t>& rowIds) const;
+  int GetAdditionalCost(int32_t rowId, double& value) const;
+  int GetAdditionalTime(int32_t rowId, double& value) const;
+  int SetAdditionalCost(int32_t rowId, double value);
+  int SetAdditionalTime(int32_t rowId, double value);
+  int SetAdditionalChosenRowId(int32_t rowId, int32_t chosen);
+  // False only for a step of that row the user added.
+  bool IsRowNotManual(int32_t rowId) const;
+  size_t GetAdditionalOperationCount() const { return additionalOperations.size(); }
+  // The drilling table's tool type of the row for the body's material; 0 without one.
+  int32_t GetRowToolType(int32_t rowId) const;
+
+  // Binds the host hole and refreshes every host value; whether the host hole was found.
+  bool RebindHostFeature();
+  void Recalculate();
+  // Resets the drilling and counter-drilling, drops the additional steps; tapping keeps its values.
+  void ResetOperations(int32_t flags);
+
+ private:
+  void ComputeOperations();
+  void MakeSubHoles();
+  void DestroySubHoles();
+  void DestroyAdditionalOperations();
+  mvmAdditionalOperation* FindAdditional(int32_t rowId) const;
+  mvmHoleBodyInterface* BodyServices() const;
+
+  bool cutByProfile = false;
+  bool isTapped = false;
+  bool hostNoCutFlag = false;
+  double cost = 0.0;
+  double time = 0.0;
+  double volume = 0.0;
+  double diameter = 0.0;
+  double counterDiameter = 0.0;
+  double depth = 0.0;
+  double counterDepth = 0.0;
+  double threadDiameter = 0.0;
+  int32_t holeType = 0;
+  CString cutPathName;
+  mvuVec3d direction;
+  mvmDrillOperation drillOperation;
+  mvmCDrillOperation counterOperation;
+  mvmTappingOperation tappingOperation;
+  std::list<std::unique_ptr<mvmAdditionalOperation>> additionalOperations;
+  mutable std::vector<int32_t> setupMachineIds;
+  bool largeHoleMark = false;
+  bool isIncluded = true;
+  bool excludedByUser = false;
+  bool isTurningFeatureHole = false;
+  bool forceDrilling = false;
+  mvmPatternedHoleInterface* pattern = nullptr;
+  MachiningBodyInterface* body = nullptr;
+  CComPtr<Morvhost::IBody> removalBody;
+  double removalVolume = 0.0;
+  bool hasSubHoles = false;
+  mvmHoleFeature* parentHole = nullptr;
+  std::map<int32_t, mvmHoleFeature*> subHoles;
+};
+
+}  // namespace Weldment
