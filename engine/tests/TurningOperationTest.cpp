@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "FakeMachiningBody.h"
+#include "HoleTestSupport.h"
+#include "TurningRowRule.h"
 #include "mvmTurnMachineCostInfo.h"
 #include "mvmTurningOperations.h"
 
@@ -83,6 +85,7 @@ class TurningOperationFixture : public ::testing::Test {
 using EndProfileOperation = TurningOperationFixture;
 using GrooveOperation = TurningOperationFixture;
 using mvmTurningOperationBase = TurningOperationFixture;
+using ApplyTurningRowRule = TurningOperationFixture;
 
 }  // namespace
 
@@ -291,6 +294,80 @@ TEST_F(mvmTurningOperationBase, RecordKeepsItsFieldsByVersion) {
     EXPECT_EQ(read.userFinishingOffset, c.offset ? 0.25 : -1.0);
     EXPECT_FALSE(read.valid);
   }
+}
+
+TEST_F(ApplyTurningRowRule, PicksTheRowAtTheSizeElseTheNeighbourByMode) {
+  // Roughing rows on one lathe at H 12, 19.8, 20, 26, 30; a finishing row at 21. Sizes in millimetres.
+  for (double h : {12.0, 19.8, 20.0, 26.0, 30.0}) AddRow({lathe, 1, 1, h, 0.2, 150.0, 2.0, 0.0});
+  for (double h : {21.0, 40.0}) AddRow({lathe, 1, 3, h, 0.2, 150.0, 2.0, 0.0});
+  body.machineIds = {lathe};
+  struct Case {
+    const char* what;
+    int structure;
+    const char16_t* values;
+    int finish;
+    double size;
+    double takenH;  // -1: no rule applies
+  };
+  const Case cases[] = {
+      {"exact H wins over an earlier row in range", 5, u"0.5;Next below", 1, 20.0, 20.0},
+      {"in range, none exact: the row below, whatever the mode", 5, u"0.5;Next above", 1, 19.9, 19.8},
+      {"3544 next below", 5, u"0.5;Next below", 1, 23.0, 20.0},
+      {"3543 next above", 5, u"0.5;next ABOVE", 1, 23.0, 26.0},
+      {"3542 next row above on the machines", 5, u"0.5;Smallest below", 1, 23.0, 26.0},
+      {"3541 largest row", 5, u"0.5;Largest above", 1, 23.0, 30.0},
+      {"an unknown mode with nothing in range", 5, u"0.5;Nearest", 1, 23.0, -1.0},
+      {"a single value", 5, u"0.5", 1, 20.0, -1.0},
+      {"an empty value", 5, u";Next below", 1, 20.0, -1.0},
+      {"structure 5 is not read for finishing", 5, u"0.5;Next above", 3, 20.0, -1.0},
+      {"structure 6 for finishing", 6, u"0.5;Next above", 3, 20.0, 21.0},
+      {"structure 6 is not read for roughing", 6, u"0.5;Next above", 1, 23.0, -1.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int rule = AddRule(store, c.structure, u"rule", c.values);
+    Weldment::EndProfileOperation pass(&profile, 1, c.finish);
+    std::unique_ptr<mvmTurnMachineCostInfo> row;
+    const bool applied = Weldment::ApplyTurningRowRule(pass, c.size, body.machineIds, row);
+    EXPECT_EQ(applied, c.takenH >= 0.0);
+    if (applied) {
+      ASSERT_TRUE(row);
+      EXPECT_DOUBLE_EQ(row->H, c.takenH);
+      EXPECT_EQ(pass.machineId, lathe);
+    }
+    store.Get()->DeleteRule(rule);
+  }
+}
+
+TEST_F(ApplyTurningRowRule, TwoRulesOfTheStructureApplyNone) {
+  AddRow({lathe, 1, 1, 20.0, 0.2, 150.0, 2.0, 0.0});
+  AddRule(store, 5, u"one", u"0.5;Next below");
+  AddRule(store, 5, u"two", u"0.5;Next below");
+  Weldment::EndProfileOperation pass(&profile, 1, 1);
+  std::unique_ptr<mvmTurnMachineCostInfo> row;
+  EXPECT_FALSE(Weldment::ApplyTurningRowRule(pass, 20.0, {}, row));
+  EXPECT_FALSE(row);
+}
+
+TEST_F(ApplyTurningRowRule, TheOperationsTakeTheRuleRowOverTheirSearch) {
+  // The search would take the first row; the rule takes the one at the feature's size: twice the end
+  // profile's radius, the groove's own diameter.
+  AddRow({lathe, 1, 1, 10.0, 0.2, 150.0, 2.0, 0.0});
+  const int atProfile = AddRow({lathe, 1, 1, 40.0, 0.2, 150.0, 2.0, 0.0});
+  AddRow({lathe, 4, 1, 10.0, 0.2, 150.0, 2.0, 0.0});
+  const int atGroove = AddRow({lathe, 4, 1, 20.0, 0.2, 150.0, 2.0, 0.0});
+  AddRule(store, 5, u"rough", u"0.5;Next below");
+  profile.radius = 0.02;
+  groove.diameter = 0.02;
+  Weldment::EndProfileOperation profilePass(&profile, 1, 1);
+  profilePass.SelectCostRow();
+  ASSERT_TRUE(profilePass.valid);
+  EXPECT_EQ(profilePass.costRowId, atProfile);
+  Weldment::GrooveOperation groovePass(&groove, 4, 1);
+  groovePass.SelectCostRow();
+  ASSERT_TRUE(groovePass.valid);
+  EXPECT_EQ(groovePass.costRowId, atGroove);
+  EXPECT_EQ(groovePass.machineId, lathe);
 }
 
 }  // namespace Weldment::machiningtest

@@ -110,7 +110,8 @@ double GrooveOperation::GetQueryDiameter() {
 }
 
 bool GrooveOperation::ApplyTemplateRules(const std::vector<int32_t>& machines) {
-  return ApplyTurningRowRule(*this, GetQueryDiameter(), machines, foundRow);
+  // The rules compare the size in template units, unlike the plain search.
+  return ApplyTurningRowRule(*this, ToTemplateUnits(GetQueryDiameter()), machines, foundRow);
 }
 
 void GrooveOperation::SelectCostRow() {
