@@ -189,7 +189,7 @@ void ConfigTestPart::FindCutListNameOfBody(CString& name, const CString& bodyNam
 }
 
 void ConfigTestPart::SetBodyUpdatePending(bool pending) {
-  calls.push_back(std::string("SetBodyUpdatePending ") + (pending ? "1" : "0"));
+  calls.push_back(pending ? "SetBodyUpdatePending 1" : "SetBodyUpdatePending 0");
 }
 
 void ConfigTestPart::MarkStructural(Morvhost::IBody* body) {
