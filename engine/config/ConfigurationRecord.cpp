@@ -169,6 +169,21 @@ void ReadSummaryEntry(mvuStreamReader& reader, SummaryEntry& entry) {
   if (version >= 11) reader >> entry.currency;
 }
 
+// The weld-feature section, into `into` (pending objects, so a failed read frees what it made).
+void ReadWeldFeatureList(mvuStreamReader& reader, ConfigurationData* owner, WeldFeatureList& into) {
+  const int count = ReadCount(reader, 2 * kKindBytes, u"weld feature");
+  for (int i = 0; i < count; ++i) {
+    int kind = -1;
+    int hostFeatureId = 0;
+    reader >> kind >> hostFeatureId;
+    WeldFeatureInterface* feature =
+        WeldFeatureFactory::Instance().Create(static_cast<WeldFeatureTypeEnum>(kind), owner, hostFeatureId);
+    if (!feature) ThrowUnknownKind(u"weld feature", kind);
+    into.push_back(feature);
+    feature->Read(reader);
+  }
+}
+
 }  // namespace
 
 // ---- body summary ----
@@ -370,19 +385,7 @@ mvuStreamReader& ConfigurationData::Read(mvuStreamReader& reader) {
   // 8. Template path; 10. weld features; 11. figures.
   CString templatePath = m_templatePath;
   if (version >= 6) reader >> templatePath;
-  if (version >= 11) {
-    const int count = ReadCount(reader, 2 * kKindBytes, u"weld feature");
-    for (int i = 0; i < count; ++i) {
-      int kind = -1;
-      int hostFeatureId = 0;
-      reader >> kind >> hostFeatureId;
-      WeldFeatureInterface* feature =
-          WeldFeatureFactory::Instance().Create(static_cast<WeldFeatureTypeEnum>(kind), this, hostFeatureId);
-      if (!feature) ThrowUnknownKind(u"weld feature", kind);
-      pending.weldFeatures.push_back(feature);
-      feature->Read(reader);
-    }
-  }
+  if (version >= 11) ReadWeldFeatureList(reader, this, pending.weldFeatures);
   double figures[6] = {m_operationsCost, m_moldCost, m_costOverride, m_kind3CostOverride, m_totalCostOverride,
                        m_componentCostOverride};
   CString storedTemplatePath = m_storedTemplatePath;
@@ -470,17 +473,7 @@ mvuStreamReader& ConfigurationData::Read(mvuStreamReader& reader) {
 
 void ConfigurationData::ReadWeldFeatures(mvuStreamReader& reader) {
   PendingObjects pending(this);
-  const int count = ReadCount(reader, 2 * kKindBytes, u"weld feature");
-  for (int i = 0; i < count; ++i) {
-    int kind = -1;
-    int hostFeatureId = 0;
-    reader >> kind >> hostFeatureId;
-    WeldFeatureInterface* feature =
-        WeldFeatureFactory::Instance().Create(static_cast<WeldFeatureTypeEnum>(kind), this, hostFeatureId);
-    if (!feature) ThrowUnknownKind(u"weld feature", kind);
-    pending.weldFeatures.push_back(feature);
-    feature->Read(reader);
-  }
+  ReadWeldFeatureList(reader, this, pending.weldFeatures);
   m_weldFeatures.splice(m_weldFeatures.end(), pending.weldFeatures);
 }
 
