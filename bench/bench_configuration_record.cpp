@@ -26,6 +26,7 @@
 #include "mvuStreamWriter.h"
 
 #include "../engine/tests/FakeBridge.h"
+#include "../engine/tests/NeutralBody.h"
 #include "com/MemoryStream.h"
 
 namespace {
@@ -34,38 +35,12 @@ using Clock = std::chrono::steady_clock;
 double Seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 // A body that only writes a short record (class kind, name, total), as a costed body does at least.
-class BenchBody : public Weldment::BodyInterface, public mvuSerializableInterface {
+class BenchBody : public NeutralBody, public mvuSerializableInterface {
  public:
   BenchBody(Weldment::ConfigurationData*, const mvuPersistentID& id) : m_id(id) {}
-  bool IsReadyForCosting(IUnknown*) override { return true; }
   double GetTotalCost(bool, CString*) override { return 12.5; }
   double GetMaterialCost() override { return 10; }
   double GetManufacturingCost() override { return 2.5; }
-  double GetMarkUpCost() override { return 0; }
-  double GetMarkUpPercent() override { return 0; }
-  int32_t GetTotalQuantity() override { return 1; }
-  int32_t GetLotSize() override { return 1; }
-  int32_t GetMarkUpType() override { return 0; }
-  bool IsMarkUpApplied() override { return false; }
-  void SetTotalQuantity(int32_t) override {}
-  void SetLotSize(int32_t) override {}
-  void SetMarkUpPercent(double) override {}
-  void SetMarkUpApplied(bool) override {}
-  void SetMarkUpType(int32_t) override {}
-  void Recalculate(bool) override {}
-  void ComputeCosts(bool, bool) override {}
-  void ClearCostingData(unsigned) override {}
-  CString* GetCostText(CString* out) override { return out; }
-  Weldment::ModelInterface* GetModel() override { return nullptr; }
-  Weldment::PartInterface* GetPartDocument() override { return nullptr; }
-  double GetStockWeight(bool, double*) override { return 0; }
-  std::shared_ptr<TemplateInterface> GetTemplate() override { return {}; }
-  double ToTemplateLength(double x) override { return x; }
-  double ToTemplateArea(double x) override { return x; }
-  double FromTemplateLength(double x) override { return x; }
-  double ToTemplateVolume(double x) override { return x; }
-  int32_t GetTemplateUnits() override { return -1; }
-  double GetMoldCost() override { return 0; }
   const mvuPersistentID& GetPersistentId() override { return m_id; }
   int32_t GetClassKind() override { return 1; }
   int32_t GetBodyType() override { return 1; }
