@@ -35,6 +35,12 @@ struct HoleBody : FakeMachiningBody, Weldment::mvmHoleBodyInterface {
   void RemoveCutPath(const CString& name) override { removedCutPaths.push_back(name); }
   bool IsCutPathResetSet() override { return cutPathReset; }
   void ExpandCompoundHole(Weldment::mvmHoleStepOwnerInterface&) override { ++expanded; }
+  void SelectFaces(const std::vector<IDispatch*>& faces, bool append) override {
+    selectedFaces += static_cast<int>(faces.size());
+    appended = append;
+  }
+  int selectedFaces = 0;
+  bool appended = false;
 };
 
 Weldment::MachiningBody* EngineBody() {
