@@ -240,6 +240,58 @@ TEST_F(EndProfileFeature_, OverridesDeriveTheOtherValueAtSixtyMinutesAnHour) {
   EXPECT_EQ(profile->GetOperation(0), nullptr);
 }
 
+TEST_F(EndProfileFeature_, TheUsersMachineHoldsForTheCountedPasses) {
+  OpenSample();
+  const int other = store->AddMachine(100.0, 20.0, 5.0, 1e6);
+  body.machineIds = {lathe, other};
+  AddRow({1, 1, 40.0, 0.3, 15.0, 2.0, 0.0});
+  Weldment::mvmTurnMachineCostInfo row;
+  row.material_id = material;
+  row.stock_type_id = 3;
+  row.machine_id = other;
+  row.tool_type = 1;
+  row.surface_finish = 1;
+  row.H = 40.0;
+  row.Fr = 0.3;
+  row.S = 15.0;
+  row.depth = 2.0;
+  store->Get()->SetTurnOperationCost(row);
+  EndProfileFeature* profile = MakeProfile(1);
+  ASSERT_TRUE(profile->Rebind());
+  const auto machines = profile->GetMachinesForMaterial();
+  ASSERT_EQ(machines.size(), 2u);
+  profile->SetMachineId(other);
+  EXPECT_TRUE(profile->GetOperation(1)->machineFixed);
+  EXPECT_FALSE(profile->GetOperation(2)->machineFixed);  // above the finishing level
+  profile->Recalculate();
+  EXPECT_EQ(profile->GetOperation(1)->machineId, other);
+  EXPECT_NEAR(profile->GetTotalRate(), 120.0, 1e-9);
+  const double minutes = ProfileMinutes(kProfileVolume, 0.3, 15.0, 2.0);
+  EXPECT_NEAR(profile->GetCost(), minutes / 60.0 * 120.0, 0.01);
+}
+
+TEST_F(EndProfileFeature_, TheMaterialBetweenTwoHostBodies) {
+  host::TestModelBuilder builder;
+  builder.Cylinder("Shaft", {0, 0, 0}, {1, 0, 0}, 0.02, 0.25).Turning(4, 1, 0.02, 2.4e-5);
+  const int outer = builder.LastFeatureId();
+  builder.Turning(4, 1, 0.015, 8e-6);
+  const int inner = builder.LastFeatureId();
+  host::HostGeometry geometry = builder.Build();
+  geometry.bodies[0].recognised.turning[0].secondBodyId = inner;
+  Open(host::TestModelBuilder().Body(geometry.bodies[0]).Part());
+  Recognise();
+  EndProfileFeature* profile = MakeProfile(outer);
+  ASSERT_TRUE(profile->Rebind());
+  std::vector<CComPtr<Morvhost::IBody>> pieces;
+  profile->GetRemovalBodies(pieces);
+  ASSERT_FALSE(pieces.empty());
+  EXPECT_TRUE(profile->GetRemovalBody());
+  EXPECT_GT(profile->GetRemovedVolume(), 0.0);
+  // What the inner body takes out of the outer one is not the profile's.
+  EXPECT_LT(profile->GetRemovedVolume(), 2.4e-5);
+  EXPECT_TRUE(profile->HasVolume());
+}
+
 TEST_F(EndProfileFeature_, CostIsMissingByTheFinishingLevel) {
   OpenSample();
   SemiFinishWithHalfMillimetre();
