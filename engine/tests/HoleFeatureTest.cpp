@@ -35,6 +35,12 @@ struct HoleBody : FakeMachiningBody, Weldment::mvmHoleBodyInterface {
   void RemoveCutPath(const CString& name) override { removedCutPaths.push_back(name); }
   bool IsCutPathResetSet() override { return cutPathReset; }
   void ExpandCompoundHole(Weldment::mvmHoleStepOwnerInterface&) override { ++expanded; }
+  void SelectFaces(const std::vector<IDispatch*>& faces, bool append) override {
+    selectedFaces += static_cast<int>(faces.size());
+    appended = append;
+  }
+  int selectedFaces = 0;
+  bool appended = false;
 };
 
 Weldment::MachiningBody* EngineBody() {
@@ -136,6 +142,41 @@ TEST_F(mvmHoleFeature_, TheSampleBlocksHolesCostWhatTheRowsSay) {
   machines.clear();
   tapped->GetSetupMachineIds(machines);
   EXPECT_EQ(machines, std::vector<int32_t>{machine});  // drilling and tapping share it
+}
+
+TEST_F(mvmHoleFeature_, ForwardersSelectionAndHostQueries) {
+  Open(host::TestModelBuilder()
+           .Block("Block", {0, 0, 0}, {0.1, 0.06, 0.02})
+           .Hole(0.010, 0.02, 1)
+           .TappedHole(0.005, 0.01, 0.006)
+           .Part());
+  Recognise();
+  AddDrillRow(*store, material, machine, 1, 10.0);
+  mvmHoleFeature* hole = Bound(1);
+  hole->Recalculate();
+  // Drilling and counter-drilling deliver through the argument and answer 0; tapping answers directly.
+  double drill = -1.0;
+  EXPECT_EQ(hole->GetDrillCost(drill), 0);
+  EXPECT_EQ(drill, hole->GetDrillOperation().GetCost());
+  hole->SetCounterCost(4.0);
+  bool overridden = false;
+  EXPECT_EQ(hole->IsCounterCostOverridden(overridden), 0);
+  EXPECT_TRUE(overridden);
+  EXPECT_EQ(hole->GetTappingCost(), 0.0);
+  EXPECT_TRUE(hole->IsDrillCalculated());
+  std::vector<std::pair<int32_t, CString>> machines;
+  hole->GetAvailableMachines(machines);
+  ASSERT_EQ(machines.size(), 1u);
+  EXPECT_EQ(machines[0].first, machine);
+  hole->Select(false, false);
+  EXPECT_GT(body.selectedFaces, 0);
+  EXPECT_TRUE(body.appended);  // a hole adds to the selection
+
+  // Asked before binding, the host tells whether the hole is tapped; a bound hole is not asked again.
+  mvmHoleFeature* tapped = Make(2);
+  EXPECT_TRUE(tapped->QueryTappedFromHost());
+  EXPECT_FALSE(tapped->QueryTappedFromHost());
+  EXPECT_FALSE(Make(1)->QueryTappedFromHost());
 }
 
 TEST_F(mvmHoleFeature_, RowsThatCannotPriceLeaveTheHoleMissingItsCost) {

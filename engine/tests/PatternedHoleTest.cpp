@@ -28,6 +28,18 @@ Weldment::MachiningBody* EngineBody() {
   return reinterpret_cast<Weldment::MachiningBody*>(&body);
 }
 
+// Counts the faces its holes have it select.
+struct SelectingBody : FakeMachiningBody, Weldment::mvmHoleBodyInterface {
+  int selectedFaces = 0;
+  mvuVec3d GetStockDirection() override { return mvuVec3d(0, 0, 1); }
+  void RemoveCutPath(const CString&) override {}
+  bool IsCutPathResetSet() override { return false; }
+  void ExpandCompoundHole(Weldment::mvmHoleStepOwnerInterface&) override {}
+  void SelectFaces(const std::vector<IDispatch*>& faces, bool) override {
+    selectedFaces += static_cast<int>(faces.size());
+  }
+};
+
 class PatternedHoleTest : public enginetest::HostModelTest {
  protected:
   void SetUp() override {
@@ -87,7 +99,7 @@ class PatternedHoleTest : public enginetest::HostModelTest {
   };
   std::unique_ptr<MachiningTextsScope> texts;
   std::unique_ptr<TemplateFixture> store;
-  FakeMachiningBody body;
+  SelectingBody body;
   std::unique_ptr<Weldment::mvmGeometricWrapper> wrapper;
   std::vector<std::unique_ptr<mvmPatternedHole, Deleter>> patterns;
   int material = 0;
@@ -130,6 +142,31 @@ TEST_F(mvmPatternedHole_, TheMachinedBlocksTwoHolePattern) {
   EXPECT_NEAR(pattern->GetCost(), holes[0]->GetCost(), 1e-12);
   EXPECT_NEAR(pattern->GetTime(), holes[0]->GetTime(), 1e-12);
   EXPECT_EQ(pattern->GetSetupMachineIds(), std::vector<int32_t>{machine});
+}
+
+TEST_F(mvmPatternedHole_, MachinesAndSelectionOfTheIncludedHoles) {
+  Open(ThreeHoles());
+  Recognise();
+  AddDrillRow(*store, material, machine, 1, 10.0);
+  Instances instances = std::vector<mvmPatternInstance>{{1, false}, {2, false}, {3, false}};
+  mvmPatternedHole* pattern = Make(50, u"P", &instances);
+  ASSERT_TRUE(pattern->Refresh());
+  std::vector<mvmHoleFeature*> holes;
+  pattern->GetHoles(holes);
+  std::vector<IDispatch*> faces;
+  holes[0]->GetFaces(faces);
+  const int perHole = static_cast<int>(faces.size());
+  for (IDispatch* face : faces) face->Release();
+  ASSERT_GT(perHole, 0);
+  holes[1]->SetIncluded(false);
+  pattern->SelectInHost(false);
+  EXPECT_EQ(body.selectedFaces, 2 * perHole);  // holes 1 and 3
+
+  const std::vector<std::pair<int32_t, CString>> machines = pattern->GetMachines();
+  ASSERT_EQ(machines.size(), 1u);
+  EXPECT_EQ(machines[0].first, machine);
+  body.stockMaterial.SetMaterial(0, u"");
+  EXPECT_TRUE(pattern->GetMachines().empty());
 }
 
 TEST_F(mvmPatternedHole_, MembersAreKeptByHostIdWithTheirNames) {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "FormulaText.h"
 #include "HostModelCalls.h"
 #include "MachiningBodyInterface.h"
 #include "MachiningFeatureFactories.h"
@@ -132,7 +133,45 @@ double mvmHoleFeature::GetSetupTime() const {
   return total;
 }
 
-void mvmHoleFeature::Select(bool, bool) {}
+void mvmHoleFeature::Select(bool, bool) { SelectInHost(); }
+
+void mvmHoleFeature::SelectInHost(bool append) {
+  std::vector<IDispatch*> faces;
+  GetFaces(faces);
+  if (mvmHoleBodyInterface* services = BodyServices()) services->SelectFaces(faces, append);
+  for (IDispatch* face : faces) face->Release();
+}
+
+CString mvmHoleFeature::GetCostText() const {
+  CString text;
+  FormatCurrency(text, GetCost());
+  return text;
+}
+
+void mvmHoleFeature::GetAvailableMachines(std::vector<std::pair<int32_t, CString>>& machines) const {
+  machines.clear();
+  mvmStockMaterial* material = body ? body->GetStockMaterial() : nullptr;
+  std::shared_ptr<MachiningTemplateInterface> machiningTemplate = body ? body->GetMachiningTemplate() : nullptr;
+  if (!material || material->GetMaterialId() == 0 || !machiningTemplate) return;
+  if (mvmIdNameReader reader = machiningTemplate->GetDrillMachinesOfMaterial(material->GetMaterialId()))
+    while (std::unique_ptr<std::pair<int32_t, CString>> machine = reader->GetNext()) machines.push_back(*machine);
+}
+
+CComPtr<Morvhost::IBody> mvmHoleFeature::GetRemovalBody() const {
+  if (!hostFeature || !geometry) return nullptr;
+  const std::optional<long> volumeId = ReadFeatureValue(hostFeature.p, &IMachiningFeatureHole::GetVolumeId);
+  return volumeId ? geometry->GetHoleVolumeBody(*volumeId) : nullptr;
+}
+
+bool mvmHoleFeature::QueryTappedFromHost() {
+  if (hostFeature) return false;
+  if (geometry) {
+    CComPtr<IDispatch> object = geometry->GetFeatureObject(featureId);
+    if (object) object.QueryInterface(&hostFeature);
+  }
+  if (!hostFeature) return false;
+  return IsTrue(ReadFeatureValue(hostFeature.p, &IMachiningFeatureHole::IsTapped));
+}
 
 bool mvmHoleFeature::HasAdditionalOperationOfKind(int32_t kind) const {
   return std::any_of(additionalOperations.begin(), additionalOperations.end(),
@@ -415,6 +454,27 @@ int mvmHoleFeature::GetAdditionalTime(int32_t rowId, double& value) const {
   const mvmAdditionalOperation* operation = FindAdditional(rowId);
   if (!operation) return 1;
   value = operation->GetTime();
+  return 0;
+}
+
+int mvmHoleFeature::GetAdditionalFormulaText(int32_t rowId, CString& value) const {
+  const mvmAdditionalOperation* operation = FindAdditional(rowId);
+  if (!operation) return 1;
+  value = operation->GetFormulaText();
+  return 0;
+}
+
+int mvmHoleFeature::IsAdditionalCostOverridden(int32_t rowId, bool& value) const {
+  const mvmAdditionalOperation* operation = FindAdditional(rowId);
+  if (!operation) return 1;
+  value = operation->HasUserCost();
+  return 0;
+}
+
+int mvmHoleFeature::IsAdditionalTimeOverridden(int32_t rowId, bool& value) const {
+  const mvmAdditionalOperation* operation = FindAdditional(rowId);
+  if (!operation) return 1;
+  value = operation->HasUserTime();
   return 0;
 }
 

@@ -8,6 +8,7 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "mvmHoleOperations.h"
@@ -34,6 +35,8 @@ class MRV_EXPORT_CLASS mvmHoleBodyInterface {
   virtual bool IsCutPathResetSet() = 0;
   // Excludes the compound hole, includes its sub-holes and names the unnamed ones.
   virtual void ExpandCompoundHole(mvmHoleStepOwnerInterface& hole) = 0;
+  // Selects the faces in the body's part document.
+  virtual void SelectFaces(const std::vector<IDispatch*>& faces, bool append) = 0;
 };
 
 using mvmHoleFeatureBase = mvmMachinedFeature<MVInternalLib::IMachiningFeatureHole, mvmHoleStepOwnerInterface>;
@@ -108,6 +111,54 @@ class MRV_EXPORT_CLASS mvmHoleFeature : public mvmHoleFeatureBase, public mvmHol
   // This hole for its own id, else its sub-hole of that id; null otherwise.
   mvmHoleFeature* FindHole(int32_t id);
 
+  // One-line forwarders to the fixed steps, for the pane. The drilling and counter-drilling getters
+  // deliver through their argument and answer 0; the tapping ones answer the value.
+  bool IsDrillCalculated() const { return drillOperation.IsComputed(); }
+  bool IsCounterCalculated() const { return counterOperation.IsComputed(); }
+  bool IsTappingCalculated() const { return tappingOperation.IsComputed(); }
+  int IsDrillExactTool(bool& value) const { return Deliver(value, drillOperation.IsToolMatchingHole()); }
+  int GetDrillRowId(int32_t& value) const { return Deliver(value, drillOperation.GetCostRowId()); }
+  int GetDrillCost(double& value) const { return Deliver(value, drillOperation.GetCost()); }
+  int GetDrillTime(double& value) const { return Deliver(value, drillOperation.GetTime()); }
+  int GetDrillFormulaText(CString& value) const { return Deliver(value, drillOperation.GetFormulaText()); }
+  int IsDrillCostOverridden(bool& value) const { return Deliver(value, drillOperation.HasUserCost()); }
+  int IsDrillTimeOverridden(bool& value) const { return Deliver(value, drillOperation.HasUserTime()); }
+  void SetDrillCost(double value) { drillOperation.SetUserCost(value); }
+  void SetDrillTime(double value) { drillOperation.SetUserTime(value); }
+  void SetDrillChosenRowId(int32_t rowId) { drillOperation.SetUserCostRowId(rowId); }
+  int IsCounterExactTool(bool& value) const { return Deliver(value, counterOperation.IsToolMatchingHole()); }
+  int GetCounterRowId(int32_t& value) const { return Deliver(value, counterOperation.GetCostRowId()); }
+  int GetCounterVolume(double& value) const { return Deliver(value, counterOperation.GetVolume()); }
+  int GetCounterCost(double& value) const { return Deliver(value, counterOperation.GetCost()); }
+  int GetCounterTime(double& value) const { return Deliver(value, counterOperation.GetTime()); }
+  int GetCounterFormulaText(CString& value) const { return Deliver(value, counterOperation.GetFormulaText()); }
+  int IsCounterCostOverridden(bool& value) const { return Deliver(value, counterOperation.HasUserCost()); }
+  int IsCounterTimeOverridden(bool& value) const { return Deliver(value, counterOperation.HasUserTime()); }
+  void SetCounterCost(double value) { counterOperation.SetUserCost(value); }
+  void SetCounterTime(double value) { counterOperation.SetUserTime(value); }
+  void SetCounterChosenRowId(int32_t rowId) { counterOperation.SetUserCostRowId(rowId); }
+  int32_t GetTappingRowId() const { return tappingOperation.GetCostRowId(); }
+  double GetTappingCost() const { return tappingOperation.GetCost(); }
+  double GetTappingTime() const { return tappingOperation.GetTime(); }
+  double GetTappingVolume() const { return tappingOperation.GetVolume(); }
+  const CString& GetTappingFormulaText() const { return tappingOperation.GetFormulaText(); }
+  bool IsTappingCostOverridden() const { return tappingOperation.HasUserCost(); }
+  bool IsTappingTimeOverridden() const { return tappingOperation.HasUserTime(); }
+  void SetTappingCost(double value) { tappingOperation.SetUserCost(value); }
+  void SetTappingTime(double value) { tappingOperation.SetUserTime(value); }
+  void SetTappingChosenRowId(int32_t rowId) { tappingOperation.SetUserCostRowId(rowId); }
+  int IsTappingExactTool(bool& value) const { return Deliver(value, tappingOperation.IsToolMatchingHole()); }
+  // Currency text of the cost (0 while excluded).
+  CString GetCostText() const;
+  // Selects the hole's faces in the host, added to the selection unless append is false.
+  void SelectInHost(bool append = true);
+  // The machines the drilling table prices the body's material on, in the template's order.
+  void GetAvailableMachines(std::vector<std::pair<int32_t, CString>>& machines) const;
+  // The host body of the hole's removed material; null without host hole or wrapper.
+  CComPtr<Morvhost::IBody> GetRemovalBody() const;
+  // Whether the host hole is tapped, binding it first; false when it was already bound or is not found.
+  bool QueryTappedFromHost();
+
   mvmDrillOperation& GetDrillOperation() { return drillOperation; }
   mvmCDrillOperation& GetCounterOperation() { return counterOperation; }
   mvmTappingOperation& GetTappingOperation() { return tappingOperation; }
@@ -119,6 +170,9 @@ class MRV_EXPORT_CLASS mvmHoleFeature : public mvmHoleFeatureBase, public mvmHol
   void GetAdditionalRowIds(std::vector<int32_t>& rowIds) const;
   int GetAdditionalCost(int32_t rowId, double& value) const;
   int GetAdditionalTime(int32_t rowId, double& value) const;
+  int GetAdditionalFormulaText(int32_t rowId, CString& value) const;
+  int IsAdditionalCostOverridden(int32_t rowId, bool& value) const;
+  int IsAdditionalTimeOverridden(int32_t rowId, bool& value) const;
   int SetAdditionalCost(int32_t rowId, double value);
   int SetAdditionalTime(int32_t rowId, double value);
   int SetAdditionalChosenRowId(int32_t rowId, int32_t chosen);
@@ -135,6 +189,11 @@ class MRV_EXPORT_CLASS mvmHoleFeature : public mvmHoleFeatureBase, public mvmHol
   void ResetOperations(int32_t flags);
 
  private:
+  template <class T, class U>
+  static int Deliver(T& out, const U& value) {
+    out = value;
+    return 0;
+  }
   void ComputeOperations();
   void MakeSubHoles();
   void DestroySubHoles();

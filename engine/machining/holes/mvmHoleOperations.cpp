@@ -83,6 +83,7 @@ std::optional<int32_t> mvmBaseHoleOperation::ReadRow(MachiningTemplateInterface&
                                                      int32_t materialId) {
   std::unique_ptr<mvmDrillMachineCostInfo> row = machiningTemplate.GetDrillCostByIdAndMaterial(rowId, materialId);
   if (!row) return std::nullopt;
+  chosenRow = *row;
   return row->machine_id;
 }
 
@@ -98,12 +99,14 @@ bool mvmBaseHoleOperation::SearchRow(MachiningTemplateInterface& machiningTempla
   if (!row) return false;
   costRowId = row->id;
   machineId = row->machine_id;
+  chosenRow = *row;
   return true;
 }
 
 void mvmBaseHoleOperation::SelectCostRow(int32_t toolType, double diameter) {
   costRowId = 0;
   userRowMissing = false;
+  chosenRow.reset();
   std::shared_ptr<MachiningTemplateInterface> machiningTemplate = GetTemplate();
   if (!machiningTemplate) return;
   const int32_t materialId = GetMaterialId();
@@ -146,7 +149,11 @@ bool mvmBaseHoleOperation::Price(bool enlarging) {
   std::shared_ptr<MachiningTemplateInterface> machiningTemplate = GetTemplate();
   if (!machiningTemplate || !hole) return true;
   const int32_t materialId = GetMaterialId();
-  std::unique_ptr<mvmDrillMachineCostInfo> row = machiningTemplate->GetDrillCostByIdAndMaterial(costRowId, materialId);
+  // The row just chosen is priced as read; a row a rule or the user set is read now.
+  std::unique_ptr<mvmDrillMachineCostInfo> row =
+      chosenRow && costRowId != 0 && chosenRow->id == costRowId && chosenRow->material_id == materialId
+          ? std::make_unique<mvmDrillMachineCostInfo>(*chosenRow)
+          : machiningTemplate->GetDrillCostByIdAndMaterial(costRowId, materialId);
   if (!enlarging && row && hole->HasAdditionalOperationOfKind(kEnlargingTool)) SelectSecondDrillRow(*row, materialId);
   if (!row) return true;
   costRow = *row;

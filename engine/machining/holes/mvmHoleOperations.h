@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "mvmDrillMachineCostInfo.h"
 #include "mvmFeatureInterface.h"
@@ -111,6 +112,8 @@ class MRV_EXPORT_CLASS mvmBaseHoleOperation : public mvmOperationBase {
 
   mvmHoleStepOwnerInterface* hole = nullptr;
   bool userRowMissing = false;
+  // The row the last choice read, so that pricing does not read it again.
+  std::optional<mvmDrillMachineCostInfo> chosenRow;
 
  private:
   bool Price(bool enlarging);

@@ -3,9 +3,12 @@
 
 #include <algorithm>
 
+#include "MachiningBodyInterface.h"
 #include "MachiningFeatureFactories.h"
+#include "MachiningTemplateInterface.h"
 #include "RecognitionCalls.h"
 #include "mvmGeometricWrapper.h"
+#include "mvmStockMaterial.h"
 
 namespace Weldment {
 
@@ -106,6 +109,21 @@ void mvmPatternedHole::ResetOperations(int32_t flags) {
 
 void mvmPatternedHole::SetMachineIdForAll(int32_t machineId) {
   for (auto& [hostId, hole] : holes) hole->SetMachineIdForAll(machineId);
+}
+
+void mvmPatternedHole::SelectInHost(bool append) {
+  for (auto& [hostId, hole] : holes)
+    if (hole->IsIncluded()) hole->SelectInHost(append);
+}
+
+std::vector<std::pair<int32_t, CString>> mvmPatternedHole::GetMachines() const {
+  std::vector<std::pair<int32_t, CString>> machines;
+  mvmStockMaterial* material = body ? body->GetStockMaterial() : nullptr;
+  std::shared_ptr<MachiningTemplateInterface> machiningTemplate = body ? body->GetMachiningTemplate() : nullptr;
+  if (!material || material->GetMaterialId() == 0 || !machiningTemplate) return machines;
+  if (mvmIdNameReader reader = machiningTemplate->GetDrillMachinesOfMaterial(material->GetMaterialId()))
+    while (std::unique_ptr<std::pair<int32_t, CString>> machine = reader->GetNext()) machines.push_back(*machine);
+  return machines;
 }
 
 void mvmPatternedHole::GetAdditionalRowIds(std::set<int32_t>& rowIds) const {

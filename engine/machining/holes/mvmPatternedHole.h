@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "WeldmentFactoryKeys.h"
@@ -73,6 +74,10 @@ class MRV_EXPORT_CLASS mvmPatternedHole : public mvmPatternedHoleInterface {
   // The volume of the included holes and the drilling row of the last of them.
   void GetDrillVolume(mvmDrillMachineCostInfo& record, double& volumeOut) const;
   int32_t GetFeatureId() const { return featureId; }
+  // Selects every included hole in the host.
+  void SelectInHost(bool append);
+  // The machines the drilling table prices the body's material on; empty without a material.
+  std::vector<std::pair<int32_t, CString>> GetMachines() const;
   const std::set<int32_t>& GetHostIds() const { return hostIds; }
 
   // Where Refresh reads the pattern's instances; by default the recogniser's pattern item and its members.

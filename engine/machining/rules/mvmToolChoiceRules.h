@@ -17,7 +17,9 @@ namespace Weldment {
 class MachiningTemplateInterface;
 class mvmDrillOperation;
 
-// Resource ids of the option words of structures 3 to 6.
+// Resource ids of the option words of structures 3 to 6. The names follow the English words, which say
+// what a drill rule does; each structure gives a word its own search, and for the turning rows of
+// structures 5 and 6, 3542 takes the next row above the size (the smallest H above it).
 enum mvmRuleOption : uint32_t {
   kRuleLargestAbove = 3541,
   kRuleSmallestBelow = 3542,

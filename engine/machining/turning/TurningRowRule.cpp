@@ -41,7 +41,7 @@ std::unique_ptr<mvmTurnMachineCostInfo> SelectRow(MachiningTemplateInterface& ma
       return machiningTemplate.FindTurnCostAdjacentH(materialId, toolType, finish, size, true, false);
     case kRuleNextAbove:
       return machiningTemplate.FindTurnCostAdjacentH(materialId, toolType, finish, size, false, true);
-    case kRuleSmallestBelow:  // 3542: the next row above on the candidates
+    case kRuleSmallestBelow:  // 3542: for turning rows the next row above, on the candidates
       return machiningTemplate.FindTurnCostNextDepth(materialId, toolType, finish, size, machines);
     case kRuleLargestAbove:  // 3541
       return machiningTemplate.FindTurnCostLargestDepthAbove(materialId, toolType, finish, size, machines);

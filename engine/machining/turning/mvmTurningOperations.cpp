@@ -17,6 +17,41 @@ mvmTurningOperationBase::mvmTurningOperationBase(mvmFeatureInterface* owner, mvm
   surfaceFinish = finish;
 }
 
+mvmTurningOperationBase::mvmTurningOperationBase(const mvmTurningOperationBase& source)
+    : mvmPassOperationBase(source),
+      toolType(source.toolType),
+      passCount(source.passCount),
+      calculated(source.calculated),
+      S(source.S),
+      Fr(source.Fr),
+      depth(source.depth),
+      H(source.H),
+      r(source.r),
+      costRow(source.costRow),
+      machineCostRate(source.machineCostRate),
+      laborCostRate(source.laborCostRate),
+      foundRow(source.foundRow ? std::make_unique<mvmTurnMachineCostInfo>(*source.foundRow) : nullptr),
+      m_volumes(source.m_volumes) {}
+
+mvmTurningOperationBase& mvmTurningOperationBase::operator=(const mvmTurningOperationBase& source) {
+  if (this == &source) return *this;
+  mvmPassOperationBase::operator=(source);
+  toolType = source.toolType;
+  passCount = source.passCount;
+  calculated = source.calculated;
+  S = source.S;
+  Fr = source.Fr;
+  depth = source.depth;
+  H = source.H;
+  r = source.r;
+  costRow = source.costRow;
+  machineCostRate = source.machineCostRate;
+  laborCostRate = source.laborCostRate;
+  foundRow = source.foundRow ? std::make_unique<mvmTurnMachineCostInfo>(*source.foundRow) : nullptr;
+  m_volumes = source.m_volumes;
+  return *this;
+}
+
 void mvmTurningOperationBase::ClearForRowChoice() {
   cost = 0.0;
   time = 0.0;
@@ -58,7 +93,7 @@ int mvmTurningOperationBase::CalculateTime() {
   if (volumeDirty) {
     removedVolume = 0.0;
     if (surfaceFinish >= 1 && surfaceFinish <= 3 && m_volumes)
-      removedVolume = m_volumes->GetPassVolume(surfaceFinish, volumeStatus);
+      removedVolume = m_volumes->GetPassVolume(surfaceFinish, passCount);
     volumeDirty = false;
   }
   std::shared_ptr<MachiningTemplateInterface> machiningTemplate = GetTemplate();
@@ -89,6 +124,11 @@ mvuStreamReader& mvmTurningOperationBase::Read(mvuStreamReader& reader) {
 EndProfileOperation::EndProfileOperation(EndProfileFeatureInterface* owner, int32_t tool, int32_t finish)
     : mvmTurningOperationBase(owner, owner, tool, finish), m_profile(owner) {}
 
+void EndProfileOperation::SetOwner(EndProfileFeatureInterface* owner) {
+  SetVolumes(owner, owner);
+  m_profile = owner;
+}
+
 void EndProfileOperation::SelectCostRow() {
   ClearForRowChoice();
   valid = SelectCostRowShape();
@@ -104,6 +144,11 @@ bool EndProfileOperation::ApplyTemplateRules(const std::vector<int32_t>& machine
 
 GrooveOperation::GrooveOperation(GrooveFeatureInterface* owner, int32_t tool, int32_t finish)
     : mvmTurningOperationBase(owner, owner, tool, finish), m_groove(owner) {}
+
+void GrooveOperation::SetOwner(GrooveFeatureInterface* owner) {
+  SetVolumes(owner, owner);
+  m_groove = owner;
+}
 
 double GrooveOperation::GetQueryDiameter() {
   return m_groove ? m_groove->GetDiameter() : 0.0;

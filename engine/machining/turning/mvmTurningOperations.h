@@ -23,10 +23,19 @@ class mvmPassVolumeInterface;
 class MRV_EXPORT_CLASS mvmTurningOperationBase : public mvmPassOperationBase {
  public:
   mvmTurningOperationBase(mvmFeatureInterface* owner, mvmPassVolumeInterface* volumes, int32_t tool, int32_t finish);
+  mvmTurningOperationBase(const mvmTurningOperationBase& source);
+  mvmTurningOperationBase& operator=(const mvmTurningOperationBase& source);
 
   // 0 when priced; 1 without a valid row, without the row's machine or when the row cannot time the pass
   // (a zero feed, speed, depth or height): cost and time then stay 0.
   int CalculateTime();
+  // Chooses the pass's row (the class's own choice).
+  virtual void Prepare() = 0;
+  // Prices the pass and notes in `calculated` whether it could; true when it could not.
+  bool Calculate() {
+    calculated = CalculateTime() == 0;
+    return !calculated;
+  }
 
   // The removed volume divided by this is the time in minutes.
   virtual double GetRemovalRate() const = 0;
@@ -35,7 +44,10 @@ class MRV_EXPORT_CLASS mvmTurningOperationBase : public mvmPassOperationBase {
   mvuStreamReader& Read(mvuStreamReader& reader) override;
 
   int32_t toolType = 0;
-  int32_t volumeStatus = 1;
+  // The passes the host counts for the pass's layer; not stored.
+  int32_t passCount = 1;
+  // The last Calculate priced the pass; not stored.
+  bool calculated = false;
   double S = 0.0;
   double Fr = 0.0;
   double depth = 0.0;
@@ -46,6 +58,11 @@ class MRV_EXPORT_CLASS mvmTurningOperationBase : public mvmPassOperationBase {
   double laborCostRate = 0.0;
 
  protected:
+  // The copy of a pass for another feature.
+  void SetVolumes(mvmFeatureInterface* owner, mvmPassVolumeInterface* volumes) {
+    feature = owner;
+    m_volumes = volumes;
+  }
   std::optional<int32_t> ReadRow(MachiningTemplateInterface& machiningTemplate, int32_t rowId,
                                  int32_t materialId) override;
   bool SearchRow(MachiningTemplateInterface& machiningTemplate, const std::vector<int32_t>& machines,
@@ -69,7 +86,9 @@ class MRV_EXPORT_CLASS EndProfileOperation : public mvmTurningOperationBase {
   // A stored row gone from the template falls back to the rules and the search, keeping the user's row.
   // Template errors reach the caller.
   void SelectCostRow();
+  void Prepare() override { SelectCostRow(); }
   double GetRemovalRate() const override { return Fr * S * depth; }
+  void SetOwner(EndProfileFeatureInterface* owner);
 
  protected:
   bool ApplyTemplateRules(const std::vector<int32_t>& machines) override;
@@ -86,7 +105,9 @@ class MRV_EXPORT_CLASS GrooveOperation : public mvmTurningOperationBase {
   // A stored row gone from the template clears both row ids and takes the material's row; template errors
   // leave the row found so far (none: not valid).
   void SelectCostRow();
+  void Prepare() override { SelectCostRow(); }
   double GetRemovalRate() const override { return Fr * 0.5 * S * H; }
+  void SetOwner(GrooveFeatureInterface* owner);
 
  protected:
   bool ApplyTemplateRules(const std::vector<int32_t>& machines) override;

@@ -1,0 +1,346 @@
+// Costing the holes of a machined body: N recognised holes (plain and tapped, 4 to 15.5 mm) on a stand-in
+// block, priced by their drilling, counter-drilling and tapping steps and their setups from a template
+// file of 5 machines and 525 drill rows. The limit (ratio_to_bare_select, best round against best round)
+// is the bare indexed SELECT by id, prepared once per table on a connection to the same file, of every row
+// the costing's queries returned, in the same order, each column read once; ratio_to_memory_select is the
+// same against a copy of the file in memory, which takes no file lock per statement. queries_per_hole counts the SELECT statements the costing
+// starts per hole; rows_per_hole the rows they return. Formula texts are rendered without a unit system.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+// The factories header names host edges without including their declaration.
+#include "host/GeometryInterfaces.h"
+
+#include "MachiningBodyInterface.h"
+#include "MachiningFeatureFactories.h"
+#include "MachiningTemplateInterface.h"
+#include "RatebookStore.h"
+#include "TemplateManagerInterface.h"
+#include "mvmDrillMachineCostInfo.h"
+#include "mvmGeometricWrapper.h"
+#include "mvmHoleFeature.h"
+#include "mvmMachineInfo.h"
+#include "mvmMaterialFullInfo.h"
+#include "mvmStockMaterial.h"
+#include "mvmTemplateInfo.h"
+
+#include "host/HostApplication.h"
+#include "host/HostDocument.h"
+#include "host/TestModelBuilder.h"
+
+namespace {
+
+typedef std::chrono::steady_clock Clock;
+double Seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+using Weldment::MachiningTemplateInterface;
+
+// ---- what the costing asks of SQLite, seen through a trace on every connection the store opens ----
+
+struct Traced {
+  bool on = false;
+  bool print = false;
+  long selects = 0;
+  std::vector<std::pair<std::string, sqlite3_int64>> rows;  // table and id of each row returned
+};
+Traced gTraced;
+
+int TraceCallback(unsigned kind, void*, void* p, void* x) {
+  if (!gTraced.on) return 0;
+  auto* statement = static_cast<sqlite3_stmt*>(p);
+  if (kind == SQLITE_TRACE_STMT) {
+    const char* sql = static_cast<const char*>(x);
+    if (sql && std::string(sql).rfind("SELECT", 0) == 0) {
+      ++gTraced.selects;
+      if (gTraced.print) std::printf("   %s\n", sql);
+    }
+  } else if (kind == SQLITE_TRACE_ROW) {
+    // Every table whose id column the row carries (a join returns one row of each).
+    for (int i = 0; i < sqlite3_column_count(statement); ++i) {
+      const char* origin = sqlite3_column_origin_name(statement, i);
+      const char* table = sqlite3_column_table_name(statement, i);
+      if (origin && table && std::string(origin) == "id")
+        gTraced.rows.emplace_back(table, sqlite3_column_int64(statement, i));
+    }
+  }
+  return 0;
+}
+
+int TraceEveryConnection(sqlite3* db, char**, const sqlite3_api_routines*) {
+  sqlite3_trace_v2(db, SQLITE_TRACE_STMT | SQLITE_TRACE_ROW, &TraceCallback, nullptr);
+  return SQLITE_OK;
+}
+
+// ---- the body and the template ----
+
+class BenchBody : public Weldment::MachiningBodyInterface {
+ public:
+  std::shared_ptr<MachiningTemplateInterface> machiningTemplate;
+  std::vector<int32_t> machines;
+  Weldment::mvmStockMaterial material;
+
+  std::shared_ptr<MachiningTemplateInterface> GetMachiningTemplate() override { return machiningTemplate; }
+  double GetShopRate() override { return 0.0; }
+  bool IsShopRateApplied() override { return false; }
+  int32_t GetStockType() override { return 1; }
+  std::vector<int32_t> GetMachineIds(bool) override { return machines; }
+  Weldment::mvmStockMaterial* GetStockMaterial() override { return &material; }
+  Weldment::CostingOptionsInterface* GetCostingOptions() override { return nullptr; }
+  int32_t GetTotalQuantity() override { return 1; }
+  int32_t GetLotSize() override { return 1; }
+  Weldment::BodyTypeEnum GetBodyType() override { return Weldment::BodyTypeEnum::MachiningBody; }
+  double ToMetres(double templateLength) override { return templateLength / 1000.0; }
+  CString GetSetupGroupNameOf(const Weldment::mvcSetupCostInterface*) override { return CString(); }
+  void RemoveSetupFromGroups(const Weldment::mvcSetupCostInterface*) override {}
+  void SelectFeatureByName(const CString&, bool) override {}
+};
+
+// A millimetre template of 5 machines with drill rows of tool types 1, 2 and 5 from 3 to 20 mm on each,
+// saved to `path` and opened from there.
+std::shared_ptr<MachiningTemplateInterface> MakeTemplateFile(TemplateManagerInterface& manager, const std::string& path,
+                                                             BenchBody& body) {
+  std::unique_ptr<TemplateInterface> made = manager.CreateTemplate(1);
+  std::shared_ptr<MachiningTemplateInterface> scratch(dynamic_cast<MachiningTemplateInterface*>(made.get()));
+  if (!scratch) return nullptr;
+  made.release();
+  std::unique_ptr<Weldment::mvmTemplateInfo> info = scratch->GetTemplateInfo();
+  Weldment::mvmTemplateInfo units = info ? *info : Weldment::mvmTemplateInfo();
+  units.units = 1;
+  scratch->SetTemplateInfo(units);
+  Weldment::mvmMaterialFullInfo material;
+  material.name = u"C45";
+  material.general_name = u"Steel";
+  material.specific_name = u"C45";
+  scratch->SetMaterial(material, 0, 1);
+  body.material.SetMaterial(material.id, u"C45");
+  for (int m = 0; m < 5; ++m) {
+    Weldment::mvmMachineInfo machine;
+    machine.operation_type = 7;
+    machine.name = CString::FromUtf8("Drill press " + std::to_string(m + 1));
+    machine.machine_cost = 40.0 + m;
+    machine.labor_cost = 20.0;
+    machine.orientation_time = 2.0;
+    machine.max_rpm = 6000.0;
+    scratch->SetMachine(machine);
+    body.machines.push_back(machine.id);
+    for (int tool : {1, 2, 5}) {
+      for (double D = 3.0; D < 20.25; D += 0.5) {
+        Weldment::mvmDrillMachineCostInfo row;
+        row.material_id = material.id;
+        row.stock_type_id = 1;
+        row.machine_id = machine.id;
+        row.tool_type = tool;
+        row.D = D;
+        row.Fr = 0.1 + 0.01 * D;
+        row.S = tool == 5 ? 10.0 : 60.0;
+        scratch->SetDrillOperationCost(row);
+      }
+    }
+  }
+  scratch->SaveAs(CString::FromUtf8(path), false, false);
+  scratch.reset();
+  std::unique_ptr<TemplateInterface> opened = manager.OpenTemplate(1, CString::FromUtf8(path));
+  auto* machining = dynamic_cast<MachiningTemplateInterface*>(opened.get());
+  if (!machining) return nullptr;
+  opened.release();
+  return std::shared_ptr<MachiningTemplateInterface>(machining);
+}
+
+Weldment::MachiningBody* EngineBody() {
+  static char body;
+  return reinterpret_cast<Weldment::MachiningBody*>(&body);
+}
+
+// The limit: one prepared SELECT by id per table, on a connection of its own to the same file as the store
+// reads it (a shared lock per statement), or on a copy of the file in memory.
+class BareSelects {
+ public:
+  BareSelects(const std::string& path, bool inMemory) {
+    if (!inMemory) {
+      sqlite3_open_v2(path.c_str(), &m_db, SQLITE_OPEN_READONLY, nullptr);
+      return;
+    }
+    sqlite3_open_v2(":memory:", &m_db, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3* file = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &file, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+      if (sqlite3_backup* backup = sqlite3_backup_init(m_db, "main", file, "main")) {
+        sqlite3_backup_step(backup, -1);
+        sqlite3_backup_finish(backup);
+      }
+    }
+    sqlite3_close(file);
+  }
+  ~BareSelects() {
+    for (auto& [table, statement] : m_statements) sqlite3_finalize(statement);
+    sqlite3_close(m_db);
+  }
+  BareSelects(const BareSelects&) = delete;
+  BareSelects& operator=(const BareSelects&) = delete;
+
+  // Reads every row once; the number of rows found.
+  size_t Run(const std::vector<std::pair<std::string, sqlite3_int64>>& rows) {
+    size_t found = 0;
+    for (const auto& [table, id] : rows) {
+      sqlite3_stmt* statement = Statement(table);
+      if (!statement) continue;
+      sqlite3_bind_int64(statement, 1, id);
+      if (sqlite3_step(statement) == SQLITE_ROW) {
+        ++found;
+        for (int i = 0; i < sqlite3_column_count(statement); ++i) {
+          if (sqlite3_column_type(statement, i) == SQLITE_TEXT)
+            benchmark::DoNotOptimize(sqlite3_column_text16(statement, i));
+          else
+            benchmark::DoNotOptimize(sqlite3_column_double(statement, i));
+        }
+      }
+      sqlite3_reset(statement);
+    }
+    return found;
+  }
+
+ private:
+  sqlite3_stmt* Statement(const std::string& table) {
+    auto it = m_statements.find(table);
+    if (it != m_statements.end()) return it->second;
+    sqlite3_stmt* statement = nullptr;
+    const std::string sql = "SELECT * FROM \"" + table + "\" WHERE id = ?1";
+    if (sqlite3_prepare_v2(m_db, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK) statement = nullptr;
+    m_statements[table] = statement;
+    return statement;
+  }
+
+  sqlite3* m_db = nullptr;
+  std::map<std::string, sqlite3_stmt*> m_statements;
+};
+
+struct HoleDeleter {
+  void operator()(Weldment::mvmHoleFeature* hole) const {
+    Weldment::mvmHoleFactory::Instance().Destroy(static_cast<Weldment::mvmHoleInterface*>(hole));
+  }
+};
+
+void BM_HoleCosting(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  std::string folder = (std::filesystem::temp_directory_path() / "hole-costing-XXXXXX").string();
+  if (!mkdtemp(folder.data())) {
+    state.SkipWithError("no temporary folder");
+    return;
+  }
+  const std::string path = folder + "/holes.mrvctm";
+  sqlite3_auto_extension(reinterpret_cast<void (*)()>(&TraceEveryConnection));
+  std::shared_ptr<TemplateManagerInterface> manager(RatebookStore_Create(), &RatebookStore_Destroy);
+  BenchBody body;
+  body.machiningTemplate = MakeTemplateFile(*manager, path, body);
+  sqlite3_reset_auto_extension();
+  if (!body.machiningTemplate) {
+    state.SkipWithError("the store made no template file");
+    return;
+  }
+
+  host::TestModelBuilder builder;
+  builder.Block("Block", {0, 0, 0}, {1, 1, 0.05});
+  for (int i = 0; i < count; ++i) {
+    const double d = 0.004 + 0.0005 * (i % 24);
+    if (i % 5 == 4)
+      builder.TappedHole(d, 0.02, d + 0.001);
+    else
+      builder.Hole(d, 0.02);
+  }
+  CComPtr<Morvhost::HostApplication> app = Morvhost::HostApplication::Create();
+  CComPtr<Morvhost::HostDocument> document = app->AddDocument(builder.Part());
+  CComPtr<Morvhost::IModelDocument> model(static_cast<Morvhost::IModelDocument*>(document.p));
+  CComQIPtr<Morvhost::IPartDocument> part(model);
+  CComPtr<Morvhost::IEnumBodies> bodies;
+  part->EnumBodies(-1, &bodies);
+  CComPtr<Morvhost::IBody> hostBody;
+  ULONG fetched = 0;
+  bodies->Next(1, &hostBody, &fetched);
+  {
+    Weldment::mvmGeometricWrapper wrapper;
+    wrapper.SelectBody(EngineBody());
+    wrapper.RunRecognition(model, hostBody, false, false, 0.0, mvuVec3d(0, 0, 1), mvuVec3d(1, 0, 0), 0, nullptr);
+    std::vector<std::unique_ptr<Weldment::mvmHoleFeature, HoleDeleter>> holes;
+    const Weldment::mvmGeometricWrapper::IdSet pending = wrapper.GetPendingHoles();
+    for (long id : pending) {
+      auto* hole = dynamic_cast<Weldment::mvmHoleFeature*>(
+          Weldment::mvmHoleFactory::Instance().Create(Weldment::mvmFeatureTypeEnum::Hole, &body, &wrapper, id, nullptr));
+      if (!hole) continue;
+      holes.emplace_back(hole);
+      hole->RebindHostFeature();
+    }
+    auto costAll = [&holes] {
+      double total = 0.0;
+      for (auto& hole : holes) {
+        hole->Recalculate();
+        total += hole->GetCost();
+      }
+      return total;
+    };
+    costAll();  // the first run makes the setups; every later one keeps them in step
+    static bool printed = false;
+    if (!printed && !holes.empty()) {
+      // The statements one plain hole's costing starts, once.
+      std::printf("-- the SELECTs of one hole's costing\n");
+      gTraced.on = gTraced.print = true;
+      holes.front()->Recalculate();
+      std::fflush(stdout);
+      printed = true;
+    }
+    gTraced = Traced();
+    gTraced.on = true;
+    const double total = costAll();
+    gTraced.on = false;
+    const std::vector<std::pair<std::string, sqlite3_int64>> rows = gTraced.rows;
+    const long selects = gTraced.selects;
+
+    BareSelects bare(path, false);
+    BareSelects memory(path, true);
+    double best = 1e9, bestBare = 1e9, bestMemory = 1e9, sum = 0, sumBare = 0;
+    size_t found = 0;
+    for (auto _ : state) {
+      auto start = Clock::now();
+      benchmark::DoNotOptimize(costAll());
+      const double costing = Seconds(start);
+      start = Clock::now();
+      found = bare.Run(rows);
+      const double limit = Seconds(start);
+      start = Clock::now();
+      found = std::min(found, memory.Run(rows));
+      bestMemory = std::min(bestMemory, Seconds(start));
+      best = std::min(best, costing);
+      bestBare = std::min(bestBare, limit);
+      sum += costing;
+      sumBare += limit;
+    }
+    const double n = static_cast<double>(holes.size());
+    state.counters["holes"] = n;
+    state.counters["ratio_to_bare_select"] = bestBare > 0 ? best / bestBare : 0;
+    state.counters["mean_ratio_to_bare_select"] = sumBare > 0 ? sum / sumBare : 0;
+    state.counters["queries_per_hole"] = n > 0 ? selects / n : 0;
+    state.counters["rows_per_hole"] = n > 0 ? rows.size() / n : 0;
+    state.counters["ms_per_costing"] = best * 1e3;
+    state.counters["ms_bare"] = bestBare * 1e3;
+    state.counters["ratio_to_memory_select"] = bestMemory > 0 ? best / bestMemory : 0;
+    if (found != rows.size()) state.SkipWithError("a row the costing read is not in the file");
+    benchmark::DoNotOptimize(total);
+  }
+  body.machiningTemplate.reset();
+  manager.reset();
+  std::filesystem::remove_all(folder);
+}
+
+BENCHMARK(BM_HoleCosting)->Arg(10)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+}  // namespace
+
+BENCHMARK_MAIN();
