@@ -11,6 +11,7 @@
 #include "grid/CGXFont.h"
 #include "mteCellAttributes.h"
 #include "mvuDecimalText.h"
+#include "mvcDPIScaling.h"
 #include "mvuTextHelpers.h"
 #include "ui/WinUser.h"
 #include "ui/draw/WinGdi.h"
@@ -21,6 +22,7 @@ namespace {
 
 // Scroll the cell into view and update at once (the kit's flags 8 and 2).
 constexpr UINT kCurrentCellFlags = GX_SCROLLINVIEW | GX_SMART;
+// Rows are 20 pixels high at 96 DPI.
 constexpr int kEntryRowHeight = 20;
 constexpr DWORD kComboStyle = WS_VSCROLL | CBS_SORT | CBS_DROPDOWNLIST;
 
@@ -127,7 +129,7 @@ void mteMaterialMainGrid::AppendEntryRow() {
   const ROWCOL n = GetRowCount();
   const ROWCOL row = n + 1;
   InsertRows(row, 1);
-  SetRowHeight(row, row, kEntryRowHeight);
+  SetRowHeight(row, row, mvcScaleX(kEntryRowHeight));
   SetRowNumber(row);
   SetClassHintCell(row, 1);
   if (m_pGeneralCombo) m_pGeneralCombo->Init(row, 1);

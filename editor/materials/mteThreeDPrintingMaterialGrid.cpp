@@ -2,11 +2,13 @@
 #include "mteThreeDPrintingMaterialGrid.h"
 
 #include "mteMaterialUIData.h"
+#include "mvcDPIScaling.h"
 #include "mvuTextHelpers.h"
 
 namespace Weldment {
 
 namespace {
+// Rows are 20 pixels high at 96 DPI.
 constexpr int kEntryRowHeight = 20;
 }  // namespace
 
@@ -29,7 +31,7 @@ void mteThreeDPrintingMaterialGrid::AppendEntryRow() {
   const ROWCOL n = GetRowCount();
   const ROWCOL row = n + 1;
   InsertRows(row, 1);
-  SetRowHeight(row, row, kEntryRowHeight);
+  SetRowHeight(row, row, mvcScaleX(kEntryRowHeight));
   SetRowNumber(row);
   SetEmptyEditCell(row, 3);
   SetNumberCellColored(row, 4, CString(), 4, kWhite);
