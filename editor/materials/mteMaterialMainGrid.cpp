@@ -177,21 +177,23 @@ void mteMaterialMainGrid::ResetEntryRowForFilters(int bits) {
 }
 
 void mteMaterialMainGrid::ApplyFilterChoices(std::map<int, CString>& choices) {
-  const ROWCOL n = GetRowCount();
-  for (const auto& [kind, text] : choices) {
-    if (kind == 1 && n > 0) {
-      auto manager = GetMaterialManager();
-      MaterialClassInterface* entry = manager ? manager->FindClass(text) : nullptr;
-      if (!entry) continue;  // an unknown class leaves the entry row's class cell editable
-      CGXStyle style;
-      style.SetValue(text).SetItemDataPtr(entry);
-      WriteCellStyle(n, 1, style);
-      MakeCellStatic(n, 1);
-    } else if (kind == 2) {
-      MaterialFilterApplied(text);
-    }
-  }
+  for (const auto& [kind, text] : choices) ApplyFilterChoice(kind, text);
   choices.clear();
+}
+
+void mteMaterialMainGrid::ApplyFilterChoice(int kind, const CString& text) {
+  const ROWCOL n = GetRowCount();
+  if (kind == 1 && n > 0) {
+    auto manager = GetMaterialManager();
+    MaterialClassInterface* entry = manager ? manager->FindClass(text) : nullptr;
+    if (!entry) return;  // an unknown class leaves the entry row's class cell editable
+    CGXStyle style;
+    style.SetValue(text).SetItemDataPtr(entry);
+    WriteCellStyle(n, 1, style);
+    MakeCellStatic(n, 1);
+  } else if (kind == 2) {
+    MaterialFilterApplied(text);
+  }
 }
 
 void mteMaterialMainGrid::OpenMaterialCombo(ROWCOL row) {
@@ -287,7 +289,7 @@ void mteMaterialMainGrid::MarkRowAdded(ROWCOL row) {
 void mteMaterialMainGrid::ResetRowColors(ROWCOL row) {
   const BOOL wasLocked = UnlockReadOnly();
   for (ROWCOL column = 1; column <= GetColCount(); ++column)
-    SetStyleRange(CGXRange(row, column), CGXStyle().SetInterior(column <= 2 ? kMaterialComboInterior : kWhite));
+    SetStyleRange(CGXRange(row, column), CGXStyle().SetInterior(GetRestoredInterior(column)));
   if (wasLocked) LockReadOnly();
   RedrawRowCol(row, 1, row, GetColCount());
 }
@@ -300,8 +302,7 @@ void mteMaterialMainGrid::ResetAllRowColors() {
   const BOOL wasLocked = UnlockReadOnly();
   const BOOL previous = LockUpdate(TRUE);
   for (ROWCOL column = m_layout.firstRepaintedColumn; column <= m_layout.columns; ++column)
-    SetStyleRange(CGXRange(0, column, last, column),
-                  CGXStyle().SetInterior(column <= 2 ? kMaterialComboInterior : kWhite));
+    SetStyleRange(CGXRange(0, column, last, column), CGXStyle().SetInterior(GetRestoredInterior(column)));
   LockUpdate(previous);
   if (wasLocked) LockReadOnly();
   Redraw();
@@ -386,7 +387,7 @@ BOOL mteMaterialMainGrid::GetCopyFormats(std::vector<mteClipboardFormatsEnum>& f
   const ROWCOL first = GetFirstDataRow();
   const ROWCOL last = GetRowCount();
   if (last == 0) return FALSE;
-  if (IsSelectionWithin(3, first, m_layout.columns, last - 1) && AreSelectedCellsFilled()) {
+  if (IsSelectionWithin(3, first, m_layout.lastClipboardColumn, last - 1) && AreSelectedCellsFilled()) {
     formats.push_back(mteClipboardFormatCSV);
   } else if (rows.size() == 1 && columns.size() == 1 && columns[0] == 3 && rows[0] >= first && rows[0] < last) {
     formats.push_back(mteClipboardFormatText);
@@ -400,7 +401,7 @@ BOOL mteMaterialMainGrid::GetPasteFormats(std::map<int, mteClipboardFormatsEnum>
   if (!GetSelection(rows, columns) || !IsContiguous(rows) || !IsContiguous(columns)) return FALSE;
   const ROWCOL first = GetFirstDataRow();
   const ROWCOL last = GetRowCount();
-  if (IsSelectionWithin(3, first, m_layout.columns, last)) {
+  if (IsSelectionWithin(3, first, m_layout.lastClipboardColumn, last)) {
     formats[1] = mteClipboardFormatCSV;
   } else if (rows.size() == 1 && columns.size() == 1 && columns[0] == 3 && rows[0] >= first && rows[0] <= last) {
     formats[1] = mteClipboardFormatText;

@@ -44,6 +44,7 @@ struct mteMaterialGridLayout {
   int classFilterBit;               // ResetEntryRowForFilters: show the class prompt again
   int materialFilterBit;            // ResetEntryRowForFilters: empty the material cell again
   std::vector<std::pair<ROWCOL, int>> numberColumns;  // column and decimals of the typed numbers
+  ROWCOL lastClipboardColumn;       // copy and paste take columns 3 to this one
 };
 
 class mteMaterialMainGrid : public mteFiltersGrid {
@@ -104,8 +105,8 @@ class mteMaterialMainGrid : public mteFiltersGrid {
   void RestyleUserNameCell(ROWCOL row);
   void OpenMaterialCombo(ROWCOL row);
   virtual void ResetEntryRow();
-  void ResetEntryRowForFilters(int bits);
-  // Kind 1 a class name, kind 2 a material name; the map is emptied.
+  virtual void ResetEntryRowForFilters(int bits);
+  // Kind 1 a class name, kind 2 a material name (further kinds are the derived grid's); the map is emptied.
   void ApplyFilterChoices(std::map<int, CString>& choices);
   void MarkCostUpdated(ROWCOL row);
   void MarkRowAdded(ROWCOL row);
@@ -127,6 +128,12 @@ class mteMaterialMainGrid : public mteFiltersGrid {
   // Whether a multi-cell block may be pasted at all.
   virtual BOOL AcceptsBlocks() const { return TRUE; }
   BOOL IsNumberColumn(ROWCOL column, int* decimals = nullptr) const;
+  // One filter choice of ApplyFilterChoices.
+  virtual void ApplyFilterChoice(int kind, const CString& text);
+  // The interior a colour reset gives a column (ResetRowColors and ResetAllRowColors alike).
+  virtual COLORREF GetRestoredInterior(ROWCOL column) const {
+    return column <= 2 ? kMaterialComboInterior : kWhite;
+  }
   // The interior of the cell's own style (white when it has none).
   COLORREF GetCellInterior(ROWCOL row, ROWCOL column) const;
   // Shows a refusal of bad input through the grid's message box.

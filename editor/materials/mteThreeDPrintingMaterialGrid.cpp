@@ -16,7 +16,7 @@ mteThreeDPrintingMaterialGrid::mteThreeDPrintingMaterialGrid(HINSTANCE hLanguage
                                                              HINSTANCE hLibraryResources)
     : mteMaterialMainGrid(hLanguageResources, hLibraryResources,
                           {5, mteAttThreeDPrintingMaterialUI, mteAttThreeDPrintingUserNameId, "11111", 5, 1, 4, 2,
-                           {{4, 2}, {5, 4}}}) {}
+                           {{4, 2}, {5, 4}}, 5}) {}
 
 CGXAbstractUserAttribute* mteThreeDPrintingMaterialGrid::CreateUserNameIdAtt(int32_t id) const {
   return new mteThreeDPrintingMaterialIserNameIdAtt(id);

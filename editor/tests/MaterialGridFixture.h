@@ -151,8 +151,12 @@ struct Row {
 // A grid on a page, its page subscribed before the set-up, as the material pages do it.
 template <class Grid>
 struct GridOnPage {
-  explicit GridOnPage(int width = 520, int height = 220) : host(Texts(), Texts()), page(host.grid) {
+  // setUp false: the caller subscribes further handlers and then calls SetUp.
+  explicit GridOnPage(int width = 520, int height = 220, bool setUp = true) : host(Texts(), Texts()), page(host.grid) {
     host.grid.MoveWindow(0, 40, width, height);
+    if (setUp) SetUp();
+  }
+  void SetUp() {
     host.grid.ApplyGridSettings();
     host.grid.SetupGrid();
   }
