@@ -8,12 +8,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <type_traits>
 
 #include "CDPIHelper_c.h"
 #include "MaterialGridFixture.h"
 #include "base/CodePage.h"
 #include "materials/mteCastingMaterialGrid.h"
 #include "materials/mtePlasticMaterialGrid.h"
+#include "materials/mteStructuralMaterialGrid.h"
 #include "materials/mteThreeDPrintingMaterialGrid.h"
 #include "ui/WindowSystem.h"
 #include "ui/draw/ImageCompare.h"
@@ -46,14 +48,16 @@ void CheckAgainstReference(const std::string& name, int dpi) {
   auto s = [dpi](int v) { return MulDiv(v, dpi, 96); };
   mtetest::GridHost<Grid> host(materialgrid::Texts(), materialgrid::Texts());
   Grid& g = host.grid;
-  host.dialog.MoveWindow(20, 20, s(560), s(200));
-  g.MoveWindow(0, 0, s(540), s(110));
+  host.dialog.MoveWindow(20, 20, s(720), s(200));
+  g.MoveWindow(0, 0, s(700), s(110));
   g.ApplyGridSettings();
   g.SetupGrid();
   g.SetAutoColumnWidths(FALSE);
   const bool threeD = g.GetColumnTotal() == 5;
+  const bool bars = g.GetColumnTotal() == 10;
   const int widths[] = {110, 110, 120, threeD ? 80 : 150, 90};
-  for (ROWCOL c = 1; c <= g.GetColCount(); ++c) g.SetColWidth(c, c, s(widths[c - 1]));
+  const int barWidths[] = {70, 70, 80, 55, 50, 40, 60, 75, 55, 60};
+  for (ROWCOL c = 1; c <= g.GetColCount(); ++c) g.SetColWidth(c, c, s(bars ? barWidths[c - 1] : widths[c - 1]));
   g.SetRowCount(0);
   const struct {
     const char16_t *cls, *material, *name, *cost, *cooling;
@@ -67,6 +71,14 @@ void CheckAgainstReference(const std::string& name, int dpi) {
     g.SetClassCell(row, 1, r.cls, nullptr);
     g.SetMaterialCell(row, 2, r.material, nullptr);
     if (threeD) g.SetNumberCellColored(row, 4, r.cooling, 2, kWhite);
+    if constexpr (std::is_same_v<Grid, mteStructuralMaterialGrid>) {
+      g.SetComboCell(row, 4, kStandardCmbId, u"DIN");
+      g.SetComboCell(row, 5, kProfileCmbId, u"HEA");
+      g.SetComboCell(row, 6, kProfileSizeCmbId, u"100");
+      g.SetStaticCell(row, 7, u"Beam");
+      g.SetNumberCell4(row, 8, u"6000");
+      g.SetStaticCell(row, 10, u"u7/u20");
+    }
     g.SetNumberCell4(row, g.GetLayout().costColumn, r.cost);
   }
   g.AppendEntryRow();
@@ -103,4 +115,9 @@ TEST(mtePlasticMaterialGrid, PicturesMatchTheirReferences) {
 TEST(mteThreeDPrintingMaterialGrid, PicturesMatchTheirReferences) {
   CheckAgainstReference<mteThreeDPrintingMaterialGrid>("ThreeDPrintingMaterialGrid96", 96);
   CheckAgainstReference<mteThreeDPrintingMaterialGrid>("ThreeDPrintingMaterialGrid144", 144);
+}
+
+TEST(mteStructuralMaterialGrid, PicturesMatchTheirReferences) {
+  CheckAgainstReference<mteStructuralMaterialGrid>("StructuralMaterialGrid96", 96);
+  CheckAgainstReference<mteStructuralMaterialGrid>("StructuralMaterialGrid144", 144);
 }
