@@ -387,7 +387,7 @@ BOOL mteMaterialMainGrid::GetCopyFormats(std::vector<mteClipboardFormatsEnum>& f
   const ROWCOL first = GetFirstDataRow();
   const ROWCOL last = GetRowCount();
   if (last == 0) return FALSE;
-  if (IsSelectionWithin(3, first, m_layout.lastClipboardColumn, last - 1) && AreSelectedCellsFilled()) {
+  if (IsSelectionWithin(m_layout.firstClipboardColumn, first, m_layout.lastClipboardColumn, last - 1) && AreSelectedCellsFilled()) {
     formats.push_back(mteClipboardFormatCSV);
   } else if (rows.size() == 1 && columns.size() == 1 && columns[0] == 3 && rows[0] >= first && rows[0] < last) {
     formats.push_back(mteClipboardFormatText);
@@ -401,7 +401,7 @@ BOOL mteMaterialMainGrid::GetPasteFormats(std::map<int, mteClipboardFormatsEnum>
   if (!GetSelection(rows, columns) || !IsContiguous(rows) || !IsContiguous(columns)) return FALSE;
   const ROWCOL first = GetFirstDataRow();
   const ROWCOL last = GetRowCount();
-  if (IsSelectionWithin(3, first, m_layout.lastClipboardColumn, last)) {
+  if (IsSelectionWithin(m_layout.firstClipboardColumn, first, m_layout.lastClipboardColumn, last)) {
     formats[1] = mteClipboardFormatCSV;
   } else if (rows.size() == 1 && columns.size() == 1 && columns[0] == 3 && rows[0] >= first && rows[0] <= last) {
     formats[1] = mteClipboardFormatText;

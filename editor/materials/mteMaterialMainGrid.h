@@ -26,6 +26,9 @@ constexpr UINT kTextClassHeader = 4018;
 constexpr UINT kTextMaterialHeader = 4044;
 constexpr UINT kTextUserNameHeader = 4046;
 constexpr UINT kTextCostHeader = 4036;
+// The cost header without "rate" and the stock type header of the 3D-printing, bar and stock grids.
+constexpr UINT kTextPlainCostHeader = 4022;
+constexpr UINT kTextStockTypeHeader = 4122;
 constexpr UINT kTextClassPrompt = 4171;
 constexpr UINT kTextMaterialPrompt = 4172;
 // A typed or pasted number that is not a number.
@@ -44,7 +47,8 @@ struct mteMaterialGridLayout {
   int classFilterBit;               // ResetEntryRowForFilters: show the class prompt again
   int materialFilterBit;            // ResetEntryRowForFilters: empty the material cell again
   std::vector<std::pair<ROWCOL, int>> numberColumns;  // column and decimals of the typed numbers
-  ROWCOL lastClipboardColumn;       // copy and paste take columns 3 to this one
+  ROWCOL lastClipboardColumn;       // copy and paste of blocks take columns firstClipboardColumn to this one
+  ROWCOL firstClipboardColumn = 3;
 };
 
 class mteMaterialMainGrid : public mteFiltersGrid {

@@ -49,7 +49,7 @@ void mteStructuralMaterialGrid::WriteNumberHeaders() {
   const CString length = mvuLoadString(m_languageModule, kTextUnitLengthHeader);
   const int units = GetNumberFormatFlag();
   SetGreyCellText(0, 8, units == 0 ? AppendUnitSuffix(length, 20) : units == 1 ? AppendUnitSuffix(length, 23) : length);
-  SetGreyCellText(0, 9, mvuLoadString(m_languageModule, kTextBarCostHeader));
+  SetGreyCellText(0, 9, mvuLoadString(m_languageModule, kTextPlainCostHeader));
   SetGreyCellText(0, 10, mvuLoadString(m_languageModule, kTextCostUnitHeader));
 }
 

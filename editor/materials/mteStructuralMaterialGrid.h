@@ -16,9 +16,7 @@ constexpr WORD kProfileSizeCmbId = 192;
 constexpr UINT kTextStandardHeader = 32946;
 constexpr UINT kTextProfileHeader = 32947;
 constexpr UINT kTextSizeHeader = 32948;
-constexpr UINT kTextStockTypeHeader = 4122;
 constexpr UINT kTextUnitLengthHeader = 32949;
-constexpr UINT kTextBarCostHeader = 4022;
 constexpr UINT kTextCostUnitHeader = 4357;
 // The stock type whose bars have no unit length.
 constexpr UINT kTextStockTypeWithoutLength = 32941;

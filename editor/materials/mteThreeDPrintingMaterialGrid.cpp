@@ -24,7 +24,7 @@ CGXAbstractUserAttribute* mteThreeDPrintingMaterialGrid::CreateUserNameIdAtt(int
 
 void mteThreeDPrintingMaterialGrid::WriteNumberHeaders() {
   SetGreyCellText(0, 4, mvuLoadString(m_languageModule, kTextCoolingTimeHeader));
-  SetGreyCellText(0, 5, AppendCostRateSuffix(mvuLoadString(m_languageModule, kTextAdditiveCostHeader), 1));
+  SetGreyCellText(0, 5, AppendCostRateSuffix(mvuLoadString(m_languageModule, kTextPlainCostHeader), 1));
 }
 
 void mteThreeDPrintingMaterialGrid::AppendEntryRow() {

@@ -9,7 +9,6 @@
 namespace Weldment {
 
 constexpr UINT kTextCoolingTimeHeader = 32999;
-constexpr UINT kTextAdditiveCostHeader = 4022;
 
 class mteThreeDPrintingMaterialGrid : public mteMaterialMainGrid {
  public:
