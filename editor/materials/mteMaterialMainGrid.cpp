@@ -112,14 +112,20 @@ void mteMaterialMainGrid::ResetContents() {
 
 int mteMaterialMainGrid::GetColumnKind(ROWCOL column) {
   switch (column) {
-    case 0: return 1;
+    case 0:
+      return 1;
     case 1:
     case 2:
-    case 3: return 3;
-    case 4: return 9;
-    case 5: return 4;
-    case 6: return 6;
-    default: return 0;
+    case 3:
+      return 3;
+    case 4:
+      return 9;
+    case 5:
+      return 4;
+    case 6:
+      return 6;
+    default:
+      return 0;
   }
 }
 
@@ -387,7 +393,8 @@ BOOL mteMaterialMainGrid::GetCopyFormats(std::vector<mteClipboardFormatsEnum>& f
   const ROWCOL first = GetFirstDataRow();
   const ROWCOL last = GetRowCount();
   if (last == 0) return FALSE;
-  if (IsSelectionWithin(m_layout.firstClipboardColumn, first, m_layout.lastClipboardColumn, last - 1) && AreSelectedCellsFilled()) {
+  if (IsSelectionWithin(m_layout.firstClipboardColumn, first, m_layout.lastClipboardColumn, last - 1) &&
+      AreSelectedCellsFilled()) {
     formats.push_back(mteClipboardFormatCSV);
   } else if (rows.size() == 1 && columns.size() == 1 && columns[0] == 3 && rows[0] >= first && rows[0] < last) {
     formats.push_back(mteClipboardFormatText);

@@ -75,10 +75,14 @@ mteStockDataDlg::~mteStockDataDlg() {
 
 UINT mteStockDataDlg::GridControlId(int kind) {
   switch (kind) {
-    case Plastic: return 4163;
-    case Casting: return 4162;
-    case ThreeDPrinting: return 4161;
-    default: return 0;
+    case Plastic:
+      return 4163;
+    case Casting:
+      return 4162;
+    case ThreeDPrinting:
+      return 4161;
+    default:
+      return 0;
   }
 }
 
@@ -86,10 +90,14 @@ int mteStockDataDlg::PanelHeight(int kind) { return mvcScaleX(kind == Plastic ? 
 
 mteStockDataGrid* mteStockDataDlg::GetKindGrid() {
   switch (m_kind) {
-    case Plastic: return &m_plasticGrid;
-    case Casting: return &m_castingGrid;
-    case ThreeDPrinting: return &m_threeDPrintingGrid;
-    default: return nullptr;
+    case Plastic:
+      return &m_plasticGrid;
+    case Casting:
+      return &m_castingGrid;
+    case ThreeDPrinting:
+      return &m_threeDPrintingGrid;
+    default:
+      return nullptr;
   }
 }
 
@@ -134,7 +142,8 @@ BOOL mteStockDataDlg::OnInitDialog() {
 
 HBRUSH mteStockDataDlg::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) {
   if (nCtlColor != CTLCOLOR_STATIC) return static_cast<HBRUSH>(::GetStockObject(HOLLOW_BRUSH));
-  if (!pWnd || pWnd->GetDlgCtrlID() != static_cast<int>(kCaptionId)) return mteMachiningTab::OnCtlColor(pDC, pWnd, nCtlColor);
+  if (!pWnd || pWnd->GetDlgCtrlID() != static_cast<int>(kCaptionId))
+    return mteMachiningTab::OnCtlColor(pDC, pWnd, nCtlColor);
   if (pDC) {
     pDC->SetBkMode(TRANSPARENT);
     if (m_boldFont.GetSafeHandle()) pDC->SelectObject(&m_boldFont);

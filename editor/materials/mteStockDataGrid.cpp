@@ -52,7 +52,8 @@ void mteStockDataGrid::ApplyGridSettings() {
   mteGridBase::ApplyGridSettings();
   SetColCount(static_cast<ROWCOL>(m_columns.size()));
   SetRowCount(GetFirstDataRow() - 1);
-  for (size_t i = 0; i < m_columns.size(); ++i) SetGreyCellText(0, static_cast<ROWCOL>(i + 1), HeaderText(m_columns[i]));
+  for (size_t i = 0; i < m_columns.size(); ++i)
+    SetGreyCellText(0, static_cast<ROWCOL>(i + 1), HeaderText(m_columns[i]));
   GetParam()->GetProperties()->SetColor(4, kStockDataGridLines);
 }
 
@@ -207,9 +208,10 @@ BOOL PlasticGrid::OnDeleteKey(const MSG* message) {
 // --- 3D printing ---
 
 ThreeDPrintingGrid::ThreeDPrintingGrid(HINSTANCE hLanguageResources, HINSTANCE hLibraryResources)
-    : mteStockDataGrid(hLanguageResources, hLibraryResources,
-                       {{kTextStructuralMaterialCost, -2, 3}, {kTextPercentInfill, -3, 6}, {kTextAdditiveWallThickness, 0, 0}},
-                       "", 1, 1) {}
+    : mteStockDataGrid(
+          hLanguageResources, hLibraryResources,
+          {{kTextStructuralMaterialCost, -2, 3}, {kTextPercentInfill, -3, 6}, {kTextAdditiveWallThickness, 0, 0}}, "",
+          1, 1) {}
 
 void ThreeDPrintingGrid::SetRow(ROWCOL row, double materialCost, double infill, double wallThickness) {
   InsertFilledRow(row, [&] {

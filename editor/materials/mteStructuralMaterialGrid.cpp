@@ -26,8 +26,16 @@ constexpr BarColumn kBarColumns[] = {{4, kStandardCmbId}, {5, kProfileCmbId}, {6
 
 mteStructuralMaterialGrid::mteStructuralMaterialGrid(HINSTANCE hLanguageResources, HINSTANCE hLibraryResources)
     : mteMaterialMainGrid(hLanguageResources, hLibraryResources,
-                          {10, mteAttStructuralMaterialUI, mteAttStructuralUserNameId, "0111111111", 9, 1, 0x80, 0x40,
-                           {{8, 4}, {9, 4}}, 9}) {}
+                          {10,
+                           mteAttStructuralMaterialUI,
+                           mteAttStructuralUserNameId,
+                           "0111111111",
+                           9,
+                           1,
+                           0x80,
+                           0x40,
+                           {{8, 4}, {9, 4}},
+                           9}) {}
 
 mteStructuralMaterialGrid::~mteStructuralMaterialGrid() {
   StockTypeComboChanged.Clear();
@@ -228,7 +236,8 @@ void mteStructuralMaterialGrid::ApplyFilterChoice(int kind, const CString& text)
   WriteCellStyle(n, column, style);
   MakeCellStatic(n, column);
   const CString withoutLength = mvuLoadString(m_languageModule, kTextStockTypeWithoutLength);
-  if (kind == 7 && !withoutLength.IsEmpty() && text.CompareNoCase(withoutLength.GetString()) == 0) MakeCellReadOnly(n, 8);
+  if (kind == 7 && !withoutLength.IsEmpty() && text.CompareNoCase(withoutLength.GetString()) == 0)
+    MakeCellReadOnly(n, 8);
 }
 
 }  // namespace Weldment

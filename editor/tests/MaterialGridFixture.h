@@ -110,7 +110,9 @@ struct Page {
   void OnValueText(const Weldment::mteCellArrayClipboardData& block) {
     log.push_back("PasteValueRequestedText(" + block.GetFirstCell().ToUtf8() + ")");
   }
-  void OnRowCommit(ROWCOL row, int flag) { log.push_back("RowCommit(" + std::to_string(row) + "," + std::to_string(flag) + ")"); }
+  void OnRowCommit(ROWCOL row, int flag) {
+    log.push_back("RowCommit(" + std::to_string(row) + "," + std::to_string(flag) + ")");
+  }
   void OnRowRemoving(ROWCOL row, BOOL flag) {
     log.push_back("RowRemoving(" + std::to_string(row) + "," + std::to_string(flag) + ")");
   }

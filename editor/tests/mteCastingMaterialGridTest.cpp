@@ -65,7 +65,8 @@ TEST(mteCastingMaterialGrid, ABlockPastedOverRows3To5CommitsEachWrittenDataCell)
   PutOnClipboard(csv, "Red,\"1,5\"\r\nGreen,2\r\nBlue,\r\n");
   g.SelectRange(CGXRange(3, 3, 5, 4));
   g.OnCommand(kGridCmdPaste, 0);
-  EXPECT_EQ(f.page.Log(), "PasteRequestedCsv PasteRequestedCsv RowCommit(3,0) RowCommit(3,0) RowCommit(4,0) RowCommit(4,0)");
+  EXPECT_EQ(f.page.Log(),
+            "PasteRequestedCsv PasteRequestedCsv RowCommit(3,0) RowCommit(3,0) RowCommit(4,0) RowCommit(4,0)");
   EXPECT_EQ(g.GetEditedRow(), 5u) << "the entry row is edited, not committed";
   EXPECT_EQ(Column(g, 3), "Cast steel,Hard cast,Red,Green,Blue");
   EXPECT_EQ(Column(g, 4), "2.5000,3.0000,1.5000,2.0000,") << "an empty pasted text leaves the cell empty";

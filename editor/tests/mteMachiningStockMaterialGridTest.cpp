@@ -39,7 +39,8 @@ struct StockFixture {
       g.SetNumberCell4(row, 6, costs[row - 1]);
       mteStockMaterialUIData record;
       g.SetCellAttribute(row, 0, mteAttStockMaterialUIData, new mteStockMaterialUIUserAtt(record));
-      g.SetCellAttribute(row, 3, mteAttStockMaterialUserNameId, new mteStockMaterialIserNameIdAtt(static_cast<int>(row)));
+      g.SetCellAttribute(row, 3, mteAttStockMaterialUserNameId,
+                         new mteStockMaterialIserNameIdAtt(static_cast<int>(row)));
     }
     g.AppendEntryRow();
     f.page.log.clear();
@@ -135,8 +136,11 @@ TEST(mteMachiningStockMaterialGrid, MarksAreRestoredByTheirRules) {
     std::string out;
     for (ROWCOL c = 1; c <= 6; ++c) {
       const COLORREF color = Interior(g, row, c);
-      out += color == kMaterialComboInterior ? 'G' : color == kWhite ? 'W' : color == kHighlightInterior ? 'B'
-             : color == kCostUpdatedInterior ? 'N' : '-';
+      out += color == kMaterialComboInterior ? 'G'
+             : color == kWhite               ? 'W'
+             : color == kHighlightInterior   ? 'B'
+             : color == kCostUpdatedInterior ? 'N'
+                                             : '-';
     }
     return out;
   };

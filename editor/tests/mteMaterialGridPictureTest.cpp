@@ -61,7 +61,8 @@ void CheckAgainstReference(const std::string& name, int dpi) {
   g.SetRowCount(0);
   const struct {
     const char16_t *cls, *material, *name, *cost, *cooling;
-  } rows[] = {{u"Steel", u"GS-45", u"Cast steel", u"2.5", u"1.25"}, {u"Aluminium", u"AlSi10Mg", u"Thin wall", u"12", u"0.5"}};
+  } rows[] = {{u"Steel", u"GS-45", u"Cast steel", u"2.5", u"1.25"},
+              {u"Aluminium", u"AlSi10Mg", u"Thin wall", u"12", u"0.5"}};
   for (const auto& r : rows) {
     const ROWCOL row = g.GetRowCount() + 1;
     g.InsertRows(row, 1);
@@ -86,7 +87,8 @@ void CheckAgainstReference(const std::string& name, int dpi) {
   g.MarkRowAdded(2);
 
   const char* root = std::getenv("MRV_SOURCE_DIR");
-  const fs::path folder = root ? fs::path(root) / "editor/tests/reference" : fs::path(__FILE__).parent_path() / "reference";
+  const fs::path folder =
+      root ? fs::path(root) / "editor/tests/reference" : fs::path(__FILE__).parent_path() / "reference";
   const fs::path actual = fs::temp_directory_path() / ("matgrid_" + std::to_string(getpid()) + "_" + name + ".png");
   const fs::path reference = folder / (name + ".png");
   ASSERT_TRUE(SaveWindowImage(g.m_hWnd, mrv::Utf8ToUtf16(actual.string()).c_str()));

@@ -62,8 +62,10 @@ std::shared_ptr<mtetest::FakeResourceManager> RadioImages() {
     for (int y = 0; y < 13; ++y)
       for (int x = 0; x < 13; ++x) {
         const double d = std::hypot(x - 6.0, y - 6.0);
-        if (d > 4.5 && d <= 6.5) bitmap->SetPixel(x, y, Gdiplus::Color(255, 60, 60, 60));
-        else if (filled && d <= 3) bitmap->SetPixel(x, y, Gdiplus::Color(255, 0, 120, 215));
+        if (d > 4.5 && d <= 6.5)
+          bitmap->SetPixel(x, y, Gdiplus::Color(255, 60, 60, 60));
+        else if (filled && d <= 3)
+          bitmap->SetPixel(x, y, Gdiplus::Color(255, 0, 120, 215));
       }
   }
   return manager;
@@ -176,7 +178,8 @@ TEST(mteStockDataDlg, PicturesMatchTheirReferences) {
       const char* root = std::getenv("MRV_SOURCE_DIR");
       const fs::path folder =
           root ? fs::path(root) / "editor/tests/reference" : fs::path(__FILE__).parent_path() / "reference";
-      const fs::path actual = fs::temp_directory_path() / ("stockdata_" + std::to_string(getpid()) + "_" + name + ".png");
+      const fs::path actual =
+          fs::temp_directory_path() / ("stockdata_" + std::to_string(getpid()) + "_" + name + ".png");
       const fs::path reference = folder / (name + ".png");
       ASSERT_TRUE(SaveWindowImage(p.dlg.m_hWnd, mrv::Utf8ToUtf16(actual.string()).c_str()));
       const char* write = std::getenv("MRV_WRITE_REFERENCES");

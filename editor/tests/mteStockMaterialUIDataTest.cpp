@@ -41,7 +41,8 @@ TEST(mteStockMaterialUIData, IsSameStockMaterial) {
     bool same;
   } cases[] = {
       {"cost and stock id differ", a,
-       with(Plate(u"steel_cls", u"s235_mat", u"Plate A", 5), [](mteStockMaterialUIData& b) { b.cost = 12, b.stockId = 9; }),
+       with(Plate(u"steel_cls", u"s235_mat", u"Plate A", 5),
+            [](mteStockMaterialUIData& b) { b.cost = 12, b.stockId = 9; }),
        true},
       {"user name is the other's material display name", named, Plate(u"steel_cls", u"s235_mat", u"Plate B", 5), true},
       {"another user name", a, Plate(u"Steel", u"S235", u"Plate B", 5), false},

@@ -107,7 +107,8 @@ TEST(mteStructuralMaterialGrid, OneColourRuleForOneRowAndForAllRows) {
   s.Fill();
   auto interiors = [&g](ROWCOL row) {
     std::string out;
-    for (ROWCOL c = 1; c <= 10; ++c) out += Interior(g, row, c) == kMaterialComboInterior ? 'G' : Interior(g, row, c) == kWhite ? 'W' : '?';
+    for (ROWCOL c = 1; c <= 10; ++c)
+      out += Interior(g, row, c) == kMaterialComboInterior ? 'G' : Interior(g, row, c) == kWhite ? 'W' : '?';
     return out;
   };
   g.MarkRowAdded(1);
