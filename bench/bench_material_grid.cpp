@@ -141,11 +141,14 @@ void BM_ResetAllRowColors(benchmark::State& state) {
   double bestGrid = 1e9, bestKit = 1e9;
   for (auto _ : state) {
     auto start = Clock::now();
+    // The same writes the grid makes: read-only lock lifted, drawing locked.
+    grid.GetParam()->SetLockReadOnly(FALSE);
     const BOOL previous = grid.LockUpdate(TRUE);
     for (ROWCOL column = 0; column <= 4; ++column)
       grid.SetStyleRange(CGXRange(0, column, kColourRows, column),
                          CGXStyle().SetInterior(column <= 2 ? Weldment::kMaterialComboInterior : Weldment::kWhite));
     grid.LockUpdate(previous);
+    grid.GetParam()->SetLockReadOnly(TRUE);
     bestKit = std::min(bestKit, Seconds(start));
     for (ROWCOL row = 1; row <= kColourRows; row += 7) grid.MarkRowAdded(row);
 
