@@ -32,4 +32,9 @@ bool IsSameAdditiveMaterial(const mteAdditiveMaterialUIData& a, const mteAdditiv
   return IsSameMaterial(a, b) && a.coolingTime == b.coolingTime;
 }
 
+bool IsSameStructuralMaterial(const mteStructuralMaterialUIData& a, const mteStructuralMaterialUIData& b) {
+  return IsSameMaterial(a, b) && SameNoCase(a.standard, b.standard) && SameNoCase(a.shape, b.shape) &&
+         SameNoCase(a.size, b.size) && a.structuralStockType == b.structuralStockType && a.unitLength == b.unitLength;
+}
+
 }  // namespace Weldment

@@ -32,11 +32,26 @@ struct mteAdditiveMaterialUIData : mteMaterialUIData {
   double cost = -1.0;
 };
 
+// A bar stock of the structural member page.
+struct mteStructuralMaterialUIData : mteMaterialUIData {
+  int32_t stockType = 0;
+  int32_t structuralStockType = -1;  // 1 or 2: picks the unit the cost is counted in
+  double unitLength = 0.0;
+  double cost = 0.0;
+  CString size;
+  CString shape;
+  CString standard;
+  int32_t finalValue = 0;
+};
+
 // Whether b names the same material as a: class and material compared with b's names in the material
 // manager's display form, ignoring case; a's user name equal to b's display material name or user name.
 bool IsSameMaterial(const mteMaterialUIData& a, const mteMaterialUIData& b);
 // The same material with exactly the same cooling time.
 bool IsSameAdditiveMaterial(const mteAdditiveMaterialUIData& a, const mteAdditiveMaterialUIData& b);
+// The same material and bar: standard, shape and size ignoring case, the same structural stock type and
+// exactly the same unit length.
+bool IsSameStructuralMaterial(const mteStructuralMaterialUIData& a, const mteStructuralMaterialUIData& b);
 
 // A record attribute: a copy of the row's record under one attribute id.
 template <class Record>
@@ -74,6 +89,8 @@ MTE_MATERIAL_RECORD_ATT(mtePlasticUIUserAtt, mteMaterialStockUIData)            
 MTE_MATERIAL_ID_ATT(mtePlasticIserNameIdAtt)                                         // 183
 MTE_MATERIAL_RECORD_ATT(mteThreeDprintingMaterialUIUserAtt, mteAdditiveMaterialUIData)  // 187
 MTE_MATERIAL_ID_ATT(mteThreeDPrintingMaterialIserNameIdAtt)                          // 186
+MTE_MATERIAL_RECORD_ATT(mteStructuralMaterialUIUserAtt, mteStructuralMaterialUIData)  // 188
+MTE_MATERIAL_ID_ATT(mteStructuralMaterialIserNameIdAtt)                              // 189
 
 #undef MTE_MATERIAL_RECORD_ATT
 #undef MTE_MATERIAL_ID_ATT

@@ -59,6 +59,37 @@ TEST(IsSameAdditiveMaterial, NeedsTheSameCoolingTime) {
   EXPECT_FALSE(IsSameAdditiveMaterial(a, b));
 }
 
+TEST(IsSameStructuralMaterial, ComparesTheBarIgnoringCaseButLengthsExactly) {
+  mtetest::ServicesScope services({nullptr, Manager(), nullptr, nullptr});
+  mteStructuralMaterialUIData a;
+  static_cast<mteMaterialUIData&>(a) = Record(u"Steel", u"S235", u"S235");
+  a.standard = u"DIN";
+  a.shape = u"HEA";
+  a.size = u"100";
+  a.structuralStockType = 1;
+  a.unitLength = 6000;
+  const struct {
+    const char* scenario;
+    void (*change)(mteStructuralMaterialUIData&);
+    bool same;
+  } cases[] = {
+      {"the same bar", [](mteStructuralMaterialUIData&) {}, true},
+      {"standard in another case", [](mteStructuralMaterialUIData& b) { b.standard = u"din"; }, true},
+      {"profile and size in another case", [](mteStructuralMaterialUIData& b) { b.shape = u"hea"; }, true},
+      {"cost and stock type differ", [](mteStructuralMaterialUIData& b) { b.cost = 9; b.stockType = 4; }, true},
+      {"another standard", [](mteStructuralMaterialUIData& b) { b.standard = u"EN"; }, false},
+      {"another size", [](mteStructuralMaterialUIData& b) { b.size = u"120"; }, false},
+      {"another structural stock type", [](mteStructuralMaterialUIData& b) { b.structuralStockType = 2; }, false},
+      {"a unit length a hair longer", [](mteStructuralMaterialUIData& b) { b.unitLength = 6000.0000001; }, false},
+      {"another material", [](mteStructuralMaterialUIData& b) { b.materialName = u"S355"; }, false},
+  };
+  for (const auto& c : cases) {
+    mteStructuralMaterialUIData b = a;
+    c.change(b);
+    EXPECT_EQ(IsSameStructuralMaterial(a, b), c.same) << c.scenario;
+  }
+}
+
 TEST(mteCastingUIUserAtt, DefaultsClonesAndLeavesNoneAlive) {
   const mteMaterialStockUIData blank;
   EXPECT_EQ(blank.mv_id, -1);

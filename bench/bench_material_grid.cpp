@@ -1,0 +1,169 @@
+// The casting material grid against its limits, measured in the same run:
+// - the page's fill of the grid with the 20,000 casting materials of a machining template (one row each:
+//   row number, user name, class and material combo cells, cost, the two row attributes, then the entry
+//   row), next to the bare GetCastingMaterials read of the same rows;
+// - ResetAllRowColors on 10,000 rows, next to writing the same interior colours through the kit's style
+//   range call, one column at a time.
+// Each reports the ratio (grid time / baseline time), best round against best round.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+
+#include "machining/MachiningTemplate.h"
+#include "materials/mteCastingMaterialGrid.h"
+#include "materials/mteMaterialUIData.h"
+#include "sqlite/SQLiteEntryPoints.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
+
+constexpr int kCastingRows = 20000;
+constexpr int kClasses = 20;
+constexpr int kColourRows = 10000;
+
+void Run(sqlite3* db, const char* sql) {
+  char* error = nullptr;
+  if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+    std::fprintf(stderr, "%s: %s\n", sql, error ? error : "?");
+    sqlite3_free(error);
+  }
+}
+
+// 20 classes of one library, 1,000 library materials each, one casting row per library material.
+Weldment::MachiningTemplate& Template() {
+  static std::unique_ptr<Weldment::MachiningTemplate> shared = [] {
+    MvcSQLite::BindSQLiteEntryPoints(&MvcSQLite::LinkedSQLiteSymbol);
+    auto t = std::make_unique<Weldment::MachiningTemplate>(nullptr);
+    sqlite3* db = t->Frame().Working();
+    Run(db, "BEGIN");
+    Run(db, "INSERT INTO MaterialDb ( id, name ) VALUES ( 1, 'Foundry' );");
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO General ( id, name, material_db_id ) VALUES ( ?1, 'Class ' || ?1, 1 );", -1, &s,
+                       nullptr);
+    for (int c = 1; c <= kClasses; ++c) {
+      sqlite3_bind_int(s, 1, c);
+      sqlite3_step(s);
+      sqlite3_reset(s);
+    }
+    sqlite3_finalize(s);
+    sqlite3_prepare_v2(db,
+                       "INSERT INTO Specific ( id, general_id, name, mv_id, density ) VALUES ( ?1, ?2, 'Alloy ' || ?1, "
+                       "?1, 7.1 );",
+                       -1, &s, nullptr);
+    for (int m = 1; m <= kCastingRows; ++m) {
+      sqlite3_bind_int(s, 1, m);
+      sqlite3_bind_int(s, 2, 1 + m % kClasses);
+      sqlite3_step(s);
+      sqlite3_reset(s);
+    }
+    sqlite3_finalize(s);
+    sqlite3_prepare_v2(db,
+                       "INSERT INTO CastingMaterial ( id_material, custom_material, cost ) VALUES ( ?1, 'Casting ' || "
+                       "?1, ?2 );",
+                       -1, &s, nullptr);
+    for (int m = 1; m <= kCastingRows; ++m) {
+      sqlite3_bind_int(s, 1, m);
+      sqlite3_bind_double(s, 2, 0.25 * (m % 400));
+      sqlite3_step(s);
+      sqlite3_reset(s);
+    }
+    sqlite3_finalize(s);
+    Run(db, "COMMIT");
+    return t;
+  }();
+  return *shared;
+}
+
+CString Fixed9(double value) {
+  CString s;
+  s.Format(u"%.9f", value);
+  return s;
+}
+
+void BM_FillCastingMaterialGrid(benchmark::State& state) {
+  Weldment::MachiningTemplate& t = Template();
+  double bestGrid = 1e9, bestRead = 1e9;
+  int rows = 0;
+  for (auto _ : state) {
+    {
+      auto start = Clock::now();
+      auto reader = t.GetCastingMaterials(0, 0);
+      double sum = 0;
+      while (auto r = reader->GetNext()) sum += r->cost + r->material.name.GetLength();
+      benchmark::DoNotOptimize(sum);
+      bestRead = std::min(bestRead, Seconds(start));
+    }
+    auto start = Clock::now();
+    Weldment::mteCastingMaterialGrid grid(nullptr, nullptr);
+    grid.ApplyGridSettings();
+    const BOOL previous = grid.LockUpdate(TRUE);
+    auto reader = t.GetCastingMaterials(0, 0);
+    rows = 0;
+    while (auto r = reader->GetNext()) {
+      const ROWCOL row = ++rows;
+      grid.InsertRows(row, 1);
+      grid.SetRowHeight(row, row, 20);
+      grid.SetRowNumber(row);
+      grid.SetEditCellText(row, 3, r->material.name);
+      grid.SetClassCell(row, 1, r->material.general_name, nullptr);
+      grid.SetMaterialCell(row, 2, r->material.specific_name, nullptr);
+      grid.SetNumberCell4(row, 4, Fixed9(r->cost));
+      Weldment::mteMaterialStockUIData record;
+      record.id_material = record.id_specific = r->material_id;
+      record.userName = r->material.name;
+      record.cost = r->cost;
+      grid.SetCellAttribute(row, 0, Weldment::mteAttCastingMaterialUI, new Weldment::mteCastingUIUserAtt(record));
+      grid.SetCellAttribute(row, 3, Weldment::mteAttCastingUserNameId,
+                            new Weldment::mteCastingIserNameIdAtt(r->material_id));
+    }
+    grid.AppendEntryRow();
+    grid.LockUpdate(previous);
+    benchmark::DoNotOptimize(&grid);
+    bestGrid = std::min(bestGrid, Seconds(start));
+  }
+  state.counters["rows"] = rows;
+  state.counters["grid_ms"] = 1000 * bestGrid;
+  state.counters["read_ms"] = 1000 * bestRead;
+  state.counters["ratio_to_read"] = bestGrid / bestRead;
+}
+
+void BM_ResetAllRowColors(benchmark::State& state) {
+  Weldment::mteCastingMaterialGrid grid(nullptr, nullptr);
+  grid.ApplyGridSettings();
+  grid.SetRowCount(kColourRows + 1);
+  for (ROWCOL row = 1; row <= kColourRows; row += 7) grid.MarkRowAdded(row);
+  double bestGrid = 1e9, bestKit = 1e9;
+  for (auto _ : state) {
+    auto start = Clock::now();
+    // The same writes the grid makes: read-only lock lifted, drawing locked.
+    grid.GetParam()->SetLockReadOnly(FALSE);
+    const BOOL previous = grid.LockUpdate(TRUE);
+    for (ROWCOL column = 0; column <= 4; ++column)
+      grid.SetStyleRange(CGXRange(0, column, kColourRows, column),
+                         CGXStyle().SetInterior(column <= 2 ? Weldment::kMaterialComboInterior : Weldment::kWhite));
+    grid.LockUpdate(previous);
+    grid.GetParam()->SetLockReadOnly(TRUE);
+    bestKit = std::min(bestKit, Seconds(start));
+    for (ROWCOL row = 1; row <= kColourRows; row += 7) grid.MarkRowAdded(row);
+
+    start = Clock::now();
+    grid.ResetAllRowColors();
+    bestGrid = std::min(bestGrid, Seconds(start));
+    for (ROWCOL row = 1; row <= kColourRows; row += 7) grid.MarkRowAdded(row);
+  }
+  state.counters["grid_ms"] = 1000 * bestGrid;
+  state.counters["kit_ms"] = 1000 * bestKit;
+  state.counters["ratio_to_style_range"] = bestGrid / bestKit;
+}
+
+}  // namespace
+
+BENCHMARK(BM_FillCastingMaterialGrid)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ResetAllRowColors)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK_MAIN();

@@ -1,0 +1,266 @@
+// Fixtures of the material grid tests: the language module of the material grids, the editor services
+// (unit texts "u<kind>", a material manager that knows the class "Steel"), a test page that answers the
+// grid's events as a material page does and records them, and a page-like fill of the grid.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "materials/mteMaterialMainGrid.h"
+#include "materials/mteMaterialUIData.h"
+#include "mteViewsTestSupport.h"
+#include "ui/ctl/Clipboard.h"
+#include "ui/draw/TextMeasure.h"
+#include "ui/mfc/ModalContext.h"
+#include "ui/mfc/ModalRunner.h"
+
+namespace materialgrid {
+
+using Weldment::mteMaterialMainGrid;
+
+inline HINSTANCE Texts() {
+  static HINSTANCE module = [] {
+    const char* dir = std::getenv("MRV_TEST_DATA");
+    CString error;
+    HINSTANCE h = mrv::res::LoadResourceModule(
+        CString::FromUtf8(std::string(dir ? dir : ".") + "/mteMaterialGridsResU.mrvres"), &error);
+    EXPECT_NE(h, nullptr) << error.ToUtf8();
+    return h;
+  }();
+  return module;
+}
+
+// A material manager whose only class is "Steel".
+class ClassManager : public mtetest::FakeMaterialManager {
+ public:
+  Weldment::MaterialClassInterface* FindClass(const CString& name) override {
+    return name == CString(u"Steel") ? SteelEntry() : nullptr;
+  }
+  // The entry is only carried as item data, never used.
+  static Weldment::MaterialClassInterface* SteelEntry() {
+    static char entry;
+    return reinterpret_cast<Weldment::MaterialClassInterface*>(&entry);
+  }
+};
+
+// Services, clipboard, message-box runner and fixed text measuring for one test.
+struct Environment {
+  Environment()
+      : services({nullptr, std::make_shared<ClassManager>(), std::make_shared<mtetest::FakeUnitSystem>(), Texts()}) {
+    mrv::ui::TextMeasure::SetFixedAdvance(7, 14);
+    mrv::mfc::ModalRunner::Reset();
+    mrv::ui::ClipboardState::Reset();
+    mrv::ui::ClipboardState::SetHeldByOtherProgram(false);
+  }
+  ~Environment() {
+    EXPECT_EQ(mrv::mfc::ModalRunner::Failures(), 0);
+    mrv::mfc::ModalRunner::Reset();
+    mrv::ui::ClipboardState::Reset();
+    mrv::ui::TextMeasure::SetRealFonts();
+  }
+  mtetest::ServicesScope services;
+};
+
+// The page's side: refills the combo lists, answers paste requests and vetoes on demand, and logs what it
+// hears.
+struct Page {
+  explicit Page(mteMaterialMainGrid& g) : grid(g) {
+    grid.GeneralComboChanged += std::make_pair(this, &Page::OnClassList);
+    grid.SpecificComboChanged += std::make_pair(this, &Page::OnMaterialList);
+    grid.PasteRequestedCsv += std::make_pair(this, &Page::OnPasteCsv);
+    grid.PasteRequestedText += std::make_pair(this, &Page::OnPasteText);
+    grid.PasteValueRequestedCsv += std::make_pair(this, &Page::OnValueCsv);
+    grid.PasteValueRequestedText += std::make_pair(this, &Page::OnValueText);
+    grid.RowCommitRequested += std::make_pair(this, &Page::OnRowCommit);
+    grid.RowRemoving += std::make_pair(this, &Page::OnRowRemoving);
+    grid.EntryRowAdded += std::make_pair(this, &Page::OnEntryRow);
+    grid.ValidateCell += std::make_pair(this, &Page::OnValidate);
+    grid.EndEditing += std::make_pair(this, &Page::OnEndEditing);
+    grid.CommandReceived += std::make_pair(this, &Page::OnCommand);
+    grid.UndoRequested += std::make_pair(this, &Page::OnUndo);
+    grid.MaterialFilterApplied += std::make_pair(this, &Page::OnMaterialFilter);
+  }
+  void OnClassList(Weldment::mteGridCmb* combo) {
+    log.push_back("ClassList");
+    combo->ResetContent();
+    for (const char16_t* s : {u"Aluminium", u"Steel"}) combo->AddString(s);
+  }
+  void OnMaterialList(Weldment::mteGridCmb* combo) {
+    log.push_back("MaterialList");
+    combo->ResetContent();
+    for (const char16_t* s : materials) combo->AddString(s);
+  }
+  void OnPasteCsv(const Weldment::mteCellArrayClipboardData&) {
+    log.push_back("PasteRequestedCsv");
+    if (refusePaste) grid.SetCsvPasteAllowed(FALSE);
+  }
+  void OnPasteText(const Weldment::mteCellArrayClipboardData&) {
+    log.push_back("PasteRequestedText");
+    if (refusePaste) grid.SetTextPasteAllowed(FALSE);
+  }
+  void OnValueCsv(const Weldment::mteCellArrayClipboardData& block) {
+    log.push_back("PasteValueRequestedCsv(" + block.GetFirstCell().ToUtf8() + ")");
+  }
+  void OnValueText(const Weldment::mteCellArrayClipboardData& block) {
+    log.push_back("PasteValueRequestedText(" + block.GetFirstCell().ToUtf8() + ")");
+  }
+  void OnRowCommit(ROWCOL row, int flag) {
+    log.push_back("RowCommit(" + std::to_string(row) + "," + std::to_string(flag) + ")");
+  }
+  void OnRowRemoving(ROWCOL row, BOOL flag) {
+    log.push_back("RowRemoving(" + std::to_string(row) + "," + std::to_string(flag) + ")");
+  }
+  void OnEntryRow() { log.push_back("EntryRowAdded"); }
+  void OnValidate(ROWCOL, ROWCOL) {
+    if (vetoValidate) grid.SetCellAccepted(FALSE);
+  }
+  void OnEndEditing(ROWCOL, ROWCOL) {
+    if (vetoEndEdit) grid.SetEndEditAccepted(FALSE);
+    if (throwOnEndEdit) throw std::runtime_error("rates.mrvctm: the database is locked");
+  }
+  void OnCommand(WPARAM, LPARAM) {
+    if (vetoCommand) grid.SetCommandAccepted(FALSE);
+  }
+  void OnUndo() { log.push_back("Undo"); }
+  void OnMaterialFilter(const CString& text) { log.push_back("MaterialFilter(" + text.ToUtf8() + ")"); }
+
+  std::string Log() const {
+    std::string out;
+    for (const std::string& line : log) out += (out.empty() ? "" : " ") + line;
+    return out;
+  }
+
+  mteMaterialMainGrid& grid;
+  std::vector<std::string> log;
+  std::vector<const char16_t*> materials{u"AlSi10Mg"};
+  bool refusePaste = false, vetoValidate = false, vetoEndEdit = false, throwOnEndEdit = false, vetoCommand = false;
+};
+
+struct Row {
+  const char16_t* className;
+  const char16_t* material;
+  const char16_t* userName;
+  const char16_t* cost;
+  const char16_t* cooling;  // 3D printing only
+};
+
+// A grid on a page, its page subscribed before the set-up, as the material pages do it.
+template <class Grid>
+struct GridOnPage {
+  // setUp false: the caller subscribes further handlers and then calls SetUp.
+  explicit GridOnPage(int width = 520, int height = 220, bool setUp = true) : host(Texts(), Texts()), page(host.grid) {
+    host.grid.MoveWindow(0, 40, width, height);
+    if (setUp) SetUp();
+  }
+  void SetUp() {
+    host.grid.ApplyGridSettings();
+    host.grid.SetupGrid();
+  }
+
+  // The page's fill: one row per record with its attributes, then the entry row.
+  void Fill(const std::vector<Row>& rows) {
+    Grid& g = host.grid;
+    const bool threeD = g.GetColumnTotal() == 5;
+    g.SetRowCount(0);
+    const BOOL previous = g.LockUpdate(TRUE);
+    int id = 1;
+    for (const Row& r : rows) {
+      const ROWCOL row = g.GetRowCount() + 1;
+      g.InsertRows(row, 1);
+      g.SetRowHeight(row, row, 20);
+      g.SetRowNumber(row);
+      g.SetEditCellText(row, 3, r.userName);
+      g.SetClassCell(row, 1, r.className, nullptr);
+      g.SetMaterialCell(row, 2, r.material, nullptr);
+      if (threeD) {
+        g.SetNumberCellColored(row, 4, r.cooling ? r.cooling : u"", 2, Weldment::kWhite);
+        g.SetNumberCell4(row, 5, r.cost);
+        Weldment::mteAdditiveMaterialUIData record;
+        record.id_material = record.id_specific = id;
+        g.SetCellAttribute(row, 0, Weldment::mteAttThreeDPrintingMaterialUI,
+                           new Weldment::mteThreeDprintingMaterialUIUserAtt(record));
+        g.SetCellAttribute(row, 3, Weldment::mteAttThreeDPrintingUserNameId,
+                           new Weldment::mteThreeDPrintingMaterialIserNameIdAtt(id));
+      } else {
+        g.SetNumberCell4(row, 4, r.cost);
+        Weldment::mteMaterialStockUIData record;
+        record.id_material = record.id_specific = id;
+        const WORD recordId = g.GetLayout().recordAttribute;
+        const WORD nameId = g.GetLayout().userNameAttribute;
+        if (recordId == Weldment::mteAttCastingMaterialUI) {
+          g.SetCellAttribute(row, 0, recordId, new Weldment::mteCastingUIUserAtt(record));
+          g.SetCellAttribute(row, 3, nameId, new Weldment::mteCastingIserNameIdAtt(id));
+        } else {
+          g.SetCellAttribute(row, 0, recordId, new Weldment::mtePlasticUIUserAtt(record));
+          g.SetCellAttribute(row, 3, nameId, new Weldment::mtePlasticIserNameIdAtt(id));
+        }
+      }
+      ++id;
+    }
+    g.AppendEntryRow();
+    g.LockUpdate(previous);
+    g.Redraw();
+    page.log.clear();
+  }
+
+  mtetest::GridHost<Grid> host;
+  Page page;
+};
+
+inline std::vector<Row> FourRows() {
+  return {{u"Steel", u"GS-45", u"Cast steel", u"2.5", u"1"},
+          {u"Steel", u"GS-52", u"Hard cast", u"3", u"1.5"},
+          {u"Aluminium", u"AlSi7", u"Light", u"4.25", u"2"},
+          {u"Aluminium", u"AlSi10Mg", u"Thin wall", u"5", u"2.5"}};
+}
+
+inline std::string Column(const CGXGridCore& grid, ROWCOL col) {
+  std::string out;
+  for (ROWCOL r = 1; r <= grid.GetRowCount(); ++r) out += (r > 1 ? "," : "") + grid.GetValueRowCol(r, col).ToUtf8();
+  return out;
+}
+
+inline CGXStyle CellStyle(const CGXGridCore& grid, ROWCOL row, ROWCOL col) {
+  CGXStyle style;
+  grid.GetStyleRowCol(row, col, style);
+  return style;
+}
+
+inline COLORREF Interior(const CGXGridCore& grid, ROWCOL row, ROWCOL col) {
+  const CGXStyle style = CellStyle(grid, row, col);
+  return style.GetIncludeInterior() ? style.GetInterior() : 0xFFFFFFu;
+}
+
+inline void PutOnClipboard(UINT format, const std::string& bytes) {
+  ASSERT_TRUE(::OpenClipboard(nullptr));
+  ::EmptyClipboard();
+  HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE, bytes.size() + 1);
+  std::memcpy(::GlobalLock(memory), bytes.c_str(), bytes.size() + 1);
+  ::GlobalUnlock(memory);
+  ::SetClipboardData(format, memory);
+  ::CloseClipboard();
+}
+
+// Answers the next message box with OK and keeps its body text.
+inline void AnswerMessage(CString& body) {
+  mrv::mfc::ModalRunner::Expect([&body](mrv::mfc::ModalContext& ctx) {
+    body = mtetest::BoxBody(ctx);
+    for (HWND child = ::GetWindow(ctx.Window(), GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+      WCHAR text[64] = {};
+      ::GetWindowTextW(child, text, 64);
+      if (CString(text) == CString(u"OK")) {
+        mrv::ui::TestInput::Click(child);
+        return;
+      }
+    }
+    ADD_FAILURE() << "no OK button";
+  });
+}
+
+}  // namespace materialgrid
