@@ -1,5 +1,7 @@
 #include "mteCommandPanel.h"
 
+#include "mvcDPIScaling.h"
+
 #include "ui/WinUser.h"
 #include "ui/draw/Gdiplus.h"
 #include "ui/draw/Paint.h"
@@ -31,10 +33,10 @@ void mteCommandPanel::iLayout() {
   const int width = rect.right - rect.left;
   const int height = rect.bottom - rect.top;
   const int top = client.top + height / 2;
-  int left = client.right - 10 - width;
+  int left = client.right - mvcScaleX(10) - width;
   ::MoveWindow(last, left, top, width, height, TRUE);
   for (UINT id = kLastButton - 1; id >= kFirstButton; --id) {
-    left -= width + 10;
+    left -= width + mvcScaleX(10);
     if (HWND button = ::GetDlgItem(m_hWnd, static_cast<int>(id))) ::MoveWindow(button, left, top, width, height, TRUE);
   }
   ::InvalidateRect(m_hWnd, nullptr, TRUE);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "mteCostingDocument.h"
+#include "mvcDPIScaling.h"
 #include "mvuTextHelpers.h"
 
 #include "ui/WinUser.h"
@@ -50,7 +51,7 @@ int mteCommandTree::GetPreferredWidth() const {
     RECT rect{};
     if (GetItemRect(item, &rect, TRUE)) widest = std::max(widest, static_cast<int>(rect.right));
   });
-  return widest + 30;
+  return widest + mvcScaleX(30);
 }
 
 BOOL mteCommandTree::SelectByText(const CString& text) {
@@ -110,7 +111,7 @@ void mteCommandTree::iDrawItem(HDC dc, HTREEITEM item, const CString& greyText) 
   RECT text{};
   GetItemRect(item, &text, TRUE);
   const bool indented = kind == 2 || kind == 4;
-  ::OffsetRect(&text, indented ? 20 : 10, 5);
+  ::OffsetRect(&text, mvcScaleX(indented ? 20 : 10), mvcScaleX(5));
   text.right = std::max(text.right, row.right);
   ::SetBkMode(dc, TRANSPARENT);
   ::SetTextColor(dc, colour);

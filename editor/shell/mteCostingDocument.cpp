@@ -7,6 +7,7 @@
 #include "pages/mteTabBase.h"
 
 #include "GetUiFaceName.h"
+#include "mvcDPIScaling.h"
 
 #include "ui/WinUser.h"
 #include "ui/ctl/Cursors.h"
@@ -84,7 +85,7 @@ void mteCostingDocument::iCreateCommandTree() {
       if (!m_commandTree.Create(WS_CHILD | WS_TABSTOP | TVS_SHOWSELALWAYS, rect, this, kCommandTreeId)) return;
     }
   }
-  HFONT font = ::CreateFontW(15, 6, 0, 90, FW_SEMIBOLD, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+  HFONT font = ::CreateFontW(mvcScaleX(15), mvcScaleX(6), 0, 90, FW_SEMIBOLD, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                              CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, DEFAULT_PITCH, GetUiFaceName());
   m_commandTree.SetFont(font);
   m_commandTree.RaiseFill();
@@ -186,7 +187,7 @@ bool mteCostingDocument::iOnSplitterMessage(UINT message, LPARAM lParam) {
         return false;
       if (overGrip) ::SetCursor(splitCursor);
       if (!m_dragging || !m_commandTree.m_hWnd) return false;
-      if (point.x <= g_treeWidth + client.left || point.x >= client.right - kPageReserve) return false;
+      if (point.x <= g_treeWidth + client.left || point.x >= client.right - mvcScaleX(kPageReserve)) return false;
       RECT tree{};
       ::GetWindowRect(m_commandTree.m_hWnd, &tree);
       ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&tree), 2);

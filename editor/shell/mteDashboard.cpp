@@ -6,6 +6,7 @@
 #include "mvuTextHelpers.h"
 
 #include "GetUiFaceName.h"
+#include "mvcDPIScaling.h"
 #include "UnitSystemInterface.h"
 
 #include "ui/WinUser.h"
@@ -51,10 +52,10 @@ std::optional<mrv::res::DialogLayout> mteDashboard::LoadLayout() const {
     item.title = mvuLoadString(m_languageModule, id);
     item.style = WS_CHILD | WS_VISIBLE | SS_LEFT;
     item.y = y;
-    item.cx = 90;
-    item.cy = 16;
+    item.cx = 40;
+    item.cy = 8;
     layout.items.push_back(item);
-    y = static_cast<short>(y + 16);
+    y = static_cast<short>(y + 8);
   }
   return layout;
 }
@@ -77,7 +78,7 @@ BOOL mteDashboard::OnInitDialog() {
     default: break;
   }
   if (m_boldFont) ::DeleteObject(m_boldFont);
-  m_boldFont = ::CreateFontW(15, 6, 0, 90, FW_BOLD, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+  m_boldFont = ::CreateFontW(mvcScaleX(15), mvcScaleX(6), 0, 90, FW_BOLD, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                              CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, DEFAULT_PITCH, GetUiFaceName());
   auto bold = [this](std::initializer_list<UINT> ids) {
     for (UINT id : ids)
@@ -139,7 +140,7 @@ void mteDashboard::iLayout() {
   if (!m_hWnd) return;
   RECT client{};
   ::GetClientRect(m_hWnd, &client);
-  const int gap = m_kind == 2 ? 6 : m_kind == 1 ? 10 : 8;
+  const int gap = mvcScaleX(m_kind == 2 ? 6 : m_kind == 1 ? 10 : 8);
   int y = 0;
   auto place = [&](UINT id, int x) {
     HWND control = ::GetDlgItem(m_hWnd, static_cast<int>(id));
@@ -149,13 +150,13 @@ void mteDashboard::iLayout() {
     // 100 more than the label had when it was made: taking the current width would widen the labels
     // again on every resize.
     auto made = m_createdWidths.find(id);
-    const int width = (made != m_createdWidths.end() ? made->second : rect.right - rect.left) + 100;
+    const int width = (made != m_createdWidths.end() ? made->second : rect.right - rect.left) + mvcScaleX(100);
     const int height = rect.bottom - rect.top;
-    ::MoveWindow(control, x, y + gap, width, height, TRUE);
+    ::MoveWindow(control, mvcScaleX(x), y + gap, width, height, TRUE);
     y = y + gap + height;
   };
-  // Column one.
-  y = client.top - 5;
+  // Column one (x positions at 96 DPI, scaled when placed).
+  y = client.top - mvcScaleX(5);
   if (m_kind != 2) place(4074, 5);
   place(4075, 5);
   place(4076, 5);
@@ -175,8 +176,8 @@ void mteDashboard::iLayout() {
     place(4079, 5);
   }
   // Column two, from the middle of the panel (at the left edge it would lie over column one).
-  const int second = (client.right - client.left) / 2 - 5;
-  y = client.top - 5;
+  const int second = MulDiv(client.right - client.left, 96, std::max(mvcScaleX(96), 1)) / 2 - 5;
+  y = client.top - mvcScaleX(5);
   if (m_kind != 2) place(4081, second + 25);
   place(4082, second + 25);
   place(4083, second + 25);
@@ -191,13 +192,13 @@ void mteDashboard::iLayout() {
   }
   // At the bottom.
   if (m_kind == 1) {
-    y = client.bottom - 35;
+    y = client.bottom - mvcScaleX(35);
     place(4080, 5);
   } else if (m_kind == 2) {
-    y = client.bottom - 68;
+    y = client.bottom - mvcScaleX(68);
     for (UINT id : {4091u, 4089u, 4090u}) place(id, 3);
   } else if (m_kind == 0) {
-    y = client.bottom - 30;
+    y = client.bottom - mvcScaleX(30);
     place(33053, 5);
   }
 }

@@ -162,8 +162,8 @@ void mteTemplateEditorDlg::iLayout() {
   if (m_panel && m_panel->m_hWnd)
     m_panel->MoveWindow(client.left + 3, client.bottom - mvcScaleX(19), std::max(width, 0), mvcScaleX(16));
   const int buttonTop = client.top + (GetCaptionHeight() - 22) / 2;
-  m_windowToolBar.Layout(client.right - m_windowToolBar.GetWidth() - 7, buttonTop);
-  m_toolBar.Layout(iLogoWidth() + iTitleWidth() + client.left + 25, buttonTop);
+  m_windowToolBar.Layout(client.right - m_windowToolBar.GetWidth() - mvcScaleX(7), buttonTop);
+  m_toolBar.Layout(iLogoWidth() + iTitleWidth() + client.left + mvcScaleX(25), buttonTop);
 }
 
 int mteTemplateEditorDlg::GetCaptionHeight() const { return mvcScaleX(27); }
@@ -450,12 +450,12 @@ void mteTemplateEditorDlg::iPaint(HDC hdc) {
   SIZE extent{};
   ::GetTextExtentPoint32W(hdc, title, title.GetLength(), &extent);
   const int titleWidth = extent.cx + 5;
-  ::TextOutW(hdc, logoWidth + 8, mvcScaleX(3), title, title.GetLength());
+  ::TextOutW(hdc, logoWidth + mvcScaleX(8), mvcScaleX(3), title, title.GetLength());
   ::SelectObject(hdc, textFont);
   const CString full = GetTitleText();
   const int dash = full.Find(u" - ");
   CString name = dash < 0 ? CString() : full.Mid(dash + 3);
-  RECT nameRect{logoWidth + titleWidth + 105, mvcScaleX(8), width - 100, GetCaptionHeight()};
+  RECT nameRect{logoWidth + titleWidth + mvcScaleX(105), mvcScaleX(8), width - mvcScaleX(100), GetCaptionHeight()};
   ::DrawTextW(hdc, name, name.GetLength(), &nameRect, DT_CENTER | DT_VCENTER);
   ::SelectObject(hdc, previous);
   ::DeleteObject(titleFont);
