@@ -41,21 +41,30 @@ std::optional<mrv::res::DialogLayout> mteDashboard::LoadLayout() const {
   // Without the language module's layout: every label, titled with its own string id, one under another;
   // the layout on WM_SIZE puts them in place.
   mrv::res::DialogLayout layout;
-  layout.style = WS_CHILD | WS_CLIPCHILDREN;
+  // The labels have no background of their own: the panel paints under them.
+  layout.style = WS_CHILD;
   layout.cx = 420;
   layout.cy = 200;
+  // The labels the layout does not move (4084, 4085, 33051, 33052) are placed below column two.
   short y = 0;
+  short spare = 64;
   for (UINT id : kControlIds) {
+    const bool fixed = id == 4084 || id == 4085 || id == 33051 || id == 33052;
     mrv::res::DialogItem item;
     item.className = u"Static";
     item.id = id;
     item.title = mvuLoadString(m_languageModule, id);
     item.style = WS_CHILD | WS_VISIBLE | SS_LEFT;
-    item.y = y;
-    item.cx = 40;
-    item.cy = 8;
+    // Dialog units do not follow the DPI here: the sizes are scaled as the labels' font is.
+    item.x = static_cast<short>(mvcScaleX(fixed ? 115 : 0));
+    item.y = static_cast<short>(mvcScaleX(fixed ? spare : y));
+    item.cx = static_cast<short>(mvcScaleX(40));
+    item.cy = static_cast<short>(mvcScaleX(8));
     layout.items.push_back(item);
-    y = static_cast<short>(y + 8);
+    if (fixed)
+      spare = static_cast<short>(spare + 12);
+    else
+      y = static_cast<short>(y + 8);
   }
   return layout;
 }

@@ -17,7 +17,7 @@ struct DashboardFixture {
   explicit DashboardFixture(int kind) : dashboard(&top.window, mtetest::ShellModule(), nullptr, kind) {
     units->system = 7;
     EXPECT_TRUE(dashboard.Create(mteDashboard::kDialogId, &top.window));
-    dashboard.MoveWindow(0, 0, 420, 200);
+    dashboard.MoveWindow(0, 0, 420, 280);
     dashboard.ShowWindow(SW_SHOW);
   }
   bool Visible(UINT id) { return ::IsWindowVisible(::GetDlgItem(dashboard.m_hWnd, static_cast<int>(id))) != FALSE; }
@@ -119,10 +119,10 @@ TEST(mteDashboard, LayoutPlacesTwoColumnsAndWidensLabelsOnce) {
   EXPECT_GE(f.Rect(4081).left, first.right);
   EXPECT_EQ(f.Rect(4081).top, 3);
   // The bottom label sits 30 pixels above the bottom edge, + the gap.
-  EXPECT_EQ(f.Rect(33053).top, 200 - 30 + 8);
+  EXPECT_EQ(f.Rect(33053).top, 280 - 30 + 8);
   // Resizing again keeps the widths.
   f.dashboard.MoveWindow(0, 0, 500, 220);
-  f.dashboard.MoveWindow(0, 0, 420, 200);
+  f.dashboard.MoveWindow(0, 0, 420, 280);
   EXPECT_EQ(f.Rect(4075).right - f.Rect(4075).left, width);
 }
 
