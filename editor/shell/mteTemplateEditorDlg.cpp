@@ -81,6 +81,14 @@ BOOL mteTemplateEditorDlg::OnInitDialog() {
   m_windowToolBar.CreateButtons();
   m_toolBar.SetWindow(this);
   m_toolBar.CreateButtons();
+  if (m_toolTip.Create(this, TTS_BALLOON | TTS_NOFADE)) {
+    m_toolTip.AddTool(this, u"", nullptr, 1);
+    m_toolTip.Activate(TRUE);
+  }
+  if (m_windowToolTip.Create(this, TTS_NOFADE)) {
+    m_windowToolTip.AddTool(this, u"", nullptr, 1);
+    m_windowToolTip.Activate(TRUE);
+  }
   RefreshToolBarMode();
   iRestoreSize();
   iLayout();
@@ -304,6 +312,63 @@ bool mteTemplateEditorDlg::iInCaptionTextArea(POINT point) const {
   return inLogo || inName;
 }
 
+CString mteTemplateEditorDlg::GetToolTipText(bool windowToolBar) const {
+  CString text;
+  const CToolTipCtrl& tip = windowToolBar ? m_windowToolTip : m_toolTip;
+  if (tip.m_hWnd) tip.GetText(text, const_cast<mteTemplateEditorDlg*>(this), 1);
+  return text;
+}
+
+void mteTemplateEditorDlg::iUpdateToolTips(POINT point, const MSG& message) {
+  if (m_skipNextToolTipMove) {
+    // Updating a tool tip brings one more mouse move; it says nothing new.
+    m_skipNextToolTipMove = false;
+    return;
+  }
+  UINT title = 0;
+  UINT text = 0;
+  CToolTipCtrl* tip = nullptr;
+  switch (m_windowToolBar.HitTest(point)) {
+    case 0: text = 4300; break;
+    case 1: text = 4303; break;
+    case 2:
+    case 3: text = m_windowToolBar.IsMaximized() ? 4301 : 4302; break;
+    case 4:
+    case 5: text = 4299; break;
+    default: break;
+  }
+  if (text) {
+    tip = &m_windowToolTip;
+  } else {
+    switch (m_toolBar.HitTest(point)) {
+      case 0:
+      case 1: title = 4291; text = 4292; break;
+      case 2:
+      case 3: title = 4293; text = 4294; break;
+      case 4:
+      case 5:
+        title = m_toolBarMode == 1 ? 4297 : 4295;
+        text = m_toolBarMode == 1 ? 4298 : 4296;
+        break;
+      default: break;
+    }
+    if (text) tip = &m_toolTip;
+  }
+  if (!tip || !tip->m_hWnd) {
+    if (m_toolTip.m_hWnd) m_toolTip.Pop();
+    if (m_windowToolTip.m_hWnd) m_windowToolTip.Pop();
+    return;
+  }
+  CToolTipCtrl* other = tip == &m_toolTip ? &m_windowToolTip : &m_toolTip;
+  if (other->m_hWnd) other->Pop();
+  if (title) tip->SetTitle(0, mvuLoadString(m_languageModule, title));
+  tip->UpdateTipText(mvuLoadString(m_languageModule, text), this, 1);
+  MSG relayed = message;
+  tip->RelayEvent(&relayed);
+  tip->Update();
+  m_skipNextToolTipMove = true;
+}
+
 void mteTemplateEditorDlg::iOnCaptionButtonUp(POINT point) {
   const int windowHit = m_windowToolBar.HitTest(point);
   const int hit = m_toolBar.HitTest(point);
@@ -494,6 +559,7 @@ LRESULT mteTemplateEditorDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lPa
       const POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
       m_windowToolBar.TrackMouse(point);
       m_toolBar.TrackMouse(point);
+      iUpdateToolTips(point, MSG{m_hWnd, message, wParam, lParam, 0, {}});
       if (!m_trackingLeave) {
         TRACKMOUSEEVENT track{sizeof(track), TME_LEAVE, m_hWnd, 0};
         m_trackingLeave = ::TrackMouseEvent(&track) != FALSE;
@@ -502,6 +568,9 @@ LRESULT mteTemplateEditorDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lPa
     }
     case WM_MOUSELEAVE:
       m_trackingLeave = false;
+      m_skipNextToolTipMove = false;
+      if (m_toolTip.m_hWnd) m_toolTip.Pop();
+      if (m_windowToolTip.m_hWnd) m_windowToolTip.Pop();
       m_windowToolBar.TrackMouse(POINT{-1, -1});
       m_toolBar.TrackMouse(POINT{-1, -1});
       break;

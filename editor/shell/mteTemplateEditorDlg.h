@@ -12,6 +12,7 @@
 
 #include "costingDelegateDefine.h"
 
+#include "ui/ctl/CToolTipCtrl.h"
 #include "ui/mfc/CDialog.h"
 
 namespace Weldment {
@@ -70,6 +71,8 @@ class mteTemplateEditorDlg : public CDialog {
   mteOwnerDrawMenu* BuildSaveMenu();
   // Caption-bar height and where the tool bars start, for the window's DPI.
   int GetCaptionHeight() const;
+  // The text the tool tip of the tool bar (false) or of the window tool bar (true) holds now.
+  CString GetToolTipText(bool windowToolBar) const;
 
   BOOL OnInitDialog() override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
@@ -93,6 +96,7 @@ class mteTemplateEditorDlg : public CDialog {
   void iOnSheetMetalReplacing();
   void iOnMachiningReplacing();
   void iOnCaptionButtonUp(POINT point);
+  void iUpdateToolTips(POINT point, const MSG& message);
   void iShowSaveMenu();
   void iUpdateSaveButtonState();
   bool iInCaptionTextArea(POINT point) const;
@@ -116,6 +120,9 @@ class mteTemplateEditorDlg : public CDialog {
   std::unique_ptr<mteCommandPanel> m_panel;
   std::unique_ptr<mteOwnerDrawMenu> m_saveMenu;
   bool m_trackingLeave = false;
+  CToolTipCtrl m_toolTip;
+  CToolTipCtrl m_windowToolTip;
+  bool m_skipNextToolTipMove = false;
 };
 
 }  // namespace Weldment

@@ -158,3 +158,29 @@ TEST(mteTemplateEditorDlg, WindowButtonsMaximizeRestoreHelpAndClose) {
   EXPECT_TRUE(::IsWindow(w.m_hWnd));
   w.EditorClosing -= std::make_pair(&keep, &Keep::Closing);
 }
+
+TEST(mteTemplateEditorDlg, ToolTipsNameTheButtonUnderThePointer) {
+  CaptionFixture f;
+  f.Add(1, 2, 2, u"/t/plate.mrvcts");  // read only: the save button saves as
+  auto moveTo = [&](Weldment::mteFrameButtonAbstract* button) {
+    const POINT client{button->GetLeft() + 3, button->GetTop() + 3};
+    f.window.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(client.x, client.y));
+    f.window.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(client.x + 1, client.y));  // the skipped move
+  };
+  const auto& tools = f.window.GetToolBar().GetButtons();
+  const auto& frame = f.window.GetWindowToolBar().GetButtons();
+  struct Case {
+    Weldment::mteFrameButtonAbstract* button;
+    bool windowToolBar;
+    const char* text;
+  } cases[] = {{tools[0].get(), false, "#4292"}, {tools[1].get(), false, "#4294"}, {tools[2].get(), false, "#4298"},
+               {frame[0].get(), true, "#4299"},  {frame[1].get(), true, "#4303"},  {frame[2].get(), true, "#4302"},
+               {frame[3].get(), true, "#4300"}};
+  for (const Case& c : cases) {
+    moveTo(c.button);
+    EXPECT_EQ(f.window.GetToolTipText(c.windowToolBar).ToUtf8(), c.text);
+  }
+  f.Click(frame[2].get());  // maximised: the button restores
+  moveTo(frame[2].get());
+  EXPECT_EQ(f.window.GetToolTipText(true).ToUtf8(), "#4301");
+}

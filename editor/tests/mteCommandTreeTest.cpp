@@ -31,6 +31,7 @@ class TreeDocument : public mtetest::FakeDocument {
     AddExpandableGroup(4008, {4009, 4010});
     AddSeparatedItems(4547, {4011});
     AddGroupItems(AddGroupHeading(4013), {4014});
+    AddCommandItem(4012);  // a machining template's machines heading
     m_commandTree.SetItemHeight(23);
     for (HTREEITEM item = m_commandTree.GetRootItem(); item; item = m_commandTree.GetNextSiblingItem(item))
       m_commandTree.Expand(item, TVE_EXPAND);
@@ -39,7 +40,7 @@ class TreeDocument : public mtetest::FakeDocument {
 };
 
 struct TreeFixture {
-  TreeFixture() {
+  explicit TreeFixture(int kind = 1) : document(kind) {
     top.window.MoveWindow(0, 0, 800, 500);
     mvuResourceScope scope(mtetest::LanguageModule());  // the pages' layouts
     EXPECT_TRUE(document.CreateDocumentWindow(&top.window));
@@ -81,7 +82,7 @@ TEST(mteCommandTree, BuildingHelpersPutEveryKindInPlace) {
   for (HTREEITEM item : f.Items()) shown.emplace_back(f.Tree().GetItemText(item).ToUtf8(), f.Tree().GetKind(item));
   const std::vector<std::pair<std::string, int>> expected = {
       {"#4007", 0}, {"#4008", 1}, {"#4009", 2}, {"#4010", 2}, {"", 3},      {"#4547", 0},
-      {"#4011", 0}, {"", 3},      {"#4013", 5}, {"#4014", 4}};
+      {"#4011", 0}, {"", 3},      {"#4013", 5}, {"#4014", 4}, {"#4012", 0}};
   EXPECT_EQ(shown, expected);
   // The column is as wide as the widest drawn text + 30, and the next document starts there.
   int widest = 0;
@@ -128,6 +129,18 @@ TEST(mteCommandTree, SelectionsTheTreeRefusesAndPagesItShows) {
   EXPECT_EQ(f.Selected(), CString(u"#4011"));
 }
 
+TEST(mteCostingDocument, MachinesHeadingOfAMachiningTemplateKeepsThePage) {
+  for (int kind : {1, 2}) {
+    SCOPED_TRACE(kind);
+    TreeFixture f(kind);
+    f.Tree().SelectByText(u"#4007");
+    f.Tree().SelectByText(u"#4012");
+    EXPECT_EQ(f.Selected(), CString(u"#4012"));
+    // Machining: the heading switches nothing; another kind looks for a page of that title and has none.
+    EXPECT_EQ(f.CurrentPage(), kind == 2 ? CString(u"#4007") : CString());
+  }
+}
+
 TEST(mteCommandTree, CursorOfEveryKind) {
   TreeFixture f;
   struct Case {
@@ -151,8 +164,10 @@ TEST(mteCommandTree, ArrowKeysSkipHeadingsAndSeparators) {
   TestInput::Key(VK_UP);  // back over the separator
   EXPECT_EQ(f.Selected(), CString(u"#4010"));
   f.Tree().SelectItem(f.ItemOf(u"#4014"));
+  TestInput::Key(VK_DOWN);
+  EXPECT_EQ(f.Selected(), CString(u"#4012"));
   TestInput::Key(VK_DOWN);  // the last entry keeps the selection
-  EXPECT_EQ(f.Selected(), CString(u"#4014"));
+  EXPECT_EQ(f.Selected(), CString(u"#4012"));
   // Without the base data the dependent pages stay out of reach by key too.
   f.Tree().SetPagesAvailable(0);
   f.Tree().SelectItem(f.ItemOf(u"#4007"));

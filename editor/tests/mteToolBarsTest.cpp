@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "mteShellPictureSupport.h"
+#include "ui/mfc/CDialog.h"
+#include "ui/res/DialogLayout.h"
 
 using Weldment::mteFrameCommandButton;
 using Weldment::mteFrameSplitButton;
@@ -175,4 +177,35 @@ TEST(mteOwnerDrawMenu, ItemSizeComesFromTheTallestPictureAndTheLongestText) {
   DRAWITEMSTRUCT draw{};
   draw.itemData = reinterpret_cast<ULONG_PTR>(menu.GetItems()[0]);
   menu.DrawItem(&draw);
+}
+
+TEST(mtePicture, PaintsWhiteWithThePictureAtTheTopLeft) {
+  mtetest::GdiplusScope gdiplus;
+  auto* red = new Gdiplus::Bitmap(4, 3);
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 4; ++x) red->SetPixel(x, y, Gdiplus::Color(255, 200, 0, 0));
+  mrv::res::DialogLayout layout;
+  layout.style = WS_POPUP | WS_VISIBLE;
+  CDialog holder;
+  ASSERT_TRUE(holder.CreateIndirect(layout));
+  holder.MoveWindow(0, 0, 40, 30);
+  Weldment::mtePicture picture(nullptr, nullptr, red, 32, 32);
+  ASSERT_TRUE(picture.Create(u"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 20, 10), &holder));
+  const std::filesystem::path file = mtetest::PicturePath("mtePicture");
+  ASSERT_TRUE(SaveWindowImage(picture.m_hWnd, mrv::Utf8ToUtf16(file.string()).c_str()));
+  Gdiplus::Bitmap saved(mrv::Utf8ToUtf16(file.string()).c_str());
+  Gdiplus::Color inside, outside;
+  saved.GetPixel(1, 1, &inside);
+  saved.GetPixel(10, 5, &outside);
+  EXPECT_EQ(inside.GetValue() & 0xFFFFFF, 0xC80000u);
+  EXPECT_EQ(outside.GetValue() & 0xFFFFFF, 0xFFFFFFu);
+  // Another picture replaces it; none leaves the control white.
+  picture.SetImage(nullptr);
+  ASSERT_TRUE(SaveWindowImage(picture.m_hWnd, mrv::Utf8ToUtf16(file.string()).c_str()));
+  Gdiplus::Bitmap blank(mrv::Utf8ToUtf16(file.string()).c_str());
+  blank.GetPixel(1, 1, &inside);
+  EXPECT_EQ(inside.GetValue() & 0xFFFFFF, 0xFFFFFFu);
+  std::filesystem::remove(file);
+  picture.DestroyWindow();
+  holder.DestroyWindow();
 }
