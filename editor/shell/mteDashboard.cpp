@@ -58,7 +58,7 @@ std::optional<mrv::res::DialogLayout> mteDashboard::LoadLayout() const {
     // Dialog units do not follow the DPI here: the sizes are scaled as the labels' font is.
     item.x = static_cast<short>(mvcScaleX(fixed ? 115 : 0));
     item.y = static_cast<short>(mvcScaleX(fixed ? spare : y));
-    item.cx = static_cast<short>(mvcScaleX(40));
+    item.cx = static_cast<short>(mvcScaleX(35));
     item.cy = static_cast<short>(mvcScaleX(8));
     layout.items.push_back(item);
     if (fixed)

@@ -64,8 +64,15 @@ inline std::filesystem::path PicturePath(const std::string& name) {
   return std::filesystem::temp_directory_path() / (name + "_" + std::to_string(::getpid()) + ".png");
 }
 
-// A window's picture compared with its reference.
+// A window's picture compared with its reference, after the legibility check of its top-level window
+// (every control readable and inside the window).
 inline void CheckWindowPicture(HWND window, const std::string& name) {
+  const HWND top = ::GetAncestor(window, GA_ROOT);
+  const std::filesystem::path whole = PicturePath(name + "_whole");
+  ASSERT_TRUE(SaveWindowImage(top, mrv::Utf8ToUtf16(whole.string()).c_str()));
+  RECT client{};
+  const std::vector<mrv::ui::LegibilityItem> items = mrv::ui::ImageCompare::ItemsOf(top, &client);
+  EXPECT_EQ(mrv::ui::ImageCompare::CheckLegibility(whole, client, items), "") << "picture kept at " << whole;
   const std::filesystem::path actual = PicturePath(name);
   ASSERT_TRUE(SaveWindowImage(window, mrv::Utf8ToUtf16(actual.string()).c_str()));
   ComparePicture(actual, name);

@@ -124,13 +124,13 @@ TEST(mteCommandTree, PictureAt96And144Dpi) {
     mtetest::DpiScope scale(dpi);
     mtetest::ServicesScope services{{nullptr, nullptr, nullptr, mtetest::LanguageModule()}};
     mtetest::ShellScope scope;
-    Holder holder(SIZE{mvcScaleX(260), mvcScaleX(300)});
+    Holder holder(SIZE{mvcScaleX(420), mvcScaleX(300)});
     TreeDocument document;
     {
       mvuResourceScope pages(mtetest::LanguageModule());
       ASSERT_TRUE(document.CreateDocumentWindow(&holder.window));
     }
-    document.MoveWindow(0, 0, mvcScaleX(260), mvcScaleX(300));
+    document.MoveWindow(0, 0, mvcScaleX(420), mvcScaleX(300));
     document.ShowWindow(SW_SHOW);
     mtetest::CheckWindowPicture(document.GetCommandTree().m_hWnd, Named("mteCommandTree", dpi));
   }
