@@ -1,7 +1,7 @@
 // The collapsible section box of the task pane.
 #include "mvcGroupBox.h"
 
-#include "GetUiFontFace.h"
+#include "GetUiFaceName.h"
 #include "mvcClientTaskpaneLayoutManager.h"
 #include "mvcDPIScaling.h"
 #include "mvcDrawItem.h"
@@ -313,7 +313,7 @@ void mvcGroupBox::iPaintTo(HDC hdc) {
     // The title is drawn whatever pictures are missing: a box without its pictures still says what it is.
     CString title;
     GetWindowText(title);
-    const CString face = GetUiFontFace();
+    const CString face = GetUiFaceName();
     Gdiplus::Font font(face.GetString(), 8.0f, Gdiplus::FontStyleBold, Gdiplus::UnitPoint);
     Gdiplus::StringFormat format;
     format.SetAlignment(static_cast<Gdiplus::StringAlignment>(m_iTitleAlign));

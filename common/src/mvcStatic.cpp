@@ -2,7 +2,7 @@
 // kept apart so that every resize can fit them anew.
 #include "mvcStatic.h"
 
-#include "GetUiFontFace.h"
+#include "GetUiFaceName.h"
 #include "mvcDrawItem.h"
 #include "mvuTextFitting.h"
 #include "ui/WinUser.h"
@@ -66,14 +66,14 @@ void mvcStatic::SetBoldFont(int height) {
   m_iFontSize = height;
   CFont font;
   font.CreateFont(height, 6, 0, 90, FW_BOLD, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                  CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, 0, GetUiFontFace());
+                  CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, 0, GetUiFaceName());
   iUseFont(font);
 }
 
 void mvcStatic::SetPointFont(int points) {
   m_iFontSize = points;
   CFont font;
-  font.CreatePointFont(points * 10, GetUiFontFace());
+  font.CreatePointFont(points * 10, GetUiFaceName());
   iUseFont(font);
 }
 

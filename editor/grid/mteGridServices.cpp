@@ -1,7 +1,7 @@
 // The editor-wide links of the grids.
 #include "mteGridServices.h"
 
-#include "GetUiFontFace.h"
+#include "GetUiFaceName.h"
 
 namespace Weldment {
 
@@ -22,6 +22,6 @@ std::shared_ptr<UnitSystemInterface> mteGridServices::GetUnitSystem() { return U
 void mteGridServices::SetUnitSystem(std::shared_ptr<UnitSystemInterface> unitSystem) {
   UnitSystemSlot() = std::move(unitSystem);
 }
-CString mteGridServices::GetUiFaceName() { return GetUiFontFace(); }
+CString mteGridServices::GetUiFaceName() { return ::GetUiFaceName(); }
 
 }  // namespace Weldment

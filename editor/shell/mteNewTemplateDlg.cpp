@@ -3,6 +3,7 @@
 #include "mteTemplateEditor.h"
 
 #include "CostingAppBridgeInterface.h"
+#include "mvuTextHelpers.h"
 
 #include "ui/WinUser.h"
 #include "ui/ctl/ButtonControl.h"
@@ -15,28 +16,30 @@ mteNewTemplateDlg::mteNewTemplateDlg(CWnd* pParent, HINSTANCE languageModule, HI
 
 std::optional<mrv::res::DialogLayout> mteNewTemplateDlg::LoadLayout() const {
   if (auto layout = CDialog::LoadLayout()) return layout;
-  // Without the language module's layout: the three kinds and the three buttons, untitled.
+  // Without the language module's layout: the three kinds, titled with their names, and the three
+  // buttons (in dialog units).
   mrv::res::DialogLayout layout;
   layout.style = WS_POPUP | WS_CAPTION | WS_SYSMENU;
-  layout.cx = 260;
-  layout.cy = 120;
-  auto add = [&](UINT id, DWORD style, short x, short y) {
+  layout.cx = 200;
+  layout.cy = 64;
+  auto add = [&](UINT id, DWORD style, const CString& title, short x, short y, short cx, short cy) {
     mrv::res::DialogItem item;
     item.className = u"Button";
     item.id = id;
+    item.title = title;
     item.style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | style;
     item.x = x;
     item.y = y;
-    item.cx = 70;
-    item.cy = 40;
+    item.cx = cx;
+    item.cy = cy;
     layout.items.push_back(item);
   };
-  add(kMultibodyButton, BS_AUTORADIOBUTTON | WS_GROUP, 10, 10);
-  add(kSheetMetalButton, BS_AUTORADIOBUTTON, 90, 10);
-  add(kMachiningButton, BS_AUTORADIOBUTTON, 170, 10);
-  add(kOkButton, BS_DEFPUSHBUTTON | WS_GROUP, 30, 80);
-  add(kCancelButton, BS_PUSHBUTTON, 110, 80);
-  add(kHelpButton, BS_PUSHBUTTON, 190, 80);
+  add(kMultibodyButton, BS_AUTORADIOBUTTON | WS_GROUP, mvuLoadString(m_languageModule, 4314), 6, 8, 60, 12);
+  add(kSheetMetalButton, BS_AUTORADIOBUTTON, mvuLoadString(m_languageModule, 4315), 70, 8, 60, 12);
+  add(kMachiningButton, BS_AUTORADIOBUTTON, mvuLoadString(m_languageModule, 4316), 134, 8, 60, 12);
+  add(kOkButton, BS_DEFPUSHBUTTON | WS_GROUP, u"OK", 34, 40, 50, 14);
+  add(kCancelButton, BS_PUSHBUTTON, u"Cancel", 90, 40, 50, 14);
+  add(kHelpButton, BS_PUSHBUTTON, u"Help", 146, 40, 50, 14);
   return layout;
 }
 

@@ -515,11 +515,18 @@ bool mteTemplateEditor::iRelinkMultibodyTemplate(const CString& multibody, const
     if (!weldment) throw TemplateErrorException("not a multibody template");
     std::unique_ptr<WeldmentTemplateInfo> info = weldment->GetTemplateInfo();
     if (!info) throw TemplateErrorException("the template has no information record");
-    info->sheetmetal_template = mvuRemoveInvalidFileNameChars(sheetMetal);
-    info->machining_template = mvuRemoveInvalidFileNameChars(machining);
+    // The store names linked templates by bare file name (a template must not point elsewhere on disk);
+    // the three files lie side by side, where the costing finds a linked template it has not got.
+    auto fileName = [](const CString& path) {
+      return mvuRemoveInvalidFileNameChars(path.Mid(std::max(path.ReverseFind(u'/'), path.ReverseFind(u'\\')) + 1));
+    };
+    info->sheetmetal_template = fileName(sheetMetal);
+    info->machining_template = fileName(machining);
     info->read_only = true;
     weldment->SetTemplateInfo(*info);
     if (!weldment->SaveAs(multibody, false, true)) throw TemplateErrorException("the template could not be saved");
+    std::printf("%s: linked to %s, %s\n", multibody.ToUtf8().c_str(), info->sheetmetal_template.ToUtf8().c_str(),
+                info->machining_template.ToUtf8().c_str());
     return true;
   } catch (const std::exception& error) {
     std::fprintf(stderr, "%s: %s\n", multibody.ToUtf8().c_str(), error.what());

@@ -9,12 +9,16 @@
 #include "mvuTextHelpers.h"
 
 #include "GetUiFaceName.h"
+#include "ResourceManagerInterface.h"
+#include "controls/mteEditorServices.h"
+#include "mvcDPIScaling.h"
 
 #include "ui/ShellDrop.h"
 #include "ui/draw/Gdiplus.h"
 #include "ui/draw/Paint.h"
 #include "ui/draw/WinGdi.h"
 #include "ui/WinUser.h"
+#include "ui/ctl/Menus.h"
 #include "ui/res/DialogLayout.h"
 
 namespace Weldment {
@@ -30,6 +34,9 @@ constexpr UINT kCommandOpen = 32889;
 constexpr UINT kCommandMinimize = 4036;
 constexpr UINT kCommandToggleMaximized = 4037;
 constexpr UINT kCommandClose = 4038;
+constexpr UINT kSaveText = 4069;
+constexpr UINT kSaveAsText = 4070;
+constexpr UINT kLimitedCopyText = 32918;
 
 }  // namespace
 
@@ -44,6 +51,8 @@ mteTemplateEditorDlg::mteTemplateEditorDlg(CWnd* pParent, const CString& filePat
 mteTemplateEditorDlg::~mteTemplateEditorDlg() {
   if (m_hWnd && ::IsWindow(m_hWnd)) DestroyWindow();
   m_tabs.CloseAllDocuments();
+  m_saveMenu.reset();
+  m_panel.reset();
 }
 
 std::optional<mrv::res::DialogLayout> mteTemplateEditorDlg::LoadLayout() const {
@@ -66,6 +75,20 @@ BOOL mteTemplateEditorDlg::OnInitDialog() {
   m_tabs.SheetMetalDocumentReplacing += std::make_pair(this, &mteTemplateEditorDlg::iOnSheetMetalReplacing);
   m_tabs.MachiningDocumentReplacing += std::make_pair(this, &mteTemplateEditorDlg::iOnMachiningReplacing);
   ::DragAcceptFiles(m_hWnd, TRUE);
+  m_panel = std::make_unique<mteCommandPanel>(this, m_languageModule, nullptr);
+  if (m_panel->Create(mteCommandPanel::kDialogId, this)) m_panel->ShowWindow(SW_SHOW);
+  m_windowToolBar.SetWindow(this);
+  m_windowToolBar.CreateButtons();
+  m_toolBar.SetWindow(this);
+  m_toolBar.CreateButtons();
+  if (m_toolTip.Create(this, TTS_BALLOON | TTS_NOFADE)) {
+    m_toolTip.AddTool(this, u"", nullptr, 1);
+    m_toolTip.Activate(TRUE);
+  }
+  if (m_windowToolTip.Create(this, TTS_NOFADE)) {
+    m_windowToolTip.AddTool(this, u"", nullptr, 1);
+    m_windowToolTip.Activate(TRUE);
+  }
   RefreshToolBarMode();
   iRestoreSize();
   iLayout();
@@ -93,6 +116,7 @@ void mteTemplateEditorDlg::iRestoreSize() {
   mvuReadRegistryDword(u"CostingTemplateEditorSize_Maximized", maximized, key);
   if (maximized == 1) {
     m_maximized = 1;
+    m_windowToolBar.SetMaximized();
     ShowWindow(SW_SHOWMAXIMIZED);
     return;
   }
@@ -139,10 +163,51 @@ void mteTemplateEditorDlg::iLayout() {
   ::GetClientRect(m_hWnd, &client);
   // The documents fill the strip's page area: below the caption bar, above the command panel.
   const int width = client.right - client.left - 6;
-  const int height = client.bottom - client.top - 46;
+  const int height = client.bottom - client.top - GetCaptionHeight() - mvcScaleX(19);
   for (int i = 0; i < m_tabs.GetDocumentCount(); ++i)
     if (mteCostingDocument* document = m_tabs.GetDocumentAt(i))
-      document->MoveWindow(client.left + 3, client.top + 27, std::max(width, 0), std::max(height, 0));
+      document->MoveWindow(client.left + 3, client.top + GetCaptionHeight(), std::max(width, 0), std::max(height, 0));
+  if (m_panel && m_panel->m_hWnd)
+    m_panel->MoveWindow(client.left + 3, client.bottom - mvcScaleX(19), std::max(width, 0), mvcScaleX(16));
+  const int buttonTop = client.top + (GetCaptionHeight() - 22) / 2;
+  m_windowToolBar.Layout(client.right - m_windowToolBar.GetWidth() - mvcScaleX(7), buttonTop);
+  m_toolBar.Layout(iLogoWidth() + iTitleWidth() + client.left + mvcScaleX(25), buttonTop);
+}
+
+int mteTemplateEditorDlg::GetCaptionHeight() const { return mvcScaleX(27); }
+
+std::shared_ptr<Gdiplus::Bitmap> mteTemplateEditorDlg::iLogo() const {
+  std::shared_ptr<ResourceManagerInterface> resources = GetResourceManager();
+  if (!resources) return nullptr;
+  auto image = std::dynamic_pointer_cast<ResourceImageInterface>(resources->GetResource(u"mvcube"));
+  if (!image) return nullptr;
+  std::shared_ptr<Gdiplus::Bitmap> bitmap = image->GetImage();
+  return bitmap && bitmap->GetLastStatus() == Gdiplus::Ok ? bitmap : nullptr;
+}
+
+int mteTemplateEditorDlg::iLogoWidth() const {
+  std::shared_ptr<Gdiplus::Bitmap> logo = iLogo();
+  return logo ? static_cast<int>(logo->GetWidth()) : 0;
+}
+
+HFONT mteTemplateEditorDlg::iCreateTitleFont() const {
+  return ::CreateFontW(mvcScaleX(20), mvcScaleX(6), 0, 90, FW_SEMIBOLD, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                       OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, DEFAULT_PITCH, GetUiFaceName());
+}
+
+int mteTemplateEditorDlg::iTitleWidth() const {
+  if (!m_hWnd) return 0;
+  HDC dc = ::GetDC(m_hWnd);
+  if (!dc) return 0;
+  HFONT font = iCreateTitleFont();
+  HGDIOBJ previous = ::SelectObject(dc, font);
+  const CString title = mvuLoadString(m_languageModule, 4039);
+  SIZE extent{};
+  ::GetTextExtentPoint32W(dc, title, title.GetLength(), &extent);
+  ::SelectObject(dc, previous);
+  ::DeleteObject(font);
+  ::ReleaseDC(m_hWnd, dc);
+  return extent.cx + 5;
 }
 
 void mteTemplateEditorDlg::RefreshToolBarMode() {
@@ -156,6 +221,19 @@ void mteTemplateEditorDlg::RefreshToolBarMode() {
     m_commandStates[kCommandSaveAs] = 0;
     m_commandStates[kCommandLimitedCopy] = 0;
   }
+  if (m_toolBar.GetMode() != m_toolBarMode) {
+    m_toolBar.SetMode(m_toolBarMode);
+    m_toolBar.SwitchSaveButton();
+  }
+  iUpdateSaveButtonState();
+  if (m_hWnd) iLayout();
+}
+
+void mteTemplateEditorDlg::iUpdateSaveButtonState() {
+  mteFrameSplitButton* save = m_toolBar.GetSaveButton();
+  if (!save) return;
+  const UINT command = m_toolBarMode == 1 ? kCommandSaveAs : kCommandSave;
+  save->SetState(GetCommandState(command) == 4 ? 4 : 0);
 }
 
 int mteTemplateEditorDlg::GetCommandState(UINT command) const {
@@ -173,6 +251,150 @@ void mteTemplateEditorDlg::iOnLayoutChanged() {
 
 void mteTemplateEditorDlg::iOnCommandStateChanged(int command, int state) {
   m_commandStates[static_cast<UINT>(command)] = state;
+  m_toolBar.SetButtonState(static_cast<UINT>(command), state);
+  if (m_hWnd) {
+    ::InvalidateRect(m_hWnd, nullptr, FALSE);
+    ::UpdateWindow(m_hWnd);
+  }
+}
+
+mteOwnerDrawMenu* mteTemplateEditorDlg::BuildSaveMenu() {
+  m_saveMenu = std::make_unique<mteOwnerDrawMenu>(this);
+  if (!m_saveMenu->CreatePopupMenu()) return nullptr;
+  mteCostingDocument* selected = GetSelectedDocument();
+  const bool unsaved = selected && mvuGetFileTitle(selected->GetFileName(), false, false, false)
+                                           .CompareNoCase(u"<temporary>") == 0;
+  struct Entry {
+    UINT command;
+    UINT text;
+    const char16_t* picture;
+  };
+  const Entry entries[] = {{kCommandSave, kSaveText, u"SaveDocNormal.png"},
+                           {kCommandSaveAs, kSaveAsText, u"SaveAsDocNormal.png"},
+                           {kCommandLimitedCopy, kLimitedCopyText, u"SaveAsDocNormal.png"}};
+  for (const Entry& entry : entries) {
+    // Read only: the template can only be saved under another name. Never saved: there is nothing to
+    // copy yet.
+    if (entry.command == kCommandSave && m_toolBarMode == 1) continue;
+    if (entry.command == kCommandLimitedCopy && unsaved) continue;
+    const CString text = mvuLoadString(m_languageModule, entry.text);
+    HFONT font = ::CreateFontW(mvcScaleX(12), mvcScaleX(5), 0, 90, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                               OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, DEFAULT_PITCH, GetUiFaceName());
+    auto* item = new mteOwnerDrawMenuItemdata(text, font, mteLoadEditorImage(entry.picture).release());
+    m_saveMenu->AddItem(item);
+    m_saveMenu->AppendMenu(MF_OWNERDRAW, entry.command, reinterpret_cast<LPCWSTR>(item));
+  }
+  m_saveMenu->Measure();
+  return m_saveMenu.get();
+}
+
+void mteTemplateEditorDlg::iShowSaveMenu() {
+  mteOwnerDrawMenu* menu = BuildSaveMenu();
+  mteFrameSplitButton* save = m_toolBar.GetSaveButton();
+  if (!menu || !save) return;
+  POINT at{save->GetLeft(), save->GetTop() + save->GetHeight()};
+  ::ClientToScreen(m_hWnd, &at);
+  const UINT command = static_cast<UINT>(
+      ::TrackPopupMenu(menu->m_hMenu, TPM_LEFTBUTTON | TPM_RETURNCMD, at.x, at.y, 0, m_hWnd, nullptr));
+  if (command != 0) OnCommand(MAKEWPARAM(command, 0), 0);
+}
+
+bool mteTemplateEditorDlg::iInCaptionTextArea(POINT point) const {
+  RECT client{};
+  ::GetClientRect(m_hWnd, &client);
+  const int title = iTitleWidth();
+  const int logo = iLogoWidth();
+  const int caption = GetCaptionHeight();
+  const bool inLogo = point.x >= client.left + 3 && point.x < client.left + 3 + title && point.y >= client.top + 3 &&
+                      point.y < client.top + caption;
+  const bool inName = point.x >= client.left + title + logo + 105 && point.x < client.right - 100 &&
+                      point.y >= client.top && point.y < caption;
+  return inLogo || inName;
+}
+
+CString mteTemplateEditorDlg::GetToolTipText(bool windowToolBar) const {
+  CString text;
+  const CToolTipCtrl& tip = windowToolBar ? m_windowToolTip : m_toolTip;
+  if (tip.m_hWnd) tip.GetText(text, const_cast<mteTemplateEditorDlg*>(this), 1);
+  return text;
+}
+
+void mteTemplateEditorDlg::iUpdateToolTips(POINT point, const MSG& message) {
+  if (m_skipNextToolTipMove) {
+    // Updating a tool tip brings one more mouse move; it says nothing new.
+    m_skipNextToolTipMove = false;
+    return;
+  }
+  UINT title = 0;
+  UINT text = 0;
+  CToolTipCtrl* tip = nullptr;
+  switch (m_windowToolBar.HitTest(point)) {
+    case 0: text = 4300; break;
+    case 1: text = 4303; break;
+    case 2:
+    case 3: text = m_windowToolBar.IsMaximized() ? 4301 : 4302; break;
+    case 4:
+    case 5: text = 4299; break;
+    default: break;
+  }
+  if (text) {
+    tip = &m_windowToolTip;
+  } else {
+    switch (m_toolBar.HitTest(point)) {
+      case 0:
+      case 1: title = 4291; text = 4292; break;
+      case 2:
+      case 3: title = 4293; text = 4294; break;
+      case 4:
+      case 5:
+        title = m_toolBarMode == 1 ? 4297 : 4295;
+        text = m_toolBarMode == 1 ? 4298 : 4296;
+        break;
+      default: break;
+    }
+    if (text) tip = &m_toolTip;
+  }
+  if (!tip || !tip->m_hWnd) {
+    if (m_toolTip.m_hWnd) m_toolTip.Pop();
+    if (m_windowToolTip.m_hWnd) m_windowToolTip.Pop();
+    return;
+  }
+  CToolTipCtrl* other = tip == &m_toolTip ? &m_windowToolTip : &m_toolTip;
+  if (other->m_hWnd) other->Pop();
+  if (title) tip->SetTitle(0, mvuLoadString(m_languageModule, title));
+  tip->UpdateTipText(mvuLoadString(m_languageModule, text), this, 1);
+  MSG relayed = message;
+  tip->RelayEvent(&relayed);
+  tip->Update();
+  m_skipNextToolTipMove = true;
+}
+
+void mteTemplateEditorDlg::iOnCaptionButtonUp(POINT point) {
+  const int windowHit = m_windowToolBar.HitTest(point);
+  const int hit = m_toolBar.HitTest(point);
+  m_windowToolBar.ReleaseAt(point);
+  m_toolBar.ReleaseAt(point);
+  switch (windowHit) {
+    case 0: SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0); return;
+    case 1: OnCommand(kCommandMinimize, 0); return;
+    case 2:
+    case 3: OnCommand(kCommandToggleMaximized, 0); return;
+    case 4: HelpRequested(GetHelpTopic()); return;
+    default: break;
+  }
+  mteFrameSplitButton* save = m_toolBar.GetSaveButton();
+  const bool saveEnabled = save && save->GetMainPart()->GetState() != 4;
+  switch (hit) {
+    case 0: OnCommand(kCommandNew, 0); break;
+    case 2: OnCommand(kCommandOpen, 0); break;
+    case 4:
+      if (saveEnabled) OnCommand(m_toolBarMode == 1 ? kCommandSaveAs : kCommandSave, 0);
+      break;
+    case 5:
+      if (save && save->GetArrowPart() && save->GetArrowPart()->GetState() != 4) iShowSaveMenu();
+      break;
+    default: break;
+  }
 }
 
 void mteTemplateEditorDlg::iOnSheetMetalReplacing() { SheetMetalDocumentReplacing(); }
@@ -217,10 +439,17 @@ BOOL mteTemplateEditorDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
     case kCommandMinimize:
       m_maximized = 0;
       ShowWindow(SW_MINIMIZE);
+      m_windowToolBar.SetMinimized();
       return TRUE;
     case kCommandToggleMaximized:
       m_maximized = m_maximized ? 0 : 1;
       ShowWindow(m_maximized ? SW_SHOWMAXIMIZED : SW_RESTORE);
+      if (m_maximized)
+        m_windowToolBar.SetMaximized();
+      else
+        m_windowToolBar.SetRestored();
+      iLayout();
+      if (m_hWnd) ::InvalidateRect(m_hWnd, nullptr, FALSE);
       return TRUE;
     case kCommandClose: EndDialog(IDCANCEL); return TRUE;
     default: return CDialog::OnCommand(wParam, lParam);
@@ -264,20 +493,21 @@ void mteTemplateEditorDlg::iPaint(HDC hdc) {
                                             Gdiplus::Color(255, 55, 69, 88), Gdiplus::Color(255, 98, 109, 125),
                                             Gdiplus::LinearGradientModeVertical);
     graphics.FillRectangle(&background, 0, 0, width, height);
-    Gdiplus::SolidBrush caption(Gdiplus::Color(255, 247, 247, 247));
-    graphics.FillRectangle(&caption, 0, 0, width, 27);
+    const int caption = GetCaptionHeight();
+    Gdiplus::SolidBrush captionBrush(Gdiplus::Color(255, 247, 247, 247));
+    graphics.FillRectangle(&captionBrush, 0, 0, width, caption);
     Gdiplus::SolidBrush frame(Gdiplus::Color(255, 179, 185, 204));
-    graphics.FillRectangle(&frame, 0, 27, 3, height - 27);
-    graphics.FillRectangle(&frame, width - 3, 27, 3, height - 27);
+    graphics.FillRectangle(&frame, 0, caption, 3, height - caption);
+    graphics.FillRectangle(&frame, width - 3, caption, 3, height - caption);
     graphics.FillRectangle(&frame, 0, height - 3, width, 3);
+    if (std::shared_ptr<Gdiplus::Bitmap> logo = iLogo())
+      graphics.DrawImage(logo.get(), 3, 3, static_cast<INT>(logo->GetWidth()), static_cast<INT>(logo->GetHeight()));
   }
-  // No logo picture is drawn yet, so the texts start where it would end.
-  const int logoWidth = 0;
+  const int logoWidth = iLogoWidth();
   const CString face = GetUiFaceName();
-  HFONT titleFont = ::CreateFontW(20, 6, 0, 90, FW_SEMIBOLD, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                                  CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, DEFAULT_PITCH, face);
-  HFONT textFont = ::CreateFontW(-12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                                 CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, DEFAULT_PITCH, face);
+  HFONT titleFont = iCreateTitleFont();
+  HFONT textFont = ::CreateFontW(-mvcScaleX(12), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                                 OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, DEFAULT_PITCH, face);
   ::SetBkMode(hdc, TRANSPARENT);
   ::SetTextColor(hdc, RGB(0, 0, 0));
   HGDIOBJ previous = ::SelectObject(hdc, titleFont);
@@ -285,16 +515,18 @@ void mteTemplateEditorDlg::iPaint(HDC hdc) {
   SIZE extent{};
   ::GetTextExtentPoint32W(hdc, title, title.GetLength(), &extent);
   const int titleWidth = extent.cx + 5;
-  ::TextOutW(hdc, logoWidth + 8, 3, title, title.GetLength());
+  ::TextOutW(hdc, logoWidth + mvcScaleX(8), mvcScaleX(3), title, title.GetLength());
   ::SelectObject(hdc, textFont);
   const CString full = GetTitleText();
   const int dash = full.Find(u" - ");
   CString name = dash < 0 ? CString() : full.Mid(dash + 3);
-  RECT nameRect{logoWidth + titleWidth + 105, 8, width - 100, 27};
+  RECT nameRect{logoWidth + titleWidth + mvcScaleX(105), mvcScaleX(8), width - mvcScaleX(100), GetCaptionHeight()};
   ::DrawTextW(hdc, name, name.GetLength(), &nameRect, DT_CENTER | DT_VCENTER);
   ::SelectObject(hdc, previous);
   ::DeleteObject(titleFont);
   ::DeleteObject(textFont);
+  m_toolBar.Draw(hdc);
+  m_windowToolBar.Draw(hdc);
 }
 
 LRESULT mteTemplateEditorDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -310,6 +542,54 @@ LRESULT mteTemplateEditorDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lPa
     case WM_ERASEBKGND: return 1;
     case WM_CLOSE: iClose(); return 0;
     case WM_DROPFILES: iOnDropFiles(wParam); return 0;
+    case WM_LBUTTONDOWN: {
+      const POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+      m_windowToolBar.PressAt(point);
+      m_toolBar.PressAt(point);
+      break;
+    }
+    case WM_LBUTTONUP: iOnCaptionButtonUp(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}); break;
+    case WM_LBUTTONDBLCLK:
+      if (iInCaptionTextArea(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)})) {
+        OnCommand(kCommandToggleMaximized, 0);
+        return 0;
+      }
+      break;
+    case WM_MOUSEMOVE: {
+      const POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+      m_windowToolBar.TrackMouse(point);
+      m_toolBar.TrackMouse(point);
+      iUpdateToolTips(point, MSG{m_hWnd, message, wParam, lParam, 0, {}});
+      if (!m_trackingLeave) {
+        TRACKMOUSEEVENT track{sizeof(track), TME_LEAVE, m_hWnd, 0};
+        m_trackingLeave = ::TrackMouseEvent(&track) != FALSE;
+      }
+      break;
+    }
+    case WM_MOUSELEAVE:
+      m_trackingLeave = false;
+      m_skipNextToolTipMove = false;
+      if (m_toolTip.m_hWnd) m_toolTip.Pop();
+      if (m_windowToolTip.m_hWnd) m_windowToolTip.Pop();
+      m_windowToolBar.TrackMouse(POINT{-1, -1});
+      m_toolBar.TrackMouse(POINT{-1, -1});
+      break;
+    case WM_MEASUREITEM: {
+      auto* measure = reinterpret_cast<LPMEASUREITEMSTRUCT>(lParam);
+      if (measure && measure->CtlType == ODT_MENU && m_saveMenu) {
+        m_saveMenu->MeasureItem(measure);
+        return TRUE;
+      }
+      break;
+    }
+    case WM_DRAWITEM: {
+      auto* draw = reinterpret_cast<LPDRAWITEMSTRUCT>(lParam);
+      if (draw && draw->CtlType == ODT_MENU && m_saveMenu) {
+        m_saveMenu->DrawItem(draw);
+        return TRUE;
+      }
+      break;
+    }
     case WM_GETMINMAXINFO: {
       auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
       if (info) {

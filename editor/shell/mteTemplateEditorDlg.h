@@ -6,9 +6,13 @@
 #include <map>
 
 #include "TabControl.h"
+#include "mteCommandPanel.h"
+#include "mteFrameButtons.h"
+#include "mteOwnerDrawMenu.h"
 
 #include "costingDelegateDefine.h"
 
+#include "ui/ctl/CToolTipCtrl.h"
 #include "ui/mfc/CDialog.h"
 
 namespace Weldment {
@@ -60,6 +64,15 @@ class mteTemplateEditorDlg : public CDialog {
   // The help topic of the selected document's kind.
   UINT GetHelpTopic() const;
   bool IsMaximized() const { return m_maximized != 0; }
+  mteUIToolBar& GetToolBar() { return m_toolBar; }
+  mteWindowToolBar& GetWindowToolBar() { return m_windowToolBar; }
+  mteCommandPanel* GetCommandPanel() const { return m_panel.get(); }
+  // The save menu as it would be shown now (rebuilt on every call).
+  mteOwnerDrawMenu* BuildSaveMenu();
+  // Caption-bar height and where the tool bars start, for the window's DPI.
+  int GetCaptionHeight() const;
+  // The text the tool tip of the tool bar (false) or of the window tool bar (true) holds now.
+  CString GetToolTipText(bool windowToolBar) const;
 
   BOOL OnInitDialog() override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
@@ -82,6 +95,15 @@ class mteTemplateEditorDlg : public CDialog {
   void iOnCommandStateChanged(int command, int state);
   void iOnSheetMetalReplacing();
   void iOnMachiningReplacing();
+  void iOnCaptionButtonUp(POINT point);
+  void iUpdateToolTips(POINT point, const MSG& message);
+  void iShowSaveMenu();
+  void iUpdateSaveButtonState();
+  bool iInCaptionTextArea(POINT point) const;
+  int iTitleWidth() const;
+  int iLogoWidth() const;
+  HFONT iCreateTitleFont() const;
+  std::shared_ptr<Gdiplus::Bitmap> iLogo() const;
 
   TabControl m_tabs;
   CString m_filePath;
@@ -93,6 +115,14 @@ class mteTemplateEditorDlg : public CDialog {
   int m_toolBarMode = 0;
   std::map<UINT, int> m_commandStates;
   CString m_materialXlsPath;
+  mteUIToolBar m_toolBar;
+  mteWindowToolBar m_windowToolBar;
+  std::unique_ptr<mteCommandPanel> m_panel;
+  std::unique_ptr<mteOwnerDrawMenu> m_saveMenu;
+  bool m_trackingLeave = false;
+  CToolTipCtrl m_toolTip;
+  CToolTipCtrl m_windowToolTip;
+  bool m_skipNextToolTipMove = false;
 };
 
 }  // namespace Weldment

@@ -3,6 +3,8 @@
 // and the two exports. The main window runs modally; each test drives it from the first modal script,
 // and the boxes and file dialogs it opens take the next ones.
 #include <fstream>
+
+#include <sqlite3.h>
 #include <functional>
 
 #include "mteTemplateEditorTestSupport.h"
@@ -437,7 +439,27 @@ std::string FileBytes(const std::string& path) {
 
 }  // namespace
 
-TEST(mteTemplateEditor, RelinkTouchesOnlyCompleteTriplesAndReportsEachFailedTemplate) {
+// The linked names a multibody template file holds, read with sqlite3.
+std::string LinkedNames(const std::string& path) {
+  sqlite3* db = nullptr;
+  std::string names;
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT sheetmetal_template, machining_template FROM Template;", -1,
+                           &statement, nullptr) == SQLITE_OK &&
+        sqlite3_step(statement) == SQLITE_ROW) {
+      for (int column = 0; column < 2; ++column) {
+        const unsigned char* text = sqlite3_column_text(statement, column);
+        names += (column ? "|" : "") + std::string(text ? reinterpret_cast<const char*>(text) : "");
+      }
+    }
+    sqlite3_finalize(statement);
+  }
+  sqlite3_close(db);
+  return names;
+}
+
+TEST(mteTemplateEditor, RelinkLinksCompleteTriplesByFileNameAndReportsEachFailedTemplate) {
   EditorFixture f;
   f.bridge.templateManager.reset(RatebookStore_Create(), RatebookStore_Destroy);
   ASSERT_TRUE(f.bridge.templateManager);
@@ -459,26 +481,31 @@ TEST(mteTemplateEditor, RelinkTouchesOnlyCompleteTriplesAndReportsEachFailedTemp
   std::ofstream(base("english") + metric + "mrvctm") << "m";
   makeMultibody(base("english") + english + "mrvctc");
   std::ofstream(base("english") + english + "mrvcts") << "s";
-  // german: a complete English-standard triple.
-  makeMultibody(base("german") + english + "mrvctc");
+  // german: a complete English-standard triple whose multibody file is damaged.
+  std::ofstream(base("german") + english + "mrvctc") << "not a template";
   std::ofstream(base("german") + english + "mrvcts") << "s";
   std::ofstream(base("german") + english + "mrvctm") << "m";
   const std::string incomplete = FileBytes(base("english") + english + "mrvctc");
-  const std::string failed = FileBytes(base("german") + english + "mrvctc");
+  const std::string damaged = FileBytes(base("german") + english + "mrvctc");
 
   testing::internal::CaptureStderr();
+  testing::internal::CaptureStdout();
   const intptr_t result = f.editor.Run(CString(), CString::FromUtf8(root));
+  const std::string listed = testing::internal::GetCapturedStdout();
   const std::string errors = testing::internal::GetCapturedStderr();
 
   EXPECT_EQ(f.editor.GetMainWindow(), nullptr);  // no window in this mode
+  // The complete triple links its two neighbours by file name (the store refuses folders).
+  EXPECT_EQ(LinkedNames(base("english") + metric + "mrvctc"),
+            metric + "mrvcts|" + metric + "mrvctm");
+  EXPECT_EQ(listed, base("english") + metric + "mrvctc: linked to " + metric + "mrvcts, " + metric + "mrvctm\n");
+  // An incomplete triple is not touched; a damaged template is reported, written nothing, and the run
+  // still went on to the others; the run answers -1.
   EXPECT_EQ(FileBytes(base("english") + english + "mrvctc"), incomplete);
-  // The store names linked templates by bare file name and refuses these paths: both complete triples
-  // fail, each is reported, and the second is still tried after the first failed.
+  EXPECT_EQ(FileBytes(base("german") + english + "mrvctc"), damaged);
   EXPECT_EQ(result, -1);
-  EXPECT_EQ(FileBytes(base("german") + english + "mrvctc"), failed);  // a failed relink writes nothing
-  EXPECT_NE(errors.find(base("english") + metric + "mrvctc"), std::string::npos) << errors;
   EXPECT_NE(errors.find(base("german") + english + "mrvctc"), std::string::npos) << errors;
-  EXPECT_EQ(errors.find(base("english") + english + "mrvctc"), std::string::npos) << errors;
+  EXPECT_EQ(errors.find(base("english")), std::string::npos) << errors;
   std::filesystem::remove_all(root);
 }
 
