@@ -120,6 +120,7 @@ class WeldmentPrj : public WeldmentPrjInterface {
   // The pane is made by the pane library; the project keeps it with that library's deleter.
   void SetPane(std::shared_ptr<WeldmentTaskpaneInterface> pane) { m_pane = std::move(pane); }
   PostEventQueue& GetEventQueue() { return m_eventQueue; }
+  bool IsPaneShown() const { return m_paneShown; }
   CostingOptionsManager* GetOptionsManager() { return m_optionsManager.get(); }
   HMODULE GetEngineResourceModule() const { return m_engineResources; }
   const std::vector<CString>& GetTemporaryFiles() const { return m_temporaryFiles; }
