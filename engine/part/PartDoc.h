@@ -171,6 +171,7 @@ class PartDoc : public PartInterface, public mvuSerializableInterface {
   bool IsObserverAttached() const { return m_observerAttached; }
   bool IsCostsInvalid() const { return m_costsInvalid; }
   bool IsLoaded() const { return m_loaded; }
+  bool IsSkipNextRecalculation() const { return m_skipNextRecalculation; }
   // The stored costing data could not be read (damaged, or written by a later version): saves keep the
   // stored stream as it is until the part is costed again.
   bool IsStoredDataKept() const { return m_keepStoredData; }

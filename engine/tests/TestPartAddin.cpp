@@ -148,9 +148,62 @@ std::vector<bool> TestPartSink::SubscribedLists() {
           !BodiesChangedNotify.IsEmpty()};
 }
 
+// Forwards the host application's command notifications to the add-in's lists.
+class TestPartAddin::AppEvents final : public IDispatch {
+ public:
+  explicit AppEvents(TestPartAddin* owner) : m_owner(owner) {}
+  void Forget() { m_owner = nullptr; }
+
+  HRESULT QueryInterface(REFIID riid, void** ppv) override {
+    if (!ppv) return E_POINTER;
+    if (riid == IUnknown::kIID || riid == IDispatch::kIID || riid == Morvhost::DMorvhostEvents::kIID) {
+      *ppv = static_cast<IDispatch*>(this);
+      AddRef();
+      return S_OK;
+    }
+    *ppv = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG AddRef() override { return ++m_ref; }
+  ULONG Release() override {
+    const ULONG left = --m_ref;
+    if (!left) delete this;
+    return left;
+  }
+  HRESULT GetTypeInfoCount(UINT* count) override {
+    *count = 0;
+    return S_OK;
+  }
+  HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+  HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return DISP_E_UNKNOWNNAME; }
+  HRESULT Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT*, EXCEPINFO*, UINT*) override {
+    if (!m_owner || !params || params->cArgs < 2) return S_OK;
+    const int32_t command = params->rgvarg[params->cArgs - 1].lVal;
+    const int32_t value = params->rgvarg[params->cArgs - 2].lVal;
+    if (id == Morvhost::mrvAppCommandStarted) m_owner->CommandStarted(command, value);
+    if (id == Morvhost::mrvAppCommandEnded) m_owner->CommandEnded(command, value);
+    return S_OK;
+  }
+
+ private:
+  ULONG m_ref = 1;
+  TestPartAddin* m_owner;
+};
+
 TestPartAddin::TestPartAddin() = default;
 
-TestPartAddin::~TestPartAddin() = default;
+TestPartAddin::~TestPartAddin() {
+  if (!m_appEvents) return;
+  m_appEvents->Forget();
+  if (host) AtlUnadvise(static_cast<Morvhost::IMorvApp*>(host.p), Morvhost::DMorvhostEvents::kIID, m_appCookie);
+  m_appEvents->Release();
+}
+
+void TestPartAddin::FollowHostCommands() {
+  if (m_appEvents || !host) return;
+  m_appEvents = new AppEvents(this);
+  AtlAdvise(static_cast<Morvhost::IMorvApp*>(host.p), m_appEvents, Morvhost::DMorvhostEvents::kIID, &m_appCookie);
+}
 
 TestPartSink* TestPartAddin::AddPart(Morvhost::IModelDocument* document) {
   sinks.push_back(std::make_unique<TestPartSink>(document));

@@ -101,6 +101,8 @@ class TestPartAddin : public FakeAddin {
 
   // A sink for the document, kept by the add-in; the document becomes the active one.
   TestPartSink* AddPart(Morvhost::IModelDocument* document);
+  // Raises CommandStarted and CommandEnded from the host application's command notifications.
+  void FollowHostCommands();
 
   Morvhost::IModelDocument* GetActiveDoc() override;
   ModelDocInterface* FindModelDoc(Morvhost::IModelDocument* document) override;
@@ -112,6 +114,11 @@ class TestPartAddin : public FakeAddin {
   bool withTaskpane = true;
   RecordingTaskpane taskpane;
   std::vector<std::unique_ptr<TestPartSink>> sinks;
+
+ private:
+  class AppEvents;
+  AppEvents* m_appEvents = nullptr;
+  DWORD m_appCookie = 0;
 };
 
 }  // namespace parttest
