@@ -226,8 +226,13 @@ void WeldmentPrj::iOnDisconnecting() {
   const CString folder = mrv::GetPrivateTempFolder();
   if (folder.IsEmpty()) return;
   for (const CString& name : m_temporaryFiles) {
+    // Only a plain file name inside the private folder is deleted: nothing a name could point elsewhere.
+    const std::filesystem::path file = std::filesystem::path(name.ToUtf8());
+    if (name.IsEmpty() || file.filename() != file || file == "." || file == "..") continue;
     std::error_code error;
-    std::filesystem::remove(std::filesystem::path(folder.ToUtf8()) / name.ToUtf8(), error);
+    const std::filesystem::path path = std::filesystem::path(folder.ToUtf8()) / file;
+    if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(path, error))) continue;
+    std::filesystem::remove(path, error);
   }
 }
 

@@ -4,6 +4,7 @@
 // tree, queries, and a part costed, saved, closed and reopened.
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <random>
 
 #include <gtest/gtest.h>
@@ -22,6 +23,7 @@
 #include "WeldmentPrj.h"
 #include "mvuStreamReader.h"
 #include "mvuStreamWriter.h"
+#include "mvuUnitConversion.h"
 
 #include "com/Stream.h"
 #include "ui/WinUser.h"
@@ -245,8 +247,16 @@ TEST_F(PartDoc, ConstructionSubscribesSixteenHandlersAndTheSaveHandlerAndTeardow
   EXPECT_EQ(sink->references, 0);
 }
 
-TEST_F(PartDoc, AComponentPartSubscribesOnlyTheSaveHandler) {
+TEST_F(PartDoc, AComponentPartSubscribesOnlyTheSaveHandlerAndWeighsItselfByItsMassProperty) {
   OpenPart(1);
+  {
+    CComPtr<Morvhost::IModelExtension> extension;
+    model->Extension(&extension);
+    CComPtr<Morvhost::ICustomPropertyManager> properties;
+    extension->CustomPropertyManager(CComBSTR(u""), &properties);
+    long code = 0;
+    properties->Set(CComBSTR(u"Mass"), CComBSTR(u"2.5"), &code);
+  }
   const std::string folder = std::filesystem::temp_directory_path() / "partdoc-component-XXXXXX";
   std::string pattern = folder;
   ASSERT_TRUE(mkdtemp(pattern.data()));
@@ -277,6 +287,16 @@ TEST_F(PartDoc, AComponentPartSubscribesOnlyTheSaveHandler) {
     CComPtr<Morvhost::IComponent> given;
     given.Attach(part.GetHostComponent());
     EXPECT_TRUE(given);
+
+    // The host gives no mass of the component's bodies: the part's mass property is taken, in pounds
+    // for unit system 0 and as it is for the metric one.
+    double mass = 0;
+    Weldment::SetProcessUnitSystem(std::make_shared<FixedUnits>(1));
+    EXPECT_DOUBLE_EQ(part.GetComponentMass(&mass), 2.5);
+    EXPECT_DOUBLE_EQ(mass, 2.5);
+    Weldment::SetProcessUnitSystem(std::make_shared<FixedUnits>(0));
+    EXPECT_DOUBLE_EQ(part.GetComponentMass(nullptr), mvuConvertMass(2, 3, 2.5));
+    Weldment::SetProcessUnitSystem(nullptr);
   }
   EXPECT_EQ(sink->SubscribedLists(), std::vector<bool>(19, false));
   hostComponent.Release();
@@ -714,6 +734,25 @@ TEST_F(PartDoc, CreateCostingTreeTwiceMakesOneTabAndOneTreeAndReusesTheTree) {
 }
 
 // ---- queries ----
+
+TEST_F(PartDoc, AMovedTemplateIsFoundByItsNameInTheDataFoldersTemplates) {
+  std::string folder = (std::filesystem::temp_directory_path() / "partdoc-data-XXXXXX").string();
+  ASSERT_TRUE(mkdtemp(folder.data()));
+  bridge.dataFolder = CString::FromUtf8(folder);
+  OpenPart(1);
+  project->SetDataLoaded(true);
+  RecordingPartDoc* part = MakePart();
+  EXPECT_FALSE(part->IsTemplateMissing()) << "no configuration: nothing is missing";
+  part->ReactivateConfiguration();
+  auto* body = dynamic_cast<configtest::ConfigTestBody*>(part->GetCurrentConfiguration()->GetBodies().front());
+  body->templatePath = u"C:\\Old place\\moved.mrvtpl";
+  EXPECT_TRUE(part->IsTemplateMissing());
+  std::filesystem::create_directories(folder + "/Costing templates");
+  std::ofstream(folder + "/Costing templates/moved.mrvtpl") << "x";
+  EXPECT_FALSE(part->IsTemplateMissing());
+  std::error_code ignored;
+  std::filesystem::remove_all(folder, ignored);
+}
 
 TEST_F(PartDoc, TheSaveBlockedMessageStopsOnceItsBoxIsTicked) {
   OpenPart(1);

@@ -1,9 +1,13 @@
 // The engine project's reactions to the add-in and the pane view: the pane made by Show, activation of
 // the host's active part, and the host commands that hold back and resume the part's notifications, over
 // the stand-in host with the part wrapper's test add-in.
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -17,6 +21,7 @@
 #include "TestPartAddin.h"
 #include "WeldmentPrj.h"
 
+#include "base/TempFiles.h"
 #include "host/HostApplication.h"
 #include "host/HostDocument.h"
 
@@ -192,6 +197,24 @@ TEST(WeldmentPrj, HostCommandsHoldBackAndResumeThePartsNotifications) {
       EXPECT_FALSE(world.project->IsRefreshPending());
     }
   }
+}
+
+TEST(WeldmentPrj, DisconnectDeletesRegisteredTemporaryFilesFromThePrivateFolderOnly) {
+  ActivationWorld world;
+  const std::filesystem::path folder = mrv::GetPrivateTempFolder().ToUtf8();
+  ASSERT_FALSE(folder.empty());
+  const std::string unique = std::to_string(::getpid());
+  const std::filesystem::path inside = folder / ("partdoc-inside-" + unique + ".tmp");
+  const std::filesystem::path outside = folder.parent_path() / ("partdoc-outside-" + unique + ".tmp");
+  std::ofstream(inside) << "x";
+  std::ofstream(outside) << "x";
+  world.project->AddTemporaryFile(CString::FromUtf8(inside.filename().string()));
+  world.project->AddTemporaryFile(CString::FromUtf8("../" + outside.filename().string()));
+  world.addin.Disconnecting();
+  EXPECT_FALSE(std::filesystem::exists(inside));
+  EXPECT_TRUE(std::filesystem::exists(outside));
+  std::error_code ignored;
+  std::filesystem::remove(outside, ignored);
 }
 
 }  // namespace
