@@ -249,7 +249,7 @@ TEST_F(PartDoc, ConstructionSubscribesSixteenHandlersAndTheSaveHandlerAndTeardow
 }
 
 TEST_F(PartDoc, AComponentPartSubscribesOnlyTheSaveHandlerAndWeighsItselfByItsMassProperty) {
-  OpenPart(1);
+  OpenPart(1, 2);
   {
     CComPtr<Morvhost::IModelExtension> extension;
     model->Extension(&extension);
@@ -272,6 +272,7 @@ TEST_F(PartDoc, AComponentPartSubscribesOnlyTheSaveHandlerAndWeighsItselfByItsMa
   Morvhost::ModelComponent component;
   component.name = u"part-1";
   component.path = partPath;
+  component.configuration = u"Config 2";
   configuration.components.push_back(component);
   assembly.configurations.push_back(configuration);
   assembly.activeConfiguration = u"Default";
@@ -298,6 +299,16 @@ TEST_F(PartDoc, AComponentPartSubscribesOnlyTheSaveHandlerAndWeighsItselfByItsMa
     Weldment::SetProcessUnitSystem(std::make_shared<FixedUnits>(0));
     EXPECT_DOUBLE_EQ(part.GetComponentMass(nullptr), mvuConvertMass(2, 3, 2.5));
     Weldment::SetProcessUnitSystem(nullptr);
+
+    // Costed in the configuration its component references; the document shows its own one again after.
+    part.RecomputeWith(false, false);
+    ASSERT_TRUE(part.GetCurrentConfiguration());
+    EXPECT_EQ(part.GetCurrentConfiguration()->GetId(), document->Description().configurations[1].id);
+    CComPtr<Morvhost::IConfiguration> active;
+    model->GetActiveConfiguration(&active);
+    CComBSTR activeName;
+    active->GetName(&activeName.m_str);
+    EXPECT_EQ(CString(activeName.m_str), CString(u"Default"));
   }
   EXPECT_EQ(sink->SubscribedLists(), std::vector<bool>(19, false));
   hostComponent.Release();
@@ -523,7 +534,7 @@ TEST_F(PartDoc, AStoredStreamCutOrMutatedAnywhereNeverStopsTheDocumentFromOpenin
   };
   for (size_t cut = 5; cut < golden.size(); ++cut) check(Bytes(golden.begin(), golden.begin() + cut));
   std::mt19937 random(26);
-  for (int i = 0; i < 600; ++i) {
+  for (int i = 0; i < 2000; ++i) {
     Bytes mutated = golden;
     const int changes = 1 + static_cast<int>(random() % 4);
     for (int k = 0; k < changes; ++k) mutated[4 + random() % (mutated.size() - 4)] = static_cast<uint8_t>(random());
