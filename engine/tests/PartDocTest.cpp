@@ -595,6 +595,22 @@ TEST_F(PartDoc, HandlersUpdateQueueOrDoNothingByGateSuppressionAndPane) {
   }
 }
 
+TEST_F(PartDoc, NotificationsHeldBackByOtherHandlersStayHeldUntilAPassResumesAll) {
+  OpenPart(1);
+  project->SetDataLoaded(true);
+  RecordingPartDoc* part = MakePart();
+  document->Raise(25);
+  EXPECT_TRUE(part->GetSuppressor().IsSuppressed(24));
+  EXPECT_TRUE(part->IsSkipNextRecalculation());
+  document->Raise(24);  // held back: 30 stays live
+  EXPECT_FALSE(part->GetSuppressor().IsSuppressed(30));
+  part->Recalculate(true);  // consumes the skip flag and resumes every notification
+  EXPECT_FALSE(part->IsSkipNextRecalculation());
+  EXPECT_FALSE(part->GetSuppressor().IsSuppressed(24));
+  document->Raise(24);
+  EXPECT_TRUE(part->GetSuppressor().IsSuppressed(30));
+}
+
 // ---- recalculation ----
 
 TEST_F(PartDoc, RecalculateGuardChain) {
