@@ -1,9 +1,10 @@
 // A costed document wrapper (part or assembly) as its configurations, bodies and views reach it: host
-// objects by persistent id, the host document, custom operations and the event lists the views listen to.
-// The operations keep their slot order; those not listed yet answer neutrally until the wrappers land.
+// objects by persistent id, the host document, custom operations, notification suppression and the event
+// lists the views listen to. The operations keep their slot order; those not taken over answer neutrally.
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "BaseModelInterface.h"
 #include "base/CString.h"
@@ -12,23 +13,66 @@
 #include "host/MorvhostInterfaces.h"
 #include "mvuPersistentID.h"
 
+class ModelDocInterface;
+
 namespace Weldment {
 
+class ConfigInterface;
 class CostEntityInterface;
 class CustomOperationInterface;
 
 class MRV_EXPORT_CLASS ModelInterface : public BaseModelInterface {
  public:
-  // The next number of the document's name generator for a prefix (the first use gives 0).
-  virtual int32_t NextCustomOperationNumber(const CString& /*prefix*/) { return 0; }
+  virtual void Recompute(bool /*full*/) {}
+  // Index -1 gives the current configuration, any other null.
+  virtual ConfigInterface* GetConfiguration(int32_t /*index*/) { return nullptr; }
+  virtual CString& GetName(CString& name) {
+    name = CString();
+    return name;
+  }
+  // False without a current configuration.
+  virtual bool ApplyTemplate(const CString& /*path*/, bool /*keepValues*/, bool /*recalculate*/) { return false; }
   // Kind 9 (assembly) gives null.
   virtual CustomOperationInterface* CreateCustomOperation(int32_t /*kind*/, CostEntityInterface* /*owner*/) {
     return nullptr;
   }
+  // The next number of the document's name generator for a prefix (the first use gives 0).
+  virtual int32_t NextCustomOperationNumber(const CString& /*prefix*/) { return 0; }
+  // Host selection of the document.
+  virtual void SelectHostEntities(const std::vector<CComPtr<IUnknown>>& /*objects*/) {}
+  virtual void ClearHostSelection() {}
+  virtual std::vector<CComPtr<IUnknown>> CollectHostEntities() { return {}; }
+  // The host component of an assembly component's part, with a reference; null otherwise.
+  virtual Morvhost::IComponent* GetHostComponent() { return nullptr; }
   // Empty when the id does not resolve.
   virtual void GetObjectByPersistentID(CComPtr<IUnknown>& object, const mvuPersistentID& /*id*/) { object.Release(); }
   virtual void GetPersistentID(mvuPersistentID& id, IUnknown* /*object*/) { id = mvuPersistentID(); }
+  // True when the host's model change stamp differs from the one kept.
+  virtual bool RefreshHostStamp(Morvhost::IModelDocument* /*document*/) { return false; }
   virtual void GetModelDoc(CComPtr<Morvhost::IModelDocument>& model) { model.Release(); }
+  virtual int32_t GetCostingMode() { return 0; }
+  virtual void SetCostingMode(int32_t /*mode*/) {}
+  virtual void SetCancelRequested(bool /*requested*/) {}
+  virtual void OnDocumentReloaded(Morvhost::IModelDocument* /*document*/) {}
+  virtual void ResumeNotification(int32_t /*id*/) {}
+  virtual void SuppressNotification(int32_t /*id*/) {}
+  virtual void AttachSink(ModelDocInterface* /*sink*/) {}
+  virtual void ReleaseHostObjects() {}
+  // Currency code, unit code and the show-details flag of the template in use.
+  virtual void GetTemplateCurrencyInfo(CString& /*currency*/, int32_t& /*units*/, bool* /*showDetails*/) {}
+  virtual bool HasStoredCostingData() { return false; }
+  virtual double GetSavedTotal(int32_t /*id*/) { return 0.0; }
+  virtual CString& GetConfigurationTemplatePath(CString& path) {
+    path = CString();
+    return path;
+  }
+  virtual CString& GetMiniTemplatePath(CString& path) {
+    path = CString();
+    return path;
+  }
+  virtual bool IsTemplateMissing() { return false; }
+  virtual bool IsCancelRequested() { return false; }
+  virtual bool HasConfigurationCost() { return false; }
 
   // False when a recalculation starts, true when it ends.
   costingDelegateDefine::delegate<void(bool)> ReadyChanged;

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <list>
+#include <vector>
 
 #include "ModelInterface.h"
 #include "base/CString.h"
@@ -11,23 +13,68 @@
 #include "host/MorvhostInterfaces.h"
 #include "mvuPersistentID.h"
 
+class PartDocInterface;
+
 namespace Weldment {
 
 class BodyInterface;
 class ConfigurationData;
 class CostingOptionsManager;
+class ReportOptions;
 class WeldFeatureManager;
+class WeldmentTreeViewInterface;
 
 class MRV_EXPORT_CLASS PartInterface : public ModelInterface {
  public:
   // Makes the body (or none) the costed one and hands it to the current configuration's SetActiveBody.
   virtual void ActivateBody(BodyInterface* /*body*/, bool /*calculate*/) {}
+  // The host document's deferral flag, and its second hold flag.
+  virtual bool IsCostingDeferred(Morvhost::IModelDocument* /*document*/) { return false; }
+  virtual bool IsHostFlagSet(Morvhost::IModelDocument* /*document*/) { return false; }
+  virtual WeldmentTreeViewInterface* GetTreeView() { return nullptr; }
+  virtual BodyInterface* GetActiveBody() { return nullptr; }
+  virtual ConfigurationData* GetCurrentConfiguration() { return nullptr; }
+  virtual bool AreCostsCurrent() { return true; }
+  virtual bool GetSingleBodyFlatPatternState() { return false; }
+  virtual bool IsSingleBodyAssigned() { return false; }
+  virtual void SetSkipNextRecalculation(bool /*skip*/) {}
+  virtual void MarkCostsOutdated() {}
+  virtual void RecalculateAllBodies(Morvhost::IModelDocument* /*document*/) {}
+  virtual PartDocInterface* GetSink() { return nullptr; }
   virtual CostingOptionsManager* GetCostingOptionsManager() { return nullptr; }
+  virtual void SetCostsInvalid(bool /*invalid*/) {}
+  virtual ReportOptions* GetReportOptions() { return nullptr; }
+  virtual std::vector<CString> GetOtherConfigurationNames() { return {}; }
   virtual WeldFeatureManager* GetWeldFeatureManager() { return nullptr; }
+  virtual bool IsDataSaved() { return false; }
+  virtual void SetDataSaved(bool /*saved*/) {}
+  virtual void RedrawTaskpane() {}
+  virtual void RequestDefaultTemplate(bool /*request*/) {}
   // Made for a component of a costed assembly (false for a document the user opened).
   virtual bool IsComponentPart() { return false; }
+  virtual void ReactivateConfiguration() {}
+  virtual bool NeedsRecalculation() { return false; }
+  virtual bool AdoptConfiguration(ConfigInterface* /*configuration*/) { return false; }
+  virtual void SetGeometryCancel(bool /*cancel*/) {}
+  virtual bool CanCostNow() { return true; }
+  virtual void SelectCurrentConfiguration() {}
+  virtual bool GetComponentState() { return false; }
+  // -1.0 without a host component.
+  virtual double GetComponentMass(double* /*mass*/) { return -1.0; }
+  virtual bool IsPromptRecalculation() { return false; }
+  virtual void CreateCostingTree() {}
+  virtual bool GetStoredMark() { return false; }
+  virtual void SetStoredMark(bool /*mark*/) {}
+  // 0 show, 1 show without steps, 2 finish, 3 step, 4 quit.
+  virtual void PostProgress(int32_t /*kind*/) {}
+  virtual void SwitchToActiveConfiguration(bool /*keepSelection*/) {}
+  virtual bool AnyBodyBlocksSave() { return false; }
+  virtual void RecomputeWith(bool /*full*/, bool /*costed*/) {}
+  // Suspends (1) the host's interaction around a modal prompt, and resumes it.
+  virtual void HostDocumentCommand(int32_t /*command*/) {}
+  virtual void HostDocumentQuery() {}
 
-  // What the configurations ask of their document.
+  // ---- what the configurations ask of their document ----
   virtual bool HasCostingData() { return false; }
   virtual void SetHasCostingData(bool) {}
   // Stored records older than version 11 held bodies.
@@ -49,6 +96,22 @@ class MRV_EXPORT_CLASS PartInterface : public ModelInterface {
   // Whether the host's costing sensors are refreshed after a recalculation.
   virtual bool UpdatesSensors() { return false; }
   virtual CString GetMultibodyReportPath() { return CString(); }
+
+  // Event lists, in their declaration order; the lists without a name are raised by no operation of the
+  // part wrapper.
+  costingDelegateDefine::delegate<void(PartInterface*)> FirstPartEvent;
+  costingDelegateDefine::delegate<void(PartInterface*)> SecondPartEvent;
+  costingDelegateDefine::delegate<void(PartInterface*)> ThirdPartEvent;
+  costingDelegateDefine::delegate<void(PartInterface*)> BodiesChanged;
+  costingDelegateDefine::delegate<void(PartInterface*)> CostsRecalculated;
+  costingDelegateDefine::delegate<void(PartInterface*)> DocumentChanged;
+  costingDelegateDefine::delegate<void(PartInterface*)> SeventhPartEvent;
+  costingDelegateDefine::delegate<void(PartInterface*)> BaselineSetting;
+  costingDelegateDefine::delegate<void(PartInterface*)> BaselineSet;
+  costingDelegateDefine::delegate<void(PartInterface*)> ActiveBodyChanged;
+  costingDelegateDefine::delegate<void(PartInterface*)> EleventhPartEvent;
+  costingDelegateDefine::delegate<void()> TwelfthPartEvent;
+  costingDelegateDefine::delegate<void()> NoActiveBody;
 };
 
 }  // namespace Weldment

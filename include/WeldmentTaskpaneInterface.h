@@ -2,15 +2,19 @@
 // declared; the pane library adds the rest.
 #pragma once
 
+#include "ObserverInterface.h"
 #include "mrvExport.h"
 
 #include "base/CString.h"
+#include "ui/WinUserTypes.h"
+
+#include <vector>
 
 namespace Weldment {
 
-class MRV_EXPORT_CLASS WeldmentTaskpaneInterface {
+class MRV_EXPORT_CLASS WeldmentTaskpaneInterface : public ObserverInterface {
  public:
-  virtual ~WeldmentTaskpaneInterface() = default;
+  ~WeldmentTaskpaneInterface() override = default;
   // 0 hides, 5 shows.
   virtual void ShowPane(int showCommand) = 0;
   // True while the pane is working.
@@ -39,6 +43,10 @@ class MRV_EXPORT_CLASS WeldmentTaskpaneInterface {
   virtual bool ApplyPreviewShown(bool shown, int pageKind) = 0;
   virtual bool ApplyGroupOption(bool option) = 0;
   virtual bool SetPageValue(const CString& name, double value) = 0;
+  // The pane's window, put into the host's pane view; null when it has none.
+  virtual HWND GetWindow() { return nullptr; }
+  // Selects the named bodies on the pane's page.
+  virtual void ShowEntityNames(const std::vector<CString>& /*names*/) {}
 };
 
 }  // namespace Weldment

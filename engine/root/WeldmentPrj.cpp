@@ -21,8 +21,14 @@
 #include "WeldmentTaskpaneInterface.h"
 #include "mvuRegistry.h"
 
+#include "FeatureTreeView.h"
+#include "ModelDocInterface.h"
+#include "PartDoc.h"
+#include "TaskpaneInterface.h"
+
 #include "base/TempFiles.h"
 #include "host/AddinInterfaces.h"
+#include "ui/mfc/CWaitCursor.h"
 #include "com/SmartPtr.h"
 #include "host/MorvhostInterfaces.h"
 
@@ -37,7 +43,15 @@ void SplitTemplatePath(const CString& path, CString& folder, CString& fileName) 
   fileName = path.Mid(slash + 1);
 }
 
+WeldmentPrj::CreateTaskpaneFunction g_createTaskpane = nullptr;
+WeldmentPrj::DestroyTaskpaneFunction g_destroyTaskpane = nullptr;
+
 }  // namespace
+
+void WeldmentPrj::SetTaskpaneFunctions(CreateTaskpaneFunction create, DestroyTaskpaneFunction destroy) {
+  g_createTaskpane = create;
+  g_destroyTaskpane = destroy;
+}
 
 WeldmentPrj::TemplateWatch::TemplateWatch() : watcher(TRUE), handler(new TemplateFilesHandler) {}
 
@@ -73,6 +87,12 @@ WeldmentPrj::~WeldmentPrj() {
   documents.swap(m_documents);
   for (auto& entry : documents) delete entry.second;
   iSubscribe(false);
+  if (TaskpaneInterface* view = m_addin ? m_addin->GetTaskpane() : nullptr) {
+    for (; m_viewSubscriptions > 0; --m_viewSubscriptions) {
+      view->PaneViewShown -= std::make_pair(this, &WeldmentPrj::iOnPaneViewShown);
+      view->PaneViewHidden -= std::make_pair(this, &WeldmentPrj::iOnPaneViewHidden);
+    }
+  }
 
   SetProcessUnitSystem(nullptr);
   if (PeekWeldmentPrj() == this) {
@@ -121,20 +141,84 @@ void WeldmentPrj::iOnTaskpaneCreated() { m_activationPending = true; }
 
 void WeldmentPrj::iOnTaskpaneClosed() {
   m_paneShown = false;
+  for (auto& entry : m_documents) {
+    entry.second->DeactivateTreeTab();
+    entry.second->RestoreBodyDisplay();
+  }
+  if (m_pane) {
+    if (auto* part = dynamic_cast<PartInterface*>(m_currentWrapper))
+      part->DetachTreeView(m_pane.get());
+    else if (auto* assembly = dynamic_cast<BaseModelInterface*>(GetAssembly(false)))
+      assembly->DetachTreeView(m_pane.get());
+  }
   m_pane.reset();
-  m_currentWrapper = nullptr;
+  m_paneShown = false;
+  for (auto& entry : m_documents)
+    if (auto* part = dynamic_cast<PartDoc*>(entry.second)) part->CloseCostingTree();
+  StopWatchingTemplates(CString());
   if (m_documents.empty()) m_downloadSession.Reset();
 }
 
 void WeldmentPrj::iOnPendingEventsDue() {
-  if (m_paneShown) m_eventQueue.RunPending();
+  if (!m_paneShown) return;
+  if (m_activationPending) ActivateActiveDocument();
+  m_eventQueue.RunPending();
 }
 
-void WeldmentPrj::iOnCommandEnded(int32_t, int32_t) {
-  if (!m_paneShown) m_pendingRefresh = true;
+void WeldmentPrj::iOnCommandStarted(int32_t command, int32_t) {
+  auto* part = dynamic_cast<PartInterface*>(m_currentWrapper);
+  if (!part) return;
+  if (command == 45)
+    if (WeldmentTreeViewInterface* tree = part->GetTreeView()) tree->SuspendUpdates();
+  part->SuppressNotification(34);
 }
 
-void WeldmentPrj::iOnCommandStarted(int32_t, int32_t) {}
+void WeldmentPrj::iOnCommandEnded(int32_t command, int32_t value) {
+  auto* part = dynamic_cast<PartInterface*>(m_currentWrapper);
+  if (!part) return;
+  if (command == 45 || command == 623) {
+    if (m_paneShown) {
+      part->ActivateTreeTab();
+      part->ResumeNotification(30);
+    } else {
+      m_pendingRefresh = true;
+    }
+    part->SetSkipNextRecalculation(false);
+  } else if (command == 813) {
+    part->SetSkipNextRecalculation(false);
+  } else if (command == 3128 || (command == 2991 && value == -2)) {
+    if (!m_paneShown)
+      m_pendingRefresh = true;
+    else if (auto* doc = dynamic_cast<PartDoc*>(part))
+      doc->RequestUpdate(u"mvCommands_CosmeticWeld");
+  }
+  part->ResumeNotification(34);
+}
+
+void WeldmentPrj::iOnPaneViewShown() {
+  m_paneShown = true;
+  ModelDocInterface* active = ActiveSink();
+  for (auto& entry : m_documents) {
+    if (entry.first != active || !dynamic_cast<PartInterface*>(entry.second)) continue;
+    entry.second->ActivateTreeTab();
+    entry.second->RevertBodyDisplay();
+  }
+  if (m_pendingRefresh) {
+    if (auto* part = dynamic_cast<PartInterface*>(m_currentWrapper)) {
+      part->ActivateTreeTab();
+      part->ResumeNotification(30);
+    }
+    m_pendingRefresh = false;
+  }
+}
+
+void WeldmentPrj::iOnPaneViewHidden() {
+  m_paneShown = false;
+  for (auto& entry : m_documents) {
+    entry.second->DeactivateTreeTab();
+    entry.second->RestoreBodyDisplay();
+  }
+}
 
 void WeldmentPrj::iOnDocumentClosing(ModelDocInterface* sink) { RemoveDocument(sink); }
 
@@ -142,8 +226,13 @@ void WeldmentPrj::iOnDisconnecting() {
   const CString folder = mrv::GetPrivateTempFolder();
   if (folder.IsEmpty()) return;
   for (const CString& name : m_temporaryFiles) {
+    // Only a plain file name inside the private folder is deleted: nothing a name could point elsewhere.
+    const std::filesystem::path file = std::filesystem::path(name.ToUtf8());
+    if (name.IsEmpty() || file.filename() != file || file == "." || file == "..") continue;
     std::error_code error;
-    std::filesystem::remove(std::filesystem::path(folder.ToUtf8()) / name.ToUtf8(), error);
+    const std::filesystem::path path = std::filesystem::path(folder.ToUtf8()) / file;
+    if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(path, error))) continue;
+    std::filesystem::remove(path, error);
   }
 }
 
@@ -166,6 +255,10 @@ void WeldmentPrj::RemoveDocument(ModelDocInterface* sink) {
   auto it = m_documents.find(sink);
   if (it == m_documents.end()) return;
   BaseModelInterface* wrapper = it->second;
+  if (sink && m_currentWrapper == wrapper) {
+    wrapper->DeactivateTreeTab();
+    if (m_pane) wrapper->DetachTreeView(m_pane.get());
+  }
   m_documents.erase(it);
   m_eventQueue.Remove(sink);
   if (m_currentWrapper == wrapper) m_currentWrapper = nullptr;
@@ -187,8 +280,69 @@ int32_t WeldmentPrj::ActiveDocType() {
 }
 
 void WeldmentPrj::Show() {
-  // Attaching the pane to the host's pane view comes with document activation.
-  m_paneShown = true;
+  if (TaskpaneInterface* view = m_addin ? m_addin->GetTaskpane() : nullptr) {
+    const HWND parent = view->GetControl();
+    if (!m_pane && g_createTaskpane && g_destroyTaskpane)
+      if (WeldmentTaskpaneInterface* pane = g_createTaskpane(parent, GetCostingAppBridge()))
+        m_pane = std::shared_ptr<WeldmentTaskpaneInterface>(pane, g_destroyTaskpane);
+    if (m_pane) view->SetChild(m_pane->GetWindow());
+    // Taken off again at teardown, once for every showing.
+    view->PaneViewShown += std::make_pair(this, &WeldmentPrj::iOnPaneViewShown);
+    view->PaneViewHidden += std::make_pair(this, &WeldmentPrj::iOnPaneViewHidden);
+    ++m_viewSubscriptions;
+    m_paneShown = true;
+  }
+  if (m_pendingRefresh) {
+    if (auto* part = dynamic_cast<PartInterface*>(m_currentWrapper)) {
+      part->ActivateTreeTab();
+      part->ResumeNotification(30);
+    }
+    m_pendingRefresh = false;
+  }
+}
+
+BaseModelInterface* WeldmentPrj::CreateDocumentWrapper(ModelDocInterface* sink) {
+  if (!sink || sink->GetDocType() != 1) return nullptr;
+  auto* part = new PartDoc(sink, CComPtr<Morvhost::IComponent>());
+  AddDocument(sink, part);
+  part->Load();
+  return part;
+}
+
+void WeldmentPrj::ActivateActiveDocument() {
+  CComPtr<Morvhost::IMorvApp> host;
+  host.Attach(GetHostApplication());
+  CComQIPtr<Morvhost::IAddinServices> services(host);
+  VARIANT_BOOL commandFlag = VARIANT_FALSE, dataLoaded = VARIANT_FALSE;
+  if (services && SUCCEEDED(services->GetExtendedState(&commandFlag, &dataLoaded))) m_dataLoaded = dataLoaded != 0;
+
+  ModelDocInterface* sink = ActiveSink();
+  // Without an active document the current wrapper stays as it is.
+  if (!sink) return;
+  BaseModelInterface* wrapper = FindDocument(sink);
+  if (!wrapper) {
+    CWaitCursor wait;
+    if (m_pane) m_pane->ShowPane(0);
+    wrapper = CreateDocumentWrapper(sink);
+    if (m_pane) m_pane->ShowPane(5);
+    if (auto* part = dynamic_cast<PartDoc*>(wrapper); part && !ShouldQueueUpdates()) {
+      part->AttachTreeView(m_pane.get());
+      part->ActivateActiveConfiguration();
+      part->DetachTreeView(m_pane.get());
+    }
+  } else if (auto* part = dynamic_cast<PartDoc*>(wrapper)) {
+    if (part->HasConfigurationCost()) m_dataLoaded = true;
+    if (FeatureTreeView* tab = sink->GetFeatureTreeTab()) tab->Activate();
+    part->RequestUpdate(CString());
+  }
+  if (m_currentWrapper) {
+    m_currentWrapper->DeactivateTreeTab();
+    m_currentWrapper->RefreshAllBodies();
+    if (m_pane) m_currentWrapper->DetachTreeView(m_pane.get());
+  }
+  m_currentWrapper = wrapper;
+  if (m_currentWrapper) m_currentWrapper->AttachTreeView(m_pane.get());
+  m_activationPending = false;
 }
 
 PartInterface* WeldmentPrj::GetCurrentPart() { return dynamic_cast<PartInterface*>(m_currentWrapper); }

@@ -16,6 +16,7 @@
 
 #include "base/CString.h"
 #include "base/WinTypes.h"
+#include "ui/WinUserTypes.h"
 
 namespace Morvhost {
 struct IMorvApp;
@@ -120,6 +121,17 @@ class WeldmentPrj : public WeldmentPrjInterface {
   // The pane is made by the pane library; the project keeps it with that library's deleter.
   void SetPane(std::shared_ptr<WeldmentTaskpaneInterface> pane) { m_pane = std::move(pane); }
   PostEventQueue& GetEventQueue() { return m_eventQueue; }
+  bool IsPaneShown() const { return m_paneShown; }
+  bool IsRefreshPending() const { return m_pendingRefresh; }
+  bool IsActivationPending() const { return m_activationPending; }
+  // The pane library's maker and destroyer of the costing pane; none: Show makes no pane.
+  using CreateTaskpaneFunction = WeldmentTaskpaneInterface* (*)(HWND parent, CostingAppBridgeInterface* bridge);
+  using DestroyTaskpaneFunction = void (*)(WeldmentTaskpaneInterface* pane);
+  static void SetTaskpaneFunctions(CreateTaskpaneFunction create, DestroyTaskpaneFunction destroy);
+  // Wraps the host's active document on its first activation and attaches the pane to its wrapper.
+  void ActivateActiveDocument();
+  // The wrapper of the sink's type (null for a type without one), entered in the map and loaded.
+  BaseModelInterface* CreateDocumentWrapper(ModelDocInterface* sink);
   CostingOptionsManager* GetOptionsManager() { return m_optionsManager.get(); }
   HMODULE GetEngineResourceModule() const { return m_engineResources; }
   const std::vector<CString>& GetTemporaryFiles() const { return m_temporaryFiles; }
@@ -134,6 +146,8 @@ class WeldmentPrj : public WeldmentPrjInterface {
   void iOnDocumentClosing(ModelDocInterface* sink);
   void iOnDisconnecting();
   void iSubscribe(bool add);
+  void iOnPaneViewShown();
+  void iOnPaneViewHidden();
 
   // The type of the active host document's sink (1, 2, 3), 0 without one.
   int32_t ActiveDocType();
@@ -165,6 +179,7 @@ class WeldmentPrj : public WeldmentPrjInterface {
   std::unique_ptr<CostingOptionsManager> m_optionsManager;
   std::vector<CString> m_temporaryFiles;
   bool m_updateState = false;
+  int m_viewSubscriptions = 0;
 };
 
 }  // namespace Weldment

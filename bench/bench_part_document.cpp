@@ -1,0 +1,227 @@
+// The part document wrapper's own work per body: a part of N host bodies whose costing is free (each body
+// answers its calculation at once) is loaded from its stored costing data and brought up to date (Load,
+// the configuration pass that makes and calculates the bodies, Update). Against the bare loop over the
+// same bodies: the host's body enumeration and one calculation call per body (ratio_to_bare_loop). The
+// wrapper's time per body is reported too (us_per_body); it should stay flat from 1 to 200 bodies.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "AddinInterface.h"
+#include "BodyInterface.h"
+#include "ConfigurationData.h"
+#include "EngineAccessors.h"
+#include "EngineFactories.h"
+#include "HostModelCalls.h"
+#include "ModelDocInterface.h"
+#include "PartDoc.h"
+#include "WeldmentPrj.h"
+#include "mvuSerializableInterface.h"
+#include "mvuStreamReader.h"
+#include "mvuStreamWriter.h"
+
+#include "../engine/tests/FakeBridge.h"
+#include "host/HostApplication.h"
+#include "host/HostDocument.h"
+#include "host/TestModelBuilder.h"
+
+namespace {
+
+using namespace Weldment;
+typedef std::chrono::steady_clock Clock;
+double Seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+// A body whose costing costs nothing: it answers its calculation at once and writes a one-value record.
+class FreeBody : public BodyInterface, public mvuSerializableInterface {
+ public:
+  FreeBody(ConfigurationData* configuration, const mvuPersistentID& id) : m_configuration(configuration), m_id(id) {}
+  bool IsReadyForCosting(IUnknown*) override { return true; }
+  double GetTotalCost(bool, CString*) override { return 1.0; }
+  double GetMaterialCost() override { return 0.5; }
+  double GetManufacturingCost() override { return 0.5; }
+  double GetMarkUpCost() override { return 0; }
+  double GetMarkUpPercent() override { return 0; }
+  int32_t GetTotalQuantity() override { return 1; }
+  int32_t GetLotSize() override { return 1; }
+  int32_t GetMarkUpType() override { return 0; }
+  bool IsMarkUpApplied() override { return false; }
+  void SetTotalQuantity(int32_t) override {}
+  void SetLotSize(int32_t) override {}
+  void SetMarkUpPercent(double) override {}
+  void SetMarkUpApplied(bool) override {}
+  void SetMarkUpType(int32_t) override {}
+  void Recalculate(bool) override {}
+  void ComputeCosts(bool, bool) override {}
+  void ClearCostingData(unsigned) override {}
+  CString* GetCostText(CString* out) override { return out; }
+  ModelInterface* GetModel() override { return m_configuration ? m_configuration->GetModel() : nullptr; }
+  PartInterface* GetPartDocument() override { return m_configuration ? m_configuration->GetPartDocument() : nullptr; }
+  double GetStockWeight(bool, double*) override { return 0; }
+  std::shared_ptr<TemplateInterface> GetTemplate() override { return {}; }
+  double ToTemplateLength(double x) override { return x; }
+  double ToTemplateArea(double x) override { return x; }
+  double FromTemplateLength(double x) override { return x; }
+  double ToTemplateVolume(double x) override { return x; }
+  int32_t GetTemplateUnits() override { return -1; }
+  double GetMoldCost() override { return 0; }
+  bool HasTotalCost() override { return true; }
+  bool Update(bool) override { return true; }
+  const mvuPersistentID& GetPersistentId() override { return m_id; }
+  int32_t GetClassKind() override { return 1; }
+  int32_t GetBodyType() override { return 1; }
+  mvuStreamWriter& Write(mvuStreamWriter& writer) override { return writer << 1.0; }
+  mvuStreamReader& Read(mvuStreamReader& reader) override {
+    double total = 0;
+    return reader >> total;
+  }
+
+ private:
+  ConfigurationData* m_configuration;
+  mvuPersistentID m_id;
+};
+
+BodyInterface* CreateFree(ConfigurationData* configuration, const mvuPersistentID& id) {
+  return new FreeBody(configuration, id);
+}
+BodyInterface* CopyFree(BodyInterface* source, ConfigurationData* configuration, const mvuPersistentID& id) {
+  return source ? new FreeBody(configuration, id) : nullptr;
+}
+void DestroyFree(BodyInterface* body) { delete body; }
+
+// A part sink that only hands out its document.
+class BenchSink : public PartDocInterface {
+ public:
+  explicit BenchSink(Morvhost::IModelDocument* document) : m_document(document) {}
+  int32_t GetDocType() override { return 1; }
+  Morvhost::IModelDocument* GetHostDoc() override {
+    m_document.p->AddRef();
+    return m_document;
+  }
+  unsigned long AddRef() override { return 1; }
+  unsigned long Release() override { return 1; }
+
+ private:
+  CComPtr<Morvhost::IModelDocument> m_document;
+};
+
+class BenchAddin : public AddinInterface {
+ public:
+  BenchAddin(Morvhost::IMorvApp* app, Morvhost::IModelDocument* document, ModelDocInterface* sink)
+      : m_app(app), m_document(document), m_sink(sink) {}
+  Morvhost::IMorvApp* GetHostApp() override {
+    m_app->AddRef();
+    return m_app;
+  }
+  Morvhost::IModelDocument* GetActiveDoc() override {
+    m_document->AddRef();
+    return m_document;
+  }
+  int16_t GetHostMajorVersion() override { return 90; }
+  int16_t GetHostMinorVersion() override { return 0; }
+  CString GetHostLanguage() override { return CString(); }
+  ModelDocInterface* FindModelDoc(Morvhost::IModelDocument*) override { return m_sink; }
+  TaskpaneInterface* GetTaskpane() override { return nullptr; }
+  PropertyPageInterface* CreatePropertyPage() override { return nullptr; }
+  void DestroyPropertyPage() override {}
+  void ClearDocumentMap() override {}
+  IUnknown* GetHostObjectA() override { return nullptr; }
+  IUnknown* GetHostObjectB() override { return nullptr; }
+  bool ShouldQueueUpdates() override { return false; }
+  bool GetCommandState(int32_t) override { return false; }
+  bool IsHostMode60015() override { return false; }
+  void ShowHelpTopic(const CString&, uint32_t) override {}
+  void ShowNotification(int32_t, int32_t, const CString&, const CString&, int32_t, int32_t, const CString&) override {}
+  void RefreshHost() override {}
+  void SendUsageText(const CString&) override {}
+  CString GetHostInstallFolder() override { return CString(); }
+  std::vector<CString> GetMaterialDatabaseFiles() override { return {}; }
+  void GetWeldmentProfileFolders(std::vector<CString>&) override {}
+  CString GetReportFolder() override { return CString(); }
+  void CloseTaskpane() override {}
+  const DocumentMap& GetPartDocs() override { return m_none; }
+  const DocumentMap& GetAssemblyDocs() override { return m_none; }
+  void ClearCommandStates() override {}
+  int32_t CountPartDocs() override { return 1; }
+  int32_t CountAssemblyDocs() override { return 0; }
+  void ScanOpenDocuments() override {}
+
+ private:
+  Morvhost::IMorvApp* m_app;
+  Morvhost::IModelDocument* m_document;
+  ModelDocInterface* m_sink;
+  DocumentMap m_none;
+};
+
+// The settings the project writes go to a private folder.
+void UsePrivateRegistry() {
+  static const bool done = [] {
+    std::string folder = (std::filesystem::temp_directory_path() / "bench-part-registry-XXXXXX").string();
+    if (mkdtemp(folder.data())) setenv("MRV_REGISTRY_DIR", folder.c_str(), 1);
+    return true;
+  }();
+  (void)done;
+}
+
+void BM_PartDocumentLoadAndUpdate(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  UsePrivateRegistry();
+  BodyFactory::Instance().Register(BodyTypeEnum::MachiningBody, &CreateFree, &DestroyFree, &CopyFree);
+  host::TestModelBuilder builder;
+  for (int i = 0; i < count; ++i)
+    builder.Block("Body" + std::to_string(i), {0.2 * i, 0, 0}, {0.2 * i + 0.1, 0.1, 0.1});
+  CComPtr<Morvhost::HostApplication> app = Morvhost::HostApplication::Create();
+  CComPtr<Morvhost::HostDocument> document = app->AddDocument(builder.Part());
+  CComPtr<Morvhost::IModelDocument> model(static_cast<Morvhost::IModelDocument*>(document.p));
+  BenchSink sink(model);
+  BenchAddin addin(app, model, &sink);
+  FakeBridge bridge;
+  SetProcessAddin(&addin);
+  {
+    WeldmentPrj project(&bridge, &addin);
+    project.SetDataLoaded(true);
+    // The stored costing data: the part costed once and saved.
+    {
+      PartDoc first(&sink, CComPtr<Morvhost::IComponent>());
+      first.Load();
+      first.ReactivateConfiguration();
+      document->Raise(9);
+    }
+
+    double wrapper = 0, bare = 0;
+    for (auto _ : state) {
+      PartDoc part(&sink, CComPtr<Morvhost::IComponent>());
+      auto start = Clock::now();
+      part.Load();
+      part.ReactivateConfiguration();
+      part.Update();
+      wrapper += Seconds(start);
+
+      start = Clock::now();
+      HostBodyList bodies;
+      EnumeratePartBodies(model, 0, 0, bodies);
+      std::vector<FreeBody> plain;
+      plain.reserve(bodies.size());
+      for (size_t i = 0; i < bodies.size(); ++i) plain.emplace_back(nullptr, mvuPersistentID());
+      bool all = true;
+      for (FreeBody& body : plain) all = static_cast<BodyInterface&>(body).Update(true) && all;
+      benchmark::DoNotOptimize(all);
+      bare += Seconds(start);
+    }
+    const double runs = static_cast<double>(state.iterations());
+    state.counters["us_per_body"] = wrapper / runs / count * 1e6;
+    state.counters["bare_us_per_body"] = bare / runs / count * 1e6;
+    state.counters["ratio_to_bare_loop"] = bare > 0 ? wrapper / bare : 0;
+  }
+  SetProcessAddin(nullptr);
+  app->CloseAll();
+}
+
+BENCHMARK(BM_PartDocumentLoadAndUpdate)->Arg(1)->Arg(20)->Arg(200)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

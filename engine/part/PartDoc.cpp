@@ -1,0 +1,422 @@
+// The part document wrapper: construction and teardown, the plain operations of its interfaces, and the
+// host queries they share.
+#include "PartDoc.h"
+
+#include "ConfigurationData.h"
+#include "CostingAppBridgeInterface.h"
+#include "CostingOptionsManager.h"
+#include "EngineAccessors.h"
+#include "FeatureTreeView.h"
+#include "HostModelCalls.h"
+#include "ReportOptions.h"
+#include "WeldmentPrj.h"
+#include "WeldmentTaskpaneInterface.h"
+
+#include "host/AddinInterfaces.h"
+
+namespace Weldment {
+
+namespace {
+
+// The notifications the wrapper can hold back, in the order it registers them.
+constexpr int kRegisteredNotifications[] = {17, 2, 18, 30, 16, 11, 9, 17, 20, 49, 24, 58, 6, 26, 5, 42, 65, 34};
+
+}  // namespace
+
+int32_t DefaultBodyTypeForHostBody(Morvhost::IBody* body) {
+  if (!body) return -1;
+  switch (GetHostBodyKind(body)) {
+    case 1: return 0;
+    case 2: return 3;
+    case 3: return 1;
+    default: return -1;
+  }
+}
+
+PartDoc::PartDoc(ModelDocInterface* sink, CComPtr<Morvhost::IComponent> component) : m_configurations(this) {
+  WeldmentPrj* project = GetWeldmentPrj();
+  m_sink = dynamic_cast<PartDocInterface*>(sink);
+  if (m_sink) m_sink->AddRef();
+  if (component) {
+    m_hostComponent = component;
+    m_isComponentPart = true;
+    CComBSTR name;
+    if (SUCCEEDED(component->GetName(&name.m_str)) && name.m_str) m_componentName = CString(name.m_str);
+    short state = 0;
+    m_componentFlag = SUCCEEDED(component->GetSuppression(&state)) && state == 1;
+  }
+  if (m_sink) m_hostDocument.Attach(m_sink->GetHostDoc());
+
+  if (!m_isComponentPart) SubscribeDocumentEvents(true);
+  if (m_sink) m_sink->SaveNotify += std::make_pair(this, &PartDoc::SaveCostingData);
+  for (int id : kRegisteredNotifications) m_suppressor.Register(id);
+
+  m_progressThread = std::make_unique<ProgressThread>(project ? project->GetEngineResourceModule() : nullptr, 1);
+  m_progressThread->m_bAutoDelete = FALSE;
+  if (m_progressThread->CreateThread(CREATE_SUSPENDED)) m_progressThread->ResumeThread();
+  m_progressThread->CancelRequested += std::make_pair(this, &PartDoc::OnProgressCancelled);
+  m_progressThread->Finished += std::make_pair(this, &PartDoc::OnProgressFinished);
+
+  m_optionsManager = project ? project->GetOptionsManager() : nullptr;
+  m_reportOptions = std::make_unique<ReportOptions>();
+}
+
+PartDoc::~PartDoc() {
+  if (!m_isComponentPart && m_sink) {
+    if (FeatureTreeView* tab = m_sink->GetFeatureTreeTab()) {
+      tab->SetChild(nullptr);
+      if (m_treeTabOpen) {
+        tab->FirstTabEvent -= std::make_pair(this, &PartDoc::OnTreeTabEvent);
+        tab->SecondTabEvent -= std::make_pair(this, &PartDoc::OnTreeTabSecondEvent);
+      }
+    }
+    if (m_costingTree) {
+      m_costingTree->DetachPart(this);
+      m_observerAttached = false;
+    }
+  }
+  if (m_sink) m_sink->SaveNotify -= std::make_pair(this, &PartDoc::SaveCostingData);
+  if (!m_isComponentPart) SubscribeDocumentEvents(false);
+  m_configurations.Clear();
+
+  // The progress thread raises its lists on its own thread: it ends before they change.
+  m_progressThread->Quit();
+  m_progressThread->CancelRequested -= std::make_pair(this, &PartDoc::OnProgressCancelled);
+  m_progressThread->Finished -= std::make_pair(this, &PartDoc::OnProgressFinished);
+  m_progressThread.reset();
+
+  if (m_optionsManager && PeekWeldmentPrj()) m_optionsManager->RemoveDocumentOptions(this);
+  m_reportOptions.reset();
+  if (m_sink) {
+    m_sink->Release();
+    m_sink = nullptr;
+  }
+}
+
+// ---- host ----
+
+bool PartDoc::HostModesFlag(HRESULT (Morvhost::IModelDocModes::*query)(VARIANT_BOOL*)) {
+  CComQIPtr<Morvhost::IModelDocModes> modes(m_hostDocument);
+  VARIANT_BOOL value = VARIANT_FALSE;
+  return modes && SUCCEEDED(((*modes).*query)(&value)) && value != VARIANT_FALSE;
+}
+
+bool PartDoc::IsHostDocumentReady() { return HostModesFlag(&Morvhost::IModelDocModes::GetReadyGate); }
+
+bool PartDoc::IsCostingDeferred(Morvhost::IModelDocument* document) {
+  CComQIPtr<Morvhost::IModelDocModes> modes(document);
+  VARIANT_BOOL defer = VARIANT_FALSE;
+  return modes && SUCCEEDED(modes->GetDeferral(&defer)) && defer != VARIANT_FALSE;
+}
+
+bool PartDoc::IsHostFlagSet(Morvhost::IModelDocument* document) {
+  CComQIPtr<Morvhost::IModelDocHold> hold(document);
+  VARIANT_BOOL value = VARIANT_FALSE;
+  return hold && SUCCEEDED(hold->GetHoldFlag(&value)) && value != VARIANT_FALSE;
+}
+
+bool PartDoc::HasViewObject() {
+  CComPtr<Morvhost::IModelDocument> document;
+  GetModelDoc(document);
+  CComQIPtr<Morvhost::IModelDocView> views(document);
+  CComPtr<Morvhost::IModelView> view;
+  return views && SUCCEEDED(views->GetActiveView(&view)) && view;
+}
+
+CString PartDoc::GetHostDocumentTitle() {
+  CComBSTR title;
+  if (!m_hostDocument || FAILED(m_hostDocument->GetTitle(&title.m_str)) || !title.m_str) return CString();
+  return CString(title.m_str);
+}
+
+CString PartDoc::DocumentName() {
+  CComBSTR path;
+  if (m_hostDocument && SUCCEEDED(m_hostDocument->GetPathName(&path.m_str)) && path.m_str && path.Length())
+    return CString(path.m_str);
+  const CString title = GetHostDocumentTitle();
+  return title.IsEmpty() ? CString(u"the part") : title;
+}
+
+HMODULE PartDoc::EngineResources() const {
+  CostingAppBridgeInterface* bridge = GetCostingAppBridge();
+  return bridge ? bridge->GetEngineResourceModule() : nullptr;
+}
+
+void PartDoc::GetModelDoc(CComPtr<Morvhost::IModelDocument>& model) {
+  model.Release();
+  if (m_sink) model.Attach(m_sink->GetHostDoc());
+}
+
+void PartDoc::HostDocumentCommand(int32_t command) {
+  CComQIPtr<Morvhost::IModelDocModes> modes(m_hostDocument);
+  if (modes) modes->InteractionCommand(command);
+}
+
+void PartDoc::HostDocumentQuery() {
+  CComQIPtr<Morvhost::IModelDocModes> modes(m_hostDocument);
+  long state = 0;
+  if (modes) modes->InteractionQuery(&state);
+}
+
+// ---- views ----
+
+void PartDoc::AttachTreeView(ObserverInterface* observer) {
+  if (!observer) return;
+  observer->AttachPart(this);
+  m_observerAttached = true;
+}
+
+void PartDoc::DetachTreeView(ObserverInterface* observer) {
+  if (!observer) return;
+  observer->DetachPart(this);
+  m_observerAttached = false;
+}
+
+void PartDoc::RedrawTaskpane() {
+  if (WeldmentPrj* project = GetWeldmentPrj())
+    if (WeldmentTaskpaneInterface* pane = project->GetPane()) pane->RedrawIfVisible();
+}
+
+// ---- costs ----
+
+bool PartDoc::HasCost(bool currentOnly, bool) {
+  if (m_isComponentPart && m_costingMode == 1) return GetCost(-1, false) >= 0.0;
+  if (currentOnly) {
+    ConfigurationData* current = GetCurrentConfiguration();
+    return current && !current->GetBodies().empty();
+  }
+  return !m_configurations.GetConfigurations().empty();
+}
+
+double PartDoc::GetCost(int32_t configurationId, bool) {
+  if (m_isComponentPart && m_costingMode == 1) {
+    ConfigurationData* current = GetCurrentConfiguration();
+    return current ? current->GetComponentCostOverride() : -1.0;
+  }
+  return m_configurations.GetConfigurationTotalCost(configurationId);
+}
+
+bool PartDoc::HasConfigurationCost() {
+  ConfigurationData* current = GetCurrentConfiguration();
+  return current && current->GetTotalCost(false, nullptr) > 0.0;
+}
+
+double PartDoc::GetSavedTotal(int32_t id) { return m_configurations.GetConfigurationSavedTotal(id); }
+
+void PartDoc::SetCostsInvalid(bool invalid) {
+  m_costsInvalid = invalid;
+  if (!invalid) return;
+  CostsChanged();
+  Update();
+}
+
+BodyInterface* PartDoc::GetActiveBody() {
+  ConfigurationData* current = GetCurrentConfiguration();
+  return current ? current->GetActiveBody() : nullptr;
+}
+
+void PartDoc::RefreshAllBodies() {
+  for (ConfigurationData* configuration : m_configurations.GetConfigurations()) {
+    if (BodyInterface* active = configuration->GetActiveBody()) {
+      active->RefreshFromModel(false);
+      continue;
+    }
+    for (BodyInterface* body : configuration->GetBodies()) body->RefreshFromModel(false);
+  }
+}
+
+void PartDoc::RestoreBodyDisplay() {
+  if (ConfigurationData* current = GetCurrentConfiguration())
+    for (BodyInterface* body : current->GetBodies()) body->ApplyInitialVisibility();
+}
+
+void PartDoc::RevertBodyDisplay() {
+  if (ConfigurationData* current = GetCurrentConfiguration())
+    for (BodyInterface* body : current->GetBodies()) body->ApplyCurrentVisibility();
+}
+
+void PartDoc::ForwardToActiveBody(int32_t, int32_t, int32_t) {
+  if (BodyInterface* active = GetActiveBody()) active->HideStockPreviews();
+}
+
+ConfigInterface* PartDoc::GetConfiguration(int32_t index) {
+  return index == -1 ? GetCurrentConfiguration() : nullptr;
+}
+
+CString& PartDoc::GetName(CString& name) {
+  name = m_keyText;
+  return name;
+}
+
+bool PartDoc::ApplyTemplate(const CString& path, bool keepValues, bool recalculate) {
+  ConfigurationData* current = GetCurrentConfiguration();
+  return current ? current->ApplyTemplate(path, keepValues, recalculate) : false;
+}
+
+int32_t PartDoc::NextCustomOperationNumber(const CString& prefix) { return m_definitions.NextNumber(prefix); }
+
+// ---- host objects ----
+
+Morvhost::IComponent* PartDoc::GetHostComponent() {
+  if (m_hostComponent) m_hostComponent.p->AddRef();
+  return m_hostComponent;
+}
+
+void PartDoc::GetObjectByPersistentID(CComPtr<IUnknown>& object, const mvuPersistentID& id) {
+  object = ::GetObjectByPersistentID(id, m_hostDocument);
+}
+
+void PartDoc::GetPersistentID(mvuPersistentID& id, IUnknown* object) {
+  id = ::GetPersistentID(m_hostDocument, object);
+}
+
+CComPtr<Morvhost::IBody> PartDoc::GetHostBodyByPersistentId(const mvuPersistentID& id) {
+  CComQIPtr<Morvhost::IBody> body(::GetObjectByPersistentID(id, m_hostDocument));
+  return CComPtr<Morvhost::IBody>(body.p);
+}
+
+mvuPersistentID PartDoc::GetPersistentIdOfHostBody(Morvhost::IBody* body) {
+  return ::GetPersistentID(m_hostDocument, body);
+}
+
+bool PartDoc::RefreshHostStamp(Morvhost::IModelDocument* document) {
+  long stamp = -1;
+  if (!document || FAILED(document->GetChangeStamp(&stamp))) return false;
+  const bool changed = stamp != m_modelChangeStamp;
+  m_modelChangeStamp = stamp;
+  return changed;
+}
+
+void PartDoc::SelectHostEntities(const std::vector<CComPtr<IUnknown>>& objects) {
+  CComPtr<Morvhost::IModelExtension> extension;
+  if (!m_hostDocument || FAILED(m_hostDocument->Extension(&extension)) || !extension) return;
+  SAFEARRAY* array = SafeArrayCreateVector(VT_DISPATCH, 0, static_cast<ULONG>(objects.size()));
+  if (!array) return;
+  for (LONG i = 0; i < static_cast<LONG>(objects.size()); ++i) {
+    CComQIPtr<IDispatch> item(objects[i]);
+    SafeArrayPutElement(array, &i, item.p);
+  }
+  VARIANT list;
+  list.vt = VT_ARRAY | VT_DISPATCH;
+  list.parray = array;
+  long count = 0;
+  extension->MultiSelect(list, VARIANT_TRUE, nullptr, &count);
+  SafeArrayDestroy(array);
+}
+
+void PartDoc::ClearHostSelection() {
+  if (m_hostDocument) m_hostDocument->ClearSelection(VARIANT_TRUE);
+}
+
+std::vector<CComPtr<IUnknown>> PartDoc::CollectHostEntities() {
+  std::vector<CComPtr<IUnknown>> objects;
+  CComPtr<Morvhost::ISelectionManager> selection;
+  if (!m_hostDocument || FAILED(m_hostDocument->SelectionManager(&selection)) || !selection) return objects;
+  long count = 0;
+  selection->GetSelectedObjectCount(-1, &count);
+  for (long i = 1; i <= count; ++i) {
+    CComPtr<IDispatch> object;
+    if (SUCCEEDED(selection->GetSelectedObject(i, -1, &object)) && object) objects.emplace_back(object.p);
+  }
+  return objects;
+}
+
+// ---- plain queries ----
+
+std::vector<CString> PartDoc::GetOtherConfigurationNames() {
+  std::vector<CString> names;
+  ::GetOtherConfigurationNames(m_hostDocument, names);
+  return names;
+}
+
+bool PartDoc::GetComponentState() {
+  short state = 0;
+  return m_hostComponent && SUCCEEDED(m_hostComponent->GetSuppression(&state)) && state != 0;
+}
+
+bool PartDoc::IsActiveInHost() {
+  WeldmentPrj* project = GetWeldmentPrj();
+  if (!project) return false;
+  CComPtr<Morvhost::IMorvApp> app;
+  app.Attach(project->GetHostApplication());
+  long count = 0;
+  if (!app || FAILED(app->GetDocumentCount(&count)) || count <= 1) return true;
+  CComPtr<Morvhost::IModelDocument> active;
+  app->GetActiveDoc(&active);
+  long same = 0;
+  if (!active || !m_hostDocument || FAILED(app->IsSame(active, m_hostDocument, &same)) || same != 1) return false;
+  return project->GetCurrentPart() != nullptr;
+}
+
+bool PartDoc::HasStoredCostingData() {
+  CComPtr<Morvhost::IModelDocument> document;
+  GetModelDoc(document);
+  if (!document) return false;
+  CComBSTR name(u"WELDMENT_STORAGE");
+  CComPtr<IUnknown> object;
+  document->OpenStorageStream(name, VARIANT_FALSE, &object);
+  CComQIPtr<IStream> stream(object);
+  document->ReleaseStorageStream(name);
+  return stream != nullptr;
+}
+
+CString& PartDoc::GetConfigurationTemplatePath(CString& path) {
+  ConfigurationData* current = GetCurrentConfiguration();
+  path = current ? current->GetTemplatePath() : CString();
+  return path;
+}
+
+CString& PartDoc::GetMiniTemplatePath(CString& path) {
+  ConfigurationData* current = GetCurrentConfiguration();
+  path = current ? current->GetWorkingTemplatePath() : CString();
+  return path;
+}
+
+void PartDoc::ReleaseHostObjects() {
+  for (ConfigurationData* configuration : m_configurations.GetConfigurations()) configuration->Reset();
+}
+
+void PartDoc::AttachSink(ModelDocInterface* sink) {
+  auto* part = dynamic_cast<PartDocInterface*>(sink);
+  if (!part || part == m_sink) return;
+  if (m_sink) {
+    m_sink->SaveNotify -= std::make_pair(this, &PartDoc::SaveCostingData);
+    m_sink->Release();
+  }
+  m_sink = part;
+  m_sink->AddRef();
+  // Only the save handler follows the new sink, as for a component part.
+  m_sink->SaveNotify += std::make_pair(this, &PartDoc::SaveCostingData);
+  m_hostDocument.Release();
+  m_hostDocument.Attach(m_sink->GetHostDoc());
+}
+
+// ---- progress ----
+
+bool PartDoc::PostProgressMessage(UINT message) {
+  if (message == WM_QUIT) {
+    m_progressThread->Quit();
+    return true;
+  }
+  return m_progressThread->Post(message);
+}
+
+void PartDoc::PostProgress(int32_t kind) {
+  switch (kind) {
+    case 0: PostProgressMessage(ProgressThread::kShow); break;
+    case 1: PostProgressMessage(ProgressThread::kShowIndeterminate); break;
+    case 2:
+      PostProgressMessage(ProgressThread::kFinish);
+      m_cancelRequested = false;
+      break;
+    case 3: PostProgressMessage(ProgressThread::kStep); break;
+    case 4: PostProgressMessage(WM_QUIT); break;
+    default: break;
+  }
+}
+
+void PartDoc::OnProgressCancelled() { m_cancelRequested = true; }
+
+void PartDoc::OnProgressFinished() { m_cancelRequested = false; }
+
+}  // namespace Weldment

@@ -1,0 +1,270 @@
+// The engine's wrapper of one host part document: the costing data of its configurations, kept in the
+// document's "WELDMENT_STORAGE" stream; the host's notifications turned into updates, recalculations and
+// saves; the progress thread of its costing passes; its costing tab in the host's feature-tree area; and
+// the queries of the pane, the tree, the reports and the assembly. Host user-interface thread only, but
+// for the two progress handlers, which only set the cancel flag.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "ConfigurationData.h"
+#include "ModelDocInterface.h"
+#include "PartConfigurationManager.h"
+#include "PartDocumentDefinitions.h"
+#include "PartInterface.h"
+#include "ProgressThread.h"
+#include "WeldmentTreeViewInterface.h"
+#include "mvuEventSuppressor.h"
+#include "mvuSerializableInterface.h"
+
+#include "base/CString.h"
+#include "com/SmartPtr.h"
+#include "host/AddinInterfaces.h"
+#include "host/MorvhostInterfaces.h"
+
+namespace Weldment {
+
+class ConfigurationData;
+class CostingOptionsManager;
+class ReportOptions;
+class WeldmentPrj;
+
+// The body type the body factory makes for a host body: -1 without one; sheet metal 0, structural 3,
+// any other 1.
+int32_t DefaultBodyTypeForHostBody(Morvhost::IBody* body);
+
+class PartDoc : public PartInterface, public mvuSerializableInterface {
+ public:
+  // The format every save writes; streams of a later version are kept as they are.
+  static constexpr int kStorageVersion = 15;
+  // The engine texts of the two load problems (the document and the problem are put in).
+  static constexpr UINT kDamagedDataText = 3710;
+  static constexpr UINT kNewerDataText = 3711;
+
+  // The sink is taken when it is a part sink; a null component makes a document of its own.
+  PartDoc(ModelDocInterface* sink, CComPtr<Morvhost::IComponent> component);
+  ~PartDoc() override;
+  PartDoc(const PartDoc&) = delete;
+  PartDoc& operator=(const PartDoc&) = delete;
+
+  // The costing tree's maker and destroyer (the tree library's exports); none: no tree is made.
+  static void SetTreeViewFunctions(CreateWeldmentTreeViewFunction create, DestroyWeldmentTreeViewFunction destroy);
+
+  // ---- BaseModelInterface ----
+  void Load() override;
+  void AttachTreeView(ObserverInterface* observer) override;
+  void DetachTreeView(ObserverInterface* observer) override;
+  void Update() override;
+  void Recalculate(bool rebuild) override;
+  void PromptCostUpdate() override;
+  void DeactivateTreeTab() override;
+  void ActivateTreeTab() override;
+  void RefreshAllBodies() override;
+  void RestoreBodyDisplay() override;
+  void RevertBodyDisplay() override;
+  bool HasCost(bool currentOnly, bool includeChildren) override;
+  double GetCost(int32_t configurationId, bool flag) override;
+  void ForwardToActiveBody(int32_t a, int32_t b, int32_t c) override;
+  int32_t GetDocType() override { return 1; }
+
+  // ---- ModelInterface ----
+  void Recompute(bool full) override;
+  ConfigInterface* GetConfiguration(int32_t index) override;
+  CString& GetName(CString& name) override;
+  bool ApplyTemplate(const CString& path, bool keepValues, bool recalculate) override;
+  int32_t NextCustomOperationNumber(const CString& prefix) override;
+  void SelectHostEntities(const std::vector<CComPtr<IUnknown>>& objects) override;
+  void ClearHostSelection() override;
+  std::vector<CComPtr<IUnknown>> CollectHostEntities() override;
+  Morvhost::IComponent* GetHostComponent() override;
+  void GetObjectByPersistentID(CComPtr<IUnknown>& object, const mvuPersistentID& id) override;
+  void GetPersistentID(mvuPersistentID& id, IUnknown* object) override;
+  bool RefreshHostStamp(Morvhost::IModelDocument* document) override;
+  void GetModelDoc(CComPtr<Morvhost::IModelDocument>& model) override;
+  int32_t GetCostingMode() override { return m_costingMode; }
+  void SetCostingMode(int32_t mode) override { m_costingMode = mode; }
+  void SetCancelRequested(bool requested) override { m_cancelRequested = requested; }
+  void OnDocumentReloaded(Morvhost::IModelDocument* document) override;
+  void ResumeNotification(int32_t id) override { m_suppressor.Resume(id); }
+  void SuppressNotification(int32_t id) override { m_suppressor.Suppress(id); }
+  void AttachSink(ModelDocInterface* sink) override;
+  void ReleaseHostObjects() override;
+  void GetTemplateCurrencyInfo(CString& currency, int32_t& units, bool* showDetails) override;
+  bool HasStoredCostingData() override;
+  double GetSavedTotal(int32_t id) override;
+  CString& GetConfigurationTemplatePath(CString& path) override;
+  CString& GetMiniTemplatePath(CString& path) override;
+  bool IsTemplateMissing() override;
+  bool IsCancelRequested() override { return m_cancelRequested; }
+  bool HasConfigurationCost() override;
+
+  // ---- PartInterface ----
+  void ActivateBody(BodyInterface* body, bool calculate) override;
+  bool IsCostingDeferred(Morvhost::IModelDocument* document) override;
+  bool IsHostFlagSet(Morvhost::IModelDocument* document) override;
+  WeldmentTreeViewInterface* GetTreeView() override { return m_costingTree.get(); }
+  BodyInterface* GetActiveBody() override;
+  ConfigurationData* GetCurrentConfiguration() override { return m_configurations.GetCurrentConfiguration(); }
+  bool AreCostsCurrent() override { return m_costsCurrent; }
+  bool GetSingleBodyFlatPatternState() override;
+  bool IsSingleBodyAssigned() override;
+  void SetSkipNextRecalculation(bool skip) override { m_skipNextRecalculation = skip; }
+  void MarkCostsOutdated() override { m_costsCurrent = false; }
+  void RecalculateAllBodies(Morvhost::IModelDocument* document) override;
+  PartDocInterface* GetSink() override { return m_sink; }
+  CostingOptionsManager* GetCostingOptionsManager() override { return m_optionsManager; }
+  void SetCostsInvalid(bool invalid) override;
+  ReportOptions* GetReportOptions() override { return m_reportOptions.get(); }
+  std::vector<CString> GetOtherConfigurationNames() override;
+  bool IsDataSaved() override { return m_dataSaved; }
+  void SetDataSaved(bool saved) override { m_dataSaved = saved; }
+  void RedrawTaskpane() override;
+  void RequestDefaultTemplate(bool request) override { m_defaultTemplatePending = request; }
+  bool IsComponentPart() override { return m_isComponentPart; }
+  void ReactivateConfiguration() override;
+  bool NeedsRecalculation() override;
+  bool AdoptConfiguration(ConfigInterface* configuration) override;
+  bool CanCostNow() override;
+  void SelectCurrentConfiguration() override;
+  bool GetComponentState() override;
+  double GetComponentMass(double* mass) override;
+  bool IsPromptRecalculation() override { return m_promptRecalculation; }
+  void CreateCostingTree() override;
+  bool GetStoredMark() override { return m_partSwitch; }
+  void SetStoredMark(bool mark) override { m_partSwitch = mark; }
+  void PostProgress(int32_t kind) override;
+  void SwitchToActiveConfiguration(bool keepSelection) override;
+  bool AnyBodyBlocksSave() override;
+  void RecomputeWith(bool full, bool costed) override;
+  void HostDocumentCommand(int32_t command) override;
+  void HostDocumentQuery() override;
+  bool HasCostingData() override { return m_hasCostingData; }
+  void SetHasCostingData(bool has) override { m_hasCostingData = has; }
+  bool IsSingleBody() override { return m_singleBody; }
+  bool ShouldCostNow() override { return CanCostNow(); }
+  CComPtr<Morvhost::IBody> GetHostBodyByPersistentId(const mvuPersistentID& id) override;
+  mvuPersistentID GetPersistentIdOfHostBody(Morvhost::IBody* body) override;
+
+  // ---- the record of the costing data (records 2 to 7 of the stream) ----
+  mvuStreamWriter& Write(mvuStreamWriter& writer) override;
+  mvuStreamReader& Read(mvuStreamReader& reader) override;
+
+  // ---- outside the interfaces ----
+  // Updates at once when nothing queues updates and a view is attached, else queues the update.
+  void RequestUpdate(const CString& reason);
+  bool RecomputeCurrentConfiguration(bool rebuild, bool costed);
+  void ActivateActiveConfiguration();
+  void CloseCostingTab();
+  void CloseCostingTree();
+  // The handler of the host's save notification (9).
+  void SaveCostingData();
+  // The host document's ready gate; false without a host document.
+  bool IsHostDocumentReady();
+  bool IsActiveInHost();
+  // The save-blocked message until its box is ticked; always 1.
+  int ShowSaveBlockedMessage();
+  bool IsTreeTabOpen() const { return m_treeTabOpen; }
+  bool IsObserverAttached() const { return m_observerAttached; }
+  bool IsCostsInvalid() const { return m_costsInvalid; }
+  bool IsLoaded() const { return m_loaded; }
+  bool IsSkipNextRecalculation() const { return m_skipNextRecalculation; }
+  // The stored costing data could not be read (damaged, or written by a later version): saves keep the
+  // stored stream as it is until the part is costed again.
+  bool IsStoredDataKept() const { return m_keepStoredData; }
+  const mvuEventSuppressor& GetSuppressor() const { return m_suppressor; }
+  ConfigurationManager& GetConfigurationManager() { return m_configurations; }
+  PartDocumentDefinitions& GetOperationDefinitions() { return m_definitions; }
+  int32_t GetModelChangeStamp() const { return m_modelChangeStamp; }
+
+ protected:
+  // The one way to the progress thread; tests see the messages here.
+  virtual bool PostProgressMessage(UINT message);
+
+ private:
+  // ---- notifications ----
+  void SubscribeDocumentEvents(bool subscribe);
+  void OnNotification50(int32_t value);
+  void iOnItemDeleted(const CString& name);
+  void OnNotification30();
+  void iOnConfigurationChanged();
+  void OnNotification20();
+  void OnNotification24(IUnknown* object);
+  void OnNotification25(IUnknown* object);
+  void OnNotification5();
+  void OnNotification42();
+  void OnNotification58();
+  void OnNotification6();
+  void OnNotification26(IUnknown* object);
+  void OnNotification17();
+  void OnNotification70(IUnknown* object);
+  void OnNotification65();
+  void OnNotification34();
+  void OnProgressCancelled();
+  void OnProgressFinished();
+  void OnTreeTabEvent();
+  void OnTreeTabSecondEvent() {}
+
+  // ---- storage ----
+  // Reads one named stream: true when the stream was there.
+  bool LoadFromStream(const CString& name);
+  void ReportLoadProblem(UINT textId, const CString& problem);
+  void ForgetReadData();
+
+  // ---- configurations and passes ----
+  int32_t GetActiveConfigurationId();
+  std::set<int32_t> GetHostConfigurationIds();
+  void SynchroniseConfigurations();
+  // The component rule: activates the referenced configuration; answers the name to restore.
+  CString ActivateReferencedConfiguration();
+  void RestoreConfiguration(const CString& name);
+  void ScanModel(HostBodyList& bodies);
+  void SetSingleBodyFromCount(size_t count);
+  void CalculateBodies(ConfigurationData& configuration, bool withProgress);
+
+  // ---- host ----
+  CComPtr<Morvhost::IModelDocument> HostDocument() const { return m_hostDocument; }
+  bool HostModesFlag(HRESULT (Morvhost::IModelDocModes::*query)(VARIANT_BOOL*));
+  bool HasViewObject();
+  CString GetHostDocumentTitle();
+  CString DocumentName();
+  HMODULE EngineResources() const;
+
+  CString m_keyText;
+  PartDocInterface* m_sink = nullptr;
+  ConfigurationManager m_configurations;
+  std::shared_ptr<WeldmentTreeViewInterface> m_costingTree;
+  CComPtr<Morvhost::IModelDocument> m_hostDocument;
+  mvuEventSuppressor m_suppressor;
+  bool m_skipNextRecalculation = false;
+  bool m_loaded = false;
+  bool m_beingRecalculated = false;
+  bool m_costsCurrent = true;
+  bool m_promptRecalculation = false;
+  bool m_treeTabOpen = false;
+  bool m_costsInvalid = false;
+  // Set by the progress thread's cancel handler, read here between bodies.
+  std::atomic<bool> m_cancelRequested{false};
+  bool m_observerAttached = false;
+  PartDocumentDefinitions m_definitions;
+  std::unique_ptr<ProgressThread> m_progressThread;
+  CostingOptionsManager* m_optionsManager = nullptr;
+  std::unique_ptr<ReportOptions> m_reportOptions;
+  bool m_dataSaved = false;
+  bool m_defaultTemplatePending = false;
+  bool m_singleBody = true;
+  bool m_hasCostingData = false;
+  CComPtr<Morvhost::IComponent> m_hostComponent;
+  bool m_isComponentPart = false;
+  int32_t m_costingMode = 0;
+  int32_t m_modelChangeStamp = -1;
+  CString m_componentName;
+  bool m_componentFlag = false;
+  bool m_partSwitch = false;
+  bool m_keepStoredData = false;
+};
+
+}  // namespace Weldment

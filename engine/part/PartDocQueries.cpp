@@ -1,0 +1,83 @@
+// The part's answers to the pane, the tree, the reports and the assembly: the template and currency in
+// use, missing templates, and the mass of a component part.
+#include <algorithm>
+#include <filesystem>
+
+#include "ConfigurationData.h"
+#include "CostingAppBridgeInterface.h"
+#include "EngineAccessors.h"
+#include "HostModelCalls.h"
+#include "PartDoc.h"
+#include "TemplateInterface.h"
+#include "UnitSystemInterface.h"
+#include "mvuPathHelpers.h"
+#include "mvuTextHelpers.h"
+#include "mvuUnitConversion.h"
+
+namespace Weldment {
+
+namespace {
+
+// The file name after the last separator of either kind.
+CString FileNameOf(const CString& path) {
+  const int slash = std::max(path.ReverseFind(u'/'), path.ReverseFind(u'\\'));
+  return path.Mid(slash + 1);
+}
+
+bool FileExists(const CString& path) {
+  std::error_code error;
+  return !path.IsEmpty() && std::filesystem::is_regular_file(std::filesystem::path(path.ToUtf8()), error);
+}
+
+// Found at its path, or by its file name in the data folder's "Costing templates" folder.
+bool TemplateFound(const CString& path) {
+  if (path.IsEmpty() || FileExists(path)) return true;
+  CostingAppBridgeInterface* bridge = GetCostingAppBridge();
+  if (!bridge) return false;
+  CString folder = bridge->GetDataFolder();
+  if (!folder.IsEmpty() && folder.Right(1) != u"/" && folder.Right(1) != u"\\") folder += u"/";
+  return FileExists(folder + u"Costing templates/" + FileNameOf(path));
+}
+
+}  // namespace
+
+void PartDoc::GetTemplateCurrencyInfo(CString& currency, int32_t& units, bool* showDetails) {
+  ConfigurationData* current = GetCurrentConfiguration();
+  if (!current) return;
+  const auto& bodies = current->GetBodies();
+  BodyInterface* source = nullptr;
+  if (bodies.size() == 1)
+    source = bodies.front();
+  else if (bodies.size() >= 2)
+    source = current->GetActiveBody();
+  std::shared_ptr<TemplateInterface> used = source ? source->GetTemplate() : current->GetTemplate();
+  if (!used) return;
+  CString code;
+  if (current->GetCurrencyCode(code)) currency = code;
+  units = source ? source->GetTemplateUnits() : current->GetTemplateUnits();
+  if (showDetails) *showDetails = used->GetShowDetailedCostingData();
+}
+
+bool PartDoc::IsTemplateMissing() {
+  ConfigurationData* current = GetCurrentConfiguration();
+  if (!current) return false;
+  if (current->GetBodies().size() < 2) {
+    for (BodyInterface* body : current->GetBodies())
+      if (!TemplateFound(body->GetTemplatePath())) return true;
+    return false;
+  }
+  return !TemplateFound(current->GetTemplatePath());
+}
+
+double PartDoc::GetComponentMass(double* mass) {
+  if (!m_hostComponent) return -1.0;
+  // The host's mass calculation of component bodies answers nothing here: the property is the source.
+  double value = -1.0;
+  if (value < 0.0001) GetCustomPropertyNumber(m_hostComponent, {mvuLoadString(EngineResources(), 3026)}, value);
+  if (std::shared_ptr<UnitSystemInterface> units = GetUnitSystem())
+    if (units->GetUnitSystem() == 0 && value >= 0.0) value = mvuConvertMass(2, 3, value);
+  if (mass) *mass = value;
+  return value;
+}
+
+}  // namespace Weldment

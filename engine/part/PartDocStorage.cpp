@@ -1,0 +1,232 @@
+// The part's costing data inside the host document: "WELDMENT_STORAGE" (written), with the older
+// "MACHINING_STORAGE" and "COSTING_STORAGE" read when it is missing. A save is written completely into
+// memory first and reaches the document only when nothing failed; a load that fails leaves nothing
+// half-read in use and keeps the stored stream until the part is costed again.
+#include <vector>
+
+#include "AssemblyInterface.h"
+#include "ConfigurationData.h"
+#include "CostingAppBridgeInterface.h"
+#include "CostingDefaultsInterface.h"
+#include "CostingOptions.h"
+#include "CostingOptionsManager.h"
+#include "EmbeddedTemplate.h"
+#include "EngineAccessors.h"
+#include "NotificationScopes.h"
+#include "PartDoc.h"
+#include "ReportOptions.h"
+#include "TemplateErrorException.h"
+#include "WeldmentPrj.h"
+#include "mvcMessageBox.h"
+#include "mvuStreamReader.h"
+#include "mvuStreamWriter.h"
+#include "mvuTextHelpers.h"
+
+#include "com/Stream.h"
+#include "host/AddinInterfaces.h"
+
+namespace Weldment {
+
+namespace {
+
+const char16_t* const kCurrentStream = u"WELDMENT_STORAGE";
+const char16_t* const kMachiningStream = u"MACHINING_STORAGE";
+const char16_t* const kCostingStream = u"COSTING_STORAGE";
+
+
+}  // namespace
+
+// ---- load ----
+
+void PartDoc::Load() {
+  if (m_loaded) return;
+  m_loaded = true;
+  SuppressAllScope quiet(m_suppressor);
+  WeldmentPrj* project = GetWeldmentPrj();
+
+  if (m_hostDocument && !LoadFromStream(kCurrentStream) && !LoadFromStream(kMachiningStream))
+    LoadFromStream(kCostingStream);
+
+  if (m_defaultTemplatePending && project && !project->IsHostCommandFlagSet(CString())) {
+    if (CostingAppBridgeInterface* bridge = GetCostingAppBridge())
+      bridge->ShowMessageBox(mvuLoadString(EngineResources(), 3486), CString(), 1, 0, CString());
+    if (!m_isComponentPart)
+      if (CostingDefaultsInterface* defaults = project->GetCostingDefaults())
+        ApplyTemplate(defaults->GetMachiningTemplate(), false, true);
+  }
+  m_defaultTemplatePending = false;
+
+  if (!m_isComponentPart && m_optionsManager && project && !m_optionsManager->GetDocumentOptions(this, 0))
+    m_optionsManager->SetDocumentOptions(this, CostingOptions(project->GetRegistryRoot()));
+  if (project) m_reportOptions->LoadFromRegistry(true, false, project->GetRegistryRoot());
+  if (!m_isComponentPart) RequestUpdate(CString());
+}
+
+bool PartDoc::LoadFromStream(const CString& name) {
+  CComBSTR streamName(name.GetString());
+  CComPtr<IUnknown> object;
+  m_hostDocument->OpenStorageStream(streamName, VARIANT_FALSE, &object);
+  CComQIPtr<IStream> stream(object);
+  if (!stream) {
+    m_hostDocument->ReleaseStorageStream(streamName);
+    return false;
+  }
+  const bool current = name == kCurrentStream;
+  try {
+    CostingReadProblem::Scope scope(DocumentName());
+    mvuStreamReader reader(stream);
+    // An empty stream holds no data.
+    if (reader.HasBytes(4)) {
+      reader.ReadVersion();
+      const int version = reader.GetVersion();
+      if (version > kStorageVersion) {
+        m_keepStoredData = current;
+        CString problem;
+        problem.Format(u"%s: the costing data was written by a later version (format %d)", DocumentName().GetString(),
+                       version);
+        ReportLoadProblem(kNewerDataText, problem);
+      } else if (version != -1 && current) {
+        Read(reader);
+      } else if (version != -1) {
+        if (name == kMachiningStream)
+          m_configurations.ReadLegacyMachining(reader);
+        else
+          m_configurations.ReadLegacySheetMetal(reader);
+        m_definitions.Read(reader);
+      }
+    }
+  } catch (const mvuStreamReader::mvuReadError&) {
+    ForgetReadData();
+    m_keepStoredData = current;
+    CString problem = CostingReadProblem::Take();
+    if (problem.IsEmpty()) problem = DocumentName() + u": the costing data is damaged";
+    ReportLoadProblem(kDamagedDataText, problem);
+  } catch (const TemplateErrorException&) {
+    ForgetReadData();
+    m_keepStoredData = current;
+    ReportLoadProblem(kDamagedDataText, DocumentName() + u": a template of the costing data cannot be read");
+  }
+  m_hostDocument->ReleaseStorageStream(streamName);
+  return true;
+}
+
+void PartDoc::ForgetReadData() {
+  m_configurations.Clear();
+  m_definitions.Clear();
+  *m_reportOptions = ReportOptions();
+  m_modelChangeStamp = -1;
+  m_partSwitch = false;
+  if (m_optionsManager) m_optionsManager->RemoveDocumentOptions(this);
+}
+
+void PartDoc::ReportLoadProblem(UINT textId, const CString& problem) {
+  CostingAppBridgeInterface* bridge = GetCostingAppBridge();
+  if (!bridge) return;
+  bridge->ShowMessageBox(mvuLoadString(EngineResources(), textId), problem, 1, 1, CString());
+}
+
+mvuStreamReader& PartDoc::Read(mvuStreamReader& reader) {
+  const int version = reader.GetVersion();
+  m_configurations.Read(reader);
+  m_definitions.Read(reader);
+  if (m_optionsManager) {
+    m_optionsManager->ReadDocumentOptions(this, reader);
+    // Options of the oldest formats are not taken over: the document starts from the defaults.
+    if (version <= 6) m_optionsManager->SetDocumentOptions(this, CostingOptions());
+  } else if (version >= 12) {
+    // Without a manager the record is read past, so that what follows stays in place.
+    CostingOptionsManager skipped;
+    skipped.ReadDocumentOptions(this, reader);
+  }
+  m_reportOptions->Read(reader);
+  if (version >= 12) {
+    int stamp = -1;
+    reader >> stamp;
+    m_modelChangeStamp = stamp;
+  }
+  if (version >= 14) reader >> m_partSwitch;
+  return reader;
+}
+
+// ---- save ----
+
+mvuStreamWriter& PartDoc::Write(mvuStreamWriter& writer) {
+  m_configurations.Write(writer);
+  m_definitions.Write(writer);
+  BaseModelInterface* optionsKey = this;
+  if (m_isComponentPart)
+    if (WeldmentPrj* project = PeekWeldmentPrj())
+      if (auto* assembly = dynamic_cast<BaseModelInterface*>(project->GetAssembly(false))) optionsKey = assembly;
+  if (m_optionsManager)
+    m_optionsManager->WriteDocumentOptions(optionsKey, writer);
+  else
+    writer << false;
+  m_reportOptions->Write(writer);
+  if (!m_isComponentPart) RefreshHostStamp(m_hostDocument);
+  writer << static_cast<int>(m_modelChangeStamp) << m_partSwitch;
+  return writer;
+}
+
+void PartDoc::SaveCostingData() {
+  if (m_suppressor.IsSuppressed(9) || !m_hostDocument) return;
+  if (AnyBodyBlocksSave()) {
+    ShowSaveBlockedMessage();
+    return;
+  }
+  const bool flag491 = HostModesFlag(&Morvhost::IModelDocModes::GetFlag491);
+  if (m_isComponentPart && (m_costingMode != 0 || !HasConfigurationCost())) return;
+  if (!m_isComponentPart && !IsActiveInHost()) return;
+  if (flag491) return;
+  // Damaged or newer data stays as the document holds it until the part is costed again.
+  if (m_keepStoredData) return;
+
+  std::vector<uint8_t> bytes;
+  try {
+    CComPtr<IStream> memory;
+    if (FAILED(CreateMemoryStream(&memory)) || !memory) return;
+    {
+      mvuStreamWriter writer(memory);
+      writer << kStorageVersion;
+      Write(writer);
+      writer.Flush();
+    }
+    if (FAILED(GetMemoryStreamBytes(memory, &bytes))) return;
+  } catch (const TemplateErrorException&) {
+    return;  // nothing reached the document
+  } catch (const mvuStreamReader::mvuReadError&) {
+    return;
+  }
+
+  CComBSTR streamName(kCurrentStream);
+  CComPtr<IUnknown> object;
+  m_hostDocument->OpenStorageStream(streamName, VARIANT_TRUE, &object);
+  CComQIPtr<IStream> stream(object);
+  if (stream) {
+    ULONG written = 0;
+    stream->Write(bytes.data(), static_cast<ULONG>(bytes.size()), &written);
+  }
+  m_hostDocument->ReleaseStorageStream(streamName);
+  m_dataSaved = true;
+}
+
+int PartDoc::ShowSaveBlockedMessage() {
+  // One switch for the process: once the user ticked the box, the message is not shown again.
+  static bool showAgain = true;
+  if (!showAgain) return 1;
+  const HMODULE resources = EngineResources();
+  mvuResourceScope scope(resources);
+  mvcMessageBox box;
+  box.SetContent(mvuLoadString(resources, 3602), mvuLoadString(resources, 3604), CString(), 1, 0);
+  box.AddStandardButton(0, IDOK);
+  box.SetCheckBoxText(mvuLoadString(resources, 3603));
+  box.DoModal();
+  showAgain = !box.IsChecked();
+  return 1;
+}
+
+bool PartDoc::AnyBodyBlocksSave() {
+  // Only sheet-metal bodies can hold their data back; their kind does not answer it yet.
+  return false;
+}
+
+}  // namespace Weldment

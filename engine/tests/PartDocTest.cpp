@@ -1,0 +1,809 @@
+// The part document wrapper over the stand-in host: its subscriptions, the costing data in the document
+// (stream order, version gates, saving and its refusals, damaged and newer data), the notification
+// handlers, the recalculation guards and the progress pass, configuration following, the costing tab and
+// tree, queries, and a part costed, saved, closed and reopened.
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <set>
+
+#include <gtest/gtest.h>
+
+#include "ConfigTestBodies.h"
+#include "ConfigTestFixture.h"
+#include "CostingOptionsManager.h"
+#include "EngineAccessors.h"
+#include "EngineTestSupport.h"
+#include "FakeBridge.h"
+#include "HostModelTestFixture.h"
+#include "PartDoc.h"
+#include "ReportOptions.h"
+#include "TestPartAddin.h"
+#include "UnitSystemInterface.h"
+#include "WeldmentPrj.h"
+#include "mvuStreamReader.h"
+#include "mvuStreamWriter.h"
+#include "mvuUnitConversion.h"
+
+#include "com/Stream.h"
+#include "ui/WinUser.h"
+#include "ui/mfc/ModalRunner.h"
+
+using Weldment::BodyInterface;
+using Weldment::ConfigurationData;
+using Weldment::PartInterface;
+using Weldment::ProgressThread;
+using Weldment::ReportOptions;
+using Weldment::WeldmentPrj;
+using parttest::RecordingTree;
+using parttest::TestPartAddin;
+using parttest::TestPartSink;
+using parttest::ViewLog;
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+// Records the messages it is asked to show.
+class PartBridge : public FakeBridge {
+ public:
+  std::vector<CString> messages;
+  std::shared_ptr<UnitSystemInterface> units;
+  CString dataFolder;
+  std::shared_ptr<UnitSystemInterface> GetUnitSystem() override { return units; }
+  CString GetDataFolder() override { return dataFolder; }
+  int32_t ShowMessageBox(const CString& text, const CString& message, uint32_t, int32_t, const CString&) override {
+    messages.push_back(message.IsEmpty() ? text : message);
+    return 1;
+  }
+};
+
+class FixedUnits : public UnitSystemInterface {
+ public:
+  explicit FixedUnits(int32_t system) : m_system(system) {}
+  void SetUnitSystem(int32_t, const CString&, const CString&) override {}
+  void SetCurrencySymbol(const CString&) override {}
+  void SetDecimalSeparator(const CString&) override {}
+  double ParseNumber(const CString&) const override { return 0; }
+  CString Format(int32_t, double, int32_t) const override { return CString(); }
+  CString GetUnitSymbol(int32_t) const override { return CString(); }
+  CString GetRateUnitSymbol(int32_t, int32_t) const override { return CString(); }
+  bool UsesDecimalComma() const override { return false; }
+  CString ToDisplayNumberText(const CString& text) const override { return text; }
+  int32_t GetUnitSystem() const override { return m_system; }
+  CString ToInvariantNumberText(const CString& text) const override { return text; }
+
+ private:
+  int32_t m_system;
+};
+
+// The wrapper with its progress messages recorded; a test may act when a step is posted.
+class RecordingPartDoc : public Weldment::PartDoc {
+ public:
+  using Weldment::PartDoc::PartDoc;
+  std::vector<UINT> posted;
+  std::function<void(size_t step)> onStep;
+
+ protected:
+  bool PostProgressMessage(UINT message) override {
+    posted.push_back(message);
+    if (message == ProgressThread::kStep && onStep)
+      onStep(static_cast<size_t>(std::count(posted.begin(), posted.end(), ProgressThread::kStep)));
+    return true;
+  }
+};
+
+int16_t FreshMajorVersion() {
+  static int16_t version = 600;
+  return ++version;
+}
+
+// The records of a stream of any version, built field by field: an empty configurations record, one
+// custom operation definition, no document options, report options with a folder, the stamp and the switch.
+Bytes StreamOfVersion(int version) {
+  CComPtr<IStream> memory;
+  CreateMemoryStream(&memory);
+  {
+    mvuStreamWriter writer(memory);
+    writer << version;
+    writer << CString(u"") << 0 << -1 << false;  // configurations: date, none, no current, no baseline
+    writer << 1 << CString(u"Deburr") << 0 << 1 << 2.5 << 10.0 << 3;
+    if (version >= 11) writer << 7;
+    if (version >= 15) writer << 42.0;
+    if (version >= 12) writer << false;  // no document options
+    ReportOptions report;
+    report.OutputFolder = u"reports";
+    report.Write(writer);
+    if (version >= 12) writer << 77;
+    if (version >= 14) writer << true;
+    writer.Flush();
+  }
+  Bytes bytes;
+  GetMemoryStreamBytes(memory, &bytes);
+  return bytes;
+}
+
+VARIANT LongArgument(long value) {
+  VARIANT v;
+  v.vt = VT_I4;
+  v.lVal = value;
+  return v;
+}
+
+VARIANT TextArgument(BSTR text) {
+  VARIANT v;
+  v.vt = VT_BSTR;
+  v.bstrVal = text;
+  return v;
+}
+
+// The cases of a table reach into the fixture, so it is open to them.
+class PartDoc : public enginetest::HostModelTest {
+ public:
+  using enginetest::HostModelTest::app;
+  using enginetest::HostModelTest::document;
+  using enginetest::HostModelTest::model;
+
+ protected:
+  void SetUp() override {
+    HostModelTest::SetUp();
+    configtest::RegisterConfigTestBodies();
+    ViewLog().clear();
+    RecordingTree::Made() = 0;
+    RecordingTree::Destroyed() = 0;
+    mrv::mfc::ModalRunner::Reset();
+    bridge.engineResources = enginetest::EngineResources();
+    addin = std::make_unique<TestPartAddin>();
+    addin->host = app;
+    addin->majorVersion = FreshMajorVersion();
+    project = std::make_unique<WeldmentPrj>(&bridge, addin.get());
+    Weldment::SetProcessAddin(addin.get());
+    Weldment::PartDoc::SetTreeViewFunctions(&RecordingTree::Create, &RecordingTree::Destroy);
+  }
+  void TearDown() override {
+    project.reset();
+    Weldment::SetProcessAddin(nullptr);
+    Weldment::PartDoc::SetTreeViewFunctions(nullptr, nullptr);
+    addin.reset();
+    mrv::mfc::ModalRunner::Reset();
+    HostModelTest::TearDown();
+  }
+
+  // A part of `bodies` blocks, active, with its sink; configurations beyond the first copy the first.
+  void OpenPart(int bodies, int configurations = 1) {
+    Morvhost::ModelDescription description = configtest::Blocks(bodies).Part();
+    for (int i = 1; i < configurations; ++i) {
+      Morvhost::ModelConfiguration copy = description.configurations.front();
+      copy.id = description.configurations.front().id + i;
+      copy.name.Format(u"Config %d", i + 1);
+      description.configurations.push_back(copy);
+    }
+    Open(description);
+    sink = addin->AddPart(model);
+  }
+  // The wrapper, owned by the project as activation would own it.
+  RecordingPartDoc* MakePart() {
+    auto* part = new RecordingPartDoc(sink, nullptr);
+    project->AddDocument(sink, part);
+    return part;
+  }
+
+  void PutStream(const char16_t* name, const Bytes& bytes) {
+    CComPtr<IUnknown> object;
+    ASSERT_EQ(model->OpenStorageStream(CComBSTR(name), VARIANT_TRUE, &object), S_OK);
+    CComQIPtr<IStream> stream(object);
+    ULONG written = 0;
+    if (!bytes.empty()) stream->Write(bytes.data(), static_cast<ULONG>(bytes.size()), &written);
+    model->ReleaseStorageStream(CComBSTR(name));
+  }
+  // Empty when the document has no such stream.
+  Bytes GetStream(const char16_t* name) {
+    auto& streams = document->Description().streams;
+    auto it = streams.find(CString(name).ToUtf8());
+    return it == streams.end() ? Bytes() : it->second;
+  }
+  bool HasStream(const char16_t* name) { return document->Description().streams.count(CString(name).ToUtf8()) > 0; }
+
+  // A costed part with its stream saved: the golden stream of the bad-input tests.
+  Bytes SaveCostedPart(int bodies) {
+    OpenPart(bodies);
+    project->SetDataLoaded(true);
+    RecordingPartDoc* part = MakePart();
+    part->Load();
+    part->ReactivateConfiguration();
+    int i = 0;
+    for (BodyInterface* body : part->GetCurrentConfiguration()->GetBodies()) {
+      auto* test = dynamic_cast<configtest::ConfigTestBody*>(body);
+      test->material = 10.0 * ++i;
+      test->manufacturing = 1.5;
+    }
+    part->GetCurrentConfiguration()->Recalculate(true);
+    document->Raise(9);
+    return GetStream(u"WELDMENT_STORAGE");
+  }
+
+
+ public:
+  PartBridge bridge;
+  std::unique_ptr<TestPartAddin> addin;
+  std::unique_ptr<WeldmentPrj> project;
+  TestPartSink* sink = nullptr;
+};
+
+// ---- construction and teardown ----
+
+TEST_F(PartDoc, ConstructionSubscribesSixteenHandlersAndTheSaveHandlerAndTeardownTakesThemBack) {
+  OpenPart(1);
+  // Lists 4 (notification 16) and 16 (raised by nothing) have no handler of the part.
+  const std::vector<bool> own = {true, true, true, false, true, true, true, true, true, true,
+                                 true, true, true, true,  true, false, true, true, true};
+  RecordingPartDoc* part = MakePart();
+  EXPECT_EQ(sink->SubscribedLists(), own);
+  EXPECT_EQ(sink->references, 1);
+  EXPECT_EQ(std::count(own.begin(), own.end(), true), 17);
+  project->RemoveDocument(sink);
+  (void)part;
+  EXPECT_EQ(sink->SubscribedLists(), std::vector<bool>(19, false));
+  EXPECT_EQ(sink->references, 0);
+}
+
+TEST_F(PartDoc, AComponentPartSubscribesOnlyTheSaveHandlerAndWeighsItselfByItsMassProperty) {
+  OpenPart(1, 2);
+  {
+    CComPtr<Morvhost::IModelExtension> extension;
+    model->Extension(&extension);
+    CComPtr<Morvhost::ICustomPropertyManager> properties;
+    extension->CustomPropertyManager(CComBSTR(u""), &properties);
+    long code = 0;
+    properties->Set(CComBSTR(u"Mass"), CComBSTR(u"2.5"), &code);
+  }
+  const std::string folder = std::filesystem::temp_directory_path() / "partdoc-component-XXXXXX";
+  std::string pattern = folder;
+  ASSERT_TRUE(mkdtemp(pattern.data()));
+  const CString partPath = CString::FromUtf8(pattern + "/part.mrvprt");
+  std::string error;
+  ASSERT_TRUE(document->SaveTo(partPath, error)) << error;
+  Morvhost::ModelDescription assembly;
+  assembly.type = Morvhost::mrvDocASSEMBLY;
+  Morvhost::ModelConfiguration configuration;
+  configuration.name = u"Default";
+  configuration.id = 1;
+  Morvhost::ModelComponent component;
+  component.name = u"part-1";
+  component.path = partPath;
+  component.configuration = u"Config 2";
+  configuration.components.push_back(component);
+  assembly.configurations.push_back(configuration);
+  assembly.activeConfiguration = u"Default";
+  CComPtr<Morvhost::HostDocument> assemblyDocument = app->AddDocument(assembly);
+  CComPtr<Morvhost::IComponent> hostComponent;
+  ASSERT_EQ(assemblyDocument->GetComponentObject(1, u"part-1", &hostComponent), S_OK);
+
+  {
+    Weldment::PartDoc part(sink, hostComponent);
+    std::vector<bool> saveOnly(19, false);
+    saveOnly[5] = true;
+    EXPECT_EQ(sink->SubscribedLists(), saveOnly);
+    EXPECT_TRUE(part.IsComponentPart());
+    CComPtr<Morvhost::IComponent> given;
+    given.Attach(part.GetHostComponent());
+    EXPECT_TRUE(given);
+
+    // The host gives no mass of the component's bodies: the part's mass property is taken, in pounds
+    // for unit system 0 and as it is for the metric one.
+    double mass = 0;
+    Weldment::SetProcessUnitSystem(std::make_shared<FixedUnits>(1));
+    EXPECT_DOUBLE_EQ(part.GetComponentMass(&mass), 2.5);
+    EXPECT_DOUBLE_EQ(mass, 2.5);
+    Weldment::SetProcessUnitSystem(std::make_shared<FixedUnits>(0));
+    EXPECT_DOUBLE_EQ(part.GetComponentMass(nullptr), mvuConvertMass(2, 3, 2.5));
+    Weldment::SetProcessUnitSystem(nullptr);
+
+    // Costed in the configuration its component references; the document shows its own one again after.
+    part.RecomputeWith(false, false);
+    ASSERT_TRUE(part.GetCurrentConfiguration());
+    EXPECT_EQ(part.GetCurrentConfiguration()->GetId(), document->Description().configurations[1].id);
+    CComPtr<Morvhost::IConfiguration> active;
+    model->GetActiveConfiguration(&active);
+    CComBSTR activeName;
+    active->GetName(&activeName.m_str);
+    EXPECT_EQ(CString(activeName.m_str), CString(u"Default"));
+  }
+  EXPECT_EQ(sink->SubscribedLists(), std::vector<bool>(19, false));
+  hostComponent.Release();
+  app->CloseDocument(assemblyDocument);
+  std::error_code ignored;
+  std::filesystem::remove_all(pattern, ignored);
+}
+
+TEST_F(PartDoc, Notification50DeletesTheWrapperInsideItsOwnRaise) {
+  OpenPart(2);
+  MakePart();
+  ASSERT_EQ(project->DocumentCount(), 1u);
+  document->Raise(50, {LongArgument(0)});
+  EXPECT_EQ(project->DocumentCount(), 0u);
+  EXPECT_EQ(sink->SubscribedLists(), std::vector<bool>(19, false));
+  EXPECT_EQ(sink->references, 0);
+  // Later notifications of the sink reach no handler of the deleted wrapper.
+  document->Raise(9);
+  document->Raise(65);
+}
+
+// ---- costing data in the document ----
+
+TEST_F(PartDoc, LoadReadsTheNewestStreamPresentAndOnlyOnce) {
+  const Bytes garbage = {1, 0, 0, 0, 0xff, 0xff, 0xff, 0x7f};
+  struct Case {
+    const char* name;
+    bool current, machining, costing;
+    size_t messages;
+    bool definitionRead;
+  } cases[] = {
+      {"current stream wins over a damaged older one", true, true, true, 0, true},
+      {"older machining stream read when the current one is missing", false, true, false, 1, false},
+      {"oldest stream read when both others are missing", false, false, true, 1, false},
+      {"no stream: empty state, no message", false, false, false, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    bridge.messages.clear();
+    OpenPart(1);
+    if (c.current) PutStream(u"WELDMENT_STORAGE", StreamOfVersion(15));
+    if (c.machining) PutStream(u"MACHINING_STORAGE", garbage);
+    if (c.costing) PutStream(u"COSTING_STORAGE", garbage);
+    RecordingPartDoc* part = MakePart();
+    part->Load();
+    EXPECT_EQ(bridge.messages.size(), c.messages);
+    EXPECT_EQ(part->GetOperationDefinitions().Definitions().size(), c.definitionRead ? 1u : 0u);
+    part->Load();  // a second load does nothing
+    EXPECT_EQ(bridge.messages.size(), c.messages);
+    EXPECT_EQ(part->GetOperationDefinitions().Definitions().size(), c.definitionRead ? 1u : 0u);
+    // Every notification is live again after the load.
+    for (int id : {2, 5, 6, 9, 11, 16, 17, 18, 20, 24, 26, 30, 34, 42, 49, 58, 65})
+      EXPECT_FALSE(part->GetSuppressor().IsSuppressed(id)) << id;
+    project->RemoveDocument(sink);
+    app->CloseDocument(document);
+  }
+}
+
+TEST_F(PartDoc, ReadTakesTheRecordsItsVersionHolds) {
+  struct Case {
+    int version;
+    int unitType;
+    int stamp;
+    bool partSwitch;
+  } cases[] = {{11, 7, -1, false}, {12, 7, 77, false}, {14, 7, 77, true}, {15, 7, 77, true}, {10, -1, -1, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.version);
+    bridge.messages.clear();
+    OpenPart(1);
+    PutStream(u"WELDMENT_STORAGE", StreamOfVersion(c.version));
+    RecordingPartDoc* part = MakePart();
+    part->Load();
+    EXPECT_TRUE(bridge.messages.empty());
+    ASSERT_EQ(part->GetOperationDefinitions().Definitions().size(), 1u);
+    const auto& definition = part->GetOperationDefinitions().Definitions().begin()->second;
+    EXPECT_EQ(definition.info.unit_type, c.unitType);
+    EXPECT_EQ(definition.time, c.version >= 15 ? 42.0 : 0.0);
+    EXPECT_EQ(part->GetReportOptions()->OutputFolder, CString(u"reports"));
+    EXPECT_EQ(part->GetModelChangeStamp(), c.stamp);
+    EXPECT_EQ(part->GetStoredMark(), c.partSwitch);
+    project->RemoveDocument(sink);
+    app->CloseDocument(document);
+  }
+}
+
+TEST_F(PartDoc, NoDataStreamsReadNothingAndRaiseNoMessage) {
+  for (const Bytes& bytes : {Bytes{}, Bytes{0xff, 0xff, 0xff, 0xff}}) {
+    OpenPart(1);
+    PutStream(u"WELDMENT_STORAGE", bytes);
+    RecordingPartDoc* part = MakePart();
+    part->Load();
+    EXPECT_TRUE(bridge.messages.empty());
+    EXPECT_FALSE(part->IsStoredDataKept());
+    project->RemoveDocument(sink);
+    app->CloseDocument(document);
+  }
+}
+
+TEST_F(PartDoc, SaveWritesVersion15AndRefusesWhereItMust) {
+  struct Case {
+    const char* name;
+    std::function<void(PartDoc&, Weldment::PartDoc&)> arrange;
+    bool written;
+  } cases[] = {
+      {"an active part is written", [](PartDoc&, Weldment::PartDoc&) {}, true},
+      {"flag 491 set", [](PartDoc& t, Weldment::PartDoc&) { t.document->Modes().flag491 = true; }, false},
+      {"save notification held back", [](PartDoc&, Weldment::PartDoc& p) { p.SuppressNotification(9); }, false},
+      {"another document is the active one",
+       [](PartDoc& t, Weldment::PartDoc&) {
+         static Morvhost::ModelDescription other = configtest::Blocks(1).Part();
+         CComPtr<Morvhost::HostDocument> second = t.app->AddDocument(other);
+         t.addin->active = static_cast<Morvhost::IModelDocument*>(second.p);
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OpenPart(2);
+    RecordingPartDoc* part = MakePart();
+    part->Load();
+    c.arrange(*this, *part);
+    document->Raise(9);
+    EXPECT_EQ(HasStream(u"WELDMENT_STORAGE"), c.written);
+    EXPECT_EQ(part->IsDataSaved(), c.written);
+    if (c.written) {
+      const Bytes bytes = GetStream(u"WELDMENT_STORAGE");
+      ASSERT_GE(bytes.size(), 4u);
+      EXPECT_EQ(bytes[0], 15);
+      EXPECT_EQ(bytes[1] | bytes[2] | bytes[3], 0);
+    }
+    project->RemoveDocument(sink);
+    app->CloseAll();
+  }
+}
+
+TEST_F(PartDoc, ACostedPartKeepsItsRecordsAcrossSaveCloseAndReopen) {
+  const Bytes saved = SaveCostedPart(3);
+  ASSERT_FALSE(saved.empty());
+  Weldment::PartDoc* first = dynamic_cast<Weldment::PartDoc*>(project->FindDocument(sink));
+  ASSERT_TRUE(first);
+  const double total = first->GetCurrentConfiguration()->GetTotalCost(false, nullptr);
+  std::vector<CString> names;
+  for (BodyInterface* body : first->GetCurrentConfiguration()->GetBodies()) names.push_back(body->GetName());
+  ASSERT_GT(total, 0.0);
+
+  std::string folder = (std::filesystem::temp_directory_path() / "partdoc-roundtrip-XXXXXX").string();
+  ASSERT_TRUE(mkdtemp(folder.data()));
+  const CString path = CString::FromUtf8(folder + "/costed.mrvprt");
+  std::string error;
+  ASSERT_TRUE(document->SaveTo(path, error)) << error;
+  project->RemoveDocument(sink);
+  app->CloseDocument(document);
+  model.Release();
+  document.Release();
+
+  document = app->OpenDocument(path, error);
+  ASSERT_TRUE(document) << error;
+  model = static_cast<Morvhost::IModelDocument*>(document.p);
+  sink = addin->AddPart(model);
+  EXPECT_EQ(GetStream(u"WELDMENT_STORAGE"), saved);
+  RecordingPartDoc* reopened = MakePart();
+  reopened->Load();
+  EXPECT_TRUE(bridge.messages.empty());
+  ASSERT_TRUE(reopened->GetCurrentConfiguration());
+  EXPECT_DOUBLE_EQ(reopened->GetCurrentConfiguration()->GetTotalCost(false, nullptr), total);
+  std::vector<CString> reopenedNames;
+  for (BodyInterface* body : reopened->GetCurrentConfiguration()->GetBodies()) reopenedNames.push_back(body->GetName());
+  EXPECT_EQ(reopenedNames, names);
+  std::error_code ignored;
+  std::filesystem::remove_all(folder, ignored);
+}
+
+TEST_F(PartDoc, DamagedOrNewerDataOpensWithOneMessageAndIsKeptUntilTheUserRecosts) {
+  Bytes newer = StreamOfVersion(15);
+  newer[0] = 16;
+  for (const Bytes& stored : {newer, Bytes{15, 0, 0, 0, 1, 2, 3}}) {
+    bridge.messages.clear();
+    OpenPart(2);
+    PutStream(u"WELDMENT_STORAGE", stored);
+    RecordingPartDoc* part = MakePart();
+    part->Load();
+    ASSERT_EQ(bridge.messages.size(), 1u);
+    EXPECT_NE(bridge.messages[0].Find(u"part"), -1) << bridge.messages[0].ToUtf8();
+    EXPECT_TRUE(part->IsStoredDataKept());
+    document->Raise(9);
+    EXPECT_EQ(GetStream(u"WELDMENT_STORAGE"), stored);
+    // Costing the part again replaces what could not be read.
+    part->RecalculateAllBodies(model);
+    document->Raise(9);
+    EXPECT_NE(GetStream(u"WELDMENT_STORAGE"), stored);
+    EXPECT_EQ(GetStream(u"WELDMENT_STORAGE")[0], 15);
+    project->RemoveDocument(sink);
+    app->CloseDocument(document);
+  }
+}
+
+TEST_F(PartDoc, AStoredStreamCutOrMutatedAnywhereNeverStopsTheDocumentFromOpening) {
+  const Bytes golden = SaveCostedPart(2);
+  ASSERT_GT(golden.size(), 40u);
+  project->RemoveDocument(sink);
+  app->CloseDocument(document);
+
+  auto check = [&](const Bytes& stored) {
+    bridge.messages.clear();
+    Open(configtest::Blocks(2).Part());
+    sink = addin->AddPart(model);
+    PutStream(u"WELDMENT_STORAGE", stored);
+    RecordingPartDoc* part = MakePart();
+    part->Load();
+    EXPECT_LE(bridge.messages.size(), 1u);
+    if (!bridge.messages.empty()) {
+      document->Raise(9);
+      EXPECT_EQ(GetStream(u"WELDMENT_STORAGE"), stored);
+    }
+    project->RemoveDocument(sink);
+    app->CloseDocument(document);
+    addin->sinks.clear();
+    addin->partDocs.clear();
+    // The test body takes its class kind from the stream: one whose kind was damaged is not found again by
+    // the destroy of its kind. Real bodies have a fixed kind; the test's own are freed here.
+    const std::set<configtest::ConfigTestBody*> stray = configtest::LiveTestBodies();
+    for (configtest::ConfigTestBody* body : stray) delete body;
+  };
+  for (size_t cut = 5; cut < golden.size(); ++cut) check(Bytes(golden.begin(), golden.begin() + cut));
+  std::mt19937 random(26);
+  for (int i = 0; i < 2000; ++i) {
+    Bytes mutated = golden;
+    const int changes = 1 + static_cast<int>(random() % 4);
+    for (int k = 0; k < changes; ++k) mutated[4 + random() % (mutated.size() - 4)] = static_cast<uint8_t>(random());
+    check(mutated);
+  }
+}
+
+// ---- notifications ----
+
+TEST_F(PartDoc, HandlersUpdateQueueOrDoNothingByGateSuppressionAndPane) {
+  struct Case {
+    const char* name;
+    DISPID notification;
+    bool ready, suppressed, paneShown, queued;
+    const char* outcome;  // "update", "queued" or "nothing"
+  } cases[] = {
+      {"item deleted, view attached", 18, true, false, true, false, "update"},
+      {"item deleted while updates queue", 18, true, false, true, true, "queued"},
+      {"item deleted, gate closed", 18, false, false, true, false, "nothing"},
+      {"item deleted, held back", 18, true, true, true, false, "nothing"},
+      {"item deleted, pane hidden", 18, true, false, false, false, "nothing"},
+      {"configuration changed", 11, true, false, true, false, "update"},
+      {"configuration changed, pane hidden", 11, true, false, false, false, "nothing"},
+      {"configuration changed while updates queue", 11, true, false, true, true, "queued"},
+      {"model work (no pane needed)", 30, true, false, false, false, "update"},
+      {"model work, held back", 30, true, true, true, false, "nothing"},
+      {"updated", 65, true, false, false, false, "update"},
+      {"updated, held back", 65, true, true, false, false, "nothing"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OpenPart(1);
+    RecordingPartDoc* part = MakePart();
+    int updates = 0;
+    struct Counter {
+      int* count;
+      void On(PartInterface*) { ++*count; }
+    } counter{&updates};
+    part->BodiesChanged += std::make_pair(&counter, &Counter::On);
+    parttest::RecordingTree observer;
+    part->AttachTreeView(&observer);
+    if (c.paneShown) project->Show();
+    document->Modes().ready = c.ready;
+    addin->queueUpdates = c.queued;
+    if (c.suppressed) part->SuppressNotification(c.notification);
+    CComBSTR item(u"Boss");
+    if (c.notification == 18)
+      document->Raise(18, {LongArgument(1), TextArgument(item)});
+    else
+      document->Raise(c.notification);
+    const std::string outcome =
+        updates ? "update" : (project->GetEventQueue().HasEvent(sink) ? "queued" : "nothing");
+    EXPECT_EQ(outcome, c.outcome);
+    part->BodiesChanged -= std::make_pair(&counter, &Counter::On);
+    project->RemoveDocument(sink);
+    app->CloseDocument(document);
+    project = std::make_unique<WeldmentPrj>(&bridge, addin.get());
+  }
+}
+
+TEST_F(PartDoc, NotificationsHeldBackByOtherHandlersStayHeldUntilAPassResumesAll) {
+  OpenPart(1);
+  project->SetDataLoaded(true);
+  RecordingPartDoc* part = MakePart();
+  document->Raise(25);
+  EXPECT_TRUE(part->GetSuppressor().IsSuppressed(24));
+  EXPECT_TRUE(part->IsSkipNextRecalculation());
+  document->Raise(24);  // held back: 30 stays live
+  EXPECT_FALSE(part->GetSuppressor().IsSuppressed(30));
+  part->Recalculate(true);  // consumes the skip flag and resumes every notification
+  EXPECT_FALSE(part->IsSkipNextRecalculation());
+  EXPECT_FALSE(part->GetSuppressor().IsSuppressed(24));
+  document->Raise(24);
+  EXPECT_TRUE(part->GetSuppressor().IsSuppressed(30));
+}
+
+// ---- recalculation ----
+
+TEST_F(PartDoc, RecalculateGuardChain) {
+  struct Case {
+    const char* name;
+    std::function<void(PartDoc&, Weldment::PartDoc&)> arrange;
+    int documentChanged, updates, recalculated;
+  } cases[] = {
+      {"deferred by the host", [](PartDoc& t, Weldment::PartDoc&) { t.document->Modes().deferral = true; }, 1, 0, 0},
+      {"held by the host", [](PartDoc& t, Weldment::PartDoc&) { t.document->Modes().hold = true; }, 1, 0, 0},
+      {"another document is active",
+       [](PartDoc& t, Weldment::PartDoc&) {
+         static Morvhost::ModelDescription other = configtest::Blocks(1).Part();
+         CComPtr<Morvhost::HostDocument> second = t.app->AddDocument(other);
+         t.addin->active = static_cast<Morvhost::IModelDocument*>(second.p);
+       },
+       0, 0, 0},
+      {"skip flag set", [](PartDoc&, Weldment::PartDoc& p) { p.SetSkipNextRecalculation(true); }, 0, 0, 0},
+      {"updates not queued: the model scan only", [](PartDoc& t, Weldment::PartDoc&) { t.addin->queueUpdates = false; }, 0,
+       1, 0},
+      {"updates queued with the pane shown: recalculated", [](PartDoc&, Weldment::PartDoc&) {}, 0, 0, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OpenPart(2);
+    project->SetDataLoaded(true);
+    project->Show();
+    addin->queueUpdates = true;
+    RecordingPartDoc* part = MakePart();
+    struct Counts {
+      int changed = 0, updates = 0, recalculated = 0;
+      void Changed(PartInterface*) { ++changed; }
+      void Updated(PartInterface*) { ++updates; }
+      void Recalculated(PartInterface*) { ++recalculated; }
+    } counts;
+    part->DocumentChanged += std::make_pair(&counts, &Counts::Changed);
+    part->BodiesChanged += std::make_pair(&counts, &Counts::Updated);
+    part->CostsRecalculated += std::make_pair(&counts, &Counts::Recalculated);
+    c.arrange(*this, *part);
+    part->Recalculate(true);
+    EXPECT_EQ(counts.changed, c.documentChanged);
+    EXPECT_EQ(counts.updates, c.updates);
+    EXPECT_EQ(counts.recalculated, c.recalculated);
+    for (int id : {9, 18, 30, 34, 65}) EXPECT_FALSE(part->GetSuppressor().IsSuppressed(id)) << id;
+    if (std::string(c.name) == "skip flag set") {
+      // The flag made exactly one recalculation a no-op.
+      part->Recalculate(true);
+      EXPECT_EQ(counts.recalculated, 1);
+    }
+    part->DocumentChanged -= std::make_pair(&counts, &Counts::Changed);
+    part->BodiesChanged -= std::make_pair(&counts, &Counts::Updated);
+    part->CostsRecalculated -= std::make_pair(&counts, &Counts::Recalculated);
+    project->RemoveDocument(sink);
+    app->CloseAll();
+  }
+}
+
+TEST_F(PartDoc, TheBodyPassPostsOneStepPerBodyEvenAfterACancel) {
+  OpenPart(4);
+  project->SetDataLoaded(true);
+  RecordingPartDoc* part = MakePart();
+  part->ReactivateConfiguration();
+  std::vector<configtest::ConfigTestBody*> bodies;
+  for (BodyInterface* body : part->GetCurrentConfiguration()->GetBodies()) {
+    bodies.push_back(dynamic_cast<configtest::ConfigTestBody*>(body));
+    bodies.back()->calls.clear();
+  }
+  ASSERT_EQ(bodies.size(), 4u);
+  // The user cancels while the second body is costed.
+  part->onStep = [&](size_t step) {
+    if (step == 2) part->SetCancelRequested(true);
+  };
+  part->RecalculateAllBodies(model);
+  const std::vector<UINT> expected = {ProgressThread::kShow, ProgressThread::kStep, ProgressThread::kStep,
+                                      ProgressThread::kStep, ProgressThread::kStep, ProgressThread::kFinish};
+  EXPECT_EQ(part->posted, expected);
+  auto updated = [](configtest::ConfigTestBody* body) {
+    return std::count(body->calls.begin(), body->calls.end(), "Update") > 0;
+  };
+  EXPECT_TRUE(updated(bodies[0]));
+  EXPECT_TRUE(updated(bodies[1]));
+  EXPECT_FALSE(updated(bodies[2]));
+  EXPECT_FALSE(updated(bodies[3]));
+  EXPECT_TRUE(part->AreCostsCurrent());
+}
+
+TEST_F(PartDoc, PostProgressMapsKindsToThreadMessages) {
+  OpenPart(1);
+  RecordingPartDoc* part = MakePart();
+  for (int kind : {0, 1, 3, 5, 2}) part->PostProgress(kind);
+  const std::vector<UINT> expected = {ProgressThread::kShow, ProgressThread::kShowIndeterminate, ProgressThread::kStep,
+                                      ProgressThread::kFinish};
+  EXPECT_EQ(part->posted, expected);
+  part->SetCancelRequested(true);
+  part->PostProgress(2);
+  EXPECT_FALSE(part->IsCancelRequested());
+}
+
+// ---- configurations ----
+
+TEST_F(PartDoc, ConfigurationsFollowTheHost) {
+  OpenPart(1, 2);
+  project->SetDataLoaded(true);
+  RecordingPartDoc* part = MakePart();
+  part->ReactivateConfiguration();
+  ConfigurationData* first = part->GetCurrentConfiguration();
+  ASSERT_TRUE(first);
+  const int32_t firstId = first->GetId();
+  dynamic_cast<configtest::ConfigTestBody*>(first->GetBodies().front())->material = 25.0;
+  first->Recalculate(true);
+
+  VARIANT_BOOL done = VARIANT_FALSE;
+  model->ShowConfiguration(CComBSTR(u"Config 2"), &done);
+  part->SwitchToActiveConfiguration(false);
+  ASSERT_NE(part->GetCurrentConfiguration()->GetId(), firstId);
+  // Switching back keeps the costs of the first configuration.
+  model->ShowConfiguration(CComBSTR(u"Default"), &done);
+  part->SwitchToActiveConfiguration(false);
+  EXPECT_EQ(part->GetCurrentConfiguration(), first);
+  EXPECT_DOUBLE_EQ(first->GetTotalCost(false, nullptr), 25.0);
+  EXPECT_EQ(part->GetConfigurationManager().GetConfigurations().size(), 2u);
+
+  // A configuration deleted in the host disappears at the next switch.
+  model->ShowConfiguration(CComBSTR(u"Config 2"), &done);
+  auto& configurations = document->Description().configurations;
+  configurations.erase(configurations.begin());
+  part->SwitchToActiveConfiguration(false);
+  EXPECT_EQ(part->GetConfigurationManager().GetConfigurations().size(), 1u);
+  EXPECT_FALSE(part->GetConfigurationManager().FindConfiguration(firstId));
+}
+
+// ---- costing tab and tree ----
+
+TEST_F(PartDoc, CreateCostingTreeTwiceMakesOneTabAndOneTreeAndReusesTheTree) {
+  OpenPart(1);
+  RecordingPartDoc* part = MakePart();
+  part->CreateCostingTree();
+  EXPECT_EQ(sink->tabsCreated, 0) << "no tab while the pane is hidden";
+  project->Show();
+  part->CreateCostingTree();
+  part->CreateCostingTree();
+  EXPECT_EQ(sink->tabsCreated, 1);
+  EXPECT_EQ(RecordingTree::Made(), 1);
+  EXPECT_TRUE(part->IsTreeTabOpen());
+  EXPECT_TRUE(part->IsObserverAttached());
+  part->CloseCostingTab();
+  EXPECT_FALSE(sink->GetFeatureTreeTab());
+  part->CreateCostingTree();
+  EXPECT_EQ(sink->tabsCreated, 2);
+  EXPECT_EQ(RecordingTree::Made(), 1);
+  project->RemoveDocument(sink);
+  EXPECT_EQ(RecordingTree::Destroyed(), 1);
+}
+
+// ---- queries ----
+
+TEST_F(PartDoc, AMovedTemplateIsFoundByItsNameInTheDataFoldersTemplates) {
+  std::string folder = (std::filesystem::temp_directory_path() / "partdoc-data-XXXXXX").string();
+  ASSERT_TRUE(mkdtemp(folder.data()));
+  bridge.dataFolder = CString::FromUtf8(folder);
+  OpenPart(1);
+  project->SetDataLoaded(true);
+  RecordingPartDoc* part = MakePart();
+  EXPECT_FALSE(part->IsTemplateMissing()) << "no configuration: nothing is missing";
+  part->ReactivateConfiguration();
+  auto* body = dynamic_cast<configtest::ConfigTestBody*>(part->GetCurrentConfiguration()->GetBodies().front());
+  body->templatePath = u"C:\\Old place\\moved.mrvtpl";
+  EXPECT_TRUE(part->IsTemplateMissing());
+  std::filesystem::create_directories(folder + "/Costing templates");
+  std::ofstream(folder + "/Costing templates/moved.mrvtpl") << "x";
+  EXPECT_FALSE(part->IsTemplateMissing());
+  std::error_code ignored;
+  std::filesystem::remove_all(folder, ignored);
+}
+
+TEST_F(PartDoc, TheSaveBlockedMessageStopsOnceItsBoxIsTicked) {
+  OpenPart(1);
+  RecordingPartDoc* part = MakePart();
+  int shown = 0;
+  // The user ticks "do not show again" (the box's only check box) and closes the message.
+  mrv::mfc::ModalRunner::Expect([&](mrv::mfc::ModalContext& context) {
+    ++shown;
+    HWND box = nullptr;
+    while ((box = ::FindWindowExW(context.Window(), box, nullptr, nullptr)))
+      if ((::GetWindowLongW(box, GWL_STYLE) & 0xF) == BS_AUTOCHECKBOX) break;
+    ASSERT_TRUE(box);
+    ::SendMessageW(box, BM_SETCHECK, BST_CHECKED, 0);
+    context.End(IDOK);
+  });
+  EXPECT_EQ(part->ShowSaveBlockedMessage(), 1);
+  EXPECT_EQ(part->ShowSaveBlockedMessage(), 1);
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(mrv::mfc::ModalRunner::Failures(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,35 @@
+// A costing tree of the tree library, as the document wrappers see it: made with the library's create
+// function into the costing tab of the host's feature-tree area and freed with its destroy function.
+#pragma once
+
+#include <vector>
+
+#include "ObserverInterface.h"
+#include "mrvExport.h"
+
+#include "base/CString.h"
+#include "ui/WinUserTypes.h"
+
+class WeldmentPrjInterface;
+
+namespace Weldment {
+
+class MRV_EXPORT_CLASS WeldmentTreeViewInterface : public ObserverInterface {
+ public:
+  virtual HWND GetWindow() = 0;
+  virtual void SuspendUpdates() = 0;
+  virtual void ResumeUpdates() = 0;
+  // The selected item's data, null when none.
+  virtual void* GetSelectedItem() = 0;
+  virtual void RebuildTree() = 0;
+  // Selects the items of the named host entities.
+  virtual void UpdateForEntity(const std::vector<CString>& names) = 0;
+  virtual void SetTreeOption(bool option) = 0;
+};
+
+}  // namespace Weldment
+
+// The tree library's part costing tree.
+using CreateWeldmentTreeViewFunction = Weldment::WeldmentTreeViewInterface* (*)(HWND parent,
+                                                                                WeldmentPrjInterface* project);
+using DestroyWeldmentTreeViewFunction = void (*)(Weldment::WeldmentTreeViewInterface* tree);
