@@ -28,6 +28,8 @@ class MRV_EXPORT_CLASS ModelInterface : public BaseModelInterface {
   // Empty when the id does not resolve.
   virtual void GetObjectByPersistentID(CComPtr<IUnknown>& object, const mvuPersistentID& /*id*/) { object.Release(); }
   virtual void GetPersistentID(mvuPersistentID& id, IUnknown* /*object*/) { id = mvuPersistentID(); }
+  // Selects the host feature; append 1 adds it to the selection, anything else replaces the selection.
+  virtual void SelectFeature(IUnknown* /*feature*/, int32_t /*append*/, int32_t /*option*/) {}
   virtual void GetModelDoc(CComPtr<Morvhost::IModelDocument>& model) { model.Release(); }
 
   // False when a recalculation starts, true when it ends.
