@@ -26,6 +26,8 @@ class ModellerObject final : public GeometryObject<Morvhost::IModeller, Morvhost
                      VARIANT* loops, VARIANT* outer, long* count) override;
   HRESULT ProjectCurve(Morvhost::ICurve* curve, Morvhost::ISurface* plane, const double* direction,
                        Morvhost::ICurve** projected) override;
+  // IModeller2 (GeometryMass.cpp)
+  HRESULT GetComponentsMass(IDispatch* model, VARIANT components, double* mass) override;
 };
 
 }  // namespace host

@@ -9,7 +9,11 @@
 #include <vector>
 
 #include "com/SmartPtr.h"
+#include "HostModelTestSupport.h"
+#include "host/DocumentFile.h"
 #include "host/GeometryObjects.h"
+#include "host/HostApplication.h"
+#include "host/HostDocument.h"
 #include "host/GeometryRoleInterfaces.h"
 #include "host/ModelGeometryXml.h"
 #include "host/TestModelBuilder.h"
@@ -380,6 +384,57 @@ TEST(ModellerObject, OutlineOfAPlateWithTwoHolesTrimsASheet) {
   EXPECT_EQ(loops[1].first, VARIANT_FALSE);
   EXPECT_NEAR(loops[1].second, 2 * kPi * r, 1e-12);
   EXPECT_NEAR(loops[2].second, 2 * kPi * r, 1e-12);
+}
+
+TEST(ModellerObject, ComponentsMassWeighsTheirBodies) {
+  hosttest::ScratchFolder folder;
+  std::string error;
+  ModelDescription part =
+      host::TestModelBuilder().Block("Block", {0, 0, 0}, {0.1, 0.1, 0.1}).Material("Steel", 7800).Part();
+  ASSERT_TRUE(DocumentFile::Write(part, folder.Path("p.mrvprt"), error)) << error;
+  ModelDescription assembly;
+  assembly.type = mrvDocASSEMBLY;
+  assembly.activeConfiguration = u"Default";
+  assembly.configurations.resize(1);
+  assembly.configurations[0].name = u"Default";
+  assembly.configurations[0].id = 1;
+  assembly.configurations[0].components = {hosttest::Component(u"p-1", folder.Path("p.mrvprt")),
+                                           hosttest::Component(u"p-2", folder.Path("p.mrvprt")),
+                                           hosttest::Component(u"gone-1", folder.Path("missing.mrvprt"))};
+  CComPtr<HostApplication> app = HostApplication::Create();
+  {
+    CComPtr<HostDocument> document = app->AddDocument(std::move(assembly));
+    CComQIPtr<IAssemblyDocument> asmDoc(static_cast<IModelDocument*>(document.p));
+    auto component = [&](const char16_t* name) {
+      CComPtr<IComponent> c;
+      asmDoc->GetComponentByName(CComBSTR(name), &c);
+      return c;
+    };
+    CComPtr<IModeller> modeller;
+    CreateModeller(app, &modeller);
+    CComQIPtr<IModeller2> calculation(modeller);
+    IDispatch* model = static_cast<IModelDocument*>(document.p);
+    double mass = -1;
+    CComVariant one(static_cast<IDispatch*>(component(u"p-1").p));
+    EXPECT_EQ(calculation->GetComponentsMass(model, one, &mass), S_OK);
+    EXPECT_NEAR(mass, 7.8, 1e-9);
+    CComVariant two;
+    two.vt = VT_ARRAY | VT_DISPATCH;
+    two.parray = SafeArrayCreateVector(VT_DISPATCH, 0, 2);
+    LONG at = 0;
+    for (const char16_t* name : {u"p-1", u"p-2"}) {
+      CComPtr<IComponent> c = component(name);
+      SafeArrayPutElement(two.parray, &at, static_cast<IDispatch*>(c.p));
+      ++at;
+    }
+    EXPECT_EQ(calculation->GetComponentsMass(model, two, &mass), S_OK);
+    EXPECT_NEAR(mass, 15.6, 1e-9);
+    EXPECT_EQ(calculation->GetComponentsMass(nullptr, one, &mass), E_INVALIDARG) << "no document to run on";
+    EXPECT_EQ(calculation->GetComponentsMass(model, CComVariant(), &mass), E_INVALIDARG) << "no component";
+    CComVariant gone(static_cast<IDispatch*>(component(u"gone-1").p));
+    EXPECT_EQ(calculation->GetComponentsMass(model, gone, &mass), E_FAIL) << "its document cannot be read";
+  }
+  app->CloseAll();
 }
 
 TEST(MachiningRecognizer, PatternObjectsSkippedInstancesAndSubHoleIds) {

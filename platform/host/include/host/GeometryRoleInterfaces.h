@@ -63,6 +63,11 @@ struct PLATFORM_API IModeller2 : public IDispatch {
   // direction runs along the plane.
   virtual HRESULT ProjectCurve(ICurve* curve, ISurface* plane, const double* direction /*3*/,
                                ICurve** projected) = 0;
+  // The mass-property calculation run on a document (`model`) for assembly components (VT_DISPATCH or
+  // VT_ARRAY|VT_DISPATCH of IComponent): the mass of their bodies in kilograms. E_INVALIDARG when no
+  // model or no component is given (the calculation cannot be set up), E_FAIL when a component gives no
+  // bodies (suppressed, or its document cannot be read).
+  virtual HRESULT GetComponentsMass(IDispatch* model, VARIANT components, double* mass) = 0;
 
  protected:
   ~IModeller2() = default;
