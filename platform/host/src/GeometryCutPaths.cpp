@@ -118,6 +118,7 @@ class PlaneSurfaceObject final : public GeometryObject<Morvhost::ISurface, Morvh
     return S_OK;
   }
   HRESULT CreateTrimmedSheet(long count, Morvhost::ICurve* const* curves, long option, Morvhost::IBody** sheet) override;
+  HRESULT CreateAreaObject(long count, IDispatch* const* faces, Morvhost::IAreaObject** area) override;
 
  private:
   HRESULT Is(bool value, VARIANT_BOOL* yes) {
@@ -238,6 +239,50 @@ HRESULT PlaneSurfaceObject::CreateTrimmedSheet(long count, Morvhost::ICurve* con
   body.faces.push_back(face);
   m_spent = true;
   *sheet = BodyObject::MakeTemporary(std::move(body));
+  return S_OK;
+}
+
+// The measured area of faces: their total, and the centre of their boxes.
+class AreaObject final : public GeometryObject<Morvhost::IAreaObject> {
+ public:
+  AreaObject(double area, const Vec3& centre) : GeometryObject("Morvhost.AreaObject"), m_area(area), m_centre(centre) {}
+  HRESULT GetProperties(double factor, double* values) override {
+    if (!values) return E_POINTER;
+    std::fill(values, values + 12, 0.0);
+    if (!std::isfinite(factor)) return E_INVALIDARG;
+    values[0] = m_centre.x;
+    values[1] = m_centre.y;
+    values[2] = m_centre.z;
+    values[3] = m_area * factor;
+    return S_OK;
+  }
+
+ private:
+  double m_area;
+  Vec3 m_centre;
+};
+
+HRESULT PlaneSurfaceObject::CreateAreaObject(long count, IDispatch* const* faces, Morvhost::IAreaObject** area) {
+  if (!area) return E_POINTER;
+  *area = nullptr;
+  if (m_spent) return E_UNEXPECTED;
+  if (count <= 0 || !faces) return E_INVALIDARG;
+  double total = 0;
+  Vec3 lo, hi;
+  for (long i = 0; i < count; ++i) {
+    CComQIPtr<Morvhost::IFace2> face(faces[i]);
+    double a = 0, box[6] = {};
+    if (!face || FAILED(face->GetArea(&a)) || FAILED(face->GetBox(box))) return E_INVALIDARG;
+    total += a;
+    if (i == 0) {
+      lo = FromArray(box);
+      hi = FromArray(box + 3);
+    } else {
+      lo = {std::min(lo.x, box[0]), std::min(lo.y, box[1]), std::min(lo.z, box[2])};
+      hi = {std::max(hi.x, box[3]), std::max(hi.y, box[4]), std::max(hi.z, box[5])};
+    }
+  }
+  *area = new AreaObject(total, Times(Plus(lo, hi), 0.5));
   return S_OK;
 }
 

@@ -1,5 +1,6 @@
 // The modeller's offsets (IModeller2). Boxes and cylinders offset exactly: every face moves by the
-// distance, so a box grows by it on each side and a cylinder in radius and at both ends. Mode 2 also
+// distance, so a box grows by it on each side and a cylinder in radius and at both ends; sheets of
+// planar faces move along their normals and keep their area. Mode 2 also
 // takes bodies given by their measures: the volume changes by area x distance (to first order) and the
 // box by the distance on each side, so volumes and boxes stay consistent with the exact cases.
 #include <algorithm>
@@ -54,11 +55,25 @@ HRESULT ModellerObject::OffsetBody(Morvhost::IBody* body, double distance, long 
   if (!std::isfinite(distance)) return E_INVALIDARG;
   GeomBody* b = source->Data();
   if (!b) return source->Unavailable();
-  if (b->sheet) return E_INVALIDARG;
 
   GeomBody offset;
   double cylinder[8];
-  if (IsExactBox(*b)) {
+  if (b->sheet) {
+    // A sheet moves along its faces' normals: planar faces keep their area exactly, others nearly.
+    const bool planar = std::all_of(b->faces.begin(), b->faces.end(),
+                                    [](const GeomFace& f) { return f.surface == SurfaceKind::Plane; });
+    if (mode == 1 && !planar) return E_FAIL;
+    offset = *b;
+    for (auto& f : offset.faces) {
+      f.attributes.clear();
+      if (f.surface == SurfaceKind::Plane)
+        f.origin = {f.origin.x + f.normal.x * distance, f.origin.y + f.normal.y * distance,
+                    f.origin.z + f.normal.z * distance};
+    }
+    const double d = std::abs(distance);
+    offset.boxMin = {b->boxMin.x - d, b->boxMin.y - d, b->boxMin.z - d};
+    offset.boxMax = {b->boxMax.x + d, b->boxMax.y + d, b->boxMax.z + d};
+  } else if (IsExactBox(*b)) {
     const Vec3 lo{b->boxMin.x - distance, b->boxMin.y - distance, b->boxMin.z - distance};
     const Vec3 hi{b->boxMax.x + distance, b->boxMax.y + distance, b->boxMax.z + distance};
     if (hi.x - lo.x < kOffsetMinExtent || hi.y - lo.y < kOffsetMinExtent || hi.z - lo.z < kOffsetMinExtent) return S_FALSE;

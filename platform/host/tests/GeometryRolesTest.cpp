@@ -386,6 +386,62 @@ TEST(ModellerObject, OutlineOfAPlateWithTwoHolesTrimsASheet) {
   EXPECT_NEAR(loops[2].second, 2 * kPi * r, 1e-12);
 }
 
+TEST(ModellerObject, SheetOffsetsAndAreaObjectsKeepTheFacesArea) {
+  host::HostGeometry g = host::TestModelBuilder().Block("Plate", {0, 0, 0}, {0.2, 0.1, 0.01}).Build();
+  host::GeometryModel model(g);
+  CComPtr<IModeller> modeller;
+  CreateModeller(nullptr, &modeller);
+  CComQIPtr<IModeller2> calls(modeller);
+  CComPtr<IBody> plate;
+  ASSERT_EQ(model.BodyByName("Plate", &plate), S_OK);
+  CComPtr<IFace2> top = FaceById(plate, 6), side = FaceById(plate, 1);
+  IFace2* faces[2] = {top, side};
+  CComPtr<IBody> sheet;
+  ASSERT_EQ(modeller->CreateBodyFromFaces(2, faces, 1, &sheet), S_OK);
+  const double expected = 0.2 * 0.1 + 0.1 * 0.01;
+
+  auto sheetArea = [](IBody* body) {
+    double total = 0;
+    CComPtr<IFace2> face;
+    body->GetFirstFace(&face);
+    while (face) {
+      double a = 0;
+      face->GetArea(&a);
+      total += a;
+      CComPtr<IFace2> next;
+      face->GetNextFace(&next);
+      face = next;
+    }
+    return total;
+  };
+  for (long mode : {1L, 2L}) {
+    CComPtr<IBody> moved;
+    ASSERT_EQ(calls->OffsetBody(sheet, 0.002, mode, &moved), S_OK) << mode;
+    EXPECT_NEAR(sheetArea(moved), expected, 1e-15) << mode;
+    double box[6];
+    moved->GetBodyBox(box);
+    EXPECT_NEAR(box[5], 0.01 + 0.002, 1e-15) << mode;
+  }
+
+  // The area object of the faces, made on the top face's plane (point first, then normal).
+  const double placed[6] = {0, 0, 0.01, 0, 0, 1};
+  CComPtr<ISurface> plane;
+  ASSERT_EQ(calls->CreatePlaneSurface(placed, &plane), S_OK);
+  CComQIPtr<IPlaneSurface> onPlane(plane);
+  IDispatch* items[2] = {top.p, side.p};
+  CComPtr<IAreaObject> area;
+  ASSERT_EQ(onPlane->CreateAreaObject(2, items, &area), S_OK);
+  double values[12];
+  ASSERT_EQ(area->GetProperties(1.0, values), S_OK);
+  EXPECT_NEAR(values[3], expected, 1e-15);
+  CComPtr<IAreaObject> none;
+  IDispatch* notFaces[1] = {plate.p};
+  EXPECT_EQ(onPlane->CreateAreaObject(1, notFaces, &none), E_INVALIDARG);
+  const double flat[6] = {0, 0, 0, 0, 0, 0};
+  CComPtr<ISurface> noPlane;
+  EXPECT_EQ(calls->CreatePlaneSurface(flat, &noPlane), E_INVALIDARG) << "a zero normal";
+}
+
 TEST(ModellerObject, ComponentsMassWeighsTheirBodies) {
   hosttest::ScratchFolder folder;
   std::string error;

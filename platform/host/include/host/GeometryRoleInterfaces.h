@@ -44,8 +44,10 @@ struct PLATFORM_API IEdge2 : public IDispatch {
 struct PLATFORM_API IModeller2 : public IDispatch {
   MRV_INTERFACE_ID("8E6F2B19-47C3-4D0A-B5E8-2F91A6C7D3B4");
   // A temporary body offset outward by `distance` (inward when negative). Mode 1 offsets exactly and
-  // answers only boxes and cylinders (E_FAIL otherwise); mode 2 also takes bodies given by their
-  // measures, whose volume changes by area x distance. Null (S_FALSE) when the body vanishes.
+  // answers only boxes, cylinders and sheets of planar faces (E_FAIL otherwise); mode 2 also takes bodies
+  // given by their measures, whose volume changes by area x distance, and other sheets, which keep their
+  // area. A sheet moves along its faces' normals; its box grows by the distance. Null (S_FALSE) when the
+  // body vanishes.
   virtual HRESULT OffsetBody(IBody* body, double distance, long mode, IBody** result) = 0;
   // A plane surface (answering ISurface and IPlaneSurface) through a point with a normal: point x, y, z,
   // then normal x, y, z. E_INVALIDARG for a zero normal.
@@ -73,6 +75,14 @@ struct PLATFORM_API IModeller2 : public IDispatch {
   ~IModeller2() = default;
 };
 
+struct PLATFORM_API IAreaObject : public IDispatch {
+  MRV_INTERFACE_ID("9D3B6F18-2E7A-4C51-8B09-A4F6E1C27D85");
+  virtual HRESULT GetProperties(double factor, double* values /*12*/) = 0;
+
+ protected:
+  ~IAreaObject() = default;
+};
+
 // A plane surface the modeller made: a copy of it, and a sheet body bounded by curves on it. The sheet
 // spends the surface: later calls on it answer E_UNEXPECTED (take a copy first).
 struct PLATFORM_API IPlaneSurface : public IDispatch {
@@ -82,6 +92,9 @@ struct PLATFORM_API IPlaneSurface : public IDispatch {
   // largest area is the outer loop. option 0. E_INVALIDARG when a curve is missing or a chain does not
   // close.
   virtual HRESULT CreateTrimmedSheet(long count, ICurve* const* curves, long option, IBody** sheet) = 0;
+  // An area object over faces (IFace2) measured on this plane: its property query gives twelve values,
+  // index 3 the faces' total area times `factor`, 0-2 the centre of their box.
+  virtual HRESULT CreateAreaObject(long count, IDispatch* const* faces, IAreaObject** area) = 0;
 
  protected:
   ~IPlaneSurface() = default;
