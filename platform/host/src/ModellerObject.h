@@ -28,6 +28,9 @@ class ModellerObject final : public GeometryObject<Morvhost::IModeller, Morvhost
                        Morvhost::ICurve** projected) override;
   // IModeller2 (GeometryMass.cpp)
   HRESULT GetComponentsMass(IDispatch* model, VARIANT components, double* mass) override;
+  // IModeller2 (GeometryRays.cpp)
+  HRESULT IntersectRay(VARIANT bodies, const double* ray, double radius, long* hits, VARIANT* faces,
+                       VARIANT* points) override;
 };
 
 }  // namespace host

@@ -442,6 +442,51 @@ TEST(ModellerObject, SheetOffsetsAndAreaObjectsKeepTheFacesArea) {
   EXPECT_EQ(calls->CreatePlaneSurface(flat, &noPlane), E_INVALIDARG) << "a zero normal";
 }
 
+TEST(ModellerObject, RaysMeetTheFacesOfABoxAtItsExtent) {
+  CComPtr<IModeller> modeller;
+  CreateModeller(nullptr, &modeller);
+  CComQIPtr<IModeller2> calls(modeller);
+  const double boxValues[9] = {0.5, 1, 0, 0, 0, 1, 1, 2, 3};  // x 0..1, y 0..2, z 0..3
+  CComPtr<IBody> box;
+  modeller->CreateBodyFromBox(boxValues, &box);
+  ASSERT_TRUE(box);
+  CComVariant bodies(static_cast<IDispatch*>(box.p));
+  struct Case {
+    const char* what;
+    double ray[6];
+    long hits;
+    double span;  // distance between the first and the last hit
+  } cases[] = {
+      {"through along x", {-1, 1, 1.5, 1, 0, 0}, 2, 1.0},
+      {"through along z", {0.5, 1, -5, 0, 0, 2}, 2, 3.0},
+      {"from inside: the exit only", {0.5, 1, 1.5, 0, 1, 0}, 1, 0.0},
+      {"pointing away", {-1, 1, 1.5, -1, 0, 0}, 0, 0.0},
+      {"passing beside it", {-1, 2.5, 1.5, 1, 0, 0}, 0, 0.0},
+      {"grazing within the radius", {-1, 2 + 5e-6, 1.5, 1, 0, 0}, 2, 1.0},
+      {"grazing beyond the radius", {-1, 2 + 2e-5, 1.5, 1, 0, 0}, 0, 0.0},
+  };
+  for (const Case& c : cases) {
+    long hits = -1;
+    CComVariant faces, points;
+    ASSERT_EQ(calls->IntersectRay(bodies, c.ray, 1e-5, &hits, &faces, &points), S_OK) << c.what;
+    EXPECT_EQ(hits, c.hits) << c.what;
+    if (hits < 2) continue;
+    double first[3], last[3];
+    for (LONG k = 0; k < 3; ++k) {
+      LONG a = k, b = 3 * (hits - 1) + k;
+      SafeArrayGetElement(points.parray, &a, &first[k]);
+      SafeArrayGetElement(points.parray, &b, &last[k]);
+    }
+    EXPECT_NEAR(std::hypot(last[0] - first[0], last[1] - first[1], last[2] - first[2]), c.span, 1e-12) << c.what;
+  }
+  // The spans along the three axes multiply to the box's volume.
+  EXPECT_NEAR(Volume(box), 1.0 * 2.0 * 3.0, 1e-12);
+  const double still[6] = {0, 0, 0, 0, 0, 0};
+  long hits = 0;
+  CComVariant faces, points;
+  EXPECT_EQ(calls->IntersectRay(bodies, still, 1e-5, &hits, &faces, &points), E_INVALIDARG);
+}
+
 TEST(ModellerObject, ComponentsMassWeighsTheirBodies) {
   hosttest::ScratchFolder folder;
   std::string error;

@@ -70,6 +70,13 @@ struct PLATFORM_API IModeller2 : public IDispatch {
   // model or no component is given (the calculation cannot be set up), E_FAIL when a component gives no
   // bodies (suppressed, or its document cannot be read).
   virtual HRESULT GetComponentsMass(IDispatch* model, VARIANT components, double* mass) = 0;
+  // The planar faces of bodies (VT_DISPATCH or VT_ARRAY|VT_DISPATCH) that a ray (point x, y, z, then
+  // direction x, y, z) meets ahead of its point, nearest first: a face is met when the ray crosses its
+  // plane within `radius` of the face's box (holes in a face are not told apart). `faces`:
+  // VT_ARRAY|VT_DISPATCH of IFace2; `points`: VT_ARRAY|VT_R8, x, y, z of each hit. E_INVALIDARG for a
+  // zero direction or a negative radius.
+  virtual HRESULT IntersectRay(VARIANT bodies, const double* ray /*6*/, double radius, long* hits, VARIANT* faces,
+                               VARIANT* points) = 0;
 
  protected:
   ~IModeller2() = default;
