@@ -8,6 +8,7 @@
 #include <numbers>
 #include <vector>
 
+#include "com/RefLedger.h"
 #include "com/SmartPtr.h"
 #include "HostModelTestSupport.h"
 #include "host/DocumentFile.h"
@@ -76,6 +77,12 @@ CComPtr<IEdge> EdgeById(IBody* body, long id) {
   return nullptr;
 }
 
+// Declared first in a test, so that it is checked last: every object the test made is gone.
+struct LedgerBalance {
+  com::RefLedger::Mark start = com::RefLedger::Snapshot();
+  ~LedgerBalance() { EXPECT_EQ(com::RefLedger::LeaksSince(start), ""); }
+};
+
 double Volume(IBody* body) {
   double values[12] = {};
   body->GetMassProperties(0, values);
@@ -83,6 +90,7 @@ double Volume(IBody* body) {
 }
 
 TEST(FaceObject, KindTwoIsPlanar) {
+  LedgerBalance balance;
   Plate p;
   host::GeometryModel model(p.g);
   CComPtr<IBody> body;
@@ -98,6 +106,7 @@ TEST(FaceObject, KindTwoIsPlanar) {
 }
 
 TEST(FaceObject, OwningFeatureAndAttributeMarks) {
+  LedgerBalance balance;
   Plate p;
   host::GeometryModel model(p.g);
   CComPtr<IBody> body;
@@ -147,6 +156,7 @@ TEST(FaceObject, OwningFeatureAndAttributeMarks) {
 }
 
 TEST(FaceObject, DamagedOwnerAndSkippedMembersAreRefused) {
+  LedgerBalance balance;
   struct Case {
     const char* what;
     void (*damage)(host::HostGeometry&);
@@ -171,6 +181,7 @@ TEST(FaceObject, DamagedOwnerAndSkippedMembersAreRefused) {
 }
 
 TEST(EdgeObject, ParametersRunAlongTheEdge) {
+  LedgerBalance balance;
   Plate p;
   host::GeometryModel model(p.g);
   CComPtr<IBody> body;
@@ -219,6 +230,7 @@ TEST(EdgeObject, ParametersRunAlongTheEdge) {
 }
 
 TEST(ModellerObject, OffsetsAgreeWithTheVolumesOfTheirBodies) {
+  LedgerBalance balance;
   CComPtr<IModeller> modeller;
   ASSERT_EQ(CreateModeller(nullptr, &modeller), S_OK);
   CComQIPtr<IModeller2> offsets(modeller);
@@ -271,6 +283,7 @@ TEST(ModellerObject, OffsetsAgreeWithTheVolumesOfTheirBodies) {
 }
 
 TEST(ModellerObject, OutlineOfAPlateWithTwoHolesTrimsASheet) {
+  LedgerBalance balance;
   host::HostGeometry g = host::TestModelBuilder()
                              .Block("Plate", {0, 0, 0}, {0.2, 0.1, 0.01})
                              .Hole(0.01, 0.01)
@@ -387,6 +400,7 @@ TEST(ModellerObject, OutlineOfAPlateWithTwoHolesTrimsASheet) {
 }
 
 TEST(ModellerObject, SheetOffsetsAndAreaObjectsKeepTheFacesArea) {
+  LedgerBalance balance;
   host::HostGeometry g = host::TestModelBuilder().Block("Plate", {0, 0, 0}, {0.2, 0.1, 0.01}).Build();
   host::GeometryModel model(g);
   CComPtr<IModeller> modeller;
@@ -443,6 +457,7 @@ TEST(ModellerObject, SheetOffsetsAndAreaObjectsKeepTheFacesArea) {
 }
 
 TEST(ModellerObject, RaysMeetTheFacesOfABoxAtItsExtent) {
+  LedgerBalance balance;
   CComPtr<IModeller> modeller;
   CreateModeller(nullptr, &modeller);
   CComQIPtr<IModeller2> calls(modeller);
@@ -488,6 +503,7 @@ TEST(ModellerObject, RaysMeetTheFacesOfABoxAtItsExtent) {
 }
 
 TEST(ModellerObject, ComponentsMassWeighsTheirBodies) {
+  LedgerBalance balance;
   hosttest::ScratchFolder folder;
   std::string error;
   ModelDescription part =
@@ -539,6 +555,7 @@ TEST(ModellerObject, ComponentsMassWeighsTheirBodies) {
 }
 
 TEST(MachiningRecognizer, PatternObjectsSkippedInstancesAndSubHoleIds) {
+  LedgerBalance balance;
   host::HostGeometry g = host::TestModelBuilder()
                              .Block("Block", {0, 0, 0}, {0.1, 0.06, 0.02})
                              .Hole(0.008, 0.02)   // 1
