@@ -11,6 +11,8 @@
 #include "mvuFactory.h"
 #include "singleton.h"
 
+#include "com/SmartPtr.h"
+
 class mvuPersistentID;
 struct IUnknown;
 namespace Morvhost {
@@ -27,6 +29,7 @@ class WeldFeatureInterface;
 class mvmFeatureInterface;
 class mvcCutPathInterface;
 class MachiningBody;
+class MachiningBodyInterface;
 class SheetMetalBody;
 class MorvaneFeatureManager;
 class FeatureCounter;
@@ -93,10 +96,24 @@ class WeldFeatureFactory : public mvuFactory<WeldFeatureInterface, CostEntityInt
   WeldFeatureFactory() = default;
 };
 
-class FeatureFactory : public mvuFactory<mvmFeatureInterface, MachiningBody*, MorvaneFeatureManager*, FeatureCounter*,
-                                         Morvhost::IFeature*, mvuDefaultParam, mvuDefaultParam,
-                                         mvcDefaultFactoryError<mvmFeatureTypeEnum, mvmFeatureInterface>>,
-                       public singleton<FeatureFactory> {
+// The host feature comes by value: the factory holds a reference of its own while the creator or the
+// copy function runs and gives back the caller's before it returns, also for a key nobody registered.
+class FeatureFactory
+    : public mvuFactory<mvmFeatureInterface, MachiningBodyInterface*, MorvaneFeatureManager*, FeatureCounter*,
+                        CComPtr<IDispatch>, mvuDefaultParam, mvuDefaultParam,
+                        mvcDefaultFactoryError<mvmFeatureTypeEnum, mvmFeatureInterface>>,
+      public singleton<FeatureFactory> {
+ public:
+  mvmFeatureInterface* Create(const mvmFeatureTypeEnum& key, MachiningBodyInterface* body,
+                              MorvaneFeatureManager* manager, FeatureCounter* counter,
+                              CComPtr<IDispatch> feature) override {
+    return mvuFactory::Create(key, body, manager, counter, CComPtr<IDispatch>(feature));
+  }
+  mvmFeatureInterface* Clone(const mvmFeatureTypeEnum& key, mvmFeatureInterface* source, MachiningBodyInterface* body,
+                             MorvaneFeatureManager* manager, FeatureCounter* counter, CComPtr<IDispatch> feature) {
+    return CreateFrom(key, source, body, manager, counter, CComPtr<IDispatch>(feature));
+  }
+
  protected:
   friend class singleton<FeatureFactory>;
   FeatureFactory() = default;

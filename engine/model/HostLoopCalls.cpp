@@ -1,4 +1,5 @@
 #include "HostModelCalls.h"
+#include "host/GeometryRoleInterfaces.h"
 
 using namespace Morvhost;
 
@@ -59,27 +60,50 @@ bool TypeNameOf(IFeature* feature, CString& type) {
   return true;
 }
 
+// The face's second feature query: the feature object that owns the face; null when the host names none.
+CComPtr<IFeature> OwningFeatureOfFace(IFace2* face) {
+  CComQIPtr<IFace3> second(face);
+  CComPtr<IFeature> owner;
+  if (!second || FAILED(second->GetOwningFeature(&owner))) return nullptr;
+  return owner;
+}
+
 }  // namespace
 
-bool LoopTouchesLibraryFeature(ILoop2* loop, const HostFeatureList& /*libraryFeatures*/) {
-  CComPtr<IFeature> feature = FeatureOfFace(AdjacentFaceOfLoop(loop));
+bool LoopTouchesLibraryFeature(ILoop2* loop, const HostFeatureList& libraryFeatures) {
+  CComPtr<IFace2> face = AdjacentFaceOfLoop(loop);
+  CComPtr<IFeature> feature = FeatureOfFace(face);
   if (!feature) return false;
   CString type;
   if (TypeNameOf(feature, type) && type == u"MirrorSolid") return false;
-  // This host has no second feature object of a face, so the owner chain starts at the face's feature and
-  // the listed library features are never reached through it.
-  CComPtr<IFeature> top = TopLevelOwner(feature);
-  if (!top || !TypeNameOf(top, type)) return false;
+  CComPtr<IFeature> owning = OwningFeatureOfFace(face);
+  if (owning && !libraryFeatures.empty()) {
+    CComPtr<IFeature> owner;
+    if (SUCCEEDED(owning->GetOwnerFeature(&owner)) && owner)
+      for (const auto& listed : libraryFeatures)
+        if (listed.p == owner.p) return false;
+  }
+  bool named = false;
+  type.Empty();
+  if (owning) named = TypeNameOf(owning, type);
+  if (CComPtr<IFeature> top = TopLevelOwner(owning ? owning.p : feature.p)) named = TypeNameOf(top, type);
+  if (!named) return false;
   return type == u"MacroFeature" || type == u"LibraryFeature" || type == u"FormToolInstance";
 }
 
 bool LoopBelongsToFeature(ILoop2* loop, IFeature* target) {
-  CComPtr<IFeature> feature = FeatureOfFace(AdjacentFaceOfLoop(loop));
+  CComPtr<IFace2> face = AdjacentFaceOfLoop(loop);
+  CComPtr<IFeature> feature = FeatureOfFace(face);
   if (!feature) return false;
-  CComPtr<IFeature> top = TopLevelOwner(feature);
+  CComPtr<IFeature> reached = OwningFeatureOfFace(face);
   CString type;
-  if (!top || !TypeNameOf(top, type)) return false;
-  if (type == u"LibraryFeature") return top.p == target;
+  bool named = reached && TypeNameOf(reached, type);
+  if (CComPtr<IFeature> top = TopLevelOwner(feature)) {
+    reached = top;
+    named = TypeNameOf(top, type);
+  }
+  if (!named) return false;
+  if (type == u"LibraryFeature") return reached.p == target;
   if (type == u"FormToolInstance") return feature.p == target;
   return false;
 }

@@ -1,217 +1,128 @@
+// Loop classification on a stand-in plate: the top face's inner loops run round the rims of holes whose
+// walls were made by plain cuts, by cuts inside library features (the wall owned by that cut), by a
+// mirror inside a library feature, by a form tool's sketch and by a macro feature.
+#include <functional>
+
 #include "HostModelCalls.h"
-#include "com/LeakCheck.h"
-#include "host/HostObject.h"
+#include "HostModelTestFixture.h"
+#include "host/GeometryRoleInterfaces.h"
 
 using namespace Morvhost;
 
 namespace {
 
-class LoopFakeFeature final : public HostObject<IFeature> {
- public:
-  LoopFakeFeature(const char16_t* type, LoopFakeFeature* owner)
-      : HostObject(nullptr, "", "LoopFakeFeature"), m_type(type), m_owner(owner) {}
-  HRESULT GetTypeName2(BSTR* t) override { return (*t = SysAllocString(m_type.GetString())), S_OK; }
-  HRESULT GetName(BSTR* t) override { return (*t = SysAllocString(u"F")), S_OK; }
-  HRESULT GetID(long*) override { return E_NOTIMPL; }
-  HRESULT GetNextFeature(IFeature**) override { return E_NOTIMPL; }
-  HRESULT GetFirstSubFeature(IFeature**) override { return E_NOTIMPL; }
-  HRESULT GetNextSubFeature(IFeature**) override { return E_NOTIMPL; }
-  HRESULT GetOwnerFeature(IFeature** f) override {
-    *f = m_owner;
-    if (m_owner) m_owner->AddRef();
-    return m_owner ? S_OK : S_FALSE;
+constexpr int kTopFace = 6;  // the block's +z face
+
+class ClassifyFaceLoops_ : public enginetest::HostModelTest {
+ protected:
+  // The loops compare features by pointer, as the host hands out one object per entity.
+  void SetUp() override {
+    HostModelTest::SetUp();
+    app->SetDistinctProxies(false);
   }
-  HRESULT GetParentCount(long*) override { return E_NOTIMPL; }
-  HRESULT GetParents(VARIANT*) override { return E_NOTIMPL; }
-  HRESULT GetDefinition(IDispatch**) override { return E_NOTIMPL; }
-  HRESULT GetSpecificFeature2(IDispatch**) override { return E_NOTIMPL; }
-  HRESULT IsFrozen(VARIANT_BOOL*) override { return E_NOTIMPL; }
-  HRESULT IsRolledBack(VARIANT_BOOL*) override { return E_NOTIMPL; }
-  HRESULT GetErrorCode(long*) override { return E_NOTIMPL; }
-  HRESULT IsSuppressed(VARIANT_BOOL*) override { return E_NOTIMPL; }
-  HRESULT SetSuppression(long, VARIANT_BOOL*) override { return E_NOTIMPL; }
-  HRESULT GetFaceCount(long*) override { return E_NOTIMPL; }
-  HRESULT GetFaces(VARIANT*) override { return E_NOTIMPL; }
-  HRESULT GetBodies(VARIANT*) override { return E_NOTIMPL; }
-  HRESULT GetCustomProperty(const OLECHAR*, BSTR*) override { return E_NOTIMPL; }
 
- private:
-  CString m_type;
-  CComPtr<LoopFakeFeature> m_owner;
-};
-
-class LoopFakeLoop;
-
-class LoopFakeFace final : public HostObject<IFace2> {
- public:
-  explicit LoopFakeFace(LoopFakeFeature* feature) : HostObject(nullptr, "", "LoopFakeFace"), m_feature(feature) {}
-  HRESULT GetBody(IBody**) override { return E_NOTIMPL; }
-  HRESULT GetFeatureCount(long* c) override { return (*c = m_feature ? 1 : 0), S_OK; }
-  HRESULT GetFeatures(VARIANT* out) override {
-    VariantInit(out);
-    if (!m_feature) return S_OK;
-    SAFEARRAY* array = SafeArrayCreateVector(VT_DISPATCH, 0, 1);
-    LONG i = 0;
-    SafeArrayPutElement(array, &i, static_cast<IDispatch*>(m_feature.p));
-    out->vt = VT_ARRAY | VT_DISPATCH;
-    out->parray = array;
-    return S_OK;
+  // A hole whose rim becomes an inner loop of the top face; `make` adds the feature that made its wall.
+  void HoleMadeBy(host::TestModelBuilder& b, const std::function<void(int wall)>& make) {
+    b.Hole(0.006, 0.01);
+    const host::GeomBody& body = b.Geometry().bodies.back();
+    const int rim = body.edges[body.edges.size() - 2].id;
+    const int wall = body.faces.back().id;
+    b.FaceLoop(kTopFace, false, {rim});
+    make(wall);
   }
-  HRESULT GetLoopCount(long*) override { return E_NOTIMPL; }
-  HRESULT GetLoops(VARIANT*) override { return E_NOTIMPL; }
-  HRESULT GetFirstLoop(ILoop2** loop) override;
-  HRESULT GetEdgeCount(long*) override { return E_NOTIMPL; }
-  HRESULT GetEdges(VARIANT*) override { return E_NOTIMPL; }
-  HRESULT GetNextFace(IFace2**) override { return E_NOTIMPL; }
-  HRESULT GetArea(double*) override { return E_NOTIMPL; }
-  HRESULT Normal(double*) override { return E_NOTIMPL; }
-  HRESULT GetSurface(ISurface**) override { return E_NOTIMPL; }
-  HRESULT GetBox(double*) override { return E_NOTIMPL; }
-  HRESULT GetFaceKind(long*) override { return E_NOTIMPL; }
-  HRESULT IsSame(IFace2* other, VARIANT_BOOL* same) override {
-    return (*same = other == static_cast<IFace2*>(this) ? VARIANT_TRUE : VARIANT_FALSE), S_OK;
-  }
-  HRESULT GetId(long*) override { return E_NOTIMPL; }
-  HRESULT GetTessTriangles(VARIANT*) override { return E_NOTIMPL; }
-  HRESULT GetMinimumDistance(IFace2*, double*, double*, double*, long*) override { return E_NOTIMPL; }
 
-  std::vector<LoopFakeLoop*> loops;  // owned by the scene
-
- private:
-  CComPtr<LoopFakeFeature> m_feature;
-};
-
-class LoopFakeEdge final : public HostObject<IEdge> {
- public:
-  LoopFakeEdge(IFace2* first, IFace2* second) : HostObject(nullptr, "", "LoopFakeEdge"), m_first(first), m_second(second) {}
-  HRESULT GetCurve(ICurve**) override { return E_NOTIMPL; }
-  HRESULT GetLength(double*) override { return E_NOTIMPL; }
-  HRESULT GetStartVertex(IVertex**) override { return E_NOTIMPL; }
-  HRESULT GetEndVertex(IVertex**) override { return E_NOTIMPL; }
-  HRESULT GetTwoAdjacentFaces(IFace2** first, IFace2** second) override {
-    m_first.CopyTo(first);
-    m_second.CopyTo(second);
-    return S_OK;
-  }
-  HRESULT GetBody(IBody**) override { return E_NOTIMPL; }
-  HRESULT GetId(long*) override { return E_NOTIMPL; }
-
- private:
-  CComPtr<IFace2> m_first, m_second;
-};
-
-class LoopFakeLoop final : public HostObject<ILoop2> {
- public:
-  LoopFakeLoop(LoopFakeFace* face, VARIANT_BOOL outer, IFace2* across)
-      : HostObject(nullptr, "", "LoopFakeLoop"), m_face(face), m_outer(outer) {
-    if (across) m_edge.Attach(new LoopFakeEdge(across, face));  // the loop's own face second
-  }
-  HRESULT IsOuter(VARIANT_BOOL* outer) override { return (*outer = m_outer), S_OK; }
-  HRESULT GetNext(ILoop2** next) override {
-    *next = nullptr;
-    auto& all = m_face->loops;
-    auto it = std::find(all.begin(), all.end(), this);
-    if (it != all.end() && ++it != all.end()) {
-      *next = *it;
-      (*next)->AddRef();
+  CComPtr<IFace2> TopFace() {
+    std::vector<CComPtr<IFace2>> faces;
+    GetBodyFaces(Body(u"Plate"), faces);
+    for (auto& face : faces) {
+      long id = 0;
+      if (SUCCEEDED(face->GetId(&id)) && id == kTopFace) return face;
     }
-    return *next ? S_OK : S_FALSE;
-  }
-  HRESULT GetEdgeCount(long* c) override { return (*c = m_edge ? 1 : 0), S_OK; }
-  HRESULT GetEdges(VARIANT* out) override {
-    VariantInit(out);
-    if (!m_edge) return S_OK;
-    SAFEARRAY* array = SafeArrayCreateVector(VT_DISPATCH, 0, 1);
-    LONG i = 0;
-    SafeArrayPutElement(array, &i, static_cast<IDispatch*>(m_edge.p));
-    out->vt = VT_ARRAY | VT_DISPATCH;
-    out->parray = array;
-    return S_OK;
-  }
-  HRESULT GetFace(IFace2** face) override {
-    *face = m_face;
-    m_face->AddRef();
-    return S_OK;
+    return nullptr;
   }
 
- private:
-  LoopFakeFace* m_face;  // the face owns its loops through the scene
-  VARIANT_BOOL m_outer;
-  CComPtr<LoopFakeEdge> m_edge;
-};
-
-HRESULT LoopFakeFace::GetFirstLoop(ILoop2** loop) {
-  *loop = loops.empty() ? nullptr : loops.front();
-  if (*loop) (*loop)->AddRef();
-  return *loop ? S_OK : S_FALSE;
-}
-
-template <class T, class... A>
-CComPtr<T> Make(A&&... args) {
-  CComPtr<T> made;
-  made.Attach(new T(std::forward<A>(args)...));
-  return made;
-}
-
-// A flat face with one loop per case; each inner loop borders a face made by the feature of its case.
-struct LoopScene {
-  CComPtr<LoopFakeFeature> library = Make<LoopFakeFeature>(u"LibraryFeature", nullptr);
-  CComPtr<LoopFakeFeature> form = Make<LoopFakeFeature>(u"FormToolInstance", nullptr);
-  CComPtr<LoopFakeFeature> libraryCut = Make<LoopFakeFeature>(u"Extrusion", library.p);
-  CComPtr<LoopFakeFeature> mirrored = Make<LoopFakeFeature>(u"MirrorSolid", library.p);
-  CComPtr<LoopFakeFeature> formSketch = Make<LoopFakeFeature>(u"FormSketch", form.p);
-  CComPtr<LoopFakeFeature> plainCut = Make<LoopFakeFeature>(u"Extrusion", nullptr);
-  CComPtr<LoopFakeFace> face = Make<LoopFakeFace>(nullptr);
-  std::vector<CComPtr<LoopFakeFace>> faces;
-  std::vector<CComPtr<LoopFakeLoop>> loops;
-
-  LoopFakeLoop* Loop(VARIANT_BOOL outer, LoopFakeFeature* across, bool withEdge = true) {
-    CComPtr<LoopFakeFace> other = Make<LoopFakeFace>(across);
-    faces.push_back(other);
-    loops.push_back(Make<LoopFakeLoop>(face.p, outer, withEdge ? static_cast<IFace2*>(other.p) : nullptr));
-    face->loops.push_back(loops.back());
-    return loops.back();
+  CComPtr<IFeature> FeatureNamed(const char16_t* name) {
+    CComPtr<IFeatureManager> manager;
+    model->FeatureManager(&manager);
+    std::vector<CComPtr<IFeature>> all;
+    GetModelFeatures(model, all);
+    for (auto& top : all) {
+      for (CComPtr<IFeature> f = top; f;) {
+        CComBSTR text;
+        f->GetName(&text);
+        if (CString(text.m_str) == name) return f;
+        CComPtr<IFeature> next;
+        if (f == top) f->GetFirstSubFeature(&next);
+        else f->GetNextSubFeature(&next);
+        f = next;
+      }
+    }
+    return nullptr;
   }
 };
 
 }  // namespace
 
-using ClassifyFaceLoops_ = com::LeakCheckedTest;
-
 TEST_F(ClassifyFaceLoops_, SortsOuterInnerAndLibraryLoops) {
-  LoopScene s;
-  LoopFakeLoop* outer = s.Loop(VARIANT_TRUE, s.libraryCut);      // outer: no library test
-  LoopFakeLoop* cut = s.Loop(VARIANT_FALSE, s.plainCut);
-  LoopFakeLoop* inLibrary = s.Loop(VARIANT_FALSE, s.libraryCut);
-  LoopFakeLoop* mirror = s.Loop(VARIANT_FALSE, s.mirrored);      // mirrored inside a library feature: cut
-  LoopFakeLoop* formed = s.Loop(VARIANT_FALSE, s.formSketch);
-  LoopFakeLoop* bare = s.Loop(VARIANT_FALSE, nullptr, false);    // no edges
-  s.Loop(static_cast<VARIANT_BOOL>(5), s.plainCut);             // neither
+  host::TestModelBuilder b;
+  b.Block("Plate", {0, 0, 0}, {0.2, 0.06, 0.01});
+  HoleMadeBy(b, [&](int wall) { b.Feature("Cut1", "Extrusion").FeatureFaces({wall}); });
+  HoleMadeBy(b, [&](int wall) {
+    b.Feature("Lib1", "LibraryFeature").SubFeature("LibCut", "Extrusion").FeatureFaces({wall});
+    b.FaceOwner(wall, b.LastTreeId());
+  });
+  HoleMadeBy(b, [&](int wall) {
+    // A mirror inside the same library feature: its rim is cut all the same.
+    b.SubFeature("Mirror1", "MirrorSolid").FeatureFaces({wall});
+  });
+  HoleMadeBy(b, [&](int wall) {
+    b.Feature("Lib2", "LibraryFeature").SubFeature("OtherLibCut", "Extrusion").FeatureFaces({wall});
+    b.FaceOwner(wall, b.LastTreeId());
+  });
+  HoleMadeBy(b, [&](int wall) {
+    b.Feature("Form1", "FormToolInstance").SubFeature("FormSketch", "FormSketch").FeatureFaces({wall});
+  });
+  HoleMadeBy(b, [&](int wall) { b.Feature("Macro1", "MacroFeature").SubFeature("MacroCut", "Cut").FeatureFaces({wall}); });
+  b.FaceLoop(kTopFace, false, {});  // a loop without edges
+  Open(b.Part());
 
+  CComPtr<IFace2> top = TopFace();
+  ASSERT_TRUE(top);
+  std::vector<CComPtr<ILoop2>> loops;
+  GetFaceLoops(top, loops);
+  ASSERT_EQ(loops.size(), 8u);  // the outline, six rims, the empty loop
+  enum { Outline, PlainRim, LibraryRim, MirrorRim, OtherLibraryRim, FormRim, MacroRim, Empty };
+
+  CComPtr<IFeature> lib1 = FeatureNamed(u"Lib1"), sketch = FeatureNamed(u"FormSketch");
+  ASSERT_TRUE(lib1 && sketch);
+  const HostFeatureList libraries{lib1, sketch};
   HostLoopList outerLoops, innerLoops;
-  const HostFeatureList libraries{CComPtr<IFeature>(s.library.p), CComPtr<IFeature>(s.formSketch.p)};
-  EXPECT_TRUE(ClassifyFaceLoops(s.face, outerLoops, innerLoops, libraries));
+  EXPECT_TRUE(ClassifyFaceLoops(top, outerLoops, innerLoops, libraries));
   ASSERT_EQ(outerLoops.size(), 1u);
-  EXPECT_EQ(outerLoops[0].p, outer);
+  EXPECT_EQ(outerLoops[0].p, loops[Outline].p);  // outer: no library test
   std::vector<ILoop2*> inner;
   for (auto& loop : innerLoops) inner.push_back(loop.p);
-  EXPECT_EQ(inner, (std::vector<ILoop2*>{cut, mirror, bare}));
+  // The first library feature's cut is listed, so its rim is cut; the unlisted one's, the form tool's and
+  // the macro feature's rims are costed with those features.
+  EXPECT_EQ(inner, (std::vector<ILoop2*>{loops[PlainRim], loops[LibraryRim], loops[MirrorRim], loops[Empty]}));
 
   std::vector<HostLoopList> groups;
-  EXPECT_TRUE(GroupLibraryLoops(s.face, libraries, groups));
+  EXPECT_TRUE(GroupLibraryLoops(top, libraries, groups));
   ASSERT_EQ(groups.size(), 2u);
-  ASSERT_EQ(groups[0].size(), 2u);  // the library feature's own loop and the mirrored one
-  EXPECT_EQ(groups[0][0].p, inLibrary);
-  EXPECT_EQ(groups[0][1].p, mirror);
+  ASSERT_EQ(groups[0].size(), 2u);  // the library feature's own rim and the mirrored one
+  EXPECT_EQ(groups[0][0].p, loops[LibraryRim].p);
+  EXPECT_EQ(groups[0][1].p, loops[MirrorRim].p);
   ASSERT_EQ(groups[1].size(), 1u);  // a form tool's loop belongs to the feature that made the face
-  EXPECT_EQ(groups[1][0].p, formed);
+  EXPECT_EQ(groups[1][0].p, loops[FormRim].p);
 
-  EXPECT_FALSE(LoopBelongsToFeature(formed, s.form));
-  EXPECT_FALSE(LoopBelongsToFeature(bare, s.library));
+  EXPECT_FALSE(LoopBelongsToFeature(loops[FormRim], FeatureNamed(u"Form1")));
+  EXPECT_TRUE(LoopBelongsToFeature(loops[OtherLibraryRim], FeatureNamed(u"Lib2")));
+  EXPECT_FALSE(LoopBelongsToFeature(loops[Empty], lib1));
   EXPECT_FALSE(LoopTouchesLibraryFeature(nullptr, libraries));
+  // Without a list the owner test is not made: the library cut's rim touches its library feature.
+  EXPECT_TRUE(LoopTouchesLibraryFeature(loops[LibraryRim], {}));
+  EXPECT_TRUE(LoopTouchesLibraryFeature(loops[MacroRim], {}));
 
   HostLoopList none1, none2;
   EXPECT_FALSE(ClassifyFaceLoops(nullptr, none1, none2, libraries));
-  for (auto& face : s.faces) face->loops.clear();
-  s.face->loops.clear();
 }

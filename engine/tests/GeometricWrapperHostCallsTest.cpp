@@ -70,7 +70,7 @@ TEST_F(GetHostFaceKind_, FaceQueries) {
   GetBodyFaces(Body(u"Far"), toolFaces);
   ASSERT_FALSE(faces.empty());
   ASSERT_FALSE(toolFaces.empty());
-  EXPECT_EQ(GetHostFaceKind(faces[0]), 1);  // the stand-in gives 2 only to faces through the body
+  EXPECT_EQ(GetHostFaceKind(faces[0]), 2);  // a planar face
   EXPECT_TRUE(IsPlanarFace(faces[0]));
   EXPECT_FALSE(IsCylindricalFace(faces[0]));
   ASSERT_TRUE(GetFaceNormal(faces[0]));

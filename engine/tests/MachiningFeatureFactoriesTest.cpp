@@ -146,8 +146,8 @@ TEST(MachiningFeatureFactories, CreateCloneAndDestroyByKey) {
 
   const std::pair<const char*, std::function<void()>> factories[] = {
       {"FeatureFactory",
-       [&] { CheckFactory<FeatureFactory>(K::MachinedBend, K::PatternedHole, static_cast<MachiningBody*>(nullptr),
-                                          manager, counter, static_cast<Morvhost::IFeature*>(nullptr)); }},
+       [&] { CheckFactory<FeatureFactory>(K::MachinedBend, K::PatternedHole, body, manager, counter,
+                                          CComPtr<IDispatch>()); }},
       {"mvmLibraryFeatureFactory",
        [&] {
          CheckFactory<mvmLibraryFeatureFactory>(K::LibraryFeature, K::Hole, body, manager, counter, hostFeature);
@@ -180,7 +180,8 @@ TEST(MachiningFeatureFactories, CreateCloneAndDestroyByKey) {
 
 // Creators that note how many references the host feature has while they run.
 ULONG g_referencesInCreator = 0;
-mvmFeatureInterface* NoteFeature(MachiningBody*, MorvaneFeatureManager*, FeatureCounter*, Morvhost::IFeature* f) {
+mvmFeatureInterface* NoteFeature(MachiningBodyInterface*, MorvaneFeatureManager*, FeatureCounter*,
+                                 CComPtr<IDispatch> f) {
   g_referencesInCreator = References(f);
   return Token<mvmFeatureInterface>(1);
 }
@@ -210,7 +211,8 @@ TEST_F(FeatureFactory_, HostFeatureReferencesAreBackAfterEveryCreate) {
   EXPECT_EQ(factory.Create(mvmFeatureTypeEnum::Hole, nullptr, nullptr, nullptr, feature), nullptr);
   EXPECT_EQ(References(feature), before);
   EXPECT_NE(factory.Create(mvmFeatureTypeEnum::MachinedHem, nullptr, nullptr, nullptr, feature), nullptr);
-  EXPECT_GE(g_referencesInCreator, before);
+  // The caller's reference passed by value, and the one the factory holds while the creator runs.
+  EXPECT_EQ(g_referencesInCreator, before + 2);
   EXPECT_EQ(References(feature), before);
 }
 

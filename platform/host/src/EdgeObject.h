@@ -2,10 +2,11 @@
 #pragma once
 
 #include "BodyObject.h"
+#include "host/GeometryRoleInterfaces.h"
 
 namespace host {
 
-class EdgeObject final : public GeometryObject<Morvhost::IEdge, Morvhost::IEntity> {
+class EdgeObject final : public GeometryObject<Morvhost::IEdge, Morvhost::IEntity, Morvhost::IEdge2> {
  public:
   EdgeObject(BodyObject* body, int id);
 
@@ -20,6 +21,10 @@ class EdgeObject final : public GeometryObject<Morvhost::IEdge, Morvhost::IEntit
   // IEntity: the component of the body.
   HRESULT GetComponent(Morvhost::IComponent** component) override { return m_child.Body()->GetComponent(component); }
   HRESULT GetEntityList(long option, VARIANT* entities) override;
+  // IEdge2 (GeometryEdgeRoles.cpp): parameters by arc length from the start point.
+  HRESULT GetEndParameters(double* start, double* end, VARIANT_BOOL* closed) override;
+  HRESULT GetLengthBetween(double first, double second, double* length) override;
+  HRESULT Evaluate(double parameter, double* xyz) override;
 
  private:
   const GeomEdge* Data(HRESULT& hr);

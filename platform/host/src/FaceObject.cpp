@@ -209,7 +209,8 @@ HRESULT FaceObject::GetFaceKind(long* kind) {
   if (!kind) return E_POINTER;
   *kind = 0;
   FACE_OR_FAIL(f);
-  *kind = f->through ? 2 : 1;
+  // The host's face type codes: 2 a planar face, 1 any other surface.
+  *kind = f->surface == SurfaceKind::Plane ? 2 : 1;
   return S_OK;
 }
 

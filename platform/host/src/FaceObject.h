@@ -2,10 +2,11 @@
 #pragma once
 
 #include "BodyObject.h"
+#include "host/GeometryRoleInterfaces.h"
 
 namespace host {
 
-class FaceObject final : public GeometryObject<Morvhost::IFace2, Morvhost::IEntity> {
+class FaceObject final : public GeometryObject<Morvhost::IFace2, Morvhost::IEntity, Morvhost::IFace3> {
  public:
   FaceObject(BodyObject* body, int id);
 
@@ -32,6 +33,12 @@ class FaceObject final : public GeometryObject<Morvhost::IFace2, Morvhost::IEnti
   HRESULT GetTessTriangles(VARIANT* triangles) override;
   HRESULT GetMinimumDistance(Morvhost::IFace2* other, double* distance, double* pointHere, double* pointThere,
                              long* status) override;
+
+  // IFace3 (GeometryFaceRoles.cpp): the owning feature object and attribute marks.
+  HRESULT GetOwningFeature(Morvhost::IFeature** feature) override;
+  HRESULT GetAttributeCount(long* count) override;
+  HRESULT AddAttribute(BSTR name) override;
+  HRESULT RemoveAttribute(BSTR name) override;
 
   BodyObject* Body() const { return m_child.Body(); }
   int Id() const { return m_id; }

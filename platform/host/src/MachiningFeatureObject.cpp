@@ -22,6 +22,8 @@ HRESULT MachiningFeatureObject::QueryInterface(REFIID riid, void** ppv) {
     *ppv = static_cast<MVInternalLib::IMachiningFeatureChamfer*>(this);
   else if (m_kind == Kind::EndCut && riid == MVInternalLib::IWeldmentEndCutFeature::kIID)
     *ppv = static_cast<MVInternalLib::IWeldmentEndCutFeature*>(this);
+  else if ((m_kind == Kind::Hole || m_kind == Kind::Milling) && riid == MVInternalLib::IRecognizedItem::kIID)
+    *ppv = static_cast<MVInternalLib::IRecognizedItem*>(this);
   if (!*ppv) return E_NOINTERFACE;
   AddRef();
   return S_OK;
@@ -120,8 +122,27 @@ HRESULT MachiningFeatureObject::GetDepth(double* depth) {
 HRESULT MachiningFeatureObject::GetId(long* id) {
   if (!id) return E_POINTER;
   *id = 0;
-  if (!Milling()) return E_FAIL;
+  if (!Milling() && !Hole()) return E_FAIL;
   *id = m_id;
+  return S_OK;
+}
+
+HRESULT MachiningFeatureObject::IsChamfer(VARIANT_BOOL* chamfer) {
+  if (!chamfer) return E_POINTER;
+  *chamfer = VARIANT_FALSE;
+  return S_OK;
+}
+
+HRESULT MachiningFeatureObject::GetMemberCount(long* count) {
+  if (!count) return E_POINTER;
+  *count = 0;
+  return S_OK;
+}
+
+HRESULT MachiningFeatureObject::GetMembers(long count, MVInternalLib::IRecognizedItem** members) {
+  if (count < 0) return E_INVALIDARG;
+  if (count > 0 && !members) return E_POINTER;
+  for (long i = 0; i < count; ++i) members[i] = nullptr;
   return S_OK;
 }
 

@@ -11,7 +11,7 @@ namespace host {
 class MachiningFeatureObject final
     : public GeometryObject<MVInternalLib::IMachiningFeatureHole, MVInternalLib::IMachiningMillingFeature,
                             MVInternalLib::IMachiningTurningFeature, MVInternalLib::IMachiningFeatureChamfer,
-                            MVInternalLib::IWeldmentEndCutFeature> {
+                            MVInternalLib::IWeldmentEndCutFeature, MVInternalLib::IRecognizedItem> {
  public:
   enum class Kind { Hole, Milling, Turning, Chamfer, EndCut };
 
@@ -28,6 +28,10 @@ class MachiningFeatureObject final
   HRESULT GetId(long* id) override;
   HRESULT GetDirection(double* x, double* y, double* z) override;
 
+  // IRecognizedItem, answered by holes (also sub-holes) and milling features: the id; no members.
+  HRESULT IsChamfer(VARIANT_BOOL* chamfer) override;
+  HRESULT GetMemberCount(long* count) override;
+  HRESULT GetMembers(long count, MVInternalLib::IRecognizedItem** members) override;
   // IMachiningFeatureHole
   HRESULT GetVolumeId(long* id) override;
   HRESULT GetAxis(double* x, double* y, double* z) override;

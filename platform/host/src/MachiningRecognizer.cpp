@@ -77,7 +77,7 @@ HRESULT MachiningRecognizer::GetHoleItems(long count, MVInternalLib::IRecognized
 HRESULT MachiningRecognizer::GetHolePatternItems(long count, MVInternalLib::IRecognizedItem** items) {
   return Fill(count, items, m_session ? m_session->features.holePatterns.size() : 0, [&](long i) {
     const auto& p = m_session->features.holePatterns[i];
-    return new RecognizedItemObject(p.id, false, p.members);
+    return new RecognizedItemObject(p.id, false, p.members, p.skipped);
   });
 }
 
@@ -125,7 +125,13 @@ HRESULT MachiningRecognizer::GetFeatureById(long id, IDispatch** feature, long* 
   else if (FindById(f.turning, id)) kind = Kind::Turning;
   else if (FindById(f.chamfers, id)) kind = Kind::Chamfer;
   else if (FindById(f.endCuts, id)) kind = Kind::EndCut;
-  else return S_FALSE;
+  else if (const RecognisedHolePattern* p = FindById(f.holePatterns, id)) {
+    // A hole pattern is delivered as its item: the members with their ids and skip answers.
+    *feature = (new RecognizedItemObject(p->id, false, p->members, p->skipped))->AsDispatch();
+    if (status) *status = 0;
+    return S_OK;
+  } else
+    return S_FALSE;
   *feature = (new MachiningFeatureObject(m_session, kind, static_cast<int>(id)))->AsDispatch();
   if (status) *status = 0;
   return S_OK;

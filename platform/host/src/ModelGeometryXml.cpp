@@ -2,6 +2,7 @@
 // enough digits to read back the same double; every read field is checked and a failure names the element.
 #include "host/ModelGeometryXml.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -145,6 +146,7 @@ void WriteRecognised(pugi::xml_node parent, const RecognisedFeatures& r) {
     pugi::xml_node e = n.append_child("holePattern");
     SetInt(e, "id", p.id);
     SetIds(e, "members", p.members);
+    if (!p.skipped.empty()) SetIds(e, "skipped", p.skipped);
   }
 }
 
@@ -193,6 +195,7 @@ void WriteBody(pugi::xml_node parent, const GeomBody& b) {
     SetNumber(e, "radius", f.radius);
     SetNumber(e, "radius2", f.radius2);
     SetBool(e, "through", f.through);
+    if (f.owner) SetInt(e, "owner", f.owner);
     for (const auto& l : f.loops) {
       pugi::xml_node le = e.append_child("loop");
       SetBool(le, "outer", l.outer);
@@ -465,6 +468,10 @@ RecognisedFeatures ReadRecognised(const pugi::xml_node& n, const std::set<int>& 
     RecognisedHolePattern p;
     p.id = claim(e, Int(e, "id"));
     p.members = Ids(e, "members", true);
+    p.skipped = Ids(e, "skipped", false);
+    for (int s : p.skipped)
+      if (std::find(p.members.begin(), p.members.end(), s) == p.members.end())
+        Fail(e, "skipped " + std::to_string(s) + " is not a member of the pattern");
     r.holePatterns.push_back(p);
   }
   // References between features must land on holes of the same body.
@@ -535,6 +542,8 @@ GeomBody ReadBody(const pugi::xml_node& n) {
     f.radius = OptNumber(e, "radius", 0);
     f.radius2 = OptNumber(e, "radius2", 0);
     f.through = OptBool(e, "through", false);
+    f.owner = OptInt(e, "owner", 0);
+    if (f.owner < 0) Fail(e, "attribute \"owner\" is not a feature id");
     for (pugi::xml_node le : e.children("loop")) {
       GeomLoop l;
       l.outer = Bool(le, "outer");
@@ -701,6 +710,16 @@ bool ReadHostGeometry(const pugi::xml_node& geometryElement, HostGeometry& geome
     for (const auto& f : g.features) CheckFeatureRefs(*fe++, f, g);
     fe = geometryElement.children("feature").begin();
     for (const auto& f : g.features) CheckPatternSeeds(*fe++, f, featureIds);
+    // A face's owning feature is a feature of the tree.
+    auto be = geometryElement.children("body").begin();
+    for (const auto& b : g.bodies) {
+      auto faceElement = (*be++).children("face").begin();
+      for (const auto& face : b.faces) {
+        if (face.owner && !featureIds.count(face.owner))
+          Fail(*faceElement, "owner " + std::to_string(face.owner) + " is no feature of the tree");
+        ++faceElement;
+      }
+    }
     if (pugi::xml_node e = geometryElement.child("weldment")) g.weldment = ReadWeldment(e, g);
     geometry = std::move(g);
     return true;

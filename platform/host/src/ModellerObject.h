@@ -4,10 +4,11 @@
 
 #include "GeometryObject.h"
 #include "host/GeometryInterfaces.h"
+#include "host/GeometryRoleInterfaces.h"
 
 namespace host {
 
-class ModellerObject final : public GeometryObject<Morvhost::IModeller> {
+class ModellerObject final : public GeometryObject<Morvhost::IModeller, Morvhost::IModeller2> {
  public:
   ModellerObject() : GeometryObject("Morvhost.Modeller") {}
 
@@ -17,6 +18,19 @@ class ModellerObject final : public GeometryObject<Morvhost::IModeller> {
   HRESULT CreateBodyFromFaces(long count, Morvhost::IFace2* const* faces, long option, Morvhost::IBody** body) override;
   HRESULT RestoreBody(IStream* stream, Morvhost::IBody** body) override;
   HRESULT ThickenSheet(Morvhost::IBody* sheet, double thickness, long side, Morvhost::IBody** solid) override;
+  // IModeller2 (GeometryOffsets.cpp)
+  HRESULT OffsetBody(Morvhost::IBody* body, double distance, long mode, Morvhost::IBody** result) override;
+  // IModeller2 (GeometryCutPaths.cpp)
+  HRESULT CreatePlaneSurface(const double* values, Morvhost::ISurface** surface) override;
+  HRESULT GetOutline(VARIANT bodies, const double* direction, double tolerance, long* status, VARIANT* edges,
+                     VARIANT* loops, VARIANT* outer, long* count) override;
+  HRESULT ProjectCurve(Morvhost::ICurve* curve, Morvhost::ISurface* plane, const double* direction,
+                       Morvhost::ICurve** projected) override;
+  // IModeller2 (GeometryMass.cpp)
+  HRESULT GetComponentsMass(IDispatch* model, VARIANT components, double* mass) override;
+  // IModeller2 (GeometryRays.cpp)
+  HRESULT IntersectRay(VARIANT bodies, const double* ray, double radius, long* hits, VARIANT* faces,
+                       VARIANT* points) override;
 };
 
 }  // namespace host

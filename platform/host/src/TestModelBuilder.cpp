@@ -402,3 +402,24 @@ Morvhost::ModelDescription TestModelBuilder::Part(const std::string& configurati
 }
 
 }  // namespace host
+
+namespace host {
+
+TestModelBuilder& TestModelBuilder::FaceLoop(int faceId, bool outer, const std::vector<int>& edgeIds) {
+  for (auto& f : Last().faces)
+    if (f.id == faceId) f.loops.push_back({outer, edgeIds});
+  return *this;
+}
+
+TestModelBuilder& TestModelBuilder::FaceOwner(int faceId, int featureId) {
+  for (auto& f : Last().faces)
+    if (f.id == faceId) f.owner = featureId;
+  return *this;
+}
+
+TestModelBuilder& TestModelBuilder::SkippedInstances(const std::vector<int>& holeIds) {
+  if (!Last().recognised.holePatterns.empty()) Last().recognised.holePatterns.back().skipped = holeIds;
+  return *this;
+}
+
+}  // namespace host

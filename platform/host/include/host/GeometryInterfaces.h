@@ -140,7 +140,7 @@ struct PLATFORM_API IFace2 : public IDispatch {
   virtual HRESULT GetSurface(ISurface** surface) = 0;
   // min x, y, z, max x, y, z of the face's edges.
   virtual HRESULT GetBox(double* box /*6*/) = 0;
-  // 2 = a face through the body; 1 otherwise.
+  // The host's face type: 2 a planar face, 1 any other surface.
   virtual HRESULT GetFaceKind(long* kind) = 0;
   virtual HRESULT IsSame(IFace2* other, VARIANT_BOOL* same) = 0;
   virtual HRESULT GetId(long* id) = 0;

@@ -52,8 +52,10 @@ struct GeomFace {
   Vec3 origin;  // a point of the plane, or a point on the axis
   double radius = 0;   // cylinder, cone (at origin), sphere, torus major
   double radius2 = 0;  // torus minor; cone half angle
-  bool through = false;  // the face runs through the body (face kind 2)
+  bool through = false;  // the face runs through the body
   std::vector<GeomLoop> loops;
+  int owner = 0;  // id of the feature object that owns the face (inside a library feature); 0 = none
+  std::vector<std::string> attributes;  // attribute marks by name; kept while open, never saved
   bool operator==(const GeomFace&) const = default;
 };
 
@@ -153,6 +155,7 @@ struct RecognisedEndCut {
 struct RecognisedHolePattern {
   int id = 0;
   std::vector<int> members;  // hole ids
+  std::vector<int> skipped;  // members the host skips (answered by IRecognizedInstance)
   bool operator==(const RecognisedHolePattern&) const = default;
 };
 

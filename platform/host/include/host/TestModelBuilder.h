@@ -74,6 +74,14 @@ class PLATFORM_API TestModelBuilder {
   TestModelBuilder& FeatureFaces(const std::vector<int>& faceIds);
   int LastTreeId() const { return m_lastTreeId; }
 
+  // ---- face roles and recogniser answers of the last body ----
+  // Adds a loop of the body's edges to a face of the last body (an inner loop around a hole's rim).
+  TestModelBuilder& FaceLoop(int faceId, bool outer, const std::vector<int>& edgeIds);
+  // The feature object (a tree id) that owns a face of the last body.
+  TestModelBuilder& FaceOwner(int faceId, int featureId);
+  // Members of the last hole pattern that the host skips.
+  TestModelBuilder& SkippedInstances(const std::vector<int>& holeIds);
+
   const HostGeometry& Geometry() const { return m_geometry; }
   HostGeometry Build() const { return m_geometry; }
   // A part document with one configuration holding this geometry.
