@@ -304,6 +304,12 @@ void PartDoc::SelectHostEntities(const std::vector<CComPtr<IUnknown>>& objects) 
   SafeArrayDestroy(array);
 }
 
+void PartDoc::SelectFeature(IUnknown* feature, int32_t append, int32_t /*option*/) {
+  if (!feature) return;
+  if (append != 1) ClearHostSelection();
+  SelectHostEntities({CComPtr<IUnknown>(feature)});
+}
+
 void PartDoc::ClearHostSelection() {
   if (m_hostDocument) m_hostDocument->ClearSelection(VARIANT_TRUE);
 }

@@ -78,6 +78,7 @@ class PartDoc : public PartInterface, public mvuSerializableInterface {
   bool ApplyTemplate(const CString& path, bool keepValues, bool recalculate) override;
   int32_t NextCustomOperationNumber(const CString& prefix) override;
   void SelectHostEntities(const std::vector<CComPtr<IUnknown>>& objects) override;
+  void SelectFeature(IUnknown* feature, int32_t append, int32_t option) override;
   void ClearHostSelection() override;
   std::vector<CComPtr<IUnknown>> CollectHostEntities() override;
   Morvhost::IComponent* GetHostComponent() override;

@@ -767,6 +767,21 @@ TEST_F(PartDoc, CreateCostingTreeTwiceMakesOneTabAndOneTreeAndReusesTheTree) {
 
 // ---- queries ----
 
+TEST_F(PartDoc, SelectFeatureReplacesTheHostSelectionUnlessAskedToAppend) {
+  OpenPart(2);
+  RecordingPartDoc* part = MakePart();
+  CComPtr<Morvhost::IBody> a = Body(u"A"), b = Body(u"B");
+  part->SelectFeature(a, 0, 0);
+  part->SelectFeature(b, 1, 0);
+  EXPECT_EQ(part->CollectHostEntities().size(), 2u);
+  part->SelectFeature(b, 0, 0);
+  auto selected = part->CollectHostEntities();
+  ASSERT_EQ(selected.size(), 1u);
+  EXPECT_TRUE(selected[0].IsEqualObject(b));
+  part->SelectFeature(nullptr, 0, 0);
+  EXPECT_EQ(part->CollectHostEntities().size(), 1u);
+}
+
 TEST_F(PartDoc, AMovedTemplateIsFoundByItsNameInTheDataFoldersTemplates) {
   std::string folder = (std::filesystem::temp_directory_path() / "partdoc-data-XXXXXX").string();
   ASSERT_TRUE(mkdtemp(folder.data()));
