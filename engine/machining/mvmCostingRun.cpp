@@ -1,3 +1,4 @@
+// The open run is kept per thread, so a costing on a worker thread never shares what another thread read.
 #include "mvmCostingRun.h"
 
 #include "MachiningTemplateInterface.h"
