@@ -18,9 +18,6 @@
 #include <utility>
 #include <vector>
 
-// The factories header names host edges without including their declaration.
-#include "host/GeometryInterfaces.h"
-
 #include "MachiningBodyInterface.h"
 #include "MachiningFeatureFactories.h"
 #include "MachiningTemplateInterface.h"

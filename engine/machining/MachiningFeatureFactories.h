@@ -20,6 +20,7 @@
 #include "singleton.h"
 
 #include "com/SmartPtr.h"
+#include "host/GeometryInterfaces.h"
 #include "host/MorvhostInterfaces.h"
 
 namespace Weldment {

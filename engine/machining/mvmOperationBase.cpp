@@ -7,6 +7,7 @@
 #include "FormulaText.h"
 #include "MachiningBodyInterface.h"
 #include "MachiningTemplateInterface.h"
+#include "mvmCostingRun.h"
 #include "mvmDrillMachineCostInfo.h"
 #include "mvmFeatureInterface.h"
 #include "mvmMachineInfo.h"
@@ -23,10 +24,6 @@ namespace {
 constexpr int kLengthMillimetre = 0;
 constexpr int kLengthMetre = 2;
 constexpr int kLengthInch = 3;
-
-std::unique_ptr<mvmTemplateInfo> TemplateInfoOf(const std::shared_ptr<MachiningTemplateInterface>& machiningTemplate) {
-  return machiningTemplate ? machiningTemplate->GetTemplateInfo() : nullptr;
-}
 
 }  // namespace
 
@@ -46,7 +43,7 @@ int32_t mvmOperationBase::GetMaterialId() const {
 }
 
 double mvmOperationBase::ToTemplateUnits(double metres) const {
-  const std::unique_ptr<mvmTemplateInfo> info = TemplateInfoOf(GetTemplate());
+  const std::shared_ptr<const mvmTemplateInfo> info = mvmCostingRun::TemplateInfo(GetTemplate());
   if (!info) return 0.0;
   if (info->units == 0) return mvuConvertLength(kLengthMetre, kLengthInch, metres);
   if (info->units == 1) return mvuConvertLength(kLengthMetre, kLengthMillimetre, metres);
@@ -76,13 +73,13 @@ bool ConvertRowValues(const mvmTemplateInfo* info, double rowS, double& S,
 
 bool mvmOperationBase::LoadRowValues(const mvmTurnMachineCostInfo& row, double& S, double& Fr, double& depth,
                                      double& H, double& r) const {
-  const std::unique_ptr<mvmTemplateInfo> info = TemplateInfoOf(GetTemplate());
+  const std::shared_ptr<const mvmTemplateInfo> info = mvmCostingRun::TemplateInfo(GetTemplate());
   return ConvertRowValues(info.get(), row.S, S, {{row.H, &H}, {row.Fr, &Fr}, {row.depth, &depth}, {row.r, &r}});
 }
 
 bool mvmOperationBase::LoadRowValues(const mvmMillMachineCostInfo& row, double& S, double& Fr, double& depth,
                                      double& D, double& r, double& toolEngagement) const {
-  const std::unique_ptr<mvmTemplateInfo> info = TemplateInfoOf(GetTemplate());
+  const std::shared_ptr<const mvmTemplateInfo> info = mvmCostingRun::TemplateInfo(GetTemplate());
   if (!ConvertRowValues(info.get(), row.S, S, {{row.D, &D}, {row.Fr, &Fr}, {row.depth, &depth}, {row.r, &r}}))
     return false;
   toolEngagement = row.tool_engagement_ratio;
@@ -90,7 +87,7 @@ bool mvmOperationBase::LoadRowValues(const mvmMillMachineCostInfo& row, double& 
 }
 
 bool mvmOperationBase::LoadRowValues(const mvmDrillMachineCostInfo& row, double& S, double& Fr, double& D) const {
-  const std::unique_ptr<mvmTemplateInfo> info = TemplateInfoOf(GetTemplate());
+  const std::shared_ptr<const mvmTemplateInfo> info = mvmCostingRun::TemplateInfo(GetTemplate());
   return ConvertRowValues(info.get(), row.S, S, {{row.D, &D}, {row.Fr, &Fr}});
 }
 
@@ -118,7 +115,7 @@ void mvmOperationBase::ApplyCostRule(const mvmMachineInfo& machine) {
     FormatCurrency(formulaText, userCost);
     return;
   }
-  const std::unique_ptr<mvmTemplateInfo> info = TemplateInfoOf(GetTemplate());
+  const std::shared_ptr<const mvmTemplateInfo> info = mvmCostingRun::TemplateInfo(GetTemplate());
   if (info && info->protected_copy) return;
   MachiningBodyInterface* body = GetBody();
   const double shopRate = body ? body->GetShopRate() : 0.0;
@@ -140,7 +137,7 @@ std::optional<double> mvmOperationBase::MachineRateOfRow() {
   if (!machiningTemplate) return std::nullopt;
   const std::optional<int32_t> rowMachine = ReadRow(*machiningTemplate, costRowId, GetMaterialId());
   if (!rowMachine) return std::nullopt;
-  const std::unique_ptr<mvmMachineInfo> machine = machiningTemplate->GetMachine(*rowMachine);
+  const std::shared_ptr<const mvmMachineInfo> machine = mvmCostingRun::Machine(machiningTemplate, *rowMachine);
   if (!machine) return std::nullopt;
   return machine->machine_cost + machine->labor_cost;
 }

@@ -3,6 +3,7 @@
 #include "FormulaText.h"
 #include "MachiningTemplateInterface.h"
 #include "MachiningTexts.h"
+#include "mvmCostingRun.h"
 #include "mvmMachineInfo.h"
 #include "mvmSetupCostFactories.h"
 #include "mvmSetupRegistration.h"
@@ -16,12 +17,12 @@ bool mvmOrientationSetup<Feature, kind>::Update() {
   std::shared_ptr<MachiningTemplateInterface> machiningTemplate = this->Template();
   // Without a template or a machine the setup keeps what it had.
   if (!machiningTemplate || machineId == 0) return cost > 0.0;
-  const std::unique_ptr<mvmMachineInfo> machine = machiningTemplate->GetMachine(machineId);
+  const std::shared_ptr<const mvmMachineInfo> machine = mvmCostingRun::Machine(machiningTemplate, machineId);
   if (!machine) return cost > 0.0;
   time = machine->orientation_time;
   cost = time * (machine->machine_cost + machine->labor_cost) / 60.0;
   if (TakesUserCost()) {
-    const std::unique_ptr<mvmTemplateInfo> info = machiningTemplate->GetTemplateInfo();
+    const std::shared_ptr<const mvmTemplateInfo> info = mvmCostingRun::TemplateInfo(machiningTemplate);
     if (!info || !info->protected_copy)
       FormatSumTimesValueFormula(costText, cost, machine->machine_cost, machine->labor_cost, time);
     if (userCost >= 0.0) {

@@ -446,4 +446,35 @@ TEST_F(mvmHoleFeature_, ASubHoleCountPastTheStreamEndsInAReadError) {
   EXPECT_THROW(Make(0)->Read(negative.Reader()), mvuStreamReader::mvuReadError);
 }
 
+// What a costing run reads of the template once (settings row, machines) is read again by the next run: a
+// change between two costings is priced.
+using mvmCostingRun_ = HoleFeatureTest;
+
+TEST_F(mvmCostingRun_, ATemplateChangeBetweenRunsIsSeen) {
+  Open(host::TestModelBuilder().Block("Block", {0, 0, 0}, {0.1, 0.06, 0.02}).Hole(0.010, 0.02, 1).Part());
+  Recognise();
+  AddDrillRow(*store, material, machine, 1, 10.0, 0.2, 60.0);
+  mvmHoleFeature* hole = Bound(1);
+  hole->Recalculate();
+  const double millimetreTime = hole->GetTime();
+  ASSERT_GT(millimetreTime, 0.0);
+  EXPECT_NEAR(hole->GetCost(), millimetreTime / 60.0 * 60.0, 1e-9);  // 45 + 15 an hour
+
+  // In inches the hole (0.39 in) has no row of its size: the 10 in row must not price it.
+  store->SetUnits(0);
+  hole->Recalculate();
+  EXPECT_TRUE(hole->IsCostMissing());
+  EXPECT_EQ(hole->GetTime(), 0.0);
+
+  store->SetUnits(1);
+  std::unique_ptr<Weldment::mvmMachineInfo> changed = store->Get()->GetMachine(machine);
+  ASSERT_TRUE(changed);
+  changed->machine_cost = 105.0;  // 120 an hour with the labour
+  store->Get()->SetMachine(*changed);
+  hole->Recalculate();
+  EXPECT_FALSE(hole->IsCostMissing());
+  EXPECT_NEAR(hole->GetTime(), millimetreTime, 1e-12);
+  EXPECT_NEAR(hole->GetCost(), millimetreTime / 60.0 * 120.0, 1e-9);
+}
+
 }  // namespace hole_feature_test

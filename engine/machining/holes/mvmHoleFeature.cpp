@@ -10,6 +10,7 @@
 #include "MachiningHostCalls.h"
 #include "MachiningTemplateInterface.h"
 #include "RecognitionCalls.h"
+#include "mvmCostingRun.h"
 #include "mvmGeometricWrapper.h"
 #include "mvmStockMaterial.h"
 
@@ -326,6 +327,7 @@ void mvmHoleFeature::MakeSubHoles() {
 
 void mvmHoleFeature::Recalculate() {
   if (!isIncluded) return;
+  const mvmCostingRun run;
   ComputeOperations();
   RecalculateSetups(*this);
 }
@@ -350,15 +352,12 @@ void mvmHoleFeature::ComputeOperations() {
       volume += tappingOperation.GetRemovedVolume();
     }
   }
-  std::vector<int32_t> ruleIds;
-  if (std::shared_ptr<MachiningTemplateInterface> machiningTemplate = body ? body->GetMachiningTemplate() : nullptr) {
-    if (mvmReader<int32_t> ids = machiningTemplate->GetRuleIdsOfStructure(kAdditionalRuleStructure))
-      while (std::unique_ptr<int32_t> id = ids->GetNext()) ruleIds.push_back(*id);
-  }
+  const std::shared_ptr<const std::vector<int32_t>> ruleIds = mvmCostingRun::RuleIdsOfStructure(
+      body ? body->GetMachiningTemplate() : nullptr, kAdditionalRuleStructure);
   for (auto it = additionalOperations.begin(); it != additionalOperations.end();) {
     mvmAdditionalOperation& operation = **it;
     const bool ruleGone = operation.operationKey != 0 &&
-                          std::find(ruleIds.begin(), ruleIds.end(), operation.operationKey) == ruleIds.end();
+                          (!ruleIds || std::find(ruleIds->begin(), ruleIds->end(), operation.operationKey) == ruleIds->end());
     if (ruleGone || operation.Calculate()) {
       it = additionalOperations.erase(it);
       continue;

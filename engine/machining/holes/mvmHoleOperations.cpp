@@ -7,6 +7,7 @@
 #include "FormulaText.h"
 #include "MachiningBodyInterface.h"
 #include "MachiningTemplateInterface.h"
+#include "mvmCostingRun.h"
 #include "mvmMachineInfo.h"
 #include "mvmTemplateInfo.h"
 #include "mvmToolChoiceRules.h"
@@ -126,7 +127,7 @@ void mvmBaseHoleOperation::SelectCostRow(int32_t toolType, double diameter) {
 
 double mvmBaseHoleOperation::RowDiameterInMetres(double D) const {
   std::shared_ptr<MachiningTemplateInterface> machiningTemplate = GetTemplate();
-  const std::unique_ptr<mvmTemplateInfo> info = machiningTemplate ? machiningTemplate->GetTemplateInfo() : nullptr;
+  const std::shared_ptr<const mvmTemplateInfo> info = mvmCostingRun::TemplateInfo(machiningTemplate);
   if (!info) return D;
   mvmDrillMachineCostInfo row;
   row.D = D;
@@ -159,7 +160,7 @@ bool mvmBaseHoleOperation::Price(bool enlarging) {
   costRow = *row;
   double S = 0.0, Fr = 0.0, D = 0.0;
   if (!LoadRowValues(costRow, S, Fr, D)) return true;
-  const std::unique_ptr<mvmMachineInfo> machine = machiningTemplate->GetMachine(costRow.machine_id);
+  const std::shared_ptr<const mvmMachineInfo> machine = mvmCostingRun::Machine(machiningTemplate, costRow.machine_id);
   if (!machine) return true;
 
   // The cutting speed turns the spindle at S / D; above the machine's limit the limit sets the pace.

@@ -7,6 +7,7 @@
 #include "MachiningFeatureFactories.h"
 #include "MachiningTemplateInterface.h"
 #include "RecognitionCalls.h"
+#include "mvmCostingRun.h"
 #include "mvmGeometricWrapper.h"
 #include "mvmStockMaterial.h"
 
@@ -96,6 +97,7 @@ double mvmPatternedHole::GetTime() const {
 }
 
 void mvmPatternedHole::Recalculate() {
+  const mvmCostingRun run;
   for (auto& [hostId, hole] : holes) hole->Recalculate();
 }
 

@@ -10,6 +10,7 @@
 #include "UnitSystemInterface.h"
 #include "mvcRuleParametersInfo.h"
 #include "mvcRuleStructureInfo.h"
+#include "mvmCostingRun.h"
 #include "mvmHoleOperations.h"
 #include "mvuTextHelpers.h"
 #include "mvuUnitConversion.h"
@@ -58,12 +59,18 @@ double DiameterInEngineUnits(double metres) {
 
 std::optional<std::vector<CString>> FindChoiceRule(const std::shared_ptr<MachiningTemplateInterface>& machiningTemplate,
                                                    int32_t structure) {
-  if (!machiningTemplate) return std::nullopt;
-  mvmReader<mvcRuleStructureInfo> rules = machiningTemplate->GetRulesOfStructure(structure);
-  if (!rules) return std::nullopt;
-  std::unique_ptr<mvcRuleStructureInfo> first = rules->GetNext();
-  if (!first || rules->GetNext()) return std::nullopt;  // none, or two or more: no rule applies
-  return RulePieces(*machiningTemplate, first->id);
+  typedef std::optional<std::vector<CString>> Pieces;
+  const std::shared_ptr<const Pieces> pieces = mvmCostingRun::Cached<Pieces>(
+      machiningTemplate, mvmCostingRun::Kind::ChoiceRule, structure, [structure](MachiningTemplateInterface& t) {
+        auto found = std::make_shared<Pieces>();
+        mvmReader<mvcRuleStructureInfo> rules = t.GetRulesOfStructure(structure);
+        if (!rules) return std::shared_ptr<const Pieces>(std::move(found));
+        std::unique_ptr<mvcRuleStructureInfo> first = rules->GetNext();
+        // None, or two or more: no rule applies.
+        if (first && !rules->GetNext()) *found = RulePieces(t, first->id);
+        return std::shared_ptr<const Pieces>(std::move(found));
+      });
+  return pieces ? *pieces : std::nullopt;
 }
 
 uint32_t RuleOptionOf(const CString& text) {
@@ -149,11 +156,11 @@ double FeedRuleFactor(const std::shared_ptr<MachiningTemplateInterface>& machini
   if (!machiningTemplate) return factor;
   const uint32_t finishText = SurfaceFinishTextId(surfaceFinish);
   const CString finishName = finishText ? LoadEngineText(finishText) : CString();
-  mvmReader<int32_t> ids = machiningTemplate->GetRuleIdsOfStructure(kFeedRuleStructure);
-  if (!ids) return factor;
-  while (std::unique_ptr<int32_t> id = ids->GetNext()) {
-    if (*id < 1) break;
-    const std::optional<std::vector<CString>> pieces = RulePieces(*machiningTemplate, *id);
+  const std::shared_ptr<const std::vector<int32_t>> ids =
+      mvmCostingRun::RuleIdsOfStructure(machiningTemplate, kFeedRuleStructure);
+  for (int32_t id : *ids) {
+    if (id < 1) break;
+    const std::optional<std::vector<CString>> pieces = RulePieces(*machiningTemplate, id);
     if (!pieces || !IsTwoPieces(*pieces) || finishName.IsEmpty()) continue;
     if ((*pieces)[0].CompareNoCase(finishName) == 0) factor *= ParseDouble((*pieces)[1]) / 100.0;
   }

@@ -4,6 +4,7 @@
 #include "EndProfileRules.h"
 #include "MachiningFeatureFactories.h"
 #include "RecognitionCalls.h"
+#include "mvmGeometricWrapper.h"
 #include "mvmHoleFeature.h"
 
 namespace Weldment {

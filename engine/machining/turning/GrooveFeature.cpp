@@ -4,6 +4,7 @@
 #include "EndProfileRules.h"
 #include "MachiningFeatureFactories.h"
 #include "RecognitionCalls.h"
+#include "mvmGeometricWrapper.h"
 
 namespace Weldment {
 

@@ -12,6 +12,7 @@
 #include "MachiningHostCalls.h"
 #include "MachiningTemplateInterface.h"
 #include "RecognitionCalls.h"
+#include "mvmCostingRun.h"
 #include "mvmGeometricWrapper.h"
 #include "mvmStockMaterial.h"
 #include "mvuUnitConversion.h"
@@ -377,7 +378,10 @@ void MVM_TURNED::ComputeOperations() {
 }
 
 MVM_TURNED_TEMPLATE
-void MVM_TURNED::Recalculate() { ComputeOperations(); }
+void MVM_TURNED::Recalculate() {
+  const mvmCostingRun run;
+  ComputeOperations();
+}
 
 MVM_TURNED_TEMPLATE
 void MVM_TURNED::GetSetupMachineIds(std::vector<int32_t>& ids) const {

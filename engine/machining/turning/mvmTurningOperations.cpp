@@ -4,6 +4,7 @@
 #include "MachiningTemplateInterface.h"
 #include "TemplateErrorException.h"
 #include "TurningRowRule.h"
+#include "mvmCostingRun.h"
 #include "mvmFeatureInterface.h"
 #include "mvmMachineInfo.h"
 #include "mvuStreamReader.h"
@@ -97,8 +98,7 @@ int mvmTurningOperationBase::CalculateTime() {
     volumeDirty = false;
   }
   std::shared_ptr<MachiningTemplateInterface> machiningTemplate = GetTemplate();
-  const std::unique_ptr<mvmMachineInfo> machine =
-      machiningTemplate ? machiningTemplate->GetMachine(costRow.machine_id) : nullptr;
+  const std::shared_ptr<const mvmMachineInfo> machine = mvmCostingRun::Machine(machiningTemplate, costRow.machine_id);
   if (!machine) return 1;
   machineCostRate = machine->machine_cost;
   laborCostRate = machine->labor_cost;

@@ -1,0 +1,49 @@
+// The open run is kept per thread, so a costing on a worker thread never shares what another thread read.
+#include "mvmCostingRun.h"
+
+#include "MachiningTemplateInterface.h"
+#include "mvmMachineInfo.h"
+#include "mvmTemplateInfo.h"
+
+namespace Weldment {
+
+namespace {
+
+thread_local mvmCostingRun* tOpenRun = nullptr;
+
+}  // namespace
+
+mvmCostingRun::mvmCostingRun() : m_outermost(tOpenRun == nullptr) {
+  if (m_outermost) tOpenRun = this;
+}
+
+mvmCostingRun::~mvmCostingRun() {
+  if (m_outermost) tOpenRun = nullptr;
+}
+
+mvmCostingRun* mvmCostingRun::OpenRun() { return tOpenRun; }
+
+std::shared_ptr<const mvmTemplateInfo> mvmCostingRun::TemplateInfo(
+    const std::shared_ptr<MachiningTemplateInterface>& machiningTemplate) {
+  return Cached<mvmTemplateInfo>(machiningTemplate, Kind::TemplateInfo, 0,
+                                 [](MachiningTemplateInterface& t) { return t.GetTemplateInfo(); });
+}
+
+std::shared_ptr<const mvmMachineInfo> mvmCostingRun::Machine(
+    const std::shared_ptr<MachiningTemplateInterface>& machiningTemplate, int32_t machineId) {
+  return Cached<mvmMachineInfo>(machiningTemplate, Kind::Machine, machineId,
+                                [machineId](MachiningTemplateInterface& t) { return t.GetMachine(machineId); });
+}
+
+std::shared_ptr<const std::vector<int32_t>> mvmCostingRun::RuleIdsOfStructure(
+    const std::shared_ptr<MachiningTemplateInterface>& machiningTemplate, int32_t structure) {
+  return Cached<std::vector<int32_t>>(
+      machiningTemplate, Kind::RuleIds, structure, [structure](MachiningTemplateInterface& t) {
+        auto ids = std::make_shared<std::vector<int32_t>>();
+        if (mvmReader<int32_t> reader = t.GetRuleIdsOfStructure(structure))
+          while (std::unique_ptr<int32_t> id = reader->GetNext()) ids->push_back(*id);
+        return std::shared_ptr<const std::vector<int32_t>>(std::move(ids));
+      });
+}
+
+}  // namespace Weldment

@@ -1,0 +1,68 @@
+// One costing run: while a run is open on a thread, what every feature of a body asks of its machining
+// template again and again (the settings row, machine rows, the rules of a structure) is read once and
+// shared by every operation and setup priced on that thread. All of it is dropped when the outermost run
+// ends, so a template change made between runs is always seen; outside a run every request reads afresh.
+// Runs nest: an inner run shares the outer one's answers. A run must not span a change of the template it
+// prices.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace Weldment {
+
+class MachiningTemplateInterface;
+struct mvmMachineInfo;
+struct mvmTemplateInfo;
+
+class mvmCostingRun {
+ public:
+  mvmCostingRun();
+  ~mvmCostingRun();
+  mvmCostingRun(const mvmCostingRun&) = delete;
+  mvmCostingRun& operator=(const mvmCostingRun&) = delete;
+
+  // The template's settings row, or null without a template or a row.
+  static std::shared_ptr<const mvmTemplateInfo> TemplateInfo(
+      const std::shared_ptr<MachiningTemplateInterface>& machiningTemplate);
+  // The machine's row, or null without a template or a row.
+  static std::shared_ptr<const mvmMachineInfo> Machine(
+      const std::shared_ptr<MachiningTemplateInterface>& machiningTemplate, int32_t machineId);
+  // The ids of the rules of the structure, in the template's order.
+  static std::shared_ptr<const std::vector<int32_t>> RuleIdsOfStructure(
+      const std::shared_ptr<MachiningTemplateInterface>& machiningTemplate, int32_t structure);
+
+  // What read(template) answers for the kind and key: the run's answer while a run is open, else read now.
+  // Null without a template.
+  enum class Kind { TemplateInfo, Machine, RuleIds, ChoiceRule };
+  template <class T, class Read>
+  static std::shared_ptr<const T> Cached(const std::shared_ptr<MachiningTemplateInterface>& machiningTemplate,
+                                         Kind kind, int32_t key, Read read) {
+    if (!machiningTemplate) return nullptr;
+    mvmCostingRun* run = OpenRun();
+    if (!run) return read(*machiningTemplate);
+    for (const Entry& entry : run->m_entries)
+      if (entry.kind == kind && entry.key == key && entry.machiningTemplate == machiningTemplate)
+        return std::static_pointer_cast<const T>(entry.value);
+    std::shared_ptr<const T> value = read(*machiningTemplate);
+    run->m_entries.push_back({machiningTemplate, kind, key, value});
+    return value;
+  }
+
+ private:
+  struct Entry {
+    // The template is held so its address cannot be reused by another one while the run lasts.
+    std::shared_ptr<MachiningTemplateInterface> machiningTemplate;
+    Kind kind;
+    int32_t key;
+    std::shared_ptr<const void> value;
+  };
+  // The outermost run open on this thread, or null.
+  static mvmCostingRun* OpenRun();
+
+  std::vector<Entry> m_entries;
+  bool m_outermost;
+};
+
+}  // namespace Weldment
