@@ -17,6 +17,7 @@
 #include "com/Dispatch.h"
 #include "host/ModelDescription.h"
 #include "host/MorvhostInterfaces.h"
+#include "host/UiInterfaces.h"
 
 namespace hosttest {
 
@@ -129,7 +130,8 @@ class RecordingSink final : public IDispatch {
     // A sink answers the event interface it is advised on with its IDispatch.
     if (riid == IUnknown::kIID || riid == IDispatch::kIID || riid == Morvhost::DMorvhostEvents::kIID ||
         riid == Morvhost::DPartDocEvents::kIID || riid == Morvhost::DAssemblyDocEvents::kIID ||
-        riid == Morvhost::DDrawingDocEvents::kIID) {
+        riid == Morvhost::DDrawingDocEvents::kIID || riid == Morvhost::DTaskpaneViewEvents::kIID ||
+        riid == Morvhost::DFeatureTreeViewEvents::kIID) {
       *ppv = static_cast<IDispatch*>(this);
       AddRef();
       return S_OK;

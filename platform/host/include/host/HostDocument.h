@@ -8,6 +8,7 @@
 #include <functional>
 #include <initializer_list>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,6 +26,7 @@ namespace Morvhost {
 
 class HostApplication;
 class HostManipulator;
+struct DocumentUi;
 
 // The document's modes and flags as tests set them; IModelDocModes and IModelDocHold answer from here and
 // record the calls that change nothing in the model.
@@ -255,6 +257,9 @@ class PLATFORM_API HostDocument final
   // ---- IManipulatorFactory (HostManipulator.cpp) ----
   HRESULT CreateManipulator(long kind, IUnknown* handler, IManipulator** manipulator) override;
 
+  // ---- user interface (HostDocumentUi.cpp): tabs, split, display role ----
+  DocumentUi& Ui();
+
  private:
   HostDocument(HostApplication* app, ModelDescription description);
   ~HostDocument() override;
@@ -267,6 +272,8 @@ class PLATFORM_API HostDocument final
   void StoreOpenStreams();
   void DropManipulators();
   HRESULT AddToSelection(IDispatch* object, long mark, bool append);
+  HRESULT QueryUiRole(REFIID riid, void** ppv);  // the display and panel roles
+  void CloseUi();                                 // deletes the tabs, forgets the display state
 
   struct LiveEntity {
     IHostEntity* entity;
@@ -292,6 +299,7 @@ class PLATFORM_API HostDocument final
   DocumentView m_view;
   std::vector<CComPtr<HostManipulator>> m_manipulators;
   std::vector<DisplayedBody> m_display;
+  std::shared_ptr<DocumentUi> m_ui;
 };
 
 }  // namespace Morvhost
