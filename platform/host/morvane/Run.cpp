@@ -57,6 +57,8 @@ class PrintingSink final : public IDispatch {
           m_out << arg.iVal;
         else if (arg.vt == VT_BSTR)
           m_out << '"' << CString(arg.bstrVal ? arg.bstrVal : u"").ToUtf8() << '"';
+        else if (arg.vt == VT_DISPATCH && !arg.pdispVal)
+          m_out << "null";
         else
           m_out << "object";
       }

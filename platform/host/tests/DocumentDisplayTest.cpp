@@ -25,7 +25,7 @@ fs::path ReferenceFolder() {
   return root ? fs::path(root) / "platform/host/tests/reference" : fs::path(MRV_SOURCE_ROOT) / "platform/host/tests/reference";
 }
 
-class DocumentDisplay : public com::LeakCheckedTest {
+class ModelDocDisplay : public com::LeakCheckedTest {
  protected:
   void SetUp() override {
     com::LeakCheckedTest::SetUp();
@@ -88,7 +88,7 @@ using Texts = std::vector<std::string>;
 
 }  // namespace
 
-TEST_F(DocumentDisplay, PreviewsShownHiddenRebuiltAndErasedKeepTheDisplayList) {
+TEST_F(ModelDocDisplay, PreviewsShownHiddenRebuiltAndErasedKeepTheDisplayList) {
   ASSERT_TRUE(display);
   // Colours stand for the previews: 1 bounding box, 2 flattened, 3 folded, 4 nesting.
   CComPtr<IBody> boundingBox = Box(0.1, 0.05, 0.22, 0.12, 0.07);
@@ -136,7 +136,7 @@ TEST_F(DocumentDisplay, PreviewsShownHiddenRebuiltAndErasedKeepTheDisplayList) {
   EXPECT_EQ(document->Ui().calls, (Texts{"Erase 0", "Erase 1"}));
 }
 
-TEST_F(DocumentDisplay, FacesAreMarkedWithTheirValuesAndHighlightsAndRedrawsRecorded) {
+TEST_F(ModelDocDisplay, FacesAreMarkedWithTheirValuesAndHighlightsAndRedrawsRecorded) {
   CComPtr<IBody> base = DocumentBody(u"Base");
   CComPtr<IFace2> face;
   ASSERT_EQ(base->GetFirstFace(&face), S_OK);
@@ -169,7 +169,7 @@ TEST_F(DocumentDisplay, FacesAreMarkedWithTheirValuesAndHighlightsAndRedrawsReco
   EXPECT_EQ(display->RedrawGraphics(), RPC_E_DISCONNECTED);
 }
 
-TEST_F(DocumentDisplay, SaveBMPDrawsThePreviewsLeftAfterAnErase) {
+TEST_F(ModelDocDisplay, SaveBMPDrawsThePreviewsLeftAfterAnErase) {
   CComPtr<IBody> boundingBox = Box(0.1, 0.05, 0.24, 0.14, 0.08);
   CComPtr<IBody> nesting = Box(0.32, 0.05, 0.08, 0.1, 0.002);
   CComPtr<IBody> erased = Box(0.1, 0.05, 0.3, 0.3, 0.002);

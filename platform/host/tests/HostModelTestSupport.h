@@ -156,6 +156,7 @@ class RecordingSink final : public IDispatch {
     for (UINT i = params ? params->cArgs : 0; i-- > 0;) {
       const VARIANT& v = params->rgvarg[i];
       if (v.vt == VT_I4) text += std::to_string(v.lVal);
+      else if (v.vt == VT_I2) text += std::to_string(v.iVal);
       else if (v.vt == VT_BSTR) text += CString(v.bstrVal).ToUtf8();
       else if (v.vt == VT_DISPATCH) text += v.pdispVal ? "object" : "null";
       else text += "?";

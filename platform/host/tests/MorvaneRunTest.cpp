@@ -159,6 +159,7 @@ TEST(Morvane, RunScriptEditsRaiseTheHostsNotifications) {
                          ":5: no component \"Shaft-1\" with a configuration \"Short\" in " + path + "\n");
   const std::string events = "application event 20\n"
                              "assembly event 73 (\"Shaft-1\", \"Default\", \"Long\")\nassembly event 65\n"
+                             "assembly event 25 (2, \"Shaft-1\", 2, 0)\n"
                              "assembly event 81 (object)\nassembly event 65\n"
                              "assembly event 65\n";
   EXPECT_NE(run.out.find(events), std::string::npos) << run.out;

@@ -112,7 +112,7 @@ RECT ClientOf(HWND hwnd) {
   return r;
 }
 
-class Panels : public com::LeakCheckedTest {
+class HostPanels : public com::LeakCheckedTest {
  protected:
   void SetUp() override {
     com::LeakCheckedTest::SetUp();
@@ -161,7 +161,7 @@ class Panels : public com::LeakCheckedTest {
 
 }  // namespace
 
-TEST_F(Panels, TaskpaneViewHostsTheControlInAWindowSizedToThePanel) {
+TEST_F(HostPanels, TaskpaneViewHostsTheControlInAWindowSizedToThePanel) {
   PanelWindowsUi windows;
   app->SetPanelWindows(&windows);
   CComQIPtr<ITaskpaneServices> services(static_cast<IMorvApp*>(app.p));
@@ -213,7 +213,7 @@ TEST_F(Panels, TaskpaneViewHostsTheControlInAWindowSizedToThePanel) {
   app->SetPanelWindows(nullptr);
 }
 
-TEST_F(Panels, WithoutWindowsTheObjectModelStillWorksAndBadProgIdsAreRefused) {
+TEST_F(HostPanels, WithoutWindowsTheObjectModelStillWorksAndBadProgIdsAreRefused) {
   CComQIPtr<ITaskpaneServices> services(static_cast<IMorvApp*>(app.p));
   CComPtr<ITaskpaneView> view;
   ASSERT_EQ(services->CreateTaskpaneView(CComBSTR(u""), CComBSTR(u"Costing"), &view), S_OK);
@@ -234,7 +234,7 @@ TEST_F(Panels, WithoutWindowsTheObjectModelStillWorksAndBadProgIdsAreRefused) {
   app = HostApplication::Create();
 }
 
-TEST_F(Panels, FeatureTreeTabsShowOneAtATimeAndGoWithTheirDocument) {
+TEST_F(HostPanels, FeatureTreeTabsShowOneAtATimeAndGoWithTheirDocument) {
   host::TestModelBuilder b;
   b.Block("Base", {0, 0, 0}, {0.1, 0.1, 0.01});
   CComPtr<HostDocument> document = app->AddDocument(b.Part());

@@ -260,6 +260,26 @@ class PLATFORM_API HostDocument final
   // ---- user interface (HostDocumentUi.cpp): tabs, split, display role ----
   DocumentUi& Ui();
 
+  // ---- test-driver edits, the user's (HostDriverEdits.cpp) ----
+  // Each changes the model and raises, inside the call, what the host raises for it (README, "Driver
+  // edits"). E_INVALIDARG for a name that is not there (or taken), or an edit the kind has not.
+  HRESULT InsertFeature(const CString& name, const CString& typeName);  // part
+  HRESULT EditFeature(const CString& name);                              // part
+  HRESULT DeleteFeature(const CString& name);                            // part
+  HRESULT RenameFeature(const CString& oldName, const CString& newName); // part
+  HRESULT RenameConfiguration(const CString& oldName, const CString& newName);
+  HRESULT AddComponent(const CString& name, const CString& path);        // assembly, top level
+  HRESULT DeleteComponent(const CString& name);                          // assembly, top level
+  HRESULT RenameComponent(const CString& oldName, const CString& newName);
+  HRESULT EditComponentInContext(const CString& name);  // command 868 around the edit
+  HRESULT UserSelect(const std::vector<CString>& names);  // features, bodies or components by name
+  HRESULT UserClearSelection();
+  HRESULT Reload();
+  HRESULT UserSave();
+  HRESULT UserSaveAs(const CString& path);
+  // Raised by component suppression before 81: 25 (2, name, old state, new state).
+  void RaiseComponentStateChanged(const CString& name, short oldState, short newState);
+
  private:
   HostDocument(HostApplication* app, ModelDescription description);
   ~HostDocument() override;
