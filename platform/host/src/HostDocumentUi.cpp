@@ -1,8 +1,9 @@
-// The document's user-interface roles: the display role (erasing temporary bodies, marking faces,
+// The document's user-interface roles (and its selection edits): the display role (erasing temporary bodies, marking faces,
 // highlights, redraws; each call recorded) and the panel role (split fraction, the view manager that makes
 // feature-tree tabs). Both are answered by one small object that hands every other role back to the
 // document, so identity queries still reach the document.
 #include <algorithm>
+#include <functional>
 #include <string>
 
 #include "HostVariants.h"
@@ -49,7 +50,7 @@ class HostViewManager final : public HostObject<IFeatureTreeViewManager> {
   }
 };
 
-class DocumentUiRole final : public IModelDocDisplay, public IModelDocPanels {
+class DocumentUiRole final : public IModelDocDisplay, public IModelDocPanels, public IModelDocSelectionEdit {
  public:
   explicit DocumentUiRole(HostDocument* document) : m_document(document) {}
 
@@ -60,6 +61,8 @@ class DocumentUiRole final : public IModelDocDisplay, public IModelDocPanels {
       *ppv = static_cast<IModelDocDisplay*>(this);
     else if (riid == IModelDocPanels::kIID)
       *ppv = static_cast<IModelDocPanels*>(this);
+    else if (riid == IModelDocSelectionEdit::kIID)
+      *ppv = static_cast<IModelDocSelectionEdit*>(this);
     else
       return static_cast<IModelDocument*>(m_document.p)->QueryInterface(riid, ppv);
     AddRef();
@@ -160,6 +163,61 @@ class DocumentUiRole final : public IModelDocDisplay, public IModelDocPanels {
     Ui().splitFraction = fraction;
     return S_OK;
   }
+  // ---- IModelDocSelectionEdit ----
+  HRESULT DeleteSelection(long option, VARIANT_BOOL* done) override {
+    (void)option;
+    if (done) *done = VARIANT_FALSE;
+    if (HRESULT hr = Open(); FAILED(hr)) return hr;
+    // Names first: deleting one entity must not leave the others' objects to be asked afterwards.
+    std::vector<CString> features, components;
+    std::vector<HostDocument::SelectedItem> kept;
+    for (auto& item : m_document->Selection()) {
+      BSTR name = nullptr;
+      if (CComQIPtr<IFeature> feature(item.object); feature && SUCCEEDED(feature->GetName(&name)))
+        features.emplace_back(name);
+      else if (CComQIPtr<IComponent> component(item.object); component && SUCCEEDED(component->GetName(&name)))
+        components.emplace_back(name);
+      else
+        kept.push_back(item);
+      SysFreeString(name);
+    }
+    m_document->Selection() = kept;
+    bool all = kept.empty();
+    for (const CString& name : features)
+      if (FAILED(m_document->DeleteFeature(name))) all = false;  // a feature deleted with its owner before
+    for (const CString& name : components)
+      if (FAILED(m_document->DeleteComponent(name))) all = false;
+    if (done) *done = all ? VARIANT_TRUE : VARIANT_FALSE;
+    return S_OK;
+  }
+  HRESULT SelectFeatureWithPatterns(IFeature* feature, VARIANT_BOOL append, long mark, VARIANT_BOOL* done) override {
+    if (done) *done = VARIANT_FALSE;
+    if (HRESULT hr = Open(); FAILED(hr)) return hr;
+    long id = 0;
+    CComQIPtr<IHostEntity> entity(feature);
+    if (!feature || !entity || entity->Document() != m_document.p || FAILED(feature->GetID(&id))) return E_INVALIDARG;
+    auto& selection = m_document->Selection();
+    if (!append) selection.clear();
+    selection.push_back({CComPtr<IDispatch>(feature), mark});
+    std::vector<long> patterns;
+    std::function<void(const std::vector<host::GeomFeature>&)> walk = [&](const std::vector<host::GeomFeature>& list) {
+      for (const auto& f : list) {
+        if (f.pattern && std::find(f.pattern->seeds.begin(), f.pattern->seeds.end(), id) != f.pattern->seeds.end())
+          patterns.push_back(f.id);
+        walk(f.subFeatures);
+      }
+    };
+    walk(m_document->ActiveGeometry().features);
+    CComQIPtr<IPartDocument> part(static_cast<IModelDocument*>(m_document.p));
+    for (long patternId : patterns) {
+      CComPtr<IFeature> pattern;
+      if (part && SUCCEEDED(part->FeatureById(patternId, &pattern)) && pattern)
+        selection.push_back({CComPtr<IDispatch>(pattern.p), mark});
+    }
+    if (done) *done = VARIANT_TRUE;
+    return S_OK;
+  }
+
   HRESULT GetViewManager(IFeatureTreeViewManager** manager) override {
     if (!manager) return E_POINTER;
     *manager = nullptr;
@@ -199,7 +257,8 @@ DocumentUi& HostDocument::Ui() {
 }
 
 HRESULT HostDocument::QueryUiRole(REFIID riid, void** ppv) {
-  if (riid != IModelDocDisplay::kIID && riid != IModelDocPanels::kIID) return E_NOINTERFACE;
+  if (riid != IModelDocDisplay::kIID && riid != IModelDocPanels::kIID && riid != IModelDocSelectionEdit::kIID)
+    return E_NOINTERFACE;
   auto* role = new DocumentUiRole(this);
   HRESULT hr = role->QueryInterface(riid, ppv);
   role->Release();

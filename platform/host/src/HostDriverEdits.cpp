@@ -134,9 +134,21 @@ HRESULT HostDocument::DeleteFeature(const CString& name) {
       !FindFeature(ActiveGeometry().features, name.ToUtf8()))
     return E_INVALIDARG;
   NoteEdit();
+  const int id = FindFeature(ActiveGeometry().features, name.ToUtf8())->id;
   EraseFeature(ActiveGeometry().features, name.ToUtf8());
+  // Patterns forget the deleted seed; a pattern left with no seed goes with it, as in the host.
+  std::vector<CString> orphans;
+  std::function<void(std::vector<host::GeomFeature>&)> forget = [&](std::vector<host::GeomFeature>& list) {
+    for (auto& f : list) {
+      if (f.pattern && std::erase(f.pattern->seeds, id) && f.pattern->seeds.empty())
+        orphans.push_back(CString::FromUtf8(f.name));
+      forget(f.subFeatures);
+    }
+  };
+  forget(ActiveGeometry().features);
   Args().Long(kItemFeature).Text(name).RaiseOn(this, mrvPartItemDeleted);
   RaiseModelChanged();
+  for (const CString& orphan : orphans) DeleteFeature(orphan);
   return S_OK;
 }
 

@@ -148,3 +148,53 @@ TEST_F(HostDocumentDriverEdits, AssemblyEditsRaiseTheirNotificationsInHostOrder)
   EXPECT_EQ(appLog, (Log{"app31(868,0)", "app29(868,0)"}));
   AtlUnadvise(static_cast<IMorvApp*>(app.p), DMorvhostEvents::kIID, appCookie);
 }
+
+// Selecting a feature with its patterns takes every pattern seeded by it; deleting the selection deletes
+// those features (each raising what deleting raises) and keeps what cannot be deleted selected.
+TEST_F(HostDocumentDriverEdits, SelectionWithPatternsIsDeletedAsTheUserWould) {
+  host::TestModelBuilder b;
+  b.Block("Base", {0, 0, 0}, {0.1, 0.1, 0.02});
+  b.Feature("Hole1", "HoleWzd");
+  const int hole = b.LastTreeId();
+  b.Feature("Slot1", "Cut");
+  const int slot = b.LastTreeId();
+  b.Feature("LPattern1", "LPattern").Pattern(3, 1, 0, {hole});
+  b.Feature("Mirror1", "MirrorPattern").Pattern(2, 1, 0, {hole});
+  b.Feature("LPattern2", "LPattern").Pattern(2, 1, 0, {slot});
+  CComPtr<HostDocument> doc = Open(b.Part(), DPartDocEvents::kIID);
+  CComQIPtr<IModelDocSelectionEdit> edit(static_cast<IModelDocument*>(doc.p));
+  ASSERT_TRUE(edit);
+  CComPtr<IFeature> feature;
+  ASSERT_EQ(doc->FeatureByName(CComBSTR(u"Hole1"), &feature), S_OK);
+  ASSERT_EQ(doc->UserSelect({u"Base"}), S_OK);
+  Take();
+  VARIANT_BOOL done = VARIANT_FALSE;
+  ASSERT_EQ(edit->SelectFeatureWithPatterns(feature, VARIANT_TRUE, 0, &done), S_OK);
+  EXPECT_EQ(done, VARIANT_TRUE);
+  Log selected;
+  for (auto& item : doc->Selection()) {
+    CComQIPtr<IFeature> f(item.object);
+    BSTR name = nullptr;
+    if (f) f->GetName(&name);
+    selected.push_back(f ? CString(name).ToUtf8() : "body");
+    SysFreeString(name);
+  }
+  EXPECT_EQ(selected, (Log{"body", "Hole1", "LPattern1", "Mirror1"}));
+  feature = nullptr;
+
+  ASSERT_EQ(edit->DeleteSelection(1, &done), S_OK);
+  EXPECT_EQ(done, VARIANT_FALSE);  // the body cannot be deleted this way and stays selected
+  EXPECT_EQ(doc->Selection().size(), 1u);
+  EXPECT_EQ(Take(), Then(Then(Then({"18(3,Hole1)"}, kModelChanged), Then({"18(3,LPattern1)"}, kModelChanged)),
+                         Then({"18(3,Mirror1)"}, kModelChanged)));
+  std::vector<std::string> left;
+  for (const auto& f : doc->Description().configurations[0].geometry.features) left.push_back(f.name);
+  EXPECT_EQ(left, (std::vector<std::string>{"Slot1", "LPattern2"}));
+  EXPECT_EQ(edit->SelectFeatureWithPatterns(nullptr, VARIANT_FALSE, 0, &done), E_INVALIDARG);
+
+  // Deleting a seed alone takes the pattern it leaves without seeds, so the model still saves.
+  hosttest::ScratchFolder folder;
+  EXPECT_EQ(doc->DeleteFeature(u"Slot1"), S_OK);
+  EXPECT_EQ(Take(), Then(Then({"18(3,Slot1)"}, kModelChanged), Then({"18(3,LPattern2)"}, kModelChanged)));
+  EXPECT_EQ(doc->UserSaveAs(folder.Path("left.mrvprt")), S_OK);
+}

@@ -37,6 +37,25 @@ struct PLATFORM_API IModelDocDisplay : public IDispatch {
   ~IModelDocDisplay() = default;
 };
 
+struct IFeature;
+
+// The document's selection edits: deleting what is selected, and selecting a feature together with the
+// pattern features that repeat it.
+struct PLATFORM_API IModelDocSelectionEdit : public IDispatch {
+  MRV_INTERFACE_ID("4237AC1C-5CE0-4851-8B3C-CE3A519FAE12");
+  // Deletes the selected features (option 1: with what depends on nothing else) and components, raising
+  // what deleting them raises; `done` is false when something selected cannot be deleted (it stays
+  // selected). The selection is empty afterwards otherwise.
+  virtual HRESULT DeleteSelection(long option, VARIANT_BOOL* done) = 0;
+  // Selects `feature` and every pattern feature whose seeds include it, with `mark`; append false clears
+  // the selection first.
+  virtual HRESULT SelectFeatureWithPatterns(IFeature* feature, VARIANT_BOOL append, long mark,
+                                            VARIANT_BOOL* done) = 0;
+
+ protected:
+  ~IModelDocSelectionEdit() = default;
+};
+
 // The document's panel role: the split of its feature-tree area and the manager of its tabs.
 struct PLATFORM_API IModelDocPanels : public IDispatch {
   MRV_INTERFACE_ID("73ACB60C-A558-435F-BFD2-7268705950A0");
