@@ -6,7 +6,9 @@
 #include <functional>
 #include <string>
 
+#include "HostMembers.h"
 #include "HostVariants.h"
+#include "host/MemberInterfaces.h"
 #include "com/RefLedger.h"
 #include "host/GeometryInterfaces.h"
 #include "host/HostApplication.h"
@@ -257,6 +259,7 @@ DocumentUi& HostDocument::Ui() {
 }
 
 HRESULT HostDocument::QueryUiRole(REFIID riid, void** ppv) {
+  if (riid == IMemberCreation::kIID) return QueryMemberCreation(this, riid, ppv);
   if (riid != IModelDocDisplay::kIID && riid != IModelDocPanels::kIID && riid != IModelDocSelectionEdit::kIID)
     return E_NOINTERFACE;
   auto* role = new DocumentUiRole(this);

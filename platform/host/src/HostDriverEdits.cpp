@@ -134,7 +134,23 @@ HRESULT HostDocument::DeleteFeature(const CString& name) {
       !FindFeature(ActiveGeometry().features, name.ToUtf8()))
     return E_INVALIDARG;
   NoteEdit();
-  const int id = FindFeature(ActiveGeometry().features, name.ToUtf8())->id;
+  host::GeomFeature* deleted = FindFeature(ActiveGeometry().features, name.ToUtf8());
+  const int id = deleted->id;
+  // A member feature owns its bodies: they go with it.
+  if (deleted->typeName == "WeldMemberFeat") {
+    host::HostGeometry& g = ActiveGeometry();
+    const std::vector<std::string> bodies = deleted->bodies;
+    std::erase_if(g.bodies, [&](const host::GeomBody& b) {
+      return std::find(bodies.begin(), bodies.end(), b.name) != bodies.end();
+    });
+    if (g.weldment) {
+      std::erase_if(g.weldment->members, [&](const host::StructuralMember& m) { return m.name == deleted->name; });
+      for (auto& list : g.weldment->cutLists)
+        std::erase_if(list.bodies, [&](const std::string& b) {
+          return std::find(bodies.begin(), bodies.end(), b) != bodies.end();
+        });
+    }
+  }
   EraseFeature(ActiveGeometry().features, name.ToUtf8());
   // Patterns forget the deleted seed; a pattern left with no seed goes with it, as in the host.
   std::vector<CString> orphans;

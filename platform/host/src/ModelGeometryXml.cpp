@@ -364,6 +364,17 @@ std::vector<int> Ids(const pugi::xml_node& n, const char* name, bool required) {
   return ids;
 }
 
+// Member group settings: one table, read and written by the same loops.
+struct GroupField {
+  const char* name;
+  char kind;  // 'f' flag, 'i' integer, 'n' number
+  int index;
+};
+constexpr GroupField kGroupFields[] = {{"flagA", 'f', 0},   {"flagB", 'f', 1},   {"flagC", 'f', 2},
+                                       {"flagD", 'f', 3},   {"integerA", 'i', 0}, {"integerB", 'i', 1},
+                                       {"numberA", 'n', 0}, {"numberB", 'n', 1},  {"numberC", 'n', 2},
+                                       {"numberD", 'n', 3}};
+
 // Only the named child elements are allowed, so a misspelt element is not silently dropped.
 void CheckChildren(const pugi::xml_node& n, std::initializer_list<const char*> allowed) {
   for (pugi::xml_node c : n.children()) {
@@ -669,6 +680,22 @@ WeldmentData ReadWeldment(const pugi::xml_node& n, const HostGeometry& g) {
     m.body = checkBody(e, Text(e, "body"));
     m.length = NonNegative(e, "length");
     m.direction = Vector(e, "direction");
+    CheckChildren(e, {"group"});
+    for (pugi::xml_node g : e.children("group")) {
+      CheckChildren(g, {"segment"});
+      MemberGroup group;
+      for (const GroupField& f : kGroupFields) {
+        if (f.kind == 'f') group.flags[f.index] = OptBool(g, f.name, false);
+        if (f.kind == 'i') group.integers[f.index] = OptInt(g, f.name, 0);
+        if (f.kind == 'n') group.numbers[f.index] = OptNumber(g, f.name, 0);
+      }
+      for (pugi::xml_node segment : g.children("segment")) {
+        std::string name = Text(segment, "name");
+        if (name.empty()) Fail(segment, "attribute \"name\" is empty");
+        group.segments.push_back(name);
+      }
+      m.groups.push_back(group);
+    }
     w.members.push_back(m);
   }
   for (pugi::xml_node e : n.children("weldBead")) {
@@ -729,6 +756,15 @@ void WriteHostGeometry(pugi::xml_node geometryElement, const HostGeometry& geome
       SetText(e, "body", m.body);
       SetNumber(e, "length", m.length);
       SetVec(e, "direction", m.direction);
+      for (const auto& group : m.groups) {
+        pugi::xml_node g = e.append_child("group");
+        for (const GroupField& f : kGroupFields) {
+          if (f.kind == 'f') SetInt(g, f.name, group.flags[f.index] ? 1 : 0);
+          if (f.kind == 'i') SetInt(g, f.name, group.integers[f.index]);
+          if (f.kind == 'n') SetNumber(g, f.name, group.numbers[f.index]);
+        }
+        for (const auto& segment : group.segments) SetText(g.append_child("segment"), "name", segment);
+      }
     }
     for (const auto& b : geometry.weldment->beads) {
       pugi::xml_node e = n.append_child("weldBead");
@@ -805,7 +841,10 @@ void PrintHostGeometry(std::ostream& out, const HostGeometry& g) {
     for (const auto& c : g.weldment->cutLists)
       out << "  cut list \"" << c.name << "\" kind " << c.kind << " bodies " << c.bodies.size() << "\n";
     for (const auto& m : g.weldment->members)
+    {
       out << "  member \"" << m.name << "\" profile \"" << m.profile << "\" length " << NumberText(m.length) << "\n";
+      for (const auto& group : m.groups) out << "    group segments " << group.segments.size() << "\n";
+    }
     for (const auto& b : g.weldment->beads)
       out << "  weld bead \"" << b.name << "\" length " << NumberText(b.length) << " size " << NumberText(b.size)
           << "\n";

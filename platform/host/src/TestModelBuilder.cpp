@@ -307,7 +307,7 @@ TestModelBuilder& TestModelBuilder::Member(const std::string& name, const std::s
   body.kind = BodyKind::Structural;
   m_geometry.bodies.push_back(body);
   if (!m_geometry.weldment) m_geometry.weldment = WeldmentData{};
-  m_geometry.weldment->members.push_back({name, profile, name, length, d});
+  m_geometry.weldment->members.push_back({name, profile, name, length, d, {}});
   Feature(name, "WeldMemberFeat", {name});
   FeatureProperty("LENGTH", std::to_string(length));
   EndCut(profileWidth, body.volume / length);
@@ -399,6 +399,18 @@ Morvhost::ModelDescription TestModelBuilder::Part(const std::string& configurati
   c.geometry = m_geometry;
   d.configurations.push_back(std::move(c));
   return d;
+}
+
+// ---- member groups ----
+
+TestModelBuilder& TestModelBuilder::MemberGroup(std::vector<std::string> segments, std::vector<double> numbers) {
+  if (!m_geometry.weldment || m_geometry.weldment->members.empty())
+    throw std::logic_error("TestModelBuilder: a member group without a member");
+  host::MemberGroup group;
+  group.segments = std::move(segments);
+  for (size_t i = 0; i < numbers.size() && i < 4; ++i) group.numbers[i] = numbers[i];
+  m_geometry.weldment->members.back().groups.push_back(std::move(group));
+  return *this;
 }
 
 }  // namespace host

@@ -232,12 +232,23 @@ struct CutList {
   bool operator==(const CutList&) const = default;
 };
 
+// One group of a structural-member feature: the sketch segments it runs along and its eleven settings
+// (the host's group flags A-D, integers A-B and numbers A-D; the object setting is not stored).
+struct MemberGroup {
+  std::vector<std::string> segments;
+  bool flags[4] = {false, false, false, false};
+  int integers[2] = {0, 0};
+  double numbers[4] = {0, 0, 0, 0};
+  bool operator==(const MemberGroup&) const = default;
+};
+
 struct StructuralMember {
   std::string name;
   std::string profile;  // profile file path
   std::string body;
   double length = 0;
   Vec3 direction;
+  std::vector<MemberGroup> groups;
   bool operator==(const StructuralMember&) const = default;
 };
 

@@ -74,6 +74,10 @@ class PLATFORM_API TestModelBuilder {
   TestModelBuilder& FeatureFaces(const std::vector<int>& faceIds);
   int LastTreeId() const { return m_lastTreeId; }
 
+  // ---- member groups ----
+  // A group of the last structural member: the segments it runs along and its numbers A-D.
+  TestModelBuilder& MemberGroup(std::vector<std::string> segments, std::vector<double> numbers = {});
+
   const HostGeometry& Geometry() const { return m_geometry; }
   HostGeometry Build() const { return m_geometry; }
   // A part document with one configuration holding this geometry.
