@@ -1,5 +1,6 @@
-// Structural-member objects of the host (see host/MemberInterfaces.h): the definition role of a member
-// feature's data object and the document's member creation role.
+// Structural-member and weld-bead objects of the host (host/MemberInterfaces.h, host/WeldInterfaces.h):
+// the definition role of a member feature's data object, the document's member creation role and the
+// details role of a weld bead's data object.
 #pragma once
 
 #include "com/Unknown.h"
@@ -13,5 +14,7 @@ class HostDocument;
 HRESULT QueryMemberDefinition(HostDocument* doc, int featureId, IUnknown* owner, void** out);
 // IMemberCreation of a part document; E_NOINTERFACE for any other kind or role.
 HRESULT QueryMemberCreation(HostDocument* doc, REFIID riid, void** out);
+// The weld-bead details role of the bead feature `featureId` (HostWeldBeads.cpp); `owner` as above.
+HRESULT QueryWeldBeadDetails(HostDocument* doc, int featureId, IUnknown* owner, void** out);
 
 }  // namespace Morvhost

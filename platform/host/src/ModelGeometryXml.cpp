@@ -699,13 +699,19 @@ WeldmentData ReadWeldment(const pugi::xml_node& n, const HostGeometry& g) {
     w.members.push_back(m);
   }
   for (pugi::xml_node e : n.children("weldBead")) {
-    CheckChildren(e, {"member"});
+    CheckChildren(e, {"member", "symbol", "segment"});
     WeldBead b;
     b.name = Text(e, "name");
     b.length = NonNegative(e, "length");
     b.size = NonNegative(e, "size");
     b.type = OptInt(e, "type", 0);
     for (pugi::xml_node m : e.children("member")) b.bodies.push_back(checkBody(m, Text(m, "body")));
+    for (pugi::xml_node t : e.children("symbol")) {
+      const int item = Int(t, "item");
+      if (item < 1 || item > 8) Fail(t, "attribute \"item\" is not 1-8");
+      if (!b.symbolTexts.emplace(item, Text(t, "text")).second) Fail(t, "item " + std::to_string(item) + " given twice");
+    }
+    for (pugi::xml_node t : e.children("segment")) b.segments.push_back({Text(t, "name"), NonNegative(t, "length")});
     w.beads.push_back(b);
   }
   return w;
@@ -773,6 +779,16 @@ void WriteHostGeometry(pugi::xml_node geometryElement, const HostGeometry& geome
       SetNumber(e, "size", b.size);
       SetInt(e, "type", b.type);
       for (const auto& body : b.bodies) SetText(e.append_child("member"), "body", body);
+      for (const auto& [item, text] : b.symbolTexts) {
+        pugi::xml_node t = e.append_child("symbol");
+        SetInt(t, "item", item);
+        SetText(t, "text", text);
+      }
+      for (const auto& segment : b.segments) {
+        pugi::xml_node t = e.append_child("segment");
+        SetText(t, "name", segment.name);
+        SetNumber(t, "length", segment.length);
+      }
     }
   }
 }

@@ -318,7 +318,7 @@ TestModelBuilder& TestModelBuilder::Member(const std::string& name, const std::s
 TestModelBuilder& TestModelBuilder::WeldBead(const std::string& name, double length, double size,
                                              const std::vector<std::string>& bodies) {
   if (!m_geometry.weldment) m_geometry.weldment = WeldmentData{};
-  m_geometry.weldment->beads.push_back({name, length, size, 0, bodies});
+  m_geometry.weldment->beads.push_back({name, length, size, 0, bodies, {}, {}});
   return Feature(name, "SMWeldBead", bodies);
 }
 
@@ -410,6 +410,22 @@ TestModelBuilder& TestModelBuilder::MemberGroup(std::vector<std::string> segment
   group.segments = std::move(segments);
   for (size_t i = 0; i < numbers.size() && i < 4; ++i) group.numbers[i] = numbers[i];
   m_geometry.weldment->members.back().groups.push_back(std::move(group));
+  return *this;
+}
+
+// ---- weld-bead details ----
+
+TestModelBuilder& TestModelBuilder::WeldSymbol(int item, const std::string& text) {
+  if (!m_geometry.weldment || m_geometry.weldment->beads.empty())
+    throw std::logic_error("TestModelBuilder: a weld symbol without a bead");
+  m_geometry.weldment->beads.back().symbolTexts[item] = text;
+  return *this;
+}
+
+TestModelBuilder& TestModelBuilder::WeldSegment(const std::string& name, double length) {
+  if (!m_geometry.weldment || m_geometry.weldment->beads.empty())
+    throw std::logic_error("TestModelBuilder: a weld segment without a bead");
+  m_geometry.weldment->beads.back().segments.push_back({name, length});
   return *this;
 }
 

@@ -252,12 +252,21 @@ struct StructuralMember {
   bool operator==(const StructuralMember&) const = default;
 };
 
+// A segment a cosmetic weld bead runs along.
+struct WeldSegment {
+  std::string name;
+  double length = 0;
+  bool operator==(const WeldSegment&) const = default;
+};
+
 struct WeldBead {
   std::string name;
   double length = 0;
   double size = 0;
   int type = 0;
   std::vector<std::string> bodies;
+  std::map<int, std::string> symbolTexts;  // the weld symbol's text items by number (1-8)
+  std::vector<WeldSegment> segments;
   bool operator==(const WeldBead&) const = default;
 };
 

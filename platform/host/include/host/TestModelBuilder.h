@@ -78,6 +78,11 @@ class PLATFORM_API TestModelBuilder {
   // A group of the last structural member: the segments it runs along and its numbers A-D.
   TestModelBuilder& MemberGroup(std::vector<std::string> segments, std::vector<double> numbers = {});
 
+  // ---- weld-bead details ----
+  // Text item `item` (1-8) of the last weld bead's symbol; a segment the last bead runs along.
+  TestModelBuilder& WeldSymbol(int item, const std::string& text);
+  TestModelBuilder& WeldSegment(const std::string& name, double length);
+
   const HostGeometry& Geometry() const { return m_geometry; }
   HostGeometry Build() const { return m_geometry; }
   // A part document with one configuration holding this geometry.
