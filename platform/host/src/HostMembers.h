@@ -16,5 +16,7 @@ HRESULT QueryMemberDefinition(HostDocument* doc, int featureId, IUnknown* owner,
 HRESULT QueryMemberCreation(HostDocument* doc, REFIID riid, void** out);
 // The weld-bead details role of the bead feature `featureId` (HostWeldBeads.cpp); `owner` as above.
 HRESULT QueryWeldBeadDetails(HostDocument* doc, int featureId, IUnknown* owner, void** out);
+// IModelDocAnnotations of a part document (HostAnnotations.cpp); E_NOINTERFACE otherwise.
+HRESULT QueryAnnotations(HostDocument* doc, REFIID riid, void** out);
 
 }  // namespace Morvhost

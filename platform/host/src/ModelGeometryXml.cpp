@@ -717,11 +717,33 @@ WeldmentData ReadWeldment(const pugi::xml_node& n, const HostGeometry& g) {
   return w;
 }
 
+// <annotation type toleranceKind limit value1 value2><face body face/>...</annotation>
+Annotation ReadAnnotation(const pugi::xml_node& e, const HostGeometry& g) {
+  CheckChildren(e, {"face"});
+  Annotation a;
+  a.type = Int(e, "type");
+  a.toleranceKind = OptInt(e, "toleranceKind", 0);
+  if (a.toleranceKind < 0) Fail(e, "attribute \"toleranceKind\" is negative");
+  a.limit = OptBool(e, "limit", false);
+  a.value1 = OptNumber(e, "value1", 0);
+  a.value2 = OptNumber(e, "value2", 0);
+  for (pugi::xml_node f : e.children("face")) {
+    FaceRef r{Text(f, "body"), Int(f, "face")};
+    bool found = false;
+    for (const auto& b : g.bodies)
+      if (b.name == r.body)
+        for (const auto& face : b.faces) found = found || face.id == r.face;
+    if (!found) Fail(f, "refers to face " + std::to_string(r.face) + " of body \"" + r.body + "\", which does not exist");
+    a.faces.push_back(r);
+  }
+  return a;
+}
+
 }  // namespace
 
 bool ReadHostGeometry(const pugi::xml_node& geometryElement, HostGeometry& geometry, std::string& error) {
   try {
-    CheckChildren(geometryElement, {"body", "feature", "weldment"});
+    CheckChildren(geometryElement, {"body", "feature", "weldment", "annotation"});
     HostGeometry g;
     std::set<std::string> names;
     for (pugi::xml_node e : geometryElement.children("body")) {
@@ -735,6 +757,7 @@ bool ReadHostGeometry(const pugi::xml_node& geometryElement, HostGeometry& geome
     fe = geometryElement.children("feature").begin();
     for (const auto& f : g.features) CheckPatternSeeds(*fe++, f, featureIds);
     if (pugi::xml_node e = geometryElement.child("weldment")) g.weldment = ReadWeldment(e, g);
+    for (pugi::xml_node e : geometryElement.children("annotation")) g.annotations.push_back(ReadAnnotation(e, g));
     geometry = std::move(g);
     return true;
   } catch (const ReadError& e) {
@@ -746,6 +769,19 @@ bool ReadHostGeometry(const pugi::xml_node& geometryElement, HostGeometry& geome
 void WriteHostGeometry(pugi::xml_node geometryElement, const HostGeometry& geometry) {
   for (const auto& b : geometry.bodies) WriteBody(geometryElement, b);
   for (const auto& f : geometry.features) WriteFeature(geometryElement, f);
+  for (const auto& a : geometry.annotations) {
+    pugi::xml_node e = geometryElement.append_child("annotation");
+    SetInt(e, "type", a.type);
+    SetInt(e, "toleranceKind", a.toleranceKind);
+    SetInt(e, "limit", a.limit ? 1 : 0);
+    SetNumber(e, "value1", a.value1);
+    SetNumber(e, "value2", a.value2);
+    for (const auto& r : a.faces) {
+      pugi::xml_node f = e.append_child("face");
+      SetText(f, "body", r.body);
+      SetInt(f, "face", r.face);
+    }
+  }
   if (geometry.weldment) {
     pugi::xml_node n = geometryElement.append_child("weldment");
     for (const auto& c : geometry.weldment->cutLists) {

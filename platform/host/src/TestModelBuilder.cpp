@@ -429,4 +429,19 @@ TestModelBuilder& TestModelBuilder::WeldSegment(const std::string& name, double 
   return *this;
 }
 
+// ---- annotations ----
+
+TestModelBuilder& TestModelBuilder::DimensionAnnotation(int type, std::vector<FaceRef> faces, int toleranceKind,
+                                                        double value1, double value2, bool limit) {
+  host::Annotation a;
+  a.type = type;
+  a.faces = std::move(faces);
+  a.toleranceKind = toleranceKind;
+  a.value1 = value1;
+  a.value2 = value2;
+  a.limit = limit;
+  m_geometry.annotations.push_back(std::move(a));
+  return *this;
+}
+
 }  // namespace host

@@ -6,6 +6,7 @@
 #include "com/ConnectionPoint.h"
 #include "com/LeakCheck.h"
 #include "host/DocumentFile.h"
+#include "host/GeometryInterfaces.h"
 #include "host/HostApplication.h"
 #include "host/TestModelBuilder.h"
 

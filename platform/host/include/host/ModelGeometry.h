@@ -277,10 +277,22 @@ struct WeldmentData {
   bool operator==(const WeldmentData&) const = default;
 };
 
+// A dimension annotation: the type of what it measures (7 and 15 are size dimensions), the faces it is
+// attached to, and its tolerance (kind 0 none; a limit tolerance; its two values).
+struct Annotation {
+  int type = 7;
+  std::vector<FaceRef> faces;
+  int toleranceKind = 0;
+  bool limit = false;
+  double value1 = 0, value2 = 0;
+  bool operator==(const Annotation&) const = default;
+};
+
 struct HostGeometry {
   std::vector<GeomBody> bodies;
   std::vector<GeomFeature> features;  // top level, in tree order
   std::optional<WeldmentData> weldment;
+  std::vector<Annotation> annotations;
   bool operator==(const HostGeometry&) const = default;
 };
 

@@ -83,6 +83,11 @@ class PLATFORM_API TestModelBuilder {
   TestModelBuilder& WeldSymbol(int item, const std::string& text);
   TestModelBuilder& WeldSegment(const std::string& name, double length);
 
+  // ---- annotations ----
+  // A dimension of `type` on `faces` with its tolerance (kind, two values, whether a limit tolerance).
+  TestModelBuilder& DimensionAnnotation(int type, std::vector<FaceRef> faces, int toleranceKind, double value1,
+                                        double value2, bool limit = false);
+
   const HostGeometry& Geometry() const { return m_geometry; }
   HostGeometry Build() const { return m_geometry; }
   // A part document with one configuration holding this geometry.
