@@ -901,6 +901,9 @@ void PrintHostGeometry(std::ostream& out, const HostGeometry& g) {
       out << "  weld bead \"" << b.name << "\" length " << NumberText(b.length) << " size " << NumberText(b.size)
           << "\n";
   }
+  for (const auto& a : g.annotations)
+    out << "  annotation type " << a.type << " faces " << a.faces.size() << " tolerance " << a.toleranceKind
+        << (a.limit ? " limit " : " ") << NumberText(a.value1) << " " << NumberText(a.value2) << "\n";
   out.flags(flags);
 }
 
