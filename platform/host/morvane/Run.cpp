@@ -3,6 +3,7 @@
 #include "Run.h"
 
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "com/ConnectionPoint.h"
@@ -57,6 +58,8 @@ class PrintingSink final : public IDispatch {
           m_out << arg.iVal;
         else if (arg.vt == VT_BSTR)
           m_out << '"' << CString(arg.bstrVal ? arg.bstrVal : u"").ToUtf8() << '"';
+        else if (arg.vt == VT_DISPATCH && !arg.pdispVal)
+          m_out << "null";
         else
           m_out << "object";
       }
@@ -202,7 +205,14 @@ class HostSession {
     }
     if (verb == "page") return PageAction(argument, problem);
     if (verb == "answer") return QueueAnswer(argument, problem);
-    if (verb == "rebuild" || verb == "configuration" || verb == "component") return ModelEdit(verb, argument, problem);
+    if (verb == "rebuild" || verb == "configuration" || verb == "component") {
+      if (DriverEdit(verb, argument, problem)) return problem.empty();
+      return ModelEdit(verb, argument, problem);
+    }
+    if (verb == "feature" || verb == "select" || verb == "deselect" || verb == "reload") {
+      DriverEdit(verb, argument, problem);
+      return problem.empty();
+    }
     if (verb == "idle") {
       m_app->GoIdle();
       return true;
@@ -271,6 +281,61 @@ class HostSession {
     }
     problem = "unknown component action \"" + argument + "\"";
     return false;
+  }
+
+  // The further edits of the active document (single-word names): "feature insert <name> <type>",
+  // "feature edit|delete <name>", "feature rename <old> <new>", "configuration rename <old> <new>",
+  // "component add <name> <path>", "component <name> delete|edit", "component <name> rename <new>",
+  // "select <names...>", "deselect", "reload". False when the line is none of these; `problem` is set
+  // when it is one and fails.
+  bool DriverEdit(const std::string& verb, const std::string& argument, std::string& problem) {
+    std::istringstream in(argument);
+    std::vector<std::string> w;
+    for (std::string word; in >> word;) w.push_back(word);
+    auto text = [&](size_t i) { return i < w.size() ? CString::FromUtf8(w[i]) : CString(); };
+    using Edit = std::function<HRESULT(Morvhost::HostDocument*)>;
+    Edit edit;
+    if (verb == "feature" && w.size() == 3 && w[0] == "insert")
+      edit = [&](auto* d) { return d->InsertFeature(text(1), text(2)); };
+    else if (verb == "feature" && w.size() == 2 && w[0] == "edit")
+      edit = [&](auto* d) { return d->EditFeature(text(1)); };
+    else if (verb == "feature" && w.size() == 2 && w[0] == "delete")
+      edit = [&](auto* d) { return d->DeleteFeature(text(1)); };
+    else if (verb == "feature" && w.size() == 3 && w[0] == "rename")
+      edit = [&](auto* d) { return d->RenameFeature(text(1), text(2)); };
+    else if (verb == "configuration" && w.size() == 3 && w[0] == "rename")
+      edit = [&](auto* d) { return d->RenameConfiguration(text(1), text(2)); };
+    else if (verb == "component" && w.size() == 3 && w[0] == "add")
+      edit = [&](auto* d) { return d->AddComponent(text(1), text(2)); };
+    else if (verb == "component" && w.size() == 2 && w[1] == "delete")
+      edit = [&](auto* d) { return d->DeleteComponent(text(0)); };
+    else if (verb == "component" && w.size() == 2 && w[1] == "edit")
+      edit = [&](auto* d) { return d->EditComponentInContext(text(0)); };
+    else if (verb == "component" && w.size() == 3 && w[1] == "rename")
+      edit = [&](auto* d) { return d->RenameComponent(text(0), text(2)); };
+    else if (verb == "select" && !w.empty())
+      edit = [&](auto* d) {
+        std::vector<CString> names;
+        for (const auto& name : w) names.push_back(CString::FromUtf8(name));
+        return d->UserSelect(names);
+      };
+    else if (verb == "deselect" && w.empty())
+      edit = [](auto* d) { return d->UserClearSelection(); };
+    else if (verb == "reload" && w.empty())
+      edit = [](auto* d) { return d->Reload(); };
+    if (!edit) {
+      if (verb == "feature" || verb == "select" || verb == "deselect" || verb == "reload")
+        problem = "unknown " + verb + " action \"" + argument + "\"";
+      return !problem.empty();
+    }
+    Morvhost::HostDocument* doc = Active();
+    if (!doc) {
+      problem = "no document is open";
+      return true;
+    }
+    if (FAILED(edit(doc)))
+      problem = "cannot " + verb + " \"" + argument + "\" in " + doc->Description().path.ToUtf8();
+    return true;
   }
 
   // "answer ok|cancel|abort|retry|ignore|yes|no": the next message box gets that answer.

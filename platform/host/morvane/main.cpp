@@ -21,7 +21,7 @@ const char kHelp[] =
     "  run <document>... [--command <menu item>] [--script <file>]\n"
     "                    open documents, load the registered add-ins, pick a menu item or run a script of\n"
     "                    user actions (menu, command, open, activate, save, close, idle, page, answer, rebuild,\n"
-    "                    configuration, component), print what happened\n"
+    "                    configuration, component, feature, select, deselect, reload), print what happened\n"
     "  --help            show this help\n"
     "  -headless         keep windows in memory: without it, the program's windows appear on the X display\n"
     "                    when DISPLAY is set\n"

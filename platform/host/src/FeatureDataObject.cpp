@@ -6,6 +6,9 @@
 
 #include "BodyObject.h"
 #include "FeatureObject.h"
+#include "HostMembers.h"
+#include "host/MemberInterfaces.h"
+#include "host/WeldInterfaces.h"
 #include "PatternObjects.h"
 
 namespace host {
@@ -66,8 +69,12 @@ HRESULT FeatureDataObject::QueryInterface(REFIID riid, void** ppv) {
     *ppv = static_cast<Morvhost::IBodyFolder*>(this);
   } else if (m_role == Role::StructuralMember && riid == Morvhost::IStructuralMemberFeatureData::kIID) {
     *ppv = static_cast<Morvhost::IStructuralMemberFeatureData*>(this);
+  } else if (m_role == Role::StructuralMember && riid == Morvhost::IStructuralMemberDefinition::kIID) {
+    return Morvhost::QueryMemberDefinition(m_link.State() ? m_link.State()->doc : nullptr, m_featureId, Unknown(), ppv);
   } else if (m_role == Role::WeldBead && riid == Morvhost::IWeldBead::kIID) {
     *ppv = static_cast<Morvhost::IWeldBead*>(this);
+  } else if (m_role == Role::WeldBead && riid == Morvhost::IWeldBeadDetails::kIID) {
+    return Morvhost::QueryWeldBeadDetails(m_link.State() ? m_link.State()->doc : nullptr, m_featureId, Unknown(), ppv);
   } else if (m_role == Role::Library && riid == Morvhost::ILibraryFeatureData::kIID) {
     *ppv = static_cast<Morvhost::ILibraryFeatureData*>(this);
   }

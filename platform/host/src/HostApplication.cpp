@@ -29,6 +29,7 @@ HostApplication::HostApplication()
 HostApplication::~HostApplication() {
   UnloadAddins();
   CloseAll();
+  DeleteTaskpanes();
   VariantClear(&m_lastColorOption);
 }
 

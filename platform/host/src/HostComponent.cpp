@@ -72,6 +72,7 @@ HRESULT HostComponent::SetSuppression(short state, long* status) {
   for (auto& component : doc->Description().FindConfiguration(m_configId)->components)
     if (component.name == m_namePath) component.suppression = state;
   if (status) *status = 0;
+  doc->RaiseComponentStateChanged(m_namePath, c.suppression, state);
   VARIANT arg;
   VariantInit(&arg);
   arg.vt = VT_DISPATCH;

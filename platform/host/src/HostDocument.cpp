@@ -311,6 +311,7 @@ void HostDocument::Close() {
   m_entities.clear();
   m_display.clear();
   DropManipulators();
+  CloseUi();
   m_app = nullptr;
 }
 
@@ -387,6 +388,7 @@ HRESULT HostDocument::QueryInterface(REFIID riid, void** ppv) {
     return E_NOINTERFACE;
   HRESULT hr = HostObject::QueryInterface(riid, ppv);
   if (hr == E_NOINTERFACE && !m_closed) hr = bridge::QueryGeometryRole(this, riid, ppv);
+  if (hr == E_NOINTERFACE && !m_closed) hr = QueryUiRole(riid, ppv);
   return hr;
 }
 

@@ -367,6 +367,17 @@ std::vector<int> Ids(const pugi::xml_node& n, const char* name, bool required) {
   return ids;
 }
 
+// Member group settings: one table, read and written by the same loops.
+struct GroupField {
+  const char* name;
+  char kind;  // 'f' flag, 'i' integer, 'n' number
+  int index;
+};
+constexpr GroupField kGroupFields[] = {{"flagA", 'f', 0},   {"flagB", 'f', 1},   {"flagC", 'f', 2},
+                                       {"flagD", 'f', 3},   {"integerA", 'i', 0}, {"integerB", 'i', 1},
+                                       {"numberA", 'n', 0}, {"numberB", 'n', 1},  {"numberC", 'n', 2},
+                                       {"numberD", 'n', 3}};
+
 // Only the named child elements are allowed, so a misspelt element is not silently dropped.
 void CheckChildren(const pugi::xml_node& n, std::initializer_list<const char*> allowed) {
   for (pugi::xml_node c : n.children()) {
@@ -678,26 +689,70 @@ WeldmentData ReadWeldment(const pugi::xml_node& n, const HostGeometry& g) {
     m.body = checkBody(e, Text(e, "body"));
     m.length = NonNegative(e, "length");
     m.direction = Vector(e, "direction");
+    CheckChildren(e, {"group"});
+    for (pugi::xml_node g : e.children("group")) {
+      CheckChildren(g, {"segment"});
+      MemberGroup group;
+      for (const GroupField& f : kGroupFields) {
+        if (f.kind == 'f') group.flags[f.index] = OptBool(g, f.name, false);
+        if (f.kind == 'i') group.integers[f.index] = OptInt(g, f.name, 0);
+        if (f.kind == 'n') group.numbers[f.index] = OptNumber(g, f.name, 0);
+      }
+      for (pugi::xml_node segment : g.children("segment")) {
+        std::string name = Text(segment, "name");
+        if (name.empty()) Fail(segment, "attribute \"name\" is empty");
+        group.segments.push_back(name);
+      }
+      m.groups.push_back(group);
+    }
     w.members.push_back(m);
   }
   for (pugi::xml_node e : n.children("weldBead")) {
-    CheckChildren(e, {"member"});
+    CheckChildren(e, {"member", "symbol", "segment"});
     WeldBead b;
     b.name = Text(e, "name");
     b.length = NonNegative(e, "length");
     b.size = NonNegative(e, "size");
     b.type = OptInt(e, "type", 0);
     for (pugi::xml_node m : e.children("member")) b.bodies.push_back(checkBody(m, Text(m, "body")));
+    for (pugi::xml_node t : e.children("symbol")) {
+      const int item = Int(t, "item");
+      if (item < 1 || item > 8) Fail(t, "attribute \"item\" is not 1-8");
+      if (!b.symbolTexts.emplace(item, Text(t, "text")).second) Fail(t, "item " + std::to_string(item) + " given twice");
+    }
+    for (pugi::xml_node t : e.children("segment")) b.segments.push_back({Text(t, "name"), NonNegative(t, "length")});
     w.beads.push_back(b);
   }
   return w;
+}
+
+// <annotation type toleranceKind limit value1 value2><face body face/>...</annotation>
+Annotation ReadAnnotation(const pugi::xml_node& e, const HostGeometry& g) {
+  CheckChildren(e, {"face"});
+  Annotation a;
+  a.type = Int(e, "type");
+  a.toleranceKind = OptInt(e, "toleranceKind", 0);
+  if (a.toleranceKind < 0) Fail(e, "attribute \"toleranceKind\" is negative");
+  a.limit = OptBool(e, "limit", false);
+  a.value1 = OptNumber(e, "value1", 0);
+  a.value2 = OptNumber(e, "value2", 0);
+  for (pugi::xml_node f : e.children("face")) {
+    FaceRef r{Text(f, "body"), Int(f, "face")};
+    bool found = false;
+    for (const auto& b : g.bodies)
+      if (b.name == r.body)
+        for (const auto& face : b.faces) found = found || face.id == r.face;
+    if (!found) Fail(f, "refers to face " + std::to_string(r.face) + " of body \"" + r.body + "\", which does not exist");
+    a.faces.push_back(r);
+  }
+  return a;
 }
 
 }  // namespace
 
 bool ReadHostGeometry(const pugi::xml_node& geometryElement, HostGeometry& geometry, std::string& error) {
   try {
-    CheckChildren(geometryElement, {"body", "feature", "weldment"});
+    CheckChildren(geometryElement, {"body", "feature", "weldment", "annotation"});
     HostGeometry g;
     std::set<std::string> names;
     for (pugi::xml_node e : geometryElement.children("body")) {
@@ -721,6 +776,7 @@ bool ReadHostGeometry(const pugi::xml_node& geometryElement, HostGeometry& geome
       }
     }
     if (pugi::xml_node e = geometryElement.child("weldment")) g.weldment = ReadWeldment(e, g);
+    for (pugi::xml_node e : geometryElement.children("annotation")) g.annotations.push_back(ReadAnnotation(e, g));
     geometry = std::move(g);
     return true;
   } catch (const ReadError& e) {
@@ -732,6 +788,19 @@ bool ReadHostGeometry(const pugi::xml_node& geometryElement, HostGeometry& geome
 void WriteHostGeometry(pugi::xml_node geometryElement, const HostGeometry& geometry) {
   for (const auto& b : geometry.bodies) WriteBody(geometryElement, b);
   for (const auto& f : geometry.features) WriteFeature(geometryElement, f);
+  for (const auto& a : geometry.annotations) {
+    pugi::xml_node e = geometryElement.append_child("annotation");
+    SetInt(e, "type", a.type);
+    SetInt(e, "toleranceKind", a.toleranceKind);
+    SetInt(e, "limit", a.limit ? 1 : 0);
+    SetNumber(e, "value1", a.value1);
+    SetNumber(e, "value2", a.value2);
+    for (const auto& r : a.faces) {
+      pugi::xml_node f = e.append_child("face");
+      SetText(f, "body", r.body);
+      SetInt(f, "face", r.face);
+    }
+  }
   if (geometry.weldment) {
     pugi::xml_node n = geometryElement.append_child("weldment");
     for (const auto& c : geometry.weldment->cutLists) {
@@ -748,6 +817,15 @@ void WriteHostGeometry(pugi::xml_node geometryElement, const HostGeometry& geome
       SetText(e, "body", m.body);
       SetNumber(e, "length", m.length);
       SetVec(e, "direction", m.direction);
+      for (const auto& group : m.groups) {
+        pugi::xml_node g = e.append_child("group");
+        for (const GroupField& f : kGroupFields) {
+          if (f.kind == 'f') SetInt(g, f.name, group.flags[f.index] ? 1 : 0);
+          if (f.kind == 'i') SetInt(g, f.name, group.integers[f.index]);
+          if (f.kind == 'n') SetNumber(g, f.name, group.numbers[f.index]);
+        }
+        for (const auto& segment : group.segments) SetText(g.append_child("segment"), "name", segment);
+      }
     }
     for (const auto& b : geometry.weldment->beads) {
       pugi::xml_node e = n.append_child("weldBead");
@@ -756,6 +834,16 @@ void WriteHostGeometry(pugi::xml_node geometryElement, const HostGeometry& geome
       SetNumber(e, "size", b.size);
       SetInt(e, "type", b.type);
       for (const auto& body : b.bodies) SetText(e.append_child("member"), "body", body);
+      for (const auto& [item, text] : b.symbolTexts) {
+        pugi::xml_node t = e.append_child("symbol");
+        SetInt(t, "item", item);
+        SetText(t, "text", text);
+      }
+      for (const auto& segment : b.segments) {
+        pugi::xml_node t = e.append_child("segment");
+        SetText(t, "name", segment.name);
+        SetNumber(t, "length", segment.length);
+      }
     }
   }
 }
@@ -824,11 +912,17 @@ void PrintHostGeometry(std::ostream& out, const HostGeometry& g) {
     for (const auto& c : g.weldment->cutLists)
       out << "  cut list \"" << c.name << "\" kind " << c.kind << " bodies " << c.bodies.size() << "\n";
     for (const auto& m : g.weldment->members)
+    {
       out << "  member \"" << m.name << "\" profile \"" << m.profile << "\" length " << NumberText(m.length) << "\n";
+      for (const auto& group : m.groups) out << "    group segments " << group.segments.size() << "\n";
+    }
     for (const auto& b : g.weldment->beads)
       out << "  weld bead \"" << b.name << "\" length " << NumberText(b.length) << " size " << NumberText(b.size)
           << "\n";
   }
+  for (const auto& a : g.annotations)
+    out << "  annotation type " << a.type << " faces " << a.faces.size() << " tolerance " << a.toleranceKind
+        << (a.limit ? " limit " : " ") << NumberText(a.value1) << " " << NumberText(a.value2) << "\n";
   out.flags(flags);
 }
 

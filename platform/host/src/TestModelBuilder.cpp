@@ -307,7 +307,7 @@ TestModelBuilder& TestModelBuilder::Member(const std::string& name, const std::s
   body.kind = BodyKind::Structural;
   m_geometry.bodies.push_back(body);
   if (!m_geometry.weldment) m_geometry.weldment = WeldmentData{};
-  m_geometry.weldment->members.push_back({name, profile, name, length, d});
+  m_geometry.weldment->members.push_back({name, profile, name, length, d, {}});
   Feature(name, "WeldMemberFeat", {name});
   FeatureProperty("LENGTH", std::to_string(length));
   EndCut(profileWidth, body.volume / length);
@@ -318,7 +318,7 @@ TestModelBuilder& TestModelBuilder::Member(const std::string& name, const std::s
 TestModelBuilder& TestModelBuilder::WeldBead(const std::string& name, double length, double size,
                                              const std::vector<std::string>& bodies) {
   if (!m_geometry.weldment) m_geometry.weldment = WeldmentData{};
-  m_geometry.weldment->beads.push_back({name, length, size, 0, bodies});
+  m_geometry.weldment->beads.push_back({name, length, size, 0, bodies, {}, {}});
   return Feature(name, "SMWeldBead", bodies);
 }
 
@@ -399,6 +399,49 @@ Morvhost::ModelDescription TestModelBuilder::Part(const std::string& configurati
   c.geometry = m_geometry;
   d.configurations.push_back(std::move(c));
   return d;
+}
+
+// ---- member groups ----
+
+TestModelBuilder& TestModelBuilder::MemberGroup(std::vector<std::string> segments, std::vector<double> numbers) {
+  if (!m_geometry.weldment || m_geometry.weldment->members.empty())
+    throw std::logic_error("TestModelBuilder: a member group without a member");
+  host::MemberGroup group;
+  group.segments = std::move(segments);
+  for (size_t i = 0; i < numbers.size() && i < 4; ++i) group.numbers[i] = numbers[i];
+  m_geometry.weldment->members.back().groups.push_back(std::move(group));
+  return *this;
+}
+
+// ---- weld-bead details ----
+
+TestModelBuilder& TestModelBuilder::WeldSymbol(int item, const std::string& text) {
+  if (!m_geometry.weldment || m_geometry.weldment->beads.empty())
+    throw std::logic_error("TestModelBuilder: a weld symbol without a bead");
+  m_geometry.weldment->beads.back().symbolTexts[item] = text;
+  return *this;
+}
+
+TestModelBuilder& TestModelBuilder::WeldSegment(const std::string& name, double length) {
+  if (!m_geometry.weldment || m_geometry.weldment->beads.empty())
+    throw std::logic_error("TestModelBuilder: a weld segment without a bead");
+  m_geometry.weldment->beads.back().segments.push_back({name, length});
+  return *this;
+}
+
+// ---- annotations ----
+
+TestModelBuilder& TestModelBuilder::DimensionAnnotation(int type, std::vector<FaceRef> faces, int toleranceKind,
+                                                        double value1, double value2, bool limit) {
+  host::Annotation a;
+  a.type = type;
+  a.faces = std::move(faces);
+  a.toleranceKind = toleranceKind;
+  a.value1 = value1;
+  a.value2 = value2;
+  a.limit = limit;
+  m_geometry.annotations.push_back(std::move(a));
+  return *this;
 }
 
 }  // namespace host

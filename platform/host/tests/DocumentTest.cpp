@@ -152,7 +152,7 @@ TEST(HostDocument, ComponentsSelectionAndSuppression) {
   long status = -1;
   EXPECT_EQ(a->SetSuppression(mrvComponentSuppressed, &status), S_OK);
   EXPECT_EQ(status, 0);
-  EXPECT_EQ(log, (std::vector<std::string>{"81(object)", "65()"}));
+  EXPECT_EQ(log, (std::vector<std::string>{"25(2,a-1,2,0)", "81(object)", "65()"}));
   EXPECT_EQ(a->SetSuppression(9, &status), E_INVALIDARG);
 
   // Selection by name, with marks, and by list.

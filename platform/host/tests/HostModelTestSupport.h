@@ -17,6 +17,7 @@
 #include "com/Dispatch.h"
 #include "host/ModelDescription.h"
 #include "host/MorvhostInterfaces.h"
+#include "host/UiInterfaces.h"
 
 namespace hosttest {
 
@@ -129,7 +130,8 @@ class RecordingSink final : public IDispatch {
     // A sink answers the event interface it is advised on with its IDispatch.
     if (riid == IUnknown::kIID || riid == IDispatch::kIID || riid == Morvhost::DMorvhostEvents::kIID ||
         riid == Morvhost::DPartDocEvents::kIID || riid == Morvhost::DAssemblyDocEvents::kIID ||
-        riid == Morvhost::DDrawingDocEvents::kIID) {
+        riid == Morvhost::DDrawingDocEvents::kIID || riid == Morvhost::DTaskpaneViewEvents::kIID ||
+        riid == Morvhost::DFeatureTreeViewEvents::kIID) {
       *ppv = static_cast<IDispatch*>(this);
       AddRef();
       return S_OK;
@@ -154,6 +156,7 @@ class RecordingSink final : public IDispatch {
     for (UINT i = params ? params->cArgs : 0; i-- > 0;) {
       const VARIANT& v = params->rgvarg[i];
       if (v.vt == VT_I4) text += std::to_string(v.lVal);
+      else if (v.vt == VT_I2) text += std::to_string(v.iVal);
       else if (v.vt == VT_BSTR) text += CString(v.bstrVal).ToUtf8();
       else if (v.vt == VT_DISPATCH) text += v.pdispVal ? "object" : "null";
       else text += "?";

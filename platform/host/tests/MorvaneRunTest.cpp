@@ -159,6 +159,7 @@ TEST(Morvane, RunScriptEditsRaiseTheHostsNotifications) {
                          ":5: no component \"Shaft-1\" with a configuration \"Short\" in " + path + "\n");
   const std::string events = "application event 20\n"
                              "assembly event 73 (\"Shaft-1\", \"Default\", \"Long\")\nassembly event 65\n"
+                             "assembly event 25 (2, \"Shaft-1\", 2, 0)\n"
                              "assembly event 81 (object)\nassembly event 65\n"
                              "assembly event 65\n";
   EXPECT_NE(run.out.find(events), std::string::npos) << run.out;
@@ -179,6 +180,8 @@ TEST(Morvane, RunRefusesBadScriptsWithTheirLine) {
       {"page press 3\n", ":1: no page is open"},
       {"component Shaft-1 suppress\n", ":1: " + part + " is no assembly"},
       {"configuration Missing\n", ":1: no configuration \"Missing\" in " + part},
+      {"feature delete Nothing\n", ":1: cannot feature \"delete Nothing\" in " + part},
+      {"feature squash Boss\n", ":1: unknown feature action \"squash Boss\""},
   };
   for (const Case& c : cases) {
     hosttest::WriteBytes(folder.File("script.txt"), c.script);
@@ -190,4 +193,22 @@ TEST(Morvane, RunRefusesBadScriptsWithTheirLine) {
   EXPECT_EQ(run.exit, 1);
   EXPECT_NE(run.err.find("missing.mrvprt"), std::string::npos) << run.err;
   EXPECT_EQ(hosttest::RunHostProgram(folder, {"run"}).exit, 2);
+}
+
+TEST(Morvane, RunScriptDriverEditsPrintTheirNotificationsInOrder) {
+  hosttest::PrivateAddinRegistry();
+  hosttest::ScratchFolder folder;
+  std::string part = CopySample(folder, "turned-shaft.mrvprt");
+  hosttest::WriteBytes(folder.File("script.txt"),
+                       "feature insert Fillet9 Fillet\nfeature rename Fillet9 Round9\nfeature delete Round9\n"
+                       "deselect\nreload\n");
+  hosttest::ProgramRun run = hosttest::RunHostProgram(folder, {"run", part, "--script", folder.File("script.txt")});
+  EXPECT_EQ(run.exit, 0) << run.err;
+  const std::string events = "part event 16 (3, \"Fillet9\")\npart event 25 (object, null)\n"
+                             "part event 30 (object)\npart event 34\npart event 58\npart event 65\n"
+                             "part event 58\n"
+                             "part event 18 (3, \"Round9\")\npart event 30 (object)\npart event 34\n"
+                             "part event 58\npart event 65\n"
+                             "part event 17\npart event 20\n";
+  EXPECT_NE(run.out.find(events), std::string::npos) << run.out;
 }

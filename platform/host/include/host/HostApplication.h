@@ -12,6 +12,7 @@
 #include "com/SmartPtr.h"
 #include "host/AddinInterfaces.h"
 #include "host/HostDocument.h"
+#include "host/HostPanels.h"
 #include "host/HostObject.h"
 #include "host/PropertyPage.h"
 #include "host/ModelDescription.h"
@@ -21,7 +22,7 @@ namespace Morvhost {
 
 class PLATFORM_API HostApplication final
     : public HostObject<IMorvApp, IConnectionPointContainer, IUsageReport, IThemeServices, IOwnerDraw,
-                        IAddinServices> {
+                        IAddinServices, ITaskpaneServices> {
  public:
   static CComPtr<HostApplication> Create();
 
@@ -179,6 +180,15 @@ class PLATFORM_API HostApplication final
   // The newest page that is still open, for the user's actions; null when none.
   CComPtr<HostPropertyPage> OpenPage() const;
 
+  // ---- ITaskpaneServices (HostPanels.cpp) ----
+  HRESULT CreateTaskpaneView(BSTR iconPath, BSTR caption, ITaskpaneView** view) override;
+  // Task-pane views made so far, oldest first (deleted ones included).
+  const std::vector<CComPtr<HostTaskpaneView>>& Taskpanes() const { return m_taskpanes; }
+  // Windows for panels (not owned; null = no windows). Set before panels are made.
+  void SetPanelWindows(PanelWindows* windows) { m_panelWindows = windows; }
+  PanelWindows* GetPanelWindows() const { return m_panelWindows; }
+  void DeleteTaskpanes();
+
   // The document after `document` in opening order (null at the end).
   CComPtr<HostDocument> NextDocument(const HostDocument* document) const;
 
@@ -225,6 +235,8 @@ class PLATFORM_API HostApplication final
   DWORD m_notifierRegistration = 0;
   bool m_commandFlag = false;
   bool m_dataLoaded = false;
+  PanelWindows* m_panelWindows = nullptr;
+  std::vector<CComPtr<HostTaskpaneView>> m_taskpanes;
 };
 
 }  // namespace Morvhost

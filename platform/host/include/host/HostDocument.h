@@ -8,6 +8,7 @@
 #include <functional>
 #include <initializer_list>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,6 +26,7 @@ namespace Morvhost {
 
 class HostApplication;
 class HostManipulator;
+struct DocumentUi;
 
 // The document's modes and flags as tests set them; IModelDocModes and IModelDocHold answer from here and
 // record the calls that change nothing in the model.
@@ -255,6 +257,29 @@ class PLATFORM_API HostDocument final
   // ---- IManipulatorFactory (HostManipulator.cpp) ----
   HRESULT CreateManipulator(long kind, IUnknown* handler, IManipulator** manipulator) override;
 
+  // ---- user interface (HostDocumentUi.cpp): tabs, split, display role ----
+  DocumentUi& Ui();
+
+  // ---- test-driver edits, the user's (HostDriverEdits.cpp) ----
+  // Each changes the model and raises, inside the call, what the host raises for it (README, "Driver
+  // edits"). E_INVALIDARG for a name that is not there (or taken), or an edit the kind has not.
+  HRESULT InsertFeature(const CString& name, const CString& typeName);  // part
+  HRESULT EditFeature(const CString& name);                              // part
+  HRESULT DeleteFeature(const CString& name);                            // part
+  HRESULT RenameFeature(const CString& oldName, const CString& newName); // part
+  HRESULT RenameConfiguration(const CString& oldName, const CString& newName);
+  HRESULT AddComponent(const CString& name, const CString& path);        // assembly, top level
+  HRESULT DeleteComponent(const CString& name);                          // assembly, top level
+  HRESULT RenameComponent(const CString& oldName, const CString& newName);
+  HRESULT EditComponentInContext(const CString& name);  // command 868 around the edit
+  HRESULT UserSelect(const std::vector<CString>& names);  // features, bodies or components by name
+  HRESULT UserClearSelection();
+  HRESULT Reload();
+  HRESULT UserSave();
+  HRESULT UserSaveAs(const CString& path);
+  // Raised by component suppression before 81: 25 (2, name, old state, new state).
+  void RaiseComponentStateChanged(const CString& name, short oldState, short newState);
+
  private:
   HostDocument(HostApplication* app, ModelDescription description);
   ~HostDocument() override;
@@ -267,6 +292,8 @@ class PLATFORM_API HostDocument final
   void StoreOpenStreams();
   void DropManipulators();
   HRESULT AddToSelection(IDispatch* object, long mark, bool append);
+  HRESULT QueryUiRole(REFIID riid, void** ppv);  // the display and panel roles
+  void CloseUi();                                 // deletes the tabs, forgets the display state
 
   struct LiveEntity {
     IHostEntity* entity;
@@ -292,6 +319,7 @@ class PLATFORM_API HostDocument final
   DocumentView m_view;
   std::vector<CComPtr<HostManipulator>> m_manipulators;
   std::vector<DisplayedBody> m_display;
+  std::shared_ptr<DocumentUi> m_ui;
 };
 
 }  // namespace Morvhost

@@ -235,13 +235,31 @@ struct CutList {
   bool operator==(const CutList&) const = default;
 };
 
+// One group of a structural-member feature: the sketch segments it runs along and its eleven settings
+// (the host's group flags A-D, integers A-B and numbers A-D; the object setting is not stored).
+struct MemberGroup {
+  std::vector<std::string> segments;
+  bool flags[4] = {false, false, false, false};
+  int integers[2] = {0, 0};
+  double numbers[4] = {0, 0, 0, 0};
+  bool operator==(const MemberGroup&) const = default;
+};
+
 struct StructuralMember {
   std::string name;
   std::string profile;  // profile file path
   std::string body;
   double length = 0;
   Vec3 direction;
+  std::vector<MemberGroup> groups;
   bool operator==(const StructuralMember&) const = default;
+};
+
+// A segment a cosmetic weld bead runs along.
+struct WeldSegment {
+  std::string name;
+  double length = 0;
+  bool operator==(const WeldSegment&) const = default;
 };
 
 struct WeldBead {
@@ -250,6 +268,8 @@ struct WeldBead {
   double size = 0;
   int type = 0;
   std::vector<std::string> bodies;
+  std::map<int, std::string> symbolTexts;  // the weld symbol's text items by number (1-8)
+  std::vector<WeldSegment> segments;
   bool operator==(const WeldBead&) const = default;
 };
 
@@ -260,10 +280,22 @@ struct WeldmentData {
   bool operator==(const WeldmentData&) const = default;
 };
 
+// A dimension annotation: the type of what it measures (7 and 15 are size dimensions), the faces it is
+// attached to, and its tolerance (kind 0 none; a limit tolerance; its two values).
+struct Annotation {
+  int type = 7;
+  std::vector<FaceRef> faces;
+  int toleranceKind = 0;
+  bool limit = false;
+  double value1 = 0, value2 = 0;
+  bool operator==(const Annotation&) const = default;
+};
+
 struct HostGeometry {
   std::vector<GeomBody> bodies;
   std::vector<GeomFeature> features;  // top level, in tree order
   std::optional<WeldmentData> weldment;
+  std::vector<Annotation> annotations;
   bool operator==(const HostGeometry&) const = default;
 };
 

@@ -58,6 +58,20 @@ class PLATFORM_API TestModelBuilder {
                              const std::vector<std::string>& bodies);
   TestModelBuilder& CutList(const std::string& name, int kind, const std::vector<std::string>& bodies);
 
+  // ---- member groups ----
+  // A group of the last structural member: the segments it runs along and its numbers A-D.
+  TestModelBuilder& MemberGroup(std::vector<std::string> segments, std::vector<double> numbers = {});
+
+  // ---- weld-bead details ----
+  // Text item `item` (1-8) of the last weld bead's symbol; a segment the last bead runs along.
+  TestModelBuilder& WeldSymbol(int item, const std::string& text);
+  TestModelBuilder& WeldSegment(const std::string& name, double length);
+
+  // ---- annotations ----
+  // A dimension of `type` on `faces` with its tolerance (kind, two values, whether a limit tolerance).
+  TestModelBuilder& DimensionAnnotation(int type, std::vector<FaceRef> faces, int toleranceKind, double value1,
+                                        double value2, bool limit = false);
+
   // ---- feature tree ----
   // A top-level feature; bodies default to the last body. Returns the builder; the id is LastTreeId().
   TestModelBuilder& Feature(const std::string& name, const std::string& typeName,

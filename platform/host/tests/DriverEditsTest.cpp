@@ -1,0 +1,201 @@
+// The user's edits a test driver makes on a document raise, inside the call and in the host's order,
+// the document notifications with their arguments; a refused edit raises nothing.
+#include <gtest/gtest.h>
+
+#include "HostModelTestSupport.h"
+#include "com/ConnectionPoint.h"
+#include "com/LeakCheck.h"
+#include "host/DocumentFile.h"
+#include "host/GeometryInterfaces.h"
+#include "host/HostApplication.h"
+#include "host/TestModelBuilder.h"
+
+using namespace Morvhost;
+
+namespace {
+
+using Log = std::vector<std::string>;
+
+class HostDocumentDriverEdits : public com::LeakCheckedTest {
+ protected:
+  void SetUp() override {
+    com::LeakCheckedTest::SetUp();
+    app = HostApplication::Create();
+  }
+  void TearDown() override {
+    app->CloseAll();
+    app = nullptr;
+    com::LeakCheckedTest::TearDown();
+  }
+  CComPtr<HostDocument> Open(ModelDescription description, REFIID events) {
+    CComPtr<HostDocument> doc = app->AddDocument(std::move(description));
+    auto* sink = new hosttest::RecordingSink(&log);
+    DWORD cookie = 0;
+    AtlAdvise(static_cast<IModelDocument*>(doc.p), sink, events, &cookie);
+    sink->Release();
+    return doc;
+  }
+  Log Take() {
+    Log taken;
+    taken.swap(log);
+    return taken;
+  }
+  struct Edit {
+    const char* what;
+    std::function<HRESULT()> act;
+    HRESULT answer;
+    Log raised;
+  };
+  void Check(const std::vector<Edit>& edits) {
+    for (const auto& edit : edits) {
+      EXPECT_EQ(edit.act(), edit.answer) << edit.what;
+      EXPECT_EQ(Take(), edit.raised) << edit.what;
+    }
+  }
+
+  Log log;
+  CComPtr<HostApplication> app;
+};
+
+const Log kModelChanged = {"30(object)", "34()", "58()", "65()"};
+Log Then(Log first, const Log& rest) {
+  first.insert(first.end(), rest.begin(), rest.end());
+  return first;
+}
+
+}  // namespace
+
+TEST_F(HostDocumentDriverEdits, PartEditsRaiseTheirNotificationsInHostOrder) {
+  hosttest::ScratchFolder folder;
+  host::TestModelBuilder b;
+  b.Block("Base", {0, 0, 0}, {0.1, 0.1, 0.02});
+  b.Feature("Boss-Extrude1", "Extrusion");
+  ModelDescription description = b.Part();
+  ModelConfiguration second = description.configurations[0];
+  second.name = u"Long";
+  second.id = 2;
+  description.configurations.push_back(second);
+  CComPtr<HostDocument> doc = Open(description, DPartDocEvents::kIID);
+  const CString saved = folder.Path("edited.mrvprt");
+  Check({
+      {"insert a feature", [&] { return doc->InsertFeature(u"Fillet1", u"Fillet"); }, S_OK,
+       Then({"16(3,Fillet1)", "25(object,null)"}, kModelChanged)},
+      {"insert under a name taken", [&] { return doc->InsertFeature(u"Fillet1", u"Fillet"); }, E_INVALIDARG, {}},
+      {"edit it", [&] { return doc->EditFeature(u"Fillet1"); }, S_OK, Then({"24(object)"}, kModelChanged)},
+      {"rename it", [&] { return doc->RenameFeature(u"Fillet1", u"Round1"); }, S_OK, {"58()"}},
+      {"delete it", [&] { return doc->DeleteFeature(u"Round1"); }, S_OK, Then({"18(3,Round1)"}, kModelChanged)},
+      {"delete what is gone", [&] { return doc->DeleteFeature(u"Round1"); }, E_INVALIDARG, {}},
+      {"rename a configuration", [&] { return doc->RenameConfiguration(u"Long", u"Longer"); }, S_OK,
+       {"19(1,Long,Longer)"}},
+      {"select a body and a feature", [&] { return doc->UserSelect({u"Base", u"Boss-Extrude1"}); }, S_OK,
+       {"5()", "70()"}},
+      {"select what is not there", [&] { return doc->UserSelect({u"Nothing"}); }, E_INVALIDARG, {}},
+      {"clear the selection", [&] { return doc->UserClearSelection(); }, S_OK, {"17()"}},
+      {"save under a new name", [&] { return doc->UserSaveAs(saved); }, S_OK,
+       {"6(" + saved.ToUtf8() + ")", "9()"}},
+      {"save", [&] { return doc->UserSave(); }, S_OK, {"26(" + saved.ToUtf8() + ")", "9()"}},
+      {"reload", [&] { return doc->Reload(); }, S_OK, {"20()"}},
+      {"components are an assembly's", [&] { return doc->AddComponent(u"x-1", u"x.mrvprt"); }, E_INVALIDARG, {}},
+  });
+  EXPECT_TRUE(doc->Selection().empty());
+  EXPECT_EQ(doc->Description().configurations[1].name, CString(u"Longer"));
+  // What was saved reads back with the edits.
+  ModelDescription read;
+  std::string error;
+  ASSERT_TRUE(DocumentFile::Read(saved, read, error)) << error;
+  ASSERT_EQ(read.configurations[0].geometry.features.size(), 1u);
+  EXPECT_EQ(read.configurations[0].geometry.features[0].name, "Boss-Extrude1");
+}
+
+TEST_F(HostDocumentDriverEdits, AssemblyEditsRaiseTheirNotificationsInHostOrder) {
+  hosttest::ScratchFolder folder;
+  host::TestModelBuilder b;
+  b.Block("Plate", {0, 0, 0}, {0.1, 0.1, 0.01});
+  std::string error;
+  ASSERT_TRUE(DocumentFile::Write(b.Part(), folder.Path("plate.mrvprt"), error)) << error;
+  ModelDescription assembly;
+  assembly.type = mrvDocASSEMBLY;
+  assembly.activeConfiguration = u"Default";
+  ModelConfiguration configuration;
+  configuration.name = u"Default";
+  configuration.id = 1;
+  assembly.configurations.push_back(configuration);
+  CComPtr<HostDocument> doc = Open(assembly, DAssemblyDocEvents::kIID);
+  std::vector<std::string> appLog;
+  auto* appSink = new hosttest::RecordingSink(&appLog);
+  appSink->name = "app";
+  DWORD appCookie = 0;
+  AtlAdvise(static_cast<IMorvApp*>(app.p), appSink, DMorvhostEvents::kIID, &appCookie);
+  appSink->Release();
+  Check({
+      {"add a component", [&] { return doc->AddComponent(u"plate-1", folder.Path("plate.mrvprt")); }, S_OK,
+       {"18(2,plate-1)", "65()"}},
+      {"rename it", [&] { return doc->RenameComponent(u"plate-1", u"base-1"); }, S_OK, {"19(2,plate-1,base-1)"}},
+      {"rename onto nothing", [&] { return doc->RenameComponent(u"plate-1", u"x-1"); }, E_INVALIDARG, {}},
+      {"select it", [&] { return doc->UserSelect({u"base-1"}); }, S_OK, {"86()"}},
+      {"edit it in context", [&] { return doc->EditComponentInContext(u"base-1"); }, S_OK, {"14()", "15(object,1)"}},
+      {"suppress it", [&] {
+         CComPtr<IComponent> component;
+         doc->GetComponentByName(CComBSTR(u"base-1"), &component);
+         long status = 0;
+         return component->SetSuppression(mrvComponentSuppressed, &status);
+       },
+       S_OK, {"25(2,base-1,2,0)", "81(object)", "65()"}},
+      {"delete it", [&] { return doc->DeleteComponent(u"base-1"); }, S_OK, {"20(2,base-1)", "65()"}},
+      {"reload", [&] { return doc->Reload(); }, S_OK, {"24()"}},
+      {"features are a part's", [&] { return doc->InsertFeature(u"Cut1", u"Cut"); }, E_INVALIDARG, {}},
+  });
+  // The edit in context runs as command 868, started and ended around 14 and 15.
+  EXPECT_EQ(appLog, (Log{"app31(868,0)", "app29(868,0)"}));
+  AtlUnadvise(static_cast<IMorvApp*>(app.p), DMorvhostEvents::kIID, appCookie);
+}
+
+// Selecting a feature with its patterns takes every pattern seeded by it; deleting the selection deletes
+// those features (each raising what deleting raises) and keeps what cannot be deleted selected.
+TEST_F(HostDocumentDriverEdits, SelectionWithPatternsIsDeletedAsTheUserWould) {
+  host::TestModelBuilder b;
+  b.Block("Base", {0, 0, 0}, {0.1, 0.1, 0.02});
+  b.Feature("Hole1", "HoleWzd");
+  const int hole = b.LastTreeId();
+  b.Feature("Slot1", "Cut");
+  const int slot = b.LastTreeId();
+  b.Feature("LPattern1", "LPattern").Pattern(3, 1, 0, {hole});
+  b.Feature("Mirror1", "MirrorPattern").Pattern(2, 1, 0, {hole});
+  b.Feature("LPattern2", "LPattern").Pattern(2, 1, 0, {slot});
+  CComPtr<HostDocument> doc = Open(b.Part(), DPartDocEvents::kIID);
+  CComQIPtr<IModelDocSelectionEdit> edit(static_cast<IModelDocument*>(doc.p));
+  ASSERT_TRUE(edit);
+  CComPtr<IFeature> feature;
+  ASSERT_EQ(doc->FeatureByName(CComBSTR(u"Hole1"), &feature), S_OK);
+  ASSERT_EQ(doc->UserSelect({u"Base"}), S_OK);
+  Take();
+  VARIANT_BOOL done = VARIANT_FALSE;
+  ASSERT_EQ(edit->SelectFeatureWithPatterns(feature, VARIANT_TRUE, 0, &done), S_OK);
+  EXPECT_EQ(done, VARIANT_TRUE);
+  Log selected;
+  for (auto& item : doc->Selection()) {
+    CComQIPtr<IFeature> f(item.object);
+    BSTR name = nullptr;
+    if (f) f->GetName(&name);
+    selected.push_back(f ? CString(name).ToUtf8() : "body");
+    SysFreeString(name);
+  }
+  EXPECT_EQ(selected, (Log{"body", "Hole1", "LPattern1", "Mirror1"}));
+  feature = nullptr;
+
+  ASSERT_EQ(edit->DeleteSelection(1, &done), S_OK);
+  EXPECT_EQ(done, VARIANT_FALSE);  // the body cannot be deleted this way and stays selected
+  EXPECT_EQ(doc->Selection().size(), 1u);
+  EXPECT_EQ(Take(), Then(Then(Then({"18(3,Hole1)"}, kModelChanged), Then({"18(3,LPattern1)"}, kModelChanged)),
+                         Then({"18(3,Mirror1)"}, kModelChanged)));
+  std::vector<std::string> left;
+  for (const auto& f : doc->Description().configurations[0].geometry.features) left.push_back(f.name);
+  EXPECT_EQ(left, (std::vector<std::string>{"Slot1", "LPattern2"}));
+  EXPECT_EQ(edit->SelectFeatureWithPatterns(nullptr, VARIANT_FALSE, 0, &done), E_INVALIDARG);
+
+  // Deleting a seed alone takes the pattern it leaves without seeds, so the model still saves.
+  hosttest::ScratchFolder folder;
+  EXPECT_EQ(doc->DeleteFeature(u"Slot1"), S_OK);
+  EXPECT_EQ(Take(), Then(Then({"18(3,Slot1)"}, kModelChanged), Then({"18(3,LPattern2)"}, kModelChanged)));
+  EXPECT_EQ(doc->UserSaveAs(folder.Path("left.mrvprt")), S_OK);
+}
