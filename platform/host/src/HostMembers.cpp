@@ -15,8 +15,6 @@
 
 namespace Morvhost {
 
-namespace {
-
 host::GeomFeature* FeatureWithId(std::vector<host::GeomFeature>& features, int id) {
   for (auto& f : features) {
     if (f.id == id) return &f;
@@ -24,6 +22,8 @@ host::GeomFeature* FeatureWithId(std::vector<host::GeomFeature>& features, int i
   }
   return nullptr;
 }
+
+namespace {
 
 // The member entry of a member feature: the one named as the feature, else the one of a body it made.
 host::StructuralMember* MemberOf(HostDocument* doc, int featureId) {

@@ -3,11 +3,20 @@
 // details role of a weld bead's data object.
 #pragma once
 
+#include <vector>
+
 #include "com/Unknown.h"
+
+namespace host {
+struct GeomFeature;
+}
 
 namespace Morvhost {
 
 class HostDocument;
+
+// The feature of that id in the tree, sub-features included; null when none.
+host::GeomFeature* FeatureWithId(std::vector<host::GeomFeature>& features, int id);
 
 // The definition role of the member feature `featureId`; `owner` is the feature's data object, which
 // answers every other role.

@@ -12,14 +12,6 @@ namespace Morvhost {
 
 namespace {
 
-host::GeomFeature* FeatureWithId(std::vector<host::GeomFeature>& features, int id) {
-  for (auto& f : features) {
-    if (f.id == id) return &f;
-    if (host::GeomFeature* sub = FeatureWithId(f.subFeatures, id)) return sub;
-  }
-  return nullptr;
-}
-
 // Reads the bead anew on every call (the model may change between calls).
 class BeadLink {
  public:
