@@ -1,6 +1,7 @@
 // Writes 1,000,000 mixed primitives (ints, doubles, short strings) through the archive writer into a
 // memory stream and reads them back, reporting the time as a ratio to memcpy of the same bytes there
-// and back, measured in the same run (best round against the best copy).
+// and back, measured in the same run (best round against the best copy). Once value by value through the
+// writer and reader, once through runs (the form a loop over many values takes).
 #include <algorithm>
 #include <bit>
 #include <chrono>
@@ -29,7 +30,8 @@ const std::vector<CString>& Names() {
 // The values go in the order int, double, string, int, ... The names are taken in turn and the
 // checksum is kept in integers, so that the loops cost next to nothing beside the archive calls: no
 // division per value, and no floating-point sum kept in memory across the calls.
-void WriteAll(mvuStreamWriter& writer) {
+template <class Writer>
+void WriteAll(Writer& writer) {
   const std::vector<CString>& names = Names();
   size_t name = 0;
   for (int i = 0; i < kValues; ++i) {
@@ -45,7 +47,8 @@ void WriteAll(mvuStreamWriter& writer) {
 }
 
 // Answers a checksum of every value read (doubles by their bits), so that nothing can be optimised away.
-uint64_t ReadAll(mvuStreamReader& reader) {
+template <class Reader>
+uint64_t ReadAll(Reader& reader) {
   uint64_t sum = 0;
   int n = 0;
   double d = 0;
@@ -76,7 +79,30 @@ double MemcpySeconds(size_t size) {
   return best;
 }
 
-void BM_ArchiveStreamWriteRead(benchmark::State& state) {
+// The values through the writer and reader themselves, or through a run of each (a local of the loop's
+// function, as a caller holds it).
+template <bool kRun>
+void WriteThrough(mvuStreamWriter& writer) {
+  if constexpr (kRun) {
+    mvuStreamWriter::Run run(writer);
+    WriteAll(run);
+  } else {
+    WriteAll(writer);
+  }
+}
+
+template <bool kRun>
+uint64_t ReadThrough(mvuStreamReader& reader) {
+  if constexpr (kRun) {
+    mvuStreamReader::Run run(reader);
+    return ReadAll(run);
+  } else {
+    return ReadAll(reader);
+  }
+}
+
+template <bool kRun>
+void ArchiveStreamWriteRead(benchmark::State& state) {
   double total = 0, best = 1e9;
   size_t bytes = 0;
   int64_t rounds = 0;
@@ -94,7 +120,7 @@ void BM_ArchiveStreamWriteRead(benchmark::State& state) {
     stream->Seek(zero, STREAM_SEEK_SET, nullptr);
     {
       mvuStreamWriter writer(stream);
-      WriteAll(writer);
+      WriteThrough<kRun>(writer);
     }
     ULARGE_INTEGER size{};
     stream->Seek(zero, STREAM_SEEK_CUR, &size);
@@ -102,7 +128,7 @@ void BM_ArchiveStreamWriteRead(benchmark::State& state) {
     stream->Seek(zero, STREAM_SEEK_SET, nullptr);
     {
       mvuStreamReader reader(stream);
-      benchmark::DoNotOptimize(ReadAll(reader));
+      benchmark::DoNotOptimize(ReadThrough<kRun>(reader));
     }
     const double round = std::chrono::duration<double>(Clock::now() - start).count();
     total += round;
@@ -113,6 +139,7 @@ void BM_ArchiveStreamWriteRead(benchmark::State& state) {
   const double baseline = MemcpySeconds(bytes);
   state.counters["bytes"] = static_cast<double>(bytes);
   state.counters["memcpy_us"] = baseline * 1e6;
+  state.counters["best_round_us"] = best * 1e6;
   // Best round against the best memcpy run, so that a round another process interrupted (the machine
   // is shared) does not count against either side; the mean round too, for reference.
   state.counters["ratio_to_memcpy"] = rounds ? best / baseline : 0;
@@ -120,8 +147,12 @@ void BM_ArchiveStreamWriteRead(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(bytes) * 2 * rounds);
 }
 
+void BM_ArchiveStreamWriteRead(benchmark::State& state) { ArchiveStreamWriteRead<false>(state); }
+void BM_ArchiveStreamRunWriteRead(benchmark::State& state) { ArchiveStreamWriteRead<true>(state); }
+
 }  // namespace
 
 BENCHMARK(BM_ArchiveStreamWriteRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ArchiveStreamRunWriteRead)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -286,6 +286,35 @@ void mvuStreamReader::ReadBytes(int count, void* buffer) {
   ReadExactly(buffer, static_cast<size_t>(count));
 }
 
+// A run reads from the block only once the reader reads ahead; before that its values go through the slow
+// path below one by one, exactly as operator>> asks for them.
+mvuStreamReader::Window mvuStreamReader::BeginRun() {
+  if (!m_stream || !m_ahead->engaged) return Window{nullptr, nullptr};
+  ReadAhead& ahead = *m_ahead;
+  ahead.inRun = true;
+  return Window{ahead.block.get() + ahead.next, ahead.block.get() + ahead.end};
+}
+
+// A read error inside the slow path leaves the run closed, so the run's stale position is not taken.
+void mvuStreamReader::EndRun(const BYTE* used) {
+  if (!m_stream || !m_ahead->inRun) return;
+  ReadAhead& ahead = *m_ahead;
+  ahead.next = static_cast<size_t>(used - ahead.block.get());
+  ahead.inRun = false;
+}
+
+mvuStreamReader::Window mvuStreamReader::RunValue(const BYTE* used, void* value, size_t size) {
+  EndRun(used);
+  if (m_stream) ReadFixed(value, size);
+  return BeginRun();
+}
+
+mvuStreamReader::Window mvuStreamReader::RunText(const BYTE* used, CString& text) {
+  EndRun(used);
+  ReadString(text);
+  return BeginRun();
+}
+
 void mvuStreamReader::ReadChunked(std::vector<BYTE>& bytes, size_t count) {
   bytes.clear();
   while (bytes.size() < count) {
