@@ -298,8 +298,9 @@ def configurations():
     put("configuration_record", "fault-unknown-weld-kind.bin", b"\x01" + i32(15) + stored_configuration(15, weld_kind=7))
     put("configuration_record", "fault-template-count-beyond-the-stream.bin",
         b"\x01" + i32(15) + stored_configuration(15, template_count=1000000))
+    # A stream that cannot tell its size once bought a buffer of the stored count (30 MB here) up front.
     put("configuration_record", "fault-template-count-beyond-unsized-stream.bin",
-        b"\x81" + i32(15) + stored_configuration(15, template_count=1000000))
+        b"\x81" + i32(15) + stored_configuration(15, template_count=30000000))
     put("configuration_record", "fault-template-bytes-no-database.bin",
         b"\x01" + i32(15) + stored_configuration(15, template=b"plain text where a template database belongs, long enough"))
 
