@@ -63,21 +63,29 @@ uint64_t ReadAll(Reader& reader) {
   return sum;
 }
 
-// The best of several runs of copying `size` bytes into a buffer and back out again.
-double MemcpySeconds(size_t size) {
-  std::vector<char> source(size, 'x'), middle(size), target(size);
-  double best = 1e9;
-  for (int run = 0; run < 20; ++run) {
+// Copying `size` bytes into a buffer and back out again: the limit, timed after each round of the archive
+// so that both meet the same load of the shared machine.
+class Memcpy {
+ public:
+  double Seconds(size_t size) {
+    if (m_source.size() != size) {
+      m_source.assign(size, 'x');
+      m_middle.assign(size, 0);
+      m_target.assign(size, 0);
+    }
     const auto start = Clock::now();
-    std::memcpy(middle.data(), source.data(), size);
+    std::memcpy(m_middle.data(), m_source.data(), size);
     benchmark::ClobberMemory();
-    std::memcpy(target.data(), middle.data(), size);
+    std::memcpy(m_target.data(), m_middle.data(), size);
     benchmark::ClobberMemory();
-    best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    benchmark::DoNotOptimize(m_target.data());
+    return seconds;
   }
-  benchmark::DoNotOptimize(target.data());
-  return best;
-}
+
+ private:
+  std::vector<char> m_source, m_middle, m_target;
+};
 
 // The values through the writer and reader themselves, or through a run of each (a local of the loop's
 // function, as a caller holds it).
@@ -103,7 +111,8 @@ uint64_t ReadThrough(mvuStreamReader& reader) {
 
 template <bool kRun>
 void ArchiveStreamWriteRead(benchmark::State& state) {
-  double total = 0, best = 1e9;
+  double total = 0, best = 1e9, totalCopy = 0, bestCopy = 1e9;
+  Memcpy copy;
   size_t bytes = 0;
   int64_t rounds = 0;
   // One stream for all rounds, emptied before each, so that the rounds measure the archive code and
@@ -133,17 +142,21 @@ void ArchiveStreamWriteRead(benchmark::State& state) {
     const double round = std::chrono::duration<double>(Clock::now() - start).count();
     total += round;
     best = std::min(best, round);
+    state.PauseTiming();
+    const double limit = copy.Seconds(bytes);
+    state.ResumeTiming();
+    totalCopy += limit;
+    bestCopy = std::min(bestCopy, limit);
     ++rounds;
   }
   stream->Release();
-  const double baseline = MemcpySeconds(bytes);
   state.counters["bytes"] = static_cast<double>(bytes);
-  state.counters["memcpy_us"] = baseline * 1e6;
+  state.counters["memcpy_us"] = bestCopy * 1e6;
   state.counters["best_round_us"] = best * 1e6;
   // Best round against the best memcpy run, so that a round another process interrupted (the machine
-  // is shared) does not count against either side; the mean round too, for reference.
-  state.counters["ratio_to_memcpy"] = rounds ? best / baseline : 0;
-  state.counters["mean_ratio_to_memcpy"] = rounds ? (total / static_cast<double>(rounds)) / baseline : 0;
+  // is shared) does not count against either side; the mean round against the mean copy too.
+  state.counters["ratio_to_memcpy"] = rounds ? best / bestCopy : 0;
+  state.counters["mean_ratio_to_memcpy"] = rounds && totalCopy > 0 ? total / totalCopy : 0;
   state.SetBytesProcessed(static_cast<int64_t>(bytes) * 2 * rounds);
 }
 

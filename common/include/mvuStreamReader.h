@@ -9,7 +9,8 @@
 // first of them) when the last copy of the reader goes.
 //
 // A loop that reads many values takes a Run: it reads from the same block with the position kept in the
-// caller's own variables, and hands the position back once, when the run ends.
+// caller's own variables, and hands the position back once, when the run ends. From a memory stream a run
+// reads the stream's own bytes in place (pinned while the run lasts) instead of copying them to the block.
 #pragma once
 
 #include <cstdint>
@@ -120,6 +121,10 @@ class mvuStreamReader {
     bool engaged = false;
     bool declined = false;
     bool inRun = false;
+    // Runs over a memory stream read its bytes in place: 0 not yet asked, 1 yes, -1 another stream.
+    int inPlace = 0;
+    const BYTE* pinned = nullptr;  // the first byte handed out in place while a run reads it
+    bool isPinned = false;
     std::unique_ptr<BYTE[]> block;
     size_t capacity = 0;
     size_t next = 0;

@@ -12,6 +12,7 @@
 #include "mvuStreamWriter.h"
 
 #include "com/FaultStream.h"
+#include "com/MemoryStream.h"
 #include "com/RefLedger.h"
 
 namespace {
@@ -525,6 +526,50 @@ TEST(mvuStreamReader, RunReadsWhatTheWriterWrote) {
       EXPECT_EQ(tail, 77);
     }
   }
+  // A memory stream is read in place, pinned while the run lasts and let go after it, also when the run
+  // ends in a read error.
+  for (const bool damaged : {false, true}) {
+    SCOPED_TRACE(damaged ? "damaged" : "whole");
+    const Bytes bytes = damaged ? Bytes(image.begin(), image.end() - 4 - 40000 * 2 - 4) + Int(40000) : image;
+    CComPtr<MemoryStream> memory = MemoryStream::Create(bytes.data(), bytes.size());
+    {
+      mvuStreamReader reader(memory);
+      int first = 0;
+      reader >> first;  // the first values go one by one, also in a run
+      EXPECT_EQ(first, 0);
+      auto readRun = [&] {
+        mvuStreamReader::Run run(reader);
+        double d = 0;
+        bool b = false;
+        CString s;
+        run >> d >> b >> s;
+        for (int i = 1; i < kValues; ++i) {
+          int n = 0;
+          run >> n >> d >> b >> s;
+          ASSERT_EQ(n, i);
+          if (i == 1000) {
+            ULONG written = 0;
+            EXPECT_EQ(memory->Write("x", 1, &written), STG_E_ACCESSDENIED) << "pinned while the run reads";
+          }
+          ASSERT_TRUE(s.str() == Letters(i % 40)) << i;
+        }
+        CString longText;
+        run >> longText;
+        EXPECT_TRUE(longText.str() == Letters(40000));
+      };
+      if (damaged) {
+        EXPECT_THROW(readRun(), mvuStreamReader::mvuReadError);
+      } else {
+        readRun();
+        int tail = 0;
+        reader >> tail;
+        EXPECT_EQ(tail, 77);
+      }
+    }
+    ULONG n = 0;
+    EXPECT_EQ(memory->Write("x", 1, &n), S_OK);
+  }
+
   // A reader without a stream leaves every value as it was.
   mvuStreamReader none(nullptr);
   mvuStreamReader::Run run(none);
