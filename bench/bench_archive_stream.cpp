@@ -4,9 +4,9 @@
 // writer and reader, once through runs (the form a loop over many values takes).
 #include <algorithm>
 #include <bit>
-#include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <ctime>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -20,7 +20,13 @@ namespace {
 
 constexpr int kValues = 1000000;
 
-typedef std::chrono::steady_clock Clock;
+// Both sides are timed by the processor time of this thread: on a shared machine a round that waits for a
+// processor would otherwise count the wait.
+double ThreadSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
 
 const std::vector<CString>& Names() {
   static const std::vector<CString> names = {u"Cut", u"Bend 12", u"Hole 3", u"Weld bead", u"Plate"};
@@ -73,12 +79,12 @@ class Memcpy {
       m_middle.assign(size, 0);
       m_target.assign(size, 0);
     }
-    const auto start = Clock::now();
+    const double start = ThreadSeconds();
     std::memcpy(m_middle.data(), m_source.data(), size);
     benchmark::ClobberMemory();
     std::memcpy(m_target.data(), m_middle.data(), size);
     benchmark::ClobberMemory();
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    const double seconds = ThreadSeconds() - start;
     benchmark::DoNotOptimize(m_target.data());
     return seconds;
   }
@@ -124,7 +130,7 @@ void ArchiveStreamWriteRead(benchmark::State& state) {
   }
   LARGE_INTEGER zero{};
   for (auto _ : state) {
-    const auto start = Clock::now();
+    const double start = ThreadSeconds();
     stream->SetSize(ULARGE_INTEGER{});
     stream->Seek(zero, STREAM_SEEK_SET, nullptr);
     {
@@ -139,7 +145,7 @@ void ArchiveStreamWriteRead(benchmark::State& state) {
       mvuStreamReader reader(stream);
       benchmark::DoNotOptimize(ReadThrough<kRun>(reader));
     }
-    const double round = std::chrono::duration<double>(Clock::now() - start).count();
+    const double round = ThreadSeconds() - start;
     total += round;
     best = std::min(best, round);
     state.PauseTiming();
