@@ -1,11 +1,12 @@
 // Writes 1,000,000 mixed primitives (ints, doubles, short strings) through the archive writer into a
 // memory stream and reads them back, reporting the time as a ratio to memcpy of the same bytes there
-// and back, measured in the same run (best round against the best copy).
+// and back, measured in the same run (best round against the best copy). Once value by value through the
+// writer and reader, once through runs (the form a loop over many values takes).
 #include <algorithm>
 #include <bit>
-#include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <ctime>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -19,7 +20,13 @@ namespace {
 
 constexpr int kValues = 1000000;
 
-typedef std::chrono::steady_clock Clock;
+// Both sides are timed by the processor time of this thread: on a shared machine a round that waits for a
+// processor would otherwise count the wait.
+double ThreadSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
 
 const std::vector<CString>& Names() {
   static const std::vector<CString> names = {u"Cut", u"Bend 12", u"Hole 3", u"Weld bead", u"Plate"};
@@ -29,7 +36,8 @@ const std::vector<CString>& Names() {
 // The values go in the order int, double, string, int, ... The names are taken in turn and the
 // checksum is kept in integers, so that the loops cost next to nothing beside the archive calls: no
 // division per value, and no floating-point sum kept in memory across the calls.
-void WriteAll(mvuStreamWriter& writer) {
+template <class Writer>
+void WriteAll(Writer& writer) {
   const std::vector<CString>& names = Names();
   size_t name = 0;
   for (int i = 0; i < kValues; ++i) {
@@ -45,7 +53,8 @@ void WriteAll(mvuStreamWriter& writer) {
 }
 
 // Answers a checksum of every value read (doubles by their bits), so that nothing can be optimised away.
-uint64_t ReadAll(mvuStreamReader& reader) {
+template <class Reader>
+uint64_t ReadAll(Reader& reader) {
   uint64_t sum = 0;
   int n = 0;
   double d = 0;
@@ -60,24 +69,56 @@ uint64_t ReadAll(mvuStreamReader& reader) {
   return sum;
 }
 
-// The best of several runs of copying `size` bytes into a buffer and back out again.
-double MemcpySeconds(size_t size) {
-  std::vector<char> source(size, 'x'), middle(size), target(size);
-  double best = 1e9;
-  for (int run = 0; run < 20; ++run) {
-    const auto start = Clock::now();
-    std::memcpy(middle.data(), source.data(), size);
+// Copying `size` bytes into a buffer and back out again: the limit, timed after each round of the archive
+// so that both meet the same load of the shared machine.
+class Memcpy {
+ public:
+  double Seconds(size_t size) {
+    if (m_source.size() != size) {
+      m_source.assign(size, 'x');
+      m_middle.assign(size, 0);
+      m_target.assign(size, 0);
+    }
+    const double start = ThreadSeconds();
+    std::memcpy(m_middle.data(), m_source.data(), size);
     benchmark::ClobberMemory();
-    std::memcpy(target.data(), middle.data(), size);
+    std::memcpy(m_target.data(), m_middle.data(), size);
     benchmark::ClobberMemory();
-    best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
+    const double seconds = ThreadSeconds() - start;
+    benchmark::DoNotOptimize(m_target.data());
+    return seconds;
   }
-  benchmark::DoNotOptimize(target.data());
-  return best;
+
+ private:
+  std::vector<char> m_source, m_middle, m_target;
+};
+
+// The values through the writer and reader themselves, or through a run of each (a local of the loop's
+// function, as a caller holds it).
+template <bool kRun>
+void WriteThrough(mvuStreamWriter& writer) {
+  if constexpr (kRun) {
+    mvuStreamWriter::Run run(writer);
+    WriteAll(run);
+  } else {
+    WriteAll(writer);
+  }
 }
 
-void BM_ArchiveStreamWriteRead(benchmark::State& state) {
-  double total = 0, best = 1e9;
+template <bool kRun>
+uint64_t ReadThrough(mvuStreamReader& reader) {
+  if constexpr (kRun) {
+    mvuStreamReader::Run run(reader);
+    return ReadAll(run);
+  } else {
+    return ReadAll(reader);
+  }
+}
+
+template <bool kRun>
+void ArchiveStreamWriteRead(benchmark::State& state) {
+  double total = 0, best = 1e9, totalCopy = 0, bestCopy = 1e9;
+  Memcpy copy;
   size_t bytes = 0;
   int64_t rounds = 0;
   // One stream for all rounds, emptied before each, so that the rounds measure the archive code and
@@ -89,12 +130,12 @@ void BM_ArchiveStreamWriteRead(benchmark::State& state) {
   }
   LARGE_INTEGER zero{};
   for (auto _ : state) {
-    const auto start = Clock::now();
+    const double start = ThreadSeconds();
     stream->SetSize(ULARGE_INTEGER{});
     stream->Seek(zero, STREAM_SEEK_SET, nullptr);
     {
       mvuStreamWriter writer(stream);
-      WriteAll(writer);
+      WriteThrough<kRun>(writer);
     }
     ULARGE_INTEGER size{};
     stream->Seek(zero, STREAM_SEEK_CUR, &size);
@@ -102,26 +143,35 @@ void BM_ArchiveStreamWriteRead(benchmark::State& state) {
     stream->Seek(zero, STREAM_SEEK_SET, nullptr);
     {
       mvuStreamReader reader(stream);
-      benchmark::DoNotOptimize(ReadAll(reader));
+      benchmark::DoNotOptimize(ReadThrough<kRun>(reader));
     }
-    const double round = std::chrono::duration<double>(Clock::now() - start).count();
+    const double round = ThreadSeconds() - start;
     total += round;
     best = std::min(best, round);
+    state.PauseTiming();
+    const double limit = copy.Seconds(bytes);
+    state.ResumeTiming();
+    totalCopy += limit;
+    bestCopy = std::min(bestCopy, limit);
     ++rounds;
   }
   stream->Release();
-  const double baseline = MemcpySeconds(bytes);
   state.counters["bytes"] = static_cast<double>(bytes);
-  state.counters["memcpy_us"] = baseline * 1e6;
+  state.counters["memcpy_us"] = bestCopy * 1e6;
+  state.counters["best_round_us"] = best * 1e6;
   // Best round against the best memcpy run, so that a round another process interrupted (the machine
-  // is shared) does not count against either side; the mean round too, for reference.
-  state.counters["ratio_to_memcpy"] = rounds ? best / baseline : 0;
-  state.counters["mean_ratio_to_memcpy"] = rounds ? (total / static_cast<double>(rounds)) / baseline : 0;
+  // is shared) does not count against either side; the mean round against the mean copy too.
+  state.counters["ratio_to_memcpy"] = rounds ? best / bestCopy : 0;
+  state.counters["mean_ratio_to_memcpy"] = rounds && totalCopy > 0 ? total / totalCopy : 0;
   state.SetBytesProcessed(static_cast<int64_t>(bytes) * 2 * rounds);
 }
+
+void BM_ArchiveStreamWriteRead(benchmark::State& state) { ArchiveStreamWriteRead<false>(state); }
+void BM_ArchiveStreamRunWriteRead(benchmark::State& state) { ArchiveStreamWriteRead<true>(state); }
 
 }  // namespace
 
 BENCHMARK(BM_ArchiveStreamWriteRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ArchiveStreamRunWriteRead)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

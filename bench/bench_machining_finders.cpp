@@ -1,9 +1,10 @@
 // A machining template with 50 materials, 20 machines and 20,000 mill, 20,000 drill and 20,000 turn cost
 // rows: each cost-row search of the costing per call, reported as a ratio to its limit (ratio_to_same_sql,
-// best round against best round): the very statements the search runs, prepared once, bound with the
-// same values and stepped as often, with no row mapped. The query plan of each statement a search runs is printed once, so that a search
-// that scans a cost table shows.
+// best against best, block by block of calls): the very statements the search runs, prepared once, bound
+// with the same values and stepped as often, with no row mapped. The query plan of each statement a search
+// runs is printed once, so that a search that scans a cost table shows.
 #include <benchmark/benchmark.h>
+#include <sched.h>
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -31,30 +32,56 @@ using Weldment::mvmMachineList;
 
 double Seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
-// The rounds of a search and of its limit. The ratio is the best round against the best limit round,
-// so that a round another process interrupted (the machine is shared) counts against neither side; the
-// ratio of the means is kept beside it.
+// The rounds of a search and of its limit, timed in blocks of calls, the search's block and the limit's
+// block of the same calls one right after the other (in turn first), so that both meet the same load of
+// the shared machine. The ratio sums each block's best round on either side: a block another process
+// interrupted counts against neither side unless it was interrupted in every round. The ratio of the
+// whole rounds' sums is kept beside it.
 class Rounds {
  public:
-  void Add(double store, double limit) {
+  explicit Rounds(size_t blocks) : m_bestStore(blocks, 1e9), m_bestLimit(blocks, 1e9) {}
+  void Add(size_t block, double store, double limit) {
     m_store += store;
     m_limit += limit;
-    m_bestStore = std::min(m_bestStore, store);
-    m_bestLimit = std::min(m_bestLimit, limit);
-    ++m_count;
+    m_bestStore[block] = std::min(m_bestStore[block], store);
+    m_bestLimit[block] = std::min(m_bestLimit[block], limit);
+    if (block == 0) ++m_count;
   }
   double MeanStore() const { return m_count ? m_store / m_count : 0; }
   double MeanLimit() const { return m_count ? m_limit / m_count : 0; }
   void Report(benchmark::State& state) const {
-    state.counters["ratio_to_same_sql"] = m_count && m_bestLimit > 0 ? m_bestStore / m_bestLimit : 0;
+    double store = 0, limit = 0;
+    for (size_t b = 0; b < m_bestStore.size(); ++b) {
+      store += m_bestStore[b];
+      limit += m_bestLimit[b];
+    }
+    state.counters["ratio_to_same_sql"] = m_count && limit > 0 ? store / limit : 0;
     state.counters["mean_ratio_to_same_sql"] = m_limit > 0 ? m_store / m_limit : 0;
   }
 
  private:
   double m_store = 0, m_limit = 0;
-  double m_bestStore = 1e9, m_bestLimit = 1e9;
+  std::vector<double> m_bestStore, m_bestLimit;
   int m_count = 0;
 };
+
+// Calls per timed block: long enough for the clock (a block is 0.2-4 ms), short enough that most blocks
+// of a round run without being interrupted.
+constexpr size_t kBlock = 100;
+
+// The benchmark runs on one processor of those it may use, so that its rounds do not move between caches.
+[[maybe_unused]] const bool kPinned = [] {
+  cpu_set_t allowed;
+  if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return false;
+  for (int cpu = CPU_SETSIZE - 1; cpu >= 0; --cpu) {
+    if (!CPU_ISSET(cpu, &allowed)) continue;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(cpu, &one);
+    return sched_setaffinity(0, sizeof one, &one) == 0;
+  }
+  return false;
+}();
 
 void Run(sqlite3* db, const char* sql) {
   char* error = nullptr;
@@ -208,10 +235,11 @@ class SameStatements {
     for (Kept& k : m_kept) sqlite3_finalize(k.statement);
   }
 
-  double Seconds(const std::vector<Params>& params) {
+  // Calls [first, last) of the search's values.
+  double Seconds(const std::vector<Params>& params, size_t first, size_t last) {
     int rows = 0;
     const Clock::time_point start = Clock::now();
-    for (size_t call = 0; call < params.size(); ++call) {
+    for (size_t call = first; call < last; ++call) {
       const Params& p = params[call];
       size_t machine = 0;
       for (const size_t index : m_runs[call]) {
@@ -284,13 +312,29 @@ void BM_Search(benchmark::State& state, const char* name, MakeParams make, Searc
       if (std::find(distinct.begin(), distinct.end(), text) == distinct.end()) distinct.push_back(text);
   const int scans = PrintPlans(name, t.Frame().Working(), distinct);
   SameStatements same(t.Frame().Working(), perCall);
-  Rounds rounds;
+  const size_t blocks = (params.size() + kBlock - 1) / kBlock;
+  Rounds rounds(blocks);
+  int round = 0;
   for (auto _ : state) {
-    const double limit = same.Seconds(params);
     int sum = 0;
-    const Clock::time_point start = Clock::now();
-    for (const Params& p : params) sum += search(t, p);
-    rounds.Add(Seconds(start), limit);
+    for (size_t b = 0; b < blocks; ++b) {
+      const size_t first = b * kBlock, last = std::min(params.size(), first + kBlock);
+      auto timeStore = [&] {
+        const Clock::time_point start = Clock::now();
+        for (size_t call = first; call < last; ++call) sum += search(t, params[call]);
+        return Seconds(start);
+      };
+      double store = 0, limit = 0;
+      if ((round + b) % 2 == 0) {
+        store = timeStore();
+        limit = same.Seconds(params, first, last);
+      } else {
+        limit = same.Seconds(params, first, last);
+        store = timeStore();
+      }
+      rounds.Add(b, store, limit);
+    }
+    ++round;
     benchmark::DoNotOptimize(sum);
   }
   state.counters["store_us_per_call"] = rounds.MeanStore() / kCalls * 1e6;
@@ -305,7 +349,7 @@ void BM_Search(benchmark::State& state, const char* name, MakeParams make, Searc
       BM_Search, name, #name, [](int i) -> Params { return values; },                                      \
       [](MachiningTemplate & t, const Params& p) -> int { return body; })                                  \
       ->Unit(benchmark::kMicrosecond)                                                                      \
-      ->Iterations(9)
+      ->Iterations(15)
 
 // The values of a call: material, tool type, finish, size, lower and upper bound, machines.
 #define AT(tool, finish) (Params{Material(i), tool, finish, Size(i), Size(i) - Size(i) * 0.1, 0.0, Machines(i)})
@@ -454,20 +498,36 @@ void BM_OneBody(benchmark::State& state) {
     params.push_back(p);
   }
   SameStatements same(t.Frame().Working(), perCall, true);
-  Rounds rounds;
+  // One block per body.
+  Rounds rounds(kBodies);
+  int round = 0;
   for (auto _ : state) {
-    const double limit = same.Seconds(params);
     int sum = 0;
-    const Clock::time_point start = Clock::now();
-    for (const auto& [search, p] : lookups) sum += (*search)(t, p);
-    rounds.Add(Seconds(start), limit);
+    for (size_t b = 0; b < static_cast<size_t>(kBodies); ++b) {
+      const size_t first = b * 60, last = first + 60;
+      auto timeStore = [&] {
+        const Clock::time_point start = Clock::now();
+        for (size_t call = first; call < last; ++call) sum += (*lookups[call].first)(t, lookups[call].second);
+        return Seconds(start);
+      };
+      double store = 0, limit = 0;
+      if ((round + b) % 2 == 0) {
+        store = timeStore();
+        limit = same.Seconds(params, first, last);
+      } else {
+        limit = same.Seconds(params, first, last);
+        store = timeStore();
+      }
+      rounds.Add(b, store, limit);
+    }
+    ++round;
     benchmark::DoNotOptimize(sum);
   }
   state.counters["store_us_per_body"] = rounds.MeanStore() / kBodies * 1e6;
   state.counters["same_sql_us_per_body"] = rounds.MeanLimit() / kBodies * 1e6;
   rounds.Report(state);
 }
-BENCHMARK(BM_OneBody)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_OneBody)->Unit(benchmark::kMillisecond)->Iterations(9);
 
 }  // namespace
 

@@ -79,6 +79,33 @@ def documents():
     # A raw deflate stream of nothing, stated as 512 MiB - 1 unpacked.
     put("host_document", "fault6-entry-states-512MiB.mrvprt",
         restate_size(zip_bytes([("model.xml", "")]), 512 * 1024 * 1024 - 1))
+    # Patterns and sensors: the sample's linear pattern of the hole and a sensor, then each damage the reader
+    # refuses naming the element.
+    lpattern = '<feature id="4" name="LPattern1" type="LPattern" suppressed="0">\n        <featureBody name="Block" />\n'
+    sensor = '<feature id="8" name="Sensor1" type="Sensor" suppressed="0"><sensor type="%s" /></feature>'
+    assert lpattern in model
+
+    def with_pattern(pattern, extra=""):
+        text = model.replace(lpattern, lpattern + pattern, 1)
+        return zip_bytes([("model.xml", text.replace("</geometry>", extra + "</geometry>", 1))])
+
+    put("host_document", "pattern-and-sensor.mrvprt",
+        with_pattern('<pattern count1="3" count2="2" skipped="1" seeds="3" />', sensor % "1"))
+    damaged = {
+        "pattern-on-a-cut": model.replace('type="Cut" suppressed="0">', 'type="Cut" suppressed="0"><pattern />', 1),
+        "two-patterns": model.replace(lpattern, lpattern + "<pattern /><pattern />", 1),
+        "pattern-negative-count": model.replace(lpattern, lpattern + '<pattern count1="-1" />', 1),
+        "pattern-skips-every-instance": model.replace(lpattern, lpattern + '<pattern count1="2" skipped="2" />', 1),
+        "pattern-seed-not-in-the-tree": model.replace(lpattern, lpattern + '<pattern seeds="99" />', 1),
+        "pattern-is-its-own-seed": model.replace(lpattern, lpattern + '<pattern seeds="4" />', 1),
+        "sensor-on-a-cut": model.replace('type="Cut" suppressed="0">', 'type="Cut" suppressed="0"><sensor type="1" />', 1),
+        "sensor-negative-type": model.replace("</geometry>", sensor % "-1" + "</geometry>", 1),
+        "two-sensors": model.replace("</geometry>", (sensor % "1").replace("</feature>", '<sensor type="2" /></feature>') +
+                                     "</geometry>", 1),
+    }
+    for name, text in damaged.items():
+        assert text != model, name
+        put("host_document", "damaged-%s.mrvprt" % name, zip_bytes([("model.xml", text)]))
 
 
 def scripts():
@@ -135,6 +162,204 @@ def archives():
     put("archive_stream", "fault7-picture-count-2GiB-unsized.bin", b"\x82" + struct.pack("<ii", 7, 0x7FFFFFF0))
 
 
+# The archive's primitives: little-endian ints and doubles, bools as one byte, strings as a count of UTF-16
+# units and the units.
+def i32(v):
+    return struct.pack("<i", v)
+
+
+def f64(v):
+    return struct.pack("<d", v)
+
+
+def flag(v):
+    return b"\x01" if v else b"\x00"
+
+
+def text(v):
+    return i32(len(v.encode("utf-16-le")) // 2) + v.encode("utf-16-le")
+
+
+def hole_setup(v):
+    """A hole's setup: cost, time, source id, cost text, holder, machine (4+), group (7+)."""
+    out = f64(1.0) + f64(2.0) + i32(0) + text("") + text("")
+    if v >= 4:
+        out += i32(3)
+    if v >= 7:
+        out += text("")
+    return out
+
+
+def hole_step(v, row=0):
+    out = i32(row) + i32(0) + f64(0.5) + f64(-1.0) + f64(0.25) + f64(-1.0) + f64(1e-6) + text("text")
+    if v > 3:
+        out += i32(5)
+    if v >= 14:
+        out += i32(0)
+    return out
+
+
+def hole(v, setups=1, setup_count=None, subs=(), sub_count=None, added=0):
+    """A hole record of stream version v: id and name, setups, figures, three steps, added steps, flags,
+    sub-holes (14+) and the large-hole mark."""
+    out = i32(7) + text("Hole 7") + i32(1 if setups else 0)
+    if v < 4:
+        out += hole_setup(v)
+    else:
+        out += i32(setups if setup_count is None else setup_count) + hole_setup(v) * setups
+    out += flag(False) + flag(True) + f64(1.0) + f64(2.0) + f64(0.01) + f64(0.0) + f64(0.02) + f64(0.0) + f64(0.008)
+    out += i32(0) + f64(0.0) + f64(0.0) + f64(-1.0)
+    out += hole_step(v) * 3 + i32(added) + hole_step(v, 1) * added
+    if v >= 4:
+        out += flag(True)
+    if v >= 7:
+        out += text("") + flag(False) + flag(False) + f64(0.0)
+    if v < 14:
+        return out
+    out += flag(bool(subs) or sub_count is not None) + i32(len(subs) if sub_count is None else sub_count)
+    for number, sub in enumerate(subs):
+        out += i32(100 + number) + sub
+    return out + flag(False)
+
+
+def pattern(v, ids=(1, 3), members=None, member_kind=3):
+    members = [hole(v)] if members is None else members
+    out = text("Pattern 1") + i32(50) + f64(0.0) + f64(0.0) + f64(1.0) + i32(len(ids))
+    out += b"".join(i32(i) for i in ids) + i32(len(members))
+    for number, member in enumerate(members):
+        out += i32(member_kind) + member + i32(number + 1)
+    return out
+
+
+def features():
+    # The first byte picks the record (bit 0: pattern); then the stream version and the record.
+    for v in (3, 7, 15):
+        put("feature_record", "hole-v%d.bin" % v, b"\x00" + i32(v) + hole(v))
+    put("feature_record", "hole-with-sub-hole-and-step-v15.bin", b"\x00" + i32(15) + hole(15, subs=[hole(15)], added=1))
+    put("feature_record", "pattern-v15.bin", b"\x01" + i32(15) + pattern(15))
+    put("feature_record", "pattern-unsized-short-reads-v15.bin", b"\xc1" + i32(15) + pattern(15))
+    # Counts the stream cannot hold, and kinds no factory makes.
+    put("feature_record", "fault-setup-count-beyond-the-stream.bin", b"\x00" + i32(15) + hole(15, setup_count=100000)[:80])
+    put("feature_record", "fault-negative-setup-count.bin", b"\x00" + i32(15) + hole(15, setup_count=-1))
+    put("feature_record", "fault-sub-hole-count-beyond-the-stream.bin", b"\x00" + i32(15) + hole(15, sub_count=1000))
+    put("feature_record", "fault-pattern-id-count-beyond-the-stream.bin", b"\x01" + i32(15) + pattern(15, ids=())[:-40] +
+        i32(0x7FFFFFF0))
+    put("feature_record", "fault-pattern-member-of-unknown-kind.bin", b"\x01" + i32(15) + pattern(15, member_kind=9))
+
+
+def stored_configuration(v, bodies=(), template=b"", template_count=None, operations=0, weld_kind=None):
+    """One configuration record as the manager stores it (no version in front)."""
+    out = b""
+    for kind, costing, name, total in bodies:
+        if v < 6:
+            continue
+        out += i32(kind) + i32(costing) + text(name) + f64(total)
+    names = flag(True) + i32(0)
+    out += names + i32(len(template) if template_count is None else template_count) + template + flag(False)
+    out += i32(operations) + i32(2) * operations
+    out += f64(20.0) + f64(15.0) + f64(5.0) + f64(0.0) + i32(7) + i32(8) + f64(0.1) + f64(0.2)
+    if v < 5:
+        out += flag(True)
+    out += flag(True) + i32(1) + names + i32(0) * 3
+    if v >= 6:
+        out += text("C:\\Templates\\single.mrvctc")
+    if v >= 11:
+        out += i32(0) if weld_kind is None else i32(1) + i32(weld_kind) + i32(0)
+    if v >= 12:
+        out += b"".join(f64(x) for x in (1.5, 2.5, 3.5, 4.5, 99.0, -1.0)) + text("D:\\stored.mrvctc")
+    return out
+
+
+def stored_part(bodies):
+    """A part of version 15 with one configuration (id 3) of the given bodies, current."""
+    out = i32(15) + text("1-2-2020 3:4:5") + i32(1)
+    out += i32(3) + f64(20.0) + i32(len(bodies)) + f64(15.0) + f64(5.0) + text("C:\\Templates\\single.mrvctc")
+    out += text("EUR") + flag(True)
+    out += i32(3) + i32(len(bodies))
+    for kind, costing, name, total in bodies:
+        out += i32(kind) + i32(costing) + i32(0) + f64(total) + f64(total) + f64(0.0)
+        out += text("body template.mrvctm") + text("Steel") + text("Block") + text("10 x 20") + text("EUR")
+    return out + i32(3) + stored_configuration(15, bodies) + i32(3) + flag(False)
+
+
+def configurations():
+    # The first byte picks the read (bit 0: one configuration record); then the stream version.
+    records = os.path.join(src, "engine", "tests", "data", "config-records")
+    for v in (4, 6, 10, 12, 15):
+        with open(os.path.join(records, "part-v%d.bin" % v), "rb") as f:
+            put("configuration_record", "part-v%d.bin" % v, b"\x00" + f.read())
+    put("configuration_record", "part-one-body-v15.bin", b"\x00" + stored_part([(1, 1, "Body A", 20.0)]))
+    put("configuration_record", "record-v15.bin", b"\x01" + i32(15) + stored_configuration(15))
+    put("configuration_record", "record-unsized-short-reads-v15.bin", b"\xc1" + i32(15) + stored_configuration(15))
+    # Kinds no factory makes, counts beyond the stream, bytes that are no database.
+    put("configuration_record", "fault-unknown-body-kind.bin", b"\x00" + stored_part([(1, 99, "Body A", 20.0)]))
+    put("configuration_record", "fault-unknown-operation-kind.bin", b"\x01" + i32(15) + stored_configuration(15, operations=1))
+    put("configuration_record", "fault-weld-kind-without-class.bin", b"\x01" + i32(15) + stored_configuration(15, weld_kind=0))
+    put("configuration_record", "fault-unknown-weld-kind.bin", b"\x01" + i32(15) + stored_configuration(15, weld_kind=7))
+    put("configuration_record", "fault-template-count-beyond-the-stream.bin",
+        b"\x01" + i32(15) + stored_configuration(15, template_count=1000000))
+    # A stream that cannot tell its size once bought a buffer of the stored count (30 MB here) up front.
+    put("configuration_record", "fault-template-count-beyond-unsized-stream.bin",
+        b"\x81" + i32(15) + stored_configuration(15, template_count=30000000))
+    put("configuration_record", "fault-template-bytes-no-database.bin",
+        b"\x01" + i32(15) + stored_configuration(15, template=b"plain text where a template database belongs, long enough"))
+
+
+def csv_texts():
+    # The first byte picks the format (bit 0: CSV; 0xFF: the text as a block above the size limit).
+    put("clipboard_csv", "block.csv", b"\x01" + b"Material,Density\r\nSteel,7.85\r\nAlu,\"2,7\"\r\n")
+    put("clipboard_csv", "plain-text.txt", b"\x00" + "one cell \u00e9".encode())
+    put("clipboard_csv", "fault-ragged-rows.csv", b"\x01" + b"a,b,c\r\nd\r\n,,,,\ne,f")
+    put("clipboard_csv", "fault-quotes.csv", b"\x01" + b'"say ""hi""",x\r\n"a\nb",c\n"a"b,c\r\n"a,b\r\nc')
+    put("clipboard_csv", "fault-no-terminating-zero-invalid-utf8.csv", b"\x01" + b"\xff\xfe,\xc3\r\n\xe2\x82")
+    put("clipboard_csv", "fault-cells-above-the-limit.csv", b"\x01" + b"," * 200000)
+    put("clipboard_csv", "fault-text-above-the-size-limit.csv", b"\xff" + b"a,b\r\n")
+
+
+def workbook(sheet, strings=(), sheets=1):
+    ns = 'xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"'
+    rels = "http://schemas.openxmlformats.org/officeDocument/2006/relationships"
+    listed = "".join('<sheet name="S%d" sheetId="%d" r:id="rId%d"/>' % (n, n, n + 10) for n in range(1, sheets + 1))
+    sheet_rels = "".join('<Relationship Id="rId%d" Type="%s/worksheet" Target="worksheets/sheet1.xml"/>' % (n + 10, rels)
+                         for n in range(1, sheets + 1))
+    entries = [
+        ("[Content_Types].xml",
+         '<?xml version="1.0" encoding="UTF-8"?><Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">'
+         '<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>'
+         '<Default Extension="xml" ContentType="application/xml"/>'
+         '<Override PartName="/xl/workbook.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml"/>'
+         '<Override PartName="/xl/worksheets/sheet1.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml"/>'
+         '<Override PartName="/xl/sharedStrings.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml"/>'
+         '</Types>'),
+        ("_rels/.rels",
+         '<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
+         '<Relationship Id="rId1" Type="%s/officeDocument" Target="xl/workbook.xml"/></Relationships>' % rels),
+        ("xl/workbook.xml", '<workbook %s xmlns:r="%s"><sheets>%s</sheets></workbook>' % (ns, rels, listed)),
+        ("xl/_rels/workbook.xml.rels",
+         '<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">%s'
+         '<Relationship Id="rId3" Type="%s/sharedStrings" Target="sharedStrings.xml"/></Relationships>' % (sheet_rels, rels)),
+        ("xl/worksheets/sheet1.xml", "<worksheet %s>%s</worksheet>" % (ns, sheet)),
+        ("xl/sharedStrings.xml", "<sst %s>%s</sst>" % (ns, "".join("<si><t>%s</t></si>" % t for t in strings))),
+    ]
+    return zip_bytes(entries)
+
+
+def workbooks():
+    # The first byte picks the extension: 0 .xlsx, 1 .xlsm, 2 .xls, 3 .csv.
+    cells = ('<sheetData><row r="1"><c r="A1" t="s"><v>0</v></c><c r="B1" t="s"><v>1</v></c></row>'
+             '<row r="2"><c r="A2" t="inlineStr"><is><t>Steel</t></is></c><c r="B2"><v>7.85</v></c></row></sheetData>')
+    put("workbook_import", "materials.xlsx", b"\x00" + workbook(cells, ["Material", "Density"]))
+    put("workbook_import", "two-sheets.xlsm", b"\x01" + workbook(cells, ["Material", "Density"], sheets=2))
+    put("workbook_import", "fault-not-a-zip.xlsx", b"\x00" + b"Material,Density\nSteel,7.85\n")
+    put("workbook_import", "fault-binary-xls.xlsx", b"\x00" + bytes([0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1]) + bytes(504))
+    put("workbook_import", "fault-binary-xls-by-name.xls", b"\x02" + workbook(cells, ["Material", "Density"]))
+    put("workbook_import", "fault-csv-by-name.csv", b"\x03" + b"Material,Density\n")
+    put("workbook_import", "fault-row-1048577.xlsx",
+        b"\x00" + workbook('<sheetData><row r="1048577"><c r="A1048577"><v>1</v></c></row></sheetData>'))
+    put("workbook_import", "fault-shared-string-out-of-range.xlsx",
+        b"\x00" + workbook('<sheetData><row r="1"><c r="A1" t="s"><v>5</v></c></row></sheetData>', ["one"]))
+
+
 def materials():
     with open(os.path.join(src, "resources", "materials", "Shop Stock.mrvmat"), "rb") as f:
         put("material_database", "shop-stock.mrvmat", f.read())
@@ -147,3 +372,7 @@ if __name__ == "__main__":
     templates(sys.argv[1] if len(sys.argv) > 1 else "/tmp")
     archives()
     materials()
+    features()
+    configurations()
+    csv_texts()
+    workbooks()

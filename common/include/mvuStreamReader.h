@@ -7,6 +7,10 @@
 // right after it. A longer run is read ahead a block at a time (only from a stream that tells its size
 // and position), and the bytes read ahead but not used are given back (the stream is moved back to the
 // first of them) when the last copy of the reader goes.
+//
+// A loop that reads many values takes a Run: it reads from the same block with the position kept in the
+// caller's own variables, and hands the position back once, when the run ends. From a memory stream a run
+// reads the stream's own bytes in place (pinned while the run lasts) instead of copying them to the block.
 #pragma once
 
 #include <cstdint>
@@ -84,12 +88,43 @@ class mvuStreamReader {
   // its size or position answers true, and the read that follows finds the end itself.
   bool HasBytes(uint64_t count);
 
+  class Run;
+
  private:
+  // Bytes [next, end) of the block a run reads from; empty while values are asked of the stream one by one.
+  struct Window {
+    const BYTE* next;
+    const BYTE* end;
+  };
+  Window BeginRun();
+  void EndRun(const BYTE* used);
+  // A value not wholly in the run's window: read as operator>> reads it (every check, every error), then
+  // the new window.
+  Window RunValue(const BYTE* used, void* value, size_t size);
+  Window RunText(const BYTE* used, CString& text);
+  // Units of a string as stored: the text's own storage is reused once it is large enough.
+  static void AssignUnits(CString& text, const BYTE* units, int32_t count) {
+    const size_t bytes = static_cast<size_t>(count) * sizeof(char16_t);
+    // Units that sit at an odd address (after a bool) cannot be viewed as text and go through the
+    // text's buffer.
+    if ((reinterpret_cast<uintptr_t>(units) & (alignof(char16_t) - 1)) == 0) {
+      text = std::u16string_view(reinterpret_cast<const char16_t*>(units), static_cast<size_t>(count));
+    } else {
+      std::memcpy(text.GetBufferSetLength(count), units, bytes);
+      text.ReleaseBuffer(count);
+    }
+  }
+
   // The block read ahead of the values: bytes [next, end) of it are read and not used yet.
   struct ReadAhead {
     int directValues = 0;
     bool engaged = false;
     bool declined = false;
+    bool inRun = false;
+    // Runs over a memory stream read its bytes in place: 0 not yet asked, 1 yes, -1 another stream.
+    int inPlace = 0;
+    const BYTE* pinned = nullptr;  // the first byte handed out in place while a run reads it
+    bool isPinned = false;
     std::unique_ptr<BYTE[]> block;
     size_t capacity = 0;
     size_t next = 0;
@@ -123,15 +158,7 @@ class mvuStreamReader {
     const size_t bytes = static_cast<size_t>(count) * sizeof(char16_t);
     if (unread - sizeof count < bytes) return false;
     ahead->next += sizeof count + bytes;
-    // Copied into the storage the text already has: no allocation once it is large enough. Units that
-    // sit at an odd address (after a bool) cannot be viewed as text and go through the text's buffer.
-    const BYTE* units = at + sizeof count;
-    if ((reinterpret_cast<uintptr_t>(units) & (alignof(char16_t) - 1)) == 0) {
-      text = std::u16string_view(reinterpret_cast<const char16_t*>(units), static_cast<size_t>(count));
-    } else {
-      std::memcpy(text.GetBufferSetLength(count), units, bytes);
-      text.ReleaseBuffer(count);
-    }
+    AssignUnits(text, at + sizeof count, count);
     return true;
   }
   void ReadDouble(double& value);
@@ -151,4 +178,64 @@ class mvuStreamReader {
   int m_version = -1;
   // Shared by the copies of a reader, so that they go on reading from one place.
   std::shared_ptr<ReadAhead> m_ahead;
+};
+
+// A run of values read by the caller's loop: the same values and the same errors as operator>> of the
+// reader, read straight from the reader's block. The reader and its copies are not used while one of its
+// runs is open; the run hands the position back when it ends (also when a read error leaves it).
+class mvuStreamReader::Run {
+ public:
+  explicit Run(mvuStreamReader& reader) : m_reader(&reader) { Take(reader.BeginRun()); }
+  ~Run() { m_reader->EndRun(m_next); }
+  Run(const Run&) = delete;
+  Run& operator=(const Run&) = delete;
+
+  // A reader without a stream leaves the value as it was, as operator>> does.
+  Run& operator>>(int& value) {
+    int32_t stored = value;
+    Get(&stored, sizeof stored);
+    value = stored;
+    return *this;
+  }
+  Run& operator>>(double& value) {
+    Get(&value, sizeof value);
+    return *this;
+  }
+  Run& operator>>(bool& value) {
+    BYTE stored = value ? 1 : 0;
+    Get(&stored, sizeof stored);
+    value = stored != 0;
+    return *this;
+  }
+  Run& operator>>(CString& text) {
+    const size_t unread = static_cast<size_t>(m_end - m_next);
+    int32_t count = -1;
+    if (unread >= sizeof count) std::memcpy(&count, m_next, sizeof count);
+    if (count < 0 || unread - sizeof count < static_cast<size_t>(count) * sizeof(char16_t)) {
+      Take(m_reader->RunText(m_next, text));
+      return *this;
+    }
+    AssignUnits(text, m_next + sizeof count, count);
+    m_next += sizeof count + static_cast<size_t>(count) * sizeof(char16_t);
+    return *this;
+  }
+
+ private:
+  // The window lives in the run's own members, which stay out of memory the values are copied to.
+  void Get(void* value, size_t size) {
+    if (static_cast<size_t>(m_end - m_next) < size) {
+      Take(m_reader->RunValue(m_next, value, size));
+      return;
+    }
+    std::memcpy(value, m_next, size);
+    m_next += size;
+  }
+  void Take(Window window) {
+    m_next = window.next;
+    m_end = window.end;
+  }
+
+  mvuStreamReader* m_reader;
+  const BYTE* m_next;
+  const BYTE* m_end;
 };

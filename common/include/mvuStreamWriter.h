@@ -6,6 +6,10 @@
 // block of the writer's own and sent a block at a time; the block is sent when it is full, by Flush, by
 // the calls that answer whether the stream took their bytes (which send what is collected, then their
 // own bytes), and when the last copy of the writer goes.
+//
+// A loop that writes many values takes a Run: the values go into the same block, but the run keeps the
+// write position in the caller's own variables (a call per value would reload it from the writer every
+// time), and hands it back once, when the run ends.
 #pragma once
 
 #include <cstdint>
@@ -64,10 +68,24 @@ class mvuStreamWriter {
   // Sends the values collected so far; false without a stream or when the stream refuses them.
   bool Flush();
 
+  class Run;
+
  private:
+  // Room [next, end) of the block a run writes into; empty while values still go to the stream one by one.
+  struct Room {
+    BYTE* next;
+    BYTE* end;
+  };
+  Room BeginRun();
+  void EndRun(BYTE* used);
+  // A value that does not fit the run's room: written as operator<< writes it, then the new room.
+  Room RunValue(BYTE* used, const void* data, size_t size);
+  Room RunText(BYTE* used, const CString& text);
+
   // The block values are collected in; bytes [block, next) are collected and not sent yet.
   struct WriteBehind {
     int directWrites = 0;
+    bool inRun = false;
     std::unique_ptr<BYTE[]> block;  // made when the writer starts collecting
     BYTE* next = nullptr;
     BYTE* end = nullptr;
@@ -107,4 +125,63 @@ class mvuStreamWriter {
   IStream* m_stream;
   // Shared by the copies of a writer, so that their values reach the stream in the order written.
   std::shared_ptr<WriteBehind> m_behind;
+};
+
+// A run of values written by the caller's loop: the same bytes as operator<< of the writer, written
+// straight into the writer's block. The writer and its copies are not used while one of its runs is open;
+// the run hands its values to the writer when it ends.
+class mvuStreamWriter::Run {
+ public:
+  explicit Run(mvuStreamWriter& writer) : m_writer(&writer) {
+    const Room room = writer.BeginRun();
+    m_next = room.next;
+    m_end = room.end;
+  }
+  ~Run() { m_writer->EndRun(m_next); }
+  Run(const Run&) = delete;
+  Run& operator=(const Run&) = delete;
+
+  Run& operator<<(int value) {
+    const int32_t stored = value;
+    return Put(&stored, sizeof stored);
+  }
+  Run& operator<<(double value) { return Put(&value, sizeof value); }
+  Run& operator<<(bool value) {
+    const BYTE stored = value ? 1 : 0;
+    return Put(&stored, sizeof stored);
+  }
+  Run& operator<<(const CString& text) {
+    const int32_t count = text.GetLength();
+    const size_t bytes = static_cast<size_t>(count) * sizeof(char16_t);
+    if (static_cast<size_t>(m_end - m_next) < sizeof count + bytes) {
+      Take(m_writer->RunText(m_next, text));
+      return *this;
+    }
+    std::memcpy(m_next, &count, sizeof count);
+    std::memcpy(m_next + sizeof count, text.GetString(), bytes);
+    m_next += sizeof count + bytes;
+    return *this;
+  }
+  Run& operator<<(const char16_t* text) = delete;
+  Run& operator<<(const char* text) = delete;
+
+ private:
+  // The room lives in the run's own members, which stay out of memory the values are written to.
+  Run& Put(const void* value, size_t size) {
+    if (static_cast<size_t>(m_end - m_next) < size) {
+      Take(m_writer->RunValue(m_next, value, size));
+      return *this;
+    }
+    std::memcpy(m_next, value, size);
+    m_next += size;
+    return *this;
+  }
+  void Take(Room room) {
+    m_next = room.next;
+    m_end = room.end;
+  }
+
+  mvuStreamWriter* m_writer;
+  BYTE* m_next;
+  BYTE* m_end;
 };

@@ -26,7 +26,8 @@ void mvuIDGenerator::Remove(const CString& prefix) { m_counters.erase(prefix); }
 
 mvuStreamWriter& mvuIDGenerator::Write(mvuStreamWriter& writer) {
   writer << m_startAtOne << static_cast<int>(m_counters.size());
-  for (const auto& [prefix, number] : m_counters) writer << prefix << number;
+  mvuStreamWriter::Run run(writer);
+  for (const auto& [prefix, number] : m_counters) run << prefix << number;
   return writer;
 }
 
@@ -36,10 +37,11 @@ mvuStreamReader& mvuIDGenerator::Read(mvuStreamReader& reader) {
   int count = 0;
   reader >> startAtOne >> count;
   m_startAtOne = startAtOne;
+  mvuStreamReader::Run run(reader);
   for (int i = 0; i < count; ++i) {
     CString prefix;
     int number = 0;
-    reader >> prefix >> number;
+    run >> prefix >> number;
     m_counters.emplace(prefix, number);
   }
   return reader;

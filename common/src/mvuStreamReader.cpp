@@ -286,6 +286,63 @@ void mvuStreamReader::ReadBytes(int count, void* buffer) {
   ReadExactly(buffer, static_cast<size_t>(count));
 }
 
+// A run reads from the block only once the reader reads ahead; before that its values go through the slow
+// path below one by one, exactly as operator>> asks for them. A memory stream is then read in place: the
+// bytes the block read ahead go back to the stream first, so the run starts at the reader's position.
+mvuStreamReader::Window mvuStreamReader::BeginRun() {
+  if (!m_stream || !m_ahead->engaged) return Window{nullptr, nullptr};
+  ReadAhead& ahead = *m_ahead;
+  ahead.inRun = true;
+  if (ahead.inPlace == 0) {
+    const uint8_t* data = nullptr;
+    ULONG size = 0;
+    ahead.inPlace = SUCCEEDED(BeginMemoryStreamRead(m_stream, &data, &size)) ? 1 : -1;
+    if (ahead.inPlace == 1) EndMemoryStreamRead(m_stream, 0);
+  }
+  if (ahead.inPlace == 1) {
+    if (ahead.Unread() > 0) {
+      LARGE_INTEGER back{};
+      back.QuadPart = -static_cast<LONGLONG>(ahead.Unread());
+      m_stream->Seek(back, STREAM_SEEK_CUR, nullptr);
+      ahead.next = ahead.end = 0;
+    }
+    const uint8_t* data = nullptr;
+    ULONG size = 0;
+    if (SUCCEEDED(BeginMemoryStreamRead(m_stream, &data, &size))) {
+      ahead.isPinned = true;
+      ahead.pinned = data;
+      return Window{data, data ? data + size : nullptr};
+    }
+  }
+  return Window{ahead.block.get() + ahead.next, ahead.block.get() + ahead.end};
+}
+
+// A read error inside the slow path leaves the run closed, so the run's stale position is not taken.
+void mvuStreamReader::EndRun(const BYTE* used) {
+  if (!m_stream || !m_ahead->inRun) return;
+  ReadAhead& ahead = *m_ahead;
+  if (ahead.isPinned) {
+    EndMemoryStreamRead(m_stream, static_cast<ULONG>(used - ahead.pinned));
+    ahead.isPinned = false;
+    ahead.pinned = nullptr;
+  } else {
+    ahead.next = static_cast<size_t>(used - ahead.block.get());
+  }
+  ahead.inRun = false;
+}
+
+mvuStreamReader::Window mvuStreamReader::RunValue(const BYTE* used, void* value, size_t size) {
+  EndRun(used);
+  if (m_stream) ReadFixed(value, size);
+  return BeginRun();
+}
+
+mvuStreamReader::Window mvuStreamReader::RunText(const BYTE* used, CString& text) {
+  EndRun(used);
+  ReadString(text);
+  return BeginRun();
+}
+
 void mvuStreamReader::ReadChunked(std::vector<BYTE>& bytes, size_t count) {
   bytes.clear();
   while (bytes.size() < count) {

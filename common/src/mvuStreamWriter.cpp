@@ -141,6 +141,32 @@ bool mvuStreamWriter::WriteBytes(int count, const void* data) {
   return WriteRaw(data, static_cast<size_t>(count));
 }
 
+// A run writes into the block only once the writer collects values; before that its values go through
+// the slow path below one by one, exactly as operator<< sends them.
+mvuStreamWriter::Room mvuStreamWriter::BeginRun() {
+  if (!m_stream || !m_behind->block) return Room{nullptr, nullptr};
+  m_behind->inRun = true;
+  return Room{m_behind->next, m_behind->end};
+}
+
+void mvuStreamWriter::EndRun(BYTE* used) {
+  if (!m_stream || !m_behind->inRun) return;
+  m_behind->next = used;
+  m_behind->inRun = false;
+}
+
+mvuStreamWriter::Room mvuStreamWriter::RunValue(BYTE* used, const void* data, size_t size) {
+  EndRun(used);
+  WriteValue(data, size);
+  return BeginRun();
+}
+
+mvuStreamWriter::Room mvuStreamWriter::RunText(BYTE* used, const CString& text) {
+  EndRun(used);
+  WriteText(text);
+  return BeginRun();
+}
+
 mvuStreamWriter& mvuStreamWriter::WritePicture(Gdiplus::Bitmap* picture) {
   if (!m_stream) return *this;
   std::vector<BYTE> jpeg;

@@ -12,6 +12,7 @@
 #include "mvuStreamWriter.h"
 
 #include "com/FaultStream.h"
+#include "com/MemoryStream.h"
 #include "com/RefLedger.h"
 
 namespace {
@@ -482,4 +483,152 @@ TEST(mvuStreamReader, LongRunErrors) {
   CString s(u"before");
   reader >> s;
   EXPECT_TRUE(s.IsEmpty());
+}
+
+// A run reads what value-by-value reading reads, over a stream that tells its size (read ahead) and one
+// that does not (one value at a time), with short reads; the bytes after the run stay for the next reader.
+TEST(mvuStreamReader, RunReadsWhatTheWriterWrote) {
+  const int kValues = 3000;
+  FakeArchiveStream written;
+  {
+    mvuStreamWriter w(&written);
+    for (int i = 0; i < kValues; ++i) w << i << i * 0.25 << (i % 2 == 0) << CString(Letters(i % 40).c_str());
+    w << CString(Letters(40000).c_str());
+  }
+  const Bytes image = written.bytes + Int(77);
+  for (const bool statFails : {false, true}) {
+    for (ULONG chunk : {0u, 5u}) {
+      SCOPED_TRACE(testing::Message() << "statFails " << statFails << " chunk " << chunk);
+      FakeArchiveStream source(image);
+      source.maxChunk = chunk;
+      source.statFails = statFails;
+      {
+        mvuStreamReader reader(&source);
+        mvuStreamReader::Run run(reader);
+        for (int i = 0; i < kValues; ++i) {
+          int n = 0;
+          double d = 0;
+          bool b = false;
+          CString s(u"old text longer than most");
+          run >> n >> d >> b >> s;
+          ASSERT_EQ(n, i);
+          ASSERT_EQ(d, i * 0.25);
+          ASSERT_EQ(b, i % 2 == 0);
+          ASSERT_TRUE(s.str() == Letters(i % 40)) << i;
+        }
+        CString longText;
+        run >> longText;
+        EXPECT_TRUE(longText.str() == Letters(40000));
+      }
+      mvuStreamReader after(&source);
+      int tail = 0;
+      after >> tail;
+      EXPECT_EQ(tail, 77);
+    }
+  }
+  // A memory stream is read in place, pinned while the run lasts and let go after it, also when the run
+  // ends in a read error.
+  for (const bool damaged : {false, true}) {
+    SCOPED_TRACE(damaged ? "damaged" : "whole");
+    const Bytes bytes = damaged ? Bytes(image.begin(), image.end() - 4 - 40000 * 2 - 4) + Int(40000) : image;
+    CComPtr<MemoryStream> memory = MemoryStream::Create(bytes.data(), bytes.size());
+    {
+      mvuStreamReader reader(memory);
+      int first = 0;
+      reader >> first;  // the first values go one by one, also in a run
+      EXPECT_EQ(first, 0);
+      auto readRun = [&] {
+        mvuStreamReader::Run run(reader);
+        double d = 0;
+        bool b = false;
+        CString s;
+        run >> d >> b >> s;
+        for (int i = 1; i < kValues; ++i) {
+          int n = 0;
+          run >> n >> d >> b >> s;
+          ASSERT_EQ(n, i);
+          if (i == 1000) {
+            ULONG written = 0;
+            EXPECT_EQ(memory->Write("x", 1, &written), STG_E_ACCESSDENIED) << "pinned while the run reads";
+          }
+          ASSERT_TRUE(s.str() == Letters(i % 40)) << i;
+        }
+        CString longText;
+        run >> longText;
+        EXPECT_TRUE(longText.str() == Letters(40000));
+      };
+      if (damaged) {
+        EXPECT_THROW(readRun(), mvuStreamReader::mvuReadError);
+      } else {
+        readRun();
+        int tail = 0;
+        reader >> tail;
+        EXPECT_EQ(tail, 77);
+      }
+    }
+    ULONG n = 0;
+    EXPECT_EQ(memory->Write("x", 1, &n), S_OK);
+  }
+
+  // A reader without a stream leaves every value as it was.
+  mvuStreamReader none(nullptr);
+  mvuStreamReader::Run run(none);
+  int n = 5;
+  bool b = true;
+  double d = 2.5;
+  CString s(u"kept");
+  run >> n >> b >> d >> s;
+  EXPECT_EQ(n, 5);
+  EXPECT_TRUE(b);
+  EXPECT_EQ(d, 2.5);
+  EXPECT_EQ(s.str(), u"kept");
+}
+
+// Errors inside a run are the value-by-value errors: the end inside a value, a failing stream, a count
+// beyond the stream; a string that fails leaves the text as it was.
+TEST(mvuStreamReader, RunErrorsAreTheValueByValueErrors) {
+  Bytes run;
+  for (int i = 0; i < 100; ++i) run = run + Int(i);
+  const struct {
+    const char* name;
+    Bytes tail;
+    size_t failAfter;  // bytes of the tail before the stream fails
+  } cases[] = {
+      {"value cut off", Bytes{1, 2}, SIZE_MAX},
+      {"string count beyond the stream", Int(50) + Bytes{'a', 0}, SIZE_MAX},
+      {"negative string count", Int(-3), SIZE_MAX},
+      {"stream fails inside a string", StringImage(8), 6},
+      {"stream fails at the count", StringImage(8), 0},
+  };
+  for (const auto& c : cases) {
+    for (const bool asString : {true, false}) {
+      FakeArchiveStream stream(run + c.tail);
+      if (c.failAfter != SIZE_MAX) stream.failReadAt = run.size() + c.failAfter;
+      mvuStreamReader reader(&stream);
+      {
+        mvuStreamReader::Run values(reader);
+        int n = 0;
+        for (int i = 0; i < 100; ++i) values >> n;
+        EXPECT_EQ(n, 99);
+        CString s(u"kept");
+        double d = 0;
+        if (asString) {
+          EXPECT_THROW(values >> s, mvuStreamReader::mvuReadError) << c.name;
+          EXPECT_EQ(s.str(), u"kept") << c.name;
+        } else {
+          EXPECT_THROW(values >> d >> d, mvuStreamReader::mvuReadError) << c.name;
+        }
+      }
+    }
+  }
+  // The end of the stream where a string's count would be is still the empty string.
+  FakeArchiveStream stream(run);
+  mvuStreamReader reader(&stream);
+  mvuStreamReader::Run values(reader);
+  int n = 0;
+  for (int i = 0; i < 100; ++i) values >> n;
+  CString s(u"before");
+  values >> s;
+  EXPECT_TRUE(s.IsEmpty());
+  EXPECT_THROW(values >> n, mvuStreamReader::mvuReadError);
 }

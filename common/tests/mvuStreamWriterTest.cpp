@@ -167,3 +167,57 @@ TEST(mvuStreamWriter, APictureThatCannotBeEncodedIsWrittenAsNoPicture) {
   // No codec installed at all.
   EXPECT_EQ(WriteToFake([&](mvuStreamWriter& w) { w.WritePicture(AsBitmap(picture)); }), (Bytes{0, 0, 0, 0}));
 }
+
+// A run writes the bytes value-by-value writing gives, whatever the stream's manners: from the first
+// value on (while the writer still sends values one by one), across block ends, with strings larger than
+// a block, before and after plain values of the same writer, and on a stream that fails part way.
+TEST(mvuStreamWriter, RunWritesTheBytesOfValueByValue) {
+  const CString longText(std::u16string(40000, u'x').c_str());
+  auto values = [&](auto& out, int from, int to) {
+    for (int i = from; i < to; ++i) {
+      out << i << i * 0.25 << (i % 3 == 0);
+      if (i % 7 == 0) out << CString(std::u16string(static_cast<size_t>(i % 50), u'a').c_str());
+      if (i == 1500) out << longText;
+    }
+  };
+  auto byValue = [&](mvuStreamWriter& w) {
+    values(w, 0, 3000);
+    w << -1;
+    values(w, 3000, 3100);
+  };
+  auto byRun = [&](mvuStreamWriter& w) {
+    {
+      mvuStreamWriter::Run run(w);
+      values(run, 0, 3000);
+    }
+    w << -1;
+    mvuStreamWriter::Run run(w);
+    values(run, 3000, 3100);
+  };
+  struct Case {
+    const char* name;
+    ULONG maxChunk;
+    size_t failWriteAt;
+  } cases[] = {{"whole writes", 0, SIZE_MAX}, {"short writes", 3, SIZE_MAX}, {"fails inside a block", 0, 70000}};
+  for (const Case& c : cases) {
+    FakeArchiveStream expected, actual;
+    expected.maxChunk = actual.maxChunk = c.maxChunk;
+    expected.failWriteAt = actual.failWriteAt = c.failWriteAt;
+    {
+      mvuStreamWriter w(&expected);
+      byValue(w);
+    }
+    {
+      mvuStreamWriter w(&actual);
+      byRun(w);
+    }
+    EXPECT_GT(expected.bytes.size(), 60000u) << c.name;
+    EXPECT_TRUE(expected.bytes == actual.bytes) << c.name;
+    EXPECT_EQ(actual.refs, 1u) << c.name;
+  }
+  // A writer without a stream: a run writes nothing and leaves nothing behind.
+  mvuStreamWriter none(nullptr);
+  mvuStreamWriter::Run run(none);
+  values(run, 0, 10);
+  EXPECT_FALSE(none.Flush());
+}

@@ -2,6 +2,7 @@
 // paths and extraction targets that come from a document.
 #include "EmbeddedTemplate.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -136,8 +137,16 @@ std::vector<uint8_t> ReadEmbeddedTemplateBytes(mvuStreamReader& reader) {
   if (!reader.HasBytes(static_cast<uint64_t>(count))) {
     CostingReadProblem::Throw(u"the embedded template is longer than the stored data");
   }
-  std::vector<uint8_t> bytes(static_cast<size_t>(count));
-  if (count > 0) reader.ReadBytes(count, bytes.data());
+  // Grown a chunk at a time: a stream that cannot tell its size passes the check above, and its count
+  // must not buy a large buffer before the bytes are there.
+  constexpr size_t kChunk = 1024 * 1024;
+  std::vector<uint8_t> bytes;
+  while (bytes.size() < static_cast<size_t>(count)) {
+    const size_t have = bytes.size();
+    const size_t pass = std::min(static_cast<size_t>(count) - have, kChunk);
+    bytes.resize(have + pass);
+    reader.ReadBytes(static_cast<int>(pass), bytes.data() + have);
+  }
   return bytes;
 }
 

@@ -2,6 +2,7 @@
 // byte counts, the temporary file and its template checks, template paths, extraction targets.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../../common/tests/FakeArchiveStream.h"
 #include "EmbeddedTemplate.h"
 #include "FakePartDocument.h"
 #include "mvuStreamReader.h"
@@ -62,6 +64,25 @@ TEST(ReadEmbeddedTemplateBytes, CountsAreCheckedBeforeAnythingIsTaken) {
     } else {
       EXPECT_EQ(ReadEmbeddedTemplateBytes(reader).size(), c.size);
     }
+  }
+  CostingReadProblem::Take();
+}
+
+// A stream that cannot tell its size passes the count check: its bytes are then asked for a chunk at a
+// time, so a count it cannot back buys no large buffer, and a whole copy still reads.
+TEST(ReadEmbeddedTemplateBytes, AStreamOfUnknownSizeIsReadAChunkAtATime) {
+  for (const bool whole : {false, true}) {
+    SCOPED_TRACE(whole ? "whole copy" : "count beyond the stream");
+    const int32_t count = whole ? 3000000 : 30000000;
+    FakeArchiveStream stream(Bytes({count}, whole ? static_cast<size_t>(count) : 100));
+    stream.statFails = true;
+    mvuStreamReader reader(&stream);
+    if (whole) {
+      EXPECT_EQ(ReadEmbeddedTemplateBytes(reader).size(), static_cast<size_t>(count));
+    } else {
+      EXPECT_THROW(ReadEmbeddedTemplateBytes(reader), mvuStreamReader::mvuReadError);
+    }
+    EXPECT_LE(*std::max_element(stream.readsAsked.begin(), stream.readsAsked.end()), 1024u * 1024u);
   }
   CostingReadProblem::Take();
 }

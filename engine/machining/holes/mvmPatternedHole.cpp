@@ -262,7 +262,10 @@ bool mvmPatternedHole::Refresh() {
 mvuStreamWriter& mvmPatternedHole::Write(mvuStreamWriter& writer) {
   writer << featureName << static_cast<int>(featureId) << direction.X() << direction.Y() << direction.Z();
   writer << static_cast<int>(hostIds.size());
-  for (int32_t id : hostIds) writer << static_cast<int>(id);
+  {
+    mvuStreamWriter::Run run(writer);
+    for (int32_t id : hostIds) run << static_cast<int>(id);
+  }
   writer << static_cast<int>(holes.size());
   for (auto& [hostId, hole] : holes) {
     writer << static_cast<int>(hole->GetFeatureType());
@@ -283,10 +286,13 @@ mvuStreamReader& mvmPatternedHole::Read(mvuStreamReader& reader) {
   int count = 0;
   reader >> count;
   if (count < 0) throw mvuStreamReader::mvuReadError();
-  for (int i = 0; i < count; ++i) {
-    int hostId = 0;
-    reader >> hostId;
-    hostIds.insert(hostId);
+  {
+    mvuStreamReader::Run run(reader);
+    for (int i = 0; i < count; ++i) {
+      int hostId = 0;
+      run >> hostId;
+      hostIds.insert(hostId);
+    }
   }
   reader >> count;
   if (count < 0) throw mvuStreamReader::mvuReadError();

@@ -7,8 +7,13 @@
 #include <new>
 
 
-MemoryStream::MemoryStream(std::shared_ptr<std::vector<uint8_t>> bytes, ULONGLONG position)
-    : StreamObject("MemoryStream"), m_bytes(std::move(bytes)), m_position(position) {}
+MemoryStream::MemoryStream(std::shared_ptr<std::vector<uint8_t>> bytes, std::shared_ptr<int> pins, ULONGLONG position)
+    : StreamObject("MemoryStream"), m_bytes(std::move(bytes)), m_pins(std::move(pins)), m_position(position) {}
+
+// A stream let go while read in place unpins its bytes for the clones.
+MemoryStream::~MemoryStream() {
+  if (m_reading) --*m_pins;
+}
 
 CComPtr<MemoryStream> MemoryStream::Create() { return Create(nullptr, 0); }
 
@@ -19,7 +24,7 @@ CComPtr<MemoryStream> MemoryStream::Create(const void* bytes, size_t size) {
     data->assign(first, first + size);
   }
   CComPtr<MemoryStream> stream;
-  stream.Attach(new MemoryStream(std::move(data), 0));
+  stream.Attach(new MemoryStream(std::move(data), std::make_shared<int>(0), 0));
   return stream;
 }
 
@@ -38,6 +43,7 @@ HRESULT MemoryStream::Write(const void* pv, ULONG cb, ULONG* pcbWritten) {
   if (pcbWritten) *pcbWritten = 0;
   if (!pv && cb) return STG_E_INVALIDPOINTER;
   if (cb == 0) return S_OK;
+  if (*m_pins) return STG_E_ACCESSDENIED;
   const ULONGLONG end = m_position + cb;
   if (end > m_bytes->max_size() || end < m_position) return STG_E_MEDIUMFULL;
   const auto* bytes = static_cast<const uint8_t*>(pv);
@@ -77,6 +83,7 @@ HRESULT MemoryStream::Seek(LARGE_INTEGER dlibMove, DWORD dwOrigin, ULARGE_INTEGE
 }
 
 HRESULT MemoryStream::SetSize(ULARGE_INTEGER libNewSize) {
+  if (*m_pins) return STG_E_ACCESSDENIED;
   if (libNewSize.QuadPart > m_bytes->max_size()) return E_OUTOFMEMORY;
   try {
     m_bytes->resize(static_cast<size_t>(libNewSize.QuadPart));
@@ -97,7 +104,31 @@ HRESULT MemoryStream::Stat(STATSTG* pstatstg, DWORD) {
 
 HRESULT MemoryStream::Clone(IStream** ppstm) {
   if (!ppstm) return STG_E_INVALIDPOINTER;
-  *ppstm = new MemoryStream(m_bytes, m_position);
+  *ppstm = new MemoryStream(m_bytes, m_pins, m_position);
+  return S_OK;
+}
+
+HRESULT MemoryStream::BeginRead(const uint8_t** data, ULONG* size) {
+  if (!data || !size) return E_INVALIDARG;
+  *data = nullptr;
+  *size = 0;
+  if (m_reading) return STG_E_ACCESSDENIED;
+  const ULONGLONG total = m_bytes->size();
+  const ULONGLONG left = m_position < total ? total - m_position : 0;
+  m_pinned = static_cast<ULONG>(std::min<ULONGLONG>(left, std::numeric_limits<ULONG>::max()));
+  *data = left ? m_bytes->data() + m_position : nullptr;
+  *size = m_pinned;
+  m_reading = true;
+  ++*m_pins;
+  return S_OK;
+}
+
+HRESULT MemoryStream::EndRead(ULONG consumed) {
+  if (!m_reading || consumed > m_pinned) return E_INVALIDARG;
+  m_position += consumed;
+  m_pinned = 0;
+  m_reading = false;
+  --*m_pins;
   return S_OK;
 }
 
@@ -120,6 +151,18 @@ HRESULT CreateStreamOnHGlobal(HGLOBAL hGlobal, BOOL, LPSTREAM* ppstm) {
   *ppstm = nullptr;
   if (hGlobal) return E_INVALIDARG;
   return CreateMemoryStream(ppstm);
+}
+
+HRESULT BeginMemoryStreamRead(IStream* pstm, const uint8_t** data, ULONG* size) {
+  auto* memory = dynamic_cast<MemoryStream*>(pstm);
+  if (!memory) return E_INVALIDARG;
+  return memory->BeginRead(data, size);
+}
+
+HRESULT EndMemoryStreamRead(IStream* pstm, ULONG consumed) {
+  auto* memory = dynamic_cast<MemoryStream*>(pstm);
+  if (!memory) return E_INVALIDARG;
+  return memory->EndRead(consumed);
 }
 
 HRESULT GetMemoryStreamBytes(IStream* pstm, std::vector<uint8_t>* bytes) {

@@ -122,6 +122,43 @@ TEST_F(MemoryStream, CopiesARangeToAnotherStream) {
   EXPECT_EQ(std::string("23456789"), std::string(to->Bytes().begin(), to->Bytes().end()));
 }
 
+// Bytes read in place are pinned until the read ends: nothing on the stream or a clone may grow or move
+// them, reading still works, and the position moves only by what the reader says it used.
+TEST_F(MemoryStream, BytesReadInPlaceArePinnedUntilTheReadEnds) {
+  CComPtr<::MemoryStream> s = ::MemoryStream::Create("abcdef", 6);
+  s->Seek(Offset(2), STREAM_SEEK_SET, nullptr);
+  CComPtr<IStream> clone;
+  ASSERT_EQ(S_OK, s->Clone(&clone));
+  const uint8_t* data = nullptr;
+  ULONG size = 0;
+  ASSERT_EQ(S_OK, BeginMemoryStreamRead(s, &data, &size));
+  ASSERT_EQ(4u, size);
+  EXPECT_EQ(std::string("cdef"), std::string(data, data + size));
+  EXPECT_EQ(STG_E_ACCESSDENIED, BeginMemoryStreamRead(s, &data, &size));
+  ULONG n = 0;
+  EXPECT_EQ(STG_E_ACCESSDENIED, s->Write("Z", 1, &n));
+  EXPECT_EQ(STG_E_ACCESSDENIED, clone->Write("Z", 1, &n));
+  EXPECT_EQ(STG_E_ACCESSDENIED, clone->SetSize(Size(1 << 20)));
+  char c = 0;
+  EXPECT_EQ(S_OK, clone->Read(&c, 1, &n));
+  EXPECT_EQ('c', c);
+  EXPECT_EQ(E_INVALIDARG, EndMemoryStreamRead(s, 5));
+  ASSERT_EQ(S_OK, EndMemoryStreamRead(s, 3));
+  EXPECT_EQ(5u, s->Position());
+  EXPECT_EQ(E_INVALIDARG, EndMemoryStreamRead(s, 0));
+  EXPECT_EQ(S_OK, clone->Write("Z", 1, &n));
+  EXPECT_EQ(std::string("abcZef"), std::string(s->Bytes().begin(), s->Bytes().end()));
+
+  // At the end there is nothing to hand out; a stream let go while read in place unpins its clones.
+  s->Seek(Offset(0), STREAM_SEEK_END, nullptr);
+  ASSERT_EQ(S_OK, BeginMemoryStreamRead(s, &data, &size));
+  EXPECT_EQ(0u, size);
+  s.Release();
+  EXPECT_EQ(S_OK, clone->Write("Y", 1, &n));
+  // Any other stream is read with Read.
+  EXPECT_EQ(E_INVALIDARG, BeginMemoryStreamRead(nullptr, &data, &size));
+}
+
 TEST_F(CreateStreamOnHGlobal, GivesAMemoryStreamWhoseBytesCanBeRead) {
   CComPtr<IStream> s;
   ASSERT_EQ(S_OK, ::CreateStreamOnHGlobal(nullptr, TRUE, &s));

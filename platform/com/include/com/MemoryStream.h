@@ -1,5 +1,6 @@
 // A stream over a growable block of memory: the stand-in for streams on global memory and the backing of
-// host storage streams. Clones share the bytes and keep their own position.
+// host storage streams. Clones share the bytes and keep their own position. The bytes can be read in
+// place (BeginMemoryStreamRead in Stream.h); meanwhile they are pinned: nothing grows or moves them.
 #pragma once
 
 #include <memory>
@@ -25,10 +26,18 @@ class PLATFORM_API MemoryStream final : public com::StreamObject {
   HRESULT Stat(STATSTG* pstatstg, DWORD grfStatFlag) override;
   HRESULT Clone(IStream** ppstm) override;
 
+  // Reading in place: see BeginMemoryStreamRead and EndMemoryStreamRead.
+  HRESULT BeginRead(const uint8_t** data, ULONG* size);
+  HRESULT EndRead(ULONG consumed);
+
  private:
-  MemoryStream(std::shared_ptr<std::vector<uint8_t>> bytes, ULONGLONG position);
-  ~MemoryStream() = default;
+  MemoryStream(std::shared_ptr<std::vector<uint8_t>> bytes, std::shared_ptr<int> pins, ULONGLONG position);
+  ~MemoryStream() override;
 
   std::shared_ptr<std::vector<uint8_t>> m_bytes;
+  // Readers in place on the bytes, this stream's and its clones'; while any, the bytes stay where they are.
+  std::shared_ptr<int> m_pins;
+  ULONG m_pinned = 0;  // bytes this stream has handed out in place (0: none)
+  bool m_reading = false;
   ULONGLONG m_position = 0;
 };

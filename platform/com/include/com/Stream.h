@@ -104,6 +104,14 @@ PLATFORM_API HRESULT CreateMemoryStream(const void* bytes, size_t size, IStream*
 // The bytes of an in-memory stream (made by the calls above or CreateStreamOnHGlobal); E_INVALIDARG for
 // any other stream.
 PLATFORM_API HRESULT GetMemoryStreamBytes(IStream* pstm, std::vector<uint8_t>* bytes);
+// Reading an in-memory stream in place: *data and *size are the bytes from the stream's position to its
+// end, valid until EndMemoryStreamRead moves the position past the first `consumed` of them. Meanwhile the
+// bytes are pinned: Write and SetSize on the stream or any clone of it answer STG_E_ACCESSDENIED, so nothing
+// grows or moves them under the reader; a second BeginMemoryStreamRead on the same stream does too.
+// E_INVALIDARG for any other stream (read it with Read), and for an end without a begin or a `consumed`
+// beyond the bytes handed out.
+PLATFORM_API HRESULT BeginMemoryStreamRead(IStream* pstm, const uint8_t** data, ULONG* size);
+PLATFORM_API HRESULT EndMemoryStreamRead(IStream* pstm, ULONG consumed);
 // Only the form CreateStreamOnHGlobal(nullptr, TRUE, &p) is served: a new memory block owned by the
 // stream. A caller's memory handle gives E_INVALIDARG.
 PLATFORM_API HRESULT CreateStreamOnHGlobal(HGLOBAL hGlobal, BOOL fDeleteOnRelease, LPSTREAM* ppstm);

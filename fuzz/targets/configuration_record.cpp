@@ -1,0 +1,81 @@
+// A part's costing data read back from its document: the whole configuration list, or one configuration
+// record, with its bodies, custom operations, setups, weld features and embedded template, in a stand-in
+// part of two bodies. The first input byte picks the read (bit 0: one configuration record) and the
+// stream's manners (0x80: cannot tell its size, 0x40: short reads); the rest is the stream, starting with
+// its format version. Contracts: damage ends in mvuReadError, a damaged record leaves no file in the
+// private temporary folder, and no allocation outgrows the stream.
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <vector>
+
+#include "ConfigurationData.h"
+#include "FakePartDocument.h"
+#include "FuzzSupport.h"
+#include "PartConfigurationManager.h"
+#include "EmbeddedTemplate.h"
+#include "mvuStreamReader.h"
+#include "../../common/tests/FakeArchiveStream.h"
+
+#include "base/TempFiles.h"
+
+namespace {
+
+// The record tests' setting (host, bridge over the real template store, engine project, part document),
+// set up once and kept for the life of the process.
+class RecordSetting : public recordtest::RecordTest {
+ public:
+  RecordSetting() { SetUp(); }
+  void TestBody() override {}
+  Weldment::PartInterface* Part() { return part.get(); }
+};
+
+RecordSetting& TheSetting() {
+  static RecordSetting* setting = [] {
+    fuzz::Scratch();
+    setenv("MRV_SOURCE_DIR", MRV_FUZZ_SOURCE_DIR, 0);
+    return new RecordSetting();
+  }();
+  return *setting;
+}
+
+std::vector<std::string> TemporaryFiles() {
+  std::vector<std::string> names;
+  std::error_code error;
+  const std::string folder = mrv::GetPrivateTempFolder().ToUtf8();
+  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) names.push_back(entry.path().string());
+  return names;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  RecordSetting& setting = TheSetting();
+  if (size < 1) return 0;
+  const fuzz::AllocationWatch watch(size, 64, 16u << 20);
+  const uint8_t plan = data[0];
+  FakeArchiveStream stream(std::vector<uint8_t>(data + 1, data + size));
+  stream.statFails = (plan & 0x80) != 0;
+  stream.maxChunk = (plan & 0x40) ? 7 : 0;
+  bool damaged = false;
+  try {
+    mvuStreamReader reader(&stream);
+    reader.ReadVersion();
+    if (plan & 1) {
+      Weldment::ConfigurationData configuration(1, setting.Part());
+      configuration.Read(reader);
+    } else {
+      Weldment::ConfigurationManager manager(setting.Part());
+      manager.Read(reader);
+    }
+  } catch (const mvuStreamReader::mvuReadError&) {
+    damaged = true;
+  }
+  Weldment::CostingReadProblem::Take();
+  const std::vector<std::string> files = TemporaryFiles();
+  if (damaged) fuzz::Require(files.empty(), "a damaged record leaves no temporary file");
+  // A record read whole may have extracted its template; the next input starts without it.
+  for (const std::string& file : files) std::filesystem::remove_all(file);
+  fuzz::Require(stream.refs == 1, "the reader lets go of the stream");
+  return 0;
+}
