@@ -29,6 +29,7 @@ struct HoleBody : FakeMachiningBody, mvmHoleBodyInterface {
   void RemoveCutPath(const CString&) override {}
   bool IsCutPathResetSet() override { return false; }
   void ExpandCompoundHole(mvmHoleStepOwnerInterface&) override {}
+  void SelectFaces(const std::vector<IDispatch*>&, bool) override {}
 };
 
 // The process-wide setting the records are read in: texts, units and a template with one material and
