@@ -155,8 +155,11 @@ mvuStreamWriter& ConfigTestBody::Write(mvuStreamWriter& writer) {
 }
 
 mvuStreamReader& ConfigTestBody::Read(mvuStreamReader& reader) {
+  // The kind stays the factory's: a body that took a damaged kind from its record would never be found
+  // again by the destroy of its kind.
   double total = 0;
-  reader >> classKind >> costingKind >> name >> total;
+  int32_t storedKind = 0;
+  reader >> storedKind >> costingKind >> name >> total;
   material = total;
   return reader;
 }

@@ -527,10 +527,7 @@ TEST_F(PartDoc, AStoredStreamCutOrMutatedAnywhereNeverStopsTheDocumentFromOpenin
     app->CloseDocument(document);
     addin->sinks.clear();
     addin->partDocs.clear();
-    // The test body takes its class kind from the stream: one whose kind was damaged is not found again by
-    // the destroy of its kind. Real bodies have a fixed kind; the test's own are freed here.
-    const std::set<configtest::ConfigTestBody*> stray = configtest::LiveTestBodies();
-    for (configtest::ConfigTestBody* body : stray) delete body;
+    EXPECT_TRUE(configtest::LiveTestBodies().empty()) << "bodies of a damaged record left alive";
   };
   for (size_t cut = 5; cut < golden.size(); ++cut) check(Bytes(golden.begin(), golden.begin() + cut));
   std::mt19937 random(26);
