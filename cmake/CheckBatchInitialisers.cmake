@@ -1,0 +1,30 @@
+# cmake -DARCHIVE=<static library> -DBATCH_PREFIX=<name_> -P CheckBatchInitialisers.cmake
+# Fails when a batch object (BATCH_PREFIX<n>.cpp.o) of the archive runs a static initialiser of its sources
+# (GCC's _GLOBAL__sub_I_ functions; the sanitizers' own registrations are named otherwise). Names the batch
+# (its file lists the sources), so the source with the initialiser can be marked SKIP_UNITY_BUILD_INCLUSION.
+find_program(NM nm REQUIRED)
+execute_process(COMMAND ${NM} -A ${ARCHIVE} OUTPUT_VARIABLE _symbols RESULT_VARIABLE _status)
+if(NOT _status EQUAL 0)
+  message(FATAL_ERROR "nm could not read ${ARCHIVE}")
+endif()
+string(REGEX MATCHALL "[^:\n]+:${BATCH_PREFIX}[0-9]+\\.cpp\\.o:[^\n]*" _lines "${_symbols}")
+set(_batches)
+set(_bad)
+foreach(_line IN LISTS _lines)
+  string(REGEX MATCH "${BATCH_PREFIX}[0-9]+\\.cpp\\.o" _member "${_line}")
+  list(APPEND _batches ${_member})
+  if(_line MATCHES " _GLOBAL__sub_I_")
+    list(APPEND _bad ${_member})
+  endif()
+endforeach()
+if(NOT _batches)
+  message(FATAL_ERROR "${ARCHIVE} holds no batch named ${BATCH_PREFIX}<n>.cpp.o")
+endif()
+if(_bad)
+  list(REMOVE_DUPLICATES _bad)
+  message(FATAL_ERROR "batches with a static initialiser in ${ARCHIVE}: ${_bad}; "
+    "compile the source holding it on its own (SKIP_UNITY_BUILD_INCLUSION)")
+endif()
+list(REMOVE_DUPLICATES _batches)
+list(LENGTH _batches _count)
+message(STATUS "${_count} batches of ${ARCHIVE}, none with a static initialiser")
