@@ -18,7 +18,6 @@ endif()
 # library unloads on its last dlclose (and its leftovers read as leaks); links are a small share here.
 
 set(_mrv_pch_dir ${CMAKE_CURRENT_LIST_DIR}/pch)
-set(_mrv_cmake_dir ${CMAKE_CURRENT_LIST_DIR})
 
 # Every target in DIR and below.
 function(_mrv_collect_targets DIR OUT)
@@ -99,8 +98,8 @@ function(_mrv_pch NAME)
 endfunction()
 
 # Applies the batches and the precompiled headers to every target with sources (the header only from three
-# compiled units on). A target opts out with the property MRV_NO_UNITY or MRV_NO_PCH, a static library in
-# with MRV_UNITY_STATIC; a source opts out with SKIP_UNITY_BUILD_INCLUSION.
+# compiled units on). A target opts out with the property MRV_NO_UNITY or MRV_NO_PCH; a source with
+# SKIP_UNITY_BUILD_INCLUSION.
 function(mrv_finish_targets)
   _mrv_collect_targets(${CMAKE_SOURCE_DIR} _all)
   foreach(t ${_all})
@@ -110,12 +109,11 @@ function(mrv_finish_targets)
     endif()
     get_target_property(_no_unity ${t} MRV_NO_UNITY)
     get_target_property(_no_pch ${t} MRV_NO_PCH)
-    # A static library is batched only where it asks for it (MRV_UNITY_STATIC): the linker takes only the
-    # objects a library uses, and a batch brings every source of it along, static initialisers included
-    # (they outlived an unloaded add-in). Such a library keeps sources with initialisers out of its
-    # batches; mrv_check_batch_initialisers() tests that it does.
-    get_target_property(_unity_static ${t} MRV_UNITY_STATIC)
-    if(MRV_UNITY AND NOT _no_unity AND (_unity_static OR NOT _type STREQUAL "STATIC_LIBRARY"))
+    # A static library is not batched: the linker takes only the objects a library uses, and a batch would
+    # bring every source of it along, static initialisers included (they outlived an unloaded add-in).
+    # `common` has none, yet batched it still made the engine unload on the bridge's dlclose in the
+    # sanitize build, and the engine's static tables then read as leaks: it stays source by source.
+    if(MRV_UNITY AND NOT _no_unity AND NOT _type STREQUAL "STATIC_LIBRARY")
       _mrv_unity(${t})
     endif()
     # A header precompiled for one or two compiled units (counted after batching) costs more than it
@@ -131,15 +129,4 @@ function(mrv_finish_targets)
       _mrv_pch(${t})
     endif()
   endforeach()
-endfunction()
-
-# A test that no batch of the static library NAME carries a static initialiser: each deliverable linking
-# the library would run it, whether or not it uses any of the batch's sources.
-function(mrv_check_batch_initialisers NAME)
-  if(NOT MRV_UNITY)
-    return()
-  endif()
-  add_test(NAME ${NAME}_batches_without_initialisers
-    COMMAND ${CMAKE_COMMAND} -DARCHIVE=$<TARGET_FILE:${NAME}> -DBATCH_PREFIX=${NAME}_
-            -P ${_mrv_cmake_dir}/CheckBatchInitialisers.cmake)
 endfunction()
