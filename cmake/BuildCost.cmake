@@ -111,6 +111,8 @@ function(mrv_finish_targets)
     get_target_property(_no_pch ${t} MRV_NO_PCH)
     # A static library is not batched: the linker takes only the objects a library uses, and a batch would
     # bring every source of it along, static initialisers included (they outlived an unloaded add-in).
+    # `common` has none, yet batched it still made the engine unload on the bridge's dlclose in the
+    # sanitize build, and the engine's static tables then read as leaks: it stays source by source.
     if(MRV_UNITY AND NOT _no_unity AND NOT _type STREQUAL "STATIC_LIBRARY")
       _mrv_unity(${t})
     endif()
