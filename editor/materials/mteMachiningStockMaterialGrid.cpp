@@ -3,16 +3,16 @@
 
 #include "grid/CGXFont.h"
 #include "mteCellAttributes.h"
+#include "mteMaterialGridLook.h"
 #include "mvcDPIScaling.h"
 #include "mvuTextHelpers.h"
 #include "ui/WinUser.h"
 
 namespace Weldment {
 
+using namespace materialgrid;
+
 namespace {
-// Rows are 20 pixels high at 96 DPI.
-constexpr int kEntryRowHeight = 20;
-constexpr DWORD kComboStyle = WS_VSCROLL | CBS_SORT | CBS_DROPDOWNLIST;
 constexpr WORD kStockTypeCombo = 137;
 }  // namespace
 

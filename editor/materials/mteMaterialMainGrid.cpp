@@ -11,6 +11,7 @@
 #include "grid/CGXFont.h"
 #include "mteCellAttributes.h"
 #include "mvuDecimalText.h"
+#include "mteMaterialGridLook.h"
 #include "mvcDPIScaling.h"
 #include "mvuTextHelpers.h"
 #include "ui/WinUser.h"
@@ -18,13 +19,10 @@
 
 namespace Weldment {
 
+using namespace materialgrid;
+
 namespace {
 
-// Scroll the cell into view and update at once (the kit's flags 8 and 2).
-constexpr UINT kCurrentCellFlags = GX_SCROLLINVIEW | GX_SMART;
-// Rows are 20 pixels high at 96 DPI.
-constexpr int kEntryRowHeight = 20;
-constexpr DWORD kComboStyle = WS_VSCROLL | CBS_SORT | CBS_DROPDOWNLIST;
 
 CGXStyle TextCellStyle() {
   CGXStyle style;

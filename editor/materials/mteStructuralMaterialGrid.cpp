@@ -3,18 +3,17 @@
 
 #include "grid/CGXFont.h"
 #include "mteMaterialUIData.h"
+#include "mteMaterialGridLook.h"
 #include "mvcDPIScaling.h"
 #include "mvuTextHelpers.h"
 #include "ui/WinUser.h"
 
 namespace Weldment {
 
+using namespace materialgrid;
+
 namespace {
 
-// Rows are 20 pixels high at 96 DPI.
-constexpr int kEntryRowHeight = 20;
-constexpr UINT kCurrentCellFlags = GX_SCROLLINVIEW | GX_SMART;
-constexpr DWORD kComboStyle = WS_VSCROLL | CBS_SORT | CBS_DROPDOWNLIST;
 
 struct BarColumn {
   ROWCOL column;

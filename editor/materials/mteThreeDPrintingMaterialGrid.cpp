@@ -2,15 +2,13 @@
 #include "mteThreeDPrintingMaterialGrid.h"
 
 #include "mteMaterialUIData.h"
+#include "mteMaterialGridLook.h"
 #include "mvcDPIScaling.h"
 #include "mvuTextHelpers.h"
 
 namespace Weldment {
 
-namespace {
-// Rows are 20 pixels high at 96 DPI.
-constexpr int kEntryRowHeight = 20;
-}  // namespace
+using namespace materialgrid;
 
 mteThreeDPrintingMaterialGrid::mteThreeDPrintingMaterialGrid(HINSTANCE hLanguageResources,
                                                              HINSTANCE hLibraryResources)

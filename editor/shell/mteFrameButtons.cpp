@@ -12,12 +12,6 @@ namespace Weldment {
 
 namespace {
 
-constexpr UINT kCommandSave = 32873;
-constexpr UINT kCommandSaveAs = 32874;
-constexpr UINT kCommandLimitedCopy = 32917;
-constexpr UINT kCommandNew = 32888;
-constexpr UINT kCommandOpen = 32889;
-
 CString ProgramDataFolder() {
   char16_t buffer[MAX_PATH] = {};
   const DWORD length = ::GetModuleFileNameW(nullptr, buffer, MAX_PATH);

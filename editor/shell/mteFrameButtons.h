@@ -16,6 +16,13 @@ class CWnd;
 
 namespace Weldment {
 
+// The tool bars' commands.
+inline constexpr UINT kCommandSave = 32873;
+inline constexpr UINT kCommandSaveAs = 32874;
+inline constexpr UINT kCommandLimitedCopy = 32917;
+inline constexpr UINT kCommandNew = 32888;
+inline constexpr UINT kCommandOpen = 32889;
+
 // 0 normal, 1 hot, 2 overlay (draws nothing in the tool bars), 3 pressed, 4 disabled.
 using mvcFrameButtonState = int32_t;
 

@@ -26,11 +26,6 @@ namespace Weldment {
 namespace {
 
 constexpr UINT kTabControlId = 4117;
-constexpr UINT kCommandSave = 32873;
-constexpr UINT kCommandSaveAs = 32874;
-constexpr UINT kCommandLimitedCopy = 32917;
-constexpr UINT kCommandNew = 32888;
-constexpr UINT kCommandOpen = 32889;
 constexpr UINT kCommandMinimize = 4036;
 constexpr UINT kCommandToggleMaximized = 4037;
 constexpr UINT kCommandClose = 4038;
