@@ -1,5 +1,5 @@
 // The main window's document strip: one document per template kind, in the order added, the selected
-// one shown. Documents report through its events (layout and command states for the tool bar, the
+// one shown. It has no window of its own; the main window gives it its area and has it paint there. Documents report through its events (layout and command states for the tool bar, the
 // multibody document's notice before it replaces its sheet-metal or machining document).
 #pragma once
 
@@ -19,6 +19,8 @@ class mteCostingDocument;
 
 class TabControl {
  public:
+  static constexpr int kTabHeight = 26;
+
   TabControl(HINSTANCE languageModule, HINSTANCE libraryModule);
   ~TabControl();
 
@@ -37,6 +39,14 @@ class TabControl {
   bool SelectDocument(int index);
   int GetSelectedIndex() const { return m_selected; }
 
+  // Where the strip lies in its parent's client area; the document windows go below the tabs.
+  void SetArea(const RECT& area);
+  RECT GetArea() const { return m_area; }
+  // The tab of that index in parent client coordinates (empty for an index outside the tabs).
+  RECT GetItemRect(int index) const;
+  // Paints the strip into the parent's device context (nothing while hidden).
+  void Paint(HDC hdc) const;
+
   void SetVisible(bool visible);
   bool IsVisible() const { return m_visible; }
 
@@ -53,6 +63,9 @@ class TabControl {
 
  private:
   void iShowSelected();
+  void iLayoutDocuments();
+  void iInvalidate() const;
+  int iTabWidth() const;
 
   HINSTANCE m_languageModule;
   HINSTANCE m_libraryModule;
@@ -61,6 +74,7 @@ class TabControl {
   int m_selected = -1;
   int m_mainKind = 0;
   bool m_visible = false;
+  RECT m_area{};
 };
 
 }  // namespace Weldment

@@ -156,12 +156,12 @@ void mteTemplateEditorDlg::iLayout() {
   if (!m_hWnd) return;
   RECT client{};
   ::GetClientRect(m_hWnd, &client);
-  // The documents fill the strip's page area: below the caption bar, above the command panel.
+  // The tab strip fills the space below the caption bar and above the command panel; it places the
+  // documents below its tabs.
   const int width = client.right - client.left - 6;
   const int height = client.bottom - client.top - GetCaptionHeight() - mvcScaleX(19);
-  for (int i = 0; i < m_tabs.GetDocumentCount(); ++i)
-    if (mteCostingDocument* document = m_tabs.GetDocumentAt(i))
-      document->MoveWindow(client.left + 3, client.top + GetCaptionHeight(), std::max(width, 0), std::max(height, 0));
+  const int top = client.top + GetCaptionHeight();
+  m_tabs.SetArea(RECT{client.left + 3, top, client.left + 3 + std::max(width, 0), top + std::max(height, 0)});
   if (m_panel && m_panel->m_hWnd)
     m_panel->MoveWindow(client.left + 3, client.bottom - mvcScaleX(19), std::max(width, 0), mvcScaleX(16));
   const int buttonTop = client.top + (GetCaptionHeight() - 22) / 2;
@@ -520,6 +520,7 @@ void mteTemplateEditorDlg::iPaint(HDC hdc) {
   ::SelectObject(hdc, previous);
   ::DeleteObject(titleFont);
   ::DeleteObject(textFont);
+  m_tabs.Paint(hdc);
   m_toolBar.Draw(hdc);
   m_windowToolBar.Draw(hdc);
 }

@@ -99,6 +99,16 @@ TEST(mteTemplateEditorDlg, PicturesEmptyAndWithThreeDocumentsAt96And144Dpi) {
       m.window.ShowTabControl(true);
       m.window.ShowWindow(SW_SHOW);
       EXPECT_EQ(m.window.GetToolBarMode(), 1);
+      // The selected document hangs one pixel into the tabs, so the strip above it stays visible.
+      Weldment::TabControl& tabs = m.window.GetTabControl();
+      const RECT item = tabs.GetItemRect(tabs.GetSelectedIndex());
+      EXPECT_EQ(item.top, m.window.GetCaptionHeight());
+      EXPECT_EQ(item.bottom - item.top, 26);
+      EXPECT_EQ(item.right - item.left, tabs.GetSelectedDocument()->GetCommandTreeWidth());
+      RECT placed{};
+      tabs.GetSelectedDocument()->GetWindowRect(&placed);
+      m.window.ScreenToClient(&placed);
+      EXPECT_EQ(placed.top, item.bottom - 1);
       mtetest::CheckWindowPicture(m.window.m_hWnd, Named("mteTemplateEditorDlg_three_read_only", dpi));
     }
   }
