@@ -25,6 +25,7 @@
 #include "mvuStreamWriter.h"
 
 #include "../engine/tests/FakeBridge.h"
+#include "../engine/tests/NeutralBody.h"
 #include "host/HostApplication.h"
 #include "host/HostDocument.h"
 #include "host/TestModelBuilder.h"
@@ -36,38 +37,14 @@ typedef std::chrono::steady_clock Clock;
 double Seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 // A body whose costing costs nothing: it answers its calculation at once and writes a one-value record.
-class FreeBody : public BodyInterface, public mvuSerializableInterface {
+class FreeBody : public NeutralBody, public mvuSerializableInterface {
  public:
   FreeBody(ConfigurationData* configuration, const mvuPersistentID& id) : m_configuration(configuration), m_id(id) {}
-  bool IsReadyForCosting(IUnknown*) override { return true; }
   double GetTotalCost(bool, CString*) override { return 1.0; }
   double GetMaterialCost() override { return 0.5; }
   double GetManufacturingCost() override { return 0.5; }
-  double GetMarkUpCost() override { return 0; }
-  double GetMarkUpPercent() override { return 0; }
-  int32_t GetTotalQuantity() override { return 1; }
-  int32_t GetLotSize() override { return 1; }
-  int32_t GetMarkUpType() override { return 0; }
-  bool IsMarkUpApplied() override { return false; }
-  void SetTotalQuantity(int32_t) override {}
-  void SetLotSize(int32_t) override {}
-  void SetMarkUpPercent(double) override {}
-  void SetMarkUpApplied(bool) override {}
-  void SetMarkUpType(int32_t) override {}
-  void Recalculate(bool) override {}
-  void ComputeCosts(bool, bool) override {}
-  void ClearCostingData(unsigned) override {}
-  CString* GetCostText(CString* out) override { return out; }
   ModelInterface* GetModel() override { return m_configuration ? m_configuration->GetModel() : nullptr; }
   PartInterface* GetPartDocument() override { return m_configuration ? m_configuration->GetPartDocument() : nullptr; }
-  double GetStockWeight(bool, double*) override { return 0; }
-  std::shared_ptr<TemplateInterface> GetTemplate() override { return {}; }
-  double ToTemplateLength(double x) override { return x; }
-  double ToTemplateArea(double x) override { return x; }
-  double FromTemplateLength(double x) override { return x; }
-  double ToTemplateVolume(double x) override { return x; }
-  int32_t GetTemplateUnits() override { return -1; }
-  double GetMoldCost() override { return 0; }
   bool HasTotalCost() override { return true; }
   bool Update(bool) override { return true; }
   const mvuPersistentID& GetPersistentId() override { return m_id; }
