@@ -4,8 +4,8 @@
 
 #include "HostMembers.h"
 #include "HostVariants.h"
-#include "com/RefLedger.h"
 #include "host/HostDocument.h"
+#include "host/HostObject.h"
 #include "host/WeldInterfaces.h"
 
 namespace Morvhost {
@@ -35,51 +35,10 @@ class BeadLink {
   int m_featureId;
 };
 
-// IDispatch without names, for the small objects here.
-template <class I>
-class SmallObject : public I {
+class WeldSymbolObject final : public HostObject<IWeldSymbol> {
  public:
-  explicit SmallObject(const char* kind) : m_token(kind) {}
-  virtual ~SmallObject() = default;
-  HRESULT QueryInterface(REFIID riid, void** ppv) override {
-    if (!ppv) return E_POINTER;
-    *ppv = nullptr;
-    if (riid != IUnknown::kIID && riid != IDispatch::kIID && riid != I::kIID) return E_NOINTERFACE;
-    *ppv = static_cast<I*>(this);
-    AddRef();
-    return S_OK;
-  }
-  ULONG AddRef() override { return ++m_ref; }
-  ULONG Release() override {
-    const ULONG left = --m_ref;
-    if (!left) delete this;
-    return left;
-  }
-  HRESULT GetTypeInfoCount(UINT* count) override {
-    if (!count) return E_POINTER;
-    *count = 0;
-    return S_OK;
-  }
-  HRESULT GetTypeInfo(UINT, LCID, ITypeInfo** info) override {
-    if (info) *info = nullptr;
-    return E_NOTIMPL;
-  }
-  HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT count, LCID, DISPID* ids) override {
-    for (UINT i = 0; ids && i < count; ++i) ids[i] = DISPID_UNKNOWN;
-    return DISP_E_UNKNOWNNAME;
-  }
-  HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
-    return DISP_E_MEMBERNOTFOUND;
-  }
-
- private:
-  ULONG m_ref = 1;
-  com::RefLedger::Token m_token;
-};
-
-class WeldSymbolObject final : public SmallObject<IWeldSymbol> {
- public:
-  WeldSymbolObject(HostDocument* doc, int featureId) : SmallObject("Morvhost::WeldSymbol"), m_link(doc, featureId) {}
+  WeldSymbolObject(HostDocument* doc, int featureId)
+      : HostObject(doc, std::string(), "Morvhost::WeldSymbol"), m_link(doc, featureId) {}
   HRESULT GetWeldSize(double* size) override {
     if (!size) return E_POINTER;
     *size = 0;
@@ -102,10 +61,10 @@ class WeldSymbolObject final : public SmallObject<IWeldSymbol> {
   BeadLink m_link;
 };
 
-class WeldSegmentObject final : public SmallObject<IWeldSegment> {
+class WeldSegmentObject final : public HostObject<IWeldSegment> {
  public:
   WeldSegmentObject(HostDocument* doc, int featureId, long index)
-      : SmallObject("Morvhost::WeldSegment"), m_link(doc, featureId), m_index(index) {}
+      : HostObject(doc, std::string(), "Morvhost::WeldSegment"), m_link(doc, featureId), m_index(index) {}
   HRESULT GetName(BSTR* name) override {
     const host::WeldSegment* s = nullptr;
     if (HRESULT hr = Find(&s); FAILED(hr)) return hr;
@@ -137,13 +96,13 @@ class WeldSegmentObject final : public SmallObject<IWeldSegment> {
   long m_index;
 };
 
-class WeldBeadDetails final : public SmallObject<IWeldBeadDetails> {
+class WeldBeadDetails final : public HostObject<IWeldBeadDetails> {
  public:
   WeldBeadDetails(HostDocument* doc, int featureId, IUnknown* owner)
-      : SmallObject("Morvhost::WeldBeadDetails"), m_link(doc, featureId), m_owner(owner) {}
+      : HostObject(doc, std::string(), "Morvhost::WeldBeadDetails"), m_link(doc, featureId), m_owner(owner) {}
 
   HRESULT QueryInterface(REFIID riid, void** ppv) override {
-    if (riid == IWeldBeadDetails::kIID) return SmallObject::QueryInterface(riid, ppv);
+    if (riid == IWeldBeadDetails::kIID) return HostObject::QueryInterface(riid, ppv);
     return m_owner->QueryInterface(riid, ppv);
   }
   HRESULT GetWeldSymbol(IWeldSymbol** symbol) override {
