@@ -4,66 +4,28 @@
 #include "GeometryBridge.h"
 #include "HostMembers.h"
 #include "HostVariants.h"
-#include "com/RefLedger.h"
 #include "host/AnnotationInterfaces.h"
 #include "host/GeometryInterfaces.h"
 #include "host/HostDocument.h"
+#include "host/HostObject.h"
 
 namespace Morvhost {
 
 namespace {
 
-// IUnknown and a nameless IDispatch over the interfaces a small object answers.
+// The annotation objects read the model description anew on every call, from the document they hold.
 template <class First, class... Rest>
-class AnnotationObject : public First, public Rest... {
+class AnnotationObject : public HostObject<First, Rest...> {
  public:
-  AnnotationObject(HostDocument* doc, const char* kind) : m_doc(static_cast<IModelDocument*>(doc)), m_document(doc), m_token(kind) {}
-  virtual ~AnnotationObject() = default;
-  HRESULT QueryInterface(REFIID riid, void** ppv) override {
-    if (!ppv) return E_POINTER;
-    *ppv = nullptr;
-    if (riid == IUnknown::kIID || riid == IDispatch::kIID || riid == First::kIID)
-      *ppv = static_cast<First*>(this);
-    else
-      ((riid == Rest::kIID && Offers(riid) && !*ppv ? (*ppv = static_cast<Rest*>(this), 0) : 0), ...);
-    if (!*ppv) return E_NOINTERFACE;
-    AddRef();
-    return S_OK;
-  }
-  ULONG AddRef() override { return ++m_ref; }
-  ULONG Release() override {
-    const ULONG left = --m_ref;
-    if (!left) delete this;
-    return left;
-  }
-  HRESULT GetTypeInfoCount(UINT* count) override {
-    if (!count) return E_POINTER;
-    *count = 0;
-    return S_OK;
-  }
-  HRESULT GetTypeInfo(UINT, LCID, ITypeInfo** info) override {
-    if (info) *info = nullptr;
-    return E_NOTIMPL;
-  }
-  HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT count, LCID, DISPID* ids) override {
-    for (UINT i = 0; ids && i < count; ++i) ids[i] = DISPID_UNKNOWN;
-    return DISP_E_UNKNOWNNAME;
-  }
-  HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
-    return DISP_E_MEMBERNOTFOUND;
-  }
+  AnnotationObject(HostDocument* doc, const char* kind)
+      : HostObject<First, Rest...>(doc, std::string(), kind), m_doc(static_cast<IModelDocument*>(doc)), m_document(doc) {}
 
  protected:
-  virtual bool Offers(REFIID) const { return true; }
   HRESULT Open() const {
     return m_document->IsClosed() || !m_document->Description().ActiveConfiguration() ? RPC_E_DISCONNECTED : S_OK;
   }
   CComPtr<IModelDocument> m_doc;
   HostDocument* m_document;  // kept alive by m_doc
-
- private:
-  ULONG m_ref = 1;
-  com::RefLedger::Token m_token;
 };
 
 class AnnotatedObject final : public AnnotationObject<IAnnotatedObject> {
@@ -170,11 +132,15 @@ class DimensionItem final : public AnnotationObject<IDimensionItem, IDimensionTo
   }
   HRESULT GetLimits(double* lower, double* upper) override { return GetValues(lower, upper); }
 
- protected:
-  bool Offers(REFIID riid) const override {
-    if (riid != ILimitTolerance::kIID) return true;
-    const host::Annotation* a = nullptr;
-    return SUCCEEDED(Find(&a)) && a->limit;
+  // Only a limit tolerance answers the limit role.
+  HRESULT QueryInterface(REFIID riid, void** ppv) override {
+    if (riid == ILimitTolerance::kIID) {
+      const host::Annotation* a = nullptr;
+      if (!ppv) return E_POINTER;
+      *ppv = nullptr;
+      if (FAILED(Find(&a)) || !a->limit) return E_NOINTERFACE;
+    }
+    return AnnotationObject::QueryInterface(riid, ppv);
   }
 
  private:
