@@ -18,7 +18,9 @@ template <class First, class... Rest>
 class AnnotationObject : public HostObject<First, Rest...> {
  public:
   AnnotationObject(HostDocument* doc, const char* kind)
-      : HostObject<First, Rest...>(doc, std::string(), kind), m_doc(static_cast<IModelDocument*>(doc)), m_document(doc) {}
+      : HostObject<First, Rest...>(doc, std::string(), kind),
+        m_doc(static_cast<IModelDocument*>(doc)),
+        m_document(doc) {}
 
  protected:
   HRESULT Open() const {

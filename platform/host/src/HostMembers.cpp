@@ -8,7 +8,6 @@
 
 #include "GeometryBridge.h"
 #include "HostVariants.h"
-#include "com/RefLedger.h"
 #include "host/GeometryInterfaces.h"
 #include "host/HostDocument.h"
 #include "host/MemberInterfaces.h"
@@ -186,40 +185,18 @@ class HostMemberGroup final : public HostObject<IMemberGroup> {
 };
 
 // Answers the definition role; every other role is the feature data object's.
-class MemberDefinition final : public IStructuralMemberDefinition {
+class MemberDefinition final : public HostObject<IStructuralMemberDefinition> {
  public:
   MemberDefinition(HostDocument* doc, int featureId, IUnknown* owner)
-      : m_doc(static_cast<IModelDocument*>(doc)), m_document(doc), m_featureId(featureId), m_owner(owner) {}
+      : HostObject(doc, std::string(), "Morvhost::MemberDefinition"),
+        m_doc(static_cast<IModelDocument*>(doc)),
+        m_document(doc),
+        m_featureId(featureId),
+        m_owner(owner) {}
 
   HRESULT QueryInterface(REFIID riid, void** ppv) override {
-    if (!ppv) return E_POINTER;
-    *ppv = nullptr;
-    if (riid != IStructuralMemberDefinition::kIID) return m_owner->QueryInterface(riid, ppv);
-    *ppv = static_cast<IStructuralMemberDefinition*>(this);
-    AddRef();
-    return S_OK;
-  }
-  ULONG AddRef() override { return ++m_ref; }
-  ULONG Release() override {
-    const ULONG left = --m_ref;
-    if (!left) delete this;
-    return left;
-  }
-  HRESULT GetTypeInfoCount(UINT* count) override {
-    if (!count) return E_POINTER;
-    *count = 0;
-    return S_OK;
-  }
-  HRESULT GetTypeInfo(UINT, LCID, ITypeInfo** info) override {
-    if (info) *info = nullptr;
-    return E_NOTIMPL;
-  }
-  HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT count, LCID, DISPID* ids) override {
-    for (UINT i = 0; ids && i < count; ++i) ids[i] = DISPID_UNKNOWN;
-    return DISP_E_UNKNOWNNAME;
-  }
-  HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
-    return DISP_E_MEMBERNOTFOUND;
+    if (riid == IStructuralMemberDefinition::kIID) return HostObject::QueryInterface(riid, ppv);
+    return m_owner->QueryInterface(riid, ppv);
   }
 
   HRESULT GetProfilePath(BSTR* path) override {
@@ -296,43 +273,18 @@ class MemberDefinition final : public IStructuralMemberDefinition {
   HostDocument* m_document;  // kept alive by m_doc
   int m_featureId;
   CComPtr<IUnknown> m_owner;
-  ULONG m_ref = 1;
-  com::RefLedger::Token m_token{"Morvhost::MemberDefinition"};
 };
 
-class MemberCreation final : public IMemberCreation {
+class MemberCreation final : public HostObject<IMemberCreation> {
  public:
-  explicit MemberCreation(HostDocument* doc) : m_doc(static_cast<IModelDocument*>(doc)), m_document(doc) {}
+  explicit MemberCreation(HostDocument* doc)
+      : HostObject(doc, std::string(), "Morvhost::MemberCreation"),
+        m_doc(static_cast<IModelDocument*>(doc)),
+        m_document(doc) {}
 
   HRESULT QueryInterface(REFIID riid, void** ppv) override {
-    if (!ppv) return E_POINTER;
-    *ppv = nullptr;
-    if (riid != IMemberCreation::kIID) return m_doc->QueryInterface(riid, ppv);
-    *ppv = static_cast<IMemberCreation*>(this);
-    AddRef();
-    return S_OK;
-  }
-  ULONG AddRef() override { return ++m_ref; }
-  ULONG Release() override {
-    const ULONG left = --m_ref;
-    if (!left) delete this;
-    return left;
-  }
-  HRESULT GetTypeInfoCount(UINT* count) override {
-    if (!count) return E_POINTER;
-    *count = 0;
-    return S_OK;
-  }
-  HRESULT GetTypeInfo(UINT, LCID, ITypeInfo** info) override {
-    if (info) *info = nullptr;
-    return E_NOTIMPL;
-  }
-  HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT count, LCID, DISPID* ids) override {
-    for (UINT i = 0; ids && i < count; ++i) ids[i] = DISPID_UNKNOWN;
-    return DISP_E_UNKNOWNNAME;
-  }
-  HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
-    return DISP_E_MEMBERNOTFOUND;
+    if (riid == IMemberCreation::kIID) return HostObject::QueryInterface(riid, ppv);
+    return m_doc->QueryInterface(riid, ppv);
   }
 
   HRESULT CreateMemberGroup(IMemberGroup** group) override {
@@ -444,8 +396,6 @@ class MemberCreation final : public IMemberCreation {
 
   CComPtr<IModelDocument> m_doc;
   HostDocument* m_document;
-  ULONG m_ref = 1;
-  com::RefLedger::Token m_token{"Morvhost::MemberCreation"};
 };
 
 }  // namespace
