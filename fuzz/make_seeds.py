@@ -106,6 +106,23 @@ def documents():
     for name, text in damaged.items():
         assert text != model, name
         put("host_document", "damaged-%s.mrvprt" % name, zip_bytes([("model.xml", text)]))
+    # Annotations and a face's owning feature, then the damage the reader refuses naming the element.
+    face1 = '<face id="1" surface="plane"'
+    assert face1 in model
+    annotation = ('<annotation type="7" toleranceKind="1" limit="1" value1="0.0001" value2="0.0002">'
+                  '<face body="Block" face="7" /></annotation>')
+    put("host_document", "annotation-and-face-owner.mrvprt",
+        zip_bytes([("model.xml", model.replace("</geometry>", annotation + "</geometry>", 1)
+                    .replace(face1, face1.replace("<face ", '<face owner="4" '), 1))]))
+    damaged_roles = {
+        "annotation-face-of-no-body": annotation.replace('body="Block"', 'body="Nowhere"'),
+        "annotation-negative-tolerance-kind": annotation.replace('toleranceKind="1"', 'toleranceKind="-1"'),
+    }
+    for name, element in damaged_roles.items():
+        put("host_document", "damaged-%s.mrvprt" % name,
+            zip_bytes([("model.xml", model.replace("</geometry>", element + "</geometry>", 1))]))
+    put("host_document", "damaged-face-owner-not-in-the-tree.mrvprt",
+        zip_bytes([("model.xml", model.replace(face1, face1.replace("<face ", '<face owner="99" '), 1))]))
 
 
 def scripts():
