@@ -137,7 +137,13 @@ class BenchAddin : public AddinInterface {
 void UsePrivateRegistry() {
   static const bool done = [] {
     std::string folder = (std::filesystem::temp_directory_path() / "bench-part-registry-XXXXXX").string();
-    if (mkdtemp(folder.data())) setenv("MRV_REGISTRY_DIR", folder.c_str(), 1);
+    if (!mkdtemp(folder.data())) return false;
+    setenv("MRV_REGISTRY_DIR", folder.c_str(), 1);
+    static std::string* kept = new std::string(folder);
+    std::atexit([] {
+      std::error_code ignored;
+      std::filesystem::remove_all(*kept, ignored);
+    });
     return true;
   }();
   (void)done;

@@ -9,8 +9,8 @@ namespace {
 // before anything reads them.
 [[maybe_unused]] const bool kIsolated = [] {
   enginetest::UsePrivateRegistry();
-  std::string pattern = (std::filesystem::temp_directory_path() / "engine-runtime-XXXXXX").string();
-  if (mkdtemp(pattern.data())) setenv("XDG_RUNTIME_DIR", pattern.c_str(), 1);
+  const std::string runtime = enginetest::MakeFolderRemovedAtExit("engine-runtime");
+  if (!runtime.empty()) setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
   return true;
 }();
 

@@ -17,13 +17,32 @@
 
 namespace enginetest {
 
+// A fresh folder under the temporary folder, removed when the program ends normally (a crash leaves it
+// to be studied); empty when none could be made.
+inline std::string MakeFolderRemovedAtExit(const char* prefix) {
+  std::string pattern = (std::filesystem::temp_directory_path() / (std::string(prefix) + "-XXXXXX")).string();
+  if (!mkdtemp(pattern.data())) return std::string();
+  // Kept on the heap: static destructors that still write settings may run after the handler.
+  static std::vector<std::string>* made = [] {
+    auto* folders = new std::vector<std::string>();
+    std::atexit([] {
+      for (const std::string& folder : *made) {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+      }
+    });
+    return folders;
+  }();
+  made->push_back(pattern);
+  return pattern;
+}
+
 // Points the registry at a private folder before the first registry call of the program.
 inline bool UsePrivateRegistry() {
   static std::string folder = [] {
-    std::string pattern = (std::filesystem::temp_directory_path() / "engine-registry-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) return std::string();
-    setenv("MRV_REGISTRY_DIR", pattern.c_str(), 1);
-    return pattern;
+    std::string made = MakeFolderRemovedAtExit("engine-registry");
+    if (!made.empty()) setenv("MRV_REGISTRY_DIR", made.c_str(), 1);
+    return made;
   }();
   return !folder.empty();
 }
