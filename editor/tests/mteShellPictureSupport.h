@@ -58,6 +58,7 @@ inline void ComparePicture(const std::filesystem::path& actual, const std::strin
   }
   ASSERT_TRUE(std::filesystem::exists(reference)) << "no reference; MRV_WRITE_REFERENCES=1 writes " << reference;
   EXPECT_EQ(mrv::ui::ImageCompare::Compare(actual, reference, 24), "") << "picture kept at " << actual;
+  if (!::testing::Test::HasFailure()) std::filesystem::remove(actual);
 }
 
 inline std::filesystem::path PicturePath(const std::string& name) {
@@ -73,6 +74,7 @@ inline void CheckWindowPicture(HWND window, const std::string& name) {
   RECT client{};
   const std::vector<mrv::ui::LegibilityItem> items = mrv::ui::ImageCompare::ItemsOf(top, &client);
   EXPECT_EQ(mrv::ui::ImageCompare::CheckLegibility(whole, client, items), "") << "picture kept at " << whole;
+  if (!::testing::Test::HasFailure()) std::filesystem::remove(whole);
   const std::filesystem::path actual = PicturePath(name);
   ASSERT_TRUE(SaveWindowImage(window, mrv::Utf8ToUtf16(actual.string()).c_str()));
   ComparePicture(actual, name);

@@ -283,6 +283,7 @@ TEST(mteTemplateEditorDlg, PictureWithOneDocumentAt96Dpi) {
     }
     ASSERT_TRUE(fs::exists(reference)) << "no reference; MRV_WRITE_REFERENCES=1 writes " << reference;
     EXPECT_EQ(mrv::ui::ImageCompare::Compare(actual, reference, 24), "") << "picture kept at " << actual;
+    if (!::testing::Test::HasFailure()) fs::remove(actual);
   }
   Gdiplus::GdiplusShutdown(token);
 }

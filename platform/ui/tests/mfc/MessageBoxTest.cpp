@@ -29,6 +29,9 @@ HINSTANCE LoadTestModule(const std::string& script) {
   CString error;
   HINSTANCE module = mrv::res::LoadResourceModule(CString::FromUtf8(path.string()), &error);
   EXPECT_NE(module, nullptr) << error.ToUtf8();
+  // The module holds its texts once loaded.
+  std::error_code ignored;
+  std::filesystem::remove_all(folder, ignored);
   return module;
 }
 
