@@ -34,7 +34,10 @@ RecordSetting& TheSetting() {
   static RecordSetting* setting = [] {
     fuzz::Scratch();
     setenv("MRV_SOURCE_DIR", MRV_FUZZ_SOURCE_DIR, 0);
-    return new RecordSetting();
+    auto* made = new RecordSetting();
+    // Its destructor removes the setting's scratch folder.
+    std::atexit([] { delete &TheSetting(); });
+    return made;
   }();
   return *setting;
 }
