@@ -38,6 +38,9 @@ function(mrv_add_test NAME)
   cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${NAME} ${A_SOURCES})
   target_link_libraries(${NAME} PRIVATE ${A_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
+  # The code under test keeps the build's optimisation (it comes from the libraries); the test programs'
+  # own sources compile at -O1, which costs about a quarter less than -O2 on the large test batches.
+  target_compile_options(${NAME} PRIVATE $<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-O1>)
   add_test(NAME ${NAME} COMMAND ${NAME} --gtest_brief=1)
   set(_environment "MRV_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/tests/data;MRV_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
   if(MRV_SANITIZE)
