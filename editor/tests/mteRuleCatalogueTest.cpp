@@ -60,7 +60,7 @@ std::vector<int32_t> Offered(const mteRuleCatalogue& c) {
   return structures;
 }
 
-CString Text(UINT id) { return mvuLoadString(mteruletest::EditorTexts(), id); }
+CString CatalogueText(UINT id) { return mvuLoadString(mteruletest::EditorTexts(), id); }
 
 }  // namespace mteRuleCatalogueTestFile
 
@@ -94,8 +94,8 @@ TEST(mteRuleCatalogue, SharedStructuresCarryTheirStoredNamesAndTypes) {
     auto it = std::find_if(list.begin(), list.end(), [&e](const mteRuleRecord& r) { return r.structure == e.structure; });
     ASSERT_NE(it, list.end());
     EXPECT_EQ(it->category, 2);
-    EXPECT_EQ(it->categoryText, Text(4417));
-    EXPECT_EQ(it->structureText, Text(e.text));
+    EXPECT_EQ(it->categoryText, CatalogueText(4417));
+    EXPECT_EQ(it->structureText, CatalogueText(e.text));
     EXPECT_EQ(it->JoinParameterNames(), CString(e.names));
     EXPECT_EQ(it->EncodeParameterType(), e.types);
     EXPECT_TRUE(it->name.IsEmpty());
@@ -110,22 +110,22 @@ TEST(mteRuleCatalogue, LookUpsAndTheirMisses) {
   c.AddCostStructures(list);
   mteRuleCatalogue::SortByStructure(list);
 
-  EXPECT_EQ(c.GetCategoryText(2), Text(4417));
+  EXPECT_EQ(c.GetCategoryText(2), CatalogueText(4417));
   EXPECT_EQ(c.GetCategoryText(1), CString()) << "no entry of category 1";
-  EXPECT_EQ(c.GetCategoryOfText(Text(4417)), 2);
-  EXPECT_EQ(c.GetCategoryOfText(Text(4416)), 0) << "a category text no entry carries";
-  CString lower = Text(4417);
+  EXPECT_EQ(c.GetCategoryOfText(CatalogueText(4417)), 2);
+  EXPECT_EQ(c.GetCategoryOfText(CatalogueText(4416)), 0) << "a category text no entry carries";
+  CString lower = CatalogueText(4417);
   lower.MakeLower();
   EXPECT_EQ(c.GetCategoryOfText(lower), 0) << "texts are compared with case";
-  EXPECT_EQ(c.GetStructureText(16), Text(4569));
-  EXPECT_EQ(c.GetStructureText(0), Text(4415));
+  EXPECT_EQ(c.GetStructureText(16), CatalogueText(4569));
+  EXPECT_EQ(c.GetStructureText(0), CatalogueText(4415));
   EXPECT_EQ(c.GetStructureText(99), CString());
 
   mteRuleRecord found;
   found.name = u"kept";
   c.FindStructureByText(u"no such structure", found);
   EXPECT_EQ(found.name, CString(u"kept")) << "a miss leaves the record alone";
-  c.FindStructureByText(Text(4575), found);
+  c.FindStructureByText(CatalogueText(4575), found);
   EXPECT_EQ(found.structure, 20);
   EXPECT_EQ(found.parameterCount, 3);
 
@@ -134,14 +134,14 @@ TEST(mteRuleCatalogue, LookUpsAndTheirMisses) {
   EXPECT_TRUE(missing.structureText.IsEmpty());
   EXPECT_EQ(missing.parameterCount, 0);
   EXPECT_TRUE(missing.parameterNames.empty());
-  EXPECT_EQ(c.GetStructureEntry(12).structureText, Text(4567));
+  EXPECT_EQ(c.GetStructureEntry(12).structureText, CatalogueText(4567));
 }
 
 TEST(mteRuleCatalogue, CurrentRuleTakesHeaderAndParameters) {
   mteRuleCatalogue c(mteruletest::EditorTexts());
   c.AddCostValueStructures(c.GetCatalogue());
   mteRuleRecord chosen;
-  c.FindStructureByText(Text(4571), chosen);
+  c.FindStructureByText(CatalogueText(4571), chosen);
   chosen.name = u"Heavy parts";
   c.GetCurrentRule().parameterRowId = 8;
   c.SetCurrentRuleHeader(chosen);
@@ -222,12 +222,12 @@ TEST(mteRuleCatalogue, FillStructureComboListsTheOfferedStructuresOfACategory) {
     return shown;
   };
   c.FillStructureCombo(combo, 1);
-  EXPECT_EQ(items(), (std::vector<std::pair<std::string, int>>{{Text(4415).ToUtf8(), 0},
-                                                               {Text(4424).ToUtf8(), 7},
-                                                               {Text(4425).ToUtf8(), 8},
-                                                               {Text(4500).ToUtf8(), 9},
-                                                               {Text(4502).ToUtf8(), 10},
-                                                               {Text(4549).ToUtf8(), 23}}));
+  EXPECT_EQ(items(), (std::vector<std::pair<std::string, int>>{{CatalogueText(4415).ToUtf8(), 0},
+                                                               {CatalogueText(4424).ToUtf8(), 7},
+                                                               {CatalogueText(4425).ToUtf8(), 8},
+                                                               {CatalogueText(4500).ToUtf8(), 9},
+                                                               {CatalogueText(4502).ToUtf8(), 10},
+                                                               {CatalogueText(4549).ToUtf8(), 23}}));
   EXPECT_EQ(combo.GetCurSel(), 0);
 
   // Category 2 lists entry 0 and the others, in offered order (a restored structure last).
