@@ -100,11 +100,11 @@ class RulePage : public CDialog, public Weldment::mteRuleCatalogue {
   bool m_machining;
 };
 
-// Services with the given separator, fixed text measuring and a clean modal runner for one test.
+// Services with the given separator (message boxes from the views test module), fixed text measuring and a clean modal runner for one test.
 struct RuleEnvironment {
   explicit RuleEnvironment(bool comma = false, std::shared_ptr<Weldment::MaterialManagerInterface> materials = nullptr)
       : services({nullptr, materials ? materials : std::make_shared<mtetest::FakeMaterialManager>(),
-                  std::make_shared<RuleUnits>(comma), nullptr}) {
+                  std::make_shared<RuleUnits>(comma), mtetest::LanguageModule()}) {
     mrv::ui::TextMeasure::SetFixedAdvance(7, 14);
     mrv::mfc::ModalRunner::Reset();
   }
