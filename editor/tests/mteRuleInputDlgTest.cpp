@@ -432,3 +432,35 @@ TEST(mteRuleInputDlg, NamesHoldingTheSeparatorAreRefused) {
   EXPECT_NE(box[0].find("Paint; Deburr"), std::string::npos) << box[0];
   EXPECT_NE(box[0].find(DlgText(4590).Left(20).ToUtf8()), std::string::npos) << box[0];
 }
+
+TEST(mteRuleInputDlg, MaterialModeListsClassesAndTheirMaterials) {
+  mteruletest::RuleEnvironment env(false, std::make_shared<mteruletest::RuleMaterials>());
+  // A stored material opens with its class and material chosen; another class lists its own materials.
+  DlgRun run = DlgRunDialog({2, u"Steel", u"S355", u"", {}}, [](ModalContext& ctx) {
+    EXPECT_EQ(DlgItems(ctx, 4458), (std::vector<CString>{DlgText(4171), u"Steel", u"Alu; cast"}));
+    EXPECT_EQ(DlgSelection(ctx, 4458), 1);
+    EXPECT_EQ(DlgItems(ctx, 4459), (std::vector<CString>{DlgText(4466), u"S235", u"S355"}));
+    EXPECT_EQ(DlgSelection(ctx, 4459), 2);
+    DlgChoose(ctx, 4458, 0);
+    EXPECT_EQ(DlgItems(ctx, 4459), std::vector<CString>{DlgText(4466)});
+    DlgChoose(ctx, 4458, 1);
+    EXPECT_EQ(DlgSelection(ctx, 4459), 2) << "the material of the second text is chosen again";
+    DlgChoose(ctx, 4459, 1);
+    ctx.Click(IDOK);
+  });
+  EXPECT_EQ(run.log, (std::vector<std::string>{"store 2 [Steel] [S235]", "save"}));
+  EXPECT_EQ(run.value, CString(u"Steel"));
+  EXPECT_EQ(run.secondText, CString(u"S235"));
+
+  // A class whose name holds ";" cannot become a rule value.
+  run = DlgRunDialog({2, u"", u"", u"", {}}, [](ModalContext& ctx) {
+    EXPECT_EQ(DlgItems(ctx, 4459), std::vector<CString>{DlgText(4466)}) << "no value: only the placeholder";
+    DlgChoose(ctx, 4458, 2);
+    DlgChoose(ctx, 4459, 1);
+    ModalRunner::Expect([](ModalContext& box) { box.End(IDOK); });
+    ctx.Click(IDOK);
+    EXPECT_TRUE(::IsWindowVisible(ctx.Window()));
+    ctx.Cancel();
+  });
+  EXPECT_TRUE(run.log.empty());
+}
