@@ -464,3 +464,26 @@ TEST(mteRuleInputDlg, MaterialModeListsClassesAndTheirMaterials) {
   });
   EXPECT_TRUE(run.log.empty());
 }
+
+TEST(mteRuleStoredTexts, TheEnglishModuleBesideTheShownLanguageIsFoundByItself) {
+  const char* dir = std::getenv("MRV_TEST_DATA");
+  const char* root = std::getenv("MRV_SOURCE_DIR");
+  ASSERT_TRUE(dir && root);
+  const fs::path folder = fs::temp_directory_path() / ("rule_lang_" + std::to_string(::getpid()));
+  fs::create_directories(folder / "lang" / "german");
+  fs::create_directories(folder / "lang" / "english");
+  fs::copy_file(fs::path(dir) / "mteRuleInputDlgOtherResU.mrvres", folder / "lang/german/RatebookEditorResU.mrvres");
+  fs::copy_file(fs::path(root) / "resources/lang/english/RatebookEditorResU.mrvres",
+                folder / "lang/english/RatebookEditorResU.mrvres");
+  const HINSTANCE german =
+      mrv::res::LoadResourceModule(CString::FromUtf8((folder / "lang/german/RatebookEditorResU.mrvres").string()));
+  ASSERT_NE(german, nullptr);
+  Weldment::mteSetRuleEnglishResources(nullptr);
+  EXPECT_EQ(Weldment::mteRuleStoredText(german, 4585), DlgText(4585));
+  EXPECT_NE(mvuLoadString(german, 4585), DlgText(4585)) << "the shown text is another";
+  EXPECT_EQ(Weldment::mteRuleStoredText(mteruletest::OtherLanguageTexts(), 4585),
+            mvuLoadString(mteruletest::OtherLanguageTexts(), 4585))
+      << "a module outside a language folder stores its own texts";
+  mrv::res::FreeResourceModule(german);
+  fs::remove_all(folder);
+}
