@@ -122,7 +122,7 @@ TEST_F(mvmFacingManager_, CoplanarFacesAtTheAllowanceComeBackInTheOrderMet) {
 // Side, allowance, the priced slab (the shop's cross-sections), the slab left at 1 mm, the built box.
 TEST_F(mvmFacingManager_, SlabVolumesUseTheShopsCrossSectionsAndTheBoxesPartTheStock) {
   OpenPart();
-  // Part 0.1 x 0.06 x 0.02; minus (2, 3, 1) mm, plus (4, 2, 5) mm.
+  // The part box is 0.1 x 0.06 x 0.02; minus allowances (2, 3, 1) mm, plus (4, 2, 5) mm.
   NewStock(mvuVec3d(0.002, 0.003, 0.001), mvuVec3d(0.004, 0.002, 0.005));
   ASSERT_TRUE(Analyze());
   struct Case {

@@ -77,8 +77,9 @@ double mvmFacingManager::SideAllowance(int side, const mvuVec3d& minus, const mv
 
 double mvmFacingManager::SlabVolume(int side, double a, const mvuVec3d& size, const mvuVec3d& minus,
                                     const mvuVec3d& plus) {
-  // The cross-sections are the shop's: a ±X slab adds only its own sign's Y and Z allowances, a ±Y slab only
-  // its own sign's Z allowance and a ±Z slab none, so the priced slabs never count a corner twice.
+  // The priced cross-sections are kept as the shop defines them: a ±X slab adds only its own sign's Y and Z
+  // allowances, a ±Y slab only its own sign's Z allowance and a ±Z slab none. They leave some stock corners
+  // unpriced; the slab boxes of CreateSideBody part the whole stock and are larger on the X and Y sides.
   switch (side) {
     case StockSidePlusX:
       return (size.Y() + plus.Y()) * (size.Z() + plus.Z()) * a;
