@@ -248,8 +248,36 @@ def pattern(v, ids=(1, 3), members=None, member_kind=3):
     return out
 
 
+def face_pass(v, kind):
+    """A facing pass: cost, user cost, time, user time, row ids, text, pass type, machine (4+), depth (7+)."""
+    out = f64(1.0) + f64(-1.0) + f64(2.0) + f64(-1.0) + i32(0) + i32(0) + text("text") + i32(kind)
+    if v > 3:
+        out += i32(5)
+    if v >= 7:
+        out += f64(0.25)
+    return out
+
+
+def facing(v, face_count=None, extra=1):
+    """A facing record of stream version v: setups, figures, name, side, direction, face references (each a
+    byte count and bytes), pass level, three passes, added passes, included (14+)."""
+    if v < 4:
+        out = i32(1) + f64(2.5) + f64(-1.0) + text("2.50") + i32(0) + text("")
+    else:
+        out = i32(0) + i32(0)
+    out += f64(3.0) + f64(4.0) + text("Face 1") + i32(4) + f64(0.0) + f64(0.0) + f64(1.0)
+    refs = [b"face:6", b"face:9"]
+    out += i32(len(refs) if face_count is None else face_count)
+    out += b"".join(i32(len(r)) + r for r in refs)
+    out += i32(2) + face_pass(v, 1) + face_pass(v, 2) + face_pass(v, 3) + i32(extra) + face_pass(v, 3) * extra
+    if v >= 14:
+        out += flag(True)
+    return out
+
+
 def features():
-    # The first byte picks the record (bit 0: pattern); then the stream version and the record.
+    # The first byte picks the record (bit 0: pattern, else bit 1: facing); then the stream version and the
+    # record.
     for v in (3, 7, 15):
         put("feature_record", "hole-v%d.bin" % v, b"\x00" + i32(v) + hole(v))
     put("feature_record", "hole-with-sub-hole-and-step-v15.bin", b"\x00" + i32(15) + hole(15, subs=[hole(15)], added=1))
@@ -262,6 +290,11 @@ def features():
     put("feature_record", "fault-pattern-id-count-beyond-the-stream.bin", b"\x01" + i32(15) + pattern(15, ids=())[:-40] +
         i32(0x7FFFFFF0))
     put("feature_record", "fault-pattern-member-of-unknown-kind.bin", b"\x01" + i32(15) + pattern(15, member_kind=9))
+    # Facing records; their face references name faces this setting does not have (dropped, logged).
+    for v in (3, 7, 13, 15):
+        put("feature_record", "facing-v%d.bin" % v, b"\x02" + i32(v) + facing(v))
+    put("feature_record", "fault-facing-face-count-beyond-the-stream.bin", b"\x02" + i32(15) + facing(15, face_count=1 << 30))
+    put("feature_record", "fault-facing-negative-added-passes.bin", b"\x02" + i32(15) + facing(15, extra=-1))
 
 
 def stored_configuration(v, bodies=(), template=b"", template_count=None, operations=0, weld_kind=None):

@@ -1,7 +1,8 @@
 // Machining feature records read back from a body's costing data: a hole (its setups, steps, added
-// operations and sub-holes) or a hole pattern (its member holes), over a real template. The first input
-// byte picks the record (bit 0: pattern) and the stream's manners (0x80: cannot tell its size, 0x40:
-// short reads); the rest is the stream, starting with its format version. Contracts: damage ends in
+// operations and sub-holes), a hole pattern (its member holes) or a stock side's facing (its face
+// references, which resolve to nothing here, and passes), over a real template. The first input byte
+// picks the record (bit 0: pattern, else bit 1: facing) and the stream's manners (0x80: cannot tell its
+// size, 0x40: short reads); the rest is the stream, starting with its format version. Contracts: damage ends in
 // mvuReadError, the feature is destroyed cleanly whatever was read, and no allocation outgrows the stream.
 #include <cstdint>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 // The engine's headers take the host's types from its precompiled header.
 #include "host/GeometryInterfaces.h"
 #include "MachiningFeatureFactories.h"
+#include "mvmFaceFeat.h"
 #include "mvmGeometricWrapper.h"
 #include "mvmHoleFeature.h"
 #include "mvmPatternedHole.h"
@@ -86,6 +88,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         throw;
       }
       mvmPatternedHoleFactory::Instance().Destroy(pattern);
+    } else if (plan & 2) {
+      std::vector<CComPtr<IDispatch>> noFaces;
+      mvmFaceFeatInterface* face = mvmFaceFactory::Instance().Create(mvmFeatureTypeEnum::Facing, &setting.body,
+                                                                      nullptr, noFaces, 0.0, StockSidePlusX);
+      fuzz::Require(face != nullptr, "the face factory makes a facing");
+      try {
+        face->Read(reader);
+      } catch (...) {
+        mvmFaceFactory::Instance().Destroy(face);
+        throw;
+      }
+      mvmFaceFactory::Instance().Destroy(face);
     } else {
       mvmHoleInterface* hole =
           mvmHoleFactory::Instance().Create(mvmFeatureTypeEnum::Hole, &setting.body, &wrapper, 0, nullptr);
