@@ -231,8 +231,11 @@ class PartDoc : public PartInterface, public mvuSerializableInterface {
   // The component rule: activates the referenced configuration; answers the name to restore.
   CString ActivateReferencedConfiguration();
   void RestoreConfiguration(const CString& name);
-  void ScanModel(HostBodyList& bodies);
+  // The body manager's walk (of the weldment cut lists only, or of every kind) and its bodies to cost.
+  void ScanModel(HostBodyList& bodies, bool weldmentOnly = false);
   void SetSingleBodyFromCount(size_t count);
+  // Two or more bodies: a multibody part; one: single unless a cut list holds more.
+  void SetSingleBodyFromCostedCount(size_t count);
   void CalculateBodies(ConfigurationData& configuration, bool withProgress);
 
   // ---- host ----

@@ -25,16 +25,33 @@ void PartDoc::SetSingleBodyFromCount(size_t count) {
     m_singleBody = true;
 }
 
-void PartDoc::ScanModel(HostBodyList& bodies) {
-  SuppressOneScope quiet(m_suppressor, 65);
-  EnumeratePartBodies(m_hostDocument, 0, 0, bodies);
-  SetSingleBodyFromCount(bodies.size());
+void PartDoc::ScanModel(HostBodyList& bodies, bool weldmentOnly) {
+  {
+    SuppressOneScope quiet(m_suppressor, 65);
+    m_bodyManager.Clear();
+    m_bodyManager.ReadPreference573();
+    m_bodyManager.WalkCutListFolders(m_bodyManager.CutListFolders(), m_bodyManager.Kind3Lists(),
+                                     m_bodyManager.Kind2Lists(), m_bodyManager.Kind1Lists(), weldmentOnly);
+    HostBodyList costed;
+    m_bodyManager.CollectCostedBodies(costed);
+    // An id that no longer resolves leaves an empty entry: no body is made for it.
+    for (CComPtr<Morvhost::IBody>& body : costed)
+      if (body) bodies.push_back(body);
+  }
+  SetSingleBodyFromCostedCount(bodies.size());
+}
+
+void PartDoc::SetSingleBodyFromCostedCount(size_t count) {
+  if (count >= 2)
+    m_singleBody = false;
+  else if (count == 1)
+    m_singleBody = !m_bodyManager.HasSeveralCutListBodies();
 }
 
 void PartDoc::Update() {
   if (!CanCostNow()) {
     HostBodyList bodies;
-    ScanModel(bodies);
+    ScanModel(bodies, true);
   }
   m_costsCurrent = false;
   BodiesChanged(this);
