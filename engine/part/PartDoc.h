@@ -233,7 +233,8 @@ class PartDoc : public PartInterface, public mvuSerializableInterface {
   void RestoreConfiguration(const CString& name);
   // The body manager's walk (of the weldment cut lists only, or of every kind) and its bodies to cost.
   void ScanModel(HostBodyList& bodies, bool weldmentOnly = false);
-  void SetSingleBodyFromCount(size_t count);
+  // The body manager's structural-member pass with the notifications its temporary members raise held back.
+  void RunStructuralMemberPass();
   // Two or more bodies: a multibody part; one: single unless a cut list holds more.
   void SetSingleBodyFromCostedCount(size_t count);
   void CalculateBodies(ConfigurationData& configuration, bool withProgress);

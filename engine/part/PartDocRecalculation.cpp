@@ -18,11 +18,9 @@
 
 namespace Weldment {
 
-void PartDoc::SetSingleBodyFromCount(size_t count) {
-  if (count >= 2)
-    m_singleBody = false;
-  else if (count == 1)
-    m_singleBody = true;
+void PartDoc::RunStructuralMemberPass() {
+  SuppressOneScope quiet65(m_suppressor, 65), quiet30(m_suppressor, 30), quiet18(m_suppressor, 18);
+  m_bodyManager.CollectStructuralMembers();
 }
 
 void PartDoc::ScanModel(HostBodyList& bodies, bool weldmentOnly) {
@@ -111,11 +109,9 @@ bool PartDoc::RecomputeCurrentConfiguration(bool rebuild, bool costed) {
   ConfigurationData* current = GetCurrentConfiguration();
   if (!current) return false;
 
+  RunStructuralMemberPass();
   HostBodyList bodies;
-  {
-    SuppressOneScope quiet65(m_suppressor, 65), quiet30(m_suppressor, 30), quiet18(m_suppressor, 18);
-    ScanModel(bodies);
-  }
+  ScanModel(bodies);
   current->SynchroniseBodies(bodies);
   if (remembered && remembered != current) remembered->SetActiveBody(nullptr);
   if (rebuild) current->ResetBodyFlags();
@@ -205,8 +201,22 @@ void PartDoc::ActivateActiveConfiguration() {
   SynchroniseConfigurations();
   ConfigurationData* current = GetCurrentConfiguration();
   if (!current) return;
+  RunStructuralMemberPass();
   HostBodyList bodies;
-  ScanModel(bodies);
+  if (HasBodyFolderOfType3(m_hostDocument)) {
+    {
+      SuppressOneScope quiet(m_suppressor, 65);
+      m_bodyManager.RefreshCutLists(false);
+    }
+    HostBodyList costed;
+    m_bodyManager.CollectCostedBodies(costed);
+    for (CComPtr<Morvhost::IBody>& body : costed)
+      if (body) bodies.push_back(body);
+    SetSingleBodyFromCostedCount(bodies.size());
+  } else {
+    EnumeratePartBodies(m_hostDocument, -1, 0, bodies);
+    m_singleBody = bodies.size() < 2;
+  }
   current->SynchroniseBodies(bodies);
   if (previous && previous != current)
     if (BodyInterface* active = previous->GetActiveBody()) active->HideStockPreviews();
