@@ -210,6 +210,8 @@ class PartDoc : public PartInterface, public mvuSerializableInterface {
   void OnNotification6();
   void OnNotification26(IUnknown* object);
   void OnNotification17();
+  // The names of the bodies of the document's current selection.
+  std::vector<CString> SelectedBodyNames();
   void OnNotification70(IUnknown* object);
   void OnNotification65();
   void OnNotification34();
