@@ -13,14 +13,20 @@
 #include <string>
 #include <vector>
 
+#include "ConfigTestBodies.h"
 #include "EngineAccessors.h"
+#include "EngineTestSupport.h"
 #include "FakeBridge.h"
 #include "HostModelCalls.h"
 #include "HostModelTestFixture.h"
 #include "MorvaneBodyManager.h"
+#include "PartDoc.h"
+#include "TestPartAddin.h"
+#include "WeldmentPrj.h"
 
 #include "com/ConnectionPoint.h"
 #include "host/TestModelBuilder.h"
+#include "ui/mfc/ModalRunner.h"
 
 using namespace Morvhost;
 
@@ -167,6 +173,21 @@ class MorvaneBodyManager : public enginetest::HostModelTest {
   BodyManagerEventSink* sink = nullptr;
   DWORD cookie = 0;
   std::filesystem::path scratch;
+};
+
+// A costing tree that keeps the names it is handed for the selection.
+class BodyManagerNamesTree : public parttest::RecordingTree {
+ public:
+  static std::vector<std::string>& Names() {
+    static std::vector<std::string> names;
+    return names;
+  }
+  static Weldment::WeldmentTreeViewInterface* Create(HWND, WeldmentPrjInterface*) { return new BodyManagerNamesTree; }
+  static void Destroy(Weldment::WeldmentTreeViewInterface* tree) { delete tree; }
+  void UpdateForEntity(const std::vector<CString>& names) override {
+    Names().clear();
+    for (const CString& name : names) Names().push_back(name.ToUtf8());
+  }
 };
 
 // A member with two groups of segments, so that the pass inserts a temporary member of three bodies.
@@ -445,4 +466,60 @@ TEST_F(MorvaneBodyManager, WithoutModelEveryQueryAnswersEmpty) {
   EXPECT_FALSE(Weldment::GetBodyCutListInfo(manager, mvuPersistentID(), folderId, name, count, length, kind));
   EXPECT_EQ(count, 1);
   EXPECT_FALSE(HasBodyFolderOfType3(nullptr));
+}
+
+TEST_F(MorvaneBodyManager, ThePartDocumentCostsItsBodiesAndFollowsItsCutLists) {
+  configtest::RegisterConfigTestBodies();
+  mrv::mfc::ModalRunner::Reset();
+  bridge.engineResources = enginetest::EngineResources();
+  auto addin = std::make_unique<parttest::TestPartAddin>();
+  addin->host = app;
+  addin->queueUpdates = true;
+  auto project = std::make_unique<Weldment::WeldmentPrj>(&bridge, addin.get());
+  Weldment::SetProcessAddin(addin.get());
+  Weldment::PartDoc::SetTreeViewFunctions(&BodyManagerNamesTree::Create, &BodyManagerNamesTree::Destroy);
+  Open(BodyManagerFrame().Part());
+  parttest::TestPartSink* sink = addin->AddPart(model);
+  auto* part = new Weldment::PartDoc(sink, nullptr);
+  project->AddDocument(sink, part);
+  project->Show();
+
+  part->RecomputeWith(false, false);
+  ASSERT_TRUE(part->GetCurrentConfiguration());
+  // One body per weldment list, each separately listed body, one per grouped list and the loose body.
+  EXPECT_EQ(part->GetCurrentConfiguration()->GetBodies().size(), 6u);
+  EXPECT_FALSE(part->IsSingleBody());
+  EXPECT_TRUE(part->IsStructuralMemberBody(Id(u"Beam2")));
+  EXPECT_FALSE(part->IsStructuralMemberBody(Id(u"Gusset1")));
+  CString name;
+  part->FindCutListNameOfBody(name, u"beam2");
+  EXPECT_EQ(name, CString(u"Cut-List-Item1"));
+
+  // A selected body of a weldment cut list is named by its list (the bodies are costed, so the names go to
+  // the costing tree).
+  for (Weldment::BodyInterface* body : part->GetCurrentConfiguration()->GetBodies())
+    dynamic_cast<configtest::ConfigTestBody*>(body)->material = 10.0;
+  part->GetCurrentConfiguration()->Recalculate(true);
+  ASSERT_FALSE(part->NeedsRecalculation());
+  BodyManagerNamesTree::Names().clear();
+  // (The members' names are also their features': the plate of the weldment list is selected.)
+  ASSERT_EQ(document->UserSelect({u"Plate", u"Loose"}), S_OK);
+  EXPECT_EQ(BodyManagerNamesTree::Names(), (std::vector<std::string>{"Cut-List-Item1", "Loose"}));
+
+  // Notification 34 asks for an update only when the cut lists changed.
+  document->Raise(34);
+  EXPECT_FALSE(project->GetEventQueue().HasEvent(sink));
+  auto& features = document->Description().configurations[0].geometry.features;
+  std::erase_if(features, [](const host::GeomFeature& f) { return f.name == "Feet"; });
+  document->Raise(34);
+  EXPECT_TRUE(project->GetEventQueue().HasEvent(sink));
+  EXPECT_FALSE(part->GetSuppressor().IsSuppressed(34));
+  EXPECT_FALSE(part->GetSuppressor().IsSuppressed(65));
+
+  project->RemoveDocument(sink);
+  project.reset();
+  Weldment::SetProcessAddin(nullptr);
+  Weldment::PartDoc::SetTreeViewFunctions(nullptr, nullptr);
+  addin.reset();
+  mrv::mfc::ModalRunner::Reset();
 }
