@@ -238,3 +238,29 @@ TEST_F(ReadCutListLength_, ReadsTheLengthPropertyWithEitherDecimalMark) {
   ReadCutListLength(nullptr, untouched);
   EXPECT_EQ(untouched, -1);
 }
+
+using GetMemberSketchAndPlane_ = FindMemberFeatureTest;
+
+TEST_F(GetMemberSketchAndPlane_, GivesTheBodysGroupAndTheGeneralObjectAndLeavesOthersAlone) {
+  host::TestModelBuilder b;
+  b.Member("Beam1", "weldment profiles/iso/square tube/40 x 40 x 4.mrvlfp", {0, 0, 0}, {1, 0, 0}, 0.4, 0.04, 0.04,
+           0.004)
+      .MemberGroup({"Line1"}, {0.5});
+  b.Block("Plate", {0, 0, 0}, {1, 1, 0.01});
+  Open(b.Part());
+  CComPtr<IDispatch> sketch, plane, general;
+  CComPtr<IMemberGroup> group;
+  GetMemberSketchAndPlane(Body(u"Beam1"), sketch, group, plane, general);
+  ASSERT_TRUE(group);
+  double number = 0;
+  group->GetNumber(0, &number);
+  EXPECT_EQ(number, 0.5);
+  EXPECT_TRUE(CComQIPtr<IStructuralMemberDefinition>(general));
+  EXPECT_FALSE(sketch);  // the stand-in's members have no profile sketch or plane
+  EXPECT_FALSE(plane);
+  CComPtr<IDispatch> untouched = general;
+  group = nullptr;
+  GetMemberSketchAndPlane(Body(u"Plate"), sketch, group, plane, general);
+  EXPECT_FALSE(group);
+  EXPECT_EQ(general, untouched);
+}
