@@ -46,6 +46,11 @@ PartDoc::PartDoc(ModelDocInterface* sink, CComPtr<Morvhost::IComponent> componen
     m_componentFlag = SUCCEEDED(component->GetSuppression(&state)) && state == 1;
   }
   if (m_sink) m_hostDocument.Attach(m_sink->GetHostDoc());
+  {
+    CComPtr<Morvhost::IMorvApp> app;
+    if (project) app.Attach(project->GetHostApplication());
+    m_bodyManager.Attach(app, m_hostDocument);
+  }
 
   if (!m_isComponentPart) SubscribeDocumentEvents(true);
   if (m_sink) m_sink->SaveNotify += std::make_pair(this, &PartDoc::SaveCostingData);
@@ -393,8 +398,11 @@ void PartDoc::AttachSink(ModelDocInterface* sink) {
   m_sink->AddRef();
   // Only the save handler follows the new sink, as for a component part.
   m_sink->SaveNotify += std::make_pair(this, &PartDoc::SaveCostingData);
-  m_hostDocument.Release();
-  m_hostDocument.Attach(m_sink->GetHostDoc());
+  CComPtr<Morvhost::IModelDocument> document;
+  document.Attach(m_sink->GetHostDoc());
+  CComPtr<Morvhost::IMorvApp> app(m_bodyManager.GetHostApp());
+  m_bodyManager.Attach(app, document);
+  m_hostDocument = document;
 }
 
 // ---- progress ----

@@ -13,6 +13,7 @@
 
 #include "ConfigurationData.h"
 #include "ModelDocInterface.h"
+#include "MorvaneBodyManager.h"
 #include "PartConfigurationManager.h"
 #include "PartDocumentDefinitions.h"
 #include "PartInterface.h"
@@ -149,6 +150,12 @@ class PartDoc : public PartInterface, public mvuSerializableInterface {
   bool ShouldCostNow() override { return CanCostNow(); }
   CComPtr<Morvhost::IBody> GetHostBodyByPersistentId(const mvuPersistentID& id) override;
   mvuPersistentID GetPersistentIdOfHostBody(Morvhost::IBody* body) override;
+  // Whether the body is in a structural cut list, and the name of the structural cut list holding a body
+  // of that name: the body manager's answers.
+  bool IsStructuralMemberBody(const mvuPersistentID& id) override { return m_bodyManager.ContainsBody(id); }
+  void FindCutListNameOfBody(CString& name, const CString& bodyName) override {
+    m_bodyManager.FindCutListNameOfBody(name, bodyName);
+  }
 
   // ---- the record of the costing data (records 2 to 7 of the stream) ----
   mvuStreamWriter& Write(mvuStreamWriter& writer) override;
@@ -178,6 +185,8 @@ class PartDoc : public PartInterface, public mvuSerializableInterface {
   bool IsStoredDataKept() const { return m_keepStoredData; }
   const mvuEventSuppressor& GetSuppressor() const { return m_suppressor; }
   ConfigurationManager& GetConfigurationManager() { return m_configurations; }
+  // The pass over the document's cut lists; bodies describe themselves through it.
+  MorvaneBodyManager& GetBodyManager() { return m_bodyManager; }
   PartDocumentDefinitions& GetOperationDefinitions() { return m_definitions; }
   int32_t GetModelChangeStamp() const { return m_modelChangeStamp; }
 
@@ -201,6 +210,8 @@ class PartDoc : public PartInterface, public mvuSerializableInterface {
   void OnNotification6();
   void OnNotification26(IUnknown* object);
   void OnNotification17();
+  // The names of the bodies of the document's current selection.
+  std::vector<CString> SelectedBodyNames();
   void OnNotification70(IUnknown* object);
   void OnNotification65();
   void OnNotification34();
@@ -222,8 +233,12 @@ class PartDoc : public PartInterface, public mvuSerializableInterface {
   // The component rule: activates the referenced configuration; answers the name to restore.
   CString ActivateReferencedConfiguration();
   void RestoreConfiguration(const CString& name);
-  void ScanModel(HostBodyList& bodies);
-  void SetSingleBodyFromCount(size_t count);
+  // The body manager's walk (of the weldment cut lists only, or of every kind) and its bodies to cost.
+  void ScanModel(HostBodyList& bodies, bool weldmentOnly = false);
+  // The body manager's structural-member pass with the notifications its temporary members raise held back.
+  void RunStructuralMemberPass();
+  // Two or more bodies: a multibody part; one: single unless a cut list holds more.
+  void SetSingleBodyFromCostedCount(size_t count);
   void CalculateBodies(ConfigurationData& configuration, bool withProgress);
 
   // ---- host ----
@@ -236,6 +251,7 @@ class PartDoc : public PartInterface, public mvuSerializableInterface {
 
   CString m_keyText;
   PartDocInterface* m_sink = nullptr;
+  MorvaneBodyManager m_bodyManager;
   ConfigurationManager m_configurations;
   std::shared_ptr<WeldmentTreeViewInterface> m_costingTree;
   CComPtr<Morvhost::IModelDocument> m_hostDocument;

@@ -136,6 +136,8 @@ void PartDoc::OnDocumentReloaded(Morvhost::IModelDocument* document) {
   const bool mine = app ? SUCCEEDED(app->IsSame(document, own, &same)) && same == 1 : document == own.p;
   if (!mine) return;
   m_configurations.Clear();
+  // The cut lists collected from the old model are dropped with it.
+  m_bodyManager.Clear();
   m_loaded = false;
   Load();
   if (m_isComponentPart) {

@@ -6,6 +6,7 @@
 #include "EngineAccessors.h"
 #include "FeatureTreeView.h"
 #include "HostModelCalls.h"
+#include "NotificationScopes.h"
 #include "PartDoc.h"
 #include "PostEvent.h"
 #include "WeldmentPrj.h"
@@ -152,9 +153,7 @@ void PartDoc::OnNotification17() {
   if (current && !current->GetActiveBody()) NoActiveBody();
 }
 
-void PartDoc::OnNotification70(IUnknown*) {
-  ConfigurationData* current = GetCurrentConfiguration();
-  if (!current || current->GetActiveBody()) return;
+std::vector<CString> PartDoc::SelectedBodyNames() {
   HostObjectList entities;
   for (const CComPtr<IUnknown>& object : CollectHostEntities()) {
     CComQIPtr<IDispatch> item(object);
@@ -162,6 +161,21 @@ void PartDoc::OnNotification70(IUnknown*) {
   }
   std::vector<CString> names;
   GetBodyNamesOfEntities(entities, names);
+  return names;
+}
+
+void PartDoc::OnNotification70(IUnknown*) {
+  const bool structuralLists = HasBodyFolderOfType3(m_hostDocument);
+  ConfigurationData* current = GetCurrentConfiguration();
+  if (!current || current->GetActiveBody()) return;
+  std::vector<CString> names = SelectedBodyNames();
+  // A structural member is costed under the name of its cut list.
+  if (structuralLists)
+    for (CString& name : names) {
+      CString listName;
+      m_bodyManager.FindCutListNameOfBody(listName, name);
+      if (!listName.IsEmpty()) name = listName;
+    }
   WeldmentPrj* project = GetWeldmentPrj();
   if (NeedsRecalculation()) {
     if (project)
@@ -186,9 +200,13 @@ void PartDoc::OnNotification34() {
   if (!project || project->GetEventQueue().HasEvent(m_sink)) return;
   if (WeldmentTaskpaneInterface* pane = project->GetPane())
     if (pane->IsBusy()) return;
-  if (CollectHostEntities().empty()) return;
-  // Whether the bodies changed is the body manager's question; without it every change counts.
-  RequestUpdate(CString());
+  if (!HasBodyFolderOfType3(m_hostDocument) || SelectedBodyNames().empty()) return;
+  bool changed = false;
+  {
+    SuppressOneScope quiet34(m_suppressor, 34), quiet65(m_suppressor, 65);
+    changed = m_bodyManager.HaveCutListsChanged();
+  }
+  if (changed) RequestUpdate(CString());
 }
 
 }  // namespace Weldment

@@ -18,23 +18,38 @@
 
 namespace Weldment {
 
-void PartDoc::SetSingleBodyFromCount(size_t count) {
+void PartDoc::RunStructuralMemberPass() {
+  SuppressOneScope quiet65(m_suppressor, 65), quiet30(m_suppressor, 30), quiet18(m_suppressor, 18);
+  m_bodyManager.CollectStructuralMembers();
+}
+
+void PartDoc::ScanModel(HostBodyList& bodies, bool weldmentOnly) {
+  {
+    SuppressOneScope quiet(m_suppressor, 65);
+    m_bodyManager.Clear();
+    m_bodyManager.ReadPreference573();
+    m_bodyManager.WalkCutListFolders(m_bodyManager.CutListFolders(), m_bodyManager.Kind3Lists(),
+                                     m_bodyManager.Kind2Lists(), m_bodyManager.Kind1Lists(), weldmentOnly);
+    HostBodyList costed;
+    m_bodyManager.CollectCostedBodies(costed);
+    // An id that no longer resolves leaves an empty entry: no body is made for it.
+    for (CComPtr<Morvhost::IBody>& body : costed)
+      if (body) bodies.push_back(body);
+  }
+  SetSingleBodyFromCostedCount(bodies.size());
+}
+
+void PartDoc::SetSingleBodyFromCostedCount(size_t count) {
   if (count >= 2)
     m_singleBody = false;
   else if (count == 1)
-    m_singleBody = true;
-}
-
-void PartDoc::ScanModel(HostBodyList& bodies) {
-  SuppressOneScope quiet(m_suppressor, 65);
-  EnumeratePartBodies(m_hostDocument, 0, 0, bodies);
-  SetSingleBodyFromCount(bodies.size());
+    m_singleBody = !m_bodyManager.HasSeveralCutListBodies();
 }
 
 void PartDoc::Update() {
   if (!CanCostNow()) {
     HostBodyList bodies;
-    ScanModel(bodies);
+    ScanModel(bodies, true);
   }
   m_costsCurrent = false;
   BodiesChanged(this);
@@ -94,11 +109,9 @@ bool PartDoc::RecomputeCurrentConfiguration(bool rebuild, bool costed) {
   ConfigurationData* current = GetCurrentConfiguration();
   if (!current) return false;
 
+  RunStructuralMemberPass();
   HostBodyList bodies;
-  {
-    SuppressOneScope quiet65(m_suppressor, 65), quiet30(m_suppressor, 30), quiet18(m_suppressor, 18);
-    ScanModel(bodies);
-  }
+  ScanModel(bodies);
   current->SynchroniseBodies(bodies);
   if (remembered && remembered != current) remembered->SetActiveBody(nullptr);
   if (rebuild) current->ResetBodyFlags();
@@ -188,8 +201,22 @@ void PartDoc::ActivateActiveConfiguration() {
   SynchroniseConfigurations();
   ConfigurationData* current = GetCurrentConfiguration();
   if (!current) return;
+  RunStructuralMemberPass();
   HostBodyList bodies;
-  ScanModel(bodies);
+  if (HasBodyFolderOfType3(m_hostDocument)) {
+    {
+      SuppressOneScope quiet(m_suppressor, 65);
+      m_bodyManager.RefreshCutLists(false);
+    }
+    HostBodyList costed;
+    m_bodyManager.CollectCostedBodies(costed);
+    for (CComPtr<Morvhost::IBody>& body : costed)
+      if (body) bodies.push_back(body);
+    SetSingleBodyFromCostedCount(bodies.size());
+  } else {
+    EnumeratePartBodies(m_hostDocument, -1, 0, bodies);
+    m_singleBody = bodies.size() < 2;
+  }
   current->SynchroniseBodies(bodies);
   if (previous && previous != current)
     if (BodyInterface* active = previous->GetActiveBody()) active->HideStockPreviews();

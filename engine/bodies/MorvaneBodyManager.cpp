@@ -1,0 +1,513 @@
+#include "MorvaneBodyManager.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "CostingAppBridgeInterface.h"
+#include "EngineAccessors.h"
+
+#include "host/UiInterfaces.h"
+
+using namespace Morvhost;
+
+namespace Weldment {
+
+namespace {
+
+const char16_t kStructuralMemberUndoName[] = u"Structural Member";
+
+CString BodyManagerTypeName(IFeature* feature) {
+  CComBSTR name;
+  if (!feature || FAILED(feature->GetTypeName2(&name)) || !name.m_str) return CString();
+  return CString(name.m_str);
+}
+
+CString BodyManagerFeatureName(IFeature* feature) {
+  CComBSTR name;
+  if (!feature || FAILED(feature->GetName(&name)) || !name.m_str) return CString();
+  return CString(name.m_str);
+}
+
+CString BodyManagerBodyName(IBody* body) {
+  CComBSTR name;
+  if (!body || FAILED(body->GetName(&name)) || !name.m_str) return CString();
+  return CString(name.m_str);
+}
+
+bool IsCutListFolderType(const CString& type) {
+  return type.CompareNoCase(u"CutListFolder") == 0 || type.CompareNoCase(u"SolidBodyFolder") == 0;
+}
+
+// None of the three state queries reports anything.
+bool CutListFeatureStateClear(IFeature* feature) {
+  VARIANT_BOOL frozen = VARIANT_FALSE, rolledBack = VARIANT_FALSE;
+  long code = 0;
+  feature->IsFrozen(&frozen);
+  feature->GetErrorCode(&code);
+  feature->IsRolledBack(&rolledBack);
+  return !frozen && code == 0 && !rolledBack;
+}
+
+std::string PersistentIdKey(const mvuPersistentID& id) {
+  return id.GetData() ? std::string(reinterpret_cast<const char*>(id.GetData()), static_cast<size_t>(id.GetLength()))
+                      : std::string();
+}
+
+// A one-dimensional VT_ARRAY|VT_DISPATCH of the objects; VT_EMPTY when the array cannot be made.
+CComVariant MemberDispatchArray(const std::vector<IDispatch*>& objects) {
+  CComVariant array;
+  SAFEARRAY* items = SafeArrayCreateVector(VT_DISPATCH, 0, static_cast<ULONG>(objects.size()));
+  if (!items) return array;
+  for (LONG i = 0; i < static_cast<LONG>(objects.size()); ++i) SafeArrayPutElement(items, &i, objects[i]);
+  array.vt = VT_ARRAY | VT_DISPATCH;
+  array.parray = items;
+  return array;
+}
+
+// The top-level member features of the model by name.
+std::vector<CString> TopLevelMemberFeatureNames(IModelDocument* model) {
+  std::vector<CComPtr<IFeature>> features;
+  GetModelFeatures(model, features);
+  std::vector<CString> names;
+  for (const CComPtr<IFeature>& feature : features)
+    if (IsMemberFeatureType(BodyManagerTypeName(feature))) names.push_back(BodyManagerFeatureName(feature));
+  return names;
+}
+
+std::vector<CString> WeldmentProfileFolders() {
+  std::vector<CString> folders;
+  if (CostingAppBridgeInterface* bridge = GetCostingAppBridge()) bridge->GetWeldmentProfileFolders(folders);
+  return folders;
+}
+
+}  // namespace
+
+// ---- attaching ----
+
+void MorvaneBodyManager::Attach(CComPtr<IMorvApp>& app, CComPtr<IModelDocument>& model) {
+  if (m_app != app) m_app = app;
+  if (m_model != model) m_model = model;
+}
+
+void MorvaneBodyManager::Reattach(CComPtr<IMorvApp>& app, CComPtr<IModelDocument>& model) {
+  Clear();
+  m_memberBodies.clear();
+  m_memberFeatures.clear();
+  Attach(app, model);
+}
+
+void MorvaneBodyManager::Clear() {
+  m_cutListFolders.clear();
+  m_kind3Lists.clear();
+  m_kind2Lists.clear();
+  m_kind1Lists.clear();
+}
+
+// ---- the walk ----
+
+void MorvaneBodyManager::ReadPreference573() {
+  if (!m_model) return;
+  VARIANT_BOOL value = VARIANT_FALSE;
+  m_model->GetUserPreferenceToggle(573, &value);
+  m_preference573 = value;
+}
+
+void MorvaneBodyManager::RefreshCutLists(bool weldmentOnly) {
+  Clear();
+  ReadPreference573();
+  WalkCutListFolders(m_cutListFolders, m_kind3Lists, m_kind2Lists, m_kind1Lists, weldmentOnly);
+}
+
+void MorvaneBodyManager::WalkCutListFolders(FolderMap& folders, CutListMap& kind3, CutListMap& kind2,
+                                            CutListMap& kind1, bool weldmentOnly) {
+  if (!m_model) return;
+  bool first = true;
+  CComPtr<IFeature> feature;
+  m_model->FirstFeature(&feature);
+  while (feature) {
+    if (IsCutListFolderType(BodyManagerTypeName(feature))) {
+      const CString name = BodyManagerFeatureName(feature);
+      CComPtr<IDispatch> specific;
+      feature->GetSpecificFeature2(&specific);
+      CComQIPtr<IBodyFolder> folder(specific);
+      if (first) {
+        first = false;
+        if (!weldmentOnly && folder) UpdateCutListFolder(folder);
+      }
+      long count = 0;
+      if (folder && SUCCEEDED(folder->GetBodyCount(&count)) && count > 0) {
+        folders[name] = CutListFolder{CComPtr<IBodyFolder>(folder.p), feature};
+        long kind = 0;
+        folder->GetCutListType(&kind);
+        CutListMap* target = kind == 3 ? &kind3 : kind == 2 ? &kind2 : kind == 1 ? &kind1 : nullptr;
+        if (target && (kind == 3 || !weldmentOnly)) {
+          std::vector<mvuPersistentID> ids;
+          CollectFolderBodyIds(folder, ids);
+          // A list never holds zero ids.
+          if (ids.empty()) target->erase(name);
+          else (*target)[name] = std::move(ids);
+        }
+      }
+    }
+    CComPtr<IFeature> next;
+    if (FAILED(feature->GetNextFeature(&next))) break;
+    feature = next;
+  }
+}
+
+bool MorvaneBodyManager::UpdateCutListFolder(IBodyFolder* folder) {
+  short flag = 0;
+  folder->GetUpdateFlag(&flag);
+  // The host answers its boolean preferences with VARIANT_TRUE; any non-zero answer counts as set.
+  VARIANT_BOOL preference572 = VARIANT_FALSE, preference573 = VARIANT_FALSE;
+  m_model->GetUserPreferenceToggle(572, &preference572);
+  m_model->GetUserPreferenceToggle(573, &preference573);
+  if (preference572 && !flag) {
+    short taken = 0;
+    if (FAILED(folder->SetUpdateFlag(-1, &taken)) || !taken) return false;
+  } else if (!flag) {
+    return false;
+  }
+  if (!preference573) return false;
+  VARIANT_BOOL done = VARIANT_FALSE;
+  folder->UpdateFolder(&done);
+  return true;
+}
+
+void MorvaneBodyManager::CollectFolderBodyIds(IBodyFolder* folder, std::vector<mvuPersistentID>& ids) {
+  CComVariant list;
+  if (FAILED(folder->GetBodies(&list)) || list.vt != (VT_ARRAY | VT_DISPATCH) || !list.parray) return;
+  LONG lower = 0, upper = -1;
+  SafeArrayGetLBound(list.parray, 1, &lower);
+  SafeArrayGetUBound(list.parray, 1, &upper);
+  for (LONG i = lower; i <= upper; ++i) {
+    CComPtr<IDispatch> item;
+    if (FAILED(SafeArrayGetElement(list.parray, &i, &item)) || !item) continue;
+    ids.push_back(GetPersistentID(m_model, item));
+  }
+}
+
+// ---- resolving and comparing ----
+
+CComPtr<IBody> MorvaneBodyManager::ResolveBody(const mvuPersistentID& id) {
+  if (!m_model || id.GetLength() <= 0) return nullptr;
+  ++m_resolutions;
+  CComQIPtr<IBody> body(GetObjectByPersistentID(id, m_model));
+  return CComPtr<IBody>(body.p);
+}
+
+bool MorvaneBodyManager::IsSameObject(IUnknown* first, IUnknown* second) {
+  if (!first || !second || !m_app) return false;
+  ++m_sameObjectQueries;
+  long same = 0;
+  return SUCCEEDED(m_app->IsSame(first, second, &same)) && same == 1;
+}
+
+bool MorvaneBodyManager::IsSameBody(const mvuPersistentID& first, const mvuPersistentID& second) {
+  CComPtr<IBody> a = ResolveBody(first), b = ResolveBody(second);
+  return IsSameObject(a, b);
+}
+
+bool MorvaneBodyManager::PickFolderBody(const CString& name, bool kind1, CComPtr<IBody>& body) {
+  const CutListMap& lists = kind1 ? m_kind1Lists : m_kind3Lists;
+  auto it = lists.find(name);
+  if (it == lists.end() || it->second.empty()) return false;
+  const long wanted = kind1 ? 3 : 2;
+  for (const mvuPersistentID& id : it->second) {
+    CComPtr<IBody> candidate = ResolveBody(id);
+    if (candidate && GetHostBodyKind(candidate) == wanted) {
+      body = candidate;
+      return true;
+    }
+  }
+  body = ResolveBody(it->second.front());
+  return body != nullptr;
+}
+
+// ---- bodies to cost ----
+
+void MorvaneBodyManager::CollectCostedBodies(HostBodies& bodies) {
+  for (const auto& [name, ids] : m_kind3Lists) {
+    CComPtr<IBody> body;
+    if (PickFolderBody(name, false, body)) bodies.push_back(body);
+  }
+  for (const auto& [name, ids] : m_kind2Lists)
+    for (const mvuPersistentID& id : ids) bodies.push_back(ResolveBody(id));
+  for (const auto& [name, ids] : m_kind1Lists) {
+    CComPtr<IBody> body;
+    if (PickFolderBody(name, true, body)) {
+      bodies.push_back(body);
+      continue;
+    }
+    for (const mvuPersistentID& id : ids) bodies.push_back(ResolveBody(id));
+  }
+  HostBodies outside;
+  CollectOutsideBodies(outside);
+  for (CComPtr<IBody>& body : outside)
+    if (GetBodyMemberTypeCode(body) != 5) bodies.push_back(body);
+}
+
+void MorvaneBodyManager::CollectWeldBodies(HostBodies& bodies) {
+  HostBodies outside;
+  CollectOutsideBodies(outside);
+  for (CComPtr<IBody>& body : outside)
+    if (GetBodyMemberTypeCode(body) == 5) bodies.push_back(body);
+}
+
+void MorvaneBodyManager::CollectOutsideBodies(HostBodies& bodies) {
+  HostBodies all;
+  EnumeratePartBodies(m_model, -1, 0, all);
+  if (all.empty()) return;
+  // A body whose id has the bytes of a listed id is that listed body; only the others need the host's
+  // same-object query against every listed body, which keeps a large weldment from costing B x L queries.
+  std::set<std::string> listedKeys;
+  std::vector<const mvuPersistentID*> listedIds;
+  for (const CutListMap* lists : {&m_kind3Lists, &m_kind2Lists, &m_kind1Lists})
+    for (const auto& [name, ids] : *lists)
+      for (const mvuPersistentID& id : ids) {
+        listedKeys.insert(PersistentIdKey(id));
+        listedIds.push_back(&id);
+      }
+  std::vector<CComPtr<IBody>> listedBodies;
+  bool resolved = false;
+  for (CComPtr<IBody>& body : all) {
+    if (!body) continue;
+    if (!listedIds.empty() && listedKeys.count(PersistentIdKey(GetPersistentID(m_model, body)))) continue;
+    if (!resolved) {
+      resolved = true;
+      for (const mvuPersistentID* id : listedIds)
+        if (CComPtr<IBody> listed = ResolveBody(*id)) listedBodies.push_back(listed);
+    }
+    const bool listed = std::any_of(listedBodies.begin(), listedBodies.end(),
+                                    [&](const CComPtr<IBody>& other) { return IsSameObject(body, other); });
+    if (!listed) bodies.push_back(body);
+  }
+}
+
+// ---- cut-list facts ----
+
+bool GetBodyCutListInfo(MorvaneBodyManager& manager, const mvuPersistentID& bodyId, mvuPersistentID& folderFeatureId,
+                        CString& folderName, int32_t& bodyCount, double& memberLength, int32_t& structuralKind) {
+  folderFeatureId = mvuPersistentID();
+  folderName = CString();
+  bodyCount = 1;
+  memberLength = 0;
+  CComPtr<IBody> body = manager.ResolveBody(bodyId);
+  if (!body) return false;
+  const std::string bodyKey = PersistentIdKey(bodyId);
+  const MorvaneBodyManager::CutListMap* foundIn = nullptr;
+  MorvaneBodyManager::CutListMap::const_iterator found;
+  for (const MorvaneBodyManager::CutListMap* lists : {&manager.m_kind1Lists, &manager.m_kind3Lists}) {
+    for (auto it = lists->begin(); it != lists->end() && !foundIn; ++it)
+      for (const mvuPersistentID& id : it->second) {
+        // Equal bytes name the same body; other ids are asked of the host.
+        if (PersistentIdKey(id) == bodyKey || manager.IsSameObject(manager.ResolveBody(id), body)) {
+          foundIn = lists;
+          found = it;
+          break;
+        }
+      }
+    if (foundIn) break;
+  }
+  if (!foundIn) return false;
+  if (structuralKind == 0) {
+    const long code = GetBodyMemberTypeCode(body);
+    structuralKind = code == 2 ? 1 : code == 3 ? 2 : 0;
+  }
+  CComPtr<IFeature> feature;
+  if (auto folder = manager.m_cutListFolders.find(found->first); folder != manager.m_cutListFolders.end())
+    feature = folder->second.feature;
+  if (feature && CutListFeatureStateClear(feature)) folderFeatureId = GetPersistentID(manager.m_model, feature);
+  bodyCount = static_cast<int32_t>(found->second.size());
+  ReadCutListLength(feature, memberLength);
+  folderName = feature ? BodyManagerFeatureName(feature) : found->first;
+  return true;
+}
+
+void MorvaneBodyManager::CollectCutListBodies(const CString& folderName, const mvuPersistentID& bodyId,
+                                              HostBodies& bodies, bool excludeSelf) {
+  const size_t before = bodies.size();
+  for (const auto& [name, ids] : m_kind3Lists)
+    if (name.CompareNoCase(folderName) == 0) AppendFolderBodies(ids, bodyId, bodies, excludeSelf);
+  if (bodies.size() != before) return;
+  if (auto it = m_kind1Lists.find(folderName); it != m_kind1Lists.end())
+    AppendFolderBodies(it->second, bodyId, bodies, excludeSelf);
+}
+
+void MorvaneBodyManager::AppendFolderBodies(const std::vector<mvuPersistentID>& ids, const mvuPersistentID& bodyId,
+                                            HostBodies& bodies, bool excludeSelf) {
+  // Which id is the given body matters only when it is to be left out.
+  CComPtr<IBody> self = excludeSelf ? ResolveBody(bodyId) : nullptr;
+  for (const mvuPersistentID& id : ids) {
+    if (excludeSelf) {
+      if (id == bodyId) continue;
+      CComPtr<IBody> body = ResolveBody(id);
+      if (IsSameObject(body, self)) continue;
+      bodies.push_back(body);
+      continue;
+    }
+    bodies.push_back(ResolveBody(id));
+  }
+}
+
+void MorvaneBodyManager::FindCutListNameOfBody(CString& name, const CString& bodyName) {
+  name = CString();
+  for (const auto& [listName, ids] : m_kind3Lists) {
+    HostBodies bodies;
+    CollectCutListBodies(listName, ids.front(), bodies, false);
+    for (const CComPtr<IBody>& body : bodies)
+      if (body && BodyManagerBodyName(body).CompareNoCase(bodyName) == 0) {
+        name = listName;
+        return;
+      }
+  }
+}
+
+bool MorvaneBodyManager::ContainsBody(const mvuPersistentID& bodyId) {
+  for (const auto& [name, ids] : m_kind3Lists)
+    if (std::find(ids.begin(), ids.end(), bodyId) != ids.end()) return true;
+  CComPtr<IBody> body = ResolveBody(bodyId);
+  if (!body) return false;
+  for (const auto& [name, ids] : m_kind3Lists)
+    for (const mvuPersistentID& id : ids)
+      if (IsSameObject(body, ResolveBody(id))) return true;
+  return false;
+}
+
+bool MorvaneBodyManager::HaveCutListsChanged() {
+  FolderMap folders;
+  CutListMap kind3, kind2, kind1;
+  WalkCutListFolders(folders, kind3, kind2, kind1, false);
+  return folders.size() != m_cutListFolders.size() || kind3.size() != m_kind3Lists.size() ||
+         kind2.size() != m_kind2Lists.size() || kind1.size() != m_kind1Lists.size();
+}
+
+bool MorvaneBodyManager::HasSeveralCutListBodies() const {
+  if (m_kind3Lists.size() + m_kind2Lists.size() + m_kind1Lists.size() >= 2) return true;
+  for (const CutListMap* lists : {&m_kind3Lists, &m_kind2Lists, &m_kind1Lists})
+    for (const auto& [name, ids] : *lists)
+      if (ids.size() >= 2) return true;
+  return false;
+}
+
+// ---- the structural-member pass ----
+
+void MorvaneBodyManager::CollectStructuralMembers() {
+  m_memberBodies.clear();
+  m_memberFeatures.clear();
+  if (!m_model) return;
+  HostFeatureList members;
+  CollectMemberFeatures(m_model, members);
+  if (members.empty()) return;
+  // The record and the deletions go to the document the members are inserted into: the host's active
+  // document may be another one (an assembly around this part), whose selection is the user's.
+  CComPtr<IModelExtension> extension;
+  m_model->Extension(&extension);
+  long status = 1;
+  const bool recordOpen = extension && SUCCEEDED(extension->StartUndoRecord(&status)) && status == 0;
+  for (const CComPtr<IFeature>& member : members) {
+    MemberGroupSettings settings;
+    ReadMemberGroupSettings(member, settings);
+    if (settings.groups.empty()) continue;
+    HostObjectList objects = RebuildMemberBodies(member, settings);
+    CComPtr<IUnknown> key;
+    member->QueryInterface(IUnknown::kIID, reinterpret_cast<void**>(&key));
+    if (m_memberBodies.count(key.p)) continue;
+    m_memberBodies.emplace(key.p, std::move(objects));
+    m_memberFeatures.push_back(key);
+  }
+  if (recordOpen) {
+    VARIANT_BOOL done = VARIANT_FALSE;
+    extension->FinishUndoRecord(CComBSTR(kStructuralMemberUndoName), -1, &done);
+  }
+}
+
+HostObjectList MorvaneBodyManager::RebuildMemberBodies(IFeature* feature, const MemberGroupSettings& settings) {
+  HostObjectList result;
+  m_model->ClearSelection(VARIANT_TRUE);
+  CComQIPtr<IMemberCreation> creation(m_model);
+  if (!creation) return result;
+  CString profile;
+  GetMemberProfilePath(feature, profile);
+  // The stored path is used only where it lies inside a profile folder; otherwise its names are looked up
+  // there. Nothing is opened from the path.
+  const std::vector<CString> folders = WeldmentProfileFolders();
+  std::error_code error;
+  const bool inFolder = std::any_of(folders.begin(), folders.end(),
+                                    [&](const CString& folder) { return IsPathInsideFolder(profile, folder); });
+  if (!inFolder || !std::filesystem::is_regular_file(std::filesystem::path(profile.ToUtf8()), error))
+    if (!ResolveProfilePath(profile, folders)) return result;
+
+  std::vector<CComPtr<IMemberGroup>> made;
+  for (size_t i = 0; i < settings.groups.size(); ++i) {
+    CComPtr<IMemberGroup> group;
+    if (FAILED(creation->CreateMemberGroup(&group)) || !group) return result;
+    HostObjectList items;
+    GetMemberGroupItems(feature, settings.groups[i], items);
+    std::vector<IDispatch*> raw;
+    for (const CComPtr<IDispatch>& item : items) raw.push_back(item.p);
+    group->SetItems(MemberDispatchArray(raw));
+    group->SetFlag(0, settings.flagsA[i]);
+    group->SetFlag(1, settings.flagsB[i]);
+    group->SetInteger(0, settings.integersA[i]);
+    group->SetObject(settings.objects[i]);
+    group->SetNumber(0, settings.numbersA[i]);
+    group->SetNumber(1, settings.numbersB[i]);
+    group->SetNumber(2, settings.numbersC[i]);
+    group->SetFlag(2, settings.flagsC[i]);
+    group->SetInteger(1, settings.integersB[i]);
+    group->SetNumber(3, settings.numbersD[i]);
+    group->SetFlag(3, settings.flagsD[i]);
+    made.push_back(group);
+    m_model->ClearSelection(VARIANT_TRUE);
+  }
+  std::vector<IDispatch*> raw;
+  for (const CComPtr<IMemberGroup>& group : made) raw.push_back(group.p);
+  CComVariant groups = MemberDispatchArray(raw);
+  if (groups.vt == VT_EMPTY) return result;
+
+  const std::vector<CString> before = TopLevelMemberFeatureNames(m_model);
+  CComPtr<IFeature> member;
+  creation->InsertStructuralMember(CComBSTR(profile.GetString()), 1, -1, groups, &member);
+  m_model->ClearSelection(VARIANT_TRUE);
+  CComVariant bodies;
+  if (member && SUCCEEDED(member->GetBodies(&bodies)) && bodies.vt == (VT_ARRAY | VT_DISPATCH) && bodies.parray) {
+    LONG lower = 0, upper = -1;
+    SafeArrayGetLBound(bodies.parray, 1, &lower);
+    SafeArrayGetUBound(bodies.parray, 1, &upper);
+    for (LONG i = lower; i <= upper; ++i) {
+      CComPtr<IDispatch> item;
+      if (FAILED(SafeArrayGetElement(bodies.parray, &i, &item)) || !item) continue;
+      const bool known = std::any_of(result.begin(), result.end(),
+                                     [&](const CComPtr<IDispatch>& other) { return IsSameObject(other, item); });
+      if (!known) result.push_back(item);
+    }
+  }
+  DeleteTemporaryMembers(member, before);
+  return result;
+}
+
+void MorvaneBodyManager::DeleteTemporaryMembers(IFeature* member, const std::vector<CString>& before) {
+  CComQIPtr<IModelDocSelectionEdit> edit(m_model);
+  if (!edit) return;
+  VARIANT_BOOL done = VARIANT_FALSE;
+  if (CComQIPtr<ISelectable> selectable(member); selectable)
+    if (SUCCEEDED(selectable->Select(VARIANT_FALSE, 0, &done)) && done) edit->DeleteSelection(1, &done);
+  m_model->ClearSelection(VARIANT_TRUE);
+  // Whatever selecting it answered, a member feature the insert left in the model is found again by its
+  // name and deleted, so the user's document never keeps it.
+  std::vector<CComPtr<IFeature>> features;
+  GetModelFeatures(m_model, features);
+  for (const CComPtr<IFeature>& feature : features) {
+    if (!IsMemberFeatureType(BodyManagerTypeName(feature))) continue;
+    if (std::find(before.begin(), before.end(), BodyManagerFeatureName(feature)) != before.end()) continue;
+    CComQIPtr<ISelectable> selectable(feature);
+    done = VARIANT_FALSE;
+    if (selectable && SUCCEEDED(selectable->Select(VARIANT_FALSE, 0, &done)) && done) edit->DeleteSelection(1, &done);
+    m_model->ClearSelection(VARIANT_TRUE);
+  }
+}
+
+}  // namespace Weldment
