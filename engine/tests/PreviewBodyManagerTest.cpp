@@ -111,6 +111,18 @@ TEST_F(PreviewBodyManagerTest, FlatBodyOrBodyWithoutTrianglesGetsNoBox) {
   }
 }
 
+TEST_F(PreviewBodyManagerTest, DisconnectedBodyIsFoundAgainThroughItsPersistentId) {
+  CComPtr<Morvhost::IBody> body = OpenBlock({0, 0, 0}, {0.1, 0.2, 0.05});
+  PreviewBodyManager manager;
+  manager.Attach(&sink, app, model, body, false);
+  document->DisconnectEntities();
+  manager.Create();
+  EXPECT_TRUE(manager.IsBuilt());
+  mvuVec3d size;
+  manager.GetBodySize(size);
+  EXPECT_NEAR(size.Y(), 0.2, 1e-6);
+}
+
 TEST_F(PreviewBodyManagerTest, NoDisplayBuildsTheBoxButShowsNothingAndMakesNoHandles) {
   auto manager = Made({0, 0, 0}, {0.1, 0.2, 0.05}, true);
   ASSERT_NE(manager->GetTemporaryBody(), nullptr);
