@@ -14,9 +14,9 @@
 
 #include "host/DocumentFile.h"
 
-namespace {
+namespace previewcylindertest {
 
-class PreviewBodyCylinderManagerTest : public previewtest::PreviewTest {
+class PreviewBodyCylinderManager : public previewtest::PreviewTest {
  protected:
   void OpenTurnedShaft() {
     const char* root = std::getenv("MRV_SOURCE_DIR");
@@ -35,13 +35,12 @@ class PreviewBodyCylinderManagerTest : public previewtest::PreviewTest {
   }
 };
 
-using StockBodyCylinderPreviewTest = PreviewBodyCylinderManagerTest;
+using StockBodyCylinderPreview = PreviewBodyCylinderManager;
 
-}  // namespace
 
-TEST_F(PreviewBodyCylinderManagerTest, TurnedShaftGetsItsAxisAndTheFaceRadius) {
+TEST_F(PreviewBodyCylinderManager, TurnedShaftGetsItsAxisAndTheFaceRadius) {
   OpenTurnedShaft();
-  PreviewBodyCylinderManager manager;
+  ::PreviewBodyCylinderManager manager;
   manager.Attach(&sink, app, model, Body(u"Shaft"), false);
   manager.Create();
   ASSERT_TRUE(manager.IsBuilt());
@@ -61,9 +60,9 @@ TEST_F(PreviewBodyCylinderManagerTest, TurnedShaftGetsItsAxisAndTheFaceRadius) {
   for (int k = 0; k < 6; ++k) EXPECT_NEAR(box[k], expected[k], 1e-6) << k;
 }
 
-TEST_F(PreviewBodyCylinderManagerTest, BlockFallsBackToItsLongestExtentAndHalfItsCrossSectionDiagonal) {
+TEST_F(PreviewBodyCylinderManager, BlockFallsBackToItsLongestExtentAndHalfItsCrossSectionDiagonal) {
   CComPtr<Morvhost::IBody> body = OpenBlock({0, 0, 0}, {0.06, 0.1, 0.08});
-  PreviewBodyCylinderManager manager;
+  ::PreviewBodyCylinderManager manager;
   manager.Attach(&sink, app, model, body, false);
   manager.Create();
   EXPECT_EQ(manager.GetAxis(), 2);
@@ -73,11 +72,11 @@ TEST_F(PreviewBodyCylinderManagerTest, BlockFallsBackToItsLongestExtentAndHalfIt
   EXPECT_NEAR(manager.GetAxisPoint().Z(), 0.04, 1e-7);
 }
 
-TEST_F(PreviewBodyCylinderManagerTest, BisectionStopsWithinFiftyStepsAndAsksNothingMoreWhenTheLowerBoundFits) {
+TEST_F(PreviewBodyCylinderManager, BisectionStopsWithinFiftyStepsAndAsksNothingMoreWhenTheLowerBoundFits) {
   // A cube of 1e8 m: its cross-section's interval is too wide for 1e-8 in fifty halvings, and the tolerance
   // stays below its volume.
   CComPtr<Morvhost::IBody> body = OpenBlock({0, 0, 0}, {1e8, 1e8, 1e8});
-  PreviewBodyCylinderManager manager;
+  ::PreviewBodyCylinderManager manager;
   manager.Attach(&sink, app, model, body, true);
   manager.Create();
   EXPECT_EQ(manager.GetAxis(), 1);
@@ -88,7 +87,7 @@ TEST_F(PreviewBodyCylinderManagerTest, BisectionStopsWithinFiftyStepsAndAsksNoth
     double hi, lo;
     long booleans;
   } cases[] = {{"lower bound holds the body", 0.8e8, 0.75e8, 1},
-               {"fifty steps at most", corner, 0.5e8, 2 + PreviewBodyCylinderManager::kMaximumBisectionSteps}};
+               {"fifty steps at most", corner, 0.5e8, 2 + ::PreviewBodyCylinderManager::kMaximumBisectionSteps}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const long before = manager.GetBooleanCount();
@@ -98,9 +97,9 @@ TEST_F(PreviewBodyCylinderManagerTest, BisectionStopsWithinFiftyStepsAndAsksNoth
   }
 }
 
-TEST_F(PreviewBodyCylinderManagerTest, FixedLengthDragsAndStockLength) {
+TEST_F(PreviewBodyCylinderManager, FixedLengthDragsAndStockLength) {
   CComPtr<Morvhost::IBody> body = OpenBlock({0, 0, 0}, {0.06, 0.1, 0.08});
-  PreviewBodyCylinderManager manager;
+  ::PreviewBodyCylinderManager manager;
   manager.Attach(&sink, app, model, body, false);
   manager.Create();
   struct Step {
@@ -139,7 +138,7 @@ TEST_F(PreviewBodyCylinderManagerTest, FixedLengthDragsAndStockLength) {
   EXPECT_EQ(dimensions.Z(), 7);
 }
 
-TEST_F(StockBodyCylinderPreviewTest, LengthsInTemplateUnitsFollowTheFixedLengthRule) {
+TEST_F(StockBodyCylinderPreview, LengthsInTemplateUnitsFollowTheFixedLengthRule) {
   CComPtr<Morvhost::IBody> body = OpenBlock({0, 0, 0}, {0.06, 0.1, 0.08});
   Weldment::StockBodyCylinderPreview preview;
   preview.Attach(&owner, &sink, model, body, false);
@@ -183,7 +182,7 @@ TEST_F(StockBodyCylinderPreviewTest, LengthsInTemplateUnitsFollowTheFixedLengthR
   EXPECT_EQ(direction, mvuVec3d(0, 1, 0));
 }
 
-TEST_F(StockBodyCylinderPreviewTest, DragRaisesTheStockEventAndTheCylinderLeavesTheDisplayWithThePreview) {
+TEST_F(StockBodyCylinderPreview, DragRaisesTheStockEventAndTheCylinderLeavesTheDisplayWithThePreview) {
   CComPtr<Morvhost::IBody> body = OpenBlock({0, 0, 0}, {0.06, 0.1, 0.08});
   {
     Weldment::StockBodyCylinderPreview preview;
@@ -197,3 +196,5 @@ TEST_F(StockBodyCylinderPreviewTest, DragRaisesTheStockEventAndTheCylinderLeaves
   }
   EXPECT_TRUE(Shown().empty());
 }
+
+}  // namespace previewcylindertest

@@ -9,14 +9,14 @@
 #include "PreviewBodyManager.h"
 #include "StockPreviewTestSupport.h"
 
-namespace {
+namespace previewboxtest {
 
-class PreviewBodyManagerTest : public previewtest::PreviewTest {
+class PreviewBodyManager : public previewtest::PreviewTest {
  protected:
   // A manager attached to the block body, created.
-  std::unique_ptr<PreviewBodyManager> Made(const host::Vec3& min, const host::Vec3& max, bool noDisplay = false) {
+  std::unique_ptr<::PreviewBodyManager> Made(const host::Vec3& min, const host::Vec3& max, bool noDisplay = false) {
     CComPtr<Morvhost::IBody> body = OpenBlock(min, max);
-    auto manager = std::make_unique<PreviewBodyManager>();
+    auto manager = std::make_unique<::PreviewBodyManager>();
     manager->Attach(&sink, app, model, body, noDisplay);
     manager->Create();
     return manager;
@@ -31,10 +31,9 @@ class PreviewBodyManagerTest : public previewtest::PreviewTest {
   }
 };
 
-}  // namespace
 
-TEST_F(PreviewBodyManagerTest, BoxOfTheBodyWithZeroOffsetsStandsOnTheBodysBottomFace) {
-  PreviewBodyManager early;
+TEST_F(PreviewBodyManager, BoxOfTheBodyWithZeroOffsetsStandsOnTheBodysBottomFace) {
+  ::PreviewBodyManager early;
   mvuVec3d size;
   early.GetBodySize(size);
   EXPECT_LT(size.X(), 0) << "before measuring, the size is empty, not a huge box";
@@ -72,7 +71,7 @@ TEST_F(PreviewBodyManagerTest, BoxOfTheBodyWithZeroOffsetsStandsOnTheBodysBottom
   }
 }
 
-TEST_F(PreviewBodyManagerTest, FlatBodyOrBodyWithoutTrianglesGetsNoBox) {
+TEST_F(PreviewBodyManager, FlatBodyOrBodyWithoutTrianglesGetsNoBox) {
   struct Case {
     const char* what;
     bool flat;
@@ -96,7 +95,7 @@ TEST_F(PreviewBodyManagerTest, FlatBodyOrBodyWithoutTrianglesGetsNoBox) {
       Open(host::TestModelBuilder().Body(ball).Part());
     }
     {
-      PreviewBodyManager manager;
+      ::PreviewBodyManager manager;
       manager.Attach(&sink, app, model, Body(u"Block"), false);
       manager.Show(true);
       EXPECT_FALSE(manager.IsBuilt());
@@ -111,9 +110,9 @@ TEST_F(PreviewBodyManagerTest, FlatBodyOrBodyWithoutTrianglesGetsNoBox) {
   }
 }
 
-TEST_F(PreviewBodyManagerTest, DisconnectedBodyIsFoundAgainThroughItsPersistentId) {
+TEST_F(PreviewBodyManager, DisconnectedBodyIsFoundAgainThroughItsPersistentId) {
   CComPtr<Morvhost::IBody> body = OpenBlock({0, 0, 0}, {0.1, 0.2, 0.05});
-  PreviewBodyManager manager;
+  ::PreviewBodyManager manager;
   manager.Attach(&sink, app, model, body, false);
   document->DisconnectEntities();
   manager.Create();
@@ -123,7 +122,7 @@ TEST_F(PreviewBodyManagerTest, DisconnectedBodyIsFoundAgainThroughItsPersistentI
   EXPECT_NEAR(size.Y(), 0.2, 1e-6);
 }
 
-TEST_F(PreviewBodyManagerTest, NoDisplayBuildsTheBoxButShowsNothingAndMakesNoHandles) {
+TEST_F(PreviewBodyManager, NoDisplayBuildsTheBoxButShowsNothingAndMakesNoHandles) {
   auto manager = Made({0, 0, 0}, {0.1, 0.2, 0.05}, true);
   ASSERT_NE(manager->GetTemporaryBody(), nullptr);
   manager->Show(true);
@@ -135,7 +134,7 @@ TEST_F(PreviewBodyManagerTest, NoDisplayBuildsTheBoxButShowsNothingAndMakesNoHan
   EXPECT_EQ(faces, 6);
 }
 
-TEST_F(PreviewBodyManagerTest, DragsOfTheSixHandlesMoveTheirOffsets) {
+TEST_F(PreviewBodyManager, DragsOfTheSixHandlesMoveTheirOffsets) {
   auto manager = Made({0, 0, 0}, {0.1, 0.2, 0.05});
   manager->Show(true);
   int changes = 0;
@@ -161,7 +160,7 @@ TEST_F(PreviewBodyManagerTest, DragsOfTheSixHandlesMoveTheirOffsets) {
   manager->changedEvent -= std::make_pair(&counter, &Counter::Hit);
 }
 
-TEST_F(PreviewBodyManagerTest, LockedHandleUndoesTheDragAndARefusedValueChangesNothing) {
+TEST_F(PreviewBodyManager, LockedHandleUndoesTheDragAndARefusedValueChangesNothing) {
   auto manager = Made({0, 0, 0}, {0.1, 0.2, 0.05});
   Drag(u"Top", 0.01);
   Drag(u"Top", 0.04, /*toggleFirst=*/true);  // locked now
@@ -181,7 +180,7 @@ TEST_F(PreviewBodyManagerTest, LockedHandleUndoesTheDragAndARefusedValueChangesN
   }
 }
 
-TEST_F(PreviewBodyManagerTest, FixedSizeDragMovesTheOppositeSideOrIsRefusedWithItsSide) {
+TEST_F(PreviewBodyManager, FixedSizeDragMovesTheOppositeSideOrIsRefusedWithItsSide) {
   auto manager = Made({0, 0, 0}, {0.1, 0.2, 0.05});
   manager->SetMinusOffsets(mvuVec3d(0.01, 0, 0));
   manager->SetPlusOffsets(mvuVec3d(0.01, 0, 0));
@@ -203,7 +202,7 @@ TEST_F(PreviewBodyManagerTest, FixedSizeDragMovesTheOppositeSideOrIsRefusedWithI
   manager->resizeErrorEvent -= std::make_pair(&listener, &Listener::Hit);
 }
 
-TEST_F(PreviewBodyManagerTest, ShowHandlesKeepsThePairAlongThePlateAxis) {
+TEST_F(PreviewBodyManager, ShowHandlesKeepsThePairAlongThePlateAxis) {
   struct Case {
     int plateAxis;
     std::vector<const char16_t*> untouched;
@@ -221,13 +220,13 @@ TEST_F(PreviewBodyManagerTest, ShowHandlesKeepsThePairAlongThePlateAxis) {
   }
 }
 
-TEST_F(PreviewBodyManagerTest, DragThroughTheHostsDriverRebuildsTheStockAndRaisesEachValue) {
+TEST_F(PreviewBodyManager, DragThroughTheHostsDriverRebuildsTheStockAndRaisesEachValue) {
   auto manager = Made({0, 0, 0}, {0.1, 0.2, 0.05});
   manager->Show(true);
   std::vector<double> seen;
   struct Listener {
     std::vector<double>* seen;
-    PreviewBodyManager* manager;
+    ::PreviewBodyManager* manager;
     void Hit() { seen->push_back(manager->GetPlusOffsets().Z()); }
   } listener{&seen, manager.get()};
   manager->changedEvent += std::make_pair(&listener, &Listener::Hit);
@@ -250,7 +249,7 @@ TEST_F(PreviewBodyManagerTest, DragThroughTheHostsDriverRebuildsTheStockAndRaise
   manager->changedEvent -= std::make_pair(&listener, &Listener::Hit);
 }
 
-TEST_F(PreviewBodyManagerTest, HandlerLivesAsLongAsTheHostsManipulatorsAndTheBoxLeavesTheDisplay) {
+TEST_F(PreviewBodyManager, HandlerLivesAsLongAsTheHostsManipulatorsAndTheBoxLeavesTheDisplay) {
   {
     auto manager = Made({0, 0, 0}, {0.1, 0.2, 0.05});
     manager->Show(true);
@@ -266,3 +265,5 @@ TEST_F(PreviewBodyManagerTest, HandlerLivesAsLongAsTheHostsManipulatorsAndTheBox
   }
   EXPECT_TRUE(Shown().empty());
 }
+
+}  // namespace previewboxtest

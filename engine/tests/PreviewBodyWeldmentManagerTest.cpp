@@ -5,13 +5,12 @@
 #include "StockBodyWeldmentPreview.h"
 #include "StockPreviewTestSupport.h"
 
-namespace {
+namespace previewmembertest {
 
-class PreviewBodyWeldmentManagerTest : public previewtest::PreviewTest {};
+class PreviewBodyWeldmentManager : public previewtest::PreviewTest {};
 
-}  // namespace
 
-TEST_F(PreviewBodyWeldmentManagerTest, StockSizeIsTheBodySize) {
+TEST_F(PreviewBodyWeldmentManager, StockSizeIsTheBodySize) {
   Open(host::TestModelBuilder()
            .Member("Rail", "iso/square tube/40 x 40 x 4", {0, 0, 0}, {1, 0, 0}, 0.5, 0.04, 0.04, 0.004)
            .Part());
@@ -32,7 +31,7 @@ TEST_F(PreviewBodyWeldmentManagerTest, StockSizeIsTheBodySize) {
   EXPECT_EQ(preview.GetManager().GetPartDocument(), nullptr);
 }
 
-TEST_F(PreviewBodyWeldmentManagerTest, ShowOnABodyWithoutFacesShowsNothingAndTriesAgain) {
+TEST_F(PreviewBodyWeldmentManager, ShowOnABodyWithoutFacesShowsNothingAndTriesAgain) {
   host::GeomBody measured;
   measured.name = "Rail";
   measured.kind = host::BodyKind::Structural;
@@ -51,3 +50,5 @@ TEST_F(PreviewBodyWeldmentManagerTest, ShowOnABodyWithoutFacesShowsNothingAndTri
   preview.GetManager().Reset();
   EXPECT_FALSE(preview.GetManager().IsBuilt());
 }
+
+}  // namespace previewmembertest

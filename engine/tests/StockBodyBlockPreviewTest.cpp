@@ -8,9 +8,10 @@
 #include "StockBodyPlatePreview.h"
 #include "StockPreviewTestSupport.h"
 
-namespace {
+namespace previewblocktest {
 
-class StockBodyBlockPreviewTest : public previewtest::PreviewTest {};
+class StockBodyBlockPreview : public previewtest::PreviewTest {};
+using StockBodyPlatePreview = StockBodyBlockPreview;
 
 void ExpectOffsets(Weldment::StockBodyManagerInterface& preview, const mvuVec3d& minus, const mvuVec3d& plus) {
   mvuVec3d m, p;
@@ -24,9 +25,8 @@ void ExpectOffsets(Weldment::StockBodyManagerInterface& preview, const mvuVec3d&
   EXPECT_NEAR(p.Z(), plus.Z(), 1e-6);
 }
 
-}  // namespace
 
-TEST_F(StockBodyBlockPreviewTest, OffsetChangesFollowTheStockRules) {
+TEST_F(StockBodyBlockPreview, OffsetChangesFollowTheStockRules) {
   // Millimetre template; body 0.1 x 0.2 x 0.05 m.
   struct Step {
     const char* what;
@@ -58,7 +58,7 @@ TEST_F(StockBodyBlockPreviewTest, OffsetChangesFollowTheStockRules) {
   }
 }
 
-TEST_F(StockBodyBlockPreviewTest, TheLargestStockOf500MetresIsStrict) {
+TEST_F(StockBodyBlockPreview, TheLargestStockOf500MetresIsStrict) {
   // Exact binary extents; a template of an unknown unit leaves values in metres.
   owner.units = 2;
   CComPtr<Morvhost::IBody> body = OpenBlock({0, 0, 0}, {0.125, 0.25, 0.0625});
@@ -70,7 +70,7 @@ TEST_F(StockBodyBlockPreviewTest, TheLargestStockOf500MetresIsStrict) {
   ExpectOffsets(preview, {0, 0, 0}, {499.75, 0, 0});
 }
 
-TEST_F(StockBodyBlockPreviewTest, StockSizeIsCentredOnlyWhenFixedAndAboveTheBody) {
+TEST_F(StockBodyBlockPreview, StockSizeIsCentredOnlyWhenFixedAndAboveTheBody) {
   CComPtr<Morvhost::IBody> body = OpenBlock({0, 0, 0}, {0.1, 0.2, 0.05});
   Weldment::StockBodyBlockPreview preview;
   preview.Attach(&owner, &sink, model, body, false);
@@ -83,7 +83,7 @@ TEST_F(StockBodyBlockPreviewTest, StockSizeIsCentredOnlyWhenFixedAndAboveTheBody
   ExpectOffsets(preview, {0.01, 0, 0.01}, {0.01, 0, 0.01});
 }
 
-TEST_F(StockBodyBlockPreviewTest, ConversionLeavesValuesAsTheyAreWithoutAKnownUnit) {
+TEST_F(StockBodyBlockPreview, ConversionLeavesValuesAsTheyAreWithoutAKnownUnit) {
   struct Case {
     const char* what;
     bool hasOwner, hasTemplate;
@@ -104,7 +104,7 @@ TEST_F(StockBodyBlockPreviewTest, ConversionLeavesValuesAsTheyAreWithoutAKnownUn
   }
 }
 
-TEST_F(StockBodyBlockPreviewTest, DragsReachTheOwnerAndTheFacesStayForTheAnalysesWithNoDisplay) {
+TEST_F(StockBodyBlockPreview, DragsReachTheOwnerAndTheFacesStayForTheAnalysesWithNoDisplay) {
   CComPtr<Morvhost::IBody> body = OpenBlock({0, 0, 0}, {0.1, 0.2, 0.05});
   {
     Weldment::StockBodyBlockPreview preview;
@@ -131,7 +131,7 @@ TEST_F(StockBodyBlockPreviewTest, DragsReachTheOwnerAndTheFacesStayForTheAnalyse
   EXPECT_EQ(owner.calls, (std::vector<std::string>{"resize 1", "refresh", "stock"}));
 }
 
-TEST_F(StockBodyBlockPreviewTest, PlateAxisIsTheThinnestExtentWithTiesKeptInXYZOrder) {
+TEST_F(StockBodyPlatePreview, PlateAxisIsTheThinnestExtentWithTiesKeptInXYZOrder) {
   struct Case {
     host::Vec3 max;
     int32_t axis;
@@ -151,7 +151,7 @@ TEST_F(StockBodyBlockPreviewTest, PlateAxisIsTheThinnestExtentWithTiesKeptInXYZO
   }
 }
 
-TEST_F(StockBodyBlockPreviewTest, PlateThicknessMayMakeThePlateAxisOffsetNegative) {
+TEST_F(StockBodyPlatePreview, PlateThicknessMayMakeThePlateAxisOffsetNegative) {
   CComPtr<Morvhost::IBody> body = OpenBlock({0, 0, 0}, {0.2, 0.3, 0.012});
   Weldment::StockBodyPlatePreview plate;
   plate.Attach(&owner, &sink, model, body, false);
@@ -171,3 +171,5 @@ TEST_F(StockBodyBlockPreviewTest, PlateThicknessMayMakeThePlateAxisOffsetNegativ
   plate.GetPlateFaceNormal(normal);
   EXPECT_NEAR(std::fabs(normal.Z()), 1.0, 1e-6);
 }
+
+}  // namespace previewblocktest
