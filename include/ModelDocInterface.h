@@ -15,6 +15,7 @@ struct IModelDocument;
 }
 struct IUnknown;
 class FeatureTreeView;
+class ManipulatorHandlerInterface;
 
 class MRV_EXPORT_CLASS ModelDocInterface {
  public:
@@ -42,6 +43,8 @@ class MRV_EXPORT_CLASS ModelDocInterface {
 // order the host's part-document events are numbered by the add-in.
 class MRV_EXPORT_CLASS PartDocInterface : public ModelDocInterface {
  public:
+  // A new drag-handle handler on each call (null when none can be made); the sink keeps no pointer to it.
+  virtual ManipulatorHandlerInterface* CreateManipulatorHandler() { return nullptr; }
   costingDelegateDefine::delegate<void(const CString&)> ItemDeletedNotify;        // 18 (item name)
   costingDelegateDefine::delegate<void()> ModelWorkNotify;                        // 30
   costingDelegateDefine::delegate<void()> Notify16;                               // 16

@@ -1,6 +1,8 @@
 // Boxes, cylinders and their Booleans on body descriptions (see SimpleModeller.h for the rules).
 #include "SimpleModeller.h"
 
+#include "CylinderContainment.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -76,6 +78,8 @@ BooleanOutcome Intersect(const GeomBody& a, const GeomBody& b) {
     out.results.push_back(Renamed(a, a.name));
   } else if (exactA && Contains(a, b)) {
     out.results.push_back(Renamed(b, a.name));
+  } else if (CylinderHoldsBody(b, a)) {
+    out.results.push_back(Renamed(a, a.name));
   } else {
     double volume = BoxVolume(min, max) * Fill(a) * Fill(b);
     volume = std::min({volume, a.volume, b.volume});
