@@ -351,6 +351,7 @@ double mvmMillingFeature::GetOffsetVolume(double thickness, int32_t& status) {
       }
     }
   }
+  ++offsetQueries;
   const std::optional<OffsetLayerVolume> layer = GetFeatureOffsetVolume(geometry, id, hostOpenFlag ? 1 : 0, thickness);
   if (offsetCacheOpen)
     offsetCache.push_back({thickness, layer ? layer->volume : 0.0, layer ? static_cast<int32_t>(layer->value) : 0,

@@ -108,6 +108,8 @@ class MRV_EXPORT_CLASS mvmMillingFeature : public mvmMillingFeatureBase, public 
   double SumPassAllowances(int32_t from, int32_t to, int32_t toolType) const;
   // The layer of that thickness on the feature's faces (the hole's in hole mode); 0 without recogniser.
   double GetOffsetVolume(double thickness, int32_t& status);
+  // How many offset layers this feature has asked the recogniser for (what the costing costs the host).
+  size_t GetOffsetQueryCount() const { return offsetQueries; }
   bool IsCostMissing() const;
   bool HasCostOverride() const;
   void GetUsedRowIds(std::list<int>& rowIds) const;
@@ -237,6 +239,7 @@ class MRV_EXPORT_CLASS mvmMillingFeature : public mvmMillingFeatureBase, public 
   };
   std::vector<OffsetLayer> offsetCache;
   bool offsetCacheOpen = false;
+  size_t offsetQueries = 0;
 };
 
 }  // namespace Weldment
