@@ -732,7 +732,11 @@ void mvmMillingFeature::DestroyOwnedHole() {
 }
 
 void mvmMillingFeature::SetHoleFeature(mvmHoleFeature* hole) {
-  if (hole == holeFeature) return;
+  if (hole == holeFeature) {
+    // The body names the hole this feature made as its own: it is the body's to free now.
+    ownsHole = false;
+    return;
+  }
   DestroyOwnedHole();
   holeFeature = hole;
 }
