@@ -563,6 +563,25 @@ TEST_F(mvmMillingFeature_, ResetOverridesSixKeepsOverridesAndDropsExtraPasses) {
   }
 }
 
+TEST_F(mvmMillingFeature_, CostIsMissingByTheToolsTheFloorUses) {
+  for (const double floorRadius : {0.0, 0.003}) {
+    SCOPED_TRACE(floorRadius);
+    const long id = OpenPocket(1, [floorRadius](host::RecognisedMilling& m) { m.floorRadius = floorRadius; });
+    options.SetDefaultFinishingOperation(2);
+    mvmMillingFeature* pocket = MakeMilling(id);
+    ASSERT_EQ(pocket->Refresh(), 1);
+    pocket->Recalculate();  // no rows at all
+    EXPECT_TRUE(pocket->IsCostMissing());
+    // A floor tool's cost settles the feature only when the floor has a radius.
+    pocket->SetPassCost(2, 2, 3.0);
+    EXPECT_EQ(pocket->IsCostMissing(), floorRadius == 0.0);
+    pocket->SetPassCost(2, 1, 3.0);
+    EXPECT_FALSE(pocket->IsCostMissing());
+    pocket->SetPassLevel(4);
+    EXPECT_TRUE(pocket->IsCostMissing());
+  }
+}
+
 TEST_F(mvmMillingFeature_, PassAccessorsAnswerOneForNoPass) {
   const long id = OpenPocket();
   mvmMillingFeature* pocket = MakeMilling(id);
