@@ -276,8 +276,8 @@ def facing(v, face_count=None, extra=1):
 
 
 def features():
-    # The first byte picks the record (bit 0: pattern, else bit 1: facing); then the stream version and the
-    # record.
+    # The first byte picks the record (bit 0: pattern, else bit 1: facing, else bit 2: milling); then the
+    # stream version and the record.
     for v in (3, 7, 15):
         put("feature_record", "hole-v%d.bin" % v, b"\x00" + i32(v) + hole(v))
     put("feature_record", "hole-with-sub-hole-and-step-v15.bin", b"\x00" + i32(15) + hole(15, subs=[hole(15)], added=1))
@@ -295,6 +295,50 @@ def features():
         put("feature_record", "facing-v%d.bin" % v, b"\x02" + i32(v) + facing(v))
     put("feature_record", "fault-facing-face-count-beyond-the-stream.bin", b"\x02" + i32(15) + facing(15, face_count=1 << 30))
     put("feature_record", "fault-facing-negative-added-passes.bin", b"\x02" + i32(15) + facing(15, extra=-1))
+
+
+def mill_pass(v, tool, finish):
+    """One milling pass: cost, user cost, time, user time, row ids, text, tool type, finish, machine (4+),
+    allowance (7+)."""
+    out = f64(1.25) + f64(-1.0) + f64(2.5) + f64(-1.0) + i32(0) + i32(0) + text("f") + i32(tool) + i32(finish)
+    if v > 3:
+        out += i32(3)
+    if v >= 7:
+        out += f64(-1.0)
+    return out
+
+
+def milling(v, extra=1, extra_count=None, hole_mode=1):
+    """A milling record of stream version v: id and name, setups, figures, the six passes, extra passes,
+    hole mode with its hole (4+), cut path and user exclusion (7+), body exclusion (8+)."""
+    out = i32(6) + text("Pocket 1") + i32(1 if v < 4 else 0)
+    out += hole_setup(v) if v < 4 else i32(0)
+    out += f64(10.0) + f64(4.0) + f64(0.0) + f64(0.004) + f64(2.4e-5) + i32(2) + flag(False)
+    out += f64(0.0) + f64(0.0) + f64(-1.0)
+    for finish in (1, 2, 3):
+        for tool in (1, 2):
+            out += mill_pass(v, tool, finish)
+    out += i32(extra if extra_count is None else extra_count) + mill_pass(v, 1, 3) * extra
+    if v >= 4:
+        out += i32(hole_mode) + flag(True)
+        if hole_mode == 2:
+            out += hole(v)
+    if v >= 7:
+        out += text("") + flag(False)
+    if v >= 8:
+        out += flag(False)
+    return out
+
+
+def milling_features():
+    # Bit 2 of the first byte picks the milling record.
+    for v in (3, 4, 7, 8):
+        put("feature_record", "milling-v%d.bin" % v, b"\x04" + i32(v) + milling(v))
+    put("feature_record", "milling-hole-mode-v15.bin", b"\x04" + i32(15) + milling(15, hole_mode=2))
+    put("feature_record", "milling-unsized-short-reads-v8.bin", b"\xc4" + i32(8) + milling(8))
+    put("feature_record", "fault-milling-pass-count-beyond-the-stream.bin",
+        b"\x04" + i32(8) + milling(8, extra=1, extra_count=0x7FFFFFF0))
+    put("feature_record", "fault-milling-negative-pass-count.bin", b"\x04" + i32(8) + milling(8, extra=0, extra_count=-1))
 
 
 def stored_configuration(v, bodies=(), template=b"", template_count=None, operations=0, weld_kind=None):
@@ -423,6 +467,7 @@ if __name__ == "__main__":
     archives()
     materials()
     features()
+    milling_features()
     configurations()
     csv_texts()
     workbooks()

@@ -60,6 +60,11 @@ class MRV_EXPORT_CLASS mvmMillingFeatInterface : public mvmFeatureInterface, pub
   // Hands the machine to the passes of the feature's finishing setting (machineChanged, machineFixed).
   virtual void SetMachine(int32_t machineId) = 0;
   virtual bool CanMachineFromBothSides() const = 0;
+  // The volume a pass of the stage removes with the tool type (cubic metres); status receives the
+  // recogniser's answer for the pass.
+  virtual double GetRoughingVolume(int32_t toolType, int32_t& status) = 0;
+  virtual double GetSemiFinishingVolume(int32_t toolType, int32_t& status) = 0;
+  virtual double GetFinishingVolume(int32_t toolType, int32_t& status) = 0;
 };
 
 class MRV_EXPORT_CLASS mvmHoleInterface : public mvmFeatureInterface {

@@ -211,6 +211,8 @@ MemoryArchive::MemoryArchive(int version) : m_stream(MemoryStream::Create()) {
 MemoryArchive::~MemoryArchive() = default;
 
 mvuStreamReader& MemoryArchive::Reader() {
+  // Past its first values the writer sends whole blocks: what is still in its block must reach the stream.
+  m_writer->Flush();
   LARGE_INTEGER zero{};
   m_stream->Seek(zero, STREAM_SEEK_SET, nullptr);
   m_reader = std::make_unique<mvuStreamReader>(m_stream);

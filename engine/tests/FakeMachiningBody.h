@@ -150,6 +150,9 @@ struct FakeMilling : FakePassFeature<Weldment::mvmMillingFeatInterface> {
   double GetRadiusForToolType2() override { return 0.0; }
   void SetMachine(int32_t) override {}
   bool CanMachineFromBothSides() const override { return bothSides; }
+  double GetRoughingVolume(int32_t, int32_t&) override { return 0.0; }
+  double GetSemiFinishingVolume(int32_t, int32_t&) override { return 0.0; }
+  double GetFinishingVolume(int32_t, int32_t&) override { return 0.0; }
 };
 
 struct FakeEndProfile : FakePassFeature<Weldment::EndProfileFeatureInterface> {

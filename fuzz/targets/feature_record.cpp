@@ -1,8 +1,9 @@
 // Machining feature records read back from a body's costing data: a hole (its setups, steps, added
-// operations and sub-holes), a hole pattern (its member holes) or a stock side's facing (its face
-// references, which resolve to nothing here, and passes), over a real template. The first input byte
-// picks the record (bit 0: pattern, else bit 1: facing) and the stream's manners (0x80: cannot tell its
-// size, 0x40: short reads); the rest is the stream, starting with its format version. Contracts: damage ends in
+// operations and sub-holes), a hole pattern (its member holes), a stock side's facing (its face
+// references, which resolve to nothing here, and passes) or a milling feature (its passes and the hole of
+// hole mode), over a real template. The first input byte picks the record (bit 0: pattern, else bit 1:
+// facing, else bit 2: milling) and the stream's manners (0x80: cannot tell its size, 0x40: short reads);
+// the rest is the stream, starting with its format version. Contracts: damage ends in
 // mvuReadError, the feature is destroyed cleanly whatever was read, and no allocation outgrows the stream.
 #include <cstdint>
 #include <cstdlib>
@@ -17,6 +18,7 @@
 #include "mvmFaceFeat.h"
 #include "mvmGeometricWrapper.h"
 #include "mvmHoleFeature.h"
+#include "mvmMillingFeature.h"
 #include "mvmPatternedHole.h"
 #include "mvuStreamReader.h"
 #include "../../common/tests/FakeArchiveStream.h"
@@ -100,6 +102,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         throw;
       }
       mvmFaceFactory::Instance().Destroy(face);
+    } else if (plan & 4) {
+      mvmMillingFeatInterface* milling =
+          mvmMillFeatFactory::Instance().Create(mvmFeatureTypeEnum::Milling, &setting.body, &wrapper, 0);
+      fuzz::Require(milling != nullptr, "the milling factory makes a milling feature");
+      try {
+        milling->Read(reader);
+      } catch (...) {
+        mvmMillFeatFactory::Instance().Destroy(milling);
+        throw;
+      }
+      mvmMillFeatFactory::Instance().Destroy(milling);
     } else {
       mvmHoleInterface* hole =
           mvmHoleFactory::Instance().Create(mvmFeatureTypeEnum::Hole, &setting.body, &wrapper, 0, nullptr);

@@ -1,0 +1,196 @@
+// Milling passes: row choice with the roughing window, time at the spindle-limited removal rate, record.
+#include "mvmMillOperation.h"
+
+#include "MachiningTemplateInterface.h"
+#include "MillRowRule.h"
+#include "TemplateErrorException.h"
+#include "mvmCostingRun.h"
+#include "mvmFeatureInterface.h"
+#include "mvmMachineInfo.h"
+#include "mvmMillRemovalRate.h"
+#include "mvuStreamReader.h"
+#include "mvuStreamWriter.h"
+
+namespace Weldment {
+
+mvmMillOperation::mvmMillOperation(mvmMillingFeatInterface* owner, int32_t tool, int32_t finish)
+    : mvmPassOperationBase(owner), toolType(tool), m_milling(owner) {
+  surfaceFinish = finish;
+}
+
+mvmMillOperation::mvmMillOperation(const mvmMillOperation& source)
+    : mvmPassOperationBase(source),
+      toolType(source.toolType),
+      computed(source.computed),
+      volumeStatus(source.volumeStatus),
+      S(source.S),
+      Fr(source.Fr),
+      depth(source.depth),
+      D(source.D),
+      r(source.r),
+      toolEngagement(source.toolEngagement),
+      costRow(source.costRow),
+      smallerToolUsed(source.smallerToolUsed),
+      foundRow(source.foundRow ? std::make_unique<mvmMillMachineCostInfo>(*source.foundRow) : nullptr),
+      m_milling(source.m_milling) {}
+
+mvmMillOperation& mvmMillOperation::operator=(const mvmMillOperation& source) {
+  if (this == &source) return *this;
+  mvmPassOperationBase::operator=(source);
+  toolType = source.toolType;
+  computed = source.computed;
+  volumeStatus = source.volumeStatus;
+  S = source.S;
+  Fr = source.Fr;
+  depth = source.depth;
+  D = source.D;
+  r = source.r;
+  toolEngagement = source.toolEngagement;
+  costRow = source.costRow;
+  smallerToolUsed = source.smallerToolUsed;
+  foundRow = source.foundRow ? std::make_unique<mvmMillMachineCostInfo>(*source.foundRow) : nullptr;
+  m_milling = source.m_milling;
+  return *this;
+}
+
+void mvmMillOperation::SetOwner(mvmMillingFeatInterface* owner) {
+  feature = owner;
+  m_milling = owner;
+}
+
+double mvmMillOperation::GetWantedDiameter(int32_t tool) {
+  if (!m_milling) return 0.0;
+  const double radius = tool == 2 ? m_milling->GetRadiusForToolType2() : m_milling->GetRadiusForToolType1();
+  return 2.0 * ToTemplateUnits(radius);
+}
+
+std::optional<int32_t> mvmMillOperation::ReadRow(MachiningTemplateInterface& machiningTemplate, int32_t rowId,
+                                                 int32_t materialId) {
+  foundRow = machiningTemplate.GetMillCostByIdAndMaterial(rowId, materialId);
+  if (!foundRow) return std::nullopt;
+  return foundRow->machine_id;
+}
+
+bool mvmMillOperation::SearchRow(MachiningTemplateInterface& machiningTemplate, const std::vector<int32_t>& machines,
+                                 int32_t materialId) {
+  const double wanted = GetWantedDiameter(toolType);
+  if (machines.empty()) {
+    foundRow = machiningTemplate.FindMillCostNearestDiameter(materialId, toolType, surfaceFinish, wanted, true);
+  } else if (toolType == 1) {
+    // Roughing wants a tool above nine tenths of the diameter; a smaller one is taken only when no machine
+    // has such a tool, and the pass says so.
+    smallerToolUsed = false;
+    foundRow = machiningTemplate.FindMillCostInDiameterRange(materialId, toolType, surfaceFinish, wanted, machines, false);
+    if (!foundRow) {
+      foundRow = machiningTemplate.FindMillCostInDiameterRange(materialId, toolType, surfaceFinish, wanted, machines, true);
+      if (foundRow) smallerToolUsed = true;
+    }
+  } else {
+    foundRow = machiningTemplate.FindMillCostInDiameterRange(materialId, toolType, surfaceFinish, wanted, machines, false);
+  }
+  if (!foundRow) return false;
+  machineId = foundRow->machine_id;
+  return true;
+}
+
+void mvmMillOperation::TakeRow(const mvmMillMachineCostInfo& row) {
+  foundRow = std::make_unique<mvmMillMachineCostInfo>(row);
+  TakeFoundRow();
+  valid = true;
+}
+
+void mvmMillOperation::TakeFoundRow() {
+  // The row's tool type and finish stay the row's: the pass keeps its own.
+  costRow = *foundRow;
+  LoadRowValues(costRow, S, Fr, depth, D, r, toolEngagement);
+  costRowId = costRow.id;
+}
+
+void mvmMillOperation::SelectCostRow() {
+  cost = 0.0;
+  time = 0.0;
+  costRowId = 0;
+  formulaText.Empty();
+  foundRow.reset();
+  valid = false;
+  std::shared_ptr<MachiningTemplateInterface> machiningTemplate = GetTemplate();
+  if (!machiningTemplate) return;
+  const int32_t materialId = GetMaterialId();
+  try {
+    if (userCostRowId != 0 && !machineChanged) {
+      costRowId = userCostRowId;
+      if (ReadRow(*machiningTemplate, costRowId, materialId)) machineId = foundRow->machine_id;
+    }
+    if (costRowId != 0) {
+      if (ReadRow(*machiningTemplate, costRowId, materialId)) {
+        smallerToolUsed = false;
+      } else {
+        // The stored row has gone: the user's choice goes with it, and the nearest tool of any machine
+        // takes its place.
+        costRowId = 0;
+        userCostRowId = 0;
+        foundRow = machiningTemplate->FindMillCostNearestDiameter(materialId, toolType, surfaceFinish,
+                                                                  GetWantedDiameter(toolType), true);
+        if (foundRow) machineId = foundRow->machine_id;
+      }
+    } else {
+      const std::vector<int32_t> machines = GetCandidateMachines();
+      // A rule may choose only for a pass that has been priced before.
+      if (computed && ApplyMillRule(*this, machines)) return;
+      SearchRow(*machiningTemplate, machines, materialId);
+    }
+  } catch (const TemplateErrorException&) {
+    // A failed query counts as no row; a row found before it still serves.
+  }
+  if (!foundRow) return;
+  TakeFoundRow();
+  valid = true;
+}
+
+double mvmMillOperation::StageVolume() {
+  if (!m_milling) return 0.0;
+  switch (surfaceFinish) {
+    case 1:
+      return m_milling->GetRoughingVolume(toolType, volumeStatus);
+    case 2:
+      return m_milling->GetSemiFinishingVolume(toolType, volumeStatus);
+    case 3:
+      return m_milling->GetFinishingVolume(toolType, volumeStatus);
+    default:
+      return 0.0;
+  }
+}
+
+int mvmMillOperation::CalculateTime() {
+  cost = 0.0;
+  time = 0.0;
+  if (!valid) return 1;
+  if (volumeDirty) {
+    removedVolume = StageVolume();
+    volumeDirty = false;
+  }
+  if (removedVolume <= 0.0) volumeStatus = 5;
+  std::shared_ptr<MachiningTemplateInterface> machiningTemplate = GetTemplate();
+  const std::shared_ptr<const mvmMachineInfo> machine = mvmCostingRun::Machine(machiningTemplate, costRow.machine_id);
+  if (!machine) return 1;
+  if (!SetTimeFromRemovalRate(removedVolume, MillRemovalRate(S, Fr, D, depth, toolEngagement, machine->max_rpm)))
+    return 1;
+  ApplyCostRule(*machine);
+  return 0;
+}
+
+mvuStreamWriter& mvmMillOperation::Write(mvuStreamWriter& writer) {
+  writer << cost << userCost << time << userTime << costRowId << userCostRowId << formulaText << toolType
+         << surfaceFinish << machineId << userFinishingOffset;
+  return writer;
+}
+
+mvuStreamReader& mvmMillOperation::Read(mvuStreamReader& reader) {
+  reader >> cost >> userCost >> time >> userTime >> costRowId >> userCostRowId >> formulaText >> toolType >>
+      surfaceFinish;
+  if (reader.GetVersion() > 3) reader >> machineId;
+  if (reader.GetVersion() >= 7) reader >> userFinishingOffset;
+  return reader;
+}
+
+}  // namespace Weldment
