@@ -2,10 +2,13 @@
 // context menu and whole-row copy and paste of rules.
 #include "RulesGrid.h"
 
+#include <optional>
+
 #include "controls/mteGridEdit.h"
 #include "grid/CGXFont.h"
 #include "grid/mteFiltersGrid.h"
 #include "mteCellAttributes.h"
+#include "mteGridServices.h"
 #include "mvcDPIScaling.h"
 #include "mvcMessageBox.h"
 #include "mvuTextHelpers.h"
@@ -417,6 +420,9 @@ void RulesGrid::PasteBlock(const mteCellArrayClipboardData& block) {
 }
 
 void RulesGrid::ShowRuleMessage(const CString& text) {
+  // The box takes its layout and button texts from the bridge's module, as the grids' other boxes do.
+  std::optional<mvuResourceScope> scope;
+  if (HINSTANCE module = mteGridServices::GetBridgeResourceModule()) scope.emplace(module);
   mvcMessageBox box(this);
   box.SetContent(Text(kTextCaption), CString(), text, 1, 0);
   box.AddButton(u"OK", IDOK);

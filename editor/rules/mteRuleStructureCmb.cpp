@@ -35,8 +35,10 @@ BOOL mteRuleStructureCmb::LButtonUp(UINT nFlags, CPoint pt, UINT nHitState) {
       if (categoryCombo && categoryCombo->m_hWnd) {
         categoryCombo->NotifySelectionChanged();
         categoryCombo->SetActive(TRUE);
-        categoryCombo->SetCurSel(0);
+        // The kit's refresh binds the combo to the cell's (empty) value again, so the first item is
+        // selected after it.
         categoryCombo->Refresh();
+        categoryCombo->SetCurSel(0);
       }
       return TRUE;
     }
