@@ -119,8 +119,9 @@ void RulesTabBase::ResetSentence() {
   for (CStatic* label : labels)
     if (label->m_hWnd) label->SetWindowText(CString());
   CWnd* reparented[] = {&m_conditionValue, &m_actionValue, &m_secondActionValue, &m_secondActionAfter};
+  // Only labels a page moved elsewhere: reparenting to the same parent would change their stacking.
   for (CWnd* label : reparented)
-    if (label->m_hWnd && m_hWnd) label->SetParent(this);
+    if (label->m_hWnd && m_hWnd && ::GetParent(label->m_hWnd) != m_hWnd) label->SetParent(this);
   for (CStatic* label : labels)
     if (label->m_hWnd) label->ShowWindow(SW_HIDE);
   m_hiddenMark = 1;
@@ -159,7 +160,8 @@ void RulesTabBase::RenderWeightCondition(const CString& line) {
   if (Type(0) == mteRuleRecord::kNumberType && Type(1) == mteRuleRecord::kNumberType && !Value(0).IsEmpty() &&
       !Value(1).IsEmpty())
     text = FormatNumberText(Value(0)) + u" " + unit + u" - " + FormatNumberText(Value(1)) + u" " + unit;
-  RenderOnePlaceholder(line, kWeightPlaceholder, m_conditionValue, kWeightLink, text, &m_conditionBefore, nullptr);
+  RenderOnePlaceholder(line, kWeightPlaceholder, m_conditionValue, kWeightLink, text, &m_conditionBefore,
+                       &m_conditionAfter);
 }
 
 void RulesTabBase::RenderLengthCondition(const CString& line) {
@@ -169,7 +171,8 @@ void RulesTabBase::RenderLengthCondition(const CString& line) {
   if (Type(0) == mteRuleRecord::kNumberType && Type(1) == mteRuleRecord::kNumberType && !Value(0).IsEmpty() &&
       !Value(1).IsEmpty())
     text = FormatNumberText(Value(0)) + u" " + unit + u" - " + FormatNumberText(Value(1)) + u" " + unit;
-  RenderOnePlaceholder(line, kLengthPlaceholder, m_conditionValue, kLengthLink, text, &m_conditionBefore, nullptr);
+  RenderOnePlaceholder(line, kLengthPlaceholder, m_conditionValue, kLengthLink, text, &m_conditionBefore,
+                       &m_conditionAfter);
 }
 
 void RulesTabBase::RenderCustomOperationAction(const CString& line, const std::vector<CString>& operationNames) {

@@ -42,8 +42,24 @@ void mteRuleHeadingDialog::DoDataExchange(CDataExchange* pDX) {
 BOOL mteRuleHeadingDialog::OnInitDialog() {
   CDialog::OnInitDialog();
   m_panelBrush.CreateSolidBrush(kPanelColor);
-  if (m_heading.m_hWnd) m_heading.ShowWindow(SW_SHOW);
+  if (m_heading.m_hWnd) {
+    // The static draws in its own font, so the bold copy is also its font.
+    if (CFont* bold = BoldFont()) m_heading.SetFont(bold);
+    m_heading.ShowWindow(SW_SHOW);
+  }
   return TRUE;
+}
+
+CFont* mteRuleHeadingDialog::BoldFont() {
+  if (!m_boldFont.GetSafeHandle()) {
+    LOGFONTW font{};
+    CFont* dialogFont = GetFont();
+    if (!dialogFont) return nullptr;
+    dialogFont->GetLogFont(&font);
+    font.lfWeight = FW_BOLD;
+    m_boldFont.CreateFontIndirect(&font);
+  }
+  return m_boldFont.GetSafeHandle() ? &m_boldFont : nullptr;
 }
 
 void mteRuleHeadingDialog::SetHeadingKind(int kind) {
@@ -86,13 +102,7 @@ HBRUSH mteRuleHeadingDialog::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) {
   if (nCtlColor != CTLCOLOR_STATIC) return static_cast<HBRUSH>(::GetStockObject(HOLLOW_BRUSH));
   if (pDC) pDC->SetBkMode(TRANSPARENT);
   if (pWnd && pWnd->GetDlgCtrlID() == static_cast<int>(kHeadingId)) {
-    if (!m_boldFont.GetSafeHandle()) {
-      LOGFONTW font{};
-      if (CFont* dialogFont = GetFont()) dialogFont->GetLogFont(&font);
-      font.lfWeight = FW_BOLD;
-      m_boldFont.CreateFontIndirect(&font);
-    }
-    if (pDC && m_boldFont.GetSafeHandle()) pDC->SelectObject(&m_boldFont);
+    if (CFont* bold = BoldFont(); pDC && bold) pDC->SelectObject(bold);
     return static_cast<HBRUSH>(m_panelBrush.GetSafeHandle());
   }
   return CDialog::OnCtlColor(pDC, pWnd, nCtlColor);

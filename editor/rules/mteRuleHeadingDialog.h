@@ -37,6 +37,9 @@ class mteRuleHeadingDialog : public CDialog {
   DECLARE_MESSAGE_MAP()
 
  private:
+  // A weight-700 copy of the dialog's font, made once.
+  CFont* BoldFont();
+
   CWnd* m_pOwnerPage;
   HINSTANCE m_hLanguageResources;
   HINSTANCE m_secondModule;

@@ -40,6 +40,19 @@ inline HINSTANCE Texts() {
   return module;
 }
 
+// The same texts with malformed sentence texts.
+inline HINSTANCE OddTexts() {
+  static HINSTANCE module = [] {
+    const char* dir = std::getenv("MRV_TEST_DATA");
+    CString error;
+    HINSTANCE h = mrv::res::LoadResourceModule(
+        CString::FromUtf8(std::string(dir ? dir : ".") + "/RulesTabBaseOddResU.mrvres"), &error);
+    EXPECT_NE(h, nullptr) << error.ToUtf8();
+    return h;
+  }();
+  return module;
+}
+
 inline CString Text(UINT id) { return mvuLoadString(Texts(), id); }
 
 // Unit symbols "u<kind>" and a decimal comma that a test can switch on.
@@ -78,7 +91,8 @@ struct Environment {
 // raises is logged in order.
 class TestRulePage : public RulesTabBase {
  public:
-  explicit TestRulePage(CWnd* parent) : RulesTabBase(parent, u"Rules", Texts(), nullptr) {
+  explicit TestRulePage(CWnd* parent, HINSTANCE texts = Texts())
+      : RulesTabBase(parent, u"Rules", texts, nullptr), m_texts(texts) {
     GetCatalogue().clear();
     GetCatalogue().push_back(MakeNoStructureEntry());
     AddCustomOperationStructures(GetCatalogue());
@@ -104,7 +118,7 @@ class TestRulePage : public RulesTabBase {
   }
 
   BOOL CreatePage() {
-    mvuResourceScope scope(Texts());
+    mvuResourceScope scope(m_texts);
     return Create(GetDialogId(), m_parentWindow);
   }
   void SetParentWindow(CWnd* parent) { m_parentWindow = parent; }
@@ -133,6 +147,17 @@ class TestRulePage : public RulesTabBase {
     GetCurrentRule().ResetParameters();
     CopyParametersToCurrentRule(entry);
     if (auto stored = templateRules->GetRuleParameters(id)) GetCurrentRule().DecodeParameters(*stored);
+    Render(row);
+  }
+
+  // The current rule of a structure with the given values (slot by slot), then its sentence.
+  void ShowValues(int32_t structure, const std::vector<CString>& values, ROWCOL row = 1) {
+    Weldment::mteRuleRecord entry = GetStructureEntry(structure);
+    SetCurrentRuleHeader(entry);
+    GetCurrentRule().ResetParameters();
+    CopyParametersToCurrentRule(entry);
+    for (size_t i = 0; i < values.size() && i < GetCurrentRule().parameterValues.size(); ++i)
+      GetCurrentRule().parameterValues[i] = values[i];
     Render(row);
   }
 
@@ -196,11 +221,12 @@ class TestRulePage : public RulesTabBase {
   void OnStructureLeft(ROWCOL row, ROWCOL) { log.push_back("structure left(" + std::to_string(row) + ")"); }
 
   CWnd* m_parentWindow = nullptr;
+  HINSTANCE m_texts;
 };
 
 // A page inside a top-level window, 560 x 460 pixels at 96 DPI.
 struct PageHost {
-  PageHost() : page(&top.window) {
+  explicit PageHost(HINSTANCE texts = Texts()) : page(&top.window, texts) {
     GXInit();
     top.window.MoveWindow(10, 10, mvcScaleX(600), mvcScaleX(500));
     page.SetParentWindow(&top.window);
