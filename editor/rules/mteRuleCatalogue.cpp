@@ -10,18 +10,18 @@ namespace Weldment {
 
 namespace {
 
-using Parameters = std::vector<std::pair<CString, int32_t>>;
+using CatalogueParameters = std::vector<std::pair<CString, int32_t>>;
 
 // The shared structures: number, structure text and parameters (names stored byte for byte as existing
 // templates and the costing engine have them, misspellings included).
-struct SharedStructure {
+struct CatalogueSharedStructure {
   int32_t structure;
   UINT textId;
-  Parameters parameters;
+  CatalogueParameters parameters;
 };
 
-const std::vector<SharedStructure>& SharedStructures() {
-  static const std::vector<SharedStructure> table = {
+const std::vector<CatalogueSharedStructure>& CatalogueSharedStructures() {
+  static const std::vector<CatalogueSharedStructure> table = {
       {1, 4418, {{u"Class Name", 4}, {u"Material Name", 4}, {u"Custom Operation", 4}}},
       {2, 4419, {{u"Class Name", 4}, {u"Material Name", 4}, {u"Cost Value", 2}, {u"Total Cost or Material Cost", 4}}},
       {12, 4567, {{u"Class Name", 4}, {u"Material Name", 4}, {u"Cost Value", 2}}},
@@ -51,7 +51,7 @@ const std::vector<SharedStructure>& SharedStructures() {
 }
 
 // The two structures a listed exclusive structure blocks, in the order they come back.
-bool ExclusivePartners(int32_t structure, int32_t& first, int32_t& second) {
+bool CatalogueExclusivePartners(int32_t structure, int32_t& first, int32_t& second) {
   switch (structure) {
     case 2: first = 15; second = 19; return true;
     case 15: first = 2; second = 19; return true;
@@ -90,10 +90,10 @@ mteRuleRecord mteRuleCatalogue::MakeStructureEntry(int32_t structure, UINT struc
 
 namespace {
 
-void AppendShared(const mteRuleCatalogue& catalogue, std::vector<mteRuleRecord>& list,
+void CatalogueAppendShared(const mteRuleCatalogue& catalogue, std::vector<mteRuleRecord>& list,
                   std::initializer_list<int32_t> structures) {
   for (int32_t structure : structures) {
-    for (const SharedStructure& shared : SharedStructures()) {
+    for (const CatalogueSharedStructure& shared : CatalogueSharedStructures()) {
       if (shared.structure == structure) {
         list.push_back(catalogue.MakeStructureEntry(shared.structure, shared.textId, shared.parameters));
       }
@@ -104,19 +104,19 @@ void AppendShared(const mteRuleCatalogue& catalogue, std::vector<mteRuleRecord>&
 }  // namespace
 
 void mteRuleCatalogue::AddCustomOperationStructures(std::vector<mteRuleRecord>& list) const {
-  AppendShared(*this, list, {1, 14, 18});
+  CatalogueAppendShared(*this, list, {1, 14, 18});
 }
 
 void mteRuleCatalogue::AddCostValueStructures(std::vector<mteRuleRecord>& list) const {
-  AppendShared(*this, list, {2, 15, 19});
+  CatalogueAppendShared(*this, list, {2, 15, 19});
 }
 
 void mteRuleCatalogue::AddCostStructures(std::vector<mteRuleRecord>& list) const {
-  AppendShared(*this, list, {12, 16, 20});
+  CatalogueAppendShared(*this, list, {12, 16, 20});
 }
 
 void mteRuleCatalogue::AddPercentageStructures(std::vector<mteRuleRecord>& list) const {
-  AppendShared(*this, list, {13, 17, 21});
+  CatalogueAppendShared(*this, list, {13, 17, 21});
 }
 
 bool mteRuleCatalogue::StructureLess(const mteRuleRecord& a, const mteRuleRecord& b) {
@@ -204,7 +204,7 @@ int mteRuleCatalogue::IsCurrentRuleComplete() const {
 void mteRuleCatalogue::BlockExclusiveStructures(int32_t structure) {
   int32_t first = 0;
   int32_t second = 0;
-  if (!ExclusivePartners(structure, first, second)) return;
+  if (!CatalogueExclusivePartners(structure, first, second)) return;
   RemoveOfferedStructure(first);
   RemoveOfferedStructure(second);
 }
@@ -220,7 +220,7 @@ void mteRuleCatalogue::RestoreExclusiveStructures(int32_t structure, const std::
   if (!rules.empty()) return;
   int32_t first = 0;
   int32_t second = 0;
-  if (!ExclusivePartners(structure, first, second)) return;
+  if (!CatalogueExclusivePartners(structure, first, second)) return;
   // A structure still offered (a template that held two exclusive structures) is not listed twice.
   for (int32_t partner : {first, second}) {
     const CString text = GetStructureText(partner);

@@ -10,7 +10,7 @@ namespace Weldment {
 
 namespace {
 
-CString JoinSlots(const std::vector<CString>& slots, int32_t count) {
+CString RecordJoinSlots(const std::vector<CString>& slots, int32_t count) {
   CString text;
   const int32_t n = std::min<int32_t>(count, static_cast<int32_t>(slots.size()));
   for (int32_t i = 0; i < n; ++i) {
@@ -22,7 +22,7 @@ CString JoinSlots(const std::vector<CString>& slots, int32_t count) {
 
 // The stored pieces in order, one per slot; slots beyond the pieces stay empty, pieces beyond the slots
 // are dropped.
-void ReadSlots(const CString& stored, int32_t count, std::vector<CString>& slots) {
+void RecordReadSlots(const CString& stored, int32_t count, std::vector<CString>& slots) {
   std::vector<CString> pieces;
   mvuSplitString(stored, mteRuleRecord::Separator(), pieces);
   slots.assign(static_cast<size_t>(count), CString());
@@ -101,9 +101,9 @@ void mteRuleRecord::ResetParameters() {
   parameterValues.assign(kMaxParameters, CString());
 }
 
-CString mteRuleRecord::JoinParameterNames() const { return JoinSlots(parameterNames, parameterCount); }
+CString mteRuleRecord::JoinParameterNames() const { return RecordJoinSlots(parameterNames, parameterCount); }
 
-CString mteRuleRecord::JoinParameterValues() const { return JoinSlots(parameterValues, parameterCount); }
+CString mteRuleRecord::JoinParameterValues() const { return RecordJoinSlots(parameterValues, parameterCount); }
 
 int32_t mteRuleRecord::EncodeParameterType() const {
   int32_t number = 0;
@@ -131,8 +131,8 @@ void mteRuleRecord::DecodeParameters(const mvcRuleParametersInfo& row) {
     parameterTypes[slot] = digits % 10;
     digits /= 10;
   }
-  ReadSlots(row.ParameterNames, parameterCount, parameterNames);
-  ReadSlots(row.ParameterValues, parameterCount, parameterValues);
+  RecordReadSlots(row.ParameterNames, parameterCount, parameterNames);
+  RecordReadSlots(row.ParameterValues, parameterCount, parameterValues);
 }
 
 bool mteRuleRecord::IsStorableText(const CString& text) { return text.Find(u';') < 0; }
