@@ -7,6 +7,7 @@
 
 #include "RatebookStore.h"
 #include "RulesTestSupport.h"
+#include "mteRuleTestSupport.h"
 #include "mteShellPictureSupport.h"
 #include "ui/draw/CClientDC.h"
 
@@ -416,6 +417,50 @@ TEST(RulesTabBase, DrivesATestPageOverARealTemplate) {
   auto stored = t->GetRuleParameters(host.page.ruleIds[2]);
   ASSERT_NE(stored, nullptr);
   EXPECT_EQ(stored->ParameterValues, CString(u"Steel;;5"));
+}
+
+TEST(RulesTabBase, StoresAValueEnteredThroughTheLinksDialog) {
+  rulestest::Environment env;
+  env.units->comma = true;
+  std::shared_ptr<TemplateManagerInterface> manager;
+  std::unique_ptr<TemplateInterface> made = MakeRulesTemplate(manager);
+  auto* t = dynamic_cast<Weldment::SheetMetalTemplateInterface*>(made.get());
+  PageHost host;
+  ASSERT_TRUE(host.created);
+  host.page.FillFrom(*t);
+  host.page.dialogTexts = mteruletest::EditorTexts();
+  host.page.ShowRule(1);
+  EXPECT_EQ(LabelText(host.page, 4438), CString(u"12,5%"));
+  CString prefilled;
+  mrv::mfc::ModalRunner::Expect([&](mrv::mfc::ModalContext& ctx) {
+    prefilled = ctx.ItemText(Weldment::mteRuleInputDlg::kFirstEdit);
+    ctx.SetItemText(Weldment::mteRuleInputDlg::kFirstEdit, u"15,5");
+    ctx.Click(IDOK);
+  });
+  ClickLink(host.page.GetActionValueLabel());
+  EXPECT_EQ(prefilled, CString(u"12,50"));
+  EXPECT_EQ(host.page.log, (std::vector<std::string>{"store 6 [15.50]", "save"}));
+  auto stored = t->GetRuleParameters(host.page.ruleIds[0]);
+  ASSERT_NE(stored, nullptr);
+  EXPECT_EQ(stored->ParameterValues, CString(u"Steel;S235;15.50;Total cost")) << "stored with a point";
+  EXPECT_EQ(stored->ParameterType, 4424);
+  EXPECT_EQ(LabelText(host.page, 4438), CString(u"15,50%")) << "shown with the comma";
+}
+
+TEST(RulesTabBase, TheEnglishModuleHoldsThePageAndASentenceForEachSharedStructure) {
+  rulestest::Environment env;
+  PageHost host(mteruletest::EditorTexts());
+  ASSERT_TRUE(host.created);
+  EXPECT_NE(host.page.GetUpperHeading(), nullptr);
+  for (int32_t structure : {1, 2, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21}) {
+    host.page.ShowValues(structure, {u"1", u"2", u"3", u"4"});
+    EXPECT_FALSE(host.page.IsSentenceHidden()) << structure;
+    // Every value of the structure has its link: two lines, each placeholder once.
+    EXPECT_NE(LinkKind(host.page, 4435), 0) << structure;
+    EXPECT_NE(LinkKind(host.page, 4438), 0) << structure;
+    EXPECT_FALSE(LabelText(host.page, 4434).IsEmpty()) << structure;
+    EXPECT_FALSE(LabelText(host.page, 4437).IsEmpty()) << structure;
+  }
 }
 
 TEST(RulesTabBase, PictureOfARulePageWithASelectedRule) {

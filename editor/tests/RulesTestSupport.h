@@ -16,6 +16,7 @@
 #include "mteViewsTestSupport.h"
 #include "mvuTextHelpers.h"
 #include "rules/RulesTabBase.h"
+#include "rules/mteRuleInputDlg.h"
 #include "ui/TestInput.h"
 #include "ui/ctl/Clipboard.h"
 #include "ui/ctl/PopupMenuScript.h"
@@ -55,11 +56,26 @@ inline HINSTANCE OddTexts() {
 
 inline CString Text(UINT id) { return mvuLoadString(Texts(), id); }
 
-// Unit symbols "u<kind>" and a decimal comma that a test can switch on.
+// Unit symbols "u<kind>" and a decimal comma that a test can switch on; numbers read with either
+// separator and written with the chosen one.
 class CommaUnits : public mtetest::FakeUnitSystem {
  public:
   bool comma = false;
   bool UsesDecimalComma() const override { return comma; }
+  double ParseNumber(const CString& text) const override {
+    std::string narrow = text.ToUtf8();
+    for (char& c : narrow)
+      if (c == ',') c = '.';
+    return std::strtod(narrow.c_str(), nullptr);
+  }
+  CString Format(int32_t, double value, int32_t decimals) const override {
+    CString pattern;
+    pattern.Format(u"%%.%df", decimals);
+    CString text;
+    text.Format(pattern.GetString(), value);
+    if (comma) text.Replace(u'.', u',');
+    return text;
+  }
 };
 
 struct Environment {
@@ -178,6 +194,28 @@ class TestRulePage : public RulesTabBase {
   std::vector<int32_t> ruleIds;
   std::vector<CString> operationNames{u"Deburr", u"Paint"};
   std::vector<int> clickedLinks;
+  // When set, a link click opens the rule value dialog in the link's mode, from this module.
+  HINSTANCE dialogTexts = nullptr;
+
+  // What the value dialog hands the page: the cost value (kind 6) and the cost base (kind 4) of a
+  // cost-value rule go to slots 2 and 3.
+  void StoreInputValues(int32_t kind, const CString& value, const CString&) override {
+    log.push_back("store " + std::to_string(kind) + " [" + value.ToUtf8() + "]");
+    const int slot = kind == 6 ? 2 : kind == 4 ? 3 : -1;
+    if (slot >= 0 && slot < GetCurrentRule().parameterCount) GetCurrentRule().parameterValues[slot] = value;
+  }
+  CString GetInputValueText(int32_t kind) override {
+    const int slot = kind == 6 ? 2 : kind == 4 ? 3 : -1;
+    return slot >= 0 && slot < GetCurrentRule().parameterCount ? GetCurrentRule().parameterValues[slot] : CString();
+  }
+  void SaveCurrentRule() override {
+    log.push_back("save");
+    if (!templateRules || GetSentenceRow() < 1) return;
+    Weldment::mvcRuleParametersInfo row;
+    GetCurrentRule().EncodeParameters(row, ruleIds.at(GetSentenceRow() - 1));
+    templateRules->SetRuleParameter(row);  // an update of the rule's parameter row
+    Render(GetSentenceRow());
+  }
   CString pastedNameChange;  // appended to a pasted name when set
   int copyAnswer = 1;
   Weldment::SheetMetalTemplateInterface* templateRules = nullptr;
@@ -188,8 +226,17 @@ class TestRulePage : public RulesTabBase {
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
     if (message != WM_USER + 109) return RulesTabBase::WindowProc(message, wParam, lParam);
     mvcStaticTextControl* links[] = {&GetConditionValueLabel(), &GetActionValueLabel(), &GetSecondActionValueLabel()};
+    int kind = -1;
     for (mvcStaticTextControl* link : links)
-      if (link->m_hWnd && link->IsWindowVisible() && link->IsCursorOverText()) clickedLinks.push_back(link->GetLinkId());
+      if (link->m_hWnd && link->IsWindowVisible() && link->IsCursorOverText()) kind = link->GetLinkId();
+    if (kind < 0) return 0;
+    clickedLinks.push_back(kind);
+    if (dialogTexts) {
+      Weldment::mteRuleInputDlg dialog(this, dialogTexts, nullptr);
+      dialog.SetMode(kind);
+      dialog.SetValueText(GetInputValueText(kind));
+      dialog.DoModal();
+    }
     return 0;
   }
 
