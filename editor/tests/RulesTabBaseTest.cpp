@@ -417,6 +417,18 @@ TEST(RulesTabBase, DrivesATestPageOverARealTemplate) {
   auto stored = t->GetRuleParameters(host.page.ruleIds[2]);
   ASSERT_NE(stored, nullptr);
   EXPECT_EQ(stored->ParameterValues, CString(u"Steel;;5"));
+
+  // Surplus stored values beyond the count are not shown and not written back either.
+  Weldment::mvcRuleParametersInfo surplus = *t->GetRuleParameters(host.page.ruleIds[0]);
+  surplus.ParameterValues = u"Steel;S235;12.5;Total cost;left over;and more";
+  t->SetRuleParameter(surplus);
+  host.page.ShowRule(1);
+  ExpectSentence(host.page,
+                 {{u"If the material is ", u"Steel ; S235", u"", u"apply ", u"12.5%", u" to the ", u"Total cost",
+                   u" of the part"},
+                  {2, 6, 4}},
+                 "rule with surplus values");
+  EXPECT_EQ(t->GetRuleParameters(host.page.ruleIds[0])->ParameterValues, surplus.ParameterValues);
 }
 
 TEST(RulesTabBase, StoresAValueEnteredThroughTheLinksDialog) {
