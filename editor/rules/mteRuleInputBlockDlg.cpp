@@ -132,9 +132,25 @@ BOOL mteRuleInputBlockDlg::OnInitDialog() {
   return TRUE;
 }
 
+void mteRuleInputBlockDlg::iShowEdit(int index, const CString& text) {
+  m_edits[index].SetWindowText(text);
+  m_accepted[index] = text;
+}
+
+bool mteRuleInputBlockDlg::iAcceptEditText(int index) {
+  mvcBaseEdit& edit = m_edits[index];
+  if (!edit.m_hWnd) return true;
+  CString text;
+  edit.GetWindowText(text);
+  if (mteRuleInputDlg::IsAcceptedNumberText(text, false, false)) return true;
+  edit.SetWindowText(m_accepted[index]);
+  edit.ShowBalloonTip(u"", iText(mteRuleInputDlg::kRefusedNumberText).GetString(), TTI_NONE);
+  return false;
+}
+
 void mteRuleInputBlockDlg::iFillEdits(const CString& notSetText, const std::vector<int>& edits) {
   if (m_value == notSetText) {
-    for (int i : edits) m_edits[i].SetWindowText(mteRuleInputDlg::FormatNumberTwoDecimals(m_value));
+    for (int i : edits) iShowEdit(i, mteRuleInputDlg::FormatNumberTwoDecimals(m_value));
   } else {
     std::vector<CString> pieces;
     mvuSplitString(m_value, u";", pieces);
@@ -142,7 +158,7 @@ void mteRuleInputBlockDlg::iFillEdits(const CString& notSetText, const std::vect
       for (size_t k = 0; k < pieces.size(); ++k) {
         std::vector<CString> parts;
         mvuSplitString(pieces[k], u":", parts);
-        if (parts.size() == 2) m_edits[edits[k]].SetWindowText(mteRuleInputDlg::FormatNumberTwoDecimals(parts[1]));
+        if (parts.size() == 2) iShowEdit(edits[k], mteRuleInputDlg::FormatNumberTwoDecimals(parts[1]));
       }
     }
   }
@@ -198,11 +214,13 @@ void mteRuleInputBlockDlg::iLayOutCylinder() {
 BOOL mteRuleInputBlockDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
   const UINT id = LOWORD(wParam);
   if (HIWORD(wParam) == EN_KILLFOCUS && id >= kFirstEdit && id < kFirstEdit + 6) {
-    mvcBaseEdit& edit = m_edits[id - kFirstEdit];
+    const int index = static_cast<int>(id - kFirstEdit);
+    mvcBaseEdit& edit = m_edits[index];
     if (edit.m_hWnd) {
+      iAcceptEditText(index);
       CString text;
       edit.GetWindowText(text);
-      edit.SetWindowText(mteRuleInputDlg::FormatNumberTwoDecimals(text));
+      iShowEdit(index, mteRuleInputDlg::FormatNumberTwoDecimals(text));
     }
     return TRUE;
   }
@@ -221,6 +239,10 @@ LRESULT mteRuleInputBlockDlg::OnCharRefused(WPARAM, LPARAM lParam) {
 void mteRuleInputBlockDlg::OnOK() {
   auto* page = dynamic_cast<mteRuleCatalogue*>(m_pParentWnd);
   if (page && page->IsMachiningRulePage() && (m_mode == 9 || m_mode == 10)) {
+    // Enter reaches OK without leaving the edit: a pasted text is checked here too.
+    for (int i : BlockEditsOfMode(m_mode)) {
+      if (!iAcceptEditText(i)) return;
+    }
     std::vector<CString> texts;
     for (int i : BlockEditsOfMode(m_mode)) {
       CString text;

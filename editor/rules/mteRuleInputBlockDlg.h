@@ -52,6 +52,9 @@ class mteRuleInputBlockDlg : public CDialog {
   CString iText(UINT id) const;
   void iFillEdits(const CString& emptyText, const std::vector<int>& edits);
   void iLayOutCylinder();
+  // A pasted text that is no allowance is put back to the last accepted one, with the reason; false then.
+  bool iAcceptEditText(int index);
+  void iShowEdit(int index, const CString& text);
 
   int32_t m_mode = 0;
   HINSTANCE m_hResources;
@@ -60,6 +63,7 @@ class mteRuleInputBlockDlg : public CDialog {
   CStatic m_caption;
   CStatic m_labels[6];
   CStatic m_units[6];
+  CString m_accepted[6];
   CString m_value;
   CString m_unitText;
 };

@@ -147,6 +147,39 @@ CString mteRuleInputDlg::FormatNumberTwoDecimals(const CString& text) {
   return formatted;
 }
 
+bool mteRuleInputDlg::IsAcceptedNumberText(const CString& text, bool allowNegative, bool percent) {
+  CString number = text;
+  if (percent) number.Remove(u'%');
+  number.Trim();
+  if (number.IsEmpty()) return true;
+  if (!mvuIsNumber(number)) return false;
+  if (!allowNegative && number[0] == u'-') return false;
+  if (percent) {
+    CString point = number;
+    point.Replace(u',', u'.');
+    if (std::strtod(point.ToUtf8().c_str(), nullptr) > 100.0) return false;
+  }
+  return true;
+}
+
+void mteRuleInputDlg::iShowEdit(mvcBaseEdit& edit, CString& lastAccepted, const CString& text) {
+  edit.SetWindowText(text);
+  lastAccepted = text;
+}
+
+bool mteRuleInputDlg::iAcceptEditText(mvcBaseEdit& edit, CString& lastAccepted) {
+  const InputModeRow* row = InputFindMode(m_mode);
+  if (!row || !edit.m_hWnd) return true;
+  CString text;
+  edit.GetWindowText(text);
+  const bool percent = row->check == InputModeRow::AnyNumberPercent || row->check == InputModeRow::DecimalPercent;
+  if (IsAcceptedNumberText(text, row->check != InputModeRow::Positive, percent)) return true;
+  // Typed characters are checked as they come; a paste is checked here, as a whole.
+  edit.SetWindowText(lastAccepted);
+  edit.ShowBalloonTip(u"", iText(kRefusedNumberText).GetString(), TTI_NONE);
+  return false;
+}
+
 CString mteRuleInputDlg::iStoredNumber(const CString& shown) {
   CString stored = shown;
   std::shared_ptr<UnitSystemInterface> units = GetUnitSystem();
@@ -185,7 +218,7 @@ BOOL mteRuleInputDlg::OnInitDialog() {
   switch (iGroupOfMode(m_mode)) {
     case Group::Number:
       m_firstLabel.SetWindowText(iText(row->label));
-      m_firstEdit.SetWindowText(FormatNumberTwoDecimals(m_value));
+      iShowEdit(m_firstEdit, m_firstAccepted, FormatNumberTwoDecimals(m_value));
       m_firstUnit.SetWindowText(m_secondText);
       iSetUpNumberEdits();
       break;
@@ -194,8 +227,8 @@ BOOL mteRuleInputDlg::OnInitDialog() {
       m_secondLabel.SetWindowText(iText(row->secondLabel));
       const CString lower = FormatNumberTwoDecimals(m_value);
       const CString upper = FormatNumberTwoDecimals(m_secondValue);
-      m_firstEdit.SetWindowText(lower);
-      m_secondEdit.SetWindowText(upper);
+      iShowEdit(m_firstEdit, m_firstAccepted, lower);
+      iShowEdit(m_secondEdit, m_secondAccepted, upper);
       m_firstUnit.SetWindowText(m_secondText);
       m_secondUnit.SetWindowText(m_secondText);
       iSetUpNumberEdits();
@@ -392,17 +425,19 @@ void mteRuleInputDlg::iCheckRange(bool fromFirst) {
 
 void mteRuleInputDlg::OnFirstEditLeft() {
   if (!m_firstEdit.m_hWnd) return;
+  iAcceptEditText(m_firstEdit, m_firstAccepted);
   CString text;
   m_firstEdit.GetWindowText(text);
-  m_firstEdit.SetWindowText(FormatNumberTwoDecimals(text));
+  iShowEdit(m_firstEdit, m_firstAccepted, FormatNumberTwoDecimals(text));
   if (iIsRangeMode(m_mode)) iCheckRange(true);
 }
 
 void mteRuleInputDlg::OnSecondEditLeft() {
   if (!m_secondEdit.m_hWnd) return;
+  iAcceptEditText(m_secondEdit, m_secondAccepted);
   CString text;
   m_secondEdit.GetWindowText(text);
-  m_secondEdit.SetWindowText(FormatNumberTwoDecimals(text));
+  iShowEdit(m_secondEdit, m_secondAccepted, FormatNumberTwoDecimals(text));
   if (iIsRangeMode(m_mode)) iCheckRange(false);
 }
 
@@ -435,6 +470,13 @@ void mteRuleInputDlg::OnOK() {
     mteShowRuleSeparatorRefusal(m_hResources, text, this);
     return true;
   };
+
+  // Enter reaches OK without leaving the edit: a pasted text is checked here too.
+  const Group group = iGroupOfMode(m_mode);
+  if (group == Group::Number || group == Group::Range) {
+    if (!iAcceptEditText(m_firstEdit, m_firstAccepted)) return;
+    if (group == Group::Range && !iAcceptEditText(m_secondEdit, m_secondAccepted)) return;
+  }
 
   switch (m_mode) {
     case 2: {

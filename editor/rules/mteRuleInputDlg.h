@@ -53,6 +53,12 @@ class mteRuleInputDlg : public CDialog {
   // The text read as a number and written back with two decimals in the unit system's separator; a text
   // that is no number gives zero.
   static CString FormatNumberTwoDecimals(const CString& text);
+  // Whether an edit's whole text (pasted, not typed) is a number the field takes: either separator, a
+  // minus only where negatives are allowed, at most 100 where it is a percentage ("%" ignored). An
+  // empty text reads as zero.
+  static bool IsAcceptedNumberText(const CString& text, bool allowNegative, bool percent);
+  // Shown on an edit whose pasted text is refused.
+  static constexpr UINT kRefusedNumberText = 4591;
 
   BOOL OnInitDialog() override;
   BOOL PreTranslateMessage(MSG* pMsg) override;
@@ -80,6 +86,9 @@ class mteRuleInputDlg : public CDialog {
   void iLayOut();
   void iCheckRange(bool fromFirst);
   void iEnableOk(bool enable);
+  // Puts back the last accepted text of an edit holding a refused one and says why; false then.
+  bool iAcceptEditText(mvcBaseEdit& edit, CString& lastAccepted);
+  void iShowEdit(mvcBaseEdit& edit, CString& lastAccepted, const CString& text);
   CString iText(UINT id) const;
   CString iSelectedText(CComboBox& combo) const;
   // The page the dialog stores into; null when the owner is no rule page.
@@ -103,6 +112,9 @@ class mteRuleInputDlg : public CDialog {
   CString m_secondValue;
   CStatic m_firstUnit;
   CStatic m_secondUnit;
+  // What the edits showed last with an accepted number.
+  CString m_firstAccepted;
+  CString m_secondAccepted;
   // The texts the choice combo lists for the fixed-choice modes, by item.
   std::vector<UINT> m_choiceIds;
 };

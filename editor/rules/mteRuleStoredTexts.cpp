@@ -4,20 +4,49 @@
 #include "mteEditorServices.h"
 #include "mvcMessageBox.h"
 #include "mvuTextHelpers.h"
+#include "ui/res/Resources.h"
+
+#include <filesystem>
+#include <map>
 
 namespace Weldment {
 
 namespace {
+
 HINSTANCE g_hEnglish = nullptr;
+
+// The English module beside a language module (<folder>/lang/<language>/<file> ->
+// <folder>/lang/english/<file>), loaded once per shown module; null when there is none.
+HINSTANCE EnglishBeside(HINSTANCE hShown) {
+  static std::map<HINSTANCE, HINSTANCE> found;
+  auto it = found.find(hShown);
+  if (it != found.end()) return it->second;
+  HINSTANCE english = nullptr;
+  const std::filesystem::path shown(mrv::res::GetResourceModulePath(hShown).ToUtf8());
+  const std::filesystem::path languageFolder = shown.parent_path();
+  if (!shown.empty() && languageFolder.parent_path().filename() == "lang") {
+    const std::filesystem::path candidate = languageFolder.parent_path() / "english" / shown.filename();
+    std::error_code error;
+    if (candidate == shown) {
+      english = hShown;
+    } else if (std::filesystem::is_regular_file(candidate, error)) {
+      english = mrv::res::LoadResourceModule(CString::FromUtf8(candidate.string()), nullptr);
+    }
+  }
+  found[hShown] = english;
+  return english;
 }
+
+}  // namespace
 
 void mteSetRuleEnglishResources(HINSTANCE hEnglish) { g_hEnglish = hEnglish; }
 
 HINSTANCE mteGetRuleEnglishResources() { return g_hEnglish; }
 
 CString mteRuleStoredText(HINSTANCE hShown, UINT id) {
-  if (g_hEnglish) {
-    CString english = mvuLoadString(g_hEnglish, id);
+  HINSTANCE hEnglish = g_hEnglish ? g_hEnglish : (hShown ? EnglishBeside(hShown) : nullptr);
+  if (hEnglish) {
+    CString english = mvuLoadString(hEnglish, id);
     if (!english.IsEmpty()) return english;
   }
   return mvuLoadString(hShown, id);

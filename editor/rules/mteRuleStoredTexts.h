@@ -10,8 +10,8 @@
 
 namespace Weldment {
 
-// The editor's English language module; set when the editor loads its language modules. Until then the
-// stored texts come from the module the caller shows.
+// The editor's English language module. Unset, the English module beside the shown language module
+// (lang/english/ next to lang/<language>/) is used, else the shown module itself.
 void mteSetRuleEnglishResources(HINSTANCE hEnglish);
 HINSTANCE mteGetRuleEnglishResources();
 

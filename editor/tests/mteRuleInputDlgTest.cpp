@@ -240,7 +240,9 @@ TEST(mteRuleInputDlg, OkHandsThePageNumbersWithAPointUnderEitherSeparator) {
       });
       EXPECT_EQ(run.result, c.result == 0 ? IDCANCEL : c.result);
       EXPECT_EQ(run.log, c.log);
-      if (c.result != 0) EXPECT_EQ(run.value, c.value);
+      if (c.result != 0) {
+        EXPECT_EQ(run.value, c.value);
+      }
     }
   }
 }
@@ -373,4 +375,115 @@ TEST(mteRuleStoredTexts, AnotherLanguageShowsItsTextsAndStoresEnglish) {
   EXPECT_EQ(Weldment::mteRuleShownText(other, {4475, 4476}, DlgText(4475)), mvuLoadString(other, 4475));
   EXPECT_EQ(Weldment::mteRuleShownText(other, {4475, 4476}, u"Other"), CString(u"Other"));
   Weldment::mteSetRuleEnglishResources(nullptr);
+}
+
+TEST(mteRuleInputDlg, PastedTextsThatAreNoNumberOfTheFieldAreRefused) {
+  const struct {
+    const char16_t* text;
+    bool allowNegative, percent, accepted;
+  } cases[] = {
+      {u"abc", true, false, false},  {u"1.2.3", true, false, false}, {u"1,5", false, false, true},
+      {u"-5", false, false, false},  {u"-5", true, false, true},     {u"150", true, true, false},
+      {u"50%", false, true, true},   {u"", false, false, true},      {u" 12.5 ", false, false, true},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(mteRuleInputDlg::IsAcceptedNumberText(c.text, c.allowNegative, c.percent), c.accepted)
+        << CString(c.text).ToUtf8() << " negative " << c.allowNegative << " percent " << c.percent;
+
+  mteruletest::RuleEnvironment env;
+  // Enter reaches OK straight from the edit: the pasted text is refused there, the dialog stays open.
+  DlgRun run = DlgRunDialog({1, u"2", u"kg", u"", {}}, [](ModalContext& ctx) {
+    DlgFocus(ctx, 4457);
+    ctx.SetItemText(4457, u"1.2.3");
+    TestInput::Key(VK_RETURN);
+    EXPECT_TRUE(::IsWindowVisible(ctx.Window()));
+    EXPECT_EQ(ctx.ItemText(4457), CString(u"2.00")) << "the last accepted text is back";
+    mrv::ui::EditBalloonTip tip;
+    ASSERT_TRUE(mrv::ui::GetEditBalloonTip(ctx.Item(4457), &tip));
+    EXPECT_EQ(tip.text, DlgText(mteRuleInputDlg::kRefusedNumberText));
+    ctx.Cancel();
+  });
+  EXPECT_TRUE(run.log.empty());
+  // Leaving the edit refuses it as well; a percentage above 100 is no percentage.
+  run = DlgRunDialog({6, u"10", u"%", u"", {}}, [](ModalContext& ctx) {
+    DlgFocus(ctx, 4457);
+    ctx.SetItemText(4457, u"150");
+    ctx.Click(IDOK);
+  });
+  EXPECT_EQ(run.log, (std::vector<std::string>{"store 6 [10.00] []", "save"})) << "the old value stays";
+}
+
+TEST(mteRuleInputDlg, NamesHoldingTheSeparatorAreRefused) {
+  mteruletest::RuleEnvironment env;
+  std::vector<std::string> box;
+  const DlgRun run = DlgRunDialog({3, u"", u"", u"", {u"Paint; Deburr", u"Deburr"}}, [&box](ModalContext& ctx) {
+    DlgChoose(ctx, 4458, 1);
+    ModalRunner::Expect([&box](ModalContext& boxCtx) {
+      box.push_back(mtetest::BoxBody(boxCtx).ToUtf8());
+      boxCtx.End(IDOK);
+    });
+    ctx.Click(IDOK);
+    EXPECT_TRUE(::IsWindowVisible(ctx.Window())) << "the dialog stays open";
+    DlgChoose(ctx, 4458, 2);
+    ctx.Click(IDOK);
+  });
+  EXPECT_EQ(run.log, (std::vector<std::string>{"store 3 [Deburr] []", "save"}));
+  ASSERT_EQ(box.size(), 1u);
+  EXPECT_NE(box[0].find("Paint; Deburr"), std::string::npos) << box[0];
+  EXPECT_NE(box[0].find(DlgText(4590).Left(20).ToUtf8()), std::string::npos) << box[0];
+}
+
+TEST(mteRuleInputDlg, MaterialModeListsClassesAndTheirMaterials) {
+  mteruletest::RuleEnvironment env(false, std::make_shared<mteruletest::RuleMaterials>());
+  // A stored material opens with its class and material chosen; another class lists its own materials.
+  DlgRun run = DlgRunDialog({2, u"Steel", u"S355", u"", {}}, [](ModalContext& ctx) {
+    EXPECT_EQ(DlgItems(ctx, 4458), (std::vector<CString>{DlgText(4171), u"Steel", u"Alu; cast"}));
+    EXPECT_EQ(DlgSelection(ctx, 4458), 1);
+    EXPECT_EQ(DlgItems(ctx, 4459), (std::vector<CString>{DlgText(4466), u"S235", u"S355"}));
+    EXPECT_EQ(DlgSelection(ctx, 4459), 2);
+    DlgChoose(ctx, 4458, 0);
+    EXPECT_EQ(DlgItems(ctx, 4459), std::vector<CString>{DlgText(4466)});
+    DlgChoose(ctx, 4458, 1);
+    EXPECT_EQ(DlgSelection(ctx, 4459), 2) << "the material of the second text is chosen again";
+    DlgChoose(ctx, 4459, 1);
+    ctx.Click(IDOK);
+  });
+  EXPECT_EQ(run.log, (std::vector<std::string>{"store 2 [Steel] [S235]", "save"}));
+  EXPECT_EQ(run.value, CString(u"Steel"));
+  EXPECT_EQ(run.secondText, CString(u"S235"));
+
+  // A class whose name holds ";" cannot become a rule value.
+  run = DlgRunDialog({2, u"", u"", u"", {}}, [](ModalContext& ctx) {
+    EXPECT_EQ(DlgItems(ctx, 4459), std::vector<CString>{DlgText(4466)}) << "no value: only the placeholder";
+    DlgChoose(ctx, 4458, 2);
+    DlgChoose(ctx, 4459, 1);
+    ModalRunner::Expect([](ModalContext& box) { box.End(IDOK); });
+    ctx.Click(IDOK);
+    EXPECT_TRUE(::IsWindowVisible(ctx.Window()));
+    ctx.Cancel();
+  });
+  EXPECT_TRUE(run.log.empty());
+}
+
+TEST(mteRuleStoredTexts, TheEnglishModuleBesideTheShownLanguageIsFoundByItself) {
+  const char* dir = std::getenv("MRV_TEST_DATA");
+  const char* root = std::getenv("MRV_SOURCE_DIR");
+  ASSERT_TRUE(dir && root);
+  const fs::path folder = fs::temp_directory_path() / ("rule_lang_" + std::to_string(::getpid()));
+  fs::create_directories(folder / "lang" / "german");
+  fs::create_directories(folder / "lang" / "english");
+  fs::copy_file(fs::path(dir) / "mteRuleInputDlgOtherResU.mrvres", folder / "lang/german/RatebookEditorResU.mrvres");
+  fs::copy_file(fs::path(root) / "resources/lang/english/RatebookEditorResU.mrvres",
+                folder / "lang/english/RatebookEditorResU.mrvres");
+  const HINSTANCE german =
+      mrv::res::LoadResourceModule(CString::FromUtf8((folder / "lang/german/RatebookEditorResU.mrvres").string()));
+  ASSERT_NE(german, nullptr);
+  Weldment::mteSetRuleEnglishResources(nullptr);
+  EXPECT_EQ(Weldment::mteRuleStoredText(german, 4585), DlgText(4585));
+  EXPECT_NE(mvuLoadString(german, 4585), DlgText(4585)) << "the shown text is another";
+  EXPECT_EQ(Weldment::mteRuleStoredText(mteruletest::OtherLanguageTexts(), 4585),
+            mvuLoadString(mteruletest::OtherLanguageTexts(), 4585))
+      << "a module outside a language folder stores its own texts";
+  mrv::res::FreeResourceModule(german);
+  fs::remove_all(folder);
 }

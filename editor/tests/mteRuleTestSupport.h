@@ -100,11 +100,76 @@ class RulePage : public CDialog, public Weldment::mteRuleCatalogue {
   bool m_machining;
 };
 
-// Services with the given separator, fixed text measuring and a clean modal runner for one test.
+// A material of the material manager below: a name and nothing else.
+class RuleMaterial : public Weldment::MaterialInterface {
+ public:
+  explicit RuleMaterial(const CString& name) : m_name(name) {}
+  CString GetName() const override { return m_name; }
+  void SetName(const CString& name) override { m_name = name; }
+  void SetId(const CString&) override {}
+  CString GetId() const override { return CString(); }
+  void SetEnvData(int32_t) override {}
+  int32_t GetEnvData() const override { return 0; }
+  void SetProperty(const CString&, const Weldment::MaterialProperty&) override {}
+  bool GetProperty(const CString&, Weldment::MaterialProperty&) const override { return false; }
+  bool GetDensity(double&) const override { return false; }
+  bool GetThermalConductivity(double&) const override { return false; }
+  bool GetSpecificHeat(double&) const override { return false; }
+  void SetKind(int32_t) override {}
+  int32_t GetKind() const override { return 0; }
+  void GetDatabaseTitle(CString&) const override {}
+  CString GetDatabasePath() const override { return CString(); }
+  CString GetClassName() const override { return CString(); }
+  Weldment::MaterialDBInterface* GetDatabase() const override { return nullptr; }
+  Weldment::MaterialClassInterface* GetClass() const override { return nullptr; }
+  void SetLocalName(const CString&) override {}
+  CString GetLocalName() const override { return m_name; }
+  void SetLocalClassName(const CString&) override {}
+  CString GetLocalClassName() const override { return CString(); }
+
+ private:
+  CString m_name;
+};
+
+class RuleMaterialClass : public Weldment::MaterialClassInterface {
+ public:
+  RuleMaterialClass(const CString& name, std::vector<CString> materials) : m_name(name) {
+    for (const CString& material : materials) m_owned.push_back(std::make_unique<RuleMaterial>(material));
+    for (auto& material : m_owned) m_materials.push_back(material.get());
+  }
+  CString GetName() const override { return m_name; }
+  void SetName(const CString& name) override { m_name = name; }
+  std::vector<Weldment::MaterialInterface*>& GetMaterials() override { return m_materials; }
+  Weldment::MaterialInterface* FindMaterial(const CString&) const override { return nullptr; }
+  Weldment::MaterialDBInterface* GetDatabase() const override { return nullptr; }
+  CString GetDisplayName() const override { return m_name; }
+
+ private:
+  CString m_name;
+  std::vector<std::unique_ptr<RuleMaterial>> m_owned;
+  std::vector<Weldment::MaterialInterface*> m_materials;
+};
+
+// A material manager listing the classes "Steel" (S235, S355) and "Alu; cast" (AlSi10).
+class RuleMaterials : public mtetest::FakeMaterialManager {
+ public:
+  RuleMaterials() {
+    m_classes.push_back(std::make_unique<RuleMaterialClass>(u"Steel", std::vector<CString>{u"S235", u"S355"}));
+    m_classes.push_back(std::make_unique<RuleMaterialClass>(u"Alu; cast", std::vector<CString>{u"AlSi10"}));
+  }
+  void ListAllClasses(std::vector<Weldment::MaterialClassInterface*>& classes) override {
+    for (auto& c : m_classes) classes.push_back(c.get());
+  }
+
+ private:
+  std::vector<std::unique_ptr<RuleMaterialClass>> m_classes;
+};
+
+// Services with the given separator (message boxes from the views test module), fixed text measuring and a clean modal runner for one test.
 struct RuleEnvironment {
   explicit RuleEnvironment(bool comma = false, std::shared_ptr<Weldment::MaterialManagerInterface> materials = nullptr)
       : services({nullptr, materials ? materials : std::make_shared<mtetest::FakeMaterialManager>(),
-                  std::make_shared<RuleUnits>(comma), nullptr}) {
+                  std::make_shared<RuleUnits>(comma), mtetest::LanguageModule()}) {
     mrv::ui::TextMeasure::SetFixedAdvance(7, 14);
     mrv::mfc::ModalRunner::Reset();
   }
