@@ -405,8 +405,9 @@ void RulesGrid::PasteBlock(const mteCellArrayClipboardData& block) {
     return;
   }
   if (name.Find(u';') >= 0) {
-    CString message;
-    message.Format(kSemicolonInName, name.GetString());
+    // The language module's refusal of ";" in rule names and values, as the value dialogs give it.
+    CString message = Text(kTextSemicolonRefused);
+    if (message.IsEmpty()) message.Format(kSemicolonInName, name.GetString());
     ShowRuleMessage(message);
     return;
   }

@@ -28,6 +28,7 @@ class RulesGrid : public mteGridBase {
   static constexpr UINT kTextCostValueStructure = 4419;
   static constexpr UINT kTextNoCategory = 4426;
   static constexpr UINT kTextNoCategoryCell = 32960;
+  static constexpr UINT kTextSemicolonRefused = 4590;
   static constexpr int kRowHeight = 20;
 
   typedef costingDelegateDefine::delegate<void(mteGridCmb*)> ComboEvent;

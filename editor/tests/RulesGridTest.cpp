@@ -165,7 +165,7 @@ TEST(RulesGrid, RefusesPastedBlocksThatAreNoPastableRuleRow) {
   } cases[] = {
       {"empty name", {{u"", Text(4417), Text(4419)}}, "has no name"},
       {"blank name", {{u"  ", Text(4417), Text(4419)}}, "has no name"},
-      {"name with a separator", {{u"Steel;extra", Text(4417), Text(4419)}}, "\"Steel;extra\" holds a \";\""},
+      {"name with a separator", {{u"Steel;extra", Text(4417), Text(4419)}}, "Rule names cannot hold \";\"."},
       {"two cells", {{u"Surcharge", Text(4417)}}, "does not hold a rule row"},
       {"two rows", {{u"A", Text(4417), Text(4419)}, {u"B", Text(4417), Text(4419)}}, "does not hold a rule row"},
       {"a rule of another structure", {{u"Share", Text(4417), Text(4555)}}, "does not hold a rule row"},
