@@ -154,10 +154,12 @@ bool ApplyHoleRule(mvmDrillOperation& operation) {
 double FeedRuleFactor(const std::shared_ptr<MachiningTemplateInterface>& machiningTemplate, int32_t surfaceFinish) {
   double factor = 1.0;
   if (!machiningTemplate) return factor;
-  const uint32_t finishText = SurfaceFinishTextId(surfaceFinish);
-  const CString finishName = finishText ? LoadEngineText(finishText) : CString();
   const std::shared_ptr<const std::vector<int32_t>> ids =
       mvmCostingRun::RuleIdsOfStructure(machiningTemplate, kFeedRuleStructure);
+  // The finish's name is loaded only for a template with feed rules: every pass of every feature asks.
+  if (ids->empty() || ids->front() < 1) return factor;
+  const uint32_t finishText = SurfaceFinishTextId(surfaceFinish);
+  const CString finishName = finishText ? LoadEngineText(finishText) : CString();
   for (int32_t id : *ids) {
     if (id < 1) break;
     const std::optional<std::vector<CString>> pieces = RulePieces(*machiningTemplate, id);
