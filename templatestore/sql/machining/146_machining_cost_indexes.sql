@@ -7,3 +7,5 @@ CREATE INDEX IF NOT EXISTS DrillOperationCostByToolAndD ON DrillOperationCost( i
 CREATE INDEX IF NOT EXISTS TurnOperationCostByToolAndH ON TurnOperationCost( id_material, tool_type, surface_finish, H );
 CREATE INDEX IF NOT EXISTS TurnOperationCostByMachineAndH ON TurnOperationCost( id_material, tool_type, surface_finish, id_operation, H );
 CREATE INDEX IF NOT EXISTS CutOperationCostByMaterial ON CutOperationCost( id_material, id_thickness, id_operation );
+-- The rule pages and the rule passes of the costing read a rule's parameters by its id.
+CREATE INDEX IF NOT EXISTS RuleParametersByRule ON RuleParameters( RuleID );
