@@ -34,9 +34,27 @@ inline HINSTANCE Texts() {
   return module;
 }
 
+// The radio images the default-machine column draws: a ring, filled for the checked one.
+inline std::shared_ptr<mtetest::FakeResourceManager> RadioImages() {
+  auto manager = std::make_shared<mtetest::FakeResourceManager>();
+  for (bool checked : {true, false}) {
+    const CString name = checked ? CString(u"RadioBtnChecked") : CString(u"RadioBtnUnChecked");
+    manager->Add(name, 13, 13);
+    auto* image = dynamic_cast<ResourceImageInterface*>(manager->GetResource(name).get());
+    std::shared_ptr<Gdiplus::Bitmap> bitmap = image->GetImage();
+    for (int y = 0; y < 13; ++y)
+      for (int x = 0; x < 13; ++x) {
+        const int d2 = (x - 6) * (x - 6) + (y - 6) * (y - 6);
+        if (d2 >= 25 && d2 <= 36) bitmap->SetPixel(x, y, Gdiplus::Color(255, 60, 60, 60));
+        else if (checked && d2 <= 9) bitmap->SetPixel(x, y, Gdiplus::Color(255, 0, 120, 215));
+      }
+  }
+  return manager;
+}
+
 // Services, clipboard, message-box and menu runners and fixed text measuring for one test.
 struct Environment {
-  Environment() : services({nullptr, nullptr, std::make_shared<mtetest::FakeUnitSystem>(), Texts()}) {
+  Environment() : services({RadioImages(), nullptr, std::make_shared<mtetest::FakeUnitSystem>(), Texts()}) {
     mrv::ui::TextMeasure::SetFixedAdvance(7, 14);
     mrv::mfc::ModalRunner::Reset();
     mrv::ui::PopupMenuScript::Reset();
@@ -142,6 +160,65 @@ inline std::vector<UINT> EnabledItems(HMENU menu) {
     if (id != 0 && id != UINT(-1) && (::GetMenuState(menu, id, MF_BYCOMMAND) & MF_GRAYED) == 0) ids.push_back(id);
   }
   return ids;
+}
+
+}  // namespace processgridtest
+
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "CDPIHelper_c.h"
+#include "base/CodePage.h"
+#include "ui/WindowSystem.h"
+#include "ui/draw/ImageCompare.h"
+#include "ui/draw/Paint.h"
+
+namespace processgridtest {
+
+// Compares a grid window's picture with editor/tests/reference/<name>.png. A run with
+// MRV_WRITE_REFERENCES=1 rewrites the references (look at them before checking them in).
+inline void CheckPicture(HWND window, const std::string& name) {
+  namespace fs = std::filesystem;
+  const char* root = std::getenv("MRV_SOURCE_DIR");
+  const fs::path folder = root ? fs::path(root) / "editor/tests/reference" : fs::path(__FILE__).parent_path() / "reference";
+  const fs::path actual = fs::temp_directory_path() / ("process_" + std::to_string(getpid()) + "_" + name + ".png");
+  const fs::path reference = folder / (name + ".png");
+  ASSERT_TRUE(SaveWindowImage(window, mrv::Utf8ToUtf16(actual.string()).c_str()));
+  const char* write = std::getenv("MRV_WRITE_REFERENCES");
+  if (write && std::string(write) == "1") {
+    fs::create_directories(folder);
+    fs::copy_file(actual, reference, fs::copy_options::overwrite_existing);
+  }
+  ASSERT_TRUE(fs::exists(reference)) << "no reference; run with MRV_WRITE_REFERENCES=1 to write " << reference;
+  EXPECT_EQ(mrv::ui::ImageCompare::Compare(actual, reference, 24), "") << "picture kept at " << actual;
+  if (!::testing::Test::HasFailure()) fs::remove(actual);
+}
+
+// Real fonts, and the grid at (0, 0) of a dialog large enough to show it whole (sizes in pixels already
+// scaled to the DPI).
+template <class Host>
+void PrepareForPicture(Host& host, int width, int height) {
+  mrv::ui::TextMeasure::SetRealFonts();
+  host.dialog.MoveWindow(20, 20, width + 40, height + 40);
+  host.grid.MoveWindow(0, 0, width, height);
+}
+
+// Runs `body` at 96 and at 144 DPI, naming the pictures <name>96 and <name>144.
+template <class Body>
+void AtBothDpis(const std::string& name, Body body) {
+  Gdiplus::GdiplusStartupInput input;
+  ULONG_PTR token = 0;
+  Gdiplus::GdiplusStartup(&token, &input, nullptr);
+  for (int dpi : {96, 144}) {
+    SCOPED_TRACE(dpi);
+    mrv::ui::WindowSystem::SetDpi(dpi);
+    CDPIHelper_c::deleteInstance();  // the helper reads the DPI once
+    body(name + std::to_string(dpi), [dpi](int v) { return MulDiv(v, dpi, 96); });
+    mrv::ui::WindowSystem::SetDpi(96);
+    CDPIHelper_c::deleteInstance();
+  }
+  Gdiplus::GdiplusShutdown(token);
 }
 
 }  // namespace processgridtest

@@ -370,3 +370,19 @@ TEST(mteCustomOpsGrid, EscapeInTheEntryRowNamePutsTheHintBack) {
 }
 
 }  // namespace customopsgridtest
+
+namespace customopsgridtest {
+
+TEST(mteCustomOpsGrid, PicturesMatchTheirReferences) {
+  AtBothDpis("CustomOpsGrid", [](const std::string& name, auto s) {
+    CustomOpsFixture f;
+    auto& g = f.host.grid;
+    PrepareForPicture(f.host, s(680), s(125));
+    const int widths[] = {90, 70, 70, 50, 70, 75, 90, 95};
+    for (ROWCOL c = 1; c <= 8; ++c) g.SetColWidth(c, c, s(widths[c - 1]));
+    for (ROWCOL r = 1; r <= 4; ++r) g.SetRowHeight(r, r, s(20));
+    CheckPicture(g.m_hWnd, name);
+  });
+}
+
+}  // namespace customopsgridtest
