@@ -11,7 +11,7 @@ namespace Weldment {
 using namespace processgrid;
 
 namespace {
-constexpr mteProcessOperationLayout kLibraryFeatureLayout{3, "111", 1, 2, 2, 2, 2, 3, 2, 2, 0};
+constexpr mteProcessOperationLayout kLibraryFeatureLayout{3, "111", 1, 2, 2, 2, 2, 2, 2, 3, 2, 2, 0};
 }  // namespace
 
 mteLibraryFeaturesOperationGrid::mteLibraryFeaturesOperationGrid(HINSTANCE languageModule,

@@ -11,7 +11,7 @@ namespace Weldment {
 using namespace processgrid;
 
 namespace {
-constexpr mteProcessOperationLayout kCutMachineLayout{7, "1111110", 2, 3, 6, 3, 4, 7, 3, 4, 1};
+constexpr mteProcessOperationLayout kCutMachineLayout{7, "1111110", 2, 3, 6, 3, 4, 3, 4, 7, 3, 4, 1};
 }  // namespace
 
 mteMachiningCutPlateOperationGrid::mteMachiningCutPlateOperationGrid(HINSTANCE languageModule,
@@ -21,7 +21,6 @@ mteMachiningCutPlateOperationGrid::mteMachiningCutPlateOperationGrid(HINSTANCE l
 mteMachiningCutPlateOperationGrid::~mteMachiningCutPlateOperationGrid() {
   DistributionListClosed.Clear();
   ListChosen.Clear();
-  DefaultChosen.Clear();
 }
 
 void mteMachiningCutPlateOperationGrid::ApplyGridSettings() {
@@ -60,19 +59,6 @@ void mteMachiningCutPlateOperationGrid::AppendEntryRow() {
   SetRowHeight(row, row, mvcScaleX(kProcessRowHeight));
   LockUpdate(previous);
   Redraw();
-}
-
-// One default machine: every stored radio is emptied and the clicked one set; the event is raised also for
-// the row that already was the default, so the page can store it again.
-BOOL mteMachiningCutPlateOperationGrid::OnClickedButtonRowCol(ROWCOL row, ROWCOL col) {
-  if (col != 1 || row < 1) return mteProcessOperationGrid::OnClickedButtonRowCol(row, col);
-  if (IsLastRow(row)) return FALSE;
-  const BOOL wasLocked = UnlockReadOnly();
-  for (ROWCOL r = 1; r < GetRowCount(); ++r) SetValueRange(CGXRange(r, 1), r == row ? u" " : u"");
-  if (wasLocked) LockReadOnly();
-  RedrawRowCol(1, 1, GetRowCount(), 1);
-  DefaultChosen(row);
-  return mteProcessOperationGrid::OnClickedButtonRowCol(row, col);
 }
 
 void mteMachiningCutPlateOperationGrid::OnDistributionListClosed(ROWCOL row) {

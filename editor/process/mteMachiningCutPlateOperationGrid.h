@@ -23,15 +23,12 @@ class mteMachiningCutPlateOperationGrid : public mteProcessOperationGrid {
   ComboEvent DistributionListClosed;
   // After DistributionListClosed: the page tests the row and answers with SetNewRowValid.
   costingDelegateDefine::delegate<void(ROWCOL)> ListChosen;
-  // The radio of a stored row was clicked (also when it already was the default).
-  costingDelegateDefine::delegate<void(ROWCOL)> DefaultChosen;
 
   void ApplyGridSettings() override;
   int GetColumnKind(ROWCOL column) override;
   int GetColumnTotal() override { return 7; }
   void AppendEntryRow() override;
   void CommitEntryRow() { AppendEntryRow(); }
-  BOOL OnClickedButtonRowCol(ROWCOL row, ROWCOL col) override;
 
  protected:
   void OnDistributionListClosed(ROWCOL row) override;

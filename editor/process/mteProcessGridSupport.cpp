@@ -81,9 +81,18 @@ bool IsStorableName(const CString& name) {
 
 bool ExplainRefusedPaste(mteGridBase& grid) {
   std::map<int, mteClipboardFormatsEnum> formats;
-  if (!grid.GetPasteFormats(formats)) return false;
   CRowColArray rows, columns;
   if (!grid.GetSelection(rows, columns)) return false;
+  if (!grid.GetPasteFormats(formats)) {
+    // Nothing may be pasted where the selection lies: said so when the clipboard holds cells.
+    for (mteClipboardFormatsEnum format : {mteClipboardFormatCSV, mteClipboardFormatText}) {
+      mteCellArrayClipboardData block;
+      if (!grid.GetClipboard().Read(format, block) || block.IsEmpty()) continue;
+      grid.ShowGridMessage(kTextProcessBlockDoesNotFit);
+      return true;
+    }
+    return false;
+  }
   for (const auto& [order, format] : formats) {
     mteCellArrayClipboardData block;
     if (!grid.GetClipboard().Read(format, block) || block.IsEmpty()) continue;

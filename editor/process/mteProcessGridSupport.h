@@ -45,8 +45,9 @@ void PasteTextIntoFirstCell(mteGridBase& grid, const CString& text);
 bool IsBlank(CString text);
 // Whether a name may be stored: not blank and free of ";".
 bool IsStorableName(const CString& name);
-// The paste command found nothing it may paste: when the clipboard holds a block of a format the grid
-// reads for this selection, tells the user why it was refused. Answers whether a message was shown.
+// The paste command found nothing it may paste: when the clipboard holds cells, tells the user why they
+// were refused (they do not fit where the selection lies, or are not what the column takes). Answers
+// whether a message was shown.
 bool ExplainRefusedPaste(mteGridBase& grid);
 // The current cell's column of the entry row was left blank: an empty white text cell again.
 void WriteEmptyWhiteCell(mteGridBase& grid, ROWCOL row, ROWCOL column);

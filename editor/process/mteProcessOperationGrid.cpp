@@ -25,6 +25,7 @@ mteProcessOperationGrid::~mteProcessOperationGrid() {
     m_pDistributionCombo->GetChangeEvent() -= std::make_pair(m_distributionCopy.get(), &ComboEvent::operator());
   DistributionComboChanged.Clear();
   RowRemoving.Clear();
+  DefaultChosen.Clear();
 }
 
 void mteProcessOperationGrid::SetupGrid() {
@@ -66,7 +67,8 @@ void mteProcessOperationGrid::RestoreNameHint(ROWCOL row) {
 // --- Editing ---
 
 BOOL mteProcessOperationGrid::OnStartEditing(ROWCOL row, ROWCOL col) {
-  if (IsLastRow(row) && col == m_layout.nameColumn) {
+  // Only the hint goes: a name typed earlier into the entry row stays when the cell is edited again.
+  if (IsLastRow(row) && col == m_layout.nameColumn && IsHintText(GetValueRowCol(row, col))) {
     WritePlainEditCell(*this, row, col);
     ShowStoredValue(*this, row, col);
   }
@@ -117,7 +119,7 @@ BOOL mteProcessOperationGrid::OnValidateCell(ROWCOL row, ROWCOL col) {
   text.Trim();
   if (text.IsEmpty()) return TRUE;
   if (ClipboardCell(text).type == ClipboardCell::Number) {
-    control->SetCurrentText(mvuDecimalText::Display(text, m_decimalSeparator, 4));
+    control->SetCurrentText(mvuDecimalText::Display(text, m_decimalSeparator, GetDecimals(col)));
     return TRUE;
   }
   BOOL handled = FALSE;
@@ -132,7 +134,7 @@ BOOL mteProcessOperationGrid::OnLeftCell(ROWCOL row, ROWCOL col, ROWCOL newRow, 
       RestoreNameHint(row);
     } else if (!IsLastRow(row) && col >= m_layout.firstZeroedColumn && col <= m_layout.lastZeroedColumn &&
                IsBlank(text)) {
-      SetNumberCell4(row, col, u"0.00");
+      SetNumberCellColored(row, col, u"0.00", GetDecimals(col), kWhite);
       if (col - 1 < m_filledColumns.size()) m_filledColumns[col - 1] = false;
     }
   }
@@ -168,6 +170,38 @@ BOOL mteProcessOperationGrid::OnCommand(WPARAM wParam, LPARAM lParam) {
   return mteOperationGrid::OnCommand(wParam, lParam);
 }
 
+// --- Default mark and colours ---
+
+BOOL mteProcessOperationGrid::OnClickedButtonRowCol(ROWCOL row, ROWCOL col) {
+  if (m_layout.radioColumn == 0 || col != m_layout.radioColumn || row < 1)
+    return mteOperationGrid::OnClickedButtonRowCol(row, col);
+  if (IsLastRow(row)) return FALSE;
+  for (ROWCOL r = 1; r < GetRowCount(); ++r) SetRadioCell(r, col, r == row ? u" " : u"");
+  DefaultChosen(row);
+  return mteOperationGrid::OnClickedButtonRowCol(row, col);
+}
+
+void mteProcessOperationGrid::HighlightRow(ROWCOL row) {
+  for (ROWCOL column = 1; column <= m_layout.columns; ++column)
+    WriteCellStyle(row, column, CGXStyle().SetInterior(kHighlightInterior));
+}
+
+void mteProcessOperationGrid::RestoreRowColors(ROWCOL row) {
+  for (ROWCOL column = 1; column <= GetColCount(); ++column)
+    WriteCellStyle(row, column, CGXStyle().SetInterior(kWhite));
+}
+
+void mteProcessOperationGrid::RestoreAllRowColors() {
+  const ROWCOL rows = GetRowCount();
+  if (rows <= 1) return;
+  const BOOL wasLocked = UnlockReadOnly();
+  const BOOL previous = LockUpdate(TRUE);
+  SetStyleRange(CGXRange(1, 0, rows - 1, m_layout.columns), CGXStyle().SetInterior(kWhite));
+  LockUpdate(previous);
+  if (wasLocked) LockReadOnly();
+  Redraw();
+}
+
 // --- Clipboard ---
 
 BOOL mteProcessOperationGrid::GetCopyFormats(std::vector<mteClipboardFormatsEnum>& formats) {
@@ -177,7 +211,7 @@ BOOL mteProcessOperationGrid::GetCopyFormats(std::vector<mteClipboardFormatsEnum
   const ROWCOL first = GetFirstDataRow();
   const ROWCOL last = GetRowCount();
   if (last <= first) return FALSE;
-  if (IsSelectionWithin(m_layout.firstClipboardColumn, first, m_layout.lastClipboardColumn, last - 1) &&
+  if (IsSelectionWithin(m_layout.firstCopyColumn, first, m_layout.lastCopyColumn, last - 1) &&
       AreSelectedCellsFilled()) {
     formats.push_back(mteClipboardFormatCSV);
   } else if (rows.size() == 1 && columns.size() == 1 && columns[0] == m_layout.nameColumn && rows[0] >= first &&
@@ -194,7 +228,7 @@ BOOL mteProcessOperationGrid::GetPasteFormats(std::map<int, mteClipboardFormatsE
   const ROWCOL first = GetFirstDataRow();
   const ROWCOL last = GetRowCount();
   if (last == 0) return FALSE;
-  if (last > first && IsSelectionWithin(m_layout.firstClipboardColumn, first, m_layout.lastClipboardColumn, last - 1)) {
+  if (last > first && IsSelectionWithin(m_layout.firstPasteColumn, first, m_layout.lastPasteColumn, last - 1)) {
     formats[1] = mteClipboardFormatCSV;
   } else if (rows.size() == 1 && columns.size() == 1 && columns[0] == m_layout.nameColumn && rows[0] >= first &&
              rows[0] <= last) {
@@ -209,7 +243,7 @@ BOOL mteProcessOperationGrid::OnPasteCells(const mteCellArrayClipboardData& bloc
   if (format == mteClipboardFormatText) return block.IsSingleCell() && columns.front() == m_layout.nameColumn;
   if (format != mteClipboardFormatCSV) return FALSE;
   for (ROWCOL column : columns)
-    if (column < m_layout.firstClipboardColumn || column > m_layout.lastClipboardColumn) return FALSE;
+    if (column < m_layout.firstPasteColumn || column > m_layout.lastPasteColumn) return FALSE;
   return IsAcceptableNumberBlock(*this, block, false) ? TRUE : FALSE;
 }
 

@@ -17,13 +17,15 @@ struct mteProcessOperationLayout {
   ROWCOL columns;
   const char* requiredColumns;  // '0'/'1', last character column 1
   ROWCOL nameColumn;
+  // Columns whose typed text must be a number.
   ROWCOL firstNumberColumn, lastNumberColumn;
-  // The number columns copy and paste reach.
-  ROWCOL firstClipboardColumn, lastClipboardColumn;
+  // The columns a CSV copy may take, and those a CSV paste may write.
+  ROWCOL firstCopyColumn, lastCopyColumn;
+  ROWCOL firstPasteColumn, lastPasteColumn;
   ROWCOL distributionColumn;
   // Number columns of a stored row that read 0 when left blank.
   ROWCOL firstZeroedColumn, lastZeroedColumn;
-  // The default-machine radio column (0: none); a click there stores at once and commits nothing.
+  // The default-mark radio column (0: none); a click there stores at once and commits nothing.
   ROWCOL radioColumn;
 };
 
@@ -54,6 +56,16 @@ class mteProcessOperationGrid : public mteOperationGrid {
   BOOL OnEndEditing(ROWCOL row, ROWCOL col) override;
   BOOL OnValidateCell(ROWCOL row, ROWCOL col) override;
   BOOL OnLeftCell(ROWCOL row, ROWCOL col, ROWCOL newRow, ROWCOL newCol) override;
+  // The radio column marks one stored row: the clicked one, also when it already was the default.
+  BOOL OnClickedButtonRowCol(ROWCOL row, ROWCOL col) override;
+
+  // The rows' colours: light blue over the data columns, white again for one row or all stored rows.
+  void HighlightRow(ROWCOL row);
+  void RestoreRowColors(ROWCOL row);
+  void RestoreAllRowColors();
+
+  // Raised when a stored row's radio was clicked.
+  costingDelegateDefine::delegate<void(ROWCOL)> DefaultChosen;
 
   mteGridCmb* GetDistributionCombo() const { return m_pDistributionCombo; }
   const mteProcessOperationLayout& GetLayout() const { return m_layout; }
@@ -61,6 +73,8 @@ class mteProcessOperationGrid : public mteOperationGrid {
  protected:
   // The distribution list closed on the current row with a text: the derived grid decides what follows.
   virtual void OnDistributionListClosed(ROWCOL row) = 0;
+  // The decimals a number column shows.
+  virtual int GetDecimals(ROWCOL) const { return 4; }
   // A finished row edit: a complete entry row becomes a stored row under a fresh entry row, a stored row
   // is reported; RowChanged(row, 1) either way.
   void CommitRowEdit();

@@ -270,7 +270,7 @@ TEST(mteMachiningCutPlateOperationGrid, WritesPastedNumbersAndReportsEachCell) {
   } cases[] = {
       {"one value on three cells", CGXRange(1, 3, 2, 4), "5", "RowChanged(1,0) RowChanged(1,0) RowChanged(2,0) RowChanged(2,0)", ""},
       {"one value on three costs", CGXRange(1, 3, 1, 4), "5", "RowChanged(1,0) RowChanged(1,0)", ""},
-      {"a block touching the times", CGXRange(1, 4, 2, 5), "1,2\r\n3,4\r\n", "", ""},
+      {"a block touching the times", CGXRange(1, 4, 2, 5), "1,2\r\n3,4\r\n", "", "The copied cells do not fit the selection."},
       {"text", CGXRange(1, 3), "abc", "", "The value is not a number the column takes."},
   };
   for (const auto& c : cases) {
