@@ -16,8 +16,6 @@
 
 namespace Weldment {
 
-using namespace processgrid;
-
 namespace {
 
 constexpr UINT kCustomOpsFixedUnitTexts[] = {4079, 4083, 4080, 4170, 4379};
@@ -88,7 +86,7 @@ void mteCustomOpsGrid::SetupGrid() {
 void mteCustomOpsGrid::ResetContents() {
   if (m_pTypeCombo && m_pAlwaysIncludedCombo && m_pDistributionCombo && m_pUnitCombo) {
     for (mteGridCmb* combo : {m_pTypeCombo, m_pAlwaysIncludedCombo, m_pDistributionCombo, m_pUnitCombo})
-      HideCombo(combo);
+      processgrid::HideCombo(combo);
   }
   ClearRows();
 }
@@ -122,16 +120,16 @@ void mteCustomOpsGrid::AddRow(const CString& name, const CString& type, const CS
   const ROWCOL row = GetRowCount() + 1;
   InsertRows(row, 1);
   SetEditCell(row, 1, name);
-  WriteComboCell(*this, row, 2, mteSelectionTypeCmbId, type, false);
+  processgrid::WriteComboCell(*this, row, 2, mteSelectionTypeCmbId, type, false);
   SetNumberCellColored(row, 3, cost, 4, kWhite);
   SetNumberCellColored(row, 5, setupCost, 4, kWhite);
-  WriteComboCell(*this, row, 6, mteSetupDistributionCmbId, distribution, false);
-  if (materialClass) WriteComboCell(*this, row, 7, mteMaterialClassCmbId, *materialClass, false);
-  WriteComboCell(*this, row, AlwaysIncludedColumn(), mteAlwaysIncludedCmbId, alwaysIncluded, false);
+  processgrid::WriteComboCell(*this, row, 6, mteSetupDistributionCmbId, distribution, false);
+  if (materialClass) processgrid::WriteComboCell(*this, row, 7, mteMaterialClassCmbId, *materialClass, false);
+  processgrid::WriteComboCell(*this, row, AlwaysIncludedColumn(), mteAlwaysIncludedCmbId, alwaysIncluded, false);
   if (IsFixedUnitType(type)) {
     SetStaticCellText(row, 4, unit);
   } else {
-    WriteComboCell(*this, row, 4, mteUnitsCmbId, unit, false);
+    processgrid::WriteComboCell(*this, row, 4, mteUnitsCmbId, unit, false);
   }
   SetRowHeight(row, row, mvcScaleX(kProcessRowHeight));
 }
@@ -159,18 +157,18 @@ void mteCustomOpsGrid::InitComboOn(mteGridCmb* combo, ROWCOL row, ROWCOL column)
 void mteCustomOpsGrid::AppendEntryRow() {
   const ROWCOL row = GetRowCount() + 1;
   InsertRows(row, 1);
-  WriteComboCell(*this, row, 2, mteSelectionTypeCmbId, CString(), false);
+  processgrid::WriteComboCell(*this, row, 2, mteSelectionTypeCmbId, CString(), false);
   InitComboOn(m_pTypeCombo, row, 2);
-  WriteEmptyWhiteCell(*this, row, 3);
-  WriteEmptyWhiteCell(*this, row, 5);
+  processgrid::WriteEmptyWhiteCell(*this, row, 3);
+  processgrid::WriteEmptyWhiteCell(*this, row, 5);
   SetStaticCellText(row, 4, CString());
-  WriteComboCell(*this, row, 6, mteSetupDistributionCmbId, CString(), false);
+  processgrid::WriteComboCell(*this, row, 6, mteSetupDistributionCmbId, CString(), false);
   InitComboOn(m_pDistributionCombo, row, 6);
   if (m_kind != kMultibodyKind) {
-    WriteComboCell(*this, row, 7, mteMaterialClassCmbId, CString(), false);
+    processgrid::WriteComboCell(*this, row, 7, mteMaterialClassCmbId, CString(), false);
     InitComboOn(m_pMaterialClassCombo, row, 7);
   }
-  WriteComboCell(*this, row, AlwaysIncludedColumn(), mteAlwaysIncludedCmbId, CString(), false);
+  processgrid::WriteComboCell(*this, row, AlwaysIncludedColumn(), mteAlwaysIncludedCmbId, CString(), false);
   InitComboOn(m_pAlwaysIncludedCombo, row, AlwaysIncludedColumn());
   SetHintCell(row, 1);
   SetRowHeight(row, row, mvcScaleX(kProcessRowHeight));
@@ -195,7 +193,7 @@ void mteCustomOpsGrid::ClearValueCell(ROWCOL column) {
   if (column == 1) {
     SetHintCell(last, 1);
   } else if (column == 3 || column == 5) {
-    WriteEmptyWhiteCell(*this, last, column);
+    processgrid::WriteEmptyWhiteCell(*this, last, column);
   }
 }
 
@@ -211,11 +209,11 @@ void mteCustomOpsGrid::DeleteSelectedRows() {
 BOOL mteCustomOpsGrid::OnStartEditing(ROWCOL row, ROWCOL col) {
   if (IsLastRow(row)) {
     if (col == 1) {
-      WritePlainEditCell(*this, row, 1);
-      ShowStoredValue(*this, row, col);
+      processgrid::WritePlainEditCell(*this, row, 1);
+      processgrid::ShowStoredValue(*this, row, col);
     } else if (col == 3 || col == 5) {
-      WriteEmptyWhiteCell(*this, row, col);
-      ShowStoredValue(*this, row, col);
+      processgrid::WriteEmptyWhiteCell(*this, row, col);
+      processgrid::ShowStoredValue(*this, row, col);
     }
   }
   return mteGridBase::OnStartEditing(row, col);
@@ -265,7 +263,7 @@ BOOL mteCustomOpsGrid::OnValidateCell(ROWCOL row, ROWCOL col) {
   CString text = control->GetCurrentText();
   BOOL handled = FALSE;
   if (col == 1) {
-    if (IsStorableName(text) || (IsLastRow(row) && IsBlank(text))) return TRUE;
+    if (processgrid::IsStorableName(text) || (IsLastRow(row) && processgrid::IsBlank(text))) return TRUE;
     EndEditWithMessage(TRUE, &handled, kTextProcessBadName);
     return TRUE;
   }
@@ -282,16 +280,16 @@ BOOL mteCustomOpsGrid::OnValidateCell(ROWCOL row, ROWCOL col) {
 
 BOOL mteCustomOpsGrid::OnLeftCell(ROWCOL row, ROWCOL col, ROWCOL newRow, ROWCOL newCol) {
   if (IsLastRow(row) && row >= 1) {
-    const bool blank = IsBlank(GetValueRowCol(row, col));
+    const bool blank = processgrid::IsBlank(GetValueRowCol(row, col));
     if ((col == 3 || col == 5) && blank) {
-      WriteEmptyWhiteCell(*this, row, col);
+      processgrid::WriteEmptyWhiteCell(*this, row, col);
       if (col - 1 < m_filledColumns.size()) m_filledColumns[col - 1] = false;
     } else if (col == 1 && (blank || IsHintText(GetValueRowCol(row, col)))) {
       RestoreHint(row);
     }
   }
-  if (IsLastRow(newRow) && newRow >= 1 && (newCol == 3 || newCol == 5) && IsBlank(GetValueRowCol(newRow, newCol)))
-    WriteEmptyWhiteCell(*this, newRow, newCol);
+  if (IsLastRow(newRow) && newRow >= 1 && (newCol == 3 || newCol == 5) && processgrid::IsBlank(GetValueRowCol(newRow, newCol)))
+    processgrid::WriteEmptyWhiteCell(*this, newRow, newCol);
   return mteGridBase::OnLeftCell(row, col, newRow, newCol);
 }
 
@@ -341,7 +339,7 @@ BOOL mteCustomOpsGrid::OnCommand(WPARAM wParam, LPARAM lParam) {
   if (lParam == 0 && LOWORD(wParam) == kGridCmdPaste) {
     std::map<int, mteClipboardFormatsEnum> formats;
     if (!CanPaste(formats)) {
-      ExplainRefusedPaste(*this);
+      processgrid::ExplainRefusedPaste(*this);
       return TRUE;
     }
   }
@@ -384,21 +382,21 @@ BOOL mteCustomOpsGrid::OnPasteCells(const mteCellArrayClipboardData& block, mteC
   CRowColArray rows, columns;
   if (block.IsEmpty() || !GetSelection(rows, columns)) return FALSE;
   if (format == mteClipboardFormatText)
-    return block.IsSingleCell() && columns.front() == 1 && IsStorableName(block.GetFirstCell());
-  if (format != mteClipboardFormatCSV || !ColumnsWithin(columns, {3, 5})) return FALSE;
+    return block.IsSingleCell() && columns.front() == 1 && processgrid::IsStorableName(block.GetFirstCell());
+  if (format != mteClipboardFormatCSV || !processgrid::ColumnsWithin(columns, {3, 5})) return FALSE;
   // Costs must exceed the resolution; a setup cost may be zero.
-  return IsAcceptableNumberBlock(*this, block, columns.front() == 3) ? TRUE : FALSE;
+  return processgrid::IsAcceptableNumberBlock(*this, block, columns.front() == 3) ? TRUE : FALSE;
 }
 
 void mteCustomOpsGrid::PasteBlock(const mteCellArrayClipboardData& block) {
-  WriteNumbersIntoSelection(*this, block, [this](ROWCOL row) { RowCommitted(row); });
+  processgrid::WriteNumbersIntoSelection(*this, block, [this](ROWCOL row) { RowCommitted(row); });
 }
 
 void mteCustomOpsGrid::PasteValue(const mteCellArrayClipboardData& block, mteClipboardFormatsEnum format) {
   if (format == mteClipboardFormatText) {
-    PasteTextIntoFirstCell(*this, block.GetFirstCell());
+    processgrid::PasteTextIntoFirstCell(*this, block.GetFirstCell());
   } else {
-    WriteNumbersIntoSelection(*this, block, [this](ROWCOL row) { RowCommitted(row); });
+    processgrid::WriteNumbersIntoSelection(*this, block, [this](ROWCOL row) { RowCommitted(row); });
   }
 }
 

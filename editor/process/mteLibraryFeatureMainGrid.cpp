@@ -10,8 +10,6 @@
 
 namespace Weldment {
 
-using namespace processgrid;
-
 mteLibraryFeatureMainGrid::mteLibraryFeatureMainGrid(HINSTANCE languageModule, HINSTANCE libraryModule)
     : mteProcessMainGrid(languageModule, libraryModule, 4, true) {
   SetRequiredColumns("1111");
@@ -56,9 +54,9 @@ void mteLibraryFeatureMainGrid::AddFeatureCostRow(const CString& classText, cons
   const ROWCOL row = GetRowCount() + 1;
   InsertRows(row, 1);
   SetRowNumber(row);
-  WriteComboCell(*this, row, 1, mteMaterialGeneralCmbId, classText, false);
-  WriteComboCell(*this, row, 2, mteMaterialUserNameCmbId, material, false);
-  WriteComboCell(*this, row, 3, mteLibraryFeaturesCmbId, feature, false);
+  processgrid::WriteComboCell(*this, row, 1, mteMaterialGeneralCmbId, classText, false);
+  processgrid::WriteComboCell(*this, row, 2, mteMaterialUserNameCmbId, material, false);
+  processgrid::WriteComboCell(*this, row, 3, mteLibraryFeaturesCmbId, feature, false);
   SetNumberCellColored(row, 4, cost, 4, kWhite);
   SetRowHeight(row, row, mvcScaleX(kProcessRowHeight));
 }
@@ -68,8 +66,8 @@ void mteLibraryFeatureMainGrid::AppendEntryRow() {
   InsertRows(row, 1);
   SetRowNumber(row);
   WriteClassKeyCell(row);
-  WriteComboCell(*this, row, 3, mteLibraryFeaturesCmbId, CString(), false);
-  WriteComboCell(*this, row, 2, mteMaterialUserNameCmbId, CString(), false);
+  processgrid::WriteComboCell(*this, row, 3, mteLibraryFeaturesCmbId, CString(), false);
+  processgrid::WriteComboCell(*this, row, 2, mteMaterialUserNameCmbId, CString(), false);
   SetNumberCellColored(row, 4, CString(), 4, kWhite);
   SetRowHeight(row, row, mvcScaleX(kProcessRowHeight));
 }
@@ -78,8 +76,8 @@ void mteLibraryFeatureMainGrid::ResetEntryRowCells(int bits) {
   const ROWCOL row = GetRowCount();
   if (row == 0) return;
   if (bits & 4) WriteClassKeyCell(row);
-  if (bits & 2) WriteComboCell(*this, row, 2, mteMaterialUserNameCmbId, CString(), false);
-  if (bits & 1) WriteComboCell(*this, row, 3, mteLibraryFeaturesCmbId, CString(), false);
+  if (bits & 2) processgrid::WriteComboCell(*this, row, 2, mteMaterialUserNameCmbId, CString(), false);
+  if (bits & 1) processgrid::WriteComboCell(*this, row, 3, mteLibraryFeaturesCmbId, CString(), false);
 }
 
 void mteLibraryFeatureMainGrid::ResetEntryRowTextColors(int bits, ROWCOL row) {

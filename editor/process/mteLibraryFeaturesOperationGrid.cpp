@@ -8,8 +8,6 @@
 
 namespace Weldment {
 
-using namespace processgrid;
-
 namespace {
 constexpr mteProcessOperationLayout kLibraryFeatureLayout{3, "111", 1, 2, 2, 2, 2, 2, 2, 3, 2, 2, 0};
 }  // namespace
@@ -45,7 +43,7 @@ void mteLibraryFeaturesOperationGrid::AppendEntryRow() {
   SetRowHeight(row, row, mvcScaleX(kProcessRowHeight));
 }
 
-void mteLibraryFeaturesOperationGrid::ResetContents() { HideCombo(m_pDistributionCombo); }
+void mteLibraryFeaturesOperationGrid::ResetContents() { processgrid::HideCombo(m_pDistributionCombo); }
 
 BOOL mteLibraryFeaturesOperationGrid::HasIncompleteRow() {
   for (ROWCOL row = 1; row <= GetRowCount(); ++row)

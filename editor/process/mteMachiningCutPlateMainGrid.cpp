@@ -13,8 +13,6 @@
 
 namespace Weldment {
 
-using namespace processgrid;
-
 mteMachiningCutPlateMainGrid::mteMachiningCutPlateMainGrid(HINSTANCE languageModule, HINSTANCE libraryModule,
                                                            int copyAs, int modify)
     : mteProcessMainGrid(languageModule, libraryModule, copyAs == 0 && modify == 0 ? 5 : 0, false) {
@@ -73,7 +71,7 @@ void mteMachiningCutPlateMainGrid::WriteKeyCell(ROWCOL row, ROWCOL column, WORD 
     style.SetTextColor(kHintTextColor).SetFont(CGXFont().SetItalic(TRUE));
     WriteCellStyle(row, column, style);
   } else {
-    WriteComboCell(*this, row, column, control, text, false);
+    processgrid::WriteComboCell(*this, row, column, control, text, false);
   }
 }
 
@@ -92,9 +90,9 @@ void mteMachiningCutPlateMainGrid::AddCostRow(const CString& classText, const CS
 }
 
 void mteMachiningCutPlateMainGrid::WriteEmptyKeyCells(ROWCOL row) {
-  WriteComboCell(*this, row, 2, mteMaterialUserNameCmbId, CString(), false);
-  WriteComboCell(*this, row, 3, mteMachineOperationCmbId, CString(), false);
-  WriteComboCell(*this, row, 4, mteThicknessCmbId, CString(), false);
+  processgrid::WriteComboCell(*this, row, 2, mteMaterialUserNameCmbId, CString(), false);
+  processgrid::WriteComboCell(*this, row, 3, mteMachineOperationCmbId, CString(), false);
+  processgrid::WriteComboCell(*this, row, 4, mteThicknessCmbId, CString(), false);
 }
 
 void mteMachiningCutPlateMainGrid::AppendEntryRow() {
@@ -123,9 +121,9 @@ int mteMachiningCutPlateMainGrid::ResetEntryRowCells(int bits) {
   const ROWCOL row = GetRowCount();
   if (row == 0) return bits & 1;
   if (bits & 8) WriteClassKeyCell(row);
-  if (bits & 4) WriteComboCell(*this, row, 2, mteMaterialUserNameCmbId, CString(), false);
-  if (bits & 2) WriteComboCell(*this, row, 3, mteMachineOperationCmbId, CString(), false);
-  if (bits & 1) WriteComboCell(*this, row, 4, mteThicknessCmbId, CString(), false);
+  if (bits & 4) processgrid::WriteComboCell(*this, row, 2, mteMaterialUserNameCmbId, CString(), false);
+  if (bits & 2) processgrid::WriteComboCell(*this, row, 3, mteMachineOperationCmbId, CString(), false);
+  if (bits & 1) processgrid::WriteComboCell(*this, row, 4, mteThicknessCmbId, CString(), false);
   return bits & 1;
 }
 

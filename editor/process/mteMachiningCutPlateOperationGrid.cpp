@@ -8,8 +8,6 @@
 
 namespace Weldment {
 
-using namespace processgrid;
-
 namespace {
 constexpr mteProcessOperationLayout kCutMachineLayout{7, "1111110", 2, 3, 6, 3, 4, 3, 4, 7, 3, 4, 1};
 }  // namespace

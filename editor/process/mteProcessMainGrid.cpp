@@ -10,8 +10,6 @@
 
 namespace Weldment {
 
-using namespace processgrid;
-
 mteProcessMainGrid::mteProcessMainGrid(HINSTANCE languageModule, HINSTANCE libraryModule, ROWCOL costColumn,
                                        bool costsAboveZero)
     : mteFiltersGrid(languageModule, libraryModule), m_costColumn(costColumn), m_costsAboveZero(costsAboveZero) {}
@@ -63,7 +61,7 @@ mteGridCmb* mteProcessMainGrid::MakeKeyCombo(WORD id, int notifyOnOpen, const CS
 
 void mteProcessMainGrid::WriteClassKeyCell(ROWCOL row) {
   const CString key = m_pClassCombo ? m_pClassCombo->GetKeyText() : CString();
-  WriteComboCell(*this, row, 1, mteMaterialGeneralCmbId, key, true);
+  processgrid::WriteComboCell(*this, row, 1, mteMaterialGeneralCmbId, key, true);
   if (m_pClassCombo && m_pClassCombo->m_hWnd) {
     m_pClassCombo->Init(row, 1);
     m_pClassCombo->NotifySelectionChanged();
@@ -81,9 +79,9 @@ void mteProcessMainGrid::DropDownCombo(mteGridCmb* combo, ROWCOL row, ROWCOL col
 }
 
 void mteProcessMainGrid::HideCombos() {
-  HideCombo(m_pClassCombo);
-  HideCombo(m_pMaterialCombo);
-  for (mteGridCmb* combo : m_keyCombos) HideCombo(combo);
+  processgrid::HideCombo(m_pClassCombo);
+  processgrid::HideCombo(m_pMaterialCombo);
+  for (mteGridCmb* combo : m_keyCombos) processgrid::HideCombo(combo);
 }
 
 void mteProcessMainGrid::PaintRow(ROWCOL row, ROWCOL lastColumn, COLORREF color) {
@@ -97,7 +95,7 @@ BOOL mteProcessMainGrid::OnCommand(WPARAM wParam, LPARAM lParam) {
   if (lParam == 0 && LOWORD(wParam) == kGridCmdPaste) {
     std::map<int, mteClipboardFormatsEnum> formats;
     if (!CanPaste(formats)) {
-      ExplainRefusedPaste(*this);
+      processgrid::ExplainRefusedPaste(*this);
       return TRUE;
     }
   }
@@ -127,8 +125,8 @@ BOOL mteProcessMainGrid::GetPasteFormats(std::map<int, mteClipboardFormatsEnum>&
 BOOL mteProcessMainGrid::OnPasteCells(const mteCellArrayClipboardData& block, mteClipboardFormatsEnum format) {
   CRowColArray rows, columns;
   if (format != mteClipboardFormatCSV || !GetSelection(rows, columns)) return FALSE;
-  if (!ColumnsWithin(columns, {m_costColumn})) return FALSE;
-  return IsAcceptableNumberBlock(*this, block, m_costsAboveZero) ? TRUE : FALSE;
+  if (!processgrid::ColumnsWithin(columns, {m_costColumn})) return FALSE;
+  return processgrid::IsAcceptableNumberBlock(*this, block, m_costsAboveZero) ? TRUE : FALSE;
 }
 
 void mteProcessMainGrid::PasteBlock(const mteCellArrayClipboardData& block) { PasteBlockRequested(block); }

@@ -12,8 +12,6 @@
 
 namespace Weldment {
 
-using namespace processgrid;
-
 mteProcessOperationGrid::mteProcessOperationGrid(HINSTANCE languageModule, HINSTANCE libraryModule,
                                                  mteProcessOperationLayout layout)
     : mteOperationGrid(languageModule, libraryModule), m_layout(layout) {
@@ -41,12 +39,12 @@ void mteProcessOperationGrid::SetupGrid() {
 }
 
 void mteProcessOperationGrid::ResetContents() {
-  HideCombo(m_pDistributionCombo);
+  processgrid::HideCombo(m_pDistributionCombo);
   ClearRows();
 }
 
 void mteProcessOperationGrid::InitDistributionComboOn(ROWCOL row) {
-  WriteComboCell(*this, row, m_layout.distributionColumn, mteSetupDistributionCmbId, CString(), false);
+  processgrid::WriteComboCell(*this, row, m_layout.distributionColumn, mteSetupDistributionCmbId, CString(), false);
   if (!m_pDistributionCombo || !m_pDistributionCombo->m_hWnd) return;
   m_pDistributionCombo->Init(row, m_layout.distributionColumn);
   m_pDistributionCombo->NotifySelectionChanged();
@@ -69,8 +67,8 @@ void mteProcessOperationGrid::RestoreNameHint(ROWCOL row) {
 BOOL mteProcessOperationGrid::OnStartEditing(ROWCOL row, ROWCOL col) {
   // Only the hint goes: a name typed earlier into the entry row stays when the cell is edited again.
   if (IsLastRow(row) && col == m_layout.nameColumn && IsHintText(GetValueRowCol(row, col))) {
-    WritePlainEditCell(*this, row, col);
-    ShowStoredValue(*this, row, col);
+    processgrid::WritePlainEditCell(*this, row, col);
+    processgrid::ShowStoredValue(*this, row, col);
   }
   return mteOperationGrid::OnStartEditing(row, col);
 }
@@ -130,10 +128,10 @@ BOOL mteProcessOperationGrid::OnValidateCell(ROWCOL row, ROWCOL col) {
 BOOL mteProcessOperationGrid::OnLeftCell(ROWCOL row, ROWCOL col, ROWCOL newRow, ROWCOL newCol) {
   if (row >= 1 && row <= GetRowCount()) {
     const CString text = GetValueRowCol(row, col);
-    if (IsLastRow(row) && col == m_layout.nameColumn && (IsBlank(text) || IsHintText(text))) {
+    if (IsLastRow(row) && col == m_layout.nameColumn && (processgrid::IsBlank(text) || IsHintText(text))) {
       RestoreNameHint(row);
     } else if (!IsLastRow(row) && col >= m_layout.firstZeroedColumn && col <= m_layout.lastZeroedColumn &&
-               IsBlank(text)) {
+               processgrid::IsBlank(text)) {
       SetNumberCellColored(row, col, u"0.00", GetDecimals(col), kWhite);
       if (col - 1 < m_filledColumns.size()) m_filledColumns[col - 1] = false;
     }
@@ -163,7 +161,7 @@ BOOL mteProcessOperationGrid::OnCommand(WPARAM wParam, LPARAM lParam) {
   if (lParam == 0 && LOWORD(wParam) == kGridCmdPaste) {
     std::map<int, mteClipboardFormatsEnum> formats;
     if (!CanPaste(formats)) {
-      ExplainRefusedPaste(*this);
+      processgrid::ExplainRefusedPaste(*this);
       return TRUE;
     }
   }
@@ -244,18 +242,18 @@ BOOL mteProcessOperationGrid::OnPasteCells(const mteCellArrayClipboardData& bloc
   if (format != mteClipboardFormatCSV) return FALSE;
   for (ROWCOL column : columns)
     if (column < m_layout.firstPasteColumn || column > m_layout.lastPasteColumn) return FALSE;
-  return IsAcceptableNumberBlock(*this, block, false) ? TRUE : FALSE;
+  return processgrid::IsAcceptableNumberBlock(*this, block, false) ? TRUE : FALSE;
 }
 
 void mteProcessOperationGrid::PasteBlock(const mteCellArrayClipboardData& block) {
-  WriteNumbersIntoSelection(*this, block, [this](ROWCOL row) { RowChanged(row, 0); });
+  processgrid::WriteNumbersIntoSelection(*this, block, [this](ROWCOL row) { RowChanged(row, 0); });
 }
 
 void mteProcessOperationGrid::PasteValue(const mteCellArrayClipboardData& block, mteClipboardFormatsEnum format) {
   if (format == mteClipboardFormatText) {
-    PasteTextIntoFirstCell(*this, block.GetFirstCell());
+    processgrid::PasteTextIntoFirstCell(*this, block.GetFirstCell());
   } else {
-    WriteNumbersIntoSelection(*this, block, [this](ROWCOL row) { RowChanged(row, 0); });
+    processgrid::WriteNumbersIntoSelection(*this, block, [this](ROWCOL row) { RowChanged(row, 0); });
   }
 }
 

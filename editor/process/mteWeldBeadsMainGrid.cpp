@@ -10,8 +10,6 @@
 
 namespace Weldment {
 
-using namespace processgrid;
-
 namespace {
 constexpr UINT kWeldBeadClassKey = 32960;
 constexpr UINT kWeldBeadMaterialKey = 32961;
@@ -77,9 +75,9 @@ void mteWeldBeadsMainGrid::SetupGrid() {
 
 void mteWeldBeadsMainGrid::ResetContents() {
   if (m_pClassCombo && m_pMaterialCombo && m_pWeldMethodCombo) {
-    HideCombo(m_pClassCombo);
-    HideCombo(m_pMaterialCombo);
-    HideCombo(m_pWeldMethodCombo);
+    processgrid::HideCombo(m_pClassCombo);
+    processgrid::HideCombo(m_pMaterialCombo);
+    processgrid::HideCombo(m_pWeldMethodCombo);
   }
   ClearRows();
 }
@@ -100,9 +98,9 @@ void mteWeldBeadsMainGrid::AddWeldBeadRow(const CString& classText, const CStrin
   const ROWCOL row = GetRowCount() + 1;
   InsertRows(row, 1);
   SetRowNumber(row);
-  WriteComboCell(*this, row, 1, mteMaterialGeneralCmbId, classText, false);
-  WriteComboCell(*this, row, 2, mteMaterialSpecificCmbId, material, false);
-  WriteComboCell(*this, row, 3, mteWeldBeadsMethodsCmbId, weldMethod, false);
+  processgrid::WriteComboCell(*this, row, 1, mteMaterialGeneralCmbId, classText, false);
+  processgrid::WriteComboCell(*this, row, 2, mteMaterialSpecificCmbId, material, false);
+  processgrid::WriteComboCell(*this, row, 3, mteWeldBeadsMethodsCmbId, weldMethod, false);
   SetNumberCellColored(row, 4, size, 4, kWhite);
   SetNumberCellColored(row, 5, cost, 4, kWhite);
   SetRowHeight(row, row, mvcScaleX(kProcessRowHeight));
@@ -114,15 +112,15 @@ void mteWeldBeadsMainGrid::AppendEntryRow() {
   InsertRows(row, 1);
   SetRowNumber(row);
   SetCellItemData(row, 0, nullptr);
-  WriteComboCell(*this, row, 1, mteMaterialGeneralCmbId, CString(), false);
+  processgrid::WriteComboCell(*this, row, 1, mteMaterialGeneralCmbId, CString(), false);
   if (m_pClassCombo && m_pClassCombo->m_hWnd) {
     m_pClassCombo->Init(row, 1);
     m_pClassCombo->NotifySelectionChanged();
     m_pClassCombo->SetKeyText(mvuLoadString(m_languageModule, kWeldBeadClassKey));
   }
-  WriteComboCell(*this, row, 2, mteMaterialSpecificCmbId, CString(), false);
+  processgrid::WriteComboCell(*this, row, 2, mteMaterialSpecificCmbId, CString(), false);
   if (m_pMaterialCombo && m_pMaterialCombo->m_hWnd) m_pMaterialCombo->Init(row, 2);
-  WriteComboCell(*this, row, 3, mteWeldBeadsMethodsCmbId, CString(), false);
+  processgrid::WriteComboCell(*this, row, 3, mteWeldBeadsMethodsCmbId, CString(), false);
   if (m_pWeldMethodCombo && m_pWeldMethodCombo->m_hWnd) {
     m_pWeldMethodCombo->Init(row, 3);
     m_pWeldMethodCombo->NotifySelectionChanged();
@@ -136,7 +134,7 @@ void mteWeldBeadsMainGrid::AppendEntryRow() {
 }
 
 void mteWeldBeadsMainGrid::WriteClassKeyCell(ROWCOL row) {
-  WriteComboCell(*this, row, 1, mteMaterialGeneralCmbId, m_pClassCombo ? m_pClassCombo->GetKeyText() : CString(), true);
+  processgrid::WriteComboCell(*this, row, 1, mteMaterialGeneralCmbId, m_pClassCombo ? m_pClassCombo->GetKeyText() : CString(), true);
   if (m_pClassCombo && m_pClassCombo->m_hWnd) m_pClassCombo->Init(row, 1);
 }
 
@@ -146,16 +144,16 @@ void mteWeldBeadsMainGrid::ResetWeldBeadEntryRow() {
   SetRowNumber(row);
   SetCellItemData(row, 0, nullptr);
   WriteClassKeyCell(row);
-  WriteComboCell(*this, row, 2, mteMaterialSpecificCmbId, CString(), false);
-  WriteComboCell(*this, row, 3, mteWeldBeadsMethodsCmbId, CString(), false);
+  processgrid::WriteComboCell(*this, row, 2, mteMaterialSpecificCmbId, CString(), false);
+  processgrid::WriteComboCell(*this, row, 3, mteWeldBeadsMethodsCmbId, CString(), false);
 }
 
 void mteWeldBeadsMainGrid::ResetWeldBeadEntryCells(int mask) {
   const ROWCOL row = GetRowCount();
   if (row == 0) return;
   if (mask & 4) WriteClassKeyCell(row);
-  if (mask & 2) WriteComboCell(*this, row, 2, mteMaterialSpecificCmbId, CString(), false);
-  if (mask & 1) WriteComboCell(*this, row, 3, mteWeldBeadsMethodsCmbId, CString(), false);
+  if (mask & 2) processgrid::WriteComboCell(*this, row, 2, mteMaterialSpecificCmbId, CString(), false);
+  if (mask & 1) processgrid::WriteComboCell(*this, row, 3, mteWeldBeadsMethodsCmbId, CString(), false);
 }
 
 void mteWeldBeadsMainGrid::RefillMaterialCombo(ROWCOL row) {

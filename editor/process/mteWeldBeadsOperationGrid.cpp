@@ -8,8 +8,6 @@
 
 namespace Weldment {
 
-using namespace processgrid;
-
 namespace {
 constexpr mteProcessOperationLayout kWeldMethodLayout{6, "0111111", 2, 3, 5, 2, 4, 3, 4, 6, 3, 4, 1};
 }  // namespace
