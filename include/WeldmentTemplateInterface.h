@@ -60,6 +60,14 @@ struct WeldmentBeadInfo {
   int32_t id_weld_method = 0;
   double weld_bead_size = 0.0;
   double cost_per_length = 0.0;
+
+  // The same bead: category and type equal ignoring case, the same weld method and exactly the same size;
+  // id and cost take no part.
+  bool IsSameBead(const WeldmentBeadInfo& other) const {
+    return weld_bead_category.CompareNoCase(other.weld_bead_category) == 0 &&
+           weld_bead_type.CompareNoCase(other.weld_bead_type) == 0 && id_weld_method == other.id_weld_method &&
+           weld_bead_size == other.weld_bead_size;
+  }
 };
 
 // The cost of a fillet bead of one weld type.
@@ -72,6 +80,17 @@ struct FilletBeadOperationInfo {
   double labor_cost = 0.0;
   double operation_setup_time = 0.0;
   int32_t setup_distribution = 2;
+
+  // The same weld type (ignoring case) with the same setup: times compared as "%.9f" texts and
+  // distributions as "%d" texts, as the page shows and stores them.
+  bool HasSameTypeAndSetup(const FilletBeadOperationInfo& other) const {
+    CString time, otherTime, distribution, otherDistribution;
+    time.Format(u"%.9f", operation_setup_time);
+    otherTime.Format(u"%.9f", other.operation_setup_time);
+    distribution.Format(u"%d", setup_distribution);
+    otherDistribution.Format(u"%d", other.setup_distribution);
+    return weld_type.CompareNoCase(other.weld_type) == 0 && time == otherTime && distribution == otherDistribution;
+  }
 };
 
 struct ProcessInfo {
@@ -86,11 +105,18 @@ struct ProcessInfo {
   double cost = 0.0;
 };
 
+// The default record (the implicit constructor) has id 0, empty names and cost 0.0.
 struct PurchasedComponentInfo {
   int32_t id = 0;
   CString component_name;
   CString config_name;
   double cost = 0.0;
+
+  // The same component: both names equal ignoring case; id and cost take no part.
+  bool IsSameComponent(const PurchasedComponentInfo& other) const {
+    return other.component_name.CompareNoCase(component_name) == 0 && other.config_name.CompareNoCase(config_name) == 0;
+  }
+  CString GetConfigName() const { return config_name; }
 };
 
 // The rows a costed part refers to, for the reduced copy kept in the host document.

@@ -1,0 +1,65 @@
+// The weld-bead cost table of a multibody template: for a material class, a material and a weld method,
+// a bead size and its cost per length. The page fills it, hears the events and writes the template; the
+// grid offers no copy or paste.
+#pragma once
+
+#include <memory>
+
+#include "costingDelegateDefine.h"
+#include "grid/mteFiltersGrid.h"
+
+namespace Weldment {
+
+class mteGridCmb;
+class mteMaterialGeneralGridCmb;
+class mteMaterialSpecificGridCmb;
+
+class mteWeldBeadsMainGrid : public mteFiltersGrid {
+ public:
+  typedef costingDelegateDefine::delegate<void(mteGridCmb*)> ComboEvent;
+
+  mteWeldBeadsMainGrid(HINSTANCE languageModule, HINSTANCE libraryModule);
+  ~mteWeldBeadsMainGrid() override;
+
+  // --- Events (ValidateCell, EndEditing, CommandReceived and UndoRequested are the base's) ---
+  ComboEvent GeneralComboChanged;
+  ComboEvent SpecificComboChanged;
+  ComboEvent WeldMethodComboChanged;
+  costingDelegateDefine::delegate<void()> EntryRowAdded;
+  costingDelegateDefine::delegate<void(ROWCOL, BOOL)> RowRemoving;
+
+  void ApplyGridSettings() override;
+  void SetupGrid() override;
+  void ResetContents() override;
+  int GetColumnKind(ROWCOL column) override;
+  int GetColumnTotal() override { return 6; }
+  void AppendEntryRow() override;
+  void CommitEntryRow() { AppendEntryRow(); }
+  void OnRowRemoving(ROWCOL row, BOOL userRemoval) override;
+
+  void AddWeldBeadRow(const CString& classText, const CString& material, const CString& weldMethod,
+                      const CString& size, const CString& cost);
+  void ResetWeldBeadEntryRow();
+  // Bits 4 class (key text), 2 material, 1 weld method of the entry row put back.
+  void ResetWeldBeadEntryCells(int mask);
+  void RefillMaterialCombo(ROWCOL row);
+  void MarkCostCell(ROWCOL row);
+  void HighlightRow(ROWCOL row);
+  void RestoreRowColors(ROWCOL row);
+  void RestoreAllRowColors();
+  BOOL GetSelectedRowNumbers(ROWCOL& firstRow, ROWCOL& count, CRowColArray& rows) const;
+
+  mteMaterialGeneralGridCmb* GetClassCombo() const { return m_pClassCombo; }
+  mteMaterialSpecificGridCmb* GetMaterialCombo() const { return m_pMaterialCombo; }
+  mteGridCmb* GetWeldMethodCombo() const { return m_pWeldMethodCombo; }
+
+ private:
+  void WriteClassKeyCell(ROWCOL row);
+
+  mteMaterialGeneralGridCmb* m_pClassCombo = nullptr;
+  mteMaterialSpecificGridCmb* m_pMaterialCombo = nullptr;
+  mteGridCmb* m_pWeldMethodCombo = nullptr;
+  std::unique_ptr<ComboEvent> m_classCopy, m_materialCopy, m_weldMethodCopy;
+};
+
+}  // namespace Weldment
