@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -57,10 +58,41 @@ class SteelOnlyManager : public mtetest::FakeMaterialManager {
   }
 };
 
+// A round mark of `size` pixels: filled for the checked radio, a ring for the other.
+inline void AddRoundMark(mtetest::FakeResourceManager& manager, const CString& name, int size, bool filled) {
+  manager.Add(name, size, size);
+  auto* image = dynamic_cast<ResourceImageInterface*>(manager.GetResource(name).get());
+  std::shared_ptr<Gdiplus::Bitmap> bitmap = image->GetImage();
+  const double c = (size - 1) / 2.0;
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      const double d = std::hypot(x - c, y - c);
+      if (d > c - 1.5 && d <= c + 0.5) bitmap->SetPixel(x, y, Gdiplus::Color(255, 60, 60, 60));
+      else if (filled && d <= c - 3) bitmap->SetPixel(x, y, Gdiplus::Color(255, 0, 120, 215));
+    }
+}
+
+inline std::shared_ptr<mtetest::FakeResourceManager> RadioImages() {
+  auto manager = std::make_shared<mtetest::FakeResourceManager>();
+  AddRoundMark(*manager, u"RadioBtnChecked", 13, true);
+  AddRoundMark(*manager, u"RadioBtnUnChecked", 13, false);
+  return manager;
+}
+
+struct GdiplusScope {
+  GdiplusScope() {
+    Gdiplus::GdiplusStartupInput input;
+    Gdiplus::GdiplusStartup(&token, &input, nullptr);
+  }
+  ~GdiplusScope() { Gdiplus::GdiplusShutdown(token); }
+  ULONG_PTR token = 0;
+};
+
 // Services, clipboard, menu script, message-box runner and fixed text measuring for one test.
 struct Environment {
   Environment()
-      : services({nullptr, std::make_shared<SteelOnlyManager>(), std::make_shared<mtetest::FakeUnitSystem>(), Texts()}) {
+      : gdiplus(), services({RadioImages(), std::make_shared<SteelOnlyManager>(), std::make_shared<mtetest::FakeUnitSystem>(),
+                  Texts()}) {
     mrv::ui::TextMeasure::SetFixedAdvance(7, 14);
     mrv::mfc::ModalRunner::Reset();
     mrv::ui::PopupMenuScript::Reset();
@@ -75,13 +107,16 @@ struct Environment {
     mrv::ui::ClipboardState::Reset();
     mrv::ui::TextMeasure::SetRealFonts();
   }
+  GdiplusScope gdiplus;
   mtetest::ServicesScope services;
 };
 
-// The services alone, with real fonts, for the pictures.
+// The services alone, with real fonts and the radio pictures, for the grid pictures.
 struct PictureServices {
   PictureServices()
-      : services({nullptr, std::make_shared<SteelOnlyManager>(), std::make_shared<mtetest::FakeUnitSystem>(), Texts()}) {}
+      : services({RadioImages(), std::make_shared<SteelOnlyManager>(), std::make_shared<mtetest::FakeUnitSystem>(),
+                  Texts()}) {}
+  GdiplusScope gdiplus;
   mtetest::ServicesScope services;
 };
 
