@@ -61,7 +61,7 @@ void mteCutOperationGrid::OnListClosed(WPARAM, LPARAM lParam) {
   SetEditedRow(row);
   m_closeUp = 1;
   CutMethodChosen(row);
-  if (m_rowComplete == 1) CommitEditedRow(row, col);
+  if (m_rowComplete == 1) CommitPick(row, col);
 }
 
 void mteCutOperationGrid::PrepareInsertedRow(ROWCOL row) {

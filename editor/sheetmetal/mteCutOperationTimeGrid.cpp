@@ -82,7 +82,7 @@ void mteCutOperationTimeGrid::OnListClosed(WPARAM, LPARAM lParam) {
   SetEditedRow(row);
   m_closeUp = 1;
   ListChosen(row);
-  if (m_rowComplete == 1) CommitEditedRow(row, col);
+  if (m_rowComplete == 1) CommitPick(row, col);
 }
 
 }  // namespace Weldment

@@ -66,7 +66,7 @@ void mteSheetMetalMethodGrid::OnListClosed(WPARAM, LPARAM lParam) {
   SetEditedRow(row);
   m_closeUp = 1;
   if (col == 4) MarkColumnFilled(3);
-  CommitEditedRow(row, col);
+  CommitPick(row, col);
 }
 
 // A stored row tells the page which column changed; a row inserted by command and not stored yet is

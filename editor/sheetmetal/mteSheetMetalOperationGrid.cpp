@@ -148,6 +148,11 @@ void mteSheetMetalOperationGrid::CommitEditedRow(ROWCOL row, ROWCOL col) {
   SetCellAccepted(FALSE);
 }
 
+void mteSheetMetalOperationGrid::CommitPick(ROWCOL row, ROWCOL col) {
+  TransferCurrentCell(TRUE);
+  CommitEditedRow(row, col);
+}
+
 BOOL mteSheetMetalOperationGrid::OnLeftCell(ROWCOL row, ROWCOL col, ROWCOL newRow, ROWCOL newCol) {
   CString text = GetCellText(row, col);
   text.Trim();

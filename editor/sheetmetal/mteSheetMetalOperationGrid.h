@@ -79,6 +79,9 @@ class mteSheetMetalOperationGrid : public mteOperationGrid {
   // The commit routine: a complete entry row becomes a data row under a fresh entry row; a data row is
   // reported to the page. The edited row and the cell-accepted flag are 0 afterwards.
   void CommitEditedRow(ROWCOL row, ROWCOL col);
+  // The commit routine for a pick that completes its row at the close-up: the pick is stored first, so
+  // that the fresh entry row binding the combo anew cannot lose it.
+  void CommitPick(ROWCOL row, ROWCOL col);
   int GetCloseUpFlag() const { return m_closeUp; }
   mteGridEdit* GetEditControl() const { return m_pEdit; }
   const mteSheetMetalOperationLayout& GetLayout() const { return m_layout; }

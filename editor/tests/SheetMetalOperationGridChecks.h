@@ -20,9 +20,9 @@ void CheckEntryRowCompletion() {
   f.Type(3, 2, u"Waterjet");
   if constexpr (kIsMethodGrid<Grid>) {
     f.Type(3, value, u"4.5");
-    f.Pick(3, kComboColumn<Grid>, 1);  // "Per part": the row is complete, committed at once
+    f.Pick(3, kComboColumn<Grid>, 1);  // "Per batch": the row is complete, committed at once
   } else {
-    f.Pick(3, kComboColumn<Grid>, 1);  // "Plasma": the page answers 0, the cost is missing
+    f.Pick(3, kComboColumn<Grid>, 1);  // "Laser": the page answers 0, the cost is missing
     EXPECT_EQ(g.GetRowCount(), 3u);
     EXPECT_EQ(g.GetCloseUpFlag(), 0) << "the close-up's end of editing was swallowed";
     f.Type(3, value, u"4.5");
@@ -32,6 +32,9 @@ void CheckEntryRowCompletion() {
   EXPECT_EQ(CellStyle(g, 3, 1).GetControl(), Weldment::kCtrlRadio);
   EXPECT_EQ(g.GetValueRowCol(3, 1), CString());
   EXPECT_EQ(g.GetValueRowCol(4, 2), CString(u"Click to add"));
+  EXPECT_EQ(g.GetValueRowCol(3, kComboColumn<Grid>), CString(kIsMethodGrid<Grid> ? u"Per batch" : u"Laser"))
+      << "the pick is kept";
+  EXPECT_EQ(g.GetValueRowCol(4, kComboColumn<Grid>), CString());
   EXPECT_EQ(CellStyle(g, 4, 1).GetControl(), Weldment::kCtrlStatic);
   EXPECT_NE(f.page.log.Text().find("RowCommitted(3)"), std::string::npos) << f.page.log.Text();
   EXPECT_EQ(f.page.log.Text().find("RowCommitted(4)"), std::string::npos);

@@ -62,7 +62,7 @@ TEST(mteBendsMethodGrid, AStoredRowCommitsByColumnAndAnInsertedRowWhole) {
   g.SetCurrentCell(1, 3);
   f.Type(1, 3, u"2");
   f.Pick(1, 4, 1);
-  EXPECT_EQ(f.page.log.Text(), "Validate(1,2) Validate(1,3) DistributionListClosed RowCommitted(1) Validate(1,4)");
+  EXPECT_EQ(f.page.log.Text(), "Validate(1,2) Validate(1,3) DistributionListClosed RowCommitted(1)");
   EXPECT_EQ(g.GetEditedRow(), 0u) << "the pick's own validation does not edit the row again";
 }
 
