@@ -9,8 +9,7 @@
 #include "controls/mteGridEdit.h"
 #include "grid/CGXFont.h"
 #include "mteCellArrayClipboardData.h"
-#include "mteNumberText.h"
-#include "mvuDecimalText.h"
+#include "mteSheetMetalPaste.h"
 #include "mvuTextHelpers.h"
 #include "ui/WinUser.h"
 #include "ui/ctl/ComboBoxControl.h"
@@ -96,11 +95,6 @@ BOOL mteSheetMetalOperationGrid::OnStartEditing(ROWCOL row, ROWCOL col) {
   return mteOperationGrid::OnStartEditing(row, col);
 }
 
-bool mteSheetMetalOperationGrid::IsAcceptedNumber(const CString& text) const {
-  if (ClipboardCell(text).type != ClipboardCell::Number) return false;
-  const CString shown = mvuDecimalText::Display(text, m_decimalSeparator, 4);
-  return !mteNumberText(shown, m_decimalSeparator).IsBelowResolution(4);
-}
 
 // A value cell takes only a number above the resolution of 4 decimals: any other text is put back to the
 // stored value before the page hears of it (with a message only while a pasted text is validated).
@@ -108,9 +102,9 @@ BOOL mteSheetMetalOperationGrid::OnValidateCell(ROWCOL row, ROWCOL col) {
   if (IsValueColumn(col) && IsCurrentCell(row, col)) {
     CString text = GetCellText(row, col);
     text.Trim();
-    if (!text.IsEmpty() && !IsAcceptedNumber(text)) {
+    if (!text.IsEmpty() && !mteIsPositiveValueText(text, m_decimalSeparator)) {
       BOOL handled = FALSE;
-      EndEditWithMessage(IsValidationMessageEnabled(), &handled, kTextValueNotAccepted);
+      EndEditWithMessage(IsValidationMessageEnabled(), &handled, kTextPasteNotAValue);
       return TRUE;
     }
   }
@@ -259,19 +253,11 @@ BOOL mteSheetMetalOperationGrid::GetPasteFormats(std::map<int, mteClipboardForma
   return !formats.empty();
 }
 
-// A block larger than the selection would lose the cells beyond it: it is refused whole.
-BOOL mteSheetMetalOperationGrid::FitsSelection(const mteCellArrayClipboardData& block) const {
-  CRowColArray rows, columns;
-  if (!GetSelection(rows, columns) || !block.IsRectangular()) return FALSE;
-  return block.GetRowCount() <= static_cast<int>(rows.size()) &&
-         block.GetColumnCount() <= static_cast<int>(columns.size());
-}
-
 BOOL mteSheetMetalOperationGrid::OnPasteCells(const mteCellArrayClipboardData& block, mteClipboardFormatsEnum format) {
   CRowColArray rows, columns;
   if (block.IsEmpty() || !GetSelection(rows, columns)) return FALSE;
   if (format == mteClipboardFormatCSV) {
-    if (!block.IsNumericBlock() || !FitsSelection(block)) return FALSE;
+    if (!block.IsNumericBlock() || !mteBlockFitsSelection(*this, block)) return FALSE;
     for (ROWCOL col : columns)
       if (std::find(m_layout.csvColumns.begin(), m_layout.csvColumns.end(), col) == m_layout.csvColumns.end())
         return FALSE;
@@ -319,18 +305,7 @@ void mteSheetMetalOperationGrid::PasteValue(const mteCellArrayClipboardData& blo
   if (valid) TransferCurrentCell(TRUE);
 }
 
-void mteSheetMetalOperationGrid::ExplainRefusedPaste() {
-  mteCellArrayClipboardData block;
-  CRowColArray rows, columns;
-  if (!GetClipboard().Read(mteClipboardFormatCSV, block) || block.IsEmpty() || !GetSelection(rows, columns)) return;
-  for (ROWCOL col : columns)
-    if (std::find(m_layout.csvColumns.begin(), m_layout.csvColumns.end(), col) == m_layout.csvColumns.end()) return;
-  if (rows.back() >= GetRowCount()) return;  // the entry row takes values only by typing
-  if (!FitsSelection(block)) {
-    ShowGridMessage(kTextBlockDoesNotFitSelection);
-  } else {
-    ShowGridMessage(kTextValueNotAccepted);
-  }
-}
+// A block larger than the selection would lose the cells beyond it: it is refused whole.
+void mteSheetMetalOperationGrid::ExplainRefusedPaste() { mteExplainRefusedCsvPaste(*this, m_layout.csvColumns); }
 
 }  // namespace Weldment

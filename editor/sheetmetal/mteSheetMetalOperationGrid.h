@@ -11,6 +11,7 @@
 
 #include "costingDelegateDefine.h"
 #include "grid/mteOperationGrid.h"
+#include "mteSheetMetalPaste.h"
 
 namespace Weldment {
 
@@ -25,8 +26,6 @@ constexpr UINT kTextDefaultHeader = 4088;
 constexpr UINT kTextSetupCostHeader = 4098;
 constexpr UINT kTextDistributionHeader = 4034;
 constexpr UINT kTextCutMethodHeader = 4386;
-constexpr UINT kTextValueNotAccepted = 4099;
-constexpr UINT kTextBlockDoesNotFitSelection = 4104;
 
 // What sets one grid of the family apart.
 struct mteSheetMetalOperationLayout {
@@ -130,8 +129,6 @@ class mteSheetMetalOperationGrid : public mteOperationGrid {
 
  private:
   BOOL InsertRowCommand(UINT command);
-  BOOL FitsSelection(const mteCellArrayClipboardData& block) const;
-  bool IsAcceptedNumber(const CString& text) const;
 
   std::vector<std::unique_ptr<ComboEvent>> m_comboEventCopies;
   std::vector<std::pair<mteGridCmb*, ComboEvent*>> m_chainedCombos;
