@@ -9,17 +9,17 @@ namespace Weldment {
 
 namespace {
 
-constexpr UINT kTextBendKey = 4288;
-constexpr UINT kTextBendHeader = 4091;
-constexpr UINT kTextCostHeader = 4022;
+constexpr UINT kBendsGridTextBendKey = 4288;
+constexpr UINT kBendsGridTextBendHeader = 4091;
+constexpr UINT kBendsGridTextCostHeader = 4022;
 
 }  // namespace
 
 mteBendsMainGrid::mteBendsMainGrid(HINSTANCE hLanguageResources, HINSTANCE hLibraryResources, int copyAs, int modify)
     : mteSheetMetalCostMainGrid(hLanguageResources, hLibraryResources, copyAs, modify,
-                                {5, kBendCmbId, kTextBendKey, kTextBendHeader, {5}}) {}
+                                {5, kBendCmbId, kBendsGridTextBendKey, kBendsGridTextBendHeader, {5}}) {}
 
-void mteBendsMainGrid::WriteValueHeaders() { SetGreyCellText(0, 5, AppendCostRateSuffix(Text(kTextCostHeader), 5)); }
+void mteBendsMainGrid::WriteValueHeaders() { SetGreyCellText(0, 5, AppendCostRateSuffix(Text(kBendsGridTextCostHeader), 5)); }
 
 void mteBendsMainGrid::AppendRowFromTexts(const CString& className, const CString& material, const CString& thickness,
                                           const CString& bend, const CString& cost) {

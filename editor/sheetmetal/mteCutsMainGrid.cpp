@@ -11,16 +11,16 @@ namespace Weldment {
 
 namespace {
 
-constexpr UINT kTextCutKey = 4286;
-constexpr UINT kTextCutHeader = 4085;
-constexpr UINT kTextUnitHeader = 4368;
-constexpr UINT kTextExtraCostHeader = 32906;
+constexpr UINT kCutsGridTextCutKey = 4286;
+constexpr UINT kCutsGridTextCutHeader = 4085;
+constexpr UINT kCutsGridTextUnitHeader = 4368;
+constexpr UINT kCutsGridTextExtraCostHeader = 32906;
 
 }  // namespace
 
 mteCutsMainGrid::mteCutsMainGrid(HINSTANCE hLanguageResources, HINSTANCE hLibraryResources, int copyAs, int modify)
     : mteSheetMetalCostMainGrid(hLanguageResources, hLibraryResources, copyAs, modify,
-                                {7, kCutCmbId, kTextCutKey, kTextCutHeader, {5, 7}}) {}
+                                {7, kCutCmbId, kCutsGridTextCutKey, kCutsGridTextCutHeader, {5, 7}}) {}
 
 mteCutsMainGrid::~mteCutsMainGrid() {
   if (m_pUnitCombo && m_unitCopy) m_pUnitCombo->GetChangeEvent() -= std::make_pair(m_unitCopy.get(), &ComboEvent::operator());
@@ -39,8 +39,8 @@ void mteCutsMainGrid::SetupGrid() {
 }
 
 void mteCutsMainGrid::WriteValueHeaders() {
-  SetGreyCellText(0, 6, Text(kTextUnitHeader));
-  SetGreyCellText(0, 7, AppendUnitSuffix(Text(kTextExtraCostHeader), 7));
+  SetGreyCellText(0, 6, Text(kCutsGridTextUnitHeader));
+  SetGreyCellText(0, 7, AppendUnitSuffix(Text(kCutsGridTextExtraCostHeader), 7));
 }
 
 void mteCutsMainGrid::WriteUnitCell(ROWCOL row, int unitType) {

@@ -16,9 +16,9 @@ namespace Weldment {
 
 namespace {
 
-constexpr UINT kCurrentCellFlags = materialgrid::kCurrentCellFlags;
+constexpr UINT kMaterialMainGridCellFlags = materialgrid::kCurrentCellFlags;
 
-CGXStyle TextCell() {
+CGXStyle MaterialMainGridTextCell() {
   CGXStyle style;
   style.SetWrapText(FALSE);
   style.SetUserAttribute(GX_IDS_UA_ELLIPSISTYPE, 1);
@@ -93,27 +93,27 @@ int mteMaterialMainGrid::GetColumnKind(ROWCOL column) {
 // --- Cell writers ---
 
 void mteMaterialMainGrid::SetNameCell(ROWCOL row, const CString& text) {
-  CGXStyle style = TextCell();
+  CGXStyle style = MaterialMainGridTextCell();
   style.SetControl(kCtrlEdit).SetInterior(kWhite).SetValue(text);
   WriteCellStyle(row, 3, style);
 }
 
 void mteMaterialMainGrid::SetClassCell(ROWCOL row, const CString& text, void* classObject) {
   const BOOL wasLocked = LockReadOnly();
-  CGXStyle style = TextCell();
+  CGXStyle style = MaterialMainGridTextCell();
   style.SetControl(kMaterialGeneralCmbId).SetInterior(kComboInterior).SetValue(text).SetItemDataPtr(classObject);
   WriteCellStyle(row, 1, style);
   if (!wasLocked) UnlockReadOnly();
 }
 
 void mteMaterialMainGrid::SetSpecificCell(ROWCOL row, const CString& text, void* materialObject) {
-  CGXStyle style = TextCell();
+  CGXStyle style = MaterialMainGridTextCell();
   style.SetControl(kMaterialSpecificCmbId).SetInterior(kComboInterior).SetValue(text).SetItemDataPtr(materialObject);
   WriteCellStyle(row, 2, style);
 }
 
 void mteMaterialMainGrid::SetClassPlaceholder(ROWCOL row, COLORREF interior) {
-  CGXStyle style = TextCell();
+  CGXStyle style = MaterialMainGridTextCell();
   style.SetControl(kMaterialGeneralCmbId).SetInterior(interior).SetItemDataPtr(nullptr);
   style.SetValue(m_pGeneralCombo ? m_pGeneralCombo->GetKeyText() : CString());
   style.SetTextColor(kHintTextColor).SetFont(CGXFont().SetItalic(TRUE));
@@ -155,7 +155,7 @@ void mteMaterialMainGrid::AppendEntryRow() {
   if (m_pGeneralCombo) m_pGeneralCombo->Init(row, 1);
   SetSpecificCell(row, CString(), nullptr);
   if (m_pGeneralCombo) m_pGeneralCombo->NotifySelectionChanged();
-  SetCurrentCell(row, 3, kCurrentCellFlags);
+  SetCurrentCell(row, 3, kMaterialMainGridCellFlags);
   if (n != 0) {
     RedrawRowCol(n, 3, n, 3);
     RedrawRowCol(n, 1, n, 2);
@@ -194,7 +194,7 @@ void mteMaterialMainGrid::ActivateSpecificCombo(ROWCOL row) {
   m_pSpecificCombo->Init(row, 2);
   m_pSpecificCombo->NotifySelectionChanged();
   if (!m_pSpecificCombo->m_hWnd || m_pSpecificCombo->GetCount() < 1) return;
-  SetCurrentCell(row, 2, kCurrentCellFlags);
+  SetCurrentCell(row, 2, kMaterialMainGridCellFlags);
   SetCellItemData(row, 2, nullptr);
   m_pSpecificCombo->SetActive(TRUE);
   m_pSpecificCombo->Refresh();
@@ -224,9 +224,9 @@ void mteMaterialMainGrid::ResetEntryRowHint() {
   SetClassPlaceholder(n, kWhite);
   TransferCurrentCell(FALSE);
   if (n > 1) {
-    SetCurrentCell(n - 1, 1, kCurrentCellFlags);
+    SetCurrentCell(n - 1, 1, kMaterialMainGridCellFlags);
   } else {
-    SetCurrentCell(n, 3, kCurrentCellFlags);
+    SetCurrentCell(n, 3, kMaterialMainGridCellFlags);
   }
 }
 

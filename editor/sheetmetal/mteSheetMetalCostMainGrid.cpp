@@ -19,15 +19,15 @@ namespace Weldment {
 
 namespace {
 
-constexpr UINT kTextClassKey = 4171;
-constexpr UINT kTextMaterialKey = 4174;
-constexpr UINT kTextThicknessKey = 4287;
-constexpr UINT kTextClassHeader = 4018;
-constexpr UINT kTextMaterialHeader = 4046;
-constexpr UINT kTextGaugeHeader = 4021;
-constexpr UINT kTextThicknessHeader = 4063;
-constexpr UINT kCmdCopyAs = 33054;
-constexpr UINT kCmdModify = 33055;
+constexpr UINT kCostGridTextClassKey = 4171;
+constexpr UINT kCostGridTextMaterialKey = 4174;
+constexpr UINT kCostGridTextThicknessKey = 4287;
+constexpr UINT kCostGridTextClassHeader = 4018;
+constexpr UINT kCostGridTextMaterialHeader = 4046;
+constexpr UINT kCostGridTextGaugeHeader = 4021;
+constexpr UINT kCostGridTextThicknessHeader = 4063;
+constexpr UINT kCostGridCmdCopyAs = 33054;
+constexpr UINT kCostGridCmdModify = 33055;
 
 }  // namespace
 
@@ -73,7 +73,7 @@ void mteSheetMetalCostMainGrid::SetupGrid() {
   m_classCopy = m_comboCopies.back().get();
   m_pClassCombo->ListOpening += std::make_pair(m_classCopy, &ComboEvent::operator());
   m_pClassCombo->Create(materialgrid::kComboStyle, kMaterialGeneralCmbId);
-  m_pClassCombo->SetKeyText(Text(kTextClassKey));
+  m_pClassCombo->SetKeyText(Text(kCostGridTextClassKey));
   RegisterControl(kMaterialGeneralCmbId, m_pClassCombo, FALSE, TRUE);
 
   m_pMaterialCombo = new mteMaterialUserNameGridCmb(this, m_languageModule, m_libraryModule);
@@ -81,7 +81,7 @@ void mteSheetMetalCostMainGrid::SetupGrid() {
   m_userNameCopy = std::make_unique<PairEvent>(UserNameComboChanged);
   m_pMaterialCombo->ListOpening += std::make_pair(m_userNameCopy.get(), &PairEvent::operator());
   m_pMaterialCombo->Create(materialgrid::kComboStyle, kMaterialUserNameCmbId);
-  m_pMaterialCombo->SetKeyText(Text(kTextMaterialKey));
+  m_pMaterialCombo->SetKeyText(Text(kCostGridTextMaterialKey));
   RegisterControl(kMaterialUserNameCmbId, m_pMaterialCombo, FALSE, TRUE);
 
   auto chained = [this](WORD id, UINT keyText, mteGridCmb* left, ComboEvent& event) {
@@ -95,7 +95,7 @@ void mteSheetMetalCostMainGrid::SetupGrid() {
     RegisterControl(id, combo, FALSE, TRUE);
     return combo;
   };
-  m_pThicknessCombo = chained(kThicknessCmbId, kTextThicknessKey, m_pMaterialCombo, ThicknessComboChanged);
+  m_pThicknessCombo = chained(kThicknessCmbId, kCostGridTextThicknessKey, m_pMaterialCombo, ThicknessComboChanged);
   m_pOperationCombo = chained(m_layout.operationCombo, m_layout.operationKeyText, m_pThicknessCombo,
                               OperationComboChanged);
   m_pComboControl2 = m_pMaterialCombo;
@@ -107,9 +107,9 @@ void mteSheetMetalCostMainGrid::ApplyGridSettings() {
   mteFiltersGrid::ApplyGridSettings();
   SetColCount(ShowsKeysOnly() ? 4 : static_cast<ROWCOL>(m_layout.columnTotal));
   SetRowCount(GetFirstDataRow() - 1);
-  SetGreyCellText(0, 1, Text(kTextClassHeader));
-  SetGreyCellText(0, 2, Text(kTextMaterialHeader));
-  SetGreyCellText(0, 3, Text(GetNumberFormatFlag() == 1 ? kTextThicknessHeader : kTextGaugeHeader));
+  SetGreyCellText(0, 1, Text(kCostGridTextClassHeader));
+  SetGreyCellText(0, 2, Text(kCostGridTextMaterialHeader));
+  SetGreyCellText(0, 3, Text(GetNumberFormatFlag() == 1 ? kCostGridTextThicknessHeader : kCostGridTextGaugeHeader));
   SetGreyCellText(0, 4, Text(m_layout.operationHeader));
   if (!ShowsKeysOnly()) WriteValueHeaders();
 }
@@ -256,13 +256,13 @@ void mteSheetMetalCostMainGrid::ResetRowColors(ROWCOL row) { PaintRow(row, kKeyC
 
 BOOL mteSheetMetalCostMainGrid::OnCommand(WPARAM wParam, LPARAM lParam) {
   const UINT command = LOWORD(wParam);
-  if (lParam == 0 && (command == kCmdCopyAs || command == kCmdModify)) {
+  if (lParam == 0 && (command == kCostGridCmdCopyAs || command == kCostGridCmdModify)) {
     CommandReceived(wParam, lParam);
     if (!IsCommandAccepted()) {
       SetCommandAccepted(TRUE);
       return FALSE;
     }
-    if (command == kCmdCopyAs) {
+    if (command == kCostGridCmdCopyAs) {
       CopyAsRequested();
     } else {
       ModifyRequested();

@@ -18,7 +18,7 @@ namespace Weldment {
 
 namespace {
 
-constexpr DWORD kComboWindowStyle = WS_VSCROLL | CBS_SORT | CBS_DROPDOWNLIST;
+constexpr DWORD kOperationGridComboStyle = WS_VSCROLL | CBS_SORT | CBS_DROPDOWNLIST;
 
 }  // namespace
 
@@ -47,7 +47,7 @@ void mteSheetMetalOperationGrid::CreateEditControl() {
 
 mteGridCmb* mteSheetMetalOperationGrid::CreateCombo(WORD id, ComboEvent& changed, BOOL bDefault) {
   auto* combo = new mteGridCmb(this, m_languageModule, m_libraryModule, 0);
-  combo->Create(kComboWindowStyle, id);
+  combo->Create(kOperationGridComboStyle, id);
   m_comboEventCopies.push_back(std::make_unique<ComboEvent>(changed));
   ComboEvent* copy = m_comboEventCopies.back().get();
   combo->GetChangeEvent() += std::make_pair(copy, &ComboEvent::operator());

@@ -30,7 +30,17 @@ void mteExplainRefusedCsvPaste(mteGridBase& grid, const std::vector<ROWCOL>& val
   for (ROWCOL col : columns)
     if (std::find(valueColumns.begin(), valueColumns.end(), col) == valueColumns.end()) return;
   if (rows.front() < grid.GetFirstDataRow() || rows.back() >= grid.GetRowCount()) return;
-  grid.ShowGridMessage(mteBlockFitsSelection(grid, block) ? kTextPasteNotAValue : kTextPasteDoesNotFit);
+  if (!mteBlockFitsSelection(grid, block)) {
+    grid.ShowGridMessage(kTextPasteDoesNotFit);
+    return;
+  }
+  // Only the values themselves are explained; a block refused for the rows it would go to is not.
+  for (int i = 0; i < block.GetRowCount(); ++i)
+    for (int j = 0; j < block.GetColumnCount(); ++j)
+      if (!mteIsPositiveValueText(block.GetCell(i, j), grid.GetDecimalSeparator())) {
+        grid.ShowGridMessage(kTextPasteNotAValue);
+        return;
+      }
 }
 
 }  // namespace Weldment

@@ -14,7 +14,8 @@ bool mteBlockFitsSelection(const mteGridBase& grid, const mteCellArrayClipboardD
 // A number ("." or "," as separator) above the resolution of 4 decimals.
 bool mteIsPositiveValueText(const CString& text, const CString& decimalSeparator);
 // After a refused paste command: when the clipboard holds a CSV block and the selection lies in the
-// given columns of data rows, shows 4104 (the block does not fit) or 4099 (not a value above zero).
+// given columns of data rows, shows 4104 (the block does not fit) or 4099 (a cell is not a value above
+// zero); a block refused for other reasons is not explained.
 void mteExplainRefusedCsvPaste(mteGridBase& grid, const std::vector<ROWCOL>& valueColumns);
 
 constexpr UINT kTextPasteNotAValue = 4099;
