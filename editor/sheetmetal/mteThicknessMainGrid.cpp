@@ -9,6 +9,7 @@
 #include "controls/mteEditorServices.h"
 #include "grid/CGXFont.h"
 #include "materials/mteMaterialGridLook.h"
+#include "mteGridComboDropDown.h"
 #include "mteSheetMetalPaste.h"
 #include "mvcDPIScaling.h"
 #include "mvuTextHelpers.h"
@@ -314,15 +315,7 @@ void mteThicknessMainGrid::ApplyStockTypeToRow(ROWCOL row, int flags) {
   }
 }
 
-void mteThicknessMainGrid::DropDownMaterialCombo(ROWCOL row) {
-  if (!m_pMaterialCombo) return;
-  m_pMaterialCombo->Init(row, 2);
-  m_pMaterialCombo->NotifySelectionChanged();
-  if (!::IsWindow(m_pMaterialCombo->m_hWnd) || m_pMaterialCombo->GetCount() < 1) return;
-  SetCurrentCell(row, 2, materialgrid::kCurrentCellFlags);
-  m_pMaterialCombo->SetActive(TRUE);
-  m_pMaterialCombo->ShowDropDown(TRUE);
-}
+void mteThicknessMainGrid::DropDownMaterialCombo(ROWCOL row) { mteDropDownGridCombo(*this, m_pMaterialCombo, row, 2); }
 
 bool mteThicknessMainGrid::GetSelectedRowNumbers(ROWCOL& first, ROWCOL& count, std::vector<ROWCOL>& rows) const {
   CRowColArray selected;
