@@ -85,7 +85,7 @@ void mteSheetMetalOperationGrid::OnRowRemoving(ROWCOL row, BOOL userRemoval) { R
 // --- Editing ---
 
 BOOL mteSheetMetalOperationGrid::OnStartEditing(ROWCOL row, ROWCOL col) {
-  if (col == 2 && row != 0 && IsLastRow(row)) {
+  if (col == m_layout.nameColumn && row != 0 && IsLastRow(row)) {
     // The hint goes as soon as the user starts typing a name.
     CGXStyle style;
     style.SetValue(CString()).SetFont(CGXFont().SetItalic(FALSE));
@@ -132,7 +132,7 @@ void mteSheetMetalOperationGrid::CommitEditedRow(ROWCOL row, ROWCOL col) {
     if (AreRequiredColumnsFilled()) {
       if (MarksRadioOnCommit()) SetRadioCell(row, 1, CString());
       AppendEntryRow();
-      RowCommitted(row);
+      RaiseEntryRowCommitted(row);
       ClearFilledColumns();
     }
   } else if (edited != 0) {
@@ -150,7 +150,8 @@ void mteSheetMetalOperationGrid::CommitPick(ROWCOL row, ROWCOL col) {
 BOOL mteSheetMetalOperationGrid::OnLeftCell(ROWCOL row, ROWCOL col, ROWCOL newRow, ROWCOL newCol) {
   CString text = GetCellText(row, col);
   text.Trim();
-  if (col == 2 && row != 0 && IsLastRow(row) && (text.IsEmpty() || IsHintText(text))) {
+  const ROWCOL name = m_layout.nameColumn;
+  if (col == name && row != 0 && IsLastRow(row) && (text.IsEmpty() || IsHintText(text))) {
     if (m_pEdit && ::IsWindow(m_pEdit->GetControlWindow()) && IsCurrentCell(row, col)) {
       m_pEdit->SetActive(FALSE);
       m_pEdit->Hide();
@@ -161,7 +162,7 @@ BOOL mteSheetMetalOperationGrid::OnLeftCell(ROWCOL row, ROWCOL col, ROWCOL newRo
              std::find(m_layout.zeroOnLeave.begin(), m_layout.zeroOnLeave.end(), col) != m_layout.zeroOnLeave.end()) {
     SetNumberCell4(row, col, u"0.00");
     if (col - 1 < m_filledColumns.size()) m_filledColumns[col - 1] = false;
-  } else if (col == 2 && IsDataRow(row) && text.IsEmpty()) {
+  } else if (col == name && IsDataRow(row) && text.IsEmpty()) {
     OnNameEmptied(row);
   }
   return mteOperationGrid::OnLeftCell(row, col, newRow, newCol);
@@ -170,7 +171,7 @@ BOOL mteSheetMetalOperationGrid::OnLeftCell(ROWCOL row, ROWCOL col, ROWCOL newRo
 // One body for the family: a click on the radio of a data row marks that row alone and tells the page,
 // also when the row was the default already; the entry row's static cell changes nothing.
 BOOL mteSheetMetalOperationGrid::OnClickedButtonRowCol(ROWCOL row, ROWCOL col) {
-  if (col == 1 && IsDataRow(row)) {
+  if (m_layout.radioColumn && col == 1 && IsDataRow(row)) {
     for (ROWCOL r = 1; r < GetRowCount(); ++r) SetRadioCell(r, 1, r == row ? CString(u" ") : CString());
     DefaultChosen(row);
   }
@@ -183,9 +184,9 @@ void mteSheetMetalOperationGrid::ResetEntryRowHint() {
     return;
   }
   const ROWCOL last = GetRowCount();
-  if (last == 0 || !IsCurrentCell(last, 2)) return;
+  if (last == 0 || !IsCurrentCell(last, m_layout.nameColumn)) return;
   TransferCurrentCell(FALSE);
-  SetHintCell(last, 2);
+  SetHintCell(last, m_layout.nameColumn);
 }
 
 BOOL mteSheetMetalOperationGrid::ProcessKeys(CWnd* pSender, UINT nMessage, UINT nChar, UINT nRepCnt, UINT flags) {
@@ -234,7 +235,8 @@ BOOL mteSheetMetalOperationGrid::GetCopyFormats(std::vector<mteClipboardFormatsE
   if (lastData >= 1 && IsSelectionWithin(m_layout.firstValueColumn, 1, m_layout.lastValueColumn, lastData) &&
       AreSelectedCellsFilled()) {
     formats.push_back(mteClipboardFormatCSV);
-  } else if (rows.size() == 1 && columns.size() == 1 && columns[0] == 2 && rows[0] >= 1 && rows[0] <= lastData) {
+  } else if (rows.size() == 1 && columns.size() == 1 && columns[0] == m_layout.nameColumn && rows[0] >= 1 &&
+             rows[0] <= lastData) {
     formats.push_back(mteClipboardFormatText);
   }
   return !formats.empty();
@@ -247,7 +249,8 @@ BOOL mteSheetMetalOperationGrid::GetPasteFormats(std::map<int, mteClipboardForma
   const ROWCOL last = GetRowCount();
   if (last >= 2 && IsSelectionWithin(m_layout.firstValueColumn, 1, m_layout.lastValueColumn, last - 1)) {
     formats[1] = mteClipboardFormatCSV;
-  } else if (rows.size() == 1 && columns.size() == 1 && columns[0] == 2 && rows[0] >= 1 && rows[0] <= last) {
+  } else if (rows.size() == 1 && columns.size() == 1 && columns[0] == m_layout.nameColumn && rows[0] >= 1 &&
+             rows[0] <= last) {
     formats[2] = mteClipboardFormatText;
   }
   return !formats.empty();
@@ -264,7 +267,7 @@ BOOL mteSheetMetalOperationGrid::OnPasteCells(const mteCellArrayClipboardData& b
     if (!m_layout.checkPastedNumbers) return TRUE;
     return block.IsSingleCell() ? CheckPasteValue(block) : CheckPasteBlock(block);
   }
-  if (format == mteClipboardFormatText) return block.IsSingleCell() && columns.front() == 2;
+  if (format == mteClipboardFormatText) return block.IsSingleCell() && columns.front() == m_layout.nameColumn;
   return FALSE;
 }
 

@@ -38,6 +38,8 @@ struct mteSheetMetalOperationLayout {
   std::vector<ROWCOL> csvColumns;   // the columns a CSV block may be pasted into
   std::vector<ROWCOL> zeroOnLeave;  // value columns an emptied data-row cell of which shows 0
   bool checkPastedNumbers;          // pasted numbers must lie above the resolution of 4 decimals
+  ROWCOL nameColumn = 2;            // the name, with the entry row's hint
+  bool radioColumn = true;          // column 1 marks the default operation
 };
 
 class mteSheetMetalOperationGrid : public mteOperationGrid {
@@ -100,6 +102,8 @@ class mteSheetMetalOperationGrid : public mteOperationGrid {
   virtual bool CommitsOnEndEditing(ROWCOL col) const = 0;
   virtual bool MarksRadioOnCommit() const { return true; }
   virtual void CommitDataRow(ROWCOL edited, ROWCOL /*col*/) { RowCommitted(edited); }
+  // The completed entry row became a data row.
+  virtual void RaiseEntryRowCommitted(ROWCOL row) { RowCommitted(row); }
   // Raised for each cell a paste writes.
   virtual void RaisePasted(ROWCOL row, ROWCOL col) = 0;
   // A combo's list closed (CBN_CLOSEUP of one of the grid's combos).
