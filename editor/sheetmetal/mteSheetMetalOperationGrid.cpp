@@ -95,7 +95,6 @@ BOOL mteSheetMetalOperationGrid::OnStartEditing(ROWCOL row, ROWCOL col) {
   return mteOperationGrid::OnStartEditing(row, col);
 }
 
-
 // A value cell takes only a number above the resolution of 4 decimals: any other text is put back to the
 // stored value before the page hears of it (with a message only while a pasted text is validated).
 BOOL mteSheetMetalOperationGrid::OnValidateCell(ROWCOL row, ROWCOL col) {
