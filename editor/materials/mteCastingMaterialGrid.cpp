@@ -7,7 +7,7 @@
 namespace Weldment {
 
 mteCastingMaterialGrid::mteCastingMaterialGrid(HINSTANCE hLanguageResources, HINSTANCE hLibraryResources)
-    : mteMaterialMainGrid(hLanguageResources, hLibraryResources,
+    : mteMaterialFamilyGrid(hLanguageResources, hLibraryResources,
                           {4, mteAttCastingMaterialUI, mteAttCastingUserNameId, "01111", 4, 0, 8, 4, {{4, 4}}, 4}) {}
 
 CGXAbstractUserAttribute* mteCastingMaterialGrid::CreateUserNameIdAtt(int32_t id) const {

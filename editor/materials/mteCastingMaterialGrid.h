@@ -2,11 +2,11 @@
 // material of a machining template, with the entry row for a new one.
 #pragma once
 
-#include "mteMaterialMainGrid.h"
+#include "mteMaterialFamilyGrid.h"
 
 namespace Weldment {
 
-class mteCastingMaterialGrid : public mteMaterialMainGrid {
+class mteCastingMaterialGrid : public mteMaterialFamilyGrid {
  public:
   mteCastingMaterialGrid(HINSTANCE hLanguageResources, HINSTANCE hLibraryResources);
 

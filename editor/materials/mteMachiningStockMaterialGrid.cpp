@@ -18,7 +18,7 @@ constexpr WORD kStockTypeCombo = 137;
 
 mteMachiningStockMaterialGrid::mteMachiningStockMaterialGrid(HINSTANCE hLanguageResources,
                                                              HINSTANCE hLibraryResources)
-    : mteMaterialMainGrid(hLanguageResources, hLibraryResources,
+    : mteMaterialFamilyGrid(hLanguageResources, hLibraryResources,
                           {6, mteAttStockMaterialUIData, mteAttStockMaterialUserNameId, "111111", 6, 1, 0x10, 0x08,
                            {{5, 4}, {6, 4}}, 6, 5}) {}
 
@@ -51,7 +51,7 @@ mteGridCmb* mteMachiningStockMaterialGrid::CreateCombo(WORD id, int notifyOnOpen
 
 // The standard, shape and size combos are made and registered, but no cell of this grid shows them.
 void mteMachiningStockMaterialGrid::SetupGrid() {
-  mteMaterialMainGrid::SetupGrid();
+  mteMaterialFamilyGrid::SetupGrid();
   if (m_pStockTypeCombo) return;
   m_pStockTypeCombo = CreateCombo(kStockTypeCombo, 0, StockTypeComboChanged, m_stockTypeCopy);
   m_pStandardCombo = CreateCombo(kStockStandardCmbId, 1, StandardComboChanged, m_standardCopy);
@@ -92,7 +92,7 @@ void mteMachiningStockMaterialGrid::MakeUserNameEditable(ROWCOL row) {
 void mteMachiningStockMaterialGrid::SetNumberCellColored(ROWCOL row, ROWCOL column, const CString& text, int decimals,
                                                          COLORREF color) {
   if (GetCellInterior(row, column) == kHighlightInterior) ResetRowColors(row);
-  mteMaterialMainGrid::SetNumberCellColored(row, column, text, decimals, color);
+  mteMaterialFamilyGrid::SetNumberCellColored(row, column, text, decimals, color);
 }
 
 COLORREF mteMachiningStockMaterialGrid::GetRestoredInterior(ROWCOL column) const {
@@ -157,7 +157,7 @@ void mteMachiningStockMaterialGrid::BlankEntryRow() {
 }
 
 void mteMachiningStockMaterialGrid::ResetEntryRowCells(int bits) {
-  mteMaterialMainGrid::ResetEntryRowForFilters(bits);
+  mteMaterialFamilyGrid::ResetEntryRowForFilters(bits);
   const ROWCOL n = GetRowCount();
   if (n == 0 || !(bits & 0x04)) return;
   SetComboCell(n, 4, kStockTypeCombo);
@@ -176,7 +176,7 @@ void mteMachiningStockMaterialGrid::ResetEntryRowTextColors(int bits, ROWCOL row
 
 void mteMachiningStockMaterialGrid::ApplyFilterChoice(int kind, const CString& text) {
   if (kind != 4) {
-    mteMaterialMainGrid::ApplyFilterChoice(kind, text);
+    mteMaterialFamilyGrid::ApplyFilterChoice(kind, text);
     return;
   }
   const ROWCOL n = GetRowCount();

@@ -3,7 +3,7 @@
 // writes single values; the grid writes number blocks into thickness and cost.
 #pragma once
 
-#include "mteMaterialMainGrid.h"
+#include "mteMaterialFamilyGrid.h"
 
 namespace Weldment {
 
@@ -12,7 +12,7 @@ constexpr WORD kStockShapeCmbId = 170;
 constexpr WORD kStockSizeCmbId = 171;
 constexpr UINT kTextThicknessHeader = 4133;
 
-class mteMachiningStockMaterialGrid : public mteMaterialMainGrid {
+class mteMachiningStockMaterialGrid : public mteMaterialFamilyGrid {
  public:
   mteMachiningStockMaterialGrid(HINSTANCE hLanguageResources, HINSTANCE hLibraryResources);
   ~mteMachiningStockMaterialGrid() override;

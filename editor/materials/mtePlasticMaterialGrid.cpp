@@ -7,7 +7,7 @@
 namespace Weldment {
 
 mtePlasticMaterialGrid::mtePlasticMaterialGrid(HINSTANCE hLanguageResources, HINSTANCE hLibraryResources)
-    : mteMaterialMainGrid(hLanguageResources, hLibraryResources,
+    : mteMaterialFamilyGrid(hLanguageResources, hLibraryResources,
                           {4, mteAttPlasticMaterialUI, mteAttPlasticUserNameId, "01111", 4, 1, 8, 4, {{4, 4}}, 4}) {}
 
 CGXAbstractUserAttribute* mtePlasticMaterialGrid::CreateUserNameIdAtt(int32_t id) const {

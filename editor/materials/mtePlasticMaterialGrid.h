@@ -2,11 +2,11 @@
 // its colour reset of all rows leaves the row-number column alone.
 #pragma once
 
-#include "mteMaterialMainGrid.h"
+#include "mteMaterialFamilyGrid.h"
 
 namespace Weldment {
 
-class mtePlasticMaterialGrid : public mteMaterialMainGrid {
+class mtePlasticMaterialGrid : public mteMaterialFamilyGrid {
  public:
   mtePlasticMaterialGrid(HINSTANCE hLanguageResources, HINSTANCE hLibraryResources);
 

@@ -24,7 +24,7 @@ constexpr BarColumn kBarColumns[] = {{4, kStandardCmbId}, {5, kProfileCmbId}, {6
 }  // namespace
 
 mteStructuralMaterialGrid::mteStructuralMaterialGrid(HINSTANCE hLanguageResources, HINSTANCE hLibraryResources)
-    : mteMaterialMainGrid(hLanguageResources, hLibraryResources,
+    : mteMaterialFamilyGrid(hLanguageResources, hLibraryResources,
                           {10,
                            mteAttStructuralMaterialUI,
                            mteAttStructuralUserNameId,
@@ -69,7 +69,7 @@ mteGridCmb* mteStructuralMaterialGrid::CreateCombo(WORD id, ComboEvent& gridEven
 }
 
 void mteStructuralMaterialGrid::SetupGrid() {
-  mteMaterialMainGrid::SetupGrid();
+  mteMaterialFamilyGrid::SetupGrid();
   if (m_pStockTypeCombo) return;
   m_pStockTypeCombo = CreateCombo(kStockTypeCmbId, StockTypeComboChanged, m_stockTypeCopy);
   m_pStandardCombo = CreateCombo(kStandardCmbId, StandardComboChanged, m_standardCopy);
@@ -123,7 +123,7 @@ void mteStructuralMaterialGrid::ResetCellTextColors(int bits, ROWCOL row) {
 void mteStructuralMaterialGrid::SetNumberCellColored(ROWCOL row, ROWCOL column, const CString& text, int decimals,
                                                      COLORREF color) {
   if (GetCellInterior(row, column) == kHighlightInterior) ResetRowColors(row);
-  mteMaterialMainGrid::SetNumberCellColored(row, column, text, decimals, color);
+  mteMaterialFamilyGrid::SetNumberCellColored(row, column, text, decimals, color);
 }
 
 // One rule for a single row and for all rows: the look a data row is filled with (the user name and the
@@ -200,7 +200,7 @@ void mteStructuralMaterialGrid::ResetEntryRow() {
 // --- Filters ---
 
 void mteStructuralMaterialGrid::ResetEntryRowForFilters(int bits) {
-  mteMaterialMainGrid::ResetEntryRowForFilters(bits);
+  mteMaterialFamilyGrid::ResetEntryRowForFilters(bits);
   const ROWCOL n = GetRowCount();
   if (n == 0) return;
   if ((bits & 0x20) && m_pStockTypeCombo) {
@@ -223,7 +223,7 @@ void mteStructuralMaterialGrid::ResetEntryRowForFilters(int bits) {
 
 void mteStructuralMaterialGrid::ApplyFilterChoice(int kind, const CString& text) {
   if (kind < 4 || kind > 7) {
-    mteMaterialMainGrid::ApplyFilterChoice(kind, text);
+    mteMaterialFamilyGrid::ApplyFilterChoice(kind, text);
     return;
   }
   const ROWCOL n = GetRowCount();

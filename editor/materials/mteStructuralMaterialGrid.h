@@ -5,7 +5,7 @@
 // offered and then wrote nothing looked like a success).
 #pragma once
 
-#include "mteMaterialMainGrid.h"
+#include "mteMaterialFamilyGrid.h"
 
 namespace Weldment {
 
@@ -21,7 +21,7 @@ constexpr UINT kTextCostUnitHeader = 4357;
 // The stock type whose bars have no unit length.
 constexpr UINT kTextStockTypeWithoutLength = 32941;
 
-class mteStructuralMaterialGrid : public mteMaterialMainGrid {
+class mteStructuralMaterialGrid : public mteMaterialFamilyGrid {
  public:
   mteStructuralMaterialGrid(HINSTANCE hLanguageResources, HINSTANCE hLibraryResources);
   ~mteStructuralMaterialGrid() override;

@@ -12,7 +12,7 @@ using namespace materialgrid;
 
 mteThreeDPrintingMaterialGrid::mteThreeDPrintingMaterialGrid(HINSTANCE hLanguageResources,
                                                              HINSTANCE hLibraryResources)
-    : mteMaterialMainGrid(hLanguageResources, hLibraryResources,
+    : mteMaterialFamilyGrid(hLanguageResources, hLibraryResources,
                           {5, mteAttThreeDPrintingMaterialUI, mteAttThreeDPrintingUserNameId, "11111", 5, 1, 4, 2,
                            {{4, 2}, {5, 4}}, 5}) {}
 
@@ -62,7 +62,7 @@ void mteThreeDPrintingMaterialGrid::ResetEntryRow() {
 void mteThreeDPrintingMaterialGrid::SetNumberCellColored(ROWCOL row, ROWCOL column, const CString& text,
                                                          int decimals, COLORREF color) {
   if (GetCellInterior(row, column) == kHighlightInterior) ResetRowColors(row);
-  mteMaterialMainGrid::SetNumberCellColored(row, column, text, decimals, color);
+  mteMaterialFamilyGrid::SetNumberCellColored(row, column, text, decimals, color);
 }
 
 }  // namespace Weldment

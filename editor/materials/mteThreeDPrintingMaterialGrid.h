@@ -4,13 +4,13 @@
 // and then wrote nothing looked like a success).
 #pragma once
 
-#include "mteMaterialMainGrid.h"
+#include "mteMaterialFamilyGrid.h"
 
 namespace Weldment {
 
 constexpr UINT kTextCoolingTimeHeader = 32999;
 
-class mteThreeDPrintingMaterialGrid : public mteMaterialMainGrid {
+class mteThreeDPrintingMaterialGrid : public mteMaterialFamilyGrid {
  public:
   mteThreeDPrintingMaterialGrid(HINSTANCE hLanguageResources, HINSTANCE hLibraryResources);
 

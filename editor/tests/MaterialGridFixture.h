@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "materials/mteMaterialMainGrid.h"
+#include "materials/mteMaterialFamilyGrid.h"
 #include "materials/mteMaterialUIData.h"
 #include "mteViewsTestSupport.h"
 #include "ui/ctl/Clipboard.h"
@@ -22,7 +22,7 @@
 
 namespace materialgrid {
 
-using Weldment::mteMaterialMainGrid;
+using Weldment::mteMaterialFamilyGrid;
 
 inline HINSTANCE Texts() {
   static HINSTANCE module = [] {
@@ -70,7 +70,7 @@ struct Environment {
 // The page's side: refills the combo lists, answers paste requests and vetoes on demand, and logs what it
 // hears.
 struct Page {
-  explicit Page(mteMaterialMainGrid& g) : grid(g) {
+  explicit Page(mteMaterialFamilyGrid& g) : grid(g) {
     grid.GeneralComboChanged += std::make_pair(this, &Page::OnClassList);
     grid.SpecificComboChanged += std::make_pair(this, &Page::OnMaterialList);
     grid.PasteRequestedCsv += std::make_pair(this, &Page::OnPasteCsv);
@@ -136,7 +136,7 @@ struct Page {
     return out;
   }
 
-  mteMaterialMainGrid& grid;
+  mteMaterialFamilyGrid& grid;
   std::vector<std::string> log;
   std::vector<const char16_t*> materials{u"AlSi10Mg"};
   bool refusePaste = false, vetoValidate = false, vetoEndEdit = false, throwOnEndEdit = false, vetoCommand = false;

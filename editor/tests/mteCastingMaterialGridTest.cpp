@@ -17,7 +17,7 @@ using namespace materialgrid;
 
 namespace {
 
-void TypeInto(mteMaterialMainGrid& grid, ROWCOL row, ROWCOL col, const char16_t* text) {
+void TypeInto(mteMaterialFamilyGrid& grid, ROWCOL row, ROWCOL col, const char16_t* text) {
   grid.SetCurrentCell(row, col);
   grid.SetFocus();
   mrv::ui::TestInput::TypeText(text);
@@ -262,7 +262,7 @@ TEST(mteCastingMaterialGrid, OpenMaterialComboActivatesTheListOnlyWhenTheListHas
 }
 
 // Which cells a colour operation repaints, for each grid of the family.
-TEST(mteMaterialMainGrid, ColourRestoreTable) {
+TEST(mteMaterialFamilyGrid, ColourRestoreTable) {
   enum Grid { Casting, Plastic, ThreeD };
   enum Step { WriteCostIntoAddedRow, WriteCostIntoUpdatedCost, WriteNameIntoAddedRow, ResetAll };
   const struct {
@@ -286,8 +286,8 @@ TEST(mteMaterialMainGrid, ColourRestoreTable) {
     GridOnPage<mteCastingMaterialGrid> casting;
     GridOnPage<mtePlasticMaterialGrid> plastic;
     GridOnPage<mteThreeDPrintingMaterialGrid> threeD;
-    mteMaterialMainGrid* grids[] = {&casting.host.grid, &plastic.host.grid, &threeD.host.grid};
-    mteMaterialMainGrid& g = *grids[c.grid];
+    mteMaterialFamilyGrid* grids[] = {&casting.host.grid, &plastic.host.grid, &threeD.host.grid};
+    mteMaterialFamilyGrid& g = *grids[c.grid];
     if (c.grid == Casting) casting.Fill(FourRows());
     if (c.grid == Plastic) plastic.Fill(FourRows());
     if (c.grid == ThreeD) threeD.Fill(FourRows());

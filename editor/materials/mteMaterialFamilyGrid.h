@@ -51,14 +51,14 @@ struct mteMaterialGridLayout {
   ROWCOL firstClipboardColumn = 3;
 };
 
-class mteMaterialMainGrid : public mteFiltersGrid {
+class mteMaterialFamilyGrid : public mteFiltersGrid {
  public:
   typedef costingDelegateDefine::delegate<void(mteGridCmb*)> ComboEvent;
   typedef costingDelegateDefine::delegate<void(unsigned, unsigned)> ComboCellEvent;
   typedef costingDelegateDefine::delegate<void(const mteCellArrayClipboardData&)> BlockEvent;
 
-  mteMaterialMainGrid(HINSTANCE hLanguageResources, HINSTANCE hLibraryResources, mteMaterialGridLayout layout);
-  ~mteMaterialMainGrid() override;
+  mteMaterialFamilyGrid(HINSTANCE hLanguageResources, HINSTANCE hLibraryResources, mteMaterialGridLayout layout);
+  ~mteMaterialFamilyGrid() override;
 
   // --- Events (EndEditing, ValidateCell, CommandReceived, UndoRequested and RowsDeleted are the bases') ---
   BlockEvent PasteRequestedCsv;

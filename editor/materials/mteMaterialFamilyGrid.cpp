@@ -1,6 +1,6 @@
 // The material grid family: columns, cell controls, the entry row, the cell writers of the page, colours,
 // filters and the clipboard rules.
-#include "mteMaterialMainGrid.h"
+#include "mteMaterialFamilyGrid.h"
 
 #include <algorithm>
 #include <utility>
@@ -33,13 +33,13 @@ CGXStyle TextCellStyle() {
 
 }  // namespace
 
-mteMaterialMainGrid::mteMaterialMainGrid(HINSTANCE hLanguageResources, HINSTANCE hLibraryResources,
+mteMaterialFamilyGrid::mteMaterialFamilyGrid(HINSTANCE hLanguageResources, HINSTANCE hLibraryResources,
                                          mteMaterialGridLayout layout)
     : mteFiltersGrid(hLanguageResources, hLibraryResources), m_layout(std::move(layout)) {
   SetRequiredColumns(m_layout.requiredColumns);
 }
 
-mteMaterialMainGrid::~mteMaterialMainGrid() {
+mteMaterialFamilyGrid::~mteMaterialFamilyGrid() {
   if (m_pGeneralCombo && m_pSpecificCombo) {
     m_pGeneralCombo->ListOpening -= std::make_pair(m_generalChangedCopy.get(), &ComboEvent::operator());
     m_pGeneralCombo->CellLeft -= std::make_pair(m_generalLeftCopy.get(), &ComboCellEvent::operator());
@@ -62,7 +62,7 @@ mteMaterialMainGrid::~mteMaterialMainGrid() {
 
 // --- Set-up ---
 
-void mteMaterialMainGrid::ApplyGridSettings() {
+void mteMaterialFamilyGrid::ApplyGridSettings() {
   SetColCount(m_layout.columns);
   SetRowCount(0);
   SetGreyCellText(0, 1, mvuLoadString(m_languageModule, kTextClassHeader));
@@ -72,7 +72,7 @@ void mteMaterialMainGrid::ApplyGridSettings() {
   mteFiltersGrid::ApplyGridSettings();
 }
 
-void mteMaterialMainGrid::SetupGrid() {
+void mteMaterialFamilyGrid::SetupGrid() {
   mteFiltersGrid::SetupGrid();
   if (!m_pGeneralCombo) {
     m_pGeneralCombo = new mteMaterialGeneralGridCmb(this, m_languageModule, m_libraryModule);
@@ -100,7 +100,7 @@ void mteMaterialMainGrid::SetupGrid() {
   }
 }
 
-void mteMaterialMainGrid::ResetContents() {
+void mteMaterialFamilyGrid::ResetContents() {
   if (m_pGeneralCombo && m_pSpecificCombo) {
     m_pGeneralCombo->Hide();
     m_pSpecificCombo->Hide();
@@ -108,7 +108,7 @@ void mteMaterialMainGrid::ResetContents() {
   ClearRows();
 }
 
-int mteMaterialMainGrid::GetColumnKind(ROWCOL column) {
+int mteMaterialFamilyGrid::GetColumnKind(ROWCOL column) {
   switch (column) {
     case 0:
       return 1;
@@ -129,7 +129,7 @@ int mteMaterialMainGrid::GetColumnKind(ROWCOL column) {
 
 // --- The entry row ---
 
-void mteMaterialMainGrid::AppendEntryRow() {
+void mteMaterialFamilyGrid::AppendEntryRow() {
   const ROWCOL n = GetRowCount();
   const ROWCOL row = n + 1;
   InsertRows(row, 1);
@@ -146,7 +146,7 @@ void mteMaterialMainGrid::AppendEntryRow() {
   RelayoutParent();
 }
 
-void mteMaterialMainGrid::ResetEntryRow() {
+void mteMaterialFamilyGrid::ResetEntryRow() {
   const ROWCOL n = GetRowCount();
   if (n == 0) return;
   SetRowNumber(n);
@@ -161,7 +161,7 @@ void mteMaterialMainGrid::ResetEntryRow() {
   RelayoutParent();
 }
 
-void mteMaterialMainGrid::ResetEntryRowForFilters(int bits) {
+void mteMaterialFamilyGrid::ResetEntryRowForFilters(int bits) {
   const ROWCOL n = GetRowCount();
   if (n == 0) return;
   SetRowNumber(n);
@@ -180,12 +180,12 @@ void mteMaterialMainGrid::ResetEntryRowForFilters(int bits) {
   }
 }
 
-void mteMaterialMainGrid::ApplyFilterChoices(std::map<int, CString>& choices) {
+void mteMaterialFamilyGrid::ApplyFilterChoices(std::map<int, CString>& choices) {
   for (const auto& [kind, text] : choices) ApplyFilterChoice(kind, text);
   choices.clear();
 }
 
-void mteMaterialMainGrid::ApplyFilterChoice(int kind, const CString& text) {
+void mteMaterialFamilyGrid::ApplyFilterChoice(int kind, const CString& text) {
   const ROWCOL n = GetRowCount();
   if (kind == 1 && n > 0) {
     auto manager = GetMaterialManager();
@@ -200,7 +200,7 @@ void mteMaterialMainGrid::ApplyFilterChoice(int kind, const CString& text) {
   }
 }
 
-void mteMaterialMainGrid::OpenMaterialCombo(ROWCOL row) {
+void mteMaterialFamilyGrid::OpenMaterialCombo(ROWCOL row) {
   if (!m_pSpecificCombo) return;
   m_pSpecificCombo->Init(row, 2);
   m_pSpecificCombo->NotifySelectionChanged();
@@ -213,7 +213,7 @@ void mteMaterialMainGrid::OpenMaterialCombo(ROWCOL row) {
 
 // --- Cell writers ---
 
-void mteMaterialMainGrid::SetClassHintCell(ROWCOL row, ROWCOL column) {
+void mteMaterialFamilyGrid::SetClassHintCell(ROWCOL row, ROWCOL column) {
   if (!m_pGeneralCombo) return;
   CGXStyle style = TextCellStyle();
   style.SetControl(kMaterialGeneralCmbId).SetInterior(kMaterialComboInterior).SetItemDataPtr(nullptr);
@@ -221,38 +221,38 @@ void mteMaterialMainGrid::SetClassHintCell(ROWCOL row, ROWCOL column) {
   WriteCellStyle(row, column, style);
 }
 
-void mteMaterialMainGrid::SetClassCell(ROWCOL row, ROWCOL column, const CString& text, void* itemData) {
+void mteMaterialFamilyGrid::SetClassCell(ROWCOL row, ROWCOL column, const CString& text, void* itemData) {
   CGXStyle style = TextCellStyle();
   style.SetControl(kMaterialGeneralCmbId).SetInterior(kMaterialComboInterior).SetValue(text).SetItemDataPtr(itemData);
   WriteCellStyle(row, column, style);
 }
 
-void mteMaterialMainGrid::SetEmptyMaterialCell(ROWCOL row, ROWCOL column) {
+void mteMaterialFamilyGrid::SetEmptyMaterialCell(ROWCOL row, ROWCOL column) {
   CGXStyle style = TextCellStyle();
   style.SetControl(kMaterialSpecificCmbId).SetInterior(kMaterialComboInterior).SetItemDataPtr(nullptr);
   WriteCellStyle(row, column, style);
 }
 
-void mteMaterialMainGrid::SetMaterialCell(ROWCOL row, ROWCOL column, const CString& text, void* itemData) {
+void mteMaterialFamilyGrid::SetMaterialCell(ROWCOL row, ROWCOL column, const CString& text, void* itemData) {
   CGXStyle style = TextCellStyle();
   style.SetControl(kMaterialSpecificCmbId).SetInterior(kMaterialComboInterior).SetValue(text).SetItemDataPtr(itemData);
   WriteCellStyle(row, column, style);
 }
 
-void mteMaterialMainGrid::SetEmptyEditCell(ROWCOL row, ROWCOL column) {
+void mteMaterialFamilyGrid::SetEmptyEditCell(ROWCOL row, ROWCOL column) {
   CGXStyle style = TextCellStyle();
   style.SetControl(kCtrlEdit).SetInterior(kWhite);
   WriteCellStyle(row, column, style);
 }
 
-void mteMaterialMainGrid::SetEditCellText(ROWCOL row, ROWCOL column, const CString& text) {
+void mteMaterialFamilyGrid::SetEditCellText(ROWCOL row, ROWCOL column, const CString& text) {
   if (GetCellInterior(row, column) == kHighlightInterior) ResetRowColors(row);
   CGXStyle style = TextCellStyle();
   style.SetControl(kCtrlEdit).SetInterior(kWhite).SetValue(text);
   WriteCellStyle(row, column, style);
 }
 
-void mteMaterialMainGrid::RestyleUserNameCell(ROWCOL row) {
+void mteMaterialFamilyGrid::RestyleUserNameCell(ROWCOL row) {
   CGXStyle style = ReadCellStyle(row, 3);
   const auto* idAtt = mteFindAttribute<mteGridIdDBAttribute>(style, m_layout.userNameAttribute);
   const bool hasId = idAtt != nullptr;
@@ -263,34 +263,34 @@ void mteMaterialMainGrid::RestyleUserNameCell(ROWCOL row) {
   WriteCellStyle(row, 3, style, gxCopy);
 }
 
-void mteMaterialMainGrid::SetNumberCell4(ROWCOL row, ROWCOL column, const CString& text) {
+void mteMaterialFamilyGrid::SetNumberCell4(ROWCOL row, ROWCOL column, const CString& text) {
   const COLORREF interior = GetCellInterior(row, column);
   if (interior == kHighlightInterior || interior == kCostUpdatedInterior) ResetRowColors(row);
   mteFiltersGrid::SetNumberCell4(row, column, text);
 }
 
-CGXStyle& mteMaterialMainGrid::SetGreyCellStyle(CGXStyle& style, void* itemData, const CString& text) {
+CGXStyle& mteMaterialFamilyGrid::SetGreyCellStyle(CGXStyle& style, void* itemData, const CString& text) {
   style.SetValue(text).SetItemDataPtr(itemData).SetInterior(kMaterialComboInterior).SetTextColor(kBlack);
   return style;
 }
 
 // --- Colours ---
 
-COLORREF mteMaterialMainGrid::GetCellInterior(ROWCOL row, ROWCOL column) const {
+COLORREF mteMaterialFamilyGrid::GetCellInterior(ROWCOL row, ROWCOL column) const {
   const CGXStyle style = ReadCellStyle(row, column);
   return style.GetIncludeInterior() ? style.GetInterior() : kWhite;
 }
 
-void mteMaterialMainGrid::MarkCostUpdated(ROWCOL row) {
+void mteMaterialFamilyGrid::MarkCostUpdated(ROWCOL row) {
   WriteCellStyle(row, m_layout.costColumn, CGXStyle().SetInterior(kCostUpdatedInterior));
 }
 
-void mteMaterialMainGrid::MarkRowAdded(ROWCOL row) {
+void mteMaterialFamilyGrid::MarkRowAdded(ROWCOL row) {
   for (ROWCOL column = 1; column <= m_layout.columns; ++column)
     WriteCellStyle(row, column, CGXStyle().SetInterior(kHighlightInterior));
 }
 
-void mteMaterialMainGrid::ResetRowColors(ROWCOL row) {
+void mteMaterialFamilyGrid::ResetRowColors(ROWCOL row) {
   const BOOL wasLocked = UnlockReadOnly();
   for (ROWCOL column = 1; column <= GetColCount(); ++column)
     SetStyleRange(CGXRange(row, column), CGXStyle().SetInterior(GetRestoredInterior(column)));
@@ -299,7 +299,7 @@ void mteMaterialMainGrid::ResetRowColors(ROWCOL row) {
 }
 
 // One style write per column over rows 0 to the row above the entry row: the entry row keeps its colours.
-void mteMaterialMainGrid::ResetAllRowColors() {
+void mteMaterialFamilyGrid::ResetAllRowColors() {
   const ROWCOL rows = GetRowCount();
   if (rows == 0) return;
   const ROWCOL last = rows - 1;
@@ -312,7 +312,7 @@ void mteMaterialMainGrid::ResetAllRowColors() {
   Redraw();
 }
 
-BOOL mteMaterialMainGrid::GetSelectedRowList(ROWCOL& firstRow, ROWCOL& count, CRowColArray& rows) const {
+BOOL mteMaterialFamilyGrid::GetSelectedRowList(ROWCOL& firstRow, ROWCOL& count, CRowColArray& rows) const {
   rows.clear();
   if (!HasSelectedRows(rows)) {
     firstRow = 0;
@@ -326,14 +326,14 @@ BOOL mteMaterialMainGrid::GetSelectedRowList(ROWCOL& firstRow, ROWCOL& count, CR
 
 // --- Editing ---
 
-BOOL mteMaterialMainGrid::OnStartEditing(ROWCOL row, ROWCOL col) {
+BOOL mteMaterialFamilyGrid::OnStartEditing(ROWCOL row, ROWCOL col) {
   if (col == 3) m_userNameEditing = 1;
   return mteFiltersGrid::OnStartEditing(row, col);
 }
 
 // The page's end-of-edit handlers may fail; the edit then ends as if they had not run (the base runs
 // again without them, so the veto flag and the entry-row bookkeeping still apply).
-BOOL mteMaterialMainGrid::OnEndEditing(ROWCOL row, ROWCOL col) {
+BOOL mteMaterialFamilyGrid::OnEndEditing(ROWCOL row, ROWCOL col) {
   try {
     return mteFiltersGrid::OnEndEditing(row, col);
   } catch (...) {
@@ -351,7 +351,7 @@ BOOL mteMaterialMainGrid::OnEndEditing(ROWCOL row, ROWCOL col) {
   return result;
 }
 
-BOOL mteMaterialMainGrid::IsNumberColumn(ROWCOL column, int* decimals) const {
+BOOL mteMaterialFamilyGrid::IsNumberColumn(ROWCOL column, int* decimals) const {
   for (const auto& [number, places] : m_layout.numberColumns) {
     if (number != column) continue;
     if (decimals) *decimals = places;
@@ -362,7 +362,7 @@ BOOL mteMaterialMainGrid::IsNumberColumn(ROWCOL column, int* decimals) const {
 
 // After the page: a typed number ("," read as the point when the text has no ".") is stored in the
 // grid's format; any other text is put back to the stored value, nothing of the row is lost.
-BOOL mteMaterialMainGrid::OnValidateCell(ROWCOL row, ROWCOL col) {
+BOOL mteMaterialFamilyGrid::OnValidateCell(ROWCOL row, ROWCOL col) {
   if (!mteFiltersGrid::OnValidateCell(row, col)) return FALSE;
   int decimals = 4;
   if (!IsNumberColumn(col, &decimals) || !IsCurrentCell(row, col)) return TRUE;
@@ -380,11 +380,11 @@ BOOL mteMaterialMainGrid::OnValidateCell(ROWCOL row, ROWCOL col) {
   return TRUE;
 }
 
-void mteMaterialMainGrid::OnRowRemoving(ROWCOL row, BOOL userRemoval) { RowRemoving(row, userRemoval); }
+void mteMaterialFamilyGrid::OnRowRemoving(ROWCOL row, BOOL userRemoval) { RowRemoving(row, userRemoval); }
 
 // --- Clipboard ---
 
-BOOL mteMaterialMainGrid::GetCopyFormats(std::vector<mteClipboardFormatsEnum>& formats) {
+BOOL mteMaterialFamilyGrid::GetCopyFormats(std::vector<mteClipboardFormatsEnum>& formats) {
   formats.clear();
   CRowColArray rows, columns;
   if (!GetSelection(rows, columns) || !IsContiguous(rows) || !IsContiguous(columns)) return FALSE;
@@ -400,7 +400,7 @@ BOOL mteMaterialMainGrid::GetCopyFormats(std::vector<mteClipboardFormatsEnum>& f
   return !formats.empty();
 }
 
-BOOL mteMaterialMainGrid::GetPasteFormats(std::map<int, mteClipboardFormatsEnum>& formats) {
+BOOL mteMaterialFamilyGrid::GetPasteFormats(std::map<int, mteClipboardFormatsEnum>& formats) {
   formats.clear();
   CRowColArray rows, columns;
   if (!GetSelection(rows, columns) || !IsContiguous(rows) || !IsContiguous(columns)) return FALSE;
@@ -414,7 +414,7 @@ BOOL mteMaterialMainGrid::GetPasteFormats(std::map<int, mteClipboardFormatsEnum>
   return !formats.empty();
 }
 
-BOOL mteMaterialMainGrid::OnPasteCells(const mteCellArrayClipboardData& block, mteClipboardFormatsEnum format) {
+BOOL mteMaterialFamilyGrid::OnPasteCells(const mteCellArrayClipboardData& block, mteClipboardFormatsEnum format) {
   if (!block.IsSingleCell() && !AcceptsBlocks()) return FALSE;
   if (format == mteClipboardFormatCSV) {
     PasteRequestedCsv(block);
@@ -435,11 +435,11 @@ BOOL mteMaterialMainGrid::OnPasteCells(const mteCellArrayClipboardData& block, m
   return FALSE;
 }
 
-void mteMaterialMainGrid::RefusePaste(UINT messageId) { ShowGridMessage(messageId); }
+void mteMaterialFamilyGrid::RefusePaste(UINT messageId) { ShowGridMessage(messageId); }
 
 // The whole block is checked before the first cell is written: a ragged block, one larger than the
 // selection or a text in a number column changes nothing.
-void mteMaterialMainGrid::PasteBlock(const mteCellArrayClipboardData& block) {
+void mteMaterialFamilyGrid::PasteBlock(const mteCellArrayClipboardData& block) {
   if (!AcceptsBlocks()) return;
   CRowColArray rows, columns;
   if (!GetSelection(rows, columns)) return;
@@ -474,7 +474,7 @@ void mteMaterialMainGrid::PasteBlock(const mteCellArrayClipboardData& block) {
   }
 }
 
-void mteMaterialMainGrid::PasteValue(const mteCellArrayClipboardData& block, mteClipboardFormatsEnum format) {
+void mteMaterialFamilyGrid::PasteValue(const mteCellArrayClipboardData& block, mteClipboardFormatsEnum format) {
   if (format == mteClipboardFormatCSV) {
     if (block.GetCellType(0, 0) == ClipboardCell::Text) {
       CRowColArray rows, columns;
