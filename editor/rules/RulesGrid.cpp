@@ -20,7 +20,7 @@ namespace Weldment {
 namespace {
 
 constexpr DWORD kRuleComboStyle = WS_VSCROLL | CBS_DROPDOWNLIST | CBS_HASSTRINGS;
-constexpr UINT kCurrentCellFlags = GX_SCROLLINVIEW | GX_SMART;  // the kit's 10
+constexpr UINT kRuleCurrentCellFlags = GX_SCROLLINVIEW | GX_SMART;  // the kit's 10
 
 // Refusals of a pasted rule row. A value holding ";" would split into two stored pieces.
 constexpr const char16_t* kNotARuleRow =
@@ -138,7 +138,7 @@ void RulesGrid::AppendEntryRow() {
   const ROWCOL row = GetRowCount() + 1;
   InsertRows(row, 1);
   SetCellTextAndColor(row, 1, CString(), kWhite);
-  SetCurrentCell(row, 1, kCurrentCellFlags);
+  SetCurrentCell(row, 1, kRuleCurrentCellFlags);
   SetControlCell(row, 2, kCategoryComboId, CString(), FALSE);
   if (m_pCategoryCombo) {
     m_pCategoryCombo->Init(row, 2);

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "UnitSystemInterface.h"
+#include "controls/mteCellControlIds.h"
 #include "controls/mteEditorServices.h"
 #include "grid/CGXFont.h"
 #include "materials/mteMaterialGridLook.h"
@@ -92,8 +93,8 @@ void mteThicknessMainGrid::SetupGrid() {
   m_pStockCombo = new mteGridCmb(this, m_languageModule, m_libraryModule, 1);
   m_stockCopy = std::make_unique<ComboEvent>(StockTypeComboChanged);
   m_pStockCombo->GetChangeEvent() += std::make_pair(m_stockCopy.get(), &ComboEvent::operator());
-  m_pStockCombo->Create(WS_VSCROLL | CBS_DROPDOWNLIST, kStockTypeCmbId);
-  RegisterControl(kStockTypeCmbId, m_pStockCombo, FALSE, TRUE);
+  m_pStockCombo->Create(WS_VSCROLL | CBS_DROPDOWNLIST, mteStockTypeCmbId);
+  RegisterControl(mteStockTypeCmbId, m_pStockCombo, FALSE, TRUE);
   m_pComboControl2 = m_pMaterialCombo;
 }
 
@@ -190,7 +191,7 @@ void mteThicknessMainGrid::WriteKeyAndTypeCells(ROWCOL row, const CString& class
                                                 int stockType) {
   SetControlCell(row, 1, kMaterialGeneralCmbId, className, FALSE);
   SetControlCell(row, 2, kMaterialUserNameCmbId, material, FALSE);
-  SetControlCell(row, StockTypeColumn(), kStockTypeCmbId, GetStockTypeName(stockType), FALSE);
+  SetControlCell(row, StockTypeColumn(), mteStockTypeCmbId, GetStockTypeName(stockType), FALSE);
 }
 
 void mteThicknessMainGrid::WriteDimension(ROWCOL row, ROWCOL col, double value, bool yellowWhenMissing) {
@@ -255,7 +256,7 @@ void mteThicknessMainGrid::BuildEntryRow(ROWCOL row) {
     m_pClassCombo->NotifySelectionChanged();
   }
   SetControlCell(row, 2, kMaterialUserNameCmbId, CString(), FALSE);
-  SetControlCell(row, StockTypeColumn(), kStockTypeCmbId, CString(), FALSE);
+  SetControlCell(row, StockTypeColumn(), mteStockTypeCmbId, CString(), FALSE);
   if (m_pStockCombo && ::IsWindow(m_pStockCombo->m_hWnd)) {
     m_pStockCombo->Init(row, StockTypeColumn());
     m_pStockCombo->NotifySelectionChanged();
@@ -287,7 +288,7 @@ void mteThicknessMainGrid::ResetEntryRowCells(int mask) {
     SetControlCell(row, 1, kMaterialGeneralCmbId, m_pClassCombo ? m_pClassCombo->GetKeyText() : CString(), TRUE);
   if (mask & 4) SetControlCell(row, 2, kMaterialUserNameCmbId, CString(), FALSE);
   if (mask & 2) SetNumberCellColored(row, 3, CString(), m_gauge ? 0 : 4, kWhite);
-  if (mask & 1) SetControlCell(row, StockTypeColumn(), kStockTypeCmbId, CString(), FALSE);
+  if (mask & 1) SetControlCell(row, StockTypeColumn(), mteStockTypeCmbId, CString(), FALSE);
   SetNumberCellColored(row, CostColumn(), CString(), 4, kWhite);
   SetStaticCell(row, WidthColumn(), CString());
   SetStaticCell(row, LengthColumn(), CString());

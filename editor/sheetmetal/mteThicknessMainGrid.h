@@ -15,7 +15,6 @@
 
 namespace Weldment {
 
-constexpr WORD kStockTypeCmbId = 137;
 constexpr COLORREF kMissingValueInterior = 0x00FFFF;
 
 class mteThicknessMainGrid : public mteFiltersGrid {

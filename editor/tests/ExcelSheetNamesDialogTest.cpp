@@ -8,6 +8,9 @@
 #include "ui/ctl/ListBoxControl.h"
 #include "ui/res/ModuleState.h"
 
+// Batched with other test files: what this file declares stays in its own namespace.
+namespace ExcelSheetNamesDialogTestFile {
+
 // Everything of this file lives in its own namespace: the editor's tests compile in unity batches.
 namespace sheetnamesdialogtest {
 
@@ -96,3 +99,5 @@ TEST(ExcelSheetNamesDialog, PicturesMatchTheirReferences) {
 }
 
 }  // namespace sheetnamesdialogtest
+
+}  // namespace ExcelSheetNamesDialogTestFile

@@ -16,6 +16,9 @@
 #include "ui/ctl/ListBoxControl.h"
 #include "ui/res/ModuleState.h"
 
+// Batched with other test files: what this file declares stays in its own namespace.
+namespace MaterialClassDlgTestFile {
+
 // Everything of this file lives in its own namespace: the editor's tests compile in unity batches.
 namespace materialclassdlgtest {
 
@@ -177,3 +180,5 @@ TEST(MaterialClassDlg, PicturesMatchTheirReferences) {
 }
 
 }  // namespace materialclassdlgtest
+
+}  // namespace MaterialClassDlgTestFile

@@ -9,6 +9,9 @@
 #include "com/Variant.h"
 #include "host/HostApplication.h"
 
+// Batched with other test files: what this file declares stays in its own namespace.
+namespace MvAddinTestFile {
+
 using Morvhost::HostApplication;
 using Morvhost::IMorvApp;
 
@@ -217,3 +220,5 @@ TEST(MvAddin, WithoutARegisteredHostEverythingAnswersEmpty) {
   EXPECT_EQ(folders, (std::vector<CString>{u"lang/weldment profiles"}));
   addin.ShowHelpTopic(u"help.chm", 1);  // nothing to call: nothing happens
 }
+
+}  // namespace MvAddinTestFile

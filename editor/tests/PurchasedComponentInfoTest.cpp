@@ -3,6 +3,9 @@
 
 #include "WeldmentTemplateInterface.h"
 
+// Batched with other test files: what this file declares stays in its own namespace.
+namespace PurchasedComponentInfoTestFile {
+
 namespace purchasedcomponenttest {
 
 using Weldment::PurchasedComponentInfo;
@@ -35,3 +38,5 @@ TEST(PurchasedComponentInfo, IsSameComponentComparesBothNamesIgnoringCase) {
 }
 
 }  // namespace purchasedcomponenttest
+
+}  // namespace PurchasedComponentInfoTestFile

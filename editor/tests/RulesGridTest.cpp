@@ -6,6 +6,9 @@
 #include "grid/CGXControl.h"
 #include "ui/ctl/Menus.h"
 
+// Batched with other test files: what this file declares stays in its own namespace.
+namespace RulesGridTestFile {
+
 using mrv::mfc::ModalContext;
 using mrv::mfc::ModalRunner;
 using mrv::ui::PopupMenuScript;
@@ -243,3 +246,5 @@ TEST(RulesGrid, EscapeRestoresTheHintAndCtrlZNeverReachesTheCell) {
   EXPECT_EQ(g.GetValueRowCol(entry, 1), Text(4097));
   EXPECT_FALSE(g.IsColumnFilled(0));
 }
+
+}  // namespace RulesGridTestFile

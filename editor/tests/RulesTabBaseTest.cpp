@@ -11,6 +11,9 @@
 #include "mteShellPictureSupport.h"
 #include "ui/draw/CClientDC.h"
 
+// Batched with other test files: what this file declares stays in its own namespace.
+namespace RulesTabBaseTestFile {
+
 using mrv::ui::TestInput;
 using rulestest::PageHost;
 using rulestest::Text;
@@ -493,3 +496,5 @@ TEST(RulesTabBase, PictureOfARulePageWithASelectedRule) {
     mtetest::CheckWindowPicture(host.page.m_hWnd, "RulesTabBase" + std::to_string(dpi));
   }
 }
+
+}  // namespace RulesTabBaseTestFile

@@ -7,6 +7,9 @@
 #include "controls/mteGridCmb.h"
 #include "sheetmetal/mteBendsMainGrid.h"
 
+// Batched with other test files: what this file declares stays in its own namespace.
+namespace mteBendsMainGridTestFile {
+
 using namespace Weldment;
 namespace smg = sheetmetalgrid;
 using mrv::ui::TestInput;
@@ -114,3 +117,5 @@ TEST(mteBendsMainGrid, PicturesMatchTheirReferences) {
     smg::ExpectPictureMatches(g.m_hWnd, "BendsMainGrid" + std::to_string(dpi));
   }
 }
+
+}  // namespace mteBendsMainGridTestFile

@@ -4,6 +4,9 @@
 
 #include "SheetMetalOperationGridChecks.h"
 
+// Batched with other test files: what this file declares stays in its own namespace.
+namespace mteBendsMethodGridTestFile {
+
 using Weldment::mteBendsMethodGrid;
 namespace smg = sheetmetalgrid;
 
@@ -115,3 +118,5 @@ TEST(mteBendsMethodGrid, PicturesMatchTheirReferences) {
     smg::ExpectPictureMatches(g.m_hWnd, "BendsMethodGrid" + std::to_string(dpi));
   }
 }
+
+}  // namespace mteBendsMethodGridTestFile

@@ -8,6 +8,9 @@
 #include "ui/WinUser.h"
 #include "ui/ctl/PopupMenuScript.h"
 
+// Batched with other test files: what this file declares stays in its own namespace.
+namespace mteCaptionBarTestFile {
+
 using mrv::ui::PopupMenuScript;
 using mrv::ui::TestInput;
 using mtetest::FakeDocument;
@@ -184,3 +187,5 @@ TEST(mteTemplateEditorDlg, ToolTipsNameTheButtonUnderThePointer) {
   moveTo(frame[2].get());
   EXPECT_EQ(f.window.GetToolTipText(true).ToUtf8(), "#4301");
 }
+
+}  // namespace mteCaptionBarTestFile

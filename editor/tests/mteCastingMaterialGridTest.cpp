@@ -12,6 +12,9 @@
 #include "materials/mteThreeDPrintingMaterialGrid.h"
 #include "ui/TestInput.h"
 
+// Batched with other test files: what this file declares stays in its own namespace.
+namespace mteCastingMaterialGridTestFile {
+
 using namespace Weldment;
 using namespace materialgrid;
 
@@ -371,3 +374,5 @@ TEST(mteCastingMaterialGrid, RowAttributesLeaveNoLiveInstanceBehind) {
   }
   EXPECT_EQ(mteCellAttribute::LiveCount(), before) << "the grid took its attributes with it";
 }
+
+}  // namespace mteCastingMaterialGridTestFile

@@ -5,6 +5,9 @@
 #include "mteCellArrayClipboardData.h"
 #include "mteClipboardFormats.h"
 
+// Batched with other test files: what this file declares stays in its own namespace.
+namespace mteCellArrayClipboardDataTestFile {
+
 using namespace Weldment;
 
 namespace {
@@ -89,3 +92,5 @@ TEST(mteCellArrayClipboardData, AppendCellPastTheEndAddsARow) {
 }
 
 }  // namespace
+
+}  // namespace mteCellArrayClipboardDataTestFile

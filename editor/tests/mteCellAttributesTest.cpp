@@ -8,6 +8,9 @@
 #include "mteAttributeIds.h"
 #include "mteCellAttributes.h"
 
+// Batched with other test files: what this file declares stays in its own namespace.
+namespace mteCellAttributesTestFile {
+
 using namespace Weldment;
 
 TEST(mteMaterialGridKeyAtt, CloneKeepsAllSevenFields) {
@@ -102,3 +105,5 @@ TEST(mteAttributeName, NamesOfTheIds) {
   EXPECT_EQ(CString(mteAttributeName(1)), CString());
   EXPECT_EQ(std::size(mteRecordKeyAttributes), 11u);
 }
+
+}  // namespace mteCellAttributesTestFile

@@ -15,6 +15,9 @@
 #include "mteNumberText.h"
 #include "ui/ctl/Clipboard.h"
 
+// Batched with other test files: what this file declares stays in its own namespace.
+namespace mteClipboardTestFile {
+
 using namespace Weldment;
 
 namespace {
@@ -301,3 +304,5 @@ TEST(mteCFTextFmtClipboardWriter, KeptTextAndFailedAllocation) {
   EXPECT_EQ(writer.Write(CF_TEXT, Block({{u"y"}}), window.grid.m_hWnd), 0);
   EXPECT_EQ(writer.GetKeptText(), nullptr);
 }
+
+}  // namespace mteClipboardTestFile

@@ -9,6 +9,9 @@
 #include "ui/WinUser.h"
 #include "ui/ctl/Cursors.h"
 
+// Batched with other test files: what this file declares stays in its own namespace.
+namespace mteCommandTreeTestFile {
+
 using mrv::ui::TestInput;
 using Weldment::mteCommandTree;
 
@@ -233,3 +236,5 @@ TEST(mteCostingDocument, SplitterMovesWithinItsLimitsAndSettlesOnRelease) {
   TestInput::ButtonUpAt(at(start + 200));
   EXPECT_EQ(treeWidth(), start + 119);
 }
+
+}  // namespace mteCommandTreeTestFile

@@ -7,6 +7,9 @@
 #include "mvuTextHelpers.h"
 #include "ui/WinUser.h"
 
+// Batched with other test files: what this file declares stays in its own namespace.
+namespace mteCostingDocumentTestFile {
+
 using Weldment::mtePageList;
 using Weldment::mteTabBase;
 
@@ -108,3 +111,5 @@ TEST(mteCostingDocument, SwitchesToPagesByTitleIgnoringCase) {
   EXPECT_EQ(rect.left - origin.x, document.GetSplitterPosition() + 2);
   document.DestroyDocumentWindow();
 }
+
+}  // namespace mteCostingDocumentTestFile

@@ -12,6 +12,9 @@
 #include "mteViewsTestSupport.h"
 #include "pages/mteCostingTab.h"
 
+// Batched with other test files: what this file declares stays in its own namespace.
+namespace mteCostingTabTestFile {
+
 using mrv::mfc::ModalContext;
 using mrv::mfc::ModalRunner;
 using Weldment::mteCostingTab;
@@ -255,3 +258,5 @@ TEST(mteCostingTab, MaterialFilterCombosListTheTemplatesClassesAndMaterials) {
   classCombo.DestroyWindow();
   materialCombo.DestroyWindow();
 }
+
+}  // namespace mteCostingTabTestFile

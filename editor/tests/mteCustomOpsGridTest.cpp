@@ -7,6 +7,9 @@
 #include "controls/mteGridCmb.h"
 #include "process/mteCustomOpsGrid.h"
 
+// Batched with other test files: what this file declares stays in its own namespace.
+namespace mteCustomOpsGridTestFile {
+
 // Everything of this file lives in its own namespace: the editor's tests compile in unity batches.
 namespace customopsgridtest {
 
@@ -386,3 +389,5 @@ TEST(mteCustomOpsGrid, PicturesMatchTheirReferences) {
 }
 
 }  // namespace customopsgridtest
+
+}  // namespace mteCustomOpsGridTestFile

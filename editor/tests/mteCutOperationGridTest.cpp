@@ -4,6 +4,9 @@
 
 #include "SheetMetalOperationGridChecks.h"
 
+// Batched with other test files: what this file declares stays in its own namespace.
+namespace mteCutOperationGridTestFile {
+
 using Weldment::mteCutOperationGrid;
 namespace smg = sheetmetalgrid;
 
@@ -83,3 +86,5 @@ TEST(mteCutOperationGrid, PicturesMatchTheirReferences) {
     smg::ExpectPictureMatches(g.m_hWnd, "CutOperationGrid" + std::to_string(dpi));
   }
 }
+
+}  // namespace mteCutOperationGridTestFile

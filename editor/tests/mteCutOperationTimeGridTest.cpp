@@ -5,6 +5,9 @@
 
 #include "SheetMetalOperationGridChecks.h"
 
+// Batched with other test files: what this file declares stays in its own namespace.
+namespace mteCutOperationTimeGridTestFile {
+
 using Weldment::mteCutOperationTimeGrid;
 namespace smg = sheetmetalgrid;
 
@@ -148,3 +151,5 @@ TEST(mteCutOperationTimeGrid, PicturesMatchTheirReferences) {
     smg::ExpectPictureMatches(g.m_hWnd, "CutOperationTimeGrid" + std::to_string(dpi));
   }
 }
+
+}  // namespace mteCutOperationTimeGridTestFile

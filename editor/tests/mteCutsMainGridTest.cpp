@@ -8,6 +8,9 @@
 #include "mteCellAttributes.h"
 #include "sheetmetal/mteCutsMainGrid.h"
 
+// Batched with other test files: what this file declares stays in its own namespace.
+namespace mteCutsMainGridTestFile {
+
 using namespace Weldment;
 namespace smg = sheetmetalgrid;
 using mrv::ui::TestInput;
@@ -286,3 +289,5 @@ TEST(mteCutsMainGrid, PicturesMatchTheirReferences) {
                                               std::to_string(dpi));
     }
 }
+
+}  // namespace mteCutsMainGridTestFile

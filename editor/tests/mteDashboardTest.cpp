@@ -8,6 +8,9 @@
 #include "ui/ctl/CButton.h"
 #include "ui/WinUser.h"
 
+// Batched with other test files: what this file declares stays in its own namespace.
+namespace mteDashboardTestFile {
+
 using Weldment::mteCommandPanel;
 using Weldment::mteDashboard;
 
@@ -159,3 +162,5 @@ TEST(mteCommandPanel, ButtonsStayRightAlignedAndMissingOnesAreSkipped) {
   EXPECT_EQ(rect(4030).right - rect(4030).left, 80);
   EXPECT_EQ(rect(4030).top, 6);
 }
+
+}  // namespace mteDashboardTestFile

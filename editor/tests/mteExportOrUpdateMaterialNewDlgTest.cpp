@@ -5,6 +5,9 @@
 #include "ProcessGridFixture.h"
 #include "process/mteExportOrUpdateMaterialNewDlg.h"
 
+// Batched with other test files: what this file declares stays in its own namespace.
+namespace mteExportOrUpdateMaterialNewDlgTestFile {
+
 // Everything of this file lives in its own namespace: the editor's tests compile in unity batches.
 namespace commandstriptest {
 
@@ -102,3 +105,5 @@ TEST(mteExportOrUpdateMaterialNewDlg, PicturesMatchTheirReferences) {
 }
 
 }  // namespace commandstriptest
+
+}  // namespace mteExportOrUpdateMaterialNewDlgTestFile

@@ -8,6 +8,9 @@
 #include "process/mteFilletBeadOperationGrid.h"
 #include "process/mteProcessNumberTexts.h"
 
+// Batched with other test files: what this file declares stays in its own namespace.
+namespace mteFilletBeadOperationGridTestFile {
+
 // Everything of this file lives in its own namespace: the editor's tests compile in unity batches.
 namespace filletbeadgridtest {
 
@@ -175,3 +178,5 @@ TEST(mteFilletBeadOperationGrid, PicturesMatchTheirReferences) {
 }
 
 }  // namespace filletbeadgridtest
+
+}  // namespace mteFilletBeadOperationGridTestFile

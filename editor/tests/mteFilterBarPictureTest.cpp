@@ -20,6 +20,9 @@
 #include "ui/draw/ImageCompare.h"
 #include "ui/draw/Paint.h"
 
+// Batched with other test files: what this file declares stays in its own namespace.
+namespace mteFilterBarPictureTestFile {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -114,3 +117,5 @@ TEST(mteFilterBar, PictureAt144DpiMatchesItsReference) {
   CheckAgainstReference("FilterBarGrid144");
   mrv::ui::WindowSystem::SetDpi(96);
 }
+
+}  // namespace mteFilterBarPictureTestFile

@@ -7,6 +7,9 @@
 #include "grid/mteFiltersGrid.h"
 #include "mteViewsTestSupport.h"
 
+// Batched with other test files: what this file declares stays in its own namespace.
+namespace mteFilterBarTestFile {
+
 using mrv::ui::TestInput;
 using Weldment::mteFilterBar;
 using Weldment::mteFilterCombobox;
@@ -144,3 +147,5 @@ TEST(mteFilterBar, DestroyingTheWindowDeletesTheCombosAndLeavesTheGrid) {
   EXPECT_TRUE(f.bar.GetFilterCombos().empty());
   f.grid.SetLeftCol(2);  // the grid's layout event reaches no bar any more
 }
+
+}  // namespace mteFilterBarTestFile

@@ -6,6 +6,9 @@
 #include "ui/ctl/ComboBoxControl.h"
 #include "ui/draw/CFont.h"
 
+// Batched with other test files: what this file declares stays in its own namespace.
+namespace mteFilterComboboxTestFile {
+
 using Weldment::mteFilterCombobox;
 
 namespace {
@@ -95,3 +98,5 @@ TEST(mteFilterCombobox, DropDownShowsThirtyItemsAndFitsTheWidestText) {
   EXPECT_EQ(f.combo.GetMinVisible(), 30);
   EXPECT_GT(f.combo.GetDroppedWidth(), 200);
 }
+
+}  // namespace mteFilterComboboxTestFile

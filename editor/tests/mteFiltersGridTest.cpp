@@ -9,6 +9,9 @@
 #include "ui/ctl/Menus.h"
 #include "ui/ctl/PopupMenuScript.h"
 
+// Batched with other test files: what this file declares stays in its own namespace.
+namespace mteFiltersGridTestFile {
+
 using mrv::ui::PopupMenuRecord;
 using mrv::ui::PopupMenuScript;
 using Weldment::mteFilterCombobox;
@@ -168,3 +171,5 @@ TEST(mteFiltersGrid, PlugsInTheEditorsWheelPlugIn) {
   MainFixture f;
   EXPECT_NE(dynamic_cast<Weldment::mteMouseWheelPlugInWnd*>(f.host.grid.GetMouseWheelPlugin()), nullptr);
 }
+
+}  // namespace mteFiltersGridTestFile

@@ -7,6 +7,9 @@
 #include "controls/mteGridCmb.h"
 #include "sheetmetal/mteFormingMainGrid.h"
 
+// Batched with other test files: what this file declares stays in its own namespace.
+namespace mteFormingMainGridTestFile {
+
 using namespace Weldment;
 namespace smg = sheetmetalgrid;
 using mrv::ui::TestInput;
@@ -114,3 +117,5 @@ TEST(mteFormingMainGrid, PicturesMatchTheirReferences) {
     smg::ExpectPictureMatches(g.m_hWnd, "FormingMainGrid" + std::to_string(dpi));
   }
 }
+
+}  // namespace mteFormingMainGridTestFile

@@ -7,6 +7,9 @@
 #include "grid/CGXControl.h"
 #include "sheetmetal/mteFormingOperationGrid.h"
 
+// Batched with other test files: what this file declares stays in its own namespace.
+namespace mteFormingOperationGridTestFile {
+
 using namespace Weldment;
 namespace smg = sheetmetalgrid;
 using mrv::ui::TestInput;
@@ -135,3 +138,5 @@ TEST(mteFormingOperationGrid, PicturesMatchTheirReferences) {
     smg::ExpectPictureMatches(g.m_hWnd, "FormingOperationGrid" + std::to_string(dpi));
   }
 }
+
+}  // namespace mteFormingOperationGridTestFile

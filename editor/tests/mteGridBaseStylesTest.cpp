@@ -8,6 +8,9 @@
 
 #include "GridBaseFixture.h"
 
+// Batched with other test files: what this file declares stays in its own namespace.
+namespace mteGridBaseStylesTestFile {
+
 using namespace Weldment;
 using gridbase::Environment;
 using gridbase::GridWindow;
@@ -212,3 +215,5 @@ TEST(mteGridBase, StretchColumnsSharesTheSpareWidthAndSkipsKinds1And13) {
   grid.StretchColumns();
   for (const auto& [column, width] : fixed) EXPECT_EQ(grid.GetColWidth(column), width) << column;
 }
+
+}  // namespace mteGridBaseStylesTestFile

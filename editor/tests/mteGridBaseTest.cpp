@@ -14,6 +14,9 @@
 #include "ui/WinUser.h"
 #include "ui/mfc/ModalContext.h"
 
+// Batched with other test files: what this file declares stays in its own namespace.
+namespace mteGridBaseTestFile {
+
 using namespace Weldment;
 using gridbase::Environment;
 using gridbase::GridWindow;
@@ -544,3 +547,5 @@ TEST(mteGridBase, CopiedCellsOutliveTheGrid) {
   EXPECT_EQ(csv.GetFirstCell(), CString(u"Alu"));
   EXPECT_EQ(text.GetFirstCell(), CString(u"Alu"));
 }
+
+}  // namespace mteGridBaseTestFile

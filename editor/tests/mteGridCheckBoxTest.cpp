@@ -8,6 +8,9 @@
 #include "ui/draw/CDC.h"
 #include "ui/draw/DrawRecording.h"
 
+// Batched with other test files: what this file declares stays in its own namespace.
+namespace mteGridCheckBoxTestFile {
+
 using Weldment::mteGridCheckBox;
 using Weldment::mteGridRadioBtn;
 
@@ -111,3 +114,5 @@ TEST(mteGridCheckBox, ActiveRectangleCentresTheImageAndTheRadioSitsHalfAnImageLe
   EXPECT_EQ(CRect(written), CRect(left, top, left + 10, top + 8));
   EXPECT_EQ(radio->GetCellRect(1, 1), CRect(left - 5, top, left + 5, top + 8));
 }
+
+}  // namespace mteGridCheckBoxTestFile

@@ -4,6 +4,9 @@
 #include "controls/mteGridCmb.h"
 #include "mteViewsTestSupport.h"
 
+// Batched with other test files: what this file declares stays in its own namespace.
+namespace mteGridCmbTestFile {
+
 using mrv::ui::TestInput;
 using Weldment::mteGridCmb;
 
@@ -141,3 +144,5 @@ TEST(mteGridCmb, SizesItsDroppedListToTheWidestItem) {
   ASSERT_TRUE(combo.GetDroppedState());
   EXPECT_GT(combo.GetDroppedWidth(), 250);
 }
+
+}  // namespace mteGridCmbTestFile

@@ -4,6 +4,9 @@
 #include "controls/mteGridEdit.h"
 #include "mteViewsTestSupport.h"
 
+// Batched with other test files: what this file declares stays in its own namespace.
+namespace mteGridEditTestFile {
+
 using mrv::ui::TestInput;
 using Weldment::mteGridEdit;
 
@@ -74,3 +77,5 @@ TEST(mteGridEdit, WorksWithoutItsAcceleratorTable) {
   TestInput::KeyUp(VK_CONTROL);
   EXPECT_EQ(edit->seen, std::vector<std::string>{"copy"});
 }
+
+}  // namespace mteGridEditTestFile

@@ -4,6 +4,9 @@
 
 #include "SheetMetalOperationGridChecks.h"
 
+// Batched with other test files: what this file declares stays in its own namespace.
+namespace mteHemMethodGridTestFile {
+
 using Weldment::mteHemMethodGrid;
 namespace smg = sheetmetalgrid;
 
@@ -64,3 +67,5 @@ TEST(mteHemMethodGrid, PicturesMatchTheirReferences) {
     smg::ExpectPictureMatches(g.m_hWnd, "HemMethodGrid" + std::to_string(dpi));
   }
 }
+
+}  // namespace mteHemMethodGridTestFile

@@ -9,6 +9,9 @@
 #include "process/mteLibraryFeatureMainGrid.h"
 #include "process/mteLibraryFeaturesOperationGrid.h"
 
+// Batched with other test files: what this file declares stays in its own namespace.
+namespace mteLibraryFeatureGridsTestFile {
+
 // Everything of this file lives in its own namespace: the editor's tests compile in unity batches.
 namespace libraryfeaturegridtest {
 
@@ -207,3 +210,5 @@ TEST(mteLibraryFeaturesOperationGrid, PicturesMatchTheirReferences) {
 }
 
 }  // namespace libraryfeaturegridtest
+
+}  // namespace mteLibraryFeatureGridsTestFile

@@ -10,6 +10,9 @@
 #include "process/mteMachiningCutPlateMainGrid.h"
 #include "process/mteMachiningCutPlateOperationGrid.h"
 
+// Batched with other test files: what this file declares stays in its own namespace.
+namespace mteMachiningCutPlateGridsTestFile {
+
 // Everything of this file lives in its own namespace: the editor's tests compile in unity batches.
 namespace cutplategridtest {
 
@@ -302,3 +305,5 @@ TEST(mteMachiningCutPlateOperationGrid, PicturesMatchTheirReferences) {
 }
 
 }  // namespace cutplategridtest
+
+}  // namespace mteMachiningCutPlateGridsTestFile

@@ -10,6 +10,9 @@
 #include "materials/mteMachiningStockMaterialGrid.h"
 #include "materials/mteStockMaterialUIData.h"
 
+// Batched with other test files: what this file declares stays in its own namespace.
+namespace mteMachiningStockMaterialGridTestFile {
+
 using namespace Weldment;
 using namespace materialgrid;
 
@@ -212,3 +215,5 @@ TEST(mteMachiningStockMaterialGrid, TheUserNameCellKeepsTextAndIdWhenLockedAndUn
   }
   EXPECT_EQ(mteCellAttribute::LiveCount(), before);
 }
+
+}  // namespace mteMachiningStockMaterialGridTestFile

@@ -7,6 +7,9 @@
 #include "mvuTextHelpers.h"
 #include "pages/mteMachiningTab.h"
 
+// Batched with other test files: what this file declares stays in its own namespace.
+namespace mteMachiningTabTestFile {
+
 using Weldment::mteMachiningTab;
 
 TEST(mteMachiningTab, TextEqualsValueComparesTheFourDecimalNumber) {
@@ -74,3 +77,5 @@ TEST(mteMachiningTab, KnowsItsKindTextsOnceTheDialogIsMadeAndTheMachiningOperati
   EXPECT_EQ(page.GetOperationTypeUnitText(0), CString(u"u7/u2"));
   page.DestroyWindow();
 }
+
+}  // namespace mteMachiningTabTestFile

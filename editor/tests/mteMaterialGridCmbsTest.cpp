@@ -12,6 +12,9 @@
 #include "mteViewsTestSupport.h"
 #include "mvuTextHelpers.h"
 
+// Batched with other test files: what this file declares stays in its own namespace.
+namespace mteMaterialGridCmbsTestFile {
+
 using namespace Weldment;
 
 namespace {
@@ -219,3 +222,5 @@ TEST(mteGeneralMaterialUIData, GetDisplayText) {
 }
 
 }  // namespace
+
+}  // namespace mteMaterialGridCmbsTestFile

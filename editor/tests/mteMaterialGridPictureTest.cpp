@@ -21,6 +21,9 @@
 #include "ui/draw/ImageCompare.h"
 #include "ui/draw/Paint.h"
 
+// Batched with other test files: what this file declares stays in its own namespace.
+namespace mteMaterialGridPictureTestFile {
+
 namespace fs = std::filesystem;
 using namespace Weldment;
 
@@ -123,3 +126,5 @@ TEST(mteStructuralMaterialGrid, PicturesMatchTheirReferences) {
   CheckAgainstReference<mteStructuralMaterialGrid>("StructuralMaterialGrid96", 96);
   CheckAgainstReference<mteStructuralMaterialGrid>("StructuralMaterialGrid144", 144);
 }
+
+}  // namespace mteMaterialGridPictureTestFile

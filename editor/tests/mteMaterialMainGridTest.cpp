@@ -8,6 +8,9 @@
 #include "sheetmetal/mteMaterialMainGrid.h"
 #include "ui/ctl/CComboBox.h"
 
+// Batched with other test files: what this file declares stays in its own namespace.
+namespace mteMaterialMainGridTestFile {
+
 using namespace Weldment;
 namespace smg = sheetmetalgrid;
 using mrv::ui::PopupMenuScript;
@@ -306,3 +309,5 @@ TEST(mteMaterialMainGrid, PicturesMatchTheirReferences) {
     smg::ExpectPictureMatches(g.m_hWnd, "SheetMetalMaterialGrid" + std::to_string(dpi));
   }
 }
+
+}  // namespace mteMaterialMainGridTestFile

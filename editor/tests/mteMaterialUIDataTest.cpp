@@ -6,6 +6,9 @@
 #include "mteMaterialUIData.h"
 #include "mteViewsTestSupport.h"
 
+// Batched with other test files: what this file declares stays in its own namespace.
+namespace mteMaterialUIDataTestFile {
+
 using namespace Weldment;
 
 namespace {
@@ -122,3 +125,5 @@ TEST(mteCastingUIUserAtt, DefaultsClonesAndLeavesNoneAlive) {
 }
 
 }  // namespace
+
+}  // namespace mteMaterialUIDataTestFile

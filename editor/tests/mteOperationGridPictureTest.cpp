@@ -17,6 +17,9 @@
 #include "ui/draw/ImageCompare.h"
 #include "ui/draw/Paint.h"
 
+// Batched with other test files: what this file declares stays in its own namespace.
+namespace mteOperationGridPictureTestFile {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -126,3 +129,5 @@ TEST(mteOperationGrid, PictureAt144DpiMatchesItsReference) {
   CheckAgainstReference("OperationGrid144");
   mrv::ui::WindowSystem::SetDpi(96);
 }
+
+}  // namespace mteOperationGridPictureTestFile

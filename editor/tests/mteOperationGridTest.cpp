@@ -10,6 +10,9 @@
 #include "ui/ctl/Menus.h"
 #include "ui/ctl/PopupMenuScript.h"
 
+// Batched with other test files: what this file declares stays in its own namespace.
+namespace mteOperationGridTestFile {
+
 using mrv::ui::PopupMenuRecord;
 using mrv::ui::PopupMenuScript;
 using mrv::ui::TestInput;
@@ -250,3 +253,5 @@ TEST(mteOperationGrid, ShowsNoMenuWhenEveryCommandIsOffOrRemoved) {
   f.host.grid.ShowContextMenu(CPoint(5, 30));
   EXPECT_TRUE(PopupMenuScript::History().empty());
 }
+
+}  // namespace mteOperationGridTestFile

@@ -6,6 +6,9 @@
 #include "MaterialGridFixture.h"
 #include "materials/mtePlasticMaterialGrid.h"
 
+// Batched with other test files: what this file declares stays in its own namespace.
+namespace mtePlasticMaterialGridTestFile {
+
 using namespace Weldment;
 using namespace materialgrid;
 
@@ -40,3 +43,5 @@ TEST(mtePlasticMaterialGrid, ABlockPastedOverRows3To5CommitsEachWrittenDataCell)
   EXPECT_TRUE(g.RemoveRows(1, 1));
   EXPECT_EQ(f.page.Log(), "RowRemoving(1,1)");
 }
+
+}  // namespace mtePlasticMaterialGridTestFile

@@ -9,6 +9,9 @@
 #include "rules/mteRuleCatalogue.h"
 #include "ui/ctl/CComboBox.h"
 
+// Batched with other test files: what this file declares stays in its own namespace.
+namespace mteRuleCatalogueTestFile {
+
 using Weldment::mteRuleCatalogue;
 using Weldment::mteRuleRecord;
 using Weldment::mvcRuleStructureInfo;
@@ -239,3 +242,5 @@ TEST(mteRuleCatalogue, FillStructureComboListsTheOfferedStructuresOfACategory) {
   EXPECT_EQ(data, (std::vector<int>{0, 1, 3, 4, 6, 12, 13, 14, 15, 16, 17, 18, 20, 21, 22, 24, 2, 19}));
   combo.DestroyWindow();
 }
+
+}  // namespace mteRuleCatalogueTestFile

@@ -4,6 +4,9 @@
 #include "RulesTestSupport.h"
 #include "rules/mteRuleHeadingDialog.h"
 
+// Batched with other test files: what this file declares stays in its own namespace.
+namespace mteRuleHeadingDialogTestFile {
+
 TEST(mteRuleHeadingDialog, ShowsTheHeadingTextOfItsKind) {
   rulestest::Environment env;
   mtetest::TopWindow top;
@@ -27,3 +30,5 @@ TEST(mteRuleHeadingDialog, ShowsTheHeadingTextOfItsKind) {
     EXPECT_EQ(shown, CString(step.text)) << step.kind;
   }
 }
+
+}  // namespace mteRuleHeadingDialogTestFile

@@ -15,6 +15,9 @@
 #include "rules/mteRuleInputBlockDlg.h"
 #include "ui/mfc/ModalContext.h"
 
+// Batched with other test files: what this file declares stays in its own namespace.
+namespace mteRuleInputBlockDlgTestFile {
+
 namespace fs = std::filesystem;
 using Weldment::Machining::mteRuleInputBlockDlg;
 using mrv::mfc::ModalContext;
@@ -223,3 +226,5 @@ TEST(mteRuleInputBlockDlg, SavedTemplateHoldsTheAllowancesAsPlainNumbers) {
             "6|244444|X1 Offset;X2 Offset;Y1 Offset;Y2 Offset;Z1 Offset;Z2 Offset|1.50;2.00;0.00;0.00;0.00;0.00");
   fs::remove(file);
 }
+
+}  // namespace mteRuleInputBlockDlgTestFile

@@ -18,6 +18,9 @@
 #include "ui/draw/Paint.h"
 #include "ui/mfc/ModalContext.h"
 
+// Batched with other test files: what this file declares stays in its own namespace.
+namespace mteRuleInputDlgPictureTestFile {
+
 namespace fs = std::filesystem;
 
 namespace mteRuleInputDlgPictureTestFile {
@@ -128,3 +131,5 @@ TEST(mteRuleInputBlockDlg, LayoutPicturesMatchTheirReferences) {
     }
   }
 }
+
+}  // namespace mteRuleInputDlgPictureTestFile

@@ -22,8 +22,12 @@
 #include "ui/draw/Paint.h"
 #include "ui/mfc/ModalContext.h"
 
+// Batched with other test files: what this file declares stays in its own namespace.
+namespace mteRuleInputDlgTestFile {
+
 namespace fs = std::filesystem;
 using Weldment::mteRuleInputDlg;
+using mrv::ui::TestInput;
 using mrv::mfc::ModalContext;
 using mrv::mfc::ModalRunner;
 
@@ -487,3 +491,5 @@ TEST(mteRuleStoredTexts, TheEnglishModuleBesideTheShownLanguageIsFoundByItself) 
   mrv::res::FreeResourceModule(german);
   fs::remove_all(folder);
 }
+
+}  // namespace mteRuleInputDlgTestFile

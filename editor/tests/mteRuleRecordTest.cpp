@@ -6,6 +6,9 @@
 
 #include "rules/mteRuleRecord.h"
 
+// Batched with other test files: what this file declares stays in its own namespace.
+namespace mteRuleRecordTestFile {
+
 using Weldment::mteRuleRecord;
 using Weldment::mvcRuleParametersInfo;
 
@@ -190,3 +193,5 @@ TEST(mteRuleRecord, RoundTripAndSeparatorTexts) {
   EXPECT_TRUE(mteRuleRecord::IsStorableText(u"Deburr, grind"));
   EXPECT_FALSE(mteRuleRecord::IsStorableText(u"Deburr; grind"));
 }
+
+}  // namespace mteRuleRecordTestFile

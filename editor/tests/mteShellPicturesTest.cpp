@@ -15,6 +15,9 @@
 #include "ui/WinUser.h"
 #include "ui/ctl/CButton.h"
 
+// Batched with other test files: what this file declares stays in its own namespace.
+namespace mteShellPicturesTestFile {
+
 using mtetest::FakeDocument;
 using mtetest::FakeDocumentSetup;
 using Weldment::mteTemplateEditorDlg;
@@ -227,3 +230,5 @@ TEST(mteOwnerDrawMenu, PictureOfASelectedSaveItemAt96And144Dpi) {
     mtetest::ComparePicture(actual, name);
   }
 }
+
+}  // namespace mteShellPicturesTestFile

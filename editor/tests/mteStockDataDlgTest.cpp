@@ -19,6 +19,9 @@
 #include "ui/draw/ImageCompare.h"
 #include "ui/draw/Paint.h"
 
+// Batched with other test files: what this file declares stays in its own namespace.
+namespace mteStockDataDlgTestFile {
+
 namespace fs = std::filesystem;
 using namespace Weldment;
 using namespace materialgrid;
@@ -191,3 +194,5 @@ TEST(mteStockDataDlg, PicturesMatchTheirReferences) {
   }
   Gdiplus::GdiplusShutdown(token);
 }
+
+}  // namespace mteStockDataDlgTestFile

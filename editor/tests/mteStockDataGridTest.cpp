@@ -10,6 +10,9 @@
 #include "materials/mteStockDataGrid.h"
 #include "ui/TestInput.h"
 
+// Batched with other test files: what this file declares stays in its own namespace.
+namespace mteStockDataGridTestFile {
+
 using namespace Weldment;
 using namespace materialgrid;
 
@@ -155,3 +158,5 @@ TEST(ThreeDPrintingGrid, TheDeleteKeyDeletesOnlyInThe3DPrintingGrid) {
   }
   mteGridBase::SetConfirmDelete(TRUE);
 }
+
+}  // namespace mteStockDataGridTestFile

@@ -8,6 +8,9 @@
 #include "mteStockMaterialUIData.h"
 #include "mteViewsTestSupport.h"
 
+// Batched with other test files: what this file declares stays in its own namespace.
+namespace mteStockMaterialUIDataTestFile {
+
 using namespace Weldment;
 
 namespace {
@@ -92,3 +95,5 @@ TEST(mteStockMaterialUIUserAtt, DefaultsAndCloneCarryTheRecord) {
   }
   EXPECT_EQ(mteCellAttribute::LiveCount(), before);
 }
+
+}  // namespace mteStockMaterialUIDataTestFile

@@ -8,6 +8,9 @@
 #include "MaterialGridFixture.h"
 #include "materials/mteStructuralMaterialGrid.h"
 
+// Batched with other test files: what this file declares stays in its own namespace.
+namespace mteStructuralMaterialGridTestFile {
+
 using namespace Weldment;
 using namespace materialgrid;
 
@@ -206,3 +209,5 @@ TEST(mteStructuralMaterialGrid, RowAttributesLeaveNoLiveInstanceBehind) {
   }
   EXPECT_EQ(mteCellAttribute::LiveCount(), before);
 }
+
+}  // namespace mteStructuralMaterialGridTestFile

@@ -9,6 +9,9 @@
 #include "pages/mteTabBase.h"
 #include "ui/mfc/AfxDefs.h"
 
+// Batched with other test files: what this file declares stays in its own namespace.
+namespace mteTabBaseTestFile {
+
 using mrv::mfc::ModalContext;
 using mrv::mfc::ModalRunner;
 using mrv::ui::TestInput;
@@ -171,3 +174,5 @@ TEST(mteTabBase, ShowsMaterialNamesInTheCurrentLanguageWhenTheManagerKnowsThem) 
   }
   EXPECT_EQ(mteTabBase::GetMaterialClassDisplayName(u"Steel"), CString(u"Steel")) << "no manager";
 }
+
+}  // namespace mteTabBaseTestFile

@@ -14,6 +14,9 @@
 #include "ui/WindowSystem.h"
 #include "ui/WinUser.h"
 
+// Batched with other test files: what this file declares stays in its own namespace.
+namespace mteTemplateEditorDlgTestFile {
+
 using mtetest::FakeDocument;
 using mtetest::FakeDocumentSetup;
 using Weldment::mteTemplateEditorDlg;
@@ -287,3 +290,5 @@ TEST(mteTemplateEditorDlg, PictureWithOneDocumentAt96Dpi) {
   }
   Gdiplus::GdiplusShutdown(token);
 }
+
+}  // namespace mteTemplateEditorDlgTestFile

@@ -17,6 +17,9 @@
 #include "mvuRegistry.h"
 #include "ui/WinUser.h"
 
+// Batched with other test files: what this file declares stays in its own namespace.
+namespace mteTemplateEditorTestFile {
+
 using mrv::mfc::ModalContext;
 using mrv::mfc::ModalKind;
 using mrv::mfc::ModalRunner;
@@ -518,3 +521,5 @@ TEST(mteTemplateEditor, AFolderArgumentRelinksWithoutAWindow) {
   EXPECT_EQ(f.editor.GetMainWindow(), nullptr);
   std::filesystem::remove_all(dir);
 }
+
+}  // namespace mteTemplateEditorTestFile

@@ -7,6 +7,9 @@
 #include "controls/mteGridCmb.h"
 #include "sheetmetal/mteThicknessMainGrid.h"
 
+// Batched with other test files: what this file declares stays in its own namespace.
+namespace mteThicknessMainGridTestFile {
+
 using namespace Weldment;
 namespace smg = sheetmetalgrid;
 using mrv::ui::TestInput;
@@ -235,3 +238,5 @@ TEST(mteThicknessMainGrid, PicturesMatchTheirReferences) {
                                               std::to_string(dpi));
     }
 }
+
+}  // namespace mteThicknessMainGridTestFile

@@ -8,6 +8,9 @@
 #include "MaterialGridFixture.h"
 #include "materials/mteThreeDPrintingMaterialGrid.h"
 
+// Batched with other test files: what this file declares stays in its own namespace.
+namespace mteThreeDPrintingMaterialGridTestFile {
+
 using namespace Weldment;
 using namespace materialgrid;
 
@@ -76,3 +79,5 @@ TEST(mteThreeDPrintingMaterialGrid, TypedCoolingTimesKeepTwoDecimalsAndHighlight
   g.MarkCostUpdated(3);
   EXPECT_EQ(Interior(g, 3, 5), kCostUpdatedInterior);
 }
+
+}  // namespace mteThreeDPrintingMaterialGridTestFile

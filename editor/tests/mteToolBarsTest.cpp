@@ -9,6 +9,9 @@
 #include "ui/mfc/CDialog.h"
 #include "ui/res/DialogLayout.h"
 
+// Batched with other test files: what this file declares stays in its own namespace.
+namespace mteToolBarsTestFile {
+
 using Weldment::mteFrameCommandButton;
 using Weldment::mteFrameSplitButton;
 using Weldment::mteOwnerDrawMenu;
@@ -209,3 +212,5 @@ TEST(mtePicture, PaintsWhiteWithThePictureAtTheTopLeft) {
   picture.DestroyWindow();
   holder.DestroyWindow();
 }
+
+}  // namespace mteToolBarsTestFile

@@ -9,6 +9,9 @@
 #include "process/mteWeldBeadsMainGrid.h"
 #include "process/mteWeldBeadsOperationGrid.h"
 
+// Batched with other test files: what this file declares stays in its own namespace.
+namespace mteWeldBeadsGridsTestFile {
+
 // Everything of this file lives in its own namespace: the editor's tests compile in unity batches.
 namespace weldbeadsgridtest {
 
@@ -249,3 +252,5 @@ TEST(mteWeldBeadsOperationGrid, PicturesMatchTheirReferences) {
 }
 
 }  // namespace weldbeadsgridtest
+
+}  // namespace mteWeldBeadsGridsTestFile
