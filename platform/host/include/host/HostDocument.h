@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "com/ConnectionPoint.h"
@@ -48,8 +49,8 @@ struct DocumentModes {
   // Told of each call as it is recorded, so a test can order it among its own records.
   std::function<void(const std::string&)> observer;
 
-  void Record(std::string call) {
-    calls.push_back(std::move(call));
+  void Record(std::string_view call) {
+    calls.emplace_back(call);
     if (observer) observer(calls.back());
   }
 };
