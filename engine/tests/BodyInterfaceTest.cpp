@@ -10,7 +10,8 @@
 
 namespace bodyinterfacetest {
 
-using namespace Weldment;
+using Weldment::BodyInterface;
+using Weldment::CustomOperationList;
 
 namespace {
 

@@ -18,9 +18,18 @@
 
 #include "com/MemoryStream.h"
 
-namespace recordtest {
+namespace recordtest::embedded_template_test {
 
-using namespace Weldment;
+using Weldment::CopyToNewFile;
+using Weldment::CostingReadProblem;
+using Weldment::ExtractionTarget;
+using Weldment::IsConfiguredTemplatePath;
+using Weldment::IsPathInsideTemplateFolders;
+using Weldment::kEmbeddedTemplateByteCap;
+using Weldment::ReadEmbeddedTemplateBytes;
+using Weldment::SafeFileNameComponent;
+using Weldment::StoreEmbeddedTemplate;
+using Weldment::WriteEmbeddedTemplateBytes;
 
 namespace {
 
@@ -245,4 +254,4 @@ TEST(CopyToNewFile, NeverOverwritesAndNeverFollowsALink) {
   EXPECT_FALSE(fs::exists(env.File("other").ToUtf8()));
 }
 
-}  // namespace recordtest
+}  // namespace recordtest::embedded_template_test

@@ -20,9 +20,13 @@
 
 #include "base/Path.h"
 
-namespace recordtest {
+namespace recordtest::config_record_test {
 
-using namespace Weldment;
+using Weldment::BodyInterface;
+using Weldment::ConfigurationData;
+using Weldment::ConfigurationManager;
+using Weldment::CostingReadProblem;
+using Weldment::MachiningTemplateInterface;
 
 namespace {
 
@@ -333,4 +337,4 @@ TEST_F(ConfigurationDataRecord, ExportBodyTemplateNeverLeavesTheFolderNorOverwri
   EXPECT_EQ(body.opened, std::vector<CString>{CString::FromUtf8(existing)});
 }
 
-}  // namespace recordtest
+}  // namespace recordtest::config_record_test

@@ -7,7 +7,10 @@
 
 namespace recordtest {
 
-using namespace Weldment;
+using Weldment::CostEntityInterface;
+using Weldment::CustomOperationFactory;
+using Weldment::CustomOperationInterface;
+using Weldment::CustomOperationSelectionEnum;
 
 std::vector<std::string>& FactoryLog() {
   static std::vector<std::string> log;

@@ -15,7 +15,25 @@
 // Inside a namespace of its own, so that the engine's names stay out of the sources batched after it.
 namespace factorytest {
 
-using namespace Weldment;
+using Weldment::BodyFactory;
+using Weldment::BodyInterface;
+using Weldment::BodyTypeEnum;
+using Weldment::ConfigurationData;
+using Weldment::CostEntityInterface;
+using Weldment::CustomOperationFactory;
+using Weldment::CustomOperationInterface;
+using Weldment::CustomOperationSelectionEnum;
+using Weldment::CutPathFactory;
+using Weldment::FactoryRegistration;
+using Weldment::FeatureFactory;
+using Weldment::HostFeatureTypeNames;
+using Weldment::kFactoryRegistrationCount;
+using Weldment::kFactoryRegistrations;
+using Weldment::mvcFeatureTypeEnum;
+using Weldment::mvmFeatureTypeEnum;
+using Weldment::WeldFeatureFactory;
+using Weldment::WeldFeatureInterface;
+using Weldment::WeldFeatureTypeEnum;
 
 namespace {
 

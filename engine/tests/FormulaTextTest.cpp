@@ -19,7 +19,33 @@
 
 namespace formula_text_test {
 
-using namespace Weldment;
+using Weldment::FormatAreaCostFormula;
+using Weldment::FormatAssemblyCostFormula;
+using Weldment::FormatAssemblyOperationCostFormula;
+using Weldment::FormatComponentCostFormula;
+using Weldment::FormatCurrency;
+using Weldment::FormatCutCostFormula;
+using Weldment::FormatCutPathTimeCostFormula;
+using Weldment::FormatCutTimeCostFormula;
+using Weldment::FormatDuration;
+using Weldment::FormatLengthCostFormula;
+using Weldment::FormatLibraryFeatureCostFormula;
+using Weldment::FormatLotSetupCostFormula;
+using Weldment::FormatPartCostFormula;
+using Weldment::FormatPerFeatureCostFormula;
+using Weldment::FormatPerUnitCostFormula;
+using Weldment::FormatSetupCostPerPartFormula;
+using Weldment::FormatSetupCostShareFormula;
+using Weldment::FormatStrokeCostFormula;
+using Weldment::FormatSumTimesValueFormula;
+using Weldment::FormatTimeCostFormula;
+using Weldment::FormatTimeOperationCostFormula;
+using Weldment::FormatTimePerLength;
+using Weldment::FormatVolume;
+using Weldment::FormatVolumeCostFormula;
+using Weldment::FormatWeightCostFormula;
+using Weldment::FormatWeldBeadCostFormula;
+using Weldment::SetProcessUnitSystem;
 
 class BridgeWithUnits : public FakeBridge {
  public:

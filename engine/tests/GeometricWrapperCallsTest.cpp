@@ -10,7 +10,16 @@
 
 namespace geometric_wrapper_calls_test {
 
-using namespace Weldment;
+using Weldment::GetFacesOffsetVolume;
+using Weldment::GetFeatureOffsetVolume;
+using Weldment::GetHoleVolume;
+using Weldment::MachiningBody;
+using Weldment::mvmGeometricWrapper;
+using Weldment::ReadFeatureFaces;
+using Weldment::ReadFeatureValue;
+using Weldment::ReadFeatureVector;
+using Weldment::ReadSubHoles;
+using Weldment::RemovePatternInstance;
 using MVInternalLib::IMachiningFeatureHole;
 using MVInternalLib::IMachiningMillingFeature;
 

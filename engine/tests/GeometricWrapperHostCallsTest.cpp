@@ -13,7 +13,27 @@
 
 namespace machining_host_calls_test {
 
-using namespace Weldment;
+using Weldment::AreSameFaces;
+using Weldment::CopyHostBody;
+using Weldment::CreateTemporaryBoxBody;
+using Weldment::CutHostBody;
+using Weldment::GetFaceNormal;
+using Weldment::GetFacesDistance;
+using Weldment::GetHostFaceArea;
+using Weldment::GetHostFaceBox;
+using Weldment::GetHostFaceKind;
+using Weldment::GetHostFeatureName;
+using Weldment::GetLibraryFeatureInstanceCount;
+using Weldment::GetLibraryFeaturePath;
+using Weldment::HostBodiesIntersect;
+using Weldment::IsCylindricalFace;
+using Weldment::IsPlanarFace;
+using Weldment::OpenPartSilently;
+using Weldment::SaveHostModelAs;
+using Weldment::SetHostFeatureSuppressed;
+using Weldment::ShowRemovalBody;
+using Weldment::StartLibraryFeatureUndo;
+using Weldment::UndoLibraryFeatureSuppression;
 
 class MachiningHostCallsTest : public enginetest::HostModelTest {
  protected:

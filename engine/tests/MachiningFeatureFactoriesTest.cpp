@@ -16,7 +16,32 @@
 
 namespace machining_factories_test {
 
-using namespace Weldment;
+using Weldment::EndProfileFeatFactory;
+using Weldment::FacingManagerInterface;
+using Weldment::FeatureCounter;
+using Weldment::FeatureFactory;
+using Weldment::GrooveFeatFactory;
+using Weldment::MachiningBodyInterface;
+using Weldment::MorvaneFeatureManager;
+using Weldment::mvcSetupCostTypeEnum;
+using Weldment::mvmChamferFactory;
+using Weldment::mvmCutPathFactory;
+using Weldment::mvmEndCutFeatureFactory;
+using Weldment::mvmFaceFactory;
+using Weldment::mvmFeatureInterface;
+using Weldment::mvmFeatureTypeEnum;
+using Weldment::mvmFilletFactory;
+using Weldment::mvmGeometricWrapper;
+using Weldment::mvmHoleFactory;
+using Weldment::mvmLibFeatInterface;
+using Weldment::mvmLibraryFeatureFactory;
+using Weldment::mvmLocalSetupFactory;
+using Weldment::mvmMillFeatFactory;
+using Weldment::mvmPatternedHoleFactory;
+using Weldment::mvmPatternedHoleInterface;
+using Weldment::mvmTemplateSetupFactory;
+using Weldment::StockSideMinusZ;
+using Weldment::VolumeFeatureFactory;
 
 // Products stand in as distinct addresses; the factories never look inside them.
 template <class T>

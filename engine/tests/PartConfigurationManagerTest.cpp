@@ -14,9 +14,12 @@
 #include "PartConfigurationManager.h"
 #include "mvuPathHelpers.h"
 
-namespace recordtest {
+namespace recordtest::configuration_manager_test {
 
-using namespace Weldment;
+using Weldment::BodyInterface;
+using Weldment::ConfigurationData;
+using Weldment::ConfigurationManager;
+using Weldment::CostingReadProblem;
 
 namespace {
 
@@ -387,4 +390,4 @@ TEST_F(ConfigurationManager_, LookupsWithoutAConfiguration) {
   EXPECT_EQ(manager.GetConfigurations()[0]->GetId(), 3);
 }
 
-}  // namespace recordtest
+}  // namespace recordtest::configuration_manager_test

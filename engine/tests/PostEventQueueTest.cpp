@@ -13,6 +13,8 @@
 #include "PostEventQueue.h"
 #include "WeldmentPrj.h"
 
+namespace post_event_queue_test {
+
 using Weldment::ActiveModelChangedEvent;
 using Weldment::AddAssemblyFeatureEvent;
 using Weldment::ComponentConfigChangeEvent;
@@ -222,3 +224,5 @@ TEST_F(PostEventQueue, RunThatPostsAndRemovesDuringADrain) {
   EXPECT_EQ(CallLog(),
             (std::vector<std::string>{"begin 6", "run posted during the run", "end", "gone posted during the run"}));
 }
+
+}  // namespace post_event_queue_test

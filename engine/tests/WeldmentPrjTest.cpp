@@ -28,8 +28,24 @@
 #include "ui/mfc/AfxDefs.h"
 #include "ui/mfc/ModalRunner.h"
 
+namespace weldment_prj_test {
+
 using namespace enginetest;
-using namespace Weldment;
+using Weldment::CostingDefaults;
+using Weldment::CostingDefaultsInterface;
+using Weldment::GetAddinInterface;
+using Weldment::GetCostingAppBridge;
+using Weldment::GetOnlineServiceHost;
+using Weldment::GetUnitSystem;
+using Weldment::GetWeldmentPrj;
+using Weldment::kDefaultOnlineServiceHost;
+using Weldment::PartUpdateModelEvent;
+using Weldment::PeekWeldmentPrj;
+using Weldment::SetProcessAddin;
+using Weldment::SetProcessBridge;
+using Weldment::SetSettingsWarningSink;
+using Weldment::TemplateFilesHandler;
+using Weldment::WeldmentPrj;
 using mrv::mfc::ModalContext;
 using mrv::mfc::ModalRunner;
 
@@ -466,3 +482,5 @@ TEST(WeldmentPrj, WatchedTemplateWriteRecostsOnThisThread) {
   write(second);
   EXPECT_FALSE(PumpUntil([] { return Logged("part:Update"); }, 300));
 }
+
+}  // namespace weldment_prj_test
