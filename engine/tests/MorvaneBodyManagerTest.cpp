@@ -293,7 +293,7 @@ TEST_F(MorvaneBodyManager, CutListFactsGiveTheListNameCountAndLength) {
       {u"Beam2", 0, true, u"Cut-List-Item1", 3, 0.4, 1},    // member type 2 reads as structural kind 1
       {u"Plate", 0, true, u"Cut-List-Item1", 3, 0.4, 0},    // member type 0
       {u"Beam2", -1, true, u"Cut-List-Item1", 3, 0.4, -1},  // a kind given on entry stays
-      {u"Foot2", 0, true, u"Feet", 3, 0.0, 0},              // grouped list, no LENGTH
+      {u"Foot2", 0, true, u"Feet", 3, 0.4, 0},              // grouped list: its member's length
       {u"Gusset1", 0, false, u"", 1, 0.0, 0},               // separately listed: no facts
       {u"Loose", 0, false, u"", 1, 0.0, 0},
   };

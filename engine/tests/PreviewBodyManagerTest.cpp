@@ -231,11 +231,14 @@ TEST_F(PreviewBodyManager, DragThroughTheHostsDriverRebuildsTheStockAndRaisesEac
   } listener{&seen, manager.get()};
   manager->changedEvent += std::make_pair(&listener, &Listener::Hit);
   Morvhost::HostManipulator* front = Handle(u"Front");
-  // The host opens every drag with its first notification, which toggles the handle's lock: the first
-  // drag is undone, the second goes through.
+  // Only the user's lock toggle locks the handle: a drag while locked is undone; toggled back, it goes through.
+  ASSERT_EQ(front->DoToggleLock(), S_OK);
   ASSERT_EQ(front->DoDrag(0, 0, 0.03, 3), S_OK);
   EXPECT_DOUBLE_EQ(manager->GetPlusOffsets().Z(), 0.0);
+  EXPECT_TRUE(front->State().locked);
+  ASSERT_EQ(front->DoToggleLock(), S_OK);
   ASSERT_EQ(front->DoDrag(0, 0, 0.03, 3), S_OK);
+  EXPECT_FALSE(front->State().locked);
   mvuVec3d size;
   manager->GetStockSize(size);
   EXPECT_NEAR(size.Z(), 0.08, 1e-9);
@@ -246,6 +249,9 @@ TEST_F(PreviewBodyManager, DragThroughTheHostsDriverRebuildsTheStockAndRaisesEac
   EXPECT_NEAR(seen[5], 0.02, 1e-12);
   EXPECT_DOUBLE_EQ(seen[6], 0.03);
   EXPECT_DOUBLE_EQ(seen[7], 0.03);
+  // The next drag goes through as well: a drag does not toggle the lock.
+  ASSERT_EQ(front->DoDrag(0, 0.03, 0.04, 1), S_OK);
+  EXPECT_DOUBLE_EQ(manager->GetPlusOffsets().Z(), 0.04);
   manager->changedEvent -= std::make_pair(&listener, &Listener::Hit);
 }
 

@@ -58,7 +58,7 @@ class PreviewHandler final : public Morvhost::IMvManipulatorHandler2, public Man
   HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
     return DISP_E_MEMBERNOTFOUND;
   }
-  HRESULT OnDragStart(IDispatch* manipulator) override {
+  HRESULT OnHandleToggled(IDispatch* manipulator) override {
     ManipulatorNotify1(manipulator);
     return S_OK;
   }

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "BodyObject.h"
+#include "CutListFolders.h"
 #include "FeatureObject.h"
 #include "HostMembers.h"
 #include "host/MemberInterfaces.h"
@@ -130,11 +131,8 @@ const WeldBead* FeatureDataObject::Bead(HRESULT& hr) {
 // A cut list of the weldment data with the folder's name supplies the bodies when the folder lists none.
 std::vector<std::string> FeatureDataObject::FolderBodies(const GeomFeature& f) const {
   if (!f.bodies.empty()) return f.bodies;
-  const HostGeometry& g = *m_link.State()->Data();
-  if (g.weldment)
-    for (const auto& c : g.weldment->cutLists)
-      if (c.name == f.name) return c.bodies;
-  return {};
+  const CutList* list = CutListOfFolder(*m_link.State()->Data(), f);
+  return list ? list->bodies : std::vector<std::string>();
 }
 
 #define ZERO_AND_CHECK(out) \
@@ -231,10 +229,7 @@ HRESULT FeatureDataObject::GetCutListType(long* type) {
   GeomFeature* f = Feature(hr);
   if (!f) return hr;
   if (f->typeName != "CutListFolder") return S_OK;
-  const HostGeometry& g = *m_link.State()->Data();
-  if (g.weldment)
-    for (const auto& c : g.weldment->cutLists)
-      if (c.name == f->name) *type = c.kind;
+  if (const CutList* list = CutListOfFolder(*m_link.State()->Data(), *f)) *type = list->kind;
   if (auto it = f->properties.find("cutListType"); it != f->properties.end()) *type = std::atol(it->second.c_str());
   return S_OK;
 }

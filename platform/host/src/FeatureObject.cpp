@@ -2,6 +2,7 @@
 #include "FeatureObject.h"
 
 #include "BodyObject.h"
+#include "CutListFolders.h"
 #include "FeatureDataObject.h"
 
 namespace host {
@@ -231,8 +232,13 @@ HRESULT FeatureObject::GetBodies(VARIANT* bodies) {
 HRESULT FeatureObject::GetCustomProperty(const OLECHAR* name, BSTR* value) {
   if (value) *value = nullptr;
   PLACE_OR_FAIL(p);
-  auto it = p.feature->properties.find(Utf8Of(name));
+  const std::string key = Utf8Of(name);
+  auto it = p.feature->properties.find(key);
   if (it == p.feature->properties.end()) {
+    // A cut-list folder's length is its list's, unless the folder states its own.
+    if (key == "LENGTH")
+      if (std::string length = CutListLengthText(*m_link.State()->Data(), *p.feature); !length.empty())
+        return ReturnText(length, value);
     HRESULT hr = ReturnText("", value);
     return FAILED(hr) ? hr : S_FALSE;
   }

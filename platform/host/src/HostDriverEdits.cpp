@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "CutListFolders.h"
 #include "GeometryBridge.h"
 #include "HostVariants.h"
 #include "host/GeometryInterfaces.h"
@@ -175,6 +176,7 @@ HRESULT HostDocument::RenameFeature(const CString& oldName, const CString& newNa
   host::GeomFeature* feature = FindFeature(features, oldName.ToUtf8());
   if (!feature || FindFeature(features, newName.ToUtf8())) return E_INVALIDARG;
   NoteEdit();
+  host::RenameCutListOfFolder(ActiveGeometry(), *feature, newName.ToUtf8());
   feature->name = newName.ToUtf8();
   Raise(mrvPartTreeRebuilt);  // the tree shows the new name; the model itself is unchanged
   return S_OK;

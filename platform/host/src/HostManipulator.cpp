@@ -37,7 +37,8 @@ HRESULT HostManipulator::DoDrag(long handle, double from, double to, int steps) 
   CComPtr<IManipulator> keep(this);
   CComPtr<IMvManipulatorHandler2> handler = m_handler;
   IDispatch* self = static_cast<IManipulator*>(this);
-  m_callbacks.push_back("1()=" + std::to_string(static_cast<long>(handler->OnDragStart(self))));
+  m_callbacks.push_back("2(" + std::to_string(handle) + ")=" +
+                        std::to_string(static_cast<long>(handler->OnHandleSelected(self, handle))));
   for (int step = 1; step <= steps; ++step) {
     // The last step lands exactly on the target, as the host snaps to the pointer's final place.
     double value = step == steps ? to : from + (to - from) * step / steps;
@@ -48,6 +49,15 @@ HRESULT HostManipulator::DoDrag(long handle, double from, double to, int steps) 
     m_settings.length = value;
   }
   m_callbacks.push_back("5()=" + std::to_string(static_cast<long>(handler->OnEndDrag())));
+  return S_OK;
+}
+
+HRESULT HostManipulator::DoToggleLock() {
+  if (m_settings.removed || !m_handler) return E_UNEXPECTED;
+  CComPtr<IManipulator> keep(this);
+  CComPtr<IMvManipulatorHandler2> handler = m_handler;
+  HRESULT answer = handler->OnHandleToggled(static_cast<IManipulator*>(this));
+  m_callbacks.push_back("1()=" + std::to_string(static_cast<long>(answer)));
   return S_OK;
 }
 

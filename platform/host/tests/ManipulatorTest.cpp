@@ -1,6 +1,6 @@
 // Drag-arrow manipulators: made by the document's factory with the owner's handler; dragging a handle
-// gives 1, then 9 per step with the values a host sends, then 5; a text edit the owner does not
-// implement is fine; removal and closing let go of the handler.
+// gives 2, then 9 per step with the values a host sends, then 5, and only the user's lock toggle gives 1;
+// a text edit the owner does not implement is fine; removal and closing let go of the handler.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -17,6 +17,7 @@ namespace {
 class TestManipulatorHandler final : public IMvManipulatorHandler2 {
  public:
   std::vector<double> values;
+  std::vector<IDispatch*> toggled;
   HRESULT QueryInterface(REFIID riid, void** ppv) override {
     if (!ppv) return E_POINTER;
     *ppv = nullptr;
@@ -42,7 +43,10 @@ class TestManipulatorHandler final : public IMvManipulatorHandler2 {
   HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
     return DISP_E_MEMBERNOTFOUND;
   }
-  HRESULT OnDragStart(IDispatch*) override { return S_OK; }
+  HRESULT OnHandleToggled(IDispatch* manipulator) override {
+    toggled.push_back(manipulator);
+    return S_OK;
+  }
   HRESULT OnHandleSelected(IDispatch*, long) override { return S_OK; }
   HRESULT OnHandleLmbSelected(IDispatch*) override { return S_OK; }
   HRESULT OnHandleRmbSelected(IDispatch*, long) override { return S_OK; }
@@ -94,14 +98,21 @@ TEST(HostManipulator, DragFromTenToFifteenCentimetresInThreeSteps) {
     double length = 0;
     arrow->GetLength(&length);
     EXPECT_EQ(length, 0.15);
-    EXPECT_EQ(host->Callbacks().front(), "1()=0");
-    EXPECT_EQ(host->Callbacks().back(), "5()=0");
+    EXPECT_EQ(host->Callbacks(), (std::vector<std::string>{"2(0)=0", "9(0,0.116666666666667)=0",
+                                                            "9(0,0.133333333333333)=0", "9(0,0.15)=0", "5()=0"}));
+    EXPECT_TRUE(handler->toggled.empty()) << "a drag is not a lock toggle";
+    ASSERT_EQ(host->DoToggleLock(), S_OK);
+    ASSERT_EQ(handler->toggled.size(), 1u);
+    EXPECT_EQ(handler->toggled[0], static_cast<IDispatch*>(static_cast<IManipulator*>(host)));
+    EXPECT_EQ(host->Callbacks().back(), "1()=0");
+    EXPECT_FALSE(host->State().locked) << "the arrow's lock is the owner's to set";
     EXPECT_EQ(host->DoEditText(0, u"0.2"), S_OK);  // E_NOTIMPL from the owner is fine
     EXPECT_EQ(host->Callbacks().back(), "11(0)=" + std::to_string(static_cast<long>(E_NOTIMPL)));
 
     manipulator->Remove();
     EXPECT_EQ(handler->Count(), 1u);
     EXPECT_EQ(host->DoDrag(0, 0.15, 0.2, 1), E_UNEXPECTED);
+    EXPECT_EQ(host->DoToggleLock(), E_UNEXPECTED);
     handler->Release();
     arrow.Release();
     manipulator.Release();

@@ -1,6 +1,7 @@
 // The host's drag-arrow manipulators, headless: made by the document's factory with the owner's handler,
 // they keep their settings, and a driver drags a handle so that the handler hears what a host sends:
-// 1 when the drag starts, 9 with each new value, 5 when it ends.
+// 2 when the handle is picked, 9 with each new value, 5 when the drag ends; toggling a handle's lock
+// gives 1.
 #pragma once
 
 #include <string>
@@ -31,6 +32,9 @@ class PLATFORM_API HostManipulator final : public HostObject<IManipulator, IDrag
 
   // The user drags handle `handle` from `from` to `to` in `steps` equal steps. E_UNEXPECTED once removed.
   HRESULT DoDrag(long handle, double from, double to, int steps);
+  // The user toggles the lock on the handle: notification 1 with the manipulator. The arrow's own lock
+  // property is the owner's to set. E_UNEXPECTED once removed.
+  HRESULT DoToggleLock();
   // The user types a value into the handle's text field; an owner that does not implement it (E_NOTIMPL)
   // is fine.
   HRESULT DoEditText(long handle, const CString& text);

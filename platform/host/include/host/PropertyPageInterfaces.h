@@ -246,10 +246,11 @@ struct PLATFORM_API IManipulatorFactory : public IDispatch {
   ~IManipulatorFactory() = default;
 };
 
-// Implemented by the manipulator's owner; the host calls it, numbered 1-11 in this order.
+// Implemented by the manipulator's owner; the host calls it, numbered 1-11 in this order. A drag gives 2
+// (the handle is picked), 9 with each value, then 5; the user's lock toggle on a handle gives 1.
 struct PLATFORM_API IMvManipulatorHandler2 : public IDispatch {
   MRV_INTERFACE_ID("66283632-2431-4BC1-B0C5-A0C6D6C8C0BC");
-  virtual HRESULT OnDragStart(IDispatch* manipulator) = 0;                            // 1
+  virtual HRESULT OnHandleToggled(IDispatch* manipulator) = 0;                        // 1
   virtual HRESULT OnHandleSelected(IDispatch* manipulator, long handle) = 0;          // 2
   virtual HRESULT OnHandleLmbSelected(IDispatch* manipulator) = 0;                    // 3
   virtual HRESULT OnHandleRmbSelected(IDispatch* manipulator, long handle) = 0;       // 4
