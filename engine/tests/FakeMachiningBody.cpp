@@ -6,6 +6,7 @@
 #include "EngineAccessors.h"
 #include "EngineTestSupport.h"
 #include "RatebookStore.h"
+#include "TemplateErrorException.h"
 #include "UnitSystem.h"
 #include "mvmCutMachineCostInfo.h"
 #include "mvmCutMachineInfo.h"
@@ -169,6 +170,26 @@ int TemplateFixture::AddEndCutRow(int materialId, int endCutMachineId) {
   row.surface_speed = 100.0;
   m_template->SetEndCutOperationCost(row);
   return row.id;
+}
+
+std::shared_ptr<MachiningTemplateInterface> TemplateFixture::SavedCopy(
+    const std::function<void(const std::string& path)>& change) {
+  const std::string file = m_folder + "/saved" + std::to_string(++m_savedCopies) + ".mrvctm";
+  // The editable template SaveAs hands back holds the file; it goes before the file is touched.
+  m_template->SaveAs(CString::FromUtf8(file), false, true);
+  if (change) change(file);
+  std::unique_ptr<TemplateInterface> opened;
+  try {
+    opened = m_manager->OpenTemplate(1, CString::FromUtf8(file));
+  } catch (const TemplateErrorException&) {
+    return nullptr;
+  }
+  auto* machining = dynamic_cast<MachiningTemplateInterface*>(opened.get());
+  if (!machining) return nullptr;
+  opened.release();
+  std::shared_ptr<MachiningTemplateInterface> copy(machining);
+  m_copies.push_back(copy);
+  return copy;
 }
 
 namespace {

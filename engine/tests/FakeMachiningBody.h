@@ -4,6 +4,7 @@
 // and the unit system and engine texts the setups render with.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -51,6 +52,12 @@ class TemplateFixture {
   int AddEndCutMachine(double machineCost, double laborCost, double setupTime, int distribution);
   int AddEndCutRow(int materialId, int endCutMachineId);
 
+  // A plain copy of the template as it is now, saved beside the others; `change` may alter the file
+  // (its path given) before the copy is opened for reading as a document opens it. Null when the store
+  // refuses the file.
+  std::shared_ptr<Weldment::MachiningTemplateInterface> SavedCopy(
+      const std::function<void(const std::string& path)>& change = {});
+
  private:
   std::shared_ptr<TemplateManagerInterface> m_manager;
   std::shared_ptr<Weldment::MachiningTemplateInterface> m_template;
@@ -58,6 +65,7 @@ class TemplateFixture {
   std::map<int, CString> m_materialNames;
   std::map<int, int> m_plateThickness;
   std::string m_folder;
+  int m_savedCopies = 0;
 };
 
 class FakeMachiningBody : public Weldment::MachiningBodyInterface {

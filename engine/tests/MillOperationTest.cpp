@@ -1,16 +1,20 @@
 // Milling passes on a millimetre template made by the store: the roughing window and the smaller tool,
 // the user's row that keeps the pass's tool type and finish, the stored row that has gone, the rules that
 // wait for a first calculation, the spindle limit (its equality case too) and the record with its version
-// gates.
+// gates, and a template file whose queries fail.
 #include <cmath>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include "FakeMachiningBody.h"
 #include "HoleTestSupport.h"
 #include "MachiningTexts.h"
+#include "TemplateErrorException.h"
 #include "mvmMillMachineCostInfo.h"
 #include "mvmMillOperation.h"
 
@@ -80,6 +84,18 @@ class MillOperationFixture : public ::testing::Test {
   int mill = 0;
   int otherMill = 0;
 };
+
+// A saved template file with one column renamed, as a damaged or foreign file has it: the store opens it
+// (it checks tables, not columns) and every query naming the column fails.
+void RenameColumn(const std::string& path, const char* table, const char* column) {
+  sqlite3* db = nullptr;
+  EXPECT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+  const std::string sql = std::string("ALTER TABLE ") + table + " RENAME COLUMN " + column + " TO gone;";
+  char* error = nullptr;
+  EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
+  sqlite3_free(error);
+  sqlite3_close(db);
+}
 
 using mvmMillOperation = MillOperationFixture;
 using ApplyMillRule = MillOperationFixture;
@@ -267,6 +283,66 @@ TEST_F(mvmMillOperation, NoVolumeIsStatusFiveAndNoRowOrMachineIsNotPriced) {
   orphan.SelectCostRow();
   EXPECT_FALSE(orphan.valid);
   EXPECT_EQ(orphan.CalculateTime(), 1);
+}
+
+TEST_F(mvmMillOperation, FailingTemplateQueriesLeaveThePassUnpricedWithoutThrowing) {
+  const int large = AddRow({mill, 1, 1, 19.0, 0.1, 100.0, 2.0});
+  const int small = AddRow({mill, 1, 1, 6.0, 0.1, 100.0, 2.0});
+  // No row within 0.5 of 20: a priced pass takes the smallest tool by this rule.
+  AddRule(store, 4, u"Rough", CString(u"0.5;") + LoadEngineText(3542));
+  body.machineIds = {mill};
+  struct Case {
+    const char* what;
+    const char* table;  // and column renamed in the file; none for the intact file
+    const char* column;
+    int searched;  // the row each pass takes; 0 for none
+    int chosen;
+    int ruled;
+  };
+  const Case cases[] = {
+      {"intact file", nullptr, nullptr, large, small, small},
+      {"mill rows without their diameter", "MillOperationCost", "D", 0, 0, 0},
+      // The rule query throws before the search: nothing found so far, no row.
+      {"rules without their structure", "RuleStructureTable", "structure", large, small, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::shared_ptr<MachiningTemplateInterface> saved = store.SavedCopy([&c](const std::string& path) {
+      if (c.table) RenameColumn(path, c.table, c.column);
+    });
+    ASSERT_NE(saved, nullptr) << "the store refused the file";
+    // The damage is real: the store's own reads of the renamed column fail.
+    if (c.searched == 0) {
+      EXPECT_THROW(saved->GetMillCostById(large), TemplateErrorException);
+    } else if (c.ruled == 0) {
+      EXPECT_THROW(saved->GetRulesOfStructure(4), TemplateErrorException);
+    }
+    body.machiningTemplate = saved;
+
+    Weldment::mvmMillOperation searched(&pocket, 1, 1);
+    Weldment::mvmMillOperation chosen(&pocket, 1, 1);
+    chosen.userCostRowId = small;
+    Weldment::mvmMillOperation ruled(&pocket, 1, 1);
+    ruled.computed = true;
+    const std::pair<Weldment::mvmMillOperation*, int> passes[] = {
+        {&searched, c.searched}, {&chosen, c.chosen}, {&ruled, c.ruled}};
+    for (const auto& [pass, row] : passes) {
+      SCOPED_TRACE(pass == &searched ? "searched" : pass == &chosen ? "user's row" : "by the rule");
+      int status = -1;
+      EXPECT_NO_THROW(pass->SelectCostRow());
+      EXPECT_NO_THROW(status = pass->CalculateTime());
+      EXPECT_EQ(pass->valid, row != 0);
+      EXPECT_EQ(pass->costRowId, row);
+      EXPECT_EQ(status, row != 0 ? 0 : 1);
+      if (row != 0) {
+        EXPECT_GT(pass->time, 0.0);
+        EXPECT_GT(pass->cost, 0.0);
+      } else {
+        EXPECT_EQ(pass->time, 0.0);
+        EXPECT_EQ(pass->cost, 0.0);
+      }
+    }
+  }
 }
 
 TEST_F(mvmMillOperation, RecordKeepsItsFieldsByVersion) {
