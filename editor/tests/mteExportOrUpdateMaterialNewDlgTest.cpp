@@ -47,7 +47,7 @@ TEST(mteExportOrUpdateMaterialNewDlg, SetsTheFirstCaptionByKind) {
   struct Case {
     int type;
     const char* caption;
-  } cases[] = {{0, "Export materials"}, {1, "Import materials"}, {2, "Update costs"}, {3, "Export"}, {-1, "Export"}};
+  } cases[] = {{0, "Export all"}, {1, "Import"}, {2, "Update"}, {3, "Export"}, {-1, "Export"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.type);
     StripFixture f;

@@ -21,6 +21,7 @@ struct ListBoxState {
   int anchor = 0;
   int top = 0;
   int itemHeight = kDefaultItemHeight;
+  bool itemHeightSet = false;  // by LB_SETITEMHEIGHT or the owner's measure; a font then leaves it alone
   int horizontalExtent = 0;
   int columnWidth = 0;
   bool tracking = false;
@@ -28,6 +29,19 @@ struct ListBoxState {
 };
 
 using StatePtr = std::shared_ptr<ListBoxState>;
+
+int FontLineHeight(HWND hwnd, HFONT font) {
+  int height = kDefaultItemHeight;
+  if (!font) return height;
+  if (HDC dc = ::GetDC(hwnd)) {
+    HGDIOBJ old = ::SelectObject(dc, font);
+    TEXTMETRICW tm{};
+    if (::GetTextMetricsW(dc, &tm)) height = std::max<int>(kDefaultItemHeight, tm.tmHeight + tm.tmExternalLeading);
+    ::SelectObject(dc, old);
+    ::ReleaseDC(hwnd, dc);
+  }
+  return height;
+}
 
 bool IsMulti(HWND hwnd) { return (StyleOf(hwnd) & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)) != 0; }
 bool Notifies(HWND hwnd) { return (StyleOf(hwnd) & LBS_NOTIFY) != 0; }
@@ -332,6 +346,11 @@ LRESULT ListBoxControl::Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
       DetachState<ListBoxState>(hwnd);
       return ::DefWindowProcW(hwnd, msg, wParam, lParam);
     case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_SETFONT:
+      // Items are as high as a line of the font, as on Windows, so a larger font (a higher DPI) does not
+      // make the lines overlap.
+      if (!IsOwnerDrawn(hwnd) && !s.itemHeightSet) s.itemHeight = FontLineHeight(hwnd, reinterpret_cast<HFONT>(wParam));
+      return ::DefWindowProcW(hwnd, msg, wParam, lParam);
     case WM_PAINT:
     case WM_PRINTCLIENT: return PaintMessage(hwnd, msg, wParam, lParam, [&](HDC dc) { Paint(hwnd, s, dc); });
     case WM_SETFOCUS:
@@ -376,6 +395,7 @@ LRESULT ListBoxControl::Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
       int height = LOWORD(lParam);
       if (height <= 0 || height > 255) return LB_ERR;
       s.itemHeight = height;
+      s.itemHeightSet = true;
       return LB_OKAY;
     }
     case LB_GETITEMHEIGHT: return s.itemHeight;
