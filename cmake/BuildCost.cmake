@@ -14,14 +14,11 @@ if(MRV_DEBUG_INFO)
   add_compile_options($<$<CONFIG:Debug,RelWithDebInfo>:${MRV_DEBUG_INFO}>)
 endif()
 
-# Links use gold where the toolchain has it: about half the processor time of the default linker on the
-# large test programs, and it keeps the unique binding GCC gives to inline statics (lld drops it, so that
-# a library unloads on its last dlclose and its leftovers read as leaks). Without gold the default stays.
-include(CheckLinkerFlag)
-check_linker_flag(CXX -fuse-ld=gold MRV_HAVE_GOLD)
-if(MRV_HAVE_GOLD)
-  add_link_options(-fuse-ld=gold)
-endif()
+# The linker stays the system one. lld drops the unique binding GCC gives to inline statics; gold keeps it
+# but binds the library's own uses of those symbols without a dynamic lookup, and only a looked-up unique
+# symbol keeps a library loaded. Either way a library unloads on its last dlclose and the allocations of its
+# static initialisers read as leaks in the sanitize pass (seen with gold in bridge_tests), though gold took
+# half the processor time of the default linker on the large test programs.
 
 set(_mrv_pch_dir ${CMAKE_CURRENT_LIST_DIR}/pch)
 
