@@ -1,6 +1,7 @@
-// The removal rate of a milling pass (cubic template units per minute) from a cost row's surface speed S,
-// feed per tooth Fr, tool diameter D, depth of cut and tool engagement in percent, limited by the machine's
-// spindle speed. The shop's formula uses 3.1415, not the full value of pi, and the figures must match it.
+// The removal rate of a milling pass (volume per minute, in the length unit of its arguments) from a cost
+// row's surface speed S, feed per tooth Fr, tool diameter D, depth of cut and tool engagement in percent,
+// limited by the machine's spindle speed. The shop's formula uses 3.1415, not the full value of pi, and the
+// figures must match it.
 #pragma once
 
 namespace Weldment {
