@@ -18,7 +18,7 @@
 
 class PartDocInterface;
 
-class PreviewBodyCylinderManager {
+class PreviewBodyCylinderManager : private PreviewHostLink {
  public:
   // At most this many bisection steps per enclosing radius.
   static constexpr int kMaximumBisectionSteps = 50;
@@ -86,16 +86,10 @@ class PreviewBodyCylinderManager {
   // The volume the body shares with a cylinder; false when the Boolean gives nothing.
   bool IntersectionVolume(const mvuVec3d& start, double length, double radius, double& volume);
 
-  CComPtr<Morvhost::IMorvApp> m_app;
-  CComPtr<Morvhost::IModelDocument> m_model;
-  CComPtr<Morvhost::IModelDocDisplay> m_displayModel;
   CComPtr<Morvhost::IBody> m_temporaryBody;
-  mvuPersistentID m_bodyId;
-  CComPtr<Morvhost::IBody> m_hostBody;
   bool m_built = false;
   bool m_shown = false;
   bool m_fixedLength = false;
-  PartDocInterface* m_sink = nullptr;
   Weldment::PreviewDragHandles m_handles;
   mvuVec3d m_minCorner;
   mvuVec3d m_maxCorner;
@@ -111,6 +105,5 @@ class PreviewBodyCylinderManager {
   double m_bodyLength = 0.0;
   double m_largestFaceRadius = 0.0;
   int32_t m_axis = 0;
-  bool m_noDisplay = false;
   long m_booleans = 0;
 };

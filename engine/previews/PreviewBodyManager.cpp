@@ -41,14 +41,7 @@ PreviewBodyManager::~PreviewBodyManager() { Clear(); }
 
 void PreviewBodyManager::Attach(PartDocInterface* sink, Morvhost::IMorvApp* app, Morvhost::IModelDocument* model,
                                 IBody* body, bool noDisplay) {
-  if (m_app.p != app) m_app = app;
-  if (m_model.p != model) m_model = model;
-  if (m_hostBody.p != body) m_hostBody = body;
-  m_displayModel.Release();
-  if (m_model) m_model->QueryInterface(Morvhost::IModelDocDisplay::kIID, reinterpret_cast<void**>(&m_displayModel));
-  m_bodyId = GetPersistentID(m_model, m_hostBody);
-  m_sink = sink;
-  m_noDisplay = noDisplay;
+  AttachHost(sink, app, model, body, noDisplay);
 }
 
 void PreviewBodyManager::Subscribe(bool on) {

@@ -18,7 +18,7 @@
 
 class PartDocInterface;
 
-class PreviewBodyManager {
+class PreviewBodyManager : private PreviewHostLink {
  public:
   PreviewBodyManager();
   ~PreviewBodyManager();
@@ -73,20 +73,13 @@ class PreviewBodyManager {
   void Subscribe(bool on);
   double* Offset(const CString& name, double*& opposite, Weldment::ResizeErrorEnum& side);
 
-  CComPtr<Morvhost::IMorvApp> m_app;
-  CComPtr<Morvhost::IModelDocument> m_model;
-  CComPtr<Morvhost::IModelDocDisplay> m_displayModel;
   CComPtr<Morvhost::IBody> m_temporaryBody;
-  CComPtr<Morvhost::IBody> m_hostBody;
-  mvuPersistentID m_bodyId;
   bool m_built = false;
   bool m_shown = false;
   bool m_fixedSize = false;
-  PartDocInterface* m_sink = nullptr;
   Weldment::PreviewDragHandles m_handles;
   mvuVec3d m_minCorner;
   mvuVec3d m_maxCorner;
   mvuVec3d m_minusOffsets;
   mvuVec3d m_plusOffsets;
-  bool m_noDisplay = false;
 };

@@ -9,6 +9,7 @@
 
 #include "ManipulatorHandlerInterface.h"
 #include "ModelDocInterface.h"
+#include "mvuPersistentID.h"
 #include "mvuVec3d.h"
 
 #include "base/CString.h"
@@ -118,3 +119,19 @@ bool ForEachTessellationCorner(Morvhost::IFace2* face, Visit visit) {
 }
 
 }  // namespace Weldment
+
+// The host objects a box or cylinder preview works on: the application, the body's document with its display
+// role, the body and its persistent id, the document's sink, and whether nothing is to be shown.
+class PreviewHostLink {
+ protected:
+  void AttachHost(PartDocInterface* sink, Morvhost::IMorvApp* app, Morvhost::IModelDocument* model,
+                  Morvhost::IBody* body, bool noDisplay);
+
+  CComPtr<Morvhost::IMorvApp> m_app;
+  CComPtr<Morvhost::IModelDocument> m_model;
+  CComPtr<Morvhost::IModelDocDisplay> m_displayModel;
+  CComPtr<Morvhost::IBody> m_hostBody;
+  mvuPersistentID m_bodyId;
+  PartDocInterface* m_sink = nullptr;
+  bool m_noDisplay = false;
+};
