@@ -454,6 +454,20 @@ def workbooks():
         b"\x00" + workbook('<sheetData><row r="1"><c r="A1" t="s"><v>5</v></c></row></sheetData>', ["one"]))
 
 
+def rule_row(row_id, count, types, names, values):
+    return (struct.pack("<iii", row_id, count, types) + names.encode("utf-16-le") + b"\0\0" +
+            values.encode("utf-16-le"))
+
+
+def rule_parameters():
+    put("rule_parameters", "block-allowances.bin", rule_row(7, 6, 244444, "Op;Xm;Xp;Ym;Yp;Z", "Mill;1;1;2;2;0.5"))
+    put("rule_parameters", "weight-range.bin", rule_row(3, 3, 224, "Min;Max;Op", "0;12.5;Laser"))
+    put("rule_parameters", "fault-empty-pieces.bin", rule_row(1, 3, 224, ";;a;;", "1;;;2"))
+    put("rule_parameters", "fault-count-above-six.bin", rule_row(1, 40, 2222222222 % 2**31, "a;b", "1;2;3;4;5;6;7;8"))
+    put("rule_parameters", "negative-count-and-type.bin", rule_row(-5, -3, -244, "a", "1"))
+    put("rule_parameters", "odd-byte-count.bin", rule_row(1, 2, 24, "a;b", "1;2") + b"\x41")
+
+
 def materials():
     with open(os.path.join(src, "resources", "materials", "Shop Stock.mrvmat"), "rb") as f:
         put("material_database", "shop-stock.mrvmat", f.read())
@@ -471,3 +485,4 @@ if __name__ == "__main__":
     configurations()
     csv_texts()
     workbooks()
+    rule_parameters()
