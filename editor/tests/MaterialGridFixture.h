@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "GridTestKit.h"
 #include "materials/mteMaterialFamilyGrid.h"
 #include "materials/mteMaterialUIData.h"
 #include "mteViewsTestSupport.h"
@@ -24,46 +25,23 @@ namespace materialgrid {
 
 using Weldment::mteMaterialFamilyGrid;
 
+using gridtestkit::AnswerMessage;
+using gridtestkit::CellStyle;
+using gridtestkit::Column;
+using gridtestkit::Interior;
+using gridtestkit::PutOnClipboard;
+using ClassManager = gridtestkit::SteelOnlyManager;
+
 inline HINSTANCE Texts() {
-  static HINSTANCE module = [] {
-    const char* dir = std::getenv("MRV_TEST_DATA");
-    CString error;
-    HINSTANCE h = mrv::res::LoadResourceModule(
-        CString::FromUtf8(std::string(dir ? dir : ".") + "/mteMaterialGridsResU.mrvres"), &error);
-    EXPECT_NE(h, nullptr) << error.ToUtf8();
-    return h;
-  }();
+  static HINSTANCE module = gridtestkit::LoadTestTexts("mteMaterialGridsResU.mrvres");
   return module;
 }
-
-// A material manager whose only class is "Steel".
-class ClassManager : public mtetest::FakeMaterialManager {
- public:
-  Weldment::MaterialClassInterface* FindClass(const CString& name) override {
-    return name == CString(u"Steel") ? SteelEntry() : nullptr;
-  }
-  // The entry is only carried as item data, never used.
-  static Weldment::MaterialClassInterface* SteelEntry() {
-    static char entry;
-    return reinterpret_cast<Weldment::MaterialClassInterface*>(&entry);
-  }
-};
 
 // Services, clipboard, message-box runner and fixed text measuring for one test.
 struct Environment {
   Environment()
-      : services({nullptr, std::make_shared<ClassManager>(), std::make_shared<mtetest::FakeUnitSystem>(), Texts()}) {
-    mrv::ui::TextMeasure::SetFixedAdvance(7, 14);
-    mrv::mfc::ModalRunner::Reset();
-    mrv::ui::ClipboardState::Reset();
-    mrv::ui::ClipboardState::SetHeldByOtherProgram(false);
-  }
-  ~Environment() {
-    EXPECT_EQ(mrv::mfc::ModalRunner::Failures(), 0);
-    mrv::mfc::ModalRunner::Reset();
-    mrv::ui::ClipboardState::Reset();
-    mrv::ui::TextMeasure::SetRealFonts();
-  }
+      : services({nullptr, std::make_shared<ClassManager>(), std::make_shared<mtetest::FakeUnitSystem>(), Texts()}) {}
+  gridtestkit::UiScope ui;
   mtetest::ServicesScope services;
 };
 
@@ -218,49 +196,6 @@ inline std::vector<Row> FourRows() {
           {u"Steel", u"GS-52", u"Hard cast", u"3", u"1.5"},
           {u"Aluminium", u"AlSi7", u"Light", u"4.25", u"2"},
           {u"Aluminium", u"AlSi10Mg", u"Thin wall", u"5", u"2.5"}};
-}
-
-inline std::string Column(const CGXGridCore& grid, ROWCOL col) {
-  std::string out;
-  for (ROWCOL r = 1; r <= grid.GetRowCount(); ++r) out += (r > 1 ? "," : "") + grid.GetValueRowCol(r, col).ToUtf8();
-  return out;
-}
-
-inline CGXStyle CellStyle(const CGXGridCore& grid, ROWCOL row, ROWCOL col) {
-  CGXStyle style;
-  grid.GetStyleRowCol(row, col, style);
-  return style;
-}
-
-inline COLORREF Interior(const CGXGridCore& grid, ROWCOL row, ROWCOL col) {
-  const CGXStyle style = CellStyle(grid, row, col);
-  return style.GetIncludeInterior() ? style.GetInterior() : 0xFFFFFFu;
-}
-
-inline void PutOnClipboard(UINT format, const std::string& bytes) {
-  ASSERT_TRUE(::OpenClipboard(nullptr));
-  ::EmptyClipboard();
-  HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE, bytes.size() + 1);
-  std::memcpy(::GlobalLock(memory), bytes.c_str(), bytes.size() + 1);
-  ::GlobalUnlock(memory);
-  ::SetClipboardData(format, memory);
-  ::CloseClipboard();
-}
-
-// Answers the next message box with OK and keeps its body text.
-inline void AnswerMessage(CString& body) {
-  mrv::mfc::ModalRunner::Expect([&body](mrv::mfc::ModalContext& ctx) {
-    body = mtetest::BoxBody(ctx);
-    for (HWND child = ::GetWindow(ctx.Window(), GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
-      WCHAR text[64] = {};
-      ::GetWindowTextW(child, text, 64);
-      if (CString(text) == CString(u"OK")) {
-        mrv::ui::TestInput::Click(child);
-        return;
-      }
-    }
-    ADD_FAILURE() << "no OK button";
-  });
 }
 
 }  // namespace materialgrid

@@ -11,8 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "CDPIHelper_c.h"
+#include "GridTestKit.h"
 #include "grid/mteGridBase.h"
 #include "mteViewsTestSupport.h"
+#include "ui/WindowSystem.h"
 #include "ui/ctl/Clipboard.h"
 #include "ui/ctl/Menus.h"
 #include "ui/ctl/PopupMenuScript.h"
@@ -22,15 +25,15 @@
 
 namespace processgridtest {
 
+using gridtestkit::AnswerMessage;
+using gridtestkit::CellStyle;
+using gridtestkit::Column;
+using gridtestkit::Interior;
+using gridtestkit::PutCsv;
+using gridtestkit::PutOnClipboard;
+
 inline HINSTANCE Texts() {
-  static HINSTANCE module = [] {
-    const char* dir = std::getenv("MRV_TEST_DATA");
-    CString error;
-    HINSTANCE h = mrv::res::LoadResourceModule(
-        CString::FromUtf8(std::string(dir ? dir : ".") + "/mteProcessGridsResU.mrvres"), &error);
-    EXPECT_NE(h, nullptr) << error.ToUtf8();
-    return h;
-  }();
+  static HINSTANCE module = gridtestkit::LoadTestTexts("mteProcessGridsResU.mrvres");
   return module;
 }
 
@@ -55,21 +58,9 @@ inline std::shared_ptr<mtetest::FakeResourceManager> RadioImages() {
 // Services, clipboard, message-box and menu runners and fixed text measuring for one test.
 struct Environment {
   Environment() : services({RadioImages(), nullptr, std::make_shared<mtetest::FakeUnitSystem>(), Texts()}) {
-    mrv::ui::TextMeasure::SetFixedAdvance(7, 14);
-    mrv::mfc::ModalRunner::Reset();
-    mrv::ui::PopupMenuScript::Reset();
-    mrv::ui::ClipboardState::Reset();
-    mrv::ui::ClipboardState::SetHeldByOtherProgram(false);
     Weldment::mteGridBase::SetConfirmDelete(TRUE);
   }
-  ~Environment() {
-    EXPECT_EQ(mrv::mfc::ModalRunner::Failures(), 0);
-    EXPECT_EQ(mrv::ui::PopupMenuScript::Pending(), 0u);
-    mrv::mfc::ModalRunner::Reset();
-    mrv::ui::PopupMenuScript::Reset();
-    mrv::ui::ClipboardState::Reset();
-    mrv::ui::TextMeasure::SetRealFonts();
-  }
+  gridtestkit::UiScope ui;
   mtetest::ServicesScope services;
 };
 
@@ -77,50 +68,6 @@ inline std::string Joined(const std::vector<std::string>& log) {
   std::string out;
   for (const std::string& line : log) out += (out.empty() ? "" : " ") + line;
   return out;
-}
-
-inline std::string Column(const CGXGridCore& grid, ROWCOL col) {
-  std::string out;
-  for (ROWCOL r = 1; r <= grid.GetRowCount(); ++r) out += (r > 1 ? "," : "") + grid.GetValueRowCol(r, col).ToUtf8();
-  return out;
-}
-
-inline CGXStyle CellStyle(const CGXGridCore& grid, ROWCOL row, ROWCOL col) {
-  CGXStyle style;
-  grid.GetStyleRowCol(row, col, style);
-  return style;
-}
-
-inline COLORREF Interior(const CGXGridCore& grid, ROWCOL row, ROWCOL col) {
-  const CGXStyle style = CellStyle(grid, row, col);
-  return style.GetIncludeInterior() ? style.GetInterior() : 0xFFFFFFu;
-}
-
-// Puts text of a clipboard format on the clipboard as another program would.
-inline void PutOnClipboard(UINT format, const std::string& bytes) {
-  ASSERT_TRUE(::OpenClipboard(nullptr));
-  ::EmptyClipboard();
-  HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE, bytes.size() + 1);
-  std::memcpy(::GlobalLock(memory), bytes.c_str(), bytes.size() + 1);
-  ::GlobalUnlock(memory);
-  ::SetClipboardData(format, memory);
-  ::CloseClipboard();
-}
-
-// Answers the next message box with OK and keeps its body text.
-inline void AnswerMessage(CString& body) {
-  mrv::mfc::ModalRunner::Expect([&body](mrv::mfc::ModalContext& ctx) {
-    body = mtetest::BoxBody(ctx);
-    for (HWND child = ::GetWindow(ctx.Window(), GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
-      WCHAR text[64] = {};
-      ::GetWindowTextW(child, text, 64);
-      if (CString(text) == CString(u"OK")) {
-        mrv::ui::TestInput::Click(child);
-        return;
-      }
-    }
-    ADD_FAILURE() << "no OK button";
-  });
 }
 
 // Opens the combo of a cell with a click and picks the item `steps` down from the top with the keys
@@ -148,11 +95,6 @@ void TypeAndTab(Host& host, ROWCOL row, ROWCOL col, const char16_t* text) {
   mrv::ui::TestInput::Key(VK_TAB);
 }
 
-// CSV text on the clipboard under the grid's registered format.
-inline void PutCsv(Weldment::mteGridBase& grid, const std::string& csv) {
-  PutOnClipboard(grid.GetClipboard().GetFormatId(Weldment::mteClipboardFormatCSV), csv);
-}
-
 inline std::vector<UINT> EnabledItems(HMENU menu) {
   std::vector<UINT> ids;
   for (int i = 0; i < ::GetMenuItemCount(menu); ++i) {
@@ -162,37 +104,10 @@ inline std::vector<UINT> EnabledItems(HMENU menu) {
   return ids;
 }
 
-}  // namespace processgridtest
-
-#include <unistd.h>
-
-#include <filesystem>
-
-#include "CDPIHelper_c.h"
-#include "base/CodePage.h"
-#include "ui/WindowSystem.h"
-#include "ui/draw/ImageCompare.h"
-#include "ui/draw/Paint.h"
-
-namespace processgridtest {
-
 // Compares a grid window's picture with editor/tests/reference/<name>.png. A run with
 // MRV_WRITE_REFERENCES=1 rewrites the references (look at them before checking them in).
 inline void CheckPicture(HWND window, const std::string& name) {
-  namespace fs = std::filesystem;
-  const char* root = std::getenv("MRV_SOURCE_DIR");
-  const fs::path folder = root ? fs::path(root) / "editor/tests/reference" : fs::path(__FILE__).parent_path() / "reference";
-  const fs::path actual = fs::temp_directory_path() / ("process_" + std::to_string(getpid()) + "_" + name + ".png");
-  const fs::path reference = folder / (name + ".png");
-  ASSERT_TRUE(SaveWindowImage(window, mrv::Utf8ToUtf16(actual.string()).c_str()));
-  const char* write = std::getenv("MRV_WRITE_REFERENCES");
-  if (write && std::string(write) == "1") {
-    fs::create_directories(folder);
-    fs::copy_file(actual, reference, fs::copy_options::overwrite_existing);
-  }
-  ASSERT_TRUE(fs::exists(reference)) << "no reference; run with MRV_WRITE_REFERENCES=1 to write " << reference;
-  EXPECT_EQ(mrv::ui::ImageCompare::Compare(actual, reference, 24), "") << "picture kept at " << actual;
-  if (!::testing::Test::HasFailure()) fs::remove(actual);
+  gridtestkit::ExpectPictureMatches(window, name, "process");
 }
 
 // Real fonts, and the grid at (0, 0) of a dialog large enough to show it whole (sizes in pixels already

@@ -17,6 +17,7 @@
 
 #include "CDPIHelper_c.h"
 #include "base/CodePage.h"
+#include "GridTestKit.h"
 #include "grid/CGXGridCore.h"
 #include "grid/mteGridBase.h"
 #include "mteViewsTestSupport.h"
@@ -33,30 +34,17 @@
 
 namespace sheetmetalgrid {
 
+using gridtestkit::AnswerMessage;
+using gridtestkit::CellStyle;
+using gridtestkit::Column;
+using gridtestkit::PutCsv;
+using gridtestkit::PutOnClipboard;
+using gridtestkit::SteelOnlyManager;
+
 inline HINSTANCE Texts() {
-  static HINSTANCE module = [] {
-    const char* dir = std::getenv("MRV_TEST_DATA");
-    CString error;
-    HINSTANCE h = mrv::res::LoadResourceModule(
-        CString::FromUtf8(std::string(dir ? dir : ".") + "/mteSheetMetalGridsResU.mrvres"), &error);
-    EXPECT_NE(h, nullptr) << error.ToUtf8();
-    return h;
-  }();
+  static HINSTANCE module = gridtestkit::LoadTestTexts("mteSheetMetalGridsResU.mrvres");
   return module;
 }
-
-// A material manager whose only class is "Steel".
-class SteelOnlyManager : public mtetest::FakeMaterialManager {
- public:
-  Weldment::MaterialClassInterface* FindClass(const CString& name) override {
-    return name == CString(u"Steel") ? Steel() : nullptr;
-  }
-  // Only carried as item data, never used.
-  static Weldment::MaterialClassInterface* Steel() {
-    static char entry;
-    return reinterpret_cast<Weldment::MaterialClassInterface*>(&entry);
-  }
-};
 
 // A round mark of `size` pixels: filled for the checked radio, a ring for the other.
 inline void AddRoundMark(mtetest::FakeResourceManager& manager, const CString& name, int size, bool filled) {
@@ -91,22 +79,9 @@ struct GdiplusScope {
 // Services, clipboard, menu script, message-box runner and fixed text measuring for one test.
 struct Environment {
   Environment()
-      : gdiplus(), services({RadioImages(), std::make_shared<SteelOnlyManager>(), std::make_shared<mtetest::FakeUnitSystem>(),
-                  Texts()}) {
-    mrv::ui::TextMeasure::SetFixedAdvance(7, 14);
-    mrv::mfc::ModalRunner::Reset();
-    mrv::ui::PopupMenuScript::Reset();
-    mrv::ui::ClipboardState::Reset();
-    mrv::ui::ClipboardState::SetHeldByOtherProgram(false);
-  }
-  ~Environment() {
-    EXPECT_EQ(mrv::mfc::ModalRunner::Failures(), 0);
-    EXPECT_EQ(mrv::ui::PopupMenuScript::Pending(), 0u);
-    mrv::ui::PopupMenuScript::Reset();
-    mrv::mfc::ModalRunner::Reset();
-    mrv::ui::ClipboardState::Reset();
-    mrv::ui::TextMeasure::SetRealFonts();
-  }
+      : services({RadioImages(), std::make_shared<SteelOnlyManager>(), std::make_shared<mtetest::FakeUnitSystem>(),
+                  Texts()}) {}
+  gridtestkit::UiScope ui;
   GdiplusScope gdiplus;
   mtetest::ServicesScope services;
 };
@@ -139,52 +114,10 @@ struct EventLog {
   void Clear() { lines.clear(); }
 };
 
-inline std::string Column(const CGXGridCore& grid, ROWCOL col) {
-  std::string out;
-  for (ROWCOL r = 1; r <= grid.GetRowCount(); ++r) out += (r > 1 ? "," : "") + grid.GetValueRowCol(r, col).ToUtf8();
-  return out;
-}
-
-inline CGXStyle CellStyle(const CGXGridCore& grid, ROWCOL row, ROWCOL col) {
-  CGXStyle style;
-  grid.GetStyleRowCol(row, col, style);
-  return style;
-}
-
 inline std::string Current(const CGXGridCore& grid) {
   ROWCOL row = 0, col = 0;
   if (!grid.GetCurrentCell(row, col)) return "none";
   return std::to_string(row) + "," + std::to_string(col);
-}
-
-inline void PutOnClipboard(UINT format, const std::string& bytes) {
-  ASSERT_TRUE(::OpenClipboard(nullptr));
-  ::EmptyClipboard();
-  HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE, bytes.size() + 1);
-  std::memcpy(::GlobalLock(memory), bytes.c_str(), bytes.size() + 1);
-  ::GlobalUnlock(memory);
-  ::SetClipboardData(format, memory);
-  ::CloseClipboard();
-}
-
-inline void PutCsv(Weldment::mteGridBase& grid, const std::string& csv) {
-  PutOnClipboard(grid.GetClipboard().GetFormatId(Weldment::mteClipboardFormatCSV), csv);
-}
-
-// Answers the next message box with OK and keeps its body text.
-inline void AnswerMessage(CString& body) {
-  mrv::mfc::ModalRunner::Expect([&body](mrv::mfc::ModalContext& ctx) {
-    body = mtetest::BoxBody(ctx);
-    for (HWND child = ::GetWindow(ctx.Window(), GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
-      WCHAR text[64] = {};
-      ::GetWindowTextW(child, text, 64);
-      if (CString(text) == CString(u"OK")) {
-        mrv::ui::TestInput::Click(child);
-        return;
-      }
-    }
-    ADD_FAILURE() << "no OK button";
-  });
 }
 
 // The menu states a scripted context menu saw: the grayed commands among those asked for.
@@ -210,22 +143,7 @@ struct DpiScope {
 // Saves the window's picture and compares it with editor/tests/reference/<name>.png. A run with
 // MRV_WRITE_REFERENCES=1 rewrites the reference (look at it before checking it in).
 inline void ExpectPictureMatches(HWND window, const std::string& name) {
-  namespace fs = std::filesystem;
-  constexpr int kTolerance = 24;  // per colour channel, for anti-aliasing that differs between font builds
-  const char* root = std::getenv("MRV_SOURCE_DIR");
-  const fs::path folder =
-      root ? fs::path(root) / "editor/tests/reference" : fs::path(__FILE__).parent_path() / "reference";
-  const fs::path actual = fs::temp_directory_path() / ("smgrid_" + std::to_string(getpid()) + "_" + name + ".png");
-  const fs::path reference = folder / (name + ".png");
-  ASSERT_TRUE(SaveWindowImage(window, mrv::Utf8ToUtf16(actual.string()).c_str()));
-  const char* write = std::getenv("MRV_WRITE_REFERENCES");
-  if (write && std::string(write) == "1") {
-    fs::create_directories(folder);
-    fs::copy_file(actual, reference, fs::copy_options::overwrite_existing);
-  }
-  ASSERT_TRUE(fs::exists(reference)) << "no reference; run with MRV_WRITE_REFERENCES=1 to write " << reference;
-  EXPECT_EQ(mrv::ui::ImageCompare::Compare(actual, reference, kTolerance), "") << "picture kept at " << actual;
-  if (!::testing::Test::HasFailure()) fs::remove(actual);
+  gridtestkit::ExpectPictureMatches(window, name, "smgrid");
 }
 
 }  // namespace sheetmetalgrid

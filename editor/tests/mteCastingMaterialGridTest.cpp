@@ -234,7 +234,7 @@ TEST(mteCastingMaterialGrid, FilterChoicesPresetTheEntryRow) {
   g.ApplyFilterChoices(known);
   const CGXStyle cls = CellStyle(g, entry, 1);
   EXPECT_EQ(cls.GetValue(), CString(u"Steel"));
-  EXPECT_EQ(cls.GetItemDataPtr(), ClassManager::SteelEntry());
+  EXPECT_EQ(cls.GetItemDataPtr(), ClassManager::Steel());
   EXPECT_EQ(cls.GetControl(), kCtrlStatic);
   EXPECT_TRUE(cls.GetReadOnly());
   EXPECT_EQ(f.page.Log(), "MaterialFilter(GS-45)");

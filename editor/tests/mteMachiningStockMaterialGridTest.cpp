@@ -174,7 +174,7 @@ TEST(mteMachiningStockMaterialGrid, FilterChoicesPresetClassAndStockTypeAndTheMa
   EXPECT_EQ(s.f.page.Log(), "MaterialFilter(S235)");
   const CGXStyle cls = CellStyle(g, 4, 1), stock = CellStyle(g, 4, 4);
   EXPECT_EQ(cls.GetControl(), kCtrlStatic);
-  EXPECT_EQ(cls.GetItemDataPtr(), ClassManager::SteelEntry());
+  EXPECT_EQ(cls.GetItemDataPtr(), ClassManager::Steel());
   EXPECT_EQ(stock.GetControl(), kCtrlStatic);
   EXPECT_TRUE(stock.GetReadOnly());
   EXPECT_EQ(stock.GetValue(), CString(u"Plate"));
