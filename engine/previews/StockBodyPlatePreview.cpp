@@ -3,9 +3,7 @@
 
 #include <cmath>
 
-#include "EngineAccessors.h"
 #include "HostModelCalls.h"
-#include "WeldmentPrj.h"
 
 namespace Weldment {
 
@@ -15,22 +13,14 @@ double PlateComponent(const mvuVec3d& v, int k) { return k == 0 ? v.X() : k == 1
 
 }  // namespace
 
-StockBodyPlatePreview::StockBodyPlatePreview() {
-  // A plate's refused drags reach nobody.
-  m_manager.changedEvent += std::make_pair(this, &StockBodyPlatePreview::OnPreviewChanged);
-}
+// A plate's refused drags reach nobody.
+StockBodyPlatePreview::StockBodyPlatePreview() = default;
 
-StockBodyPlatePreview::~StockBodyPlatePreview() {
-  m_manager.changedEvent -= std::make_pair(this, &StockBodyPlatePreview::OnPreviewChanged);
-}
+StockBodyPlatePreview::~StockBodyPlatePreview() = default;
 
 void StockBodyPlatePreview::Attach(StockPreviewOwnerInterface* owner, PartDocInterface* sink,
                                    Morvhost::IModelDocument* model, Morvhost::IBody* body, bool noDisplay) {
-  m_owner = owner;
-  CComPtr<Morvhost::IMorvApp> app;
-  if (WeldmentPrj* project = GetWeldmentPrj()) app.Attach(project->GetHostApplication());
-  m_manager.Attach(sink, app, model, body, noDisplay);
-  m_manager.Show(false);
+  AttachBox(owner, sink, model, body, noDisplay);
   ChooseAxis();
 }
 
@@ -41,8 +31,6 @@ void StockBodyPlatePreview::SetMinusOffsets(const mvuVec3d& offsets) {
 void StockBodyPlatePreview::SetPlusOffsets(const mvuVec3d& offsets) {
   ApplyStockSideOffsets(m_manager, ToMetres(offsets), true, AxisComponent());
 }
-
-void StockBodyPlatePreview::SetStockSize(const mvuVec3d& size) { ApplyStockSize(m_manager, ToMetres(size)); }
 
 void StockBodyPlatePreview::ChooseAxis() {
   mvuVec3d size;
@@ -141,23 +129,6 @@ void StockBodyPlatePreview::Rebuild() {
   m_manager.BuildBody();
   m_manager.UpdateHandles();
   m_manager.Show(m_manager.IsShown());
-}
-
-int32_t StockBodyPlatePreview::GetFaceCount() { return PreviewBodyFaceCount(m_manager.GetTemporaryBody()); }
-
-void StockBodyPlatePreview::GetFaces(int32_t count, Morvhost::IFace2** faces) {
-  PreviewBodyFaces(m_manager.GetTemporaryBody(), count, faces);
-}
-
-void StockBodyPlatePreview::GetBoundingBox(mvuVec3d& minimum, mvuVec3d& maximum) {
-  minimum = m_manager.GetMinCorner();
-  maximum = m_manager.GetMaxCorner();
-}
-
-void StockBodyPlatePreview::OnPreviewChanged() {
-  if (!m_owner) return;
-  m_owner->RefreshStockBox();
-  m_owner->RaiseStockChanged();
 }
 
 }  // namespace Weldment

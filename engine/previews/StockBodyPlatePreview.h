@@ -3,21 +3,16 @@
 // template unit; converted only when the plate has an owner. The box manager keeps metres.
 #pragma once
 
-#include "PreviewBodyManager.h"
-#include "StockBodyManagerInterface.h"
-#include "StockBoxRules.h"
-#include "StockPreviewOwnerInterface.h"
+#include "StockBoxPreviewBase.h"
 
 class PartDocInterface;
 
 namespace Weldment {
 
-class StockBodyPlatePreview : public StockBodyManagerInterface {
+class StockBodyPlatePreview : public StockBoxPreviewBase {
  public:
   StockBodyPlatePreview();
   ~StockBodyPlatePreview() override;
-  StockBodyPlatePreview(const StockBodyPlatePreview&) = delete;
-  StockBodyPlatePreview& operator=(const StockBodyPlatePreview&) = delete;
 
   // Builds the preview hidden and chooses the plate axis.
   void Attach(StockPreviewOwnerInterface* owner, PartDocInterface* sink, Morvhost::IModelDocument* model,
@@ -26,7 +21,6 @@ class StockBodyPlatePreview : public StockBodyManagerInterface {
   // Template units.
   void SetMinusOffsets(const mvuVec3d& offsets);
   void SetPlusOffsets(const mvuVec3d& offsets);
-  void SetStockSize(const mvuVec3d& size);
   // The minus-side offset along the plate axis becomes thickness minus the body's extent (may be negative).
   void SetThickness(double thickness);
   double GetThickness() const { return m_thickness; }
@@ -39,38 +33,13 @@ class StockBodyPlatePreview : public StockBodyManagerInterface {
   void GetPlateFaceNormal(mvuVec3d& normal);
   void Reset();
   void Rebuild();
-  mvuVec3d ToMetres(const mvuVec3d& value) const { return StockToMetres(m_owner, value); }
-  mvuVec3d FromMetres(const mvuVec3d& value) const { return StockFromMetres(m_owner, value); }
-
-  bool IsFixedSize() const { return m_fixedSize; }
-  void SetFixedSize(bool fixedSize) {
-    m_fixedSize = fixedSize;
-    m_manager.SetFixedSize(fixedSize);
-  }
-  PreviewBodyManager& GetManager() { return m_manager; }
-
-  // ---- StockBodyManagerInterface ----
-  int32_t GetFaceCount() override;
-  void GetFaces(int32_t count, Morvhost::IFace2** faces) override;
-  void GetMinusOffsets(mvuVec3d& offsets) override { offsets = m_manager.GetMinusOffsets(); }
-  void GetPlusOffsets(mvuVec3d& offsets) override { offsets = m_manager.GetPlusOffsets(); }
-  void GetStockSize(mvuVec3d& size) override { m_manager.GetStockSize(size); }
-  void GetAxisDirection(mvuVec3d&) override {}
-  void GetAxisPoint(mvuVec3d&) override {}
-  void GetBodySize(mvuVec3d& size) override { m_manager.GetBodySize(size); }
-  void GetBoundingBox(mvuVec3d& minimum, mvuVec3d& maximum) override;
-
-  void OnPreviewChanged();
 
  private:
   // The vector component along the plate axis.
   int AxisComponent() const { return 2 - m_plateAxis; }
 
-  PreviewBodyManager m_manager;
-  StockPreviewOwnerInterface* m_owner = nullptr;
   int32_t m_plateAxis = 0;
   double m_thickness = 0.0;
-  bool m_fixedSize = false;
 };
 
 }  // namespace Weldment
