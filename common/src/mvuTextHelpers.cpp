@@ -4,22 +4,16 @@
 #include "ui/res/ModuleState.h"
 
 #include <cmath>
-#include <regex>
 #include <string>
+#include <string_view>
 
 namespace {
 
-// The patterns see UTF-16 units one by one, as the edits count characters: each unit is widened on its
-// own, so a surrogate pair stays two characters.
-std::wstring WidenUnits(const CString& text) {
-  std::wstring wide;
-  wide.reserve(text.GetLength());
-  for (char16_t unit : text.view()) wide.push_back(static_cast<wchar_t>(unit));
-  return wide;
-}
+bool IsAsciiDigit(char16_t unit) { return unit >= u'0' && unit <= u'9'; }
 
-bool MatchesWhole(const std::wregex& pattern, const CString& text) {
-  return std::regex_match(WidenUnits(text), pattern);
+size_t SkipDigits(std::u16string_view text, size_t at) {
+  while (at < text.size() && IsAsciiDigit(text[at])) ++at;
+  return at;
 }
 
 bool IsOneOf(char16_t ch, const CString& set) { return set.Find(ch) >= 0; }
@@ -68,14 +62,31 @@ CString mvuFormatDouble(double value, int precision, bool strip, double lower, d
 // The patterns once read "(-[^\.]\d{0,}|\d+)..." and "(-\d?|\d+)": the first took any character after a
 // minus ("-a", "--5", "-,") and the second refused "-12", so negative integers below -9 could not be typed.
 // A minus is now followed by digits; a lone "-" stays an integer so that typing one can begin.
+// Read as the patterns "-?\d+([.,]\d*)?([eE][+-]?\d+)?" and "-\d*|\d+", whole text, ASCII digits,
+// scanned by hand: a regular-expression library costs more to compile than the whole rest of the file.
 bool mvuIsNumber(const CString& text) {
-  static const std::wregex pattern(LR"((-\d+|\d+)((\.|\,)?(\d{0,}))?((e|E)((\+|-)?)\d+)?)", std::regex::ECMAScript);
-  return MatchesWhole(pattern, text);
+  const std::u16string_view units = text.view();
+  size_t at = 0;
+  if (at < units.size() && units[at] == u'-') ++at;
+  size_t end = SkipDigits(units, at);
+  if (end == at) return false;
+  at = end;
+  if (at < units.size() && (units[at] == u'.' || units[at] == u',')) at = SkipDigits(units, at + 1);
+  if (at < units.size() && (units[at] == u'e' || units[at] == u'E')) {
+    ++at;
+    if (at < units.size() && (units[at] == u'+' || units[at] == u'-')) ++at;
+    end = SkipDigits(units, at);
+    if (end == at) return false;
+    at = end;
+  }
+  return at == units.size();
 }
 
 bool mvuIsInteger(const CString& text) {
-  static const std::wregex pattern(LR"((-\d*|\d+))", std::regex::ECMAScript);
-  return MatchesWhole(pattern, text);
+  const std::u16string_view units = text.view();
+  if (units.empty()) return false;
+  const size_t start = units[0] == u'-' ? 1 : 0;
+  return SkipDigits(units, start) == units.size();
 }
 
 void mvuSplitString(const CString& text, const CString& delimiters, std::vector<CString>& tokens) {

@@ -49,12 +49,12 @@ TEST(mvuFormatDouble, StripRemovesAllZerosOfAZeroExponent) {
 }
 
 TEST(mvuIsNumber, AcceptsAndRejects) {
-  for (const char16_t* text : {u"12", u"12,5", u"1.5e-3", u"-1.5", u"0", u"7.", u"3E+12", u"-12,", u"-12"}) {
+  for (const char16_t* text : {u"12", u"12,5", u"1.5e-3", u"-1.5", u"0", u"7.", u"3E+12", u"-12,", u"-12", u"1.e5", u"-5e3"}) {
     EXPECT_TRUE(mvuIsNumber(text)) << CString(text).ToUtf8();
   }
   // A minus must be followed by a digit: "-a", "--5" and "-," are not numbers.
   for (const char16_t* text : {u"-", u".5", u"1e", u"", u"-.5", u"1.5.2", u"abc", u" 12", u"12 ", u"-a", u"--5",
-                               u"-,"}) {
+                               u"-,", u"1e+", u"1,2,3", u"1e5.0", u"\u0661"}) {
     EXPECT_FALSE(mvuIsNumber(text)) << CString(text).ToUtf8();
   }
 }
@@ -64,7 +64,7 @@ TEST(mvuIsInteger, AcceptsAndRejects) {
   for (const char16_t* text : {u"-", u"-5", u"-12", u"42", u"0"}) {
     EXPECT_TRUE(mvuIsInteger(text)) << CString(text).ToUtf8();
   }
-  for (const char16_t* text : {u"4.0", u"", u"+5", u"a", u"--1", u"1-"}) {
+  for (const char16_t* text : {u"4.0", u"", u"+5", u"a", u"--1", u"1-", u"\u0661"}) {
     EXPECT_FALSE(mvuIsInteger(text)) << CString(text).ToUtf8();
   }
 }
