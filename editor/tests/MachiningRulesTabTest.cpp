@@ -437,6 +437,64 @@ TEST(MachiningRulesTab, LinkClicksOpenTheEditorOfTheirKindAndLink) {
   }());
 }
 
+TEST(MachiningRulesTab, ARangeLinkOpensWithTheRulesOwnBounds) {
+  rulestest::Environment env;
+  env.units->comma = true;
+  Template tm;
+  const int32_t id = tm.Add(u"Fine holes", 2, 24, u"Tolerance1;Tolerance2;Operation", 3, 224, u"0.1;0.5;Boring");
+  Host host(tm.t);
+  ASSERT_TRUE(host.created);
+  RulesTab& page = host.page;
+  // A unit choice without a length unit: the link reads "0,1  to 0,5 ", whose words no longer give the bounds.
+  page.SetWeightUnitChoice(2);
+  page.OnRowSelected(1, 0);
+  ASSERT_EQ(LabelText(page, 4435), CString(u"0,1  to 0,5 "));
+  CString lower, upper;
+  ModalRunner::Expect([&](ModalContext& ctx) {
+    lower = ctx.ItemText(Weldment::mteRuleInputDlg::kFirstEdit);
+    upper = ctx.ItemText(Weldment::mteRuleInputDlg::kSecondEdit);
+    ctx.SetItemText(Weldment::mteRuleInputDlg::kFirstEdit, u"-0,2");
+    ctx.Click(IDOK);
+  });
+  ClickLink(page.GetConditionValueLabel());
+  EXPECT_EQ(ModalRunner::Pending(), 0u);
+  EXPECT_EQ(lower, CString(u"0,10"));
+  EXPECT_EQ(upper, CString(u"0,50"));
+  EXPECT_EQ(tm.t->GetRuleParameters(id)->ParameterValues, CString(u"-0.20;0.50;Boring"));
+  EXPECT_EQ(LabelText(page, 4435), CString(u"-0,20  to 0,50 "));
+}
+
+TEST(MachiningRulesTab, ATypedNameThatIsTakenOrHoldsASeparatorIsRefused) {
+  rulestest::Environment env;
+  Template tm;
+  tm.Add(u"Holes", 1, 7, u"Hole Diameter", 1, 2, u"12");
+  Host host(tm.t);
+  ASSERT_TRUE(host.created);
+  RulesGrid& g = host.Grid();
+  const ROWCOL entry = g.GetRowCount();
+  const struct {
+    const char16_t* typed;
+    UINT message;
+  } cases[] = {{u"Holes", 4284}, {u"a;b", 4590}};
+  for (const auto& c : cases) {
+    CString shown = u"(no message)";
+    ModalRunner::Expect([&](ModalContext& ctx) {
+      shown.Empty();
+      if (auto* box = dynamic_cast<mvcMessageBox*>(ctx.Dialog()))
+        for (const CString& line : box->GetBodyLines()) shown += (shown.IsEmpty() ? u"" : u" ") + line;
+      ctx.Answer(IDOK);
+    });
+    TestInput::Reset();
+    TestInput::ClickAt(host.CellPoint(entry, 1));
+    TestInput::TypeText(c.typed);
+    TestInput::Key(VK_TAB);
+    EXPECT_EQ(ModalRunner::Pending(), 0u) << CString(c.typed).ToUtf8();
+    EXPECT_EQ(shown, Text(c.message)) << CString(c.typed).ToUtf8();
+    EXPECT_EQ(g.GetValueRowCol(entry, 1), Text(4097)) << "the entry row shows its hint again";
+    EXPECT_EQ(tm.t->RuleNameExists(u"a;b"), false);
+  }
+}
+
 TEST(MachiningRulesTab, StoreInputValuesPutsEachKindInItsSlot) {
   rulestest::Environment env;
   Template tm;
