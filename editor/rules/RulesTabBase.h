@@ -119,6 +119,8 @@ class RulesTabBase : public mteTabBase, public mteRuleCatalogue {
   HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
   void OnLButtonDown(UINT nFlags, CPoint point);
   DECLARE_MESSAGE_MAP()
+  // The message map leaves the section private: what follows is the pages' to use.
+ protected:
 
   CString RuleText(UINT id) const;
 

@@ -93,16 +93,36 @@ class RulesTab : public RulesTabBase {
   bool Guarded(UINT stepTextId, Step&& step);
   void ReportFailure(UINT stepTextId, const CString& detail);
   void ReloadAfterFailure();
+  void ShowPageMessage(const CString& text);
+  // A text of the language module, or the page's English text when the module lacks it.
+  CString PageText(UINT id) const;
   // The stored parameters of the rule with `id` into the current rule; false when there is none.
   bool LoadParametersOfRule(int32_t id);
   int32_t CurrentRuleId();
+  mteRuleRecord MakeEntry(int32_t structure) const;
+  // The catalogue entry of the row's structure as the current rule, with the row's name.
+  void ShowRowRuleInto(ROWCOL row);
+  // Message 4284 and what follows it: an existing rule reloads, a pasted one stays, a new one goes.
+  void RefuseDuplicate(int32_t id, int32_t parameterRowId);
+  void OnEntryRowReady();
   void SubscribeGridHandlers();
   void UnsubscribeGridHandlers();
+  // The shown rule (nothing fills it on this page) and the rule the grid copies.
+  mteRuleRecord& GetShownRule() { return m_secondRuleCopy; }
+  mteRuleRecord& GetEditedRule() { return m_firstRuleCopy; }
+  CString WeightUnitText() const;
 
   SheetMetalTemplateInterface* m_pSheetMetalTemplate = nullptr;
   int m_refused = 0;
   bool m_subscribed = false;
   bool m_reloading = false;
+  int m_guardDepth = 0;
+  // The rule the last entry-row store inserted and the undo count right after it: a refusal takes that
+  // insert back when nothing was marked since.
+  int32_t m_insertedRuleId = 0;
+  int32_t m_undoCountAfterInsert = 0;
+  // A pasted rule whose copied values are not saved yet.
+  int32_t m_pastedRuleId = 0;
 };
 
 }  // namespace SheetMetal
