@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "TemplateBusyException.h"
 #include "TemplateErrorException.h"
 #include "controls/mteEditorServices.h"
 #include "controls/mteGridCmb.h"
@@ -165,6 +166,10 @@ bool RulesTab::Guarded(UINT stepTextId, Step&& step) {
   } catch (const TemplateErrorException& e) {
     failed = true;
     detail = CString::FromUtf8(e.what());
+  } catch (const TemplateBusyException& e) {
+    // A sheet-metal write that did not complete.
+    failed = true;
+    detail = CString::FromUtf8(e.what());
   }
   --m_guardDepth;
   if (!failed) return true;
@@ -272,12 +277,12 @@ void RulesTab::FillGrids() {
         m_grid.SetCellDBId(m_grid.GetRowCount(), 0, mteAttGridIdDB, rule->id);
         lastId = rule->id;
       }
-    } catch (const TemplateErrorException& e) {
+    } catch (const std::exception& e) {
       failure = CString::FromUtf8(e.what());
     }
     try {
       lastHasParameters = lastId != 0 && m_pSheetMetalTemplate->GetRuleParameters(lastId) != nullptr;
-    } catch (const TemplateErrorException& e) {
+    } catch (const std::exception& e) {
       if (failure.IsEmpty()) failure = CString::FromUtf8(e.what());
     }
   }
@@ -570,7 +575,12 @@ void RulesTab::RefuseDuplicate(int32_t id, int32_t parameterRowId) {
   }
   m_insertedRuleId = 0;
   const ROWCOL last = m_grid.GetRowCount();
+  // Storing the rule made its category and structure cells read-only; the entry row takes picks again.
+  m_grid.UnlockReadOnly();
+  for (ROWCOL column : {ROWCOL(2), ROWCOL(3)})
+    m_grid.SetStyleRange(CGXRange(last, column), CGXStyle().SetReadOnly(FALSE), gxOverride);
   m_grid.ResetRuleRow(last);
+  m_grid.LockReadOnly();
   mteRuleRecord& current = GetCurrentRule();
   current.structure = 0;
   current.category = 0;
