@@ -292,8 +292,9 @@ void RulesTab::FillGrids() {
   }
   m_grid.LockUpdate(wasLocked);
   m_grid.Redraw();
-  // A failed listing is told once; the page is already what the template gave.
-  if (!failure.IsEmpty()) ReportFailure(kStepListing, failure);
+  // A failed listing is told once (a reload after a failure already told its own); the page is what the
+  // template gave.
+  if (!failure.IsEmpty() && !m_reloading) ReportFailure(kStepListing, failure);
 }
 
 void RulesTab::OnTemplateCreated() { RebuildFilterLists(1); }

@@ -602,6 +602,16 @@ TEST(SheetMetalRulesTab, RendersTheSentenceOfEachStructureFamily) {
       EXPECT_EQ(page.GetCurrentRule().parameterValues[2].IsEmpty(), vanished) << c.what << ": slot 2";
     }
   }
+  // The name look-up is an exact comparison, case ignored: "50%_fast" finds itself and nothing else.
+  Weldment::mvcOperationInfo fast{0, u"50%_fast", 4, 0.0, 0};
+  p.t->SetSetupOperation(fast);
+  EXPECT_EQ(p.t->GetOperationIdByName(u"50%_FAST"), fast.id);
+  EXPECT_EQ(p.t->GetOperationIdByName(u"50%_fas"), 0);
+  const mteRuleRecord bendEntry = page.GetStructureEntry(11);
+  page.GetCurrentRule() = bendEntry;
+  p.SetValues({u"1", u"2", u"50%_fast"});
+  page.ShowRuleSentence(bendEntry, 1);
+  EXPECT_EQ(LabelText(page, 4438), CString(u"50%_fast"));
   // A structure the page does not know shows nothing.
   mteRuleRecord unknown;
   unknown.structure = 3;
