@@ -291,6 +291,8 @@ TEST(SheetMetalRulesTab, ARuleGoesFromNoRowToItsStructureRowToCompleteInTheEncod
       {13, {u"Steel", u"S235", u"5.00", u"Material Cost"},
        "4|4424|Class Name;Material Name;Percent;Cost Type|Steel;S235;5.00;Material Cost"},
       {14, {u"10.00", u"20.00", u"Deburr"}, "3|224|lower limit;upper limit;custom operation|10.00;20.00;Deburr"},
+      {15, {u"1.00", u"2.00", u"3.00", u"Total Cost"},
+       "4|2224|lower limit;upper limit;Cost Value;Total Cost or Material Cost|1.00;2.00;3.00;Total Cost"},
       {16, {u"1.00", u"2.00", u"3.00"}, "3|222|lower limit;upper limit;Cost|1.00;2.00;3.00"},
       {17, {u"1.00", u"2.00", u"4.00", u"Total Cost"},
        "4|2224|lower limit;upper limit;Percent;Cost Type|1.00;2.00;4.00;Total Cost"},
@@ -455,6 +457,31 @@ TEST(SheetMetalRulesTab, CopyIsOfferedForWhatPasteTakesAndAPastedRuleKeepsItsCop
   ASSERT_NE(p.t->GetRuleParameters(id), nullptr);
   EXPECT_EQ(p.t->GetRuleParameters(id)->ParameterValues, CString(u"Steel;S235;13.00;Total Cost"));
   EXPECT_EQ(p.Last(), entry + 1);
+}
+
+TEST(SheetMetalRulesTab, ATypedNameTheTemplateHoldsOrAnErasedNameIsRefused) {
+  Page p;
+  AddRule(*p.t, {u"Heavy", 14, kWeightOperationNames, 224, u"10;20;Deburr"});
+  p.Show();
+  const ROWCOL entry = p.Last();
+  // A new rule named like a stored one: message 4284, the entry row shows its hint again.
+  CString message;
+  ExpectMessage(message);
+  TestInput::ClickAt(p.CellPoint(entry, 1));
+  TestInput::TypeText(u"Heavy");
+  TestInput::Key(VK_TAB);
+  EXPECT_EQ(message, Text(4284));
+  EXPECT_EQ(p.Grid().GetValueRowCol(entry, 1), Text(4097));
+  // Erasing a stored rule's name: message 4525, the name stays.
+  CString erased;
+  ExpectMessage(erased);
+  TestInput::ClickAt(p.CellPoint(1, 1));
+  TestInput::KeyWith(VK_CONTROL, 'A');
+  TestInput::Key(VK_DELETE);
+  TestInput::Key(VK_TAB);
+  EXPECT_EQ(erased, Text(4525));
+  EXPECT_EQ(p.Grid().GetValueRowCol(1, 1), CString(u"Heavy"));
+  EXPECT_TRUE(p.t->RuleNameExists(u"Heavy"));
 }
 
 TEST(SheetMetalRulesTab, PastedNamesTakeTheFirstFreeNumber) {
