@@ -4,6 +4,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 
 #include "MachiningTemplateInterface.h"
 #include "mvmTemplateInfo.h"
@@ -51,6 +52,8 @@ class MachineTab : public mteMachiningTab {
 
  protected:
   BOOL OnInitDialog() override;
+  // Dialog 4059 of the resource module, or a plain page made in code without it.
+  std::optional<mrv::res::DialogLayout> LoadLayout() const override;
   int OnCreate(LPCREATESTRUCTW lpCreateStruct);
   void OnDestroy();
   void OnPaint();
@@ -60,6 +63,11 @@ class MachineTab : public mteMachiningTab {
 
   void CreateMachineDialogs();
   void UpdateScrollBar();
+  // Moves every box by dy pixels: the page's content scrolls.
+  void ScrollContent(int dy);
+  bool HasDialogs() const;
+  template <class Dialog>
+  std::shared_ptr<Dialog> MakeDialog(int slot, int width);
 
   std::shared_ptr<MachiningGridDialog> m_pMachiningDialog;
   std::shared_ptr<CuttingGridDialog> m_pCuttingDialog;
