@@ -116,8 +116,12 @@ void MachineGrid::SetEntryRowChecksEnabled(int enabled) {
   if (last < GetFirstDataRow()) return;
   const BOOL wasLocked = UnlockReadOnly();
   for (ROWCOL column = kMillColumn; column <= kDrillColumn; ++column) {
-    if (enabled) SetCheckCell(last, column, kCheckStateUnchecked);
-    else SetStaticCellText(last, column, CString());
+    if (enabled) {
+      SetCheckCell(last, column, kCheckStateUnchecked);
+      MakeCellEditable(last, column);
+    } else {
+      SetStaticCellText(last, column, CString());
+    }
   }
   if (wasLocked) LockReadOnly();
 }

@@ -203,6 +203,11 @@ void MachineGridDialogBase::OnCellValidated(ROWCOL row, ROWCOL col) {
     }
     return;
   }
+  if (isName && oldIsValue && newText == oldText) {
+    // The row's own name typed again: nothing changes.
+    grid.SetCellAccepted(TRUE);
+    return;
+  }
   if (isName) {
     bool taken = false;
     if (m_pTemplate) {
@@ -221,7 +226,7 @@ void MachineGridDialogBase::OnCellValidated(ROWCOL row, ROWCOL col) {
       return;
     }
   } else if (const UINT message = NotANumberMessage(col); message != 0) {
-    if (!mteNumberText(newText, GetDecimalSeparator()).IsValidNumber()) {
+    if (!mteNumberText(newText, GetDecimalSeparator()).IsValidNumber() || IsRefusedNumber(col, newText)) {
       grid.EndEditWithMessage(TRUE, &handled, message);
       grid.SetCellAccepted(FALSE);
       return;

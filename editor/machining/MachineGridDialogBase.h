@@ -27,7 +27,7 @@ class MachineGridDialogBase : public mvcGroupBox {
   static constexpr UINT kTextNameTaken = 4313;
   static constexpr UINT kTextCostNotANumber = 4099;
   static constexpr UINT kTextValueNotANumber = 4162;
-  // "%1 cost rows still use this machine. They are kept." (this library's own block of texts)
+  // "%1 cost rows use this machine." (this library's own block of texts)
   static constexpr UINT kTextMachineStillUsed = 33121;
   // "The template could not store the change. The table shows what the template holds."
   static constexpr UINT kTextStoreFailed = 33122;
@@ -78,6 +78,8 @@ class MachineGridDialogBase : public mvcGroupBox {
   // The message for a text that is not a number (0: the column holds no number).
   virtual UINT NotANumberMessage(ROWCOL col) const = 0;
   virtual bool NameExists(const CString& name) = 0;
+  // A number the column cannot take although it reads (shown with the column's not-a-number message).
+  virtual bool IsRefusedNumber(ROWCOL, const CString&) const { return false; }
   virtual void OnNumberAccepted(ROWCOL, ROWCOL) {}
   virtual void CheckRowComplete(ROWCOL row) = 0;
   virtual bool IsRowCompleteFlag() = 0;

@@ -44,6 +44,10 @@ class MachiningGridDialog : public MachineGridDialogBase {
   UINT EmptyCellMessage(ROWCOL col) const override;
   UINT NotANumberMessage(ROWCOL col) const override;
   bool NameExists(const CString& name) override { return m_pTemplate->MachineNameExists(name); }
+  // A maximum rpm of 0 would make every machining time on the machine infinite.
+  bool IsRefusedNumber(ROWCOL col, const CString& text) const override {
+    return col == MachineGrid::kMaxRpmColumn && TextToValue(text) <= 0.0;
+  }
   bool IsRowCompleteFlag() override { return m_grid.IsRowComplete() == 1; }
   // The record to store: the stored record of the row with the cells whose text no longer shows it.
   mvmMachineInfo RecordOfRow(ROWCOL row, int32_t id) const;
