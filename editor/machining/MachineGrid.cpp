@@ -44,8 +44,10 @@ void MachineGrid::ApplyGridSettings() {
   SetGreyCellText(0, kMachineCostColumn, AppendCostRateSuffix(text(4155), 10));
   SetGreyCellText(0, kLaborCostColumn, AppendCostRateSuffix(text(4156), 10));
   SetGreyCellText(0, kMaxRpmColumn, AppendRateUnitSuffix(text(4157), 8, 9));
-  SetGreyCellText(0, kSetupTimeColumn, AppendUnitSuffix(text(32900), 9));
-  SetGreyCellText(0, kOrientationTimeColumn, AppendUnitSuffix(text(32899), 9));
+  // 32900 is the load time of the cutting tables: the setup time takes 32899 and the orientation time a
+  // text of its own, so that no column shows another's name.
+  SetGreyCellText(0, kSetupTimeColumn, AppendUnitSuffix(text(32899), 9));
+  SetGreyCellText(0, kOrientationTimeColumn, AppendUnitSuffix(text(kTextOrientationTime), 9));
   SetGreyCellText(0, kDistributionColumn, text(4034));
 }
 

@@ -27,6 +27,8 @@ class MachineGrid : public mteProcessOperationGrid {
   static constexpr int kDrillBit = 1;
   static constexpr int kMillBit = 2;
   static constexpr int kTurnBit = 4;
+  // "Orientation time" (this library's own block of texts).
+  static constexpr UINT kTextOrientationTime = 33123;
 
   MachineGrid(HINSTANCE languageModule, HINSTANCE libraryModule);
   ~MachineGrid() override;

@@ -13,7 +13,6 @@ using Weldment::kCtrlCheck;
 using Weldment::Machining::MachineGrid;
 using namespace Weldment::machinetabtest;
 using processgridtest::AnswerMessage;
-using processgridtest::Environment;
 
 WORD ControlOf(const CGXGridWnd& grid, ROWCOL r, ROWCOL c) {
   CGXStyle style;

@@ -10,7 +10,6 @@ namespace MachineTabTestFile {
 
 using Weldment::Machining::MachineTab;
 using namespace Weldment::machinetabtest;
-using processgridtest::Environment;
 
 // The top of a box in the page's client coordinates.
 int TopOf(const MachineTab& page, CWnd* box) {

@@ -33,6 +33,31 @@ inline HINSTANCE Texts() {
   return module;
 }
 
+// The radio images of the process grid tests and check-box images: a square, ticked when checked.
+inline std::shared_ptr<mtetest::FakeResourceManager> GridImages() {
+  auto manager = processgridtest::RadioImages();
+  for (bool checked : {true, false}) {
+    const CString name = checked ? CString(u"CheckBoxChecked") : CString(u"CheckBoxUnchecked");
+    manager->Add(name, 13, 13);
+    auto* image = dynamic_cast<ResourceImageInterface*>(manager->GetResource(name).get());
+    std::shared_ptr<Gdiplus::Bitmap> bitmap = image->GetImage();
+    for (int y = 0; y < 13; ++y)
+      for (int x = 0; x < 13; ++x) {
+        const bool border = x == 0 || y == 0 || x == 12 || y == 12;
+        const bool tick = checked && x >= 3 && x <= 9 && (y == 10 - (x >= 6 ? x - 6 + 3 : 9 - x + 0) || y == 9 - (x >= 6 ? x - 6 + 3 : 9 - x));
+        if (border) bitmap->SetPixel(x, y, Gdiplus::Color(255, 60, 60, 60));
+        else if (tick) bitmap->SetPixel(x, y, Gdiplus::Color(255, 0, 120, 215));
+      }
+  }
+  return manager;
+}
+
+// The process grids' environment with the check-box images added.
+struct Environment : processgridtest::Environment {
+  Environment() : images({GridImages(), nullptr, std::make_shared<mtetest::FakeUnitSystem>(), processgridtest::Texts()}) {}
+  mtetest::ServicesScope images;
+};
+
 // Forwards every call to the real template and logs the calls of the machine tables by name.
 class SpyTemplate : public MachiningTemplateInterface {
  public:
