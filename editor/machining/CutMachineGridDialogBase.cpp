@@ -261,7 +261,7 @@ void CutMachineGridDialogBase::OnRowRemoved(ROWCOL row, BOOL byUser) {
   if (!byUser || !m_grid.GetCellDBId(row, 0, id, mteAttGridIdDB) || !m_pTemplate) return;
   try {
     WritePendingDefault();
-    // The cost rows stay, as the store keeps them; the user learns first that they do.
+    // The store takes the machine's cost rows with it: the user learns first how many.
     WarnIfMachineUsed(CountCostRows(id));
     DeleteMachine(id);
     m_stored.erase(id);

@@ -27,7 +27,7 @@ class MachineGridDialogBase : public mvcGroupBox {
   static constexpr UINT kTextNameTaken = 4313;
   static constexpr UINT kTextCostNotANumber = 4099;
   static constexpr UINT kTextValueNotANumber = 4162;
-  // "%1 cost rows use this machine." (this library's own block of texts)
+  // "%1 cost rows use this machine. They go with it; undo brings them back." (this library's own block of texts)
   static constexpr UINT kTextMachineStillUsed = 33121;
   // "The template could not store the change. The table shows what the template holds."
   static constexpr UINT kTextStoreFailed = 33122;

@@ -106,6 +106,9 @@ void MachineTab::CreateMachineDialogs() {
   m_pCuttingDialog = MakeDialog<CuttingGridDialog>(kCuttingSlot, width);
   m_pEndCutDialog = MakeDialog<EndCutMachineGridDialog>(kEndCutSlot, width);
   // The mold and additive boxes take slots kPlasticMoldSlot to kAdditiveSlot when their tables exist.
+  // A template or settings the page got before its window existed reach the boxes now.
+  if (m_pTemplate) OnTemplateSet(m_pTemplate);
+  if (m_info.units >= 0) OnGeneralSettingsApplied(m_info);
 
   const int height = window.Height();
   SCROLLINFO info{};

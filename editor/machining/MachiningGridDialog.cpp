@@ -169,7 +169,7 @@ void MachiningGridDialog::OnRowRemoved(ROWCOL row, BOOL byUser) {
   int id = 0;
   if (!byUser || !m_grid.GetCellDBId(row, 0, id, mteAttGridIdDB) || !m_pTemplate) return;
   try {
-    // The cost rows stay, as the store keeps them; the user learns first that they do.
+    // The store takes the machine's cost rows with it: the user learns first how many.
     WarnIfMachineUsed(CountCostRows(id));
     m_pTemplate->DeleteMachine(id);
     m_stored.erase(id);

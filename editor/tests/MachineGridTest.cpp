@@ -53,6 +53,13 @@ TEST(MachineGrid, EntryRowShowsItsKindsAfterANameAndCommitsOnlyWhenComplete) {
   EXPECT_EQ(g.GetValueRowCol(1, 1).ToUtf8(), "Click to add");
   for (ROWCOL c = 2; c <= 4; ++c) EXPECT_NE(ControlOf(g, 1, c), kCtrlCheck);
 
+  g.SetCurrentCell(1, 1);
+  g.SetFocus();
+  TestInput::TypeText(u"Mi");
+  TestInput::Key(VK_ESCAPE);
+  EXPECT_EQ(g.GetValueRowCol(1, 1).ToUtf8(), "Click to add") << "Escape puts the hint back";
+  EXPECT_NE(ControlOf(g, 1, 2), kCtrlCheck);
+
   TypeAndTab(g, 1, 1, u"Mill 1");
   for (ROWCOL c = 2; c <= 4; ++c) {
     EXPECT_EQ(ControlOf(g, 1, c), kCtrlCheck);
@@ -203,7 +210,7 @@ TEST(MachiningGridDialog, StoresAChangedCellOverTheStoredRecord) {
   }
 }
 
-TEST(MachiningGridDialog, DeletingMachinesWarnsOfUsedCostRowsAndMakesOneUndoStep) {
+TEST(MachiningGridDialog, DeletingMachinesWarnsOfUsedCostRowsAndIsOneUndoStep) {
   Environment environment;
   Weldment::mteGridBase::SetConfirmDelete(FALSE);
   SpiedTemplate t;
@@ -222,11 +229,16 @@ TEST(MachiningGridDialog, DeletingMachinesWarnsOfUsedCostRowsAndMakesOneUndoStep
   g.SelectRange(CGXRange().SetRows(1, 3));
   g.SetFocus();
   TestInput::Key(VK_DELETE);
-  EXPECT_EQ(body.ToUtf8(), "3 cost rows use this machine.");
+  EXPECT_EQ(body.ToUtf8(), "3 cost rows use this machine. They go with it; undo brings them back.");
   EXPECT_EQ(t.spy->Calls(), "DeleteMachine DeleteMachine DeleteMachine PushUndoPoint");
   EXPECT_TRUE(t.Machines().empty());
   EXPECT_EQ(t.real->GetUndoCount(), 1);
   EXPECT_EQ(g.GetRowCount(), 1u);
+  // The store takes the machine's cost rows with it; the one undo step brings machines and rows back.
+  g.SendMessage(WM_COMMAND, Weldment::kGridCmdUndo, 0);
+  EXPECT_EQ(t.Machines().size(), 3u);
+  EXPECT_EQ(t.DrillRows(used), 3);
+  EXPECT_EQ(g.GetRowCount(), 4u);
   Weldment::mteGridBase::SetConfirmDelete(TRUE);
 }
 

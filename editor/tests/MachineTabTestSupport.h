@@ -441,6 +441,12 @@ struct SpiedTemplate {
     real->PushUndoPoint();
     real->ClearUndoHistory();
   }
+  int DrillRows(int32_t machineId) {
+    int count = 0;
+    auto reader = real->GetDrillOperationCostTable(0, 0, machineId, 0);
+    while (reader && reader->GetNext()) ++count;
+    return count;
+  }
   std::vector<mvmMachineInfo> Machines() {
     std::vector<mvmMachineInfo> out;
     auto reader = real->GetMachines();
