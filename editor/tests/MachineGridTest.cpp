@@ -242,6 +242,42 @@ TEST(MachiningGridDialog, DeletingMachinesWarnsOfUsedCostRowsAndIsOneUndoStep) {
   Weldment::mteGridBase::SetConfirmDelete(TRUE);
 }
 
+TEST(MachiningGridDialog, PastedNumbersAreStoredAndPastedTextIsRefused) {
+  struct Case {
+    const char* scenario;
+    const char* csv;
+    const char* message;
+    double machineCost;  // stored afterwards
+    const char* calls;
+  } cases[] = {
+      {"a number into the machine cost", "12.5", "", 12.5, "SetMachine PushUndoPoint"},
+      {"a text", "abc", "The cost is not a number.", 50.0, ""},
+      {"a negative number", "-3", "The cost is not a number.", 50.0, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.scenario);
+    Environment environment;
+    SpiedTemplate t;
+    t.AddMachine(u"Lathe", 5);
+    t.Settle();
+    PageHost host(t.spy.get());
+    host.Show();
+    MachineGrid& g = host.MachineGrid();
+    t.spy->calls.clear();
+    g.SetCurrentCell(1, 5);
+    g.SelectRange(CGXRange(1, 5));
+    processgridtest::PutCsv(g, c.csv);
+    CString body;
+    if (*c.message) AnswerMessage(body);
+    g.SetFocus();
+    TestInput::KeyWith(VK_CONTROL, 'V');
+    EXPECT_EQ(body.ToUtf8(), c.message);
+    EXPECT_EQ(t.spy->Calls(), c.calls);
+    EXPECT_DOUBLE_EQ(t.Machines()[0].machine_cost, c.machineCost);
+    EXPECT_DOUBLE_EQ(t.Machines()[0].setup_time, 1.5);
+  }
+}
+
 TEST(MachiningGridDialog, UndoRestoresTheTemplateAndRefillsTheGrid) {
   Environment environment;
   SpiedTemplate t;
