@@ -9,7 +9,7 @@
 
 namespace {
 
-LARGE_INTEGER Offset(LONGLONG n) {
+LARGE_INTEGER StreamOffset(LONGLONG n) {
   LARGE_INTEGER li;
   li.QuadPart = n;
   return li;
@@ -32,7 +32,7 @@ TEST_F(MemoryStream, ReadsBackWhatWasWrittenWithShortReadsAtTheEnd) {
   ULONG n = 0;
   ASSERT_EQ(S_OK, s->Write("abcdef", 6, &n));
   EXPECT_EQ(6u, n);
-  ASSERT_EQ(S_OK, s->Seek(Offset(0), STREAM_SEEK_SET, nullptr));
+  ASSERT_EQ(S_OK, s->Seek(StreamOffset(0), STREAM_SEEK_SET, nullptr));
   char buf[8] = {};
   EXPECT_EQ(S_OK, s->Read(buf, 4, &n));
   EXPECT_EQ(4u, n);
@@ -65,7 +65,7 @@ TEST_F(MemoryStream, SeeksFromEachOriginAndRefusesPositionsBeforeTheStart) {
   for (const auto& c : cases) {
     ULARGE_INTEGER at;
     at.QuadPart = 99;
-    EXPECT_EQ(c.hr, s->Seek(Offset(c.move), c.origin, &at)) << c.move << " from " << c.origin;
+    EXPECT_EQ(c.hr, s->Seek(StreamOffset(c.move), c.origin, &at)) << c.move << " from " << c.origin;
     EXPECT_EQ(c.position, s->Position()) << c.move << " from " << c.origin;
     if (SUCCEEDED(c.hr)) {
       EXPECT_EQ(c.position, at.QuadPart);
@@ -96,7 +96,7 @@ TEST_F(MemoryStream, ReportsItsSizeAndChangesIt) {
 
 TEST_F(MemoryStream, ClonesShareBytesButNotPosition) {
   CComPtr<::MemoryStream> s = ::MemoryStream::Create("abcdef", 6);
-  s->Seek(Offset(2), STREAM_SEEK_SET, nullptr);
+  s->Seek(StreamOffset(2), STREAM_SEEK_SET, nullptr);
   CComPtr<IStream> clone;
   ASSERT_EQ(S_OK, s->Clone(&clone));
   char c = 0;
@@ -111,7 +111,7 @@ TEST_F(MemoryStream, ClonesShareBytesButNotPosition) {
 TEST_F(MemoryStream, CopiesARangeToAnotherStream) {
   CComPtr<::MemoryStream> from = ::MemoryStream::Create("0123456789", 10);
   CComPtr<::MemoryStream> to = ::MemoryStream::Create();
-  from->Seek(Offset(2), STREAM_SEEK_SET, nullptr);
+  from->Seek(StreamOffset(2), STREAM_SEEK_SET, nullptr);
   ULARGE_INTEGER read, written;
   ASSERT_EQ(S_OK, from->CopyTo(to, Size(5), &read, &written));
   EXPECT_EQ(5u, read.QuadPart);
@@ -126,7 +126,7 @@ TEST_F(MemoryStream, CopiesARangeToAnotherStream) {
 // them, reading still works, and the position moves only by what the reader says it used.
 TEST_F(MemoryStream, BytesReadInPlaceArePinnedUntilTheReadEnds) {
   CComPtr<::MemoryStream> s = ::MemoryStream::Create("abcdef", 6);
-  s->Seek(Offset(2), STREAM_SEEK_SET, nullptr);
+  s->Seek(StreamOffset(2), STREAM_SEEK_SET, nullptr);
   CComPtr<IStream> clone;
   ASSERT_EQ(S_OK, s->Clone(&clone));
   const uint8_t* data = nullptr;
@@ -150,7 +150,7 @@ TEST_F(MemoryStream, BytesReadInPlaceArePinnedUntilTheReadEnds) {
   EXPECT_EQ(std::string("abcZef"), std::string(s->Bytes().begin(), s->Bytes().end()));
 
   // At the end there is nothing to hand out; a stream let go while read in place unpins its clones.
-  s->Seek(Offset(0), STREAM_SEEK_END, nullptr);
+  s->Seek(StreamOffset(0), STREAM_SEEK_END, nullptr);
   ASSERT_EQ(S_OK, BeginMemoryStreamRead(s, &data, &size));
   EXPECT_EQ(0u, size);
   s.Release();

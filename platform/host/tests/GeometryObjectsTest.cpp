@@ -15,7 +15,7 @@ namespace {
 
 using namespace Morvhost;
 
-std::vector<CComPtr<IDispatch>> Items(VARIANT& v) {
+std::vector<CComPtr<IDispatch>> GeometryItems(VARIANT& v) {
   std::vector<CComPtr<IDispatch>> out;
   if (v.vt == (VT_ARRAY | VT_DISPATCH)) {
     LONG hi = -1;
@@ -59,22 +59,22 @@ TEST(GeometryModel, WalkReturnsReferenceCountsToTheirStart) {
     host::GeometryModel model(g);
     VARIANT bodies;
     ASSERT_EQ(model.GetBodies2(0, VARIANT_TRUE, &bodies), S_OK);
-    auto list = Items(bodies);
+    auto list = GeometryItems(bodies);
     ASSERT_EQ(list.size(), 1u);  // the hidden body is left out
     auto body = As<IBody>(list[0]);
     VARIANT faces;
     ASSERT_EQ(body->GetFaces(&faces), S_OK);
     size_t faceCount = 0, edgeUses = 0;
-    for (auto& f : Items(faces)) {
+    for (auto& f : GeometryItems(faces)) {
       auto face = As<IFace2>(f);
       ++faceCount;
       VARIANT loops;
       face->GetLoops(&loops);
-      for (auto& l : Items(loops)) {
+      for (auto& l : GeometryItems(loops)) {
         auto loop = As<ILoop2>(l);
         VARIANT edges;
         loop->GetEdges(&edges);
-        for (auto& e : Items(edges)) {
+        for (auto& e : GeometryItems(edges)) {
           auto edge = As<IEdge>(e);
           CComPtr<IFace2> a, b;
           edge->GetTwoAdjacentFaces(&a, &b);
@@ -89,7 +89,7 @@ TEST(GeometryModel, WalkReturnsReferenceCountsToTheirStart) {
       face->GetSurface(&surface);
       VARIANT features;
       face->GetFeatures(&features);
-      Items(features);
+      GeometryItems(features);
     }
     EXPECT_EQ(faceCount, 6u + 1u + 5u);
     EXPECT_EQ(edgeUses, 6u * 4u + 2u);

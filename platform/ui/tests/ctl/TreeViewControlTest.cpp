@@ -19,7 +19,7 @@ using uitest::Recorder;
 
 namespace {
 
-struct Note {
+struct TreeNote {
   UINT code;
   UINT action;
   HTREEITEM oldItem;
@@ -31,7 +31,7 @@ struct Note {
 struct TreeFixture : ::testing::Test {
   HWND parent = nullptr;
   HWND tree = nullptr;
-  std::vector<Note> notes;
+  std::vector<TreeNote> notes;
   std::function<LRESULT(NMHDR*)> answer;
 
   void Make(DWORD style) {
@@ -41,7 +41,7 @@ struct TreeFixture : ::testing::Test {
       if (m != WM_NOTIFY) return std::nullopt;
       auto* h = reinterpret_cast<NMHDR*>(l);
       if (h->hwndFrom != tree) return std::nullopt;
-      Note n{h->code, 0, nullptr, nullptr, {}};
+      TreeNote n{h->code, 0, nullptr, nullptr, {}};
       if (h->code == TVN_SELCHANGINGW || h->code == TVN_SELCHANGEDW || h->code == TVN_ITEMEXPANDINGW ||
           h->code == TVN_ITEMEXPANDEDW || h->code == TVN_DELETEITEMW || h->code == TVN_BEGINDRAGW) {
         auto* nm = reinterpret_cast<NMTREEVIEWW*>(l);
@@ -94,10 +94,10 @@ struct TreeFixture : ::testing::Test {
     return buffer;
   }
 
-  const Note& Last(UINT code) {
+  const TreeNote& Last(UINT code) {
     for (auto it = notes.rbegin(); it != notes.rend(); ++it)
       if (it->code == code) return *it;
-    static const Note none{};
+    static const TreeNote none{};
     ADD_FAILURE() << "no notification " << code;
     return none;
   }
