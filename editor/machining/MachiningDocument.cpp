@@ -3,6 +3,7 @@
 
 #include "MachiningDocumentPages.h"
 #include "MachiningGeneralTab.h"
+#include "MachiningRulesTab.h"
 #include "controls/mteEditorServices.h"
 #include "pages/mteMachiningTab.h"
 #include "shell/TabControl.h"
@@ -72,10 +73,12 @@ MachiningDocument::~MachiningDocument() {
   m_savedAs = nullptr;
   m_saved = nullptr;
   DestroyDocumentWindow();
-  // The pages hold the raw template: they go (with the base) before nothing else uses it, but the template
-  // must outlive every page window, so the windows are destroyed first.
-  for (mteTabBase* page : m_pages)
+  // The page windows go while the template they point to still exists; then the pages forget it (the base
+  // deletes them after this) and the template is released.
+  for (mteTabBase* page : m_pages) {
     if (auto* machining = dynamic_cast<mteMachiningTab*>(page)) machining->SetTemplate(nullptr);
+    else if (auto* rules = dynamic_cast<RulesTab*>(page)) rules->SetTemplate(nullptr);
+  }
   m_template.reset();
 }
 
@@ -158,9 +161,9 @@ void MachiningDocument::iGiveTemplateToPages() {
 
 void MachiningDocument::iGiveTemplateToRulesPage() {
   if (!m_template) return;
-  // The rules page takes the template through its own class once that is there; until then it is a blank
-  // machining page and has had the template with the others.
-  (void)FindPageByCaption(mvuLoadString(m_languageModule, 4405));
+  // The rules page is no machining page: it takes the template through its own class.
+  if (auto* rules = dynamic_cast<RulesTab*>(FindPageByCaption(mvuLoadString(m_languageModule, 4405))))
+    rules->SetTemplate(m_template.get());
 }
 
 void MachiningDocument::iGiveSettingsToPages(const mvmTemplateInfo& info) {

@@ -1,7 +1,9 @@
 // The machining document's page table and the blank page of page classes not yet there.
 #include "MachiningDocumentPages.h"
 
+#include "MachineTab.h"
 #include "MachiningGeneralTab.h"
+#include "MachiningRulesTab.h"
 
 namespace Weldment::Machining {
 
@@ -48,7 +50,7 @@ const std::vector<MachiningPageEntry>& MachiningPageTable() {
       {32938, 4314, R::Material, &CreateBlankPage, &BlankStateEvent},  // casting materials
       {32934, 4057, R::Material, &CreateBlankPage, &BlankStateEvent},  // 3D printing
       {32935, 4058, R::Material, &CreateBlankPage, &BlankStateEvent},  // structural members
-      {4324, 4059, R::Machines, &CreateBlankPage, nullptr},
+      {4324, 4059, R::Machines, &CreatePage<MachineTab>, nullptr},
       {4112, 4023, R::Operation, &CreateBlankPage, nullptr},  // cut plate
       {4113, 4024, R::Operation, &CreateBlankPage, nullptr},  // mill
       {4114, 4025, R::Operation, &CreateBlankPage, nullptr},  // drill
@@ -56,7 +58,7 @@ const std::vector<MachiningPageEntry>& MachiningPageTable() {
       {32987, 4065, R::Operation, &CreateBlankPage, nullptr}, // end cut
       {4116, 4027, R::Operation, &CreateBlankPage, nullptr},  // library features
       {4117, 4028, R::Operation, &CreateBlankPage, nullptr},  // custom operations
-      {4405, 4406, R::Rules, &CreateBlankPage, nullptr},
+      {4405, 4406, R::Rules, &CreatePage<RulesTab>, nullptr},
   };
   return table;
 }
