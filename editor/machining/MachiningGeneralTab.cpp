@@ -8,6 +8,7 @@
 #include "grid/mteNumberText.h"
 
 #include "TemplateErrorException.h"
+#include "mvcDPIScaling.h"
 #include "mvcMessageBox.h"
 #include "mvuDecimalText.h"
 #include "mvuTextHelpers.h"
@@ -20,6 +21,7 @@
 #include "ui/ctl/StaticControl.h"
 #include "ui/draw/Paint.h"
 #include "ui/draw/WinGdi.h"
+#include "ui/res/Resources.h"
 
 namespace Weldment::Machining {
 
@@ -60,6 +62,8 @@ MachiningGeneralTab::MachiningGeneralTab(CWnd* pParent, const CString& caption, 
 MachiningGeneralTab::~MachiningGeneralTab() = default;
 
 std::optional<mrv::res::DialogLayout> MachiningGeneralTab::LoadLayout() const {
+  // The page's own language module first: the page may be made while another module is current.
+  if (auto layout = mrv::res::GetDialogLayout(m_hLanguageResources, MAKEINTRESOURCEW(kDialogId))) return layout;
   if (auto layout = CDialog::LoadLayout()) return layout;
   // Without the language module's layout: the controls alone, where the layout puts them (dialog units).
   mrv::res::DialogLayout layout;
@@ -457,7 +461,8 @@ LRESULT MachiningGeneralTab::WindowProc(UINT message, WPARAM wParam, LPARAM lPar
         ::SelectObject(dc, old);
         ::ReleaseDC(m_hWnd, dc);
       }
-      ::SetWindowPos(check, nullptr, rect.left, rect.top, extent.cx + ::GetSystemMetrics(SM_CXMENUCHECK),
+      // The mark's width alone leaves no room for the gap before the caption: a few pixels more keep its end.
+      ::SetWindowPos(check, nullptr, rect.left, rect.top, extent.cx + ::GetSystemMetrics(SM_CXMENUCHECK) + mvcScaleX(6),
                      rect.bottom - rect.top, SWP_NOZORDER | SWP_NOACTIVATE);
       ::InvalidateRect(m_hWnd, nullptr, TRUE);
       ::UpdateWindow(m_hWnd);
