@@ -169,6 +169,14 @@ TEST(MachiningDocument, ListsItsPagesInTheTreeInOrder) {
   EXPECT_EQ(document->GetCurrentPage(), document->GetGeneralPage());
   ClickItem(document->GetCommandTree(), u"#4324");
   EXPECT_EQ(document->GetCurrentPage(), document->GetMachinePage());
+  // New keeps the machine page; from any other page it goes to the general page.
+  document->NewTemplate();
+  EXPECT_EQ(document->GetCurrentPage(), document->GetMachinePage());
+  ClickItem(document->GetCommandTree(), u"#32931");
+  ASSERT_NE(document->GetCurrentPage(), nullptr);
+  EXPECT_EQ(document->GetCurrentPage()->GetTitle(), CString(u"#32931"));
+  document->NewTemplate();
+  EXPECT_EQ(document->GetCurrentPage(), document->GetGeneralPage());
 }
 
 TEST(MachiningDocument, OperationPagesFollowTheMaterialPages) {
