@@ -1,0 +1,82 @@
+// The machining document's page table and the blank page of page classes not yet there.
+#include "MachiningDocumentPages.h"
+
+#include "MachineTab.h"
+#include "MachiningGeneralTab.h"
+#include "MachiningRulesTab.h"
+
+namespace Weldment::Machining {
+
+namespace {
+
+template <class Page>
+mteTabBase* CreatePage(CWnd* pParent, const CString& caption, MachiningTemplateInterface* pTemplate,
+                       HINSTANCE hLanguage, HINSTANCE hLibrary, UINT) {
+  return new Page(pParent, caption, pTemplate, hLanguage, hLibrary);
+}
+
+mteTabBase* CreateBlankPage(CWnd* pParent, const CString& caption, MachiningTemplateInterface* pTemplate,
+                            HINSTANCE hLanguage, HINSTANCE hLibrary, UINT dialogId) {
+  return new MachiningBlankTab(pParent, caption, pTemplate, hLanguage, hLibrary, dialogId);
+}
+
+costingDelegateDefine::delegate<void()>* BlankStateEvent(mteTabBase* page) {
+  auto* blank = dynamic_cast<MachiningBlankTab*>(page);
+  return blank ? &blank->StateChanged : nullptr;
+}
+
+}  // namespace
+
+MachiningBlankTab::MachiningBlankTab(CWnd* pParent, const CString& caption, MachiningTemplateInterface* pTemplate,
+                                     HINSTANCE hLanguageResources, HINSTANCE hLibraryResources, UINT dialogId)
+    : mteMachiningTab(pParent, caption, pTemplate, hLanguageResources, hLibraryResources), m_dialogId(dialogId) {}
+
+MachiningBlankTab::~MachiningBlankTab() = default;
+
+std::optional<mrv::res::DialogLayout> MachiningBlankTab::LoadLayout() const {
+  mrv::res::DialogLayout layout;
+  layout.style = WS_CHILD | WS_CLIPCHILDREN;
+  layout.cx = 400;
+  layout.cy = 300;
+  return layout;
+}
+
+const std::vector<MachiningPageEntry>& MachiningPageTable() {
+  using R = MachiningPageRole;
+  static const std::vector<MachiningPageEntry> table = {
+      {4118, 4020, R::General, &CreatePage<MachiningGeneralTab>, nullptr},
+      {4316, 4021, R::Material, &CreateBlankPage, &BlankStateEvent},   // stock materials
+      {32931, 4055, R::Material, &CreateBlankPage, &BlankStateEvent},  // plastic materials
+      {32938, 4314, R::Material, &CreateBlankPage, &BlankStateEvent},  // casting materials
+      {32934, 4057, R::Material, &CreateBlankPage, &BlankStateEvent},  // 3D printing
+      {32935, 4058, R::Material, &CreateBlankPage, &BlankStateEvent},  // structural members
+      {4324, 4059, R::Machines, &CreatePage<MachineTab>, nullptr},
+      {4112, 4023, R::Operation, &CreateBlankPage, nullptr},  // cut plate
+      {4113, 4024, R::Operation, &CreateBlankPage, nullptr},  // mill
+      {4114, 4025, R::Operation, &CreateBlankPage, nullptr},  // drill
+      {4323, 4053, R::Operation, &CreateBlankPage, nullptr},  // turning
+      {32987, 4065, R::Operation, &CreateBlankPage, nullptr}, // end cut
+      {4116, 4027, R::Operation, &CreateBlankPage, nullptr},  // library features
+      {4117, 4028, R::Operation, &CreateBlankPage, nullptr},  // custom operations
+      {4405, 4406, R::Rules, &CreatePage<RulesTab>, nullptr},
+  };
+  return table;
+}
+
+CString FillTextPlaceholders(const CString& text, std::initializer_list<CString> values) {
+  CString result;
+  auto value = values.begin();
+  int from = 0;
+  while (true) {
+    const int at = value == values.end() ? -1 : text.Find(u"%s", from);
+    if (at < 0) {
+      result += text.Mid(from);
+      return result;
+    }
+    result += text.Mid(from, at - from);
+    result += *value++;
+    from = at + 2;
+  }
+}
+
+}  // namespace Weldment::Machining
