@@ -91,6 +91,7 @@ struct SheetMetalScope {
     tabs.CommandStateChanged += std::make_pair(this, &SheetMetalScope::OnCommandState);
     tabs.SetArea(RECT{0, 0, 690, 480});
     tabs.AddDocument(std::make_unique<Weldment::SheetMetal::SheetMetalDocument>(SheetMetalModule(), nullptr));
+    tabs.SetVisible(true);
     document = dynamic_cast<Weldment::SheetMetal::SheetMetalDocument*>(tabs.GetSelectedDocument());
     layoutChanges = 0;
   }
