@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "MaterialTab.h"
 #include "SheetMetalGeneralTab.h"
 #include "TemplateErrorException.h"
 #include "TemplateManagerInterface.h"
@@ -47,7 +48,7 @@ auto MakeBlankPage(UINT dialogId) {
 const std::vector<SheetMetalPageCreator>& SheetMetalPageCreators() {
   static const std::vector<SheetMetalPageCreator> creators = {
       {SheetMetalDocument::kGeneralName, MakePage<SheetMetalGeneralTab>()},
-      {SheetMetalDocument::kMaterialName, MakeBlankPage(4005)},
+      {SheetMetalDocument::kMaterialName, MakePage<MaterialTab>()},
       {SheetMetalDocument::kThicknessName, MakeBlankPage(4006)},
       {SheetMetalDocument::kCutName, MakeBlankPage(4007)},
       {SheetMetalDocument::kBendName, MakeBlankPage(4008)},
@@ -162,7 +163,7 @@ void SheetMetalDocument::CreatePages() {
     AddPage(page);
     switch (creator.nameId) {
       case kGeneralName: m_generalTab = dynamic_cast<SheetMetalGeneralTab*>(page); break;
-      case kMaterialName: m_materialTab = page; break;
+      case kMaterialName: m_materialTab = dynamic_cast<MaterialTab*>(page); break;
       case kThicknessName: m_thicknessTab = page; break;
       case kCutName: m_cutTab = page; break;
       default: break;
@@ -174,12 +175,14 @@ void SheetMetalDocument::CreatePages() {
 void SheetMetalDocument::BindPageEvents() {
   if (m_eventsBound) return;
   if (m_generalTab) m_generalTab->m_settingsChanged += std::make_pair(this, &SheetMetalDocument::OnSettingsChanged);
+  if (m_materialTab) m_materialTab->MaterialsChanged += std::make_pair(this, &SheetMetalDocument::UpdateModifiedState);
   m_eventsBound = true;
 }
 
 void SheetMetalDocument::UnbindPageEvents() {
   if (!m_eventsBound) return;
   if (m_generalTab) m_generalTab->m_settingsChanged -= std::make_pair(this, &SheetMetalDocument::OnSettingsChanged);
+  if (m_materialTab) m_materialTab->MaterialsChanged -= std::make_pair(this, &SheetMetalDocument::UpdateModifiedState);
   m_eventsBound = false;
 }
 

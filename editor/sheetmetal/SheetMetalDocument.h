@@ -93,7 +93,7 @@ class SheetMetalDocument : public mteCostingDocument {
 
   SheetMetalTemplateInterface* GetTemplate() const { return m_template.get(); }
   SheetMetalGeneralTab* GetGeneralTab() const { return m_generalTab; }
-  mteCostingTab* GetMaterialTab() const { return m_materialTab; }
+  MaterialTab* GetMaterialTab() const { return m_materialTab; }
   mteCostingTab* GetThicknessTab() const { return m_thicknessTab; }
   mteCostingTab* GetCutTab() const { return m_cutTab; }
   mteTabBase* FindTabByName(const CString& name) const;
@@ -112,7 +112,7 @@ class SheetMetalDocument : public mteCostingDocument {
   void SetDataFlags(int materials, int thicknesses, int cuts);
 
   std::shared_ptr<SheetMetalTemplateInterface> m_template;
-  mteCostingTab* m_materialTab = nullptr;
+  MaterialTab* m_materialTab = nullptr;
   mteCostingTab* m_thicknessTab = nullptr;
   SheetMetalGeneralTab* m_generalTab = nullptr;
   mteCostingTab* m_cutTab = nullptr;

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "MaterialTab.h"
 #include "RatebookStore.h"
 #include "SheetMetalDocument.h"
 #include "SheetMetalGeneralTab.h"
