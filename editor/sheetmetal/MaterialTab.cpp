@@ -497,6 +497,19 @@ void MaterialTab::OnValidateCell(ROWCOL row, ROWCOL col) {
     m_mainGrid.SetCellAccepted(FALSE);
     return;
   }
+  // A stored row's new name is checked before the grid stores it, so a refused name never reaches the cell.
+  if (const std::optional<mvcMaterialFullInfo> key = GetRowRecord(row); key && m_pTemplate &&
+                                                                       live.CompareNoCase(key->name) != 0) {
+    mvcMaterialFullInfo renamed = *key;
+    renamed.name = live;
+    bool exists = false;
+    Guarded(row, [&] { exists = m_pTemplate->MaterialNameExists(renamed); });
+    if (exists) {
+      m_mainGrid.EndEditWithMessage(IsActive(), &handled, 4290);
+      m_mainGrid.SetCellAccepted(FALSE);
+      return;
+    }
+  }
   m_mainGrid.MarkColumnFilled(2);
   if (HasDatabaseMaterial(row)) {
     m_mainGrid.MarkColumnFilled(0);
