@@ -5,6 +5,7 @@
 
 #include "MaterialTab.h"
 #include "SheetMetalGeneralTab.h"
+#include "SheetMetalRulesTab.h"
 #include "TemplateErrorException.h"
 #include "TemplateManagerInterface.h"
 #include "CostingAppBridgeInterface.h"
@@ -28,18 +29,18 @@ namespace {
 // What a page of the document is made from: its name text, and how it is constructed.
 struct SheetMetalPageCreator {
   UINT nameId;
-  std::function<mteCostingTab*(CWnd*, const CString&, SheetMetalTemplateInterface*, HINSTANCE, HINSTANCE)> create;
+  std::function<mteTabBase*(CWnd*, const CString&, SheetMetalTemplateInterface*, HINSTANCE, HINSTANCE)> create;
 };
 
 template <class Page>
 auto MakePage() {
   return [](CWnd* parent, const CString& name, SheetMetalTemplateInterface* t, HINSTANCE language,
-            HINSTANCE library) -> mteCostingTab* { return new Page(parent, name, t, language, library); };
+            HINSTANCE library) -> mteTabBase* { return new Page(parent, name, t, language, library); };
 }
 
 auto MakeBlankPage(UINT dialogId) {
   return [dialogId](CWnd* parent, const CString& name, SheetMetalTemplateInterface* t, HINSTANCE language,
-                    HINSTANCE library) -> mteCostingTab* {
+                    HINSTANCE library) -> mteTabBase* {
     return new SheetMetalBlankTab(parent, name, t, language, library, dialogId);
   };
 }
@@ -54,7 +55,7 @@ const std::vector<SheetMetalPageCreator>& SheetMetalPageCreators() {
       {SheetMetalDocument::kBendName, MakeBlankPage(4008)},
       {SheetMetalDocument::kPunchName, MakeBlankPage(4009)},
       {SheetMetalDocument::kCustomOperationsName, MakeBlankPage(4011)},
-      {SheetMetalDocument::kRulesName, MakeBlankPage(4406)},
+      {SheetMetalDocument::kRulesName, MakePage<RulesTab>()},
   };
   return creators;
 }
@@ -132,8 +133,10 @@ SheetMetalDocument::~SheetMetalDocument() {
   m_onSavedAs = nullptr;
   m_onSaved = nullptr;
   SetTemplateInfoOnTabs(mvcTemplateInfo());
-  for (mteTabBase* page : m_pages)
+  for (mteTabBase* page : m_pages) {
     if (auto* costing = dynamic_cast<mteCostingTab*>(page)) costing->SetTemplate(nullptr);
+    if (auto* rules = dynamic_cast<RulesTab*>(page)) rules->SetTemplate(nullptr);
+  }
   m_template.reset();
 }
 
@@ -157,15 +160,15 @@ void SheetMetalDocument::CreatePages() {
     materials->AddMaterialEntry(excluded);
   }
   for (const SheetMetalPageCreator& creator : SheetMetalPageCreators()) {
-    mteCostingTab* page =
+    mteTabBase* page =
         creator.create(this, mvuLoadString(m_languageModule, creator.nameId), m_template.get(), m_languageModule,
                        m_libraryModule);
     AddPage(page);
     switch (creator.nameId) {
       case kGeneralName: m_generalTab = dynamic_cast<SheetMetalGeneralTab*>(page); break;
       case kMaterialName: m_materialTab = dynamic_cast<MaterialTab*>(page); break;
-      case kThicknessName: m_thicknessTab = page; break;
-      case kCutName: m_cutTab = page; break;
+      case kThicknessName: m_thicknessTab = dynamic_cast<mteCostingTab*>(page); break;
+      case kCutName: m_cutTab = dynamic_cast<mteCostingTab*>(page); break;
       default: break;
     }
   }
@@ -219,8 +222,8 @@ void SheetMetalDocument::SetTemplateInfoOnTabs(const mvcTemplateInfo& info) {
 
 void SheetMetalDocument::SetRulesTabTemplate(SheetMetalTemplateInterface* pTemplate) {
   if (!pTemplate) return;
-  // The rule page takes the template once it is more than a blank page.
-  (void)FindTabByName(mvuLoadString(m_languageModule, kRulesName));
+  if (auto* rules = dynamic_cast<RulesTab*>(FindTabByName(mvuLoadString(m_languageModule, kRulesName))))
+    rules->SetTemplate(pTemplate);
 }
 
 void SheetMetalDocument::ShowMessage(const CString& text) {

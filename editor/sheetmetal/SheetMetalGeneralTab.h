@@ -7,6 +7,7 @@
 #include "costingDelegateDefine.h"
 #include "pages/mteCostingTab.h"
 
+#include "ui/ctl/Accelerators.h"
 #include "ui/ctl/CButton.h"
 #include "ui/ctl/CComboBox.h"
 #include "ui/ctl/CEdit.h"

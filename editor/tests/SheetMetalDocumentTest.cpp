@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "SheetMetalDocumentTestSupport.h"
+#include "SheetMetalRulesTab.h"
 #include "shell/mteAccessCode.h"
 
 // Batched with other test files: what this file declares stays in its own namespace.
@@ -76,13 +77,22 @@ TEST(SheetMetalDocument, OpenRefusesOtherKindsNewerVersionsAndProtectedCopiesBef
       EXPECT_EQ(f.document->GetTemplateOrigin(), 2);
       EXPECT_EQ(f.document->GetCommandTree().GetPagesAvailable(), 1);
       EXPECT_EQ(f.General()->GetTemplate(), f.Template());
+      auto* rules = dynamic_cast<Weldment::SheetMetal::RulesTab*>(f.document->GetPages().back());
+      ASSERT_NE(rules, nullptr);
+      EXPECT_EQ(rules->GetSheetMetalTemplate(), f.Template());
       EXPECT_EQ(f.layoutChanges, 1);
       continue;
     }
     // Refused: nothing installed in the document or a page, and the file is free for another editor.
     EXPECT_EQ(f.Template(), nullptr);
-    for (Weldment::mteTabBase* page : f.document->GetPages())
-      EXPECT_EQ(dynamic_cast<Weldment::mteCostingTab*>(page)->GetTemplate(), nullptr);
+    for (Weldment::mteTabBase* page : f.document->GetPages()) {
+      if (auto* costing = dynamic_cast<Weldment::mteCostingTab*>(page)) {
+        EXPECT_EQ(costing->GetTemplate(), nullptr);
+      }
+      if (auto* rules = dynamic_cast<Weldment::SheetMetal::RulesTab*>(page)) {
+        EXPECT_EQ(rules->GetSheetMetalTemplate(), nullptr);
+      }
+    }
     EXPECT_EQ(mtetest::SqliteQuery(path, "BEGIN IMMEDIATE; ROLLBACK;"), "");
     EXPECT_EQ(f.layoutChanges, 0);
   }
