@@ -11,6 +11,7 @@
 #include "grid/mteAttributeIds.h"
 #include "grid/mteCellAttributes.h"
 #include "materials/mteMaterialGridCmbs.h"
+#include "mvcDPIScaling.h"
 #include "mvcMessageBox.h"
 #include "mvuTextHelpers.h"
 
@@ -214,7 +215,7 @@ void MaterialTab::LoadMaterials() {
   for (const mvcMaterialFullInfo& record : records) {
     const ROWCOL row = m_mainGrid.GetRowCount() + 1;
     m_mainGrid.SetRowCount(row);
-    m_mainGrid.SetRowHeight(row, row, 20);
+    m_mainGrid.SetRowHeight(row, row, mvcScaleX(20));
     SetRowRecord(row, record);
     FillMaterialRow(row, record);
   }

@@ -27,14 +27,14 @@ struct GeneralTabPlace {
   int x, y, cx, cy;
 };
 constexpr GeneralTabPlace kGeneralTabPlaces[] = {
-    {SheetMetalGeneralTab::kUnitsCombo, 20, 20, 200, 200},
-    {SheetMetalGeneralTab::kInputMethodCombo, 20, 56, 200, 200},
+    {SheetMetalGeneralTab::kUnitsCombo, 20, 20, 200, 22},
+    {SheetMetalGeneralTab::kInputMethodCombo, 20, 56, 200, 22},
     {SheetMetalGeneralTab::kPointRadio, 20, 92, 150, 20},
     {SheetMetalGeneralTab::kCommaRadio, 180, 92, 150, 20},
     {SheetMetalGeneralTab::kCurrencyCodeEdit, 20, 128, 60, 22},
     {SheetMetalGeneralTab::kCurrencyNameEdit, 90, 128, 200, 22},
     {SheetMetalGeneralTab::kMarkupLabel, 20, 172, 270, 18},
-    {SheetMetalGeneralTab::kMarkupTypeCombo, 20, 196, 130, 200},
+    {SheetMetalGeneralTab::kMarkupTypeCombo, 20, 196, 130, 22},
     {SheetMetalGeneralTab::kMarkupValueEdit, 160, 196, 80, 22},
     {SheetMetalGeneralTab::kShowMarkupCheck, 250, 196, 150, 22},
 };

@@ -398,3 +398,29 @@ TEST(MaterialTab, HidingAndShowingThePageDeletesNothing) {
 }
 
 }  // namespace MaterialTabTestFile
+
+#include "mteShellPictureSupport.h"
+
+namespace MaterialTabTestFile {
+
+TEST(MaterialTab, PicturesMatchTheirReferences) {
+  for (int dpi : {96, 144}) {
+    SCOPED_TRACE(dpi);
+    mtetest::GdiplusScope gdiplus;
+    mtetest::DpiScope scope(dpi);
+    auto s = [dpi](int v) { return MulDiv(v, dpi, 96); };
+    MaterialFixture f;
+    f.top.window.MoveWindow(10, 10, s(620), s(340));
+    f.tabs.SetArea(RECT{0, 0, s(600), s(300)});
+    f.Show({Record(u"S235", u"S235", u"Steel", u"morvane materials", 17),
+            Record(u"Sheet X", u"X1", u"Steel", u"morvane materials", 99),
+            Record(u"Yellow", u"CuZn37", u"Brass", u"shop", 0)});
+    TestInput::Pump();
+    const std::string name = "MaterialTab_" + std::to_string(dpi);
+    const auto path = mtetest::PicturePath(name);
+    ASSERT_TRUE(SaveWindowImage(f.Page().m_hWnd, mrv::Utf8ToUtf16(path.string()).c_str()));
+    mtetest::ComparePicture(path, name);
+  }
+}
+
+}  // namespace MaterialTabTestFile

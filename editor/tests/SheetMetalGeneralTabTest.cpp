@@ -204,3 +204,41 @@ TEST(SheetMetalGeneralTab, UnitsCloseOnceThicknessesExistAndInputMethodOnceCutsE
 }
 
 }  // namespace SheetMetalGeneralTabTestFile
+
+#include "mteShellPictureSupport.h"
+
+namespace SheetMetalGeneralTabTestFile {
+
+// The document with its tree and the general page, and the page alone, at 96 and 144 DPI (pixel layouts
+// scaled through the DPI helper).
+TEST(SheetMetalGeneralTab, PicturesOfTheDocumentAndThePageMatchTheirReferences) {
+  for (int dpi : {96, 144}) {
+    SCOPED_TRACE(dpi);
+    mtetest::GdiplusScope gdiplus;
+    mtetest::DpiScope scope(dpi);
+    auto s = [dpi](int v) { return MulDiv(v, dpi, 96); };
+    GeneralFixture f;
+    f.top.window.MoveWindow(10, 10, s(620), s(340));
+    f.tabs.SetArea(RECT{0, 0, s(600), s(300)});
+    f.TypeInto(f.General()->GetCurrencyCodeEdit(), u"EUR");
+    f.TypeInto(f.General()->GetMarkupValueEdit(), u"12.5");
+    TestInput::Pump();
+    const std::string suffix = "_" + std::to_string(dpi);
+    mtetest::ComparePicture(
+        [&] {
+          const auto path = mtetest::PicturePath("SheetMetalDocument" + suffix);
+          EXPECT_TRUE(SaveWindowImage(f.document->m_hWnd, mrv::Utf8ToUtf16(path.string()).c_str()));
+          return path;
+        }(),
+        "SheetMetalDocument" + suffix);
+    mtetest::ComparePicture(
+        [&] {
+          const auto path = mtetest::PicturePath("SheetMetalGeneralTab" + suffix);
+          EXPECT_TRUE(SaveWindowImage(f.General()->m_hWnd, mrv::Utf8ToUtf16(path.string()).c_str()));
+          return path;
+        }(),
+        "SheetMetalGeneralTab" + suffix);
+  }
+}
+
+}  // namespace SheetMetalGeneralTabTestFile
