@@ -7,6 +7,7 @@
 #include "controls/mteEditorServices.h"
 #include "pages/mteMachiningTab.h"
 #include "shell/TabControl.h"
+#include "shell/mteAccessCode.h"
 #include "shell/mteTemplateEditor.h"
 
 #include "CostingAppBridgeInterface.h"
@@ -302,15 +303,7 @@ int MachiningDocument::GetSaveState() {
   return m_template->IsModified() ? 0 : 1;
 }
 
-int MachiningDocument::GetAccessLevel() {
-  if (!m_template) return 1;
-  switch (m_template->GetAccessState()) {
-    case 1: return 2;
-    case 2: return 3;
-    case 3: return 4;
-    default: return 1;
-  }
-}
+int MachiningDocument::GetAccessLevel() { return GetAccessCode(m_template.get()); }
 
 CString MachiningDocument::GetCopyFileName(bool asProtectedCopy, bool withCost) {
   if (!m_template) return CString();

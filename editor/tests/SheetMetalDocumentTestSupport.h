@@ -40,7 +40,7 @@ inline HINSTANCE SheetMetalModule() {
 inline CString SmText(UINT id) { return CString::FromUtf8("#" + std::to_string(id)); }
 
 // Formats quantities with two decimals and the separator it was last given; remembers every setting.
-class RecordingUnitSystem : public FakeUnitSystem {
+class SheetMetalRecordingUnitSystem : public FakeUnitSystem {
  public:
   CString separator = u".";
   CString currency;
@@ -118,7 +118,7 @@ struct SheetMetalScope {
   ShellScope shell;
   FakeBridge bridge;
   Weldment::mteTemplateEditor editor{&bridge};
-  std::shared_ptr<RecordingUnitSystem> units = std::make_shared<RecordingUnitSystem>();
+  std::shared_ptr<SheetMetalRecordingUnitSystem> units = std::make_shared<SheetMetalRecordingUnitSystem>();
   std::shared_ptr<RecordingMaterialManager> materials = std::make_shared<RecordingMaterialManager>();
   ServicesScope services{{nullptr, materials, units, SheetMetalModule()}};
   TopWindow top;
