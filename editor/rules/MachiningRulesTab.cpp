@@ -118,8 +118,9 @@ void RulesTab::ReportFailure(UINT step, const char* what) {
   if (message.IsEmpty()) message = u"The template \"%1\" could not be changed while %2.";
   CString stepText = PageText(step);
   if (stepText.IsEmpty()) stepText = u"working on the rules";
-  message.Replace(u"%1", file.GetString());
+  // The step first: a file name may hold "%2".
   message.Replace(u"%2", stepText.GetString());
+  message.Replace(u"%1", file.GetString());
   if (what && *what) message += u"\n" + CString::FromUtf8(what);
   mvcShowWarning(GetBridgeResourceHandle(), message, m_hWnd ? this : nullptr, false);
   if (m_hWnd) PostMessage(kReloadMessage, 0, 0);

@@ -34,7 +34,7 @@ constexpr UINT kStepPasting = 4649;
 const char16_t* FallbackText(UINT id) {
   switch (id) {
     case kFailureMessage:
-      return u"The template \"%s\" could not be changed while %s. The rules page shows again what the template "
+      return u"The template \"%1\" could not be changed while %2. The rules page shows again what the template "
              u"holds.";
     case kStepListing: return u"listing the rules";
     case kStepStoring: return u"storing a rule";
@@ -191,10 +191,10 @@ void RulesTab::ReportFailure(UINT stepTextId, const CString& detail) {
     if (m_pSheetMetalTemplate) file = FileNameOf(m_pSheetMetalTemplate->GetTemplatePath());
   } catch (const TemplateErrorException&) {
   }
-  CString message;
-  const CString format = PageText(kFailureMessage);
-  const CString step = PageText(stepTextId);
-  message.Format(format.GetString(), file.GetString(), step.GetString());
+  // Replaced, never formatted: a file name may hold "%".
+  CString message = PageText(kFailureMessage);
+  message.Replace(u"%2", PageText(stepTextId).GetString());
+  message.Replace(u"%1", file.GetString());
   if (!detail.IsEmpty()) message += u"\n\n" + detail;
   ShowPageMessage(message);
 }
