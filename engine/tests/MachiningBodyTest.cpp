@@ -21,8 +21,11 @@
 #include "MachiningTemplateInterface.h"
 #include "MorvaneFeatureManager.h"
 #include "PartDoc.h"
+#include "RatebookStore.h"
 #include "TestPartAddin.h"
 #include "WeldmentPrj.h"
+#include "EmbeddedTemplate.h"
+#include "mvuPathHelpers.h"
 #include "mvuStreamReader.h"
 #include "mvuStreamWriter.h"
 
@@ -82,6 +85,13 @@ class RecordingPane : public FakePane {
   }
 };
 
+// The bridge with the real template store, so that stored template copies can be checked and opened.
+class StoreBridge : public FakeBridge {
+ public:
+  std::shared_ptr<TemplateManagerInterface> manager{RatebookStore_Create(), &RatebookStore_Destroy};
+  std::shared_ptr<TemplateManagerInterface> GetTemplateManager() override { return manager; }
+};
+
 class MachiningBody : public enginetest::HostModelTest {
  protected:
   void SetUp() override {
@@ -122,7 +132,7 @@ class MachiningBody : public enginetest::HostModelTest {
     return visible == VARIANT_FALSE;
   }
 
-  FakeBridge bridge;
+  StoreBridge bridge;
   std::unique_ptr<parttest::TestPartAddin> addin;
   std::unique_ptr<Weldment::WeldmentPrj> project;
   parttest::TestPartSink* sink = nullptr;
@@ -440,6 +450,26 @@ TEST_F(MachiningBody, TheRecordRoundTripsAtTheCurrentVersion) {
   EXPECT_EQ(read.GetBodyType(), 2);
   EXPECT_TRUE(read.GetAnalysisOption());
   EXPECT_EQ(read.GetCutListItemName(), CString(u"Cut-List-Item1"));
+}
+
+TEST_F(MachiningBody, TheTemplateCopyComesBackAsAPrivateTemporaryTemplateHandedToTheProject) {
+  Weldment::machiningtest::TemplateFixture fixture;
+  TestableBody body(nullptr, mvuPersistentID());
+  body.UseTemplate(fixture.Get());
+  const Bytes record = RecordOf(body);
+  TestableBody withoutTemplate(nullptr, mvuPersistentID());
+  EXPECT_GT(record.size(), RecordOf(withoutTemplate).size());
+
+  TestableBody read(nullptr, mvuPersistentID());
+  ReadRecord(read, record);
+  ASSERT_NE(read.GetMachiningTemplate(), nullptr);
+  const CString working = read.GetWorkingTemplatePath();
+  EXPECT_TRUE(mvuFileExists(working));
+  EXPECT_GT(working.Find(u".mrvctm"), 0);
+  EXPECT_TRUE(read.GetTemplatePath().IsEmpty());
+  ASSERT_EQ(project->GetTemporaryFiles().size(), 1u);
+  EXPECT_EQ(project->GetTemporaryFiles().front(), mvuGetFileTitle(working, false, false, false));
+  Weldment::RemoveEmbeddedTemplateFile(working);
 }
 
 TEST_F(MachiningBody, TheImportedValueIsStoredExactlyWhenTheImportedCostIndexIsSet) {
