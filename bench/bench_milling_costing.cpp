@@ -41,26 +41,16 @@ double MillingSeconds(MillingClock::time_point start) {
 
 using Weldment::MachiningTemplateInterface;
 
-class MillingBenchBody : public Weldment::MachiningBodyInterface {
+class MillingBenchBody : public Weldment::machiningtest::FakeMachiningBody {
  public:
-  std::shared_ptr<MachiningTemplateInterface> machiningTemplate;
   std::vector<int32_t> machines;
   Weldment::mvmStockMaterial material;
 
-  std::shared_ptr<MachiningTemplateInterface> GetMachiningTemplate() override { return machiningTemplate; }
-  double GetShopRate() override { return 0.0; }
-  bool IsShopRateApplied() override { return false; }
-  int32_t GetStockType() override { return 1; }
-  std::vector<int32_t> GetMachineIds(bool) override { return machines; }
+  std::vector<int32_t>& GetRequiredMachines(std::vector<int32_t>& out, bool) override {
+    out = machines;
+    return out;
+  }
   Weldment::mvmStockMaterial* GetStockMaterial() override { return &material; }
-  Weldment::CostingOptionsInterface* GetCostingOptions() override { return nullptr; }
-  int32_t GetTotalQuantity() override { return 1; }
-  int32_t GetLotSize() override { return 1; }
-  Weldment::BodyTypeEnum GetBodyType() override { return Weldment::BodyTypeEnum::MachiningBody; }
-  double ToMetres(double templateLength) override { return templateLength / 1000.0; }
-  CString GetSetupGroupNameOf(const Weldment::mvcSetupCostInterface*) override { return CString(); }
-  void RemoveSetupFromGroups(const Weldment::mvcSetupCostInterface*) override {}
-  void SelectFeatureByName(const CString&, bool) override {}
 };
 
 // A scratch millimetre template: one mill, rows of D 2 to 12 mm for every stage and both tool types.

@@ -1,4 +1,6 @@
 // EstimatorCore: the costing engine library's application object. The exports are in root/.
+#include "EngineFactories.h"
+
 #include "ui/mfc/CWinApp.h"
 
 namespace {
@@ -10,5 +12,7 @@ class EstimatorCoreApp : public CWinApp {
 };
 
 EstimatorCoreApp theEstimatorCoreApp;
+
+const bool kEngineBodiesRegistered = Weldment::RegisterEngineBodies();
 
 }  // namespace

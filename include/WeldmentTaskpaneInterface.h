@@ -43,6 +43,13 @@ class MRV_EXPORT_CLASS WeldmentTaskpaneInterface : public ObserverInterface {
   virtual bool ApplyPreviewShown(bool shown, int pageKind) = 0;
   virtual bool ApplyGroupOption(bool option) = 0;
   virtual bool SetPageValue(const CString& name, double value) = 0;
+  // The markup and general-page entries a body forwards; a pane without such a control refuses them.
+  virtual bool ApplyMarkUpType(int /*type*/) { return false; }
+  virtual bool ApplyMarkUpPercent(double /*value*/, bool /*asUserEntry*/) { return false; }
+  virtual bool ApplyOptionIndex(int /*index*/) { return false; }
+  virtual bool ApplyGeneralValue(int /*value*/) { return false; }
+  virtual bool ApplyGeneralDouble(double /*value*/) { return false; }
+  virtual bool ApplyGeneralText(const CString& /*text*/) { return false; }
   // The pane's window, put into the host's pane view; null when it has none.
   virtual HWND GetWindow() { return nullptr; }
   // Selects the named bodies on the pane's page.

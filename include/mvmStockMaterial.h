@@ -7,6 +7,9 @@
 
 #include "base/CString.h"
 
+class mvuStreamReader;
+class mvuStreamWriter;
+
 namespace Weldment {
 
 class mvmStockMaterial {
@@ -28,6 +31,12 @@ class mvmStockMaterial {
     m_materialName = name;
   }
 
+  // The record kept with the body: class id, material id, stock row id, database name, host material id,
+  // class name, specific name, material name, user cost, template cost, density and the three missing
+  // flags (cost, class, material).
+  void Write(mvuStreamWriter& writer) const;
+  void Read(mvuStreamReader& reader);
+
  protected:
   int32_t m_classId = 0;
   int32_t m_materialId = 0;
@@ -38,6 +47,11 @@ class mvmStockMaterial {
   double m_density = 0.0;
   bool m_classMissing = false;
   bool m_materialMissing = false;
+  int32_t m_stockRowId = 0;
+  CString m_databaseName;
+  int32_t m_hostMaterialId = 0;
+  CString m_specificName;
+  bool m_costMissing = false;
 };
 
 }  // namespace Weldment

@@ -18,7 +18,7 @@ class mvmFeatureSetupBase : public mvcSetupCostInterface, public SetupCostBaseIn
   // A clone bound to another feature.
   mvmFeatureSetupBase(const mvmFeatureSetupBase& source, Feature& owner) : feature(&owner), groupName(source.groupName) {}
   ~mvmFeatureSetupBase() override {
-    if (MachiningBodyInterface* body = feature->GetBody()) body->RemoveSetupFromGroups(this);
+    if (MachiningBodyInterface* body = feature->GetBody()) body->RemoveFeatureFromSetupGroups(this);
   }
 
   mvcSetupCostTypeEnum GetType() const override { return kind; }

@@ -97,7 +97,9 @@ std::vector<int32_t> mvmOperationBase::GetCandidateMachines() {
     return {machineId};
   }
   MachiningBodyInterface* body = GetBody();
-  return body ? body->GetMachineIds(false) : std::vector<int32_t>();
+  std::vector<int32_t> ids;
+  if (body) body->GetRequiredMachines(ids, false);
+  return ids;
 }
 
 double mvmOperationBase::GetHourlyRate(const mvmMachineInfo& machine) const {

@@ -50,6 +50,10 @@ class BodyFactory
   BodyFactory() = default;
 };
 
+// Registers the engine's own body classes with BodyFactory; the library does so once when it loads, while
+// the tests register the bodies they need themselves.
+bool RegisterEngineBodies();
+
 class CustomOperationFactory
     : public mvuFactory<CustomOperationInterface, CostEntityInterface*, mvuDefaultParam, mvuDefaultParam,
                         mvuDefaultParam, mvuDefaultParam, mvuDefaultParam,

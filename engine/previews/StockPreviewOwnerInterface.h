@@ -16,8 +16,9 @@ class StockPreviewOwnerInterface {
   // The `units` of the machining template's general information (0 inch, 1 millimetre); false when the
   // body has no template or the template no general information.
   virtual bool GetTemplateUnits(int32_t& units) = 0;
-  // The body re-reads stock size and both offset vectors from its preview and stores them.
-  virtual void RefreshStockBox() = 0;
+  // The body re-reads stock size and both offset vectors from its preview and stores them; true when any
+  // changed.
+  virtual bool RefreshStockBox() = 0;
   // The stock offsets the body stored, in template units.
   virtual void GetStoredStockOffsets(mvuVec3d& minusOffsets, mvuVec3d& plusOffsets) = 0;
   // The owner document's stock-changed event, raised with the body as its machining-body interface.

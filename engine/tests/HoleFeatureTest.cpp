@@ -30,7 +30,7 @@ struct HoleBody : FakeMachiningBody, Weldment::mvmHoleBodyInterface {
   bool cutPathReset = false;
   int expanded = 0;
 
-  Weldment::BodyTypeEnum GetBodyType() override { return bodyType; }
+  int32_t GetClassKind() override { return static_cast<int32_t>(bodyType); }
   mvuVec3d GetStockDirection() override { return stockDirection; }
   void RemoveCutPath(const CString& name) override { removedCutPaths.push_back(name); }
   bool IsCutPathResetSet() override { return cutPathReset; }

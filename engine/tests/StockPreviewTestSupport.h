@@ -113,7 +113,10 @@ class PreviewOwner final : public Weldment::StockPreviewOwnerInterface {
     value = units;
     return true;
   }
-  void RefreshStockBox() override { calls.push_back("refresh"); }
+  bool RefreshStockBox() override {
+    calls.push_back("refresh");
+    return true;
+  }
   void GetStoredStockOffsets(mvuVec3d& minus, mvuVec3d& plus) override {
     minus = storedMinus;
     plus = storedPlus;

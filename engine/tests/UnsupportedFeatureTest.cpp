@@ -39,7 +39,7 @@ class HostPartWrapper : public Weldment::ModelInterface {
 
 // A machined body as the feature factory hands it: also the cost entity the feature asks for its
 // document and tells to recalculate.
-class CostedBody : public Weldment::machiningtest::FakeMachiningBody, public Weldment::CostEntityInterface {
+class CostedBody : public Weldment::machiningtest::FakeMachiningBody {
  public:
   explicit CostedBody(Weldment::ModelInterface* model) : m_model(model) {}
   std::vector<bool> recalculations;

@@ -274,7 +274,9 @@ void mvmFaceFeat::GetExtraPassRowIds(std::vector<int32_t>& ids) const {
 double mvmFaceFeat::GetPassDepth(int32_t type) const {
   const CostingOptionsInterface* options = body ? body->GetCostingOptions() : nullptr;
   const mvmFaceOperation* pass = LevelPass(type);
-  auto metres = [this](double templateLength) { return body ? body->ToMetres(templateLength) : templateLength; };
+  auto metres = [this](double templateLength) {
+    return body ? body->TemplateLengthToMetres(templateLength) : templateLength;
+  };
   if (pass && pass->userFinishingOffset >= 0.0) return metres(pass->userFinishingOffset);
   if (options && options->GetUseOffsetBasedFinishing())
     return type == 2 || type == 3 ? metres(options->GetFinishingOffset(type)) : 0.0;

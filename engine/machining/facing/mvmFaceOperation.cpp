@@ -165,7 +165,7 @@ int mvmFaceOperation::CalculateTurned() {
   costRowId = turnRow.id;
   PassVolume();
   auto* facingBody = dynamic_cast<mvmFacingBodyInterface*>(body);
-  const double diameter = facingBody ? body->ToMetres(facingBody->GetCylinderDiameter()) : 0.0;
+  const double diameter = facingBody ? body->TemplateLengthToMetres(facingBody->GetCylinderDiameter()) : 0.0;
   LoadRowValues(turnRow, S, Fr, depth, H, r);
   std::shared_ptr<MachiningTemplateInterface> machiningTemplate = GetTemplate();
   const std::shared_ptr<const mvmMachineInfo> machine = mvmCostingRun::Machine(machiningTemplate, turnRow.machine_id);

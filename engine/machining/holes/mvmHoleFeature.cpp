@@ -260,7 +260,7 @@ bool mvmHoleFeature::RebindHostFeature() {
       cutPathName.Empty();
       forceDrilling = false;
     }
-    if (body->GetBodyType() == BodyTypeEnum::WeldmentBody) {
+    if (body->GetClassKind() == static_cast<int32_t>(BodyTypeEnum::WeldmentBody)) {
       for (const CComPtr<Morvhost::IFace2>& face : ReadFeatureFaces(host)) {
         if (GetHostFaceKind(face) == kPlanarFaceKind) {
           isIncluded = false;

@@ -319,7 +319,7 @@ const mvmMillOperation* mvmMillingFeature::FindAllowancePass(int32_t passType, i
 double mvmMillingFeature::GetPassAllowance(int32_t passType, int32_t toolType) const {
   const mvmMillOperation* pass = FindAllowancePass(passType, toolType);
   if (pass && pass->userFinishingOffset >= 0.0)
-    return body ? body->ToMetres(pass->userFinishingOffset) : pass->userFinishingOffset;
+    return body ? body->TemplateLengthToMetres(pass->userFinishingOffset) : pass->userFinishingOffset;
   const CostingOptionsInterface* options = body ? body->GetCostingOptions() : nullptr;
   if (options && options->GetUseOffsetBasedFinishing())
     return passType == 2 || passType == 3 ? MillingOptionsLengthInMetres(*options, options->GetFinishingOffset(passType)) : 0.0;

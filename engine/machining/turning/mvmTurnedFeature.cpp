@@ -324,7 +324,7 @@ double MVM_TURNED::GetLevelAllowance(int32_t level, int32_t tool) const {
     }
   }
   if (operation && operation->userFinishingOffset >= 0.0)
-    return body ? body->ToMetres(operation->userFinishingOffset) : operation->userFinishingOffset;
+    return body ? body->TemplateLengthToMetres(operation->userFinishingOffset) : operation->userFinishingOffset;
   const CostingOptionsInterface* options = body ? body->GetCostingOptions() : nullptr;
   if (options && options->GetUseOffsetBasedFinishing())
     return level == 2 || level == 3 ? TurnedOptionsLengthInMetres(*options, options->GetFinishingOffset(level)) : 0.0;

@@ -1,0 +1,871 @@
+// The costed machined body: one per solid body of a part configuration costed as a machined part (body
+// factory key 1). It holds the host body, the machining template, the stock and material, one list per
+// recognised feature kind, the custom operations, setup groups and setup costs, the cost results with
+// their user overrides, quantity, lot size and markup, the stock previews, the pictures and the baseline.
+//
+// The class is written in several source files, each adding member functions only:
+//   MachiningBody.cpp               life cycle, record, costs, quantities, markup, pane forwarders
+//   MachiningBodyFeatureLists.cpp   feature lists, per-kind list operations, feature creation and relinking
+//   MachiningBodyRecognition.cpp    body analysis and the recognition pass
+//   MachiningBodyPending.cpp        the least behaviour of the operations later work fills in
+//
+// Stored record (the body's part of the configuration record; v is the archive version, 15 when written
+// by this version; a gated item is read only when its condition holds and is always written):
+//   1 body name STR | 2 template path STR | 3 template copy INT n, n BYTES (0 none)
+//   4 stock material record (classId INT, materialId INT, stockRowId INT, databaseName STR, hostMaterialId
+//     INT, className STR, specificName STR, materialName STR, userCost DBL, templateCost DBL, density DBL,
+//     costMissing BOOL, classMissing BOOL, materialMissing BOOL)
+//   5 setup-group name generator record | 6 analysis option BOOL (v >= 12)
+//   7 custom operations INT n; n x (INT kind key, record)
+//   8-19 the feature lists, each INT n; n x (INT kind key, record), in this order: libraryFeatures (1),
+//     holes (3; written without the holes other features own), faces (10), patternedHoles (4),
+//     chamfers (11), cutPaths (9; v >= 7), millingFeatures (5), grooves (7), endProfiles (8),
+//     volumeFeatures (12), fillets (13; v >= 4), formedFeatures (own key; v >= 7). The stored key is
+//     ignored on reading except for cut paths and formed features.
+//   20 templateSetupCosts, 21 templateSetupCosts2: INT n; n x (INT setup kind, record), template setup
+//     factory; a template setup is INT setup id, DBL cost, STR name, STR description, DBL time, and from
+//     v >= 7 STR machine name | 22 localSetupCosts: the same through the local setup factory
+//   23 setupGroups INT n; n x setup group record
+//   24 customSetupGroups INT n; n x custom setup group record (v >= 7)
+//   25 customSetupGroups2 INT n; n x (STR name, DBL, DBL, DBL, DBL, STR second text, BOOL, DBL, DBL)
+//     (v >= 7)
+//   26 picture A PIC | 27 picture B PIC
+//   28 reserved value DBL | 29 totalCost DBL | 30 materialCost DBL | 31 manufacturingCost DBL
+//   32 markupAmount DBL | 33 operationsCost DBL | 34 markupPercent0 DBL | 35 markupPercent1 DBL
+//   36 markupType INT | 37 markupApplied BOOL | 38 excluded BOOL
+//   -  (v < 5 only) quantity INT, lot size INT, flag BOOL: handed to the configuration when it keeps the
+//     quantities, the flag discarded; never written
+//   39 material kept on template change BOOL | 40 template shop rate DBL | 41 custom shop rate DBL
+//   42 template shop-rate switch BOOL | 43 custom cost DBL | 44 operations cost override DBL
+//   45 stock type INT | 46 previous stock type INT | 47 block fixed size BOOL | 48 cylinder fixed length
+//   BOOL | 49 block size VEC | 50 block offsets minus VEC | 51 block offsets plus VEC (then the offsets
+//   count as loaded) | 52 stock value A DBL | 53 stock value B DBL | 54 plate thickness id INT
+//   55 preview shown flags BOOL plate, BOOL block, BOOL cylinder | 56 updated BOOL
+//   57 baseline BOOL present, then: v >= 14 the baseline record; v < 14 a PID, for 11 <= v < 14 an INT
+//     body kind (1 when absent), then a whole body record of that kind
+//   58 feature-count value INT (v >= 4) | 59 cylinder margins DBL plus, DBL minus, DBL radial (v >= 4)
+//   60 cost source INT (v >= 5) | 61 body costing options BOOL present, then the options record (v >= 7)
+//   62 override store: BOOL present (v >= 8), then the store's record (v >= 7)
+//   63 imported-cost index INT | 64 third stock int INT | 65 custom density DBL | 66 sheet-metal-as-plate
+//   INT | 67 analysis limits DBL, DBL | 68 analysis count limit INT | 69 analysis flag BOOL
+//   70 body category INT | 71 shop-rate switch INT | 72 imported cost DBL (items 63-72: v >= 7)
+//   73 imported cost basis DBL: present exactly when item 63 is not -1 (v >= 7)
+//   74 sheet-metal body BOOL present, then PID and the sheet-metal body record (v >= 9)
+//   75 custom stock shown BOOL (v >= 11)
+//   76 custom stock settings STR file path, STR body name, INT source kind, INT second value, STR label 1,
+//     STR label 2, DBL value1, DBL value2, DBL value3, DBL value4 (v >= 11)
+//   77 custom stock host body, saved by the host (v >= 11 and stock type 5)
+//   78 body quantity INT, 79 body lot size INT (v >= 10) | 80 cut-list item name STR, 81 cut-list item id
+//   PID, 82 body count INT (v >= 11) | 83 cut-list item type INT (v >= 12)
+//   84 operation groups and rule state (v >= 12): legacyMarkupRule (INT n groups; per group STR name,
+//     BOOL, INT m, m x STR operation names; then STR material name, DBL percentage, STR markup kind),
+//     rulePlateAllowance DBL, ruleBlockAllowances INT k, k x DBL, ruleCylinderAllowances INT j, j x DBL,
+//     refreshFlags INT size, size x (INT rule kind, BOOL), convertedMillingFeatures INT n, n x (INT key 5,
+//     record), ruleMillHoleDiameter DBL
+//   85 endCuts INT n; n x (INT key 17, record) (v >= 14) | 86 plate fixed size BOOL | 87 plate size VEC
+//   88 plate offsets minus VEC | 89 plate offsets plus VEC
+//   90 ruleCostOperations INT n; n x (INT kind, DBL cost, STR name, DBL quantity, STR description)
+//   91 markupRuleId INT | 92 markupUserOverride BOOL (items 86-92: v >= 14)
+#pragma once
+
+#include <cstdint>
+#include <list>
+#include <map>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "MachiningBodyInterface.h"
+#include "MachiningSpecificBodyInterface.h"
+#include "MachiningUsedData.h"
+#include "StockBodyBlockPreview.h"
+#include "StockBodyCylinderPreview.h"
+#include "StockBodyPlatePreview.h"
+#include "StockPreviewOwnerInterface.h"
+#include "mvmFacingBodyInterface.h"
+#include "mvmMillingFeature.h"
+#include "mvmStockMaterial.h"
+#include "mvuIDGenerator.h"
+#include "mvuPersistentID.h"
+#include "mvuSerializableInterface.h"
+#include "mvuVec3d.h"
+
+#include "base/CString.h"
+#include "com/SmartPtr.h"
+#include "host/GeometryInterfaces.h"
+
+class mvuStreamReader;
+class mvuStreamWriter;
+
+namespace Weldment {
+
+class ConfigInterface;
+class CostReport;
+class FacingManagerInterface;
+class FeatureCounter;
+class MachiningBaseline;
+class MachiningDocumentServices;
+class MorvaneFeatureManager;
+class PartDoc;
+class SheetMetalCutPathBuilder;
+class WeldmentTaskpaneInterface;
+class mvmGeometricWrapper;
+class mvmOverrideStore;
+
+// One group of the operation-group register kept from older documents: a name, a switch and the names of
+// the operations in it.
+struct MarkupGroupEntry {
+  CString name;
+  bool flag = false;
+  std::vector<CString> operationNames;
+};
+
+// The markup record older documents carry; only the reset uses it.
+struct LegacyMarkupRule {
+  std::vector<MarkupGroupEntry> groups;
+  CString materialName;
+  double percentage = 0.0;
+  CString markupKind;
+};
+
+// What the feature readers hand the factories: the body's own managers with a document, temporary ones
+// without.
+struct FeatureReadContext {
+  MorvaneFeatureManager* featureManager = nullptr;
+  FeatureCounter* featureCounter = nullptr;
+  mvmGeometricWrapper* wrapper = nullptr;
+  FacingManagerInterface* facingManager = nullptr;
+};
+
+class MRV_EXPORT_CLASS MachiningBody : public MachiningSpecificBodyInterface,
+                                       public mvuSerializableInterface,
+                                       public StockPreviewOwnerInterface,
+                                       public mvmFacingBodyInterface,
+                                       public mvmMillingBodyInterface {
+ public:
+  MachiningBody(ConfigInterface* configuration, const mvuPersistentID& id);
+  MachiningBody(const MachiningBody& source, ConfigInterface* configuration, const mvuPersistentID& id);
+  ~MachiningBody() override;
+  MachiningBody(const MachiningBody&) = delete;
+  MachiningBody& operator=(const MachiningBody&) = delete;
+
+  // Registers the body with BodyFactory under key 1; done once at load time.
+  static bool Register();
+
+  // ---- mvuSerializableInterface ----
+  mvuStreamWriter& Write(mvuStreamWriter& writer) override;
+  mvuStreamReader& Read(mvuStreamReader& reader) override;
+  void WriteOperationGroups(mvuStreamWriter& writer);
+  void ReadOperationGroups(mvuStreamReader& reader);
+
+  // ---- CostEntityInterface ----
+  bool IsReadyForCosting(IUnknown* hostObject = nullptr) override;
+  double GetTotalCost(bool calculated, CString* currency) override;
+  double GetMaterialCost() override;
+  double GetManufacturingCost() override;
+  double GetMarkUpCost() override;
+  double GetMarkUpPercent() override;
+  int32_t GetTotalQuantity() override;
+  int32_t GetLotSize() override;
+  int32_t GetMarkUpType() override;
+  bool IsMarkUpApplied() override;
+  void SetTotalQuantity(int32_t quantity) override;
+  void SetLotSize(int32_t lotSize) override;
+  void SetMarkUpPercent(double value) override;
+  void SetMarkUpApplied(bool applied) override;
+  void SetMarkUpType(int32_t type) override;
+  void Recalculate(bool rebuildFeatures) override;
+  void ComputeCosts(bool refreshOperations = true, bool refreshSetups = true) override;
+  void ClearCostingData(unsigned flags) override;
+  CString* GetCostText(CString* out) override;
+  ModelInterface* GetModel() override;
+  PartInterface* GetPartDocument() override;
+  double GetStockWeight(bool documentUnits, double* finishedWeight) override;
+  std::shared_ptr<TemplateInterface> GetTemplate() override;
+  double ToTemplateLength(double metres) override;
+  double ToTemplateArea(double squareMetres) override;
+  double FromTemplateLength(double value) override;
+  double ToTemplateVolume(double cubicMetres) override;
+  int32_t GetTemplateUnits() override;
+  double GetMoldCost() override;
+
+  // ---- BodyInterface ----
+  void ReadLegacyRecord(mvuStreamReader& reader) override;
+  std::list<CString> GetAvailableTemplates() override;
+  bool IsSameBody(BodyInterface* other) override;
+  void CopySettingsFrom(BodyInterface* other, bool materialOnly) override;
+  ConfigInterface* GetConfiguration() override;
+  void ApplyTemplateNumberFormat() override;
+  void RestoreHostVisibility() override;
+  CString* GetStockSizeText(CString* out) override;
+  CString* GetStockTypeText(CString* out) override;
+  void SetBaseline() override;
+  void ClearBaseline() override;
+  MachiningBaseline* GetBaseline() override;
+  int32_t GetCostsPending() override;
+  void SetCostsPending(int32_t pending) override;
+  bool IsMarkedUpdated() override;
+  void MarkUpdated() override;
+  bool IsExcluded() override;
+  void SetExcluded(bool excluded) override;
+  bool HasCustomCost() override;
+  void SetCustomCost(double value, bool resetImport) override;
+  double GetCustomCost() override;
+  bool HasTotalCost() override;
+  bool HasOperationsCostOverride() override;
+  void SetOperationsCostOverride(double value) override;
+  double GetOperationsCost() override;
+  bool HasMaterial() override;
+  void SelectInModel() override;
+  const CString& GetName() override;
+  const CString& GetCutListItemName() override;
+  void RefreshFromModel(bool force) override;
+  bool Update(bool rebuildFeatures) override;
+  const mvuPersistentID& GetPersistentId() override;
+  int32_t GetClassKind() override;
+  int32_t GetBodyCategory() override;
+  int32_t GetBodyType() override;
+  void UseCustomCost() override;
+  void UseCalculatedCost() override;
+  int32_t CheckMaterial(void* value) override;
+  bool RebuildFeatures() override;
+  const CString& GetWorkingTemplatePath() override;
+  const CString& GetTemplatePath() override;
+  CString GetMaterialClass() override;
+  int32_t GetMaterialId() override;
+  CString GetMaterialName() override;
+  bool SetTemplate(CString path, bool keepMaterial) override;
+  bool OpenTemplateFile(CString path) override;
+  bool IsMaterialUserSet() override;
+  void SetMaterialUserSet(bool userSet) override;
+  void SetHostMaterial(int32_t ignored, CString material, CString database) override;
+  bool ReportExists() override;
+  void GenerateReportWithOptions(double value, bool flag) override;
+  void GenerateReport(double value) override;
+  CString GetReportPath() override;
+  bool EmailReport() override;
+  void SetHostVisible(bool visible, bool cutListToo) override;
+  void ApplyInitialVisibility() override;
+  void ApplyCurrentVisibility() override;
+  void AddCustomOperation(CustomOperationInterface* operation) override;
+  bool RemoveCustomOperation(CustomOperationInterface* operation) override;
+  CustomOperationList& GetCustomOperations() override;
+  int32_t CountCustomOperationsNamed(CString name) override;
+  void EditCustomOperation(CString oldName, CString newName, double cost, double setupCost,
+                           int32_t setupDistribution) override;
+  void HideCurrentStockPreview() override;
+  void ShowCurrentStockPreview() override;
+  void SetReferenceCost(double value) override;
+  double GetReferenceCost() override;
+  void HideStockPreviews() override;
+  CComPtr<Morvhost::IBody> GetHostBody() override;
+  bool ApplyCostingTemplate(CString path) override;
+  void ApplyTotalQuantity(int32_t quantity) override;
+  void ApplyLotSize(int32_t lotSize) override;
+  void ApplyMarkUpType(int32_t type) override;
+  void RequestPaneUpdate() override;
+  void RecalculateCustomOperations() override;
+  double TemplateLengthToMetres(double value) override;
+  double MetresToTemplateLength(double value) override;
+  void ResetHostChangeStamp() override;
+  CostingOptionsInterface* GetCostingOptions() override;
+  void ApplyCostingOptions(CostingOptions* options) override;
+  void SetImportedCostIndex(int32_t index) override;
+  int32_t GetImportedCostIndex() override;
+  bool HasImportedCostIndex() override;
+  void ReleaseStockPreviews() override;
+  bool IsHostBodyValid() override;
+  void SetCustomDensity(double density) override;
+  bool HasCustomDensity() override;
+  double GetCustomDensity() override;
+  double GetWeightByDensity() override;
+  double CreateVolumeFeature() override;
+  double GetHostBodyVolume() override;
+  BodyInterface* GetSheetMetalBody() override;
+  bool SetSheetMetalBody(BodyInterface* body) override;
+  void SetImportedCost(double cost) override;
+  double GetImportedCost() override;
+  bool HasImportedCost() override;
+  const CString& GetCostingTimeText() override;
+  Gdiplus::Bitmap* GetPictureA() override;
+  Gdiplus::Bitmap* GetPictureB() override;
+  int32_t GetBodyCount() override;
+  void RefreshHostBodyInfo() override;
+  int32_t GetQuantityFactor() override;
+  bool SetAnalysisOption(const bool& option) override;
+  bool GetAnalysisOption() override;
+  int32_t GetCutListItemType() override;
+  bool IsCustomOperationLocked() override;
+
+  // ---- MachiningBodyInterface ----
+  void RenameCutPath(const CString& oldName, const CString& newName) override;
+  bool IsStockFromDocument() override;
+  void MoveHoleOutOfPattern(mvmPatternedHoleInterface*& pattern, mvmHoleInterface* hole) override;
+  void GetSetupGroups(SetupGroupList& out) override;
+  void GetCustomSetupGroups(CustomSetupGroupList& out) override;
+  void GetFeatureSetupGroups(CustomSetupGroupList& out) override;
+  CString GetSetupGroupNameOf(const mvcSetupCostInterface* setup) override;
+  mvmSetupGroup* AddSetupGroup(int32_t setupId, mvuVec3d direction, bool kindFlag) override;
+  void AddFeatureToSetupGroup(const CString& group, mvcSetupCostInterface* setup, bool flag) override;
+  void RemoveFeatureFromSetupGroups(const mvcSetupCostInterface* setup) override;
+  void CollectSetupGroupNames(std::list<CString>& out, bool filterA, bool filterB) override;
+  bool RenameSetupGroup(const CString& oldName, const CString& newName) override;
+  bool RenameFeatureSetupGroup(const CString& oldName, const CString& newName) override;
+  void GetOtherFeatureSetupGroupNames(const CString& name, std::list<CString>& out) override;
+  void GetSetupGroupChoices(const mvcSetupCostInterface* setup, std::list<CString>& out, bool filterA,
+                            bool filterB) override;
+  void MoveFeatureToNewSetupGroup(mvcSetupCostInterface* setup) override;
+  bool DeleteSetupGroup(const CString& name) override;
+  void GetVolumeBodyFaces(VolumeFeatureInterface* feature, std::vector<CComPtr<Morvhost::IFace2>>& out) override;
+  void AddTemplateSetup(int32_t setupId) override;
+  void RemoveSetup(mvcSetupCostInterface* setup) override;
+  void SetTemplateSetups(const SetupCostList& setups) override;
+  void SetCustomSetups(const SetupCostList& setups) override;
+  void CollectCustomOperationItems(std::list<void*>& out) override;
+  double OrientVector(double* x, double* y, double* z) override;
+  mvcSetupCostInterface* AddLocalSetup() override;
+  void SetLocalSetups(const SetupCostList& setups) override;
+  void RemoveLocalSetup(mvcSetupCostInterface* setup) override;
+  void SetCutPathUsed(const CString& name) override;
+  bool ApplySetupGroupDirection(const CString& group, mvcSetupCostInterface* setup) override;
+  void GetSetupGroupDirection(const mvcSetupCostInterface* setup, mvuVec3d& out) override;
+  void RemoveCutPath(const CString& name) override;
+  void CopyMaterialFrom(MachiningBodyInterface* other) override;
+  void ResolveMaterial(const CString& className, const CString& materialName, bool keepPlateLayout) override;
+  mvmCustomSetupGroup* FindFeatureSetupGroupOf(const mvcSetupCostInterface* setup) override;
+  void SetFeatureSetupGroupValue(const CString& group, int32_t value, bool flag) override;
+  mvmStockMaterial* GetStockMaterial() override;
+  LibraryFeatureList& GetLibraryFeatures() override;
+  MillingFeatureList& GetMillFeatures() override;
+  HoleFeatureList& GetHoleFeatures() override;
+  FaceFeatureList& GetFaceFeatures() override;
+  ChamferFeatureList& GetChamferFeatures() override;
+  PatternedHoleList& GetPatternedHoles() override;
+  CutPathFeatureList& GetCutPathFeatures() override;
+  FilletFeatureList& GetFilletFeatures() override;
+  OtherFeatureList& GetOtherFeatures() override;
+  GrooveFeatureList& GetGrooveFeatures() override;
+  EndProfileFeatureList& GetEndProfileFeatures() override;
+  VolumeFeatureList& GetVolumeFeatures() override;
+  double GetShopRate() override;
+  bool IsShopRateApplied() override;
+  bool HasCustomShopRate() override;
+  void SetCustomShopRate(double rate) override;
+  bool SetShopRateApplied(bool applied) override;
+  void SetPictureA(Gdiplus::Bitmap* picture) override;
+  void SetPictureB(Gdiplus::Bitmap* picture) override;
+  void TakeScreenshotWithPreview(CString* path) override;
+  void TakeScreenshotWithoutPreview(CString* path) override;
+  void SetStockType(int32_t type) override;
+  int32_t GetStockType() override;
+  void ShowBlockPreview(bool show) override;
+  void ShowPlatePreview(bool show) override;
+  void ShowCylinderPreview(bool show) override;
+  void SetBlockFixedSize(bool fixed) override;
+  void SetCylinderFixedLength(bool fixed) override;
+  bool IsBlockFixedSize() override;
+  bool IsCylinderFixedLength() override;
+  void SetPlateFixedSize(bool fixed) override;
+  bool IsPlateFixedSize() override;
+  double GetCylinderPartDiameter() override;
+  double GetCylinderRadialOffsetTwice() override;
+  double GetCylinderPartLength() override;
+  double GetCylinderPlusLength() override;
+  double GetCylinderMinusLength() override;
+  double SetCylinderRadialOffset(double offset) override;
+  double SetCylinderPlusLength(double length) override;
+  double SetCylinderMinusLength(double length) override;
+  double SetCylinderStockDiameter(double diameter) override;
+  double SetCylinderStockLength(double length) override;
+  void GetStockBodySize(mvuVec3d* out) override;
+  int32_t GetStockBoxSize(mvuVec3d* io, bool stored) override;
+  void SetStockBoxSize(mvuVec3d* size) override;
+  void GetStockOffsetsMinus(mvuVec3d* out) override;
+  void GetStockOffsetsPlus(mvuVec3d* out) override;
+  void SetStockOffsetsMinus(mvuVec3d* offsets) override;
+  void SetStockOffsetsPlus(mvuVec3d* offsets) override;
+  bool RefreshStockBox() override;
+  void RestorePlatePreview() override;
+  void RestoreBlockPreview() override;
+  void RestoreCylinderPreview() override;
+  bool ShowVolumeBody(const CString& name) override;
+  void HideVolumeBodies() override;
+  void HideMillFeatureBodies() override;
+  void SetPlateThicknessId(int32_t id) override;
+  void SetPlateThicknessValue(double thickness) override;
+  int32_t GetPlateThicknessId() override;
+  void GetPlateDimensions(double* length, double* width, double* bodyThickness, double* stockThickness) override;
+  void GetPlateFaceNormal(mvuVec3d* out) override;
+  void SetMarkUpRuleId(int32_t id) override;
+  int32_t GetMarkUpRuleId() override;
+  bool IsMarkUpEdited() override;
+  void SetMarkUpEdited(bool edited) override;
+  void ReservedOperation1(CString& text) override;
+  void ReservedOperation2() override;
+  void ReservedOperation3() override;
+  std::shared_ptr<MachiningTemplateInterface> GetMachiningTemplate() override;
+  void RebuildHostModel() override;
+  int32_t GetTemplateLengthUnit() override;
+  void SetVolumeBodyAppearance(const double* values, const CString& name) override;
+  void ReplaceVolumeBody(Morvhost::IBody* body, const CString& name) override;
+  double GetPlateThicknessValue() override;
+  void RenameVolumeBody(const CString& newName, const CString& oldName) override;
+  std::vector<int32_t>& GetRequiredMachines(std::vector<int32_t>& out, bool refresh) override;
+  bool PlaceFeatureInSetupGroups(mvmFeatureInterface* feature, bool flag) override;
+  void PlaceHoleInSetupGroups(mvmHoleInterface* hole, bool flag) override;
+  void PlacePatternMembers(mvmPatternedHoleInterface* pattern) override;
+  CylinderFaceManager* GetCylinderFaceManager() override;
+  bool IsTemplateChangeInProgress() override;
+  CString& GetPreviousTemplatePath(CString& out) override;
+  void ConvertMillToVolumeFeature(mvmMillingFeatInterface* feature) override;
+  void RevertVolumeFeature(VolumeFeatureInterface* feature) override;
+  void ReservedOperation4() override;
+  bool NeedsCostCheck() override;
+  bool ExportShownVolumeBodies(const CString& path, bool open) override;
+  int32_t GetDefaultMachiningOperation() override;
+  int32_t GetSimpleCostingFlag() override;
+  int32_t GetCostPerVolumeValue() override;
+  bool ShowBody(Morvhost::IBody* body) override;
+  void HideFaceFeatureBodies() override;
+  bool IsSheetMetalAsPlate() override;
+  double GetImportedCostBasis() override;
+  bool IsStructuralCutList() override;
+  std::pair<double, double> GetCostBreakdownValues(int32_t kind) override;
+  void SetTemplateOriginalPath(const CString& path) override;
+  CString& GetTemplateOriginalPath(CString& out) override;
+  void ShowCustomStockPreview(bool show) override;
+  bool SetCustomStock(const CustomStockSettings& settings) override;
+  CustomStockSettings& GetCustomStockSettings(CustomStockSettings& out) override;
+  CString& GetCustomStockFilePath(CString& out) override;
+  bool SetCurrentMaterialClass(const CString& className) override;
+  bool SetCurrentMaterial(const CString& materialName) override;
+  bool ApplyDocumentMarkUpType(int32_t type, int32_t value) override;
+  bool ApplyShopRateApplied(bool applied) override;
+  bool SetShopRate(double rate) override;
+  bool ApplyMarkUpPercent(double value) override;
+  bool ResetShopRate() override;
+  void SplitPatternedHole(mvmPatternedHoleInterface* pattern) override;
+  void RejoinPatternedHole(mvmHoleInterface* hole) override;
+  void ConvertEndProfileToHole(EndProfileFeatureInterface* profile) override;
+  void RevertHoleToEndProfile(mvmHoleInterface* hole) override;
+  void ConvertFaceToEndCut(mvmFaceFeatInterface* face) override;
+  void RevertEndCutToFace(mvmEndCutFeatureInterface* endCut) override;
+  EndCutFeatureList& GetEndCutFeatures() override;
+  bool GetFaceFeatureValues(int32_t faceIndex, double& a, double& b) override;
+  FixedCostOperationList& GetFixedCostOperations() override;
+  void ClearFixedCostOperations() override;
+  void SelectFeatureByName(const CString& name, bool append) override;
+
+  // ---- MachiningSpecificBodyInterface ----
+  bool ApplyStockType(int32_t type) override;
+  bool ApplyPlateThickness(double thickness) override;
+  bool ApplyMargins(double* values, int32_t count) override;
+  bool ApplyGroupOption(int32_t option) override;
+  bool ApplyBlankSize(double* values, int32_t count) override;
+  bool GetMargins(double* out) override;
+  bool GetBlankSize(double* out) override;
+  bool GetMinimumBlankSize(double* out) override;
+  bool IsCurrentPreviewShown() override;
+  bool ApplyPreviewShown(bool shown) override;
+  bool ApplyOptionIndex(int32_t index) override;
+  bool ApplyGeneralValue(int32_t value) override;
+  bool ApplyGeneralDouble(double value) override;
+  bool ApplyGeneralText(const CString& text) override;
+
+  // ---- StockPreviewOwnerInterface ----
+  bool GetTemplateUnits(int32_t& units) override;
+  void GetStoredStockOffsets(mvuVec3d& minusOffsets, mvuVec3d& plusOffsets) override;
+  void RaiseStockChanged() override;
+  void RaiseResizeError(ResizeErrorEnum side) override;
+
+  // ---- mvmFacingBodyInterface ----
+  FacingManagerInterface* GetTurningFaceAnalysis() override;
+  mvuPersistentID GetFaceReference(IDispatch* face) override;
+  CComPtr<IDispatch> ResolveFaceReference(const mvuPersistentID& reference) override;
+  void SelectFaces(const std::vector<IDispatch*>& faces, bool append) override;
+  void SelectFacingBody(Morvhost::IBody* body) override;
+  void AddSetupToGroupByName(mvcSetupCostInterface* setup, const CString& groupName, bool flag) override;
+  double GetCylinderDiameter() override;
+
+  // ---- mvmMillingBodyInterface ----
+  mvuVec3d GetStockDirection() override;
+  bool IsCutPathResetSet() override;
+  mvmHoleFeature* FindHoleById(int32_t id) override;
+  void ShowRemovalBody(Morvhost::IBody* removal) override;
+
+  // ---- Life cycle, record and costs (MachiningBody.cpp) ----
+  // The owning part document wrapper; null for a body made without one.
+  PartDoc* GetDocument() const { return document; }
+  // The host body from the persistent id through the document; null without a document.
+  CComPtr<Morvhost::IBody> ResolveHostBody();
+  // The calculator's total rule: the total from manufacturing cost M and material cost S with the markup.
+  double ApplyTotalRule(double manufacturing, double material);
+  // The template at the working template path and the number format, as the creating constructor does
+  // when the document holds no costing data yet.
+  void InitialiseTemplateAndMaterial();
+  // The document's analysis objects; null without a document.
+  mvmGeometricWrapper* GetDocumentWrapper();
+  FacingManagerInterface* GetDocumentFacingManager();
+  FeatureReadContext MakeFeatureReadContext();
+  MorvaneFeatureManager* GetFeatureManager() const { return featureManager.get(); }
+  FeatureCounter* GetFeatureCounter() const { return featureCounter.get(); }
+
+  // ---- Feature lists (MachiningBodyFeatureLists.cpp) ----
+  // Also there: AddCustomOperation, RemoveCustomOperation, RecalculateCustomOperations, RemoveLocalSetup.
+  // The per-kind readers of the stored lists, in the order of the record.
+  void ReadLibraryFeatures(mvuStreamReader& reader, const FeatureReadContext& context);
+  void ReadHoleFeatures(mvuStreamReader& reader, const FeatureReadContext& context);
+  void ReadFaceFeatures(mvuStreamReader& reader, const FeatureReadContext& context);
+  void ReadPatternedHoles(mvuStreamReader& reader, const FeatureReadContext& context);
+  void ReadChamferFeatures(mvuStreamReader& reader, const FeatureReadContext& context);
+  void ReadCutPathFeatures(mvuStreamReader& reader, const FeatureReadContext& context);
+  void ReadMillFeatures(mvuStreamReader& reader, const FeatureReadContext& context);
+  void ReadGrooveFeatures(mvuStreamReader& reader, const FeatureReadContext& context);
+  void ReadEndProfileFeatures(mvuStreamReader& reader, const FeatureReadContext& context);
+  void ReadVolumeFeatures(mvuStreamReader& reader, const FeatureReadContext& context);
+  void ReadFilletFeatures(mvuStreamReader& reader, const FeatureReadContext& context);
+  void ReadOtherFeatures(mvuStreamReader& reader, const FeatureReadContext& context);
+  void ReadEndCuts(mvuStreamReader& reader, mvmGeometricWrapper* wrapper);
+  // Count, then per object its kind and its record.
+  static void WriteObjectList(const SetupCostList& list, mvuStreamWriter& writer);
+
+  void WriteFeatureList(const LibraryFeatureList& list, mvuStreamWriter& writer);
+  void WriteFeatureList(const HoleFeatureList& list, mvuStreamWriter& writer);
+  void WriteFeatureList(const FaceFeatureList& list, mvuStreamWriter& writer);
+  void WriteFeatureList(const PatternedHoleList& list, mvuStreamWriter& writer);
+  void WriteFeatureList(const ChamferFeatureList& list, mvuStreamWriter& writer);
+  void WriteFeatureList(const FilletFeatureList& list, mvuStreamWriter& writer);
+  void WriteFeatureList(const CutPathFeatureList& list, mvuStreamWriter& writer);
+  void WriteFeatureList(const MillingFeatureList& list, mvuStreamWriter& writer);
+  void WriteFeatureList(const GrooveFeatureList& list, mvuStreamWriter& writer);
+  void WriteFeatureList(const EndProfileFeatureList& list, mvuStreamWriter& writer);
+  void WriteFeatureList(const VolumeFeatureList& list, mvuStreamWriter& writer);
+  void WriteFeatureList(const EndCutFeatureList& list, mvuStreamWriter& writer);
+  void WriteFeatureList(const OtherFeatureList& list, mvuStreamWriter& writer);
+
+  void CloneFeatureList(const PatternedHoleList& source, PatternedHoleList& target);
+  void CloneFeatureList(const ChamferFeatureList& source, ChamferFeatureList& target);
+  void CloneFeatureList(const FilletFeatureList& source, FilletFeatureList& target);
+  void CloneFeatureList(const MillingFeatureList& source, MillingFeatureList& target);
+  void CloneFeatureList(const GrooveFeatureList& source, GrooveFeatureList& target);
+  void CloneFeatureList(const EndProfileFeatureList& source, EndProfileFeatureList& target);
+  void CloneFeatureList(const EndCutFeatureList& source, EndCutFeatureList& target);
+
+  void ResetFeatureList(LibraryFeatureList& list, int32_t flags);
+  void ResetFeatureList(HoleFeatureList& list, int32_t flags);
+  void ResetFeatureList(ChamferFeatureList& list, int32_t flags);
+  void ResetFeatureList(CutPathFeatureList& list, int32_t flags);
+  void ResetFeatureList(FilletFeatureList& list, int32_t flags);
+  void ResetFeatureList(EndCutFeatureList& list, int32_t flags);
+
+  void DestroyFeatureList(LibraryFeatureList& list);
+  void DestroyFeatureList(HoleFeatureList& list);
+  void DestroyFeatureList(FaceFeatureList& list);
+  void DestroyFeatureList(PatternedHoleList& list);
+  void DestroyFeatureList(ChamferFeatureList& list);
+  void DestroyFeatureList(CutPathFeatureList& list);
+  void DestroyFeatureList(MillingFeatureList& list);
+  void DestroyFeatureList(GrooveFeatureList& list);
+  void DestroyFeatureList(EndProfileFeatureList& list);
+  void DestroyFeatureList(VolumeFeatureList& list);
+  void DestroyFeatureList(FilletFeatureList& list);
+  void DestroyFeatureList(OtherFeatureList& list);
+  void DestroyFeatureList(EndCutFeatureList& list);
+  void DestroyTemplateSetupCosts(SetupCostList& list);
+  void DestroyLocalSetupCosts(SetupCostList& list);
+
+  void PruneFeatureList(LibraryFeatureList& list);
+  void PruneFeatureList(FaceFeatureList& list);
+  void PruneFeatureList(PatternedHoleList& list);
+  void PruneFeatureList(ChamferFeatureList& list);
+  void PruneFeatureList(FilletFeatureList& list);
+  void PruneFeatureList(GrooveFeatureList& list);
+  void PruneFeatureList(EndProfileFeatureList& list);
+  void PruneFeatureList(VolumeFeatureList& list);
+  void PruneFeatureList(EndCutFeatureList& list);
+  void PruneFeatureList(OtherFeatureList& list);
+  void PruneFeatureList(std::vector<mvmPatternedHoleInterface*>& list);
+  void PruneFeatureList(std::vector<mvmHoleInterface*>& list);
+  void PruneFeatureList(std::vector<mvmChamferInterface*>& list);
+  void PruneFeatureList(std::vector<mvmMillingFeatInterface*>& list);
+
+  void RecalculateFeatureList(LibraryFeatureList& list);
+  void RecalculateFeatureList(HoleFeatureList& list);
+  void RecalculateFeatureList(FilletFeatureList& list);
+
+  double SumFeatureTimes(const HoleFeatureList& list);
+  double SumFeatureTimes(const ChamferFeatureList& list);
+  double SumFeatureTimes(const CutPathFeatureList& list);
+  double SumFeatureTimes(const MillingFeatureList& list);
+  double SumFeatureTimes(const FilletFeatureList& list);
+  double SumFeatureTimes(const EndCutFeatureList& list);
+  double SumFeatureTimes(const SetupGroupList& list);
+
+  double SumFeatureCosts(const HoleFeatureList& list);
+  double SumFeatureCosts(const MillingFeatureList& list);
+  double SumFeatureCosts(const LibraryFeatureList& list);
+  double SumFeatureCosts(const ChamferFeatureList& list);
+  double SumFeatureCosts(const FilletFeatureList& list);
+  double SumFeatureCosts(const VolumeFeatureList& list);
+  double SumFeatureCosts(const CutPathFeatureList& list);
+  double SumFeatureCosts(const FixedCostOperationList& list);
+
+  bool DestroyFacingFeature(mvmFaceFeatInterface* face);
+  static HoleFeatureList::iterator FindHoleByName(HoleFeatureList::iterator first, HoleFeatureList::iterator last,
+                                                  const CString& name);
+  void UnlinkVolumeFeatures(VolumeFeatureList::iterator first, VolumeFeatureList::iterator last);
+
+  bool RemoveFeatureByName(const CString& name, int32_t kind, bool resetOnly);
+  bool ResetFeatureByName(const CString& name, int32_t kind);
+  void PurgeHoleFeatures(HoleFeatureList& list);
+  void PurgeMillFeatures(MillingFeatureList& list);
+  void DestroyCustomOperations();
+  void GroupGrooveSetups(GrooveFeatureInterface* groove);
+  void GroupEndProfileSetups(EndProfileFeatureInterface* profile);
+  // Every feature, setup, setup group and custom setup group, and the two pictures (left null).
+  void ClearAllFeaturesAndSetups();
+  void CollectTemplateUsage(MachiningUsedData& usage);
+
+  void CreatePatternedHoles(const CString& baseName);
+  void CreateHoles(const CString& baseName);
+  void CreateChamfersAndFillets(const CString& chamferBaseName, const CString& filletBaseName);
+  void CreateLibraryFeatures();
+  void CloneFeatureLists(const MachiningBody& source);
+  // Every feature list and every group list but customSetupGroups.
+  void ClearAllFeatures();
+  HoleFeatureList TakeOutOwnedHoles();
+  void RelinkMilledHoles();
+  void SaveCutPathSettings(CutPathFeatureList& snapshot);
+  void RestoreCutPathSettings(const CutPathFeatureList& snapshot);
+  void RemoveVolumeFeaturesOfBodies(const std::list<CString>& keptNames, bool flag);
+  void MarkAllForRefresh();
+  void StoreBodyGeometry();
+  bool HasBodyGeometryChanged();
+  bool FindVolumeCandidates(VolumeFeatureList& volumes, Morvhost::IBody* removalBody, std::set<CString>& usedNames,
+                            CString& name, VolumeFeatureList& candidates);
+  void CollectTemplateIds(MachiningUsedData& usage, std::list<int32_t>& ids);
+  void AddAlwaysIncludedTemplateSetups();
+
+  // ---- Recognition (MachiningBodyRecognition.cpp) ----
+  void AnalyseBody(bool full);
+  void AnalyseVolumeBody(bool optionsChanged, FacingManagerInterface* faceManager);
+  void CheckCustomStockBody(bool& ok);
+  void AddFaceFeature(int32_t faceIndex);
+  // The recognition pass: wrapper selection and recognition, then the steps below in their order.
+  void RecognizeFeatures();
+  void RefreshFeatureLists();
+  // Engine texts 3081, 3082, 3083, 3084, 3085, 3086, 3128, 3014, 3013, 3018, 3017, 3122, 3124, 3428.
+  void LoadFeatureBaseNames(CString& base3081, CString& base3082, CString& base3083, CString& base3084,
+                            CString& base3085, CString& base3086, CString& base3128, CString& base3014,
+                            CString& base3013, CString& base3018, CString& base3017, CString& base3122,
+                            CString& base3124, CString& base3428);
+  void CreateSheetMetalFeatures();
+  void RecognizeMillingFeatures(const CString& slotBaseName, const CString& millingBaseName);
+  // Engine texts 3017, 3018, 3122, 3013, 3014.
+  void RecognizeTurningFeatures(const CString& base3017, const CString& base3018, const CString& base3122,
+                                const CString& base3013, const CString& base3014);
+  void UpdateVolumeFeatures();
+  // Destroys every recognised feature and setup of the body.
+  void ClearFeatures();
+
+  // ---- Removed-material volumes (later work; MachiningBodyPending.cpp) ----
+  void RecognizeVolumes(FacingManagerInterface* faceManager);
+
+ protected:
+  // Frees an owned object of a kind later work makes; nothing makes one yet.
+  static void Free(MachiningBaseline* baseline);
+  static void Free(mvmSetupGroup* group);
+  static void Free(mvmCustomSetupGroup* group);
+  static void Free(mvmOverrideStore* store);
+  static void Free(SheetMetalCutPathBuilder* builder);
+  static void Free(CostReport* report);
+
+  // The body's host body is shown or hidden through the host; the cut-list item too when asked.
+  void ApplyHostVisibility(bool visible);
+  // The configuration's active body is this one, the project and its pane exist: the pane, else null.
+  WeldmentTaskpaneInterface* GetPaneForForwarding(bool needsConfiguration);
+  void AttachOwnedObjects();
+  void ReadTemplateItems(mvuStreamReader& reader);
+  void WriteTemplateCopy(mvuStreamWriter& writer);
+  CString StoreTemplateCopy(const std::vector<uint8_t>& bytes);
+  void OpenStoredTemplate(const CString& path);
+  // After a failed read: every object the read made is destroyed, none is kept.
+  void DiscardReadObjects();
+
+  // ---- Identity and owners ----
+  CComPtr<Morvhost::IBody> hostBody;
+  mvuPersistentID persistentId;
+  CString bodyName;
+  ConfigInterface* configuration = nullptr;
+  PartDoc* document = nullptr;
+  int32_t bodyType = 1;
+
+  // ---- Stock, material and template ----
+  mvmStockMaterial stockMaterial;
+  mvuIDGenerator setupGroupNames{true};
+  std::shared_ptr<MachiningTemplateInterface> machiningTemplate;
+  CString templatePath;
+  CString workingTemplatePath;
+
+  // ---- Collections: each list owns its elements ----
+  CustomOperationList customOperations;
+  LibraryFeatureList libraryFeatures;
+  HoleFeatureList holes;
+  FaceFeatureList faces;
+  PatternedHoleList patternedHoles;
+  ChamferFeatureList chamfers;
+  FilletFeatureList fillets;
+  CutPathFeatureList cutPaths;
+  MillingFeatureList millingFeatures;
+  GrooveFeatureList grooves;
+  EndProfileFeatureList endProfiles;
+  VolumeFeatureList volumeFeatures;
+  EndCutFeatureList endCuts;
+  SetupGroupList setupGroups;
+  CustomSetupGroupList customSetupGroups;
+  CustomSetupGroupList customSetupGroups2;
+  SetupCostList templateSetupCosts;
+  SetupCostList templateSetupCosts2;
+  SetupCostList localSetupCosts;
+  Gdiplus::Bitmap* pictureA = nullptr;
+  Gdiplus::Bitmap* pictureB = nullptr;
+  FixedCostOperationList ruleCostOperations;
+
+  // ---- Costs ----
+  double reservedValue = 0.0;
+  double totalCost = -1.0;
+  double materialCost = 0.0;
+  double manufacturingCost = 0.0;
+  double markupAmount = 0.0;
+  double operationsCost = 0.0;
+  double markupPercent0 = 0.0;
+  double markupPercent1 = 0.0;
+  int32_t markupType = 0;
+  bool markupApplied = false;
+  bool excluded = false;
+  bool keepMaterialOnTemplateChange = true;
+  double templateShopRate = 0.0;
+  double customShopRate = -1.0;
+  bool templateShopRateApplied = false;
+  int32_t shopRateSwitch = -1;
+  double customCost = -1.0;
+  double operationsCostOverride = -1.0;
+
+  // ---- Stock settings ----
+  int32_t stockType = -1;
+  int32_t previousStockType = -1;
+  int32_t thirdStockInt = -1;
+  bool blockFixedSize = false;
+  bool cylinderFixedLength = false;
+  bool plateFixedSize = false;
+  mvuVec3d blockSize;
+  mvuVec3d plateSize;
+  mvuVec3d blockOffsetsMinus;
+  mvuVec3d blockOffsetsPlus;
+  mvuVec3d plateOffsetsMinus;
+  mvuVec3d plateOffsetsPlus;
+  double cylinderStockRadius = 0.0;
+  double stockValueA = 0.0;
+  double stockValueB = 0.0;
+  int32_t plateThicknessId = 0;
+  int32_t hostChangeStamp = 0;
+  int32_t featureCountValue = 0;
+  StockBodyBlockPreview blockPreview;
+  StockBodyPlatePreview platePreview;
+  StockBodyCylinderPreview cylinderPreview;
+
+  // ---- State flags ----
+  bool platePreviewShown = false;
+  bool blockPreviewShown = false;
+  bool cylinderPreviewShown = false;
+  bool customStockShown = false;
+  bool updated = false;
+  bool initialHostVisible = false;
+  bool currentHostVisible = true;
+  bool stockOffsetsLoaded = false;
+  bool costsPending = false;
+  double referenceCost = 0.0;
+  double pendingReferenceCost = 0.0;
+  MachiningBaseline* baseline = nullptr;
+  CostReport* reportBuilder = nullptr;
+
+  // ---- Analysis and cut paths ----
+  std::vector<double> analysisValues;
+  double cylinderPlusMargin = 0.0;
+  double cylinderMinusMargin = 0.0;
+  double cylinderRadialMargin = 0.0;
+  std::map<CString, CComPtr<Morvhost::IBody>> volumeBodies;
+  std::map<CString, bool> volumeBodyShown;
+  std::map<CString, mvmHoleInterface*> cutPathHoles;
+  std::map<CString, mvmMillingFeatInterface*> cutPathMillings;
+  CString faceMarkAttribute = u"FACE_MARK_ATTR";
+  CString previousTemplatePath;
+  bool templateChangeInProgress = false;
+  int32_t simpleCostingFlag = 0;
+  int32_t costPerVolumeValue = 0;
+  int32_t importedCostIndex = -1;
+  mvmOverrideStore* overrideStore = nullptr;
+  double customDensity = -1.0;
+  int32_t bodyCategory = 1;
+  int32_t sheetMetalAsPlate = 0;
+  OtherFeatureList formedFeatures;
+  BodyInterface* sheetMetalBody = nullptr;
+  std::unique_ptr<MorvaneFeatureManager> featureManager;
+  std::unique_ptr<FeatureCounter> featureCounter;
+  mvuIDGenerator featureNames{true};
+  SheetMetalCutPathBuilder* cutPathBuilder = nullptr;
+  double analysisLimitA = 1.7976931348623157e308;
+  double analysisLimitB = 1.7976931348623157e308;
+  int32_t analysisCountLimit = 2147483647;
+  bool analysisFlag = false;
+  bool stockFromDocument = false;
+  double importedCost = -1.0;
+  double importedCostBasis = 0.0;
+  CString costingTimeText;
+  CComPtr<Morvhost::IBody> customStockBody;
+  CustomStockSettings customStockSettings;
+  CString cutListItemName;
+  mvuPersistentID cutListItemId;
+  int32_t bodyCount = 1;
+  bool markupFromTemplate = false;
+  bool ownsSheetMetalBody = false;
+  int32_t bodyQuantity = 100;
+  int32_t bodyLotSize = 100;
+  bool structuralCutList = false;
+  bool analysisOption = false;
+  bool lastAnalysisOption = true;
+
+  // ---- Rule state ----
+  LegacyMarkupRule legacyMarkupRule;
+  std::map<int32_t, bool> refreshFlags;
+  std::vector<double> ruleBlockAllowances;
+  std::vector<double> ruleCylinderAllowances;
+  MillingFeatureList convertedMillingFeatures;
+  CString ruleMaterialName;
+  int32_t cutListItemType = 0;
+  double rulePlateAllowance = 0.0;
+  double ruleMillHoleDiameter = 0.0;
+  int32_t markupRuleId = 0;
+  bool markupUserOverride = false;
+  std::map<int32_t, std::vector<CString>> holeRuleCache;
+  int32_t platePreviousStockType = -1;
+  double plateThreshold = 0.0;
+
+  // ---- Recognition state ----
+  VolumeFeatureList parkedVolumeFeatures;
+  std::vector<int32_t> candidateMachineIds;
+  bool materialUserSet = false;
+  bool constructionMark = false;
+  bool formedFeaturesCosted = false;
+  bool cutPathResetSet = false;
+  int32_t lastVolumeStockKind = -1;
+  bool volumeReset = false;
+  double storedBodyVolume = 0.0;
+  int32_t storedFaceCount = 0;
+  int32_t storedEdgeCount = 0;
+
+ private:
+  MachiningDocumentServices* services = nullptr;
+};
+
+}  // namespace Weldment

@@ -1,0 +1,545 @@
+// The machined body's stored record (its layout is written down in MachiningBody.h) and the legacy record
+// older costing data hands over. Elements of a list carry no length, so an element nobody can read ends
+// the read with mvuStreamReader::mvuReadError; the objects read so far are destroyed, never kept.
+#include "MachiningBody.h"
+
+#include <vector>
+
+#include "ConfigInterface.h"
+#include "ConfigurationData.h"
+#include "CostCustomOperation.h"
+#include "CostingOptionsManager.h"
+#include "CustomOperationInterface.h"
+#include "EmbeddedTemplate.h"
+#include "EngineAccessors.h"
+#include "EngineFactories.h"
+#include "MachiningFeatureFactories.h"
+#include "MachiningTemplateInterface.h"
+#include "PartDoc.h"
+#include "TemplateErrorException.h"
+#include "TemplateManagerInterface.h"
+#include "TemplateOpeners.h"
+#include "WeldmentPrj.h"
+#include "mvcSetupCostInterface.h"
+#include "mvuPathHelpers.h"
+#include "mvuStreamReader.h"
+#include "mvuStreamWriter.h"
+
+#include "CostingAppBridgeInterface.h"
+#include "ui/draw/GdiplusImage.h"
+
+namespace Weldment {
+
+namespace {
+
+// A count read from the stream: negative counts and counts the stream cannot hold are damage.
+int32_t BodyRecordReadCount(mvuStreamReader& reader, const char16_t* what, uint64_t smallestElement) {
+  int32_t count = 0;
+  reader >> count;
+  if (count < 0 || !reader.HasBytes(static_cast<uint64_t>(count) * smallestElement)) {
+    CString problem;
+    problem.Format(u"the machined body's %s count %d does not fit the stream", what, count);
+    CostingReadProblem::Throw(problem);
+  }
+  return count;
+}
+
+// Elements of a kind nothing reads yet: an empty list reads, anything else is damage to this version.
+void BodyRecordReadEmptyList(mvuStreamReader& reader, const char16_t* what) {
+  if (BodyRecordReadCount(reader, what, 1) != 0) {
+    CString problem;
+    problem.Format(u"the machined body's %s cannot be read", what);
+    CostingReadProblem::Throw(problem);
+  }
+}
+
+void BodyRecordReadVec(mvuStreamReader& reader, mvuVec3d& value) { value.Read(reader); }
+void BodyRecordWriteVec(mvuStreamWriter& writer, const mvuVec3d& value) { const_cast<mvuVec3d&>(value).Write(writer); }
+
+}  // namespace
+
+// ---- Writing ----
+
+mvuStreamWriter& MachiningBody::Write(mvuStreamWriter& writer) {
+  writer << bodyName << templatePath;
+  WriteTemplateCopy(writer);
+  stockMaterial.Write(writer);
+  setupGroupNames.Write(writer);
+  writer << analysisOption;
+
+  writer << static_cast<int32_t>(customOperations.size());
+  for (CustomOperationInterface* operation : customOperations) {
+    writer << operation->GetKind();
+    operation->Write(writer);
+  }
+
+  WriteFeatureList(libraryFeatures, writer);
+  {
+    // Holes other features own are written with their owners; they come back into the list afterwards.
+    HoleFeatureList owned = TakeOutOwnedHoles();
+    WriteFeatureList(holes, writer);
+    holes.splice(holes.end(), owned);
+  }
+  WriteFeatureList(faces, writer);
+  WriteFeatureList(patternedHoles, writer);
+  WriteFeatureList(chamfers, writer);
+  WriteFeatureList(cutPaths, writer);
+  WriteFeatureList(millingFeatures, writer);
+  WriteFeatureList(grooves, writer);
+  WriteFeatureList(endProfiles, writer);
+  WriteFeatureList(volumeFeatures, writer);
+  WriteFeatureList(fillets, writer);
+  WriteFeatureList(formedFeatures, writer);
+
+  for (const SetupCostList* setups : {&templateSetupCosts, &templateSetupCosts2, &localSetupCosts}) {
+    writer << static_cast<int32_t>(setups->size());
+    for (mvcSetupCostInterface* setup : *setups) {
+      writer << static_cast<int32_t>(setup->GetType());
+      setup->Write(writer);
+    }
+  }
+  // Setup groups and custom setup groups are made by later work; none is held yet.
+  writer << static_cast<int32_t>(0) << static_cast<int32_t>(0) << static_cast<int32_t>(0);
+  writer.WritePicture(pictureA);
+  writer.WritePicture(pictureB);
+
+  writer << reservedValue << totalCost << materialCost << manufacturingCost << markupAmount << operationsCost
+         << markupPercent0 << markupPercent1 << markupType << markupApplied << excluded;
+  writer << keepMaterialOnTemplateChange << templateShopRate << customShopRate << templateShopRateApplied << customCost
+         << operationsCostOverride;
+  writer << stockType << previousStockType << blockFixedSize << cylinderFixedLength;
+  BodyRecordWriteVec(writer, blockSize);
+  BodyRecordWriteVec(writer, blockOffsetsMinus);
+  BodyRecordWriteVec(writer, blockOffsetsPlus);
+  writer << stockValueA << stockValueB << plateThicknessId;
+  writer << platePreviewShown << blockPreviewShown << cylinderPreviewShown << updated;
+  writer << false;  // baseline: made by later work
+  writer << featureCountValue << cylinderPlusMargin << cylinderMinusMargin << cylinderRadialMargin;
+  writer << bodyType;
+  if (document && document->GetCostingOptionsManager()) {
+    document->GetCostingOptionsManager()->WriteBodyOptions(this, writer);
+  } else {
+    writer << false;
+  }
+  writer << false;  // override store: made by later work
+  writer << importedCostIndex << thirdStockInt << customDensity << sheetMetalAsPlate << analysisLimitA
+         << analysisLimitB << analysisCountLimit << analysisFlag << bodyCategory << shopRateSwitch << importedCost;
+  if (importedCostIndex != -1) writer << importedCostBasis;
+
+  const bool withSheetMetalBody = sheetMetalBody != nullptr && dynamic_cast<mvuSerializableInterface*>(sheetMetalBody);
+  writer << withSheetMetalBody;
+  if (withSheetMetalBody) {
+    sheetMetalBody->GetPersistentId().Write(writer);
+    dynamic_cast<mvuSerializableInterface*>(sheetMetalBody)->Write(writer);
+  }
+  writer << customStockShown;
+  writer << customStockSettings.filePath << customStockSettings.bodyName << customStockSettings.sourceKind
+         << customStockSettings.secondValue << customStockSettings.label1 << customStockSettings.label2
+         << customStockSettings.value1 << customStockSettings.value2 << customStockSettings.value3
+         << customStockSettings.value4;
+  writer << bodyQuantity << bodyLotSize << cutListItemName;
+  cutListItemId.Write(writer);
+  writer << bodyCount << cutListItemType;
+  WriteOperationGroups(writer);
+  WriteFeatureList(endCuts, writer);
+  writer << plateFixedSize;
+  BodyRecordWriteVec(writer, plateSize);
+  BodyRecordWriteVec(writer, plateOffsetsMinus);
+  BodyRecordWriteVec(writer, plateOffsetsPlus);
+  writer << static_cast<int32_t>(ruleCostOperations.size());
+  for (CostCustomOperation* operation : ruleCostOperations) {
+    static_cast<CostCustomOperationInterface*>(operation)->Write(writer);
+  }
+  writer << markupRuleId << markupUserOverride;
+  return writer;
+}
+
+void MachiningBody::WriteOperationGroups(mvuStreamWriter& writer) {
+  writer << static_cast<int32_t>(legacyMarkupRule.groups.size());
+  for (const MarkupGroupEntry& group : legacyMarkupRule.groups) {
+    writer << group.name << group.flag << static_cast<int32_t>(group.operationNames.size());
+    for (const CString& name : group.operationNames) writer << name;
+  }
+  writer << legacyMarkupRule.materialName << legacyMarkupRule.percentage << legacyMarkupRule.markupKind;
+  writer << rulePlateAllowance;
+  writer << static_cast<int32_t>(ruleBlockAllowances.size());
+  for (double value : ruleBlockAllowances) writer << value;
+  writer << static_cast<int32_t>(ruleCylinderAllowances.size());
+  for (double value : ruleCylinderAllowances) writer << value;
+  writer << static_cast<int32_t>(refreshFlags.size());
+  for (const auto& [kind, flag] : refreshFlags) writer << kind << flag;
+  writer << static_cast<int32_t>(convertedMillingFeatures.size());
+  for (mvmMillingFeatInterface* feature : convertedMillingFeatures) {
+    writer << static_cast<int32_t>(mvmFeatureTypeEnum::Milling);
+    feature->Write(writer);
+  }
+  writer << ruleMillHoleDiameter;
+}
+
+void MachiningBody::WriteTemplateCopy(mvuStreamWriter& writer) {
+  std::vector<uint8_t> bytes;
+  try {
+    std::shared_ptr<MachiningTemplateInterface> source = machiningTemplate;
+    if (!source && !workingTemplatePath.IsEmpty()) {
+      CostingAppBridgeInterface* bridge = GetCostingAppBridge();
+      std::shared_ptr<TemplateManagerInterface> manager = bridge ? bridge->GetTemplateManager() : nullptr;
+      if (manager) source = OpenMachiningTemplate(manager.get(), 2, workingTemplatePath);
+    }
+    if (source) {
+      MachiningUsedData usage;
+      CollectTemplateUsage(usage);
+      source->ExportUsedDataToBuffer(usage, bytes);
+    }
+  } catch (const TemplateErrorException&) {
+    // A template that cannot be read now is stored as none; everything else is still written.
+    bytes.clear();
+  }
+  WriteEmbeddedTemplateBytes(writer, bytes);
+}
+
+// ---- Reading ----
+
+mvuStreamReader& MachiningBody::Read(mvuStreamReader& reader) {
+  try {
+    const int version = reader.GetVersion();
+    reader >> bodyName;
+    ReadTemplateItems(reader);
+    stockMaterial.Read(reader);
+    setupGroupNames.Read(reader);
+    if (version >= 12) reader >> analysisOption;
+
+    const int32_t operationCount = BodyRecordReadCount(reader, u"custom operation", 4);
+    for (int32_t i = 0; i < operationCount; ++i) {
+      int32_t kind = 0;
+      reader >> kind;
+      CustomOperationInterface* operation =
+          CustomOperationFactory::Instance().Create(static_cast<CustomOperationSelectionEnum>(kind), this);
+      if (!operation) {
+        CString problem;
+        problem.Format(u"the machined body's custom operation kind %d is unknown", kind);
+        CostingReadProblem::Throw(problem);
+      }
+      customOperations.push_back(operation);
+      operation->Read(reader);
+    }
+
+    const FeatureReadContext context = MakeFeatureReadContext();
+    ReadLibraryFeatures(reader, context);
+    ReadHoleFeatures(reader, context);
+    ReadFaceFeatures(reader, context);
+    ReadPatternedHoles(reader, context);
+    ReadChamferFeatures(reader, context);
+    if (version >= 7) ReadCutPathFeatures(reader, context);
+    ReadMillFeatures(reader, context);
+    ReadGrooveFeatures(reader, context);
+    ReadEndProfileFeatures(reader, context);
+    ReadVolumeFeatures(reader, context);
+    if (version >= 4) ReadFilletFeatures(reader, context);
+    if (version >= 7) ReadOtherFeatures(reader, context);
+
+    BodyRecordReadEmptyList(reader, u"template setup");
+    BodyRecordReadEmptyList(reader, u"second template setup");
+    BodyRecordReadEmptyList(reader, u"local setup");
+    BodyRecordReadEmptyList(reader, u"setup group");
+    if (version >= 7) {
+      BodyRecordReadEmptyList(reader, u"custom setup group");
+      BodyRecordReadEmptyList(reader, u"second custom setup group");
+    }
+    Gdiplus::Bitmap* picture = nullptr;
+    reader.ReadPicture(picture);
+    SetPictureA(picture);
+    picture = nullptr;
+    reader.ReadPicture(picture);
+    SetPictureB(picture);
+
+    reader >> reservedValue >> totalCost >> materialCost >> manufacturingCost >> markupAmount >> operationsCost >>
+        markupPercent0 >> markupPercent1 >> markupType >> markupApplied >> excluded;
+    if (version < 5) {
+      int32_t quantity = 0;
+      int32_t lotSize = 0;
+      bool discarded = false;
+      reader >> quantity >> lotSize >> discarded;
+      if (configuration) {
+        configuration->SetTotalQuantity(quantity);
+        configuration->SetLotSize(lotSize);
+      }
+    }
+    reader >> keepMaterialOnTemplateChange >> templateShopRate >> customShopRate >> templateShopRateApplied >>
+        customCost >> operationsCostOverride;
+    reader >> stockType >> previousStockType >> blockFixedSize >> cylinderFixedLength;
+    BodyRecordReadVec(reader, blockSize);
+    BodyRecordReadVec(reader, blockOffsetsMinus);
+    BodyRecordReadVec(reader, blockOffsetsPlus);
+    stockOffsetsLoaded = true;
+    reader >> stockValueA >> stockValueB >> plateThicknessId;
+    reader >> platePreviewShown >> blockPreviewShown >> cylinderPreviewShown >> updated;
+
+    bool withBaseline = false;
+    reader >> withBaseline;
+    if (withBaseline) {
+      if (version >= 14) CostingReadProblem::Throw(u"the machined body's baseline cannot be read");
+      // An older baseline is a whole body record; it is read through a body of its kind and dropped.
+      mvuPersistentID baselineId;
+      baselineId.Read(reader);
+      int32_t kind = 1;
+      if (version >= 11) reader >> kind;
+      auto* owner = dynamic_cast<ConfigurationData*>(configuration);
+      BodyInterface* temporary = BodyFactory::Instance().Create(static_cast<BodyTypeEnum>(kind), owner, baselineId);
+      auto* record = dynamic_cast<mvuSerializableInterface*>(temporary);
+      if (!record) {
+        if (temporary) BodyFactory::Instance().Destroy(static_cast<BodyTypeEnum>(kind), temporary);
+        CString problem;
+        problem.Format(u"the machined body's baseline of body kind %d cannot be read", kind);
+        CostingReadProblem::Throw(problem);
+      }
+      try {
+        record->Read(reader);
+      } catch (...) {
+        BodyFactory::Instance().Destroy(static_cast<BodyTypeEnum>(kind), temporary);
+        throw;
+      }
+      BodyFactory::Instance().Destroy(static_cast<BodyTypeEnum>(kind), temporary);
+    }
+
+    if (version >= 4) reader >> featureCountValue >> cylinderPlusMargin >> cylinderMinusMargin >> cylinderRadialMargin;
+    if (version >= 5) reader >> bodyType;
+    if (version >= 7) {
+      if (document && document->GetCostingOptionsManager()) {
+        document->GetCostingOptionsManager()->ReadBodyOptions(this, reader);
+      } else {
+        CostingOptionsManager scratch;
+        scratch.ReadBodyOptions(this, reader);
+      }
+      bool withStore = true;
+      if (version >= 8) reader >> withStore;
+      // The store's record starts with its entry count; only an empty store reads in this version.
+      if (withStore) BodyRecordReadEmptyList(reader, u"operation override");
+      reader >> importedCostIndex >> thirdStockInt >> customDensity >> sheetMetalAsPlate >> analysisLimitA >>
+          analysisLimitB >> analysisCountLimit >> analysisFlag >> bodyCategory >> shopRateSwitch >> importedCost;
+      if (importedCostIndex != -1) reader >> importedCostBasis;
+    }
+    if (version >= 9) {
+      bool withSheetMetalBody = false;
+      reader >> withSheetMetalBody;
+      if (withSheetMetalBody) {
+        mvuPersistentID id;
+        id.Read(reader);
+        auto* owner = dynamic_cast<ConfigurationData*>(configuration);
+        BodyInterface* embedded = BodyFactory::Instance().Create(BodyTypeEnum::SheetMetalBody, owner, id);
+        auto* record = dynamic_cast<mvuSerializableInterface*>(embedded);
+        if (!record) {
+          if (embedded) BodyFactory::Instance().Destroy(BodyTypeEnum::SheetMetalBody, embedded);
+          CostingReadProblem::Throw(u"the machined body's sheet-metal body cannot be read");
+        }
+        sheetMetalBody = embedded;
+        ownsSheetMetalBody = true;
+        record->Read(reader);
+      }
+    }
+    if (version >= 11) {
+      reader >> customStockShown;
+      reader >> customStockSettings.filePath >> customStockSettings.bodyName >> customStockSettings.sourceKind >>
+          customStockSettings.secondValue >> customStockSettings.label1 >> customStockSettings.label2 >>
+          customStockSettings.value1 >> customStockSettings.value2 >> customStockSettings.value3 >>
+          customStockSettings.value4;
+      if (stockType == 5) CostingReadProblem::Throw(u"the machined body's custom stock body cannot be read");
+    }
+    if (version >= 10) reader >> bodyQuantity >> bodyLotSize;
+    if (version >= 11) {
+      reader >> cutListItemName;
+      cutListItemId.Read(reader);
+      reader >> bodyCount;
+    }
+    if (version >= 12) {
+      reader >> cutListItemType;
+      ReadOperationGroups(reader);
+    }
+    if (version >= 14) {
+      ReadEndCuts(reader, context.wrapper);
+      reader >> plateFixedSize;
+      BodyRecordReadVec(reader, plateSize);
+      BodyRecordReadVec(reader, plateOffsetsMinus);
+      BodyRecordReadVec(reader, plateOffsetsPlus);
+      BodyRecordReadEmptyList(reader, u"fixed-cost operation");
+      reader >> markupRuleId >> markupUserOverride;
+    }
+  } catch (...) {
+    DiscardReadObjects();
+    throw;
+  }
+  return reader;
+}
+
+void MachiningBody::DiscardReadObjects() {
+  ClearAllFeaturesAndSetups();
+  for (CustomOperationInterface* operation : customOperations) {
+    CustomOperationFactory::Instance().DestroyOperation(operation);
+  }
+  customOperations.clear();
+  ClearFixedCostOperations();
+  for (mvmMillingFeatInterface* feature : convertedMillingFeatures) mvmMillFeatFactory::Instance().Destroy(feature);
+  convertedMillingFeatures.clear();
+  if (ownsSheetMetalBody && sheetMetalBody) {
+    BodyFactory::Instance().Destroy(static_cast<BodyTypeEnum>(sheetMetalBody->GetClassKind()), sheetMetalBody);
+  }
+  sheetMetalBody = nullptr;
+  ownsSheetMetalBody = false;
+  SetPictureA(nullptr);
+  SetPictureB(nullptr);
+}
+
+void MachiningBody::ReadOperationGroups(mvuStreamReader& reader) {
+  LegacyMarkupRule rule;
+  const int32_t groupCount = BodyRecordReadCount(reader, u"operation group", 9);
+  for (int32_t i = 0; i < groupCount; ++i) {
+    MarkupGroupEntry group;
+    reader >> group.name >> group.flag;
+    const int32_t nameCount = BodyRecordReadCount(reader, u"operation group member", 4);
+    for (int32_t j = 0; j < nameCount; ++j) {
+      CString name;
+      reader >> name;
+      group.operationNames.push_back(name);
+    }
+    rule.groups.push_back(std::move(group));
+  }
+  reader >> rule.materialName >> rule.percentage >> rule.markupKind;
+  double plateAllowance = 0.0;
+  reader >> plateAllowance;
+  std::vector<double> block(static_cast<size_t>(BodyRecordReadCount(reader, u"block allowance", 8)));
+  for (double& value : block) reader >> value;
+  std::vector<double> cylinder(static_cast<size_t>(BodyRecordReadCount(reader, u"cylinder allowance", 8)));
+  for (double& value : cylinder) reader >> value;
+  std::map<int32_t, bool> flags;
+  const int32_t flagCount = BodyRecordReadCount(reader, u"rule flag", 5);
+  for (int32_t i = 0; i < flagCount; ++i) {
+    int32_t kind = 0;
+    bool flag = false;
+    reader >> kind >> flag;
+    flags[kind] = flag;
+  }
+  const int32_t millCount = BodyRecordReadCount(reader, u"converted milling feature", 4);
+  mvmGeometricWrapper* wrapper = GetDocumentWrapper();
+  for (int32_t i = 0; i < millCount; ++i) {
+    int32_t key = 0;
+    reader >> key;
+    mvmMillingFeatInterface* feature =
+        mvmMillFeatFactory::Instance().Create(mvmFeatureTypeEnum::Milling, this, wrapper, 0);
+    if (!feature) CostingReadProblem::Throw(u"the machined body's converted milling features cannot be read");
+    convertedMillingFeatures.push_back(feature);
+    feature->Read(reader);
+  }
+  double millHoleDiameter = 0.0;
+  reader >> millHoleDiameter;
+  legacyMarkupRule = std::move(rule);
+  rulePlateAllowance = plateAllowance;
+  ruleBlockAllowances = std::move(block);
+  ruleCylinderAllowances = std::move(cylinder);
+  refreshFlags = std::move(flags);
+  ruleMillHoleDiameter = millHoleDiameter;
+}
+
+void MachiningBody::ReadTemplateItems(mvuStreamReader& reader) {
+  CString storedPath;
+  reader >> storedPath;
+  const std::vector<uint8_t> bytes = ReadEmbeddedTemplateBytes(reader);
+  templatePath = storedPath;
+  // A stored path is opened only inside the template folders; otherwise the copy stands in for it.
+  if (!storedPath.IsEmpty() && IsConfiguredTemplatePath(storedPath, u"mrvctm")) {
+    OpenStoredTemplate(storedPath);
+    if (machiningTemplate) workingTemplatePath = storedPath;
+  }
+  if (!bytes.empty()) {
+    const CString copy = StoreTemplateCopy(bytes);
+    if (!copy.IsEmpty()) {
+      workingTemplatePath = copy;
+      if (!machiningTemplate) OpenStoredTemplate(copy);
+    }
+  }
+  if (machiningTemplate) ApplyTemplateNumberFormat();
+}
+
+CString MachiningBody::StoreTemplateCopy(const std::vector<uint8_t>& bytes) {
+  const CString path = StoreEmbeddedTemplate(bytes, 1, u"mrvctm", 0x7fffffff);
+  if (WeldmentPrj* project = PeekWeldmentPrj()) project->AddTemporaryFile(mvuGetFileTitle(path, false, false, false));
+  return path;
+}
+
+// ---- The legacy record ----
+
+void MachiningBody::ReadLegacyRecord(mvuStreamReader& reader) {
+  try {
+    persistentId.Read(reader);
+    if (ResolveHostBody()) {
+      VARIANT_BOOL visible = VARIANT_TRUE;
+      initialHostVisible = SUCCEEDED(hostBody->GetVisible(&visible)) && visible != VARIANT_FALSE;
+      if (!initialHostVisible) ApplyHostVisibility(true);
+      GetName();
+    }
+    reader >> totalCost >> materialCost >> manufacturingCost >> markupAmount >> templatePath >> markupPercent0 >>
+        markupPercent1 >> markupApplied;
+    int32_t quantity = 0;
+    int32_t lotSize = 0;
+    bool discarded = false;
+    reader >> quantity >> lotSize >> discarded;
+    if (configuration) {
+      configuration->SetTotalQuantity(quantity);
+      configuration->SetLotSize(lotSize);
+    }
+    bool blockUniformOffset = false;
+    reader >> templateShopRate >> customShopRate >> templateShopRateApplied >> stockValueA >> stockValueB >>
+        plateThicknessId >> markupType;
+    setupGroupNames.Read(reader);
+    reader >> stockType >> blockUniformOffset;
+    BodyRecordReadVec(reader, blockSize);
+    BodyRecordReadVec(reader, blockOffsetsMinus);
+    BodyRecordReadVec(reader, blockOffsetsPlus);
+    stockMaterial.Read(reader);
+
+    BodyRecordReadEmptyList(reader, u"setup group");
+    BodyRecordReadEmptyList(reader, u"template setup");
+    BodyRecordReadEmptyList(reader, u"second template setup");
+    BodyRecordReadEmptyList(reader, u"local setup");
+    const FeatureReadContext context = MakeFeatureReadContext();
+    ReadChamferFeatures(reader, context);
+    ReadFilletFeatures(reader, context);
+    ReadMillFeatures(reader, context);
+    BodyRecordReadEmptyList(reader, u"library feature entry");
+    ReadLibraryFeatures(reader, context);
+    ReadHoleFeatures(reader, context);
+    ReadPatternedHoles(reader, context);
+
+    const int32_t operationCount = BodyRecordReadCount(reader, u"custom operation", 4);
+    for (int32_t i = 0; i < operationCount; ++i) {
+      int32_t kind = 0;
+      reader >> kind;
+      CustomOperationInterface* operation =
+          CustomOperationFactory::Instance().Create(static_cast<CustomOperationSelectionEnum>(kind), this);
+      if (!operation) {
+        CString problem;
+        problem.Format(u"the machined body's custom operation kind %d is unknown", kind);
+        CostingReadProblem::Throw(problem);
+      }
+      customOperations.push_back(operation);
+      operation->Read(reader);
+    }
+    const std::vector<uint8_t> bytes = ReadEmbeddedTemplateBytes(reader);
+    if (!bytes.empty()) {
+      const CString copy = StoreTemplateCopy(bytes);
+      if (!copy.IsEmpty()) {
+        workingTemplatePath = copy;
+        OpenStoredTemplate(copy);
+      }
+    }
+    Gdiplus::Bitmap* picture = nullptr;
+    reader.ReadPicture(picture);
+    SetPictureA(picture);
+    picture = nullptr;
+    reader.ReadPicture(picture);
+    SetPictureB(picture);
+  } catch (...) {
+    DiscardReadObjects();
+    throw;
+  }
+}
+
+}  // namespace Weldment
