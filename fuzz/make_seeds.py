@@ -341,6 +341,58 @@ def milling_features():
     put("feature_record", "fault-milling-negative-pass-count.bin", b"\x04" + i32(8) + milling(8, extra=0, extra_count=-1))
 
 
+def machined_body(v, operations=(), stock_type=1, imported_index=-1):
+    """A machined body's record with empty feature lists, setups and groups, no pictures and no baseline;
+    `operations` are custom operation kind keys (their records follow nothing)."""
+    out = text("Body 1") + text("") + i32(0)
+    out += i32(0) * 3 + text("") + i32(0) + text("") * 3 + f64(-1.0) + f64(0.0) + f64(0.0) + flag(0) * 3
+    out += flag(1) + i32(0)  # setup-group names: start at one, no prefixes
+    if v >= 12:
+        out += flag(0)
+    out += i32(len(operations)) + b"".join(i32(k) for k in operations)
+    lists = 9 + (v >= 7) + (v >= 4) + (v >= 7)
+    out += i32(0) * lists + i32(0) * 4 + (i32(0) * 2 if v >= 7 else b"")
+    out += i32(0) * 2  # no pictures
+    out += f64(0.0) + f64(-1.0) + f64(0.0) * 4 + f64(0.1) + f64(0.0) + i32(0) + flag(0) + flag(0)
+    if v < 5:
+        out += i32(100) + i32(10) + flag(0)
+    out += flag(1) + f64(0.0) + f64(-1.0) + flag(0) + f64(-1.0) + f64(-1.0)
+    out += i32(stock_type) + i32(-1) + flag(0) + flag(0) + f64(0.0) * 9 + f64(0.0) * 2 + i32(0)
+    out += flag(0) * 4 + flag(0)  # shown flags, updated, no baseline
+    if v >= 4:
+        out += i32(0) + f64(0.0) * 3
+    if v >= 5:
+        out += i32(1)
+    if v >= 7:
+        out += flag(0) + (flag(0) if v >= 8 else i32(0))
+        out += i32(imported_index) + i32(-1) + f64(-1.0) + i32(0) + f64(1e308) * 2 + i32(0x7FFFFFFF) + flag(0)
+        out += i32(1) + i32(-1) + f64(-1.0) + (f64(2.0) if imported_index != -1 else b"")
+    if v >= 9:
+        out += flag(0)
+    if v >= 11:
+        out += flag(0) + text("") + text("") + i32(0) + i32(0) + text("Saved costing data:") + text("Volume:")
+        out += f64(0.0) * 4
+    if v >= 10:
+        out += i32(100) + i32(100)
+    if v >= 11:
+        out += text("") + i32(0) + i32(1)
+    if v >= 12:
+        out += i32(0) + i32(0) + text("") + f64(0.0) + text("") + f64(0.0) + i32(0) * 4 + f64(0.0)
+    if v >= 14:
+        out += i32(0) + flag(0) + f64(0.0) * 9 + i32(0) + i32(0) + flag(0)
+    return out
+
+
+def machined_bodies():
+    for v in (3, 7, 15):
+        put("feature_record", "machined-body-v%d.bin" % v, b"\x08" + i32(v) + machined_body(v))
+    put("feature_record", "machined-body-imported-value-v15.bin", b"\x08" + i32(15) + machined_body(15, imported_index=2))
+    put("feature_record", "machined-body-unsized-short-reads-v15.bin", b"\xc8" + i32(15) + machined_body(15))
+    put("feature_record", "fault-machined-body-unknown-operation-kind.bin",
+        b"\x08" + i32(15) + machined_body(15, operations=(42,)))
+    put("feature_record", "fault-machined-body-custom-stock-v15.bin", b"\x08" + i32(15) + machined_body(15, stock_type=5))
+
+
 def stored_configuration(v, bodies=(), template=b"", template_count=None, operations=0, weld_kind=None):
     """One configuration record as the manager stores it (no version in front)."""
     out = b""
@@ -468,6 +520,7 @@ if __name__ == "__main__":
     materials()
     features()
     milling_features()
+    machined_bodies()
     configurations()
     csv_texts()
     workbooks()

@@ -1,10 +1,11 @@
 // Machining feature records read back from a body's costing data: a hole (its setups, steps, added
 // operations and sub-holes), a hole pattern (its member holes), a stock side's facing (its face
 // references, which resolve to nothing here, and passes) or a milling feature (its passes and the hole of
-// hole mode), over a real template. The first input byte picks the record (bit 0: pattern, else bit 1:
-// facing, else bit 2: milling) and the stream's manners (0x80: cannot tell its size, 0x40: short reads);
-// the rest is the stream, starting with its format version. Contracts: damage ends in
-// mvuReadError, the feature is destroyed cleanly whatever was read, and no allocation outgrows the stream.
+// hole mode), over a real template, or a whole machined body's record (made without a document). The first
+// input byte picks the record (bit 3: machined body, else bit 0: pattern, else bit 1: facing, else bit 2:
+// milling) and the stream's manners (0x80: cannot tell its size, 0x40: short reads); the rest is the
+// stream, starting with its format version. Contracts: damage ends in mvuReadError, the feature or body is
+// destroyed cleanly whatever was read, and no allocation outgrows the stream.
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -14,6 +15,7 @@
 #include "FuzzSupport.h"
 // The engine's headers take the host's types from its precompiled header.
 #include "host/GeometryInterfaces.h"
+#include "MachiningBody.h"
 #include "MachiningFeatureFactories.h"
 #include "mvmFaceFeat.h"
 #include "mvmGeometricWrapper.h"
@@ -79,7 +81,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
     mvuStreamReader reader(&stream);
     reader.ReadVersion();
-    if (plan & 1) {
+    if (plan & 8) {
+      MachiningBody body(nullptr, mvuPersistentID());
+      body.Read(reader);
+    } else if (plan & 1) {
       mvmPatternedHoleInterface* pattern =
           mvmPatternedHoleFactory::Instance().Create(mvmFeatureTypeEnum::PatternedHole, &setting.body, &wrapper, 0);
       fuzz::Require(pattern != nullptr, "the pattern factory makes a pattern");

@@ -20,6 +20,7 @@
 #include "TemplateManagerInterface.h"
 #include "TemplateOpeners.h"
 #include "WeldmentPrj.h"
+#include "mvcSetupCostInterface.h"
 #include "mvuPathHelpers.h"
 #include "mvuStreamReader.h"
 #include "mvuStreamWriter.h"
@@ -90,9 +91,13 @@ mvuStreamWriter& MachiningBody::Write(mvuStreamWriter& writer) {
   WriteFeatureList(fillets, writer);
   WriteFeatureList(formedFeatures, writer);
 
-  WriteObjectList(templateSetupCosts, writer);
-  WriteObjectList(templateSetupCosts2, writer);
-  WriteObjectList(localSetupCosts, writer);
+  for (const SetupCostList* setups : {&templateSetupCosts, &templateSetupCosts2, &localSetupCosts}) {
+    writer << static_cast<int32_t>(setups->size());
+    for (mvcSetupCostInterface* setup : *setups) {
+      writer << static_cast<int32_t>(setup->GetType());
+      setup->Write(writer);
+    }
+  }
   // Setup groups and custom setup groups are made by later work; none is held yet.
   writer << static_cast<int32_t>(0) << static_cast<int32_t>(0) << static_cast<int32_t>(0);
   writer.WritePicture(pictureA);
