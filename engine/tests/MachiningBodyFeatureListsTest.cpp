@@ -431,6 +431,31 @@ TEST_F(MachiningBody_FeatureLists, ADamagedListEndsTheReadAndLeavesTheBodyAsItWa
   }
 }
 
+// A milling feature that costs a hole stores its own copy of it; read back or copied, it costs the body's
+// hole of the same id again, and its own copy goes.
+TEST_F(MachiningBody_FeatureLists, MilledHolesAreRelinkedToTheBodysHoleAfterReadingAndCopying) {
+  Weldment::mvmHoleFeature* hole = AddHole(u"Hole 1");
+  auto* milling = Make<Weldment::mvmMillingFeature>(Weldment::mvmMillFeatFactory::Instance(),
+                                                    mvmFeatureTypeEnum::Milling, u"Milled hole 1", &wrapper, 0L);
+  milling->ConvertToHole(hole);
+  body->millingFeatures.push_back(milling);
+
+  MemoryArchive archive(15);
+  body->WriteFeatureLists(archive.Writer());
+  ListBody read;
+  read.ReadFeatureLists(archive.Reader(), Context());
+  ASSERT_EQ(read.holes.size(), 1u);
+  ASSERT_EQ(read.millingFeatures.size(), 1u);
+  EXPECT_EQ(dynamic_cast<Weldment::mvmMillingFeature*>(read.millingFeatures.front())->GetHoleFeature(),
+            read.holes.front());
+
+  copy = std::make_unique<ListBody>();
+  copy->CloneFeatureLists(*body);
+  ASSERT_EQ(copy->holes.size(), 1u);
+  EXPECT_EQ(dynamic_cast<Weldment::mvmMillingFeature*>(copy->millingFeatures.front())->GetHoleFeature(),
+            copy->holes.front());
+}
+
 // ---- Removal by name, purging, pruning ----
 
 TEST_F(MachiningBody_FeatureLists, RemoveByNameIgnoresCaseAndLeavesFacesAlone) {

@@ -24,8 +24,10 @@
 #include "GrooveFeature.h"
 #include "HostModelCalls.h"
 #include "MachiningFeatureFactories.h"
+#include "MachiningTemplateInterface.h"
 #include "MachiningTexts.h"
 #include "ModelInterface.h"
+#include "SetupCostInfo.h"
 #include "MorvaneFeatureManager.h"
 #include "mvmFaceFeat.h"
 #include "mvmGeometricWrapper.h"
@@ -207,7 +209,6 @@ void MachiningBody::ReadChamferFeatures(mvuStreamReader& reader, const FeatureRe
 }
 
 void MachiningBody::ReadCutPathFeatures(mvuStreamReader& reader, const FeatureReadContext&) {
-  if (reader.GetVersion() <= 6) return;
   auto& factory = mvmCutPathFactory::Instance();
   ReadStoredList(
       reader, cutPaths,
@@ -250,7 +251,6 @@ void MachiningBody::ReadVolumeFeatures(mvuStreamReader& reader, const FeatureRea
 }
 
 void MachiningBody::ReadFilletFeatures(mvuStreamReader& reader, const FeatureReadContext& context) {
-  if (reader.GetVersion() <= 3) return;
   auto& factory = mvmFilletFactory::Instance();
   ReadStoredList(
       reader, fillets, [&](int) { return factory.Create(mvmFeatureTypeEnum::Fillet, this, context.wrapper, 0); },
@@ -258,7 +258,6 @@ void MachiningBody::ReadFilletFeatures(mvuStreamReader& reader, const FeatureRea
 }
 
 void MachiningBody::ReadOtherFeatures(mvuStreamReader& reader, const FeatureReadContext& context) {
-  if (reader.GetVersion() <= 6) return;
   auto& factory = FeatureFactory::Instance();
   ReadStoredList(
       reader, formedFeatures,
@@ -378,13 +377,15 @@ void MachiningBody::ReadFeatureLists(mvuStreamReader& reader, const FeatureReadC
     ReadFaceFeatures(reader, context);
     ReadPatternedHoles(reader, context);
     ReadChamferFeatures(reader, context);
-    ReadCutPathFeatures(reader, context);
+    // Cut paths and formed features came with version 7, fillets with version 4.
+    const int version = reader.GetVersion();
+    if (version >= 7) ReadCutPathFeatures(reader, context);
     ReadMillFeatures(reader, context);
     ReadGrooveFeatures(reader, context);
     ReadEndProfileFeatures(reader, context);
     ReadVolumeFeatures(reader, context);
-    ReadFilletFeatures(reader, context);
-    ReadOtherFeatures(reader, context);
+    if (version >= 4) ReadFilletFeatures(reader, context);
+    if (version >= 7) ReadOtherFeatures(reader, context);
   } catch (...) {
     DestroyFeatureList(formedFeatures);
     DestroyFeatureList(fillets);
@@ -425,6 +426,8 @@ void MachiningBody::ReadFeatureLists(mvuStreamReader& reader, const FeatureReadC
   restore(keptVolumes, volumeFeatures);
   restore(keptFillets, fillets);
   restore(keptFormed, formedFeatures);
+  // A milling feature in hole mode read its own copy of the hole; it takes the body's hole instead.
+  RelinkMilledHoles();
 }
 
 // ---- Copies ----
@@ -499,9 +502,7 @@ void MachiningBody::CloneFeatureLists(const MachiningBody& source) {
   }
   CloneFeatureList(source.endCuts, endCuts);
   // A copied milling feature made its own copy of the hole it costs; it takes this body's hole instead.
-  for (mvmMillingFeatInterface* milling : millingFeatures) {
-    if (auto* concrete = dynamic_cast<mvmMillingFeature*>(milling)) concrete->RelinkHole();
-  }
+  RelinkMilledHoles();
 }
 
 // ---- Reset, destroy, prune, recalculate, sums ----
@@ -725,7 +726,7 @@ double MachiningBody::SumFeatureCosts(const VolumeFeatureList& list) { return Su
 double MachiningBody::SumFeatureCosts(const CutPathFeatureList& list) { return SumCosts(list); }
 double MachiningBody::SumFeatureCosts(const FixedCostOperationList& list) {
   double total = 0.0;
-  for (CostCustomOperation* operation : list) {
+  for (const CostCustomOperationInterface* operation : list) {
     if (operation) total += operation->GetCost();
   }
   return total;
@@ -1208,12 +1209,45 @@ void MachiningBody::CollectTemplateIds(MachiningUsedData& usage, std::list<int32
     if (auto* concrete = dynamic_cast<Fillet*>(fillet); concrete && concrete->GetOperationCostId() != 0)
       ids.push_back(concrete->GetOperationCostId());
   }
+  for (mvmHoleInterface* feature : holes) {
+    auto* hole = dynamic_cast<mvmHoleFeature*>(feature);
+    if (!hole) continue;
+    int32_t drill = 0, counter = 0;
+    hole->GetDrillRowId(drill);
+    hole->GetCounterRowId(counter);
+    for (int32_t id : {drill, counter, hole->GetTappingRowId()}) {
+      if (id != 0) usage.drill_operation_cost_ids.push_back(id);
+    }
+    std::vector<int32_t> further;
+    hole->GetAdditionalRowIds(further);
+    usage.drill_operation_cost_ids.insert(usage.drill_operation_cost_ids.end(), further.begin(), further.end());
+  }
+  std::sort(usage.drill_operation_cost_ids.begin(), usage.drill_operation_cost_ids.end());
+  for (const SetupCostList* list : {&templateSetupCosts, &templateSetupCosts2}) {
+    for (mvcSetupCostInterface* setup : *list) {
+      if (setup->GetSourceId() != 0) usage.setup_ids.push_back(setup->GetSourceId());
+    }
+  }
+  std::sort(usage.setup_ids.begin(), usage.setup_ids.end());
   for (mvmLibFeatInterface* feature : libraryFeatures) {
     if (const int32_t id = feature->GetTemplateRowId(); id != 0) usage.library_feature_ids.push_back(id);
   }
   SortUnique(usage.library_feature_ids);
 }
 
-void MachiningBody::AddAlwaysIncludedTemplateSetups() {}
+void MachiningBody::AddAlwaysIncludedTemplateSetups() {
+  if (!machiningTemplate) return;
+  auto rows = machiningTemplate->GetSetupCosts();
+  if (!rows) return;
+  while (std::unique_ptr<SetupCostInfo> row = rows->GetNext()) {
+    if (!row->always_include) continue;
+    const bool held = std::any_of(templateSetupCosts2.begin(), templateSetupCosts2.end(),
+                                  [&](mvcSetupCostInterface* setup) { return setup->GetSourceId() == row->id; });
+    if (held) continue;
+    if (mvcSetupCostInterface* setup =
+            mvmTemplateSetupFactory::Instance().Create(mvcSetupCostTypeEnum::TemplateSetup, row->id, this))
+      templateSetupCosts2.push_back(setup);
+  }
+}
 
 }  // namespace Weldment
