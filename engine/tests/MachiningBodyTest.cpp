@@ -279,6 +279,21 @@ TEST_F(MachiningBody, OperationsCostOverrideCountsFromZero) {
   EXPECT_FALSE(body.HasOperationsCostOverride());
 }
 
+TEST_F(MachiningBody, RecalculationTotalsTheStoredCostsAndClearsThePendingMark) {
+  Weldment::machiningtest::TemplateFixture fixture;
+  fixture.Get()->SetMarkupDiscount(0.0);
+  TestableBody body(nullptr, mvuPersistentID());
+  body.SetComputed(-1.0, 40.0, 60.0);
+  body.SetCostsPending(1);
+  body.Recalculate(false);
+  EXPECT_DOUBLE_EQ(body.GetTotalCost(true, nullptr), 0.0);
+  body.UseTemplate(fixture.Get());
+  body.Recalculate(false);
+  EXPECT_EQ(body.GetCostsPending(), 0);
+  EXPECT_DOUBLE_EQ(body.GetTotalCost(true, nullptr), 100.0);
+  EXPECT_TRUE(body.HasTotalCost());
+}
+
 TEST_F(MachiningBody, ATemplateMarkupOfFifteenPercentBecomesTheFractionOnTheFirstComputation) {
   OpenPart(configtest::Blocks(1));
   part->SetHasCostingData(false);

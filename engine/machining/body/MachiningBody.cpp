@@ -276,7 +276,9 @@ MachiningBody::~MachiningBody() {
   }
   sheetMetalBody = nullptr;
   if (document) {
-    if (CostingOptionsManager* options = document->GetCostingOptionsManager()) options->RemoveBodyOptions(this);
+    // The options manager is the project's: it is gone when the project went first.
+    CostingOptionsManager* options = PeekWeldmentPrj() ? document->GetCostingOptionsManager() : nullptr;
+    if (options) options->RemoveBodyOptions(this);
     MachiningDocumentServices::Release(document);
   }
 }
@@ -559,7 +561,10 @@ EndCutFeatureList& MachiningBody::GetEndCutFeatures() { return endCuts; }
 FixedCostOperationList& MachiningBody::GetFixedCostOperations() { return ruleCostOperations; }
 
 void MachiningBody::ClearFixedCostOperations() {
-  for (CostCustomOperation* operation : ruleCostOperations) delete operation;
+  // Through the interface: the fixed-cost operations are made by their own library's code.
+  for (CostCustomOperation* operation : ruleCostOperations) {
+    delete static_cast<CostCustomOperationInterface*>(operation);
+  }
   ruleCostOperations.clear();
 }
 

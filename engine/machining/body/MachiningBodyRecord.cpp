@@ -147,7 +147,9 @@ mvuStreamWriter& MachiningBody::Write(mvuStreamWriter& writer) {
   BodyRecordWriteVec(writer, plateOffsetsMinus);
   BodyRecordWriteVec(writer, plateOffsetsPlus);
   writer << static_cast<int32_t>(ruleCostOperations.size());
-  for (CostCustomOperation* operation : ruleCostOperations) operation->Write(writer);
+  for (CostCustomOperation* operation : ruleCostOperations) {
+    static_cast<CostCustomOperationInterface*>(operation)->Write(writer);
+  }
   writer << markupRuleId << markupUserOverride;
   return writer;
 }
