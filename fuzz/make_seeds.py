@@ -393,6 +393,25 @@ def machined_bodies():
     put("feature_record", "fault-machined-body-custom-stock-v15.bin", b"\x08" + i32(15) + machined_body(15, stock_type=5))
 
 
+def machined_body_lists():
+    """Machined body records of version 15 whose twelve feature lists hold something: the record's items
+    before the lists as machined_body writes them, then the lists, then the rest of its record."""
+    head = (text("Body 1") + text("") + i32(0) + i32(0) * 3 + text("") + i32(0) + text("") * 3 + f64(-1.0) +
+            f64(0.0) * 2 + flag(0) * 3 + flag(1) + i32(0) + flag(0) + i32(0))
+    body = machined_body(15)
+    assert body.startswith(head + i32(0) * 12)
+
+    def with_lists(lists):
+        return b"\x08" + i32(15) + head + lists + body[len(head) + 12 * 4:]
+    # A hole behind a stored kind the hole list does not use (read as a hole all the same).
+    put("feature_record", "machined-body-hole-v15.bin", with_lists(i32(0) + i32(1) + i32(42) + hole(15) + i32(0) * 10))
+    # A formed feature of a kind no factory makes, and a hole count the stream cannot hold.
+    put("feature_record", "fault-machined-body-unknown-formed-kind.bin",
+        with_lists(i32(0) * 11 + i32(1) + i32(77) + text("Formed 1")))
+    put("feature_record", "fault-machined-body-hole-count-beyond-the-stream.bin",
+        with_lists(i32(0) + i32(0x7FFFFFF0) + i32(0) * 10))
+
+
 def stored_configuration(v, bodies=(), template=b"", template_count=None, operations=0, weld_kind=None):
     """One configuration record as the manager stores it (no version in front)."""
     out = b""
@@ -535,6 +554,7 @@ if __name__ == "__main__":
     features()
     milling_features()
     machined_bodies()
+    machined_body_lists()
     configurations()
     csv_texts()
     workbooks()

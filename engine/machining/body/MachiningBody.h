@@ -646,6 +646,17 @@ class MRV_EXPORT_CLASS MachiningBody : public MachiningSpecificBodyInterface,
   void CollectTemplateIds(MachiningUsedData& usage, std::list<int32_t>& ids);
   void AddAlwaysIncludedTemplateSetups();
 
+  // Items 8-19 of the record: the twelve lists in record order (holes without the ones other features own),
+  // and their reading with the version gates, all or nothing: a failed read leaves the lists as they were.
+  void WriteFeatureLists(mvuStreamWriter& writer);
+  void ReadFeatureLists(mvuStreamReader& reader, const FeatureReadContext& context);
+  // Groups a turning feature's setups by machine and turning side (host turning types 4, 6 and 8: side 1).
+  void GroupTurningSetups(int32_t hostTurningType, const std::list<mvcSetupCostInterface*>& setups);
+  // Takes a feature's setups out of the automatic setup groups before the feature goes.
+  void ForgetGroupedSetups(mvmFeatureInterface* feature);
+  // Whether the body's document reports that costing was cancelled; never without a document.
+  bool IsCostingCancelled();
+
   // ---- Recognition (MachiningBodyRecognition.cpp) ----
   void AnalyseBody(bool full);
   void AnalyseVolumeBody(bool optionsChanged, FacingManagerInterface* faceManager);
