@@ -73,23 +73,7 @@ mvuStreamWriter& MachiningBody::Write(mvuStreamWriter& writer) {
     operation->Write(writer);
   }
 
-  WriteFeatureList(libraryFeatures, writer);
-  {
-    // Holes other features own are written with their owners; they come back into the list afterwards.
-    HoleFeatureList owned = TakeOutOwnedHoles();
-    WriteFeatureList(holes, writer);
-    holes.splice(holes.end(), owned);
-  }
-  WriteFeatureList(faces, writer);
-  WriteFeatureList(patternedHoles, writer);
-  WriteFeatureList(chamfers, writer);
-  WriteFeatureList(cutPaths, writer);
-  WriteFeatureList(millingFeatures, writer);
-  WriteFeatureList(grooves, writer);
-  WriteFeatureList(endProfiles, writer);
-  WriteFeatureList(volumeFeatures, writer);
-  WriteFeatureList(fillets, writer);
-  WriteFeatureList(formedFeatures, writer);
+  WriteFeatureLists(writer);
 
   for (const SetupCostList* setups : {&templateSetupCosts, &templateSetupCosts2, &localSetupCosts}) {
     writer << static_cast<int32_t>(setups->size());
@@ -223,19 +207,9 @@ mvuStreamReader& MachiningBody::Read(mvuStreamReader& reader) {
       operation->Read(reader);
     }
 
+    // Items 8-19 with their version gates; milled holes are relinked to the body's holes after them.
     const FeatureReadContext context = MakeFeatureReadContext();
-    ReadLibraryFeatures(reader, context);
-    ReadHoleFeatures(reader, context);
-    ReadFaceFeatures(reader, context);
-    ReadPatternedHoles(reader, context);
-    ReadChamferFeatures(reader, context);
-    if (version >= 7) ReadCutPathFeatures(reader, context);
-    ReadMillFeatures(reader, context);
-    ReadGrooveFeatures(reader, context);
-    ReadEndProfileFeatures(reader, context);
-    ReadVolumeFeatures(reader, context);
-    if (version >= 4) ReadFilletFeatures(reader, context);
-    if (version >= 7) ReadOtherFeatures(reader, context);
+    ReadFeatureLists(reader, context);
 
     BodyRecordReadEmptyList(reader, u"template setup");
     BodyRecordReadEmptyList(reader, u"second template setup");
@@ -507,6 +481,7 @@ void MachiningBody::ReadLegacyRecord(mvuStreamReader& reader) {
     ReadLibraryFeatures(reader, context);
     ReadHoleFeatures(reader, context);
     ReadPatternedHoles(reader, context);
+    RelinkMilledHoles();
 
     const int32_t operationCount = BodyRecordReadCount(reader, u"custom operation", 4);
     for (int32_t i = 0; i < operationCount; ++i) {
