@@ -73,6 +73,7 @@ std::optional<mrv::res::DialogLayout> SheetMetalGeneralTab::LoadLayout() const {
     if (auto layout = CDialog::LoadLayout()) return layout;
   }
   // Without the language module's layout: the controls alone; OnInitDialog places them in pixels.
+  m_placedInCode = true;
   mrv::res::DialogLayout layout;
   layout.style = WS_CHILD | WS_CLIPCHILDREN;
   layout.cx = 400;
@@ -116,7 +117,7 @@ void SheetMetalGeneralTab::DoDataExchange(CDataExchange* pDX) {
 BOOL SheetMetalGeneralTab::OnInitDialog() {
   mteCostingTab::OnInitDialog();
   m_accelerators = ::LoadAcceleratorsW(m_hLanguageResources, MAKEINTRESOURCEW(4017));
-  PlaceControls();
+  if (m_placedInCode) PlaceControls();
   return TRUE;
 }
 

@@ -96,6 +96,8 @@ class SheetMetalGeneralTab : public mteCostingTab {
   CEdit m_currencyNameEdit;
   int m_delimiterIndex = 0;
   HACCEL m_accelerators = nullptr;
+  // The language module had no layout for the page: its controls were made bare and are placed in pixels.
+  mutable bool m_placedInCode = false;
   CStatic m_markupLabel;
   CComboBox m_markupTypeCombo;
   CEdit m_markupValueEdit;
