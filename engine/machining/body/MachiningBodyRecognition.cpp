@@ -27,8 +27,8 @@
 #include "MachiningFeatureFactories.h"
 #include "MachiningHostCalls.h"
 #include "MachiningTexts.h"
-#include "MorvaneFeatureManager.h"
 #include "FeatureCounter.h"
+#include "MorvaneFeatureManager.h"
 #include "PartDoc.h"
 #include "mvmFaceFeat.h"
 #include "mvmGeometricWrapper.h"
@@ -232,6 +232,7 @@ void MachiningBody::AnalyseBody(bool full) {
       return;
     }
     if (previous != 5 || customStockChanged) ClearFeatures();
+    customStockChanged = false;
     wrapper->ForgetBody(this);
   } else if (previousStockType == 5) {
     wrapper->ForgetBody(this);
