@@ -98,6 +98,10 @@ class MRV_EXPORT_CLASS VolumeFeatureInterface : public mvmFeatureInterface, publ
   virtual int32_t GetTurningToolType() const = 0;
   virtual double GetFinishingOffset(int32_t surfaceFinish) = 0;
   virtual double GetVolume() = 0;
+  // Takes part in costing or not: a volume parked while the body is on plate stock is left out.
+  virtual void SetIncluded(bool /*included*/) {}
+  // The slot milling feature the volume stands for; null when it is not linked to one.
+  virtual mvmMillingFeatInterface* GetLinkedMillingFeature() const { return nullptr; }
 };
 
 class MRV_EXPORT_CLASS mvmChamferInterface : public mvmFeatureInterface {

@@ -66,6 +66,14 @@ class CostingOptions : public CostingOptionsInterface {
   unsigned char GetPocketRecognitionChanged() const override { return m_pocketRecognitionChanged; }
   void SetPocketRecognitionChanged(bool changed) override { m_pocketRecognitionChanged = changed; }
 
+  // Requests between the options dialog and the machined bodies' volume features; not stored.
+  bool GetVolumeRecalcRequest() const { return m_volumeRecalcRequest; }
+  void SetVolumeRecalcRequest(bool request) { m_volumeRecalcRequest = request; }
+  bool GetVolumeRebuildRequest() const { return m_volumeRebuildRequest; }
+  void SetVolumeRebuildRequest(bool request) { m_volumeRebuildRequest = request; }
+  bool GetVolumeResetRequest() const { return m_volumeResetRequest; }
+  void SetVolumeResetRequest(bool request) { m_volumeResetRequest = request; }
+
  private:
   int m_simpleCosting = 0;
   int m_defaultMachiningOperation = 0;
@@ -87,6 +95,9 @@ class CostingOptions : public CostingOptionsInterface {
   double m_customLibraryFeatureCost = 0.0;
   int m_unitSystem = 0;
   unsigned char m_simpleCostingChanged = 0;
+  bool m_volumeRecalcRequest = false;
+  bool m_volumeRebuildRequest = false;
+  bool m_volumeResetRequest = false;
 };
 
 // Converts the lengths and the per-volume costs of a set to another unit system (0 inch, 1 millimetre)

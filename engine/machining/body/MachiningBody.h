@@ -678,6 +678,22 @@ class MRV_EXPORT_CLASS MachiningBody : public MachiningSpecificBodyInterface,
   void UpdateVolumeFeatures();
   // Destroys every recognised feature and setup of the body.
   void ClearFeatures();
+  // The owning document's cancel flag; false without a document.
+  bool IsCancelled();
+  // The stock as a host body: the current stock preview's temporary body, or the custom stock body.
+  CComPtr<Morvhost::IBody> GetStockHostBody();
+  // The feature walk of the host body into its entry of the feature manager, with the `held`
+  // notifications held back meanwhile.
+  void CollectHostFeatures(Morvhost::IBody* body, std::initializer_list<int32_t> held);
+  // The preview fitted around the host body, then the face manager's analysis of it.
+  template <class Preview>
+  void FitStock(FacingManagerInterface* faceManager, Morvhost::IModelDocument* model, Morvhost::IBody* body,
+                Preview& preview);
+  // What a running pass keeps until it completes (the features it dropped); null outside a pass.
+  struct RecognitionPassState;
+  RecognitionPassState* passState = nullptr;
+  // The custom stock body or its settings changed since the last analysis.
+  bool customStockChanged = false;
 
   // ---- Removed-material volumes (later work; MachiningBodyPending.cpp) ----
   void RecognizeVolumes(FacingManagerInterface* faceManager);

@@ -3,6 +3,8 @@
 #include "MachiningRecognizer.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstdint>
 
 #include "FaceObject.h"
 #include "MachiningFeatureObject.h"
@@ -11,6 +13,9 @@
 namespace host {
 
 namespace {
+
+std::atomic<uint64_t> g_recognizerCalls{0};
+void Tally() { g_recognizerCalls.fetch_add(1, std::memory_order_relaxed); }
 
 template <class T>
 const T* FindById(const std::vector<T>& list, long id) {
@@ -21,8 +26,11 @@ const T* FindById(const std::vector<T>& list, long id) {
 
 }  // namespace
 
+uint64_t RecognizerCallCount() { return g_recognizerCalls.load(std::memory_order_relaxed); }
+
 HRESULT MachiningRecognizer::Recognize(Morvhost::IBody* body, const double*, const double*, double, long mode,
                                        IDispatch*) {
+  Tally();
   m_session.reset();
   m_cancel = false;
   auto* b = dynamic_cast<BodyObject*>(body);
@@ -50,6 +58,7 @@ HRESULT MachiningRecognizer::Fill(long count, MVInternalLib::IRecognizedItem** i
 
 #define COUNT(Method, list)                                          \
   HRESULT MachiningRecognizer::Method(long* count) {                 \
+    Tally();                                                         \
     if (!count) return E_POINTER;                                    \
     *count = 0;                                                      \
     if (!m_session) return E_FAIL;                                   \
@@ -65,16 +74,19 @@ COUNT(GetMillingCount, milling)
 COUNT(GetEndCutCount, endCuts)
 
 HRESULT MachiningRecognizer::GetTurningItems(long count, MVInternalLib::IRecognizedItem** items) {
+  Tally();
   return Fill(count, items, m_session ? m_session->features.turning.size() : 0,
               [&](long i) { return new RecognizedItemObject(m_session->features.turning[i].id, false, {}); });
 }
 
 HRESULT MachiningRecognizer::GetHoleItems(long count, MVInternalLib::IRecognizedItem** items) {
+  Tally();
   return Fill(count, items, m_session ? m_session->features.holes.size() : 0,
               [&](long i) { return new RecognizedItemObject(m_session->features.holes[i].id, false, {}); });
 }
 
 HRESULT MachiningRecognizer::GetHolePatternItems(long count, MVInternalLib::IRecognizedItem** items) {
+  Tally();
   return Fill(count, items, m_session ? m_session->features.holePatterns.size() : 0, [&](long i) {
     const auto& p = m_session->features.holePatterns[i];
     return new RecognizedItemObject(p.id, false, p.members, p.skipped);
@@ -82,6 +94,7 @@ HRESULT MachiningRecognizer::GetHolePatternItems(long count, MVInternalLib::IRec
 }
 
 HRESULT MachiningRecognizer::GetChamferItems(long count, MVInternalLib::IRecognizedItem** items) {
+  Tally();
   return Fill(count, items, m_session ? m_session->features.chamfers.size() : 0, [&](long i) {
     const auto& c = m_session->features.chamfers[i];
     return new RecognizedItemObject(c.id, c.isChamfer, {});
@@ -89,16 +102,19 @@ HRESULT MachiningRecognizer::GetChamferItems(long count, MVInternalLib::IRecogni
 }
 
 HRESULT MachiningRecognizer::GetMillingItems(long count, MVInternalLib::IRecognizedItem** items) {
+  Tally();
   return Fill(count, items, m_session ? m_session->features.milling.size() : 0,
               [&](long i) { return new RecognizedItemObject(m_session->features.milling[i].id, false, {}); });
 }
 
 HRESULT MachiningRecognizer::GetEndCutItems(long count, MVInternalLib::IRecognizedItem** items) {
+  Tally();
   return Fill(count, items, m_session ? m_session->features.endCuts.size() : 0,
               [&](long i) { return new RecognizedItemObject(m_session->features.endCuts[i].id, false, {}); });
 }
 
 HRESULT MachiningRecognizer::RemovePatternInstance(long patternId, long memberId, long, long* result) {
+  Tally();
   if (result) *result = 1;
   if (!m_session) return E_FAIL;
   for (auto& p : m_session->features.holePatterns)
@@ -113,6 +129,7 @@ HRESULT MachiningRecognizer::RemovePatternInstance(long patternId, long memberId
 }
 
 HRESULT MachiningRecognizer::GetFeatureById(long id, IDispatch** feature, long* status) {
+  Tally();
   if (status) *status = 1;
   if (!feature) return E_POINTER;
   *feature = nullptr;
@@ -138,6 +155,7 @@ HRESULT MachiningRecognizer::GetFeatureById(long id, IDispatch** feature, long* 
 }
 
 HRESULT MachiningRecognizer::GetHoleVolume(long id, long, double* volume, double* value) {
+  Tally();
   if (!volume || !value) return E_POINTER;
   *volume = *value = 0;
   if (!m_session) return E_FAIL;
@@ -159,6 +177,7 @@ double MachiningRecognizer::FacesArea(const std::vector<int>& faces) {
 }
 
 HRESULT MachiningRecognizer::GetFeatureOffsetVolume(long id, long, double offset, double* volume, long* status) {
+  Tally();
   if (!volume || !status) return E_POINTER;
   *volume = 0;
   *status = 1;
@@ -178,6 +197,7 @@ HRESULT MachiningRecognizer::GetFeatureOffsetVolume(long id, long, double offset
 
 HRESULT MachiningRecognizer::GetFacesOffsetVolume(Morvhost::IFace2* const* faces, long count, double thickness,
                                                   long mode, double* volume, double* value) {
+  Tally();
   if (!volume || !value) return E_POINTER;
   *volume = *value = 0;
   if ((count > 0 && !faces) || count < 0 || thickness < 0 || mode != 1) return E_INVALIDARG;
@@ -228,6 +248,7 @@ HRESULT MachiningRecognizer::RemovalBody(const std::vector<int>& faces, double v
 }
 
 HRESULT MachiningRecognizer::GetTurningRemovalBody(long id, Morvhost::IBody** body) {
+  Tally();
   if (!body) return E_POINTER;
   *body = nullptr;
   if (!m_session) return E_FAIL;
@@ -236,6 +257,7 @@ HRESULT MachiningRecognizer::GetTurningRemovalBody(long id, Morvhost::IBody** bo
 }
 
 HRESULT MachiningRecognizer::GetHoleRemovalBody(long id, Morvhost::IBody** body) {
+  Tally();
   if (!body) return E_POINTER;
   *body = nullptr;
   if (!m_session) return E_FAIL;
@@ -245,6 +267,7 @@ HRESULT MachiningRecognizer::GetHoleRemovalBody(long id, Morvhost::IBody** body)
 }
 
 HRESULT MachiningRecognizer::GetMillingRemovalBody(long id, Morvhost::IBody** body) {
+  Tally();
   if (!body) return E_POINTER;
   *body = nullptr;
   if (!m_session) return E_FAIL;
@@ -253,6 +276,7 @@ HRESULT MachiningRecognizer::GetMillingRemovalBody(long id, Morvhost::IBody** bo
 }
 
 HRESULT MachiningRecognizer::GetChamferRemovalBody(long id, Morvhost::IBody** body) {
+  Tally();
   if (!body) return E_POINTER;
   *body = nullptr;
   if (!m_session) return E_FAIL;
@@ -261,6 +285,7 @@ HRESULT MachiningRecognizer::GetChamferRemovalBody(long id, Morvhost::IBody** bo
 }
 
 HRESULT MachiningRecognizer::Cancel() {
+  Tally();
   m_cancel = true;
   return S_OK;
 }

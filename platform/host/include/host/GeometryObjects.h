@@ -3,6 +3,7 @@
 // objects. Also a stand-alone geometry model for tools and tests that work without a document.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -39,6 +40,10 @@ HRESULT QueryGeometryRole(HostDocument* doc, REFIID iid, void** out);
 namespace host {
 
 struct GeometryState;
+
+// Calls made so far to the machining feature recognisers of the process (any of their operations), so that
+// a benchmark can tell how often a pass asks the recogniser.
+PLATFORM_API uint64_t RecognizerCallCount();
 
 // A geometry served without a document: the objects answer from `data`, which must outlive the model.
 // When the model goes, objects still held answer RPC_E_DISCONNECTED.

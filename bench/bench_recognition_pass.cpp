@@ -1,0 +1,227 @@
+// One recognition pass of a machined body on stand-in blocks with 10, 100 and 1,000 recognised pockets: the
+// body's pass (recognition, pruning, naming, the slot checks, the notifications held back, the bookkeeping
+// that lets a cancelled pass be undone) against making the same pockets directly through their factory
+// (recognition, then create, refresh from the host and name each) on a wrapper of its own. Counters per
+// round: pass_ms and direct_ms, the recogniser's calls per feature of each, the features made, and
+// ratio_to_direct (pass time over direct time, both measured in the same run).
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "AddinInterface.h"
+#include "ConfigurationData.h"
+#include "EngineAccessors.h"
+#include "EngineTestSupport.h"
+#include "FakeBridge.h"
+#include "MachiningBody.h"
+#include "MachiningFeatureFactories.h"
+#include "ModelDocInterface.h"
+#include "PartDoc.h"
+#include "WeldmentPrj.h"
+#include "mvmGeometricWrapper.h"
+#include "mvmMillingFeature.h"
+#include "mvuIDGenerator.h"
+
+#include "host/GeometryObjects.h"
+#include "host/HostApplication.h"
+#include "host/HostDocument.h"
+#include "host/TestModelBuilder.h"
+
+namespace {
+
+typedef std::chrono::steady_clock PassClock;
+double PassSeconds(PassClock::time_point start) {
+  return std::chrono::duration<double>(PassClock::now() - start).count();
+}
+
+// The body with the stock type the bench sets.
+class PassBenchBody : public Weldment::MachiningBody {
+ public:
+  using Weldment::MachiningBody::MachiningBody;
+  void SetStock(int32_t type) { stockType = type; }
+};
+
+// A part sink that only hands out its document.
+class PassBenchSink : public PartDocInterface {
+ public:
+  explicit PassBenchSink(Morvhost::IModelDocument* document) : m_document(document) {}
+  int32_t GetDocType() override { return 1; }
+  Morvhost::IModelDocument* GetHostDoc() override {
+    m_document.p->AddRef();
+    return m_document;
+  }
+  unsigned long AddRef() override { return 1; }
+  unsigned long Release() override { return 1; }
+
+ private:
+  CComPtr<Morvhost::IModelDocument> m_document;
+};
+
+// The add-in the project asks for the host application (the stock previews build their bodies with it).
+class PassBenchAddin : public AddinInterface {
+ public:
+  PassBenchAddin(Morvhost::IMorvApp* app, Morvhost::IModelDocument* document, ModelDocInterface* sink)
+      : m_app(app), m_document(document), m_sink(sink) {}
+  Morvhost::IMorvApp* GetHostApp() override {
+    m_app->AddRef();
+    return m_app;
+  }
+  Morvhost::IModelDocument* GetActiveDoc() override {
+    m_document->AddRef();
+    return m_document;
+  }
+  int16_t GetHostMajorVersion() override { return 90; }
+  int16_t GetHostMinorVersion() override { return 0; }
+  CString GetHostLanguage() override { return CString(); }
+  ModelDocInterface* FindModelDoc(Morvhost::IModelDocument*) override { return m_sink; }
+  TaskpaneInterface* GetTaskpane() override { return nullptr; }
+  PropertyPageInterface* CreatePropertyPage() override { return nullptr; }
+  void DestroyPropertyPage() override {}
+  void ClearDocumentMap() override {}
+  IUnknown* GetHostObjectA() override { return nullptr; }
+  IUnknown* GetHostObjectB() override { return nullptr; }
+  bool ShouldQueueUpdates() override { return false; }
+  bool GetCommandState(int32_t) override { return false; }
+  bool IsHostMode60015() override { return false; }
+  void ShowHelpTopic(const CString&, uint32_t) override {}
+  void ShowNotification(int32_t, int32_t, const CString&, const CString&, int32_t, int32_t, const CString&) override {}
+  void RefreshHost() override {}
+  void SendUsageText(const CString&) override {}
+  CString GetHostInstallFolder() override { return CString(); }
+  std::vector<CString> GetMaterialDatabaseFiles() override { return {}; }
+  void GetWeldmentProfileFolders(std::vector<CString>&) override {}
+  CString GetReportFolder() override { return CString(); }
+  void CloseTaskpane() override {}
+  const DocumentMap& GetPartDocs() override { return m_none; }
+  const DocumentMap& GetAssemblyDocs() override { return m_none; }
+  void ClearCommandStates() override {}
+  int32_t CountPartDocs() override { return 1; }
+  int32_t CountAssemblyDocs() override { return 0; }
+  void ScanOpenDocuments() override {}
+
+ private:
+  Morvhost::IMorvApp* m_app;
+  Morvhost::IModelDocument* m_document;
+  ModelDocInterface* m_sink;
+  DocumentMap m_none;
+};
+
+// The settings the project writes go to a private folder.
+void UsePassBenchRegistry() {
+  static const bool done = [] {
+    std::string folder = (std::filesystem::temp_directory_path() / "bench-pass-registry-XXXXXX").string();
+    if (!mkdtemp(folder.data())) return false;
+    setenv("MRV_REGISTRY_DIR", folder.c_str(), 1);
+    static std::string* kept = new std::string(folder);
+    std::atexit([] {
+      std::error_code ignored;
+      std::filesystem::remove_all(*kept, ignored);
+    });
+    return true;
+  }();
+  (void)done;
+}
+
+CComPtr<Morvhost::IBody> FirstBody(Morvhost::IModelDocument* model) {
+  CComQIPtr<Morvhost::IPartDocument> part(model);
+  CComPtr<Morvhost::IEnumBodies> bodies;
+  part->EnumBodies(-1, &bodies);
+  CComPtr<Morvhost::IBody> body;
+  ULONG fetched = 0;
+  if (bodies) bodies->Next(1, &body, &fetched);
+  return body;
+}
+
+void BM_RecognitionPass(benchmark::State& state) {
+  const int features = static_cast<int>(state.range(0));
+  UsePassBenchRegistry();
+  host::TestModelBuilder builder;
+  builder.Block("Block", {0, 0, 0}, {2, 2, 0.5});
+  for (int i = 0; i < features; ++i) builder.Pocket(0.001, 0.002, 0.002);
+  CComPtr<Morvhost::HostApplication> app = Morvhost::HostApplication::Create();
+  CComPtr<Morvhost::HostDocument> document = app->AddDocument(builder.Part());
+  CComPtr<Morvhost::IModelDocument> model(static_cast<Morvhost::IModelDocument*>(document.p));
+  CComPtr<Morvhost::IBody> hostBody = FirstBody(model);
+  const CString milling = u"Milling";
+
+  PassBenchSink sink(model);
+  PassBenchAddin addin(app, model, &sink);
+  FakeBridge bridge;
+  bridge.engineResources = enginetest::EngineResources();
+  Weldment::SetProcessAddin(&addin);
+  double pass = 0, direct = 0;
+  size_t madeByPass = 0, madeDirectly = 0;
+  uint64_t passCalls = 0, directCalls = 0;
+  {
+    Weldment::WeldmentPrj project(&bridge, &addin);
+    Weldment::PartDoc part(&sink, CComPtr<Morvhost::IComponent>());
+    Weldment::ConfigurationData configuration(1, &part);
+    const mvuPersistentID id = part.GetPersistentIdOfHostBody(hostBody);
+    PassBenchBody owner(&configuration, id);
+    owner.SetStock(1);
+    for (auto _ : state) {
+      {
+        PassBenchBody body(&configuration, id);
+        body.SetStock(1);
+        const uint64_t calls = host::RecognizerCallCount();
+        const auto start = PassClock::now();
+        body.RecognizeFeatures();
+        pass += PassSeconds(start);
+        passCalls += host::RecognizerCallCount() - calls;
+        madeByPass = body.GetMillFeatures().size();
+      }
+      {
+        // The same pockets straight through the factory, on a wrapper that recognised the same body.
+        Weldment::mvmGeometricWrapper wrapper;
+        wrapper.SelectBody(&owner);
+        const uint64_t calls = host::RecognizerCallCount();
+        const auto start = PassClock::now();
+        wrapper.RunRecognition(model, hostBody, false, false, 0, mvuVec3d(), mvuVec3d(), 0, nullptr);
+        mvuIDGenerator names(true);
+        std::vector<Weldment::mvmMillingFeatInterface*> made;
+        const Weldment::mvmGeometricWrapper::IdSet pending = wrapper.GetPendingMilling();
+        for (long featureId : pending) {
+          auto* feature = dynamic_cast<Weldment::mvmMillingFeature*>(Weldment::mvmMillFeatFactory::Instance().Create(
+              Weldment::mvmFeatureTypeEnum::Milling, &owner, &wrapper, featureId));
+          if (!feature) continue;
+          if (feature->Refresh() == 0) {
+            Weldment::mvmMillFeatFactory::Instance().Destroy(static_cast<Weldment::mvmMillingFeatInterface*>(feature));
+            continue;
+          }
+          feature->SetName(names.NextName(milling));
+          made.push_back(feature);
+        }
+        direct += PassSeconds(start);
+        directCalls += host::RecognizerCallCount() - calls;
+        madeDirectly = made.size();
+        for (auto* feature : made) Weldment::mvmMillFeatFactory::Instance().Destroy(feature);
+      }
+    }
+  }
+  Weldment::SetProcessAddin(nullptr);
+  Weldment::SetProcessBridge(nullptr);
+
+  const double rounds = static_cast<double>(state.iterations());
+  const double perFeature = rounds * (features > 0 ? features : 1);
+  state.counters["pass_ms"] = pass / rounds * 1e3;
+  state.counters["direct_ms"] = direct / rounds * 1e3;
+  state.counters["pass_us_per_feature"] = pass / perFeature * 1e6;
+  state.counters["direct_us_per_feature"] = direct / perFeature * 1e6;
+  state.counters["pass_calls_per_feature"] = static_cast<double>(passCalls) / perFeature;
+  state.counters["direct_calls_per_feature"] = static_cast<double>(directCalls) / perFeature;
+  state.counters["features_by_pass"] = static_cast<double>(madeByPass);
+  state.counters["features_direct"] = static_cast<double>(madeDirectly);
+  state.counters["ratio_to_direct"] = direct > 0 ? pass / direct : 0;
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * features);
+}
+
+}  // namespace
+
+BENCHMARK(BM_RecognitionPass)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+BENCHMARK_MAIN();
