@@ -1017,6 +1017,8 @@ void MachiningBody::ClearAllFeatures() {
   DestroyFeatureList(grooves);
   DestroyFeatureList(endProfiles);
   DestroyFeatureList(volumeFeatures);
+  // Volume features parked while the stock is plate are the body's too.
+  DestroyFeatureList(parkedVolumeFeatures);
   DestroyFeatureList(fillets);
   DestroyFeatureList(formedFeatures);
   DestroyFeatureList(endCuts);

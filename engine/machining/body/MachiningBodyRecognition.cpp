@@ -751,7 +751,7 @@ void MachiningBody::RecognizeTurningFeatures(const CString& base3017, const CStr
 void MachiningBody::UpdateVolumeFeatures() {
   if (stockType == 2) {
     if (volumeFeatures.empty()) return;
-    parkedVolumeFeatures.clear();
+    // Appended: features parked by an earlier pass stay parked (and owned) with them.
     for (VolumeFeatureInterface* volume : volumeFeatures) {
       volume->SetIncluded(false);
       volume->RefreshFromTemplate();
