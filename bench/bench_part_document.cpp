@@ -25,12 +25,17 @@
 #include "mvuStreamWriter.h"
 
 #include "../engine/tests/FakeBridge.h"
+#include "BenchPartHost.h"
 #include "../engine/tests/NeutralBody.h"
 #include "host/HostApplication.h"
 #include "host/HostDocument.h"
 #include "host/TestModelBuilder.h"
 
 namespace {
+
+using benchparthost::BenchAddin;
+using benchparthost::BenchSink;
+using benchparthost::UsePrivateRegistry;
 
 using namespace Weldment;
 typedef std::chrono::steady_clock Clock;
@@ -69,89 +74,9 @@ BodyInterface* CopyFree(BodyInterface* source, ConfigurationData* configuration,
 }
 void DestroyFree(BodyInterface* body) { delete body; }
 
-// A part sink that only hands out its document.
-class BenchSink : public PartDocInterface {
- public:
-  explicit BenchSink(Morvhost::IModelDocument* document) : m_document(document) {}
-  int32_t GetDocType() override { return 1; }
-  Morvhost::IModelDocument* GetHostDoc() override {
-    m_document.p->AddRef();
-    return m_document;
-  }
-  unsigned long AddRef() override { return 1; }
-  unsigned long Release() override { return 1; }
-
- private:
-  CComPtr<Morvhost::IModelDocument> m_document;
-};
-
-class BenchAddin : public AddinInterface {
- public:
-  BenchAddin(Morvhost::IMorvApp* app, Morvhost::IModelDocument* document, ModelDocInterface* sink)
-      : m_app(app), m_document(document), m_sink(sink) {}
-  Morvhost::IMorvApp* GetHostApp() override {
-    m_app->AddRef();
-    return m_app;
-  }
-  Morvhost::IModelDocument* GetActiveDoc() override {
-    m_document->AddRef();
-    return m_document;
-  }
-  int16_t GetHostMajorVersion() override { return 90; }
-  int16_t GetHostMinorVersion() override { return 0; }
-  CString GetHostLanguage() override { return CString(); }
-  ModelDocInterface* FindModelDoc(Morvhost::IModelDocument*) override { return m_sink; }
-  TaskpaneInterface* GetTaskpane() override { return nullptr; }
-  PropertyPageInterface* CreatePropertyPage() override { return nullptr; }
-  void DestroyPropertyPage() override {}
-  void ClearDocumentMap() override {}
-  IUnknown* GetHostObjectA() override { return nullptr; }
-  IUnknown* GetHostObjectB() override { return nullptr; }
-  bool ShouldQueueUpdates() override { return false; }
-  bool GetCommandState(int32_t) override { return false; }
-  bool IsHostMode60015() override { return false; }
-  void ShowHelpTopic(const CString&, uint32_t) override {}
-  void ShowNotification(int32_t, int32_t, const CString&, const CString&, int32_t, int32_t, const CString&) override {}
-  void RefreshHost() override {}
-  void SendUsageText(const CString&) override {}
-  CString GetHostInstallFolder() override { return CString(); }
-  std::vector<CString> GetMaterialDatabaseFiles() override { return {}; }
-  void GetWeldmentProfileFolders(std::vector<CString>&) override {}
-  CString GetReportFolder() override { return CString(); }
-  void CloseTaskpane() override {}
-  const DocumentMap& GetPartDocs() override { return m_none; }
-  const DocumentMap& GetAssemblyDocs() override { return m_none; }
-  void ClearCommandStates() override {}
-  int32_t CountPartDocs() override { return 1; }
-  int32_t CountAssemblyDocs() override { return 0; }
-  void ScanOpenDocuments() override {}
-
- private:
-  Morvhost::IMorvApp* m_app;
-  Morvhost::IModelDocument* m_document;
-  ModelDocInterface* m_sink;
-  DocumentMap m_none;
-};
-
-// The settings the project writes go to a private folder.
-void UsePrivateRegistry() {
-  static const bool done = [] {
-    std::string folder = (std::filesystem::temp_directory_path() / "bench-part-registry-XXXXXX").string();
-    if (!mkdtemp(folder.data())) return false;
-    setenv("MRV_REGISTRY_DIR", folder.c_str(), 1);
-    static std::string* kept = new std::string(folder);
-    std::atexit([] {
-      std::error_code ignored;
-      std::filesystem::remove_all(*kept, ignored);
-    });
-    return true;
-  }();
-  (void)done;
-}
-
 void BM_PartDocumentLoadAndUpdate(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
-  UsePrivateRegistry();
+  UsePrivateRegistry("bench-part");
   BodyFactory::Instance().Register(BodyTypeEnum::MachiningBody, &CreateFree, &DestroyFree, &CopyFree);
   host::TestModelBuilder builder;
   for (int i = 0; i < count; ++i)

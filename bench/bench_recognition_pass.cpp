@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "AddinInterface.h"
+#include "BenchPartHost.h"
 #include "ConfigurationData.h"
 #include "EngineAccessors.h"
 #include "EngineTestSupport.h"
@@ -46,87 +47,6 @@ class PassBenchBody : public Weldment::MachiningBody {
   void SetStock(int32_t type) { stockType = type; }
 };
 
-// A part sink that only hands out its document.
-class PassBenchSink : public PartDocInterface {
- public:
-  explicit PassBenchSink(Morvhost::IModelDocument* document) : m_document(document) {}
-  int32_t GetDocType() override { return 1; }
-  Morvhost::IModelDocument* GetHostDoc() override {
-    m_document.p->AddRef();
-    return m_document;
-  }
-  unsigned long AddRef() override { return 1; }
-  unsigned long Release() override { return 1; }
-
- private:
-  CComPtr<Morvhost::IModelDocument> m_document;
-};
-
-// The add-in the project asks for the host application (the stock previews build their bodies with it).
-class PassBenchAddin : public AddinInterface {
- public:
-  PassBenchAddin(Morvhost::IMorvApp* app, Morvhost::IModelDocument* document, ModelDocInterface* sink)
-      : m_app(app), m_document(document), m_sink(sink) {}
-  Morvhost::IMorvApp* GetHostApp() override {
-    m_app->AddRef();
-    return m_app;
-  }
-  Morvhost::IModelDocument* GetActiveDoc() override {
-    m_document->AddRef();
-    return m_document;
-  }
-  int16_t GetHostMajorVersion() override { return 90; }
-  int16_t GetHostMinorVersion() override { return 0; }
-  CString GetHostLanguage() override { return CString(); }
-  ModelDocInterface* FindModelDoc(Morvhost::IModelDocument*) override { return m_sink; }
-  TaskpaneInterface* GetTaskpane() override { return nullptr; }
-  PropertyPageInterface* CreatePropertyPage() override { return nullptr; }
-  void DestroyPropertyPage() override {}
-  void ClearDocumentMap() override {}
-  IUnknown* GetHostObjectA() override { return nullptr; }
-  IUnknown* GetHostObjectB() override { return nullptr; }
-  bool ShouldQueueUpdates() override { return false; }
-  bool GetCommandState(int32_t) override { return false; }
-  bool IsHostMode60015() override { return false; }
-  void ShowHelpTopic(const CString&, uint32_t) override {}
-  void ShowNotification(int32_t, int32_t, const CString&, const CString&, int32_t, int32_t, const CString&) override {}
-  void RefreshHost() override {}
-  void SendUsageText(const CString&) override {}
-  CString GetHostInstallFolder() override { return CString(); }
-  std::vector<CString> GetMaterialDatabaseFiles() override { return {}; }
-  void GetWeldmentProfileFolders(std::vector<CString>&) override {}
-  CString GetReportFolder() override { return CString(); }
-  void CloseTaskpane() override {}
-  const DocumentMap& GetPartDocs() override { return m_none; }
-  const DocumentMap& GetAssemblyDocs() override { return m_none; }
-  void ClearCommandStates() override {}
-  int32_t CountPartDocs() override { return 1; }
-  int32_t CountAssemblyDocs() override { return 0; }
-  void ScanOpenDocuments() override {}
-
- private:
-  Morvhost::IMorvApp* m_app;
-  Morvhost::IModelDocument* m_document;
-  ModelDocInterface* m_sink;
-  DocumentMap m_none;
-};
-
-// The settings the project writes go to a private folder.
-void UsePassBenchRegistry() {
-  static const bool done = [] {
-    std::string folder = (std::filesystem::temp_directory_path() / "bench-pass-registry-XXXXXX").string();
-    if (!mkdtemp(folder.data())) return false;
-    setenv("MRV_REGISTRY_DIR", folder.c_str(), 1);
-    static std::string* kept = new std::string(folder);
-    std::atexit([] {
-      std::error_code ignored;
-      std::filesystem::remove_all(*kept, ignored);
-    });
-    return true;
-  }();
-  (void)done;
-}
-
 CComPtr<Morvhost::IBody> FirstBody(Morvhost::IModelDocument* model) {
   CComQIPtr<Morvhost::IPartDocument> part(model);
   CComPtr<Morvhost::IEnumBodies> bodies;
@@ -139,7 +59,7 @@ CComPtr<Morvhost::IBody> FirstBody(Morvhost::IModelDocument* model) {
 
 void BM_RecognitionPass(benchmark::State& state) {
   const int features = static_cast<int>(state.range(0));
-  UsePassBenchRegistry();
+  benchparthost::UsePrivateRegistry("bench-pass");
   host::TestModelBuilder builder;
   builder.Block("Block", {0, 0, 0}, {2, 2, 0.5});
   for (int i = 0; i < features; ++i) builder.Pocket(0.001, 0.002, 0.002);
@@ -149,8 +69,8 @@ void BM_RecognitionPass(benchmark::State& state) {
   CComPtr<Morvhost::IBody> hostBody = FirstBody(model);
   const CString milling = u"Milling";
 
-  PassBenchSink sink(model);
-  PassBenchAddin addin(app, model, &sink);
+  benchparthost::BenchSink sink(model);
+  benchparthost::BenchAddin addin(app, model, &sink);
   FakeBridge bridge;
   bridge.engineResources = enginetest::EngineResources();
   Weldment::SetProcessAddin(&addin);
