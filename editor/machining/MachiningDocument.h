@@ -58,6 +58,7 @@ class MachiningDocument : public mteCostingDocument {
   void SetSavedHandler(std::function<void(int)> handler) { m_saved = std::move(handler); }
   // Asked before the Save and Save As commands: false stops the command.
   bool CheckRulesBeforeSave();
+  bool ConfirmSave() override { return CheckRulesBeforeSave(); }
 
   MachiningTemplateInterface* GetTemplate() const { return m_template.get(); }
   MachiningGeneralTab* GetGeneralPage() const { return m_generalPage; }

@@ -26,6 +26,8 @@ class mteCostingDocument : public CDialog, public mteTemplateEditorFrameInterfac
 
   // 1 in the base; documents map their template's access state (2 read only, 3 editing, 4 in use).
   virtual int GetAccessLevel() { return 1; }
+  // Asked by the main window before its Save and Save As commands: false ends the command.
+  virtual bool ConfirmSave() { return true; }
   // 0 no template, 1 created, 2 opened.
   int GetTemplateOrigin() const { return m_templateOrigin; }
 

@@ -305,12 +305,16 @@ CString mteTemplateEditor::iRunSaveDialog(int kind, bool limited, bool withCost)
 }
 
 void mteTemplateEditor::iOnSaveTemplate(mteCostingDocument* document) {
-  if (iIsLiveDocument(document) && !document->SaveInPlace()) iOnSaveTemplateAs(document);
+  if (!iIsLiveDocument(document) || !document->ConfirmSave()) return;
+  if (!document->SaveInPlace()) iSaveTemplateAs(document);
 }
 
 void mteTemplateEditor::iOnSaveTemplateAs(mteCostingDocument* document) {
+  if (iIsLiveDocument(document) && document->ConfirmSave()) iSaveTemplateAs(document);
+}
+
+void mteTemplateEditor::iSaveTemplateAs(mteCostingDocument* document) {
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
-  if (!iIsLiveDocument(document)) return;
   const int kind = document->GetTemplateKind();
   if (kind < 1 || kind > 3) return;
   const CString path = iRunSaveDialog(kind, false, true);
@@ -421,7 +425,7 @@ int mteTemplateEditor::iPrepareLimitedAccessCopy() {
 int mteTemplateEditor::iSaveDocument(mteCostingDocument* document) {
   if (document->GetSaveState() != 0) return 1;
   if (document->SaveInPlace()) return 0;
-  iOnSaveTemplateAs(document);
+  iSaveTemplateAs(document);
   if (m_dialogConfirmed == 0) {
     m_dialogConfirmed = 1;
     return 2;

@@ -48,6 +48,8 @@ class mteTemplateEditor : public mteTemplateEditorInterface {
   void iOnOpenTemplate();
   void iOnSaveTemplate(mteCostingDocument* document);
   void iOnSaveTemplateAs(mteCostingDocument* document);
+  // Save As without asking the document first (the save offered on closing asks nothing).
+  void iSaveTemplateAs(mteCostingDocument* document);
   void iOnSaveLimitedAccessCopy(mteCostingDocument* document);
   void iOnOpenTemplatePath(CString path);
   void iOnClosing();

@@ -308,6 +308,11 @@ TEST(MachiningDocument, AsksBeforeSavingRulesWithoutParameters) {
     EXPECT_EQ(document->CheckRulesBeforeSave(), goesOn);
     EXPECT_EQ(texts, std::vector<std::string>{"#4497"});
   }
+  // The main window asks the same through the document base before Save and Save As.
+  std::vector<std::string> texts;
+  mtetest::AnswerBoxes(texts, 1, IDNO);
+  EXPECT_FALSE(static_cast<Weldment::mteCostingDocument*>(document)->ConfirmSave());
+  EXPECT_EQ(texts, std::vector<std::string>{"#4497"});
 }
 
 TEST(MachiningDocument, SavesAsANewFileAndTellsItsListeners) {
