@@ -225,22 +225,8 @@ void RulesTab::OnShowWindow(BOOL bShow, UINT nStatus) {
   }
 }
 
-void RulesTab::OnTemplateCreated() { RebuildFilterLists(1); }
-
 void RulesTab::OnTemplateOpened() {
   if (m_pMachiningTemplate) FillGrids();
-}
-
-void RulesTab::RebuildFilterLists(int) {
-  if (!m_grid.m_hWnd) return;
-  m_grid.ApplyGridSettings();
-  m_grid.SetAutoColumnWidths(TRUE);
-  FillGrids();
-  CRect client;
-  m_grid.GetClientRect(&client);
-  m_grid.SendMessage(WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.Width(), client.Height()));
-  GetClientRect(&client);
-  SendMessage(WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.Width(), client.Height()));
 }
 
 void RulesTab::ReadTemplateUnits() {

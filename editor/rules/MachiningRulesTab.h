@@ -59,9 +59,7 @@ class RulesTab : public RulesTabBase {
 
   // --- Overrides of the page bases ---
   void FillGrids() override;
-  void OnTemplateCreated() override;
   void OnTemplateOpened() override;
-  void RebuildFilterLists(int flag) override;
   void SaveCurrentRule() override;
   void StoreInputValues(int32_t linkKind, const CString& value, const CString& secondValue) override;
   void FillCustomOperationNames(std::vector<CString>& names) override;

@@ -209,4 +209,18 @@ void RulesTabBase::OnStructureCellLeft(ROWCOL row, ROWCOL column) {
   if (m_grid.IsLastRow(row)) m_grid.SetStructureCell(row, column);
 }
 
+void RulesTabBase::OnTemplateCreated() { RebuildFilterLists(1); }
+
+void RulesTabBase::RebuildFilterLists(int) {
+  if (!m_grid.m_hWnd) return;
+  m_grid.ApplyGridSettings();
+  m_grid.SetAutoColumnWidths(TRUE);
+  FillGrids();
+  CRect client;
+  m_grid.GetClientRect(&client);
+  m_grid.SendMessage(WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.Width(), client.Height()));
+  GetClientRect(&client);
+  SendMessage(WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.Width(), client.Height()));
+}
+
 }  // namespace Weldment

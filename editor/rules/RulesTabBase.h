@@ -58,6 +58,9 @@ class RulesTabBase : public mteTabBase, public mteRuleCatalogue {
   ~RulesTabBase() override;
 
   UINT GetDialogId() override { return kDialogId; }
+  // A new template: the grid set up again and filled, grid and page laid out anew.
+  void OnTemplateCreated() override;
+  void RebuildFilterLists(int flag) override;
 
   // --- Hooks of the pages ---
   virtual void FillCustomOperationNames(std::vector<CString>& names) { (void)names; }

@@ -37,9 +37,7 @@ class RulesTab : public RulesTabBase {
 
   // --- Page operations ---
   void FillGrids() override;
-  void OnTemplateCreated() override;
   void OnTemplateOpened() override;
-  void RebuildFilterLists(int flag) override;
   void SaveCurrentRule() override;
   void StoreInputValues(int32_t linkKind, const CString& value, const CString& secondValue) override;
   CString GetInputValueText(int32_t linkKind) override;
