@@ -678,8 +678,6 @@ class MRV_EXPORT_CLASS MachiningBody : public MachiningSpecificBodyInterface,
   void UpdateVolumeFeatures();
   // Destroys every recognised feature and setup of the body.
   void ClearFeatures();
-  // The owning document's cancel flag; false without a document.
-  bool IsCancelled();
   // The stock as a host body: the current stock preview's temporary body, or the custom stock body.
   CComPtr<Morvhost::IBody> GetStockHostBody();
   // The feature walk of the host body into its entry of the feature manager, with the `held`

@@ -189,8 +189,6 @@ struct MachiningBody::RecognitionPassState {
   std::vector<std::function<void()>> drops;
 };
 
-bool MachiningBody::IsCancelled() { return document && document->IsCancelRequested(); }
-
 // ---- body analysis ----
 
 void MachiningBody::AnalyseBody(bool full) {
@@ -377,7 +375,7 @@ void MachiningBody::RecognizeFeatures() {
     featureManager->SetCurrentEntry(&entry);
     featureManager->CollectFeatures(body);
   }
-  if (IsCancelled()) return;
+  if (IsCostingCancelled()) return;
 
   // What the pass may have to put back.
   wrapper->SelectBody(this);
@@ -451,7 +449,7 @@ void MachiningBody::RecognizeFeatures() {
     platePreview.GetPlateFaceNormal(first);
   }
   wrapper->RunRecognition(model, body, stockType == 3, false, radius, first, second, 0, nullptr);
-  if (IsCancelled()) {
+  if (IsCostingCancelled()) {
     rollback();
     return;
   }
@@ -470,11 +468,11 @@ void MachiningBody::RecognizeFeatures() {
   }
   if (bodyCategory == 0) CreateSheetMetalFeatures();
   CreatePatternedHoles(base3084);
-  if (!IsCancelled()) CreateHoles(base3083);
-  if (!IsCancelled()) RecognizeMillingFeatures(base3086, base3082);
-  if (!IsCancelled()) RecognizeTurningFeatures(base3017, base3018, base3122, base3013, base3014);
-  if (!IsCancelled()) CreateChamfersAndFillets(base3085, base3128);
-  if (IsCancelled()) {
+  if (!IsCostingCancelled()) CreateHoles(base3083);
+  if (!IsCostingCancelled()) RecognizeMillingFeatures(base3086, base3082);
+  if (!IsCostingCancelled()) RecognizeTurningFeatures(base3017, base3018, base3122, base3013, base3014);
+  if (!IsCostingCancelled()) CreateChamfersAndFillets(base3085, base3128);
+  if (IsCostingCancelled()) {
     rollback();
     return;
   }
@@ -519,7 +517,7 @@ void MachiningBody::RefreshFeatureLists() {
     for (mvmFaceFeatInterface* face : faces)
       if (auto* feature = dynamic_cast<mvmFaceFeat*>(face)) feature->Recognize();
   }
-  const std::function<bool()> cancelled = [this] { return IsCancelled(); };
+  const std::function<bool()> cancelled = [this] { return IsCostingCancelled(); };
   // Outside a pass a dropped feature goes at once.
   auto dropWith = [this](auto destroy) {
     return [this, destroy](auto* feature) {
@@ -658,7 +656,7 @@ void MachiningBody::RecognizeMillingFeatures(const CString& slotBaseName, const 
   size_t kept = 0;
   size_t i = 0;
   for (; i < candidates.size(); ++i) {
-    if (IsCancelled()) break;
+    if (IsCostingCancelled()) break;
     if (candidates[i]->Refresh() == 0) {
       destroy(candidates[i]);
     } else {
@@ -733,14 +731,14 @@ void MachiningBody::RecognizeTurningFeatures(const CString& base3017, const CStr
     }
   }
   for (GrooveFeature* groove : newGrooves) {
-    if (IsCancelled()) return;
+    if (IsCostingCancelled()) return;
     groove->Rebind();
     groove->Recalculate();
     const CString& base = GrooveBaseName(groove->GetHostTurningType(), base3017, base3018, base3122);
     groove->SetName(base.IsEmpty() ? CString() : featureNames.NextName(base));
   }
   for (EndProfileFeature* profile : newProfiles) {
-    if (IsCancelled()) return;
+    if (IsCostingCancelled()) return;
     profile->Rebind();
     profile->Recalculate();
     const CString& base = EndProfileBaseName(profile->GetHostTurningType(), base3013, base3014);
