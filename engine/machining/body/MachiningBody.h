@@ -696,6 +696,15 @@ class MRV_EXPORT_CLASS MachiningBody : public MachiningSpecificBodyInterface,
   // ---- Removed-material volumes (later work; MachiningBodyPending.cpp) ----
   void RecognizeVolumes(FacingManagerInterface* faceManager);
 
+  // ---- Stock type, sizes, previews and pane settings (MachiningBodyStock.cpp) ----
+
+  // ---- Material, stock material and shop rate (MachiningBodyMaterial.cpp) ----
+
+  // ---- Template choice, update cycle, working copy, options and units (MachiningBodyTemplate.cpp) ----
+
+  // ---- Defaults, reports, host services and stock reference (MachiningBodyServices.cpp) ----
+
+
  protected:
   // Frees an owned object of a kind later work makes; nothing makes one yet.
   static void Free(MachiningBaseline* baseline);
@@ -888,6 +897,14 @@ class MRV_EXPORT_CLASS MachiningBody : public MachiningSpecificBodyInterface,
   double storedBodyVolume = 0.0;
   int32_t storedFaceCount = 0;
   int32_t storedEdgeCount = 0;
+
+  // ---- Stock state (MachiningBodyStock.cpp) ----
+
+  // ---- Material state (MachiningBodyMaterial.cpp) ----
+
+  // ---- Template state (MachiningBodyTemplate.cpp) ----
+
+  // ---- Services state (MachiningBodyServices.cpp) ----
 
  private:
   MachiningDocumentServices* services = nullptr;
