@@ -35,7 +35,7 @@ endfunction()
 
 # One test program per module, registered with CTest as a whole.
 function(mrv_add_test NAME)
-  cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(A "" "SHARDS" "SOURCES;LIBS" ${ARGN})
   add_executable(${NAME} ${A_SOURCES})
   target_link_libraries(${NAME} PRIVATE ${A_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
   # The code under test keeps the build's optimisation (it comes from the libraries); the test programs'
@@ -44,12 +44,23 @@ function(mrv_add_test NAME)
   # Test files keep their names apart, so their batches can be twice the usual size: the engine's tests took
   # a third less processor time in batches of sixteen (278 s to 188 s user, release).
   set_target_properties(${NAME} PROPERTIES MRV_UNITY_BATCH_SIZE 16)
-  add_test(NAME ${NAME} COMMAND ${NAME} --gtest_brief=1)
   set(_environment "MRV_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/tests/data;MRV_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
   if(MRV_SANITIZE)
     list(APPEND _environment "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/cmake/lsan.supp")
   endif()
-  set_tests_properties(${NAME} PROPERTIES ENVIRONMENT "${_environment}" TIMEOUT 900)
+  # A program whose run outlasts the rest of the suite runs as SHARDS processes, each taking every SHARDS-th
+  # case, so that the cores share it; each writes its own report (GoogleTest numbers the file names).
+  if(A_SHARDS AND A_SHARDS GREATER 1)
+    math(EXPR _last "${A_SHARDS} - 1")
+    foreach(i RANGE ${_last})
+      add_test(NAME ${NAME}_${i} COMMAND ${NAME} --gtest_brief=1)
+      set_tests_properties(${NAME}_${i} PROPERTIES TIMEOUT 900 ENVIRONMENT
+                           "${_environment};GTEST_TOTAL_SHARDS=${A_SHARDS};GTEST_SHARD_INDEX=${i}")
+    endforeach()
+  else()
+    add_test(NAME ${NAME} COMMAND ${NAME} --gtest_brief=1)
+    set_tests_properties(${NAME} PROPERTIES ENVIRONMENT "${_environment}" TIMEOUT 900)
+  endif()
 endfunction()
 
 # A benchmark program in bench/: built with the rest, run by scripts/run, never by the tests.
