@@ -87,12 +87,13 @@ BitmapObject::BitmapObject(int w, int h) : GdiObject(OBJ_BITMAP), width(w), heig
     ok = false;
     width = height = w = h = 0;
   }
-  // New bitmaps are black, opaque.
-  uint32_t* p = Pixels();
-  cairo_surface_flush(surface);
-  for (int y = 0; y < std::max(h, 1); ++y)
-    std::fill(p + size_t(y) * StridePixels(), p + size_t(y) * StridePixels() + std::max(w, 1), 0xFF000000u);
-  MarkDirty();
+  // New bitmaps are black, opaque. Cairo fills them: a pixel loop of ours costs far more in unoptimised
+  // builds, where every window paint makes bitmaps.
+  cairo_t* cr = cairo_create(surface);
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  cairo_set_source_rgba(cr, 0.0, 0.0, 0.0, 1.0);
+  cairo_paint(cr);
+  cairo_destroy(cr);
 }
 BitmapObject::~BitmapObject() { cairo_surface_destroy(surface); }
 uint32_t* BitmapObject::Pixels() const { return reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(surface)); }

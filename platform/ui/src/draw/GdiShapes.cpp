@@ -367,6 +367,31 @@ BOOL Blit(DeviceContext& dst, RECT d, DeviceContext* src, RECT s, DWORD rop, con
   }
   int w = d.right - d.left, h = d.bottom - d.top;
   if (w <= 0 || h <= 0) return TRUE;
+  // The common case, an unscaled copy from another bitmap (double-buffered paints), goes row by row over
+  // the clip: no copy of the source and no per-pixel lookup.
+  if (src && rop == SRCCOPY && s.right - s.left == w && s.bottom - s.top == h) {
+    auto sb = DCBitmap(*src);
+    Painter p(dst);
+    if (sb.get() != &p.Bitmap()) {
+      sb->Flush();
+      const RegionData area = RegionData::Combine(
+          p.Clip(), RegionData::FromRect(d.left, d.top, d.right, d.bottom), RegionData::Op::And);
+      const uint32_t* sourcePixels = sb->Pixels();
+      const size_t sourceStride = size_t(sb->StridePixels());
+      for (auto& band : area.Bands())
+        for (int y = band.top; y < band.bottom; ++y) {
+          uint32_t* row = p.Row(y);
+          const int sy = s.top + (y - d.top);
+          const uint32_t* sourceRow = sy >= 0 && sy < sb->height ? sourcePixels + size_t(sy) * sourceStride : nullptr;
+          for (auto& sp : band.spans) {
+            uint32_t* out = row + sp.first;
+            for (int x = sp.first, sx = s.left + (sp.first - d.left); x < sp.second; ++x, ++sx, ++out)
+              *out = sourceRow && sx >= 0 && sx < sb->width ? sourceRow[sx] | 0xFF000000u : 0xFF000000u;
+          }
+        }
+      return TRUE;
+    }
+  }
   std::vector<uint32_t> copy;
   if (src) {
     auto sb = DCBitmap(*src);

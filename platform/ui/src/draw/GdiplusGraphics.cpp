@@ -47,9 +47,11 @@ cairo_surface_t* SurfaceOf(const ImageData& data) {
   cairo_surface_flush(s);
   auto* base = cairo_image_surface_get_data(s);
   int stride = cairo_image_surface_get_stride(s);
+  // Pointers, not the vector's operator[]: this runs over every pixel of an image at each paint.
+  const uint32_t* in = px.argb.data();
   for (int y = 0; y < px.height; ++y) {
     auto* row = reinterpret_cast<uint32_t*>(base + size_t(y) * stride);
-    for (int x = 0; x < px.width; ++x) row[x] = Premultiply(px.argb[size_t(y) * px.width + x]);
+    for (uint32_t* out = row; out != row + px.width; ++out, ++in) *out = Premultiply(*in);
   }
   cairo_surface_mark_dirty(s);
   return s;
@@ -276,13 +278,13 @@ Status Graphics::Paint(const char* op, const RectF& bounds, ARGB color, std::u16
   int stride = cairo_image_surface_get_stride(s);
   auto& px = data.px;
   bool alpha = (px.format & PixelFormatAlpha) != 0;
+  uint32_t* out = px.argb.data();
   for (int y = 0; y < px.height; ++y) {
     auto* row = reinterpret_cast<const uint32_t*>(base + size_t(y) * stride);
-    for (int x = 0; x < px.width; ++x) {
-      uint32_t& p = px.argb[size_t(y) * px.width + x];
-      if (row[x] == Premultiply(p)) continue;
-      p = Unpremultiply(row[x]);
-      if (!alpha) p |= 0xFF000000u;
+    for (const uint32_t* in = row; in != row + px.width; ++in, ++out) {
+      if (*in == Premultiply(*out)) continue;
+      *out = Unpremultiply(*in);
+      if (!alpha) *out |= 0xFF000000u;
     }
   }
   cairo_surface_destroy(s);

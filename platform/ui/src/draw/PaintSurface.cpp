@@ -155,14 +155,13 @@ HDC OpenWindowDC(HWND hwnd, bool wholeWindow, const std::optional<RegionData>& l
   surface->Flush();
   auto& bmp = *dc->s.bitmap;
   link.before.assign(size_t(w) * h, 0xFF000000u);
-  for (int y = 0; y < h; ++y) {
+  // The columns of the window that lie on the surface, the same on every row.
+  const int x0 = std::max(0, -link.origin.x), x1 = std::min(w, surface->width - link.origin.x);
+  for (int y = 0; y < h && x1 > x0; ++y) {
     const int sy = link.origin.y + y;
     if (sy < 0 || sy >= surface->height) continue;
-    for (int x = 0; x < w; ++x) {
-      const int sx = link.origin.x + x;
-      if (sx < 0 || sx >= surface->width) continue;
-      link.before[size_t(y) * w + x] = surface->Pixels()[size_t(sy) * surface->StridePixels() + sx];
-    }
+    std::copy_n(surface->Pixels() + size_t(sy) * surface->StridePixels() + link.origin.x + x0, x1 - x0,
+                link.before.data() + size_t(y) * w + x0);
   }
   for (int y = 0; y < h; ++y)
     std::copy_n(link.before.data() + size_t(y) * w, w, bmp.Pixels() + size_t(y) * bmp.StridePixels());
@@ -225,23 +224,29 @@ int ReleaseDC(HWND, HDC hdc) {
     } else if (bmp && surface) {
       bmp->Flush();
       surface->Flush();
-      for (const RECT& r : link.reach.Rects())
+      for (const RECT& r : link.reach.Rects()) {
+        // The columns of the rectangle that lie on both the DC's bitmap and the surface.
+        const int x0 = std::max<int>({int(r.left), 0, -int(link.origin.x)});
+        const int x1 = std::min<int>({int(r.right), bmp->width, surface->width - int(link.origin.x)});
+        if (x1 <= x0) continue;
         for (int y = std::max<int>(r.top, 0); y < std::min<int>(r.bottom, bmp->height); ++y) {
           const int sy = link.origin.y + y;
           if (sy < 0 || sy >= surface->height) continue;
-          for (int x = std::max<int>(r.left, 0); x < std::min<int>(r.right, bmp->width); ++x) {
-            const int sx = link.origin.x + x;
-            if (sx < 0 || sx >= surface->width) continue;
-            const uint32_t p = bmp->Pixels()[size_t(y) * bmp->StridePixels() + x];
-            if (p != link.before[size_t(y) * bmp->width + x]) {
-              surface->Pixels()[size_t(sy) * surface->StridePixels() + sx] = p;
-              changed.left = std::min<LONG>(changed.left, sx);
-              changed.top = std::min<LONG>(changed.top, sy);
-              changed.right = std::max<LONG>(changed.right, sx + 1);
-              changed.bottom = std::max<LONG>(changed.bottom, sy + 1);
-            }
+          const uint32_t* drawn = bmp->Pixels() + size_t(y) * bmp->StridePixels();
+          const uint32_t* before = link.before.data() + size_t(y) * bmp->width;
+          // Most rows of a paint change nothing, or change the whole span.
+          if (std::equal(drawn + x0, drawn + x1, before + x0)) continue;
+          uint32_t* shown = surface->Pixels() + size_t(sy) * surface->StridePixels();
+          for (int x = x0; x < x1; ++x) {
+            if (drawn[x] == before[x]) continue;
+            shown[link.origin.x + x] = drawn[x];
+            changed.left = std::min<LONG>(changed.left, link.origin.x + x);
+            changed.right = std::max<LONG>(changed.right, link.origin.x + x + 1);
+            changed.top = std::min<LONG>(changed.top, sy);
+            changed.bottom = std::max<LONG>(changed.bottom, sy + 1);
           }
         }
+      }
       surface->MarkDirty();
       if (changed.right > changed.left) changedTop = link.top;
     }
