@@ -170,6 +170,11 @@ void RulesGrid::AddRuleRow(const CString& name, const CString& categoryText, con
 
 void RulesGrid::ResetRuleRow(ROWCOL row) {
   if (row == 0 || row > GetRowCount()) return;
+  // A stored rule's category and structure cells are read-only; the entry row takes picks again.
+  const BOOL locked = UnlockReadOnly();
+  for (ROWCOL column : {ROWCOL(2), ROWCOL(3)})
+    SetStyleRange(CGXRange(row, column), CGXStyle().SetReadOnly(FALSE), gxOverride);
+  if (locked) LockReadOnly();
   for (ROWCOL column = 1; column <= 3; ++column) {
     CGXStyle style;
     style.SetValue(CString());

@@ -562,12 +562,7 @@ void RulesTab::RefuseDuplicate(int32_t id, int32_t parameterRowId) {
   }
   m_insertedRuleId = 0;
   const ROWCOL last = m_grid.GetRowCount();
-  // Storing the rule made its category and structure cells read-only; the entry row takes picks again.
-  m_grid.UnlockReadOnly();
-  for (ROWCOL column : {ROWCOL(2), ROWCOL(3)})
-    m_grid.SetStyleRange(CGXRange(last, column), CGXStyle().SetReadOnly(FALSE), gxOverride);
   m_grid.ResetRuleRow(last);
-  m_grid.LockReadOnly();
   mteRuleRecord& current = GetCurrentRule();
   current.structure = 0;
   current.category = 0;

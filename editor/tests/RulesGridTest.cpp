@@ -90,6 +90,25 @@ TEST(RulesGrid, BuildsTheEntryRowWithTheHintAndBothCombos) {
   for (const auto& [column, kind] : kinds) EXPECT_EQ(g.GetColumnKind(column), kind) << column;
 }
 
+TEST(RulesGrid, AResetRowTakesCategoryAndStructurePicksAgain) {
+  RulesGridFixture f;
+  RulesGrid& g = f.Grid();
+  // A stored rule's category and structure cells are static and read-only.
+  g.MakeCellStatic(1, 2);
+  g.MakeCellStatic(1, 3);
+  g.ResetRuleRow(1);
+  const std::pair<ROWCOL, WORD> controls[] = {{2, 198}, {3, 199}};
+  for (const auto& [column, control] : controls) {
+    CGXStyle style;
+    g.ComposeStyleRowCol(1, column, &style);
+    EXPECT_EQ(style.GetControl(), control) << column;
+    EXPECT_FALSE(style.GetIncludeReadOnly() && style.GetReadOnly()) << column;
+    EXPECT_TRUE(g.SetValueRange(CGXRange(1, column), Text(4417))) << column;
+    EXPECT_EQ(g.GetValueRowCol(1, column), Text(4417)) << column;
+  }
+  EXPECT_TRUE(g.GetParam()->IsLockReadOnly());
+}
+
 TEST(RulesGrid, ContextMenuEnablesByRowAndStructure) {
   struct Case {
     const char* what;
