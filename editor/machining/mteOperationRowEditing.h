@@ -1,0 +1,78 @@
+// What the drill and mill pages share when they turn cell texts into cost rows: the number texts a cell
+// takes and how they read, the 4-decimal display, the records as loaded (so that a store writes only the
+// fields the user changed and never the rounded display text), the duplicate test within 0.0001, the
+// sorted key combo lists, and several writes made one undo step, all or nothing.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <utility>
+#include <vector>
+
+#include "base/CString.h"
+#include "grid/mteCellArrayClipboardData.h"
+
+class CComboBox;
+
+namespace Weldment {
+
+class MachiningTemplateInterface;
+
+class mteOperationRowEditing {
+ public:
+  // Two cost rows whose numbers all lie this close have the same key.
+  static constexpr double kDuplicateTolerance = 0.0001;
+  static constexpr int kDisplayDecimals = 4;
+
+  enum class NumberText { Empty, Invalid, Valid };
+
+  // Digits and at most one `separator`, nothing else (no sign, exponent, blank, other digits); surrounding
+  // blanks are trimmed. A valid text is read with "%lf" after turning the separator into a point, in the
+  // C locale, whatever the process locale is.
+  static NumberText ReadNumber(const CString& text, const CString& separator, double& value);
+  static bool IsNumberText(const CString& text, const CString& separator);
+  // The value as the grids show it: `decimals` decimals with the separator.
+  static CString ShowNumber(double value, const CString& separator, int decimals = kDisplayDecimals);
+
+  // The value a number cell stands for: the loaded value while the cell still shows it (so 0.12345 stays
+  // 0.12345 when only another field changed), else the value of the text. `changed` tells which. An
+  // empty or invalid text keeps the loaded value and reports no change.
+  static double CellValue(const CString& cellText, double loaded, const CString& separator, int decimals,
+                          bool& changed);
+
+  static bool SameNumber(double a, double b) { return std::fabs(a - b) < kDuplicateTolerance; }
+
+  // Whether every cell of a pasted block is a number text under the separator and the block has no
+  // missing cell (a ragged or gapped block is refused whole).
+  static bool IsNumberBlock(const mteCellArrayClipboardData& block, const CString& separator);
+
+  // A sorted key combo: every (id, name) added in the combo's sorted order (the system's case fold), the
+  // id as item data, then the hint (when not empty) inserted at index 0 with item data -1.
+  static void FillSortedCombo(CComboBox& combo, const CString& hint,
+                              const std::vector<std::pair<int32_t, CString>>& items);
+
+  // Runs `writes` and closes them as one undo step. When a write fails, the writes made so far are taken
+  // back (the template is as before) and the TemplateErrorException goes on to the caller.
+  static void RunAsOneUndoStep(MachiningTemplateInterface& machiningTemplate, const std::function<void()>& writes);
+};
+
+// The records of a page as they were loaded, by id.
+template <class Record>
+class mteLoadedRecords {
+ public:
+  void Clear() { m_records.clear(); }
+  void Keep(const Record& record) { m_records[record.id] = record; }
+  void Forget(int32_t id) { m_records.erase(id); }
+  const Record* Find(int32_t id) const {
+    auto it = m_records.find(id);
+    return it == m_records.end() ? nullptr : &it->second;
+  }
+  size_t Count() const { return m_records.size(); }
+
+ private:
+  std::map<int32_t, Record> m_records;
+};
+
+}  // namespace Weldment
