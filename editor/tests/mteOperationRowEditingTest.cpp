@@ -398,3 +398,35 @@ TEST(mteMachiningTab, TemplateFailuresAreReportedOnceNamingTemplateAndRow) {
 }
 
 }  // namespace mteOperationRowEditingTestFile
+
+namespace mteOperationRowEditingTestFile {
+
+// A stored entry row gets its id and a fresh entry row below it; a failed store shows the one message and
+// leaves the row unsaved, without a new entry row.
+TEST(mteOperationRowEditing, CommitEntryRowAfterStore) {
+  Environment env;
+  fixture::OperationPageTemplate t;
+  PageOnHost h(t.counting.get());
+  auto& g = h.page.grid;
+  h.page.RebuildFilterLists(0);
+  const ROWCOL entry = g.GetRowCount();
+
+  CString body;
+  gridtestkit::AnswerMessage(body);
+  EXPECT_FALSE(mteOperationRowEditing::CommitEntryRowAfterStore(h.page, g, entry, []() -> int32_t {
+    throw TemplateErrorException("disk full");
+  }));
+  EXPECT_NE(body.Find(u"row 4"), -1) << body.ToUtf8();
+  EXPECT_EQ(g.GetRowCount(), entry) << "no entry row for an unsaved row";
+  int id = 0;
+  EXPECT_FALSE(g.GetCellDBId(entry, 0, id));
+
+  g.MarkColumnFilled(0);
+  EXPECT_TRUE(mteOperationRowEditing::CommitEntryRowAfterStore(h.page, g, entry, [] { return 42; }));
+  ASSERT_TRUE(g.GetCellDBId(entry, 0, id));
+  EXPECT_EQ(id, 42);
+  EXPECT_EQ(g.GetRowCount(), entry + 1);
+  EXPECT_FALSE(g.IsColumnFilled(0));
+}
+
+}  // namespace mteOperationRowEditingTestFile
