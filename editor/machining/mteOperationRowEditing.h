@@ -51,6 +51,8 @@ class mteOperationRowEditing {
     return std::fabs(a - b) <= tolerance + 1e-12;
   }
   static constexpr double kRatioTolerance = 0.01;
+  // The tool engagement ratio a milling row takes, new or stored: 0 to 100 (percent).
+  static bool IsEngagementRatio(double value) { return value >= 0.0 && value <= 100.0; }
 
   // Two drilling rows with the same key: class, material, machine and tool type equal, D, Fr and S within
   // the tolerance.

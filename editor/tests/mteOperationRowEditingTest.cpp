@@ -83,6 +83,8 @@ TEST(mteOperationRowEditing, NumberTexts) {
     if (c.state == Number::Valid) EXPECT_DOUBLE_EQ(value, c.value);
     else EXPECT_EQ(value, -99) << "an unread text leaves the value";
   }
+  for (double ratio : {0.0, 100.0, 55.5}) EXPECT_TRUE(mteOperationRowEditing::IsEngagementRatio(ratio)) << ratio;
+  for (double ratio : {-1.0, 101.0, 100.001}) EXPECT_FALSE(mteOperationRowEditing::IsEngagementRatio(ratio)) << ratio;
   EXPECT_EQ(mteOperationRowEditing::ShowNumber(0.12345, u","), CString(u"0,1235"));
   EXPECT_EQ(mteOperationRowEditing::ShowNumber(80, u".", 2), CString(u"80.00"));
 }
