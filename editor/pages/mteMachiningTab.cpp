@@ -3,8 +3,11 @@
 
 #include <cmath>
 
+#include "controls/mteEditorServices.h"
 #include "controls/mteFilterCombobox.h"
-#include "grid/mteGridBase.h"
+#include "grid/mteFiltersGrid.h"
+#include "machining/MachiningDocumentPages.h"
+#include "mvcMessageBox.h"
 #include "mvuDecimalText.h"
 #include "base/WideCrt.h"
 #include "mvuTextHelpers.h"
@@ -43,6 +46,64 @@ void mteMachiningTab::ApplyGeneralSettings(const mvmTemplateInfo& info) {
   OnGeneralSettingsApplied(m_info);
   for (mteGridBase* grid : m_grids)
     if (grid) grid->SetNumberFormat(GetDecimalSeparator(), m_info.currency_code, m_info.units != 0);
+}
+
+// --- Bodies shared by the operation pages ---
+
+void mteMachiningTab::OnShowWindow(BOOL bShow, UINT nStatus) {
+  CWnd::OnShowWindow(bShow, nStatus);
+  if (bShow) {
+    RunGuarded(0, [this] { RebuildFilterLists(0); });
+  } else if (mteFiltersGrid* grid = GetMainGrid()) {
+    ResetGrid(grid);
+    grid->LockUpdate(FALSE);
+  }
+}
+
+void mteMachiningTab::OnTemplateCreated() {
+  RunGuarded(0, [this] { RebuildFilterLists(1); });
+}
+
+void mteMachiningTab::OnTemplateOpened() {
+  RunGuarded(0, [this] { RebuildFilterLists(1); });
+}
+
+void mteMachiningTab::UpdateAllRowsEditability() {
+  mteFiltersGrid* grid = GetMainGrid();
+  if (!grid || !::IsWindow(grid->m_hWnd)) return;
+  const BOOL locked = grid->LockUpdate(TRUE);
+  const ROWCOL rows = grid->GetRowCount();
+  for (ROWCOL row = grid->GetFirstDataRow(); row < rows; ++row) UpdateRowEditability(row);
+  grid->LockUpdate(locked);
+  grid->Redraw();
+}
+
+void mteMachiningTab::RefreshSurfaceFinishFilter(mteFilterCombobox* pCombo) {
+  if (!pCombo || !::IsWindow(pCombo->m_hWnd)) return;
+  pCombo->ResetContent();
+  for (const auto& [id, text] : m_kindTexts) {
+    const int at = pCombo->AddString(text.GetString());
+    if (at >= 0) pCombo->SetItemData(at, static_cast<DWORD_PTR>(id));
+  }
+  pCombo->SelectRememberedData();
+}
+
+void mteMachiningTab::FillSetupDistributionCombo(CComboBox* pCombo) {
+  if (!pCombo || !::IsWindow(pCombo->m_hWnd)) return;
+  if (m_costBasisTexts.empty()) InitCostBasisTexts();
+  pCombo->ResetContent();
+  for (const auto& [code, text] : m_costBasisTexts) {
+    const int at = pCombo->AddString(text.GetString());
+    if (at >= 0) pCombo->SetItemData(at, static_cast<DWORD_PTR>(code));
+  }
+}
+
+void mteMachiningTab::ReportTemplateError(const TemplateErrorException&, ROWCOL row) {
+  const CString name = m_pTemplate ? m_pTemplate->GetTemplatePath() : CString();
+  CString rowText;
+  if (row != 0) rowText.Format(u"%u", static_cast<unsigned>(row));
+  const CString text = Machining::FillTextPlaceholders(LoadText(kTextTemplateRowError), {name, rowText});
+  mvcShowWarning(GetBridgeResourceHandle(), text, nullptr, false);
 }
 
 CString mteMachiningTab::GetDecimalSeparator() const { return m_info.delimiter == 1 ? u"," : u"."; }

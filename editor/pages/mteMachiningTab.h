@@ -4,13 +4,19 @@
 #pragma once
 
 #include <map>
+#include <utility>
 
 #include "MachiningTemplateInterface.h"
+#include "TemplateErrorException.h"
 #include "mvmTemplateInfo.h"
 #include "pages/mtePageTexts.h"
 #include "pages/mteTabBase.h"
 
+class CComboBox;
+
 namespace Weldment {
+
+class mteFiltersGrid;
 
 class mteMachiningTab : public mteTabBase {
   DECLARE_DYNAMIC(mteMachiningTab)
@@ -32,6 +38,38 @@ class mteMachiningTab : public mteTabBase {
   CString GetDecimalSeparator() const;
   // Whether the text, as a 4-decimal number with the page's separator, is the number (within 1e-8).
   bool TextEqualsValue(const CString& text, double number) const;
+
+  // --- Bodies shared by the operation pages (drill, mill, end cut, ...) ---
+  // The page's main grid, the one its filters narrow (null: the page has none).
+  virtual mteFiltersGrid* GetMainGrid() { return nullptr; }
+  // RebuildFilterLists(1): every filter back on its first entry ("all"), lists and rows reloaded.
+  void OnTemplateCreated() override;
+  void OnTemplateOpened() override;
+  // UpdateRowEditability for the rows 1 to the row before the entry row, drawing locked, then a redraw.
+  void UpdateAllRowsEditability() override;
+  // The surface-finish filter: cleared, every entry of the finish texts in id order (id as item data),
+  // then the remembered choice.
+  void RefreshSurfaceFinishFilter(mteFilterCombobox* pCombo);
+  // The setup distribution list: emptied, then texts 4031, 4032, 4033 with their codes as item data.
+  void FillSetupDistributionCombo(CComboBox* pCombo);
+  // The surface-finish texts by id (0 none, 1 turning, 2 milling, 3 drilling: the kind texts).
+  const std::map<int, CString>& GetSurfaceFinishTexts() const { return m_kindTexts; }
+
+  // One message naming the template and the row (0: no row) for a failed template call.
+  static constexpr UINT kTextTemplateRowError = 33217;
+  void ReportTemplateError(const TemplateErrorException& error, ROWCOL row);
+  // Runs a page entry point: a TemplateErrorException is reported once (ReportTemplateError) and goes no
+  // further. Answers whether the body ran through.
+  template <class Body>
+  bool RunGuarded(ROWCOL row, Body&& body) {
+    try {
+      std::forward<Body>(body)();
+      return true;
+    } catch (const TemplateErrorException& error) {
+      ReportTemplateError(error, row);
+      return false;
+    }
+  }
 
   // --- Text tables ---
   void InitOperationTypeTexts();
@@ -58,6 +96,9 @@ class mteMachiningTab : public mteTabBase {
 
  protected:
   BOOL OnInitDialog() override;
+  // The WM_SHOWWINDOW body of the operation pages (they put ON_WM_SHOWWINDOW in their own map): shown,
+  // RebuildFilterLists(0) (choices kept, rows reloaded); hidden, the main grid emptied (ResetGrid).
+  void OnShowWindow(BOOL bShow, UINT nStatus);
   std::vector<std::pair<int32_t, CString>> StockMaterialsOf(int classId);
 
   MachiningTemplateInterface* m_pTemplate;

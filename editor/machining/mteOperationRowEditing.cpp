@@ -1,0 +1,121 @@
+// Number texts, loaded values, duplicate tolerance, sorted key lists and one-step writes of the drill and
+// mill pages.
+#include "machining/mteOperationRowEditing.h"
+
+#include "TemplateErrorException.h"
+#include "base/WideCrt.h"
+#include "machining/mteMachineMainGrids.h"
+#include "pages/mteMachiningTab.h"
+#include "mvuDecimalText.h"
+#include "ui/ctl/CComboBox.h"
+
+namespace Weldment {
+
+mteOperationRowEditing::NumberText mteOperationRowEditing::ReadNumber(const CString& text, const CString& separator,
+                                                                      double& value) {
+  CString trimmed = text;
+  trimmed.Trim();
+  if (trimmed.IsEmpty()) return NumberText::Empty;
+  const char16_t sep = separator.IsEmpty() ? u'.' : separator[0];
+  int separators = 0, digits = 0;
+  for (int i = 0; i < trimmed.GetLength(); ++i) {
+    const char16_t ch = trimmed[i];
+    if (ch >= u'0' && ch <= u'9') ++digits;
+    else if (ch == sep) ++separators;
+    else return NumberText::Invalid;
+  }
+  if (separators > 1 || digits == 0) return NumberText::Invalid;
+  CString point = trimmed;
+  if (sep != u'.') point.Replace(CString(sep).GetString(), u".");
+  double read = 0.0;
+  if (swscanf(mvuDecimalText::Point(point).GetString(), u"%lf", &read) != 1) return NumberText::Invalid;
+  value = read;
+  return NumberText::Valid;
+}
+
+bool mteOperationRowEditing::IsNumberText(const CString& text, const CString& separator) {
+  double value = 0.0;
+  return ReadNumber(text, separator, value) == NumberText::Valid;
+}
+
+CString mteOperationRowEditing::ShowNumber(double value, const CString& separator, int decimals) {
+  CString text;
+  text.Format(u"%.9f", value);
+  return mvuDecimalText::Display(text, separator, decimals);
+}
+
+double mteOperationRowEditing::CellValue(const CString& cellText, double loaded, const CString& separator,
+                                         int decimals, bool& changed) {
+  changed = false;
+  CString trimmed = cellText;
+  trimmed.Trim();
+  if (trimmed == ShowNumber(loaded, separator, decimals)) return loaded;
+  double value = 0.0;
+  if (ReadNumber(trimmed, separator, value) != NumberText::Valid) return loaded;
+  // The same number typed again in another form ("1,5" for "1,5000") is no change either.
+  if (ShowNumber(value, separator, decimals) == ShowNumber(loaded, separator, decimals)) return loaded;
+  changed = true;
+  return value;
+}
+
+bool mteOperationRowEditing::SameDrillRow(const mvmDrillMachineCostInfo& a, const mvmDrillMachineCostInfo& b) {
+  return a.general_id == b.general_id && a.material_id == b.material_id && a.machine_id == b.machine_id &&
+         a.tool_type == b.tool_type && SameNumber(a.D, b.D) && SameNumber(a.Fr, b.Fr) && SameNumber(a.S, b.S);
+}
+
+bool mteOperationRowEditing::SameMillRow(const mvmMillMachineCostInfo& a, const mvmMillMachineCostInfo& b, bool withR) {
+  return a.general_id == b.general_id && a.material_id == b.material_id && a.machine_id == b.machine_id &&
+         a.tool_type == b.tool_type && a.surface_finish == b.surface_finish && SameNumber(a.D, b.D) &&
+         SameNumber(a.Fr, b.Fr) && SameNumber(a.S, b.S) && SameNumber(a.depth, b.depth) &&
+         SameNumber(a.tool_engagement_ratio, b.tool_engagement_ratio, kRatioTolerance) &&
+         (!withR || SameNumber(a.r, b.r));
+}
+
+bool mteOperationRowEditing::IsNumberBlock(const mteCellArrayClipboardData& block, const CString& separator) {
+  if (block.IsEmpty() || !block.IsRectangular()) return false;
+  for (int r = 0; r < block.GetRowCount(); ++r)
+    for (int c = 0; c < block.GetColumnCount(); ++c)
+      if (!IsNumberText(block.GetCell(r, c), separator)) return false;
+  return true;
+}
+
+void mteOperationRowEditing::FillSortedCombo(CComboBox& combo, const CString& hint,
+                                             const std::vector<std::pair<int32_t, CString>>& items) {
+  combo.ResetContent();
+  for (const auto& [id, name] : items) {
+    const int at = combo.AddString(name.GetString());
+    if (at >= 0) combo.SetItemData(at, static_cast<DWORD_PTR>(static_cast<intptr_t>(id)));
+  }
+  if (!hint.IsEmpty()) {
+    const int at = combo.InsertString(0, hint.GetString());
+    if (at >= 0) combo.SetItemData(at, static_cast<DWORD_PTR>(static_cast<intptr_t>(-1)));
+  }
+}
+
+void mteOperationRowEditing::RunAsOneUndoStep(MachiningTemplateInterface& machiningTemplate,
+                                              const std::function<void()>& writes) {
+  try {
+    writes();
+  } catch (const TemplateErrorException&) {
+    // Close what was written as a step of its own and take it back: the template is as before.
+    try {
+      machiningTemplate.PushUndoPoint();
+      machiningTemplate.Undo();
+    } catch (const TemplateErrorException&) {
+    }
+    throw;
+  }
+  machiningTemplate.PushUndoPoint();
+}
+
+bool mteOperationRowEditing::CommitEntryRowAfterStore(mteMachiningTab& page, mteMachineMainGrid& grid, ROWCOL row,
+                                                      const std::function<int32_t()>& store) {
+  int32_t id = 0;
+  if (!page.RunGuarded(row, [&] { id = store(); })) return false;
+  grid.SetCellDBId(row, 0, mteAttGridIdDB, id);
+  grid.ClearFilledColumns();
+  grid.CommitEntryRow();
+  return true;
+}
+
+}  // namespace Weldment
