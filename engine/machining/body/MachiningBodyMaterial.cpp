@@ -52,6 +52,23 @@ CString MaterialClassOfHostMaterial(const CString& database, const CString& mate
   return found ? found->GetClassName() : CString();
 }
 
+// The ids of the host material in the template. A class the material manager did not name is taken from
+// the template: the first of its classes that holds the material in that database.
+std::unique_ptr<std::pair<int32_t, int32_t>> MaterialIdsOfHostMaterial(MachiningTemplateInterface& machiningTemplate,
+                                                                       const CString& database,
+                                                                       const CString& className,
+                                                                       const CString& material) {
+  if (!className.IsEmpty()) return machiningTemplate.GetMaterialIds(database, className, material);
+  if (mvmIdNameReader classes = machiningTemplate.GetMaterialClasses()) {
+    std::pair<int32_t, CString> row;
+    while (classes->ReadNext(row)) {
+      std::unique_ptr<std::pair<int32_t, int32_t>> ids = machiningTemplate.GetMaterialIds(database, row.second, material);
+      if (ids && ids->first != 0) return ids;
+    }
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 // ---- Host body ----
@@ -189,7 +206,7 @@ void MachiningBody::ResolveMaterial(const CString& className, const CString& mat
       materialResolved = false;
       try {
         std::unique_ptr<std::pair<int32_t, int32_t>> ids =
-            machiningTemplate->GetMaterialIds(database, hostClass, hostMaterial);
+            MaterialIdsOfHostMaterial(*machiningTemplate, database, hostClass, hostMaterial);
         if (ids && ids->first != 0) {
           classId = ids->first;
           materialId = ids->second;
