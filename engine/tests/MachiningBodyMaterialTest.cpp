@@ -484,6 +484,7 @@ TEST_F(MachiningBodyMaterial, NamesResolveTheMaterialAndFitTheStockTypeToWhatItI
       {"custom stock stays", 5, u"Steels", u"C45", true, true, 5},
       {"class without that material", 1, u"Steels", u"Unknown", false, true, -1},
       {"unknown class", 1, u"Nope", u"Nope", false, false, -1},
+      {"quoted names are compared, never run", 1, u"Steels' OR '1'='1", u"S235' OR '1'='1", false, false, -1},
   };
   for (const Case& c : cases) {
     MaterialBody body(nullptr, mvuPersistentID());
@@ -690,6 +691,18 @@ TEST_F(MachiningBodyMaterial, ACopyOfSettingsTakesMaterialCostAndExclusionOfAnot
   EXPECT_EQ(settings.GetMaterialId(), 0);
   EXPECT_FALSE(settings.IsExcluded());
   EXPECT_DOUBLE_EQ(settings.GetCustomCost(), 30.0);
+}
+
+TEST_F(MachiningBodyMaterial, TwoBodiesAreTheSameOnlyWhenTheHostSaysTheirHostBodiesAre) {
+  OpenPart(configtest::Blocks(2).Part());
+  MaterialBody first(Configuration(), IdOf(u"A"));
+  MaterialBody again(Configuration(), IdOf(u"A"));
+  MaterialBody other(Configuration(), IdOf(u"B"));
+  EXPECT_TRUE(first.IsSameBody(&again));
+  EXPECT_FALSE(first.IsSameBody(&other));
+  again.UseCustomCost();  // another body type
+  EXPECT_FALSE(first.IsSameBody(&again));
+  EXPECT_FALSE(first.IsSameBody(nullptr));
 }
 
 }  // namespace machining_body_material_test

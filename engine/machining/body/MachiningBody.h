@@ -701,7 +701,7 @@ class MRV_EXPORT_CLASS MachiningBody : public MachiningSpecificBodyInterface,
   // ---- Material, stock material and shop rate (MachiningBodyMaterial.cpp) ----
   // Takes the other body's class, material and cost override (withMaterial), its template, custom cost and,
   // as the pending reference cost, its total.
-  void CopyStockMaterialFrom(MachiningBody* other, bool withMaterial);
+  void CopyStockMaterialFrom(MachiningBodyInterface* other, bool withMaterial);
   // Re-resolves the host body and keeps its change tag as the analysed one.
   void RefreshHostBodyState();
   // The host material of the body (its own, else the part's in the active configuration): database,

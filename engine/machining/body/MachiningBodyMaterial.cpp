@@ -311,13 +311,14 @@ void MachiningBody::SetHostMaterial(int32_t, CString material, CString database)
   document->ResumeNotification(kMaterialNotifyModel);
 }
 
-void MachiningBody::CopyStockMaterialFrom(MachiningBody* other, bool withMaterial) {
-  if (!other) return;
+void MachiningBody::CopyStockMaterialFrom(MachiningBodyInterface* other, bool withMaterial) {
+  mvmStockMaterial* source = other ? other->GetStockMaterial() : nullptr;
+  if (!source) return;
   if (withMaterial) {
-    if (other->stockMaterial.GetClassId() != 0) stockMaterial.SetClassId(other->stockMaterial.GetClassId());
-    if (other->stockMaterial.GetMaterialId() != 0) {
-      stockMaterial.SetMaterialId(other->stockMaterial.GetMaterialId());
-      stockMaterial.SetUserCost(other->stockMaterial.GetUserCost());
+    if (source->GetClassId() != 0) stockMaterial.SetClassId(source->GetClassId());
+    if (source->GetMaterialId() != 0) {
+      stockMaterial.SetMaterialId(source->GetMaterialId());
+      stockMaterial.SetUserCost(source->GetUserCost());
     }
   }
   const CString otherTemplate = other->GetTemplatePath();
@@ -327,8 +328,8 @@ void MachiningBody::CopyStockMaterialFrom(MachiningBody* other, bool withMateria
 }
 
 void MachiningBody::CopySettingsFrom(BodyInterface* other, bool settingsOnly) {
-  auto* source = dynamic_cast<MachiningBody*>(other);
-  if (!source || source == this || source->GetBodyCategory() != GetBodyCategory()) return;
+  auto* source = dynamic_cast<MachiningBodyInterface*>(other);
+  if (!source || other == this || source->GetBodyCategory() != GetBodyCategory()) return;
   if (settingsOnly) {
     CopyStockMaterialFrom(source, false);
     CostingOptionsManager* manager = document ? document->GetCostingOptionsManager() : nullptr;
@@ -338,9 +339,9 @@ void MachiningBody::CopySettingsFrom(BodyInterface* other, bool settingsOnly) {
     }
     return;
   }
-  updated = source->updated;
-  bodyCategory = source->bodyCategory;
-  excluded = source->excluded;
+  updated = source->IsMarkedUpdated();
+  bodyCategory = source->GetBodyCategory();
+  excluded = source->IsExcluded();
   CopyStockMaterialFrom(source, true);
   if (bodyCategory != kMaterialStructuralCategory && source->GetStockType() != kMaterialBarStock)
     SetStockType(source->GetStockType());
