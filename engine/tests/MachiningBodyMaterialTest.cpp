@@ -705,4 +705,32 @@ TEST_F(MachiningBodyMaterial, TwoBodiesAreTheSameOnlyWhenTheHostSaysTheirHostBod
   EXPECT_FALSE(first.IsSameBody(nullptr));
 }
 
+TEST_F(MachiningBodyMaterial, TheHostMaterialIsSetOnTheHostBodyAndThePart) {
+  OpenPart(configtest::Blocks(1).Part());
+  MaterialBody body(Configuration(), IdOf(u"A"));
+  body.SetHostMaterial(0, u"S235", u"Library");
+  CComBSTR database, name;
+  ASSERT_EQ(Body(u"A")->GetMaterialPropertyName(u"", &database, &name), S_OK);
+  EXPECT_EQ(CString(name.m_str), CString(u"S235"));
+  EXPECT_EQ(CString(database.m_str), CString(u"Library"));
+  CComQIPtr<Morvhost::IPartDocument> hostPart(model);
+  CComBSTR partDatabase, partName;
+  ASSERT_EQ(hostPart->GetMaterial(CComBSTR(u""), &partDatabase, &partName), S_OK);
+  EXPECT_EQ(CString(partName.m_str), CString(u"S235"));
+  // The notifications held back during the call are running again.
+  EXPECT_FALSE(part->GetSuppressor().IsSuppressed(65));
+  EXPECT_FALSE(part->GetSuppressor().IsSuppressed(34));
+}
+
+TEST_F(MachiningBodyMaterial, ACopiedBodysStockMaterialServesTheCopy) {
+  MaterialBody source(nullptr, mvuPersistentID());
+  source.UseTemplate(fixture.Get());
+  source.stock = 1;
+  source.ResolveMaterial(u"Steels", u"S235", false);
+  MaterialBody copy(source, nullptr, mvuPersistentID());
+  EXPECT_EQ(copy.GetStockMaterial()->GetOwner(), static_cast<Weldment::MachiningBodyInterface*>(&copy));
+  EXPECT_EQ(copy.GetMaterialId(), ids.s235);
+  EXPECT_EQ(source.GetStockMaterial()->GetOwner(), static_cast<Weldment::MachiningBodyInterface*>(&source));
+}
+
 }  // namespace machining_body_material_test
