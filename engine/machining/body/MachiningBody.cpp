@@ -121,7 +121,7 @@ MachiningBody::MachiningBody(const MachiningBody& source, ConfigInterface* owner
       bodyName(source.bodyName),
       configuration(owner),
       bodyType(source.bodyType),
-      stockMaterial(source.stockMaterial),
+      stockMaterial(source.stockMaterial, this),
       setupGroupNames(source.setupGroupNames),
       machiningTemplate(source.machiningTemplate),
       templatePath(source.templatePath),
@@ -343,10 +343,6 @@ void MachiningBody::ApplyHostVisibility(bool visible) {
   if (SUCCEEDED(hostBody->HideBody(visible ? VARIANT_FALSE : VARIANT_TRUE))) currentHostVisible = visible;
 }
 
-void MachiningBody::SetHostVisible(bool visible, bool) { ApplyHostVisibility(visible); }
-void MachiningBody::RestoreHostVisibility() { ApplyHostVisibility(initialHostVisible); }
-void MachiningBody::ApplyInitialVisibility() { ApplyHostVisibility(initialHostVisible); }
-void MachiningBody::ApplyCurrentVisibility() { ApplyHostVisibility(currentHostVisible); }
 
 // ---- Costs, quantities and markup ----
 
@@ -486,13 +482,7 @@ void MachiningBody::SetCostsPending(int32_t pending) { costsPending = pending !=
 bool MachiningBody::IsMarkedUpdated() { return updated; }
 void MachiningBody::MarkUpdated() { updated = true; }
 bool MachiningBody::IsExcluded() { return excluded; }
-void MachiningBody::SetExcluded(bool value) { excluded = value; }
 bool MachiningBody::HasCustomCost() { return customCost > -1.0; }
-
-void MachiningBody::SetCustomCost(double value, bool resetImport) {
-  customCost = value;
-  if (resetImport) importedCost = -1.0;
-}
 
 double MachiningBody::GetCustomCost() { return customCost; }
 bool MachiningBody::HasTotalCost() { return totalCost > 0.0; }
@@ -502,7 +492,6 @@ double MachiningBody::GetOperationsCost() {
   return HasOperationsCostOverride() ? operationsCostOverride : operationsCost;
 }
 void MachiningBody::UseCustomCost() { bodyType = kMachiningBodyCustomCostType; }
-void MachiningBody::UseCalculatedCost() { bodyType = kMachiningBodyClassKind; }
 void MachiningBody::SetReferenceCost(double value) { referenceCost = value; }
 double MachiningBody::GetReferenceCost() { return referenceCost; }
 void MachiningBody::SetImportedCostIndex(int32_t index) { importedCostIndex = index; }

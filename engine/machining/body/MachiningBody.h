@@ -699,6 +699,22 @@ class MRV_EXPORT_CLASS MachiningBody : public MachiningSpecificBodyInterface,
   // ---- Stock type, sizes, previews and pane settings (MachiningBodyStock.cpp) ----
 
   // ---- Material, stock material and shop rate (MachiningBodyMaterial.cpp) ----
+  // Takes the other body's class, material and cost override (withMaterial), its template, custom cost and,
+  // as the pending reference cost, its total.
+  void CopyStockMaterialFrom(MachiningBodyInterface* other, bool withMaterial);
+  // Re-resolves the host body and keeps its change tag as the analysed one.
+  void RefreshHostBodyState();
+  // The host material of the body (its own, else the part's in the active configuration): database,
+  // class (from the bridge's material manager) and material names; false when the host names none.
+  bool ReadHostMaterial(CString& database, CString& className, CString& material);
+  // A call on the host body; when the host answers RPC_E_DISCONNECTED the body is fetched again by its
+  // persistent id and the call made once more.
+  template <class Call>
+  HRESULT CallHostBody(Call call);
+  // The plate of the current material nearest to the body's computed thickness becomes the plate stock.
+  void FitPlateThicknessToMaterial();
+  // The material was found in the template by the last resolution; 0 makes the next refresh resolve again.
+  bool IsMaterialResolved() const { return materialResolved; }
 
   // ---- Template choice, update cycle, working copy, options and units (MachiningBodyTemplate.cpp) ----
 
@@ -735,7 +751,7 @@ class MRV_EXPORT_CLASS MachiningBody : public MachiningSpecificBodyInterface,
   int32_t bodyType = 1;
 
   // ---- Stock, material and template ----
-  mvmStockMaterial stockMaterial;
+  mvmStockMaterial stockMaterial{this};
   mvuIDGenerator setupGroupNames{true};
   std::shared_ptr<MachiningTemplateInterface> machiningTemplate;
   CString templatePath;
@@ -901,6 +917,7 @@ class MRV_EXPORT_CLASS MachiningBody : public MachiningSpecificBodyInterface,
   // ---- Stock state (MachiningBodyStock.cpp) ----
 
   // ---- Material state (MachiningBodyMaterial.cpp) ----
+  bool materialResolved = true;
 
   // ---- Template state (MachiningBodyTemplate.cpp) ----
 

@@ -34,12 +34,6 @@ void MachiningBody::Free(CostReport*) {}
 bool MachiningBody::IsReadyForCosting(IUnknown*) { return machiningTemplate != nullptr; }
 void MachiningBody::ClearCostingData(unsigned) { markupUserOverride = false; }
 std::list<CString> MachiningBody::GetAvailableTemplates() { return {}; }
-bool MachiningBody::IsSameBody(BodyInterface* other) {
-  if (!other) return false;
-  if (other == this) return true;
-  return other->GetBodyType() == GetBodyType() && other->GetPersistentId() == persistentId;
-}
-void MachiningBody::CopySettingsFrom(BodyInterface*, bool) {}
 void MachiningBody::SelectInModel() {}
 void MachiningBody::RefreshFromModel(bool) {}
 bool MachiningBody::Update(bool) {
@@ -75,52 +69,19 @@ int32_t MachiningBody::CountCustomOperationsNamed(CString) { return 0; }
 void MachiningBody::EditCustomOperation(CString, CString, double, double, int32_t) {}
 
 // ---- Material, shop rate, units and per-body settings ----
-CString* MachiningBody::GetCostText(CString* out) { return out; }
-bool MachiningBody::HasMaterial() { return stockMaterial.GetMaterialId() != 0; }
-CString MachiningBody::GetMaterialClass() { return stockMaterial.GetClassName(); }
-int32_t MachiningBody::GetMaterialId() { return stockMaterial.GetMaterialId(); }
-CString MachiningBody::GetMaterialName() { return stockMaterial.GetMaterialName(); }
 bool MachiningBody::IsMaterialUserSet() { return materialUserSet; }
 void MachiningBody::SetMaterialUserSet(bool userSet) { materialUserSet = userSet; }
-void MachiningBody::SetHostMaterial(int32_t, CString, CString) {}
-int32_t MachiningBody::CheckMaterial(void*) {
-  if (!machiningTemplate) return 1;
-  return stockMaterial.GetClassId() != 0 && stockMaterial.GetMaterialId() != 0 ? 0 : 2;
-}
-void MachiningBody::CopyMaterialFrom(MachiningBodyInterface*) {}
-void MachiningBody::ResolveMaterial(const CString&, const CString&, bool) {}
-double MachiningBody::GetShopRate() { return customShopRate >= 0.0 ? customShopRate : templateShopRate; }
-bool MachiningBody::IsShopRateApplied() { return shopRateSwitch == -1 ? templateShopRateApplied : shopRateSwitch != 0; }
-bool MachiningBody::HasCustomShopRate() { return customShopRate >= 0.0; }
-void MachiningBody::SetCustomShopRate(double rate) { customShopRate = rate < 0.0 ? -1.0 : rate; }
-bool MachiningBody::SetShopRateApplied(bool applied) {
-  shopRateSwitch = applied ? 1 : 0;
-  return applied;
-}
 int32_t MachiningBody::GetTemplateUnits() {
   if (!machiningTemplate) return -1;
   std::unique_ptr<mvmTemplateInfo> info = machiningTemplate->GetTemplateInfo();
   return info ? info->units : -1;
 }
-double MachiningBody::ToTemplateLength(double metres) {
-  const int32_t code = MachiningBodyLengthCodeOfUnits(GetTemplateUnits());
-  return code < 0 ? metres : mvuConvertLength(2, code, metres);
-}
-double MachiningBody::ToTemplateArea(double squareMetres) {
-  const int32_t code = MachiningBodyLengthCodeOfUnits(GetTemplateUnits());
-  return code < 0 ? squareMetres : mvuConvertArea(2, code, squareMetres);
-}
 double MachiningBody::FromTemplateLength(double value) {
   const int32_t code = MachiningBodyLengthCodeOfUnits(GetTemplateUnits());
   return code < 0 ? value : mvuConvertLength(code, 2, value);
 }
-double MachiningBody::ToTemplateVolume(double cubicMetres) {
-  const int32_t code = MachiningBodyLengthCodeOfUnits(GetTemplateUnits());
-  return code < 0 ? cubicMetres : mvuConvertVolume(2, code, cubicMetres);
-}
 double MachiningBody::TemplateLengthToMetres(double value) { return FromTemplateLength(value); }
 double MachiningBody::MetresToTemplateLength(double value) { return ToTemplateLength(value); }
-int32_t MachiningBody::GetTemplateLengthUnit() { return GetTemplateUnits() == 1 ? 0 : 3; }
 bool MachiningBody::GetTemplateUnits(int32_t& units) {
   if (!machiningTemplate) return false;
   std::unique_ptr<mvmTemplateInfo> info = machiningTemplate->GetTemplateInfo();
@@ -138,7 +99,6 @@ double MachiningBody::GetCustomDensity() { return customDensity; }
 double MachiningBody::GetWeightByDensity() { return 0.0; }
 BodyInterface* MachiningBody::GetSheetMetalBody() { return sheetMetalBody; }
 bool MachiningBody::SetSheetMetalBody(BodyInterface*) { return false; }
-void MachiningBody::RefreshHostBodyInfo() {}
 int32_t MachiningBody::GetQuantityFactor() { return 1; }
 bool MachiningBody::SetAnalysisOption(const bool& option) {
   analysisOption = option;
