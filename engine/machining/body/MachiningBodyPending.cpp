@@ -32,37 +32,14 @@ void MachiningBody::Free(CostReport*) {}
 
 // ---- Template choice and the update cycle ----
 bool MachiningBody::IsReadyForCosting(IUnknown*) { return machiningTemplate != nullptr; }
-void MachiningBody::ClearCostingData(unsigned) { markupUserOverride = false; }
-std::list<CString> MachiningBody::GetAvailableTemplates() { return {}; }
 bool MachiningBody::IsSameBody(BodyInterface* other) {
   if (!other) return false;
   if (other == this) return true;
   return other->GetBodyType() == GetBodyType() && other->GetPersistentId() == persistentId;
 }
 void MachiningBody::CopySettingsFrom(BodyInterface*, bool) {}
-void MachiningBody::SelectInModel() {}
-void MachiningBody::RefreshFromModel(bool) {}
-bool MachiningBody::Update(bool) {
-  updated = true;
-  return true;
-}
-bool MachiningBody::RebuildFeatures() { return false; }
-bool MachiningBody::SetTemplate(CString path, bool) { return OpenTemplateFile(path); }
 bool MachiningBody::ApplyCostingTemplate(CString) { return false; }
 void MachiningBody::RequestPaneUpdate() {}
-void MachiningBody::RebuildHostModel() {}
-bool MachiningBody::IsTemplateChangeInProgress() { return templateChangeInProgress; }
-CString& MachiningBody::GetPreviousTemplatePath(CString& out) {
-  out = previousTemplatePath;
-  return out;
-}
-void MachiningBody::SetTemplateOriginalPath(const CString& path) {
-  if (machiningTemplate) machiningTemplate->SetOriginalPath(path);
-}
-CString& MachiningBody::GetTemplateOriginalPath(CString& out) {
-  if (machiningTemplate) out = machiningTemplate->GetOriginalPath();
-  return out;
-}
 
 // ---- Reports and custom operations ----
 void MachiningBody::CollectCustomOperationItems(std::list<void*>&) {}
@@ -118,8 +95,6 @@ double MachiningBody::ToTemplateVolume(double cubicMetres) {
   const int32_t code = MachiningBodyLengthCodeOfUnits(GetTemplateUnits());
   return code < 0 ? cubicMetres : mvuConvertVolume(2, code, cubicMetres);
 }
-double MachiningBody::TemplateLengthToMetres(double value) { return FromTemplateLength(value); }
-double MachiningBody::MetresToTemplateLength(double value) { return ToTemplateLength(value); }
 int32_t MachiningBody::GetTemplateLengthUnit() { return GetTemplateUnits() == 1 ? 0 : 3; }
 bool MachiningBody::GetTemplateUnits(int32_t& units) {
   if (!machiningTemplate) return false;
@@ -128,9 +103,6 @@ bool MachiningBody::GetTemplateUnits(int32_t& units) {
   units = info->units;
   return true;
 }
-void MachiningBody::ResetHostChangeStamp() { hostChangeStamp = 0; }
-CostingOptionsInterface* MachiningBody::GetCostingOptions() { return nullptr; }
-void MachiningBody::ApplyCostingOptions(CostingOptions*) {}
 bool MachiningBody::IsHostBodyValid() { return true; }
 void MachiningBody::SetCustomDensity(double density) { customDensity = density; }
 bool MachiningBody::HasCustomDensity() { return customDensity > -1.0; }
@@ -146,12 +118,6 @@ bool MachiningBody::SetAnalysisOption(const bool& option) {
 }
 bool MachiningBody::GetAnalysisOption() { return analysisOption; }
 bool MachiningBody::IsCustomOperationLocked() { return false; }
-void MachiningBody::ApplyTemplateNumberFormat() {}
-std::vector<int32_t>& MachiningBody::GetRequiredMachines(std::vector<int32_t>& out, bool) {
-  out = candidateMachineIds;
-  return out;
-}
-int32_t MachiningBody::GetDefaultMachiningOperation() { return 0; }
 
 // ---- Stock type, sizes and previews ----
 double MachiningBody::GetStockWeight(bool, double* finishedWeight) {
@@ -162,8 +128,6 @@ CString* MachiningBody::GetStockSizeText(CString* out) { return out; }
 CString* MachiningBody::GetStockTypeText(CString* out) { return out; }
 void MachiningBody::HideCurrentStockPreview() {}
 void MachiningBody::ShowCurrentStockPreview() {}
-void MachiningBody::HideStockPreviews() {}
-void MachiningBody::ReleaseStockPreviews() {}
 double MachiningBody::OrientVector(double*, double*, double*) { return 0.0; }
 void MachiningBody::SetStockType(int32_t type) { stockType = type; }
 int32_t MachiningBody::GetStockType() { return stockType; }
@@ -331,7 +295,6 @@ void MachiningBody::ReplaceVolumeBody(Morvhost::IBody*, const CString&) {}
 void MachiningBody::RenameVolumeBody(const CString&, const CString&) {}
 void MachiningBody::ConvertMillToVolumeFeature(mvmMillingFeatInterface*) {}
 void MachiningBody::RevertVolumeFeature(VolumeFeatureInterface*) {}
-bool MachiningBody::ExportShownVolumeBodies(const CString&, bool) { return false; }
 bool MachiningBody::ShowBody(Morvhost::IBody*) { return false; }
 void MachiningBody::HideFaceFeatureBodies() {}
 void MachiningBody::ShowRemovalBody(Morvhost::IBody*) {}
