@@ -370,7 +370,10 @@ bool MachiningBody::SetTemplate(CString path, bool keepMaterial) {
       ApplyTemplateNumberFormat();
       const CString className = stockMaterial.GetClassName();
       const CString materialName = stockMaterial.GetMaterialName();
-      if (!keepMaterial) ClearCostingData(6);
+      if (keepMaterial)
+        stockMaterial.Reset();
+      else
+        ClearCostingData(6);
       ResolveMaterial(className, materialName, false);
     }
   }
@@ -495,7 +498,7 @@ void MachiningBody::ClearCostingData(unsigned flags) {
   templateCylinderMarginDefaults.clear();
   rulePlateAllowance = 0.0;
   ruleMillHoleDiameter = 0.0;
-  stockMaterial = mvmStockMaterial();
+  stockMaterial.Reset();
 }
 
 void MachiningBody::SelectInModel() {
