@@ -38,6 +38,7 @@
 #include "mvmTemplateInfo.h"
 #include "mvuPathHelpers.h"
 
+#include "base/Path.h"
 #include "ui/mfc/ModalRunner.h"
 
 namespace machining_body_template_test {
@@ -873,6 +874,25 @@ TEST_F(ExportRemovalVolumes, NamesThatLeaveTheFolderAndExistingFilesAreRefused) 
   std::string text;
   kept >> text;
   EXPECT_EQ(text, "keep");
+}
+
+TEST_F(ExportRemovalVolumes, ASavedFileIsOpenedWhenAskedAndAFailedSaveReportsFailure) {
+  OpenPart(configtest::Blocks(1));
+  BodyUnderTest body(part->GetCurrentConfiguration(), IdOf(u"A"));
+  const CString chosen = CString::FromUtf8(folder);
+  EXPECT_TRUE(body.ExportRemovalVolumes(chosen, u"volumes.mrvprt", false, true));
+  EXPECT_TRUE(fs::exists(folder + "/volumes.mrvprt"));
+  CComPtr<Morvhost::IModelDocument> active;
+  app->GetActiveDoc(&active);
+  ASSERT_NE(active, nullptr);
+  CComBSTR activePath;
+  active->GetPathName(&activePath);
+  EXPECT_TRUE(mrv::path::IsSamePath(CString(activePath.m_str), CString::FromUtf8(folder + "/volumes.mrvprt")));
+
+  // A folder where the file should go: the save fails and is reported.
+  fs::create_directory(folder + "/blocked.mrvprt");
+  EXPECT_FALSE(body.ExportRemovalVolumes(chosen, u"blocked.mrvprt", true, true));
+  EXPECT_TRUE(fs::is_directory(folder + "/blocked.mrvprt"));
 }
 
 }  // namespace machining_body_template_test
