@@ -149,6 +149,6 @@ void BM_TemplateSwitch(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_TemplateSwitch)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_TemplateSwitch)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 BENCHMARK_MAIN();

@@ -380,7 +380,10 @@ bool MachiningBody::SetTemplate(CString path, bool keepMaterial) {
 
   if (machiningTemplate) {
     ApplyTemplateNumberFormat();
-    if (stockOffsetsLoaded) stockOffsetsLoaded = false;
+    // Offsets read from the document are taken up by the previews once a template gives their units.
+    if (stockOffsetsLoaded) {
+      stockOffsetsLoaded = false;
+    }
     const bool active = configuration && configuration->GetActiveBody() == this;
     if (active && document && !document->IsComponentPart())
       if (WeldmentPrj* project = PeekWeldmentPrj()) project->WatchTemplateFile(machiningTemplate->GetTemplatePath());
