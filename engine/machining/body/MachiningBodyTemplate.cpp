@@ -49,15 +49,15 @@ namespace Weldment {
 
 namespace {
 
-constexpr int32_t kNewestTemplateVersion = 5;
-constexpr UINT kUnusableTemplateText = 3271;
-constexpr UINT kTooNewVersionText = 3129;
-constexpr UINT kTooNewPathText = 3069;
-constexpr UINT kWorkingCopyQuestionText = 3103;
-constexpr UINT kWorkingCopyCaptionText = 3104;
-constexpr UINT kWorkingCopyFailedText = 3107;
-constexpr int kTemplateMillimetre = 0, kTemplateMetre = 2, kTemplateInch = 3;
-constexpr HRESULT kHostObjectDisconnected = static_cast<HRESULT>(0x80010108);
+constexpr int32_t kBodyNewestTemplateVersion = 5;
+constexpr UINT kBodyUnusableTemplateText = 3271;
+constexpr UINT kBodyTooNewVersionText = 3129;
+constexpr UINT kBodyTooNewPathText = 3069;
+constexpr UINT kBodyWorkingCopyQuestionText = 3103;
+constexpr UINT kBodyWorkingCopyCaptionText = 3104;
+constexpr UINT kBodyWorkingCopyFailedText = 3107;
+constexpr int kBodyTemplateMillimetre = 0, kBodyTemplateMetre = 2, kBodyTemplateInch = 3;
+constexpr HRESULT kBodyHostObjectDisconnected = static_cast<HRESULT>(0x80010108);
 
 CString MachiningBodyEngineText(UINT id) {
   CostingAppBridgeInterface* bridge = GetCostingAppBridge();
@@ -80,7 +80,7 @@ std::list<CString> MachiningBodyProjectTemplates() {
 }
 
 // The length unit of a template unit system: 0 inch, 1 millimetre; -1 for any other.
-int MachiningBodyLengthUnit(int32_t units) { return units == 0 ? kTemplateInch : units == 1 ? kTemplateMillimetre : -1; }
+int MachiningBodyLengthUnit(int32_t units) { return units == 0 ? kBodyTemplateInch : units == 1 ? kBodyTemplateMillimetre : -1; }
 
 int32_t MachiningBodyUnitsOf(MachiningTemplateInterface* chosen) {
   if (!chosen) return -1;
@@ -253,11 +253,11 @@ void MachiningBody::ApplyTemplateNumberFormat() {
 void MachiningBody::ConvertMarginUnits(int32_t newUnits) {
   int from = -1, to = -1;
   if (newUnits == 1) {
-    from = kTemplateInch;
-    to = kTemplateMillimetre;
+    from = kBodyTemplateInch;
+    to = kBodyTemplateMillimetre;
   } else if (newUnits == 0) {
-    from = kTemplateMillimetre;
-    to = kTemplateInch;
+    from = kBodyTemplateMillimetre;
+    to = kBodyTemplateInch;
   } else {
     return;
   }
@@ -337,7 +337,7 @@ bool MachiningBody::SetTemplate(CString path, bool keepMaterial) {
       if (refused) {
         fallBack();
       } else if (!MachiningBodyIsUsable(opened.get())) {
-        MachiningBodyShowMessage(MachiningBodyEngineText(kUnusableTemplateText), 3);
+        MachiningBodyShowMessage(MachiningBodyEngineText(kBodyUnusableTemplateText), 3);
         fallBack();
       } else {
         machiningTemplate = opened;
@@ -347,10 +347,10 @@ bool MachiningBody::SetTemplate(CString path, bool keepMaterial) {
           info = machiningTemplate->GetTemplateInfo();
         } catch (const TemplateErrorException&) {
         }
-        if (info && info->version > kNewestTemplateVersion) {
+        if (info && info->version > kBodyNewestTemplateVersion) {
           CString detail;
-          detail.Format(MachiningBodyEngineText(kTooNewPathText).GetString(), found.GetString());
-          MachiningBodyShowMessage(MachiningBodyEngineText(kTooNewVersionText) + u" " + detail, 3);
+          detail.Format(MachiningBodyEngineText(kBodyTooNewPathText).GetString(), found.GetString());
+          MachiningBodyShowMessage(MachiningBodyEngineText(kBodyTooNewVersionText) + u" " + detail, 3);
           fallBack();
         } else if (path.CompareNoCase(previousTemplatePath) != 0) {
           previousTemplatePath = path;
@@ -517,7 +517,7 @@ void MachiningBody::SelectInModel() {
     VARIANT_BOOL done = VARIANT_FALSE;
     return selectable->Select(VARIANT_TRUE, 0, &done);
   };
-  if (select() == kHostObjectDisconnected) {
+  if (select() == kBodyHostObjectDisconnected) {
     ResolveHostBody();
     select();
   }
@@ -574,8 +574,8 @@ bool MachiningBody::CreateTemplateWorkingCopy() {
     return true;
   };
   if (!hostCommand) {
-    const int32_t answer = bridge ? bridge->ShowMessageBox(MachiningBodyEngineText(kWorkingCopyQuestionText),
-                                                           MachiningBodyEngineText(kWorkingCopyCaptionText), 6, 2,
+    const int32_t answer = bridge ? bridge->ShowMessageBox(MachiningBodyEngineText(kBodyWorkingCopyQuestionText),
+                                                           MachiningBodyEngineText(kBodyWorkingCopyCaptionText), 6, 2,
                                                            CString())
                                   : 0;
     if (answer != 1) return resetWithoutTemplate();
@@ -642,7 +642,7 @@ bool MachiningBody::CreateTemplateWorkingCopy() {
   if (!written) {
     if (!temporary.IsEmpty()) mvuDeleteFile(temporary);
     CString message;
-    message.Format(MachiningBodyEngineText(kWorkingCopyFailedText).GetString(), target.GetString());
+    message.Format(MachiningBodyEngineText(kBodyWorkingCopyFailedText).GetString(), target.GetString());
     MachiningBodyShowMessage(message, 3);
     return resetWithoutTemplate();
   }
@@ -811,18 +811,18 @@ int32_t MachiningBody::GetDefaultMachiningOperation() {
 
 double MachiningBody::TemplateLengthToMetres(double value) {
   const int unit = MachiningBodyLengthUnit(GetTemplateUnits());
-  return unit < 0 ? value : mvuConvertLength(unit, kTemplateMetre, value);
+  return unit < 0 ? value : mvuConvertLength(unit, kBodyTemplateMetre, value);
 }
 
 double MachiningBody::MetresToTemplateLength(double value) {
   const int unit = MachiningBodyLengthUnit(GetTemplateUnits());
-  return unit < 0 ? value : mvuConvertLength(kTemplateMetre, unit, value);
+  return unit < 0 ? value : mvuConvertLength(kBodyTemplateMetre, unit, value);
 }
 
 double MachiningBody::ConvertTemplateLength(double value) {
   if (!machiningTemplate) return value;
   const int unit = MachiningBodyLengthUnit(MachiningBodyUnitsOf(machiningTemplate.get()));
-  return unit < 0 ? value : mvuConvertLength(unit, kTemplateMetre, value);
+  return unit < 0 ? value : mvuConvertLength(unit, kBodyTemplateMetre, value);
 }
 
 void MachiningBody::ResetHostChangeStamp() { hostChangeStamp = 0; }
