@@ -717,6 +717,32 @@ class MRV_EXPORT_CLASS MachiningBody : public MachiningSpecificBodyInterface,
   bool IsMaterialResolved() const { return materialResolved; }
 
   // ---- Template choice, update cycle, working copy, options and units (MachiningBodyTemplate.cpp) ----
+  // A length in the unit system of the template's general record (0 inch, 1 millimetre) in metres; any
+  // other unit system, or no template, leaves it unchanged.
+  double ConvertTemplateLength(double value);
+  // Which machines the features need: 1 drilling + 2 milling + 4 turning; 8 when none is needed.
+  int32_t GetOperationMask();
+  // Appends the template's machine ids for the mask, the machine types in their order of preference.
+  void FillCandidateMachineIds(int32_t mask, std::vector<int32_t>& ids);
+  // A new working template from the document's copy when the template file is lost; false when the copy
+  // cannot be protected or opened after it was written.
+  bool CreateTemplateWorkingCopy();
+  // The currency code of the template, or of the document's copy without one; false when there is none.
+  bool GetTemplateCurrencyCode(CString& code);
+  // The template-made operations the template keeps, brought to its values; adds the always-included ones.
+  void SyncTemplateCustomOperations(CustomOperationList& kept);
+  CustomOperationInterface* FindTemplateCustomOperation(const struct CustomOperationInfo& row);
+  bool AppliesToMaterialClass(const struct CustomOperationInfo& row);
+  // The template name and automatic flag of a template-made operation (kept by the body until the
+  // operations carry them).
+  CString GetOperationTemplateName(CustomOperationInterface* operation) const;
+  bool IsOperationAutoAdded(CustomOperationInterface* operation) const;
+  void SetOperationTemplateName(CustomOperationInterface* operation, const CString& name);
+  // The shown removal volumes saved as a part file `fileName` (a plain name) in `folder`; an existing file
+  // is replaced only when `overwrite`. After a failed save nothing is opened. False when refused or failed.
+  bool ExportRemovalVolumes(const CString& folder, const CString& fileName, bool overwrite, bool open);
+  // The per-user folder working copies of templates go to; empty when there is none.
+  static CString GetWorkingCopyFolder();
 
   // ---- Defaults, reports, host services and stock reference (MachiningBodyServices.cpp) ----
 
@@ -920,6 +946,23 @@ class MRV_EXPORT_CLASS MachiningBody : public MachiningSpecificBodyInterface,
   bool materialResolved = true;
 
   // ---- Template state (MachiningBodyTemplate.cpp) ----
+  // The rule triggers after a refresh or update; true when rule 23 asks for a full analysis.
+  bool EvaluateRuleTriggers();
+  // Margins equal to the template's defaults go back to 0 after a template change.
+  void ResetDefaultMargins();
+  // The four margin vectors between millimetres and inches for the new template's units.
+  void ConvertMarginUnits(int32_t newUnits);
+  // Opens a template file without touching the body; null when the store refuses it.
+  static std::shared_ptr<MachiningTemplateInterface> OpenTemplateQuietly(const CString& path);
+  struct OperationTag {
+    CString templateName;
+    bool autoAdded = false;
+  };
+  std::map<CustomOperationInterface*, OperationTag> operationTags;
+  std::vector<double> templateBlockMarginDefaults;
+  std::vector<double> templateCylinderMarginDefaults;
+  bool ruleTrigger9 = false;
+  bool ruleTrigger23 = false;
 
   // ---- Services state (MachiningBodyServices.cpp) ----
 

@@ -32,31 +32,8 @@ void MachiningBody::Free(CostReport*) {}
 
 // ---- Template choice and the update cycle ----
 bool MachiningBody::IsReadyForCosting(IUnknown*) { return machiningTemplate != nullptr; }
-void MachiningBody::ClearCostingData(unsigned) { markupUserOverride = false; }
-std::list<CString> MachiningBody::GetAvailableTemplates() { return {}; }
-void MachiningBody::SelectInModel() {}
-void MachiningBody::RefreshFromModel(bool) {}
-bool MachiningBody::Update(bool) {
-  updated = true;
-  return true;
-}
-bool MachiningBody::RebuildFeatures() { return false; }
-bool MachiningBody::SetTemplate(CString path, bool) { return OpenTemplateFile(path); }
 bool MachiningBody::ApplyCostingTemplate(CString) { return false; }
 void MachiningBody::RequestPaneUpdate() {}
-void MachiningBody::RebuildHostModel() {}
-bool MachiningBody::IsTemplateChangeInProgress() { return templateChangeInProgress; }
-CString& MachiningBody::GetPreviousTemplatePath(CString& out) {
-  out = previousTemplatePath;
-  return out;
-}
-void MachiningBody::SetTemplateOriginalPath(const CString& path) {
-  if (machiningTemplate) machiningTemplate->SetOriginalPath(path);
-}
-CString& MachiningBody::GetTemplateOriginalPath(CString& out) {
-  if (machiningTemplate) out = machiningTemplate->GetOriginalPath();
-  return out;
-}
 
 // ---- Reports and custom operations ----
 void MachiningBody::CollectCustomOperationItems(std::list<void*>&) {}
@@ -80,8 +57,6 @@ double MachiningBody::FromTemplateLength(double value) {
   const int32_t code = MachiningBodyLengthCodeOfUnits(GetTemplateUnits());
   return code < 0 ? value : mvuConvertLength(code, 2, value);
 }
-double MachiningBody::TemplateLengthToMetres(double value) { return FromTemplateLength(value); }
-double MachiningBody::MetresToTemplateLength(double value) { return ToTemplateLength(value); }
 bool MachiningBody::GetTemplateUnits(int32_t& units) {
   if (!machiningTemplate) return false;
   std::unique_ptr<mvmTemplateInfo> info = machiningTemplate->GetTemplateInfo();
@@ -89,9 +64,6 @@ bool MachiningBody::GetTemplateUnits(int32_t& units) {
   units = info->units;
   return true;
 }
-void MachiningBody::ResetHostChangeStamp() { hostChangeStamp = 0; }
-CostingOptionsInterface* MachiningBody::GetCostingOptions() { return nullptr; }
-void MachiningBody::ApplyCostingOptions(CostingOptions*) {}
 bool MachiningBody::IsHostBodyValid() { return true; }
 void MachiningBody::SetCustomDensity(double density) { customDensity = density; }
 bool MachiningBody::HasCustomDensity() { return customDensity > -1.0; }
@@ -106,12 +78,6 @@ bool MachiningBody::SetAnalysisOption(const bool& option) {
 }
 bool MachiningBody::GetAnalysisOption() { return analysisOption; }
 bool MachiningBody::IsCustomOperationLocked() { return false; }
-void MachiningBody::ApplyTemplateNumberFormat() {}
-std::vector<int32_t>& MachiningBody::GetRequiredMachines(std::vector<int32_t>& out, bool) {
-  out = candidateMachineIds;
-  return out;
-}
-int32_t MachiningBody::GetDefaultMachiningOperation() { return 0; }
 
 // ---- Stock type, sizes and previews ----
 double MachiningBody::GetStockWeight(bool, double* finishedWeight) {
@@ -122,8 +88,6 @@ CString* MachiningBody::GetStockSizeText(CString* out) { return out; }
 CString* MachiningBody::GetStockTypeText(CString* out) { return out; }
 void MachiningBody::HideCurrentStockPreview() {}
 void MachiningBody::ShowCurrentStockPreview() {}
-void MachiningBody::HideStockPreviews() {}
-void MachiningBody::ReleaseStockPreviews() {}
 double MachiningBody::OrientVector(double*, double*, double*) { return 0.0; }
 void MachiningBody::SetStockType(int32_t type) { stockType = type; }
 int32_t MachiningBody::GetStockType() { return stockType; }
@@ -291,7 +255,6 @@ void MachiningBody::ReplaceVolumeBody(Morvhost::IBody*, const CString&) {}
 void MachiningBody::RenameVolumeBody(const CString&, const CString&) {}
 void MachiningBody::ConvertMillToVolumeFeature(mvmMillingFeatInterface*) {}
 void MachiningBody::RevertVolumeFeature(VolumeFeatureInterface*) {}
-bool MachiningBody::ExportShownVolumeBodies(const CString&, bool) { return false; }
 bool MachiningBody::ShowBody(Morvhost::IBody*) { return false; }
 void MachiningBody::HideFaceFeatureBodies() {}
 void MachiningBody::ShowRemovalBody(Morvhost::IBody*) {}
