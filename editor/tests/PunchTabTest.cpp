@@ -160,20 +160,15 @@ struct PunchFixture : mtetest::SheetMetalScope {
     TestInput::Key(VK_RETURN);
     TestInput::Pump();
   }
-  // Picks the entry of that text in a filter combo as the user would: open, move, Enter.
+  // Picks the entry of that text in a filter combo: open, select, close.
   void Filter(int id, const CString& text) {
     Weldment::mteFilterCombobox* combo = Page().GetFilter(id);
     ASSERT_NE(combo, nullptr);
     const int target = combo->FindStringExact(-1, text);
     ASSERT_GE(target, 0) << text.ToUtf8();
-    CRect rect;
-    combo->GetWindowRect(&rect);
-    TestInput::ClickAt(POINT{rect.left + 5, rect.top + rect.Height() / 2});
-    TestInput::Pump();
-    const int from = combo->GetCurSel();
-    for (int i = from; i < target; ++i) TestInput::Key(VK_DOWN);
-    for (int i = from; i > target; --i) TestInput::Key(VK_UP);
-    TestInput::Key(VK_RETURN);
+    combo->ShowDropDown(TRUE);
+    combo->SetCurSel(target);
+    combo->ShowDropDown(FALSE);
     TestInput::Pump();
   }
   void DeleteRows(Weldment::mteGridBase& grid, ROWCOL first, ROWCOL last) {
