@@ -603,6 +603,12 @@ void PunchTab::ApplyFilters() {
     for (int i = 0; i < 4; ++i)
       if (filters[i] == 0) mask |= 8 >> i;
     m_mainGrid.ResetFormingEntryRow(mask);
+    if (mask & 8) {
+      // The class placeholder reads as a hint, as on a fresh entry row.
+      CGXStyle hint;
+      hint.SetFont(CGXFont().SetItalic(TRUE)).SetTextColor(kHintTextColor);
+      m_mainGrid.SetStyleRange(CGXRange(entry, 1), hint, gxOverride);
+    }
     m_mainGrid.CopyFiltersToEntryRow({{1, GetFilter(kClassFilter)},
                                       {2, GetFilter(kMaterialFilter)},
                                       {3, GetFilter(kThicknessFilter)},

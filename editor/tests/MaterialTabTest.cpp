@@ -154,15 +154,15 @@ mvcMaterialFullInfo Record(const char16_t* name, const char16_t* specific, const
 }
 
 struct MaterialFixture : mtetest::SheetMetalScope {
-  MaterialFixture() {
-    Weldment::SetEditorServices({nullptr, databases, units, mtetest::SheetMetalModule()});
+  explicit MaterialFixture(HINSTANCE module = mtetest::SheetMetalModule()) : mtetest::SheetMetalScope(module) {
+    Weldment::SetEditorServices({nullptr, databases, units, module});
     document->NewTemplate();
   }
   // Stores the materials, then shows the page.
   void Show(std::initializer_list<mvcMaterialFullInfo> records) {
     for (mvcMaterialFullInfo record : records) Template()->SetMaterial(record, 0);
     if (records.size()) Template()->PushUndoPoint();
-    ASSERT_TRUE(document->ShowPage(mtetest::SmText(4012)));
+    ASSERT_TRUE(document->ShowPage(mvuLoadString(module, 4012)));
     undoBase = Template()->GetUndoCount();
   }
   MaterialTab& Page() { return *document->GetMaterialTab(); }
@@ -453,7 +453,7 @@ TEST(MaterialTab, PicturesMatchTheirReferences) {
     mtetest::GdiplusScope gdiplus;
     mtetest::DpiScope scope(dpi);
     auto s = [dpi](int v) { return MulDiv(v, dpi, 96); };
-    MaterialFixture f;
+    MaterialFixture f(mtetest::SheetMetalEnglishModule());
     f.top.window.MoveWindow(10, 10, s(620), s(340));
     f.tabs.SetArea(RECT{0, 0, s(600), s(300)});
     f.Show({Record(u"S235", u"S235", u"Steel", u"morvane materials", 17),

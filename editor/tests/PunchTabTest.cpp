@@ -34,7 +34,8 @@ Weldment::mvcMaterialFullInfo Material(const char16_t* name, const char16_t* cls
 // thicknesses (1.5, 2), two punch tools (Round, Square). S235 is priced for all four combinations and
 // CuZn37 for (1.5, Round): what is left open is CuZn37 with (1.5, Square), (2, Round), (2, Square).
 struct PunchFixture : mtetest::SheetMetalScope {
-  explicit PunchFixture(int delimiter = 0) {
+  explicit PunchFixture(int delimiter = 0, HINSTANCE module = mtetest::SheetMetalModule())
+      : mtetest::SheetMetalScope(module) {
     document->NewTemplate();
     auto* t = Template();
     Weldment::mvcTemplateInfo info;
@@ -78,10 +79,10 @@ struct PunchFixture : mtetest::SheetMetalScope {
     Template()->SetOperationCost(row, mvcOperationCostKey{});
   }
   void Show() {
-    ASSERT_TRUE(document->ShowPage(mtetest::SmText(4016)));
+    ASSERT_TRUE(document->ShowPage(mvuLoadString(module, 4016)));
     undoBase = Template()->GetUndoCount();
   }
-  PunchTab& Page() { return *dynamic_cast<PunchTab*>(document->FindTabByName(mtetest::SmText(4016))); }
+  PunchTab& Page() { return *dynamic_cast<PunchTab*>(document->FindTabByName(mvuLoadString(module, 4016))); }
   Weldment::mteFormingMainGrid& Costs() { return Page().GetCostGrid(); }
   Weldment::mteFormingOperationGrid& Tools() { return Page().GetToolGrid(); }
   int Undos() { return Template()->GetUndoCount() - undoBase; }
@@ -419,9 +420,9 @@ TEST(PunchTab, PicturesMatchTheirReferences) {
     mtetest::GdiplusScope gdiplus;
     mtetest::DpiScope scope(dpi);
     auto s = [dpi](int v) { return MulDiv(v, dpi, 96); };
-    PunchFixture f;
-    f.top.window.MoveWindow(10, 10, s(620), s(380));
-    f.tabs.SetArea(RECT{0, 0, s(600), s(340)});
+    PunchFixture f(0, mtetest::SheetMetalEnglishModule());
+    f.top.window.MoveWindow(10, 10, s(760), s(380));
+    f.tabs.SetArea(RECT{0, 0, s(740), s(340)});
     f.Show();
     TestInput::Pump();
     const std::string name = "PunchTab_" + std::to_string(dpi);
