@@ -523,8 +523,12 @@ int32_t PunchTab::RowId(ROWCOL row, ROWCOL col) const {
   return id;
 }
 
+// The first row of the open combinations answers; the store's yes-or-no question joins every material cost
+// row to every combination and takes seconds on a template of a few thousand costs.
 bool PunchTab::IsOpen(int32_t classId, int32_t materialId, int32_t thicknessId, int32_t toolId) {
-  return m_pTemplate && m_pTemplate->MissingOperationCostExists(classId, materialId, thicknessId, toolId, kPunchType);
+  if (!m_pTemplate) return false;
+  auto reader = m_pTemplate->GetMissingOperationCosts(classId, materialId, thicknessId, toolId, kPunchType);
+  return reader && reader->GetNext() != nullptr;
 }
 
 bool PunchTab::CanChooseMaterial(ROWCOL row) {
