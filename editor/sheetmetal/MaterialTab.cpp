@@ -5,7 +5,7 @@
 
 #include "MaterialManagerInterface.h"
 #include "SheetMetalDocument.h"
-#include "TemplateErrorException.h"
+#include "SheetMetalTemplateFailure.h"
 #include "controls/mteEditorServices.h"
 #include "controls/mteFilterCombobox.h"
 #include "grid/CGXStyle.h"
@@ -200,18 +200,13 @@ void MaterialTab::Layout() {
 
 template <class Edit>
 void MaterialTab::Guarded(ROWCOL row, Edit edit) {
-  try {
-    edit();
-  } catch (const TemplateErrorException& error) {
-    CString where = GetTitle();
-    if (row != 0) where.AppendFormat(u", %u", static_cast<unsigned>(row));
-    ShowTemplateError(this, m_hLanguageResources, m_pTemplate, where, error);
-    try {
-      LoadMaterials();
-    } catch (const TemplateErrorException&) {
-      // The template cannot be read: the page keeps what it shows.
-    }
-  }
+  const std::optional<TemplateErrorException> failure = CatchTemplateFailure(edit);
+  if (!failure) return;
+  CString where = GetTitle();
+  if (row != 0) where.AppendFormat(u", %u", static_cast<unsigned>(row));
+  ShowTemplateError(this, m_hLanguageResources, m_pTemplate, where, *failure);
+  // When the template cannot be read either, the page keeps what it shows.
+  CatchTemplateFailure([this] { LoadMaterials(); });
 }
 
 void MaterialTab::RebuildFilterLists(int reset) {

@@ -6,7 +6,7 @@
 #include <set>
 
 #include "SheetMetalDocument.h"
-#include "TemplateErrorException.h"
+#include "SheetMetalTemplateFailure.h"
 #include "controls/mteEditorServices.h"
 #include "controls/mteFilterCombobox.h"
 #include "controls/mteGridCmb.h"
@@ -251,23 +251,20 @@ void PunchTab::GetLowerGridRect(CRect& rect) {
 
 template <class Edit>
 void PunchTab::Guarded(ROWCOL row, Edit edit) {
-  try {
-    edit();
-  } catch (const TemplateErrorException& error) {
-    CString where = GetTitle();
-    if (row != 0) where.AppendFormat(u", %u", static_cast<unsigned>(row));
-    ShowTemplateError(this, m_hLanguageResources, m_pTemplate, where, error);
-    ReloadAfterError();
-  }
+  const std::optional<TemplateErrorException> failure = CatchTemplateFailure(edit);
+  if (!failure) return;
+  CString where = GetTitle();
+  if (row != 0) where.AppendFormat(u", %u", static_cast<unsigned>(row));
+  ShowTemplateError(this, m_hLanguageResources, m_pTemplate, where, *failure);
+  ReloadAfterError();
 }
 
 void PunchTab::ReloadAfterError() {
-  try {
+  // When the template cannot be read either, the page keeps what it shows.
+  CatchTemplateFailure([this] {
     FillToolGrid();
     FillMainGrid();
-  } catch (const TemplateErrorException&) {
-    // The template cannot be read: the page keeps what it shows.
-  }
+  });
 }
 
 // --- Loading ---
@@ -1051,14 +1048,14 @@ void PunchTab::OnCostRowRemoved(ROWCOL row, BOOL byUser) {
   if (!byUser || !m_pTemplate) return;
   const std::optional<mvcOperationCostKey> key = GetCostRowKey(row);
   if (!key) return;
-  try {
+  const std::optional<TemplateErrorException> failure = CatchTemplateFailure([&] {
     m_pTemplate->DeleteOperationCost(*key);
     m_loadedCosts.erase(KeyOf(*key));
     ++m_removedCosts;
-  } catch (const TemplateErrorException& error) {
-    if (!m_reloadPending) ShowTemplateError(this, m_hLanguageResources, m_pTemplate, GetTitle(), error);
-    m_reloadPending = true;
-  }
+  });
+  if (!failure) return;
+  if (!m_reloadPending) ShowTemplateError(this, m_hLanguageResources, m_pTemplate, GetTitle(), *failure);
+  m_reloadPending = true;
 }
 
 void PunchTab::OnCostRowsDeleted() {
@@ -1229,12 +1226,13 @@ void PunchTab::StoreToolRow(ROWCOL row, int refresh) {
       record.setup_cost == loaded->second.setup_cost &&
       record.setup_distribution == loaded->second.setup_distribution)
     return;
-  try {
+  const std::optional<TemplateErrorException> failure = CatchTemplateFailure([&] {
     m_pTemplate->SetSetupOperation(record);
     m_pTemplate->PushUndoPoint();
-  } catch (const TemplateErrorException& error) {
+  });
+  if (failure) {
     // The grid keeps what was typed; the user sees why it was not stored.
-    ShowTemplateError(this, m_hLanguageResources, m_pTemplate, GetTitle(), error);
+    ShowTemplateError(this, m_hLanguageResources, m_pTemplate, GetTitle(), *failure);
     return;
   }
   m_toolGrid.SetCellDBId(row, 0, mteAttGridIdDB, record.id);
@@ -1250,14 +1248,14 @@ void PunchTab::OnToolRowRemoved(ROWCOL row, BOOL byUser) {
   if (!byUser || !m_pTemplate) return;
   int id = 0;
   if (!m_toolGrid.GetCellDBId(row, 0, id) || id <= 0) return;
-  try {
+  const std::optional<TemplateErrorException> failure = CatchTemplateFailure([&] {
     m_pTemplate->DeleteOperation(id);
     m_loadedTools.erase(id);
     ++m_removedTools;
-  } catch (const TemplateErrorException& error) {
-    if (!m_reloadPending) ShowTemplateError(this, m_hLanguageResources, m_pTemplate, GetTitle(), error);
-    m_reloadPending = true;
-  }
+  });
+  if (!failure) return;
+  if (!m_reloadPending) ShowTemplateError(this, m_hLanguageResources, m_pTemplate, GetTitle(), *failure);
+  m_reloadPending = true;
 }
 
 void PunchTab::OnToolRowsDeleted() {

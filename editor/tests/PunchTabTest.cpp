@@ -324,6 +324,13 @@ TEST(PunchTab, ToolsAreAddedRenamedAndDeletedWithOneUndoStepPerAction) {
   EXPECT_EQ(shown, u"#4313");
   EXPECT_EQ(g.GetValueRowCol(1, 1), u"Round");
 
+  // A setup cost that is no number: 4099, the stored one stays.
+  ExpectBox(shown);
+  f.Type(g, 2, 2, u"cheap");
+  EXPECT_EQ(shown, u"#4099");
+  EXPECT_EQ(g.GetValueRowCol(2, 2), u"2.5000");
+  EXPECT_EQ(f.Undos(), 1);
+
   // A rename writes the name and keeps the setup cost as stored.
   f.Template()->SetOperationSetupCost(0, f.tools[0], 2.123456);
   f.Page().FillGrids();
@@ -393,6 +400,29 @@ TEST(PunchTab, FiltersNarrowTheRowsAndHideTheEntryRowForAPricedCombination) {
   EXPECT_EQ(f.Undos(), 1);
   EXPECT_DOUBLE_EQ(f.Template()->GetOperationCostValue(f.materials[1], f.thicknesses[0], f.tools[1]), 2.0);
   EXPECT_FALSE(f.EntryRowShown()) << "the filters now name a priced combination";
+}
+
+TEST(PunchTab, AWriteTheTemplateRefusesIsReportedWithTheTemplateAndTheRowAndThePageReloads) {
+  PunchFixture f;
+  const std::string path = f.Path("refusing.mrvcts");
+  ASSERT_TRUE(f.Template()->SaveAs(CString::FromUtf8(path), false, true));
+  mtetest::SqliteQuery(path, "CREATE TRIGGER refuse BEFORE INSERT ON OperationCost BEGIN SELECT RAISE(ABORT, 'no'); END;");
+  ASSERT_TRUE(f.document->OpenTemplate(CString::FromUtf8(path)));
+  f.Show();
+  const std::string before = f.Stored();
+  f.Filter(PunchTab::kMaterialFilter, u"CuZn37");
+  f.Filter(PunchTab::kThicknessFilter, u"1.5000");
+  f.Filter(PunchTab::kToolFilter, u"Square");
+  const ROWCOL entry = f.Costs().GetRowCount();
+  CString shown;
+  ExpectBox(shown);
+  f.Type(f.Costs(), entry, 5, u"2");
+  const std::string where = "refusing.mrvcts: #4016, " + std::to_string(entry) + ": ";
+  EXPECT_EQ(shown.ToUtf8().substr(0, where.size()), where) << shown.ToUtf8();
+  EXPECT_EQ(f.Stored(), before);
+  EXPECT_EQ(f.Undos(), 0);
+  EXPECT_EQ(f.Costs().GetRowCount(), entry) << "reloaded: no row for the refused cost";
+  EXPECT_EQ(f.CostRow(entry), "Brass|CuZn37|1.5000|Square|");
 }
 
 TEST(PunchTab, AnOpenedTemplateFileIsUnchangedUntilSaved) {
