@@ -1100,17 +1100,23 @@ void PunchTab::PasteIntoSelection(const std::vector<std::vector<CString>>& cells
   }
   const bool single = cells.size() == 1 && cells.front().size() == 1;
   std::vector<ROWCOL> touched;
+  bool refused = false;
   for (size_t i = 0; i < rows.size(); ++i) {
     for (size_t j = 0; j < columns.size(); ++j) {
       if (!single && (i >= cells.size() || j >= cells[i].size())) continue;
       const CString& text = single ? cells.front().front() : cells[i][j];
       const std::optional<double> value = ParseNumber(mvuDecimalText::Display(text, m_separator, 4));
-      if (!value || *value <= kSmallestCost) continue;
+      if (!value || *value <= kSmallestCost) {
+        refused = true;
+        continue;
+      }
       m_mainGrid.SetNumberCellColored(rows[i], columns[j], text, 4, RGB(255, 255, 255));
       m_typedCosts[rows[i]] = *value;
       if (std::find(touched.begin(), touched.end(), rows[i]) == touched.end()) touched.push_back(rows[i]);
     }
   }
+  // A value too small for a cost leaves its cell as it was; the user is told once.
+  if (refused && IsActive()) m_mainGrid.ShowGridMessage(kTextCostTooSmall);
   bool wrote = false;
   Guarded(0, [&] {
     for (ROWCOL row : touched)
@@ -1264,15 +1270,16 @@ void PunchTab::OnToolRowsDeleted() {
     if (m_removedTools > 0 && m_pTemplate) m_pTemplate->PushUndoPoint();
   });
   const bool removed = m_removedTools > 0;
+  const bool failed = m_reloadPending;
   m_removedTools = 0;
-  if (m_reloadPending || removed) {
-    m_reloadPending = false;
-    Guarded(0, [this] {
-      RefillToolFilter();
-      if (m_reloadPending) FillToolGrid();
-      FillMainGrid();
-    });
-  }
+  m_reloadPending = false;
+  if (!removed && !failed) return;
+  Guarded(0, [&] {
+    RefillToolFilter();
+    // A tool the template kept comes back into the grid.
+    if (failed) FillToolGrid();
+    FillMainGrid();
+  });
 }
 
 void PunchTab::OnUndo() {
