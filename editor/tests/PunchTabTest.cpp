@@ -353,7 +353,7 @@ TEST(PunchTab, ToolsAreAddedRenamedAndDeletedWithOneUndoStepPerAction) {
   EXPECT_EQ(f.ToolRow(1), "Round 10|2.1235|#4032");
 }
 
-TEST(PunchTab, RemovedCostRowsAndPastesAreOneUndoStepEach) {
+TEST(PunchTab, RemovedCostRowsAndPastesAreOneUndoStepEachAndTooSmallCostsAreRefused) {
   PunchFixture f;
   f.Show();
   auto& g = f.Costs();
@@ -367,6 +367,17 @@ TEST(PunchTab, RemovedCostRowsAndPastesAreOneUndoStepEach) {
   EXPECT_EQ(f.CostRow(2), "Steel|S235|1.5000|Round|7.0000");
   EXPECT_EQ(f.CostRow(3), "Steel|S235|1.5000|Square|8.0000");
   EXPECT_DOUBLE_EQ(f.Template()->GetOperationCostValue(f.materials[0], f.thicknesses[0], f.tools[1]), 8.0);
+
+  // A value too small for a cost: 4105, the cell and the template as they were.
+  CString shown;
+  ExpectBox(shown);
+  gridtestkit::PutCsv(g, "0.00005\r\n");
+  g.SetCurrentCell(2, 5);
+  g.SelectRange(CGXRange(2, 5, 2, 5));
+  g.SendMessage(WM_COMMAND, 32891, 0);
+  EXPECT_EQ(shown, u"#4105");
+  EXPECT_EQ(f.CostRow(2), "Steel|S235|1.5000|Round|7.0000");
+  EXPECT_EQ(f.Undos(), 1);
 
   f.DeleteRows(g, 2, 4);
   EXPECT_EQ(f.Undos(), 2);
