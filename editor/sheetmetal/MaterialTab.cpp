@@ -5,8 +5,9 @@
 
 #include "MaterialManagerInterface.h"
 #include "SheetMetalDocument.h"
-#include "TemplateErrorException.h"
+#include "SheetMetalTemplateFailure.h"
 #include "controls/mteEditorServices.h"
+#include "controls/mteFilterCombobox.h"
 #include "grid/CGXStyle.h"
 #include "grid/mteAttributeIds.h"
 #include "grid/mteCellAttributes.h"
@@ -100,6 +101,7 @@ void MaterialTab::Subscribe(bool on) {
     g.RowsDeleted += std::make_pair(this, &MaterialTab::OnRowsDeleted);
     g.UndoRequested += std::make_pair(this, &MaterialTab::OnUndo);
     g.EntryRowAdded += std::make_pair(this, &MaterialTab::ApplyFilters);
+    m_filterBar.FilterChanged += std::make_pair(this, &MaterialTab::OnFilterChanged);
   } else {
     g.GeneralComboChanged -= std::make_pair(this, &MaterialTab::FillClassList);
     g.SpecificComboChanged -= std::make_pair(this, &MaterialTab::FillMaterialList);
@@ -110,6 +112,7 @@ void MaterialTab::Subscribe(bool on) {
     g.RowsDeleted -= std::make_pair(this, &MaterialTab::OnRowsDeleted);
     g.UndoRequested -= std::make_pair(this, &MaterialTab::OnUndo);
     g.EntryRowAdded -= std::make_pair(this, &MaterialTab::ApplyFilters);
+    m_filterBar.FilterChanged -= std::make_pair(this, &MaterialTab::OnFilterChanged);
   }
   m_subscribed = on;
 }
@@ -122,10 +125,42 @@ BOOL MaterialTab::OnInitDialog() {
     Subscribe(true);
     m_mainGrid.ModifyStyle(0, WS_CLIPSIBLINGS | WS_CLIPCHILDREN);
     m_grids.push_back(&m_mainGrid);
+    m_filterBar.SetGrid(&m_mainGrid);
+    m_filterBar.SetContext(m_pTemplate, m_hLanguageResources);
+    if (m_filterBar.Create(this)) {
+      CreateClassFilter();
+      m_filterBar.ShowWindow(SW_SHOW);
+    }
     m_mainGrid.ApplyGridSettings();
     m_mainGrid.SetupGrid();
   }
   return TRUE;
+}
+
+void MaterialTab::CreateClassFilter() {
+  auto* combo = new mteFilterCombobox(m_hLanguageResources, m_hLibraryResources, kClassFilter);
+  combo->Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_DROPDOWNLIST, CRect(0, 0, mvcScaleX(80), mvcScaleX(21)),
+                &m_filterBar, 0);
+  combo->SetFont(GetFont());
+  m_filterBar.AddFilterCombo(kClassFilter, combo);
+}
+
+mteFilterCombobox* MaterialTab::GetClassFilter() const { return m_filterBar.GetFilterCombo(kClassFilter); }
+
+int32_t MaterialTab::ClassFilterData() const {
+  mteFilterCombobox* combo = GetClassFilter();
+  if (!combo || !::IsWindow(combo->m_hWnd)) return 0;
+  return static_cast<int32_t>(GetComboSelectedData(combo));
+}
+
+void MaterialTab::RefillClassFilter() {
+  if (mteFilterCombobox* combo = GetClassFilter(); combo && combo->m_hWnd) FillMaterialClassCombo(combo);
+}
+
+void MaterialTab::OnFilterChanged(int filterId) {
+  mteFilterCombobox* combo = GetClassFilter();
+  if (filterId != kClassFilter || !combo || combo->GetRememberedData() == combo->GetAppliedData()) return;
+  FillGrids();
 }
 
 LRESULT MaterialTab::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -151,36 +186,38 @@ LRESULT MaterialTab::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   return mteCostingTab::WindowProc(message, wParam, lParam);
 }
 
+// The filter bar across the top, the grid below it.
 void MaterialTab::Layout() {
   if (!m_mainGrid.m_hWnd) return;
   RECT client{};
   ::GetClientRect(m_hWnd, &client);
-  m_mainGrid.MoveWindow(0, 0, client.right, client.bottom);
+  const int bar = m_filterBar.m_hWnd ? mvcScaleX(m_filterBar.GetHeight()) : 0;
+  if (m_filterBar.m_hWnd) m_filterBar.MoveWindow(client.left, client.top, client.right - client.left, bar);
+  m_mainGrid.MoveWindow(0, bar, client.right, client.bottom - bar);
   m_mainGrid.FitColumnWidths();
   m_mainGrid.StretchColumns();
 }
 
 template <class Edit>
 void MaterialTab::Guarded(ROWCOL row, Edit edit) {
-  try {
-    edit();
-  } catch (const TemplateErrorException& error) {
-    CString where = GetTitle();
-    if (row != 0) where.AppendFormat(u", %u", static_cast<unsigned>(row));
-    ShowTemplateError(this, m_hLanguageResources, m_pTemplate, where, error);
-    try {
-      LoadMaterials();
-    } catch (const TemplateErrorException&) {
-      // The template cannot be read: the page keeps what it shows.
-    }
-  }
+  const std::optional<TemplateErrorException> failure = CatchTemplateFailure(edit);
+  if (!failure) return;
+  CString where = GetTitle();
+  if (row != 0) where.AppendFormat(u", %u", static_cast<unsigned>(row));
+  ShowTemplateError(this, m_hLanguageResources, m_pTemplate, where, *failure);
+  // When the template cannot be read either, the page keeps what it shows.
+  CatchTemplateFailure([this] { LoadMaterials(); });
 }
 
-void MaterialTab::RebuildFilterLists(int) {
+void MaterialTab::RebuildFilterLists(int reset) {
   if (!m_mainGrid.m_hWnd) return;
   m_mainGrid.ApplyGridSettings();
   m_mainGrid.SetAutoColumnWidths(TRUE);
-  Guarded(0, [this] { LoadMaterials(); });
+  if (reset == 1) ResetFilterCombos({GetClassFilter()});
+  Guarded(0, [this] {
+    RefillClassFilter();
+    LoadMaterials();
+  });
   Layout();
 }
 
@@ -208,7 +245,7 @@ void MaterialTab::LoadMaterials() {
   if (!m_mainGrid.m_hWnd) return;
   std::vector<mvcMaterialFullInfo> records;
   if (m_pTemplate)
-    if (auto reader = m_pTemplate->GetMaterialsFull(0))
+    if (auto reader = m_pTemplate->GetMaterialsFull(ClassFilterData()))
       while (auto record = reader->GetNext()) records.push_back(*record);
   m_mainGrid.LockUpdate(TRUE);
   m_mainGrid.SetRowCount(m_mainGrid.GetFirstDataRow() - 1);
@@ -272,7 +309,11 @@ void MaterialTab::FillMaterialRow(ROWCOL row, const mvcMaterialFullInfo& record)
 
 void MaterialTab::UpdateRowEditability(ROWCOL row) {
   if (!m_mainGrid.m_hWnd || row == 0) return;
-  m_mainGrid.SetCellControl(row, 1, kMaterialGeneralCmbId);
+  // Under a class filter every row keeps its class.
+  if (ClassFilterData() != 0)
+    m_mainGrid.MakeCellStatic(row, 1);
+  else
+    m_mainGrid.SetCellControl(row, 1, kMaterialGeneralCmbId);
   m_mainGrid.ResetClassTextColor(row);
 }
 
@@ -283,7 +324,18 @@ void MaterialTab::UpdateAllRowsEditability() {
 }
 
 void MaterialTab::ApplyFilters() {
-  // No class filter is offered on this page: the entry row stays free.
+  mteFilterCombobox* combo = GetClassFilter();
+  const ROWCOL entry = m_mainGrid.GetRowCount();
+  if (!m_mainGrid.m_hWnd || entry < m_mainGrid.GetFirstDataRow()) return;
+  if (ClassFilterData() == 0) {
+    // The entry row is made free again only when a filter had fixed its class: a name typed there stays.
+    CGXStyle style;
+    if (m_mainGrid.GetStyleRowCol(entry, 1, style) && style.GetReadOnly()) m_mainGrid.ResetEntryRow(1);
+    return;
+  }
+  CString text;
+  combo->GetLBText(combo->GetCurSel(), text);
+  m_mainGrid.PresetClassFromFilters({{kClassFilter, text}});
 }
 
 void MaterialTab::ScanRowAttributes() {
@@ -575,6 +627,7 @@ void MaterialTab::OnUndo() {
     if (m_pTemplate->GetUndoCount() <= 0) return;
     m_pTemplate->Undo();
     LoadMaterials();
+    RefillClassFilter();
   });
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "costingDelegateDefine.h"
+#include "grid/mteFilterBar.h"
 #include "mvcMaterialFullInfo.h"
 #include "pages/mteCostingTab.h"
 #include "sheetmetal/mteMaterialMainGrid.h"
@@ -25,6 +26,8 @@ class MaterialTab : public mteCostingTab {
  public:
   static constexpr UINT kDialogId = 4005;
   static constexpr UINT kGridId = 4020;
+  // The filter bar's one filter: the material class (it sits above grid column 1).
+  static constexpr int kClassFilter = 1;
   // The question before a material with costs is deleted; "%d" is the number of cost rows.
   static constexpr UINT kDeleteCostsQuestion = 33090;
 
@@ -44,6 +47,8 @@ class MaterialTab : public mteCostingTab {
   void RebuildFilterLists(int reset) override;
 
   mteMaterialMainGrid& GetGrid() { return m_mainGrid; }
+  mteFilterBar& GetFilterBar() { return m_filterBar; }
+  mteFilterCombobox* GetClassFilter() const;
   // The key record of a stored row; null for the entry row.
   std::optional<mvcMaterialFullInfo> GetRowRecord(ROWCOL row);
 
@@ -57,6 +62,10 @@ class MaterialTab : public mteCostingTab {
   void FillMaterialRow(ROWCOL row, const mvcMaterialFullInfo& record);
   void SetRowRecord(ROWCOL row, const mvcMaterialFullInfo& record);
   void Subscribe(bool on);
+  void CreateClassFilter();
+  void RefillClassFilter();
+  int32_t ClassFilterData() const;
+  void OnFilterChanged(int filterId);
   void Layout();
 
   // --- Grid events ---
@@ -91,6 +100,7 @@ class MaterialTab : public mteCostingTab {
   void Guarded(ROWCOL row, Edit edit);
 
   mteMaterialMainGrid m_mainGrid;
+  mteFilterBar m_filterBar;
   bool m_subscribed = false;
   // The deletion in progress: whether a removed row failed or was kept, so the page reloads after it.
   bool m_deleting = false;

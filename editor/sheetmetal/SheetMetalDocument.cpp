@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "MaterialTab.h"
+#include "PunchTab.h"
 #include "SheetMetalGeneralTab.h"
 #include "SheetMetalRulesTab.h"
 #include "TemplateErrorException.h"
@@ -53,7 +54,7 @@ const std::vector<SheetMetalPageCreator>& SheetMetalPageCreators() {
       {SheetMetalDocument::kThicknessName, MakeBlankPage(4006)},
       {SheetMetalDocument::kCutName, MakeBlankPage(4007)},
       {SheetMetalDocument::kBendName, MakeBlankPage(4008)},
-      {SheetMetalDocument::kPunchName, MakeBlankPage(4009)},
+      {SheetMetalDocument::kPunchName, MakePage<PunchTab>()},
       {SheetMetalDocument::kCustomOperationsName, MakeBlankPage(4011)},
       {SheetMetalDocument::kRulesName, MakePage<RulesTab>()},
   };

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "SheetMetalDocument.h"
+#include "SheetMetalTemplateFailure.h"
 #include "TemplateErrorException.h"
 #include "controls/mteEditorServices.h"
 #include "grid/mteNumberText.h"
@@ -142,17 +143,14 @@ CString SheetMetalGeneralTab::MarkupText(double value) const {
 
 template <class Write>
 void SheetMetalGeneralTab::Guarded(Write write) {
-  try {
-    write();
-  } catch (const TemplateErrorException& error) {
-    ShowTemplateError(this, m_hLanguageResources, m_pTemplate, GetTitle(), error);
-    try {
-      if (m_pTemplate) m_pTemplate->GetTemplateInfo(m_info);
-      FillGrids();
-    } catch (const TemplateErrorException&) {
-      // The template cannot be read either: the page keeps what it shows.
-    }
-  }
+  const std::optional<TemplateErrorException> failure = CatchTemplateFailure(write);
+  if (!failure) return;
+  ShowTemplateError(this, m_hLanguageResources, m_pTemplate, GetTitle(), *failure);
+  // When the template cannot be read either, the page keeps what it shows.
+  CatchTemplateFailure([this] {
+    if (m_pTemplate) m_pTemplate->GetTemplateInfo(m_info);
+    FillGrids();
+  });
 }
 
 void SheetMetalGeneralTab::FillGrids() {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "SheetMetalDocumentTestSupport.h"
+#include "controls/mteFilterCombobox.h"
 #include "grid/mteGridBase.h"
 
 // Batched with other test files: what this file declares stays in its own namespace.
@@ -153,15 +154,15 @@ mvcMaterialFullInfo Record(const char16_t* name, const char16_t* specific, const
 }
 
 struct MaterialFixture : mtetest::SheetMetalScope {
-  MaterialFixture() {
-    Weldment::SetEditorServices({nullptr, databases, units, mtetest::SheetMetalModule()});
+  explicit MaterialFixture(HINSTANCE module = mtetest::SheetMetalModule()) : mtetest::SheetMetalScope(module) {
+    Weldment::SetEditorServices({nullptr, databases, units, module});
     document->NewTemplate();
   }
   // Stores the materials, then shows the page.
   void Show(std::initializer_list<mvcMaterialFullInfo> records) {
     for (mvcMaterialFullInfo record : records) Template()->SetMaterial(record, 0);
     if (records.size()) Template()->PushUndoPoint();
-    ASSERT_TRUE(document->ShowPage(mtetest::SmText(4012)));
+    ASSERT_TRUE(document->ShowPage(mvuLoadString(module, 4012)));
     undoBase = Template()->GetUndoCount();
   }
   MaterialTab& Page() { return *document->GetMaterialTab(); }
@@ -386,6 +387,49 @@ TEST(MaterialTab, DeletingRowsIsOneUndoStepAndAMaterialWithCostsGoesWithThemOnly
   EXPECT_EQ(f.Row(1), "Stahl|S235 de|D");
 }
 
+TEST(MaterialTab, TheClassFilterNarrowsTheRowsAndFixesTheClassOfNewRows) {
+  MaterialFixture f;
+  f.Show({Record(u"A", u"S235", u"Steel", u"morvane materials", 17),
+          Record(u"B", u"CuZn37", u"Brass", u"shop", 0)});
+  Weldment::mteFilterCombobox* filter = f.Page().GetClassFilter();
+  ASSERT_NE(filter, nullptr);
+  std::string items;
+  for (int i = 0; i < filter->GetCount(); ++i) {
+    CString item;
+    filter->GetLBText(i, item);
+    items += (i ? "," : "") + item.ToUtf8();
+  }
+  EXPECT_EQ(items, "#4078,Steel,Brass") << "the template's classes after the no-filter entry";
+  auto choose = [&](int index) {
+    filter->ShowDropDown(TRUE);
+    filter->SetCurSel(index);
+    filter->ShowDropDown(FALSE);
+    TestInput::Pump();
+  };
+  auto readOnly = [&](ROWCOL row) {
+    CGXStyle style;
+    f.Grid().GetStyleRowCol(row, 1, style);
+    return style.GetReadOnly() != FALSE;
+  };
+
+  choose(1);
+  ASSERT_EQ(f.Grid().GetRowCount(), 2u) << "Steel's one material and the entry row";
+  EXPECT_EQ(f.Row(1), "Stahl|S235 de|A");
+  EXPECT_TRUE(readOnly(1));
+  EXPECT_EQ(f.Grid().GetValueRowCol(2, 1), u"Steel") << "the entry row's class is preset";
+  EXPECT_TRUE(readOnly(2));
+  // A material picked now is stored under the filter's class.
+  f.Pick(2, 2, u"DC01 de");
+  EXPECT_EQ(f.Stored(), "A|S235|Steel|morvane materials|17 ; B|CuZn37|Brass|shop|0 ; DC01|DC01|Steel|morvane materials|18");
+  EXPECT_EQ(f.Grid().GetRowCount(), 3u);
+  EXPECT_TRUE(readOnly(3)) << "the fresh entry row keeps the class";
+
+  choose(0);
+  EXPECT_EQ(f.Grid().GetRowCount(), 4u);
+  for (ROWCOL row = 1; row <= 4; ++row) EXPECT_FALSE(readOnly(row)) << row;
+  EXPECT_EQ(f.Grid().GetValueRowCol(4, 1), u"#4171") << "the class combo's placeholder is back";
+}
+
 TEST(MaterialTab, HidingAndShowingThePageDeletesNothing) {
   MaterialFixture f;
   f.Show({Record(u"A", u"S235", u"Steel", u"morvane materials", 17)});
@@ -409,7 +453,7 @@ TEST(MaterialTab, PicturesMatchTheirReferences) {
     mtetest::GdiplusScope gdiplus;
     mtetest::DpiScope scope(dpi);
     auto s = [dpi](int v) { return MulDiv(v, dpi, 96); };
-    MaterialFixture f;
+    MaterialFixture f(mtetest::SheetMetalEnglishModule());
     f.top.window.MoveWindow(10, 10, s(620), s(340));
     f.tabs.SetArea(RECT{0, 0, s(600), s(300)});
     f.Show({Record(u"S235", u"S235", u"Steel", u"morvane materials", 17),

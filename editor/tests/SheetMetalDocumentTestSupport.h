@@ -37,6 +37,20 @@ inline HINSTANCE SheetMetalModule() {
   return module;
 }
 
+// The shipped English module, for the pictures: the pages as the program shows them.
+inline HINSTANCE SheetMetalEnglishModule() {
+  static HINSTANCE module = [] {
+    const char* root = std::getenv("MRV_SOURCE_DIR");
+    CString error;
+    HINSTANCE h = mrv::res::LoadResourceModule(
+        CString::FromUtf8(std::string(root ? root : "../..") + "/resources/lang/english/RatebookEditorResU.mrvres"),
+        &error);
+    EXPECT_NE(h, nullptr) << error.ToUtf8();
+    return h;
+  }();
+  return module;
+}
+
 inline CString SmText(UINT id) { return CString::FromUtf8("#" + std::to_string(id)); }
 
 // Formats quantities with two decimals and the separator it was last given; remembers every setting.
@@ -83,15 +97,16 @@ inline std::string FileBytesOf(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// A sheet-metal document in the editor's document strip, on a bridge with the real template store.
+// A sheet-metal document in the editor's document strip, on a bridge with the real template store. The
+// language module is the tests' "#<id>" one unless a picture asks for the English one.
 struct SheetMetalScope {
-  SheetMetalScope() {
+  explicit SheetMetalScope(HINSTANCE languageModule = SheetMetalModule()) : module(languageModule) {
     bridge.templateManager.reset(RatebookStore_Create(), RatebookStore_Destroy);
     tabs.SetParentWindow(&top.window);
     tabs.LayoutChanged += std::make_pair(this, &SheetMetalScope::OnLayoutChanged);
     tabs.CommandStateChanged += std::make_pair(this, &SheetMetalScope::OnCommandState);
     tabs.SetArea(RECT{0, 0, 690, 480});
-    tabs.AddDocument(std::make_unique<Weldment::SheetMetal::SheetMetalDocument>(SheetMetalModule(), nullptr));
+    tabs.AddDocument(std::make_unique<Weldment::SheetMetal::SheetMetalDocument>(module, nullptr));
     tabs.SetVisible(true);
     document = dynamic_cast<Weldment::SheetMetal::SheetMetalDocument*>(tabs.GetSelectedDocument());
     layoutChanges = 0;
@@ -115,14 +130,15 @@ struct SheetMetalScope {
   Weldment::SheetMetalTemplateInterface* Template() const { return document ? document->GetTemplate() : nullptr; }
   Weldment::SheetMetal::SheetMetalGeneralTab* General() const { return document->GetGeneralTab(); }
 
+  HINSTANCE module;
   ShellScope shell;
   FakeBridge bridge;
   Weldment::mteTemplateEditor editor{&bridge};
   std::shared_ptr<SheetMetalRecordingUnitSystem> units = std::make_shared<SheetMetalRecordingUnitSystem>();
   std::shared_ptr<RecordingMaterialManager> materials = std::make_shared<RecordingMaterialManager>();
-  ServicesScope services{{nullptr, materials, units, SheetMetalModule()}};
+  ServicesScope services{{nullptr, materials, units, module}};
   TopWindow top;
-  Weldment::TabControl tabs{SheetMetalModule(), nullptr};
+  Weldment::TabControl tabs{module, nullptr};
   Weldment::SheetMetal::SheetMetalDocument* document = nullptr;
   int layoutChanges = 0;
   std::vector<int> commandStates;

@@ -16,7 +16,8 @@ using Weldment::SheetMetal::SheetMetalGeneralTab;
 namespace {
 
 struct GeneralFixture : mtetest::SheetMetalScope {
-  explicit GeneralFixture(int delimiter = 0) {
+  explicit GeneralFixture(int delimiter = 0, HINSTANCE module = mtetest::SheetMetalModule())
+      : mtetest::SheetMetalScope(module) {
     const std::string path = Path("general.mrvcts");
     MakeTemplateFile(path);
     if (delimiter != 0) mtetest::SqliteQuery(path, "UPDATE Template SET delimiter = " + std::to_string(delimiter) + ";");
@@ -210,16 +211,17 @@ TEST(SheetMetalGeneralTab, UnitsCloseOnceThicknessesExistAndInputMethodOnceCutsE
 namespace SheetMetalGeneralTabTestFile {
 
 // The document with its tree and the general page, and the page alone, at 96 and 144 DPI (pixel layouts
-// scaled through the DPI helper).
+// scaled through the DPI helper), in the shipped English module.
 TEST(SheetMetalGeneralTab, PicturesOfTheDocumentAndThePageMatchTheirReferences) {
   for (int dpi : {96, 144}) {
     SCOPED_TRACE(dpi);
     mtetest::GdiplusScope gdiplus;
     mtetest::DpiScope scope(dpi);
     auto s = [dpi](int v) { return MulDiv(v, dpi, 96); };
-    GeneralFixture f;
-    f.top.window.MoveWindow(10, 10, s(620), s(340));
-    f.tabs.SetArea(RECT{0, 0, s(600), s(300)});
+    GeneralFixture f(0, mtetest::SheetMetalEnglishModule());
+    // Wide enough for the whole layout of the English module.
+    f.top.window.MoveWindow(10, 10, s(760), s(340));
+    f.tabs.SetArea(RECT{0, 0, s(740), s(300)});
     f.TypeInto(f.General()->GetCurrencyCodeEdit(), u"EUR");
     f.TypeInto(f.General()->GetMarkupValueEdit(), u"12.5");
     TestInput::Pump();

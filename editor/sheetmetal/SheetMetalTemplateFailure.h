@@ -1,0 +1,25 @@
+// What the sheet-metal pages catch around a template edit: the store's template errors, and the writes it
+// could not complete (which it reports as TemplateBusyException, not a template error). Either comes back
+// as one error for the page's message; nothing reaches the message loop.
+#pragma once
+
+#include <optional>
+
+#include "TemplateBusyException.h"
+#include "TemplateErrorException.h"
+
+namespace Weldment::SheetMetal {
+
+template <class Edit>
+std::optional<TemplateErrorException> CatchTemplateFailure(Edit&& edit) {
+  try {
+    edit();
+  } catch (const TemplateErrorException& error) {
+    return error;
+  } catch (const TemplateBusyException& busy) {
+    return TemplateErrorException(busy.what());
+  }
+  return std::nullopt;
+}
+
+}  // namespace Weldment::SheetMetal
