@@ -4,6 +4,7 @@
 #include "BodyObject.h"
 #include "CutListFolders.h"
 #include "FeatureDataObject.h"
+#include "FeaturePropertyManager.h"
 
 namespace host {
 
@@ -243,6 +244,14 @@ HRESULT FeatureObject::GetCustomProperty(const OLECHAR* name, BSTR* value) {
     return FAILED(hr) ? hr : S_FALSE;
   }
   return ReturnText(it->second, value);
+}
+
+HRESULT FeatureObject::CustomPropertyManager(Morvhost::ICustomPropertyManager** manager) {
+  if (!manager) return E_POINTER;
+  *manager = nullptr;
+  PLACE_OR_FAIL(p);
+  *manager = FeaturePropertyManager::Make(m_link.SharedState(), m_id);
+  return S_OK;
 }
 
 HRESULT FeatureObject::Select(VARIANT_BOOL append, long mark, VARIANT_BOOL* done) {

@@ -4,6 +4,7 @@
 
 #include "GeometryObject.h"
 #include "host/GeometryInterfaces.h"
+#include "host/GeometryRoleInterfaces.h"
 
 namespace host {
 
@@ -18,7 +19,8 @@ FeaturePlace FindFeature(HostGeometry& geometry, int id);
 // Every feature in tree order (owners before their sub-features).
 void CollectFeatures(std::vector<GeomFeature>& features, bool topLevelOnly, std::vector<GeomFeature*>& out);
 
-class FeatureObject final : public GeometryObject<Morvhost::IFeature, Morvhost::ISelectable> {
+class FeatureObject final
+    : public GeometryObject<Morvhost::IFeature, Morvhost::ISelectable, Morvhost::IFeatureProperties> {
  public:
   // The stable object for feature `id` (one reference), new when there is none.
   static FeatureObject* ForId(const std::shared_ptr<GeometryState>& state, int id);
@@ -45,6 +47,8 @@ class FeatureObject final : public GeometryObject<Morvhost::IFeature, Morvhost::
   HRESULT GetCustomProperty(const OLECHAR* name, BSTR* value) override;
   // ISelectable
   HRESULT Select(VARIANT_BOOL append, long mark, VARIANT_BOOL* done) override;
+  // IFeatureProperties
+  HRESULT CustomPropertyManager(Morvhost::ICustomPropertyManager** manager) override;
 
   int Id() const { return m_id; }
   HRESULT CheckConnected() const override { return m_link.Connected() ? S_OK : RPC_E_DISCONNECTED; }

@@ -107,6 +107,20 @@ struct PLATFORM_API IPlaneSurface : public IDispatch {
   ~IPlaneSurface() = default;
 };
 
+struct ICustomPropertyManager;
+
+// A feature's own custom properties; a cut-list folder's are those of its cut-list item ("LENGTH", the
+// cost text of a costed body, ...): the same properties `IFeature::GetCustomProperty` reads. Names
+// compare without case. A change is an edit of the model: in a part, Set and Delete raise 34 and 65
+// inside the call.
+struct PLATFORM_API IFeatureProperties : public IDispatch {
+  MRV_INTERFACE_ID("2FFFB21A-F64E-428D-AED0-C7FD33E19F4F");
+  virtual HRESULT CustomPropertyManager(ICustomPropertyManager** manager) = 0;
+
+ protected:
+  ~IFeatureProperties() = default;
+};
+
 }  // namespace Morvhost
 
 namespace MVInternalLib {
