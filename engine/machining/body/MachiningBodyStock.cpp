@@ -271,19 +271,36 @@ bool MachiningBody::UpdateCylinderStockRadius() {
 
 // ---- Pushing the stored values back ----
 
+namespace {
+
+// The stored switch, size and offsets into a block or plate preview. A built box takes them in the order
+// that keeps a fixed size: the size first, centred, then the offsets. A box not built yet knows no body
+// extent to centre on, so its offsets go in freely and the switch after them.
+template <class Preview>
+void ReapplyStockBox(Preview& preview, bool fixedSize, const mvuVec3d& size, const mvuVec3d& minus,
+                     const mvuVec3d& plus) {
+  if (preview.GetManager().IsBuilt()) {
+    preview.SetFixedSize(fixedSize);
+    if (fixedSize) preview.SetStockSize(size);
+    preview.SetMinusOffsets(minus);
+    preview.SetPlusOffsets(plus);
+    return;
+  }
+  preview.SetFixedSize(false);
+  preview.SetMinusOffsets(minus);
+  preview.SetPlusOffsets(plus);
+  preview.SetFixedSize(fixedSize);
+}
+
+}  // namespace
+
 void MachiningBody::ReapplyStockSettings() {
-  blockPreview.SetFixedSize(blockFixedSize);
-  if (blockFixedSize) blockPreview.SetStockSize(blockSize);
-  blockPreview.SetMinusOffsets(blockOffsetsMinus);
-  blockPreview.SetPlusOffsets(blockOffsetsPlus);
-  if (blockPreview.GetManager().IsBuilt()) RestoreBlockPreview();
+  ReapplyStockBox(blockPreview, blockFixedSize, blockSize, blockOffsetsMinus, blockOffsetsPlus);
+  RestoreBlockPreview();
 
   if (stockType == 2) {
-    platePreview.SetFixedSize(plateFixedSize);
-    if (plateFixedSize) platePreview.SetStockSize(plateSize);
-    platePreview.SetMinusOffsets(plateOffsetsMinus);
-    platePreview.SetPlusOffsets(plateOffsetsPlus);
-    if (platePreview.GetManager().IsBuilt()) RestorePlatePreview();
+    ReapplyStockBox(platePreview, plateFixedSize, plateSize, plateOffsetsMinus, plateOffsetsPlus);
+    RestorePlatePreview();
   }
 
   // The lengths go in freely first; the stored fixed-length switch comes after them, or a fixed-length
@@ -295,7 +312,7 @@ void MachiningBody::ReapplyStockSettings() {
   cylinder.SetFixedLength(cylinderFixedLength);
   const double radial = cylinderPreview.ToMetres(cylinderRadialMargin);
   if (radial >= 0 && radial + cylinder.GetBodyRadius() <= kStockLimitMetres) cylinder.SetRadialOffset(radial);
-  if (cylinder.IsBuilt()) RestoreCylinderPreview();
+  RestoreCylinderPreview();
 }
 
 void MachiningBody::RestoreBlockPreview() {
