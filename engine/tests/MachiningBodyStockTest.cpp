@@ -460,6 +460,11 @@ TEST_F(MachiningBodyStock, TheStoredStockGoesBackIntoThePreviewsAfterARead) {
   double box6[6] = {};
   read.blockPreview.GetManager().GetTemporaryBody()->GetBodyBox(box6);
   EXPECT_NEAR(box6[3] - box6[0], 0.12, 1e-7);
+
+  // A copy's new previews take the stock its source stored.
+  StockBody copy(read, configuration.get(), part->GetPersistentIdOfHostBody(Body(u"Block")));
+  EXPECT_NEAR(copy.blockPreview.GetManager().GetPlusOffsets().X(), 0.02, 1e-12);
+  EXPECT_NEAR(copy.cylinderPreview.GetManager().GetPlusLength(), 0.002, 1e-12);
 }
 
 TEST_F(MachiningBodyPaneSettings, MarginAndBlankRecordsCarryTheValuesOfTheStockKind) {
@@ -540,6 +545,12 @@ TEST_F(MachiningBodyPaneSettings, PreviewShownFlagOfTheStockKind) {
   EXPECT_FALSE(body.IsSheetMetalPlate());
   body.formedFeaturesCosted = true;
   EXPECT_TRUE(body.IsSheetMetalPlate());
+  // Without a document there is no costing tree to ask.
+  void* node = &body;
+  HWND tree = nullptr;
+  EXPECT_FALSE(body.RebuildCostTree());
+  EXPECT_FALSE(body.GetFirstCostFeature(node, tree));
+  EXPECT_EQ(node, &body);
 }
 
 TEST_F(MachiningBodyPaneSettings, ACostingTemplateReachesThePaneOnlyByItsExactExtensionAndForTheActiveBody) {
