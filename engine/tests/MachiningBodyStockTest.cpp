@@ -18,6 +18,7 @@
 #include "FakeMachiningBody.h"
 #include "HostModelTestFixture.h"
 #include "MachiningBody.h"
+#include "MorvaneFeatureManager.h"
 #include "PartDoc.h"
 #include "TestPartAddin.h"
 #include "WeldmentPrj.h"
@@ -282,6 +283,43 @@ TEST_F(MachiningBodyStock, CylinderValuesAndTheirSizeText) {
   // Another stock type keeps its stored radius.
   body.stockType = 1;
   EXPECT_FALSE(body.UpdateCylinderStockRadius());
+}
+
+TEST_F(MachiningBodyStock, PlateThicknessFromTheTemplateAndTheSheetOfASheetMetalPlate) {
+  StockBody& body = Block(2);
+  EXPECT_DOUBLE_EQ(body.GetPlateThicknessValue(), 0.0) << "no template";
+  body.UseTemplate(millimetres.Get());
+  Weldment::mvmThicknessInfo thickness;
+  thickness.value = 60.0;
+  millimetres.Get()->AddThickness(thickness);
+  body.SetPlateThicknessId(thickness.id);
+  EXPECT_EQ(body.GetPlateThicknessId(), thickness.id);
+  EXPECT_DOUBLE_EQ(body.GetPlateThicknessValue(), 60.0);
+
+  // The plate is 100 x 200 around a 50 mm body; the stock takes the template's 60 mm.
+  body.ShowPlatePreview(true);
+  body.SetPlateThicknessValue(body.GetPlateThicknessValue());
+  double length = 0, width = 0, bodyThickness = 0, stock = 0;
+  body.GetPlateDimensions(&length, &width, &bodyThickness, &stock);
+  EXPECT_NEAR(length, 100.0, 1e-5);
+  EXPECT_NEAR(width, 200.0, 1e-5);
+  EXPECT_NEAR(bodyThickness, 50.0, 1e-5);
+  EXPECT_NEAR(stock, 60.0, 1e-5);
+  CString text;
+  EXPECT_EQ(*body.GetStockSizeText(&text), CString(u"100.00 x 200.00 x 50.00"));
+
+  // A sheet-metal plate is bought in the thickness of its sheet.
+  body.sheetMetalAsPlate = 1;
+  body.bodyCategory = 0;
+  Weldment::FeatureEntry& entry = body.GetFeatureManager()->GetFeatureEntry(Body(u"Block"), 1);
+  body.GetFeatureManager()->SetCurrentEntry(&entry);
+  entry.SheetMetalValue = 0.002;
+  body.GetPlateDimensions(&length, &width, &bodyThickness, &stock);
+  EXPECT_NEAR(stock, 2.0, 1e-9);
+  // A sheet thickness of nothing leaves the preview's.
+  entry.SheetMetalValue = 0.0;
+  body.GetPlateDimensions(&length, &width, &bodyThickness, &stock);
+  EXPECT_NEAR(stock, 60.0, 1e-5);
 }
 
 TEST_F(MachiningBodyStock, ShowingOnePreviewHidesTheOthersAndTheCurrentOneHidesAndComesBack) {

@@ -93,6 +93,7 @@
 #include "base/CString.h"
 #include "com/SmartPtr.h"
 #include "host/GeometryInterfaces.h"
+#include "ui/WinUserTypes.h"
 
 class mvuStreamReader;
 class mvuStreamWriter;
