@@ -24,11 +24,12 @@ class MRV_EXPORT_CLASS MachiningSpecificBodyInterface : public MachiningBodyInte
   // False unless the stock type is block or cylinder.
   virtual bool ApplyGroupOption(int32_t option) = 0;
   virtual bool ApplyBlankSize(double* values, int32_t count) = 0;
-  // Block: the six margins, minus sides first; cylinder: radial offset, plus length, minus length.
+  // Block and plate: the six margins, per axis the minus side, then the plus side; other stock: twice the
+  // radial offset, plus length, minus length (the other three left as they are).
   virtual bool GetMargins(double* out) = 0;
-  // Block: the stock size; cylinder: stock diameter and lengths.
+  // Block and plate: the stock size; other stock: stock diameter and length (the third left as it is).
   virtual bool GetBlankSize(double* out) = 0;
-  // Block: the body's extent; cylinder: part diameter and part length.
+  // Block and plate: the body's extent; other stock: part diameter and part length.
   virtual bool GetMinimumBlankSize(double* out) = 0;
   // The shown flag of the current stock type's preview; false for stock types without one.
   virtual bool IsCurrentPreviewShown() = 0;

@@ -189,6 +189,9 @@ class PartDoc : public PartInterface, public mvuSerializableInterface {
   MorvaneBodyManager& GetBodyManager() { return m_bodyManager; }
   PartDocumentDefinitions& GetOperationDefinitions() { return m_definitions; }
   int32_t GetModelChangeStamp() const { return m_modelChangeStamp; }
+  // The plate layout is active: the machined body last given a stock type holds plate stock.
+  bool IsPlateLayout() const { return m_plateLayout; }
+  void SetPlateLayout(bool plate) { m_plateLayout = plate; }
 
  protected:
   // The one way to the progress thread; tests see the messages here.
@@ -282,6 +285,7 @@ class PartDoc : public PartInterface, public mvuSerializableInterface {
   bool m_componentFlag = false;
   bool m_partSwitch = false;
   bool m_keepStoredData = false;
+  bool m_plateLayout = false;
 };
 
 }  // namespace Weldment

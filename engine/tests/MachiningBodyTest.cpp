@@ -560,6 +560,8 @@ TEST_F(MachiningBody, OlderRecordsReadTheItemsOfTheirVersionAndKeepDefaultsForTh
     EXPECT_DOUBLE_EQ(body.GetOperationsCost(), 15.0) << c.version;
     EXPECT_TRUE(body.IsMarkUpApplied()) << c.version;
     EXPECT_EQ(body.GetStockType(), 1) << c.version;
+    // The cylinder getters read the preview, which takes the stored margins when they are re-applied.
+    body.ReapplyStockSettings();
     EXPECT_DOUBLE_EQ(body.GetCylinderPlusLength(), c.cylinderPlus) << c.version;
     EXPECT_EQ(body.GetImportedCostIndex(), c.importedIndex) << c.version;
     EXPECT_DOUBLE_EQ(body.GetCustomDensity(), c.customDensity) << c.version;

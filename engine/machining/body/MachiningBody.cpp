@@ -228,6 +228,8 @@ MachiningBody::MachiningBody(const MachiningBody& source, ConfigInterface* owner
   if (document) services = MachiningDocumentServices::Acquire(document);
   if (document) hostBody = document->GetHostBodyByPersistentId(persistentId);
   AttachOwnedObjects();
+  // The copy's previews are new: they take the stock the source stored.
+  ReapplyStockSettings();
   CloneFeatureLists(source);
   for (CustomOperationInterface* operation : source.customOperations) {
     if (!operation) continue;

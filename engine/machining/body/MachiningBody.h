@@ -93,6 +93,7 @@
 #include "base/CString.h"
 #include "com/SmartPtr.h"
 #include "host/GeometryInterfaces.h"
+#include "ui/WinUserTypes.h"
 
 class mvuStreamReader;
 class mvuStreamWriter;
@@ -697,6 +698,24 @@ class MRV_EXPORT_CLASS MachiningBody : public MachiningSpecificBodyInterface,
   void RecognizeVolumes(FacingManagerInterface* faceManager);
 
   // ---- Stock type, sizes, previews and pane settings (MachiningBodyStock.cpp) ----
+  // Pushes the stored switches, sizes and offsets back into the previews (after a read or a copy).
+  void ReapplyStockSettings();
+  // Cylinder stock only: the stored stock radius (template units) follows the preview; true when it moved
+  // by more than 1e-6.
+  bool UpdateCylinderStockRadius();
+  // Pane and automation queries (MachiningBodyPaneSettings.cpp).
+  bool IsSheetMetalPlate();
+  // The owning document's costing tree rebuilt; false when it has none.
+  bool RebuildCostTree();
+  // The selected item of the owning document's costing tree and the tree's window; false without a tree.
+  bool GetFirstCostFeature(void*& node, HWND& treeControl);
+  // The preview of the stock type shown or hidden with its handles (block 1, plate 2, cylinder 3, custom
+  // stock 5); nothing for other types.
+  void ShowStockPreviewOfType(int32_t type, bool shown);
+  // The custom stock body shown or hidden in the model.
+  void ShowCustomStockBody(bool shown);
+  // 0 inch, 1 millimetre, -1 without an answering template; the document's multibody template's when asked.
+  int32_t GetStockWeightUnits(bool documentUnits);
 
   // ---- Material, stock material and shop rate (MachiningBodyMaterial.cpp) ----
   // Takes the other body's class, material and cost override (withMaterial), its template, custom cost and,

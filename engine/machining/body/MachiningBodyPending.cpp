@@ -32,7 +32,6 @@ void MachiningBody::Free(CostReport*) {}
 
 // ---- Template choice and the update cycle ----
 bool MachiningBody::IsReadyForCosting(IUnknown*) { return machiningTemplate != nullptr; }
-bool MachiningBody::ApplyCostingTemplate(CString) { return false; }
 void MachiningBody::RequestPaneUpdate() {}
 
 // ---- Reports and custom operations ----
@@ -80,88 +79,8 @@ bool MachiningBody::GetAnalysisOption() { return analysisOption; }
 bool MachiningBody::IsCustomOperationLocked() { return false; }
 
 // ---- Stock type, sizes and previews ----
-double MachiningBody::GetStockWeight(bool, double* finishedWeight) {
-  if (finishedWeight) *finishedWeight = 0.0;
-  return 0.0;
-}
-CString* MachiningBody::GetStockSizeText(CString* out) { return out; }
-CString* MachiningBody::GetStockTypeText(CString* out) { return out; }
-void MachiningBody::HideCurrentStockPreview() {}
-void MachiningBody::ShowCurrentStockPreview() {}
-double MachiningBody::OrientVector(double*, double*, double*) { return 0.0; }
-void MachiningBody::SetStockType(int32_t type) { stockType = type; }
-int32_t MachiningBody::GetStockType() { return stockType; }
-void MachiningBody::ShowBlockPreview(bool show) { blockPreviewShown = show; }
-void MachiningBody::ShowPlatePreview(bool show) { platePreviewShown = show; }
-void MachiningBody::ShowCylinderPreview(bool show) { cylinderPreviewShown = show; }
-void MachiningBody::SetBlockFixedSize(bool fixed) { blockFixedSize = fixed; }
-void MachiningBody::SetCylinderFixedLength(bool fixed) { cylinderFixedLength = fixed; }
-bool MachiningBody::IsBlockFixedSize() { return blockFixedSize; }
-bool MachiningBody::IsCylinderFixedLength() { return cylinderFixedLength; }
-void MachiningBody::SetPlateFixedSize(bool fixed) { plateFixedSize = fixed; }
-bool MachiningBody::IsPlateFixedSize() { return plateFixedSize; }
-double MachiningBody::GetCylinderPartDiameter() { return 0.0; }
-double MachiningBody::GetCylinderRadialOffsetTwice() { return 2.0 * cylinderRadialMargin; }
-double MachiningBody::GetCylinderPartLength() { return 0.0; }
-double MachiningBody::GetCylinderPlusLength() { return cylinderPlusMargin; }
-double MachiningBody::GetCylinderMinusLength() { return cylinderMinusMargin; }
-double MachiningBody::SetCylinderRadialOffset(double offset) { return cylinderRadialMargin = offset; }
-double MachiningBody::SetCylinderPlusLength(double length) { return cylinderPlusMargin = length; }
-double MachiningBody::SetCylinderMinusLength(double length) { return cylinderMinusMargin = length; }
-double MachiningBody::SetCylinderStockDiameter(double diameter) {
-  cylinderStockRadius = diameter / 2.0;
-  return diameter;
-}
-double MachiningBody::SetCylinderStockLength(double length) { return length; }
-void MachiningBody::GetStockBodySize(mvuVec3d*) {}
-int32_t MachiningBody::GetStockBoxSize(mvuVec3d* io, bool) {
-  if (io) *io = stockType == 2 ? plateSize : blockSize;
-  return 0;
-}
-void MachiningBody::SetStockBoxSize(mvuVec3d* size) {
-  if (!size) return;
-  (stockType == 2 ? plateSize : blockSize) = *size;
-}
-void MachiningBody::GetStockOffsetsMinus(mvuVec3d* out) {
-  if (out) *out = stockType == 2 ? plateOffsetsMinus : blockOffsetsMinus;
-}
-void MachiningBody::GetStockOffsetsPlus(mvuVec3d* out) {
-  if (out) *out = stockType == 2 ? plateOffsetsPlus : blockOffsetsPlus;
-}
-void MachiningBody::SetStockOffsetsMinus(mvuVec3d* offsets) {
-  if (offsets) (stockType == 2 ? plateOffsetsMinus : blockOffsetsMinus) = *offsets;
-}
-void MachiningBody::SetStockOffsetsPlus(mvuVec3d* offsets) {
-  if (offsets) (stockType == 2 ? plateOffsetsPlus : blockOffsetsPlus) = *offsets;
-}
-bool MachiningBody::RefreshStockBox() { return false; }
-void MachiningBody::RestorePlatePreview() {}
-void MachiningBody::RestoreBlockPreview() {}
-void MachiningBody::RestoreCylinderPreview() {}
-void MachiningBody::SetPlateThicknessId(int32_t id) { plateThicknessId = id; }
-void MachiningBody::SetPlateThicknessValue(double) {}
-int32_t MachiningBody::GetPlateThicknessId() { return plateThicknessId; }
-void MachiningBody::GetPlateDimensions(double*, double*, double*, double*) {}
-void MachiningBody::GetPlateFaceNormal(mvuVec3d*) {}
-double MachiningBody::GetPlateThicknessValue() { return 0.0; }
-void MachiningBody::GetStoredStockOffsets(mvuVec3d& minusOffsets, mvuVec3d& plusOffsets) {
-  minusOffsets = stockType == 2 ? plateOffsetsMinus : blockOffsetsMinus;
-  plusOffsets = stockType == 2 ? plateOffsetsPlus : blockOffsetsPlus;
-}
 void MachiningBody::RaiseStockChanged() {}
 void MachiningBody::RaiseResizeError(ResizeErrorEnum) {}
-bool MachiningBody::GetMargins(double*) { return false; }
-bool MachiningBody::GetBlankSize(double*) { return false; }
-bool MachiningBody::GetMinimumBlankSize(double*) { return false; }
-bool MachiningBody::IsCurrentPreviewShown() {
-  switch (stockType) {
-    case 1: return blockPreviewShown;
-    case 2: return platePreviewShown;
-    case 3: return cylinderPreviewShown;
-    default: return false;
-  }
-}
-void MachiningBody::ShowCustomStockPreview(bool show) { customStockShown = show; }
 bool MachiningBody::SetCustomStock(const CustomStockSettings& settings) {
   customStockSettings = settings;
   return false;

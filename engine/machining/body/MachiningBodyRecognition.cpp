@@ -283,7 +283,10 @@ template <class Preview>
 void MachiningBody::FitStock(FacingManagerInterface* faceManager, Morvhost::IModelDocument* model,
                              Morvhost::IBody* body, Preview& preview) {
   if (!model || !body) return;
-  preview.Attach(this, document ? document->GetSink() : nullptr, model, body, true);
+  // Displayed as the body's previews are (nothing for a component of a costed assembly), so that the
+  // fitted stock can be shown afterwards.
+  preview.Attach(this, document ? document->GetSink() : nullptr, model, body,
+                 document ? document->IsComponentPart() : true);
   if (faceManager) faceManager->Analyze(model, body, &preview);
 }
 

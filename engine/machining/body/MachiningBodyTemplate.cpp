@@ -383,6 +383,7 @@ bool MachiningBody::SetTemplate(CString path, bool keepMaterial) {
     // Offsets read from the document are taken up by the previews once a template gives their units.
     if (stockOffsetsLoaded) {
       stockOffsetsLoaded = false;
+      ReapplyStockSettings();
     }
     const bool active = configuration && configuration->GetActiveBody() == this;
     if (active && document && !document->IsComponentPart())
