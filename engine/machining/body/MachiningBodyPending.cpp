@@ -138,13 +138,7 @@ double MachiningBody::GetCustomDensity() { return customDensity; }
 double MachiningBody::GetWeightByDensity() { return 0.0; }
 BodyInterface* MachiningBody::GetSheetMetalBody() { return sheetMetalBody; }
 bool MachiningBody::SetSheetMetalBody(BodyInterface*) { return false; }
-void MachiningBody::RefreshHostBodyInfo() {}
 int32_t MachiningBody::GetQuantityFactor() { return 1; }
-bool MachiningBody::SetAnalysisOption(const bool& option) {
-  analysisOption = option;
-  return true;
-}
-bool MachiningBody::GetAnalysisOption() { return analysisOption; }
 bool MachiningBody::IsCustomOperationLocked() { return false; }
 void MachiningBody::ApplyTemplateNumberFormat() {}
 std::vector<int32_t>& MachiningBody::GetRequiredMachines(std::vector<int32_t>& out, bool) {
@@ -238,18 +232,6 @@ bool MachiningBody::IsCurrentPreviewShown() {
   }
 }
 void MachiningBody::ShowCustomStockPreview(bool show) { customStockShown = show; }
-bool MachiningBody::SetCustomStock(const CustomStockSettings& settings) {
-  customStockSettings = settings;
-  return false;
-}
-CustomStockSettings& MachiningBody::GetCustomStockSettings(CustomStockSettings& out) {
-  out = customStockSettings;
-  return out;
-}
-CString& MachiningBody::GetCustomStockFilePath(CString& out) {
-  out = customStockSettings.filePath;
-  return out;
-}
 mvuVec3d MachiningBody::GetStockDirection() { return mvuVec3d(); }
 double MachiningBody::GetCylinderDiameter() { return 2.0 * cylinderStockRadius; }
 
