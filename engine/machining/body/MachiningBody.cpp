@@ -121,7 +121,7 @@ MachiningBody::MachiningBody(const MachiningBody& source, ConfigInterface* owner
       bodyName(source.bodyName),
       configuration(owner),
       bodyType(source.bodyType),
-      stockMaterial(source.stockMaterial),
+      stockMaterial(source.stockMaterial, this),
       setupGroupNames(source.setupGroupNames),
       machiningTemplate(source.machiningTemplate),
       templatePath(source.templatePath),

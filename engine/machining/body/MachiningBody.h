@@ -778,7 +778,7 @@ class MRV_EXPORT_CLASS MachiningBody : public MachiningSpecificBodyInterface,
   int32_t bodyType = 1;
 
   // ---- Stock, material and template ----
-  mvmStockMaterial stockMaterial;
+  mvmStockMaterial stockMaterial{this};
   mvuIDGenerator setupGroupNames{true};
   std::shared_ptr<MachiningTemplateInterface> machiningTemplate;
   CString templatePath;
