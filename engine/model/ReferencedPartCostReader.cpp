@@ -177,12 +177,13 @@ void ReferencedPartCostReader::ReadFromConfiguration(const CString& name, CComPt
       ChooseBody(collected, chosen);
       body = chosen;
     }
+    // The body is named while its configuration is shown.
+    if (body) ReadCostTexts(hostModel, name, ReferencedPartBodyName(body));
     if (switched) {
       VARIANT_BOOL done = VARIANT_FALSE;
       hostModel->ShowConfiguration(CComBSTR(previous), &done);
     }
   }
-  if (body) ReadCostTexts(hostModel, name, ReferencedPartBodyName(body));
 }
 
 void ReferencedPartCostReader::ReadFromPartFile(const CString& path, CComPtr<IBody>& body, bool& single) {
@@ -195,6 +196,15 @@ void ReferencedPartCostReader::ReadFromPartFile(const CString& path, CComPtr<IBo
   CComPtr<IModelDocument> opened;
   hostApplication->OpenDoc(CComBSTR(path), kReferencedPartDocumentType, 1, CComBSTR(u""), &errors, &warnings, &opened);
   if (!opened) return;
+  // A document the user had open stays open; one opened here is closed on every way out.
+  struct CloseScope {
+    Morvhost::IMorvApp* app;
+    CComBSTR path;
+    bool close;
+    ~CloseScope() {
+      if (close) app->CloseDoc(path);
+    }
+  } closer{hostApplication, CComBSTR(path), warnings != kReferencedPartAlreadyOpen};
   std::vector<CComPtr<IBody>> bodies;
   EnumeratePartBodies(opened, 0, 0, bodies);
   CComPtr<IBody> chosen;
@@ -204,10 +214,13 @@ void ReferencedPartCostReader::ReadFromPartFile(const CString& path, CComPtr<IBo
     single = false;
     ChooseBody(bodies, chosen);
   }
+  if (chosen) ReadCostTexts(opened, CString(), ReferencedPartBodyName(chosen));
+  // A closed document takes its bodies with it: the stock keeps the host's copy of the chosen one.
+  if (closer.close) {
+    CComPtr<IBody> copy;
+    if (chosen && SUCCEEDED(chosen->Copy(&copy)) && copy) chosen = copy;
+  }
   body = chosen;
-  if (body) ReadCostTexts(opened, CString(), ReferencedPartBodyName(body));
-  // A document the user had open stays open.
-  if (warnings != kReferencedPartAlreadyOpen) hostApplication->CloseDoc(CComBSTR(path));
 }
 
 void ReferencedPartCostReader::ChooseBody(const std::vector<CComPtr<IBody>>& bodies, CComPtr<IBody>& chosen) {

@@ -12,6 +12,7 @@
 #include "ConfigTestFixture.h"
 #include "ConfigurationData.h"
 #include "EngineAccessors.h"
+#include "EngineFactories.h"
 #include "EngineFakes.h"
 #include "EngineTestSupport.h"
 #include "FakeBridge.h"

@@ -138,6 +138,7 @@ double MachiningBody::GetCustomDensity() { return customDensity; }
 double MachiningBody::GetWeightByDensity() { return 0.0; }
 BodyInterface* MachiningBody::GetSheetMetalBody() { return sheetMetalBody; }
 bool MachiningBody::SetSheetMetalBody(BodyInterface*) { return false; }
+void MachiningBody::RefreshHostBodyInfo() {}
 int32_t MachiningBody::GetQuantityFactor() { return 1; }
 bool MachiningBody::IsCustomOperationLocked() { return false; }
 void MachiningBody::ApplyTemplateNumberFormat() {}

@@ -38,16 +38,6 @@ MachiningBodyReportWriter*& CurrentMachiningReportWriter() {
 const char16_t* const kBodyCostPropertyName = u"Cost";
 const char16_t* const kReportUsageText = u"Generate Report Clicked";
 
-// Host body kinds 1, 2 and 3 as body categories.
-int32_t ServicesCategoryOfHostKind(long kind) {
-  switch (kind) {
-    case 1: return 0;
-    case 2: return 3;
-    case 3: return 1;
-    default: return -1;
-  }
-}
-
 // A name the report options give may name one folder or file only: no separator, no drive, no parent.
 bool IsPlainReportName(const CString& text) {
   if (text == u"." || text == u"..") return false;
@@ -157,6 +147,7 @@ void MachiningBody::SelectDefaultStockMaterial() {
       if (byName && row->second != materialName) continue;
       stockMaterial.SetClass(id, name);
       stockMaterial.SetMaterial(row->first, row->second);
+      stockMaterial.Refresh();
       materialUserSet = true;
       return true;
     }
@@ -327,21 +318,6 @@ void MachiningBody::SelectHostBody() {
   if (!item) return;
   CComPtr<Morvhost::ISelectable> held(item.p);
   CallReconnecting(model, id, held, select);
-}
-
-void MachiningBody::RefreshHostBodyInfo() {
-  ResolveHostBody();
-  if (!hostBody) return;
-  CComBSTR name;
-  if (SUCCEEDED(hostBody->GetName(&name)) && name.m_str) bodyName = CString(name.m_str);
-  if (document) {
-    int32_t structuralKind = 0;
-    double memberLength = 0.0;
-    GetBodyCutListInfo(document->GetBodyManager(), persistentId, cutListItemId, cutListItemName, bodyCount,
-                       memberLength, structuralKind);
-    if (bodyCount < 1) bodyCount = 1;
-  }
-  if (ServicesCategoryOfHostKind(GetHostBodyKind(hostBody)) == 3) bodyCategory = 3;
 }
 
 bool MachiningBody::IsHostBodyPlain() {
