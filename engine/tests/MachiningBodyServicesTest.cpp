@@ -10,6 +10,8 @@
 #include "CostingDefaultsInterface.h"
 #include "FakeMachiningBody.h"
 #include "ReportOptions.h"
+#include "UnitSystem.h"
+#include "mvmTemplateInfo.h"
 #include "mvmBlockFullInfo.h"
 
 namespace machining_body_services_test {
@@ -282,4 +284,28 @@ TEST_F(MachiningBodyServices, TheDisplayStateHidesTheBodyAndItsCutListMembers) {
   body.SetBodyDisplayState(1, false);
   EXPECT_FALSE(hidden(u"A"));
   EXPECT_FALSE(hidden(u"B"));
+}
+
+TEST_F(MachiningBodyServices, TheTemplatesNumberFormatReachesTheUnitSystem) {
+  auto units = std::make_shared<UnitSystem>(&bridge);
+  units->SetUnitSystem(0, u".", u"USD");
+  Weldment::SetProcessUnitSystem(units);
+  Weldment::machiningtest::TemplateFixture fixture;
+  std::unique_ptr<Weldment::mvmTemplateInfo> info = fixture.Get()->GetTemplateInfo();
+  info->delimiter = 1;
+  info->currency_code = u"EUR";
+  info->units = 1;
+  fixture.Get()->SetTemplateInfo(*info);
+  ServicesBody body(nullptr, mvuPersistentID());
+  body.UseTemplate(fixture.Get());
+  body.ApplyTemplateUnits();
+  EXPECT_TRUE(units->UsesDecimalComma());
+  EXPECT_EQ(units->GetUnitSystem(), 1);
+  // The currency alone changes the separator and keeps the units.
+  info->delimiter = 0;
+  fixture.Get()->SetTemplateInfo(*info);
+  body.ApplyTemplateCurrency();
+  EXPECT_FALSE(units->UsesDecimalComma());
+  EXPECT_EQ(units->GetUnitSystem(), 1);
+  Weldment::SetProcessUnitSystem(nullptr);
 }

@@ -175,6 +175,11 @@ TEST_F(MachiningBodyStockReference, AFileTheUserDidNotPickIsOpenedOnlyOnceConfir
   ASSERT_TRUE(body.StockHostObject());
   EXPECT_NEAR(body.GetReferenceVolume(), 27.0, 1e-9) << "the stock keeps the closed file's body";
   EXPECT_EQ(app->Documents().size(), 1u) << "the file is closed again";
+  // The recognition's check keeps a part file's stock body: only a body of this part is looked up by name.
+  bool usable = false;
+  body.CheckCustomStockBody(usable);
+  EXPECT_TRUE(body.StockHostObject());
+  EXPECT_TRUE(usable);
   // Once confirmed, and for a file the user picked, nothing is asked.
   EXPECT_TRUE(body.SetStockReference(StockReferenceOf(1, path.GetString()), true));
   EXPECT_EQ(bridge.questions, 2);
