@@ -91,7 +91,10 @@ TEST_F(MachiningBodyServices, ANewBodyTakesTheFirstKnownTemplateWhenTheDefaultOn
   Defaults()->SetTotalNumberOfPartsForSingleBody(40);
   Defaults()->SetLotSizeForSingleBody(8);
   OpenPart(configtest::Blocks(1));
+  ASSERT_FALSE(part->HasCostingData());
+  // A body made for a document without costing data takes the defaults as it is made.
   ServicesBody body(Configuration(), IdOf(u"A"));
+  EXPECT_EQ(body.GetTemplatePath(), known);
   body.ApplyCostingDefaults();
   EXPECT_EQ(body.GetTemplatePath(), known);
   ASSERT_TRUE(body.GetMachiningTemplate());
