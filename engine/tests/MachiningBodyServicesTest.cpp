@@ -287,6 +287,10 @@ TEST_F(MachiningBodyServices, TheDisplayStateHidesTheBodyAndItsCutListMembers) {
   body.SetBodyDisplayState(1, false);
   EXPECT_FALSE(hidden(u"A"));
   EXPECT_FALSE(hidden(u"B"));
+  // A host body the host let go of is fetched again and the switch repeated once.
+  document->DisconnectEntities();
+  body.SetBodyDisplayState(0, false);
+  EXPECT_TRUE(hidden(u"A"));
 }
 
 TEST_F(MachiningBodyServices, TheTemplatesNumberFormatReachesTheUnitSystem) {
