@@ -76,7 +76,7 @@ using FixedCostOperationList = std::list<CostCustomOperation*>;
 // Where a custom stock body comes from and how the pane labels it. Stored with the body: file path, body
 // name, source kind, second value, the two labels and four of the doubles (the int is not stored).
 struct CustomStockSettings {
-  int32_t sourceKind = 0;  // 0 from a part file, 1 from a body of the part
+  int32_t sourceKind = 0;  // 0 a body of this part (bodyName), 1 the body of a part file (filePath)
   int32_t secondValue = 0;
   CString filePath;
   CString bodyName;

@@ -316,6 +316,7 @@ CComPtr<Morvhost::IBody> MachiningBody::ResolveHostBody() {
 
 void MachiningBody::InitialiseTemplateAndMaterial() {
   if (!machiningTemplate && !workingTemplatePath.IsEmpty()) OpenStoredTemplate(workingTemplatePath);
+  if (!machiningTemplate) ApplyCostingDefaults();
   if (machiningTemplate) ApplyTemplateNumberFormat();
 }
 

@@ -764,6 +764,49 @@ class MRV_EXPORT_CLASS MachiningBody : public MachiningSpecificBodyInterface,
   static CString GetWorkingCopyFolder();
 
   // ---- Defaults, reports, host services and stock reference (MachiningBodyServices.cpp) ----
+  // A new body takes the template (the defaults', else the first known one), material, stock type and
+  // quantities from the costing defaults.
+  void ApplyCostingDefaults();
+  void SelectDefaultStockMaterial();
+  // The stock type the template offers for the stock material: the current one when offered (custom stock
+  // always stays), else the first offered; -1 when the template offers none.
+  int32_t ValidateStockType();
+  // The machining template path of the active assembly's costing template; empty when a link is missing.
+  CString& QueryActiveDocumentText(CString& path);
+  void GetMachiningTemplateFiles(std::list<CString>& files);
+  // Writes the body's cost report into the report folder, as the document's report options name it.
+  void GenerateReport(double value, bool flag, bool flag2);
+  void ApplyTemplateCurrency();
+  void ApplyTemplateUnits();
+  void ResetRecognition();
+  double GetStockMass();
+  void SetBodyDisplayState(uint8_t value, bool cutListRule);
+  void SetBodyDisplayFlag(uint8_t value);
+  // Selects the host body, or the cut-list folder it is listed under.
+  void SelectHostBody();
+  bool IsHostBodyPlain();
+  // The cost text as the host body's cost property (its cut-list item's when it is in a cut list).
+  void WriteCostProperty(const CString& text);
+  bool IsNotInAssemblyContext();
+  bool IsCancelled();
+
+  // ---- Stock reference (MachiningBodyStockReference.cpp) ----
+  // What the referenced document's costing data says: the saved cost and its currency.
+  struct StockReferenceContext {
+    CString savedCostText;
+    CString currencyText;
+  };
+  // Takes the stock from another solid: kind 0 a body of this part (`bodyName`), kind 1 the body of a part
+  // file (`filePath`). False when the reference cannot be used (the user was told why).
+  bool SetStockReference(CustomStockSettings reference, bool force);
+  void SetStockHostObject(CComPtr<Morvhost::IBody> object);
+  void FillStockReference(Morvhost::IBody* solid, const StockReferenceContext& context,
+                          CustomStockSettings& reference);
+  void ShowStockReferenceError(int32_t code);
+  // A part file the user picked in this session: it is opened without asking again.
+  void NoteUserPickedStockFile(const CString& path);
+  double GetReferenceCostValue() const { return referenceCostValue; }
+  double GetReferenceVolume() const { return referenceVolume; }
 
 
  protected:
@@ -984,6 +1027,13 @@ class MRV_EXPORT_CLASS MachiningBody : public MachiningSpecificBodyInterface,
   bool ruleTrigger23 = false;
 
   // ---- Services state (MachiningBodyServices.cpp) ----
+  uint8_t displayState = 0;
+  uint8_t displayFlag = 0;
+  // The stock reference's saved cost and its solid's volume in the template's length unit.
+  double referenceCostValue = 0.0;
+  double referenceVolume = 0.0;
+  // Part files picked or confirmed by the user since the document was opened, as normalised paths.
+  std::set<CString> confirmedStockFiles;
 
  private:
   MachiningDocumentServices* services = nullptr;

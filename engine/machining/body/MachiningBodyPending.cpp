@@ -71,28 +71,11 @@ double MachiningBody::GetWeightByDensity() { return 0.0; }
 BodyInterface* MachiningBody::GetSheetMetalBody() { return sheetMetalBody; }
 bool MachiningBody::SetSheetMetalBody(BodyInterface*) { return false; }
 int32_t MachiningBody::GetQuantityFactor() { return 1; }
-bool MachiningBody::SetAnalysisOption(const bool& option) {
-  analysisOption = option;
-  return true;
-}
-bool MachiningBody::GetAnalysisOption() { return analysisOption; }
 bool MachiningBody::IsCustomOperationLocked() { return false; }
 
 // ---- Stock type, sizes and previews ----
 void MachiningBody::RaiseStockChanged() {}
 void MachiningBody::RaiseResizeError(ResizeErrorEnum) {}
-bool MachiningBody::SetCustomStock(const CustomStockSettings& settings) {
-  customStockSettings = settings;
-  return false;
-}
-CustomStockSettings& MachiningBody::GetCustomStockSettings(CustomStockSettings& out) {
-  out = customStockSettings;
-  return out;
-}
-CString& MachiningBody::GetCustomStockFilePath(CString& out) {
-  out = customStockSettings.filePath;
-  return out;
-}
 mvuVec3d MachiningBody::GetStockDirection() { return mvuVec3d(); }
 double MachiningBody::GetCylinderDiameter() { return 2.0 * cylinderStockRadius; }
 

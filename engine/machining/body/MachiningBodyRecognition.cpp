@@ -312,7 +312,8 @@ void MachiningBody::CheckCustomStockBody(bool& ok) {
   ok = true;
   CComPtr<Morvhost::IModelDocument> model;
   if (document) document->GetModelDoc(model);
-  if (customStockBody && customStockSettings.secondValue == 0 &&
+  // Only a reference to a body of this part is looked up by name; a part file's body is the file's.
+  if (customStockBody && customStockSettings.sourceKind == 0 &&
       !FindModelBody(model, customStockSettings.bodyName)) {
     customStockBody.Release();
     customStockSettings.label1 = LoadEngineText(3124) + u": ";

@@ -1,0 +1,352 @@
+// The machined body's smaller services: the costing defaults a new body takes, the default stock material
+// and a stock type the template offers, the template files, the cost report's entry point, the template's
+// number formats, and keeping the host body, its display, selection and cost property in step.
+#include <filesystem>
+#include <system_error>
+
+#include "AddinInterface.h"
+#include "ConfigInterface.h"
+#include "CostingAppBridgeInterface.h"
+#include "CostingDefaultsInterface.h"
+#include "EngineAccessors.h"
+#include "HostModelCalls.h"
+#include "MachiningBody.h"
+#include "MachiningBodyReportWriter.h"
+#include "MachiningTemplateInterface.h"
+#include "MorvaneBodyManager.h"
+#include "PartDoc.h"
+#include "ReportOptions.h"
+#include "UnitSystemInterface.h"
+#include "WeldmentPrj.h"
+#include "mvmGeometricWrapper.h"
+#include "mvmTemplateInfo.h"
+#include "mvuPathHelpers.h"
+
+#include "base/Path.h"
+#include "host/GeometryRoleInterfaces.h"
+
+namespace Weldment {
+
+namespace {
+
+MachiningBodyReportWriter*& CurrentMachiningReportWriter() {
+  static MachiningBodyReportWriter* writer = nullptr;
+  return writer;
+}
+
+// The cost property a costed body writes for its host body (on its cut-list item when it has one).
+const char16_t* const kBodyCostPropertyName = u"Cost";
+const char16_t* const kReportUsageText = u"Generate Report Clicked";
+
+// A name the report options give may name one folder or file only: no separator, no drive, no parent.
+bool IsPlainReportName(const CString& text) {
+  if (text == u"." || text == u"..") return false;
+  for (int i = 0; i < text.GetLength(); ++i) {
+    const char16_t c = text[i];
+    if (c == u'/' || c == u'\\' || c == u':' || c < 0x20) return false;
+  }
+  return true;
+}
+
+// Whether `path` stays inside `folder` once links and ".." are resolved.
+bool IsInsideFolder(const CString& folder, const CString& path) {
+  std::error_code error;
+  const std::filesystem::path base = std::filesystem::weakly_canonical(folder.ToUtf8(), error);
+  if (error) return false;
+  const std::filesystem::path target = std::filesystem::weakly_canonical(path.ToUtf8(), error);
+  if (error) return false;
+  auto b = base.begin(), t = target.begin();
+  for (; b != base.end(); ++b, ++t) {
+    if (b->empty()) continue;  // a trailing separator
+    if (t == target.end() || *b != *t) return false;
+  }
+  return true;
+}
+
+void TellUser(const CString& text, const CString& detail) {
+  if (CostingAppBridgeInterface* bridge = GetCostingAppBridge()) bridge->ShowMessageBox(text, detail, 1, 1, CString());
+}
+
+bool AskUser(const CString& question) {
+  CostingAppBridgeInterface* bridge = GetCostingAppBridge();
+  return bridge && bridge->ShowMessageBox(question, CString(), 6, 2, CString()) == 1;
+}
+
+// Holds back the document's notifications the given numbers name, resuming them on every way out.
+class ServicesQuiet {
+ public:
+  ServicesQuiet(PartDoc* document, std::initializer_list<int32_t> ids) : m_document(document), m_ids(ids) {
+    if (m_document)
+      for (int32_t id : m_ids) m_document->SuppressNotification(id);
+  }
+  ~ServicesQuiet() {
+    if (m_document)
+      for (auto it = m_ids.rbegin(); it != m_ids.rend(); ++it) m_document->ResumeNotification(*it);
+  }
+  ServicesQuiet(const ServicesQuiet&) = delete;
+  ServicesQuiet& operator=(const ServicesQuiet&) = delete;
+
+ private:
+  PartDoc* m_document;
+  std::vector<int32_t> m_ids;
+};
+
+}  // namespace
+
+void MachiningBodyReportWriter::SetCurrent(MachiningBodyReportWriter* writer) { CurrentMachiningReportWriter() = writer; }
+MachiningBodyReportWriter* MachiningBodyReportWriter::Current() { return CurrentMachiningReportWriter(); }
+
+// ---- Defaults ----
+
+void MachiningBody::ApplyCostingDefaults() {
+  if (!document) return;
+  WeldmentPrj* project = GetWeldmentPrj();
+  CostingDefaultsInterface* defaults = project ? project->GetCostingDefaults() : nullptr;
+  if (!defaults) return;
+  CString name;
+  if (IsNotInAssemblyContext())
+    name = defaults->GetMachiningTemplate();
+  else
+    QueryActiveDocumentText(name);
+  if (!mvuFileExists(name)) {
+    std::list<CString> files;
+    project->GetTemplateFiles(u"mrvctm", files);
+    if (!files.empty()) name = files.front();
+  }
+  SetTemplate(name, false);
+  if (!machiningTemplate) return;
+  ResolveMaterial(defaults->GetMachiningMaterialClass(), defaults->GetMachiningMaterialName(), true);
+  stockType = defaults->GetMachiningStockBodyType();
+  // The default stock type must be one the template offers for the material.
+  if (const int32_t valid = ValidateStockType(); valid != -1) stockType = valid;
+  if (!configuration) return;
+  if (document->IsSingleBody()) {
+    bodyQuantity = defaults->GetTotalNumberOfPartsForSingleBody();
+    bodyLotSize = defaults->GetLotSizeForSingleBody();
+  } else {
+    configuration->SetTotalQuantity(defaults->GetTotalNumberOfPartsForMultibody());
+    configuration->SetLotSize(defaults->GetLotSizeForMultibody());
+  }
+}
+
+void MachiningBody::SelectDefaultStockMaterial() {
+  if (!machiningTemplate) return;
+  WeldmentPrj* project = GetWeldmentPrj();
+  CostingDefaultsInterface* defaults = project ? project->GetCostingDefaults() : nullptr;
+  if (!defaults) return;
+  const CString className = defaults->GetMachiningMaterialClass();
+  const CString materialName = defaults->GetMachiningMaterialName();
+  const int32_t classId = machiningTemplate->GetMaterialClassId(className);
+  std::vector<std::pair<int32_t, CString>> classes;
+  if (mvmIdNameReader reader = machiningTemplate->GetMaterialClassesOfType(1))
+    while (std::unique_ptr<std::pair<int32_t, CString>> row = reader->GetNext()) classes.push_back(*row);
+  auto take = [&](int32_t id, const CString& name, bool byName) {
+    mvmIdNameReader materials = machiningTemplate->GetMaterialsOfClassAndType(id, 1);
+    if (!materials) return false;
+    while (std::unique_ptr<std::pair<int32_t, CString>> row = materials->GetNext()) {
+      if (byName && row->second != materialName) continue;
+      stockMaterial.SetClass(id, name);
+      stockMaterial.SetMaterial(row->first, row->second);
+      stockMaterial.Refresh();
+      materialUserSet = true;
+      return true;
+    }
+    return false;
+  };
+  for (const auto& [id, name] : classes)
+    if (classId != 0 && id == classId && take(id, name, true)) return;
+  if (!classes.empty())
+    take(classes.front().first, classes.front().second, false);
+  else if (classId != 0)
+    take(classId, className, false);
+}
+
+int32_t MachiningBody::ValidateStockType() {
+  if (!machiningTemplate) return -1;
+  std::vector<int32_t> offered;
+  if (mvmReader<mvmStockTypeEnum> reader = machiningTemplate->GetStockTypesOfMaterial(stockMaterial.GetMaterialId()))
+    while (std::unique_ptr<mvmStockTypeEnum> type = reader->GetNext()) offered.push_back(*type);
+  if (offered.empty()) return -1;
+  if (stockType == 5) return 5;
+  for (int32_t type : offered)
+    if (type == stockType) return stockType;
+  return offered.front();
+}
+
+CString& MachiningBody::QueryActiveDocumentText(CString& path) {
+  // The active assembly does not tell its configuration's costing template yet: every link is missing.
+  path.Empty();
+  return path;
+}
+
+void MachiningBody::GetMachiningTemplateFiles(std::list<CString>& files) {
+  if (CostingAppBridgeInterface* bridge = GetCostingAppBridge()) bridge->GetTemplateFiles(u"mrvctm", files);
+}
+
+bool MachiningBody::IsNotInAssemblyContext() { return !document || !document->IsComponentPart(); }
+
+bool MachiningBody::IsCancelled() { return document && document->IsCancelRequested(); }
+
+// ---- Report ----
+
+void MachiningBody::GenerateReport(double value, bool flag, bool flag2) {
+  if (!document) return;
+  ReportOptions* options = document->GetReportOptions();
+  document->ReportStarting(document);
+  CString folder;
+  if (AddinInterface* addin = GetAddinInterface())
+    folder = addin->GetReportFolder();
+  else if (CostingAppBridgeInterface* bridge = GetCostingAppBridge())
+    folder = bridge->GetReportFolder();
+  const CString subFolder = options ? options->OutputFolder : CString();
+  // The options record carries no name prefix of its own: the name stands alone.
+  const CString prefix;
+  const CString base = options ? mvuRemoveExtension(options->OutputFileName) : CString();
+  const int32_t kind = options ? options->ReportFormat : 0;
+  CString problem;
+  if (folder.IsEmpty())
+    problem = u"No report folder is set, so the report cannot be written.";
+  else if (!IsPlainReportName(subFolder) || !IsPlainReportName(prefix) || !IsPlainReportName(base))
+    problem = u"The report's folder or file name in the report options is not a plain name: " + subFolder + u" " +
+              prefix + base;
+  else if (base.IsEmpty())
+    problem = u"The report options name no report file.";
+  CString target, name;
+  if (problem.IsEmpty()) {
+    target = subFolder.IsEmpty() ? mrv::path::Normalize(folder) : mrv::path::Combine(folder, subFolder);
+    target += u"/";
+    name = prefix + base + (kind == 0 ? u".docx" : kind == 1 ? u".xlsx" : u"");
+    if (!IsInsideFolder(folder, target + name))
+      problem = target + name + u": the report would leave the report folder " + folder;
+  }
+  if (!problem.IsEmpty()) {
+    TellUser(problem, CString());
+  } else if (!mvuFileExists(target + name) || AskUser(target + name + u" exists. Replace it?")) {
+    if (CostingAppBridgeInterface* bridge = GetCostingAppBridge()) bridge->SendUsageText(CString(kReportUsageText));
+    if (MachiningBodyReportWriter* writer = MachiningBodyReportWriter::Current())
+      writer->WriteBodyReport(this, target, name, value, flag, kind == 0, flag2);
+  }
+  document->ReportFinished(document);
+}
+
+// ---- Template number formats ----
+
+void MachiningBody::ApplyTemplateCurrency() {
+  if (!machiningTemplate) return;
+  std::unique_ptr<mvmTemplateInfo> info = machiningTemplate->GetTemplateInfo();
+  std::shared_ptr<UnitSystemInterface> units = GetUnitSystem();
+  if (!info || !units) return;
+  const CString separator = info->delimiter == 1 ? u"," : u".";
+  units->SetCurrencySymbol(info->currency_code);
+  units->SetDecimalSeparator(separator);
+}
+
+void MachiningBody::ApplyTemplateUnits() {
+  if (!machiningTemplate) return;
+  std::unique_ptr<mvmTemplateInfo> info = machiningTemplate->GetTemplateInfo();
+  std::shared_ptr<UnitSystemInterface> units = GetUnitSystem();
+  if (!info || !units) return;
+  const CString separator = info->delimiter == 1 ? u"," : u".";
+  units->SetDecimalSeparator(separator);
+  units->SetUnitSystem(info->units, separator, info->currency_code);
+}
+
+// ---- Recognition state ----
+
+void MachiningBody::ResetRecognition() {
+  if (mvmGeometricWrapper* wrapper = GetDocumentWrapper()) wrapper->ForgetBody(this);
+  ClearAllFeatures();
+  if (!document || !IsNotInAssemblyContext() || !document->IsSingleBody()) return;
+  if (!document->HasConfigurationCost())
+    if (WeldmentPrj* project = PeekWeldmentPrj()) project->SetDataLoaded(false);
+  document->CostsChanged();
+}
+
+// ---- Host body ----
+
+double MachiningBody::GetStockMass() {
+  CComPtr<Morvhost::IBody> body = hostBody;
+  if (!body && document) {
+    CComPtr<Morvhost::IModelDocument> model;
+    document->GetModelDoc(model);
+    std::vector<CComPtr<Morvhost::IBody>> bodies;
+    EnumeratePartBodies(model, -1, 0, bodies);
+    for (const CComPtr<Morvhost::IBody>& candidate : bodies) {
+      CComBSTR text;
+      if (SUCCEEDED(candidate->GetName(&text)) && text.m_str && CString(text.m_str) == bodyName) body = candidate;
+    }
+  }
+  return GetBodyVolume(body) * stockMaterial.GetDensity();
+}
+
+void MachiningBody::SetBodyDisplayState(uint8_t value, bool cutListRule) {
+  displayState = value;
+  CComPtr<Morvhost::IModelDocument> model;
+  if (document) document->GetModelDoc(model);
+  const VARIANT_BOOL hide = value == 0 ? VARIANT_TRUE : VARIANT_FALSE;
+  if (hostBody)
+    CallReconnecting(model, persistentId, hostBody, [&](Morvhost::IBody* body) { return body->HideBody(hide); });
+  if (cutListItemName.IsEmpty() || !document) return;
+  // Without a project the other members follow the rule given for the cut list.
+  const VARIANT_BOOL others = PeekWeldmentPrj() ? hide : (!cutListRule ? VARIANT_TRUE : VARIANT_FALSE);
+  MorvaneBodyManager::HostBodies members;
+  document->GetBodyManager().CollectCutListBodies(cutListItemName, persistentId, members, true);
+  for (const CComPtr<Morvhost::IBody>& member : members)
+    if (member) member->HideBody(others);
+}
+
+void MachiningBody::SetBodyDisplayFlag(uint8_t value) {
+  displayFlag = value;
+  SetBodyDisplayState(value == 0 ? 1 : 0, value == 0 && !document);
+}
+
+void MachiningBody::SelectHostBody() {
+  if (!document) return;
+  CComPtr<Morvhost::IModelDocument> model;
+  document->GetModelDoc(model);
+  auto select = [](Morvhost::ISelectable* item) {
+    VARIANT_BOOL done = VARIANT_FALSE;
+    return item->Select(VARIANT_TRUE, 0, &done);
+  };
+  const bool listed = !cutListItemName.IsEmpty();
+  const mvuPersistentID& id = listed ? cutListItemId : persistentId;
+  CComQIPtr<Morvhost::ISelectable> item;
+  if (listed)
+    item = GetObjectByPersistentID(id, model);
+  else
+    item = hostBody.p;
+  if (!item) return;
+  CComPtr<Morvhost::ISelectable> held(item.p);
+  CallReconnecting(model, id, held, select);
+}
+
+bool MachiningBody::IsHostBodyPlain() {
+  long type = -1;
+  return hostBody && SUCCEEDED(hostBody->GetType(&type)) && type == 0;
+}
+
+void MachiningBody::WriteCostProperty(const CString& text) {
+  if (!document) return;
+  CComPtr<Morvhost::IModelDocument> model;
+  document->GetModelDoc(model);
+  if (!model) return;
+  ServicesQuiet quiet(document, {65, 34});
+  CComPtr<Morvhost::ICustomPropertyManager> properties;
+  if (!cutListItemName.IsEmpty()) {
+    CComQIPtr<Morvhost::IFeatureProperties> item(GetObjectByPersistentID(cutListItemId, model));
+    if (item) item->CustomPropertyManager(&properties);
+  } else if (CComPtr<Morvhost::IConfiguration> active = GetActiveConfiguration(model)) {
+    active->CustomPropertyManager(&properties);
+  }
+  long code = 0;
+  if (properties) properties->Set(CComBSTR(kBodyCostPropertyName), CComBSTR(text), &code);
+}
+
+bool MachiningBody::SetAnalysisOption(const bool& option) {
+  analysisOption = option;
+  return analysisOption;
+}
+
+bool MachiningBody::GetAnalysisOption() { return analysisOption; }
+
+}  // namespace Weldment
