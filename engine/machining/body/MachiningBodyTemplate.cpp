@@ -378,6 +378,7 @@ bool MachiningBody::SetTemplate(CString path, bool keepMaterial) {
     }
   }
 
+  if (machiningTemplate && (!keepMaterialOnTemplateChange || !HasMaterial())) SelectDefaultStockMaterial();
   if (machiningTemplate) {
     ApplyTemplateNumberFormat();
     // Offsets read from the document are taken up by the previews once a template gives their units.
