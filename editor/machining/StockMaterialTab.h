@@ -1,0 +1,126 @@
+// The stock material page of a machining template: every block, plate (per thickness) and cylinder of the
+// template's materials with its cost, under the export/update panel and the filter bar (class, material,
+// stock form). Rows are sorted by class name; the last row is the entry row.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "MachiningTemplateInterface.h"
+#include "costingDelegateDefine.h"
+#include "grid/mteFilterBar.h"
+#include "materials/mteMachiningStockMaterialGrid.h"
+#include "materials/mteStockMaterialUIData.h"
+#include "mteMaterialPageRows.h"
+#include "pages/mteMachiningTab.h"
+
+namespace Weldment {
+class MaterialInterface;
+class mteExportOrUpdateMaterialNewDlg;
+}  // namespace Weldment
+
+namespace Weldment::Machining {
+
+class StockMaterialTab : public mteMachiningTab {
+  DECLARE_DYNAMIC(StockMaterialTab)
+
+ public:
+  static constexpr UINT kDialogId = 4021;
+  static constexpr UINT kGridId = 4025;
+  static constexpr UINT kTitleText = 4316;
+  // Filter ids of the bar.
+  static constexpr int kClassFilter = 1;
+  static constexpr int kMaterialFilter = 2;
+  static constexpr int kStockFormFilter = 4;
+  // Stock forms (StockType.stock_type) and their texts; 0 is "no filter".
+  static constexpr int kBlock = 1;
+  static constexpr int kPlate = 2;
+  static constexpr int kCylinder = 3;
+  static constexpr UINT kTextNoFilter = 4078;
+  static constexpr UINT kTextBlock = 4134;
+  static constexpr UINT kTextCylinder = 4135;
+  static constexpr UINT kTextPlate = 4136;
+  static constexpr UINT kTextOtherSolid = 4353;
+  // Heights of the panel and the filter bar (96-DPI pixels).
+  static constexpr int kStripHeight = 30;
+
+  StockMaterialTab(CWnd* pParent, const CString& title, MachiningTemplateInterface* pTemplate,
+                   HINSTANCE hLanguageResources, HINSTANCE hLibraryResources);
+  ~StockMaterialTab() override;
+
+  // Raised after every row scan: the document updates its saving state.
+  costingDelegateDefine::delegate<void()> StateChanged;
+
+  void FillGrids() override;
+  UINT GetDialogId() override { return kDialogId; }
+  mteFiltersGrid* GetMainGrid() override { return &m_mainGrid; }
+  void UpdateRowEditability(ROWCOL row) override;
+  void ApplyFilters() override;
+  void ScanRowAttributes() override;
+  void RebuildFilterLists(int reset) override;
+
+  // --- Loading ---
+  void LoadRows();
+  void FillRow(ROWCOL row, const mteStockMaterialUIData& record);
+  // The row's record (null for the entry row and rows without one) and the material the material
+  // manager knows it by (null when it knows none).
+  MaterialInterface* GetRowRecord(ROWCOL row, std::optional<mteStockMaterialUIData>& record);
+  const std::vector<mteStockMaterialUIData>& GetRowRecords() const { return m_records; }
+
+  // --- Filters ---
+  void CreateFilterCombos();
+  mteFilterCombobox* GetFilterCombo(int filterId) const;
+  void FillClassFilter();
+  void FillMaterialFilter(int classId);
+  void RefillMaterialFilter();
+  void RefillStockTypeFilter();
+  void RefillFilter(int filterId);
+  mteFilterChoices ReadFilterChoices() const;
+
+  // --- Texts ---
+  void InitStockTypeNames();
+  void InitStockTypeIds();
+  int GetStockTypeByName(const CString& text) const;
+  CString GetStockTypeName(int code) const;
+  CString GetClassDisplayText(const CString& databaseName, const CString& className) const;
+  static CString FormatFixed(double value, int decimals);
+  static CString GetFilterComboText(mteFilterCombobox* pCombo);
+
+  // 1 when no mill, drill, turning, cut or library-feature cost row prices the row's material (or the row
+  // has no record, or the page no template): only then may its class, material and user name change.
+  int IsMaterialUnused(ROWCOL row);
+
+  mteMachiningStockMaterialGrid& GetGrid() { return m_mainGrid; }
+  mteFilterBar& GetFilterBar() { return m_filterBar; }
+  mteExportOrUpdateMaterialNewDlg* GetPanel() const { return m_pPanel.get(); }
+
+ protected:
+  std::optional<mrv::res::DialogLayout> LoadLayout() const override;
+  BOOL OnInitDialog() override;
+  void OnDestroy();
+  void OnSize(UINT nType, int cx, int cy);
+  void LayoutChildren(const CRect& panel);
+  void OnFilterChanged(int filterId);
+  void Subscribe(bool on);
+  // The update button works only on the unfiltered table.
+  void UpdatePanelButtons();
+
+  std::map<int, CString> m_stockTypeNames;
+  std::map<CString, int> m_stockTypeIds;
+  mteMachiningStockMaterialGrid m_mainGrid;
+  std::unique_ptr<mteExportOrUpdateMaterialNewDlg> m_pPanel;
+  mteFilterBar m_filterBar;
+  std::vector<mteStockMaterialUIData> m_records;
+  bool m_subscribed = false;
+
+  DECLARE_MESSAGE_MAP()
+};
+
+// The document's page table makes the page and finds its event through these.
+mteTabBase* CreateStockMaterialTab(CWnd* pParent, const CString& caption, MachiningTemplateInterface* pTemplate,
+                                   HINSTANCE hLanguage, HINSTANCE hLibrary, UINT dialogId);
+costingDelegateDefine::delegate<void()>* StockMaterialStateEvent(mteTabBase* page);
+
+}  // namespace Weldment::Machining
