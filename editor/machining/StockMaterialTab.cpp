@@ -2,6 +2,7 @@
 #include "StockMaterialTab.h"
 
 #include <algorithm>
+#include <cmath>
 #include <type_traits>
 
 #include "MaterialManagerInterface.h"
@@ -12,6 +13,9 @@
 #include "grid/mteCellAttributes.h"
 #include "materials/mteMaterialGridCmbs.h"
 #include "mvcDPIScaling.h"
+#include "mvcMessageBox.h"
+#include "base/WideCrt.h"
+#include "mvuDecimalText.h"
 #include "mvuTextHelpers.h"
 #include "process/mteExportOrUpdateMaterialNewDlg.h"
 #include "process/mteProcessNumberTexts.h"
@@ -501,6 +505,97 @@ void StockMaterialTab::RebuildFilterLists(int reset) {
   CRect client;
   GetClientRect(&client);
   SendMessage(WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.Width(), client.Height()));
+}
+
+// --- Checks and updates ---
+
+void StockMaterialTab::ReportRowCheckFailure(int code, ROWCOL row) {
+  if (!IsActive()) return;
+  const UINT message = RowCheckMessage(MaterialPageRow(mteMaterialPageKind::Stock), code);
+  if (message == 0) return;
+  mvcShowWarning(GetBridgeResourceHandle(), LoadText(message), this, false);
+  if (row == m_mainGrid.GetRowCount()) m_mainGrid.ResetEntryRow();
+  else RevertRow(row);
+}
+
+void StockMaterialTab::RevertRow(ROWCOL row) {
+  std::optional<mteStockMaterialUIData> record;
+  GetRowRecord(row, record);
+  if (record) FillRow(row, *record);
+}
+
+void StockMaterialTab::PropagateValueChange(double newValue, double oldValue, ROWCOL editedRow) {
+  const CString plate = mvuLoadString(m_hLanguageResources, kTextPlate);
+  const ROWCOL entry = m_mainGrid.GetRowCount();
+  for (ROWCOL row = m_mainGrid.GetFirstDataRow(); row < entry; ++row) {
+    if (row == editedRow || m_mainGrid.GetValueRowCol(row, 4).CompareNoCase(plate) != 0) continue;
+    CString text = m_mainGrid.GetValueRowCol(row, 5);
+    if (!text.IsEmpty() && text.Find(u'.') < 0) text.Replace(u",", u".");
+    double value = 0.0;
+    if (swscanf(text.GetString(), u"%lf", &value) != 1) value = 0.0;
+    if (std::fabs(value - oldValue) >= 1e-8) continue;
+    const CString shown = mvuDecimalText::Display(FormatDoubleFixed9(newValue), GetDecimalSeparator(), 4);
+    m_mainGrid.SetNumberCellColored(row, 5, shown, 4, kWhite);
+    m_mainGrid.RedrawRowCol(row, 5);
+    std::optional<mteStockMaterialUIData> record;
+    GetRowRecord(row, record);
+    if (record) {
+      record->thickness = newValue;
+      m_mainGrid.SetCellAttribute(row, 0, mteAttStockMaterialUIData, new mteStockMaterialUIUserAtt(*record));
+    }
+  }
+}
+
+bool StockMaterialTab::HasUniquePlateThicknesses(const std::vector<mtePlateKey>& plates) {
+  std::vector<int32_t> materials;
+  if (m_pTemplate)
+    for (const auto& [id, name] : mtePageTexts::ReadIdNames(m_pTemplate->GetPlateStockMaterials())) materials.push_back(id);
+  return Weldment::HasUniquePlateThicknesses(materials, plates);
+}
+
+void StockMaterialTab::CollectPlateKeys(std::vector<mtePlateKey>& keys) {
+  if (!m_pTemplate) return;
+  std::vector<mteStockMaterialUIData> plates;
+  AppendRecords(m_pTemplate->GetPlates(0, 0), 1, plates);
+  for (const mteStockMaterialUIData& plate : plates) keys.push_back({plate.id_material, plate.stockId, plate.thickness});
+}
+
+void StockMaterialTab::CollectPastedPlateKeys(std::vector<mtePlateKey>& keys, const std::vector<double>& values,
+                                              const std::vector<ROWCOL>& selectedRows) {
+  if (values.empty() || selectedRows.empty()) return;
+  size_t next = 0;
+  const ROWCOL entry = m_mainGrid.GetRowCount();
+  for (ROWCOL row : selectedRows) {
+    const double value = values[next % values.size()];
+    if (row == entry) {
+      CGXStyle style;
+      const mteStockMaterialIserNameIdAtt* id = nullptr;
+      if (m_mainGrid.GetStyleRowCol(row, 3, style))
+        id = mteFindAttribute<mteStockMaterialIserNameIdAtt>(style, mteAttStockMaterialUserNameId);
+      keys.push_back({id ? id->GetId() : 0, m_pTemplate ? m_pTemplate->GetThicknessId(value) : 0, value});
+      ++next;
+      continue;
+    }
+    std::optional<mteStockMaterialUIData> record;
+    GetRowRecord(row, record);
+    if (!record) continue;
+    keys.push_back({record->id_material, record->stockId, value});
+    ++next;
+  }
+}
+
+int StockMaterialTab::TestPastedThicknesses(const std::vector<double>& values, const std::vector<ROWCOL>& selectedRows,
+                                            size_t selectedColumns) {
+  if (mteFilterCombobox* kinds = GetFilterCombo(kStockFormFilter); kinds && kinds->GetCurSel() >= 0) {
+    const auto data = static_cast<int>(kinds->GetItemData(kinds->GetCurSel()));
+    if (data != 0 && (!m_pTemplate || data != m_pTemplate->GetStockTypeId(kPlate))) return 0;
+  }
+  if (values.size() == 1 && selectedRows.size() > 1 && selectedColumns > 1) return 0;
+  std::vector<mtePlateKey> plates;
+  CollectPlateKeys(plates);
+  std::vector<mtePlateKey> pasted;
+  CollectPastedPlateKeys(pasted, values, selectedRows);
+  return HasUniquePlateThicknesses(ApplyPastedPlates(std::move(plates), pasted)) ? 1 : 0;
 }
 
 }  // namespace Weldment::Machining

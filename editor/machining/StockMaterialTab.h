@@ -92,6 +92,28 @@ class StockMaterialTab : public mteMachiningTab {
   // has no record, or the page no template): only then may its class, material and user name change.
   int IsMaterialUnused(ROWCOL row);
 
+  // --- Checks and updates after a row was written ---
+  // Shows the message of a row check code and puts the row back (the entry row emptied, a stored row
+  // rewritten from its record); a code the page does not list does nothing. Only while the page is active.
+  void ReportRowCheckFailure(int code, ROWCOL row);
+  // Rewrites a stored row from its record.
+  void RevertRow(ROWCOL row);
+  // Every other plate row showing the old thickness takes the new one (its record too).
+  void PropagateValueChange(double newValue, double oldValue, ROWCOL editedRow);
+  // Whether no plate material of the template has two equal thicknesses among `plates`.
+  bool HasUniquePlateThicknesses(const std::vector<mtePlateKey>& plates);
+  // The plates of the template.
+  void CollectPlateKeys(std::vector<mtePlateKey>& keys);
+  // One key per selected row taking a value: the values in turn, restarting after the last; a stored
+  // row without a record takes none.
+  void CollectPastedPlateKeys(std::vector<mtePlateKey>& keys, const std::vector<double>& values,
+                              const std::vector<ROWCOL>& selectedRows);
+  // Whether pasting the values into the thickness cells of the rows keeps every plate material's
+  // thicknesses apart; refused while the stock-form filter shows blocks or cylinders, and for one value
+  // pasted over several rows and columns.
+  int TestPastedThicknesses(const std::vector<double>& values, const std::vector<ROWCOL>& selectedRows,
+                            size_t selectedColumns);
+
   mteMachiningStockMaterialGrid& GetGrid() { return m_mainGrid; }
   mteFilterBar& GetFilterBar() { return m_filterBar; }
   mteExportOrUpdateMaterialNewDlg* GetPanel() const { return m_pPanel.get(); }

@@ -4,7 +4,9 @@
 // Each page finds its row of the table by its kind; a page adds its row, not new code paths.
 #pragma once
 
+#include <cstdint>
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "base/CString.h"
@@ -28,6 +30,7 @@ struct mteMaterialPageRow {
   std::vector<mteMaterialPageFilter> filters;  // in preset order
   bool presetsFirst;  // the grid hears of the presets before the free columns
   WORD recordAttribute;  // the row record on column 0
+  std::vector<std::pair<int, UINT>> rowCheckMessages;  // row check code and the message it shows
 };
 
 // The table row of a page.
@@ -46,5 +49,20 @@ int EmptyColumnMask(const mteMaterialPageRow& page);
 int FreeColumnMask(const mteMaterialPageRow& page, const mteFilterChoices& choices);
 // Filter id to text of each filter with a choice, for the grid's presets.
 std::map<int, CString> PresetColumns(const mteMaterialPageRow& page, const mteFilterChoices& choices);
+
+// The message of a row check code on the page; 0 for a code the page does not list.
+UINT RowCheckMessage(const mteMaterialPageRow& page, int code);
+
+// A plate of the template as the thickness checks see it.
+struct mtePlateKey {
+  int32_t materialId = 0;
+  int32_t thicknessId = 0;
+  double thickness = 0.0;
+};
+// Whether no material of `plateMaterials` has two thicknesses in `plates` closer than 1e-8.
+bool HasUniquePlateThicknesses(const std::vector<int32_t>& plateMaterials, const std::vector<mtePlateKey>& plates);
+// The template's plates with the pasted ones applied: a plate whose material and thickness id a pasted key
+// names takes the pasted thickness.
+std::vector<mtePlateKey> ApplyPastedPlates(std::vector<mtePlateKey> plates, const std::vector<mtePlateKey>& pasted);
 
 }  // namespace Weldment

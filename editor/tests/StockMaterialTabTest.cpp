@@ -107,7 +107,7 @@ struct StockTemplate {
 };
 
 struct PageHost {
-  explicit PageHost(MachiningTemplateInterface* pTemplate, int width = 800, int height = 600)
+  explicit PageHost(MachiningTemplateInterface* pTemplate, int width = 800, int height = 600, int delimiter = 0)
       : page(nullptr, u"Stock materials", nullptr, StockTexts(), StockTexts()) {
     GXInit();
     mrv::res::DialogLayout layout;
@@ -123,6 +123,7 @@ struct PageHost {
     page.SetTemplate(pTemplate);
     mvmTemplateInfo info;
     info.units = 1;
+    info.delimiter = delimiter;
     info.currency_code = u"EUR";
     page.ApplyGeneralSettings(info);
   }
@@ -132,6 +133,13 @@ struct PageHost {
   void Show() { page.ShowWindow(SW_SHOW); }
   mteMachiningStockMaterialGrid& Grid() { return page.GetGrid(); }
   CString Cell(ROWCOL row, ROWCOL col) { return Grid().GetValueRowCol(row, col); }
+  // The first data row showing this user name, form and thickness.
+  ROWCOL FindRow(const std::string& text) {
+    for (ROWCOL row = 1; row < Grid().GetRowCount(); ++row)
+      if ((Cell(row, 3) + u"/" + Cell(row, 4) + u"/" + Cell(row, 5)).ToUtf8() == text) return row;
+    ADD_FAILURE() << "no row " << text;
+    return 0;
+  }
   // "user name/form/thickness/cost" of every data row, the entry row left out.
   std::vector<std::string> Rows() {
     std::vector<std::string> rows;
@@ -349,6 +357,89 @@ TEST(StockMaterialTab, FormatsFixedNumbersAndClassTexts) {
   EXPECT_NE(custom.Find(u"LibA"), -1) << custom.ToUtf8();
   EXPECT_NE(custom.Find(u"Steel"), -1) << custom.ToUtf8();
   EXPECT_EQ(StockMaterialTab::GetFilterComboText(nullptr), CString());
+}
+
+TEST(HasUniquePlateThicknesses, FindsTwoEqualThicknessesOfOneMaterialOnly) {
+  struct Case {
+    const char* name;
+    std::vector<mtePlateKey> plates;
+    bool unique;
+  };
+  const Case cases[] = {
+      {"none", {}, true},
+      {"apart", {{1, 1, 2.0}, {1, 2, 3.0}}, true},
+      {"within 1e-8", {{1, 1, 2.0}, {1, 2, 2.000000001}}, false},
+      {"the same value on two materials", {{1, 1, 2.0}, {2, 1, 2.0}}, true},
+      {"a material without plates of its own", {{7, 1, 2.0}, {7, 2, 2.0}}, true},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(HasUniquePlateThicknesses(std::vector<int32_t>{1, 2}, c.plates), c.unique) << c.name;
+  // A pasted key moves the template's plate it names.
+  const auto applied = ApplyPastedPlates({{1, 1, 2.0}, {1, 2, 3.0}}, {{1, 2, 2.0}});
+  EXPECT_FALSE(HasUniquePlateThicknesses({1}, applied));
+}
+
+TEST(StockMaterialTab, PastedThicknessesGoToTheSelectedRowsInTurnAndKeepPlatesApart) {
+  Environment environment;
+  StockTemplate fixture;
+  PageHost host(fixture.t);
+  host.Show();
+  // Rows 3 to 7: Steel 1 block, two plates, cylinder, Soft 1 block; row 2 (Alu T) too.
+  std::vector<mtePlateKey> keys;
+  host.page.CollectPastedPlateKeys(keys, {1.0, 2.0, 3.0}, {2, 3, 4, 5, 6});
+  std::vector<double> values;
+  for (const mtePlateKey& key : keys) values.push_back(key.thickness);
+  EXPECT_EQ(values, (std::vector<double>{1.0, 2.0, 3.0, 1.0, 2.0}));
+  EXPECT_EQ(keys[2].materialId, fixture.steel1.id);
+
+  const ROWCOL plate2 = host.FindRow("Steel 1/Plate/2.0000");
+  const ROWCOL plate0 = host.FindRow("Steel 1/Plate/0.0000");
+  EXPECT_EQ(host.page.TestPastedThicknesses({5.0}, {plate2}, 1), 1);
+  EXPECT_EQ(host.page.TestPastedThicknesses({0.0}, {plate2}, 1), 0) << "Steel 1 would have two plates of 0";
+  EXPECT_EQ(host.page.TestPastedThicknesses({5.0}, {plate2, plate0}, 2), 0) << "one value over rows and columns";
+  host.Pick(StockMaterialTab::kStockFormFilter, u"Block");
+  EXPECT_EQ(host.page.TestPastedThicknesses({5.0}, {1}, 1), 0) << "no thickness while blocks are shown";
+}
+
+TEST(StockMaterialTab, AChangedThicknessFollowsOnEveryOtherPlateRowOfIt) {
+  Environment environment;
+  StockTemplate fixture;
+  fixture.AddPlate(fixture.soft1, 2.0, 7.0);
+  PageHost host(fixture.t, 800, 600, 1);
+  host.Show();
+  const ROWCOL edited = host.FindRow("Steel 1/Plate/2,0000");
+  const ROWCOL other = host.FindRow("Soft 1/Plate/2,0000");
+  const ROWCOL zero = host.FindRow("Steel 1/Plate/0,0000");
+  host.page.PropagateValueChange(12.0, 2.0, edited);
+  EXPECT_EQ(host.Cell(other, 5), CString(u"12,0000")) << "read with the page's comma";
+  EXPECT_EQ(host.Cell(edited, 5), CString(u"2,0000")) << "the edited row is the caller's";
+  EXPECT_EQ(host.Cell(zero, 5), CString(u"0,0000"));
+  std::optional<mteStockMaterialUIData> record;
+  host.page.GetRowRecord(other, record);
+  ASSERT_TRUE(record);
+  EXPECT_EQ(record->thickness, 12.0);
+}
+
+TEST(StockMaterialTab, RowCheckFailuresShowTheirMessageAndPutTheRowBack) {
+  Environment environment;
+  StockTemplate fixture;
+  PageHost host(fixture.t);
+  host.Show();
+  host.page.SetActive(1);
+  const ROWCOL row = host.FindRow("Steel 1/Block/");
+  host.Grid().SetValueRange(CGXRange(row, 6), u"99");
+  // A code the page does not list: no message, the row stays as it is.
+  host.page.ReportRowCheckFailure(7, row);
+  EXPECT_EQ(mrv::mfc::ModalRunner::History().size(), 0u);
+  EXPECT_EQ(host.Cell(row, 6), CString(u"99"));
+  CString shown;
+  mrv::mfc::ModalRunner::Expect([&shown](mrv::mfc::ModalContext& ctx) {
+    shown = mtetest::BoxBody(ctx);
+    ctx.End(IDOK);
+  });
+  host.page.ReportRowCheckFailure(4, row);
+  EXPECT_NE(shown.Find(u"#4141"), -1) << shown.ToUtf8();
+  EXPECT_EQ(host.Cell(row, 6), CString(u"2.5000")) << "rewritten from its record";
 }
 
 }  // namespace StockMaterialTabTestFile
