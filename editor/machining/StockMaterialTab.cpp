@@ -518,6 +518,31 @@ void StockMaterialTab::ReportRowCheckFailure(int code, ROWCOL row) {
   else RevertRow(row);
 }
 
+int StockMaterialTab::IsDuplicateBlock(const mteStockMaterialUIData& record) {
+  if (!m_pTemplate) return 0;
+  const int32_t block = m_pTemplate->GetStockTypeId(kBlock);
+  for (const mteStockMaterialUIData& kept : m_records)
+    if (kept.materialName == record.materialName && kept.stockTypeId == block) return 4;
+  return 0;
+}
+
+int StockMaterialTab::IsDuplicateCylinder(const mteStockMaterialUIData& record) {
+  if (!m_pTemplate) return 0;
+  const int32_t cylinder = m_pTemplate->GetStockTypeId(kCylinder);
+  for (const mteStockMaterialUIData& kept : m_records)
+    if (kept.materialName == record.materialName && kept.stockTypeId == cylinder) return 5;
+  return 0;
+}
+
+int StockMaterialTab::IsDuplicatePlate(const mteStockMaterialUIData& record) {
+  if (!m_pTemplate) return 0;
+  const int32_t plate = m_pTemplate->GetStockTypeId(kPlate);
+  for (const mteStockMaterialUIData& kept : m_records)
+    if (kept.materialName == record.materialName && kept.stockTypeId == plate && kept.thickness == record.thickness)
+      return 3;
+  return 0;
+}
+
 void StockMaterialTab::RevertRow(ROWCOL row) {
   std::optional<mteStockMaterialUIData> record;
   GetRowRecord(row, record);

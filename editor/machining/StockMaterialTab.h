@@ -96,6 +96,11 @@ class StockMaterialTab : public mteMachiningTab {
   // Shows the message of a row check code and puts the row back (the entry row emptied, a stored row
   // rewritten from its record); a code the page does not list does nothing. Only while the page is active.
   void ReportRowCheckFailure(int code, ROWCOL row);
+  // A row record of the same material (material name, compared exactly) and stock form: 4 block,
+  // 5 cylinder, 3 plate of exactly that thickness; 0 for none. Stock forms go by the template's ids.
+  int IsDuplicateBlock(const mteStockMaterialUIData& record);
+  int IsDuplicateCylinder(const mteStockMaterialUIData& record);
+  int IsDuplicatePlate(const mteStockMaterialUIData& record);
   // Rewrites a stored row from its record.
   void RevertRow(ROWCOL row);
   // Every other plate row showing the old thickness takes the new one (its record too).

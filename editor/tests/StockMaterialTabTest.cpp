@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "GridTestKit.h"
+#include "MachiningTemplateForwarder.h"
 #include "MachiningDocumentPages.h"
 #include "RatebookStore.h"
 #include "StockMaterialTab.h"
@@ -418,6 +419,79 @@ TEST(StockMaterialTab, AChangedThicknessFollowsOnEveryOtherPlateRowOfIt) {
   host.page.GetRowRecord(other, record);
   ASSERT_TRUE(record);
   EXPECT_EQ(record->thickness, 12.0);
+}
+
+// Rows handed out from a vector.
+template <class T>
+class RowsReader : public TemplateReaderInterface<T> {
+ public:
+  explicit RowsReader(std::vector<T> rows) : m_rows(std::move(rows)) {}
+  void Reset() override { m_next = 0; }
+  std::unique_ptr<T> GetNext() override {
+    return m_next < m_rows.size() ? std::make_unique<T>(m_rows[m_next++]) : nullptr;
+  }
+  bool ReadNext(T& record) override {
+    if (m_next >= m_rows.size()) return false;
+    record = m_rows[m_next++];
+    return true;
+  }
+  void Step() override { ++m_next; }
+
+ private:
+  std::vector<T> m_rows;
+  size_t m_next = 0;
+};
+
+// A template whose stock types are not numbered 1-3: the duplicate checks go by its ids.
+class RenumberedStockTypes : public tests::ForwardingMachiningTemplate {
+ public:
+  explicit RenumberedStockTypes(MachiningTemplateInterface* real)
+      : ForwardingMachiningTemplate(std::shared_ptr<MachiningTemplateInterface>(real, [](MachiningTemplateInterface*) {})) {}
+  int32_t GetStockTypeId(int32_t stockType) override { return Inner().GetStockTypeId(stockType) + 10; }
+  mvmReader<mvmBlockFullInfo> GetBlocks(int32_t c, int32_t m) override { return Shifted(Inner().GetBlocks(c, m)); }
+  mvmReader<mvmPlateFullInfo> GetPlates(int32_t c, int32_t m) override { return Shifted(Inner().GetPlates(c, m)); }
+  mvmReader<mvmCylinderFullInfo> GetCylinders(int32_t c, int32_t m) override {
+    return Shifted(Inner().GetCylinders(c, m));
+  }
+
+ private:
+  template <class Info>
+  mvmReader<Info> Shifted(mvmReader<Info> reader) {
+    std::vector<Info> rows;
+    while (auto row = reader ? reader->GetNext() : nullptr) {
+      row->stock_type_id += 10;
+      rows.push_back(*row);
+    }
+    return std::make_unique<RowsReader<Info>>(std::move(rows));
+  }
+};
+
+TEST(StockMaterialTab, DuplicateStockIsFoundByTheTemplatesStockTypeIds) {
+  Environment environment;
+  StockTemplate fixture;
+  RenumberedStockTypes renumbered(fixture.t);
+  PageHost host(&renumbered);
+  host.Show();
+  struct Case {
+    const char* name;
+    const char16_t* material;
+    double thickness;
+    int block, cylinder, plate;
+  };
+  const Case cases[] = {
+      {"Steel 1 has all three", u"Steel 1", 2.0, 4, 5, 3},
+      {"another thickness", u"Steel 1", 2.5, 4, 5, 0},
+      {"material names compare exactly", u"steel 1", 2.0, 0, 0, 0},
+      {"Soft 1 has a block only", u"Soft 1", 2.0, 4, 0, 0},
+  };
+  for (const Case& c : cases) {
+    mteStockMaterialUIData record;
+    record.materialName = c.material;
+    record.thickness = c.thickness;
+    EXPECT_EQ(host.page.IsDuplicateBlock(record), c.block) << c.name;
+    EXPECT_EQ(host.page.IsDuplicateCylinder(record), c.cylinder) << c.name;
+    EXPECT_EQ(host.page.IsDuplicatePlate(record), c.plate) << c.name;
+  }
 }
 
 TEST(StockMaterialTab, RowCheckFailuresShowTheirMessageAndPutTheRowBack) {
