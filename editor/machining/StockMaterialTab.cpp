@@ -421,6 +421,15 @@ MaterialInterface* StockMaterialTab::GetRowRecord(ROWCOL row, std::optional<mteS
   return manager->FindMaterialByReference(number, record->materialName, record->databaseName);
 }
 
+bool StockMaterialTab::HasValidMaterial(ROWCOL row) {
+  std::optional<mteStockMaterialUIData> record;
+  MaterialInterface* material = GetRowRecord(row, record);
+  if (record && !material) return false;
+  CGXStyle classStyle, materialStyle;
+  return m_mainGrid.GetStyleRowCol(row, 1, classStyle) && classStyle.GetItemDataPtr() &&
+         m_mainGrid.GetStyleRowCol(row, 2, materialStyle) && materialStyle.GetItemDataPtr();
+}
+
 // --- Row state ---
 
 int StockMaterialTab::IsMaterialUnused(ROWCOL row) {

@@ -67,6 +67,9 @@ class StockMaterialTab : public mteMachiningTab {
   // The row's record (null for the entry row and rows without one) and the material the material
   // manager knows it by (null when it knows none).
   MaterialInterface* GetRowRecord(ROWCOL row, std::optional<mteStockMaterialUIData>& record);
+  // False for a row whose record names a material the databases no longer know; otherwise whether the
+  // class and material cells both carry their objects.
+  bool HasValidMaterial(ROWCOL row);
   const std::vector<mteStockMaterialUIData>& GetRowRecords() const { return m_records; }
 
   // --- Filters ---

@@ -209,6 +209,8 @@ TEST(StockMaterialTab, LoadsEveryStockRowSortedByClassWithBlocksBeforePlatesBefo
   ASSERT_TRUE(record) << "a stored row hands back its record";
   EXPECT_EQ(record->id_material, fixture.steel1.id);
   EXPECT_EQ(record->stockKind, StockMaterialTab::kCylinder);
+  EXPECT_FALSE(host.page.HasValidMaterial(6)) << "no material database knows Steel 1 here";
+  EXPECT_FALSE(host.page.HasValidMaterial(entry)) << "an empty entry row";
   EXPECT_EQ(host.page.IsModified(), 1);
   EXPECT_GE(events.count, 1) << "the row scan raises the change event";
 }
