@@ -27,6 +27,12 @@ costingDelegateDefine::delegate<void()>* BlankStateEvent(mteTabBase* page) {
 
 }  // namespace
 
+// The stock material page's maker and event, with the page (its source keeps the material grids' names
+// out of this one).
+mteTabBase* CreateStockMaterialTab(CWnd* pParent, const CString& caption, MachiningTemplateInterface* pTemplate,
+                                   HINSTANCE hLanguage, HINSTANCE hLibrary, UINT dialogId);
+costingDelegateDefine::delegate<void()>* StockMaterialStateEvent(mteTabBase* page);
+
 MachiningBlankTab::MachiningBlankTab(CWnd* pParent, const CString& caption, MachiningTemplateInterface* pTemplate,
                                      HINSTANCE hLanguageResources, HINSTANCE hLibraryResources, UINT dialogId)
     : mteMachiningTab(pParent, caption, pTemplate, hLanguageResources, hLibraryResources), m_dialogId(dialogId) {}
@@ -45,7 +51,7 @@ const std::vector<MachiningPageEntry>& MachiningPageTable() {
   using R = MachiningPageRole;
   static const std::vector<MachiningPageEntry> table = {
       {4118, 4020, R::General, &CreatePage<MachiningGeneralTab>, nullptr},
-      {4316, 4021, R::Material, &CreateBlankPage, &BlankStateEvent},   // stock materials
+      {4316, 4021, R::Material, &CreateStockMaterialTab, &StockMaterialStateEvent},
       {32931, 4055, R::Material, &CreateBlankPage, &BlankStateEvent},  // plastic materials
       {32938, 4314, R::Material, &CreateBlankPage, &BlankStateEvent},  // casting materials
       {32934, 4057, R::Material, &CreateBlankPage, &BlankStateEvent},  // 3D printing

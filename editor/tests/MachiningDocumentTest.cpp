@@ -208,7 +208,13 @@ TEST(MachiningDocument, OperationPagesFollowTheMaterialPages) {
   ASSERT_EQ(materials.size(), 5u);
   auto report = [&](size_t index, int hasRows) {
     materials[index]->SetModified(hasRows);
-    dynamic_cast<Weldment::Machining::MachiningBlankTab&>(*materials[index]).StateChanged();
+    // Raised through the page table's event finder, whichever class the page has.
+    for (const auto& entry : Weldment::Machining::MachiningPageTable()) {
+      if (auto* event = entry.stateEvent ? entry.stateEvent(materials[index]) : nullptr) {
+        (*event)();
+        return;
+      }
+    }
   };
   report(0, 0);
   EXPECT_FALSE(reachable());

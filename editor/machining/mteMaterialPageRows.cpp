@@ -1,0 +1,82 @@
+// The table of material page differences and the filter masks built from it.
+#include "mteMaterialPageRows.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "grid/mteAttributeIds.h"
+
+namespace Weldment {
+
+const mteMaterialPageRow& MaterialPageRow(mteMaterialPageKind kind) {
+  static const std::vector<mteMaterialPageRow> table = {
+      {mteMaterialPageKind::Stock, "00000", {{1, 1, 0x10}, {2, 2, 0x08}, {4, 4, 0x04}}, false,
+       mteAttStockMaterialUIData, {{3, 4143}, {4, 4141}, {5, 4358}, {6, 4359}}},
+  };
+  for (const mteMaterialPageRow& row : table)
+    if (row.kind == kind) return row;
+  return table.front();
+}
+
+int EmptyColumnMask(const mteMaterialPageRow& page) {
+  int mask = 0;
+  for (const char* c = page.maskText; *c; ++c) mask = (mask << 1) | (*c == '1' ? 1 : 0);
+  return mask;
+}
+
+namespace {
+const mteFilterChoice* ChoiceOf(const mteFilterChoices& choices, int filterId) {
+  auto it = choices.find(filterId);
+  return it == choices.end() ? nullptr : &it->second;
+}
+}  // namespace
+
+int FreeColumnMask(const mteMaterialPageRow& page, const mteFilterChoices& choices) {
+  int mask = EmptyColumnMask(page);
+  for (const mteMaterialPageFilter& filter : page.filters) {
+    const mteFilterChoice* choice = ChoiceOf(choices, filter.filterId);
+    if (!choice || choice->value == 0) mask |= filter.freeBit;
+  }
+  return mask;
+}
+
+std::map<int, CString> PresetColumns(const mteMaterialPageRow& page, const mteFilterChoices& choices) {
+  std::map<int, CString> presets;
+  for (const mteMaterialPageFilter& filter : page.filters) {
+    const mteFilterChoice* choice = ChoiceOf(choices, filter.filterId);
+    if (choice && choice->value != 0) presets[filter.filterId] = choice->text;
+  }
+  return presets;
+}
+
+UINT RowCheckMessage(const mteMaterialPageRow& page, int code) {
+  for (const auto& [listed, message] : page.rowCheckMessages)
+    if (listed == code) return message;
+  return 0;
+}
+
+bool HasUniquePlateThicknesses(const std::vector<int32_t>& plateMaterials, const std::vector<mtePlateKey>& plates) {
+  for (int32_t material : plateMaterials) {
+    std::vector<double> thicknesses;
+    for (const mtePlateKey& plate : plates)
+      if (plate.materialId == material) thicknesses.push_back(plate.thickness);
+    std::sort(thicknesses.begin(), thicknesses.end());
+    for (size_t i = 1; i < thicknesses.size(); ++i)
+      if (std::fabs(thicknesses[i] - thicknesses[i - 1]) < 1e-8) return false;
+  }
+  return true;
+}
+
+std::vector<mtePlateKey> ApplyPastedPlates(std::vector<mtePlateKey> plates, const std::vector<mtePlateKey>& pasted) {
+  for (mtePlateKey& plate : plates) {
+    for (const mtePlateKey& key : pasted) {
+      if (key.materialId == plate.materialId && key.thicknessId == plate.thicknessId) {
+        plate.thickness = key.thickness;
+        break;
+      }
+    }
+  }
+  return plates;
+}
+
+}  // namespace Weldment

@@ -1,0 +1,68 @@
+// What the material pages (stock, structural members, 3D printing, plastic) share about their rows, as one
+// mechanism driven by a table of page differences: which entry-row columns the filter bar presets and which
+// it leaves free, in which order the grid hears of it, and the attribute that carries a row's record.
+// Each page finds its row of the table by its kind; a page adds its row, not new code paths.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <utility>
+#include <vector>
+
+#include "base/CString.h"
+#include "base/WinTypes.h"
+#include "grid/GridDefs.h"
+
+namespace Weldment {
+
+enum class mteMaterialPageKind { Stock };
+
+// One filter of a page's bar and the entry-row column it presets.
+struct mteMaterialPageFilter {
+  int filterId;
+  ROWCOL column;
+  int freeBit;  // set in the free-column mask while the filter shows no choice
+};
+
+struct mteMaterialPageRow {
+  mteMaterialPageKind kind;
+  const char* maskText;  // the width of the masks; '0' each, the first character the highest bit
+  std::vector<mteMaterialPageFilter> filters;  // in preset order
+  bool presetsFirst;  // the grid hears of the presets before the free columns
+  WORD recordAttribute;  // the row record on column 0
+  std::vector<std::pair<int, UINT>> rowCheckMessages;  // row check code and the message it shows
+};
+
+// The table row of a page.
+const mteMaterialPageRow& MaterialPageRow(mteMaterialPageKind kind);
+
+// A filter's state as the bar shows it: the item data of its choice (0: no filter) and its text.
+struct mteFilterChoice {
+  DWORD_PTR value = 0;
+  CString text;
+};
+using mteFilterChoices = std::map<int, mteFilterChoice>;
+
+// The empty mask of the page's width (every bit clear).
+int EmptyColumnMask(const mteMaterialPageRow& page);
+// The entry-row columns no filter presets: the free bit of each filter without a choice.
+int FreeColumnMask(const mteMaterialPageRow& page, const mteFilterChoices& choices);
+// Filter id to text of each filter with a choice, for the grid's presets.
+std::map<int, CString> PresetColumns(const mteMaterialPageRow& page, const mteFilterChoices& choices);
+
+// The message of a row check code on the page; 0 for a code the page does not list.
+UINT RowCheckMessage(const mteMaterialPageRow& page, int code);
+
+// A plate of the template as the thickness checks see it.
+struct mtePlateKey {
+  int32_t materialId = 0;
+  int32_t thicknessId = 0;
+  double thickness = 0.0;
+};
+// Whether no material of `plateMaterials` has two thicknesses in `plates` closer than 1e-8.
+bool HasUniquePlateThicknesses(const std::vector<int32_t>& plateMaterials, const std::vector<mtePlateKey>& plates);
+// The template's plates with the pasted ones applied: a plate whose material and thickness id a pasted key
+// names takes the pasted thickness.
+std::vector<mtePlateKey> ApplyPastedPlates(std::vector<mtePlateKey> plates, const std::vector<mtePlateKey>& pasted);
+
+}  // namespace Weldment
