@@ -16,9 +16,9 @@ namespace Weldment {
 
 namespace {
 
-constexpr UINT kTextClassHeader = 4018;
-constexpr UINT kTextUserNameHeader = 4046;
-constexpr UINT kTextMaterialHeader = 4044;
+constexpr UINT kMainGridClassHeader = 4018;
+constexpr UINT kMainGridUserNameHeader = 4046;
+constexpr UINT kMainGridMaterialHeader = 4044;
 constexpr UINT kTextMachineHeader = 4145;
 constexpr UINT kTextToolTypeHeader = 4146;
 constexpr UINT kTextFinishHeader = 4147;
@@ -141,8 +141,8 @@ void mteMachineMainGrid::ApplyGridSettings() {
 }
 
 void mteMachineMainGrid::WriteHeaders() {
-  SetGreyCellText(0, 1, Text(kTextClassHeader));
-  SetGreyCellText(0, 2, Text(m_layout.hasModes ? kTextUserNameHeader : kTextMaterialHeader));
+  SetGreyCellText(0, 1, Text(kMainGridClassHeader));
+  SetGreyCellText(0, 2, Text(m_layout.hasModes ? kMainGridUserNameHeader : kMainGridMaterialHeader));
   SetGreyCellText(0, 3, Text(kTextMachineHeader));
   if (m_layout.keyColumns >= 4) SetGreyCellText(0, 4, Text(kTextToolTypeHeader));
   if (m_layout.keyColumns >= 5) SetGreyCellText(0, 5, Text(kTextFinishHeader));
