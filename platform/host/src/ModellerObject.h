@@ -8,7 +8,7 @@
 
 namespace host {
 
-class ModellerObject final : public GeometryObject<Morvhost::IModeller, Morvhost::IModeller2> {
+class ModellerObject final : public GeometryObject<Morvhost::IModeller, Morvhost::IModeller2, Morvhost::IModeller3> {
  public:
   ModellerObject() : GeometryObject("Morvhost.Modeller") {}
 
@@ -31,6 +31,9 @@ class ModellerObject final : public GeometryObject<Morvhost::IModeller, Morvhost
   // IModeller2 (GeometryRays.cpp)
   HRESULT IntersectRay(VARIANT bodies, const double* ray, double radius, long* hits, VARIANT* faces,
                        VARIANT* points) override;
+  // IModeller3 (GeometryExtrusion.cpp)
+  HRESULT ExtrudeRegion(Morvhost::IBody* region, const double* direction, double extent,
+                        Morvhost::IBody** solid) override;
 };
 
 }  // namespace host

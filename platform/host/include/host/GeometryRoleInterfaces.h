@@ -82,6 +82,21 @@ struct PLATFORM_API IModeller2 : public IDispatch {
   ~IModeller2() = default;
 };
 
+// The modeller's profile-region extrusion: a planar region (a sheet body of planar faces sharing one
+// normal, e.g. a trimmed sheet) swept along `direction` (3 doubles) over `extent` gives a temporary solid.
+// A rectangle whose sides run along the axes, swept along its normal and an axis, is a box; a circle
+// swept along its normal is a cylinder; any other region is a prism of its loops whose volume is the
+// region's area times the height swept (extent times the cosine between direction and normal).
+// E_INVALIDARG for a body that is no planar region, a zero direction, one lying in the region's plane or
+// an extent below 1e-6.
+struct PLATFORM_API IModeller3 : public IDispatch {
+  MRV_INTERFACE_ID("C3E81A5D-7F24-4B96-A0D2-58E9B1F4C607");
+  virtual HRESULT ExtrudeRegion(IBody* region, const double* direction /*3*/, double extent, IBody** solid) = 0;
+
+ protected:
+  ~IModeller3() = default;
+};
+
 struct PLATFORM_API IAreaObject : public IDispatch {
   MRV_INTERFACE_ID("9D3B6F18-2E7A-4C51-8B09-A4F6E1C27D85");
   virtual HRESULT GetProperties(double factor, double* values /*12*/) = 0;
