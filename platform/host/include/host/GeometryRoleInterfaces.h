@@ -20,6 +20,9 @@ struct PLATFORM_API IFace3 : public IDispatch {
   virtual HRESULT AddAttribute(BSTR name) = 0;
   // S_FALSE when the face does not hold the name.
   virtual HRESULT RemoveAttribute(BSTR name) = 0;
+  // The boolean face query: true for a sheet-metal body's reference face, the planar face of largest
+  // area (each of several equal ones); false for every other face and for faces of other bodies.
+  virtual HRESULT IsReferenceFace(VARIANT_BOOL* yes) = 0;
 
  protected:
   ~IFace3() = default;
@@ -35,6 +38,9 @@ struct PLATFORM_API IEdge2 : public IDispatch {
   virtual HRESULT GetLengthBetween(double first, double second, double* length) = 0;
   // The point at a parameter (clamped to the edge).
   virtual HRESULT Evaluate(double parameter, double* xyz /*3*/) = 0;
+  // The edge's related object: a temporary body (IBody by a second query) that holds a copy of this edge
+  // only: its first edge has the same curve, ends and length; no faces, volume or area.
+  virtual HRESULT GetRelatedObject(IDispatch** object) = 0;
 
  protected:
   ~IEdge2() = default;
