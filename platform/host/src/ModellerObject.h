@@ -34,6 +34,10 @@ class ModellerObject final : public GeometryObject<Morvhost::IModeller, Morvhost
   // IModeller3 (GeometryExtrusion.cpp)
   HRESULT ExtrudeRegion(Morvhost::IBody* region, const double* direction, double extent,
                         Morvhost::IBody** solid) override;
+  // IModeller3 (GeometryRayObjects.cpp)
+  HRESULT CreateRayFrom(const double* direction, const double* point, Morvhost::IRay** ray) override;
+  HRESULT IntersectRayObject(VARIANT bodies, Morvhost::IRay* ray, double radius, long* hits,
+                             VARIANT* entities) override;
 };
 
 }  // namespace host

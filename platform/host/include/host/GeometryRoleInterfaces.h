@@ -95,12 +95,43 @@ struct PLATFORM_API IModeller2 : public IDispatch {
 // region's area times the height swept (extent times the cosine between direction and normal).
 // E_INVALIDARG for a body that is no planar region, a zero direction, one lying in the region's plane or
 // an extent below 1e-6.
+struct IRay;
+
 struct PLATFORM_API IModeller3 : public IDispatch {
   MRV_INTERFACE_ID("C3E81A5D-7F24-4B96-A0D2-58E9B1F4C607");
   virtual HRESULT ExtrudeRegion(IBody* region, const double* direction /*3*/, double extent, IBody** solid) = 0;
+  // A ray from a direction and a point (direction first). E_INVALIDARG for a zero or endless direction.
+  virtual HRESULT CreateRayFrom(const double* direction /*3*/, const double* point /*3*/, IRay** ray) = 0;
+  // The edges of bodies (VT_DISPATCH or VT_ARRAY|VT_DISPATCH) that the ray passes within `radius` of,
+  // ahead of its point, nearest first: lines by their closest approach, circles where the ray crosses
+  // their plane (or, running in it, their rim). `entities`: VT_ARRAY|VT_DISPATCH of edges (IEdge and
+  // IEntity); VT_EMPTY with no hit. E_INVALIDARG for no ray or a negative radius.
+  virtual HRESULT IntersectRayObject(VARIANT bodies, IRay* ray, double radius, long* hits, VARIANT* entities) = 0;
 
  protected:
   ~IModeller3() = default;
+};
+
+// A ray of the host: a point and a unit direction.
+struct PLATFORM_API IRay : public IDispatch {
+  MRV_INTERFACE_ID("6E2F9B47-1C8A-4D35-B7E0-93A4C5D81F26");
+  // point x, y, z, then the unit direction x, y, z.
+  virtual HRESULT GetRecord(double* values /*6*/) = 0;
+  // The ray the host tries next: from the same point the other way.
+  virtual HRESULT Derive(IRay** next) = 0;
+
+ protected:
+  ~IRay() = default;
+};
+
+// The application's geometry service (a role of its math utility): rays from a six-double record.
+struct PLATFORM_API IRayService : public IDispatch {
+  MRV_INTERFACE_ID("A47D3C18-5E92-4F6B-8C01-D2E67B9A4F53");
+  // point x, y, z, then direction x, y, z (any length but zero). E_INVALIDARG otherwise.
+  virtual HRESULT CreateRay(const double* record /*6*/, IRay** ray) = 0;
+
+ protected:
+  ~IRayService() = default;
 };
 
 struct PLATFORM_API IAreaObject : public IDispatch {
