@@ -31,6 +31,9 @@ class RayObject final : public GeometryObject<Morvhost::IRay> {
     *next = new RayObject(m_point, Times(m_unit, -1));
     return S_OK;
   }
+  HRESULT BuildResult(long count, Morvhost::ICurve* const* curves, IDispatch** result) override {
+    return MakeCurvesBody(count, curves, result);
+  }
 
  private:
   Vec3 m_point, m_unit;

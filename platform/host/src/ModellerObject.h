@@ -38,6 +38,12 @@ class ModellerObject final : public GeometryObject<Morvhost::IModeller, Morvhost
   HRESULT CreateRayFrom(const double* direction, const double* point, Morvhost::IRay** ray) override;
   HRESULT IntersectRayObject(VARIANT bodies, Morvhost::IRay* ray, double radius, long* hits,
                              VARIANT* entities) override;
+  // IModeller3 (GeometryCutPaths.cpp)
+  HRESULT TrimCurveByRays(Morvhost::ICurve* curve, Morvhost::IRay* first, Morvhost::IRay* second,
+                          Morvhost::ICurve** trimmed) override;
 };
+
+// A temporary body whose edges are the curves in order; null entries (chain ends) are skipped.
+HRESULT MakeCurvesBody(long count, Morvhost::ICurve* const* curves, IDispatch** result);
 
 }  // namespace host

@@ -149,4 +149,105 @@ TEST(ModellerObject, RayObjectsMeetEdgesWithinTheHitRadius) {
   EXPECT_EQ(m3->IntersectRayObject(bodies, nullptr, 1e-5, &hits, &entities), E_INVALIDARG);
 }
 
+// The probe's round: the edges a ray meets, their curves trimmed by the rays, one result from the chains.
+TEST(ModellerObject, CurvesTrimmedByRaysBuildTheResult) {
+  LedgerBalance balance;
+  host::TestModelBuilder b;
+  b.Block("Box", {0, 0, 0}, {0.1, 0.1, 0.1});
+  b.Cylinder("Shaft", {1, 0, 0}, {0, 0, 1}, 0.02, 0.05);
+  host::HostGeometry g = b.Build();
+  host::GeometryModel model(g);
+  CComPtr<IBody> box, shaft;
+  model.BodyByName("Box", &box);
+  model.BodyByName("Shaft", &shaft);
+  CComPtr<IModeller> modeller;
+  CreateModeller(nullptr, &modeller);
+  CComQIPtr<IModeller3> m3(modeller);
+
+  auto rayAt = [&](double x, double dx) {
+    CComPtr<IRay> ray;
+    const double direction[3] = {dx, 0, 0}, point[3] = {x, 0, 0};
+    m3->CreateRayFrom(direction, point, &ray);
+    return ray;
+  };
+  auto curveOf = [](IBody* body, size_t index) {
+    CComVariant edges;
+    body->GetEdges(&edges);
+    LONG i = static_cast<LONG>(index);
+    CComPtr<IDispatch> item;
+    SafeArrayGetElement(edges.parray, &i, &item);
+    CComQIPtr<IEdge> edge(item);
+    CComPtr<ICurve> curve;
+    edge->GetCurve(&curve);
+    return curve;
+  };
+  CComPtr<ICurve> line = curveOf(box, 0);  // (0,0,0)-(0.1,0,0)
+  CComPtr<ICurve> circle = curveOf(shaft, 0);  // round (1,0,0)
+  CComPtr<IRay> ahead = rayAt(0.04, 1), behind, past = rayAt(0.2, 1), beyond = rayAt(2, 1);
+  ahead->Derive(&behind);
+  struct Case {
+    const char* what;
+    ICurve* curve;
+    IRay* first;
+    IRay* second;
+    HRESULT expected;
+    double ends[6];
+  } cases[] = {
+      {"the part ahead", line, ahead, ahead, S_OK, {0.04, 0, 0, 0.1, 0, 0}},
+      {"the part behind, for the derived ray", line, ahead, behind, S_OK, {0, 0, 0, 0.04, 0, 0}},
+      {"nothing ahead", line, past, past, S_FALSE, {}},
+      {"a circle whose centre is ahead stays whole", circle, ahead, ahead, S_OK, {}},
+      {"a circle behind goes", circle, beyond, beyond, S_FALSE, {}},
+      {"no ray", line, nullptr, ahead, E_INVALIDARG, {}},
+  };
+  for (const auto& c : cases) {
+    CComPtr<ICurve> trimmed;
+    ASSERT_EQ(m3->TrimCurveByRays(c.curve, c.first, c.second, &trimmed), c.expected) << c.what;
+    EXPECT_EQ(trimmed != nullptr, c.expected == S_OK) << c.what;
+    if (!trimmed || c.curve == circle) continue;
+    double ends[6] = {};
+    trimmed->GetEndPoints(ends);
+    for (int k = 0; k < 6; ++k) EXPECT_NEAR(ends[k], c.ends[k], 1e-12) << c.what;
+  }
+  CComPtr<ICurve> whole;
+  ASSERT_EQ(m3->TrimCurveByRays(circle, ahead, ahead, &whole), S_OK);
+  double length = 0, wholeLength = 0;
+  circle->GetLength(&length);
+  whole->GetLength(&wholeLength);
+  EXPECT_DOUBLE_EQ(wholeLength, length);
+
+  // One round of the probe: a ray along the box's edge from outside.
+  CComPtr<IRay> ray = rayAt(-1, 1);
+  CComVariant bodies(static_cast<IDispatch*>(box.p)), entities;
+  long hits = 0;
+  ASSERT_EQ(m3->IntersectRayObject(bodies, ray, 1e-5, &hits, &entities), S_OK);
+  ASSERT_EQ(hits, 5);
+  std::vector<CComPtr<ICurve>> pool;
+  for (LONG i = 0; i < hits; ++i) {
+    CComPtr<IDispatch> item;
+    SafeArrayGetElement(entities.parray, &i, &item);
+    CComQIPtr<IEdge> edge(item);
+    CComPtr<ICurve> curve, trimmed;
+    edge->GetCurve(&curve);
+    ASSERT_EQ(m3->TrimCurveByRays(curve, ray, ray, &trimmed), S_OK);
+    pool.push_back(trimmed);
+  }
+  // Two chains, each ended by a null entry.
+  std::vector<ICurve*> chains = {pool[0], pool[1], pool[2], nullptr, pool[3], pool[4], nullptr};
+  CComPtr<IDispatch> result;
+  ASSERT_EQ(ray->BuildResult(static_cast<long>(chains.size()), chains.data(), &result), S_OK);
+  CComQIPtr<IBody> resultBody(result);
+  ASSERT_TRUE(resultBody);
+  CComVariant resultEdges;
+  resultBody->GetEdges(&resultEdges);
+  LONG lower = 0, upper = -1;
+  SafeArrayGetLBound(resultEdges.parray, 1, &lower);
+  SafeArrayGetUBound(resultEdges.parray, 1, &upper);
+  EXPECT_EQ(upper - lower + 1, 5);
+  ICurve* none[2] = {nullptr, nullptr};
+  CComPtr<IDispatch> empty;
+  EXPECT_EQ(ray->BuildResult(2, none, &empty), S_FALSE);
+  EXPECT_FALSE(empty);
+}
+
 }  // namespace raytest

@@ -107,6 +107,10 @@ struct PLATFORM_API IModeller3 : public IDispatch {
   // their plane (or, running in it, their rim). `entities`: VT_ARRAY|VT_DISPATCH of edges (IEdge and
   // IEntity); VT_EMPTY with no hit. E_INVALIDARG for no ray or a negative radius.
   virtual HRESULT IntersectRayObject(VARIANT bodies, IRay* ray, double radius, long* hits, VARIANT* entities) = 0;
+  // A curve (line or circle) cut back to the part ahead of the first ray's point along the second ray's
+  // direction: lines are clipped there, circles kept whole or dropped by their centre. S_FALSE and null
+  // when nothing is left; E_INVALIDARG for an unreadable curve or a missing ray.
+  virtual HRESULT TrimCurveByRays(ICurve* curve, IRay* first, IRay* second, ICurve** trimmed) = 0;
 
  protected:
   ~IModeller3() = default;
@@ -119,6 +123,10 @@ struct PLATFORM_API IRay : public IDispatch {
   virtual HRESULT GetRecord(double* values /*6*/) = 0;
   // The ray the host tries next: from the same point the other way.
   virtual HRESULT Derive(IRay** next) = 0;
+  // The result object built from curves: chains one after another, each ended by a null entry. A
+  // temporary body whose edges are the curves in order (no faces); S_FALSE and null without a curve,
+  // E_INVALIDARG for an entry that is no line or circle.
+  virtual HRESULT BuildResult(long count, ICurve* const* curves, IDispatch** result) = 0;
 
  protected:
   ~IRay() = default;
