@@ -25,6 +25,7 @@ class EdgeObject final : public GeometryObject<Morvhost::IEdge, Morvhost::IEntit
   HRESULT GetEndParameters(double* start, double* end, VARIANT_BOOL* closed) override;
   HRESULT GetLengthBetween(double first, double second, double* length) override;
   HRESULT Evaluate(double parameter, double* xyz) override;
+  HRESULT GetRelatedObject(IDispatch** object) override;
 
  private:
   const GeomEdge* Data(HRESULT& hr);

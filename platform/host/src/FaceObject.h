@@ -39,6 +39,7 @@ class FaceObject final : public GeometryObject<Morvhost::IFace2, Morvhost::IEnti
   HRESULT GetAttributeCount(long* count) override;
   HRESULT AddAttribute(BSTR name) override;
   HRESULT RemoveAttribute(BSTR name) override;
+  HRESULT IsReferenceFace(VARIANT_BOOL* yes) override;
 
   BodyObject* Body() const { return m_child.Body(); }
   int Id() const { return m_id; }

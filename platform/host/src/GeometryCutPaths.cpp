@@ -425,4 +425,60 @@ HRESULT ModellerObject::ProjectCurve(Morvhost::ICurve* curve, Morvhost::ISurface
   return S_OK;
 }
 
+HRESULT ModellerObject::TrimCurveByRays(Morvhost::ICurve* curve, Morvhost::IRay* first, Morvhost::IRay* second,
+                                        Morvhost::ICurve** trimmed) {
+  if (!trimmed) return E_POINTER;
+  *trimmed = nullptr;
+  GeomEdge e;
+  double from[6] = {}, along[6] = {};
+  if (!first || !second || FAILED(first->GetRecord(from)) || FAILED(second->GetRecord(along)) ||
+      !ReadCurve(curve, e) || e.curve == CurveKind::Arc)
+    return E_INVALIDARG;
+  const Vec3 origin = FromArray(from), d = FromArray(along + 3);
+  auto ahead = [&](const Vec3& p) { return Dot(Minus(p, origin), d); };
+  if (e.curve == CurveKind::Circle) {
+    if (ahead(e.centre) < 0) return S_FALSE;
+  } else {
+    const double a = ahead(e.start), b = ahead(e.end);
+    if (a < 0 && b < 0) return S_FALSE;
+    if (a < 0 || b < 0) {
+      const Vec3 cut = Plus(e.start, Times(Minus(e.end, e.start), a / (a - b)));
+      (a < 0 ? e.start : e.end) = cut;
+      e.length = Norm(Minus(e.end, e.start));
+    }
+    if (e.length < kChainTolerance) return S_FALSE;
+  }
+  *trimmed = new FreeCurveObject(e);
+  return S_OK;
+}
+
+HRESULT MakeCurvesBody(long count, Morvhost::ICurve* const* curves, IDispatch** result) {
+  if (!result) return E_POINTER;
+  *result = nullptr;
+  if (count < 0 || (count > 0 && !curves)) return E_INVALIDARG;
+  GeomBody body;
+  body.name = "Curves";
+  body.sheet = true;
+  bool first = true;
+  for (long i = 0; i < count; ++i) {
+    if (!curves[i]) continue;
+    GeomEdge e;
+    if (!ReadCurve(curves[i], e)) return E_INVALIDARG;
+    e.id = static_cast<int>(body.edges.size()) + 1;
+    if (e.curve == CurveKind::Circle || e.curve == CurveKind::Arc) {
+      const double r = e.radius;
+      Extend(body, Minus(e.centre, {r, r, r}), first);
+      Extend(body, Plus(e.centre, {r, r, r}), first);
+    } else {
+      Extend(body, e.start, first);
+      Extend(body, e.end, first);
+    }
+    body.edges.push_back(e);
+  }
+  if (body.edges.empty()) return S_FALSE;
+  Morvhost::IBody* made = BodyObject::MakeTemporary(std::move(body));
+  *result = made;
+  return S_OK;
+}
+
 }  // namespace host

@@ -73,4 +73,35 @@ HRESULT EdgeObject::Evaluate(double parameter, double* xyz) {
   return S_OK;
 }
 
+HRESULT EdgeObject::GetRelatedObject(IDispatch** object) {
+  if (!object) return E_POINTER;
+  *object = nullptr;
+  HRESULT hr;
+  const GeomEdge* e = Data(hr);
+  if (!e) return hr;
+  GeomBody wire;
+  wire.name = "Edge";
+  wire.sheet = true;
+  GeomEdge copy = *e;
+  copy.id = 1;
+  copy.startVertex = copy.endVertex = 0;
+  if (copy.curve == CurveKind::Circle) {
+    const Vec3 axis = Norm(copy.axis) > 0 ? Times(copy.axis, 1 / Norm(copy.axis)) : Vec3{0, 0, 1};
+    const double spread[3] = {copy.radius * std::sqrt(std::max(0.0, 1 - axis.x * axis.x)),
+                              copy.radius * std::sqrt(std::max(0.0, 1 - axis.y * axis.y)),
+                              copy.radius * std::sqrt(std::max(0.0, 1 - axis.z * axis.z))};
+    wire.boxMin = Minus(copy.centre, {spread[0], spread[1], spread[2]});
+    wire.boxMax = Plus(copy.centre, {spread[0], spread[1], spread[2]});
+  } else {
+    wire.boxMin = {std::min(copy.start.x, copy.end.x), std::min(copy.start.y, copy.end.y),
+                   std::min(copy.start.z, copy.end.z)};
+    wire.boxMax = {std::max(copy.start.x, copy.end.x), std::max(copy.start.y, copy.end.y),
+                   std::max(copy.start.z, copy.end.z)};
+  }
+  wire.edges.push_back(copy);
+  Morvhost::IBody* body = BodyObject::MakeTemporary(std::move(wire));
+  *object = body;
+  return S_OK;
+}
+
 }  // namespace host

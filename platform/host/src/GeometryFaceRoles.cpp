@@ -1,6 +1,7 @@
 // The face's second role (IFace3): the feature object that owns the face, as the model description
 // names it, and attribute marks that live with the face's description while the document is open.
 #include <algorithm>
+#include <cmath>
 
 #include "FaceObject.h"
 #include "FeatureObject.h"
@@ -71,6 +72,22 @@ HRESULT FaceObject::RemoveAttribute(BSTR name) {
   auto it = std::find(f->attributes.begin(), f->attributes.end(), text);
   if (it == f->attributes.end()) return S_FALSE;
   f->attributes.erase(it);
+  return S_OK;
+}
+
+// The face a sheet-metal body is measured from: its largest planar face (a flat sheet's top or bottom).
+HRESULT FaceObject::IsReferenceFace(VARIANT_BOOL* yes) {
+  if (!yes) return E_POINTER;
+  *yes = VARIANT_FALSE;
+  HRESULT hr = S_OK;
+  const GeomFace* f = MutableFace(Body(), m_id, hr);
+  if (!f) return hr;
+  const GeomBody* b = Body()->Data();
+  if (b->kind != BodyKind::SheetMetal || f->surface != SurfaceKind::Plane) return S_OK;
+  double largest = 0;
+  for (const auto& other : b->faces)
+    if (other.surface == SurfaceKind::Plane) largest = std::max(largest, other.area);
+  *yes = VBool(largest > 0 && f->area >= largest * (1 - 1e-12));
   return S_OK;
 }
 

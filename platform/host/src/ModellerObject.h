@@ -8,7 +8,7 @@
 
 namespace host {
 
-class ModellerObject final : public GeometryObject<Morvhost::IModeller, Morvhost::IModeller2> {
+class ModellerObject final : public GeometryObject<Morvhost::IModeller, Morvhost::IModeller2, Morvhost::IModeller3> {
  public:
   ModellerObject() : GeometryObject("Morvhost.Modeller") {}
 
@@ -31,6 +31,19 @@ class ModellerObject final : public GeometryObject<Morvhost::IModeller, Morvhost
   // IModeller2 (GeometryRays.cpp)
   HRESULT IntersectRay(VARIANT bodies, const double* ray, double radius, long* hits, VARIANT* faces,
                        VARIANT* points) override;
+  // IModeller3 (GeometryExtrusion.cpp)
+  HRESULT ExtrudeRegion(Morvhost::IBody* region, const double* direction, double extent,
+                        Morvhost::IBody** solid) override;
+  // IModeller3 (GeometryRayObjects.cpp)
+  HRESULT CreateRayFrom(const double* direction, const double* point, Morvhost::IRay** ray) override;
+  HRESULT IntersectRayObject(VARIANT bodies, Morvhost::IRay* ray, double radius, long* hits,
+                             VARIANT* entities) override;
+  // IModeller3 (GeometryCutPaths.cpp)
+  HRESULT TrimCurveByRays(Morvhost::ICurve* curve, Morvhost::IRay* first, Morvhost::IRay* second,
+                          Morvhost::ICurve** trimmed) override;
 };
+
+// A temporary body whose edges are the curves in order; null entries (chain ends) are skipped.
+HRESULT MakeCurvesBody(long count, Morvhost::ICurve* const* curves, IDispatch** result);
 
 }  // namespace host

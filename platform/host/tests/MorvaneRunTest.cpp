@@ -14,7 +14,7 @@ namespace {
 
 std::string CopySample(const hosttest::ScratchFolder& folder, const std::string& name) {
   std::string target = folder.File(name);
-  std::filesystem::copy_file(std::string(MRV_SOURCE_ROOT) + "/resources/samples/" + name, target);
+  std::filesystem::copy_file(std::filesystem::path(MRV_SOURCE_ROOT) / "resources/samples" / name, target);
   return target;
 }
 

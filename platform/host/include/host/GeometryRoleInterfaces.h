@@ -20,6 +20,9 @@ struct PLATFORM_API IFace3 : public IDispatch {
   virtual HRESULT AddAttribute(BSTR name) = 0;
   // S_FALSE when the face does not hold the name.
   virtual HRESULT RemoveAttribute(BSTR name) = 0;
+  // The boolean face query: true for a sheet-metal body's reference face, the planar face of largest
+  // area (each of several equal ones); false for every other face and for faces of other bodies.
+  virtual HRESULT IsReferenceFace(VARIANT_BOOL* yes) = 0;
 
  protected:
   ~IFace3() = default;
@@ -35,6 +38,9 @@ struct PLATFORM_API IEdge2 : public IDispatch {
   virtual HRESULT GetLengthBetween(double first, double second, double* length) = 0;
   // The point at a parameter (clamped to the edge).
   virtual HRESULT Evaluate(double parameter, double* xyz /*3*/) = 0;
+  // The edge's related object: a temporary body (IBody by a second query) that holds a copy of this edge
+  // only: its first edge has the same curve, ends and length; no faces, volume or area.
+  virtual HRESULT GetRelatedObject(IDispatch** object) = 0;
 
  protected:
   ~IEdge2() = default;
@@ -80,6 +86,60 @@ struct PLATFORM_API IModeller2 : public IDispatch {
 
  protected:
   ~IModeller2() = default;
+};
+
+// The modeller's profile-region extrusion: a planar region (a sheet body of planar faces sharing one
+// normal, e.g. a trimmed sheet) swept along `direction` (3 doubles) over `extent` gives a temporary solid.
+// A rectangle whose sides run along the axes, swept along its normal and an axis, is a box; a circle
+// swept along its normal is a cylinder; any other region is a prism of its loops whose volume is the
+// region's area times the height swept (extent times the cosine between direction and normal).
+// E_INVALIDARG for a body that is no planar region, a zero direction, one lying in the region's plane or
+// an extent below 1e-6.
+struct IRay;
+
+struct PLATFORM_API IModeller3 : public IDispatch {
+  MRV_INTERFACE_ID("C3E81A5D-7F24-4B96-A0D2-58E9B1F4C607");
+  virtual HRESULT ExtrudeRegion(IBody* region, const double* direction /*3*/, double extent, IBody** solid) = 0;
+  // A ray from a direction and a point (direction first). E_INVALIDARG for a zero or endless direction.
+  virtual HRESULT CreateRayFrom(const double* direction /*3*/, const double* point /*3*/, IRay** ray) = 0;
+  // The edges of bodies (VT_DISPATCH or VT_ARRAY|VT_DISPATCH) that the ray passes within `radius` of,
+  // ahead of its point, nearest first: lines by their closest approach, circles where the ray crosses
+  // their plane (or, running in it, their rim). `entities`: VT_ARRAY|VT_DISPATCH of edges (IEdge and
+  // IEntity); VT_EMPTY with no hit. E_INVALIDARG for no ray or a negative radius.
+  virtual HRESULT IntersectRayObject(VARIANT bodies, IRay* ray, double radius, long* hits, VARIANT* entities) = 0;
+  // A curve (line or circle) cut back to the part ahead of the first ray's point along the second ray's
+  // direction: lines are clipped there, circles kept whole or dropped by their centre. S_FALSE and null
+  // when nothing is left; E_INVALIDARG for an unreadable curve or a missing ray.
+  virtual HRESULT TrimCurveByRays(ICurve* curve, IRay* first, IRay* second, ICurve** trimmed) = 0;
+
+ protected:
+  ~IModeller3() = default;
+};
+
+// A ray of the host: a point and a unit direction.
+struct PLATFORM_API IRay : public IDispatch {
+  MRV_INTERFACE_ID("6E2F9B47-1C8A-4D35-B7E0-93A4C5D81F26");
+  // point x, y, z, then the unit direction x, y, z.
+  virtual HRESULT GetRecord(double* values /*6*/) = 0;
+  // The ray the host tries next: from the same point the other way.
+  virtual HRESULT Derive(IRay** next) = 0;
+  // The result object built from curves: chains one after another, each ended by a null entry. A
+  // temporary body whose edges are the curves in order (no faces); S_FALSE and null without a curve,
+  // E_INVALIDARG for an entry that is no line or circle.
+  virtual HRESULT BuildResult(long count, ICurve* const* curves, IDispatch** result) = 0;
+
+ protected:
+  ~IRay() = default;
+};
+
+// The application's geometry service (a role of its math utility): rays from a six-double record.
+struct PLATFORM_API IRayService : public IDispatch {
+  MRV_INTERFACE_ID("A47D3C18-5E92-4F6B-8C01-D2E67B9A4F53");
+  // point x, y, z, then direction x, y, z (any length but zero). E_INVALIDARG otherwise.
+  virtual HRESULT CreateRay(const double* record /*6*/, IRay** ray) = 0;
+
+ protected:
+  ~IRayService() = default;
 };
 
 struct PLATFORM_API IAreaObject : public IDispatch {
