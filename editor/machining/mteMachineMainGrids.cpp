@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "grid/CGXFont.h"
+#include "machining/mteOperationRowEditing.h"
 #include "materials/mteMaterialGridLook.h"
 #include "mvcDPIScaling.h"
 #include "mvuTextHelpers.h"
@@ -263,6 +264,16 @@ BOOL mteMachineMainGrid::OnCommand(WPARAM wParam, LPARAM lParam) {
     RouteModeCommand(wParam);
     return TRUE;
   }
+  if (HIWORD(wParam) == 0 && lParam == 0 && command == kGridCmdPaste && !ShowsKeysOnly()) {
+    CommandReceived(wParam, lParam);
+    if (!IsCommandAccepted()) {
+      SetCommandAccepted(TRUE);
+      return FALSE;
+    }
+    ExplainRefusedPaste();
+    OnPasteCommand();
+    return TRUE;
+  }
   return mteFiltersGrid::OnCommand(wParam, lParam);
 }
 
@@ -296,10 +307,26 @@ BOOL mteMachineMainGrid::GetPasteFormats(std::map<int, mteClipboardFormatsEnum>&
   return TRUE;
 }
 
+// Only digits and the template's one separator: "1.5" under "," , a sign, an exponent, other digits, a
+// word or a missing cell refuse the whole block.
 BOOL mteMachineMainGrid::OnPasteCells(const mteCellArrayClipboardData& block, mteClipboardFormatsEnum) {
   CRowColArray rows, columns;
   if (block.IsEmpty() || !GetSelection(rows, columns) || !block.IsNumericBlock()) return FALSE;
+  if (!mteOperationRowEditing::IsNumberBlock(block, m_decimalSeparator)) return FALSE;
   return std::all_of(columns.begin(), columns.end(), [this](ROWCOL col) { return IsNumberColumn(col); });
+}
+
+// A paste the number columns would take but whose block is refused says why; nothing is written.
+void mteMachineMainGrid::ExplainRefusedPaste() {
+  std::map<int, mteClipboardFormatsEnum> formats;
+  if (!GetPasteFormats(formats)) return;
+  for (const auto& [order, format] : formats) {
+    mteCellArrayClipboardData block;
+    if (!GetClipboard().Read(format, block) || block.IsEmpty()) continue;
+    if (OnPasteCells(block, format)) return;
+  }
+  mteCellArrayClipboardData block;
+  if (GetClipboard().Read(mteClipboardFormatCSV, block) && !block.IsEmpty()) ShowGridMessage(kTextPasteNotNumbers);
 }
 
 void mteMachineMainGrid::PasteBlock(const mteCellArrayClipboardData& block) { BlockPasted(block); }

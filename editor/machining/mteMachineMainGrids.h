@@ -39,6 +39,8 @@ class mteMachineMainGrid : public mteFiltersGrid {
   static constexpr COLORREF kRowModifiedColor = 0x90EE90;
   static constexpr COLORREF kKeyInterior = 0xF0F0F0;
   static constexpr int kEntryRowHeight = 20;  // 96-DPI pixels
+  // A pasted block the number columns cannot take (not digits with the template's separator).
+  static constexpr UINT kTextPasteNotNumbers = 4099;
 
   typedef costingDelegateDefine::delegate<void(mteGridCmb*)> ComboEvent;
   typedef costingDelegateDefine::delegate<void(mteGridCmb*, mteGridCmb*)> PairEvent;
@@ -120,6 +122,7 @@ class mteMachineMainGrid : public mteFiltersGrid {
   // A combo that asks for its list on every opening, whose change event forwards to `event`.
   mteGridCmb* MakeListCombo(WORD id, UINT keyText, ComboEvent& event);
   void WithdrawForwarding();
+  void ExplainRefusedPaste();
   mteGridCmb* ComboOfColumn(ROWCOL column) const;
   CString Text(UINT id) const;
   bool IsNumberColumn(ROWCOL column) const;
