@@ -16,6 +16,7 @@
 #include "controls/mteGridCmb.h"
 #include "grid/mteCellAttributes.h"
 #include "mteViewsTestSupport.h"
+#include "mvuTextHelpers.h"
 #include "shell/mteDashboard.h"
 
 #include "ui/WindowSystem.h"
@@ -158,21 +159,20 @@ struct PageHost {
   DrillTab page;
 };
 
-// The template of the fixture with four drilling rows: Alu 1, Steel 1, Steel 2 and one on the material
-// without a block (never shown).
-struct FourRows : OperationPageTemplate {
-  FourRows() {
+// The template of the fixture with three drilling rows (Steel 2, Steel 1, Alu 1 in the table's order). A
+// row on a material without a block cannot be made: the store's triggers give its material a block.
+struct ThreeRows : OperationPageTemplate {
+  ThreeRows() {
     steel2Row = AddDrill(steel2, drillA, 1, 6.0, 0.2, 90.0, u"second");
     steel1Row = AddDrill(steel1, drillB, 2, 5.0, 0.1, 80.0, u"first");
     alu1Row = AddDrill(alu1, drillA, 4, 8.0, 0.3, 120.0);
-    bareRow = AddDrill(steelBare, drillA, 1, 3.0, 0.1, 50.0);
     Settle();
   }
   mvmDrillMachineCostInfo Stored(int32_t id) {
     auto record = real->GetDrillCostById(id);
     return record ? *record : mvmDrillMachineCostInfo();
   }
-  int32_t steel1Row = 0, steel2Row = 0, alu1Row = 0, bareRow = 0;
+  int32_t steel1Row = 0, steel2Row = 0, alu1Row = 0;
 };
 
 std::string Joined(const std::vector<std::string>& items) {
@@ -183,11 +183,11 @@ std::string Joined(const std::vector<std::string>& items) {
 
 TEST(DrillTab, LoadsTheBlockRowsByClassThenMaterialWithTheirIds) {
   Environment environment;
-  FourRows t;
+  ThreeRows t;
   PageHost host(t.counting.get());
   EXPECT_EQ(host.grid().GetRowCount(), 0u) << "hidden pages hold no rows";
   host.Show();
-  ASSERT_EQ(host.grid().GetRowCount(), 4u) << "three rows and the entry row; the bare material's row is not shown";
+  ASSERT_EQ(host.grid().GetRowCount(), 4u) << "three rows and the entry row";
   EXPECT_EQ(host.Column(1), "Alu,Steel,Steel,<Class>");
   EXPECT_EQ(host.Column(2), "Alu 1,Steel 1,Steel 2,");
   EXPECT_EQ(host.Column(3), "Drill A,Drill B,Drill A,");
