@@ -220,4 +220,138 @@ TEST(DrillTab, AnEmptyTemplateShowsTheEntryRowOnly) {
   EXPECT_EQ(host.Cell(1, 1), "<Class>");
 }
 
+
+TEST(DrillTab, FiltersNarrowTheRowsAndPresetTheEntryRow) {
+  struct Case {
+    const char* scenario;
+    int filter;
+    const char16_t* choice;
+    const char* materials;  // column 2 of the data rows
+    const char* entry;      // columns 1 to 4 of the entry row
+  } cases[] = {
+      {"class Steel", 1, u"Steel", "Steel 1,Steel 2", "Steel|||"},
+      {"material Alu 1", 2, u"Alu 1", "Alu 1", "Alu|Alu 1||"},
+      {"machine Drill B", 3, u"Drill B", "Steel 1", "<Class>||Drill B|"},
+      {"tool type Twist drill", 4, u"Twist drill", "Steel 2", "<Class>|||Twist drill"},
+      {"tool type Reamer: no rows", 4, u"Reamer", "", "<Class>|||Reamer"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scenario);
+    Environment environment;
+    ThreeRows t;
+    PageHost host(t.counting.get());
+    host.Show();
+    host.ChooseFilter(c.filter, c.choice);
+    std::string materials;
+    for (ROWCOL row = 1; row < host.Entry(); ++row) materials += (row > 1 ? "," : "") + host.Cell(row, 2);
+    EXPECT_EQ(materials, c.materials);
+    const ROWCOL entry = host.Entry();
+    EXPECT_EQ(host.Cell(entry, 1) + "|" + host.Cell(entry, 2) + "|" + host.Cell(entry, 3) + "|" + host.Cell(entry, 4),
+              c.entry);
+  }
+}
+
+TEST(DrillTab, ChoosingAMaterialMovesTheClassFilterAndAClassResetsTheMaterial) {
+  Environment environment;
+  ThreeRows t;
+  PageHost host(t.counting.get());
+  host.Show();
+  host.ChooseFilter(2, u"Alu 1");
+  EXPECT_EQ(host.Filter(1).GetItemData(host.Filter(1).GetCurSel()), static_cast<DWORD_PTR>(t.aluClass));
+  host.ChooseFilter(1, u"Steel");
+  EXPECT_EQ(Joined(host.FilterItems(2)), "None|Steel 1|Steel 2") << "the class's materials only";
+  EXPECT_EQ(host.Filter(2).GetCurSel(), 0);
+  EXPECT_EQ(host.Column(2), "Steel 1,Steel 2,");
+}
+
+TEST(DrillTab, ReselectingTheAppliedFilterEntryQueriesNothing) {
+  Environment environment;
+  ThreeRows t;
+  PageHost host(t.counting.get());
+  host.Show();
+  host.ChooseFilter(3, u"Drill A");
+  const int loads = t.counting->Count("GetDrillOperationCostTable");
+  const int total = t.counting->Total();
+  host.ChooseFilter(3, u"Drill A");
+  EXPECT_EQ(t.counting->Count("GetDrillOperationCostTable"), loads);
+  EXPECT_EQ(t.counting->Total(), total) << "no store call at all";
+  host.ChooseFilter(3, u"None");
+  EXPECT_EQ(t.counting->Count("GetDrillOperationCostTable"), loads + 1);
+}
+
+TEST(DrillTab, ShowingAgainKeepsTheChoicesAndANewTemplatePutsEveryFilterOnAll) {
+  Environment environment;
+  ThreeRows t;
+  PageHost host(t.counting.get());
+  host.Show();
+  host.ChooseFilter(3, u"Drill A");
+  host.ChooseFilter(4, u"Twist drill");
+  host.page.ShowWindow(SW_HIDE);
+  host.Show();
+  EXPECT_EQ(host.Column(2), "Steel 2,") << "shown again with the choices kept";
+  for (auto event : {&DrillTab::OnTemplateCreated, &DrillTab::OnTemplateOpened}) {
+    host.ChooseFilter(1, u"Steel");
+    (host.page.*event)();
+    for (int id = 1; id <= 4; ++id) EXPECT_EQ(host.Filter(id).GetCurSel(), 0) << "filter " << id;
+    EXPECT_EQ(host.Column(2), "Alu 1,Steel 1,Steel 2,");
+  }
+}
+
+TEST(DrillTab, SetFiltersMakeTheKeyCellsOfEveryRowStatic) {
+  Environment environment;
+  ThreeRows t;
+  PageHost host(t.counting.get());
+  host.Show();
+  host.ChooseFilter(2, u"Steel 1");
+  host.ChooseFilter(3, u"Drill B");
+  host.ChooseFilter(4, u"Center drill");
+  ASSERT_EQ(host.grid().GetRowCount(), 2u);
+  for (ROWCOL row : {ROWCOL(1), ROWCOL(2)})
+    for (ROWCOL col = 1; col <= 4; ++col) {
+      SCOPED_TRACE(testing::Message() << "row " << row << " column " << col);
+      const CGXStyle style = gridtestkit::CellStyle(host.grid(), row, col);
+      EXPECT_EQ(style.GetControl(), GX_IDS_CTRL_STATIC);
+    }
+  EXPECT_EQ(host.Cell(2, 1) + "|" + host.Cell(2, 2) + "|" + host.Cell(2, 3) + "|" + host.Cell(2, 4),
+            "Steel|Steel 1|Drill B|Center drill");
+  EXPECT_EQ(host.Id(2, 2), t.steel1);
+  EXPECT_EQ(host.Id(2, 3), t.drillB);
+  host.ChooseFilter(4, u"None");
+  EXPECT_NE(gridtestkit::CellStyle(host.grid(), 1, 4).GetControl(), GX_IDS_CTRL_STATIC) << "a free column is a combo";
+}
+
+TEST(DrillTab, LaysOutItsWindowsFromTheClientSize) {
+  struct Case {
+    int width, height;
+    CPoint picture;
+  } cases[] = {
+      {1100, 600, {(1100 - 632 - 213) / 2, (600 - 6 - 2 * 197 - 206) / 2}},
+      {700, 300, {(700 - 845) / 2, (300 - 6 - 2 * 97 - 206) / 2}},  // negative: the picture is clipped
+      {400, 150, {(400 - 845) / 2, (150 - 6 - 2 * 47 - 206) / 2}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
+    EXPECT_EQ(DrillTab::PictureOrigin(c.width, c.height), c.picture);
+    Environment environment;
+    OperationPageTemplate t;
+    PageHost host(t.counting.get(), 0, c.width, c.height);
+    host.Show();
+    const int band = (c.height - 9) / 3;
+    auto rectOf = [&](CWnd& window) {
+      CRect rect;
+      window.GetWindowRect(&rect);
+      host.page.ScreenToClient(&rect);
+      return rect;
+    };
+    EXPECT_EQ(rectOf(*host.page.GetDashboard()), CRect(c.width - 215, 3, c.width - 6, 3 + band - 2));
+    EXPECT_EQ(rectOf(host.page.GetFilterBar()), CRect(3, band + 6, c.width, band + 36));
+    EXPECT_EQ(rectOf(host.grid()), CRect(3, band + 36, c.width - 3, c.height - 3));
+    CRect upper, lower;
+    host.page.GetUpperGridRect(upper);
+    host.page.GetLowerGridRect(lower);
+    EXPECT_EQ(upper, CRect(3, 3, c.width - 215, band + 3));
+    EXPECT_EQ(lower, rectOf(host.grid()));
+  }
+}
+
 }  // namespace DrillTabTestFile
