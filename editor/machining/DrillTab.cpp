@@ -9,6 +9,7 @@
 #include "controls/mteEditorServices.h"
 #include "controls/mteFilterCombobox.h"
 #include "controls/mteGridCmb.h"
+#include "grid/CGXControl.h"
 #include "grid/CGXStyle.h"
 #include "grid/mteAttributeIds.h"
 #include "grid/mteCellArrayClipboardData.h"
@@ -925,6 +926,14 @@ void DrillTab::WriteRowNumbers(ROWCOL row, const mvmDrillMachineCostInfo& record
 
 // --- Cell checks ---
 
+void DrillTab::DropPendingEdit(ROWCOL row, ROWCOL column) {
+  if (!m_mainGrid.IsCurrentCell(row, column)) return;
+  if (CGXControl* control = m_mainGrid.GetCurrentCellControl()) {
+    control->SetCurrentText(m_mainGrid.GetValueRowCol(row, column));
+    control->SetModify(FALSE);
+  }
+}
+
 void DrillTab::OnValidateCell(ROWCOL row, ROWCOL column) {
   if (!IsNumberColumn(column)) {
     m_mainGrid.SetCellAccepted(TRUE);
@@ -953,6 +962,9 @@ void DrillTab::OnValidateCell(ROWCOL row, ROWCOL column) {
     return;
   }
   m_mainGrid.SetNumberCellColored(row, column, live, mteOperationRowEditing::kDisplayDecimals, kWhite);
+  // The cell holds the number in its 4-decimal form now; the edit control must not store the typed text
+  // over it.
+  DropPendingEdit(row, column);
   m_mainGrid.SetEditedRow(row);
   m_mainGrid.SetCellAccepted(TRUE);
 }
@@ -1022,6 +1034,9 @@ void DrillTab::ShowRowError(int code, ROWCOL row) {
   mvcShowInformation(GetBridgeResourceHandle(), LoadText(kTextDuplicateRow), GetParent(), CString());
   if (IsEntryRow(row)) m_mainGrid.EntryRowResetRequested();
   else RestoreRow(row);
+  ROWCOL currentRow = 0, currentColumn = 0;
+  if (m_mainGrid.GetCurrentCell(currentRow, currentColumn) && currentRow == row)
+    DropPendingEdit(currentRow, currentColumn);
   m_mainGrid.SetEditedRow(0);
 }
 

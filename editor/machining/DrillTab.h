@@ -132,6 +132,9 @@ class DrillTab : public mteMachiningTab {
   void OnPasteBlock(const mteCellArrayClipboardData& block);
   void OnPasteValue(const mteCellArrayClipboardData& block, mteClipboardFormatsEnum format);
   void ResetEntryRow();
+  // The current cell's control takes the text the page wrote into the cell, so that the grid stores
+  // nothing over it when the edit ends.
+  void DropPendingEdit(ROWCOL row, ROWCOL column);
   // Writes pasted texts (row, column, text) into number cells and stores the rows they change as one undo
   // step; a text that is not a number, or a row that becomes equal to another, refuses the whole paste.
   void PasteCells(const std::vector<std::tuple<ROWCOL, ROWCOL, CString>>& cells);

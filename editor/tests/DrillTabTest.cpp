@@ -48,11 +48,17 @@ HINSTANCE PictureModule() {
   return module;
 }
 
+// The module the editor's message boxes take their layout from (the bridge's).
+HINSTANCE BoxModule() {
+  static HINSTANCE module = gridtestkit::LoadTestTexts("mteProcessGridsResU.mrvres");
+  return module;
+}
+
 // Services (display names as stored, units "u<kind>"), fixed text measuring and clean runners.
 struct Environment {
   Environment()
       : services({nullptr, std::make_shared<mtetest::FakeMaterialManager>(), std::make_shared<mtetest::FakeUnitSystem>(),
-                  OperationPageTexts()}) {
+                  BoxModule()}) {
     Weldment::mteGridBase::SetConfirmDelete(FALSE);
   }
   ~Environment() { Weldment::mteGridBase::SetConfirmDelete(TRUE); }
@@ -352,6 +358,316 @@ TEST(DrillTab, LaysOutItsWindowsFromTheClientSize) {
     EXPECT_EQ(upper, CRect(3, 3, c.width - 215, band + 3));
     EXPECT_EQ(lower, rectOf(host.grid()));
   }
+}
+
+
+TEST(DrillTab, ANewRowIsStoredWhenItsLastNumberIsAccepted) {
+  Environment environment;
+  ThreeRows t;
+  PageHost host(t.counting.get());
+  host.Show();
+  const ROWCOL row = host.Entry();
+  host.Pick(row, 1, u"Steel");
+  host.Pick(row, 2, u"Steel 2");
+  host.Pick(row, 3, u"Drill B");
+  host.Pick(row, 4, u"Reamer");
+  host.Type(row, 5, u"4.5");
+  host.Type(row, 6, u"0.15");
+  EXPECT_EQ(t.counting->Count("SetDrillOperationCost"), 0) << "nothing before S";
+  EXPECT_EQ(host.Entry(), row);
+  host.Type(row, 7, u"70");
+  EXPECT_EQ(t.counting->Count("SetDrillOperationCost"), 1);
+  ASSERT_EQ(host.Entry(), row + 1) << "a fresh entry row";
+  EXPECT_GT(host.Id(row), 0) << "the new id in column 0";
+  EXPECT_EQ(host.Cell(row + 1, 1), "<Class>");
+  EXPECT_EQ(t.real->GetUndoCount(), 1);
+  const mvmDrillMachineCostInfo stored = t.Stored(host.Id(row));
+  EXPECT_EQ(stored.material_id, t.steel2);
+  EXPECT_EQ(stored.machine_id, t.drillB);
+  EXPECT_EQ(stored.tool_type, 3);
+  EXPECT_EQ(stored.stock_type_id, t.blockStockTypeId);
+  EXPECT_DOUBLE_EQ(stored.D, 4.5);
+  EXPECT_DOUBLE_EQ(stored.Fr, 0.15);
+  EXPECT_DOUBLE_EQ(stored.S, 70.0);
+  EXPECT_EQ(t.DrillRowCount(), 4);
+}
+
+
+TEST(DrillTab, AnEqualNewRowIsRefusedAndTheEntryRowEmptied) {
+  Environment environment;
+  ThreeRows t;
+  t.AddDrill(t.alu1, t.drillB, 3, 2.00004, 0.3, 99.99996);
+  t.Settle();
+  PageHost host(t.counting.get());
+  host.Show();
+  const ROWCOL row = host.Entry();
+  CString body;
+  gridtestkit::AnswerMessage(body);
+  // Each number within 0.0001 of the stored row's: the same row.
+  host.TypeRow(u"Alu", u"Alu 1", u"Drill B", u"Reamer", u"2", u"0.3", u"100");
+  EXPECT_EQ(body.ToUtf8(), "#4284");
+  EXPECT_EQ(t.counting->Count("SetDrillOperationCost"), 0);
+  EXPECT_EQ(host.Entry(), row) << "no row appended";
+  EXPECT_EQ(host.Cell(row, 1) + "|" + host.Cell(row, 2) + "|" + host.Cell(row, 3) + "|" + host.Cell(row, 4) + "|" +
+                host.Cell(row, 5) + "|" + host.Cell(row, 6) + "|" + host.Cell(row, 7),
+            "<Class>||||||");
+  EXPECT_EQ(t.real->GetUndoCount(), 0);
+}
+
+TEST(DrillTab, AStoredRowEditedIntoAnEqualRowIsRefusedAndPutBack) {
+  struct Case {
+    const char* scenario;
+    std::function<void(PageHost&)> edit;
+  } cases[] = {
+      // Row 3 (Steel 2, Drill A, Twist drill, 6 / 0.2 / 90) against a row Steel 2, Drill B, Twist drill, 6 / 0.2 / 90.
+      {"another machine", [](PageHost& h) { h.Pick(3, 3, u"Drill B"); }},
+      // Against Steel 2, Drill A, Twist drill, 7 / 0.2 / 90: a number edit is checked too.
+      {"another D", [](PageHost& h) { h.Type(3, 5, u"7"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scenario);
+    Environment environment;
+    ThreeRows t;
+    t.AddDrill(t.steel2, t.drillB, 1, 6.0, 0.2, 90.0);
+    t.AddDrill(t.steel2, t.drillA, 1, 7.0, 0.2, 90.0);
+    t.Settle();
+    PageHost host(t.counting.get());
+    host.Show();
+    // The rows are ordered by class and material; the stored row under test is the first Steel 2 row.
+    const ROWCOL row = 3;
+    ASSERT_EQ(host.Id(row), t.steel2Row);
+    CString body;
+    gridtestkit::AnswerMessage(body);
+    c.edit(host);
+    EXPECT_EQ(body.ToUtf8(), "#4284");
+    EXPECT_EQ(t.counting->Count("SetDrillOperationCost"), 0);
+    EXPECT_EQ(host.Cell(row, 3) + "|" + host.Cell(row, 5), "Drill A|6.0000") << "the stored values are back";
+    EXPECT_EQ(host.Id(row, 3), t.drillA);
+    EXPECT_DOUBLE_EQ(t.Stored(t.steel2Row).D, 6.0);
+    EXPECT_EQ(t.Stored(t.steel2Row).machine_id, t.drillA);
+  }
+}
+
+TEST(DrillTab, NumberCellsTakeDigitsAndOneSeparatorOnly) {
+  struct Case {
+    const char* scenario;
+    int delimiter;
+    bool entryRow;          // typed into an empty entry-row cell, else into D of the stored Alu 1 row
+    const char16_t* typed;
+    const char* message;    // "" for none
+    double stored;          // D of the Alu 1 row afterwards
+    const char* shown;      // the cell afterwards
+  } cases[] = {
+      {"comma under ','", 1, false, u"1,5", "", 1.5, "1,5000"},
+      {"point under '.'", 0, false, u"2.25", "", 2.25, "2.2500"},
+      {"sign", 1, false, u"-1", "#4162", 8.0, "8,0000"},
+      {"exponent", 1, false, u"1e3", "#4162", 8.0, "8,0000"},
+      {"point under ','", 1, false, u"1.5", "#4162", 8.0, "8,0000"},
+      {"two separators", 0, false, u"1.2.3", "#4162", 8.0, "8.0000"},
+      {"a word", 0, false, u"abc", "#4162", 8.0, "8.0000"},
+      {"clearing a stored value keeps it", 0, false, u"", "", 8.0, "8.0000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scenario);
+    Environment environment;
+    ThreeRows t;
+    PageHost host(t.counting.get(), c.delimiter);
+    host.Show();
+    const ROWCOL row = c.entryRow ? host.Entry() : 1;
+    CString body;
+    if (*c.message) gridtestkit::AnswerMessage(body);
+    if (*c.typed) {
+      host.Type(row, 5, c.typed);
+    } else {
+      // Select the cell's text and delete it, then leave the cell.
+      host.grid().SetCurrentCell(row, 5);
+      host.grid().SetFocus();
+      TestInput::Key(VK_F2);
+      TestInput::KeyWith(VK_CONTROL, 'A');
+      TestInput::Key(VK_BACK);
+      TestInput::Key(VK_TAB);
+    }
+    if (*c.message) TestInput::Key(VK_ESCAPE);
+    EXPECT_EQ(body.ToUtf8(), c.message);
+    EXPECT_DOUBLE_EQ(t.Stored(t.alu1Row).D, c.stored);
+    EXPECT_EQ(host.Cell(row, 5), c.shown);
+    EXPECT_EQ(t.real->GetUndoCount(), c.stored != 8.0 ? 1 : 0);
+  }
+}
+
+TEST(DrillTab, AnEmptyNumberCellLeftEmptyIsRefusedWithAMessage) {
+  Environment environment;
+  ThreeRows t;
+  PageHost host(t.counting.get());
+  host.Show();
+  const ROWCOL row = host.Entry();
+  // The grid kit validates only a cell whose text changed; the check an edited, emptied cell gets:
+  host.grid().SetCurrentCell(row, 5);
+  CString body;
+  gridtestkit::AnswerMessage(body);
+  EXPECT_FALSE(host.grid().OnValidateCell(row, 5));
+  EXPECT_EQ(body.ToUtf8(), "#4109");
+  EXPECT_EQ(host.Cell(row, 5), "");
+  EXPECT_TRUE(host.grid().IsCellAccepted()) << "refused once, then armed again";
+}
+
+TEST(DrillTab, DeletingThreeRowsIsOneUndoStep) {
+  Environment environment;
+  ThreeRows t;
+  PageHost host(t.counting.get());
+  host.Show();
+  host.grid().SetCurrentCell(1, 1);
+  host.grid().SelectRange(CGXRange().SetRows(1, 3));
+  host.grid().SetFocus();
+  TestInput::Key(VK_DELETE);
+  EXPECT_EQ(t.counting->Count("DeleteDrillOperationCost"), 3);
+  EXPECT_EQ(t.DrillRowCount(), 0);
+  EXPECT_EQ(t.real->GetUndoCount(), 1);
+  EXPECT_EQ(host.grid().GetRowCount(), 1u);
+  host.grid().SendMessage(WM_COMMAND, 32883, 0);
+  EXPECT_EQ(t.DrillRowCount(), 3);
+  EXPECT_EQ(t.real->GetUndoCount(), 0);
+  EXPECT_EQ(host.Column(2), "Alu 1,Steel 1,Steel 2,");
+}
+
+TEST(DrillTab, OneValuePastedIntoThreeRowsIsStoredAsOneStep) {
+  Environment environment;
+  ThreeRows t;
+  PageHost host(t.counting.get());
+  host.Show();
+  host.grid().SetCurrentCell(1, 6);
+  host.grid().SelectRange(CGXRange(1, 6, 3, 6));
+  gridtestkit::PutCsv(host.grid(), "0.75");
+  host.grid().SetFocus();
+  TestInput::KeyWith(VK_CONTROL, 'V');
+  EXPECT_EQ(host.Column(6), "0.7500,0.7500,0.7500,");
+  for (int32_t id : {t.alu1Row, t.steel1Row, t.steel2Row}) EXPECT_DOUBLE_EQ(t.Stored(id).Fr, 0.75);
+  EXPECT_EQ(t.real->GetUndoCount(), 1) << "one paste, one undo step";
+  host.grid().SendMessage(WM_COMMAND, 32883, 0);
+  EXPECT_DOUBLE_EQ(t.Stored(t.steel1Row).Fr, 0.1);
+  EXPECT_EQ(host.Column(6), "0.3000,0.1000,0.2000,");
+}
+
+TEST(DrillTab, APasteWithOneBadTextChangesNothing) {
+  Environment environment;
+  ThreeRows t;
+  PageHost host(t.counting.get());
+  host.Show();
+  host.grid().SetCurrentCell(1, 5);
+  host.grid().SelectRange(CGXRange(1, 5, 2, 6));
+  gridtestkit::PutCsv(host.grid(), "1,2\n-3,4\n");
+  CString body;
+  gridtestkit::AnswerMessage(body);
+  host.grid().SendMessage(WM_COMMAND, 32891, 0);  // the menu's paste
+  EXPECT_EQ(body.ToUtf8(), "#4099") << "a message says why";
+  EXPECT_EQ(host.Column(5), "8.0000,5.0000,6.0000,");
+  EXPECT_EQ(t.counting->Count("SetDrillOperationCost"), 0);
+  EXPECT_EQ(t.real->GetUndoCount(), 0);
+}
+
+TEST(DrillTab, AFailingTemplateShowsOneMessageAndChangesNothing) {
+  struct Case {
+    const char* scenario;
+    const char* failOn;
+    std::function<void(PageHost&)> act;
+    const char* materials;  // column 2 afterwards
+  } cases[] = {
+      {"storing a new row", "SetDrillOperationCost",
+       [](PageHost& h) { h.TypeRow(u"Alu", u"Alu 1", u"Drill B", u"Tap", u"1", u"2", u"3"); },
+       "Alu 1,Steel 1,Steel 2,Alu 1"},
+      {"storing a changed row", "SetDrillOperationCost", [](PageHost& h) { h.Type(2, 5, u"9"); },
+       "Alu 1,Steel 1,Steel 2,"},
+      {"deleting the second of three rows", "DeleteDrillOperationCost",
+       [](PageHost& h) {
+         h.grid().SetCurrentCell(1, 1);
+         h.grid().SelectRange(CGXRange().SetRows(1, 3));
+         h.grid().SetFocus();
+         TestInput::Key(VK_DELETE);
+       },
+       "Alu 1,Steel 1,Steel 2,"},
+      {"undoing", "Undo", [](PageHost& h) { h.grid().SendMessage(WM_COMMAND, 32883, 0); },
+       "Alu 1,Steel 1,Steel 2,"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scenario);
+    Environment environment;
+    ThreeRows t;
+    // One step to undo, so that undo reaches the template.
+    t.real->PushUndoPoint();
+    const int undoCount = t.real->GetUndoCount();
+    PageHost host(t.counting.get());
+    host.Show();
+    t.counting->failOn = c.failOn;
+    t.counting->failAt = std::string(c.failOn) == "DeleteDrillOperationCost" ? 2 : 1;
+    CString body;
+    gridtestkit::AnswerMessage(body);
+    c.act(host);
+    EXPECT_NE(body.Find(u"the change was not made"), -1) << body.ToUtf8();
+    EXPECT_EQ(t.DrillRowCount(), 3) << "the template is as before";
+    EXPECT_DOUBLE_EQ(t.Stored(t.steel1Row).D, 5.0);
+    EXPECT_EQ(t.real->GetUndoCount(), undoCount);
+    EXPECT_EQ(host.Column(2).substr(0, std::string(c.materials).size()), c.materials) << "the grid shows the template";
+    EXPECT_EQ(host.Column(5).substr(0, 21), "8.0000,5.0000,6.0000,");
+  }
+}
+
+TEST(DrillTab, ACommentEditWritesTheStoredNumbersAtFullPrecision) {
+  Environment environment;
+  ThreeRows t;
+  const int32_t id = t.AddDrill(t.alu1, t.drillB, 5, 0.12345, 0.000125, 1234.56789, u"old");
+  t.Settle();
+  PageHost host(t.counting.get());
+  host.Show();
+  ASSERT_EQ(host.Id(2), id);
+  ASSERT_EQ(host.Cell(2, 5), "0.1235");
+  host.Type(2, 8, u"new");
+  EXPECT_EQ(t.counting->Count("SetDrillOperationCost"), 1);
+  const std::filesystem::path file = t.SaveCopy("drill-comment.mrvctm");
+  EXPECT_EQ(SqliteOutput(file, "SELECT D, Fr, S, Comments FROM DrillOperationCost WHERE id = " + std::to_string(id)),
+            "0.12345|0.000125|1234.56789|new");
+  std::filesystem::remove(file);
+}
+
+TEST(DrillTab, ShipsItsPictureWithTheEditorLibrary) {
+  Environment environment;
+  // The library's own module beside the test program, as beside libRatebookEditor.so.
+  char self[4096] = {};
+  const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
+  ASSERT_GT(length, 0);
+  const std::filesystem::path beside = std::filesystem::path(self).parent_path() / "RatebookEditor.mrvres";
+  CString error;
+  HINSTANCE module = mrv::res::LoadResourceModule(CString::FromUtf8(beside.string()), &error);
+  ASSERT_NE(module, nullptr) << error.ToUtf8();
+  HRSRC picture = ::FindResourceW(module, MAKEINTRESOURCEW(DrillTab::kPictureId), u"PNG");
+  ASSERT_NE(picture, nullptr);
+  EXPECT_GT(::SizeofResource(module, picture), 1000u);
+  mrv::res::FreeResourceModule(module);
+  OperationPageTemplate t;
+  PageHost withPicture(t.counting.get());
+  EXPECT_TRUE(withPicture.page.HasPicture());
+}
+
+TEST(DrillTab, PicturesOfTheFilledPageMatchTheirReferences) {
+  Gdiplus::GdiplusStartupInput input;
+  ULONG_PTR token = 0;
+  Gdiplus::GdiplusStartup(&token, &input, nullptr);
+  for (int dpi : {96, 144}) {
+    SCOPED_TRACE(dpi);
+    mrv::ui::WindowSystem::SetDpi(dpi);
+    CDPIHelper_c::deleteInstance();  // the helper reads the DPI once
+    {
+      Environment environment;
+      mrv::ui::TextMeasure::SetRealFonts();
+      ThreeRows t;
+      PageHost host(t.counting.get(), 1, MulDiv(1000, dpi, 96), MulDiv(560, dpi, 96));
+      host.Show();
+      host.page.UpdateWindow();
+      gridtestkit::ExpectPictureMatches(host.page.m_hWnd, "DrillTab" + std::to_string(dpi), "drill");
+    }
+    mrv::ui::WindowSystem::SetDpi(96);
+    CDPIHelper_c::deleteInstance();
+  }
+  Gdiplus::GdiplusShutdown(token);
 }
 
 }  // namespace DrillTabTestFile
