@@ -546,10 +546,14 @@ void DrillTab::UpdateRowEditability(ROWCOL row) {
       m_mainGrid.MakeCellStatic(row, column);
       mask |= KeyBit(column);
     } else {
-      m_mainGrid.SetCellControl(row, column, kControls[column]);
+      // Rows just loaded have their combos already: only a cell that lost its combo is written.
+      CGXStyle style;
+      m_mainGrid.GetStyleRowCol(row, column, style);
+      if (!style.GetIncludeControl() || style.GetControl() != kControls[column])
+        m_mainGrid.SetCellControl(row, column, kControls[column]);
     }
   }
-  m_mainGrid.ResetRowTextColors(mask, row);
+  if (mask != 0) m_mainGrid.ResetRowTextColors(mask, row);
 }
 
 int DrillTab::RowId(ROWCOL row) const {
