@@ -2,7 +2,6 @@
 // mill pages.
 #include "machining/mteOperationRowEditing.h"
 
-#include "MachiningTemplateInterface.h"
 #include "TemplateErrorException.h"
 #include "base/WideCrt.h"
 #include "mvuDecimalText.h"
@@ -55,6 +54,19 @@ double mteOperationRowEditing::CellValue(const CString& cellText, double loaded,
   if (ShowNumber(value, separator, decimals) == ShowNumber(loaded, separator, decimals)) return loaded;
   changed = true;
   return value;
+}
+
+bool mteOperationRowEditing::SameDrillRow(const mvmDrillMachineCostInfo& a, const mvmDrillMachineCostInfo& b) {
+  return a.general_id == b.general_id && a.material_id == b.material_id && a.machine_id == b.machine_id &&
+         a.tool_type == b.tool_type && SameNumber(a.D, b.D) && SameNumber(a.Fr, b.Fr) && SameNumber(a.S, b.S);
+}
+
+bool mteOperationRowEditing::SameMillRow(const mvmMillMachineCostInfo& a, const mvmMillMachineCostInfo& b, bool withR) {
+  return a.general_id == b.general_id && a.material_id == b.material_id && a.machine_id == b.machine_id &&
+         a.tool_type == b.tool_type && a.surface_finish == b.surface_finish && SameNumber(a.D, b.D) &&
+         SameNumber(a.Fr, b.Fr) && SameNumber(a.S, b.S) && SameNumber(a.depth, b.depth) &&
+         SameNumber(a.tool_engagement_ratio, b.tool_engagement_ratio, kRatioTolerance) &&
+         (!withR || SameNumber(a.r, b.r));
 }
 
 bool mteOperationRowEditing::IsNumberBlock(const mteCellArrayClipboardData& block, const CString& separator) {
