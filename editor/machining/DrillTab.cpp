@@ -644,16 +644,15 @@ int DrillTab::ValidateRow(ROWCOL row, int skipDuplicateCheck) {
   if (skipDuplicateCheck == 1 || !m_pTemplate) return kRowComplete;
   mvmDrillMachineCostInfo record;
   if (!ReadRowRecord(row, record)) return kRowComplete;
-  // A stored row always finds itself: it is a duplicate only when its key and numbers moved away from what
-  // is stored.
-  if (const mvmDrillMachineCostInfo* loaded = GetLoadedRecord(row)) {
-    const bool same = loaded->general_id == record.general_id && loaded->material_id == record.material_id &&
-                      loaded->machine_id == record.machine_id && loaded->tool_type == record.tool_type &&
-                      mteOperationRowEditing::SameNumber(loaded->D, record.D) &&
-                      mteOperationRowEditing::SameNumber(loaded->Fr, record.Fr) &&
-                      mteOperationRowEditing::SameNumber(loaded->S, record.S);
-    if (same) return kRowComplete;
-  }
+  // Every commit is checked, also an edit of a stored row; a stored row is compared with the other rows
+  // only (it always equals its own record).
+  if (record.id != 0)
+    return mteOperationRowEditing::HasOtherRow(
+               m_pTemplate->GetDrillOperationCostTable(record.general_id, record.material_id, record.machine_id,
+                                                       record.tool_type),
+               record, &mteOperationRowEditing::SameDrillRow)
+               ? kDuplicateRow
+               : kRowComplete;
   if (m_pTemplate->DrillOperationCostRowExists(record.general_id, record.material_id, record.machine_id,
                                                record.tool_type, record.D, record.Fr, record.S))
     return kDuplicateRow;

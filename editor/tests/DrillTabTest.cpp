@@ -587,6 +587,14 @@ TEST(DrillTab, AFailingTemplateShowsOneMessageAndChangesNothing) {
        "Alu 1,Steel 1,Steel 2,"},
       {"undoing", "Undo", [](PageHost& h) { h.grid().SendMessage(WM_COMMAND, 32883, 0); },
        "Alu 1,Steel 1,Steel 2,"},
+      {"pasting into three rows, the second write failing", "SetDrillOperationCost",
+       [](PageHost& h) {
+         h.grid().SetCurrentCell(1, 6);
+         h.grid().SelectRange(CGXRange(1, 6, 3, 6));
+         gridtestkit::PutCsv(h.grid(), "0.75");
+         h.grid().SendMessage(WM_COMMAND, 32891, 0);
+       },
+       "Alu 1,Steel 1,Steel 2,"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.scenario);
@@ -598,7 +606,7 @@ TEST(DrillTab, AFailingTemplateShowsOneMessageAndChangesNothing) {
     PageHost host(t.counting.get());
     host.Show();
     t.counting->failOn = c.failOn;
-    t.counting->failAt = std::string(c.failOn) == "DeleteDrillOperationCost" ? 2 : 1;
+    t.counting->failAt = std::string(c.failOn) == "DeleteDrillOperationCost" || std::string(c.scenario).find("pasting") == 0 ? 2 : 1;
     CString body;
     gridtestkit::AnswerMessage(body);
     c.act(host);
@@ -608,6 +616,8 @@ TEST(DrillTab, AFailingTemplateShowsOneMessageAndChangesNothing) {
     EXPECT_EQ(t.real->GetUndoCount(), undoCount);
     EXPECT_EQ(host.Column(2).substr(0, std::string(c.materials).size()), c.materials) << "the grid shows the template";
     EXPECT_EQ(host.Column(5).substr(0, 21), "8.0000,5.0000,6.0000,");
+    EXPECT_EQ(host.Column(6).substr(0, 21), "0.3000,0.1000,0.2000,");
+    EXPECT_DOUBLE_EQ(t.Stored(t.alu1Row).Fr, 0.3) << "a write made before the failure is taken back";
   }
 }
 
