@@ -9,6 +9,7 @@
 #include "controls/mteEditorServices.h"
 #include "controls/mteFilterCombobox.h"
 #include "controls/mteGridCmb.h"
+#include "controls/mteGridEdit.h"
 #include "grid/CGXControl.h"
 #include "grid/CGXStyle.h"
 #include "grid/mteAttributeIds.h"
@@ -189,6 +190,12 @@ BOOL DrillTab::OnInitDialog() {
     // The combos keep copies of the grid's events taken in SetupGrid: subscribe first.
     Subscribe(true);
     m_mainGrid.SetupGrid();
+    // The comments cell is the editor's text cell (165); a grid that registered none gets it here, or the
+    // comment could not be typed.
+    if (!m_mainGrid.GetRegisteredControl(kCtrlEdit))
+      m_mainGrid.RegisterControl(kCtrlEdit, new mteGridEdit(&m_mainGrid, kCtrlEdit, m_hLanguageResources,
+                                                            m_hLibraryResources),
+                                 FALSE, TRUE);
     m_mainGrid.ModifyStyle(0, WS_CLIPSIBLINGS | WS_CLIPCHILDREN);
     m_grids.push_back(&m_mainGrid);
   }

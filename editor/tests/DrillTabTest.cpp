@@ -630,7 +630,11 @@ TEST(DrillTab, ACommentEditWritesTheStoredNumbersAtFullPrecision) {
   host.Show();
   ASSERT_EQ(host.Id(2), id);
   ASSERT_EQ(host.Cell(2, 5), "0.1235");
-  host.Type(2, 8, u"new");
+  // The comment is the last column: the edit ends with a click on another cell.
+  host.grid().SetCurrentCell(2, 8);
+  host.grid().SetFocus();
+  TestInput::TypeText(u"new");
+  ClickOperationCell(host.grid(), 1, 5);
   EXPECT_EQ(t.counting->Count("SetDrillOperationCost"), 1);
   const std::filesystem::path file = t.SaveCopy("drill-comment.mrvctm");
   EXPECT_EQ(SqliteOutput(file, "SELECT D, Fr, S, Comments FROM DrillOperationCost WHERE id = " + std::to_string(id)),
