@@ -4,6 +4,8 @@
 
 #include "TemplateErrorException.h"
 #include "base/WideCrt.h"
+#include "machining/mteMachineMainGrids.h"
+#include "pages/mteMachiningTab.h"
 #include "mvuDecimalText.h"
 #include "ui/ctl/CComboBox.h"
 
@@ -104,6 +106,16 @@ void mteOperationRowEditing::RunAsOneUndoStep(MachiningTemplateInterface& machin
     throw;
   }
   machiningTemplate.PushUndoPoint();
+}
+
+bool mteOperationRowEditing::CommitEntryRowAfterStore(mteMachiningTab& page, mteMachineMainGrid& grid, ROWCOL row,
+                                                      const std::function<int32_t()>& store) {
+  int32_t id = 0;
+  if (!page.RunGuarded(row, [&] { id = store(); })) return false;
+  grid.SetCellDBId(row, 0, mteAttGridIdDB, id);
+  grid.ClearFilledColumns();
+  grid.CommitEntryRow();
+  return true;
 }
 
 }  // namespace Weldment

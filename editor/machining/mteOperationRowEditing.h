@@ -13,11 +13,15 @@
 
 #include "MachiningTemplateInterface.h"
 #include "base/CString.h"
+#include "grid/GridDefs.h"
 #include "grid/mteCellArrayClipboardData.h"
 
 class CComboBox;
 
 namespace Weldment {
+
+class mteMachineMainGrid;
+class mteMachiningTab;
 
 class mteOperationRowEditing {
  public:
@@ -47,6 +51,8 @@ class mteOperationRowEditing {
     return std::fabs(a - b) <= tolerance + 1e-12;
   }
   static constexpr double kRatioTolerance = 0.01;
+  // The tool engagement ratio a milling row takes, new or stored: 0 to 100 (percent).
+  static bool IsEngagementRatio(double value) { return value >= 0.0 && value <= 100.0; }
 
   // Two drilling rows with the same key: class, material, machine and tool type equal, D, Fr and S within
   // the tolerance.
@@ -79,6 +85,13 @@ class mteOperationRowEditing {
   // Runs `writes` and closes them as one undo step. When a write fails, the writes made so far are taken
   // back (the template is as before) and the TemplateErrorException goes on to the caller.
   static void RunAsOneUndoStep(MachiningTemplateInterface& machiningTemplate, const std::function<void()>& writes);
+
+  // The entry row `row` becomes a cost row: `store` writes it and answers the new id. Stored, the id goes
+  // into column 0 (attribute 141), a fresh entry row is appended and the filled columns are cleared. When
+  // the store fails the page shows its one message (the template and the row), the row keeps no id and
+  // no entry row is appended. Answers whether the row was stored.
+  static bool CommitEntryRowAfterStore(mteMachiningTab& page, mteMachineMainGrid& grid, ROWCOL row,
+                                       const std::function<int32_t()>& store);
 };
 
 // The records of a page as they were loaded, by id.

@@ -83,6 +83,8 @@ TEST(mteOperationRowEditing, NumberTexts) {
     if (c.state == Number::Valid) EXPECT_DOUBLE_EQ(value, c.value);
     else EXPECT_EQ(value, -99) << "an unread text leaves the value";
   }
+  for (double ratio : {0.0, 100.0, 55.5}) EXPECT_TRUE(mteOperationRowEditing::IsEngagementRatio(ratio)) << ratio;
+  for (double ratio : {-1.0, 101.0, 100.001}) EXPECT_FALSE(mteOperationRowEditing::IsEngagementRatio(ratio)) << ratio;
   EXPECT_EQ(mteOperationRowEditing::ShowNumber(0.12345, u","), CString(u"0,1235"));
   EXPECT_EQ(mteOperationRowEditing::ShowNumber(80, u".", 2), CString(u"80.00"));
 }
@@ -395,6 +397,38 @@ TEST(mteMachiningTab, TemplateFailuresAreReportedOnceNamingTemplateAndRow) {
   EXPECT_FALSE(h.page.RunGuarded(3, [] { throw TemplateErrorException("x"); }));
   EXPECT_EQ(body.ToUtf8(), "Template " + t.counting->GetTemplatePath().ToUtf8() + ", row 3: the change was not made.");
   EXPECT_TRUE(h.page.RunGuarded(4, [] {}));
+}
+
+}  // namespace mteOperationRowEditingTestFile
+
+namespace mteOperationRowEditingTestFile {
+
+// A stored entry row gets its id and a fresh entry row below it; a failed store shows the one message and
+// leaves the row unsaved, without a new entry row.
+TEST(mteOperationRowEditing, CommitEntryRowAfterStore) {
+  Environment env;
+  fixture::OperationPageTemplate t;
+  PageOnHost h(t.counting.get());
+  auto& g = h.page.grid;
+  h.page.RebuildFilterLists(0);
+  const ROWCOL entry = g.GetRowCount();
+
+  CString body;
+  gridtestkit::AnswerMessage(body);
+  EXPECT_FALSE(mteOperationRowEditing::CommitEntryRowAfterStore(h.page, g, entry, []() -> int32_t {
+    throw TemplateErrorException("disk full");
+  }));
+  EXPECT_NE(body.Find(u"row 4"), -1) << body.ToUtf8();
+  EXPECT_EQ(g.GetRowCount(), entry) << "no entry row for an unsaved row";
+  int id = 0;
+  EXPECT_FALSE(g.GetCellDBId(entry, 0, id));
+
+  g.MarkColumnFilled(0);
+  EXPECT_TRUE(mteOperationRowEditing::CommitEntryRowAfterStore(h.page, g, entry, [] { return 42; }));
+  ASSERT_TRUE(g.GetCellDBId(entry, 0, id));
+  EXPECT_EQ(id, 42);
+  EXPECT_EQ(g.GetRowCount(), entry + 1);
+  EXPECT_FALSE(g.IsColumnFilled(0));
 }
 
 }  // namespace mteOperationRowEditingTestFile
