@@ -1,0 +1,154 @@
+// The drill page against its limit, measured in the same run: showing the page of a machining template with
+// 20,000 drilling cost rows (every row read, filtered by block stock and written into the grid), next to
+// the bare SELECT of the same rows, in the same order, on a raw SQLite connection to the same file. Reports
+// the ratio (page time / SELECT time).
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+
+#include "DrillTab.h"
+#include "machining/MachiningTemplate.h"
+#include "sqlite/SQLiteEntryPoints.h"
+#include "grid/GridDefs.h"
+#include "ui/mfc/CDialog.h"
+#include "ui/res/DialogLayout.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
+
+constexpr int kRows = 20000;
+constexpr int kClasses = 5;
+constexpr int kMaterialsPerClass = 10;
+constexpr int kMachines = 4;
+
+// The page's rows: drilling costs on the block stock of their material, by class then material.
+constexpr const char* kBareSelect =
+    "SELECT DrillOperationCost.id, General.id, Material.id, Block.id_stock_type, Machine.id, General.name, "
+    "Material.name, Machine.name, DrillOperationCost.tool_type, DrillOperationCost.D, DrillOperationCost.Fr, "
+    "DrillOperationCost.S, DrillOperationCost.Comments FROM General, Specific, Material, StockType, Block, Machine, "
+    "DrillOperationCost WHERE Material.specific_id = Specific.id AND Specific.general_id = General.id AND "
+    "Block.id_material = Material.id AND Block.id_stock_type = StockType.id AND DrillOperationCost.id_operation = "
+    "Machine.id AND DrillOperationCost.id_material = Block.id_material AND DrillOperationCost.id_stock_type = "
+    "Block.id_stock_type ORDER BY General.name, Material.name;";
+
+// The template file, written once per run.
+const std::string& TemplateFile() {
+  static const std::string file = [] {
+    MvcSQLite::BindSQLiteEntryPoints(&MvcSQLite::LinkedSQLiteSymbol);
+    const std::string path =
+        (std::filesystem::temp_directory_path() / ("bench_drill_page_" + std::to_string(getpid()) + ".mrvctm")).string();
+    std::filesystem::remove(path);
+    Weldment::MachiningTemplate t(nullptr);
+    Weldment::MachiningTemplateInterface& store = t;
+    const int32_t blockType = store.GetStockTypeId(1);
+    std::vector<int32_t> materials;
+    for (int c = 0; c < kClasses; ++c)
+      for (int m = 0; m < kMaterialsPerClass; ++m) {
+        Weldment::mvmBlockFullInfo block;
+        block.material_db_name = u"Bench";
+        block.general_name = CString::FromUtf8("Class " + std::to_string(c));
+        block.specific_name = CString::FromUtf8("Material " + std::to_string(c) + "." + std::to_string(m));
+        block.name = block.specific_name;
+        block.stock_type_id = blockType;
+        block.cost = 1.0;
+        store.AddBlock(block);
+      }
+    for (int c = 0; c < kClasses; ++c) {
+      auto reader = store.GetBlockMaterialsOfClass(store.GetMaterialClassId(CString::FromUtf8("Class " + std::to_string(c))));
+      while (auto row = reader ? reader->GetNext() : nullptr) materials.push_back(row->first);
+    }
+    std::vector<int32_t> machines;
+    for (int i = 0; i < kMachines; ++i) {
+      Weldment::mvmMachineInfo machine;
+      machine.name = CString::FromUtf8("Drill " + std::to_string(i));
+      machine.operation_type = 1;
+      store.SetMachine(machine);
+      machines.push_back(machine.id);
+    }
+    for (int i = 0; i < kRows; ++i) {
+      Weldment::mvmDrillMachineCostInfo cost;
+      cost.material_id = materials[static_cast<size_t>(i) % materials.size()];
+      cost.stock_type_id = blockType;
+      cost.machine_id = machines[static_cast<size_t>(i) % machines.size()];
+      cost.tool_type = 1 + i % 5;
+      cost.D = 1.0 + 0.001 * i;
+      cost.Fr = 0.05 + 0.0001 * (i % 100);
+      cost.S = 50 + i % 70;
+      cost.comments = CString::FromUtf8(i % 10 == 0 ? "checked" : "");
+      store.SetDrillOperationCost(cost);
+    }
+    store.SaveAs(CString::FromUtf8(path), false, true);
+    return path;
+  }();
+  return file;
+}
+
+void BM_DrillPageShow(benchmark::State& state) {
+  const std::string& file = TemplateFile();
+  GXInit();
+  Weldment::MachiningTemplate t(nullptr, CString::FromUtf8(file), 1);
+  Weldment::MachiningTemplateInterface& store = t;
+  CDialog host;
+  mrv::res::DialogLayout layout;
+  layout.style = WS_POPUP | WS_VISIBLE;
+  layout.cx = 700;
+  layout.cy = 500;
+  host.CreateIndirect(layout);
+  Weldment::Machining::DrillTab page(nullptr, u"Drilling", nullptr, nullptr, nullptr);
+  page.Create(Weldment::Machining::DrillTab::kDialogId, &host);
+  page.MoveWindow(0, 0, 1000, 600);
+  page.ShowWindow(SW_HIDE);
+  page.SetTemplate(&store);
+  if (auto info = store.GetTemplateInfo()) page.ApplyGeneralSettings(*info);
+
+  sqlite3* raw = nullptr;
+  sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
+  double pageSeconds = 0, baseSeconds = 0;
+  size_t shown = 0, selected = 0;
+  for (auto _ : state) {
+    auto start = Clock::now();
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(raw, kBareSelect, -1, &s, nullptr);
+    double sum = 0;
+    selected = 0;
+    while (sqlite3_step(s) == SQLITE_ROW) {
+      ++selected;
+      for (int c = 0; c < 13; ++c)
+        sum += (c >= 5 && c <= 7) || c == 12 ? sqlite3_column_bytes16(s, c) : sqlite3_column_double(s, c);
+    }
+    sqlite3_finalize(s);
+    benchmark::DoNotOptimize(sum);
+    baseSeconds += Seconds(start);
+
+    start = Clock::now();
+    page.ShowWindow(SW_SHOW);
+    pageSeconds += Seconds(start);
+    shown = page.GetGrid().GetRowCount();
+    page.ShowWindow(SW_HIDE);
+  }
+  sqlite3_close(raw);
+  host.DestroyWindow();
+  if (shown != kRows + 1 || selected != kRows) state.SkipWithError("the page does not show every row");
+  state.counters["rows"] = static_cast<double>(shown - 1);
+  state.counters["show_ms"] = 1000 * pageSeconds / static_cast<double>(state.iterations());
+  state.counters["select_ms"] = 1000 * baseSeconds / static_cast<double>(state.iterations());
+  state.counters["ratio_to_bare_select"] = pageSeconds / baseSeconds;
+}
+
+}  // namespace
+
+BENCHMARK(BM_DrillPageShow)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  std::filesystem::remove(TemplateFile());
+  return 0;
+}
