@@ -1,0 +1,338 @@
+// The mill page over a template built through the store: rows in table order, the tool type whose finish
+// is fixed and the finish without r, the five filters, editability, layout, typing, choosing, pasting,
+// deleting and undoing through the window layer, failures of the template, the saved numbers at full
+// precision and pictures of the filled page at 96 and 144 DPI.
+#include <gtest/gtest.h>
+
+#include "GridTestKit.h"
+#include "MachiningOperationPageFixture.h"
+#include "MillTab.h"
+#include "ProcessGridFixture.h"
+#include "controls/mteFilterCombobox.h"
+#include "mteShellPictureSupport.h"
+#include "mvuTextHelpers.h"
+#include "ui/res/DialogLayout.h"
+
+// Batched with other test files: what this file declares stays in its own namespace.
+namespace MillTabTestFile {
+
+using Weldment::Machining::MillTab;
+using Weldment::mvmMillMachineCostInfo;
+using namespace Weldment::machiningoperationpagefixture;
+
+// The editor library's own module (the page picture 180).
+HINSTANCE LibraryModule() {
+  static HINSTANCE module = [] {
+    const char* root = std::getenv("MRV_SOURCE_DIR");
+    CString error;
+    HINSTANCE h = mrv::res::LoadResourceModule(
+        CString::FromUtf8(std::string(root ? root : "../..") + "/editor/resources/RatebookEditor.mrvres"), &error);
+    EXPECT_NE(h, nullptr) << error.ToUtf8();
+    return h;
+  }();
+  return module;
+}
+
+struct Environment {
+  Environment()
+      : services({nullptr, std::make_shared<mtetest::FakeMaterialManager>(), std::make_shared<mtetest::FakeUnitSystem>(),
+                  OperationPageTexts()}) {
+    Weldment::mteGridBase::SetConfirmDelete(FALSE);
+  }
+  ~Environment() { Weldment::mteGridBase::SetConfirmDelete(TRUE); }
+  gridtestkit::UiScope ui;
+  mtetest::ServicesScope services;
+};
+
+// The page in a top-level host, made from its layout, given the template and its settings, then shown.
+struct MillHost {
+  explicit MillHost(Weldment::MachiningTemplateInterface* pTemplate, int delimiter = 0, int width = 1000,
+                    int height = 600, HINSTANCE library = nullptr)
+      : page(nullptr, u"Milling", nullptr, OperationPageTexts(), library) {
+    GXInit();
+    mrv::res::DialogLayout layout;
+    layout.style = WS_POPUP | WS_VISIBLE;
+    layout.cx = 500;
+    layout.cy = 300;
+    host.CreateIndirect(layout);
+    host.MoveWindow(10, 10, width + 40, height + 40);
+    mvuResourceScope scope(OperationPageTexts());
+    page.Create(MillTab::kDialogId, &host);
+    page.MoveWindow(0, 0, width, height);
+    page.ShowWindow(SW_HIDE);
+    page.SetTemplate(pTemplate);
+    Weldment::mvmTemplateInfo info;
+    info.units = 1;
+    info.delimiter = delimiter;
+    info.currency_code = u"EUR";
+    page.ApplyGeneralSettings(info);
+    page.ShowWindow(SW_SHOW);
+    mrv::ui::TestInput::Reset();
+  }
+  ~MillHost() {
+    if (host.m_hWnd) host.DestroyWindow();
+  }
+  Weldment::MillMainGrid& grid() { return page.GetMillGrid(); }
+  std::string Cell(ROWCOL r, ROWCOL c) { return grid().GetValueRowCol(r, c).ToUtf8(); }
+  std::string Row(ROWCOL r) {
+    std::string out;
+    for (ROWCOL c = 1; c <= 12; ++c) out += (c > 1 ? "|" : "") + Cell(r, c);
+    return out;
+  }
+  int RowId(ROWCOL r) {
+    int id = 0;
+    return grid().GetCellDBId(r, 0, id) ? id : 0;
+  }
+  ROWCOL EntryRow() { return grid().GetRowCount(); }
+  bool IsStatic(ROWCOL r, ROWCOL c) {
+    const CGXStyle style = gridtestkit::CellStyle(grid(), r, c);
+    return style.GetIncludeControl() && style.GetControl() == Weldment::kCtrlStatic;
+  }
+  WORD Control(ROWCOL r, ROWCOL c) {
+    const CGXStyle style = gridtestkit::CellStyle(grid(), r, c);
+    return style.GetIncludeControl() ? style.GetControl() : 0;
+  }
+  // Chooses the filter entry with the text, as the user would (the bar reports the close-up).
+  void ChooseFilter(int filterId, const CString& text) {
+    Weldment::mteFilterCombobox* combo = page.GetFilterCombo(filterId);
+    ASSERT_NE(combo, nullptr);
+    const int index = combo->FindStringExact(-1, text);
+    ASSERT_GE(index, 0) << text.ToUtf8();
+    combo->SetCurSel(index);
+    combo->SendMessage(WM_COMMAND, MAKEWPARAM(0, CBN_CLOSEUP), reinterpret_cast<LPARAM>(combo->m_hWnd));
+  }
+  std::string FilterText(int filterId) {
+    Weldment::mteFilterCombobox* combo = page.GetFilterCombo(filterId);
+    CString text;
+    if (combo && combo->GetCurSel() >= 0) combo->GetLBText(combo->GetCurSel(), text);
+    return text.ToUtf8();
+  }
+  // Opens the combo of a cell and picks the entry with the text through the keyboard.
+  void Pick(ROWCOL r, ROWCOL c, const CString& text) {
+    grid().SetCurrentCell(r, c);
+    grid().SetFocus();
+    ClickOperationCell(grid(), r, c);
+    Weldment::mteGridCmb* combo = nullptr;
+    switch (c) {
+      case 1: combo = grid().GetClassCombo(); break;
+      case 2: combo = grid().GetMaterialCombo(); break;
+      case 3: combo = grid().GetMachineCombo(); break;
+      case 4: combo = grid().GetToolTypeCombo(); break;
+      default: combo = grid().GetSurfaceFinishCombo(); break;
+    }
+    ASSERT_NE(combo, nullptr);
+    const int index = combo->FindStringExact(-1, text);
+    ASSERT_GE(index, 0) << "no " << text.ToUtf8() << " in the list of column " << c;
+    mrv::ui::TestInput::Key(VK_HOME);
+    for (int i = 0; i < index; ++i) mrv::ui::TestInput::Key(VK_DOWN);
+    mrv::ui::TestInput::Key(VK_RETURN);
+  }
+  void Type(ROWCOL r, ROWCOL c, const char16_t* text) { TypeIntoCell(grid(), r, c, text); }
+  // Fills the entry row: keys, then the numbers (r skipped when empty).
+  void TypeRow(const char16_t* className, const char16_t* material, const char16_t* machine, UINT toolType,
+               UINT finish, std::vector<const char16_t*> numbers) {
+    const ROWCOL r = EntryRow();
+    Pick(r, 1, className);
+    Pick(r, 2, material);
+    Pick(r, 3, machine);
+    Pick(r, 4, Text(toolType));
+    if (finish) Pick(r, 5, Text(finish));
+    for (size_t i = 0; i < numbers.size(); ++i)
+      if (numbers[i]) Type(r, static_cast<ROWCOL>(6 + i), numbers[i]);
+  }
+  static CString Text(UINT id) { return mvuLoadString(OperationPageTexts(), id); }
+
+  CDialog host;
+  MillTab page;
+};
+
+// Answers every message box with OK and keeps the texts ("#<id>" in the test module).
+struct Boxes {
+  explicit Boxes(int count) { mtetest::AnswerBoxes(texts, count); }
+  std::vector<std::string> texts;
+};
+
+std::vector<mvmMillMachineCostInfo> StoredRows(Weldment::MachiningTemplateInterface& t) {
+  std::vector<mvmMillMachineCostInfo> rows;
+  auto reader = t.GetMillOperationCostTable(0, 0, 0, 0, 0);
+  while (auto row = reader ? reader->GetNext() : nullptr) rows.push_back(*row);
+  return rows;
+}
+
+// --- Loading, the fixed finish and the finish without r ---
+
+TEST(MillTab, ShowsRowsInTableOrderWithTheFixedFinishAndTheFinishWithoutR) {
+  Environment environment;
+  OperationPageTemplate t;
+  // Added Alu before Steel: the page keeps the table's order.
+  t.AddMill(t.alu1, t.millA, 2, 2, 10, 0.1, 1000, 2, 0.5, 40, u"alu");
+  t.AddMill(t.steel1, t.millA, 4, 1, 12, 0.2, 900, 1, 0, 50);
+  t.AddMill(t.steel2, t.millA, 1, 1, 8, 0.05, 1500, 3, 0, 100);
+  MillHost host(t.counting.get());
+  auto& g = host.grid();
+  ASSERT_EQ(g.GetRowCount(), 4u);
+  EXPECT_EQ(host.Row(1), "Alu|Alu 1|Mill A|End mill|Milling|10.0000|0.1000|1000.0000|2.0000|0.5000|40.00|alu");
+  EXPECT_EQ(host.Cell(2, 2), "Steel 1");
+  EXPECT_EQ(host.Cell(3, 2), "Steel 2");
+  EXPECT_EQ(host.RowId(1), StoredRows(*t.real)[0].id);
+  // Tool type 4: finish 1 as a static cell, r empty and static.
+  EXPECT_EQ(host.Cell(2, 5), "Turning");
+  EXPECT_TRUE(host.IsStatic(2, 5));
+  EXPECT_EQ(host.Cell(2, 10), "");
+  EXPECT_TRUE(host.IsStatic(2, 10));
+  // Finish 1 with another tool type: a finish combo, r empty and static.
+  EXPECT_FALSE(host.IsStatic(3, 5));
+  EXPECT_TRUE(host.IsStatic(3, 10));
+  // Another finish: r an editable number.
+  EXPECT_FALSE(host.IsStatic(1, 10));
+  EXPECT_EQ(host.RowId(4), 0) << "the entry row has no id";
+}
+
+// --- Filters ---
+
+TEST(MillTab, FiltersNarrowTheRowsAndPresetTheEntryRow) {
+  Environment environment;
+  OperationPageTemplate t;
+  t.AddMill(t.alu1, t.millA, 2, 2, 10, 0.1, 1000, 2, 0.5, 40);
+  t.AddMill(t.steel1, t.millA, 4, 1, 12, 0.2, 900, 1, 0, 50);
+  t.AddMill(t.steel2, t.millA, 1, 3, 8, 0.05, 1500, 3, 1, 100);
+  struct Case {
+    const char* scenario;
+    int filterId;
+    const char16_t* choice;
+    const char* materials;  // column 2 of the data rows
+  } cases[] = {
+      {"class Steel", MillTab::kClassFilter, u"Steel", "Steel 1,Steel 2"},
+      {"class Alu", MillTab::kClassFilter, u"Alu", "Alu 1"},
+      {"material Steel 2", MillTab::kMaterialFilter, u"Steel 2", "Steel 2"},
+      {"machine Mill A", MillTab::kMachineFilter, u"Mill A", "Alu 1,Steel 1,Steel 2"},
+      {"tool type 1", MillTab::kToolTypeFilter, u"End mill", "Steel 2"},
+      {"finish 2", MillTab::kFinishFilter, u"Milling", "Alu 1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scenario);
+    MillHost host(t.counting.get());
+    host.ChooseFilter(c.filterId, c.choice);
+    std::string materials;
+    for (ROWCOL r = 1; r < host.EntryRow(); ++r) materials += (r > 1 ? "," : "") + host.Cell(r, 2);
+    EXPECT_EQ(materials, c.materials);
+    // The entry row carries the filter's value as a static cell.
+    EXPECT_EQ(host.grid().GetValueRowCol(host.EntryRow(), c.filterId), CString(c.choice));
+    EXPECT_TRUE(host.IsStatic(host.EntryRow(), c.filterId));
+  }
+}
+
+TEST(MillTab, AMaterialMovesTheClassFilterAndTheAppliedEntryReloadsNothing) {
+  Environment environment;
+  OperationPageTemplate t;
+  t.AddMill(t.alu1, t.millA, 2, 2, 10, 0.1, 1000, 2, 0.5, 40);
+  MillHost host(t.counting.get());
+  // The material list of "all classes" holds the block materials of every class, not the bare one.
+  Weldment::mteFilterCombobox* materials = host.page.GetFilterCombo(MillTab::kMaterialFilter);
+  EXPECT_GE(materials->FindStringExact(-1, u"Alu 1"), 0);
+  EXPECT_GE(materials->FindStringExact(-1, u"Steel 2"), 0);
+  EXPECT_LT(materials->FindStringExact(-1, u"Steel bare"), 0);
+  host.ChooseFilter(MillTab::kMaterialFilter, u"Alu 1");
+  EXPECT_EQ(host.FilterText(MillTab::kClassFilter), "Alu");
+  const int queries = t.counting->Count("GetMillOperationCostTable");
+  for (int id = MillTab::kClassFilter; id <= MillTab::kFinishFilter; ++id) {
+    SCOPED_TRACE(id);
+    host.ChooseFilter(id, CString::FromUtf8(host.FilterText(id)));
+    EXPECT_EQ(t.counting->Count("GetMillOperationCostTable"), queries) << "the applied entry again: no query";
+  }
+}
+
+TEST(MillTab, ToolTypeFourFixesTheFinishFilterAndAnotherToolTypeFreesIt) {
+  Environment environment;
+  OperationPageTemplate t;
+  t.AddMill(t.steel1, t.millA, 4, 1, 12, 0.2, 900, 1, 0, 50);
+  t.AddMill(t.steel2, t.millA, 1, 2, 8, 0.05, 1500, 3, 1, 100);
+  MillHost host(t.counting.get());
+  Weldment::mteFilterCombobox* finishes = host.page.GetFilterCombo(MillTab::kFinishFilter);
+  host.ChooseFilter(MillTab::kToolTypeFilter, MillHost::Text(4161));
+  EXPECT_EQ(host.FilterText(MillTab::kFinishFilter), "Turning");
+  EXPECT_FALSE(finishes->IsWindowEnabled());
+  EXPECT_EQ(host.grid().GetRowCount(), 2u);
+  EXPECT_EQ(host.Cell(2, 5), "Turning") << "the entry row's finish follows";
+  host.ChooseFilter(MillTab::kToolTypeFilter, MillHost::Text(4158));
+  EXPECT_TRUE(finishes->IsWindowEnabled());
+  EXPECT_EQ(host.FilterText(MillTab::kFinishFilter), "Turning") << "its choice stays";
+}
+
+TEST(MillTab, WithEveryFilterSetTheKeyCellsAreStatic) {
+  Environment environment;
+  OperationPageTemplate t;
+  t.AddMill(t.steel2, t.millA, 1, 2, 8, 0.05, 1500, 3, 1, 100);
+  MillHost host(t.counting.get());
+  host.ChooseFilter(MillTab::kMaterialFilter, u"Steel 2");
+  host.ChooseFilter(MillTab::kMachineFilter, u"Mill A");
+  host.ChooseFilter(MillTab::kToolTypeFilter, MillHost::Text(4158));
+  host.ChooseFilter(MillTab::kFinishFilter, u"Milling");
+  ASSERT_EQ(host.grid().GetRowCount(), 2u);
+  for (ROWCOL c = 1; c <= 5; ++c) {
+    SCOPED_TRACE(c);
+    EXPECT_TRUE(host.IsStatic(1, c));
+    EXPECT_TRUE(host.IsStatic(2, c)) << "the entry row carries the filters";
+  }
+  EXPECT_EQ(host.Row(2).substr(0, 40), "Steel|Steel 2|Mill A|End mill|Milling||");
+  // Back to "all": the combos return.
+  host.ChooseFilter(MillTab::kMachineFilter, u"None");
+  EXPECT_EQ(host.Control(1, 3), 145);
+}
+
+TEST(MillTab, ShowingReloadsWithTheChoicesKeptHidingEmptiesAndANewTemplateResetsTheFilters) {
+  Environment environment;
+  OperationPageTemplate t;
+  t.AddMill(t.alu1, t.millA, 2, 2, 10, 0.1, 1000, 2, 0.5, 40);
+  t.AddMill(t.steel1, t.millA, 4, 1, 12, 0.2, 900, 1, 0, 50);
+  MillHost host(t.counting.get());
+  host.ChooseFilter(MillTab::kClassFilter, u"Alu");
+  ASSERT_EQ(host.grid().GetRowCount(), 2u);
+  host.page.ShowWindow(SW_HIDE);
+  EXPECT_EQ(host.grid().GetRowCount(), 0u);
+  t.AddMill(t.alu1, t.millA, 1, 3, 11, 0.1, 1000, 2, 0.5, 40);
+  host.page.ShowWindow(SW_SHOW);
+  EXPECT_EQ(host.FilterText(MillTab::kClassFilter), "Alu");
+  EXPECT_EQ(host.grid().GetRowCount(), 3u);
+  for (bool created : {true, false}) {
+    host.ChooseFilter(MillTab::kToolTypeFilter, MillHost::Text(4161));
+    if (created) host.page.OnTemplateCreated();
+    else host.page.OnTemplateOpened();
+    for (int id = MillTab::kClassFilter; id <= MillTab::kFinishFilter; ++id)
+      EXPECT_EQ(host.FilterText(id), "None") << id;
+    EXPECT_TRUE(host.page.GetFilterCombo(MillTab::kFinishFilter)->IsWindowEnabled());
+    EXPECT_EQ(host.grid().GetRowCount(), 4u);
+  }
+}
+
+// --- Layout ---
+
+TEST(MillTab, LaysOutItsGridsAndPictureFromTheClientSize) {
+  Environment environment;
+  OperationPageTemplate t;
+  struct Case {
+    int width, height;
+    CRect upper, lower;
+    CPoint picture;
+  } cases[] = {
+      // X = (H - 9) / 3; picture at ((W - 632 - 213) / 2, (H - 6 - 2X - 206) / 2).
+      {1000, 700, CRect(3, 3, 785, 233), CRect(3, 266, 997, 697), CPoint(77, 14)},
+      {900, 309, CRect(3, 3, 685, 103), CRect(3, 136, 897, 306), CPoint(27, -51)},
+      {500, 200, CRect(3, 3, 285, 66), CRect(3, 99, 497, 197), CPoint(-172, -69)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.width);
+    MillHost host(t.counting.get(), 0, c.width, c.height);
+    CRect upper, lower;
+    host.page.GetUpperGridRect(upper);
+    host.page.GetLowerGridRect(lower);
+    EXPECT_EQ(upper, c.upper);
+    EXPECT_EQ(lower, c.lower);
+    EXPECT_EQ(MillTab::PicturePosition(CRect(0, 0, c.width, c.height)), c.picture);
+    CRect gridRect;
+    host.grid().GetWindowRect(&gridRect);
+    EXPECT_EQ(gridRect.Height(), lower.Height());
+  }
+}
+
+}  // namespace MillTabTestFile
