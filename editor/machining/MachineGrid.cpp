@@ -1,6 +1,7 @@
 // Machining machine table: columns, check cells of the operation kinds, the entry row and its commit.
 #include "MachineGrid.h"
 
+#include "controls/mteCellControlIds.h"
 #include "controls/mteGridCheckBox.h"
 #include "controls/mteGridCmb.h"
 #include "mvcDPIScaling.h"

@@ -1,6 +1,7 @@
 // The machining document's page table and the blank page of page classes not yet there.
 #include "MachiningDocumentPages.h"
 
+#include "DrillTab.h"
 #include "MachineTab.h"
 #include "MachiningGeneralTab.h"
 #include "MachiningRulesTab.h"
@@ -54,7 +55,7 @@ const std::vector<MachiningPageEntry>& MachiningPageTable() {
       {4324, 4059, R::Machines, &CreatePage<MachineTab>, nullptr},
       {4112, 4023, R::Operation, &CreateBlankPage, nullptr},  // cut plate
       {4113, 4024, R::Operation, &CreatePage<MillTab>, nullptr},  // mill
-      {4114, 4025, R::Operation, &CreateBlankPage, nullptr},  // drill
+      {4114, 4025, R::Operation, &CreatePage<DrillTab>, nullptr},  // drill
       {4323, 4053, R::Operation, &CreateBlankPage, nullptr},  // turning
       {32987, 4065, R::Operation, &CreateBlankPage, nullptr}, // end cut
       {4116, 4027, R::Operation, &CreateBlankPage, nullptr},  // library features
