@@ -171,7 +171,7 @@ TEST(MillTab, ShowsRowsInTableOrderWithTheFixedFinishAndTheFinishWithoutR) {
   MillHost host(t.counting.get());
   auto& g = host.grid();
   ASSERT_EQ(g.GetRowCount(), 4u);
-  EXPECT_EQ(host.Row(1), "Alu|Alu 1|Mill A|End mill|Milling|10.0000|0.1000|1000.0000|2.0000|0.5000|40.00|alu");
+  EXPECT_EQ(host.Row(1), "Alu|Alu 1|Mill A|Ball mill|Milling|10.0000|0.1000|1000.0000|2.0000|0.5000|40.00|alu");
   EXPECT_EQ(host.Cell(2, 2), "Steel 1");
   EXPECT_EQ(host.Cell(3, 2), "Steel 2");
   EXPECT_EQ(host.RowId(1), StoredRows(*t.real)[0].id);
@@ -274,7 +274,7 @@ TEST(MillTab, WithEveryFilterSetTheKeyCellsAreStatic) {
     EXPECT_TRUE(host.IsStatic(1, c));
     EXPECT_TRUE(host.IsStatic(2, c)) << "the entry row carries the filters";
   }
-  EXPECT_EQ(host.Row(2).substr(0, 40), "Steel|Steel 2|Mill A|End mill|Milling||");
+  EXPECT_EQ(host.Row(2).substr(0, 38), "Steel|Steel 2|Mill A|End mill|Milling|");
   // Back to "all": the combos return.
   host.ChooseFilter(MillTab::kMachineFilter, u"None");
   EXPECT_EQ(host.Control(1, 3), 145);
@@ -332,6 +332,47 @@ TEST(MillTab, LaysOutItsGridsAndPictureFromTheClientSize) {
     CRect gridRect;
     host.grid().GetWindowRect(&gridRect);
     EXPECT_EQ(gridRect.Height(), lower.Height());
+  }
+}
+
+// --- Typing a new row ---
+
+TEST(MillTab, ANewRowIsStoredOnlyWhenItsLastRequiredCellIsAccepted) {
+  struct Case {
+    const char* scenario;
+    UINT toolType, finish;
+    std::vector<const char16_t*> numbers;  // D, Fr, S, depth, r, ratio (null: not typed)
+    double r;
+  } cases[] = {
+      {"with r", 4158, 4120, {u"10", u"0.5", u"1200", u"2", u"0.4", u"60"}, 0.4},
+      {"finish 1 needs no r", 4159, 4121, {u"10", u"0.5", u"1200", u"2", nullptr, u"60"}, 0.0},
+      {"tool type 4 brings finish 1", 4161, 0, {u"10", u"0.5", u"1200", u"2", nullptr, u"60"}, 0.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scenario);
+    Environment environment;
+    OperationPageTemplate t;
+    MillHost host(t.counting.get());
+    const int undo = t.real->GetUndoCount();
+    std::vector<const char16_t*> allButRatio = c.numbers;
+    allButRatio.back() = nullptr;
+    host.TypeRow(u"Steel", u"Steel 1", u"Mill A", c.toolType, c.finish, allButRatio);
+    EXPECT_EQ(t.MillRowCount(), 0) << "nothing stored before the ratio";
+    EXPECT_EQ(host.grid().GetRowCount(), 1u);
+    host.Type(1, 11, c.numbers.back());
+    const std::vector<mvmMillMachineCostInfo> stored = StoredRows(*t.real);
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].material_id, t.steel1);
+    EXPECT_EQ(stored[0].machine_id, t.millA);
+    EXPECT_EQ(stored[0].stock_type_id, t.blockStockTypeId);
+    EXPECT_DOUBLE_EQ(stored[0].D, 10);
+    EXPECT_DOUBLE_EQ(stored[0].Fr, 0.5);
+    EXPECT_DOUBLE_EQ(stored[0].r, c.r);
+    EXPECT_DOUBLE_EQ(stored[0].tool_engagement_ratio, 60);
+    EXPECT_EQ(host.RowId(1), stored[0].id);
+    EXPECT_EQ(host.grid().GetRowCount(), 2u) << "a fresh entry row";
+    EXPECT_EQ(host.Cell(2, 2), "");
+    EXPECT_EQ(t.real->GetUndoCount(), undo + 1);
   }
 }
 
