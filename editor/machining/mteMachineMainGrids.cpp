@@ -222,6 +222,10 @@ void mteMachineMainGrid::RestoreEntryRowColumns(int mask) {
     } else {
       SetCellControl(row, col, KeyControl(col));
       SetControlCell(row, col, KeyControl(col), CString(), FALSE);
+      // The filter preset made it read-only.
+      CGXStyle editable;
+      editable.SetReadOnly(FALSE);
+      WriteCellStyle(row, col, editable);
     }
   }
 }
