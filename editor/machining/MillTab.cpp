@@ -7,10 +7,10 @@
 #include "controls/mteEditorServices.h"
 #include "controls/mteFilterCombobox.h"
 #include "controls/mteGridCmb.h"
+#include "grid/CGXControl.h"
 #include "grid/CGXStyle.h"
 #include "grid/mteAttributeIds.h"
 #include "grid/mteCellAttributes.h"
-#include "grid/mteNumberText.h"
 #include "mvcDPIScaling.h"
 #include "mvcMessageBox.h"
 #include "sheetmetal/mteGridComboDropDown.h"
@@ -45,14 +45,6 @@ constexpr ROWCOL kFirstNumberColumn = 6;
 constexpr ROWCOL kRColumn = 10;
 constexpr ROWCOL kRatioColumn = 11;
 constexpr ROWCOL kCommentsColumn = 12;
-
-// A number cell's text read as a number: the point form scanned with "%lf" (0 when it holds no number).
-double MillCellNumber(const CString& text) {
-  double value = 0.0;
-  const CString point = mvuDecimalText::Point(text);
-  if (swscanf(point.GetString(), u"%lf", &value) != 1) return 0.0;
-  return value;
-}
 
 CString MillTrimmed(CString text) {
   text.Trim();
@@ -964,16 +956,20 @@ void MillTab::OnValidateCell(ROWCOL row, ROWCOL column) {
     m_mainGrid.SetCellAccepted(FALSE);
     return;
   }
-  const double value = MillCellNumber(live);
+  double value = 0.0;
+  const bool number = mteOperationRowEditing::ReadNumber(live, GetDecimalSeparator(), value) ==
+                      mteOperationRowEditing::NumberText::Valid;
   // The ratio takes 0 to 100 on every row, not only on the entry row.
-  const bool valid = mteNumberText(live, GetDecimalSeparator()).IsValidNumber() &&
-                     (column != kRatioColumn || (value >= 0.0 && value <= 100.0));
-  if (!valid) {
+  if (!number || (column == kRatioColumn && (value < 0.0 || value > 100.0))) {
     m_mainGrid.EndEditWithMessage(IsActive(), &handled, kTextBadNumber);
     m_mainGrid.SetCellAccepted(FALSE);
     return;
   }
-  m_mainGrid.SetNumberCellColored(row, column, live, column == kRatioColumn ? 2 : 4, kWhite);
+  const int decimals = column == kRatioColumn ? 2 : 4;
+  const CString shown = mteOperationRowEditing::ShowNumber(value, GetDecimalSeparator(), decimals);
+  m_mainGrid.SetNumberCellColored(row, column, shown, decimals, kWhite);
+  // The grid stores the editor's text when the edit ends: it gets the number's display form.
+  if (CGXControl* control = m_mainGrid.GetCurrentCellControl()) control->SetCurrentText(shown);
   m_mainGrid.SetEditedRow(row);
   m_mainGrid.SetCellAccepted(TRUE);
 }
@@ -1084,10 +1080,11 @@ mvmMillMachineCostInfo MillTab::RowRecord(ROWCOL row) {
   ReadRowIds(row, record);
   double* numbers[] = {&record.D, &record.Fr, &record.S, &record.depth, &record.r, &record.tool_engagement_ratio};
   for (ROWCOL column = kFirstNumberColumn; column <= kRatioColumn; ++column) {
-    const CString text = MillTrimmed(m_mainGrid.GetValueRowCol(row, column));
     double& number = *numbers[column - kFirstNumberColumn];
-    if (record.id != 0 && (text.IsEmpty() || TextEqualsValue(text, number))) continue;
-    number = MillCellNumber(text);
+    bool changed = false;
+    const double value = mteOperationRowEditing::CellValue(MillTrimmed(m_mainGrid.GetValueRowCol(row, column)), number,
+                                                           GetDecimalSeparator(), column == kRatioColumn ? 2 : 4, changed);
+    if (record.id == 0 || changed) number = value;
   }
   record.comments = m_mainGrid.GetValueRowCol(row, kCommentsColumn);
   return record;

@@ -40,6 +40,7 @@ struct Environment {
     Weldment::mteGridBase::SetConfirmDelete(FALSE);
   }
   ~Environment() { Weldment::mteGridBase::SetConfirmDelete(TRUE); }
+  mtetest::GdiplusScope gdiplus;  // the message boxes draw with it
   gridtestkit::UiScope ui;
   mtetest::ServicesScope services;
 };
@@ -110,6 +111,7 @@ struct MillHost {
   // Opens the combo of a cell and picks the entry with the text through the keyboard.
   void Pick(ROWCOL r, ROWCOL c, const CString& text) {
     grid().SetCurrentCell(r, c);
+    grid().ScrollCellInView(r, c);
     grid().SetFocus();
     ClickOperationCell(grid(), r, c);
     Weldment::mteGridCmb* combo = nullptr;
@@ -374,6 +376,93 @@ TEST(MillTab, ANewRowIsStoredOnlyWhenItsLastRequiredCellIsAccepted) {
     EXPECT_EQ(host.Cell(2, 2), "");
     EXPECT_EQ(t.real->GetUndoCount(), undo + 1);
   }
+}
+
+// --- Numbers ---
+
+// A template with one stored row: Steel 1, Mill A, tool type 1, finish 2, D 10, Fr 0.5, S 1200, depth 2,
+// r 0.4, ratio 50.
+struct OneRow {
+  OneRow() { id = t.AddMill(t.steel1, t.millA, 1, 2, 10, 0.5, 1200, 2, 0.4, 50, u"first"); }
+  mvmMillMachineCostInfo Stored() { return *t.real->GetMillCostById(id); }
+  OperationPageTemplate t;
+  int32_t id = 0;
+};
+
+TEST(MillTab, TheRatioTakesZeroToHundredOnTheEntryRowAndOnStoredRows) {
+  struct Case {
+    const char16_t* text;
+    bool taken;
+    double stored;  // the stored row's ratio afterwards
+  } cases[] = {
+      {u"101", false, 50}, {u"-1", false, 50}, {u"abc", false, 50}, {u"0", true, 0}, {u"100", true, 100},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(CString(c.text).ToUtf8());
+    Environment environment;
+    OneRow data;
+    MillHost host(data.t.counting.get());
+    // A stored row.
+    Boxes boxes(c.taken ? 0 : 1);
+    host.Type(1, 11, c.text);
+    EXPECT_DOUBLE_EQ(data.Stored().tool_engagement_ratio, c.stored);
+    EXPECT_EQ(boxes.texts, c.taken ? std::vector<std::string>{} : std::vector<std::string>{"#4162"});
+    EXPECT_EQ(host.Cell(1, 11), c.taken ? CString(c.text).ToUtf8() + ".00" : "50.00");
+    // The entry row, complete but for the ratio.
+    Boxes entryBoxes(c.taken ? 0 : 1);
+    host.TypeRow(u"Alu", u"Alu 1", u"Mill A", 4158, 4120, {u"10", u"0.5", u"1200", u"2", u"0.4", c.text});
+    EXPECT_EQ(data.t.MillRowCount(), c.taken ? 2 : 1);
+    EXPECT_EQ(entryBoxes.texts.size(), c.taken ? 0u : 1u);
+  }
+}
+
+TEST(MillTab, TypedNumbersFollowTheTemplatesSeparatorAndAClearedNumberComesBack) {
+  struct Case {
+    int delimiter;  // 1: ","
+    const char16_t* text;
+    const char* message;  // "" when taken
+    double D;             // stored afterwards
+  } cases[] = {
+      {1, u"1,5", "", 1.5},         {0, u"1.5", "", 1.5},         {1, u"1.5", "#4162", 10},
+      {1, u"-1", "#4162", 10},      {1, u"1e3", "#4162", 10},     {0, u"1.2.3", "#4162", 10},
+      {0, u"\u0661", "#4162", 10}, {0, u"", "", 10},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(CString(c.text).ToUtf8());
+    Environment environment;
+    OneRow data;
+    MillHost host(data.t.counting.get(), c.delimiter);
+    Boxes boxes(*c.message ? 1 : 0);
+    host.grid().SetCurrentCell(1, 6);
+    host.grid().SetFocus();
+    if (!*c.text) {
+      // Clearing the stored D: the template keeps it and so does the cell.
+      mrv::ui::TestInput::TypeText(u"7");
+      mrv::ui::TestInput::Key(VK_BACK);
+      mrv::ui::TestInput::Key(VK_TAB);
+    } else {
+      host.Type(1, 6, c.text);
+    }
+    EXPECT_DOUBLE_EQ(data.Stored().D, c.D);
+    EXPECT_EQ(boxes.texts.size(), *c.message ? 1u : 0u);
+    if (*c.message) {
+      EXPECT_EQ(boxes.texts[0], c.message);
+    }
+    EXPECT_EQ(host.Cell(1, 6), c.delimiter == 1 ? (c.D == 10 ? "10,0000" : "1,5000") : (c.D == 10 ? "10.0000" : "1.5000"));
+  }
+}
+
+TEST(MillTab, AnEmptyNumberCellLeftEmptyIsRefused) {
+  Environment environment;
+  OperationPageTemplate t;
+  MillHost host(t.counting.get());
+  Boxes boxes(1);
+  host.grid().SetCurrentCell(1, 7);
+  host.grid().SetFocus();
+  mrv::ui::TestInput::TypeText(u" ");
+  mrv::ui::TestInput::Key(VK_TAB);
+  EXPECT_EQ(boxes.texts, std::vector<std::string>{"#4109"});
+  EXPECT_EQ(t.MillRowCount(), 0);
 }
 
 }  // namespace MillTabTestFile
