@@ -926,19 +926,33 @@ void MillTab::RestoreRow(ROWCOL row) {
   const CString separator = GetDecimalSeparator();
   const double numbers[] = {stored->D, stored->Fr, stored->S, stored->depth, stored->r, stored->tool_engagement_ratio};
   for (ROWCOL column = kFirstNumberColumn; column <= kRatioColumn; ++column)
-    m_mainGrid.SetNumberCellColored(row, column,
-                                    MillNumberText(numbers[column - kFirstNumberColumn], separator,
-                                               column == kRatioColumn ? 2 : 4),
-                                    column == kRatioColumn ? 2 : 4, kWhite);
+    if (column != kRColumn || !IsFinishWithoutR(m_mainGrid.GetValueRowCol(row, 5)))
+      WriteNumber(row, column, numbers[column - kFirstNumberColumn]);
   m_loadedRecords.Keep(*stored);
   UpdateRowEditability(row);
 }
 
 // --- Typed values ---
 
+void MillTab::WriteNumber(ROWCOL row, ROWCOL column, double value) {
+  const int decimals = column == kRatioColumn ? 2 : 4;
+  const CString shown = mteOperationRowEditing::ShowNumber(value, GetDecimalSeparator(), decimals);
+  m_mainGrid.SetNumberCellColored(row, column, shown, decimals, kWhite);
+  // While the cell is being edited the grid stores the editor's text when the edit ends: it gets the
+  // same text.
+  ROWCOL currentRow = 0, currentColumn = 0;
+  if (m_mainGrid.GetCurrentCell(currentRow, currentColumn) && currentRow == row && currentColumn == column &&
+      m_mainGrid.IsActiveCurrentCell())
+    if (CGXControl* control = m_mainGrid.GetCurrentCellControl()) control->SetCurrentText(shown);
+}
+
 void MillTab::OnValidateCell(ROWCOL row, ROWCOL column) {
   if (column < kFirstNumberColumn || column > kRatioColumn) {
-    if (column == kCommentsColumn) m_mainGrid.SetEditedRow(row);
+    if (column == kCommentsColumn) {
+      // The row is stored before the grid keeps the typed text: the cell holds it already.
+      m_mainGrid.SetValueRange(CGXRange(row, column), m_mainGrid.GetCellText(row, column));
+      m_mainGrid.SetEditedRow(row);
+    }
     m_mainGrid.SetCellAccepted(TRUE);
     return;
   }
@@ -965,11 +979,7 @@ void MillTab::OnValidateCell(ROWCOL row, ROWCOL column) {
     m_mainGrid.SetCellAccepted(FALSE);
     return;
   }
-  const int decimals = column == kRatioColumn ? 2 : 4;
-  const CString shown = mteOperationRowEditing::ShowNumber(value, GetDecimalSeparator(), decimals);
-  m_mainGrid.SetNumberCellColored(row, column, shown, decimals, kWhite);
-  // The grid stores the editor's text when the edit ends: it gets the number's display form.
-  if (CGXControl* control = m_mainGrid.GetCurrentCellControl()) control->SetCurrentText(shown);
+  WriteNumber(row, column, value);
   m_mainGrid.SetEditedRow(row);
   m_mainGrid.SetCellAccepted(TRUE);
 }
@@ -1112,11 +1122,19 @@ int MillTab::GetRowChangeMask(ROWCOL row) {
   return mask;
 }
 
+bool MillTab::EntryRowComplete() const {
+  // Columns 1 to 11 marked; a comment typed first marks column 12 too, which must not keep the row from
+  // being stored (the grid's own test wants the marks to equal the required set exactly).
+  for (size_t position = 0; position <= 10; ++position)
+    if (!m_mainGrid.IsColumnFilled(position)) return false;
+  return true;
+}
+
 void MillTab::CommitEditedRow(ROWCOL row, ROWCOL) {
   const ROWCOL edited = m_mainGrid.GetEditedRow();
   if (edited != 0 && !m_mainGrid.IsLastRow(edited)) {
     StoreRow(row, 1);
-  } else if (m_mainGrid.AreRequiredColumnsFilled()) {
+  } else if (EntryRowComplete()) {
     // Stored first: a row the template refused stays the entry row, unsaved, with what was typed.
     if (StoreRow(row, 1)) {
       m_mainGrid.AppendEntryRow();
@@ -1151,7 +1169,7 @@ bool MillTab::StoreRows(const std::vector<ROWCOL>& rows, bool reload) {
   }
   if (records.empty()) return true;
   try {
-    mteOperationRowEditing::RunAsOneUndoStep(*m_pTemplate, [&] {
+    WriteAsOneStep([&] {
       for (auto& [row, record] : records) m_pTemplate->SetMillOperationCost(record);
     });
   } catch (const TemplateErrorException& error) {
@@ -1189,28 +1207,48 @@ void MillTab::OnRowRemoved(ROWCOL row, BOOL byUser) {
 void MillTab::OnRowsDeleted() {
   const int deleted = m_deletedRows;
   m_deletedRows = 0;
-  if (m_deleteFailure) {
-    const TemplateErrorException failure = *m_deleteFailure;
-    m_deleteFailure.reset();
-    // All or nothing: the rows deleted before the failure come back, and the page shows the template.
-    if (deleted > 0 && m_pTemplate) {
-      try {
-        m_pTemplate->PushUndoPoint();
-        m_pTemplate->Undo(nullptr);
-      } catch (const TemplateErrorException&) {
-        // Reported below; the reload shows what the template holds.
-      }
+  std::optional<TemplateErrorException> failure = std::move(m_deleteFailure);
+  m_deleteFailure.reset();
+  if (!failure && deleted > 0 && m_pTemplate) {
+    // One undo step for the whole deletion.
+    try {
+      WriteAsOneStep([] {});
+    } catch (const TemplateErrorException& error) {
+      ReportAndReload(0, error);
+      return;
     }
-    ReportAndReload(0, failure);
+  }
+  if (failure) {
+    // All or nothing: the rows deleted before the failure come back, and the page shows the template.
+    if (deleted > 0 && m_pTemplate) TakeBackUnclosedWrites();
+    ReportAndReload(0, *failure);
     return;
   }
   Guarded(0, [&] {
-    // One undo step for the whole deletion.
-    if (deleted > 0 && m_pTemplate) m_pTemplate->PushUndoPoint();
     RefreshFilterList(kMachineFilter);
     UpdateAllRowsEditability();
     ApplyFilters();
   });
+}
+
+void MillTab::WriteAsOneStep(const std::function<void()>& writes) {
+  try {
+    writes();
+    m_pTemplate->PushUndoPoint();
+  } catch (const TemplateErrorException&) {
+    TakeBackUnclosedWrites();
+    throw;
+  }
+}
+
+void MillTab::TakeBackUnclosedWrites() {
+  // What was written since the last undo point becomes a step of its own and is taken back at once.
+  try {
+    m_pTemplate->PushUndoPoint();
+    m_pTemplate->Undo(nullptr);
+  } catch (const TemplateErrorException&) {
+    // The template cannot take it back: the reload shows what it holds.
+  }
 }
 
 void MillTab::OnUndo() {
@@ -1267,8 +1305,9 @@ void MillTab::PasteTexts(const CRowColArray& rows, const CRowColArray& columns,
     bool touched = false;
     for (size_t j = 0; j < columnCount; ++j)
       if (const std::optional<CString> text = textAt(i, j)) {
-        const int decimals = columns[j] == kRatioColumn ? 2 : 4;
-        m_mainGrid.SetNumberCellColored(rows[i], columns[j], MillTrimmed(*text), decimals, kWhite);
+        double value = 0.0;
+        mteOperationRowEditing::ReadNumber(*text, GetDecimalSeparator(), value);
+        WriteNumber(rows[i], columns[j], value);
         touched = true;
       }
     if (!touched) continue;

@@ -136,6 +136,10 @@ class MillTab : public mteMachiningTab {
   // which has been reported. `reload`: the page reloads after a failure.
   bool StoreRows(const std::vector<ROWCOL>& rows, bool reload);
   void SetRowRecord(ROWCOL row, const mvmMillMachineCostInfo& record);
+  // Runs the writes and closes them as one undo step; on a failure the writes are taken back and the
+  // exception goes on.
+  void WriteAsOneStep(const std::function<void()>& writes);
+  void TakeBackUnclosedWrites();
   void PasteTexts(const CRowColArray& rows, const CRowColArray& columns,
                   const std::function<std::optional<CString>(size_t, size_t)>& textAt);
   void ResetHighlight(ROWCOL row, ROWCOL column);
@@ -143,6 +147,9 @@ class MillTab : public mteMachiningTab {
   void TakeChoice(ROWCOL row, ROWCOL column, mteGridCmb* pCombo, bool withId);
   void EnableParentOk(bool focus = true);
   void UpdateRFromFinish(ROWCOL row);
+  bool EntryRowComplete() const;
+  // A number cell showing the value in the page's form (2 decimals for the ratio, else 4).
+  void WriteNumber(ROWCOL row, ROWCOL column, double value);
   void ShowEditorMessage(UINT textId);
   // Runs a page step; a template error is shown once (naming the template and the row) and the page
   // reloads from the template.

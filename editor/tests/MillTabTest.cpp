@@ -129,7 +129,11 @@ struct MillHost {
     for (int i = 0; i < index; ++i) mrv::ui::TestInput::Key(VK_DOWN);
     mrv::ui::TestInput::Key(VK_RETURN);
   }
-  void Type(ROWCOL r, ROWCOL c, const char16_t* text) { TypeIntoCell(grid(), r, c, text); }
+  void Type(ROWCOL r, ROWCOL c, const char16_t* text) {
+    grid().SetCurrentCell(r, c);
+    grid().ScrollCellInView(r, c);
+    TypeIntoCell(grid(), r, c, text);
+  }
   // Fills the entry row: keys, then the numbers (r skipped when empty).
   void TypeRow(const char16_t* className, const char16_t* material, const char16_t* machine, UINT toolType,
                UINT finish, std::vector<const char16_t*> numbers) {
@@ -383,7 +387,10 @@ TEST(MillTab, ANewRowIsStoredOnlyWhenItsLastRequiredCellIsAccepted) {
 // A template with one stored row: Steel 1, Mill A, tool type 1, finish 2, D 10, Fr 0.5, S 1200, depth 2,
 // r 0.4, ratio 50.
 struct OneRow {
-  OneRow() { id = t.AddMill(t.steel1, t.millA, 1, 2, 10, 0.5, 1200, 2, 0.4, 50, u"first"); }
+  OneRow() {
+    id = t.AddMill(t.steel1, t.millA, 1, 2, 10, 0.5, 1200, 2, 0.4, 50, u"first");
+    t.Settle();
+  }
   mvmMillMachineCostInfo Stored() { return *t.real->GetMillCostById(id); }
   OperationPageTemplate t;
   int32_t id = 0;
@@ -463,6 +470,229 @@ TEST(MillTab, AnEmptyNumberCellLeftEmptyIsRefused) {
   mrv::ui::TestInput::Key(VK_TAB);
   EXPECT_EQ(boxes.texts, std::vector<std::string>{"#4109"});
   EXPECT_EQ(t.MillRowCount(), 0);
+}
+
+// --- Equal rows ---
+
+TEST(MillTab, ANewRowEqualToAStoredOneIsRefusedWithAndWithoutR) {
+  struct Case {
+    const char* scenario;
+    UINT toolType, finish;
+    const char16_t* D;
+    const char16_t* r;
+    bool duplicate;
+  } cases[] = {
+      {"all equal within 0.0001", 4158, 4120, u"10.00005", u"0.4", true},
+      {"r differs", 4158, 4120, u"10", u"0.9", false},
+      {"D differs", 4158, 4120, u"10.001", u"0.4", false},
+      {"finish 1 leaves r out", 4159, 4121, u"10", nullptr, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scenario);
+    Environment environment;
+    OperationPageTemplate t;
+    t.AddMill(t.steel1, t.millA, 1, 2, 10, 0.5, 1200, 2, 0.4, 50);
+    t.AddMill(t.steel1, t.millA, 2, 1, 10, 0.5, 1200, 2, 0.7, 50);
+    MillHost host(t.counting.get());
+    Boxes boxes(c.duplicate ? 1 : 0);
+    host.TypeRow(u"Steel", u"Steel 1", u"Mill A", c.toolType, c.finish, {c.D, u"0.5", u"1200", u"2", c.r, nullptr});
+    host.Type(3, 12, u"note");
+    host.Type(3, 11, u"50");
+    EXPECT_EQ(t.MillRowCount(), c.duplicate ? 2 : 3);
+    EXPECT_EQ(boxes.texts, c.duplicate ? std::vector<std::string>{"#4284"} : std::vector<std::string>{});
+    if (c.duplicate) {
+      // The entry row is emptied in its keys and first five numbers; the ratio and the comment stay.
+      EXPECT_EQ(host.grid().GetRowCount(), 3u);
+      for (ROWCOL col = 2; col <= 10; ++col) EXPECT_EQ(host.Cell(3, col), "") << col;
+      EXPECT_EQ(host.Cell(3, 11), "50.00");
+      EXPECT_EQ(host.Cell(3, 12), "note");
+    }
+  }
+}
+
+TEST(MillTab, AStoredRowEditedIntoAnotherIsRefusedAndPutBack) {
+  Environment environment;
+  OperationPageTemplate t;
+  t.AddMill(t.steel1, t.millA, 1, 2, 10, 0.5, 1200, 2, 0.4, 50);
+  const int32_t second = t.AddMill(t.steel1, t.millA, 1, 2, 12, 0.5, 1200, 2, 0.4, 50);
+  MillHost host(t.counting.get());
+  Boxes boxes(1);
+  host.Type(2, 6, u"10");
+  EXPECT_EQ(boxes.texts, std::vector<std::string>{"#4284"});
+  EXPECT_DOUBLE_EQ(t.real->GetMillCostById(second)->D, 12);
+  EXPECT_EQ(host.Cell(2, 6), "12.0000");
+  // Its own values again are no duplicate of itself.
+  host.Type(2, 12, u"own");
+  EXPECT_EQ(t.real->GetMillCostById(second)->comments, CString(u"own"));
+  host.Type(2, 6, u"12.00004");
+  EXPECT_EQ(boxes.texts.size(), 1u);
+}
+
+// --- Deleting, pasting, undo ---
+
+// Three stored rows (D 0.12345 in the first) and the page over them.
+struct ThreeRows {
+  ThreeRows() {
+    ids = {t.AddMill(t.steel1, t.millA, 1, 2, 0.12345, 0.5, 1200, 2, 0.4, 50),
+           t.AddMill(t.steel2, t.millA, 1, 2, 11, 0.5, 1200, 2, 0.4, 50),
+           t.AddMill(t.alu1, t.millA, 1, 2, 12, 0.5, 1200, 2, 0.4, 50)};
+    t.Settle();
+  }
+  // Every stored row as text, to show that the template did not change.
+  std::string Table() {
+    std::string out;
+    for (const mvmMillMachineCostInfo& row : StoredRows(*t.real)) {
+      CString line;
+      line.Format(u"%d:%d/%g/%g/%g/%g/%g/%g;", row.id, row.material_id, row.D, row.Fr, row.S, row.depth, row.r,
+                  row.tool_engagement_ratio);
+      out += line.ToUtf8();
+    }
+    return out;
+  }
+  OperationPageTemplate t;
+  std::vector<int32_t> ids;
+};
+
+TEST(MillTab, DeletingThreeRowsIsOneUndoStepThatUndoTakesBack) {
+  Environment environment;
+  ThreeRows data;
+  MillHost host(data.t.counting.get());
+  auto& g = host.grid();
+  g.SetCurrentCell(1, 1);
+  g.SelectRange(CGXRange().SetRows(1, 3));
+  g.SendMessage(WM_COMMAND, Weldment::kGridCmdDelete, 0);
+  EXPECT_EQ(data.t.counting->Count("DeleteMillOperationCost"), 3);
+  EXPECT_EQ(data.t.counting->Count("PushUndoPoint"), 1);
+  EXPECT_EQ(data.t.MillRowCount(), 0);
+  EXPECT_EQ(data.t.real->GetUndoCount(), 1);
+  EXPECT_EQ(g.GetRowCount(), 1u);
+  g.SendMessage(WM_COMMAND, Weldment::kGridCmdUndo, 0);
+  EXPECT_EQ(data.t.MillRowCount(), 3);
+  EXPECT_EQ(g.GetRowCount(), 4u);
+  EXPECT_EQ(host.RowId(1), data.ids[0]);
+}
+
+TEST(MillTab, OneValuePastedIntoThreeRowsIsOneUndoStep) {
+  Environment environment;
+  ThreeRows data;
+  MillHost host(data.t.counting.get(), 1);
+  auto& g = host.grid();
+  g.SetCurrentCell(1, 7);
+  g.SelectRange(CGXRange(1, 7, 3, 7));
+  gridtestkit::PutCsv(g, "\"0,25\"");
+  g.SetFocus();
+  mrv::ui::TestInput::KeyWith(VK_CONTROL, 'V');
+  for (int32_t id : data.ids) EXPECT_DOUBLE_EQ(data.t.real->GetMillCostById(id)->Fr, 0.25) << id;
+  EXPECT_DOUBLE_EQ(data.t.real->GetMillCostById(data.ids[0])->D, 0.12345) << "the rounded D is not written back";
+  EXPECT_EQ(host.Cell(2, 7), "0,2500");
+  EXPECT_EQ(data.t.real->GetUndoCount(), 1);
+  g.SendMessage(WM_COMMAND, Weldment::kGridCmdUndo, 0);
+  for (int32_t id : data.ids) EXPECT_DOUBLE_EQ(data.t.real->GetMillCostById(id)->Fr, 0.5) << id;
+  EXPECT_EQ(host.Cell(2, 7), "0,5000");
+}
+
+TEST(MillTab, ABadPasteChangesNothing) {
+  const char* blocks[] = {"word", "1.2.3", "-1", "1e3", "\xd9\xa1", "1\n\n2"};
+  for (const char* csv : blocks) {
+    SCOPED_TRACE(csv);
+    Environment environment;
+    ThreeRows data;
+    MillHost host(data.t.counting.get());
+    const std::string before = data.Table();
+    auto& g = host.grid();
+    g.SetCurrentCell(1, 7);
+    g.SelectRange(CGXRange(1, 7, 3, 7));
+    gridtestkit::PutCsv(g, csv);
+    Boxes boxes(1);
+    g.SetFocus();
+    mrv::ui::TestInput::KeyWith(VK_CONTROL, 'V');
+    EXPECT_LE(boxes.texts.size(), 1u) << "at most the grid's one message";
+    EXPECT_EQ(data.Table(), before);
+    EXPECT_EQ(host.Cell(1, 7), "0.5000");
+    EXPECT_EQ(data.t.counting->Count("SetMillOperationCost"), 0);
+  }
+}
+
+// --- Failures of the template ---
+
+TEST(MillTab, ATemplateFailureIsReportedOnceAndLeavesTheTemplateAsItWas) {
+  struct Case {
+    const char* scenario;
+    const char* failOn;
+    int failAt;
+  } cases[] = {
+      {"an edited stored row", "SetMillOperationCost", 1},
+      {"the second row of a paste", "SetMillOperationCost", 2},
+      {"the second row of a deletion", "DeleteMillOperationCost", 2},
+      {"the undo point of a deletion", "PushUndoPoint", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scenario);
+    Environment environment;
+    ThreeRows data;
+    MillHost host(data.t.counting.get());
+    const std::string before = data.Table();
+    auto& g = host.grid();
+    data.t.counting->failOn = c.failOn;
+    data.t.counting->failAt = c.failAt;
+    Boxes boxes(1);
+    const std::string scenario = c.scenario;
+    if (scenario == "an edited stored row") {
+      host.Type(1, 7, u"0.9");
+    } else if (scenario == "the second row of a paste") {
+      g.SetCurrentCell(1, 7);
+      g.SelectRange(CGXRange(1, 7, 3, 7));
+      gridtestkit::PutCsv(g, "0.9");
+      g.SetFocus();
+      mrv::ui::TestInput::KeyWith(VK_CONTROL, 'V');
+    } else {
+      g.SetCurrentCell(1, 1);
+      g.SelectRange(CGXRange().SetRows(1, 3));
+      g.SendMessage(WM_COMMAND, Weldment::kGridCmdDelete, 0);
+    }
+    ASSERT_EQ(boxes.texts.size(), 1u);
+    EXPECT_EQ(boxes.texts[0].rfind("Template ", 0), 0u) << boxes.texts[0];
+    EXPECT_EQ(data.Table(), before);
+    EXPECT_EQ(data.t.real->GetUndoCount(), 0);
+    // The grid shows the template again.
+    EXPECT_EQ(g.GetRowCount(), 4u);
+    EXPECT_EQ(host.Cell(1, 7), "0.5000");
+    EXPECT_EQ(host.RowId(3), data.ids[2]);
+  }
+}
+
+TEST(MillTab, ANewRowTheTemplateRefusesStaysUnsavedWithoutAFreshEntryRow) {
+  Environment environment;
+  OperationPageTemplate t;
+  MillHost host(t.counting.get());
+  t.counting->failOn = "SetMillOperationCost";
+  Boxes boxes(1);
+  host.TypeRow(u"Steel", u"Steel 1", u"Mill A", 4158, 4120, {u"10", u"0.5", u"1200", u"2", u"0.4", u"60"});
+  EXPECT_EQ(boxes.texts.size(), 1u);
+  EXPECT_EQ(t.MillRowCount(), 0);
+  EXPECT_EQ(host.grid().GetRowCount(), 1u) << "no entry row appended";
+  EXPECT_EQ(host.RowId(1), 0);
+  EXPECT_EQ(host.Row(1), "Steel|Steel 1|Mill A|End mill|Milling|10.0000|0.5000|1200.0000|2.0000|0.4000|60.00|");
+  // Accepted the next time.
+  t.counting->failOn.clear();
+  host.Type(1, 11, u"61");
+  EXPECT_EQ(t.MillRowCount(), 1);
+  EXPECT_EQ(host.grid().GetRowCount(), 2u);
+}
+
+// --- The saved file ---
+
+TEST(MillTab, TheSavedFileKeepsTheNumbersAtFullPrecisionAfterAnEdit) {
+  Environment environment;
+  OperationPageTemplate t;
+  t.AddMill(t.steel1, t.millA, 1, 2, 0.12345, 0.000123456, 1200, 2.55555, 0.44444, 33.333, u"first");
+  MillHost host(t.counting.get());
+  host.Type(1, 8, u"1300");
+  host.Type(1, 12, u"changed");
+  const std::filesystem::path file = t.SaveCopy("mill-precision.mrvctm");
+  EXPECT_EQ(SqliteOutput(file, "SELECT D, Fr, S, depth, r, tool_engagement_ratio, Comments FROM MillOperationCost;"),
+            "0.12345|0.000123456|1300.0|2.55555|0.44444|33.333|changed");
+  std::filesystem::remove(file);
 }
 
 }  // namespace MillTabTestFile
