@@ -2,9 +2,10 @@
 // mill pages.
 #include "machining/mteOperationRowEditing.h"
 
-#include "MachiningTemplateInterface.h"
 #include "TemplateErrorException.h"
 #include "base/WideCrt.h"
+#include "machining/mteMachineMainGrids.h"
+#include "pages/mteMachiningTab.h"
 #include "mvuDecimalText.h"
 #include "ui/ctl/CComboBox.h"
 
@@ -57,6 +58,19 @@ double mteOperationRowEditing::CellValue(const CString& cellText, double loaded,
   return value;
 }
 
+bool mteOperationRowEditing::SameDrillRow(const mvmDrillMachineCostInfo& a, const mvmDrillMachineCostInfo& b) {
+  return a.general_id == b.general_id && a.material_id == b.material_id && a.machine_id == b.machine_id &&
+         a.tool_type == b.tool_type && SameNumber(a.D, b.D) && SameNumber(a.Fr, b.Fr) && SameNumber(a.S, b.S);
+}
+
+bool mteOperationRowEditing::SameMillRow(const mvmMillMachineCostInfo& a, const mvmMillMachineCostInfo& b, bool withR) {
+  return a.general_id == b.general_id && a.material_id == b.material_id && a.machine_id == b.machine_id &&
+         a.tool_type == b.tool_type && a.surface_finish == b.surface_finish && SameNumber(a.D, b.D) &&
+         SameNumber(a.Fr, b.Fr) && SameNumber(a.S, b.S) && SameNumber(a.depth, b.depth) &&
+         SameNumber(a.tool_engagement_ratio, b.tool_engagement_ratio, kRatioTolerance) &&
+         (!withR || SameNumber(a.r, b.r));
+}
+
 bool mteOperationRowEditing::IsNumberBlock(const mteCellArrayClipboardData& block, const CString& separator) {
   if (block.IsEmpty() || !block.IsRectangular()) return false;
   for (int r = 0; r < block.GetRowCount(); ++r)
@@ -92,6 +106,16 @@ void mteOperationRowEditing::RunAsOneUndoStep(MachiningTemplateInterface& machin
     throw;
   }
   machiningTemplate.PushUndoPoint();
+}
+
+bool mteOperationRowEditing::CommitEntryRowAfterStore(mteMachiningTab& page, mteMachineMainGrid& grid, ROWCOL row,
+                                                      const std::function<int32_t()>& store) {
+  int32_t id = 0;
+  if (!page.RunGuarded(row, [&] { id = store(); })) return false;
+  grid.SetCellDBId(row, 0, mteAttGridIdDB, id);
+  grid.ClearFilledColumns();
+  grid.CommitEntryRow();
+  return true;
 }
 
 }  // namespace Weldment

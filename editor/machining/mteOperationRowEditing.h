@@ -11,14 +11,17 @@
 #include <utility>
 #include <vector>
 
+#include "MachiningTemplateInterface.h"
 #include "base/CString.h"
+#include "grid/GridDefs.h"
 #include "grid/mteCellArrayClipboardData.h"
 
 class CComboBox;
 
 namespace Weldment {
 
-class MachiningTemplateInterface;
+class mteMachineMainGrid;
+class mteMachiningTab;
 
 class mteOperationRowEditing {
  public:
@@ -42,7 +45,31 @@ class mteOperationRowEditing {
   static double CellValue(const CString& cellText, double loaded, const CString& separator, int decimals,
                           bool& changed);
 
-  static bool SameNumber(double a, double b) { return std::fabs(a - b) < kDuplicateTolerance; }
+  // Within the tolerance as the template's own existence tests take it (at most 0.0001 apart; the
+  // engagement ratio at most 0.01).
+  static bool SameNumber(double a, double b, double tolerance = kDuplicateTolerance) {
+    return std::fabs(a - b) <= tolerance + 1e-12;
+  }
+  static constexpr double kRatioTolerance = 0.01;
+
+  // Two drilling rows with the same key: class, material, machine and tool type equal, D, Fr and S within
+  // the tolerance.
+  static bool SameDrillRow(const mvmDrillMachineCostInfo& a, const mvmDrillMachineCostInfo& b);
+  // Two milling rows with the same key: class, material, machine, tool type and finish equal, D, Fr, S and
+  // depth within 0.0001 and the engagement ratio within 0.01; `withR` compares r too (a finish that needs
+  // no r leaves it out).
+  static bool SameMillRow(const mvmMillMachineCostInfo& a, const mvmMillMachineCostInfo& b, bool withR);
+
+  // Whether the reader holds a row other than `row` (another id) that `same` calls equal to it: the
+  // duplicate test of every commit, a stored row's own record left out.
+  template <class Record, class Same>
+  static bool HasOtherRow(mvmReader<Record> reader, const Record& row, Same&& same) {
+    if (!reader) return false;
+    Record other;
+    while (reader->ReadNext(other))
+      if (other.id != row.id && same(other, row)) return true;
+    return false;
+  }
 
   // Whether every cell of a pasted block is a number text under the separator and the block has no
   // missing cell (a ragged or gapped block is refused whole).
@@ -56,6 +83,13 @@ class mteOperationRowEditing {
   // Runs `writes` and closes them as one undo step. When a write fails, the writes made so far are taken
   // back (the template is as before) and the TemplateErrorException goes on to the caller.
   static void RunAsOneUndoStep(MachiningTemplateInterface& machiningTemplate, const std::function<void()>& writes);
+
+  // The entry row `row` becomes a cost row: `store` writes it and answers the new id. Stored, the id goes
+  // into column 0 (attribute 141), a fresh entry row is appended and the filled columns are cleared. When
+  // the store fails the page shows its one message (the template and the row), the row keeps no id and
+  // no entry row is appended. Answers whether the row was stored.
+  static bool CommitEntryRowAfterStore(mteMachiningTab& page, mteMachineMainGrid& grid, ROWCOL row,
+                                       const std::function<int32_t()>& store);
 };
 
 // The records of a page as they were loaded, by id.
