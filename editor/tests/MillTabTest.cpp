@@ -695,4 +695,21 @@ TEST(MillTab, TheSavedFileKeepsTheNumbersAtFullPrecisionAfterAnEdit) {
   std::filesystem::remove(file);
 }
 
+// --- Pictures ---
+
+TEST(MillTab, PicturesOfTheFilledPageMatchTheirReferences) {
+  processgridtest::AtBothDpis("MillTab", [](const std::string& name, auto scaled) {
+    Environment environment;
+    OperationPageTemplate t;
+    t.AddMill(t.alu1, t.millA, 2, 2, 10, 0.1, 1000, 2, 0.5, 40, u"roughing");
+    t.AddMill(t.steel1, t.millA, 4, 1, 12.5, 0.2, 900, 1, 0, 50);
+    t.AddMill(t.steel2, t.millA, 1, 3, 8, 0.05, 1500, 3, 1.25, 100, u"finishing");
+    mrv::ui::TextMeasure::SetRealFonts();
+    MillHost host(t.counting.get(), 1, scaled(1200), scaled(640), LibraryModule());
+    ASSERT_TRUE(host.page.HasPicture());
+    host.page.UpdateWindow();
+    processgridtest::CheckPicture(host.page.m_hWnd, name);
+  });
+}
+
 }  // namespace MillTabTestFile
