@@ -132,7 +132,14 @@ struct MillHost {
   void Type(ROWCOL r, ROWCOL c, const char16_t* text) {
     grid().SetCurrentCell(r, c);
     grid().ScrollCellInView(r, c);
-    TypeIntoCell(grid(), r, c, text);
+    if (c < 12) {
+      TypeIntoCell(grid(), r, c, text);
+      return;
+    }
+    // Tab in the last column keeps its edit open: Return ends it.
+    grid().SetFocus();
+    mrv::ui::TestInput::TypeText(text);
+    mrv::ui::TestInput::Key(VK_RETURN);
   }
   // Fills the entry row: keys, then the numbers (r skipped when empty).
   void TypeRow(const char16_t* className, const char16_t* material, const char16_t* machine, UINT toolType,
