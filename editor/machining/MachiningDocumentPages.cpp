@@ -5,6 +5,7 @@
 #include "MachineTab.h"
 #include "MachiningGeneralTab.h"
 #include "MachiningRulesTab.h"
+#include "MillTab.h"
 
 namespace Weldment::Machining {
 
@@ -59,7 +60,7 @@ const std::vector<MachiningPageEntry>& MachiningPageTable() {
       {32935, 4058, R::Material, &CreateBlankPage, &BlankStateEvent},  // structural members
       {4324, 4059, R::Machines, &CreatePage<MachineTab>, nullptr},
       {4112, 4023, R::Operation, &CreateBlankPage, nullptr},  // cut plate
-      {4113, 4024, R::Operation, &CreateBlankPage, nullptr},  // mill
+      {4113, 4024, R::Operation, &CreatePage<MillTab>, nullptr},  // mill
       {4114, 4025, R::Operation, &CreatePage<DrillTab>, nullptr},  // drill
       {4323, 4053, R::Operation, &CreateBlankPage, nullptr},  // turning
       {32987, 4065, R::Operation, &CreateBlankPage, nullptr}, // end cut

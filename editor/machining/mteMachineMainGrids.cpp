@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "controls/mteGridEdit.h"
 #include "grid/CGXFont.h"
 #include "machining/mteOperationRowEditing.h"
 #include "materials/mteMaterialGridLook.h"
@@ -111,6 +112,8 @@ void mteMachineMainGrid::SetupGrid() {
   if (!m_layout.hasModes) m_pMachineCombo->SetUserData(m_pMaterialCombo);
   m_keyCombos.emplace_back(mteMachineOperationCmbId, m_pMachineCombo);
   CreateExtraCombos();
+  // The comments cells are edit cells (165): without the control registered they cannot be typed into.
+  RegisterControl(kCtrlEdit, new mteGridEdit(this, kCtrlEdit, m_languageModule, m_hImageResources), FALSE, TRUE);
   m_pComboControl2 = m_pMaterialCombo;
   m_pComboControl3 = m_pMachineCombo;
 }
