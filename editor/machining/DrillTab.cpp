@@ -116,23 +116,7 @@ DrillTab::~DrillTab() { Subscribe(false); }
 // --- Windows ---
 
 std::optional<mrv::res::DialogLayout> DrillTab::LoadLayout() const {
-  {
-    mvuResourceScope scope(m_hLanguageResources);
-    if (auto layout = CDialog::LoadLayout()) return layout;
-  }
-  // Without the language module's layout: the page and its grid item, placed by the layout on WM_SIZE.
-  mrv::res::DialogLayout layout;
-  layout.style = WS_CHILD | WS_CLIPCHILDREN;
-  layout.cx = 500;
-  layout.cy = 300;
-  mrv::res::DialogItem grid;
-  grid.className = u"GXWND";
-  grid.id = kGridId;
-  grid.style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
-  grid.cx = 100;
-  grid.cy = 100;
-  layout.items.push_back(grid);
-  return layout;
+  return LayoutOrGridItems({kGridId}, 500, 300);
 }
 
 void DrillTab::Subscribe(bool on) {

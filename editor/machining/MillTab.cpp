@@ -87,23 +87,7 @@ MillTab::MillTab(CWnd* pParent, const CString& title, MachiningTemplateInterface
 MillTab::~MillTab() { Subscribe(false); }
 
 std::optional<mrv::res::DialogLayout> MillTab::LoadLayout() const {
-  {
-    mvuResourceScope scope(m_hLanguageResources);
-    if (auto layout = CDialog::LoadLayout()) return layout;
-  }
-  // Without the language module's layout: the page and its grid item.
-  mrv::res::DialogLayout layout;
-  layout.style = WS_CHILD | WS_CLIPCHILDREN;
-  layout.cx = 500;
-  layout.cy = 300;
-  mrv::res::DialogItem grid;
-  grid.className = u"GXWND";
-  grid.id = kGridId;
-  grid.style = WS_CHILD | WS_VISIBLE | WS_TABSTOP;
-  grid.cx = 100;
-  grid.cy = 100;
-  layout.items.push_back(grid);
-  return layout;
+  return LayoutOrGridItems({kGridId}, 500, 300, WS_CHILD | WS_VISIBLE | WS_TABSTOP);
 }
 
 void MillTab::Subscribe(bool on) {

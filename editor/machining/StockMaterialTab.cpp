@@ -91,20 +91,7 @@ StockMaterialTab::StockMaterialTab(CWnd* pParent, const CString& title, Machinin
 StockMaterialTab::~StockMaterialTab() { Subscribe(false); }
 
 std::optional<mrv::res::DialogLayout> StockMaterialTab::LoadLayout() const {
-  if (auto layout = mteMachiningTab::LoadLayout()) return layout;
-  // Without layout 4021 in the language module: the page and its grid item.
-  mrv::res::DialogLayout layout;
-  layout.style = WS_CHILD | WS_CLIPCHILDREN;
-  layout.cx = 400;
-  layout.cy = 300;
-  mrv::res::DialogItem grid;
-  grid.className = u"GXWND";
-  grid.id = kGridId;
-  grid.style = WS_CHILD | WS_VISIBLE | WS_TABSTOP;
-  grid.cx = 100;
-  grid.cy = 100;
-  layout.items.push_back(grid);
-  return layout;
+  return LayoutOrGridItems({kGridId}, 400, 300, WS_CHILD | WS_VISIBLE | WS_TABSTOP);
 }
 
 void StockMaterialTab::Subscribe(bool on) {

@@ -149,4 +149,26 @@ HBRUSH mteTabBase::OnCtlColor(CDC* pDC, CWnd*, UINT nCtlColor) {
 
 CString mteTabBase::LoadText(UINT id) const { return mvuLoadString(m_hLanguageResources, id); }
 
+std::optional<mrv::res::DialogLayout> mteTabBase::LayoutOrGridItems(std::initializer_list<UINT> gridIds, short cx,
+                                                                    short cy, DWORD gridStyle) const {
+  {
+    mvuResourceScope scope(m_hLanguageResources);
+    if (auto layout = CDialog::LoadLayout()) return layout;
+  }
+  mrv::res::DialogLayout layout;
+  layout.style = WS_CHILD | WS_CLIPCHILDREN;
+  layout.cx = cx;
+  layout.cy = cy;
+  for (UINT id : gridIds) {
+    mrv::res::DialogItem grid;
+    grid.className = u"GXWND";
+    grid.id = id;
+    grid.style = gridStyle;
+    grid.cx = 100;
+    grid.cy = 100;
+    layout.items.push_back(grid);
+  }
+  return layout;
+}
+
 }  // namespace Weldment

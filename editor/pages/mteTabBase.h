@@ -3,7 +3,9 @@
 // document, the copy-and-modify dialog and the page's own grids call. Enter and Escape never close a page.
 #pragma once
 
+#include <initializer_list>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "base/CString.h"
@@ -11,6 +13,7 @@
 #include "mvmCutMachineCostInfo.h"
 #include "ui/draw/CBrush.h"
 #include "ui/mfc/CDialog.h"
+#include "ui/res/DialogLayout.h"
 
 namespace Weldment {
 
@@ -87,6 +90,11 @@ class mteTabBase : public CDialog {
   void OnPaint();
   HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
   CString LoadText(UINT id) const;
+  // The page's layout from the language module; without one, a plain page of cx x cy dialog units that
+  // holds one grid item per id (the page places them when it is sized).
+  static constexpr DWORD kGridItemStyle = WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
+  std::optional<mrv::res::DialogLayout> LayoutOrGridItems(std::initializer_list<UINT> gridIds, short cx, short cy,
+                                                          DWORD gridStyle = kGridItemStyle) const;
   DECLARE_MESSAGE_MAP()
 
  protected:

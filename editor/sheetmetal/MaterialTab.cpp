@@ -70,22 +70,7 @@ MaterialTab::MaterialTab(CWnd* pParent, const CString& title, SheetMetalTemplate
 MaterialTab::~MaterialTab() { Subscribe(false); }
 
 std::optional<mrv::res::DialogLayout> MaterialTab::LoadLayout() const {
-  {
-    mvuResourceScope scope(m_hLanguageResources);
-    if (auto layout = CDialog::LoadLayout()) return layout;
-  }
-  mrv::res::DialogLayout layout;
-  layout.style = WS_CHILD | WS_CLIPCHILDREN;
-  layout.cx = 400;
-  layout.cy = 260;
-  mrv::res::DialogItem grid;
-  grid.className = u"GXWND";
-  grid.id = kGridId;
-  grid.style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
-  grid.cx = 100;
-  grid.cy = 100;
-  layout.items.push_back(grid);
-  return layout;
+  return LayoutOrGridItems({kGridId}, 400, 260);
 }
 
 void MaterialTab::Subscribe(bool on) {

@@ -71,24 +71,7 @@ PunchTab::PunchTab(CWnd* pParent, const CString& title, SheetMetalTemplateInterf
 PunchTab::~PunchTab() { Subscribe(false); }
 
 std::optional<mrv::res::DialogLayout> PunchTab::LoadLayout() const {
-  {
-    mvuResourceScope scope(m_hLanguageResources);
-    if (auto layout = CDialog::LoadLayout()) return layout;
-  }
-  mrv::res::DialogLayout layout;
-  layout.style = WS_CHILD | WS_CLIPCHILDREN;
-  layout.cx = 400;
-  layout.cy = 260;
-  for (UINT id : {kToolGridId, kCostGridId}) {
-    mrv::res::DialogItem grid;
-    grid.className = u"GXWND";
-    grid.id = id;
-    grid.style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
-    grid.cx = 100;
-    grid.cy = 100;
-    layout.items.push_back(grid);
-  }
-  return layout;
+  return LayoutOrGridItems({kToolGridId, kCostGridId}, 400, 260);
 }
 
 void PunchTab::Subscribe(bool on) {
