@@ -128,22 +128,7 @@ HRESULT ModellerObject::IntersectRayObject(VARIANT bodies, Morvhost::IRay* ray, 
   if (!ray || FAILED(ray->GetRecord(record)) || !(radius >= 0)) return E_INVALIDARG;
   const Vec3 p = FromArray(record), d = FromArray(record + 3);
 
-  std::vector<CComPtr<Morvhost::IBody>> list;
-  auto take = [&](IDispatch* item) {
-    CComQIPtr<Morvhost::IBody> body(item);
-    if (body) list.push_back(CComPtr<Morvhost::IBody>(body.p));
-  };
-  if (bodies.vt == VT_DISPATCH) {
-    take(bodies.pdispVal);
-  } else if (bodies.vt == (VT_ARRAY | VT_DISPATCH) && bodies.parray) {
-    LONG lower = 0, upper = -1;
-    SafeArrayGetLBound(bodies.parray, 1, &lower);
-    SafeArrayGetUBound(bodies.parray, 1, &upper);
-    for (LONG i = lower; i <= upper; ++i) {
-      CComPtr<IDispatch> item;
-      if (SUCCEEDED(SafeArrayGetElement(bodies.parray, &i, &item))) take(item);
-    }
-  }
+  const std::vector<CComPtr<Morvhost::IBody>> list = BodiesOfVariant(bodies);
 
   std::vector<EdgeHit> found;
   for (const auto& item : list) {

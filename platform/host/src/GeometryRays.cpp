@@ -55,22 +55,7 @@ HRESULT ModellerObject::IntersectRay(VARIANT bodies, const double* ray, double r
   if (!(n > 1e-12) || !(radius >= 0)) return E_INVALIDARG;
   d = vecmath::Times(d, 1 / n);
 
-  std::vector<CComPtr<Morvhost::IBody>> list;
-  auto take = [&](IDispatch* item) {
-    CComQIPtr<Morvhost::IBody> body(item);
-    if (body) list.push_back(CComPtr<Morvhost::IBody>(body.p));
-  };
-  if (bodies.vt == VT_DISPATCH) {
-    take(bodies.pdispVal);
-  } else if (bodies.vt == (VT_ARRAY | VT_DISPATCH) && bodies.parray) {
-    LONG lower = 0, upper = -1;
-    SafeArrayGetLBound(bodies.parray, 1, &lower);
-    SafeArrayGetUBound(bodies.parray, 1, &upper);
-    for (LONG i = lower; i <= upper; ++i) {
-      CComPtr<IDispatch> item;
-      if (SUCCEEDED(SafeArrayGetElement(bodies.parray, &i, &item))) take(item);
-    }
-  }
+  const std::vector<CComPtr<Morvhost::IBody>> list = BodiesOfVariant(bodies);
 
   std::vector<Hit> found;
   for (const auto& item : list) {

@@ -174,4 +174,24 @@ HRESULT ModellerObject::ThickenSheet(Morvhost::IBody* sheet, double thickness, l
   return S_OK;
 }
 
+std::vector<CComPtr<Morvhost::IBody>> BodiesOfVariant(const VARIANT& bodies) {
+  std::vector<CComPtr<Morvhost::IBody>> list;
+  auto take = [&](IDispatch* item) {
+    CComQIPtr<Morvhost::IBody> body(item);
+    if (body) list.push_back(CComPtr<Morvhost::IBody>(body.p));
+  };
+  if (bodies.vt == VT_DISPATCH) {
+    take(bodies.pdispVal);
+  } else if (bodies.vt == (VT_ARRAY | VT_DISPATCH) && bodies.parray) {
+    LONG lower = 0, upper = -1;
+    SafeArrayGetLBound(bodies.parray, 1, &lower);
+    SafeArrayGetUBound(bodies.parray, 1, &upper);
+    for (LONG i = lower; i <= upper; ++i) {
+      CComPtr<IDispatch> item;
+      if (SUCCEEDED(SafeArrayGetElement(bodies.parray, &i, &item))) take(item);
+    }
+  }
+  return list;
+}
+
 }  // namespace host

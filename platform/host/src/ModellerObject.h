@@ -6,6 +6,8 @@
 #include "host/GeometryInterfaces.h"
 #include "host/GeometryRoleInterfaces.h"
 
+#include <vector>
+
 namespace host {
 
 class ModellerObject final : public GeometryObject<Morvhost::IModeller, Morvhost::IModeller2, Morvhost::IModeller3> {
@@ -45,5 +47,8 @@ class ModellerObject final : public GeometryObject<Morvhost::IModeller, Morvhost
 
 // A temporary body whose edges are the curves in order; null entries (chain ends) are skipped.
 HRESULT MakeCurvesBody(long count, Morvhost::ICurve* const* curves, IDispatch** result);
+
+// The bodies a modeller call is given: one body, or an array of them; other entries are skipped.
+std::vector<CComPtr<Morvhost::IBody>> BodiesOfVariant(const VARIANT& bodies);
 
 }  // namespace host
