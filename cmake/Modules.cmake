@@ -49,11 +49,12 @@ function(mrv_add_test NAME)
     list(APPEND _environment "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/cmake/lsan.supp")
   endif()
   # A program whose run outlasts the rest of the suite runs as SHARDS processes, each taking every SHARDS-th
-  # case, so that the cores share it; each writes its own report (GoogleTest numbers the file names).
+  # case, so that the cores share it; each writes its own report, named after the shard.
   if(A_SHARDS AND A_SHARDS GREATER 1)
     math(EXPR _last "${A_SHARDS} - 1")
     foreach(i RANGE ${_last})
-      add_test(NAME ${NAME}_${i} COMMAND ${NAME} --gtest_brief=1)
+      add_test(NAME ${NAME}_${i} COMMAND sh ${CMAKE_SOURCE_DIR}/cmake/run-test-shard $<TARGET_FILE:${NAME}> ${NAME}_${i}
+                                         --gtest_brief=1)
       set_tests_properties(${NAME}_${i} PROPERTIES TIMEOUT 900 ENVIRONMENT
                            "${_environment};GTEST_TOTAL_SHARDS=${A_SHARDS};GTEST_SHARD_INDEX=${i}")
     endforeach()

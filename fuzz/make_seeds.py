@@ -448,7 +448,8 @@ def stored_part(bodies):
 
 
 def configurations():
-    # The first byte picks the read (bit 0: one configuration record); then the stream version.
+    # The first byte picks the read (bit 0: one configuration record; bit 1: a body's property text); then
+    # the stream version.
     records = os.path.join(src, "engine", "tests", "data", "config-records")
     for v in (4, 6, 10, 12, 15):
         with open(os.path.join(records, "part-v%d.bin" % v), "rb") as f:
@@ -456,6 +457,9 @@ def configurations():
     put("configuration_record", "part-one-body-v15.bin", b"\x00" + stored_part([(1, 1, "Body A", 20.0)]))
     put("configuration_record", "record-v15.bin", b"\x01" + i32(15) + stored_configuration(15))
     put("configuration_record", "record-unsized-short-reads-v15.bin", b"\xc1" + i32(15) + stored_configuration(15))
+    # A referenced document's stored text of one body (bit 1; the kind in bits 2-5): its total and material.
+    put("configuration_record", "body-total-text-v15.bin", b"\x02" + stored_part([(1, 1, "Body A", 20.0)]))
+    put("configuration_record", "body-material-text-v15.bin", b"\x0e" + stored_part([(1, 1, "Body A", 20.0)]))
     # Kinds no factory makes, counts beyond the stream, bytes that are no database.
     put("configuration_record", "fault-unknown-body-kind.bin", b"\x00" + stored_part([(1, 99, "Body A", 20.0)]))
     put("configuration_record", "fault-unknown-operation-kind.bin", b"\x01" + i32(15) + stored_configuration(15, operations=1))
