@@ -145,6 +145,21 @@ TEST_F(MachiningBodyServices, TheDefaultStockMaterialAndAStockTypeTheTemplateOff
   EXPECT_EQ(body.ValidateStockType(), -1) << "nothing offered";
 }
 
+TEST_F(MachiningBodyServices, ABodyWithoutMaterialTakesTheDefaultOneWithItsTemplate) {
+  Weldment::machiningtest::TemplateFixture fixture;
+  machining_body_services_test::AddBlockMaterial(*fixture.Get(), u"Steel", u"1020 block");
+  const int chosen = machining_body_services_test::AddBlockMaterial(*fixture.Get(), u"Steel", u"4140 block");
+  const CString path = CString::FromUtf8(folder + "/materials.mrvctm");
+  fixture.Get()->SaveAs(path, false, true);
+  Defaults()->SetMachiningMaterialClass(u"Steel");
+  Defaults()->SetMachiningMaterialName(u"4140 block");
+  ServicesBody body(nullptr, mvuPersistentID());
+  ASSERT_FALSE(body.HasMaterial());
+  ASSERT_TRUE(body.SetTemplate(path, true));
+  EXPECT_EQ(body.GetStockMaterial()->GetMaterialId(), chosen);
+  EXPECT_EQ(body.GetStockMaterial()->GetMaterialName(), CString(u"4140 block"));
+}
+
 TEST_F(MachiningBodyServices, TheReportIsWrittenUnderTheReportFolderBracketedByItsEvents) {
   OpenPart(configtest::Blocks(1));
   part->ReportStarting += std::make_pair(part_events.get(), &machining_body_services_test::ReportEvents::Started);
