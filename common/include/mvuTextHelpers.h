@@ -11,6 +11,12 @@
 // the exponent loses its leading zeros ("1.50E+05" becomes "1.50E+5"). Magnitudes below 1e-8 print as 0.
 CString mvuFormatDouble(double value, int precision, bool strip, double lower, double upper);
 
+// The text without its leading and trailing blanks.
+inline CString mvuTrimmed(CString text) {
+  text.Trim();
+  return text;
+}
+
 // Whole-text matches of the number and integer patterns the edits accept.
 bool mvuIsNumber(const CString& text);
 bool mvuIsInteger(const CString& text);

@@ -58,11 +58,6 @@ constexpr int32_t kDrillingMachineBit = 0;
 
 bool IsNumberColumn(ROWCOL column) { return column >= kDCol && column <= kSCol; }
 
-CString Trimmed(CString text) {
-  text.Trim();
-  return text;
-}
-
 std::vector<std::pair<int32_t, CString>> ReadAll(mvmIdNameReader reader) {
   std::vector<std::pair<int32_t, CString>> rows;
   while (reader)
@@ -567,7 +562,7 @@ void DrillTab::ReadRowIds(ROWCOL row, int& classId, int& materialId, int& machin
   m_mainGrid.GetCellDBId(row, kClassCol, classId);
   m_mainGrid.GetCellDBId(row, kMaterialCol, materialId);
   m_mainGrid.GetCellDBId(row, kMachineCol, machineId);
-  toolType = GetToolTypeId(Trimmed(m_mainGrid.GetCellText(row, kToolTypeCol)));
+  toolType = GetToolTypeId(mvuTrimmed(m_mainGrid.GetCellText(row, kToolTypeCol)));
 }
 
 bool DrillTab::ReadRowRecord(ROWCOL row, mvmDrillMachineCostInfo& record) {
@@ -575,7 +570,7 @@ bool DrillTab::ReadRowRecord(ROWCOL row, mvmDrillMachineCostInfo& record) {
   if (!m_mainGrid.GetCellDBId(row, kClassCol, classId) || !m_mainGrid.GetCellDBId(row, kMaterialCol, materialId) ||
       !m_mainGrid.GetCellDBId(row, kMachineCol, machineId))
     return false;
-  const CString toolText = Trimmed(m_mainGrid.GetCellText(row, kToolTypeCol));
+  const CString toolText = mvuTrimmed(m_mainGrid.GetCellText(row, kToolTypeCol));
   if (toolText.IsEmpty()) return false;
   toolType = GetToolTypeId(toolText);
   const mvmDrillMachineCostInfo* loaded = GetLoadedRecord(row);
@@ -584,9 +579,9 @@ bool DrillTab::ReadRowRecord(ROWCOL row, mvmDrillMachineCostInfo& record) {
   record.general_id = classId;
   record.material_id = materialId;
   record.machine_id = machineId;
-  record.general_name = Trimmed(m_mainGrid.GetCellText(row, kClassCol));
-  record.material_name = Trimmed(m_mainGrid.GetCellText(row, kMaterialCol));
-  record.machine_name = Trimmed(m_mainGrid.GetCellText(row, kMachineCol));
+  record.general_name = mvuTrimmed(m_mainGrid.GetCellText(row, kClassCol));
+  record.material_name = mvuTrimmed(m_mainGrid.GetCellText(row, kMaterialCol));
+  record.machine_name = mvuTrimmed(m_mainGrid.GetCellText(row, kMachineCol));
   record.tool_type = toolType;
   record.tool_type_text = toolText;
   // A number the cell still shows keeps its stored value: only what the user changed is written.
@@ -595,7 +590,7 @@ bool DrillTab::ReadRowRecord(ROWCOL row, mvmDrillMachineCostInfo& record) {
   for (ROWCOL column = kDCol; column <= kSCol; ++column) {
     double& value = *numbers[column - kDCol];
     bool changed = false;
-    const CString text = Trimmed(m_mainGrid.GetCellText(row, column));
+    const CString text = mvuTrimmed(m_mainGrid.GetCellText(row, column));
     if (loaded) {
       value = mteOperationRowEditing::CellValue(text, value, separator, mteOperationRowEditing::kDisplayDecimals,
                                                 changed);
@@ -627,10 +622,10 @@ int DrillTab::ValidateRow(ROWCOL row, int skipDuplicateCheck) {
   int machineId = 0;
   if (!m_mainGrid.GetCellDBId(row, kMachineCol, machineId) || machineId == 0) return kNoMachine;
   if (entry) m_mainGrid.MarkColumnFilled(2);
-  if (Trimmed(m_mainGrid.GetCellText(row, kToolTypeCol)).IsEmpty()) return kNoToolType;
+  if (mvuTrimmed(m_mainGrid.GetCellText(row, kToolTypeCol)).IsEmpty()) return kNoToolType;
   if (entry) m_mainGrid.MarkColumnFilled(3);
   for (ROWCOL column = kDCol; column <= kSCol; ++column) {
-    if (Trimmed(m_mainGrid.GetCellText(row, column)).IsEmpty()) return kNoD + static_cast<int>(column - kDCol);
+    if (mvuTrimmed(m_mainGrid.GetCellText(row, column)).IsEmpty()) return kNoD + static_cast<int>(column - kDCol);
     if (entry) m_mainGrid.MarkColumnFilled(column - 1);
   }
   if (skipDuplicateCheck == 1 || !m_pTemplate) return kRowComplete;
@@ -664,7 +659,7 @@ int DrillTab::GetRowChangeMask(ROWCOL row) {
   if (toolType != loaded->tool_type) mask |= 8;
   const double numbers[] = {loaded->D, loaded->Fr, loaded->S};
   for (ROWCOL column = kDCol; column <= kSCol; ++column)
-    if (!TextEqualsValue(Trimmed(m_mainGrid.GetCellText(row, column)), numbers[column - kDCol]))
+    if (!TextEqualsValue(mvuTrimmed(m_mainGrid.GetCellText(row, column)), numbers[column - kDCol]))
       mask |= 16 << (column - kDCol);
   return mask;
 }
@@ -857,7 +852,7 @@ void DrillTab::RevertComboCell(ROWCOL row, ROWCOL column, mteGridCmb* pCombo) {
   const CString hint = pCombo->GetKeyText();
   CString chosen;
   if (const int selected = pCombo->GetCurSel(); selected >= 0) pCombo->GetLBText(selected, chosen);
-  const CString cell = Trimmed(m_mainGrid.GetValueRowCol(row, column));
+  const CString cell = mvuTrimmed(m_mainGrid.GetValueRowCol(row, column));
   const bool isHint = !hint.IsEmpty() && (cell.CompareNoCase(hint.GetString()) == 0 ||
                                           chosen.CompareNoCase(hint.GetString()) == 0);
   if (!isHint) return;
@@ -935,8 +930,8 @@ void DrillTab::OnValidateCell(ROWCOL row, ROWCOL column) {
     if (column == kCommentCol) m_mainGrid.SetEditedRow(row);
     return;
   }
-  const CString stored = Trimmed(m_mainGrid.GetValueRowCol(row, column));
-  const CString live = Trimmed(m_mainGrid.GetCellText(row, column));
+  const CString stored = mvuTrimmed(m_mainGrid.GetValueRowCol(row, column));
+  const CString live = mvuTrimmed(m_mainGrid.GetCellText(row, column));
   BOOL shown = FALSE;
   if (stored.IsEmpty() && live.IsEmpty()) {
     m_mainGrid.EndEditWithMessage(IsActive(), &shown, kTextEmptyNumber);
@@ -1080,7 +1075,7 @@ void DrillTab::PasteCells(const std::vector<std::tuple<ROWCOL, ROWCOL, CString>>
     }
   }
   for (const auto& [row, column, text] : cells)
-    m_mainGrid.SetNumberCellColored(row, column, Trimmed(text), mteOperationRowEditing::kDisplayDecimals, kWhite);
+    m_mainGrid.SetNumberCellColored(row, column, mvuTrimmed(text), mteOperationRowEditing::kDisplayDecimals, kWhite);
   std::set<ROWCOL> dataRows;
   bool entryTouched = false;
   for (const auto& cell : cells) {

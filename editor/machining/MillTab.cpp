@@ -47,11 +47,6 @@ constexpr ROWCOL kRColumn = 10;
 constexpr ROWCOL kRatioColumn = 11;
 constexpr ROWCOL kCommentsColumn = 12;
 
-CString MillTrimmed(CString text) {
-  text.Trim();
-  return text;
-}
-
 // A stored number as the page shows it: "%.9f", then fixed with the decimals and the page's separator.
 CString MillNumberText(double value, const CString& separator, int decimals) {
   CString raw;
@@ -294,7 +289,7 @@ int MillTab::ToolTypeId(const CString& text) const {
 }
 
 bool MillTab::IsFinishWithoutR(const CString& text) const {
-  return MillTrimmed(text).CompareNoCase(LoadText(kTextFinishWithoutR)) == 0;
+  return mvuTrimmed(text).CompareNoCase(LoadText(kTextFinishWithoutR)) == 0;
 }
 
 void MillTab::RefreshFilterList(int filterId) {
@@ -525,7 +520,7 @@ void MillTab::UpdateRowEditability(ROWCOL row) {
     mask |= 1;
   } else if (toolType != 0) {
     m_mainGrid.SetCellControl(row, 5, kControls[5]);
-  } else if (ToolTypeId(MillTrimmed(m_mainGrid.GetValueRowCol(row, 4))) == kFixedFinishToolType) {
+  } else if (ToolTypeId(mvuTrimmed(m_mainGrid.GetValueRowCol(row, 4))) == kFixedFinishToolType) {
     m_mainGrid.SetStaticCell(row, 5, LoadText(kTextFinishWithoutR));
     mask |= 1;
   } else {
@@ -780,7 +775,7 @@ void MillTab::OnToolTypeChosen(mteGridCmb* pCombo) {
     finishes->Init(row, 5);
     finishes->NotifySelectionChanged();
   }
-  if ((copyAs || modify) && !MillTrimmed(m_mainGrid.GetValueRowCol(1, 5)).IsEmpty() && *chosen != previous)
+  if ((copyAs || modify) && !mvuTrimmed(m_mainGrid.GetValueRowCol(1, 5)).IsEmpty() && *chosen != previous)
     EnableParentOk(false);
 }
 
@@ -844,7 +839,7 @@ void MillTab::RevertComboCell(ROWCOL row, ROWCOL column, mteGridCmb* pCombo) {
   if (!pCombo) return;
   const CString key = pCombo->GetKeyText();
   const std::optional<CString> chosen = MillChosenText(pCombo);
-  const bool cellIsKey = !key.IsEmpty() && MillTrimmed(m_mainGrid.GetValueRowCol(row, column)).CompareNoCase(key) == 0;
+  const bool cellIsKey = !key.IsEmpty() && mvuTrimmed(m_mainGrid.GetValueRowCol(row, column)).CompareNoCase(key) == 0;
   const bool choiceIsKey = !key.IsEmpty() && chosen && chosen->CompareNoCase(key) == 0;
   if (!cellIsKey && !choiceIsKey) return;
   CGXStyle style;
@@ -941,8 +936,8 @@ void MillTab::OnValidateCell(ROWCOL row, ROWCOL column) {
     m_mainGrid.SetCellAccepted(TRUE);
     return;
   }
-  const CString stored = MillTrimmed(m_mainGrid.GetValueRowCol(row, column));
-  const CString live = MillTrimmed(m_mainGrid.GetCellText(row, column));
+  const CString stored = mvuTrimmed(m_mainGrid.GetValueRowCol(row, column));
+  const CString live = mvuTrimmed(m_mainGrid.GetCellText(row, column));
   BOOL handled = FALSE;
   if (stored.IsEmpty() && live.IsEmpty()) {
     m_mainGrid.EndEditWithMessage(IsActive(), &handled, kTextEmptyNumber);
@@ -1006,16 +1001,16 @@ int MillTab::ValidateRow(ROWCOL row, int skipDuplicateCheck) {
   mark(1);
   if (!m_mainGrid.GetCellDBId(row, 3, machineId) || machineId == 0) return 2;
   mark(2);
-  if (MillTrimmed(m_mainGrid.GetValueRowCol(row, 4)).IsEmpty()) return 3;
+  if (mvuTrimmed(m_mainGrid.GetValueRowCol(row, 4)).IsEmpty()) return 3;
   mark(3);
-  const CString finish = MillTrimmed(m_mainGrid.GetValueRowCol(row, 5));
+  const CString finish = mvuTrimmed(m_mainGrid.GetValueRowCol(row, 5));
   if (finish.IsEmpty()) return 4;
   mark(4);
   for (ROWCOL column = kFirstNumberColumn; column <= 9; ++column)
-    if (MillTrimmed(m_mainGrid.GetValueRowCol(row, column)).IsEmpty()) return static_cast<int>(column) - 1;
+    if (mvuTrimmed(m_mainGrid.GetValueRowCol(row, column)).IsEmpty()) return static_cast<int>(column) - 1;
   const bool withR = !IsFinishWithoutR(finish);
-  if ((withR && MillTrimmed(m_mainGrid.GetValueRowCol(row, kRColumn)).IsEmpty()) ||
-      MillTrimmed(m_mainGrid.GetValueRowCol(row, kRatioColumn)).IsEmpty())
+  if ((withR && mvuTrimmed(m_mainGrid.GetValueRowCol(row, kRColumn)).IsEmpty()) ||
+      mvuTrimmed(m_mainGrid.GetValueRowCol(row, kRatioColumn)).IsEmpty())
     return 9;
   for (size_t position = 5; position <= 10; ++position) mark(position);
   if (skipDuplicateCheck == 1) return 0;
@@ -1055,8 +1050,8 @@ bool MillTab::ReadRowIds(ROWCOL row, mvmMillMachineCostInfo& record) {
   if (!m_mainGrid.GetCellDBId(row, 1, classId) || !m_mainGrid.GetCellDBId(row, 2, materialId) || classId == 0 ||
       materialId == 0 || !m_mainGrid.GetCellDBId(row, 3, machineId) || machineId == 0)
     return false;
-  const CString toolType = MillTrimmed(m_mainGrid.GetValueRowCol(row, 4));
-  const CString finish = MillTrimmed(m_mainGrid.GetValueRowCol(row, 5));
+  const CString toolType = mvuTrimmed(m_mainGrid.GetValueRowCol(row, 4));
+  const CString finish = mvuTrimmed(m_mainGrid.GetValueRowCol(row, 5));
   if (toolType.IsEmpty() || finish.IsEmpty()) return false;
   record.general_id = classId;
   record.material_id = materialId;
@@ -1077,7 +1072,7 @@ mvmMillMachineCostInfo MillTab::RowRecord(ROWCOL row) {
   for (ROWCOL column = kFirstNumberColumn; column <= kRatioColumn; ++column) {
     double& number = *numbers[column - kFirstNumberColumn];
     bool changed = false;
-    const double value = mteOperationRowEditing::CellValue(MillTrimmed(m_mainGrid.GetValueRowCol(row, column)), number,
+    const double value = mteOperationRowEditing::CellValue(mvuTrimmed(m_mainGrid.GetValueRowCol(row, column)), number,
                                                            GetDecimalSeparator(), column == kRatioColumn ? 2 : 4, changed);
     if (record.id == 0 || changed) number = value;
   }
@@ -1102,7 +1097,7 @@ int MillTab::GetRowChangeMask(ROWCOL row) {
   if (key.surface_finish != stored->surface_finish) mask |= 16;
   const double numbers[] = {stored->D, stored->Fr, stored->S, stored->depth, stored->r, stored->tool_engagement_ratio};
   for (ROWCOL column = kFirstNumberColumn; column <= kRatioColumn; ++column)
-    if (!TextEqualsValue(MillTrimmed(m_mainGrid.GetValueRowCol(row, column)), numbers[column - kFirstNumberColumn]))
+    if (!TextEqualsValue(mvuTrimmed(m_mainGrid.GetValueRowCol(row, column)), numbers[column - kFirstNumberColumn]))
       mask |= 32 << (column - kFirstNumberColumn);
   return mask;
 }
@@ -1147,8 +1142,8 @@ bool MillTab::StoreRows(const std::vector<ROWCOL>& rows, bool reload) {
   for (ROWCOL row : rows) {
     int id = 0;
     if (!m_mainGrid.GetCellDBId(row, 1, id) || !m_mainGrid.GetCellDBId(row, 2, id) ||
-        !m_mainGrid.GetCellDBId(row, 3, id) || MillTrimmed(m_mainGrid.GetValueRowCol(row, 4)).IsEmpty() ||
-        MillTrimmed(m_mainGrid.GetValueRowCol(row, 5)).IsEmpty())
+        !m_mainGrid.GetCellDBId(row, 3, id) || mvuTrimmed(m_mainGrid.GetValueRowCol(row, 4)).IsEmpty() ||
+        mvuTrimmed(m_mainGrid.GetValueRowCol(row, 5)).IsEmpty())
       continue;
     records.emplace_back(row, RowRecord(row));
   }

@@ -30,11 +30,6 @@ constexpr const char16_t* kEmptyRuleName = u"The pasted rule row has no name. No
 constexpr const char16_t* kSemicolonInName =
     u"The pasted rule name \"%s\" holds a \";\", which rule names may not contain. Nothing was pasted.";
 
-CString Trimmed(CString text) {
-  text.Trim();
-  return text;
-}
-
 }  // namespace
 
 RulesGrid::RulesGrid(HINSTANCE languageModule, HINSTANCE libraryModule) : mteGridBase(languageModule, libraryModule) {
@@ -297,11 +292,11 @@ BOOL RulesGrid::OnStartEditing(ROWCOL row, ROWCOL col) {
 
 BOOL RulesGrid::OnLeftCell(ROWCOL row, ROWCOL col, ROWCOL newRow, ROWCOL newCol) {
   if (IsLastRow(row) && row != 0) {
-    if (Trimmed(GetCellText(row, 3)).IsEmpty()) {
+    if (mvuTrimmed(GetCellText(row, 3)).IsEmpty()) {
       SetCellTextAndColor(row, 3, CString(), kWhite);
       if (m_filledColumns.size() > 2) m_filledColumns[2] = false;
     }
-    if (Trimmed(GetCellText(row, 1)).IsEmpty()) {
+    if (mvuTrimmed(GetCellText(row, 1)).IsEmpty()) {
       SetHintCell(row, 1);
       if (m_filledColumns.size() > 0) m_filledColumns[0] = false;
     }
@@ -405,7 +400,7 @@ void RulesGrid::PasteBlock(const mteCellArrayClipboardData& block) {
     ShowRuleMessage(kNotARuleRow);
     return;
   }
-  if (Trimmed(name).IsEmpty()) {
+  if (mvuTrimmed(name).IsEmpty()) {
     ShowRuleMessage(kEmptyRuleName);
     return;
   }

@@ -41,11 +41,6 @@ constexpr std::pair<int32_t, UINT> kDistributions[] = {{0, 4031}, {1, 4032}, {2,
 constexpr double kSmallestCost = 0.0001;
 constexpr int kEntryRowHeight = 20;
 
-CString Trimmed(CString text) {
-  text.Trim();
-  return text;
-}
-
 }  // namespace
 
 BOOL PunchCostGrid::OnValidateCell(ROWCOL row, ROWCOL col) {
@@ -888,7 +883,7 @@ bool PunchTab::IsEntryRowComplete(ROWCOL row) {
     m_mainGrid.MarkColumnFilled(1);
   }
   if (!HasRowId(row, 3) || RowId(row, 3) <= 0 || !HasRowId(row, 4) || RowId(row, 4) <= 0) return false;
-  if (Trimmed(m_mainGrid.GetCellText(row, 5)).IsEmpty()) return false;
+  if (mvuTrimmed(m_mainGrid.GetCellText(row, 5)).IsEmpty()) return false;
   if (entry)
     for (size_t bit = 2; bit <= 4; ++bit) m_mainGrid.MarkColumnFilled(bit);
   return true;
@@ -897,7 +892,7 @@ bool PunchTab::IsEntryRowComplete(ROWCOL row) {
 // --- Cost grid: checks and writes ---
 
 std::optional<double> PunchTab::ParseNumber(const CString& text) const {
-  const CString trimmed = Trimmed(text);
+  const CString trimmed = mvuTrimmed(text);
   if (trimmed.IsEmpty() || !mteNumberText(trimmed, m_separator).IsValidNumber()) return std::nullopt;
   CString point = trimmed;
   if (m_separator == u",") point.Replace(u",", u".");
@@ -921,8 +916,8 @@ void PunchTab::OnValidateCostCell(ROWCOL row, ROWCOL col) {
     m_mainGrid.SetCellAccepted(TRUE);
     return;
   }
-  const CString stored = Trimmed(m_mainGrid.GetValueRowCol(row, col));
-  const CString live = Trimmed(m_mainGrid.GetCellText(row, col));
+  const CString stored = mvuTrimmed(m_mainGrid.GetValueRowCol(row, col));
+  const CString live = mvuTrimmed(m_mainGrid.GetCellText(row, col));
   if (live.IsEmpty()) {
     // Nothing to write: a stored cost stays as it is in the template and in the cell.
     ShowCellMessage(m_mainGrid, stored.IsEmpty() ? kTextCostMissing : 0);
@@ -1135,9 +1130,9 @@ void PunchTab::OnValidateToolCell(ROWCOL row, ROWCOL col) {
     return;
   }
   const CString hint = LoadText(kTextEntryHint);
-  CString stored = Trimmed(m_toolGrid.GetValueRowCol(row, col));
+  CString stored = mvuTrimmed(m_toolGrid.GetValueRowCol(row, col));
   if (!hint.IsEmpty() && stored == hint) stored.Empty();
-  const CString live = Trimmed(m_toolGrid.GetCellText(row, col));
+  const CString live = mvuTrimmed(m_toolGrid.GetCellText(row, col));
   if (stored.IsEmpty() && live.IsEmpty()) {
     ShowCellMessage(m_toolGrid, col == 2 ? kTextCostMissing : 0);
     if (col == 1) PutHintBack(row);
@@ -1194,10 +1189,10 @@ void PunchTab::StoreToolRow(ROWCOL row, int refresh) {
   record.id = id;
   record.type = kPunchType;
   // Only what the user changed replaces the loaded values, never a value read back from a rounded cell.
-  const CString name = Trimmed(m_toolGrid.GetCellText(row, 1));
+  const CString name = mvuTrimmed(m_toolGrid.GetCellText(row, 1));
   if (name.IsEmpty() || name == LoadText(kTextEntryHint)) return;
   record.name = name;
-  const CString cost = Trimmed(m_toolGrid.GetCellText(row, 2));
+  const CString cost = mvuTrimmed(m_toolGrid.GetCellText(row, 2));
   CString shownCost;
   if (loaded != m_loadedTools.end()) {
     shownCost.Format(u"%.9f", loaded->second.setup_cost);

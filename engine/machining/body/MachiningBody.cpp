@@ -695,16 +695,7 @@ bool MachiningBody::ApplyGeneralText(const CString& text) {
 // ---- Template files ----
 
 bool MachiningBody::OpenTemplateFile(CString path) {
-  if (path.IsEmpty() || !mvuFileExists(path)) return false;
-  CostingAppBridgeInterface* bridge = GetCostingAppBridge();
-  std::shared_ptr<TemplateManagerInterface> manager = bridge ? bridge->GetTemplateManager() : nullptr;
-  if (!manager) return false;
-  std::shared_ptr<MachiningTemplateInterface> opened;
-  try {
-    opened = OpenMachiningTemplate(manager.get(), 1, path);
-  } catch (const TemplateErrorException&) {
-    return false;
-  }
+  std::shared_ptr<MachiningTemplateInterface> opened = OpenTemplateQuietly(path);
   if (!opened) return false;
   machiningTemplate = opened;
   templatePath = path;

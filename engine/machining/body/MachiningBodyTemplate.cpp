@@ -57,7 +57,6 @@ constexpr UINT kBodyWorkingCopyQuestionText = 3103;
 constexpr UINT kBodyWorkingCopyCaptionText = 3104;
 constexpr UINT kBodyWorkingCopyFailedText = 3107;
 constexpr int kBodyTemplateMillimetre = 0, kBodyTemplateMetre = 2, kBodyTemplateInch = 3;
-constexpr HRESULT kBodyHostObjectDisconnected = static_cast<HRESULT>(0x80010108);
 
 CString MachiningBodyEngineText(UINT id) {
   CostingAppBridgeInterface* bridge = GetCostingAppBridge();
@@ -520,7 +519,7 @@ void MachiningBody::SelectInModel() {
     VARIANT_BOOL done = VARIANT_FALSE;
     return selectable->Select(VARIANT_TRUE, 0, &done);
   };
-  if (select() == kBodyHostObjectDisconnected) {
+  if (select() == RPC_E_DISCONNECTED) {
     ResolveHostBody();
     select();
   }
