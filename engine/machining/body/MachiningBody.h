@@ -809,6 +809,12 @@ class MRV_EXPORT_CLASS MachiningBody : public MachiningSpecificBodyInterface,
   double GetReferenceVolume() const { return referenceVolume; }
 
 
+  // ---- Setup groups, setup lists and cut paths (MachiningBodySetupGroups.cpp) ----
+
+  // ---- Cost run (MachiningBodyCostRun.cpp) ----
+
+  // ---- Keyed objects and the rest of the record (MachiningBodyRecord.cpp) ----
+
  protected:
   // Frees an owned object of a kind later work makes; nothing makes one yet.
   static void Free(MachiningBaseline* baseline);
@@ -1034,6 +1040,12 @@ class MRV_EXPORT_CLASS MachiningBody : public MachiningSpecificBodyInterface,
   double referenceVolume = 0.0;
   // Part files picked or confirmed by the user since the document was opened, as normalised paths.
   std::set<CString> confirmedStockFiles;
+
+  // ---- Setup group state (MachiningBodySetupGroups.cpp) ----
+
+  // ---- Cost run state (MachiningBodyCostRun.cpp) ----
+
+  // ---- Record state (MachiningBodyRecord.cpp) ----
 
  private:
   MachiningDocumentServices* services = nullptr;
