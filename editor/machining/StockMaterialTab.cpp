@@ -97,12 +97,31 @@ std::optional<mrv::res::DialogLayout> StockMaterialTab::LoadLayout() const {
 void StockMaterialTab::Subscribe(bool on) {
   if (on == m_subscribed) return;
   auto& g = m_mainGrid;
-  if (on) {
-    g.EntryRowAdded += std::make_pair(this, &StockMaterialTab::ApplyFilters);
-  } else {
-    g.EntryRowAdded -= std::make_pair(this, &StockMaterialTab::ApplyFilters);
-    m_filterBar.FilterChanged -= std::make_pair(this, &StockMaterialTab::OnFilterChanged);
-  }
+  auto bind = [on](auto& event, auto handler) {
+    if (on) event += handler;
+    else event -= handler;
+  };
+  bind(g.GeneralComboChanged, std::make_pair(this, &StockMaterialTab::OnClassListOpening));
+  bind(g.SpecificComboChanged, std::make_pair(this, &StockMaterialTab::OnMaterialListOpening));
+  bind(g.StockTypeComboChanged, std::make_pair(this, &StockMaterialTab::OnStockTypeListOpening));
+  bind(g.GeneralComboLeftCell, std::make_pair(this, &StockMaterialTab::OnClassComboLeft));
+  bind(g.SpecificComboLeftCell, std::make_pair(this, &StockMaterialTab::OnMaterialComboLeft));
+  bind(g.EndEditing, std::make_pair(this, &StockMaterialTab::OnCellEdited));
+  bind(g.ValidateCell, std::make_pair(this, &StockMaterialTab::OnCellValidate));
+  bind(g.CommandReceived, std::make_pair(this, &StockMaterialTab::OnComboCommand));
+  bind(g.UndoRequested, std::make_pair(this, &StockMaterialTab::OnUndo));
+  bind(g.EntryRowAdded, std::make_pair(this, &StockMaterialTab::ApplyFilters));
+  bind(g.RowsDeleted, std::make_pair(this, &StockMaterialTab::OnRowsRemoved));
+  bind(g.RowRemoving, std::make_pair(this, &StockMaterialTab::OnRowRemoving));
+  bind(g.PasteRequestedText, std::make_pair(this, &StockMaterialTab::OnTextPasteOffered));
+  bind(g.PasteRequestedCsv, std::make_pair(this, &StockMaterialTab::OnCsvPasteOffered));
+  bind(g.PasteValueRequestedText, std::make_pair(this, &StockMaterialTab::OnTextValuePasted));
+  bind(g.PasteValueRequestedCsv, std::make_pair(this, &StockMaterialTab::OnCsvValuePasted));
+  bind(g.RowCommitRequested, std::make_pair(this, &StockMaterialTab::OnRowPasted));
+  bind(g.BlockPasteStarting, std::make_pair(this, &StockMaterialTab::OnBlockPasteStarting));
+  bind(g.BlockPasteEnded, std::make_pair(this, &StockMaterialTab::OnBlockPasteEnded));
+  bind(g.MaterialFilterApplied, std::make_pair(this, &StockMaterialTab::PresetEntryRowMaterial));
+  if (!on) m_filterBar.FilterChanged -= std::make_pair(this, &StockMaterialTab::OnFilterChanged);
   m_subscribed = on;
 }
 
@@ -112,6 +131,8 @@ BOOL StockMaterialTab::OnInitDialog() {
   InitStockTypeIds();
   m_pPanel = std::make_unique<mteExportOrUpdateMaterialNewDlg>(this, m_hLanguageResources, m_pTemplate, -1);
   if (m_pPanel->CreateStrip(this)) m_pPanel->ShowWindow(SW_SHOW);
+  m_pPanel->FirstButtonClicked += std::make_pair(this, &StockMaterialTab::OnExportClicked);
+  m_pPanel->SecondButtonClicked += std::make_pair(this, &StockMaterialTab::OnUpdateClicked);
   if (m_mainGrid.SubclassDlgItem(kGridId, this)) {
     m_mainGrid.Initialize();
     // The combos keep copies of the events taken in SetupGrid: subscribe first.
@@ -305,14 +326,6 @@ mteFilterChoices StockMaterialTab::ReadFilterChoices() const {
     if (combo && combo->GetCurSel() >= 0) combo->GetLBText(combo->GetCurSel(), choice.text);
   }
   return choices;
-}
-
-void StockMaterialTab::OnFilterChanged(int filterId) {
-  RunGuarded(0, [this, filterId] {
-    if (filterId == kClassFilter) RefillMaterialFilter();
-    LoadRows();
-  });
-  UpdatePanelButtons();
 }
 
 void StockMaterialTab::UpdatePanelButtons() {
@@ -510,8 +523,12 @@ void StockMaterialTab::ReportRowCheckFailure(int code, ROWCOL row) {
   const UINT message = RowCheckMessage(MaterialPageRow(mteMaterialPageKind::Stock), code);
   if (message == 0) return;
   mvcShowWarning(GetBridgeResourceHandle(), LoadText(message), this, false);
-  if (row == m_mainGrid.GetRowCount()) m_mainGrid.ResetEntryRow();
-  else RevertRow(row);
+  if (row == m_mainGrid.GetRowCount()) {
+    m_mainGrid.ClearFilledColumns();
+    m_mainGrid.ResetEntryRow();
+  } else {
+    RevertRow(row);
+  }
 }
 
 int StockMaterialTab::IsDuplicateBlock(const mteStockMaterialUIData& record) {
@@ -542,7 +559,9 @@ int StockMaterialTab::IsDuplicatePlate(const mteStockMaterialUIData& record) {
 void StockMaterialTab::RevertRow(ROWCOL row) {
   std::optional<mteStockMaterialUIData> record;
   GetRowRecord(row, record);
-  if (record) FillRow(row, *record);
+  if (!record) return;
+  FillRow(row, *record);
+  UpdateRowEditability(row);
 }
 
 void StockMaterialTab::PropagateValueChange(double newValue, double oldValue, ROWCOL editedRow) {
