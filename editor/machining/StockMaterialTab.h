@@ -235,6 +235,8 @@ class StockMaterialTab : public mteMachiningTab {
   double CellNumber(ROWCOL row, ROWCOL column) const;
   // The user's number of a cell: the record's value while the cell still shows it.
   double ChangedNumber(ROWCOL row, ROWCOL column, double loaded) const;
+  // Whether a cell text shows the value (the same 4-decimal form).
+  bool ShowsNumber(const CString& text, double value) const;
   mteGridCmb* ComboOfColumn(ROWCOL column) const;
   void DropPendingEdit(ROWCOL row, ROWCOL column);
   bool IsStockTextOf(const CString& text, UINT textId) const;

@@ -132,8 +132,16 @@ double StockMaterialTab::CellNumber(ROWCOL row, ROWCOL column) const {
 
 double StockMaterialTab::ChangedNumber(ROWCOL row, ROWCOL column, double loaded) const {
   const CString text = mvuTrimmed(m_mainGrid.GetValueRowCol(row, column));
-  if (loaded >= 0.0 && !text.IsEmpty() && TextEqualsValue(text, loaded)) return loaded;
-  return ReadStockCellNumber(text);
+  if (loaded < 0.0 || text.IsEmpty()) return ReadStockCellNumber(text);
+  bool changed = false;
+  const double value = mteOperationRowEditing::CellValue(text, loaded, GetDecimalSeparator(), 4, changed);
+  return changed ? value : loaded;
+}
+
+bool StockMaterialTab::ShowsNumber(const CString& text, double value) const {
+  bool changed = false;
+  mteOperationRowEditing::CellValue(text, value, GetDecimalSeparator(), 4, changed);
+  return !changed;
 }
 
 mteGridCmb* StockMaterialTab::ComboOfColumn(ROWCOL column) const {
@@ -404,14 +412,19 @@ bool StockMaterialTab::GetChangedColumns(ROWCOL row) {
   if (GetStockTypeByName(m_mainGrid.GetValueRowCol(row, 4)) != record->stockKind) return true;
   if (record->stockKind == kPlate) {
     const CString thickness = mvuTrimmed(m_mainGrid.GetCellText(row, 5));
-    if (thickness.IsEmpty() || !TextEqualsValue(thickness, record->thickness)) return true;
+    if (thickness.IsEmpty() || !ShowsNumber(thickness, record->thickness)) return true;
   }
-  return !TextEqualsValue(mvuTrimmed(m_mainGrid.GetCellText(row, 6)), record->cost);
+  return !ShowsNumber(mvuTrimmed(m_mainGrid.GetCellText(row, 6)), record->cost);
 }
 
 void StockMaterialTab::RefreshRowsOfMaterial(const mteStockMaterialUIData& newRecord,
                                              const mteStockMaterialUIData& oldRecord, ROWCOL editedRow) {
   if (oldRecord.id_material == 0) return;
+  // Only a changed material has anything to hand on (a pasted block must not rewrite its own rows).
+  if (newRecord.id_material == oldRecord.id_material && newRecord.userName == oldRecord.userName &&
+      newRecord.materialName == oldRecord.materialName && newRecord.className == oldRecord.className &&
+      newRecord.databaseName == oldRecord.databaseName)
+    return;
   const ROWCOL entry = m_mainGrid.GetRowCount();
   for (ROWCOL row = m_mainGrid.GetFirstDataRow(); row < entry; ++row) {
     if (row == editedRow) continue;
@@ -772,6 +785,7 @@ void StockMaterialTab::OnClassCellLeft(ROWCOL row, ROWCOL column) {
   CGXStyle style;
   m_mainGrid.GetStyleRowCol(row, column, style);
   if (style.GetItemDataPtr()) return;
+  m_mainGrid.TransferCurrentCell(TRUE);
   if (row == m_mainGrid.GetRowCount()) {
     m_mainGrid.SetClassHintCell(row, 1);
     if (mteGridCmb* combo = m_mainGrid.GetGeneralCombo()) combo->Init(row, 1);
@@ -784,6 +798,7 @@ void StockMaterialTab::OnMaterialCellLeft(ROWCOL row, ROWCOL column) {
   CGXStyle style;
   m_mainGrid.GetStyleRowCol(row, column, style);
   if (style.GetItemDataPtr()) return;
+  m_mainGrid.TransferCurrentCell(TRUE);
   if (row == m_mainGrid.GetRowCount()) m_mainGrid.SetSpecificCell(row, 2, CString(), nullptr);
   else if (!RestoreMaterialCell(row)) RevertRow(row);
 }
@@ -851,8 +866,9 @@ void StockMaterialTab::OnCellEdited(ROWCOL row, ROWCOL column) {
   const int mode = RowCheckMode(StockPage(), column, entry);
   if (mode < 0) return;
   RunGuarded(row, [&] {
-    // A block has no thickness: in the entry row its thickness counts as given.
-    if (entry && !IsNotFirstStockType(row)) m_mainGrid.MarkColumnFilled(4);
+    // Only a plate has a thickness: for a block or a cylinder the entry row's thickness counts as given.
+    const CString kind = m_mainGrid.GetValueRowCol(row, 4);
+    if (entry && !kind.IsEmpty() && !IsStockTextOf(kind, kTextPlate)) m_mainGrid.MarkColumnFilled(4);
     int code = ValidateRow(row, mode);
     if (column == 3 && code != 0) CheckUserNameAgainstStock(row, code);
     if (!RowHasChanges(row)) return;
