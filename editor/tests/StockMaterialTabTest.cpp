@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "CDPIHelper_c.h"
 #include "GridTestKit.h"
 #include "MachiningOperationPageFixture.h"
 #include "MachiningTemplateForwarder.h"
@@ -25,6 +26,8 @@
 #include "process/mteExportOrUpdateMaterialNewDlg.h"
 
 #include "ui/TestInput.h"
+#include "ui/WindowSystem.h"
+#include "ui/draw/Gdiplus.h"
 #include "ui/res/DialogLayout.h"
 
 // Batched with other test files: what this file declares stays in its own namespace.
@@ -1192,6 +1195,37 @@ TEST(StockMaterialTab, TheSavedTemplateHoldsWhatWasTyped) {
             "Alu T|\nSteel 1|4.25");
   EXPECT_EQ(sql("SELECT value FROM Thickness ORDER BY value"), "0.0\n2.5");
   std::filesystem::remove(file);
+}
+
+// The filled page with a row marked added by a spreadsheet update, a cost marked updated, and the entry
+// row with a class chosen, at 96 and 144 DPI.
+TEST(StockMaterialTab, PicturesOfTheFilledPageMatchTheirReferences) {
+  Gdiplus::GdiplusStartupInput input;
+  ULONG_PTR token = 0;
+  Gdiplus::GdiplusStartup(&token, &input, nullptr);
+  for (int dpi : {96, 144}) {
+    SCOPED_TRACE(dpi);
+    mrv::ui::WindowSystem::SetDpi(dpi);
+    CDPIHelper_c::deleteInstance();  // the helper reads the DPI once
+    {
+      EditingEnvironment environment;
+      mrv::ui::TextMeasure::SetRealFonts();
+      EditedStock fixture;
+      PageHost host(&fixture.counting, MulDiv(800, dpi, 96), MulDiv(320, dpi, 96));
+      host.page.SetActive(1);
+      host.Show();
+      host.Grid().HighlightRow(host.FindRow("Soft 1/Block/"));
+      host.Grid().MarkCostCell(host.FindRow("Steel 1/Cylinder/"));
+      const ROWCOL entry = host.Grid().GetRowCount();
+      host.Grid().SetClassCell(entry, 1, u"LibA: Steel", &environment.databases->steel);
+      host.Grid().SetCurrentCell(entry, 3);
+      host.page.UpdateWindow();
+      gridtestkit::ExpectPictureMatches(host.page.m_hWnd, "StockMaterialTab" + std::to_string(dpi), "stock");
+    }
+    mrv::ui::WindowSystem::SetDpi(96);
+    CDPIHelper_c::deleteInstance();
+  }
+  Gdiplus::GdiplusShutdown(token);
 }
 
 }  // namespace StockMaterialTabTestFile
