@@ -437,10 +437,24 @@ int StockMaterialTab::IsMaterialUnused(ROWCOL row) {
   GetRowRecord(row, record);
   if (!record || !m_pTemplate) return 1;
   const int32_t id = record->id_material;
+  if (m_unusedMaterials)
+    if (auto known = m_unusedMaterials->find(id); known != m_unusedMaterials->end()) return known->second;
   const bool used = m_pTemplate->MaterialHasMillOperationCosts(id) || m_pTemplate->MaterialHasDrillOperationCosts(id) ||
                     m_pTemplate->MaterialHasTurnOperationCosts(id) || m_pTemplate->MaterialHasCutOperationCosts(id) ||
                     m_pTemplate->MaterialHasLibraryFeatureCosts(id);
+  if (m_unusedMaterials) (*m_unusedMaterials)[id] = used ? 0 : 1;
   return used ? 0 : 1;
+}
+
+void StockMaterialTab::UpdateAllRowsEditability() {
+  m_unusedMaterials.emplace();
+  try {
+    mteMachiningTab::UpdateAllRowsEditability();
+  } catch (...) {
+    m_unusedMaterials.reset();
+    throw;
+  }
+  m_unusedMaterials.reset();
 }
 
 void StockMaterialTab::UpdateRowEditability(ROWCOL row) {

@@ -65,6 +65,8 @@ class StockMaterialTab : public mteMachiningTab {
   UINT GetDialogId() override { return kDialogId; }
   mteFiltersGrid* GetMainGrid() override { return &m_mainGrid; }
   void UpdateRowEditability(ROWCOL row) override;
+  // One pass over the rows asks the template about each material once, not once per row.
+  void UpdateAllRowsEditability() override;
   void ApplyFilters() override;
   void ScanRowAttributes() override;
   void RebuildFilterLists(int reset) override;
@@ -251,6 +253,8 @@ class StockMaterialTab : public mteMachiningTab {
   std::vector<mteStockMaterialUIData> m_records;
   bool m_subscribed = false;
   mteMaterialListTransfer* m_pTransfer = nullptr;
+  // Material id to IsMaterialUnused while an editability pass runs.
+  std::optional<std::map<int32_t, int>> m_unusedMaterials;
   // Rows of the block being pasted (none while no block is pasted).
   std::optional<std::vector<ROWCOL>> m_pastedRows;
   // Deletions of one user command: how many went through, and whether one failed.
