@@ -700,6 +700,7 @@ class StockCounting : public tests::ForwardingMachiningTemplate {
   void DeleteBlock(const mvmStockKey& key) override { See("DeleteBlock"); Inner().DeleteBlock(key); }
   void DeletePlate(const mvmPlateKey& key) override { See("DeletePlate"); Inner().DeletePlate(key); }
   void DeleteCylinder(const mvmStockKey& key) override { See("DeleteCylinder"); Inner().DeleteCylinder(key); }
+  mvmReader<mvmBlockFullInfo> GetBlocks(int32_t c, int32_t m) override { See("GetBlocks"); return Inner().GetBlocks(c, m); }
 
  private:
   void See(const char* name) {
@@ -1195,6 +1196,75 @@ TEST(StockMaterialTab, TheSavedTemplateHoldsWhatWasTyped) {
             "Alu T|\nSteel 1|4.25");
   EXPECT_EQ(sql("SELECT value FROM Thickness ORDER BY value"), "0.0\n2.5");
   std::filesystem::remove(file);
+}
+
+// Opens a filter's list, moves to the entry with the keys and closes it on it, as the user does.
+void ChooseFilter(EditingHost& host, int id, const char16_t* text) {
+  mteFilterCombobox* combo = host.page.GetFilterCombo(id);
+  ASSERT_NE(combo, nullptr);
+  const int index = combo->FindStringExact(-1, text);
+  ASSERT_GE(index, 0) << CString(text).ToUtf8();
+  combo->SetFocus();
+  combo->ShowDropDown(TRUE);
+  ::SendMessageW(combo->m_hWnd, WM_KEYDOWN, VK_HOME, 0);
+  for (int i = 0; i < index; ++i) ::SendMessageW(combo->m_hWnd, WM_KEYDOWN, VK_DOWN, 0);
+  ::SendMessageW(combo->m_hWnd, WM_KEYDOWN, VK_RETURN, 0);
+  TestInput::Pump();
+}
+
+TEST(StockMaterialTab, FilterChoicesReloadOnceAndKeepClassAndMaterialTogether) {
+  EditingEnvironment environment;
+  EditedStock fixture;
+  EditingHost host(&fixture.counting);
+  auto text = [&](int id) { return StockMaterialTab::GetFilterComboText(host.page.GetFilterCombo(id)).ToUtf8(); };
+  struct Step {
+    const char* scenario;
+    int filter;
+    const char16_t* choice;
+    int reloads;
+    const char* classShown;
+    const char* materialShown;
+  } steps[] = {
+      {"a material picks its class", StockMaterialTab::kMaterialFilter, u"Steel 1", 1, "Steel", "Steel 1"},
+      {"the applied entry again", StockMaterialTab::kMaterialFilter, u"Steel 1", 0, "Steel", "Steel 1"},
+      {"a class empties the material filter", StockMaterialTab::kClassFilter, u"Alu", 1, "Alu", ""},
+      {"the applied class again", StockMaterialTab::kClassFilter, u"Alu", 0, "Alu", ""},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.scenario);
+    const int before = fixture.counting.Count("GetBlocks");
+    ChooseFilter(host, step.filter, step.choice);
+    EXPECT_EQ(fixture.counting.Count("GetBlocks") - before, step.reloads);
+    EXPECT_EQ(text(StockMaterialTab::kClassFilter), step.classShown);
+    EXPECT_EQ(text(StockMaterialTab::kMaterialFilter), step.materialShown);
+  }
+}
+
+TEST(StockMaterialTab, APastedUserNameIsTakenOnlyWhenFree) {
+  struct Case {
+    const char* scenario;
+    const char* name;
+    const char* message;
+    const char* shown;
+  } cases[] = {
+      {"a name the template has", "Soft 1", "#4312", "Steel 1"},
+      {"a free name is put into editing", "Steel one", "", "Steel one"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scenario);
+    EditingEnvironment environment;
+    EditedStock fixture;
+    EditingHost host(&fixture.counting);
+    host.Grid().SetCurrentCell(3, 3);
+    host.Grid().SelectRange(CGXRange(3, 3));
+    gridtestkit::PutOnClipboard(host.Grid().GetClipboard().GetFormatId(mteClipboardFormatText), c.name);
+    CString body;
+    if (*c.message) gridtestkit::AnswerMessage(body);
+    host.Grid().SendMessage(WM_COMMAND, kGridCmdPaste, 0);
+    EXPECT_EQ(body.ToUtf8(), c.message);
+    EXPECT_EQ(host.Cell(3, 3).ToUtf8(), c.shown);
+    EXPECT_EQ(fixture.counting.Count("UpdateBlock"), 0) << "nothing is written before the edit ends";
+  }
 }
 
 // The filled page with a row marked added by a spreadsheet update, a cost marked updated, and the entry
