@@ -364,9 +364,11 @@ void StockMaterialTab::CommitPastedRows(const std::vector<ROWCOL>& rows) {
 
 void StockMaterialTab::OnRowLeft(ROWCOL row) {
   if (row == m_mainGrid.GetRowCount()) {
-    if (m_mainGrid.AreRequiredColumnsFilled() && CommitRow(row, 1)) {
+    if (m_mainGrid.AreRequiredColumnsFilled()) {
+      const bool stored = CommitRow(row, 1);
+      // Cleared also when the store failed: leaving the row must not turn it into a record unsaved.
       m_mainGrid.ClearFilledColumns();
-      m_mainGrid.AppendEntryRow();
+      if (stored) m_mainGrid.AppendEntryRow();
     }
   } else {
     CommitRow(row, 1);

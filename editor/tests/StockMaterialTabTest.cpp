@@ -996,6 +996,7 @@ TEST(StockMaterialTab, AFailingTemplateShowsOneMessageAndChangesNothing) {
          h.Choose(entry, 2, u"Steel 2");
          h.Choose(entry, 4, u"Cylinder");
          h.Type(entry, 6, u"4");
+         ClickOperationCell(h.Grid(), 3, 6);  // leaving the refused row adds none
        }},
       {"deleting the second of three rows", "DeleteCylinder", 1,
        [](EditingHost& h) {
