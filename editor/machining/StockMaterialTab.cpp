@@ -266,11 +266,20 @@ void StockMaterialTab::FillMaterialFilter(int classId) {
   mteFilterCombobox* combo = GetFilterCombo(kMaterialFilter);
   if (!combo || !m_pTemplate) return;
   std::shared_ptr<MaterialManagerInterface> manager = GetMaterialManager();
+  // The texts already listed, compared as the list's exact find compares them (ignoring case): one look-up
+  // each instead of a walk of the list per added entry.
+  auto noCase = [](const CString& a, const CString& b) { return a.CompareNoCase(b) < 0; };
+  std::set<CString, decltype(noCase)> listed(noCase);
+  for (int i = 0; i < combo->GetCount(); ++i) {
+    CString text;
+    combo->GetLBText(i, text);
+    listed.insert(text);
+  }
   for (const auto& [id, name] :
        mtePageTexts::ReadIdNames(m_pTemplate->GetSpecificsOfClassAndType(classId, kStockBodyKind))) {
     CString text = name;
     if (MaterialInterface* found = manager ? manager->FindMaterialByName(name) : nullptr) text = found->GetLocalName();
-    if (combo->FindStringExact(-1, text) >= 0) continue;
+    if (!listed.insert(text).second) continue;
     const int index = combo->AddString(text);
     if (index >= 0) combo->SetItemData(index, static_cast<DWORD_PTR>(id));
   }

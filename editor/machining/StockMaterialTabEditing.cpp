@@ -311,7 +311,8 @@ void StockMaterialTab::FinishCommit(ROWCOL row, const mteStockMaterialUIData& ol
     PropagateValueChange(newRecord.thickness, oldRecord.thickness, row);
   if (hadOld) RefreshRowsOfMaterial(newRecord, oldRecord, row);
   if (refresh == 1) {
-    UpdateAllRowsEditability();
+    // A write changes no filter and no cost use of another row: the rows it rewrote get their state
+    // back where they are rewritten, and this row here.
     UpdateRowEditability(row);
     ScanRowAttributes();
   }
@@ -436,6 +437,7 @@ void StockMaterialTab::RefreshRowsOfMaterial(const mteStockMaterialUIData& newRe
     static_cast<mteMaterialUIData&>(*record) = static_cast<const mteMaterialUIData&>(newRecord);
     FillRow(row, *record);
     m_mainGrid.SetCellAttribute(row, 0, mteAttStockMaterialUIData, new mteStockMaterialUIUserAtt(*record));
+    UpdateRowEditability(row);
     if (row <= m_records.size()) m_records[row - 1] = *record;
   }
 }
