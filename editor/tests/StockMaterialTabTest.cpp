@@ -816,6 +816,24 @@ TEST(StockMaterialTab, ABlockTypedIntoTheEntryRowBecomesOneBlockRowAndOneUndoSte
   EXPECT_EQ(host.page.GetRowRecords().size(), 8u);
 }
 
+TEST(StockMaterialTab, ANewStockFormOfAStoredMaterialKeepsItsMaterial) {
+  EditingEnvironment environment;
+  EditedStock fixture;
+  EditingHost host(&fixture.counting);
+  const ROWCOL entry = host.Entry();
+  host.Choose(entry, 1, u"LibB: steel");
+  host.Choose(entry, 2, u"Soft 1");
+  host.Choose(entry, 4, u"Cylinder");
+  host.Type(entry, 6, u"3");
+  EXPECT_EQ(fixture.counting.Count("UpdateCylinder"), 1);
+  auto cylinders = fixture.t->GetCylinders(0, 0);
+  int32_t materialId = 0;
+  while (auto cylinder = cylinders->GetNext())
+    if (cylinder->name == CString(u"Soft 1")) materialId = cylinder->id;
+  EXPECT_EQ(materialId, fixture.soft1.id) << "the cylinder is Soft 1's, no second material of that name";
+  EXPECT_EQ(host.FindRow("Soft 1/Cylinder/"), entry);
+}
+
 // Empties a cell with the keys (a blank typed over its text, then taken back) and leaves it with Enter.
 void ClearCell(EditingHost& host, ROWCOL row, ROWCOL col) {
   host.Grid().SetCurrentCell(row, col);
@@ -1239,6 +1257,20 @@ TEST(StockMaterialTab, FilterChoicesReloadOnceAndKeepClassAndMaterialTogether) {
     EXPECT_EQ(text(StockMaterialTab::kClassFilter), step.classShown);
     EXPECT_EQ(text(StockMaterialTab::kMaterialFilter), step.materialShown);
   }
+}
+
+TEST(StockMaterialTab, AMaterialFilterPresetsTheEntryRowsMaterialAndName) {
+  EditingEnvironment environment;
+  EditedStock fixture;
+  EditingHost host(&fixture.counting);
+  ChooseFilter(host, StockMaterialTab::kMaterialFilter, u"Steel 1");
+  const ROWCOL entry = host.Entry();
+  EXPECT_EQ(host.Cell(entry, 2), CString(u"Steel 1"));
+  EXPECT_TRUE(IsReadOnly(host.page, entry, 2));
+  EXPECT_EQ(host.Cell(entry, 3), CString(u"Steel 1"));
+  CGXStyle style;
+  host.Grid().GetStyleRowCol(entry, 2, style);
+  EXPECT_NE(style.GetItemDataPtr(), nullptr) << "the material object comes with it";
 }
 
 TEST(StockMaterialTab, APastedUserNameIsTakenOnlyWhenFree) {
