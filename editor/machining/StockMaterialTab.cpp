@@ -265,23 +265,31 @@ void StockMaterialTab::FillClassFilter() {
 void StockMaterialTab::FillMaterialFilter(int classId) {
   mteFilterCombobox* combo = GetFilterCombo(kMaterialFilter);
   if (!combo || !m_pTemplate) return;
-  std::shared_ptr<MaterialManagerInterface> manager = GetMaterialManager();
-  // The texts already listed, compared as the list's exact find compares them (ignoring case): one look-up
-  // each instead of a walk of the list per added entry.
-  auto noCase = [](const CString& a, const CString& b) { return a.CompareNoCase(b) < 0; };
-  std::set<CString, decltype(noCase)> listed(noCase);
-  for (int i = 0; i < combo->GetCount(); ++i) {
+  ListedTexts listed = ListedTextsOf(*combo);
+  AppendMaterials(*combo, classId, listed);
+}
+
+StockMaterialTab::ListedTexts StockMaterialTab::ListedTextsOf(CComboBox& combo) {
+  ListedTexts listed;
+  for (int i = 0; i < combo.GetCount(); ++i) {
     CString text;
-    combo->GetLBText(i, text);
+    combo.GetLBText(i, text);
     listed.insert(text);
   }
+  return listed;
+}
+
+// The texts already listed are compared as the list's exact find compares them (ignoring case), one
+// look-up each instead of a walk of the list per added entry.
+void StockMaterialTab::AppendMaterials(CComboBox& combo, int classId, ListedTexts& listed) {
+  std::shared_ptr<MaterialManagerInterface> manager = GetMaterialManager();
   for (const auto& [id, name] :
        mtePageTexts::ReadIdNames(m_pTemplate->GetSpecificsOfClassAndType(classId, kStockBodyKind))) {
     CString text = name;
     if (MaterialInterface* found = manager ? manager->FindMaterialByName(name) : nullptr) text = found->GetLocalName();
     if (!listed.insert(text).second) continue;
-    const int index = combo->AddString(text);
-    if (index >= 0) combo->SetItemData(index, static_cast<DWORD_PTR>(id));
+    const int index = combo.AddString(text);
+    if (index >= 0) combo.SetItemData(index, static_cast<DWORD_PTR>(id));
   }
 }
 
@@ -293,10 +301,14 @@ void StockMaterialTab::RefillMaterialFilter() {
   combo->SetItemData(0, 0);
   mteFilterCombobox* classes = GetFilterCombo(kClassFilter);
   const auto classId = static_cast<int>(GetComboSelectedData(classes));
-  if (classId != 0) {
-    FillMaterialFilter(classId);
-  } else if (classes) {
-    for (int i = 1; i < classes->GetCount(); ++i) FillMaterialFilter(static_cast<int>(classes->GetItemData(i)));
+  if (m_pTemplate) {
+    ListedTexts listed = ListedTextsOf(*combo);
+    if (classId != 0) {
+      AppendMaterials(*combo, classId, listed);
+    } else if (classes) {
+      for (int i = 1; i < classes->GetCount(); ++i)
+        AppendMaterials(*combo, static_cast<int>(classes->GetItemData(i)), listed);
+    }
   }
   combo->SelectRememberedData();
 }

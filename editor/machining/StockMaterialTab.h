@@ -227,6 +227,13 @@ class StockMaterialTab : public mteMachiningTab {
   void OnSize(UINT nType, int cx, int cy);
   void LayoutChildren(const CRect& panel);
   void Subscribe(bool on);
+  struct NoCaseLess {
+    bool operator()(const CString& a, const CString& b) const { return a.CompareNoCase(b) < 0; }
+  };
+  using ListedTexts = std::set<CString, NoCaseLess>;
+  static ListedTexts ListedTextsOf(CComboBox& combo);
+  // The materials of a class with stock, each text once.
+  void AppendMaterials(CComboBox& combo, int classId, ListedTexts& listed);
   // Steps 1 to 10 of a commit: the row read and written to the template, no undo point.
   bool WriteRow(ROWCOL row, mteStockMaterialUIData& oldRecord, mteStockMaterialUIData& newRecord, bool& hadOld);
   // What follows a written row: row records, attributes, filters and the other rows.
