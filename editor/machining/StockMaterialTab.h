@@ -249,6 +249,9 @@ class StockMaterialTab : public mteMachiningTab {
   mteGridCmb* ComboOfColumn(ROWCOL column) const;
   void DropPendingEdit(ROWCOL row, ROWCOL column);
   bool IsStockTextOf(const CString& text, UINT textId) const;
+  // The bodies of OnCellValidate and OnCsvPasteOffered, which catch the template's failures around them.
+  void CheckCell(ROWCOL row, ROWCOL column);
+  void CheckCsvPaste(const mteCellArrayClipboardData& block);
   // The update button works only on the unfiltered table.
   void UpdatePanelButtons();
 

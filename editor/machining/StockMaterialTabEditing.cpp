@@ -510,6 +510,15 @@ int StockMaterialTab::ValidateRow(ROWCOL row, int mode) {
 }
 
 void StockMaterialTab::OnCellValidate(ROWCOL row, ROWCOL column) {
+  // A template that fails while the cell is checked refuses the edit: the cell keeps what it held.
+  if (!RunGuarded(row, [&] { CheckCell(row, column); })) {
+    BOOL shown = FALSE;
+    m_mainGrid.EndEditWithMessage(FALSE, &shown, 0);
+    m_mainGrid.SetCellAccepted(FALSE);
+  }
+}
+
+void StockMaterialTab::CheckCell(ROWCOL row, ROWCOL column) {
   const mteMaterialPageRow& page = StockPage();
   if (IsComboColumn(page, column)) {
     m_mainGrid.SetCellAccepted(TRUE);
@@ -907,12 +916,21 @@ void StockMaterialTab::OnTextPasteOffered(const mteCellArrayClipboardData& block
     return;
   }
   CRowColArray rows, columns;
-  const bool taken = m_mainGrid.GetSelection(rows, columns) && !rows.empty() && !columns.empty() &&
-                     block.IsSingleCell() && columns.front() == 3 && IsMaterialUnused(rows.front()) == 1;
+  bool taken = false;
+  RunGuarded(0, [&] {
+    taken = m_mainGrid.GetSelection(rows, columns) && !rows.empty() && !columns.empty() && block.IsSingleCell() &&
+            columns.front() == 3 && IsMaterialUnused(rows.front()) == 1;
+  });
   m_mainGrid.SetTextPasteAllowed(taken ? TRUE : FALSE);
 }
 
 void StockMaterialTab::OnCsvPasteOffered(const mteCellArrayClipboardData& block) {
+  // A template that fails while the block is checked refuses it.
+  m_mainGrid.SetCsvPasteAllowed(FALSE);
+  RunGuarded(0, [&] { CheckCsvPaste(block); });
+}
+
+void StockMaterialTab::CheckCsvPaste(const mteCellArrayClipboardData& block) {
   if (block.IsEmpty()) {
     m_mainGrid.SetCsvPasteAllowed(FALSE);
     return;

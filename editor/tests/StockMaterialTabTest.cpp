@@ -701,6 +701,10 @@ class StockCounting : public tests::ForwardingMachiningTemplate {
   void DeletePlate(const mvmPlateKey& key) override { See("DeletePlate"); Inner().DeletePlate(key); }
   void DeleteCylinder(const mvmStockKey& key) override { See("DeleteCylinder"); Inner().DeleteCylinder(key); }
   mvmReader<mvmBlockFullInfo> GetBlocks(int32_t c, int32_t m) override { See("GetBlocks"); return Inner().GetBlocks(c, m); }
+  bool MaterialNameExists(const CString& name) override {
+    See("MaterialNameExists");
+    return Inner().MaterialNameExists(name);
+  }
 
  private:
   void See(const char* name) {
@@ -1007,6 +1011,7 @@ TEST(StockMaterialTab, AFailingTemplateShowsOneMessageAndChangesNothing) {
     std::function<void(EditingHost&)> act;
   } cases[] = {
       {"storing a changed cost", "UpdateBlock", 1, [](EditingHost& h) { h.Type(3, 6, u"9"); }},
+      {"checking a typed user name", "MaterialNameExists", 1, [](EditingHost& h) { h.Type(3, 3, u"Steel new"); }},
       {"storing a new row", "UpdateCylinder", 1,
        [](EditingHost& h) {
          const ROWCOL entry = h.Entry();
