@@ -15,7 +15,6 @@
 #include "grid/mteAttributeIds.h"
 #include "grid/mteCellArrayClipboardData.h"
 #include "grid/mteCellAttributes.h"
-#include "grid/mteNumberText.h"
 #include "materials/mteMaterialGridCmbs.h"
 #include "mteOperationRowEditing.h"
 #include "mvcMessageBox.h"
@@ -519,57 +518,46 @@ void StockMaterialTab::OnCellValidate(ROWCOL row, ROWCOL column) {
 }
 
 void StockMaterialTab::CheckCell(ROWCOL row, ROWCOL column) {
-  const mteMaterialPageRow& page = StockPage();
-  if (IsComboColumn(page, column)) {
-    m_mainGrid.SetCellAccepted(TRUE);
-    return;
-  }
-  const CString stored = mvuTrimmed(m_mainGrid.GetValueRowCol(row, column));
   const CString live = mvuTrimmed(m_mainGrid.GetCellText(row, column));
+  const mteCellCheck check = CheckMaterialCellText(StockPage(), column, mvuTrimmed(m_mainGrid.GetValueRowCol(row, column)),
+                                                   live, GetDecimalSeparator());
   BOOL shown = FALSE;
-  if (stored.IsEmpty() && live.IsEmpty()) {
-    m_mainGrid.EndEditWithMessage(FALSE, &shown, 0);
-    m_mainGrid.SetCellAccepted(FALSE);
-    return;
-  }
-  if (live.IsEmpty()) {
-    m_mainGrid.EndEditWithMessage(IsActive(), &shown, ClearedCellMessage(page, column));
-    m_mainGrid.SetCellAccepted(FALSE);
-    return;
-  }
-  const bool entry = row == m_mainGrid.GetRowCount();
-  if (column == 3) {
-    // A stored row's own name is no name taken.
-    std::optional<mteStockMaterialUIData> record;
-    GetRowRecord(row, record);
-    const bool ownName = record && (live == record->userName || live == ShownStockUserName(record->userName));
-    if (!ownName && (!m_pTemplate || m_pTemplate->MaterialNameExists(live))) {
-      // Refused before the grid stores it: the row shows what it held.
-      m_mainGrid.EndEditWithMessage(FALSE, &shown, 0);
-      m_mainGrid.SetUserNameEdited(0);
-      ReportInvalidRow(row);
+  switch (check.verdict) {
+    case mteCellVerdict::ComboCell:
       m_mainGrid.SetCellAccepted(TRUE);
       return;
-    }
-  }
-  if (const mteMaterialPageNumber* number = NumberColumn(page, column)) {
-    const mteNumberText text(live, GetDecimalSeparator());
-    UINT message = 0;
-    if (!text.IsValidNumber()) message = number->notANumber;
-    else if (text.IsBelowResolution(4)) message = number->belowResolution;
-    if (message != 0) {
-      m_mainGrid.EndEditWithMessage(IsActive(), &shown, message);
+    case mteCellVerdict::NothingTyped:
+    case mteCellVerdict::Cleared:
+    case mteCellVerdict::Refused:
+      m_mainGrid.EndEditWithMessage(IsActive() && check.message != 0, &shown, check.message);
       m_mainGrid.SetCellAccepted(FALSE);
       return;
+    case mteCellVerdict::UserName: {
+      // A stored row's own name is no name taken.
+      std::optional<mteStockMaterialUIData> record;
+      GetRowRecord(row, record);
+      const bool ownName = record && (live == record->userName || live == ShownStockUserName(record->userName));
+      if (!ownName && (!m_pTemplate || m_pTemplate->MaterialNameExists(live))) {
+        // Refused before the grid stores it: the row shows what it held.
+        m_mainGrid.EndEditWithMessage(FALSE, &shown, 0);
+        m_mainGrid.SetUserNameEdited(0);
+        ReportInvalidRow(row);
+        m_mainGrid.SetCellAccepted(TRUE);
+        return;
+      }
+      m_mainGrid.SetUserNameCell(row, column, live);
+      break;
     }
-    if (number->colored) m_mainGrid.SetNumberCellColored(row, column, live, 4, kWhite);
-    else m_mainGrid.SetNumberCell4(row, column, live);
-    // The cell holds the 4-decimal form now; the edit control must not store the typed text over it.
-    DropPendingEdit(row, column);
-  } else if (column == 3) {
-    m_mainGrid.SetUserNameCell(row, 3, live);
+    case mteCellVerdict::Number:
+      if (check.number->colored) m_mainGrid.SetNumberCellColored(row, column, live, 4, kWhite);
+      else m_mainGrid.SetNumberCell4(row, column, live);
+      // The cell holds the 4-decimal form now; the edit control must not store the typed text over it.
+      DropPendingEdit(row, column);
+      break;
+    case mteCellVerdict::Text:
+      break;
   }
-  if (entry) {
+  if (row == m_mainGrid.GetRowCount()) {
     m_mainGrid.MarkColumnFilled(column - 1);
     CGXStyle classStyle, materialStyle;
     m_mainGrid.GetStyleRowCol(row, 1, classStyle);

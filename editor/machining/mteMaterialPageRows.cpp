@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "grid/mteAttributeIds.h"
+#include "grid/mteNumberText.h"
 
 namespace Weldment {
 
@@ -89,6 +90,20 @@ int RowCheckMode(const mteMaterialPageRow& page, ROWCOL column, bool entryRow) {
 
 bool IsCsvPasteColumn(const mteMaterialPageRow& page, ROWCOL column) {
   return std::find(page.csvPasteColumns.begin(), page.csvPasteColumns.end(), column) != page.csvPasteColumns.end();
+}
+
+mteCellCheck CheckMaterialCellText(const mteMaterialPageRow& page, ROWCOL column, const CString& stored,
+                                   const CString& live, const CString& separator) {
+  if (IsComboColumn(page, column)) return {mteCellVerdict::ComboCell};
+  if (stored.IsEmpty() && live.IsEmpty()) return {mteCellVerdict::NothingTyped};
+  if (live.IsEmpty()) return {mteCellVerdict::Cleared, ClearedCellMessage(page, column)};
+  if (column == page.userNameColumn) return {mteCellVerdict::UserName};
+  const mteMaterialPageNumber* number = NumberColumn(page, column);
+  if (!number) return {mteCellVerdict::Text};
+  const mteNumberText text(live, separator);
+  if (!text.IsValidNumber()) return {mteCellVerdict::Refused, number->notANumber, number};
+  if (text.IsBelowResolution(4)) return {mteCellVerdict::Refused, number->belowResolution, number};
+  return {mteCellVerdict::Number, 0, number};
 }
 
 bool HasUniquePlateThicknesses(const std::vector<int32_t>& plateMaterials, const std::vector<mtePlateKey>& plates) {

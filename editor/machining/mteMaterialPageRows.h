@@ -54,6 +54,7 @@ struct mteMaterialPageRow {
   std::vector<mteMaterialPageRowCheck> rowChecks;
   std::vector<ROWCOL> csvPasteColumns;  // the columns a block of numbers may be pasted into
   ROWCOL keyColumn;  // a stored row without it has no changes to compare
+  ROWCOL userNameColumn = 3;
 };
 
 // The table row of a page.
@@ -83,6 +84,26 @@ const mteMaterialPageNumber* NumberColumn(const mteMaterialPageRow& page, ROWCOL
 // The mode of the row check an edit of the column runs; -1 when the column runs none.
 int RowCheckMode(const mteMaterialPageRow& page, ROWCOL column, bool entryRow);
 bool IsCsvPasteColumn(const mteMaterialPageRow& page, ROWCOL column);
+
+// What a page does with the text typed into a main-grid cell, before anything is stored.
+enum class mteCellVerdict {
+  ComboCell,     // a combo column: the row is only marked changed
+  NothingTyped,  // empty before and after: the edit ends quietly
+  Cleared,       // a stored text emptied: refused with `message` (none for a column without one)
+  UserName,      // the user-name column: the page asks the template whether the name is taken
+  Refused,       // a number column with a bad text: refused with `message`
+  Number,        // a number column with a good number
+  Text,          // any other column
+};
+struct mteCellCheck {
+  mteCellVerdict verdict;
+  UINT message = 0;
+  const mteMaterialPageNumber* number = nullptr;
+};
+// The cell check of the page's table: `stored` is the cell's text before the edit, `live` the typed one
+// (both trimmed); numbers are read with the page's decimal separator and 4 decimals.
+mteCellCheck CheckMaterialCellText(const mteMaterialPageRow& page, ROWCOL column, const CString& stored,
+                                   const CString& live, const CString& separator);
 
 // A plate of the template as the thickness checks see it.
 struct mtePlateKey {

@@ -390,6 +390,39 @@ TEST(HasUniquePlateThicknesses, FindsTwoEqualThicknessesOfOneMaterialOnly) {
   EXPECT_FALSE(HasUniquePlateThicknesses({1}, applied));
 }
 
+TEST(CheckMaterialCellText, ReadsTheStockPagesColumnsByItsTable) {
+  const mteMaterialPageRow& page = MaterialPageRow(mteMaterialPageKind::Stock);
+  struct Case {
+    const char* scenario;
+    ROWCOL column;
+    const char16_t* stored;
+    const char16_t* live;
+    const char16_t* separator;
+    mteCellVerdict verdict;
+    UINT message;
+  } cases[] = {
+      {"a combo column", 4, u"Block", u"", u".", mteCellVerdict::ComboCell, 0},
+      {"nothing before, nothing typed", 6, u"", u"", u".", mteCellVerdict::NothingTyped, 0},
+      {"a user name cleared", 3, u"Steel 1", u"", u".", mteCellVerdict::Cleared, 4103},
+      {"a thickness cleared", 5, u"2.0000", u"", u".", mteCellVerdict::Cleared, 4102},
+      {"a cost cleared", 6, u"2.0000", u"", u".", mteCellVerdict::Cleared, 4109},
+      {"a user name", 3, u"Steel 1", u"Steel 2", u".", mteCellVerdict::UserName, 0},
+      {"a thickness with a comma under ','", 5, u"", u"1,5", u",", mteCellVerdict::Number, 0},
+      {"a thickness with a point under ','", 5, u"", u"1.5", u",", mteCellVerdict::Refused, 4084},
+      {"two separators", 5, u"", u"1.2.3", u".", mteCellVerdict::Refused, 4084},
+      {"a thickness of 0", 5, u"", u"0", u".", mteCellVerdict::Refused, 4106},
+      {"a word for a cost", 6, u"", u"abc", u".", mteCellVerdict::Refused, 4099},
+      {"a negative cost", 6, u"", u"-1", u".", mteCellVerdict::Refused, 4099},
+      {"a cost below the resolution", 6, u"", u"0.00001", u".", mteCellVerdict::Refused, 4105},
+      {"a cost", 6, u"", u"0.0001", u".", mteCellVerdict::Number, 0},
+  };
+  for (const Case& c : cases) {
+    const mteCellCheck check = CheckMaterialCellText(page, c.column, c.stored, c.live, c.separator);
+    EXPECT_EQ(check.verdict, c.verdict) << c.scenario;
+    EXPECT_EQ(check.message, c.message) << c.scenario;
+  }
+}
+
 TEST(StockMaterialTab, PastedThicknessesGoToTheSelectedRowsInTurnAndKeepPlatesApart) {
   Environment environment;
   StockTemplate fixture;
