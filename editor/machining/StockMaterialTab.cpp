@@ -377,18 +377,28 @@ void StockMaterialTab::LoadRows() {
   if (stockForm == 0 || stockForm == cylinderId)
     AppendRecords(m_pTemplate->GetCylinders(classId, materialId), 2, records);
 
-  m_records.clear();
+  // During a spreadsheet update the rows shown stay as they are and its new records follow them.
+  if (!m_importPending) m_records.clear();
   m_mainGrid.SetRowCount(m_mainGrid.GetFirstDataRow() - 1);
   m_mainGrid.LockUpdate(TRUE);
-  std::stable_sort(records.begin(), records.end(),
-                   [](const mteStockMaterialUIData& a, const mteStockMaterialUIData& b) { return a.IsLessByClass(b); });
-  m_records = std::move(records);
-  for (const mteStockMaterialUIData& record : m_records) {
+  if (!m_importPending) {
+    std::stable_sort(records.begin(), records.end(), [](const mteStockMaterialUIData& a,
+                                                        const mteStockMaterialUIData& b) { return a.IsLessByClass(b); });
+    m_records = std::move(records);
+  }
+  auto append = [this](const mteStockMaterialUIData& record) {
     const ROWCOL row = m_mainGrid.GetRowCount() + 1;
     m_mainGrid.InsertRows(row, 1);
     m_mainGrid.SetRowHeight(row, row, mvcScaleX(kRowHeight));
     FillRow(row, record);
     m_mainGrid.SetCellAttribute(row, 0, mteAttStockMaterialUIData, new mteStockMaterialUIUserAtt(record));
+  };
+  for (const mteStockMaterialUIData& record : m_records) append(record);
+  if (m_importPending) {
+    for (const mteStockMaterialUIData& record : m_newRecords) {
+      append(record);
+      m_records.push_back(record);
+    }
   }
   m_mainGrid.AppendEntryRow();
   UpdateAllRowsEditability();

@@ -166,6 +166,23 @@ class StockMaterialTab : public mteMachiningTab {
   bool RestoreClassCell(ROWCOL row);
   bool RestoreMaterialCell(ROWCOL row);
 
+  // --- What a spreadsheet update hands the page ---
+  // The rows whose cost the update changes (each record with its grid row) and the records it adds.
+  void SetPendingImport(std::vector<mteStockMaterialUIData> updatedRecords, std::vector<ROWCOL> updatedRows,
+                        std::vector<mteStockMaterialUIData> newRecords);
+  // While set, a reload keeps the shown rows in their order and appends the update's new records.
+  void SetImportPending(bool pending) { m_importPending = pending; }
+  const std::vector<ROWCOL>& GetAddedRows() const { return m_addedRows; }
+  // Writes the update: the changed costs row by row, then the new records; a template failure while adding
+  // ends the adding with the template's one message.
+  void ApplyPendingChanges();
+  // Adds a record of the update to the template (its material found by class and name) as one undo step.
+  void AddImportedRecord(mteStockMaterialUIData& record);
+  // Paints the rows holding the update's records: cost updated, row added.
+  void MarkPendingRows();
+  void MarkUpdatedRows(std::vector<ROWCOL> rows);
+  void MarkNewRows(std::vector<ROWCOL> rows);
+
   // --- Cell and row checks ---
   // 0 for a complete row, else the first failing check's code (1 not ready, 2 no stock form, 3 plate, 4
   // block, 5 cylinder already in the template, 7 no thickness, 11 no cost). Modes: 0 after a paste or
@@ -263,6 +280,11 @@ class StockMaterialTab : public mteMachiningTab {
   std::vector<mteStockMaterialUIData> m_records;
   bool m_subscribed = false;
   mteMaterialListTransfer* m_pTransfer = nullptr;
+  std::vector<ROWCOL> m_updatedRows;
+  std::vector<ROWCOL> m_addedRows;
+  std::vector<mteStockMaterialUIData> m_updatedRecords;
+  std::vector<mteStockMaterialUIData> m_newRecords;
+  bool m_importPending = false;
   // Material id to IsMaterialUnused while an editability pass runs.
   std::optional<std::map<int32_t, int>> m_unusedMaterials;
   // Rows of the block being pasted (none while no block is pasted).

@@ -395,6 +395,106 @@ void StockMaterialTab::CheckUserNameAgainstStock(ROWCOL row, int& code) {
   if (other) code = 0;
 }
 
+// --- A spreadsheet update ---
+
+void StockMaterialTab::SetPendingImport(std::vector<mteStockMaterialUIData> updatedRecords,
+                                        std::vector<ROWCOL> updatedRows,
+                                        std::vector<mteStockMaterialUIData> newRecords) {
+  m_updatedRecords = std::move(updatedRecords);
+  m_updatedRows = std::move(updatedRows);
+  m_newRecords = std::move(newRecords);
+  m_addedRows.clear();
+}
+
+void StockMaterialTab::AddImportedRecord(mteStockMaterialUIData& record) {
+  if (!m_pTemplate) return;
+  std::shared_ptr<MaterialManagerInterface> manager = GetMaterialManager();
+  if (MaterialClassInterface* pClass = manager ? manager->FindClass(record.className) : nullptr) {
+    if (MaterialInterface* material = pClass->FindMaterial(record.materialName)) {
+      double density = -1.0;
+      if (material->GetDensity(density)) record.density = density;
+      record.databaseName = DatabaseTitleOf(material);
+      record.id_class = m_pTemplate->GetMaterialClassId(record.className);
+      record.mv_id = HostNumberOf(material);
+      if (const int32_t id = GetMaterialIdOfRecord(record); id != 0) record.id_material = id;
+    }
+  }
+  if (const int32_t typeId = m_pTemplate->GetStockTypeId(record.stockKind); typeId != 0) record.stockTypeId = typeId;
+  const int32_t materialId = GetMaterialIdOfRecord(record);
+  if (materialId != 0) record.id_material = materialId;
+  mteOperationRowEditing::RunAsOneUndoStep(*m_pTemplate, [&] {
+    switch (record.stockKind) {
+      case kPlate: {
+        record.lastValue = 1;
+        mvmPlateFullInfo info = PlateInfoOf(record);
+        info.id = info.stock_material_id = materialId;
+        m_pTemplate->AddPlate(info);
+        record.id_material = info.stock_material_id != 0 ? info.stock_material_id : info.id;
+        record.stockId = info.thickness_id;
+        break;
+      }
+      case kBlock: {
+        record.lastValue = 0;
+        mvmBlockFullInfo info = StockInfoOf<mvmBlockFullInfo>(record);
+        info.id = info.stock_material_id = materialId;
+        m_pTemplate->AddBlock(info);
+        record.id_material = info.stock_material_id != 0 ? info.stock_material_id : info.id;
+        break;
+      }
+      case kCylinder: {
+        record.lastValue = 2;
+        mvmCylinderFullInfo info = StockInfoOf<mvmCylinderFullInfo>(record);
+        info.id = info.stock_material_id = materialId;
+        m_pTemplate->AddCylinder(info);
+        record.id_material = info.stock_material_id != 0 ? info.stock_material_id : info.id;
+        break;
+      }
+      default: break;
+    }
+  });
+}
+
+void StockMaterialTab::ApplyPendingChanges() {
+  for (size_t i = 0; i < m_updatedRecords.size() && i < m_updatedRows.size(); ++i) {
+    const ROWCOL row = m_updatedRows[i];
+    m_mainGrid.SetNumberCell4(row, 6, FormatDoubleFixed9(m_updatedRecords[i].cost));
+    CommitRow(row, 1);
+  }
+  ROWCOL count = static_cast<ROWCOL>(m_records.size());
+  m_addedRows.clear();
+  for (mteStockMaterialUIData& record : m_newRecords) {
+    if (!RunGuarded(0, [&] { AddImportedRecord(record); })) break;
+    m_addedRows.push_back(++count);
+  }
+}
+
+void StockMaterialTab::MarkPendingRows() {
+  m_updatedRows.clear();
+  m_addedRows.clear();
+  for (size_t i = 0; i < m_records.size(); ++i) {
+    const ROWCOL row = static_cast<ROWCOL>(i + 1);
+    auto matches = [&](const mteStockMaterialUIData& pending) { return pending.IsSameStockMaterial(m_records[i]); };
+    if (std::any_of(m_updatedRecords.begin(), m_updatedRecords.end(), matches)) m_updatedRows.push_back(row);
+    if (std::any_of(m_newRecords.begin(), m_newRecords.end(), matches)) m_addedRows.push_back(row);
+  }
+  MarkUpdatedRows(m_updatedRows);
+  MarkNewRows(m_addedRows);
+}
+
+void StockMaterialTab::MarkUpdatedRows(std::vector<ROWCOL> rows) {
+  const BOOL locked = m_mainGrid.LockUpdate(TRUE);
+  for (ROWCOL row : rows) m_mainGrid.MarkCostCell(row);
+  m_mainGrid.LockUpdate(locked);
+  m_mainGrid.Redraw();
+}
+
+void StockMaterialTab::MarkNewRows(std::vector<ROWCOL> rows) {
+  const BOOL locked = m_mainGrid.LockUpdate(TRUE);
+  for (ROWCOL row : rows) m_mainGrid.HighlightRow(row);
+  m_mainGrid.LockUpdate(locked);
+  m_mainGrid.Redraw();
+}
+
 // --- Row state ---
 
 bool StockMaterialTab::RowHasChanges(ROWCOL row) { return GetChangedColumns(row); }
@@ -854,6 +954,8 @@ void StockMaterialTab::OnFilterChanged(int filterId) {
   for (int id : {kClassFilter, kMaterialFilter, kStockFormFilter})
     if (!GetFilterCombo(id)) return;
   UpdatePanelButtons();
+  // The marks of the last spreadsheet update follow its rows after the reload.
+  MarkPendingRows();
 }
 
 // --- Editing events ---

@@ -1203,6 +1203,37 @@ TEST(StockMaterialTab, CheckUserNameAgainstStockLooksAtTheRowsOwnMaterialOnly) {
   }
 }
 
+TEST(StockMaterialTab, ASpreadsheetUpdateWritesCostsAddsRecordsAndMarksTheirRows) {
+  EditingEnvironment environment;
+  EditedStock fixture;
+  EditingHost host(&fixture.counting);
+  std::optional<mteStockMaterialUIData> updated;
+  host.page.GetRowRecord(3, updated);
+  ASSERT_TRUE(updated);
+  updated->cost = 9.0;
+  mteStockMaterialUIData added;
+  added.className = u"Steel";
+  added.materialName = u"Steel 2";
+  added.userName = u"Steel 2";
+  added.stockKind = StockMaterialTab::kBlock;
+  added.cost = 6.0;
+  const int blocks = fixture.Rows("Block");
+  host.page.SetPendingImport({*updated}, {3}, {added});
+  host.page.SetImportPending(true);
+  host.page.ApplyPendingChanges();
+  EXPECT_EQ(fixture.counting.Count("UpdateBlock"), 1);
+  EXPECT_EQ(fixture.Rows("Block"), blocks + 1);
+  EXPECT_EQ(host.page.GetAddedRows(), (std::vector<ROWCOL>{8}));
+  host.page.FillGrids();
+  host.page.SetImportPending(false);
+  EXPECT_EQ(host.Rows().back(), "Steel 2/Block//6.0000") << "the new record follows the rows shown";
+  EXPECT_EQ(host.Cell(3, 6), CString(u"9.0000"));
+  host.page.MarkPendingRows();
+  EXPECT_EQ(gridtestkit::Interior(host.Grid(), 3, 6), 0x90EE90u);
+  EXPECT_EQ(gridtestkit::Interior(host.Grid(), 8, 1), 0xFACE87u);
+  EXPECT_NE(gridtestkit::Interior(host.Grid(), 4, 6), 0x90EE90u);
+}
+
 struct TransferSpy : mteMaterialListTransfer {
   std::vector<std::string> calls;
   void Export(mteTabBase&) override { calls.push_back("export"); }
