@@ -6,9 +6,8 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <vector>
-
 #include <set>
+#include <vector>
 
 #include "MachiningTemplateInterface.h"
 #include "costingDelegateDefine.h"
