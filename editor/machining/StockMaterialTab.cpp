@@ -97,12 +97,31 @@ std::optional<mrv::res::DialogLayout> StockMaterialTab::LoadLayout() const {
 void StockMaterialTab::Subscribe(bool on) {
   if (on == m_subscribed) return;
   auto& g = m_mainGrid;
-  if (on) {
-    g.EntryRowAdded += std::make_pair(this, &StockMaterialTab::ApplyFilters);
-  } else {
-    g.EntryRowAdded -= std::make_pair(this, &StockMaterialTab::ApplyFilters);
-    m_filterBar.FilterChanged -= std::make_pair(this, &StockMaterialTab::OnFilterChanged);
-  }
+  auto bind = [on](auto& event, auto handler) {
+    if (on) event += handler;
+    else event -= handler;
+  };
+  bind(g.GeneralComboChanged, std::make_pair(this, &StockMaterialTab::OnClassListOpening));
+  bind(g.SpecificComboChanged, std::make_pair(this, &StockMaterialTab::OnMaterialListOpening));
+  bind(g.StockTypeComboChanged, std::make_pair(this, &StockMaterialTab::OnStockTypeListOpening));
+  bind(g.GeneralComboLeftCell, std::make_pair(this, &StockMaterialTab::OnClassComboLeft));
+  bind(g.SpecificComboLeftCell, std::make_pair(this, &StockMaterialTab::OnMaterialComboLeft));
+  bind(g.EndEditing, std::make_pair(this, &StockMaterialTab::OnCellEdited));
+  bind(g.ValidateCell, std::make_pair(this, &StockMaterialTab::OnCellValidate));
+  bind(g.CommandReceived, std::make_pair(this, &StockMaterialTab::OnComboCommand));
+  bind(g.UndoRequested, std::make_pair(this, &StockMaterialTab::OnUndo));
+  bind(g.EntryRowAdded, std::make_pair(this, &StockMaterialTab::ApplyFilters));
+  bind(g.RowsDeleted, std::make_pair(this, &StockMaterialTab::OnRowsRemoved));
+  bind(g.RowRemoving, std::make_pair(this, &StockMaterialTab::OnRowRemoving));
+  bind(g.PasteRequestedText, std::make_pair(this, &StockMaterialTab::OnTextPasteOffered));
+  bind(g.PasteRequestedCsv, std::make_pair(this, &StockMaterialTab::OnCsvPasteOffered));
+  bind(g.PasteValueRequestedText, std::make_pair(this, &StockMaterialTab::OnTextValuePasted));
+  bind(g.PasteValueRequestedCsv, std::make_pair(this, &StockMaterialTab::OnCsvValuePasted));
+  bind(g.RowCommitRequested, std::make_pair(this, &StockMaterialTab::OnRowPasted));
+  bind(g.BlockPasteStarting, std::make_pair(this, &StockMaterialTab::OnBlockPasteStarting));
+  bind(g.BlockPasteEnded, std::make_pair(this, &StockMaterialTab::OnBlockPasteEnded));
+  bind(g.MaterialFilterApplied, std::make_pair(this, &StockMaterialTab::PresetEntryRowMaterial));
+  if (!on) m_filterBar.FilterChanged -= std::make_pair(this, &StockMaterialTab::OnFilterChanged);
   m_subscribed = on;
 }
 
@@ -112,6 +131,8 @@ BOOL StockMaterialTab::OnInitDialog() {
   InitStockTypeIds();
   m_pPanel = std::make_unique<mteExportOrUpdateMaterialNewDlg>(this, m_hLanguageResources, m_pTemplate, -1);
   if (m_pPanel->CreateStrip(this)) m_pPanel->ShowWindow(SW_SHOW);
+  m_pPanel->FirstButtonClicked += std::make_pair(this, &StockMaterialTab::OnExportClicked);
+  m_pPanel->SecondButtonClicked += std::make_pair(this, &StockMaterialTab::OnUpdateClicked);
   if (m_mainGrid.SubclassDlgItem(kGridId, this)) {
     m_mainGrid.Initialize();
     // The combos keep copies of the events taken in SetupGrid: subscribe first.
@@ -244,14 +265,31 @@ void StockMaterialTab::FillClassFilter() {
 void StockMaterialTab::FillMaterialFilter(int classId) {
   mteFilterCombobox* combo = GetFilterCombo(kMaterialFilter);
   if (!combo || !m_pTemplate) return;
+  ListedTexts listed = ListedTextsOf(*combo);
+  AppendMaterials(*combo, classId, listed);
+}
+
+StockMaterialTab::ListedTexts StockMaterialTab::ListedTextsOf(CComboBox& combo) {
+  ListedTexts listed;
+  for (int i = 0; i < combo.GetCount(); ++i) {
+    CString text;
+    combo.GetLBText(i, text);
+    listed.insert(text);
+  }
+  return listed;
+}
+
+// The texts already listed are compared as the list's exact find compares them (ignoring case), one
+// look-up each instead of a walk of the list per added entry.
+void StockMaterialTab::AppendMaterials(CComboBox& combo, int classId, ListedTexts& listed) {
   std::shared_ptr<MaterialManagerInterface> manager = GetMaterialManager();
   for (const auto& [id, name] :
        mtePageTexts::ReadIdNames(m_pTemplate->GetSpecificsOfClassAndType(classId, kStockBodyKind))) {
     CString text = name;
     if (MaterialInterface* found = manager ? manager->FindMaterialByName(name) : nullptr) text = found->GetLocalName();
-    if (combo->FindStringExact(-1, text) >= 0) continue;
-    const int index = combo->AddString(text);
-    if (index >= 0) combo->SetItemData(index, static_cast<DWORD_PTR>(id));
+    if (!listed.insert(text).second) continue;
+    const int index = combo.AddString(text);
+    if (index >= 0) combo.SetItemData(index, static_cast<DWORD_PTR>(id));
   }
 }
 
@@ -263,10 +301,14 @@ void StockMaterialTab::RefillMaterialFilter() {
   combo->SetItemData(0, 0);
   mteFilterCombobox* classes = GetFilterCombo(kClassFilter);
   const auto classId = static_cast<int>(GetComboSelectedData(classes));
-  if (classId != 0) {
-    FillMaterialFilter(classId);
-  } else if (classes) {
-    for (int i = 1; i < classes->GetCount(); ++i) FillMaterialFilter(static_cast<int>(classes->GetItemData(i)));
+  if (m_pTemplate) {
+    ListedTexts listed = ListedTextsOf(*combo);
+    if (classId != 0) {
+      AppendMaterials(*combo, classId, listed);
+    } else if (classes) {
+      for (int i = 1; i < classes->GetCount(); ++i)
+        AppendMaterials(*combo, static_cast<int>(classes->GetItemData(i)), listed);
+    }
   }
   combo->SelectRememberedData();
 }
@@ -307,14 +349,6 @@ mteFilterChoices StockMaterialTab::ReadFilterChoices() const {
   return choices;
 }
 
-void StockMaterialTab::OnFilterChanged(int filterId) {
-  RunGuarded(0, [this, filterId] {
-    if (filterId == kClassFilter) RefillMaterialFilter();
-    LoadRows();
-  });
-  UpdatePanelButtons();
-}
-
 void StockMaterialTab::UpdatePanelButtons() {
   if (!m_pPanel || !m_pPanel->m_hWnd) return;
   BOOL unfiltered = TRUE;
@@ -343,18 +377,28 @@ void StockMaterialTab::LoadRows() {
   if (stockForm == 0 || stockForm == cylinderId)
     AppendRecords(m_pTemplate->GetCylinders(classId, materialId), 2, records);
 
-  m_records.clear();
+  // During a spreadsheet update the rows shown stay as they are and its new records follow them.
+  if (!m_importPending) m_records.clear();
   m_mainGrid.SetRowCount(m_mainGrid.GetFirstDataRow() - 1);
   m_mainGrid.LockUpdate(TRUE);
-  std::stable_sort(records.begin(), records.end(),
-                   [](const mteStockMaterialUIData& a, const mteStockMaterialUIData& b) { return a.IsLessByClass(b); });
-  m_records = std::move(records);
-  for (const mteStockMaterialUIData& record : m_records) {
+  if (!m_importPending) {
+    std::stable_sort(records.begin(), records.end(), [](const mteStockMaterialUIData& a,
+                                                        const mteStockMaterialUIData& b) { return a.IsLessByClass(b); });
+    m_records = std::move(records);
+  }
+  auto append = [this](const mteStockMaterialUIData& record) {
     const ROWCOL row = m_mainGrid.GetRowCount() + 1;
     m_mainGrid.InsertRows(row, 1);
     m_mainGrid.SetRowHeight(row, row, mvcScaleX(kRowHeight));
     FillRow(row, record);
     m_mainGrid.SetCellAttribute(row, 0, mteAttStockMaterialUIData, new mteStockMaterialUIUserAtt(record));
+  };
+  for (const mteStockMaterialUIData& record : m_records) append(record);
+  if (m_importPending) {
+    for (const mteStockMaterialUIData& record : m_newRecords) {
+      append(record);
+      m_records.push_back(record);
+    }
   }
   m_mainGrid.AppendEntryRow();
   UpdateAllRowsEditability();
@@ -424,10 +468,24 @@ int StockMaterialTab::IsMaterialUnused(ROWCOL row) {
   GetRowRecord(row, record);
   if (!record || !m_pTemplate) return 1;
   const int32_t id = record->id_material;
+  if (m_unusedMaterials)
+    if (auto known = m_unusedMaterials->find(id); known != m_unusedMaterials->end()) return known->second;
   const bool used = m_pTemplate->MaterialHasMillOperationCosts(id) || m_pTemplate->MaterialHasDrillOperationCosts(id) ||
                     m_pTemplate->MaterialHasTurnOperationCosts(id) || m_pTemplate->MaterialHasCutOperationCosts(id) ||
                     m_pTemplate->MaterialHasLibraryFeatureCosts(id);
+  if (m_unusedMaterials) (*m_unusedMaterials)[id] = used ? 0 : 1;
   return used ? 0 : 1;
+}
+
+void StockMaterialTab::UpdateAllRowsEditability() {
+  m_unusedMaterials.emplace();
+  try {
+    mteMachiningTab::UpdateAllRowsEditability();
+  } catch (...) {
+    m_unusedMaterials.reset();
+    throw;
+  }
+  m_unusedMaterials.reset();
 }
 
 void StockMaterialTab::UpdateRowEditability(ROWCOL row) {
@@ -510,8 +568,12 @@ void StockMaterialTab::ReportRowCheckFailure(int code, ROWCOL row) {
   const UINT message = RowCheckMessage(MaterialPageRow(mteMaterialPageKind::Stock), code);
   if (message == 0) return;
   mvcShowWarning(GetBridgeResourceHandle(), LoadText(message), this, false);
-  if (row == m_mainGrid.GetRowCount()) m_mainGrid.ResetEntryRow();
-  else RevertRow(row);
+  if (row == m_mainGrid.GetRowCount()) {
+    m_mainGrid.ClearFilledColumns();
+    m_mainGrid.ResetEntryRow();
+  } else {
+    RevertRow(row);
+  }
 }
 
 int StockMaterialTab::IsDuplicateBlock(const mteStockMaterialUIData& record) {
@@ -542,7 +604,9 @@ int StockMaterialTab::IsDuplicatePlate(const mteStockMaterialUIData& record) {
 void StockMaterialTab::RevertRow(ROWCOL row) {
   std::optional<mteStockMaterialUIData> record;
   GetRowRecord(row, record);
-  if (record) FillRow(row, *record);
+  if (!record) return;
+  FillRow(row, *record);
+  UpdateRowEditability(row);
 }
 
 void StockMaterialTab::PropagateValueChange(double newValue, double oldValue, ROWCOL editedRow) {

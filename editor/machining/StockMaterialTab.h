@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include "MachiningTemplateInterface.h"
@@ -13,12 +14,18 @@
 #include "grid/mteFilterBar.h"
 #include "materials/mteMachiningStockMaterialGrid.h"
 #include "materials/mteStockMaterialUIData.h"
+#include "mteMaterialListTransfer.h"
 #include "mteMaterialPageRows.h"
 #include "pages/mteMachiningTab.h"
 
+class CComboBox;
+
 namespace Weldment {
+class MaterialClassInterface;
 class MaterialInterface;
+class mteCellArrayClipboardData;
 class mteExportOrUpdateMaterialNewDlg;
+class mteGridCmb;
 }  // namespace Weldment
 
 namespace Weldment::Machining {
@@ -57,6 +64,8 @@ class StockMaterialTab : public mteMachiningTab {
   UINT GetDialogId() override { return kDialogId; }
   mteFiltersGrid* GetMainGrid() override { return &m_mainGrid; }
   void UpdateRowEditability(ROWCOL row) override;
+  // One pass over the rows asks the template about each material once, not once per row.
+  void UpdateAllRowsEditability() override;
   void ApplyFilters() override;
   void ScanRowAttributes() override;
   void RebuildFilterLists(int reset) override;
@@ -122,6 +131,107 @@ class StockMaterialTab : public mteMachiningTab {
   int TestPastedThicknesses(const std::vector<double>& values, const std::vector<ROWCOL>& selectedRows,
                             size_t selectedColumns);
 
+  // The row's stored record found again among the row records: the same material, stock type and
+  // thickness id; null for none.
+  const mteStockMaterialUIData* FindRowWithSameStockKey(const mteStockMaterialUIData& record) const;
+  // 3 when the template holds a plate of the record's material and thickness, else 0.
+  int PlateExistsInTemplate(const mteStockMaterialUIData& record);
+  // Whether the row's stock form is not the block.
+  bool IsNotFirstStockType(ROWCOL row);
+
+  // --- Row commit ---
+  // Writes the row to the template as one undo step (flag 1: the row states are refreshed too). A template
+  // error is shown once with the template and the row; the template stays as it was and a stored row
+  // shows its record again. Answers whether the row was written.
+  bool CommitRow(ROWCOL row, int refresh);
+  // The row as the cells show it: names from the chosen class and material, the user name, the stock form
+  // and a plate's thickness. Nothing is read without both objects.
+  void ReadRowRecord(ROWCOL row, mteStockMaterialUIData& record);
+  int32_t GetMaterialIdOfRecord(const mteStockMaterialUIData& record);
+  // Clears the code when a stored stock row of the row's own material (class and material of its
+  // database) and stock form carries another user name.
+  void CheckUserNameAgainstStock(ROWCOL row, int& code);
+  // The edited row is left: a complete entry row is written and a new entry row appended; a stored row
+  // is written.
+  void OnRowLeft(ROWCOL row);
+  bool RowHasChanges(ROWCOL row);
+  // Whether any cell of a stored row differs from its record (every cell of the entry row does).
+  bool GetChangedColumns(ROWCOL row);
+  // Other rows of the old material take the new record's material.
+  void RefreshRowsOfMaterial(const mteStockMaterialUIData& newRecord, const mteStockMaterialUIData& oldRecord,
+                             ROWCOL editedRow);
+  // Message 4312 (a user name the template already has) and the row put back; only while active.
+  void ReportInvalidRow(ROWCOL row);
+  bool RestoreClassCell(ROWCOL row);
+  bool RestoreMaterialCell(ROWCOL row);
+
+  // --- What a spreadsheet update hands the page ---
+  // The rows whose cost the update changes (each record with its grid row) and the records it adds.
+  void SetPendingImport(std::vector<mteStockMaterialUIData> updatedRecords, std::vector<ROWCOL> updatedRows,
+                        std::vector<mteStockMaterialUIData> newRecords);
+  // While set, a reload keeps the shown rows in their order and appends the update's new records.
+  void SetImportPending(bool pending) { m_importPending = pending; }
+  const std::vector<ROWCOL>& GetAddedRows() const { return m_addedRows; }
+  // Writes the update: the changed costs row by row, then the new records; a template failure while adding
+  // ends the adding with the template's one message.
+  void ApplyPendingChanges();
+  // Adds a record of the update to the template (its material found by class and name) as one undo step.
+  void AddImportedRecord(mteStockMaterialUIData& record);
+  // Paints the rows holding the update's records: cost updated, row added.
+  void MarkPendingRows();
+  void MarkUpdatedRows(std::vector<ROWCOL> rows);
+  void MarkNewRows(std::vector<ROWCOL> rows);
+
+  // --- Cell and row checks ---
+  // 0 for a complete row, else the first failing check's code (1 not ready, 2 no stock form, 3 plate, 4
+  // block, 5 cylinder already in the template, 7 no thickness, 11 no cost). Modes: 0 after a paste or
+  // commit step, 1 the entry row, 2 an edit checked even when the row is not ready, 3 a stored row.
+  int ValidateRow(ROWCOL row, int mode);
+  void OnCellValidate(ROWCOL row, ROWCOL column);
+  // Whether the pasted numbers may go into the selected thickness cells.
+  int CanPasteThicknesses(const mteCellArrayClipboardData& block, const std::vector<ROWCOL>& selectedRows,
+                          size_t selectedColumns);
+
+  // --- Combo cells ---
+  void OnClassListOpening(mteGridCmb* combo);
+  void OnMaterialListOpening(mteGridCmb* combo);
+  void OnStockTypeListOpening(mteGridCmb* combo);
+  void OnComboCommand(WPARAM wParam, LPARAM lParam);
+  void OnClassChosen(mteGridCmb* combo);
+  void OnMaterialChosen(mteGridCmb* combo);
+  void OnStockTypeChosen(mteGridCmb* combo);
+  void OnClassComboLeft(unsigned row, unsigned column);
+  void OnMaterialComboLeft(unsigned row, unsigned column);
+  void OnClassCellLeft(ROWCOL row, ROWCOL column);
+  void OnMaterialCellLeft(ROWCOL row, ROWCOL column);
+  int InsertClassItem(int index, const CString& text, MaterialClassInterface* pClass, CComboBox* combo);
+  static int InsertComboItem(int index, const CString& text, void* itemData, CComboBox* combo);
+  // A stored material the databases no longer know stays selectable in its own row.
+  bool AddMissingMaterialItem(const CString& classText, mteGridCmb* combo);
+
+  // --- Filter bar ---
+  void OnFilterChanged(int filterId);
+  void RefillClassFilter();
+
+  // --- Grid events ---
+  void OnCellEdited(ROWCOL row, ROWCOL column);
+  void OnTextPasteOffered(const mteCellArrayClipboardData& block);
+  void OnCsvPasteOffered(const mteCellArrayClipboardData& block);
+  void OnTextValuePasted(const mteCellArrayClipboardData& block);
+  void OnCsvValuePasted(const mteCellArrayClipboardData& block);
+  void OnRowPasted(ROWCOL row, int flag);
+  void OnBlockPasteStarting();
+  void OnBlockPasteEnded();
+  void OnRowRemoving(ROWCOL row, BOOL byUser);
+  void OnRowsRemoved();
+  void OnUndo();
+  void PresetEntryRowMaterial(const CString& text);
+
+  // --- Export/update panel ---
+  void SetListTransfer(mteMaterialListTransfer* transfer) { m_pTransfer = transfer; }
+  void OnExportClicked();
+  void OnUpdateClicked();
+
   mteMachiningStockMaterialGrid& GetGrid() { return m_mainGrid; }
   mteFilterBar& GetFilterBar() { return m_filterBar; }
   mteExportOrUpdateMaterialNewDlg* GetPanel() const { return m_pPanel.get(); }
@@ -132,8 +242,32 @@ class StockMaterialTab : public mteMachiningTab {
   void OnDestroy();
   void OnSize(UINT nType, int cx, int cy);
   void LayoutChildren(const CRect& panel);
-  void OnFilterChanged(int filterId);
   void Subscribe(bool on);
+  struct NoCaseLess {
+    bool operator()(const CString& a, const CString& b) const { return a.CompareNoCase(b) < 0; }
+  };
+  using ListedTexts = std::set<CString, NoCaseLess>;
+  static ListedTexts ListedTextsOf(CComboBox& combo);
+  // The materials of a class with stock, each text once.
+  void AppendMaterials(CComboBox& combo, int classId, ListedTexts& listed);
+  // Steps 1 to 10 of a commit: the row read and written to the template, no undo point.
+  bool WriteRow(ROWCOL row, mteStockMaterialUIData& oldRecord, mteStockMaterialUIData& newRecord, bool& hadOld);
+  // What follows a written row: row records, attributes, filters and the other rows.
+  void FinishCommit(ROWCOL row, const mteStockMaterialUIData& oldRecord, const mteStockMaterialUIData& newRecord,
+                    bool hadOld, int refresh);
+  // The rows of a pasted block, written together as one undo step; all or nothing.
+  void CommitPastedRows(const std::vector<ROWCOL>& rows);
+  double CellNumber(ROWCOL row, ROWCOL column) const;
+  // The user's number of a cell: the record's value while the cell still shows it.
+  double ChangedNumber(ROWCOL row, ROWCOL column, double loaded) const;
+  // Whether a cell text shows the value (the same 4-decimal form).
+  bool ShowsNumber(const CString& text, double value) const;
+  mteGridCmb* ComboOfColumn(ROWCOL column) const;
+  void DropPendingEdit(ROWCOL row, ROWCOL column);
+  bool IsStockTextOf(const CString& text, UINT textId) const;
+  // The bodies of OnCellValidate and OnCsvPasteOffered, which catch the template's failures around them.
+  void CheckCell(ROWCOL row, ROWCOL column);
+  void CheckCsvPaste(const mteCellArrayClipboardData& block);
   // The update button works only on the unfiltered table.
   void UpdatePanelButtons();
 
@@ -144,6 +278,19 @@ class StockMaterialTab : public mteMachiningTab {
   mteFilterBar m_filterBar;
   std::vector<mteStockMaterialUIData> m_records;
   bool m_subscribed = false;
+  mteMaterialListTransfer* m_pTransfer = nullptr;
+  std::vector<ROWCOL> m_updatedRows;
+  std::vector<ROWCOL> m_addedRows;
+  std::vector<mteStockMaterialUIData> m_updatedRecords;
+  std::vector<mteStockMaterialUIData> m_newRecords;
+  bool m_importPending = false;
+  // Material id to IsMaterialUnused while an editability pass runs.
+  std::optional<std::map<int32_t, int>> m_unusedMaterials;
+  // Rows of the block being pasted (none while no block is pasted).
+  std::optional<std::vector<ROWCOL>> m_pastedRows;
+  // Deletions of one user command: how many went through, and whether one failed.
+  int m_deletedRows = 0;
+  int m_deleteFailures = 0;
 
   DECLARE_MESSAGE_MAP()
 };

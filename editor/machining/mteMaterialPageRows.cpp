@@ -5,13 +5,24 @@
 #include <cmath>
 
 #include "grid/mteAttributeIds.h"
+#include "grid/mteNumberText.h"
 
 namespace Weldment {
 
 const mteMaterialPageRow& MaterialPageRow(mteMaterialPageKind kind) {
   static const std::vector<mteMaterialPageRow> table = {
-      {mteMaterialPageKind::Stock, "00000", {{1, 1, 0x10}, {2, 2, 0x08}, {4, 4, 0x04}}, false,
-       mteAttStockMaterialUIData, {{3, 4143}, {4, 4141}, {5, 4358}, {6, 4359}}},
+      {mteMaterialPageKind::Stock,
+       "00000",
+       {{1, 1, 0x10}, {2, 2, 0x08}, {4, 4, 0x04}},
+       false,
+       mteAttStockMaterialUIData,
+       {{3, 4143}, {4, 4141}, {5, 4358}, {6, 4359}},
+       {1, 2, 4},
+       {{3, 4103}, {5, 4102}, {6, 4109}},
+       {{5, 4084, 4106, true}, {6, 4099, 4105, false}},
+       {{3, 2, 2}, {5, 2, 2}, {6, 1, 3}},
+       {5, 6},
+       4},
   };
   for (const mteMaterialPageRow& row : table)
     if (row.kind == kind) return row;
@@ -53,6 +64,46 @@ UINT RowCheckMessage(const mteMaterialPageRow& page, int code) {
   for (const auto& [listed, message] : page.rowCheckMessages)
     if (listed == code) return message;
   return 0;
+}
+
+bool IsComboColumn(const mteMaterialPageRow& page, ROWCOL column) {
+  return std::find(page.comboColumns.begin(), page.comboColumns.end(), column) != page.comboColumns.end();
+}
+
+UINT ClearedCellMessage(const mteMaterialPageRow& page, ROWCOL column) {
+  for (const auto& [listed, message] : page.clearedCellMessages)
+    if (listed == column) return message;
+  return 0;
+}
+
+const mteMaterialPageNumber* NumberColumn(const mteMaterialPageRow& page, ROWCOL column) {
+  for (const mteMaterialPageNumber& number : page.numbers)
+    if (number.column == column) return &number;
+  return nullptr;
+}
+
+int RowCheckMode(const mteMaterialPageRow& page, ROWCOL column, bool entryRow) {
+  for (const mteMaterialPageRowCheck& check : page.rowChecks)
+    if (check.column == column) return entryRow ? check.entryMode : check.storedMode;
+  return -1;
+}
+
+bool IsCsvPasteColumn(const mteMaterialPageRow& page, ROWCOL column) {
+  return std::find(page.csvPasteColumns.begin(), page.csvPasteColumns.end(), column) != page.csvPasteColumns.end();
+}
+
+mteCellCheck CheckMaterialCellText(const mteMaterialPageRow& page, ROWCOL column, const CString& stored,
+                                   const CString& live, const CString& separator) {
+  if (IsComboColumn(page, column)) return {mteCellVerdict::ComboCell};
+  if (stored.IsEmpty() && live.IsEmpty()) return {mteCellVerdict::NothingTyped};
+  if (live.IsEmpty()) return {mteCellVerdict::Cleared, ClearedCellMessage(page, column)};
+  if (column == page.userNameColumn) return {mteCellVerdict::UserName};
+  const mteMaterialPageNumber* number = NumberColumn(page, column);
+  if (!number) return {mteCellVerdict::Text};
+  const mteNumberText text(live, separator);
+  if (!text.IsValidNumber()) return {mteCellVerdict::Refused, number->notANumber, number};
+  if (text.IsBelowResolution(4)) return {mteCellVerdict::Refused, number->belowResolution, number};
+  return {mteCellVerdict::Number, 0, number};
 }
 
 bool HasUniquePlateThicknesses(const std::vector<int32_t>& plateMaterials, const std::vector<mtePlateKey>& plates) {

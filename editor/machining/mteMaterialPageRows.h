@@ -24,6 +24,23 @@ struct mteMaterialPageFilter {
   int freeBit;  // set in the free-column mask while the filter shows no choice
 };
 
+// A number column the cell check reads, with the messages of a text that is no number and of a value below
+// the resolution of its 4 decimals; `colored` numbers are stored as editable coloured number cells, the
+// others as 4-decimal number cells.
+struct mteMaterialPageNumber {
+  ROWCOL column;
+  UINT notANumber;
+  UINT belowResolution;
+  bool colored;
+};
+
+// The row check run when a cell of the column was edited: its mode in the entry row and in a stored row.
+struct mteMaterialPageRowCheck {
+  ROWCOL column;
+  int entryMode;
+  int storedMode;
+};
+
 struct mteMaterialPageRow {
   mteMaterialPageKind kind;
   const char* maskText;  // the width of the masks; '0' each, the first character the highest bit
@@ -31,6 +48,13 @@ struct mteMaterialPageRow {
   bool presetsFirst;  // the grid hears of the presets before the free columns
   WORD recordAttribute;  // the row record on column 0
   std::vector<std::pair<int, UINT>> rowCheckMessages;  // row check code and the message it shows
+  std::vector<ROWCOL> comboColumns;  // a checked combo cell only marks its row changed
+  std::vector<std::pair<ROWCOL, UINT>> clearedCellMessages;  // the message of a cell the user emptied
+  std::vector<mteMaterialPageNumber> numbers;
+  std::vector<mteMaterialPageRowCheck> rowChecks;
+  std::vector<ROWCOL> csvPasteColumns;  // the columns a block of numbers may be pasted into
+  ROWCOL keyColumn;  // a stored row without it has no changes to compare
+  ROWCOL userNameColumn = 3;
 };
 
 // The table row of a page.
@@ -52,6 +76,34 @@ std::map<int, CString> PresetColumns(const mteMaterialPageRow& page, const mteFi
 
 // The message of a row check code on the page; 0 for a code the page does not list.
 UINT RowCheckMessage(const mteMaterialPageRow& page, int code);
+bool IsComboColumn(const mteMaterialPageRow& page, ROWCOL column);
+// The message of an emptied cell of the column; 0 when the column has none.
+UINT ClearedCellMessage(const mteMaterialPageRow& page, ROWCOL column);
+// The number check of the column; null for a column that holds no number.
+const mteMaterialPageNumber* NumberColumn(const mteMaterialPageRow& page, ROWCOL column);
+// The mode of the row check an edit of the column runs; -1 when the column runs none.
+int RowCheckMode(const mteMaterialPageRow& page, ROWCOL column, bool entryRow);
+bool IsCsvPasteColumn(const mteMaterialPageRow& page, ROWCOL column);
+
+// What a page does with the text typed into a main-grid cell, before anything is stored.
+enum class mteCellVerdict {
+  ComboCell,     // a combo column: the row is only marked changed
+  NothingTyped,  // empty before and after: the edit ends quietly
+  Cleared,       // a stored text emptied: refused with `message` (none for a column without one)
+  UserName,      // the user-name column: the page asks the template whether the name is taken
+  Refused,       // a number column with a bad text: refused with `message`
+  Number,        // a number column with a good number
+  Text,          // any other column
+};
+struct mteCellCheck {
+  mteCellVerdict verdict;
+  UINT message = 0;
+  const mteMaterialPageNumber* number = nullptr;
+};
+// The cell check of the page's table: `stored` is the cell's text before the edit, `live` the typed one
+// (both trimmed); numbers are read with the page's decimal separator and 4 decimals.
+mteCellCheck CheckMaterialCellText(const mteMaterialPageRow& page, ROWCOL column, const CString& stored,
+                                   const CString& live, const CString& separator);
 
 // A plate of the template as the thickness checks see it.
 struct mtePlateKey {

@@ -51,6 +51,8 @@ mteMaterialFamilyGrid::~mteMaterialFamilyGrid() {
   PasteValueRequestedCsv.Clear();
   PasteValueRequestedText.Clear();
   RowCommitRequested.Clear();
+  BlockPasteStarting.Clear();
+  BlockPasteEnded.Clear();
   RowRemoving.Clear();
   EntryRowAdded.Clear();
   GeneralComboChanged.Clear();
@@ -455,6 +457,7 @@ void mteMaterialFamilyGrid::PasteBlock(const mteCellArrayClipboardData& block) {
         RefusePaste(kTextNotANumber);
         return;
       }
+  BlockPasteStarting();
   for (int i = 0; i < height; ++i) {
     const ROWCOL row = rows[i];
     for (int j = 0; j < width; ++j) {
@@ -472,6 +475,7 @@ void mteMaterialFamilyGrid::PasteBlock(const mteCellArrayClipboardData& block) {
       }
     }
   }
+  BlockPasteEnded();
 }
 
 void mteMaterialFamilyGrid::PasteValue(const mteCellArrayClipboardData& block, mteClipboardFormatsEnum format) {

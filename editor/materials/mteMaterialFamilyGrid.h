@@ -67,6 +67,9 @@ class mteMaterialFamilyGrid : public mteFiltersGrid {
   BlockEvent PasteValueRequestedText;
   // A pasted cell of a data row was written (row, 0).
   costingDelegateDefine::delegate<void(ROWCOL, int)> RowCommitRequested;
+  // Around the cells of one pasted block, so that a page can store the block as one step.
+  costingDelegateDefine::delegate<void()> BlockPasteStarting;
+  costingDelegateDefine::delegate<void()> BlockPasteEnded;
   // A row with a record is about to go: flag 1 for the user's removal, 0 while the row count is reset.
   costingDelegateDefine::delegate<void(ROWCOL, BOOL)> RowRemoving;
   costingDelegateDefine::delegate<void()> EntryRowAdded;

@@ -1,6 +1,8 @@
 // The material combo cells: placeholder clearing, the dependent opening rule and the class entry text.
 #include "mteMaterialGridCmbs.h"
 
+#include <algorithm>
+
 #include "grid/CGXFont.h"
 #include "grid/CGXGridCore.h"
 #include "grid/CGXStyle.h"
@@ -141,22 +143,22 @@ void mteMaterialUserNameGridCmb::OnSysKeyDown(UINT, UINT, UINT) { Default(); }
 
 // --- class entry text --------------------------------------------------------------------------------
 
+// The brackets go from the pattern only: a name keeps every character, "<" and ">" included.
 CString mteGeneralMaterialUIData::GetDisplayText() const {
   if (!m_hResources) return CString();
-  CString text = mvuLoadString(m_hResources, kMaterialClassDisplayTextId);
-  const int first = text.Find(u'<');
-  if (first < 0 || first + 1 >= text.GetLength()) return CString();
-  int p = first + 1;
-  text.Delete(p);
-  text.Insert(p, m_databaseName.GetString());
-  const int second = text.Find(u'<', p + m_databaseName.GetLength());
-  if (second < 0 || second + 1 >= text.GetLength()) return CString();
-  p = second + 1;
-  text.Delete(p);
-  text.Insert(p, m_className.GetString());
-  text.Remove(u'<');
-  text.Remove(u'>');
-  return text;
+  const CString pattern = mvuLoadString(m_hResources, kMaterialClassDisplayTextId);
+  const int length = pattern.GetLength();
+  const int first = pattern.Find(u'<');
+  if (first < 0 || first + 1 >= length) return CString();
+  const int second = pattern.Find(u'<', first + 2);
+  if (second < 0 || second + 1 >= length) return CString();
+  auto plain = [&pattern](int from, int to) {
+    CString piece = pattern.Mid(from, std::max(0, to - from));
+    piece.Remove(u'<');
+    piece.Remove(u'>');
+    return piece;
+  };
+  return plain(0, first) + m_databaseName + plain(first + 2, second) + m_className + plain(second + 2, length);
 }
 
 }  // namespace Weldment

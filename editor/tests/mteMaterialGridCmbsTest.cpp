@@ -209,15 +209,19 @@ TEST(mteGeneralMaterialUIData, GetDisplayText) {
   const struct {
     const char* scenario;
     HINSTANCE module;
+    const char16_t* database;
+    const char16_t* className;
     const char16_t* expected;
   } cases[] = {
-      {"no module", nullptr, u""},
-      {"fewer than two placeholders", onePlaceholder, u""},
-      {"both placeholders filled, brackets gone", Texts(), u"Shop metals: Bronze"},
+      {"no module", nullptr, u"Shop metals", u"Bronze", u""},
+      {"fewer than two placeholders", onePlaceholder, u"Shop metals", u"Bronze", u""},
+      {"both placeholders filled, brackets gone", Texts(), u"Shop metals", u"Bronze", u"Shop metals: Bronze"},
+      {"names keep their own brackets", Texts(), u"Shop <A>", u"a<b>c", u"Shop <A>: a<b>c"},
+      {"a name that starts with a bracket", Texts(), u"<x", u"<", u"<x: <"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.scenario);
-    EXPECT_EQ(mteGeneralMaterialUIData(u"Shop metals", u"Bronze", c.module).GetDisplayText(), CString(c.expected));
+    EXPECT_EQ(mteGeneralMaterialUIData(c.database, c.className, c.module).GetDisplayText(), CString(c.expected));
   }
 }
 

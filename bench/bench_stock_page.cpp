@@ -1,0 +1,379 @@
+// The stock material page against its limits, measured in the same run, with material databases of 1,000
+// materials behind it:
+// - showing the page of a machining template with 5,000 stock rows (1,000 materials, each with a block,
+//   three plates and a cylinder): the rows read, the filter lists, each row's material looked up, and the
+//   editability pass with its five cost-use queries per row; next to the bare SELECTs of the same rows on a
+//   raw SQLite connection to the same file;
+// - committing one changed cost of a block row on that page; next to the bare UPDATE of that cost, prepared
+//   once on a raw connection to a copy of the file.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "MaterialManagerInterface.h"
+#include "StockMaterialTab.h"
+#include "controls/mteEditorServices.h"
+#include "grid/GridDefs.h"
+#include "machining/MachiningTemplate.h"
+#include "sqlite/SQLiteEntryPoints.h"
+#include "ui/mfc/CDialog.h"
+#include "ui/res/DialogLayout.h"
+#include "ui/res/Resources.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
+
+constexpr int kMaterials = 1000;
+constexpr int kMaterialsPerClass = 20;
+constexpr int kRowsPerMaterial = 5;  // a block, three plates, a cylinder
+constexpr int kRows = kMaterials * kRowsPerMaterial;
+
+// The page's rows: every stock row of each form with its material's names.
+constexpr const char* kNames =
+    "Material.id, General.id, Specific.id, Material.name, Specific.name, Specific.mv_id, Specific.density, "
+    "General.name, MaterialDb.name, StockType.id, StockType.stock_type";
+constexpr const char* kJoins =
+    "JOIN Material ON Material.id = S.id_material JOIN Specific ON Specific.id = Material.specific_id JOIN General "
+    "ON General.id = Specific.general_id JOIN MaterialDb ON MaterialDb.id = General.material_db_id JOIN StockType "
+    "ON StockType.id = S.id_stock_type";
+std::string BareSelect(const std::string& table, bool plate) {
+  return std::string("SELECT ") + kNames + ", S.cost" + (plate ? ", Thickness.id, Thickness.value" : "") + " FROM " +
+         table + " AS S " + kJoins + (plate ? " JOIN Thickness ON Thickness.id = S.id_thickness" : "") + ";";
+}
+constexpr const char* kBareUpdate =
+    "UPDATE Block SET id_material = ?1, id_stock_type = ?2, cost = ?3 WHERE id_material = ?1 AND id_stock_type = ?2;";
+
+// --- Material databases of 1,000 materials ---
+
+class BenchDb : public Weldment::MaterialDBInterface {
+ public:
+  int32_t GetKind() const override { return Weldment::CustomMaterialDb; }
+  std::vector<Weldment::MaterialClassInterface*>& GetClasses() override { return classes; }
+  bool LookupMaterial(const CString&, Weldment::MaterialInterface*&) const override { return false; }
+  bool FindMaterial(const CString&, Weldment::MaterialInterface*&) const override { return false; }
+  bool FindMaterialById(const CString&, Weldment::MaterialInterface*&) const override { return false; }
+  Weldment::MaterialInterface* FindMaterialInClass(const CString&, const CString&) const override { return nullptr; }
+  Weldment::MaterialClassInterface* FindClass(const CString&) const override { return nullptr; }
+  CString GetMaterialName(const CString& name) const override { return name; }
+  int32_t GetKindValue() const override { return Weldment::CustomMaterialDb; }
+  CString GetFilePath() const override { return u"Bench.mrvmat"; }
+  CString GetLocalFilePath() const override { return GetFilePath(); }
+  CString GetFileTitleLower() const override { return u"Bench"; }
+  void Clear() override {}
+  std::vector<Weldment::MaterialClassInterface*> classes;
+};
+
+class BenchMaterial : public Weldment::MaterialInterface {
+ public:
+  BenchMaterial(const CString& name, Weldment::MaterialClassInterface* owner, BenchDb* db)
+      : m_name(name), m_class(owner), m_db(db) {}
+  CString GetName() const override { return m_name; }
+  void SetName(const CString& name) override { m_name = name; }
+  void SetId(const CString&) override {}
+  CString GetId() const override { return u"0"; }
+  void SetEnvData(int32_t) override {}
+  int32_t GetEnvData() const override { return 0; }
+  void SetProperty(const CString&, const Weldment::MaterialProperty&) override {}
+  bool GetProperty(const CString&, Weldment::MaterialProperty&) const override { return false; }
+  bool GetDensity(double&) const override { return false; }
+  bool GetThermalConductivity(double&) const override { return false; }
+  bool GetSpecificHeat(double&) const override { return false; }
+  void SetKind(int32_t) override {}
+  int32_t GetKind() const override { return Weldment::CustomMaterialDb; }
+  void GetDatabaseTitle(CString& title) const override { title = m_db->GetFileTitleLower(); }
+  CString GetDatabasePath() const override { return m_db->GetFilePath(); }
+  CString GetClassName() const override { return m_class->GetName(); }
+  Weldment::MaterialDBInterface* GetDatabase() const override { return m_db; }
+  Weldment::MaterialClassInterface* GetClass() const override { return m_class; }
+  void SetLocalName(const CString&) override {}
+  CString GetLocalName() const override { return m_name; }
+  void SetLocalClassName(const CString&) override {}
+  CString GetLocalClassName() const override { return m_class->GetName(); }
+
+ private:
+  CString m_name;
+  Weldment::MaterialClassInterface* m_class;
+  BenchDb* m_db;
+};
+
+class BenchClass : public Weldment::MaterialClassInterface {
+ public:
+  BenchClass(const CString& name, BenchDb* db) : m_name(name), m_db(db) {}
+  CString GetName() const override { return m_name; }
+  void SetName(const CString& name) override { m_name = name; }
+  std::vector<Weldment::MaterialInterface*>& GetMaterials() override { return materials; }
+  Weldment::MaterialInterface* FindMaterial(const CString& name) const override {
+    for (Weldment::MaterialInterface* m : materials)
+      if (m->GetName().CompareNoCase(name) == 0) return m;
+    return nullptr;
+  }
+  Weldment::MaterialDBInterface* GetDatabase() const override { return m_db; }
+  CString GetDisplayName() const override { return m_name; }
+  std::vector<Weldment::MaterialInterface*> materials;
+
+ private:
+  CString m_name;
+  BenchDb* m_db;
+};
+
+// Look-ups by name through hash maps, as a loaded manager answers them.
+class BenchManager : public Weldment::MaterialManagerInterface {
+ public:
+  BenchManager() {
+    for (int c = 0; c < kMaterials / kMaterialsPerClass; ++c) {
+      classes.push_back(std::make_unique<BenchClass>(ClassName(c), &db));
+      db.classes.push_back(classes.back().get());
+      byClass[ClassName(c).ToUtf8()] = classes.back().get();
+    }
+    for (int i = 0; i < kMaterials; ++i) {
+      BenchClass* owner = classes[static_cast<size_t>(i / kMaterialsPerClass)].get();
+      materials.push_back(std::make_unique<BenchMaterial>(MaterialName(i), owner, &db));
+      owner->materials.push_back(materials.back().get());
+      byName[MaterialName(i).ToUtf8()] = materials.back().get();
+    }
+  }
+  static CString ClassName(int c) { return CString::FromUtf8("Class " + std::to_string(c)); }
+  static CString MaterialName(int i) { return CString::FromUtf8("Material " + std::to_string(i)); }
+
+  Weldment::MaterialInterface* FindMaterialByReference(const CString&, const CString& name, const CString&) override {
+    return FindMaterialByName(name);
+  }
+  Weldment::MaterialInterface* FindMaterialByName(const CString& name) override {
+    auto it = byName.find(name.ToUtf8());
+    return it == byName.end() ? nullptr : it->second;
+  }
+  Weldment::MaterialClassInterface* FindClass(const CString& name) override {
+    auto it = byClass.find(name.ToUtf8());
+    return it == byClass.end() ? nullptr : it->second;
+  }
+  void ListAllClasses(std::vector<Weldment::MaterialClassInterface*>& out) override { out = db.classes; }
+  void LoadDatabases(const CString&, const CString&, const std::vector<CString>&, bool) override {}
+  void RemoveCustomDatabases(const std::vector<CString>&) override {}
+  void ReloadCustomDatabases(const std::vector<CString>&) override {}
+  void SetFavorites(std::vector<CString>&, std::vector<CString>&, std::vector<CString>&, std::vector<CString>&) override {}
+  Weldment::MaterialInterface* FindInDatabaseList(const CString&, Weldment::MaterialDBInterface*) override { return nullptr; }
+  Weldment::MaterialInterface* FindMaterial(const CString&, const CString&) override { return nullptr; }
+  std::vector<Weldment::MaterialInterface*>& LoadFavorites() override { return none; }
+  std::vector<Weldment::MaterialInterface*>& GetFavorites() override { return none; }
+  Weldment::MaterialInterface* FindFavorite(const CString&) override { return nullptr; }
+  Weldment::MaterialInterface* FindCustomMaterial(const CString&, const CString&) override { return nullptr; }
+  Weldment::MaterialInterface* FindInCustomDatabase(const CString&, Weldment::MaterialDBInterface*) override {
+    return nullptr;
+  }
+  Weldment::MaterialInterface* FindInCustomDatabases(const CString&) override { return nullptr; }
+  void GetCustomMaterialName(const CString&, const CString&, CString&) override {}
+  void GetHostMaterialText(const CString&, CString&) override {}
+  bool ResolveMaterialNames(CString&, CString&) override { return false; }
+  bool ResolveLocalMaterialNames(CString&, CString&) override { return false; }
+  void ResolveMaterialById(const CString&, CString&, CString&, CString&) override {}
+  void ListVisibleHostClasses(std::vector<Weldment::MaterialClassInterface*>&) override {}
+  void ListVisibleDinClasses(std::vector<Weldment::MaterialClassInterface*>&) override {}
+  void ListVisibleCustomClasses(std::vector<Weldment::MaterialClassInterface*>&) override {}
+  void ListCustomMaterials(std::vector<Weldment::MaterialInterface*>&) override {}
+  void ListHostClasses(std::vector<CString>&) override {}
+  void ListDinClasses(std::vector<CString>&) override {}
+  void AddMaterialEntry(const Weldment::MaterialEntry&) override {}
+  void ClearMaterialEntries() override {}
+  CString* GetMaterialDisplayName(CString&) override { return nullptr; }
+  CString* GetClassDisplayName(CString&) override { return nullptr; }
+
+  BenchDb db;
+  std::vector<std::unique_ptr<BenchClass>> classes;
+  std::vector<std::unique_ptr<BenchMaterial>> materials;
+  std::unordered_map<std::string, Weldment::MaterialClassInterface*> byClass;
+  std::unordered_map<std::string, Weldment::MaterialInterface*> byName;
+  std::vector<Weldment::MaterialInterface*> none;
+};
+
+// The template file, written once per run.
+const std::string& TemplateFile() {
+  static const std::string file = [] {
+    MvcSQLite::BindSQLiteEntryPoints(&MvcSQLite::LinkedSQLiteSymbol);
+    const std::string path =
+        (std::filesystem::temp_directory_path() / ("bench_stock_page_" + std::to_string(getpid()) + ".mrvctm")).string();
+    std::filesystem::remove(path);
+    Weldment::MachiningTemplate t(nullptr);
+    Weldment::MachiningTemplateInterface& store = t;
+    for (int i = 0; i < kMaterials; ++i) {
+      Weldment::mvmBlockFullInfo block;
+      block.material_db_name = u"Bench";
+      block.general_name = BenchManager::ClassName(i / kMaterialsPerClass);
+      block.specific_name = BenchManager::MaterialName(i);
+      block.name = block.specific_name;
+      block.stock_type_id = store.GetStockTypeId(1);
+      block.stock_type = 1;
+      block.cost = 1.0 + i;
+      store.AddBlock(block);
+      for (int k = 1; k <= 3; ++k) {
+        Weldment::mvmPlateFullInfo plate;
+        static_cast<Weldment::mvmMaterialFullInfo&>(plate) = block;
+        plate.stock_type_id = store.GetStockTypeId(2);
+        plate.stock_type = 2;
+        plate.thickness = k;
+        plate.cost = 2.0 + i;
+        store.AddPlate(plate);
+      }
+      Weldment::mvmCylinderFullInfo cylinder;
+      static_cast<Weldment::mvmMaterialFullInfo&>(cylinder) = block;
+      cylinder.stock_type_id = store.GetStockTypeId(3);
+      cylinder.stock_type = 3;
+      cylinder.cost = 3.0 + i;
+      store.AddCylinder(cylinder);
+    }
+    store.SaveAs(CString::FromUtf8(path), false, true);
+    return path;
+  }();
+  return file;
+}
+
+// The editor's English texts: the stock forms the page shows and reads back.
+HINSTANCE EditorTexts() {
+  static HINSTANCE module = mrv::res::LoadResourceModule(
+      CString::FromUtf8(std::string(MRV_BENCH_SOURCE_DIR) + "/resources/lang/english/RatebookEditorResU.mrvres"));
+  return module;
+}
+
+struct PageOnTemplate {
+  explicit PageOnTemplate(const std::string& file)
+      : manager(std::make_shared<BenchManager>()),
+        t(nullptr, CString::FromUtf8(file), 1),
+        page(nullptr, u"Stock", nullptr, EditorTexts(), nullptr) {
+    Weldment::SetEditorServices({nullptr, manager, nullptr, nullptr});
+    GXInit();
+    mrv::res::DialogLayout layout;
+    layout.style = WS_POPUP | WS_VISIBLE;
+    layout.cx = 700;
+    layout.cy = 500;
+    host.CreateIndirect(layout);
+    page.Create(Weldment::Machining::StockMaterialTab::kDialogId, &host);
+    page.MoveWindow(0, 0, 1000, 600);
+    page.ShowWindow(SW_HIDE);
+    page.SetTemplate(&t);
+    Weldment::MachiningTemplateInterface& store = t;
+    if (auto info = store.GetTemplateInfo()) page.ApplyGeneralSettings(*info);
+  }
+  ~PageOnTemplate() {
+    host.DestroyWindow();
+    Weldment::SetEditorServices({});
+  }
+  std::shared_ptr<BenchManager> manager;
+  Weldment::MachiningTemplate t;
+  CDialog host;
+  Weldment::Machining::StockMaterialTab page;
+};
+
+size_t SelectAll(sqlite3* raw) {
+  size_t rows = 0;
+  double sum = 0;
+  for (const auto& [table, plate] : {std::pair{"Block", false}, std::pair{"Plate", true}, std::pair{"Cylinder", false}}) {
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(raw, BareSelect(table, plate).c_str(), -1, &s, nullptr);
+    while (sqlite3_step(s) == SQLITE_ROW) {
+      ++rows;
+      const int columns = sqlite3_column_count(s);
+      for (int c = 0; c < columns; ++c)
+        sum += sqlite3_column_type(s, c) == SQLITE_TEXT ? sqlite3_column_bytes16(s, c) : sqlite3_column_double(s, c);
+    }
+    sqlite3_finalize(s);
+  }
+  benchmark::DoNotOptimize(sum);
+  return rows;
+}
+
+void BM_StockPageShow(benchmark::State& state) {
+  const std::string& file = TemplateFile();
+  PageOnTemplate p(file);
+  sqlite3* raw = nullptr;
+  sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
+  double pageSeconds = 0, baseSeconds = 0;
+  size_t shown = 0, selected = 0;
+  for (auto _ : state) {
+    auto start = Clock::now();
+    selected = SelectAll(raw);
+    baseSeconds += Seconds(start);
+
+    start = Clock::now();
+    p.page.ShowWindow(SW_SHOW);
+    pageSeconds += Seconds(start);
+    shown = p.page.GetGrid().GetRowCount();
+    p.page.ShowWindow(SW_HIDE);
+  }
+  sqlite3_close(raw);
+  if (shown != kRows + 1 || selected != kRows) state.SkipWithError("the page does not show every row");
+  state.counters["rows"] = static_cast<double>(shown - 1);
+  state.counters["show_ms"] = 1000 * pageSeconds / static_cast<double>(state.iterations());
+  state.counters["select_ms"] = 1000 * baseSeconds / static_cast<double>(state.iterations());
+  state.counters["ratio_to_bare_select"] = pageSeconds / baseSeconds;
+}
+
+void BM_StockRowCommit(benchmark::State& state) {
+  const std::string& file = TemplateFile();
+  // The page works on the template; the baseline on a copy of the same file.
+  const std::string copy = file + ".raw";
+  std::filesystem::copy_file(file, copy, std::filesystem::copy_options::overwrite_existing);
+  PageOnTemplate p(file);
+  p.page.ShowWindow(SW_SHOW);
+  auto& grid = p.page.GetGrid();
+  std::optional<Weldment::mteStockMaterialUIData> record;
+  p.page.GetRowRecord(1, record);
+  if (!record || record->stockKind != Weldment::Machining::StockMaterialTab::kBlock) {
+    state.SkipWithError("the first row is not a block");
+    return;
+  }
+  sqlite3* raw = nullptr;
+  sqlite3_open_v2(copy.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+  sqlite3_exec(raw, "BEGIN;", nullptr, nullptr, nullptr);
+  sqlite3_stmt* update = nullptr;
+  sqlite3_prepare_v2(raw, kBareUpdate, -1, &update, nullptr);
+  double pageSeconds = 0, baseSeconds = 0;
+  int i = 0;
+  bool stored = true;
+  for (auto _ : state) {
+    ++i;
+    const double cost = 100.0 + i;
+    auto start = Clock::now();
+    sqlite3_reset(update);
+    sqlite3_bind_int(update, 1, record->id_material);
+    sqlite3_bind_int(update, 2, record->stockTypeId);
+    sqlite3_bind_double(update, 3, cost);
+    sqlite3_step(update);
+    baseSeconds += Seconds(start);
+
+    state.PauseTiming();
+    grid.SetValueRange(CGXRange(1, 6), CString::FromUtf8(std::to_string(100 + i) + ".0000"));
+    state.ResumeTiming();
+    start = Clock::now();
+    stored = p.page.CommitRow(1, 1) && stored;
+    pageSeconds += Seconds(start);
+  }
+  sqlite3_exec(raw, "ROLLBACK;", nullptr, nullptr, nullptr);
+  sqlite3_finalize(update);
+  sqlite3_close(raw);
+  std::filesystem::remove(copy);
+  if (!stored) state.SkipWithError("a commit was not stored");
+  state.counters["commit_ms"] = 1000 * pageSeconds / static_cast<double>(state.iterations());
+  state.counters["update_ms"] = 1000 * baseSeconds / static_cast<double>(state.iterations());
+  state.counters["ratio_to_bare_update"] = pageSeconds / baseSeconds;
+}
+
+}  // namespace
+
+BENCHMARK(BM_StockPageShow)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_StockRowCommit)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  std::filesystem::remove(TemplateFile());
+  return 0;
+}
