@@ -605,7 +605,9 @@ TEST_F(SetupGroupsByName, NewGroupsAndMovesByTheUser) {
   EXPECT_EQ(some->GetName(), CString(u"Setup 2"));
 
   GroupSetup cut(SetupKind::CutPathSetup, 5);
-  body->AddFeatureToSetupGroup(u"setup 1", &cut, true);
+  body->AddFeatureToSetupGroup(u"setup 1", &cut, true);  // the tree names a group exactly
+  EXPECT_EQ(body->GetSetupGroupNameOf(&cut), CString());
+  body->AddFeatureToSetupGroup(u"Setup 1", &cut, true);
   EXPECT_EQ(body->GetSetupGroupNameOf(&cut), CString(u"Setup 1"));
   std::list<CString> choices;
   body->GetSetupGroupChoices(&cut, choices, false, false);

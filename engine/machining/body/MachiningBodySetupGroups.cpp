@@ -17,7 +17,7 @@
 #include "MachiningTemplateInterface.h"
 #include "MachiningTexts.h"
 #include "TemplateErrorException.h"
-#include "mvcMachineInfo.h"
+#include "mvmMachineInfo.h"
 #include "mvmCustomSetupGroup.h"
 #include "mvmHoleFeature.h"
 #include "mvmMillingFeature.h"
@@ -106,8 +106,16 @@ mvmSetupGroup* MachiningBody::AddSetupGroup(int32_t setupId, mvuVec3d direction,
   return group;
 }
 
+// The tree and the pane name a group exactly as it is shown.
 void MachiningBody::AddFeatureToSetupGroup(const CString& group, mvcSetupCostInterface* setup, bool flag) {
-  AddToSetupGroupByName(group, setup, flag);
+  if (!setup) return;
+  auto automatic = SetupGroupsFindNamed(setupGroups, group);
+  if (automatic != setupGroups.end()) {
+    (*automatic)->AddSetup(setup, flag);
+    return;
+  }
+  auto custom = SetupGroupsFindNamed(customSetupGroups2, group);
+  if (custom != customSetupGroups2.end()) (*custom)->AddSetup(setup, flag);
 }
 
 void MachiningBody::AddSetupToGroupByName(mvcSetupCostInterface* setup, const CString& groupName, bool flag) {
