@@ -480,34 +480,43 @@ TEST_F(RebuildSetupGroups, MergeRules) {
     mvuVec3d dirS, dirF;
     bool freeS, freeF;
     bool partnerAutomatic;
-    bool merged;
+    bool userInS, userInF;  // a setup the user put in by name
+    const char* left;       // the groups left: "s", "f" or both
   };
   const Case cases[] = {
-      {"same machine and direction", 5, 5, kUp, kUp, false, false, true, true},
-      {"opposite, neither reversible", 5, 5, kUp, kDown, false, false, true, false},
-      {"opposite, the first reversible", 5, 5, kUp, kDown, true, false, true, true},
-      {"opposite, the second reversible", 5, 5, kUp, kDown, false, true, true, true},
-      {"two machines", 5, 7, kUp, kUp, false, false, true, false},
-      {"partner made by the user", 5, 5, kUp, kUp, false, false, false, false},
+      {"same machine and direction", 5, 5, kUp, kUp, false, false, true, false, false, "f"},
+      {"opposite, neither reversible", 5, 5, kUp, kDown, false, false, true, false, false, "sf"},
+      {"opposite, the first reversible", 5, 5, kUp, kDown, true, false, true, false, false, "f"},
+      {"opposite, the second reversible", 5, 5, kUp, kDown, false, true, true, false, false, "f"},
+      {"two machines", 5, 7, kUp, kUp, false, false, true, false, false, "sf"},
+      {"partner made by the user", 5, 5, kUp, kUp, false, false, false, false, false, "sf"},
+      {"the user's setup in the later group", 5, 5, kUp, kUp, false, false, true, false, true, "f"},
+      {"the user's setup in the first group: it takes the later in", 5, 5, kUp, kUp, false, false, true, true, false,
+       "s"},
+      {"the user's setups in both", 5, 5, kUp, kUp, false, false, true, true, true, "sf"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     body = std::make_unique<GroupBody>();
     DestroyedGroups() = 0;
-    // Two-sided setups keep the groups' directions as made.
+    // Two-sided setups keep the groups' directions as made; the user's are on another machine.
     GroupSetup a(SetupKind::MillSetup, c.machineS, c.dirS, true), b(SetupKind::MillSetup, c.machineF, c.dirF, true);
+    GroupSetup userS(SetupKind::MillSetup, 9), userF(SetupKind::MillSetup, 9);
     CountedGroup* s = body->AddCounted(c.machineS, c.dirS, true, c.freeS);
     CountedGroup* f = body->AddCounted(c.machineF, c.dirF, c.partnerAutomatic, c.freeF);
     s->AddSetup(&a, false);
     f->AddSetup(&b, false);
+    if (c.userInS) s->AddSetup(&userS, true);
+    if (c.userInF) f->AddSetup(&userF, true);
     body->RebuildSetupGroups();
-    if (c.merged) {
-      EXPECT_EQ(body->setupGroups, Weldment::SetupGroupList{f});
-      EXPECT_EQ(f->GetSetups(), (std::list<mvcSetupCostInterface*>{&b, &a}));
-      EXPECT_EQ(DestroyedGroups(), 1);
-    } else {
-      EXPECT_EQ(body->setupGroups, (Weldment::SetupGroupList{s, f}));
-      EXPECT_EQ(DestroyedGroups(), 0);
+    const std::string left = c.left;
+    Weldment::SetupGroupList expected;
+    if (left.find('s') != std::string::npos) expected.push_back(s);
+    if (left.find('f') != std::string::npos) expected.push_back(f);
+    ASSERT_EQ(body->setupGroups, expected);
+    EXPECT_EQ(DestroyedGroups(), expected.size() == 1 ? 1 : 0);
+    if (expected.size() == 1) {
+      for (GroupSetup* setup : {&a, &b}) EXPECT_TRUE(expected.front()->Contains(setup));
     }
     body.reset();
   }

@@ -533,33 +533,48 @@ void MachiningBody::RebuildSetupGroups() {
     }
   }
 
-  // 4. A group moves into a later automatic group of its machine and direction.
+  // 4. Merge. What the user put into a group by name keeps it apart: a group without such setups moves
+  // into a later automatic group of its machine and direction, or takes in such a group.
+  const auto hasUserSetups = [](const mvmSetupGroup* group) {
+    std::list<mvcSetupCostInterface*> named;
+    group->CollectSetups(named, 1);
+    return !named.empty();
+  };
+  const auto moveRuleSetups = [](mvmSetupGroup* from, mvmSetupGroup* to) {
+    std::list<mvcSetupCostInterface*> setups;
+    from->CollectSetups(setups, -1);
+    for (mvcSetupCostInterface* setup : setups) to->AddSetup(setup, false);
+    from->ClearMembers();
+  };
   for (auto s = setupGroups.begin(); s != setupGroups.end();) {
     mvmSetupGroup* source = *s;
     const bool fixedInPlace =
         source->IsMultiMachine() && source->IsTurning() && source->IsCutGroup() && !source->IsAutomatic();
-    bool merged = false;
+    bool sourceGone = false;
     if (!fixedInPlace && !source->IsMultiMachine()) {
-      for (auto f = std::next(s); f != setupGroups.end(); ++f) {
+      for (auto f = std::next(s); f != setupGroups.end();) {
         mvmSetupGroup* partner = *f;
-        if (partner->IsTurning() || partner->IsCutGroup() || !partner->IsAutomatic()) continue;
-        if (partner->GetMachineId() != source->GetMachineId()) continue;
         const bool agree = source->IsDirectionFree() || partner->IsDirectionFree()
                                ? source->GetDirection().IsParallel(partner->GetDirection())
                                : source->GetDirection() == partner->GetDirection();
-        if (!agree) continue;
-        std::list<mvcSetupCostInterface*> ruleMembers, namedMembers;
-        source->CollectSetups(ruleMembers, -1);
-        source->CollectSetups(namedMembers, 1);
-        for (mvcSetupCostInterface* setup : ruleMembers) partner->AddSetup(setup, false);
-        for (mvcSetupCostInterface* setup : namedMembers) partner->AddSetup(setup, true);
-        merged = true;
-        break;
+        const bool isPartner = !partner->IsTurning() && !partner->IsCutGroup() && partner->IsAutomatic() &&
+                               partner->GetMachineId() == source->GetMachineId() && agree;
+        if (isPartner && !hasUserSetups(source)) {
+          moveRuleSetups(source, partner);
+          sourceGone = true;
+          break;
+        }
+        if (isPartner && !hasUserSetups(partner)) {
+          moveRuleSetups(partner, source);
+          f = setupGroups.erase(f);
+          Free(partner);
+          continue;
+        }
+        ++f;
       }
     }
-    if (merged) {
+    if (sourceGone) {
       s = setupGroups.erase(s);
-      source->ClearMembers();
       Free(source);
     } else {
       ++s;
