@@ -12,15 +12,20 @@
 #include <gtest/gtest.h>
 
 #include "FakeMachiningBody.h"
+#include "HostModelTestFixture.h"
 #include "MachiningBody.h"
 #include "MachiningFeatureFactories.h"
 #include "mvcSetupCostInterface.h"
 #include "mvmCustomSetupGroup.h"
+#include "mvmGeometricWrapper.h"
 #include "mvmHoleFeature.h"
 #include "mvmMachineInfo.h"
+#include "mvmPatternedHole.h"
 #include "mvmSetupCostFactories.h"
 #include "mvmSetupGroup.h"
 #include "mvuPersistentID.h"
+
+#include "host/TestModelBuilder.h"
 
 namespace machining_body_setup_groups_test {
 
@@ -161,6 +166,8 @@ class GroupBody : public Weldment::MachiningBody {
   using Weldment::MachiningBody::cutPathHoles;
   using Weldment::MachiningBody::cutPathMillings;
   using Weldment::MachiningBody::cutPaths;
+  using Weldment::MachiningBody::holes;
+  using Weldment::MachiningBody::patternedHoles;
   using Weldment::MachiningBody::libraryFeatures;
   using Weldment::MachiningBody::localSetupCosts;
   using Weldment::MachiningBody::machiningTemplate;
@@ -749,6 +756,61 @@ TEST_F(CutPathMaps, ARenameMovesBothMapsEntriesAndTellsTheFeatures) {
   EXPECT_EQ(hole.GetCutPathName(), CString(u"Outline"));
   EXPECT_TRUE(body->cutPathMillings.empty());
   body->cutPathHoles.clear();
+}
+
+// ---- A hole taken out of its pattern ----
+
+class MoveHoleOutOfPattern : public enginetest::HostModelTest {
+ protected:
+  void TearDown() override {
+    // The holes hold host features: they go back through their factory before the host closes.
+    for (Weldment::mvmHoleInterface* hole : body->holes) Weldment::mvmHoleFactory::Instance().Destroy(hole);
+    body->holes.clear();
+    for (auto* pattern : body->patternedHoles) Weldment::mvmPatternedHoleFactory::Instance().Destroy(pattern);
+    body->patternedHoles.clear();
+    body.reset();
+    wrapper.reset();
+    HostModelTest::TearDown();
+  }
+  Weldment::machiningtest::MachiningTextsScope texts;
+  std::unique_ptr<GroupBody> body = std::make_unique<GroupBody>();
+  std::unique_ptr<Weldment::mvmGeometricWrapper> wrapper;
+};
+
+TEST_F(MoveHoleOutOfPattern, TheHoleJoinsTheHolesAndAnEmptiedPatternIsDestroyed) {
+  Open(host::TestModelBuilder().Block("Block", {0, 0, 0}, {0.1, 0.06, 0.02}).Hole(0.008, 0.02).Hole(0.008, 0.02).Part());
+  wrapper = std::make_unique<Weldment::mvmGeometricWrapper>();
+  wrapper->SelectBody(body.get());
+  wrapper->RunRecognition(model, Body(u"Block"), false, false, 0.0, mvuVec3d(0, 0, 1), mvuVec3d(1, 0, 0), 0, nullptr);
+  auto* made = Weldment::mvmPatternedHoleFactory::Instance().Create(Weldment::mvmFeatureTypeEnum::PatternedHole,
+                                                                      body.get(), wrapper.get(), 50L);
+  auto* pattern = dynamic_cast<Weldment::mvmPatternedHole*>(made);
+  ASSERT_NE(pattern, nullptr);
+  body->patternedHoles.push_back(made);
+  pattern->SetInstanceReader([](long) {
+    return std::optional<std::vector<Weldment::mvmPatternInstance>>(
+        std::vector<Weldment::mvmPatternInstance>{{1, false}, {2, false}});
+  });
+  ASSERT_TRUE(pattern->Refresh());
+  std::vector<Weldment::mvmHoleFeature*> members;
+  pattern->GetHoles(members);
+  ASSERT_EQ(members.size(), 2u);
+
+  Weldment::mvmPatternedHoleInterface* caller = made;
+  Weldment::mvmHoleFeature stranger(body.get(), nullptr, 9, nullptr);
+  body->MoveHoleOutOfPattern(caller, &stranger);  // not the pattern's: refused
+  Weldment::mvmPatternedHoleInterface* none = nullptr;
+  body->MoveHoleOutOfPattern(none, members[0]);
+  EXPECT_TRUE(body->holes.empty());
+
+  body->MoveHoleOutOfPattern(caller, members[0]);
+  EXPECT_EQ(body->holes, Weldment::HoleFeatureList{members[0]});
+  EXPECT_EQ(caller, made);
+  EXPECT_EQ(pattern->GetHoleCount(), 1u);
+  body->MoveHoleOutOfPattern(caller, members[1]);
+  EXPECT_EQ(body->holes, (Weldment::HoleFeatureList{members[0], members[1]}));
+  EXPECT_EQ(caller, nullptr);
+  EXPECT_TRUE(body->patternedHoles.empty());
 }
 
 // ---- Machines and the cost at another quantity ----
