@@ -367,6 +367,9 @@ TEST_F(AssignOwnedSetupsToGroups, ALibrarySetupIsChargedOncePerName) {
   EXPECT_EQ(costs, (std::vector<double>{5.0, 2.0}));
   EXPECT_EQ(names, (std::vector<std::string>{"Setup 1", "Setup 2"}));
   EXPECT_TRUE(body->setupGroups.empty());
+  // A setup that goes leaves these groups too.
+  body->RemoveFeatureFromSetupGroups(&c);
+  EXPECT_TRUE(body->customSetupGroups2.back()->IsEmpty());
 }
 
 TEST_F(AssignOwnedSetupsToGroups, ANamedSetupJoinsThatGroupOrMakesIt) {
@@ -703,8 +706,11 @@ TEST_F(SetupCostLists, AddedSetupsAreNamedAndRemovedOnesLeaveTheirGroups) {
   body->RemoveSetup(fromTemplate);
   EXPECT_TRUE(body->templateSetupCosts.empty());
   EXPECT_TRUE(body->customSetupGroups.front()->IsEmpty());  // no group keeps a setup that is gone
-  body->RemoveSetup(local);  // a local setup goes through the local list
+  body->AssignSetupCostsToGroups({local});
+  ASSERT_FALSE(body->customSetupGroups.back()->IsEmpty());
+  body->RemoveSetup(local);  // a local setup goes through the local list, out of its group first
   EXPECT_EQ(body->localSetupCosts.size(), 1u);
+  EXPECT_TRUE(body->customSetupGroups.back()->IsEmpty());
 }
 
 // ---- Cut paths ----

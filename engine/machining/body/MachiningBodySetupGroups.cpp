@@ -122,10 +122,14 @@ void MachiningBody::AddSetupToGroupByName(mvcSetupCostInterface* setup, const CS
   AddToSetupGroupByName(groupName, setup, flag);
 }
 
+// A setup about to go leaves the user-defined groups too: library, fillet and formed-feature setups are
+// kept there, and a group must not keep a member that is gone.
 void MachiningBody::RemoveFeatureFromSetupGroups(const mvcSetupCostInterface* setup) {
   // A group compares its members by address only.
   auto* member = const_cast<mvcSetupCostInterface*>(setup);
   for (mvmSetupGroup* group : setupGroups) group->RemoveSetup(member);
+  for (mvmCustomSetupGroup* group : customSetupGroups) group->RemoveSetup(member);
+  for (mvmCustomSetupGroup* group : customSetupGroups2) group->RemoveSetup(member);
 }
 
 void MachiningBody::CollectSetupGroupNames(std::list<CString>& out, bool, bool) {
@@ -227,13 +231,13 @@ void MachiningBody::RemoveSetup(mvcSetupCostInterface* setup) {
     auto it = std::find(list->begin(), list->end(), setup);
     if (it == list->end()) continue;
     list->erase(it);
-    // A group must not keep a setup that is gone.
+    // Template and local setups do not leave their groups by themselves.
     RemoveFeatureFromSetupGroups(setup);
-    for (mvmCustomSetupGroup* group : customSetupGroups) group->RemoveSetup(setup);
-    for (mvmCustomSetupGroup* group : customSetupGroups2) group->RemoveSetup(setup);
     mvmTemplateSetupFactory::Instance().Destroy(setup);
     return;
   }
+  if (std::find(localSetupCosts.begin(), localSetupCosts.end(), setup) != localSetupCosts.end())
+    RemoveFeatureFromSetupGroups(setup);
   RemoveLocalSetup(setup);
 }
 
