@@ -642,6 +642,10 @@ TEST_F(SetupGroupsByName, NewGroupsAndMovesByTheUser) {
   choices.clear();
   body->GetSetupGroupChoices(&loose, choices, false, false);
   EXPECT_TRUE(choices.empty());  // a setup in no group has no choices
+  body->customSetupGroups2.push_back(new mvmCustomSetupGroup(u"Fixture", u"Key", body.get()));
+  body->AddFeatureToSetupGroup(u"Fixture", &loose, true);
+  body->GetSetupGroupChoices(&loose, choices, false, false);
+  EXPECT_EQ(choices, (std::list<CString>{u"Setup 1", u"Setup 2", u"Setup 3"}));
 }
 
 TEST_F(SetupGroupsByName, LookupsIgnoreCaseAndCount) {

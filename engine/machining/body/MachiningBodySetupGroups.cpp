@@ -169,7 +169,10 @@ void MachiningBody::GetOtherFeatureSetupGroupNames(const CString& name, std::lis
 
 void MachiningBody::GetSetupGroupChoices(const mvcSetupCostInterface* setup, std::list<CString>& out, bool filterA,
                                          bool filterB) {
-  const CString own = GetSetupGroupNameOf(setup);
+  // The setup's group may be an automatic one or one of the second user-defined list.
+  CString own = GetSetupGroupNameOf(setup);
+  for (mvmCustomSetupGroup* group : customSetupGroups2)
+    if (own.IsEmpty() && group->Contains(setup)) own = group->GetName();
   if (own.IsEmpty()) return;
   std::list<CString> names;
   CollectSetupGroupNames(names, filterA, filterB);
