@@ -130,6 +130,8 @@ struct CountedGroup : mvmSetupGroup {
 class GroupBody : public Weldment::MachiningBody {
  public:
   GroupBody() : Weldment::MachiningBody(nullptr, mvuPersistentID()) {}
+  // A copy of the body as a configuration makes one.
+  GroupBody(const GroupBody& source, int) : Weldment::MachiningBody(source, nullptr, mvuPersistentID()) {}
   ~GroupBody() override {
     millingFeatures.clear();
     volumeFeatures.clear();
@@ -563,6 +565,32 @@ TEST_F(RebuildSetupGroups, NumberingStartsAgainOnceEveryGroupIsGone) {
     EXPECT_TRUE(body->setupGroups.empty());
     EXPECT_EQ(body->AddSetupGroup(5, kUp, false)->GetName().ToUtf8(), c.next);
   }
+}
+
+class CopySetupGroups : public SetupGroupsTest {};
+
+TEST_F(CopySetupGroups, ACopiedBodyHasItsOwnGroupsWithoutMembers) {
+  GroupSetup member(SetupKind::MillSetup, 5);
+  body->AssignSetupToGroup(&member, kUp, 5, false);
+  body->setupGroups.front()->SetUserSetupCost(20.0);
+  body->customSetupGroups.push_back(new mvmCustomSetupGroup(u"Vice", u"Clamp", body.get()));
+  body->customSetupGroups2.push_back(new mvmCustomSetupGroup(u"Fixture", u"Deburr", body.get()));
+  GroupBody copy(*body, 0);
+  ASSERT_EQ(copy.setupGroups.size(), 1u);
+  mvmSetupGroup* group = copy.setupGroups.front();
+  EXPECT_NE(group, body->setupGroups.front());
+  EXPECT_EQ(group->GetName(), CString(u"Setup 1"));
+  EXPECT_EQ(group->GetBody(), &copy);
+  EXPECT_EQ(group->GetMachineId(), 5);
+  EXPECT_DOUBLE_EQ(group->GetSetupCost(), 20.0);
+  EXPECT_TRUE(group->IsEmpty());
+  ASSERT_EQ(copy.customSetupGroups.size(), 1u);
+  ASSERT_EQ(copy.customSetupGroups2.size(), 1u);
+  EXPECT_EQ(copy.customSetupGroups.front()->GetKey(), CString(u"Clamp"));
+  EXPECT_EQ(copy.customSetupGroups2.front()->GetName(), CString(u"Fixture"));
+  EXPECT_EQ(copy.customSetupGroups2.front()->GetBody(), &copy);
+  // The copy numbers on from the source's names.
+  EXPECT_EQ(copy.AddSetupGroup(5, kUp, false)->GetName(), CString(u"Setup 2"));
 }
 
 // ---- Groups by name: the tree's and the pane's edits ----
