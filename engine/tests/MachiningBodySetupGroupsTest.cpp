@@ -595,9 +595,13 @@ TEST_F(CopySetupGroups, ACopiedBodyHasItsOwnGroupsWithoutMembers) {
 
 // ---- Groups by name: the tree's and the pane's edits ----
 
-class SetupGroupsByName : public SetupGroupsTest {};
+class RenameSetupGroup : public SetupGroupsTest {};
+class DeleteSetupGroup : public SetupGroupsTest {};
+class MoveFeatureToNewSetupGroup : public SetupGroupsTest {};
+class FindSetupGroupByName : public SetupGroupsTest {};
+class ApplySetupGroupDirection : public SetupGroupsTest {};
 
-TEST_F(SetupGroupsByName, ARenameThatClashesInEitherListIsRefused) {
+TEST_F(RenameSetupGroup, ARenameThatClashesInEitherListIsRefused) {
   GroupSetup member(SetupKind::MillSetup, 7);  // another machine: a named member
   mvmSetupGroup* automatic = body->AddSetupGroup(5, kUp, false);  // "Setup 1"
   automatic->AddSetup(&member, true);
@@ -630,7 +634,7 @@ TEST_F(SetupGroupsByName, ARenameThatClashesInEitherListIsRefused) {
   EXPECT_EQ(body->customSetupGroups.front()->GetName(), CString(u"Fixture"));
 }
 
-TEST_F(SetupGroupsByName, ANonEmptyGroupIsNotDeleted) {
+TEST_F(DeleteSetupGroup, ANonEmptyGroupIsNotDeleted) {
   GroupSetup member(SetupKind::MillSetup, 5);
   body->AddSetupGroup(5, kUp, false)->AddSetup(&member, false);  // "Setup 1"
   body->AddSetupGroup(6, kUp, false);                              // "Setup 2"
@@ -642,7 +646,7 @@ TEST_F(SetupGroupsByName, ANonEmptyGroupIsNotDeleted) {
   EXPECT_TRUE(body->customSetupGroups2.empty());
 }
 
-TEST_F(SetupGroupsByName, NewGroupsAndMovesByTheUser) {
+TEST_F(MoveFeatureToNewSetupGroup, NewGroupsAndMovesByTheUser) {
   mvmSetupGroup* none = body->AddSetupGroup(0, kUp, false);
   EXPECT_FALSE(none->IsAutomatic());
   EXPECT_EQ(none->GetMachineId(), -1);
@@ -676,7 +680,7 @@ TEST_F(SetupGroupsByName, NewGroupsAndMovesByTheUser) {
   EXPECT_EQ(choices, (std::list<CString>{u"Setup 1", u"Setup 2", u"Setup 3"}));
 }
 
-TEST_F(SetupGroupsByName, LookupsIgnoreCaseAndCount) {
+TEST_F(FindSetupGroupByName, LookupsIgnoreCaseAndCount) {
   body->AddSetupGroup(5, kUp, false);
   body->AddSetupGroup(6, kUp, false);
   body->setupGroups.back()->SetName(u"SETUP 1");
@@ -690,7 +694,7 @@ TEST_F(SetupGroupsByName, LookupsIgnoreCaseAndCount) {
   EXPECT_EQ(GroupBody::CountCustomSetupGroupsNamed(custom.cbegin(), custom.cend(), u"vice"), 1u);
 }
 
-TEST_F(SetupGroupsByName, ApplySetupGroupDirection) {
+TEST_F(ApplySetupGroupDirection, TurningGroupsTakeTurningSetupsAndOthersCompareDirections) {
   GroupSetup held(SetupKind::MillSetup, 5, kUp);
   body->AssignSetupToGroup(&held, kUp, 5, false);  // "Setup 1", direction up
   mvmSetupGroup* down = body->AddSetupGroup(5, kDown, false);  // "Setup 2"
@@ -722,9 +726,9 @@ TEST_F(SetupGroupsByName, ApplySetupGroupDirection) {
 
 // ---- Template and local setups ----
 
-class SetupCostLists : public SetupGroupsTest {};
+class RemoveSetup : public SetupGroupsTest {};
 
-TEST_F(SetupCostLists, AddedSetupsAreNamedAndRemovedOnesLeaveTheirGroups) {
+TEST_F(RemoveSetup, AddedSetupsAreNamedAndRemovedOnesLeaveTheirGroups) {
   mvcSetupCostInterface* local = body->AddLocalSetup();
   ASSERT_NE(local, nullptr);
   EXPECT_EQ(local->GetName(), CString(u"Setup Cost 1"));
@@ -747,7 +751,7 @@ TEST_F(SetupCostLists, AddedSetupsAreNamedAndRemovedOnesLeaveTheirGroups) {
 
 // ---- Cut paths ----
 
-class CutPathMaps : public SetupGroupsTest {
+class CutPathMapsTest : public SetupGroupsTest {
  protected:
   void SetUp() override {
     SetupGroupsTest::SetUp();
@@ -755,8 +759,10 @@ class CutPathMaps : public SetupGroupsTest {
     DestroyedCutPaths() = 0;
   }
 };
+using RemoveCutPath = CutPathMapsTest;
+using RenameCutPath = CutPathMapsTest;
 
-TEST_F(CutPathMaps, TheFirstCutPathIsNeverRemovedAndAnotherIsDestroyedThroughItsFactory) {
+TEST_F(RemoveCutPath, TheFirstCutPathIsNeverRemovedAndAnotherIsDestroyedThroughItsFactory) {
   auto* outer = new CountedCutPath(u"Cut Path 1");
   auto* inner = new CountedCutPath(u"Cut Path 2");
   GroupSetup cut(SetupKind::CutPathSetup, 5);
@@ -782,7 +788,7 @@ TEST_F(CutPathMaps, TheFirstCutPathIsNeverRemovedAndAnotherIsDestroyedThroughIts
   delete outer;
 }
 
-TEST_F(CutPathMaps, ARenameMovesBothMapsEntriesAndTellsTheFeatures) {
+TEST_F(RenameCutPath, ARenameMovesBothMapsEntriesAndTellsTheFeatures) {
   body->stockType = 2;  // a hole answers its cut path on plate stock only
   Weldment::mvmHoleFeature hole(body.get(), nullptr, 1, nullptr);
   hole.SetCutPathName(u"Cut Path 2");
