@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "FakeMachiningBody.h"
+#include "HoleTestSupport.h"
 #include "HostModelTestFixture.h"
 #include "MachiningBody.h"
 #include "MachiningFeatureFactories.h"
@@ -167,6 +168,7 @@ class GroupBody : public Weldment::MachiningBody {
   using Weldment::MachiningBody::customSetupGroups2;
   using Weldment::MachiningBody::cutPathHoles;
   using Weldment::MachiningBody::cutPathMillings;
+  using Weldment::MachiningBody::candidateMachineIds;
   using Weldment::MachiningBody::cutPaths;
   using Weldment::MachiningBody::holes;
   using Weldment::MachiningBody::patternedHoles;
@@ -181,6 +183,7 @@ class GroupBody : public Weldment::MachiningBody {
   using Weldment::MachiningBody::materialCost;
   using Weldment::MachiningBody::millingFeatures;
   using Weldment::MachiningBody::setupGroups;
+  using Weldment::MachiningBody::stockMaterial;
   using Weldment::MachiningBody::stockType;
   using Weldment::MachiningBody::templateSetupCosts;
   using Weldment::MachiningBody::volumeFeatures;
@@ -804,7 +807,7 @@ TEST_F(RenameCutPath, ARenameMovesBothMapsEntriesAndTellsTheFeatures) {
 
 // ---- A hole taken out of its pattern ----
 
-class MoveHoleOutOfPattern : public enginetest::HostModelTest {
+class PatternTest : public enginetest::HostModelTest {
  protected:
   void TearDown() override {
     // The holes hold host features: they go back through their factory before the host closes.
@@ -814,31 +817,71 @@ class MoveHoleOutOfPattern : public enginetest::HostModelTest {
     body->patternedHoles.clear();
     body.reset();
     wrapper.reset();
+    store.reset();
     HostModelTest::TearDown();
   }
+  // A block with two holes whose pattern (members 1 and 2) is the body's; null when it cannot be made.
+  Weldment::mvmPatternedHole* MakePattern(std::vector<Weldment::mvmHoleFeature*>& members) {
+    Open(host::TestModelBuilder().Block("Block", {0, 0, 0}, {0.1, 0.06, 0.02}).Hole(0.008, 0.02).Hole(0.008, 0.02).Part());
+    wrapper = std::make_unique<Weldment::mvmGeometricWrapper>();
+    wrapper->SelectBody(body.get());
+    wrapper->RunRecognition(model, Body(u"Block"), false, false, 0.0, mvuVec3d(0, 0, 1), mvuVec3d(1, 0, 0), 0,
+                            nullptr);
+    auto* made = Weldment::mvmPatternedHoleFactory::Instance().Create(Weldment::mvmFeatureTypeEnum::PatternedHole,
+                                                                        body.get(), wrapper.get(), 50L);
+    auto* pattern = dynamic_cast<Weldment::mvmPatternedHole*>(made);
+    if (!pattern) return nullptr;
+    body->patternedHoles.push_back(made);
+    pattern->SetInstanceReader([](long) {
+      return std::optional<std::vector<Weldment::mvmPatternInstance>>(
+          std::vector<Weldment::mvmPatternInstance>{{1, false}, {2, false}});
+    });
+    if (!pattern->Refresh()) return nullptr;
+    pattern->GetHoles(members);
+    return pattern;
+  }
   Weldment::machiningtest::MachiningTextsScope texts;
+  std::unique_ptr<Weldment::machiningtest::TemplateFixture> store;
   std::unique_ptr<GroupBody> body = std::make_unique<GroupBody>();
   std::unique_ptr<Weldment::mvmGeometricWrapper> wrapper;
 };
+using MoveHoleOutOfPattern = PatternTest;
+using AssignSetupGroups_ = PatternTest;
+
+TEST_F(AssignSetupGroups_, TheHolesOfAPatternShareTheGroupOfTheirMachineAndDirection) {
+  store = std::make_unique<Weldment::machiningtest::TemplateFixture>();
+  body->machiningTemplate = store->Get();
+  body->stockType = 1;
+  const int material = store->AddMaterial(u"M1");
+  body->stockMaterial.SetMaterial(material, u"M1");
+  const int machine = store->AddMachine(45.0, 15.0, 30.0, 1e6);  // a setup of 30 minutes
+  body->candidateMachineIds = {machine};
+  Weldment::machiningtest::AddDrillRow(*store, material, machine, 1, 8.0);
+  std::vector<Weldment::mvmHoleFeature*> members;
+  Weldment::mvmPatternedHole* pattern = MakePattern(members);
+  ASSERT_NE(pattern, nullptr);
+  ASSERT_EQ(members.size(), 2u);
+  pattern->Recalculate();
+  std::list<mvcSetupCostInterface*> first, second;
+  members[0]->GetSetups(first);
+  members[1]->GetSetups(second);
+  ASSERT_FALSE(first.empty());
+  ASSERT_FALSE(second.empty());
+  body->AssignSetupGroups();
+  ASSERT_EQ(body->setupGroups.size(), 1u);
+  mvmSetupGroup* group = body->setupGroups.front();
+  EXPECT_EQ(group->GetMachineId(), machine);
+  for (mvcSetupCostInterface* setup : first) EXPECT_TRUE(group->Contains(setup));
+  for (mvcSetupCostInterface* setup : second) EXPECT_TRUE(group->Contains(setup));
+  body->machiningTemplate = nullptr;  // a template goes before its store
+}
 
 TEST_F(MoveHoleOutOfPattern, TheHoleJoinsTheHolesAndAnEmptiedPatternIsDestroyed) {
-  Open(host::TestModelBuilder().Block("Block", {0, 0, 0}, {0.1, 0.06, 0.02}).Hole(0.008, 0.02).Hole(0.008, 0.02).Part());
-  wrapper = std::make_unique<Weldment::mvmGeometricWrapper>();
-  wrapper->SelectBody(body.get());
-  wrapper->RunRecognition(model, Body(u"Block"), false, false, 0.0, mvuVec3d(0, 0, 1), mvuVec3d(1, 0, 0), 0, nullptr);
-  auto* made = Weldment::mvmPatternedHoleFactory::Instance().Create(Weldment::mvmFeatureTypeEnum::PatternedHole,
-                                                                      body.get(), wrapper.get(), 50L);
-  auto* pattern = dynamic_cast<Weldment::mvmPatternedHole*>(made);
-  ASSERT_NE(pattern, nullptr);
-  body->patternedHoles.push_back(made);
-  pattern->SetInstanceReader([](long) {
-    return std::optional<std::vector<Weldment::mvmPatternInstance>>(
-        std::vector<Weldment::mvmPatternInstance>{{1, false}, {2, false}});
-  });
-  ASSERT_TRUE(pattern->Refresh());
   std::vector<Weldment::mvmHoleFeature*> members;
-  pattern->GetHoles(members);
+  Weldment::mvmPatternedHole* pattern = MakePattern(members);
+  ASSERT_NE(pattern, nullptr);
   ASSERT_EQ(members.size(), 2u);
+  Weldment::mvmPatternedHoleInterface* made = body->patternedHoles.front();
 
   Weldment::mvmPatternedHoleInterface* caller = made;
   Weldment::mvmHoleFeature stranger(body.get(), nullptr, 9, nullptr);
