@@ -1,0 +1,449 @@
+// The thickness page's material lists in workbooks: the export of all or the selected rows, and the
+// import that changes costs, adds material costs and reports the lines it refused. The file the user picks
+// for an import is only read; names go out as text cells (never formulas) and numbers as number cells at
+// full precision, so that an unchanged round trip changes nothing.
+#include <algorithm>
+#include <cmath>
+
+#include "SheetMetalDocument.h"
+#include "SheetMetalTemplateFailure.h"
+#include "ThicknessTab.h"
+#include "UnitSystemInterface.h"
+#include "controls/mteEditorServices.h"
+#include "grid/mteNumberText.h"
+#include "mvcMessageBox.h"
+#include "mvuExcelWorkbook.h"
+#include "mvuPathHelpers.h"
+#include "mvuTextHelpers.h"
+#include "process/ExcelSheetNamesDialog.h"
+#include "shell/mteTemplateEditor.h"
+
+#include "com/Variant.h"
+#include "office/ExcelWorksheet.h"
+#include "office/OfficeError.h"
+#include "ui/mfc/CFileDialog.h"
+
+namespace Weldment::SheetMetal {
+
+namespace {
+
+constexpr UINT kSheetTextFont = 32912;
+constexpr UINT kSheetTextSheetName = 33012;
+constexpr UINT kSheetTextXlsx = 32905;
+constexpr UINT kSheetTextAllFiles = 4053;
+constexpr UINT kSheetTextUpdated = 33017;
+constexpr UINT kSheetTextAdded = 33016;
+constexpr UINT kSheetTextRefusedBefore = 33002;
+constexpr UINT kSheetTextRefusedAfter = 33003;
+constexpr UINT kSheetTextReportCaption = 33035;
+constexpr UINT kSheetTextStockOne = 4400;
+constexpr UINT kSheetTextStockTwo = 4401;
+
+bool SameSheetText(const CString& a, const CString& b) { return a.CompareNoCase(b.GetString()) == 0; }
+
+void PutSheetText(mvuExcelWorkbook& workbook, int row, int column, const CString& text) {
+  if (!text.IsEmpty()) workbook.GetCellRange(row, column).PutValue(CComVariant(text));
+}
+
+void PutSheetNumber(mvuExcelWorkbook& workbook, int row, int column, double value) {
+  workbook.GetCellRange(row, column).PutValue(CComVariant(value));
+}
+
+CString FolderOfPath(const CString& path) {
+  int cut = std::max(path.ReverseFind(u'\\'), path.ReverseFind(u'/'));
+  return cut < 0 ? CString() : path.Left(cut);
+}
+
+}  // namespace
+
+CString ThicknessTab::LengthUnitText() const {
+  std::shared_ptr<UnitSystemInterface> units = GetUnitSystem();
+  if (!units || (m_units != 0 && m_units != 1)) return CString();
+  return u" (" + units->GetUnitSymbol(m_units == 0 ? 20 : 14) + u")";
+}
+
+// --- Export ---
+
+void ThicknessTab::OnExportMaterials() {
+  CString title = u"material";
+  if (m_pTemplate) CatchTemplateFailure([&] { title = mvuGetFileTitle(m_pTemplate->GetTemplatePath(), false, false, false); });
+  if (title.IsEmpty()) title = u"material";
+  CString folder = GetMaterialXlsPath();
+  if (folder.IsEmpty() || !mvuDirectoryExists(folder)) folder = m_spreadsheetPath;
+  if (folder.IsEmpty() || !mvuDirectoryExists(folder)) {
+    CatchTemplateFailure([&] { folder = m_pTemplate ? FolderOfPath(m_pTemplate->GetTemplatePath()) : CString(); });
+  }
+  const CString initial = (folder.IsEmpty() ? CString() : folder + u"/") + title + u"_material_01.xlsx";
+  // The dialog's own separators: a "9" in a translated text stays a "9".
+  const CString filter = LoadText(kSheetTextXlsx) + u"(*.xlsx)|*.xlsx|" + LoadText(kSheetTextAllFiles) + u"|*.*||";
+  CFileDialog dialog(FALSE, u"xlsx", initial, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, filter, this);
+  if (dialog.DoModal() != IDOK) return;
+  const CString path = dialog.GetPathName();
+  const CString chosenFolder = FolderOfPath(path);
+  if (!chosenFolder.IsEmpty()) {
+    m_spreadsheetPath = chosenFolder;
+    SetMaterialXlsPath(chosenFolder);
+  }
+  ExportTo(path);
+}
+
+void ThicknessTab::WriteExportHeader(mvuExcelWorkbook& workbook) {
+  std::vector<CString> headers = {LoadText(4045), LoadText(4046)};
+  if (m_units == 0) {
+    headers.push_back(LoadText(4021));
+    headers.push_back(LoadText(4066));
+  } else if (m_units == 1) {
+    headers.push_back(LoadText(4063));
+  }
+  const CString unit = LengthUnitText();
+  for (const CString& text : {LoadText(4122), LoadText(4398) + unit, LoadText(4399) + unit, LoadText(4022),
+                              LoadText(4357)})
+    headers.push_back(text);
+  const CString font = LoadText(kSheetTextFont);
+  for (size_t i = 0; i < headers.size(); ++i) {
+    const int column = static_cast<int>(i) + 2;
+    workbook.SetCellFont(1, column, font, 11, true, false);
+    PutSheetText(workbook, 1, column, headers[i]);
+  }
+}
+
+void ThicknessTab::WriteExportRows(const std::vector<MaterialCostRow>& rows, mvuExcelWorkbook& workbook,
+                                   const std::vector<ROWCOL>& rowNumbers) {
+  for (size_t k = 0; k < rows.size(); ++k) {
+    const MaterialCostRow& r = rows[k];
+    const int line = static_cast<int>(k) + 2;
+    PutSheetNumber(workbook, line, 1, rowNumbers.empty() ? static_cast<double>(k + 1) : rowNumbers[k]);
+    PutSheetText(workbook, line, 2, r.className);
+    PutSheetText(workbook, line, 3, r.materialName);
+    int column = 4;
+    if (m_units == 0) {
+      PutSheetNumber(workbook, line, column++, r.gauge);
+      PutSheetNumber(workbook, line, column++, r.thickness);
+    } else {
+      PutSheetNumber(workbook, line, column++, r.thickness);
+    }
+    PutSheetText(workbook, line, column++, r.stockType);
+    // Stock priced without a size has no length and width to give.
+    const bool sized = m_grid.GetStockTypeId(r.stockType) != 1;
+    if (sized) {
+      PutSheetNumber(workbook, line, column, r.length);
+      PutSheetNumber(workbook, line, column + 1, r.width);
+    }
+    column += 2;
+    PutSheetNumber(workbook, line, column++, r.cost);
+    PutSheetText(workbook, line, column, r.costUnit);
+  }
+}
+
+bool ThicknessTab::ExportTo(const CString& path) {
+  mvuExcelWorkbook workbook(path, 1);
+  if (!workbook.ConnectAndOpen()) {
+    mvcShowInformation(GetBridgeResourceHandle(), workbook.GetLastMessage(), this, CString());
+    return false;
+  }
+  bool saved = false;
+  try {
+    workbook.SetSheetName(LoadText(kSheetTextSheetName));
+    WriteExportHeader(workbook);
+    // Only selected rows that are material costs go out: the entry row has no entry to write.
+    ROWCOL first = 0, count = 0;
+    std::vector<ROWCOL> selected, numbers;
+    std::vector<MaterialCostRow> rows;
+    CRowColArray selRows, selColumns;
+    if (m_grid.GetSelection(selRows, selColumns) && m_grid.GetSelectedRowNumbers(first, count, selected))
+      for (ROWCOL row : selected)
+        if (row >= 1 && row <= m_gridRows.size()) {
+          rows.push_back(m_gridRows[row - 1]);
+          numbers.push_back(row);
+        }
+    if (rows.empty()) {
+      rows = m_gridRows;
+      numbers.clear();
+    }
+    WriteExportRows(rows, workbook, numbers);
+    workbook.SetAlignment(0);
+    workbook.SetVisible(true);
+    saved = workbook.Save();
+    workbook.SetUserControl(true);
+  } catch (const mrv::office::OfficeError& error) {
+    mvcShowInformation(GetBridgeResourceHandle(), path + u": " + error.Text(), this, CString());
+    return false;
+  }
+  if (!saved) mvcShowInformation(GetBridgeResourceHandle(), workbook.GetLastMessage(), this, CString());
+  return saved;
+}
+
+// --- Import ---
+
+void ThicknessTab::OnImportMaterials() {
+  CFileDialog dialog(TRUE, u"xlsx", nullptr, OFN_FILEMUSTEXIST, u"Material Files|*.xlsx;*.xls|All Files|*.*||", this);
+  if (dialog.DoModal() != IDOK) return;
+  ImportFrom(dialog.GetPathName());
+}
+
+int ThicknessTab::ChooseImportSheet(mvuExcelWorkbook& workbook) {
+  std::vector<CString> names;
+  workbook.GetSheetNames(names);
+  return ExcelSheetNamesDialog::ChooseSheet(this, names);
+}
+
+std::optional<double> ThicknessTab::ReadSheetNumber(const CString& text) const {
+  CString point = mvuTrimmed(text);
+  if (point.IsEmpty()) return 0.0;
+  if (point.Find(u'.') < 0) point.Replace(m_separator, u".");
+  if (!mteNumberText(point, u".").IsValidNumber()) return std::nullopt;
+  return std::atof(point.ToUtf8().c_str());
+}
+
+void ThicknessTab::ImportFrom(const CString& path) {
+  mvuExcelWorkbook workbook(path, 0);
+  if (!workbook.ConnectAndOpen()) {
+    mvcShowInformation(GetBridgeResourceHandle(), workbook.GetLastMessage(), this, CString());
+    return;
+  }
+  const int sheet = ChooseImportSheet(workbook);
+  if (sheet == 0 || !workbook.SelectSheet(sheet)) {
+    if (sheet != 0) mvcShowInformation(GetBridgeResourceHandle(), workbook.GetLastMessage(), this, CString());
+    workbook.CloseWorkbook();
+    workbook.Quit();
+    return;
+  }
+  m_grid.RestoreAllRowColors();
+  m_importRows.clear();
+  m_updatedRows.clear();
+  m_updatedIndexes.clear();
+  m_newRows.clear();
+  m_rejectedLines.clear();
+  const bool gauge = m_units == 0;
+  const int columns = gauge ? 8 : 7;
+  // Reading ends at the first line whose read cells are all empty.
+  for (int line = 2;; ++line) {
+    std::vector<CString> cells;
+    bool any = false;
+    for (int c = 0; c < columns; ++c) {
+      cells.push_back(mvuTrimmed(workbook.GetCellText(line, c + 2)));
+      any = any || !cells.back().IsEmpty();
+    }
+    if (!any) break;
+    MaterialCostRow row;
+    row.className = cells[0];
+    row.materialName = cells[1];
+    size_t next = 2;
+    const std::optional<double> first = ReadSheetNumber(cells[next++]);
+    const std::optional<double> actual = gauge ? ReadSheetNumber(cells[next++]) : std::optional<double>(0.0);
+    row.stockType = cells[next++];
+    const std::optional<double> length = ReadSheetNumber(cells[next++]);
+    const std::optional<double> width = ReadSheetNumber(cells[next++]);
+    const std::optional<double> cost = ReadSheetNumber(cells[next++]);
+    row.gauge = gauge ? first.value_or(0.0) : 0.0;
+    row.thickness = gauge ? actual.value_or(0.0) : first.value_or(0.0);
+    row.length = length.value_or(0.0);
+    row.width = width.value_or(0.0);
+    // A number the page cannot read makes the whole line unusable.
+    row.cost = first && actual && length && width && cost ? *cost : -1.0;
+    m_importRows.push_back(row);
+  }
+  size_t updated = 0, added = 0;
+  Guarded(0, [&] {
+    ClassifyImportedRows();
+    for (size_t i = 0; i < m_updatedIndexes.size(); ++i) {
+      UpdateImportedRow(m_updatedIndexes[i]);
+      ++updated;
+    }
+    for (const MaterialCostRow& row : m_newRows) {
+      InsertImportedRow(row);
+      ++added;
+    }
+    // The whole import is one undo step.
+    if ((updated > 0 || added > 0) && m_pTemplate) m_pTemplate->PushUndoPoint();
+  });
+  // The user's file is only read: closed without saving.
+  workbook.CloseWorkbook();
+  workbook.Quit();
+  RebuildFilterLists(1);
+  MarkImportedRows();
+  mvcShowInformation(GetBridgeResourceHandle(), FormatImportReport(m_rejectedLines, updated, added), this,
+                     LoadText(kSheetTextReportCaption));
+}
+
+bool ThicknessTab::FindImportedMaterial(const MaterialCostRow& row, int32_t& classId, int32_t& materialId) {
+  classId = 0;
+  materialId = 0;
+  if (!m_pTemplate) return false;
+  if (auto reader = m_pTemplate->GetMaterialClasses())
+    while (auto entry = reader->GetNext())
+      if (SameSheetText(entry->second, row.className) ||
+          SameSheetText(GetMaterialClassDisplayName(entry->second), row.className)) {
+        classId = entry->first;
+        break;
+      }
+  if (classId == 0) return false;
+  if (auto reader = m_pTemplate->GetMaterialsOfClass(classId))
+    while (auto entry = reader->GetNext())
+      if (SameSheetText(entry->second, row.materialName) ||
+          SameSheetText(GetMaterialDisplayName(entry->second), row.materialName)) {
+        materialId = entry->first;
+        break;
+      }
+  return materialId != 0;
+}
+
+int ThicknessTab::ValidateImportedRow(const MaterialCostRow& row) {
+  int32_t classId = 0, materialId = 0;
+  if (!FindImportedMaterial(row, classId, materialId)) return kRowBadClassOrMaterial;
+  if ((m_units != 0 && m_units != 1) || row.thickness <= 0 || (m_units == 0 && row.gauge <= 0))
+    return kRowNoThickness;
+  if (m_units == 0 && row.gauge != std::floor(row.gauge)) return kRowNoThickness;
+  const int32_t stock = SameSheetText(row.stockType, LoadText(kSheetTextStockOne))   ? 1
+                        : SameSheetText(row.stockType, LoadText(kSheetTextStockTwo)) ? 2
+                                                                                      : 0;
+  if (stock == 0) return kRowNoStockType;
+  if (stock == 2 && row.length <= 0) return kRowNoLength;
+  if (stock == 2 && row.width <= 0) return kRowNoWidth;
+  if (row.cost <= 0) return kRowNoCost;
+  auto material = m_pTemplate->GetMaterialFull(materialId);
+  if (!material) return kRowBadClassOrMaterial;
+  const bool sized = stock == 2;
+  if (m_pTemplate->MaterialCostByNamesExists(material->general_name, material->name,
+                                             m_units == 0 ? row.gauge : row.thickness, stock,
+                                             sized ? row.length : 0.0, sized ? row.width : 0.0))
+    return kRowExists;
+  return kRowComplete;
+}
+
+void ThicknessTab::ClassifyImportedRows() {
+  const std::vector<MaterialCostRow> loaded = m_gridRows;
+  int line = 2;
+  for (const MaterialCostRow& row : m_importRows) {
+    const int thisLine = line++;
+    const int32_t stock = m_grid.GetStockTypeId(row.stockType);
+    bool usable = !row.className.IsEmpty() && !row.materialName.IsEmpty() && row.thickness > 0 && row.cost > 0 &&
+                  (m_units == 1 || (m_units == 0 && row.gauge > 0));
+    if (stock == 1) usable = usable && row.length >= 0 && row.length < 0.0001 && row.width >= 0 && row.width < 0.0001;
+    else if (stock == 2) usable = usable && row.length > 0 && row.width > 0;
+    else usable = false;
+    if (!usable) {
+      m_rejectedLines.push_back(thisLine);
+      continue;
+    }
+    auto same = [&](const MaterialCostRow& other) { return IsSameMaterialCost(row, other, m_units); };
+    auto known = std::find_if(loaded.begin(), loaded.end(), same);
+    if (known != loaded.end()) {
+      const size_t index = static_cast<size_t>(known - loaded.begin());
+      auto pending = std::find(m_updatedIndexes.begin(), m_updatedIndexes.end(), index);
+      // The last of two lines for one material cost wins, also when it gives the stored cost back.
+      if (row.cost == known->cost) {
+        if (pending != m_updatedIndexes.end()) {
+          m_updatedRows.erase(m_updatedRows.begin() + (pending - m_updatedIndexes.begin()));
+          m_updatedIndexes.erase(pending);
+          m_gridRows[index].cost = known->cost;
+        }
+        continue;
+      }
+      m_gridRows[index].cost = row.cost;
+      if (pending != m_updatedIndexes.end()) {
+        m_updatedRows[static_cast<size_t>(pending - m_updatedIndexes.begin())] = m_gridRows[index];
+      } else {
+        m_updatedRows.push_back(m_gridRows[index]);
+        m_updatedIndexes.push_back(index);
+      }
+      continue;
+    }
+    const int code = ValidateImportedRow(row);
+    if (code != kRowComplete) {
+      m_rejectedLines.push_back(thisLine);
+      continue;
+    }
+    auto twin = std::find_if(m_newRows.begin(), m_newRows.end(), same);
+    if (twin != m_newRows.end()) {
+      twin->cost = row.cost;
+    } else {
+      MaterialCostRow kept = row;
+      kept.stockType = m_grid.GetStockTypeName(stock);
+      if (stock == 1) kept.length = kept.width = 0.0;
+      m_newRows.push_back(kept);
+    }
+  }
+}
+
+// The changed cost goes to the template at full precision, under the row's stored key.
+void ThicknessTab::UpdateImportedRow(size_t index) {
+  const ROWCOL row = static_cast<ROWCOL>(index + 1);
+  const std::optional<mvcMaterialCostKey> key = GetRowKey(row);
+  if (!key) return;
+  const MaterialCostRow& entry = m_gridRows[index];
+  const int32_t stock = m_grid.GetStockTypeId(entry.stockType);
+  const int32_t classId = CellId(row, 1);
+  if (m_units == 0) {
+    m_pTemplate->SetMaterialCostWithActualThickness(
+        MaterialCostRowWithActualThickness{*key, classId, CString(), CString(), entry.gauge, entry.thickness, stock,
+                                           entry.cost},
+        *key);
+  } else {
+    m_pTemplate->SetMaterialCost(
+        Weldment::MaterialCostRow{*key, classId, CString(), CString(), FormatNumber(entry.thickness, 9), stock,
+                                  entry.cost},
+        *key);
+  }
+}
+
+void ThicknessTab::InsertImportedRow(const MaterialCostRow& row) {
+  int32_t classId = 0, materialId = 0;
+  if (!FindImportedMaterial(row, classId, materialId)) return;
+  const int32_t stock = m_grid.GetStockTypeId(row.stockType);
+  int32_t thicknessId = 0;
+  if (m_units == 0) {
+    thicknessId = FindGaugeId(FormatNumber(row.gauge, 0));
+    if (thicknessId == 0) {
+      GaugeTuple made{0, FormatNumber(row.gauge, 0)};
+      m_pTemplate->SetEnglishThickness(made);
+      thicknessId = std::get<0>(made);
+    }
+  } else {
+    thicknessId = FindThicknessId(row.thickness);
+    if (thicknessId == 0) {
+      ThicknessTuple made{0, row.thickness};
+      m_pTemplate->SetMetricThickness(made);
+      thicknessId = std::get<0>(made);
+    }
+  }
+  const mvcMaterialCostKey key{materialId, thicknessId, row.length, row.width};
+  if (m_units == 0) {
+    m_pTemplate->SetMaterialCostWithActualThickness(
+        MaterialCostRowWithActualThickness{key, classId, CString(), CString(), row.gauge, row.thickness, stock,
+                                           row.cost},
+        mvcMaterialCostKey{});
+  } else {
+    m_pTemplate->SetMaterialCost(Weldment::MaterialCostRow{key, classId, CString(), CString(),
+                                                           FormatNumber(row.thickness, 9), stock, row.cost},
+                                 mvcMaterialCostKey{});
+  }
+}
+
+// Rows equal to an updated row show a green cost, rows equal to an added row are blue.
+void ThicknessTab::MarkImportedRows() {
+  if (!m_grid.m_hWnd || (m_updatedRows.empty() && m_newRows.empty())) return;
+  m_grid.LockUpdate(TRUE);
+  for (size_t i = 0; i < m_gridRows.size(); ++i) {
+    const ROWCOL row = static_cast<ROWCOL>(i + 1);
+    auto same = [&](const MaterialCostRow& other) { return IsSameMaterialCost(m_gridRows[i], other, m_units); };
+    if (std::any_of(m_updatedRows.begin(), m_updatedRows.end(), same)) m_grid.MarkCostCell(row);
+    if (std::any_of(m_newRows.begin(), m_newRows.end(), same)) m_grid.HighlightRow(row);
+  }
+  m_grid.LockUpdate(FALSE);
+  m_grid.Redraw();
+}
+
+CString ThicknessTab::FormatImportReport(const std::vector<int>& rejectedLines, size_t updated, size_t added) const {
+  CString text;
+  text.Format(u"%d", static_cast<int>(updated));
+  text += LoadText(kSheetTextUpdated);
+  CString second;
+  second.Format(u"%d", static_cast<int>(added));
+  text += u"\n" + second + LoadText(kSheetTextAdded);
+  if (!rejectedLines.empty())
+    text += u"\n" + LoadText(kSheetTextRefusedBefore) + FormatRowNumbers(rejectedLines) + LoadText(kSheetTextRefusedAfter);
+  return text;
+}
+
+}  // namespace Weldment::SheetMetal
