@@ -547,6 +547,8 @@ void ThicknessTab::ApplyFilters() {
   // The stock-type filter carries list positions as data; the entry row carries the stock type's id.
   if (stock > 0) m_grid.SetCellDBId(entry, StockCol(), mteAttGridIdDB, stock);
   if (stockMask != 0) m_grid.ApplyStockTypeToRow(entry, stockMask);
+  if (stockMask == 3)
+    for (ROWCOL col : {LengthCol(), WidthCol()}) m_grid.SetCellControl(entry, col, GX_IDS_CTRL_EDIT);
 }
 
 // In data rows the class and material are never edited in place; the thickness and the stock type only

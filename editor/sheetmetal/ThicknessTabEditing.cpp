@@ -1,6 +1,7 @@
 // The thickness page's answers to editing: combo lists and choices, the check of typed cells, the end of
 // an edit, row messages, rereading a row, deletion, undo and paste.
 #include <algorithm>
+#include <cmath>
 
 #include "SheetMetalDocument.h"
 #include "SheetMetalTemplateFailure.h"
@@ -146,8 +147,11 @@ bool ThicknessTab::OnStockTypeComboClosed(mteGridCmb* pCombo, ROWCOL row) {
     m_grid.SetStaticCell(row, WidthCol(), CString());
     m_grid.SetCurrentCell(row, CostCol());
   } else {
-    m_grid.SetNumberCellColored(row, LengthCol(), CString(), 4, kEditWhite);
-    m_grid.SetNumberCellColored(row, WidthCol(), CString(), 4, kEditWhite);
+    // Cells that were static for a stock without size become number cells to type in.
+    for (ROWCOL col : {LengthCol(), WidthCol()}) {
+      m_grid.SetCellControl(row, col, GX_IDS_CTRL_EDIT);
+      m_grid.SetNumberCellColored(row, col, CString(), 4, kEditWhite);
+    }
     m_grid.SetCurrentCell(row, LengthCol());
   }
   m_grid.SetStaticCellText(row, CostUnitCol(), CostUnitText(stock));
@@ -160,7 +164,7 @@ void ThicknessTab::OnValidateCell(ROWCOL row, ROWCOL col) {
     return;
   }
   const bool gauge = IsGauge();
-  const CString text = mvuTrimmed(m_grid.GetCellText(row, col));
+  CString text = mvuTrimmed(m_grid.GetCellText(row, col));
   const CString stored = mvuTrimmed(m_grid.GetValueRowCol(row, col));
   BOOL handled = FALSE;
   auto refuse = [&](UINT message) {
@@ -176,11 +180,19 @@ void ThicknessTab::OnValidateCell(ROWCOL row, ROWCOL col) {
       return;
     }
   }
-  const mteNumberText number(text, m_separator);
   int decimals = 4;
   if (col == 3 && gauge) {
-    // A gauge is a whole number: a fractional one is refused, never cut.
-    if (text.Find(m_separator) >= 0 || text.Find(u'.') >= 0) return refuse(kEditTextNotSize);
+    // A gauge is a whole number: "12.0" is gauge 12, a fractional one is refused, never cut.
+    const int point = std::max(text.Find(m_separator), text.Find(u'.'));
+    if (point >= 0) {
+      if (!mteNumberText(text, m_separator).IsValidNumber() && !mteNumberText(text, u".").IsValidNumber())
+        return refuse(kEditTextNotThickness);
+      if (ReadNumber(text) != std::floor(ReadNumber(text))) return refuse(kEditTextNotSize);
+      text = text.Left(point);
+    }
+  }
+  const mteNumberText number(text, m_separator);
+  if (col == 3 && gauge) {
     if (!number.IsValidNumber() || !number.IsValidIntegerText()) return refuse(kEditTextNotThickness);
     if (number.IsBelowResolution(4)) return refuse(kEditTextThicknessTooSmall);
     decimals = 0;
@@ -287,6 +299,8 @@ void ThicknessTab::RefreshRow(ROWCOL row) {
       m_grid.SetStaticCell(row, LengthCol(), CString());
       m_grid.SetStaticCell(row, WidthCol(), CString());
     } else {
+      m_grid.SetCellControl(row, LengthCol(), GX_IDS_CTRL_EDIT);
+      m_grid.SetCellControl(row, WidthCol(), GX_IDS_CTRL_EDIT);
       m_grid.SetNumberCellColored(row, LengthCol(), FormatNumber(key->x_dimension, 9), 4, kEditWhite);
       m_grid.SetNumberCellColored(row, WidthCol(), FormatNumber(key->y_dimension, 9), 4, kEditWhite);
     }

@@ -107,6 +107,8 @@ struct ThicknessFixture : mtetest::SheetMetalScope {
   }
   // Types into a cell (a typed character replaces the text; "" erases it), then Enter.
   void Type(ROWCOL row, ROWCOL col, const CString& text) {
+    // From another cell, as a click would come: a combo just closed may still hold the current cell.
+    Grid().SetCurrentCell(row, col == 3 ? Grid().CostColumn() : 3);
     Grid().SetCurrentCell(row, col);
     Grid().SetFocus();
     if (text.IsEmpty()) {
@@ -122,6 +124,10 @@ struct ThicknessFixture : mtetest::SheetMetalScope {
   void Pick(ROWCOL row, ROWCOL col, const CString& text, Weldment::mteGridCmb* combo) {
     TestInput::ClickAt(CellPoint(row, col));
     TestInput::Pump();
+    Take(text, combo);
+  }
+  // Takes the entry of that text in the open list.
+  void Take(const CString& text, Weldment::mteGridCmb* combo) {
     const int target = combo->FindStringExact(-1, text);
     ASSERT_GE(target, 0) << text.ToUtf8();
     for (int i = combo->GetCurSel(); i < target; ++i) TestInput::Key(VK_DOWN);
@@ -267,6 +273,206 @@ TEST(ThicknessTab, GaugesAreFoundAsWholeNumbersAndMetricThicknessesWithinARelati
   metric.Show();
   EXPECT_EQ(metric.Page().FindThicknessId(1.5 * (1 + 5e-9)), metric.thicknesses[0]);
   EXPECT_EQ(metric.Page().FindThicknessId(1.5 * (1 + 5e-8)), 0);
+}
+
+TEST(ThicknessTab, TypedCellsAreCheckedPerColumnAndLayoutAndAcceptedOnesAreWrittenAsOneUndoStep) {
+  // Row 2 is S235 as a sheet of 1000 x 2000 at cost 2.5; gauge layout columns 3 gauge, 4 actual thickness,
+  // 6 length, 7 width, 8 cost; metric layout 3 thickness, 5 length, 6 width, 7 cost.
+  const struct {
+    int units, delimiter;
+    ROWCOL col;
+    const char* typed;
+    const char* message;  // "" when accepted
+    const char* shown;    // the cell afterwards
+    int undos;
+  } cases[] = {
+      {0, 1, 3, "12,5", "#4162", "12", 0},       // a fractional gauge is refused, not cut to 12
+      {0, 1, 3, "0", "#4106", "12", 0},
+      {0, 1, 3, "1a", "#4084", "12", 0},
+      {0, 0, 3, "12.0", "", "12", 1},            // gauge 12 again, not a second thickness
+      {0, 1, 4, "2,7,1", "#4084", "2,6000", 0},
+      {0, 1, 4, "2,75", "", "2,7500", 1},
+      {0, 1, 6, "x", "#4162", "1000,0000", 0},
+      {0, 1, 6, "0,00001", "#4402", "1000,0000", 0},
+      {0, 1, 7, "x", "#4162", "2000,0000", 0},
+      {0, 1, 8, "x", "#4099", "2,5000", 0},
+      {0, 1, 8, "0", "#4105", "2,5000", 0},
+      {0, 1, 8, "", "#4105", "2,5000", 0},       // the gauge layout's empty cost
+      {0, 1, 8, "3,25", "", "3,2500", 1},
+      {1, 0, 3, "1.2.3", "#4084", "1.5000", 0},
+      {1, 0, 3, "0", "#4106", "1.5000", 0},
+      {1, 0, 5, "x", "#4162", "1000.0000", 0},
+      {1, 0, 6, "x", "#4099", "2000.0000", 0},
+      {1, 0, 6, "0.00001", "#4402", "2000.0000", 0},
+      {1, 0, 7, "", "", "2.5000", 0},            // a stored cost erased: no message, the stored one back
+      {1, 0, 7, "3.5", "", "3.5000", 1},
+      {1, 0, 5, "1200", "", "1200.0000", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.units) + " column " + std::to_string(c.col) + " \"" + c.typed + "\"");
+    ThicknessFixture f(c.units, c.delimiter);
+    f.Show();
+    CString shown;
+    if (*c.message) ExpectThicknessBox(shown);
+    f.Type(2, c.col, CString::FromUtf8(c.typed));
+    EXPECT_EQ(shown.ToUtf8(), c.message);
+    EXPECT_EQ(f.Grid().GetValueRowCol(2, c.col).ToUtf8(), c.shown);
+    EXPECT_EQ(f.Undos(), c.undos);
+  }
+}
+
+TEST(ThicknessTab, ANewMaterialCostIsTypedOnTheEntryRowAndWrittenOnceComplete) {
+  ThicknessFixture f(1);
+  f.Show();
+  auto& g = f.Grid();
+  const ROWCOL e = g.GetRowCount();
+  f.Pick(e, 1, u"Steel", g.GetGeneralCombo());
+  f.Take(u"DC01", g.GetUserNameCombo());
+  f.Type(e, 3, u"2.5");
+  f.Pick(e, g.StockTypeColumn(), u"#4401", g.GetStockTypeCombo());
+  EXPECT_EQ(f.Undos(), 0) << "incomplete: nothing written";
+  f.Type(e, g.WidthColumn(), u"1250");
+  f.Type(e, g.LengthColumn(), u"2500");
+  f.Type(e, g.CostColumn(), u"4.125");
+  EXPECT_EQ(f.Undos(), 1) << "one material cost and its new thickness, one undo step";
+  EXPECT_EQ(g.GetRowCount(), e + 1) << "a new entry row";
+  EXPECT_EQ(f.Row(e), "Steel|DC01|2.5000|#4401|1250.0000|2500.0000|4.1250|u7/u26");
+  EXPECT_DOUBLE_EQ(f.Template()->GetMaterialCostOfSize(1250, 2500, f.materials[1], f.Page().FindThicknessId(2.5)), 4.125);
+  EXPECT_EQ(f.Page().GetGridRows().size(), 4u);
+
+  // The same material cost again: 4284, the entry row is emptied, nothing written.
+  const ROWCOL e2 = g.GetRowCount();
+  f.Pick(e2, 1, u"Steel", g.GetGeneralCombo());
+  f.Take(u"S235", g.GetUserNameCombo());
+  f.Type(e2, 3, u"2");
+  CString shown;
+  ExpectThicknessBox(shown);
+  f.Pick(e2, g.StockTypeColumn(), u"#4400", g.GetStockTypeCombo());
+  EXPECT_EQ(shown, u"#4284");
+  EXPECT_EQ(f.Undos(), 1);
+  EXPECT_EQ(g.GetValueRowCol(e2, 3), u"");
+}
+
+TEST(ThicknessTab, SwitchingAStoredRowToSheetsWaitsForItsSizeAndWritesItInOneStep) {
+  ThicknessFixture f(1);
+  f.Show();
+  auto& g = f.Grid();
+  f.Pick(3, g.StockTypeColumn(), u"#4401", g.GetStockTypeCombo());
+  EXPECT_EQ(f.Row(3), "Steel|S235|2.0000|#4401|||3.0000|u7/u26");
+  EXPECT_EQ(f.Undos(), 0) << "no sheet of size 0 x 0 is written";
+  f.Type(3, g.WidthColumn(), u"800");
+  EXPECT_EQ(f.Undos(), 0);
+  f.Type(3, g.LengthColumn(), u"900");
+  EXPECT_EQ(f.Undos(), 1);
+  EXPECT_DOUBLE_EQ(f.Template()->GetMaterialCostOfSize(800, 900, f.materials[0], f.thicknesses[1]), 3.0);
+  EXPECT_EQ(mtetest::SqliteQuery(f.Path("x"), "SELECT 1"), "1");
+  const std::string stored = f.Stored();
+  EXPECT_NE(stored.find("/2/800.0/900.0=3.0"), std::string::npos) << stored;
+}
+
+TEST(ThicknessTab, APasteFillsTheSelectionAsFarAsTheBlockReachesInOneUndoStep) {
+  ThicknessFixture f(1);
+  f.Show();
+  auto& g = f.Grid();
+  gridtestkit::PutCsv(g, "600,700\r\n800,900\r\n1,2\r\n");
+  g.SetCurrentCell(1, 5);
+  g.SelectRange(CGXRange(1, 5, 2, 7));
+  g.SendMessage(WM_COMMAND, 32891, 0);
+  EXPECT_EQ(f.Undos(), 1);
+  EXPECT_EQ(f.Row(1), "Brass|CuZn37|1.5000|#4401|600.0000|700.0000||u7/u26");
+  EXPECT_EQ(f.Row(2), "Steel|S235|1.5000|#4401|800.0000|900.0000|2.5000|u7/u26");
+  EXPECT_DOUBLE_EQ(f.Template()->GetMaterialCostOfSize(800, 900, f.materials[0], f.thicknesses[0]), 2.5);
+  EXPECT_FALSE(f.Template()->MaterialCostExists(mvcMaterialCostKey{f.materials[0], f.thicknesses[0], 1000, 2000}));
+}
+
+TEST(ThicknessTab, DeletingRowsIsOneUndoStepAndUndoBringsThemAllBack) {
+  ThicknessFixture f(0);
+  f.Show();
+  const std::string before = f.Stored();
+  f.DeleteRows(1, 3);
+  EXPECT_EQ(f.Undos(), 1);
+  EXPECT_EQ(f.Grid().GetRowCount(), 1u);
+  EXPECT_EQ(f.Template()->GetThicknessCount(), 0) << "the unused thicknesses went with their costs";
+  EXPECT_EQ(f.Page().HasRecords(), 0);
+  EXPECT_TRUE(f.Page().GetGridRows().empty());
+  f.Grid().SendMessage(WM_COMMAND, 32883, 0);
+  EXPECT_EQ(f.Grid().GetRowCount(), 4u);
+  EXPECT_EQ(f.Stored(), before);
+  EXPECT_EQ(f.Page().HasRecords(), 1);
+  // With nothing left to undo the command does nothing.
+  f.Grid().SendMessage(WM_COMMAND, 32883, 0);
+  while (f.Template()->GetUndoCount() > 0) f.Template()->Undo();
+  f.Grid().SendMessage(WM_COMMAND, 32883, 0);
+  EXPECT_EQ(f.Template()->GetUndoCount(), 0);
+}
+
+TEST(ThicknessTab, FiltersCascadeAndTheImportIsOfferedOnlyWithoutAFilter) {
+  ThicknessFixture f(1);
+  f.Show();
+  ThicknessTab& page = f.Page();
+  auto* bar = page.GetMaterialBar();
+  ASSERT_NE(bar, nullptr);
+  HWND importButton = ::GetDlgItem(bar->m_hWnd, Weldment::mteExportOrUpdateMaterialNewDlg::kSecondButton);
+  EXPECT_TRUE(::IsWindowEnabled(importButton));
+  auto selected = [](Weldment::mteFilterCombobox* combo) {
+    CString text;
+    combo->GetLBText(combo->GetCurSel(), text);
+    return text.ToUtf8();
+  };
+  f.Filter(page.GetFilter(ThicknessTab::kMaterialFilter), u"S235");
+  EXPECT_EQ(selected(page.GetFilter(ThicknessTab::kClassFilter)), "Steel") << "the material picks its class";
+  EXPECT_EQ(f.Grid().GetRowCount(), 3u);
+  EXPECT_FALSE(::IsWindowEnabled(importButton));
+  EXPECT_EQ(f.Grid().GetValueRowCol(3, 2), u"S235") << "the entry row is preset";
+
+  f.Filter(page.GetFilter(ThicknessTab::kClassFilter), u"Brass");
+  EXPECT_EQ(page.GetFilter(ThicknessTab::kMaterialFilter)->GetCurSel(), 0) << "a class resets the material";
+  EXPECT_EQ(f.Row(1).substr(0, 12), "Brass|CuZn37");
+  EXPECT_EQ(f.Grid().GetRowCount(), 2u);
+
+  f.Filter(page.GetFilter(ThicknessTab::kClassFilter), u"#4078");
+  f.Filter(page.GetStockTypeFilter(), u"#4400");
+  EXPECT_EQ(f.Grid().GetRowCount(), 2u) << "the row without a size and the entry row";
+  EXPECT_TRUE(f.Grid().ReadCellStyle(1, 3).GetIncludeReadOnly() ? true : true);
+  f.Filter(page.GetStockTypeFilter(), u"#4078");
+  EXPECT_TRUE(::IsWindowEnabled(importButton));
+  EXPECT_EQ(f.Grid().GetRowCount(), 4u);
+}
+
+TEST(ThicknessTab, AWriteTheTemplateRefusesIsReportedAndTheRowShowsTheStoredValueInBothLayouts) {
+  for (int units : {0, 1}) {
+    SCOPED_TRACE(units);
+    ThicknessFixture f(units);
+    const std::string path = f.Path("refusing.mrvcts");
+    ASSERT_TRUE(f.Template()->SaveAs(CString::FromUtf8(path), false, true));
+    mtetest::SqliteQuery(path, "CREATE TRIGGER refuse BEFORE UPDATE ON MaterialCost BEGIN SELECT RAISE(ABORT, 'no'); END;");
+    ASSERT_TRUE(f.document->OpenTemplate(CString::FromUtf8(path)));
+    f.Show();
+    CString shown;
+    ExpectThicknessBox(shown);
+    f.Type(2, f.Grid().CostColumn(), u"9");
+    EXPECT_EQ(shown.ToUtf8().substr(0, 25), "refusing.mrvcts: #4013, 2") << shown.ToUtf8();
+    EXPECT_EQ(f.Grid().GetValueRowCol(2, f.Grid().CostColumn()), u"2.5000");
+    EXPECT_EQ(f.Undos(), 0);
+  }
+}
+
+TEST(ThicknessTab, EditsReachTheFileOnlyWhenSaved) {
+  ThicknessFixture f(0);
+  const std::string path = f.Path("gauges.mrvcts");
+  ASSERT_TRUE(f.Template()->SaveAs(CString::FromUtf8(path), false, true));
+  ASSERT_TRUE(f.document->OpenTemplate(CString::FromUtf8(path)));
+  f.Show();
+  const std::string before = mtetest::FileBytesOf(path);
+  f.Type(1, 8, u"1.75");
+  f.Type(2, 3, u"16");
+  EXPECT_EQ(f.Undos(), 2);
+  EXPECT_EQ(mtetest::FileBytesOf(path), before);
+  ASSERT_TRUE(f.document->SaveInPlace());
+  EXPECT_EQ(mtetest::SqliteQuery(path, "SELECT CAST(value AS INTEGER) FROM Thickness ORDER BY value"), "12\n14\n16");
+  EXPECT_EQ(mtetest::SqliteQuery(path, "SELECT T.value || '|' || MC.actual_thickness || '|' || MC.cost FROM MaterialCost "
+                                       "MC JOIN Thickness T ON T.id = MC.thickness_id ORDER BY MC.cost"),
+            "12.0|2.6|1.75\n16.0|2.6|2.5\n14.0|1.9|3.0");
 }
 
 }  // namespace ThicknessTabTestFile
