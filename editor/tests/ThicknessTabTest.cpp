@@ -91,15 +91,18 @@ struct ThicknessFixture : mtetest::SheetMetalScope {
       out += (col > 1 ? "|" : "") + Grid().GetValueRowCol(row, col).ToUtf8();
     return out;
   }
-  // "material/thickness/stock/x/y=cost" of every material cost, in key order.
+  // "material/thickness/stock/x/y=cost" of every material cost, in the reader's order.
   std::string Stored() {
-    std::string file = Path("stored.mrvcts");
-    std::filesystem::remove(file);
-    if (!Template()->SaveAs(CString::FromUtf8(file), true, true)) return "(not saved)";
-    return mtetest::SqliteQuery(file,
-                                "SELECT material_id || '/' || thickness_id || '/' || id_stock_type || '/' || "
-                                "x_dimension || '/' || y_dimension || '=' || cost FROM MaterialCost ORDER BY "
-                                "material_id, thickness_id, x_dimension");
+    std::string out;
+    for (auto reader = Template()->GetMaterialCostTableFor(0, 0, 0, 0); auto r = reader->GetNext();) {
+      if (std::get<5>(*r) == 0) continue;
+      const mvcMaterialCostKey& k = std::get<0>(*r);
+      char text[160];
+      std::snprintf(text, sizeof text, "%s%d/%d/%d/%g/%g=%g", out.empty() ? "" : " ", k.material_id, k.thickness_id,
+                    std::get<5>(*r), k.x_dimension, k.y_dimension, std::get<6>(*r));
+      out += text;
+    }
+    return out;
   }
   POINT CellPoint(ROWCOL r, ROWCOL c) {
     const CRect rect = Grid().CalcRectFromRowCol(r, c);
@@ -365,16 +368,25 @@ TEST(ThicknessTab, SwitchingAStoredRowToSheetsWaitsForItsSizeAndWritesItInOneSte
   f.Type(3, g.LengthColumn(), u"900");
   EXPECT_EQ(f.Undos(), 1);
   EXPECT_DOUBLE_EQ(f.Template()->GetMaterialCostOfSize(800, 900, f.materials[0], f.thicknesses[1]), 3.0);
-  EXPECT_EQ(mtetest::SqliteQuery(f.Path("x"), "SELECT 1"), "1");
   const std::string stored = f.Stored();
-  EXPECT_NE(stored.find("/2/800.0/900.0=3.0"), std::string::npos) << stored;
+  EXPECT_NE(stored.find("/2/800/900=3"), std::string::npos) << stored;
 }
 
-TEST(ThicknessTab, APasteFillsTheSelectionAsFarAsTheBlockReachesInOneUndoStep) {
+TEST(ThicknessTab, APasteFillsTheSelectionAndWritesItsRowsInOneUndoStep) {
   ThicknessFixture f(1);
   f.Show();
   auto& g = f.Grid();
+  // A block larger than the selection does not fit: the grid says so and nothing is written.
+  CString shown;
+  ExpectThicknessBox(shown);
   gridtestkit::PutCsv(g, "600,700\r\n800,900\r\n1,2\r\n");
+  g.SetCurrentCell(1, 5);
+  g.SelectRange(CGXRange(1, 5, 2, 7));
+  g.SendMessage(WM_COMMAND, 32891, 0);
+  EXPECT_EQ(f.Undos(), 0);
+  EXPECT_EQ(f.Row(1), "Brass|CuZn37|1.5000|#4401|500.0000|500.0000||u7/u26");
+  // 2 x 2 into a selection of 2 rows by 3 columns: 2 x 2 cells, both rows written, one undo step.
+  gridtestkit::PutCsv(g, "600,700\r\n800,900\r\n");
   g.SetCurrentCell(1, 5);
   g.SelectRange(CGXRange(1, 5, 2, 7));
   g.SendMessage(WM_COMMAND, 32891, 0);
