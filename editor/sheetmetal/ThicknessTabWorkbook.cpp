@@ -4,6 +4,8 @@
 // full precision, so that an unchanged round trip changes nothing.
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <string>
 
 #include "SheetMetalDocument.h"
 #include "SheetMetalTemplateFailure.h"
@@ -184,6 +186,8 @@ void ThicknessTab::OnImportMaterials() {
 int ThicknessTab::ChooseImportSheet(mvuExcelWorkbook& workbook) {
   std::vector<CString> names;
   workbook.GetSheetNames(names);
+  // The sheet choice is a dialog of the page's language module.
+  mvuResourceScope scope(m_hLanguageResources);
   return ExcelSheetNamesDialog::ChooseSheet(this, names);
 }
 
@@ -191,8 +195,17 @@ std::optional<double> ThicknessTab::ReadSheetNumber(const CString& text) const {
   CString point = mvuTrimmed(text);
   if (point.IsEmpty()) return 0.0;
   if (point.Find(u'.') < 0) point.Replace(m_separator, u".");
-  if (!mteNumberText(point, u".").IsValidNumber()) return std::nullopt;
-  return std::atof(point.ToUtf8().c_str());
+  const std::string utf8 = point.ToUtf8();
+  if (mteNumberText(point, u".").IsValidNumber()) return std::atof(utf8.c_str());
+  // A number cell shows a very small or large value with an exponent ("5E-05"); no sign before it.
+  const size_t exponent = utf8.find_first_of("eE");
+  if (exponent == std::string::npos || exponent == 0 ||
+      !mteNumberText(CString::FromUtf8(utf8.substr(0, exponent)), u".").IsValidNumber())
+    return std::nullopt;
+  char* end = nullptr;
+  const double value = std::strtod(utf8.c_str(), &end);
+  if (!end || *end != 0) return std::nullopt;
+  return value;
 }
 
 void ThicknessTab::ImportFrom(const CString& path) {

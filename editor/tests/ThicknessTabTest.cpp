@@ -10,6 +10,11 @@
 #include "grid/mteAttributeIds.h"
 #include "grid/mteGridBase.h"
 #include "mvuExcelWorkbook.h"
+#include "com/Variant.h"
+#include "office/ExcelApplication.h"
+#include "office/ExcelWorkbook.h"
+#include "office/ExcelWorksheet.h"
+#include "process/ExcelSheetNamesDialog.h"
 #include "process/mteExportOrUpdateMaterialNewDlg.h"
 
 // Batched with other test files: what this file declares stays in its own namespace.
@@ -485,6 +490,172 @@ TEST(ThicknessTab, EditsReachTheFileOnlyWhenSaved) {
   EXPECT_EQ(mtetest::SqliteQuery(path, "SELECT T.value || '|' || MC.actual_thickness || '|' || MC.cost FROM MaterialCost "
                                        "MC JOIN Thickness T ON T.id = MC.thickness_id ORDER BY MC.cost"),
             "12.0|2.6|1.75\n16.0|2.6|2.5\n14.0|1.9|3.0");
+}
+
+namespace {
+
+void QuitSpreadsheetProgram() {
+  if (auto running = mrv::office::ExcelApplication::GetRunning()) running->Quit();
+}
+
+// A workbook of `sheets` sheets whose first sheet holds the lines from line 2 on, from column 2 on; a text
+// that reads wholly as a number becomes a number cell, as the user's spreadsheet program would keep it.
+void WriteWorkbook(const std::string& path, const std::vector<std::vector<std::string>>& lines, int sheets = 1) {
+  auto book = mrv::office::ExcelWorkbook::CreateNew(u"in", sheets);
+  auto sheet = book->Sheet(1);
+  for (size_t i = 0; i < lines.size(); ++i)
+    for (size_t j = 0; j < lines[i].size(); ++j) {
+      const std::string& text = lines[i][j];
+      if (text.empty()) continue;
+      char* end = nullptr;
+      const double number = std::strtod(text.c_str(), &end);
+      auto cell = sheet->Cells(static_cast<long>(i) + 2, static_cast<long>(j) + 2);
+      if (end && *end == 0 && text.find_first_not_of("0123456789.") == std::string::npos)
+        cell.PutValue(CComVariant(number));
+      else
+        cell.PutValue(CComVariant(CString::FromUtf8(text)));
+    }
+  book->SaveAs(CComVariant(CString::FromUtf8(path)), CComVariant(), CComVariant());
+}
+
+std::string SheetLine(const std::string& path, int line, int columns) {
+  mvuExcelWorkbook in(CString::FromUtf8(path), 0);
+  if (!in.ConnectAndOpen()) return "(unreadable) " + in.GetLastMessage().ToUtf8();
+  std::string out;
+  for (int c = 1; c <= columns; ++c) out += (c > 1 ? "|" : "") + in.GetCellText(line, c).ToUtf8();
+  in.CloseWorkbook();
+  in.Quit();
+  return out;
+}
+
+// Answers the import report and keeps its text.
+void ExpectReport(CString& report, CString& caption) {
+  ModalRunner::Expect([&report, &caption](ModalContext& ctx) {
+    report = mtetest::BoxBody(ctx);
+    caption = ctx.Record().caption;
+    ctx.End(IDOK);
+  });
+}
+
+}  // namespace
+
+TEST(ThicknessTab, ExportWritesAllRowsOrTheSelectedOnesWithTextAsTextAndNumbersAtFullPrecision) {
+  QuitSpreadsheetProgram();
+  ThicknessFixture f(0);
+  // A material named like a number keeps its leading zeros; a cost of six decimals keeps them all.
+  auto record = ThicknessMaterial(u"007", u"Steel");
+  f.Template()->SetMaterial(record, 0);
+  f.Price(record.id, 1, 2, 1250, 2500, 2.123456, 1.9);
+  f.Show();
+  const std::string all = f.Path("all.xlsx");
+  ASSERT_TRUE(f.Page().ExportTo(CString::FromUtf8(all)));
+  QuitSpreadsheetProgram();
+  EXPECT_EQ(SheetLine(all, 1, 10), "|#4045|#4046|#4021|#4066|#4122|#4398 (u20)|#4399 (u20)|#4022|#4357");
+  EXPECT_EQ(SheetLine(all, 2, 10), "1|Brass|CuZn37|12|2.6|#4401|500|500|0|u7/u26");
+  EXPECT_EQ(SheetLine(all, 3, 10), "2|Steel|007|14|1.9|#4401|1250|2500|2.123456|u7/u26");
+  EXPECT_EQ(SheetLine(all, 5, 10), "4|Steel|S235|14|1.9|#4400|||3|u7/u1");
+  EXPECT_EQ(SheetLine(all, 6, 10), "|||||||||");
+
+  // Rows 3 and 4 and the entry row selected: two lines numbered by their rows.
+  const std::string some = f.Path("some.xlsx");
+  f.Grid().SelectRange(CGXRange().SetRows(3, f.Grid().GetRowCount()));
+  ASSERT_TRUE(f.Page().ExportTo(CString::FromUtf8(some)));
+  QuitSpreadsheetProgram();
+  EXPECT_EQ(SheetLine(some, 2, 4), "3|Steel|S235|12");
+  EXPECT_EQ(SheetLine(some, 3, 4), "4|Steel|S235|14");
+  EXPECT_EQ(SheetLine(some, 4, 4), "|||");
+}
+
+TEST(ThicknessTab, ImportUpdatesCostsAddsNewMaterialCostsAndReportsTheRefusedLines) {
+  QuitSpreadsheetProgram();
+  ThicknessFixture f(1);
+  f.Show();
+  const std::string path = f.Path("in.xlsx");
+  WriteWorkbook(path, {
+      {"Steel", "S235", "1.5", "#4401", "2000", "1000", "2.75"},   // 2 updated (sizes either way round)
+      {"Steel", "S235", "2", "#4400", "", "", "3"},                // 3 the same cost: ignored
+      {"Steel", "DC01", "3", "#4400", "", "", "5"},                // 4 new
+      {"steel", "dc01", "3", "#4400", "", "", "6"},                // 5 the same new one: the later cost wins
+      {"Brass", "CuZn37", "2", "#4400", "0.00005", "", "7"},       // 6 new: a size below 0.0001 is no size
+      {"Steel", "DC01", "4", "#4400", "0.0001", "", "7"},          // 7 refused
+      {"Steel", "S235", "thick", "#4401", "1", "1", "1"},          // 8 refused
+      {"Steel", "S235", "1,000.5", "#4401", "1", "1", "1"},        // 9 refused
+      {"Glass", "Float", "1", "#4400", "", "", "1"},               // 10 refused
+      {"Steel", "S235", "1.5", "Pallet", "", "", "1"},             // 11 refused
+      {"Steel", "S235", "1.5", "#4401", "-5", "100", "1"},         // 12 refused
+      {"Steel", "S235", "1.5", "#4401", "5", "100", "####"},       // 13 refused
+      {},                                                          // 14 ends the reading
+      {"Steel", "DC01", "9", "#4400", "", "", "9"},
+  });
+  const std::string before = mtetest::FileBytesOf(path);
+  CString report, caption;
+  ExpectReport(report, caption);
+  f.Page().ImportFrom(CString::FromUtf8(path));
+  EXPECT_EQ(report, u"1#33017 2#33016 #330027 - 13 #33003");
+  EXPECT_EQ(caption, u"#33035");
+  EXPECT_EQ(mtetest::FileBytesOf(path), before) << "the user's workbook is only read";
+  EXPECT_EQ(f.Undos(), 1) << "the whole import is one undo step";
+  auto& g = f.Grid();
+  ASSERT_EQ(g.GetRowCount(), 6u);
+  EXPECT_EQ(f.Row(1), "Brass|CuZn37|1.5000|#4401|500.0000|500.0000||u7/u26");
+  EXPECT_EQ(f.Row(2), "Brass|CuZn37|2.0000|#4400|||7.0000|u7/u1");
+  EXPECT_EQ(f.Row(3), "Steel|DC01|3.0000|#4400|||6.0000|u7/u1");
+  EXPECT_EQ(f.Row(4), "Steel|S235|1.5000|#4401|1000.0000|2000.0000|2.7500|u7/u26");
+  EXPECT_EQ(gridtestkit::Interior(g, 4, g.CostColumn()), 0x90EE90u) << "updated cost";
+  EXPECT_EQ(gridtestkit::Interior(g, 3, 1), 0xFACE87u) << "added row";
+  EXPECT_EQ(gridtestkit::Interior(g, 2, 3), 0xFACE87u) << "added row";
+  EXPECT_NE(gridtestkit::Interior(g, 5, g.CostColumn()), 0x90EE90u) << "unchanged";
+
+  const std::string saved = f.Path("imported.mrvcts");
+  ASSERT_TRUE(f.Template()->SaveAs(CString::FromUtf8(saved), false, true));
+  EXPECT_EQ(mtetest::SqliteQuery(saved, "SELECT value FROM Thickness ORDER BY value"), "1.5\n2.0\n3.0");
+  EXPECT_EQ(mtetest::SqliteQuery(saved, "SELECT M.name || '|' || T.value || '|' || MC.id_stock_type || '|' || "
+                                        "MC.x_dimension || '|' || MC.y_dimension || '|' || MC.cost FROM MaterialCost "
+                                        "MC JOIN Material M ON M.id = MC.material_id JOIN Thickness T ON T.id = "
+                                        "MC.thickness_id ORDER BY M.name, T.value"),
+            "CuZn37|1.5|2|500.0|500.0|0.0\nCuZn37|2.0|1|0.0|0.0|7.0\nDC01|3.0|1|0.0|0.0|6.0\n"
+            "S235|1.5|2|1000.0|2000.0|2.75\nS235|2.0|1|0.0|0.0|3.0");
+}
+
+TEST(ThicknessTab, AnUnchangedRoundTripChangesNothingAndTheSheetChoiceCanBeCancelled) {
+  QuitSpreadsheetProgram();
+  ThicknessFixture f(1);
+  f.Template()->DeleteMaterialCost(mvcMaterialCostKey{f.materials[2], f.thicknesses[0], 500, 500});
+  f.Price(f.materials[1], 1, 2, 1234.567891, 987.654321, 4.123456, 0);
+  f.Show();
+  const std::string path = f.Path("round.xlsx");
+  ASSERT_TRUE(f.Page().ExportTo(CString::FromUtf8(path)));
+  QuitSpreadsheetProgram();
+  const std::string stored = f.Stored();
+  CString report, caption;
+  // A new workbook has three sheets: the first is taken.
+  ModalRunner::Expect([](ModalContext& ctx) { ctx.End(IDOK); });
+  ExpectReport(report, caption);
+  f.Page().ImportFrom(CString::FromUtf8(path));
+  EXPECT_EQ(report, u"0#33017 0#33016") << "six decimals come back as they went";
+  EXPECT_EQ(f.Undos(), 0);
+  EXPECT_EQ(f.Stored(), stored);
+
+  // Two sheets: the import asks which; Cancel changes nothing and reports nothing.
+  const std::string two = f.Path("two.xlsx");
+  WriteWorkbook(two, {{"Steel", "DC01", "3", "#4400", "", "", "5"}}, 2);
+  UINT asked = 0;
+  ModalRunner::Expect([&asked](ModalContext& ctx) {
+    asked = ctx.Record().templateId;
+    ctx.End(IDCANCEL);
+  });
+  f.Page().ImportFrom(CString::FromUtf8(two));
+  EXPECT_EQ(asked, Weldment::ExcelSheetNamesDialog::kDialogId);
+  EXPECT_EQ(f.Stored(), stored);
+
+  // A file that is no workbook is named in the message; nothing changes.
+  const std::string bad = f.Path("bad.xlsx");
+  std::ofstream(bad) << "not a workbook";
+  CString shown;
+  ExpectThicknessBox(shown);
+  f.Page().ImportFrom(CString::FromUtf8(bad));
+  EXPECT_NE(shown.Find(u"bad.xlsx"), -1) << shown.ToUtf8();
+  EXPECT_EQ(f.Stored(), stored);
 }
 
 }  // namespace ThicknessTabTestFile
