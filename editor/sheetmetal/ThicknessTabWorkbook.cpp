@@ -68,7 +68,7 @@ CString ThicknessTab::LengthUnitText() const {
 
 void ThicknessTab::OnExportMaterials() {
   CString title = u"material";
-  if (m_pTemplate) CatchTemplateFailure([&] { title = mvuGetFileTitle(m_pTemplate->GetTemplatePath(), false, false, false); });
+  if (m_pTemplate) CatchTemplateFailure([&] { title = mvuGetFileTitle(m_pTemplate->GetTemplatePath(), true, false, false); });
   if (title.IsEmpty()) title = u"material";
   CString folder = GetMaterialXlsPath();
   if (folder.IsEmpty() || !mvuDirectoryExists(folder)) folder = m_spreadsheetPath;

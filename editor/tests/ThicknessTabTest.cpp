@@ -10,6 +10,7 @@
 #include "grid/mteAttributeIds.h"
 #include "grid/mteGridBase.h"
 #include "mvuExcelWorkbook.h"
+#include "shell/mteTemplateEditor.h"
 #include "com/Variant.h"
 #include "office/ExcelApplication.h"
 #include "office/ExcelWorkbook.h"
@@ -656,6 +657,36 @@ TEST(ThicknessTab, AnUnchangedRoundTripChangesNothingAndTheSheetChoiceCanBeCance
   f.Page().ImportFrom(CString::FromUtf8(bad));
   EXPECT_NE(shown.Find(u"bad.xlsx"), -1) << shown.ToUtf8();
   EXPECT_EQ(f.Stored(), stored);
+}
+
+TEST(ThicknessTab, TheExportButtonOffersTheTemplatesNameAndRemembersTheChosenFolder) {
+  QuitSpreadsheetProgram();
+  ThicknessFixture f(1);
+  const std::string path = f.Path("Brackets 9.mrvcts");
+  ASSERT_TRUE(f.Template()->SaveAs(CString::FromUtf8(path), false, true));
+  ASSERT_TRUE(f.document->OpenTemplate(CString::FromUtf8(path)));
+  f.Show();
+  std::filesystem::create_directories(f.Path("sheets"));
+  const std::string target = f.Path("sheets/out.xlsx");
+  HWND exportButton =
+      ::GetDlgItem(f.Page().GetMaterialBar()->m_hWnd, Weldment::mteExportOrUpdateMaterialNewDlg::kFirstButton);
+  std::vector<mrv::mfc::ModalRecord> offered;
+  for (int i = 0; i < 2; ++i) {
+    ModalRunner::Expect([&](ModalContext& ctx) {
+      offered.push_back(ctx.Record());
+      ctx.AnswerPath(CString::FromUtf8(target));
+    });
+    TestInput::Click(exportButton);
+    TestInput::Pump();
+    QuitSpreadsheetProgram();
+  }
+  ASSERT_EQ(offered.size(), 2u);
+  EXPECT_FALSE(offered[0].openDialog);
+  EXPECT_EQ(offered[0].fileName, CString::FromUtf8(f.Path("Brackets 9_material_01.xlsx")));
+  EXPECT_EQ(offered[0].filter, u"#32905(*.xlsx)|*.xlsx|#4053|*.*||") << "no text is cut at a 9";
+  EXPECT_EQ(offered[1].fileName, CString::FromUtf8(f.Path("sheets/Brackets 9_material_01.xlsx")))
+      << "the folder of the last export";
+  EXPECT_EQ(SheetLine(target, 3, 3), "2|Steel|S235");
 }
 
 }  // namespace ThicknessTabTestFile
