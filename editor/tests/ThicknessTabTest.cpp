@@ -690,3 +690,39 @@ TEST(ThicknessTab, TheExportButtonOffersTheTemplatesNameAndRemembersTheChosenFol
 }
 
 }  // namespace ThicknessTabTestFile
+
+#include "mteShellPictureSupport.h"
+
+namespace ThicknessTabTestFile {
+
+TEST(ThicknessTab, PicturesMatchTheirReferences) {
+  for (int dpi : {96, 144}) {
+    for (const char* kind : {"gauge", "metric", "import"}) {
+      SCOPED_TRACE(std::to_string(dpi) + " " + kind);
+      QuitSpreadsheetProgram();
+      mtetest::GdiplusScope gdiplus;
+      mtetest::DpiScope scope(dpi);
+      auto s = [dpi](int v) { return MulDiv(v, dpi, 96); };
+      ThicknessFixture f(std::string(kind) == "gauge" ? 0 : 1, 0, mtetest::SheetMetalEnglishModule());
+      f.top.window.MoveWindow(10, 10, s(1100), s(380));
+      f.tabs.SetArea(RECT{0, 0, s(1080), s(340)});
+      f.Show();
+      if (std::string(kind) == "import") {
+        const std::string path = f.Path("preview.xlsx");
+        WriteWorkbook(path, {{"Steel", "S235", "1.5", "Sheet", "1000", "2000", "2.75"},
+                             {"Steel", "DC01", "3", "Coil", "", "", "5"}});
+        CString report, caption;
+        ExpectReport(report, caption);
+        f.Page().ImportFrom(CString::FromUtf8(path));
+        EXPECT_EQ(report.Left(1), u"1");
+      }
+      TestInput::Pump();
+      const std::string name = std::string("ThicknessTab_") + kind + "_" + std::to_string(dpi);
+      const auto path = mtetest::PicturePath(name);
+      ASSERT_TRUE(SaveWindowImage(f.Page().m_hWnd, mrv::Utf8ToUtf16(path.string()).c_str()));
+      mtetest::ComparePicture(path, name);
+    }
+  }
+}
+
+}  // namespace ThicknessTabTestFile
