@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 
@@ -51,6 +52,19 @@ bool IsSameMaterialCost(const MaterialCostRow& a, const MaterialCostRow& b, int 
 bool operator==(const MaterialCostRow& a, const MaterialCostRow& b) {
   std::shared_ptr<UnitSystemInterface> units = GetUnitSystem();
   return IsSameMaterialCost(a, b, units ? units->GetUnitSystem() : -1);
+}
+
+std::string MaterialCostLookupKey(const MaterialCostRow& row, int unitSystem) {
+  std::string key;
+  for (const CString* text : {&row.className, &row.materialName, &row.stockType}) {
+    CString lower = *text;
+    lower.MakeLower();
+    key += lower.ToUtf8();
+    key += '\x1f';
+  }
+  char numbers[64];
+  std::snprintf(numbers, sizeof numbers, "%a|%a", unitSystem == 0 ? row.gauge : 0.0, row.thickness);
+  return key + numbers;
 }
 
 BOOL ThicknessGrid::OnValidateCell(ROWCOL row, ROWCOL col) { return mteFiltersGrid::OnValidateCell(row, col); }

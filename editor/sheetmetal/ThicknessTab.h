@@ -6,6 +6,9 @@
 #pragma once
 
 #include <functional>
+#include <map>
+#include <string>
+#include <unordered_map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -46,6 +49,9 @@ struct MaterialCostRow {
 bool IsSameMaterialCost(const MaterialCostRow& a, const MaterialCostRow& b, int unitSystem);
 // The same with the current unit system.
 bool operator==(const MaterialCostRow& a, const MaterialCostRow& b);
+// What two rows that IsSameMaterialCost (for unit system 0 or 1) share, as one text: rows with other keys
+// are never the same, so the import and its colouring look rows up by it.
+std::string MaterialCostLookupKey(const MaterialCostRow& row, int unitSystem);
 
 // The page's grid: its number cells are checked by the page, which names what is wrong with a typed
 // text (the grid's own check would put such a text back without a word).
@@ -215,6 +221,7 @@ class ThicknessTab : public mteCostingTab {
   // Write one imported row; both throw a template error.
   void InsertImportedRow(const MaterialCostRow& row);
   void UpdateImportedRow(size_t index);
+  int32_t ImportThicknessId(double value, bool gauge);
   // A number read from a sheet cell: an empty cell is 0; a text that is not a plain number (words,
   // thousands separators, "####", a sign) is nothing.
   std::optional<double> ReadSheetNumber(const CString& text) const;
@@ -239,6 +246,9 @@ class ThicknessTab : public mteCostingTab {
   std::vector<MaterialCostRow> m_newRows;
   std::vector<int> m_rejectedLines;
   CString m_spreadsheetPath;
+  // Looked up once per import: material ids by sheet class and material, thickness ids by value.
+  std::map<std::string, std::pair<int32_t, int32_t>> m_importMaterials;
+  std::map<double, int32_t> m_importThicknesses;
   int m_removedRows = 0;
   bool m_reloadAfterDeletion = false;
 };

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <unordered_map>
 
 #include "SheetMetalDocument.h"
 #include "SheetMetalTemplateFailure.h"
@@ -227,6 +228,8 @@ void ThicknessTab::ImportFrom(const CString& path) {
   m_updatedIndexes.clear();
   m_newRows.clear();
   m_rejectedLines.clear();
+  m_importMaterials.clear();
+  m_importThicknesses.clear();
   const bool gauge = m_units == 0;
   const int columns = gauge ? 8 : 7;
   // Reading ends at the first line whose read cells are all empty.
@@ -283,6 +286,16 @@ bool ThicknessTab::FindImportedMaterial(const MaterialCostRow& row, int32_t& cla
   classId = 0;
   materialId = 0;
   if (!m_pTemplate) return false;
+  CString lowerClass = row.className, lowerMaterial = row.materialName;
+  lowerClass.MakeLower();
+  lowerMaterial.MakeLower();
+  const std::string cacheKey = lowerClass.ToUtf8() + '\x1f' + lowerMaterial.ToUtf8();
+  if (auto known = m_importMaterials.find(cacheKey); known != m_importMaterials.end()) {
+    classId = known->second.first;
+    materialId = known->second.second;
+    return materialId != 0;
+  }
+  auto& remembered = m_importMaterials[cacheKey];
   if (auto reader = m_pTemplate->GetMaterialClasses())
     while (auto entry = reader->GetNext())
       if (SameSheetText(entry->second, row.className) ||
@@ -290,6 +303,7 @@ bool ThicknessTab::FindImportedMaterial(const MaterialCostRow& row, int32_t& cla
         classId = entry->first;
         break;
       }
+  remembered = {classId, 0};
   if (classId == 0) return false;
   if (auto reader = m_pTemplate->GetMaterialsOfClass(classId))
     while (auto entry = reader->GetNext())
@@ -298,6 +312,7 @@ bool ThicknessTab::FindImportedMaterial(const MaterialCostRow& row, int32_t& cla
         materialId = entry->first;
         break;
       }
+  remembered = {classId, materialId};
   return materialId != 0;
 }
 
@@ -324,59 +339,80 @@ int ThicknessTab::ValidateImportedRow(const MaterialCostRow& row) {
   return kRowComplete;
 }
 
+// Every line is looked up by its key, not compared with every row: an import of many lines into a page of
+// many rows stays linear.
 void ThicknessTab::ClassifyImportedRows() {
   const std::vector<MaterialCostRow> loaded = m_gridRows;
+  std::unordered_multimap<std::string, size_t> loadedByKey, newByKey;
+  for (size_t i = 0; i < loaded.size(); ++i) loadedByKey.emplace(MaterialCostLookupKey(loaded[i], m_units), i);
+  auto findIn = [&](const std::unordered_multimap<std::string, size_t>& index, const std::vector<MaterialCostRow>& rows,
+                    const MaterialCostRow& row) -> std::optional<size_t> {
+    auto [first, last] = index.equal_range(MaterialCostLookupKey(row, m_units));
+    for (auto it = first; it != last; ++it)
+      if (IsSameMaterialCost(row, rows[it->second], m_units)) return it->second;
+    return std::nullopt;
+  };
+  std::map<size_t, size_t> pendingByIndex;  // m_gridRows index -> position in m_updatedRows
   int line = 2;
-  for (const MaterialCostRow& row : m_importRows) {
+  for (const MaterialCostRow& read : m_importRows) {
     const int thisLine = line++;
-    const int32_t stock = m_grid.GetStockTypeId(row.stockType);
+    const int32_t stock = m_grid.GetStockTypeId(read.stockType);
+    MaterialCostRow row = read;
+    if (stock == 1 || stock == 2) row.stockType = m_grid.GetStockTypeName(stock);
     bool usable = !row.className.IsEmpty() && !row.materialName.IsEmpty() && row.thickness > 0 && row.cost > 0 &&
                   (m_units == 1 || (m_units == 0 && row.gauge > 0));
-    if (stock == 1) usable = usable && row.length >= 0 && row.length < 0.0001 && row.width >= 0 && row.width < 0.0001;
-    else if (stock == 2) usable = usable && row.length > 0 && row.width > 0;
-    else usable = false;
+    if (stock == 1) {
+      usable = usable && row.length >= 0 && row.length < 0.0001 && row.width >= 0 && row.width < 0.0001;
+      row.length = row.width = 0.0;
+    } else if (stock == 2) {
+      usable = usable && row.length > 0 && row.width > 0;
+    } else {
+      usable = false;
+    }
     if (!usable) {
       m_rejectedLines.push_back(thisLine);
       continue;
     }
-    auto same = [&](const MaterialCostRow& other) { return IsSameMaterialCost(row, other, m_units); };
-    auto known = std::find_if(loaded.begin(), loaded.end(), same);
-    if (known != loaded.end()) {
-      const size_t index = static_cast<size_t>(known - loaded.begin());
-      auto pending = std::find(m_updatedIndexes.begin(), m_updatedIndexes.end(), index);
+    if (const std::optional<size_t> known = findIn(loadedByKey, loaded, row)) {
+      const size_t index = *known;
+      auto pending = pendingByIndex.find(index);
       // The last of two lines for one material cost wins, also when it gives the stored cost back.
-      if (row.cost == known->cost) {
-        if (pending != m_updatedIndexes.end()) {
-          m_updatedRows.erase(m_updatedRows.begin() + (pending - m_updatedIndexes.begin()));
-          m_updatedIndexes.erase(pending);
-          m_gridRows[index].cost = known->cost;
+      if (row.cost == loaded[index].cost) {
+        if (pending != pendingByIndex.end()) {
+          m_gridRows[index].cost = loaded[index].cost;
+          m_updatedRows[pending->second].cost = loaded[index].cost;
+          m_updatedIndexes[pending->second] = static_cast<size_t>(-1);
         }
         continue;
       }
       m_gridRows[index].cost = row.cost;
-      if (pending != m_updatedIndexes.end()) {
-        m_updatedRows[static_cast<size_t>(pending - m_updatedIndexes.begin())] = m_gridRows[index];
+      if (pending != pendingByIndex.end()) {
+        m_updatedRows[pending->second] = m_gridRows[index];
+        m_updatedIndexes[pending->second] = index;
       } else {
+        pendingByIndex[index] = m_updatedRows.size();
         m_updatedRows.push_back(m_gridRows[index]);
         m_updatedIndexes.push_back(index);
       }
       continue;
     }
-    const int code = ValidateImportedRow(row);
-    if (code != kRowComplete) {
+    if (const std::optional<size_t> twin = findIn(newByKey, m_newRows, row)) {
+      m_newRows[*twin].cost = row.cost;
+      continue;
+    }
+    if (ValidateImportedRow(row) != kRowComplete) {
       m_rejectedLines.push_back(thisLine);
       continue;
     }
-    auto twin = std::find_if(m_newRows.begin(), m_newRows.end(), same);
-    if (twin != m_newRows.end()) {
-      twin->cost = row.cost;
-    } else {
-      MaterialCostRow kept = row;
-      kept.stockType = m_grid.GetStockTypeName(stock);
-      if (stock == 1) kept.length = kept.width = 0.0;
-      m_newRows.push_back(kept);
-    }
+    newByKey.emplace(MaterialCostLookupKey(row, m_units), m_newRows.size());
+    m_newRows.push_back(row);
   }
+  // Lines that gave a row's own cost back after another line changed it update nothing.
+  for (size_t i = m_updatedIndexes.size(); i-- > 0;)
+    if (m_updatedIndexes[i] == static_cast<size_t>(-1)) {
+      m_updatedIndexes.erase(m_updatedIndexes.begin() + static_cast<std::ptrdiff_t>(i));
+      m_updatedRows.erase(m_updatedRows.begin() + static_cast<std::ptrdiff_t>(i));
+    }
 }
 
 // The changed cost goes to the template at full precision, under the row's stored key.
@@ -400,26 +436,35 @@ void ThicknessTab::UpdateImportedRow(size_t index) {
   }
 }
 
+// The template's thicknesses are read once per import; a thickness made for one line serves the next.
+int32_t ThicknessTab::ImportThicknessId(double value, bool gauge) {
+  if (m_importThicknesses.empty())
+    for (auto reader = m_pTemplate->GetThicknesses(); auto row = reader->GetNext();)
+      m_importThicknesses.emplace(std::get<1>(*row), std::get<0>(*row));
+  auto near = m_importThicknesses.lower_bound(value * (1 - 1e-8));
+  for (; near != m_importThicknesses.end() && near->first <= value * (1 + 1e-8); ++near)
+    if (gauge ? near->first == value : std::fabs(near->first - value) <= std::max(near->first, value) * 1e-8)
+      return near->second;
+  int32_t id = 0;
+  if (gauge) {
+    GaugeTuple made{0, FormatNumber(value, 0)};
+    m_pTemplate->SetEnglishThickness(made);
+    id = std::get<0>(made);
+  } else {
+    ThicknessTuple made{0, value};
+    m_pTemplate->SetMetricThickness(made);
+    id = std::get<0>(made);
+  }
+  m_importThicknesses.emplace(value, id);
+  return id;
+}
+
 void ThicknessTab::InsertImportedRow(const MaterialCostRow& row) {
   int32_t classId = 0, materialId = 0;
   if (!FindImportedMaterial(row, classId, materialId)) return;
   const int32_t stock = m_grid.GetStockTypeId(row.stockType);
-  int32_t thicknessId = 0;
-  if (m_units == 0) {
-    thicknessId = FindGaugeId(FormatNumber(row.gauge, 0));
-    if (thicknessId == 0) {
-      GaugeTuple made{0, FormatNumber(row.gauge, 0)};
-      m_pTemplate->SetEnglishThickness(made);
-      thicknessId = std::get<0>(made);
-    }
-  } else {
-    thicknessId = FindThicknessId(row.thickness);
-    if (thicknessId == 0) {
-      ThicknessTuple made{0, row.thickness};
-      m_pTemplate->SetMetricThickness(made);
-      thicknessId = std::get<0>(made);
-    }
-  }
+  const int32_t thicknessId = ImportThicknessId(m_units == 0 ? row.gauge : row.thickness, m_units == 0);
+  if (thicknessId == 0) return;
   const mvcMaterialCostKey key{materialId, thicknessId, row.length, row.width};
   if (m_units == 0) {
     m_pTemplate->SetMaterialCostWithActualThickness(
@@ -436,12 +481,19 @@ void ThicknessTab::InsertImportedRow(const MaterialCostRow& row) {
 // Rows equal to an updated row show a green cost, rows equal to an added row are blue.
 void ThicknessTab::MarkImportedRows() {
   if (!m_grid.m_hWnd || (m_updatedRows.empty() && m_newRows.empty())) return;
+  std::unordered_multimap<std::string, const MaterialCostRow*> updated, added;
+  for (const MaterialCostRow& row : m_updatedRows) updated.emplace(MaterialCostLookupKey(row, m_units), &row);
+  for (const MaterialCostRow& row : m_newRows) added.emplace(MaterialCostLookupKey(row, m_units), &row);
+  auto listed = [&](const std::unordered_multimap<std::string, const MaterialCostRow*>& index,
+                    const MaterialCostRow& row) {
+    auto [first, last] = index.equal_range(MaterialCostLookupKey(row, m_units));
+    return std::any_of(first, last, [&](const auto& entry) { return IsSameMaterialCost(row, *entry.second, m_units); });
+  };
   m_grid.LockUpdate(TRUE);
   for (size_t i = 0; i < m_gridRows.size(); ++i) {
     const ROWCOL row = static_cast<ROWCOL>(i + 1);
-    auto same = [&](const MaterialCostRow& other) { return IsSameMaterialCost(m_gridRows[i], other, m_units); };
-    if (std::any_of(m_updatedRows.begin(), m_updatedRows.end(), same)) m_grid.MarkCostCell(row);
-    if (std::any_of(m_newRows.begin(), m_newRows.end(), same)) m_grid.HighlightRow(row);
+    if (listed(updated, m_gridRows[i])) m_grid.MarkCostCell(row);
+    if (listed(added, m_gridRows[i])) m_grid.HighlightRow(row);
   }
   m_grid.LockUpdate(FALSE);
   m_grid.Redraw();
