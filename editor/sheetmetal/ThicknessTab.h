@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 #include <memory>
 #include <optional>
@@ -222,6 +223,7 @@ class ThicknessTab : public mteCostingTab {
   void InsertImportedRow(const MaterialCostRow& row);
   void UpdateImportedRow(size_t index);
   int32_t ImportThicknessId(double value, bool gauge);
+  bool ImportedCostExists(int32_t materialId, double thickness, int32_t stock, double length, double width);
   // A number read from a sheet cell: an empty cell is 0; a text that is not a plain number (words,
   // thousands separators, "####", a sign) is nothing.
   std::optional<double> ReadSheetNumber(const CString& text) const;
@@ -249,6 +251,9 @@ class ThicknessTab : public mteCostingTab {
   // Looked up once per import: material ids by sheet class and material, thickness ids by value.
   std::map<std::string, std::pair<int32_t, int32_t>> m_importMaterials;
   std::map<double, int32_t> m_importThicknesses;
+  // The template's material costs by material, thickness value and stock type, with their sizes.
+  std::map<std::tuple<int32_t, double, int32_t>, std::vector<std::pair<double, double>>> m_importExisting;
+  bool m_importExistingRead = false;
   int m_removedRows = 0;
   bool m_reloadAfterDeletion = false;
 };

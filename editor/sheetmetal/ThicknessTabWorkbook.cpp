@@ -230,6 +230,8 @@ void ThicknessTab::ImportFrom(const CString& path) {
   m_rejectedLines.clear();
   m_importMaterials.clear();
   m_importThicknesses.clear();
+  m_importExisting.clear();
+  m_importExistingRead = false;
   const bool gauge = m_units == 0;
   const int columns = gauge ? 8 : 7;
   // Reading ends at the first line whose read cells are all empty.
@@ -329,14 +331,33 @@ int ThicknessTab::ValidateImportedRow(const MaterialCostRow& row) {
   if (stock == 2 && row.length <= 0) return kRowNoLength;
   if (stock == 2 && row.width <= 0) return kRowNoWidth;
   if (row.cost <= 0) return kRowNoCost;
-  auto material = m_pTemplate->GetMaterialFull(materialId);
-  if (!material) return kRowBadClassOrMaterial;
-  const bool sized = stock == 2;
-  if (m_pTemplate->MaterialCostByNamesExists(material->general_name, material->name,
-                                             m_units == 0 ? row.gauge : row.thickness, stock,
-                                             sized ? row.length : 0.0, sized ? row.width : 0.0))
+  if (ImportedCostExists(materialId, m_units == 0 ? row.gauge : row.thickness, stock, row.length, row.width))
     return kRowExists;
   return kRowComplete;
+}
+
+// The template's material costs are read once per import (one reader instead of one question per line).
+bool ThicknessTab::ImportedCostExists(int32_t materialId, double thickness, int32_t stock, double length,
+                                      double width) {
+  if (!m_importExistingRead) {
+    std::map<int32_t, double> values;
+    for (auto reader = m_pTemplate->GetThicknesses(); auto row = reader->GetNext();)
+      values[std::get<0>(*row)] = std::get<1>(*row);
+    for (auto reader = m_pTemplate->GetMaterialCostTableFor(0, 0, 0, 0); auto row = reader->GetNext();) {
+      if (std::get<5>(*row) == 0) continue;
+      const mvcMaterialCostKey& key = std::get<0>(*row);
+      m_importExisting[{key.material_id, values[key.thickness_id], std::get<5>(*row)}].emplace_back(key.x_dimension,
+                                                                                                   key.y_dimension);
+    }
+    m_importExistingRead = true;
+  }
+  auto found = m_importExisting.find({materialId, thickness, stock});
+  if (found == m_importExisting.end()) return false;
+  // Only a sheet names a size, which may lie either way round.
+  if (stock != 2) return true;
+  return std::any_of(found->second.begin(), found->second.end(), [&](const std::pair<double, double>& size) {
+    return (size.first == length && size.second == width) || (size.first == width && size.second == length);
+  });
 }
 
 // Every line is looked up by its key, not compared with every row: an import of many lines into a page of
