@@ -424,6 +424,30 @@ TEST(ThicknessTab, DeletingRowsIsOneUndoStepAndUndoBringsThemAllBack) {
   EXPECT_EQ(f.Template()->GetUndoCount(), 0);
 }
 
+TEST(ThicknessTab, TheFirstThicknessOpensTheOperationPagesAndTheLastOneClosesThem) {
+  ThicknessFixture f(1);
+  // Materials but no material cost, so no thickness yet.
+  for (auto reader = f.Template()->GetMaterialCostTableFor(0, 0, 0, 0); auto r = reader->GetNext();)
+    if (std::get<5>(*r) != 0) f.Template()->DeleteMaterialCost(std::get<0>(*r));
+  ASSERT_EQ(f.Template()->GetThicknessCount(), 0);
+  f.document->GetMaterialTab()->SetHasRecords(1);
+  f.Show();
+  auto& tree = f.document->GetCommandTree();
+  EXPECT_EQ(tree.GetPagesAvailable(), 0);
+  auto& g = f.Grid();
+  const ROWCOL e = g.GetRowCount();
+  f.Pick(e, 1, u"Steel", g.GetGeneralCombo());
+  f.Take(u"DC01", g.GetUserNameCombo());
+  f.Type(e, 3, u"2");
+  f.Pick(e, g.StockTypeColumn(), u"#4400", g.GetStockTypeCombo());
+  f.Type(e, g.CostColumn(), u"4");
+  EXPECT_EQ(f.Page().HasRecords(), 1);
+  EXPECT_EQ(tree.GetPagesAvailable(), 1) << "the page's flag reached the tree";
+  f.DeleteRows(1, 1);
+  EXPECT_EQ(f.Template()->GetThicknessCount(), 0);
+  EXPECT_EQ(tree.GetPagesAvailable(), 0);
+}
+
 TEST(ThicknessTab, FiltersCascadeAndTheImportIsOfferedOnlyWithoutAFilter) {
   ThicknessFixture f(1);
   f.Show();
