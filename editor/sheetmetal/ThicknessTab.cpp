@@ -372,7 +372,8 @@ void ThicknessTab::StoreRowKeys(ROWCOL row, const mvcMaterialCostKey& key, int32
 
 std::optional<mvcMaterialCostKey> ThicknessTab::GetRowKey(ROWCOL row) const {
   if (row == 0 || row > m_grid.GetRowCount()) return std::nullopt;
-  const auto* key = mteFindAttribute<mteMaterialCostKeyAtt>(m_grid.ReadCellStyle(row, 0), mteAttMaterialCostKey);
+  const CGXStyle style = m_grid.ReadCellStyle(row, 0);
+  const auto* key = mteFindAttribute<mteMaterialCostKeyAtt>(style, mteAttMaterialCostKey);
   if (!key) return std::nullopt;
   // The key attribute holds the thickness and the size; the material rides as its identifier.
   return mvcMaterialCostKey{key->GetIdentifier(), key->GetData().thickness_id, key->GetData().x_dimension,
@@ -404,7 +405,8 @@ bool ThicknessTab::IsCellEmpty(ROWCOL row, ROWCOL col) const {
 }
 
 std::optional<double> ThicknessTab::StoredValue(ROWCOL row, ROWCOL col) const {
-  const auto* value = mteFindAttribute<mteDoubleCellAtt>(m_grid.ReadCellStyle(row, col), mteAttDoubleValue);
+  const CGXStyle style = m_grid.ReadCellStyle(row, col);
+  const auto* value = mteFindAttribute<mteDoubleCellAtt>(style, mteAttDoubleValue);
   if (!value) return std::nullopt;
   return value->GetNumber();
 }

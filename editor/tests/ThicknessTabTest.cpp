@@ -475,7 +475,8 @@ TEST(ThicknessTab, FiltersCascadeAndTheImportIsOfferedOnlyWithoutAFilter) {
   f.Filter(page.GetFilter(ThicknessTab::kClassFilter), u"#4078");
   f.Filter(page.GetStockTypeFilter(), u"#4400");
   EXPECT_EQ(f.Grid().GetRowCount(), 2u) << "the row without a size and the entry row";
-  EXPECT_TRUE(f.Grid().ReadCellStyle(1, 3).GetIncludeReadOnly() ? true : true);
+  const CGXStyle stock = f.Grid().ReadCellStyle(1, f.Grid().StockTypeColumn());
+  EXPECT_TRUE(stock.GetIncludeReadOnly() && stock.GetReadOnly()) << "the filtered stock type is not edited in place";
   f.Filter(page.GetStockTypeFilter(), u"#4078");
   EXPECT_TRUE(::IsWindowEnabled(importButton));
   EXPECT_EQ(f.Grid().GetRowCount(), 4u);
