@@ -179,6 +179,8 @@ bool ThicknessTab::ExportTo(const CString& path) {
 // --- Import ---
 
 void ThicknessTab::OnImportMaterials() {
+  // Lines are matched against every row of the page: no filter may hide one.
+  if (!AllFiltersAny()) return;
   CFileDialog dialog(TRUE, u"xlsx", nullptr, OFN_FILEMUSTEXIST, u"Material Files|*.xlsx;*.xls|All Files|*.*||", this);
   if (dialog.DoModal() != IDOK) return;
   ImportFrom(dialog.GetPathName());
@@ -262,7 +264,7 @@ void ThicknessTab::ImportFrom(const CString& path) {
     m_importRows.push_back(row);
   }
   size_t updated = 0, added = 0;
-  Guarded(0, [&] {
+  const bool complete = Guarded(0, [&] {
     ClassifyImportedRows();
     for (size_t i = 0; i < m_updatedIndexes.size(); ++i) {
       UpdateImportedRow(m_updatedIndexes[i]);
@@ -275,6 +277,8 @@ void ThicknessTab::ImportFrom(const CString& path) {
     // The whole import is one undo step.
     if ((updated > 0 || added > 0) && m_pTemplate) m_pTemplate->PushUndoPoint();
   });
+  // What was written before a template error stays one undo step, and the report says how much it was.
+  if (!complete && (updated > 0 || added > 0) && m_pTemplate) CatchTemplateFailure([this] { m_pTemplate->PushUndoPoint(); });
   // The user's file is only read: closed without saving.
   workbook.CloseWorkbook();
   workbook.Quit();

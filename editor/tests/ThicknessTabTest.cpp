@@ -643,6 +643,29 @@ TEST(ThicknessTab, ImportUpdatesCostsAddsNewMaterialCostsAndReportsTheRefusedLin
             "S235|1.5|2|1000.0|2000.0|2.75\nS235|2.0|1|0.0|0.0|3.0");
 }
 
+TEST(ThicknessTab, ATemplateErrorDuringAnImportIsReportedAndWhatWasWrittenIsOneUndoStep) {
+  QuitSpreadsheetProgram();
+  ThicknessFixture f(1);
+  const std::string path = f.Path("refusing.mrvcts");
+  ASSERT_TRUE(f.Template()->SaveAs(CString::FromUtf8(path), false, true));
+  mtetest::SqliteQuery(path, "CREATE TRIGGER refuse BEFORE INSERT ON MaterialCost BEGIN SELECT RAISE(ABORT, 'no'); END;");
+  ASSERT_TRUE(f.document->OpenTemplate(CString::FromUtf8(path)));
+  f.Show();
+  const std::string sheet = f.Path("in.xlsx");
+  WriteWorkbook(sheet, {{"Steel", "S235", "1.5", "#4401", "1000", "2000", "2.75"},
+                        {"Steel", "DC01", "3", "#4400", "", "", "5"}});
+  CString error, report, caption;
+  ExpectThicknessBox(error);
+  ExpectReport(report, caption);
+  f.Page().ImportFrom(CString::FromUtf8(sheet));
+  EXPECT_EQ(error.ToUtf8().substr(0, 24), "refusing.mrvcts: #4013: ") << error.ToUtf8();
+  EXPECT_EQ(report, u"1#33017 0#33016");
+  EXPECT_EQ(f.Undos(), 1);
+  EXPECT_DOUBLE_EQ(f.Template()->GetMaterialCostOfSize(1000, 2000, f.materials[0], f.thicknesses[0]), 2.75);
+  f.Grid().SendMessage(WM_COMMAND, 32883, 0);
+  EXPECT_DOUBLE_EQ(f.Template()->GetMaterialCostOfSize(1000, 2000, f.materials[0], f.thicknesses[0]), 2.5);
+}
+
 TEST(ThicknessTab, AnUnchangedRoundTripChangesNothingAndTheSheetChoiceCanBeCancelled) {
   QuitSpreadsheetProgram();
   ThicknessFixture f(1);
