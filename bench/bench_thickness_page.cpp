@@ -130,6 +130,14 @@ void BM_ThicknessPageShow(benchmark::State& state) {
     bestPage = std::min(bestPage, Seconds(start));
   }
   sqlite3_finalize(bare);
+  // The store's reader of every material and thickness pairing, which the page reads through.
+  auto probe = Clock::now();
+  int pairings = 0;
+  for (auto reader = static_cast<Weldment::SheetMetalTemplateInterface&>(*made.store).GetMaterialCostTableFor(0, 0, 0, 0);
+       reader->GetNext();)
+    ++pairings;
+  state.counters["store_read_ms"] = 1000 * Seconds(probe);
+  state.counters["pairings_read"] = pairings;
   const ROWCOL rows = shown.page.GetGrid().GetRowCount();
   if (selected != 2000 || rows != 2001u) state.SkipWithError("the page does not hold the priced rows");
   state.counters["rows"] = selected;
