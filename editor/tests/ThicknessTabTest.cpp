@@ -116,8 +116,6 @@ struct ThicknessFixture : mtetest::SheetMetalScope {
   }
   // Types into a cell (a typed character replaces the text; "" erases it), then Enter.
   void Type(ROWCOL row, ROWCOL col, const CString& text) {
-    // From another cell, as a click would come: a combo just closed may still hold the current cell.
-    Grid().SetCurrentCell(row, col == 3 ? Grid().CostColumn() : 3);
     Grid().SetCurrentCell(row, col);
     Grid().SetFocus();
     if (text.IsEmpty()) {
