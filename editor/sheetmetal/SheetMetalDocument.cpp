@@ -8,6 +8,7 @@
 #include "SheetMetalGeneralTab.h"
 #include "SheetMetalRulesTab.h"
 #include "TemplateErrorException.h"
+#include "ThicknessTab.h"
 #include "TemplateManagerInterface.h"
 #include "CostingAppBridgeInterface.h"
 #include "controls/mteEditorServices.h"
@@ -51,7 +52,7 @@ const std::vector<SheetMetalPageCreator>& SheetMetalPageCreators() {
   static const std::vector<SheetMetalPageCreator> creators = {
       {SheetMetalDocument::kGeneralName, MakePage<SheetMetalGeneralTab>()},
       {SheetMetalDocument::kMaterialName, MakePage<MaterialTab>()},
-      {SheetMetalDocument::kThicknessName, MakeBlankPage(4006)},
+      {SheetMetalDocument::kThicknessName, MakePage<ThicknessTab>()},
       {SheetMetalDocument::kCutName, MakeBlankPage(4007)},
       {SheetMetalDocument::kBendName, MakeBlankPage(4008)},
       {SheetMetalDocument::kPunchName, MakePage<PunchTab>()},
@@ -180,6 +181,8 @@ void SheetMetalDocument::BindPageEvents() {
   if (m_eventsBound) return;
   if (m_generalTab) m_generalTab->m_settingsChanged += std::make_pair(this, &SheetMetalDocument::OnSettingsChanged);
   if (m_materialTab) m_materialTab->MaterialsChanged += std::make_pair(this, &SheetMetalDocument::UpdateModifiedState);
+  if (auto* thicknesses = dynamic_cast<ThicknessTab*>(m_thicknessTab))
+    thicknesses->ThicknessesChanged += std::make_pair(this, &SheetMetalDocument::UpdateModifiedState);
   m_eventsBound = true;
 }
 
@@ -187,6 +190,8 @@ void SheetMetalDocument::UnbindPageEvents() {
   if (!m_eventsBound) return;
   if (m_generalTab) m_generalTab->m_settingsChanged -= std::make_pair(this, &SheetMetalDocument::OnSettingsChanged);
   if (m_materialTab) m_materialTab->MaterialsChanged -= std::make_pair(this, &SheetMetalDocument::UpdateModifiedState);
+  if (auto* thicknesses = dynamic_cast<ThicknessTab*>(m_thicknessTab))
+    thicknesses->ThicknessesChanged -= std::make_pair(this, &SheetMetalDocument::UpdateModifiedState);
   m_eventsBound = false;
 }
 

@@ -129,6 +129,16 @@ TEST(SheetMetalDocument, PagesComeInFixedOrderAndTheOperationGroupOpensWithMater
   for (const Step& s : steps) {
     SCOPED_TRACE(s.scenario);
     f.document->GetMaterialTab()->SetHasRecords(s.materials);
+    // The thickness page reads its flag from the template whenever it is shown: the template holds a
+    // thickness exactly when the step says so.
+    std::vector<int32_t> held;
+    for (auto reader = f.Template()->GetThicknesses(); auto row = reader->GetNext();) held.push_back(std::get<0>(*row));
+    if (s.thicknesses == 0)
+      for (int32_t id : held) f.Template()->DeleteThickness(id);
+    if (s.thicknesses == 1 && held.empty()) {
+      Weldment::ThicknessTuple made{0, 1.5};
+      f.Template()->SetMetricThickness(made);
+    }
     f.document->GetThicknessTab()->SetHasRecords(s.thicknesses);
     f.commandStates.clear();
     f.document->UpdateModifiedState();
