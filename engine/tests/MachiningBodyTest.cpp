@@ -11,6 +11,7 @@
 #include "ConfigTestBodies.h"
 #include "ConfigTestFixture.h"
 #include "ConfigurationData.h"
+#include "CostCustomOperation.h"
 #include "EngineAccessors.h"
 #include "EngineFactories.h"
 #include "EngineFakes.h"
@@ -294,7 +295,9 @@ TEST_F(MachiningBody, RecalculationTotalsTheStoredCostsAndClearsThePendingMark) 
   Weldment::machiningtest::TemplateFixture fixture;
   fixture.Get()->SetMarkupDiscount(0.0);
   TestableBody body(nullptr, mvuPersistentID());
-  body.SetComputed(-1.0, 40.0, 60.0);
+  // The cost run computes the costs: a fixed cost of 100 is the whole of this body's.
+  body.SetComputed(-1.0, 0.0, 0.0);
+  body.GetFixedCostOperations().push_back(new Weldment::CostCustomOperation(100.0, u"Deburr", 1));
   body.SetCostsPending(1);
   body.Recalculate(false);
   EXPECT_DOUBLE_EQ(body.GetTotalCost(true, nullptr), 0.0);
@@ -303,6 +306,7 @@ TEST_F(MachiningBody, RecalculationTotalsTheStoredCostsAndClearsThePendingMark) 
   EXPECT_EQ(body.GetCostsPending(), 0);
   EXPECT_DOUBLE_EQ(body.GetTotalCost(true, nullptr), 100.0);
   EXPECT_TRUE(body.HasTotalCost());
+  body.ClearFixedCostOperations();
 }
 
 TEST_F(MachiningBody, ATemplateMarkupOfFifteenPercentBecomesTheFractionOnTheFirstComputation) {
