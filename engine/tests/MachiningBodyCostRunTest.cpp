@@ -21,6 +21,7 @@
 #include "MachiningTemplateInterface.h"
 #include "PartDoc.h"
 #include "TestPartAddin.h"
+#include "SetupCostInfo.h"
 #include "WeldmentPrj.h"
 #include "mvmDrillMachineCostInfo.h"
 #include "mvmFaceFeat.h"
@@ -29,6 +30,7 @@
 #include "mvmMaterialFullInfo.h"
 #include "mvmMillingFeature.h"
 #include "mvmPatternedHole.h"
+#include "mvmSetupCostFactories.h"
 #include "mvmSetupGroup.h"
 
 namespace machining_body_cost_run_test {
@@ -101,6 +103,8 @@ class CostRunBody : public Weldment::MachiningBody {
   using Weldment::MachiningBody::pendingReferenceCost;
   using Weldment::MachiningBody::referenceCostValue;
   using Weldment::MachiningBody::stockType;
+  using Weldment::MachiningBody::templateSetupCosts;
+  using Weldment::MachiningBody::templateSetupCosts2;
   using Weldment::MachiningBody::totalCost;
 };
 
@@ -158,6 +162,7 @@ class CostRunTest : public enginetest::HostModelTest {
 using ApplyMarkup = CostRunTest;
 using ComputeMaterialCost = CostRunTest;
 using ComputeManufacturingCost = CostRunTest;
+using RecalculateFeatureCosts = CostRunTest;
 using RunCostPass = CostRunTest;
 
 // ---- markup ----
@@ -294,6 +299,34 @@ TEST_F(ComputeManufacturingCost, CutPathsCountOnPlateStockAndFormedFeaturesOnlyW
     EXPECT_NEAR(body->ComputeManufacturingCost(), c.expected, 1e-9);
     EXPECT_NEAR(body->GetManufacturingCost(), c.expected, 1e-9);
   }
+}
+
+// ---- template setups ----
+
+TEST_F(RecalculateFeatureCosts, TemplateSetupsWhoseRowIsGoneOrNotAlwaysIncludedInTheSecondListAreDropped) {
+  MakeBlock();
+  Weldment::machiningtest::TemplateFixture fixture;
+  Weldment::SetupCostInfo optional{0, u"Fixture", 2, 40.0, false};
+  Weldment::SetupCostInfo always{0, u"Inspection", 2, 10.0, true};
+  fixture.Get()->SetSetupCost(optional);
+  fixture.Get()->SetSetupCost(always);
+  body->UseTemplate(fixture.Get());
+  auto make = [&](int32_t row) {
+    return Weldment::mvmTemplateSetupFactory::Instance().Create(Weldment::mvcSetupCostTypeEnum::TemplateSetup, row,
+                                                                body.get());
+  };
+  body->templateSetupCosts = {make(optional.id), make(optional.id + always.id + 100)};
+  body->templateSetupCosts2 = {make(optional.id), make(always.id)};
+  for (Weldment::mvcSetupCostInterface* setup : body->templateSetupCosts) ASSERT_TRUE(setup);
+  for (Weldment::mvcSetupCostInterface* setup : body->templateSetupCosts2) ASSERT_TRUE(setup);
+
+  body->RecalculateFeatureCosts();
+  ASSERT_EQ(body->templateSetupCosts.size(), 1u);
+  EXPECT_EQ(body->templateSetupCosts.front()->GetSourceId(), optional.id);
+  EXPECT_DOUBLE_EQ(body->templateSetupCosts.front()->GetCost(), 40.0);
+  ASSERT_EQ(body->templateSetupCosts2.size(), 1u);
+  EXPECT_EQ(body->templateSetupCosts2.front()->GetSourceId(), always.id);
+  EXPECT_DOUBLE_EQ(body->templateSetupCosts2.front()->GetCost(), 10.0);
 }
 
 // ---- the whole run ----
