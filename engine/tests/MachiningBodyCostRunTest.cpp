@@ -496,7 +496,7 @@ TEST_F(SampleRun, MaterialManufacturingMarkupTotalTimeAndTheCostAtTheBodysOwnQua
     EXPECT_NEAR(body->GetMarkUpCost(), markup, 1e-9);
     EXPECT_NEAR(body->GetTotalCost(true, nullptr), manufacturing + material + markup, 1e-9);
     EXPECT_NEAR(body->GetTotalTime(), FeatureTimes() + setupTimes, 1e-9);
-//I33B:    EXPECT_NEAR(body->CostAtQuantity(body->GetTotalQuantity()), body->GetTotalCost(true, nullptr), 1e-9);
+    EXPECT_NEAR(body->CostAtQuantity(body->GetTotalQuantity()), body->GetTotalCost(true, nullptr), 1e-9);
   }
 }
 

@@ -97,8 +97,8 @@ void MachiningBody::RunCostPass(bool recalculateFeatures, bool rebuildSetups) {
   FillCandidateMachineIds(GetOperationMask(), candidateMachineIds);
   if (recalculateFeatures) RecalculateAllFeatures();
   if (rebuildSetups) {
-//I33B:    AssignSetupGroups();
-//I33B:    RebuildSetupGroups();
+    AssignSetupGroups();
+    RebuildSetupGroups();
   }
   materialCost = ComputeMaterialCost();
   manufacturingCost = ComputeManufacturingCost();
@@ -191,12 +191,12 @@ double MachiningBody::SumFeatureManufacturingCost() {
   for (mvmSetupGroup* group : setupGroups) group->Update(0);
   for (mvmSetupGroup* group : setupGroups) total += group->GetSetupCost() + group->GetHandlingCost();
 
-//I33B:  AssignOwnedSetupsToGroups(formedFeatures);
-//I33B:  AssignOwnedSetupsToGroups(libraryFeatures);
-//I33B:  AssignOwnedSetupsToGroups(fillets);
-//I33B:  AssignCustomOperationSetups(priced);
-//I33B:  AssignSetupCostsToGroups(templateSetupCosts);
-//I33B:  AssignSetupCostsToGroups(localSetupCosts);
+  AssignOwnedSetupsToGroups(formedFeatures);
+  AssignOwnedSetupsToGroups(libraryFeatures);
+  AssignOwnedSetupsToGroups(fillets);
+  AssignCustomOperationSetups(priced);
+  AssignSetupCostsToGroups(templateSetupCosts);
+  AssignSetupCostsToGroups(localSetupCosts);
 
   // A user-defined group left without members goes; the body keeps no reference to it.
   auto updateCustomGroups = [this](CustomSetupGroupList& list) {
@@ -298,7 +298,7 @@ void MachiningBody::AddCustomOperationCosts() {
     manufacturingCost += operation->GetCost();
   }
   if (!distributed.empty()) {
-//I33B:    AssignCustomOperationSetups(distributed);
+    AssignCustomOperationSetups(distributed);
     for (CustomOperationInterface* operation : distributed)
       for (mvcSetupCostInterface* setup : operation->GetSetupCosts()) manufacturingCost += setup->GetCost();
     for (auto it = customSetupGroups.begin(); it != customSetupGroups.end();) {
