@@ -20,6 +20,7 @@
 #include "mvmHoleFeature.h"
 #include "mvmMillingFeature.h"
 #include "mvmPatternedHole.h"
+#include "mvmCostingRun.h"
 #include "mvmCustomSetupGroup.h"
 #include "mvmSetupCostFactories.h"
 #include "mvmSetupGroup.h"
@@ -83,9 +84,11 @@ void MachiningBody::ComputeCosts(bool refreshOperations, bool refreshSetups) {
 
 void MachiningBody::RunCostPass(bool recalculateFeatures, bool rebuildSetups) {
   if (!machiningTemplate) return;
+  // Every feature of the run shares one reading of the template's settings, machines and rules.
+  const mvmCostingRun run;
   RebuildHostModel();
   try {
-    if (std::unique_ptr<mvmTemplateInfo> info = machiningTemplate->GetTemplateInfo()) {
+    if (std::shared_ptr<const mvmTemplateInfo> info = mvmCostingRun::TemplateInfo(machiningTemplate)) {
       templateShopRateApplied = info->override_shop_rate;
       templateShopRate = info->shop_rate;
     }
