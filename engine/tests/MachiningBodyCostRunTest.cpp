@@ -326,6 +326,26 @@ TEST_F(RecalculateFeatureCosts, TemplateSetupsWhoseRowIsGoneOrNotAlwaysIncludedI
   EXPECT_DOUBLE_EQ(body->templateSetupCosts2.front()->GetCost(), 10.0);
 }
 
+TEST_F(RecalculateFeatureCosts, EveryFeatureListIsRecalculatedOnceByTheWholeRecalculation) {
+  MakeBlock();
+  body->UseTemplate(fixture.Get());
+  FakeLibraryFeature library(7.0);
+  FakeCutPath cutPath(11.0);
+  FakeFormedFeature bend(13.0);
+  body->libraryFeatures.push_back(&library);
+  body->cutPaths.push_back(&cutPath);
+  body->formedFeatures.push_back(&bend);
+  body->RecalculateAllFeatures();
+  EXPECT_EQ(library.recalculations, 1);
+  EXPECT_EQ(cutPath.recalculations, 1);
+  EXPECT_EQ(bend.recalculations, 1);
+  // The feature costs alone do not touch the cut paths.
+  body->RecalculateFeatureCosts();
+  EXPECT_EQ(library.recalculations, 2);
+  EXPECT_EQ(cutPath.recalculations, 1);
+  EXPECT_EQ(bend.recalculations, 2);
+}
+
 // ---- the whole run ----
 
 TEST_F(RunCostPass, WithoutTemplateTheResultsStayAndAMaskOfNoOperationFindsNoMachine) {
