@@ -12,15 +12,20 @@
 #include <gtest/gtest.h>
 
 #include "FakeMachiningBody.h"
+#include "HostModelTestFixture.h"
 #include "MachiningBody.h"
 #include "MachiningFeatureFactories.h"
 #include "mvcSetupCostInterface.h"
 #include "mvmCustomSetupGroup.h"
+#include "mvmGeometricWrapper.h"
 #include "mvmHoleFeature.h"
 #include "mvmMachineInfo.h"
+#include "mvmPatternedHole.h"
 #include "mvmSetupCostFactories.h"
 #include "mvmSetupGroup.h"
 #include "mvuPersistentID.h"
+
+#include "host/TestModelBuilder.h"
 
 namespace machining_body_setup_groups_test {
 
@@ -161,6 +166,8 @@ class GroupBody : public Weldment::MachiningBody {
   using Weldment::MachiningBody::cutPathHoles;
   using Weldment::MachiningBody::cutPathMillings;
   using Weldment::MachiningBody::cutPaths;
+  using Weldment::MachiningBody::holes;
+  using Weldment::MachiningBody::patternedHoles;
   using Weldment::MachiningBody::libraryFeatures;
   using Weldment::MachiningBody::localSetupCosts;
   using Weldment::MachiningBody::machiningTemplate;
@@ -360,6 +367,9 @@ TEST_F(AssignOwnedSetupsToGroups, ALibrarySetupIsChargedOncePerName) {
   EXPECT_EQ(costs, (std::vector<double>{5.0, 2.0}));
   EXPECT_EQ(names, (std::vector<std::string>{"Setup 1", "Setup 2"}));
   EXPECT_TRUE(body->setupGroups.empty());
+  // A setup that goes leaves these groups too.
+  body->RemoveFeatureFromSetupGroups(&c);
+  EXPECT_TRUE(body->customSetupGroups2.back()->IsEmpty());
 }
 
 TEST_F(AssignOwnedSetupsToGroups, ANamedSetupJoinsThatGroupOrMakesIt) {
@@ -480,34 +490,43 @@ TEST_F(RebuildSetupGroups, MergeRules) {
     mvuVec3d dirS, dirF;
     bool freeS, freeF;
     bool partnerAutomatic;
-    bool merged;
+    bool userInS, userInF;  // a setup the user put in by name
+    const char* left;       // the groups left: "s", "f" or both
   };
   const Case cases[] = {
-      {"same machine and direction", 5, 5, kUp, kUp, false, false, true, true},
-      {"opposite, neither reversible", 5, 5, kUp, kDown, false, false, true, false},
-      {"opposite, the first reversible", 5, 5, kUp, kDown, true, false, true, true},
-      {"opposite, the second reversible", 5, 5, kUp, kDown, false, true, true, true},
-      {"two machines", 5, 7, kUp, kUp, false, false, true, false},
-      {"partner made by the user", 5, 5, kUp, kUp, false, false, false, false},
+      {"same machine and direction", 5, 5, kUp, kUp, false, false, true, false, false, "f"},
+      {"opposite, neither reversible", 5, 5, kUp, kDown, false, false, true, false, false, "sf"},
+      {"opposite, the first reversible", 5, 5, kUp, kDown, true, false, true, false, false, "f"},
+      {"opposite, the second reversible", 5, 5, kUp, kDown, false, true, true, false, false, "f"},
+      {"two machines", 5, 7, kUp, kUp, false, false, true, false, false, "sf"},
+      {"partner made by the user", 5, 5, kUp, kUp, false, false, false, false, false, "sf"},
+      {"the user's setup in the later group", 5, 5, kUp, kUp, false, false, true, false, true, "f"},
+      {"the user's setup in the first group: it takes the later in", 5, 5, kUp, kUp, false, false, true, true, false,
+       "s"},
+      {"the user's setups in both", 5, 5, kUp, kUp, false, false, true, true, true, "sf"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     body = std::make_unique<GroupBody>();
     DestroyedGroups() = 0;
-    // Two-sided setups keep the groups' directions as made.
+    // Two-sided setups keep the groups' directions as made; the user's are on another machine.
     GroupSetup a(SetupKind::MillSetup, c.machineS, c.dirS, true), b(SetupKind::MillSetup, c.machineF, c.dirF, true);
+    GroupSetup userS(SetupKind::MillSetup, 9), userF(SetupKind::MillSetup, 9);
     CountedGroup* s = body->AddCounted(c.machineS, c.dirS, true, c.freeS);
     CountedGroup* f = body->AddCounted(c.machineF, c.dirF, c.partnerAutomatic, c.freeF);
     s->AddSetup(&a, false);
     f->AddSetup(&b, false);
+    if (c.userInS) s->AddSetup(&userS, true);
+    if (c.userInF) f->AddSetup(&userF, true);
     body->RebuildSetupGroups();
-    if (c.merged) {
-      EXPECT_EQ(body->setupGroups, Weldment::SetupGroupList{f});
-      EXPECT_EQ(f->GetSetups(), (std::list<mvcSetupCostInterface*>{&b, &a}));
-      EXPECT_EQ(DestroyedGroups(), 1);
-    } else {
-      EXPECT_EQ(body->setupGroups, (Weldment::SetupGroupList{s, f}));
-      EXPECT_EQ(DestroyedGroups(), 0);
+    const std::string left = c.left;
+    Weldment::SetupGroupList expected;
+    if (left.find('s') != std::string::npos) expected.push_back(s);
+    if (left.find('f') != std::string::npos) expected.push_back(f);
+    ASSERT_EQ(body->setupGroups, expected);
+    EXPECT_EQ(DestroyedGroups(), expected.size() == 1 ? 1 : 0);
+    if (expected.size() == 1) {
+      for (GroupSetup* setup : {&a, &b}) EXPECT_TRUE(expected.front()->Contains(setup));
     }
     body.reset();
   }
@@ -605,7 +624,9 @@ TEST_F(SetupGroupsByName, NewGroupsAndMovesByTheUser) {
   EXPECT_EQ(some->GetName(), CString(u"Setup 2"));
 
   GroupSetup cut(SetupKind::CutPathSetup, 5);
-  body->AddFeatureToSetupGroup(u"setup 1", &cut, true);
+  body->AddFeatureToSetupGroup(u"setup 1", &cut, true);  // the tree names a group exactly
+  EXPECT_EQ(body->GetSetupGroupNameOf(&cut), CString());
+  body->AddFeatureToSetupGroup(u"Setup 1", &cut, true);
   EXPECT_EQ(body->GetSetupGroupNameOf(&cut), CString(u"Setup 1"));
   std::list<CString> choices;
   body->GetSetupGroupChoices(&cut, choices, false, false);
@@ -621,6 +642,10 @@ TEST_F(SetupGroupsByName, NewGroupsAndMovesByTheUser) {
   choices.clear();
   body->GetSetupGroupChoices(&loose, choices, false, false);
   EXPECT_TRUE(choices.empty());  // a setup in no group has no choices
+  body->customSetupGroups2.push_back(new mvmCustomSetupGroup(u"Fixture", u"Key", body.get()));
+  body->AddFeatureToSetupGroup(u"Fixture", &loose, true);
+  body->GetSetupGroupChoices(&loose, choices, false, false);
+  EXPECT_EQ(choices, (std::list<CString>{u"Setup 1", u"Setup 2", u"Setup 3"}));
 }
 
 TEST_F(SetupGroupsByName, LookupsIgnoreCaseAndCount) {
@@ -685,8 +710,11 @@ TEST_F(SetupCostLists, AddedSetupsAreNamedAndRemovedOnesLeaveTheirGroups) {
   body->RemoveSetup(fromTemplate);
   EXPECT_TRUE(body->templateSetupCosts.empty());
   EXPECT_TRUE(body->customSetupGroups.front()->IsEmpty());  // no group keeps a setup that is gone
-  body->RemoveSetup(local);  // a local setup goes through the local list
+  body->AssignSetupCostsToGroups({local});
+  ASSERT_FALSE(body->customSetupGroups.back()->IsEmpty());
+  body->RemoveSetup(local);  // a local setup goes through the local list, out of its group first
   EXPECT_EQ(body->localSetupCosts.size(), 1u);
+  EXPECT_TRUE(body->customSetupGroups.back()->IsEmpty());
 }
 
 // ---- Cut paths ----
@@ -738,6 +766,61 @@ TEST_F(CutPathMaps, ARenameMovesBothMapsEntriesAndTellsTheFeatures) {
   EXPECT_EQ(hole.GetCutPathName(), CString(u"Outline"));
   EXPECT_TRUE(body->cutPathMillings.empty());
   body->cutPathHoles.clear();
+}
+
+// ---- A hole taken out of its pattern ----
+
+class MoveHoleOutOfPattern : public enginetest::HostModelTest {
+ protected:
+  void TearDown() override {
+    // The holes hold host features: they go back through their factory before the host closes.
+    for (Weldment::mvmHoleInterface* hole : body->holes) Weldment::mvmHoleFactory::Instance().Destroy(hole);
+    body->holes.clear();
+    for (auto* pattern : body->patternedHoles) Weldment::mvmPatternedHoleFactory::Instance().Destroy(pattern);
+    body->patternedHoles.clear();
+    body.reset();
+    wrapper.reset();
+    HostModelTest::TearDown();
+  }
+  Weldment::machiningtest::MachiningTextsScope texts;
+  std::unique_ptr<GroupBody> body = std::make_unique<GroupBody>();
+  std::unique_ptr<Weldment::mvmGeometricWrapper> wrapper;
+};
+
+TEST_F(MoveHoleOutOfPattern, TheHoleJoinsTheHolesAndAnEmptiedPatternIsDestroyed) {
+  Open(host::TestModelBuilder().Block("Block", {0, 0, 0}, {0.1, 0.06, 0.02}).Hole(0.008, 0.02).Hole(0.008, 0.02).Part());
+  wrapper = std::make_unique<Weldment::mvmGeometricWrapper>();
+  wrapper->SelectBody(body.get());
+  wrapper->RunRecognition(model, Body(u"Block"), false, false, 0.0, mvuVec3d(0, 0, 1), mvuVec3d(1, 0, 0), 0, nullptr);
+  auto* made = Weldment::mvmPatternedHoleFactory::Instance().Create(Weldment::mvmFeatureTypeEnum::PatternedHole,
+                                                                      body.get(), wrapper.get(), 50L);
+  auto* pattern = dynamic_cast<Weldment::mvmPatternedHole*>(made);
+  ASSERT_NE(pattern, nullptr);
+  body->patternedHoles.push_back(made);
+  pattern->SetInstanceReader([](long) {
+    return std::optional<std::vector<Weldment::mvmPatternInstance>>(
+        std::vector<Weldment::mvmPatternInstance>{{1, false}, {2, false}});
+  });
+  ASSERT_TRUE(pattern->Refresh());
+  std::vector<Weldment::mvmHoleFeature*> members;
+  pattern->GetHoles(members);
+  ASSERT_EQ(members.size(), 2u);
+
+  Weldment::mvmPatternedHoleInterface* caller = made;
+  Weldment::mvmHoleFeature stranger(body.get(), nullptr, 9, nullptr);
+  body->MoveHoleOutOfPattern(caller, &stranger);  // not the pattern's: refused
+  Weldment::mvmPatternedHoleInterface* none = nullptr;
+  body->MoveHoleOutOfPattern(none, members[0]);
+  EXPECT_TRUE(body->holes.empty());
+
+  body->MoveHoleOutOfPattern(caller, members[0]);
+  EXPECT_EQ(body->holes, Weldment::HoleFeatureList{members[0]});
+  EXPECT_EQ(caller, made);
+  EXPECT_EQ(pattern->GetHoleCount(), 1u);
+  body->MoveHoleOutOfPattern(caller, members[1]);
+  EXPECT_EQ(body->holes, (Weldment::HoleFeatureList{members[0], members[1]}));
+  EXPECT_EQ(caller, nullptr);
+  EXPECT_TRUE(body->patternedHoles.empty());
 }
 
 // ---- Machines and the cost at another quantity ----

@@ -101,7 +101,7 @@ class SetupGroupFixture : public ::testing::Test {
   int material = 0;
 };
 
-using mvmSetupGroupTotals = SetupGroupFixture;
+using mvmSetupGroup_ = SetupGroupFixture;
 
 TEST(mvmSetupGroup, AddingByTheUserMakesARuleOrANamedMember) {
   const mvuVec3d up{0, 0, 1}, down{0, 0, -1};
@@ -171,6 +171,31 @@ TEST(mvmSetupGroup, MembersKeepTheOrderTheyJoinedAndRemovalReaimsAtTheFirstOneSi
   EXPECT_TRUE(turning.IsCutGroup());
 }
 
+TEST(mvmSetupGroup, ALargeGroupKeepsItsMembersOnceInOrder) {
+  std::vector<GroupedSetup> setups(80, GroupedSetup(kHole, 5));
+  mvmSetupGroup group(u"Setup 1", {0, 0, 1}, 5, nullptr, true);
+  std::list<mvcSetupCostInterface*> expected;
+  for (int i = 79; i >= 0; --i) {
+    group.AddSetup(&setups[i], false);
+    group.AddSetup(&setups[i], false);
+    expected.push_back(&setups[i]);
+  }
+  EXPECT_EQ(group.GetSetups(), expected);
+  // Removing from the middle and growing again across the size where lookups change their method.
+  for (int i = 0; i < 60; ++i) {
+    group.RemoveSetup(&setups[i]);
+    expected.remove(&setups[i]);
+  }
+  EXPECT_FALSE(group.Contains(&setups[0]));
+  EXPECT_TRUE(group.Contains(&setups[60]));
+  for (int i = 0; i < 60; i += 2) {
+    group.AddSetup(&setups[i], false);
+    expected.push_back(&setups[i]);
+  }
+  EXPECT_EQ(group.GetSetups(), expected);
+  for (int i = 0; i < 80; ++i) EXPECT_EQ(group.Contains(&setups[i]), i >= 60 || i % 2 == 0) << i;
+}
+
 TEST(mvmSetupGroup, FitsByMachineCutFlagAndDirection) {
   const mvuVec3d up{0, 0, 1}, down{0, 0, -1}, side{1, 0, 0};
   struct Case {
@@ -235,7 +260,7 @@ TEST(mvmSetupGroup, RenamingReferencesRenamesOnlyTheMembersOfThatName) {
   EXPECT_EQ(group.GetName(), CString(u"New"));
 }
 
-TEST_F(mvmSetupGroupTotals, EachMachineIsChargedOnceAndSpreadByItsDistribution) {
+TEST_F(mvmSetupGroup_, EachMachineIsChargedOnceAndSpreadByItsDistribution) {
   body.totalQuantity = 10;
   body.lotSize = 5;
   // rate 60 per hour: a minute costs 1.
@@ -267,7 +292,7 @@ TEST_F(mvmSetupGroupTotals, EachMachineIsChargedOnceAndSpreadByItsDistribution) 
   EXPECT_DOUBLE_EQ(group.GetSetupCost(), 0.0);
 }
 
-TEST_F(mvmSetupGroupTotals, FiguresOfOneMachineTable) {
+TEST_F(mvmSetupGroup_, FiguresOfOneMachineTable) {
   struct Case {
     const char* what;
     int distribution;
@@ -303,7 +328,7 @@ TEST_F(mvmSetupGroupTotals, FiguresOfOneMachineTable) {
   }
 }
 
-TEST_F(mvmSetupGroupTotals, ACutMachineAndALibraryItemAreChargedOncePerGroup) {
+TEST_F(mvmSetupGroup_, ACutMachineAndALibraryItemAreChargedOncePerGroup) {
   const int machine = Machine(60, 10, 0, 2);
   GroupedSetup cutA(kCutPath, 9), cutB(kCutPath, 9), cutC(kCutPath, 8);
   cutA.time = 4, cutA.cost = 40;
@@ -326,7 +351,7 @@ TEST_F(mvmSetupGroupTotals, ACutMachineAndALibraryItemAreChargedOncePerGroup) {
   EXPECT_DOUBLE_EQ(group.GetSetupCost(), (4 + 1 + 2 + 10) * 6 / 60.0);
 }
 
-TEST_F(mvmSetupGroupTotals, ACutGroupIsPricedFromItsCutMachine) {
+TEST_F(mvmSetupGroup_, ACutGroupIsPricedFromItsCutMachine) {
   body.totalQuantity = 10;
   body.lotSize = 10;
   // Cut path: the operation's load and unload time (20) is the setup, spread only at another quantity.

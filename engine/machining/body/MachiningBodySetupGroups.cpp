@@ -17,7 +17,7 @@
 #include "MachiningTemplateInterface.h"
 #include "MachiningTexts.h"
 #include "TemplateErrorException.h"
-#include "mvcMachineInfo.h"
+#include "mvmMachineInfo.h"
 #include "mvmCustomSetupGroup.h"
 #include "mvmHoleFeature.h"
 #include "mvmMillingFeature.h"
@@ -106,18 +106,30 @@ mvmSetupGroup* MachiningBody::AddSetupGroup(int32_t setupId, mvuVec3d direction,
   return group;
 }
 
+// The tree and the pane name a group exactly as it is shown.
 void MachiningBody::AddFeatureToSetupGroup(const CString& group, mvcSetupCostInterface* setup, bool flag) {
-  AddToSetupGroupByName(group, setup, flag);
+  if (!setup) return;
+  auto automatic = SetupGroupsFindNamed(setupGroups, group);
+  if (automatic != setupGroups.end()) {
+    (*automatic)->AddSetup(setup, flag);
+    return;
+  }
+  auto custom = SetupGroupsFindNamed(customSetupGroups2, group);
+  if (custom != customSetupGroups2.end()) (*custom)->AddSetup(setup, flag);
 }
 
 void MachiningBody::AddSetupToGroupByName(mvcSetupCostInterface* setup, const CString& groupName, bool flag) {
   AddToSetupGroupByName(groupName, setup, flag);
 }
 
+// A setup about to go leaves the user-defined groups too: library, fillet and formed-feature setups are
+// kept there, and a group must not keep a member that is gone.
 void MachiningBody::RemoveFeatureFromSetupGroups(const mvcSetupCostInterface* setup) {
   // A group compares its members by address only.
   auto* member = const_cast<mvcSetupCostInterface*>(setup);
   for (mvmSetupGroup* group : setupGroups) group->RemoveSetup(member);
+  for (mvmCustomSetupGroup* group : customSetupGroups) group->RemoveSetup(member);
+  for (mvmCustomSetupGroup* group : customSetupGroups2) group->RemoveSetup(member);
 }
 
 void MachiningBody::CollectSetupGroupNames(std::list<CString>& out, bool, bool) {
@@ -157,7 +169,10 @@ void MachiningBody::GetOtherFeatureSetupGroupNames(const CString& name, std::lis
 
 void MachiningBody::GetSetupGroupChoices(const mvcSetupCostInterface* setup, std::list<CString>& out, bool filterA,
                                          bool filterB) {
-  const CString own = GetSetupGroupNameOf(setup);
+  // The setup's group may be an automatic one or one of the second user-defined list.
+  CString own = GetSetupGroupNameOf(setup);
+  for (mvmCustomSetupGroup* group : customSetupGroups2)
+    if (own.IsEmpty() && group->Contains(setup)) own = group->GetName();
   if (own.IsEmpty()) return;
   std::list<CString> names;
   CollectSetupGroupNames(names, filterA, filterB);
@@ -219,13 +234,13 @@ void MachiningBody::RemoveSetup(mvcSetupCostInterface* setup) {
     auto it = std::find(list->begin(), list->end(), setup);
     if (it == list->end()) continue;
     list->erase(it);
-    // A group must not keep a setup that is gone.
+    // Template and local setups do not leave their groups by themselves.
     RemoveFeatureFromSetupGroups(setup);
-    for (mvmCustomSetupGroup* group : customSetupGroups) group->RemoveSetup(setup);
-    for (mvmCustomSetupGroup* group : customSetupGroups2) group->RemoveSetup(setup);
     mvmTemplateSetupFactory::Instance().Destroy(setup);
     return;
   }
+  if (std::find(localSetupCosts.begin(), localSetupCosts.end(), setup) != localSetupCosts.end())
+    RemoveFeatureFromSetupGroups(setup);
   RemoveLocalSetup(setup);
 }
 
@@ -525,33 +540,48 @@ void MachiningBody::RebuildSetupGroups() {
     }
   }
 
-  // 4. A group moves into a later automatic group of its machine and direction.
+  // 4. Merge. What the user put into a group by name keeps it apart: a group without such setups moves
+  // into a later automatic group of its machine and direction, or takes in such a group.
+  const auto hasUserSetups = [](const mvmSetupGroup* group) {
+    std::list<mvcSetupCostInterface*> named;
+    group->CollectSetups(named, 1);
+    return !named.empty();
+  };
+  const auto moveRuleSetups = [](mvmSetupGroup* from, mvmSetupGroup* to) {
+    std::list<mvcSetupCostInterface*> setups;
+    from->CollectSetups(setups, -1);
+    for (mvcSetupCostInterface* setup : setups) to->AddSetup(setup, false);
+    from->ClearMembers();
+  };
   for (auto s = setupGroups.begin(); s != setupGroups.end();) {
     mvmSetupGroup* source = *s;
     const bool fixedInPlace =
         source->IsMultiMachine() && source->IsTurning() && source->IsCutGroup() && !source->IsAutomatic();
-    bool merged = false;
+    bool sourceGone = false;
     if (!fixedInPlace && !source->IsMultiMachine()) {
-      for (auto f = std::next(s); f != setupGroups.end(); ++f) {
+      for (auto f = std::next(s); f != setupGroups.end();) {
         mvmSetupGroup* partner = *f;
-        if (partner->IsTurning() || partner->IsCutGroup() || !partner->IsAutomatic()) continue;
-        if (partner->GetMachineId() != source->GetMachineId()) continue;
         const bool agree = source->IsDirectionFree() || partner->IsDirectionFree()
                                ? source->GetDirection().IsParallel(partner->GetDirection())
                                : source->GetDirection() == partner->GetDirection();
-        if (!agree) continue;
-        std::list<mvcSetupCostInterface*> ruleMembers, namedMembers;
-        source->CollectSetups(ruleMembers, -1);
-        source->CollectSetups(namedMembers, 1);
-        for (mvcSetupCostInterface* setup : ruleMembers) partner->AddSetup(setup, false);
-        for (mvcSetupCostInterface* setup : namedMembers) partner->AddSetup(setup, true);
-        merged = true;
-        break;
+        const bool isPartner = !partner->IsTurning() && !partner->IsCutGroup() && partner->IsAutomatic() &&
+                               partner->GetMachineId() == source->GetMachineId() && agree;
+        if (isPartner && !hasUserSetups(source)) {
+          moveRuleSetups(source, partner);
+          sourceGone = true;
+          break;
+        }
+        if (isPartner && !hasUserSetups(partner)) {
+          moveRuleSetups(partner, source);
+          f = setupGroups.erase(f);
+          Free(partner);
+          continue;
+        }
+        ++f;
       }
     }
-    if (merged) {
+    if (sourceGone) {
       s = setupGroups.erase(s);
-      source->ClearMembers();
       Free(source);
     } else {
       ++s;
