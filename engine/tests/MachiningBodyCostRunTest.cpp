@@ -31,6 +31,7 @@
 #include "mvmMillingFeature.h"
 #include "mvmPatternedHole.h"
 #include "mvmSetupCostFactories.h"
+#include "mvmCustomSetupGroup.h"
 #include "mvmSetupGroup.h"
 
 namespace machining_body_cost_run_test {
@@ -92,6 +93,8 @@ class CostRunBody : public Weldment::MachiningBody {
   }
   void UseTemplate(std::shared_ptr<Weldment::MachiningTemplateInterface> chosen) { machiningTemplate = chosen; }
   using Weldment::MachiningBody::candidateMachineIds;
+  using Weldment::MachiningBody::customSetupGroups;
+  using Weldment::MachiningBody::customSetupGroups2;
   using Weldment::MachiningBody::customStockBody;
   using Weldment::MachiningBody::customStockSettings;
   using Weldment::MachiningBody::cutPaths;
@@ -102,6 +105,7 @@ class CostRunBody : public Weldment::MachiningBody {
   using Weldment::MachiningBody::markupFromTemplate;
   using Weldment::MachiningBody::pendingReferenceCost;
   using Weldment::MachiningBody::referenceCostValue;
+  using Weldment::MachiningBody::setupGroups;
   using Weldment::MachiningBody::stockType;
   using Weldment::MachiningBody::templateSetupCosts;
   using Weldment::MachiningBody::templateSetupCosts2;
@@ -164,6 +168,7 @@ class CostRunTest : public enginetest::HostModelTest {
 using ApplyMarkup = CostRunTest;
 using ComputeMaterialCost = CostRunTest;
 using ComputeManufacturingCost = CostRunTest;
+using ComputeTotalTime = CostRunTest;
 using RecalculateFeatureCosts = CostRunTest;
 using RunCostPass = CostRunTest;
 
@@ -296,6 +301,39 @@ TEST_F(ComputeManufacturingCost, CutPathsCountOnPlateStockAndFormedFeaturesOnlyW
     body->formedFeaturesCosted = c.formedCosted;
     EXPECT_NEAR(body->ComputeManufacturingCost(), c.expected, 1e-9);
     EXPECT_NEAR(body->GetManufacturingCost(), c.expected, 1e-9);
+  }
+}
+
+// ---- time ----
+
+TEST_F(ComputeTotalTime, AutomaticGroupsAddBothTimesUserGroupsOnlyAnEnteredSecondTime) {
+  MakeBlock();
+  auto* automatic = new Weldment::mvmSetupGroup(u"Setup 1", mvuVec3d(0, 0, 1), 0, body.get(), true);
+  automatic->SetUserSetupTime(5.0);
+  automatic->SetUserHandlingTime(2.0);
+  body->setupGroups.push_back(automatic);
+  struct Case {
+    const char* what;
+    double setupTime, handlingTime;
+    bool secondList;
+    double expected;
+  } cases[] = {
+      {"nothing entered on the user group", -1.0, -1.0, false, 7.0},
+      {"its setup time never counts", 9.0, -1.0, false, 7.0},
+      {"an entered second time counts", 9.0, 4.0, false, 11.0},
+      {"in the second list too", -1.0, 4.0, true, 11.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto* user = new Weldment::mvmCustomSetupGroup(u"Deburring", u"Deburr", body.get());
+    user->SetUserSetupTime(c.setupTime);
+    user->SetUserHandlingTime(c.handlingTime);
+    Weldment::CustomSetupGroupList& list = c.secondList ? body->customSetupGroups2 : body->customSetupGroups;
+    list.push_back(user);
+    EXPECT_NEAR(body->ComputeTotalTime(), c.expected, 1e-12);
+    EXPECT_NEAR(body->GetTotalTime(), c.expected, 1e-12);
+    list.clear();
+    delete user;
   }
 }
 
