@@ -1,6 +1,7 @@
 // The machined body's cost run: markup taken from the template or kept from the user, the material cost
-// of a stock taken from another solid, which feature lists join the manufacturing cost on which stock, and
-// the machined-block sample costed whole on a small template: material, manufacturing, total, time, the
+// of a stock taken from another solid, which feature lists join the manufacturing cost on which stock, the
+// times the total time takes from setup groups, the template setups a recalculation drops, and the
+// machined-block sample costed whole on a small template: material, manufacturing, total, time, the
 // reference total and the cost at the body's own quantity.
 #include <cstdlib>
 #include <list>
@@ -20,9 +21,10 @@
 #include "MachiningBody.h"
 #include "MachiningTemplateInterface.h"
 #include "PartDoc.h"
-#include "TestPartAddin.h"
 #include "SetupCostInfo.h"
+#include "TestPartAddin.h"
 #include "WeldmentPrj.h"
+#include "mvmCustomSetupGroup.h"
 #include "mvmDrillMachineCostInfo.h"
 #include "mvmFaceFeat.h"
 #include "mvmHoleFeature.h"
@@ -31,7 +33,6 @@
 #include "mvmMillingFeature.h"
 #include "mvmPatternedHole.h"
 #include "mvmSetupCostFactories.h"
-#include "mvmCustomSetupGroup.h"
 #include "mvmSetupGroup.h"
 
 namespace machining_body_cost_run_test {
@@ -423,7 +424,7 @@ TEST_F(RunCostPass, AReferenceTotalHandedInIsUsedOnceThenTheBodysOwnPreviousTota
 // The machined-block sample (a hole pattern of two holes, a pocket, a chamfer, six faced sides) on a
 // template of one machine (40 + 20 an hour, orientation 30 minutes spread over the quantity) with drill and
 // mill rows of its material, whose stock is priced at 0.002 a unit of weight.
-class SampleRun : public CostRunTest {
+class RunCostPassOnTheSampleBlock : public CostRunTest {
  protected:
   void SetUp() override {
     CostRunTest::SetUp();
@@ -492,7 +493,7 @@ class SampleRun : public CostRunTest {
   }
 };
 
-TEST_F(SampleRun, MaterialManufacturingMarkupTotalTimeAndTheCostAtTheBodysOwnQuantity) {
+TEST_F(RunCostPassOnTheSampleBlock, MaterialManufacturingMarkupTotalTimeAndTheCostAtTheBodysOwnQuantity) {
   ASSERT_EQ(body->GetHoleFeatures().size(), 2u);
   ASSERT_EQ(body->GetMillFeatures().size(), 1u);
   struct Case {
