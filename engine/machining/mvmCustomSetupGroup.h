@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <list>
 
+#include "mrvExport.h"
 #include "mvcSetupCostInterface.h"
 #include "mvmCustomSetupGroupInterface.h"
 #include "mvmSetupMembers.h"
@@ -16,7 +17,7 @@ namespace Weldment {
 
 class MachiningBodyInterface;
 
-class mvmCustomSetupGroup : public mvmCustomSetupGroupInterface {
+class MRV_EXPORT_CLASS mvmCustomSetupGroup : public mvmCustomSetupGroupInterface {
  public:
   // A new group is not automatic; only a stored record makes one so.
   mvmCustomSetupGroup(const CString& name, const CString& key, MachiningBodyInterface* body);

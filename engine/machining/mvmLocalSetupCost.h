@@ -4,13 +4,14 @@
 
 #include <cstdint>
 
+#include "mrvExport.h"
 #include "mvcSetupCostInterface.h"
 
 #include "base/CString.h"
 
 namespace Weldment {
 
-class mvmLocalSetupCost : public mvcSetupCostInterface, public SetupCostBaseInterface {
+class MRV_EXPORT_CLASS mvmLocalSetupCost : public mvcSetupCostInterface, public SetupCostBaseInterface {
  public:
   explicit mvmLocalSetupCost(const CString& name);
   // The copy keeps the prototype's name; the name argument of a clone is not used.

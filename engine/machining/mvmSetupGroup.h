@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <list>
 
+#include "mrvExport.h"
 #include "mvcSetupCostInterface.h"
 #include "mvmSetupGroupInterface.h"
 #include "mvmSetupMembers.h"
@@ -17,7 +18,7 @@ namespace Weldment {
 
 class MachiningBodyInterface;
 
-class mvmSetupGroup : public mvmSetupGroupInterface {
+class MRV_EXPORT_CLASS mvmSetupGroup : public mvmSetupGroupInterface {
  public:
   // A machine id of 0 means none and is kept as -1.
   mvmSetupGroup(const CString& name, const mvuVec3d& direction, int32_t machineId, MachiningBodyInterface* body,

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "mrvExport.h"
 #include "mvcSetupCostInterface.h"
 
 #include "base/CString.h"
@@ -14,7 +15,7 @@ namespace Weldment {
 class MachiningBodyInterface;
 struct SetupCostInfo;
 
-class mvmTemplateSetupCost : public mvcSetupCostInterface, public SetupCostBaseInterface {
+class MRV_EXPORT_CLASS mvmTemplateSetupCost : public mvcSetupCostInterface, public SetupCostBaseInterface {
  public:
   mvmTemplateSetupCost(int32_t rowId, MachiningBodyInterface* body);
   // Copies the prototype's row, values and texts and binds to the body; the row id argument is not used.
