@@ -25,6 +25,7 @@
 #include "MachiningBodyKeyedObjects.h"
 #include "MachiningTemplateInterface.h"
 #include "mvmSetupCostFactories.h"
+#include "mvmCustomSetupGroup.h"
 #include "mvmSetupGroup.h"
 #include "RatebookStore.h"
 #include "TestPartAddin.h"
@@ -104,6 +105,17 @@ class RecordBody : public Weldment::MachiningBody {
     auto* group = new Weldment::mvmSetupGroup(u"Setup group 1", mvuVec3d(0.0, 0.0, 1.0), 4, this, true);
     group->SetUserSetupCost(55.0);
     setupGroups.push_back(group);
+    auto* library = new Weldment::mvmCustomSetupGroup(u"", u"", this);
+    ReadInto(*library, [](mvuStreamWriter& w) {
+      w << CString(u"Library setups") << 0.5 << 20.0 << -1.0 << 2.0 << CString(u"Tapping") << true << 3.0 << 0.25;
+    });
+    customSetupGroups.push_back(library);
+    auto* custom = new Weldment::mvmCustomSetupGroup(u"", u"", this);
+    ReadInto(*custom, [](mvuStreamWriter& w) {
+      w << CString(u"Custom group 1") << 1.0 << 8.0 << 9.0 << -1.0 << CString(u"Custom group 1") << false << -1.0
+        << -1.0;
+    });
+    customSetupGroups2.push_back(custom);
     reservedValue = 0.5;
     totalCost = 250.25;
     materialCost = 80.5;
@@ -304,6 +316,9 @@ class MachiningBody_Record : public enginetest::HostModelTest {
     Weldment::SetupGroupList groups;
     body.GetSetupGroups(groups);
     EXPECT_TRUE(groups.empty()) << what;
+    Weldment::CustomSetupGroupList custom;
+    body.GetCustomSetupGroups(custom);
+    EXPECT_TRUE(custom.empty()) << what;
     EXPECT_EQ(body.GetMachiningTemplate(), nullptr) << what;
     EXPECT_EQ(TemporaryFiles(), filesBefore) << what;
     EXPECT_TRUE(project->GetTemporaryFiles().empty()) << what;
@@ -344,6 +359,13 @@ TEST_F(MachiningBody_Record, AFullyPopulatedBodyWritesTheGoldenRecordAndReadsItB
   ASSERT_EQ(groups.size(), 1u);
   EXPECT_EQ(groups.front()->GetMachineId(), 4);
   EXPECT_EQ(groups.front()->GetBody(), &read);
+  Weldment::CustomSetupGroupList custom;
+  read.GetCustomSetupGroups(custom);
+  ASSERT_EQ(custom.size(), 1u);
+  EXPECT_DOUBLE_EQ(custom.front()->GetSetupCost(), 9.0);
+  read.GetFeatureSetupGroups(custom);
+  ASSERT_EQ(custom.size(), 1u);
+  EXPECT_EQ(custom.front()->GetKey(), CString(u"Tapping"));
   ASSERT_NE(read.GetKeyedObjects(), nullptr);
   EXPECT_TRUE(read.GetKeyedObjects()->GetFirstMap().empty());
 }
@@ -481,6 +503,12 @@ TEST_F(MachiningBody_Record, DamagedGoldenRecordsAreRefused) {
       {"a setup group count past the end", [&](Bytes& b) {
          Bytes group = Int(1);
          const Bytes name = Text(u"Setup group 1");
+         group.insert(group.end(), name.begin(), name.end());
+         Put(b, Find(b, group), 1 << 26);
+       }},
+      {"a custom setup group count past the end", [&](Bytes& b) {
+         Bytes group = Int(1);
+         const Bytes name = Text(u"Library setups");
          group.insert(group.end(), name.begin(), name.end());
          Put(b, Find(b, group), 1 << 26);
        }},

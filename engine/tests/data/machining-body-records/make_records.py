@@ -57,7 +57,14 @@ def record(v):
     else:
         put("20-22 template, second template and local setups", i32(0) * 3)
         put("23 setup groups", i32(0))
-    if v >= 7:
+    if v >= 15:
+        put("24 custom setup groups: name, time 0.5, cost 20, user cost -1, user time 2, key, automatic, "
+            "handling 3 and 0.25", i32(1) + text("Library setups") + f64(0.5) + f64(20.0) + f64(-1.0) + f64(2.0) +
+            text("Tapping") + flag(1) + f64(3.0) + f64(0.25))
+        put("25 second custom setup groups: name, time 1, cost 8, user cost 9, user time -1, key, not automatic, "
+            "handling -1 -1", i32(1) + text("Custom group 1") + f64(1.0) + f64(8.0) + f64(9.0) + f64(-1.0) +
+            text("Custom group 1") + flag(0) + f64(-1.0) + f64(-1.0))
+    elif v >= 7:
         put("24-25 custom setup groups, both lists", i32(0) * 2)
     put("26-27 pictures A and B: none", i32(0) * 2)
     put("28-35 reserved 0.5, total 250.25, material 80.5, manufacturing 150.75, markup 19, operations 120.125, "
