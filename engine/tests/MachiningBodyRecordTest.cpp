@@ -17,6 +17,7 @@
 #include "ConfigurationData.h"
 #include "EmbeddedTemplate.h"
 #include "EngineAccessors.h"
+#include "EngineFactories.h"
 #include "EngineTestSupport.h"
 #include "FakeBridge.h"
 #include "FakeMachiningBody.h"
@@ -534,6 +535,42 @@ TEST_F(MachiningBody_Record, DamagedGoldenRecordsAreRefused) {
     c.damage(damaged);
     ExpectRefused(damaged, c.what);
   }
+}
+
+// Before version 14 a baseline is a whole body record, read through a temporary body of its kind and
+// dropped; a baseline inside that body's record is refused rather than read level after level.
+TEST_F(MachiningBody_Record, AnOlderBaselineIsReadThroughATemporaryBodyAndDoesNotNest) {
+  // Machined bodies under a kind of their own, whatever the other tests registered under kind 1.
+  constexpr int32_t kBaselineKind = 61;
+  static const bool registered = Weldment::BodyFactory::Instance().Register(
+      static_cast<Weldment::BodyTypeEnum>(kBaselineKind),
+      [](Weldment::ConfigurationData* owner, const mvuPersistentID& id) -> Weldment::BodyInterface* {
+        return new RecordBody(owner, id);
+      },
+      [](Weldment::BodyInterface* body) { delete body; },
+      [](Weldment::BodyInterface*, Weldment::ConfigurationData*, const mvuPersistentID&) -> Weldment::BodyInterface* {
+        return nullptr;
+      });
+  ASSERT_TRUE(registered);
+  const Bytes v11 = Fixture("body-v11.hex");
+  const Bytes inner(v11.begin() + 4, v11.end());
+  // Items 55-56, the baseline flag and the feature count 6.
+  const Bytes around{1, 0, 1, 1, 0, 6, 0, 0, 0};
+  auto withBaseline = [&](const Bytes& record, const Bytes& baselineBody) {
+    const size_t flag = Find(record, around) + 4;
+    Bytes out(record.begin(), record.begin() + flag);
+    const Bytes baseline[] = {Bytes{1}, Int(2), Bytes{7, 9}, Int(kBaselineKind), baselineBody};
+    for (const Bytes& part : baseline) out.insert(out.end(), part.begin(), part.end());
+    out.insert(out.end(), record.begin() + flag + 1, record.end());
+    return out;
+  };
+  const Bytes once = withBaseline(v11, inner);
+  RecordBody body(nullptr, mvuPersistentID());
+  ReadRecord(body, once);
+  EXPECT_EQ(body.GetCutListItemName(), CString(u"Cut-List-Item1"));
+  EXPECT_EQ(body.GetImportedCostIndex(), 3);
+
+  ExpectRefused(withBaseline(v11, withBaseline(inner, inner)), "a baseline inside a baseline");
 }
 
 // A real template copy in a record that fails after it: the copy is removed, never handed to the project.

@@ -321,6 +321,8 @@ mvuStreamReader& MachiningBody::Read(mvuStreamReader& reader) {
           customStockSettings.value1 >> customStockSettings.value2 >> customStockSettings.value3 >>
           customStockSettings.value4;
       if (stockType == 5) ReadCustomStockBody(reader);
+      // The cylinder stock radius follows the stock read; plate cut paths are rebuilt by the cut-path builder.
+      if (stockType == 3) UpdateCylinderStockRadius();
     }
     if (version >= 10) reader >> bodyQuantity >> bodyLotSize;
     if (version >= 11) {
