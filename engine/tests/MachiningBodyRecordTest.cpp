@@ -252,12 +252,16 @@ Bytes RecordOf(Weldment::MachiningBody& body, int version = 15) {
   return bytes;
 }
 
-void ReadRecord(Weldment::MachiningBody& body, const Bytes& bytes) {
+void ReadRecord(Weldment::MachiningBody& body, const Bytes& bytes, bool legacy = false) {
   CComPtr<IStream> memory;
   CreateMemoryStream(bytes.data(), bytes.size(), &memory);
   mvuStreamReader reader(memory);
   reader.ReadVersion();
-  body.Read(reader);
+  if (legacy) {
+    body.ReadLegacyRecord(reader);
+  } else {
+    body.Read(reader);
+  }
 }
 
 void Put(Bytes& bytes, size_t at, int32_t value) { std::memcpy(bytes.data() + at, &value, sizeof value); }
@@ -306,9 +310,9 @@ class MachiningBody_Record : public enginetest::HostModelTest {
     HostModelTest::TearDown();
   }
   // The read fails, keeps no object it made and leaves no temporary file.
-  void ExpectRefused(const Bytes& bytes, const std::string& what) {
+  void ExpectRefused(const Bytes& bytes, const std::string& what, bool legacy = false) {
     RecordBody body(nullptr, mvuPersistentID());
-    EXPECT_THROW(ReadRecord(body, bytes), mvuStreamReader::mvuReadError) << what;
+    EXPECT_THROW(ReadRecord(body, bytes, legacy), mvuStreamReader::mvuReadError) << what;
     Weldment::CostingReadProblem::Take();
     EXPECT_TRUE(body.GetFixedCostOperations().empty()) << what;
     EXPECT_TRUE(body.GetCustomOperations().empty()) << what;
@@ -623,6 +627,34 @@ TEST_F(MachiningBody_Record, TheCustomStockBodyIsStoredAsTheHostSavesIt) {
   Bytes damaged = record;
   Put(damaged, Find(damaged, Bytes{'M', 'R', 'V', 'B'}) + 4, 0x7ffffff0);
   ExpectRefused(damaged, "a custom stock body past the end");
+}
+
+// The record older costing data hands over: its items, its setups and groups, and refusal when cut.
+TEST_F(MachiningBody_Record, TheLegacyRecordReads) {
+  const Bytes legacy = Fixture("body-legacy-v6.hex");
+  Weldment::ConfigurationData configuration(1, nullptr);
+  RecordBody body(&configuration, mvuPersistentID());
+  ReadRecord(body, legacy, true);
+  EXPECT_DOUBLE_EQ(body.GetTotalCost(true, nullptr), 90.0);
+  EXPECT_DOUBLE_EQ(body.GetMarkUpPercent(), 0.1);
+  EXPECT_EQ(body.GetTemplatePath(), CString(u"old.mrvctm"));
+  EXPECT_EQ(body.GetStockType(), 1);
+  EXPECT_EQ(body.GetPlateThicknessId(), 9);
+  EXPECT_EQ(body.StockMaterial().GetMaterialName(), CString(u"1020"));
+  EXPECT_EQ(configuration.GetTotalQuantity(), 12);
+  EXPECT_EQ(configuration.GetLotSize(), 3);
+  Weldment::SetupGroupList groups;
+  body.GetSetupGroups(groups);
+  ASSERT_EQ(groups.size(), 1u);
+  EXPECT_EQ(groups.front()->GetMachineId(), 4);
+  // The setups it read are written with the current record.
+  const Bytes written = RecordOf(body);
+  Find(written, Text(u"Fixture"));
+  Find(written, Text(u"Manual setup"));
+
+  for (size_t cut = 4; cut < legacy.size(); ++cut) {
+    ExpectRefused(Bytes(legacy.begin(), legacy.begin() + cut), "legacy cut at " + std::to_string(cut), true);
+  }
 }
 
 // ---- the keyed objects ----

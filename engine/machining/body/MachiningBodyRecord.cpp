@@ -636,7 +636,15 @@ void MachiningBody::ReadLegacyRecord(mvuStreamReader& reader) {
     ReadChamferFeatures(reader, context);
     ReadFilletFeatures(reader, context);
     ReadMillFeatures(reader, context);
-    BodyRecordReadEmptyList(reader, u"library feature entry");
+    // Entries of an older library-feature table: INT, STR, DBL, INT each; nothing uses them any more.
+    const int32_t entryCount = BodyRecordReadCount(reader, u"library feature entry", 20);
+    for (int32_t i = 0; i < entryCount; ++i) {
+      int32_t id = 0;
+      int32_t flag = 0;
+      CString name;
+      double value = 0.0;
+      reader >> id >> name >> value >> flag;
+    }
     ReadLibraryFeatures(reader, context);
     ReadHoleFeatures(reader, context);
     ReadPatternedHoles(reader, context);

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Writes the machined body record fixtures of the engine tests, item by item from the stored format, as
 annotated hex (one item a line; "#" starts a comment): body-v15-full.hex, a body with every item the
-format holds set to a value of its own, and body-v4/v7/v11/v14.hex, older records with the items of their
-version only. The tests read these files; they are written here and not by the code under test, so that a
+format holds set to a value of its own, body-v4/v7/v11/v14.hex, older records with the items of their
+version only, and body-legacy-v6.hex, the legacy record older costing data hands over. The tests read these files; they are written here and not by the code under test, so that a
 drift of the writer from the format shows as a difference."""
 import os, struct
 
@@ -128,10 +128,41 @@ def record(v):
     return items
 
 
-def write(name, v):
-    lines = ["# Machined body record, version %d, written by make_records.py; one item a line." % v,
+def legacy(v):
+    """The older record costing data of earlier versions hands to the body, in its order."""
+    items = []
+    def put(item, data): items.append((item, data))
+    put("host body id", i32(4) + bytes([10, 11, 12, 13]))
+    put("total 90, material 30, manufacturing 55, markup 5, template path, markup percent 0.1, value 5, applied",
+        f64(90.0) + f64(30.0) + f64(55.0) + f64(5.0) + text("old.mrvctm") + f64(0.1) + f64(5.0) + flag(1))
+    put("quantity 12, lot size 3, discarded flag", i32(12) + i32(3) + flag(0))
+    put("template rate 60, custom rate -1, template switch, stock values 1.5 and 2.5, plate thickness 9, "
+        "markup type 0", f64(60.0) + f64(-1.0) + flag(1) + f64(1.5) + f64(2.5) + i32(9) + i32(0))
+    put("setup-group names: start at one, none", flag(1) + i32(0))
+    put("stock type 1, not uniform", i32(1) + flag(0))
+    put("stock vector, offsets minus, offsets plus", vec(0.1, 0.2, 0.3) + vec(0.01, 0.01, 0.01) + vec(0.02, 0.02, 0.02))
+    put("stock material", i32(3) + i32(14) + i32(5) + text("Steels") + i32(2) + text("Steel") + text("") +
+        text("1020") + f64(-1.0) + f64(3.75) + f64(7.87) + flag(0) + flag(0) + flag(0))
+    put("setup groups: one, version %d form" % v, i32(1) + text("Setup group 1") + vec(0.0, 0.0, 1.0) + f64(-1.0) +
+        f64(-1.0) + flag(1) + flag(0) + i32(2) + i32(4) + i32(0))
+    put("template setups: kind 10, row 5, cost 40, no user cost, name, cost text",
+        i32(1) + i32(10) + i32(5) + f64(40.0) + f64(-1.0) + text("Fixture") + text("40.00"))
+    put("second template setups", i32(0))
+    put("local setups: kind 7, name, value 30", i32(1) + i32(7) + text("Manual setup") + f64(30.0))
+    put("chamfers, fillets, mill features", i32(0) * 3)
+    put("library feature entries: one", i32(1) + i32(4) + text("Tap M6") + f64(2.5) + i32(1))
+    put("library features, holes, patterned holes", i32(0) * 3)
+    put("custom operations", i32(0))
+    put("template copy: none", i32(0))
+    put("pictures A and B: none", i32(0) * 2)
+    return items
+
+
+def write(name, v, items=None):
+    lines = ["# Machined body %s, version %d, written by make_records.py; one item a line." %
+             ("legacy record" if items is not None else "record", v),
              "# format version", i32(v).hex(" ")]
-    for item, data in record(v):
+    for item, data in (items if items is not None else record(v)):
         lines.append("# " + item)
         for start in range(0, len(data), 32):
             lines.append(data[start:start + 32].hex(" "))
@@ -142,3 +173,4 @@ def write(name, v):
 write("body-v15-full.hex", 15)
 for version in (4, 7, 11, 14):
     write("body-v%d.hex" % version, version)
+write("body-legacy-v6.hex", 6, legacy(6))
