@@ -425,6 +425,9 @@ def machining_body_records():
     put("machining_body_record", "body-v15-full-unsized-short-reads.bin", b"\xc0" + golden)
     for v in (4, 7, 11, 14):
         put("machining_body_record", "body-v%d.bin" % v, b"\x00" + fixture("body-v%d.hex" % v))
+    legacy = fixture("body-legacy-v6.hex")
+    put("machining_body_record", "body-legacy-v6.bin", b"\x01" + legacy)
+    put("machining_body_record", "damaged-legacy-cut-in-the-setups.bin", b"\x01" + legacy[:legacy.index(text("Fixture"))])
     copy = golden.index(text("block.mrvctm")) + 28
     junk = b"SQLite format 3\x00 but not a template"
     put("machining_body_record", "damaged-template-bytes-not-a-database.bin",

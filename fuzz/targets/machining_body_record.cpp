@@ -1,8 +1,9 @@
 // One machined body's record read back from a part's costing data, in the record tests' setting (host,
 // bridge over the real template store, engine project): its items with their version gates, the template
-// copy it carries, its setups, groups, keyed objects and custom stock body. The first input byte sets the
-// stream's manners (0x80: cannot tell its size, 0x40: short reads); the rest is the stream, starting with
-// its format version. Contracts: damage ends in mvuReadError, a damaged record keeps none of the objects
+// copy it carries, its setups, groups, keyed objects and custom stock body; or the legacy record older
+// costing data hands over. The first input byte picks the record (bit 0: legacy) and sets the stream's
+// manners (0x80: cannot tell its size, 0x40: short reads); the rest is the stream, starting with its
+// format version. Contracts: damage ends in mvuReadError, a damaged record keeps none of the objects
 // it made and leaves no file in the private temporary folder, and no allocation outgrows the stream.
 #include <cstdint>
 #include <cstdlib>
@@ -73,7 +74,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
       mvuStreamReader reader(&stream);
       reader.ReadVersion();
-      body.Read(reader);
+      if (plan & 1) {
+        body.ReadLegacyRecord(reader);
+      } else {
+        body.Read(reader);
+      }
     } catch (const mvuStreamReader::mvuReadError&) {
       damaged = true;
     }
