@@ -41,6 +41,66 @@ namespace machining_body_record_test {
 
 using Bytes = std::vector<uint8_t>;
 
+// A fixture file: hex bytes, "#" to the end of a line is a comment.
+Bytes Fixture(const std::string& name) {
+  const char* data = std::getenv("MRV_TEST_DATA");
+  std::ifstream in(std::string(data ? data : ".") + "/machining-body-records/" + name);
+  EXPECT_TRUE(in.good()) << name;
+  Bytes bytes;
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream words(line.substr(0, line.find('#')));
+    std::string word;
+    while (words >> word) bytes.push_back(static_cast<uint8_t>(std::stoul(word, nullptr, 16)));
+  }
+  return bytes;
+}
+
+Bytes RecordOf(Weldment::MachiningBody& body, int version = 15) {
+  CComPtr<IStream> memory;
+  CreateMemoryStream(&memory);
+  {
+    mvuStreamWriter writer(memory);
+    writer << version;
+    body.Write(writer);
+    writer.Flush();
+  }
+  Bytes bytes;
+  GetMemoryStreamBytes(memory, &bytes);
+  return bytes;
+}
+
+void ReadRecord(Weldment::MachiningBody& body, const Bytes& bytes, bool legacy = false) {
+  CComPtr<IStream> memory;
+  CreateMemoryStream(bytes.data(), bytes.size(), &memory);
+  mvuStreamReader reader(memory);
+  reader.ReadVersion();
+  if (legacy) {
+    body.ReadLegacyRecord(reader);
+  } else {
+    body.Read(reader);
+  }
+}
+
+void Put(Bytes& bytes, size_t at, int32_t value) { std::memcpy(bytes.data() + at, &value, sizeof value); }
+Bytes Int(int32_t value) {
+  Bytes bytes(4);
+  Put(bytes, 0, value);
+  return bytes;
+}
+// The offset of the first occurrence of `part` in `bytes`; fails the test when there is none.
+size_t Find(const Bytes& bytes, const Bytes& part) {
+  auto at = std::search(bytes.begin(), bytes.end(), part.begin(), part.end());
+  EXPECT_NE(at, bytes.end());
+  return static_cast<size_t>(at - bytes.begin());
+}
+Bytes Text(const std::u16string& text) {
+  Bytes bytes = Int(static_cast<int32_t>(text.size()));
+  const auto* units = reinterpret_cast<const uint8_t*>(text.data());
+  bytes.insert(bytes.end(), units, units + text.size() * 2);
+  return bytes;
+}
+
 // A record read into an object from what `write` puts in a version-15 stream.
 void ReadInto(mvuSerializableInterface& object, const std::function<void(mvuStreamWriter&)>& write) {
   CComPtr<IStream> memory;
@@ -85,6 +145,20 @@ class RecordBody : public Weldment::MachiningBody {
     setupGroupNames.NextNumber(u"Setup group");
     setupGroupNames.NextNumber(u"Setup group");
     analysisOption = true;
+    // One hole, read as the body's hole list reads it; the hole record's own format is the hole tests'.
+    {
+      const Bytes golden = Fixture("body-v15-full.hex");
+      const size_t list = Find(golden, Text(u"Hole 7")) - 12;
+      // Ten empty lists, then the template setups: count, kind, row, cost, user cost, then "Fixture".
+      const size_t next = Find(golden, Text(u"Fixture")) - 28 - 40;
+      Bytes stream = Int(15);
+      stream.insert(stream.end(), golden.begin() + list, golden.begin() + next);
+      CComPtr<IStream> memory;
+      CreateMemoryStream(stream.data(), stream.size(), &memory);
+      mvuStreamReader reader(memory);
+      reader.ReadVersion();
+      ReadHoleFeatures(reader, MakeFeatureReadContext());
+    }
     using Weldment::mvcSetupCostTypeEnum;
     Weldment::mvcSetupCostInterface* fixture =
         Weldment::mvmTemplateSetupFactory::Instance().Create(mvcSetupCostTypeEnum::TemplateSetup, 5, this);
@@ -223,66 +297,6 @@ class StoreBridge : public FakeBridge {
   std::shared_ptr<TemplateManagerInterface> GetTemplateManager() override { return manager; }
 };
 
-// A fixture file: hex bytes, "#" to the end of a line is a comment.
-Bytes Fixture(const std::string& name) {
-  const char* data = std::getenv("MRV_TEST_DATA");
-  std::ifstream in(std::string(data ? data : ".") + "/machining-body-records/" + name);
-  EXPECT_TRUE(in.good()) << name;
-  Bytes bytes;
-  std::string line;
-  while (std::getline(in, line)) {
-    std::istringstream words(line.substr(0, line.find('#')));
-    std::string word;
-    while (words >> word) bytes.push_back(static_cast<uint8_t>(std::stoul(word, nullptr, 16)));
-  }
-  return bytes;
-}
-
-Bytes RecordOf(Weldment::MachiningBody& body, int version = 15) {
-  CComPtr<IStream> memory;
-  CreateMemoryStream(&memory);
-  {
-    mvuStreamWriter writer(memory);
-    writer << version;
-    body.Write(writer);
-    writer.Flush();
-  }
-  Bytes bytes;
-  GetMemoryStreamBytes(memory, &bytes);
-  return bytes;
-}
-
-void ReadRecord(Weldment::MachiningBody& body, const Bytes& bytes, bool legacy = false) {
-  CComPtr<IStream> memory;
-  CreateMemoryStream(bytes.data(), bytes.size(), &memory);
-  mvuStreamReader reader(memory);
-  reader.ReadVersion();
-  if (legacy) {
-    body.ReadLegacyRecord(reader);
-  } else {
-    body.Read(reader);
-  }
-}
-
-void Put(Bytes& bytes, size_t at, int32_t value) { std::memcpy(bytes.data() + at, &value, sizeof value); }
-Bytes Int(int32_t value) {
-  Bytes bytes(4);
-  Put(bytes, 0, value);
-  return bytes;
-}
-// The offset of the first occurrence of `part` in `bytes`; fails the test when there is none.
-size_t Find(const Bytes& bytes, const Bytes& part) {
-  auto at = std::search(bytes.begin(), bytes.end(), part.begin(), part.end());
-  EXPECT_NE(at, bytes.end());
-  return static_cast<size_t>(at - bytes.begin());
-}
-Bytes Text(const std::u16string& text) {
-  Bytes bytes = Int(static_cast<int32_t>(text.size()));
-  const auto* units = reinterpret_cast<const uint8_t*>(text.data());
-  bytes.insert(bytes.end(), units, units + text.size() * 2);
-  return bytes;
-}
-
 std::set<std::string> TemporaryFiles() {
   std::set<std::string> names;
   std::error_code error;
@@ -359,6 +373,8 @@ TEST_F(MachiningBody_Record, AFullyPopulatedBodyWritesTheGoldenRecordAndReadsItB
   EXPECT_EQ(read.MarkupRule().markupKind, CString(u"percent"));
   EXPECT_EQ(read.GetMarkUpRuleId(), 17);
   EXPECT_TRUE(read.IsMarkUpEdited());
+  ASSERT_EQ(read.GetHoleFeatures().size(), 1u);
+  EXPECT_EQ(read.GetHoleFeatures().front()->GetName(), CString(u"Hole 7"));
   Weldment::SetupGroupList groups;
   read.GetSetupGroups(groups);
   ASSERT_EQ(groups.size(), 1u);

@@ -16,6 +16,19 @@ def text(s): return i32(len(s)) + s.encode("utf-16-le")
 def vec(x, y, z): return f64(x) + f64(y) + f64(z)
 
 
+# A hole record of version 15 as the hole reader takes it ("Hole 7": one setup, three steps), the same as
+# the feature fuzz seed hole-v15; its own format is kept by the hole tests.
+HOLE_V15 = bytes.fromhex(
+    "070000000600000048006f006c006500200037000100000001000000000000000000f03f000000000000004000000000"
+    "000000000000000003000000000000000001000000000000f03f00000000000000407b14ae47e17a843f000000000000"
+    "00007b14ae47e17a943f0000000000000000fca9f1d24d62803f00000000000000000000000000000000000000000000"
+    "00000000f0bf0000000000000000000000000000e03f000000000000f0bf000000000000d03f000000000000f0bf8ded"
+    "b5a0f7c6b03e04000000740065007800740005000000000000000000000000000000000000000000e03f000000000000"
+    "f0bf000000000000d03f000000000000f0bf8dedb5a0f7c6b03e04000000740065007800740005000000000000000000"
+    "000000000000000000000000e03f000000000000f0bf000000000000d03f000000000000f0bf8dedb5a0f7c6b03e0400"
+    "00007400650078007400050000000000000000000000010000000000000000000000000000000000000000")
+
+
 def record(v):
     """(item, bytes) pairs of a body record of version v: every item the version holds, each set to a value
     of its own that differs from what a new body holds."""
@@ -41,7 +54,10 @@ def record(v):
     if v >= 7:
         lists.append("19 other features")
     for name in lists:
-        put(name + " features", i32(0))
+        if v >= 15 and name == "9 holes":
+            put("9 holes: one, kind 3, the hole record", i32(1) + i32(3) + HOLE_V15)
+        else:
+            put(name + " features", i32(0))
     if v >= 15:
         put("20 template setups: kind 10, row 5, cost 40, no user cost, name, cost text, group",
             i32(1) + i32(10) + i32(5) + f64(40.0) + f64(-1.0) + text("Fixture") + text("40.00") +
