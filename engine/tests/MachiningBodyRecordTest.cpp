@@ -324,10 +324,12 @@ class MachiningBody_Record : public enginetest::HostModelTest {
     HostModelTest::TearDown();
   }
   // The read fails, keeps no object it made and leaves no temporary file.
-  void ExpectRefused(const Bytes& bytes, const std::string& what, bool legacy = false) {
+  // `problem`, when given, is part of the problem the read noted for the document's message.
+  void ExpectRefused(const Bytes& bytes, const std::string& what, bool legacy = false, const char* problem = "") {
     RecordBody body(nullptr, mvuPersistentID());
     EXPECT_THROW(ReadRecord(body, bytes, legacy), mvuStreamReader::mvuReadError) << what;
-    Weldment::CostingReadProblem::Take();
+    const std::string noted = Weldment::CostingReadProblem::Take().ToUtf8();
+    EXPECT_NE(noted.find(problem), std::string::npos) << what << ": " << noted;
     EXPECT_TRUE(body.GetFixedCostOperations().empty()) << what;
     EXPECT_TRUE(body.GetCustomOperations().empty()) << what;
     EXPECT_TRUE(body.GetHoleFeatures().empty()) << what;
@@ -488,8 +490,9 @@ TEST_F(MachiningBody_Record, DamagedGoldenRecordsAreRefused) {
   const Bytes golden = Fixture("body-v15-full.hex");
   // Item 7, the custom operation count, follows the analysis option; the lists follow it.
   const size_t operations = Find(golden, Text(u"Setup group")) + 4 + 22 + 4 + 1;
-  const size_t otherFeatures = operations + 4 * 12;
-  const size_t templateSetups = otherFeatures + 4;
+  // Item 20 (count, kind, row, cost, user cost, then "Fixture") follows item 19, the other features.
+  const size_t templateSetups = Find(golden, Text(u"Fixture")) - 28;
+  const size_t otherFeatures = templateSetups - 4;
   // Item 90 follows the plate offsets plus (0.01, 0.02, 0.03).
   Bytes platePlus(24);
   const double plus[3] = {0.01, 0.02, 0.03};
@@ -498,6 +501,7 @@ TEST_F(MachiningBody_Record, DamagedGoldenRecordsAreRefused) {
   struct Case {
     const char* what;
     std::function<void(Bytes&)> damage;
+    const char* problem = "";
   } cases[] = {
       {"a custom operation of a kind nothing makes", [&](Bytes& b) {
          Bytes op = Int(1);
@@ -505,7 +509,8 @@ TEST_F(MachiningBody_Record, DamagedGoldenRecordsAreRefused) {
          op.insert(op.end(), kind.begin(), kind.end());
          b.erase(b.begin() + operations, b.begin() + operations + 4);
          b.insert(b.begin() + operations, op.begin(), op.end());
-       }},
+       },
+       "custom operation kind 42 is unknown"},
       {"an other feature of an unknown kind", [&](Bytes& b) {
          Bytes feature = Int(1);
          for (const Bytes& part : {Int(77), Text(u"Formed 1")}) feature.insert(feature.end(), part.begin(), part.end());
@@ -519,8 +524,10 @@ TEST_F(MachiningBody_Record, DamagedGoldenRecordsAreRefused) {
          setup.insert(setup.end(), kind.begin(), kind.end());
          b.erase(b.begin() + templateSetups, b.begin() + templateSetups + 4);
          b.insert(b.begin() + templateSetups, setup.begin(), setup.end());
-       }},
-      {"a local setup count past the end", [&](Bytes& b) { Put(b, Find(b, Text(u"Manual setup")) - 8, 1 << 28); }},
+       },
+       "template setup of kind 99"},
+      {"a local setup count past the end", [&](Bytes& b) { Put(b, Find(b, Text(u"Manual setup")) - 8, 1 << 28); },
+       "local setup count"},
       {"a setup group count past the end", [&](Bytes& b) {
          Bytes group = Int(1);
          const Bytes name = Text(u"Setup group 1");
@@ -533,14 +540,18 @@ TEST_F(MachiningBody_Record, DamagedGoldenRecordsAreRefused) {
          group.insert(group.end(), name.begin(), name.end());
          Put(b, Find(b, group), 1 << 26);
        }},
-      {"a fixed-cost operation count past the end", [&](Bytes& b) { Put(b, fixedCost, 1000); }},
-      {"a fixed-cost operation, made by code this build lacks", [&](Bytes& b) { Put(b, fixedCost, 1); }},
+      {"a fixed-cost operation count past the end", [&](Bytes& b) { Put(b, fixedCost, 1000); },
+       "fixed-cost operation count 1000"},
+      {"a fixed-cost operation, made by code this build lacks", [&](Bytes& b) { Put(b, fixedCost, 1); },
+       "fixed-cost operation cannot be read"},
       {"a baseline, made by code this build lacks", [&](Bytes& b) {
          // Items 55-56, then the baseline flag and the feature count 6.
          b[Find(b, Bytes{1, 0, 1, 1, 0, 6, 0, 0, 0}) + 4] = 1;
-       }},
-      {"a negative fixed-cost operation count", [&](Bytes& b) { Put(b, fixedCost, -1); }},
-      {"template bytes past the end", [&](Bytes& b) { Put(b, Find(b, Text(u"block.mrvctm")) + 28, 0x7fffff00); }},
+       },
+       "baseline cannot be read"},
+      {"a negative fixed-cost operation count", [&](Bytes& b) { Put(b, fixedCost, -1); }, "fixed-cost operation count -1"},
+      {"template bytes past the end", [&](Bytes& b) { Put(b, Find(b, Text(u"block.mrvctm")) + 28, 0x7fffff00); },
+       "embedded template is too large"},
       {"template bytes that are not a database", [&](Bytes& b) {
          const size_t copy = Find(b, Text(u"block.mrvctm")) + 28;
          const std::string junk = "this is not a template database, only text";
@@ -553,7 +564,7 @@ TEST_F(MachiningBody_Record, DamagedGoldenRecordsAreRefused) {
   for (const Case& c : cases) {
     Bytes damaged = golden;
     c.damage(damaged);
-    ExpectRefused(damaged, c.what);
+    ExpectRefused(damaged, c.what, false, c.problem);
   }
 }
 
@@ -590,7 +601,8 @@ TEST_F(MachiningBody_Record, AnOlderBaselineIsReadThroughATemporaryBodyAndDoesNo
   EXPECT_EQ(body.GetCutListItemName(), CString(u"Cut-List-Item1"));
   EXPECT_EQ(body.GetImportedCostIndex(), 3);
 
-  ExpectRefused(withBaseline(v11, withBaseline(inner, inner)), "a baseline inside a baseline");
+  ExpectRefused(withBaseline(v11, withBaseline(inner, inner)), "a baseline inside a baseline", false,
+                "holds another baseline");
 }
 
 // A real template copy in a record that fails after it: the copy is removed, never handed to the project.
@@ -642,7 +654,7 @@ TEST_F(MachiningBody_Record, TheCustomStockBodyIsStoredAsTheHostSavesIt) {
 
   Bytes damaged = record;
   Put(damaged, Find(damaged, Bytes{'M', 'R', 'V', 'B'}) + 4, 0x7ffffff0);
-  ExpectRefused(damaged, "a custom stock body past the end");
+  ExpectRefused(damaged, "a custom stock body past the end", false, "custom stock body is damaged");
 }
 
 // The record older costing data hands over: its items, its setups and groups, and refusal when cut.
@@ -730,7 +742,7 @@ TEST_F(MachiningBodyKeyedObjects, TheRecordIsReadFromVersionSevenAndItsFlagFromV
   for (const Case& c : cases) {
     Bytes damaged = *c.record;
     Put(damaged, c.at, c.at == v7Record + 4 ? -1 : 1);
-    ExpectRefused(damaged, c.what);
+    ExpectRefused(damaged, c.what, false, "keyed object");
   }
 }
 

@@ -62,6 +62,7 @@ void BodyRecordReadEmptyList(mvuStreamReader& reader, const char16_t* what) {
 }
 
 void BodyRecordReadVec(mvuStreamReader& reader, mvuVec3d& value) { value.Read(reader); }
+void BodyRecordWriteVec(mvuStreamWriter& writer, const mvuVec3d& value) { const_cast<mvuVec3d&>(value).Write(writer); }
 
 // The host's saved body: "MRVB", a 32-bit byte count, then the host's own bytes. A count of 0 is what
 // a custom-stock body without its stock body writes.
@@ -75,7 +76,6 @@ struct BodyRecordBaselineLevel {
   BodyRecordBaselineLevel() { ++bodyRecordBaselineDepth; }
   ~BodyRecordBaselineLevel() { --bodyRecordBaselineDepth; }
 };
-void BodyRecordWriteVec(mvuStreamWriter& writer, const mvuVec3d& value) { const_cast<mvuVec3d&>(value).Write(writer); }
 
 }  // namespace
 
