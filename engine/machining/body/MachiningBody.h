@@ -23,8 +23,9 @@
 //     volumeFeatures (12), fillets (13; v >= 4), formedFeatures (own key; v >= 7). The stored key is
 //     ignored on reading except for cut paths and formed features.
 //   20 templateSetupCosts, 21 templateSetupCosts2: INT n; n x (INT setup kind, record), template setup
-//     factory; a template setup is INT setup id, DBL cost, STR name, STR description, DBL time, and from
-//     v >= 7 STR machine name | 22 localSetupCosts: the same through the local setup factory
+//     factory; a template setup is INT row id, DBL cost, DBL user cost, STR name, STR cost text, and from
+//     v >= 7 STR group name | 22 localSetupCosts: the same through the local setup factory; a local setup
+//     is STR name, DBL value, and from v >= 7 STR group name
 //   23 setupGroups INT n; n x setup group record
 //   24 customSetupGroups INT n; n x custom setup group record (v >= 7)
 //   25 customSetupGroups2 INT n; n x (STR name, DBL, DBL, DBL, DBL, STR second text, BOOL, DBL, DBL)
@@ -45,7 +46,8 @@
 //     body kind (1 when absent), then a whole body record of that kind
 //   58 feature-count value INT (v >= 4) | 59 cylinder margins DBL plus, DBL minus, DBL radial (v >= 4)
 //   60 cost source INT (v >= 5) | 61 body costing options BOOL present, then the options record (v >= 7)
-//   62 override store: BOOL present (v >= 8), then the store's record (v >= 7)
+//   62 keyed objects (the override store): BOOL present (v >= 8), then two maps, each INT n; n x (INT
+//     code, INT key, record) (v >= 7; a version-7 record has no flag and always holds them)
 //   63 imported-cost index INT | 64 third stock int INT | 65 custom density DBL | 66 sheet-metal-as-plate
 //   INT | 67 analysis limits DBL, DBL | 68 analysis count limit INT | 69 analysis flag BOOL
 //   70 body category INT | 71 shop-rate switch INT | 72 imported cost DBL (items 63-72: v >= 7)
@@ -899,6 +901,9 @@ class MRV_EXPORT_CLASS MachiningBody : public MachiningSpecificBodyInterface,
   double GetTotalTime() const { return totalTime; }
 
   // ---- Keyed objects and the rest of the record (MachiningBodyRecord.cpp) ----
+  // The keyed objects the body writes with its record (item 62); null for a body made by copying.
+  class MachiningBodyKeyedObjects* GetKeyedObjects() const { return keyedObjects.get(); }
+  static std::shared_ptr<MachiningBodyKeyedObjects> MakeKeyedObjects(MachiningBody* owner);
 
  protected:
   // Frees an owned object of a kind later work makes; nothing makes one yet.
@@ -1132,6 +1137,26 @@ class MRV_EXPORT_CLASS MachiningBody : public MachiningSpecificBodyInterface,
   double totalTime = 0.0;
 
   // ---- Record state (MachiningBodyRecord.cpp) ----
+  std::shared_ptr<MachiningBodyKeyedObjects> keyedObjects;
+  // The temporary template file the running read made from the record's copy: handed to the project when
+  // the read completes, removed when it fails.
+  CString readTemplateCopy;
+  // After a complete read: the copy goes to the project, which deletes such files at the end.
+  void HandOverTemplateCopy();
+  // Items 20-22: INT n, then per setup its INT kind and record, made through the list's factory.
+  void ReadSetupCostList(mvuStreamReader& reader, SetupCostList& setups, bool local, const char16_t* what);
+  // Items 23-25: INT n, then n group records.
+  void ReadSetupGroups(mvuStreamReader& reader);
+  void ReadCustomSetupGroups(mvuStreamReader& reader, CustomSetupGroupList& groups, const char16_t* what);
+  // Item 62 as the body frames it: the flag from version 8 on (version 7 always holds the record).
+  void ReadKeyedObjects(mvuStreamReader& reader);
+  // Item 77: the custom stock body as the host saves it, for stock type 5.
+  void WriteCustomStockBody(mvuStreamWriter& writer);
+  void ReadCustomStockBody(mvuStreamReader& reader);
+  // Item 90: INT n, then n fixed-cost operation records.
+  void ReadFixedCostOperations(mvuStreamReader& reader);
+  // Item 57 of a record older than version 14: a whole body record read through a temporary body.
+  void ReadOldBaseline(mvuStreamReader& reader);
 
  private:
   MachiningDocumentServices* services = nullptr;
