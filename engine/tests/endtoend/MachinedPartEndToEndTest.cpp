@@ -96,8 +96,19 @@ class EndToEndWorld {
     if (!opened) return nullptr;
     model = opened;
     sink = addin.AddPart(model);
+    // The add-in announces the pane again for the document now active; the engine takes the document up
+    // when the host is idle.
+    if (project) addin.TaskpaneCreated();
     addin.PendingEventsDue();
     return Part();
+  }
+  // Forgets the closed document's sink, as the add-in does when the host closes a document.
+  void Forget() {
+    addin.sinks.clear();
+    addin.partDocs.clear();
+    addin.active.Release();
+    model.Release();
+    sink = nullptr;
   }
   Weldment::PartInterface* Part() { return project ? project->GetCurrentPart() : nullptr; }
   // What the pane's cost-now button does: the data counts as loaded and every body is costed again.
@@ -230,6 +241,135 @@ TEST(CostingAppBridge, MachinedBlockSampleIsRecognisedWithItsFeatureNames) {
       "face:Face +Z",        "face:Face -Z"};
   EXPECT_EQ(AllFeatureNames(*body), expected);
   EXPECT_EQ(ModalRunner::Failures(), 0);
+}
+
+// ---- saved, closed and reopened ----
+
+TEST(CostingAppBridge, MachinedBlockSavedClosedAndReopenedKeepsFiguresNamesAndAHoleOverride) {
+  EndToEndWorld world;
+  ASSERT_TRUE(world.Open(SamplePath("machined-block.mrvprt")));
+  Weldment::MachiningBody* body = world.Machined(0);
+  ASSERT_TRUE(body);
+  body->SetStockType(1);
+  world.CostNow();
+  ASSERT_FALSE(body->GetHoleFeatures().empty());
+  auto* hole = dynamic_cast<Weldment::mvmHoleFeature*>(body->GetHoleFeatures().front());
+  ASSERT_TRUE(hole);
+  hole->SetDrillCost(12.5);
+  body->Recalculate(false);
+  const Figures before = FiguresOf(*body);
+  const std::vector<std::string> names = AllFeatureNames(*body);
+
+  const std::string path = world.folder + "/costed block.mrvprt";
+  long errors = 0;
+  VARIANT_BOOL done = VARIANT_FALSE;
+  ASSERT_EQ(world.model->SaveAs(CComBSTR(CString::FromUtf8(path)), 0, 0, &errors, &done), S_OK);
+  ASSERT_TRUE(done);
+  const std::vector<uint8_t> saved = StreamBytes(world.model, u"WELDMENT_STORAGE");
+  ASSERT_GE(saved.size(), 4u);
+  EXPECT_EQ(std::vector<uint8_t>(saved.begin(), saved.begin() + 4), (std::vector<uint8_t>{15, 0, 0, 0}));
+  ASSERT_EQ(world.app->CloseDoc(CComBSTR(CString::FromUtf8(path))), S_OK);
+  world.Forget();
+
+  // What the file holds is what the engine wrote when the host saved.
+  ASSERT_TRUE(world.Open(path));
+  EXPECT_EQ(StreamBytes(world.model, u"WELDMENT_STORAGE"), saved);
+  Weldment::MachiningBody* reopened = world.Machined(0);
+  ASSERT_TRUE(reopened);
+  EXPECT_EQ(AllFeatureNames(*reopened), names);
+  const Figures after = FiguresOf(*reopened);
+  EXPECT_NEAR(after.material, before.material, 1e-9);
+  EXPECT_NEAR(after.manufacturing, before.manufacturing, 1e-9);
+  EXPECT_NEAR(after.markup, before.markup, 1e-9);
+  EXPECT_NEAR(after.total, before.total, 1e-9);
+  ASSERT_FALSE(reopened->GetHoleFeatures().empty());
+  auto* kept = dynamic_cast<Weldment::mvmHoleFeature*>(reopened->GetHoleFeatures().front());
+  ASSERT_TRUE(kept);
+  bool overridden = false;
+  kept->IsDrillCostOverridden(overridden);
+  EXPECT_TRUE(overridden);
+  EXPECT_DOUBLE_EQ(kept->GetDrillOperation().GetEffectiveCost(), 12.5);
+  EXPECT_EQ(ModalRunner::Failures(), 0);
+}
+
+// ---- damaged costing data ----
+
+// A copy of the costed block whose stored costing data the case spoils.
+std::string SpoiledCopy(EndToEndWorld& world, const std::vector<uint8_t>& stored, const std::string& name) {
+  std::string error;
+  CComPtr<Morvhost::HostDocument> document =
+      world.app->OpenDocument(CString::FromUtf8(SamplePath("machined-block.mrvprt")), error);
+  if (!document) return std::string();
+  document->Description().streams["WELDMENT_STORAGE"] = stored;
+  const std::string path = world.folder + "/" + name + ".mrvprt";
+  const bool written = document->SaveTo(CString::FromUtf8(path), error);
+  world.app->CloseDocument(document);
+  return written ? path : std::string();
+}
+
+TEST(CostingAppBridge, DamagedCostingDataOpensWithOneMessageAndIsKeptUntilTheUserRecosts) {
+  std::vector<uint8_t> golden;
+  {
+    EndToEndWorld world;
+    ASSERT_TRUE(world.Open(SamplePath("machined-block.mrvprt")));
+    world.Machined(0)->SetStockType(1);
+    world.CostNow();
+    long errors = 0;
+    VARIANT_BOOL done = VARIANT_FALSE;
+    world.model->SaveAs(CComBSTR(CString::FromUtf8(world.folder + "/golden.mrvprt")), 0, 0, &errors, &done);
+    golden = StreamBytes(world.model, u"WELDMENT_STORAGE");
+  }
+  ASSERT_GT(golden.size(), 64u);
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> stored;
+    const char* shown;  // a piece of the message the user reads
+  };
+  std::vector<uint8_t> newer = golden;
+  newer[0] = 16;
+  std::vector<uint8_t> countPastTheEnd = golden;
+  for (size_t i = 4; i + 4 <= countPastTheEnd.size() && i < 64; i += 4) countPastTheEnd[i + 3] = 0x7f;
+  const std::vector<Case> cases = {
+      {"cut in the middle", std::vector<uint8_t>(golden.begin(), golden.begin() + golden.size() / 2),
+       "cannot be read"},
+      {"cut before the last byte", std::vector<uint8_t>(golden.begin(), golden.end() - 1), "cannot be read"},
+      {"counts past the end", countPastTheEnd, "cannot be read"},
+      {"written by a later version", newer, "later version"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EndToEndWorld world;
+    const std::string path = SpoiledCopy(world, c.stored, "spoiled");
+    ASSERT_FALSE(path.empty());
+    MessageLog messages;
+    messages.ExpectOne();
+    Weldment::PartInterface* part = world.Open(path);
+    ASSERT_TRUE(part);
+    ASSERT_EQ(messages.texts.size(), 1u);
+    EXPECT_NE(messages.texts[0].find(c.shown), std::string::npos) << messages.texts[0];
+    EXPECT_NE(messages.texts[0].find("spoiled.mrvprt"), std::string::npos) << messages.texts[0];
+    // Nothing half-read: the body starts from nothing, as a part never costed.
+    Weldment::MachiningBody* body = world.Machined(0);
+    ASSERT_TRUE(body);
+    EXPECT_EQ(body->GetTotalCost(true, nullptr), 0.0);
+    EXPECT_TRUE(body->GetHoleFeatures().empty());
+
+    // Saved by the host without a recost: the stored stream stays as it was.
+    long errors = 0;
+    VARIANT_BOOL done = VARIANT_FALSE;
+    world.model->Save(&errors, &done);
+    EXPECT_EQ(StreamBytes(world.model, u"WELDMENT_STORAGE"), c.stored);
+    // The user costs the part: the next save replaces it.
+    body->SetStockType(1);
+    world.CostNow();
+    part->RecalculateAllBodies(world.model);
+    world.model->Save(&errors, &done);
+    const std::vector<uint8_t> replaced = StreamBytes(world.model, u"WELDMENT_STORAGE");
+    EXPECT_NE(replaced, c.stored);
+    ASSERT_GE(replaced.size(), 4u);
+    EXPECT_EQ(replaced[0], 15);
+    EXPECT_EQ(ModalRunner::Failures(), 0);
+  }
 }
 
 }  // namespace machined_part_end_to_end_test
