@@ -222,25 +222,42 @@ struct MessageLog {
 
 // ---- the samples costed ----
 
-TEST(CostingAppBridge, MachinedBlockSampleIsRecognisedWithItsFeatureNames) {
-  EndToEndWorld world;
-  ASSERT_TRUE(world.templateWritten);
-  ASSERT_TRUE(world.project) << "the bridge made no engine on the first shown pane";
-  ASSERT_TRUE(world.Open(SamplePath("machined-block.mrvprt")));
-  Weldment::MachiningBody* body = world.Machined(0);
-  ASSERT_TRUE(body);
-  // The user picks block stock on the pane, then costs.
-  body->SetStockType(1);
-  world.CostNow();
-  ASSERT_TRUE(body->GetMachiningTemplate());
-  const std::vector<std::string> expected = {
-      "hole:Hole 1",         "hole:Hole 2",         "pattern:Hole Pattern 1",
-      "pattern hole:Hole Pattern 1 - 1", "pattern hole:Hole Pattern 1 - 2",
-      "milling:Milling 1",   "chamfer:Chamfer 1",   "face:Face +X",
-      "face:Face -X",        "face:Face +Y",        "face:Face -Y",
-      "face:Face +Z",        "face:Face -Z"};
-  EXPECT_EQ(AllFeatureNames(*body), expected);
-  EXPECT_EQ(ModalRunner::Failures(), 0);
+// The samples as the user costs them: the stock the user picks on the pane, and the features the engine
+// lists by kind.
+struct SampleCase {
+  const char* file;
+  int32_t stockType;  // 1 block, 3 cylinder
+  std::vector<std::string> features;
+};
+
+const SampleCase kSamples[] = {
+    {"machined-block.mrvprt",
+     1,
+     {"hole:Hole 1", "hole:Hole 2", "pattern:Hole Pattern 1", "pattern hole:Hole Pattern 1 - 1",
+      "pattern hole:Hole Pattern 1 - 2", "milling:Milling 1", "chamfer:Chamfer 1", "face:Face +X", "face:Face -X",
+      "face:Face +Y", "face:Face -Y", "face:Face +Z", "face:Face -Z"}},
+    {"turned-shaft.mrvprt",
+     3,
+     {"chamfer:Chamfer 1", "groove:Inner Groove 1", "end profile:Outer Profile 1", "end profile:Outer Profile 2"}},
+};
+
+TEST(CostingAppBridge, SamplesOpenedThroughTheHostAreRecognisedOnTheSamplesTemplate) {
+  for (const SampleCase& sample : kSamples) {
+    SCOPED_TRACE(sample.file);
+    EndToEndWorld world;
+    ASSERT_TRUE(world.templateWritten);
+    ASSERT_TRUE(world.project) << "the bridge made no engine on the first shown pane";
+    ASSERT_TRUE(world.Open(SamplePath(sample.file)));
+    ASSERT_EQ(world.Bodies().size(), 1u);
+    Weldment::MachiningBody* body = world.Machined(0);
+    ASSERT_TRUE(body);
+    body->SetStockType(sample.stockType);
+    world.CostNow();
+    ASSERT_TRUE(body->GetMachiningTemplate());
+    EXPECT_EQ(body->GetTemplatePath(), world.templatePath);
+    EXPECT_EQ(AllFeatureNames(*body), sample.features);
+    EXPECT_EQ(ModalRunner::Failures(), 0);
+  }
 }
 
 // ---- saved, closed and reopened ----
