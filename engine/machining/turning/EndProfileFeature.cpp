@@ -2,6 +2,7 @@
 #include "EndProfileFeature.h"
 
 #include "EndProfileRules.h"
+#include "MachiningBodyInterface.h"
 #include "MachiningFeatureFactories.h"
 #include "RecognitionCalls.h"
 #include "mvmGeometricWrapper.h"
