@@ -364,7 +364,7 @@ def machined_body(v, operations=(), stock_type=1, imported_index=-1):
     if v >= 5:
         out += i32(1)
     if v >= 7:
-        out += flag(0) + (flag(0) if v >= 8 else i32(0))
+        out += flag(0) + (flag(0) if v >= 8 else i32(0) * 2)
         out += i32(imported_index) + i32(-1) + f64(-1.0) + i32(0) + f64(1e308) * 2 + i32(0x7FFFFFFF) + flag(0)
         out += i32(1) + i32(-1) + f64(-1.0) + (f64(2.0) if imported_index != -1 else b"")
     if v >= 9:

@@ -526,7 +526,7 @@ Bytes OldRecord(int version, int32_t quantity, int32_t lotSize) {
     if (version >= 7) {
       writer << false;  // no body costing options
       if (version >= 8) writer << false;
-      if (version == 7) writer << 0;  // an empty override store
+      if (version == 7) writer << 0 << 0;  // the keyed objects' two empty maps, without a flag
       writer << 4 << -1 << 7.85 << 0 << 1.0e9 << 2.0e9 << 50 << true << 1 << 1 << 33.0;
       writer << 44.0;  // the imported value of index 4
     }

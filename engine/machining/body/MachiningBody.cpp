@@ -113,6 +113,7 @@ MachiningBody::MachiningBody(ConfigInterface* owner, const mvuPersistentID& id)
     if (bodyCount < 1) bodyCount = 1;
   }
   AttachOwnedObjects();
+  keyedObjects = MakeKeyedObjects(this);
   if (document && !document->HasCostingData()) InitialiseTemplateAndMaterial();
 }
 

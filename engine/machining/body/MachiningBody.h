@@ -814,6 +814,9 @@ class MRV_EXPORT_CLASS MachiningBody : public MachiningSpecificBodyInterface,
   // ---- Cost run (MachiningBodyCostRun.cpp) ----
 
   // ---- Keyed objects and the rest of the record (MachiningBodyRecord.cpp) ----
+  // The keyed objects the body writes with its record (item 62); null for a body made by copying.
+  class MachiningBodyKeyedObjects* GetKeyedObjects() const { return keyedObjects.get(); }
+  static std::shared_ptr<MachiningBodyKeyedObjects> MakeKeyedObjects(MachiningBody* owner);
 
  protected:
   // Frees an owned object of a kind later work makes; nothing makes one yet.
@@ -1046,6 +1049,23 @@ class MRV_EXPORT_CLASS MachiningBody : public MachiningSpecificBodyInterface,
   // ---- Cost run state (MachiningBodyCostRun.cpp) ----
 
   // ---- Record state (MachiningBodyRecord.cpp) ----
+  std::shared_ptr<MachiningBodyKeyedObjects> keyedObjects;
+  // The temporary template file the running read made from the record's copy: handed to the project when
+  // the read completes, removed when it fails.
+  CString readTemplateCopy;
+  // After a complete read: the copy goes to the project, which deletes such files at the end.
+  void HandOverTemplateCopy();
+  // Items 20-22: INT n, then per setup its INT kind and record, made through the list's factory.
+  void ReadSetupCostList(mvuStreamReader& reader, SetupCostList& setups, bool local, const char16_t* what);
+  // Item 62 as the body frames it: the flag from version 8 on (version 7 always holds the record).
+  void ReadKeyedObjects(mvuStreamReader& reader);
+  // Item 77: the custom stock body as the host saves it, for stock type 5.
+  void WriteCustomStockBody(mvuStreamWriter& writer);
+  void ReadCustomStockBody(mvuStreamReader& reader);
+  // Item 90: INT n, then n fixed-cost operation records.
+  void ReadFixedCostOperations(mvuStreamReader& reader);
+  // Item 57 of a record older than version 14: a whole body record read through a temporary body.
+  void ReadOldBaseline(mvuStreamReader& reader);
 
  private:
   MachiningDocumentServices* services = nullptr;

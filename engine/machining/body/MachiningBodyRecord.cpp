@@ -3,6 +3,8 @@
 // the read with mvuStreamReader::mvuReadError; the objects read so far are destroyed, never kept.
 #include "MachiningBody.h"
 
+#include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "ConfigInterface.h"
@@ -13,6 +15,8 @@
 #include "EmbeddedTemplate.h"
 #include "EngineAccessors.h"
 #include "EngineFactories.h"
+#include "HostModelCalls.h"
+#include "MachiningBodyKeyedObjects.h"
 #include "MachiningFeatureFactories.h"
 #include "MachiningTemplateInterface.h"
 #include "PartDoc.h"
@@ -21,11 +25,13 @@
 #include "TemplateOpeners.h"
 #include "WeldmentPrj.h"
 #include "mvcSetupCostInterface.h"
+#include "mvmSetupCostFactories.h"
 #include "mvuPathHelpers.h"
 #include "mvuStreamReader.h"
 #include "mvuStreamWriter.h"
 
 #include "CostingAppBridgeInterface.h"
+#include "com/Stream.h"
 #include "ui/draw/GdiplusImage.h"
 
 namespace Weldment {
@@ -54,6 +60,19 @@ void BodyRecordReadEmptyList(mvuStreamReader& reader, const char16_t* what) {
 }
 
 void BodyRecordReadVec(mvuStreamReader& reader, mvuVec3d& value) { value.Read(reader); }
+
+// The host's saved body: "MRVB", a 32-bit byte count, then the host's own bytes. A count of 0 is what
+// a custom-stock body without its stock body writes.
+constexpr char kBodyRecordHostBodyMagic[4] = {'M', 'R', 'V', 'B'};
+constexpr uint32_t kBodyRecordHostBodyCap = 64u * 1024u * 1024u;
+
+// An older baseline is a whole body record, which may itself claim a baseline: only one level is read,
+// so a crafted record cannot nest bodies until the stack runs out.
+thread_local int bodyRecordBaselineDepth = 0;
+struct BodyRecordBaselineLevel {
+  BodyRecordBaselineLevel() { ++bodyRecordBaselineDepth; }
+  ~BodyRecordBaselineLevel() { --bodyRecordBaselineDepth; }
+};
 void BodyRecordWriteVec(mvuStreamWriter& writer, const mvuVec3d& value) { const_cast<mvuVec3d&>(value).Write(writer); }
 
 }  // namespace
@@ -105,7 +124,8 @@ mvuStreamWriter& MachiningBody::Write(mvuStreamWriter& writer) {
   } else {
     writer << false;
   }
-  writer << false;  // override store: made by later work
+  writer << (keyedObjects != nullptr);
+  if (keyedObjects) keyedObjects->Write(writer);
   writer << importedCostIndex << thirdStockInt << customDensity << sheetMetalAsPlate << analysisLimitA
          << analysisLimitB << analysisCountLimit << analysisFlag << bodyCategory << shopRateSwitch << importedCost;
   if (importedCostIndex != -1) writer << importedCostBasis;
@@ -121,6 +141,7 @@ mvuStreamWriter& MachiningBody::Write(mvuStreamWriter& writer) {
          << customStockSettings.secondValue << customStockSettings.label1 << customStockSettings.label2
          << customStockSettings.value1 << customStockSettings.value2 << customStockSettings.value3
          << customStockSettings.value4;
+  if (stockType == 5) WriteCustomStockBody(writer);
   writer << bodyQuantity << bodyLotSize << cutListItemName;
   cutListItemId.Write(writer);
   writer << bodyCount << cutListItemType;
@@ -211,9 +232,9 @@ mvuStreamReader& MachiningBody::Read(mvuStreamReader& reader) {
     const FeatureReadContext context = MakeFeatureReadContext();
     ReadFeatureLists(reader, context);
 
-    BodyRecordReadEmptyList(reader, u"template setup");
-    BodyRecordReadEmptyList(reader, u"second template setup");
-    BodyRecordReadEmptyList(reader, u"local setup");
+    ReadSetupCostList(reader, templateSetupCosts, false, u"template setup");
+    ReadSetupCostList(reader, templateSetupCosts2, false, u"second template setup");
+    ReadSetupCostList(reader, localSetupCosts, true, u"local setup");
     BodyRecordReadEmptyList(reader, u"setup group");
     if (version >= 7) {
       BodyRecordReadEmptyList(reader, u"custom setup group");
@@ -252,27 +273,7 @@ mvuStreamReader& MachiningBody::Read(mvuStreamReader& reader) {
     reader >> withBaseline;
     if (withBaseline) {
       if (version >= 14) CostingReadProblem::Throw(u"the machined body's baseline cannot be read");
-      // An older baseline is a whole body record; it is read through a body of its kind and dropped.
-      mvuPersistentID baselineId;
-      baselineId.Read(reader);
-      int32_t kind = 1;
-      if (version >= 11) reader >> kind;
-      auto* owner = dynamic_cast<ConfigurationData*>(configuration);
-      BodyInterface* temporary = BodyFactory::Instance().Create(static_cast<BodyTypeEnum>(kind), owner, baselineId);
-      auto* record = dynamic_cast<mvuSerializableInterface*>(temporary);
-      if (!record) {
-        if (temporary) BodyFactory::Instance().Destroy(static_cast<BodyTypeEnum>(kind), temporary);
-        CString problem;
-        problem.Format(u"the machined body's baseline of body kind %d cannot be read", kind);
-        CostingReadProblem::Throw(problem);
-      }
-      try {
-        record->Read(reader);
-      } catch (...) {
-        BodyFactory::Instance().Destroy(static_cast<BodyTypeEnum>(kind), temporary);
-        throw;
-      }
-      BodyFactory::Instance().Destroy(static_cast<BodyTypeEnum>(kind), temporary);
+      ReadOldBaseline(reader);
     }
 
     if (version >= 4) reader >> featureCountValue >> cylinderPlusMargin >> cylinderMinusMargin >> cylinderRadialMargin;
@@ -284,10 +285,7 @@ mvuStreamReader& MachiningBody::Read(mvuStreamReader& reader) {
         CostingOptionsManager scratch;
         scratch.ReadBodyOptions(this, reader);
       }
-      bool withStore = true;
-      if (version >= 8) reader >> withStore;
-      // The store's record starts with its entry count; only an empty store reads in this version.
-      if (withStore) BodyRecordReadEmptyList(reader, u"operation override");
+      ReadKeyedObjects(reader);
       reader >> importedCostIndex >> thirdStockInt >> customDensity >> sheetMetalAsPlate >> analysisLimitA >>
           analysisLimitB >> analysisCountLimit >> analysisFlag >> bodyCategory >> shopRateSwitch >> importedCost;
       if (importedCostIndex != -1) reader >> importedCostBasis;
@@ -316,7 +314,7 @@ mvuStreamReader& MachiningBody::Read(mvuStreamReader& reader) {
           customStockSettings.secondValue >> customStockSettings.label1 >> customStockSettings.label2 >>
           customStockSettings.value1 >> customStockSettings.value2 >> customStockSettings.value3 >>
           customStockSettings.value4;
-      if (stockType == 5) CostingReadProblem::Throw(u"the machined body's custom stock body cannot be read");
+      if (stockType == 5) ReadCustomStockBody(reader);
     }
     if (version >= 10) reader >> bodyQuantity >> bodyLotSize;
     if (version >= 11) {
@@ -334,17 +332,28 @@ mvuStreamReader& MachiningBody::Read(mvuStreamReader& reader) {
       BodyRecordReadVec(reader, plateSize);
       BodyRecordReadVec(reader, plateOffsetsMinus);
       BodyRecordReadVec(reader, plateOffsetsPlus);
-      BodyRecordReadEmptyList(reader, u"fixed-cost operation");
+      ReadFixedCostOperations(reader);
       reader >> markupRuleId >> markupUserOverride;
     }
   } catch (...) {
     DiscardReadObjects();
     throw;
   }
+  HandOverTemplateCopy();
   return reader;
 }
 
 void MachiningBody::DiscardReadObjects() {
+  if (!readTemplateCopy.IsEmpty()) {
+    // A template opened from the copy goes with it; one opened from the stored path stays.
+    if (workingTemplatePath == readTemplateCopy) {
+      machiningTemplate.reset();
+      workingTemplatePath.Empty();
+    }
+    RemoveEmbeddedTemplateFile(readTemplateCopy);
+    readTemplateCopy.Empty();
+  }
+  customStockBody.Release();
   ClearAllFeaturesAndSetups();
   for (CustomOperationInterface* operation : customOperations) {
     CustomOperationFactory::Instance().DestroyOperation(operation);
@@ -434,8 +443,129 @@ void MachiningBody::ReadTemplateItems(mvuStreamReader& reader) {
 
 CString MachiningBody::StoreTemplateCopy(const std::vector<uint8_t>& bytes) {
   const CString path = StoreEmbeddedTemplate(bytes, 1, u"mrvctm", 0x7fffffff);
-  if (WeldmentPrj* project = PeekWeldmentPrj()) project->AddTemporaryFile(mvuGetFileTitle(path, false, false, false));
+  readTemplateCopy = path;
   return path;
+}
+
+void MachiningBody::HandOverTemplateCopy() {
+  if (readTemplateCopy.IsEmpty()) return;
+  if (WeldmentPrj* project = PeekWeldmentPrj()) {
+    project->AddTemporaryFile(mvuGetFileTitle(readTemplateCopy, false, false, false));
+  }
+  readTemplateCopy.Empty();
+}
+
+std::shared_ptr<MachiningBodyKeyedObjects> MachiningBody::MakeKeyedObjects(MachiningBody* owner) {
+  return std::make_shared<MachiningBodyKeyedObjects>(owner);
+}
+
+void MachiningBody::ReadKeyedObjects(mvuStreamReader& reader) {
+  // Version 7 wrote the record without the flag that version 8 put in front of it.
+  bool present = true;
+  if (reader.GetVersion() >= 8) reader >> present;
+  if (!present) return;
+  if (keyedObjects) {
+    keyedObjects->Read(reader);
+  } else {
+    // A body made by copying keeps none, but the bytes are there all the same and are read past.
+    MachiningBodyKeyedObjects(this).Read(reader);
+  }
+}
+
+void MachiningBody::ReadSetupCostList(mvuStreamReader& reader, SetupCostList& setups, bool local,
+                                      const char16_t* what) {
+  const int32_t count = BodyRecordReadCount(reader, what, 4);
+  for (int32_t i = 0; i < count; ++i) {
+    int32_t kind = 0;
+    reader >> kind;
+    const auto key = static_cast<mvcSetupCostTypeEnum>(kind);
+    mvcSetupCostInterface* setup = local ? mvmLocalSetupFactory::Instance().Create(key, CString())
+                                         : mvmTemplateSetupFactory::Instance().Create(key, 0, this);
+    if (!setup) {
+      CString problem;
+      problem.Format(u"the machined body's %s of kind %d cannot be read", what, kind);
+      CostingReadProblem::Throw(problem);
+    }
+    // In the list before its record is read, so that a failed read destroys it with the rest.
+    setups.push_back(setup);
+    setup->Read(reader);
+  }
+}
+
+void MachiningBody::ReadFixedCostOperations(mvuStreamReader& reader) {
+  // The operations are made by the custom operations' code, which this build does not have yet.
+  BodyRecordReadEmptyList(reader, u"fixed-cost operation");
+}
+
+void MachiningBody::ReadOldBaseline(mvuStreamReader& reader) {
+  if (bodyRecordBaselineDepth > 0) CostingReadProblem::Throw(u"the machined body's baseline holds another baseline");
+  const BodyRecordBaselineLevel level;
+  mvuPersistentID baselineId;
+  baselineId.Read(reader);
+  int32_t kind = 1;
+  if (reader.GetVersion() >= 11) reader >> kind;
+  auto* owner = dynamic_cast<ConfigurationData*>(configuration);
+  BodyInterface* temporary = BodyFactory::Instance().Create(static_cast<BodyTypeEnum>(kind), owner, baselineId);
+  auto* record = dynamic_cast<mvuSerializableInterface*>(temporary);
+  if (!record) {
+    if (temporary) BodyFactory::Instance().Destroy(static_cast<BodyTypeEnum>(kind), temporary);
+    CString problem;
+    problem.Format(u"the machined body's baseline of body kind %d cannot be read", kind);
+    CostingReadProblem::Throw(problem);
+  }
+  try {
+    record->Read(reader);
+  } catch (...) {
+    BodyFactory::Instance().Destroy(static_cast<BodyTypeEnum>(kind), temporary);
+    throw;
+  }
+  // The baseline taken from it is made by later work; the temporary body only carries the bytes.
+  BodyFactory::Instance().Destroy(static_cast<BodyTypeEnum>(kind), temporary);
+}
+
+void MachiningBody::WriteCustomStockBody(mvuStreamWriter& writer) {
+  std::vector<uint8_t> saved;
+  if (customStockBody) {
+    CComPtr<IStream> memory;
+    if (SUCCEEDED(CreateMemoryStream(&memory)) && SUCCEEDED(customStockBody->Save(memory))) {
+      GetMemoryStreamBytes(memory, &saved);
+    }
+  }
+  if (saved.size() < 8 || std::memcmp(saved.data(), kBodyRecordHostBodyMagic, 4) != 0) {
+    saved.assign(kBodyRecordHostBodyMagic, kBodyRecordHostBodyMagic + 4);
+    saved.resize(8, 0);
+  }
+  writer.WriteBytes(static_cast<int>(saved.size()), saved.data());
+}
+
+void MachiningBody::ReadCustomStockBody(mvuStreamReader& reader) {
+  uint8_t header[8];
+  reader.ReadBytes(8, header);
+  uint32_t size = 0;
+  std::memcpy(&size, header + 4, 4);
+  if (std::memcmp(header, kBodyRecordHostBodyMagic, 4) != 0 || size > kBodyRecordHostBodyCap || !reader.HasBytes(size)) {
+    CostingReadProblem::Throw(u"the machined body's custom stock body is damaged");
+  }
+  // Read a piece at a time, so that a size the stream cannot back costs no large allocation.
+  std::vector<uint8_t> saved(header, header + 8);
+  for (uint32_t done = 0; done < size;) {
+    const uint32_t piece = std::min<uint32_t>(size - done, 64u * 1024u);
+    saved.resize(saved.size() + piece);
+    reader.ReadBytes(static_cast<int>(piece), saved.data() + saved.size() - piece);
+    done += piece;
+  }
+  customStockBody.Release();
+  if (size == 0) return;
+  CComPtr<Morvhost::IMorvApp> app;
+  if (WeldmentPrj* project = PeekWeldmentPrj()) app.Attach(project->GetHostApplication());
+  if (!app) return;  // nothing can restore it here; the settings still name where it came from
+  CComPtr<IStream> memory;
+  CreateMemoryStream(saved.data(), saved.size(), &memory);
+  customStockBody = RestoreHostBody(app, memory);
+  if (!customStockBody) CostingReadProblem::Throw(u"the machined body's custom stock body cannot be restored");
+  const bool unnamed = (customStockSettings.sourceKind == 1 && customStockSettings.bodyName.IsEmpty()) ||
+                       (customStockSettings.sourceKind == 0 && customStockSettings.filePath.IsEmpty());
+  if (unnamed) customStockBody.Release();
 }
 
 // ---- The legacy record ----
@@ -515,6 +645,7 @@ void MachiningBody::ReadLegacyRecord(mvuStreamReader& reader) {
     DiscardReadObjects();
     throw;
   }
+  HandOverTemplateCopy();
 }
 
 }  // namespace Weldment

@@ -1,0 +1,570 @@
+// The machined body's stored record against the fixtures of tests/data/machining-body-records (written
+// item by item from the format by make_records.py there), damaged records, and the keyed objects the
+// record carries.
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "ConfigurationData.h"
+#include "EmbeddedTemplate.h"
+#include "EngineAccessors.h"
+#include "EngineTestSupport.h"
+#include "FakeBridge.h"
+#include "FakeMachiningBody.h"
+#include "HostModelTestFixture.h"
+#include "MachiningBody.h"
+#include "MachiningBodyKeyedObjects.h"
+#include "MachiningTemplateInterface.h"
+#include "RatebookStore.h"
+#include "TestPartAddin.h"
+#include "WeldmentPrj.h"
+#include "mvuStreamReader.h"
+#include "mvuStreamWriter.h"
+
+#include "base/TempFiles.h"
+#include "com/Stream.h"
+
+namespace machining_body_record_test {
+
+using Bytes = std::vector<uint8_t>;
+
+// The body with its members set directly, as costing and the user would leave them.
+class RecordBody : public Weldment::MachiningBody {
+ public:
+  using Weldment::MachiningBody::MachiningBody;
+
+  // Every item of the full fixture.
+  void Populate() {
+    bodyName = u"Block 1";
+    templatePath = u"block.mrvctm";
+    {
+      CComPtr<IStream> memory;
+      CreateMemoryStream(&memory);
+      {
+        mvuStreamWriter writer(memory);
+        writer << 3 << 14 << 5 << CString(u"Steels") << 2 << CString(u"Steel") << CString(u"AISI 1020")
+               << CString(u"1020") << 4.5 << 3.75 << 7.87 << false << false << true;
+        writer.Flush();
+      }
+      LARGE_INTEGER start{};
+      memory->Seek(start, STREAM_SEEK_SET, nullptr);
+      mvuStreamReader reader(memory);
+      stockMaterial.Read(reader);
+    }
+    setupGroupNames.NextNumber(u"Setup group");
+    setupGroupNames.NextNumber(u"Setup group");
+    setupGroupNames.NextNumber(u"Setup group");
+    analysisOption = true;
+    reservedValue = 0.5;
+    totalCost = 250.25;
+    materialCost = 80.5;
+    manufacturingCost = 150.75;
+    markupAmount = 19.0;
+    operationsCost = 120.125;
+    markupPercent0 = 0.08;
+    markupPercent1 = 22.0;
+    markupType = 1;
+    markupApplied = true;
+    excluded = false;
+    keepMaterialOnTemplateChange = false;
+    templateShopRate = 65.0;
+    customShopRate = 72.5;
+    templateShopRateApplied = true;
+    customCost = 310.0;
+    operationsCostOverride = 95.5;
+    stockType = 2;
+    previousStockType = 1;
+    blockFixedSize = true;
+    cylinderFixedLength = true;
+    blockSize = mvuVec3d(0.1, 0.2, 0.3);
+    blockOffsetsMinus = mvuVec3d(0.001, 0.002, 0.003);
+    blockOffsetsPlus = mvuVec3d(0.004, 0.005, 0.006);
+    stockValueA = 1.25;
+    stockValueB = 2.5;
+    plateThicknessId = 7;
+    platePreviewShown = true;
+    blockPreviewShown = false;
+    cylinderPreviewShown = true;
+    updated = true;
+    featureCountValue = 6;
+    cylinderPlusMargin = 0.011;
+    cylinderMinusMargin = 0.012;
+    cylinderRadialMargin = 0.013;
+    bodyType = 2;
+    importedCostIndex = 3;
+    thirdStockInt = 4;
+    customDensity = 7.9;
+    sheetMetalAsPlate = 1;
+    analysisLimitA = 0.25;
+    analysisLimitB = 0.5;
+    analysisCountLimit = 500;
+    analysisFlag = true;
+    bodyCategory = 3;
+    shopRateSwitch = 1;
+    importedCost = 410.0;
+    importedCostBasis = 12.5;
+    customStockShown = true;
+    customStockSettings.filePath = u"stock.mrvprt";
+    customStockSettings.bodyName = u"Stock body";
+    customStockSettings.sourceKind = 0;
+    customStockSettings.secondValue = 2;
+    customStockSettings.label1 = u"Saved costing data:";
+    customStockSettings.label2 = u"Volume:";
+    customStockSettings.value1 = 1.5;
+    customStockSettings.value2 = 2.5;
+    customStockSettings.value3 = 3.5;
+    customStockSettings.value4 = 4.5;
+    bodyQuantity = 40;
+    bodyLotSize = 8;
+    cutListItemName = u"Cut-List-Item1";
+    const unsigned char id[] = {1, 2, 3, 4};
+    cutListItemId.Set(id, 4);
+    bodyCount = 2;
+    cutListItemType = 1;
+    legacyMarkupRule.groups.push_back({u"Group 1", true, {u"Deburr", u"Paint"}});
+    legacyMarkupRule.materialName = u"Steel";
+    legacyMarkupRule.percentage = 12.5;
+    legacyMarkupRule.markupKind = u"percent";
+    rulePlateAllowance = 0.002;
+    ruleBlockAllowances = {0.001, 0.0015};
+    ruleCylinderAllowances = {0.003};
+    refreshFlags = {{7, true}, {23, false}};
+    ruleMillHoleDiameter = 0.01;
+    plateFixedSize = true;
+    plateSize = mvuVec3d(0.4, 0.5, 0.006);
+    plateOffsetsMinus = mvuVec3d(0.007, 0.008, 0.009);
+    plateOffsetsPlus = mvuVec3d(0.01, 0.02, 0.03);
+    markupRuleId = 17;
+    markupUserOverride = true;
+  }
+  void UseTemplateForTest(std::shared_ptr<Weldment::MachiningTemplateInterface> chosen) { machiningTemplate = chosen; }
+  void SetCustomStock(CComPtr<Morvhost::IBody> body) {
+    stockType = 5;
+    customStockBody = body;
+  }
+  CComPtr<Morvhost::IBody> CustomStockBody() const { return customStockBody; }
+  Weldment::mvmStockMaterial& StockMaterial() { return stockMaterial; }
+  const Weldment::CustomStockSettings& CustomStock() const { return customStockSettings; }
+  double ReservedValue() const { return reservedValue; }
+  double AnalysisLimitA() const { return analysisLimitA; }
+  int32_t AnalysisCountLimit() const { return analysisCountLimit; }
+  bool KeepsMaterial() const { return keepMaterialOnTemplateChange; }
+  const Weldment::LegacyMarkupRule& MarkupRule() const { return legacyMarkupRule; }
+  const std::vector<double>& BlockAllowances() const { return ruleBlockAllowances; }
+
+};
+
+// The bridge over the real template store, so that stored template copies are checked and opened.
+class StoreBridge : public FakeBridge {
+ public:
+  std::shared_ptr<TemplateManagerInterface> manager{RatebookStore_Create(), &RatebookStore_Destroy};
+  std::shared_ptr<TemplateManagerInterface> GetTemplateManager() override { return manager; }
+};
+
+// A fixture file: hex bytes, "#" to the end of a line is a comment.
+Bytes Fixture(const std::string& name) {
+  const char* data = std::getenv("MRV_TEST_DATA");
+  std::ifstream in(std::string(data ? data : ".") + "/machining-body-records/" + name);
+  EXPECT_TRUE(in.good()) << name;
+  Bytes bytes;
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream words(line.substr(0, line.find('#')));
+    std::string word;
+    while (words >> word) bytes.push_back(static_cast<uint8_t>(std::stoul(word, nullptr, 16)));
+  }
+  return bytes;
+}
+
+Bytes RecordOf(Weldment::MachiningBody& body, int version = 15) {
+  CComPtr<IStream> memory;
+  CreateMemoryStream(&memory);
+  {
+    mvuStreamWriter writer(memory);
+    writer << version;
+    body.Write(writer);
+    writer.Flush();
+  }
+  Bytes bytes;
+  GetMemoryStreamBytes(memory, &bytes);
+  return bytes;
+}
+
+void ReadRecord(Weldment::MachiningBody& body, const Bytes& bytes) {
+  CComPtr<IStream> memory;
+  CreateMemoryStream(bytes.data(), bytes.size(), &memory);
+  mvuStreamReader reader(memory);
+  reader.ReadVersion();
+  body.Read(reader);
+}
+
+void Put(Bytes& bytes, size_t at, int32_t value) { std::memcpy(bytes.data() + at, &value, sizeof value); }
+Bytes Int(int32_t value) {
+  Bytes bytes(4);
+  Put(bytes, 0, value);
+  return bytes;
+}
+// The offset of the first occurrence of `part` in `bytes`; fails the test when there is none.
+size_t Find(const Bytes& bytes, const Bytes& part) {
+  auto at = std::search(bytes.begin(), bytes.end(), part.begin(), part.end());
+  EXPECT_NE(at, bytes.end());
+  return static_cast<size_t>(at - bytes.begin());
+}
+Bytes Text(const std::u16string& text) {
+  Bytes bytes = Int(static_cast<int32_t>(text.size()));
+  const auto* units = reinterpret_cast<const uint8_t*>(text.data());
+  bytes.insert(bytes.end(), units, units + text.size() * 2);
+  return bytes;
+}
+
+std::set<std::string> TemporaryFiles() {
+  std::set<std::string> names;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(mrv::GetPrivateTempFolder().ToUtf8(), error)) {
+    names.insert(entry.path().string());
+  }
+  return names;
+}
+
+class MachiningBody_Record : public enginetest::HostModelTest {
+ protected:
+  void SetUp() override {
+    HostModelTest::SetUp();
+    bridge.engineResources = enginetest::EngineResources();
+    addin = std::make_unique<parttest::TestPartAddin>();
+    addin->host = app;
+    project = std::make_unique<Weldment::WeldmentPrj>(&bridge, addin.get());
+    Weldment::SetProcessAddin(addin.get());
+    filesBefore = TemporaryFiles();
+  }
+  void TearDown() override {
+    project.reset();
+    Weldment::SetProcessAddin(nullptr);
+    addin.reset();
+    HostModelTest::TearDown();
+  }
+  // The read fails, keeps no object it made and leaves no temporary file.
+  void ExpectRefused(const Bytes& bytes, const std::string& what) {
+    RecordBody body(nullptr, mvuPersistentID());
+    EXPECT_THROW(ReadRecord(body, bytes), mvuStreamReader::mvuReadError) << what;
+    Weldment::CostingReadProblem::Take();
+    EXPECT_TRUE(body.GetFixedCostOperations().empty()) << what;
+    EXPECT_TRUE(body.GetCustomOperations().empty()) << what;
+    EXPECT_TRUE(body.GetHoleFeatures().empty()) << what;
+    EXPECT_TRUE(body.GetOtherFeatures().empty()) << what;
+    EXPECT_EQ(body.GetMachiningTemplate(), nullptr) << what;
+    EXPECT_EQ(TemporaryFiles(), filesBefore) << what;
+    EXPECT_TRUE(project->GetTemporaryFiles().empty()) << what;
+  }
+
+  StoreBridge bridge;
+  std::unique_ptr<parttest::TestPartAddin> addin;
+  std::unique_ptr<Weldment::WeldmentPrj> project;
+  std::set<std::string> filesBefore;
+};
+
+TEST_F(MachiningBody_Record, AFullyPopulatedBodyWritesTheGoldenRecordAndReadsItBack) {
+  const Bytes golden = Fixture("body-v15-full.hex");
+  RecordBody body(nullptr, mvuPersistentID());
+  body.Populate();
+  EXPECT_EQ(RecordOf(body), golden);
+
+  RecordBody read(nullptr, mvuPersistentID());
+  ReadRecord(read, golden);
+  EXPECT_EQ(RecordOf(read), golden);
+  EXPECT_EQ(read.GetTemplatePath(), CString(u"block.mrvctm"));
+  EXPECT_EQ(read.StockMaterial().GetSpecificName(), CString(u"AISI 1020"));
+  EXPECT_TRUE(read.StockMaterial().IsMaterialMissing());
+  EXPECT_DOUBLE_EQ(read.ReservedValue(), 0.5);
+  EXPECT_DOUBLE_EQ(read.GetMarkUpCost(), 19.0);
+  EXPECT_FALSE(read.KeepsMaterial());
+  EXPECT_EQ(read.GetImportedCostIndex(), 3);
+  EXPECT_DOUBLE_EQ(read.GetImportedCostBasis(), 12.5);
+  EXPECT_DOUBLE_EQ(read.AnalysisLimitA(), 0.25);
+  EXPECT_EQ(read.GetBodyCategory(), 3);
+  EXPECT_EQ(read.CustomStock().label1, CString(u"Saved costing data:"));
+  EXPECT_EQ(read.GetCutListItemType(), 1);
+  EXPECT_EQ(read.MarkupRule().markupKind, CString(u"percent"));
+  EXPECT_EQ(read.GetMarkUpRuleId(), 17);
+  EXPECT_TRUE(read.IsMarkUpEdited());
+  ASSERT_NE(read.GetKeyedObjects(), nullptr);
+  EXPECT_TRUE(read.GetKeyedObjects()->GetFirstMap().empty());
+}
+
+// Each older fixture holds the items of its version with values of their own; the items it lacks keep
+// what a new body holds.
+TEST_F(MachiningBody_Record, OlderFixturesReadTheirItemsAndKeepTheDefaultsOfTheRest) {
+  struct Case {
+    int version;
+    bool analysisOption;   // item 6, v >= 12
+    double cylinderPlus;   // item 59, v >= 4
+    int32_t costSource;    // item 60, v >= 5
+    int32_t importedIndex; // item 63, v >= 7
+    double density;        // item 65
+    int32_t countLimit;    // item 68
+    const char16_t* cutListName;  // item 80, v >= 11
+    int32_t cutListType;   // item 83, v >= 12
+    size_t blockAllowances;  // item 84
+    bool plateFixed;       // item 86, v >= 14
+    int32_t markupRule;    // item 91
+  } cases[] = {
+      {4, false, 0.011, 1, -1, -1.0, 2147483647, u"", 0, 0, false, 0},
+      {7, false, 0.011, 2, 3, 7.9, 500, u"", 0, 0, false, 0},
+      {11, false, 0.011, 2, 3, 7.9, 500, u"Cut-List-Item1", 0, 0, false, 0},
+      {14, true, 0.011, 2, 3, 7.9, 500, u"Cut-List-Item1", 1, 2, true, 17},
+  };
+  for (const Case& c : cases) {
+    const std::string name = "body-v" + std::to_string(c.version) + ".hex";
+    Weldment::ConfigurationData configuration(1, nullptr);
+    configuration.SetTotalQuantity(1);
+    configuration.SetLotSize(1);
+    RecordBody body(&configuration, mvuPersistentID());
+    ReadRecord(body, Fixture(name));
+    // Items every version holds.
+    EXPECT_EQ(body.GetTemplatePath(), CString(u"block.mrvctm")) << name;
+    EXPECT_DOUBLE_EQ(body.GetTotalCost(true, nullptr), 250.25) << name;
+    EXPECT_EQ(body.GetStockType(), 2) << name;
+    EXPECT_EQ(body.GetPlateThicknessId(), 7) << name;
+    // Gated items.
+    EXPECT_EQ(body.GetAnalysisOption(), c.analysisOption) << name;
+    body.ReapplyStockSettings();
+    EXPECT_DOUBLE_EQ(body.GetCylinderPlusLength(), c.cylinderPlus) << name;
+    EXPECT_EQ(body.GetBodyType(), c.costSource) << name;
+    EXPECT_EQ(body.GetImportedCostIndex(), c.importedIndex) << name;
+    EXPECT_DOUBLE_EQ(body.GetCustomDensity(), c.density) << name;
+    EXPECT_EQ(body.AnalysisCountLimit(), c.countLimit) << name;
+    EXPECT_EQ(body.GetCutListItemName(), CString(c.cutListName)) << name;
+    EXPECT_EQ(body.GetCutListItemType(), c.cutListType) << name;
+    EXPECT_EQ(body.BlockAllowances().size(), c.blockAllowances) << name;
+    EXPECT_EQ(body.IsPlateFixedSize(), c.plateFixed) << name;
+    EXPECT_EQ(body.GetMarkUpRuleId(), c.markupRule) << name;
+    // Before version 5 the quantities went to the configuration.
+    EXPECT_EQ(configuration.GetTotalQuantity(), c.version < 5 ? 25 : 1) << name;
+    EXPECT_EQ(configuration.GetLotSize(), c.version < 5 ? 5 : 1) << name;
+    // Written again at the current version, the record reads back to the same bytes.
+    const Bytes again = RecordOf(body);
+    RecordBody reread(nullptr, mvuPersistentID());
+    ReadRecord(reread, again);
+    EXPECT_EQ(RecordOf(reread), again) << name;
+  }
+}
+
+TEST_F(MachiningBody_Record, TheImportedValueFollowsTheImportedIndexInTheGoldenRecord) {
+  // Index 3 is followed by its value; with the index -1 the same eight bytes are the next item.
+  const Bytes golden = Fixture("body-v15-full.hex");
+  RecordBody none(nullptr, mvuPersistentID());
+  none.Populate();
+  none.SetImportedCostIndex(-1);
+  const Bytes withoutValue = RecordOf(none);
+  EXPECT_EQ(withoutValue.size(), golden.size() - sizeof(double));
+  RecordBody read(nullptr, mvuPersistentID());
+  ReadRecord(read, withoutValue);
+  EXPECT_EQ(read.GetImportedCostIndex(), -1);
+  EXPECT_DOUBLE_EQ(read.GetImportedCostBasis(), 0.0);
+  EXPECT_EQ(RecordOf(read), withoutValue);
+}
+
+TEST_F(MachiningBody_Record, ATemplateCopyOfZeroBytesMakesNoFile) {
+  RecordBody body(nullptr, mvuPersistentID());
+  ReadRecord(body, Fixture("body-v15-full.hex"));
+  EXPECT_EQ(TemporaryFiles(), filesBefore);
+  EXPECT_TRUE(project->GetTemporaryFiles().empty());
+  EXPECT_EQ(body.GetTemplatePath(), CString(u"block.mrvctm"));
+  EXPECT_TRUE(body.GetWorkingTemplatePath().IsEmpty());
+  EXPECT_EQ(body.GetMachiningTemplate(), nullptr);
+}
+
+// The golden record cut after every byte: each cut is a read error that keeps nothing.
+TEST_F(MachiningBody_Record, TheGoldenRecordCutAnywhereIsRefused) {
+  const Bytes golden = Fixture("body-v15-full.hex");
+  for (size_t cut = 4; cut < golden.size(); ++cut) {
+    ExpectRefused(Bytes(golden.begin(), golden.begin() + cut), "cut at " + std::to_string(cut));
+  }
+}
+
+// Damage a reader cannot step over. The lists and setups of kinds nothing makes yet count as damage too:
+// their elements carry no length, so reading on would misread everything after them.
+TEST_F(MachiningBody_Record, DamagedGoldenRecordsAreRefused) {
+  const Bytes golden = Fixture("body-v15-full.hex");
+  // Item 7, the custom operation count, follows the analysis option; the lists follow it.
+  const size_t operations = Find(golden, Text(u"Setup group")) + 4 + 22 + 4 + 1;
+  const size_t otherFeatures = operations + 4 * 12;
+  const size_t templateSetups = otherFeatures + 4;
+  // Item 90 follows the plate offsets plus (0.01, 0.02, 0.03).
+  Bytes platePlus(24);
+  const double plus[3] = {0.01, 0.02, 0.03};
+  std::memcpy(platePlus.data(), plus, sizeof plus);
+  const size_t fixedCost = Find(golden, platePlus) + 24;
+  struct Case {
+    const char* what;
+    std::function<void(Bytes&)> damage;
+  } cases[] = {
+      {"a custom operation of a kind nothing makes", [&](Bytes& b) {
+         Bytes op = Int(1);
+         Bytes kind = Int(42);
+         op.insert(op.end(), kind.begin(), kind.end());
+         b.erase(b.begin() + operations, b.begin() + operations + 4);
+         b.insert(b.begin() + operations, op.begin(), op.end());
+       }},
+      {"an other feature of an unknown kind", [&](Bytes& b) {
+         Bytes feature = Int(1);
+         for (const Bytes& part : {Int(77), Text(u"Formed 1")}) feature.insert(feature.end(), part.begin(), part.end());
+         b.erase(b.begin() + otherFeatures, b.begin() + otherFeatures + 4);
+         b.insert(b.begin() + otherFeatures, feature.begin(), feature.end());
+       }},
+      {"a hole count past the end", [&](Bytes& b) { Put(b, operations + 8, 0x7ffffff0); }},
+      {"a template setup of a kind nothing makes", [&](Bytes& b) {
+         Bytes setup = Int(1);
+         Bytes kind = Int(99);
+         setup.insert(setup.end(), kind.begin(), kind.end());
+         b.erase(b.begin() + templateSetups, b.begin() + templateSetups + 4);
+         b.insert(b.begin() + templateSetups, setup.begin(), setup.end());
+       }},
+      {"a local setup count past the end", [&](Bytes& b) { Put(b, templateSetups + 8, 1 << 28); }},
+      {"a fixed-cost operation count past the end", [&](Bytes& b) { Put(b, fixedCost, 1000); }},
+      {"a fixed-cost operation, made by code this build lacks", [&](Bytes& b) { Put(b, fixedCost, 1); }},
+      {"a baseline, made by code this build lacks", [&](Bytes& b) {
+         // Items 55-56, then the baseline flag and the feature count 6.
+         b[Find(b, Bytes{1, 0, 1, 1, 0, 6, 0, 0, 0}) + 4] = 1;
+       }},
+      {"a negative fixed-cost operation count", [&](Bytes& b) { Put(b, fixedCost, -1); }},
+      {"template bytes past the end", [&](Bytes& b) { Put(b, Find(b, Text(u"block.mrvctm")) + 28, 0x7fffff00); }},
+      {"template bytes that are not a database", [&](Bytes& b) {
+         const size_t copy = Find(b, Text(u"block.mrvctm")) + 28;
+         const std::string junk = "this is not a template database, only text";
+         Bytes bytes = Int(static_cast<int32_t>(junk.size()));
+         bytes.insert(bytes.end(), junk.begin(), junk.end());
+         b.erase(b.begin() + copy, b.begin() + copy + 4);
+         b.insert(b.begin() + copy, bytes.begin(), bytes.end());
+       }},
+  };
+  for (const Case& c : cases) {
+    Bytes damaged = golden;
+    c.damage(damaged);
+    ExpectRefused(damaged, c.what);
+  }
+}
+
+// A real template copy in a record that fails after it: the copy is removed, never handed to the project.
+TEST_F(MachiningBody_Record, ARecordFailingAfterItsTemplateCopyLeavesNoFile) {
+  Weldment::machiningtest::TemplateFixture fixture;
+  RecordBody body(nullptr, mvuPersistentID());
+  body.Populate();
+  body.UseTemplateForTest(fixture.Get());
+  const Bytes record = RecordOf(body);
+  ASSERT_GT(record.size(), Fixture("body-v15-full.hex").size() + 1000);
+  ExpectRefused(Bytes(record.begin(), record.end() - 1), "cut before the last byte");
+
+  RecordBody read(nullptr, mvuPersistentID());
+  ReadRecord(read, record);
+  ASSERT_NE(read.GetMachiningTemplate(), nullptr);
+  EXPECT_EQ(project->GetTemporaryFiles().size(), 1u);
+  Weldment::RemoveEmbeddedTemplateFile(read.GetWorkingTemplatePath());
+}
+
+// A custom stock body (stock type 5) goes into the record as the host saves it and comes back through
+// the host's modeller; without one, the record says so.
+TEST_F(MachiningBody_Record, TheCustomStockBodyIsStoredAsTheHostSavesIt) {
+  CComPtr<Morvhost::IModeller> modeller;
+  ASSERT_TRUE(SUCCEEDED(app->GetModeller(&modeller)));
+  const double box[9] = {0, 0, 0, 0, 0, 1, 0.1, 0.2, 0.3};
+  CComPtr<Morvhost::IBody> stock;
+  modeller->CreateBodyFromBox(box, &stock);
+  ASSERT_NE(stock, nullptr);
+
+  RecordBody body(nullptr, mvuPersistentID());
+  body.Populate();
+  body.SetCustomStock(stock);
+  const Bytes record = RecordOf(body);
+  RecordBody read(nullptr, mvuPersistentID());
+  ReadRecord(read, record);
+  ASSERT_NE(read.CustomStockBody(), nullptr);
+  double values[16] = {};
+  read.CustomStockBody()->GetMassProperties(0.0, values);
+  EXPECT_NEAR(values[3], 0.006, 1e-9);
+  EXPECT_EQ(RecordOf(read), record);
+
+  RecordBody without(nullptr, mvuPersistentID());
+  without.Populate();
+  without.SetCustomStock(nullptr);
+  RecordBody readWithout(nullptr, mvuPersistentID());
+  ReadRecord(readWithout, RecordOf(without));
+  EXPECT_EQ(readWithout.CustomStockBody(), nullptr);
+  EXPECT_EQ(readWithout.GetStockType(), 5);
+
+  Bytes damaged = record;
+  Put(damaged, Find(damaged, Bytes{'M', 'R', 'V', 'B'}) + 4, 0x7ffffff0);
+  ExpectRefused(damaged, "a custom stock body past the end");
+}
+
+// ---- the keyed objects ----
+
+class MachiningBodyKeyedObjects : public MachiningBody_Record {};
+
+TEST_F(MachiningBodyKeyedObjects, TwoEmptyMapsAreTwoZeroCountsBehindTheBodysFlag) {
+  RecordBody body(nullptr, mvuPersistentID());
+  ASSERT_NE(body.GetKeyedObjects(), nullptr);
+  EXPECT_EQ(body.GetKeyedObjects()->GetOwningBody(), &body);
+  CComPtr<IStream> memory;
+  CreateMemoryStream(&memory);
+  {
+    mvuStreamWriter writer(memory);
+    body.GetKeyedObjects()->Write(writer);
+    writer.Flush();
+  }
+  Bytes bytes;
+  GetMemoryStreamBytes(memory, &bytes);
+  EXPECT_EQ(bytes, Bytes(8, 0));
+  // A body made by copying has none and writes the flag false.
+  RecordBody copy(body, nullptr, mvuPersistentID());
+  EXPECT_EQ(copy.GetKeyedObjects(), nullptr);
+  EXPECT_EQ(RecordOf(copy).size() + 8, RecordOf(body).size());
+}
+
+// Version 7 wrote the record without its flag; from version 8 the flag says whether it is there. A body
+// without keyed objects still reads past a record that is there.
+TEST_F(MachiningBodyKeyedObjects, TheRecordIsReadFromVersionSevenAndItsFlagFromVersionEight) {
+  const Bytes v7 = Fixture("body-v7.hex");
+  RecordBody body(nullptr, mvuPersistentID());
+  ReadRecord(body, v7);
+  EXPECT_EQ(body.GetImportedCostIndex(), 3);
+  RecordBody source(nullptr, mvuPersistentID());
+  RecordBody copy(source, nullptr, mvuPersistentID());
+  ReadRecord(copy, Fixture("body-v15-full.hex"));
+  EXPECT_EQ(copy.GetImportedCostIndex(), 3);
+  EXPECT_EQ(copy.GetMarkUpRuleId(), 17);
+  RecordBody readBack(nullptr, mvuPersistentID());
+  ReadRecord(readBack, RecordOf(copy));
+  EXPECT_EQ(readBack.GetMarkUpRuleId(), 17);
+
+  // Entries whose objects nothing can make are damage, in either map and in either version.
+  const Bytes golden = Fixture("body-v15-full.hex");
+  const size_t v15Record = Find(golden, Bytes{1, 0, 0, 0, 0, 0, 0, 0, 0, 3, 0, 0, 0}) + 1;
+  const size_t v7Record = Find(v7, Bytes{0, 0, 0, 0, 0, 0, 0, 0, 3, 0, 0, 0});
+  struct Case {
+    const char* what;
+    const Bytes* record;
+    size_t at;
+  } cases[] = {
+      {"first map of version 15", &golden, v15Record},
+      {"second map of version 15", &golden, v15Record + 4},
+      {"first map of version 7", &v7, v7Record},
+      {"negative second count of version 7", &v7, v7Record + 4},
+  };
+  for (const Case& c : cases) {
+    Bytes damaged = *c.record;
+    Put(damaged, c.at, c.at == v7Record + 4 ? -1 : 1);
+    ExpectRefused(damaged, c.what);
+  }
+}
+
+}  // namespace machining_body_record_test
