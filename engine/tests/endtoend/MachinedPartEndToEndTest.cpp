@@ -22,7 +22,10 @@
 #include "TestPartAddin.h"
 #include "GrooveFeature.h"
 #include "mvmFeatureInterface.h"
+#include "Chamfer.h"
+#include "mvmFaceFeat.h"
 #include "mvmHoleFeature.h"
+#include "mvmMillingFeature.h"
 #include "mvmPatternedHole.h"
 
 #include "host/HostApplication.h"
@@ -258,6 +261,22 @@ TEST(CostingAppBridge, SamplesOpenedThroughTheHostAreRecognisedOnTheSamplesTempl
     EXPECT_EQ(AllFeatureNames(*body), sample.features);
     EXPECT_EQ(ModalRunner::Failures(), 0);
   }
+}
+
+TEST(CostingAppBridge, ExploreCosts) {
+  EndToEndWorld world;
+  ASSERT_TRUE(world.Open(SamplePath("machined-block.mrvprt")));
+  Weldment::MachiningBody* body = world.Machined(0);
+  body->SetStockType(1);
+  mvuVec3d minus(2, 3, 1), plus(4, 2, 5);
+  body->SetStockOffsetsMinus(&minus);
+  body->SetStockOffsetsPlus(&plus);
+  world.CostNow();
+  for (auto* x : body->GetHoleFeatures()) { auto* f = dynamic_cast<Weldment::mvmHoleFeature*>(x); f->Recalculate(); std::cout << f->GetName().ToUtf8() << " cost " << f->GetCost() << " time " << f->GetTime() << "\n"; }
+  for (auto* x : body->GetMillFeatures()) { auto* f = dynamic_cast<Weldment::mvmMillingFeature*>(x); f->Recalculate(); std::cout << f->GetName().ToUtf8() << " cost " << f->GetCost() << " time " << f->GetTime() << "\n"; }
+  for (auto* x : body->GetChamferFeatures()) { auto* f = dynamic_cast<Weldment::Chamfer*>(x); f->Recalculate(); std::cout << f->GetName().ToUtf8() << " cost " << f->GetCost() << "\n"; }
+  for (auto* x : body->GetFaceFeatures()) { auto* f = dynamic_cast<Weldment::mvmFaceFeat*>(x); f->Recalculate(); std::cout << f->GetName().ToUtf8() << " cost " << f->GetCost() << " time " << f->GetTime() << " vol " << f->GetRemovalVolume() << "\n"; }
+  std::cout << "stock weight " << body->GetStockWeight(false, nullptr) << " material " << body->GetMaterialCost() << "\n";
 }
 
 // ---- saved, closed and reopened ----
