@@ -17,16 +17,26 @@ class mvmSetupMembers {
  public:
   using const_iterator = std::vector<mvcSetupCostInterface*>::const_iterator;
 
-  bool Contains(const mvcSetupCostInterface* setup) const { return m_index.count(setup) != 0; }
+  bool Contains(const mvcSetupCostInterface* setup) const {
+    if (m_order.size() <= kScanLimit) return std::find(m_order.begin(), m_order.end(), setup) != m_order.end();
+    return m_index.count(setup) != 0;
+  }
   // A setup already there stays where it is.
   bool Add(mvcSetupCostInterface* setup) {
-    if (!setup || !m_index.insert(setup).second) return false;
+    if (!setup || Contains(setup)) return false;
     m_order.push_back(setup);
+    if (m_order.size() > kScanLimit) {
+      if (m_index.empty()) m_index.insert(m_order.begin(), m_order.end());
+      else m_index.insert(setup);
+    }
     return true;
   }
   bool Remove(const mvcSetupCostInterface* setup) {
-    if (!m_index.erase(setup)) return false;
-    m_order.erase(std::find(m_order.begin(), m_order.end(), setup));
+    auto it = std::find(m_order.begin(), m_order.end(), setup);
+    if (it == m_order.end()) return false;
+    m_order.erase(it);
+    m_index.erase(setup);
+    if (m_order.size() <= kScanLimit) m_index.clear();
     return true;
   }
   void Clear() {
@@ -41,6 +51,9 @@ class mvmSetupMembers {
   void AppendTo(std::list<mvcSetupCostInterface*>& out) const { out.insert(out.end(), m_order.begin(), m_order.end()); }
 
  private:
+  // Up to this many members a scan is quicker than a hash; past it the index answers Contains.
+  static constexpr size_t kScanLimit = 32;
+
   std::vector<mvcSetupCostInterface*> m_order;
   std::unordered_set<const mvcSetupCostInterface*> m_index;
 };

@@ -22,7 +22,12 @@ using machiningtest::TemplateFixture;
 
 // Setups made and freed through their factories, as the body does.
 struct FactoryFree {
-  void operator()(mvcSetupCostInterface* setup) const { mvmTemplateSetupFactory::Instance().Destroy(setup); }
+  void operator()(mvcSetupCostInterface* setup) const {
+    const bool freed = setup->GetType() == mvcSetupCostTypeEnum::LocalSetup
+                           ? mvmLocalSetupFactory::Instance().Destroy(setup)
+                           : mvmTemplateSetupFactory::Instance().Destroy(setup);
+    EXPECT_TRUE(freed);
+  }
 };
 using SetupPtr = std::unique_ptr<mvcSetupCostInterface, FactoryFree>;
 

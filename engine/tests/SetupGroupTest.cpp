@@ -171,6 +171,31 @@ TEST(mvmSetupGroup, MembersKeepTheOrderTheyJoinedAndRemovalReaimsAtTheFirstOneSi
   EXPECT_TRUE(turning.IsCutGroup());
 }
 
+TEST(mvmSetupGroup, ALargeGroupKeepsItsMembersOnceInOrder) {
+  std::vector<GroupedSetup> setups(80, GroupedSetup(kHole, 5));
+  mvmSetupGroup group(u"Setup 1", {0, 0, 1}, 5, nullptr, true);
+  std::list<mvcSetupCostInterface*> expected;
+  for (int i = 79; i >= 0; --i) {
+    group.AddSetup(&setups[i], false);
+    group.AddSetup(&setups[i], false);
+    expected.push_back(&setups[i]);
+  }
+  EXPECT_EQ(group.GetSetups(), expected);
+  // Removing from the middle and growing again across the size where lookups change their method.
+  for (int i = 0; i < 60; ++i) {
+    group.RemoveSetup(&setups[i]);
+    expected.remove(&setups[i]);
+  }
+  EXPECT_FALSE(group.Contains(&setups[0]));
+  EXPECT_TRUE(group.Contains(&setups[60]));
+  for (int i = 0; i < 60; i += 2) {
+    group.AddSetup(&setups[i], false);
+    expected.push_back(&setups[i]);
+  }
+  EXPECT_EQ(group.GetSetups(), expected);
+  for (int i = 0; i < 80; ++i) EXPECT_EQ(group.Contains(&setups[i]), i >= 60 || i % 2 == 0) << i;
+}
+
 TEST(mvmSetupGroup, FitsByMachineCutFlagAndDirection) {
   const mvuVec3d up{0, 0, 1}, down{0, 0, -1}, side{1, 0, 0};
   struct Case {
