@@ -123,6 +123,8 @@ class MRV_EXPORT_CLASS mvmEndCutFeatureInterface : public mvmFeatureInterface {
 class MRV_EXPORT_CLASS mvmCutPathFeatInterface : public mvmFeatureInterface {
  public:
   virtual int32_t GetCutOperationCostRowId() const = 0;
+  // Marks the cut path as counted (the plate recognition found it again); kinds without the mark ignore it.
+  virtual void SetUsed(bool /*used*/) {}
 };
 
 class MRV_EXPORT_CLASS mvmLibFeatInterface : public mvmFeatureInterface {

@@ -232,6 +232,10 @@ MachiningBody::MachiningBody(const MachiningBody& source, ConfigInterface* owner
   // The copy's previews are new: they take the stock the source stored.
   ReapplyStockSettings();
   CloneFeatureLists(source);
+  // The copies start without members: the copy's next cost run fills them.
+  CopySetupGroups(source.setupGroups, setupGroups);
+  CopySetupGroups(source.customSetupGroups, customSetupGroups);
+  CopySetupGroups(source.customSetupGroups2, customSetupGroups2);
   for (CustomOperationInterface* operation : source.customOperations) {
     if (!operation) continue;
     CustomOperationInterface* copy =

@@ -810,6 +810,69 @@ class MRV_EXPORT_CLASS MachiningBody : public MachiningSpecificBodyInterface,
 
 
   // ---- Setup groups, setup lists and cut paths (MachiningBodySetupGroups.cpp) ----
+  // Also there: the setup-group, template-setup, local-setup and cut-path operations of
+  // MachiningBodyInterface, and AddSetupToGroupByName.
+  // Every feature's setups into groups, kind by kind (before a cost run, after the groups forgot them).
+  void AssignSetupGroups();
+  // Empty automatic groups go, turned stock gets a group per side, groups of one machine and direction
+  // merge; with no group left the numbering of new groups starts again at 1.
+  void RebuildSetupGroups();
+  // One setup into the first automatic group that takes it (machine, direction, reversibility, cutting;
+  // or the keep-separate group), else into a new one.
+  void AssignSetupToGroup(mvcSetupCostInterface* setup, const mvuVec3d& direction, int32_t machineId,
+                          bool keepSeparate);
+  // The setups of features with a direction (milling, holes, faces, chamfers, fillets, cut paths, end cuts);
+  // a setup without machine is left out.
+  template <class List>
+  void AssignFeatureSetupsToGroups(const List& features) {
+    for (auto* feature : features) AssignFeatureSetups(feature);
+  }
+  void AssignFeatureSetups(mvmFeatureInterface* feature);
+  // The setups of bends, hems, library features and fillets into the second user-defined list, by name or
+  // by key.
+  template <class List>
+  void AssignOwnedSetupsToGroups(const List& owners) {
+    for (auto* owner : owners) {
+      if (!owner) continue;
+      std::list<mvcSetupCostInterface*> setups;
+      owner->GetSetups(setups);
+      AssignOwnedSetups(setups);
+    }
+  }
+  void AssignOwnedSetups(const std::list<mvcSetupCostInterface*>& setups);
+  // Custom operations' setups and setup-cost lists into the first user-defined list: by key, or into the
+  // group they name (a name no group has leaves the setup out).
+  void AssignCustomOperationSetups(const CustomOperationList& operations);
+  void AssignSetupCostsToGroups(const SetupCostList& setups);
+  // By name: the automatic group, else the second user-defined list's; nothing when neither has it.
+  void AddToSetupGroupByName(const CString& name, mvcSetupCostInterface* setup, bool byUser);
+  void AddToCustomGroupByName(const CString& name, mvcSetupCostInterface* setup, bool byUser);
+  // The second list's group or the automatic group of that name, else a new second-list group (key `key`).
+  void AddToNamedGroupOrCreate(const CString& name, const CString& key, mvcSetupCostInterface* setup);
+  // The first group of the list with that key, else a new one; nothing when a group already holds it.
+  void AddToCustomGroupByKey(mvcSetupCostInterface* setup, const CString& key, bool secondList);
+  // Copies for this body (a copied body's groups), appended to target.
+  void CopySetupGroups(const SetupGroupList& source, SetupGroupList& target);
+  void CopySetupGroups(const CustomSetupGroupList& source, CustomSetupGroupList& target);
+  // Names compared ignoring case; `last` when none.
+  static SetupGroupList::iterator FindSetupGroupByName(SetupGroupList::iterator first, SetupGroupList::iterator last,
+                                                       const CString& name);
+  static CustomSetupGroupList::iterator FindCustomSetupGroupByName(CustomSetupGroupList::iterator first,
+                                                                   CustomSetupGroupList::iterator last,
+                                                                   const CString& name);
+  static size_t CountSetupGroupsNamed(SetupGroupList::const_iterator first, SetupGroupList::const_iterator last,
+                                      const CString& name);
+  static size_t CountCustomSetupGroupsNamed(CustomSetupGroupList::const_iterator first,
+                                            CustomSetupGroupList::const_iterator last, const CString& name);
+  static void AppendSetupGroupNames(SetupGroupList::const_iterator first, SetupGroupList::const_iterator last,
+                                    std::list<CString>& out);
+  static void AppendCustomSetupGroupNames(CustomSetupGroupList::const_iterator first,
+                                          CustomSetupGroupList::const_iterator last, std::list<CString>& out);
+  // The template's machine ids of each operation type in `types`, in that order, each in table order.
+  void GetMachineIdsForOperationType(std::vector<int32_t>& out, const int32_t* types, size_t count);
+  // The cost per part at another quantity: the setups' shares worked out again for it, the rest as the
+  // last run left it, with the body's markup. Changes nothing.
+  double CostAtQuantity(int32_t quantity);
 
   // ---- Cost run (MachiningBodyCostRun.cpp) ----
 

@@ -24,8 +24,6 @@ int32_t MachiningBodyLengthCodeOfUnits(int32_t units) {
 
 // ---- Owned objects of kinds not made yet ----
 void MachiningBody::Free(MachiningBaseline*) {}
-void MachiningBody::Free(mvmSetupGroup*) {}
-void MachiningBody::Free(mvmCustomSetupGroup*) {}
 void MachiningBody::Free(mvmOverrideStore*) {}
 void MachiningBody::Free(SheetMetalCutPathBuilder*) {}
 void MachiningBody::Free(CostReport*) {}
@@ -90,44 +88,10 @@ double MachiningBody::CreateVolumeFeature() { return 0.0; }
 double MachiningBody::GetHostBodyVolume() { return 0.0; }
 
 // ---- Setup groups, setup lists and cut paths ----
-void MachiningBody::RenameCutPath(const CString&, const CString&) {}
-void MachiningBody::MoveHoleOutOfPattern(mvmPatternedHoleInterface*&, mvmHoleInterface*) {}
-void MachiningBody::GetSetupGroups(SetupGroupList& out) { out = setupGroups; }
-void MachiningBody::GetCustomSetupGroups(CustomSetupGroupList& out) { out = customSetupGroups2; }
-void MachiningBody::GetFeatureSetupGroups(CustomSetupGroupList& out) { out = customSetupGroups; }
-CString MachiningBody::GetSetupGroupNameOf(const mvcSetupCostInterface*) { return CString(); }
-mvmSetupGroup* MachiningBody::AddSetupGroup(int32_t, mvuVec3d, bool) { return nullptr; }
-void MachiningBody::AddFeatureToSetupGroup(const CString&, mvcSetupCostInterface*, bool) {}
-void MachiningBody::RemoveFeatureFromSetupGroups(const mvcSetupCostInterface*) {}
-void MachiningBody::CollectSetupGroupNames(std::list<CString>&, bool, bool) {}
-bool MachiningBody::RenameSetupGroup(const CString&, const CString&) { return false; }
-bool MachiningBody::RenameFeatureSetupGroup(const CString&, const CString&) { return false; }
-void MachiningBody::GetOtherFeatureSetupGroupNames(const CString&, std::list<CString>&) {}
-void MachiningBody::GetSetupGroupChoices(const mvcSetupCostInterface*, std::list<CString>&, bool, bool) {}
-void MachiningBody::MoveFeatureToNewSetupGroup(mvcSetupCostInterface*) {}
-bool MachiningBody::DeleteSetupGroup(const CString&) { return false; }
-void MachiningBody::AddTemplateSetup(int32_t) {}
-void MachiningBody::RemoveSetup(mvcSetupCostInterface*) {}
-void MachiningBody::SetTemplateSetups(const SetupCostList& setups) {
-  if (&setups != &templateSetupCosts) templateSetupCosts = setups;
-}
-void MachiningBody::SetCustomSetups(const SetupCostList& setups) {
-  if (&setups != &templateSetupCosts2) templateSetupCosts2 = setups;
-}
-mvcSetupCostInterface* MachiningBody::AddLocalSetup() { return nullptr; }
-void MachiningBody::SetLocalSetups(const SetupCostList& setups) {
-  if (&setups != &localSetupCosts) localSetupCosts = setups;
-}
-void MachiningBody::SetCutPathUsed(const CString&) {}
-bool MachiningBody::ApplySetupGroupDirection(const CString&, mvcSetupCostInterface*) { return false; }
-void MachiningBody::GetSetupGroupDirection(const mvcSetupCostInterface*, mvuVec3d&) {}
-void MachiningBody::RemoveCutPath(const CString&) {}
-mvmCustomSetupGroup* MachiningBody::FindFeatureSetupGroupOf(const mvcSetupCostInterface*) { return nullptr; }
 void MachiningBody::SetFeatureSetupGroupValue(const CString&, int32_t, bool) {}
 bool MachiningBody::PlaceFeatureInSetupGroups(mvmFeatureInterface*, bool) { return false; }
 void MachiningBody::PlaceHoleInSetupGroups(mvmHoleInterface*, bool) {}
 void MachiningBody::PlacePatternMembers(mvmPatternedHoleInterface*) {}
-void MachiningBody::AddSetupToGroupByName(mvcSetupCostInterface*, const CString&, bool) {}
 bool MachiningBody::IsCutPathResetSet() { return cutPathResetSet; }
 
 // ---- Feature conversions and plate stock ----

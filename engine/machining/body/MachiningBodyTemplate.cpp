@@ -848,21 +848,7 @@ int32_t MachiningBody::GetOperationMask() {
 void MachiningBody::FillCandidateMachineIds(int32_t mask, std::vector<int32_t>& ids) {
   if (!machiningTemplate) return;
   const std::vector<int32_t>& types = MachiningBodyMachineTypesOfMask(mask);
-  if (types.empty()) return;
-  std::vector<mvmMachineInfo> machines;
-  try {
-    auto reader = machiningTemplate->GetMachines();
-    while (reader)
-      if (std::unique_ptr<mvmMachineInfo> machine = reader->GetNext())
-        machines.push_back(*machine);
-      else
-        break;
-  } catch (const TemplateErrorException&) {
-    return;
-  }
-  for (int32_t type : types)
-    for (const mvmMachineInfo& machine : machines)
-      if (machine.operation_type == type) ids.push_back(machine.id);
+  if (!types.empty()) GetMachineIdsForOperationType(ids, types.data(), types.size());
 }
 
 std::vector<int32_t>& MachiningBody::GetRequiredMachines(std::vector<int32_t>& out, bool refresh) {
