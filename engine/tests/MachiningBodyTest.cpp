@@ -1,6 +1,7 @@
 // The machined body's life cycle, costs, quantities and markup, task-pane forwarders and stored record.
 // Bodies with a document stand in a part document wrapper over a TestModelBuilder part whose
 // configuration holds the configuration tests' bodies; the machined body under test is made beside them.
+#include <list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,6 +27,7 @@
 #include "TestPartAddin.h"
 #include "WeldmentPrj.h"
 #include "EmbeddedTemplate.h"
+#include "mvmFeatureInterface.h"
 #include "mvuPathHelpers.h"
 #include "mvuStreamReader.h"
 #include "mvuStreamWriter.h"
@@ -290,11 +292,36 @@ TEST_F(MachiningBody, OperationsCostOverrideCountsFromZero) {
   EXPECT_FALSE(body.HasOperationsCostOverride());
 }
 
+// A library feature of a fixed cost, held by the test.
+struct PricedLibraryFeature : Weldment::mvmLibFeatInterface {
+  CString name = u"Library";
+  mvuVec3d direction;
+  mvuStreamWriter& Write(mvuStreamWriter& writer) override { return writer; }
+  mvuStreamReader& Read(mvuStreamReader& reader) override { return reader; }
+  Weldment::mvmFeatureTypeEnum GetFeatureType() const override { return Weldment::mvmFeatureTypeEnum::LibraryFeature; }
+  Weldment::MachiningBodyInterface* GetBody() const override { return nullptr; }
+  const CString& GetName() const override { return name; }
+  const mvuVec3d& GetDirection() const override { return direction; }
+  int32_t GetValidity() const override { return 1; }
+  double GetCost() const override { return 100.0; }
+  double GetSetupTime() const override { return 0.0; }
+  void GetSetups(std::list<Weldment::mvcSetupCostInterface*>&) const override {}
+  void GetSetupMachineIds(std::vector<int32_t>&) const override {}
+  void Select(bool, bool) override {}
+  void Reset(int32_t) override {}
+  void RefreshFromTemplate() override {}
+  int32_t GetTemplateRowId() const override { return 0; }
+  bool IsPricedFromDefaults() const override { return false; }
+};
+
 TEST_F(MachiningBody, RecalculationTotalsTheStoredCostsAndClearsThePendingMark) {
   Weldment::machiningtest::TemplateFixture fixture;
   fixture.Get()->SetMarkupDiscount(0.0);
   TestableBody body(nullptr, mvuPersistentID());
-  body.SetComputed(-1.0, 40.0, 60.0);
+  // The cost run computes the costs: a library feature of 100 is the whole of this body's.
+  body.SetComputed(-1.0, 0.0, 0.0);
+  PricedLibraryFeature library;
+  body.GetLibraryFeatures().push_back(&library);
   body.SetCostsPending(1);
   body.Recalculate(false);
   EXPECT_DOUBLE_EQ(body.GetTotalCost(true, nullptr), 0.0);
@@ -303,6 +330,7 @@ TEST_F(MachiningBody, RecalculationTotalsTheStoredCostsAndClearsThePendingMark) 
   EXPECT_EQ(body.GetCostsPending(), 0);
   EXPECT_DOUBLE_EQ(body.GetTotalCost(true, nullptr), 100.0);
   EXPECT_TRUE(body.HasTotalCost());
+  body.GetLibraryFeatures().clear();
 }
 
 TEST_F(MachiningBody, ATemplateMarkupOfFifteenPercentBecomesTheFractionOnTheFirstComputation) {

@@ -437,12 +437,11 @@ void MachiningBody::Recalculate(bool rebuildFeatures) {
   if (rebuildFeatures) RebuildFeatures();
   if (document && document->IsCancelRequested()) return;
   ComputeCosts(true, true);
+  AddCustomOperationCosts();
   totalCost = ApplyTotalRule(manufacturingCost, materialCost);
   if (configuration) configuration->Recalculate(false);
   if (model) model->ReadyChanged(true);
 }
-
-void MachiningBody::ComputeCosts(bool, bool) { costsPending = false; }
 
 double MachiningBody::ApplyTotalRule(double manufacturing, double material) {
   if (!machiningTemplate) return 0.0;

@@ -875,6 +875,29 @@ class MRV_EXPORT_CLASS MachiningBody : public MachiningSpecificBodyInterface,
   double CostAtQuantity(int32_t quantity);
 
   // ---- Cost run (MachiningBodyCostRun.cpp) ----
+  // Also there: ComputeCosts. The whole run: template data, stock material, candidate machines, the
+  // features (recalculateFeatures), the setup groups (rebuildSetups), then material, manufacturing, markup,
+  // total, reference total, time and the moment of the run. A body without template keeps its results.
+  void RunCostPass(bool recalculateFeatures, bool rebuildSetups);
+  // Grooves, end profiles, faces and cut paths, then RecalculateFeatureCosts.
+  void RecalculateAllFeatures();
+  // Custom operation setups, every other feature kind, the template setups (dropping those whose row is
+  // gone), then every setup group forgets its members.
+  void RecalculateFeatureCosts();
+  // Each stores its result in the body and returns it.
+  double ComputeMaterialCost();
+  double ComputeManufacturingCost();
+  double SumFeatureManufacturingCost();
+  double ComputeTotalTime();
+  // The total and the markup amount for these costs; stores the material cost and the markup amount. The
+  // template's markup is taken over (and applied) while the user has applied none and the document holds no
+  // costing data yet; a template markup type other than 0 and 1 gives no markup and an amount of 0.
+  std::pair<double, double> ApplyMarkup(double manufacturing, double material);
+  // After a run: the distributed custom operations with their setups and the rule-made fixed costs join the
+  // manufacturing cost. Nothing without template.
+  void AddCustomOperationCosts();
+  // Minutes of every feature, operation and setup of the last run.
+  double GetTotalTime() const { return totalTime; }
 
   // ---- Keyed objects and the rest of the record (MachiningBodyRecord.cpp) ----
   // The keyed objects the body writes with its record (item 62); null for a body made by copying.
@@ -1110,6 +1133,7 @@ class MRV_EXPORT_CLASS MachiningBody : public MachiningSpecificBodyInterface,
   // ---- Setup group state (MachiningBodySetupGroups.cpp) ----
 
   // ---- Cost run state (MachiningBodyCostRun.cpp) ----
+  double totalTime = 0.0;
 
   // ---- Record state (MachiningBodyRecord.cpp) ----
   std::shared_ptr<MachiningBodyKeyedObjects> keyedObjects;
