@@ -24,6 +24,8 @@
 #include "MachiningBody.h"
 #include "MachiningBodyKeyedObjects.h"
 #include "MachiningTemplateInterface.h"
+#include "mvmSetupCostFactories.h"
+#include "mvmSetupGroup.h"
 #include "RatebookStore.h"
 #include "TestPartAddin.h"
 #include "WeldmentPrj.h"
@@ -36,6 +38,23 @@
 namespace machining_body_record_test {
 
 using Bytes = std::vector<uint8_t>;
+
+// A record read into an object from what `write` puts in a version-15 stream.
+void ReadInto(mvuSerializableInterface& object, const std::function<void(mvuStreamWriter&)>& write) {
+  CComPtr<IStream> memory;
+  CreateMemoryStream(&memory);
+  {
+    mvuStreamWriter writer(memory);
+    writer << 15;
+    write(writer);
+    writer.Flush();
+  }
+  LARGE_INTEGER start{};
+  memory->Seek(start, STREAM_SEEK_SET, nullptr);
+  mvuStreamReader reader(memory);
+  reader.ReadVersion();
+  object.Read(reader);
+}
 
 // The body with its members set directly, as costing and the user would leave them.
 class RecordBody : public Weldment::MachiningBody {
@@ -64,6 +83,27 @@ class RecordBody : public Weldment::MachiningBody {
     setupGroupNames.NextNumber(u"Setup group");
     setupGroupNames.NextNumber(u"Setup group");
     analysisOption = true;
+    using Weldment::mvcSetupCostTypeEnum;
+    Weldment::mvcSetupCostInterface* fixture =
+        Weldment::mvmTemplateSetupFactory::Instance().Create(mvcSetupCostTypeEnum::TemplateSetup, 5, this);
+    ReadInto(*fixture, [](mvuStreamWriter& w) {
+      w << 5 << 40.0 << -1.0 << CString(u"Fixture") << CString(u"40.00") << CString(u"Setup group 1");
+    });
+    templateSetupCosts.push_back(fixture);
+    Weldment::mvcSetupCostInterface* deburr =
+        Weldment::mvmTemplateSetupFactory::Instance().Create(mvcSetupCostTypeEnum::TemplateSetup, 6, this);
+    ReadInto(*deburr, [](mvuStreamWriter& w) {
+      w << 6 << 12.5 << 15.0 << CString(u"Deburr setup") << CString(u"15.00") << CString(u"");
+    });
+    templateSetupCosts2.push_back(deburr);
+    Weldment::mvcSetupCostInterface* manual =
+        Weldment::mvmLocalSetupFactory::Instance().Create(mvcSetupCostTypeEnum::LocalSetup, CString(u"Manual setup"));
+    manual->SetUserCost(30.0);
+    manual->SetGroupName(u"Setup group 1");
+    localSetupCosts.push_back(manual);
+    auto* group = new Weldment::mvmSetupGroup(u"Setup group 1", mvuVec3d(0.0, 0.0, 1.0), 4, this, true);
+    group->SetUserSetupCost(55.0);
+    setupGroups.push_back(group);
     reservedValue = 0.5;
     totalCost = 250.25;
     materialCost = 80.5;
@@ -261,6 +301,9 @@ class MachiningBody_Record : public enginetest::HostModelTest {
     EXPECT_TRUE(body.GetCustomOperations().empty()) << what;
     EXPECT_TRUE(body.GetHoleFeatures().empty()) << what;
     EXPECT_TRUE(body.GetOtherFeatures().empty()) << what;
+    Weldment::SetupGroupList groups;
+    body.GetSetupGroups(groups);
+    EXPECT_TRUE(groups.empty()) << what;
     EXPECT_EQ(body.GetMachiningTemplate(), nullptr) << what;
     EXPECT_EQ(TemporaryFiles(), filesBefore) << what;
     EXPECT_TRUE(project->GetTemporaryFiles().empty()) << what;
@@ -296,6 +339,11 @@ TEST_F(MachiningBody_Record, AFullyPopulatedBodyWritesTheGoldenRecordAndReadsItB
   EXPECT_EQ(read.MarkupRule().markupKind, CString(u"percent"));
   EXPECT_EQ(read.GetMarkUpRuleId(), 17);
   EXPECT_TRUE(read.IsMarkUpEdited());
+  Weldment::SetupGroupList groups;
+  read.GetSetupGroups(groups);
+  ASSERT_EQ(groups.size(), 1u);
+  EXPECT_EQ(groups.front()->GetMachineId(), 4);
+  EXPECT_EQ(groups.front()->GetBody(), &read);
   ASSERT_NE(read.GetKeyedObjects(), nullptr);
   EXPECT_TRUE(read.GetKeyedObjects()->GetFirstMap().empty());
 }
@@ -429,7 +477,13 @@ TEST_F(MachiningBody_Record, DamagedGoldenRecordsAreRefused) {
          b.erase(b.begin() + templateSetups, b.begin() + templateSetups + 4);
          b.insert(b.begin() + templateSetups, setup.begin(), setup.end());
        }},
-      {"a local setup count past the end", [&](Bytes& b) { Put(b, templateSetups + 8, 1 << 28); }},
+      {"a local setup count past the end", [&](Bytes& b) { Put(b, Find(b, Text(u"Manual setup")) - 8, 1 << 28); }},
+      {"a setup group count past the end", [&](Bytes& b) {
+         Bytes group = Int(1);
+         const Bytes name = Text(u"Setup group 1");
+         group.insert(group.end(), name.begin(), name.end());
+         Put(b, Find(b, group), 1 << 26);
+       }},
       {"a fixed-cost operation count past the end", [&](Bytes& b) { Put(b, fixedCost, 1000); }},
       {"a fixed-cost operation, made by code this build lacks", [&](Bytes& b) { Put(b, fixedCost, 1); }},
       {"a baseline, made by code this build lacks", [&](Bytes& b) {

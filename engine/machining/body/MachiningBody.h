@@ -45,7 +45,8 @@
 //     body kind (1 when absent), then a whole body record of that kind
 //   58 feature-count value INT (v >= 4) | 59 cylinder margins DBL plus, DBL minus, DBL radial (v >= 4)
 //   60 cost source INT (v >= 5) | 61 body costing options BOOL present, then the options record (v >= 7)
-//   62 override store: BOOL present (v >= 8), then the store's record (v >= 7)
+//   62 keyed objects (the override store): BOOL present (v >= 8), then two maps, each INT n; n x (INT
+//     code, INT key, record) (v >= 7; a version-7 record has no flag and always holds them)
 //   63 imported-cost index INT | 64 third stock int INT | 65 custom density DBL | 66 sheet-metal-as-plate
 //   INT | 67 analysis limits DBL, DBL | 68 analysis count limit INT | 69 analysis flag BOOL
 //   70 body category INT | 71 shop-rate switch INT | 72 imported cost DBL (items 63-72: v >= 7)
@@ -1144,6 +1145,9 @@ class MRV_EXPORT_CLASS MachiningBody : public MachiningSpecificBodyInterface,
   void HandOverTemplateCopy();
   // Items 20-22: INT n, then per setup its INT kind and record, made through the list's factory.
   void ReadSetupCostList(mvuStreamReader& reader, SetupCostList& setups, bool local, const char16_t* what);
+  // Items 23-25: INT n, then n group records.
+  void ReadSetupGroups(mvuStreamReader& reader);
+  void ReadCustomSetupGroups(mvuStreamReader& reader, CustomSetupGroupList& groups, const char16_t* what);
   // Item 62 as the body frames it: the flag from version 8 on (version 7 always holds the record).
   void ReadKeyedObjects(mvuStreamReader& reader);
   // Item 77: the custom stock body as the host saves it, for stock type 5.

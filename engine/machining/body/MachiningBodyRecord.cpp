@@ -25,7 +25,9 @@
 #include "TemplateOpeners.h"
 #include "WeldmentPrj.h"
 #include "mvcSetupCostInterface.h"
+#include "mvmCustomSetupGroup.h"
 #include "mvmSetupCostFactories.h"
+#include "mvmSetupGroup.h"
 #include "mvuPathHelpers.h"
 #include "mvuStreamReader.h"
 #include "mvuStreamWriter.h"
@@ -101,8 +103,12 @@ mvuStreamWriter& MachiningBody::Write(mvuStreamWriter& writer) {
       setup->Write(writer);
     }
   }
-  // Setup groups and custom setup groups are made by later work; none is held yet.
-  writer << static_cast<int32_t>(0) << static_cast<int32_t>(0) << static_cast<int32_t>(0);
+  writer << static_cast<int32_t>(setupGroups.size());
+  for (mvmSetupGroup* group : setupGroups) group->Write(writer);
+  for (const CustomSetupGroupList* groups : {&customSetupGroups, &customSetupGroups2}) {
+    writer << static_cast<int32_t>(groups->size());
+    for (mvmCustomSetupGroup* group : *groups) group->Write(writer);
+  }
   writer.WritePicture(pictureA);
   writer.WritePicture(pictureB);
 
@@ -235,10 +241,10 @@ mvuStreamReader& MachiningBody::Read(mvuStreamReader& reader) {
     ReadSetupCostList(reader, templateSetupCosts, false, u"template setup");
     ReadSetupCostList(reader, templateSetupCosts2, false, u"second template setup");
     ReadSetupCostList(reader, localSetupCosts, true, u"local setup");
-    BodyRecordReadEmptyList(reader, u"setup group");
+    ReadSetupGroups(reader);
     if (version >= 7) {
-      BodyRecordReadEmptyList(reader, u"custom setup group");
-      BodyRecordReadEmptyList(reader, u"second custom setup group");
+      ReadCustomSetupGroups(reader, customSetupGroups, u"custom setup group");
+      ReadCustomSetupGroups(reader, customSetupGroups2, u"second custom setup group");
     }
     Gdiplus::Bitmap* picture = nullptr;
     reader.ReadPicture(picture);
@@ -492,6 +498,27 @@ void MachiningBody::ReadSetupCostList(mvuStreamReader& reader, SetupCostList& se
   }
 }
 
+void MachiningBody::ReadSetupGroups(mvuStreamReader& reader) {
+  // Smallest record: empty name, direction, two values and the automatic flag.
+  const int32_t count = BodyRecordReadCount(reader, u"setup group", 4 + 24 + 16 + 1);
+  for (int32_t i = 0; i < count; ++i) {
+    auto* group = new mvmSetupGroup(CString(), mvuVec3d(), 0, this, false);
+    setupGroups.push_back(group);
+    group->Read(reader);
+  }
+}
+
+void MachiningBody::ReadCustomSetupGroups(mvuStreamReader& reader, CustomSetupGroupList& groups,
+                                          const char16_t* what) {
+  // Smallest record: two empty texts, six values and a flag.
+  const int32_t count = BodyRecordReadCount(reader, what, 8 + 48 + 1);
+  for (int32_t i = 0; i < count; ++i) {
+    auto* group = new mvmCustomSetupGroup(CString(), CString(), this);
+    groups.push_back(group);
+    group->Read(reader);
+  }
+}
+
 void MachiningBody::ReadFixedCostOperations(mvuStreamReader& reader) {
   // The operations are made by the custom operations' code, which this build does not have yet.
   BodyRecordReadEmptyList(reader, u"fixed-cost operation");
@@ -599,10 +626,10 @@ void MachiningBody::ReadLegacyRecord(mvuStreamReader& reader) {
     BodyRecordReadVec(reader, blockOffsetsPlus);
     stockMaterial.Read(reader);
 
-    BodyRecordReadEmptyList(reader, u"setup group");
-    BodyRecordReadEmptyList(reader, u"template setup");
-    BodyRecordReadEmptyList(reader, u"second template setup");
-    BodyRecordReadEmptyList(reader, u"local setup");
+    ReadSetupGroups(reader);
+    ReadSetupCostList(reader, templateSetupCosts, false, u"template setup");
+    ReadSetupCostList(reader, templateSetupCosts2, false, u"second template setup");
+    ReadSetupCostList(reader, localSetupCosts, true, u"local setup");
     const FeatureReadContext context = MakeFeatureReadContext();
     ReadChamferFeatures(reader, context);
     ReadFilletFeatures(reader, context);

@@ -42,8 +42,21 @@ def record(v):
         lists.append("19 other features")
     for name in lists:
         put(name + " features", i32(0))
-    put("20-22 template, second template and local setups", i32(0) * 3)
-    put("23 setup groups", i32(0))
+    if v >= 15:
+        put("20 template setups: kind 10, row 5, cost 40, no user cost, name, cost text, group",
+            i32(1) + i32(10) + i32(5) + f64(40.0) + f64(-1.0) + text("Fixture") + text("40.00") +
+            text("Setup group 1"))
+        put("21 second template setups: kind 10, row 6, cost 12.5, user cost 15, name, cost text, no group",
+            i32(1) + i32(10) + i32(6) + f64(12.5) + f64(15.0) + text("Deburr setup") + text("15.00") + text(""))
+        put("22 local setups: kind 7, name, value 30, group", i32(1) + i32(7) + text("Manual setup") + f64(30.0) +
+            text("Setup group 1"))
+        put("23 setup groups: name, direction (0, 0, 1), user cost 55, user time -1, automatic, not turning, "
+            "side 2 (a new group's), machine 4, not a cut group, not multi-machine, handling -1 -1",
+            i32(1) + text("Setup group 1") + vec(0.0, 0.0, 1.0) + f64(55.0) + f64(-1.0) + flag(1) + flag(0) +
+            i32(2) + i32(4) + i32(0) + flag(0) + f64(-1.0) + f64(-1.0))
+    else:
+        put("20-22 template, second template and local setups", i32(0) * 3)
+        put("23 setup groups", i32(0))
     if v >= 7:
         put("24-25 custom setup groups, both lists", i32(0) * 2)
     put("26-27 pictures A and B: none", i32(0) * 2)
