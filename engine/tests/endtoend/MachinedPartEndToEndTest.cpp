@@ -2,7 +2,7 @@
 // engine on the first shown pane, the samples opened through the host's OpenDoc and costed by the part
 // wrapper on the samples' template; saved, closed and reopened; damaged costing data in a document.
 #include <cmath>
-#include <iostream>
+#include <map>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -20,6 +20,7 @@
 #include "mvcMessageBox.h"
 #include "PartInterface.h"
 #include "TestPartAddin.h"
+#include "EndProfileFeature.h"
 #include "GrooveFeature.h"
 #include "mvmFeatureInterface.h"
 #include "Chamfer.h"
@@ -27,6 +28,8 @@
 #include "mvmHoleFeature.h"
 #include "mvmMillingFeature.h"
 #include "mvmPatternedHole.h"
+#include "mvcSetupCostInterface.h"
+#include "mvmSetupGroup.h"
 
 #include "host/HostApplication.h"
 #include "host/HostDocument.h"
@@ -263,37 +266,218 @@ TEST(CostingAppBridge, SamplesOpenedThroughTheHostAreRecognisedOnTheSamplesTempl
   }
 }
 
-TEST(CostingAppBridge, ExploreCosts) {
-  EndToEndWorld world;
-  ASSERT_TRUE(world.Open(SamplePath("machined-block.mrvprt")));
+// ---- the figures, worked out by hand from the template's rows ----
+
+using machinedsample::SampleRows;
+constexpr double kPi = 3.14159265358979323846;
+// The milling, chamfer and facing rates take the template's own 3.1415 for pi.
+constexpr double kTemplatePi = 3.1415;
+
+// A drilled cylinder of diameter d and depth h (metres).
+double Cylinder(double d, double h) { return h * kPi * d * d / 4.0; }
+// Minutes of a drilled or tapped volume: V / (S x Fr x D / 4), the row's lengths in millimetres.
+double DrillMinutes(double volume, const SampleRows::Drill& row) {
+  return volume / (row.S * row.Fr / 1000.0 * row.D / 1000.0 / 4.0);
+}
+// Minutes of a milled or faced layer: V / (S / pi x Fr x depth).
+double MillMinutes(double volume, const SampleRows::Mill& row) {
+  return volume / (row.S / kTemplatePi * row.Fr / 1000.0 * row.depth / 1000.0);
+}
+// Minutes of a chamfer: V / (S / pi x Fr x D).
+double ChamferMinutes(double volume, const SampleRows::Mill& row) {
+  return volume / (row.S / kTemplatePi * row.Fr / 1000.0 * row.D / 1000.0);
+}
+// Minutes of a turned profile: V / (S x Fr x depth); of a groove: V / (S x Fr / 2 x groove width).
+double TurnMinutes(double volume, const SampleRows::Turn& row) {
+  return volume / (row.S * row.Fr / 1000.0 * row.depth / 1000.0);
+}
+double GrooveMinutes(double volume, const SampleRows::Turn& row, double width) {
+  return volume / (row.S * row.Fr / 1000.0 * 0.5 * width);
+}
+
+constexpr double kMillPerMinute = (SampleRows::kMillMachineCost + SampleRows::kMillLabourCost) / 60.0;
+constexpr double kLathePerMinute = (SampleRows::kLatheMachineCost + SampleRows::kLatheLabourCost) / 60.0;
+// The order the samples are costed for (the costing defaults): setups are shared by its parts.
+constexpr int kQuantity = 100;
+
+// One line of a hand calculation: what is machined, its minutes and the machine's rate a minute.
+struct Term {
+  std::string what;
+  double minutes;
+  double perMinute;
+  double Cost() const { return minutes * perMinute; }
+};
+
+// The setup share a user reads: every setup group's setup and handling cost.
+double SetupCostOf(Weldment::MachiningBody& body) {
+  Weldment::SetupGroupList groups;
+  body.GetSetupGroups(groups);
+  double sum = 0.0;
+  for (Weldment::mvmSetupGroup* group : groups) sum += group->GetSetupCost() + group->GetHandlingCost();
+  return sum;
+}
+
+// The cost of each feature by name, as the body computed it.
+std::map<std::string, double> FeatureCosts(Weldment::MachiningBody& body) {
+  std::map<std::string, double> costs;
+  auto add = [&](auto& list) {
+    for (auto* feature : list) costs[feature->GetName().ToUtf8()] = feature->GetCost();
+  };
+  add(body.GetHoleFeatures());
+  for (Weldment::mvmPatternedHoleInterface* entry : body.GetPatternedHoles()) {
+    auto* pattern = dynamic_cast<Weldment::mvmPatternedHole*>(entry);
+    if (!pattern) continue;
+    std::vector<Weldment::mvmHoleFeature*> holes;
+    pattern->GetHoles(holes);
+    add(holes);
+  }
+  add(body.GetMillFeatures());
+  add(body.GetChamferFeatures());
+  add(body.GetFaceFeatures());
+  add(body.GetGrooveFeatures());
+  add(body.GetEndProfileFeatures());
+  return costs;
+}
+
+struct HandFigures {
+  std::vector<Term> features;  // by feature name (a feature of several steps has several terms)
+  std::vector<Term> setups;
+  double stockVolume;  // m3
+  double stockCostPerKg;
+};
+
+// The machined block on block stock with allowances of 2, 3, 1 mm below and 4, 2, 5 mm above the part:
+// the stock is 126 x 85 x 36 mm.
+HandFigures BlockByHand() {
+  const auto& drill68 = SampleRows::kDrills[2];
+  const auto& tap8 = SampleRows::kDrills[3];
+  const auto& drill85 = SampleRows::kDrills[0];
+  const auto& drill11 = SampleRows::kDrills[1];
+  const auto& endMill = SampleRows::kMills[0];
+  const auto& faceMill = SampleRows::kMills[1];
+  const auto& chamferMill = SampleRows::kMills[3];
+  HandFigures hand;
+  hand.features = {
+      {"Hole 1", DrillMinutes(Cylinder(0.0068, 0.015), drill68), kMillPerMinute},  // tapped hole: drilled 6.8
+      {"Hole 1", DrillMinutes(Cylinder(0.008, 0.015), tap8), kMillPerMinute},      // and tapped M8
+      {"Hole 2", DrillMinutes(Cylinder(0.011, 0.03 + 0.0055), drill11), kMillPerMinute},  // its point: D / 2
+      {"Hole Pattern 1 - 1", DrillMinutes(Cylinder(0.0085, 0.03), drill85), kMillPerMinute},
+      {"Hole Pattern 1 - 2", DrillMinutes(Cylinder(0.0085, 0.03), drill85), kMillPerMinute},
+      // The pocket: 40 x 50 x 12 mm less its rounded corners, roughed at one pass level.
+      {"Milling 1", MillMinutes(2.4e-5, endMill), kMillPerMinute},
+      {"Chamfer 1", ChamferMinutes(4e-8, chamferMill), kMillPerMinute},
+      // Each side's slab between the part and the stock face, roughed.
+      {"Face +X", MillMinutes(0.082 * 0.035 * 0.004, faceMill), kMillPerMinute},
+      {"Face -X", MillMinutes(0.083 * 0.031 * 0.002, faceMill), kMillPerMinute},
+      {"Face +Y", MillMinutes(0.035 * 0.12 * 0.002, faceMill), kMillPerMinute},
+      {"Face -Y", MillMinutes(0.031 * 0.12 * 0.003, faceMill), kMillPerMinute},
+      {"Face +Z", MillMinutes(0.12 * 0.08 * 0.005, faceMill), kMillPerMinute},
+      {"Face -Z", MillMinutes(0.12 * 0.08 * 0.001, faceMill), kMillPerMinute},
+  };
+  // One setup on the mill per direction: the six sides, the top's holes, pocket and chamfer with the +Z side.
+  for (const char* direction : {"-Z", "+X", "-X", "+Y", "-Y", "+Z"})
+    hand.setups.push_back({std::string("mill ") + direction, SampleRows::kMillOrientationTime / kQuantity,
+                           kMillPerMinute});
+  hand.stockVolume = 0.126 * 0.085 * 0.036;
+  hand.stockCostPerKg = SampleRows::kBlockStockCost;
+  return hand;
+}
+
+// The turned shaft (40 x 250 mm) on cylinder stock of its own size.
+HandFigures ShaftByHand() {
+  const auto& profile = SampleRows::kTurns[0];
+  const auto& groove = SampleRows::kTurns[1];
+  HandFigures hand;
+  hand.features = {
+      {"Chamfer 1", ChamferMinutes(3e-8, SampleRows::kMills[3]), kMillPerMinute},
+      {"Inner Groove 1", GrooveMinutes(1.1e-6, groove, 0.003), kLathePerMinute},
+      {"Outer Profile 1", TurnMinutes(2.4e-5, profile), kLathePerMinute},
+      {"Outer Profile 2", TurnMinutes(8e-6, profile), kLathePerMinute},
+  };
+  // A group for each of the lathe's two sides, and the chamfer's on the mill.
+  hand.setups = {{"lathe side 1", SampleRows::kLatheOrientationTime / kQuantity, kLathePerMinute},
+                 {"lathe side 2", SampleRows::kLatheOrientationTime / kQuantity, kLathePerMinute},
+                 {"mill", SampleRows::kMillOrientationTime / kQuantity, kMillPerMinute}};
+  hand.stockVolume = kPi * 0.02 * 0.02 * 0.25;
+  hand.stockCostPerKg = SampleRows::kBarStockCost;
+  return hand;
+}
+
+// Costs the sample as a user does: block stock with its allowances, or cylinder stock.
+Weldment::MachiningBody* CostSample(EndToEndWorld& world, const char* file) {
+  if (!world.Open(SamplePath(file))) return nullptr;
   Weldment::MachiningBody* body = world.Machined(0);
-  body->SetStockType(1);
-  mvuVec3d minus(2, 3, 1), plus(4, 2, 5);
-  body->SetStockOffsetsMinus(&minus);
-  body->SetStockOffsetsPlus(&plus);
+  if (!body) return nullptr;
+  if (std::string(file) == "machined-block.mrvprt") {
+    body->SetStockType(1);
+    mvuVec3d below(2, 3, 1), above(4, 2, 5);  // millimetres, the template's unit
+    body->SetStockOffsetsMinus(&below);
+    body->SetStockOffsetsPlus(&above);
+  } else {
+    body->SetStockType(3);
+  }
   world.CostNow();
-  for (auto* x : body->GetHoleFeatures()) { auto* f = dynamic_cast<Weldment::mvmHoleFeature*>(x); f->Recalculate(); std::cout << f->GetName().ToUtf8() << " cost " << f->GetCost() << " time " << f->GetTime() << "\n"; }
-  for (auto* x : body->GetMillFeatures()) { auto* f = dynamic_cast<Weldment::mvmMillingFeature*>(x); f->Recalculate(); std::cout << f->GetName().ToUtf8() << " cost " << f->GetCost() << " time " << f->GetTime() << "\n"; }
-  for (auto* x : body->GetChamferFeatures()) { auto* f = dynamic_cast<Weldment::Chamfer*>(x); f->Recalculate(); std::cout << f->GetName().ToUtf8() << " cost " << f->GetCost() << "\n"; }
-  for (auto* x : body->GetFaceFeatures()) { auto* f = dynamic_cast<Weldment::mvmFaceFeat*>(x); f->Recalculate(); std::cout << f->GetName().ToUtf8() << " cost " << f->GetCost() << " time " << f->GetTime() << " vol " << f->GetRemovalVolume() << "\n"; }
-  std::cout << "stock weight " << body->GetStockWeight(false, nullptr) << " material " << body->GetMaterialCost() << "\n";
+  return body;
+}
+
+TEST(CostingAppBridge, SamplesCostWhatTheTemplateRowsGiveByHand) {
+  struct Case {
+    const char* file;
+    HandFigures hand;
+  };
+  const Case cases[] = {{"machined-block.mrvprt", BlockByHand()}, {"turned-shaft.mrvprt", ShaftByHand()}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    EndToEndWorld world;
+    Weldment::MachiningBody* body = CostSample(world, c.file);
+    ASSERT_TRUE(body);
+    ASSERT_EQ(body->GetTotalQuantity(), kQuantity);
+
+    std::map<std::string, double> byHand;
+    double features = 0.0;
+    for (const Term& term : c.hand.features) {
+      byHand[term.what] += term.Cost();
+      features += term.Cost();
+    }
+    const std::map<std::string, double> computed = FeatureCosts(*body);
+    ASSERT_EQ(computed.size(), byHand.size());
+    for (const auto& [name, cost] : byHand) {
+      ASSERT_EQ(computed.count(name), 1u) << name;
+      EXPECT_NEAR(computed.at(name), cost, 0.01) << name;
+    }
+    double setups = 0.0;
+    for (const Term& term : c.hand.setups) setups += term.Cost();
+    Weldment::SetupGroupList groups;
+    body->GetSetupGroups(groups);
+    EXPECT_EQ(groups.size(), c.hand.setups.size());
+
+    const double material = c.hand.stockVolume * SampleRows::kDensity * c.hand.stockCostPerKg;
+    const double manufacturing = features + setups;
+    const double markup = SampleRows::kMarkupPercent / 100.0 * (material + manufacturing);
+    EXPECT_NEAR(body->GetMaterialCost(), material, 0.01);
+    EXPECT_NEAR(SetupCostOf(*body), setups, 0.01);
+    EXPECT_NEAR(body->GetManufacturingCost(), manufacturing, 0.01);
+    EXPECT_NEAR(body->GetMarkUpCost(), markup, 0.01);
+    EXPECT_NEAR(body->GetTotalCost(true, nullptr), material + manufacturing + markup, 0.01);
+    EXPECT_EQ(ModalRunner::Failures(), 0);
+  }
 }
 
 // ---- saved, closed and reopened ----
 
 TEST(CostingAppBridge, MachinedBlockSavedClosedAndReopenedKeepsFiguresNamesAndAHoleOverride) {
   EndToEndWorld world;
-  ASSERT_TRUE(world.Open(SamplePath("machined-block.mrvprt")));
-  Weldment::MachiningBody* body = world.Machined(0);
+  Weldment::MachiningBody* body = CostSample(world, "machined-block.mrvprt");
   ASSERT_TRUE(body);
-  body->SetStockType(1);
-  world.CostNow();
   ASSERT_FALSE(body->GetHoleFeatures().empty());
   auto* hole = dynamic_cast<Weldment::mvmHoleFeature*>(body->GetHoleFeatures().front());
   ASSERT_TRUE(hole);
+  const double drilled = hole->GetDrillOperation().GetEffectiveCost();
   hole->SetDrillCost(12.5);
   body->Recalculate(false);
   const Figures before = FiguresOf(*body);
+  // The user's cost replaces the drilling in the total, with its markup.
+  EXPECT_NEAR(before.manufacturing, 9.686 + 12.5 - drilled, 0.01);
   const std::vector<std::string> names = AllFeatureNames(*body);
 
   const std::string path = world.folder + "/costed block.mrvprt";
@@ -325,6 +509,13 @@ TEST(CostingAppBridge, MachinedBlockSavedClosedAndReopenedKeepsFiguresNamesAndAH
   kept->IsDrillCostOverridden(overridden);
   EXPECT_TRUE(overridden);
   EXPECT_DOUBLE_EQ(kept->GetDrillOperation().GetEffectiveCost(), 12.5);
+  // Costed again after reopening, the part comes to the same figures.
+  world.CostNow();
+  const Figures recosted = FiguresOf(*reopened);
+  EXPECT_NEAR(recosted.material, before.material, 1e-9);
+  EXPECT_NEAR(recosted.manufacturing, before.manufacturing, 1e-9);
+  EXPECT_NEAR(recosted.total, before.total, 1e-9);
+  EXPECT_EQ(AllFeatureNames(*reopened), names);
   EXPECT_EQ(ModalRunner::Failures(), 0);
 }
 

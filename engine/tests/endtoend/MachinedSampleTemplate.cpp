@@ -20,7 +20,7 @@ using Weldment::MachiningTemplateInterface;
 template <class Row>
 Row SampleStockRow(MachiningTemplateInterface& store, const char16_t* name, int32_t stockType, double cost) {
   Row row;
-  row.material_db_name = u"Sample materials";
+  row.material_db_name = u"";  // the samples name their material without a database
   row.general_name = u"Steel";
   row.specific_name = name;
   row.name = name;
@@ -32,13 +32,14 @@ Row SampleStockRow(MachiningTemplateInterface& store, const char16_t* name, int3
 }
 
 int SampleMachine(MachiningTemplateInterface& store, const char16_t* name, int32_t operations, double machineCost,
-                  double labourCost, double setupTime) {
+                  double labourCost, double orientationTime) {
   Weldment::mvmMachineInfo machine;
   machine.operation_type = operations;
   machine.name = name;
   machine.machine_cost = machineCost;
   machine.labor_cost = labourCost;
-  machine.setup_time = setupTime;
+  machine.orientation_time = orientationTime;
+  machine.setup_distribution = 0;  // shared by the parts of the order
   machine.max_rpm = 1e6;
   store.SetMachine(machine);
   return machine.id;
@@ -67,9 +68,9 @@ bool WriteSampleTemplate(TemplateManagerInterface& manager, const CString& path)
 
     // Operation types: 3 drills and mills, 4 turns.
     const int mill = SampleMachine(*store, u"Mill", 3, SampleRows::kMillMachineCost, SampleRows::kMillLabourCost,
-                                   SampleRows::kMillSetupTime);
+                                   SampleRows::kMillOrientationTime);
     const int lathe = SampleMachine(*store, u"Lathe", 4, SampleRows::kLatheMachineCost, SampleRows::kLatheLabourCost,
-                                    SampleRows::kLatheSetupTime);
+                                    SampleRows::kLatheOrientationTime);
     for (int material : {block.id, cylinder.id}) {
       for (const SampleRows::Drill& d : SampleRows::kDrills) {
         Weldment::mvmDrillMachineCostInfo row;

@@ -16,10 +16,10 @@ struct SampleRows {
   static constexpr double kMarkupPercent = 10.0;  // markup type 0: on material + manufacturing
   static constexpr double kBlockStockCost = 2.0;  // per kg, AISI 1020 block
   static constexpr double kBarStockCost = 4.0;    // per kg, AISI 4140 cylinder
-  static constexpr double kDensity = 7.85;        // g/cm3 of both
-  // The mill drills, mills, chamfers and faces; the lathe turns.
-  static constexpr double kMillMachineCost = 45.0, kMillLabourCost = 15.0, kMillSetupTime = 20.0;
-  static constexpr double kLatheMachineCost = 60.0, kLatheLabourCost = 30.0, kLatheSetupTime = 30.0;
+  static constexpr double kDensity = 7850.0;      // kg/m3 of both
+  // The mill drills, mills, chamfers and faces; the lathe turns. Orientation: minutes of one setup.
+  static constexpr double kMillMachineCost = 45.0, kMillLabourCost = 15.0, kMillOrientationTime = 20.0;
+  static constexpr double kLatheMachineCost = 60.0, kLatheLabourCost = 30.0, kLatheOrientationTime = 30.0;
   // Drilling rows (tool 1 drill, 5 tap): D mm, feed mm/rev, speed m/min.
   struct Drill {
     int tool;
@@ -32,7 +32,7 @@ struct SampleRows {
     int tool, finish;
     double D, Fr, S, depth, r;
   };
-  static constexpr Mill kMills[] = {{1, 1, 10.0, 0.1, 100.0, 2.0, 0.5},
+  static constexpr Mill kMills[] = {{1, 1, 8.0, 0.05, 120.0, 4.0, 0.0},
                                     {3, 1, 50.0, 0.1, 200.0, 3.0, 0.5},
                                     {3, 2, 50.0, 0.05, 250.0, 1.0, 0.5},
                                     {4, 1, 10.0, 0.1, 100.0, 1.0, 0.0}};
