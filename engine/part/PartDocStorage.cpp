@@ -77,10 +77,15 @@ bool PartDoc::LoadFromStream(const CString& name) {
   WeldmentPrj* project = PeekWeldmentPrj();
   const bool dataLoadedBefore = project && project->IsDataLoaded();
   const bool costingDataBefore = m_hasCostingData;
+  // Bodies read whole hand their template copies to the project; they go with the rest of the read.
+  const size_t temporaryFilesBefore = project ? project->TemporaryFileMark() : 0;
   auto forgetAll = [&] {
     ForgetReadData();
     m_hasCostingData = costingDataBefore;
-    if (project) project->SetDataLoaded(dataLoadedBefore);
+    if (project) {
+      project->SetDataLoaded(dataLoadedBefore);
+      project->DeleteTemporaryFilesSince(temporaryFilesBefore);
+    }
   };
   try {
     CostingReadProblem::Scope scope(DocumentName());

@@ -2,7 +2,10 @@
 // engine on the first shown pane, the samples opened through the host's OpenDoc and costed by the part
 // wrapper on the samples' template; saved, closed and reopened; damaged costing data in a document.
 #include <cmath>
+#include <algorithm>
+#include <cstring>
 #include <map>
+#include <random>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -31,6 +34,7 @@
 #include "mvcSetupCostInterface.h"
 #include "mvmSetupGroup.h"
 
+#include "base/TempFiles.h"
 #include "host/HostApplication.h"
 #include "host/HostDocument.h"
 #include "ui/mfc/CWnd.h"
@@ -534,69 +538,151 @@ std::string SpoiledCopy(EndToEndWorld& world, const std::vector<uint8_t>& stored
   return written ? path : std::string();
 }
 
-TEST(CostingAppBridge, DamagedCostingDataOpensWithOneMessageAndIsKeptUntilTheUserRecosts) {
-  std::vector<uint8_t> golden;
-  {
-    EndToEndWorld world;
-    ASSERT_TRUE(world.Open(SamplePath("machined-block.mrvprt")));
-    world.Machined(0)->SetStockType(1);
-    world.CostNow();
-    long errors = 0;
-    VARIANT_BOOL done = VARIANT_FALSE;
-    world.model->SaveAs(CComBSTR(CString::FromUtf8(world.folder + "/golden.mrvprt")), 0, 0, &errors, &done);
-    golden = StreamBytes(world.model, u"WELDMENT_STORAGE");
+// The files in the private temporary folder, where template copies of documents are written.
+size_t PrivateTemporaryFiles() {
+  const std::string folder = mrv::GetPrivateTempFolder().ToUtf8();
+  std::error_code error;
+  size_t count = 0;
+  for (auto it = std::filesystem::recursive_directory_iterator(folder, error);
+       !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error))
+    if (it->is_regular_file()) ++count;
+  return count;
+}
+
+// The stored costing data of the block, costed and saved, and where its template copy lies in it.
+struct GoldenBlock {
+  std::vector<uint8_t> stored;
+  size_t copyAt = 0;     // the first byte of the template copy (a database file)
+  size_t copySize = 0;   // its length, the 32-bit count before it
+};
+
+GoldenBlock SavedBlock() {
+  GoldenBlock golden;
+  EndToEndWorld world;
+  if (!CostSample(world, "machined-block.mrvprt")) return golden;
+  long errors = 0;
+  VARIANT_BOOL done = VARIANT_FALSE;
+  world.model->SaveAs(CComBSTR(CString::FromUtf8(world.folder + "/golden.mrvprt")), 0, 0, &errors, &done);
+  golden.stored = StreamBytes(world.model, u"WELDMENT_STORAGE");
+  static const char kDatabaseHeader[] = "SQLite format 3";
+  auto at = std::search(golden.stored.begin(), golden.stored.end(), kDatabaseHeader,
+                        kDatabaseHeader + sizeof(kDatabaseHeader) - 1);
+  if (at - golden.stored.begin() >= 4) {
+    golden.copyAt = static_cast<size_t>(at - golden.stored.begin());
+    uint32_t size = 0;
+    std::memcpy(&size, &golden.stored[golden.copyAt - 4], 4);
+    golden.copySize = size;
   }
-  ASSERT_GT(golden.size(), 64u);
+  return golden;
+}
+
+// Opens the block whose stored costing data is `stored`: the document opens with at most one message; when
+// there was one, nothing half-read is used, no template copy is left behind, and a save without a recost
+// keeps the stored stream as it was. Answers whether a message was shown.
+bool OpensWithTheStoredDataKept(const std::vector<uint8_t>& stored, const char* shown) {
+  EndToEndWorld world;
+  const size_t filesBefore = PrivateTemporaryFiles();
+  const std::string path = SpoiledCopy(world, stored, "spoiled");
+  EXPECT_FALSE(path.empty());
+  if (path.empty()) return false;
+  MessageLog messages;
+  messages.ExpectOne();
+  Weldment::PartInterface* part = world.Open(path);
+  EXPECT_TRUE(part);
+  Weldment::MachiningBody* body = world.Machined(0);
+  EXPECT_TRUE(body);
+  if (!part || !body) return false;
+  if (messages.texts.empty()) {
+    ModalRunner::Reset();  // the message script was not used
+    return false;
+  }
+  EXPECT_EQ(messages.texts.size(), 1u);
+  if (shown) EXPECT_NE(messages.texts[0].find(shown), std::string::npos) << messages.texts[0];
+  EXPECT_NE(messages.texts[0].find("spoiled.mrvprt"), std::string::npos) << messages.texts[0];
+  // Nothing half-read: the body starts from nothing, as in a part never costed, and no copy of a template
+  // from the damaged data is left in the private folder.
+  EXPECT_EQ(body->GetTotalCost(true, nullptr), 0.0);
+  EXPECT_TRUE(AllFeatureNames(*body).empty());
+  EXPECT_EQ(PrivateTemporaryFiles(), filesBefore);
+
+  long errors = 0;
+  VARIANT_BOOL done = VARIANT_FALSE;
+  world.model->Save(&errors, &done);
+  EXPECT_TRUE(done);
+  EXPECT_EQ(StreamBytes(world.model, u"WELDMENT_STORAGE"), stored);
+  EXPECT_EQ(ModalRunner::Failures(), 0);
+  return true;
+}
+
+TEST(CostingAppBridge, DamagedCostingDataOpensWithOneMessageAndIsKeptUntilTheUserRecosts) {
+  const GoldenBlock golden = SavedBlock();
+  ASSERT_GT(golden.copyAt, 8u);
+  ASSERT_GT(golden.copySize, 0u);
+  ASSERT_LE(golden.copyAt + golden.copySize, golden.stored.size());
+  const std::vector<uint8_t>& g = golden.stored;
+  auto cut = [&](size_t size) { return std::vector<uint8_t>(g.begin(), g.begin() + size); };
+  std::vector<uint8_t> newer = g;
+  newer[0] = 16;
+  std::vector<uint8_t> countPastTheEnd = g;
+  const uint32_t huge = 0x7fffffff;
+  std::memcpy(&countPastTheEnd[golden.copyAt - 4], &huge, 4);
+  std::vector<uint8_t> notADatabase = g;
+  std::fill(notADatabase.begin() + golden.copyAt, notADatabase.begin() + golden.copyAt + 100, 0x5a);
   struct Case {
     const char* name;
     std::vector<uint8_t> stored;
-    const char* shown;  // a piece of the message the user reads
+    const char* shown;
   };
-  std::vector<uint8_t> newer = golden;
-  newer[0] = 16;
-  std::vector<uint8_t> countPastTheEnd = golden;
-  for (size_t i = 4; i + 4 <= countPastTheEnd.size() && i < 64; i += 4) countPastTheEnd[i + 3] = 0x7f;
-  const std::vector<Case> cases = {
-      {"cut in the middle", std::vector<uint8_t>(golden.begin(), golden.begin() + golden.size() / 2),
-       "cannot be read"},
-      {"cut before the last byte", std::vector<uint8_t>(golden.begin(), golden.end() - 1), "cannot be read"},
-      {"counts past the end", countPastTheEnd, "cannot be read"},
+  const Case cases[] = {
+      {"cut before the template copy", cut(golden.copyAt - 2), "cannot be read"},
+      {"cut inside the template copy", cut(golden.copyAt + golden.copySize / 2), "cannot be read"},
+      {"cut after the template copy", cut(golden.copyAt + golden.copySize + 40), "cannot be read"},
+      {"cut before the last byte", cut(g.size() - 1), "cannot be read"},
+      {"template copy counted past the end", countPastTheEnd, "cannot be read"},
+      {"template bytes that are no database", notADatabase, "cannot be read"},
       {"written by a later version", newer, "later version"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EndToEndWorld world;
-    const std::string path = SpoiledCopy(world, c.stored, "spoiled");
-    ASSERT_FALSE(path.empty());
-    MessageLog messages;
-    messages.ExpectOne();
-    Weldment::PartInterface* part = world.Open(path);
-    ASSERT_TRUE(part);
-    ASSERT_EQ(messages.texts.size(), 1u);
-    EXPECT_NE(messages.texts[0].find(c.shown), std::string::npos) << messages.texts[0];
-    EXPECT_NE(messages.texts[0].find("spoiled.mrvprt"), std::string::npos) << messages.texts[0];
-    // Nothing half-read: the body starts from nothing, as a part never costed.
-    Weldment::MachiningBody* body = world.Machined(0);
-    ASSERT_TRUE(body);
-    EXPECT_EQ(body->GetTotalCost(true, nullptr), 0.0);
-    EXPECT_TRUE(body->GetHoleFeatures().empty());
-
-    // Saved by the host without a recost: the stored stream stays as it was.
-    long errors = 0;
-    VARIANT_BOOL done = VARIANT_FALSE;
-    world.model->Save(&errors, &done);
-    EXPECT_EQ(StreamBytes(world.model, u"WELDMENT_STORAGE"), c.stored);
-    // The user costs the part: the next save replaces it.
-    body->SetStockType(1);
-    world.CostNow();
-    part->RecalculateAllBodies(world.model);
-    world.model->Save(&errors, &done);
-    const std::vector<uint8_t> replaced = StreamBytes(world.model, u"WELDMENT_STORAGE");
-    EXPECT_NE(replaced, c.stored);
-    ASSERT_GE(replaced.size(), 4u);
-    EXPECT_EQ(replaced[0], 15);
-    EXPECT_EQ(ModalRunner::Failures(), 0);
+    EXPECT_TRUE(OpensWithTheStoredDataKept(c.stored, c.shown)) << "no message";
   }
+
+  // The user costs the damaged part: the next save replaces what could not be read.
+  EndToEndWorld world;
+  const std::vector<uint8_t> damaged = cut(g.size() - 1);
+  MessageLog messages;
+  messages.ExpectOne();
+  ASSERT_TRUE(world.Open(SpoiledCopy(world, damaged, "recosted")));
+  ASSERT_EQ(messages.texts.size(), 1u);
+  ASSERT_TRUE(world.Machined(0));
+  world.Machined(0)->SetStockType(1);
+  world.CostNow();
+  world.Part()->RecalculateAllBodies(world.model);
+  long errors = 0;
+  VARIANT_BOOL done = VARIANT_FALSE;
+  world.model->Save(&errors, &done);
+  const std::vector<uint8_t> replaced = StreamBytes(world.model, u"WELDMENT_STORAGE");
+  EXPECT_NE(replaced, damaged);
+  ASSERT_GE(replaced.size(), 4u);
+  EXPECT_EQ(replaced[0], 15);
+}
+
+TEST(CostingAppBridge, BodyRecordMutatedOutsideItsTemplateCopyNeverStopsTheBlockFromOpening) {
+  const GoldenBlock golden = SavedBlock();
+  ASSERT_GT(golden.copyAt, 8u);
+  std::mt19937 random(33);
+  // The bytes of the records: before the template copy's count and after the copy.
+  std::vector<size_t> places;
+  for (size_t i = 4; i + 4 < golden.copyAt; ++i) places.push_back(i);
+  for (size_t i = golden.copyAt + golden.copySize; i < golden.stored.size(); ++i) places.push_back(i);
+  int messages = 0;
+  for (int round = 0; round < 40; ++round) {
+    SCOPED_TRACE(round);
+    std::vector<uint8_t> mutated = golden.stored;
+    for (int k = 0; k < 3; ++k) mutated[places[random() % places.size()]] = static_cast<uint8_t>(random());
+    if (OpensWithTheStoredDataKept(mutated, nullptr)) ++messages;
+  }
+  EXPECT_GT(messages, 0);
 }
 
 }  // namespace machined_part_end_to_end_test
