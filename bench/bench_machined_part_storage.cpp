@@ -1,8 +1,8 @@
 // The costing data of a machined part saved and loaded: a part of N blocks (two holes and a pocket each,
 // on block stock) costed on the samples' template through the real bridge and engine; the part wrapper
 // writes its stream in its handler of the host's save notification and a new wrapper reads it back, each body
-// with its features, setups and template copy. Against the limit of that work: writing the same bytes to a
-// bare memory stream and reading them back (ratio_save_to_memory, ratio_load_to_memory).
+// with its features, setups and template copy. Against the limit of that work (ratio_to_memory): writing the
+// same bytes to a bare memory stream, or reading them back from one.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -43,7 +43,9 @@ std::vector<uint8_t> StoredBytes(Morvhost::HostDocument* document) {
   return it == streams.end() ? std::vector<uint8_t>() : it->second;
 }
 
-void BM_MachinedPartSaveAndLoad(benchmark::State& state) {
+enum class Storage { Save, Load };
+
+void MachinedPartStorage(benchmark::State& state, Storage measured) {
   const int count = static_cast<int>(state.range(0));
   benchparthost::UsePrivateRegistry("bench-machined-part");
   Weldment::RegisterEngineBodies();
@@ -91,42 +93,41 @@ void BM_MachinedPartSaveAndLoad(benchmark::State& state) {
       const std::vector<uint8_t> stored = StoredBytes(document);
       if (costedBodies != static_cast<size_t>(count) || stored.size() < 4) state.SkipWithError(("nothing costed: " + std::to_string(costedBodies) + " bodies, " + std::to_string(stored.size()) + " bytes").c_str());
 
-      double save = 0, load = 0, bareWrite = 0, bareRead = 0;
+      double ours = 0, bare = 0;
       std::vector<uint8_t> readBack(stored.size());
       for (auto _ : state) {
-        auto start = Clock::now();
-        costed.SaveCostingData();
-        save += Seconds(start);
-
-        {
+        if (measured == Storage::Save) {
+          auto start = Clock::now();
+          costed.SaveCostingData();
+          ours += Seconds(start);
+        } else {
           Weldment::PartDoc reader(&sink, CComPtr<Morvhost::IComponent>());
-          start = Clock::now();
+          auto start = Clock::now();
           reader.Load();
-          load += Seconds(start);
+          ours += Seconds(start);
           benchmark::DoNotOptimize(reader.GetConfigurationManager());
         }
 
+        // The limit: the same bytes written to a bare memory stream, or read back from one.
         const std::vector<uint8_t> bytes = StoredBytes(document);
-        start = Clock::now();
         CComPtr<IStream> memory;
-        CreateMemoryStream(&memory);
         ULONG done = 0;
+        auto start = Clock::now();
+        CreateMemoryStream(&memory);
         memory->Write(bytes.data(), static_cast<ULONG>(bytes.size()), &done);
-        bareWrite += Seconds(start);
-        start = Clock::now();
+        if (measured == Storage::Save) bare += Seconds(start);
         LARGE_INTEGER origin{};
         memory->Seek(origin, STREAM_SEEK_SET, nullptr);
         readBack.resize(bytes.size());
+        start = Clock::now();
         memory->Read(readBack.data(), static_cast<ULONG>(readBack.size()), &done);
-        bareRead += Seconds(start);
+        if (measured == Storage::Load) bare += Seconds(start);
         benchmark::DoNotOptimize(readBack.data());
       }
       const double runs = static_cast<double>(state.iterations());
       state.counters["bytes"] = static_cast<double>(stored.size());
-      state.counters["save_us"] = save / runs * 1e6;
-      state.counters["load_us"] = load / runs * 1e6;
-      state.counters["ratio_save_to_memory"] = bareWrite > 0 ? save / bareWrite : 0;
-      state.counters["ratio_load_to_memory"] = bareRead > 0 ? load / bareRead : 0;
+      state.counters["us_per_body"] = ours / runs / count * 1e6;
+      state.counters["ratio_to_memory"] = bare > 0 ? ours / bare : 0;
     }
   }
   if (bridge) mrvDestroyCostingAppBridge(bridge);
@@ -138,7 +139,11 @@ void BM_MachinedPartSaveAndLoad(benchmark::State& state) {
   std::filesystem::remove_all(folder, ignored);
 }
 
-BENCHMARK(BM_MachinedPartSaveAndLoad)->Arg(1)->Arg(20)->Unit(benchmark::kMicrosecond);
+void BM_MachinedPartSave(benchmark::State& state) { MachinedPartStorage(state, Storage::Save); }
+void BM_MachinedPartLoad(benchmark::State& state) { MachinedPartStorage(state, Storage::Load); }
+
+BENCHMARK(BM_MachinedPartSave)->Arg(1)->Arg(20)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MachinedPartLoad)->Arg(1)->Arg(20)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
