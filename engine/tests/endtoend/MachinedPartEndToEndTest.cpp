@@ -1,37 +1,36 @@
 // The machined parts costed end to end: the host stand-in with the test add-in, the real bridge making the
 // engine on the first shown pane, the samples opened through the host's OpenDoc and costed by the part
 // wrapper on the samples' template; saved, closed and reopened; damaged costing data in a document.
-#include <cmath>
 #include <algorithm>
-#include <cstring>
-#include <map>
-#include <random>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "BodyInterface.h"
+#include "Chamfer.h"
 #include "ConfigurationData.h"
 #include "CostingAppBridgeInterface.h"
-#include "WeldmentPrjInterface.h"
-#include "MachinedSampleTemplate.h"
-#include "MachiningBody.h"
-#include "mvcMessageBox.h"
-#include "PartInterface.h"
-#include "TestPartAddin.h"
 #include "EndProfileFeature.h"
 #include "GrooveFeature.h"
-#include "mvmFeatureInterface.h"
-#include "Chamfer.h"
+#include "MachinedSampleTemplate.h"
+#include "MachiningBody.h"
+#include "PartInterface.h"
+#include "TestPartAddin.h"
+#include "WeldmentPrjInterface.h"
+#include "mvcMessageBox.h"
+#include "mvcSetupCostInterface.h"
 #include "mvmFaceFeat.h"
+#include "mvmFeatureInterface.h"
 #include "mvmHoleFeature.h"
 #include "mvmMillingFeature.h"
 #include "mvmPatternedHole.h"
-#include "mvcSetupCostInterface.h"
 #include "mvmSetupGroup.h"
 
 #include "base/TempFiles.h"
@@ -54,12 +53,22 @@ std::string SamplePath(const char* file) {
   return std::string(source ? source : ".") + "/resources/samples/" + file;
 }
 
-// A registry and a private temporary folder of the program's own, set before the libraries read them.
+// A registry and a private temporary folder of the program's own, set before the libraries read them and
+// removed when the program ends normally.
 const bool kIsolated = [] {
+  static std::vector<std::string>* made = new std::vector<std::string>();
   for (const char* name : {"MRV_REGISTRY_DIR", "XDG_RUNTIME_DIR"}) {
     std::string pattern = (std::filesystem::temp_directory_path() / "machined-part-XXXXXX").string();
-    if (mkdtemp(pattern.data())) setenv(name, pattern.c_str(), 1);
+    if (!mkdtemp(pattern.data())) continue;
+    setenv(name, pattern.c_str(), 1);
+    made->push_back(pattern);
   }
+  std::atexit([] {
+    for (const std::string& folder : *made) {
+      std::error_code ignored;
+      std::filesystem::remove_all(folder, ignored);
+    }
+  });
   return true;
 }();
 
@@ -98,11 +107,10 @@ class EndToEndWorld {
 
   // Opens the document through the host's object model, makes it the add-in's active part and lets the
   // engine take it up as it does when the host is idle.
-  Weldment::PartInterface* Open(const std::string& path, long* errors = nullptr) {
-    long error = 0, warning = 0;
+  Weldment::PartInterface* Open(const std::string& path) {
+    long errors = 0, warnings = 0;
     CComPtr<Morvhost::IModelDocument> opened;
-    app->OpenDoc(CComBSTR(CString::FromUtf8(path)), 1, 0, CComBSTR(u""), &error, &warning, &opened);
-    if (errors) *errors = error;
+    app->OpenDoc(CComBSTR(CString::FromUtf8(path)), 1, 0, CComBSTR(u""), &errors, &warnings, &opened);
     if (!opened) return nullptr;
     model = opened;
     sink = addin.AddPart(model);
@@ -218,9 +226,11 @@ struct MessageLog {
   std::vector<std::string> texts;
   void ExpectOne() {
     ModalRunner::Expect([this](mrv::mfc::ModalContext& context) {
-      std::string text;
-      // The bridge shows its own message box: its lines are what the user reads.
-      if (auto* box = static_cast<mvcMessageBox*>(CWnd::FromHandle(context.Window()))) {
+      std::string text = context.Record().caption.ToUtf8() + ": ";
+      // The bridge's own message box, known by its caption: its lines are what the user reads.
+      CWnd* window = CWnd::FromHandle(context.Window());
+      if (context.Record().caption == CString(u"Cost Estimator") && window) {
+        auto* box = static_cast<mvcMessageBox*>(window);
         for (const CString& line : box->GetHeadingLines()) text += line.ToUtf8() + " ";
         for (const CString& line : box->GetBodyLines()) text += line.ToUtf8() + " ";
       }
