@@ -21,7 +21,13 @@
 #include "PartInterface.h"
 #include "TestPartAddin.h"
 #include "WeldmentPrjInterface.h"
-#include "mvmSetupGroup.h"
+#include "Chamfer.h"
+#include "EndProfileFeature.h"
+#include "GrooveFeature.h"
+#include "mvmFaceFeat.h"
+#include "mvmHoleFeature.h"
+#include "mvmMillingFeature.h"
+#include "mvmPatternedHole.h"
 
 #include "host/HostApplication.h"
 #include "host/HostDocument.h"
@@ -37,12 +43,28 @@ struct Document {
   int32_t stockType = 0;  // 0: the body's own choice
 };
 
-double SetupShare(Weldment::MachiningBody& body) {
-  Weldment::SetupGroupList groups;
-  body.GetSetupGroups(groups);
+template <class List>
+double SumOfCosts(const List& list) {
   double sum = 0.0;
-  for (Weldment::mvmSetupGroup* group : groups) sum += group->GetSetupCost() + group->GetHandlingCost();
+  for (auto* feature : list) sum += feature->GetCost();
   return sum;
+}
+
+// The setup share of the manufacturing cost: what the features' own costs leave of it.
+double SetupShare(Weldment::MachiningBody& body) {
+  double features = SumOfCosts(body.GetHoleFeatures()) + SumOfCosts(body.GetMillFeatures()) +
+                    SumOfCosts(body.GetChamferFeatures()) + SumOfCosts(body.GetFaceFeatures()) +
+                    SumOfCosts(body.GetGrooveFeatures()) + SumOfCosts(body.GetEndProfileFeatures()) +
+                    SumOfCosts(body.GetFilletFeatures()) + SumOfCosts(body.GetCutPathFeatures()) +
+                    SumOfCosts(body.GetVolumeFeatures()) + SumOfCosts(body.GetLibraryFeatures());
+  for (Weldment::mvmPatternedHoleInterface* entry : body.GetPatternedHoles()) {
+    auto* pattern = dynamic_cast<Weldment::mvmPatternedHole*>(entry);
+    if (!pattern) continue;
+    std::vector<Weldment::mvmHoleFeature*> holes;
+    pattern->GetHoles(holes);
+    features += SumOfCosts(holes);
+  }
+  return body.GetManufacturingCost() - features;
 }
 
 // Opens, costs and prints one document; false when it could not be costed.

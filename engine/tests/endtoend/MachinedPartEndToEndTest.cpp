@@ -31,7 +31,6 @@
 #include "mvmHoleFeature.h"
 #include "mvmMillingFeature.h"
 #include "mvmPatternedHole.h"
-#include "mvmSetupGroup.h"
 
 #include "base/TempFiles.h"
 #include "host/HostApplication.h"
@@ -322,15 +321,6 @@ struct Term {
   double Cost() const { return minutes * perMinute; }
 };
 
-// The setup share a user reads: every setup group's setup and handling cost.
-double SetupCostOf(Weldment::MachiningBody& body) {
-  Weldment::SetupGroupList groups;
-  body.GetSetupGroups(groups);
-  double sum = 0.0;
-  for (Weldment::mvmSetupGroup* group : groups) sum += group->GetSetupCost() + group->GetHandlingCost();
-  return sum;
-}
-
 // The cost of each feature by name, as the body computed it.
 std::map<std::string, double> FeatureCosts(Weldment::MachiningBody& body) {
   std::map<std::string, double> costs;
@@ -351,6 +341,13 @@ std::map<std::string, double> FeatureCosts(Weldment::MachiningBody& body) {
   add(body.GetGrooveFeatures());
   add(body.GetEndProfileFeatures());
   return costs;
+}
+
+// The setup share of the manufacturing cost: what the features' own costs leave of it.
+double SetupCostOf(Weldment::MachiningBody& body) {
+  double features = 0.0;
+  for (const auto& [name, cost] : FeatureCosts(body)) features += cost;
+  return body.GetManufacturingCost() - features;
 }
 
 struct HandFigures {
