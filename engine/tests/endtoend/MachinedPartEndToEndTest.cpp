@@ -604,7 +604,9 @@ bool OpensWithTheStoredDataKept(const std::vector<uint8_t>& stored, const char* 
     return false;
   }
   EXPECT_EQ(messages.texts.size(), 1u);
-  if (shown) EXPECT_NE(messages.texts[0].find(shown), std::string::npos) << messages.texts[0];
+  if (shown) {
+    EXPECT_NE(messages.texts[0].find(shown), std::string::npos) << messages.texts[0];
+  }
   EXPECT_NE(messages.texts[0].find("spoiled.mrvprt"), std::string::npos) << messages.texts[0];
   // Nothing half-read: the body starts from nothing, as in a part never costed, and no copy of a template
   // from the damaged data is left in the private folder.
