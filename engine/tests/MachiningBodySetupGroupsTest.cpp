@@ -12,15 +12,21 @@
 #include <gtest/gtest.h>
 
 #include "FakeMachiningBody.h"
+#include "HoleTestSupport.h"
+#include "HostModelTestFixture.h"
 #include "MachiningBody.h"
 #include "MachiningFeatureFactories.h"
 #include "mvcSetupCostInterface.h"
 #include "mvmCustomSetupGroup.h"
+#include "mvmGeometricWrapper.h"
 #include "mvmHoleFeature.h"
 #include "mvmMachineInfo.h"
+#include "mvmPatternedHole.h"
 #include "mvmSetupCostFactories.h"
 #include "mvmSetupGroup.h"
 #include "mvuPersistentID.h"
+
+#include "host/TestModelBuilder.h"
 
 namespace machining_body_setup_groups_test {
 
@@ -125,6 +131,8 @@ struct CountedGroup : mvmSetupGroup {
 class GroupBody : public Weldment::MachiningBody {
  public:
   GroupBody() : Weldment::MachiningBody(nullptr, mvuPersistentID()) {}
+  // A copy of the body as a configuration makes one.
+  GroupBody(const GroupBody& source, int) : Weldment::MachiningBody(source, nullptr, mvuPersistentID()) {}
   ~GroupBody() override {
     millingFeatures.clear();
     volumeFeatures.clear();
@@ -160,7 +168,10 @@ class GroupBody : public Weldment::MachiningBody {
   using Weldment::MachiningBody::customSetupGroups2;
   using Weldment::MachiningBody::cutPathHoles;
   using Weldment::MachiningBody::cutPathMillings;
+  using Weldment::MachiningBody::candidateMachineIds;
   using Weldment::MachiningBody::cutPaths;
+  using Weldment::MachiningBody::holes;
+  using Weldment::MachiningBody::patternedHoles;
   using Weldment::MachiningBody::libraryFeatures;
   using Weldment::MachiningBody::localSetupCosts;
   using Weldment::MachiningBody::machiningTemplate;
@@ -172,6 +183,7 @@ class GroupBody : public Weldment::MachiningBody {
   using Weldment::MachiningBody::materialCost;
   using Weldment::MachiningBody::millingFeatures;
   using Weldment::MachiningBody::setupGroups;
+  using Weldment::MachiningBody::stockMaterial;
   using Weldment::MachiningBody::stockType;
   using Weldment::MachiningBody::templateSetupCosts;
   using Weldment::MachiningBody::volumeFeatures;
@@ -360,6 +372,9 @@ TEST_F(AssignOwnedSetupsToGroups, ALibrarySetupIsChargedOncePerName) {
   EXPECT_EQ(costs, (std::vector<double>{5.0, 2.0}));
   EXPECT_EQ(names, (std::vector<std::string>{"Setup 1", "Setup 2"}));
   EXPECT_TRUE(body->setupGroups.empty());
+  // A setup that goes leaves these groups too.
+  body->RemoveFeatureFromSetupGroups(&c);
+  EXPECT_TRUE(body->customSetupGroups2.back()->IsEmpty());
 }
 
 TEST_F(AssignOwnedSetupsToGroups, ANamedSetupJoinsThatGroupOrMakesIt) {
@@ -555,11 +570,41 @@ TEST_F(RebuildSetupGroups, NumberingStartsAgainOnceEveryGroupIsGone) {
   }
 }
 
+class CopySetupGroups : public SetupGroupsTest {};
+
+TEST_F(CopySetupGroups, ACopiedBodyHasItsOwnGroupsWithoutMembers) {
+  GroupSetup member(SetupKind::MillSetup, 5);
+  body->AssignSetupToGroup(&member, kUp, 5, false);
+  body->setupGroups.front()->SetUserSetupCost(20.0);
+  body->customSetupGroups.push_back(new mvmCustomSetupGroup(u"Vice", u"Clamp", body.get()));
+  body->customSetupGroups2.push_back(new mvmCustomSetupGroup(u"Fixture", u"Deburr", body.get()));
+  GroupBody copy(*body, 0);
+  ASSERT_EQ(copy.setupGroups.size(), 1u);
+  mvmSetupGroup* group = copy.setupGroups.front();
+  EXPECT_NE(group, body->setupGroups.front());
+  EXPECT_EQ(group->GetName(), CString(u"Setup 1"));
+  EXPECT_EQ(group->GetBody(), &copy);
+  EXPECT_EQ(group->GetMachineId(), 5);
+  EXPECT_DOUBLE_EQ(group->GetSetupCost(), 20.0);
+  EXPECT_TRUE(group->IsEmpty());
+  ASSERT_EQ(copy.customSetupGroups.size(), 1u);
+  ASSERT_EQ(copy.customSetupGroups2.size(), 1u);
+  EXPECT_EQ(copy.customSetupGroups.front()->GetKey(), CString(u"Clamp"));
+  EXPECT_EQ(copy.customSetupGroups2.front()->GetName(), CString(u"Fixture"));
+  EXPECT_EQ(copy.customSetupGroups2.front()->GetBody(), &copy);
+  // The copy numbers on from the source's names.
+  EXPECT_EQ(copy.AddSetupGroup(5, kUp, false)->GetName(), CString(u"Setup 2"));
+}
+
 // ---- Groups by name: the tree's and the pane's edits ----
 
-class SetupGroupsByName : public SetupGroupsTest {};
+class RenameSetupGroup : public SetupGroupsTest {};
+class DeleteSetupGroup : public SetupGroupsTest {};
+class MoveFeatureToNewSetupGroup : public SetupGroupsTest {};
+class FindSetupGroupByName : public SetupGroupsTest {};
+class ApplySetupGroupDirection : public SetupGroupsTest {};
 
-TEST_F(SetupGroupsByName, ARenameThatClashesInEitherListIsRefused) {
+TEST_F(RenameSetupGroup, ARenameThatClashesInEitherListIsRefused) {
   GroupSetup member(SetupKind::MillSetup, 7);  // another machine: a named member
   mvmSetupGroup* automatic = body->AddSetupGroup(5, kUp, false);  // "Setup 1"
   automatic->AddSetup(&member, true);
@@ -592,7 +637,7 @@ TEST_F(SetupGroupsByName, ARenameThatClashesInEitherListIsRefused) {
   EXPECT_EQ(body->customSetupGroups.front()->GetName(), CString(u"Fixture"));
 }
 
-TEST_F(SetupGroupsByName, ANonEmptyGroupIsNotDeleted) {
+TEST_F(DeleteSetupGroup, ANonEmptyGroupIsNotDeleted) {
   GroupSetup member(SetupKind::MillSetup, 5);
   body->AddSetupGroup(5, kUp, false)->AddSetup(&member, false);  // "Setup 1"
   body->AddSetupGroup(6, kUp, false);                              // "Setup 2"
@@ -604,7 +649,7 @@ TEST_F(SetupGroupsByName, ANonEmptyGroupIsNotDeleted) {
   EXPECT_TRUE(body->customSetupGroups2.empty());
 }
 
-TEST_F(SetupGroupsByName, NewGroupsAndMovesByTheUser) {
+TEST_F(MoveFeatureToNewSetupGroup, NewGroupsAndMovesByTheUser) {
   mvmSetupGroup* none = body->AddSetupGroup(0, kUp, false);
   EXPECT_FALSE(none->IsAutomatic());
   EXPECT_EQ(none->GetMachineId(), -1);
@@ -632,9 +677,13 @@ TEST_F(SetupGroupsByName, NewGroupsAndMovesByTheUser) {
   choices.clear();
   body->GetSetupGroupChoices(&loose, choices, false, false);
   EXPECT_TRUE(choices.empty());  // a setup in no group has no choices
+  body->customSetupGroups2.push_back(new mvmCustomSetupGroup(u"Fixture", u"Key", body.get()));
+  body->AddFeatureToSetupGroup(u"Fixture", &loose, true);
+  body->GetSetupGroupChoices(&loose, choices, false, false);
+  EXPECT_EQ(choices, (std::list<CString>{u"Setup 1", u"Setup 2", u"Setup 3"}));
 }
 
-TEST_F(SetupGroupsByName, LookupsIgnoreCaseAndCount) {
+TEST_F(FindSetupGroupByName, LookupsIgnoreCaseAndCount) {
   body->AddSetupGroup(5, kUp, false);
   body->AddSetupGroup(6, kUp, false);
   body->setupGroups.back()->SetName(u"SETUP 1");
@@ -648,7 +697,7 @@ TEST_F(SetupGroupsByName, LookupsIgnoreCaseAndCount) {
   EXPECT_EQ(GroupBody::CountCustomSetupGroupsNamed(custom.cbegin(), custom.cend(), u"vice"), 1u);
 }
 
-TEST_F(SetupGroupsByName, ApplySetupGroupDirection) {
+TEST_F(ApplySetupGroupDirection, TurningGroupsTakeTurningSetupsAndOthersCompareDirections) {
   GroupSetup held(SetupKind::MillSetup, 5, kUp);
   body->AssignSetupToGroup(&held, kUp, 5, false);  // "Setup 1", direction up
   mvmSetupGroup* down = body->AddSetupGroup(5, kDown, false);  // "Setup 2"
@@ -680,9 +729,9 @@ TEST_F(SetupGroupsByName, ApplySetupGroupDirection) {
 
 // ---- Template and local setups ----
 
-class SetupCostLists : public SetupGroupsTest {};
+class RemoveSetup : public SetupGroupsTest {};
 
-TEST_F(SetupCostLists, AddedSetupsAreNamedAndRemovedOnesLeaveTheirGroups) {
+TEST_F(RemoveSetup, AddedSetupsAreNamedAndRemovedOnesLeaveTheirGroups) {
   mvcSetupCostInterface* local = body->AddLocalSetup();
   ASSERT_NE(local, nullptr);
   EXPECT_EQ(local->GetName(), CString(u"Setup Cost 1"));
@@ -696,13 +745,16 @@ TEST_F(SetupCostLists, AddedSetupsAreNamedAndRemovedOnesLeaveTheirGroups) {
   body->RemoveSetup(fromTemplate);
   EXPECT_TRUE(body->templateSetupCosts.empty());
   EXPECT_TRUE(body->customSetupGroups.front()->IsEmpty());  // no group keeps a setup that is gone
-  body->RemoveSetup(local);  // a local setup goes through the local list
+  body->AssignSetupCostsToGroups({local});
+  ASSERT_FALSE(body->customSetupGroups.back()->IsEmpty());
+  body->RemoveSetup(local);  // a local setup goes through the local list, out of its group first
   EXPECT_EQ(body->localSetupCosts.size(), 1u);
+  EXPECT_TRUE(body->customSetupGroups.back()->IsEmpty());
 }
 
 // ---- Cut paths ----
 
-class CutPathMaps : public SetupGroupsTest {
+class CutPathMapsTest : public SetupGroupsTest {
  protected:
   void SetUp() override {
     SetupGroupsTest::SetUp();
@@ -710,8 +762,10 @@ class CutPathMaps : public SetupGroupsTest {
     DestroyedCutPaths() = 0;
   }
 };
+using RemoveCutPath = CutPathMapsTest;
+using RenameCutPath = CutPathMapsTest;
 
-TEST_F(CutPathMaps, TheFirstCutPathIsNeverRemovedAndAnotherIsDestroyedThroughItsFactory) {
+TEST_F(RemoveCutPath, TheFirstCutPathIsNeverRemovedAndAnotherIsDestroyedThroughItsFactory) {
   auto* outer = new CountedCutPath(u"Cut Path 1");
   auto* inner = new CountedCutPath(u"Cut Path 2");
   GroupSetup cut(SetupKind::CutPathSetup, 5);
@@ -737,7 +791,7 @@ TEST_F(CutPathMaps, TheFirstCutPathIsNeverRemovedAndAnotherIsDestroyedThroughIts
   delete outer;
 }
 
-TEST_F(CutPathMaps, ARenameMovesBothMapsEntriesAndTellsTheFeatures) {
+TEST_F(RenameCutPath, ARenameMovesBothMapsEntriesAndTellsTheFeatures) {
   body->stockType = 2;  // a hole answers its cut path on plate stock only
   Weldment::mvmHoleFeature hole(body.get(), nullptr, 1, nullptr);
   hole.SetCutPathName(u"Cut Path 2");
@@ -749,6 +803,101 @@ TEST_F(CutPathMaps, ARenameMovesBothMapsEntriesAndTellsTheFeatures) {
   EXPECT_EQ(hole.GetCutPathName(), CString(u"Outline"));
   EXPECT_TRUE(body->cutPathMillings.empty());
   body->cutPathHoles.clear();
+}
+
+// ---- A hole taken out of its pattern ----
+
+class PatternTest : public enginetest::HostModelTest {
+ protected:
+  void TearDown() override {
+    // The holes hold host features: they go back through their factory before the host closes.
+    for (Weldment::mvmHoleInterface* hole : body->holes) Weldment::mvmHoleFactory::Instance().Destroy(hole);
+    body->holes.clear();
+    for (auto* pattern : body->patternedHoles) Weldment::mvmPatternedHoleFactory::Instance().Destroy(pattern);
+    body->patternedHoles.clear();
+    body.reset();
+    wrapper.reset();
+    store.reset();
+    HostModelTest::TearDown();
+  }
+  // A block with two holes whose pattern (members 1 and 2) is the body's; null when it cannot be made.
+  Weldment::mvmPatternedHole* MakePattern(std::vector<Weldment::mvmHoleFeature*>& members) {
+    Open(host::TestModelBuilder().Block("Block", {0, 0, 0}, {0.1, 0.06, 0.02}).Hole(0.008, 0.02).Hole(0.008, 0.02).Part());
+    wrapper = std::make_unique<Weldment::mvmGeometricWrapper>();
+    wrapper->SelectBody(body.get());
+    wrapper->RunRecognition(model, Body(u"Block"), false, false, 0.0, mvuVec3d(0, 0, 1), mvuVec3d(1, 0, 0), 0,
+                            nullptr);
+    auto* made = Weldment::mvmPatternedHoleFactory::Instance().Create(Weldment::mvmFeatureTypeEnum::PatternedHole,
+                                                                        body.get(), wrapper.get(), 50L);
+    auto* pattern = dynamic_cast<Weldment::mvmPatternedHole*>(made);
+    if (!pattern) return nullptr;
+    body->patternedHoles.push_back(made);
+    pattern->SetInstanceReader([](long) {
+      return std::optional<std::vector<Weldment::mvmPatternInstance>>(
+          std::vector<Weldment::mvmPatternInstance>{{1, false}, {2, false}});
+    });
+    if (!pattern->Refresh()) return nullptr;
+    pattern->GetHoles(members);
+    return pattern;
+  }
+  Weldment::machiningtest::MachiningTextsScope texts;
+  std::unique_ptr<Weldment::machiningtest::TemplateFixture> store;
+  std::unique_ptr<GroupBody> body = std::make_unique<GroupBody>();
+  std::unique_ptr<Weldment::mvmGeometricWrapper> wrapper;
+};
+using MoveHoleOutOfPattern = PatternTest;
+using AssignSetupGroups_ = PatternTest;
+
+TEST_F(AssignSetupGroups_, TheHolesOfAPatternShareTheGroupOfTheirMachineAndDirection) {
+  store = std::make_unique<Weldment::machiningtest::TemplateFixture>();
+  body->machiningTemplate = store->Get();
+  body->stockType = 1;
+  const int material = store->AddMaterial(u"M1");
+  body->stockMaterial.SetMaterial(material, u"M1");
+  const int machine = store->AddMachine(45.0, 15.0, 30.0, 1e6);  // a setup of 30 minutes
+  body->candidateMachineIds = {machine};
+  Weldment::machiningtest::AddDrillRow(*store, material, machine, 1, 8.0);
+  std::vector<Weldment::mvmHoleFeature*> members;
+  Weldment::mvmPatternedHole* pattern = MakePattern(members);
+  ASSERT_NE(pattern, nullptr);
+  ASSERT_EQ(members.size(), 2u);
+  pattern->Recalculate();
+  std::list<mvcSetupCostInterface*> first, second;
+  members[0]->GetSetups(first);
+  members[1]->GetSetups(second);
+  ASSERT_FALSE(first.empty());
+  ASSERT_FALSE(second.empty());
+  body->AssignSetupGroups();
+  ASSERT_EQ(body->setupGroups.size(), 1u);
+  mvmSetupGroup* group = body->setupGroups.front();
+  EXPECT_EQ(group->GetMachineId(), machine);
+  for (mvcSetupCostInterface* setup : first) EXPECT_TRUE(group->Contains(setup));
+  for (mvcSetupCostInterface* setup : second) EXPECT_TRUE(group->Contains(setup));
+  body->machiningTemplate = nullptr;  // a template goes before its store
+}
+
+TEST_F(MoveHoleOutOfPattern, TheHoleJoinsTheHolesAndAnEmptiedPatternIsDestroyed) {
+  std::vector<Weldment::mvmHoleFeature*> members;
+  Weldment::mvmPatternedHole* pattern = MakePattern(members);
+  ASSERT_NE(pattern, nullptr);
+  ASSERT_EQ(members.size(), 2u);
+  Weldment::mvmPatternedHoleInterface* made = body->patternedHoles.front();
+
+  Weldment::mvmPatternedHoleInterface* caller = made;
+  Weldment::mvmHoleFeature stranger(body.get(), nullptr, 9, nullptr);
+  body->MoveHoleOutOfPattern(caller, &stranger);  // not the pattern's: refused
+  Weldment::mvmPatternedHoleInterface* none = nullptr;
+  body->MoveHoleOutOfPattern(none, members[0]);
+  EXPECT_TRUE(body->holes.empty());
+
+  body->MoveHoleOutOfPattern(caller, members[0]);
+  EXPECT_EQ(body->holes, Weldment::HoleFeatureList{members[0]});
+  EXPECT_EQ(caller, made);
+  EXPECT_EQ(pattern->GetHoleCount(), 1u);
+  body->MoveHoleOutOfPattern(caller, members[1]);
+  EXPECT_EQ(body->holes, (Weldment::HoleFeatureList{members[0], members[1]}));
+  EXPECT_EQ(caller, nullptr);
+  EXPECT_TRUE(body->patternedHoles.empty());
 }
 
 // ---- Machines and the cost at another quantity ----

@@ -122,10 +122,14 @@ void MachiningBody::AddSetupToGroupByName(mvcSetupCostInterface* setup, const CS
   AddToSetupGroupByName(groupName, setup, flag);
 }
 
+// A setup about to go leaves the user-defined groups too: library, fillet and formed-feature setups are
+// kept there, and a group must not keep a member that is gone.
 void MachiningBody::RemoveFeatureFromSetupGroups(const mvcSetupCostInterface* setup) {
   // A group compares its members by address only.
   auto* member = const_cast<mvcSetupCostInterface*>(setup);
   for (mvmSetupGroup* group : setupGroups) group->RemoveSetup(member);
+  for (mvmCustomSetupGroup* group : customSetupGroups) group->RemoveSetup(member);
+  for (mvmCustomSetupGroup* group : customSetupGroups2) group->RemoveSetup(member);
 }
 
 void MachiningBody::CollectSetupGroupNames(std::list<CString>& out, bool, bool) {
@@ -165,7 +169,10 @@ void MachiningBody::GetOtherFeatureSetupGroupNames(const CString& name, std::lis
 
 void MachiningBody::GetSetupGroupChoices(const mvcSetupCostInterface* setup, std::list<CString>& out, bool filterA,
                                          bool filterB) {
-  const CString own = GetSetupGroupNameOf(setup);
+  // The setup's group may be an automatic one or one of the second user-defined list.
+  CString own = GetSetupGroupNameOf(setup);
+  for (mvmCustomSetupGroup* group : customSetupGroups2)
+    if (own.IsEmpty() && group->Contains(setup)) own = group->GetName();
   if (own.IsEmpty()) return;
   std::list<CString> names;
   CollectSetupGroupNames(names, filterA, filterB);
@@ -227,13 +234,13 @@ void MachiningBody::RemoveSetup(mvcSetupCostInterface* setup) {
     auto it = std::find(list->begin(), list->end(), setup);
     if (it == list->end()) continue;
     list->erase(it);
-    // A group must not keep a setup that is gone.
+    // Template and local setups do not leave their groups by themselves.
     RemoveFeatureFromSetupGroups(setup);
-    for (mvmCustomSetupGroup* group : customSetupGroups) group->RemoveSetup(setup);
-    for (mvmCustomSetupGroup* group : customSetupGroups2) group->RemoveSetup(setup);
     mvmTemplateSetupFactory::Instance().Destroy(setup);
     return;
   }
+  if (std::find(localSetupCosts.begin(), localSetupCosts.end(), setup) != localSetupCosts.end())
+    RemoveFeatureFromSetupGroups(setup);
   RemoveLocalSetup(setup);
 }
 
