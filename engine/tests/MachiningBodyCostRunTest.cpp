@@ -150,6 +150,8 @@ class CostRunTest : public enginetest::HostModelTest {
   }
 
   FakeBridge bridge;
+  // Outlives the body, which holds its template.
+  Weldment::machiningtest::TemplateFixture fixture;
   std::unique_ptr<parttest::TestPartAddin> addin;
   std::unique_ptr<Weldment::WeldmentPrj> project;
   std::unique_ptr<parttest::TestPartSink> sink;
@@ -193,7 +195,6 @@ TEST_F(ApplyMarkup, TheTemplatesTypesZeroOneAndOtherAndTheUsersOwn) {
       {"below 1e-8 counts as none", true, true, true, 1, 0.5, 5e-9, 1, 100.0, 0.0, 0, false, false},
   };
   MakeBlock();
-  Weldment::machiningtest::TemplateFixture fixture;
   body->UseTemplate(fixture.Get());
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -220,7 +221,6 @@ TEST_F(ApplyMarkup, TheTemplatesTypesZeroOneAndOtherAndTheUsersOwn) {
 TEST_F(ApplyMarkup, TheTemplatesMarkupIsTakenOverOnceAndTheUsersChangeKept) {
   MakeBlock();
   part->SetHasCostingData(false);
-  Weldment::machiningtest::TemplateFixture fixture;
   fixture.Get()->SetMarkupDiscount(15.0);
   fixture.Get()->SetMarkupDiscountType(0);
   body->UseTemplate(fixture.Get());
@@ -245,7 +245,6 @@ TEST_F(ApplyMarkup, TheTemplatesMarkupIsTakenOverOnceAndTheUsersChangeKept) {
 
 TEST_F(ComputeMaterialCost, AStockFromAnotherSolidIsPricedByItsReferenceState) {
   MakeBlock();
-  Weldment::machiningtest::TemplateFixture fixture;
   body->UseTemplate(fixture.Get());
   body->GetStockMaterial()->SetUserCost(2.0);
   const double product = 2.0 * body->GetStockWeight(false, nullptr);
@@ -279,7 +278,6 @@ TEST_F(ComputeMaterialCost, AStockFromAnotherSolidIsPricedByItsReferenceState) {
 
 TEST_F(ComputeManufacturingCost, CutPathsCountOnPlateStockAndFormedFeaturesOnlyWhenCosted) {
   MakeBlock();
-  Weldment::machiningtest::TemplateFixture fixture;
   body->UseTemplate(fixture.Get());
   FakeLibraryFeature library(7.0);
   FakeCutPath cutPath(11.0);
@@ -305,7 +303,6 @@ TEST_F(ComputeManufacturingCost, CutPathsCountOnPlateStockAndFormedFeaturesOnlyW
 
 TEST_F(RecalculateFeatureCosts, TemplateSetupsWhoseRowIsGoneOrNotAlwaysIncludedInTheSecondListAreDropped) {
   MakeBlock();
-  Weldment::machiningtest::TemplateFixture fixture;
   Weldment::SetupCostInfo optional{0, u"Fixture", 2, 40.0, false};
   Weldment::SetupCostInfo always{0, u"Inspection", 2, 10.0, true};
   fixture.Get()->SetSetupCost(optional);
@@ -329,6 +326,26 @@ TEST_F(RecalculateFeatureCosts, TemplateSetupsWhoseRowIsGoneOrNotAlwaysIncludedI
   EXPECT_DOUBLE_EQ(body->templateSetupCosts2.front()->GetCost(), 10.0);
 }
 
+TEST_F(RecalculateFeatureCosts, EveryFeatureListIsRecalculatedOnceByTheWholeRecalculation) {
+  MakeBlock();
+  body->UseTemplate(fixture.Get());
+  FakeLibraryFeature library(7.0);
+  FakeCutPath cutPath(11.0);
+  FakeFormedFeature bend(13.0);
+  body->libraryFeatures.push_back(&library);
+  body->cutPaths.push_back(&cutPath);
+  body->formedFeatures.push_back(&bend);
+  body->RecalculateAllFeatures();
+  EXPECT_EQ(library.recalculations, 1);
+  EXPECT_EQ(cutPath.recalculations, 1);
+  EXPECT_EQ(bend.recalculations, 1);
+  // The feature costs alone do not touch the cut paths.
+  body->RecalculateFeatureCosts();
+  EXPECT_EQ(library.recalculations, 2);
+  EXPECT_EQ(cutPath.recalculations, 1);
+  EXPECT_EQ(bend.recalculations, 2);
+}
+
 // ---- the whole run ----
 
 TEST_F(RunCostPass, WithoutTemplateTheResultsStayAndAMaskOfNoOperationFindsNoMachine) {
@@ -339,7 +356,6 @@ TEST_F(RunCostPass, WithoutTemplateTheResultsStayAndAMaskOfNoOperationFindsNoMac
   EXPECT_TRUE(body->GetCostingTimeText().IsEmpty());
 
   // A block without features asks for no operation: no machine is a candidate.
-  Weldment::machiningtest::TemplateFixture fixture;
   fixture.AddMachine(40.0, 20.0);
   body->UseTemplate(fixture.Get());
   body->candidateMachineIds = {99};
@@ -350,7 +366,6 @@ TEST_F(RunCostPass, WithoutTemplateTheResultsStayAndAMaskOfNoOperationFindsNoMac
 
 TEST_F(RunCostPass, AReferenceTotalHandedInIsUsedOnceThenTheBodysOwnPreviousTotal) {
   MakeBlock();
-  Weldment::machiningtest::TemplateFixture fixture;
   fixture.Get()->SetMarkupDiscount(0.0);
   body->UseTemplate(fixture.Get());
   FakeLibraryFeature library(25.0);
@@ -437,8 +452,6 @@ class SampleRun : public CostRunTest {
     for (auto* feature : body->GetFaceFeatures()) sum += dynamic_cast<Weldment::mvmFaceFeat*>(feature)->GetTime();
     return sum;
   }
-
-  Weldment::machiningtest::TemplateFixture fixture;
 };
 
 TEST_F(SampleRun, MaterialManufacturingMarkupTotalTimeAndTheCostAtTheBodysOwnQuantity) {

@@ -894,8 +894,7 @@ class MRV_EXPORT_CLASS MachiningBody : public MachiningSpecificBodyInterface,
   // template's markup is taken over (and applied) while the user has applied none and the document holds no
   // costing data yet; a template markup type other than 0 and 1 gives no markup and an amount of 0.
   std::pair<double, double> ApplyMarkup(double manufacturing, double material);
-  // After a run: the distributed custom operations with their setups and the rule-made fixed costs join the
-  // manufacturing cost. Nothing without template.
+  // After a run: the rule-made fixed costs join the manufacturing cost. Nothing without template.
   void AddCustomOperationCosts();
   // Minutes of every feature, operation and setup of the last run.
   double GetTotalTime() const { return totalTime; }

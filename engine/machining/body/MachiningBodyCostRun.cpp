@@ -20,6 +20,7 @@
 #include "mvmHoleFeature.h"
 #include "mvmMillingFeature.h"
 #include "mvmPatternedHole.h"
+#include "mvmCostingRun.h"
 #include "mvmCustomSetupGroup.h"
 #include "mvmSetupCostFactories.h"
 #include "mvmSetupGroup.h"
@@ -65,10 +66,6 @@ void CostRunRecalculate(List& list) {
   for (auto* feature : list) feature->RefreshFromTemplate();
 }
 
-// The custom-operation contract carries no distribution flag yet: every operation is priced with the
-// features, none after the run.
-bool CostRunIsDistributed(const CustomOperationInterface*) { return false; }
-
 bool CostRunFaceIncluded(const mvmFaceFeatInterface* face) {
   auto* concrete = dynamic_cast<const mvmFaceFeat*>(face);
   return !concrete || concrete->IsIncluded();
@@ -83,9 +80,11 @@ void MachiningBody::ComputeCosts(bool refreshOperations, bool refreshSetups) {
 
 void MachiningBody::RunCostPass(bool recalculateFeatures, bool rebuildSetups) {
   if (!machiningTemplate) return;
+  // Every feature of the run shares one reading of the template's settings, machines and rules.
+  const mvmCostingRun run;
   RebuildHostModel();
   try {
-    if (std::unique_ptr<mvmTemplateInfo> info = machiningTemplate->GetTemplateInfo()) {
+    if (std::shared_ptr<const mvmTemplateInfo> info = mvmCostingRun::TemplateInfo(machiningTemplate)) {
       templateShopRateApplied = info->override_shop_rate;
       templateShopRate = info->shop_rate;
     }
@@ -180,13 +179,10 @@ double MachiningBody::ComputeManufacturingCost() {
 }
 
 double MachiningBody::SumFeatureManufacturingCost() {
+  // The custom-operation contract carries no distribution flag: every operation is priced here, with the
+  // features, and none after the run.
   double total = 0.0;
-  CustomOperationList priced;
-  for (CustomOperationInterface* operation : customOperations) {
-    if (CostRunIsDistributed(operation)) continue;
-    priced.push_back(operation);
-    total += operation->GetCost();
-  }
+  for (CustomOperationInterface* operation : customOperations) total += operation->GetCost();
 
   for (mvmSetupGroup* group : setupGroups) group->Update(0);
   for (mvmSetupGroup* group : setupGroups) total += group->GetSetupCost() + group->GetHandlingCost();
@@ -194,7 +190,7 @@ double MachiningBody::SumFeatureManufacturingCost() {
   AssignOwnedSetupsToGroups(formedFeatures);
   AssignOwnedSetupsToGroups(libraryFeatures);
   AssignOwnedSetupsToGroups(fillets);
-  AssignCustomOperationSetups(priced);
+  AssignCustomOperationSetups(customOperations);
   AssignSetupCostsToGroups(templateSetupCosts);
   AssignSetupCostsToGroups(localSetupCosts);
 
@@ -289,30 +285,9 @@ double MachiningBody::ComputeTotalTime() {
 }
 
 void MachiningBody::AddCustomOperationCosts() {
-  // Without a template there was no run to add to.
+  // Without a template there was no run to add to. No custom operation is distributed (see
+  // SumFeatureManufacturingCost): only the fixed costs the template's rules made join here.
   if (!machiningTemplate) return;
-  CustomOperationList distributed;
-  for (CustomOperationInterface* operation : customOperations) {
-    if (!CostRunIsDistributed(operation)) continue;
-    distributed.push_back(operation);
-    manufacturingCost += operation->GetCost();
-  }
-  if (!distributed.empty()) {
-    AssignCustomOperationSetups(distributed);
-    for (CustomOperationInterface* operation : distributed)
-      for (mvcSetupCostInterface* setup : operation->GetSetupCosts()) manufacturingCost += setup->GetCost();
-    for (auto it = customSetupGroups.begin(); it != customSetupGroups.end();) {
-      if (!(*it)->IsEmpty()) {
-        (*it)->Update();
-        ++it;
-        continue;
-      }
-      mvmCustomSetupGroup* dropped = *it;
-      it = customSetupGroups.erase(it);
-      Free(dropped);
-    }
-    for (CustomOperationInterface* operation : distributed) operation->UpdateSetupCosts();
-  }
   if (!ruleCostOperations.empty()) manufacturingCost += SumFeatureCosts(ruleCostOperations);
 }
 
