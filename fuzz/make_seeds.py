@@ -412,6 +412,33 @@ def machined_body_lists():
         with_lists(i32(0) + i32(0x7FFFFFF0) + i32(0) * 10))
 
 
+def machining_body_records():
+    """The machined body record fixtures of the engine tests (annotated hex), and damage built on the golden
+    record: each seed is a manners byte, then the stream."""
+    folder = os.path.join(src, "engine", "tests", "data", "machining-body-records")
+
+    def fixture(name):
+        with open(os.path.join(folder, name)) as f:
+            return bytes.fromhex(" ".join(line.split("#")[0] for line in f))
+    golden = fixture("body-v15-full.hex")
+    put("machining_body_record", "body-v15-full.bin", b"\x00" + golden)
+    put("machining_body_record", "body-v15-full-unsized-short-reads.bin", b"\xc0" + golden)
+    for v in (4, 7, 11, 14):
+        put("machining_body_record", "body-v%d.bin" % v, b"\x00" + fixture("body-v%d.hex" % v))
+    legacy = fixture("body-legacy-v6.hex")
+    put("machining_body_record", "body-legacy-v6.bin", b"\x01" + legacy)
+    put("machining_body_record", "damaged-legacy-cut-in-the-setups.bin", b"\x01" + legacy[:legacy.index(text("Fixture"))])
+    copy = golden.index(text("block.mrvctm")) + 28
+    junk = b"SQLite format 3\x00 but not a template"
+    put("machining_body_record", "damaged-template-bytes-not-a-database.bin",
+        b"\x00" + golden[:copy] + i32(len(junk)) + junk + golden[copy + 4:])
+    keyed = golden.index(b"\x01" + i32(0) + i32(0) + i32(3)) + 1
+    put("machining_body_record", "damaged-keyed-object-entry.bin",
+        b"\x00" + golden[:keyed] + i32(1) + i32(5) + i32(9) + golden[keyed + 4:])
+    put("machining_body_record", "damaged-cut-in-the-setup-groups.bin",
+        b"\x00" + golden[:golden.index(text("Library setups")) + 10])
+
+
 def stored_configuration(v, bodies=(), template=b"", template_count=None, operations=0, weld_kind=None):
     """One configuration record as the manager stores it (no version in front)."""
     out = b""
@@ -559,6 +586,7 @@ if __name__ == "__main__":
     milling_features()
     machined_bodies()
     machined_body_lists()
+    machining_body_records()
     configurations()
     csv_texts()
     workbooks()

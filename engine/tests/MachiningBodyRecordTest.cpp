@@ -17,6 +17,7 @@
 #include "ConfigurationData.h"
 #include "EmbeddedTemplate.h"
 #include "EngineAccessors.h"
+#include "EngineFactories.h"
 #include "EngineTestSupport.h"
 #include "FakeBridge.h"
 #include "FakeMachiningBody.h"
@@ -25,6 +26,7 @@
 #include "MachiningBodyKeyedObjects.h"
 #include "MachiningTemplateInterface.h"
 #include "mvmSetupCostFactories.h"
+#include "mvmCustomSetupGroup.h"
 #include "mvmSetupGroup.h"
 #include "RatebookStore.h"
 #include "TestPartAddin.h"
@@ -38,6 +40,66 @@
 namespace machining_body_record_test {
 
 using Bytes = std::vector<uint8_t>;
+
+// A fixture file: hex bytes, "#" to the end of a line is a comment.
+Bytes Fixture(const std::string& name) {
+  const char* data = std::getenv("MRV_TEST_DATA");
+  std::ifstream in(std::string(data ? data : ".") + "/machining-body-records/" + name);
+  EXPECT_TRUE(in.good()) << name;
+  Bytes bytes;
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream words(line.substr(0, line.find('#')));
+    std::string word;
+    while (words >> word) bytes.push_back(static_cast<uint8_t>(std::stoul(word, nullptr, 16)));
+  }
+  return bytes;
+}
+
+Bytes RecordOf(Weldment::MachiningBody& body, int version = 15) {
+  CComPtr<IStream> memory;
+  CreateMemoryStream(&memory);
+  {
+    mvuStreamWriter writer(memory);
+    writer << version;
+    body.Write(writer);
+    writer.Flush();
+  }
+  Bytes bytes;
+  GetMemoryStreamBytes(memory, &bytes);
+  return bytes;
+}
+
+void ReadRecord(Weldment::MachiningBody& body, const Bytes& bytes, bool legacy = false) {
+  CComPtr<IStream> memory;
+  CreateMemoryStream(bytes.data(), bytes.size(), &memory);
+  mvuStreamReader reader(memory);
+  reader.ReadVersion();
+  if (legacy) {
+    body.ReadLegacyRecord(reader);
+  } else {
+    body.Read(reader);
+  }
+}
+
+void Put(Bytes& bytes, size_t at, int32_t value) { std::memcpy(bytes.data() + at, &value, sizeof value); }
+Bytes Int(int32_t value) {
+  Bytes bytes(4);
+  Put(bytes, 0, value);
+  return bytes;
+}
+// The offset of the first occurrence of `part` in `bytes`; fails the test when there is none.
+size_t Find(const Bytes& bytes, const Bytes& part) {
+  auto at = std::search(bytes.begin(), bytes.end(), part.begin(), part.end());
+  EXPECT_NE(at, bytes.end());
+  return static_cast<size_t>(at - bytes.begin());
+}
+Bytes Text(const std::u16string& text) {
+  Bytes bytes = Int(static_cast<int32_t>(text.size()));
+  const auto* units = reinterpret_cast<const uint8_t*>(text.data());
+  bytes.insert(bytes.end(), units, units + text.size() * 2);
+  return bytes;
+}
 
 // A record read into an object from what `write` puts in a version-15 stream.
 void ReadInto(mvuSerializableInterface& object, const std::function<void(mvuStreamWriter&)>& write) {
@@ -83,6 +145,20 @@ class RecordBody : public Weldment::MachiningBody {
     setupGroupNames.NextNumber(u"Setup group");
     setupGroupNames.NextNumber(u"Setup group");
     analysisOption = true;
+    // One hole, read as the body's hole list reads it; the hole record's own format is the hole tests'.
+    {
+      const Bytes golden = Fixture("body-v15-full.hex");
+      const size_t list = Find(golden, Text(u"Hole 7")) - 12;
+      // Ten empty lists, then the template setups: count, kind, row, cost, user cost, then "Fixture".
+      const size_t next = Find(golden, Text(u"Fixture")) - 28 - 40;
+      Bytes stream = Int(15);
+      stream.insert(stream.end(), golden.begin() + list, golden.begin() + next);
+      CComPtr<IStream> memory;
+      CreateMemoryStream(stream.data(), stream.size(), &memory);
+      mvuStreamReader reader(memory);
+      reader.ReadVersion();
+      ReadHoleFeatures(reader, MakeFeatureReadContext());
+    }
     using Weldment::mvcSetupCostTypeEnum;
     Weldment::mvcSetupCostInterface* fixture =
         Weldment::mvmTemplateSetupFactory::Instance().Create(mvcSetupCostTypeEnum::TemplateSetup, 5, this);
@@ -104,6 +180,17 @@ class RecordBody : public Weldment::MachiningBody {
     auto* group = new Weldment::mvmSetupGroup(u"Setup group 1", mvuVec3d(0.0, 0.0, 1.0), 4, this, true);
     group->SetUserSetupCost(55.0);
     setupGroups.push_back(group);
+    auto* library = new Weldment::mvmCustomSetupGroup(u"", u"", this);
+    ReadInto(*library, [](mvuStreamWriter& w) {
+      w << CString(u"Library setups") << 0.5 << 20.0 << -1.0 << 2.0 << CString(u"Tapping") << true << 3.0 << 0.25;
+    });
+    customSetupGroups.push_back(library);
+    auto* custom = new Weldment::mvmCustomSetupGroup(u"", u"", this);
+    ReadInto(*custom, [](mvuStreamWriter& w) {
+      w << CString(u"Custom group 1") << 1.0 << 8.0 << 9.0 << -1.0 << CString(u"Custom group 1") << false << -1.0
+        << -1.0;
+    });
+    customSetupGroups2.push_back(custom);
     reservedValue = 0.5;
     totalCost = 250.25;
     materialCost = 80.5;
@@ -210,62 +297,6 @@ class StoreBridge : public FakeBridge {
   std::shared_ptr<TemplateManagerInterface> GetTemplateManager() override { return manager; }
 };
 
-// A fixture file: hex bytes, "#" to the end of a line is a comment.
-Bytes Fixture(const std::string& name) {
-  const char* data = std::getenv("MRV_TEST_DATA");
-  std::ifstream in(std::string(data ? data : ".") + "/machining-body-records/" + name);
-  EXPECT_TRUE(in.good()) << name;
-  Bytes bytes;
-  std::string line;
-  while (std::getline(in, line)) {
-    std::istringstream words(line.substr(0, line.find('#')));
-    std::string word;
-    while (words >> word) bytes.push_back(static_cast<uint8_t>(std::stoul(word, nullptr, 16)));
-  }
-  return bytes;
-}
-
-Bytes RecordOf(Weldment::MachiningBody& body, int version = 15) {
-  CComPtr<IStream> memory;
-  CreateMemoryStream(&memory);
-  {
-    mvuStreamWriter writer(memory);
-    writer << version;
-    body.Write(writer);
-    writer.Flush();
-  }
-  Bytes bytes;
-  GetMemoryStreamBytes(memory, &bytes);
-  return bytes;
-}
-
-void ReadRecord(Weldment::MachiningBody& body, const Bytes& bytes) {
-  CComPtr<IStream> memory;
-  CreateMemoryStream(bytes.data(), bytes.size(), &memory);
-  mvuStreamReader reader(memory);
-  reader.ReadVersion();
-  body.Read(reader);
-}
-
-void Put(Bytes& bytes, size_t at, int32_t value) { std::memcpy(bytes.data() + at, &value, sizeof value); }
-Bytes Int(int32_t value) {
-  Bytes bytes(4);
-  Put(bytes, 0, value);
-  return bytes;
-}
-// The offset of the first occurrence of `part` in `bytes`; fails the test when there is none.
-size_t Find(const Bytes& bytes, const Bytes& part) {
-  auto at = std::search(bytes.begin(), bytes.end(), part.begin(), part.end());
-  EXPECT_NE(at, bytes.end());
-  return static_cast<size_t>(at - bytes.begin());
-}
-Bytes Text(const std::u16string& text) {
-  Bytes bytes = Int(static_cast<int32_t>(text.size()));
-  const auto* units = reinterpret_cast<const uint8_t*>(text.data());
-  bytes.insert(bytes.end(), units, units + text.size() * 2);
-  return bytes;
-}
-
 std::set<std::string> TemporaryFiles() {
   std::set<std::string> names;
   std::error_code error;
@@ -293,9 +324,9 @@ class MachiningBody_Record : public enginetest::HostModelTest {
     HostModelTest::TearDown();
   }
   // The read fails, keeps no object it made and leaves no temporary file.
-  void ExpectRefused(const Bytes& bytes, const std::string& what) {
+  void ExpectRefused(const Bytes& bytes, const std::string& what, bool legacy = false) {
     RecordBody body(nullptr, mvuPersistentID());
-    EXPECT_THROW(ReadRecord(body, bytes), mvuStreamReader::mvuReadError) << what;
+    EXPECT_THROW(ReadRecord(body, bytes, legacy), mvuStreamReader::mvuReadError) << what;
     Weldment::CostingReadProblem::Take();
     EXPECT_TRUE(body.GetFixedCostOperations().empty()) << what;
     EXPECT_TRUE(body.GetCustomOperations().empty()) << what;
@@ -304,6 +335,9 @@ class MachiningBody_Record : public enginetest::HostModelTest {
     Weldment::SetupGroupList groups;
     body.GetSetupGroups(groups);
     EXPECT_TRUE(groups.empty()) << what;
+    Weldment::CustomSetupGroupList custom;
+    body.GetCustomSetupGroups(custom);
+    EXPECT_TRUE(custom.empty()) << what;
     EXPECT_EQ(body.GetMachiningTemplate(), nullptr) << what;
     EXPECT_EQ(TemporaryFiles(), filesBefore) << what;
     EXPECT_TRUE(project->GetTemporaryFiles().empty()) << what;
@@ -339,11 +373,20 @@ TEST_F(MachiningBody_Record, AFullyPopulatedBodyWritesTheGoldenRecordAndReadsItB
   EXPECT_EQ(read.MarkupRule().markupKind, CString(u"percent"));
   EXPECT_EQ(read.GetMarkUpRuleId(), 17);
   EXPECT_TRUE(read.IsMarkUpEdited());
+  ASSERT_EQ(read.GetHoleFeatures().size(), 1u);
+  EXPECT_EQ(read.GetHoleFeatures().front()->GetName(), CString(u"Hole 7"));
   Weldment::SetupGroupList groups;
   read.GetSetupGroups(groups);
   ASSERT_EQ(groups.size(), 1u);
   EXPECT_EQ(groups.front()->GetMachineId(), 4);
   EXPECT_EQ(groups.front()->GetBody(), &read);
+  Weldment::CustomSetupGroupList custom;
+  read.GetCustomSetupGroups(custom);
+  ASSERT_EQ(custom.size(), 1u);
+  EXPECT_DOUBLE_EQ(custom.front()->GetSetupCost(), 9.0);
+  read.GetFeatureSetupGroups(custom);
+  ASSERT_EQ(custom.size(), 1u);
+  EXPECT_EQ(custom.front()->GetKey(), CString(u"Tapping"));
   ASSERT_NE(read.GetKeyedObjects(), nullptr);
   EXPECT_TRUE(read.GetKeyedObjects()->GetFirstMap().empty());
 }
@@ -484,6 +527,12 @@ TEST_F(MachiningBody_Record, DamagedGoldenRecordsAreRefused) {
          group.insert(group.end(), name.begin(), name.end());
          Put(b, Find(b, group), 1 << 26);
        }},
+      {"a custom setup group count past the end", [&](Bytes& b) {
+         Bytes group = Int(1);
+         const Bytes name = Text(u"Library setups");
+         group.insert(group.end(), name.begin(), name.end());
+         Put(b, Find(b, group), 1 << 26);
+       }},
       {"a fixed-cost operation count past the end", [&](Bytes& b) { Put(b, fixedCost, 1000); }},
       {"a fixed-cost operation, made by code this build lacks", [&](Bytes& b) { Put(b, fixedCost, 1); }},
       {"a baseline, made by code this build lacks", [&](Bytes& b) {
@@ -506,6 +555,42 @@ TEST_F(MachiningBody_Record, DamagedGoldenRecordsAreRefused) {
     c.damage(damaged);
     ExpectRefused(damaged, c.what);
   }
+}
+
+// Before version 14 a baseline is a whole body record, read through a temporary body of its kind and
+// dropped; a baseline inside that body's record is refused rather than read level after level.
+TEST_F(MachiningBody_Record, AnOlderBaselineIsReadThroughATemporaryBodyAndDoesNotNest) {
+  // Machined bodies under a kind of their own, whatever the other tests registered under kind 1.
+  constexpr int32_t kBaselineKind = 61;
+  static const bool registered = Weldment::BodyFactory::Instance().Register(
+      static_cast<Weldment::BodyTypeEnum>(kBaselineKind),
+      [](Weldment::ConfigurationData* owner, const mvuPersistentID& id) -> Weldment::BodyInterface* {
+        return new RecordBody(owner, id);
+      },
+      [](Weldment::BodyInterface* body) { delete body; },
+      [](Weldment::BodyInterface*, Weldment::ConfigurationData*, const mvuPersistentID&) -> Weldment::BodyInterface* {
+        return nullptr;
+      });
+  ASSERT_TRUE(registered);
+  const Bytes v11 = Fixture("body-v11.hex");
+  const Bytes inner(v11.begin() + 4, v11.end());
+  // Items 55-56, the baseline flag and the feature count 6.
+  const Bytes around{1, 0, 1, 1, 0, 6, 0, 0, 0};
+  auto withBaseline = [&](const Bytes& record, const Bytes& baselineBody) {
+    const size_t flag = Find(record, around) + 4;
+    Bytes out(record.begin(), record.begin() + flag);
+    const Bytes baseline[] = {Bytes{1}, Int(2), Bytes{7, 9}, Int(kBaselineKind), baselineBody};
+    for (const Bytes& part : baseline) out.insert(out.end(), part.begin(), part.end());
+    out.insert(out.end(), record.begin() + flag + 1, record.end());
+    return out;
+  };
+  const Bytes once = withBaseline(v11, inner);
+  RecordBody body(nullptr, mvuPersistentID());
+  ReadRecord(body, once);
+  EXPECT_EQ(body.GetCutListItemName(), CString(u"Cut-List-Item1"));
+  EXPECT_EQ(body.GetImportedCostIndex(), 3);
+
+  ExpectRefused(withBaseline(v11, withBaseline(inner, inner)), "a baseline inside a baseline");
 }
 
 // A real template copy in a record that fails after it: the copy is removed, never handed to the project.
@@ -558,6 +643,34 @@ TEST_F(MachiningBody_Record, TheCustomStockBodyIsStoredAsTheHostSavesIt) {
   Bytes damaged = record;
   Put(damaged, Find(damaged, Bytes{'M', 'R', 'V', 'B'}) + 4, 0x7ffffff0);
   ExpectRefused(damaged, "a custom stock body past the end");
+}
+
+// The record older costing data hands over: its items, its setups and groups, and refusal when cut.
+TEST_F(MachiningBody_Record, TheLegacyRecordReads) {
+  const Bytes legacy = Fixture("body-legacy-v6.hex");
+  Weldment::ConfigurationData configuration(1, nullptr);
+  RecordBody body(&configuration, mvuPersistentID());
+  ReadRecord(body, legacy, true);
+  EXPECT_DOUBLE_EQ(body.GetTotalCost(true, nullptr), 90.0);
+  EXPECT_DOUBLE_EQ(body.GetMarkUpPercent(), 0.1);
+  EXPECT_EQ(body.GetTemplatePath(), CString(u"old.mrvctm"));
+  EXPECT_EQ(body.GetStockType(), 1);
+  EXPECT_EQ(body.GetPlateThicknessId(), 9);
+  EXPECT_EQ(body.StockMaterial().GetMaterialName(), CString(u"1020"));
+  EXPECT_EQ(configuration.GetTotalQuantity(), 12);
+  EXPECT_EQ(configuration.GetLotSize(), 3);
+  Weldment::SetupGroupList groups;
+  body.GetSetupGroups(groups);
+  ASSERT_EQ(groups.size(), 1u);
+  EXPECT_EQ(groups.front()->GetMachineId(), 4);
+  // The setups it read are written with the current record.
+  const Bytes written = RecordOf(body);
+  Find(written, Text(u"Fixture"));
+  Find(written, Text(u"Manual setup"));
+
+  for (size_t cut = 4; cut < legacy.size(); ++cut) {
+    ExpectRefused(Bytes(legacy.begin(), legacy.begin() + cut), "legacy cut at " + std::to_string(cut), true);
+  }
 }
 
 // ---- the keyed objects ----

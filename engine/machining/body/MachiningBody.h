@@ -23,8 +23,9 @@
 //     volumeFeatures (12), fillets (13; v >= 4), formedFeatures (own key; v >= 7). The stored key is
 //     ignored on reading except for cut paths and formed features.
 //   20 templateSetupCosts, 21 templateSetupCosts2: INT n; n x (INT setup kind, record), template setup
-//     factory; a template setup is INT setup id, DBL cost, STR name, STR description, DBL time, and from
-//     v >= 7 STR machine name | 22 localSetupCosts: the same through the local setup factory
+//     factory; a template setup is INT row id, DBL cost, DBL user cost, STR name, STR cost text, and from
+//     v >= 7 STR group name | 22 localSetupCosts: the same through the local setup factory; a local setup
+//     is STR name, DBL value, and from v >= 7 STR group name
 //   23 setupGroups INT n; n x setup group record
 //   24 customSetupGroups INT n; n x custom setup group record (v >= 7)
 //   25 customSetupGroups2 INT n; n x (STR name, DBL, DBL, DBL, DBL, STR second text, BOOL, DBL, DBL)

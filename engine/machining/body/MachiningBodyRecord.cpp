@@ -321,6 +321,8 @@ mvuStreamReader& MachiningBody::Read(mvuStreamReader& reader) {
           customStockSettings.value1 >> customStockSettings.value2 >> customStockSettings.value3 >>
           customStockSettings.value4;
       if (stockType == 5) ReadCustomStockBody(reader);
+      // The cylinder stock radius follows the stock read; plate cut paths are rebuilt by the cut-path builder.
+      if (stockType == 3) UpdateCylinderStockRadius();
     }
     if (version >= 10) reader >> bodyQuantity >> bodyLotSize;
     if (version >= 11) {
@@ -634,7 +636,15 @@ void MachiningBody::ReadLegacyRecord(mvuStreamReader& reader) {
     ReadChamferFeatures(reader, context);
     ReadFilletFeatures(reader, context);
     ReadMillFeatures(reader, context);
-    BodyRecordReadEmptyList(reader, u"library feature entry");
+    // Entries of an older library-feature table: INT, STR, DBL, INT each; nothing uses them any more.
+    const int32_t entryCount = BodyRecordReadCount(reader, u"library feature entry", 20);
+    for (int32_t i = 0; i < entryCount; ++i) {
+      int32_t id = 0;
+      int32_t flag = 0;
+      CString name;
+      double value = 0.0;
+      reader >> id >> name >> value >> flag;
+    }
     ReadLibraryFeatures(reader, context);
     ReadHoleFeatures(reader, context);
     ReadPatternedHoles(reader, context);

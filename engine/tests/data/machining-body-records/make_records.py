@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Writes the machined body record fixtures of the engine tests, item by item from the stored format, as
 annotated hex (one item a line; "#" starts a comment): body-v15-full.hex, a body with every item the
-format holds set to a value of its own, and body-v4/v7/v11/v14.hex, older records with the items of their
-version only. The tests read these files; they are written here and not by the code under test, so that a
+format holds set to a value of its own, body-v4/v7/v11/v14.hex, older records with the items of their
+version only, and body-legacy-v6.hex, the legacy record older costing data hands over. The tests read these files; they are written here and not by the code under test, so that a
 drift of the writer from the format shows as a difference."""
 import os, struct
 
@@ -14,6 +14,19 @@ def f64(v): return struct.pack("<d", v)
 def flag(v): return b"\x01" if v else b"\x00"
 def text(s): return i32(len(s)) + s.encode("utf-16-le")
 def vec(x, y, z): return f64(x) + f64(y) + f64(z)
+
+
+# A hole record of version 15 as the hole reader takes it ("Hole 7": one setup, three steps), the same as
+# the feature fuzz seed hole-v15; its own format is kept by the hole tests.
+HOLE_V15 = bytes.fromhex(
+    "070000000600000048006f006c006500200037000100000001000000000000000000f03f000000000000004000000000"
+    "000000000000000003000000000000000001000000000000f03f00000000000000407b14ae47e17a843f000000000000"
+    "00007b14ae47e17a943f0000000000000000fca9f1d24d62803f00000000000000000000000000000000000000000000"
+    "00000000f0bf0000000000000000000000000000e03f000000000000f0bf000000000000d03f000000000000f0bf8ded"
+    "b5a0f7c6b03e04000000740065007800740005000000000000000000000000000000000000000000e03f000000000000"
+    "f0bf000000000000d03f000000000000f0bf8dedb5a0f7c6b03e04000000740065007800740005000000000000000000"
+    "000000000000000000000000e03f000000000000f0bf000000000000d03f000000000000f0bf8dedb5a0f7c6b03e0400"
+    "00007400650078007400050000000000000000000000010000000000000000000000000000000000000000")
 
 
 def record(v):
@@ -41,7 +54,10 @@ def record(v):
     if v >= 7:
         lists.append("19 other features")
     for name in lists:
-        put(name + " features", i32(0))
+        if v >= 15 and name == "9 holes":
+            put("9 holes: one, kind 3, the hole record", i32(1) + i32(3) + HOLE_V15)
+        else:
+            put(name + " features", i32(0))
     if v >= 15:
         put("20 template setups: kind 10, row 5, cost 40, no user cost, name, cost text, group",
             i32(1) + i32(10) + i32(5) + f64(40.0) + f64(-1.0) + text("Fixture") + text("40.00") +
@@ -57,7 +73,14 @@ def record(v):
     else:
         put("20-22 template, second template and local setups", i32(0) * 3)
         put("23 setup groups", i32(0))
-    if v >= 7:
+    if v >= 15:
+        put("24 custom setup groups: name, time 0.5, cost 20, user cost -1, user time 2, key, automatic, "
+            "handling 3 and 0.25", i32(1) + text("Library setups") + f64(0.5) + f64(20.0) + f64(-1.0) + f64(2.0) +
+            text("Tapping") + flag(1) + f64(3.0) + f64(0.25))
+        put("25 second custom setup groups: name, time 1, cost 8, user cost 9, user time -1, key, not automatic, "
+            "handling -1 -1", i32(1) + text("Custom group 1") + f64(1.0) + f64(8.0) + f64(9.0) + f64(-1.0) +
+            text("Custom group 1") + flag(0) + f64(-1.0) + f64(-1.0))
+    elif v >= 7:
         put("24-25 custom setup groups, both lists", i32(0) * 2)
     put("26-27 pictures A and B: none", i32(0) * 2)
     put("28-35 reserved 0.5, total 250.25, material 80.5, manufacturing 150.75, markup 19, operations 120.125, "
@@ -121,10 +144,41 @@ def record(v):
     return items
 
 
-def write(name, v):
-    lines = ["# Machined body record, version %d, written by make_records.py; one item a line." % v,
+def legacy(v):
+    """The older record costing data of earlier versions hands to the body, in its order."""
+    items = []
+    def put(item, data): items.append((item, data))
+    put("host body id", i32(4) + bytes([10, 11, 12, 13]))
+    put("total 90, material 30, manufacturing 55, markup 5, template path, markup percent 0.1, value 5, applied",
+        f64(90.0) + f64(30.0) + f64(55.0) + f64(5.0) + text("old.mrvctm") + f64(0.1) + f64(5.0) + flag(1))
+    put("quantity 12, lot size 3, discarded flag", i32(12) + i32(3) + flag(0))
+    put("template rate 60, custom rate -1, template switch, stock values 1.5 and 2.5, plate thickness 9, "
+        "markup type 0", f64(60.0) + f64(-1.0) + flag(1) + f64(1.5) + f64(2.5) + i32(9) + i32(0))
+    put("setup-group names: start at one, none", flag(1) + i32(0))
+    put("stock type 1, not uniform", i32(1) + flag(0))
+    put("stock vector, offsets minus, offsets plus", vec(0.1, 0.2, 0.3) + vec(0.01, 0.01, 0.01) + vec(0.02, 0.02, 0.02))
+    put("stock material", i32(3) + i32(14) + i32(5) + text("Steels") + i32(2) + text("Steel") + text("") +
+        text("1020") + f64(-1.0) + f64(3.75) + f64(7.87) + flag(0) + flag(0) + flag(0))
+    put("setup groups: one, version %d form" % v, i32(1) + text("Setup group 1") + vec(0.0, 0.0, 1.0) + f64(-1.0) +
+        f64(-1.0) + flag(1) + flag(0) + i32(2) + i32(4) + i32(0))
+    put("template setups: kind 10, row 5, cost 40, no user cost, name, cost text",
+        i32(1) + i32(10) + i32(5) + f64(40.0) + f64(-1.0) + text("Fixture") + text("40.00"))
+    put("second template setups", i32(0))
+    put("local setups: kind 7, name, value 30", i32(1) + i32(7) + text("Manual setup") + f64(30.0))
+    put("chamfers, fillets, mill features", i32(0) * 3)
+    put("library feature entries: one", i32(1) + i32(4) + text("Tap M6") + f64(2.5) + i32(1))
+    put("library features, holes, patterned holes", i32(0) * 3)
+    put("custom operations", i32(0))
+    put("template copy: none", i32(0))
+    put("pictures A and B: none", i32(0) * 2)
+    return items
+
+
+def write(name, v, items=None):
+    lines = ["# Machined body %s, version %d, written by make_records.py; one item a line." %
+             ("legacy record" if items is not None else "record", v),
              "# format version", i32(v).hex(" ")]
-    for item, data in record(v):
+    for item, data in (items if items is not None else record(v)):
         lines.append("# " + item)
         for start in range(0, len(data), 32):
             lines.append(data[start:start + 32].hex(" "))
@@ -135,3 +189,4 @@ def write(name, v):
 write("body-v15-full.hex", 15)
 for version in (4, 7, 11, 14):
     write("body-v%d.hex" % version, version)
+write("body-legacy-v6.hex", 6, legacy(6))
