@@ -385,7 +385,8 @@ HandFigures BlockByHand() {
       {"Face +Z", MillMinutes(0.12 * 0.08 * 0.005, faceMill), kMillPerMinute},
       {"Face -Z", MillMinutes(0.12 * 0.08 * 0.001, faceMill), kMillPerMinute},
   };
-  // One setup on the mill per direction: the six sides, the top's holes, pocket and chamfer with the +Z side.
+  // One setup on the mill per direction of work: six, one per side; the holes, pocket and chamfer, worked from
+  // above (-Z), share the top side's.
   for (const char* direction : {"-Z", "+X", "-X", "+Y", "-Y", "+Z"})
     hand.setups.push_back({std::string("mill ") + direction, SampleRows::kMillOrientationTime / kQuantity,
                            kMillPerMinute});
