@@ -477,58 +477,66 @@ TEST(CostingAppBridge, SamplesCostWhatTheTemplateRowsGiveByHand) {
 
 // ---- saved, closed and reopened ----
 
-TEST(CostingAppBridge, MachinedBlockSavedClosedAndReopenedKeepsFiguresNamesAndAHoleOverride) {
-  EndToEndWorld world;
-  Weldment::MachiningBody* body = CostSample(world, "machined-block.mrvprt");
-  ASSERT_TRUE(body);
-  ASSERT_FALSE(body->GetHoleFeatures().empty());
-  auto* hole = dynamic_cast<Weldment::mvmHoleFeature*>(body->GetHoleFeatures().front());
-  ASSERT_TRUE(hole);
-  const double drilled = hole->GetDrillOperation().GetEffectiveCost();
-  hole->SetDrillCost(12.5);
-  body->Recalculate(false);
-  const Figures before = FiguresOf(*body);
-  // The user's cost replaces the drilling in the total, with its markup.
-  EXPECT_NEAR(before.manufacturing, 9.686 + 12.5 - drilled, 0.01);
-  const std::vector<std::string> names = AllFeatureNames(*body);
+TEST(CostingAppBridge, SamplesSavedClosedAndReopenedKeepTheirFiguresNamesAndAHoleOverride) {
+  for (const char* file : {"machined-block.mrvprt", "turned-shaft.mrvprt"}) {
+    SCOPED_TRACE(file);
+    EndToEndWorld world;
+    Weldment::MachiningBody* body = CostSample(world, file);
+    ASSERT_TRUE(body);
+    // The user types a cost over the first hole's drilling (the shaft has no hole).
+    auto* hole = body->GetHoleFeatures().empty()
+                     ? nullptr
+                     : dynamic_cast<Weldment::mvmHoleFeature*>(body->GetHoleFeatures().front());
+    if (hole) {
+      const double costed = body->GetManufacturingCost();
+      const double drilled = hole->GetDrillOperation().GetEffectiveCost();
+      hole->SetDrillCost(12.5);
+      body->Recalculate(false);
+      EXPECT_NEAR(body->GetManufacturingCost(), costed + 12.5 - drilled, 0.01);
+    }
+    const Figures before = FiguresOf(*body);
+    const std::vector<std::string> names = AllFeatureNames(*body);
 
-  const std::string path = world.folder + "/costed block.mrvprt";
-  long errors = 0;
-  VARIANT_BOOL done = VARIANT_FALSE;
-  ASSERT_EQ(world.model->SaveAs(CComBSTR(CString::FromUtf8(path)), 0, 0, &errors, &done), S_OK);
-  ASSERT_TRUE(done);
-  const std::vector<uint8_t> saved = StreamBytes(world.model, u"WELDMENT_STORAGE");
-  ASSERT_GE(saved.size(), 4u);
-  EXPECT_EQ(std::vector<uint8_t>(saved.begin(), saved.begin() + 4), (std::vector<uint8_t>{15, 0, 0, 0}));
-  ASSERT_EQ(world.app->CloseDoc(CComBSTR(CString::FromUtf8(path))), S_OK);
-  world.Forget();
+    const std::string path = world.folder + "/costed part.mrvprt";
+    long errors = 0;
+    VARIANT_BOOL done = VARIANT_FALSE;
+    ASSERT_EQ(world.model->SaveAs(CComBSTR(CString::FromUtf8(path)), 0, 0, &errors, &done), S_OK);
+    ASSERT_TRUE(done);
+    const std::vector<uint8_t> saved = StreamBytes(world.model, u"WELDMENT_STORAGE");
+    ASSERT_GE(saved.size(), 4u);
+    EXPECT_EQ(std::vector<uint8_t>(saved.begin(), saved.begin() + 4), (std::vector<uint8_t>{15, 0, 0, 0}));
+    ASSERT_EQ(world.app->CloseDoc(CComBSTR(CString::FromUtf8(path))), S_OK);
+    world.Forget();
 
-  // What the file holds is what the engine wrote when the host saved.
-  ASSERT_TRUE(world.Open(path));
-  EXPECT_EQ(StreamBytes(world.model, u"WELDMENT_STORAGE"), saved);
-  Weldment::MachiningBody* reopened = world.Machined(0);
-  ASSERT_TRUE(reopened);
-  EXPECT_EQ(AllFeatureNames(*reopened), names);
-  const Figures after = FiguresOf(*reopened);
-  EXPECT_NEAR(after.material, before.material, 1e-9);
-  EXPECT_NEAR(after.manufacturing, before.manufacturing, 1e-9);
-  EXPECT_NEAR(after.markup, before.markup, 1e-9);
-  EXPECT_NEAR(after.total, before.total, 1e-9);
-  ASSERT_FALSE(reopened->GetHoleFeatures().empty());
-  auto* kept = dynamic_cast<Weldment::mvmHoleFeature*>(reopened->GetHoleFeatures().front());
-  ASSERT_TRUE(kept);
-  bool overridden = false;
-  kept->IsDrillCostOverridden(overridden);
-  EXPECT_TRUE(overridden);
-  EXPECT_DOUBLE_EQ(kept->GetDrillOperation().GetEffectiveCost(), 12.5);
-  // Costed again after reopening, the part comes to the same figures.
-  world.CostNow();
-  const Figures recosted = FiguresOf(*reopened);
-  EXPECT_NEAR(recosted.material, before.material, 1e-9);
-  EXPECT_NEAR(recosted.manufacturing, before.manufacturing, 1e-9);
-  EXPECT_NEAR(recosted.total, before.total, 1e-9);
-  EXPECT_EQ(AllFeatureNames(*reopened), names);
-  EXPECT_EQ(ModalRunner::Failures(), 0);
+    // What the file holds is what the engine wrote when the host saved.
+    ASSERT_TRUE(world.Open(path));
+    EXPECT_EQ(StreamBytes(world.model, u"WELDMENT_STORAGE"), saved);
+    Weldment::MachiningBody* reopened = world.Machined(0);
+    ASSERT_TRUE(reopened);
+    EXPECT_EQ(AllFeatureNames(*reopened), names);
+    const Figures after = FiguresOf(*reopened);
+    EXPECT_NEAR(after.material, before.material, 1e-9);
+    EXPECT_NEAR(after.manufacturing, before.manufacturing, 1e-9);
+    EXPECT_NEAR(after.markup, before.markup, 1e-9);
+    EXPECT_NEAR(after.total, before.total, 1e-9);
+    if (hole) {
+      ASSERT_FALSE(reopened->GetHoleFeatures().empty());
+      auto* kept = dynamic_cast<Weldment::mvmHoleFeature*>(reopened->GetHoleFeatures().front());
+      ASSERT_TRUE(kept);
+      bool overridden = false;
+      kept->IsDrillCostOverridden(overridden);
+      EXPECT_TRUE(overridden);
+      EXPECT_DOUBLE_EQ(kept->GetDrillOperation().GetEffectiveCost(), 12.5);
+    }
+    // Costed again after reopening, the part comes to the same figures.
+    world.CostNow();
+    const Figures recosted = FiguresOf(*reopened);
+    EXPECT_NEAR(recosted.material, before.material, 1e-9);
+    EXPECT_NEAR(recosted.manufacturing, before.manufacturing, 1e-9);
+    EXPECT_NEAR(recosted.total, before.total, 1e-9);
+    EXPECT_EQ(AllFeatureNames(*reopened), names);
+    EXPECT_EQ(ModalRunner::Failures(), 0);
+  }
 }
 
 // ---- damaged costing data ----
