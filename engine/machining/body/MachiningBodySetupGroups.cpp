@@ -4,8 +4,9 @@
 // make by group name, the template and local setup lists, the cut-path maps, the machines of an operation
 // type and the cost per part at another quantity.
 //
-// Groups hold setups only; a setup stays its feature's. Every group or setup the body lets go of goes
-// back through its factory, so that nothing it still points at outlives it unseen.
+// Groups hold setups only; a setup stays its feature's. A group, setup or cut path the body lets go of is
+// destroyed there and then (setups and cut paths through their factories), after it left every group,
+// so that no list keeps an object that is gone and none is left behind unowned.
 #include "MachiningBody.h"
 
 #include <algorithm>
@@ -34,9 +35,6 @@ namespace {
 constexpr uint32_t kSetupGroupsAutomaticText = 3092;
 constexpr uint32_t kSetupGroupsCustomText = 3277;
 constexpr uint32_t kSetupGroupsLocalSetupText = 3093;
-
-// Side codes of the turned stock's two sides, and of every other group.
-constexpr int32_t kSetupGroupsNoSide = 2;
 
 // Cut-path (6) and end-cut (18) setups are priced from their cut machine, never matched by direction.
 bool SetupGroupsIsCutting(const mvcSetupCostInterface* setup) {
