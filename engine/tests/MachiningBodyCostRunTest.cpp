@@ -1,6 +1,7 @@
 // The machined body's cost run: markup taken from the template or kept from the user, the material cost
-// of a stock taken from another solid, which feature lists join the manufacturing cost on which stock, and
-// the machined-block sample costed whole on a small template: material, manufacturing, total, time, the
+// of a stock taken from another solid, which feature lists join the manufacturing cost on which stock, the
+// times the total time takes from setup groups, the template setups a recalculation drops, and the
+// machined-block sample costed whole on a small template: material, manufacturing, total, time, the
 // reference total and the cost at the body's own quantity.
 #include <cstdlib>
 #include <list>
@@ -20,9 +21,10 @@
 #include "MachiningBody.h"
 #include "MachiningTemplateInterface.h"
 #include "PartDoc.h"
-#include "TestPartAddin.h"
 #include "SetupCostInfo.h"
+#include "TestPartAddin.h"
 #include "WeldmentPrj.h"
+#include "mvmCustomSetupGroup.h"
 #include "mvmDrillMachineCostInfo.h"
 #include "mvmFaceFeat.h"
 #include "mvmHoleFeature.h"
@@ -92,6 +94,8 @@ class CostRunBody : public Weldment::MachiningBody {
   }
   void UseTemplate(std::shared_ptr<Weldment::MachiningTemplateInterface> chosen) { machiningTemplate = chosen; }
   using Weldment::MachiningBody::candidateMachineIds;
+  using Weldment::MachiningBody::customSetupGroups;
+  using Weldment::MachiningBody::customSetupGroups2;
   using Weldment::MachiningBody::customStockBody;
   using Weldment::MachiningBody::customStockSettings;
   using Weldment::MachiningBody::cutPaths;
@@ -102,6 +106,7 @@ class CostRunBody : public Weldment::MachiningBody {
   using Weldment::MachiningBody::markupFromTemplate;
   using Weldment::MachiningBody::pendingReferenceCost;
   using Weldment::MachiningBody::referenceCostValue;
+  using Weldment::MachiningBody::setupGroups;
   using Weldment::MachiningBody::stockType;
   using Weldment::MachiningBody::templateSetupCosts;
   using Weldment::MachiningBody::templateSetupCosts2;
@@ -164,6 +169,7 @@ class CostRunTest : public enginetest::HostModelTest {
 using ApplyMarkup = CostRunTest;
 using ComputeMaterialCost = CostRunTest;
 using ComputeManufacturingCost = CostRunTest;
+using ComputeTotalTime = CostRunTest;
 using RecalculateFeatureCosts = CostRunTest;
 using RunCostPass = CostRunTest;
 
@@ -299,6 +305,39 @@ TEST_F(ComputeManufacturingCost, CutPathsCountOnPlateStockAndFormedFeaturesOnlyW
   }
 }
 
+// ---- time ----
+
+TEST_F(ComputeTotalTime, AutomaticGroupsAddBothTimesUserGroupsOnlyAnEnteredSecondTime) {
+  MakeBlock();
+  auto* automatic = new Weldment::mvmSetupGroup(u"Setup 1", mvuVec3d(0, 0, 1), 0, body.get(), true);
+  automatic->SetUserSetupTime(5.0);
+  automatic->SetUserHandlingTime(2.0);
+  body->setupGroups.push_back(automatic);
+  struct Case {
+    const char* what;
+    double setupTime, handlingTime;
+    bool secondList;
+    double expected;
+  } cases[] = {
+      {"nothing entered on the user group", -1.0, -1.0, false, 7.0},
+      {"its setup time never counts", 9.0, -1.0, false, 7.0},
+      {"an entered second time counts", 9.0, 4.0, false, 11.0},
+      {"in the second list too", -1.0, 4.0, true, 11.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto* user = new Weldment::mvmCustomSetupGroup(u"Deburring", u"Deburr", body.get());
+    user->SetUserSetupTime(c.setupTime);
+    user->SetUserHandlingTime(c.handlingTime);
+    Weldment::CustomSetupGroupList& list = c.secondList ? body->customSetupGroups2 : body->customSetupGroups;
+    list.push_back(user);
+    EXPECT_NEAR(body->ComputeTotalTime(), c.expected, 1e-12);
+    EXPECT_NEAR(body->GetTotalTime(), c.expected, 1e-12);
+    list.clear();
+    delete user;
+  }
+}
+
 // ---- template setups ----
 
 TEST_F(RecalculateFeatureCosts, TemplateSetupsWhoseRowIsGoneOrNotAlwaysIncludedInTheSecondListAreDropped) {
@@ -385,7 +424,7 @@ TEST_F(RunCostPass, AReferenceTotalHandedInIsUsedOnceThenTheBodysOwnPreviousTota
 // The machined-block sample (a hole pattern of two holes, a pocket, a chamfer, six faced sides) on a
 // template of one machine (40 + 20 an hour, orientation 30 minutes spread over the quantity) with drill and
 // mill rows of its material, whose stock is priced at 0.002 a unit of weight.
-class SampleRun : public CostRunTest {
+class RunCostPassOnTheSampleBlock : public CostRunTest {
  protected:
   void SetUp() override {
     CostRunTest::SetUp();
@@ -454,7 +493,7 @@ class SampleRun : public CostRunTest {
   }
 };
 
-TEST_F(SampleRun, MaterialManufacturingMarkupTotalTimeAndTheCostAtTheBodysOwnQuantity) {
+TEST_F(RunCostPassOnTheSampleBlock, MaterialManufacturingMarkupTotalTimeAndTheCostAtTheBodysOwnQuantity) {
   ASSERT_EQ(body->GetHoleFeatures().size(), 2u);
   ASSERT_EQ(body->GetMillFeatures().size(), 1u);
   struct Case {
