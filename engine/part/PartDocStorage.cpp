@@ -72,6 +72,21 @@ bool PartDoc::LoadFromStream(const CString& name) {
     return false;
   }
   const bool current = name == kCurrentStream;
+  // A read that fails part-way leaves nothing of itself behind, not even the flags the configurations'
+  // reader raised on the way: a part whose data could not be read is not costed as if it had some.
+  WeldmentPrj* project = PeekWeldmentPrj();
+  const bool dataLoadedBefore = project && project->IsDataLoaded();
+  const bool costingDataBefore = m_hasCostingData;
+  // Bodies read whole hand their template copies to the project; they go with the rest of the read.
+  const size_t temporaryFilesBefore = project ? project->TemporaryFileMark() : 0;
+  auto forgetAll = [&] {
+    ForgetReadData();
+    m_hasCostingData = costingDataBefore;
+    if (project) {
+      project->SetDataLoaded(dataLoadedBefore);
+      project->DeleteTemporaryFilesSince(temporaryFilesBefore);
+    }
+  };
   try {
     CostingReadProblem::Scope scope(DocumentName());
     mvuStreamReader reader(stream);
@@ -96,13 +111,13 @@ bool PartDoc::LoadFromStream(const CString& name) {
       }
     }
   } catch (const mvuStreamReader::mvuReadError&) {
-    ForgetReadData();
+    forgetAll();
     m_keepStoredData = current;
     CString problem = CostingReadProblem::Take();
     if (problem.IsEmpty()) problem = DocumentName() + u": the costing data is damaged";
     ReportLoadProblem(kDamagedDataText, problem);
   } catch (const TemplateErrorException&) {
-    ForgetReadData();
+    forgetAll();
     m_keepStoredData = current;
     ReportLoadProblem(kDamagedDataText, DocumentName() + u": a template of the costing data cannot be read");
   }

@@ -222,18 +222,30 @@ void WeldmentPrj::iOnPaneViewHidden() {
 
 void WeldmentPrj::iOnDocumentClosing(ModelDocInterface* sink) { RemoveDocument(sink); }
 
+namespace {
+
+// Only a plain file name inside the private folder is deleted: nothing a name could point elsewhere.
+void DeletePrivateTemporaryFile(const CString& folder, const CString& name) {
+  const std::filesystem::path file = std::filesystem::path(name.ToUtf8());
+  if (folder.IsEmpty() || name.IsEmpty() || file.filename() != file || file == "." || file == "..") return;
+  std::error_code error;
+  const std::filesystem::path path = std::filesystem::path(folder.ToUtf8()) / file;
+  if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(path, error))) return;
+  std::filesystem::remove(path, error);
+}
+
+}  // namespace
+
 void WeldmentPrj::iOnDisconnecting() {
   const CString folder = mrv::GetPrivateTempFolder();
-  if (folder.IsEmpty()) return;
-  for (const CString& name : m_temporaryFiles) {
-    // Only a plain file name inside the private folder is deleted: nothing a name could point elsewhere.
-    const std::filesystem::path file = std::filesystem::path(name.ToUtf8());
-    if (name.IsEmpty() || file.filename() != file || file == "." || file == "..") continue;
-    std::error_code error;
-    const std::filesystem::path path = std::filesystem::path(folder.ToUtf8()) / file;
-    if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(path, error))) continue;
-    std::filesystem::remove(path, error);
-  }
+  for (const CString& name : m_temporaryFiles) DeletePrivateTemporaryFile(folder, name);
+}
+
+void WeldmentPrj::DeleteTemporaryFilesSince(size_t mark) {
+  if (mark >= m_temporaryFiles.size()) return;
+  const CString folder = mrv::GetPrivateTempFolder();
+  for (size_t i = mark; i < m_temporaryFiles.size(); ++i) DeletePrivateTemporaryFile(folder, m_temporaryFiles[i]);
+  m_temporaryFiles.resize(mark);
 }
 
 // ---- documents ----

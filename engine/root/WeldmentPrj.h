@@ -97,6 +97,10 @@ class WeldmentPrj : public WeldmentPrjInterface {
   void GetProcessPartshelf(int32_t& value) override;
   void ClearTemplatePaths() override;
   void AddTemporaryFile(const CString& fileName) override { m_temporaryFiles.push_back(fileName); }
+  // How many temporary files are registered; the files registered after such a mark are deleted and
+  // forgotten by DeleteTemporaryFilesSince (a document whose stored data failed to read keeps none).
+  size_t TemporaryFileMark() const { return m_temporaryFiles.size(); }
+  void DeleteTemporaryFilesSince(size_t mark);
   bool IsActiveDocDrawing() override { return ActiveDocType() == 3; }
   bool GetUpdateState() override { return m_updateState; }
   void SetUpdateState(bool state) override { m_updateState = state; }

@@ -459,6 +459,9 @@ TEST_F(PartDoc, ACostedPartKeepsItsRecordsAcrossSaveCloseAndReopen) {
   const CString path = CString::FromUtf8(folder + "/costed.mrvprt");
   std::string error;
   ASSERT_TRUE(document->SaveTo(path, error)) << error;
+  // The host's save wrote the stream again (its save date moved on): the file holds that one.
+  const Bytes written = GetStream(u"WELDMENT_STORAGE");
+  ASSERT_EQ(written.size(), saved.size());
   project->RemoveDocument(sink);
   app->CloseDocument(document);
   model.Release();
@@ -468,7 +471,7 @@ TEST_F(PartDoc, ACostedPartKeepsItsRecordsAcrossSaveCloseAndReopen) {
   ASSERT_TRUE(document) << error;
   model = static_cast<Morvhost::IModelDocument*>(document.p);
   sink = addin->AddPart(model);
-  EXPECT_EQ(GetStream(u"WELDMENT_STORAGE"), saved);
+  EXPECT_EQ(GetStream(u"WELDMENT_STORAGE"), written);
   RecordingPartDoc* reopened = MakePart();
   reopened->Load();
   EXPECT_TRUE(bridge.messages.empty());

@@ -217,4 +217,24 @@ TEST(WeldmentPrj, DisconnectDeletesRegisteredTemporaryFilesFromThePrivateFolderO
   std::filesystem::remove(outside, ignored);
 }
 
+TEST(WeldmentPrj, TemporaryFilesRegisteredSinceAMarkAreDeletedAndForgotten) {
+  ActivationWorld world;
+  const std::filesystem::path folder = mrv::GetPrivateTempFolder().ToUtf8();
+  ASSERT_FALSE(folder.empty());
+  const std::string unique = std::to_string(::getpid());
+  const std::filesystem::path kept = folder / ("partdoc-kept-" + unique + ".tmp");
+  const std::filesystem::path taken = folder / ("partdoc-taken-" + unique + ".tmp");
+  std::ofstream(kept) << "x";
+  std::ofstream(taken) << "x";
+  world.project->AddTemporaryFile(CString::FromUtf8(kept.filename().string()));
+  const size_t mark = world.project->TemporaryFileMark();
+  world.project->AddTemporaryFile(CString::FromUtf8(taken.filename().string()));
+  world.project->DeleteTemporaryFilesSince(mark);
+  EXPECT_TRUE(std::filesystem::exists(kept));
+  EXPECT_FALSE(std::filesystem::exists(taken));
+  EXPECT_EQ(world.project->GetTemporaryFiles().size(), mark);
+  world.addin.Disconnecting();
+  EXPECT_FALSE(std::filesystem::exists(kept));
+}
+
 }  // namespace

@@ -368,12 +368,18 @@ bool HostDocument::SaveTo(const CString& path, std::string& error) {
     error = "the document is closed";
     return false;
   }
+  // The save notification comes before the file is written, as the host's does: what its handlers put
+  // into storage streams is part of this save, not of the next one.
+  if (m_description.type != mrvDocDRAWING) Raise(mrvPartSaved);
+  if (m_closed) {
+    error = "the document was closed while it was being saved";
+    return false;
+  }
   StoreOpenStreams();
   ModelDescription saved = m_description;
   saved.path = path;
   if (!DocumentFile::Write(saved, path, error)) return false;
   m_description.path = path;
-  if (m_description.type != mrvDocDRAWING) Raise(mrvPartSaved);
   return true;
 }
 

@@ -1,9 +1,12 @@
-// Named storage streams of a document: written, saved with the document, read back after reopening.
+// Named storage streams of a document: written, saved with the document (also when written while the host
+// announces the save), read back after reopening.
 #include <gtest/gtest.h>
 
+#include "com/ConnectionPoint.h"
 #include "com/RefLedger.h"
 #include "com/SmartPtr.h"
 #include "com/Stream.h"
+#include "host/DocumentFile.h"
 #include "host/HostApplication.h"
 #include "HostModelTestSupport.h"
 
@@ -92,4 +95,36 @@ TEST(HostDocument, NamesThatCouldLeaveThePackageAreRefused) {
     EXPECT_FALSE(OpenStream(doc, name, true, &hr)) << CString(name).ToUtf8();
     EXPECT_EQ(hr, E_INVALIDARG) << CString(name).ToUtf8();
   }
+}
+
+TEST(HostDocument, WhatTheSaveNotificationWritesIsInTheSavedFile) {
+  hosttest::ScratchFolder folder;
+  CComPtr<HostApplication> app = HostApplication::Create();
+  CComPtr<HostDocument> doc = app->AddDocument(hosttest::PartDescription());
+  std::vector<std::string> log;
+  auto* sink = new hosttest::RecordingSink(&log);
+  // An add-in writes its data when the host tells it the document is being saved.
+  sink->onEvent = [&](DISPID id) {
+    if (id != mrvPartSaved) return;
+    CComPtr<IStream> stream = OpenStream(doc, u"WELDMENT_STORAGE", true);
+    stream->Write("saved", 5, nullptr);
+    stream = nullptr;
+    doc->ReleaseStorageStream(CComBSTR(u"WELDMENT_STORAGE"));
+  };
+  DWORD cookie = 0;
+  ASSERT_EQ(AtlAdvise(static_cast<IModelDocument*>(doc.p), sink, DPartDocEvents::kIID, &cookie), S_OK);
+  long errors = -1;
+  VARIANT_BOOL saved = VARIANT_FALSE;
+  ASSERT_EQ(doc->SaveAs(CComBSTR(folder.Path("n.mrvprt")), 0, 0, &errors, &saved), S_OK);
+  EXPECT_EQ(saved, VARIANT_TRUE);
+  EXPECT_EQ(log, std::vector<std::string>{"9()"});
+  AtlUnadvise(static_cast<IModelDocument*>(doc.p), DPartDocEvents::kIID, cookie);
+  sink->Release();
+
+  ModelDescription read;
+  std::string error;
+  ASSERT_TRUE(DocumentFile::Read(folder.Path("n.mrvprt"), read, error)) << error;
+  ASSERT_EQ(read.streams.count("WELDMENT_STORAGE"), 1u);
+  EXPECT_EQ(read.streams["WELDMENT_STORAGE"], (std::vector<uint8_t>{'s', 'a', 'v', 'e', 'd'}));
+  app->CloseAll();
 }

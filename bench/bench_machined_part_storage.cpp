@@ -1,0 +1,150 @@
+// The costing data of a machined part saved and loaded: a part of N blocks (two holes and a pocket each,
+// on block stock) costed on the samples' template through the real bridge and engine; the part wrapper
+// writes its stream in its handler of the host's save notification and a new wrapper reads it back, each body
+// with its features, setups and template copy. Against the limit of that work (ratio_to_memory): writing the
+// same bytes to a bare memory stream, or reading them back from one.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "BodyInterface.h"
+#include "CostingAppBridgeInterface.h"
+#include "ConfigurationData.h"
+#include "EngineAccessors.h"
+#include "EngineFactories.h"
+#include "MachiningBodyInterface.h"
+#include "MachinedSampleTemplate.h"
+#include "PartDoc.h"
+#include "WeldmentPrj.h"
+
+#include "BenchPartHost.h"
+#include "com/Stream.h"
+#include "host/HostApplication.h"
+#include "host/HostDocument.h"
+#include "host/TestModelBuilder.h"
+
+namespace {
+
+using benchparthost::BenchAddin;
+using benchparthost::BenchSink;
+typedef std::chrono::steady_clock Clock;
+double Seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+constexpr long kTemplateFoldersPreference = 77;
+
+std::vector<uint8_t> StoredBytes(Morvhost::HostDocument* document) {
+  auto& streams = document->Description().streams;
+  auto it = streams.find("WELDMENT_STORAGE");
+  return it == streams.end() ? std::vector<uint8_t>() : it->second;
+}
+
+enum class Storage { Save, Load };
+
+void MachinedPartStorage(benchmark::State& state, Storage measured) {
+  const int count = static_cast<int>(state.range(0));
+  benchparthost::UsePrivateRegistry("bench-machined-part");
+  Weldment::RegisterEngineBodies();
+  std::string folder = (std::filesystem::temp_directory_path() / "bench-machined-part-XXXXXX").string();
+  if (!mkdtemp(folder.data())) {
+    state.SkipWithError("no temporary folder");
+    return;
+  }
+
+  host::TestModelBuilder builder;
+  for (int i = 0; i < count; ++i) {
+    builder.Block("Block" + std::to_string(i), {0.2 * i, 0, 0}, {0.2 * i + 0.12, 0.08, 0.03})
+        .Hole(0.0085, 0.03)
+        .Hole(0.011, 0.03)
+        .Pocket(0.012, 0.04, 0.05, 0.004);
+  }
+  CComPtr<Morvhost::HostApplication> app = Morvhost::HostApplication::Create();
+  app->SetUserPreferenceText(kTemplateFoldersPreference, CString::FromUtf8(folder));
+  CComPtr<Morvhost::HostDocument> document = app->AddDocument(builder.Part("Default", "AISI 1020"));
+  CComPtr<Morvhost::IModelDocument> model(static_cast<Morvhost::IModelDocument*>(document.p));
+  BenchSink sink(model);
+  BenchAddin addin(app, model, &sink);
+  Weldment::SetProcessAddin(&addin);
+  CostingAppBridgeInterface* bridge = mrvCreateCostingAppBridge(&addin);
+  if (!bridge || !machinedsample::WriteSampleTemplate(*bridge->GetTemplateManager(),
+                                                      CString::FromUtf8(folder + "/samples.mrvctm"))) {
+    state.SkipWithError("no bridge or no template");
+  } else {
+    addin.TaskpaneShown();
+    Weldment::WeldmentPrj* project = Weldment::PeekWeldmentPrj();
+    project->SetDataLoaded(true);
+    {
+      // The part costed once, as the user costs it, and kept: its save runs at each host save.
+      Weldment::PartDoc costed(&sink, CComPtr<Morvhost::IComponent>());
+      costed.Load();
+      costed.ReactivateConfiguration();
+      size_t costedBodies = 0;
+      for (Weldment::BodyInterface* body : costed.GetCurrentConfiguration()->GetBodies()) {
+        if (auto* machined = dynamic_cast<Weldment::MachiningBodyInterface*>(body)) machined->SetStockType(1);
+        body->Update(true);
+        ++costedBodies;
+      }
+      // The bench's sink follows no host notification: the save handler is called as the host's save calls it.
+      costed.SaveCostingData();
+      const std::vector<uint8_t> stored = StoredBytes(document);
+      if (costedBodies != static_cast<size_t>(count) || stored.size() < 4) state.SkipWithError(("nothing costed: " + std::to_string(costedBodies) + " bodies, " + std::to_string(stored.size()) + " bytes").c_str());
+
+      double ours = 0, bare = 0;
+      std::vector<uint8_t> readBack(stored.size());
+      for (auto _ : state) {
+        if (measured == Storage::Save) {
+          auto start = Clock::now();
+          costed.SaveCostingData();
+          ours += Seconds(start);
+        } else {
+          Weldment::PartDoc reader(&sink, CComPtr<Morvhost::IComponent>());
+          auto start = Clock::now();
+          reader.Load();
+          ours += Seconds(start);
+          benchmark::DoNotOptimize(reader.GetConfigurationManager());
+        }
+
+        // The limit: the same bytes written to a bare memory stream, or read back from one.
+        const std::vector<uint8_t> bytes = StoredBytes(document);
+        CComPtr<IStream> memory;
+        ULONG done = 0;
+        auto start = Clock::now();
+        CreateMemoryStream(&memory);
+        memory->Write(bytes.data(), static_cast<ULONG>(bytes.size()), &done);
+        if (measured == Storage::Save) bare += Seconds(start);
+        LARGE_INTEGER origin{};
+        memory->Seek(origin, STREAM_SEEK_SET, nullptr);
+        readBack.resize(bytes.size());
+        start = Clock::now();
+        memory->Read(readBack.data(), static_cast<ULONG>(readBack.size()), &done);
+        if (measured == Storage::Load) bare += Seconds(start);
+        benchmark::DoNotOptimize(readBack.data());
+      }
+      const double runs = static_cast<double>(state.iterations());
+      state.counters["bytes"] = static_cast<double>(stored.size());
+      state.counters["us_per_body"] = ours / runs / count * 1e6;
+      state.counters["ratio_to_memory"] = bare > 0 ? ours / bare : 0;
+    }
+  }
+  if (bridge) mrvDestroyCostingAppBridge(bridge);
+  Weldment::SetProcessAddin(nullptr);
+  model.Release();
+  document.Release();
+  app->CloseAll();
+  std::error_code ignored;
+  std::filesystem::remove_all(folder, ignored);
+}
+
+void BM_MachinedPartSave(benchmark::State& state) { MachinedPartStorage(state, Storage::Save); }
+void BM_MachinedPartLoad(benchmark::State& state) { MachinedPartStorage(state, Storage::Load); }
+
+BENCHMARK(BM_MachinedPartSave)->Arg(1)->Arg(20)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MachinedPartLoad)->Arg(1)->Arg(20)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,706 @@
+// The machined parts costed end to end: the host stand-in with the test add-in, the real bridge making the
+// engine on the first shown pane, the samples opened through the host's OpenDoc and costed by the part
+// wrapper on the samples' template; saved, closed and reopened; damaged costing data in a document.
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "BodyInterface.h"
+#include "Chamfer.h"
+#include "ConfigurationData.h"
+#include "CostingAppBridgeInterface.h"
+#include "EndProfileFeature.h"
+#include "GrooveFeature.h"
+#include "MachinedSampleTemplate.h"
+#include "MachiningBody.h"
+#include "PartInterface.h"
+#include "TestPartAddin.h"
+#include "WeldmentPrjInterface.h"
+#include "mvcMessageBox.h"
+#include "mvcSetupCostInterface.h"
+#include "mvmFaceFeat.h"
+#include "mvmFeatureInterface.h"
+#include "mvmHoleFeature.h"
+#include "mvmMillingFeature.h"
+#include "mvmPatternedHole.h"
+
+#include "base/TempFiles.h"
+#include "host/HostApplication.h"
+#include "host/HostDocument.h"
+#include "ui/mfc/CWnd.h"
+#include "ui/mfc/ModalRunner.h"
+
+namespace machined_part_end_to_end_test {
+
+using mrv::mfc::ModalRunner;
+
+int16_t FreshMajorVersion() {
+  static int16_t version = 900;
+  return ++version;
+}
+
+std::string SamplePath(const char* file) {
+  const char* source = std::getenv("MRV_SOURCE_DIR");
+  return std::string(source ? source : ".") + "/resources/samples/" + file;
+}
+
+// A registry and a private temporary folder of the program's own, set before the libraries read them and
+// removed when the program ends normally.
+const bool kIsolated = [] {
+  static std::vector<std::string>* made = new std::vector<std::string>();
+  for (const char* name : {"MRV_REGISTRY_DIR", "XDG_RUNTIME_DIR"}) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "machined-part-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) continue;
+    setenv(name, pattern.c_str(), 1);
+    made->push_back(pattern);
+  }
+  std::atexit([] {
+    for (const std::string& folder : *made) {
+      std::error_code ignored;
+      std::filesystem::remove_all(folder, ignored);
+    }
+  });
+  return true;
+}();
+
+// The whole road of a user's session: the host with the template folder the user set, the add-in, the
+// bridge's library and the engine it made on the first shown pane.
+class EndToEndWorld {
+ public:
+  EndToEndWorld() {
+    ModalRunner::Reset();
+    std::string pattern = (std::filesystem::temp_directory_path() / "machined-part-XXXXXX").string();
+    if (mkdtemp(pattern.data())) folder = pattern;
+    app = Morvhost::HostApplication::Create();
+    app->SetUserPreferenceText(kTemplateFoldersPreference, CString::FromUtf8(folder));
+    addin.host = app;
+    addin.majorVersion = FreshMajorVersion();
+    addin.FollowHostCommands();
+    bridge = mrvCreateCostingAppBridge(&addin);
+    templatePath = CString::FromUtf8(folder + "/samples.mrvctm");
+    if (bridge) templateWritten = machinedsample::WriteSampleTemplate(*bridge->GetTemplateManager(), templatePath);
+    addin.TaskpaneShown();
+    if (bridge) project = bridge->GetEngine();
+  }
+  ~EndToEndWorld() {
+    project.reset();
+    if (bridge) mrvDestroyCostingAppBridge(bridge);
+    addin.sinks.clear();
+    addin.partDocs.clear();
+    addin.active.Release();
+    model.Release();
+    if (app) app->CloseAll();
+    app.Release();
+    ModalRunner::Reset();
+    std::error_code ignored;
+    if (!folder.empty()) std::filesystem::remove_all(folder, ignored);
+  }
+
+  // Opens the document through the host's object model, makes it the add-in's active part and lets the
+  // engine take it up as it does when the host is idle.
+  Weldment::PartInterface* Open(const std::string& path) {
+    long errors = 0, warnings = 0;
+    CComPtr<Morvhost::IModelDocument> opened;
+    app->OpenDoc(CComBSTR(CString::FromUtf8(path)), 1, 0, CComBSTR(u""), &errors, &warnings, &opened);
+    if (!opened) return nullptr;
+    model = opened;
+    sink = addin.AddPart(model);
+    // The add-in announces the pane again for the document now active; the engine takes the document up
+    // when the host is idle.
+    if (project) addin.TaskpaneCreated();
+    addin.PendingEventsDue();
+    return Part();
+  }
+  // Forgets the closed document's sink, as the add-in does when the host closes a document.
+  void Forget() {
+    addin.sinks.clear();
+    addin.partDocs.clear();
+    addin.active.Release();
+    model.Release();
+    sink = nullptr;
+  }
+  Weldment::PartInterface* Part() { return project ? project->GetCurrentPart() : nullptr; }
+  // What the pane's cost-now button does: the data counts as loaded and every body is costed again.
+  void CostNow() {
+    Weldment::PartInterface* part = Part();
+    if (!part || !project) return;
+    project->SetDataLoaded(true);
+    part->CreateCostingTree();
+    for (Weldment::BodyInterface* body : Bodies()) body->Update(true);
+  }
+  // The bodies of the current configuration, in order.
+  std::vector<Weldment::BodyInterface*> Bodies() {
+    std::vector<Weldment::BodyInterface*> bodies;
+    Weldment::PartInterface* part = Part();
+    Weldment::ConfigInterface* configuration = part ? part->GetCurrentConfiguration() : nullptr;
+    if (configuration)
+      for (Weldment::BodyInterface* body : configuration->GetBodies()) bodies.push_back(body);
+    return bodies;
+  }
+  Weldment::MachiningBody* Machined(size_t index) {
+    std::vector<Weldment::BodyInterface*> bodies = Bodies();
+    return index < bodies.size() ? dynamic_cast<Weldment::MachiningBody*>(bodies[index]) : nullptr;
+  }
+
+  // The host preference listing the user's template folders.
+  static constexpr long kTemplateFoldersPreference = 77;
+
+  std::string folder;
+  CComPtr<Morvhost::HostApplication> app;
+  parttest::TestPartAddin addin;
+  CostingAppBridgeInterface* bridge = nullptr;
+  std::shared_ptr<WeldmentPrjInterface> project;
+  CString templatePath;
+  bool templateWritten = false;
+  CComPtr<Morvhost::IModelDocument> model;
+  parttest::TestPartSink* sink = nullptr;
+};
+
+template <class List>
+std::vector<std::string> FeatureNames(const List& list) {
+  std::vector<std::string> names;
+  for (auto* feature : list) names.push_back(feature->GetName().ToUtf8());
+  return names;
+}
+
+// Every feature of the body by kind, in list order ("hole:Hole 1", "pattern:Hole Pattern 1", ...).
+std::vector<std::string> AllFeatureNames(Weldment::MachiningBody& body) {
+  std::vector<std::string> names;
+  auto add = [&](const char* kind, const std::vector<std::string>& list) {
+    for (const std::string& name : list) names.push_back(std::string(kind) + ":" + name);
+  };
+  add("hole", FeatureNames(body.GetHoleFeatures()));
+  for (Weldment::mvmPatternedHoleInterface* entry : body.GetPatternedHoles()) {
+    auto* pattern = dynamic_cast<Weldment::mvmPatternedHole*>(entry);
+    if (!pattern) continue;
+    names.push_back("pattern:" + pattern->GetName().ToUtf8());
+    std::vector<Weldment::mvmHoleFeature*> holes;
+    pattern->GetHoles(holes);
+    add("pattern hole", FeatureNames(holes));
+  }
+  add("milling", FeatureNames(body.GetMillFeatures()));
+  add("chamfer", FeatureNames(body.GetChamferFeatures()));
+  add("face", FeatureNames(body.GetFaceFeatures()));
+  add("groove", FeatureNames(body.GetGrooveFeatures()));
+  add("end profile", FeatureNames(body.GetEndProfileFeatures()));
+  return names;
+}
+
+// The figures a user reads off the pane for a body.
+struct Figures {
+  double material = 0.0;
+  double manufacturing = 0.0;
+  double markup = 0.0;
+  double total = 0.0;
+};
+
+Figures FiguresOf(Weldment::BodyInterface& body) {
+  Figures figures;
+  figures.material = body.GetMaterialCost();
+  figures.manufacturing = body.GetManufacturingCost();
+  figures.markup = body.GetMarkUpCost();
+  figures.total = body.GetTotalCost(true, nullptr);
+  return figures;
+}
+
+// The bytes of a stream of the document; empty when it has none.
+std::vector<uint8_t> StreamBytes(Morvhost::IModelDocument* model, const char16_t* name) {
+  Morvhost::HostDocument* document = Morvhost::HostDocument::FromModel(model);
+  if (!document) return {};
+  auto& streams = document->Description().streams;
+  auto it = streams.find(CString(name).ToUtf8());
+  return it == streams.end() ? std::vector<uint8_t>() : it->second;
+}
+
+// Answers each message box with its first button and keeps its heading and body text.
+struct MessageLog {
+  std::vector<std::string> texts;
+  void ExpectOne() {
+    ModalRunner::Expect([this](mrv::mfc::ModalContext& context) {
+      std::string text = context.Record().caption.ToUtf8() + ": ";
+      // The bridge's own message box, known by its caption: its lines are what the user reads.
+      CWnd* window = CWnd::FromHandle(context.Window());
+      if (context.Record().caption == CString(u"Cost Estimator") && window) {
+        auto* box = static_cast<mvcMessageBox*>(window);
+        for (const CString& line : box->GetHeadingLines()) text += line.ToUtf8() + " ";
+        for (const CString& line : box->GetBodyLines()) text += line.ToUtf8() + " ";
+      }
+      texts.push_back(text);
+      context.End(0);
+    });
+  }
+};
+
+// ---- the samples costed ----
+
+// The samples as the user costs them: the stock the user picks on the pane, and the features the engine
+// lists by kind.
+struct SampleCase {
+  const char* file;
+  int32_t stockType;  // 1 block, 3 cylinder
+  std::vector<std::string> features;
+};
+
+const SampleCase kSamples[] = {
+    {"machined-block.mrvprt",
+     1,
+     {"hole:Hole 1", "hole:Hole 2", "pattern:Hole Pattern 1", "pattern hole:Hole Pattern 1 - 1",
+      "pattern hole:Hole Pattern 1 - 2", "milling:Milling 1", "chamfer:Chamfer 1", "face:Face +X", "face:Face -X",
+      "face:Face +Y", "face:Face -Y", "face:Face +Z", "face:Face -Z"}},
+    {"turned-shaft.mrvprt",
+     3,
+     {"chamfer:Chamfer 1", "groove:Inner Groove 1", "end profile:Outer Profile 1", "end profile:Outer Profile 2"}},
+};
+
+TEST(CostingAppBridge, SamplesOpenedThroughTheHostAreRecognisedOnTheSamplesTemplate) {
+  for (const SampleCase& sample : kSamples) {
+    SCOPED_TRACE(sample.file);
+    EndToEndWorld world;
+    ASSERT_TRUE(world.templateWritten);
+    ASSERT_TRUE(world.project) << "the bridge made no engine on the first shown pane";
+    ASSERT_TRUE(world.Open(SamplePath(sample.file)));
+    ASSERT_EQ(world.Bodies().size(), 1u);
+    Weldment::MachiningBody* body = world.Machined(0);
+    ASSERT_TRUE(body);
+    body->SetStockType(sample.stockType);
+    world.CostNow();
+    ASSERT_TRUE(body->GetMachiningTemplate());
+    EXPECT_EQ(body->GetTemplatePath(), world.templatePath);
+    EXPECT_EQ(AllFeatureNames(*body), sample.features);
+    EXPECT_EQ(ModalRunner::Failures(), 0);
+  }
+}
+
+// ---- the figures, worked out by hand from the template's rows ----
+
+using machinedsample::SampleRows;
+constexpr double kPi = 3.14159265358979323846;
+// The milling, chamfer and facing rates take the template's own 3.1415 for pi.
+constexpr double kTemplatePi = 3.1415;
+
+// A drilled cylinder of diameter d and depth h (metres).
+double Cylinder(double d, double h) { return h * kPi * d * d / 4.0; }
+// Minutes of a drilled or tapped volume: V / (S x Fr x D / 4), the row's lengths in millimetres.
+double DrillMinutes(double volume, const SampleRows::Drill& row) {
+  return volume / (row.S * row.Fr / 1000.0 * row.D / 1000.0 / 4.0);
+}
+// Minutes of a milled or faced layer: V / (S / pi x Fr x depth).
+double MillMinutes(double volume, const SampleRows::Mill& row) {
+  return volume / (row.S / kTemplatePi * row.Fr / 1000.0 * row.depth / 1000.0);
+}
+// Minutes of a chamfer: V / (S / pi x Fr x D).
+double ChamferMinutes(double volume, const SampleRows::Mill& row) {
+  return volume / (row.S / kTemplatePi * row.Fr / 1000.0 * row.D / 1000.0);
+}
+// Minutes of a turned profile: V / (S x Fr x depth); of a groove: V / (S x Fr / 2 x groove width).
+double TurnMinutes(double volume, const SampleRows::Turn& row) {
+  return volume / (row.S * row.Fr / 1000.0 * row.depth / 1000.0);
+}
+double GrooveMinutes(double volume, const SampleRows::Turn& row, double width) {
+  return volume / (row.S * row.Fr / 1000.0 * 0.5 * width);
+}
+
+constexpr double kMillPerMinute = (SampleRows::kMillMachineCost + SampleRows::kMillLabourCost) / 60.0;
+constexpr double kLathePerMinute = (SampleRows::kLatheMachineCost + SampleRows::kLatheLabourCost) / 60.0;
+// The order the samples are costed for (the costing defaults): setups are shared by its parts.
+constexpr int kQuantity = 100;
+
+// One line of a hand calculation: what is machined, its minutes and the machine's rate a minute.
+struct Term {
+  std::string what;
+  double minutes;
+  double perMinute;
+  double Cost() const { return minutes * perMinute; }
+};
+
+// The cost of each feature by name, as the body computed it.
+std::map<std::string, double> FeatureCosts(Weldment::MachiningBody& body) {
+  std::map<std::string, double> costs;
+  auto add = [&](auto& list) {
+    for (auto* feature : list) costs[feature->GetName().ToUtf8()] = feature->GetCost();
+  };
+  add(body.GetHoleFeatures());
+  for (Weldment::mvmPatternedHoleInterface* entry : body.GetPatternedHoles()) {
+    auto* pattern = dynamic_cast<Weldment::mvmPatternedHole*>(entry);
+    if (!pattern) continue;
+    std::vector<Weldment::mvmHoleFeature*> holes;
+    pattern->GetHoles(holes);
+    add(holes);
+  }
+  add(body.GetMillFeatures());
+  add(body.GetChamferFeatures());
+  add(body.GetFaceFeatures());
+  add(body.GetGrooveFeatures());
+  add(body.GetEndProfileFeatures());
+  return costs;
+}
+
+// The setup share of the manufacturing cost: what the features' own costs leave of it.
+double SetupCostOf(Weldment::MachiningBody& body) {
+  double features = 0.0;
+  for (const auto& [name, cost] : FeatureCosts(body)) features += cost;
+  return body.GetManufacturingCost() - features;
+}
+
+struct HandFigures {
+  std::vector<Term> features;  // by feature name (a feature of several steps has several terms)
+  std::vector<Term> setups;
+  double stockVolume;  // m3
+  double stockCostPerKg;
+};
+
+// The machined block on block stock with allowances of 2, 3, 1 mm below and 4, 2, 5 mm above the part:
+// the stock is 126 x 85 x 36 mm.
+HandFigures BlockByHand() {
+  const auto& drill68 = SampleRows::kDrills[2];
+  const auto& tap8 = SampleRows::kDrills[3];
+  const auto& drill85 = SampleRows::kDrills[0];
+  const auto& drill11 = SampleRows::kDrills[1];
+  const auto& endMill = SampleRows::kMills[0];
+  const auto& faceMill = SampleRows::kMills[1];
+  const auto& chamferMill = SampleRows::kMills[3];
+  HandFigures hand;
+  hand.features = {
+      {"Hole 1", DrillMinutes(Cylinder(0.0068, 0.015), drill68), kMillPerMinute},  // tapped hole: drilled 6.8
+      {"Hole 1", DrillMinutes(Cylinder(0.008, 0.015), tap8), kMillPerMinute},      // and tapped M8
+      {"Hole 2", DrillMinutes(Cylinder(0.011, 0.03 + 0.0055), drill11), kMillPerMinute},  // its point: D / 2
+      {"Hole Pattern 1 - 1", DrillMinutes(Cylinder(0.0085, 0.03), drill85), kMillPerMinute},
+      {"Hole Pattern 1 - 2", DrillMinutes(Cylinder(0.0085, 0.03), drill85), kMillPerMinute},
+      // The pocket: 40 x 50 x 12 mm less its rounded corners, roughed at one pass level.
+      {"Milling 1", MillMinutes(2.4e-5, endMill), kMillPerMinute},
+      {"Chamfer 1", ChamferMinutes(4e-8, chamferMill), kMillPerMinute},
+      // Each side's slab between the part and the stock face, roughed.
+      {"Face +X", MillMinutes(0.082 * 0.035 * 0.004, faceMill), kMillPerMinute},
+      {"Face -X", MillMinutes(0.083 * 0.031 * 0.002, faceMill), kMillPerMinute},
+      {"Face +Y", MillMinutes(0.035 * 0.12 * 0.002, faceMill), kMillPerMinute},
+      {"Face -Y", MillMinutes(0.031 * 0.12 * 0.003, faceMill), kMillPerMinute},
+      {"Face +Z", MillMinutes(0.12 * 0.08 * 0.005, faceMill), kMillPerMinute},
+      {"Face -Z", MillMinutes(0.12 * 0.08 * 0.001, faceMill), kMillPerMinute},
+  };
+  // One setup on the mill per direction of work: six, one per side; the holes, pocket and chamfer, worked from
+  // above (-Z), share the top side's.
+  for (const char* direction : {"-Z", "+X", "-X", "+Y", "-Y", "+Z"})
+    hand.setups.push_back({std::string("mill ") + direction, SampleRows::kMillOrientationTime / kQuantity,
+                           kMillPerMinute});
+  hand.stockVolume = 0.126 * 0.085 * 0.036;
+  hand.stockCostPerKg = SampleRows::kBlockStockCost;
+  return hand;
+}
+
+// The turned shaft (40 x 250 mm) on cylinder stock of its own size.
+HandFigures ShaftByHand() {
+  const auto& profile = SampleRows::kTurns[0];
+  const auto& groove = SampleRows::kTurns[1];
+  HandFigures hand;
+  hand.features = {
+      {"Chamfer 1", ChamferMinutes(3e-8, SampleRows::kMills[3]), kMillPerMinute},
+      {"Inner Groove 1", GrooveMinutes(1.1e-6, groove, 0.003), kLathePerMinute},
+      {"Outer Profile 1", TurnMinutes(2.4e-5, profile), kLathePerMinute},
+      {"Outer Profile 2", TurnMinutes(8e-6, profile), kLathePerMinute},
+  };
+  // A group for each of the lathe's two sides, and the chamfer's on the mill.
+  hand.setups = {{"lathe side 1", SampleRows::kLatheOrientationTime / kQuantity, kLathePerMinute},
+                 {"lathe side 2", SampleRows::kLatheOrientationTime / kQuantity, kLathePerMinute},
+                 {"mill", SampleRows::kMillOrientationTime / kQuantity, kMillPerMinute}};
+  hand.stockVolume = kPi * 0.02 * 0.02 * 0.25;
+  hand.stockCostPerKg = SampleRows::kBarStockCost;
+  return hand;
+}
+
+// Costs the sample as a user does: block stock with its allowances, or cylinder stock.
+Weldment::MachiningBody* CostSample(EndToEndWorld& world, const char* file) {
+  if (!world.Open(SamplePath(file))) return nullptr;
+  Weldment::MachiningBody* body = world.Machined(0);
+  if (!body) return nullptr;
+  if (std::string(file) == "machined-block.mrvprt") {
+    body->SetStockType(1);
+    mvuVec3d below(2, 3, 1), above(4, 2, 5);  // millimetres, the template's unit
+    body->SetStockOffsetsMinus(&below);
+    body->SetStockOffsetsPlus(&above);
+  } else {
+    body->SetStockType(3);
+  }
+  world.CostNow();
+  return body;
+}
+
+TEST(CostingAppBridge, SamplesCostWhatTheTemplateRowsGiveByHand) {
+  struct Case {
+    const char* file;
+    HandFigures hand;
+  };
+  const Case cases[] = {{"machined-block.mrvprt", BlockByHand()}, {"turned-shaft.mrvprt", ShaftByHand()}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    EndToEndWorld world;
+    Weldment::MachiningBody* body = CostSample(world, c.file);
+    ASSERT_TRUE(body);
+    ASSERT_EQ(body->GetTotalQuantity(), kQuantity);
+
+    std::map<std::string, double> byHand;
+    double features = 0.0;
+    for (const Term& term : c.hand.features) {
+      byHand[term.what] += term.Cost();
+      features += term.Cost();
+    }
+    const std::map<std::string, double> computed = FeatureCosts(*body);
+    ASSERT_EQ(computed.size(), byHand.size());
+    for (const auto& [name, cost] : byHand) {
+      ASSERT_EQ(computed.count(name), 1u) << name;
+      EXPECT_NEAR(computed.at(name), cost, 0.01) << name;
+    }
+    double setups = 0.0;
+    for (const Term& term : c.hand.setups) setups += term.Cost();
+    Weldment::SetupGroupList groups;
+    body->GetSetupGroups(groups);
+    EXPECT_EQ(groups.size(), c.hand.setups.size());
+
+    const double material = c.hand.stockVolume * SampleRows::kDensity * c.hand.stockCostPerKg;
+    const double manufacturing = features + setups;
+    const double markup = SampleRows::kMarkupPercent / 100.0 * (material + manufacturing);
+    EXPECT_NEAR(body->GetMaterialCost(), material, 0.01);
+    EXPECT_NEAR(SetupCostOf(*body), setups, 0.01);
+    EXPECT_NEAR(body->GetManufacturingCost(), manufacturing, 0.01);
+    EXPECT_NEAR(body->GetMarkUpCost(), markup, 0.01);
+    EXPECT_NEAR(body->GetTotalCost(true, nullptr), material + manufacturing + markup, 0.01);
+    EXPECT_EQ(ModalRunner::Failures(), 0);
+  }
+}
+
+// ---- saved, closed and reopened ----
+
+TEST(CostingAppBridge, SamplesSavedClosedAndReopenedKeepTheirFiguresNamesAndAHoleOverride) {
+  for (const char* file : {"machined-block.mrvprt", "turned-shaft.mrvprt"}) {
+    SCOPED_TRACE(file);
+    EndToEndWorld world;
+    Weldment::MachiningBody* body = CostSample(world, file);
+    ASSERT_TRUE(body);
+    // The user types a cost over the first hole's drilling (the shaft has no hole).
+    auto* hole = body->GetHoleFeatures().empty()
+                     ? nullptr
+                     : dynamic_cast<Weldment::mvmHoleFeature*>(body->GetHoleFeatures().front());
+    if (hole) {
+      const double costed = body->GetManufacturingCost();
+      const double drilled = hole->GetDrillOperation().GetEffectiveCost();
+      hole->SetDrillCost(12.5);
+      body->Recalculate(false);
+      EXPECT_NEAR(body->GetManufacturingCost(), costed + 12.5 - drilled, 0.01);
+    }
+    const Figures before = FiguresOf(*body);
+    const std::vector<std::string> names = AllFeatureNames(*body);
+
+    const std::string path = world.folder + "/costed part.mrvprt";
+    long errors = 0;
+    VARIANT_BOOL done = VARIANT_FALSE;
+    ASSERT_EQ(world.model->SaveAs(CComBSTR(CString::FromUtf8(path)), 0, 0, &errors, &done), S_OK);
+    ASSERT_TRUE(done);
+    const std::vector<uint8_t> saved = StreamBytes(world.model, u"WELDMENT_STORAGE");
+    ASSERT_GE(saved.size(), 4u);
+    EXPECT_EQ(std::vector<uint8_t>(saved.begin(), saved.begin() + 4), (std::vector<uint8_t>{15, 0, 0, 0}));
+    ASSERT_EQ(world.app->CloseDoc(CComBSTR(CString::FromUtf8(path))), S_OK);
+    world.Forget();
+
+    // What the file holds is what the engine wrote when the host saved.
+    ASSERT_TRUE(world.Open(path));
+    EXPECT_EQ(StreamBytes(world.model, u"WELDMENT_STORAGE"), saved);
+    Weldment::MachiningBody* reopened = world.Machined(0);
+    ASSERT_TRUE(reopened);
+    EXPECT_EQ(AllFeatureNames(*reopened), names);
+    const Figures after = FiguresOf(*reopened);
+    EXPECT_NEAR(after.material, before.material, 1e-9);
+    EXPECT_NEAR(after.manufacturing, before.manufacturing, 1e-9);
+    EXPECT_NEAR(after.markup, before.markup, 1e-9);
+    EXPECT_NEAR(after.total, before.total, 1e-9);
+    if (hole) {
+      ASSERT_FALSE(reopened->GetHoleFeatures().empty());
+      auto* kept = dynamic_cast<Weldment::mvmHoleFeature*>(reopened->GetHoleFeatures().front());
+      ASSERT_TRUE(kept);
+      bool overridden = false;
+      kept->IsDrillCostOverridden(overridden);
+      EXPECT_TRUE(overridden);
+      EXPECT_DOUBLE_EQ(kept->GetDrillOperation().GetEffectiveCost(), 12.5);
+    }
+    // Costed again after reopening, the part comes to the same figures.
+    world.CostNow();
+    const Figures recosted = FiguresOf(*reopened);
+    EXPECT_NEAR(recosted.material, before.material, 1e-9);
+    EXPECT_NEAR(recosted.manufacturing, before.manufacturing, 1e-9);
+    EXPECT_NEAR(recosted.total, before.total, 1e-9);
+    EXPECT_EQ(AllFeatureNames(*reopened), names);
+    EXPECT_EQ(ModalRunner::Failures(), 0);
+  }
+}
+
+// ---- damaged costing data ----
+
+// A copy of the costed block whose stored costing data the case spoils.
+std::string SpoiledCopy(EndToEndWorld& world, const std::vector<uint8_t>& stored, const std::string& name) {
+  std::string error;
+  CComPtr<Morvhost::HostDocument> document =
+      world.app->OpenDocument(CString::FromUtf8(SamplePath("machined-block.mrvprt")), error);
+  if (!document) return std::string();
+  document->Description().streams["WELDMENT_STORAGE"] = stored;
+  const std::string path = world.folder + "/" + name + ".mrvprt";
+  const bool written = document->SaveTo(CString::FromUtf8(path), error);
+  world.app->CloseDocument(document);
+  return written ? path : std::string();
+}
+
+// The files in the private temporary folder, where template copies of documents are written.
+size_t PrivateTemporaryFiles() {
+  const std::string folder = mrv::GetPrivateTempFolder().ToUtf8();
+  std::error_code error;
+  size_t count = 0;
+  for (auto it = std::filesystem::recursive_directory_iterator(folder, error);
+       !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error))
+    if (it->is_regular_file()) ++count;
+  return count;
+}
+
+// The stored costing data of the block, costed and saved, and where its template copy lies in it.
+struct GoldenBlock {
+  std::vector<uint8_t> stored;
+  size_t copyAt = 0;     // the first byte of the template copy (a database file)
+  size_t copySize = 0;   // its length, the 32-bit count before it
+};
+
+GoldenBlock SavedBlock() {
+  GoldenBlock golden;
+  EndToEndWorld world;
+  if (!CostSample(world, "machined-block.mrvprt")) return golden;
+  long errors = 0;
+  VARIANT_BOOL done = VARIANT_FALSE;
+  world.model->SaveAs(CComBSTR(CString::FromUtf8(world.folder + "/golden.mrvprt")), 0, 0, &errors, &done);
+  golden.stored = StreamBytes(world.model, u"WELDMENT_STORAGE");
+  static const char kDatabaseHeader[] = "SQLite format 3";
+  auto at = std::search(golden.stored.begin(), golden.stored.end(), kDatabaseHeader,
+                        kDatabaseHeader + sizeof(kDatabaseHeader) - 1);
+  if (at - golden.stored.begin() >= 4) {
+    golden.copyAt = static_cast<size_t>(at - golden.stored.begin());
+    uint32_t size = 0;
+    std::memcpy(&size, &golden.stored[golden.copyAt - 4], 4);
+    golden.copySize = size;
+  }
+  return golden;
+}
+
+// Opens the block whose stored costing data is `stored`: the document opens with at most one message; when
+// there was one, nothing half-read is used, no template copy is left behind, and a save without a recost
+// keeps the stored stream as it was. Answers whether a message was shown.
+bool OpensWithTheStoredDataKept(const std::vector<uint8_t>& stored, const char* shown) {
+  EndToEndWorld world;
+  const size_t filesBefore = PrivateTemporaryFiles();
+  const std::string path = SpoiledCopy(world, stored, "spoiled");
+  EXPECT_FALSE(path.empty());
+  if (path.empty()) return false;
+  MessageLog messages;
+  messages.ExpectOne();
+  Weldment::PartInterface* part = world.Open(path);
+  EXPECT_TRUE(part);
+  Weldment::MachiningBody* body = world.Machined(0);
+  EXPECT_TRUE(body);
+  if (!part || !body) return false;
+  if (messages.texts.empty()) {
+    ModalRunner::Reset();  // the message script was not used
+    return false;
+  }
+  EXPECT_EQ(messages.texts.size(), 1u);
+  if (shown) {
+    EXPECT_NE(messages.texts[0].find(shown), std::string::npos) << messages.texts[0];
+  }
+  EXPECT_NE(messages.texts[0].find("spoiled.mrvprt"), std::string::npos) << messages.texts[0];
+  // Nothing half-read: the body starts from nothing, as in a part never costed, and no copy of a template
+  // from the damaged data is left in the private folder.
+  EXPECT_EQ(body->GetTotalCost(true, nullptr), 0.0);
+  EXPECT_TRUE(AllFeatureNames(*body).empty());
+  EXPECT_EQ(PrivateTemporaryFiles(), filesBefore);
+
+  long errors = 0;
+  VARIANT_BOOL done = VARIANT_FALSE;
+  world.model->Save(&errors, &done);
+  EXPECT_TRUE(done);
+  EXPECT_EQ(StreamBytes(world.model, u"WELDMENT_STORAGE"), stored);
+  EXPECT_EQ(ModalRunner::Failures(), 0);
+  return true;
+}
+
+TEST(CostingAppBridge, DamagedCostingDataOpensWithOneMessageAndIsKeptUntilTheUserRecosts) {
+  const GoldenBlock golden = SavedBlock();
+  ASSERT_GT(golden.copyAt, 8u);
+  ASSERT_GT(golden.copySize, 0u);
+  ASSERT_LE(golden.copyAt + golden.copySize, golden.stored.size());
+  const std::vector<uint8_t>& g = golden.stored;
+  auto cut = [&](size_t size) { return std::vector<uint8_t>(g.begin(), g.begin() + size); };
+  std::vector<uint8_t> newer = g;
+  newer[0] = 16;
+  std::vector<uint8_t> countPastTheEnd = g;
+  const uint32_t huge = 0x7fffffff;
+  std::memcpy(&countPastTheEnd[golden.copyAt - 4], &huge, 4);
+  std::vector<uint8_t> notADatabase = g;
+  std::fill(notADatabase.begin() + golden.copyAt, notADatabase.begin() + golden.copyAt + 100, 0x5a);
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> stored;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"cut before the template copy", cut(golden.copyAt - 2), "cannot be read"},
+      {"cut inside the template copy", cut(golden.copyAt + golden.copySize / 2), "cannot be read"},
+      {"cut after the template copy", cut(golden.copyAt + golden.copySize + 40), "cannot be read"},
+      {"cut before the last byte", cut(g.size() - 1), "cannot be read"},
+      {"template copy counted past the end", countPastTheEnd, "cannot be read"},
+      {"template bytes that are no database", notADatabase, "cannot be read"},
+      {"written by a later version", newer, "later version"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_TRUE(OpensWithTheStoredDataKept(c.stored, c.shown)) << "no message";
+  }
+
+  // The user costs the damaged part: the next save replaces what could not be read.
+  EndToEndWorld world;
+  const std::vector<uint8_t> damaged = cut(g.size() - 1);
+  MessageLog messages;
+  messages.ExpectOne();
+  ASSERT_TRUE(world.Open(SpoiledCopy(world, damaged, "recosted")));
+  ASSERT_EQ(messages.texts.size(), 1u);
+  ASSERT_TRUE(world.Machined(0));
+  world.Machined(0)->SetStockType(1);
+  world.CostNow();
+  world.Part()->RecalculateAllBodies(world.model);
+  long errors = 0;
+  VARIANT_BOOL done = VARIANT_FALSE;
+  world.model->Save(&errors, &done);
+  const std::vector<uint8_t> replaced = StreamBytes(world.model, u"WELDMENT_STORAGE");
+  EXPECT_NE(replaced, damaged);
+  ASSERT_GE(replaced.size(), 4u);
+  EXPECT_EQ(replaced[0], 15);
+}
+
+TEST(CostingAppBridge, BodyRecordMutatedOutsideItsTemplateCopyNeverStopsTheBlockFromOpening) {
+  const GoldenBlock golden = SavedBlock();
+  ASSERT_GT(golden.copyAt, 8u);
+  std::mt19937 random(33);
+  // The bytes of the records: before the template copy's count and after the copy.
+  std::vector<size_t> places;
+  for (size_t i = 4; i + 4 < golden.copyAt; ++i) places.push_back(i);
+  for (size_t i = golden.copyAt + golden.copySize; i < golden.stored.size(); ++i) places.push_back(i);
+  int messages = 0;
+  for (int round = 0; round < 40; ++round) {
+    SCOPED_TRACE(round);
+    std::vector<uint8_t> mutated = golden.stored;
+    for (int k = 0; k < 3; ++k) mutated[places[random() % places.size()]] = static_cast<uint8_t>(random());
+    if (OpensWithTheStoredDataKept(mutated, nullptr)) ++messages;
+  }
+  EXPECT_GT(messages, 0);
+}
+
+}  // namespace machined_part_end_to_end_test

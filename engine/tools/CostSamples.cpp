@@ -1,0 +1,191 @@
+// The main job's costing of sample parts, as a user sees it: the host stand-in opens each document, the
+// bridge makes the engine on the first shown pane, the engine takes the document up and costs it on the
+// samples' machining template (written through the template store into a private folder the host is told
+// to search), and each machined body's figures are printed: material, manufacturing with its setup share,
+// markup and total per part, for the order's quantity.
+//   cost_samples [--stock block|cylinder] <document>... (the stock applies to the documents after it)
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "BodyInterface.h"
+#include "ConfigInterface.h"
+#include "ConfigurationData.h"
+#include "CostingAppBridgeInterface.h"
+#include "MachinedSampleTemplate.h"
+#include "MachiningBody.h"
+#include "PartInterface.h"
+#include "TestPartAddin.h"
+#include "WeldmentPrjInterface.h"
+#include "Chamfer.h"
+#include "EndProfileFeature.h"
+#include "GrooveFeature.h"
+#include "mvmFaceFeat.h"
+#include "mvmHoleFeature.h"
+#include "mvmMillingFeature.h"
+#include "mvmPatternedHole.h"
+
+#include "host/HostApplication.h"
+#include "host/HostDocument.h"
+#include "ui/mfc/ModalRunner.h"
+
+namespace {
+
+// The host preference listing the user's template folders.
+constexpr long kTemplateFoldersPreference = 77;
+
+struct Document {
+  std::string path;
+  int32_t stockType = 0;  // 0: the body's own choice
+};
+
+template <class List>
+double SumOfCosts(const List& list) {
+  double sum = 0.0;
+  for (auto* feature : list) sum += feature->GetCost();
+  return sum;
+}
+
+// The setup share of the manufacturing cost: what the features' own costs leave of it.
+double SetupShare(Weldment::MachiningBody& body) {
+  double features = SumOfCosts(body.GetHoleFeatures()) + SumOfCosts(body.GetMillFeatures()) +
+                    SumOfCosts(body.GetChamferFeatures()) + SumOfCosts(body.GetFaceFeatures()) +
+                    SumOfCosts(body.GetGrooveFeatures()) + SumOfCosts(body.GetEndProfileFeatures()) +
+                    SumOfCosts(body.GetFilletFeatures()) + SumOfCosts(body.GetCutPathFeatures()) +
+                    SumOfCosts(body.GetVolumeFeatures()) + SumOfCosts(body.GetLibraryFeatures());
+  for (Weldment::mvmPatternedHoleInterface* entry : body.GetPatternedHoles()) {
+    auto* pattern = dynamic_cast<Weldment::mvmPatternedHole*>(entry);
+    if (!pattern) continue;
+    std::vector<Weldment::mvmHoleFeature*> holes;
+    pattern->GetHoles(holes);
+    features += SumOfCosts(holes);
+  }
+  return body.GetManufacturingCost() - features;
+}
+
+// Opens, costs and prints one document; false when it could not be costed.
+bool CostDocument(Morvhost::HostApplication* app, parttest::TestPartAddin& addin, WeldmentPrjInterface& project,
+                  const Document& document) {
+  long errors = 0, warnings = 0;
+  CComPtr<Morvhost::IModelDocument> model;
+  app->OpenDoc(CComBSTR(CString::FromUtf8(document.path)), 1, 0, CComBSTR(u""), &errors, &warnings, &model);
+  std::printf("== %s\n", std::filesystem::path(document.path).filename().c_str());
+  if (!model) {
+    std::printf("  not opened: %s\n", app->LastOpenError().c_str());
+    return false;
+  }
+  parttest::TestPartSink* sink = addin.AddPart(model);
+  // The add-in announces the pane for the document now active; the engine takes it up when the host idles.
+  addin.TaskpaneCreated();
+  addin.PendingEventsDue();
+  Weldment::PartInterface* part = project.GetCurrentPart();
+  Weldment::ConfigInterface* configuration = part ? part->GetCurrentConfiguration() : nullptr;
+  if (!configuration) {
+    std::printf("  the engine did not take the part up\n");
+    return false;
+  }
+  // What the pane's cost-now button does, after the user's choice of stock.
+  project.SetDataLoaded(true);
+  part->CreateCostingTree();
+  bool costed = false;
+  for (Weldment::BodyInterface* body : configuration->GetBodies()) {
+    auto* machined = dynamic_cast<Weldment::MachiningBody*>(body);
+    if (!machined) {
+      std::printf("  %s: not a machined body\n", body->GetName().ToUtf8().c_str());
+      continue;
+    }
+    if (document.stockType != 0) machined->SetStockType(document.stockType);
+    machined->Update(true);
+    CString currency;
+    const double total = machined->GetTotalCost(true, &currency);
+    CString stock;
+    machined->GetStockTypeText(&stock);
+    std::printf("  %s (%s, %s, quantity %d)\n", machined->GetName().ToUtf8().c_str(), stock.ToUtf8().c_str(),
+                machined->GetMaterialName().ToUtf8().c_str(), machined->GetTotalQuantity());
+    std::printf("    material       %10.2f %s\n", machined->GetMaterialCost(), currency.ToUtf8().c_str());
+    std::printf("    manufacturing  %10.2f %s (setup %.2f)\n", machined->GetManufacturingCost(),
+                currency.ToUtf8().c_str(), SetupShare(*machined));
+    std::printf("    markup         %10.2f %s\n", machined->GetMarkUpCost(), currency.ToUtf8().c_str());
+    std::printf("    total per part %10.2f %s\n", total, currency.ToUtf8().c_str());
+    costed = true;
+  }
+  // The add-in tells the engine the document is closing before the host closes it.
+  addin.DocumentClosing(sink);
+  app->CloseDocument(Morvhost::HostDocument::FromModel(model));
+  addin.sinks.clear();
+  addin.partDocs.clear();
+  addin.active.Release();
+  std::fflush(stdout);
+  return costed;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<Document> documents;
+  int32_t stock = 0;
+  for (int i = 1; i < argc; ++i) {
+    const std::string argument = argv[i];
+    if (argument == "--stock" && i + 1 < argc) {
+      const std::string kind = argv[++i];
+      stock = kind == "block" ? 1 : kind == "cylinder" ? 3 : -1;
+      if (stock < 0) {
+        std::fprintf(stderr, "cost_samples: unknown stock \"%s\" (block or cylinder)\n", kind.c_str());
+        return 2;
+      }
+    } else if (!argument.empty() && argument[0] != '-') {
+      documents.push_back({argument, stock});
+    } else {
+      std::fprintf(stderr, "usage: cost_samples [--stock block|cylinder] <document>...\n");
+      return 2;
+    }
+  }
+  if (documents.empty()) {
+    std::fprintf(stderr, "usage: cost_samples [--stock block|cylinder] <document>...\n");
+    return 2;
+  }
+
+  // The settings, temporary files and the template of this run stay in folders of its own.
+  std::string folder = (std::filesystem::temp_directory_path() / "cost-samples-XXXXXX").string();
+  if (!mkdtemp(folder.data())) {
+    std::fprintf(stderr, "cost_samples: no private folder\n");
+    return 1;
+  }
+  for (const char* name : {"registry", "runtime", "templates"}) std::filesystem::create_directory(folder + "/" + name);
+  setenv("MRV_REGISTRY_DIR", (folder + "/registry").c_str(), 1);
+  setenv("XDG_RUNTIME_DIR", (folder + "/runtime").c_str(), 1);
+  // Nothing here is answered by a person: a message box the engine shows is reported and closed.
+  mrv::mfc::ModalRunner::SetFailureHandler([](const CString& message) {
+    std::printf("  message: %s\n", message.ToUtf8().c_str());
+  });
+
+  int failed = 0;
+  {
+    CComPtr<Morvhost::HostApplication> app = Morvhost::HostApplication::Create();
+    app->SetUserPreferenceText(kTemplateFoldersPreference, CString::FromUtf8(folder + "/templates"));
+    parttest::TestPartAddin addin;
+    addin.host = app;
+    CostingAppBridgeInterface* bridge = mrvCreateCostingAppBridge(&addin);
+    const CString templatePath = CString::FromUtf8(folder + "/templates/samples.mrvctm");
+    if (!bridge || !machinedsample::WriteSampleTemplate(*bridge->GetTemplateManager(), templatePath)) {
+      std::fprintf(stderr, "cost_samples: the samples' template could not be written\n");
+      failed = 1;
+    } else {
+      addin.TaskpaneShown();
+      std::shared_ptr<WeldmentPrjInterface> project = bridge->GetEngine();
+      std::printf("costed on the samples' machining template (millimetres, USD, markup %.0f%%)\n",
+                  machinedsample::SampleRows::kMarkupPercent);
+      for (const Document& document : documents)
+        if (!project || !CostDocument(app, addin, *project, document)) ++failed;
+    }
+    if (bridge) mrvDestroyCostingAppBridge(bridge);
+    app->CloseAll();
+  }
+  std::error_code ignored;
+  std::filesystem::remove_all(folder, ignored);
+  return failed == 0 ? 0 : 1;
+}
