@@ -116,6 +116,7 @@ class CutPlateStockTab : public mteMachiningTab {
   // The record the row would be stored as: the loaded record with the user's changes.
   bool ReadRowRecord(ROWCOL row, mvmCutMachineCostInfo& record);
   bool IsMaterialOfClass(ROWCOL row);
+  bool HasPlateOfThickness(ROWCOL row, int thicknessId);
   int RowId(ROWCOL row) const;
   const mvmCutMachineCostInfo* LoadedRecord(ROWCOL row) const;
   bool IsEntryRow(ROWCOL row) const { return row != 0 && row == m_mainGrid.GetRowCount(); }

@@ -118,6 +118,15 @@ bool CutPlateStockTab::IsMaterialOfClass(ROWCOL row) {
   return false;
 }
 
+bool CutPlateStockTab::HasPlateOfThickness(ROWCOL row, int thicknessId) {
+  int classId = 0, materialId = 0;
+  m_mainGrid.GetCellDBId(row, kCutPlateEditClassCol, classId);
+  m_mainGrid.GetCellDBId(row, kCutPlateEditMaterialCol, materialId);
+  for (const auto& item : SortedThicknesses(classId, materialId, false))
+    if (item.id == thicknessId) return true;
+  return false;
+}
+
 int CutPlateStockTab::ValidateRow(ROWCOL row, int skipDuplicateCheck) {
   const bool entry = IsEntryRow(row);
   if (!IsMaterialOfClass(row)) return kNoMaterialOfClass;
@@ -129,6 +138,8 @@ int CutPlateStockTab::ValidateRow(ROWCOL row, int skipDuplicateCheck) {
   if (!m_mainGrid.GetCellDBId(row, kCutPlateEditMachineCol, machineId) || machineId == 0) return kNoMachine;
   if (entry) m_mainGrid.MarkColumnFilled(2);
   if (!m_mainGrid.GetCellDBId(row, kCutPlateEditThicknessCol, thicknessId) || thicknessId == 0) return kNoThickness;
+  // A thickness kept from another material (its class or material changed) names no plate of this one.
+  if (!HasPlateOfThickness(row, thicknessId)) return kNoThickness;
   if (entry) m_mainGrid.MarkColumnFilled(3);
   if (skipDuplicateCheck != 1 && m_pTemplate) {
     mvmCutMachineCostInfo record;

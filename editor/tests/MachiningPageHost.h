@@ -14,7 +14,9 @@
 #include "controls/mteFilterCombobox.h"
 #include "controls/mteGridCmb.h"
 #include "grid/mteCellAttributes.h"
+#include "materials/mteMaterialGridCmbs.h"
 #include "mteViewsTestSupport.h"
+#include "mvuTextHelpers.h"
 
 #include "ui/TestInput.h"
 
