@@ -36,6 +36,7 @@ constexpr UINT kTextAll = 4078;
 constexpr UINT kTextEmptyNumber = 4109;
 constexpr UINT kTextNotNumber = 4162;
 constexpr UINT kTextDuplicateRow = 4284;
+constexpr UINT kTextChooseMaterial = 4174;
 // Tool types in the order their maps are filled (id, text); 0 is the "all" entry of the filters.
 constexpr std::pair<int, UINT> kToolTypes[] = {{0, 4078}, {4, 4166}, {2, 4164}, {3, 4165}, {1, 4163}, {5, 4167}};
 
@@ -132,6 +133,8 @@ void DrillTab::Subscribe(bool on) {
     g.UndoRequested += std::make_pair(this, &DrillTab::OnUndo);
     g.BlockPasted += std::make_pair(this, &DrillTab::OnPasteBlock);
     g.ValuePasted += std::make_pair(this, &DrillTab::OnPasteValue);
+    g.CopyAsRequested += std::make_pair(this, &DrillTab::OnCopyAsRequested);
+    g.ModifyRequested += std::make_pair(this, &DrillTab::OnModifyRequested);
     m_filterBar.FilterChanged += std::make_pair(this, &DrillTab::OnFilterChanged);
   } else {
     g.ClassListNeeded -= std::make_pair(this, &DrillTab::FillClassComboList);
@@ -148,15 +151,21 @@ void DrillTab::Subscribe(bool on) {
     g.UndoRequested -= std::make_pair(this, &DrillTab::OnUndo);
     g.BlockPasted -= std::make_pair(this, &DrillTab::OnPasteBlock);
     g.ValuePasted -= std::make_pair(this, &DrillTab::OnPasteValue);
+    g.CopyAsRequested -= std::make_pair(this, &DrillTab::OnCopyAsRequested);
+    g.ModifyRequested -= std::make_pair(this, &DrillTab::OnModifyRequested);
     m_filterBar.FilterChanged -= std::make_pair(this, &DrillTab::OnFilterChanged);
   }
   m_subscribed = on;
 }
 
-BOOL DrillTab::OnInitDialog() {
-  mteMachiningTab::OnInitDialog();
+void DrillTab::InitToolTypeMaps() {
   for (const auto& [id, text] : kToolTypes) m_toolTypeTexts[id] = LoadText(text);
   for (const auto& [id, text] : kToolTypes) m_toolTypeIds[LoadText(text)] = id;
+}
+
+BOOL DrillTab::OnInitDialog() {
+  mteMachiningTab::OnInitDialog();
+  InitToolTypeMaps();
 
   m_pDashboard = std::make_unique<mteDashboard>(nullptr, m_hLanguageResources, m_hLibraryResources, 1);
   {
@@ -802,6 +811,12 @@ void DrillTab::OnClassChosen(mteGridCmb* pCombo, ROWCOL row) {
   if (pCombo->FindStringExact(-1, pCombo->GetKeyText()) == 0) pCombo->DeleteString(0);
   pCombo->SetActive(FALSE);
   pCombo->Store();
+  if ((m_copyAs == 1 || m_modify == 1) && chosen != old) {
+    // Another class wants a material of its own before OK.
+    m_mainGrid.SetControlCell(row, kMaterialCol, mteMaterialUserNameCmbId, LoadText(kTextChooseMaterial), TRUE);
+    if (CWnd* ok = GetParent() ? GetParent()->GetDlgItem(IDOK) : nullptr)
+      ok->EnableWindow(m_mainGrid.GetValueRowCol(1, kMaterialCol) != LoadText(kTextChooseMaterial));
+  }
   if ((m_copyAs == 0 && m_modify == 0) || chosen != old) m_mainGrid.ActivateMaterialCombo(row);
 }
 
@@ -812,6 +827,7 @@ void DrillTab::OnMaterialChosen(mteGridCmb* pCombo, ROWCOL row) {
   pCombo->GetLBText(selected, chosen);
   if (chosen.CompareNoCase(pCombo->GetKeyText().GetString()) == 0) return;
   if (IsHighlight(InteriorOf(m_mainGrid, row, kMaterialCol))) m_mainGrid.ResetRowColors(row);
+  OnKeyChosenInDialog(row, kMaterialCol, chosen);
   m_mainGrid.SetControlCell(row, kMaterialCol, mteMaterialUserNameCmbId, chosen, FALSE);
   m_mainGrid.SetCellDBId(row, kMaterialCol, mteAttGridIdDB, static_cast<int>(pCombo->GetItemData(selected)));
   if (pCombo->FindStringExact(-1, pCombo->GetKeyText()) == 0) pCombo->DeleteString(0);
@@ -827,6 +843,7 @@ void DrillTab::OnMachineChosen(mteGridCmb* pCombo, ROWCOL row) {
   pCombo->GetLBText(selected, chosen);
   if (chosen.CompareNoCase(pCombo->GetKeyText().GetString()) == 0) return;
   if (IsHighlight(InteriorOf(m_mainGrid, row, kMachineCol))) m_mainGrid.ResetRowColors(row);
+  OnKeyChosenInDialog(row, kMachineCol, chosen);
   m_mainGrid.SetControlCell(row, kMachineCol, mteMachineOperationCmbId, chosen, FALSE);
   m_mainGrid.SetCellDBId(row, kMachineCol, mteAttGridIdDB, static_cast<int>(pCombo->GetItemData(selected)));
   if (pCombo->FindStringExact(-1, pCombo->GetKeyText()) == 0) pCombo->DeleteString(0);
@@ -841,6 +858,7 @@ void DrillTab::OnToolTypeChosen(mteGridCmb* pCombo, ROWCOL row) {
   CString chosen;
   pCombo->GetLBText(selected, chosen);
   if (IsHighlight(InteriorOf(m_mainGrid, row, kToolTypeCol))) m_mainGrid.ResetRowColors(row);
+  OnKeyChosenInDialog(row, kToolTypeCol, chosen);
   m_mainGrid.SetControlCell(row, kToolTypeCol, mteToolTypeCmbId, chosen, FALSE);
   pCombo->SetActive(FALSE);
   pCombo->Store();
@@ -856,7 +874,9 @@ void DrillTab::RevertComboCell(ROWCOL row, ROWCOL column, mteGridCmb* pCombo) {
   const bool isHint = !hint.IsEmpty() && (cell.CompareNoCase(hint.GetString()) == 0 ||
                                           chosen.CompareNoCase(hint.GetString()) == 0);
   if (!isHint) return;
-  if (int id = RowId(row); id != 0) RestoreCellValue(row, column, pCombo, mteGridIdDBAttribute(id));
+  // In the copy-as dialog the common record's value comes back.
+  if (m_copyAs == 1 || m_modify == 1) RestoreCellValue(row, column, pCombo, mteGridIdDBAttribute(RowId(row)));
+  else if (int id = RowId(row); id != 0) RestoreCellValue(row, column, pCombo, mteGridIdDBAttribute(id));
   else if (IsEntryRow(row)) ResetEntryRowColumn(column);
 }
 

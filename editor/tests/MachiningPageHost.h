@@ -42,8 +42,9 @@ struct PageEnvironment {
 
 template <class Page>
 struct PageHost {
-  explicit PageHost(MachiningTemplateInterface* pTemplate, int delimiter = 0, int width = 900, int height = 500)
-      : page(nullptr, u"Page", nullptr, machiningoperationpagefixture::OperationPageTexts(),
+  explicit PageHost(MachiningTemplateInterface* pTemplate, int delimiter = 0, int width = 900, int height = 500,
+                    const char16_t* title = u"Page")
+      : page(nullptr, title, nullptr, machiningoperationpagefixture::OperationPageTexts(),
              machiningoperationpagefixture::OperationPageTexts()) {
     GXInit();
     mrv::res::DialogLayout layout;
