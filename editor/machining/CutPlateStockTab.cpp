@@ -79,6 +79,8 @@ void CutPlateStockTab::Subscribe(bool on) {
     g.UndoRequested += std::make_pair(this, &CutPlateStockTab::OnUndo);
     g.PasteBlockRequested += std::make_pair(this, &CutPlateStockTab::OnPasteBlock);
     g.PasteValueRequested += std::make_pair(this, &CutPlateStockTab::OnPasteValue);
+    g.CopyAsRequested += std::make_pair(this, &CutPlateStockTab::OnCopyAsRequested);
+    g.ModifyRequested += std::make_pair(this, &CutPlateStockTab::OnModifyRequested);
     m_filterBar.FilterChanged += std::make_pair(this, &CutPlateStockTab::OnFilterChanged);
   } else {
     g.GeneralComboChanged -= std::make_pair(this, &CutPlateStockTab::FillClassComboList);
@@ -94,6 +96,8 @@ void CutPlateStockTab::Subscribe(bool on) {
     g.UndoRequested -= std::make_pair(this, &CutPlateStockTab::OnUndo);
     g.PasteBlockRequested -= std::make_pair(this, &CutPlateStockTab::OnPasteBlock);
     g.PasteValueRequested -= std::make_pair(this, &CutPlateStockTab::OnPasteValue);
+    g.CopyAsRequested -= std::make_pair(this, &CutPlateStockTab::OnCopyAsRequested);
+    g.ModifyRequested -= std::make_pair(this, &CutPlateStockTab::OnModifyRequested);
     m_filterBar.FilterChanged -= std::make_pair(this, &CutPlateStockTab::OnFilterChanged);
   }
   m_subscribed = on;

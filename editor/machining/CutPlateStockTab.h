@@ -65,6 +65,15 @@ class CutPlateStockTab : public mteMachiningTab {
   void UpdateEntryRowVisibility();
   const std::vector<mvmCutMachineCostInfo>& GetShownRecords() const { return m_shownRecords; }
 
+  // --- Copy as and modify (commands 33054, 33055) ---
+  void OpenCopyAsDialog(int copyAs, int modify);
+  // The records and common record of the selected rows (the entry row and rows without keys left out).
+  void GatherSelectedRecords();
+  const mvmCutMachineCostInfo& GetCommonRecord() const { return m_commonRecord; }
+  const std::vector<mvmCutMachineCostInfo>& GetCopyAsRecords() const { return m_copyAsRecords; }
+  int HighlightNewRows(const std::vector<int32_t>& ids);
+  int HighlightModifiedRows(const std::vector<mvmCutMachineCostInfo>& records);
+
   mteMachiningCutPlateMainGrid& GetGrid() { return m_mainGrid; }
   mteFilterBar& GetFilterBar() { return m_filterBar; }
 
@@ -75,6 +84,10 @@ class CutPlateStockTab : public mteMachiningTab {
 
   void Layout();
   void CreateFilterCombos();
+  void OnCopyAsRequested() { OpenCopyAsDialog(1, 0); }
+  void OnModifyRequested() { OpenCopyAsDialog(0, 1); }
+  // In the copy-as dialog: a choice that changed a key enables (and focuses) the dialog's OK.
+  void OnKeyChosenInDialog(ROWCOL row, ROWCOL column, const CString& chosen, const CString& previous);
   void Subscribe(bool on);
   int FilterData(int filterId) const;
   void RefreshClassFilter();
@@ -119,7 +132,8 @@ class CutPlateStockTab : public mteMachiningTab {
   bool HasPlateOfThickness(ROWCOL row, int thicknessId);
   int RowId(ROWCOL row) const;
   const mvmCutMachineCostInfo* LoadedRecord(ROWCOL row) const;
-  bool IsEntryRow(ROWCOL row) const { return row != 0 && row == m_mainGrid.GetRowCount(); }
+  // The copy-as dialog's one row is no entry row.
+  bool IsEntryRow(ROWCOL row) const { return !InDialog() && row != 0 && row == m_mainGrid.GetRowCount(); }
   bool InDialog() const { return m_copyAs != 0 || m_modify != 0; }
   CString ThicknessText(double value) const;
 
@@ -127,6 +141,8 @@ class CutPlateStockTab : public mteMachiningTab {
   mteFilterBar m_filterBar;
   int m_copyAs;
   int m_modify;
+  std::vector<mvmCutMachineCostInfo> m_copyAsRecords;
+  mvmCutMachineCostInfo m_commonRecord;
   std::vector<mvmCutMachineCostInfo> m_shownRecords;
   std::vector<mvmCutMachineCostInfo> m_modifyRecords;
   std::map<int, mvmCutMachineCostInfo> m_loadedRecords;

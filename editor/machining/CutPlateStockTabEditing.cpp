@@ -9,6 +9,7 @@
 #include "controls/mteGridCmb.h"
 #include "grid/CGXControl.h"
 #include "grid/CGXStyle.h"
+#include "ui/WinUser.h"
 #include "grid/mteAttributeIds.h"
 #include "grid/mteCellArrayClipboardData.h"
 #include "grid/mteCellAttributes.h"
@@ -272,12 +273,29 @@ bool CutPlateStockTab::ChooseKey(mteGridCmb* pCombo, ROWCOL row, ROWCOL column) 
   const CString hint = pCombo->GetKeyText();
   if (!hint.IsEmpty() && chosen.CompareNoCase(hint.GetString()) == 0) return false;
   if (IsCutPlateHighlight(m_mainGrid, row, column)) m_mainGrid.RestoreRowColors(row);
+  const CString previous = m_mainGrid.GetValueRowCol(row, column);
   m_mainGrid.SetControlCell(row, column, kCutPlateEditControls[column], chosen, FALSE);
   m_mainGrid.SetCellDBId(row, column, mteAttGridIdDB, static_cast<int>(pCombo->GetItemData(selected)));
   if (!hint.IsEmpty() && pCombo->FindStringExact(-1, hint) == 0) pCombo->DeleteString(0);
   pCombo->SetActive(FALSE);
   pCombo->Store();
+  OnKeyChosenInDialog(row, column, chosen, previous);
   return true;
+}
+
+void CutPlateStockTab::OnKeyChosenInDialog(ROWCOL row, ROWCOL column, const CString& chosen, const CString& previous) {
+  if (!InDialog() || chosen == previous) return;
+  CWnd* ok = GetParent() ? GetParent()->GetDlgItem(IDOK) : nullptr;
+  if (column == kCutPlateEditClassCol) {
+    // Another class wants a material of its own before OK.
+    const CString hint = LoadText(4174);
+    m_mainGrid.SetControlCell(row, kCutPlateEditMaterialCol, mteMaterialUserNameCmbId, hint, TRUE);
+    if (ok) ok->EnableWindow(m_mainGrid.GetValueRowCol(1, kCutPlateEditMaterialCol) != hint);
+    return;
+  }
+  if (!ok) return;
+  ok->EnableWindow(TRUE);
+  ok->SetFocus();
 }
 
 void CutPlateStockTab::OnGridCommand(WPARAM wParam, LPARAM lParam) {
@@ -289,7 +307,8 @@ void CutPlateStockTab::OnGridCommand(WPARAM wParam, LPARAM lParam) {
   RunGuarded(row, [&] {
     const bool chose = ChooseKey(combo, row, column);
     if (column == kCutPlateEditClassCol) {
-      if (chose) m_mainGrid.DropDownMaterialCombo(row);
+      if (chose && (!InDialog() || m_mainGrid.GetValueRowCol(row, kCutPlateEditMaterialCol) == LoadText(4174)))
+        m_mainGrid.DropDownMaterialCombo(row);
       return;
     }
     if (!chose) {
@@ -318,7 +337,8 @@ void CutPlateStockTab::RevertComboCell(ROWCOL row, ROWCOL column, mteGridCmb* pC
   if (const int selected = pCombo->GetCurSel(); selected >= 0) pCombo->GetLBText(selected, chosen);
   const CString cell = mvuTrimmed(m_mainGrid.GetValueRowCol(row, column));
   if (cell.CompareNoCase(hint.GetString()) != 0 && chosen.CompareNoCase(hint.GetString()) != 0) return;
-  if (RowId(row) != 0) RestoreCellValue(row, column);
+  // In the copy-as dialog the common record's value comes back.
+  if (RowId(row) != 0 || InDialog()) RestoreCellValue(row, column);
   else if (IsEntryRow(row)) m_mainGrid.ResetEntryRowCells(1 << (4 - column));
 }
 

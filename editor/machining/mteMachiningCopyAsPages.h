@@ -52,4 +52,20 @@ class DrillCopyAsModifyTab : public DrillTab, public mteCopyAsPageState<mvmDrill
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 };
 
+class CutPlateStockCopyAsModifyTab : public CutPlateStockTab, public mteCopyAsPageState<mvmCutMachineCostInfo> {
+ public:
+  CutPlateStockCopyAsModifyTab(CWnd* pDialog, MachiningTemplateInterface* pTemplate, HINSTANCE hResources, int copyAs,
+                               int modify);
+
+  void FillCopyAsGrid() override;
+  int GetGridContentWidth() override;
+  void ApplyCopyAs(int callerRowCount, std::vector<int>& skippedRows, int copyAs, int modify) override;
+  void RebuildFilterLists(int resetFilters) override;
+  void RestoreCellValue(ROWCOL row, ROWCOL column) override;
+
+ protected:
+  BOOL OnInitDialog() override;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+};
+
 }  // namespace Weldment::Machining

@@ -9,7 +9,12 @@
 
 #include "CutPlateStockTab.h"
 #include "MachiningPageHost.h"
+#include "mteMachiningCopyAsPages.h"
 #include "mvmPlateFullInfo.h"
+#include "pages/mteModifyCopyAsDlg.h"
+
+#include "ui/mfc/ModalRunner.h"
+#include <algorithm>
 
 // Batched with other test files: what this file declares stays in its own namespace.
 namespace CutPlateStockTabTestFile {
@@ -350,6 +355,103 @@ TEST(CutPlateStockTab, OnePasteIsOneUndoStepAndABadPasteWritesNothing) {
       EXPECT_EQ(host.Column(5), "2.25,0.00,1.25,1.50,");
     }
   }
+}
+
+}  // namespace CutPlateStockTabTestFile
+
+namespace CutPlateStockTabTestFile {
+
+using mrv::mfc::ModalContext;
+using mrv::mfc::ModalRunner;
+
+// The page under its title: the copy-as dialog chooses its page by it.
+struct TitledHost : Weldment::machiningpagehost::PageHost<CutPlateStockTab> {
+  explicit TitledHost(Weldment::MachiningTemplateInterface* pTemplate)
+      : PageHost(pTemplate, 0, 900, 500, u"Cut plate") {}
+};
+
+// Picks an entry of a key combo on row 1 of the dialog's grid.
+void PickInCopyDialog(ModalContext& ctx, ROWCOL col, const char16_t* text) {
+  auto* dialog = dynamic_cast<Weldment::mteModifyCopyAsDlg*>(ctx.Dialog());
+  auto* page = dialog ? dynamic_cast<Weldment::Machining::CutPlateStockCopyAsModifyTab*>(dialog->GetPage()) : nullptr;
+  ASSERT_NE(page, nullptr);
+  auto& grid = page->GetGrid();
+  Weldment::mteGridCmb* combos[] = {nullptr, grid.GetClassCombo(), grid.GetMaterialCombo(), grid.GetOperationCombo(),
+                                    grid.GetThicknessCombo()};
+  if (!combos[col]->GetDroppedState()) {
+    grid.SetCurrentCell(1, col == 1 ? 2 : 1);
+    grid.SetCurrentCell(1, col);
+    grid.SetFocus();
+    Weldment::machiningoperationpagefixture::ClickOperationCell(grid, 1, col);
+  }
+  if (!combos[col]->GetDroppedState()) {
+    // The combo is over the cell but did not open: its list is asked for and the choice closed on, as the
+    // combo reports it to the grid.
+    combos[col]->NotifySelectionChanged();
+    const int index = combos[col]->FindStringExact(-1, text);
+    ASSERT_GE(index, 0) << CString(text).ToUtf8();
+    combos[col]->SetCurSel(index);
+    grid.SendMessage(WM_COMMAND, MAKEWPARAM(::GetDlgCtrlID(combos[col]->m_hWnd), CBN_CLOSEUP),
+                     reinterpret_cast<LPARAM>(combos[col]->m_hWnd));
+    return;
+  }
+  const int index = combos[col]->FindStringExact(-1, text);
+  ASSERT_GE(index, 0) << CString(text).ToUtf8();
+  TestInput::Key(VK_HOME);
+  for (int i = 0; i < index; ++i) TestInput::Key(VK_DOWN);
+  TestInput::Key(VK_RETURN);
+}
+
+TEST(CutPlateStockTab, TheCommonRecordKeepsSharedKeysAndMarksTheOthers) {
+  PageEnvironment environment;
+  Plates t;
+  TitledHost host(t.counting.get());
+  host.Show();
+  const ROWCOL a = RowOf(host, t.steel1Laser);
+  // Steel 1 / Laser / 2, Steel 1 / Plasma / 5, Steel 2 / Laser / 2.000000001 and the entry row, which is dropped.
+  host.grid().SetCurrentCell(a, 1);
+  host.grid().SelectRange(CGXRange().SetRows(a, host.Entry()));
+  host.page.GatherSelectedRecords();
+  const auto& common = host.page.GetCommonRecord();
+  EXPECT_EQ(host.page.GetCopyAsRecords().size(), 3u);
+  EXPECT_EQ(common.general_name.ToUtf8() + "|" + common.material_name.ToUtf8() + "|" + common.machine_name.ToUtf8() +
+                "|" + common.extra_text.ToUtf8(),
+            "Steel|All|All|All");
+  EXPECT_EQ(common.general_id, t.steelClass);
+  EXPECT_EQ(common.id, 0);
+
+}
+
+TEST(CutPlateStockTab, CopyAsWritesTheRowWithItsOwnTimeAndOneUndoTakesItBack) {
+  PageEnvironment environment;
+  Plates t;
+  TitledHost host(t.counting.get());
+  host.Show();
+  const ROWCOL a = RowOf(host, t.steel1Laser);
+  host.grid().SetCurrentCell(a, 1);
+  host.grid().SelectRange(CGXRange().SetRows(a, a));
+  ModalRunner::Expect([&](ModalContext& ctx) {
+    EXPECT_FALSE(::IsWindowEnabled(ctx.Item(IDOK)));
+    PickInCopyDialog(ctx, 3, u"Plasma");
+    EXPECT_TRUE(::IsWindowEnabled(ctx.Item(IDOK)));
+    ctx.Click(IDOK);
+  });
+  host.page.OpenCopyAsDialog(1, 0);
+  EXPECT_EQ(t.counting->Count("SetCutOperationCost"), 1);
+  EXPECT_EQ(t.Rows(), 5);
+  EXPECT_EQ(t.real->GetUndoCount(), 1);
+  std::vector<double> copied;
+  for (ROWCOL row = 1; row < host.Entry(); ++row)
+    if (host.Id(row) > t.alu1Plasma) {
+      EXPECT_EQ(gridtestkit::CellStyle(host.grid(), row, 5).GetInterior(), COLORREF(0xFACE87)) << row;
+      EXPECT_EQ(host.Cell(row, 3), "Plasma");
+      copied.push_back(t.Time(host.Id(row)));
+    }
+  // 0.004 stays 0.004: the loaded time, not the 2-decimal text.
+  std::sort(copied.begin(), copied.end());
+  EXPECT_EQ(copied, (std::vector<double>{0.004}));
+  host.Undo();
+  EXPECT_EQ(t.Rows(), 4);
 }
 
 }  // namespace CutPlateStockTabTestFile
