@@ -52,6 +52,23 @@ class DrillCopyAsModifyTab : public DrillTab, public mteCopyAsPageState<mvmDrill
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 };
 
+class MillCopyAsModifyTab : public MillTab, public mteCopyAsPageState<mvmMillMachineCostInfo> {
+ public:
+  MillCopyAsModifyTab(CWnd* pDialog, MachiningTemplateInterface* pTemplate, HINSTANCE hResources,
+                      int finishRestriction, int copyAs, int modify);
+
+  void FillCopyAsGrid() override;
+  int GetGridContentWidth() override;
+  void ApplyCopyAs(int callerRowCount, std::vector<int>& skippedRows, int copyAs, int modify) override;
+  void RebuildFilterLists(int resetFilters) override;
+  void RestoreCellValue(ROWCOL row, ROWCOL column, mteGridCmb* pCombo, const mteGridIdDBAttribute& id) override;
+  CString GetDefaultSurfaceFinishText() override { return m_common.surface_finish_text; }
+
+ protected:
+  BOOL OnInitDialog() override;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+};
+
 class CutPlateStockCopyAsModifyTab : public CutPlateStockTab, public mteCopyAsPageState<mvmCutMachineCostInfo> {
  public:
   CutPlateStockCopyAsModifyTab(CWnd* pDialog, MachiningTemplateInterface* pTemplate, HINSTANCE hResources, int copyAs,

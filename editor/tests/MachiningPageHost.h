@@ -40,6 +40,34 @@ struct PageEnvironment {
   mtetest::ServicesScope services;
 };
 
+// Picks an entry of a key combo in a cell, as the user does: the cell is clicked open (after moving away,
+// since a click on the current cell does not open it again) and the entry chosen with the keys. A combo the
+// grid shows over its cell without opening it (the copy-as dialog's small grid) is asked for its list and
+// closed on the entry, as the combo reports that to the grid.
+inline void PickInCell(CGXGridWnd& grid, ROWCOL row, ROWCOL col, mteGridCmb* combo, const char16_t* text) {
+  ASSERT_NE(combo, nullptr);
+  if (!combo->m_hWnd || !combo->GetDroppedState()) {
+    grid.SetCurrentCell(row, col == 1 ? 2 : 1);
+    grid.SetCurrentCell(row, col);
+    grid.SetFocus();
+    machiningoperationpagefixture::ClickOperationCell(grid, row, col);
+  }
+  if (!combo->GetDroppedState()) {
+    combo->NotifySelectionChanged();
+    const int index = combo->FindStringExact(-1, text);
+    ASSERT_GE(index, 0) << CString(text).ToUtf8();
+    combo->SetCurSel(index);
+    grid.SendMessage(WM_COMMAND, MAKEWPARAM(::GetDlgCtrlID(combo->m_hWnd), CBN_CLOSEUP),
+                     reinterpret_cast<LPARAM>(combo->m_hWnd));
+    return;
+  }
+  const int index = combo->FindStringExact(-1, text);
+  ASSERT_GE(index, 0) << CString(text).ToUtf8();
+  mrv::ui::TestInput::Key(VK_HOME);
+  for (int i = 0; i < index; ++i) mrv::ui::TestInput::Key(VK_DOWN);
+  mrv::ui::TestInput::Key(VK_RETURN);
+}
+
 template <class Page>
 struct PageHost {
   explicit PageHost(MachiningTemplateInterface* pTemplate, int delimiter = 0, int width = 900, int height = 500,

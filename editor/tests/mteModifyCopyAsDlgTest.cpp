@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "DrillTab.h"
+#include "MillTab.h"
 #include "MachiningPageHost.h"
 #include "mteMachiningCopyAsPages.h"
 #include "pages/mteModifyCopyAsDlg.h"
@@ -302,6 +303,94 @@ TEST(DrillCopyAsModifyTab, UnchangedKeysSkipEveryRowAndAFailureIsReportedApart) 
     EXPECT_EQ(t.DrillRowCount(), 3 + c.written);
     EXPECT_EQ(t.real->GetUndoCount(), 1) << "the dialog's run is one step";
   }
+}
+
+}  // namespace mteModifyCopyAsDlgTestFile
+
+namespace mteModifyCopyAsDlgTestFile {
+
+using Weldment::mvmMillMachineCostInfo;
+using Weldment::Machining::MillCopyAsModifyTab;
+using Weldment::Machining::MillTab;
+
+// The mill page under its title.
+struct MillHost : Weldment::machiningpagehost::PageHost<MillTab> {
+  explicit MillHost(Weldment::MachiningTemplateInterface* pTemplate) : PageHost(pTemplate, 0, 1100, 500, u"Milling") {}
+};
+
+// Milling rows: Alu 1 with the face mill (tool type 4, finish 1), Steel 1 and Steel 2 of one key but for r
+// (0.5 and 0.9) and the engagement ratio (50 and 50.005).
+struct MillRows : OperationPageTemplate {
+  MillRows() {
+    alu = AddMill(alu1, millA, 4, 1, 10, 0.1, 100, 1, 0, 80);
+    steel1Row = AddMill(steel1, millA, 1, 2, 6, 0.2, 90, 2, 0.5, 50);
+    steel2Row = AddMill(steel2, millA, 1, 2, 6, 0.2, 90, 2, 0.9, 50.005);
+    Settle();
+  }
+  int32_t alu = 0, steel1Row = 0, steel2Row = 0;
+};
+
+MillCopyAsModifyTab* MillPageOf(ModalContext& ctx) {
+  auto* dialog = dynamic_cast<mteModifyCopyAsDlg*>(ctx.Dialog());
+  return dialog ? dynamic_cast<MillCopyAsModifyTab*>(dialog->GetPage()) : nullptr;
+}
+
+TEST(MillTab, AFaceMillRowRestrictsTheDialogsFinishes) {
+  PageEnvironment environment;
+  MillRows t;
+  MillHost host(t.counting.get());
+  host.Show();
+  auto& grid = host.page.GetMillGrid();
+  ASSERT_EQ(grid.GetValueRowCol(1, 2), CString(u"Alu 1"));
+  grid.SetCurrentCell(1, 1);
+  grid.SelectRange(CGXRange().SetRows(1, 2));
+  host.page.GatherSelectedRecords();
+  EXPECT_EQ(host.page.GetToolType4Flag(), 1);
+  EXPECT_EQ(host.page.GetCommonRecord().tool_type_text.ToUtf8(), "All");
+  int restriction = -1;
+  std::string finishes;
+  ModalRunner::Expect([&](ModalContext& ctx) {
+    MillCopyAsModifyTab* page = MillPageOf(ctx);
+    ASSERT_NE(page, nullptr);
+    restriction = page->GetFinishRestriction();
+    Weldment::mteGridCmb* finish = page->GetMillGrid().GetSurfaceFinishCombo();
+    page->FillSurfaceFinishComboList(finish);
+    for (int i = 0; i < finish->GetCount(); ++i) {
+      CString text;
+      finish->GetLBText(i, text);
+      finishes += (i ? "|" : "") + text.ToUtf8();
+    }
+    ctx.Click(IDCANCEL);
+  });
+  host.page.OpenCopyAsDialog(1, 0);
+  EXPECT_EQ(restriction, 1);
+  EXPECT_EQ(finishes, "Turning") << "only the finish of the face mill";
+  EXPECT_EQ(t.MillRowCount(), 3);
+}
+
+TEST(MillCopyAsModifyTab, RAndAnEngagementRatioWithinToleranceMakeADuplicate) {
+  PageEnvironment environment;
+  MillRows t;
+  MillHost host(t.counting.get());
+  host.Show();
+  auto& grid = host.page.GetMillGrid();
+  ASSERT_EQ(grid.GetValueRowCol(2, 2), CString(u"Steel 1"));
+  grid.SetCurrentCell(2, 1);
+  grid.SelectRange(CGXRange().SetRows(2, 2));
+  ModalRunner::Expect([&](ModalContext& ctx) {
+    MillCopyAsModifyTab* page = MillPageOf(ctx);
+    ASSERT_NE(page, nullptr);
+    auto& g = page->GetMillGrid();
+    Weldment::machiningpagehost::PickInCell(g, 1, 2, g.GetMaterialCombo(), u"Steel 2");
+    EXPECT_TRUE(::IsWindowEnabled(ctx.Item(IDOK)));
+    ctx.Click(IDOK);
+  });
+  CString body;
+  gridtestkit::AnswerMessage(body);
+  host.page.OpenCopyAsDialog(1, 0);
+  EXPECT_NE(body.Find(u"Rows 2 "), -1) << body.ToUtf8();
+  EXPECT_EQ(t.counting->Count("SetMillOperationCost"), 0);
+  EXPECT_EQ(t.MillRowCount(), 3);
 }
 
 }  // namespace mteModifyCopyAsDlgTestFile
