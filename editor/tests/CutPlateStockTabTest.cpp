@@ -3,6 +3,10 @@
 // undoing through the window layer, and the saved file read back with sqlite3.
 #include <gtest/gtest.h>
 
+#include "CDPIHelper_c.h"
+#include "ui/WindowSystem.h"
+#include "ui/draw/Gdiplus.h"
+
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -452,6 +456,33 @@ TEST(CutPlateStockTab, CopyAsWritesTheRowWithItsOwnTimeAndOneUndoTakesItBack) {
   EXPECT_EQ(copied, (std::vector<double>{0.004}));
   host.Undo();
   EXPECT_EQ(t.Rows(), 4);
+}
+
+}  // namespace CutPlateStockTabTestFile
+
+namespace CutPlateStockTabTestFile {
+
+TEST(CutPlateStockTab, PicturesOfTheFilledPageMatchTheirReferences) {
+  Gdiplus::GdiplusStartupInput input;
+  ULONG_PTR token = 0;
+  Gdiplus::GdiplusStartup(&token, &input, nullptr);
+  for (int dpi : {96, 144}) {
+    SCOPED_TRACE(dpi);
+    mrv::ui::WindowSystem::SetDpi(dpi);
+    CDPIHelper_c::deleteInstance();  // the helper reads the DPI once
+    {
+      PageEnvironment environment;
+      mrv::ui::TextMeasure::SetRealFonts();
+      Plates t;
+      Host host(t.counting.get(), 1, MulDiv(700, dpi, 96), MulDiv(260, dpi, 96));
+      host.Show();
+      host.page.UpdateWindow();
+      gridtestkit::ExpectPictureMatches(host.page.m_hWnd, "CutPlateStockTab" + std::to_string(dpi), "cutplate");
+    }
+    mrv::ui::WindowSystem::SetDpi(96);
+    CDPIHelper_c::deleteInstance();
+  }
+  Gdiplus::GdiplusShutdown(token);
 }
 
 }  // namespace CutPlateStockTabTestFile

@@ -3,6 +3,10 @@
 // saved file read back with sqlite3.
 #include <gtest/gtest.h>
 
+#include "CDPIHelper_c.h"
+#include "ui/WindowSystem.h"
+#include "ui/draw/Gdiplus.h"
+
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -332,6 +336,33 @@ TEST(EndCutTab, TheSavedFileHoldsTheEditedSpeedAndTheOthersAtFullPrecision) {
                 "|20.0\n" + std::to_string(t.almg) + "|" + std::to_string(t.sawB) + "|-3.0\n" +
                 std::to_string(t.almg) + "|" + std::to_string(t.sawA) + "|0.12345");
   std::filesystem::remove(file);
+}
+
+}  // namespace EndCutTabTestFile
+
+namespace EndCutTabTestFile {
+
+TEST(EndCutTab, PicturesOfTheFilledPageMatchTheirReferences) {
+  Gdiplus::GdiplusStartupInput input;
+  ULONG_PTR token = 0;
+  Gdiplus::GdiplusStartup(&token, &input, nullptr);
+  for (int dpi : {96, 144}) {
+    SCOPED_TRACE(dpi);
+    mrv::ui::WindowSystem::SetDpi(dpi);
+    CDPIHelper_c::deleteInstance();  // the helper reads the DPI once
+    {
+      PageEnvironment environment;
+      mrv::ui::TextMeasure::SetRealFonts();
+      EndCuts t;
+      Host host(t.counting.get(), 1, MulDiv(700, dpi, 96), MulDiv(260, dpi, 96));
+      host.Show();
+      host.page.UpdateWindow();
+      gridtestkit::ExpectPictureMatches(host.page.m_hWnd, "EndCutTab" + std::to_string(dpi), "endcut");
+    }
+    mrv::ui::WindowSystem::SetDpi(96);
+    CDPIHelper_c::deleteInstance();
+  }
+  Gdiplus::GdiplusShutdown(token);
 }
 
 }  // namespace EndCutTabTestFile
