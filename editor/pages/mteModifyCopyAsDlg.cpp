@@ -93,8 +93,30 @@ INT_PTR mteModifyCopyAsDlg::DoModal() {
   return CDialog::DoModal();
 }
 
+void mteModifyCopyAsDlg::ScaleToDpi() {
+  // The layout is in 96-DPI pixels: the dialog and its buttons grow with the DPI as the page does.
+  if (mvcScaleX(96) == 96) return;
+  CRect window;
+  GetWindowRect(&window);
+  for (int id : {IDOK, IDCANCEL}) {
+    CWnd* button = GetDlgItem(id);
+    if (!button) continue;
+    CRect rect;
+    button->GetWindowRect(&rect);
+    ScreenToClient(&rect);
+    button->MoveWindow(mvcScaleX(rect.left), mvcScaleX(rect.top), mvcScaleX(rect.Width()), mvcScaleX(rect.Height()));
+  }
+  CRect client;
+  GetClientRect(&client);
+  const int frameX = window.Width() - client.Width();
+  const int frameY = window.Height() - client.Height();
+  SetWindowPos(nullptr, 0, 0, mvcScaleX(client.Width()) + frameX, mvcScaleX(client.Height()) + frameY,
+               SWP_NOMOVE | SWP_NOZORDER);
+}
+
 BOOL mteModifyCopyAsDlg::OnInitDialog() {
   CDialog::OnInitDialog();
+  ScaleToDpi();
   if (m_pPage) {
     mvuResourceScope scope(m_hResources);
     m_pPage->Create(m_pPage->GetDialogId(), this);

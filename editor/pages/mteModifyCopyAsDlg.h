@@ -89,6 +89,7 @@ class mteModifyCopyAsDlg : public CDialog {
   std::optional<mrv::res::DialogLayout> LoadLayout() const override;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   void LayoutPage();
+  void ScaleToDpi();
   CString Text(UINT id) const;
 
  private:

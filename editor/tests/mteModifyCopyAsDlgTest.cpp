@@ -4,6 +4,10 @@
 // the saved file read back with sqlite3.
 #include <gtest/gtest.h>
 
+#include "CDPIHelper_c.h"
+#include "ui/WindowSystem.h"
+#include "ui/draw/Gdiplus.h"
+
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -391,6 +395,39 @@ TEST(MillCopyAsModifyTab, RAndAnEngagementRatioWithinToleranceMakeADuplicate) {
   EXPECT_NE(body.Find(u"Rows 2 "), -1) << body.ToUtf8();
   EXPECT_EQ(t.counting->Count("SetMillOperationCost"), 0);
   EXPECT_EQ(t.MillRowCount(), 3);
+}
+
+}  // namespace mteModifyCopyAsDlgTestFile
+
+namespace mteModifyCopyAsDlgTestFile {
+
+TEST(mteModifyCopyAsDlg, PicturesInBothModesMatchTheirReferences) {
+  Gdiplus::GdiplusStartupInput input;
+  ULONG_PTR token = 0;
+  Gdiplus::GdiplusStartup(&token, &input, nullptr);
+  for (int dpi : {96, 144}) {
+    mrv::ui::WindowSystem::SetDpi(dpi);
+    CDPIHelper_c::deleteInstance();  // the helper reads the DPI once
+    for (const auto& [copyAs, mode] : {std::pair{1, "Copy"}, std::pair{0, "Modify"}}) {
+      SCOPED_TRACE(testing::Message() << dpi << " " << mode);
+      PageEnvironment environment;
+      mrv::ui::TextMeasure::SetRealFonts();
+      ThreeSteelRows t;
+      Host host(t.counting.get());
+      host.Show();
+      SelectRows(host, 2, 3);
+      ModalRunner::Expect([&, mode = mode](ModalContext& ctx) {
+        ::UpdateWindow(ctx.Window());
+        gridtestkit::ExpectPictureMatches(ctx.Window(), std::string("mteModifyCopyAsDlg") + mode + std::to_string(dpi),
+                                          "copyas");
+        ctx.Click(IDCANCEL);
+      });
+      host.page.OpenCopyAsDialog(copyAs, 1 - copyAs);
+    }
+    mrv::ui::WindowSystem::SetDpi(96);
+    CDPIHelper_c::deleteInstance();
+  }
+  Gdiplus::GdiplusShutdown(token);
 }
 
 }  // namespace mteModifyCopyAsDlgTestFile
