@@ -53,7 +53,9 @@ mteModifyCopyAsDlg::mteModifyCopyAsDlg(CWnd* pParentPage, MachiningTemplateInter
       m_pageTitle(pageTitle),
       m_finishRestriction(finishRestriction) {
   for (UINT titleId : kPageTitles) {
-    if (Text(titleId) != m_pageTitle) continue;
+    // A text the language module lacks names no page.
+    const CString text = Text(titleId);
+    if (text.IsEmpty() || text != m_pageTitle) continue;
     auto maker = CopyAsPageMakers().find(titleId);
     if (maker != CopyAsPageMakers().end()) {
       mteCopyAsPageContext context{this, pMachining, pSheetMetal, hResources, finishRestriction, copyAs, modify};
