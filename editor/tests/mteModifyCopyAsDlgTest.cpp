@@ -34,7 +34,8 @@ using Weldment::machiningoperationpagefixture::SqliteOutput;
 using Weldment::machiningpagehost::PageEnvironment;
 // The drill page under its title (the dialog chooses its page by it).
 struct Host : Weldment::machiningpagehost::PageHost<DrillTab> {
-  explicit Host(Weldment::MachiningTemplateInterface* pTemplate) : PageHost(pTemplate, 0, 900, 500, u"Drilling") {}
+  explicit Host(Weldment::MachiningTemplateInterface* pTemplate, int height = 500)
+      : PageHost(pTemplate, 0, 900, height, u"Drilling") {}
 };
 using mrv::mfc::ModalContext;
 using mrv::mfc::ModalRunner;
@@ -238,7 +239,8 @@ TEST(DrillCopyAsModifyTab, CopyAsWritesEachRowWithItsOwnValuesUnderTheChosenKey)
 TEST(DrillCopyAsModifyTab, ModifyKeepsTheIdsAndMarksTheChangedRows) {
   PageEnvironment environment;
   ThreeSteelRows t;
-  Host host(t.counting.get());
+  // Low enough that the grid shows two rows at a time: the scroll to the first changed row shows.
+  Host host(t.counting.get(), 160);
   host.Show();
   SelectRows(host, 2, 3);
   ModalRunner::Expect([&](ModalContext& ctx) {
@@ -256,6 +258,7 @@ TEST(DrillCopyAsModifyTab, ModifyKeepsTheIdsAndMarksTheChangedRows) {
   for (ROWCOL row = 1; row < host.Entry(); ++row)
     if (gridtestkit::CellStyle(host.grid(), row, 5).GetInterior() == 0x90EE90) ++marked;
   EXPECT_EQ(marked, 2);
+  EXPECT_EQ(host.grid().GetTopRow(), 2u) << "scrolled to the first changed row";
   const std::filesystem::path file = t.SaveCopy("modify.mrvctm");
   EXPECT_EQ(SqliteOutput(file, "SELECT id, id_material, id_operation, tool_type, D, Fr, S, Comments FROM "
                                "DrillOperationCost ORDER BY id"),
