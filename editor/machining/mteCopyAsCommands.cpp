@@ -19,6 +19,21 @@ void mteCopyAsCommands::ScrollToRow(mteGridBase& grid, int row) {
   if (row > 1) grid.SetTopRow(static_cast<ROWCOL>(row));
 }
 
+void mteCopyAsCommands::LayOutCopyGrid(CWnd& page, mteGridBase& grid, int extra) {
+  if (!grid.m_hWnd) return;
+  CRect client;
+  page.GetClientRect(&client);
+  grid.MoveWindow(client.left, client.top, client.Width() + extra, client.Height());
+  grid.FitColumnWidths();
+  grid.StretchColumns();
+}
+
+int mteCopyAsCommands::GridContentWidth(mteGridBase& grid) {
+  int width = 0;
+  for (ROWCOL column = 0; column <= grid.GetColCount(); ++column) width += grid.GetColWidth(column);
+  return width;
+}
+
 void mteCopyAsCommands::ShowSkippedRows(mteMachiningTab& page, std::vector<int> skipped,
                                         const std::vector<int>& failed, int copyAs) {
   const HINSTANCE texts = page.GetLanguageResources();

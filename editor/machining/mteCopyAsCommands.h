@@ -49,6 +49,11 @@ class mteCopyAsCommands {
 
   // The skipped rows (an equal row exists) in one message with runs collapsed ("2 - 4, 7"), then the
   // rows the template refused, if any.
+  // The copy-as page's grid fills the page, made wider by `extra` pixels at the same left edge.
+  static void LayOutCopyGrid(CWnd& page, mteGridBase& grid, int extra);
+  // The sum of the column widths the grid fitted last.
+  static int GridContentWidth(mteGridBase& grid);
+
   static void ShowSkippedRows(mteMachiningTab& page, std::vector<int> skipped, const std::vector<int>& failed,
                               int copyAs);
 };

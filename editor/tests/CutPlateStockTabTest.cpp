@@ -382,28 +382,7 @@ void PickInCopyDialog(ModalContext& ctx, ROWCOL col, const char16_t* text) {
   auto& grid = page->GetGrid();
   Weldment::mteGridCmb* combos[] = {nullptr, grid.GetClassCombo(), grid.GetMaterialCombo(), grid.GetOperationCombo(),
                                     grid.GetThicknessCombo()};
-  if (!combos[col]->GetDroppedState()) {
-    grid.SetCurrentCell(1, col == 1 ? 2 : 1);
-    grid.SetCurrentCell(1, col);
-    grid.SetFocus();
-    Weldment::machiningoperationpagefixture::ClickOperationCell(grid, 1, col);
-  }
-  if (!combos[col]->GetDroppedState()) {
-    // The combo is over the cell but did not open: its list is asked for and the choice closed on, as the
-    // combo reports it to the grid.
-    combos[col]->NotifySelectionChanged();
-    const int index = combos[col]->FindStringExact(-1, text);
-    ASSERT_GE(index, 0) << CString(text).ToUtf8();
-    combos[col]->SetCurSel(index);
-    grid.SendMessage(WM_COMMAND, MAKEWPARAM(::GetDlgCtrlID(combos[col]->m_hWnd), CBN_CLOSEUP),
-                     reinterpret_cast<LPARAM>(combos[col]->m_hWnd));
-    return;
-  }
-  const int index = combos[col]->FindStringExact(-1, text);
-  ASSERT_GE(index, 0) << CString(text).ToUtf8();
-  TestInput::Key(VK_HOME);
-  for (int i = 0; i < index; ++i) TestInput::Key(VK_DOWN);
-  TestInput::Key(VK_RETURN);
+  Weldment::machiningpagehost::PickInCell(grid, 1, col, combos[col], text);
 }
 
 TEST(CutPlateStockTab, TheCommonRecordKeepsSharedKeysAndMarksTheOthers) {

@@ -71,19 +71,7 @@ void PickInDialog(ModalContext& ctx, ROWCOL col, const char16_t* text) {
   auto& grid = page->GetGrid();
   Weldment::mteGridCmb* combos[] = {nullptr, grid.GetClassCombo(), grid.GetMaterialCombo(), grid.GetMachineCombo(),
                                     grid.GetToolTypeCombo()};
-  // A combo the page opened after the previous choice is picked from as it is.
-  if (!combos[col]->m_hWnd || !combos[col]->GetDroppedState()) {
-    // Away first: a click on the current cell does not open its list again.
-    grid.SetCurrentCell(1, col == 1 ? 2 : 1);
-    grid.SetCurrentCell(1, col);
-    grid.SetFocus();
-    Weldment::machiningoperationpagefixture::ClickOperationCell(grid, 1, col);
-  }
-  const int index = combos[col]->FindStringExact(-1, text);
-  ASSERT_GE(index, 0) << CString(text).ToUtf8();
-  TestInput::Key(VK_HOME);
-  for (int i = 0; i < index; ++i) TestInput::Key(VK_DOWN);
-  TestInput::Key(VK_RETURN);
+  Weldment::machiningpagehost::PickInCell(grid, 1, col, combos[col], text);
 }
 
 bool OkEnabled(ModalContext& ctx) { return ::IsWindowEnabled(ctx.Item(IDOK)) != FALSE; }
