@@ -24,14 +24,6 @@ namespace {
 constexpr UINT kCutPlatePageTextAll = 4078;
 constexpr double kCutPlateSameThickness = 1e-8;
 
-std::vector<std::pair<int32_t, CString>> ReadCutPlatePageIdNames(mvmIdNameReader reader) {
-  std::vector<std::pair<int32_t, CString>> rows;
-  while (reader)
-    if (auto row = reader->GetNext()) rows.push_back(*row);
-    else break;
-  return rows;
-}
-
 void AddCutPlateFilterEntryOnce(CComboBox& combo, const CString& text, DWORD_PTR data) {
   if (combo.FindStringExact(-1, text) >= 0) return;
   const int index = combo.AddString(text);
@@ -200,8 +192,8 @@ void CutPlateStockTab::RefreshClassFilter() {
   combo->ResetContent();
   combo->AddString(LoadText(kCutPlatePageTextAll));
   combo->SetItemData(0, 0);
-  for (const auto& [id, name] : ReadCutPlatePageIdNames(m_pTemplate->GetPlateMaterialClasses())) {
-    const auto materials = ReadCutPlatePageIdNames(m_pTemplate->GetPlateMaterialsOfClass(id));
+  for (const auto& [id, name] : mteOperationRowEditing::ReadIdNames(m_pTemplate->GetPlateMaterialClasses())) {
+    const auto materials = mteOperationRowEditing::ReadIdNames(m_pTemplate->GetPlateMaterialsOfClass(id));
     if (materials.empty()) continue;
     for (const auto& m : materials)
       if (material != 0 && m.first == material) chosen = id;
@@ -231,7 +223,7 @@ void CutPlateStockTab::RefreshMaterialFilter() {
       if (const auto id = static_cast<int32_t>(classes->GetItemData(i)); id > 0) classIds.push_back(id);
   }
   for (int32_t classId : classIds)
-    for (const auto& [id, name] : ReadCutPlatePageIdNames(m_pTemplate->GetPlateMaterialsOfClass(classId)))
+    for (const auto& [id, name] : mteOperationRowEditing::ReadIdNames(m_pTemplate->GetPlateMaterialsOfClass(classId)))
       AddCutPlateFilterEntryOnce(*combo, GetMaterialDisplayName(name), static_cast<DWORD_PTR>(id));
   combo->SelectRememberedData();
 }

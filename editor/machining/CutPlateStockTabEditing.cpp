@@ -35,14 +35,6 @@ constexpr int32_t kCutPlateStockKind = 2;
 constexpr WORD kCutPlateEditControls[] = {0, mteMaterialGeneralCmbId, mteMaterialUserNameCmbId,
                                           mteMachineOperationCmbId, mteThicknessCmbId};
 
-std::vector<std::pair<int32_t, CString>> ReadCutPlateEditIdNames(mvmIdNameReader reader) {
-  std::vector<std::pair<int32_t, CString>> rows;
-  while (reader)
-    if (auto row = reader->GetNext()) rows.push_back(*row);
-    else break;
-  return rows;
-}
-
 void AppendCutPlateItemOnce(std::vector<std::pair<int32_t, CString>>& items, int32_t id, const CString& text) {
   for (const auto& item : items)
     if (item.second.CompareNoCase(text.GetString()) == 0) return;
@@ -114,7 +106,7 @@ bool CutPlateStockTab::IsMaterialOfClass(ROWCOL row) {
       !m_mainGrid.GetCellDBId(row, kCutPlateEditMaterialCol, materialId) || classId == 0 || materialId == 0 ||
       !m_pTemplate)
     return false;
-  for (const auto& [id, name] : ReadCutPlateEditIdNames(m_pTemplate->GetPlateMaterialsOfClass(classId)))
+  for (const auto& [id, name] : mteOperationRowEditing::ReadIdNames(m_pTemplate->GetPlateMaterialsOfClass(classId)))
     if (id == materialId) return true;
   return false;
 }
@@ -187,8 +179,8 @@ void CutPlateStockTab::FillClassComboList(mteGridCmb* pCombo) {
   if (!pCombo || !pCombo->m_hWnd || !m_pTemplate) return;
   RunGuarded(0, [&] {
     std::vector<std::pair<int32_t, CString>> classes;
-    for (const auto& [id, name] : ReadCutPlateEditIdNames(m_pTemplate->GetPlateMaterialClasses()))
-      if (!ReadCutPlateEditIdNames(m_pTemplate->GetPlateMaterialsOfClass(id)).empty())
+    for (const auto& [id, name] : mteOperationRowEditing::ReadIdNames(m_pTemplate->GetPlateMaterialClasses()))
+      if (!mteOperationRowEditing::ReadIdNames(m_pTemplate->GetPlateMaterialsOfClass(id)).empty())
         AppendCutPlateItemOnce(classes, id, GetMaterialClassDisplayName(name));
     mteOperationRowEditing::FillSortedCombo(*pCombo, pCombo->GetKeyText(), classes);
     if (!pCombo->SelectCellValue()) pCombo->SetCurSel(0);
@@ -214,7 +206,7 @@ void CutPlateStockTab::FillMaterialComboList(mteGridCmb* pCombo, mteGridCmb* pCl
       classIds.push_back(classId);
     }
     for (int32_t id : classIds)
-      for (const auto& [materialId, name] : ReadCutPlateEditIdNames(m_pTemplate->GetPlateMaterialsOfClass(id)))
+      for (const auto& [materialId, name] : mteOperationRowEditing::ReadIdNames(m_pTemplate->GetPlateMaterialsOfClass(id)))
         AppendCutPlateItemOnce(materials, materialId, GetMaterialDisplayName(name));
     mteOperationRowEditing::FillSortedCombo(*pCombo, pCombo->GetKeyText(), materials);
     if (!pCombo->SelectCellValue()) pCombo->SetCurSel(0);
@@ -393,11 +385,7 @@ void CutPlateStockTab::ResetEntryRow() {
 // --- Cell checks ---
 
 void CutPlateStockTab::DropPendingEdit(ROWCOL row, ROWCOL column) {
-  if (!m_mainGrid.IsCurrentCell(row, column)) return;
-  if (CGXControl* control = m_mainGrid.GetCurrentCellControl()) {
-    control->SetCurrentText(m_mainGrid.GetValueRowCol(row, column));
-    control->SetModify(FALSE);
-  }
+  mteOperationRowEditing::DropPendingEdit(m_mainGrid, row, column);
 }
 
 void CutPlateStockTab::OnValidateCell(ROWCOL row, ROWCOL column) {

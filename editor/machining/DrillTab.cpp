@@ -59,14 +59,6 @@ constexpr int32_t kDrillingMachineBit = 0;
 
 bool IsNumberColumn(ROWCOL column) { return column >= kDCol && column <= kSCol; }
 
-std::vector<std::pair<int32_t, CString>> ReadAll(mvmIdNameReader reader) {
-  std::vector<std::pair<int32_t, CString>> rows;
-  while (reader)
-    if (auto row = reader->GetNext()) rows.push_back(*row);
-    else break;
-  return rows;
-}
-
 // Adds a text once (compared without case, as CB_FINDSTRINGEXACT does); the index, or -1 when it was there.
 int AddOnce(CComboBox& combo, const CString& text, DWORD_PTR data) {
   if (combo.FindStringExact(-1, text) >= 0) return -1;
@@ -369,10 +361,10 @@ void DrillTab::RefreshClassFilter() {
   const int material = FilterData(kMaterialFilter);
   int chosen = FilterData(kClassFilter);
   combo->ResetContent();
-  const auto classes = ReadAll(m_pTemplate->GetBlockMaterialClasses());
+  const auto classes = mteOperationRowEditing::ReadIdNames(m_pTemplate->GetBlockMaterialClasses());
   std::vector<std::pair<std::pair<int32_t, CString>, bool>> listed;
   for (const auto& item : classes) {
-    const auto materials = ReadAll(m_pTemplate->GetBlockMaterialsOfClass(item.first));
+    const auto materials = mteOperationRowEditing::ReadIdNames(m_pTemplate->GetBlockMaterialsOfClass(item.first));
     if (material != 0)
       for (const auto& m : materials)
         if (m.first == material) chosen = item.first;
@@ -406,7 +398,7 @@ void DrillTab::RefreshMaterialFilter() {
   }
   for (int32_t classId : classIds) {
     if (classId == 0) continue;
-    for (const auto& [id, name] : ReadAll(m_pTemplate->GetBlockMaterialsOfClass(classId)))
+    for (const auto& [id, name] : mteOperationRowEditing::ReadIdNames(m_pTemplate->GetBlockMaterialsOfClass(classId)))
       AddOnce(*combo, GetMaterialDisplayName(name), static_cast<DWORD_PTR>(id));
   }
   combo->SelectRememberedData();
@@ -620,7 +612,7 @@ int DrillTab::ValidateRow(ROWCOL row, int skipDuplicateCheck) {
   bool ofClass = false;
   if (m_mainGrid.GetCellDBId(row, kClassCol, classId) && m_mainGrid.GetCellDBId(row, kMaterialCol, materialId) &&
       classId != 0 && materialId != 0 && m_pTemplate) {
-    for (const auto& [id, name] : ReadAll(m_pTemplate->GetBlockMaterialsOfClass(classId)))
+    for (const auto& [id, name] : mteOperationRowEditing::ReadIdNames(m_pTemplate->GetBlockMaterialsOfClass(classId)))
       if (id == materialId) ofClass = true;
   }
   if (!ofClass) return kNoMaterialOfClass;
@@ -679,8 +671,8 @@ void DrillTab::FillClassComboList(mteGridCmb* pCombo) {
   if (!pCombo || !pCombo->m_hWnd || !m_pTemplate) return;
   RunGuarded(0, [&] {
     std::vector<std::pair<int32_t, CString>> classes;
-    for (const auto& [id, name] : ReadAll(m_pTemplate->GetBlockMaterialClasses()))
-      if (!ReadAll(m_pTemplate->GetBlockMaterialsOfClass(id)).empty())
+    for (const auto& [id, name] : mteOperationRowEditing::ReadIdNames(m_pTemplate->GetBlockMaterialClasses()))
+      if (!mteOperationRowEditing::ReadIdNames(m_pTemplate->GetBlockMaterialsOfClass(id)).empty())
         AppendOnce(classes, id, GetMaterialClassDisplayName(name));
     pCombo->ResetContent();
     mteOperationRowEditing::FillSortedCombo(*pCombo, pCombo->GetKeyText(), classes);
@@ -713,7 +705,7 @@ void DrillTab::FillMaterialComboList(mteGridCmb* pCombo, mteGridCmb* pClassCombo
     }
     for (int32_t id : classIds) {
       if (id < 1) continue;
-      for (const auto& [materialId, name] : ReadAll(m_pTemplate->GetBlockMaterialsOfClass(id)))
+      for (const auto& [materialId, name] : mteOperationRowEditing::ReadIdNames(m_pTemplate->GetBlockMaterialsOfClass(id)))
         AppendOnce(materials, materialId, GetMaterialDisplayName(name));
     }
     mteOperationRowEditing::FillSortedCombo(*pCombo, pCombo->GetKeyText(), materials);
@@ -937,11 +929,7 @@ void DrillTab::WriteRowNumbers(ROWCOL row, const mvmDrillMachineCostInfo& record
 // --- Cell checks ---
 
 void DrillTab::DropPendingEdit(ROWCOL row, ROWCOL column) {
-  if (!m_mainGrid.IsCurrentCell(row, column)) return;
-  if (CGXControl* control = m_mainGrid.GetCurrentCellControl()) {
-    control->SetCurrentText(m_mainGrid.GetValueRowCol(row, column));
-    control->SetModify(FALSE);
-  }
+  mteOperationRowEditing::DropPendingEdit(m_mainGrid, row, column);
 }
 
 void DrillTab::OnValidateCell(ROWCOL row, ROWCOL column) {

@@ -41,14 +41,6 @@ constexpr int32_t kBarStockKind = 3;
 // The column's bit in the key masks of this grid (column 1 highest of three).
 constexpr int EndCutKeyBit(ROWCOL column) { return 1 << (3 - column); }
 
-std::vector<std::pair<int32_t, CString>> ReadEndCutIdNames(mvmIdNameReader reader) {
-  std::vector<std::pair<int32_t, CString>> rows;
-  while (reader)
-    if (auto row = reader->GetNext()) rows.push_back(*row);
-    else break;
-  return rows;
-}
-
 void AddEndCutEntryOnce(CComboBox& combo, const CString& text, DWORD_PTR data) {
   if (combo.FindStringExact(-1, text) >= 0) return;
   const int index = combo.AddString(text);
@@ -226,14 +218,14 @@ void EndCutTab::RefreshClassFilter() {
   int chosen = static_cast<int>(combo->GetRememberedData());
   if (combo->GetCurSel() >= 0) chosen = FilterData(kClassFilter);
   if (material != 0)
-    for (const auto& [classId, name] : ReadEndCutIdNames(m_pTemplate->GetMaterialClasses()))
-      for (const auto& m : ReadEndCutIdNames(m_pTemplate->GetSpecificsOfClass(classId)))
+    for (const auto& [classId, name] : mteOperationRowEditing::ReadIdNames(m_pTemplate->GetMaterialClasses()))
+      for (const auto& m : mteOperationRowEditing::ReadIdNames(m_pTemplate->GetSpecificsOfClass(classId)))
         if (m.first == material) chosen = classId;
   combo->ResetContent();
   combo->AddString(LoadText(kEndCutTextAll));
   combo->SetItemData(0, 0);
-  for (const auto& [classId, name] : ReadEndCutIdNames(m_pTemplate->GetEndCutMaterialClasses()))
-    if (!ReadEndCutIdNames(m_pTemplate->GetEndCutSpecificsOfClass(classId)).empty())
+  for (const auto& [classId, name] : mteOperationRowEditing::ReadIdNames(m_pTemplate->GetEndCutMaterialClasses()))
+    if (!mteOperationRowEditing::ReadIdNames(m_pTemplate->GetEndCutSpecificsOfClass(classId)).empty())
       AddEndCutEntryOnce(*combo, GetMaterialClassDisplayName(name), static_cast<DWORD_PTR>(classId));
   combo->SetRememberedData(static_cast<DWORD_PTR>(chosen));
   combo->SelectRememberedData();
@@ -255,7 +247,7 @@ void EndCutTab::RefreshMaterialFilter() {
   if (const int chosen = FilterData(kClassFilter); chosen != 0) classIds.push_back(chosen);
   else classIds = ListedClasses();
   for (int32_t classId : classIds)
-    for (const auto& [id, name] : ReadEndCutIdNames(m_pTemplate->GetEndCutSpecificsOfClass(classId)))
+    for (const auto& [id, name] : mteOperationRowEditing::ReadIdNames(m_pTemplate->GetEndCutSpecificsOfClass(classId)))
       AddEndCutEntryOnce(*combo, GetMaterialDisplayName(name), static_cast<DWORD_PTR>(id));
   combo->SelectRememberedData();
 }
@@ -416,7 +408,7 @@ bool EndCutTab::IsMaterialOfClass(ROWCOL row) {
   if (!m_mainGrid.GetCellDBId(row, kEndCutClassCol, classId) ||
       !m_mainGrid.GetCellDBId(row, kEndCutMaterialCol, materialId) || classId == 0 || materialId == 0 || !m_pTemplate)
     return false;
-  for (const auto& [id, name] : ReadEndCutIdNames(m_pTemplate->GetSpecificsOfClass(classId)))
+  for (const auto& [id, name] : mteOperationRowEditing::ReadIdNames(m_pTemplate->GetSpecificsOfClass(classId)))
     if (id == materialId) return true;
   return false;
 }
@@ -473,8 +465,8 @@ void EndCutTab::FillClassComboList(mteGridCmb* pCombo) {
   if (!pCombo || !pCombo->m_hWnd || !m_pTemplate) return;
   RunGuarded(0, [&] {
     std::vector<std::pair<int32_t, CString>> classes;
-    for (const auto& [id, name] : ReadEndCutIdNames(m_pTemplate->GetMaterialClassesOfType(kBarStockKind)))
-      if (!ReadEndCutIdNames(m_pTemplate->GetSpecificsOfClassAndType(id, kBarStockKind)).empty())
+    for (const auto& [id, name] : mteOperationRowEditing::ReadIdNames(m_pTemplate->GetMaterialClassesOfType(kBarStockKind)))
+      if (!mteOperationRowEditing::ReadIdNames(m_pTemplate->GetSpecificsOfClassAndType(id, kBarStockKind)).empty())
         AppendEndCutItemOnce(classes, id, GetMaterialClassDisplayName(name));
     mteOperationRowEditing::FillSortedCombo(*pCombo, pCombo->GetKeyText(), classes);
     if (!pCombo->SelectCellValue()) pCombo->SetCurSel(0);
@@ -501,7 +493,7 @@ void EndCutTab::FillMaterialComboList(mteGridCmb* pCombo, mteGridCmb* pClassComb
       classIds.push_back(classId);
     }
     for (int32_t id : classIds)
-      for (const auto& [materialId, name] : ReadEndCutIdNames(m_pTemplate->GetSpecificsOfClassAndType(id, kBarStockKind)))
+      for (const auto& [materialId, name] : mteOperationRowEditing::ReadIdNames(m_pTemplate->GetSpecificsOfClassAndType(id, kBarStockKind)))
         AppendEndCutItemOnce(materials, materialId, GetMaterialDisplayName(name));
     mteOperationRowEditing::FillSortedCombo(*pCombo, pCombo->GetKeyText(), materials);
     if (!pCombo->SelectCellValue()) pCombo->SetCurSel(0);
@@ -636,11 +628,7 @@ void EndCutTab::RestoreRow(ROWCOL row) {
 // --- Cell checks ---
 
 void EndCutTab::DropPendingEdit(ROWCOL row, ROWCOL column) {
-  if (!m_mainGrid.IsCurrentCell(row, column)) return;
-  if (CGXControl* control = m_mainGrid.GetCurrentCellControl()) {
-    control->SetCurrentText(m_mainGrid.GetValueRowCol(row, column));
-    control->SetModify(FALSE);
-  }
+  mteOperationRowEditing::DropPendingEdit(m_mainGrid, row, column);
 }
 
 void EndCutTab::OnValidateCell(ROWCOL row, ROWCOL column) {
