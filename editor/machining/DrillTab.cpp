@@ -36,6 +36,7 @@ constexpr UINT kTextAll = 4078;
 constexpr UINT kTextEmptyNumber = 4109;
 constexpr UINT kTextNotNumber = 4162;
 constexpr UINT kTextDuplicateRow = 4284;
+constexpr UINT kTextChooseMaterial = 4174;
 // Tool types in the order their maps are filled (id, text); 0 is the "all" entry of the filters.
 constexpr std::pair<int, UINT> kToolTypes[] = {{0, 4078}, {4, 4166}, {2, 4164}, {3, 4165}, {1, 4163}, {5, 4167}};
 
@@ -57,14 +58,6 @@ constexpr int32_t kBlockStockType = 1;
 constexpr int32_t kDrillingMachineBit = 0;
 
 bool IsNumberColumn(ROWCOL column) { return column >= kDCol && column <= kSCol; }
-
-std::vector<std::pair<int32_t, CString>> ReadAll(mvmIdNameReader reader) {
-  std::vector<std::pair<int32_t, CString>> rows;
-  while (reader)
-    if (auto row = reader->GetNext()) rows.push_back(*row);
-    else break;
-  return rows;
-}
 
 // Adds a text once (compared without case, as CB_FINDSTRINGEXACT does); the index, or -1 when it was there.
 int AddOnce(CComboBox& combo, const CString& text, DWORD_PTR data) {
@@ -132,6 +125,8 @@ void DrillTab::Subscribe(bool on) {
     g.UndoRequested += std::make_pair(this, &DrillTab::OnUndo);
     g.BlockPasted += std::make_pair(this, &DrillTab::OnPasteBlock);
     g.ValuePasted += std::make_pair(this, &DrillTab::OnPasteValue);
+    g.CopyAsRequested += std::make_pair(this, &DrillTab::OnCopyAsRequested);
+    g.ModifyRequested += std::make_pair(this, &DrillTab::OnModifyRequested);
     m_filterBar.FilterChanged += std::make_pair(this, &DrillTab::OnFilterChanged);
   } else {
     g.ClassListNeeded -= std::make_pair(this, &DrillTab::FillClassComboList);
@@ -148,15 +143,21 @@ void DrillTab::Subscribe(bool on) {
     g.UndoRequested -= std::make_pair(this, &DrillTab::OnUndo);
     g.BlockPasted -= std::make_pair(this, &DrillTab::OnPasteBlock);
     g.ValuePasted -= std::make_pair(this, &DrillTab::OnPasteValue);
+    g.CopyAsRequested -= std::make_pair(this, &DrillTab::OnCopyAsRequested);
+    g.ModifyRequested -= std::make_pair(this, &DrillTab::OnModifyRequested);
     m_filterBar.FilterChanged -= std::make_pair(this, &DrillTab::OnFilterChanged);
   }
   m_subscribed = on;
 }
 
-BOOL DrillTab::OnInitDialog() {
-  mteMachiningTab::OnInitDialog();
+void DrillTab::InitToolTypeMaps() {
   for (const auto& [id, text] : kToolTypes) m_toolTypeTexts[id] = LoadText(text);
   for (const auto& [id, text] : kToolTypes) m_toolTypeIds[LoadText(text)] = id;
+}
+
+BOOL DrillTab::OnInitDialog() {
+  mteMachiningTab::OnInitDialog();
+  InitToolTypeMaps();
 
   m_pDashboard = std::make_unique<mteDashboard>(nullptr, m_hLanguageResources, m_hLibraryResources, 1);
   {
@@ -360,10 +361,10 @@ void DrillTab::RefreshClassFilter() {
   const int material = FilterData(kMaterialFilter);
   int chosen = FilterData(kClassFilter);
   combo->ResetContent();
-  const auto classes = ReadAll(m_pTemplate->GetBlockMaterialClasses());
+  const auto classes = mteOperationRowEditing::ReadIdNames(m_pTemplate->GetBlockMaterialClasses());
   std::vector<std::pair<std::pair<int32_t, CString>, bool>> listed;
   for (const auto& item : classes) {
-    const auto materials = ReadAll(m_pTemplate->GetBlockMaterialsOfClass(item.first));
+    const auto materials = mteOperationRowEditing::ReadIdNames(m_pTemplate->GetBlockMaterialsOfClass(item.first));
     if (material != 0)
       for (const auto& m : materials)
         if (m.first == material) chosen = item.first;
@@ -397,7 +398,7 @@ void DrillTab::RefreshMaterialFilter() {
   }
   for (int32_t classId : classIds) {
     if (classId == 0) continue;
-    for (const auto& [id, name] : ReadAll(m_pTemplate->GetBlockMaterialsOfClass(classId)))
+    for (const auto& [id, name] : mteOperationRowEditing::ReadIdNames(m_pTemplate->GetBlockMaterialsOfClass(classId)))
       AddOnce(*combo, GetMaterialDisplayName(name), static_cast<DWORD_PTR>(id));
   }
   combo->SelectRememberedData();
@@ -611,7 +612,7 @@ int DrillTab::ValidateRow(ROWCOL row, int skipDuplicateCheck) {
   bool ofClass = false;
   if (m_mainGrid.GetCellDBId(row, kClassCol, classId) && m_mainGrid.GetCellDBId(row, kMaterialCol, materialId) &&
       classId != 0 && materialId != 0 && m_pTemplate) {
-    for (const auto& [id, name] : ReadAll(m_pTemplate->GetBlockMaterialsOfClass(classId)))
+    for (const auto& [id, name] : mteOperationRowEditing::ReadIdNames(m_pTemplate->GetBlockMaterialsOfClass(classId)))
       if (id == materialId) ofClass = true;
   }
   if (!ofClass) return kNoMaterialOfClass;
@@ -670,8 +671,8 @@ void DrillTab::FillClassComboList(mteGridCmb* pCombo) {
   if (!pCombo || !pCombo->m_hWnd || !m_pTemplate) return;
   RunGuarded(0, [&] {
     std::vector<std::pair<int32_t, CString>> classes;
-    for (const auto& [id, name] : ReadAll(m_pTemplate->GetBlockMaterialClasses()))
-      if (!ReadAll(m_pTemplate->GetBlockMaterialsOfClass(id)).empty())
+    for (const auto& [id, name] : mteOperationRowEditing::ReadIdNames(m_pTemplate->GetBlockMaterialClasses()))
+      if (!mteOperationRowEditing::ReadIdNames(m_pTemplate->GetBlockMaterialsOfClass(id)).empty())
         AppendOnce(classes, id, GetMaterialClassDisplayName(name));
     pCombo->ResetContent();
     mteOperationRowEditing::FillSortedCombo(*pCombo, pCombo->GetKeyText(), classes);
@@ -704,7 +705,7 @@ void DrillTab::FillMaterialComboList(mteGridCmb* pCombo, mteGridCmb* pClassCombo
     }
     for (int32_t id : classIds) {
       if (id < 1) continue;
-      for (const auto& [materialId, name] : ReadAll(m_pTemplate->GetBlockMaterialsOfClass(id)))
+      for (const auto& [materialId, name] : mteOperationRowEditing::ReadIdNames(m_pTemplate->GetBlockMaterialsOfClass(id)))
         AppendOnce(materials, materialId, GetMaterialDisplayName(name));
     }
     mteOperationRowEditing::FillSortedCombo(*pCombo, pCombo->GetKeyText(), materials);
@@ -802,6 +803,12 @@ void DrillTab::OnClassChosen(mteGridCmb* pCombo, ROWCOL row) {
   if (pCombo->FindStringExact(-1, pCombo->GetKeyText()) == 0) pCombo->DeleteString(0);
   pCombo->SetActive(FALSE);
   pCombo->Store();
+  if ((m_copyAs == 1 || m_modify == 1) && chosen != old) {
+    // Another class wants a material of its own before OK.
+    m_mainGrid.SetControlCell(row, kMaterialCol, mteMaterialUserNameCmbId, LoadText(kTextChooseMaterial), TRUE);
+    if (CWnd* ok = GetParent() ? GetParent()->GetDlgItem(IDOK) : nullptr)
+      ok->EnableWindow(m_mainGrid.GetValueRowCol(1, kMaterialCol) != LoadText(kTextChooseMaterial));
+  }
   if ((m_copyAs == 0 && m_modify == 0) || chosen != old) m_mainGrid.ActivateMaterialCombo(row);
 }
 
@@ -812,6 +819,7 @@ void DrillTab::OnMaterialChosen(mteGridCmb* pCombo, ROWCOL row) {
   pCombo->GetLBText(selected, chosen);
   if (chosen.CompareNoCase(pCombo->GetKeyText().GetString()) == 0) return;
   if (IsHighlight(InteriorOf(m_mainGrid, row, kMaterialCol))) m_mainGrid.ResetRowColors(row);
+  OnKeyChosenInDialog(row, kMaterialCol, chosen);
   m_mainGrid.SetControlCell(row, kMaterialCol, mteMaterialUserNameCmbId, chosen, FALSE);
   m_mainGrid.SetCellDBId(row, kMaterialCol, mteAttGridIdDB, static_cast<int>(pCombo->GetItemData(selected)));
   if (pCombo->FindStringExact(-1, pCombo->GetKeyText()) == 0) pCombo->DeleteString(0);
@@ -827,6 +835,7 @@ void DrillTab::OnMachineChosen(mteGridCmb* pCombo, ROWCOL row) {
   pCombo->GetLBText(selected, chosen);
   if (chosen.CompareNoCase(pCombo->GetKeyText().GetString()) == 0) return;
   if (IsHighlight(InteriorOf(m_mainGrid, row, kMachineCol))) m_mainGrid.ResetRowColors(row);
+  OnKeyChosenInDialog(row, kMachineCol, chosen);
   m_mainGrid.SetControlCell(row, kMachineCol, mteMachineOperationCmbId, chosen, FALSE);
   m_mainGrid.SetCellDBId(row, kMachineCol, mteAttGridIdDB, static_cast<int>(pCombo->GetItemData(selected)));
   if (pCombo->FindStringExact(-1, pCombo->GetKeyText()) == 0) pCombo->DeleteString(0);
@@ -841,6 +850,7 @@ void DrillTab::OnToolTypeChosen(mteGridCmb* pCombo, ROWCOL row) {
   CString chosen;
   pCombo->GetLBText(selected, chosen);
   if (IsHighlight(InteriorOf(m_mainGrid, row, kToolTypeCol))) m_mainGrid.ResetRowColors(row);
+  OnKeyChosenInDialog(row, kToolTypeCol, chosen);
   m_mainGrid.SetControlCell(row, kToolTypeCol, mteToolTypeCmbId, chosen, FALSE);
   pCombo->SetActive(FALSE);
   pCombo->Store();
@@ -856,7 +866,9 @@ void DrillTab::RevertComboCell(ROWCOL row, ROWCOL column, mteGridCmb* pCombo) {
   const bool isHint = !hint.IsEmpty() && (cell.CompareNoCase(hint.GetString()) == 0 ||
                                           chosen.CompareNoCase(hint.GetString()) == 0);
   if (!isHint) return;
-  if (int id = RowId(row); id != 0) RestoreCellValue(row, column, pCombo, mteGridIdDBAttribute(id));
+  // In the copy-as dialog the common record's value comes back.
+  if (m_copyAs == 1 || m_modify == 1) RestoreCellValue(row, column, pCombo, mteGridIdDBAttribute(RowId(row)));
+  else if (int id = RowId(row); id != 0) RestoreCellValue(row, column, pCombo, mteGridIdDBAttribute(id));
   else if (IsEntryRow(row)) ResetEntryRowColumn(column);
 }
 
@@ -917,11 +929,7 @@ void DrillTab::WriteRowNumbers(ROWCOL row, const mvmDrillMachineCostInfo& record
 // --- Cell checks ---
 
 void DrillTab::DropPendingEdit(ROWCOL row, ROWCOL column) {
-  if (!m_mainGrid.IsCurrentCell(row, column)) return;
-  if (CGXControl* control = m_mainGrid.GetCurrentCellControl()) {
-    control->SetCurrentText(m_mainGrid.GetValueRowCol(row, column));
-    control->SetModify(FALSE);
-  }
+  mteOperationRowEditing::DropPendingEdit(m_mainGrid, row, column);
 }
 
 void DrillTab::OnValidateCell(ROWCOL row, ROWCOL column) {

@@ -96,6 +96,16 @@ class DrillTab : public mteMachiningTab {
   // The band height of the top of the page.
   static int BandHeight(int clientHeight) { return (clientHeight - 9) / 3; }
   const std::vector<mvmDrillMachineCostInfo>& GetShownRecords() const { return m_shownRecords; }
+  // --- Copy as and modify (commands 33054, 33055) ---
+  void OpenCopyAsDialog(int copyAs, int modify);
+  const mvmDrillMachineCostInfo& GetCommonRecord() const { return m_commonRecord; }
+  const std::vector<mvmDrillMachineCostInfo>& GetCopyAsRecords() const { return m_copyAsRecords; }
+  // The records and common record of the selected rows (the entry row and incomplete rows left out).
+  void GatherSelectedRecords();
+  // Rows whose id is among `ids` / equal to a record of `records` are marked; the first marked row, -1
+  // when none, 0 for an empty list.
+  int HighlightNewRows(const std::vector<int32_t>& ids);
+  int HighlightModifiedRows(const std::vector<mvmDrillMachineCostInfo>& records);
   int IsCopyAs() const { return m_copyAs; }
   int IsModify() const { return m_modify; }
 
@@ -103,6 +113,13 @@ class DrillTab : public mteMachiningTab {
   BOOL OnInitDialog() override;
   std::optional<mrv::res::DialogLayout> LoadLayout() const override;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+  void InitToolTypeMaps();
+  void OnCopyAsRequested() { OpenCopyAsDialog(1, 0); }
+  void OnModifyRequested() { OpenCopyAsDialog(0, 1); }
+  // In the copy-as dialog: the dialog's OK is enabled (and focused) by a choice that changed a key.
+  void EnableDialogOk(bool focus);
+  void OnKeyChosenInDialog(ROWCOL row, ROWCOL column, const CString& chosen);
 
   // --- Windows ---
   void Layout();
@@ -162,7 +179,10 @@ class DrillTab : public mteMachiningTab {
   int RowId(ROWCOL row) const;
   void SetRowId(ROWCOL row, int id);
   void WriteRowNumbers(ROWCOL row, const mvmDrillMachineCostInfo& record);
-  bool IsEntryRow(ROWCOL row) const { return row != 0 && row == m_mainGrid.GetRowCount(); }
+  // The copy-as dialog's one row is no entry row.
+  bool IsEntryRow(ROWCOL row) const {
+    return m_copyAs == 0 && m_modify == 0 && row != 0 && row == m_mainGrid.GetRowCount();
+  }
 
   std::map<CString, int> m_toolTypeIds;
   std::map<int, CString> m_toolTypeTexts;

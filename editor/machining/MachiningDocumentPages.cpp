@@ -1,7 +1,9 @@
 // The machining document's page table and the blank page of page classes not yet there.
 #include "MachiningDocumentPages.h"
 
+#include "CutPlateStockTab.h"
 #include "DrillTab.h"
+#include "EndCutTab.h"
 #include "MachineTab.h"
 #include "MachiningGeneralTab.h"
 #include "MachiningRulesTab.h"
@@ -59,11 +61,11 @@ const std::vector<MachiningPageEntry>& MachiningPageTable() {
       {32934, 4057, R::Material, &CreateBlankPage, &BlankStateEvent},  // 3D printing
       {32935, 4058, R::Material, &CreateBlankPage, &BlankStateEvent},  // structural members
       {4324, 4059, R::Machines, &CreatePage<MachineTab>, nullptr},
-      {4112, 4023, R::Operation, &CreateBlankPage, nullptr},  // cut plate
+      {4112, 4023, R::Operation, &CreatePage<CutPlateStockTab>, nullptr},
       {4113, 4024, R::Operation, &CreatePage<MillTab>, nullptr},  // mill
       {4114, 4025, R::Operation, &CreatePage<DrillTab>, nullptr},  // drill
       {4323, 4053, R::Operation, &CreateBlankPage, nullptr},  // turning
-      {32987, 4065, R::Operation, &CreateBlankPage, nullptr}, // end cut
+      {32987, 4065, R::Operation, &CreatePage<EndCutTab>, nullptr},
       {4116, 4027, R::Operation, &CreateBlankPage, nullptr},  // library features
       {4117, 4028, R::Operation, &CreateBlankPage, nullptr},  // custom operations
       {4405, 4406, R::Rules, &CreatePage<RulesTab>, nullptr},

@@ -107,12 +107,13 @@ void MillTab::Subscribe(bool on) {
   bind(g.EntryRowResetRequested, &MillTab::ResetEntryRow);
   bind(g.BlockPasted, &MillTab::OnPasteBlock);
   bind(g.ValuePasted, &MillTab::OnPasteValue);
+  bind(g.CopyAsRequested, &MillTab::OnCopyAsRequested);
+  bind(g.ModifyRequested, &MillTab::OnModifyRequested);
   bind(m_filterBar.FilterChanged, &MillTab::OnFilterChanged);
   m_subscribed = on;
 }
 
-BOOL MillTab::OnInitDialog() {
-  mteMachiningTab::OnInitDialog();
+void MillTab::InitToolTypeMaps() {
   m_toolTypeTexts.clear();
   m_toolTypeIds.clear();
   for (int id = 0; id <= 4; ++id) {
@@ -120,6 +121,11 @@ BOOL MillTab::OnInitDialog() {
     m_toolTypeTexts[id] = text;
     m_toolTypeIds[text] = id;
   }
+}
+
+BOOL MillTab::OnInitDialog() {
+  mteMachiningTab::OnInitDialog();
+  InitToolTypeMaps();
   m_pDashboard = std::make_unique<mteDashboard>(nullptr, m_hLanguageResources, m_hLibraryResources, 0);
   if (m_pDashboard->Create(mteDashboard::kDialogId, this)) m_pDashboard->ShowWindow(SW_SHOW);
   LoadPicture();

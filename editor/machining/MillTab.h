@@ -114,12 +114,26 @@ class MillTab : public mteMachiningTab {
   void OnPasteValue(const mteCellArrayClipboardData& block, mteClipboardFormatsEnum format);
   bool ReadRowIds(ROWCOL row, mvmMillMachineCostInfo& record);
 
+  // --- Copy as and modify (commands 33054, 33055) ---
+  void OpenCopyAsDialog(int copyAs, int modify);
+  // The records of the selected rows (the entry row and incomplete rows left out), their common record
+  // and whether one of them has the tool type whose finish is fixed.
+  void GatherSelectedRecords();
+  const mvmMillMachineCostInfo& GetCommonRecord() const { return m_commonRecord; }
+  const std::vector<mvmMillMachineCostInfo>& GetCopyAsRecords() const { return m_copyAsRecords; }
+  int GetToolType4Flag() const { return m_toolType4Flag; }
+  int HighlightNewRows(const std::vector<int32_t>& ids);
+  int HighlightModifiedRows(const std::vector<mvmMillMachineCostInfo>& records);
+
  protected:
+  void InitToolTypeMaps();
+  void OnCopyAsRequested() { OpenCopyAsDialog(1, 0); }
+  void OnModifyRequested() { OpenCopyAsDialog(0, 1); }
   BOOL OnInitDialog() override;
   std::optional<mrv::res::DialogLayout> LoadLayout() const override;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
- private:
+ protected:
   void Subscribe(bool on);
   void Layout();
   void Paint();
@@ -175,6 +189,7 @@ class MillTab : public mteMachiningTab {
   std::vector<mvmMillMachineCostInfo> m_shownRecords;
   std::vector<mvmMillMachineCostInfo> m_shownRecordsModify;
   int m_finishRestriction;
+  int m_toolType4Flag = 0;
   mteLoadedRecords<mvmMillMachineCostInfo> m_loadedRecords;
   bool m_subscribed = false;
   // The deletion in progress: the rows deleted so far and the first failure.

@@ -92,6 +92,22 @@ void mteOperationRowEditing::FillSortedCombo(CComboBox& combo, const CString& hi
   }
 }
 
+std::vector<std::pair<int32_t, CString>> mteOperationRowEditing::ReadIdNames(mvmIdNameReader reader) {
+  std::vector<std::pair<int32_t, CString>> rows;
+  while (reader)
+    if (auto row = reader->GetNext()) rows.push_back(*row);
+    else break;
+  return rows;
+}
+
+void mteOperationRowEditing::DropPendingEdit(mteGridBase& grid, ROWCOL row, ROWCOL column) {
+  if (!grid.IsCurrentCell(row, column)) return;
+  if (CGXControl* control = grid.GetCurrentCellControl()) {
+    control->SetCurrentText(grid.GetValueRowCol(row, column));
+    control->SetModify(FALSE);
+  }
+}
+
 void mteOperationRowEditing::RunAsOneUndoStep(MachiningTemplateInterface& machiningTemplate,
                                               const std::function<void()>& writes) {
   try {

@@ -20,6 +20,7 @@ class CComboBox;
 
 namespace Weldment {
 
+class mteGridBase;
 class mteMachineMainGrid;
 class mteMachiningTab;
 
@@ -81,6 +82,13 @@ class mteOperationRowEditing {
   // id as item data, then the hint (when not empty) inserted at index 0 with item data -1.
   static void FillSortedCombo(CComboBox& combo, const CString& hint,
                               const std::vector<std::pair<int32_t, CString>>& items);
+
+  // Every (id, name) a reader gives, in its order.
+  static std::vector<std::pair<int32_t, CString>> ReadIdNames(mvmIdNameReader reader);
+
+  // The current cell's control takes the text the page wrote into the cell, so that the grid stores nothing
+  // over it when the edit ends.
+  static void DropPendingEdit(mteGridBase& grid, ROWCOL row, ROWCOL column);
 
   // Runs `writes` and closes them as one undo step. When a write fails, the writes made so far are taken
   // back (the template is as before) and the TemplateErrorException goes on to the caller.

@@ -32,7 +32,7 @@ mteTabBase::~mteTabBase() = default;
 
 std::vector<mvmCutMachineCostInfo> mteTabBase::GetRecords() { return m_machineRecords; }
 
-void mteTabBase::CollectCopyRows(int, std::vector<mvmCutMachineCostInfo>&, int, int) {}
+void mteTabBase::ApplyCopyAs(int, std::vector<int>&, int, int) {}
 
 void mteTabBase::ResetGrid(mteGridBase* pGrid) {
   if (!pGrid) return;

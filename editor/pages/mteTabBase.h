@@ -32,11 +32,15 @@ class mteTabBase : public CDialog {
   // --- Hooks, in slot order (empty in the base unless said) ---
   virtual void FillGrids() {}
   virtual void StoreGeneralData() {}
-  virtual void FillCopyPage() {}
-  virtual int GetCopyGridState() { return 0; }
+  // The copy-as and modify dialog's page: the row of the common record, once, when the dialog is shown.
+  virtual void FillCopyAsGrid() {}
+  // The width the page's grid needs for its texts (0: the page has no such grid).
+  virtual int GetGridContentWidth() { return 0; }
   // A copy of the machine records the page keeps.
   virtual std::vector<mvmCutMachineCostInfo> GetRecords();
-  virtual void CollectCopyRows(int machineId, std::vector<mvmCutMachineCostInfo>& rows, int flag1, int flag2);
+  // The dialog's OK: writes the selected rows with the chosen keys; the grid row number of every row for
+  // which an equal row exists goes to `skippedRows`.
+  virtual void ApplyCopyAs(int callerRowCount, std::vector<int>& skippedRows, int copyAs, int modify);
   virtual void OnTemplateCreated() {}
   virtual void OnTemplateOpened() {}
   virtual UINT GetDialogId() { return kDialogId; }

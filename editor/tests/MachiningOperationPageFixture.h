@@ -117,6 +117,29 @@ class CountingTemplate : public tests::ForwardingMachiningTemplate {
   }
   void DeleteDrillOperationCost(int32_t id) override { See("DeleteDrillOperationCost"); Inner().DeleteDrillOperationCost(id); }
   void DeleteMillOperationCost(int32_t id) override { See("DeleteMillOperationCost"); Inner().DeleteMillOperationCost(id); }
+  void SetCutOperationCost(mvmCutMachineCostInfo& cost) override {
+    See("SetCutOperationCost");
+    Inner().SetCutOperationCost(cost);
+  }
+  void DeleteCutOperationCost(int32_t id) override { See("DeleteCutOperationCost"); Inner().DeleteCutOperationCost(id); }
+  mvmReader<mvmCutMachineCostInfo> GetCutOperationCostTable(int32_t classId, int32_t materialId, int32_t machineId,
+                                                            int32_t thicknessId) override {
+    See("GetCutOperationCostTable");
+    return Inner().GetCutOperationCostTable(classId, materialId, machineId, thicknessId);
+  }
+  void SetEndCutOperationCost(mvmEndCutOperationCostFullInfo& cost) override {
+    See("SetEndCutOperationCost");
+    Inner().SetEndCutOperationCost(cost);
+  }
+  void DeleteEndCutOperationCost(int32_t id) override {
+    See("DeleteEndCutOperationCost");
+    Inner().DeleteEndCutOperationCost(id);
+  }
+  mvmReader<mvmEndCutOperationCostFullInfo> GetEndCutOperationCostTable(int32_t classId, int32_t specificId,
+                                                                        int32_t machineId) override {
+    See("GetEndCutOperationCostTable");
+    return Inner().GetEndCutOperationCostTable(classId, specificId, machineId);
+  }
 
  private:
   void See(const char* name) {

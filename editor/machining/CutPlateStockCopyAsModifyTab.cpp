@@ -1,0 +1,174 @@
+// The cut-plate stock page in the copy-as and modify dialog: its one row of keys and the writes on OK.
+#include "CutPlateStockCopyAsModifyTab.h"
+
+#include "TemplateErrorException.h"
+#include "controls/mteCellControlIds.h"
+#include "controls/mteGridCmb.h"
+#include "grid/mteAttributeIds.h"
+#include "grid/mteCellAttributes.h"
+#include "materials/mteMaterialGridCmbs.h"
+#include "mteCopyAsCommands.h"
+#include "mteOperationRowEditing.h"
+#include "mvuTextHelpers.h"
+
+#include "ui/WinUser.h"
+
+namespace Weldment::Machining {
+
+namespace {
+
+constexpr int32_t kCutPlateCopyPlateStock = 2;
+
+}  // namespace
+
+CutPlateStockCopyAsModifyTab::CutPlateStockCopyAsModifyTab(CWnd* pDialog, MachiningTemplateInterface* pTemplate,
+                                                           HINSTANCE hResources, int copyAs, int modify)
+    : CutPlateStockTab(pDialog, CString(), pTemplate, hResources, hResources, copyAs, modify) {}
+
+BOOL CutPlateStockCopyAsModifyTab::OnInitDialog() {
+  mteMachiningTab::OnInitDialog();
+  if (m_mainGrid.SubclassDlgItem(kGridId, this)) {
+    m_mainGrid.Initialize();
+    Subscribe(true);
+    m_mainGrid.SetupGrid();
+    m_mainGrid.ModifyStyle(0, WS_CLIPSIBLINGS | WS_CLIPCHILDREN);
+    m_grids.push_back(&m_mainGrid);
+  }
+  // The template's units choose the thickness header; its separator the thickness texts.
+  if (m_pTemplate) RunGuarded(0, [this] {
+      if (auto info = m_pTemplate->GetTemplateInfo()) {
+        info->units = m_pTemplate->GetUnits() != 0 ? 1 : 0;
+        ApplyGeneralSettings(*info);
+      }
+    });
+  return TRUE;
+}
+
+LRESULT CutPlateStockCopyAsModifyTab::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_SIZE) {
+    const LRESULT result = mteMachiningTab::WindowProc(message, wParam, lParam);
+    mteCopyAsCommands::LayOutCopyGrid(*this, m_mainGrid, 6);
+    return result;
+  }
+  return CutPlateStockTab::WindowProc(message, wParam, lParam);
+}
+
+void CutPlateStockCopyAsModifyTab::RebuildFilterLists(int) {
+  if (!m_mainGrid.m_hWnd) return;
+  m_mainGrid.ApplyGridSettings();
+  m_mainGrid.SetAutoColumnWidths(TRUE);
+  m_mainGrid.SendMessage(WM_SIZE, SIZE_RESTORED, 0);
+  SendMessage(WM_SIZE, SIZE_RESTORED, 0);
+}
+
+int CutPlateStockCopyAsModifyTab::GetGridContentWidth() { return m_mainGrid.m_hWnd ? mteCopyAsCommands::GridContentWidth(m_mainGrid) : 0; }
+
+void CutPlateStockCopyAsModifyTab::FillCopyAsGrid() {
+  if (!m_mainGrid.m_hWnd) return;
+  const BOOL locked = m_mainGrid.LockUpdate(TRUE);
+  const mvmCutMachineCostInfo& c = m_common;
+  m_mainGrid.AddCostRow(GetMaterialClassDisplayName(c.general_name), GetMaterialDisplayName(c.material_name),
+                        c.machine_name, c.extra_text, CString());
+  const ROWCOL row = m_mainGrid.GetRowCount();
+  m_mainGrid.SetCellDBId(row, 0, mteAttGridIdDB, c.id);
+  m_mainGrid.SetCellDBId(row, 1, mteAttGridIdDB, c.general_id);
+  m_mainGrid.SetCellDBId(row, 2, mteAttGridIdDB, c.material_id);
+  m_mainGrid.SetCellDBId(row, 3, mteAttGridIdDB, c.machine_id);
+  m_mainGrid.SetCellDBId(row, 4, mteAttGridIdDB, c.thickness_id);
+  m_mainGrid.SetEditedRow(row);
+  if (mteGridCmb* classes = m_mainGrid.GetClassCombo()) {
+    classes->Init(row, 1);
+    classes->NotifySelectionChanged();
+    classes->Refresh();
+  }
+  m_mainGrid.LockUpdate(locked);
+  m_mainGrid.Redraw();
+}
+
+void CutPlateStockCopyAsModifyTab::RestoreCellValue(ROWCOL row, ROWCOL column) {
+  const CString multiple = LoadText(mteCopyAsCommands::kTextMultipleValues);
+  const mvmCutMachineCostInfo& c = m_common;
+  const CString current = m_mainGrid.GetValueRowCol(row, column);
+  auto writeClass = [&] {
+    m_mainGrid.SetControlCell(row, 1, mteMaterialGeneralCmbId, GetMaterialClassDisplayName(c.general_name), FALSE);
+    m_mainGrid.SetCellDBId(row, 1, mteAttGridIdDB, c.general_id);
+  };
+  if (column == 1 && current != multiple && !current.IsEmpty()) writeClass();
+  if (column == 2) {
+    if (c.material_name.CompareNoCase(multiple.GetString()) != 0)
+      m_mainGrid.SetControlCell(row, 2, mteMaterialUserNameCmbId, GetMaterialDisplayName(c.material_name), FALSE);
+    else
+      m_mainGrid.SetControlCell(row, 2, kCtrlStatic, c.material_name, TRUE);
+    m_mainGrid.SetCellDBId(row, 2, mteAttGridIdDB, c.material_id);
+    writeClass();
+  }
+  if (column == 3) {
+    m_mainGrid.SetControlCell(row, 3, mteMachineOperationCmbId, c.machine_name, FALSE);
+    m_mainGrid.SetCellDBId(row, 3, mteAttGridIdDB, c.machine_id);
+  }
+  if (column == 4 && current != multiple && !current.IsEmpty()) {
+    m_mainGrid.SetControlCell(row, 4, mteThicknessCmbId, ThicknessText(c.thickness), FALSE);
+    m_mainGrid.SetCellDBId(row, 4, mteAttGridIdDB, c.thickness_id);
+  }
+}
+
+void CutPlateStockCopyAsModifyTab::ApplyCopyAs(int, std::vector<int>& skippedRows, int copyAs, int modify) {
+  if (!m_pTemplate || !m_mainGrid.m_hWnd) return;
+  const CString multiple = LoadText(mteCopyAsCommands::kTextMultipleValues);
+  constexpr ROWCOL row = 1;
+  int ids[5] = {};
+  bool keyed = m_mainGrid.GetRowCount() >= row;
+  for (ROWCOL column = 1; column <= 4 && keyed; ++column) keyed = m_mainGrid.GetCellDBId(row, column, ids[column]);
+  m_newIds.clear();
+  m_updated.clear();
+  m_failedRows.clear();
+  m_machineRecords.clear();
+  CString texts[5];
+  for (ROWCOL column = 1; column <= 4; ++column) texts[column] = mvuTrimmed(m_mainGrid.GetValueRowCol(row, column));
+  for (const mvmCutMachineCostInfo& r : m_records) {
+    if (!keyed) {
+      m_failedRows.push_back(r.extra_value);
+      continue;
+    }
+    mvmCutMachineCostInfo w = r;
+    w.id = copyAs == 1 ? 0 : r.id;
+    // A key shown as the multiple-values text keeps each row's own.
+    if (texts[1] != multiple) {
+      w.general_id = ids[1];
+      w.general_name = texts[1];
+    }
+    if (texts[2] != multiple) {
+      w.material_id = ids[2];
+      w.material_name = texts[2];
+    }
+    if (texts[3] != multiple) {
+      w.machine_id = ids[3];
+      w.machine_name = texts[3];
+    }
+    if (texts[4] != multiple && texts[4] != CString(u"0.0000") && texts[4] != CString(u"0,0000") &&
+        !texts[4].IsEmpty() && ids[4] != r.thickness_id) {
+      w.thickness_id = ids[4];
+      double value = 0.0;
+      if (mteOperationRowEditing::ReadNumber(texts[4], GetDecimalSeparator(), value) ==
+          mteOperationRowEditing::NumberText::Valid)
+        w.thickness = value;
+      w.extra_text = texts[4];
+    }
+    try {
+      if (const int32_t stockType = m_pTemplate->GetStockTypeId(kCutPlateCopyPlateStock); stockType != 0)
+        w.stock_type_id = stockType;
+      if (m_pTemplate->CutOperationCostRowExists(w.general_id, w.material_id, w.machine_id, w.thickness_id)) {
+        skippedRows.push_back(r.extra_value);
+      } else {
+        m_pTemplate->SetCutOperationCost(w);
+        if (copyAs == 1) m_newIds.push_back(w.id);
+        if (modify == 1) m_updated.push_back(w);
+      }
+    } catch (const TemplateErrorException&) {
+      m_failedRows.push_back(r.extra_value);
+    }
+    m_machineRecords.push_back(w);
+  }
+}
+
+}  // namespace Weldment::Machining

@@ -1,0 +1,405 @@
+// The cut-plate stock page: windows and layout, the filter bar, loading the rows and which cells may be
+// edited. What the user changes in the grid is in CutPlateStockTabEditing.cpp.
+#include "CutPlateStockTab.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "controls/mteCellControlIds.h"
+#include "controls/mteFilterCombobox.h"
+#include "grid/CGXStyle.h"
+#include "grid/mteAttributeIds.h"
+#include "grid/mteCellAttributes.h"
+#include "mteOperationRowEditing.h"
+#include "mvcDPIScaling.h"
+
+#include "ui/WinUser.h"
+#include "ui/mfc/MessageMap.h"
+#include "ui/res/DialogLayout.h"
+
+namespace Weldment::Machining {
+
+namespace {
+
+constexpr UINT kCutPlatePageTextAll = 4078;
+constexpr double kCutPlateSameThickness = 1e-8;
+
+void AddCutPlateFilterEntryOnce(CComboBox& combo, const CString& text, DWORD_PTR data) {
+  if (combo.FindStringExact(-1, text) >= 0) return;
+  const int index = combo.AddString(text);
+  if (index >= 0) combo.SetItemData(index, data);
+}
+
+}  // namespace
+
+IMPLEMENT_DYNAMIC(CutPlateStockTab, mteMachiningTab)
+
+BEGIN_MESSAGE_MAP(CutPlateStockTab, mteMachiningTab)
+ON_WM_SHOWWINDOW()
+END_MESSAGE_MAP()
+
+CutPlateStockTab::CutPlateStockTab(CWnd* pParent, const CString& title, MachiningTemplateInterface* pTemplate,
+                                   HINSTANCE hLanguageResources, HINSTANCE hLibraryResources, int copyAs, int modify)
+    : mteMachiningTab(pParent, title, pTemplate, hLanguageResources, hLibraryResources),
+      m_mainGrid(hLanguageResources, hLibraryResources, copyAs, modify),
+      m_filterBar(nullptr, nullptr, nullptr),
+      m_copyAs(copyAs),
+      m_modify(modify) {}
+
+CutPlateStockTab::~CutPlateStockTab() { Subscribe(false); }
+
+// --- Windows ---
+
+std::optional<mrv::res::DialogLayout> CutPlateStockTab::LoadLayout() const {
+  return LayoutOrGridItems({kGridId}, 500, 300);
+}
+
+void CutPlateStockTab::Subscribe(bool on) {
+  if (on == m_subscribed) return;
+  auto& g = m_mainGrid;
+  if (on) {
+    g.GeneralComboChanged += std::make_pair(this, &CutPlateStockTab::FillClassComboList);
+    g.UserNameComboChanged += std::make_pair(this, &CutPlateStockTab::FillMaterialComboList);
+    g.OperationComboChanged += std::make_pair(this, &CutPlateStockTab::FillCutComboList);
+    g.ThicknessComboChanged += std::make_pair(this, &CutPlateStockTab::FillThicknessComboList);
+    g.CommandReceived += std::make_pair(this, &CutPlateStockTab::OnGridCommand);
+    g.ValidateCell += std::make_pair(this, &CutPlateStockTab::OnValidateCell);
+    g.EndEditing += std::make_pair(this, &CutPlateStockTab::OnEndEditing);
+    g.EntryRowAdded += std::make_pair(this, &CutPlateStockTab::ApplyFilters);
+    g.RowRemoving += std::make_pair(this, &CutPlateStockTab::OnRowRemoved);
+    g.RowsDeleted += std::make_pair(this, &CutPlateStockTab::OnRowsDeleted);
+    g.UndoRequested += std::make_pair(this, &CutPlateStockTab::OnUndo);
+    g.PasteBlockRequested += std::make_pair(this, &CutPlateStockTab::OnPasteBlock);
+    g.PasteValueRequested += std::make_pair(this, &CutPlateStockTab::OnPasteValue);
+    g.CopyAsRequested += std::make_pair(this, &CutPlateStockTab::OnCopyAsRequested);
+    g.ModifyRequested += std::make_pair(this, &CutPlateStockTab::OnModifyRequested);
+    m_filterBar.FilterChanged += std::make_pair(this, &CutPlateStockTab::OnFilterChanged);
+  } else {
+    g.GeneralComboChanged -= std::make_pair(this, &CutPlateStockTab::FillClassComboList);
+    g.UserNameComboChanged -= std::make_pair(this, &CutPlateStockTab::FillMaterialComboList);
+    g.OperationComboChanged -= std::make_pair(this, &CutPlateStockTab::FillCutComboList);
+    g.ThicknessComboChanged -= std::make_pair(this, &CutPlateStockTab::FillThicknessComboList);
+    g.CommandReceived -= std::make_pair(this, &CutPlateStockTab::OnGridCommand);
+    g.ValidateCell -= std::make_pair(this, &CutPlateStockTab::OnValidateCell);
+    g.EndEditing -= std::make_pair(this, &CutPlateStockTab::OnEndEditing);
+    g.EntryRowAdded -= std::make_pair(this, &CutPlateStockTab::ApplyFilters);
+    g.RowRemoving -= std::make_pair(this, &CutPlateStockTab::OnRowRemoved);
+    g.RowsDeleted -= std::make_pair(this, &CutPlateStockTab::OnRowsDeleted);
+    g.UndoRequested -= std::make_pair(this, &CutPlateStockTab::OnUndo);
+    g.PasteBlockRequested -= std::make_pair(this, &CutPlateStockTab::OnPasteBlock);
+    g.PasteValueRequested -= std::make_pair(this, &CutPlateStockTab::OnPasteValue);
+    g.CopyAsRequested -= std::make_pair(this, &CutPlateStockTab::OnCopyAsRequested);
+    g.ModifyRequested -= std::make_pair(this, &CutPlateStockTab::OnModifyRequested);
+    m_filterBar.FilterChanged -= std::make_pair(this, &CutPlateStockTab::OnFilterChanged);
+  }
+  m_subscribed = on;
+}
+
+BOOL CutPlateStockTab::OnInitDialog() {
+  mteMachiningTab::OnInitDialog();
+  if (m_mainGrid.SubclassDlgItem(kGridId, this)) {
+    m_mainGrid.Initialize();
+    // The combos keep copies of the grid's events taken in SetupGrid: subscribe first.
+    Subscribe(true);
+    m_mainGrid.SetupGrid();
+    m_mainGrid.ModifyStyle(0, WS_CLIPSIBLINGS | WS_CLIPCHILDREN);
+    m_grids.push_back(&m_mainGrid);
+  }
+  m_filterBar.SetGrid(&m_mainGrid);
+  m_filterBar.SetContext(m_pTemplate, m_hLanguageResources);
+  if (m_filterBar.Create(this)) {
+    CreateFilterCombos();
+    m_filterBar.ShowWindow(SW_SHOW);
+  }
+  return TRUE;
+}
+
+void CutPlateStockTab::CreateFilterCombos() {
+  const LRESULT font = SendMessage(WM_GETFONT, 0, 0);
+  for (int id : {kClassFilter, kMaterialFilter, kMachineFilter, kThicknessFilter}) {
+    auto* combo = new mteFilterCombobox(m_hLanguageResources, m_hLibraryResources, id);
+    if (!combo->Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_DROPDOWNLIST, CRect(0, 0, 0, 0), &m_filterBar, 0)) {
+      delete combo;
+      continue;
+    }
+    combo->SendMessage(WM_SETFONT, static_cast<WPARAM>(font), TRUE);
+    m_filterBar.AddFilterCombo(static_cast<unsigned>(id), combo);
+  }
+}
+
+LRESULT CutPlateStockTab::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_SIZE) {
+    const LRESULT result = mteMachiningTab::WindowProc(message, wParam, lParam);
+    Layout();
+    return result;
+  }
+  if (message == WM_DESTROY) {
+    Subscribe(false);
+    if (m_mainGrid.m_hWnd) m_mainGrid.DestroyWindow();
+  }
+  return mteMachiningTab::WindowProc(message, wParam, lParam);
+}
+
+void CutPlateStockTab::Layout() {
+  if (!m_mainGrid.m_hWnd) return;
+  CRect client;
+  GetClientRect(&client);
+  if (m_filterBar.m_hWnd)
+    m_filterBar.MoveWindow(client.left + mvcScaleX(3), client.top, client.right - (client.left + mvcScaleX(3)),
+                           mvcScaleX(m_filterBar.GetHeight()));
+  CRect lower;
+  GetLowerGridRect(lower);
+  m_mainGrid.MoveWindow(lower.left, lower.top, lower.Width(), lower.Height());
+  m_mainGrid.FitColumnWidths();
+  m_mainGrid.StretchColumns();
+}
+
+void CutPlateStockTab::GetLowerGridRect(CRect& rect) {
+  CRect client;
+  GetClientRect(&client);
+  rect = CRect(client.left + mvcScaleX(3), client.top, client.right - mvcScaleX(3), client.bottom - mvcScaleX(3));
+  if (m_filterBar.m_hWnd) rect.top += mvcScaleX(m_filterBar.GetHeight());
+}
+
+// --- Filters ---
+
+int CutPlateStockTab::FilterData(int filterId) const {
+  mteFilterCombobox* combo = GetFilterCombo(filterId);
+  // No selection counts as "all".
+  if (!combo || !combo->m_hWnd || combo->GetCurSel() < 0) return 0;
+  return static_cast<int>(GetComboSelectedData(combo));
+}
+
+CString CutPlateStockTab::ThicknessText(double value) const {
+  return mteOperationRowEditing::ShowNumber(value, GetDecimalSeparator(), kThicknessDecimals);
+}
+
+void CutPlateStockTab::RefreshFilterList(int filterId) {
+  switch (filterId) {
+    case kClassFilter: RefreshClassFilter(); break;
+    case kMaterialFilter: RefreshMaterialFilter(); break;
+    case kMachineFilter: RefreshMachineFilter(); break;
+    case kThicknessFilter: RefreshThicknessFilter(); break;
+    default: break;
+  }
+}
+
+void CutPlateStockTab::RefreshClassFilter() {
+  mteFilterCombobox* combo = GetFilterCombo(kClassFilter);
+  if (!combo || !combo->m_hWnd || !m_pTemplate) return;
+  const int material = FilterData(kMaterialFilter);
+  int chosen = FilterData(kClassFilter);
+  combo->ResetContent();
+  combo->AddString(LoadText(kCutPlatePageTextAll));
+  combo->SetItemData(0, 0);
+  for (const auto& [id, name] : mteOperationRowEditing::ReadIdNames(m_pTemplate->GetPlateMaterialClasses())) {
+    const auto materials = mteOperationRowEditing::ReadIdNames(m_pTemplate->GetPlateMaterialsOfClass(id));
+    if (materials.empty()) continue;
+    for (const auto& m : materials)
+      if (material != 0 && m.first == material) chosen = id;
+    AddCutPlateFilterEntryOnce(*combo, GetMaterialClassDisplayName(name), static_cast<DWORD_PTR>(id));
+  }
+  combo->SetRememberedData(static_cast<DWORD_PTR>(chosen));
+  combo->SelectRememberedData();
+  if (chosen == 0) RefreshMaterialFilter();
+}
+
+void CutPlateStockTab::RefreshMaterialFilter() {
+  mteFilterCombobox* combo = GetFilterCombo(kMaterialFilter);
+  if (!combo || !combo->m_hWnd || !m_pTemplate) return;
+  mteFilterCombobox* classes = GetFilterCombo(kClassFilter);
+  combo->ResetContent();
+  combo->AddString(LoadText(kCutPlatePageTextAll));
+  combo->SetItemData(0, 0);
+  if (!classes || !classes->m_hWnd || classes->GetCurSel() < 0) {
+    combo->SetCurSel(0);
+    return;
+  }
+  std::vector<int32_t> classIds;
+  if (const int chosen = FilterData(kClassFilter); chosen != 0) {
+    classIds.push_back(chosen);
+  } else {
+    for (int i = 0; i < classes->GetCount(); ++i)
+      if (const auto id = static_cast<int32_t>(classes->GetItemData(i)); id > 0) classIds.push_back(id);
+  }
+  for (int32_t classId : classIds)
+    for (const auto& [id, name] : mteOperationRowEditing::ReadIdNames(m_pTemplate->GetPlateMaterialsOfClass(classId)))
+      AddCutPlateFilterEntryOnce(*combo, GetMaterialDisplayName(name), static_cast<DWORD_PTR>(id));
+  combo->SelectRememberedData();
+}
+
+void CutPlateStockTab::RefreshMachineFilter() {
+  mteFilterCombobox* combo = GetFilterCombo(kMachineFilter);
+  if (!combo || !combo->m_hWnd || !m_pTemplate) return;
+  combo->ResetContent();
+  combo->AddString(LoadText(kCutPlatePageTextAll));
+  combo->SetItemData(0, 0);
+  auto reader = m_pTemplate->GetCutOperations();
+  mvmCutMachineInfo machine;
+  while (reader && reader->ReadNext(machine)) {
+    const int index = combo->AddString(machine.name);
+    if (index >= 0) combo->SetItemData(index, static_cast<DWORD_PTR>(machine.id));
+  }
+  combo->SelectRememberedData();
+}
+
+std::vector<mvmThicknessInfo> CutPlateStockTab::SortedThicknesses(int classId, int materialId, bool distinct) {
+  std::vector<mvmThicknessInfo> all;
+  mvmThicknessInfo info;
+  auto reader = m_pTemplate->GetPlateThicknesses(classId, materialId);
+  while (reader && reader->ReadNext(info)) all.push_back(info);
+  std::stable_sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return a.value < b.value; });
+  if (!distinct) return all;
+  std::vector<mvmThicknessInfo> once;
+  for (const auto& item : all)
+    if (once.empty() || std::fabs(once.back().value - item.value) >= kCutPlateSameThickness) once.push_back(item);
+  return once;
+}
+
+void CutPlateStockTab::RefreshThicknessFilter() {
+  mteFilterCombobox* combo = GetFilterCombo(kThicknessFilter);
+  if (!combo || !combo->m_hWnd || !m_pTemplate) return;
+  combo->ResetContent();
+  combo->AddString(LoadText(kCutPlatePageTextAll));
+  combo->SetItemData(0, 0);
+  m_thicknessFilterValues.clear();
+  for (const mvmThicknessInfo& thickness :
+       SortedThicknesses(FilterData(kClassFilter), FilterData(kMaterialFilter), true)) {
+    const int index = combo->AddString(ThicknessText(thickness.value));
+    if (index >= 0) combo->SetItemData(index, static_cast<DWORD_PTR>(thickness.id));
+    m_thicknessFilterValues[thickness.id] = thickness.value;
+  }
+  combo->SelectRememberedData();
+}
+
+void CutPlateStockTab::OnFilterChanged(int filterId) {
+  mteFilterCombobox* combo = GetFilterCombo(filterId);
+  if (!combo) return;
+  if (combo->GetRememberedData() == combo->GetAppliedData()) return;
+  RunGuarded(0, [&] {
+    if (filterId == kClassFilter) {
+      RefreshMaterialFilter();
+      if (mteFilterCombobox* materials = GetFilterCombo(kMaterialFilter)) {
+        materials->SetCurSel(0);
+        materials->SetItemData(0, 0);
+        materials->SetRememberedData(0);
+      }
+      RefreshThicknessFilter();
+    } else if (filterId == kMaterialFilter) {
+      RefreshClassFilter();
+      RefreshThicknessFilter();
+    }
+    LoadRows();
+  });
+}
+
+void CutPlateStockTab::RebuildFilterLists(int resetFilters) {
+  if (!m_mainGrid.m_hWnd) return;
+  m_mainGrid.ApplyGridSettings();
+  m_mainGrid.SetAutoColumnWidths(TRUE);
+  if (resetFilters == 1)
+    ResetFilterCombos({GetFilterCombo(kClassFilter), GetFilterCombo(kMaterialFilter), GetFilterCombo(kMachineFilter),
+                       GetFilterCombo(kThicknessFilter)});
+  RunGuarded(0, [this] {
+    for (int id : {kClassFilter, kMaterialFilter, kMachineFilter, kThicknessFilter}) RefreshFilterList(id);
+    LoadRows();
+  });
+  m_mainGrid.SendMessage(WM_SIZE, SIZE_RESTORED, 0);
+  SendMessage(WM_SIZE, SIZE_RESTORED, 0);
+}
+
+// --- Rows ---
+
+void CutPlateStockTab::FillGrids() {
+  if (m_mainGrid.m_hWnd) RunGuarded(0, [this] { LoadRows(); });
+}
+
+void CutPlateStockTab::LoadRows() {
+  if (!m_mainGrid.m_hWnd) return;
+  m_mainGrid.SetRowCount(m_mainGrid.GetFirstDataRow() - 1);
+  const BOOL locked = m_mainGrid.LockUpdate(TRUE);
+  m_shownRecords.clear();
+  m_modifyRecords.clear();
+  m_loadedRecords.clear();
+  m_mainGrid.ClearFilledColumns();
+  m_mainGrid.SetEditedRow(0);
+  const CString separator = GetDecimalSeparator();
+  if (m_pTemplate) {
+    // The thickness filter stands for a value: every Thickness row of that value, not only the first id.
+    const int thicknessId = FilterData(kThicknessFilter);
+    auto value = m_thicknessFilterValues.find(thicknessId);
+    const bool byValue = thicknessId != 0 && value != m_thicknessFilterValues.end();
+    auto reader = m_pTemplate->GetCutOperationCostTable(FilterData(kClassFilter), FilterData(kMaterialFilter),
+                                                        FilterData(kMachineFilter), byValue ? 0 : thicknessId);
+    mvmCutMachineCostInfo record;
+    while (reader && reader->ReadNext(record)) {
+      if (byValue && std::fabs(record.thickness - value->second) >= kCutPlateSameThickness) continue;
+      record.extra_text = ThicknessText(record.thickness);
+      m_mainGrid.AddCostRow(GetMaterialClassDisplayName(record.general_name),
+                            GetMaterialDisplayName(record.material_name), record.machine_name, record.extra_text,
+                            mteOperationRowEditing::ShowNumber(record.time_per_cut_length, separator, kTimeDecimals));
+      const ROWCOL row = m_mainGrid.GetRowCount();
+      m_mainGrid.SetCellDBId(row, 0, mteAttGridIdDB, record.id);
+      m_mainGrid.SetCellDBId(row, 1, mteAttGridIdDB, record.general_id);
+      m_mainGrid.SetCellDBId(row, 2, mteAttGridIdDB, record.material_id);
+      m_mainGrid.SetCellDBId(row, 3, mteAttGridIdDB, record.machine_id);
+      m_mainGrid.SetCellDBId(row, 4, mteAttGridIdDB, record.thickness_id);
+      m_loadedRecords[record.id] = record;
+      (m_modify == 1 ? m_modifyRecords : m_shownRecords).push_back(record);
+    }
+  }
+  m_mainGrid.CommitEntryRow();
+  UpdateAllRowsEditability();
+  ApplyFilters();
+  m_mainGrid.LockUpdate(locked);
+  m_mainGrid.Redraw();
+}
+
+void CutPlateStockTab::UpdateEntryRowVisibility() {
+  const ROWCOL entry = m_mainGrid.GetRowCount();
+  if (entry < m_mainGrid.GetFirstDataRow() || InDialog()) return;
+  // Without a plate thickness no cost row can be typed.
+  mteFilterCombobox* thickness = GetFilterCombo(kThicknessFilter);
+  const bool anyPlate = thickness && thickness->m_hWnd && thickness->GetCount() > 1;
+  m_mainGrid.HideRows(entry, entry, anyPlate ? FALSE : TRUE);
+}
+
+bool CutPlateStockTab::IsEntryRowShown() const {
+  const ROWCOL entry = m_mainGrid.GetRowCount();
+  return entry >= m_mainGrid.GetFirstDataRow() && !m_mainGrid.IsRowHidden(entry);
+}
+
+void CutPlateStockTab::ApplyFilters() {
+  if (!m_mainGrid.m_hWnd || m_mainGrid.GetRowCount() < m_mainGrid.GetFirstDataRow()) return;
+  UpdateEntryRowVisibility();
+  if (!IsEntryRowShown()) return;
+  int mask = 0;
+  std::map<ROWCOL, mteFilterCombobox*> filters;
+  for (ROWCOL column = 1; column <= 4; ++column) {
+    if (FilterData(static_cast<int>(column)) == 0) mask |= 1 << (4 - column);
+    else filters[column] = GetFilterCombo(static_cast<int>(column));
+  }
+  m_mainGrid.ResetEntryRowCells(mask);
+  m_mainGrid.CopyFiltersToEntryRow(filters);
+}
+
+void CutPlateStockTab::UpdateRowEditability(ROWCOL row) {
+  if (!m_mainGrid.m_hWnd || row == 0) return;
+  static constexpr WORD kControls[] = {0, mteMaterialGeneralCmbId, mteMaterialUserNameCmbId, mteMachineOperationCmbId,
+                                       mteThicknessCmbId};
+  int mask = 0;
+  for (ROWCOL column = 1; column <= 4; ++column) {
+    if (FilterData(static_cast<int>(column)) != 0) {
+      m_mainGrid.MakeCellStatic(row, column);
+      mask |= 1 << (4 - column);
+    } else if (column != 4 || !InDialog()) {
+      CGXStyle style;
+      m_mainGrid.GetStyleRowCol(row, column, style);
+      if (!style.GetIncludeControl() || style.GetControl() != kControls[column])
+        m_mainGrid.SetCellControl(row, column, kControls[column]);
+    }
+  }
+  if (mask != 0) m_mainGrid.ResetRowTextColors(mask, row);
+}
+
+}  // namespace Weldment::Machining

@@ -1,0 +1,606 @@
+// The cut-plate stock page's editing: combo choices, typed times, storing, the duplicate message, paste,
+// delete and undo.
+#include <set>
+
+#include "CutPlateStockTab.h"
+#include "TemplateErrorException.h"
+#include "controls/mteCellControlIds.h"
+#include "controls/mteEditorServices.h"
+#include "controls/mteGridCmb.h"
+#include "grid/CGXControl.h"
+#include "grid/CGXStyle.h"
+#include "ui/WinUser.h"
+#include "grid/mteAttributeIds.h"
+#include "grid/mteCellArrayClipboardData.h"
+#include "grid/mteCellAttributes.h"
+#include "materials/mteMaterialGridCmbs.h"
+#include "mteOperationRowEditing.h"
+#include "mvcMessageBox.h"
+#include "mvuTextHelpers.h"
+
+namespace Weldment::Machining {
+
+namespace {
+
+constexpr UINT kCutPlateEditTextNotNumber = 4162;
+constexpr UINT kCutPlateEditTextDuplicateRow = 4284;
+constexpr ROWCOL kCutPlateEditClassCol = 1;
+constexpr ROWCOL kCutPlateEditMaterialCol = 2;
+constexpr ROWCOL kCutPlateEditMachineCol = 3;
+constexpr ROWCOL kCutPlateEditThicknessCol = 4;
+constexpr ROWCOL kCutPlateEditTimeCol = 5;
+constexpr COLORREF kCutPlateEditWhite = 0xFFFFFF;
+// Plate stock: the stock type every row of this page is on.
+constexpr int32_t kCutPlateStockKind = 2;
+constexpr WORD kCutPlateEditControls[] = {0, mteMaterialGeneralCmbId, mteMaterialUserNameCmbId,
+                                          mteMachineOperationCmbId, mteThicknessCmbId};
+
+void AppendCutPlateItemOnce(std::vector<std::pair<int32_t, CString>>& items, int32_t id, const CString& text) {
+  for (const auto& item : items)
+    if (item.second.CompareNoCase(text.GetString()) == 0) return;
+  items.emplace_back(id, text);
+}
+
+bool IsCutPlateHighlight(const CGXGridCore& grid, ROWCOL row, ROWCOL column) {
+  CGXStyle style;
+  grid.GetStyleRowCol(row, column, style);
+  if (!style.GetIncludeInterior()) return false;
+  const COLORREF color = style.GetInterior();
+  return color == 0xFACE87 || color == 0x90EE90;
+}
+
+}  // namespace
+
+int CutPlateStockTab::RowId(ROWCOL row) const {
+  int id = 0;
+  return m_mainGrid.GetCellDBId(row, 0, id) ? id : 0;
+}
+
+const mvmCutMachineCostInfo* CutPlateStockTab::LoadedRecord(ROWCOL row) const {
+  const int id = RowId(row);
+  auto it = m_loadedRecords.find(id);
+  return id == 0 || it == m_loadedRecords.end() ? nullptr : &it->second;
+}
+
+bool CutPlateStockTab::ReadRowRecord(ROWCOL row, mvmCutMachineCostInfo& record) {
+  int ids[5] = {};
+  for (ROWCOL column = kCutPlateEditClassCol; column <= kCutPlateEditThicknessCol; ++column)
+    if (!m_mainGrid.GetCellDBId(row, column, ids[column])) return false;
+  const mvmCutMachineCostInfo* loaded = LoadedRecord(row);
+  record = loaded ? *loaded : mvmCutMachineCostInfo();
+  record.id = RowId(row);
+  record.general_id = ids[kCutPlateEditClassCol];
+  record.material_id = ids[kCutPlateEditMaterialCol];
+  record.machine_id = ids[kCutPlateEditMachineCol];
+  record.general_name = mvuTrimmed(m_mainGrid.GetCellText(row, kCutPlateEditClassCol));
+  record.material_name = mvuTrimmed(m_mainGrid.GetCellText(row, kCutPlateEditMaterialCol));
+  record.machine_name = mvuTrimmed(m_mainGrid.GetCellText(row, kCutPlateEditMachineCol));
+  const CString separator = GetDecimalSeparator();
+  // The thickness text is read only for a thickness the user chose; a kept one keeps its stored value.
+  if (!loaded || ids[kCutPlateEditThicknessCol] != loaded->thickness_id) {
+    double value = 0.0;
+    if (mteOperationRowEditing::ReadNumber(mvuTrimmed(m_mainGrid.GetCellText(row, kCutPlateEditThicknessCol)),
+                                           separator, value) == mteOperationRowEditing::NumberText::Valid)
+      record.thickness = value;
+  }
+  record.thickness_id = ids[kCutPlateEditThicknessCol];
+  if (!m_mainGrid.HasCostColumn()) return true;
+  const CString time = mvuTrimmed(m_mainGrid.GetCellText(row, kCutPlateEditTimeCol));
+  if (loaded) {
+    // A time the cell still shows keeps its stored value: 0.004 shown as 0.00 stays 0.004.
+    bool changed = false;
+    record.time_per_cut_length =
+        mteOperationRowEditing::CellValue(time, loaded->time_per_cut_length, separator, kTimeDecimals, changed);
+  } else {
+    double typed = 0.0;
+    record.time_per_cut_length =
+        mteOperationRowEditing::ReadNumber(time, separator, typed) == mteOperationRowEditing::NumberText::Valid ? typed
+                                                                                                                : 0.0;
+  }
+  return true;
+}
+
+bool CutPlateStockTab::IsMaterialOfClass(ROWCOL row) {
+  int classId = 0, materialId = 0;
+  if (!m_mainGrid.GetCellDBId(row, kCutPlateEditClassCol, classId) ||
+      !m_mainGrid.GetCellDBId(row, kCutPlateEditMaterialCol, materialId) || classId == 0 || materialId == 0 ||
+      !m_pTemplate)
+    return false;
+  for (const auto& [id, name] : mteOperationRowEditing::ReadIdNames(m_pTemplate->GetPlateMaterialsOfClass(classId)))
+    if (id == materialId) return true;
+  return false;
+}
+
+bool CutPlateStockTab::HasPlateOfThickness(ROWCOL row, int thicknessId) {
+  int classId = 0, materialId = 0;
+  m_mainGrid.GetCellDBId(row, kCutPlateEditClassCol, classId);
+  m_mainGrid.GetCellDBId(row, kCutPlateEditMaterialCol, materialId);
+  for (const auto& item : SortedThicknesses(classId, materialId, false))
+    if (item.id == thicknessId) return true;
+  return false;
+}
+
+int CutPlateStockTab::ValidateRow(ROWCOL row, int skipDuplicateCheck) {
+  const bool entry = IsEntryRow(row);
+  if (!IsMaterialOfClass(row)) return kNoMaterialOfClass;
+  if (entry) {
+    m_mainGrid.MarkColumnFilled(0);
+    m_mainGrid.MarkColumnFilled(1);
+  }
+  int machineId = 0, thicknessId = 0;
+  if (!m_mainGrid.GetCellDBId(row, kCutPlateEditMachineCol, machineId) || machineId == 0) return kNoMachine;
+  if (entry) m_mainGrid.MarkColumnFilled(2);
+  if (!m_mainGrid.GetCellDBId(row, kCutPlateEditThicknessCol, thicknessId) || thicknessId == 0) return kNoThickness;
+  // A thickness kept from another material (its class or material changed) names no plate of this one.
+  if (!HasPlateOfThickness(row, thicknessId)) return kNoThickness;
+  if (entry) m_mainGrid.MarkColumnFilled(3);
+  if (skipDuplicateCheck != 1 && m_pTemplate) {
+    mvmCutMachineCostInfo record;
+    if (ReadRowRecord(row, record)) {
+      // A stored row that keeps its own key is no duplicate of itself.
+      const mvmCutMachineCostInfo* loaded = LoadedRecord(row);
+      const bool ownKey = loaded && loaded->general_id == record.general_id &&
+                          loaded->material_id == record.material_id && loaded->machine_id == record.machine_id &&
+                          loaded->thickness_id == record.thickness_id;
+      if (!ownKey && m_pTemplate->CutOperationCostRowExists(record.general_id, record.material_id, record.machine_id,
+                                                            record.thickness_id))
+        return kDuplicateRow;
+    }
+  }
+  if (!InDialog()) {
+    if (mvuTrimmed(m_mainGrid.GetCellText(row, kCutPlateEditTimeCol)).IsEmpty()) return kNoTime;
+    if (entry) m_mainGrid.MarkColumnFilled(4);
+  }
+  return kRowComplete;
+}
+
+int CutPlateStockTab::GetRowChangeMask(ROWCOL row) {
+  if (IsEntryRow(row)) return 0x1F;
+  const mvmCutMachineCostInfo* loaded = LoadedRecord(row);
+  if (!loaded) return 0;
+  int ids[5] = {};
+  for (ROWCOL column = kCutPlateEditClassCol; column <= kCutPlateEditThicknessCol; ++column)
+    m_mainGrid.GetCellDBId(row, column, ids[column]);
+  int mask = 0;
+  if (ids[kCutPlateEditClassCol] != loaded->general_id) mask |= 1;
+  if (ids[kCutPlateEditMaterialCol] != loaded->material_id) mask |= 2;
+  if (ids[kCutPlateEditMachineCol] != loaded->machine_id) mask |= 4;
+  if (ids[kCutPlateEditThicknessCol] != loaded->thickness_id) mask |= 8;
+  mvmCutMachineCostInfo record;
+  if (m_mainGrid.HasCostColumn() && ReadRowRecord(row, record) &&
+      record.time_per_cut_length != loaded->time_per_cut_length)
+    mask |= 16;
+  return mask;
+}
+
+// --- Combo lists ---
+
+void CutPlateStockTab::FillClassComboList(mteGridCmb* pCombo) {
+  if (!pCombo || !pCombo->m_hWnd || !m_pTemplate) return;
+  RunGuarded(0, [&] {
+    std::vector<std::pair<int32_t, CString>> classes;
+    for (const auto& [id, name] : mteOperationRowEditing::ReadIdNames(m_pTemplate->GetPlateMaterialClasses()))
+      if (!mteOperationRowEditing::ReadIdNames(m_pTemplate->GetPlateMaterialsOfClass(id)).empty())
+        AppendCutPlateItemOnce(classes, id, GetMaterialClassDisplayName(name));
+    mteOperationRowEditing::FillSortedCombo(*pCombo, pCombo->GetKeyText(), classes);
+    if (!pCombo->SelectCellValue()) pCombo->SetCurSel(0);
+  });
+}
+
+void CutPlateStockTab::FillMaterialComboList(mteGridCmb* pCombo, mteGridCmb* pClassCombo) {
+  if (!pCombo || !pCombo->m_hWnd || !m_pTemplate) return;
+  RunGuarded(0, [&] {
+    std::vector<std::pair<int32_t, CString>> materials;
+    int classId = 0;
+    if (!pClassCombo || !pClassCombo->m_hWnd || pClassCombo->GetCurSel() < 0 ||
+        !m_mainGrid.GetCellDBId(pCombo->GetRow(), kCutPlateEditClassCol, classId)) {
+      mteOperationRowEditing::FillSortedCombo(*pCombo, pCombo->GetKeyText(), materials);
+      pCombo->SetCurSel(0);
+      return;
+    }
+    std::vector<int32_t> classIds;
+    if (classId < 1) {
+      for (int i = 0; i < pClassCombo->GetCount(); ++i)
+        if (const auto id = static_cast<int32_t>(pClassCombo->GetItemData(i)); id > 0) classIds.push_back(id);
+    } else {
+      classIds.push_back(classId);
+    }
+    for (int32_t id : classIds)
+      for (const auto& [materialId, name] : mteOperationRowEditing::ReadIdNames(m_pTemplate->GetPlateMaterialsOfClass(id)))
+        AppendCutPlateItemOnce(materials, materialId, GetMaterialDisplayName(name));
+    mteOperationRowEditing::FillSortedCombo(*pCombo, pCombo->GetKeyText(), materials);
+    if (!pCombo->SelectCellValue()) pCombo->SetCurSel(0);
+  });
+}
+
+void CutPlateStockTab::FillCutComboList(mteGridCmb* pCombo) {
+  if (!pCombo || !pCombo->m_hWnd || !m_pTemplate) return;
+  RunGuarded(0, [&] {
+    pCombo->ResetContent();
+    const int hint = pCombo->AddString(pCombo->GetKeyText());
+    if (hint >= 0) pCombo->SetItemData(hint, 0);
+    auto reader = m_pTemplate->GetCutOperations();
+    mvmCutMachineInfo machine;
+    while (reader && reader->ReadNext(machine)) {
+      const int index = pCombo->AddString(machine.name);
+      if (index >= 0) pCombo->SetItemData(index, static_cast<DWORD_PTR>(machine.id));
+    }
+    if (!pCombo->SelectCellValue()) pCombo->SetCurSel(0);
+  });
+}
+
+void CutPlateStockTab::FillThicknessComboList(mteGridCmb* pCombo) {
+  if (!pCombo || !pCombo->m_hWnd || !m_pTemplate) return;
+  RunGuarded(0, [&] {
+    const ROWCOL row = pCombo->GetRow();
+    int classId = 0, materialId = 0;
+    m_mainGrid.GetCellDBId(row, kCutPlateEditClassCol, classId);
+    m_mainGrid.GetCellDBId(row, kCutPlateEditMaterialCol, materialId);
+    pCombo->ResetContent();
+    for (const auto& item : SortedThicknesses(classId, materialId, false)) {
+      const int index = pCombo->AddString(ThicknessText(item.value));
+      if (index >= 0) pCombo->SetItemData(index, static_cast<DWORD_PTR>(item.id));
+    }
+    if (!pCombo->SelectCellValue()) pCombo->SetCurSel(0);
+  });
+}
+
+// --- Choices ---
+
+mteGridCmb* CutPlateStockTab::KeyCombo(ROWCOL column) const {
+  switch (column) {
+    case kCutPlateEditClassCol: return m_mainGrid.GetClassCombo();
+    case kCutPlateEditMaterialCol: return m_mainGrid.GetMaterialCombo();
+    case kCutPlateEditMachineCol: return m_mainGrid.GetOperationCombo();
+    case kCutPlateEditThicknessCol: return m_mainGrid.GetThicknessCombo();
+    default: return nullptr;
+  }
+}
+
+bool CutPlateStockTab::ChooseKey(mteGridCmb* pCombo, ROWCOL row, ROWCOL column) {
+  const int selected = pCombo->GetCurSel();
+  if (selected < 0) return false;
+  CString chosen;
+  pCombo->GetLBText(selected, chosen);
+  const CString hint = pCombo->GetKeyText();
+  if (!hint.IsEmpty() && chosen.CompareNoCase(hint.GetString()) == 0) return false;
+  if (IsCutPlateHighlight(m_mainGrid, row, column)) m_mainGrid.RestoreRowColors(row);
+  const CString previous = m_mainGrid.GetValueRowCol(row, column);
+  m_mainGrid.SetControlCell(row, column, kCutPlateEditControls[column], chosen, FALSE);
+  m_mainGrid.SetCellDBId(row, column, mteAttGridIdDB, static_cast<int>(pCombo->GetItemData(selected)));
+  if (!hint.IsEmpty() && pCombo->FindStringExact(-1, hint) == 0) pCombo->DeleteString(0);
+  pCombo->SetActive(FALSE);
+  pCombo->Store();
+  OnKeyChosenInDialog(row, column, chosen, previous);
+  return true;
+}
+
+void CutPlateStockTab::OnKeyChosenInDialog(ROWCOL row, ROWCOL column, const CString& chosen, const CString& previous) {
+  if (!InDialog() || chosen == previous) return;
+  CWnd* ok = GetParent() ? GetParent()->GetDlgItem(IDOK) : nullptr;
+  if (column == kCutPlateEditClassCol) {
+    // Another class wants a material of its own before OK.
+    const CString hint = LoadText(4174);
+    m_mainGrid.SetControlCell(row, kCutPlateEditMaterialCol, mteMaterialUserNameCmbId, hint, TRUE);
+    if (ok) ok->EnableWindow(m_mainGrid.GetValueRowCol(1, kCutPlateEditMaterialCol) != hint);
+    return;
+  }
+  if (!ok) return;
+  ok->EnableWindow(TRUE);
+  ok->SetFocus();
+}
+
+void CutPlateStockTab::OnGridCommand(WPARAM wParam, LPARAM lParam) {
+  if (HIWORD(wParam) != CBN_CLOSEUP) return;
+  ROWCOL row = 0, column = 0;
+  if (!m_mainGrid.GetCurrentCell(row, column)) return;
+  mteGridCmb* combo = KeyCombo(column);
+  if (!combo || reinterpret_cast<HWND>(lParam) != combo->m_hWnd) return;
+  RunGuarded(row, [&] {
+    const bool chose = ChooseKey(combo, row, column);
+    if (column == kCutPlateEditClassCol) {
+      if (chose && (!InDialog() || m_mainGrid.GetValueRowCol(row, kCutPlateEditMaterialCol) == LoadText(4174)))
+        m_mainGrid.DropDownMaterialCombo(row);
+      return;
+    }
+    if (!chose) {
+      if (column == kCutPlateEditMaterialCol || column == kCutPlateEditMachineCol) {
+        RevertComboCell(row, column, combo);
+        combo->NotifySelectionChanged();
+      }
+      return;
+    }
+    if (column == kCutPlateEditMaterialCol && !InDialog()) m_mainGrid.DropDownOperationCombo(row);
+    if (column == kCutPlateEditMachineCol) m_mainGrid.RefreshThicknessCombo(row);
+    m_mainGrid.SetEditedRow(row);
+    if (InDialog()) return;
+    const int code = ValidateRow(row, 0);
+    if (GetRowChangeMask(row) == 0) return;
+    if (code == kRowComplete) CommitEditedRow(row);
+    else ShowRowError(code, row);
+  });
+}
+
+void CutPlateStockTab::RevertComboCell(ROWCOL row, ROWCOL column, mteGridCmb* pCombo) {
+  if (!pCombo || !pCombo->m_hWnd) return;
+  const CString hint = pCombo->GetKeyText();
+  if (hint.IsEmpty()) return;
+  CString chosen;
+  if (const int selected = pCombo->GetCurSel(); selected >= 0) pCombo->GetLBText(selected, chosen);
+  const CString cell = mvuTrimmed(m_mainGrid.GetValueRowCol(row, column));
+  if (cell.CompareNoCase(hint.GetString()) != 0 && chosen.CompareNoCase(hint.GetString()) != 0) return;
+  // In the copy-as dialog the common record's value comes back.
+  if (RowId(row) != 0 || InDialog()) RestoreCellValue(row, column);
+  else if (IsEntryRow(row)) m_mainGrid.ResetEntryRowCells(1 << (4 - column));
+}
+
+void CutPlateStockTab::RestoreCellValue(ROWCOL row, ROWCOL column) {
+  if (!m_pTemplate) return;
+  auto stored = m_pTemplate->GetCutOperationCostById(RowId(row), 0);
+  if (!stored) return;
+  if (column == kCutPlateEditClassCol || column == kCutPlateEditMaterialCol) {
+    m_mainGrid.SetControlCell(row, kCutPlateEditClassCol, mteMaterialGeneralCmbId,
+                              GetMaterialClassDisplayName(stored->general_name), FALSE);
+    m_mainGrid.SetCellDBId(row, kCutPlateEditClassCol, mteAttGridIdDB, stored->general_id);
+  }
+  if (column == kCutPlateEditMaterialCol) {
+    m_mainGrid.SetControlCell(row, kCutPlateEditMaterialCol, mteMaterialUserNameCmbId,
+                              GetMaterialDisplayName(stored->material_name), FALSE);
+    m_mainGrid.SetCellDBId(row, kCutPlateEditMaterialCol, mteAttGridIdDB, stored->material_id);
+  }
+  if (column == kCutPlateEditMachineCol) {
+    m_mainGrid.SetControlCell(row, kCutPlateEditMachineCol, mteMachineOperationCmbId, stored->machine_name, FALSE);
+    m_mainGrid.SetCellDBId(row, kCutPlateEditMachineCol, mteAttGridIdDB, stored->machine_id);
+  }
+  if (column == kCutPlateEditThicknessCol) {
+    m_mainGrid.SetControlCell(row, kCutPlateEditThicknessCol, mteThicknessCmbId, ThicknessText(stored->thickness),
+                              FALSE);
+    m_mainGrid.SetCellDBId(row, kCutPlateEditThicknessCol, mteAttGridIdDB, stored->thickness_id);
+  }
+  UpdateRowEditability(row);
+}
+
+void CutPlateStockTab::RestoreRow(ROWCOL row) {
+  if (!m_pTemplate || RowId(row) == 0) return;
+  auto stored = m_pTemplate->GetCutOperationCostById(RowId(row), 0);
+  if (!stored) return;
+  for (ROWCOL column : {kCutPlateEditMaterialCol, kCutPlateEditMachineCol, kCutPlateEditThicknessCol})
+    RestoreCellValue(row, column);
+  if (m_mainGrid.HasCostColumn())
+    m_mainGrid.SetNumberCellColored(
+        row, kCutPlateEditTimeCol,
+        mteOperationRowEditing::ShowNumber(stored->time_per_cut_length, GetDecimalSeparator(), kTimeDecimals),
+        kTimeDecimals, kCutPlateEditWhite);
+  m_loadedRecords[stored->id] = *stored;
+}
+
+void CutPlateStockTab::ResetEntryRow() {
+  m_mainGrid.BlankEntryRow();
+  if (m_mainGrid.HasCostColumn())
+    m_mainGrid.SetValueRange(CGXRange(m_mainGrid.GetRowCount(), kCutPlateEditTimeCol), u"");
+  m_mainGrid.ClearFilledColumns();
+  ApplyFilters();
+}
+
+// --- Cell checks ---
+
+void CutPlateStockTab::DropPendingEdit(ROWCOL row, ROWCOL column) {
+  mteOperationRowEditing::DropPendingEdit(m_mainGrid, row, column);
+}
+
+void CutPlateStockTab::OnValidateCell(ROWCOL row, ROWCOL column) {
+  if (column != kCutPlateEditTimeCol || row == 0) {
+    m_mainGrid.SetCellAccepted(TRUE);
+    return;
+  }
+  const CString stored = mvuTrimmed(m_mainGrid.GetValueRowCol(row, column));
+  const CString live = mvuTrimmed(m_mainGrid.GetCellText(row, column));
+  if (stored.IsEmpty() && live.IsEmpty()) {
+    // Refused once without a message; the next attempt passes.
+    m_mainGrid.SetCellAccepted(FALSE);
+    return;
+  }
+  BOOL shown = FALSE;
+  if (live.IsEmpty()) {
+    // Clearing a stored time keeps it.
+    m_mainGrid.EndEditWithMessage(FALSE, &shown, 0);
+    m_mainGrid.SetCellAccepted(TRUE);
+    return;
+  }
+  double value = 0.0;
+  if (mteOperationRowEditing::ReadNumber(live, GetDecimalSeparator(), value) !=
+      mteOperationRowEditing::NumberText::Valid) {
+    m_mainGrid.EndEditWithMessage(IsActive(), &shown, kCutPlateEditTextNotNumber);
+    m_mainGrid.SetCellAccepted(FALSE);
+    return;
+  }
+  m_mainGrid.SetNumberCellColored(row, column, live, kTimeDecimals, kCutPlateEditWhite);
+  DropPendingEdit(row, column);
+  m_mainGrid.SetEditedRow(row);
+  m_mainGrid.SetCellAccepted(TRUE);
+}
+
+void CutPlateStockTab::OnEndEditing(ROWCOL row, ROWCOL column) {
+  if (IsActive() && column >= kCutPlateEditClassCol && column <= kCutPlateEditThicknessCol)
+    RevertComboCell(row, column, KeyCombo(column));
+  if (m_mainGrid.GetEditedRow() == 0 || column != kCutPlateEditTimeCol || row == 0 || InDialog()) return;
+  RunGuarded(row, [&] {
+    const int code = ValidateRow(row, 0);
+    if (GetRowChangeMask(row) == 0) return;
+    if (code == kRowComplete) CommitEditedRow(row);
+    else ShowRowError(code, row);
+  });
+}
+
+// --- Storing ---
+
+void CutPlateStockTab::CommitEditedRow(ROWCOL row) {
+  if (IsEntryRow(row)) {
+    // Stored first: a row the template refused stays the entry row with nothing appended.
+    if (m_mainGrid.AreRequiredColumnsFilled() && StoreRow(row, 0)) {
+      m_mainGrid.ClearFilledColumns();
+      m_mainGrid.CommitEntryRow();
+      UpdateAllRowsEditability();
+    }
+  } else {
+    StoreRow(row, 1);
+  }
+  m_mainGrid.SetEditedRow(0);
+}
+
+bool CutPlateStockTab::StoreRow(ROWCOL row, int refresh) {
+  if (!m_pTemplate) return false;
+  mvmCutMachineCostInfo record;
+  if (!ReadRowRecord(row, record)) return false;
+  const bool stored = RunGuarded(row, [&] {
+    if (const int32_t stockType = m_pTemplate->GetStockTypeId(kCutPlateStockKind); stockType != 0)
+      record.stock_type_id = stockType;
+    mteOperationRowEditing::RunAsOneUndoStep(*m_pTemplate, [&] { m_pTemplate->SetCutOperationCost(record); });
+  });
+  if (!stored) {
+    if (!IsEntryRow(row)) RunGuarded(0, [this] { LoadRows(); });
+    return false;
+  }
+  m_mainGrid.SetCellDBId(row, 0, mteAttGridIdDB, record.id);
+  m_loadedRecords[record.id] = record;
+  if (refresh == 1) {
+    UpdateAllRowsEditability();
+    UpdateRowEditability(row);
+  }
+  return true;
+}
+
+void CutPlateStockTab::ShowRowError(int code, ROWCOL row) {
+  if (!IsActive() || code != kDuplicateRow) return;
+  mvcShowInformation(GetBridgeResourceHandle(), LoadText(kCutPlateEditTextDuplicateRow), GetParent(), CString());
+  if (IsEntryRow(row)) ResetEntryRow();
+  else RestoreRow(row);
+  ROWCOL currentRow = 0, currentColumn = 0;
+  if (m_mainGrid.GetCurrentCell(currentRow, currentColumn) && currentRow == row)
+    DropPendingEdit(currentRow, currentColumn);
+  m_mainGrid.SetEditedRow(0);
+}
+
+// --- Paste ---
+
+void CutPlateStockTab::OnPasteBlock(const mteCellArrayClipboardData& block) {
+  CRowColArray rows, columns;
+  if (!m_mainGrid.GetSelection(rows, columns)) return;
+  std::vector<std::tuple<ROWCOL, ROWCOL, CString>> cells;
+  for (int i = 0; i < static_cast<int>(rows.size()) && i < block.GetRowCount(); ++i)
+    for (int j = 0; j < static_cast<int>(columns.size()) && j < block.GetColumnCount(); ++j)
+      cells.emplace_back(rows[static_cast<size_t>(i)], columns[static_cast<size_t>(j)], block.GetCell(i, j));
+  PasteCells(cells);
+}
+
+void CutPlateStockTab::OnPasteValue(const mteCellArrayClipboardData& block, mteClipboardFormatsEnum) {
+  CRowColArray rows, columns;
+  if (!m_mainGrid.GetSelection(rows, columns) || block.IsEmpty()) return;
+  std::vector<std::tuple<ROWCOL, ROWCOL, CString>> cells;
+  for (ROWCOL row : rows)
+    for (ROWCOL column : columns) cells.emplace_back(row, column, block.GetFirstCell());
+  PasteCells(cells);
+}
+
+void CutPlateStockTab::PasteCells(const std::vector<std::tuple<ROWCOL, ROWCOL, CString>>& cells) {
+  if (cells.empty() || !m_pTemplate || !m_mainGrid.HasCostColumn()) return;
+  const CString separator = GetDecimalSeparator();
+  // The whole paste is checked first: one bad text refuses it all and writes nothing.
+  for (const auto& [row, column, text] : cells) {
+    double value = 0.0;
+    if (column != kCutPlateEditTimeCol ||
+        mteOperationRowEditing::ReadNumber(text, separator, value) != mteOperationRowEditing::NumberText::Valid) {
+      if (IsActive())
+        mvcShowInformation(GetBridgeResourceHandle(), LoadText(kCutPlateEditTextNotNumber), GetParent(), CString());
+      return;
+    }
+  }
+  for (const auto& [row, column, text] : cells)
+    m_mainGrid.SetNumberCellColored(row, column, mvuTrimmed(text), kTimeDecimals, kCutPlateEditWhite);
+  std::set<ROWCOL> dataRows;
+  bool entryTouched = false;
+  for (const auto& cell : cells) {
+    if (IsEntryRow(std::get<0>(cell))) entryTouched = true;
+    else dataRows.insert(std::get<0>(cell));
+  }
+  std::vector<std::pair<ROWCOL, mvmCutMachineCostInfo>> records;
+  const bool ran = RunGuarded(dataRows.empty() ? 0 : *dataRows.begin(), [&] {
+    const int32_t stockType = m_pTemplate->GetStockTypeId(kCutPlateStockKind);
+    for (ROWCOL row : dataRows) {
+      mvmCutMachineCostInfo record;
+      if (!ReadRowRecord(row, record)) continue;
+      if (stockType != 0) record.stock_type_id = stockType;
+      records.emplace_back(row, record);
+    }
+    if (records.empty()) return;
+    // One paste, one undo step.
+    mteOperationRowEditing::RunAsOneUndoStep(*m_pTemplate, [&] {
+      for (auto& [row, record] : records) m_pTemplate->SetCutOperationCost(record);
+    });
+  });
+  if (!ran) {
+    RunGuarded(0, [this] { LoadRows(); });
+    return;
+  }
+  for (const auto& [row, record] : records) m_loadedRecords[record.id] = record;
+  if (entryTouched) {
+    const ROWCOL entry = m_mainGrid.GetRowCount();
+    RunGuarded(entry, [&] {
+      if (ValidateRow(entry, 0) == kRowComplete) {
+        m_mainGrid.SetEditedRow(entry);
+        CommitEditedRow(entry);
+      }
+    });
+  }
+}
+
+// --- Delete and undo ---
+
+void CutPlateStockTab::OnRowRemoved(ROWCOL row, BOOL byUser) {
+  if (!byUser || !m_pTemplate) return;
+  const int id = RowId(row);
+  if (id == 0 || m_deleteFailures > 0) return;
+  try {
+    m_pTemplate->DeleteCutOperationCost(id);
+    ++m_deletedRows;
+    m_loadedRecords.erase(id);
+  } catch (const TemplateErrorException& error) {
+    ++m_deleteFailures;
+    ReportTemplateError(error, row);
+  }
+}
+
+void CutPlateStockTab::OnRowsDeleted() {
+  const int deleted = m_deletedRows;
+  const bool failed = m_deleteFailures > 0;
+  m_deletedRows = 0;
+  m_deleteFailures = 0;
+  if (!m_pTemplate) return;
+  RunGuarded(0, [&] {
+    if (failed) {
+      // All or nothing: the rows deleted before the failure come back.
+      if (deleted > 0) {
+        m_pTemplate->PushUndoPoint();
+        m_pTemplate->Undo(nullptr);
+      }
+      LoadRows();
+      return;
+    }
+    if (deleted > 0) m_pTemplate->PushUndoPoint();
+    RefreshMachineFilter();
+    UpdateAllRowsEditability();
+    ApplyFilters();
+  });
+}
+
+void CutPlateStockTab::OnUndo() {
+  if (!m_pTemplate) return;
+  RunGuarded(0, [this] {
+    if (m_pTemplate->GetUndoCount() <= 0) return;
+    m_pTemplate->Undo(nullptr);
+    RefreshMachineFilter();
+    LoadRows();
+  });
+}
+
+}  // namespace Weldment::Machining

@@ -1,0 +1,28 @@
+// The drill page in the copy-as and modify dialog (title text 4114): a one-row grid of class, material,
+// machine and tool type.
+#pragma once
+
+#include <vector>
+
+#include "DrillTab.h"
+#include "mteCopyAsPageState.h"
+
+namespace Weldment::Machining {
+
+class DrillCopyAsModifyTab : public DrillTab, public mteCopyAsPageState<mvmDrillMachineCostInfo> {
+ public:
+  DrillCopyAsModifyTab(CWnd* pDialog, MachiningTemplateInterface* pTemplate, HINSTANCE hResources, int copyAs,
+                       int modify);
+
+  void FillCopyAsGrid() override;
+  int GetGridContentWidth() override;
+  void ApplyCopyAs(int callerRowCount, std::vector<int>& skippedRows, int copyAs, int modify) override;
+  void RebuildFilterLists(int resetFilters) override;
+  void RestoreCellValue(ROWCOL row, ROWCOL column, mteGridCmb* pCombo, const mteGridIdDBAttribute& id) override;
+
+ protected:
+  BOOL OnInitDialog() override;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+};
+
+}  // namespace Weldment::Machining

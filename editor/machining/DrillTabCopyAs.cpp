@@ -1,0 +1,113 @@
+// The drill page's copy-as and modify commands: the selected rows and their common record, the dialog,
+// and the rows it wrote marked in the reloaded grid.
+#include <algorithm>
+
+#include "DrillTab.h"
+#include "mteCopyAsCommands.h"
+#include "mvuTextHelpers.h"
+
+#include "ui/WinUser.h"
+
+namespace Weldment::Machining {
+
+void DrillTab::EnableDialogOk(bool focus) {
+  CWnd* ok = GetParent() ? GetParent()->GetDlgItem(IDOK) : nullptr;
+  if (!ok) return;
+  ok->EnableWindow(TRUE);
+  if (focus) ok->SetFocus();
+}
+
+void DrillTab::OnKeyChosenInDialog(ROWCOL row, ROWCOL column, const CString& chosen) {
+  if (m_copyAs == 0 && m_modify == 0) return;
+  if (chosen != m_mainGrid.GetValueRowCol(row, column)) EnableDialogOk(true);
+}
+
+void DrillTab::GatherSelectedRecords() {
+  ROWCOL first = 0, count = 0;
+  std::vector<ROWCOL> rows;
+  m_selectedRows.clear();
+  m_copyAsRecords.clear();
+  if (!m_mainGrid.GetSelectedRowList(first, count, rows)) return;
+  if (!rows.empty() && IsEntryRow(rows.back())) rows.pop_back();
+  for (ROWCOL row : rows) {
+    m_selectedRows.push_back(static_cast<int>(row));
+    mvmDrillMachineCostInfo record;
+    // The record as loaded with the user's changes: the values the dialog never changes are written as
+    // stored, not as the grid's rounded texts.
+    if (IsEntryRow(row) || !ReadRowRecord(row, record)) continue;
+    record.extra_value = static_cast<int32_t>(row);
+    m_copyAsRecords.push_back(record);
+  }
+  if (m_copyAsRecords.empty()) return;
+  const CString multiple = LoadText(mteCopyAsCommands::kTextMultipleValues);
+  mvmDrillMachineCostInfo& common = m_commonRecord;
+  using R = mvmDrillMachineCostInfo;
+  mteCopyAsCommands::CommonKey(m_copyAsRecords, [](const R& r) { return r.general_name; },
+                               [](const R& r) { return r.general_id; }, multiple, common.general_name, common.general_id);
+  mteCopyAsCommands::CommonKey(m_copyAsRecords, [](const R& r) { return r.material_name; },
+                               [](const R& r) { return r.material_id; }, multiple, common.material_name,
+                               common.material_id);
+  mteCopyAsCommands::CommonKey(m_copyAsRecords, [](const R& r) { return r.machine_name; },
+                               [](const R& r) { return r.machine_id; }, multiple, common.machine_name,
+                               common.machine_id);
+  mteCopyAsCommands::CommonKey(m_copyAsRecords, [](const R& r) { return r.tool_type_text; },
+                               [](const R& r) { return r.tool_type; }, multiple, common.tool_type_text,
+                               common.tool_type);
+  // Every drilling row is on the block stock type: the records' own, never a machine id.
+  common.stock_type_id = m_copyAsRecords.front().stock_type_id;
+  common.id = 0;
+}
+
+void DrillTab::OpenCopyAsDialog(int copyAs, int modify) {
+  if (!m_pTemplate) return;
+  GatherSelectedRecords();
+  // Only the entry row or incomplete rows selected: there is nothing to copy.
+  if (m_copyAsRecords.empty()) return;
+  mteModifyCopyAsDlg dialog(this, m_pTemplate, nullptr, m_hLanguageResources,
+                            static_cast<int>(m_mainGrid.GetRowCount()), copyAs, modify, m_title, 0);
+  dialog.SetDrillData(m_copyAsRecords, m_commonRecord);
+  if (dialog.DoModal() != IDOK) return;
+  mteCopyAsCommands::CloseDialogRun(*this);
+  std::vector<int32_t> newIds;
+  std::vector<mvmDrillMachineCostInfo> updated;
+  dialog.GetDrillResults(newIds, updated);
+  const int firstNew = HighlightNewRows(newIds);
+  const int firstChanged = HighlightModifiedRows(updated);
+  mteCopyAsCommands::ScrollToRow(m_mainGrid, firstNew >= 1 ? firstNew : firstChanged);
+  mteCopyAsCommands::ShowSkippedRows(*this, dialog.GetRowIds(), dialog.GetFailedRowIds(), copyAs);
+}
+
+int DrillTab::HighlightNewRows(const std::vector<int32_t>& ids) {
+  if (ids.empty()) return 0;
+  int first = -1;
+  const BOOL locked = m_mainGrid.LockUpdate(TRUE);
+  for (ROWCOL row = 1; row + 1 <= m_mainGrid.GetRowCount() && !IsEntryRow(row); ++row) {
+    if (std::find(ids.begin(), ids.end(), RowId(row)) == ids.end()) continue;
+    m_mainGrid.MarkRowNew(row);
+    if (first < 0) first = static_cast<int>(row);
+  }
+  m_mainGrid.LockUpdate(locked);
+  m_mainGrid.Redraw();
+  return first;
+}
+
+int DrillTab::HighlightModifiedRows(const std::vector<mvmDrillMachineCostInfo>& records) {
+  if (records.empty()) return 0;
+  int first = -1;
+  const BOOL locked = m_mainGrid.LockUpdate(TRUE);
+  for (const mvmDrillMachineCostInfo& record : records) {
+    for (size_t i = 0; i < m_shownRecords.size(); ++i) {
+      const mvmDrillMachineCostInfo& shown = m_shownRecords[i];
+      if (shown.id != record.id) continue;
+      const auto row = static_cast<ROWCOL>(i + 1);
+      m_mainGrid.MarkRowModified(row);
+      if (first < 0) first = static_cast<int>(row);
+      break;
+    }
+  }
+  m_mainGrid.LockUpdate(locked);
+  m_mainGrid.Redraw();
+  return first;
+}
+
+}  // namespace Weldment::Machining

@@ -1,0 +1,867 @@
+// The end-cut page: windows and layout, the filter bar, loading the rows, which cells may be edited, and
+// everything the user changes in the grid (choices, speeds, storing, paste, delete, undo).
+#include "EndCutTab.h"
+
+#include <set>
+
+#include "TemplateErrorException.h"
+#include "controls/mteCellControlIds.h"
+#include "controls/mteEditorServices.h"
+#include "controls/mteFilterCombobox.h"
+#include "controls/mteGridCmb.h"
+#include "grid/CGXControl.h"
+#include "grid/CGXStyle.h"
+#include "grid/mteAttributeIds.h"
+#include "grid/mteCellArrayClipboardData.h"
+#include "grid/mteCellAttributes.h"
+#include "mteOperationRowEditing.h"
+#include "mvcDPIScaling.h"
+#include "mvcMessageBox.h"
+#include "mvuTextHelpers.h"
+
+#include "ui/WinUser.h"
+#include "ui/mfc/MessageMap.h"
+#include "ui/res/DialogLayout.h"
+
+namespace Weldment::Machining {
+
+namespace {
+
+constexpr UINT kEndCutTextAll = 4078;
+constexpr UINT kEndCutTextEmptyNumber = 4109;
+constexpr UINT kEndCutTextNotNumber = 4162;
+constexpr UINT kEndCutTextDuplicateRow = 4284;
+constexpr ROWCOL kEndCutClassCol = 1;
+constexpr ROWCOL kEndCutMaterialCol = 2;
+constexpr ROWCOL kEndCutMachineCol = 3;
+constexpr ROWCOL kEndCutSpeedCol = 4;
+constexpr COLORREF kEndCutWhite = 0xFFFFFF;
+// Bar stock: the entry lists offer only classes and materials that have bars.
+constexpr int32_t kBarStockKind = 3;
+// The column's bit in the key masks of this grid (column 1 highest of three).
+constexpr int EndCutKeyBit(ROWCOL column) { return 1 << (3 - column); }
+
+void AddEndCutEntryOnce(CComboBox& combo, const CString& text, DWORD_PTR data) {
+  if (combo.FindStringExact(-1, text) >= 0) return;
+  const int index = combo.AddString(text);
+  if (index >= 0) combo.SetItemData(index, data);
+}
+
+void AppendEndCutItemOnce(std::vector<std::pair<int32_t, CString>>& items, int32_t id, const CString& text) {
+  for (const auto& item : items)
+    if (item.second.CompareNoCase(text.GetString()) == 0) return;
+  items.emplace_back(id, text);
+}
+
+bool SameEndCutKey(const mvmEndCutOperationCostFullInfo& a, const mvmEndCutOperationCostFullInfo& b) {
+  return a.specific_id == b.specific_id && a.machine_id == b.machine_id;
+}
+
+}  // namespace
+
+IMPLEMENT_DYNAMIC(EndCutTab, mteMachiningTab)
+
+BEGIN_MESSAGE_MAP(EndCutTab, mteMachiningTab)
+ON_WM_SHOWWINDOW()
+END_MESSAGE_MAP()
+
+EndCutTab::EndCutTab(CWnd* pParent, const CString& title, MachiningTemplateInterface* pTemplate,
+                     HINSTANCE hLanguageResources, HINSTANCE hLibraryResources)
+    : mteMachiningTab(pParent, title, pTemplate, hLanguageResources, hLibraryResources),
+      m_mainGrid(hLanguageResources, hLibraryResources),
+      m_filterBar(nullptr, nullptr, nullptr) {}
+
+EndCutTab::~EndCutTab() { Subscribe(false); }
+
+// --- Windows ---
+
+std::optional<mrv::res::DialogLayout> EndCutTab::LoadLayout() const { return LayoutOrGridItems({kGridId}, 500, 300); }
+
+void EndCutTab::Subscribe(bool on) {
+  if (on == m_subscribed) return;
+  auto& g = m_mainGrid;
+  if (on) {
+    g.ClassListNeeded += std::make_pair(this, &EndCutTab::FillClassComboList);
+    g.MaterialListNeeded += std::make_pair(this, &EndCutTab::FillMaterialComboList);
+    g.MachineListNeeded += std::make_pair(this, &EndCutTab::FillMachineComboList);
+    g.CommandReceived += std::make_pair(this, &EndCutTab::OnGridCommand);
+    g.ValidateCell += std::make_pair(this, &EndCutTab::OnValidateCell);
+    g.EndEditing += std::make_pair(this, &EndCutTab::OnEndEditing);
+    g.EntryRowAdded += std::make_pair(this, &EndCutTab::ApplyFilters);
+    g.EntryRowResetRequested += std::make_pair(this, &EndCutTab::ClearEntryRow);
+    g.RowRemoving += std::make_pair(this, &EndCutTab::OnRowRemoved);
+    g.RowsDeleted += std::make_pair(this, &EndCutTab::OnRowsDeleted);
+    g.UndoRequested += std::make_pair(this, &EndCutTab::OnUndo);
+    g.BlockPasted += std::make_pair(this, &EndCutTab::OnPasteBlock);
+    g.ValuePasted += std::make_pair(this, &EndCutTab::OnPasteValue);
+    m_filterBar.FilterChanged += std::make_pair(this, &EndCutTab::OnFilterChanged);
+  } else {
+    g.ClassListNeeded -= std::make_pair(this, &EndCutTab::FillClassComboList);
+    g.MaterialListNeeded -= std::make_pair(this, &EndCutTab::FillMaterialComboList);
+    g.MachineListNeeded -= std::make_pair(this, &EndCutTab::FillMachineComboList);
+    g.CommandReceived -= std::make_pair(this, &EndCutTab::OnGridCommand);
+    g.ValidateCell -= std::make_pair(this, &EndCutTab::OnValidateCell);
+    g.EndEditing -= std::make_pair(this, &EndCutTab::OnEndEditing);
+    g.EntryRowAdded -= std::make_pair(this, &EndCutTab::ApplyFilters);
+    g.EntryRowResetRequested -= std::make_pair(this, &EndCutTab::ClearEntryRow);
+    g.RowRemoving -= std::make_pair(this, &EndCutTab::OnRowRemoved);
+    g.RowsDeleted -= std::make_pair(this, &EndCutTab::OnRowsDeleted);
+    g.UndoRequested -= std::make_pair(this, &EndCutTab::OnUndo);
+    g.BlockPasted -= std::make_pair(this, &EndCutTab::OnPasteBlock);
+    g.ValuePasted -= std::make_pair(this, &EndCutTab::OnPasteValue);
+    m_filterBar.FilterChanged -= std::make_pair(this, &EndCutTab::OnFilterChanged);
+  }
+  m_subscribed = on;
+}
+
+BOOL EndCutTab::OnInitDialog() {
+  mteMachiningTab::OnInitDialog();
+  if (m_mainGrid.SubclassDlgItem(kGridId, this)) {
+    m_mainGrid.Initialize();
+    // The combos keep copies of the grid's events taken in SetupGrid: subscribe first.
+    Subscribe(true);
+    m_mainGrid.SetupGrid();
+    m_mainGrid.ModifyStyle(0, WS_CLIPSIBLINGS | WS_CLIPCHILDREN);
+    m_grids.push_back(&m_mainGrid);
+  }
+  m_filterBar.SetGrid(&m_mainGrid);
+  m_filterBar.SetContext(m_pTemplate, m_hLanguageResources);
+  if (m_filterBar.Create(this)) {
+    CreateFilterCombos();
+    m_filterBar.ShowWindow(SW_SHOW);
+  }
+  return TRUE;
+}
+
+void EndCutTab::CreateFilterCombos() {
+  const LRESULT font = SendMessage(WM_GETFONT, 0, 0);
+  for (int id : {kClassFilter, kMaterialFilter, kMachineFilter}) {
+    auto* combo = new mteFilterCombobox(m_hLanguageResources, m_hLibraryResources, id);
+    if (!combo->Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_DROPDOWNLIST, CRect(0, 0, 0, 0), &m_filterBar, 0)) {
+      delete combo;
+      continue;
+    }
+    combo->SendMessage(WM_SETFONT, static_cast<WPARAM>(font), TRUE);
+    m_filterBar.AddFilterCombo(static_cast<unsigned>(id), combo);
+  }
+}
+
+LRESULT EndCutTab::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_SIZE) {
+    const LRESULT result = mteMachiningTab::WindowProc(message, wParam, lParam);
+    Layout();
+    return result;
+  }
+  if (message == WM_DESTROY) {
+    Subscribe(false);
+    if (m_mainGrid.m_hWnd) m_mainGrid.DestroyWindow();
+  }
+  return mteMachiningTab::WindowProc(message, wParam, lParam);
+}
+
+void EndCutTab::Layout() {
+  if (!m_mainGrid.m_hWnd) return;
+  CRect client;
+  GetClientRect(&client);
+  if (m_filterBar.m_hWnd) {
+    m_filterBar.MoveWindow(client.left + mvcScaleX(3), client.top + mvcScaleX(3),
+                           (client.right - mvcScaleX(3)) - (client.left + mvcScaleX(3)),
+                           mvcScaleX(m_filterBar.GetHeight()));
+    m_filterBar.Invalidate();
+  }
+  CRect lower;
+  GetLowerGridRect(lower);
+  m_mainGrid.MoveWindow(lower.left, lower.top, lower.Width(), lower.Height());
+  m_mainGrid.FitColumnWidths();
+  m_mainGrid.StretchColumns();
+}
+
+void EndCutTab::GetLowerGridRect(CRect& rect) {
+  CRect client;
+  GetClientRect(&client);
+  const int bar = m_filterBar.m_hWnd ? mvcScaleX(m_filterBar.GetHeight()) : 0;
+  rect = CRect(client.left + mvcScaleX(3), client.top + bar + mvcScaleX(6), client.right - mvcScaleX(3),
+               client.bottom - mvcScaleX(3));
+}
+
+// --- Filters ---
+
+int EndCutTab::FilterData(int filterId) const {
+  mteFilterCombobox* combo = GetFilterCombo(filterId);
+  // No selection counts as "all".
+  if (!combo || !combo->m_hWnd || combo->GetCurSel() < 0) return 0;
+  return static_cast<int>(GetComboSelectedData(combo));
+}
+
+std::vector<int32_t> EndCutTab::ListedClasses() const {
+  std::vector<int32_t> ids;
+  mteFilterCombobox* classes = GetFilterCombo(kClassFilter);
+  if (!classes || !classes->m_hWnd) return ids;
+  for (int i = 0; i < classes->GetCount(); ++i)
+    if (const auto id = static_cast<int32_t>(classes->GetItemData(i)); id > 0) ids.push_back(id);
+  return ids;
+}
+
+void EndCutTab::RefreshFilterList(int filterId) {
+  switch (filterId) {
+    case kClassFilter: RefreshClassFilter(); break;
+    case kMaterialFilter: RefreshMaterialFilter(); break;
+    case kMachineFilter: RefreshMachineFilter(); break;
+    default: break;
+  }
+}
+
+void EndCutTab::RefreshClassFilter() {
+  mteFilterCombobox* combo = GetFilterCombo(kClassFilter);
+  if (!combo || !combo->m_hWnd || !m_pTemplate) return;
+  const int material = FilterData(kMaterialFilter);
+  int chosen = static_cast<int>(combo->GetRememberedData());
+  if (combo->GetCurSel() >= 0) chosen = FilterData(kClassFilter);
+  if (material != 0)
+    for (const auto& [classId, name] : mteOperationRowEditing::ReadIdNames(m_pTemplate->GetMaterialClasses()))
+      for (const auto& m : mteOperationRowEditing::ReadIdNames(m_pTemplate->GetSpecificsOfClass(classId)))
+        if (m.first == material) chosen = classId;
+  combo->ResetContent();
+  combo->AddString(LoadText(kEndCutTextAll));
+  combo->SetItemData(0, 0);
+  for (const auto& [classId, name] : mteOperationRowEditing::ReadIdNames(m_pTemplate->GetEndCutMaterialClasses()))
+    if (!mteOperationRowEditing::ReadIdNames(m_pTemplate->GetEndCutSpecificsOfClass(classId)).empty())
+      AddEndCutEntryOnce(*combo, GetMaterialClassDisplayName(name), static_cast<DWORD_PTR>(classId));
+  combo->SetRememberedData(static_cast<DWORD_PTR>(chosen));
+  combo->SelectRememberedData();
+  if (chosen == 0) RefreshMaterialFilter();
+}
+
+void EndCutTab::RefreshMaterialFilter() {
+  mteFilterCombobox* combo = GetFilterCombo(kMaterialFilter);
+  if (!combo || !combo->m_hWnd || !m_pTemplate) return;
+  mteFilterCombobox* classes = GetFilterCombo(kClassFilter);
+  combo->ResetContent();
+  combo->AddString(LoadText(kEndCutTextAll));
+  combo->SetItemData(0, 0);
+  if (!classes || !classes->m_hWnd || classes->GetCurSel() < 0) {
+    combo->SetCurSel(0);
+    return;
+  }
+  std::vector<int32_t> classIds;
+  if (const int chosen = FilterData(kClassFilter); chosen != 0) classIds.push_back(chosen);
+  else classIds = ListedClasses();
+  for (int32_t classId : classIds)
+    for (const auto& [id, name] : mteOperationRowEditing::ReadIdNames(m_pTemplate->GetEndCutSpecificsOfClass(classId)))
+      AddEndCutEntryOnce(*combo, GetMaterialDisplayName(name), static_cast<DWORD_PTR>(id));
+  combo->SelectRememberedData();
+}
+
+void EndCutTab::RefreshMachineFilter() {
+  mteFilterCombobox* combo = GetFilterCombo(kMachineFilter);
+  if (!combo || !combo->m_hWnd || !m_pTemplate) return;
+  combo->ResetContent();
+  combo->AddString(LoadText(kEndCutTextAll));
+  combo->SetItemData(0, 0);
+  auto reader = m_pTemplate->GetEndCutMachines();
+  mvmCutMachineInfo machine;
+  while (reader && reader->ReadNext(machine)) {
+    const int index = combo->AddString(machine.name);
+    if (index >= 0) combo->SetItemData(index, static_cast<DWORD_PTR>(machine.id));
+  }
+  combo->SelectRememberedData();
+}
+
+void EndCutTab::OnFilterChanged(int filterId) {
+  mteFilterCombobox* combo = GetFilterCombo(filterId);
+  if (!combo) return;
+  if (combo->GetRememberedData() == combo->GetAppliedData()) return;
+  RunGuarded(0, [&] {
+    if (filterId == kClassFilter) {
+      RefreshMaterialFilter();
+      if (mteFilterCombobox* materials = GetFilterCombo(kMaterialFilter)) {
+        materials->SetCurSel(0);
+        materials->SetItemData(0, 0);
+        materials->SetRememberedData(0);
+      }
+    } else if (filterId == kMaterialFilter) {
+      RefreshClassFilter();
+    }
+    LoadRows();
+  });
+}
+
+void EndCutTab::RebuildFilterLists(int resetFilters) {
+  if (!m_mainGrid.m_hWnd) return;
+  m_mainGrid.ApplyGridSettings();
+  m_mainGrid.SetAutoColumnWidths(TRUE);
+  if (resetFilters == 1)
+    ResetFilterCombos({GetFilterCombo(kClassFilter), GetFilterCombo(kMaterialFilter), GetFilterCombo(kMachineFilter)});
+  RunGuarded(0, [this] {
+    for (int id : {kClassFilter, kMaterialFilter, kMachineFilter}) RefreshFilterList(id);
+    LoadRows();
+  });
+  m_mainGrid.SendMessage(WM_SIZE, SIZE_RESTORED, 0);
+  SendMessage(WM_SIZE, SIZE_RESTORED, 0);
+}
+
+// --- Rows ---
+
+void EndCutTab::FillGrids() {
+  if (m_mainGrid.m_hWnd) RunGuarded(0, [this] { LoadRows(); });
+}
+
+void EndCutTab::LoadRows() {
+  if (!m_mainGrid.m_hWnd) return;
+  m_mainGrid.SetRowCount(m_mainGrid.GetFirstDataRow() - 1);
+  const BOOL locked = m_mainGrid.LockUpdate(TRUE);
+  m_loadedRecords.clear();
+  m_mainGrid.ClearFilledColumns();
+  m_mainGrid.SetEditedRow(0);
+  const CString separator = GetDecimalSeparator();
+  if (m_pTemplate) {
+    auto reader = m_pTemplate->GetEndCutOperationCostTable(FilterData(kClassFilter), FilterData(kMaterialFilter),
+                                                           FilterData(kMachineFilter));
+    mvmEndCutOperationCostFullInfo record;
+    while (reader && reader->ReadNext(record)) {
+      m_mainGrid.AddDataRow(GetMaterialClassDisplayName(record.general_name),
+                            GetMaterialDisplayName(record.specific_name), record.machine_name,
+                            mteOperationRowEditing::ShowNumber(record.surface_speed, separator));
+      const ROWCOL row = m_mainGrid.GetRowCount();
+      m_mainGrid.SetCellDBId(row, kEndCutClassCol, mteAttGridIdDB, record.general_id);
+      m_mainGrid.SetCellDBId(row, kEndCutMaterialCol, mteAttGridIdDB, record.specific_id);
+      m_mainGrid.SetCellDBId(row, kEndCutMachineCol, mteAttGridIdDB, record.machine_id);
+      m_mainGrid.SetCellDBId(row, 0, mteAttGridIdDB, record.id);
+      m_loadedRecords[record.id] = record;
+    }
+  }
+  m_mainGrid.CommitEntryRow();
+  UpdateAllRowsEditability();
+  ApplyFilters();
+  m_mainGrid.LockUpdate(locked);
+  m_mainGrid.Redraw();
+}
+
+void EndCutTab::ApplyFilters() {
+  if (!m_mainGrid.m_hWnd || m_mainGrid.GetRowCount() < m_mainGrid.GetFirstDataRow()) return;
+  int mask = 0;
+  std::map<ROWCOL, mteFilterCombobox*> filters;
+  for (ROWCOL column = kEndCutClassCol; column <= kEndCutMachineCol; ++column) {
+    if (FilterData(static_cast<int>(column)) == 0) mask |= EndCutKeyBit(column);
+    else filters[column] = GetFilterCombo(static_cast<int>(column));
+  }
+  m_mainGrid.RestoreEntryRowColumns(mask);
+  m_mainGrid.CopyFiltersToEntryRow(filters);
+}
+
+void EndCutTab::UpdateRowEditability(ROWCOL row) {
+  if (!m_mainGrid.m_hWnd || row == 0) return;
+  int mask = 0;
+  for (ROWCOL column = kEndCutClassCol; column <= kEndCutMachineCol; ++column) {
+    if (FilterData(static_cast<int>(column)) != 0) {
+      m_mainGrid.MakeCellStatic(row, column);
+      mask |= 1 << (4 - column);
+    } else {
+      const WORD control = m_mainGrid.KeyControl(column);
+      CGXStyle style;
+      m_mainGrid.GetStyleRowCol(row, column, style);
+      if (!style.GetIncludeControl() || style.GetControl() != control) m_mainGrid.SetCellControl(row, column, control);
+    }
+  }
+  if (mask != 0) m_mainGrid.ResetRowTextColors(mask, row);
+}
+
+int EndCutTab::RowId(ROWCOL row) const {
+  int id = 0;
+  return m_mainGrid.GetCellDBId(row, 0, id) ? id : 0;
+}
+
+bool EndCutTab::ReadRowRecord(ROWCOL row, mvmEndCutOperationCostFullInfo& record) {
+  int classId = 0, materialId = 0, machineId = 0;
+  if (!m_mainGrid.GetCellDBId(row, kEndCutClassCol, classId) ||
+      !m_mainGrid.GetCellDBId(row, kEndCutMaterialCol, materialId) ||
+      !m_mainGrid.GetCellDBId(row, kEndCutMachineCol, machineId) || classId == 0 || materialId == 0 || machineId == 0)
+    return false;
+  const int id = RowId(row);
+  auto loaded = m_loadedRecords.find(id);
+  record = id != 0 && loaded != m_loadedRecords.end() ? loaded->second : mvmEndCutOperationCostFullInfo();
+  record.id = id;
+  record.general_id = classId;
+  record.specific_id = materialId;
+  record.machine_id = machineId;
+  record.general_name = mvuTrimmed(m_mainGrid.GetCellText(row, kEndCutClassCol));
+  record.specific_name = mvuTrimmed(m_mainGrid.GetCellText(row, kEndCutMaterialCol));
+  record.machine_name = mvuTrimmed(m_mainGrid.GetCellText(row, kEndCutMachineCol));
+  const CString text = mvuTrimmed(m_mainGrid.GetCellText(row, kEndCutSpeedCol));
+  const CString separator = GetDecimalSeparator();
+  if (id != 0 && loaded != m_loadedRecords.end()) {
+    // A speed the cell still shows keeps its stored value.
+    bool changed = false;
+    record.surface_speed = mteOperationRowEditing::CellValue(text, record.surface_speed, separator,
+                                                             mteOperationRowEditing::kDisplayDecimals, changed);
+  } else {
+    double typed = 0.0;
+    record.surface_speed =
+        mteOperationRowEditing::ReadNumber(text, separator, typed) == mteOperationRowEditing::NumberText::Valid ? typed
+                                                                                                                : 0.0;
+  }
+  return true;
+}
+
+bool EndCutTab::IsMaterialOfClass(ROWCOL row) {
+  int classId = 0, materialId = 0;
+  if (!m_mainGrid.GetCellDBId(row, kEndCutClassCol, classId) ||
+      !m_mainGrid.GetCellDBId(row, kEndCutMaterialCol, materialId) || classId == 0 || materialId == 0 || !m_pTemplate)
+    return false;
+  for (const auto& [id, name] : mteOperationRowEditing::ReadIdNames(m_pTemplate->GetSpecificsOfClass(classId)))
+    if (id == materialId) return true;
+  return false;
+}
+
+int EndCutTab::ValidateRow(ROWCOL row, int skipDuplicateCheck) {
+  const bool entry = IsEntryRow(row);
+  if (!IsMaterialOfClass(row)) return kNoMaterialOfClass;
+  if (entry) {
+    m_mainGrid.MarkColumnFilled(0);
+    m_mainGrid.MarkColumnFilled(1);
+  }
+  int machineId = 0;
+  if (!m_mainGrid.GetCellDBId(row, kEndCutMachineCol, machineId) || machineId == 0) return kNoMachine;
+  if (entry) m_mainGrid.MarkColumnFilled(2);
+  if (skipDuplicateCheck != 1 && m_pTemplate) {
+    mvmEndCutOperationCostFullInfo record;
+    if (ReadRowRecord(row, record)) {
+      // A stored row is compared with the other rows only: it always has its own key.
+      const bool duplicate =
+          record.id != 0
+              ? mteOperationRowEditing::HasOtherRow(
+                    m_pTemplate->GetEndCutOperationCostTable(0, record.specific_id, record.machine_id), record,
+                    &SameEndCutKey)
+              : m_pTemplate->EndCutOperationCostExists(record.specific_id, record.machine_id);
+      if (duplicate) return kDuplicateRow;
+    }
+  }
+  if (mvuTrimmed(m_mainGrid.GetCellText(row, kEndCutSpeedCol)).IsEmpty()) return kNoSpeed;
+  if (entry) m_mainGrid.MarkColumnFilled(3);
+  return kRowComplete;
+}
+
+int EndCutTab::GetRowChangeMask(ROWCOL row) {
+  if (IsEntryRow(row)) return 0x7F;
+  const int id = RowId(row);
+  auto loaded = m_loadedRecords.find(id);
+  if (id == 0 || loaded == m_loadedRecords.end()) return 0;
+  int classId = 0, materialId = 0, machineId = 0;
+  m_mainGrid.GetCellDBId(row, kEndCutClassCol, classId);
+  m_mainGrid.GetCellDBId(row, kEndCutMaterialCol, materialId);
+  m_mainGrid.GetCellDBId(row, kEndCutMachineCol, machineId);
+  int mask = 0;
+  if (classId != loaded->second.general_id) mask |= 1;
+  if (materialId != loaded->second.specific_id) mask |= 2;
+  if (machineId != loaded->second.machine_id) mask |= 4;
+  mvmEndCutOperationCostFullInfo record;
+  if (ReadRowRecord(row, record) && record.surface_speed != loaded->second.surface_speed) mask |= 16;
+  return mask;
+}
+
+// --- Combo lists ---
+
+void EndCutTab::FillClassComboList(mteGridCmb* pCombo) {
+  if (!pCombo || !pCombo->m_hWnd || !m_pTemplate) return;
+  RunGuarded(0, [&] {
+    std::vector<std::pair<int32_t, CString>> classes;
+    for (const auto& [id, name] : mteOperationRowEditing::ReadIdNames(m_pTemplate->GetMaterialClassesOfType(kBarStockKind)))
+      if (!mteOperationRowEditing::ReadIdNames(m_pTemplate->GetSpecificsOfClassAndType(id, kBarStockKind)).empty())
+        AppendEndCutItemOnce(classes, id, GetMaterialClassDisplayName(name));
+    mteOperationRowEditing::FillSortedCombo(*pCombo, pCombo->GetKeyText(), classes);
+    if (!pCombo->SelectCellValue()) pCombo->SetCurSel(0);
+  });
+}
+
+void EndCutTab::FillMaterialComboList(mteGridCmb* pCombo, mteGridCmb* pClassCombo) {
+  if (!pCombo || !pCombo->m_hWnd || !m_pTemplate) return;
+  RunGuarded(0, [&] {
+    std::vector<std::pair<int32_t, CString>> materials;
+    const ROWCOL row = pCombo->GetRow();
+    int classId = 0;
+    if (!pClassCombo || !pClassCombo->m_hWnd || pClassCombo->GetCurSel() < 0 ||
+        !m_mainGrid.GetCellDBId(row, kEndCutClassCol, classId)) {
+      mteOperationRowEditing::FillSortedCombo(*pCombo, pCombo->GetKeyText(), materials);
+      pCombo->SetCurSel(0);
+      return;
+    }
+    std::vector<int32_t> classIds;
+    if (classId < 1) {
+      for (int i = 0; i < pClassCombo->GetCount(); ++i)
+        if (const auto id = static_cast<int32_t>(pClassCombo->GetItemData(i)); id > 0) classIds.push_back(id);
+    } else {
+      classIds.push_back(classId);
+    }
+    for (int32_t id : classIds)
+      for (const auto& [materialId, name] : mteOperationRowEditing::ReadIdNames(m_pTemplate->GetSpecificsOfClassAndType(id, kBarStockKind)))
+        AppendEndCutItemOnce(materials, materialId, GetMaterialDisplayName(name));
+    mteOperationRowEditing::FillSortedCombo(*pCombo, pCombo->GetKeyText(), materials);
+    if (!pCombo->SelectCellValue()) pCombo->SetCurSel(0);
+  });
+}
+
+void EndCutTab::FillMachineComboList(mteGridCmb* pCombo) {
+  if (!pCombo || !pCombo->m_hWnd || !m_pTemplate) return;
+  RunGuarded(0, [&] {
+    pCombo->ResetContent();
+    const int hint = pCombo->AddString(pCombo->GetKeyText());
+    if (hint >= 0) pCombo->SetItemData(hint, 0);
+    auto reader = m_pTemplate->GetEndCutMachines();
+    mvmCutMachineInfo machine;
+    while (reader && reader->ReadNext(machine)) {
+      const int index = pCombo->AddString(machine.name);
+      if (index >= 0) pCombo->SetItemData(index, static_cast<DWORD_PTR>(machine.id));
+    }
+    if (!pCombo->SelectCellValue()) pCombo->SetCurSel(0);
+  });
+}
+
+// --- Choices ---
+
+mteGridCmb* EndCutTab::KeyCombo(ROWCOL column) const {
+  switch (column) {
+    case kEndCutClassCol: return m_mainGrid.GetClassCombo();
+    case kEndCutMaterialCol: return m_mainGrid.GetMaterialCombo();
+    case kEndCutMachineCol: return m_mainGrid.GetMachineCombo();
+    default: return nullptr;
+  }
+}
+
+bool EndCutTab::ChooseKey(mteGridCmb* pCombo, ROWCOL row, ROWCOL column) {
+  const int selected = pCombo->GetCurSel();
+  if (selected < 0) return false;
+  CString chosen;
+  pCombo->GetLBText(selected, chosen);
+  if (chosen.CompareNoCase(pCombo->GetKeyText().GetString()) == 0) return false;
+  m_mainGrid.SetControlCell(row, column, m_mainGrid.KeyControl(column), chosen, FALSE);
+  m_mainGrid.SetCellDBId(row, column, mteAttGridIdDB, static_cast<int>(pCombo->GetItemData(selected)));
+  if (pCombo->FindStringExact(-1, pCombo->GetKeyText()) == 0) pCombo->DeleteString(0);
+  pCombo->SetActive(FALSE);
+  pCombo->Store();
+  return true;
+}
+
+void EndCutTab::OnGridCommand(WPARAM wParam, LPARAM lParam) {
+  if (HIWORD(wParam) != CBN_CLOSEUP) return;
+  ROWCOL row = 0, column = 0;
+  if (!m_mainGrid.GetCurrentCell(row, column)) return;
+  mteGridCmb* combo = KeyCombo(column);
+  if (!combo || reinterpret_cast<HWND>(lParam) != combo->m_hWnd) return;
+  RunGuarded(row, [&] {
+    const bool chose = ChooseKey(combo, row, column);
+    if (column == kEndCutClassCol) {
+      if (chose) m_mainGrid.ActivateMaterialCombo(row);
+      return;
+    }
+    if (!chose) {
+      const int selected = combo->GetCurSel();
+      CString text;
+      if (selected >= 0) combo->GetLBText(selected, text);
+      if (selected >= 0 && text.CompareNoCase(combo->GetKeyText().GetString()) == 0) {
+        RevertComboCell(row, column, combo);
+        combo->NotifySelectionChanged();
+      }
+      return;
+    }
+    m_mainGrid.SetEditedRow(row);
+    const int code = ValidateRow(row, 0);
+    const bool changed = GetRowChangeMask(row) != 0;
+    if (changed && code == kDuplicateRow) {
+      // Refused before the machine combo opens: its close-up would report the same row a second time.
+      ShowRowError(code, row);
+      return;
+    }
+    if (changed && code == kRowComplete) CommitEditedRow(row);
+    if (column == kEndCutMaterialCol) m_mainGrid.ActivateMachineCombo(row);
+  });
+}
+
+void EndCutTab::RevertComboCell(ROWCOL row, ROWCOL column, mteGridCmb* pCombo) {
+  if (!pCombo || !pCombo->m_hWnd) return;
+  const CString hint = pCombo->GetKeyText();
+  CString chosen;
+  if (const int selected = pCombo->GetCurSel(); selected >= 0) pCombo->GetLBText(selected, chosen);
+  const CString cell = mvuTrimmed(m_mainGrid.GetValueRowCol(row, column));
+  if (hint.IsEmpty() ||
+      (cell.CompareNoCase(hint.GetString()) != 0 && chosen.CompareNoCase(hint.GetString()) != 0))
+    return;
+  if (RowId(row) != 0) RestoreCellValue(row, column);
+  else if (IsEntryRow(row) && column >= kEndCutClassCol && column <= kEndCutMachineCol)
+    m_mainGrid.RestoreEntryRowColumns(EndCutKeyBit(column));
+}
+
+void EndCutTab::RestoreCellValue(ROWCOL row, ROWCOL column) {
+  if (!m_pTemplate) return;
+  auto stored = m_pTemplate->GetEndCutOperationCostFull(RowId(row));
+  if (!stored) return;
+  if (column == kEndCutClassCol || column == kEndCutMaterialCol) {
+    m_mainGrid.SetControlCell(row, kEndCutClassCol, mteMaterialGeneralCmbId,
+                              GetMaterialClassDisplayName(stored->general_name), FALSE);
+    m_mainGrid.SetCellDBId(row, kEndCutClassCol, mteAttGridIdDB, stored->general_id);
+  }
+  if (column == kEndCutMaterialCol) {
+    m_mainGrid.SetControlCell(row, kEndCutMaterialCol, m_mainGrid.KeyControl(kEndCutMaterialCol),
+                              GetMaterialDisplayName(stored->specific_name), FALSE);
+    m_mainGrid.SetCellDBId(row, kEndCutMaterialCol, mteAttGridIdDB, stored->specific_id);
+  }
+  if (column == kEndCutMachineCol) {
+    m_mainGrid.SetControlCell(row, kEndCutMachineCol, m_mainGrid.KeyControl(kEndCutMachineCol), stored->machine_name,
+                              FALSE);
+    m_mainGrid.SetCellDBId(row, kEndCutMachineCol, mteAttGridIdDB, stored->machine_id);
+  }
+  UpdateRowEditability(row);
+}
+
+void EndCutTab::RestoreRow(ROWCOL row) {
+  if (!m_pTemplate || RowId(row) == 0) return;
+  auto stored = m_pTemplate->GetEndCutOperationCostFull(RowId(row));
+  if (!stored) return;
+  RestoreCellValue(row, kEndCutMaterialCol);
+  RestoreCellValue(row, kEndCutMachineCol);
+  // The speed too: an edited speed of a row put back goes back with its key.
+  m_mainGrid.SetNumberCellColored(row, kEndCutSpeedCol,
+                                  mteOperationRowEditing::ShowNumber(stored->surface_speed, GetDecimalSeparator()),
+                                  mteOperationRowEditing::kDisplayDecimals, kEndCutWhite);
+  m_loadedRecords[stored->id] = *stored;
+}
+
+// --- Cell checks ---
+
+void EndCutTab::DropPendingEdit(ROWCOL row, ROWCOL column) {
+  mteOperationRowEditing::DropPendingEdit(m_mainGrid, row, column);
+}
+
+void EndCutTab::OnValidateCell(ROWCOL row, ROWCOL column) {
+  if (column != kEndCutSpeedCol) {
+    m_mainGrid.SetCellAccepted(TRUE);
+    return;
+  }
+  const CString stored = mvuTrimmed(m_mainGrid.GetValueRowCol(row, column));
+  const CString live = mvuTrimmed(m_mainGrid.GetCellText(row, column));
+  BOOL shown = FALSE;
+  if (stored.IsEmpty() && live.IsEmpty()) {
+    m_mainGrid.EndEditWithMessage(IsActive(), &shown, kEndCutTextEmptyNumber);
+    m_mainGrid.SetCellAccepted(FALSE);
+    return;
+  }
+  if (live.IsEmpty()) {
+    // Clearing a stored speed keeps it.
+    m_mainGrid.EndEditWithMessage(FALSE, &shown, 0);
+    m_mainGrid.SetCellAccepted(TRUE);
+    return;
+  }
+  double value = 0.0;
+  if (mteOperationRowEditing::ReadNumber(live, GetDecimalSeparator(), value) !=
+      mteOperationRowEditing::NumberText::Valid) {
+    m_mainGrid.EndEditWithMessage(IsActive(), &shown, kEndCutTextNotNumber);
+    m_mainGrid.SetCellAccepted(FALSE);
+    return;
+  }
+  m_mainGrid.SetNumberCellColored(row, column, live, mteOperationRowEditing::kDisplayDecimals, kEndCutWhite);
+  DropPendingEdit(row, column);
+  m_mainGrid.SetEditedRow(row);
+  m_mainGrid.SetCellAccepted(TRUE);
+}
+
+void EndCutTab::OnEndEditing(ROWCOL row, ROWCOL column) {
+  if (IsActive() && column >= kEndCutClassCol && column <= kEndCutMachineCol)
+    RevertComboCell(row, column, KeyCombo(column));
+  if (m_mainGrid.GetEditedRow() == 0) {
+    m_mainGrid.SetEndEditAccepted(TRUE);
+    return;
+  }
+  if (column != kEndCutSpeedCol || row == 0) return;
+  RunGuarded(row, [&] {
+    // Every commit is checked for an equal key, also a speed edit of a stored row.
+    const int code = ValidateRow(row, 0);
+    if (GetRowChangeMask(row) == 0) return;
+    if (code == kRowComplete) CommitEditedRow(row);
+    else ShowRowError(code, row);
+  });
+}
+
+// --- Storing ---
+
+void EndCutTab::CommitEditedRow(ROWCOL row) {
+  if (IsEntryRow(row)) {
+    if (m_mainGrid.AreRequiredColumnsFilled() && StoreRow(row, 0)) {
+      // Stored first: a row the template refused stays the entry row with nothing appended.
+      m_mainGrid.ClearFilledColumns();
+      m_mainGrid.CommitEntryRow();
+      UpdateAllRowsEditability();
+    }
+  } else {
+    StoreRow(row, 1);
+  }
+  m_mainGrid.SetEditedRow(0);
+}
+
+bool EndCutTab::StoreRow(ROWCOL row, int refresh) {
+  if (!m_pTemplate) return false;
+  mvmEndCutOperationCostFullInfo record;
+  if (!ReadRowRecord(row, record)) return false;
+  const bool stored = RunGuarded(row, [&] {
+    mteOperationRowEditing::RunAsOneUndoStep(*m_pTemplate, [&] { m_pTemplate->SetEndCutOperationCost(record); });
+  });
+  if (!stored) {
+    if (!IsEntryRow(row)) RunGuarded(0, [this] { LoadRows(); });
+    return false;
+  }
+  m_mainGrid.SetCellDBId(row, 0, mteAttGridIdDB, record.id);
+  m_loadedRecords[record.id] = record;
+  // A class, material or machine used for the first time is listed in the filters.
+  RunGuarded(0, [this] {
+    for (int id : {kClassFilter, kMaterialFilter, kMachineFilter}) RefreshFilterList(id);
+  });
+  if (refresh == 1) {
+    UpdateAllRowsEditability();
+    UpdateRowEditability(row);
+  }
+  return true;
+}
+
+void EndCutTab::ShowRowError(int code, ROWCOL row) {
+  if (!IsActive() || code != kDuplicateRow) return;
+  mvcShowInformation(GetBridgeResourceHandle(), LoadText(kEndCutTextDuplicateRow), GetParent(), CString());
+  if (IsEntryRow(row)) m_mainGrid.EntryRowResetRequested();
+  else RestoreRow(row);
+  ROWCOL currentRow = 0, currentColumn = 0;
+  if (m_mainGrid.GetCurrentCell(currentRow, currentColumn) && currentRow == row)
+    DropPendingEdit(currentRow, currentColumn);
+  m_mainGrid.SetEditedRow(0);
+}
+
+void EndCutTab::ClearEntryRow() {
+  const ROWCOL last = m_mainGrid.GetRowCount();
+  if (last < m_mainGrid.GetFirstDataRow()) return;
+  for (ROWCOL column = kEndCutClassCol; column <= kEndCutSpeedCol; ++column)
+    m_mainGrid.SetValueRange(CGXRange(last, column), u"");
+  m_mainGrid.ResetEntryRow();
+  m_mainGrid.ClearFilledColumns();
+  ApplyFilters();
+}
+
+// --- Paste ---
+
+void EndCutTab::OnPasteBlock(const mteCellArrayClipboardData& block) {
+  CRowColArray rows, columns;
+  if (!m_mainGrid.GetSelection(rows, columns)) return;
+  std::vector<std::tuple<ROWCOL, ROWCOL, CString>> cells;
+  for (int i = 0; i < static_cast<int>(rows.size()) && i < block.GetRowCount(); ++i)
+    for (int j = 0; j < static_cast<int>(columns.size()) && j < block.GetColumnCount(); ++j)
+      cells.emplace_back(rows[static_cast<size_t>(i)], columns[static_cast<size_t>(j)], block.GetCell(i, j));
+  PasteCells(cells);
+}
+
+void EndCutTab::OnPasteValue(const mteCellArrayClipboardData& block, mteClipboardFormatsEnum) {
+  CRowColArray rows, columns;
+  if (!m_mainGrid.GetSelection(rows, columns) || block.IsEmpty()) return;
+  std::vector<std::tuple<ROWCOL, ROWCOL, CString>> cells;
+  for (ROWCOL row : rows)
+    for (ROWCOL column : columns) cells.emplace_back(row, column, block.GetFirstCell());
+  PasteCells(cells);
+}
+
+void EndCutTab::PasteCells(const std::vector<std::tuple<ROWCOL, ROWCOL, CString>>& cells) {
+  if (cells.empty() || !m_pTemplate) return;
+  const CString separator = GetDecimalSeparator();
+  // The whole paste is checked first: one bad text refuses it all.
+  for (const auto& [row, column, text] : cells) {
+    double value = 0.0;
+    if (column != kEndCutSpeedCol ||
+        mteOperationRowEditing::ReadNumber(text, separator, value) != mteOperationRowEditing::NumberText::Valid) {
+      if (IsActive())
+        mvcShowInformation(GetBridgeResourceHandle(), LoadText(kEndCutTextNotNumber), GetParent(), CString());
+      return;
+    }
+  }
+  for (const auto& [row, column, text] : cells)
+    m_mainGrid.SetNumberCellColored(row, column, mvuTrimmed(text), mteOperationRowEditing::kDisplayDecimals,
+                                    kEndCutWhite);
+  std::set<ROWCOL> dataRows;
+  bool entryTouched = false;
+  for (const auto& cell : cells) {
+    if (IsEntryRow(std::get<0>(cell))) entryTouched = true;
+    else dataRows.insert(std::get<0>(cell));
+  }
+  // The changed data rows are written as one undo step.
+  std::vector<std::pair<ROWCOL, mvmEndCutOperationCostFullInfo>> records;
+  const bool ran = RunGuarded(dataRows.empty() ? 0 : *dataRows.begin(), [&] {
+    for (ROWCOL row : dataRows) {
+      mvmEndCutOperationCostFullInfo record;
+      if (ReadRowRecord(row, record)) records.emplace_back(row, record);
+    }
+    if (records.empty()) return;
+    mteOperationRowEditing::RunAsOneUndoStep(*m_pTemplate, [&] {
+      for (auto& [row, record] : records) m_pTemplate->SetEndCutOperationCost(record);
+    });
+  });
+  if (!ran) {
+    RunGuarded(0, [this] { LoadRows(); });
+    return;
+  }
+  for (const auto& [row, record] : records) {
+    m_mainGrid.SetCellDBId(row, 0, mteAttGridIdDB, record.id);
+    m_loadedRecords[record.id] = record;
+  }
+  if (entryTouched) {
+    const ROWCOL entry = m_mainGrid.GetRowCount();
+    RunGuarded(entry, [&] {
+      if (ValidateRow(entry, 0) == kRowComplete) {
+        m_mainGrid.SetEditedRow(entry);
+        CommitEditedRow(entry);
+      }
+    });
+  }
+}
+
+// --- Delete and undo ---
+
+void EndCutTab::OnRowRemoved(ROWCOL row, BOOL byUser) {
+  if (!byUser || !m_pTemplate) return;
+  const int id = RowId(row);
+  if (id == 0 || m_deleteFailures > 0) return;
+  try {
+    m_pTemplate->DeleteEndCutOperationCost(id);
+    ++m_deletedRows;
+    m_loadedRecords.erase(id);
+  } catch (const TemplateErrorException& error) {
+    ++m_deleteFailures;
+    ReportTemplateError(error, row);
+  }
+}
+
+void EndCutTab::OnRowsDeleted() {
+  const int deleted = m_deletedRows;
+  const bool failed = m_deleteFailures > 0;
+  m_deletedRows = 0;
+  m_deleteFailures = 0;
+  if (!m_pTemplate) return;
+  RunGuarded(0, [&] {
+    if (failed) {
+      // All or nothing: the rows deleted before the failure come back.
+      if (deleted > 0) {
+        m_pTemplate->PushUndoPoint();
+        m_pTemplate->Undo(nullptr);
+      }
+      LoadRows();
+      return;
+    }
+    if (deleted > 0) m_pTemplate->PushUndoPoint();
+    RefreshMachineFilter();
+    UpdateAllRowsEditability();
+    ApplyFilters();
+  });
+}
+
+void EndCutTab::OnUndo() {
+  if (!m_pTemplate) return;
+  RunGuarded(0, [this] {
+    if (m_pTemplate->GetUndoCount() <= 0) return;
+    m_pTemplate->Undo(nullptr);
+    RefreshMachineFilter();
+    LoadRows();
+  });
+}
+
+}  // namespace Weldment::Machining

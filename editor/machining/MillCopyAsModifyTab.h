@@ -1,0 +1,29 @@
+// The mill page in the copy-as and modify dialog (title text 4113): a one-row grid of class, material,
+// machine, tool type and surface finish; the finish restriction of a face-mill selection holds here.
+#pragma once
+
+#include <vector>
+
+#include "MillTab.h"
+#include "mteCopyAsPageState.h"
+
+namespace Weldment::Machining {
+
+class MillCopyAsModifyTab : public MillTab, public mteCopyAsPageState<mvmMillMachineCostInfo> {
+ public:
+  MillCopyAsModifyTab(CWnd* pDialog, MachiningTemplateInterface* pTemplate, HINSTANCE hResources,
+                      int finishRestriction, int copyAs, int modify);
+
+  void FillCopyAsGrid() override;
+  int GetGridContentWidth() override;
+  void ApplyCopyAs(int callerRowCount, std::vector<int>& skippedRows, int copyAs, int modify) override;
+  void RebuildFilterLists(int resetFilters) override;
+  void RestoreCellValue(ROWCOL row, ROWCOL column, mteGridCmb* pCombo, const mteGridIdDBAttribute& id) override;
+  CString GetDefaultSurfaceFinishText() override { return m_common.surface_finish_text; }
+
+ protected:
+  BOOL OnInitDialog() override;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+};
+
+}  // namespace Weldment::Machining
