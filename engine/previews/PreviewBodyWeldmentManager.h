@@ -48,6 +48,12 @@ class PreviewBodyWeldmentManager {
 
  private:
   bool ComputeBoundingBox();
+  // The member's raw piece among the bodies the structural-member pass recorded for its feature.
+  CComPtr<Morvhost::IBody> PickRecordedMemberStock(Morvhost::IFeature* member) const;
+  // The member's profile swept along the member over the body's extent; null when any of it is missing
+  // or not a finite value.
+  CComPtr<Morvhost::IBody> SweepMemberProfile(Morvhost::IFeature* member) const;
+  static bool HaveSameMemberVolume(Morvhost::IBody* first, Morvhost::IBody* second);
   void ReleaseTemporaryBodies();
 
   CComPtr<Morvhost::IMorvApp> m_app;
