@@ -7,7 +7,6 @@
 
 #include "HostModelCalls.h"
 #include "BaseModelInterface.h"
-#include "MachiningHostCalls.h"
 #include "PartDoc.h"
 #include "StructuralMemberProfiles.h"
 
@@ -19,6 +18,40 @@ using Morvhost::IFace2;
 namespace {
 
 double MemberSweepDot(const mvuVec3d& a, const mvuVec3d& b) { return a.X() * b.X() + a.Y() * b.Y() + a.Z() * b.Z(); }
+
+// Cuts a copy of `tool` from a copy of `target`; false when the host could not (a body missing or gone,
+// or an error without a result even after one repair of the faults error 4 reports).
+bool CutMemberCandidate(IBody* target, IBody* tool, std::vector<CComPtr<IBody>>& pieces) {
+  pieces.clear();
+  CComPtr<IBody> copy, toolCopy;
+  if (!target || !tool || FAILED(target->Copy(&copy)) || !copy || FAILED(tool->Copy(&toolCopy)) || !toolCopy)
+    return false;
+  long error = 0;
+  CComPtr<Morvhost::IEnumBodies> results;
+  if (FAILED(copy->Operations2(Morvhost::swBodyCut, toolCopy, &error, &results))) return false;
+  if (error == 4 && !results) {
+    long repaired = 1;
+    if (FAILED(copy->CheckAndRepair(&repaired)) || repaired != 0) return false;
+    if (FAILED(copy->Operations2(Morvhost::swBodyCut, toolCopy, &error, &results))) return false;
+  }
+  if (error != 0 && !results) return false;
+  for (; results;) {
+    IBody* piece = nullptr;
+    ULONG fetched = 0;
+    if (FAILED(results->Next(1, &piece, &fetched)) || fetched == 0 || !piece) break;
+    CComPtr<IBody> held;
+    held.Attach(piece);
+    pieces.push_back(std::move(held));
+  }
+  return true;
+}
+
+bool HaveSameMemberVolume(IBody* first, IBody* second) {
+  if (!first || !second) return false;
+  double a[12] = {}, b[12] = {};
+  if (FAILED(first->GetMassProperties(0, a)) || FAILED(second->GetMassProperties(0, b))) return false;
+  return std::abs(a[3] - b[3]) < 1e-5;
+}
 
 }  // namespace
 
@@ -124,23 +157,20 @@ CComPtr<IBody> PreviewBodyWeldmentManager::PickRecordedMemberStock(Morvhost::IFe
     if (SUCCEEDED(m_app->IsSame(it->first, key, &same)) && same == 1) found = it;
   }
   if (found == recorded.end()) return nullptr;
-  for (const auto& object : found->second) {
-    CComQIPtr<IBody> candidate(object);
-    if (!candidate) continue;
-    // The raw piece holds the member body: nothing is left of it once the member is cut away, or it
-    // splits into end offcuts around a member of the same volume.
-    const auto pieces = Weldment::CutHostBody(candidate, m_hostBody);
-    if (pieces.empty() || (pieces.size() > 1 && HaveSameMemberVolume(m_hostBody, candidate)))
-      return Weldment::CopyHostBody(candidate);
-  }
-  return nullptr;
+  return Weldment::PickMemberStockCandidate(m_hostBody, found->second);
 }
 
-bool PreviewBodyWeldmentManager::HaveSameMemberVolume(IBody* first, IBody* second) {
-  if (!first || !second) return false;
-  double a[12] = {}, b[12] = {};
-  if (FAILED(first->GetMassProperties(0, a)) || FAILED(second->GetMassProperties(0, b))) return false;
-  return std::abs(a[3] - b[3]) < 1e-5;
+CComPtr<IBody> Weldment::PickMemberStockCandidate(IBody* member, const HostObjectList& candidates) {
+  for (const auto& object : candidates) {
+    CComQIPtr<IBody> candidate(object);
+    std::vector<CComPtr<IBody>> pieces;
+    // A cut the host could not make says nothing about the candidate: it is passed over, not taken.
+    if (!candidate || !CutMemberCandidate(candidate, member, pieces)) continue;
+    if (!pieces.empty() && (pieces.size() < 2 || !HaveSameMemberVolume(member, candidate))) continue;
+    CComPtr<IBody> copy;
+    if (SUCCEEDED(candidate->Copy(&copy)) && copy) return copy;
+  }
+  return nullptr;
 }
 
 CComPtr<IBody> PreviewBodyWeldmentManager::SweepMemberProfile(Morvhost::IFeature* member) const {

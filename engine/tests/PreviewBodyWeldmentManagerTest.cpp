@@ -141,6 +141,40 @@ TEST_F(PreviewBodyWeldmentManager, MemberWithoutUsableDataGetsNoStock) {
 }
 
 
+TEST_F(PreviewBodyWeldmentManager, SweepsUnlessTheFirstGroupAsksForTheRecordedPiece) {
+  // A group of several segments with its flag set takes the piece the member pass recorded, which only
+  // a part document holds; anything else is swept.
+  struct Case {
+    const char* what;
+    std::vector<std::string> segments;
+    bool flag;
+    bool swept;
+  } cases[] = {
+      {"one segment, flag set", {"Line1"}, true, true},
+      {"two segments, flag clear", {"Line1", "Line2"}, false, true},
+      {"two segments, flag set, no part document", {"Line1", "Line2"}, true, false},
+      {"no segment, flag set, no part document", {}, true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Morvhost::ModelDescription part = host::TestModelBuilder()
+                                          .Member("Tube", "iso/tube/40.mrvlfp", {0, 0, 0}, {0, 0, 1}, 0.5, 0.04, 0.04, 0.003)
+                                          .MemberGroup(c.segments)
+                                          .Part();
+    part.configurations.front().geometry.weldment->members.front().groups.front().flags[0] = c.flag;
+    Open(std::move(part));
+    {
+      Weldment::StockBodyWeldmentPreview preview;
+      preview.GetManager().Attach(nullptr, app, model, Body(u"Tube"), nullptr);
+      preview.GetManager().Create();
+      EXPECT_EQ(preview.GetFaceCount(), c.swept ? 6 : 0);
+    }
+    model = nullptr;
+    document = nullptr;
+    app->CloseAll();
+  }
+}
+
 TEST_F(PreviewBodyWeldmentManager, StockSizeIsTheBodySize) {
   Open(host::TestModelBuilder()
            .Member("Rail", "iso/square tube/40 x 40 x 4", {0, 0, 0}, {1, 0, 0}, 0.5, 0.04, 0.04, 0.004)
@@ -180,6 +214,55 @@ TEST_F(PreviewBodyWeldmentManager, ShowOnABodyWithoutFacesShowsNothingAndTriesAg
   // Reset finds the body again by its persistent id and measures nothing either.
   preview.GetManager().Reset();
   EXPECT_FALSE(preview.GetManager().IsBuilt());
+}
+
+}  // namespace previewmembertest
+
+namespace previewmembertest {
+
+class PickMemberStockCandidate : public enginetest::HostModelTest {};
+
+TEST_F(PickMemberStockCandidate, TakesACopyOfTheFirstPieceTheMemberAccountsFor) {
+  // A beam along x and candidates around it: inside it (nothing left once it is cut away), beside it,
+  // longer than it (two offcuts of another volume), and inside it with host faults.
+  host::TestModelBuilder b;
+  b.Block("Beam", {0, 0, 0}, {0.5, 0.04, 0.04});
+  b.Block("Inside", {0.1, 0, 0}, {0.2, 0.04, 0.04});
+  b.Block("Apart", {1, 0, 0}, {1.5, 0.04, 0.04});
+  b.Block("Longer", {-0.1, 0, 0}, {0.6, 0.04, 0.04});
+  b.Block("Faulty", {0.3, 0, 0}, {0.4, 0.04, 0.04}).BooleanFault(547);
+  b.Block("Repairable", {0.2, 0, 0}, {0.3, 0.04, 0.04}).BooleanFault(4);
+  Open(b.Part());
+  struct Case {
+    const char* what;
+    std::vector<const char16_t*> candidates;
+    double pickedFrom;  // the picked copy's low x; < -1 when none
+  } cases[] = {
+      {"a failed cut is passed over", {u"Apart", u"Faulty", u"Inside"}, 0.1},
+      {"error 4 is repaired once", {u"Repairable", u"Inside"}, 0.2},
+      {"offcuts of another volume", {u"Longer"}, -2},
+      {"nothing that fits", {u"Apart", u"Faulty"}, -2},
+      {"no candidates", {}, -2},
+  };
+  CComPtr<Morvhost::IBody> beam = Body(u"Beam");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    HostObjectList candidates;
+    for (const char16_t* name : c.candidates) candidates.push_back(CComPtr<IDispatch>(Body(name).p));
+    CComPtr<Morvhost::IBody> picked = Weldment::PickMemberStockCandidate(beam, candidates);
+    if (c.pickedFrom < -1) {
+      EXPECT_FALSE(picked);
+      continue;
+    }
+    ASSERT_TRUE(picked);
+    VARIANT_BOOL temporary = VARIANT_FALSE;
+    picked->IsTemporaryBody(&temporary);
+    EXPECT_EQ(temporary, VARIANT_TRUE) << "a copy, not the model's body";
+    double box[6] = {};
+    picked->GetBodyBox(box);
+    EXPECT_NEAR(box[0], c.pickedFrom, 1e-9);
+  }
+  EXPECT_FALSE(Weldment::PickMemberStockCandidate(nullptr, {CComPtr<IDispatch>(Body(u"Inside").p)}));
 }
 
 }  // namespace previewmembertest
