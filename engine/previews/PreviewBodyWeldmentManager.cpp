@@ -127,6 +127,8 @@ void PreviewBodyWeldmentManager::Show(bool shown) {
 }
 
 void PreviewBodyWeldmentManager::BuildBody() {
+  // A stock body built before goes off the display before it is let go.
+  ReleaseTemporaryBodies();
   if (!m_hostBody) return;
   // The member context maps a body seen from an assembly into its part; the host offers no such
   // mapping on the objects it hands out, so the body is measured where it is. Its members carry no
