@@ -3,6 +3,7 @@
 // stay zero, so the stock size is the body size. Lengths in metres. Host user-interface thread only.
 #pragma once
 
+#include "HostModelCalls.h"
 #include "PreviewHostCalls.h"
 #include "StockBodyManagerInterface.h"
 #include "costingDelegateDefine.h"
@@ -16,6 +17,11 @@
 namespace Weldment {
 class BaseModelInterface;
 class PartDoc;
+
+// The first of the recorded raw pieces of a member that the member body accounts for: nothing is left of
+// it once the member is cut away, or it splits into several offcuts around a member of the same volume.
+// A copy of it, or null. A candidate the host cannot cut is passed over.
+CComPtr<Morvhost::IBody> PickMemberStockCandidate(Morvhost::IBody* member, const HostObjectList& candidates);
 }
 
 class PreviewBodyWeldmentManager {
@@ -48,6 +54,11 @@ class PreviewBodyWeldmentManager {
 
  private:
   bool ComputeBoundingBox();
+  // The member's raw piece among the bodies the structural-member pass recorded for its feature.
+  CComPtr<Morvhost::IBody> PickRecordedMemberStock(Morvhost::IFeature* member) const;
+  // The member's profile swept along the member over the body's extent; null when any of it is missing
+  // or not a finite value.
+  CComPtr<Morvhost::IBody> SweepMemberProfile(Morvhost::IFeature* member) const;
   void ReleaseTemporaryBodies();
 
   CComPtr<Morvhost::IMorvApp> m_app;
