@@ -1199,6 +1199,13 @@ void TurnTab::ShowRowError(int code, ROWCOL row) {
   ShowEditorMessage(kTurnTextDuplicate);
   if (m_mainGrid.IsLastRow(row)) m_mainGrid.EntryRowResetRequested();
   else RestoreRow(row);
+  // The cell being edited takes what the row shows now, or the grid would store the refused text again.
+  ROWCOL currentRow = 0, currentColumn = 0;
+  if (m_mainGrid.GetCurrentCell(currentRow, currentColumn) && currentRow == row && m_mainGrid.IsActiveCurrentCell())
+    if (CGXControl* control = m_mainGrid.GetCurrentCellControl()) {
+      control->SetCurrentText(m_mainGrid.GetValueRowCol(row, currentColumn));
+      control->SetModify(FALSE);
+    }
 }
 
 // --- Deleting and undo ---

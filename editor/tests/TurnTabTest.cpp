@@ -10,6 +10,7 @@
 #include "ProcessGridFixture.h"
 #include "TurnTab.h"
 #include "controls/mteFilterCombobox.h"
+#include "grid/mteAttributeIds.h"
 #include "mteShellPictureSupport.h"
 #include "mvuTextHelpers.h"
 #include "shell/mteDashboard.h"
@@ -430,6 +431,354 @@ TEST(TurnTab, LaysOutItsGridsAndPictureFromTheClientSize) {
     EXPECT_FALSE(host.page.HasPicture()) << "no picture module: the page paints without one";
     host.page.UpdateWindow();
   }
+}
+
+// --- Row checks ---
+
+TEST(TurnTab, ValidateRowAnswersTheFirstMissingOrEqualPartOfTheEntryRow) {
+  Environment environment;
+  FourRows data;
+  TurnHost host(data.t.counting.get());
+  auto& g = host.grid();
+  const int steel = data.t.steelClass;
+  struct Case {
+    const char* scenario;
+    int classId, materialId, machineId;
+    UINT toolType, finish;  // 0: empty
+    const char16_t* numbers[5];  // H, Fr, S, depth, r
+    int code;
+  } cases[] = {
+      {"no class", 0, data.t.steel1, data.t.lathe, 4342, 4120, {u"", u"1", u"1", u"1", u"1"}, 1},
+      {"material of another class", steel, data.t.alu1, data.t.lathe, 4342, 4120, {u"", u"1", u"1", u"1", u"1"}, 1},
+      {"no machine", steel, data.t.steel1, 0, 4342, 4120, {u"", u"1", u"1", u"1", u"1"}, 2},
+      {"no tool type, finish given", steel, data.t.steel1, data.t.lathe, 0, 4120, {u"1", u"1", u"1", u"1", u"1"}, 3},
+      {"no finish", steel, data.t.steel1, data.t.lathe, 4342, 0, {u"", u"1", u"1", u"1", u"1"}, 4},
+      {"tool type 5 without H", steel, data.t.steel1, data.t.lathe, 4346, 4120, {u"", u"1", u"1", u"", u"1"}, 6},
+      {"no Fr", steel, data.t.steel1, data.t.lathe, 4342, 4120, {u"", u"", u"1", u"1", u"1"}, 7},
+      {"no S", steel, data.t.steel1, data.t.lathe, 4342, 4120, {u"", u"1", u"", u"1", u"1"}, 8},
+      {"tool type 1 without depth", steel, data.t.steel1, data.t.lathe, 4342, 4120, {u"1", u"1", u"1", u"", u"1"}, 9},
+      {"no r", steel, data.t.steel1, data.t.lathe, 4342, 4120, {u"", u"1", u"1", u"1", u""}, 10},
+      {"finish 1 needs no r", steel, data.t.steel1, data.t.lathe, 4342, 4121, {u"", u"1", u"1", u"1", u""}, 0},
+      {"tool type 5 needs no depth", steel, data.t.steel1, data.t.lathe, 4346, 4120, {u"2", u"1", u"1", u"", u"1"}, 0},
+      {"equal to row 1 but H", steel, data.t.steel1, data.t.lathe, 4342, 4120, {u"9", u"0.2", u"150", u"1.50005", u"0.4"}, 11},
+      {"row 1 with another r", steel, data.t.steel1, data.t.lathe, 4342, 4120, {u"0", u"0.2", u"150", u"1.5", u"0.5"}, 0},
+  };
+  const ROWCOL r = host.EntryRow();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scenario);
+    const int ids[] = {c.classId, c.materialId, c.machineId};
+    for (ROWCOL col = 1; col <= 3; ++col) {
+      g.SetValueRange(CGXRange(r, col), ids[col - 1] ? CString(u"x") : CString());
+      g.SetCellDBId(r, col, Weldment::mteAttGridIdDB, ids[col - 1]);
+    }
+    g.SetValueRange(CGXRange(r, 2), c.materialId == data.t.alu1 ? CString(u"Alu 1") : CString(u"Steel 1"));
+    g.SetValueRange(CGXRange(r, 4), c.toolType ? Text(c.toolType) : CString());
+    g.SetValueRange(CGXRange(r, 5), c.finish ? Text(c.finish) : CString());
+    for (ROWCOL col = 6; col <= 10; ++col) g.SetValueRange(CGXRange(r, col), CString(c.numbers[col - 6]));
+    EXPECT_EQ(host.page.ValidateRow(r, 0), c.code);
+  }
+}
+
+// --- Typing a new row ---
+
+TEST(TurnTab, ACompleteNewRowIsStoredWithItsIdAndOnlyThen) {
+  struct Case {
+    const char* scenario;
+    UINT toolType, finish;
+    std::vector<const char16_t*> numbers;  // H, Fr, S, depth, r
+    int storedFinish;
+    double H, depth, r;
+  } cases[] = {
+      {"tool type 1", 4342, 4120, {nullptr, u"0.25", u"120", u"1.5", u"0.4"}, 2, 0, 1.5, 0.4},
+      {"tool type 5", 4346, 4119, {u"3", u"0.05", u"300", nullptr, u"0.2"}, 3, 3, 0, 0.2},
+      {"tool type 7 brings finish 1", 4348, 0, {nullptr, u"0.1", u"80", u"0.8", nullptr}, 1, 0, 0.8, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scenario);
+    Environment environment;
+    TurnTemplate t;
+    TurnHost host(t.counting.get());
+    std::vector<const char16_t*> allButS = c.numbers;
+    allButS[2] = nullptr;
+    host.TypeRow(u"Steel", u"Steel 1", c.toolType, c.finish, allButS);
+    EXPECT_TRUE(t.Rows().empty()) << "nothing stored before S";
+    EXPECT_EQ(host.grid().GetRowCount(), 1u);
+    host.Type(1, 8, c.numbers[2]);
+    const std::vector<mvmTurnMachineCostInfo> stored = t.Rows();
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].material_id, t.steel1);
+    EXPECT_EQ(stored[0].machine_id, t.lathe);
+    EXPECT_EQ(stored[0].stock_type_id, t.cylinderStockTypeId);
+    EXPECT_EQ(stored[0].surface_finish, c.storedFinish);
+    EXPECT_DOUBLE_EQ(stored[0].H, c.H);
+    EXPECT_DOUBLE_EQ(stored[0].depth, c.depth);
+    EXPECT_DOUBLE_EQ(stored[0].r, c.r);
+    EXPECT_EQ(host.RowId(1), stored[0].id);
+    EXPECT_EQ(host.grid().GetRowCount(), 2u) << "a fresh entry row";
+    EXPECT_EQ(t.real->GetUndoCount(), 1);
+  }
+}
+
+TEST(TurnTab, AFinishFromTheFilterWithoutAToolTypeStoresNothing) {
+  Environment environment;
+  TurnTemplate t;
+  TurnHost host(t.counting.get());
+  host.ChooseFilter(TurnTab::kFinishFilter, u"Milling");
+  host.TypeRow(u"Steel", u"Steel 1", 0, 0, {u"1", u"0.25", u"120", u"1.5", u"0.4"});
+  EXPECT_EQ(host.Cell(1, 5), "Milling");
+  EXPECT_EQ(host.Cell(1, 4), "");
+  EXPECT_TRUE(t.Rows().empty());
+  EXPECT_EQ(t.counting->Count("SetTurnOperationCost"), 0);
+  EXPECT_EQ(host.grid().GetRowCount(), 1u) << "no entry row appended for a row that was not stored";
+  EXPECT_EQ(host.RowId(1), 0);
+}
+
+// --- Equal rows ---
+
+TEST(TurnTab, EqualRowsAreRefusedByTheirToolTypesOwnNumbers) {
+  struct Case {
+    const char* scenario;
+    UINT toolType;
+    std::vector<const char16_t*> numbers;  // H, Fr, S, depth, r
+    bool duplicate;
+  } cases[] = {
+      {"tool type 1: H left out", 4342, {u"7", u"0.2", u"150", u"1.5", u"0.4"}, true},
+      {"tool type 1: depth differs", 4342, {nullptr, u"0.2", u"150", u"1.6", u"0.4"}, false},
+      {"tool type 5: equal H", 4346, {u"3", u"0.05", u"300", nullptr, u"0.2"}, true},
+      {"tool type 5: H differs", 4346, {u"3.5", u"0.05", u"300", nullptr, u"0.2"}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scenario);
+    Environment environment;
+    TurnTemplate t;
+    t.AddTurn(t.steel1, 1, 2, 0, 0.2, 150, 1.5, 0.4);
+    t.AddTurn(t.steel1, 5, 2, 3, 0.05, 300, 0, 0.2);
+    t.Settle();
+    TurnHost host(t.counting.get());
+    Boxes boxes(c.duplicate ? 1 : 0);
+    host.TypeRow(u"Steel", u"Steel 1", c.toolType, 4120, c.numbers);
+    EXPECT_EQ(t.Rows().size(), c.duplicate ? 2u : 3u);
+    EXPECT_EQ(boxes.texts, c.duplicate ? std::vector<std::string>{"#4284"} : std::vector<std::string>{});
+    if (c.duplicate) {
+      EXPECT_EQ(host.grid().GetRowCount(), 3u);
+      for (ROWCOL col = 2; col <= 10; ++col) EXPECT_EQ(host.Cell(3, col), "") << "the entry row is emptied: " << col;
+    }
+  }
+}
+
+TEST(TurnTab, ANumberEditThatMakesAStoredRowEqualToAnotherIsRefusedAndPutBack) {
+  Environment environment;
+  TurnTemplate t;
+  t.AddTurn(t.steel1, 1, 2, 0, 0.2, 150, 1.5, 0.4);
+  const int32_t second = t.AddTurn(t.steel1, 1, 2, 0, 0.2, 150, 2.5, 0.4);
+  t.Settle();
+  TurnHost host(t.counting.get());
+  Boxes boxes(1);
+  host.Type(2, 9, u"1.5");
+  EXPECT_EQ(boxes.texts, std::vector<std::string>{"#4284"});
+  EXPECT_DOUBLE_EQ(t.real->GetTurnCostById(second)->depth, 2.5);
+  EXPECT_EQ(host.Cell(2, 9), "2.5000");
+  // Its own values again are no duplicate of itself, and a comment alone is written.
+  host.Type(2, 11, u"own");
+  EXPECT_EQ(t.real->GetTurnCostById(second)->comments, CString(u"own"));
+  EXPECT_EQ(boxes.texts.size(), 1u);
+}
+
+// --- Numbers ---
+
+TEST(TurnTab, TypedNumbersFollowTheTemplatesSeparator) {
+  struct Case {
+    int delimiter;  // 1: ","
+    const char16_t* text;
+    const char* message;  // "" when taken
+    double Fr;            // stored afterwards
+  } cases[] = {
+      {1, u"1,5", "", 1.5},     {0, u"1.5", "", 1.5},      {1, u"1.5", "#4162", 0.2}, {0, u"1.2.3", "#4162", 0.2},
+      {0, u"-1", "#4162", 0.2}, {0, u"1e3", "#4162", 0.2}, {0, u"fast", "#4162", 0.2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(CString(c.text).ToUtf8());
+    Environment environment;
+    TurnTemplate t;
+    const int32_t id = t.AddTurn(t.steel1, 1, 2, 0, 0.2, 150, 1.5, 0.4);
+    t.Settle();
+    TurnHost host(t.counting.get(), c.delimiter);
+    Boxes boxes(*c.message ? 1 : 0);
+    host.Type(1, 7, c.text);
+    EXPECT_DOUBLE_EQ(t.real->GetTurnCostById(id)->Fr, c.Fr);
+    EXPECT_DOUBLE_EQ(t.real->GetTurnCostById(id)->S, 150) << "the other values are kept";
+    EXPECT_EQ(boxes.texts, *c.message ? std::vector<std::string>{c.message} : std::vector<std::string>{});
+  }
+}
+
+TEST(TurnTab, AnEmptyNumberCellLeftEmptyIsRefused) {
+  Environment environment;
+  TurnTemplate t;
+  TurnHost host(t.counting.get());
+  Boxes boxes(1);
+  host.grid().SetCurrentCell(1, 7);
+  host.grid().SetFocus();
+  mrv::ui::TestInput::TypeText(u" ");
+  mrv::ui::TestInput::Key(VK_TAB);
+  EXPECT_EQ(boxes.texts, std::vector<std::string>{"#4109"});
+  EXPECT_TRUE(t.Rows().empty());
+}
+
+// --- Deleting, pasting, undo ---
+
+// Three stored rows of tool type 1 (depth 0.12345 in the first).
+struct ThreeRows {
+  ThreeRows() {
+    ids = {t.AddTurn(t.steel1, 1, 2, 0, 0.2, 150, 0.12345, 0.4), t.AddTurn(t.steel2, 1, 2, 0, 0.2, 150, 1.5, 0.4),
+           t.AddTurn(t.alu1, 1, 2, 0, 0.2, 150, 1.5, 0.4)};
+    t.Settle();
+  }
+  TurnTemplate t;
+  std::vector<int32_t> ids;
+};
+
+TEST(TurnTab, DeletingThreeRowsIsOneUndoStepThatUndoTakesBack) {
+  Environment environment;
+  ThreeRows data;
+  TurnHost host(data.t.counting.get());
+  auto& g = host.grid();
+  g.SetCurrentCell(1, 1);
+  g.SelectRange(CGXRange().SetRows(1, 3));
+  g.SendMessage(WM_COMMAND, Weldment::kGridCmdDelete, 0);
+  EXPECT_EQ(data.t.counting->Count("DeleteTurnOperationCost"), 3);
+  EXPECT_EQ(data.t.counting->Count("PushUndoPoint"), 1);
+  EXPECT_TRUE(data.t.Rows().empty());
+  EXPECT_EQ(g.GetRowCount(), 1u);
+  g.SendMessage(WM_COMMAND, Weldment::kGridCmdUndo, 0);
+  EXPECT_EQ(data.t.Rows().size(), 3u);
+  EXPECT_EQ(g.GetRowCount(), 4u);
+  EXPECT_EQ(host.RowId(1), data.ids[0]);
+  // Undo with no step left does nothing.
+  g.SendMessage(WM_COMMAND, Weldment::kGridCmdUndo, 0);
+  EXPECT_EQ(data.t.Rows().size(), 3u);
+}
+
+TEST(TurnTab, APasteIsOneUndoStepOverTheCellsItReaches) {
+  struct Case {
+    const char* scenario;
+    CGXRange selection;
+    const char* csv;
+    const char* frs;  // Fr of the three rows afterwards
+    const char* ss;   // S of the three rows afterwards
+  } cases[] = {
+      {"2 x 2 block into 3 rows of one column", CGXRange(1, 7, 3, 7), "0.3,200\r\n0.4,210\r\n", "0.3 0.4 0.2", "150 150 150"},
+      {"one value into 2 x 3 cells", CGXRange(1, 7, 3, 8), "0.5", "0.5 0.5 0.5", "0.5 0.5 0.5"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scenario);
+    Environment environment;
+    ThreeRows data;
+    TurnHost host(data.t.counting.get());
+    auto& g = host.grid();
+    g.SetCurrentCell(c.selection.top, c.selection.left);
+    g.SelectRange(c.selection);
+    gridtestkit::PutCsv(g, c.csv);
+    g.SetFocus();
+    mrv::ui::TestInput::KeyWith(VK_CONTROL, 'V');
+    std::string frs, ss;
+    for (int32_t id : data.ids) {
+      CString fr, sv;
+      fr.Format(u"%g", data.t.real->GetTurnCostById(id)->Fr);
+      sv.Format(u"%g", data.t.real->GetTurnCostById(id)->S);
+      frs += (frs.empty() ? "" : " ") + fr.ToUtf8();
+      ss += (ss.empty() ? "" : " ") + sv.ToUtf8();
+    }
+    EXPECT_EQ(frs, c.frs);
+    EXPECT_EQ(ss, c.ss);
+    EXPECT_DOUBLE_EQ(data.t.real->GetTurnCostById(data.ids[0])->depth, 0.12345) << "the rounded depth is kept";
+    EXPECT_EQ(data.t.real->GetUndoCount(), 1);
+    g.SendMessage(WM_COMMAND, Weldment::kGridCmdUndo, 0);
+    for (int32_t id : data.ids) EXPECT_DOUBLE_EQ(data.t.real->GetTurnCostById(id)->Fr, 0.2) << "all of it undone";
+  }
+}
+
+TEST(TurnTab, ABadPasteChangesNothing) {
+  const char* blocks[] = {"word", "1.2.3", "-1", "1e3"};
+  for (const char* csv : blocks) {
+    SCOPED_TRACE(csv);
+    Environment environment;
+    ThreeRows data;
+    TurnHost host(data.t.counting.get());
+    const std::string before = data.t.Table();
+    auto& g = host.grid();
+    g.SetCurrentCell(1, 7);
+    g.SelectRange(CGXRange(1, 7, 3, 7));
+    gridtestkit::PutCsv(g, csv);
+    Boxes boxes(1);
+    g.SetFocus();
+    mrv::ui::TestInput::KeyWith(VK_CONTROL, 'V');
+    EXPECT_LE(boxes.texts.size(), 1u);
+    EXPECT_EQ(data.t.Table(), before);
+    EXPECT_EQ(host.Cell(1, 7), "0.2000");
+    EXPECT_EQ(data.t.counting->Count("SetTurnOperationCost"), 0);
+  }
+}
+
+// --- Failures of the template ---
+
+TEST(TurnTab, ATemplateFailureIsReportedOnceAndLeavesTheTemplateAsItWas) {
+  struct Case {
+    const char* scenario;
+    const char* failOn;
+    int failAt;
+  } cases[] = {
+      {"an edited stored row", "SetTurnOperationCost", 1},
+      {"the second row of a paste", "SetTurnOperationCost", 2},
+      {"the second row of a deletion", "DeleteTurnOperationCost", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scenario);
+    Environment environment;
+    ThreeRows data;
+    TurnHost host(data.t.counting.get());
+    const std::string before = data.t.Table();
+    auto& g = host.grid();
+    data.t.counting->failOn = c.failOn;
+    data.t.counting->failAt = c.failAt;
+    Boxes boxes(1);
+    const std::string scenario = c.scenario;
+    if (scenario == "an edited stored row") {
+      host.Type(1, 7, u"0.9");
+    } else if (scenario == "the second row of a paste") {
+      g.SetCurrentCell(1, 7);
+      g.SelectRange(CGXRange(1, 7, 3, 7));
+      gridtestkit::PutCsv(g, "0.9");
+      g.SetFocus();
+      mrv::ui::TestInput::KeyWith(VK_CONTROL, 'V');
+    } else {
+      g.SetCurrentCell(1, 1);
+      g.SelectRange(CGXRange().SetRows(1, 3));
+      g.SendMessage(WM_COMMAND, Weldment::kGridCmdDelete, 0);
+    }
+    ASSERT_EQ(boxes.texts.size(), 1u);
+    EXPECT_EQ(boxes.texts[0].rfind("Template ", 0), 0u) << boxes.texts[0];
+    EXPECT_EQ(data.t.Table(), before);
+    EXPECT_EQ(data.t.real->GetUndoCount(), 0);
+    EXPECT_EQ(g.GetRowCount(), 4u) << "the grid shows the template again";
+    EXPECT_EQ(host.Cell(1, 7), "0.2000");
+  }
+}
+
+// --- The saved file ---
+
+TEST(TurnTab, TheSavedFileHoldsTheEditedRowWithItsUnchangedValuesAtFullPrecision) {
+  Environment environment;
+  TurnTemplate t;
+  t.AddTurn(t.steel1, 5, 2, 0.123456, 0.000123456, 150, 0, 0.44444, u"first");
+  TurnHost host(t.counting.get());
+  host.Type(1, 8, u"175");
+  host.Type(1, 11, u"changed");
+  host.TypeRow(u"Alu", u"Alu 1", 4342, 4119, {nullptr, u"0.3", u"90", u"2", u"0.5"});
+  const std::filesystem::path file = t.SaveCopy("turn-page.mrvctm");
+  EXPECT_EQ(SqliteOutput(file, "SELECT tool_type, surface_finish, H, Fr, S, depth, r, Comments FROM TurnOperationCost "
+                               "ORDER BY id;"),
+            "5|2|0.123456|0.000123456|175.0|0.0|0.44444|changed\n1|3|0.0|0.3|90.0|2.0|0.5|");
+  std::filesystem::remove(file);
 }
 
 }  // namespace TurnTabTestFile
