@@ -72,14 +72,14 @@ bool TurnTab::Guarded(ROWCOL row, Step step) {
 }
 
 TurnTab::TurnTab(CWnd* pParent, const CString& title, MachiningTemplateInterface* pTemplate,
-                 HINSTANCE hLanguageResources, HINSTANCE hLibraryResources, int finishRestriction, int copyAsFlag,
+                 HINSTANCE hLanguageResources, HINSTANCE hLibraryResources, int toolTypeSevenFlag, int copyAsFlag,
                  int modifyFlag)
     : mteMachiningTab(pParent, title, pTemplate, hLanguageResources, hLibraryResources),
       m_mainGrid(hLanguageResources, hLibraryResources, copyAsFlag, modifyFlag),
       copyAs(copyAsFlag),
       modify(modifyFlag),
       m_pageTitle(title),
-      m_finishRestriction(finishRestriction) {}
+      m_toolTypeSevenFlag(toolTypeSevenFlag) {}
 
 TurnTab::~TurnTab() { Subscribe(false); }
 
@@ -613,7 +613,7 @@ void TurnTab::FillSurfaceFinishComboList(mteGridCmb* pCombo) {
   pCombo->ResetContent();
   const CString noFilter = LoadText(kTurnTextNoFilter);
   for (int id = 1; id <= 3; ++id) {
-    if (m_finishRestriction != 0 && id != kFinishWithoutR) continue;
+    if (m_toolTypeSevenFlag != 0 && id != kFinishWithoutR) continue;
     const CString text = GetKindText(id);
     if (text.IsEmpty() || text.CompareNoCase(noFilter) == 0) continue;
     const int index = pCombo->AddString(text);
@@ -761,9 +761,9 @@ void TurnTab::OnToolTypeChosen(mteGridCmb* pCombo) {
       }
       UpdateRFromFinish(row);
     } else {
-      m_finishRestriction = 0;
+      m_toolTypeSevenFlag = 0;
       if (*chosen != previous && ToolTypeId(previous) == kFixedFinishToolType) {
-        const CString finish = GetDefaultSurfaceFinishText();
+        const CString finish = GetMixedValueText();
         if (finish.CompareNoCase(LoadText(kTurnTextMultipleValues)) == 0)
           m_mainGrid.SetStaticCell(row, 5, LoadText(kTurnTextMultipleValues));
         else
@@ -860,11 +860,11 @@ void TurnTab::RevertComboCell(ROWCOL row, ROWCOL column, mteGridCmb* pCombo) {
   CGXStyle style;
   const mteGridIdDBAttribute* id = nullptr;
   if (m_mainGrid.GetStyleRowCol(row, 0, style)) id = mteFindAttribute<mteGridIdDBAttribute>(style, mteAttGridIdDB);
-  if (id) RestoreCellValue(row, column, pCombo, *id);
+  if (id) RestoreRowCells(row, column, pCombo, *id);
   else if (m_mainGrid.IsLastRow(row)) ResetEntryRowColumn(column);
 }
 
-void TurnTab::RestoreCellValue(ROWCOL row, ROWCOL column, mteGridCmb*, const mteGridIdDBAttribute& id) {
+void TurnTab::RestoreRowCells(ROWCOL row, ROWCOL column, mteGridCmb*, const mteGridIdDBAttribute& id) {
   Guarded(row, [&] {
     std::unique_ptr<mvmTurnMachineCostInfo> stored = m_pTemplate ? m_pTemplate->GetTurnCostById(id.GetId()) : nullptr;
     if (!stored) return;
@@ -886,7 +886,7 @@ void TurnTab::RestoreCellValue(ROWCOL row, ROWCOL column, mteGridCmb*, const mte
   });
 }
 
-CString TurnTab::GetDefaultSurfaceFinishText() { return CString(); }
+CString TurnTab::GetMixedValueText() { return CString(); }
 
 void TurnTab::ResetEntryRowColumn(ROWCOL column) {
   if (column >= 1 && column <= 5) m_mainGrid.RestoreEntryRowColumns(1 << (5 - column));

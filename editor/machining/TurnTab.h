@@ -64,7 +64,8 @@ class TurnTab : public mteMachiningTab {
   static bool TakesH(int toolType) { return toolType >= 4 && toolType <= 6; }
 
   TurnTab(CWnd* pParent, const CString& title, MachiningTemplateInterface* pTemplate, HINSTANCE hLanguageResources,
-          HINSTANCE hLibraryResources, int finishRestriction = 0, int copyAs = 0, int modify = 0);
+          HINSTANCE hLibraryResources, int toolTypeSevenFlag = 0, int copyAs = 0, int modify = 0);
+  // `toolTypeSevenFlag`: the finish list offers finish 1 only (rows of tool type 7 among those edited).
 
   // Tool types by id (0-9) and back; an unknown text is 0.
   CString GetToolTypeText(int id) const;
@@ -81,8 +82,9 @@ class TurnTab : public mteMachiningTab {
   void OnGeneralSettingsApplied(const mvmTemplateInfo& info) override;
 
   // --- Its own ---
-  virtual void RestoreCellValue(ROWCOL row, ROWCOL column, mteGridCmb* pCombo, const mteGridIdDBAttribute& id);
-  virtual CString GetDefaultSurfaceFinishText();
+  virtual void RestoreRowCells(ROWCOL row, ROWCOL column, mteGridCmb* pCombo, const mteGridIdDBAttribute& id);
+  // The text standing for values that differ among several rows: none on the page itself.
+  virtual CString GetMixedValueText();
 
   // Where the picture is drawn in a client of this size (96-DPI layout scaled through the DPI helper);
   // negative when the client is too small.
@@ -96,7 +98,7 @@ class TurnTab : public mteMachiningTab {
   mteFilterCombobox* GetFilterCombo(int filterId) const;
   mteDashboard* GetDashboard() const { return m_pDashboard.get(); }
   bool HasPicture() const { return m_pPicture != nullptr; }
-  int GetFinishRestriction() const { return m_finishRestriction; }
+  int GetToolTypeSevenFlag() const { return m_toolTypeSevenFlag; }
   // The record a stored row was loaded or last stored with (none for the entry row or an unsaved row).
   std::optional<mvmTurnMachineCostInfo> GetRowRecord(ROWCOL row) const;
 
@@ -199,7 +201,7 @@ class TurnTab : public mteMachiningTab {
   int m_positionCounter = 0;
   std::vector<mvmTurnMachineCostInfo> m_shownRecords;
   std::vector<mvmTurnMachineCostInfo> m_shownRecordsModify;
-  int m_finishRestriction;
+  int m_toolTypeSevenFlag;
   mteLoadedRecords<mvmTurnMachineCostInfo> m_loadedRecords;
   bool m_subscribed = false;
   // The deletion in progress: the rows deleted so far and the first failure.
