@@ -180,14 +180,27 @@ struct TurnTemplate {
   int32_t steelClass = 0, aluClass = 0, steel1 = 0, steel2 = 0, alu1 = 0, lathe = 0, mill = 0;
 };
 
+// The editor library's own module (the page picture 181).
+HINSTANCE LibraryModule() {
+  static HINSTANCE module = [] {
+    const char* root = std::getenv("MRV_SOURCE_DIR");
+    CString error;
+    HINSTANCE h = mrv::res::LoadResourceModule(
+        CString::FromUtf8(std::string(root ? root : "../..") + "/editor/resources/RatebookEditor.mrvres"), &error);
+    EXPECT_NE(h, nullptr) << error.ToUtf8();
+    return h;
+  }();
+  return module;
+}
+
 // Texts of the test module.
 CString Text(UINT id) { return mvuLoadString(OperationPageTexts(), id); }
 
 // The page in a top-level host, made from its layout, given the template and its settings, then shown.
 struct TurnHost {
   explicit TurnHost(Weldment::MachiningTemplateInterface* pTemplate, int delimiter = 0, int width = 1000,
-                    int height = 600)
-      : page(nullptr, u"Turning", nullptr, OperationPageTexts(), nullptr) {
+                    int height = 600, HINSTANCE library = nullptr)
+      : page(nullptr, u"Turning", nullptr, OperationPageTexts(), library) {
     GXInit();
     mrv::res::DialogLayout layout;
     layout.style = WS_POPUP | WS_VISIBLE;
@@ -779,6 +792,20 @@ TEST(TurnTab, TheSavedFileHoldsTheEditedRowWithItsUnchangedValuesAtFullPrecision
                                "ORDER BY id;"),
             "5|2|0.123456|0.000123456|175.0|0.0|0.44444|changed\n1|3|0.0|0.3|90.0|2.0|0.5|");
   std::filesystem::remove(file);
+}
+
+// --- Pictures ---
+
+TEST(TurnTab, PicturesOfTheFilledPageMatchTheirReferences) {
+  processgridtest::AtBothDpis("TurnTab", [](const std::string& name, auto scaled) {
+    Environment environment;
+    FourRows data;
+    mrv::ui::TextMeasure::SetRealFonts();
+    TurnHost host(data.t.counting.get(), 1, scaled(1200), scaled(640), LibraryModule());
+    ASSERT_TRUE(host.page.HasPicture());
+    host.page.UpdateWindow();
+    processgridtest::CheckPicture(host.page.m_hWnd, name);
+  });
 }
 
 }  // namespace TurnTabTestFile
