@@ -413,6 +413,20 @@ TEST(TurnTab, ToolTypeSevenFixesTheFinishFilterAndTheAppliedEntryIssuesNoQuery) 
   EXPECT_EQ(host.FilterText(TurnTab::kFinishFilter), "Turning") << "its choice stays";
 }
 
+TEST(TurnTab, ShowingReloadsWithTheChoicesKeptAndHidingEmpties) {
+  Environment environment;
+  FourRows data;
+  TurnHost host(data.t.counting.get());
+  host.ChooseFilter(TurnTab::kClassFilter, u"Steel");
+  ASSERT_EQ(host.grid().GetRowCount(), 3u);
+  host.page.ShowWindow(SW_HIDE);
+  EXPECT_EQ(host.grid().GetRowCount(), 0u);
+  data.t.AddTurn(data.t.steel2, 2, 3, 0, 0.1, 90, 1, 0.3);
+  host.page.ShowWindow(SW_SHOW);
+  EXPECT_EQ(host.FilterText(TurnTab::kClassFilter), "Steel");
+  EXPECT_EQ(host.grid().GetRowCount(), 4u);
+}
+
 // --- Layout ---
 
 TEST(TurnTab, LaysOutItsGridsAndPictureFromTheClientSize) {
