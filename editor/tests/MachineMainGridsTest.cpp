@@ -182,6 +182,19 @@ TEST(TurnMainGrid, ColumnsHeadersAndKindsPerMode) {
   EXPECT_EQ(dialog.g().GetColCount(), 5u);
   EXPECT_EQ(ControlOf(dialog.g(), 1, 5), kCtrlStatic);
   EXPECT_EQ(dialog.g().GetValueRowCol(1, 5).ToUtf8(), "Turning");
+  // Restored colours: grey keys except the machine, white numbers.
+  OnPage<TurnMainGrid> full(1, 0, 0);
+  full.g().AddDataRow(u"Steel", u"S1", u"Lathe", u"Facing", u"Milling", u"1", u"2", u"3", u"4", u"5", u"x");
+  full.g().MarkRowModified(1);
+  full.g().ResetRowColors(1);
+  std::string interiors;
+  for (ROWCOL c = 1; c <= 11; ++c) {
+    const CGXStyle style = gridtestkit::CellStyle(full.g(), 1, c);
+    char colour[16];
+    std::snprintf(colour, sizeof colour, "%06X", style.GetIncludeInterior() ? style.GetInterior() : 0u);
+    interiors += (c > 1 ? "," : "") + std::string(colour);
+  }
+  EXPECT_EQ(interiors, "F0F0F0,F0F0F0,FFFFFF,F0F0F0,F0F0F0,FFFFFF,FFFFFF,FFFFFF,FFFFFF,FFFFFF,FFFFFF");
 }
 
 TEST(EndCutMainGrid, ColumnsHeadersAndKindsPerUnitSetting) {
