@@ -8,6 +8,7 @@
 #include "MachiningGeneralTab.h"
 #include "MachiningRulesTab.h"
 #include "MillTab.h"
+#include "TurnTab.h"
 
 namespace Weldment::Machining {
 
@@ -64,7 +65,7 @@ const std::vector<MachiningPageEntry>& MachiningPageTable() {
       {4112, 4023, R::Operation, &CreatePage<CutPlateStockTab>, nullptr},
       {4113, 4024, R::Operation, &CreatePage<MillTab>, nullptr},  // mill
       {4114, 4025, R::Operation, &CreatePage<DrillTab>, nullptr},  // drill
-      {4323, 4053, R::Operation, &CreateBlankPage, nullptr},  // turning
+      {4323, 4053, R::Operation, &CreatePage<TurnTab>, nullptr},  // turning
       {32987, 4065, R::Operation, &CreatePage<EndCutTab>, nullptr},
       {4116, 4027, R::Operation, &CreateBlankPage, nullptr},  // library features
       {4117, 4028, R::Operation, &CreateBlankPage, nullptr},  // custom operations

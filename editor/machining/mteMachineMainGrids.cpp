@@ -29,6 +29,7 @@ constexpr UINT kTextSHeader = 4150;
 constexpr UINT kTextDepthHeader = 4151;
 constexpr UINT kTextRHeader = 4152;
 constexpr UINT kTextRatioHeader = 33067;
+constexpr UINT kTextHHeader = 4365;
 constexpr UINT kTextCommentsHeader = 32898;
 constexpr UINT kTextSpeedHeader = 32988;
 constexpr UINT kTextSpeedMetricHeader = 32989;
@@ -44,6 +45,7 @@ constexpr int kKindRatio = 31;
 
 constexpr mteMachineMainGridLayout kDrillLayout{8, 4, 5, 7, true, true};
 constexpr mteMachineMainGridLayout kMillLayout{12, 5, 6, 11, true, true};
+constexpr mteMachineMainGridLayout kTurnLayout{11, 5, 6, 10, true, true};
 constexpr mteMachineMainGridLayout kEndCutLayout{4, 3, 4, 4, false, false};
 
 }  // namespace
@@ -457,6 +459,72 @@ void MillMainGrid::ResetRowColors(ROWCOL row) {
   for (ROWCOL col = 1; col <= GetColCount(); ++col) {
     CGXStyle style;
     style.SetInterior(col <= 5 ? kKeyInterior : kWhite);
+    WriteCellStyle(row, col, style);
+  }
+}
+
+// --- Turn ---
+
+TurnMainGrid::TurnMainGrid(HINSTANCE hLanguageResources, HINSTANCE hImageResources, int copyAs, int modify)
+    : mteMachineMainGrid(hLanguageResources, hImageResources, copyAs, modify, kTurnLayout) {
+  SetRequiredColumns("1111111111");
+}
+
+int TurnMainGrid::GetColumnKind(ROWCOL column) {
+  if (column == 0) return 1;
+  if (column > ShownColumnCount()) return 0;
+  // H sits with the key columns in width; Fr to the comments are narrow.
+  return column <= 6 ? 3 : 11;
+}
+
+void TurnMainGrid::CreateExtraCombos() {
+  m_pToolTypeCombo = MakeListCombo(mteToolTypeCmbId, 0, ToolTypeListNeeded);
+  m_keyCombos.emplace_back(mteToolTypeCmbId, m_pToolTypeCombo);
+  m_pSurfaceFinishCombo = MakeListCombo(mteSurfaceFinishingCmbId, 0, SurfaceFinishListNeeded);
+  m_keyCombos.emplace_back(mteSurfaceFinishingCmbId, m_pSurfaceFinishCombo);
+  m_pComboControl4 = m_pToolTypeCombo;
+}
+
+void TurnMainGrid::WriteNumberHeaders() {
+  SetGreyCellText(0, 6, AppendUnitSuffix(Text(kTextHHeader), kKindLength));
+  SetGreyCellText(0, 7, AppendRateUnitSuffix(Text(kTextFrHeader), kKindLength, kKindRevolution));
+  SetGreyCellText(0, 8, AppendRateUnitSuffix(Text(kTextSHeader), GetNumberFormatFlag() == 1 ? kKindLongLength : kKindLength,
+                                             kKindTime));
+  SetGreyCellText(0, 9, AppendUnitSuffix(Text(kTextDepthHeader), kKindLength));
+  SetGreyCellText(0, 10, AppendUnitSuffix(Text(kTextRHeader), kKindLength));
+}
+
+bool TurnMainGrid::RouteModeCommand(WPARAM wParam) {
+  if (LOWORD(wParam) == kCmdCopyRows) CopyAsRequested();
+  else ModifyRequested();
+  return true;
+}
+
+void TurnMainGrid::AddDataRow(const CString& className, const CString& material, const CString& machine,
+                              const CString& toolType, const CString& surfaceFinish, const CString& H,
+                              const CString& Fr, const CString& S, const CString& depth, const CString& r,
+                              const CString& comments) {
+  const ROWCOL row = InsertNumberedRow();
+  const bool dialog = ShowsKeysOnly();
+  WriteKeyCells(row, {className, material, machine, toolType, surfaceFinish}, dialog);
+  if (dialog) {
+    if (toolType != Text(kTextMultipleValues) && toolType == Text(kTextFixedFinishToolType))
+      SetControlCell(row, 5, kCtrlStatic, surfaceFinish, FALSE);
+  } else {
+    SetNumberCell(row, 6, H, 4);
+    SetNumberCell(row, 7, Fr, 4);
+    SetNumberCell(row, 8, S, 4);
+    SetNumberCell(row, 9, depth, 4);
+    SetNumberCell(row, 10, r, 4);
+    SetEditCell(row, 11, comments);
+  }
+  SetRowHeight(row, row, mvcScaleX(kEntryRowHeight));
+}
+
+void TurnMainGrid::ResetRowColors(ROWCOL row) {
+  for (ROWCOL col = 1; col <= GetColCount(); ++col) {
+    CGXStyle style;
+    style.SetInterior(col == 1 || col == 2 || col == 4 || col == 5 ? kKeyInterior : kWhite);
     WriteCellStyle(row, col, style);
   }
 }

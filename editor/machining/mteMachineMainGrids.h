@@ -215,6 +215,42 @@ class MillMainGrid : public mteMachineMainGrid {
   mteGridCmb* m_pSurfaceFinishCombo = nullptr;
 };
 
+// Turning rows: class, material, machine, tool type, surface finish, H, Fr, S, depth, r, comments.
+class TurnMainGrid : public mteMachineMainGrid {
+ public:
+  // The tool type whose surface finish is fixed (its finish shows as a static cell in the dialog modes).
+  static constexpr UINT kTextFixedFinishToolType = 4348;
+
+  TurnMainGrid(HINSTANCE hLanguageResources, HINSTANCE hImageResources, int copyAs = 0, int modify = 0);
+
+  ComboEvent ToolTypeListNeeded;
+  ComboEvent SurfaceFinishListNeeded;
+  costingDelegateDefine::delegate<void()> CopyAsRequested;
+  costingDelegateDefine::delegate<void()> ModifyRequested;
+
+  int GetColumnKind(ROWCOL column) override;
+  void AddDataRow(const CString& className, const CString& material, const CString& machine,
+                  const CString& toolType, const CString& surfaceFinish, const CString& H, const CString& Fr,
+                  const CString& S, const CString& depth, const CString& r, const CString& comments);
+  void MarkRowNew(ROWCOL row) { MarkRowNewColors(row); }
+  void MarkRowModified(ROWCOL row) { MarkRowModifiedColors(row); }
+  // Key cells grey except the machine, the others white.
+  void ResetRowColors(ROWCOL row);
+  bool GetSelectedRowList(ROWCOL& firstRow, ROWCOL& count, std::vector<ROWCOL>& rows) const {
+    return SelectedRowList(firstRow, count, rows);
+  }
+  mteGridCmb* GetToolTypeCombo() const { return m_pToolTypeCombo; }
+  mteGridCmb* GetSurfaceFinishCombo() const { return m_pSurfaceFinishCombo; }
+
+ protected:
+  void WriteNumberHeaders() override;
+  void CreateExtraCombos() override;
+  bool RouteModeCommand(WPARAM wParam) override;
+
+  mteGridCmb* m_pToolTypeCombo = nullptr;
+  mteGridCmb* m_pSurfaceFinishCombo = nullptr;
+};
+
 // End-cut rows: class, material, machine, surface speed.
 class EndCutMainGrid : public mteMachineMainGrid {
  public:

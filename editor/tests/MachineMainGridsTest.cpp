@@ -155,6 +155,48 @@ TEST(MillMainGrid, ColumnsHeadersAndKindsPerMode) {
   }
 }
 
+TEST(TurnMainGrid, ColumnsHeadersAndKindsPerMode) {
+  Environment env;
+  struct Case {
+    int copyAs, modify, units;
+    const char* headers;
+    const char* kinds;
+  } cases[] = {
+      {0, 0, 1, "Class|User name|Machine|Tool type|Finish|H (u0)|Fr (u0/u8)|S (u14/u9)|Depth (u0)|r (u0)|Comments",
+       "1,3,3,3,3,3,3,11,11,11,11,11,0"},
+      {0, 0, 0, "Class|User name|Machine|Tool type|Finish|H (u0)|Fr (u0/u8)|S (u0/u9)|Depth (u0)|r (u0)|Comments",
+       "1,3,3,3,3,3,3,11,11,11,11,11,0"},
+      {1, 0, 1, "Class|User name|Machine|Tool type|Finish", "1,3,3,3,3,3,0"},
+      {0, 1, 0, "Class|User name|Machine|Tool type|Finish", "1,3,3,3,3,3,0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.copyAs) + std::to_string(c.modify) + std::to_string(c.units));
+    OnPage<TurnMainGrid> f(c.units, c.copyAs, c.modify);
+    EXPECT_EQ(Headers(f.g()), c.headers);
+    EXPECT_EQ(Kinds(f.g(), f.g().GetColCount() + 1), c.kinds);
+    EXPECT_EQ(f.g().GetRowCount(), 0u);
+  }
+  // The reduced layout writes key cells only; the fixed-finish tool type shows its finish as a static cell.
+  OnPage<TurnMainGrid> dialog(1, 1, 0);
+  dialog.g().AddDataRow(u"Steel", u"S1", u"Lathe", u"Threading", u"Turning", u"1", u"2", u"3", u"4", u"5", u"x");
+  EXPECT_EQ(dialog.g().GetColCount(), 5u);
+  EXPECT_EQ(ControlOf(dialog.g(), 1, 5), kCtrlStatic);
+  EXPECT_EQ(dialog.g().GetValueRowCol(1, 5).ToUtf8(), "Turning");
+  // Restored colours: grey keys except the machine, white numbers.
+  OnPage<TurnMainGrid> full(1, 0, 0);
+  full.g().AddDataRow(u"Steel", u"S1", u"Lathe", u"Facing", u"Milling", u"1", u"2", u"3", u"4", u"5", u"x");
+  full.g().MarkRowModified(1);
+  full.g().ResetRowColors(1);
+  std::string interiors;
+  for (ROWCOL c = 1; c <= 11; ++c) {
+    const CGXStyle style = gridtestkit::CellStyle(full.g(), 1, c);
+    char colour[16];
+    std::snprintf(colour, sizeof colour, "%06X", style.GetIncludeInterior() ? style.GetInterior() : 0u);
+    interiors += (c > 1 ? "," : "") + std::string(colour);
+  }
+  EXPECT_EQ(interiors, "F0F0F0,F0F0F0,FFFFFF,F0F0F0,F0F0F0,FFFFFF,FFFFFF,FFFFFF,FFFFFF,FFFFFF,FFFFFF");
+}
+
 TEST(EndCutMainGrid, ColumnsHeadersAndKindsPerUnitSetting) {
   Environment env;
   for (int units : {1, 0}) {
@@ -280,7 +322,7 @@ TEST(DrillMainGrid, RestoredEntryRowColumnsAreUsableCombosAgain) {
 // One table over the three grids: each has three data rows and the entry row 4.
 TEST(mteMachineMainGrid, CopyAndPasteOffers) {
   Environment env;
-  enum Kind { Drill, Mill, EndCut };
+  enum Kind { Drill, Mill, EndCut, Turn };
   struct Case {
     const char* name;
     Kind kind;
@@ -298,6 +340,10 @@ TEST(mteMachineMainGrid, CopyAndPasteOffers) {
       {"drill comments", Drill, {CGXRange(1, 8)}, "1\r\n", false, false, ""},
       {"mill numbers", Mill, {CGXRange(1, 6, 1, 11)}, "1,2,3,4,5,6\r\n", true, true, "block(1x6)"},
       {"mill column 12", Mill, {CGXRange(1, 11, 1, 12)}, "1,2\r\n", false, false, ""},
+      {"turn numbers", Turn, {CGXRange(1, 6, 2, 10)}, "1,2,3,4,5\r\n6,7,8,9,10\r\n", true, true, "block(2x5)"},
+      {"turn entry row", Turn, {CGXRange(3, 7, 4, 7)}, "1\r\n2\r\n", false, true, "block(2x1)"},
+      {"turn comments", Turn, {CGXRange(1, 10, 1, 11)}, "1,2\r\n", false, false, ""},
+      {"turn finish", Turn, {CGXRange(1, 5, 1, 6)}, "1,2\r\n", false, false, ""},
       {"end cut speed", EndCut, {CGXRange(1, 4, 2, 4)}, "1\r\n2\r\n", true, true, "block(2x1)"},
       {"end cut machine", EndCut, {CGXRange(1, 3)}, "1\r\n", false, false, ""},
   };
@@ -306,13 +352,16 @@ TEST(mteMachineMainGrid, CopyAndPasteOffers) {
     OnPage<DrillMainGrid> drill(1, 0, 0);
     OnPage<MillMainGrid> mill(1, 0, 0);
     OnPage<EndCutMainGrid> endCut(1);
+    OnPage<TurnMainGrid> turn(1, 0, 0);
     mteMachineMainGrid* grid = c.kind == Drill ? static_cast<mteMachineMainGrid*>(&drill.g())
                                : c.kind == Mill ? static_cast<mteMachineMainGrid*>(&mill.g())
+                               : c.kind == Turn ? static_cast<mteMachineMainGrid*>(&turn.g())
                                                 : static_cast<mteMachineMainGrid*>(&endCut.g());
     for (int i = 0; i < 3; ++i) {
       drill.g().AddDataRow(u"Steel", u"S1", u"Drill A", u"1", u"1", u"1", u"1", u"");
       mill.g().AddDataRow(u"Steel", u"S1", u"Mill A", u"1", u"1", u"1", u"1", u"1", u"1", u"1", u"1", u"");
       endCut.g().AddDataRow(u"Steel", u"S1", u"Saw", u"1");
+      turn.g().AddDataRow(u"Steel", u"S1", u"Lathe", u"1", u"1", u"1", u"1", u"1", u"1", u"1", u"");
     }
     grid->CommitEntryRow();
     Log log;
