@@ -1,0 +1,54 @@
+// Shared by the multibody document and page tests: the machining tests' store, bridge and tab strip with
+// the multibody test texts, a data folder whose "Costing templates" folder holds the referenced
+// templates, and a multibody document in the strip.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "GeneralTab.h"
+#include "MachiningDocumentTestSupport.h"
+#include "WeldmentDocument.h"
+
+namespace mtetest {
+
+inline HINSTANCE WeldmentModule() {
+  static HINSTANCE module = [] {
+    const char* dir = std::getenv("MRV_TEST_DATA");
+    CString error;
+    HINSTANCE h = mrv::res::LoadResourceModule(
+        CString::FromUtf8(std::string(dir ? dir : ".") + "/WeldmentDocumentTestResU.mrvres"), &error);
+    EXPECT_NE(h, nullptr) << error.ToUtf8();
+    return h;
+  }();
+  return module;
+}
+
+struct WeldmentScope : MachiningScope {
+  explicit WeldmentScope(HINSTANCE language = WeldmentModule()) : MachiningScope(language) {
+    bridge.dataFolder = CString::FromUtf8(folder.string());
+    std::filesystem::create_directories(TemplatesFolder());
+  }
+  std::filesystem::path TemplatesFolder() const { return folder / "Costing templates"; }
+  // A template of a store kind in the templates folder.
+  CString MakeReferenced(int32_t kind, const std::string& name) { return MakeTemplate(kind, "Costing templates/" + name); }
+
+  Weldment::WeldmentDocument* AddWeldmentDocument() {
+    tabs.AddDocument(std::make_unique<Weldment::WeldmentDocument>(module, nullptr));
+    auto* document = dynamic_cast<Weldment::WeldmentDocument*>(tabs.GetDocumentOfKind(3));
+    if (document) {
+      document->MoveWindow(0, 0, 680, 480);
+      document->ShowWindow(SW_SHOW);
+    }
+    return document;
+  }
+  // A multibody file whose Template row gets the SQL assignments given (e.g. "version = 5").
+  CString MakeWeldment(const std::string& name, const std::string& assignments = std::string()) {
+    const CString path = MakeTemplate(2, name);
+    if (!assignments.empty()) Sqlite(path.ToUtf8(), "UPDATE Template SET " + assignments + ";");
+    return path;
+  }
+};
+
+}  // namespace mtetest
