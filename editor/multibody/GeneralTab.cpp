@@ -66,6 +66,7 @@ const GeneralTab::Side& GeneralTab::SheetMetalSide() {
                          &CheckFlags::sheetMetalReadOnly,
                          &CheckFlags::sheetMetalTooNew,
                          &CheckFlags::sheetMetalKindOk,
+                         &CheckFlags::sheetMetalProtectedCopy,
                          &GeneralTab::CheckSheetMetalUnits,
                          &GeneralTab::CheckSheetMetalCurrency,
                          &GeneralTab::CheckSheetMetalVersion,
@@ -89,6 +90,7 @@ const GeneralTab::Side& GeneralTab::MachiningSide() {
                          &CheckFlags::machiningReadOnly,
                          &CheckFlags::machiningTooNew,
                          &CheckFlags::machiningKindOk,
+                         &CheckFlags::machiningProtectedCopy,
                          &GeneralTab::CheckMachiningUnits,
                          &GeneralTab::CheckMachiningCurrency,
                          &GeneralTab::CheckMachiningVersion,
@@ -310,20 +312,8 @@ void GeneralTab::iRefresh(const Side& side) {
   iEnable(side.editButton, m_flags.*side.unitsMatch == 1);
   (this->*side.checkReadOnly)(path);
   iSetText(side.editButton, LoadText(m_flags.*side.readOnly == 1 ? 4377 : 4378));
-  if (!m_pTemplate) return;
-  // A protected copy is never edited, whatever its units.
-  try {
-    if (side.sheetMetal) {
-      if (auto linked = m_pTemplate->GetSheetMetalTemplate()) {
-        mvcTemplateInfo info;
-        linked->GetTemplateInfo(info);
-        iEnable(side.editButton, !info.protected_copy);
-      }
-    } else if (auto linked = m_pTemplate->GetMachiningTemplate()) {
-      if (auto info = linked->GetTemplateInfo()) iEnable(side.editButton, !info->protected_copy);
-    }
-  } catch (const TemplateErrorException&) {
-  }
+  // When the referenced template's record was read, it alone decides: a protected copy is never edited.
+  if (m_flags.*side.protectedCopy != -1) iEnable(side.editButton, m_flags.*side.protectedCopy == 0);
 }
 
 void GeneralTab::SetSheetMetalTemplatePath(const CString& path) { iGuarded([&] { iSetReference(SheetMetalSide(), path); }); }

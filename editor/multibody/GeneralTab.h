@@ -72,6 +72,9 @@ class GeneralTab : public WeldmentTab {
     int machiningTooNew = 0;
     int sheetMetalKindOk = 1;
     int machiningKindOk = 1;
+    // Set with the read-only flags: 1 a protected copy, 0 not, -1 no record read.
+    int sheetMetalProtectedCopy = -1;
+    int machiningProtectedCopy = -1;
   };
   CheckFlags& Flags() { return m_flags; }
 
@@ -126,6 +129,7 @@ class GeneralTab : public WeldmentTab {
     int CheckFlags::*readOnly;
     int CheckFlags::*tooNew;
     int CheckFlags::*kindOk;
+    int CheckFlags::*protectedCopy;
     PathEvent GeneralTab::*checkUnits;
     PathEvent GeneralTab::*checkCurrency;
     PathEvent GeneralTab::*checkVersion;

@@ -583,6 +583,7 @@ WeldmentDocument::Candidate WeldmentDocument::iReadCandidate(bool sheetMetal, co
         c.units = info.units;
         c.currency = info.currency_code;
         c.readOnly = info.read_only;
+        c.protectedCopy = info.protected_copy;
       }
     } else if (auto opened = Machining::OpenMachiningTemplateByMode(manager.get(), 1, path)) {
       c.opened = true;
@@ -593,6 +594,7 @@ WeldmentDocument::Candidate WeldmentDocument::iReadCandidate(bool sheetMetal, co
         c.units = info->units;
         c.currency = info->currency_code;
         c.readOnly = info->read_only;
+        c.protectedCopy = info->protected_copy;
       }
     }
   } catch (const TemplateErrorException& error) {
@@ -612,6 +614,7 @@ struct WeldmentCheckSide {
   int GeneralTab::CheckFlags::*readOnly;
   int GeneralTab::CheckFlags::*unitsMatch;
   int GeneralTab::CheckFlags::*currencyMatches;
+  int GeneralTab::CheckFlags::*protectedCopy;
   int32_t latestVersion;
 };
 
@@ -621,6 +624,7 @@ const WeldmentCheckSide kSheetMetalCheck{&GeneralTab::CheckFlags::sheetMetalOpen
                                          &GeneralTab::CheckFlags::sheetMetalReadOnly,
                                          &GeneralTab::CheckFlags::sheetMetalUnitsMatch,
                                          &GeneralTab::CheckFlags::sheetMetalCurrencyMatches,
+                                         &GeneralTab::CheckFlags::sheetMetalProtectedCopy,
                                          WeldmentDocument::kLatestSheetMetalVersion};
 const WeldmentCheckSide kMachiningCheck{&GeneralTab::CheckFlags::machiningOpened,
                                         &GeneralTab::CheckFlags::machiningTooNew,
@@ -628,6 +632,7 @@ const WeldmentCheckSide kMachiningCheck{&GeneralTab::CheckFlags::machiningOpened
                                         &GeneralTab::CheckFlags::machiningReadOnly,
                                         &GeneralTab::CheckFlags::machiningUnitsMatch,
                                         &GeneralTab::CheckFlags::machiningCurrencyMatches,
+                                        &GeneralTab::CheckFlags::machiningProtectedCopy,
                                         WeldmentDocument::kLatestMachiningVersion};
 
 }  // namespace
@@ -638,7 +643,10 @@ void WeldmentDocument::iCheck(bool sheetMetal, CheckKind kind, const CString& pa
   GeneralTab::CheckFlags& flags = m_generalTab->Flags();
   switch (kind) {
     case CheckKind::Version: flags.*side.opened = 0; flags.*side.tooNew = 0; break;
-    case CheckKind::ReadOnly: flags.*side.readOnly = 0; break;
+    case CheckKind::ReadOnly:
+      flags.*side.readOnly = 0;
+      flags.*side.protectedCopy = -1;
+      break;
     case CheckKind::Units: flags.*side.unitsMatch = 0; break;
     case CheckKind::Currency: flags.*side.currencyMatches = 0; break;
     case CheckKind::Kind: break;
@@ -659,7 +667,10 @@ void WeldmentDocument::iCheck(bool sheetMetal, CheckKind kind, const CString& pa
       flags.*side.tooNew = c.record && c.version > side.latestVersion ? 1 : 0;
       break;
     case CheckKind::Kind: flags.*side.kindOk = c.opened && !c.validDocType ? 0 : 1; break;
-    case CheckKind::ReadOnly: flags.*side.readOnly = c.record && c.readOnly ? 1 : 0; break;
+    case CheckKind::ReadOnly:
+      flags.*side.readOnly = c.record && c.readOnly ? 1 : 0;
+      if (c.record) flags.*side.protectedCopy = c.protectedCopy ? 1 : 0;
+      break;
     case CheckKind::Units: flags.*side.unitsMatch = c.record && own && own->units == c.units ? 1 : 0; break;
     case CheckKind::Currency:
       flags.*side.currencyMatches = c.record && own && own->currency_code == c.currency ? 1 : 0;

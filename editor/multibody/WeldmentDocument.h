@@ -114,6 +114,7 @@ class WeldmentDocument : public mteCostingDocument {
     int32_t units = -1;
     CString currency;
     bool readOnly = false;
+    bool protectedCopy = false;
   };
   enum class CheckKind { Version, Kind, ReadOnly, Units, Currency };
   Candidate iReadCandidate(bool sheetMetal, const CString& path);
