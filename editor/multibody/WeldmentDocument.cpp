@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 
+#include "CustomTab.h"
 #include "GeneralTab.h"
 #include "WeldmentBlankTab.h"
 #include "WeldmentTab.h"
@@ -125,6 +126,10 @@ void WeldmentDocument::CreatePages() {
       page = m_generalTab;
       AddPage(page);
       iBindGeneralPage();
+      continue;
+    }
+    if (entry.captionId == kCustomCaption) {
+      AddPage(new CustomTab(this, caption, m_template.get(), m_languageModule, m_libraryModule));
       continue;
     }
     page = new WeldmentBlankTab(this, caption, m_template.get(), m_languageModule, m_libraryModule, entry.dialogId);
