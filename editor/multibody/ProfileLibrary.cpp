@@ -23,6 +23,10 @@ void ProfileLibrary::Scan() {
   if (!bridge) return;
   std::vector<CString> folders;
   bridge->GetWeldmentProfileFolders(folders);
+  ScanFolders(folders, [bridge](CString& name) { bridge->TranslateName(name, false); });
+}
+
+void ProfileLibrary::ScanFolders(const std::vector<CString>& folders, const std::function<void(CString&)>& translate) {
   for (const CString& folder : folders) {
     std::vector<CString> standards;
     mvuListSubfolders(folder, standards);
@@ -41,11 +45,11 @@ void ProfileLibrary::Scan() {
           sizes.push_back(dot < 0 ? file : file.Left(dot));
         }
         CString typeName = type;
-        bridge->TranslateName(typeName, false);
+        translate(typeName);
         typeMap.emplace(typeName, std::move(sizes));
       }
       CString standardName = standard;
-      bridge->TranslateName(standardName, false);
+      translate(standardName);
       m_tree.emplace(standardName, std::move(typeMap));
     }
   }

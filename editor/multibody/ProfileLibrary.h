@@ -3,6 +3,7 @@
 // then answered from memory.
 #pragma once
 
+#include <functional>
 #include <list>
 #include <map>
 #include <vector>
@@ -18,6 +19,8 @@ class ProfileLibrary {
   // Adds what the bridge's profile folders hold; a standard already known keeps what it has (the first
   // folder that has a standard decides its types and sizes).
   void Scan();
+  // The scan itself over the folders given, names shown as `translate` makes them.
+  void ScanFolders(const std::vector<CString>& folders, const std::function<void(CString&)>& translate);
   void GetStandards(std::list<CString>& standards) const;
   void GetTypes(const CString& standard, std::list<CString>& types) const;
   void GetSizes(const CString& standard, const CString& type, std::list<CString>& sizes) const;

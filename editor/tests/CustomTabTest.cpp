@@ -159,7 +159,9 @@ TEST(CustomTab, ChecksTypedValuesAndStoresAcceptedOnes) {
     if (*c.message) mtetest::AnswerBoxes(shown, 1);
     f.TypeAndTab(1, c.column, c.typed[0] ? c.typed : u"x", c.erase);
     TestInput::Key(VK_DOWN);
-    if (*c.message) EXPECT_EQ(shown, std::vector<std::string>{c.message});
+    if (*c.message) {
+      EXPECT_EQ(shown, std::vector<std::string>{c.message});
+    }
     EXPECT_EQ(f.Grid().GetValueRowCol(1, c.column).ToUtf8(), c.shown);
     EXPECT_EQ(f.Stored(), c.stored);
   }

@@ -92,7 +92,9 @@ TEST(GeneralTab, LeavingTheRateStoresANumberInTheTemplatesFormatOnceAndShowsTheS
     f.Leave(GeneralTab::kRateEdit, c.typed);
     EXPECT_EQ(f.Text(GeneralTab::kRateEdit), CString(c.shown));
     EXPECT_EQ(f.Undos(), c.undos);
-    if (c.message) EXPECT_EQ(shown, std::vector<std::string>{"#4099"});
+    if (c.message) {
+      EXPECT_EQ(shown, std::vector<std::string>{"#4099"});
+    }
     EXPECT_EQ(f.Stored("assembly_operation_cost"), c.stored);
   }
 }
@@ -126,8 +128,9 @@ TEST(GeneralTab, LeavingTheCurrencyFieldsStoresAChangeOnceAndRefusesBlanksInACod
       EXPECT_EQ(f.Text(c.field), CString(c.shown));
       EXPECT_EQ(f.Undos(), c.undos);
       EXPECT_EQ(f.Stored("currency_code, currency_name"), c.stored);
-      if (c.field == GeneralTab::kCurrencyCodeEdit)
+      if (c.field == GeneralTab::kCurrencyCodeEdit) {
         EXPECT_EQ(f.Text(GeneralTab::kRateLabel).ToUtf8(), std::string(c.stored).substr(0, 3) + "/hr");
+      }
     }
   }
 }
@@ -190,7 +193,9 @@ TEST(GeneralTab, ChoosingASheetMetalTemplateRefusesWrongKindsNewerVersionsAndFil
     EXPECT_EQ(shown, expected);
     EXPECT_EQ(g.Stored("sheetmetal_template"), c.stored);
     EXPECT_EQ(g.Visible(GeneralTab::kSheetMetalWarningText), std::string(c.warning) != "");
-    if (std::string(c.warning) != "") EXPECT_EQ(g.Text(GeneralTab::kSheetMetalWarningText).ToUtf8(), c.warning);
+    if (std::string(c.warning) != "") {
+      EXPECT_EQ(g.Text(GeneralTab::kSheetMetalWarningText).ToUtf8(), c.warning);
+    }
   }
 }
 

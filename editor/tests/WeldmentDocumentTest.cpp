@@ -125,8 +125,11 @@ TEST(WeldmentDocument, FindsReferencesByFileNameInTheTemplatesFolderAndAsksOnlyF
     }
     CString shown;
     document->GetGeneralTab()->GetDlgItemText(GeneralTab::kMachiningPathEdit, shown);
-    if (c.resolves) EXPECT_EQ(shown.ToUtf8(), std::filesystem::weakly_canonical(machining.ToUtf8()).string());
-    else EXPECT_NE(shown, machining);
+    if (c.resolves) {
+      EXPECT_EQ(shown.ToUtf8(), std::filesystem::weakly_canonical(machining.ToUtf8()).string());
+    } else {
+      EXPECT_NE(shown, machining);
+    }
     EXPECT_EQ(ModeOf(path), mode);
     scope.tabs.CloseAllDocuments();
     EXPECT_EQ(ModeOf(path), mode);
