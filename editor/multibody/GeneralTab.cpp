@@ -6,6 +6,7 @@
 
 #include "controls/mteEditorServices.h"
 #include "grid/mteNumberText.h"
+#include "mvcDPIScaling.h"
 #include "machining/MachiningDocumentPages.h"
 #include "process/mteProcessNumberTexts.h"
 
@@ -107,8 +108,8 @@ std::optional<mrv::res::DialogLayout> GeneralTab::LoadLayout() const {
   // Without the language module's layout: the controls alone, in dialog units.
   mrv::res::DialogLayout layout;
   layout.style = WS_CHILD;
-  layout.cx = 360;
-  layout.cy = 230;
+  layout.cx = 290;
+  layout.cy = 200;
   auto add = [&layout](WORD classOrdinal, DWORD id, DWORD style, short x, short y, short cx, short cy,
                        const CString& title = CString()) {
     mrv::res::DialogItem item;
@@ -123,28 +124,38 @@ std::optional<mrv::res::DialogLayout> GeneralTab::LoadLayout() const {
     layout.items.push_back(item);
   };
   using namespace mrv::res;
-  add(kClassComboBox, kUnitsCombo, CBS_DROPDOWNLIST | WS_TABSTOP | WS_VSCROLL, 110, 10, 120, 60);
-  add(kClassButton, kPointRadio, BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 110, 30, 40, 12, u".");
-  add(kClassButton, kCommaRadio, BS_AUTORADIOBUTTON, 155, 30, 40, 12, u",");
-  add(kClassEdit, kCurrencyNameEdit, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP | WS_GROUP, 110, 48, 120, 14);
-  add(kClassEdit, kCurrencyCodeEdit, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 110, 66, 40, 14);
-  add(kClassEdit, kRateEdit, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 110, 84, 60, 14);
-  add(kClassStatic, kRateLabel, SS_LEFT, 175, 86, 60, 10);
-  add(kClassEdit, kSheetMetalPathEdit, ES_AUTOHSCROLL | ES_READONLY | WS_BORDER, 10, 110, 250, 14);
-  add(kClassButton, kBrowseSheetMetalButton, BS_PUSHBUTTON | WS_TABSTOP, 265, 110, 20, 14, u"...");
-  add(kClassButton, kEditSheetMetalButton, BS_PUSHBUTTON | WS_TABSTOP, 290, 110, 60, 14);
-  add(kClassStatic, kSheetMetalWarningPicture, SS_LEFT, 10, 128, 16, 16);
-  add(kClassStatic, kSheetMetalWarningText, SS_LEFT, 30, 130, 320, 10);
-  add(kClassEdit, kMachiningPathEdit, ES_AUTOHSCROLL | ES_READONLY | WS_BORDER, 10, 160, 250, 14);
-  add(kClassButton, kBrowseMachiningButton, BS_PUSHBUTTON | WS_TABSTOP, 265, 160, 20, 14, u"...");
-  add(kClassButton, kEditMachiningButton, BS_PUSHBUTTON | WS_TABSTOP, 290, 160, 60, 14);
-  add(kClassStatic, kMachiningWarningPicture, SS_LEFT, 10, 178, 16, 16);
-  add(kClassStatic, kMachiningWarningText, SS_LEFT, 30, 180, 320, 10);
+  add(kClassComboBox, kUnitsCombo, CBS_DROPDOWNLIST | WS_TABSTOP | WS_VSCROLL, 10, 10, 100, 60);
+  add(kClassButton, kPointRadio, BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 120, 11, 30, 12, u".");
+  add(kClassButton, kCommaRadio, BS_AUTORADIOBUTTON, 155, 11, 30, 12, u",");
+  add(kClassEdit, kCurrencyNameEdit, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP | WS_GROUP, 10, 30, 100, 14);
+  add(kClassEdit, kCurrencyCodeEdit, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 120, 30, 40, 14);
+  add(kClassEdit, kRateEdit, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 10, 50, 60, 14);
+  add(kClassStatic, kRateLabel, SS_LEFT, 75, 52, 60, 10);
+  add(kClassEdit, kSheetMetalPathEdit, ES_AUTOHSCROLL | ES_READONLY | WS_BORDER, 10, 76, 180, 14);
+  add(kClassButton, kBrowseSheetMetalButton, BS_PUSHBUTTON | WS_TABSTOP, 195, 76, 20, 14, u"...");
+  add(kClassButton, kEditSheetMetalButton, BS_PUSHBUTTON | WS_TABSTOP, 220, 76, 50, 14);
+  add(kClassStatic, kSheetMetalWarningPicture, SS_LEFT, 10, 94, 12, 12);
+  add(kClassStatic, kSheetMetalWarningText, SS_LEFT, 26, 96, 260, 10);
+  add(kClassEdit, kMachiningPathEdit, ES_AUTOHSCROLL | ES_READONLY | WS_BORDER, 10, 120, 180, 14);
+  add(kClassButton, kBrowseMachiningButton, BS_PUSHBUTTON | WS_TABSTOP, 195, 120, 20, 14, u"...");
+  add(kClassButton, kEditMachiningButton, BS_PUSHBUTTON | WS_TABSTOP, 220, 120, 50, 14);
+  add(kClassStatic, kMachiningWarningPicture, SS_LEFT, 10, 138, 12, 12);
+  add(kClassStatic, kMachiningWarningText, SS_LEFT, 26, 140, 260, 10);
   return layout;
 }
 
 BOOL GeneralTab::OnInitDialog() {
   WeldmentTab::OnInitDialog();
+  // The layout is laid out for 96 DPI; on a denser screen the fields grow with their text.
+  if (mvcScaleX(96) != 96) {
+    for (HWND child = ::GetWindow(m_hWnd, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+      RECT rect{};
+      ::GetWindowRect(child, &rect);
+      ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&rect), 2);
+      ::SetWindowPos(child, nullptr, mvcScaleX(rect.left), mvcScaleX(rect.top), mvcScaleX(rect.right - rect.left),
+                     mvcScaleX(rect.bottom - rect.top), SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+  }
   if (HWND code = iItem(kCurrencyCodeEdit)) ::SendMessageW(code, EM_LIMITTEXT, 3, 0);
   for (int id : {kSheetMetalWarningPicture, kSheetMetalWarningText, kMachiningWarningPicture, kMachiningWarningText})
     if (HWND item = iItem(id)) ::ShowWindow(item, SW_HIDE);
@@ -507,7 +518,8 @@ LRESULT GeneralTab::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_CTLCOLORSTATIC) {
     const HWND item = reinterpret_cast<HWND>(lParam);
     if (item && (item == iItem(kSheetMetalWarningText) || item == iItem(kMachiningWarningText)))
-      ::SetTextColor(reinterpret_cast<HDC>(wParam), RGB(255, 0, 0));
+      // A dark red: pure red on white is too faint to read comfortably.
+      ::SetTextColor(reinterpret_cast<HDC>(wParam), RGB(176, 0, 0));
   }
   if (message == WM_SIZE && m_hWnd) ::InvalidateRect(m_hWnd, nullptr, TRUE);
   return result;

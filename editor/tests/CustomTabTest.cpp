@@ -203,4 +203,28 @@ TEST(CustomTab, UnitTextsGoBackToTheLowestKindSharingTheirSymbol) {
   Weldment::SetEditorServices({nullptr, std::make_shared<mtetest::FakeMaterialManager>(), f.scope.units, f.scope.module});
 }
 
+namespace {
+
+void CheckCustomPagePicture(int dpi, const std::string& name) {
+  mtetest::DpiScope scale(dpi);
+  mtetest::WeldmentScope scope(mtetest::EnglishModule());
+  const CString path = scope.MakeWeldment("picture.mrvctc", "currency_code = 'EUR', currency_name = 'Euro', "
+                                                            "assembly_operation_cost = 50, units = 0, delimiter = 0");
+  Weldment::WeldmentDocument* document = scope.AddWeldmentDocument();
+  ASSERT_NE(document, nullptr);
+  ASSERT_TRUE(document->OpenTemplate(path));
+  for (CustomOperationInfo op : {CustomTabOp(u"Deburr", 0, 1.5, 2), CustomTabOp(u"Paint", 2, 12.25, 21, 2.0)})
+    document->GetTemplate()->SetCustomOperation(op);
+  scope.top.window.MoveWindow(10, 10, dpi * 820 / 96, dpi * 440 / 96);
+  document->MoveWindow(0, 0, dpi * 800 / 96, dpi * 420 / 96);
+  ASSERT_TRUE(document->SwitchToPage(u"Custom operations"));
+  mtetest::CheckWindowPicture(document->GetCurrentPage()->m_hWnd, name);
+}
+
+}  // namespace
+
+TEST(CustomTab, PictureMatchesItsReference) { CheckCustomPagePicture(96, "WeldmentCustomTab96"); }
+
+TEST(CustomTab, PictureAt144DpiMatchesItsReference) { CheckCustomPagePicture(144, "WeldmentCustomTab144"); }
+
 }  // namespace CustomTabTestFile

@@ -252,4 +252,34 @@ TEST(GeneralTab, WarningsFollowUnitsAndCurrencyAndAProtectedCopyCannotBeEdited) 
   }
 }
 
+namespace {
+
+// The sheet-metal template's units differ and its currency too; the machining template's file is gone.
+void CheckGeneralPagePicture(int dpi, const std::string& name) {
+  mtetest::DpiScope scale(dpi);
+  mtetest::WeldmentScope scope(mtetest::EnglishModule());
+  mtetest::Sqlite(scope.MakeReferenced(0, "frames.mrvcts").ToUtf8(), "UPDATE Template SET units = 1, currency_code = 'USD';");
+  const CString path = scope.MakeWeldment("picture.mrvctc", "currency_code = 'EUR', currency_name = 'Euro', "
+                                                            "assembly_operation_cost = 45.5, units = 0, delimiter = 1, "
+                                                            "sheetmetal_template = 'frames.mrvcts', "
+                                                            "machining_template = 'gone.mrvctm'");
+  Weldment::WeldmentDocument* document = scope.AddWeldmentDocument();
+  ASSERT_NE(document, nullptr);
+  std::vector<std::string> asked;
+  mtetest::AnswerBoxes(asked, 1, 1);  // not located now
+  ASSERT_TRUE(document->OpenTemplate(path));
+  scope.top.window.MoveWindow(10, 10, dpi * 820 / 96, dpi * 460 / 96);
+  document->MoveWindow(0, 0, dpi * 800 / 96, dpi * 440 / 96);
+  // The temporary folder's name changes from run to run: the path fields show fixed ones.
+  document->GetGeneralTab()->SetDlgItemText(GeneralTab::kSheetMetalPathEdit, u"/data/Costing templates/frames.mrvcts");
+  document->GetGeneralTab()->SetDlgItemText(GeneralTab::kMachiningPathEdit, u"/data/Costing templates/gone.mrvctm");
+  mtetest::CheckWindowPicture(document->GetGeneralTab()->m_hWnd, name);
+}
+
+}  // namespace
+
+TEST(GeneralTab, PictureWithBothWarningsMatchesItsReference) { CheckGeneralPagePicture(96, "WeldmentGeneralTab96"); }
+
+TEST(GeneralTab, PictureAt144DpiMatchesItsReference) { CheckGeneralPagePicture(144, "WeldmentGeneralTab144"); }
+
 }  // namespace GeneralTabTestFile

@@ -305,4 +305,24 @@ TEST(WeldmentDocument, CopyNamesAndAccessLevel) {
   EXPECT_EQ(document->GetAccessLevel(), 3);
 }
 
+namespace {
+
+void CheckWeldmentDocumentPicture(int dpi, const std::string& name) {
+  mtetest::DpiScope scale(dpi);
+  mtetest::WeldmentScope scope(mtetest::EnglishModule());
+  const CString path = scope.MakeWeldment("picture.mrvctc", kSettled);
+  WeldmentDocument* document = scope.AddWeldmentDocument();
+  ASSERT_NE(document, nullptr);
+  ASSERT_TRUE(document->OpenTemplate(path));
+  scope.top.window.MoveWindow(10, 10, dpi * 820 / 96, dpi * 440 / 96);
+  document->MoveWindow(0, 0, dpi * 800 / 96, dpi * 420 / 96);
+  mtetest::CheckWindowPicture(document->m_hWnd, name);
+}
+
+}  // namespace
+
+TEST(WeldmentDocument, PictureWithItsTreeMatchesItsReference) { CheckWeldmentDocumentPicture(96, "WeldmentDocument96"); }
+
+TEST(WeldmentDocument, PictureAt144DpiMatchesItsReference) { CheckWeldmentDocumentPicture(144, "WeldmentDocument144"); }
+
 }  // namespace WeldmentDocumentTestFile
