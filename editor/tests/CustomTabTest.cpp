@@ -5,6 +5,8 @@
 #include "WeldmentTestSupport.h"
 #include "controls/mteGridCmb.h"
 
+#include "TemplateErrorException.h"
+
 #include "ui/TestInput.h"
 
 // Batched with other test files: what this file declares stays in its own namespace.
@@ -31,7 +33,8 @@ CustomOperationInfo CustomTabOp(const char16_t* name, int type, double cost, int
 // A multibody template with three operations (Deburr per part, Paint per face in kind 21, Hidden with a
 // negative cost) and the separator given; its custom operations page shown.
 struct CustomPage {
-  explicit CustomPage(int delimiter = 0) {
+  explicit CustomPage(int delimiter = 0, const mtetest::WeldmentWrappingManager::Wrap& wrap = nullptr) {
+    scope.weldmentManager->wrap = wrap;
     path = scope.MakeWeldment("c.mrvctc", "currency_code = 'EUR', currency_name = 'Euro', assembly_operation_cost = 50, "
                                           "units = 0, delimiter = " + std::to_string(delimiter));
     document = scope.AddWeldmentDocument();
@@ -165,6 +168,34 @@ TEST(CustomTab, ChecksTypedValuesAndStoresAcceptedOnes) {
     EXPECT_EQ(f.Grid().GetValueRowCol(1, c.column).ToUtf8(), c.shown);
     EXPECT_EQ(f.Stored(), c.stored);
   }
+}
+
+TEST(CustomTab, ARowTheTemplateRefusesIsReportedAndShownAsStored) {
+  class RefusingTemplate : public Weldment::tests::ForwardingWeldmentTemplate {
+   public:
+    using ForwardingWeldmentTemplate::ForwardingWeldmentTemplate;
+    void SetCustomOperation(CustomOperationInfo& info) override {
+      if (refuse) throw TemplateErrorException("the template is locked");
+      m_inner->SetCustomOperation(info);
+    }
+    bool refuse = false;
+  };
+  std::shared_ptr<RefusingTemplate> refusing;
+  CustomPage f(0, [&refusing](auto inner) {
+    refusing = std::make_shared<RefusingTemplate>(inner);
+    return refusing;
+  });
+  ASSERT_NE(refusing, nullptr);
+  refusing->refuse = true;
+  std::vector<std::string> shown;
+  mtetest::AnswerBoxes(shown, 1);
+  f.TypeAndTab(1, 1, u"Grind");
+  TestInput::Key(VK_DOWN);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0], f.path.ToUtf8() + ": Grind: the template is locked");
+  EXPECT_EQ(f.Grid().GetValueRowCol(1, 1).ToUtf8(), "Deburr");
+  refusing->refuse = false;
+  EXPECT_EQ(f.Stored(), "Deburr|1.5|2\nPaint|12.25|21\nHidden|-1.0|2");
 }
 
 TEST(CustomTab, DeletingSeveralRowsIsOneUndoStepAndUndoReloadsThem) {

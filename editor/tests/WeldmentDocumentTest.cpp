@@ -3,6 +3,7 @@
 // candidate template, the save state with the documents it opened, and saves that fail.
 #include <sys/stat.h>
 
+#include "TemplateErrorException.h"
 #include "WeldmentBlankTab.h"
 #include "WeldmentTestSupport.h"
 #include "machining/MachiningDocument.h"
@@ -292,6 +293,27 @@ TEST(WeldmentDocument, AFailedSaveIsReportedWithTheFileAndAnswersFalse) {
   EXPECT_TRUE(document->SaveTemplate(copy, false, true));
   EXPECT_EQ(document->GetTemplatePath(), copy);
   EXPECT_EQ(mtetest::Sqlite(copy.ToUtf8(), "SELECT currency_code, doc_type FROM Template;"), "EUR|3");
+}
+
+TEST(WeldmentDocument, ASaveInPlaceThatFailsIsReportedAndAnswersFalse) {
+  class FailingSave : public Weldment::tests::ForwardingWeldmentTemplate {
+   public:
+    using ForwardingWeldmentTemplate::ForwardingWeldmentTemplate;
+    void Save() override { throw TemplateErrorException("disk full"); }
+  };
+  mtetest::WeldmentScope scope;
+  scope.weldmentManager->wrap = [](auto inner) { return std::make_shared<FailingSave>(inner); };
+  const CString path = scope.MakeWeldment("t.mrvctc", kSettled);
+  WeldmentDocument* document = scope.AddWeldmentDocument();
+  ASSERT_TRUE(document->OpenTemplate(path));
+  for (bool refresh : {false, true}) {
+    SCOPED_TRACE(refresh ? "save and refresh" : "save");
+    std::vector<std::string> shown;
+    mtetest::AnswerBoxes(shown, 1);
+    EXPECT_FALSE(refresh ? document->SaveAndRefresh() : document->SaveInPlace());
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0], "#33201 " + path.ToUtf8() + " (disk full)");
+  }
 }
 
 TEST(WeldmentDocument, CopyNamesAndAccessLevel) {

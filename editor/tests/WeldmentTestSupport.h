@@ -10,6 +10,7 @@
 #include "GeneralTab.h"
 #include "MachiningDocumentTestSupport.h"
 #include "WeldmentDocument.h"
+#include "WeldmentTemplateForwarder.h"
 
 namespace mtetest {
 
@@ -25,8 +26,45 @@ inline HINSTANCE WeldmentModule() {
   return module;
 }
 
+// The machining tests' manager; a test may wrap each multibody template it opens or creates.
+class WeldmentWrappingManager : public TemplateManagerInterface {
+ public:
+  using Wrap = std::function<std::shared_ptr<Weldment::WeldmentTemplateInterface>(
+      std::shared_ptr<Weldment::WeldmentTemplateInterface>)>;
+  explicit WeldmentWrappingManager(std::shared_ptr<TemplateManagerInterface> inner) : m_inner(std::move(inner)) {}
+  Wrap wrap;
+
+  std::unique_ptr<TemplateInterface> OpenTemplate(int32_t kind, const CString& path) override {
+    return iWrapped(m_inner->OpenTemplate(kind, path));
+  }
+  std::unique_ptr<TemplateInterface> OpenTemplateIfExists(int32_t kind, const CString& path) override {
+    return iWrapped(m_inner->OpenTemplateIfExists(kind, path));
+  }
+  std::unique_ptr<TemplateInterface> CreateTemplate(int32_t kind) override {
+    return iWrapped(m_inner->CreateTemplate(kind));
+  }
+  std::shared_ptr<ProtectedTemplateManagerInterface> GetProtectedTemplateManager() override {
+    return m_inner->GetProtectedTemplateManager();
+  }
+
+ private:
+  class Holder : public Weldment::tests::ForwardingWeldmentTemplate {
+   public:
+    using ForwardingWeldmentTemplate::ForwardingWeldmentTemplate;
+  };
+  std::unique_ptr<TemplateInterface> iWrapped(std::unique_ptr<TemplateInterface> opened) {
+    auto* multibody = dynamic_cast<Weldment::WeldmentTemplateInterface*>(opened.get());
+    if (!wrap || !multibody) return opened;
+    opened.release();
+    return std::make_unique<Holder>(wrap(std::shared_ptr<Weldment::WeldmentTemplateInterface>(multibody)));
+  }
+  std::shared_ptr<TemplateManagerInterface> m_inner;
+};
+
 struct WeldmentScope : MachiningScope {
   explicit WeldmentScope(HINSTANCE language = WeldmentModule()) : MachiningScope(language) {
+    weldmentManager = std::make_shared<WeldmentWrappingManager>(manager);
+    bridge.templateManager = weldmentManager;
     bridge.dataFolder = CString::FromUtf8(folder.string());
     std::filesystem::create_directories(TemplatesFolder());
   }
@@ -49,6 +87,8 @@ struct WeldmentScope : MachiningScope {
     if (!assignments.empty()) Sqlite(path.ToUtf8(), "UPDATE Template SET " + assignments + ";");
     return path;
   }
+
+  std::shared_ptr<WeldmentWrappingManager> weldmentManager;
 };
 
 }  // namespace mtetest
