@@ -100,6 +100,7 @@ WeldmentDocument::WeldmentDocument(HINSTANCE languageModule, HINSTANCE libraryMo
 }
 
 WeldmentDocument::~WeldmentDocument() {
+  m_alive.reset();
   iUnbindGeneralPage();
   DestroyDocumentWindow();
   for (mteTabBase* page : m_pages)
@@ -521,11 +522,13 @@ void WeldmentDocument::EditMachiningTemplate(const CString& path) {
     m_machiningDocument = nullptr;
     if (!iOpenReferencedDocument(std::move(made), path)) return;
     m_machiningDocument = candidate;
-    candidate->SetSavedAsHandler([this](const CString& newPath) {
-      if (!m_template) return;
+    const std::weak_ptr<int> alive = m_alive;
+    candidate->SetSavedAsHandler([this, alive](const CString& newPath) {
+      if (alive.expired() || !m_template) return;
       if (m_generalTab) m_generalTab->SetMachiningTemplatePath(newPath);
     });
-    candidate->SetSavedHandler([this](int value) {
+    candidate->SetSavedHandler([this, alive](int value) {
+      if (alive.expired()) return;
       if (value && m_generalTab) m_generalTab->RefreshMachiningState();
     });
     m_tabs->SetMainKind(3);
@@ -546,11 +549,13 @@ void WeldmentDocument::EditSheetMetalTemplate(const CString& path) {
     m_sheetMetalDocument = nullptr;
     if (!iOpenReferencedDocument(std::move(made), path)) return;
     m_sheetMetalDocument = candidate;
-    candidate->SetSavedAsHandler([this](const CString& newPath) {
-      if (!m_template) return;
+    const std::weak_ptr<int> alive = m_alive;
+    candidate->SetSavedAsHandler([this, alive](const CString& newPath) {
+      if (alive.expired() || !m_template) return;
       if (m_generalTab) m_generalTab->SetSheetMetalTemplatePath(newPath);
     });
-    candidate->SetSavedHandler([this](int value) {
+    candidate->SetSavedHandler([this, alive](int value) {
+      if (alive.expired()) return;
       if (value && m_generalTab) m_generalTab->RefreshSheetMetalState();
     });
     document = candidate;

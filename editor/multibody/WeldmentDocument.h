@@ -141,6 +141,9 @@ class WeldmentDocument : public mteCostingDocument {
   SheetMetal::SheetMetalDocument* m_sheetMetalDocument = nullptr;
   GeneralTab* m_generalTab = nullptr;
   bool m_bound = false;
+  // The referenced documents may outlive this one in the tab strip: their handlers hold this token
+  // weakly and do nothing once it is gone.
+  std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 };
 
 }  // namespace Weldment

@@ -276,6 +276,39 @@ TEST(WeldmentDocument, SavingTheChildUnderANewNameMakesTheTemplateReferToIt) {
   EXPECT_EQ(mtetest::Sqlite(path.ToUtf8(), "SELECT machining_template FROM Template;"), "m2.mrvctm");
 }
 
+TEST(WeldmentDocument, AChildSavedAfterTheMultibodyDocumentClosedTouchesNothing) {
+  mtetest::WeldmentScope scope;
+  scope.MakeReferenced(1, "m.mrvctm");
+  const CString path = scope.MakeWeldment("t.mrvctc", std::string(kSettled) + ", machining_template = 'm.mrvctm'");
+  WeldmentDocument* document = scope.AddWeldmentDocument();
+  ASSERT_TRUE(document->OpenTemplate(path));
+  document->EditMachiningTemplate(document->ResolveReference(u"m.mrvctm"));
+  Weldment::Machining::MachiningDocument* child = document->GetMachiningDocument();
+  ASSERT_NE(child, nullptr);
+  // Another multibody document replaces this one; the machining document stays in its tab.
+  scope.AddWeldmentDocument();
+  ASSERT_EQ(scope.tabs.GetDocumentOfKind(2), child);
+  EXPECT_TRUE(child->SaveTemplate(CString::FromUtf8((scope.TemplatesFolder() / "m2.mrvctm").string()), false, true));
+  EXPECT_EQ(mtetest::Sqlite(path.ToUtf8(), "SELECT machining_template FROM Template;"), "m.mrvctm");
+}
+
+TEST(WeldmentDocument, NewTemplateMakesAnEditableTemplateWithTheDefaults) {
+  mtetest::WeldmentScope scope;
+  WeldmentDocument* document = scope.AddWeldmentDocument();
+  document->NewTemplate();
+  ASSERT_NE(document->GetTemplate(), nullptr);
+  EXPECT_EQ(document->GetTemplateOrigin(), 1);
+  EXPECT_EQ(scope.tabs.GetMainKind(), 3);
+  EXPECT_EQ(document->GetGeneralTab()->GetTemplate(), document->GetTemplate());
+  CString code;
+  document->GetGeneralTab()->GetDlgItemText(GeneralTab::kCurrencyCodeEdit, code);
+  EXPECT_EQ(code, CString(u"#4026"));
+  const CString saved = scope.Path("new.mrvctc");
+  EXPECT_TRUE(document->SaveTemplate(saved, false, true));
+  EXPECT_EQ(mtetest::Sqlite(saved.ToUtf8(), "SELECT currency_code, assembly_operation_cost, doc_type FROM Template;"),
+            "#4026|60.0|3");
+}
+
 TEST(WeldmentDocument, AFailedSaveIsReportedWithTheFileAndAnswersFalse) {
   mtetest::WeldmentScope scope;
   const CString path = scope.MakeWeldment("t.mrvctc", kSettled);
