@@ -196,6 +196,8 @@ TEST(CustomTab, ARowTheTemplateRefusesIsReportedAndShownAsStored) {
   EXPECT_EQ(f.Grid().GetValueRowCol(1, 1).ToUtf8(), "Deburr");
   refusing->refuse = false;
   EXPECT_EQ(f.Stored(), "Deburr|1.5|2\nPaint|12.25|21\nHidden|-1.0|2");
+  // The template goes with the document, before the store that made it.
+  refusing.reset();
 }
 
 TEST(CustomTab, DeletingSeveralRowsIsOneUndoStepAndUndoReloadsThem) {
