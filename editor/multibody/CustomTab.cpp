@@ -20,9 +20,9 @@ namespace Weldment {
 
 namespace {
 
-constexpr WORD kIdAttribute = 141;
-constexpr WORD kUnitsComboId = 196;
-constexpr UINT kHintText = 4097;
+constexpr WORD kCustomTabIdAttribute = 141;
+constexpr WORD kCustomTabUnitsCombo = 196;
+constexpr UINT kCustomTabHintText = 4097;
 // Types whose cost is given per one of three kinds the user picks.
 bool CustomTabHasUnitChoice(int type) { return type == 2 || type == 3 || type == 7; }
 
@@ -178,7 +178,7 @@ void CustomTab::FillGrids() {
     m_grid.AddOperationRow(record.name, LookupTextById(record.type), cost, setup,
                            LookupTextById2(record.setup_distribution),
                            GetCustomOperationFlagText(record.always_include ? 1 : 0), unit);
-    m_grid.SetCellDBId(m_grid.GetRowCount(), 0, kIdAttribute, record.id);
+    m_grid.SetCellDBId(m_grid.GetRowCount(), 0, kCustomTabIdAttribute, record.id);
   }
   m_grid.CommitEntryRow();
   m_grid.LockUpdate(locked);
@@ -271,7 +271,7 @@ void CustomTab::OnTypeChosen(mteGridCmb* combo) {
   const std::vector<CString> choices = GetUnitChoices(type);
   const CString first = choices.empty() ? CString() : choices.front();
   if (CustomTabHasUnitChoice(type)) {
-    m_grid.SetControlCell(row, 4, kUnitsComboId, CString(), FALSE);
+    m_grid.SetControlCell(row, 4, kCustomTabUnitsCombo, CString(), FALSE);
     m_grid.SetValueRange(CGXRange(row, 4), first);
   } else {
     m_grid.SetStaticCell(row, 4, first);
@@ -303,7 +303,7 @@ void CustomTab::CheckRowComplete(ROWCOL row) {
       return;
     }
   }
-  const bool named = CustomTabTrimmed(m_grid.GetCellText(row, 1)).CompareNoCase(LoadText(kHintText).GetString()) != 0;
+  const bool named = CustomTabTrimmed(m_grid.GetCellText(row, 1)).CompareNoCase(LoadText(kCustomTabHintText).GetString()) != 0;
   m_grid.SetNewRowValid(named ? 1 : 0);
   if (named && m_grid.IsLastRow(row))
     for (size_t bit = 0; bit <= 7; ++bit) m_grid.MarkColumnFilled(bit);
@@ -316,7 +316,7 @@ void CustomTab::OnCellValueEntered(ROWCOL row, ROWCOL column) {
   }
   const CString stored = CustomTabTrimmed(m_grid.GetValueRowCol(row, column));
   const CString typed = CustomTabTrimmed(m_grid.GetCellText(row, column));
-  const CString hint = LoadText(kHintText);
+  const CString hint = LoadText(kCustomTabHintText);
   BOOL shown = FALSE;
   const bool last = m_grid.IsLastRow(row) != FALSE;
   if ((stored.IsEmpty() || stored.CompareNoCase(hint.GetString()) == 0) && typed.IsEmpty()) {
@@ -376,7 +376,7 @@ void CustomTab::StoreRow(ROWCOL row) {
   if (!m_pTemplate) return;
   CustomOperationInfo record;
   int id = 0;
-  if (m_grid.GetCellDBId(row, 0, id, kIdAttribute)) record.id = id;
+  if (m_grid.GetCellDBId(row, 0, id, kCustomTabIdAttribute)) record.id = id;
   record.name = m_grid.GetValueRowCol(row, 1);
   record.type = LookupIdByText(m_grid.GetValueRowCol(row, 2));
   record.unit_type = UnitKindOfText(m_grid.GetValueRowCol(row, 4));
@@ -387,7 +387,7 @@ void CustomTab::StoreRow(ROWCOL row) {
   try {
     m_pTemplate->SetCustomOperation(record);
     m_pTemplate->PushUndoPoint();
-    m_grid.SetCellDBId(row, 0, kIdAttribute, record.id);
+    m_grid.SetCellDBId(row, 0, kCustomTabIdAttribute, record.id);
   } catch (const TemplateErrorException& error) {
     // The row must not look stored when it is not: say so and show what the template holds.
     iReportStoreError(record.name + u": " + CString::FromUtf8(error.what()));
@@ -398,7 +398,7 @@ void CustomTab::StoreRow(ROWCOL row) {
 void CustomTab::OnRowDeleting(ROWCOL row, BOOL flag) {
   if (flag != 1 || !m_pTemplate) return;
   int id = 0;
-  if (!m_grid.GetCellDBId(row, 0, id, kIdAttribute)) return;
+  if (!m_grid.GetCellDBId(row, 0, id, kCustomTabIdAttribute)) return;
   try {
     m_pTemplate->DeleteCustomOperation(id);
   } catch (const TemplateErrorException& error) {

@@ -28,7 +28,7 @@ namespace Weldment {
 
 namespace {
 
-constexpr UINT kNotANumberText = 4099;
+constexpr UINT kGeneralTabNotANumberText = 4099;
 
 // The value of a point-form number text; 0 when it holds none.
 double GeneralTabReadNumber(const CString& pointText) {
@@ -457,7 +457,7 @@ void GeneralTab::ValidateRate() {
       return;
     }
     if (!mteNumberText(text, GetDecimalSeparator()).IsValidNumber()) {
-      iShowMessage(LoadText(kNotANumberText));
+      iShowMessage(LoadText(kGeneralTabNotANumberText));
       iSetText(kRateEdit, iFormatRate(m_settings.assembly_operation_cost));
       return;
     }

@@ -31,14 +31,14 @@ namespace Weldment {
 namespace {
 
 // The store's kinds: 0 sheet metal, 2 multibody (machining, 1, has its own opener).
-constexpr int32_t kSheetMetalStoreKind = 0;
+constexpr int32_t kWeldmentSheetMetalStoreKind = 0;
 constexpr int32_t kWeldmentStoreKind = 2;
-constexpr int32_t kReadOnly = 1;
-constexpr int32_t kEditing = 2;
-constexpr int kTreeItemHeight = 23;
+constexpr int32_t kWeldmentReadOnly = 1;
+constexpr int32_t kWeldmentEditing = 2;
+constexpr int kWeldmentTreeItemHeight = 23;
 // Text of a save that could not be written; "%s" is the file.
-constexpr UINT kSaveFailedText = 33201;
-constexpr const char16_t* kUnableToOpenText = u"Unable to open template.";
+constexpr UINT kWeldmentSaveFailedText = 33201;
+constexpr const char16_t* kWeldmentUnableToOpenText = u"Unable to open template.";
 
 const bool kWeldmentDocumentRegistered = [] {
   RegisterDocumentConstructor(3, [](HINSTANCE language, HINSTANCE library) -> std::unique_ptr<mteCostingDocument> {
@@ -64,7 +64,7 @@ std::shared_ptr<Interface> WeldmentOpenByMode(TemplateManagerInterface* manager,
   return std::shared_ptr<Interface>(typed);
 }
 
-bool IsNewerVersionError(const TemplateErrorException& error) {
+bool WeldmentIsNewerVersionError(const TemplateErrorException& error) {
   return std::string(error.what()).find("newer version") != std::string::npos;
 }
 
@@ -91,7 +91,7 @@ std::shared_ptr<WeldmentTemplateInterface> OpenWeldmentTemplateByMode(TemplateMa
 
 std::shared_ptr<SheetMetalTemplateInterface> OpenSheetMetalTemplateByMode(TemplateManagerInterface* manager, int mode,
                                                                           const CString& path) {
-  return WeldmentOpenByMode<SheetMetalTemplateInterface>(manager, kSheetMetalStoreKind, mode, path);
+  return WeldmentOpenByMode<SheetMetalTemplateInterface>(manager, kWeldmentSheetMetalStoreKind, mode, path);
 }
 
 WeldmentDocument::WeldmentDocument(HINSTANCE languageModule, HINSTANCE libraryModule, CWnd* pParent)
@@ -193,7 +193,7 @@ void WeldmentDocument::FillCommandTree() {
   for (UINT caption : {kCustomCaption, kWeldBeadCaption, kFilletBeadCaption, kPurchasedComponentCaption})
     AddCommandItem(caption);
   InsertCommandItem(0, 3, nullptr);
-  m_commandTree.SetItemHeight(static_cast<SHORT>(mvcScaleX(kTreeItemHeight)));
+  m_commandTree.SetItemHeight(static_cast<SHORT>(mvcScaleX(kWeldmentTreeItemHeight)));
   if (general) m_commandTree.SelectItem(general);
 }
 
@@ -222,7 +222,7 @@ void WeldmentDocument::iShowMessage(const CString& text) {
 }
 
 void WeldmentDocument::iShowSaveFailure(const CString& path, const CString& reason) {
-  CString text = Machining::FillTextPlaceholders(mvuLoadString(m_languageModule, kSaveFailedText), {path});
+  CString text = Machining::FillTextPlaceholders(mvuLoadString(m_languageModule, kWeldmentSaveFailedText), {path});
   if (text.IsEmpty()) text = path + u": the template could not be written";
   if (!reason.IsEmpty()) text += u" (" + reason + u")";
   iShowMessage(text);
@@ -293,7 +293,7 @@ bool WeldmentDocument::OpenTemplate(const CString& path) {
     opened = OpenWeldmentTemplateByMode(manager.get(), 2, path);
   } catch (const TemplateErrorException& error) {
     // The store refuses to edit a file of a later version; any other error goes to the shell.
-    if (IsNewerVersionError(error)) return newerVersion();
+    if (WeldmentIsNewerVersionError(error)) return newerVersion();
     // A version below every known layout has no way up to the current one: the file is refused as it is.
     if (std::string(error.what()).find("upgrade script") != std::string::npos) {
       iShowMessage(mvuLoadString(m_languageModule, 4283));
@@ -304,7 +304,7 @@ bool WeldmentDocument::OpenTemplate(const CString& path) {
   if (!opened) return false;
   // Every refusal is decided before the template is installed: a refused file stays out of the pages.
   if (!opened->IsValidDocType()) {
-    iShowMessage(kUnableToOpenText);
+    iShowMessage(kWeldmentUnableToOpenText);
     return false;
   }
   std::unique_ptr<WeldmentTemplateInfo> info = opened->GetTemplateInfo();
@@ -387,9 +387,9 @@ bool WeldmentDocument::iCanSaveTo(const CString& path) {
   if (!manager) return true;
   try {
     if (m_template && path.CompareNoCase(m_template->GetTemplatePath().GetString()) == 0)
-      return m_template->GetAccessState() == kEditing;
+      return m_template->GetAccessState() == kWeldmentEditing;
     std::shared_ptr<WeldmentTemplateInterface> target = OpenWeldmentTemplateByMode(manager.get(), 2, path);
-    return !(target && target->GetAccessState() == kReadOnly);
+    return !(target && target->GetAccessState() == kWeldmentReadOnly);
   } catch (const TemplateErrorException&) {
     return true;
   }
@@ -422,7 +422,7 @@ bool WeldmentDocument::SaveTemplate(const CString& path, bool asProtectedCopy, b
 bool WeldmentDocument::SaveInPlace() {
   if (!m_template) return false;
   try {
-    if (m_template->GetAccessState() != kEditing) return false;
+    if (m_template->GetAccessState() != kWeldmentEditing) return false;
     m_template->Save();
   } catch (const TemplateErrorException& error) {
     iShowSaveFailure(GetTemplatePath(), CString::FromUtf8(error.what()));
@@ -434,7 +434,7 @@ bool WeldmentDocument::SaveInPlace() {
 bool WeldmentDocument::SaveAndRefresh() {
   if (!m_template) return false;
   try {
-    if (m_template->GetAccessState() != kEditing) return false;
+    if (m_template->GetAccessState() != kWeldmentEditing) return false;
     m_template->Save();
   } catch (const TemplateErrorException& error) {
     iShowSaveFailure(GetTemplatePath(), CString::FromUtf8(error.what()));
@@ -466,7 +466,7 @@ int WeldmentDocument::GetSaveState() {
   if (!m_template) return 1;
   try {
     if (m_template->IsModified()) return 0;
-    if (m_template->GetAccessState() == kReadOnly) return 3;
+    if (m_template->GetAccessState() == kWeldmentReadOnly) return 3;
   } catch (const TemplateErrorException&) {
     return 1;
   }
@@ -508,7 +508,7 @@ bool WeldmentDocument::iOpenReferencedDocument(std::unique_ptr<mteCostingDocumen
   }
   if (opened) return true;
   m_tabs->RemoveDocument(added);
-  iShowMessage(CString(kUnableToOpenText) + u" " + path + (reason.IsEmpty() ? CString() : u" (" + reason + u")"));
+  iShowMessage(CString(kWeldmentUnableToOpenText) + u" " + path + (reason.IsEmpty() ? CString() : u" (" + reason + u")"));
   return false;
 }
 
@@ -610,7 +610,7 @@ WeldmentDocument::Candidate WeldmentDocument::iReadCandidate(bool sheetMetal, co
   } catch (const TemplateErrorException& error) {
     // The store refuses to open a later version at all: that candidate is one too new to use.
     c.failed = true;
-    c.newer = IsNewerVersionError(error);
+    c.newer = WeldmentIsNewerVersionError(error);
   }
   return c;
 }
@@ -628,7 +628,7 @@ struct WeldmentCheckSide {
   int32_t latestVersion;
 };
 
-const WeldmentCheckSide kSheetMetalCheck{&GeneralTab::CheckFlags::sheetMetalOpened,
+const WeldmentCheckSide kWeldmentSheetMetalCheck{&GeneralTab::CheckFlags::sheetMetalOpened,
                                          &GeneralTab::CheckFlags::sheetMetalTooNew,
                                          &GeneralTab::CheckFlags::sheetMetalKindOk,
                                          &GeneralTab::CheckFlags::sheetMetalReadOnly,
@@ -636,7 +636,7 @@ const WeldmentCheckSide kSheetMetalCheck{&GeneralTab::CheckFlags::sheetMetalOpen
                                          &GeneralTab::CheckFlags::sheetMetalCurrencyMatches,
                                          &GeneralTab::CheckFlags::sheetMetalProtectedCopy,
                                          WeldmentDocument::kLatestSheetMetalVersion};
-const WeldmentCheckSide kMachiningCheck{&GeneralTab::CheckFlags::machiningOpened,
+const WeldmentCheckSide kWeldmentMachiningCheck{&GeneralTab::CheckFlags::machiningOpened,
                                         &GeneralTab::CheckFlags::machiningTooNew,
                                         &GeneralTab::CheckFlags::machiningKindOk,
                                         &GeneralTab::CheckFlags::machiningReadOnly,
@@ -649,7 +649,7 @@ const WeldmentCheckSide kMachiningCheck{&GeneralTab::CheckFlags::machiningOpened
 
 void WeldmentDocument::iCheck(bool sheetMetal, CheckKind kind, const CString& path) {
   if (!m_template || !m_generalTab) return;
-  const WeldmentCheckSide& side = sheetMetal ? kSheetMetalCheck : kMachiningCheck;
+  const WeldmentCheckSide& side = sheetMetal ? kWeldmentSheetMetalCheck : kWeldmentMachiningCheck;
   GeneralTab::CheckFlags& flags = m_generalTab->Flags();
   switch (kind) {
     case CheckKind::Version: flags.*side.opened = 0; flags.*side.tooNew = 0; break;
