@@ -139,6 +139,24 @@ TEST(WeldmentDocument, FindsReferencesByFileNameInTheTemplatesFolderAndAsksOnlyF
   }
 }
 
+TEST(WeldmentDocument, AReferenceLocatedOnOpeningIsStoredByItsFileName) {
+  mtetest::WeldmentScope scope;
+  const CString located = scope.MakeReferenced(1, "found.mrvctm");
+  mtetest::Sqlite(located.ToUtf8(), "UPDATE Template SET units = 0, currency_code = 'EUR';");
+  const CString path = scope.MakeWeldment("t.mrvctc", std::string(kSettled) + ", machining_template = 'lost.mrvctm'");
+  WeldmentDocument* document = scope.AddWeldmentDocument();
+  std::vector<std::string> asked;
+  mtetest::AnswerBoxes(asked, 1, 0);  // yes: locate it
+  mrv::mfc::ModalRunner::Expect([located](mrv::mfc::ModalContext& ctx) { ctx.AnswerPath(located); });
+  ASSERT_TRUE(document->OpenTemplate(path));
+  EXPECT_EQ(asked, std::vector<std::string>{"#4366 lost.mrvctm. #4367"});
+  EXPECT_EQ(document->GetTemplate()->GetTemplateInfo()->machining_template, CString(u"found.mrvctm"));
+  // The file itself changes only when the user saves.
+  EXPECT_EQ(mtetest::Sqlite(path.ToUtf8(), "SELECT machining_template FROM Template;"), "lost.mrvctm");
+  ASSERT_TRUE(document->SaveInPlace());
+  EXPECT_EQ(mtetest::Sqlite(path.ToUtf8(), "SELECT machining_template FROM Template;"), "found.mrvctm");
+}
+
 TEST(WeldmentDocument, ChecksOfACandidateAnswerThroughTheGeneralPageFlags) {
   mtetest::WeldmentScope scope;
   const CString path = scope.MakeWeldment("t.mrvctc", kSettled);
