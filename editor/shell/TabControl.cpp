@@ -49,6 +49,20 @@ void TabControl::CloseAllDocuments() {
   iInvalidate();
 }
 
+void TabControl::RemoveDocument(const mteCostingDocument* document) {
+  for (auto it = m_documents.begin(); it != m_documents.end(); ++it) {
+    if (it->get() != document) continue;
+    if (*it) (*it)->DestroyDocumentWindow();
+    m_documents.erase(it);
+    m_selected = m_documents.empty() ? -1 : 0;
+    iLayoutDocuments();
+    iShowSelected();
+    iInvalidate();
+    LayoutChanged();
+    return;
+  }
+}
+
 mteCostingDocument* TabControl::GetDocumentAt(int index) const {
   if (index < 0 || index >= static_cast<int>(m_documents.size())) return nullptr;
   mteCostingDocument* document = m_documents[index].get();

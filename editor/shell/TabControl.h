@@ -30,6 +30,8 @@ class TabControl {
   // that one in its place. Tab 0 is selected after every add.
   void AddDocument(std::unique_ptr<mteCostingDocument> document);
   void CloseAllDocuments();
+  // Closes the one document (a document that could not be opened leaves no tab behind).
+  void RemoveDocument(const mteCostingDocument* document);
   // Null when the selected tab's window is gone.
   mteCostingDocument* GetSelectedDocument() const;
   mteCostingDocument* GetDocumentOfKind(int kind) const;

@@ -1,0 +1,142 @@
+// The multibody page base.
+#include "WeldmentTab.h"
+
+#include "controls/mteEditorServices.h"
+#include "grid/mteGridBase.h"
+#include "pages/mtePageTexts.h"
+#include "shell/mteTemplateEditor.h"
+
+#include "TemplateErrorException.h"
+#include "mvuPathHelpers.h"
+
+#include "ui/mfc/CFileDialog.h"
+
+namespace Weldment {
+
+namespace {
+
+// Operation types and their names, in the order the text -> code table takes them (a repeated text keeps
+// the code inserted first).
+const std::vector<std::pair<int, UINT>>& WeldmentOperationTypeEntries() {
+  static const std::vector<std::pair<int, UINT>> entries = {{3, 4082}, {2, 4081}, {0, 4079}, {4, 4083}, {1, 4080},
+                                                            {6, 4379}, {5, 4170}, {7, 32939}, {9, 33038}};
+  return entries;
+}
+
+const std::vector<std::pair<int, UINT>>& WeldmentDistributionEntries() {
+  static const std::vector<std::pair<int, UINT>> entries = {{1, 4032}, {2, 4524}, {0, 4031}};
+  return entries;
+}
+
+// Everything before the last folder separator of either kind.
+CString WeldmentFolderOf(const CString& path) {
+  int slash = path.ReverseFind(u'/');
+  const int backslash = path.ReverseFind(u'\\');
+  if (backslash > slash) slash = backslash;
+  return slash < 0 ? CString() : path.Left(slash);
+}
+
+}  // namespace
+
+IMPLEMENT_DYNAMIC(WeldmentTab, mteTabBase)
+
+WeldmentTab::WeldmentTab(CWnd* pParent, const CString& title, WeldmentTemplateInterface*,
+                         HINSTANCE hLanguageResources, HINSTANCE hLibraryResources)
+    : mteTabBase(pParent, title, hLanguageResources, hLibraryResources) {}
+
+WeldmentTab::~WeldmentTab() = default;
+
+void WeldmentTab::ApplyGeneralSettings(const WeldmentTemplateInfo& info) {
+  m_settings = info;
+  const CString separator = GetDecimalSeparator();
+  for (mteGridBase* grid : m_grids)
+    if (grid) grid->SetNumberFormat(separator, info.currency_code, info.units != 0 ? 1 : 0);
+}
+
+CString WeldmentTab::GetDecimalSeparator() const { return m_settings.delimiter == 1 ? u"," : u"."; }
+
+void WeldmentTab::FillOperationTypeTexts() {
+  mtePageTexts::FillTexts(m_hLanguageResources, WeldmentOperationTypeEntries(), m_operationTypeTexts);
+}
+
+void WeldmentTab::FillOperationTypeIds() {
+  mtePageTexts::FillIds(m_hLanguageResources, WeldmentOperationTypeEntries(), m_operationTypeIds);
+}
+
+void WeldmentTab::FillDistributionTexts() {
+  mtePageTexts::FillTexts(m_hLanguageResources, WeldmentDistributionEntries(), m_distributionTexts);
+}
+
+void WeldmentTab::FillDistributionIds() {
+  mtePageTexts::FillIds(m_hLanguageResources, WeldmentDistributionEntries(), m_distributionIds);
+}
+
+CString WeldmentTab::LookupTextById(int id) const { return mtePageTexts::TextOf(m_operationTypeTexts, id); }
+int WeldmentTab::LookupIdByText(const CString& text) const { return mtePageTexts::IdOf(m_operationTypeIds, text); }
+CString WeldmentTab::LookupTextById2(int id) const { return mtePageTexts::TextOf(m_distributionTexts, id); }
+int WeldmentTab::LookupIdByText2(const CString& text) const { return mtePageTexts::IdOf(m_distributionIds, text); }
+
+int WeldmentTab::QuantityKindOfOperationType(int operationType) {
+  switch (operationType) {
+    case 0: return 2;
+    case 1: return 1;
+    case 2: return 4;
+    case 3: return 0;
+    case 4: return 3;
+    case 5: return 10;
+    case 6: return 16;
+    case 7: return 17;
+    case 9: return 27;
+    default: return -1;
+  }
+}
+
+CString WeldmentTab::GetOperationTypeRateUnit(int operationType) const {
+  std::shared_ptr<UnitSystemInterface> units = GetUnitSystem();
+  return units ? units->GetRateUnitSymbol(7, QuantityKindOfOperationType(operationType)) : CString();
+}
+
+int WeldmentTab::GetCustomOperationFlag(const CString& text) const {
+  return text.CompareNoCase(LoadText(4076).GetString()) == 0 ? 1 : 0;
+}
+
+CString WeldmentTab::ChooseSpreadsheetFolder(const CString& rememberedPath, const CString& templatePath) {
+  if (!rememberedPath.IsEmpty() && mvuDirectoryExists(rememberedPath)) return rememberedPath;
+  return WeldmentFolderOf(templatePath);
+}
+
+std::u16string WeldmentTab::BuildSpreadsheetFilter(const CString& workbooksText, const CString& allFilesText) {
+  std::u16string filter;
+  auto add = [&filter](const std::u16string& part) {
+    filter += part;
+    filter.push_back(u'\0');
+  };
+  add(std::u16string(workbooksText.GetString()) + u"(*.xlsx)");
+  add(u"*.xlsx");
+  add(std::u16string(allFilesText.GetString()));
+  add(u"*.*");
+  filter.push_back(u'\0');
+  return filter;
+}
+
+std::unique_ptr<CFileDialog> WeldmentTab::CreateSpreadsheetSaveDialog() const {
+  CString templatePath, defaultName;
+  if (m_pTemplate) {
+    try {
+      templatePath = m_pTemplate->GetTemplatePath();
+    } catch (const TemplateErrorException&) {
+    }
+    if (!templatePath.IsEmpty()) defaultName = mvuGetFileTitle(templatePath, true, false, false) + u"_material_01.xlsx";
+  }
+  const CString folder = ChooseSpreadsheetFolder(GetMaterialXlsPath(), templatePath);
+  const CString initialName = folder + u"/" + defaultName;
+  // The filter must outlive the dialog's run; one user-interface thread builds and reads it.
+  static std::u16string filter;
+  filter = BuildSpreadsheetFilter(LoadText(32905), LoadText(4053));
+  auto dialog = std::make_unique<CFileDialog>(FALSE, u"*.xlsx", initialName.GetString(),
+                                              OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, nullptr, nullptr, 0, TRUE);
+  dialog->m_ofn.lpstrFilter = reinterpret_cast<LPCWSTR>(filter.c_str());
+  return dialog;
+}
+
+}  // namespace Weldment
