@@ -49,12 +49,18 @@ PartDoc::PartDoc(ModelDocInterface* sink, CComPtr<Morvhost::IComponent> componen
   {
     CComPtr<Morvhost::IMorvApp> app;
     if (project) app.Attach(project->GetHostApplication());
+    m_geometricWrapper.Attach(app, m_hostDocument);
     m_bodyManager.Attach(app, m_hostDocument);
+    m_facingManager.Attach(app, m_hostDocument);
+    m_cylinderFaceManager.Attach(app, m_hostDocument);
   }
+  // Asked between recognised features, also from inside a costing pass the progress dialog cancels.
+  m_geometricWrapper.SetCancelQuery([this] { return m_cancelRequested || m_geometryCancel; });
 
   if (!m_isComponentPart) SubscribeDocumentEvents(true);
   if (m_sink) m_sink->SaveNotify += std::make_pair(this, &PartDoc::SaveCostingData);
   for (int id : kRegisteredNotifications) m_suppressor.Register(id);
+  m_dataManagers = {&m_facingManager, &m_cylinderFaceManager, &m_bodyManager};
 
   m_progressThread = std::make_unique<ProgressThread>(project ? project->GetEngineResourceModule() : nullptr, 1);
   m_progressThread->m_bAutoDelete = FALSE;
@@ -384,6 +390,7 @@ CString& PartDoc::GetMiniTemplatePath(CString& path) {
 }
 
 void PartDoc::ReleaseHostObjects() {
+  m_geometricWrapper.Reset();
   for (ConfigurationData* configuration : m_configurations.GetConfigurations()) configuration->Reset();
 }
 

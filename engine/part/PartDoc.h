@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "ConfigurationData.h"
+#include "CylinderFaceManager.h"
 #include "ModelDocInterface.h"
 #include "MorvaneBodyManager.h"
 #include "PartConfigurationManager.h"
@@ -19,6 +20,8 @@
 #include "PartInterface.h"
 #include "ProgressThread.h"
 #include "WeldmentTreeViewInterface.h"
+#include "mvmFacingManager.h"
+#include "mvmGeometricWrapper.h"
 #include "mvuEventSuppressor.h"
 #include "mvuSerializableInterface.h"
 
@@ -147,6 +150,7 @@ class PartDoc : public PartInterface, public mvuSerializableInterface {
   bool HasCostingData() override { return m_hasCostingData; }
   void SetHasCostingData(bool has) override { m_hasCostingData = has; }
   bool IsSingleBody() override { return m_singleBody; }
+  void SetGeometryCancel(bool cancel) override { m_geometryCancel = cancel; }
   bool ShouldCostNow() override { return CanCostNow(); }
   CComPtr<Morvhost::IBody> GetHostBodyByPersistentId(const mvuPersistentID& id) override;
   mvuPersistentID GetPersistentIdOfHostBody(Morvhost::IBody* body) override;
@@ -192,6 +196,12 @@ class PartDoc : public PartInterface, public mvuSerializableInterface {
   // The plate layout is active: the machined body last given a stock type holds plate stock.
   bool IsPlateLayout() const { return m_plateLayout; }
   void SetPlateLayout(bool plate) { m_plateLayout = plate; }
+  // The analyses the machined bodies of this document share; they live and go with the document.
+  mvmGeometricWrapper& GetGeometricWrapper() { return m_geometricWrapper; }
+  mvmFacingManager& GetFacingManager() { return m_facingManager; }
+  CylinderFaceManager& GetCylinderFaceManager() { return m_cylinderFaceManager; }
+  // The model passes that drop what they collected when the document reloads: facing, cylinder faces, bodies.
+  const std::vector<MorvaneDataManager*>& GetDataManagers() const { return m_dataManagers; }
 
  protected:
   // The one way to the progress thread; tests see the messages here.
@@ -256,7 +266,11 @@ class PartDoc : public PartInterface, public mvuSerializableInterface {
   PartDocInterface* m_sink = nullptr;
   MorvaneBodyManager m_bodyManager;
   ConfigurationManager m_configurations;
+  std::vector<MorvaneDataManager*> m_dataManagers;
   std::shared_ptr<WeldmentTreeViewInterface> m_costingTree;
+  CylinderFaceManager m_cylinderFaceManager;
+  mvmFacingManager m_facingManager;
+  mvmGeometricWrapper m_geometricWrapper;
   CComPtr<Morvhost::IModelDocument> m_hostDocument;
   mvuEventSuppressor m_suppressor;
   bool m_skipNextRecalculation = false;
@@ -268,6 +282,8 @@ class PartDoc : public PartInterface, public mvuSerializableInterface {
   bool m_costsInvalid = false;
   // Set by the progress thread's cancel handler, read here between bodies.
   std::atomic<bool> m_cancelRequested{false};
+  // The recogniser's own stop switch; it reads it, like the cancel flag, between features.
+  std::atomic<bool> m_geometryCancel{false};
   bool m_observerAttached = false;
   PartDocumentDefinitions m_definitions;
   std::unique_ptr<ProgressThread> m_progressThread;

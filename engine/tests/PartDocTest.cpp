@@ -17,6 +17,7 @@
 #include "EngineTestSupport.h"
 #include "FakeBridge.h"
 #include "HostModelTestFixture.h"
+#include "MachiningDocumentServices.h"
 #include "PartDoc.h"
 #include "ReportOptions.h"
 #include "TestPartAddin.h"
@@ -27,6 +28,7 @@
 #include "mvuUnitConversion.h"
 
 #include "com/Stream.h"
+#include "host/TestModelBuilder.h"
 #include "ui/WinUser.h"
 #include "ui/mfc/ModalRunner.h"
 
@@ -246,6 +248,44 @@ TEST_F(PartDoc, ConstructionSubscribesSixteenHandlersAndTheSaveHandlerAndTeardow
   (void)part;
   EXPECT_EQ(sink->SubscribedLists(), std::vector<bool>(19, false));
   EXPECT_EQ(sink->references, 0);
+}
+
+TEST_F(PartDoc, OwnsTheAnalysesItsMachinedBodiesShareAndEitherCancelStopsTheRecogniser) {
+  Open(host::TestModelBuilder().Block("Block", {0, 0, 0}, {0.1, 0.06, 0.02}).Hole(0.008, 0.02).Part());
+  sink = addin->AddPart(model);
+  static char bodyKey;
+  auto* machined = reinterpret_cast<Weldment::MachiningBody*>(&bodyKey);
+  struct Case {
+    const char* what;
+    std::function<void(Weldment::PartDoc&)> cancel;
+    std::set<long> pendingHoles;
+  };
+  const Case cases[] = {
+      {"no cancel", [](Weldment::PartDoc&) {}, {1}},
+      {"the progress dialog's cancel", [](Weldment::PartDoc& part) { part.SetCancelRequested(true); }, {}},
+      {"the recogniser's own switch", [](Weldment::PartDoc& part) { part.SetGeometryCancel(true); }, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RecordingPartDoc part(sink, nullptr);
+    Weldment::MachiningDocumentServices* services = Weldment::MachiningDocumentServices::Acquire(&part);
+    EXPECT_EQ(services->GetWrapper(), &part.GetGeometricWrapper());
+    EXPECT_EQ(services->GetFacingManager(), &part.GetFacingManager());
+    EXPECT_EQ(services->GetCylinderFaceManager(), &part.GetCylinderFaceManager());
+    const std::vector<MorvaneDataManager*> passes = {&part.GetFacingManager(), &part.GetCylinderFaceManager(),
+                                                     &part.GetBodyManager()};
+    EXPECT_EQ(part.GetDataManagers(), passes);
+    c.cancel(part);
+    Weldment::mvmGeometricWrapper& wrapper = part.GetGeometricWrapper();
+    wrapper.SelectBody(machined);
+    wrapper.RunRecognition(model, Body(u"Block"), false, false, 0.0, mvuVec3d(0, 0, 1), mvuVec3d(1, 0, 0), 0,
+                           nullptr);
+    EXPECT_EQ(wrapper.GetPendingHoles(), c.pendingHoles);
+    // A reloaded document drops the claims of the bodies it had.
+    part.OnDocumentReloaded(model);
+    EXPECT_EQ(wrapper.GetCurrentClaims(), nullptr);
+    Weldment::MachiningDocumentServices::Release(&part);
+  }
 }
 
 TEST_F(PartDoc, AComponentPartSubscribesOnlyTheSaveHandlerAndWeighsItselfByItsMassProperty) {
