@@ -196,6 +196,12 @@ class PartDoc : public PartInterface, public mvuSerializableInterface {
   // The plate layout is active: the machined body last given a stock type holds plate stock.
   bool IsPlateLayout() const { return m_plateLayout; }
   void SetPlateLayout(bool plate) { m_plateLayout = plate; }
+  // The first solid body of the part whose name is exactly `name` (case counts), with a reference; null
+  // when none is.
+  CComPtr<Morvhost::IBody>& FindBodyByName(CComPtr<Morvhost::IBody>& body, const CString& name);
+  // The material and material database of the host part's active configuration; both stay as they were
+  // when the host has none. `kind` names the material database kind the caller asks for.
+  void GetHostMaterial(int32_t kind, CString& material, CString& database);
   // The analyses the machined bodies of this document share; they live and go with the document.
   mvmGeometricWrapper& GetGeometricWrapper() { return m_geometricWrapper; }
   mvmFacingManager& GetFacingManager() { return m_facingManager; }

@@ -804,6 +804,57 @@ TEST_F(PartDoc, CreateCostingTreeTwiceMakesOneTabAndOneTreeAndReusesTheTree) {
 
 // ---- queries ----
 
+TEST_F(PartDoc, FindBodyByNameTakesTheFirstExactMatchAmongTheSolidBodies) {
+  Open(host::TestModelBuilder()
+           .Block("Block", {0, 0, 0}, {0.1, 0.1, 0.1})
+           .Block("block", {0.2, 0, 0}, {0.3, 0.1, 0.1})
+           .Block("Block", {0.4, 0, 0}, {0.6, 0.1, 0.1})
+           .Part());
+  sink = addin->AddPart(model);
+  RecordingPartDoc* part = MakePart();
+  struct Case {
+    const char16_t* name;
+    double expectedVolume;  // 0: none found
+  };
+  const Case cases[] = {{u"Block", 0.001}, {u"block", 0.001}, {u"BLOCK", 0.0}, {u"Bloc", 0.0}, {u"", 0.0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(CString(c.name).ToUtf8());
+    CComPtr<Morvhost::IBody> found(Body(u"Block"));  // replaced, never kept
+    part->FindBodyByName(found, c.name);
+    if (c.expectedVolume == 0.0) {
+      EXPECT_EQ(found, nullptr);
+      continue;
+    }
+    ASSERT_NE(found, nullptr);
+    CComBSTR name;
+    found->GetName(&name.m_str);
+    EXPECT_EQ(CString(name.m_str), CString(c.name));
+    // The first of the two "Block" bodies is the smaller one.
+    EXPECT_NEAR(GetBodyVolume(found), c.expectedVolume, 1e-9);
+  }
+}
+
+TEST_F(PartDoc, GetHostMaterialReadsTheActiveConfigurationsMaterial) {
+  OpenPart(1, 2);
+  RecordingPartDoc* part = MakePart();
+  CString material = u"untouched", database = u"untouched";
+  part->GetHostMaterial(0, material, database);
+  EXPECT_EQ(material, CString(u"untouched"));
+  EXPECT_EQ(database, CString(u"untouched"));
+
+  CComQIPtr<Morvhost::IPartDocument> host(model);
+  host->SetMaterial(CComBSTR(u"Default"), CComBSTR(u"host materials"), CComBSTR(u"Steel"));
+  host->SetMaterial(CComBSTR(u"Config 2"), CComBSTR(u"custom.mrvmat"), CComBSTR(u"Brass"));
+  part->GetHostMaterial(0, material, database);
+  EXPECT_EQ(material, CString(u"Steel"));
+  EXPECT_EQ(database, CString(u"host materials"));
+  VARIANT_BOOL done = VARIANT_FALSE;
+  model->ShowConfiguration(CComBSTR(u"Config 2"), &done);
+  part->GetHostMaterial(2, material, database);
+  EXPECT_EQ(material, CString(u"Brass"));
+  EXPECT_EQ(database, CString(u"custom.mrvmat"));
+}
+
 TEST_F(PartDoc, SelectFeatureReplacesTheHostSelectionUnlessAskedToAppend) {
   OpenPart(2);
   RecordingPartDoc* part = MakePart();
