@@ -46,6 +46,7 @@ PartDoc::PartDoc(ModelDocInterface* sink, CComPtr<Morvhost::IComponent> componen
     m_componentFlag = SUCCEEDED(component->GetSuppression(&state)) && state == 1;
   }
   if (m_sink) m_hostDocument.Attach(m_sink->GetHostDoc());
+  BindHostDocumentPair();
   {
     CComPtr<Morvhost::IMorvApp> app;
     if (project) app.Attach(project->GetHostApplication());
@@ -86,6 +87,7 @@ PartDoc::~PartDoc() {
       m_observerAttached = false;
     }
   }
+  if (m_entityLists) m_entityLists->ReleaseOwner();
   if (m_sink) m_sink->SaveNotify -= std::make_pair(this, &PartDoc::SaveCostingData);
   if (!m_isComponentPart) SubscribeDocumentEvents(false);
   m_configurations.Clear();
@@ -391,6 +393,7 @@ CString& PartDoc::GetMiniTemplatePath(CString& path) {
 
 void PartDoc::ReleaseHostObjects() {
   m_geometricWrapper.Reset();
+  m_measure.Release();
   for (ConfigurationData* configuration : m_configurations.GetConfigurations()) configuration->Reset();
 }
 
@@ -410,6 +413,7 @@ void PartDoc::AttachSink(ModelDocInterface* sink) {
   CComPtr<Morvhost::IMorvApp> app(m_bodyManager.GetHostApp());
   m_bodyManager.Attach(app, document);
   m_hostDocument = document;
+  BindHostDocumentPair();
 }
 
 // ---- progress ----

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <cstdint>
 #include <memory>
 #include <set>
@@ -13,6 +14,7 @@
 
 #include "ConfigurationData.h"
 #include "CylinderFaceManager.h"
+#include "EntityListsInterface.h"
 #include "ModelDocInterface.h"
 #include "MorvaneBodyManager.h"
 #include "PartConfigurationManager.h"
@@ -28,6 +30,7 @@
 #include "base/CString.h"
 #include "com/SmartPtr.h"
 #include "host/AddinInterfaces.h"
+#include "host/GeometryInterfaces.h"
 #include "host/MorvhostInterfaces.h"
 
 namespace Weldment {
@@ -57,6 +60,9 @@ class PartDoc : public PartInterface, public mvuSerializableInterface {
 
   // The costing tree's maker and destroyer (the tree library's exports); none: no tree is made.
   static void SetTreeViewFunctions(CreateWeldmentTreeViewFunction create, DestroyWeldmentTreeViewFunction destroy);
+  // The maker of a document's entity lists; none: the entity collections are empty.
+  using EntityListsFactory = std::function<std::unique_ptr<EntityListsInterface>()>;
+  static void SetEntityListsFactory(EntityListsFactory factory);
 
   // ---- BaseModelInterface ----
   void Load() override;
@@ -84,8 +90,18 @@ class PartDoc : public PartInterface, public mvuSerializableInterface {
   void SelectHostEntities(const std::vector<CComPtr<IUnknown>>& objects) override;
   void SelectFeature(IUnknown* feature, int32_t append, int32_t option) override;
   void ClearHostSelection() override;
+  void SelectEntityCollection1() override { SelectEntityCollection(1); }
+  void SelectEntityCollection2() override { SelectEntityCollection(2); }
+  void SelectEntityCollection3() override { SelectEntityCollection(3); }
   std::vector<CComPtr<IUnknown>> CollectHostEntities() override;
+  std::vector<CComPtr<IUnknown>> GetEntityCollection1() override { return GetEntityCollection(1); }
+  std::vector<CComPtr<IUnknown>> GetEntityCollection2() override { return GetEntityCollection(2); }
+  std::vector<CComPtr<IUnknown>> GetEntityCollection3() override { return GetEntityCollection(3); }
+  std::vector<CComPtr<IUnknown>> GetEntityCollection4() override { return GetEntityCollection(4); }
   Morvhost::IComponent* GetHostComponent() override;
+  double MeasureEntitiesPrimary(const std::vector<CComPtr<IDispatch>>& entities) override;
+  double MeasureEntities(const std::list<CComPtr<IDispatch>>& entities) override;
+  double MeasureEntitiesSecondary(const std::vector<CComPtr<IDispatch>>& entities) override;
   void GetObjectByPersistentID(CComPtr<IUnknown>& object, const mvuPersistentID& id) override;
   void GetPersistentID(mvuPersistentID& id, IUnknown* object) override;
   bool RefreshHostStamp(Morvhost::IModelDocument* document) override;
@@ -245,6 +261,12 @@ class PartDoc : public PartInterface, public mvuSerializableInterface {
   void ReportLoadProblem(UINT textId, const CString& problem);
   void ForgetReadData();
 
+  // ---- host objects ----
+  // The host document pair: the measuring object of the host document and its entity lists.
+  void BindHostDocumentPair();
+  void SelectEntityCollection(int number);
+  std::vector<CComPtr<IUnknown>> GetEntityCollection(int number);
+
   // ---- configurations and passes ----
   int32_t GetActiveConfigurationId();
   std::set<int32_t> GetHostConfigurationIds();
@@ -277,6 +299,8 @@ class PartDoc : public PartInterface, public mvuSerializableInterface {
   CylinderFaceManager m_cylinderFaceManager;
   mvmFacingManager m_facingManager;
   mvmGeometricWrapper m_geometricWrapper;
+  CComPtr<Morvhost::IMeasure> m_measure;
+  std::unique_ptr<EntityListsInterface> m_entityLists;
   CComPtr<Morvhost::IModelDocument> m_hostDocument;
   mvuEventSuppressor m_suppressor;
   bool m_skipNextRecalculation = false;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <random>
 #include <set>
 
@@ -16,6 +17,7 @@
 #include "EngineAccessors.h"
 #include "EngineTestSupport.h"
 #include "FakeBridge.h"
+#include "HostModelCalls.h"
 #include "HostModelTestFixture.h"
 #include "MachiningDocumentServices.h"
 #include "PartDoc.h"
@@ -96,6 +98,34 @@ class RecordingPartDoc : public Weldment::PartDoc {
   }
 };
 
+// Entity lists whose collections a test fills; what the wrapper did with them stays in `log`.
+struct EntityListsLog {
+  std::map<int, std::vector<CComPtr<IDispatch>>> collections;
+  std::vector<std::pair<Weldment::ModelInterface*, Morvhost::IModelDocument*>> binds;
+  int ownerReleases = 0;
+};
+
+class FakeEntityLists : public EntityListsInterface {
+ public:
+  explicit FakeEntityLists(EntityListsLog& log) : m_log(log) {}
+  void Bind(Weldment::ModelInterface* owner, Morvhost::IModelDocument* document) override {
+    m_log.binds.emplace_back(owner, document);
+  }
+  void ReleaseOwner() override { ++m_log.ownerReleases; }
+  std::vector<CComPtr<IDispatch>> GetCollection(int number) override { return m_log.collections[number]; }
+
+ private:
+  EntityListsLog& m_log;
+};
+
+std::vector<CString> NamesOf(const std::vector<CComPtr<IUnknown>>& objects) {
+  HostObjectList entities;
+  for (const CComPtr<IUnknown>& object : objects) entities.emplace_back(CComQIPtr<IDispatch>(object).p);
+  std::vector<CString> names;
+  GetBodyNamesOfEntities(entities, names);
+  return names;
+}
+
 int16_t FreshMajorVersion() {
   static int16_t version = 600;
   return ++version;
@@ -167,6 +197,7 @@ class PartDoc : public enginetest::HostModelTest {
     project.reset();
     Weldment::SetProcessAddin(nullptr);
     Weldment::PartDoc::SetTreeViewFunctions(nullptr, nullptr);
+    Weldment::PartDoc::SetEntityListsFactory(nullptr);
     addin.reset();
     mrv::mfc::ModalRunner::Reset();
     HostModelTest::TearDown();
@@ -853,6 +884,73 @@ TEST_F(PartDoc, GetHostMaterialReadsTheActiveConfigurationsMaterial) {
   part->GetHostMaterial(2, material, database);
   EXPECT_EQ(material, CString(u"Brass"));
   EXPECT_EQ(database, CString(u"custom.mrvmat"));
+}
+
+TEST_F(PartDoc, EntityCollectionsComeFromTheDocumentsEntityListsAndReplaceTheHostSelection) {
+  Open(host::TestModelBuilder()
+           .Block("A", {0, 0, 0}, {0.1, 0.1, 0.1})
+           .Block("B", {0.2, 0, 0}, {0.3, 0.1, 0.1})
+           .Part());
+  sink = addin->AddPart(model);
+  EntityListsLog log;
+  Weldment::PartDoc::SetEntityListsFactory([&log] { return std::make_unique<FakeEntityLists>(log); });
+  RecordingPartDoc* part = MakePart();
+  ASSERT_EQ(log.binds.size(), 1u);
+  EXPECT_EQ(log.binds[0].first, part);
+  EXPECT_EQ(log.binds[0].second, model.p);
+
+  const CComPtr<IDispatch> a(Body(u"A").p), b(Body(u"B").p);
+  log.collections[1] = {a, b};
+  log.collections[3] = {b};
+  log.collections[4] = {b, a};
+  struct Case {
+    const char* what;
+    void (Weldment::PartDoc::*select)();
+    std::vector<CString> selected;
+  };
+  const Case cases[] = {
+      {"collection 1", &Weldment::PartDoc::SelectEntityCollection1, {u"A", u"B"}},
+      {"an empty collection only clears", &Weldment::PartDoc::SelectEntityCollection2, {}},
+      {"collection 3", &Weldment::PartDoc::SelectEntityCollection3, {u"B"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    part->SelectHostEntities({CComPtr<IUnknown>(a.p)});
+    (part->*c.select)();
+    EXPECT_EQ(NamesOf(part->CollectHostEntities()), c.selected);
+    EXPECT_FALSE(part->GetSuppressor().IsSuppressed(5));
+  }
+  EXPECT_EQ(NamesOf(part->GetEntityCollection4()), (std::vector<CString>{u"B", u"A"}));
+  EXPECT_TRUE(part->GetEntityCollection2().empty());
+
+  project->RemoveDocument(sink);
+  EXPECT_EQ(log.ownerReleases, 1);
+
+  // Without entity lists every collection is empty and selecting one only clears the selection.
+  Weldment::PartDoc::SetEntityListsFactory(nullptr);
+  sink = addin->AddPart(model);
+  part = MakePart();
+  part->SelectHostEntities({CComPtr<IUnknown>(a.p)});
+  part->SelectEntityCollection1();
+  EXPECT_TRUE(part->CollectHostEntities().empty());
+  EXPECT_TRUE(part->GetEntityCollection1().empty());
+}
+
+TEST_F(PartDoc, MeasuresWithTheHostDocumentsMeasuringObjectUntilItsHostObjectsAreReleased) {
+  Open(host::TestModelBuilder().Block("Block", {0, 0, 0}, {0.1, 0.06, 0.02}).Part());
+  sink = addin->AddPart(model);
+  RecordingPartDoc* part = MakePart();
+  std::vector<CComPtr<Morvhost::IEdge>> edges;
+  GetEdges(Body(u"Block"), edges);
+  std::vector<CComPtr<Morvhost::IFace2>> faces;
+  GetBodyFaces(Body(u"Block"), faces);
+  const HostObjectList edgeList(edges.begin(), edges.end()), faceList(faces.begin(), faces.end());
+  const double total = 4 * (0.1 + 0.06 + 0.02), area = 2 * (0.1 * 0.06 + 0.1 * 0.02 + 0.06 * 0.02);
+  EXPECT_NEAR(part->MeasureEntitiesPrimary(edgeList), total, 1e-9);
+  EXPECT_NEAR(part->MeasureEntities(std::list<CComPtr<IDispatch>>(edgeList.begin(), edgeList.end())), total, 1e-9);
+  EXPECT_NEAR(part->MeasureEntitiesSecondary(faceList), area, 1e-9);
+  part->ReleaseHostObjects();
+  EXPECT_EQ(part->MeasureEntitiesPrimary(edgeList), 0.0);
 }
 
 TEST_F(PartDoc, SelectFeatureReplacesTheHostSelectionUnlessAskedToAppend) {
