@@ -78,6 +78,10 @@ class MRV_EXPORT_CLASS ModelInterface : public BaseModelInterface {
   // Currency code, unit code and the show-details flag of the template in use.
   virtual void GetTemplateCurrencyInfo(CString& /*currency*/, int32_t& /*units*/, bool* /*showDetails*/) {}
   virtual bool HasStoredCostingData() { return false; }
+  // The name and the state flag the host component gave when the wrapper was made.
+  virtual CString GetComponentName() { return CString(); }
+  virtual void RefreshHostDocument(Morvhost::IModelDocument* /*document*/) {}
+  virtual bool GetComponentFlag() { return false; }
   virtual double GetSavedTotal(int32_t /*id*/) { return 0.0; }
   virtual CString& GetConfigurationTemplatePath(CString& path) {
     path = CString();
@@ -90,6 +94,9 @@ class MRV_EXPORT_CLASS ModelInterface : public BaseModelInterface {
   virtual bool IsTemplateMissing() { return false; }
   virtual bool IsCancelRequested() { return false; }
   virtual bool HasConfigurationCost() { return false; }
+  // A mark the assembly keeps on the wrapper.
+  virtual void SetAssemblyOption(bool /*option*/) {}
+  virtual bool GetAssemblyOption() { return false; }
 
   // False when a recalculation starts, true when it ends.
   costingDelegateDefine::delegate<void(bool)> ReadyChanged;

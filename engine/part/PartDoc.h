@@ -116,12 +116,17 @@ class PartDoc : public PartInterface, public mvuSerializableInterface {
   void ReleaseHostObjects() override;
   void GetTemplateCurrencyInfo(CString& currency, int32_t& units, bool* showDetails) override;
   bool HasStoredCostingData() override;
+  CString GetComponentName() override { return m_componentName; }
+  void RefreshHostDocument(Morvhost::IModelDocument* document) override;
+  bool GetComponentFlag() override { return m_componentFlag; }
   double GetSavedTotal(int32_t id) override;
   CString& GetConfigurationTemplatePath(CString& path) override;
   CString& GetMiniTemplatePath(CString& path) override;
   bool IsTemplateMissing() override;
   bool IsCancelRequested() override { return m_cancelRequested; }
   bool HasConfigurationCost() override;
+  void SetAssemblyOption(bool option) override { m_assemblyOption = option; }
+  bool GetAssemblyOption() override { return m_assemblyOption; }
 
   // ---- PartInterface ----
   void ActivateBody(BodyInterface* body, bool calculate) override;
@@ -144,20 +149,30 @@ class PartDoc : public PartInterface, public mvuSerializableInterface {
   bool IsDataSaved() override { return m_dataSaved; }
   void SetDataSaved(bool saved) override { m_dataSaved = saved; }
   void RedrawTaskpane() override;
+  CostingOptionsInterface* CreateCostingOptions() override;
+  bool BodyManagerContains(const mvuPersistentID& id) override { return m_bodyManager.ContainsBody(id); }
   void RequestDefaultTemplate(bool request) override { m_defaultTemplatePending = request; }
+  void FindBodyGroupName(CString& name, const CString& bodyName) override {
+    m_bodyManager.FindCutListNameOfBody(name, bodyName);
+  }
   bool IsComponentPart() override { return m_isComponentPart; }
   void ReactivateConfiguration() override;
   bool NeedsRecalculation() override;
+  bool OpenPartDocument(bool open, Morvhost::IModelDocument* document) override;
   bool AdoptConfiguration(ConfigInterface* configuration) override;
   bool CanCostNow() override;
   void SelectCurrentConfiguration() override;
   bool GetComponentState() override;
   double GetComponentMass(double* mass) override;
+  void SetReloadPending(bool pending) override { m_reloadPending = pending; }
+  bool IsReloadPending() override { return m_reloadPending; }
   bool IsPromptRecalculation() override { return m_promptRecalculation; }
   void CreateCostingTree() override;
   bool GetStoredMark() override { return m_partSwitch; }
   void SetStoredMark(bool mark) override { m_partSwitch = mark; }
   void PostProgress(int32_t kind) override;
+  void SetCheckMark(bool mark) override { m_checkMark = mark; }
+  bool GetCheckMark() override { return m_checkMark; }
   void SwitchToActiveConfiguration(bool keepSelection) override;
   bool AnyBodyBlocksSave() override;
   void RecomputeWith(bool full, bool costed) override;
@@ -332,6 +347,9 @@ class PartDoc : public PartInterface, public mvuSerializableInterface {
   bool m_partSwitch = false;
   bool m_keepStoredData = false;
   bool m_plateLayout = false;
+  bool m_reloadPending = false;
+  bool m_checkMark = false;
+  bool m_assemblyOption = false;
 };
 
 }  // namespace Weldment

@@ -319,7 +319,7 @@ TEST_F(PartDoc, OwnsTheAnalysesItsMachinedBodiesShareAndEitherCancelStopsTheReco
   }
 }
 
-TEST_F(PartDoc, AComponentPartSubscribesOnlyTheSaveHandlerAndWeighsItselfByItsMassProperty) {
+TEST_F(PartDoc, AComponentPartSubscribesOnlyTheSaveHandlerWeighsItselfByItsMassAndOpensInItsConfiguration) {
   OpenPart(1, 2);
   {
     CComPtr<Morvhost::IModelExtension> extension;
@@ -380,6 +380,16 @@ TEST_F(PartDoc, AComponentPartSubscribesOnlyTheSaveHandlerAndWeighsItselfByItsMa
     CComBSTR activeName;
     active->GetName(&activeName.m_str);
     EXPECT_EQ(CString(activeName.m_str), CString(u"Default"));
+
+    // Opened on request only, and then in the configuration its component references.
+    EXPECT_EQ(part.GetComponentName(), CString(u"part-1"));
+    EXPECT_FALSE(part.OpenPartDocument(false, model));
+    EXPECT_TRUE(part.OpenPartDocument(true, model));
+    active.Release();
+    model->GetActiveConfiguration(&active);
+    activeName.Empty();
+    active->GetName(&activeName.m_str);
+    EXPECT_EQ(CString(activeName.m_str), CString(u"Config 2"));
   }
   EXPECT_EQ(sink->SubscribedLists(), std::vector<bool>(19, false));
   hostComponent.Release();
