@@ -38,6 +38,8 @@ class MRV_EXPORT_CLASS PartInterface : public ModelInterface {
   virtual bool AreCostsCurrent() { return true; }
   virtual bool GetSingleBodyFlatPatternState() { return false; }
   virtual bool IsSingleBodyAssigned() { return false; }
+  // The summed volume of a weld bead's host objects; 0 when no bead has that id.
+  virtual double GetWeldTotal(int32_t /*beadId*/) { return 0.0; }
   virtual void SetSkipNextRecalculation(bool /*skip*/) {}
   virtual void MarkCostsOutdated() {}
   virtual void RecalculateAllBodies(Morvhost::IModelDocument* /*document*/) {}
@@ -67,6 +69,8 @@ class MRV_EXPORT_CLASS PartInterface : public ModelInterface {
   virtual void SetGeometryCancel(bool /*cancel*/) {}
   virtual bool CanCostNow() { return true; }
   virtual void SelectCurrentConfiguration() {}
+  // The current configuration copies its templates into the folder; false without one or on a template error.
+  virtual bool ExportTemplates(const CString& /*folder*/) { return false; }
   virtual bool GetComponentState() { return false; }
   // -1.0 without a host component.
   virtual double GetComponentMass(double* /*mass*/) { return -1.0; }

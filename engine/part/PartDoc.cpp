@@ -21,7 +21,14 @@ namespace {
 // The notifications the wrapper can hold back, in the order it registers them.
 constexpr int kRegisteredNotifications[] = {17, 2, 18, 30, 16, 11, 9, 17, 20, 49, 24, 58, 6, 26, 5, 42, 65, 34};
 
+PartDoc::WeldFeaturesFactory& WeldFeaturesMaker() {
+  static PartDoc::WeldFeaturesFactory factory;
+  return factory;
+}
+
 }  // namespace
+
+void PartDoc::SetWeldFeaturesFactory(WeldFeaturesFactory factory) { WeldFeaturesMaker() = std::move(factory); }
 
 int32_t DefaultBodyTypeForHostBody(Morvhost::IBody* body) {
   if (!body) return -1;
@@ -52,6 +59,8 @@ PartDoc::PartDoc(ModelDocInterface* sink, CComPtr<Morvhost::IComponent> componen
     if (project) app.Attach(project->GetHostApplication());
     m_geometricWrapper.Attach(app, m_hostDocument);
     m_bodyManager.Attach(app, m_hostDocument);
+    if (WeldFeaturesMaker()) m_weldFeatures = WeldFeaturesMaker()();
+    if (m_weldFeatures) m_weldFeatures->Attach(app, m_hostDocument);
     m_facingManager.Attach(app, m_hostDocument);
     m_cylinderFaceManager.Attach(app, m_hostDocument);
   }

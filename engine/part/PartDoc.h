@@ -15,6 +15,7 @@
 #include "ConfigurationData.h"
 #include "CylinderFaceManager.h"
 #include "EntityListsInterface.h"
+#include "WeldFeatureManagerInterface.h"
 #include "ModelDocInterface.h"
 #include "MorvaneBodyManager.h"
 #include "PartConfigurationManager.h"
@@ -63,6 +64,9 @@ class PartDoc : public PartInterface, public mvuSerializableInterface {
   // The maker of a document's entity lists; none: the entity collections are empty.
   using EntityListsFactory = std::function<std::unique_ptr<EntityListsInterface>()>;
   static void SetEntityListsFactory(EntityListsFactory factory);
+  // The maker of a document's weld bead pass; none: the part has no weld beads.
+  using WeldFeaturesFactory = std::function<std::unique_ptr<WeldFeatureManagerInterface>()>;
+  static void SetWeldFeaturesFactory(WeldFeaturesFactory factory);
 
   // ---- BaseModelInterface ----
   void Load() override;
@@ -138,6 +142,7 @@ class PartDoc : public PartInterface, public mvuSerializableInterface {
   bool AreCostsCurrent() override { return m_costsCurrent; }
   bool GetSingleBodyFlatPatternState() override;
   bool IsSingleBodyAssigned() override;
+  double GetWeldTotal(int32_t beadId) override;
   void SetSkipNextRecalculation(bool skip) override { m_skipNextRecalculation = skip; }
   void MarkCostsOutdated() override { m_costsCurrent = false; }
   void RecalculateAllBodies(Morvhost::IModelDocument* document) override;
@@ -162,6 +167,7 @@ class PartDoc : public PartInterface, public mvuSerializableInterface {
   bool AdoptConfiguration(ConfigInterface* configuration) override;
   bool CanCostNow() override;
   void SelectCurrentConfiguration() override;
+  bool ExportTemplates(const CString& folder) override;
   bool GetComponentState() override;
   double GetComponentMass(double* mass) override;
   void SetReloadPending(bool pending) override { m_reloadPending = pending; }
@@ -334,6 +340,7 @@ class PartDoc : public PartInterface, public mvuSerializableInterface {
   std::unique_ptr<ProgressThread> m_progressThread;
   CostingOptionsManager* m_optionsManager = nullptr;
   std::unique_ptr<ReportOptions> m_reportOptions;
+  std::unique_ptr<WeldFeatureManagerInterface> m_weldFeatures;
   bool m_dataSaved = false;
   bool m_defaultTemplatePending = false;
   bool m_singleBody = true;

@@ -10,6 +10,7 @@
 #include "EngineAccessors.h"
 #include "HostModelCalls.h"
 #include "PartDoc.h"
+#include "TemplateErrorException.h"
 #include "TemplateInterface.h"
 #include "UnitSystemInterface.h"
 #include "WeldmentPrj.h"
@@ -123,6 +124,27 @@ bool PartDoc::OpenPartDocument(bool open, Morvhost::IModelDocument* /*document*/
     }
   }
   return true;
+}
+
+bool PartDoc::ExportTemplates(const CString& folder) {
+  ConfigurationData* current = GetCurrentConfiguration();
+  if (!current) return false;
+  try {
+    return current->ExtractTemplatesTo(folder);
+  } catch (const TemplateErrorException&) {
+    return false;
+  }
+}
+
+double PartDoc::GetWeldTotal(int32_t beadId) {
+  if (!m_weldFeatures) return 0.0;
+  double total = 0.0;
+  for (const CComPtr<IDispatch>& object : m_weldFeatures->GetBeadObjects(beadId)) {
+    CComQIPtr<Morvhost::IBody> body(object);
+    double values[12] = {};
+    if (body && SUCCEEDED(body->GetMassProperties(0.0, values))) total += values[3];
+  }
+  return total;
 }
 
 }  // namespace Weldment

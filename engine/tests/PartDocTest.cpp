@@ -118,6 +118,18 @@ class FakeEntityLists : public EntityListsInterface {
   EntityListsLog& m_log;
 };
 
+// Weld beads by the numeric id of their host feature.
+class FakeWeldFeatures : public WeldFeatureManagerInterface {
+ public:
+  explicit FakeWeldFeatures(std::map<int32_t, std::vector<CComPtr<IDispatch>>> beads) : m_beads(std::move(beads)) {}
+  void Attach(CComPtr<Morvhost::IMorvApp>&, CComPtr<Morvhost::IModelDocument>& model) override { attached = model; }
+  std::vector<CComPtr<IDispatch>> GetBeadObjects(int32_t beadId) override { return m_beads[beadId]; }
+  inline static CComPtr<Morvhost::IModelDocument> attached;
+
+ private:
+  std::map<int32_t, std::vector<CComPtr<IDispatch>>> m_beads;
+};
+
 std::vector<CString> NamesOf(const std::vector<CComPtr<IUnknown>>& objects) {
   HostObjectList entities;
   for (const CComPtr<IUnknown>& object : objects) entities.emplace_back(CComQIPtr<IDispatch>(object).p);
@@ -198,6 +210,8 @@ class PartDoc : public enginetest::HostModelTest {
     Weldment::SetProcessAddin(nullptr);
     Weldment::PartDoc::SetTreeViewFunctions(nullptr, nullptr);
     Weldment::PartDoc::SetEntityListsFactory(nullptr);
+    Weldment::PartDoc::SetWeldFeaturesFactory(nullptr);
+    FakeWeldFeatures::attached.Release();
     addin.reset();
     mrv::mfc::ModalRunner::Reset();
     HostModelTest::TearDown();
@@ -961,6 +975,43 @@ TEST_F(PartDoc, MeasuresWithTheHostDocumentsMeasuringObjectUntilItsHostObjectsAr
   EXPECT_NEAR(part->MeasureEntitiesSecondary(faceList), area, 1e-9);
   part->ReleaseHostObjects();
   EXPECT_EQ(part->MeasureEntitiesPrimary(edgeList), 0.0);
+}
+
+TEST_F(PartDoc, GetWeldTotalSumsTheVolumesOfTheBeadsHostObjects) {
+  Open(host::TestModelBuilder()
+           .Block("A", {0, 0, 0}, {0.1, 0.1, 0.1})
+           .Block("B", {0.2, 0, 0}, {0.4, 0.1, 0.1})
+           .Part());
+  sink = addin->AddPart(model);
+  const CComPtr<IDispatch> a(Body(u"A").p), b(Body(u"B").p);
+  Weldment::PartDoc::SetWeldFeaturesFactory([&] {
+    return std::make_unique<FakeWeldFeatures>(std::map<int32_t, std::vector<CComPtr<IDispatch>>>{
+        {7, {a, b, nullptr}}, {8, {b}}, {9, {CComPtr<IDispatch>(model.p)}}});
+  });
+  RecordingPartDoc* part = MakePart();
+  EXPECT_EQ(FakeWeldFeatures::attached, model);
+  struct Case {
+    int32_t bead;
+    double total;
+  };
+  // A null object and one the host cannot weigh count 0; an unknown bead gives 0.
+  for (const Case& c : {Case{7, 0.003}, Case{8, 0.002}, Case{9, 0.0}, Case{10, 0.0}})
+    EXPECT_NEAR(part->GetWeldTotal(c.bead), c.total, 1e-12) << c.bead;
+
+  project->RemoveDocument(sink);
+  Weldment::PartDoc::SetWeldFeaturesFactory(nullptr);
+  sink = addin->AddPart(model);
+  EXPECT_EQ(MakePart()->GetWeldTotal(7), 0.0);
+}
+
+TEST_F(PartDoc, ExportTemplatesNeedsACurrentConfiguration) {
+  OpenPart(1);
+  RecordingPartDoc* part = MakePart();
+  EXPECT_FALSE(part->ExportTemplates(u"/nowhere"));
+  part->Load();
+  part->ReactivateConfiguration();
+  ASSERT_TRUE(part->GetCurrentConfiguration());
+  EXPECT_TRUE(part->ExportTemplates(u"/nowhere"));
 }
 
 TEST_F(PartDoc, SelectFeatureReplacesTheHostSelectionUnlessAskedToAppend) {
