@@ -91,6 +91,8 @@ class MRV_EXPORT_CLASS PartInterface : public ModelInterface {
   // Suspends (1) the host's interaction around a modal prompt, and resumes it.
   virtual void HostDocumentCommand(int32_t /*command*/) {}
   virtual void HostDocumentQuery() {}
+  // The part files the machined bodies take their stock from, sorted, each once.
+  virtual std::list<CString>& GetStockModelFiles(std::list<CString>& files) { return files; }
 
   // ---- what the configurations ask of their document ----
   virtual bool HasCostingData() { return false; }

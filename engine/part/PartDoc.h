@@ -184,6 +184,7 @@ class PartDoc : public PartInterface, public mvuSerializableInterface {
   void RecomputeWith(bool full, bool costed) override;
   void HostDocumentCommand(int32_t command) override;
   void HostDocumentQuery() override;
+  std::list<CString>& GetStockModelFiles(std::list<CString>& files) override;
   bool HasCostingData() override { return m_hasCostingData; }
   void SetHasCostingData(bool has) override { m_hasCostingData = has; }
   bool IsSingleBody() override { return m_singleBody; }
@@ -237,7 +238,7 @@ class PartDoc : public PartInterface, public mvuSerializableInterface {
   // when none is.
   CComPtr<Morvhost::IBody>& FindBodyByName(CComPtr<Morvhost::IBody>& body, const CString& name);
   // The material and material database of the host part's active configuration; both stay as they were
-  // when the host has none. `kind` names the material database kind the caller asks for.
+  // when the host has none. The host answers the same for every `kind`.
   void GetHostMaterial(int32_t kind, CString& material, CString& database);
   // The analyses the machined bodies of this document share; they live and go with the document.
   mvmGeometricWrapper& GetGeometricWrapper() { return m_geometricWrapper; }

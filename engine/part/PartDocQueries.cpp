@@ -9,6 +9,7 @@
 #include "CostingOptions.h"
 #include "EngineAccessors.h"
 #include "HostModelCalls.h"
+#include "MachiningBodyInterface.h"
 #include "PartDoc.h"
 #include "TemplateErrorException.h"
 #include "TemplateInterface.h"
@@ -145,6 +146,22 @@ double PartDoc::GetWeldTotal(int32_t beadId) {
     if (body && SUCCEEDED(body->GetMassProperties(0.0, values))) total += values[3];
   }
   return total;
+}
+
+std::list<CString>& PartDoc::GetStockModelFiles(std::list<CString>& files) {
+  ConfigurationData* current = GetCurrentConfiguration();
+  if (!current) return files;
+  for (BodyInterface* body : current->GetBodies()) {
+    auto* machined = dynamic_cast<MachiningBodyInterface*>(body);
+    // Stock kind 5: the stock is the volume of a body saved with its costing data.
+    if (!machined || machined->GetBodyType() != 1 || machined->GetStockType() != 5) continue;
+    CustomStockSettings stock;
+    machined->GetCustomStockSettings(stock);
+    if (stock.sourceKind == 1 && !stock.filePath.IsEmpty()) files.push_back(stock.filePath);
+  }
+  files.sort();
+  files.unique();
+  return files;
 }
 
 }  // namespace Weldment

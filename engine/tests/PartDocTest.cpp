@@ -17,6 +17,7 @@
 #include "EngineAccessors.h"
 #include "EngineTestSupport.h"
 #include "FakeBridge.h"
+#include "FakeMachiningBody.h"
 #include "HostModelCalls.h"
 #include "HostModelTestFixture.h"
 #include "MachiningDocumentServices.h"
@@ -128,6 +129,22 @@ class FakeWeldFeatures : public WeldFeatureManagerInterface {
 
  private:
   std::map<int32_t, std::vector<CComPtr<IDispatch>>> m_beads;
+};
+
+// A machined body whose custom stock names where it comes from.
+class StockSourceBody : public Weldment::machiningtest::FakeMachiningBody {
+ public:
+  StockSourceBody(int32_t stock, int32_t sourceKind, const char16_t* file) {
+    stockType = stock;
+    m_stock.sourceKind = sourceKind;
+    m_stock.filePath = file;
+  }
+  Weldment::CustomStockSettings& GetCustomStockSettings(Weldment::CustomStockSettings& out) override {
+    return out = m_stock;
+  }
+
+ private:
+  Weldment::CustomStockSettings m_stock;
 };
 
 std::vector<CString> NamesOf(const std::vector<CComPtr<IUnknown>>& objects) {
@@ -1012,6 +1029,28 @@ TEST_F(PartDoc, ExportTemplatesNeedsACurrentConfiguration) {
   part->ReactivateConfiguration();
   ASSERT_TRUE(part->GetCurrentConfiguration());
   EXPECT_TRUE(part->ExportTemplates(u"/nowhere"));
+}
+
+TEST_F(PartDoc, GetStockModelFilesListsThePartFilesOfSavedVolumeStockOnceAndSorted) {
+  OpenPart(1);
+  RecordingPartDoc* part = MakePart();
+  std::list<CString> files;
+  EXPECT_TRUE(part->GetStockModelFiles(files).empty());
+  part->Load();
+  part->ReactivateConfiguration();
+  ASSERT_TRUE(part->GetCurrentConfiguration());
+  StockSourceBody bodies[] = {
+      {5, 1, u"/parts/b.mrvprt"}, {5, 1, u"/parts/a.mrvprt"}, {5, 1, u"/parts/b.mrvprt"},
+      {5, 0, u"/parts/own.mrvprt"},  // a body of this part
+      {5, 1, u""},                   // no file
+      {1, 1, u"/parts/block.mrvprt"}, // block stock
+  };
+  auto& list = part->GetCurrentConfiguration()->GetBodies();
+  const auto kept = list;
+  for (StockSourceBody& body : bodies) list.push_back(&body);
+  part->GetStockModelFiles(files);
+  list = kept;
+  EXPECT_EQ(files, (std::list<CString>{u"/parts/a.mrvprt", u"/parts/b.mrvprt"}));
 }
 
 TEST_F(PartDoc, SelectFeatureReplacesTheHostSelectionUnlessAskedToAppend) {
