@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <list>
 #include <vector>
 
 #include "BaseModelInterface.h"
@@ -43,9 +44,23 @@ class MRV_EXPORT_CLASS ModelInterface : public BaseModelInterface {
   // Selects the host feature; append 1 adds it to the selection, anything else replaces the selection.
   virtual void SelectFeature(IUnknown* /*feature*/, int32_t /*append*/, int32_t /*option*/) {}
   virtual void ClearHostSelection() {}
+  // The host selection becomes the objects of the document's entity collection 1, 2 or 3.
+  virtual void SelectEntityCollection1() {}
+  virtual void SelectEntityCollection2() {}
+  virtual void SelectEntityCollection3() {}
   virtual std::vector<CComPtr<IUnknown>> CollectHostEntities() { return {}; }
+  // The objects of the document's entity collections 1 to 4, each with a reference.
+  virtual std::vector<CComPtr<IUnknown>> GetEntityCollection1() { return {}; }
+  virtual std::vector<CComPtr<IUnknown>> GetEntityCollection2() { return {}; }
+  virtual std::vector<CComPtr<IUnknown>> GetEntityCollection3() { return {}; }
+  virtual std::vector<CComPtr<IUnknown>> GetEntityCollection4() { return {}; }
   // The host component of an assembly component's part, with a reference; null otherwise.
   virtual Morvhost::IComponent* GetHostComponent() { return nullptr; }
+  // The host's measuring of edges (lengths: the one edge's, else the total) and of faces (areas); 0 when
+  // nothing can be measured.
+  virtual double MeasureEntitiesPrimary(const std::vector<CComPtr<IDispatch>>& /*entities*/) { return 0.0; }
+  virtual double MeasureEntities(const std::list<CComPtr<IDispatch>>& /*entities*/) { return 0.0; }
+  virtual double MeasureEntitiesSecondary(const std::vector<CComPtr<IDispatch>>& /*entities*/) { return 0.0; }
   // Empty when the id does not resolve.
   virtual void GetObjectByPersistentID(CComPtr<IUnknown>& object, const mvuPersistentID& /*id*/) { object.Release(); }
   virtual void GetPersistentID(mvuPersistentID& id, IUnknown* /*object*/) { id = mvuPersistentID(); }
@@ -63,6 +78,10 @@ class MRV_EXPORT_CLASS ModelInterface : public BaseModelInterface {
   // Currency code, unit code and the show-details flag of the template in use.
   virtual void GetTemplateCurrencyInfo(CString& /*currency*/, int32_t& /*units*/, bool* /*showDetails*/) {}
   virtual bool HasStoredCostingData() { return false; }
+  // The name and the state flag the host component gave when the wrapper was made.
+  virtual CString GetComponentName() { return CString(); }
+  virtual void RefreshHostDocument(Morvhost::IModelDocument* /*document*/) {}
+  virtual bool GetComponentFlag() { return false; }
   virtual double GetSavedTotal(int32_t /*id*/) { return 0.0; }
   virtual CString& GetConfigurationTemplatePath(CString& path) {
     path = CString();
@@ -75,6 +94,9 @@ class MRV_EXPORT_CLASS ModelInterface : public BaseModelInterface {
   virtual bool IsTemplateMissing() { return false; }
   virtual bool IsCancelRequested() { return false; }
   virtual bool HasConfigurationCost() { return false; }
+  // A mark the assembly keeps on the wrapper.
+  virtual void SetAssemblyOption(bool /*option*/) {}
+  virtual bool GetAssemblyOption() { return false; }
 
   // False when a recalculation starts, true when it ends.
   costingDelegateDefine::delegate<void(bool)> ReadyChanged;

@@ -18,6 +18,7 @@ class PartDocInterface;
 namespace Weldment {
 
 class BodyInterface;
+class CostingOptionsInterface;
 class ConfigurationData;
 class CostingOptionsManager;
 class ReportOptions;
@@ -37,6 +38,8 @@ class MRV_EXPORT_CLASS PartInterface : public ModelInterface {
   virtual bool AreCostsCurrent() { return true; }
   virtual bool GetSingleBodyFlatPatternState() { return false; }
   virtual bool IsSingleBodyAssigned() { return false; }
+  // The summed volume of a weld bead's host objects; 0 when no bead has that id.
+  virtual double GetWeldTotal(int32_t /*beadId*/) { return 0.0; }
   virtual void SetSkipNextRecalculation(bool /*skip*/) {}
   virtual void MarkCostsOutdated() {}
   virtual void RecalculateAllBodies(Morvhost::IModelDocument* /*document*/) {}
@@ -49,30 +52,47 @@ class MRV_EXPORT_CLASS PartInterface : public ModelInterface {
   virtual bool IsDataSaved() { return false; }
   virtual void SetDataSaved(bool /*saved*/) {}
   virtual void RedrawTaskpane() {}
+  // New options with the defaults, not read from the registry; the caller owns them.
+  virtual CostingOptionsInterface* CreateCostingOptions() { return nullptr; }
+  virtual bool BodyManagerContains(const mvuPersistentID& /*id*/) { return false; }
   virtual void RequestDefaultTemplate(bool /*request*/) {}
+  // The name of the cut list that holds the host body of that name (any case); empty when none does.
+  virtual void FindBodyGroupName(CString& name, const CString& /*bodyName*/) { name = CString(); }
   // Made for a component of a costed assembly (false for a document the user opened).
   virtual bool IsComponentPart() { return false; }
   virtual void ReactivateConfiguration() {}
   virtual bool NeedsRecalculation() { return false; }
+  // Opens or activates the part's own document in the host (in a component's referenced configuration);
+  // true when the host gave the document.
+  virtual bool OpenPartDocument(bool /*open*/, Morvhost::IModelDocument* /*document*/) { return false; }
   virtual bool AdoptConfiguration(ConfigInterface* /*configuration*/) { return false; }
   virtual void SetGeometryCancel(bool /*cancel*/) {}
   virtual bool CanCostNow() { return true; }
   virtual void SelectCurrentConfiguration() {}
+  // The current configuration copies its templates into the folder; false without one or on a template error.
+  virtual bool ExportTemplates(const CString& /*folder*/) { return false; }
   virtual bool GetComponentState() { return false; }
   // -1.0 without a host component.
   virtual double GetComponentMass(double* /*mass*/) { return -1.0; }
+  // The assembly reloads a component part marked so.
+  virtual void SetReloadPending(bool /*pending*/) {}
+  virtual bool IsReloadPending() { return false; }
   virtual bool IsPromptRecalculation() { return false; }
   virtual void CreateCostingTree() {}
   virtual bool GetStoredMark() { return false; }
   virtual void SetStoredMark(bool /*mark*/) {}
   // 0 show, 1 show without steps, 2 finish, 3 step, 4 quit.
   virtual void PostProgress(int32_t /*kind*/) {}
+  virtual void SetCheckMark(bool /*mark*/) {}
+  virtual bool GetCheckMark() { return false; }
   virtual void SwitchToActiveConfiguration(bool /*keepSelection*/) {}
   virtual bool AnyBodyBlocksSave() { return false; }
   virtual void RecomputeWith(bool /*full*/, bool /*costed*/) {}
   // Suspends (1) the host's interaction around a modal prompt, and resumes it.
   virtual void HostDocumentCommand(int32_t /*command*/) {}
   virtual void HostDocumentQuery() {}
+  // The part files the machined bodies take their stock from, sorted, each once.
+  virtual std::list<CString>& GetStockModelFiles(std::list<CString>& files) { return files; }
 
   // ---- what the configurations ask of their document ----
   virtual bool HasCostingData() { return false; }

@@ -21,7 +21,14 @@ namespace {
 // The notifications the wrapper can hold back, in the order it registers them.
 constexpr int kRegisteredNotifications[] = {17, 2, 18, 30, 16, 11, 9, 17, 20, 49, 24, 58, 6, 26, 5, 42, 65, 34};
 
+PartDoc::WeldFeaturesFactory& WeldFeaturesMaker() {
+  static PartDoc::WeldFeaturesFactory factory;
+  return factory;
+}
+
 }  // namespace
+
+void PartDoc::SetWeldFeaturesFactory(WeldFeaturesFactory factory) { WeldFeaturesMaker() = std::move(factory); }
 
 int32_t DefaultBodyTypeForHostBody(Morvhost::IBody* body) {
   if (!body) return -1;
@@ -46,15 +53,24 @@ PartDoc::PartDoc(ModelDocInterface* sink, CComPtr<Morvhost::IComponent> componen
     m_componentFlag = SUCCEEDED(component->GetSuppression(&state)) && state == 1;
   }
   if (m_sink) m_hostDocument.Attach(m_sink->GetHostDoc());
+  BindHostDocumentPair();
   {
     CComPtr<Morvhost::IMorvApp> app;
     if (project) app.Attach(project->GetHostApplication());
+    m_geometricWrapper.Attach(app, m_hostDocument);
     m_bodyManager.Attach(app, m_hostDocument);
+    if (WeldFeaturesMaker()) m_weldFeatures = WeldFeaturesMaker()();
+    if (m_weldFeatures) m_weldFeatures->Attach(app, m_hostDocument);
+    m_facingManager.Attach(app, m_hostDocument);
+    m_cylinderFaceManager.Attach(app, m_hostDocument);
   }
+  // Asked between recognised features, also from inside a costing pass the progress dialog cancels.
+  m_geometricWrapper.SetCancelQuery([this] { return m_cancelRequested || m_geometryCancel; });
 
   if (!m_isComponentPart) SubscribeDocumentEvents(true);
   if (m_sink) m_sink->SaveNotify += std::make_pair(this, &PartDoc::SaveCostingData);
   for (int id : kRegisteredNotifications) m_suppressor.Register(id);
+  m_dataManagers = {&m_facingManager, &m_cylinderFaceManager, &m_bodyManager};
 
   m_progressThread = std::make_unique<ProgressThread>(project ? project->GetEngineResourceModule() : nullptr, 1);
   m_progressThread->m_bAutoDelete = FALSE;
@@ -80,6 +96,7 @@ PartDoc::~PartDoc() {
       m_observerAttached = false;
     }
   }
+  if (m_entityLists) m_entityLists->ReleaseOwner();
   if (m_sink) m_sink->SaveNotify -= std::make_pair(this, &PartDoc::SaveCostingData);
   if (!m_isComponentPart) SubscribeDocumentEvents(false);
   m_configurations.Clear();
@@ -384,6 +401,8 @@ CString& PartDoc::GetMiniTemplatePath(CString& path) {
 }
 
 void PartDoc::ReleaseHostObjects() {
+  m_geometricWrapper.Reset();
+  m_measure.Release();
   for (ConfigurationData* configuration : m_configurations.GetConfigurations()) configuration->Reset();
 }
 
@@ -403,6 +422,7 @@ void PartDoc::AttachSink(ModelDocInterface* sink) {
   CComPtr<Morvhost::IMorvApp> app(m_bodyManager.GetHostApp());
   m_bodyManager.Attach(app, document);
   m_hostDocument = document;
+  BindHostDocumentPair();
 }
 
 // ---- progress ----

@@ -6,12 +6,16 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <cstdint>
 #include <memory>
 #include <set>
 #include <vector>
 
 #include "ConfigurationData.h"
+#include "CylinderFaceManager.h"
+#include "EntityListsInterface.h"
+#include "WeldFeatureManagerInterface.h"
 #include "ModelDocInterface.h"
 #include "MorvaneBodyManager.h"
 #include "PartConfigurationManager.h"
@@ -19,12 +23,15 @@
 #include "PartInterface.h"
 #include "ProgressThread.h"
 #include "WeldmentTreeViewInterface.h"
+#include "mvmFacingManager.h"
+#include "mvmGeometricWrapper.h"
 #include "mvuEventSuppressor.h"
 #include "mvuSerializableInterface.h"
 
 #include "base/CString.h"
 #include "com/SmartPtr.h"
 #include "host/AddinInterfaces.h"
+#include "host/GeometryInterfaces.h"
 #include "host/MorvhostInterfaces.h"
 
 namespace Weldment {
@@ -54,6 +61,12 @@ class PartDoc : public PartInterface, public mvuSerializableInterface {
 
   // The costing tree's maker and destroyer (the tree library's exports); none: no tree is made.
   static void SetTreeViewFunctions(CreateWeldmentTreeViewFunction create, DestroyWeldmentTreeViewFunction destroy);
+  // The maker of a document's entity lists; none: the entity collections are empty.
+  using EntityListsFactory = std::function<std::unique_ptr<EntityListsInterface>()>;
+  static void SetEntityListsFactory(EntityListsFactory factory);
+  // The maker of a document's weld bead pass; none: the part has no weld beads.
+  using WeldFeaturesFactory = std::function<std::unique_ptr<WeldFeatureManagerInterface>()>;
+  static void SetWeldFeaturesFactory(WeldFeaturesFactory factory);
 
   // ---- BaseModelInterface ----
   void Load() override;
@@ -81,8 +94,18 @@ class PartDoc : public PartInterface, public mvuSerializableInterface {
   void SelectHostEntities(const std::vector<CComPtr<IUnknown>>& objects) override;
   void SelectFeature(IUnknown* feature, int32_t append, int32_t option) override;
   void ClearHostSelection() override;
+  void SelectEntityCollection1() override { SelectEntityCollection(1); }
+  void SelectEntityCollection2() override { SelectEntityCollection(2); }
+  void SelectEntityCollection3() override { SelectEntityCollection(3); }
   std::vector<CComPtr<IUnknown>> CollectHostEntities() override;
+  std::vector<CComPtr<IUnknown>> GetEntityCollection1() override { return GetEntityCollection(1); }
+  std::vector<CComPtr<IUnknown>> GetEntityCollection2() override { return GetEntityCollection(2); }
+  std::vector<CComPtr<IUnknown>> GetEntityCollection3() override { return GetEntityCollection(3); }
+  std::vector<CComPtr<IUnknown>> GetEntityCollection4() override { return GetEntityCollection(4); }
   Morvhost::IComponent* GetHostComponent() override;
+  double MeasureEntitiesPrimary(const std::vector<CComPtr<IDispatch>>& entities) override;
+  double MeasureEntities(const std::list<CComPtr<IDispatch>>& entities) override;
+  double MeasureEntitiesSecondary(const std::vector<CComPtr<IDispatch>>& entities) override;
   void GetObjectByPersistentID(CComPtr<IUnknown>& object, const mvuPersistentID& id) override;
   void GetPersistentID(mvuPersistentID& id, IUnknown* object) override;
   bool RefreshHostStamp(Morvhost::IModelDocument* document) override;
@@ -97,12 +120,17 @@ class PartDoc : public PartInterface, public mvuSerializableInterface {
   void ReleaseHostObjects() override;
   void GetTemplateCurrencyInfo(CString& currency, int32_t& units, bool* showDetails) override;
   bool HasStoredCostingData() override;
+  CString GetComponentName() override { return m_componentName; }
+  void RefreshHostDocument(Morvhost::IModelDocument* document) override;
+  bool GetComponentFlag() override { return m_componentFlag; }
   double GetSavedTotal(int32_t id) override;
   CString& GetConfigurationTemplatePath(CString& path) override;
   CString& GetMiniTemplatePath(CString& path) override;
   bool IsTemplateMissing() override;
   bool IsCancelRequested() override { return m_cancelRequested; }
   bool HasConfigurationCost() override;
+  void SetAssemblyOption(bool option) override { m_assemblyOption = option; }
+  bool GetAssemblyOption() override { return m_assemblyOption; }
 
   // ---- PartInterface ----
   void ActivateBody(BodyInterface* body, bool calculate) override;
@@ -114,6 +142,7 @@ class PartDoc : public PartInterface, public mvuSerializableInterface {
   bool AreCostsCurrent() override { return m_costsCurrent; }
   bool GetSingleBodyFlatPatternState() override;
   bool IsSingleBodyAssigned() override;
+  double GetWeldTotal(int32_t beadId) override;
   void SetSkipNextRecalculation(bool skip) override { m_skipNextRecalculation = skip; }
   void MarkCostsOutdated() override { m_costsCurrent = false; }
   void RecalculateAllBodies(Morvhost::IModelDocument* document) override;
@@ -125,28 +154,41 @@ class PartDoc : public PartInterface, public mvuSerializableInterface {
   bool IsDataSaved() override { return m_dataSaved; }
   void SetDataSaved(bool saved) override { m_dataSaved = saved; }
   void RedrawTaskpane() override;
+  CostingOptionsInterface* CreateCostingOptions() override;
+  bool BodyManagerContains(const mvuPersistentID& id) override { return m_bodyManager.ContainsBody(id); }
   void RequestDefaultTemplate(bool request) override { m_defaultTemplatePending = request; }
+  void FindBodyGroupName(CString& name, const CString& bodyName) override {
+    m_bodyManager.FindCutListNameOfBody(name, bodyName);
+  }
   bool IsComponentPart() override { return m_isComponentPart; }
   void ReactivateConfiguration() override;
   bool NeedsRecalculation() override;
+  bool OpenPartDocument(bool open, Morvhost::IModelDocument* document) override;
   bool AdoptConfiguration(ConfigInterface* configuration) override;
   bool CanCostNow() override;
   void SelectCurrentConfiguration() override;
+  bool ExportTemplates(const CString& folder) override;
   bool GetComponentState() override;
   double GetComponentMass(double* mass) override;
+  void SetReloadPending(bool pending) override { m_reloadPending = pending; }
+  bool IsReloadPending() override { return m_reloadPending; }
   bool IsPromptRecalculation() override { return m_promptRecalculation; }
   void CreateCostingTree() override;
   bool GetStoredMark() override { return m_partSwitch; }
   void SetStoredMark(bool mark) override { m_partSwitch = mark; }
   void PostProgress(int32_t kind) override;
+  void SetCheckMark(bool mark) override { m_checkMark = mark; }
+  bool GetCheckMark() override { return m_checkMark; }
   void SwitchToActiveConfiguration(bool keepSelection) override;
   bool AnyBodyBlocksSave() override;
   void RecomputeWith(bool full, bool costed) override;
   void HostDocumentCommand(int32_t command) override;
   void HostDocumentQuery() override;
+  std::list<CString>& GetStockModelFiles(std::list<CString>& files) override;
   bool HasCostingData() override { return m_hasCostingData; }
   void SetHasCostingData(bool has) override { m_hasCostingData = has; }
   bool IsSingleBody() override { return m_singleBody; }
+  void SetGeometryCancel(bool cancel) override { m_geometryCancel = cancel; }
   bool ShouldCostNow() override { return CanCostNow(); }
   CComPtr<Morvhost::IBody> GetHostBodyByPersistentId(const mvuPersistentID& id) override;
   mvuPersistentID GetPersistentIdOfHostBody(Morvhost::IBody* body) override;
@@ -192,6 +234,18 @@ class PartDoc : public PartInterface, public mvuSerializableInterface {
   // The plate layout is active: the machined body last given a stock type holds plate stock.
   bool IsPlateLayout() const { return m_plateLayout; }
   void SetPlateLayout(bool plate) { m_plateLayout = plate; }
+  // The first solid body of the part whose name is exactly `name` (case counts), with a reference; null
+  // when none is.
+  CComPtr<Morvhost::IBody>& FindBodyByName(CComPtr<Morvhost::IBody>& body, const CString& name);
+  // The material and material database of the host part's active configuration; both stay as they were
+  // when the host has none. The host answers the same for every `kind`.
+  void GetHostMaterial(int32_t kind, CString& material, CString& database);
+  // The analyses the machined bodies of this document share; they live and go with the document.
+  mvmGeometricWrapper& GetGeometricWrapper() { return m_geometricWrapper; }
+  mvmFacingManager& GetFacingManager() { return m_facingManager; }
+  CylinderFaceManager& GetCylinderFaceManager() { return m_cylinderFaceManager; }
+  // The model passes that drop what they collected when the document reloads: facing, cylinder faces, bodies.
+  const std::vector<MorvaneDataManager*>& GetDataManagers() const { return m_dataManagers; }
 
  protected:
   // The one way to the progress thread; tests see the messages here.
@@ -229,6 +283,12 @@ class PartDoc : public PartInterface, public mvuSerializableInterface {
   void ReportLoadProblem(UINT textId, const CString& problem);
   void ForgetReadData();
 
+  // ---- host objects ----
+  // The host document pair: the measuring object of the host document and its entity lists.
+  void BindHostDocumentPair();
+  void SelectEntityCollection(int number);
+  std::vector<CComPtr<IUnknown>> GetEntityCollection(int number);
+
   // ---- configurations and passes ----
   int32_t GetActiveConfigurationId();
   std::set<int32_t> GetHostConfigurationIds();
@@ -256,7 +316,13 @@ class PartDoc : public PartInterface, public mvuSerializableInterface {
   PartDocInterface* m_sink = nullptr;
   MorvaneBodyManager m_bodyManager;
   ConfigurationManager m_configurations;
+  std::vector<MorvaneDataManager*> m_dataManagers;
   std::shared_ptr<WeldmentTreeViewInterface> m_costingTree;
+  CylinderFaceManager m_cylinderFaceManager;
+  mvmFacingManager m_facingManager;
+  mvmGeometricWrapper m_geometricWrapper;
+  CComPtr<Morvhost::IMeasure> m_measure;
+  std::unique_ptr<EntityListsInterface> m_entityLists;
   CComPtr<Morvhost::IModelDocument> m_hostDocument;
   mvuEventSuppressor m_suppressor;
   bool m_skipNextRecalculation = false;
@@ -268,11 +334,14 @@ class PartDoc : public PartInterface, public mvuSerializableInterface {
   bool m_costsInvalid = false;
   // Set by the progress thread's cancel handler, read here between bodies.
   std::atomic<bool> m_cancelRequested{false};
+  // The recogniser's own stop switch; it reads it, like the cancel flag, between features.
+  std::atomic<bool> m_geometryCancel{false};
   bool m_observerAttached = false;
   PartDocumentDefinitions m_definitions;
   std::unique_ptr<ProgressThread> m_progressThread;
   CostingOptionsManager* m_optionsManager = nullptr;
   std::unique_ptr<ReportOptions> m_reportOptions;
+  std::unique_ptr<WeldFeatureManagerInterface> m_weldFeatures;
   bool m_dataSaved = false;
   bool m_defaultTemplatePending = false;
   bool m_singleBody = true;
@@ -286,6 +355,9 @@ class PartDoc : public PartInterface, public mvuSerializableInterface {
   bool m_partSwitch = false;
   bool m_keepStoredData = false;
   bool m_plateLayout = false;
+  bool m_reloadPending = false;
+  bool m_checkMark = false;
+  bool m_assemblyOption = false;
 };
 
 }  // namespace Weldment

@@ -135,9 +135,10 @@ void PartDoc::OnDocumentReloaded(Morvhost::IModelDocument* document) {
   long same = 0;
   const bool mine = app ? SUCCEEDED(app->IsSame(document, own, &same)) && same == 1 : document == own.p;
   if (!mine) return;
+  m_geometricWrapper.Reset();
   m_configurations.Clear();
-  // The cut lists collected from the old model are dropped with it.
-  m_bodyManager.Clear();
+  // What the passes collected from the old model is dropped with it.
+  for (MorvaneDataManager* manager : m_dataManagers) manager->Clear();
   m_loaded = false;
   Load();
   if (m_isComponentPart) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <random>
 #include <set>
 
@@ -16,7 +17,10 @@
 #include "EngineAccessors.h"
 #include "EngineTestSupport.h"
 #include "FakeBridge.h"
+#include "FakeMachiningBody.h"
+#include "HostModelCalls.h"
 #include "HostModelTestFixture.h"
+#include "MachiningDocumentServices.h"
 #include "PartDoc.h"
 #include "ReportOptions.h"
 #include "TestPartAddin.h"
@@ -27,6 +31,7 @@
 #include "mvuUnitConversion.h"
 
 #include "com/Stream.h"
+#include "host/TestModelBuilder.h"
 #include "ui/WinUser.h"
 #include "ui/mfc/ModalRunner.h"
 
@@ -93,6 +98,62 @@ class RecordingPartDoc : public Weldment::PartDoc {
     return true;
   }
 };
+
+// Entity lists whose collections a test fills; what the wrapper did with them stays in `log`.
+struct EntityListsLog {
+  std::map<int, std::vector<CComPtr<IDispatch>>> collections;
+  std::vector<std::pair<Weldment::ModelInterface*, Morvhost::IModelDocument*>> binds;
+  int ownerReleases = 0;
+};
+
+class FakeEntityLists : public EntityListsInterface {
+ public:
+  explicit FakeEntityLists(EntityListsLog& log) : m_log(log) {}
+  void Bind(Weldment::ModelInterface* owner, Morvhost::IModelDocument* document) override {
+    m_log.binds.emplace_back(owner, document);
+  }
+  void ReleaseOwner() override { ++m_log.ownerReleases; }
+  std::vector<CComPtr<IDispatch>> GetCollection(int number) override { return m_log.collections[number]; }
+
+ private:
+  EntityListsLog& m_log;
+};
+
+// Weld beads by the numeric id of their host feature.
+class FakeWeldFeatures : public WeldFeatureManagerInterface {
+ public:
+  explicit FakeWeldFeatures(std::map<int32_t, std::vector<CComPtr<IDispatch>>> beads) : m_beads(std::move(beads)) {}
+  void Attach(CComPtr<Morvhost::IMorvApp>&, CComPtr<Morvhost::IModelDocument>& model) override { attached = model; }
+  std::vector<CComPtr<IDispatch>> GetBeadObjects(int32_t beadId) override { return m_beads[beadId]; }
+  inline static CComPtr<Morvhost::IModelDocument> attached;
+
+ private:
+  std::map<int32_t, std::vector<CComPtr<IDispatch>>> m_beads;
+};
+
+// A machined body whose custom stock names where it comes from.
+class StockSourceBody : public Weldment::machiningtest::FakeMachiningBody {
+ public:
+  StockSourceBody(int32_t stock, int32_t sourceKind, const char16_t* file) {
+    stockType = stock;
+    m_stock.sourceKind = sourceKind;
+    m_stock.filePath = file;
+  }
+  Weldment::CustomStockSettings& GetCustomStockSettings(Weldment::CustomStockSettings& out) override {
+    return out = m_stock;
+  }
+
+ private:
+  Weldment::CustomStockSettings m_stock;
+};
+
+std::vector<CString> NamesOf(const std::vector<CComPtr<IUnknown>>& objects) {
+  HostObjectList entities;
+  for (const CComPtr<IUnknown>& object : objects) entities.emplace_back(CComQIPtr<IDispatch>(object).p);
+  std::vector<CString> names;
+  GetBodyNamesOfEntities(entities, names);
+  return names;
+}
 
 int16_t FreshMajorVersion() {
   static int16_t version = 600;
@@ -165,6 +226,9 @@ class PartDoc : public enginetest::HostModelTest {
     project.reset();
     Weldment::SetProcessAddin(nullptr);
     Weldment::PartDoc::SetTreeViewFunctions(nullptr, nullptr);
+    Weldment::PartDoc::SetEntityListsFactory(nullptr);
+    Weldment::PartDoc::SetWeldFeaturesFactory(nullptr);
+    FakeWeldFeatures::attached.Release();
     addin.reset();
     mrv::mfc::ModalRunner::Reset();
     HostModelTest::TearDown();
@@ -248,7 +312,45 @@ TEST_F(PartDoc, ConstructionSubscribesSixteenHandlersAndTheSaveHandlerAndTeardow
   EXPECT_EQ(sink->references, 0);
 }
 
-TEST_F(PartDoc, AComponentPartSubscribesOnlyTheSaveHandlerAndWeighsItselfByItsMassProperty) {
+TEST_F(PartDoc, OwnsTheAnalysesItsMachinedBodiesShareAndEitherCancelStopsTheRecogniser) {
+  Open(host::TestModelBuilder().Block("Block", {0, 0, 0}, {0.1, 0.06, 0.02}).Hole(0.008, 0.02).Part());
+  sink = addin->AddPart(model);
+  static char bodyKey;
+  auto* machined = reinterpret_cast<Weldment::MachiningBody*>(&bodyKey);
+  struct Case {
+    const char* what;
+    std::function<void(Weldment::PartDoc&)> cancel;
+    std::set<long> pendingHoles;
+  };
+  const Case cases[] = {
+      {"no cancel", [](Weldment::PartDoc&) {}, {1}},
+      {"the progress dialog's cancel", [](Weldment::PartDoc& part) { part.SetCancelRequested(true); }, {}},
+      {"the recogniser's own switch", [](Weldment::PartDoc& part) { part.SetGeometryCancel(true); }, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RecordingPartDoc part(sink, nullptr);
+    Weldment::MachiningDocumentServices* services = Weldment::MachiningDocumentServices::Acquire(&part);
+    EXPECT_EQ(services->GetWrapper(), &part.GetGeometricWrapper());
+    EXPECT_EQ(services->GetFacingManager(), &part.GetFacingManager());
+    EXPECT_EQ(services->GetCylinderFaceManager(), &part.GetCylinderFaceManager());
+    const std::vector<MorvaneDataManager*> passes = {&part.GetFacingManager(), &part.GetCylinderFaceManager(),
+                                                     &part.GetBodyManager()};
+    EXPECT_EQ(part.GetDataManagers(), passes);
+    c.cancel(part);
+    Weldment::mvmGeometricWrapper& wrapper = part.GetGeometricWrapper();
+    wrapper.SelectBody(machined);
+    wrapper.RunRecognition(model, Body(u"Block"), false, false, 0.0, mvuVec3d(0, 0, 1), mvuVec3d(1, 0, 0), 0,
+                           nullptr);
+    EXPECT_EQ(wrapper.GetPendingHoles(), c.pendingHoles);
+    // A reloaded document drops the claims of the bodies it had.
+    part.OnDocumentReloaded(model);
+    EXPECT_EQ(wrapper.GetCurrentClaims(), nullptr);
+    Weldment::MachiningDocumentServices::Release(&part);
+  }
+}
+
+TEST_F(PartDoc, AComponentPartSubscribesOnlyTheSaveHandlerWeighsItselfByItsMassAndOpensInItsConfiguration) {
   OpenPart(1, 2);
   {
     CComPtr<Morvhost::IModelExtension> extension;
@@ -309,6 +411,16 @@ TEST_F(PartDoc, AComponentPartSubscribesOnlyTheSaveHandlerAndWeighsItselfByItsMa
     CComBSTR activeName;
     active->GetName(&activeName.m_str);
     EXPECT_EQ(CString(activeName.m_str), CString(u"Default"));
+
+    // Opened on request only, and then in the configuration its component references.
+    EXPECT_EQ(part.GetComponentName(), CString(u"part-1"));
+    EXPECT_FALSE(part.OpenPartDocument(false, model));
+    EXPECT_TRUE(part.OpenPartDocument(true, model));
+    active.Release();
+    model->GetActiveConfiguration(&active);
+    activeName.Empty();
+    active->GetName(&activeName.m_str);
+    EXPECT_EQ(CString(activeName.m_str), CString(u"Config 2"));
   }
   EXPECT_EQ(sink->SubscribedLists(), std::vector<bool>(19, false));
   hostComponent.Release();
@@ -766,6 +878,183 @@ TEST_F(PartDoc, CreateCostingTreeTwiceMakesOneTabAndOneTreeAndReusesTheTree) {
 }
 
 // ---- queries ----
+
+TEST_F(PartDoc, FindBodyByNameTakesTheFirstExactMatchAmongTheSolidBodies) {
+  Open(host::TestModelBuilder()
+           .Block("Block", {0, 0, 0}, {0.1, 0.1, 0.1})
+           .Block("block", {0.2, 0, 0}, {0.3, 0.1, 0.1})
+           .Block("Block", {0.4, 0, 0}, {0.6, 0.1, 0.1})
+           .Part());
+  sink = addin->AddPart(model);
+  RecordingPartDoc* part = MakePart();
+  struct Case {
+    const char16_t* name;
+    double expectedVolume;  // 0: none found
+  };
+  const Case cases[] = {{u"Block", 0.001}, {u"block", 0.001}, {u"BLOCK", 0.0}, {u"Bloc", 0.0}, {u"", 0.0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(CString(c.name).ToUtf8());
+    CComPtr<Morvhost::IBody> found(Body(u"Block"));  // replaced, never kept
+    part->FindBodyByName(found, c.name);
+    if (c.expectedVolume == 0.0) {
+      EXPECT_EQ(found, nullptr);
+      continue;
+    }
+    ASSERT_NE(found, nullptr);
+    CComBSTR name;
+    found->GetName(&name.m_str);
+    EXPECT_EQ(CString(name.m_str), CString(c.name));
+    // The first of the two "Block" bodies is the smaller one.
+    EXPECT_NEAR(GetBodyVolume(found), c.expectedVolume, 1e-9);
+  }
+}
+
+TEST_F(PartDoc, GetHostMaterialReadsTheActiveConfigurationsMaterial) {
+  OpenPart(1, 2);
+  RecordingPartDoc* part = MakePart();
+  CString material = u"untouched", database = u"untouched";
+  part->GetHostMaterial(0, material, database);
+  EXPECT_EQ(material, CString(u"untouched"));
+  EXPECT_EQ(database, CString(u"untouched"));
+
+  CComQIPtr<Morvhost::IPartDocument> host(model);
+  host->SetMaterial(CComBSTR(u"Default"), CComBSTR(u"host materials"), CComBSTR(u"Steel"));
+  host->SetMaterial(CComBSTR(u"Config 2"), CComBSTR(u"custom.mrvmat"), CComBSTR(u"Brass"));
+  part->GetHostMaterial(0, material, database);
+  EXPECT_EQ(material, CString(u"Steel"));
+  EXPECT_EQ(database, CString(u"host materials"));
+  VARIANT_BOOL done = VARIANT_FALSE;
+  model->ShowConfiguration(CComBSTR(u"Config 2"), &done);
+  part->GetHostMaterial(2, material, database);
+  EXPECT_EQ(material, CString(u"Brass"));
+  EXPECT_EQ(database, CString(u"custom.mrvmat"));
+}
+
+TEST_F(PartDoc, EntityCollectionsComeFromTheDocumentsEntityListsAndReplaceTheHostSelection) {
+  Open(host::TestModelBuilder()
+           .Block("A", {0, 0, 0}, {0.1, 0.1, 0.1})
+           .Block("B", {0.2, 0, 0}, {0.3, 0.1, 0.1})
+           .Part());
+  sink = addin->AddPart(model);
+  EntityListsLog log;
+  Weldment::PartDoc::SetEntityListsFactory([&log] { return std::make_unique<FakeEntityLists>(log); });
+  RecordingPartDoc* part = MakePart();
+  ASSERT_EQ(log.binds.size(), 1u);
+  EXPECT_EQ(log.binds[0].first, part);
+  EXPECT_EQ(log.binds[0].second, model.p);
+
+  const CComPtr<IDispatch> a(Body(u"A").p), b(Body(u"B").p);
+  log.collections[1] = {a, b};
+  log.collections[3] = {b};
+  log.collections[4] = {b, a};
+  struct Case {
+    const char* what;
+    void (Weldment::PartDoc::*select)();
+    std::vector<CString> selected;
+  };
+  const Case cases[] = {
+      {"collection 1", &Weldment::PartDoc::SelectEntityCollection1, {u"A", u"B"}},
+      {"an empty collection only clears", &Weldment::PartDoc::SelectEntityCollection2, {}},
+      {"collection 3", &Weldment::PartDoc::SelectEntityCollection3, {u"B"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    part->SelectHostEntities({CComPtr<IUnknown>(a.p)});
+    (part->*c.select)();
+    EXPECT_EQ(NamesOf(part->CollectHostEntities()), c.selected);
+    EXPECT_FALSE(part->GetSuppressor().IsSuppressed(5));
+  }
+  EXPECT_EQ(NamesOf(part->GetEntityCollection4()), (std::vector<CString>{u"B", u"A"}));
+  EXPECT_TRUE(part->GetEntityCollection2().empty());
+
+  project->RemoveDocument(sink);
+  EXPECT_EQ(log.ownerReleases, 1);
+
+  // Without entity lists every collection is empty and selecting one only clears the selection.
+  Weldment::PartDoc::SetEntityListsFactory(nullptr);
+  sink = addin->AddPart(model);
+  part = MakePart();
+  part->SelectHostEntities({CComPtr<IUnknown>(a.p)});
+  part->SelectEntityCollection1();
+  EXPECT_TRUE(part->CollectHostEntities().empty());
+  EXPECT_TRUE(part->GetEntityCollection1().empty());
+}
+
+TEST_F(PartDoc, MeasuresWithTheHostDocumentsMeasuringObjectUntilItsHostObjectsAreReleased) {
+  Open(host::TestModelBuilder().Block("Block", {0, 0, 0}, {0.1, 0.06, 0.02}).Part());
+  sink = addin->AddPart(model);
+  RecordingPartDoc* part = MakePart();
+  std::vector<CComPtr<Morvhost::IEdge>> edges;
+  GetEdges(Body(u"Block"), edges);
+  std::vector<CComPtr<Morvhost::IFace2>> faces;
+  GetBodyFaces(Body(u"Block"), faces);
+  const HostObjectList edgeList(edges.begin(), edges.end()), faceList(faces.begin(), faces.end());
+  const double total = 4 * (0.1 + 0.06 + 0.02), area = 2 * (0.1 * 0.06 + 0.1 * 0.02 + 0.06 * 0.02);
+  EXPECT_NEAR(part->MeasureEntitiesPrimary(edgeList), total, 1e-9);
+  EXPECT_NEAR(part->MeasureEntities(std::list<CComPtr<IDispatch>>(edgeList.begin(), edgeList.end())), total, 1e-9);
+  EXPECT_NEAR(part->MeasureEntitiesSecondary(faceList), area, 1e-9);
+  part->ReleaseHostObjects();
+  EXPECT_EQ(part->MeasureEntitiesPrimary(edgeList), 0.0);
+}
+
+TEST_F(PartDoc, GetWeldTotalSumsTheVolumesOfTheBeadsHostObjects) {
+  Open(host::TestModelBuilder()
+           .Block("A", {0, 0, 0}, {0.1, 0.1, 0.1})
+           .Block("B", {0.2, 0, 0}, {0.4, 0.1, 0.1})
+           .Part());
+  sink = addin->AddPart(model);
+  const CComPtr<IDispatch> a(Body(u"A").p), b(Body(u"B").p);
+  Weldment::PartDoc::SetWeldFeaturesFactory([&] {
+    return std::make_unique<FakeWeldFeatures>(std::map<int32_t, std::vector<CComPtr<IDispatch>>>{
+        {7, {a, b, nullptr}}, {8, {b}}, {9, {CComPtr<IDispatch>(model.p)}}});
+  });
+  RecordingPartDoc* part = MakePart();
+  EXPECT_EQ(FakeWeldFeatures::attached, model);
+  struct Case {
+    int32_t bead;
+    double total;
+  };
+  // A null object and one the host cannot weigh count 0; an unknown bead gives 0.
+  for (const Case& c : {Case{7, 0.003}, Case{8, 0.002}, Case{9, 0.0}, Case{10, 0.0}})
+    EXPECT_NEAR(part->GetWeldTotal(c.bead), c.total, 1e-12) << c.bead;
+
+  project->RemoveDocument(sink);
+  Weldment::PartDoc::SetWeldFeaturesFactory(nullptr);
+  sink = addin->AddPart(model);
+  EXPECT_EQ(MakePart()->GetWeldTotal(7), 0.0);
+}
+
+TEST_F(PartDoc, ExportTemplatesNeedsACurrentConfiguration) {
+  OpenPart(1);
+  RecordingPartDoc* part = MakePart();
+  EXPECT_FALSE(part->ExportTemplates(u"/nowhere"));
+  part->Load();
+  part->ReactivateConfiguration();
+  ASSERT_TRUE(part->GetCurrentConfiguration());
+  EXPECT_TRUE(part->ExportTemplates(u"/nowhere"));
+}
+
+TEST_F(PartDoc, GetStockModelFilesListsThePartFilesOfSavedVolumeStockOnceAndSorted) {
+  OpenPart(1);
+  RecordingPartDoc* part = MakePart();
+  std::list<CString> files;
+  EXPECT_TRUE(part->GetStockModelFiles(files).empty());
+  part->Load();
+  part->ReactivateConfiguration();
+  ASSERT_TRUE(part->GetCurrentConfiguration());
+  StockSourceBody bodies[] = {
+      {5, 1, u"/parts/b.mrvprt"}, {5, 1, u"/parts/a.mrvprt"}, {5, 1, u"/parts/b.mrvprt"},
+      {5, 0, u"/parts/own.mrvprt"},  // a body of this part
+      {5, 1, u""},                   // no file
+      {1, 1, u"/parts/block.mrvprt"}, // block stock
+  };
+  auto& list = part->GetCurrentConfiguration()->GetBodies();
+  const auto kept = list;
+  for (StockSourceBody& body : bodies) list.push_back(&body);
+  part->GetStockModelFiles(files);
+  list = kept;
+  EXPECT_EQ(files, (std::list<CString>{u"/parts/a.mrvprt", u"/parts/b.mrvprt"}));
+}
 
 TEST_F(PartDoc, SelectFeatureReplacesTheHostSelectionUnlessAskedToAppend) {
   OpenPart(2);

@@ -1,9 +1,8 @@
 // The analysis objects the machined bodies of one part document share: the geometric wrapper over the
 // host's machining feature recognition, the block and plate facing analysis and the end-face analysis of
-// turned bodies. Made when the document's first machined body needs them and freed with its last one.
+// turned bodies. The document owns them; this is the bodies' way to them, kept while a body of the
+// document holds it.
 #pragma once
-
-#include <memory>
 
 namespace Weldment {
 
@@ -14,24 +13,22 @@ class mvmGeometricWrapper;
 
 class MachiningDocumentServices {
  public:
-  // The document's services, made and attached on first use; every Acquire is paired with a Release.
+  // The document's services; every Acquire is paired with a Release.
   static MachiningDocumentServices* Acquire(PartDoc* document);
   static void Release(PartDoc* document);
 
   MachiningDocumentServices(const MachiningDocumentServices&) = delete;
   MachiningDocumentServices& operator=(const MachiningDocumentServices&) = delete;
-  ~MachiningDocumentServices();
+  ~MachiningDocumentServices() = default;
 
-  mvmGeometricWrapper* GetWrapper() const { return m_wrapper.get(); }
-  mvmFacingManager* GetFacingManager() const { return m_facing.get(); }
-  CylinderFaceManager* GetCylinderFaceManager() const { return m_cylinder.get(); }
+  mvmGeometricWrapper* GetWrapper() const;
+  mvmFacingManager* GetFacingManager() const;
+  CylinderFaceManager* GetCylinderFaceManager() const;
 
  private:
-  explicit MachiningDocumentServices(PartDoc* document);
+  explicit MachiningDocumentServices(PartDoc* document) : m_document(document) {}
 
-  std::unique_ptr<mvmGeometricWrapper> m_wrapper;
-  std::unique_ptr<mvmFacingManager> m_facing;
-  std::unique_ptr<CylinderFaceManager> m_cylinder;
+  PartDoc* m_document;
   int m_users = 0;
 };
 

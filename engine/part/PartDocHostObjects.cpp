@@ -1,0 +1,79 @@
+// The part's host objects as the tree, the pane and the bodies ask for them: bodies by name, the
+// material of the active configuration, the entity collections and the host's measuring.
+#include "HostModelCalls.h"
+#include "NotificationScopes.h"
+#include "PartDoc.h"
+
+namespace Weldment {
+
+namespace {
+
+PartDoc::EntityListsFactory& EntityListsMaker() {
+  static PartDoc::EntityListsFactory factory;
+  return factory;
+}
+
+}  // namespace
+
+void PartDoc::SetEntityListsFactory(EntityListsFactory factory) { EntityListsMaker() = std::move(factory); }
+
+void PartDoc::BindHostDocumentPair() {
+  m_measure.Release();
+  CComPtr<Morvhost::IModelExtension> extension;
+  if (m_hostDocument && SUCCEEDED(m_hostDocument->Extension(&extension)) && extension)
+    extension->CreateMeasure(&m_measure);
+  if (!m_entityLists && EntityListsMaker()) m_entityLists = EntityListsMaker()();
+  if (m_entityLists) m_entityLists->Bind(this, m_hostDocument);
+}
+
+std::vector<CComPtr<IUnknown>> PartDoc::GetEntityCollection(int number) {
+  std::vector<CComPtr<IUnknown>> objects;
+  if (!m_entityLists) return objects;
+  for (CComPtr<IDispatch>& object : m_entityLists->GetCollection(number)) objects.emplace_back(object.p);
+  return objects;
+}
+
+void PartDoc::SelectEntityCollection(int number) {
+  std::vector<CComPtr<IUnknown>> objects = GetEntityCollection(number);
+  // The host raises 5 for its own selection change: that is no edit of the part.
+  SuppressOneScope quiet(m_suppressor, 5);
+  ClearHostSelection();
+  if (m_hostDocument && !objects.empty()) SelectHostEntities(objects);
+}
+
+double PartDoc::MeasureEntitiesPrimary(const std::vector<CComPtr<IDispatch>>& entities) {
+  return ::MeasureEntitiesPrimary(m_measure, entities);
+}
+
+double PartDoc::MeasureEntities(const std::list<CComPtr<IDispatch>>& entities) {
+  return ::MeasureEntities(m_measure, entities);
+}
+
+double PartDoc::MeasureEntitiesSecondary(const std::vector<CComPtr<IDispatch>>& entities) {
+  return ::MeasureEntitiesSecondary(m_measure, entities);
+}
+
+CComPtr<Morvhost::IBody>& PartDoc::FindBodyByName(CComPtr<Morvhost::IBody>& body, const CString& name) {
+  body.Release();
+  std::vector<CComPtr<Morvhost::IBody>> bodies;
+  EnumeratePartBodies(m_hostDocument, 0, 0, bodies);
+  for (CComPtr<Morvhost::IBody>& candidate : bodies) {
+    CComBSTR candidateName;
+    if (FAILED(candidate->GetName(&candidateName.m_str)) || !candidateName.m_str) continue;
+    if (CString(candidateName.m_str) == name) {
+      body = candidate;
+      break;
+    }
+  }
+  return body;
+}
+
+void PartDoc::GetHostMaterial(int32_t /*kind*/, CString& material, CString& database) {
+  CString name, file;
+  GetActiveMaterial(m_hostDocument, name, file);
+  if (name.IsEmpty() && file.IsEmpty()) return;
+  material = name;
+  database = file;
+}
+
+}  // namespace Weldment
