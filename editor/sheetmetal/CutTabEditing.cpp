@@ -87,10 +87,16 @@ void CutTab::OnGridCommand(WPARAM wParam, LPARAM lParam) {
     return;
   }
   if (!TakeChoice(combo, row, col)) return;
+  // A stored row takes one changed key part at once; a new row goes on to its next key part.
+  if (GetCostRowKey(row)) {
+    m_mainGrid.SetEditedRow(row);
+    CommitCostRow(row);
+    return;
+  }
   Guarded(row, [&] {
     if (col < 4) PrepareKeyCell(row, col + 1);
     switch (col) {
-      case 1: m_mainGrid.OpenMaterialCombo(row); return;
+      case 1: m_mainGrid.OpenMaterialCombo(row); break;
       case 2: m_mainGrid.OpenThicknessCombo(row); break;
       case 3: m_mainGrid.OpenOperationCombo(row); break;
       default: m_mainGrid.SetCurrentCell(row, 5); break;
@@ -98,10 +104,7 @@ void CutTab::OnGridCommand(WPARAM wParam, LPARAM lParam) {
   });
   if (col == 1) return;
   m_mainGrid.SetEditedRow(row);
-  if (GetCostRowKey(row))
-    CommitCostRow(row);
-  else if (IsMainRowComplete(row))
-    CommitCostRow(row);
+  if (IsMainRowComplete(row)) CommitCostRow(row);
 }
 
 bool CutTab::TakeChoice(mteGridCmb* pCombo, ROWCOL row, ROWCOL col) {
@@ -474,8 +477,9 @@ void CutTab::CheckCutMethodEntryRow(ROWCOL row) {
     g.SetNewRowValid(0);
     return;
   }
+  // The default column needs no input: the first method becomes the default by itself.
   if (row == g.GetRowCount())
-    for (size_t bit = 1; bit <= 3; ++bit) g.MarkColumnFilled(bit);
+    for (size_t bit = 0; bit <= 3; ++bit) g.MarkColumnFilled(bit);
   g.SetNewRowValid(1);
 }
 
@@ -608,7 +612,7 @@ void CutTab::StoreCutMethodRow(ROWCOL row) {
   if (isLoaded) record = loaded->second;
   record.id = isLoaded ? id : 0;
   const CString name = mvuTrimmed(g.GetCellText(row, 2));
-  const int32_t type = GetCutTypeId(mvuTrimmed(g.GetCellText(row, 3)));
+  const int32_t type = GetCutTypeId(mvuTrimmed(g.GetValueRowCol(row, 3)));
   if (name.IsEmpty() || name == LoadText(kCutEditTextEntryHint) || type == 0) return;
   record.name = name;
   record.type = type;
@@ -632,14 +636,14 @@ void CutTab::StoreCutMethodTimeRow(ROWCOL row) {
   if (isLoaded) record = loaded->second;
   record.id = isLoaded ? id : 0;
   const CString name = mvuTrimmed(g.GetCellText(row, 2));
-  const int32_t type = GetCutTypeId(mvuTrimmed(g.GetCellText(row, 3)));
+  const int32_t type = GetCutTypeId(mvuTrimmed(g.GetValueRowCol(row, 3)));
   if (name.IsEmpty() || name == LoadText(kCutEditTextEntryHint) || type == 0) return;
   record.name = name;
   record.type = type;
   double* values[] = {&record.machine_cost, &record.labor_cost, &record.setup_time};
   for (ROWCOL col = 4; col <= 6; ++col)
     *values[col - 4] = CutMethodCellValue(mvuTrimmed(g.GetCellText(row, col)), isLoaded, *values[col - 4], m_separator);
-  auto distribution = m_distributionValues.find(mvuTrimmed(g.GetCellText(row, 7)));
+  auto distribution = m_distributionValues.find(mvuTrimmed(g.GetValueRowCol(row, 7)));
   if (distribution != m_distributionValues.end())
     record.setup_distribution = distribution->second;
   else if (!isLoaded)

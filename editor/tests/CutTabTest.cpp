@@ -270,4 +270,306 @@ TEST(CutTab, LoadsTheMethodGridOfTheInputMethodAndTheCostRowsWithTheirValuesAndU
   }
 }
 
+TEST(CutTab, FilterFourKeepsItsPairsThroughARefillAndSetsTheCostHeader) {
+  CutFixture f;
+  f.Show();
+  EXPECT_EQ(f.FilterItems(CutTab::kOperationFilter), "#4078,#4087,#4086,Laser,Plasma,Shear,Nibble");
+  struct Case {
+    const char* entry;
+    std::pair<int32_t, int32_t> filter;
+    ROWCOL rows;  // cost rows and the entry row
+    const char* header;
+  };
+  const Case cases[] = {
+      {"#4087", {0, 1}, 6, "#4022 (u7/u0)"},
+      {"#4086", {0, 2}, 6, "#4022 (u7/u3)"},
+      {"Plasma", {f.methods[1], 1}, 3, "#4022 (u7/u0)"},
+      {"#4078", {0, 3}, 11, "#4022 (u7/u28)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.entry);
+    f.Filter(CutTab::kOperationFilter, CString::FromUtf8(c.entry));
+    EXPECT_EQ(f.Page().GetOperationFilter(), c.filter);
+    EXPECT_EQ(f.Costs().GetRowCount(), c.rows);
+    EXPECT_EQ(f.Costs().GetValueRowCol(0, 5).ToUtf8(), c.header);
+    // A refill (as after a stored method) selects the same entry and keeps the pair.
+    f.Page().RebuildFilterLists(0);
+    EXPECT_EQ(f.FilterSelection(CutTab::kOperationFilter), c.entry);
+    EXPECT_EQ(f.Page().GetOperationFilter(), c.filter);
+    EXPECT_EQ(f.Costs().GetRowCount(), c.rows);
+  }
+}
+
+TEST(CutTab, TheTimeFormHeadsTheCostColumnAsASpeedByCutType) {
+  CutFixture f(1, 1);
+  f.Show();
+  const std::pair<const char*, const char*> cases[] = {
+      {"#4087", "#4168 (u12/u0)"}, {"#4086", "#4529 (u12/u3)"}, {"#4078", "#4529 (u12/u28)"}};
+  for (const auto& [entry, header] : cases) {
+    f.Filter(CutTab::kOperationFilter, CString::FromUtf8(entry));
+    EXPECT_EQ(f.Costs().GetValueRowCol(0, 5).ToUtf8(), header) << entry;
+  }
+}
+
+TEST(CutTab, OffersOnlyUnpricedCombinationsAndShowsTheEntryRowWhileOneIsLeft) {
+  CutFixture f;
+  f.Show();
+  const ROWCOL entry = f.Costs().GetRowCount();
+  EXPECT_EQ(f.Offered(entry, 1), "#4171,Brass,Steel");
+  f.Take(1, u"Steel");
+  EXPECT_EQ(f.Offered(entry, 2), "#4174,S355") << "S235 is priced for every thickness and method";
+  f.Take(2, u"S355");
+  EXPECT_EQ(f.Offered(entry, 3), "#4287,1.5000,2.0000");
+  f.Take(3, u"1.5000");
+  EXPECT_EQ(f.Offered(entry, 4), "#4286,Laser,Nibble,Plasma,Shear");
+  TestInput::Key(VK_ESCAPE);
+  TestInput::Pump();
+
+  // Filter 4 on one cut type: only its open methods; on a single method the entry row is preset and locked.
+  f.Filter(CutTab::kOperationFilter, u"#4086");
+  const ROWCOL typed = f.Costs().GetRowCount();
+  f.Pick(typed, 1, u"Brass");
+  f.Pick(typed, 2, u"CuZn37");
+  f.Pick(typed, 3, u"1.5000");
+  EXPECT_EQ(f.Offered(typed, 4), "#4286,Nibble") << "Shear is priced for CuZn37 at 1.5";
+  TestInput::Key(VK_ESCAPE);
+  TestInput::Pump();
+  f.Filter(CutTab::kOperationFilter, u"Plasma");
+  const ROWCOL preset = f.Costs().GetRowCount();
+  EXPECT_EQ(f.Costs().GetValueRowCol(preset, 4), u"Plasma");
+  CGXStyle style;
+  f.Costs().GetStyleRowCol(preset, 4, style);
+  EXPECT_TRUE(style.GetReadOnly());
+  f.Costs().GetStyleRowCol(1, 4, style);
+  EXPECT_TRUE(style.GetReadOnly()) << "the filtered key part of a stored row";
+  f.Costs().GetStyleRowCol(1, 3, style);
+  EXPECT_FALSE(style.GetReadOnly()) << "the others stay open";
+
+  // S235 is priced throughout: no entry row; with the material filter back on any it returns.
+  f.Filter(CutTab::kOperationFilter, u"#4078");
+  f.Filter(CutTab::kMaterialFilter, u"S235");
+  EXPECT_EQ(f.FilterSelection(CutTab::kClassFilter), "Steel") << "the material's class";
+  EXPECT_FALSE(f.EntryRowShown());
+  f.Filter(CutTab::kMaterialFilter, u"#4078");
+  EXPECT_TRUE(f.EntryRowShown());
+
+  // A template without cut methods shows no entry row.
+  for (int32_t method : f.methods) f.Template()->DeleteOperation(method);
+  f.Page().RebuildFilterLists(1);
+  EXPECT_EQ(f.Methods().GetRowCount(), 1u) << "only the method entry row";
+  EXPECT_FALSE(f.EntryRowShown());
+}
+
+TEST(CutTab, CostsAreNumbersAboveTheResolutionOfTheirDecimalsInTheTemplatesSeparator) {
+  struct Case {
+    int inputMethod;
+    int delimiter;
+    ROWCOL col;
+    const char* typed;
+    const char* message;  // "" none
+    const char* stored;   // CuZn37/Shear afterwards: value,extra,unit (loaded 3.5,0,0)
+  };
+  const Case cases[] = {
+      {0, 0, 5, "0", "#4105", "3.5,0,0"},
+      {0, 0, 5, "0.00001", "", "1e-05,0,0"},
+      {1, 0, 5, "0.00001", "#4105", "3.5,0,0"},
+      {1, 0, 5, "0.0001", "", "0.0001,0,0"},
+      {0, 0, 5, "0.0000001", "#4105", "3.5,0,0"},
+      {0, 1, 5, "2,5", "", "2.5,0,0"},
+      {0, 1, 5, "2.5", "#4099", "3.5,0,0"},
+      {0, 0, 5, "2,5", "#4099", "3.5,0,0"},
+      {0, 0, 5, "1.2.3", "#4099", "3.5,0,0"},
+      {0, 0, 5, "-2", "#4099", "3.5,0,0"},
+      {0, 0, 5, "", "", "3.5,0,0"},  // a cleared stored cost comes back, the template keeps it
+      {0, 0, 7, "cheap", "#4099", "3.5,0,0"},
+      {0, 0, 7, "1.25", "", "3.5,1.25,0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.typed) + " into column " + std::to_string(c.col) + ", input method " +
+                 std::to_string(c.inputMethod) + ", delimiter " + std::to_string(c.delimiter));
+    CutFixture f(1, c.inputMethod, c.delimiter);
+    f.Show();
+    const ROWCOL row = f.FindCostRow("CuZn37", "Shear");
+    CString shown;
+    if (*c.message) ExpectCutBox(shown);
+    f.Type(f.Costs(), row, c.col, CString::FromUtf8(c.typed));
+    EXPECT_EQ(shown.ToUtf8(), c.message);
+    std::string stored = f.Stored();
+    const std::string key = std::to_string(f.materials[2]) + "/" + std::to_string(f.thicknesses[0]) + "/" +
+                            std::to_string(f.methods[2]) + "=";
+    const size_t at = stored.find(key);
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_EQ(stored.substr(at + key.size(), stored.find(' ', at) - at - key.size()), c.stored);
+    EXPECT_EQ(f.Undos(), std::string(c.stored) == "3.5,0,0" ? 0 : 1);
+  }
+}
+
+TEST(CutTab, AKeyChangeOntoAPricedKeyIsRefusedAndAFreeOneMovesTheRowWithItsValues) {
+  // CuZn37 at 1.5 with Laser moves to 2 (offered: Plasma is open there); with Laser priced at 2 too: 4284
+  // and the row keeps its key.
+  for (const bool priced : {true, false}) {
+    SCOPED_TRACE(priced ? "priced target" : "free target");
+    CutFixture f;
+    if (priced) f.Price(f.materials[2], f.thicknesses[1], f.methods[0], 5.0, 0.0, 1);
+    f.Show();
+    const std::string before = f.Stored();
+    const ROWCOL row = f.FindCostRow("CuZn37", "Laser");
+    CString shown;
+    if (priced) ExpectCutBox(shown);
+    f.Pick(row, 3, u"2.0000");
+    const std::string oldKey = std::to_string(f.materials[2]) + "/" + std::to_string(f.thicknesses[0]) + "/" +
+                               std::to_string(f.methods[0]) + "=0.0123456,2.5,2";
+    const std::string newKey = std::to_string(f.materials[2]) + "/" + std::to_string(f.thicknesses[1]) + "/" +
+                               std::to_string(f.methods[0]) + "=";
+    if (priced) {
+      EXPECT_EQ(shown, u"#4284");
+      EXPECT_EQ(f.Stored(), before);
+      EXPECT_EQ(f.CostRow(row).substr(0, 26), "Brass|CuZn37|1.5000|Laser|");
+      EXPECT_EQ(f.Undos(), 0);
+    } else {
+      EXPECT_EQ(f.Undos(), 1);
+      EXPECT_EQ(f.Stored().find(oldKey), std::string::npos) << "no second row under the old key";
+      EXPECT_NE(f.Stored().find(newKey + "0.0123456,2.5,2"), std::string::npos) << f.Stored();
+    }
+  }
+}
+
+TEST(CutTab, ANewCostTakesTheUnitOfItsMethodsType) {
+  const std::pair<const char16_t*, const char*> cases[] = {{u"Nibble", ",0,0"}, {u"Plasma", ",0,1"}};
+  for (const auto& [method, unit] : cases) {
+    CutFixture f;
+    f.Show();
+    const ROWCOL entry = f.Costs().GetRowCount();
+    f.Pick(entry, 1, u"Brass");
+    f.Pick(entry, 2, u"CuZn37");
+    f.Pick(entry, 3, u"1.5000");
+    f.Pick(entry, 4, method);
+    f.Type(f.Costs(), entry, 5, u"4");
+    EXPECT_EQ(f.Undos(), 1);
+    const int32_t id = method == std::u16string(u"Nibble") ? f.methods[3] : f.methods[1];
+    const std::string key = std::to_string(f.materials[2]) + "/" + std::to_string(f.thicknesses[0]) + "/" +
+                            std::to_string(id) + "=4" + unit;
+    EXPECT_NE(f.Stored().find(key), std::string::npos) << f.Stored();
+  }
+}
+
+TEST(CutTab, DeletionsAndPastesAreOneUndoStepEachAndBadBlocksAreRefusedWhole) {
+  CutFixture f;
+  f.Show();
+  auto& g = f.Costs();
+  const std::string before = f.Stored();
+  f.DeleteRows(g, 1, 3);
+  EXPECT_EQ(f.Undos(), 1);
+  EXPECT_EQ(g.GetRowCount(), 8u);
+  g.SendMessage(WM_COMMAND, 32883, 0);
+  EXPECT_EQ(f.Stored(), before);
+  EXPECT_EQ(g.GetRowCount(), 11u);
+
+  // Two numbers into the cost column of rows 3 and 4: one undo step.
+  const int undos = f.Undos();
+  gridtestkit::PutCsv(g, "7\r\n8\r\n");
+  g.SetCurrentCell(3, 5);
+  g.SelectRange(CGXRange(3, 5, 4, 5));
+  g.SendMessage(WM_COMMAND, 32891, 0);
+  EXPECT_EQ(f.Undos(), undos + 1);
+  EXPECT_EQ(g.GetValueRowCol(3, 5), u"7.000000");
+  EXPECT_EQ(g.GetValueRowCol(4, 5), u"8.000000");
+
+  // A block with a word, one reaching a key column or a signed number: nothing written. The word is named by
+  // the page; the grid does not offer the other two for pasting at all.
+  const std::string pasted = f.Stored();
+  const struct {
+    const char* csv;
+    ROWCOL firstCol;
+    ROWCOL lastCol;
+    bool message;
+  } refused[] = {{"7\r\nmany\r\n", 5, 5, true}, {"Steel;9\r\n", 4, 5, false}, {"+3\r\n", 5, 5, false}};
+  for (const auto& r : refused) {
+    SCOPED_TRACE(r.csv);
+    CString shown;
+    if (r.message) ExpectCutBox(shown);
+    gridtestkit::PutCsv(g, r.csv);
+    g.SetCurrentCell(3, r.firstCol);
+    g.SelectRange(CGXRange(3, r.firstCol, 4, r.lastCol));
+    g.SendMessage(WM_COMMAND, 32891, 0);
+    EXPECT_EQ(shown.IsEmpty(), !r.message);
+    EXPECT_EQ(f.Stored(), pasted);
+    EXPECT_EQ(f.Undos(), undos + 1);
+  }
+}
+
+TEST(CutTab, MethodsAreAddedRenamedRefusedAsDuplicatesAndTheDeletedDefaultIsCleared) {
+  CutFixture f;
+  for (int32_t method : f.methods) f.Template()->DeleteOperation(method);
+  f.Template()->SetDefaultOperation(1, 0);
+  f.Show();
+  auto& g = f.Methods();
+  ASSERT_EQ(g.GetRowCount(), 1u);
+  // The first method of the template becomes its default cut.
+  f.Type(g, 1, 2, u"Laser");
+  f.Type(g, 1, 4, u"12");
+  TestInput::ClickAt(f.CellPoint(g, 1, 3));
+  TestInput::Pump();
+  TestInput::Key(VK_DOWN);
+  TestInput::Key(VK_DOWN);
+  TestInput::Key(VK_RETURN);
+  TestInput::Pump();
+  ASSERT_EQ(g.GetRowCount(), 2u) << f.MethodRow(1);
+  EXPECT_EQ(f.MethodRow(1), " |Laser|#4370|12.0000");
+  const int32_t laser = f.Template()->GetOperationIdByName(u"Laser");
+  EXPECT_NE(laser, 0);
+  EXPECT_EQ(f.Template()->GetDefaultOperation(1), laser);
+  const auto added = f.Template()->GetOperation(laser);
+  EXPECT_EQ(added->setup_distribution, 0) << "a distribution the template knows";
+
+  // A name another cut method has, also of the other type: 4313, nothing written.
+  f.AddMethod(u"Shear", 2, 0);
+  f.Page().FillGrids();
+  const int undos = f.Undos();
+  CString shown;
+  ExpectCutBox(shown);
+  f.Type(g, 1, 2, u"Shear");
+  EXPECT_EQ(shown, u"#4313");
+  EXPECT_EQ(f.Template()->GetOperation(laser)->name, u"Laser");
+  EXPECT_EQ(f.Undos(), undos);
+
+  // A rename keeps the stored setup cost and distribution.
+  f.Template()->SetOperationSetupCost(0, laser, 2.123456);
+  auto method = f.Template()->GetOperation(laser);
+  method->setup_distribution = 2;
+  f.Template()->SetSetupOperation(*method);
+  f.Page().FillGrids();
+  f.Type(g, 1, 2, u"Fibre laser");
+  auto renamed = f.Template()->GetOperation(laser);
+  EXPECT_EQ(renamed->name, u"Fibre laser");
+  EXPECT_DOUBLE_EQ(renamed->setup_cost, 2.123456);
+  EXPECT_EQ(renamed->setup_distribution, 2);
+  EXPECT_EQ(f.Undos(), undos + 1);
+
+  // Deleting the default leaves the template without one.
+  f.DeleteRows(g, 1, 1);
+  EXPECT_EQ(f.Template()->GetDefaultOperation(1), 0);
+  EXPECT_FALSE(f.Template()->GetOperation(laser));
+  EXPECT_EQ(f.Undos(), undos + 2);
+}
+
+TEST(CutTab, EditsReachTheFileOnlyWhenSaved) {
+  CutFixture f;
+  const std::string path = f.Path("cuts.mrvcts");
+  ASSERT_TRUE(f.Template()->SaveAs(CString::FromUtf8(path), false, true));
+  ASSERT_TRUE(f.document->OpenTemplate(CString::FromUtf8(path)));
+  f.Show();
+  const std::string before = mtetest::FileBytesOf(path);
+  f.Type(f.Costs(), f.FindCostRow("CuZn37", "Shear"), 5, u"9");
+  f.Type(f.Costs(), f.FindCostRow("CuZn37", "Shear"), 7, u"1.5");
+  EXPECT_EQ(mtetest::FileBytesOf(path), before);
+  ASSERT_TRUE(f.document->SaveInPlace());
+  EXPECT_EQ(mtetest::SqliteQuery(path, "SELECT o.name, c.value, c.extra_cost, c.Unit FROM OperationCost c JOIN "
+                                       "Operation o ON o.id = c.operation_id WHERE c.value = 9"),
+            "Shear|9.0|1.5|0");
+  EXPECT_EQ(mtetest::SqliteQuery(path, "SELECT COUNT(*) FROM OperationCost"), "10");
+  EXPECT_EQ(mtetest::SqliteQuery(path, "SELECT name FROM Operation WHERE id = (SELECT default_cut FROM Template)"),
+            "Laser");
+}
+
 }  // namespace CutTabTestFile
