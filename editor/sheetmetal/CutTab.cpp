@@ -390,6 +390,7 @@ void CutTab::FillCutMethodGrid() {
   const int32_t defaultCut = m_pTemplate ? m_pTemplate->GetDefaultOperation(kDefaultCut) : 0;
   m_loadedMethods.clear();
   auto& g = m_cutMethodGrid;
+  g.ForgetCloseUp();
   g.LockUpdate(TRUE);
   g.SetRowCount(g.GetFirstDataRow() - 1);
   for (const mvcOperationInfo& method : methods) {
@@ -419,6 +420,7 @@ void CutTab::FillCutMethodTimeGrid() {
   const int32_t defaultCut = m_pTemplate ? m_pTemplate->GetDefaultOperation(kDefaultCut) : 0;
   m_loadedMachines.clear();
   auto& g = m_cutMethodTimeGrid;
+  g.ForgetCloseUp();
   g.LockUpdate(TRUE);
   g.SetRowCount(g.GetFirstDataRow() - 1);
   for (const mvcMachineInfo& method : methods) {

@@ -45,12 +45,15 @@ class CutMethodGrid : public mteCutOperationGrid {
  public:
   using mteCutOperationGrid::mteCutOperationGrid;
   BOOL OnValidateCell(ROWCOL row, ROWCOL col) override;
+  // A refill ends the edit a close-up began: the next edit is the user's own.
+  void ForgetCloseUp() { m_closeUp = 0; }
 };
 
 class CutMethodTimeGrid : public mteCutOperationTimeGrid {
  public:
   using mteCutOperationTimeGrid::mteCutOperationTimeGrid;
   BOOL OnValidateCell(ROWCOL row, ROWCOL col) override;
+  void ForgetCloseUp() { m_closeUp = 0; }
 };
 
 // Sets the operation-cost key (key and class id) of a cell under the attribute, in place of the one stored.

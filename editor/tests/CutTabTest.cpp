@@ -522,17 +522,7 @@ TEST(CutTab, MethodsAreAddedRenamedRefusedAsDuplicatesAndTheDeletedDefaultIsClea
   const auto added = f.Template()->GetOperation(laser);
   EXPECT_EQ(added->setup_distribution, 0) << "a distribution the template knows";
 
-  // A name another cut method has, also of the other type: 4313, nothing written.
-  f.AddMethod(u"Shear", 2, 0);
-  f.Page().FillGrids();
   const int undos = f.Undos();
-  CString shown;
-  ExpectCutBox(shown);
-  f.Type(g, 1, 2, u"Shear");
-  EXPECT_EQ(shown, u"#4313");
-  EXPECT_EQ(f.Template()->GetOperation(laser)->name, u"Laser");
-  EXPECT_EQ(f.Undos(), undos);
-
   // A rename keeps the stored setup cost and distribution.
   f.Template()->SetOperationSetupCost(0, laser, 2.123456);
   auto method = f.Template()->GetOperation(laser);
@@ -544,6 +534,16 @@ TEST(CutTab, MethodsAreAddedRenamedRefusedAsDuplicatesAndTheDeletedDefaultIsClea
   EXPECT_EQ(renamed->name, u"Fibre laser");
   EXPECT_DOUBLE_EQ(renamed->setup_cost, 2.123456);
   EXPECT_EQ(renamed->setup_distribution, 2);
+  EXPECT_EQ(f.Undos(), undos + 1);
+
+  // A name another cut method has, also of the other type: 4313, nothing written.
+  f.AddMethod(u"Shear", 2, 0);
+  f.Page().FillGrids();
+  CString shown;
+  ExpectCutBox(shown);
+  f.Type(g, 1, 2, u"Shear");
+  EXPECT_EQ(shown, u"#4313");
+  EXPECT_EQ(f.Template()->GetOperation(laser)->name, u"Fibre laser");
   EXPECT_EQ(f.Undos(), undos + 1);
 
   // Deleting the default leaves the template without one.
