@@ -184,6 +184,8 @@ void SheetMetalDocument::BindPageEvents() {
   if (m_materialTab) m_materialTab->MaterialsChanged += std::make_pair(this, &SheetMetalDocument::UpdateModifiedState);
   if (auto* thicknesses = dynamic_cast<ThicknessTab*>(m_thicknessTab))
     thicknesses->ThicknessesChanged += std::make_pair(this, &SheetMetalDocument::UpdateModifiedState);
+  if (auto* cuts = dynamic_cast<CutTab*>(m_cutTab))
+    cuts->CutOperationsChanged += std::make_pair(this, &SheetMetalDocument::UpdateModifiedState);
   m_eventsBound = true;
 }
 
@@ -193,6 +195,8 @@ void SheetMetalDocument::UnbindPageEvents() {
   if (m_materialTab) m_materialTab->MaterialsChanged -= std::make_pair(this, &SheetMetalDocument::UpdateModifiedState);
   if (auto* thicknesses = dynamic_cast<ThicknessTab*>(m_thicknessTab))
     thicknesses->ThicknessesChanged -= std::make_pair(this, &SheetMetalDocument::UpdateModifiedState);
+  if (auto* cuts = dynamic_cast<CutTab*>(m_cutTab))
+    cuts->CutOperationsChanged -= std::make_pair(this, &SheetMetalDocument::UpdateModifiedState);
   m_eventsBound = false;
 }
 

@@ -505,6 +505,8 @@ TEST(CutTab, MethodsAreAddedRenamedRefusedAsDuplicatesAndTheDeletedDefaultIsClea
   f.Show();
   auto& g = f.Methods();
   ASSERT_EQ(g.GetRowCount(), 1u);
+  auto& inputMethod = f.General()->GetInputMethodCombo();
+  EXPECT_TRUE(inputMethod.IsWindowEnabled()) << "no cut method yet: the input method may change";
   // The first method of the template becomes its default cut.
   f.Type(g, 1, 2, u"Laser");
   f.Type(g, 1, 4, u"12");
@@ -519,6 +521,7 @@ TEST(CutTab, MethodsAreAddedRenamedRefusedAsDuplicatesAndTheDeletedDefaultIsClea
   const int32_t laser = f.Template()->GetOperationIdByName(u"Laser");
   EXPECT_NE(laser, 0);
   EXPECT_EQ(f.Template()->GetDefaultOperation(1), laser);
+  EXPECT_FALSE(inputMethod.IsWindowEnabled());
   const auto added = f.Template()->GetOperation(laser);
   EXPECT_EQ(added->setup_distribution, 0) << "a distribution the template knows";
 
@@ -550,7 +553,45 @@ TEST(CutTab, MethodsAreAddedRenamedRefusedAsDuplicatesAndTheDeletedDefaultIsClea
   f.DeleteRows(g, 1, 1);
   EXPECT_EQ(f.Template()->GetDefaultOperation(1), 0);
   EXPECT_FALSE(f.Template()->GetOperation(laser));
+  EXPECT_FALSE(inputMethod.IsWindowEnabled()) << "Shear is left";
   EXPECT_EQ(f.Undos(), undos + 2);
+}
+
+TEST(CutTab, TheTimeFormStoresRatesSetupTimeAndDistributionOfANewMethod) {
+  CutFixture f(1, 1);
+  for (int32_t method : f.methods) f.Template()->DeleteOperation(method);
+  f.Template()->SetDefaultOperation(1, 0);
+  f.Show();
+  auto& g = f.Methods();
+  ASSERT_EQ(g.GetRowCount(), 1u);
+  auto pick = [&](ROWCOL col, int downs) {
+    // The last column reaches past the grid's right edge: click near its left edge.
+    const CRect rect = g.CalcRectFromRowCol(1, col);
+    TestInput::ClickAt(TestInput::ScreenPoint(g.m_hWnd, POINT{rect.left + 8, (rect.top + rect.bottom) / 2}));
+    TestInput::Pump();
+    for (int i = 0; i < downs; ++i) TestInput::Key(VK_DOWN);
+    TestInput::Key(VK_RETURN);
+    TestInput::Pump();
+  };
+  f.Type(g, 1, 2, u"Waterjet");
+  pick(3, 2);  // sorted: type 1 is the second entry
+  f.Type(g, 1, 4, u"60");
+  f.Type(g, 1, 5, u"40");
+  f.Type(g, 1, 6, u"0.5");
+  g.SetCurrentCell(1, 2);
+  pick(7, 2);  // distribution 1
+  ASSERT_EQ(g.GetRowCount(), 2u) << f.MethodRow(1);
+  const int32_t id = f.Template()->GetOperationIdByName(u"Waterjet");
+  ASSERT_NE(id, 0);
+  const auto stored = f.Template()->GetOperationMachine(id);
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(stored->type, 1);
+  EXPECT_DOUBLE_EQ(stored->machine_cost, 60.0);
+  EXPECT_DOUBLE_EQ(stored->labor_cost, 40.0);
+  EXPECT_DOUBLE_EQ(stored->setup_time, 0.5);
+  EXPECT_EQ(stored->setup_distribution, 1);
+  EXPECT_EQ(f.Template()->GetDefaultOperation(1), id);
+  EXPECT_EQ(f.MethodRow(1), " |Waterjet|#4370|60.0000|40.0000|0.5000|#4032");
 }
 
 TEST(CutTab, EditsReachTheFileOnlyWhenSaved) {
