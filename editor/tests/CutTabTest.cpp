@@ -594,6 +594,32 @@ TEST(CutTab, TheTimeFormStoresRatesSetupTimeAndDistributionOfANewMethod) {
   EXPECT_EQ(f.MethodRow(1), " |Waterjet|#4370|60.0000|40.0000|0.5000|#4032");
 }
 
+TEST(CutTab, AWriteTheTemplateRefusesIsShownAndTheRowKeepsItsOldKey) {
+  CutFixture f;
+  const std::string path = f.Path("refusing.mrvcts");
+  ASSERT_TRUE(f.Template()->SaveAs(CString::FromUtf8(path), false, true));
+  mtetest::SqliteQuery(path, "CREATE TRIGGER refuse BEFORE UPDATE ON OperationCost BEGIN SELECT RAISE(ABORT, 'no'); END;");
+  ASSERT_TRUE(f.document->OpenTemplate(CString::FromUtf8(path)));
+  f.Show();
+  const std::string before = f.Stored();
+  const ROWCOL row = f.FindCostRow("CuZn37", "Laser");
+  CString shown;
+  ExpectCutBox(shown);
+  f.Pick(row, 3, u"2.0000");
+  const std::string where = "refusing.mrvcts: #4014, " + std::to_string(row) + ": ";
+  EXPECT_EQ(shown.ToUtf8().substr(0, where.size()), where) << shown.ToUtf8();
+  EXPECT_EQ(f.Stored(), before);
+  EXPECT_EQ(f.Undos(), 0);
+  // Reloaded: the row is back under its stored key, so a later edit updates it and adds no second row.
+  const ROWCOL reloaded = f.FindCostRow("CuZn37", "Laser");
+  ASSERT_NE(reloaded, 0u);
+  EXPECT_EQ(f.CostRow(reloaded).substr(0, 26), "Brass|CuZn37|1.5000|Laser|");
+  const auto key = f.Page().GetCostRowKey(reloaded);
+  ASSERT_TRUE(key.has_value());
+  EXPECT_EQ(key->thickness_id, f.thicknesses[0]);
+  mtetest::SqliteQuery(path, "DROP TRIGGER refuse;");
+}
+
 TEST(CutTab, EditsReachTheFileOnlyWhenSaved) {
   CutFixture f;
   const std::string path = f.Path("cuts.mrvcts");
