@@ -120,6 +120,10 @@ void CutTab::Subscribe(bool on) {
   apply(m.RowsDeleted, std::make_pair(this, &CutTab::OnMethodRowsDeleted));
   apply(m.UndoRequested, std::make_pair(this, &CutTab::OnUndo));
   apply(m.ValidateCell, std::make_pair(this, &CutTab::OnValidateMethodCell));
+  apply(m.PasteStarted, std::make_pair(this, &CutTab::OnMethodPasteStarted));
+  apply(m.PasteFinished, std::make_pair(this, &CutTab::OnMethodPasteFinished));
+  apply(t.PasteStarted, std::make_pair(this, &CutTab::OnMethodPasteStarted));
+  apply(t.PasteFinished, std::make_pair(this, &CutTab::OnMethodPasteFinished));
   apply(t.CutMethodComboChanged, std::make_pair(this, &CutTab::FillCutTypeList));
   apply(t.DistributionComboChanged, std::make_pair(this, &CutTab::FillDistributionList));
   apply(t.ListChosen, std::make_pair(this, &CutTab::CheckCutMethodTimeEntryRow));

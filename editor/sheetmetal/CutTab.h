@@ -45,6 +45,19 @@ class CutMethodGrid : public mteCutOperationGrid {
  public:
   using mteCutOperationGrid::mteCutOperationGrid;
   BOOL OnValidateCell(ROWCOL row, ROWCOL col) override;
+  // A paste reports each row it wrote; these frame them, so that the page closes one undo step.
+  costingDelegateDefine::delegate<void()> PasteStarted;
+  costingDelegateDefine::delegate<void()> PasteFinished;
+  void PasteBlock(const mteCellArrayClipboardData& block) override {
+    PasteStarted();
+    mteCutOperationGrid::PasteBlock(block);
+    PasteFinished();
+  }
+  void PasteValue(const mteCellArrayClipboardData& block, mteClipboardFormatsEnum format) override {
+    PasteStarted();
+    mteCutOperationGrid::PasteValue(block, format);
+    PasteFinished();
+  }
   // A refill ends the edit a close-up began: the next edit is the user's own.
   void ForgetCloseUp() { m_closeUp = 0; }
 };
@@ -53,6 +66,19 @@ class CutMethodTimeGrid : public mteCutOperationTimeGrid {
  public:
   using mteCutOperationTimeGrid::mteCutOperationTimeGrid;
   BOOL OnValidateCell(ROWCOL row, ROWCOL col) override;
+  // A paste reports each row it wrote; these frame them, so that the page closes one undo step.
+  costingDelegateDefine::delegate<void()> PasteStarted;
+  costingDelegateDefine::delegate<void()> PasteFinished;
+  void PasteBlock(const mteCellArrayClipboardData& block) override {
+    PasteStarted();
+    mteCutOperationTimeGrid::PasteBlock(block);
+    PasteFinished();
+  }
+  void PasteValue(const mteCellArrayClipboardData& block, mteClipboardFormatsEnum format) override {
+    PasteStarted();
+    mteCutOperationTimeGrid::PasteValue(block, format);
+    PasteFinished();
+  }
   void ForgetCloseUp() { m_closeUp = 0; }
 };
 
@@ -202,6 +228,8 @@ class CutTab : public mteCostingTab {
   // Writes the record, makes a first cut method the default; one undo step. False on a template error.
   template <class Record, class Write>
   bool StoreMethod(mteSheetMetalOperationGrid& grid, ROWCOL row, Record& record, Write write);
+  void OnMethodPasteStarted();
+  void OnMethodPasteFinished();
   void OnDefaultMethodChosen(ROWCOL row);
   void OnMethodRowRemoved(ROWCOL row, BOOL byUser);
   void OnMethodRowsDeleted();
@@ -247,6 +275,9 @@ class CutTab : public mteCostingTab {
   int m_removedCosts = 0;
   int m_removedMethods = 0;
   bool m_reloadPending = false;
+  // While a method-grid paste runs: its rows are written without undo points; whether one was written.
+  bool m_methodPaste = false;
+  bool m_methodPasteWrote = false;
 };
 
 }  // namespace Weldment::SheetMetal

@@ -574,7 +574,7 @@ bool CutTab::StoreMethod(mteSheetMetalOperationGrid& grid, ROWCOL row, Record& r
     // The first cut method of a template becomes its default cut.
     if (added && m_pTemplate->GetDefaultOperation(kDefaultCut) == 0)
       m_pTemplate->SetDefaultOperation(kDefaultCut, record.id);
-    m_pTemplate->PushUndoPoint();
+    if (!m_methodPaste) m_pTemplate->PushUndoPoint();
   });
   if (failure) {
     // The grid keeps what was typed; the user sees why it was not stored.
@@ -582,6 +582,11 @@ bool CutTab::StoreMethod(mteSheetMetalOperationGrid& grid, ROWCOL row, Record& r
     return false;
   }
   grid.SetCellDBId(row, 0, mteAttGridIdDB, record.id);
+  if (m_methodPaste) {
+    // The paste's end closes the step and reloads once.
+    m_methodPasteWrote = true;
+    return true;
+  }
   Guarded(row, [this] {
     RefillOperationFilter();
     FillMethodGrid();
@@ -656,6 +661,23 @@ void CutTab::StoreCutMethodTimeRow(ROWCOL row) {
       return;
   }
   StoreMethod(g, row, record, [this](mvcMachineInfo& r) { m_pTemplate->SetOperation(r); });
+}
+
+void CutTab::OnMethodPasteStarted() {
+  m_methodPaste = true;
+  m_methodPasteWrote = false;
+}
+
+void CutTab::OnMethodPasteFinished() {
+  m_methodPaste = false;
+  if (!m_methodPasteWrote || !m_pTemplate) return;
+  m_methodPasteWrote = false;
+  Guarded(0, [this] {
+    m_pTemplate->PushUndoPoint();
+    RefillOperationFilter();
+    FillMethodGrid();
+    FillMainGrid();
+  });
 }
 
 void CutTab::OnDefaultMethodChosen(ROWCOL row) {

@@ -557,6 +557,23 @@ TEST(CutTab, MethodsAreAddedRenamedRefusedAsDuplicatesAndTheDeletedDefaultIsClea
   EXPECT_EQ(f.Undos(), undos + 2);
 }
 
+TEST(CutTab, APasteIntoTheSetupCostsOfSeveralMethodsIsOneUndoStep) {
+  CutFixture f;
+  f.Show();
+  auto& g = f.Methods();
+  gridtestkit::PutCsv(g, "3\r\n4\r\n");
+  g.SetCurrentCell(1, 4);
+  g.SelectRange(CGXRange(1, 4, 2, 4));
+  g.SendMessage(WM_COMMAND, 32891, 0);
+  EXPECT_EQ(f.Undos(), 1);
+  EXPECT_DOUBLE_EQ(f.Template()->GetOperation(f.methods[0])->setup_cost, 3.0);
+  EXPECT_DOUBLE_EQ(f.Template()->GetOperation(f.methods[1])->setup_cost, 4.0);
+  EXPECT_EQ(f.MethodRow(2), "|Plasma|#4370|4.0000");
+  g.SendMessage(WM_COMMAND, 32883, 0);
+  EXPECT_DOUBLE_EQ(f.Template()->GetOperation(f.methods[0])->setup_cost, 12.5) << "one undo takes back both";
+  EXPECT_DOUBLE_EQ(f.Template()->GetOperation(f.methods[1])->setup_cost, 12.5);
+}
+
 TEST(CutTab, TheTimeFormStoresRatesSetupTimeAndDistributionOfANewMethod) {
   CutFixture f(1, 1);
   for (int32_t method : f.methods) f.Template()->DeleteOperation(method);
