@@ -270,6 +270,30 @@ TEST(CutTab, LoadsTheMethodGridOfTheInputMethodAndTheCostRowsWithTheirValuesAndU
   }
 }
 
+TEST(CutTab, ShowingThePageAfterTheInputMethodChangedPutsTheOtherMethodGridOnItsItem) {
+  CutFixture f;
+  for (int32_t method : f.methods) f.Template()->DeleteOperation(method);
+  f.Show();
+  EXPECT_EQ(f.Page().GetDlgItem(CutTab::kMethodGridId)->m_hWnd, f.Page().GetMethodGrid().m_hWnd);
+  for (int inputMethod : {1, 0, 1}) {
+    SCOPED_TRACE(inputMethod);
+    Weldment::mvcTemplateInfo info;
+    f.Template()->GetTemplateInfo(info);
+    info.input_method = inputMethod;
+    f.Template()->SetTemplateInfo(info);
+    ASSERT_TRUE(f.document->ShowPage(mvuLoadString(f.module, 4016)));
+    f.Show();
+    Weldment::mteGridBase& shown = inputMethod == 1 ? static_cast<Weldment::mteGridBase&>(f.Page().GetMethodTimeGrid())
+                                                    : f.Page().GetMethodGrid();
+    Weldment::mteGridBase& other = inputMethod == 1 ? static_cast<Weldment::mteGridBase&>(f.Page().GetMethodGrid())
+                                                    : f.Page().GetMethodTimeGrid();
+    EXPECT_EQ(f.Page().GetDlgItem(CutTab::kMethodGridId)->m_hWnd, shown.m_hWnd);
+    EXPECT_EQ(other.m_hWnd, nullptr);
+    EXPECT_EQ(shown.GetRowCount(), 1u) << "only the entry row";
+    if (inputMethod == 1) EXPECT_EQ(shown.GetValueRowCol(0, 2), u"#4154");
+  }
+}
+
 TEST(CutTab, FilterFourKeepsItsPairsThroughARefillAndSetsTheCostHeader) {
   CutFixture f;
   f.Show();
