@@ -37,7 +37,9 @@ Weldment::mvcMaterialFullInfo CutMaterial(const char16_t* name, const char16_t* 
 // method (value 1, unit 1, type-2 methods unit 0); CuZn37 at the first thickness with Laser (0.0123456 per
 // length unit 2, extra cost 2.5) and Shear (3.5). Everything else is open.
 struct CutFixture : mtetest::SheetMetalScope {
-  explicit CutFixture(int units = 1, int inputMethod = 0, int delimiter = 0) : mtetest::SheetMetalScope() {
+  explicit CutFixture(int units = 1, int inputMethod = 0, int delimiter = 0,
+                      HINSTANCE language = mtetest::SheetMetalModule())
+      : mtetest::SheetMetalScope(language) {
     document->NewTemplate();
     auto* t = Template();
     Weldment::mvcTemplateInfo info;
@@ -678,6 +680,31 @@ TEST(CutTab, EditsReachTheFileOnlyWhenSaved) {
   EXPECT_EQ(mtetest::SqliteQuery(path, "SELECT COUNT(*) FROM OperationCost"), "10");
   EXPECT_EQ(mtetest::SqliteQuery(path, "SELECT name FROM Operation WHERE id = (SELECT default_cut FROM Template)"),
             "Laser");
+}
+
+}  // namespace CutTabTestFile
+
+#include "mteShellPictureSupport.h"
+
+namespace CutTabTestFile {
+
+TEST(CutTab, PicturesMatchTheirReferences) {
+  for (int inputMethod : {0, 1})
+    for (int dpi : {96, 144}) {
+      SCOPED_TRACE(std::to_string(inputMethod) + " at " + std::to_string(dpi));
+      mtetest::GdiplusScope gdiplus;
+      mtetest::DpiScope scope(dpi);
+      auto s = [dpi](int v) { return MulDiv(v, dpi, 96); };
+      CutFixture f(1, inputMethod, 0, mtetest::SheetMetalEnglishModule());
+      f.top.window.MoveWindow(10, 10, s(900), s(420));
+      f.tabs.SetArea(RECT{0, 0, s(880), s(380)});
+      f.Show();
+      TestInput::Pump();
+      const std::string name = "CutTab_" + std::to_string(inputMethod) + "_" + std::to_string(dpi);
+      const auto path = mtetest::PicturePath(name);
+      ASSERT_TRUE(SaveWindowImage(f.Page().m_hWnd, mrv::Utf8ToUtf16(path.string()).c_str()));
+      mtetest::ComparePicture(path, name);
+    }
 }
 
 }  // namespace CutTabTestFile
