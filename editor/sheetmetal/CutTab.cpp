@@ -346,7 +346,11 @@ void CutTab::FillGrids() {
 }
 
 void CutTab::ScanRowAttributes() {
-  SetHasRecords(m_pTemplate && m_pTemplate->GetCutOperationCount() > 0 ? 1 : 0);
+  int hasMethods = 0;
+  // A template that cannot answer keeps the flag as it was.
+  if (CatchTemplateFailure([&] { hasMethods = m_pTemplate && m_pTemplate->GetCutOperationCount() > 0 ? 1 : 0; }))
+    return;
+  SetHasRecords(hasMethods);
   CutOperationsChanged();
 }
 
@@ -800,9 +804,13 @@ bool CutTab::IsMaterialOfClass(ROWCOL row) {
   const int32_t classId = RowId(row, 1);
   const int32_t materialId = RowId(row, 2);
   if (classId <= 0 || materialId <= 0 || !m_pTemplate) return false;
-  for (const IdNamePair& m : mtePageTexts::ReadIdNames(m_pTemplate->GetMaterialsOfClass(classId)))
-    if (m.first == materialId) return true;
-  return false;
+  // Asked from the grid's edit handlers: a template error is shown here and the row counts as incomplete.
+  bool found = false;
+  Guarded(row, [&] {
+    for (const IdNamePair& m : mtePageTexts::ReadIdNames(m_pTemplate->GetMaterialsOfClass(classId)))
+      if (m.first == materialId) found = true;
+  });
+  return found;
 }
 
 bool CutTab::IsMainRowComplete(ROWCOL row) {
