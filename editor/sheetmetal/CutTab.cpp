@@ -754,9 +754,13 @@ void CutTab::ApplyFilters() {
   const ROWCOL entry = m_mainGrid.GetRowCount();
   mteSheetMetalOperationGrid* methods = ShownMethodGrid();
   const bool hasMethods = methods && methods->GetRowCount() > methods->GetFirstDataRow();
-  const bool free = hasMethods && m_pTemplate &&
-                    m_pTemplate->MissingOperationCostExists(classId, materialId, thicknessId, m_filterOperationId,
-                                                            m_filterOperationTypes);
+  // The first row of the unpriced combinations answers: the store's yes-or-no question joins every material
+  // cost to every combination and takes seconds on a template of some thousand costs.
+  bool free = false;
+  if (hasMethods && m_pTemplate)
+    if (auto reader = m_pTemplate->GetMissingOperationCosts(classId, materialId, thicknessId, m_filterOperationId,
+                                                            m_filterOperationTypes))
+      free = reader->GetNext() != nullptr;
   if (!free) {
     m_mainGrid.HideRows(entry, entry, TRUE);
     return;
