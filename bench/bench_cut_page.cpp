@@ -2,7 +2,8 @@
 // grid, cost grid, editability of every row, entry row) on a template of 50 materials x 40 thicknesses x 20
 // cut methods (half of each cut type) with 10,000 cut cost rows, next to the bare SELECT of those priced rows
 // prepared once. Reports the ratio (refill time / SELECT time), best round against best round, and the
-// number of statements the store runs per refill.
+// number of statements the store runs per refill; then the opening of the entry row's material list next to
+// one bare MissingOperationCostExists of the same class.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -12,7 +13,9 @@
 #include <string>
 
 #include "CutTab.h"
+#include "controls/mteGridCmb.h"
 #include "grid/GridDefs.h"
+#include "grid/mteAttributeIds.h"
 #include "sheetmetal/SheetMetalTemplate.h"
 #include "sqlite/SQLiteEntryPoints.h"
 #include "ui/mfc/CDialog.h"
@@ -156,6 +159,36 @@ void BM_CutPageRefill(benchmark::State& state) {
   page.FillGrids();
   sqlite3_trace_v2(db, 0, nullptr, nullptr);
   const ROWCOL rows = page.GetCostGrid().GetRowCount();
+  // Opening the entry row's material list for the first class, best of three, next to one bare
+  // MissingOperationCostExists for that class (the store's yes-or-no question).
+  {
+    auto& grid = page.GetCostGrid();
+    auto& store = static_cast<Weldment::SheetMetalTemplateInterface&>(*t);
+    int32_t classId = 0;
+    if (auto reader = store.GetMaterialClassesWithCosts())
+      if (auto first = reader->GetNext()) classId = first->first;
+    const ROWCOL entry = grid.GetRowCount();
+    grid.SetCellDBId(entry, 1, Weldment::mteAttGridIdDB, classId);
+    Weldment::mteGridCmb* materials = grid.GetMaterialCombo();
+    double bestCombo = 1e9;
+    int offered = 0;
+    if (materials) {
+      materials->Init(entry, 2);
+      for (int round = 0; round < 3; ++round) {
+        const auto start = Clock::now();
+        grid.UserNameComboChanged(materials, grid.GetClassCombo());
+        bestCombo = std::min(bestCombo, Seconds(start));
+      }
+      offered = materials->GetCount();
+    }
+    const auto start = Clock::now();
+    const bool exists = store.MissingOperationCostExists(classId, 0, 0, 0, 3);
+    const double question = Seconds(start);
+    benchmark::DoNotOptimize(exists);
+    state.counters["material_list_ms"] = 1000 * bestCombo;
+    state.counters["materials_offered"] = offered;
+    state.counters["material_list_ratio_to_exists_question"] = bestCombo / question;
+  }
   sqlite3_finalize(bare);
   host.DestroyWindow();
   if (selected != kCostRows || rows != static_cast<ROWCOL>(kCostRows + 1))
