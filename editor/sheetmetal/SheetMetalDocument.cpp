@@ -8,6 +8,7 @@
 #include "SheetMetalGeneralTab.h"
 #include "SheetMetalRulesTab.h"
 #include "TemplateErrorException.h"
+#include "CutTab.h"
 #include "ThicknessTab.h"
 #include "TemplateManagerInterface.h"
 #include "CostingAppBridgeInterface.h"
@@ -53,7 +54,7 @@ const std::vector<SheetMetalPageCreator>& SheetMetalPageCreators() {
       {SheetMetalDocument::kGeneralName, MakePage<SheetMetalGeneralTab>()},
       {SheetMetalDocument::kMaterialName, MakePage<MaterialTab>()},
       {SheetMetalDocument::kThicknessName, MakePage<ThicknessTab>()},
-      {SheetMetalDocument::kCutName, MakeBlankPage(4007)},
+      {SheetMetalDocument::kCutName, MakePage<CutTab>()},
       {SheetMetalDocument::kBendName, MakeBlankPage(4008)},
       {SheetMetalDocument::kPunchName, MakePage<PunchTab>()},
       {SheetMetalDocument::kCustomOperationsName, MakeBlankPage(4011)},
@@ -183,6 +184,8 @@ void SheetMetalDocument::BindPageEvents() {
   if (m_materialTab) m_materialTab->MaterialsChanged += std::make_pair(this, &SheetMetalDocument::UpdateModifiedState);
   if (auto* thicknesses = dynamic_cast<ThicknessTab*>(m_thicknessTab))
     thicknesses->ThicknessesChanged += std::make_pair(this, &SheetMetalDocument::UpdateModifiedState);
+  if (auto* cuts = dynamic_cast<CutTab*>(m_cutTab))
+    cuts->CutOperationsChanged += std::make_pair(this, &SheetMetalDocument::UpdateModifiedState);
   m_eventsBound = true;
 }
 
@@ -192,6 +195,8 @@ void SheetMetalDocument::UnbindPageEvents() {
   if (m_materialTab) m_materialTab->MaterialsChanged -= std::make_pair(this, &SheetMetalDocument::UpdateModifiedState);
   if (auto* thicknesses = dynamic_cast<ThicknessTab*>(m_thicknessTab))
     thicknesses->ThicknessesChanged -= std::make_pair(this, &SheetMetalDocument::UpdateModifiedState);
+  if (auto* cuts = dynamic_cast<CutTab*>(m_cutTab))
+    cuts->CutOperationsChanged -= std::make_pair(this, &SheetMetalDocument::UpdateModifiedState);
   m_eventsBound = false;
 }
 

@@ -1,0 +1,283 @@
+// The cut page of a sheet-metal template: the cut methods (operations of types 1 and 2) in the upper grid,
+// with a setup cost or, for templates priced by time, machine and labour rates, a setup time and a setup
+// distribution; below a filter bar the cost of cutting per material class, material, thickness and cut
+// method, with its unit and an extra cost. A new cost row can only name a combination that has no cost yet
+// and whose material has a material cost. Each row keeps the record it was loaded with, so a store writes
+// only what the user changed; every user action is one undo step.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "costingDelegateDefine.h"
+#include "grid/mteFilterBar.h"
+#include "mvcMachineInfo.h"
+#include "mvcOperationCostKey.h"
+#include "mvcOperationInfo.h"
+#include "pages/mteCostingTab.h"
+#include "sheetmetal/mteCutOperationGrid.h"
+#include "sheetmetal/mteCutOperationTimeGrid.h"
+#include "sheetmetal/mteCutsMainGrid.h"
+
+class TemplateErrorException;
+
+namespace Weldment {
+class mteCellArrayClipboardData;
+}
+
+namespace Weldment::SheetMetal {
+
+// The cost grid of the cut page. Its cost and extra-cost cells are checked by the page, which names what is
+// wrong with a typed text; the grid's own check would put such a text back without a word.
+class CutCostGrid : public mteCutsMainGrid {
+ public:
+  using mteCutsMainGrid::mteCutsMainGrid;
+  BOOL OnValidateCell(ROWCOL row, ROWCOL col) override;
+  void OpenOperationCombo(ROWCOL row) { OpenKeyCombo(row, 4); }
+  mteGridCmb* GetOperationCombo() const { return m_pOperationCombo; }
+};
+
+// The two forms of the cut method grid; their value cells are checked by the page for the same reason.
+class CutMethodGrid : public mteCutOperationGrid {
+ public:
+  using mteCutOperationGrid::mteCutOperationGrid;
+  BOOL OnValidateCell(ROWCOL row, ROWCOL col) override;
+  // A paste reports each row it wrote; these frame them, so that the page closes one undo step.
+  costingDelegateDefine::delegate<void()> PasteStarted;
+  costingDelegateDefine::delegate<void()> PasteFinished;
+  void PasteBlock(const mteCellArrayClipboardData& block) override {
+    PasteStarted();
+    mteCutOperationGrid::PasteBlock(block);
+    PasteFinished();
+  }
+  void PasteValue(const mteCellArrayClipboardData& block, mteClipboardFormatsEnum format) override {
+    PasteStarted();
+    mteCutOperationGrid::PasteValue(block, format);
+    PasteFinished();
+  }
+  // A refill ends the edit a close-up began: the next edit is the user's own.
+  void ForgetCloseUp() { m_closeUp = 0; }
+};
+
+class CutMethodTimeGrid : public mteCutOperationTimeGrid {
+ public:
+  using mteCutOperationTimeGrid::mteCutOperationTimeGrid;
+  BOOL OnValidateCell(ROWCOL row, ROWCOL col) override;
+  // A paste reports each row it wrote; these frame them, so that the page closes one undo step.
+  costingDelegateDefine::delegate<void()> PasteStarted;
+  costingDelegateDefine::delegate<void()> PasteFinished;
+  void PasteBlock(const mteCellArrayClipboardData& block) override {
+    PasteStarted();
+    mteCutOperationTimeGrid::PasteBlock(block);
+    PasteFinished();
+  }
+  void PasteValue(const mteCellArrayClipboardData& block, mteClipboardFormatsEnum format) override {
+    PasteStarted();
+    mteCutOperationTimeGrid::PasteValue(block, format);
+    PasteFinished();
+  }
+  void ForgetCloseUp() { m_closeUp = 0; }
+};
+
+// Sets the operation-cost key (key and class id) of a cell under the attribute, in place of the one stored.
+void SetCellCostKeyAttribute(CWnd* page, ROWCOL row, ROWCOL column, WORD attributeId, CGXGridCore* grid,
+                             const mvcOperationCostKey& key, int32_t classId);
+
+class CutTab : public mteCostingTab {
+  DECLARE_DYNAMIC(CutTab)
+
+ public:
+  static constexpr UINT kDialogId = 4007;
+  static constexpr UINT kCostGridId = 4007;
+  static constexpr UINT kMethodGridId = 4008;
+  static constexpr int32_t kCutTypes = 3;
+  // Filter ids: the cost grid column each filter sits above.
+  static constexpr int kClassFilter = 1;
+  static constexpr int kMaterialFilter = 2;
+  static constexpr int kThicknessFilter = 3;
+  static constexpr int kOperationFilter = 4;
+  // The default-operation kind of cuts.
+  static constexpr int32_t kDefaultCut = 1;
+
+  CutTab(CWnd* pParent, const CString& title, SheetMetalTemplateInterface* pTemplate, HINSTANCE hLanguageResources,
+         HINSTANCE hLibraryResources);
+  ~CutTab() override;
+
+  // Raised whenever the page has looked whether the template has a cut method (HasRecords).
+  costingDelegateDefine::delegate<void()> CutOperationsChanged;
+
+  void FillGrids() override;
+  UINT GetDialogId() override { return kDialogId; }
+  void UpdateRowEditability(ROWCOL row) override;
+  void UpdateAllRowsEditability() override;
+  void ApplyFilters() override;
+  void GetUpperGridRect(CRect& rect) override;
+  void GetLowerGridRect(CRect& rect) override;
+  void ScanRowAttributes() override;
+  void RebuildFilterLists(int reset) override;
+
+  CutCostGrid& GetCostGrid() { return m_mainGrid; }
+  CutMethodGrid& GetMethodGrid() { return m_cutMethodGrid; }
+  CutMethodTimeGrid& GetMethodTimeGrid() { return m_cutMethodTimeGrid; }
+  mteFilterBar& GetFilterBar() { return m_filterBar; }
+  mteFilterCombobox* GetFilter(int filterId) const;
+  int GetInputMethod() const { return m_inputMethod; }
+  // The cut-method filter as applied: operation id (0 = every method of the types) and type mask.
+  std::pair<int32_t, int32_t> GetOperationFilter() const { return {m_filterOperationId, m_filterOperationTypes}; }
+  // The stored key of a cost row (null for the entry row and rows not yet stored).
+  std::optional<mvcOperationCostKey> GetCostRowKey(ROWCOL row) const;
+  CString GetCutTypeText(int32_t type) const;
+  int32_t GetCutTypeId(const CString& text) const;
+
+ protected:
+  std::optional<mrv::res::DialogLayout> LoadLayout() const override;
+  BOOL OnInitDialog() override;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+ private:
+  // What a stored cost row was loaded with: the page writes these back unless the user changed them.
+  struct LoadedCost {
+    double value = 0.0;
+    double extraCost = 0.0;
+    int32_t unit = 0;
+    int32_t type = 0;
+  };
+  // A value the user typed or pasted into a cost row and that is not written yet.
+  struct TypedCost {
+    std::optional<double> value;
+    std::optional<double> extraCost;
+  };
+  using CostKey = std::tuple<int32_t, int32_t, int32_t>;
+  static CostKey KeyOf(const mvcOperationCostKey& key) {
+    return {key.material_id, key.thickness_id, key.operation_id};
+  }
+
+  void Subscribe(bool on);
+  void CreateFilters();
+  void Layout();
+  void ReadSettings();
+  void OnShown();
+  mteSheetMetalOperationGrid* ShownMethodGrid();
+
+  // --- Loading ---
+  void FillMethodGrid();
+  void FillCutMethodGrid();
+  void FillCutMethodTimeGrid();
+  void FillMainGrid();
+  void LoadCostRows();
+  void UpdateCostColumnHeader();
+  void RefillFilter(int filterId);
+  void RefillClassFilter();
+  void RefillMaterialFilter();
+  void RefillThicknessFilter();
+  void RefillOperationFilter();
+  void OnFilterChanged(int filterId);
+
+  // --- Combination questions ---
+  int32_t FilterData(int filterId) const;
+  int32_t RowId(ROWCOL row, ROWCOL col) const;
+  bool HasRowId(ROWCOL row, ROWCOL col) const;
+  bool IsMaterialOfClass(ROWCOL row);
+  bool IsMainRowComplete(ROWCOL row);
+  int32_t GetOperationType(int32_t operationId);
+  // 1, 2 or 3 for the rate texts of the unit system's length kinds 0, 20 and 23; 0 for any other text.
+  int32_t GetRowCostUnit(ROWCOL row) const;
+  // Decimals of the cost column: 6 for metric templates priced by cost, else 4.
+  int CostDecimals() const { return m_units == 1 && m_inputMethod == 0 ? 6 : 4; }
+
+  // --- Cost grid ---
+  void FillClassList(mteGridCmb* pCombo);
+  void FillMaterialList(mteGridCmb* pCombo, mteGridCmb* pClassCombo);
+  void FillThicknessList(mteGridCmb* pCombo);
+  void FillOperationList(mteGridCmb* pCombo);
+  void FillUnitList(mteGridCmb* pCombo);
+  void OnGridCommand(WPARAM wParam, LPARAM lParam);
+  bool TakeChoice(mteGridCmb* pCombo, ROWCOL row, ROWCOL col);
+  void PrepareKeyCell(ROWCOL row, ROWCOL col);
+  void RevertPlaceholderChoice(ROWCOL row, ROWCOL col, mteGridCmb* pCombo);
+  void RestoreKeyCell(ROWCOL row, ROWCOL col);
+  void ResetEntryRowColumn(ROWCOL col);
+  void OnValidateCostCell(ROWCOL row, ROWCOL col);
+  void OnEndEditing(ROWCOL row, ROWCOL col);
+  void OnCostRowChanged(ROWCOL row, int refresh);
+  void CommitCostRow(ROWCOL row);
+  // Writes the row when its key, value, extra cost or unit changed; answers whether it wrote (the caller
+  // closes the step). A key that another row already prices is refused with 4284 and the keys come back.
+  bool WriteCostRow(ROWCOL row);
+  void StoreCostRow(ROWCOL row, int refresh);
+  void OnCostRowRemoved(ROWCOL row, BOOL byUser);
+  void OnCostRowsDeleted();
+  void OnPasteCsv(const mteCellArrayClipboardData& block);
+  void OnPasteText(const mteCellArrayClipboardData& block, mteClipboardFormatsEnum format);
+  void PasteIntoSelection(const std::vector<std::vector<CString>>& cells);
+
+  // --- Method grids ---
+  void FillCutTypeList(mteGridCmb* pCombo);
+  void FillDistributionList(mteGridCmb* pCombo);
+  void CheckCutMethodEntryRow(ROWCOL row);
+  void CheckCutMethodTimeEntryRow(ROWCOL row);
+  void OnValidateMethodCell(ROWCOL row, ROWCOL col);
+  void OnValidateMethodTimeCell(ROWCOL row, ROWCOL col);
+  // What both method grids check: a name (unique among every cut method) and numbers; false when refused.
+  bool ValidateMethodCell(mteSheetMetalOperationGrid& grid, ROWCOL row, ROWCOL col, bool numberColumn);
+  void StoreCutMethodRow(ROWCOL row);
+  void StoreCutMethodTimeRow(ROWCOL row);
+  // Writes the record, makes a first cut method the default; one undo step. False on a template error.
+  template <class Record, class Write>
+  bool StoreMethod(mteSheetMetalOperationGrid& grid, ROWCOL row, Record& record, Write write);
+  void OnMethodPasteStarted();
+  void OnMethodPasteFinished();
+  void OnDefaultMethodChosen(ROWCOL row);
+  void OnMethodRowRemoved(ROWCOL row, BOOL byUser);
+  void OnMethodRowsDeleted();
+  void OnUndo();
+
+  // --- Helpers ---
+  CString FormatNumber(double value, int decimals) const;
+  CString FormatThickness(const CString& storedValue) const;
+  CString DistributionText(int32_t value) const;
+  int32_t MethodRowId(mteSheetMetalOperationGrid& grid, ROWCOL row) const;
+  // Parses a text in the template's separator: digits and at most one separator, no sign.
+  std::optional<double> ParseNumber(const CString& text) const;
+  void ShowCellMessage(mteGridBase& grid, UINT messageId);
+  void WriteCheckedNumber(mteGridBase& grid, ROWCOL row, ROWCOL col, const CString& text, int decimals);
+  template <class Edit>
+  void Guarded(ROWCOL row, Edit edit);
+  void ReloadAfterError();
+
+  CutCostGrid m_mainGrid;
+  CutMethodGrid m_cutMethodGrid;
+  CutMethodTimeGrid m_cutMethodTimeGrid;
+  mteFilterBar m_filterBar;
+  int32_t m_filterOperationId = 0;
+  int32_t m_filterOperationTypes = kCutTypes;
+  int32_t m_appliedOperationId = 0;
+  // The pairs (operation id, type mask) of filter 4, by entry: the combo's item data is the index here.
+  std::vector<std::pair<int32_t, int32_t>> m_operationFilterPairs;
+  std::map<int32_t, CString> m_cutTypeTexts;
+  std::map<CString, int32_t> m_cutTypeIds;
+  std::map<int32_t, CString> m_distributionTexts;
+  std::map<CString, int32_t> m_distributionValues;
+  int m_inputMethod = 0;
+  int m_units = 1;
+  CString m_separator = u".";
+  bool m_subscribed = false;
+  bool m_timeGridReady = false;
+  // The loaded records: cost rows by key, cut methods by id.
+  std::map<CostKey, LoadedCost> m_loadedCosts;
+  std::map<int32_t, mvcOperationInfo> m_loadedMethods;
+  std::map<int32_t, mvcMachineInfo> m_loadedMachines;
+  std::map<ROWCOL, TypedCost> m_typedCosts;
+  // Deletions in progress: how many records went, so that the action closes one undo step.
+  int m_removedCosts = 0;
+  int m_removedMethods = 0;
+  bool m_reloadPending = false;
+  // While a method-grid paste runs: its rows are written without undo points; whether one was written.
+  bool m_methodPaste = false;
+  bool m_methodPasteWrote = false;
+};
+
+}  // namespace Weldment::SheetMetal
