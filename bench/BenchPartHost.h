@@ -1,6 +1,6 @@
 // What the engine benchmarks on a part document share: a part sink that hands out its document, an add-in
-// that answers the host application, the active document and its sink, and a private settings folder for
-// the project (removed at exit).
+// that answers the host application, the active document and its sink, the first body of the part, and a
+// private settings folder for the project (removed at exit).
 #pragma once
 
 #include <unistd.h>
@@ -81,6 +81,17 @@ class BenchAddin : public AddinInterface {
   ModelDocInterface* m_sink;
   DocumentMap m_none;
 };
+
+// The first body of the part, or null.
+inline CComPtr<Morvhost::IBody> FirstBody(Morvhost::IModelDocument* model) {
+  CComQIPtr<Morvhost::IPartDocument> part(model);
+  CComPtr<Morvhost::IEnumBodies> bodies;
+  part->EnumBodies(-1, &bodies);
+  CComPtr<Morvhost::IBody> body;
+  ULONG fetched = 0;
+  if (bodies) bodies->Next(1, &body, &fetched);
+  return body;
+}
 
 // The settings the project writes go to a private folder named after the benchmark, made once.
 inline void UsePrivateRegistry(const char* name) {

@@ -47,16 +47,6 @@ class PassBenchBody : public Weldment::MachiningBody {
   void SetStock(int32_t type) { stockType = type; }
 };
 
-CComPtr<Morvhost::IBody> FirstBody(Morvhost::IModelDocument* model) {
-  CComQIPtr<Morvhost::IPartDocument> part(model);
-  CComPtr<Morvhost::IEnumBodies> bodies;
-  part->EnumBodies(-1, &bodies);
-  CComPtr<Morvhost::IBody> body;
-  ULONG fetched = 0;
-  if (bodies) bodies->Next(1, &body, &fetched);
-  return body;
-}
-
 void BM_RecognitionPass(benchmark::State& state) {
   const int features = static_cast<int>(state.range(0));
   benchparthost::UsePrivateRegistry("bench-pass");
@@ -66,7 +56,7 @@ void BM_RecognitionPass(benchmark::State& state) {
   CComPtr<Morvhost::HostApplication> app = Morvhost::HostApplication::Create();
   CComPtr<Morvhost::HostDocument> document = app->AddDocument(builder.Part());
   CComPtr<Morvhost::IModelDocument> model(static_cast<Morvhost::IModelDocument*>(document.p));
-  CComPtr<Morvhost::IBody> hostBody = FirstBody(model);
+  CComPtr<Morvhost::IBody> hostBody = benchparthost::FirstBody(model);
   const CString milling = u"Milling";
 
   benchparthost::BenchSink sink(model);

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "BenchMachiningTemplate.h"
 #include "BenchPartHost.h"
 #include "ConfigurationData.h"
 #include "EngineAccessors.h"
@@ -24,7 +25,6 @@
 #include "TemplateOpeners.h"
 #include "WeldmentPrj.h"
 #include "mvmMaterialFullInfo.h"
-#include "mvmTemplateInfo.h"
 
 #include "host/HostApplication.h"
 #include "host/HostDocument.h"
@@ -55,31 +55,12 @@ class SwitchBenchBody : public Weldment::MachiningBody {
 
 // A template of the given units with one material, saved by the store.
 CString WriteSwitchTemplate(TemplateManagerInterface& store, const std::string& path, int units) {
-  std::unique_ptr<TemplateInterface> made = store.CreateTemplate(1);
-  auto* machining = dynamic_cast<Weldment::MachiningTemplateInterface*>(made.get());
+  Weldment::mvmMaterialFullInfo material = benchmachining::SteelMaterial(u"1.0038");
+  std::shared_ptr<Weldment::MachiningTemplateInterface> machining = benchmachining::NewTemplate(store, units, material);
   if (!machining) return CString();
-  std::unique_ptr<Weldment::mvmTemplateInfo> info = machining->GetTemplateInfo();
-  Weldment::mvmTemplateInfo row = info ? *info : Weldment::mvmTemplateInfo();
-  row.units = units;
-  machining->SetTemplateInfo(row);
-  Weldment::mvmMaterialFullInfo material;
-  material.name = u"1.0038";
-  material.general_name = u"Steel";
-  material.specific_name = u"1.0038";
-  machining->SetMaterial(material, 0, 1);
   const CString file = CString::FromUtf8(path);
   machining->SaveAs(file, false, true);
   return file;
-}
-
-CComPtr<Morvhost::IBody> SwitchFirstBody(Morvhost::IModelDocument* model) {
-  CComQIPtr<Morvhost::IPartDocument> part(model);
-  CComPtr<Morvhost::IEnumBodies> bodies;
-  part->EnumBodies(-1, &bodies);
-  CComPtr<Morvhost::IBody> body;
-  ULONG fetched = 0;
-  if (bodies) bodies->Next(1, &body, &fetched);
-  return body;
 }
 
 void BM_TemplateSwitch(benchmark::State& state) {
@@ -96,7 +77,7 @@ void BM_TemplateSwitch(benchmark::State& state) {
   CComPtr<Morvhost::HostApplication> app = Morvhost::HostApplication::Create();
   CComPtr<Morvhost::HostDocument> document = app->AddDocument(builder.Part());
   CComPtr<Morvhost::IModelDocument> model(static_cast<Morvhost::IModelDocument*>(document.p));
-  CComPtr<Morvhost::IBody> hostBody = SwitchFirstBody(model);
+  CComPtr<Morvhost::IBody> hostBody = benchparthost::FirstBody(model);
 
   benchparthost::BenchSink sink(model);
   benchparthost::BenchAddin addin(app, model, &sink);
