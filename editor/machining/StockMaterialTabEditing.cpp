@@ -153,11 +153,7 @@ mteGridCmb* StockMaterialTab::ComboOfColumn(ROWCOL column) const {
 }
 
 void StockMaterialTab::DropPendingEdit(ROWCOL row, ROWCOL column) {
-  if (!m_mainGrid.IsCurrentCell(row, column)) return;
-  if (CGXControl* control = m_mainGrid.GetCurrentCellControl()) {
-    control->SetCurrentText(m_mainGrid.GetValueRowCol(row, column));
-    control->SetModify(FALSE);
-  }
+  mteOperationRowEditing::DropPendingEdit(m_mainGrid, row, column);
 }
 
 const mteStockMaterialUIData* StockMaterialTab::FindRowWithSameStockKey(const mteStockMaterialUIData& record) const {
@@ -1138,34 +1134,18 @@ void StockMaterialTab::OnRowRemoving(ROWCOL row, BOOL byUser) {
 }
 
 void StockMaterialTab::OnRowsRemoved() {
-  const int deleted = m_deletedRows;
-  const bool failed = m_deleteFailures > 0;
-  m_deletedRows = 0;
-  m_deleteFailures = 0;
-  if (!m_pTemplate) return;
-  RunGuarded(0, [&] {
-    if (failed) {
-      // All or nothing: the rows deleted before the failure come back, and the grid shows the template.
-      if (deleted > 0) {
-        m_pTemplate->PushUndoPoint();
-        m_pTemplate->Undo(nullptr);
-      }
-      LoadRows();
-      return;
-    }
-    if (deleted > 0) m_pTemplate->PushUndoPoint();
-    RefillFilter(kClassFilter);
-    UpdateAllRowsEditability();
-    ApplyFilters();
-  });
+  mteOperationRowEditing::EndRowDeletion(
+      *this, m_deletedRows, m_deleteFailures, [this] { LoadRows(); },
+      [this] {
+        RefillFilter(kClassFilter);
+        UpdateAllRowsEditability();
+        ApplyFilters();
+      });
   ScanRowAttributes();
 }
 
 void StockMaterialTab::OnUndo() {
-  if (!m_pTemplate) return;
-  RunGuarded(0, [this] {
-    if (m_pTemplate->GetUndoCount() <= 0) return;
-    m_pTemplate->Undo(nullptr);
+  mteOperationRowEditing::UndoLastStep(*this, [this] {
     RefillFilter(kClassFilter);
     LoadRows();
   });
