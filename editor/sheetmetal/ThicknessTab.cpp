@@ -9,6 +9,7 @@
 
 #include "SheetMetalDocument.h"
 #include "SheetMetalTemplateFailure.h"
+#include "SheetMetalThicknessEntries.h"
 #include "UnitSystemInterface.h"
 #include "controls/mteEditorServices.h"
 #include "controls/mteFilterCombobox.h"
@@ -486,21 +487,12 @@ void ThicknessTab::RefillThicknessFilter() {
   if (!combo || !combo->m_hWnd || !m_pTemplate) return;
   combo->ResetContent();
   combo->SetItemData(combo->InsertString(0, LoadText(kThicknessTextAny).GetString()), 0);
-  auto add = [combo](const CString& text, int32_t id) {
-    const int index = combo->AddString(text.GetString());
-    if (index >= 0) combo->SetItemData(index, static_cast<DWORD_PTR>(id));
-  };
-  if (m_units == 0) {
-    if (auto reader = m_pTemplate->GetGauges())
-      while (auto gauge = reader->GetNext()) add(std::get<1>(*gauge), std::get<0>(*gauge));
-  } else if (m_units == 1) {
-    if (auto reader = m_pTemplate->GetThicknesses())
-      while (auto thickness = reader->GetNext()) {
-        CString text = FormatNumber(std::get<1>(*thickness), 4);
-        text.Replace(u".", m_separator);
-        add(text, std::get<0>(*thickness));
-      }
-  }
+  if (m_units == 0 || m_units == 1)
+    AppendThicknessEntries(*combo, *m_pTemplate, m_units == 0, [this](double value) {
+      CString text = FormatNumber(value, 4);
+      text.Replace(u".", m_separator);
+      return text;
+    });
   combo->SelectRememberedData();
 }
 
