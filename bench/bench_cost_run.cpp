@@ -107,21 +107,16 @@ void BM_CostRun(benchmark::State& state) {
     else
       builder.Pocket(0.004 + 0.0001 * (i % 20), 0.02, 0.03, 0.003 + 0.0001 * (i % 10));
   }
-  CComPtr<Morvhost::HostApplication> app = Morvhost::HostApplication::Create();
-  CComPtr<Morvhost::HostDocument> document = app->AddDocument(builder.Part());
-  CComPtr<Morvhost::IModelDocument> model(static_cast<Morvhost::IModelDocument*>(document.p));
-  CComPtr<Morvhost::IBody> hostBody = benchparthost::FirstBody(model);
+  benchparthost::BenchPart opened(builder);
 
-  benchparthost::BenchSink sink(model);
-  benchparthost::BenchAddin addin(app, model, &sink);
   FakeBridge bridge;
   bridge.engineResources = enginetest::EngineResources();
-  Weldment::SetProcessAddin(&addin);
+  Weldment::SetProcessAddin(&opened.addin);
   {
-    Weldment::WeldmentPrj project(&bridge, &addin);
-    Weldment::PartDoc part(&sink, CComPtr<Morvhost::IComponent>());
+    Weldment::WeldmentPrj project(&bridge, &opened.addin);
+    Weldment::PartDoc part(&opened.sink, CComPtr<Morvhost::IComponent>());
     Weldment::ConfigurationData configuration(1, &part);
-    RunBenchBody body(&configuration, part.GetPersistentIdOfHostBody(hostBody));
+    RunBenchBody body(&configuration, part.GetPersistentIdOfHostBody(opened.hostBody));
     body.Prepare(chosen, materialId);
     body.RecognizeFeatures();
     const size_t features = body.GetHoleFeatures().size() + body.GetMillFeatures().size();

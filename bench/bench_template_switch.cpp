@@ -74,25 +74,20 @@ void BM_TemplateSwitch(benchmark::State& state) {
   host::TestModelBuilder builder;
   builder.Block("Block", {0, 0, 0}, {2, 2, 0.5});
   for (int i = 0; i < features; ++i) builder.Pocket(0.001, 0.002, 0.002);
-  CComPtr<Morvhost::HostApplication> app = Morvhost::HostApplication::Create();
-  CComPtr<Morvhost::HostDocument> document = app->AddDocument(builder.Part());
-  CComPtr<Morvhost::IModelDocument> model(static_cast<Morvhost::IModelDocument*>(document.p));
-  CComPtr<Morvhost::IBody> hostBody = benchparthost::FirstBody(model);
+  benchparthost::BenchPart opened(builder);
 
-  benchparthost::BenchSink sink(model);
-  benchparthost::BenchAddin addin(app, model, &sink);
   SwitchBridge bridge;
   bridge.engineResources = enginetest::EngineResources();
-  Weldment::SetProcessAddin(&addin);
+  Weldment::SetProcessAddin(&opened.addin);
   const CString inch = WriteSwitchTemplate(*bridge.manager, folder + "/inch.mrvctm", 0);
   const CString millimetre = WriteSwitchTemplate(*bridge.manager, folder + "/mm.mrvctm", 1);
   double switching = 0, opening = 0;
   size_t featuresAfter = 0;
   {
-    Weldment::WeldmentPrj project(&bridge, &addin);
-    Weldment::PartDoc part(&sink, CComPtr<Morvhost::IComponent>());
+    Weldment::WeldmentPrj project(&bridge, &opened.addin);
+    Weldment::PartDoc part(&opened.sink, CComPtr<Morvhost::IComponent>());
     Weldment::ConfigurationData configuration(1, &part);
-    const mvuPersistentID id = part.GetPersistentIdOfHostBody(hostBody);
+    const mvuPersistentID id = part.GetPersistentIdOfHostBody(opened.hostBody);
     SwitchBenchBody body(&configuration, id);
     body.SetStock(1);
     body.SetMargins();
