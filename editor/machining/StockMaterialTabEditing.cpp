@@ -789,22 +789,28 @@ void StockMaterialTab::OnComboCommand(WPARAM wParam, LPARAM lParam) {
   m_mainGrid.SetCommandAccepted(TRUE);
 }
 
-void StockMaterialTab::OnClassChosen(mteGridCmb* combo) {
-  if (!combo || !combo->m_hWnd) return;
-  ROWCOL row = 0, column = 0;
-  if (!m_mainGrid.GetCurrentCell(row, column)) return;
+bool StockMaterialTab::TakeChosenEntry(mteGridCmb* combo, ROWCOL& row, ROWCOL& column, int& selected, CString& text) {
+  if (!combo || !combo->m_hWnd) return false;
+  if (!m_mainGrid.GetCurrentCell(row, column)) return false;
   CGXStyle style;
   m_mainGrid.GetStyleRowCol(row, column, style);
   if (style.GetIncludeInterior() && style.GetInterior() == kHighlightInterior) m_mainGrid.RestoreRowColors(row);
-  const int selected = combo->GetCurSel();
-  if (selected < 0) return;
+  selected = combo->GetCurSel();
+  if (selected < 0) return false;
   const CString key = combo->GetKeyText();
-  CString text;
   combo->GetLBText(selected, text);
   if (text.CompareNoCase(key) == 0) {
     m_mainGrid.SetCellItemData(row, column, nullptr);
-    return;
+    return false;
   }
+  return true;
+}
+
+void StockMaterialTab::OnClassChosen(mteGridCmb* combo) {
+  ROWCOL row = 0, column = 0;
+  int selected = -1;
+  CString text;
+  if (!TakeChosenEntry(combo, row, column, selected, text)) return;
   auto* item = static_cast<MaterialClassInterface*>(combo->GetItemDataPtr(selected));
   if (!item) {
     std::optional<mteStockMaterialUIData> record;
@@ -822,21 +828,10 @@ void StockMaterialTab::OnClassChosen(mteGridCmb* combo) {
 }
 
 void StockMaterialTab::OnMaterialChosen(mteGridCmb* combo) {
-  if (!combo || !combo->m_hWnd) return;
   ROWCOL row = 0, column = 0;
-  if (!m_mainGrid.GetCurrentCell(row, column)) return;
-  CGXStyle style;
-  m_mainGrid.GetStyleRowCol(row, column, style);
-  if (style.GetIncludeInterior() && style.GetInterior() == kHighlightInterior) m_mainGrid.RestoreRowColors(row);
-  const int selected = combo->GetCurSel();
-  if (selected < 0) return;
-  const CString key = combo->GetKeyText();
+  int selected = -1;
   CString text;
-  combo->GetLBText(selected, text);
-  if (text.CompareNoCase(key) == 0) {
-    m_mainGrid.SetCellItemData(row, column, nullptr);
-    return;
-  }
+  if (!TakeChosenEntry(combo, row, column, selected, text)) return;
   auto* item = static_cast<MaterialInterface*>(combo->GetItemDataPtr(selected));
   std::optional<mteStockMaterialUIData> record;
   if (!item) {
