@@ -1,6 +1,6 @@
 // What the engine benchmarks on a part document share: a part sink that hands out its document, an add-in
-// that answers the host application, the active document and its sink, and a private settings folder for
-// the project (removed at exit).
+// that answers the host application, the active document and its sink, the first body of the part, the part
+// opened with all of them, and a private settings folder for the project (removed at exit).
 #pragma once
 
 #include <unistd.h>
@@ -14,6 +14,10 @@
 #include "AddinInterface.h"
 #include "ModelDocInterface.h"
 #include "PartDoc.h"
+
+#include "host/HostApplication.h"
+#include "host/HostDocument.h"
+#include "host/TestModelBuilder.h"
 
 namespace benchparthost {
 
@@ -80,6 +84,34 @@ class BenchAddin : public AddinInterface {
   Morvhost::IModelDocument* m_document;
   ModelDocInterface* m_sink;
   DocumentMap m_none;
+};
+
+// The first body of the part, or null.
+inline CComPtr<Morvhost::IBody> FirstBody(Morvhost::IModelDocument* model) {
+  CComQIPtr<Morvhost::IPartDocument> part(model);
+  CComPtr<Morvhost::IEnumBodies> bodies;
+  part->EnumBodies(-1, &bodies);
+  CComPtr<Morvhost::IBody> body;
+  ULONG fetched = 0;
+  if (bodies) bodies->Next(1, &body, &fetched);
+  return body;
+}
+
+// The part the builder describes, open in a host application, with its first body, its sink and the add-in.
+struct BenchPart {
+  explicit BenchPart(host::TestModelBuilder& builder)
+      : app(Morvhost::HostApplication::Create()),
+        document(app->AddDocument(builder.Part())),
+        model(static_cast<Morvhost::IModelDocument*>(document.p)),
+        hostBody(FirstBody(model)),
+        sink(model),
+        addin(app, model, &sink) {}
+  CComPtr<Morvhost::HostApplication> app;
+  CComPtr<Morvhost::HostDocument> document;
+  CComPtr<Morvhost::IModelDocument> model;
+  CComPtr<Morvhost::IBody> hostBody;
+  BenchSink sink;
+  BenchAddin addin;
 };
 
 // The settings the project writes go to a private folder named after the benchmark, made once.

@@ -6,10 +6,10 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <string>
 
+#include "BenchEditorPage.h"
 #include "DrillTab.h"
 #include "machining/MachiningTemplate.h"
 #include "sqlite/SQLiteEntryPoints.h"
@@ -18,9 +18,6 @@
 #include "ui/res/DialogLayout.h"
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
 
 constexpr int kRows = 20000;
 constexpr int kClasses = 5;
@@ -95,11 +92,7 @@ void BM_DrillPageShow(benchmark::State& state) {
   Weldment::MachiningTemplate t(nullptr, CString::FromUtf8(file), 1);
   Weldment::MachiningTemplateInterface& store = t;
   CDialog host;
-  mrv::res::DialogLayout layout;
-  layout.style = WS_POPUP | WS_VISIBLE;
-  layout.cx = 700;
-  layout.cy = 500;
-  host.CreateIndirect(layout);
+  benchpage::CreateHostWindow(host, 700, 500);
   Weldment::Machining::DrillTab page(nullptr, u"Drilling", nullptr, nullptr, nullptr);
   page.Create(Weldment::Machining::DrillTab::kDialogId, &host);
   page.MoveWindow(0, 0, 1000, 600);
@@ -109,36 +102,18 @@ void BM_DrillPageShow(benchmark::State& state) {
 
   sqlite3* raw = nullptr;
   sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
-  double pageSeconds = 0, baseSeconds = 0;
-  size_t shown = 0, selected = 0;
-  for (auto _ : state) {
-    auto start = Clock::now();
-    sqlite3_stmt* s = nullptr;
-    sqlite3_prepare_v2(raw, kBareSelect, -1, &s, nullptr);
-    double sum = 0;
-    selected = 0;
-    while (sqlite3_step(s) == SQLITE_ROW) {
-      ++selected;
-      for (int c = 0; c < 13; ++c)
-        sum += (c >= 5 && c <= 7) || c == 12 ? sqlite3_column_bytes16(s, c) : sqlite3_column_double(s, c);
-    }
-    sqlite3_finalize(s);
-    benchmark::DoNotOptimize(sum);
-    baseSeconds += Seconds(start);
-
-    start = Clock::now();
-    page.ShowWindow(SW_SHOW);
-    pageSeconds += Seconds(start);
-    shown = page.GetGrid().GetRowCount();
-    page.ShowWindow(SW_HIDE);
-  }
+  benchpage::ShowAgainstSelect(
+      state, page, kRows,
+      [raw] {
+        sqlite3_stmt* s = nullptr;
+        sqlite3_prepare_v2(raw, kBareSelect, -1, &s, nullptr);
+        const size_t rows = benchpage::ReadEveryRow(s, 13, [](int c) { return (c >= 5 && c <= 7) || c == 12; });
+        sqlite3_finalize(s);
+        return rows;
+      },
+      [&page] { return static_cast<size_t>(page.GetGrid().GetRowCount()); });
   sqlite3_close(raw);
   host.DestroyWindow();
-  if (shown != kRows + 1 || selected != kRows) state.SkipWithError("the page does not show every row");
-  state.counters["rows"] = static_cast<double>(shown - 1);
-  state.counters["show_ms"] = 1000 * pageSeconds / static_cast<double>(state.iterations());
-  state.counters["select_ms"] = 1000 * baseSeconds / static_cast<double>(state.iterations());
-  state.counters["ratio_to_bare_select"] = pageSeconds / baseSeconds;
 }
 
 }  // namespace

@@ -12,24 +12,24 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <map>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "BenchMachiningTemplate.h"
+#include "BenchPartHost.h"
+#include "BenchRowSelects.h"
 #include "MachiningBodyInterface.h"
 #include "MachiningFeatureFactories.h"
 #include "MachiningTemplateInterface.h"
 #include "RatebookStore.h"
 #include "TemplateManagerInterface.h"
-#include "mvmDrillMachineCostInfo.h"
 #include "mvmGeometricWrapper.h"
 #include "mvmHoleFeature.h"
 #include "mvmMachineInfo.h"
 #include "mvmMaterialFullInfo.h"
 #include "mvmStockMaterial.h"
-#include "mvmTemplateInfo.h"
 
 #include "host/HostApplication.h"
 #include "host/HostDocument.h"
@@ -41,42 +41,6 @@ typedef std::chrono::steady_clock Clock;
 double Seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 using Weldment::MachiningTemplateInterface;
-
-// ---- what the costing asks of SQLite, seen through a trace on every connection the store opens ----
-
-struct Traced {
-  bool on = false;
-  bool print = false;
-  long selects = 0;
-  std::vector<std::pair<std::string, sqlite3_int64>> rows;  // table and id of each row returned
-};
-Traced gTraced;
-
-int TraceCallback(unsigned kind, void*, void* p, void* x) {
-  if (!gTraced.on) return 0;
-  auto* statement = static_cast<sqlite3_stmt*>(p);
-  if (kind == SQLITE_TRACE_STMT) {
-    const char* sql = static_cast<const char*>(x);
-    if (sql && std::string(sql).rfind("SELECT", 0) == 0) {
-      ++gTraced.selects;
-      if (gTraced.print) std::printf("   %s\n", sql);
-    }
-  } else if (kind == SQLITE_TRACE_ROW) {
-    // Every table whose id column the row carries (a join returns one row of each).
-    for (int i = 0; i < sqlite3_column_count(statement); ++i) {
-      const char* origin = sqlite3_column_origin_name(statement, i);
-      const char* table = sqlite3_column_table_name(statement, i);
-      if (origin && table && std::string(origin) == "id")
-        gTraced.rows.emplace_back(table, sqlite3_column_int64(statement, i));
-    }
-  }
-  return 0;
-}
-
-int TraceEveryConnection(sqlite3* db, char**, const sqlite3_api_routines*) {
-  sqlite3_trace_v2(db, SQLITE_TRACE_STMT | SQLITE_TRACE_ROW, &TraceCallback, nullptr);
-  return SQLITE_OK;
-}
 
 // ---- the body and the template ----
 
@@ -164,19 +128,9 @@ class BenchBody : public Weldment::MachiningBodyInterface {
 // saved to `path` and opened from there.
 std::shared_ptr<MachiningTemplateInterface> MakeTemplateFile(TemplateManagerInterface& manager, const std::string& path,
                                                              BenchBody& body) {
-  std::unique_ptr<TemplateInterface> made = manager.CreateTemplate(1);
-  std::shared_ptr<MachiningTemplateInterface> scratch(dynamic_cast<MachiningTemplateInterface*>(made.get()));
+  Weldment::mvmMaterialFullInfo material = benchmachining::SteelMaterial(u"C45");
+  std::shared_ptr<MachiningTemplateInterface> scratch = benchmachining::NewTemplate(manager, 1, material);
   if (!scratch) return nullptr;
-  made.release();
-  std::unique_ptr<Weldment::mvmTemplateInfo> info = scratch->GetTemplateInfo();
-  Weldment::mvmTemplateInfo units = info ? *info : Weldment::mvmTemplateInfo();
-  units.units = 1;
-  scratch->SetTemplateInfo(units);
-  Weldment::mvmMaterialFullInfo material;
-  material.name = u"C45";
-  material.general_name = u"Steel";
-  material.specific_name = u"C45";
-  scratch->SetMaterial(material, 0, 1);
   body.material.SetMaterial(material.id, u"C45");
   for (int m = 0; m < 5; ++m) {
     Weldment::mvmMachineInfo machine;
@@ -188,95 +142,15 @@ std::shared_ptr<MachiningTemplateInterface> MakeTemplateFile(TemplateManagerInte
     machine.max_rpm = 6000.0;
     scratch->SetMachine(machine);
     body.machines.push_back(machine.id);
-    for (int tool : {1, 2, 5}) {
-      for (double D = 3.0; D < 20.25; D += 0.5) {
-        Weldment::mvmDrillMachineCostInfo row;
-        row.material_id = material.id;
-        row.stock_type_id = 1;
-        row.machine_id = machine.id;
-        row.tool_type = tool;
-        row.D = D;
-        row.Fr = 0.1 + 0.01 * D;
-        row.S = tool == 5 ? 10.0 : 60.0;
-        scratch->SetDrillOperationCost(row);
-      }
-    }
+    benchmachining::AddDrillRows(*scratch, material.id, machine.id);
   }
-  scratch->SaveAs(CString::FromUtf8(path), false, false);
-  scratch.reset();
-  std::unique_ptr<TemplateInterface> opened = manager.OpenTemplate(1, CString::FromUtf8(path));
-  auto* machining = dynamic_cast<MachiningTemplateInterface*>(opened.get());
-  if (!machining) return nullptr;
-  opened.release();
-  return std::shared_ptr<MachiningTemplateInterface>(machining);
+  return benchmachining::SaveAndReopen(manager, std::move(scratch), path);
 }
 
 Weldment::MachiningBody* EngineBody() {
   static char body;
   return reinterpret_cast<Weldment::MachiningBody*>(&body);
 }
-
-// The limit: one prepared SELECT by id per table, on a connection of its own to the same file as the store
-// reads it (a shared lock per statement), or on a copy of the file in memory.
-class BareSelects {
- public:
-  BareSelects(const std::string& path, bool inMemory) {
-    if (!inMemory) {
-      sqlite3_open_v2(path.c_str(), &m_db, SQLITE_OPEN_READONLY, nullptr);
-      return;
-    }
-    sqlite3_open_v2(":memory:", &m_db, SQLITE_OPEN_READWRITE, nullptr);
-    sqlite3* file = nullptr;
-    if (sqlite3_open_v2(path.c_str(), &file, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-      if (sqlite3_backup* backup = sqlite3_backup_init(m_db, "main", file, "main")) {
-        sqlite3_backup_step(backup, -1);
-        sqlite3_backup_finish(backup);
-      }
-    }
-    sqlite3_close(file);
-  }
-  ~BareSelects() {
-    for (auto& [table, statement] : m_statements) sqlite3_finalize(statement);
-    sqlite3_close(m_db);
-  }
-  BareSelects(const BareSelects&) = delete;
-  BareSelects& operator=(const BareSelects&) = delete;
-
-  // Reads every row once; the number of rows found.
-  size_t Run(const std::vector<std::pair<std::string, sqlite3_int64>>& rows) {
-    size_t found = 0;
-    for (const auto& [table, id] : rows) {
-      sqlite3_stmt* statement = Statement(table);
-      if (!statement) continue;
-      sqlite3_bind_int64(statement, 1, id);
-      if (sqlite3_step(statement) == SQLITE_ROW) {
-        ++found;
-        for (int i = 0; i < sqlite3_column_count(statement); ++i) {
-          if (sqlite3_column_type(statement, i) == SQLITE_TEXT)
-            benchmark::DoNotOptimize(sqlite3_column_text16(statement, i));
-          else
-            benchmark::DoNotOptimize(sqlite3_column_double(statement, i));
-        }
-      }
-      sqlite3_reset(statement);
-    }
-    return found;
-  }
-
- private:
-  sqlite3_stmt* Statement(const std::string& table) {
-    auto it = m_statements.find(table);
-    if (it != m_statements.end()) return it->second;
-    sqlite3_stmt* statement = nullptr;
-    const std::string sql = "SELECT * FROM \"" + table + "\" WHERE id = ?1";
-    if (sqlite3_prepare_v2(m_db, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK) statement = nullptr;
-    m_statements[table] = statement;
-    return statement;
-  }
-
-  sqlite3* m_db = nullptr;
-  std::map<std::string, sqlite3_stmt*> m_statements;
-};
 
 struct HoleDeleter {
   void operator()(Weldment::mvmHoleFeature* hole) const {
@@ -292,7 +166,7 @@ void BM_HoleCosting(benchmark::State& state) {
     return;
   }
   const std::string path = folder + "/holes.mrvctm";
-  sqlite3_auto_extension(reinterpret_cast<void (*)()>(&TraceEveryConnection));
+  sqlite3_auto_extension(reinterpret_cast<void (*)()>(&benchrows::TraceEveryConnection));
   std::shared_ptr<TemplateManagerInterface> manager(RatebookStore_Create(), &RatebookStore_Destroy);
   BenchBody body;
   body.machiningTemplate = MakeTemplateFile(*manager, path, body);
@@ -314,12 +188,7 @@ void BM_HoleCosting(benchmark::State& state) {
   CComPtr<Morvhost::HostApplication> app = Morvhost::HostApplication::Create();
   CComPtr<Morvhost::HostDocument> document = app->AddDocument(builder.Part());
   CComPtr<Morvhost::IModelDocument> model(static_cast<Morvhost::IModelDocument*>(document.p));
-  CComQIPtr<Morvhost::IPartDocument> part(model);
-  CComPtr<Morvhost::IEnumBodies> bodies;
-  part->EnumBodies(-1, &bodies);
-  CComPtr<Morvhost::IBody> hostBody;
-  ULONG fetched = 0;
-  bodies->Next(1, &hostBody, &fetched);
+  CComPtr<Morvhost::IBody> hostBody = benchparthost::FirstBody(model);
   {
     Weldment::mvmGeometricWrapper wrapper;
     wrapper.SelectBody(EngineBody());
@@ -342,24 +211,25 @@ void BM_HoleCosting(benchmark::State& state) {
       return total;
     };
     costAll();  // the first run makes the setups; every later one keeps them in step
+    benchrows::SelectTrace& trace = benchrows::Trace();
     static bool printed = false;
     if (!printed && !holes.empty()) {
       // The statements one plain hole's costing starts, once.
       std::printf("-- the SELECTs of one hole's costing\n");
-      gTraced.on = gTraced.print = true;
+      trace.on = trace.print = true;
       holes.front()->Recalculate();
       std::fflush(stdout);
       printed = true;
     }
-    gTraced = Traced();
-    gTraced.on = true;
+    trace = benchrows::SelectTrace();
+    trace.on = true;
     const double total = costAll();
-    gTraced.on = false;
-    const std::vector<std::pair<std::string, sqlite3_int64>> rows = gTraced.rows;
-    const long selects = gTraced.selects;
+    trace.on = false;
+    const std::vector<std::pair<std::string, sqlite3_int64>> rows = trace.rows;
+    const long selects = trace.selects;
 
-    BareSelects bare(path, false);
-    BareSelects memory(path, true);
+    benchrows::BareRowSelects bare(path, false);
+    benchrows::BareRowSelects memory(path, true);
     double best = 1e9, bestBare = 1e9, bestMemory = 1e9, sum = 0, sumBare = 0;
     size_t found = 0;
     for (auto _ : state) {

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchEditorPage.h"
 #include "MillTab.h"
 #include "controls/mteFilterCombobox.h"
 #include "grid/GridDefs.h"
@@ -151,11 +152,7 @@ struct PageOnTemplate {
   explicit PageOnTemplate(const std::string& file)
       : t(nullptr, CString::FromUtf8(file), 1), page(nullptr, u"Milling", nullptr, EnglishModule(), nullptr) {
     GXInit();
-    mrv::res::DialogLayout layout;
-    layout.style = WS_POPUP | WS_VISIBLE;
-    layout.cx = 700;
-    layout.cy = 500;
-    host.CreateIndirect(layout);
+    benchpage::CreateHostWindow(host, 700, 500);
     page.Create(Weldment::Machining::MillTab::kDialogId, &host);
     page.MoveWindow(0, 0, 1200, 600);
     page.ShowWindow(SW_HIDE);
@@ -174,35 +171,17 @@ void BM_MillPageShow(benchmark::State& state) {
   PageOnTemplate p(file);
   sqlite3* raw = nullptr;
   sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
-  double pageSeconds = 0, baseSeconds = 0;
-  size_t shown = 0, selected = 0;
-  for (auto _ : state) {
-    auto start = Clock::now();
-    sqlite3_stmt* s = nullptr;
-    sqlite3_prepare_v2(raw, kBareSelect, -1, &s, nullptr);
-    double sum = 0;
-    selected = 0;
-    while (sqlite3_step(s) == SQLITE_ROW) {
-      ++selected;
-      for (int c = 0; c < 17; ++c)
-        sum += (c >= 5 && c <= 7) || c == 16 ? sqlite3_column_bytes16(s, c) : sqlite3_column_double(s, c);
-    }
-    sqlite3_finalize(s);
-    benchmark::DoNotOptimize(sum);
-    baseSeconds += Seconds(start);
-
-    start = Clock::now();
-    p.page.ShowWindow(SW_SHOW);
-    pageSeconds += Seconds(start);
-    shown = p.page.GetMillGrid().GetRowCount();
-    p.page.ShowWindow(SW_HIDE);
-  }
+  benchpage::ShowAgainstSelect(
+      state, p.page, kShowRows,
+      [raw] {
+        sqlite3_stmt* s = nullptr;
+        sqlite3_prepare_v2(raw, kBareSelect, -1, &s, nullptr);
+        const size_t rows = benchpage::ReadEveryRow(s, 17, [](int c) { return (c >= 5 && c <= 7) || c == 16; });
+        sqlite3_finalize(s);
+        return rows;
+      },
+      [&p] { return static_cast<size_t>(p.page.GetMillGrid().GetRowCount()); });
   sqlite3_close(raw);
-  if (shown != kShowRows + 1 || selected != kShowRows) state.SkipWithError("the page does not show every row");
-  state.counters["rows"] = static_cast<double>(shown - 1);
-  state.counters["show_ms"] = 1000 * pageSeconds / static_cast<double>(state.iterations());
-  state.counters["select_ms"] = 1000 * baseSeconds / static_cast<double>(state.iterations());
-  state.counters["ratio_to_bare_select"] = pageSeconds / baseSeconds;
 }
 
 void BM_MillEntryRowCommit(benchmark::State& state) {

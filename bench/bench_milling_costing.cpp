@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "BenchMachiningTemplate.h"
 #include "FakeMachiningBody.h"
 #include "MachiningBodyInterface.h"
 #include "MachiningFeatureFactories.h"
@@ -23,10 +24,8 @@
 #include "mvmGeometricWrapper.h"
 #include "mvmMachineInfo.h"
 #include "mvmMaterialFullInfo.h"
-#include "mvmMillMachineCostInfo.h"
 #include "mvmMillingFeature.h"
 #include "mvmStockMaterial.h"
-#include "mvmTemplateInfo.h"
 
 #include "host/HostApplication.h"
 #include "host/HostDocument.h"
@@ -56,19 +55,9 @@ class MillingBenchBody : public Weldment::machiningtest::FakeMachiningBody {
 // A scratch millimetre template: one mill, rows of D 2 to 12 mm for every stage and both tool types.
 std::shared_ptr<MachiningTemplateInterface> MakeMillingTemplate(TemplateManagerInterface& manager,
                                                                 MillingBenchBody& body) {
-  std::unique_ptr<TemplateInterface> made = manager.CreateTemplate(1);
-  std::shared_ptr<MachiningTemplateInterface> machining(dynamic_cast<MachiningTemplateInterface*>(made.get()));
+  Weldment::mvmMaterialFullInfo material = benchmachining::SteelMaterial(u"C45");
+  std::shared_ptr<MachiningTemplateInterface> machining = benchmachining::NewTemplate(manager, 1, material);
   if (!machining) return nullptr;
-  made.release();
-  std::unique_ptr<Weldment::mvmTemplateInfo> info = machining->GetTemplateInfo();
-  Weldment::mvmTemplateInfo units = info ? *info : Weldment::mvmTemplateInfo();
-  units.units = 1;
-  machining->SetTemplateInfo(units);
-  Weldment::mvmMaterialFullInfo material;
-  material.name = u"C45";
-  material.general_name = u"Steel";
-  material.specific_name = u"C45";
-  machining->SetMaterial(material, 0, 1);
   body.material.SetMaterial(material.id, u"C45");
   Weldment::mvmMachineInfo machine;
   machine.operation_type = 7;
@@ -79,24 +68,7 @@ std::shared_ptr<MachiningTemplateInterface> MakeMillingTemplate(TemplateManagerI
   machine.max_rpm = 12000.0;
   machining->SetMachine(machine);
   body.machines.push_back(machine.id);
-  for (int finish = 1; finish <= 3; ++finish) {
-    for (int tool = 1; tool <= 2; ++tool) {
-      for (double D = 2.0; D <= 12.0; D += 1.0) {
-        Weldment::mvmMillMachineCostInfo row;
-        row.material_id = material.id;
-        row.stock_type_id = 1;
-        row.machine_id = machine.id;
-        row.tool_type = tool;
-        row.surface_finish = finish;
-        row.D = D;
-        row.Fr = 0.05 / finish;
-        row.S = 120.0 + 20.0 * finish;
-        row.depth = 4.0 / finish;
-        row.r = finish == 1 ? 0.0 : 0.6 / finish;
-        machining->SetMillOperationCost(row);
-      }
-    }
-  }
+  benchmachining::AddMillRows(*machining, material.id, machine.id);
   return machining;
 }
 

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "BenchEditorPage.h"
 #include "PunchTab.h"
 #include "grid/GridDefs.h"
 #include "sheetmetal/SheetMetalTemplate.h"
@@ -29,13 +30,6 @@ constexpr int kMaterials = 50;
 constexpr int kThicknesses = 40;
 constexpr int kTools = 20;
 constexpr int kCostRows = 5000;
-
-HINSTANCE Texts() {
-  static HINSTANCE module =
-      mrv::res::LoadResourceModule(CString::FromUtf8(std::string(MRV_BENCH_SOURCE_DIR) +
-                                                     "/resources/lang/english/RatebookEditorResU.mrvres"));
-  return module;
-}
 
 std::unique_ptr<Weldment::SheetMetalTemplate> MakeTemplate() {
   MvcSQLite::BindSQLiteEntryPoints(&MvcSQLite::LinkedSQLiteSymbol);
@@ -98,12 +92,8 @@ void BM_PunchPageRefill(benchmark::State& state) {
   std::unique_ptr<Weldment::SheetMetalTemplate> t = MakeTemplate();
   sqlite3* db = t->Frame().Working();
   CDialog host;
-  mrv::res::DialogLayout layout;
-  layout.style = WS_POPUP | WS_VISIBLE;
-  layout.cx = 900;
-  layout.cy = 700;
-  host.CreateIndirect(layout);
-  Weldment::SheetMetal::PunchTab page(nullptr, u"Punches", t.get(), Texts(), nullptr);
+  benchpage::CreateHostWindow(host, 900, 700);
+  Weldment::SheetMetal::PunchTab page(nullptr, u"Punches", t.get(), benchpage::EnglishEditorTexts(), nullptr);
   page.Create(Weldment::SheetMetal::PunchTab::kDialogId, &host);
   page.MoveWindow(0, 0, 880, 680);
   Weldment::mvcTemplateInfo info;
@@ -125,15 +115,8 @@ void BM_PunchPageRefill(benchmark::State& state) {
   int selected = 0;
   for (auto _ : state) {
     auto start = Clock::now();
-    selected = 0;
-    double sum = 0;
-    while (sqlite3_step(bare) == SQLITE_ROW) {
-      for (int c = 0; c < 12; ++c)
-        sum += (c == 4 || c == 5 || c == 7) ? sqlite3_column_bytes16(bare, c) : sqlite3_column_double(bare, c);
-      ++selected;
-    }
+    selected = static_cast<int>(benchpage::ReadEveryRow(bare, 12, [](int c) { return (c == 4 || c == 5 || c == 7); }));
     sqlite3_reset(bare);
-    benchmark::DoNotOptimize(sum);
     bestBare = std::min(bestBare, Seconds(start));
     start = Clock::now();
     page.FillGrids();

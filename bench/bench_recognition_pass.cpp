@@ -47,41 +47,26 @@ class PassBenchBody : public Weldment::MachiningBody {
   void SetStock(int32_t type) { stockType = type; }
 };
 
-CComPtr<Morvhost::IBody> FirstBody(Morvhost::IModelDocument* model) {
-  CComQIPtr<Morvhost::IPartDocument> part(model);
-  CComPtr<Morvhost::IEnumBodies> bodies;
-  part->EnumBodies(-1, &bodies);
-  CComPtr<Morvhost::IBody> body;
-  ULONG fetched = 0;
-  if (bodies) bodies->Next(1, &body, &fetched);
-  return body;
-}
-
 void BM_RecognitionPass(benchmark::State& state) {
   const int features = static_cast<int>(state.range(0));
   benchparthost::UsePrivateRegistry("bench-pass");
   host::TestModelBuilder builder;
   builder.Block("Block", {0, 0, 0}, {2, 2, 0.5});
   for (int i = 0; i < features; ++i) builder.Pocket(0.001, 0.002, 0.002);
-  CComPtr<Morvhost::HostApplication> app = Morvhost::HostApplication::Create();
-  CComPtr<Morvhost::HostDocument> document = app->AddDocument(builder.Part());
-  CComPtr<Morvhost::IModelDocument> model(static_cast<Morvhost::IModelDocument*>(document.p));
-  CComPtr<Morvhost::IBody> hostBody = FirstBody(model);
+  benchparthost::BenchPart opened(builder);
   const CString milling = u"Milling";
 
-  benchparthost::BenchSink sink(model);
-  benchparthost::BenchAddin addin(app, model, &sink);
   FakeBridge bridge;
   bridge.engineResources = enginetest::EngineResources();
-  Weldment::SetProcessAddin(&addin);
+  Weldment::SetProcessAddin(&opened.addin);
   double pass = 0, direct = 0;
   size_t madeByPass = 0, madeDirectly = 0;
   uint64_t passCalls = 0, directCalls = 0;
   {
-    Weldment::WeldmentPrj project(&bridge, &addin);
-    Weldment::PartDoc part(&sink, CComPtr<Morvhost::IComponent>());
+    Weldment::WeldmentPrj project(&bridge, &opened.addin);
+    Weldment::PartDoc part(&opened.sink, CComPtr<Morvhost::IComponent>());
     Weldment::ConfigurationData configuration(1, &part);
-    const mvuPersistentID id = part.GetPersistentIdOfHostBody(hostBody);
+    const mvuPersistentID id = part.GetPersistentIdOfHostBody(opened.hostBody);
     PassBenchBody owner(&configuration, id);
     owner.SetStock(1);
     for (auto _ : state) {
@@ -101,7 +86,7 @@ void BM_RecognitionPass(benchmark::State& state) {
         wrapper.SelectBody(&owner);
         const uint64_t calls = host::RecognizerCallCount();
         const auto start = PassClock::now();
-        wrapper.RunRecognition(model, hostBody, false, false, 0, mvuVec3d(), mvuVec3d(), 0, nullptr);
+        wrapper.RunRecognition(opened.model, opened.hostBody, false, false, 0, mvuVec3d(), mvuVec3d(), 0, nullptr);
         mvuIDGenerator names(true);
         std::vector<Weldment::mvmMillingFeatInterface*> made;
         const Weldment::mvmGeometricWrapper::IdSet pending = wrapper.GetPendingMilling();

@@ -17,6 +17,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "BenchEditorPage.h"
 #include "MaterialManagerInterface.h"
 #include "StockMaterialTab.h"
 #include "controls/mteEditorServices.h"
@@ -235,25 +236,14 @@ const std::string& TemplateFile() {
   return file;
 }
 
-// The editor's English texts: the stock forms the page shows and reads back.
-HINSTANCE EditorTexts() {
-  static HINSTANCE module = mrv::res::LoadResourceModule(
-      CString::FromUtf8(std::string(MRV_BENCH_SOURCE_DIR) + "/resources/lang/english/RatebookEditorResU.mrvres"));
-  return module;
-}
-
 struct PageOnTemplate {
   explicit PageOnTemplate(const std::string& file)
       : manager(std::make_shared<BenchManager>()),
         t(nullptr, CString::FromUtf8(file), 1),
-        page(nullptr, u"Stock", nullptr, EditorTexts(), nullptr) {
+        page(nullptr, u"Stock", nullptr, benchpage::EnglishEditorTexts(), nullptr) {
     Weldment::SetEditorServices({nullptr, manager, nullptr, nullptr});
     GXInit();
-    mrv::res::DialogLayout layout;
-    layout.style = WS_POPUP | WS_VISIBLE;
-    layout.cx = 700;
-    layout.cy = 500;
-    host.CreateIndirect(layout);
+    benchpage::CreateHostWindow(host, 700, 500);
     page.Create(Weldment::Machining::StockMaterialTab::kDialogId, &host);
     page.MoveWindow(0, 0, 1000, 600);
     page.ShowWindow(SW_HIDE);
@@ -273,19 +263,13 @@ struct PageOnTemplate {
 
 size_t SelectAll(sqlite3* raw) {
   size_t rows = 0;
-  double sum = 0;
   for (const auto& [table, plate] : {std::pair{"Block", false}, std::pair{"Plate", true}, std::pair{"Cylinder", false}}) {
     sqlite3_stmt* s = nullptr;
     sqlite3_prepare_v2(raw, BareSelect(table, plate).c_str(), -1, &s, nullptr);
-    while (sqlite3_step(s) == SQLITE_ROW) {
-      ++rows;
-      const int columns = sqlite3_column_count(s);
-      for (int c = 0; c < columns; ++c)
-        sum += sqlite3_column_type(s, c) == SQLITE_TEXT ? sqlite3_column_bytes16(s, c) : sqlite3_column_double(s, c);
-    }
+    rows += benchpage::ReadEveryRow(s, sqlite3_column_count(s),
+                                    [s](int c) { return sqlite3_column_type(s, c) == SQLITE_TEXT; });
     sqlite3_finalize(s);
   }
-  benchmark::DoNotOptimize(sum);
   return rows;
 }
 
@@ -294,25 +278,10 @@ void BM_StockPageShow(benchmark::State& state) {
   PageOnTemplate p(file);
   sqlite3* raw = nullptr;
   sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
-  double pageSeconds = 0, baseSeconds = 0;
-  size_t shown = 0, selected = 0;
-  for (auto _ : state) {
-    auto start = Clock::now();
-    selected = SelectAll(raw);
-    baseSeconds += Seconds(start);
-
-    start = Clock::now();
-    p.page.ShowWindow(SW_SHOW);
-    pageSeconds += Seconds(start);
-    shown = p.page.GetGrid().GetRowCount();
-    p.page.ShowWindow(SW_HIDE);
-  }
+  benchpage::ShowAgainstSelect(
+      state, p.page, kRows, [raw] { return SelectAll(raw); },
+      [&p] { return static_cast<size_t>(p.page.GetGrid().GetRowCount()); });
   sqlite3_close(raw);
-  if (shown != kRows + 1 || selected != kRows) state.SkipWithError("the page does not show every row");
-  state.counters["rows"] = static_cast<double>(shown - 1);
-  state.counters["show_ms"] = 1000 * pageSeconds / static_cast<double>(state.iterations());
-  state.counters["select_ms"] = 1000 * baseSeconds / static_cast<double>(state.iterations());
-  state.counters["ratio_to_bare_select"] = pageSeconds / baseSeconds;
 }
 
 void BM_StockRowCommit(benchmark::State& state) {

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "BenchMachiningTemplate.h"
 #include "BenchPartHost.h"
 #include "ConfigurationData.h"
 #include "EngineAccessors.h"
@@ -24,7 +25,6 @@
 #include "TemplateOpeners.h"
 #include "WeldmentPrj.h"
 #include "mvmMaterialFullInfo.h"
-#include "mvmTemplateInfo.h"
 
 #include "host/HostApplication.h"
 #include "host/HostDocument.h"
@@ -55,31 +55,12 @@ class SwitchBenchBody : public Weldment::MachiningBody {
 
 // A template of the given units with one material, saved by the store.
 CString WriteSwitchTemplate(TemplateManagerInterface& store, const std::string& path, int units) {
-  std::unique_ptr<TemplateInterface> made = store.CreateTemplate(1);
-  auto* machining = dynamic_cast<Weldment::MachiningTemplateInterface*>(made.get());
+  Weldment::mvmMaterialFullInfo material = benchmachining::SteelMaterial(u"1.0038");
+  std::shared_ptr<Weldment::MachiningTemplateInterface> machining = benchmachining::NewTemplate(store, units, material);
   if (!machining) return CString();
-  std::unique_ptr<Weldment::mvmTemplateInfo> info = machining->GetTemplateInfo();
-  Weldment::mvmTemplateInfo row = info ? *info : Weldment::mvmTemplateInfo();
-  row.units = units;
-  machining->SetTemplateInfo(row);
-  Weldment::mvmMaterialFullInfo material;
-  material.name = u"1.0038";
-  material.general_name = u"Steel";
-  material.specific_name = u"1.0038";
-  machining->SetMaterial(material, 0, 1);
   const CString file = CString::FromUtf8(path);
   machining->SaveAs(file, false, true);
   return file;
-}
-
-CComPtr<Morvhost::IBody> SwitchFirstBody(Morvhost::IModelDocument* model) {
-  CComQIPtr<Morvhost::IPartDocument> part(model);
-  CComPtr<Morvhost::IEnumBodies> bodies;
-  part->EnumBodies(-1, &bodies);
-  CComPtr<Morvhost::IBody> body;
-  ULONG fetched = 0;
-  if (bodies) bodies->Next(1, &body, &fetched);
-  return body;
 }
 
 void BM_TemplateSwitch(benchmark::State& state) {
@@ -93,25 +74,20 @@ void BM_TemplateSwitch(benchmark::State& state) {
   host::TestModelBuilder builder;
   builder.Block("Block", {0, 0, 0}, {2, 2, 0.5});
   for (int i = 0; i < features; ++i) builder.Pocket(0.001, 0.002, 0.002);
-  CComPtr<Morvhost::HostApplication> app = Morvhost::HostApplication::Create();
-  CComPtr<Morvhost::HostDocument> document = app->AddDocument(builder.Part());
-  CComPtr<Morvhost::IModelDocument> model(static_cast<Morvhost::IModelDocument*>(document.p));
-  CComPtr<Morvhost::IBody> hostBody = SwitchFirstBody(model);
+  benchparthost::BenchPart opened(builder);
 
-  benchparthost::BenchSink sink(model);
-  benchparthost::BenchAddin addin(app, model, &sink);
   SwitchBridge bridge;
   bridge.engineResources = enginetest::EngineResources();
-  Weldment::SetProcessAddin(&addin);
+  Weldment::SetProcessAddin(&opened.addin);
   const CString inch = WriteSwitchTemplate(*bridge.manager, folder + "/inch.mrvctm", 0);
   const CString millimetre = WriteSwitchTemplate(*bridge.manager, folder + "/mm.mrvctm", 1);
   double switching = 0, opening = 0;
   size_t featuresAfter = 0;
   {
-    Weldment::WeldmentPrj project(&bridge, &addin);
-    Weldment::PartDoc part(&sink, CComPtr<Morvhost::IComponent>());
+    Weldment::WeldmentPrj project(&bridge, &opened.addin);
+    Weldment::PartDoc part(&opened.sink, CComPtr<Morvhost::IComponent>());
     Weldment::ConfigurationData configuration(1, &part);
-    const mvuPersistentID id = part.GetPersistentIdOfHostBody(hostBody);
+    const mvuPersistentID id = part.GetPersistentIdOfHostBody(opened.hostBody);
     SwitchBenchBody body(&configuration, id);
     body.SetStock(1);
     body.SetMargins();

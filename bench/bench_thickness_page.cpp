@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "BenchEditorPage.h"
 #include "ThicknessTab.h"
 #include "com/Variant.h"
 #include "grid/GridDefs.h"
@@ -32,13 +33,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
-
-HINSTANCE Texts() {
-  static HINSTANCE module =
-      mrv::res::LoadResourceModule(CString::FromUtf8(std::string(MRV_BENCH_SOURCE_DIR) +
-                                                     "/resources/lang/english/RatebookEditorResU.mrvres"));
-  return module;
-}
 
 struct Made {
   std::unique_ptr<Weldment::SheetMetalTemplate> store;
@@ -81,13 +75,9 @@ Made MakeTemplate(int materials, int thicknesses, int priced) {
 
 // A shown page of the template in a window of its own.
 struct ShownPage {
-  explicit ShownPage(Weldment::SheetMetalTemplate& store) : page(nullptr, u"Thicknesses", &store, Texts(), nullptr) {
+  explicit ShownPage(Weldment::SheetMetalTemplate& store) : page(nullptr, u"Thicknesses", &store, benchpage::EnglishEditorTexts(), nullptr) {
     GXInit();
-    mrv::res::DialogLayout layout;
-    layout.style = WS_POPUP | WS_VISIBLE;
-    layout.cx = 900;
-    layout.cy = 700;
-    host.CreateIndirect(layout);
+    benchpage::CreateHostWindow(host, 900, 700);
     page.Create(Weldment::SheetMetal::ThicknessTab::kDialogId, &host);
     page.MoveWindow(0, 0, 880, 680);
     Weldment::mvcTemplateInfo info;
@@ -115,15 +105,8 @@ void BM_ThicknessPageShow(benchmark::State& state) {
   int selected = 0;
   for (auto _ : state) {
     auto start = Clock::now();
-    selected = 0;
-    double sum = 0;
-    while (sqlite3_step(bare) == SQLITE_ROW) {
-      for (int c = 0; c < 10; ++c)
-        sum += (c == 5 || c == 6) ? sqlite3_column_bytes16(bare, c) : sqlite3_column_double(bare, c);
-      ++selected;
-    }
+    selected = static_cast<int>(benchpage::ReadEveryRow(bare, 10, [](int c) { return (c == 5 || c == 6); }));
     sqlite3_reset(bare);
-    benchmark::DoNotOptimize(sum);
     bestBare = std::min(bestBare, Seconds(start));
     start = Clock::now();
     shown.page.FillGrids();

@@ -1149,33 +1149,17 @@ void DrillTab::OnRowRemoved(ROWCOL row, BOOL byUser) {
 }
 
 void DrillTab::OnRowsDeleted() {
-  const int deleted = m_deletedRows;
-  const bool failed = m_deleteFailures > 0;
-  m_deletedRows = 0;
-  m_deleteFailures = 0;
-  if (!m_pTemplate) return;
-  RunGuarded(0, [&] {
-    if (failed) {
-      // All or nothing: the rows deleted before the failure come back, and the grid shows the template.
-      if (deleted > 0) {
-        m_pTemplate->PushUndoPoint();
-        m_pTemplate->Undo(nullptr);
-      }
-      LoadRows();
-      return;
-    }
-    if (deleted > 0) m_pTemplate->PushUndoPoint();
-    RefreshMachineFilter();
-    UpdateAllRowsEditability();
-    ApplyFilters();
-  });
+  mteOperationRowEditing::EndRowDeletion(
+      *this, m_deletedRows, m_deleteFailures, [this] { LoadRows(); },
+      [this] {
+        RefreshMachineFilter();
+        UpdateAllRowsEditability();
+        ApplyFilters();
+      });
 }
 
 void DrillTab::OnUndo() {
-  if (!m_pTemplate) return;
-  RunGuarded(0, [this] {
-    if (m_pTemplate->GetUndoCount() <= 0) return;
-    m_pTemplate->Undo(nullptr);
+  mteOperationRowEditing::UndoLastStep(*this, [this] {
     RefreshMachineFilter();
     LoadRows();
   });

@@ -263,6 +263,9 @@ class StockMaterialTab : public mteMachiningTab {
   // Whether a cell text shows the value (the same 4-decimal form).
   bool ShowsNumber(const CString& text, double value) const;
   mteGridCmb* ComboOfColumn(ROWCOL column) const;
+  // The entry chosen in the current cell's key combo (its row colours restored); false when there is none
+  // or it is the combo's key text, which leaves the cell without an item.
+  bool TakeChosenEntry(mteGridCmb* combo, ROWCOL& row, ROWCOL& column, int& selected, CString& text);
   void DropPendingEdit(ROWCOL row, ROWCOL column);
   bool IsStockTextOf(const CString& text, UINT textId) const;
   // The bodies of OnCellValidate and OnCsvPasteOffered, which catch the template's failures around them.

@@ -153,11 +153,7 @@ mteGridCmb* StockMaterialTab::ComboOfColumn(ROWCOL column) const {
 }
 
 void StockMaterialTab::DropPendingEdit(ROWCOL row, ROWCOL column) {
-  if (!m_mainGrid.IsCurrentCell(row, column)) return;
-  if (CGXControl* control = m_mainGrid.GetCurrentCellControl()) {
-    control->SetCurrentText(m_mainGrid.GetValueRowCol(row, column));
-    control->SetModify(FALSE);
-  }
+  mteOperationRowEditing::DropPendingEdit(m_mainGrid, row, column);
 }
 
 const mteStockMaterialUIData* StockMaterialTab::FindRowWithSameStockKey(const mteStockMaterialUIData& record) const {
@@ -793,22 +789,28 @@ void StockMaterialTab::OnComboCommand(WPARAM wParam, LPARAM lParam) {
   m_mainGrid.SetCommandAccepted(TRUE);
 }
 
-void StockMaterialTab::OnClassChosen(mteGridCmb* combo) {
-  if (!combo || !combo->m_hWnd) return;
-  ROWCOL row = 0, column = 0;
-  if (!m_mainGrid.GetCurrentCell(row, column)) return;
+bool StockMaterialTab::TakeChosenEntry(mteGridCmb* combo, ROWCOL& row, ROWCOL& column, int& selected, CString& text) {
+  if (!combo || !combo->m_hWnd) return false;
+  if (!m_mainGrid.GetCurrentCell(row, column)) return false;
   CGXStyle style;
   m_mainGrid.GetStyleRowCol(row, column, style);
   if (style.GetIncludeInterior() && style.GetInterior() == kHighlightInterior) m_mainGrid.RestoreRowColors(row);
-  const int selected = combo->GetCurSel();
-  if (selected < 0) return;
+  selected = combo->GetCurSel();
+  if (selected < 0) return false;
   const CString key = combo->GetKeyText();
-  CString text;
   combo->GetLBText(selected, text);
   if (text.CompareNoCase(key) == 0) {
     m_mainGrid.SetCellItemData(row, column, nullptr);
-    return;
+    return false;
   }
+  return true;
+}
+
+void StockMaterialTab::OnClassChosen(mteGridCmb* combo) {
+  ROWCOL row = 0, column = 0;
+  int selected = -1;
+  CString text;
+  if (!TakeChosenEntry(combo, row, column, selected, text)) return;
   auto* item = static_cast<MaterialClassInterface*>(combo->GetItemDataPtr(selected));
   if (!item) {
     std::optional<mteStockMaterialUIData> record;
@@ -826,21 +828,10 @@ void StockMaterialTab::OnClassChosen(mteGridCmb* combo) {
 }
 
 void StockMaterialTab::OnMaterialChosen(mteGridCmb* combo) {
-  if (!combo || !combo->m_hWnd) return;
   ROWCOL row = 0, column = 0;
-  if (!m_mainGrid.GetCurrentCell(row, column)) return;
-  CGXStyle style;
-  m_mainGrid.GetStyleRowCol(row, column, style);
-  if (style.GetIncludeInterior() && style.GetInterior() == kHighlightInterior) m_mainGrid.RestoreRowColors(row);
-  const int selected = combo->GetCurSel();
-  if (selected < 0) return;
-  const CString key = combo->GetKeyText();
+  int selected = -1;
   CString text;
-  combo->GetLBText(selected, text);
-  if (text.CompareNoCase(key) == 0) {
-    m_mainGrid.SetCellItemData(row, column, nullptr);
-    return;
-  }
+  if (!TakeChosenEntry(combo, row, column, selected, text)) return;
   auto* item = static_cast<MaterialInterface*>(combo->GetItemDataPtr(selected));
   std::optional<mteStockMaterialUIData> record;
   if (!item) {
@@ -1138,34 +1129,18 @@ void StockMaterialTab::OnRowRemoving(ROWCOL row, BOOL byUser) {
 }
 
 void StockMaterialTab::OnRowsRemoved() {
-  const int deleted = m_deletedRows;
-  const bool failed = m_deleteFailures > 0;
-  m_deletedRows = 0;
-  m_deleteFailures = 0;
-  if (!m_pTemplate) return;
-  RunGuarded(0, [&] {
-    if (failed) {
-      // All or nothing: the rows deleted before the failure come back, and the grid shows the template.
-      if (deleted > 0) {
-        m_pTemplate->PushUndoPoint();
-        m_pTemplate->Undo(nullptr);
-      }
-      LoadRows();
-      return;
-    }
-    if (deleted > 0) m_pTemplate->PushUndoPoint();
-    RefillFilter(kClassFilter);
-    UpdateAllRowsEditability();
-    ApplyFilters();
-  });
+  mteOperationRowEditing::EndRowDeletion(
+      *this, m_deletedRows, m_deleteFailures, [this] { LoadRows(); },
+      [this] {
+        RefillFilter(kClassFilter);
+        UpdateAllRowsEditability();
+        ApplyFilters();
+      });
   ScanRowAttributes();
 }
 
 void StockMaterialTab::OnUndo() {
-  if (!m_pTemplate) return;
-  RunGuarded(0, [this] {
-    if (m_pTemplate->GetUndoCount() <= 0) return;
-    m_pTemplate->Undo(nullptr);
+  mteOperationRowEditing::UndoLastStep(*this, [this] {
     RefillFilter(kClassFilter);
     LoadRows();
   });

@@ -4,6 +4,7 @@
 
 #include "TemplateErrorException.h"
 #include "base/WideCrt.h"
+#include "grid/CGXControl.h"
 #include "machining/mteMachineMainGrids.h"
 #include "pages/mteMachiningTab.h"
 #include "mvuDecimalText.h"
@@ -122,6 +123,47 @@ void mteOperationRowEditing::RunAsOneUndoStep(MachiningTemplateInterface& machin
     throw;
   }
   machiningTemplate.PushUndoPoint();
+}
+
+void mteOperationRowEditing::EndRowDeletion(mteMachiningTab& page, int& deletedRows, int& deleteFailures,
+                                            const std::function<void()>& reload,
+                                            const std::function<void()>& refresh) {
+  const int deleted = deletedRows;
+  const bool failed = deleteFailures > 0;
+  deletedRows = 0;
+  deleteFailures = 0;
+  MachiningTemplateInterface* machiningTemplate = page.GetTemplate();
+  if (!machiningTemplate) return;
+  page.RunGuarded(0, [&] {
+    if (failed) {
+      if (deleted > 0) {
+        machiningTemplate->PushUndoPoint();
+        machiningTemplate->Undo(nullptr);
+      }
+      reload();
+      return;
+    }
+    if (deleted > 0) machiningTemplate->PushUndoPoint();
+    refresh();
+  });
+}
+
+void mteOperationRowEditing::UndoLastStep(mteMachiningTab& page, const std::function<void()>& reload) {
+  MachiningTemplateInterface* machiningTemplate = page.GetTemplate();
+  if (!machiningTemplate) return;
+  page.RunGuarded(0, [&] {
+    if (machiningTemplate->GetUndoCount() <= 0) return;
+    machiningTemplate->Undo(nullptr);
+    reload();
+  });
+}
+
+void mteOperationRowEditing::DropPendingEdit(mteGridBase& grid, ROWCOL row, ROWCOL column) {
+  if (!grid.IsCurrentCell(row, column)) return;
+  if (CGXControl* control = grid.GetCurrentCellControl()) {
+    control->SetCurrentText(grid.GetValueRowCol(row, column));
+    control->SetModify(FALSE);
+  }
 }
 
 bool mteOperationRowEditing::CommitEntryRowAfterStore(mteMachiningTab& page, mteMachineMainGrid& grid, ROWCOL row,

@@ -1,7 +1,8 @@
 // What the drill and mill pages share when they turn cell texts into cost rows: the number texts a cell
 // takes and how they read, the 4-decimal display, the records as loaded (so that a store writes only the
 // fields the user changed and never the rounded display text), the duplicate test within 0.0001, the
-// sorted key combo lists, and several writes made one undo step, all or nothing.
+// sorted key combo lists, several writes made one undo step, all or nothing, the end of a row deletion and
+// the undo of a page whose rows are loaded from the template.
 #pragma once
 
 #include <cmath>
@@ -93,6 +94,17 @@ class mteOperationRowEditing {
   // Runs `writes` and closes them as one undo step. When a write fails, the writes made so far are taken
   // back (the template is as before) and the TemplateErrorException goes on to the caller.
   static void RunAsOneUndoStep(MachiningTemplateInterface& machiningTemplate, const std::function<void()>& writes);
+
+  // Ends a deletion of rows the grid removed one by one; the page counted them in `deletedRows` and
+  // `deleteFailures` (both reset here). All or nothing: after a failure the rows deleted before it come
+  // back and `reload` shows the template; else the deletion is one undo step and `refresh` runs.
+  static void EndRowDeletion(mteMachiningTab& page, int& deletedRows, int& deleteFailures,
+                             const std::function<void()>& reload, const std::function<void()>& refresh);
+  // Takes back the template's last undo step, if any, and `reload`s the page.
+  static void UndoLastStep(mteMachiningTab& page, const std::function<void()>& reload);
+  // The current cell's control takes the text the page wrote into the cell, so that the grid stores
+  // nothing over it when the edit ends.
+  static void DropPendingEdit(mteGridBase& grid, ROWCOL row, ROWCOL column);
 
   // The entry row `row` becomes a cost row: `store` writes it and answers the new id. Stored, the id goes
   // into column 0 (attribute 141), a fresh entry row is appended and the filled columns are cleared. When

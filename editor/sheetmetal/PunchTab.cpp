@@ -7,6 +7,7 @@
 
 #include "SheetMetalDocument.h"
 #include "SheetMetalTemplateFailure.h"
+#include "SheetMetalThicknessEntries.h"
 #include "controls/mteEditorServices.h"
 #include "controls/mteFilterCombobox.h"
 #include "controls/mteGridCmb.h"
@@ -429,17 +430,7 @@ void PunchTab::RefillThicknessFilter() {
   if (!combo || !combo->m_hWnd || !m_pTemplate) return;
   combo->ResetContent();
   combo->SetItemData(combo->InsertString(0, LoadText(kTextNoFilter).GetString()), 0);
-  auto add = [combo](const CString& text, int32_t id) {
-    const int index = combo->AddString(text.GetString());
-    if (index >= 0) combo->SetItemData(index, static_cast<DWORD_PTR>(id));
-  };
-  if (m_units == 0) {
-    if (auto reader = m_pTemplate->GetGauges())
-      while (auto gauge = reader->GetNext()) add(std::get<1>(*gauge), std::get<0>(*gauge));
-  } else {
-    if (auto reader = m_pTemplate->GetThicknesses())
-      while (auto thickness = reader->GetNext()) add(FormatNumber(std::get<1>(*thickness)), std::get<0>(*thickness));
-  }
+  AppendThicknessEntries(*combo, *m_pTemplate, m_units == 0, [this](double value) { return FormatNumber(value); });
   combo->SelectRememberedData();
 }
 

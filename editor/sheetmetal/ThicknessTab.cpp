@@ -9,6 +9,7 @@
 
 #include "SheetMetalDocument.h"
 #include "SheetMetalTemplateFailure.h"
+#include "SheetMetalThicknessEntries.h"
 #include "UnitSystemInterface.h"
 #include "controls/mteEditorServices.h"
 #include "controls/mteFilterCombobox.h"
@@ -35,6 +36,22 @@ bool SameCostText(const CString& a, const CString& b) { return a.CompareNoCase(b
 bool SameThicknessValue(double a, double b) {
   return std::fabs(a - b) <= std::max(std::fabs(a), std::fabs(b)) * 1e-8;
 }
+
+// The display texts of the class and material names a fill meets, each looked up once.
+class ThicknessDisplayTexts {
+ public:
+  const CString& Class(const CString& name) { return Lookup(m_classes, name, &mteTabBase::GetMaterialClassDisplayName); }
+  const CString& Material(const CString& name) { return Lookup(m_materials, name, &mteTabBase::GetMaterialDisplayName); }
+
+ private:
+  static const CString& Lookup(std::map<CString, CString>& texts, const CString& name,
+                               CString (*display)(const CString&)) {
+    CString& text = texts[name];
+    if (text.IsEmpty()) text = display(name);
+    return text;
+  }
+  std::map<CString, CString> m_classes, m_materials;
+};
 
 }  // namespace
 
@@ -310,13 +327,11 @@ void ThicknessTab::FillGaugeRows() {
           FilterData(kClassFilter), FilterData(kMaterialFilter), FilterData(kThicknessFilter), StockFilterId()))
     while (auto row = reader->GetNext())
       if (std::get<6>(*row) != 0 || std::get<7>(*row) > kThicknessAbsentValue) rows.push_back(*row);
-  std::map<CString, CString> classTexts, materialTexts;
+  ThicknessDisplayTexts texts;
   for (const auto& r : rows) {
     const mvcMaterialCostKey& key = std::get<0>(r);
-    auto& classText = classTexts[std::get<2>(r)];
-    if (classText.IsEmpty()) classText = GetMaterialClassDisplayName(std::get<2>(r));
-    auto& materialText = materialTexts[std::get<3>(r)];
-    if (materialText.IsEmpty()) materialText = GetMaterialDisplayName(std::get<3>(r));
+    const CString& classText = texts.Class(std::get<2>(r));
+    const CString& materialText = texts.Material(std::get<3>(r));
     const int32_t stockType = std::get<6>(r);
     const bool sized = stockType != 1;
     m_grid.AddGaugeThicknessRow(classText, materialText, std::get<4>(r), std::get<5>(r), std::get<7>(r), stockType,
@@ -336,13 +351,11 @@ void ThicknessTab::FillMetricRows() {
                                                          FilterData(kThicknessFilter), StockFilterId()))
     while (auto row = reader->GetNext())
       if (std::get<5>(*row) != 0 || std::get<6>(*row) > kThicknessAbsentValue) rows.push_back(*row);
-  std::map<CString, CString> classTexts, materialTexts;
+  ThicknessDisplayTexts texts;
   for (const auto& r : rows) {
     const mvcMaterialCostKey& key = std::get<0>(r);
-    auto& classText = classTexts[std::get<2>(r)];
-    if (classText.IsEmpty()) classText = GetMaterialClassDisplayName(std::get<2>(r));
-    auto& materialText = materialTexts[std::get<3>(r)];
-    if (materialText.IsEmpty()) materialText = GetMaterialDisplayName(std::get<3>(r));
+    const CString& classText = texts.Class(std::get<2>(r));
+    const CString& materialText = texts.Material(std::get<3>(r));
     const int32_t stockType = std::get<5>(r);
     const double thickness = ReadNumber(std::get<4>(r));
     const bool sized = stockType != 1;
@@ -486,21 +499,12 @@ void ThicknessTab::RefillThicknessFilter() {
   if (!combo || !combo->m_hWnd || !m_pTemplate) return;
   combo->ResetContent();
   combo->SetItemData(combo->InsertString(0, LoadText(kThicknessTextAny).GetString()), 0);
-  auto add = [combo](const CString& text, int32_t id) {
-    const int index = combo->AddString(text.GetString());
-    if (index >= 0) combo->SetItemData(index, static_cast<DWORD_PTR>(id));
-  };
-  if (m_units == 0) {
-    if (auto reader = m_pTemplate->GetGauges())
-      while (auto gauge = reader->GetNext()) add(std::get<1>(*gauge), std::get<0>(*gauge));
-  } else if (m_units == 1) {
-    if (auto reader = m_pTemplate->GetThicknesses())
-      while (auto thickness = reader->GetNext()) {
-        CString text = FormatNumber(std::get<1>(*thickness), 4);
-        text.Replace(u".", m_separator);
-        add(text, std::get<0>(*thickness));
-      }
-  }
+  if (m_units == 0 || m_units == 1)
+    AppendThicknessEntries(*combo, *m_pTemplate, m_units == 0, [this](double value) {
+      CString text = FormatNumber(value, 4);
+      text.Replace(u".", m_separator);
+      return text;
+    });
   combo->SelectRememberedData();
 }
 

@@ -4,14 +4,13 @@
 #include <gtest/gtest.h>
 
 #include "SheetMetalDocumentTestSupport.h"
+#include "SheetMetalPageTestSupport.h"
 #include "controls/mteFilterCombobox.h"
 #include "grid/mteGridBase.h"
 
 // Batched with other test files: what this file declares stays in its own namespace.
 namespace MaterialTabTestFile {
 
-using mrv::mfc::ModalContext;
-using mrv::mfc::ModalRunner;
 using mrv::ui::TestInput;
 using Weldment::mvcMaterialFullInfo;
 using Weldment::SheetMetal::MaterialTab;
@@ -181,10 +180,7 @@ struct MaterialFixture : mtetest::SheetMetalScope {
     return g.GetValueRowCol(row, 1).ToUtf8() + "|" + g.GetValueRowCol(row, 2).ToUtf8() + "|" +
            g.GetValueRowCol(row, 3).ToUtf8();
   }
-  POINT CellPoint(ROWCOL r, ROWCOL c) {
-    const CRect rect = Grid().CalcRectFromRowCol(r, c);
-    return TestInput::ScreenPoint(Grid().m_hWnd, POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2});
-  }
+  POINT CellPoint(ROWCOL r, ROWCOL c) { return mtetest::CellScreenPoint(Grid(), r, c); }
   // Opens the cell's list with a click and moves down to the entry of that text.
   void Pick(ROWCOL row, ROWCOL col, const CString& text) {
     TestInput::ClickAt(CellPoint(row, col));
@@ -197,38 +193,14 @@ struct MaterialFixture : mtetest::SheetMetalScope {
     TestInput::Key(VK_RETURN);
     TestInput::Pump();
   }
-  // Types into the name cell (a typed character replaces the text), then Enter.
-  void TypeName(ROWCOL row, const CString& text) {
-    Grid().SetCurrentCell(row, 3);
-    Grid().SetFocus();
-    if (text.IsEmpty()) {
-      // A typed character starts the edit with itself alone; erasing it leaves the edit empty.
-      TestInput::TypeText(u"x");
-      TestInput::Key(VK_BACK);
-    } else {
-      TestInput::TypeText(text.GetString());
-    }
-    TestInput::Key(VK_RETURN);
-    TestInput::Pump();
-  }
-  void DeleteRows(ROWCOL first, ROWCOL last) {
-    Weldment::mteGridBase::SetConfirmDelete(FALSE);
-    Grid().SelectRange(CGXRange().SetRows(first, last));
-    Grid().SendMessage(WM_COMMAND, 32887, 0);
-    Weldment::mteGridBase::SetConfirmDelete(TRUE);
-  }
+  // Types into the name cell.
+  void TypeName(ROWCOL row, const CString& text) { mtetest::TypeIntoCell(Grid(), row, 3, text); }
+  void DeleteRows(ROWCOL first, ROWCOL last) { mtetest::DeleteGridRows(Grid(), first, last); }
   int Undos() { return Template()->GetUndoCount() - undoBase; }
 
   std::shared_ptr<DatabaseManager> databases = std::make_shared<DatabaseManager>();
   int undoBase = 0;
 };
-
-void ExpectBox(CString& shown, int answer = IDOK) {
-  ModalRunner::Expect([&shown, answer](ModalContext& ctx) {
-    shown = mtetest::BoxBody(ctx);
-    ctx.End(answer);
-  });
-}
 
 }  // namespace
 
@@ -280,7 +252,7 @@ TEST(MaterialTab, PickingAMaterialOnTheEntryRowStoresItAtOnceAndADuplicateIsRefu
 
   // The same material again: 4290, nothing written, the entry row blank again.
   CString shown;
-  ExpectBox(shown);
+  mtetest::ExpectMessageBox(shown);
   f.Pick(2, 1, u"Stahl");
   f.Pick(2, 2, u"S235 de");
   EXPECT_EQ(shown, u"#4290");
@@ -320,7 +292,7 @@ TEST(MaterialTab, RenamesAreWrittenAsTypedAndAnEmptiedOrDuplicateNameIsPutBack) 
   for (const Step& s : steps) {
     SCOPED_TRACE(s.scenario);
     CString shown;
-    if (*s.message) ExpectBox(shown);
+    if (*s.message) mtetest::ExpectMessageBox(shown);
     f.TypeName(s.row, s.typed);
     EXPECT_EQ(shown.ToUtf8(), s.message);
     EXPECT_EQ(f.Template()->GetMaterialFull(f.Page().GetRowRecord(s.row)->id)->name.ToUtf8(), s.stored);
@@ -366,7 +338,7 @@ TEST(MaterialTab, DeletingRowsIsOneUndoStepAndAMaterialWithCostsGoesWithThemOnly
 
   // D has three cost rows: "no" keeps everything, the row comes back.
   CString asked;
-  ExpectBox(asked, IDNO);
+  mtetest::ExpectMessageBox(asked, IDNO);
   f.DeleteRows(1, 1);
   EXPECT_EQ(asked, u"#33090 3");
   EXPECT_EQ(f.Stored(), "D|S235|Steel|morvane materials|17");
@@ -375,7 +347,7 @@ TEST(MaterialTab, DeletingRowsIsOneUndoStepAndAMaterialWithCostsGoesWithThemOnly
   EXPECT_EQ(f.Row(1), "Stahl|S235 de|D");
 
   // "yes" deletes the costs with the material, one undo step that undo brings back whole.
-  ExpectBox(asked, IDYES);
+  mtetest::ExpectMessageBox(asked, IDYES);
   f.DeleteRows(1, 1);
   EXPECT_EQ(f.Stored(), "");
   EXPECT_EQ(costsOfD(), 0);

@@ -5,6 +5,7 @@
 
 #include "PunchTab.h"
 #include "SheetMetalDocumentTestSupport.h"
+#include "SheetMetalPageTestSupport.h"
 #include "controls/mteFilterCombobox.h"
 #include "controls/mteGridCmb.h"
 #include "GridTestKit.h"
@@ -14,22 +15,11 @@
 // Batched with other test files: what this file declares stays in its own namespace.
 namespace PunchTabTestFile {
 
-using mrv::mfc::ModalContext;
-using mrv::mfc::ModalRunner;
 using mrv::ui::TestInput;
 using Weldment::mvcOperationCostKey;
 using Weldment::SheetMetal::PunchTab;
 
 namespace {
-
-Weldment::mvcMaterialFullInfo Material(const char16_t* name, const char16_t* cls) {
-  Weldment::mvcMaterialFullInfo record;
-  record.name = name;
-  record.specific_name = name;
-  record.general_name = cls;
-  record.material_db_name = u"morvane materials";
-  return record;
-}
 
 // Two classes with one material each (Steel: S235, Brass: CuZn37), both with material costs, two
 // thicknesses (1.5, 2), two punch tools (Round, Square). S235 is priced for all four combinations and
@@ -39,12 +29,8 @@ struct PunchFixture : mtetest::SheetMetalScope {
       : mtetest::SheetMetalScope(module) {
     document->NewTemplate();
     auto* t = Template();
-    Weldment::mvcTemplateInfo info;
-    t->GetTemplateInfo(info);
-    info.units = 1;
-    info.delimiter = delimiter;
-    t->SetTemplateInfo(info);
-    for (auto record : {Material(u"S235", u"Steel"), Material(u"CuZn37", u"Brass")}) {
+    mtetest::SetSheetMetalUnits(*t, 1, delimiter);
+    for (auto record : {mtetest::SheetMetalMaterial(u"S235", u"Steel"), mtetest::SheetMetalMaterial(u"CuZn37", u"Brass")}) {
       t->SetMaterial(record, 0);
       materials.push_back(record.id);
     }
@@ -111,10 +97,7 @@ struct PunchFixture : mtetest::SheetMetalScope {
     for (ROWCOL col = 1; col <= 3; ++col) out += (col > 1 ? "|" : "") + Tools().GetValueRowCol(row, col).ToUtf8();
     return out;
   }
-  POINT CellPoint(Weldment::mteGridBase& grid, ROWCOL r, ROWCOL c) {
-    const CRect rect = grid.CalcRectFromRowCol(r, c);
-    return TestInput::ScreenPoint(grid.m_hWnd, POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2});
-  }
+  POINT CellPoint(Weldment::mteGridBase& grid, ROWCOL r, ROWCOL c) { return mtetest::CellScreenPoint(grid, r, c); }
   Weldment::mteGridCmb* KeyCombo(ROWCOL col) {
     auto& g = Costs();
     Weldment::mteGridCmb* combos[] = {g.GetClassCombo(), g.GetMaterialCombo(), g.GetThicknessCombo(),
@@ -149,48 +132,18 @@ struct PunchFixture : mtetest::SheetMetalScope {
     Offered(row, col);
     Take(col, text);
   }
-  // Types into a cell (a typed character replaces the text; "" erases it), then Enter.
   void Type(Weldment::mteGridBase& grid, ROWCOL row, ROWCOL col, const CString& text) {
-    grid.SetCurrentCell(row, col);
-    grid.SetFocus();
-    if (text.IsEmpty()) {
-      TestInput::TypeText(u"x");
-      TestInput::Key(VK_BACK);
-    } else {
-      TestInput::TypeText(text.GetString());
-    }
-    TestInput::Key(VK_RETURN);
-    TestInput::Pump();
+    mtetest::TypeIntoCell(grid, row, col, text);
   }
-  // Picks the entry of that text in a filter combo: open, select, close.
-  void Filter(int id, const CString& text) {
-    Weldment::mteFilterCombobox* combo = Page().GetFilter(id);
-    ASSERT_NE(combo, nullptr);
-    const int target = combo->FindStringExact(-1, text);
-    ASSERT_GE(target, 0) << text.ToUtf8();
-    combo->ShowDropDown(TRUE);
-    combo->SetCurSel(target);
-    combo->ShowDropDown(FALSE);
-    TestInput::Pump();
-  }
+  void Filter(int id, const CString& text) { mtetest::PickFilterEntry(Page().GetFilter(id), text); }
   void DeleteRows(Weldment::mteGridBase& grid, ROWCOL first, ROWCOL last) {
-    Weldment::mteGridBase::SetConfirmDelete(FALSE);
-    grid.SelectRange(CGXRange().SetRows(first, last));
-    grid.SendMessage(WM_COMMAND, 32887, 0);
-    Weldment::mteGridBase::SetConfirmDelete(TRUE);
+    mtetest::DeleteGridRows(grid, first, last);
   }
   bool EntryRowShown() { return !Costs().IsRowHidden(Costs().GetRowCount()); }
 
   std::vector<int32_t> materials, thicknesses, tools;
   int undoBase = 0;
 };
-
-void ExpectBox(CString& shown) {
-  ModalRunner::Expect([&shown](ModalContext& ctx) {
-    shown = mtetest::BoxBody(ctx);
-    ctx.End(IDOK);
-  });
-}
 
 }  // namespace
 
@@ -286,7 +239,7 @@ TEST(PunchTab, CostCellsTakeNumbersAboveOneTenThousandthInTheTemplatesSeparator)
     PunchFixture f(c.delimiter);
     f.Show();
     CString shown;
-    if (*c.message) ExpectBox(shown);
+    if (*c.message) mtetest::ExpectMessageBox(shown);
     f.Type(f.Costs(), 1, 5, CString::FromUtf8(c.typed));
     EXPECT_EQ(shown.ToUtf8(), c.message);
     EXPECT_DOUBLE_EQ(f.Template()->GetOperationCostValue(f.materials[1], f.thicknesses[0], f.tools[0]), c.stored);
@@ -314,19 +267,19 @@ TEST(PunchTab, ToolsAreAddedRenamedAndDeletedWithOneUndoStepPerAction) {
 
   // A name another punch tool has: 4313, the hint back on the entry row, nothing written.
   CString shown;
-  ExpectBox(shown);
+  mtetest::ExpectMessageBox(shown);
   f.Type(g, 4, 1, u"Square");
   EXPECT_EQ(shown, u"#4313");
   EXPECT_EQ(g.GetValueRowCol(4, 1), u"#4097");
   EXPECT_EQ(f.Undos(), 1);
   // On a stored row the typed name is put back.
-  ExpectBox(shown);
+  mtetest::ExpectMessageBox(shown);
   f.Type(g, 1, 1, u"Square");
   EXPECT_EQ(shown, u"#4313");
   EXPECT_EQ(g.GetValueRowCol(1, 1), u"Round");
 
   // A setup cost that is no number: 4099, the stored one stays.
-  ExpectBox(shown);
+  mtetest::ExpectMessageBox(shown);
   f.Type(g, 2, 2, u"cheap");
   EXPECT_EQ(shown, u"#4099");
   EXPECT_EQ(g.GetValueRowCol(2, 2), u"2.5000");
@@ -371,7 +324,7 @@ TEST(PunchTab, RemovedCostRowsAndPastesAreOneUndoStepEachAndTooSmallCostsAreRefu
 
   // A value too small for a cost: 4105, the cell and the template as they were.
   CString shown;
-  ExpectBox(shown);
+  mtetest::ExpectMessageBox(shown);
   gridtestkit::PutCsv(g, "0.00005\r\n");
   g.SetCurrentCell(2, 5);
   g.SelectRange(CGXRange(2, 5, 2, 5));
@@ -427,7 +380,7 @@ TEST(PunchTab, AWriteTheTemplateRefusesIsReportedWithTheTemplateAndTheRowAndTheP
   f.Filter(PunchTab::kToolFilter, u"Square");
   const ROWCOL entry = f.Costs().GetRowCount();
   CString shown;
-  ExpectBox(shown);
+  mtetest::ExpectMessageBox(shown);
   f.Type(f.Costs(), entry, 5, u"2");
   const std::string where = "refusing.mrvcts: #4016, " + std::to_string(entry) + ": ";
   EXPECT_EQ(shown.ToUtf8().substr(0, where.size()), where) << shown.ToUtf8();

@@ -5,6 +5,7 @@
 
 #include "GridTestKit.h"
 #include "SheetMetalDocumentTestSupport.h"
+#include "SheetMetalPageTestSupport.h"
 #include "ThicknessTab.h"
 #include "controls/mteFilterCombobox.h"
 #include "grid/mteAttributeIds.h"
@@ -30,15 +31,6 @@ using Weldment::SheetMetal::ThicknessTab;
 
 namespace {
 
-Weldment::mvcMaterialFullInfo ThicknessMaterial(const char16_t* name, const char16_t* cls) {
-  Weldment::mvcMaterialFullInfo record;
-  record.name = name;
-  record.specific_name = name;
-  record.general_name = cls;
-  record.material_db_name = u"morvane materials";
-  return record;
-}
-
 // Brass CuZn37 and Steel S235 and DC01; two thicknesses (gauges 12 and 14, or 1.5 and 2); S235 priced as
 // sheets of 1000 x 2000 at the first thickness (2.5) and without a size at the second (3), CuZn37 as a
 // sheet of 500 x 500 at the first at cost 0; DC01 is not priced.
@@ -47,13 +39,9 @@ struct ThicknessFixture : mtetest::SheetMetalScope {
       : mtetest::SheetMetalScope(module), units(units) {
     document->NewTemplate();
     auto* t = Template();
-    Weldment::mvcTemplateInfo info;
-    t->GetTemplateInfo(info);
-    info.units = units;
-    info.delimiter = delimiter;
-    t->SetTemplateInfo(info);
-    for (auto record : {ThicknessMaterial(u"S235", u"Steel"), ThicknessMaterial(u"DC01", u"Steel"),
-                        ThicknessMaterial(u"CuZn37", u"Brass")}) {
+    mtetest::SetSheetMetalUnits(*t, units, delimiter);
+    for (auto record : {mtetest::SheetMetalMaterial(u"S235", u"Steel"), mtetest::SheetMetalMaterial(u"DC01", u"Steel"),
+                        mtetest::SheetMetalMaterial(u"CuZn37", u"Brass")}) {
       t->SetMaterial(record, 0);
       materials.push_back(record.id);
     }
@@ -110,23 +98,8 @@ struct ThicknessFixture : mtetest::SheetMetalScope {
     }
     return out;
   }
-  POINT CellPoint(ROWCOL r, ROWCOL c) {
-    const CRect rect = Grid().CalcRectFromRowCol(r, c);
-    return TestInput::ScreenPoint(Grid().m_hWnd, POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2});
-  }
-  // Types into a cell (a typed character replaces the text; "" erases it), then Enter.
-  void Type(ROWCOL row, ROWCOL col, const CString& text) {
-    Grid().SetCurrentCell(row, col);
-    Grid().SetFocus();
-    if (text.IsEmpty()) {
-      TestInput::TypeText(u"x");
-      TestInput::Key(VK_BACK);
-    } else {
-      TestInput::TypeText(text.GetString());
-    }
-    TestInput::Key(VK_RETURN);
-    TestInput::Pump();
-  }
+  POINT CellPoint(ROWCOL r, ROWCOL c) { return mtetest::CellScreenPoint(Grid(), r, c); }
+  void Type(ROWCOL row, ROWCOL col, const CString& text) { mtetest::TypeIntoCell(Grid(), row, col, text); }
   // Opens a combo cell with a click and takes the entry of that text.
   void Pick(ROWCOL row, ROWCOL col, const CString& text, Weldment::mteGridCmb* combo) {
     TestInput::ClickAt(CellPoint(row, col));
@@ -142,33 +115,13 @@ struct ThicknessFixture : mtetest::SheetMetalScope {
     TestInput::Key(VK_RETURN);
     TestInput::Pump();
   }
-  void Filter(Weldment::mteFilterCombobox* combo, const CString& text) {
-    ASSERT_NE(combo, nullptr);
-    const int target = combo->FindStringExact(-1, text);
-    ASSERT_GE(target, 0) << text.ToUtf8();
-    combo->ShowDropDown(TRUE);
-    combo->SetCurSel(target);
-    combo->ShowDropDown(FALSE);
-    TestInput::Pump();
-  }
-  void DeleteRows(ROWCOL first, ROWCOL last) {
-    Weldment::mteGridBase::SetConfirmDelete(FALSE);
-    Grid().SelectRange(CGXRange().SetRows(first, last));
-    Grid().SendMessage(WM_COMMAND, 32887, 0);
-    Weldment::mteGridBase::SetConfirmDelete(TRUE);
-  }
+  void Filter(Weldment::mteFilterCombobox* combo, const CString& text) { mtetest::PickFilterEntry(combo, text); }
+  void DeleteRows(ROWCOL first, ROWCOL last) { mtetest::DeleteGridRows(Grid(), first, last); }
 
   int units;
   std::vector<int32_t> materials, thicknesses;
   int undoBase = 0;
 };
-
-void ExpectThicknessBox(CString& shown) {
-  ModalRunner::Expect([&shown](ModalContext& ctx) {
-    shown = mtetest::BoxBody(ctx);
-    ctx.End(IDOK);
-  });
-}
 
 }  // namespace
 
@@ -320,7 +273,7 @@ TEST(ThicknessTab, TypedCellsAreCheckedPerColumnAndLayoutAndAcceptedOnesAreWritt
     ThicknessFixture f(c.units, c.delimiter);
     f.Show();
     CString shown;
-    if (*c.message) ExpectThicknessBox(shown);
+    if (*c.message) mtetest::ExpectMessageBox(shown);
     f.Type(2, c.col, CString::FromUtf8(c.typed));
     EXPECT_EQ(shown.ToUtf8(), c.message);
     EXPECT_EQ(f.Grid().GetValueRowCol(2, c.col).ToUtf8(), c.shown);
@@ -353,7 +306,7 @@ TEST(ThicknessTab, ANewMaterialCostIsTypedOnTheEntryRowAndWrittenOnceComplete) {
   f.Take(u"S235", g.GetUserNameCombo());
   f.Type(e2, 3, u"2");
   CString shown;
-  ExpectThicknessBox(shown);
+  mtetest::ExpectMessageBox(shown);
   f.Pick(e2, g.StockTypeColumn(), u"#4400", g.GetStockTypeCombo());
   EXPECT_EQ(shown, u"#4284");
   EXPECT_EQ(f.Undos(), 1);
@@ -382,7 +335,7 @@ TEST(ThicknessTab, APasteFillsTheSelectionAndWritesItsRowsInOneUndoStep) {
   auto& g = f.Grid();
   // A block larger than the selection does not fit: the grid says so and nothing is written.
   CString shown;
-  ExpectThicknessBox(shown);
+  mtetest::ExpectMessageBox(shown);
   gridtestkit::PutCsv(g, "600,700\r\n800,900\r\n1,2\r\n");
   g.SetCurrentCell(1, 5);
   g.SelectRange(CGXRange(1, 5, 2, 7));
@@ -490,7 +443,7 @@ TEST(ThicknessTab, AWriteTheTemplateRefusesIsReportedAndTheRowShowsTheStoredValu
     ASSERT_TRUE(f.document->OpenTemplate(CString::FromUtf8(path)));
     f.Show();
     CString shown;
-    ExpectThicknessBox(shown);
+    mtetest::ExpectMessageBox(shown);
     f.Type(2, f.Grid().CostColumn(), u"9");
     EXPECT_EQ(shown.ToUtf8().substr(0, 25), "refusing.mrvcts: #4013, 2") << shown.ToUtf8();
     EXPECT_EQ(f.Grid().GetValueRowCol(2, f.Grid().CostColumn()), u"2.5000");
@@ -567,7 +520,7 @@ TEST(ThicknessTab, ExportWritesAllRowsOrTheSelectedOnesWithTextAsTextAndNumbersA
   QuitSpreadsheetProgram();
   ThicknessFixture f(0);
   // A material named like a number keeps its leading zeros; a cost of six decimals keeps them all.
-  auto record = ThicknessMaterial(u"007", u"Steel");
+  auto record = mtetest::SheetMetalMaterial(u"007", u"Steel");
   f.Template()->SetMaterial(record, 0);
   f.Price(record.id, 1, 2, 1250, 2500, 2.123456, 1.9);
   f.Show();
@@ -653,7 +606,7 @@ TEST(ThicknessTab, ATemplateErrorDuringAnImportIsReportedAndWhatWasWrittenIsOneU
   WriteWorkbook(sheet, {{"Steel", "S235", "1.5", "#4401", "1000", "2000", "2.75"},
                         {"Steel", "DC01", "3", "#4400", "", "", "5"}});
   CString error, report, caption;
-  ExpectThicknessBox(error);
+  mtetest::ExpectMessageBox(error);
   ExpectReport(report, caption);
   f.Page().ImportFrom(CString::FromUtf8(sheet));
   EXPECT_EQ(error.ToUtf8().substr(0, 24), "refusing.mrvcts: #4013: ") << error.ToUtf8();
@@ -699,7 +652,7 @@ TEST(ThicknessTab, AnUnchangedRoundTripChangesNothingAndTheSheetChoiceCanBeCance
   const std::string bad = f.Path("bad.xlsx");
   std::ofstream(bad) << "not a workbook";
   CString shown;
-  ExpectThicknessBox(shown);
+  mtetest::ExpectMessageBox(shown);
   f.Page().ImportFrom(CString::FromUtf8(bad));
   EXPECT_NE(shown.Find(u"bad.xlsx"), -1) << shown.ToUtf8();
   EXPECT_EQ(f.Stored(), stored);

@@ -15,47 +15,15 @@
 #include "FakePartDocument.h"
 #include "FuzzSupport.h"
 #include "PartConfigurationManager.h"
+#include "RecordSetting.h"
 #include "EmbeddedTemplate.h"
 #include "mvuStreamReader.h"
 #include "../../common/tests/FakeArchiveStream.h"
 
 #include "base/TempFiles.h"
 
-namespace {
-
-// The record tests' setting (host, bridge over the real template store, engine project, part document),
-// set up once and kept for the life of the process.
-class RecordSetting : public recordtest::RecordTest {
- public:
-  RecordSetting() { SetUp(); }
-  void TestBody() override {}
-  Weldment::PartInterface* Part() { return part.get(); }
-};
-
-RecordSetting& TheSetting() {
-  static RecordSetting* setting = [] {
-    fuzz::Scratch();
-    setenv("MRV_SOURCE_DIR", MRV_FUZZ_SOURCE_DIR, 0);
-    auto* made = new RecordSetting();
-    // Its destructor removes the setting's scratch folder.
-    std::atexit([] { delete &TheSetting(); });
-    return made;
-  }();
-  return *setting;
-}
-
-std::vector<std::string> TemporaryFiles() {
-  std::vector<std::string> names;
-  std::error_code error;
-  const std::string folder = mrv::GetPrivateTempFolder().ToUtf8();
-  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) names.push_back(entry.path().string());
-  return names;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  RecordSetting& setting = TheSetting();
+  fuzz::RecordSetting& setting = fuzz::TheRecordSetting();
   if (size < 1) return 0;
   // The recording factories log every call for the record tests; over a fuzzing run that log would grow
   // without end.
@@ -83,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     damaged = true;
   }
   Weldment::CostingReadProblem::Take();
-  const std::vector<std::string> files = TemporaryFiles();
+  const std::vector<std::string> files = fuzz::PrivateTemporaryFiles();
   if (damaged) fuzz::Require(files.empty(), "a damaged record leaves no temporary file");
   // A record read whole may have extracted its template; the next input starts without it.
   for (const std::string& file : files) std::filesystem::remove_all(file);

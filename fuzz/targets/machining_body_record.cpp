@@ -14,37 +14,13 @@
 #include "FakePartDocument.h"
 #include "FuzzSupport.h"
 #include "MachiningBody.h"
+#include "RecordSetting.h"
 #include "mvuStreamReader.h"
 #include "../../common/tests/FakeArchiveStream.h"
 
 #include "base/TempFiles.h"
 
 namespace {
-
-class BodyRecordSetting : public recordtest::RecordTest {
- public:
-  BodyRecordSetting() { SetUp(); }
-  void TestBody() override {}
-};
-
-BodyRecordSetting& TheBodySetting() {
-  static BodyRecordSetting* setting = [] {
-    fuzz::Scratch();
-    setenv("MRV_SOURCE_DIR", MRV_FUZZ_SOURCE_DIR, 0);
-    auto* made = new BodyRecordSetting();
-    std::atexit([] { delete &TheBodySetting(); });
-    return made;
-  }();
-  return *setting;
-}
-
-std::vector<std::string> BodyRecordTemporaryFiles() {
-  std::vector<std::string> names;
-  std::error_code error;
-  const std::string folder = mrv::GetPrivateTempFolder().ToUtf8();
-  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) names.push_back(entry.path().string());
-  return names;
-}
 
 bool KeepsNothing(Weldment::MachiningBody& body) {
   Weldment::SetupGroupList groups;
@@ -61,7 +37,7 @@ bool KeepsNothing(Weldment::MachiningBody& body) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  TheBodySetting();
+  fuzz::TheRecordSetting();
   if (size < 1) return 0;
   const fuzz::AllocationWatch watch(size, 64, 16u << 20);
   const uint8_t plan = data[0];
@@ -85,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (damaged) fuzz::Require(KeepsNothing(body), "a damaged record keeps none of the objects it made");
   }
   Weldment::CostingReadProblem::Take();
-  const std::vector<std::string> files = BodyRecordTemporaryFiles();
+  const std::vector<std::string> files = fuzz::PrivateTemporaryFiles();
   if (damaged) fuzz::Require(files.empty(), "a damaged record leaves no temporary file");
   // A record read whole may have stored its template copy; the next input starts without it.
   for (const std::string& file : files) std::filesystem::remove_all(file);

@@ -1,0 +1,46 @@
+// What the costing-data record targets share: the record tests' setting (host, bridge over the real
+// template store, engine project, part document), set up once and kept for the life of the process, and
+// the files in the private temporary folder a damaged record must not leave behind.
+#pragma once
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "FakePartDocument.h"
+#include "FuzzSupport.h"
+
+#include "base/TempFiles.h"
+
+namespace fuzz {
+
+class RecordSetting : public recordtest::RecordTest {
+ public:
+  RecordSetting() { SetUp(); }
+  void TestBody() override {}
+  Weldment::PartInterface* Part() { return part.get(); }
+};
+
+inline RecordSetting& TheRecordSetting() {
+  static RecordSetting* setting = [] {
+    Scratch();
+    setenv("MRV_SOURCE_DIR", MRV_FUZZ_SOURCE_DIR, 0);
+    auto* made = new RecordSetting();
+    // Its destructor removes the setting's scratch folder.
+    std::atexit([] { delete &TheRecordSetting(); });
+    return made;
+  }();
+  return *setting;
+}
+
+inline std::vector<std::string> PrivateTemporaryFiles() {
+  std::vector<std::string> names;
+  std::error_code error;
+  const std::string folder = mrv::GetPrivateTempFolder().ToUtf8();
+  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) names.push_back(entry.path().string());
+  return names;
+}
+
+}  // namespace fuzz
