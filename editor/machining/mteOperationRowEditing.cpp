@@ -158,14 +158,6 @@ void mteOperationRowEditing::UndoLastStep(mteMachiningTab& page, const std::func
   });
 }
 
-void mteOperationRowEditing::DropPendingEdit(mteGridBase& grid, ROWCOL row, ROWCOL column) {
-  if (!grid.IsCurrentCell(row, column)) return;
-  if (CGXControl* control = grid.GetCurrentCellControl()) {
-    control->SetCurrentText(grid.GetValueRowCol(row, column));
-    control->SetModify(FALSE);
-  }
-}
-
 bool mteOperationRowEditing::CommitEntryRowAfterStore(mteMachiningTab& page, mteMachineMainGrid& grid, ROWCOL row,
                                                       const std::function<int32_t()>& store) {
   int32_t id = 0;

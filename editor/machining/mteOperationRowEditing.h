@@ -102,9 +102,6 @@ class mteOperationRowEditing {
                              const std::function<void()>& reload, const std::function<void()>& refresh);
   // Takes back the template's last undo step, if any, and `reload`s the page.
   static void UndoLastStep(mteMachiningTab& page, const std::function<void()>& reload);
-  // The current cell's control takes the text the page wrote into the cell, so that the grid stores
-  // nothing over it when the edit ends.
-  static void DropPendingEdit(mteGridBase& grid, ROWCOL row, ROWCOL column);
 
   // The entry row `row` becomes a cost row: `store` writes it and answers the new id. Stored, the id goes
   // into column 0 (attribute 141), a fresh entry row is appended and the filled columns are cleared. When

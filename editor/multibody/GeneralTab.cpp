@@ -20,6 +20,7 @@
 #include "ui/ctl/ComboBoxControl.h"
 #include "ui/ctl/EditControl.h"
 #include "ui/ctl/StaticControl.h"
+#include "ui/draw/Paint.h"
 #include "ui/draw/WinGdi.h"
 #include "ui/res/Resources.h"
 #include "ui/mfc/CFileDialog.h"
