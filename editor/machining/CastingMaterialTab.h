@@ -1,0 +1,127 @@
+// The casting material page of a machining template: the casting stock data (mold cost, scrap rate, wall
+// thickness) above the export/update panel, the filter bar (class, material) and the casting materials
+// with their costs. The cell checks are the material pages' table (its casting row).
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "MachiningTemplateInterface.h"
+#include "costingDelegateDefine.h"
+#include "grid/mteFilterBar.h"
+#include "materials/mteCastingMaterialGrid.h"
+#include "materials/mteMaterialUIData.h"
+#include "mteMaterialListTransfer.h"
+#include "mteMaterialPageRows.h"
+#include "pages/mteMachiningTab.h"
+
+namespace Weldment {
+class CastingGrid;
+class mteExportOrUpdateMaterialNewDlg;
+class mteStockDataDlg;
+}  // namespace Weldment
+
+namespace Weldment::Machining {
+
+class CastingMaterialTab : public mteMachiningTab {
+  DECLARE_DYNAMIC(CastingMaterialTab)
+
+ public:
+  static constexpr UINT kDialogId = 4314;
+  static constexpr UINT kGridId = 4161;
+  static constexpr int kClassFilter = 1;
+  static constexpr int kMaterialFilter = 2;
+  static constexpr int kCastingBodyKind = 5;
+  static constexpr UINT kTextNoFilter = 4078;
+  static constexpr UINT kTextNameTaken = 4312;
+  static constexpr UINT kTextStockNotANumber = 33000;
+  static constexpr int kStripHeight = 30;
+
+  CastingMaterialTab(CWnd* pParent, const CString& title, MachiningTemplateInterface* pTemplate,
+                     HINSTANCE hLanguageResources, HINSTANCE hLibraryResources);
+  ~CastingMaterialTab() override;
+
+  // The document binds its saving state to it; this page never raises it.
+  costingDelegateDefine::delegate<void()> StateChanged;
+
+  UINT GetDialogId() override { return kDialogId; }
+  void FillGrids() override;
+  mteFiltersGrid* GetMainGrid() override { return &m_grid; }
+  void UpdateRowEditability(ROWCOL row) override;
+  void ApplyFilters() override;
+  void RebuildFilterLists(int reset) override;
+  void OnGeneralSettingsApplied(const mvmTemplateInfo& info) override;
+
+  // --- Rows ---
+  void LoadRows();
+  void FillRow(ROWCOL row, const mteMaterialStockUIData& record);
+  // The record attribute of the row (none for the entry row).
+  std::optional<mteMaterialStockUIData> GetRowRecord(ROWCOL row) const;
+  // The class text of a row: the host databases' own class name, any other database's composed text.
+  CString GetClassDisplayText(const CString& databaseName, const CString& className) const;
+  const std::vector<mteMaterialStockUIData>& GetRowRecords() const { return m_records; }
+
+  // --- Filters ---
+  void FillClassFilter();
+  void RefillMaterialFilter();
+  void OnFilterChanged(int filterId);
+  mteFilterChoices ReadFilterChoices() const;
+
+  // --- Material grid events ---
+  void OnCellValueEntered(ROWCOL row, ROWCOL column);
+  void OnCellFinished(ROWCOL row, ROWCOL column);
+  // Writes a stored row's user name and cost as one undo step; a template failure is reported and the
+  // row shows its record again. Answers whether it was written.
+  bool StoreRow(ROWCOL row);
+  void OnRowDeleting(ROWCOL row, BOOL byUser);
+  void OnRowsDeleted();
+  void OnUndo();
+
+  // --- Stock grid ---
+  void FillStockGrid();
+  void OnStockValueEntered(ROWCOL row, ROWCOL column);
+  void OnStockRowChanged(ROWCOL row);
+  void RestoreStockValue(ROWCOL row, ROWCOL column);
+  // Mold cost 4 decimals, scrap rate and wall thickness 1.
+  static int StockDecimals(ROWCOL column) { return column == 1 ? 4 : 1; }
+  CString StockCellText(double value, ROWCOL column) const;
+
+  // --- Export/update panel ---
+  void SetListTransfer(mteMaterialListTransfer* transfer) { m_pTransfer = transfer; }
+  void OnExportMaterials();
+  void OnImportMaterials();
+
+  mteCastingMaterialGrid& GetGrid() { return m_grid; }
+  mteFilterBar& GetFilterBar() { return m_filterBar; }
+  mteExportOrUpdateMaterialNewDlg* GetPanel() const { return m_pPanel.get(); }
+  mteStockDataDlg* GetStockPanel() const { return m_pStockPanel.get(); }
+  CastingGrid* GetStockGrid() const { return m_pStockGrid; }
+  mteFilterCombobox* GetFilterCombo(int filterId) const;
+
+ protected:
+  std::optional<mrv::res::DialogLayout> LoadLayout() const override;
+  BOOL OnInitDialog() override;
+  void OnDestroy();
+  void OnSize(UINT nType, int cx, int cy);
+  void Subscribe(bool on);
+  void CreateFilterCombos();
+  // The import works only on the unfiltered list.
+  void UpdatePanelButtons();
+  void RevertRow(ROWCOL row);
+  static const mteMaterialPageRow& Page() { return MaterialPageRow(mteMaterialPageKind::Casting); }
+
+  mteCastingMaterialGrid m_grid;
+  mteFilterBar m_filterBar;
+  std::vector<mteMaterialStockUIData> m_records;
+  std::unique_ptr<mteStockDataDlg> m_pStockPanel;
+  std::unique_ptr<mteExportOrUpdateMaterialNewDlg> m_pPanel;
+  CastingGrid* m_pStockGrid = nullptr;
+  mteMaterialListTransfer* m_pTransfer = nullptr;
+  bool m_subscribed = false;
+  int m_deletedRows = 0;
+
+  DECLARE_MESSAGE_MAP()
+};
+
+}  // namespace Weldment::Machining
