@@ -73,6 +73,16 @@ double CastingCellNumber(const CString& text) {
 
 IMPLEMENT_DYNAMIC(CastingMaterialTab, mteMachiningTab)
 
+mteTabBase* CreateCastingMaterialTab(CWnd* pParent, const CString& caption, MachiningTemplateInterface* pTemplate,
+                                     HINSTANCE hLanguage, HINSTANCE hLibrary, UINT) {
+  return new CastingMaterialTab(pParent, caption, pTemplate, hLanguage, hLibrary);
+}
+
+costingDelegateDefine::delegate<void()>* CastingMaterialStateEvent(mteTabBase* page) {
+  auto* casting = dynamic_cast<CastingMaterialTab*>(page);
+  return casting ? &casting->StateChanged : nullptr;
+}
+
 BEGIN_MESSAGE_MAP(CastingMaterialTab, mteMachiningTab)
 ON_WM_DESTROY()
 ON_WM_SIZE()

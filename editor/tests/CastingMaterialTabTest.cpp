@@ -9,6 +9,7 @@
 
 #include "CastingMaterialTab.h"
 #include "GridTestKit.h"
+#include "MachiningDocumentPages.h"
 #include "MachiningTemplateInterface.h"
 #include "RatebookStore.h"
 #include "TemplateManagerInterface.h"
@@ -165,6 +166,22 @@ TEST(CastingMaterialTab, ShowsTheMaterialsWithTheirClassTextsAndTheStockRow) {
   ASSERT_NE(stock, nullptr);
   EXPECT_EQ(stock->GetValueRowCol(1, 1).ToUtf8(), "1500.0000");
   EXPECT_EQ(stock->GetValueRowCol(1, 3).ToUtf8(), "6.0");
+}
+
+TEST(CastingMaterialTab, IsTheMachiningDocumentsCastingPage) {
+  Environment environment;
+  CastingTemplate fixture;
+  for (const Machining::MachiningPageEntry& entry : Machining::MachiningPageTable()) {
+    if (entry.dialogId != CastingMaterialTab::kDialogId) continue;
+    EXPECT_EQ(entry.captionId, 32938u);
+    std::unique_ptr<mteTabBase> page(entry.create(nullptr, u"Casting", fixture.t, CastingTexts(), CastingTexts(), entry.dialogId));
+    auto* casting = dynamic_cast<CastingMaterialTab*>(page.get());
+    ASSERT_NE(casting, nullptr);
+    ASSERT_NE(entry.stateEvent, nullptr);
+    EXPECT_EQ(entry.stateEvent(page.get()), &casting->StateChanged);
+    return;
+  }
+  FAIL() << "no page with dialog 4314";
 }
 
 TEST(CastingMaterialTab, ChecksTypedCellsAndStoresAChangedCostAsOneUndoStep) {
