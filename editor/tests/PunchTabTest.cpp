@@ -9,6 +9,7 @@
 #include "controls/mteGridCmb.h"
 #include "GridTestKit.h"
 #include "grid/mteGridBase.h"
+#include "mvuTextHelpers.h"
 
 // Batched with other test files: what this file declares stays in its own namespace.
 namespace PunchTabTestFile {
