@@ -3,7 +3,9 @@
 
 #include <algorithm>
 
+#include "CastingMaterialExchange.h"
 #include "MaterialManagerInterface.h"
+#include "mvuExcelWorkbook.h"
 #include "TemplateErrorException.h"
 #include "base/WideCrt.h"
 #include "controls/mteEditorServices.h"
@@ -281,6 +283,7 @@ void CastingMaterialTab::OnFilterChanged(int filterId) {
     FillGrids();
   }
   UpdatePanelButtons();
+  RemarkImportedRows();
 }
 
 void CastingMaterialTab::ApplyFilters() {
@@ -592,6 +595,185 @@ void CastingMaterialTab::OnImportMaterials() {
   for (int id : {kClassFilter, kMaterialFilter})
     if (mteFilterCombobox* combo = GetFilterCombo(id); combo && combo->GetCurSel() > 0) return;
   m_pTransfer->Update(*this);
+}
+
+// --- Workbook exchange ---
+
+namespace castingpage {
+mteShownNames ShownNames() {
+  return {[](const CString& name) { return mteTabBase::GetMaterialClassDisplayName(name); },
+          [](const CString& name) { return mteTabBase::GetMaterialDisplayName(name); }};
+}
+}  // namespace castingpage
+
+bool CastingMaterialTab::ExportMaterials(const CString& path, CString& message) {
+  std::vector<mteMaterialStockUIData> records;
+  ROWCOL first = 0, count = 0;
+  CRowColArray rows;
+  if (m_grid.m_hWnd && m_grid.GetSelectedRowList(first, count, rows) && !rows.empty()) {
+    for (ROWCOL row : rows)
+      if (const auto record = GetRowRecord(row)) records.push_back(*record);
+  }
+  if (records.empty()) records = m_records;
+  mvuExcelWorkbook book(path, 1);
+  // Numbers travel with the point whatever the template's separator; the import reads them so.
+  book.SetDecimalSeparator(u".");
+  if (!book.ConnectAndOpen()) {
+    message = book.GetLastMessage();
+    return false;
+  }
+  CString cost = LoadText(kTextCostHeader);
+  if (m_info.units == 0 || m_info.units == 1)
+    cost += u" (" + m_info.currency_code + u"/" + LoadText(m_info.units == 0 ? kTextMassMetric : kTextMassImperial) + u")";
+  const CString headers[] = {LoadText(kTextClassHeader), LoadText(kTextMaterialHeader), LoadText(kTextUserNameHeader), cost};
+  const CString font = LoadText(kTextHeaderFont);
+  for (int column = 2; column <= 5; ++column) {
+    book.SetCellText(1, column, headers[column - 2]);
+    book.SetCellFont(1, column, font, 11, true, false);
+  }
+  const mteShownNames names = castingpage::ShownNames();
+  int sheetRow = 2;
+  for (const mteMaterialStockUIData& record : records) {
+    CString number;
+    number.Format(u"%d", sheetRow - 1);
+    book.SetCellText(sheetRow, 1, number);
+    book.SetCellText(sheetRow, 2, names.className(record.className));
+    book.SetCellText(sheetRow, 3, names.materialName(record.materialName));
+    book.SetCellText(sheetRow, 4, names.materialName(record.userName));
+    CString value;
+    value.Format(u"%.9f", record.cost);
+    book.SetCellText(sheetRow, 5, value);
+    ++sheetRow;
+  }
+  book.SetAlignment(0);
+  if (!book.Save()) {
+    message = book.GetLastMessage();
+    return false;
+  }
+  book.SetUserControl(true);
+  return true;
+}
+
+CString CastingMaterialTab::ImportSummary(size_t updated, size_t added, const std::vector<int>& rejected) const {
+  CString text;
+  text.Format(u"%d", static_cast<int>(updated));
+  text += LoadText(kTextUpdatedRows);
+  CString line;
+  line.Format(u"\n%d", static_cast<int>(added));
+  text += line + LoadText(kTextNewRows);
+  if (!rejected.empty()) text += u"\n" + LoadText(kTextRejectedBefore) + FormatRowRuns(rejected) + LoadText(kTextRejectedAfter);
+  return text;
+}
+
+CString CastingMaterialTab::ImportMaterials(const CString& path,
+                                           const std::function<int(const std::vector<CString>&)>& chooseSheet) {
+  m_updatedRecords.clear();
+  m_newRecords.clear();
+  m_rejectedSheetRows.clear();
+  m_updatedRows.clear();
+  m_newRows.clear();
+  m_grid.ResetAllRowColors();
+  mvuExcelWorkbook book(path, 0);
+  book.SetDecimalSeparator(u".");
+  if (!book.ConnectAndOpen()) {
+    if (IsActive()) mvcShowWarning(GetBridgeResourceHandle(), book.GetLastMessage(), this, false);
+    return CString();
+  }
+  std::vector<CString> sheets;
+  book.GetSheetNames(sheets);
+  int sheet = 1;
+  if (sheets.size() >= 2) sheet = chooseSheet ? chooseSheet(sheets) : 0;
+  if (sheet <= 0) {
+    // The user cancelled the sheet choice: nothing was read, nothing to report.
+    book.CloseWorkbook();
+    book.Quit();
+    return CString();
+  }
+  // A sheet that cannot be selected reads nothing: the summary says so with zeros.
+  CString summary = ImportSummary(0, 0, {});
+  if (book.SelectSheet(sheet)) {
+    std::vector<mteMaterialStockUIData> read;
+    for (int row = 2;; ++row) {
+      mteMaterialStockUIData record;
+      record.className = mvuTrimmed(book.GetCellText(row, 2));
+      record.materialName = mvuTrimmed(book.GetCellText(row, 3));
+      record.userName = mvuTrimmed(book.GetCellText(row, 4));
+      const CString cost = mvuTrimmed(book.GetCellText(row, 5));
+      if (record.className.IsEmpty() && record.materialName.IsEmpty() && record.userName.IsEmpty() && cost.IsEmpty()) break;
+      // A cost that does not read is no cost: the row is refused with the others.
+      record.cost = ReadSheetNumber(cost).value_or(-1.0);
+      read.push_back(record);
+    }
+    std::shared_ptr<MaterialManagerInterface> manager = GetMaterialManager();
+    auto canAdd = [&manager](const mteMaterialStockUIData& record) {
+      MaterialClassInterface* pClass = manager ? manager->FindClass(record.className) : nullptr;
+      return pClass && pClass->FindMaterial(record.materialName);
+    };
+    const mteImportOutcome outcome = ClassifySheetRecords(m_records, read, castingpage::ShownNames(), canAdd);
+    m_rejectedSheetRows = outcome.rejected;
+    RunGuarded(0, [&] {
+      for (size_t k = 0; k < outcome.updated.size(); ++k) {
+        const mteMaterialStockUIData& old = m_records[outcome.updated[k]];
+        mvmCastingMaterialInfo newInfo = castingpage::CastingOfRecord(outcome.changed[k]);
+        m_pTemplate->UpdateCastingMaterial(castingpage::CastingOfRecord(old), newInfo);
+        m_updatedRecords.push_back(outcome.changed[k]);
+      }
+      for (const mteMaterialStockUIData& added : outcome.added) {
+        MaterialClassInterface* pClass = manager ? manager->FindClass(added.className) : nullptr;
+        MaterialInterface* material = pClass ? pClass->FindMaterial(added.materialName) : nullptr;
+        if (!material) continue;
+        mvmCastingMaterialInfo info;
+        info.cost = added.cost;
+        info.material.general_name = pClass->GetName();
+        info.material.specific_name = material->GetName();
+        info.material.name = added.userName;
+        material->GetDatabaseTitle(info.material.material_db_name);
+        double density = -1.0;
+        if (material->GetDensity(density)) info.material.density = density;
+        const bool custom = material->GetDatabase() && material->GetDatabase()->GetKind() == 2;
+        info.material.mv_id = custom ? 0 : static_cast<int32_t>(wcstol(material->GetId().GetString(), nullptr, 10));
+        const int32_t id = m_pTemplate->GetSpecificId(info.material);
+        if (id != 0) info.material.id = info.material_id = id;
+        m_pTemplate->AddCastingMaterial(info);
+        m_newRecords.push_back(castingpage::RecordOfCasting(info));
+      }
+      // The whole import is one undo step.
+      if (!m_updatedRecords.empty() || !m_newRecords.empty()) m_pTemplate->PushUndoPoint();
+    });
+    RebuildFilterLists(1);
+    RemarkImportedRows();
+    summary = ImportSummary(m_updatedRecords.size(), m_newRecords.size(), m_rejectedSheetRows);
+  }
+  book.CloseWorkbook();
+  book.Quit();
+  return summary;
+}
+
+void CastingMaterialTab::RemarkImportedRows() {
+  if (!m_grid.m_hWnd) return;
+  m_updatedRows.clear();
+  m_newRows.clear();
+  const mteShownNames names = castingpage::ShownNames();
+  auto shown = [&names](const mteMaterialStockUIData& record) {
+    mteMaterialStockUIData s = record;
+    s.className = names.className(record.className);
+    s.materialName = names.materialName(record.materialName);
+    return s;
+  };
+  // Rows are found by the records they carry, not by their place: the grid may be sorted or filtered.
+  for (ROWCOL row = m_grid.GetFirstDataRow(); row < m_grid.GetRowCount(); ++row) {
+    const auto record = GetRowRecord(row);
+    if (!record) continue;
+    for (const auto& updated : m_updatedRecords)
+      if (SheetRecordMatches(shown(updated), *record, names)) m_updatedRows.push_back(row);
+    for (const auto& added : m_newRecords)
+      if (SheetRecordMatches(shown(added), *record, names)) m_newRows.push_back(row);
+  }
+  const BOOL previous = m_grid.LockUpdate(TRUE);
+  for (ROWCOL row : m_updatedRows) m_grid.MarkCostUpdated(row);
+  for (ROWCOL row : m_newRows) m_grid.MarkRowAdded(row);
+  m_grid.LockUpdate(previous);
+  m_grid.Redraw();
 }
 
 }  // namespace Weldment::Machining

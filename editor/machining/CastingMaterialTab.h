@@ -3,6 +3,7 @@
 // with their costs. The cell checks are the material pages' table (its casting row).
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -92,6 +93,25 @@ class CastingMaterialTab : public mteMachiningTab {
   void OnExportMaterials();
   void OnImportMaterials();
 
+  // --- Workbook exchange (the transfer chooses the files) ---
+  // Texts of the workbook header, the summary and its caption.
+  static constexpr UINT kTextClassHeader = 4045, kTextMaterialHeader = 4044, kTextUserNameHeader = 4046,
+                        kTextCostHeader = 4073, kTextHeaderFont = 32912, kTextMassMetric = 33047,
+                        kTextMassImperial = 33048, kTextUpdatedRows = 33017, kTextNewRows = 33016,
+                        kTextRejectedBefore = 33002, kTextRejectedAfter = 33003, kTextSummaryCaption = 33035;
+  // Writes the selected rows' records (all records without a selection) into a new workbook at the path,
+  // numbers with "."; false with the workbook's message when it cannot be written.
+  bool ExportMaterials(const CString& path, CString& message);
+  // Reads the workbook (opened read-only), updates the costs of records it names, adds the materials the
+  // databases know, and marks their rows. chooseSheet gets the sheet names of a workbook with several and
+  // answers the sheet's number (0: cancel). Answers the summary text (empty when nothing was read).
+  CString ImportMaterials(const CString& path, const std::function<int(const std::vector<CString>&)>& chooseSheet);
+  // Finds the rows of the last import's records again (after a filter change, a sort or a refill).
+  void RemarkImportedRows();
+  CString ImportSummary(size_t updated, size_t added, const std::vector<int>& rejected) const;
+  const std::vector<ROWCOL>& GetUpdatedRows() const { return m_updatedRows; }
+  const std::vector<ROWCOL>& GetNewRows() const { return m_newRows; }
+
   mteCastingMaterialGrid& GetGrid() { return m_grid; }
   mteFilterBar& GetFilterBar() { return m_filterBar; }
   mteExportOrUpdateMaterialNewDlg* GetPanel() const { return m_pPanel.get(); }
@@ -120,6 +140,12 @@ class CastingMaterialTab : public mteMachiningTab {
   mteMaterialListTransfer* m_pTransfer = nullptr;
   bool m_subscribed = false;
   int m_deletedRows = 0;
+  // The last import: its records (found again by the matching rule) and the rows they are on now.
+  std::vector<mteMaterialStockUIData> m_updatedRecords;
+  std::vector<mteMaterialStockUIData> m_newRecords;
+  std::vector<ROWCOL> m_updatedRows;
+  std::vector<ROWCOL> m_newRows;
+  std::vector<int> m_rejectedSheetRows;
 
   DECLARE_MESSAGE_MAP()
 };

@@ -3,6 +3,9 @@
 // the stock row's check and restore, undo refilling both grids, the filters and the import button.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +19,7 @@
 #include "controls/mteFilterCombobox.h"
 #include "materials/mteStockDataGrid.h"
 #include "mteViewsTestSupport.h"
+#include "mvuExcelWorkbook.h"
 #include "mvuTextHelpers.h"
 #include "process/mteExportOrUpdateMaterialNewDlg.h"
 #include "ui/TestInput.h"
@@ -284,6 +288,127 @@ TEST(CastingMaterialTab, DeletingRowsIsOneUndoStepThatUndoBringsBack) {
   EXPECT_EQ(fixture.Materials().size(), 2u);
   EXPECT_EQ(host.Grid().GetRowCount(), 3u);
   mteGridBase::SetConfirmDelete(confirm);
+}
+
+// A private folder for the workbooks of one test.
+struct WorkbookFolder {
+  WorkbookFolder() {
+    folder = std::filesystem::temp_directory_path() / ("mtecasting-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+  }
+  ~WorkbookFolder() { std::filesystem::remove_all(folder); }
+  CString Path(const char* name) const { return CString::FromUtf8((folder / name).string()); }
+  std::string Bytes(const char* name) const {
+    std::ifstream in(folder / name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  std::filesystem::path folder;
+};
+
+// The sheet choice of a workbook with several sheets: the first.
+int FirstSheet(const std::vector<CString>& names) { return names.empty() ? 0 : 1; }
+
+// A workbook as a user may hand it over: header row, then the rows given (class, material, user, cost).
+void WriteSheet(const CString& path, const std::vector<std::vector<const char16_t*>>& rows) {
+  mvuExcelWorkbook book(path, 1);
+  ASSERT_TRUE(book.ConnectAndOpen());
+  int r = 2;
+  for (const auto& row : rows) {
+    for (int c = 0; c < 4; ++c) book.SetCellText(r, c + 2, row[c]);
+    ++r;
+  }
+  ASSERT_TRUE(book.Save());
+  book.CloseWorkbook();
+  book.Quit();
+}
+
+TEST(CastingMaterialTab, AnExportImportRoundTripLeavesTheTemplateAndTheWorkbookUnchanged) {
+  for (int delimiter : {0, 1}) {
+    SCOPED_TRACE(delimiter);
+    Environment environment;
+    CastingTemplate fixture;
+    PageHost host(fixture.t, delimiter);
+    WorkbookFolder folder;
+    CString message;
+    ASSERT_TRUE(host.page.ExportMaterials(folder.Path("costs_material_01.xlsx"), message)) << message.ToUtf8();
+    {
+      mvuExcelWorkbook book(folder.Path("costs_material_01.xlsx"), 0);
+      ASSERT_TRUE(book.ConnectAndOpen());
+      EXPECT_EQ(book.GetCellText(1, 5).ToUtf8(), "Cost (EUR/lb)");
+      EXPECT_EQ(book.GetCellText(2, 1).ToUtf8(), "1");
+      EXPECT_EQ(book.GetCellText(3, 4).ToUtf8(), "Sand cast");
+      EXPECT_EQ(book.GetCellText(3, 5).ToUtf8(), "1.5") << "numbers are written with the point";
+      book.CloseWorkbook();
+      book.Quit();
+    }
+    const std::string before = folder.Bytes("costs_material_01.xlsx");
+    const CString summary = host.page.ImportMaterials(folder.Path("costs_material_01.xlsx"), FirstSheet);
+    EXPECT_EQ(summary.ToUtf8(), "0 updated\n0 added");
+    EXPECT_DOUBLE_EQ(fixture.CostOf(u"Sand cast"), 1.5);
+    EXPECT_DOUBLE_EQ(fixture.CostOf(u"Die cast"), 4.25);
+    EXPECT_EQ(fixture.t->GetUndoCount(), 0);
+    EXPECT_EQ(folder.Bytes("costs_material_01.xlsx"), before) << "the user's workbook is never written";
+  }
+}
+
+TEST(CastingMaterialTab, ImportUpdatesCostsRefusesBadRowsAndMarksTheRowsAgainAfterAFilterChange) {
+  Environment environment;
+  CastingTemplate fixture;
+  PageHost host(fixture.t, 1);
+  WorkbookFolder folder;
+  WriteSheet(folder.Path("in.xlsx"), {
+                                         {u"Steel", u"S235", u"Sand cast", u"2.5"},   // 2: update
+                                         {u"Alu", u"A356", u"Die cast", u"0"},         // 3: cost 0
+                                         {u"Bronze", u"CuSn", u"Bell", u"9"},          // 4: unknown
+                                         {u"Alu", u"A356", u"Die cast", u"cheap"},     // 5: no number
+                                         {u"", u"", u"", u""},                         // the end
+                                         {u"Alu", u"A356", u"Die cast", u"7"},         // not read
+                                     });
+  const CString summary = host.page.ImportMaterials(folder.Path("in.xlsx"), FirstSheet);
+  EXPECT_EQ(summary.ToUtf8(), "1 updated\n0 added\n Refused rows: 3 - 5 .");
+  EXPECT_DOUBLE_EQ(fixture.CostOf(u"Sand cast"), 2.5);
+  EXPECT_DOUBLE_EQ(fixture.CostOf(u"Die cast"), 4.25);
+  EXPECT_EQ(fixture.t->GetUndoCount(), 1) << "the import is one undo step";
+  const ROWCOL sand = host.RowOf(u"Sand cast");
+  EXPECT_EQ(host.Cell(sand, 4).ToUtf8(), "2,5000");
+  auto interior = [&](ROWCOL row) {
+    CGXStyle style;
+    host.Grid().ComposeStyleRowCol(row, 4, &style);
+    return style.GetInterior();
+  };
+  EXPECT_EQ(host.page.GetUpdatedRows(), std::vector<ROWCOL>{sand});
+  EXPECT_EQ(interior(sand), kCostUpdatedInterior);
+  host.Pick(CastingMaterialTab::kClassFilter, u"Steel");
+  EXPECT_EQ(host.page.GetUpdatedRows(), std::vector<ROWCOL>{1}) << "the only row left";
+  host.Pick(CastingMaterialTab::kClassFilter, u"All");
+  EXPECT_EQ(host.page.GetUpdatedRows(), std::vector<ROWCOL>{host.RowOf(u"Sand cast")});
+  EXPECT_EQ(interior(host.RowOf(u"Sand cast")), kCostUpdatedInterior);
+
+  // A cancelled sheet choice reads nothing and keeps the template as it is.
+  const std::vector<ROWCOL> before = host.page.GetUpdatedRows();
+  EXPECT_EQ(host.page.ImportMaterials(folder.Path("in.xlsx"), [](const auto&) { return 0; }).ToUtf8(), "");
+  EXPECT_EQ(fixture.t->GetUndoCount(), 1);
+  // A sheet that cannot be selected reads nothing: zeros, not the last import's counts.
+  EXPECT_EQ(host.page.ImportMaterials(folder.Path("in.xlsx"), [](const auto&) { return 9; }).ToUtf8(),
+            "0 updated\n0 added");
+  EXPECT_DOUBLE_EQ(fixture.CostOf(u"Sand cast"), 2.5);
+}
+
+TEST(CastingMaterialTab, AFileThatIsNoWorkbookChangesNothing) {
+  Environment environment;
+  CastingTemplate fixture;
+  PageHost host(fixture.t);
+  WorkbookFolder folder;
+  {
+    std::ofstream out(folder.folder / "notes.xlsx");
+    out << "not a workbook";
+  }
+  CString body;
+  gridtestkit::AnswerMessage(body);
+  EXPECT_EQ(host.page.ImportMaterials(folder.Path("notes.xlsx"), nullptr).ToUtf8(), "");
+  EXPECT_FALSE(body.IsEmpty()) << "the user learns why";
+  EXPECT_DOUBLE_EQ(fixture.CostOf(u"Sand cast"), 1.5);
+  EXPECT_EQ(fixture.t->GetUndoCount(), 0);
 }
 
 }  // namespace CastingMaterialTabTestFile
