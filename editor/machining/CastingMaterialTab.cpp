@@ -5,7 +5,12 @@
 
 #include "CastingMaterialExchange.h"
 #include "MaterialManagerInterface.h"
+#include "ExcelSheetNamesDialog.h"
+#include "base/Path.h"
+#include "mteTemplateEditor.h"
 #include "mvuExcelWorkbook.h"
+#include "mvuPathHelpers.h"
+#include "ui/mfc/CFileDialog.h"
 #include "TemplateErrorException.h"
 #include "base/WideCrt.h"
 #include "controls/mteEditorServices.h"
@@ -94,7 +99,9 @@ END_MESSAGE_MAP()
 CastingMaterialTab::CastingMaterialTab(CWnd* pParent, const CString& title, MachiningTemplateInterface* pTemplate,
                                        HINSTANCE hLanguageResources, HINSTANCE hLibraryResources)
     : mteMachiningTab(pParent, title, pTemplate, hLanguageResources, hLibraryResources),
-      m_grid(hLanguageResources, hLibraryResources) {}
+      m_grid(hLanguageResources, hLibraryResources),
+      m_pOwnTransfer(std::make_unique<CastingWorkbookTransfer>()),
+      m_pTransfer(m_pOwnTransfer.get()) {}
 
 CastingMaterialTab::~CastingMaterialTab() { Subscribe(false); }
 
@@ -774,6 +781,43 @@ void CastingMaterialTab::RemarkImportedRows() {
   for (ROWCOL row : m_newRows) m_grid.MarkRowAdded(row);
   m_grid.LockUpdate(previous);
   m_grid.Redraw();
+}
+
+void CastingWorkbookTransfer::Export(mteTabBase& base) {
+  auto* page = dynamic_cast<CastingMaterialTab*>(&base);
+  if (!page) return;
+  CString templatePath;
+  if (page->GetTemplate()) page->RunGuarded(0, [&] { templatePath = page->GetTemplate()->GetTemplatePath(); });
+  CString folder = GetMaterialXlsPath();
+  if (folder.IsEmpty() || !mvuDirectoryExists(folder)) folder = page->GetExportFolder();
+  if (folder.IsEmpty() || !mvuDirectoryExists(folder)) folder = mrv::path::GetFolder(templatePath);
+  // The filter's parts are joined with NUL: a translated text may hold any character.
+  const CString filter =
+      CastingExportFileFilter(page->PageText(CastingMaterialTab::kTextWorkbookFiles), page->PageText(CastingMaterialTab::kTextAllFiles));
+  const CString name = CastingExportFileName(templatePath);
+  CFileDialog dialog(FALSE, u"*.xlsx", name.GetString(), OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, nullptr, page);
+  dialog.m_ofn.lpstrFilter = reinterpret_cast<LPCWSTR>(filter.GetString());
+  dialog.m_ofn.lpstrInitialDir = reinterpret_cast<LPCWSTR>(folder.GetString());
+  if (dialog.DoModal() != IDOK) return;
+  const CString path = dialog.GetPathName();
+  page->SetExportFolder(mrv::path::GetFolder(path));
+  SetMaterialXlsPath(page->GetExportFolder());
+  CString message;
+  if (!page->ExportMaterials(path, message) && !message.IsEmpty())
+    mvcShowWarning(GetBridgeResourceHandle(), message, page, false);
+}
+
+void CastingWorkbookTransfer::Update(mteTabBase& base) {
+  auto* page = dynamic_cast<CastingMaterialTab*>(&base);
+  if (!page) return;
+  CFileDialog dialog(TRUE, u"*.xlsx, *.xls", nullptr, OFN_FILEMUSTEXIST,
+                     u"Material Files|*.xlsx;*.xls|All Files|*.*||", page);
+  if (dialog.DoModal() != IDOK) return;
+  const CString summary = page->ImportMaterials(dialog.GetPathName(), [page](const std::vector<CString>& names) {
+    return ExcelSheetNamesDialog::ChooseSheet(page, names);
+  });
+  if (!summary.IsEmpty())
+    mvcShowInformation(GetBridgeResourceHandle(), summary, page, page->PageText(CastingMaterialTab::kTextSummaryCaption));
 }
 
 }  // namespace Weldment::Machining

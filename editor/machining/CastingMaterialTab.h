@@ -95,6 +95,7 @@ class CastingMaterialTab : public mteMachiningTab {
 
   // --- Workbook exchange (the transfer chooses the files) ---
   // Texts of the workbook header, the summary and its caption.
+  static constexpr UINT kTextWorkbookFiles = 32905, kTextAllFiles = 4053;
   static constexpr UINT kTextClassHeader = 4045, kTextMaterialHeader = 4044, kTextUserNameHeader = 4046,
                         kTextCostHeader = 4073, kTextHeaderFont = 32912, kTextMassMetric = 33047,
                         kTextMassImperial = 33048, kTextUpdatedRows = 33017, kTextNewRows = 33016,
@@ -111,6 +112,9 @@ class CastingMaterialTab : public mteMachiningTab {
   CString ImportSummary(size_t updated, size_t added, const std::vector<int>& rejected) const;
   const std::vector<ROWCOL>& GetUpdatedRows() const { return m_updatedRows; }
   const std::vector<ROWCOL>& GetNewRows() const { return m_newRows; }
+  const CString& GetExportFolder() const { return m_exportFolder; }
+  void SetExportFolder(const CString& folder) { m_exportFolder = folder; }
+  CString PageText(UINT id) const { return LoadText(id); }
 
   mteCastingMaterialGrid& GetGrid() { return m_grid; }
   mteFilterBar& GetFilterBar() { return m_filterBar; }
@@ -137,7 +141,11 @@ class CastingMaterialTab : public mteMachiningTab {
   std::unique_ptr<mteStockDataDlg> m_pStockPanel;
   std::unique_ptr<mteExportOrUpdateMaterialNewDlg> m_pPanel;
   CastingGrid* m_pStockGrid = nullptr;
+  // The workbook transfer with its file and sheet dialogs, unless another is set.
+  std::unique_ptr<mteMaterialListTransfer> m_pOwnTransfer;
   mteMaterialListTransfer* m_pTransfer = nullptr;
+  // Where the last export went.
+  CString m_exportFolder;
   bool m_subscribed = false;
   int m_deletedRows = 0;
   // The last import: its records (found again by the matching rule) and the rows they are on now.
@@ -148,6 +156,14 @@ class CastingMaterialTab : public mteMachiningTab {
   std::vector<int> m_rejectedSheetRows;
 
   DECLARE_MESSAGE_MAP()
+};
+
+// The casting page's workbook transfer: the save dialog (default name, remembered folder, NUL-joined
+// filter), the open dialog, the sheet choice and the summary.
+class CastingWorkbookTransfer : public mteMaterialListTransfer {
+ public:
+  void Export(mteTabBase& page) override;
+  void Update(mteTabBase& page) override;
 };
 
 // The document's page table makes the page and finds its event through these.

@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "CastingMaterialExchange.h"
 #include "CastingMaterialTab.h"
+#include "base/Path.h"
 #include "GridTestKit.h"
 #include "MachiningDocumentPages.h"
 #include "MachiningTemplateInterface.h"
@@ -23,6 +25,8 @@
 #include "mvuTextHelpers.h"
 #include "process/mteExportOrUpdateMaterialNewDlg.h"
 #include "ui/TestInput.h"
+#include "ui/mfc/ModalContext.h"
+#include "ui/mfc/ModalRunner.h"
 #include "ui/res/DialogLayout.h"
 
 // Batched with other test files: what this file declares stays in its own namespace.
@@ -392,6 +396,43 @@ TEST(CastingMaterialTab, ImportUpdatesCostsRefusesBadRowsAndMarksTheRowsAgainAft
   EXPECT_EQ(host.page.ImportMaterials(folder.Path("in.xlsx"), [](const auto&) { return 9; }).ToUtf8(),
             "0 updated\n0 added");
   EXPECT_DOUBLE_EQ(fixture.CostOf(u"Sand cast"), 2.5);
+}
+
+TEST(CastingWorkbookTransfer, ThePanelsButtonsAskForTheFilesAndShowTheSummary) {
+  using mrv::mfc::ModalContext;
+  using mrv::mfc::ModalKind;
+  using mrv::mfc::ModalRunner;
+  Environment environment;
+  CastingTemplate fixture;
+  WorkbookFolder folder;
+  PageHost host(fixture.t);
+  const CString templatePath = fixture.t->GetTemplatePath();
+  mrv::mfc::ModalRecord saveDialog;
+  ModalRunner::Expect([&](ModalContext& ctx) {
+    saveDialog = ctx.Record();
+    ctx.AnswerPath(folder.Path("out.xlsx"));
+  });
+  host.page.GetPanel()->FirstButtonClicked();
+  EXPECT_EQ(saveDialog.kind, ModalKind::FileDialog);
+  EXPECT_FALSE(saveDialog.openDialog);
+  EXPECT_EQ(saveDialog.fileName, Machining::CastingExportFileName(templatePath));
+  EXPECT_EQ(saveDialog.initialFolder, mrv::path::GetFolder(templatePath)) << "no folder remembered: the template's";
+  ASSERT_TRUE(std::filesystem::exists(folder.folder / "out.xlsx"));
+  EXPECT_EQ(host.page.GetExportFolder(), CString::FromUtf8(folder.folder.string()));
+
+  CString summary;
+  ModalRunner::Expect([&](ModalContext& ctx) { ctx.AnswerPath(folder.Path("out.xlsx")); });
+  ModalRunner::Expect([&](ModalContext& ctx) {
+    summary = mtetest::BoxBody(ctx);
+    for (HWND child = ::GetWindow(ctx.Window(), GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+      WCHAR text[64] = {};
+      ::GetWindowTextW(child, text, 64);
+      if (CString(text) == CString(u"OK")) TestInput::Click(child);
+    }
+  });
+  host.page.GetPanel()->SecondButtonClicked();
+  EXPECT_EQ(summary.ToUtf8(), "0 updated 0 added") << "the box shows the two lines";
+  EXPECT_EQ(fixture.t->GetUndoCount(), 0);
 }
 
 TEST(CastingMaterialTab, AFileThatIsNoWorkbookChangesNothing) {
