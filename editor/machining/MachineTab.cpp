@@ -8,6 +8,7 @@
 #include "EndCutMachineGridDialog.h"
 #include "MachineGridDialogBase.h"
 #include "MachiningGridDialog.h"
+#include "MoldGridDialog.h"
 #include "mvcClientTaskpaneLayoutManager.h"
 #include "mvcDPIScaling.h"
 #include "ui/WinUser.h"
@@ -50,6 +51,9 @@ MachineTab::MachineTab(CWnd* pParent, const CString& title, MachiningTemplateInt
 MachineTab::~MachineTab() {
   m_pLayoutManager.reset();
   for (int slot = kSlotCount - 1; slot >= 0; --slot) m_dialogs[slot].reset();
+  m_pAdditiveDialog.reset();
+  m_pCastingMoldDialog.reset();
+  m_pPlasticMoldDialog.reset();
   m_pEndCutDialog.reset();
   m_pCuttingDialog.reset();
   m_pMachiningDialog.reset();
@@ -105,7 +109,11 @@ void MachineTab::CreateMachineDialogs() {
   m_pMachiningDialog = MakeDialog<MachiningGridDialog>(kMachiningSlot, width);
   m_pCuttingDialog = MakeDialog<CuttingGridDialog>(kCuttingSlot, width);
   m_pEndCutDialog = MakeDialog<EndCutMachineGridDialog>(kEndCutSlot, width);
-  // The mold and additive boxes take slots kPlasticMoldSlot to kAdditiveSlot when their tables exist.
+  m_pPlasticMoldDialog = MakeDialog<MoldGridDialog>(kPlasticMoldSlot, width);
+  if (m_pPlasticMoldDialog) m_pPlasticMoldDialog->SetMachineKind(4, true);
+  m_pCastingMoldDialog = MakeDialog<MoldGridDialog>(kCastingMoldSlot, width);
+  if (m_pCastingMoldDialog) m_pCastingMoldDialog->SetMachineKind(5, false);
+  m_pAdditiveDialog = MakeDialog<AdditiveMfgGridDialog>(kAdditiveSlot, width);
   // A template or settings the page got before its window existed reach the boxes now.
   if (m_pTemplate) OnTemplateSet(m_pTemplate);
   if (m_info.units >= 0) OnGeneralSettingsApplied(m_info);
@@ -123,7 +131,9 @@ void MachineTab::CreateMachineDialogs() {
   ::ShowScrollBar(m_hWnd, SB_VERT, FALSE);
 }
 
-bool MachineTab::HasDialogs() const { return m_pMachiningDialog || m_pCuttingDialog || m_pEndCutDialog; }
+bool MachineTab::HasDialogs() const {
+  return std::any_of(m_dialogs.begin(), m_dialogs.end(), [](const auto& dialog) { return dialog != nullptr; });
+}
 
 void MachineTab::OnTemplateSet(MachiningTemplateInterface* pTemplate) {
   if (!HasDialogs()) return;

@@ -19,13 +19,15 @@ class MachineGridDialogBase;
 class MachiningGridDialog;
 class CuttingGridDialog;
 class EndCutMachineGridDialog;
+class MoldGridDialog;
+class AdditiveMfgGridDialog;
 
 class MachineTab : public mteMachiningTab {
   DECLARE_DYNAMIC(MachineTab)
 
  public:
   static constexpr UINT kDialogId = 4059;
-  // Slots of the boxes in the order of creation; the mold and additive tables take theirs when they exist.
+  // Slots of the boxes in the order of creation.
   enum Slot { kMachiningSlot, kCuttingSlot, kEndCutSlot, kPlasticMoldSlot, kCastingMoldSlot, kAdditiveSlot, kSlotCount };
   static constexpr int kBoxHeight = 145;
   static constexpr int kBoxExtraWidth = 630;
@@ -48,6 +50,9 @@ class MachineTab : public mteMachiningTab {
   MachiningGridDialog* GetMachiningDialog() const { return m_pMachiningDialog.get(); }
   CuttingGridDialog* GetCuttingDialog() const { return m_pCuttingDialog.get(); }
   EndCutMachineGridDialog* GetEndCutDialog() const { return m_pEndCutDialog.get(); }
+  MoldGridDialog* GetPlasticMoldDialog() const { return m_pPlasticMoldDialog.get(); }
+  MoldGridDialog* GetCastingMoldDialog() const { return m_pCastingMoldDialog.get(); }
+  AdditiveMfgGridDialog* GetAdditiveDialog() const { return m_pAdditiveDialog.get(); }
   int GetScrollPosition() const { return m_scrollPosition; }
 
  protected:
@@ -72,7 +77,10 @@ class MachineTab : public mteMachiningTab {
   std::shared_ptr<MachiningGridDialog> m_pMachiningDialog;
   std::shared_ptr<CuttingGridDialog> m_pCuttingDialog;
   std::shared_ptr<EndCutMachineGridDialog> m_pEndCutDialog;
-  // Boxes by slot (the three above and, when they land, the mold and additive boxes).
+  std::shared_ptr<MoldGridDialog> m_pPlasticMoldDialog;
+  std::shared_ptr<MoldGridDialog> m_pCastingMoldDialog;
+  std::shared_ptr<AdditiveMfgGridDialog> m_pAdditiveDialog;
+  // Boxes by slot.
   std::array<std::shared_ptr<MachineGridDialogBase>, kSlotCount> m_dialogs;
   std::unique_ptr<mvcClientTaskpaneLayoutManager> m_pLayoutManager;
   CBrush m_backgroundBrush;

@@ -37,6 +37,9 @@ costingDelegateDefine::delegate<void()>* BlankStateEvent(mteTabBase* page) {
 mteTabBase* CreateStockMaterialTab(CWnd* pParent, const CString& caption, MachiningTemplateInterface* pTemplate,
                                    HINSTANCE hLanguage, HINSTANCE hLibrary, UINT dialogId);
 costingDelegateDefine::delegate<void()>* StockMaterialStateEvent(mteTabBase* page);
+mteTabBase* CreateCastingMaterialTab(CWnd* pParent, const CString& caption, MachiningTemplateInterface* pTemplate,
+                                     HINSTANCE hLanguage, HINSTANCE hLibrary, UINT dialogId);
+costingDelegateDefine::delegate<void()>* CastingMaterialStateEvent(mteTabBase* page);
 
 MachiningBlankTab::MachiningBlankTab(CWnd* pParent, const CString& caption, MachiningTemplateInterface* pTemplate,
                                      HINSTANCE hLanguageResources, HINSTANCE hLibraryResources, UINT dialogId)
@@ -58,7 +61,7 @@ const std::vector<MachiningPageEntry>& MachiningPageTable() {
       {4118, 4020, R::General, &CreatePage<MachiningGeneralTab>, nullptr},
       {4316, 4021, R::Material, &CreateStockMaterialTab, &StockMaterialStateEvent},
       {32931, 4055, R::Material, &CreateBlankPage, &BlankStateEvent},  // plastic materials
-      {32938, 4314, R::Material, &CreateBlankPage, &BlankStateEvent},  // casting materials
+      {32938, 4314, R::Material, &CreateCastingMaterialTab, &CastingMaterialStateEvent},
       {32934, 4057, R::Material, &CreateBlankPage, &BlankStateEvent},  // 3D printing
       {32935, 4058, R::Material, &CreateBlankPage, &BlankStateEvent},  // structural members
       {4324, 4059, R::Machines, &CreatePage<MachineTab>, nullptr},

@@ -23,6 +23,18 @@ const mteMaterialPageRow& MaterialPageRow(mteMaterialPageKind kind) {
        {{3, 2, 2}, {5, 2, 2}, {6, 1, 3}},
        {5, 6},
        4},
+      {mteMaterialPageKind::Casting,
+       "0000",
+       {{1, 1, 0x08}, {2, 2, 0x04}},
+       false,
+       mteAttCastingMaterialUI,
+       {{2, 32982}},
+       {1, 2},
+       {{3, 4102}, {4, 4109}},
+       {{4, 4099, 4105, false}},
+       {{3, 1, 1}, {4, 3, 2}},
+       {3, 4},
+       3},
   };
   for (const mteMaterialPageRow& row : table)
     if (row.kind == kind) return row;

@@ -1,4 +1,4 @@
-// What the material pages (stock, structural members, 3D printing, plastic) share about their rows, as one
+// What the material pages (stock, casting, structural members, 3D printing, plastic) share about their rows, as one
 // mechanism driven by a table of page differences: which entry-row columns the filter bar presets and which
 // it leaves free, in which order the grid hears of it, and the attribute that carries a row's record.
 // Each page finds its row of the table by its kind; a page adds its row, not new code paths.
@@ -15,7 +15,7 @@
 
 namespace Weldment {
 
-enum class mteMaterialPageKind { Stock };
+enum class mteMaterialPageKind { Stock, Casting };
 
 // One filter of a page's bar and the entry-row column it presets.
 struct mteMaterialPageFilter {

@@ -1,5 +1,5 @@
 // The machine page: its boxes in order at their tops, the hand-over of template and settings, filling on
-// show and emptying on hide, its own scroll bar, and pictures with three tables filled at 96 and 144 DPI.
+// show and emptying on hide, its own scroll bar, and pictures with every table filled at 96 and 144 DPI.
 #include <gtest/gtest.h>
 
 #include "MachineTabTestSupport.h"
@@ -29,16 +29,13 @@ TEST(MachineTab, StacksItsBoxesInOrderAtTheirTopsAtThePageWidth) {
   SpiedTemplate t;
   PageHost host(t.spy.get());
   auto& page = host.page;
-  const UINT captions[] = {4316, 32956, 32990};
+  // The casting box takes its own caption with its first fill.
+  const UINT captions[] = {4316, 32956, 32990, 32957, 32957, 32934};
   CRect client;
   page.GetClientRect(&client);
   for (int slot = 0; slot < MachineTab::kSlotCount; ++slot) {
     SCOPED_TRACE(slot);
     Weldment::Machining::MachineGridDialogBase* box = page.GetDialog(slot);
-    if (slot > MachineTab::kEndCutSlot) {
-      EXPECT_EQ(box, nullptr) << "the mold and additive boxes come with their tables";
-      continue;
-    }
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(TopOf(page, box), MachineTab::SlotTop(slot));
     CRect rect;
@@ -73,6 +70,8 @@ TEST(MachineTab, FillsItsTablesWhenShownAndEmptiesThemWhenHidden) {
   t.AddMachine(u"Lathe", 4);
   t.AddCutMachine(u"Laser", false);
   t.AddCutMachine(u"Saw", true);
+  t.AddMoldMachine(u"Press", true);
+  t.AddAdditiveMachine(u"Printer");
   PageHost host(t.spy.get());
   EXPECT_EQ(host.MachineGrid().GetRowCount(), 0u);
   host.Show();
@@ -80,10 +79,19 @@ TEST(MachineTab, FillsItsTablesWhenShownAndEmptiesThemWhenHidden) {
   EXPECT_EQ(host.Cutting().GetCutGrid().GetRowCount(), 2u);
   EXPECT_EQ(host.EndCut().GetCutGrid().GetRowCount(), 2u);
   EXPECT_EQ(host.MachineGrid().GetValueRowCol(2, 1).ToUtf8(), "Lathe");
+  EXPECT_EQ(host.Mold(true).GetMoldGrid().GetRowCount(), 2u);
+  EXPECT_EQ(host.Mold(false).GetMoldGrid().GetRowCount(), 1u) << "casting machines are a table of their own";
+  EXPECT_EQ(host.Additive().GetAdditiveGrid().GetRowCount(), 2u);
+  CString caption;
+  host.Mold(false).GetWindowText(caption);
+  EXPECT_EQ(caption.ToUtf8(), "Casting");
+  host.Mold(true).GetWindowText(caption);
+  EXPECT_EQ(caption.ToUtf8(), "Plastic molding");
   host.page.ShowWindow(SW_HIDE);
   EXPECT_EQ(host.MachineGrid().GetRowCount(), 0u);
   EXPECT_EQ(host.Cutting().GetCutGrid().GetRowCount(), 0u);
   EXPECT_EQ(host.EndCut().GetCutGrid().GetRowCount(), 0u);
+  EXPECT_EQ(host.Additive().GetAdditiveGrid().GetRowCount(), 0u);
 }
 
 TEST(MachineTab, ScrollsItsContentByLinePageAndThumb) {
@@ -139,7 +147,7 @@ TEST(MachineTab, ATallClientHidesTheScrollBarAndResetsTheScrolling) {
   EXPECT_EQ(TopOf(page, page.GetDialog(MachineTab::kEndCutSlot)), 304);
 }
 
-TEST(MachineTab, PicturesWithThreeTablesFilledMatchTheirReferences) {
+TEST(MachineTab, PicturesWithEveryTableFilledMatchTheirReferences) {
   processgridtest::AtBothDpis("MachineTab", [](const std::string& name, auto s) {
     Environment environment;
     SpiedTemplate t;
@@ -148,8 +156,11 @@ TEST(MachineTab, PicturesWithThreeTablesFilledMatchTheirReferences) {
     t.AddCutMachine(u"Laser 3kW", false);
     t.AddCutMachine(u"Plasma", false);
     t.AddCutMachine(u"Band saw", true);
+    t.AddMoldMachine(u"Injection 250t", true, 250, 1.23456);
+    t.AddMoldMachine(u"Die cast 400t", false);
+    t.AddAdditiveMachine(u"Printer", 1.23456);
     mrv::ui::TextMeasure::SetRealFonts();
-    PageHost host(t.spy.get(), 0, s(760), s(480));
+    PageHost host(t.spy.get(), 0, s(1100), s(940));
     host.Show();
     host.page.UpdateWindow();
     processgridtest::CheckPicture(host.page.m_hWnd, name);

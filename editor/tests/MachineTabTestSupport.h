@@ -13,6 +13,7 @@
 #include "EndCutMachineGridDialog.h"
 #include "MachineTab.h"
 #include "MachiningGridDialog.h"
+#include "MoldGridDialog.h"
 #include "MachiningTemplateForwarder.h"
 #include "MachiningTemplateInterface.h"
 #include "ProcessGridFixture.h"
@@ -96,8 +97,25 @@ class SpyTemplate : public tests::ForwardingMachiningTemplate {
   void SetEndCutDefaultMachineId(int32_t id) override { Log(u"SetEndCutDefaultMachineId"); Inner().SetEndCutDefaultMachineId(id); }
   void DeleteEndCutMachine(int32_t id) override { Log(u"DeleteEndCutMachine"); Inner().DeleteEndCutMachine(id); }
   bool EndCutMachineNameExists(const CString& name) override { Log(u"EndCutMachineNameExists"); return Inner().EndCutMachineNameExists(name); }
+  // Mold calls log the flag: "SetMoldMachine(1)".
+  mvmReader<MoldMachineInfo> GetMoldMachines(bool plastic) override { Log(u"GetMoldMachines", plastic); return Inner().GetMoldMachines(plastic); }
+  void SetMoldMachine(MoldMachineInfo& machine, bool plastic) override { Log(u"SetMoldMachine", plastic); Inner().SetMoldMachine(machine, plastic); }
+  void DeleteMoldMachine(int32_t id, bool plastic) override { Log(u"DeleteMoldMachine", plastic); Inner().DeleteMoldMachine(id, plastic); }
+  bool MoldMachineNameExists(const CString& name, bool plastic) override { Log(u"MoldMachineNameExists", plastic); return Inner().MoldMachineNameExists(name, plastic); }
+  int32_t GetMoldDefaultMachineId(bool plastic) override { Log(u"GetMoldDefaultMachineId", plastic); return Inner().GetMoldDefaultMachineId(plastic); }
+  void SetMoldDefaultMachineId(int32_t id, bool plastic) override { Log(u"SetMoldDefaultMachineId", plastic); Inner().SetMoldDefaultMachineId(id, plastic); }
+  mvmReader<AdditiveMachineInfo> GetAdditiveMfgMachines() override { Log(u"GetAdditiveMfgMachines"); return Inner().GetAdditiveMfgMachines(); }
+  void SetAdditiveMfgMachine(AdditiveMachineInfo& machine) override { Log(u"SetAdditiveMfgMachine"); Inner().SetAdditiveMfgMachine(machine); }
+  void DeleteAdditiveMfgMachine(int32_t id) override { Log(u"DeleteAdditiveMfgMachine"); Inner().DeleteAdditiveMfgMachine(id); }
+  bool AdditiveMfgMachineNameExists(const CString& name) override { Log(u"AdditiveMfgMachineNameExists"); return Inner().AdditiveMfgMachineNameExists(name); }
+  int32_t GetAdditiveDefaultMachineId() override { Log(u"GetAdditiveDefaultMachineId"); return Inner().GetAdditiveDefaultMachineId(); }
+  void SetAdditiveDefaultMachineId(int32_t id) override { Log(u"SetAdditiveDefaultMachineId"); Inner().SetAdditiveDefaultMachineId(id); }
 
  private:
+  void Log(const char16_t* name, bool plastic) {
+    Log(name);
+    calls.back() += plastic ? "(1)" : "(0)";
+  }
   void Log(const char16_t* name) {
     calls.push_back(CString(name).ToUtf8());
     if (failLogged) throw TemplateErrorException("spy failure");
@@ -136,6 +154,40 @@ struct SpiedTemplate {
     if (endCut) real->SetEndCutMachine(machine);
     else real->SetCutOperation(machine);
     return machine.id;
+  }
+  int32_t AddMoldMachine(const char16_t* name, bool plastic, double tonnage = 250, double loadTime = 0.5) {
+    MoldMachineInfo machine;
+    machine.name = name;
+    machine.machine_cost = 70;
+    machine.labor_cost = 25;
+    machine.load_unload_time = loadTime;
+    machine.operation_setup_time = 3;
+    machine.setup_distribution = 1;
+    machine.clamping_tonnage = tonnage;
+    real->SetMoldMachine(machine, plastic);
+    return machine.id;
+  }
+  int32_t AddAdditiveMachine(const char16_t* name, double setupTime = 1.5) {
+    AdditiveMachineInfo machine;
+    machine.name = name;
+    machine.boundingbox_x = 250;
+    machine.boundingbox_y = 210;
+    machine.boundingbox_z = 200;
+    machine.feed_rate = 60;
+    machine.layer_height = 0.2;
+    machine.machine_cost = 12;
+    machine.labor_cost = 30;
+    machine.load_unload_time = 0.25;
+    machine.operation_setup_time = setupTime;
+    machine.setup_distribution = 0;
+    real->SetAdditiveMfgMachine(machine);
+    return machine.id;
+  }
+  std::vector<MoldMachineInfo> MoldMachines(bool plastic) {
+    return Machining::ReadMachineRecords<MoldMachineInfo>(real->GetMoldMachines(plastic));
+  }
+  std::vector<AdditiveMachineInfo> AdditiveMachines() {
+    return Machining::ReadMachineRecords<AdditiveMachineInfo>(real->GetAdditiveMfgMachines());
   }
   // A stock block of class Steel; the id of its material.
   int32_t AddSteelBlock() {
@@ -227,6 +279,10 @@ struct PageHost {
   Machining::CuttingGridDialog& Cutting() { return *page.GetCuttingDialog(); }
   Machining::EndCutMachineGridDialog& EndCut() { return *page.GetEndCutDialog(); }
   Machining::MachineGrid& MachineGrid() { return Machining().GetMachineGrid(); }
+  Machining::MoldGridDialog& Mold(bool plastic) {
+    return plastic ? *page.GetPlasticMoldDialog() : *page.GetCastingMoldDialog();
+  }
+  Machining::AdditiveMfgGridDialog& Additive() { return *page.GetAdditiveDialog(); }
 
   CDialog host;
   Machining::MachineTab page;

@@ -1,0 +1,455 @@
+// The casting material page on a small template, driven through the window layer: its rows and class
+// texts, the checks of typed cells by the material pages' table, a changed cost stored as one undo step,
+// the stock row's check and restore, undo refilling both grids, the filters and the import button.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "CastingMaterialExchange.h"
+#include "CastingMaterialTab.h"
+#include "base/Path.h"
+#include "GridTestKit.h"
+#include "MachiningDocumentPages.h"
+#include "MachiningTemplateInterface.h"
+#include "RatebookStore.h"
+#include "TemplateManagerInterface.h"
+#include "controls/mteFilterCombobox.h"
+#include "materials/mteStockDataGrid.h"
+#include "mteViewsTestSupport.h"
+#include "mvuExcelWorkbook.h"
+#include "mvuTextHelpers.h"
+#include "process/mteExportOrUpdateMaterialNewDlg.h"
+#include "ui/TestInput.h"
+#include "ui/mfc/ModalContext.h"
+#include "ui/mfc/ModalRunner.h"
+#include "ui/res/DialogLayout.h"
+
+// Batched with other test files: what this file declares stays in its own namespace.
+namespace CastingMaterialTabTestFile {
+
+using mrv::ui::TestInput;
+using Weldment::Machining::CastingMaterialTab;
+using namespace Weldment;
+
+HINSTANCE CastingTexts() {
+  static HINSTANCE module = gridtestkit::LoadTestTexts("StockMaterialTabResU.mrvres");
+  return module;
+}
+
+struct Environment {
+  Environment() : services({nullptr, nullptr, std::make_shared<mtetest::FakeUnitSystem>(), CastingTexts()}) {}
+  gridtestkit::UiScope ui;
+  mtetest::ServicesScope services;
+};
+
+// A new machining template with two casting materials (one of a host database, one of a shop library)
+// and its casting stock row.
+struct CastingTemplate {
+  CastingTemplate() : manager(RatebookStore_Create(), RatebookStore_Destroy) {
+    made = manager->CreateTemplate(1);
+    t = dynamic_cast<MachiningTemplateInterface*>(made.get());
+    EXPECT_NE(t, nullptr);
+    Add(u"morvane materials", u"Alu", u"A356", u"Die cast", 4.25);
+    Add(u"Shop library", u"Steel", u"S235", u"Sand cast", 1.5);
+    mvmCastingStockData stock;
+    stock.mold_cost = 1500;
+    stock.scrap_rate = 0.04;
+    stock.wall_thickness = 6;
+    t->SetCastingStockData(stock);
+    t->PushUndoPoint();
+    t->ClearUndoHistory();
+  }
+  void Add(const char16_t* database, const char16_t* cls, const char16_t* specific, const char16_t* name, double cost) {
+    mvmCastingMaterialInfo m;
+    m.material.material_db_name = database;
+    m.material.general_name = cls;
+    m.material.specific_name = specific;
+    m.material.name = name;
+    m.cost = cost;
+    t->AddCastingMaterial(m);
+  }
+  std::vector<mvmCastingMaterialInfo> Materials() {
+    std::vector<mvmCastingMaterialInfo> out;
+    auto reader = t->GetCastingMaterials(0, 0);
+    while (reader)
+      if (auto m = reader->GetNext()) out.push_back(*m);
+      else break;
+    return out;
+  }
+  double CostOf(const char16_t* name) {
+    for (const auto& m : Materials())
+      if (m.material.name == name) return m.cost;
+    return -99;
+  }
+  mvmCastingStockData Stock() {
+    auto reader = t->GetCastingStockData();
+    auto data = reader ? reader->GetNext() : nullptr;
+    return data ? *data : mvmCastingStockData();
+  }
+
+  std::shared_ptr<TemplateManagerInterface> manager;
+  std::unique_ptr<TemplateInterface> made;
+  MachiningTemplateInterface* t = nullptr;
+};
+
+struct PageHost {
+  explicit PageHost(MachiningTemplateInterface* pTemplate, int delimiter = 0)
+      : page(nullptr, u"Casting", nullptr, CastingTexts(), CastingTexts()) {
+    GXInit();
+    mrv::res::DialogLayout layout;
+    layout.style = WS_POPUP | WS_VISIBLE;
+    layout.cx = 500;
+    layout.cy = 300;
+    host.CreateIndirect(layout);
+    host.MoveWindow(10, 10, 840, 640);
+    mvuResourceScope scope(CastingTexts());
+    page.Create(CastingMaterialTab::kDialogId, &host);
+    page.ShowWindow(SW_HIDE);
+    page.MoveWindow(0, 0, 800, 600);
+    page.SetTemplate(pTemplate);
+    mvmTemplateInfo info;
+    info.units = 1;
+    info.delimiter = delimiter;
+    info.currency_code = u"EUR";
+    page.ApplyGeneralSettings(info);
+    page.SetActive(1);
+    page.ShowWindow(SW_SHOW);
+    TestInput::Reset();
+  }
+  ~PageHost() {
+    if (host.m_hWnd) host.DestroyWindow();
+  }
+  mteCastingMaterialGrid& Grid() { return page.GetGrid(); }
+  CString Cell(ROWCOL row, ROWCOL col) { return Grid().GetValueRowCol(row, col); }
+  ROWCOL RowOf(const char16_t* userName) {
+    for (ROWCOL row = 1; row < Grid().GetRowCount(); ++row)
+      if (Cell(row, 3) == userName) return row;
+    ADD_FAILURE() << "no row " << CString(userName).ToUtf8();
+    return 0;
+  }
+  void Type(CGXGridWnd& grid, ROWCOL row, ROWCOL col, const char16_t* text) {
+    grid.SetCurrentCell(row, col);
+    grid.SetFocus();
+    if (text) {
+      TestInput::TypeText(text);
+    } else {
+      TestInput::TypeText(u" ");
+      TestInput::Key(VK_BACK);
+    }
+    TestInput::Key(VK_RETURN);
+  }
+  void Pick(int filterId, const char16_t* text) {
+    mteFilterCombobox* combo = page.GetFilterCombo(filterId);
+    ASSERT_NE(combo, nullptr);
+    const int index = combo->FindStringExact(-1, text);
+    ASSERT_GE(index, 0) << CString(text).ToUtf8();
+    combo->SetCurSel(index);
+    // The list closes over the choice, as a pick with the mouse ends.
+    page.GetFilterBar().SendMessage(WM_COMMAND, MAKEWPARAM(combo->GetDlgCtrlID(), CBN_CLOSEUP),
+                                    reinterpret_cast<LPARAM>(combo->m_hWnd));
+  }
+
+  CDialog host;
+  CastingMaterialTab page;
+};
+
+TEST(CastingMaterialTab, ShowsTheMaterialsWithTheirClassTextsAndTheStockRow) {
+  Environment environment;
+  CastingTemplate fixture;
+  PageHost host(fixture.t);
+  ASSERT_EQ(host.Grid().GetRowCount(), 3u) << "two materials and the entry row";
+  const ROWCOL die = host.RowOf(u"Die cast");
+  const ROWCOL sand = host.RowOf(u"Sand cast");
+  EXPECT_EQ(host.Cell(die, 1).ToUtf8(), "Alu") << "a host database's class shows its own name";
+  EXPECT_EQ(host.Cell(sand, 1).ToUtf8(), "Shop library: Steel") << "another database's class names it";
+  EXPECT_EQ(host.Cell(sand, 2).ToUtf8(), "S235");
+  EXPECT_EQ(host.Cell(sand, 4).ToUtf8(), "1.5000");
+  EXPECT_EQ(host.page.GetDialogId(), 4314u);
+  auto* stock = host.page.GetStockGrid();
+  ASSERT_NE(stock, nullptr);
+  EXPECT_EQ(stock->GetValueRowCol(1, 1).ToUtf8(), "1500.0000");
+  EXPECT_EQ(stock->GetValueRowCol(1, 3).ToUtf8(), "6.0");
+}
+
+TEST(CastingMaterialTab, IsTheMachiningDocumentsCastingPage) {
+  Environment environment;
+  CastingTemplate fixture;
+  for (const Machining::MachiningPageEntry& entry : Machining::MachiningPageTable()) {
+    if (entry.dialogId != CastingMaterialTab::kDialogId) continue;
+    EXPECT_EQ(entry.captionId, 32938u);
+    std::unique_ptr<mteTabBase> page(entry.create(nullptr, u"Casting", fixture.t, CastingTexts(), CastingTexts(), entry.dialogId));
+    auto* casting = dynamic_cast<CastingMaterialTab*>(page.get());
+    ASSERT_NE(casting, nullptr);
+    ASSERT_NE(entry.stateEvent, nullptr);
+    EXPECT_EQ(entry.stateEvent(page.get()), &casting->StateChanged);
+    return;
+  }
+  FAIL() << "no page with dialog 4314";
+}
+
+TEST(CastingMaterialTab, ChecksTypedCellsAndStoresAChangedCostAsOneUndoStep) {
+  struct Case {
+    const char* scenario;
+    int delimiter;
+    ROWCOL col;
+    const char16_t* typed;  // null: the cell is cleared
+    const char* message;
+    const char* shown;
+    double cost;  // stored afterwards
+  } cases[] = {
+      {"cost of 0", 0, 4, u"0", "#4105", "1.5000", 1.5},
+      {"cost at the resolution", 0, 4, u"0.00001", "#4105", "1.5000", 1.5},
+      {"a word for a cost", 0, 4, u"abc", "#4099", "1.5000", 1.5},
+      {"a signed cost", 0, 4, u"-2", "#4099", "1.5000", 1.5},
+      {"cost cleared", 0, 4, nullptr, "#4109", "1.5000", 1.5},
+      {"user name cleared", 0, 3, nullptr, "#4102", "Sand cast", 1.5},
+      {"a cost", 0, 4, u"2.75", "", "2.7500", 2.75},
+      {"a cost with a comma under ','", 1, 4, u"2,75", "", "2,7500", 2.75},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scenario);
+    Environment environment;
+    CastingTemplate fixture;
+    PageHost host(fixture.t, c.delimiter);
+    const ROWCOL row = host.RowOf(u"Sand cast");
+    CString body;
+    if (*c.message) gridtestkit::AnswerMessage(body);
+    host.Type(host.Grid(), row, c.col, c.typed);
+    TestInput::Key(VK_ESCAPE);
+    EXPECT_EQ(body.ToUtf8(), c.message);
+    EXPECT_EQ(host.Cell(row, c.col).ToUtf8(), c.shown);
+    EXPECT_DOUBLE_EQ(fixture.CostOf(u"Sand cast"), c.cost);
+    EXPECT_DOUBLE_EQ(fixture.CostOf(u"Die cast"), 4.25);
+    EXPECT_EQ(fixture.t->GetUndoCount(), *c.message ? 0 : 1);
+  }
+}
+
+TEST(CastingMaterialTab, AStockValueThatIsNoNumberIsPutBackAndUndoRefillsBothGrids) {
+  Environment environment;
+  CastingTemplate fixture;
+  PageHost host(fixture.t);
+  auto& stock = *host.page.GetStockGrid();
+  CString body;
+  gridtestkit::AnswerMessage(body);
+  host.Type(stock, 1, 1, u"lots");
+  EXPECT_EQ(body.ToUtf8(), "#33000");
+  EXPECT_EQ(stock.GetValueRowCol(1, 1).ToUtf8(), "1500.0000");
+  EXPECT_EQ(fixture.t->GetUndoCount(), 0);
+
+  host.Type(stock, 1, 1, u"1600");
+  EXPECT_DOUBLE_EQ(fixture.Stock().mold_cost, 1600);
+  EXPECT_DOUBLE_EQ(fixture.Stock().scrap_rate, 0.04) << "the columns the user left keep their values";
+  host.Type(host.Grid(), host.RowOf(u"Die cast"), 4, u"5");
+  EXPECT_EQ(fixture.t->GetUndoCount(), 2);
+  host.Grid().SendMessage(WM_COMMAND, kGridCmdUndo, 0);
+  host.Grid().SendMessage(WM_COMMAND, kGridCmdUndo, 0);
+  EXPECT_EQ(host.Cell(host.RowOf(u"Die cast"), 4).ToUtf8(), "4.2500");
+  EXPECT_EQ(stock.GetValueRowCol(1, 1).ToUtf8(), "1500.0000");
+  EXPECT_DOUBLE_EQ(fixture.Stock().mold_cost, 1500);
+  host.Grid().SendMessage(WM_COMMAND, kGridCmdUndo, 0);
+  EXPECT_EQ(fixture.t->GetUndoCount(), 0) << "nothing left to undo: nothing happens";
+}
+
+TEST(CastingMaterialTab, FiltersNarrowTheRowsAndTheImportWorksOnlyUnfiltered) {
+  Environment environment;
+  CastingTemplate fixture;
+  PageHost host(fixture.t);
+  auto* panel = host.page.GetPanel();
+  ASSERT_NE(panel, nullptr);
+  auto importEnabled = [&] {
+    CWnd* button = panel->GetDlgItem(4167);
+    return button && button->IsWindowEnabled();
+  };
+  EXPECT_TRUE(importEnabled());
+  host.Pick(CastingMaterialTab::kClassFilter, u"Alu");
+  ASSERT_EQ(host.Grid().GetRowCount(), 2u);
+  EXPECT_EQ(host.Cell(1, 3).ToUtf8(), "Die cast");
+  EXPECT_FALSE(importEnabled());
+  host.Pick(CastingMaterialTab::kClassFilter, u"All");
+  EXPECT_EQ(host.Grid().GetRowCount(), 3u);
+  EXPECT_TRUE(importEnabled());
+}
+
+TEST(CastingMaterialTab, DeletingRowsIsOneUndoStepThatUndoBringsBack) {
+  Environment environment;
+  CastingTemplate fixture;
+  PageHost host(fixture.t);
+  const BOOL confirm = mteGridBase::GetConfirmDelete();
+  mteGridBase::SetConfirmDelete(FALSE);
+  host.Grid().SetCurrentCell(1, 3);
+  host.Grid().SelectRange(CGXRange().SetRows(1, 2));
+  host.Grid().SetFocus();
+  TestInput::Key(VK_DELETE);
+  EXPECT_TRUE(fixture.Materials().empty());
+  EXPECT_EQ(fixture.t->GetUndoCount(), 1);
+  EXPECT_TRUE(host.page.GetRowRecords().empty());
+  host.Grid().SendMessage(WM_COMMAND, kGridCmdUndo, 0);
+  EXPECT_EQ(fixture.Materials().size(), 2u);
+  EXPECT_EQ(host.Grid().GetRowCount(), 3u);
+  mteGridBase::SetConfirmDelete(confirm);
+}
+
+// A private folder for the workbooks of one test.
+struct WorkbookFolder {
+  WorkbookFolder() {
+    folder = std::filesystem::temp_directory_path() / ("mtecasting-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+  }
+  ~WorkbookFolder() { std::filesystem::remove_all(folder); }
+  CString Path(const char* name) const { return CString::FromUtf8((folder / name).string()); }
+  std::string Bytes(const char* name) const {
+    std::ifstream in(folder / name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  std::filesystem::path folder;
+};
+
+// The sheet choice of a workbook with several sheets: the first.
+int FirstSheet(const std::vector<CString>& names) { return names.empty() ? 0 : 1; }
+
+// A workbook as a user may hand it over: header row, then the rows given (class, material, user, cost).
+void WriteSheet(const CString& path, const std::vector<std::vector<const char16_t*>>& rows) {
+  mvuExcelWorkbook book(path, 1);
+  ASSERT_TRUE(book.ConnectAndOpen());
+  int r = 2;
+  for (const auto& row : rows) {
+    for (int c = 0; c < 4; ++c) book.SetCellText(r, c + 2, row[c]);
+    ++r;
+  }
+  ASSERT_TRUE(book.Save());
+  book.CloseWorkbook();
+  book.Quit();
+}
+
+TEST(CastingMaterialTab, AnExportImportRoundTripLeavesTheTemplateAndTheWorkbookUnchanged) {
+  for (int delimiter : {0, 1}) {
+    SCOPED_TRACE(delimiter);
+    Environment environment;
+    CastingTemplate fixture;
+    PageHost host(fixture.t, delimiter);
+    WorkbookFolder folder;
+    CString message;
+    ASSERT_TRUE(host.page.ExportMaterials(folder.Path("costs_material_01.xlsx"), message)) << message.ToUtf8();
+    {
+      mvuExcelWorkbook book(folder.Path("costs_material_01.xlsx"), 0);
+      ASSERT_TRUE(book.ConnectAndOpen());
+      EXPECT_EQ(book.GetCellText(1, 5).ToUtf8(), "Cost (EUR/lb)");
+      EXPECT_EQ(book.GetCellText(2, 1).ToUtf8(), "1");
+      EXPECT_EQ(book.GetCellText(3, 4).ToUtf8(), "Sand cast");
+      EXPECT_EQ(book.GetCellText(3, 5).ToUtf8(), "1.5") << "numbers are written with the point";
+      book.CloseWorkbook();
+      book.Quit();
+    }
+    const std::string before = folder.Bytes("costs_material_01.xlsx");
+    const CString summary = host.page.ImportMaterials(folder.Path("costs_material_01.xlsx"), FirstSheet);
+    EXPECT_EQ(summary.ToUtf8(), "0 updated\n0 added");
+    EXPECT_DOUBLE_EQ(fixture.CostOf(u"Sand cast"), 1.5);
+    EXPECT_DOUBLE_EQ(fixture.CostOf(u"Die cast"), 4.25);
+    EXPECT_EQ(fixture.t->GetUndoCount(), 0);
+    EXPECT_EQ(folder.Bytes("costs_material_01.xlsx"), before) << "the user's workbook is never written";
+  }
+}
+
+TEST(CastingMaterialTab, ImportUpdatesCostsRefusesBadRowsAndMarksTheRowsAgainAfterAFilterChange) {
+  Environment environment;
+  CastingTemplate fixture;
+  PageHost host(fixture.t, 1);
+  WorkbookFolder folder;
+  WriteSheet(folder.Path("in.xlsx"), {
+                                         {u"Steel", u"S235", u"Sand cast", u"2.5"},   // 2: update
+                                         {u"Alu", u"A356", u"Die cast", u"0"},         // 3: cost 0
+                                         {u"Bronze", u"CuSn", u"Bell", u"9"},          // 4: unknown
+                                         {u"Alu", u"A356", u"Die cast", u"cheap"},     // 5: no number
+                                         {u"", u"", u"", u""},                         // the end
+                                         {u"Alu", u"A356", u"Die cast", u"7"},         // not read
+                                     });
+  const CString summary = host.page.ImportMaterials(folder.Path("in.xlsx"), FirstSheet);
+  EXPECT_EQ(summary.ToUtf8(), "1 updated\n0 added\n Refused rows: 3 - 5 .");
+  EXPECT_DOUBLE_EQ(fixture.CostOf(u"Sand cast"), 2.5);
+  EXPECT_DOUBLE_EQ(fixture.CostOf(u"Die cast"), 4.25);
+  EXPECT_EQ(fixture.t->GetUndoCount(), 1) << "the import is one undo step";
+  const ROWCOL sand = host.RowOf(u"Sand cast");
+  EXPECT_EQ(host.Cell(sand, 4).ToUtf8(), "2,5000");
+  auto interior = [&](ROWCOL row) {
+    CGXStyle style;
+    host.Grid().ComposeStyleRowCol(row, 4, &style);
+    return style.GetInterior();
+  };
+  EXPECT_EQ(host.page.GetUpdatedRows(), std::vector<ROWCOL>{sand});
+  EXPECT_EQ(interior(sand), kCostUpdatedInterior);
+  host.Pick(CastingMaterialTab::kClassFilter, u"Steel");
+  EXPECT_EQ(host.page.GetUpdatedRows(), std::vector<ROWCOL>{1}) << "the only row left";
+  host.Pick(CastingMaterialTab::kClassFilter, u"All");
+  EXPECT_EQ(host.page.GetUpdatedRows(), std::vector<ROWCOL>{host.RowOf(u"Sand cast")});
+  EXPECT_EQ(interior(host.RowOf(u"Sand cast")), kCostUpdatedInterior);
+
+  // A cancelled sheet choice reads nothing and keeps the template as it is.
+  const std::vector<ROWCOL> before = host.page.GetUpdatedRows();
+  EXPECT_EQ(host.page.ImportMaterials(folder.Path("in.xlsx"), [](const auto&) { return 0; }).ToUtf8(), "");
+  EXPECT_EQ(fixture.t->GetUndoCount(), 1);
+  // A sheet that cannot be selected reads nothing: zeros, not the last import's counts.
+  EXPECT_EQ(host.page.ImportMaterials(folder.Path("in.xlsx"), [](const auto&) { return 9; }).ToUtf8(),
+            "0 updated\n0 added");
+  EXPECT_DOUBLE_EQ(fixture.CostOf(u"Sand cast"), 2.5);
+}
+
+TEST(CastingWorkbookTransfer, ThePanelsButtonsAskForTheFilesAndShowTheSummary) {
+  using mrv::mfc::ModalContext;
+  using mrv::mfc::ModalKind;
+  using mrv::mfc::ModalRunner;
+  Environment environment;
+  CastingTemplate fixture;
+  WorkbookFolder folder;
+  PageHost host(fixture.t);
+  const CString templatePath = fixture.t->GetTemplatePath();
+  mrv::mfc::ModalRecord saveDialog;
+  ModalRunner::Expect([&](ModalContext& ctx) {
+    saveDialog = ctx.Record();
+    ctx.AnswerPath(folder.Path("out.xlsx"));
+  });
+  host.page.GetPanel()->FirstButtonClicked();
+  EXPECT_EQ(saveDialog.kind, ModalKind::FileDialog);
+  EXPECT_FALSE(saveDialog.openDialog);
+  EXPECT_EQ(saveDialog.fileName, Machining::CastingExportFileName(templatePath));
+  EXPECT_EQ(saveDialog.initialFolder, mrv::path::GetFolder(templatePath)) << "no folder remembered: the template's";
+  ASSERT_TRUE(std::filesystem::exists(folder.folder / "out.xlsx"));
+  EXPECT_EQ(host.page.GetExportFolder(), CString::FromUtf8(folder.folder.string()));
+
+  CString summary;
+  ModalRunner::Expect([&](ModalContext& ctx) { ctx.AnswerPath(folder.Path("out.xlsx")); });
+  ModalRunner::Expect([&](ModalContext& ctx) {
+    summary = mtetest::BoxBody(ctx);
+    for (HWND child = ::GetWindow(ctx.Window(), GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+      WCHAR text[64] = {};
+      ::GetWindowTextW(child, text, 64);
+      if (CString(text) == CString(u"OK")) TestInput::Click(child);
+    }
+  });
+  host.page.GetPanel()->SecondButtonClicked();
+  EXPECT_EQ(summary.ToUtf8(), "0 updated 0 added") << "the box shows the two lines";
+  EXPECT_EQ(fixture.t->GetUndoCount(), 0);
+}
+
+TEST(CastingMaterialTab, AFileThatIsNoWorkbookChangesNothing) {
+  Environment environment;
+  CastingTemplate fixture;
+  PageHost host(fixture.t);
+  WorkbookFolder folder;
+  {
+    std::ofstream out(folder.folder / "notes.xlsx");
+    out << "not a workbook";
+  }
+  CString body;
+  gridtestkit::AnswerMessage(body);
+  EXPECT_EQ(host.page.ImportMaterials(folder.Path("notes.xlsx"), nullptr).ToUtf8(), "");
+  EXPECT_FALSE(body.IsEmpty()) << "the user learns why";
+  EXPECT_DOUBLE_EQ(fixture.CostOf(u"Sand cast"), 1.5);
+  EXPECT_EQ(fixture.t->GetUndoCount(), 0);
+}
+
+}  // namespace CastingMaterialTabTestFile
