@@ -212,3 +212,28 @@ TEST(Morvane, RunScriptDriverEditsPrintTheirNotificationsInOrder) {
                              "part event 17\npart event 20\n";
   EXPECT_NE(run.out.find(events), std::string::npos) << run.out;
 }
+
+TEST(Morvane, RunSavesTheActiveDocumentsMainWindow) {
+  hosttest::PrivateAddinRegistry();
+  hosttest::ScratchFolder folder;
+  std::string part = CopySample(folder, "turned-shaft.mrvprt");
+  const std::string picture = folder.File("window.png");
+  hosttest::RegisterAddin(HOST_TEST_ADDIN_CLSID_TEXT, hosttest::TestAddinLibrary(), u"Good");
+  hosttest::ProgramRun run = hosttest::RunHostProgram(folder, {"run", part, "--window", picture});
+  // A script's window line that cannot be written fails with its line.
+  hosttest::WriteBytes(folder.File("script.txt"), "window " + folder.File("missing/window.png") + "\n");
+  hosttest::ProgramRun failed = hosttest::RunHostProgram(folder, {"run", part, "--script", folder.File("script.txt")});
+  hosttest::UnregisterAddin(HOST_TEST_ADDIN_CLSID_TEXT);
+
+  EXPECT_EQ(run.exit, 0) << run.err;
+  const std::string expected = "window of turned-shaft.mrvprt saved to " + picture + "\n"
+                               "window menu: mrvTest/&Run test\n"
+                               "window menu: mrvTest/&Note test\n"
+                               "window menu: mrvTest/&Ask test\n"
+                               "window tree tab: Feature tree\n";
+  EXPECT_NE(run.out.find(expected), std::string::npos) << run.out;
+  EXPECT_EQ(hosttest::ReadBytes(picture).substr(0, 4), "\x89PNG");
+  EXPECT_EQ(failed.exit, 3);
+  EXPECT_EQ(failed.err, "morvane: " + folder.File("script.txt") + ":1: the window picture cannot be written to " +
+                            folder.File("missing/window.png") + "\n");
+}
