@@ -223,7 +223,7 @@ class HostSession {
       if (DriverEdit(verb, argument, problem)) return problem.empty();
       return ModelEdit(verb, argument, problem);
     }
-    if (verb == "feature" || verb == "select" || verb == "deselect" || verb == "reload") {
+    if (verb == "feature" || verb == "select" || verb == "deselect" || verb == "reload" || verb == "components") {
       DriverEdit(verb, argument, problem);
       return problem.empty();
     }
@@ -300,7 +300,7 @@ class HostSession {
   // The further edits of the active document (single-word names): "feature insert <name> <type>",
   // "feature edit|delete <name>", "feature rename <old> <new>", "configuration rename <old> <new>",
   // "component add <name> <path>", "component <name> delete|edit", "component <name> rename <new>",
-  // "select <names...>", "deselect", "reload". False when the line is none of these; `problem` is set
+  // "select <names...>", "deselect", "reload", "rebuild force", "components resolve|reload". False when the line is none of these; `problem` is set
   // when it is one and fails.
   bool DriverEdit(const std::string& verb, const std::string& argument, std::string& problem) {
     std::istringstream in(argument);
@@ -337,8 +337,14 @@ class HostSession {
       edit = [](auto* d) { return d->UserClearSelection(); };
     else if (verb == "reload" && w.empty())
       edit = [](auto* d) { return d->Reload(); };
+    else if (verb == "rebuild" && w.size() == 1 && w[0] == "force")
+      edit = [](auto* d) { return d->ForceRebuild(); };
+    else if (verb == "components" && w.size() == 1 && w[0] == "resolve")
+      edit = [](auto* d) { return d->ResolveLightweightComponents(); };
+    else if (verb == "components" && w.size() == 1 && w[0] == "reload")
+      edit = [](auto* d) { return d->ReloadComponents(); };
     if (!edit) {
-      if (verb == "feature" || verb == "select" || verb == "deselect" || verb == "reload")
+      if (verb == "feature" || verb == "select" || verb == "deselect" || verb == "reload" || verb == "components")
         problem = "unknown " + verb + " action \"" + argument + "\"";
       return !problem.empty();
     }

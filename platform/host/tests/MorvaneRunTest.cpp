@@ -201,7 +201,7 @@ TEST(Morvane, RunScriptDriverEditsPrintTheirNotificationsInOrder) {
   std::string part = CopySample(folder, "turned-shaft.mrvprt");
   hosttest::WriteBytes(folder.File("script.txt"),
                        "feature insert Fillet9 Fillet\nfeature rename Fillet9 Round9\nfeature delete Round9\n"
-                       "deselect\nreload\n");
+                       "deselect\nreload\nrebuild force\n");
   hosttest::ProgramRun run = hosttest::RunHostProgram(folder, {"run", part, "--script", folder.File("script.txt")});
   EXPECT_EQ(run.exit, 0) << run.err;
   const std::string events = "part event 16 (3, \"Fillet9\")\npart event 25 (object, null)\n"
@@ -209,8 +209,19 @@ TEST(Morvane, RunScriptDriverEditsPrintTheirNotificationsInOrder) {
                              "part event 58\n"
                              "part event 18 (3, \"Round9\")\npart event 30 (object)\npart event 34\n"
                              "part event 58\npart event 65\n"
-                             "part event 17\npart event 20\n";
+                             "part event 17\npart event 20\n"
+                             "part event 42\npart event 58\npart event 65\n";
   EXPECT_NE(run.out.find(events), std::string::npos) << run.out;
+
+  std::string assembly = CopySample(folder, "gearbox-assembly.mrvasm");
+  hosttest::WriteBytes(folder.File("assembly.txt"), "components resolve\ncomponents reload\nrebuild force\n");
+  run = hosttest::RunHostProgram(folder, {"run", assembly, "--script", folder.File("assembly.txt")});
+  EXPECT_EQ(run.exit, 0) << run.err;
+  const std::string assemblyEvents = "assembly event 36\nassembly event 42\nassembly event 65\n"
+                                     "assembly event 35\nassembly event 42\nassembly event 65\n"
+                                     "assembly event 63\nassembly event 42\nassembly event 74\nassembly event 65\n"
+                                     "assembly event 29\n";
+  EXPECT_NE(run.out.find(assemblyEvents), std::string::npos) << run.out;
 }
 
 TEST(Morvane, RunSavesTheActiveDocumentsMainWindow) {
