@@ -321,6 +321,7 @@ HRESULT HostDocument::UserClearSelection() {
 // ---- regeneration and component documents ----
 
 HRESULT HostDocument::ForceRebuild() {
+  CComPtr<IModelDocument> keep(static_cast<IModelDocument*>(this));  // a handler may drop the caller's last reference
   if (HRESULT hr = CheckOpen(); FAILED(hr)) return hr;
   if (m_description.type == mrvDocDRAWING) return E_INVALIDARG;
   if (m_description.type == mrvDocPART) {
@@ -339,6 +340,7 @@ HRESULT HostDocument::ForceRebuild() {
 }
 
 HRESULT HostDocument::ResolveLightweightComponents() {
+  CComPtr<IModelDocument> keep(static_cast<IModelDocument*>(this));  // a handler may drop the caller's last reference
   if (HRESULT hr = CheckOpen(); FAILED(hr)) return hr;
   ModelConfiguration* active = m_description.ActiveConfiguration();
   if (m_description.type != mrvDocASSEMBLY || !active) return E_INVALIDARG;
@@ -355,6 +357,7 @@ HRESULT HostDocument::ResolveLightweightComponents() {
 }
 
 HRESULT HostDocument::ReloadComponents() {
+  CComPtr<IModelDocument> keep(static_cast<IModelDocument*>(this));  // a handler may drop the caller's last reference
   if (HRESULT hr = CheckOpen(); FAILED(hr)) return hr;
   if (m_description.type != mrvDocASSEMBLY || !m_description.ActiveConfiguration()) return E_INVALIDARG;
   Raise(35);  // the components' documents were read again
