@@ -245,6 +245,8 @@ TEST(Morvane, RunSavesTheActiveDocumentsMainWindow) {
   EXPECT_NE(run.out.find(expected), std::string::npos) << run.out;
   EXPECT_EQ(hosttest::ReadBytes(picture).substr(0, 4), "\x89PNG");
   EXPECT_EQ(failed.exit, 3);
-  EXPECT_EQ(failed.err, "morvane: " + folder.File("script.txt") + ":1: the window picture cannot be written to " +
-                            folder.File("missing/window.png") + "\n");
+  // The message opens stderr; a leak checker's summary of the drawing libraries may follow it.
+  const std::string message = "morvane: " + folder.File("script.txt") + ":1: the window picture cannot be written to " +
+                              folder.File("missing/window.png") + "\n";
+  EXPECT_EQ(failed.err.substr(0, message.size()), message);
 }
