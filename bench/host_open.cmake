@@ -3,7 +3,7 @@
 mrv_add_bench(bench_host_open
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/bench_host_open.cpp ${PROJECT_SOURCE_DIR}/platform/host/morvane/Run.cpp
           ${PROJECT_SOURCE_DIR}/platform/host/morvane/Print.cpp
-  LIBS platform_host platform_ui)
+  LIBS platform_host platform_host_ui platform_ui)
 target_include_directories(bench_host_open PRIVATE ${PROJECT_SOURCE_DIR}/platform/host/morvane
                                                    ${PROJECT_SOURCE_DIR}/platform/host/tests)
 add_dependencies(bench_host_open hosttest_addin)

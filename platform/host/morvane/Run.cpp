@@ -4,11 +4,15 @@
 
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <sstream>
 
 #include "com/ConnectionPoint.h"
 #include "com/SmartPtr.h"
 #include "host/HostApplication.h"
+#include "host/HostMainWindow.h"
+#include "host/PanelWindowsUi.h"
+#include "ui/WinUser.h"
 #include "ui/mfc/AfxDefs.h"
 #include "ui/mfc/ModalRunner.h"
 #include "Print.h"
@@ -91,7 +95,13 @@ IID EventsOf(long type) {
 
 class HostSession {
  public:
-  HostSession(std::ostream& out, std::ostream& err) : m_out(out), m_err(err), m_app(Morvhost::HostApplication::Create()) {
+  // `windows`: panels get platform/ui windows, so that the main window's picture shows them.
+  HostSession(std::ostream& out, std::ostream& err, bool windows)
+      : m_out(out), m_err(err), m_app(Morvhost::HostApplication::Create()) {
+    if (windows) {
+      m_panels = std::make_unique<Morvhost::PanelWindowsUi>();
+      m_app->SetPanelWindows(m_panels.get());
+    }
     // A message box nobody answered ends at once (answer 0) and fails the action that raised it.
     mrv::mfc::ModalRunner::Reset();
     mrv::mfc::ModalRunner::SetFailureHandler([this](const CString& message) {
@@ -108,6 +118,9 @@ class HostSession {
     if (!m_app->AddinLog().empty() || m_logged) PrintAddinWork();
     AtlUnadvise(static_cast<Morvhost::IMorvApp*>(m_app), Morvhost::DMorvhostEvents::kIID, m_appCookie);
     m_app->CloseAll();
+    // The panels' windows go before the windows they were made in.
+    m_app->DeleteTaskpanes();
+    m_app->SetPanelWindows(nullptr);
   }
 
   bool Open(const std::string& path) {
@@ -170,6 +183,7 @@ class HostSession {
       m_app->GoIdle();
       return true;
     }
+    if (verb == "window") return SaveWindow(argument, problem);
     if (verb == "open") return Open(argument) || (problem = "cannot open \"" + argument + "\"", false);
     if (verb == "activate") {
       CComPtr<Morvhost::IModelDocument> doc;
@@ -209,7 +223,7 @@ class HostSession {
       if (DriverEdit(verb, argument, problem)) return problem.empty();
       return ModelEdit(verb, argument, problem);
     }
-    if (verb == "feature" || verb == "select" || verb == "deselect" || verb == "reload") {
+    if (verb == "feature" || verb == "select" || verb == "deselect" || verb == "reload" || verb == "components") {
       DriverEdit(verb, argument, problem);
       return problem.empty();
     }
@@ -286,7 +300,7 @@ class HostSession {
   // The further edits of the active document (single-word names): "feature insert <name> <type>",
   // "feature edit|delete <name>", "feature rename <old> <new>", "configuration rename <old> <new>",
   // "component add <name> <path>", "component <name> delete|edit", "component <name> rename <new>",
-  // "select <names...>", "deselect", "reload". False when the line is none of these; `problem` is set
+  // "select <names...>", "deselect", "reload", "rebuild force", "components resolve|reload". False when the line is none of these; `problem` is set
   // when it is one and fails.
   bool DriverEdit(const std::string& verb, const std::string& argument, std::string& problem) {
     std::istringstream in(argument);
@@ -323,8 +337,14 @@ class HostSession {
       edit = [](auto* d) { return d->UserClearSelection(); };
     else if (verb == "reload" && w.empty())
       edit = [](auto* d) { return d->Reload(); };
+    else if (verb == "rebuild" && w.size() == 1 && w[0] == "force")
+      edit = [](auto* d) { return d->ForceRebuild(); };
+    else if (verb == "components" && w.size() == 1 && w[0] == "resolve")
+      edit = [](auto* d) { return d->ResolveLightweightComponents(); };
+    else if (verb == "components" && w.size() == 1 && w[0] == "reload")
+      edit = [](auto* d) { return d->ReloadComponents(); };
     if (!edit) {
-      if (verb == "feature" || verb == "select" || verb == "deselect" || verb == "reload")
+      if (verb == "feature" || verb == "select" || verb == "deselect" || verb == "reload" || verb == "components")
         problem = "unknown " + verb + " action \"" + argument + "\"";
       return !problem.empty();
     }
@@ -425,6 +445,31 @@ class HostSession {
     return false;
   }
 
+  // The active document's main window, saved as a PNG picture.
+  bool SaveWindow(const std::string& path, std::string& problem) {
+    Morvhost::HostDocument* doc = Active();
+    if (!doc) {
+      problem = "no document is open";
+      return false;
+    }
+    if (path.empty()) {
+      problem = "window needs a picture path";
+      return false;
+    }
+    Morvhost::HostMainWindow window(m_app, doc);
+    if (!window.SavePicture(path)) {
+      problem = "the window picture cannot be written to " + path;
+      return false;
+    }
+    char16_t caption[256] = {};
+    GetWindowTextW(window.Frame(), caption, 256);
+    m_out << "window of " << CString(caption).ToUtf8() << " saved to " << path << "\n";
+    for (const std::string& item : window.MenuTitles()) m_out << "window menu: " << item << "\n";
+    for (const std::string& tab : window.TreeTabs()) m_out << "window tree tab: " << tab << "\n";
+    for (const std::string& pane : window.PaneTabs()) m_out << "window pane: " << pane << "\n";
+    return true;
+  }
+
   void PrintAddinWork() {
     m_logged = true;
     const auto& log = m_app->AddinLog();
@@ -438,6 +483,7 @@ class HostSession {
   std::ostream& m_out;
   std::string m_unanswered;  // why the last action's message box went unanswered
   std::ostream& m_err;
+  std::unique_ptr<Morvhost::PanelWindowsUi> m_panels;  // outlives the application's panels
   CComPtr<Morvhost::HostApplication> m_app;
   DWORD m_appCookie = 0;
   size_t m_logShown = 0, m_showsShown = 0, m_pageShown = 0;
@@ -464,7 +510,10 @@ int Run(const RunOptions& options, std::ostream& out, std::ostream& err) {
       lines.push_back({number, line.substr(start, last - start + 1)});
     }
   }
-  HostSession session(out, err);
+  if (!options.window.empty()) lines.push_back({-1, "window " + options.window});
+  bool windows = false;
+  for (const auto& line : lines) windows = windows || line.second.rfind("window ", 0) == 0;
+  HostSession session(out, err, windows);
   for (const std::string& path : options.documents)
     if (!session.Open(path)) return 1;
   session.LoadAddins();
@@ -481,6 +530,8 @@ int Run(const RunOptions& options, std::ostream& out, std::ostream& err) {
     if (!done) {
       if (number > 0)
         err << "morvane: " << options.script << ":" << number << ": " << problem << "\n";
+      else if (number < 0)
+        err << "morvane: " << problem << "\n";
       else
         err << "morvane: " << problem << "; nothing was run\n";
       return 3;

@@ -12,6 +12,7 @@ struct RunOptions {
   std::vector<std::string> documents;
   std::string command;  // a menu item ("&Run test" or "menu/&Run test") of the active document's type
   std::string script;   // a file of user actions, one per line
+  std::string window;   // a PNG path: the active document's main window is saved there after the actions
 };
 
 // Exit status: 0 done, 1 a document cannot be read, 3 the command or a script line failed (the message

@@ -18,10 +18,12 @@ const char kHelp[] =
     "\n"
     "commands:\n"
     "  print <document>  print a host document (.mrvprt, .mrvasm, .mrvdrw): its model, geometry and streams\n"
-    "  run <document>... [--command <menu item>] [--script <file>]\n"
+    "  run <document>... [--command <menu item>] [--script <file>] [--window <png>]\n"
     "                    open documents, load the registered add-ins, pick a menu item or run a script of\n"
     "                    user actions (menu, command, open, activate, save, close, idle, page, answer, rebuild,\n"
-    "                    configuration, component, feature, select, deselect, reload), print what happened\n"
+    "                    configuration, component, components, feature, select, deselect, reload, window),\n"
+    "                    print what happened; --window saves the active document's main window as a PNG\n"
+    "                    at the end\n"
     "  --help            show this help\n"
     "  -headless         keep windows in memory: without it, the program's windows appear on the X display\n"
     "                    when DISPLAY is set\n"
@@ -100,9 +102,9 @@ int main(int argc, char** argv) {
     morvane::RunOptions options;
     for (int i = 2; i < argc; ++i) {
       std::string arg = argv[i];
-      if (arg == "--command" || arg == "--script") {
+      if (arg == "--command" || arg == "--script" || arg == "--window") {
         if (i + 1 >= argc || argv[i + 1][0] == '\0') return UsageError(arg + " needs a value");
-        (arg == "--command" ? options.command : options.script) = argv[++i];
+        (arg == "--command" ? options.command : arg == "--script" ? options.script : options.window) = argv[++i];
       } else if (!arg.empty() && arg[0] == '-') {
         return UsageError("unknown option \"" + arg + "\"");
       } else {

@@ -3,6 +3,7 @@
 // Item types in notification arguments: 1 configuration, 2 component, 3 feature.
 #include <algorithm>
 #include <functional>
+#include <utility>
 
 #include "CutListFolders.h"
 #include "GeometryBridge.h"
@@ -314,6 +315,54 @@ HRESULT HostDocument::UserClearSelection() {
   if (HRESULT hr = CheckOpen(); FAILED(hr)) return hr;
   m_selection.clear();
   if (m_description.type == mrvDocPART) Raise(17);  // selections cleared
+  return S_OK;
+}
+
+// ---- regeneration and component documents ----
+
+HRESULT HostDocument::ForceRebuild() {
+  CComPtr<IModelDocument> keep(static_cast<IModelDocument*>(this));  // a handler may drop the caller's last reference
+  if (HRESULT hr = CheckOpen(); FAILED(hr)) return hr;
+  if (m_description.type == mrvDocDRAWING) return E_INVALIDARG;
+  if (m_description.type == mrvDocPART) {
+    Raise(42);  // regenerated
+    Raise(mrvPartTreeRebuilt);
+    Raise(mrvPartUpdated);
+    return S_OK;
+  }
+  // An assembly brackets its regeneration: the components are placed anew inside it.
+  Raise(63);  // regeneration begins
+  Raise(42);  // regenerated
+  Raise(74);  // components placed
+  Raise(mrvAssemblyUpdated);
+  Raise(29);  // regeneration ended
+  return S_OK;
+}
+
+HRESULT HostDocument::ResolveLightweightComponents() {
+  CComPtr<IModelDocument> keep(static_cast<IModelDocument*>(this));  // a handler may drop the caller's last reference
+  if (HRESULT hr = CheckOpen(); FAILED(hr)) return hr;
+  ModelConfiguration* active = m_description.ActiveConfiguration();
+  if (m_description.type != mrvDocASSEMBLY || !active) return E_INVALIDARG;
+  std::vector<std::pair<CString, short>> resolved;  // raised after the model holds every new state
+  for (auto& component : active->components)
+    if (component.suppression == mrvComponentLightweight || component.suppression == mrvComponentFullyLightweight)
+      resolved.push_back({component.name, std::exchange(component.suppression, short{mrvComponentFullyResolved})});
+  if (!resolved.empty()) NoteEdit();
+  for (const auto& [name, old] : resolved) RaiseComponentStateChanged(name, old, mrvComponentFullyResolved);
+  Raise(36);  // the components' documents came into the session
+  Raise(42);  // regenerated
+  Raise(mrvAssemblyUpdated);
+  return S_OK;
+}
+
+HRESULT HostDocument::ReloadComponents() {
+  CComPtr<IModelDocument> keep(static_cast<IModelDocument*>(this));  // a handler may drop the caller's last reference
+  if (HRESULT hr = CheckOpen(); FAILED(hr)) return hr;
+  if (m_description.type != mrvDocASSEMBLY || !m_description.ActiveConfiguration()) return E_INVALIDARG;
+  Raise(35);  // the components' documents were read again
+  Raise(42);  // regenerated
+  Raise(mrvAssemblyUpdated);
   return S_OK;
 }
 

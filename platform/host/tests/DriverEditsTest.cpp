@@ -95,7 +95,10 @@ TEST_F(HostDocumentDriverEdits, PartEditsRaiseTheirNotificationsInHostOrder) {
        {"6(" + saved.ToUtf8() + ")", "9()"}},
       {"save", [&] { return doc->UserSave(); }, S_OK, {"26(" + saved.ToUtf8() + ")", "9()"}},
       {"reload", [&] { return doc->Reload(); }, S_OK, {"20()"}},
+      {"force a rebuild", [&] { return doc->ForceRebuild(); }, S_OK, {"42()", "58()", "65()"}},
       {"components are an assembly's", [&] { return doc->AddComponent(u"x-1", u"x.mrvprt"); }, E_INVALIDARG, {}},
+      {"resolving too", [&] { return doc->ResolveLightweightComponents(); }, E_INVALIDARG, {}},
+      {"reloading them too", [&] { return doc->ReloadComponents(); }, E_INVALIDARG, {}},
   });
   EXPECT_TRUE(doc->Selection().empty());
   EXPECT_EQ(doc->Description().configurations[1].name, CString(u"Longer"));
@@ -145,6 +148,22 @@ TEST_F(HostDocumentDriverEdits, AssemblyEditsRaiseTheirNotificationsInHostOrder)
       {"reload", [&] { return doc->Reload(); }, S_OK, {"24()"}},
       {"features are a part's", [&] { return doc->InsertFeature(u"Cut1", u"Cut"); }, E_INVALIDARG, {}},
   });
+  // Regeneration and the components' documents: only lightweight components change state, each raising
+  // 25 before 36.
+  Check({{"add two components", [&] {
+            doc->AddComponent(u"pipe-1", folder.Path("plate.mrvprt"));
+            return doc->AddComponent(u"pipe-2", folder.Path("plate.mrvprt"));
+          },
+          S_OK, {"18(2,pipe-1)", "65()", "18(2,pipe-2)", "65()"}}});
+  doc->Description().configurations[0].components[0].suppression = mrvComponentFullyLightweight;
+  Check({
+      {"resolve the lightweight one", [&] { return doc->ResolveLightweightComponents(); }, S_OK,
+       {"25(2,pipe-1,4,2)", "36()", "42()", "65()"}},
+      {"resolve with none left", [&] { return doc->ResolveLightweightComponents(); }, S_OK, {"36()", "42()", "65()"}},
+      {"reload the components", [&] { return doc->ReloadComponents(); }, S_OK, {"35()", "42()", "65()"}},
+      {"force a rebuild", [&] { return doc->ForceRebuild(); }, S_OK, {"63()", "42()", "74()", "65()", "29()"}},
+  });
+  EXPECT_EQ(doc->Description().configurations[0].components[0].suppression, mrvComponentFullyResolved);
   // The edit in context runs as command 868, started and ended around 14 and 15.
   EXPECT_EQ(appLog, (Log{"app31(868,0)", "app29(868,0)"}));
   AtlUnadvise(static_cast<IMorvApp*>(app.p), DMorvhostEvents::kIID, appCookie);

@@ -201,7 +201,7 @@ TEST(Morvane, RunScriptDriverEditsPrintTheirNotificationsInOrder) {
   std::string part = CopySample(folder, "turned-shaft.mrvprt");
   hosttest::WriteBytes(folder.File("script.txt"),
                        "feature insert Fillet9 Fillet\nfeature rename Fillet9 Round9\nfeature delete Round9\n"
-                       "deselect\nreload\n");
+                       "deselect\nreload\nrebuild force\n");
   hosttest::ProgramRun run = hosttest::RunHostProgram(folder, {"run", part, "--script", folder.File("script.txt")});
   EXPECT_EQ(run.exit, 0) << run.err;
   const std::string events = "part event 16 (3, \"Fillet9\")\npart event 25 (object, null)\n"
@@ -209,6 +209,44 @@ TEST(Morvane, RunScriptDriverEditsPrintTheirNotificationsInOrder) {
                              "part event 58\n"
                              "part event 18 (3, \"Round9\")\npart event 30 (object)\npart event 34\n"
                              "part event 58\npart event 65\n"
-                             "part event 17\npart event 20\n";
+                             "part event 17\npart event 20\n"
+                             "part event 42\npart event 58\npart event 65\n";
   EXPECT_NE(run.out.find(events), std::string::npos) << run.out;
+
+  std::string assembly = CopySample(folder, "gearbox-assembly.mrvasm");
+  hosttest::WriteBytes(folder.File("assembly.txt"), "components resolve\ncomponents reload\nrebuild force\n");
+  run = hosttest::RunHostProgram(folder, {"run", assembly, "--script", folder.File("assembly.txt")});
+  EXPECT_EQ(run.exit, 0) << run.err;
+  const std::string assemblyEvents = "assembly event 36\nassembly event 42\nassembly event 65\n"
+                                     "assembly event 35\nassembly event 42\nassembly event 65\n"
+                                     "assembly event 63\nassembly event 42\nassembly event 74\nassembly event 65\n"
+                                     "assembly event 29\n";
+  EXPECT_NE(run.out.find(assemblyEvents), std::string::npos) << run.out;
+}
+
+TEST(Morvane, RunSavesTheActiveDocumentsMainWindow) {
+  hosttest::PrivateAddinRegistry();
+  hosttest::ScratchFolder folder;
+  std::string part = CopySample(folder, "turned-shaft.mrvprt");
+  const std::string picture = folder.File("window.png");
+  hosttest::RegisterAddin(HOST_TEST_ADDIN_CLSID_TEXT, hosttest::TestAddinLibrary(), u"Good");
+  hosttest::ProgramRun run = hosttest::RunHostProgram(folder, {"run", part, "--window", picture});
+  // A script's window line that cannot be written fails with its line.
+  hosttest::WriteBytes(folder.File("script.txt"), "window " + folder.File("missing/window.png") + "\n");
+  hosttest::ProgramRun failed = hosttest::RunHostProgram(folder, {"run", part, "--script", folder.File("script.txt")});
+  hosttest::UnregisterAddin(HOST_TEST_ADDIN_CLSID_TEXT);
+
+  EXPECT_EQ(run.exit, 0) << run.err;
+  const std::string expected = "window of turned-shaft.mrvprt saved to " + picture + "\n"
+                               "window menu: mrvTest/&Run test\n"
+                               "window menu: mrvTest/&Note test\n"
+                               "window menu: mrvTest/&Ask test\n"
+                               "window tree tab: Feature tree\n";
+  EXPECT_NE(run.out.find(expected), std::string::npos) << run.out;
+  EXPECT_EQ(hosttest::ReadBytes(picture).substr(0, 4), "\x89PNG");
+  EXPECT_EQ(failed.exit, 3);
+  // The message opens stderr; a leak checker's summary of the drawing libraries may follow it.
+  const std::string message = "morvane: " + folder.File("script.txt") + ":1: the window picture cannot be written to " +
+                              folder.File("missing/window.png") + "\n";
+  EXPECT_EQ(failed.err.substr(0, message.size()), message);
 }

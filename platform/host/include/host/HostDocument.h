@@ -276,6 +276,9 @@ class PLATFORM_API HostDocument final
   HRESULT UserSelect(const std::vector<CString>& names);  // features, bodies or components by name
   HRESULT UserClearSelection();
   HRESULT Reload();
+  HRESULT ForceRebuild();                  // part or assembly
+  HRESULT ResolveLightweightComponents();  // assembly, top level
+  HRESULT ReloadComponents();              // assembly
   HRESULT UserSave();
   HRESULT UserSaveAs(const CString& path);
   // Raised by component suppression before 81: 25 (2, name, old state, new state).

@@ -1,0 +1,248 @@
+// The host's main window for a document: caption, the add-ins' menu items for its type, the tree and pane
+// areas with their tabs and the shown panels lent into them, the model picture; and its picture as a
+// person would see it, against a reference.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "AddinTestSupport.h"
+#include "base/CodePage.h"
+#include "com/LeakCheck.h"
+#include "host/HostApplication.h"
+#include "host/HostMainWindow.h"
+#include "host/PanelWindowsUi.h"
+#include "host/TestModelBuilder.h"
+#include "ui/WinUser.h"
+#include "ui/ctl/StaticControl.h"
+#include "ui/draw/Gdiplus.h"
+#include "ui/draw/ImageCompare.h"
+
+// The suite bears the class's name, so the class is named in full and the namespace is not opened.
+using Morvhost::HostApplication;
+using Morvhost::HostDocument;
+using Morvhost::HostFeatureTreeView;
+using Morvhost::HostTaskpaneView;
+using Morvhost::IFeatureTreeView;
+using Morvhost::IFeatureTreeViewManager;
+using Morvhost::IHostedControl;
+using Morvhost::IModelDocPanels;
+using Morvhost::IModelDocument;
+using Morvhost::IMorvApp;
+using Morvhost::ITaskpaneServices;
+using Morvhost::ITaskpaneView;
+using Morvhost::PanelWindowsUi;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr CLSID kMainWindowControlClass = com_detail::ParseGuid("5E0B6C1A-3D4F-4B8E-9A21-7C6D5E4F3A2B");
+constexpr const char16_t* kMainWindowControlProgId = u"MainWindowTest.PaneControl";
+
+// A panel control that fills its panel with a labelled window, so the picture shows where it went.
+class MainWindowPaneControl final : public IHostedControl {
+ public:
+  HRESULT QueryInterface(REFIID riid, void** ppv) override {
+    if (!ppv) return E_POINTER;
+    *ppv = nullptr;
+    if (riid != IUnknown::kIID && riid != IHostedControl::kIID) return E_NOINTERFACE;
+    *ppv = static_cast<IHostedControl*>(this);
+    AddRef();
+    return S_OK;
+  }
+  ULONG AddRef() override { return ++m_ref; }
+  ULONG Release() override {
+    const ULONG left = --m_ref;
+    if (!left) delete this;
+    return left;
+  }
+  HRESULT AttachPanel(LONG_PTR window, long width, long height) override {
+    if (window)
+      m_label = CreateWindowExW(0, u"STATIC", u"Pane control", WS_CHILD | WS_VISIBLE | SS_CENTER, 0, 0,
+                                static_cast<int>(width), static_cast<int>(height), reinterpret_cast<HWND>(window),
+                                nullptr, nullptr, nullptr);
+    return S_OK;
+  }
+  HRESULT PanelResized(long width, long height) override {
+    if (m_label) SetWindowPos(m_label, nullptr, 0, 0, static_cast<int>(width), static_cast<int>(height), SWP_NOMOVE | SWP_NOZORDER);
+    return S_OK;
+  }
+  HRESULT DetachPanel() override {
+    if (m_label) DestroyWindow(m_label);
+    m_label = nullptr;
+    return S_OK;
+  }
+
+ private:
+  HWND m_label = nullptr;
+  ULONG m_ref = 1;
+  com::RefLedger::Token m_token{"MainWindowPaneControl"};
+};
+
+class MainWindowControlFactory final : public IClassFactory {
+ public:
+  HRESULT QueryInterface(REFIID riid, void** ppv) override {
+    if (!ppv) return E_POINTER;
+    *ppv = nullptr;
+    if (riid != IUnknown::kIID && riid != IClassFactory::kIID) return E_NOINTERFACE;
+    *ppv = static_cast<IClassFactory*>(this);
+    AddRef();
+    return S_OK;
+  }
+  ULONG AddRef() override { return ++m_ref; }
+  ULONG Release() override {
+    const ULONG left = --m_ref;
+    if (!left) delete this;
+    return left;
+  }
+  HRESULT CreateInstance(IUnknown*, REFIID riid, void** ppv) override {
+    auto* control = new MainWindowPaneControl();
+    HRESULT hr = control->QueryInterface(riid, ppv);
+    control->Release();
+    return hr;
+  }
+  HRESULT LockServer(BOOL) override { return S_OK; }
+
+ private:
+  ULONG m_ref = 1;
+};
+
+fs::path MainWindowReferenceFolder() {
+  const char* root = std::getenv("MRV_SOURCE_DIR");
+  return root ? fs::path(root) / "platform/host/tests/reference" : fs::path(MRV_SOURCE_ROOT) / "platform/host/tests/reference";
+}
+
+class HostMainWindow : public com::LeakCheckedTest {
+ protected:
+  void SetUp() override {
+    com::LeakCheckedTest::SetUp();
+    auto* factory = new MainWindowControlFactory();
+    CoRegisterClassObject(kMainWindowControlClass, factory, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &m_registration);
+    factory->Release();
+    com::RegisterProcessProgID(kMainWindowControlProgId, kMainWindowControlClass);
+    app = HostApplication::Create();
+    app->SetPanelWindows(&windows);
+    CComPtr<IModelDocument> opened;
+    long errors = 0, warnings = 0;
+    app->OpenDoc(CComBSTR(CString::FromUtf8(std::string(MRV_SOURCE_ROOT) + "/resources/samples/machined-block.mrvprt")), 1, 1,
+                 CComBSTR(u""), &errors, &warnings, &opened);
+    ASSERT_TRUE(opened);
+    document = static_cast<HostDocument*>(opened.p);
+    // An add-in's items: two for parts under its menu, one for assemblies that a part must not show.
+    callbacks = new hosttest::RecordingSink(&log);
+    VARIANT_BOOL done = VARIANT_FALSE;
+    app->SetAddinCallbackInfo(0, callbacks, 7, &done);
+    callbacks->Release();
+    app->PrepareMenu(4, CComBSTR(u"&Costing"), &done);
+    for (auto [type, text] : {std::pair{1L, u"&Estimate@&Costing"}, {1L, u"&Report@&Costing"}, {2L, u"&Assembly cost@&Costing"}})
+      app->AddMenuItem(type, 7, CComBSTR(text), -1, CComBSTR(u"Go"), nullptr, nullptr, nullptr, &done);
+  }
+  void TearDown() override {
+    document = nullptr;
+    app->CloseAll();
+    app->DeleteTaskpanes();
+    app = nullptr;
+    com::RevokeProcessProgID(kMainWindowControlProgId);
+    CoRevokeClassObject(m_registration);
+    com::LeakCheckedTest::TearDown();
+  }
+  CComPtr<ITaskpaneView> AddPane(const char16_t* caption, bool show) {
+    CComQIPtr<ITaskpaneServices> services(static_cast<IMorvApp*>(app.p));
+    CComPtr<ITaskpaneView> view;
+    services->CreateTaskpaneView(CComBSTR(u""), CComBSTR(caption), &view);
+    CComPtr<IUnknown> control;
+    EXPECT_EQ(view->AddControl(CComBSTR(kMainWindowControlProgId), CComBSTR(u""), &control), S_OK);
+    VARIANT_BOOL done = VARIANT_FALSE;
+    if (show) view->ShowView(&done);
+    return view;
+  }
+  CComPtr<IFeatureTreeView> AddTab(const char16_t* caption) {
+    CComQIPtr<IModelDocPanels> panels(static_cast<IModelDocument*>(document.p));
+    CComPtr<IFeatureTreeViewManager> manager;
+    panels->GetViewManager(&manager);
+    CComPtr<IFeatureTreeView> tab;
+    EXPECT_EQ(manager->CreateFeatureTreeView(CComBSTR(u""), CComBSTR(kMainWindowControlProgId), CComBSTR(u""),
+                                             CComBSTR(caption), 0, &tab),
+              S_OK);
+    return tab;
+  }
+
+  PanelWindowsUi windows;  // outlives the application, whose panels it made
+  std::vector<std::string> log;
+  hosttest::RecordingSink* callbacks = nullptr;
+  CComPtr<HostApplication> app;
+  CComPtr<HostDocument> document;
+
+ private:
+  DWORD m_registration = 0;
+};
+
+}  // namespace
+
+TEST_F(HostMainWindow, LaysOutTheDocumentAndLendsTheShownPanels) {
+  CComPtr<ITaskpaneView> hiddenPane = AddPane(u"Hidden pane", false);
+  CComPtr<ITaskpaneView> pane = AddPane(u"Costing", true);
+  CComPtr<IFeatureTreeView> tab = AddTab(u"Cost tree");
+  VARIANT_BOOL done = VARIANT_FALSE;
+  tab->Activate(&done);
+  auto* paneObject = static_cast<HostTaskpaneView*>(pane.p);
+  auto* tabObject = static_cast<HostFeatureTreeView*>(tab.p);
+  HWND paneWindow = reinterpret_cast<HWND>(paneObject->Window());
+  HWND panelFrame = GetParent(paneWindow);
+  {
+    Morvhost::HostMainWindow main(app, document, 1024, 700);
+    char16_t caption[128] = {};
+    GetWindowTextW(main.Frame(), caption, 128);
+    EXPECT_EQ(CString(caption), CString(u"machined-block.mrvprt"));
+    EXPECT_EQ(main.MenuTitles(), (std::vector<std::string>{"&Costing/&Estimate", "&Costing/&Report"}));
+    EXPECT_EQ(main.TreeTabs(), (std::vector<std::string>{"Feature tree", "Cost tree"}));
+    EXPECT_EQ(main.PaneTabs(), (std::vector<std::string>{"Hidden pane", "Costing"}));
+    // The shown pane and the active tab sit in their areas, sized to them; the hidden pane stays put.
+    EXPECT_EQ(GetParent(paneWindow), main.Frame());
+    EXPECT_EQ(GetParent(reinterpret_cast<HWND>(tabObject->Window())), main.Frame());
+    EXPECT_NE(GetParent(reinterpret_cast<HWND>(static_cast<HostTaskpaneView*>(hiddenPane.p)->Window())), main.Frame());
+    RECT client{}, placed{};
+    GetClientRect(main.Frame(), &client);
+    GetWindowRect(paneWindow, &placed);
+    MapWindowPoints(nullptr, main.Frame(), reinterpret_cast<POINT*>(&placed), 2);
+    EXPECT_GE(placed.left, client.right - 280);
+    EXPECT_LE(placed.right, client.right);
+    EXPECT_EQ(paneObject->Width(), placed.right - placed.left);
+    EXPECT_GT(tabObject->Width(), 200);
+
+    // Deleting the lent pane while the window lives ends cleanly; a refresh drops its tab.
+    pane->DeleteView(&done);
+    main.Refresh();
+    EXPECT_EQ(main.PaneTabs(), (std::vector<std::string>{"Hidden pane"}));
+    tab->Deactivate(&done);
+    main.Refresh();
+    EXPECT_EQ(GetParent(reinterpret_cast<HWND>(tabObject->Window())), panelFrame);
+  }
+  EXPECT_TRUE(IsWindow(reinterpret_cast<HWND>(tabObject->Window())));
+}
+
+TEST_F(HostMainWindow, PictureMatchesItsReference) {
+  Gdiplus::GdiplusStartupInput input;
+  ULONG_PTR token = 0;
+  Gdiplus::GdiplusStartup(&token, &input, nullptr);
+  CComPtr<ITaskpaneView> pane = AddPane(u"Costing", true);
+  const fs::path actual = fs::temp_directory_path() / ("host_main_window_" + std::to_string(getpid()) + ".png");
+  const fs::path reference = MainWindowReferenceFolder() / "main-window.png";
+  {
+    Morvhost::HostMainWindow main(app, document, 800, 500);
+    ASSERT_TRUE(main.SavePicture(actual.string()));
+    RECT inside{};
+    const auto items = mrv::ui::ImageCompare::ItemsOf(main.Frame(), &inside);
+    EXPECT_EQ(mrv::ui::ImageCompare::CheckLegibility(actual, inside, items), "");
+  }
+  const char* write = std::getenv("MRV_WRITE_REFERENCES");
+  if (write && std::string(write) == "1") {
+    fs::create_directories(reference.parent_path());
+    fs::copy_file(actual, reference, fs::copy_options::overwrite_existing);
+  }
+  ASSERT_TRUE(fs::exists(reference)) << "no reference; run with MRV_WRITE_REFERENCES=1 to write " << reference;
+  EXPECT_EQ(mrv::ui::ImageCompare::Compare(actual, reference, 0), "") << "picture kept at " << actual;
+  if (!::testing::Test::HasFailure()) fs::remove(actual);
+  Gdiplus::GdiplusShutdown(token);
+}
