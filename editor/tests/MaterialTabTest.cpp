@@ -7,6 +7,7 @@
 #include "SheetMetalPageTestSupport.h"
 #include "controls/mteFilterCombobox.h"
 #include "grid/mteGridBase.h"
+#include "mvuTextHelpers.h"
 
 // Batched with other test files: what this file declares stays in its own namespace.
 namespace MaterialTabTestFile {

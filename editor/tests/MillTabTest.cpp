@@ -6,6 +6,7 @@
 
 #include "GridTestKit.h"
 #include "MachiningOperationPageFixture.h"
+#include "MachiningDocumentTestSupport.h"
 #include "MillTab.h"
 #include "ProcessGridFixture.h"
 #include "controls/mteFilterCombobox.h"

@@ -5,6 +5,7 @@
 
 #include "TemplateErrorException.h"
 #include "WeldmentBlankTab.h"
+#include "SheetMetalDocumentTestSupport.h"
 #include "WeldmentTestSupport.h"
 #include "machining/MachiningDocument.h"
 #include "sheetmetal/SheetMetalDocument.h"
