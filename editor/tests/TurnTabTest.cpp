@@ -1030,4 +1030,20 @@ TEST(TurnCopyAsModifyTab, SkippedAndFailedRowsAreReportedApart) {
   }
 }
 
+TEST(TurnCopyAsModifyTab, PicturesOfTheDialogMatchTheirReferences) {
+  processgridtest::AtBothDpis("TurnCopyAsModifyTab", [](const std::string& name, auto scaled) {
+    Environment environment;
+    CopyRows data;
+    mrv::ui::TextMeasure::SetRealFonts();
+    TurnHost host(data.t.counting.get(), 1, scaled(1200), scaled(640), LibraryModule());
+    SelectTurnRows(host, 1, 3);
+    ModalRunner::Expect([&](ModalContext& ctx) {
+      ::UpdateWindow(ctx.Window());
+      processgridtest::CheckPicture(ctx.Window(), name);
+      ctx.Click(IDCANCEL);
+    });
+    host.page.OpenCopyAsDialog(1, 0);
+  });
+}
+
 }  // namespace TurnTabTestFile
