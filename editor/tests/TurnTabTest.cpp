@@ -962,6 +962,8 @@ TEST(TurnCopyAsModifyTab, ModifyKeepsEachClassAndToolTypeSevenTakesFinishOne) {
       finishes += (i ? "|" : "") + text.ToUtf8();
     }
     PickInTurnDialog(ctx, 4, Text(4348));
+    // The finish left on "each row's own": tool type 7 still writes finish 1.
+    page->GetTurnGrid().SetStaticCell(1, 5, Text(33064));
     ::SendMessageW(ctx.Window(), WM_COMMAND, IDOK, 0);
   });
   mtetest::AnswerBoxes(boxes, 1);
