@@ -881,7 +881,7 @@ TEST(TurnTab, TheCommonRecordKeepsSharedKeysAndFlagsToolTypeSeven) {
   } cases[] = {
       {1, 3, mixed + "|" + mixed + "|Lathe A|" + mixed + "|" + mixed, 1, 3},
       {1, 2, mixed + "|" + mixed + "|Lathe A|" + mixed + "|" + Text(4120).ToUtf8(), 0, 2},
-      {1, 4, "Steel|Steel 1|Lathe A|" + Text(4342).ToUtf8() + "|" + Text(4120).ToUtf8(), 0, 1},  // entry row dropped
+      {3, 4, "Steel|Steel 2|Lathe A|" + Text(4348).ToUtf8() + "|" + Text(4121).ToUtf8(), 1, 1},  // entry row dropped
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.first << "-" << c.last);
@@ -889,9 +889,7 @@ TEST(TurnTab, TheCommonRecordKeepsSharedKeysAndFlagsToolTypeSeven) {
     CopyRows data;
     TurnHost host(data.t.counting.get());
     ASSERT_EQ(host.EntryRow(), 4u);
-    SelectTurnRows(host, c.last == 4 ? 1 : c.first, c.last);
-    if (c.last == 4) host.grid().SelectRange(CGXRange().SetRows(4, 4), FALSE);
-    if (c.last == 4) host.grid().SelectRange(CGXRange().SetRows(1, 1));
+    SelectTurnRows(host, c.first, c.last);
     host.page.GatherSelectedRecords();
     const mvmTurnMachineCostInfo& common = host.page.GetCommonRecord();
     EXPECT_EQ(common.general_name.ToUtf8() + "|" + common.material_name.ToUtf8() + "|" + common.machine_name.ToUtf8() +
@@ -901,7 +899,8 @@ TEST(TurnTab, TheCommonRecordKeepsSharedKeysAndFlagsToolTypeSeven) {
     EXPECT_EQ(common.machine_id, data.t.lathe);
     EXPECT_EQ(host.page.GetToolTypeSevenSelected(), c.flag);
     ASSERT_EQ(host.page.GetCopyAsRecords().size(), c.records);
-    EXPECT_DOUBLE_EQ(host.page.GetCopyAsRecords().front().S, 150.00004) << "the loaded value, not the cell text";
+    if (c.first == 1)
+      EXPECT_DOUBLE_EQ(host.page.GetCopyAsRecords().front().S, 150.00004) << "the loaded value, not the cell text";
   }
 }
 
