@@ -109,12 +109,13 @@ void TurnTab::Subscribe(bool on) {
   bind(g.EntryRowResetRequested, &TurnTab::ResetEntryRow);
   bind(g.BlockPasted, &TurnTab::OnPasteBlock);
   bind(g.ValuePasted, &TurnTab::OnPasteValue);
+  bind(g.CopyAsRequested, &TurnTab::OnCopyAsRequested);
+  bind(g.ModifyRequested, &TurnTab::OnModifyRequested);
   bind(m_filterBar.FilterChanged, &TurnTab::OnFilterChanged);
   m_subscribed = on;
 }
 
-BOOL TurnTab::OnInitDialog() {
-  mteMachiningTab::OnInitDialog();
+void TurnTab::InitToolTypeMaps() {
   m_toolTypeTexts.clear();
   m_toolTypeIds.clear();
   for (int id = 0; id <= 9; ++id) {
@@ -122,6 +123,11 @@ BOOL TurnTab::OnInitDialog() {
     m_toolTypeTexts[id] = text;
     m_toolTypeIds[text] = id;
   }
+}
+
+BOOL TurnTab::OnInitDialog() {
+  mteMachiningTab::OnInitDialog();
+  InitToolTypeMaps();
   m_pDashboard = std::make_unique<mteDashboard>(nullptr, m_hLanguageResources, m_hLibraryResources, 2);
   if (m_pDashboard->Create(mteDashboard::kDialogId, this)) m_pDashboard->ShowWindow(SW_SHOW);
   LoadPicture();

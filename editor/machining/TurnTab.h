@@ -140,12 +140,26 @@ class TurnTab : public mteMachiningTab {
   void OnPasteValue(const mteCellArrayClipboardData& block, mteClipboardFormatsEnum format);
   bool ReadRowIds(ROWCOL row, mvmTurnMachineCostInfo& record);
 
+  // --- Copy as and modify (commands 33054, 33055) ---
+  void OpenCopyAsDialog(int copyAs, int modify);
+  // The records of the selected rows (the entry row and incomplete rows left out) as loaded, with the
+  // user's changes; their common record; whether one of them has tool type 7.
+  void GatherSelectedRecords();
+  const mvmTurnMachineCostInfo& GetCommonRecord() const { return m_commonRecord; }
+  const std::vector<mvmTurnMachineCostInfo>& GetCopyAsRecords() const { return m_copyAsRecords; }
+  int GetToolTypeSevenSelected() const { return m_toolTypeSevenSelected; }
+  int HighlightNewRows(const std::vector<int32_t>& ids);
+  int HighlightModifiedRows(const std::vector<mvmTurnMachineCostInfo>& records);
+
  protected:
+  void InitToolTypeMaps();
+  void OnCopyAsRequested() { OpenCopyAsDialog(1, 0); }
+  void OnModifyRequested() { OpenCopyAsDialog(0, 1); }
   BOOL OnInitDialog() override;
   std::optional<mrv::res::DialogLayout> LoadLayout() const override;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
- private:
+ protected:
   void Subscribe(bool on);
   void Layout();
   void Paint();
@@ -202,6 +216,7 @@ class TurnTab : public mteMachiningTab {
   std::vector<mvmTurnMachineCostInfo> m_shownRecords;
   std::vector<mvmTurnMachineCostInfo> m_shownRecordsModify;
   int m_toolTypeSevenFlag;
+  int m_toolTypeSevenSelected = 0;
   mteLoadedRecords<mvmTurnMachineCostInfo> m_loadedRecords;
   bool m_subscribed = false;
   // The deletion in progress: the rows deleted so far and the first failure.

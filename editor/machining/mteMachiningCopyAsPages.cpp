@@ -9,6 +9,7 @@ namespace {
 constexpr UINT kCopyPageTextDrill = 4114;
 constexpr UINT kCopyPageTextMill = 4113;
 constexpr UINT kCopyPageTextCutPlate = 4112;
+constexpr UINT kCopyPageTextTurn = 4323;
 
 mteTabBase* MakeDrillCopyAsPage(const mteCopyAsPageContext& c) {
   return new DrillCopyAsModifyTab(c.dialog, c.machiningTemplate, c.resources, c.copyAs, c.modify);
@@ -22,11 +23,16 @@ mteTabBase* MakeCutPlateCopyAsPage(const mteCopyAsPageContext& c) {
   return new CutPlateStockCopyAsModifyTab(c.dialog, c.machiningTemplate, c.resources, c.copyAs, c.modify);
 }
 
+mteTabBase* MakeTurnCopyAsPage(const mteCopyAsPageContext& c) {
+  return new TurnCopyAsModifyTab(c.dialog, c.machiningTemplate, c.resources, c.finishRestriction, c.copyAs, c.modify);
+}
+
 // The machining pages are registered when the editor library is loaded.
 const bool kMachiningCopyAsPagesRegistered = [] {
   mteModifyCopyAsDlg::RegisterPage(kCopyPageTextCutPlate, &MakeCutPlateCopyAsPage);
   mteModifyCopyAsDlg::RegisterPage(kCopyPageTextDrill, &MakeDrillCopyAsPage);
   mteModifyCopyAsDlg::RegisterPage(kCopyPageTextMill, &MakeMillCopyAsPage);
+  mteModifyCopyAsDlg::RegisterPage(kCopyPageTextTurn, &MakeTurnCopyAsPage);
   return true;
 }();
 

@@ -8,3 +8,4 @@
 #include "CutPlateStockCopyAsModifyTab.h"
 #include "DrillCopyAsModifyTab.h"
 #include "MillCopyAsModifyTab.h"
+#include "TurnCopyAsModifyTab.h"

@@ -8,7 +8,11 @@
 #include "MachiningDocumentTestSupport.h"
 #include "MachiningOperationPageFixture.h"
 #include "ProcessGridFixture.h"
+#include "MachiningPageHost.h"
+#include "TurnCopyAsModifyTab.h"
 #include "TurnTab.h"
+#include "pages/mteModifyCopyAsDlg.h"
+#include "ui/mfc/ModalRunner.h"
 #include "controls/mteFilterCombobox.h"
 #include "grid/mteAttributeIds.h"
 #include "mteShellPictureSupport.h"
@@ -819,6 +823,227 @@ TEST(TurnTab, PicturesOfTheFilledPageMatchTheirReferences) {
     ASSERT_TRUE(host.page.HasPicture());
     host.page.UpdateWindow();
     processgridtest::CheckPicture(host.page.m_hWnd, name);
+  });
+}
+
+// --- Copy as and modify ---
+
+using mrv::mfc::ModalContext;
+using mrv::mfc::ModalRunner;
+using Weldment::Machining::TurnCopyAsModifyTab;
+
+// Three shown rows and a second lathe: Steel 1 / tool type 1 / finish 2 (depth), Alu 1 / tool type 5 /
+// finish 2 (H 3), Steel 2 / tool type 7 / finish 1; values beyond the 4 decimals the grid shows.
+struct CopyRows {
+  CopyRows() {
+    latheB = t.AddMachine(u"Lathe B", 4);
+    ids = {t.AddTurn(t.steel1, 1, 2, 0, 0.123456, 150.00004, 1.5, 0.4, u"rough"),
+           t.AddTurn(t.alu1, 5, 2, 3.00002, 0.05, 300, 0, 0.2, u"bore"), t.AddTurn(t.steel2, 7, 1, 0, 0.1, 80, 0.8, 0)};
+    t.Settle();
+  }
+  mvmTurnMachineCostInfo Stored(int32_t id) {
+    auto record = t.real->GetTurnCostById(id);
+    return record ? *record : mvmTurnMachineCostInfo();
+  }
+  TurnTemplate t;
+  int32_t latheB = 0;
+  std::vector<int32_t> ids;
+};
+
+void SelectTurnRows(TurnHost& host, ROWCOL first, ROWCOL last) {
+  host.grid().SetCurrentCell(first, 1);
+  host.grid().SelectRange(CGXRange().SetRows(first, last));
+}
+
+TurnCopyAsModifyTab* TurnPageOf(ModalContext& ctx) {
+  auto* dialog = dynamic_cast<Weldment::mteModifyCopyAsDlg*>(ctx.Dialog());
+  auto* page = dialog ? dynamic_cast<TurnCopyAsModifyTab*>(dialog->GetPage()) : nullptr;
+  EXPECT_NE(page, nullptr) << "no turning copy page";
+  return page;
+}
+
+void PickInTurnDialog(ModalContext& ctx, ROWCOL col, const CString& text) {
+  TurnCopyAsModifyTab* page = TurnPageOf(ctx);
+  ASSERT_NE(page, nullptr);
+  auto& g = page->GetTurnGrid();
+  Weldment::mteGridCmb* combos[] = {nullptr, g.GetClassCombo(), g.GetMaterialCombo(), g.GetMachineCombo(),
+                                    g.GetToolTypeCombo(), g.GetSurfaceFinishCombo()};
+  Weldment::machiningpagehost::PickInCell(g, 1, col, combos[col], text.GetString());
+}
+
+TEST(TurnTab, TheCommonRecordKeepsSharedKeysAndFlagsToolTypeSeven) {
+  const std::string mixed = Text(33064).ToUtf8();
+  struct Case {
+    ROWCOL first, last;
+    std::string keys;  // class|material|machine|tool type|finish
+    int flag;
+    size_t records;
+  } cases[] = {
+      {1, 3, mixed + "|" + mixed + "|Lathe A|" + mixed + "|" + mixed, 1, 3},
+      {1, 2, mixed + "|" + mixed + "|Lathe A|" + mixed + "|" + Text(4120).ToUtf8(), 0, 2},
+      {3, 4, "Steel|Steel 2|Lathe A|" + Text(4348).ToUtf8() + "|" + Text(4121).ToUtf8(), 1, 1},  // entry row dropped
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.first << "-" << c.last);
+    Environment environment;
+    CopyRows data;
+    TurnHost host(data.t.counting.get());
+    ASSERT_EQ(host.EntryRow(), 4u);
+    SelectTurnRows(host, c.first, c.last);
+    host.page.GatherSelectedRecords();
+    const mvmTurnMachineCostInfo& common = host.page.GetCommonRecord();
+    EXPECT_EQ(common.general_name.ToUtf8() + "|" + common.material_name.ToUtf8() + "|" + common.machine_name.ToUtf8() +
+                  "|" + common.tool_type_text.ToUtf8() + "|" + common.surface_finish_text.ToUtf8(),
+              c.keys);
+    EXPECT_EQ(common.id, 0);
+    EXPECT_EQ(common.machine_id, data.t.lathe);
+    EXPECT_EQ(host.page.GetToolTypeSevenSelected(), c.flag);
+    ASSERT_EQ(host.page.GetCopyAsRecords().size(), c.records);
+    if (c.first == 1)
+      EXPECT_DOUBLE_EQ(host.page.GetCopyAsRecords().front().S, 150.00004) << "the loaded value, not the cell text";
+  }
+}
+
+TEST(TurnCopyAsModifyTab, CopyAsWithANewMachineInsertsEachRowWithItsOwnValues) {
+  Environment environment;
+  CopyRows data;
+  TurnHost host(data.t.counting.get());
+  SelectTurnRows(host, 1, 2);
+  std::string finishes;
+  ModalRunner::Expect([&](ModalContext& ctx) {
+    PickInTurnDialog(ctx, 3, u"Lathe B");
+    EXPECT_TRUE(::IsWindowEnabled(ctx.Item(IDOK)));
+    ctx.Click(IDOK);
+  });
+  host.page.OpenCopyAsDialog(1, 0);
+  EXPECT_EQ(data.t.counting->Count("SetTurnOperationCost"), 2);
+  EXPECT_EQ(data.t.real->GetUndoCount(), 1) << "one step for the whole copy";
+  for (int i = 0; i < 2; ++i) {
+    const mvmTurnMachineCostInfo copy = data.Stored(data.ids[2] + 1 + i), source = data.Stored(data.ids[i]);
+    EXPECT_EQ(copy.machine_id, data.latheB);
+    EXPECT_EQ(copy.material_id, source.material_id);
+    EXPECT_EQ(copy.tool_type, source.tool_type);
+    EXPECT_EQ(copy.surface_finish, source.surface_finish);
+    EXPECT_EQ(copy.H, source.H);
+    EXPECT_EQ(copy.Fr, source.Fr);
+    EXPECT_EQ(copy.S, source.S);
+    EXPECT_EQ(copy.comments, source.comments);
+  }
+  int marked = 0;
+  for (ROWCOL row = 1; row < host.EntryRow(); ++row) {
+    const bool copy = host.Cell(row, 3) == "Lathe B";
+    EXPECT_EQ(gridtestkit::CellStyle(host.grid(), row, 6).GetInterior() == 0xFACE87, copy) << row;
+    marked += copy;
+  }
+  EXPECT_EQ(marked, 2);
+  for (int id = TurnTab::kClassFilter; id <= TurnTab::kFinishFilter; ++id)
+    EXPECT_EQ(host.page.GetFilterCombo(id)->GetCurSel(), 0) << "filter " << id << " on all";
+  host.grid().SendMessage(WM_COMMAND, 32883, 0);
+  EXPECT_EQ(data.t.Rows().size(), 3u) << "one undo takes the copies back";
+}
+
+TEST(TurnCopyAsModifyTab, ModifyKeepsEachClassAndToolTypeSevenTakesFinishOne) {
+  Environment environment;
+  CopyRows data;
+  TurnHost host(data.t.counting.get());
+  SelectTurnRows(host, 1, 3);
+  std::vector<std::string> boxes;
+  std::string finishes;
+  ModalRunner::Expect([&](ModalContext& ctx) {
+    TurnCopyAsModifyTab* page = TurnPageOf(ctx);
+    ASSERT_NE(page, nullptr);
+    // A tool-type-7 row among the selected: finish 1 is the only one offered.
+    Weldment::mteGridCmb* finish = page->GetTurnGrid().GetSurfaceFinishCombo();
+    page->FillSurfaceFinishComboList(finish);
+    for (int i = 0; i < finish->GetCount(); ++i) {
+      CString text;
+      finish->GetLBText(i, text);
+      finishes += (i ? "|" : "") + text.ToUtf8();
+    }
+    PickInTurnDialog(ctx, 4, Text(4348));
+    // The finish left on "each row's own": tool type 7 still writes finish 1.
+    page->GetTurnGrid().SetStaticCell(1, 5, Text(33064));
+    ::SendMessageW(ctx.Window(), WM_COMMAND, IDOK, 0);
+  });
+  mtetest::AnswerBoxes(boxes, 1);
+  host.page.OpenCopyAsDialog(0, 1);
+  EXPECT_EQ(finishes, Text(4121).ToUtf8());
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].find("3"), std::string::npos) << "the unchanged tool-type-7 row is reported: " << boxes[0];
+  EXPECT_EQ(data.t.counting->Count("SetTurnOperationCost"), 2);
+  int marked = 0;
+  for (ROWCOL row = 1; row < host.EntryRow(); ++row)
+    marked += gridtestkit::CellStyle(host.grid(), row, 6).GetInterior() == 0x90EE90;
+  EXPECT_EQ(marked, 2);
+  const std::filesystem::path file = data.t.SaveCopy("turn-modify.mrvctm");
+  EXPECT_EQ(SqliteOutput(file, "SELECT id, id_material, tool_type, surface_finish, H, Fr, S, depth, Comments FROM "
+                               "TurnOperationCost ORDER BY id;"),
+            std::to_string(data.ids[0]) + "|" + std::to_string(data.t.steel1) + "|7|1|0.0|0.123456|150.00004|1.5|rough\n" +
+                std::to_string(data.ids[1]) + "|" + std::to_string(data.t.alu1) + "|7|1|3.00002|0.05|300.0|0.0|bore\n" +
+                std::to_string(data.ids[2]) + "|" + std::to_string(data.t.steel2) + "|7|1|0.0|0.1|80.0|0.8|")
+      << "ids and classes kept, finish 1 with tool type 7, values at full precision";
+  std::filesystem::remove(file);
+}
+
+TEST(TurnCopyAsModifyTab, SkippedAndFailedRowsAreReportedApart) {
+  struct Case {
+    const char* scenario;
+    ROWCOL first, last;
+    bool toSteel1;      // class Steel, material Steel 1 chosen
+    int failAt;         // 0: no failure
+    int written;
+    int boxes;
+    const char* listed;  // in the last message
+  } cases[] = {
+      {"the same keys again", 1, 3, false, 0, 0, 1, "1 - 3"},
+      {"a tool-type-5 row that differs only in H", 2, 2, true, 0, 1, 0, nullptr},
+      // Row 1 is already of Steel 1 (skipped), row 2 is written, row 3 refused: two messages.
+      {"the second write fails", 1, 3, true, 2, 1, 2, "refused: 3"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scenario);
+    Environment environment;
+    CopyRows data;
+    // A Steel 1 row equal to the Alu 1 row but for H.
+    data.t.AddTurn(data.t.steel1, 5, 2, 4, 0.05, 300, 0, 0.2, u"bore");
+    data.t.Settle();
+    TurnHost host(data.t.counting.get());
+    SelectTurnRows(host, c.first, c.last);
+    ModalRunner::Expect([&](ModalContext& ctx) {
+      if (c.toSteel1) {
+        PickInTurnDialog(ctx, 1, u"Steel");
+        PickInTurnDialog(ctx, 2, u"Steel 1");
+      }
+      if (c.failAt) {
+        data.t.counting->failOn = "SetTurnOperationCost";
+        data.t.counting->failAt = c.failAt;
+      }
+      ::SendMessageW(ctx.Window(), WM_COMMAND, IDOK, 0);
+    });
+    std::vector<std::string> boxes;
+    mtetest::AnswerBoxes(boxes, c.boxes);
+    host.page.OpenCopyAsDialog(1, 0);
+    data.t.counting->failOn.clear();
+    ASSERT_EQ(boxes.size(), static_cast<size_t>(c.boxes));
+    if (c.listed) EXPECT_NE(boxes.back().find(c.listed), std::string::npos) << boxes.back();
+    EXPECT_EQ(data.t.Rows().size(), 4u + c.written);
+    EXPECT_EQ(data.t.real->GetUndoCount(), 1) << "the dialog's run is one step";
+  }
+}
+
+TEST(TurnCopyAsModifyTab, PicturesOfTheDialogMatchTheirReferences) {
+  processgridtest::AtBothDpis("TurnCopyAsModifyTab", [](const std::string& name, auto scaled) {
+    Environment environment;
+    CopyRows data;
+    mrv::ui::TextMeasure::SetRealFonts();
+    TurnHost host(data.t.counting.get(), 1, scaled(1200), scaled(640), LibraryModule());
+    SelectTurnRows(host, 1, 3);
+    ModalRunner::Expect([&](ModalContext& ctx) {
+      ::UpdateWindow(ctx.Window());
+      processgridtest::CheckPicture(ctx.Window(), name);
+      ctx.Click(IDCANCEL);
+    });
+    host.page.OpenCopyAsDialog(1, 0);
   });
 }
 

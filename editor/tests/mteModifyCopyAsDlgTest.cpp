@@ -91,15 +91,19 @@ std::string RowKeys(const Weldment::DrillMainGrid& grid, ROWCOL row) {
 TEST(mteModifyCopyAsDlg, ChoosesItsPageByTitleAndOpensNothingForAnUnknownOne) {
   struct Case {
     const char16_t* title;
-    bool drillPage;
-  } cases[] = {{u"Drilling", true}, {u"Turning", false}, {u"drilling", false}, {u"Unknown", false}};
+    bool drillPage, turnPage;
+  } cases[] = {{u"Drilling", true, false},
+               {u"Turning", false, true},
+               {u"drilling", false, false},
+               {u"Unknown", false, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(CString(c.title).ToUtf8());
     PageEnvironment environment;
     OperationPageTemplate t;
     mteModifyCopyAsDlg dialog(nullptr, t.real, nullptr, OperationPageTexts(), 3, 1, 0, c.title, 0);
     EXPECT_EQ(dynamic_cast<DrillCopyAsModifyTab*>(dialog.GetPage()) != nullptr, c.drillPage);
-    if (c.drillPage) continue;
+    EXPECT_EQ(dynamic_cast<Weldment::Machining::TurnCopyAsModifyTab*>(dialog.GetPage()) != nullptr, c.turnPage);
+    if (c.drillPage || c.turnPage) continue;
     EXPECT_EQ(dialog.GetPage(), nullptr);
     CString body;
     gridtestkit::AnswerMessage(body);

@@ -1,0 +1,29 @@
+// The turning page in the copy-as and modify dialog (title text 4323): a one-row grid of class, material,
+// machine, tool type and surface finish; with a tool-type-7 row among the selected, finish 1 only.
+#pragma once
+
+#include <vector>
+
+#include "TurnTab.h"
+#include "mteCopyAsPageState.h"
+
+namespace Weldment::Machining {
+
+class TurnCopyAsModifyTab : public TurnTab, public mteCopyAsPageState<mvmTurnMachineCostInfo> {
+ public:
+  TurnCopyAsModifyTab(CWnd* pDialog, MachiningTemplateInterface* pTemplate, HINSTANCE hResources,
+                      int toolTypeSevenFlag, int copyAs, int modify);
+
+  void FillCopyAsGrid() override;
+  int GetGridContentWidth() override;
+  void ApplyCopyAs(int callerRowCount, std::vector<int>& skippedRows, int copyAs, int modify) override;
+  void RebuildFilterLists(int resetFilters) override;
+  void RestoreRowCells(ROWCOL row, ROWCOL column, mteGridCmb* pCombo, const mteGridIdDBAttribute& id) override;
+  CString GetMixedValueText() override { return m_common.surface_finish_text; }
+
+ protected:
+  BOOL OnInitDialog() override;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+};
+
+}  // namespace Weldment::Machining
