@@ -193,3 +193,33 @@ TEST_F(mvmFormedFeatureTest, RecordsRoundTripThroughTheFactoryWithTheirVersionGa
 }
 
 }  // namespace formed_test
+
+namespace formed_test {
+
+TEST_F(mvmFormedFeatureTest, AVersionTwoRecordLeavesTheTextsAndCostsAsMade) {
+  // Version 2: one setup without fields, then name, user choice, user cost and reference (and the count).
+  MemoryArchive bendArchive(2);
+  bendArchive.Writer() << 1 << CString(u"Bend 1") << 7 << -1.0 << 0 << 77;
+  FeaturePtr<mvmBendFeature> bend = Make<mvmBendFeature>();
+  mvuStreamReader& bendReader = bendArchive.Reader();
+  bend->Read(bendReader);
+  int after = 0;
+  bendReader >> after;
+  EXPECT_EQ(after, 77);
+  EXPECT_EQ(bend->GetName(), CString(u"Bend 1"));
+  EXPECT_EQ(bend->GetCost(), 0.0);
+  EXPECT_TRUE(bend->GetStatusText().IsEmpty());
+
+  MemoryArchive hemArchive(2);
+  hemArchive.Writer() << 1 << CString(u"Hem 1") << 0 << -1.0 << 0 << 3 << 77;
+  FeaturePtr<mvmHemFeature> hem = Make<mvmHemFeature>();
+  mvuStreamReader& hemReader = hemArchive.Reader();
+  hem->Read(hemReader);
+  hemReader >> after;
+  EXPECT_EQ(after, 77);
+  EXPECT_EQ(hem->GetCount(), 3);
+  EXPECT_EQ(hem->GetUnitCost(), 0.0);
+  EXPECT_TRUE(hem->GetStatusText().IsEmpty());
+}
+
+}  // namespace formed_test
