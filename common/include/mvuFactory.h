@@ -93,6 +93,19 @@ class FactoryCore<Base, ErrorPolicy, TypeList<Args...>> {
 
   bool IsRegistered(const KeyType& key) const { return m_entries.count(key) != 0; }
 
+  // Puts `entry` under the key in place of what it held, which is answered (empty when nothing); an empty
+  // entry leaves the key unregistered. Tests stand a fake in for a kind this way and put the real one back.
+  Entry Exchange(const KeyType& key, const Entry& entry) {
+    Entry previous{};
+    auto it = m_entries.find(key);
+    if (it != m_entries.end()) {
+      previous = it->second;
+      m_entries.erase(it);
+    }
+    if (entry.create) m_entries.emplace(key, entry);
+    return previous;
+  }
+
  protected:
   FactoryCore() = default;
   ~FactoryCore() = default;

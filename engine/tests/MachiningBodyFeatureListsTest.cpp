@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include <optional>
+
 #include <gtest/gtest.h>
 
 #include "Chamfer.h"
@@ -142,6 +144,23 @@ struct FakeEntry {
   static void RegisterWith(Factory& factory) {
     if (!factory.IsRegistered(Kind)) factory.Register(Kind, &Create, &Destroy, &Copy);
   }
+  // Stands the fake in for the kind's real product until the guard goes.
+  template <class Factory>
+  class Standing {
+   public:
+    explicit Standing(Factory& factory) : m_factory(factory) {
+      typename Factory::Entry fake{};
+      fake.create = &Create;
+      fake.destroy = &Destroy;
+      fake.createFrom = &Copy;
+      m_real = m_factory.Exchange(Kind, fake);
+    }
+    ~Standing() { m_factory.Exchange(Kind, m_real); }
+
+   private:
+    Factory& m_factory;
+    typename Factory::Entry m_real{};
+  };
 };
 
 void RegisterFakeFactories() {
@@ -220,6 +239,9 @@ class MachiningBody_FeatureLists : public ::testing::Test {
  protected:
   void SetUp() override {
     RegisterFakeFactories();
+    // Cut paths and end cuts have real products: the lists are tested with fakes that record what they see.
+    cutPathStandIn.emplace(Weldment::mvmCutPathFactory::Instance());
+    endCutStandIn.emplace(Weldment::mvmEndCutFeatureFactory::Instance());
     recordtest::RegisterRecordingFactories();
     liveAtStart = LiveFakes();
     // The first registration of a key wins: these tests need their own fakes under the keys.
@@ -234,7 +256,16 @@ class MachiningBody_FeatureLists : public ::testing::Test {
     body.reset();
     copy.reset();
     EXPECT_EQ(LiveFakes(), liveAtStart) << "every fake went back through its factory";
+    endCutStandIn.reset();
+    cutPathStandIn.reset();
   }
+
+  using CutPathEntry = FakeEntry<FakeCutPath, mvmFeatureTypeEnum::CutPath, Weldment::mvmCutPathFeatInterface,
+                                 std::vector<CComPtr<Morvhost::IEdge>>&, bool&>;
+  using EndCutEntry = FakeEntry<FakeEndCut, mvmFeatureTypeEnum::EndCut, Weldment::mvmEndCutFeatureInterface,
+                                Weldment::mvmGeometricWrapper*, long>;
+  std::optional<CutPathEntry::Standing<Weldment::mvmCutPathFactory>> cutPathStandIn;
+  std::optional<EndCutEntry::Standing<Weldment::mvmEndCutFeatureFactory>> endCutStandIn;
 
   Weldment::FeatureReadContext Context() {
     Weldment::FeatureReadContext context;
