@@ -53,7 +53,7 @@ struct CutPathDeleter {
 };
 using CutPathPtr = std::unique_ptr<mvmCutPathFeature, CutPathDeleter>;
 
-class mvmCutPathFeatureTest : public enginetest::HostModelTest {
+class mvmCutPathFeature_ : public enginetest::HostModelTest {
  protected:
   void SetUp() override {
     HostModelTest::SetUp();
@@ -100,7 +100,7 @@ class mvmCutPathFeatureTest : public enginetest::HostModelTest {
 // 250 mm at 0.5 s per mm: 125 s, priced at 40 + 20 per hour.
 constexpr double kMinutes = 0.5 / 60.0 * 250.0;
 
-TEST_F(mvmCutPathFeatureTest, CostsTheLengthInTemplateUnitsWithOneSetupForItsRow) {
+TEST_F(mvmCutPathFeature_, CostsTheLengthInTemplateUnitsWithOneSetupForItsRow) {
   CutPathPtr cutPath = MakeCosted();
   EXPECT_EQ(cutPath->GetFeatureType(), Weldment::mvmFeatureTypeEnum::CutPath);
   EXPECT_EQ(cutPath->GetLength(), 0.25);
@@ -128,7 +128,7 @@ TEST_F(mvmCutPathFeatureTest, CostsTheLengthInTemplateUnitsWithOneSetupForItsRow
   EXPECT_NEAR(cutPath->GetTime(), kMinutes, 1e-9);
 }
 
-TEST_F(mvmCutPathFeatureTest, RowChoiceFallsBackAndAMissingThicknessCostsNothing) {
+TEST_F(mvmCutPathFeature_, RowChoiceFallsBackAndAMissingThicknessCostsNothing) {
   CutPathPtr cutPath = MakeCosted();
   cutPath->SetPreferredRow(row + 100);
   cutPath->Recalculate();
@@ -143,7 +143,7 @@ TEST_F(mvmCutPathFeatureTest, RowChoiceFallsBackAndAMissingThicknessCostsNothing
   EXPECT_EQ(cutPath->GetCost(), 0.0);
 }
 
-TEST_F(mvmCutPathFeatureTest, UserLengthAboveTheThresholdReplacesTheMeasure) {
+TEST_F(mvmCutPathFeature_, UserLengthAboveTheThresholdReplacesTheMeasure) {
   struct Case {
     double userLength;
     double length;
@@ -157,7 +157,7 @@ TEST_F(mvmCutPathFeatureTest, UserLengthAboveTheThresholdReplacesTheMeasure) {
   }
 }
 
-TEST_F(mvmCutPathFeatureTest, UserCostAndTimeDeriveEachOtherAtTheOperationRates) {
+TEST_F(mvmCutPathFeature_, UserCostAndTimeDeriveEachOtherAtTheOperationRates) {
   CutPathPtr cutPath = MakeCosted();
   cutPath->SetCost(3.0);
   EXPECT_NEAR(cutPath->GetTime(), 3.0, 1e-12);
@@ -175,7 +175,7 @@ TEST_F(mvmCutPathFeatureTest, UserCostAndTimeDeriveEachOtherAtTheOperationRates)
   EXPECT_FALSE(cutPath->IsTimeOverridden());
 }
 
-TEST_F(mvmCutPathFeatureTest, RenamingRenamesTheBodysRecordsFirst) {
+TEST_F(mvmCutPathFeature_, RenamingRenamesTheBodysRecordsFirst) {
   CutPathPtr cutPath = Make();
   cutPath->SetName(u"Cut path 1");
   cutPath->SetName(u"Cut path 2");
@@ -185,7 +185,7 @@ TEST_F(mvmCutPathFeatureTest, RenamingRenamesTheBodysRecordsFirst) {
   EXPECT_EQ(cutPath->GetName(), CString(u"Cut path 2"));
 }
 
-TEST_F(mvmCutPathFeatureTest, RecordRoundTripsThroughTheFactoryAcrossVersions) {
+TEST_F(mvmCutPathFeature_, RecordRoundTripsThroughTheFactoryAcrossVersions) {
   // Version 7 written here without setups: their setup records had fewer fields then.
   for (int version : {7, 14}) {
     CutPathPtr written = version >= 14 ? MakeCosted() : Make();
@@ -252,7 +252,7 @@ class HostBodyRecord {
   std::vector<uint8_t> blob;
 };
 
-TEST_F(mvmCutPathFeatureTest, StoredHostBodiesAreRestoredAndTheReaderGoesOnAfterThem) {
+TEST_F(mvmCutPathFeature_, StoredHostBodiesAreRestoredAndTheReaderGoesOnAfterThem) {
   body.cutPathOption = false;
   HostBodyRecord record(app, SIZE_MAX);
   ASSERT_GT(record.blob.size(), 8u);
@@ -276,7 +276,7 @@ TEST_F(mvmCutPathFeatureTest, StoredHostBodiesAreRestoredAndTheReaderGoesOnAfter
   EXPECT_EQ(reread->GetEdgeGeometryCount(), 1u);
 }
 
-TEST_F(mvmCutPathFeatureTest, AHostBodyCutShortEndsInAReadError) {
+TEST_F(mvmCutPathFeature_, AHostBodyCutShortEndsInAReadError) {
   body.cutPathOption = false;
   HostBodyRecord record(app, 20);
   MemoryArchive archive(12);

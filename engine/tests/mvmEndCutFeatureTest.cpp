@@ -36,7 +36,7 @@ struct EndCutDeleter {
 };
 using EndCutPtr = std::unique_ptr<mvmEndCutFeature, EndCutDeleter>;
 
-class mvmEndCutFeatureTest : public ::testing::Test {
+class mvmEndCutFeature_ : public ::testing::Test {
  protected:
   void SetUp() override {
     texts = std::make_unique<MachiningTextsScope>();
@@ -93,7 +93,7 @@ TEST(mvmEndCutFeature, FeedFactorBandsIncludeTheirUpperBound) {
   EXPECT_EQ(mvmEndCutFeature::FeedFactorOf(0.001, 0.0), 0.0);
 }
 
-TEST_F(mvmEndCutFeatureTest, CostsTheCutTimeAtTheMachinesRatesWithOneSetup) {
+TEST_F(mvmEndCutFeature_, CostsTheCutTimeAtTheMachinesRatesWithOneSetup) {
   // 0.1 m by 0.0005 m2: 5 mm thick, factor 0.047; 0.1 / (0.047 x 100) min at 40 + 20 per hour.
   EndCutPtr endCut = MakeStockSide(0.1, 0.0005);
   EXPECT_EQ(body.sidesAsked, std::vector<int32_t>{2});
@@ -117,7 +117,7 @@ TEST_F(mvmEndCutFeatureTest, CostsTheCutTimeAtTheMachinesRatesWithOneSetup) {
   EXPECT_NEAR(endCut->GetCost(), 120.0 * minutes / 60.0, 1e-12);
 }
 
-TEST_F(mvmEndCutFeatureTest, WithoutMeasuresTheCostStaysMissingAndTheSetupsGo) {
+TEST_F(mvmEndCutFeature_, WithoutMeasuresTheCostStaysMissingAndTheSetupsGo) {
   EndCutPtr endCut = MakeStockSide(0.1, 0.0005);
   endCut->Recalculate();
   std::list<Weldment::mvcSetupCostInterface*> setups;
@@ -139,7 +139,7 @@ TEST_F(mvmEndCutFeatureTest, WithoutMeasuresTheCostStaysMissingAndTheSetupsGo) {
   EXPECT_TRUE(setups.empty());
 }
 
-TEST_F(mvmEndCutFeatureTest, APreferredMachineWithoutARowIsPassedOverAndStaysChosen) {
+TEST_F(mvmEndCutFeature_, APreferredMachineWithoutARowIsPassedOverAndStaysChosen) {
   const int other = store->AddEndCutMachine(100.0, 0.0, 10.0, 0);
   EndCutPtr endCut = MakeStockSide(0.1, 0.0005);
   endCut->SetPreferredMachine(other);
@@ -154,7 +154,7 @@ TEST_F(mvmEndCutFeatureTest, APreferredMachineWithoutARowIsPassedOverAndStaysCho
   EXPECT_NEAR(endCut->GetCost(), 100.0 * 0.1 / (0.047 * 100.0) / 60.0, 1e-12);
 }
 
-TEST_F(mvmEndCutFeatureTest, UserCostAndTimeDeriveEachOtherAtTheMachineRates) {
+TEST_F(mvmEndCutFeature_, UserCostAndTimeDeriveEachOtherAtTheMachineRates) {
   EndCutPtr endCut = MakeStockSide(0.1, 0.0005);
   endCut->Recalculate();
   struct Case {
@@ -202,7 +202,7 @@ TEST_F(mvmEndCutFeatureTest, UserCostAndTimeDeriveEachOtherAtTheMachineRates) {
   EXPECT_EQ(endCut->GetCost(), 0.0);
 }
 
-TEST_F(mvmEndCutFeatureTest, ExcludingAStockSideCutDropsItsSetupsAndItsRecalculation) {
+TEST_F(mvmEndCutFeature_, ExcludingAStockSideCutDropsItsSetupsAndItsRecalculation) {
   EndCutPtr endCut = MakeStockSide(0.1, 0.0005);
   endCut->Recalculate();
   endCut->SetIncluded(false);
@@ -217,7 +217,7 @@ TEST_F(mvmEndCutFeatureTest, ExcludingAStockSideCutDropsItsSetupsAndItsRecalcula
   EXPECT_FALSE(endCut->IsCostMissing());  // left as it was: not recalculated
 }
 
-TEST_F(mvmEndCutFeatureTest, RecordRoundTripsThroughTheFactoryWithItsFlagGate) {
+TEST_F(mvmEndCutFeature_, RecordRoundTripsThroughTheFactoryWithItsFlagGate) {
   struct Case {
     int version;
     bool included;
@@ -250,7 +250,7 @@ TEST_F(mvmEndCutFeatureTest, RecordRoundTripsThroughTheFactoryWithItsFlagGate) {
   }
 }
 
-TEST_F(mvmEndCutFeatureTest, ACutShortRecordEndsInAReadError) {
+TEST_F(mvmEndCutFeature_, ACutShortRecordEndsInAReadError) {
   EndCutPtr written = MakeStockSide(0.1, 0.0005);
   MemoryArchive archive(13);
   archive.Writer() << 2 << CString(u"x") << 0 << 0 << CString(u"cut");
@@ -258,7 +258,7 @@ TEST_F(mvmEndCutFeatureTest, ACutShortRecordEndsInAReadError) {
   EXPECT_THROW(read->Read(archive.Reader()), mvuStreamReader::mvuReadError);
 }
 
-TEST_F(mvmEndCutFeatureTest, ARecognisedCutWithoutItsHostFeatureKeepsItsMeasures) {
+TEST_F(mvmEndCutFeature_, ARecognisedCutWithoutItsHostFeatureKeepsItsMeasures) {
   EndCutPtr endCut = Make(5);
   EXPECT_FALSE(endCut->RebindHostFeature());
   EXPECT_EQ(endCut->GetValidity(), 0);

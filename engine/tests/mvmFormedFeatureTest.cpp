@@ -59,11 +59,11 @@ class FormedFeatureTest : public ::testing::Test {
   OptionsBody body;
 };
 
-using mvmBendFeatureTest = FormedFeatureTest;
-using mvmHemFeatureTest = FormedFeatureTest;
-using mvmFormedFeatureTest = FormedFeatureTest;
+using mvmBendFeature_ = FormedFeatureTest;
+using mvmHemFeature_ = FormedFeatureTest;
+using mvmFormedFeature_ = FormedFeatureTest;
 
-TEST_F(mvmBendFeatureTest, BendCostsTheFixedBendCostOfTheOptionsOrTheUsers) {
+TEST_F(mvmBendFeature_, BendCostsTheFixedBendCostOfTheOptionsOrTheUsers) {
   struct Case {
     int useFixed;
     double userCost;
@@ -92,7 +92,7 @@ TEST_F(mvmBendFeatureTest, BendCostsTheFixedBendCostOfTheOptionsOrTheUsers) {
   EXPECT_EQ(Make<mvmBendFeature>()->GetTypeName(), CString(u"Bend"));
 }
 
-TEST_F(mvmBendFeatureTest, BendResetKeepsTheUserCostOnlyWithItsFlag) {
+TEST_F(mvmBendFeature_, BendResetKeepsTheUserCostOnlyWithItsFlag) {
   body.options->SetUseCustomBendCost(1);
   body.options->SetCustomBendCost(12.5);
   FeaturePtr<mvmBendFeature> bend = Make<mvmBendFeature>();
@@ -110,7 +110,7 @@ TEST_F(mvmBendFeatureTest, BendResetKeepsTheUserCostOnlyWithItsFlag) {
   EXPECT_EQ(body.recalculations, 1);
 }
 
-TEST_F(mvmHemFeatureTest, HemCostsItsCountTimesTheUnitCost) {
+TEST_F(mvmHemFeature_, HemCostsItsCountTimesTheUnitCost) {
   body.options->SetUseCustomHemCost(1);
   body.options->SetCustomHemCost(2.5);
   FeaturePtr<mvmHemFeature> hem = Make<mvmHemFeature>();
@@ -148,7 +148,7 @@ TEST_F(mvmHemFeatureTest, HemCostsItsCountTimesTheUnitCost) {
   EXPECT_EQ(hem->GetTypeName(), CString(u"Hem"));
 }
 
-TEST_F(mvmFormedFeatureTest, RecordsRoundTripThroughTheFactoryWithTheirVersionGates) {
+TEST_F(mvmFormedFeature_, RecordsRoundTripThroughTheFactoryWithTheirVersionGates) {
   body.options->SetUseCustomBendCost(1);
   body.options->SetCustomBendCost(12.5);
   body.options->SetUseCustomHemCost(1);
@@ -196,7 +196,7 @@ TEST_F(mvmFormedFeatureTest, RecordsRoundTripThroughTheFactoryWithTheirVersionGa
 
 namespace formed_test {
 
-TEST_F(mvmFormedFeatureTest, AVersionTwoRecordLeavesTheTextsAndCostsAsMade) {
+TEST_F(mvmFormedFeature_, AVersionTwoRecordLeavesTheTextsAndCostsAsMade) {
   // Version 2: one setup without fields, then name, user choice, user cost and reference (and the count).
   MemoryArchive bendArchive(2);
   bendArchive.Writer() << 1 << CString(u"Bend 1") << 7 << -1.0 << 0 << 77;
