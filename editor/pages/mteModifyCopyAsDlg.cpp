@@ -216,7 +216,21 @@ void mteModifyCopyAsDlg::GetTurnResults(std::vector<int32_t>& newIds,
   GetResults(newIds, updated);
 }
 
+void mteModifyCopyAsDlg::SetSheetMetalData(std::vector<OperationCostRow> records, OperationCostRow common,
+                                           int32_t typeMask) {
+  if (auto* page = dynamic_cast<mteCopyAsSheetMetalPage*>(m_pPage.get()))
+    page->SetSheetMetalData(std::move(records), std::move(common), typeMask);
+}
+
+void mteModifyCopyAsDlg::GetSheetMetalResults(std::vector<mvcOperationCostKey>& newKeys,
+                                              std::vector<OperationCostRow>& updated) const {
+  newKeys.clear();
+  updated.clear();
+  if (auto* page = dynamic_cast<const mteCopyAsSheetMetalPage*>(m_pPage.get())) page->GetSheetMetalResults(newKeys, updated);
+}
+
 std::vector<int> mteModifyCopyAsDlg::GetFailedRowIds() const {
+  if (auto* page = dynamic_cast<const mteCopyAsSheetMetalPage*>(m_pPage.get())) return page->GetFailedRows();
   if (auto* page = dynamic_cast<const mteCopyAsRecordsPage<mvmCutMachineCostInfo>*>(m_pPage.get()))
     return page->GetFailedRows();
   if (auto* page = dynamic_cast<const mteCopyAsRecordsPage<mvmDrillMachineCostInfo>*>(m_pPage.get()))

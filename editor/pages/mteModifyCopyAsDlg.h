@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "MachiningTemplateInterface.h"
+#include "SheetMetalTemplateInterface.h"
 #include "mvmCutMachineCostInfo.h"
 #include "mvmDrillMachineCostInfo.h"
 #include "mvmMillMachineCostInfo.h"
@@ -28,6 +29,18 @@ class mteCopyAsRecordsPage {
   virtual void SetCopyAsData(std::vector<Record> records, Record common) = 0;
   virtual void GetCopyAsResults(std::vector<int32_t>& newIds, std::vector<Record>& updated) const = 0;
   // Grid row numbers of the records the template refused to write (neither written nor duplicates).
+  virtual std::vector<int> GetFailedRows() const = 0;
+};
+
+// What a sheet-metal copy-as page takes from the dialog and gives back. Its rows have no ids: a written row
+// is known by its key.
+class mteCopyAsSheetMetalPage {
+ public:
+  virtual ~mteCopyAsSheetMetalPage() = default;
+  // The selected rows as loaded, their common row and the cut types the caller's filter showed.
+  virtual void SetSheetMetalData(std::vector<OperationCostRow> records, OperationCostRow common, int32_t typeMask) = 0;
+  virtual void GetSheetMetalResults(std::vector<mvcOperationCostKey>& newKeys,
+                                    std::vector<OperationCostRow>& updated) const = 0;
   virtual std::vector<int> GetFailedRows() const = 0;
 };
 
@@ -68,6 +81,8 @@ class mteModifyCopyAsDlg : public CDialog {
   void SetDrillData(std::vector<mvmDrillMachineCostInfo> records, mvmDrillMachineCostInfo common);
   void SetMillData(std::vector<mvmMillMachineCostInfo> records, mvmMillMachineCostInfo common);
   void SetTurnData(std::vector<mvmTurnMachineCostInfo> records, mvmTurnMachineCostInfo common);
+  void SetSheetMetalData(std::vector<OperationCostRow> records, OperationCostRow common, int32_t typeMask);
+  void GetSheetMetalResults(std::vector<mvcOperationCostKey>& newKeys, std::vector<OperationCostRow>& updated) const;
   void GetCutPlateResults(std::vector<int32_t>& newIds, std::vector<mvmCutMachineCostInfo>& updated) const;
   void GetDrillResults(std::vector<int32_t>& newIds, std::vector<mvmDrillMachineCostInfo>& updated) const;
   void GetMillResults(std::vector<int32_t>& newIds, std::vector<mvmMillMachineCostInfo>& updated) const;

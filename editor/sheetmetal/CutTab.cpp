@@ -111,6 +111,8 @@ void CutTab::Subscribe(bool on) {
   apply(c.PasteBlockRequested, std::make_pair(this, &CutTab::OnPasteCsv));
   apply(c.PasteValueRequested, std::make_pair(this, &CutTab::OnPasteText));
   apply(c.RowsDeleted, std::make_pair(this, &CutTab::OnCostRowsDeleted));
+  apply(c.CopyAsRequested, std::make_pair(this, &CutTab::OnCopyAsRequested));
+  apply(c.ModifyRequested, std::make_pair(this, &CutTab::OnModifyRequested));
   apply(m.CutMethodComboChanged, std::make_pair(this, &CutTab::FillCutTypeList));
   apply(m.CutMethodChosen, std::make_pair(this, &CutTab::CheckCutMethodEntryRow));
   apply(m.RowCommitted, std::make_pair(this, &CutTab::StoreCutMethodRow));

@@ -132,12 +132,23 @@ class CutTab : public mteCostingTab {
   CString GetCutTypeText(int32_t type) const;
   int32_t GetCutTypeId(const CString& text) const;
 
+  // --- Copy as and modify (commands 33054, 33055) ---
+  void OpenCopyAsDialog(int copyAs, int modify);
+  // The stored rows among the selected (the entry row and rows not yet stored left out) as loaded, with
+  // their grid row in the last integer, and their common row.
+  void GatherSelectedRecords();
+  const std::vector<OperationCostRow>& GetCopyAsRecords() const { return m_copyAsRecords; }
+  const OperationCostRow& GetCommonRecord() const { return m_commonRecord; }
+  int HighlightRows(const std::vector<mvcOperationCostKey>& keys, COLORREF colour);
+  static constexpr COLORREF kRowNewColour = 0xFACE87;
+  static constexpr COLORREF kRowModifiedColour = 0x90EE90;
+
  protected:
   std::optional<mrv::res::DialogLayout> LoadLayout() const override;
   BOOL OnInitDialog() override;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
- private:
+ protected:
   // What a stored cost row was loaded with: the page writes these back unless the user changed them.
   struct LoadedCost {
     double value = 0.0;
@@ -234,6 +245,8 @@ class CutTab : public mteCostingTab {
   void OnMethodRowRemoved(ROWCOL row, BOOL byUser);
   void OnMethodRowsDeleted();
   void OnUndo();
+  void OnCopyAsRequested() { OpenCopyAsDialog(1, 0); }
+  void OnModifyRequested() { OpenCopyAsDialog(0, 1); }
 
   // --- Helpers ---
   CString FormatNumber(double value, int decimals) const;
@@ -278,6 +291,11 @@ class CutTab : public mteCostingTab {
   // While a method-grid paste runs: its rows are written without undo points; whether one was written.
   bool m_methodPaste = false;
   bool m_methodPasteWrote = false;
+  std::vector<OperationCostRow> m_copyAsRecords;
+  OperationCostRow m_commonRecord;
+  // The page in the copy-as dialog: a key choice writes nothing, it only lets OK through.
+  bool m_copyPage = false;
+  virtual void OnCopyKeyChosen() {}
 };
 
 }  // namespace Weldment::SheetMetal

@@ -87,6 +87,10 @@ void CutTab::OnGridCommand(WPARAM wParam, LPARAM lParam) {
     return;
   }
   if (!TakeChoice(combo, row, col)) return;
+  if (m_copyPage) {
+    OnCopyKeyChosen();
+    return;
+  }
   // A stored row takes one changed key part at once; a new row goes on to its next key part.
   if (GetCostRowKey(row)) {
     m_mainGrid.SetEditedRow(row);
@@ -264,6 +268,7 @@ void CutTab::OnEndEditing(ROWCOL row, ROWCOL col) {
 }
 
 void CutTab::CommitCostRow(ROWCOL row) {
+  if (m_copyPage) return;
   const ROWCOL edited = m_mainGrid.GetEditedRow() ? m_mainGrid.GetEditedRow() : row;
   m_mainGrid.SetEditedRow(0);
   if (edited != m_mainGrid.GetRowCount()) {
@@ -325,7 +330,7 @@ bool CutTab::WriteCostRow(ROWCOL row) {
 }
 
 void CutTab::StoreCostRow(ROWCOL row, int refresh) {
-  if (!m_pTemplate) return;
+  if (!m_pTemplate || m_copyPage) return;
   bool wrote = false;
   bool failed = true;
   Guarded(row, [&] {

@@ -3,6 +3,7 @@
 // changes, deletions, pastes and the cut methods. Editing goes through the window layer's simulated input.
 #include <gtest/gtest.h>
 
+#include "CutCopyAsTab.h"
 #include "CutTab.h"
 #include "GridTestKit.h"
 #include "SheetMetalDocumentTestSupport.h"
@@ -680,6 +681,152 @@ TEST(CutTab, EditsReachTheFileOnlyWhenSaved) {
   EXPECT_EQ(mtetest::SqliteQuery(path, "SELECT COUNT(*) FROM OperationCost"), "10");
   EXPECT_EQ(mtetest::SqliteQuery(path, "SELECT name FROM Operation WHERE id = (SELECT default_cut FROM Template)"),
             "Laser");
+}
+
+// --- Copy as and modify through the dialog ---
+
+Weldment::SheetMetal::CutCopyAsTab* CutCopyPageOf(ModalContext& ctx) {
+  auto* dialog = dynamic_cast<Weldment::mteModifyCopyAsDlg*>(ctx.Dialog());
+  auto* page = dialog ? dynamic_cast<Weldment::SheetMetal::CutCopyAsTab*>(dialog->GetPage()) : nullptr;
+  EXPECT_NE(page, nullptr) << "no cut copy page";
+  return page;
+}
+
+// Chooses a key part in the dialog's one row by the window layer's input.
+void PickInCutCopyPage(CutFixture& f, ModalContext& ctx, ROWCOL col, const CString& text) {
+  Weldment::SheetMetal::CutCopyAsTab* page = CutCopyPageOf(ctx);
+  ASSERT_NE(page, nullptr);
+  auto& g = page->GetCostGrid();
+  g.SetCurrentCell(1, col);
+  Weldment::mteGridCmb* combos[] = {g.GetClassCombo(), g.GetMaterialCombo(), g.GetThicknessCombo(),
+                                    g.GetOperationCombo()};
+  Weldment::mteGridCmb* combo = combos[col - 1];
+  ASSERT_NE(combo, nullptr);
+  combo->Init(1, col);
+  combo->NotifySelectionChanged();
+  const int target = combo->FindStringExact(-1, text);
+  ASSERT_GE(target, 0) << text.ToUtf8() << " in " << CutFixture::Items(*combo);
+  combo->SetCurSel(target);
+  g.SendMessage(WM_COMMAND, MAKEWPARAM(::GetDlgCtrlID(combo->m_hWnd), CBN_CLOSEUP),
+                reinterpret_cast<LPARAM>(combo->m_hWnd));
+  TestInput::Pump();
+}
+
+void SelectCutRows(CutFixture& f, ROWCOL a, ROWCOL b) {
+  f.Costs().SetCurrentCell(a, 1);
+  f.Costs().SelectRange(CGXRange().SetRows(std::min(a, b), std::max(a, b)));
+}
+
+std::string CutKey(int32_t material, int32_t thickness, int32_t method) {
+  return std::to_string(material) + "/" + std::to_string(thickness) + "/" + std::to_string(method) + "=";
+}
+
+TEST(CutTab, TheCommonRowKeepsSharedKeysAndTheLoadedValues) {
+  CutFixture f;
+  f.Show();
+  const ROWCOL laser = f.FindCostRow("CuZn37", "Laser"), shear = f.FindCostRow("CuZn37", "Shear");
+  ASSERT_EQ(shear, laser + 1);
+  SelectCutRows(f, laser, shear);
+  f.Page().GatherSelectedRecords();
+  ASSERT_EQ(f.Page().GetCopyAsRecords().size(), 2u);
+  const Weldment::OperationCostRow& common = f.Page().GetCommonRecord();
+  const std::string mixed = mvuLoadString(f.module, 33064).ToUtf8();
+  EXPECT_EQ(std::get<3>(common).ToUtf8() + "|" + std::get<5>(common).ToUtf8(), "CuZn37|" + mixed);
+  EXPECT_EQ(std::get<0>(common).material_id, f.materials[2]);
+  EXPECT_EQ(std::get<0>(common).operation_id, 0) << "rows differ: no id";
+  EXPECT_DOUBLE_EQ(std::get<6>(f.Page().GetCopyAsRecords().front()), 0.0123456) << "the loaded value, not the cell";
+}
+
+TEST(CutCopyAsTab, CopyAsWithANewMaterialKeepsEachRowsThicknessMethodAndValues) {
+  CutFixture f;
+  const std::string path = f.Path("cut-copy.mrvcts");
+  ASSERT_TRUE(f.Template()->SaveAs(CString::FromUtf8(path), false, true));
+  ASSERT_TRUE(f.document->OpenTemplate(CString::FromUtf8(path)));
+  f.Show();
+  const ROWCOL laser = f.FindCostRow("CuZn37", "Laser");
+  SelectCutRows(f, laser, laser + 1);
+  bool okBefore = true, okAfter = false;
+  ModalRunner::Expect([&](ModalContext& ctx) {
+    okBefore = ::IsWindowEnabled(ctx.Item(IDOK));
+    PickInCutCopyPage(f, ctx, 2, u"CuZn39");
+    okAfter = ::IsWindowEnabled(ctx.Item(IDOK));
+    ctx.Click(IDOK);
+  });
+  f.Page().OpenCopyAsDialog(1, 0);
+  EXPECT_FALSE(okBefore) << "OK waits for a key other than the source's";
+  EXPECT_TRUE(okAfter);
+  const std::string stored = f.Stored();
+  EXPECT_NE(stored.find(CutKey(f.materials[3], f.thicknesses[0], f.methods[0]) + "0.0123456,2.5,2"), std::string::npos)
+      << stored;
+  EXPECT_NE(stored.find(CutKey(f.materials[3], f.thicknesses[0], f.methods[2]) + "3.5,0,0"), std::string::npos);
+  EXPECT_NE(stored.find(CutKey(f.materials[2], f.thicknesses[0], f.methods[0])), std::string::npos) << "source kept";
+  EXPECT_EQ(f.Undos(), 1) << "one step for the whole copy";
+  int marked = 0;
+  for (ROWCOL row = 1; row < f.Costs().GetRowCount(); ++row) {
+    const bool copy = f.Costs().GetValueRowCol(row, 2).ToUtf8() == "CuZn39";
+    EXPECT_EQ(gridtestkit::CellStyle(f.Costs(), row, 5).GetInterior() == CutTab::kRowNewColour, copy) << row;
+    marked += copy;
+  }
+  EXPECT_EQ(marked, 2);
+  ASSERT_TRUE(f.document->SaveInPlace());
+  EXPECT_EQ(mtetest::SqliteQuery(path, "SELECT o.name, c.value, c.extra_cost, c.Unit FROM OperationCost c JOIN "
+                                       "Operation o ON o.id = c.operation_id WHERE c.material_id = " +
+                                           std::to_string(f.materials[3]) + " ORDER BY o.name"),
+            "Laser|0.0123456|2.5|2\nShear|3.5|0.0|0");
+  EXPECT_EQ(mtetest::SqliteQuery(path, "SELECT COUNT(*) FROM OperationCost"), "12");
+}
+
+TEST(CutCopyAsTab, ModifyMovesTheRowWithTheUnitOfTheNewMethodsType) {
+  struct Case {
+    const char* source;
+    const char16_t* target;
+    int targetIndex;
+    const char* value;
+  } cases[] = {{"Laser", u"Nibble", 3, "0.0123456,2.5,0"}, {"Shear", u"Plasma", 1, "3.5,0,1"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    CutFixture f;
+    f.Show();
+    const ROWCOL row = f.FindCostRow("CuZn37", c.source);
+    SelectCutRows(f, row, row);
+    ModalRunner::Expect([&](ModalContext& ctx) {
+      PickInCutCopyPage(f, ctx, 4, c.target);
+      ctx.Click(IDOK);
+    });
+    f.Page().OpenCopyAsDialog(0, 1);
+    const int sourceIndex = std::string(c.source) == "Laser" ? 0 : 2;
+    const std::string stored = f.Stored();
+    EXPECT_EQ(stored.find(CutKey(f.materials[2], f.thicknesses[0], f.methods[sourceIndex])), std::string::npos)
+        << "moved, not duplicated: " << stored;
+    EXPECT_NE(stored.find(CutKey(f.materials[2], f.thicknesses[0], f.methods[c.targetIndex]) + c.value),
+              std::string::npos)
+        << stored;
+    EXPECT_EQ(f.Undos(), 1);
+    f.Costs().SendMessage(WM_COMMAND, 32883, 0);
+    EXPECT_NE(f.Stored().find(CutKey(f.materials[2], f.thicknesses[0], f.methods[sourceIndex])), std::string::npos)
+        << "one undo takes the move back";
+  }
+}
+
+TEST(CutCopyAsTab, APricedTargetIsReportedAndNothingIsWritten) {
+  CutFixture f;
+  f.Show();
+  const ROWCOL row = f.FindCostRow("CuZn37", "Laser");
+  SelectCutRows(f, row, row);
+  std::string before;
+  ModalRunner::Expect([&](ModalContext& ctx) {
+    PickInCutCopyPage(f, ctx, 2, u"CuZn39");
+    // Priced meanwhile: the copy must not overwrite it.
+    f.Price(f.materials[3], f.thicknesses[0], f.methods[0], 7.0, 0.0, 1);
+    before = f.Stored();
+    ctx.Click(IDOK);
+  });
+  CString shown;
+  ExpectCutBox(shown);
+  f.Page().OpenCopyAsDialog(1, 0);
+  EXPECT_NE(shown.ToUtf8().find(std::to_string(row)), std::string::npos) << shown.ToUtf8();
+  EXPECT_EQ(f.Stored(), before);
+  EXPECT_EQ(f.Undos(), 0);
 }
 
 }  // namespace CutTabTestFile
