@@ -829,6 +829,26 @@ TEST(CutCopyAsTab, APricedTargetIsReportedAndNothingIsWritten) {
   EXPECT_EQ(f.Undos(), 0);
 }
 
+TEST(CutCopyAsTab, AMethodGoneBeforeOkIsReportedAsAFailedRow) {
+  CutFixture f;
+  const int32_t waterjet = f.AddMethod(u"Waterjet", 1, 0);
+  f.Show();
+  const std::string before = f.Stored();
+  const ROWCOL row = f.FindCostRow("CuZn37", "Laser");
+  SelectCutRows(f, row, row);
+  ModalRunner::Expect([&](ModalContext& ctx) {
+    PickInCutCopyPage(f, ctx, 4, u"Waterjet");
+    f.Template()->DeleteOperation(waterjet);
+    ctx.Click(IDOK);
+  });
+  CString shown;
+  ExpectCutBox(shown);
+  f.Page().OpenCopyAsDialog(1, 0);
+  EXPECT_NE(shown.ToUtf8().find(std::to_string(row)), std::string::npos) << shown.ToUtf8();
+  EXPECT_EQ(f.Stored(), before);
+  EXPECT_EQ(f.Undos(), 0);
+}
+
 }  // namespace CutTabTestFile
 
 #include "mteShellPictureSupport.h"
