@@ -4,7 +4,12 @@
 
 #include <vector>
 
+#include "controls/mteGridCmb.h"
+#include "grid/mteAttributeIds.h"
+#include "mvuTextHelpers.h"
 #include "pages/mteModifyCopyAsDlg.h"
+
+#include "ui/WinUser.h"
 
 namespace Weldment::Machining {
 
@@ -23,6 +28,89 @@ class mteCopyAsPageState : public mteCopyAsRecordsPage<Record> {
   const Record& GetCommon() const { return m_common; }
 
  protected:
+  // The grid's one row as OK reads it: the ids of the key columns (all of them, or `keyed` is false) and
+  // the trimmed texts.
+  struct CopyKeyRow {
+    bool keyed = false;
+    int ids[6] = {};
+    CString texts[6];
+  };
+
+  // The page's grid without the tab's dashboard, filters or picture.
+  template <class Grid, class Grids, class Subscribe>
+  static void AttachCopyGrid(Grid& grid, CWnd& page, UINT gridId, Grids& grids, Subscribe subscribe) {
+    if (!grid.SubclassDlgItem(gridId, &page)) return;
+    grid.Initialize();
+    subscribe();
+    grid.SetupGrid();
+    grid.ModifyStyle(0, WS_CLIPSIBLINGS | WS_CLIPCHILDREN);
+    grids.push_back(&grid);
+  }
+
+  template <class Grid>
+  static void RefitCopyGrid(Grid& grid, CWnd& page) {
+    if (!grid.m_hWnd) return;
+    grid.ApplyGridSettings();
+    grid.SetAutoColumnWidths(TRUE);
+    grid.SendMessage(WM_SIZE, SIZE_RESTORED, 0);
+    page.SendMessage(WM_SIZE, SIZE_RESTORED, 0);
+  }
+
+  // The common record's id and its class, material and machine ids on the row just added.
+  template <class Grid>
+  void SetCommonKeyIds(Grid& grid, ROWCOL row) const {
+    grid.SetCellDBId(row, 0, mteAttGridIdDB, m_common.id);
+    grid.SetCellDBId(row, 1, mteAttGridIdDB, m_common.general_id);
+    grid.SetCellDBId(row, 2, mteAttGridIdDB, m_common.material_id);
+    grid.SetCellDBId(row, 3, mteAttGridIdDB, m_common.machine_id);
+  }
+
+  // The row becomes the edited one and its class combo takes its list and choice now: the material list
+  // of the row is read from them.
+  template <class Grid>
+  static void FinishCopyRow(Grid& grid, ROWCOL row, BOOL locked) {
+    grid.SetEditedRow(row);
+    if (mteGridCmb* classes = grid.GetClassCombo()) {
+      classes->Init(row, 1);
+      classes->NotifySelectionChanged();
+      classes->Refresh();
+    }
+    grid.LockUpdate(locked);
+    grid.Redraw();
+  }
+
+  // Forgets the last run's results and reads the grid's row.
+  template <class Grid>
+  CopyKeyRow BeginCopyApply(Grid& grid, int keyColumns, int textColumns) {
+    constexpr ROWCOL row = 1;
+    CopyKeyRow keys;
+    keys.keyed = grid.GetRowCount() >= row;
+    for (int column = 1; column <= keyColumns && keys.keyed; ++column)
+      keys.keyed = grid.GetCellDBId(row, static_cast<ROWCOL>(column), keys.ids[column]);
+    m_newIds.clear();
+    m_updated.clear();
+    m_failedRows.clear();
+    for (int column = 1; column <= textColumns; ++column)
+      keys.texts[column] = mvuTrimmed(grid.GetValueRowCol(row, static_cast<ROWCOL>(column)));
+    return keys;
+  }
+
+  // A key shown as the multiple-values text keeps each row's own.
+  static void ApplySharedKeys(Record& w, const CopyKeyRow& keys, const CString& multiple) {
+    if (keys.texts[1] != multiple) {
+      w.general_id = keys.ids[1];
+      w.general_name = keys.texts[1];
+    }
+    if (keys.texts[2] != multiple) {
+      w.material_id = keys.ids[2];
+      w.material_name = keys.texts[2];
+    }
+    if (keys.texts[3] != multiple) {
+      w.machine_id = keys.ids[3];
+      w.machine_name = keys.texts[3];
+    }
+  }
+
   std::vector<Record> m_records;
   Record m_common;
   std::vector<int32_t> m_newIds;
