@@ -60,25 +60,9 @@ void DrillCopyAsModifyTab::FillCopyAsGrid() {
 
 void DrillCopyAsModifyTab::RestoreCellValue(ROWCOL row, ROWCOL column, mteGridCmb*, const mteGridIdDBAttribute&) {
   const CString multiple = LoadText(mteCopyAsCommands::kTextMultipleValues);
-  const mvmDrillMachineCostInfo& c = m_common;
-  auto writeClass = [&] {
-    m_mainGrid.SetControlCell(row, 1, mteMaterialGeneralCmbId, GetMaterialClassDisplayName(c.general_name), FALSE);
-    m_mainGrid.SetCellDBId(row, 1, mteAttGridIdDB, c.general_id);
-  };
-  const CString current = m_mainGrid.GetValueRowCol(row, column);
-  if (column == 1 && current != multiple && !current.IsEmpty()) writeClass();
-  if (column == 2) {
-    if (c.material_name.CompareNoCase(multiple.GetString()) != 0)
-      m_mainGrid.SetControlCell(row, 2, mteMaterialUserNameCmbId, GetMaterialDisplayName(c.material_name), FALSE);
-    else
-      m_mainGrid.SetControlCell(row, 2, kCtrlStatic, c.material_name, TRUE);
-    m_mainGrid.SetCellDBId(row, 2, mteAttGridIdDB, c.material_id);
-    writeClass();
-  }
-  if (column == 3) {
-    m_mainGrid.SetControlCell(row, 3, mteMachineOperationCmbId, c.machine_name, FALSE);
-    m_mainGrid.SetCellDBId(row, 3, mteAttGridIdDB, c.machine_id);
-  }
+  RestoreSharedKeyCell(
+      m_mainGrid, row, column, multiple, [this](const CString& name) { return GetMaterialClassDisplayName(name); },
+      [this](const CString& name) { return GetMaterialDisplayName(name); });
 }
 
 void DrillCopyAsModifyTab::ApplyCopyAs(int, std::vector<int>& skippedRows, int copyAs, int modify) {

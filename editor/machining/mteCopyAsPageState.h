@@ -4,7 +4,9 @@
 
 #include <vector>
 
+#include "controls/mteCellControlIds.h"
 #include "controls/mteGridCmb.h"
+#include "grid/mteGridBase.h"
 #include "grid/mteAttributeIds.h"
 #include "mvuTextHelpers.h"
 #include "pages/mteModifyCopyAsDlg.h"
@@ -108,6 +110,32 @@ class mteCopyAsPageState : public mteCopyAsRecordsPage<Record> {
     if (keys.texts[3] != multiple) {
       w.machine_id = keys.ids[3];
       w.machine_name = keys.texts[3];
+    }
+  }
+
+  // Puts the common record's class, material or machine back into `column` of the row; a class cell left
+  // empty or showing the multiple-values text stays so, and a restored material brings its class back.
+  template <class Grid, class ClassName, class MaterialName>
+  void RestoreSharedKeyCell(Grid& grid, ROWCOL row, ROWCOL column, const CString& multiple, ClassName className,
+                            MaterialName materialName) const {
+    const Record& c = m_common;
+    const CString current = grid.GetValueRowCol(row, column);
+    auto writeClass = [&] {
+      grid.SetControlCell(row, 1, mteMaterialGeneralCmbId, className(c.general_name), FALSE);
+      grid.SetCellDBId(row, 1, mteAttGridIdDB, c.general_id);
+    };
+    if (column == 1 && current != multiple && !current.IsEmpty()) writeClass();
+    if (column == 2) {
+      if (c.material_name.CompareNoCase(multiple.GetString()) != 0)
+        grid.SetControlCell(row, 2, mteMaterialUserNameCmbId, materialName(c.material_name), FALSE);
+      else
+        grid.SetControlCell(row, 2, kCtrlStatic, c.material_name, TRUE);
+      grid.SetCellDBId(row, 2, mteAttGridIdDB, c.material_id);
+      writeClass();
+    }
+    if (column == 3) {
+      grid.SetControlCell(row, 3, mteMachineOperationCmbId, c.machine_name, FALSE);
+      grid.SetCellDBId(row, 3, mteAttGridIdDB, c.machine_id);
     }
   }
 
