@@ -69,34 +69,23 @@ void DrillCopyAsModifyTab::ApplyCopyAs(int, std::vector<int>& skippedRows, int c
   if (!m_pTemplate || !m_mainGrid.m_hWnd) return;
   const CString multiple = LoadText(mteCopyAsCommands::kTextMultipleValues);
   const CopyKeyRow keys = BeginCopyApply(m_mainGrid, 4, 4);
-  for (const mvmDrillMachineCostInfo& r : m_records) {
-    if (!keys.keyed) {
-      // The row lost a key: nothing can be written, and each record says so.
-      m_failedRows.push_back(r.extra_value);
-      continue;
-    }
-    mvmDrillMachineCostInfo w = r;
-    w.id = copyAs == 1 ? 0 : r.id;
-    ApplySharedKeys(w, keys, multiple);
-    if (keys.texts[4] != multiple && !keys.texts[4].IsEmpty()) {
-      w.tool_type = GetToolTypeId(keys.texts[4]);
-      w.tool_type_text = keys.texts[4];
-    }
-    try {
-      if (const int32_t stockType = m_pTemplate->GetStockTypeId(kDrillCopyBlockStock); stockType != 0)
-        w.stock_type_id = stockType;
-      if (m_pTemplate->DrillOperationCostRowExists(w.general_id, w.material_id, w.machine_id, w.tool_type, w.D, w.Fr,
-                                                   w.S)) {
-        skippedRows.push_back(r.extra_value);
-        continue;
-      }
-      m_pTemplate->SetDrillOperationCost(w);
-      if (copyAs == 1) m_newIds.push_back(w.id);
-      if (modify == 1) m_updated.push_back(w);
-    } catch (const TemplateErrorException&) {
-      m_failedRows.push_back(r.extra_value);
-    }
-  }
+  WriteCopyRecords(
+      keys, multiple, copyAs, modify, skippedRows,
+      [&](mvmDrillMachineCostInfo& w) {
+        if (keys.texts[4] != multiple && !keys.texts[4].IsEmpty()) {
+          w.tool_type = GetToolTypeId(keys.texts[4]);
+          w.tool_type_text = keys.texts[4];
+        }
+      },
+      [this](mvmDrillMachineCostInfo& w) {
+        if (const int32_t stockType = m_pTemplate->GetStockTypeId(kDrillCopyBlockStock); stockType != 0)
+          w.stock_type_id = stockType;
+        if (m_pTemplate->DrillOperationCostRowExists(w.general_id, w.material_id, w.machine_id, w.tool_type, w.D,
+                                                     w.Fr, w.S))
+          return false;
+        m_pTemplate->SetDrillOperationCost(w);
+        return true;
+      });
 }
 
 }  // namespace Weldment::Machining

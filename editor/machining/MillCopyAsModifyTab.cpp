@@ -70,39 +70,29 @@ void MillCopyAsModifyTab::ApplyCopyAs(int, std::vector<int>& skippedRows, int co
   if (!m_pTemplate || !m_mainGrid.m_hWnd) return;
   const CString multiple = LoadText(mteCopyAsCommands::kTextMultipleValues);
   const CopyKeyRow keys = BeginCopyApply(m_mainGrid, 3, 5);
-  for (const mvmMillMachineCostInfo& r : m_records) {
-    if (!keys.keyed) {
-      m_failedRows.push_back(r.extra_value);
-      continue;
-    }
-    mvmMillMachineCostInfo w = r;
-    w.id = copyAs == 1 ? 0 : r.id;
-    ApplySharedKeys(w, keys, multiple);
-    if (keys.texts[4] != multiple && !keys.texts[4].IsEmpty()) {
-      w.tool_type = ToolTypeId(keys.texts[4]);
-      w.tool_type_text = keys.texts[4];
-    }
-    if (keys.texts[5] != multiple && !keys.texts[5].IsEmpty()) {
-      w.surface_finish = LookupIdByName(keys.texts[5]);
-      w.surface_finish_text = keys.texts[5];
-    }
-    try {
-      if (const int32_t stockType = m_pTemplate->GetStockTypeId(kMillCopyBlockStock); stockType != 0)
-        w.stock_type_id = stockType;
-      // r is not compared; the engagement ratio within 0.01.
-      if (m_pTemplate->MillOperationCostRowExists(w.general_id, w.material_id, w.machine_id, w.tool_type,
-                                                  w.surface_finish, w.D, w.Fr, w.S, w.depth,
-                                                  w.tool_engagement_ratio)) {
-        skippedRows.push_back(r.extra_value);
-        continue;
-      }
-      m_pTemplate->SetMillOperationCost(w);
-      if (copyAs == 1) m_newIds.push_back(w.id);
-      if (modify == 1) m_updated.push_back(w);
-    } catch (const TemplateErrorException&) {
-      m_failedRows.push_back(r.extra_value);
-    }
-  }
+  WriteCopyRecords(
+      keys, multiple, copyAs, modify, skippedRows,
+      [&](mvmMillMachineCostInfo& w) {
+        if (keys.texts[4] != multiple && !keys.texts[4].IsEmpty()) {
+          w.tool_type = ToolTypeId(keys.texts[4]);
+          w.tool_type_text = keys.texts[4];
+        }
+        if (keys.texts[5] != multiple && !keys.texts[5].IsEmpty()) {
+          w.surface_finish = LookupIdByName(keys.texts[5]);
+          w.surface_finish_text = keys.texts[5];
+        }
+      },
+      [this](mvmMillMachineCostInfo& w) {
+        if (const int32_t stockType = m_pTemplate->GetStockTypeId(kMillCopyBlockStock); stockType != 0)
+          w.stock_type_id = stockType;
+        // r is not compared; the engagement ratio within 0.01.
+        if (m_pTemplate->MillOperationCostRowExists(w.general_id, w.material_id, w.machine_id, w.tool_type,
+                                                    w.surface_finish, w.D, w.Fr, w.S, w.depth,
+                                                    w.tool_engagement_ratio))
+          return false;
+        m_pTemplate->SetMillOperationCost(w);
+        return true;
+      });
 }
 
 }  // namespace Weldment::Machining

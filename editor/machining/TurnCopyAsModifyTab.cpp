@@ -73,45 +73,34 @@ void TurnCopyAsModifyTab::ApplyCopyAs(int, std::vector<int>& skippedRows, int co
   if (!m_pTemplate || !m_mainGrid.m_hWnd) return;
   const CString multiple = LoadText(mteCopyAsCommands::kTextMultipleValues);
   const CopyKeyRow keys = BeginCopyApply(m_mainGrid, 3, 5);
-  for (const mvmTurnMachineCostInfo& r : m_records) {
-    if (!keys.keyed) {
-      m_failedRows.push_back(r.extra_value);
-      continue;
-    }
-    mvmTurnMachineCostInfo w = r;
-    w.id = copyAs == 1 ? 0 : r.id;
-    ApplySharedKeys(w, keys, multiple);
-    if (keys.texts[4] != multiple && !keys.texts[4].IsEmpty()) {
-      w.tool_type = ToolTypeId(keys.texts[4]);
-      w.tool_type_text = keys.texts[4];
-    }
-    if (keys.texts[5] != multiple && !keys.texts[5].IsEmpty()) {
-      w.surface_finish = LookupIdByName(keys.texts[5]);
-      w.surface_finish_text = keys.texts[5];
-    }
-    // Tool type 7 has finish 1 only, whatever finish the row had.
-    if (w.tool_type == kFixedFinishToolType) {
-      w.surface_finish = kFinishWithoutR;
-      w.surface_finish_text = LoadText(kTurnCopyTextFinishWithoutR);
-    }
-    try {
-      if (const int32_t stockType = m_pTemplate->GetStockTypeId(kTurnCopyCylinderStock); stockType != 0)
-        w.stock_type_id = stockType;
-      // The page's own equal-row rule (H for tool types 4-6); a row equal to itself counts, so a modify
-      // without a change writes nothing.
-      mvmTurnMachineCostInfo key = w;
-      key.id = 0;
-      if (HasOtherEqualRow(key, w.surface_finish != kFinishWithoutR)) {
-        skippedRows.push_back(r.extra_value);
-        continue;
-      }
-      m_pTemplate->SetTurnOperationCost(w);
-      if (copyAs == 1) m_newIds.push_back(w.id);
-      if (modify == 1) m_updated.push_back(w);
-    } catch (const TemplateErrorException&) {
-      m_failedRows.push_back(r.extra_value);
-    }
-  }
+  WriteCopyRecords(
+      keys, multiple, copyAs, modify, skippedRows,
+      [&](mvmTurnMachineCostInfo& w) {
+        if (keys.texts[4] != multiple && !keys.texts[4].IsEmpty()) {
+          w.tool_type = ToolTypeId(keys.texts[4]);
+          w.tool_type_text = keys.texts[4];
+        }
+        if (keys.texts[5] != multiple && !keys.texts[5].IsEmpty()) {
+          w.surface_finish = LookupIdByName(keys.texts[5]);
+          w.surface_finish_text = keys.texts[5];
+        }
+        // Tool type 7 has finish 1 only, whatever finish the row had.
+        if (w.tool_type == kFixedFinishToolType) {
+          w.surface_finish = kFinishWithoutR;
+          w.surface_finish_text = LoadText(kTurnCopyTextFinishWithoutR);
+        }
+      },
+      [this](mvmTurnMachineCostInfo& w) {
+        if (const int32_t stockType = m_pTemplate->GetStockTypeId(kTurnCopyCylinderStock); stockType != 0)
+          w.stock_type_id = stockType;
+        // The page's own equal-row rule (H for tool types 4-6); a row equal to itself counts, so a modify
+        // without a change writes nothing.
+        mvmTurnMachineCostInfo key = w;
+        key.id = 0;
+        if (HasOtherEqualRow(key, w.surface_finish != kFinishWithoutR)) return false;
+        m_pTemplate->SetTurnOperationCost(w);
+        return true;
+      });
 }
 
 }  // namespace Weldment::Machining

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "TemplateErrorException.h"
 #include "controls/mteCellControlIds.h"
 #include "controls/mteGridCmb.h"
 #include "grid/mteGridBase.h"
@@ -110,6 +111,34 @@ class mteCopyAsPageState : public mteCopyAsRecordsPage<Record> {
     if (keys.texts[3] != multiple) {
       w.machine_id = keys.ids[3];
       w.machine_name = keys.texts[3];
+    }
+  }
+
+  // Each record with the row's keys and the page's own (`edit`), as a new record for a copy, then `write`:
+  // false when an equal row exists (the record's row is skipped). A row short of a key, or one the
+  // template refuses, fails.
+  template <class Edit, class Write>
+  void WriteCopyRecords(const CopyKeyRow& keys, const CString& multiple, int copyAs, int modify,
+                        std::vector<int>& skippedRows, Edit edit, Write write) {
+    for (const Record& r : m_records) {
+      if (!keys.keyed) {
+        m_failedRows.push_back(r.extra_value);
+        continue;
+      }
+      Record w = r;
+      w.id = copyAs == 1 ? 0 : r.id;
+      ApplySharedKeys(w, keys, multiple);
+      edit(w);
+      try {
+        if (!write(w)) {
+          skippedRows.push_back(r.extra_value);
+          continue;
+        }
+        if (copyAs == 1) m_newIds.push_back(w.id);
+        if (modify == 1) m_updated.push_back(w);
+      } catch (const TemplateErrorException&) {
+        m_failedRows.push_back(r.extra_value);
+      }
     }
   }
 
