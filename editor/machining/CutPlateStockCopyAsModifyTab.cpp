@@ -27,13 +27,7 @@ CutPlateStockCopyAsModifyTab::CutPlateStockCopyAsModifyTab(CWnd* pDialog, Machin
 
 BOOL CutPlateStockCopyAsModifyTab::OnInitDialog() {
   mteMachiningTab::OnInitDialog();
-  if (m_mainGrid.SubclassDlgItem(kGridId, this)) {
-    m_mainGrid.Initialize();
-    Subscribe(true);
-    m_mainGrid.SetupGrid();
-    m_mainGrid.ModifyStyle(0, WS_CLIPSIBLINGS | WS_CLIPCHILDREN);
-    m_grids.push_back(&m_mainGrid);
-  }
+  AttachCopyGrid(m_mainGrid, *this, kGridId, m_grids, [this] { Subscribe(true); });
   // The template's units choose the thickness header; its separator the thickness texts.
   if (m_pTemplate) RunGuarded(0, [this] {
       if (auto info = m_pTemplate->GetTemplateInfo()) {
@@ -53,13 +47,7 @@ LRESULT CutPlateStockCopyAsModifyTab::WindowProc(UINT message, WPARAM wParam, LP
   return CutPlateStockTab::WindowProc(message, wParam, lParam);
 }
 
-void CutPlateStockCopyAsModifyTab::RebuildFilterLists(int) {
-  if (!m_mainGrid.m_hWnd) return;
-  m_mainGrid.ApplyGridSettings();
-  m_mainGrid.SetAutoColumnWidths(TRUE);
-  m_mainGrid.SendMessage(WM_SIZE, SIZE_RESTORED, 0);
-  SendMessage(WM_SIZE, SIZE_RESTORED, 0);
-}
+void CutPlateStockCopyAsModifyTab::RebuildFilterLists(int) { RefitCopyGrid(m_mainGrid, *this); }
 
 int CutPlateStockCopyAsModifyTab::GetGridContentWidth() { return m_mainGrid.m_hWnd ? mteCopyAsCommands::GridContentWidth(m_mainGrid) : 0; }
 
@@ -70,42 +58,18 @@ void CutPlateStockCopyAsModifyTab::FillCopyAsGrid() {
   m_mainGrid.AddCostRow(GetMaterialClassDisplayName(c.general_name), GetMaterialDisplayName(c.material_name),
                         c.machine_name, c.extra_text, CString());
   const ROWCOL row = m_mainGrid.GetRowCount();
-  m_mainGrid.SetCellDBId(row, 0, mteAttGridIdDB, c.id);
-  m_mainGrid.SetCellDBId(row, 1, mteAttGridIdDB, c.general_id);
-  m_mainGrid.SetCellDBId(row, 2, mteAttGridIdDB, c.material_id);
-  m_mainGrid.SetCellDBId(row, 3, mteAttGridIdDB, c.machine_id);
+  SetCommonKeyIds(m_mainGrid, row);
   m_mainGrid.SetCellDBId(row, 4, mteAttGridIdDB, c.thickness_id);
-  m_mainGrid.SetEditedRow(row);
-  if (mteGridCmb* classes = m_mainGrid.GetClassCombo()) {
-    classes->Init(row, 1);
-    classes->NotifySelectionChanged();
-    classes->Refresh();
-  }
-  m_mainGrid.LockUpdate(locked);
-  m_mainGrid.Redraw();
+  FinishCopyRow(m_mainGrid, row, locked);
 }
 
 void CutPlateStockCopyAsModifyTab::RestoreCellValue(ROWCOL row, ROWCOL column) {
   const CString multiple = LoadText(mteCopyAsCommands::kTextMultipleValues);
   const mvmCutMachineCostInfo& c = m_common;
   const CString current = m_mainGrid.GetValueRowCol(row, column);
-  auto writeClass = [&] {
-    m_mainGrid.SetControlCell(row, 1, mteMaterialGeneralCmbId, GetMaterialClassDisplayName(c.general_name), FALSE);
-    m_mainGrid.SetCellDBId(row, 1, mteAttGridIdDB, c.general_id);
-  };
-  if (column == 1 && current != multiple && !current.IsEmpty()) writeClass();
-  if (column == 2) {
-    if (c.material_name.CompareNoCase(multiple.GetString()) != 0)
-      m_mainGrid.SetControlCell(row, 2, mteMaterialUserNameCmbId, GetMaterialDisplayName(c.material_name), FALSE);
-    else
-      m_mainGrid.SetControlCell(row, 2, kCtrlStatic, c.material_name, TRUE);
-    m_mainGrid.SetCellDBId(row, 2, mteAttGridIdDB, c.material_id);
-    writeClass();
-  }
-  if (column == 3) {
-    m_mainGrid.SetControlCell(row, 3, mteMachineOperationCmbId, c.machine_name, FALSE);
-    m_mainGrid.SetCellDBId(row, 3, mteAttGridIdDB, c.machine_id);
-  }
+  RestoreSharedKeyCell(
+      m_mainGrid, row, column, multiple, [this](const CString& name) { return GetMaterialClassDisplayName(name); },
+      [this](const CString& name) { return GetMaterialDisplayName(name); });
   if (column == 4 && current != multiple && !current.IsEmpty()) {
     m_mainGrid.SetControlCell(row, 4, mteThicknessCmbId, ThicknessText(c.thickness), FALSE);
     m_mainGrid.SetCellDBId(row, 4, mteAttGridIdDB, c.thickness_id);
@@ -115,44 +79,24 @@ void CutPlateStockCopyAsModifyTab::RestoreCellValue(ROWCOL row, ROWCOL column) {
 void CutPlateStockCopyAsModifyTab::ApplyCopyAs(int, std::vector<int>& skippedRows, int copyAs, int modify) {
   if (!m_pTemplate || !m_mainGrid.m_hWnd) return;
   const CString multiple = LoadText(mteCopyAsCommands::kTextMultipleValues);
-  constexpr ROWCOL row = 1;
-  int ids[5] = {};
-  bool keyed = m_mainGrid.GetRowCount() >= row;
-  for (ROWCOL column = 1; column <= 4 && keyed; ++column) keyed = m_mainGrid.GetCellDBId(row, column, ids[column]);
-  m_newIds.clear();
-  m_updated.clear();
-  m_failedRows.clear();
+  const CopyKeyRow keys = BeginCopyApply(m_mainGrid, 4, 4);
   m_machineRecords.clear();
-  CString texts[5];
-  for (ROWCOL column = 1; column <= 4; ++column) texts[column] = mvuTrimmed(m_mainGrid.GetValueRowCol(row, column));
   for (const mvmCutMachineCostInfo& r : m_records) {
-    if (!keyed) {
+    if (!keys.keyed) {
       m_failedRows.push_back(r.extra_value);
       continue;
     }
     mvmCutMachineCostInfo w = r;
     w.id = copyAs == 1 ? 0 : r.id;
-    // A key shown as the multiple-values text keeps each row's own.
-    if (texts[1] != multiple) {
-      w.general_id = ids[1];
-      w.general_name = texts[1];
-    }
-    if (texts[2] != multiple) {
-      w.material_id = ids[2];
-      w.material_name = texts[2];
-    }
-    if (texts[3] != multiple) {
-      w.machine_id = ids[3];
-      w.machine_name = texts[3];
-    }
-    if (texts[4] != multiple && texts[4] != CString(u"0.0000") && texts[4] != CString(u"0,0000") &&
-        !texts[4].IsEmpty() && ids[4] != r.thickness_id) {
-      w.thickness_id = ids[4];
+    ApplySharedKeys(w, keys, multiple);
+    if (keys.texts[4] != multiple && keys.texts[4] != CString(u"0.0000") && keys.texts[4] != CString(u"0,0000") &&
+        !keys.texts[4].IsEmpty() && keys.ids[4] != r.thickness_id) {
+      w.thickness_id = keys.ids[4];
       double value = 0.0;
-      if (mteOperationRowEditing::ReadNumber(texts[4], GetDecimalSeparator(), value) ==
+      if (mteOperationRowEditing::ReadNumber(keys.texts[4], GetDecimalSeparator(), value) ==
           mteOperationRowEditing::NumberText::Valid)
         w.thickness = value;
-      w.extra_text = texts[4];
+      w.extra_text = keys.texts[4];
     }
     try {
       if (const int32_t stockType = m_pTemplate->GetStockTypeId(kCutPlateCopyPlateStock); stockType != 0)

@@ -26,21 +26,12 @@ void CutPlateStockTab::GatherSelectedRecords() {
   }
   if (m_copyAsRecords.empty()) return;
   const CString multiple = LoadText(mteCopyAsCommands::kTextMultipleValues);
+  mteCopyAsCommands::CommonRecordKeys(m_copyAsRecords, multiple, m_commonRecord);
   using R = mvmCutMachineCostInfo;
   mvmCutMachineCostInfo& common = m_commonRecord;
-  mteCopyAsCommands::CommonKey(m_copyAsRecords, [](const R& r) { return r.general_name; },
-                               [](const R& r) { return r.general_id; }, multiple, common.general_name, common.general_id);
-  mteCopyAsCommands::CommonKey(m_copyAsRecords, [](const R& r) { return r.material_name; },
-                               [](const R& r) { return r.material_id; }, multiple, common.material_name,
-                               common.material_id);
-  mteCopyAsCommands::CommonKey(m_copyAsRecords, [](const R& r) { return r.machine_name; },
-                               [](const R& r) { return r.machine_id; }, multiple, common.machine_name,
-                               common.machine_id);
   mteCopyAsCommands::CommonKey(m_copyAsRecords, [](const R& r) { return r.extra_text; },
                                [](const R& r) { return r.thickness_id; }, multiple, common.extra_text,
                                common.thickness_id);
-  common.stock_type_id = m_copyAsRecords.front().stock_type_id;
-  common.id = 0;
 }
 
 void CutPlateStockTab::OpenCopyAsDialog(int copyAs, int modify) {
@@ -50,46 +41,28 @@ void CutPlateStockTab::OpenCopyAsDialog(int copyAs, int modify) {
   mteModifyCopyAsDlg dialog(this, m_pTemplate, nullptr, m_hLanguageResources,
                             static_cast<int>(m_mainGrid.GetRowCount()), copyAs, modify, GetTitle(), 0);
   dialog.SetCutPlateData(m_copyAsRecords, m_commonRecord);
-  if (dialog.DoModal() != IDOK) return;
-  mteCopyAsCommands::CloseDialogRun(*this);
-  std::vector<int32_t> newIds;
-  std::vector<mvmCutMachineCostInfo> updated;
-  dialog.GetCutPlateResults(newIds, updated);
-  const int firstNew = HighlightNewRows(newIds);
-  const int firstChanged = HighlightModifiedRows(updated);
-  mteCopyAsCommands::ScrollToRow(m_mainGrid, firstNew >= 1 ? firstNew : firstChanged);
-  mteCopyAsCommands::ShowSkippedRows(*this, dialog.GetRowIds(), dialog.GetFailedRowIds(), copyAs);
+  mteCopyAsCommands::RunCopyDialog<mvmCutMachineCostInfo>(
+      *this, m_mainGrid, dialog, copyAs, &mteModifyCopyAsDlg::GetCutPlateResults,
+      [this](const std::vector<int32_t>& ids) { return HighlightNewRows(ids); },
+      [this](const std::vector<mvmCutMachineCostInfo>& records) { return HighlightModifiedRows(records); });
 }
 
 int CutPlateStockTab::HighlightNewRows(const std::vector<int32_t>& ids) {
-  if (ids.empty()) return 0;
-  int first = -1;
-  const BOOL locked = m_mainGrid.LockUpdate(TRUE);
-  for (ROWCOL row = 1; row < m_mainGrid.GetRowCount(); ++row) {
-    if (std::find(ids.begin(), ids.end(), RowId(row)) == ids.end()) continue;
-    m_mainGrid.HighlightRow(row);
-    if (first < 0) first = static_cast<int>(row);
-  }
-  m_mainGrid.LockUpdate(locked);
-  m_mainGrid.Redraw();
-  return first;
+  return mteCopyAsCommands::MarkNewRows(
+      m_mainGrid, ids, [this](ROWCOL row, int& id) {
+        id = RowId(row);
+        return true;
+      },
+      [this](ROWCOL row) { m_mainGrid.HighlightRow(row); });
 }
 
 int CutPlateStockTab::HighlightModifiedRows(const std::vector<mvmCutMachineCostInfo>& records) {
-  if (records.empty()) return 0;
-  int first = -1;
-  const BOOL locked = m_mainGrid.LockUpdate(TRUE);
-  // A modified row keeps its id: the id finds it, whatever its time shows.
-  for (const mvmCutMachineCostInfo& record : records)
-    for (ROWCOL row = 1; row < m_mainGrid.GetRowCount(); ++row) {
-      if (RowId(row) != record.id) continue;
-      m_mainGrid.MarkRowGreen(row);
-      if (first < 0) first = static_cast<int>(row);
-      break;
-    }
-  m_mainGrid.LockUpdate(locked);
-  m_mainGrid.Redraw();
-  return first;
+  return mteCopyAsCommands::MarkModifiedRows(
+      m_mainGrid, records, [this](ROWCOL row, int& id) {
+        id = RowId(row);
+        return true;
+      },
+      [this](ROWCOL row) { m_mainGrid.MarkRowGreen(row); });
 }
 
 }  // namespace Weldment::Machining

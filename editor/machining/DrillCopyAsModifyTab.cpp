@@ -29,13 +29,7 @@ BOOL DrillCopyAsModifyTab::OnInitDialog() {
   // Neither the drill page's dashboard, filter bar nor picture: only its grid.
   mteMachiningTab::OnInitDialog();
   InitToolTypeMaps();
-  if (m_mainGrid.SubclassDlgItem(kGridId, this)) {
-    m_mainGrid.Initialize();
-    Subscribe(true);
-    m_mainGrid.SetupGrid();
-    m_mainGrid.ModifyStyle(0, WS_CLIPSIBLINGS | WS_CLIPCHILDREN);
-    m_grids.push_back(&m_mainGrid);
-  }
+  AttachCopyGrid(m_mainGrid, *this, kGridId, m_grids, [this] { Subscribe(true); });
   return TRUE;
 }
 
@@ -48,13 +42,7 @@ LRESULT DrillCopyAsModifyTab::WindowProc(UINT message, WPARAM wParam, LPARAM lPa
   return DrillTab::WindowProc(message, wParam, lParam);
 }
 
-void DrillCopyAsModifyTab::RebuildFilterLists(int) {
-  if (!m_mainGrid.m_hWnd) return;
-  m_mainGrid.ApplyGridSettings();
-  m_mainGrid.SetAutoColumnWidths(TRUE);
-  m_mainGrid.SendMessage(WM_SIZE, SIZE_RESTORED, 0);
-  SendMessage(WM_SIZE, SIZE_RESTORED, 0);
-}
+void DrillCopyAsModifyTab::RebuildFilterLists(int) { RefitCopyGrid(m_mainGrid, *this); }
 
 int DrillCopyAsModifyTab::GetGridContentWidth() { return m_mainGrid.m_hWnd ? mteCopyAsCommands::GridContentWidth(m_mainGrid) : 0; }
 
@@ -65,97 +53,39 @@ void DrillCopyAsModifyTab::FillCopyAsGrid() {
   m_mainGrid.AddDataRow(GetMaterialClassDisplayName(c.general_name), GetMaterialDisplayName(c.material_name),
                         c.machine_name, c.tool_type_text, CString(), CString(), CString(), CString());
   const ROWCOL row = m_mainGrid.GetRowCount();
-  m_mainGrid.SetCellDBId(row, 0, mteAttGridIdDB, c.id);
-  m_mainGrid.SetCellDBId(row, 1, mteAttGridIdDB, c.general_id);
-  m_mainGrid.SetCellDBId(row, 2, mteAttGridIdDB, c.material_id);
-  m_mainGrid.SetCellDBId(row, 3, mteAttGridIdDB, c.machine_id);
+  SetCommonKeyIds(m_mainGrid, row);
   m_mainGrid.SetCellDBId(row, 4, mteAttGridIdDB, c.stock_type_id);
-  m_mainGrid.SetEditedRow(row);
-  if (mteGridCmb* classes = m_mainGrid.GetClassCombo()) {
-    classes->Init(row, 1);
-    // Its list and choice now: the material list of the row is read from them.
-    classes->NotifySelectionChanged();
-    classes->Refresh();
-  }
-  m_mainGrid.LockUpdate(locked);
-  m_mainGrid.Redraw();
+  FinishCopyRow(m_mainGrid, row, locked);
 }
 
 void DrillCopyAsModifyTab::RestoreCellValue(ROWCOL row, ROWCOL column, mteGridCmb*, const mteGridIdDBAttribute&) {
   const CString multiple = LoadText(mteCopyAsCommands::kTextMultipleValues);
-  const mvmDrillMachineCostInfo& c = m_common;
-  auto writeClass = [&] {
-    m_mainGrid.SetControlCell(row, 1, mteMaterialGeneralCmbId, GetMaterialClassDisplayName(c.general_name), FALSE);
-    m_mainGrid.SetCellDBId(row, 1, mteAttGridIdDB, c.general_id);
-  };
-  const CString current = m_mainGrid.GetValueRowCol(row, column);
-  if (column == 1 && current != multiple && !current.IsEmpty()) writeClass();
-  if (column == 2) {
-    if (c.material_name.CompareNoCase(multiple.GetString()) != 0)
-      m_mainGrid.SetControlCell(row, 2, mteMaterialUserNameCmbId, GetMaterialDisplayName(c.material_name), FALSE);
-    else
-      m_mainGrid.SetControlCell(row, 2, kCtrlStatic, c.material_name, TRUE);
-    m_mainGrid.SetCellDBId(row, 2, mteAttGridIdDB, c.material_id);
-    writeClass();
-  }
-  if (column == 3) {
-    m_mainGrid.SetControlCell(row, 3, mteMachineOperationCmbId, c.machine_name, FALSE);
-    m_mainGrid.SetCellDBId(row, 3, mteAttGridIdDB, c.machine_id);
-  }
+  RestoreSharedKeyCell(
+      m_mainGrid, row, column, multiple, [this](const CString& name) { return GetMaterialClassDisplayName(name); },
+      [this](const CString& name) { return GetMaterialDisplayName(name); });
 }
 
 void DrillCopyAsModifyTab::ApplyCopyAs(int, std::vector<int>& skippedRows, int copyAs, int modify) {
   if (!m_pTemplate || !m_mainGrid.m_hWnd) return;
   const CString multiple = LoadText(mteCopyAsCommands::kTextMultipleValues);
-  constexpr ROWCOL row = 1;
-  int ids[5] = {};
-  bool keyed = m_mainGrid.GetRowCount() >= row;
-  for (ROWCOL column = 1; column <= 4 && keyed; ++column) keyed = m_mainGrid.GetCellDBId(row, column, ids[column]);
-  m_newIds.clear();
-  m_updated.clear();
-  m_failedRows.clear();
-  for (const mvmDrillMachineCostInfo& r : m_records) {
-    if (!keyed) {
-      // The row lost a key: nothing can be written, and each record says so.
-      m_failedRows.push_back(r.extra_value);
-      continue;
-    }
-    mvmDrillMachineCostInfo w = r;
-    w.id = copyAs == 1 ? 0 : r.id;
-    const CString texts[] = {mvuTrimmed(m_mainGrid.GetValueRowCol(row, 1)), mvuTrimmed(m_mainGrid.GetValueRowCol(row, 2)),
-                             mvuTrimmed(m_mainGrid.GetValueRowCol(row, 3)), mvuTrimmed(m_mainGrid.GetValueRowCol(row, 4))};
-    // A key shown as the multiple-values text keeps each row's own.
-    if (texts[0] != multiple) {
-      w.general_id = ids[1];
-      w.general_name = texts[0];
-    }
-    if (texts[1] != multiple) {
-      w.material_id = ids[2];
-      w.material_name = texts[1];
-    }
-    if (texts[2] != multiple) {
-      w.machine_id = ids[3];
-      w.machine_name = texts[2];
-    }
-    if (texts[3] != multiple && !texts[3].IsEmpty()) {
-      w.tool_type = GetToolTypeId(texts[3]);
-      w.tool_type_text = texts[3];
-    }
-    try {
-      if (const int32_t stockType = m_pTemplate->GetStockTypeId(kDrillCopyBlockStock); stockType != 0)
-        w.stock_type_id = stockType;
-      if (m_pTemplate->DrillOperationCostRowExists(w.general_id, w.material_id, w.machine_id, w.tool_type, w.D, w.Fr,
-                                                   w.S)) {
-        skippedRows.push_back(r.extra_value);
-        continue;
-      }
-      m_pTemplate->SetDrillOperationCost(w);
-      if (copyAs == 1) m_newIds.push_back(w.id);
-      if (modify == 1) m_updated.push_back(w);
-    } catch (const TemplateErrorException&) {
-      m_failedRows.push_back(r.extra_value);
-    }
-  }
+  const CopyKeyRow keys = BeginCopyApply(m_mainGrid, 4, 4);
+  WriteCopyRecords(
+      keys, multiple, copyAs, modify, skippedRows,
+      [&](mvmDrillMachineCostInfo& w) {
+        if (keys.texts[4] != multiple && !keys.texts[4].IsEmpty()) {
+          w.tool_type = GetToolTypeId(keys.texts[4]);
+          w.tool_type_text = keys.texts[4];
+        }
+      },
+      [this](mvmDrillMachineCostInfo& w) {
+        if (const int32_t stockType = m_pTemplate->GetStockTypeId(kDrillCopyBlockStock); stockType != 0)
+          w.stock_type_id = stockType;
+        if (m_pTemplate->DrillOperationCostRowExists(w.general_id, w.material_id, w.machine_id, w.tool_type, w.D,
+                                                     w.Fr, w.S))
+          return false;
+        m_pTemplate->SetDrillOperationCost(w);
+        return true;
+      });
 }
 
 }  // namespace Weldment::Machining

@@ -40,22 +40,12 @@ void DrillTab::GatherSelectedRecords() {
   }
   if (m_copyAsRecords.empty()) return;
   const CString multiple = LoadText(mteCopyAsCommands::kTextMultipleValues);
+  mteCopyAsCommands::CommonRecordKeys(m_copyAsRecords, multiple, m_commonRecord);
   mvmDrillMachineCostInfo& common = m_commonRecord;
   using R = mvmDrillMachineCostInfo;
-  mteCopyAsCommands::CommonKey(m_copyAsRecords, [](const R& r) { return r.general_name; },
-                               [](const R& r) { return r.general_id; }, multiple, common.general_name, common.general_id);
-  mteCopyAsCommands::CommonKey(m_copyAsRecords, [](const R& r) { return r.material_name; },
-                               [](const R& r) { return r.material_id; }, multiple, common.material_name,
-                               common.material_id);
-  mteCopyAsCommands::CommonKey(m_copyAsRecords, [](const R& r) { return r.machine_name; },
-                               [](const R& r) { return r.machine_id; }, multiple, common.machine_name,
-                               common.machine_id);
   mteCopyAsCommands::CommonKey(m_copyAsRecords, [](const R& r) { return r.tool_type_text; },
                                [](const R& r) { return r.tool_type; }, multiple, common.tool_type_text,
                                common.tool_type);
-  // Every drilling row is on the block stock type: the records' own, never a machine id.
-  common.stock_type_id = m_copyAsRecords.front().stock_type_id;
-  common.id = 0;
 }
 
 void DrillTab::OpenCopyAsDialog(int copyAs, int modify) {
@@ -66,15 +56,10 @@ void DrillTab::OpenCopyAsDialog(int copyAs, int modify) {
   mteModifyCopyAsDlg dialog(this, m_pTemplate, nullptr, m_hLanguageResources,
                             static_cast<int>(m_mainGrid.GetRowCount()), copyAs, modify, m_title, 0);
   dialog.SetDrillData(m_copyAsRecords, m_commonRecord);
-  if (dialog.DoModal() != IDOK) return;
-  mteCopyAsCommands::CloseDialogRun(*this);
-  std::vector<int32_t> newIds;
-  std::vector<mvmDrillMachineCostInfo> updated;
-  dialog.GetDrillResults(newIds, updated);
-  const int firstNew = HighlightNewRows(newIds);
-  const int firstChanged = HighlightModifiedRows(updated);
-  mteCopyAsCommands::ScrollToRow(m_mainGrid, firstNew >= 1 ? firstNew : firstChanged);
-  mteCopyAsCommands::ShowSkippedRows(*this, dialog.GetRowIds(), dialog.GetFailedRowIds(), copyAs);
+  mteCopyAsCommands::RunCopyDialog<mvmDrillMachineCostInfo>(
+      *this, m_mainGrid, dialog, copyAs, &mteModifyCopyAsDlg::GetDrillResults,
+      [this](const std::vector<int32_t>& ids) { return HighlightNewRows(ids); },
+      [this](const std::vector<mvmDrillMachineCostInfo>& records) { return HighlightModifiedRows(records); });
 }
 
 int DrillTab::HighlightNewRows(const std::vector<int32_t>& ids) {

@@ -31,13 +31,7 @@ BOOL TurnCopyAsModifyTab::OnInitDialog() {
   // picture or filters here.
   mteMachiningTab::OnInitDialog();
   InitToolTypeMaps();
-  if (m_mainGrid.SubclassDlgItem(kGridId, this)) {
-    m_mainGrid.Initialize();
-    Subscribe(true);
-    m_mainGrid.SetupGrid();
-    m_mainGrid.ModifyStyle(0, WS_CLIPSIBLINGS | WS_CLIPCHILDREN);
-    m_grids.push_back(&m_mainGrid);
-  }
+  AttachCopyGrid(m_mainGrid, *this, kGridId, m_grids, [this] { Subscribe(true); });
   return TRUE;
 }
 
@@ -50,13 +44,7 @@ LRESULT TurnCopyAsModifyTab::WindowProc(UINT message, WPARAM wParam, LPARAM lPar
   return TurnTab::WindowProc(message, wParam, lParam);
 }
 
-void TurnCopyAsModifyTab::RebuildFilterLists(int) {
-  if (!m_mainGrid.m_hWnd) return;
-  m_mainGrid.ApplyGridSettings();
-  m_mainGrid.SetAutoColumnWidths(TRUE);
-  m_mainGrid.SendMessage(WM_SIZE, SIZE_RESTORED, 0);
-  SendMessage(WM_SIZE, SIZE_RESTORED, 0);
-}
+void TurnCopyAsModifyTab::RebuildFilterLists(int) { RefitCopyGrid(m_mainGrid, *this); }
 
 int TurnCopyAsModifyTab::GetGridContentWidth() {
   return m_mainGrid.m_hWnd ? mteCopyAsCommands::GridContentWidth(m_mainGrid) : 0;
@@ -70,106 +58,49 @@ void TurnCopyAsModifyTab::FillCopyAsGrid() {
   m_mainGrid.AddDataRow(GetMaterialClassDisplayName(c.general_name), GetMaterialDisplayName(c.material_name),
                         c.machine_name, c.tool_type_text, c.surface_finish_text, none, none, none, none, none, none);
   const ROWCOL row = m_mainGrid.GetRowCount();
-  m_mainGrid.SetCellDBId(row, 0, mteAttGridIdDB, c.id);
-  m_mainGrid.SetCellDBId(row, 1, mteAttGridIdDB, c.general_id);
-  m_mainGrid.SetCellDBId(row, 2, mteAttGridIdDB, c.material_id);
-  m_mainGrid.SetCellDBId(row, 3, mteAttGridIdDB, c.machine_id);
-  m_mainGrid.SetEditedRow(row);
-  if (mteGridCmb* classes = m_mainGrid.GetClassCombo()) {
-    classes->Init(row, 1);
-    classes->NotifySelectionChanged();
-    classes->Refresh();
-  }
-  m_mainGrid.LockUpdate(locked);
-  m_mainGrid.Redraw();
+  SetCommonKeyIds(m_mainGrid, row);
+  FinishCopyRow(m_mainGrid, row, locked);
 }
 
 void TurnCopyAsModifyTab::RestoreRowCells(ROWCOL row, ROWCOL column, mteGridCmb*, const mteGridIdDBAttribute&) {
   const CString multiple = LoadText(mteCopyAsCommands::kTextMultipleValues);
-  const mvmTurnMachineCostInfo& c = m_common;
-  const CString current = m_mainGrid.GetValueRowCol(row, column);
-  auto writeClass = [&] {
-    m_mainGrid.SetControlCell(row, 1, mteMaterialGeneralCmbId, GetMaterialClassDisplayName(c.general_name), FALSE);
-    m_mainGrid.SetCellDBId(row, 1, mteAttGridIdDB, c.general_id);
-  };
-  if (column == 1 && current != multiple && !current.IsEmpty()) writeClass();
-  if (column == 2) {
-    if (c.material_name.CompareNoCase(multiple.GetString()) != 0)
-      m_mainGrid.SetControlCell(row, 2, mteMaterialUserNameCmbId, GetMaterialDisplayName(c.material_name), FALSE);
-    else
-      m_mainGrid.SetControlCell(row, 2, kCtrlStatic, c.material_name, TRUE);
-    m_mainGrid.SetCellDBId(row, 2, mteAttGridIdDB, c.material_id);
-    writeClass();
-  }
-  if (column == 3) {
-    m_mainGrid.SetControlCell(row, 3, mteMachineOperationCmbId, c.machine_name, FALSE);
-    m_mainGrid.SetCellDBId(row, 3, mteAttGridIdDB, c.machine_id);
-  }
+  RestoreSharedKeyCell(
+      m_mainGrid, row, column, multiple, [this](const CString& name) { return GetMaterialClassDisplayName(name); },
+      [this](const CString& name) { return GetMaterialDisplayName(name); });
 }
 
 void TurnCopyAsModifyTab::ApplyCopyAs(int, std::vector<int>& skippedRows, int copyAs, int modify) {
   if (!m_pTemplate || !m_mainGrid.m_hWnd) return;
   const CString multiple = LoadText(mteCopyAsCommands::kTextMultipleValues);
-  constexpr ROWCOL row = 1;
-  int ids[4] = {};
-  bool keyed = m_mainGrid.GetRowCount() >= row;
-  for (ROWCOL column = 1; column <= 3 && keyed; ++column) keyed = m_mainGrid.GetCellDBId(row, column, ids[column]);
-  m_newIds.clear();
-  m_updated.clear();
-  m_failedRows.clear();
-  CString texts[6];
-  for (ROWCOL column = 1; column <= 5; ++column) texts[column] = mvuTrimmed(m_mainGrid.GetValueRowCol(row, column));
-  for (const mvmTurnMachineCostInfo& r : m_records) {
-    if (!keyed) {
-      m_failedRows.push_back(r.extra_value);
-      continue;
-    }
-    mvmTurnMachineCostInfo w = r;
-    w.id = copyAs == 1 ? 0 : r.id;
-    // A key shown as the multiple-values text keeps each row's own.
-    if (texts[1] != multiple) {
-      w.general_id = ids[1];
-      w.general_name = texts[1];
-    }
-    if (texts[2] != multiple) {
-      w.material_id = ids[2];
-      w.material_name = texts[2];
-    }
-    if (texts[3] != multiple) {
-      w.machine_id = ids[3];
-      w.machine_name = texts[3];
-    }
-    if (texts[4] != multiple && !texts[4].IsEmpty()) {
-      w.tool_type = ToolTypeId(texts[4]);
-      w.tool_type_text = texts[4];
-    }
-    if (texts[5] != multiple && !texts[5].IsEmpty()) {
-      w.surface_finish = LookupIdByName(texts[5]);
-      w.surface_finish_text = texts[5];
-    }
-    // Tool type 7 has finish 1 only, whatever finish the row had.
-    if (w.tool_type == kFixedFinishToolType) {
-      w.surface_finish = kFinishWithoutR;
-      w.surface_finish_text = LoadText(kTurnCopyTextFinishWithoutR);
-    }
-    try {
-      if (const int32_t stockType = m_pTemplate->GetStockTypeId(kTurnCopyCylinderStock); stockType != 0)
-        w.stock_type_id = stockType;
-      // The page's own equal-row rule (H for tool types 4-6); a row equal to itself counts, so a modify
-      // without a change writes nothing.
-      mvmTurnMachineCostInfo key = w;
-      key.id = 0;
-      if (HasOtherEqualRow(key, w.surface_finish != kFinishWithoutR)) {
-        skippedRows.push_back(r.extra_value);
-        continue;
-      }
-      m_pTemplate->SetTurnOperationCost(w);
-      if (copyAs == 1) m_newIds.push_back(w.id);
-      if (modify == 1) m_updated.push_back(w);
-    } catch (const TemplateErrorException&) {
-      m_failedRows.push_back(r.extra_value);
-    }
-  }
+  const CopyKeyRow keys = BeginCopyApply(m_mainGrid, 3, 5);
+  WriteCopyRecords(
+      keys, multiple, copyAs, modify, skippedRows,
+      [&](mvmTurnMachineCostInfo& w) {
+        if (keys.texts[4] != multiple && !keys.texts[4].IsEmpty()) {
+          w.tool_type = ToolTypeId(keys.texts[4]);
+          w.tool_type_text = keys.texts[4];
+        }
+        if (keys.texts[5] != multiple && !keys.texts[5].IsEmpty()) {
+          w.surface_finish = LookupIdByName(keys.texts[5]);
+          w.surface_finish_text = keys.texts[5];
+        }
+        // Tool type 7 has finish 1 only, whatever finish the row had.
+        if (w.tool_type == kFixedFinishToolType) {
+          w.surface_finish = kFinishWithoutR;
+          w.surface_finish_text = LoadText(kTurnCopyTextFinishWithoutR);
+        }
+      },
+      [this](mvmTurnMachineCostInfo& w) {
+        if (const int32_t stockType = m_pTemplate->GetStockTypeId(kTurnCopyCylinderStock); stockType != 0)
+          w.stock_type_id = stockType;
+        // The page's own equal-row rule (H for tool types 4-6); a row equal to itself counts, so a modify
+        // without a change writes nothing.
+        mvmTurnMachineCostInfo key = w;
+        key.id = 0;
+        if (HasOtherEqualRow(key, w.surface_finish != kFinishWithoutR)) return false;
+        m_pTemplate->SetTurnOperationCost(w);
+        return true;
+      });
 }
 
 }  // namespace Weldment::Machining

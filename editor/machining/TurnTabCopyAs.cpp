@@ -1,8 +1,6 @@
 // The turning page's copy-as and modify commands: the selected rows and their common record, the dialog
 // (offering finish 1 only when a selected row has tool type 7), and the rows it wrote marked in the reloaded
 // grid.
-#include <algorithm>
-
 #include "TurnTab.h"
 #include "mteCopyAsCommands.h"
 #include "mvuTextHelpers.h"
@@ -36,24 +34,15 @@ void TurnTab::GatherSelectedRecords() {
   }
   if (m_copyAsRecords.empty()) return;
   const CString multiple = LoadText(mteCopyAsCommands::kTextMultipleValues);
+  mteCopyAsCommands::CommonRecordKeys(m_copyAsRecords, multiple, m_commonRecord);
   using R = mvmTurnMachineCostInfo;
   mvmTurnMachineCostInfo& common = m_commonRecord;
-  mteCopyAsCommands::CommonKey(m_copyAsRecords, [](const R& r) { return r.general_name; },
-                               [](const R& r) { return r.general_id; }, multiple, common.general_name, common.general_id);
-  mteCopyAsCommands::CommonKey(m_copyAsRecords, [](const R& r) { return r.material_name; },
-                               [](const R& r) { return r.material_id; }, multiple, common.material_name,
-                               common.material_id);
-  mteCopyAsCommands::CommonKey(m_copyAsRecords, [](const R& r) { return r.machine_name; },
-                               [](const R& r) { return r.machine_id; }, multiple, common.machine_name,
-                               common.machine_id);
   mteCopyAsCommands::CommonKey(m_copyAsRecords, [](const R& r) { return r.tool_type_text; },
                                [](const R& r) { return r.tool_type; }, multiple, common.tool_type_text,
                                common.tool_type);
   mteCopyAsCommands::CommonKey(m_copyAsRecords, [](const R& r) { return r.surface_finish_text; },
                                [](const R& r) { return r.surface_finish; }, multiple, common.surface_finish_text,
                                common.surface_finish);
-  common.stock_type_id = m_copyAsRecords.front().stock_type_id;
-  common.id = 0;
 }
 
 void TurnTab::OpenCopyAsDialog(int copyAs, int modify) {
@@ -63,48 +52,22 @@ void TurnTab::OpenCopyAsDialog(int copyAs, int modify) {
   mteModifyCopyAsDlg dialog(this, m_pTemplate, nullptr, m_hLanguageResources,
                             static_cast<int>(m_mainGrid.GetRowCount()), copyAs, modify, GetTitle(), m_toolTypeSevenSelected);
   dialog.SetTurnData(m_copyAsRecords, m_commonRecord);
-  if (dialog.DoModal() != IDOK) return;
-  mteCopyAsCommands::CloseDialogRun(*this);
-  std::vector<int32_t> newIds;
-  std::vector<mvmTurnMachineCostInfo> updated;
-  dialog.GetTurnResults(newIds, updated);
-  const int firstNew = HighlightNewRows(newIds);
-  const int firstChanged = HighlightModifiedRows(updated);
-  mteCopyAsCommands::ScrollToRow(m_mainGrid, firstNew >= 1 ? firstNew : firstChanged);
-  mteCopyAsCommands::ShowSkippedRows(*this, dialog.GetRowIds(), dialog.GetFailedRowIds(), copyAs);
+  mteCopyAsCommands::RunCopyDialog<mvmTurnMachineCostInfo>(
+      *this, m_mainGrid, dialog, copyAs, &mteModifyCopyAsDlg::GetTurnResults,
+      [this](const std::vector<int32_t>& ids) { return HighlightNewRows(ids); },
+      [this](const std::vector<mvmTurnMachineCostInfo>& records) { return HighlightModifiedRows(records); });
 }
 
 int TurnTab::HighlightNewRows(const std::vector<int32_t>& ids) {
-  if (ids.empty()) return 0;
-  int first = -1;
-  const BOOL locked = m_mainGrid.LockUpdate(TRUE);
-  for (ROWCOL row = 1; row < m_mainGrid.GetRowCount(); ++row) {
-    int id = 0;
-    if (!m_mainGrid.GetCellDBId(row, 0, id) || std::find(ids.begin(), ids.end(), id) == ids.end()) continue;
-    m_mainGrid.MarkRowNew(row);
-    if (first < 0) first = static_cast<int>(row);
-  }
-  m_mainGrid.LockUpdate(locked);
-  m_mainGrid.Redraw();
-  return first;
+  return mteCopyAsCommands::MarkNewRows(
+      m_mainGrid, ids, [this](ROWCOL row, int& id) { return m_mainGrid.GetCellDBId(row, 0, id) != FALSE; },
+      [this](ROWCOL row) { m_mainGrid.MarkRowNew(row); });
 }
 
 int TurnTab::HighlightModifiedRows(const std::vector<mvmTurnMachineCostInfo>& records) {
-  if (records.empty()) return 0;
-  int first = -1;
-  const BOOL locked = m_mainGrid.LockUpdate(TRUE);
-  // A modified row keeps its id: the id finds it.
-  for (const mvmTurnMachineCostInfo& record : records)
-    for (ROWCOL row = 1; row < m_mainGrid.GetRowCount(); ++row) {
-      int id = 0;
-      if (!m_mainGrid.GetCellDBId(row, 0, id) || id != record.id) continue;
-      m_mainGrid.MarkRowModified(row);
-      if (first < 0) first = static_cast<int>(row);
-      break;
-    }
-  m_mainGrid.LockUpdate(locked);
-  m_mainGrid.Redraw();
-  return first;
+  return mteCopyAsCommands::MarkModifiedRows(
+      m_mainGrid, records, [this](ROWCOL row, int& id) { return m_mainGrid.GetCellDBId(row, 0, id) != FALSE; },
+      [this](ROWCOL row) { m_mainGrid.MarkRowModified(row); });
 }
 
 }  // namespace Weldment::Machining

@@ -4,6 +4,7 @@
 // skipped and the failed rows.
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -38,6 +39,77 @@ class mteCopyAsCommands {
       }
     outText = text(records.front());
     outId = id(records.front());
+  }
+
+  // The class, material and machine keys every page's common record has, then the first record's stock
+  // type and no id (the dialog's writes choose their own).
+  template <class Record>
+  static void CommonRecordKeys(const std::vector<Record>& records, const CString& multiple, Record& common) {
+    if (records.empty()) return;
+    CommonKey(records, [](const Record& r) { return r.general_name; }, [](const Record& r) { return r.general_id; },
+              multiple, common.general_name, common.general_id);
+    CommonKey(records, [](const Record& r) { return r.material_name; }, [](const Record& r) { return r.material_id; },
+              multiple, common.material_name, common.material_id);
+    CommonKey(records, [](const Record& r) { return r.machine_name; }, [](const Record& r) { return r.machine_id; },
+              multiple, common.machine_name, common.machine_id);
+    common.stock_type_id = records.front().stock_type_id;
+    common.id = 0;
+  }
+
+  // Runs the dialog; after OK its writes become one undo step, the rows it wrote are marked in the reloaded
+  // grid (`markNew` and `markChanged` give the first row each marked) and the skipped and failed rows are
+  // listed.
+  template <class Record, class MarkNew, class MarkChanged>
+  static void RunCopyDialog(mteMachiningTab& page, mteGridBase& grid, mteModifyCopyAsDlg& dialog, int copyAs,
+                            void (mteModifyCopyAsDlg::*results)(std::vector<int32_t>&, std::vector<Record>&) const,
+                            MarkNew markNew, MarkChanged markChanged) {
+    if (dialog.DoModal() != IDOK) return;
+    CloseDialogRun(page);
+    std::vector<int32_t> newIds;
+    std::vector<Record> updated;
+    (dialog.*results)(newIds, updated);
+    const int firstNew = markNew(newIds);
+    const int firstChanged = markChanged(updated);
+    ScrollToRow(grid, firstNew >= 1 ? firstNew : firstChanged);
+    ShowSkippedRows(page, dialog.GetRowIds(), dialog.GetFailedRowIds(), copyAs);
+  }
+
+  // Marks each row above the entry row whose id (`rowId(row, id)`, false when the row has none) is a new
+  // one; the first row marked, -1 when none is, 0 when there are no ids.
+  template <class Grid, class RowId, class Mark>
+  static int MarkNewRows(Grid& grid, const std::vector<int32_t>& ids, RowId rowId, Mark mark) {
+    if (ids.empty()) return 0;
+    int first = -1;
+    const BOOL locked = grid.LockUpdate(TRUE);
+    for (ROWCOL row = 1; row < grid.GetRowCount(); ++row) {
+      int id = 0;
+      if (!rowId(row, id) || std::find(ids.begin(), ids.end(), id) == ids.end()) continue;
+      mark(row);
+      if (first < 0) first = static_cast<int>(row);
+    }
+    grid.LockUpdate(locked);
+    grid.Redraw();
+    return first;
+  }
+
+  // A modified row keeps its id: the id finds it. The row of the first record found, -1 when none is, 0
+  // when there are no records.
+  template <class Grid, class Record, class RowId, class Mark>
+  static int MarkModifiedRows(Grid& grid, const std::vector<Record>& records, RowId rowId, Mark mark) {
+    if (records.empty()) return 0;
+    int first = -1;
+    const BOOL locked = grid.LockUpdate(TRUE);
+    for (const Record& record : records)
+      for (ROWCOL row = 1; row < grid.GetRowCount(); ++row) {
+        int id = 0;
+        if (!rowId(row, id) || id != record.id) continue;
+        mark(row);
+        if (first < 0) first = static_cast<int>(row);
+        break;
+      }
+    grid.LockUpdate(locked);
+    grid.Redraw();
+    return first;
   }
 
   // After the dialog ended with OK: everything it wrote becomes one undo step and the filters are back on
