@@ -3,6 +3,7 @@
 // factory, the copy of a list of polymorphic items and the body's feature snapshot record.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 #include "MachiningUsedData.h"
@@ -15,6 +16,29 @@ class mvuStreamWriter;
 namespace Weldment {
 
 class CostingOptionsInterface;
+
+// A user cost sets the user time at the machine's rate per hour (and a user time the cost): 0 gives 0, a
+// negative value clears the other (-1), and where `rateOf(rate)` finds no rate the other stays as it was.
+template <class RateQuery>
+void DeriveTimeFromUserCost(double cost, double& timeOverride, RateQuery rateOf) {
+  double rate = 0.0;
+  if (std::fabs(cost) < 1e-8)
+    timeOverride = 0.0;
+  else if (cost < 0.0)
+    timeOverride = -1.0;
+  else if (rateOf(rate))
+    timeOverride = rate > 1e-8 ? cost * 60.0 / rate : 0.0;
+}
+template <class RateQuery>
+void DeriveCostFromUserTime(double time, double& costOverride, RateQuery rateOf) {
+  double rate = 0.0;
+  if (std::fabs(time) < 1e-8)
+    costOverride = 0.0;
+  else if (time < 0.0)
+    costOverride = -1.0;
+  else if (rateOf(rate))
+    costOverride = rate * time / 60.0;
+}
 
 // One number read as "%lf" after leading blanks, whatever follows; 0.0 when there is none. Always "." as
 // the decimal point: a rule text is the same file on every machine.

@@ -6,6 +6,7 @@
 
 #include "FormulaText.h"
 #include "MachiningFeatureFactories.h"
+#include "MachiningHelpers.h"
 #include "MachiningTemplateInterface.h"
 #include "mvmCostingRun.h"
 #include "mvmCutMachineInfo.h"
@@ -256,25 +257,13 @@ bool mvmEndCutFeature::DerivationRate(double& rate) const {
 
 void mvmEndCutFeature::SetCost(double value) {
   costOverride = value;
-  double rate = 0.0;
-  if (std::fabs(value) < 1e-8)
-    timeOverride = 0.0;
-  else if (value < 0.0)
-    timeOverride = -1.0;
-  else if (DerivationRate(rate))
-    timeOverride = rate > 1e-8 ? value * 60.0 / rate : 0.0;
+  DeriveTimeFromUserCost(value, timeOverride, [this](double& rate) { return DerivationRate(rate); });
 }
 
 void mvmEndCutFeature::SetTime(double value) {
   if (!included) return;
   timeOverride = value;
-  double rate = 0.0;
-  if (std::fabs(value) < 1e-8)
-    costOverride = 0.0;
-  else if (value < 0.0)
-    costOverride = -1.0;
-  else if (DerivationRate(rate))
-    costOverride = rate * value / 60.0;
+  DeriveCostFromUserTime(value, costOverride, [this](double& rate) { return DerivationRate(rate); });
 }
 
 void mvmEndCutFeature::ResetOverrides(int32_t flags) {

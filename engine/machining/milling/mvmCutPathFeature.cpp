@@ -1,6 +1,7 @@
 // Cut path: length, row choice, time and cost, user overrides, edges and their references, record with
 // the host copies of the edges' geometry, and registration.
 #include "mvmCutPathFeature.h"
+#include "MachiningHelpers.h"
 
 #include <cmath>
 #include <cstring>
@@ -247,25 +248,13 @@ bool mvmCutPathFeature::DerivationRate(double& rate) const {
 
 void mvmCutPathFeature::SetCost(double value) {
   costOverride = value;
-  double rate = 0.0;
-  if (std::fabs(value) < 1e-8)
-    timeOverride = 0.0;
-  else if (value < 0.0)
-    timeOverride = -1.0;
-  else if (DerivationRate(rate))
-    timeOverride = rate > 1e-8 ? value * 60.0 / rate : 0.0;
+  DeriveTimeFromUserCost(value, timeOverride, [this](double& rate) { return DerivationRate(rate); });
 }
 
 void mvmCutPathFeature::SetTime(double value) {
   if (!included) return;
   timeOverride = value;
-  double rate = 0.0;
-  if (std::fabs(value) < 1e-8)
-    costOverride = 0.0;
-  else if (value < 0.0)
-    costOverride = -1.0;
-  else if (DerivationRate(rate))
-    costOverride = rate * value / 60.0;
+  DeriveCostFromUserTime(value, costOverride, [this](double& rate) { return DerivationRate(rate); });
 }
 
 void mvmCutPathFeature::ResetOverrides(int32_t flags) {
