@@ -496,7 +496,7 @@ TEST_F(PartDoc, ReadTakesTheRecordsItsVersionHolds) {
     EXPECT_TRUE(bridge.messages.empty());
     ASSERT_EQ(part->GetOperationDefinitions().Definitions().size(), 1u);
     const auto& definition = part->GetOperationDefinitions().Definitions().begin()->second;
-    EXPECT_EQ(definition.info.unit_type, c.unitType);
+    EXPECT_EQ(definition.unit_type, c.unitType);
     EXPECT_EQ(definition.time, c.version >= 15 ? 42.0 : 0.0);
     EXPECT_EQ(part->GetReportOptions()->OutputFolder, CString(u"reports"));
     EXPECT_EQ(part->GetModelChangeStamp(), c.stamp);
