@@ -59,7 +59,6 @@ class MRV_EXPORT_CLASS CustomSetupCost : public mvcSetupCostInterface, public Se
   // Quantity 0 is the current one (the owner's lot and total quantity); any other positive quantity
   // spreads a per-quantity setup, or a per-lot one whose lot is the whole order, over that quantity.
   bool CalculateForQuantity(int32_t quantity);
-  CustomOperationInterface& GetOperation() const { return *m_operation; }
 
  private:
   int32_t m_id = 0;

@@ -48,8 +48,6 @@ class MRV_EXPORT_CLASS TemplateSetupCost : public mvcSetupCostInterface, public 
   void SetMachineId(int32_t) override {}
   bool IsUserDefined() const override { return false; }
 
-  ConfigInterface* GetOwner() const { return m_owner; }
-
  private:
   int32_t m_setupId;
   double m_userCost = -1.0;
