@@ -4,6 +4,10 @@
 // runner, deleting, pasting and undoing, a failing template, and the saved file read back with sqlite3.
 #include <gtest/gtest.h>
 
+#include "CDPIHelper_c.h"
+#include "ui/WindowSystem.h"
+#include "ui/draw/Gdiplus.h"
+
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -71,19 +75,19 @@ class PageUnderTest {
 
 template <class Page>
 struct PageWindow {
-  PageWindow(HINSTANCE module) : page(nullptr, u"Custom", nullptr, module, module) {
+  PageWindow(HINSTANCE module, int width, int height) : page(nullptr, u"Custom", nullptr, module, module) {
     GXInit();
     mrv::res::DialogLayout layout;
     layout.style = WS_POPUP | WS_VISIBLE;
     layout.cx = 500;
     layout.cy = 300;
     host.CreateIndirect(layout);
-    host.MoveWindow(10, 10, 1040, 440);
+    host.MoveWindow(10, 10, width + 40, height + 40);
     {
       mvuResourceScope scope(module);
       page.Create(Page::kDialogId, &host);
     }
-    page.MoveWindow(0, 0, 1000, 400);
+    page.MoveWindow(0, 0, width, height);
   }
   ~PageWindow() {
     if (host.m_hWnd) host.DestroyWindow();
@@ -107,7 +111,8 @@ class RefusingMachiningTemplate : public Weldment::tests::ForwardingMachiningTem
 
 class MachiningPage : public PageUnderTest {
  public:
-  MachiningPage(HINSTANCE module, int delimiter) : refusing(t.real), window(module) {
+  MachiningPage(HINSTANCE module, int delimiter, int width = 1000, int height = 400)
+      : refusing(t.real), window(module, width, height) {
     window.page.SetTemplate(&refusing);
     Weldment::mvmTemplateInfo info;
     info.units = 1;
@@ -140,8 +145,8 @@ class MachiningPage : public PageUnderTest {
 
 class SheetMetalPage : public PageUnderTest {
  public:
-  SheetMetalPage(HINSTANCE module, int delimiter)
-      : manager(RatebookStore_Create(), RatebookStore_Destroy), window(module) {
+  SheetMetalPage(HINSTANCE module, int delimiter, int width = 1000, int height = 400)
+      : manager(RatebookStore_Create(), RatebookStore_Destroy), window(module, width, height) {
     made = manager->CreateTemplate(0);
     sheet = dynamic_cast<Weldment::SheetMetalTemplateInterface*>(made.get());
     EXPECT_NE(sheet, nullptr);
@@ -195,7 +200,7 @@ class SheetMetalPage : public PageUnderTest {
 
 struct PageKind {
   const char* name;
-  std::function<std::unique_ptr<PageUnderTest>(HINSTANCE, int)> make;
+  std::function<std::unique_ptr<PageUnderTest>(HINSTANCE, int, int, int)> make;
 };
 
 CustomOperationInfo Op(const char16_t* name, int type, int unitType, const char16_t* classes = u"0") {
@@ -213,8 +218,9 @@ CustomOperationInfo Op(const char16_t* name, int type, int unitType, const char1
 
 class mteCustomOpsPageBody : public ::testing::TestWithParam<PageKind> {
  protected:
-  std::unique_ptr<PageUnderTest> Make(int delimiter = 0, HINSTANCE module = EnglishTexts()) {
-    return GetParam().make(module, delimiter);
+  std::unique_ptr<PageUnderTest> Make(int delimiter = 0, HINSTANCE module = EnglishTexts(), int width = 1000,
+                                      int height = 400) {
+    return GetParam().make(module, delimiter, width, height);
   }
 };
 
@@ -532,15 +538,40 @@ TEST_P(mteCustomOpsPageBody, TypedValuesAreChecked) {
   }
 }
 
+TEST_P(mteCustomOpsPageBody, PicturesMatchTheirReferences) {
+  Gdiplus::GdiplusStartupInput input;
+  ULONG_PTR token = 0;
+  Gdiplus::GdiplusStartup(&token, &input, nullptr);
+  for (int dpi : {96, 144}) {
+    SCOPED_TRACE(dpi);
+    mrv::ui::WindowSystem::SetDpi(dpi);
+    CDPIHelper_c::deleteInstance();  // the helper reads the DPI once
+    {
+      PageEnvironment environment;
+      mrv::ui::TextMeasure::SetRealFonts();
+      auto page = Make(0, EnglishTexts(), MulDiv(760, dpi, 96), MulDiv(160, dpi, 96));
+      page->Add(Op(u"Deburr", 0, 2));
+      page->Add(Op(u"Paint", 2, 21, u"3,7,"));
+      page->Show();
+      ::UpdateWindow(page->Grid().GetParent()->m_hWnd);
+      gridtestkit::ExpectPictureMatches(page->Grid().GetParent()->m_hWnd,
+                                        std::string(GetParam().name) + std::to_string(dpi), "customops");
+    }
+    mrv::ui::WindowSystem::SetDpi(96);
+    CDPIHelper_c::deleteInstance();
+  }
+  Gdiplus::GdiplusShutdown(token);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Pages, mteCustomOpsPageBody,
     ::testing::Values(PageKind{"CustomOperationsTab",
-                               [](HINSTANCE m, int d) -> std::unique_ptr<PageUnderTest> {
-                                 return std::make_unique<MachiningPage>(m, d);
+                               [](HINSTANCE m, int d, int w, int h) -> std::unique_ptr<PageUnderTest> {
+                                 return std::make_unique<MachiningPage>(m, d, w, h);
                                }},
                       PageKind{"SheetMetalCustomOpsTab",
-                               [](HINSTANCE m, int d) -> std::unique_ptr<PageUnderTest> {
-                                 return std::make_unique<SheetMetalPage>(m, d);
+                               [](HINSTANCE m, int d, int w, int h) -> std::unique_ptr<PageUnderTest> {
+                                 return std::make_unique<SheetMetalPage>(m, d, w, h);
                                }}),
     [](const ::testing::TestParamInfo<PageKind>& info) { return std::string(info.param.name); });
 
@@ -556,6 +587,18 @@ TEST(CustomOperationsTab, AFailingTemplateIsReportedAndTheGridShowsWhatItHolds) 
   EXPECT_NE(body.Find(u"the change was not made"), -1) << body.ToUtf8();
   EXPECT_EQ(page.Grid().GetValueRowCol(1, 1).ToUtf8(), "Deburr");
   EXPECT_EQ(page.UndoCount(), 0);
+}
+
+// The engine compares the stored text with the shipped English text: the two must not drift apart.
+TEST(CustomOperationsTab, StoresNoRestrictionAsTheShippedEnglishText) {
+  const char* root = std::getenv("MRV_SOURCE_DIR");
+  CString error;
+  HINSTANCE english = mrv::res::LoadResourceModule(
+      CString::FromUtf8(std::string(root ? root : "../..") + "/resources/lang/english/RatebookEditorResU.mrvres"), &error);
+  ASSERT_NE(english, nullptr) << error.ToUtf8();
+  EXPECT_EQ(mvuLoadString(english, Weldment::mteCustomOpsPageBody::kNoRestrictionTextId),
+            CString(Weldment::mteCustomOpsPageBody::kNoRestrictionText));
+  mrv::res::FreeResourceModule(english);
 }
 
 }  // namespace CustomOperationsPagesTestFile

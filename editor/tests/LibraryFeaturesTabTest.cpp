@@ -3,6 +3,10 @@
 // the window layer, a failing template, and the saved file read back with sqlite3.
 #include <gtest/gtest.h>
 
+#include "CDPIHelper_c.h"
+#include "ui/WindowSystem.h"
+#include "ui/draw/Gdiplus.h"
+
 #include <functional>
 #include <string>
 
@@ -435,6 +439,29 @@ TEST(LibraryFeaturesTab, AFailingTemplateIsReportedAndTheGridsShowWhatItHolds) {
     EXPECT_EQ(host.Column(4), "4.0000,2.5000,");
     EXPECT_EQ(t.real->GetUndoCount(), 0);
   }
+}
+
+TEST(LibraryFeaturesTab, PicturesOfTheFilledPageMatchTheirReferences) {
+  Gdiplus::GdiplusStartupInput input;
+  ULONG_PTR token = 0;
+  Gdiplus::GdiplusStartup(&token, &input, nullptr);
+  for (int dpi : {96, 144}) {
+    SCOPED_TRACE(dpi);
+    mrv::ui::WindowSystem::SetDpi(dpi);
+    CDPIHelper_c::deleteInstance();  // the helper reads the DPI once
+    {
+      PageEnvironment environment;
+      mrv::ui::TextMeasure::SetRealFonts();
+      Features t;
+      Host host(t.failing.get(), 0, MulDiv(600, dpi, 96), MulDiv(330, dpi, 96));
+      host.Show();
+      host.page.UpdateWindow();
+      gridtestkit::ExpectPictureMatches(host.page.m_hWnd, "LibraryFeaturesTab" + std::to_string(dpi), "libfeatures");
+    }
+    mrv::ui::WindowSystem::SetDpi(96);
+    CDPIHelper_c::deleteInstance();
+  }
+  Gdiplus::GdiplusShutdown(token);
 }
 
 }  // namespace LibraryFeaturesTabTestFile
