@@ -327,6 +327,9 @@ TEST(LibraryFeaturesTab, FeatureNamesAreCheckedAndAFeatureGoesWithItsCosts) {
     EXPECT_EQ(Names(host), "Counterbore,Thread,Chamfer,");
     EXPECT_EQ(host.FilterItems(3), "None|Counterbore|Thread|Chamfer");
     EXPECT_NE(t.Stored().find("Chamfer 2.00 2;"), std::string::npos) << t.Stored();
+    const auto saved = t.SaveCopy("features-named.mrvctm");
+    EXPECT_EQ(SqliteOutput(saved, "SELECT name, setup_cost, setup_distribution FROM LibraryFeature ORDER BY id;"),
+              "Counterbore|1.5|1\nThread|0.0|0\nChamfer|2.0|2");
   }
   {
     SCOPED_TRACE("deleting Counterbore");
@@ -338,7 +341,7 @@ TEST(LibraryFeaturesTab, FeatureNamesAreCheckedAndAFeatureGoesWithItsCosts) {
     EXPECT_EQ(host.grid().GetRowCount(), 1u) << "only the entry row";
     EXPECT_EQ(t.Stored(), "Thread 0.00 0;Chamfer 2.00 2;");
   }
-  EXPECT_EQ(t.real->GetUndoCount(), 2);
+  EXPECT_EQ(t.real->GetUndoCount(), 1) << "the save began a new history; the deletion is one step";
 }
 
 TEST(LibraryFeaturesTab, UndoAfterEachChangeLeavesBothGridsAsTheTemplate) {
