@@ -9,7 +9,6 @@
 #include "grid/mteCellAttributes.h"
 #include "mteOperationRowEditing.h"
 #include "mvcDPIScaling.h"
-#include "process/mteProcessNumberTexts.h"
 
 #include "ui/WinUser.h"
 #include "ui/mfc/MessageMap.h"
@@ -21,7 +20,6 @@ namespace {
 
 constexpr UINT kLibraryPageTextAll = 4078;
 constexpr int kLibraryPageRowHeight = 20;
-constexpr int32_t kLibraryPageStockKind = 1;
 
 }  // namespace
 
