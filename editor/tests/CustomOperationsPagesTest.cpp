@@ -538,6 +538,27 @@ TEST_P(mteCustomOpsPageBody, TypedValuesAreChecked) {
   }
 }
 
+TEST_P(mteCustomOpsPageBody, APastedNameWithBlanksAroundAStoredNameIsRefused) {
+  PageEnvironment environment;
+  auto page = Make();
+  page->Add(Op(u"Deburr", 0, 2));
+  page->Show();
+  auto& grid = page->Grid();
+  const ROWCOL entry = grid.GetRowCount();
+  grid.SetCurrentCell(entry, 1);
+  grid.SelectRange(CGXRange(entry, 1));
+  grid.SetFocus();
+  gridtestkit::PutOnClipboard(CF_TEXT, " Deburr ");
+  CString body;
+  gridtestkit::AnswerMessage(body);
+  grid.SendMessage(WM_COMMAND, 32891, 0);
+  TestInput::Key(VK_ESCAPE);
+  EXPECT_EQ(body.ToUtf8(), "#4313");
+  EXPECT_EQ(grid.GetValueRowCol(entry, 1).ToUtf8(), "#4097");
+  EXPECT_EQ(page->Stored().size(), 1u);
+  EXPECT_EQ(page->UndoCount(), 0);
+}
+
 TEST_P(mteCustomOpsPageBody, PicturesMatchTheirReferences) {
   Gdiplus::GdiplusStartupInput input;
   ULONG_PTR token = 0;

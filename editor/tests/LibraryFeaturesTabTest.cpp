@@ -344,6 +344,27 @@ TEST(LibraryFeaturesTab, FeatureNamesAreCheckedAndAFeatureGoesWithItsCosts) {
   EXPECT_EQ(t.real->GetUndoCount(), 1) << "the save began a new history; the deletion is one step";
 }
 
+TEST(LibraryFeaturesTab, APastedNameWithBlanksAroundAStoredNameIsRefused) {
+  PageEnvironment environment;
+  Features t;
+  Host host(t.failing.get());
+  host.Show();
+  auto& grid = host.page.GetFeatureGrid();
+  const ROWCOL entry = grid.GetRowCount();
+  grid.SetCurrentCell(entry, 1);
+  grid.SelectRange(CGXRange(entry, 1));
+  grid.SetFocus();
+  gridtestkit::PutOnClipboard(CF_TEXT, "  Thread");
+  CString body;
+  gridtestkit::AnswerMessage(body);
+  grid.SendMessage(WM_COMMAND, 32891, 0);
+  TestInput::Key(VK_ESCAPE);
+  EXPECT_EQ(body.ToUtf8(), "#4313");
+  EXPECT_EQ(grid.GetValueRowCol(entry, 1).ToUtf8(), "#4097");
+  EXPECT_EQ(t.failing->writes, 0);
+  EXPECT_EQ(Names(host), "Counterbore,Thread,");
+}
+
 TEST(LibraryFeaturesTab, UndoAfterEachChangeLeavesBothGridsAsTheTemplate) {
   struct Case {
     const char* scenario;
