@@ -1,9 +1,11 @@
 // The machining document's page table and the blank page of page classes not yet there.
 #include "MachiningDocumentPages.h"
 
+#include "CustomOperationsTab.h"
 #include "CutPlateStockTab.h"
 #include "DrillTab.h"
 #include "EndCutTab.h"
+#include "LibraryFeaturesTab.h"
 #include "MachineTab.h"
 #include "MachiningGeneralTab.h"
 #include "MachiningRulesTab.h"
@@ -70,8 +72,8 @@ const std::vector<MachiningPageEntry>& MachiningPageTable() {
       {4114, 4025, R::Operation, &CreatePage<DrillTab>, nullptr},  // drill
       {4323, 4053, R::Operation, &CreatePage<TurnTab>, nullptr},  // turning
       {32987, 4065, R::Operation, &CreatePage<EndCutTab>, nullptr},
-      {4116, 4027, R::Operation, &CreateBlankPage, nullptr},  // library features
-      {4117, 4028, R::Operation, &CreateBlankPage, nullptr},  // custom operations
+      {4116, 4027, R::Operation, &CreatePage<LibraryFeaturesTab>, nullptr},
+      {4117, 4028, R::Operation, &CreatePage<CustomOperationsTab>, nullptr},
       {4405, 4406, R::Rules, &CreatePage<RulesTab>, nullptr},
   };
   return table;

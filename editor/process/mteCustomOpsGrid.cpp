@@ -34,6 +34,7 @@ mteCustomOpsGrid::~mteCustomOpsGrid() {
   for (ComboLink& link : m_links)
     link.combo->GetChangeEvent() -= std::make_pair(link.copy.get(), &ComboEvent::operator());
   RowsDeleted.Clear();
+  PasteWritten.Clear();
   TypeComboChanged.Clear();
   DistributionComboChanged.Clear();
   AlwaysIncludedComboChanged.Clear();
@@ -389,14 +390,20 @@ BOOL mteCustomOpsGrid::OnPasteCells(const mteCellArrayClipboardData& block, mteC
 }
 
 void mteCustomOpsGrid::PasteBlock(const mteCellArrayClipboardData& block) {
+  m_pasting = TRUE;
   processgrid::WriteNumbersIntoSelection(*this, block, [this](ROWCOL row) { RowCommitted(row); });
+  m_pasting = FALSE;
+  PasteWritten();
 }
 
 void mteCustomOpsGrid::PasteValue(const mteCellArrayClipboardData& block, mteClipboardFormatsEnum format) {
   if (format == mteClipboardFormatText) {
     processgrid::PasteTextIntoFirstCell(*this, block.GetFirstCell());
   } else {
+    m_pasting = TRUE;
     processgrid::WriteNumbersIntoSelection(*this, block, [this](ROWCOL row) { RowCommitted(row); });
+    m_pasting = FALSE;
+    PasteWritten();
   }
 }
 

@@ -44,6 +44,9 @@ class mteCustomOpsGrid : public mteGridBase {
   costingDelegateDefine::delegate<void(ROWCOL, BOOL)> RowRemoving;
   // After each list event: the page tests the row and answers with SetNewRowValid.
   costingDelegateDefine::delegate<void(ROWCOL)> ListChosen;
+  // After a paste of numbers has reported its rows with RowCommitted (IsPasting answers 1 meanwhile): the
+  // page closes the paste as one undo step.
+  costingDelegateDefine::delegate<void()> PasteWritten;
 
   // --- Grid-base overrides ---
   void ApplyGridSettings() override;
@@ -83,6 +86,7 @@ class mteCustomOpsGrid : public mteGridBase {
   void ClearValueCell(ROWCOL column);
   void SetNewRowValid(int flag) { m_newRowValid = flag; }
   int IsNewRowValid() const { return m_newRowValid; }
+  BOOL IsPasting() const { return m_pasting; }
   // Whether the type text names a type with a fixed unit (texts 4079, 4083, 4080, 4170, 4379, any case).
   BOOL IsFixedUnitType(const CString& typeText) const;
 
@@ -114,6 +118,7 @@ class mteCustomOpsGrid : public mteGridBase {
   int m_kind;
   int m_comboChoicePending = 0;
   int m_newRowValid = 0;
+  BOOL m_pasting = FALSE;
   mteGridCmb* m_pTypeCombo = nullptr;
   mteGridCmb* m_pDistributionCombo = nullptr;
   mteGridCmb* m_pAlwaysIncludedCombo = nullptr;

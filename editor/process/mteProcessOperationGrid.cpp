@@ -23,6 +23,7 @@ mteProcessOperationGrid::~mteProcessOperationGrid() {
     m_pDistributionCombo->GetChangeEvent() -= std::make_pair(m_distributionCopy.get(), &ComboEvent::operator());
   DistributionComboChanged.Clear();
   RowRemoving.Clear();
+  PasteWritten.Clear();
   DefaultChosen.Clear();
 }
 
@@ -247,6 +248,7 @@ BOOL mteProcessOperationGrid::OnPasteCells(const mteCellArrayClipboardData& bloc
 
 void mteProcessOperationGrid::PasteBlock(const mteCellArrayClipboardData& block) {
   processgrid::WriteNumbersIntoSelection(*this, block, [this](ROWCOL row) { RowChanged(row, 0); });
+  PasteWritten();
 }
 
 void mteProcessOperationGrid::PasteValue(const mteCellArrayClipboardData& block, mteClipboardFormatsEnum format) {
@@ -254,6 +256,7 @@ void mteProcessOperationGrid::PasteValue(const mteCellArrayClipboardData& block,
     processgrid::PasteTextIntoFirstCell(*this, block.GetFirstCell());
   } else {
     processgrid::WriteNumbersIntoSelection(*this, block, [this](ROWCOL row) { RowChanged(row, 0); });
+    PasteWritten();
   }
 }
 

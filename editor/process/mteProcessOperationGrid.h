@@ -40,6 +40,9 @@ class mteProcessOperationGrid : public mteOperationGrid {
   ComboEvent DistributionComboChanged;
   // A row with a record goes: flag 1 the user deleted it, 0 the rows are cleared for a refill.
   costingDelegateDefine::delegate<void(ROWCOL, BOOL)> RowRemoving;
+  // After a paste of numbers has reported each written cell with RowChanged(row, 0): the page closes the
+  // paste as one undo step.
+  costingDelegateDefine::delegate<void()> PasteWritten;
 
   // --- Base overrides ---
   void SetupGrid() override;

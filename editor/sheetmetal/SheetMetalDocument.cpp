@@ -5,6 +5,7 @@
 
 #include "MaterialTab.h"
 #include "PunchTab.h"
+#include "SheetMetalCustomOpsTab.h"
 #include "SheetMetalGeneralTab.h"
 #include "SheetMetalRulesTab.h"
 #include "TemplateErrorException.h"
@@ -57,7 +58,7 @@ const std::vector<SheetMetalPageCreator>& SheetMetalPageCreators() {
       {SheetMetalDocument::kCutName, MakePage<CutTab>()},
       {SheetMetalDocument::kBendName, MakeBlankPage(4008)},
       {SheetMetalDocument::kPunchName, MakePage<PunchTab>()},
-      {SheetMetalDocument::kCustomOperationsName, MakeBlankPage(4011)},
+      {SheetMetalDocument::kCustomOperationsName, MakePage<SheetMetalCustomOpsTab>()},
       {SheetMetalDocument::kRulesName, MakePage<RulesTab>()},
   };
   return creators;

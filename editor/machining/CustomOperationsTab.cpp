@@ -1,0 +1,126 @@
+// The machining custom operations page: its window, its template calls and the material class dialog;
+// the grid's behaviour is the body both custom operations pages share.
+#include "CustomOperationsTab.h"
+
+#include "mvcDPIScaling.h"
+#include "mvuTextHelpers.h"
+#include "process/MaterialClassDlg.h"
+
+#include "ui/WinUser.h"
+#include "ui/mfc/MessageMap.h"
+
+namespace Weldment::Machining {
+
+namespace {
+
+// The machining types with their texts; 5 (per time) is machining's own.
+const std::vector<std::pair<int, UINT>> kMachiningCustomOpsTypes = {{0, 4079}, {1, 4080}, {2, 4081}, {3, 4082},
+                                                                    {4, 4083}, {5, 4170}, {7, 32939}};
+constexpr int kMachiningCustomOpsGridKind = 1;
+
+}  // namespace
+
+IMPLEMENT_DYNAMIC(CustomOperationsTab, mteMachiningTab)
+
+CustomOperationsTab::CustomOperationsTab(CWnd* pParent, const CString& title, MachiningTemplateInterface* pTemplate,
+                                         HINSTANCE hLanguageResources, HINSTANCE hLibraryResources)
+    : mteMachiningTab(pParent, title, pTemplate, hLanguageResources, hLibraryResources),
+      m_grid(hLanguageResources, hLibraryResources, kMachiningCustomOpsGridKind),
+      m_body(m_grid, *this, hLanguageResources, kMachiningCustomOpsTypes) {}
+
+CustomOperationsTab::~CustomOperationsTab() { m_body.Subscribe(false); }
+
+std::optional<mrv::res::DialogLayout> CustomOperationsTab::LoadLayout() const {
+  return LayoutOrGridItems({kGridId}, 500, 300);
+}
+
+BOOL CustomOperationsTab::OnInitDialog() {
+  mteMachiningTab::OnInitDialog();
+  if (m_grid.SubclassDlgItem(kGridId, this)) {
+    m_grid.Initialize();
+    // The combos keep copies of the grid's events taken in SetupGrid: subscribe first.
+    m_body.Subscribe(true);
+    m_grid.ApplyGridSettings();
+    m_grid.SetupGrid();
+    m_grid.ModifyStyle(0, WS_CLIPSIBLINGS | WS_CLIPCHILDREN);
+    m_grids.push_back(&m_grid);
+  }
+  return TRUE;
+}
+
+LRESULT CustomOperationsTab::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_DESTROY) m_body.Subscribe(false);
+  const LRESULT result = mteMachiningTab::WindowProc(message, wParam, lParam);
+  if (message == WM_SIZE) {
+    LayoutGrid();
+  } else if (message == WM_SHOWWINDOW && m_grid.m_hWnd) {
+    // Hidden pages hold no rows: every show reloads from the template.
+    if (wParam) {
+      RebuildFilterLists(0);
+    } else {
+      ResetGrid(&m_grid);
+      m_grid.SetRowCount(0);
+      m_grid.LockUpdate(FALSE);
+    }
+  }
+  return result;
+}
+
+void CustomOperationsTab::LayoutGrid() {
+  if (!m_grid.m_hWnd) return;
+  CRect client;
+  GetClientRect(&client);
+  const int margin = mvcScaleX(3);
+  m_grid.MoveWindow(client.left + margin, client.top + margin, client.Width() - 2 * margin,
+                    client.Height() - 2 * margin);
+  m_grid.FitColumnWidths();
+  m_grid.StretchColumns();
+}
+
+void CustomOperationsTab::FillGrids() { m_body.Fill(); }
+
+void CustomOperationsTab::RebuildFilterLists(int) {
+  if (!m_grid.m_hWnd) return;
+  m_grid.ApplyGridSettings();
+  m_body.Fill();
+  LayoutGrid();
+  m_grid.SendMessage(WM_SIZE, SIZE_RESTORED, 0);
+  SendMessage(WM_SIZE, SIZE_RESTORED, 0);
+}
+
+// --- Template ---
+
+std::vector<CustomOperationInfo> CustomOperationsTab::ReadOperations() {
+  std::vector<CustomOperationInfo> records;
+  auto reader = m_pTemplate->GetAllCustomOperations();
+  CustomOperationInfo record;
+  while (reader && reader->ReadNext(record)) records.push_back(record);
+  return records;
+}
+
+void CustomOperationsTab::WriteOperation(CustomOperationInfo& operation) { m_pTemplate->SetCustomOperation(operation); }
+void CustomOperationsTab::DeleteOperation(int32_t id) { m_pTemplate->DeleteCustomOperation(id); }
+bool CustomOperationsTab::OperationNameExists(const CString& name) { return m_pTemplate->SetupCostNameExists(name); }
+
+CString CustomOperationsTab::StoredMaterialClass(const CString& name) {
+  CString classes;
+  m_pTemplate->GetCustomOperationMaterialClass(name, classes);
+  return classes;
+}
+
+void CustomOperationsTab::PushUndoPoint() { m_pTemplate->PushUndoPoint(); }
+int32_t CustomOperationsTab::GetUndoCount() { return m_pTemplate->GetUndoCount(); }
+void CustomOperationsTab::Undo() { m_pTemplate->Undo(nullptr); }
+CString CustomOperationsTab::TemplatePath() { return m_pTemplate ? m_pTemplate->GetTemplatePath() : CString(); }
+
+CString CustomOperationsTab::ChooseMaterialClasses(const CString& operationName) {
+  MaterialClassDlg dialog(this, m_pTemplate, nullptr, m_hLanguageResources, nullptr, operationName);
+  {
+    // The dialog's layout is the language module's.
+    mvuResourceScope scope(m_hLanguageResources);
+    dialog.DoModal();
+  }
+  return dialog.GetResult();
+}
+
+}  // namespace Weldment::Machining

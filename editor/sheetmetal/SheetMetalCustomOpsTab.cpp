@@ -1,0 +1,130 @@
+// The sheet-metal custom operations page: its window, its template calls and the material class dialog;
+// the grid's behaviour is the body both custom operations pages share.
+#include "SheetMetalCustomOpsTab.h"
+
+#include "mvcDPIScaling.h"
+#include "mvuTextHelpers.h"
+#include "process/MaterialClassDlg.h"
+
+#include "ui/WinUser.h"
+#include "ui/mfc/MessageMap.h"
+
+namespace Weldment::SheetMetal {
+
+namespace {
+
+const std::vector<std::pair<int, UINT>> kSheetMetalCustomOpsTypes = {{0, 4079}, {1, 4080}, {2, 4081},
+                                                                     {3, 4082}, {4, 4083}, {7, 32939}};
+constexpr int kSheetMetalCustomOpsGridKind = 0;
+
+}  // namespace
+
+IMPLEMENT_DYNAMIC(SheetMetalCustomOpsTab, mteCostingTab)
+
+SheetMetalCustomOpsTab::SheetMetalCustomOpsTab(CWnd* pParent, const CString& title,
+                                               SheetMetalTemplateInterface* pTemplate, HINSTANCE hLanguageResources,
+                                               HINSTANCE hLibraryResources)
+    : mteCostingTab(pParent, title, pTemplate, hLanguageResources, hLibraryResources),
+      m_grid(hLanguageResources, hLibraryResources, kSheetMetalCustomOpsGridKind),
+      m_body(m_grid, *this, hLanguageResources, kSheetMetalCustomOpsTypes) {}
+
+SheetMetalCustomOpsTab::~SheetMetalCustomOpsTab() { m_body.Subscribe(false); }
+
+std::optional<mrv::res::DialogLayout> SheetMetalCustomOpsTab::LoadLayout() const {
+  return LayoutOrGridItems({kGridId}, 500, 300);
+}
+
+BOOL SheetMetalCustomOpsTab::OnInitDialog() {
+  mteCostingTab::OnInitDialog();
+  if (m_grid.SubclassDlgItem(kGridId, this)) {
+    m_grid.Initialize();
+    // The combos keep copies of the grid's events taken in SetupGrid: subscribe first.
+    m_body.Subscribe(true);
+    m_grid.ApplyGridSettings();
+    m_grid.SetupGrid();
+    m_grid.ModifyStyle(0, WS_CLIPSIBLINGS | WS_CLIPCHILDREN);
+    m_grids.push_back(&m_grid);
+  }
+  return TRUE;
+}
+
+LRESULT SheetMetalCustomOpsTab::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_DESTROY) m_body.Subscribe(false);
+  const LRESULT result = mteCostingTab::WindowProc(message, wParam, lParam);
+  if (message == WM_SIZE) {
+    LayoutGrid();
+  } else if (message == WM_SHOWWINDOW && m_grid.m_hWnd) {
+    // Hidden pages hold no rows: every show reloads from the template.
+    if (wParam) {
+      RebuildFilterLists(0);
+    } else {
+      ResetGrid(&m_grid);
+      m_grid.SetRowCount(0);
+      m_grid.LockUpdate(FALSE);
+    }
+  }
+  return result;
+}
+
+void SheetMetalCustomOpsTab::LayoutGrid() {
+  if (!m_grid.m_hWnd) return;
+  CRect client;
+  GetClientRect(&client);
+  const int margin = mvcScaleX(3);
+  m_grid.MoveWindow(client.left + margin, client.top + margin, client.Width() - 2 * margin,
+                    client.Height() - 2 * margin);
+  m_grid.FitColumnWidths();
+  m_grid.StretchColumns();
+}
+
+void SheetMetalCustomOpsTab::FillGrids() { m_body.Fill(); }
+
+void SheetMetalCustomOpsTab::RebuildFilterLists(int) {
+  if (!m_grid.m_hWnd) return;
+  m_grid.ApplyGridSettings();
+  m_body.Fill();
+  LayoutGrid();
+  m_grid.SendMessage(WM_SIZE, SIZE_RESTORED, 0);
+  SendMessage(WM_SIZE, SIZE_RESTORED, 0);
+}
+
+// --- Template ---
+
+std::vector<CustomOperationInfo> SheetMetalCustomOpsTab::ReadOperations() {
+  std::vector<CustomOperationInfo> records;
+  auto reader = m_pTemplate->GetAllCustomOperations();
+  CustomOperationInfo record;
+  while (reader && reader->ReadNext(record)) records.push_back(record);
+  return records;
+}
+
+void SheetMetalCustomOpsTab::WriteOperation(CustomOperationInfo& operation) {
+  m_pTemplate->SetCustomOperation(operation);
+}
+void SheetMetalCustomOpsTab::DeleteOperation(int32_t id) { m_pTemplate->DeleteCustomOperation(id); }
+bool SheetMetalCustomOpsTab::OperationNameExists(const CString& name) {
+  return m_pTemplate->CustomOperationNameExists(name);
+}
+
+CString SheetMetalCustomOpsTab::StoredMaterialClass(const CString& name) {
+  CString classes;
+  m_pTemplate->GetCustomOperationMaterialClass(name, classes);
+  return classes;
+}
+
+void SheetMetalCustomOpsTab::PushUndoPoint() { m_pTemplate->PushUndoPoint(); }
+int32_t SheetMetalCustomOpsTab::GetUndoCount() { return m_pTemplate->GetUndoCount(); }
+void SheetMetalCustomOpsTab::Undo() { m_pTemplate->Undo(nullptr); }
+CString SheetMetalCustomOpsTab::TemplatePath() { return m_pTemplate ? m_pTemplate->GetTemplatePath() : CString(); }
+
+CString SheetMetalCustomOpsTab::ChooseMaterialClasses(const CString& operationName) {
+  MaterialClassDlg dialog(this, nullptr, m_pTemplate, m_hLanguageResources, nullptr, operationName);
+  {
+    // The dialog's layout is the language module's.
+    mvuResourceScope scope(m_hLanguageResources);
+    dialog.DoModal();
+  }
+  return dialog.GetResult();
+}
+
+}  // namespace Weldment::SheetMetal
