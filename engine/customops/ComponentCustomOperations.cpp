@@ -265,6 +265,9 @@ CComPtr<IUnknown> AssemblyOperation::FindByName(const mvuPersistentID& lost, Hos
 }
 
 bool AssemblyOperation::ResolveSelection() {
+  // Released first: a host object still held could keep answering for an entity the host has lost.
+  m_selection.entities.clear();
+  m_partComponents.clear();
   if (!m_owner || !OwnerModel()) return false;
   ModelInterface* document = m_selection.ResolvingDocument(m_owner);
   if (document->GetDocType() == kAssemblyDocumentType) {
