@@ -27,6 +27,7 @@ using Weldment::FormatCurrency;
 using Weldment::FormatPartCostFormula;
 using Weldment::GeometryBasedCustomOperationInterface;
 using Weldment::HostEntityList;
+using Weldment::ModelInterface;
 using Weldment::StrokeCustomOperation;
 using Weldment::TimeCustomOperation;
 
@@ -82,6 +83,20 @@ class EntityCustomOperation : public enginetest::HostModelTest {
   FakeOwner owner;
   std::unique_ptr<HostBackedModel> wrapper;
 };
+
+// The context assembly handed to the operations made while a test sets it, and what they asked for.
+ModelInterface*& ContextWrapper() {
+  static ModelInterface* wrapper = nullptr;
+  return wrapper;
+}
+std::vector<bool>& ContextRequests() {
+  static std::vector<bool> requests;
+  return requests;
+}
+ModelInterface* RecordingContextFinder(bool activeDocument) {
+  ContextRequests().push_back(activeDocument);
+  return ContextWrapper();
+}
 
 }  // namespace
 
@@ -317,6 +332,48 @@ TEST_F(EntityCustomOperation, ACopyOwnsNewSetupsAndItsOwnHostReferences) {
   // A source of another kind makes no copy.
   OperationPtr part = MakeOperation(0, &owner);
   EXPECT_EQ(CustomOperationFactory::Instance().Clone(CustomOperationSelectionEnum::Edge, part.get(), &owner), nullptr);
+}
+
+TEST_F(EntityCustomOperation, TheContextAssemblyMakesAndResolvesTheIdsOfEdgesButNotOfBodies) {
+  HostBackedModel context(model);
+  ContextWrapper() = &context;
+  ContextRequests().clear();
+  Weldment::SetContextAssemblyFinder(&RecordingContextFinder);
+  OperationPtr edge = MakeOperation(3, &owner);
+  OperationPtr stroke = MakeOperation(4, &owner);
+  OperationPtr body = MakeOperation(6, &owner);
+  Weldment::SetContextAssemblyFinder(&CustomOperationScope::NoAssembly);
+  ContextWrapper() = nullptr;
+  // Edge, face and component operations ask for the active document's assembly, strokes for the attached one.
+  EXPECT_EQ(ContextRequests(), (std::vector<bool>{true, false}));
+  dynamic_cast<EdgeCustomOperation&>(*edge).SetEntities(Edges(u"Block", 3));
+  dynamic_cast<Weldment::BodyCustomOperation&>(*body).SetEntities({CComPtr<IUnknown>(Body(u"Block").p)});
+  ASSERT_TRUE(edge->ResolveSelection());
+  EXPECT_EQ(context.lookups, 3);
+  EXPECT_EQ(wrapper->lookups, 0);
+  ASSERT_TRUE(body->ResolveSelection());
+  EXPECT_EQ(context.lookups, 3);
+  EXPECT_EQ(wrapper->lookups, 1);
+  edge.reset();
+  stroke.reset();
+  body.reset();
+}
+
+TEST_F(EntityCustomOperation, ShowSelectionSelectsTheEntitiesAfterClearingUnlessAppending) {
+  OperationPtr edge = MakeOperation(3, &owner);
+  dynamic_cast<EdgeCustomOperation&>(*edge).SetEntities(Edges(u"Block", 3));
+  ASSERT_EQ(document->UserSelect({u"Block"}), S_OK);
+  edge->ShowSelection(true);
+  EXPECT_EQ(wrapper->selected, 3u);
+  CComPtr<Morvhost::ISelectionManager> selection;
+  model->SelectionManager(&selection);
+  long count = 0;
+  selection->GetSelectedObjectCount(-1, &count);
+  EXPECT_EQ(count, 1);  // appending keeps the user's selection
+  edge->ShowSelection(false);
+  selection->GetSelectedObjectCount(-1, &count);
+  EXPECT_EQ(count, 0);
+  EXPECT_EQ(wrapper->selected, 6u);
 }
 
 TEST(CustomOperationFactory, TheEngineRegistersTheTenKindsButNotTheAssemblyOperation) {

@@ -10,6 +10,7 @@
 #include "CostCustomOperation.h"
 #include "CustomOperationTestSupport.h"
 #include "EngineTestSupport.h"
+#include "FakeMachiningBody.h"
 #include "HostModelTestFixture.h"
 #include "host/DocumentFile.h"
 
@@ -186,6 +187,16 @@ TEST_F(EdgeCustomOperation, MeasuresOnceUntilTheSelectionIsResolvedAgain) {
   ASSERT_TRUE(operation->ResolveSelection());
   EXPECT_NEAR(operation->GetCost(), 720.0, 1e-6);
   EXPECT_EQ(wrapper->measures, 2);
+}
+
+TEST_F(EdgeCustomOperation, TheTextShowsTheConvertedLengthAtTheRatePerUnit) {
+  Weldment::machiningtest::MachiningTextsScope texts;
+  OperationPtr operation = MakeOperation(3, &owner);
+  dynamic_cast<Weldment::EdgeCustomOperation&>(*operation).SetEntities(AllEdges());
+  operation->SetRate(0.01);
+  EXPECT_EQ(operation->GetCostText(), CString(u"7.2000 EUR = 720.00 mm * 0.0100 EUR/mm"));
+  operation->SetCostOverride(3.0);
+  EXPECT_EQ(operation->GetCostText(), CString(u"3.0000 EUR"));
 }
 
 TEST_F(FaceCustomOperation, AreasFollowTheUnitTypeAndTheTemplateUnits) {
