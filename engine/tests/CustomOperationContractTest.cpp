@@ -295,9 +295,17 @@ TEST_F(EntityCustomOperation, ResolveSelectionDropsADeletedEdgeAndTheNextWriteHo
   EXPECT_EQ(edge.GetEntityCount(), 0);  // ids only until resolved
   EXPECT_TRUE(read->ResolveSelection());
   EXPECT_EQ(edge.GetEntityCount(), 3);
+  // One whose entities all go costs nothing, and its text says so.
+  OperationPtr bossOnly = MakeOperation(3, &owner);
+  dynamic_cast<EdgeCustomOperation&>(*bossOnly).SetEntities(Edges(u"Boss", 2));
+  bossOnly->SetRate(1.0);
+  EXPECT_GT(bossOnly->GetCost(), 0.0);
   ASSERT_EQ(document->DeleteFeature(u"Boss member"), S_OK);
   EXPECT_TRUE(read->ResolveSelection());
   EXPECT_EQ(edge.GetEntityCount(), 2);
+  EXPECT_TRUE(bossOnly->ResolveSelection());
+  EXPECT_EQ(bossOnly->GetCost(), 0.0);
+  EXPECT_GE(bossOnly->GetCostText().Find(u" = 0.00 "), 0) << bossOnly->GetCostText().ToUtf8();
   OperationArchive again(15);
   read->Write(again.Writer());
   OperationPtr reread = MakeOperation(3, &owner);
