@@ -45,6 +45,27 @@ CustomOperationFactory::Entry CustomOperationEntry(CustomOperationSelectionEnum 
   }
 }
 
+void DestroyCustomOperation(CustomOperationInterface* operation) {
+  if (!operation) return;
+  if (operation->GetKind() == static_cast<int32_t>(CustomOperationSelectionEnum::AssemblyOperation)) {
+    delete static_cast<DeletableCustomOperationInterface*>(dynamic_cast<AssemblyOperation*>(operation));
+    return;
+  }
+  CustomOperationFactory::Instance().DestroyOperation(operation);
+}
+
+CustomOperationInterface* CloneCustomOperation(CustomOperationInterface* source, CostEntityInterface* owner) {
+  if (!source) return nullptr;
+  const auto kind = static_cast<CustomOperationSelectionEnum>(source->GetKind());
+  if (kind != CustomOperationSelectionEnum::AssemblyOperation)
+    return CustomOperationFactory::Instance().Clone(kind, source, owner);
+  auto* typed = dynamic_cast<AssemblyOperation*>(source);
+  if (!typed) return nullptr;
+  auto* copy = new AssemblyOperation(*typed, owner);
+  copy->CopySetupsFrom(*typed);
+  return copy;
+}
+
 bool RegisterCustomOperations() {
   bool all = true;
   for (int32_t key = 0; key <= 9; ++key) {

@@ -341,6 +341,13 @@ class AssemblyOperation : public ComponentCustomOperation {
 // A component for which the host's state query answers true (suppressed) leaves the selection.
 bool IsComponentSuppressed(IUnknown* component);
 
+// Destroys an operation as its kind asks: the assembly operation through its own destructor, every other
+// kind through the factory's destroy function of its GetKind. Null does nothing.
+void DestroyCustomOperation(CustomOperationInterface* operation);
+// A copy owned by `owner`: the assembly operation copied directly, every other kind through the factory.
+// Null for a null source or a kind nobody registered.
+CustomOperationInterface* CloneCustomOperation(CustomOperationInterface* source, CostEntityInterface* owner);
+
 // The create, destroy and copy functions of a kind (registered by RegisterCustomOperations); tests stand
 // the kinds in with them through Exchange. Empty for 10 and unknown kinds.
 CustomOperationFactory::Entry CustomOperationEntry(CustomOperationSelectionEnum kind);

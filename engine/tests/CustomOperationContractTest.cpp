@@ -398,4 +398,27 @@ TEST(CustomOperationFactory, TheEngineRegistersTheTenKindsButNotTheAssemblyOpera
   EXPECT_EQ(Weldment::CountLiveCustomOperations(), live);
 }
 
+TEST(CustomOperationFactory, CloneAndDestroyTakeTheAssemblyOperationPastTheFactory) {
+  CustomOperationScope scope;
+  FakeOwner owner, other;
+  const int live = Weldment::CountLiveCustomOperations();
+  CustomOperationInterface* part = Weldment::CloneCustomOperation(MakeOperation(0, &owner).get(), &other);
+  auto* assembly = new AssemblyOperation(&owner);
+  assembly->SetTimeSeconds(90.0);
+  assembly->SetHourlyRate(30.0, true);
+  CustomOperationInterface* copy = Weldment::CloneCustomOperation(assembly, &other);
+  ASSERT_TRUE(part && copy);
+  EXPECT_EQ(part->GetKind(), 0);
+  EXPECT_EQ(part->GetOwner(), &other);
+  auto& copied = dynamic_cast<AssemblyOperation&>(*copy);
+  EXPECT_EQ(copied.GetOwner(), &other);
+  EXPECT_EQ(copied.GetTimeSeconds(), 90.0);
+  EXPECT_TRUE(copied.IsHourlyRateSetByUser());
+  for (CustomOperationInterface* operation : {part, static_cast<CustomOperationInterface*>(assembly), copy})
+    Weldment::DestroyCustomOperation(operation);
+  Weldment::DestroyCustomOperation(nullptr);
+  EXPECT_EQ(Weldment::CloneCustomOperation(nullptr, &owner), nullptr);
+  EXPECT_EQ(Weldment::CountLiveCustomOperations(), live);
+}
+
 }  // namespace customopcontracttest
