@@ -11,7 +11,7 @@ namespace Weldment {
 
 namespace {
 
-constexpr long kAssemblyDocumentType = 2;
+constexpr long kComponentAssemblyDocType = 2;
 // The host's suppression state of a suppressed component.
 constexpr short kSuppressedComponentState = 0;
 
@@ -21,7 +21,7 @@ CComPtr<Morvhost::IModelDocument> ComponentDocument(Morvhost::IComponent* compon
   return document;
 }
 
-long HostDocumentType(Morvhost::IModelDocument* document) {
+long ComponentDocumentType(Morvhost::IModelDocument* document) {
   long type = 0;
   if (!document || FAILED(document->GetType(&type))) return 0;
   return type;
@@ -43,7 +43,7 @@ HostComponentList ComponentsOfArray(VARIANT& array) {
   return components;
 }
 
-HostComponentList ChildrenOf(Morvhost::IComponent* component) {
+HostComponentList ComponentChildrenOf(Morvhost::IComponent* component) {
   CComVariant children;
   if (!component || FAILED(component->GetChildren(&children))) return {};
   return ComponentsOfArray(children);
@@ -53,7 +53,7 @@ HostComponentList ChildrenOf(Morvhost::IComponent* component) {
 // own: the depth comes from the documents.
 void AppendPartsBelow(Morvhost::IComponent* assembly, HostComponentList& parts) {
   std::vector<std::pair<HostComponentList, size_t>> stack;
-  stack.emplace_back(ChildrenOf(assembly), 0);
+  stack.emplace_back(ComponentChildrenOf(assembly), 0);
   while (!stack.empty()) {
     auto& [children, next] = stack.back();
     if (next == children.size()) {
@@ -63,14 +63,14 @@ void AppendPartsBelow(Morvhost::IComponent* assembly, HostComponentList& parts) 
     CComPtr<Morvhost::IComponent> child = children[next++];
     CComPtr<Morvhost::IModelDocument> document = ComponentDocument(child);
     if (!document) continue;
-    if (HostDocumentType(document) == kAssemblyDocumentType)
-      stack.emplace_back(ChildrenOf(child), 0);
+    if (ComponentDocumentType(document) == kComponentAssemblyDocType)
+      stack.emplace_back(ComponentChildrenOf(child), 0);
     else
       parts.push_back(child);
   }
 }
 
-CString BstrText(BSTR text) { return text ? CString(text) : CString(); }
+CString ComponentBstrText(BSTR text) { return text ? CString(text) : CString(); }
 
 }  // namespace
 
@@ -85,12 +85,12 @@ CString ComponentCustomOperation::DisplayName(Morvhost::IComponent* component) {
   CComBSTR name, configuration;
   component->GetName(&name);
   component->GetReferencedConfiguration(&configuration);
-  CString text = BstrText(name);
+  CString text = ComponentBstrText(name);
   const int dash = text.ReverseFind(u'-');
   if (dash >= 0) text = text.Left(dash);
   const int slash = text.ReverseFind(u'/');
   if (slash >= 0) text = text.Mid(slash + 1);
-  return text + u" [" + BstrText(configuration) + u"]";
+  return text + u" [" + ComponentBstrText(configuration) + u"]";
 }
 
 // ---- per component ----
@@ -100,7 +100,9 @@ ComponentCustomOperation::ComponentCustomOperation(CostEntityInterface* owner) :
 }
 
 ComponentCustomOperation::ComponentCustomOperation(const ComponentCustomOperation& source, CostEntityInterface* owner)
-    : CustomOperationBase(source, owner), m_selection(source.m_selection), m_partComponentIds(source.m_partComponentIds) {}
+    : CustomOperationBase(source, owner),
+      m_selection(source.m_selection),
+      m_partComponentIds(source.m_partComponentIds) {}
 
 void ComponentCustomOperation::WriteComponentRecord(mvuStreamWriter& writer) const {
   WriteHead(writer);
@@ -145,7 +147,7 @@ void ComponentCustomOperation::Expand(const HostEntityList& components, ModelInt
     CComPtr<Morvhost::IModelDocument> model = ComponentDocument(component);
     if (!model) continue;
     HostComponentList parts;
-    if (HostDocumentType(model) == kAssemblyDocumentType)
+    if (ComponentDocumentType(model) == kComponentAssemblyDocType)
       AppendPartsBelow(component, parts);
     else
       parts.emplace_back(component.p);
@@ -250,7 +252,7 @@ CComPtr<IUnknown> AssemblyOperation::FindByName(const mvuPersistentID& lost, Hos
   for (size_t i = 0; i < components.size(); ++i) {
     CComPtr<Morvhost::IComponent> component = components[i];
     if (IsComponentSuppressed(component)) {
-      HostComponentList children = ChildrenOf(component);
+      HostComponentList children = ComponentChildrenOf(component);
       components.insert(components.end(), children.begin(), children.end());
     }
     const CString name = DisplayName(component);
@@ -270,7 +272,7 @@ bool AssemblyOperation::ResolveSelection() {
   m_partComponents.clear();
   if (!m_owner || !OwnerModel()) return false;
   ModelInterface* document = m_selection.ResolvingDocument(m_owner);
-  if (document->GetDocType() == kAssemblyDocumentType) {
+  if (document->GetDocType() == kComponentAssemblyDocType) {
     CComPtr<Morvhost::IModelDocument> model;
     document->GetModelDoc(model);
     CComQIPtr<Morvhost::IAssemblyDocument> assembly(model.p);

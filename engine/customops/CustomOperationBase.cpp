@@ -23,7 +23,7 @@ ContextAssemblyFinder& CurrentContextFinder() {
   return finder;
 }
 
-int32_t& LiveOperations() {
+int32_t& LiveCustomOperations() {
   static int32_t live = 0;
   return live;
 }
@@ -61,9 +61,9 @@ ContextAssemblyFinder SetContextAssemblyFinder(ContextAssemblyFinder finder) {
 
 ModelInterface* FindContextAssembly(bool activeDocument) { return CurrentContextFinder()(activeDocument); }
 
-int32_t CountLiveCustomOperations() { return LiveOperations(); }
-void NoteCustomOperationMade() { ++LiveOperations(); }
-void NoteCustomOperationDestroyed() { --LiveOperations(); }
+int32_t CountLiveCustomOperations() { return LiveCustomOperations(); }
+void NoteCustomOperationMade() { ++LiveCustomOperations(); }
+void NoteCustomOperationDestroyed() { --LiveCustomOperations(); }
 
 void CustomOperationSelection::Replace(HostEntityList given, ModelInterface* document, bool keepWithoutDocument) {
   entities.clear();

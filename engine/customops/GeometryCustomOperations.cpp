@@ -15,7 +15,14 @@ namespace Weldment {
 namespace {
 
 // Length codes of the unit conversion.
-enum GeometryLengthCode : int { kCodeMm = 0, kCodeCm = 1, kCodeM = 2, kCodeIn = 3, kCodeFt = 4, kCodeYd = 11 };
+enum GeometryLengthCode : int {
+  kGeoCodeMm = 0,
+  kGeoCodeCm = 1,
+  kGeoCodeM = 2,
+  kGeoCodeIn = 3,
+  kGeoCodeFt = 4,
+  kGeoCodeYd = 11,
+};
 // Value kinds of the unit system used in the composed texts.
 constexpr int32_t kGeometryMoneyKind = 3;
 constexpr int32_t kGeometryPlainKind = 12;
@@ -23,13 +30,13 @@ constexpr int32_t kGeometryMoneyUnitKind = 7;
 
 // The length code a unit type stands for under template units 0 (inch based) or 1 (metric); -1 when the
 // pair is outside the table, which prices the quantity at 0.
-int LengthCodeOf(int32_t unitType, int32_t templateUnits, int32_t inchUnit, int32_t footUnit, int32_t yardUnit,
+int GeoLengthCodeOf(int32_t unitType, int32_t templateUnits, int32_t inchUnit, int32_t footUnit, int32_t yardUnit,
                  int32_t yardUnit2) {
   if (templateUnits != 0 && templateUnits != 1) return -1;
   const bool inch = templateUnits == 0;
-  if (unitType == inchUnit) return inch ? kCodeIn : kCodeMm;
-  if (unitType == footUnit) return inch ? kCodeFt : kCodeCm;
-  if (unitType == yardUnit || unitType == yardUnit2) return inch ? kCodeYd : kCodeM;
+  if (unitType == inchUnit) return inch ? kGeoCodeIn : kGeoCodeMm;
+  if (unitType == footUnit) return inch ? kGeoCodeFt : kGeoCodeCm;
+  if (unitType == yardUnit || unitType == yardUnit2) return inch ? kGeoCodeYd : kGeoCodeM;
   return -1;
 }
 
@@ -49,7 +56,7 @@ CString GeometryRateUnitText(int32_t unitType) {
   return units ? units->GetRateUnitSymbol(kGeometryMoneyUnitKind, unitType) : CString(u"/");
 }
 
-std::list<CComPtr<IDispatch>> DispatchList(const HostEntityList& entities) {
+std::list<CComPtr<IDispatch>> EntityDispatchList(const HostEntityList& entities) {
   std::list<CComPtr<IDispatch>> list;
   for (const CComPtr<IUnknown>& entity : entities) {
     CComQIPtr<IDispatch> item(entity.p);
@@ -169,9 +176,9 @@ double VolumeCustomOperation::KindCost() {
   // Under metric units 11 (cubic inch or millimetre) prices per cubic metre, as stored costs were made.
   const int32_t unitType = (m_unitType == 11 && templateUnits == 1) ? 25 : m_unitType;
   // 11 and 17 both stand for the cubic inch or millimetre.
-  const int code = LengthCodeOf(unitType == 17 ? 11 : unitType, templateUnits, 11, 22, 25, 25);
+  const int code = GeoLengthCodeOf(unitType == 17 ? 11 : unitType, templateUnits, 11, 22, 25, 25);
   if (code < 0) return 0.0;
-  return GetRate() * mvuConvertVolume(kCodeM, code, cubicMetres);
+  return GetRate() * mvuConvertVolume(kGeoCodeM, code, cubicMetres);
 }
 
 CString VolumeCustomOperation::KindCostText() {
@@ -236,22 +243,22 @@ template class MeasuredCustomOperation<EdgeCustomOperationInterface, 0>;
 template class MeasuredCustomOperation<FaceCustomOperationInterface, 4>;
 
 double EdgeCustomOperation::MeasureSelection(ModelInterface& document) {
-  return document.MeasureEntities(DispatchList(m_selection.entities));
+  return document.MeasureEntities(EntityDispatchList(m_selection.entities));
 }
 
 double EdgeCustomOperation::ConvertMeasure(double metres, int32_t templateUnits) const {
-  const int code = LengthCodeOf(m_unitType, templateUnits, 0, 20, 14, 23);
-  return code < 0 ? 0.0 : mvuConvertLength(kCodeM, code, metres);
+  const int code = GeoLengthCodeOf(m_unitType, templateUnits, 0, 20, 14, 23);
+  return code < 0 ? 0.0 : mvuConvertLength(kGeoCodeM, code, metres);
 }
 
 double FaceCustomOperation::MeasureSelection(ModelInterface& document) {
-  const std::list<CComPtr<IDispatch>> faces = DispatchList(m_selection.entities);
+  const std::list<CComPtr<IDispatch>> faces = EntityDispatchList(m_selection.entities);
   return document.MeasureEntitiesSecondary(std::vector<CComPtr<IDispatch>>(faces.begin(), faces.end()));
 }
 
 double FaceCustomOperation::ConvertMeasure(double squareMetres, int32_t templateUnits) const {
-  const int code = LengthCodeOf(m_unitType, templateUnits, 4, 21, 24, 24);
-  return code < 0 ? 0.0 : mvuConvertArea(kCodeM, code, squareMetres);
+  const int code = GeoLengthCodeOf(m_unitType, templateUnits, 4, 21, 24, 24);
+  return code < 0 ? 0.0 : mvuConvertArea(kGeoCodeM, code, squareMetres);
 }
 
 }  // namespace Weldment

@@ -6,7 +6,7 @@ namespace Weldment {
 
 namespace {
 
-void ClearSelectionOf(ModelInterface* document, bool append) {
+void ClearOwnerSelection(ModelInterface* document, bool append) {
   if (document && !append) document->ClearHostSelection();
 }
 
@@ -36,7 +36,7 @@ void PartCustomOperation::ReadDefinition(mvuStreamReader& reader, bool withSetup
 }
 
 void PartCustomOperation::ShowSelection(bool append) {
-  ClearSelectionOf(m_owner ? m_owner->GetPartDocument() : nullptr, append);
+  ClearOwnerSelection(m_owner ? m_owner->GetPartDocument() : nullptr, append);
 }
 
 double PartCustomOperation::KindCost() { return GetRate(); }
@@ -70,7 +70,7 @@ void WeightCustomOperation::ReadDefinition(mvuStreamReader& reader, bool withSet
   ReadDefinitionSetupMode(reader, withSetupMode);
 }
 
-void WeightCustomOperation::ShowSelection(bool append) { ClearSelectionOf(OwnerModel(), append); }
+void WeightCustomOperation::ShowSelection(bool append) { ClearOwnerSelection(OwnerModel(), append); }
 
 double WeightCustomOperation::GetWeight() { return m_owner ? m_owner->GetStockWeight(false, nullptr) : 0.0; }
 
@@ -106,7 +106,7 @@ void TimeCustomOperation::ReadDefinition(mvuStreamReader& reader, bool withSetup
 }
 
 void TimeCustomOperation::ShowSelection(bool append) {
-  ClearSelectionOf(m_owner ? m_owner->GetPartDocument() : nullptr, append);
+  ClearOwnerSelection(m_owner ? m_owner->GetPartDocument() : nullptr, append);
 }
 
 // The rate is money per hour.
@@ -139,7 +139,7 @@ void AssemblyCustomOperation::ReadDefinition(mvuStreamReader&, bool) {}
 
 void AssemblyCustomOperation::ShowSelection(bool append) {
   ModelInterface* document = OwnerModel();
-  if (document && document->GetDocType() == 2) ClearSelectionOf(document, append);
+  if (document && document->GetDocType() == 2) ClearOwnerSelection(document, append);
 }
 
 double AssemblyCustomOperation::KindCost() { return GetRate(); }

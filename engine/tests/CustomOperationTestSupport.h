@@ -194,7 +194,8 @@ using OperationPtr = std::unique_ptr<CustomOperationInterface, OperationDeleter>
 
 inline OperationPtr MakeOperation(int kind, CostEntityInterface* owner) {
   if (kind == 10) return OperationPtr(new Weldment::AssemblyOperation(owner));
-  return OperationPtr(CustomOperationFactory::Instance().Create(static_cast<CustomOperationSelectionEnum>(kind), owner));
+  const auto key = static_cast<CustomOperationSelectionEnum>(kind);
+  return OperationPtr(CustomOperationFactory::Instance().Create(key, owner));
 }
 
 // An archive in memory that starts with its format version.
