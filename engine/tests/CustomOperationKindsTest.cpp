@@ -287,6 +287,22 @@ TEST_F(ComponentCustomOperation, CountsThePartsBelowTheSelectedComponentsAlsoAft
   EXPECT_EQ(reread.GetPartComponentIds().size(), 5u);
 }
 
+TEST_F(ComponentCustomOperation, AddedComponentsCountWithoutIdsAndTheSelectionShowsInTheHost) {
+  OperationPtr operation = MakeOperation(8, &owner);
+  auto& components = dynamic_cast<Weldment::ComponentCustomOperation&>(*operation);
+  components.SetComponents(Components({u"p-1"}));
+  components.AddComponents(Components({u"sub-1"}));
+  EXPECT_EQ(components.GetPartComponentCount(), 4);
+  EXPECT_EQ(components.GetSelectedComponentCount(), 2);
+  EXPECT_EQ(components.GetSelectionIds().size(), 1u);
+  operation->ShowSelection(false);
+  CComPtr<Morvhost::ISelectionManager> selection;
+  top->SelectionManager(&selection);
+  long count = 0;
+  selection->GetSelectedObjectCount(-1, &count);
+  EXPECT_EQ(count, 2);
+}
+
 TEST_F(AssemblyOperation, TimeAtAnHourlyRateOnceOrPerComponent) {
   const struct {
     int unitType;
