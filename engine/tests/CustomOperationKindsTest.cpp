@@ -303,6 +303,18 @@ TEST_F(ComponentCustomOperation, AddedComponentsCountWithoutIdsAndTheSelectionSh
   EXPECT_EQ(count, 2);
 }
 
+TEST_F(ComponentCustomOperation, ASuppressedComponentLeavesTheSelectionWhenResolved) {
+  OperationPtr operation = MakeOperation(8, &owner);
+  auto& components = dynamic_cast<Weldment::ComponentCustomOperation&>(*operation);
+  components.SetComponents(Components({u"p-1", u"p-2"}));
+  long status = 0;
+  ASSERT_EQ(Components({u"p-2"}).front()->SetSuppression(0, &status), S_OK);
+  ASSERT_TRUE(operation->ResolveSelection());
+  EXPECT_EQ(components.GetSelectedComponentCount(), 1);
+  EXPECT_EQ(components.GetSelectionIds().size(), 1u);
+  EXPECT_EQ(components.GetPartComponentCount(), 1);
+}
+
 TEST_F(AssemblyOperation, TimeAtAnHourlyRateOnceOrPerComponent) {
   const struct {
     int unitType;
