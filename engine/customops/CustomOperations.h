@@ -193,8 +193,18 @@ class MeasuredCustomOperation : public EntityCustomOperation<Interface, 1> {
  public:
   void SetUnitType(int32_t unitType) override { m_unitType = unitType; }
   int32_t GetUnitType() const override { return m_unitType; }
+  // A new selection is measured again: a quantity kept from the previous one would price the wrong edges.
   void SetEntities(HostEntityList entities) override {
+    m_stale = true;
     this->ReplaceEntities(std::move(entities));
+  }
+  void CopyEntities(const HostEntityList& entities) override {
+    m_stale = true;
+    EntityCustomOperation<Interface, 1>::CopyEntities(entities);
+  }
+  void AppendEntities(const HostEntityList& entities) override {
+    m_stale = true;
+    EntityCustomOperation<Interface, 1>::AppendEntities(entities);
   }
   bool ResolveSelection() override {
     m_stale = true;
@@ -217,6 +227,9 @@ class MeasuredCustomOperation : public EntityCustomOperation<Interface, 1> {
   CString KindCostText() override;
 
   int32_t m_unitType = defaultUnitType;
+  // Kept in metres or square metres and converted at each cost, so that a new unit type or template
+  // unit system prices the same selection right without measuring it again.
+  double m_measuredMetric = 0.0;
   double m_measured = 0.0;
   bool m_stale = true;
 };

@@ -224,9 +224,10 @@ double MeasuredCustomOperation<Interface, defaultUnitType>::KindCost() {
   if (!document) return 0.0;
   if (m_stale) {
     const double measured = this->m_selection.entities.empty() ? 0.0 : MeasureSelection(*document);
-    m_measured = ConvertMeasure(measured < 0.0 ? 0.0 : measured, this->m_owner->GetTemplateUnits());
+    m_measuredMetric = measured < 0.0 ? 0.0 : measured;
     m_stale = false;
   }
+  m_measured = ConvertMeasure(m_measuredMetric, this->m_owner->GetTemplateUnits());
   return this->GetRate() * m_measured;
 }
 

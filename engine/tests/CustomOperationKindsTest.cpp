@@ -187,6 +187,15 @@ TEST_F(EdgeCustomOperation, MeasuresOnceUntilTheSelectionIsResolvedAgain) {
   ASSERT_TRUE(operation->ResolveSelection());
   EXPECT_NEAR(operation->GetCost(), 720.0, 1e-6);
   EXPECT_EQ(wrapper->measures, 2);
+  // Another unit prices the same edges without measuring; another selection is measured.
+  dynamic_cast<GeometryBasedCustomOperationInterface&>(*operation).SetUnitType(20);
+  EXPECT_NEAR(operation->GetCost(), 72.0, 1e-6);
+  EXPECT_EQ(wrapper->measures, 2);
+  HostEntityList four = AllEdges();
+  four.resize(4);
+  dynamic_cast<Weldment::EdgeCustomOperation&>(*operation).SetEntities(four);
+  EXPECT_LT(operation->GetCost(), 72.0);
+  EXPECT_EQ(wrapper->measures, 3);
 }
 
 TEST_F(EdgeCustomOperation, TheTextShowsTheConvertedLengthAtTheRatePerUnit) {
