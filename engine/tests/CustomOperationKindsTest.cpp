@@ -70,6 +70,7 @@ class EdgeCustomOperation : public BlockPartTest {};
 class FaceCustomOperation : public BlockPartTest {};
 class VolumeCustomOperation : public BlockPartTest {};
 class StrokeCustomOperation : public BlockPartTest {};
+class PartCustomOperation : public BlockPartTest {};
 
 struct ConversionCase {
   int unitType;
@@ -247,6 +248,27 @@ TEST_F(StrokeCustomOperation, CostAndTextCountTheSameStrokes) {
     FormatStrokeCostFormula(expected, 2.5 * c.counted, c.counted, 2.5);
     EXPECT_EQ(operation->GetCostText(), expected);
   }
+}
+
+TEST_F(PartCustomOperation, KindsWithoutEntitiesClearTheHostSelectionOnlyWhereTheirDocumentSays) {
+  customoptest::HostBackedPart part(model);
+  owner.part = &part;
+  const struct {
+    int kind;
+    bool append;
+    long left;  // of the one body the user selected
+  } cases[] = {{0, false, 0}, {0, true, 1}, {5, false, 0}, {1, false, 0}, {1, true, 1}, {9, false, 1}};
+  CComPtr<Morvhost::ISelectionManager> selection;
+  model->SelectionManager(&selection);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.kind) + (c.append ? " appending" : ""));
+    ASSERT_EQ(document->UserSelect({u"Block"}), S_OK);
+    MakeOperation(c.kind, &owner)->ShowSelection(c.append);
+    long count = -1;
+    selection->GetSelectedObjectCount(-1, &count);
+    EXPECT_EQ(count, c.left);
+  }
+  owner.part = nullptr;
 }
 
 TEST(TimeCustomOperation, HoursAreStoredAsMinutesAndPricedPerHour) {

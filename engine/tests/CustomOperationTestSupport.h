@@ -35,6 +35,7 @@ using Weldment::mvcSetupCostTypeEnum;
 class FakeOwner : public CostEntityInterface {
  public:
   ModelInterface* model = nullptr;
+  Weldment::PartInterface* part = nullptr;
   int32_t templateUnits = 1;
   double weight = 0.0;
 
@@ -58,7 +59,7 @@ class FakeOwner : public CostEntityInterface {
   void ClearCostingData(unsigned) override {}
   CString* GetCostText(CString* out) override { return out; }
   ModelInterface* GetModel() override { return model; }
-  Weldment::PartInterface* GetPartDocument() override { return nullptr; }
+  Weldment::PartInterface* GetPartDocument() override { return part; }
   double GetStockWeight(bool, double*) override { return weight; }
   std::shared_ptr<TemplateInterface> GetTemplate() override { return nullptr; }
   double ToTemplateLength(double metres) override { return metres; }
@@ -110,6 +111,20 @@ class HostBackedModel : public ModelInterface {
  private:
   CComPtr<Morvhost::IModelDocument> m_document;
   CComPtr<Morvhost::IMeasure> m_measure;
+};
+
+// The part document wrapper of the same host document: only its selection is asked.
+class HostBackedPart : public Weldment::PartInterface {
+ public:
+  explicit HostBackedPart(Morvhost::IModelDocument* document) : m_document(document) {}
+  void Update() override {}
+  void Recalculate(bool) override {}
+  bool HasCost(bool, bool) override { return false; }
+  int32_t GetDocType() override { return 1; }
+  void ClearHostSelection() override { m_document->ClearSelection(VARIANT_TRUE); }
+
+ private:
+  CComPtr<Morvhost::IModelDocument> m_document;
 };
 
 // The custom setup stand-in: bound to its operation, stores one number, and fails its calculation while
