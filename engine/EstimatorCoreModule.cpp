@@ -14,5 +14,6 @@ class EstimatorCoreApp : public CWinApp {
 EstimatorCoreApp theEstimatorCoreApp;
 
 const bool kEngineBodiesRegistered = Weldment::RegisterEngineBodies();
+const bool kCustomOperationsRegistered = Weldment::RegisterCustomOperations();
 
 }  // namespace

@@ -1,0 +1,84 @@
+// The shared pieces of the custom operation kinds that are no template: id lists in the record, the
+// owner's document, the context assembly and the count of live operations.
+#include "CustomOperationBase.h"
+
+#include "EngineAccessors.h"
+#include "WeldmentPrj.h"
+
+namespace Weldment {
+
+namespace {
+
+// The byte count of an id: the least one stored id takes.
+constexpr uint64_t kStoredIdMinimumBytes = 4;
+
+ModelInterface* ProjectContextAssembly(bool activeDocument) {
+  WeldmentPrj* project = GetWeldmentPrj();
+  if (!project) return nullptr;
+  return dynamic_cast<ModelInterface*>(project->GetAssembly(activeDocument));
+}
+
+ContextAssemblyFinder& CurrentContextFinder() {
+  static ContextAssemblyFinder finder = &ProjectContextAssembly;
+  return finder;
+}
+
+int32_t& LiveCustomOperations() {
+  static int32_t live = 0;
+  return live;
+}
+
+}  // namespace
+
+void WriteIdList(mvuStreamWriter& writer, const PersistentIdList& ids) {
+  writer << static_cast<int32_t>(ids.size());
+  for (const mvuPersistentID& id : ids) id.Write(writer);
+}
+
+void ReadIdList(mvuStreamReader& reader, PersistentIdList& ids) {
+  int32_t count = 0;
+  reader >> count;
+  if (count < 0 || count > kMaxStoredIdCount ||
+      !reader.HasBytes(static_cast<uint64_t>(count) * kStoredIdMinimumBytes))
+    throw mvuStreamReader::mvuReadError();
+  PersistentIdList read;
+  read.reserve(static_cast<size_t>(count));
+  for (int32_t i = 0; i < count; ++i) {
+    mvuPersistentID id;
+    id.Read(reader);
+    read.push_back(std::move(id));
+  }
+  ids = std::move(read);
+}
+
+ModelInterface* OwnerDocument(CostEntityInterface* owner) { return owner ? owner->GetModel() : nullptr; }
+
+ContextAssemblyFinder SetContextAssemblyFinder(ContextAssemblyFinder finder) {
+  ContextAssemblyFinder previous = CurrentContextFinder();
+  CurrentContextFinder() = finder ? finder : &ProjectContextAssembly;
+  return previous;
+}
+
+ModelInterface* FindContextAssembly(bool activeDocument) { return CurrentContextFinder()(activeDocument); }
+
+int32_t CountLiveCustomOperations() { return LiveCustomOperations(); }
+void NoteCustomOperationMade() { ++LiveCustomOperations(); }
+void NoteCustomOperationDestroyed() { --LiveCustomOperations(); }
+
+void CustomOperationSelection::Replace(HostEntityList given, ModelInterface* document, bool keepWithoutDocument) {
+  entities.clear();
+  ids.clear();
+  if (!document) {
+    if (keepWithoutDocument) entities = std::move(given);
+    return;
+  }
+  entities = std::move(given);
+  ids.reserve(entities.size());
+  for (const CComPtr<IUnknown>& entity : entities) {
+    mvuPersistentID id;
+    document->GetPersistentID(id, entity);
+    ids.push_back(std::move(id));
+  }
+}
+
+}  // namespace Weldment

@@ -1,0 +1,93 @@
+// The interfaces of the custom operation kinds: what each kind adds to CustomOperationInterface (its
+// quantity's own setters and the host entities it prices). Pages and owners reach a kind through these;
+// only the kinds' own sources know the classes behind them.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "CustomOperationInterface.h"
+
+#include "com/SmartPtr.h"
+#include "host/MorvhostInterfaces.h"
+
+namespace Weldment {
+
+// Host entities (faces, edges, bodies, any selectable object), each holding one reference.
+using HostEntityList = std::vector<CComPtr<IUnknown>>;
+using HostComponentList = std::vector<CComPtr<Morvhost::IComponent>>;
+
+class PartCustomOperationInterface : public CustomOperationInterface {};
+class AssemblyCustomOperationInterface : public CustomOperationInterface {};
+
+class WeightCustomOperationInterface : public CustomOperationInterface {
+ public:
+  // The owner's weight in its own mass unit; 0 without an owner.
+  virtual double GetWeight() = 0;
+};
+
+class TimeCustomOperationInterface : public CustomOperationInterface {
+ public:
+  // Stored as minutes.
+  virtual void SetTimeHours(double hours) = 0;
+  virtual double GetTimeMinutes() const = 0;
+};
+
+// SetEntities takes over the list; CopyEntities takes references of its own; both record the entities'
+// persistent ids. AppendEntities adds to the selection without recording ids.
+class BodyCustomOperationInterface : public CustomOperationInterface {
+ public:
+  virtual int32_t GetEntityCount() const = 0;
+  virtual void SetEntities(HostEntityList entities) = 0;
+  virtual void CopyEntities(const HostEntityList& entities) = 0;
+  virtual void AppendEntities(const HostEntityList& entities) = 0;
+};
+
+class StrokeCustomOperationInterface : public CustomOperationInterface {
+ public:
+  // -1: count the selected entities.
+  virtual void SetStrokeCount(int32_t count) = 0;
+  virtual int32_t GetStrokeCount() const = 0;
+  virtual int32_t GetEntityCount() const = 0;
+  virtual void SetEntities(HostEntityList entities) = 0;
+  virtual void CopyEntities(const HostEntityList& entities) = 0;
+  virtual void AppendEntities(const HostEntityList& entities) = 0;
+};
+
+class EdgeCustomOperationInterface : public GeometryBasedCustomOperationInterface {
+ public:
+  virtual int32_t GetEntityCount() const = 0;
+  virtual void SetEntities(HostEntityList entities) = 0;
+  virtual void CopyEntities(const HostEntityList& entities) = 0;
+  virtual void AppendEntities(const HostEntityList& entities) = 0;
+};
+
+class FaceCustomOperationInterface : public GeometryBasedCustomOperationInterface {
+ public:
+  virtual int32_t GetEntityCount() const = 0;
+  virtual void SetEntities(HostEntityList entities) = 0;
+  virtual void CopyEntities(const HostEntityList& entities) = 0;
+  virtual void AppendEntities(const HostEntityList& entities) = 0;
+};
+
+class VolumeCustomOperationInterface : public GeometryBasedCustomOperationInterface {
+ public:
+  virtual void CopyEntities(const HostEntityList& entities) = 0;
+  virtual void AppendEntities(const HostEntityList& entities) = 0;
+  virtual int32_t GetEntityCount() const = 0;
+};
+
+// On a plain component operation the unit type, time and hourly rate are inert (-1); the assembly
+// operation gives them their meaning.
+class ComponentCustomOperationInterface : public GeometryBasedCustomOperationInterface {
+ public:
+  virtual void SetComponents(const HostComponentList& components) = 0;
+  virtual void AddComponents(const HostComponentList& components) = 0;
+  virtual int32_t GetPartComponentCount() const = 0;
+  virtual void SetTimeSeconds(double seconds) = 0;
+  virtual double GetTimeSeconds() const = 0;
+  virtual void SetHourlyRate(double rate, bool setByUser) = 0;
+  virtual double GetHourlyRate() const = 0;
+};
+
+}  // namespace Weldment
