@@ -2,6 +2,8 @@
 // owner's document, the context assembly and the count of live operations.
 #include "CustomOperationBase.h"
 
+#include "AssemblyInterface.h"
+
 #include "EngineAccessors.h"
 #include "WeldmentPrj.h"
 
