@@ -91,6 +91,11 @@ class PartDoc : public PartInterface, public mvuSerializableInterface {
   CString& GetName(CString& name) override;
   bool ApplyTemplate(const CString& path, bool keepValues, bool recalculate) override;
   int32_t NextCustomOperationNumber(const CString& prefix) override;
+  // The geometry of the part's visible solid bodies that automatic custom operations cover.
+  std::vector<CComPtr<IDispatch>> GetAllFaces() override;
+  std::vector<CComPtr<IDispatch>> GetAllEdges() override;
+  std::vector<CComPtr<IDispatch>> GetAllFacesAndEdges() override;
+  std::vector<CComPtr<IDispatch>> GetAllSolidBodies() override;
   void SelectHostEntities(const std::vector<CComPtr<IUnknown>>& objects) override;
   void SelectFeature(IUnknown* feature, int32_t append, int32_t option) override;
   void ClearHostSelection() override;
