@@ -3,8 +3,6 @@
 // in its part-level costing mode, and the cost of a part at another quantity.
 #include "ConfigurationData.h"
 
-#include <algorithm>
-
 #include "ConfigurationOperationsHelper.h"
 
 #include "CostingAppBridgeInterface.h"
@@ -20,6 +18,8 @@
 #include "mvmSetupCostFactories.h"
 #include "mvuDateTimeHelpers.h"
 #include "mvuTextHelpers.h"
+
+#include <algorithm>
 
 namespace Weldment {
 

@@ -1,10 +1,6 @@
 // The template sync of a configuration's own custom operations. Every operation taken out of the list
 // here, and every candidate made for a row but not taken into it, is destroyed at once: nothing else
 // holds them, and each may hold host references and setup costs.
-#include <algorithm>
-#include <memory>
-#include <set>
-
 #include "ConfigurationData.h"
 #include "ConfigurationOperationsHelper.h"
 
@@ -14,6 +10,10 @@
 #include "PartInterface.h"
 #include "TemplateErrorException.h"
 #include "WeldmentTemplateInterface.h"
+
+#include <algorithm>
+#include <memory>
+#include <set>
 
 namespace Weldment {
 

@@ -2,10 +2,6 @@
 // operation, the per-entry update when the template's definitions change, and the host geometry of the
 // operations that select entities. Operations taken out of the list and candidates that were not taken
 // into it go back to their factory at once: nothing else holds them.
-#include <memory>
-#include <set>
-#include <vector>
-
 #include "MachiningBody.h"
 
 #include "CustomOperationInfo.h"
@@ -15,6 +11,10 @@
 #include "MachiningTemplateInterface.h"
 #include "PartDoc.h"
 #include "TemplateErrorException.h"
+
+#include <memory>
+#include <set>
+#include <vector>
 
 namespace Weldment {
 
