@@ -28,7 +28,7 @@ bool ConfigOpsIsTemplateMade(const CustomOperationInterface* operation) { return
 
 }  // namespace
 
-void DestroyCustomOperation(CustomOperationInterface* operation) {
+void ConfigurationData::DestroyCustomOperation(CustomOperationInterface* operation) {
   if (!operation) return;
   if (operation->GetKind() == static_cast<int32_t>(CustomOperationSelectionEnum::AssemblyOperation)) {
     delete static_cast<DeletableCustomOperationInterface*>(operation);
@@ -101,7 +101,7 @@ void ConfigurationOperationsHelper::DropOperationsWithoutRow() {
       continue;
     }
     it = operations.erase(it);
-    DestroyCustomOperation(operation);
+    ConfigurationData::DestroyCustomOperation(operation);
   }
 }
 
@@ -164,10 +164,10 @@ void ConfigurationOperationsHelper::ApplyTemplateCustomOperationRow(const Custom
     replacements.insert(candidate);
     candidateTaken = true;
     it = operations.erase(it);
-    DestroyCustomOperation(operation);
+    ConfigurationData::DestroyCustomOperation(operation);
   }
   if (metAutomatic) {
-    if (!candidateTaken) DestroyCustomOperation(candidate);
+    if (!candidateTaken) ConfigurationData::DestroyCustomOperation(candidate);
     return;
   }
   if (candidateTaken) {
@@ -269,7 +269,7 @@ void ConfigurationOperationsHelper::RemoveOperationsOfRow(const CustomOperationI
     CustomOperationInterface* operation = *it;
     if (ConfigOpsIsTemplateMade(operation) && operation->GetTemplateOperationId() == row.id) {
       it = operations.erase(it);
-      DestroyCustomOperation(operation);
+      ConfigurationData::DestroyCustomOperation(operation);
     } else {
       ++it;
     }

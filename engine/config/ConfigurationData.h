@@ -211,6 +211,8 @@ class ConfigurationData : public ConfigInterface, public mvuSerializableInterfac
 
   CString MakeUniqueName(CString name);
   // ---- custom operations of the configuration itself ----
+  // Nothing for null; the assembly operation deletes itself, every other kind goes back to its factory.
+  static void DestroyCustomOperation(CustomOperationInterface* operation);
   // No operation has both that template row and that kind (true once the operations helper is gone).
   bool IsTemplateRowUnused(int32_t rowId, int32_t kind);
   // The operations brought in step with the multibody template's rows; the document asks for it after a

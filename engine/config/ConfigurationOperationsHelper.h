@@ -16,9 +16,6 @@ class ConfigurationData;
 class CustomOperationInterface;
 class PartInterface;
 
-// Nothing for null; the assembly operation deletes itself, every other kind goes back to its factory.
-void DestroyCustomOperation(CustomOperationInterface* operation);
-
 class ConfigurationOperationsHelper {
  public:
   using Operations = std::list<CustomOperationInterface*>;
