@@ -19,6 +19,7 @@ struct CustomOperationInfo {
   int32_t tag = 0;   // the caller's own; never read from or written to the table
   CString tag_text;  // likewise
   CString material_class;
+  double time = 0.0;  // seconds of a document's assembly operation definition; no table column
 };
 
 }  // namespace Weldment

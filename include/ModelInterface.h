@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "BaseModelInterface.h"
+#include "CustomOperationInfo.h"
 #include "base/CString.h"
 #include "com/SmartPtr.h"
 #include "costingDelegateDefine.h"
@@ -97,6 +98,23 @@ class MRV_EXPORT_CLASS ModelInterface : public BaseModelInterface {
   // A mark the assembly keeps on the wrapper.
   virtual void SetAssemblyOption(bool /*option*/) {}
   virtual bool GetAssemblyOption() { return false; }
+  // The document's custom operation definitions, in name order (by UTF-16 code unit).
+  virtual std::vector<CustomOperationInfo> GetCustomOperations() { return {}; }
+  // False, adding nothing, when a definition holds the name. Kind 10 takes `value` as its time in seconds
+  // and `secondValue` as its hourly rate, the other kinds `value` as the rate and `secondValue` as the
+  // setup cost.
+  virtual bool AddCustomOperationDefinition(const CString& /*name*/, double /*value*/, int32_t /*kind*/,
+                                            double /*secondValue*/, int32_t /*distribution*/, int32_t /*unitType*/) {
+    return false;
+  }
+  // Replaces the definition and brings the document's operations in step. False, changing nothing, when
+  // no definition holds `oldName` or another one holds `newName`: the caller tells the user the name is
+  // taken, as for a refused add.
+  virtual bool UpdateCustomOperationDefinition(const CString& /*oldName*/, const CString& /*newName*/, double /*value*/,
+                                               int32_t /*kind*/, double /*secondValue*/, int32_t /*distribution*/,
+                                               int32_t /*unitType*/) {
+    return false;
+  }
 
   // False when a recalculation starts, true when it ends.
   costingDelegateDefine::delegate<void(bool)> ReadyChanged;

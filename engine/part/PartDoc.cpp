@@ -277,6 +277,24 @@ bool PartDoc::ApplyTemplate(const CString& path, bool keepValues, bool recalcula
 
 int32_t PartDoc::NextCustomOperationNumber(const CString& prefix) { return m_definitions.NextNumber(prefix); }
 
+CustomOperationInterface* PartDoc::CreateCustomOperation(int32_t kind, CostEntityInterface* owner) {
+  return CreateDocumentCustomOperation(kind, owner, false);
+}
+
+bool PartDoc::AddCustomOperationDefinition(const CString& name, double value, int32_t kind, double secondValue,
+                                           int32_t distribution, int32_t unitType) {
+  return m_definitions.AddOperation(name, value, kind, secondValue, distribution, unitType);
+}
+
+bool PartDoc::UpdateCustomOperationDefinition(const CString& oldName, const CString& newName, double value,
+                                              int32_t kind, double secondValue, int32_t distribution,
+                                              int32_t unitType) {
+  if (!m_definitions.EditOperation(oldName, newName, value, kind, secondValue, distribution, unitType)) return false;
+  const CustomOperationInfo& edited = m_definitions.Definitions().at(newName);
+  m_configurations.EditCustomOperation(oldName, newName, edited.cost, edited.setup_cost, edited.setup_distribution);
+  return true;
+}
+
 // ---- host objects ----
 
 Morvhost::IComponent* PartDoc::GetHostComponent() {

@@ -13,13 +13,13 @@
 #include <vector>
 
 #include "ConfigurationData.h"
+#include "CustomOperationsManager.h"
 #include "CylinderFaceManager.h"
 #include "EntityListsInterface.h"
 #include "WeldFeatureManagerInterface.h"
 #include "ModelDocInterface.h"
 #include "MorvaneBodyManager.h"
 #include "PartConfigurationManager.h"
-#include "PartDocumentDefinitions.h"
 #include "PartInterface.h"
 #include "ProgressThread.h"
 #include "WeldmentTreeViewInterface.h"
@@ -90,12 +90,20 @@ class PartDoc : public PartInterface, public mvuSerializableInterface {
   ConfigInterface* GetConfiguration(int32_t index) override;
   CString& GetName(CString& name) override;
   bool ApplyTemplate(const CString& path, bool keepValues, bool recalculate) override;
+  // No assembly operation (kind 9) in a part.
+  CustomOperationInterface* CreateCustomOperation(int32_t kind, CostEntityInterface* owner) override;
   int32_t NextCustomOperationNumber(const CString& prefix) override;
   // The geometry of the part's visible solid bodies that automatic custom operations cover.
   std::vector<CComPtr<IDispatch>> GetAllFaces() override;
   std::vector<CComPtr<IDispatch>> GetAllEdges() override;
   std::vector<CComPtr<IDispatch>> GetAllFacesAndEdges() override;
   std::vector<CComPtr<IDispatch>> GetAllSolidBodies() override;
+  std::vector<CustomOperationInfo> GetCustomOperations() override { return m_definitions.GetDefinitions(); }
+  bool AddCustomOperationDefinition(const CString& name, double value, int32_t kind, double secondValue,
+                                    int32_t distribution, int32_t unitType) override;
+  // The part's configurations and their bodies follow an accepted edit.
+  bool UpdateCustomOperationDefinition(const CString& oldName, const CString& newName, double value, int32_t kind,
+                                       double secondValue, int32_t distribution, int32_t unitType) override;
   void SelectHostEntities(const std::vector<CComPtr<IUnknown>>& objects) override;
   void SelectFeature(IUnknown* feature, int32_t append, int32_t option) override;
   void ClearHostSelection() override;
@@ -234,7 +242,7 @@ class PartDoc : public PartInterface, public mvuSerializableInterface {
   ConfigurationManager& GetConfigurationManager() { return m_configurations; }
   // The pass over the document's cut lists; bodies describe themselves through it.
   MorvaneBodyManager& GetBodyManager() { return m_bodyManager; }
-  PartDocumentDefinitions& GetOperationDefinitions() { return m_definitions; }
+  CustomOperationsManager& GetOperationDefinitions() { return m_definitions; }
   int32_t GetModelChangeStamp() const { return m_modelChangeStamp; }
   // The plate layout is active: the machined body last given a stock type holds plate stock.
   bool IsPlateLayout() const { return m_plateLayout; }
@@ -342,7 +350,7 @@ class PartDoc : public PartInterface, public mvuSerializableInterface {
   // The recogniser's own stop switch; it reads it, like the cancel flag, between features.
   std::atomic<bool> m_geometryCancel{false};
   bool m_observerAttached = false;
-  PartDocumentDefinitions m_definitions;
+  CustomOperationsManager m_definitions;
   std::unique_ptr<ProgressThread> m_progressThread;
   CostingOptionsManager* m_optionsManager = nullptr;
   std::unique_ptr<ReportOptions> m_reportOptions;

@@ -72,20 +72,51 @@ int16_t FreshMajorVersion() {
   return ++version;
 }
 
+// The engine registers its own local and template setups when it loads; the configuration tests stand
+// their recorders in for them per test and give the real ones back afterwards, so that the setups' own
+// tests in the same program meet the real classes.
+struct StoodInSetups {
+  TemplateSetupFactory::Entry realTemplate{};
+  LocalSetupFactory::Entry realLocal{};
+  bool standing = false;
+};
+StoodInSetups& SetupStandIns() {
+  static StoodInSetups stood;
+  return stood;
+}
+
 }  // namespace
 
 void RegisterRecordingFamilies() {
+  StoodInSetups& stood = SetupStandIns();
+  if (!stood.standing) {
+    TemplateSetupFactory::Entry recordingTemplate;
+    recordingTemplate.create = &MakeTemplateSetup;
+    recordingTemplate.destroy = &DestroySetup;
+    recordingTemplate.createFrom = &CopyTemplateSetup;
+    LocalSetupFactory::Entry recordingLocal;
+    recordingLocal.create = &MakeLocalSetup;
+    recordingLocal.destroy = &DestroySetup;
+    recordingLocal.createFrom = &CopyLocalSetup;
+    stood.realTemplate = TemplateSetupFactory::Instance().Exchange(mvcSetupCostTypeEnum::TemplateSetup, recordingTemplate);
+    stood.realLocal = LocalSetupFactory::Instance().Exchange(mvcSetupCostTypeEnum::LocalSetup, recordingLocal);
+    stood.standing = true;
+  }
   static const bool registered = [] {
-    TemplateSetupFactory::Instance().Register(mvcSetupCostTypeEnum::TemplateSetup, &MakeTemplateSetup, &DestroySetup,
-                                              &CopyTemplateSetup);
-    LocalSetupFactory::Instance().Register(mvcSetupCostTypeEnum::LocalSetup, &MakeLocalSetup, &DestroySetup,
-                                           &CopyLocalSetup);
     CustomOperationFactory::Instance().Register(CustomOperationSelectionEnum::Time, &MakeOperation,
                                                 &DestroyOperation, &CopyOperation);
     WeldFeatureFactory::Instance().Register(WeldFeatureTypeEnum::FilletBead, &MakeWeld, &DestroyWeld, &CopyWeld);
     return true;
   }();
   (void)registered;
+}
+
+void RestoreRecordingFamilies() {
+  StoodInSetups& stood = SetupStandIns();
+  if (!stood.standing) return;
+  TemplateSetupFactory::Instance().Exchange(mvcSetupCostTypeEnum::TemplateSetup, stood.realTemplate);
+  LocalSetupFactory::Instance().Exchange(mvcSetupCostTypeEnum::LocalSetup, stood.realLocal);
+  stood.standing = false;
 }
 
 void ConfigTest::SetUp() {
@@ -110,6 +141,7 @@ void ConfigTest::TearDown() {
   addin.reset();
   std::error_code ignored;
   if (!folder.empty()) std::filesystem::remove_all(folder, ignored);
+  RestoreRecordingFamilies();
   HostModelTest::TearDown();
 }
 

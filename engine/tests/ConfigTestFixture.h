@@ -79,8 +79,10 @@ struct RecordingWeld : WeldFeatureInterface {
 
 // What the factories were asked: "create <family>", "copy <family>", "destroy <family>".
 std::vector<std::string>& FactoryLog();
-// Registers the recording families (template setup 10, local setup 7, custom operation 5, weld 1) once.
+// Registers the recording families (template setup 10, local setup 7, custom operation 5, weld 1); the
+// two setups stand in for the engine's own until RestoreRecordingFamilies.
 void RegisterRecordingFamilies();
+void RestoreRecordingFamilies();
 
 // Blocks named "A", "B", ... side by side.
 inline host::TestModelBuilder Blocks(int count) {

@@ -79,6 +79,11 @@ class FakeWeldmentTemplate : public WeldmentTemplateInterface {
   CString GetTemplatePath() override { return m_spec.path; }
   bool IsValidDocType() override { return m_spec.validDocType; }
   WeldmentReader<SetupCostInfo> GetSetupCosts() override { return std::make_unique<SetupRows>(m_spec.setupRows); }
+  std::unique_ptr<SetupCostInfo> GetSetupCost(int32_t id) override {
+    for (const SetupCostInfo& row : m_spec.setupRows)
+      if (row.id == id) return std::make_unique<SetupCostInfo>(row);
+    return {};
+  }
   int32_t GetTemplateType() override { return 2; }
 
   // Nothing else is asked by the configurations.
@@ -114,7 +119,6 @@ class FakeWeldmentTemplate : public WeldmentTemplateInterface {
   void SetDefaultMethodId(int32_t) override {}
   int32_t GetDefaultMethodId() override { return {}; }
   std::unique_ptr<WeldmentSetUpCostInfo> GetWeldmentSetUpCost(int32_t) override { return {}; }
-  std::unique_ptr<SetupCostInfo> GetSetupCost(int32_t) override { return {}; }
   WeldmentReader<WeldmentSetUpCostInfo> GetWeldmentSetUpCosts() override { return {}; }
   WeldmentReader<WeldmentBeadInfo> GetWeldBeads(const CString&, const CString&, int32_t) override { return {}; }
   std::unique_ptr<WeldmentBeadInfo> GetWeldBead(int32_t) override { return {}; }

@@ -241,6 +241,7 @@ void RecordTest::TearDown() {
   project.reset();
   addin.reset();
   env.reset();
+  configtest::RestoreRecordingFamilies();
   enginetest::HostModelTest::TearDown();
 }
 

@@ -496,7 +496,7 @@ TEST_F(PartDoc, ReadTakesTheRecordsItsVersionHolds) {
     EXPECT_TRUE(bridge.messages.empty());
     ASSERT_EQ(part->GetOperationDefinitions().Definitions().size(), 1u);
     const auto& definition = part->GetOperationDefinitions().Definitions().begin()->second;
-    EXPECT_EQ(definition.info.unit_type, c.unitType);
+    EXPECT_EQ(definition.unit_type, c.unitType);
     EXPECT_EQ(definition.time, c.version >= 15 ? 42.0 : 0.0);
     EXPECT_EQ(part->GetReportOptions()->OutputFolder, CString(u"reports"));
     EXPECT_EQ(part->GetModelChangeStamp(), c.stamp);
@@ -618,6 +618,46 @@ TEST_F(PartDoc, DamagedOrNewerDataOpensWithOneMessageAndIsKeptUntilTheUserRecost
     project->RemoveDocument(sink);
     app->CloseDocument(document);
   }
+}
+
+// A definition list whose count no document can hold ends the read before anything is reserved: the part
+// opens with one message and without definitions, and its stored data stays as it was.
+TEST_F(PartDoc, AnAbsurdDefinitionCountOpensWithOneMessageAndKeepsTheStream) {
+  Bytes stored = StreamOfVersion(15);
+  // Version, then the empty configurations record (text, int, int, bool): the count follows at 17.
+  const size_t countAt = 4 + 4 + 4 + 4 + 1;
+  ASSERT_EQ(stored[countAt], 1);
+  for (size_t i = 0; i < 4; ++i) stored[countAt + i] = i == 3 ? 0x7f : 0xff;
+  OpenPart(1);
+  PutStream(u"WELDMENT_STORAGE", stored);
+  RecordingPartDoc* part = MakePart();
+  part->Load();
+  EXPECT_EQ(bridge.messages.size(), 1u);
+  EXPECT_TRUE(part->GetCustomOperations().empty());
+  document->Raise(9);
+  EXPECT_EQ(GetStream(u"WELDMENT_STORAGE"), stored);
+  project->RemoveDocument(sink);
+  app->CloseDocument(document);
+}
+
+// The document's definitions through the model interface: an edit onto a taken name is refused and loses
+// nothing; a part makes no assembly operation.
+TEST_F(PartDoc, CustomOperationDefinitionsGoThroughTheModelInterface) {
+  OpenPart(1);
+  Weldment::ModelInterface* part = MakePart();
+  EXPECT_TRUE(part->AddCustomOperationDefinition(u"Paint", 2.5, 2, 40.0, 1, 4));
+  EXPECT_FALSE(part->AddCustomOperationDefinition(u"Paint", 1.0, 2, 0.0, 1, 4));
+  EXPECT_TRUE(part->AddCustomOperationDefinition(u"Deburr", 1.0, 3, 0.0, 0, 0));
+  EXPECT_FALSE(part->UpdateCustomOperationDefinition(u"Deburr", u"Paint", 9.0, 3, 0.0, 0, 0));
+  EXPECT_TRUE(part->UpdateCustomOperationDefinition(u"Deburr", u"Chamfer", 9.0, 3, 0.0, 0, 0));
+  std::vector<CString> names;
+  for (const Weldment::CustomOperationInfo& info : part->GetCustomOperations()) names.push_back(info.name);
+  EXPECT_EQ(names, (std::vector<CString>{u"Chamfer", u"Paint"}));
+  EXPECT_EQ(part->GetCustomOperations().back().cost, 2.5);
+  EXPECT_EQ(part->CreateCustomOperation(9, nullptr), nullptr);
+  EXPECT_EQ(part->NextCustomOperationNumber(u"Paint"), 1);
+  project->RemoveDocument(sink);
+  app->CloseDocument(document);
 }
 
 TEST_F(PartDoc, AStoredStreamCutOrMutatedAnywhereNeverStopsTheDocumentFromOpening) {
