@@ -3,6 +3,8 @@
 // in its part-level costing mode, and the cost of a part at another quantity.
 #include "ConfigurationData.h"
 
+#include "ConfigurationOperationsHelper.h"
+
 #include "CostingAppBridgeInterface.h"
 #include "CustomOperationInterface.h"
 #include "CustomSetupCost.h"
@@ -16,6 +18,8 @@
 #include "mvmSetupCostFactories.h"
 #include "mvuDateTimeHelpers.h"
 #include "mvuTextHelpers.h"
+
+#include <algorithm>
 
 namespace Weldment {
 
@@ -134,7 +138,23 @@ void ConfigurationData::ComputeCosts(bool, bool) {
 
 void ConfigurationData::ClearCostingData(unsigned flags) {
   const bool smallComponent = m_model && m_model->IsComponentPart() && m_bodies.size() < 2;
-  if (!smallComponent) RebuildTemplateDefinedSetups();
+  if (!smallComponent) {
+    RebuildTemplateDefinedSetups();
+    // Without a template to compare with, the template-made operations are kept as they are.
+    if (m_operationsHelper && m_weldmentTemplate) {
+      CustomOperations found;
+      m_operationsHelper->AddTemplateCustomOperations(found);
+      for (auto it = m_customOperations.begin(); it != m_customOperations.end();) {
+        CustomOperationInterface* operation = *it;
+        if (operation->IsUserDefined() || std::find(found.begin(), found.end(), operation) != found.end()) {
+          ++it;
+          continue;
+        }
+        it = m_customOperations.erase(it);
+        DestroyCustomOperation(operation);
+      }
+    }
+  }
   for (WeldFeatureInterface* feature : m_weldFeatures) feature->ClearCostingData(flags);
 }
 

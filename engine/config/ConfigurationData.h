@@ -210,6 +210,17 @@ class ConfigurationData : public ConfigInterface, public mvuSerializableInterfac
   static bool IsInTemplateFolders(const CString& path);
 
   CString MakeUniqueName(CString name);
+  // ---- custom operations of the configuration itself ----
+  // Nothing for null; the assembly operation deletes itself, every other kind goes back to its factory.
+  static void DestroyCustomOperation(CustomOperationInterface* operation);
+  // No operation has both that template row and that kind (true once the operations helper is gone).
+  bool IsTemplateRowUnused(int32_t rowId, int32_t kind);
+  // The operations brought in step with the multibody template's rows; the document asks for it after a
+  // template change.
+  void SyncCustomOperationsWithTemplate();
+  // Numbers the display texts of automatic operations whose row changed its kind.
+  mvuIDGenerator& GetOperationNames() { return m_operationNames; }
+  ConfigurationOperationsHelper* GetOperationsHelper() { return m_operationsHelper.get(); }
   void SetRecalculationSuspended(bool suspended) { m_recalculationSuspended = suspended; }
   bool IsRecalculationSuspended() const { return m_recalculationSuspended; }
 

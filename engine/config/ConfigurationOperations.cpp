@@ -7,6 +7,7 @@
 #include "ConfigurationOperationsHelper.h"
 #include "CustomOperationInterface.h"
 #include "EngineFactories.h"
+#include "mvuTextHelpers.h"
 
 namespace Weldment {
 
@@ -25,7 +26,7 @@ void ConfigurationData::RemoveCustomOperation(CustomOperationInterface* operatio
   auto it = std::find(m_customOperations.begin(), m_customOperations.end(), operation);
   if (it == m_customOperations.end()) return;
   m_customOperations.erase(it);
-  CustomOperationFactory::Instance().DestroyOperation(operation);
+  DestroyCustomOperation(operation);
 }
 
 int32_t ConfigurationData::CountCustomOperationsNamed(CString name) {
@@ -36,8 +37,19 @@ int32_t ConfigurationData::CountCustomOperationsNamed(CString name) {
                                             }));
 }
 
-// Editing the stored definition of an operation waits for the operation classes' setters.
-void ConfigurationData::EditCustomOperation(CString, CString, double, double, int32_t) {}
+// Only the user's own operations follow an edited definition; template-made ones follow their row.
+void ConfigurationData::EditCustomOperation(CString oldName, CString newName, double cost, double setupCost,
+                                            int32_t setupDistribution) {
+  if (!m_operationsHelper) return;
+  for (CustomOperationInterface* operation : m_customOperations) {
+    if (!operation->IsUserDefined() || operation->GetDescription().CompareNoCase(oldName) != 0) continue;
+    operation->SetDescription(newName);
+    operation->SetRate(cost);
+    operation->SetSetupCostValue(setupCost);
+    operation->SetSetupDistribution(setupDistribution);
+    operation->SetName(mvuReplaceNamePrefix(operation->GetName(), oldName, newName));
+  }
+}
 
 void ConfigurationData::CollectCustomOperationSetups(SetupCostList& out) {
   for (CustomOperationInterface* operation : m_customOperations)
@@ -46,14 +58,23 @@ void ConfigurationData::CollectCustomOperationSetups(SetupCostList& out) {
 }
 
 void ConfigurationData::RemeasureCustomOperations() {
-  if (!m_operationsHelper) return;
-  for (CustomOperationInterface* operation : m_customOperations) operation->ResolveSelection();
+  if (m_operationsHelper) m_operationsHelper->RemeasureAll(m_customOperations);
 }
 
 void ConfigurationData::DestroyCustomOperations() {
-  for (CustomOperationInterface* operation : m_customOperations)
-    CustomOperationFactory::Instance().DestroyOperation(operation);
+  for (CustomOperationInterface* operation : m_customOperations) DestroyCustomOperation(operation);
   m_customOperations.clear();
+}
+
+bool ConfigurationData::IsTemplateRowUnused(int32_t rowId, int32_t kind) {
+  if (!m_operationsHelper) return true;
+  return std::none_of(m_customOperations.begin(), m_customOperations.end(), [&](CustomOperationInterface* op) {
+    return op->GetTemplateOperationId() == rowId && op->GetKind() == kind;
+  });
+}
+
+void ConfigurationData::SyncCustomOperationsWithTemplate() {
+  if (m_operationsHelper) m_operationsHelper->SyncCustomOperationsWithTemplate();
 }
 
 }  // namespace Weldment

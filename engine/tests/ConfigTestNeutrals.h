@@ -78,16 +78,17 @@ struct NeutralOperation : GeometryBasedCustomOperationInterface {
   void SetSetupDistribution(int32_t) override {}
   int32_t GetTemplateOperationId() const override { return 0; }
   void SetTemplateOperationId(int32_t) override {}
-  void SetDescription(const CString&) override {}
-  const CString& GetDescription() const override { return name; }
+  void SetDescription(const CString& value) override { description = value; }
+  // The name until a description is set.
+  const CString& GetDescription() const override { return description.IsEmpty() ? name : description; }
   CString GetCostText() override { return CString(); }
   double GetCost() override { return 0; }
   void ShowSelection(bool) override {}
   void UpdateSetupCosts() override {}
   bool ResolveSelection() override { return true; }
   std::list<int32_t> GetSetupIds() const override { return {}; }
-  bool IsAlwaysIncluded() const override { return false; }
-  void SetAlwaysIncluded(bool) override {}
+  bool IsAlwaysIncluded() const override { return alwaysIncluded; }
+  void SetAlwaysIncluded(bool value) override { alwaysIncluded = value; }
   bool IsRuleApplied() const override { return false; }
   void SetRuleApplied(bool) override {}
   void SetRuleId(int32_t) override {}
@@ -97,6 +98,8 @@ struct NeutralOperation : GeometryBasedCustomOperationInterface {
   mvuStreamWriter& Write(mvuStreamWriter& writer) override { return writer; }
   mvuStreamReader& Read(mvuStreamReader& reader) override { return reader; }
   CString name;
+  CString description;
+  bool alwaysIncluded = false;
 };
 
 }  // namespace configtest

@@ -36,6 +36,26 @@ class SetupRows : public TemplateReaderInterface<SetupCostInfo> {
   size_t m_next = 0;
 };
 
+class OperationRows : public TemplateReaderInterface<CustomOperationInfo> {
+ public:
+  explicit OperationRows(std::vector<CustomOperationInfo> rows) : m_rows(std::move(rows)) {}
+  void Reset() override { m_next = 0; }
+  std::unique_ptr<CustomOperationInfo> GetNext() override {
+    if (m_next >= m_rows.size()) return nullptr;
+    return std::make_unique<CustomOperationInfo>(m_rows[m_next++]);
+  }
+  bool ReadNext(CustomOperationInfo& row) override {
+    if (m_next >= m_rows.size()) return false;
+    row = m_rows[m_next++];
+    return true;
+  }
+  void Step() override { ++m_next; }
+
+ private:
+  std::vector<CustomOperationInfo> m_rows;
+  size_t m_next = 0;
+};
+
 // What a test sets of a multibody template.
 struct TemplateSpec {
   CString path;
@@ -44,6 +64,8 @@ struct TemplateSpec {
   std::shared_ptr<SheetMetalTemplateInterface> sheetMetal;
   std::shared_ptr<MachiningTemplateInterface> machining;
   std::vector<SetupCostInfo> setupRows;
+  // Shared by every copy opened, so that a test can change the rows of a template in use.
+  std::shared_ptr<std::vector<CustomOperationInfo>> operationRows = std::make_shared<std::vector<CustomOperationInfo>>();
 };
 
 class FakeWeldmentTemplate : public WeldmentTemplateInterface {
@@ -123,8 +145,14 @@ class FakeWeldmentTemplate : public WeldmentTemplateInterface {
   void DeletePurchasedComponent(int32_t) override {}
   WeldmentReader<PurchasedComponentInfo> GetPurchasedComponents() override { return {}; }
   bool PurchasedComponentExists(const CString&, const CString&) override { return {}; }
-  std::unique_ptr<Weldment::TemplateReaderInterface<Weldment::CustomOperationInfo>> GetCustomOperations() override { return {}; }
-  std::unique_ptr<Weldment::CustomOperationInfo> GetCustomOperation(int32_t) override { return {}; }
+  std::unique_ptr<Weldment::TemplateReaderInterface<Weldment::CustomOperationInfo>> GetCustomOperations() override {
+    return std::make_unique<OperationRows>(*m_spec.operationRows);
+  }
+  std::unique_ptr<Weldment::CustomOperationInfo> GetCustomOperation(int32_t id) override {
+    for (const CustomOperationInfo& row : *m_spec.operationRows)
+      if (row.id == id) return std::make_unique<CustomOperationInfo>(row);
+    return {};
+  }
   bool IsProtectedCopy() override { return {}; }
   bool GetShowDetailedCostingData() override { return {}; }
 

@@ -220,14 +220,25 @@ TEST_F(ConfigurationData_ApplyTemplate, MillimetreToInchConvertsCustomOperationR
   perArea.rate = 1;
   fromTemplate.rate = 1;
   fromTemplate.userDefined = false;
+  fromTemplate.name = u"Coat";
   configuration.AddCustomOperation(&perArea);
   configuration.AddCustomOperation(&fromTemplate);
-  configuration.ApplyTemplate(Multibody("mm.mrvctc", 4, 1, nullptr), false, false);
+  // Each template offers the template operation's row, so that it stays with the configuration.
+  CustomOperationInfo coat;
+  coat.id = 5;
+  coat.name = u"Coat";
+  coat.type = 2;
+  coat.cost = 1;
+  auto withCoat = [&](const CString& path) {
+    bridge.manager->templates[path].operationRows->push_back(coat);
+    return path;
+  };
+  configuration.ApplyTemplate(withCoat(Multibody("mm.mrvctc", 4, 1, nullptr)), false, false);
   EXPECT_EQ(perArea.rate, 1) << "the first template converts nothing";
-  configuration.ApplyTemplate(Multibody("inch.mrvctc", 4, 0, nullptr), false, false);
+  configuration.ApplyTemplate(withCoat(Multibody("inch.mrvctc", 4, 0, nullptr)), false, false);
   EXPECT_NEAR(perArea.rate, 645.16, 1e-3) << "1 per mm² is 645.16 per in²";
   EXPECT_EQ(fromTemplate.rate, 1) << "a template operation is priced from the template itself";
-  configuration.ApplyTemplate(Multibody("mm2.mrvctc", 4, 1, nullptr), false, false);
+  configuration.ApplyTemplate(withCoat(Multibody("mm2.mrvctc", 4, 1, nullptr)), false, false);
   EXPECT_NEAR(perArea.rate, 1, 1e-9);
   configuration.GetCustomOperations().clear();
 }

@@ -31,6 +31,8 @@
 #include "RatebookStore.h"
 #include "SheetMetalTemplateInterface.h"
 #include "TemplateErrorException.h"
+#include "TemplateOpeners.h"
+#include "TemplateSyncOperations.h"
 #include "TestPartAddin.h"
 #include "WeldmentPrj.h"
 #include "mvmMachineInfo.h"
@@ -893,6 +895,199 @@ TEST_F(ExportRemovalVolumes, ASavedFileIsOpenedWhenAskedAndAFailedSaveReportsFai
   fs::create_directory(folder + "/blocked.mrvprt");
   EXPECT_FALSE(body.ExportRemovalVolumes(chosen, u"blocked.mrvprt", true, true));
   EXPECT_TRUE(fs::is_directory(folder + "/blocked.mrvprt"));
+}
+
+
+// ---- Custom operations kept in step with the template's entries ----
+
+class MachiningBody_TemplateOperations : public TemplateTest {
+ protected:
+  void SetUp() override {
+    TemplateTest::SetUp();
+    stand = std::make_unique<syncfake::StandInOperations>();
+    syncfake::LiveOperations() = 0;
+    OpenPart(configtest::Blocks(1));
+  }
+  void TearDown() override {
+    stand.reset();
+    TemplateTest::TearDown();
+  }
+  // The template written with the rows, and the rows as the store numbered them.
+  std::shared_ptr<Weldment::MachiningTemplateInterface> Template(const std::string& name,
+                                                                 std::vector<CustomOperationInfo> rows,
+                                                                 std::vector<CustomOperationInfo>* stored = nullptr) {
+    const CString path = WriteTemplate(name, TemplateSpec().Operations(rows));
+    std::shared_ptr<Weldment::MachiningTemplateInterface> held = Weldment::OpenMachiningTemplate(bridge.manager.get(), 1, path);
+    if (!held) return nullptr;
+    if (stored) {
+      auto reader = held->GetCustomOperations();
+      while (std::unique_ptr<CustomOperationInfo> row = reader->GetNext()) stored->push_back(*row);
+    }
+    return held;
+  }
+  // A template-made operation of the entry, as an earlier sync would have left it.
+  Weldment::CustomOperationInterface* Add(BodyUnderTest& body, const CustomOperationInfo& entry, int32_t kind,
+                                          const char16_t* text, bool automatic, bool user = false) {
+    Weldment::CustomOperationInterface* operation = Weldment::CustomOperationFactory::Instance().Create(
+        static_cast<Weldment::CustomOperationSelectionEnum>(kind), &body);
+    syncfake::Fields(operation).templateId = entry.id;
+    syncfake::Fields(operation).description = entry.name;
+    syncfake::Fields(operation).name = text;
+    syncfake::Fields(operation).always = automatic;
+    syncfake::Fields(operation).user = user;
+    body.AddCustomOperation(operation);
+    return operation;
+  }
+  static std::vector<CString> Texts(BodyUnderTest& body) {
+    std::vector<CString> texts;
+    for (Weldment::CustomOperationInterface* operation : body.GetCustomOperations()) texts.push_back(operation->GetName());
+    return texts;
+  }
+
+  std::unique_ptr<syncfake::StandInOperations> stand;
+};
+
+TEST_F(MachiningBody_TemplateOperations, AddingAnEntryTwiceNumbersItAndAVolumeOperationTakesTheBody) {
+  {
+    BodyUnderTest body(part->GetCurrentConfiguration(), IdOf(u"A"));
+    CustomOperationInfo face = Row(u"Deburr", 2, 3.0, false);
+    face.id = 4;
+    face.unit_type = 25;
+    body.AddTemplateOperation(face, 17);
+    body.AddTemplateOperation(face, 17);
+    CustomOperationInfo volume = Row(u"Coat", 7, 1.0, false);
+    body.AddTemplateOperation(volume, 0);
+    body.AddTemplateOperation(Row(u"Fit", 9, 1.0, false), 0);  // a part body makes no assembly operation
+
+    EXPECT_EQ(Texts(body), (std::vector<CString>{u"Deburr 1", u"Deburr 2", u"Coat 1"}));
+    Weldment::CustomOperationInterface* first = body.GetCustomOperations().front();
+    EXPECT_EQ(first->GetDescription(), CString(u"Deburr"));
+    EXPECT_EQ(first->GetTemplateOperationId(), 4);
+    EXPECT_DOUBLE_EQ(first->GetRate(), 3.0);
+    EXPECT_DOUBLE_EQ(first->GetSetupCostValue(), 1.5);
+    EXPECT_EQ(first->GetSetupDistribution(), 1);
+    EXPECT_TRUE(first->IsRuleApplied());
+    EXPECT_EQ(first->GetRuleId(), 17);
+    EXPECT_EQ(syncfake::Fields(first).unitType, 25);
+    EXPECT_EQ(syncfake::Fields(first).resolved, 1) << "a face operation finds its faces again";
+    EXPECT_EQ(syncfake::Fields(body.GetCustomOperations().back()).entities.size(), 1u)
+        << "a volume operation takes the body's own host body";
+    EXPECT_EQ(syncfake::LiveOperations(), 3);
+  }
+  EXPECT_EQ(syncfake::LiveOperations(), 0);
+}
+
+TEST_F(MachiningBody_TemplateOperations, AFaceEntryTurnedEdgeReplacesItsOperationsKeepingNameOverrideAndFlag) {
+  {
+    std::vector<CustomOperationInfo> rows;
+    auto faces = Template("faces.mrvctm", {Row(u"Deburr", 2, 2.0, true)}, &rows);
+    ASSERT_EQ(rows.size(), 1u);
+    BodyUnderTest body(part->GetCurrentConfiguration(), IdOf(u"A"));
+    body.UseTemplate(faces);
+    Weldment::CustomOperationInterface* users = Add(body, Row(u"Mine", 2, 1.0, false), 2, u"Mine", false, true);
+    Add(body, rows[0], 2, u"Deburr 1", true)->SetCostOverride(20);
+    Add(body, rows[0], 2, u"Deburr 2", false);
+    const int live = syncfake::LiveOperations();
+
+    CustomOperationInfo edge = rows[0];
+    edge.id = 0;
+    edge.type = 3;
+    std::vector<CustomOperationInfo> edgeRows;
+    body.UseTemplate(Template("edges.mrvctm", {edge}, &edgeRows));
+    ASSERT_EQ(edgeRows.at(0).id, rows[0].id) << "the entry keeps its id";
+    body.SyncTemplateOperations();
+
+    EXPECT_EQ(Texts(body), (std::vector<CString>{u"Mine", u"Deburr 1", u"Deburr 2"}));
+    std::vector<Weldment::CustomOperationInterface*> after(body.GetCustomOperations().begin(),
+                                                           body.GetCustomOperations().end());
+    EXPECT_EQ(after[0], users);
+    EXPECT_EQ(after[1]->GetKind(), 3);
+    EXPECT_DOUBLE_EQ(after[1]->GetCost(), 20);
+    EXPECT_TRUE(body.IsOperationAutoAdded(after[1]));
+    EXPECT_EQ(after[2]->GetKind(), 3);
+    EXPECT_FALSE(after[2]->IsCostOverridden());
+    EXPECT_FALSE(body.IsOperationAutoAdded(after[2]));
+    EXPECT_EQ(syncfake::LiveOperations(), live) << "two replaced, two made, no candidate left over";
+    body.SyncTemplateOperations();
+    EXPECT_EQ(Texts(body), (std::vector<CString>{u"Mine", u"Deburr 1", u"Deburr 2"}));
+    EXPECT_EQ(syncfake::LiveOperations(), live);
+  }
+  EXPECT_EQ(syncfake::LiveOperations(), 0);
+}
+
+TEST_F(MachiningBody_TemplateOperations, EntriesChangedInTheTemplate) {
+  struct Case {
+    const char* what;
+    bool always;
+    const char16_t* classes;
+    int32_t materialClass;
+    bool dropEntry;
+    std::vector<const char16_t*> texts;
+  } cases[] = {
+      {"still added automatically: kept, nothing added", true, u"", 7, false, {u"Mine", u"Deburr 1", u"Deburr 2"}},
+      {"no longer added automatically: the automatic one goes, the picked one stays", false, u"", 7, false,
+       {u"Mine", u"Deburr 2"}},
+      {"for classes 3 and 7, on class 7", true, u"3,7", 7, false, {u"Mine", u"Deburr 1", u"Deburr 2"}},
+      {"for classes 3 and 7, on class 17", true, u"3,7", 17, false, {u"Mine", u"Deburr 2"}},
+      {"dropped from the template: every template-made operation goes", true, u"", 7, true, {u"Mine"}},
+  };
+  for (const Case& c : cases) {
+    {
+      std::vector<CustomOperationInfo> rows;
+      auto before = Template("before.mrvctm", {Row(u"Deburr", 2, 2.0, true)}, &rows);
+      ASSERT_EQ(rows.size(), 1u);
+      BodyUnderTest body(part->GetCurrentConfiguration(), IdOf(u"A"));
+      body.SetStockMaterialClass(c.materialClass);
+      Add(body, Row(u"Mine", 2, 1.0, false), 2, u"Mine", false, true);
+      Add(body, rows[0], 2, u"Deburr 1", true);
+      Add(body, rows[0], 2, u"Deburr 2", false);
+      CustomOperationInfo changed = Row(u"Deburr", 2, 2.0, c.always, c.classes);
+      body.UseTemplate(Template("after.mrvctm", c.dropEntry ? std::vector<CustomOperationInfo>{}
+                                                            : std::vector<CustomOperationInfo>{changed}));
+      body.SyncTemplateOperations();
+      EXPECT_EQ(Texts(body), std::vector<CString>(c.texts.begin(), c.texts.end())) << c.what;
+      EXPECT_EQ(syncfake::LiveOperations(), static_cast<int>(c.texts.size())) << c.what;
+    }
+    EXPECT_EQ(syncfake::LiveOperations(), 0) << c.what;
+  }
+}
+
+TEST_F(MachiningBody_TemplateOperations, AnAlwaysAddedEntryIsAddedOnceWhereItApplies) {
+  struct Case {
+    const char16_t* classes;
+    int32_t materialClass;
+    size_t added;
+  } cases[] = {{u"", 17, 1}, {u"3,7", 7, 1}, {u"3,7", 17, 0}};
+  for (const Case& c : cases) {
+    {
+      BodyUnderTest body(part->GetCurrentConfiguration(), IdOf(u"A"));
+      body.SetStockMaterialClass(c.materialClass);
+      body.UseTemplate(Template("always.mrvctm", {Row(u"Inspect", 0, 5.0, true, c.classes)}));
+      body.SyncTemplateOperations();
+      body.SyncTemplateOperations();
+      EXPECT_EQ(body.GetCustomOperations().size(), c.added) << CString(c.classes).ToUtf8() << " " << c.materialClass;
+      if (c.added) {
+        Weldment::CustomOperationInterface* inspect = body.GetCustomOperations().front();
+        EXPECT_EQ(inspect->GetName(), CString(u"Inspect 1"));
+        EXPECT_TRUE(body.IsOperationAutoAdded(inspect));
+        EXPECT_DOUBLE_EQ(inspect->GetRate(), 5.0);
+      }
+      EXPECT_EQ(syncfake::LiveOperations(), static_cast<int>(c.added));
+    }
+    EXPECT_EQ(syncfake::LiveOperations(), 0);
+  }
+}
+
+
+using PartDoc_GeometryLists = TemplateTest;
+
+TEST_F(PartDoc_GeometryLists, GiveTheVisibleSolidBodiesFacesEdgesAndBodies) {
+  OpenPart(configtest::Blocks(2));
+  EXPECT_EQ(part->GetAllSolidBodies().size(), 2u);
+  EXPECT_EQ(part->GetAllFaces().size(), 12u);
+  EXPECT_EQ(part->GetAllEdges().size(), 24u);
+  EXPECT_EQ(part->GetAllFacesAndEdges().size(), 36u);
+  for (const CComPtr<IDispatch>& face : part->GetAllFaces()) EXPECT_NE(face, nullptr);
 }
 
 }  // namespace machining_body_template_test

@@ -754,11 +754,26 @@ class MRV_EXPORT_CLASS MachiningBody : public MachiningSpecificBodyInterface,
   void SyncTemplateCustomOperations(CustomOperationList& kept);
   CustomOperationInterface* FindTemplateCustomOperation(const struct CustomOperationInfo& row);
   bool AppliesToMaterialClass(const struct CustomOperationInfo& row);
-  // The template name and automatic flag of a template-made operation (kept by the body until the
-  // operations carry them).
+  // The template name (the operation's description) and automatic flag (always included) of a
+  // template-made operation; both are stored with the operation.
   CString GetOperationTemplateName(CustomOperationInterface* operation) const;
   bool IsOperationAutoAdded(CustomOperationInterface* operation) const;
   void SetOperationTemplateName(CustomOperationInterface* operation, const CString& name);
+
+  // ---- Custom operations from the template (MachiningBodyCustomOperations.cpp) ----
+  // One operation of the entry's kind, numbered by the body's name generator, marked as made by the rule
+  // or template choice `origin`, measured and added; nothing for a kind the owner does not make.
+  void AddTemplateOperation(const struct CustomOperationInfo& entry, int32_t origin);
+  // Every entry of the template brought to the body's operations; then the template-made operations whose
+  // entry went away, or that were added automatically for an entry no longer added so, are destroyed.
+  void SyncTemplateOperations();
+  void UpdateFromTemplateEntry(const struct CustomOperationInfo& entry);
+  // Face, edge, stroke and body operations find their stored entities again; a volume operation takes
+  // the body's own host body.
+  void RefreshOperationGeometry(int32_t kind, CustomOperationInterface* operation);
+  // An operation of the kind for the body (the document's, else the factory's); null for kind 9.
+  CustomOperationInterface* CreateTemplateOperation(int32_t kind);
+  void FillFromTemplateEntry(CustomOperationInterface* operation, const struct CustomOperationInfo& entry);
   // The shown removal volumes saved as a part file `fileName` (a plain name) in `folder`; an existing file
   // is replaced only when `overwrite`. After a failed save nothing is opened. False when refused or failed.
   bool ExportRemovalVolumes(const CString& folder, const CString& fileName, bool overwrite, bool open);
@@ -1112,11 +1127,6 @@ class MRV_EXPORT_CLASS MachiningBody : public MachiningSpecificBodyInterface,
   void ConvertMarginUnits(int32_t newUnits);
   // Opens a template file without touching the body; null when the store refuses it.
   static std::shared_ptr<MachiningTemplateInterface> OpenTemplateQuietly(const CString& path);
-  struct OperationTag {
-    CString templateName;
-    bool autoAdded = false;
-  };
-  std::map<CustomOperationInterface*, OperationTag> operationTags;
   std::vector<double> templateBlockMarginDefaults;
   std::vector<double> templateCylinderMarginDefaults;
   bool ruleTrigger9 = false;

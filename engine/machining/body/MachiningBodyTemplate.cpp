@@ -685,17 +685,15 @@ bool MachiningBody::GetTemplateCurrencyCode(CString& code) {
 }
 
 CString MachiningBody::GetOperationTemplateName(CustomOperationInterface* operation) const {
-  auto it = operationTags.find(operation);
-  return it != operationTags.end() ? it->second.templateName : operation->GetName();
+  return operation->GetDescription();
 }
 
 bool MachiningBody::IsOperationAutoAdded(CustomOperationInterface* operation) const {
-  auto it = operationTags.find(operation);
-  return it != operationTags.end() && it->second.autoAdded;
+  return operation->IsAlwaysIncluded();
 }
 
 void MachiningBody::SetOperationTemplateName(CustomOperationInterface* operation, const CString& name) {
-  if (operation) operationTags[operation].templateName = name;
+  if (operation) operation->SetDescription(name);
 }
 
 bool MachiningBody::AppliesToMaterialClass(const CustomOperationInfo& row) {
@@ -722,11 +720,6 @@ CustomOperationInterface* MachiningBody::FindTemplateCustomOperation(const Custo
 
 void MachiningBody::SyncTemplateCustomOperations(CustomOperationList& kept) {
   if (!document || !machiningTemplate) return;
-  // Tags of operations the body no longer holds are stale.
-  for (auto it = operationTags.begin(); it != operationTags.end();) {
-    const bool held = std::find(customOperations.begin(), customOperations.end(), it->first) != customOperations.end();
-    it = held ? std::next(it) : operationTags.erase(it);
-  }
   std::vector<CustomOperationInfo> rows;
   try {
     auto reader = machiningTemplate->GetCustomOperations();
@@ -763,7 +756,7 @@ void MachiningBody::SyncTemplateCustomOperations(CustomOperationList& kept) {
       if (auto* geometric = dynamic_cast<GeometryBasedCustomOperationInterface*>(operation))
         geometric->SetUnitType(row.unit_type);
     if (made) {
-      operationTags[made].autoAdded = true;
+      made->SetAlwaysIncluded(true);
       made->SetName(featureNames.NextName(row.name));
       AddCustomOperation(made);
     }

@@ -1,0 +1,193 @@
+// The machined body's custom operations kept in step with its template's entries: adding one entry's
+// operation, the per-entry update when the template's definitions change, and the host geometry of the
+// operations that select entities. Operations taken out of the list and candidates that were not taken
+// into it go back to their factory at once: nothing else holds them.
+#include "MachiningBody.h"
+
+#include "CustomOperationInfo.h"
+#include "CustomOperationInterface.h"
+#include "CustomOperationKindInterfaces.h"
+#include "EngineFactories.h"
+#include "MachiningTemplateInterface.h"
+#include "PartDoc.h"
+#include "TemplateErrorException.h"
+
+#include <memory>
+#include <set>
+#include <vector>
+
+namespace Weldment {
+
+namespace {
+
+bool BodyOpsIsGeometryKind(int32_t kind) {
+  return kind == static_cast<int32_t>(CustomOperationSelectionEnum::Face) ||
+         kind == static_cast<int32_t>(CustomOperationSelectionEnum::Edge) ||
+         kind == static_cast<int32_t>(CustomOperationSelectionEnum::Volume);
+}
+
+void BodyOpsSetUnitType(CustomOperationInterface* operation, int32_t unitType) {
+  if (auto* geometric = dynamic_cast<GeometryBasedCustomOperationInterface*>(operation)) geometric->SetUnitType(unitType);
+}
+
+int32_t BodyOpsUnitType(CustomOperationInterface* operation) {
+  auto* geometric = dynamic_cast<GeometryBasedCustomOperationInterface*>(operation);
+  return geometric ? geometric->GetUnitType() : -1;
+}
+
+}  // namespace
+
+CustomOperationInterface* MachiningBody::CreateTemplateOperation(int32_t kind) {
+  if (kind == static_cast<int32_t>(CustomOperationSelectionEnum::Assembly)) return nullptr;
+  CustomOperationInterface* made = document ? document->CreateCustomOperation(kind, this) : nullptr;
+  // The document makes none yet: the factory stands in.
+  if (!made) made = CustomOperationFactory::Instance().Create(static_cast<CustomOperationSelectionEnum>(kind), this);
+  return made;
+}
+
+// The entry's definition without a display name: names are drawn from the generator only for the
+// operations that keep them, so repeated template operations are numbered without gaps.
+void MachiningBody::FillFromTemplateEntry(CustomOperationInterface* operation, const CustomOperationInfo& entry) {
+  operation->SetDescription(entry.name);
+  operation->SetSetupCostValue(entry.setup_cost);
+  operation->SetSetupDistribution(entry.setup_distribution);
+  operation->SetTemplateOperationId(entry.id);
+  operation->SetRate(entry.cost);
+  if (BodyOpsIsGeometryKind(entry.type)) BodyOpsSetUnitType(operation, entry.unit_type);
+}
+
+void MachiningBody::AddTemplateOperation(const CustomOperationInfo& entry, int32_t origin) {
+  CustomOperationInterface* operation = CreateTemplateOperation(entry.type);
+  if (!operation) return;
+  FillFromTemplateEntry(operation, entry);
+  operation->SetRuleApplied(true);
+  operation->SetRuleId(origin);
+  operation->SetName(featureNames.NextName(entry.name));
+  RefreshOperationGeometry(operation->GetKind(), operation);
+  AddCustomOperation(operation);
+}
+
+void MachiningBody::SyncTemplateOperations() {
+  if (!machiningTemplate) return;
+  std::vector<CustomOperationInfo> entries;
+  try {
+    if (auto reader = machiningTemplate->GetCustomOperations())
+      while (std::unique_ptr<CustomOperationInfo> entry = reader->GetNext()) entries.push_back(*entry);
+  } catch (const TemplateErrorException&) {
+    // A template that cannot be read now leaves the operations as they are.
+    return;
+  }
+  for (const CustomOperationInfo& entry : entries) UpdateFromTemplateEntry(entry);
+  for (auto it = customOperations.begin(); it != customOperations.end();) {
+    CustomOperationInterface* operation = *it;
+    if (operation->IsUserDefined()) {
+      ++it;
+      continue;
+    }
+    std::unique_ptr<CustomOperationInfo> entry;
+    try {
+      entry = machiningTemplate->GetCustomOperation(operation->GetTemplateOperationId());
+    } catch (const TemplateErrorException&) {
+      ++it;
+      continue;
+    }
+    if (entry && !(IsOperationAutoAdded(operation) && !entry->always_include)) {
+      ++it;
+      continue;
+    }
+    it = customOperations.erase(it);
+    CustomOperationFactory::Instance().DestroyOperation(operation);
+  }
+}
+
+void MachiningBody::UpdateFromTemplateEntry(const CustomOperationInfo& entry) {
+  CustomOperationInterface* candidate = CreateTemplateOperation(entry.type);
+  if (!candidate) return;
+  FillFromTemplateEntry(candidate, entry);
+  bool candidateTaken = false;
+  bool applies = false;
+  bool hasAutomatic = false;
+  // A replacement added by this walk carries the entry's values already and is not walked again.
+  std::set<CustomOperationInterface*> replacements;
+  for (auto it = customOperations.begin(); it != customOperations.end();) {
+    CustomOperationInterface* operation = *it;
+    if (machiningTemplate) applies = AppliesToMaterialClass(entry);
+    if (operation->IsUserDefined() || replacements.count(operation) ||
+        operation->GetTemplateOperationId() != candidate->GetTemplateOperationId()) {
+      ++it;
+      continue;
+    }
+    if (IsOperationAutoAdded(operation)) {
+      if (!(entry.always_include && applies)) {
+        it = customOperations.erase(it);
+        CustomOperationFactory::Instance().DestroyOperation(operation);
+        continue;
+      }
+      hasAutomatic = true;
+    }
+    if (candidateTaken) {
+      candidate = CreateTemplateOperation(entry.type);
+      if (!candidate) return;
+      FillFromTemplateEntry(candidate, entry);
+      candidateTaken = false;
+    }
+    operation->SetSetupCostValue(candidate->GetSetupCostValue());
+    operation->SetSetupDistribution(candidate->GetSetupDistribution());
+    SetOperationTemplateName(operation, GetOperationTemplateName(candidate));
+    operation->SetRate(candidate->GetRate());
+    if (BodyOpsIsGeometryKind(candidate->GetKind())) BodyOpsSetUnitType(operation, BodyOpsUnitType(candidate));
+    if (operation->GetKind() == candidate->GetKind()) {
+      ++it;
+      continue;
+    }
+    candidate->SetName(operation->GetName());
+    if (operation->IsCostOverridden()) candidate->SetCostOverride(operation->GetCost());
+    candidate->SetAlwaysIncluded(IsOperationAutoAdded(operation));
+    RefreshOperationGeometry(candidate->GetKind(), candidate);
+    AddCustomOperation(candidate);
+    replacements.insert(candidate);
+    candidateTaken = true;
+    it = customOperations.erase(it);
+    CustomOperationFactory::Instance().DestroyOperation(operation);
+  }
+  if (machiningTemplate) applies = AppliesToMaterialClass(entry);
+  if (!entry.always_include || hasAutomatic || !applies) {
+    if (!candidateTaken) CustomOperationFactory::Instance().DestroyOperation(candidate);
+    return;
+  }
+  if (candidateTaken) {
+    // The latest candidate is in the list already; the automatic operation is another one.
+    candidate = CreateTemplateOperation(entry.type);
+    if (!candidate) return;
+    FillFromTemplateEntry(candidate, entry);
+  }
+  candidate->SetName(featureNames.NextName(GetOperationTemplateName(candidate)));
+  candidate->SetAlwaysIncluded(true);
+  RefreshOperationGeometry(candidate->GetKind(), candidate);
+  AddCustomOperation(candidate);
+}
+
+void MachiningBody::RefreshOperationGeometry(int32_t kind, CustomOperationInterface* operation) {
+  if (!operation) return;
+  switch (static_cast<CustomOperationSelectionEnum>(kind)) {
+    case CustomOperationSelectionEnum::Face:
+    case CustomOperationSelectionEnum::Edge:
+    case CustomOperationSelectionEnum::Stroke:
+    case CustomOperationSelectionEnum::Body:
+      // The operation's stored ids resolve through the owning document.
+      operation->ResolveSelection();
+      break;
+    case CustomOperationSelectionEnum::Volume:
+      if (auto* volume = dynamic_cast<VolumeCustomOperationInterface*>(operation)) {
+        HostEntityList own;
+        CComPtr<Morvhost::IBody> body = GetHostBody();
+        if (CComQIPtr<IDispatch> entity(body.p); entity) own.push_back(CComPtr<IDispatch>(entity.p));
+        volume->CopyEntities(own);
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace Weldment
