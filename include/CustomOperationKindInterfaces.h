@@ -1,35 +1,51 @@
-// The kind interfaces of the custom operations that select host entities: what an owner hands a face,
-// edge, stroke, body, volume or component operation when it measures the whole part for it. The kinds
-// themselves are built with the custom operations; owners reach them only through these interfaces.
+// The interfaces of the custom operation kinds: what each kind adds to CustomOperationInterface (its
+// quantity's own setters and the host entities it prices). Pages and owners reach a kind through these;
+// only the kinds' own sources know the classes behind them.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
 #include "CustomOperationInterface.h"
-#include "mrvExport.h"
 
 #include "com/SmartPtr.h"
+#include "host/MorvhostInterfaces.h"
 
 namespace Weldment {
 
-using HostEntityList = std::vector<CComPtr<IDispatch>>;
+// Host entities (faces, edges, bodies, any selectable object), each holding one reference.
+using HostEntityList = std::vector<CComPtr<IUnknown>>;
+using HostComponentList = std::vector<CComPtr<Morvhost::IComponent>>;
 
-class MRV_EXPORT_CLASS BodyCustomOperationInterface : public CustomOperationInterface {
+class PartCustomOperationInterface : public CustomOperationInterface {};
+class AssemblyCustomOperationInterface : public CustomOperationInterface {};
+
+class WeightCustomOperationInterface : public CustomOperationInterface {
  public:
-  ~BodyCustomOperationInterface() override = default;
+  // The owner's weight in its own mass unit; 0 without an owner.
+  virtual double GetWeight() = 0;
+};
+
+class TimeCustomOperationInterface : public CustomOperationInterface {
+ public:
+  // Stored as minutes.
+  virtual void SetTimeHours(double hours) = 0;
+  virtual double GetTimeMinutes() const = 0;
+};
+
+// SetEntities takes over the list; CopyEntities takes references of its own; both record the entities'
+// persistent ids. AppendEntities adds to the selection without recording ids.
+class BodyCustomOperationInterface : public CustomOperationInterface {
+ public:
   virtual int32_t GetEntityCount() const = 0;
-  // Takes the entities over and records their persistent ids.
   virtual void SetEntities(HostEntityList entities) = 0;
   virtual void CopyEntities(const HostEntityList& entities) = 0;
-  // Adds to the selection without recording ids.
   virtual void AppendEntities(const HostEntityList& entities) = 0;
 };
 
-class MRV_EXPORT_CLASS StrokeCustomOperationInterface : public CustomOperationInterface {
+class StrokeCustomOperationInterface : public CustomOperationInterface {
  public:
-  ~StrokeCustomOperationInterface() override = default;
-  // -1 counts the selected entities.
+  // -1: count the selected entities.
   virtual void SetStrokeCount(int32_t count) = 0;
   virtual int32_t GetStrokeCount() const = 0;
   virtual int32_t GetEntityCount() const = 0;
@@ -38,38 +54,35 @@ class MRV_EXPORT_CLASS StrokeCustomOperationInterface : public CustomOperationIn
   virtual void AppendEntities(const HostEntityList& entities) = 0;
 };
 
-class MRV_EXPORT_CLASS EdgeCustomOperationInterface : public GeometryBasedCustomOperationInterface {
+class EdgeCustomOperationInterface : public GeometryBasedCustomOperationInterface {
  public:
-  ~EdgeCustomOperationInterface() override = default;
   virtual int32_t GetEntityCount() const = 0;
   virtual void SetEntities(HostEntityList entities) = 0;
   virtual void CopyEntities(const HostEntityList& entities) = 0;
   virtual void AppendEntities(const HostEntityList& entities) = 0;
 };
 
-class MRV_EXPORT_CLASS FaceCustomOperationInterface : public GeometryBasedCustomOperationInterface {
+class FaceCustomOperationInterface : public GeometryBasedCustomOperationInterface {
  public:
-  ~FaceCustomOperationInterface() override = default;
   virtual int32_t GetEntityCount() const = 0;
   virtual void SetEntities(HostEntityList entities) = 0;
   virtual void CopyEntities(const HostEntityList& entities) = 0;
   virtual void AppendEntities(const HostEntityList& entities) = 0;
 };
 
-class MRV_EXPORT_CLASS VolumeCustomOperationInterface : public GeometryBasedCustomOperationInterface {
+class VolumeCustomOperationInterface : public GeometryBasedCustomOperationInterface {
  public:
-  ~VolumeCustomOperationInterface() override = default;
   virtual void CopyEntities(const HostEntityList& entities) = 0;
   virtual void AppendEntities(const HostEntityList& entities) = 0;
   virtual int32_t GetEntityCount() const = 0;
 };
 
-class MRV_EXPORT_CLASS ComponentCustomOperationInterface : public GeometryBasedCustomOperationInterface {
+// On a plain component operation the unit type, time and hourly rate are inert (-1); the assembly
+// operation gives them their meaning.
+class ComponentCustomOperationInterface : public GeometryBasedCustomOperationInterface {
  public:
-  ~ComponentCustomOperationInterface() override = default;
-  // Replaces the selection and expands sub-assemblies into their part components.
-  virtual void SetComponents(const HostEntityList& components) = 0;
-  virtual void AddComponents(const HostEntityList& components) = 0;
+  virtual void SetComponents(const HostComponentList& components) = 0;
+  virtual void AddComponents(const HostComponentList& components) = 0;
   virtual int32_t GetPartComponentCount() const = 0;
   virtual void SetTimeSeconds(double seconds) = 0;
   virtual double GetTimeSeconds() const = 0;

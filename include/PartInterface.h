@@ -118,10 +118,10 @@ class MRV_EXPORT_CLASS PartInterface : public ModelInterface {
   virtual CString GetMultibodyReportPath() { return CString(); }
   // Every face, every edge, the faces and edges together, and the solid bodies themselves of the part's
   // visible solid bodies, each with a reference; a component's part gives them as the assembly sees them.
-  virtual std::vector<CComPtr<IDispatch>> GetAllFaces() { return {}; }
-  virtual std::vector<CComPtr<IDispatch>> GetAllEdges() { return {}; }
-  virtual std::vector<CComPtr<IDispatch>> GetAllFacesAndEdges() { return {}; }
-  virtual std::vector<CComPtr<IDispatch>> GetAllSolidBodies() { return {}; }
+  virtual std::vector<CComPtr<IUnknown>> GetAllFaces() { return {}; }
+  virtual std::vector<CComPtr<IUnknown>> GetAllEdges() { return {}; }
+  virtual std::vector<CComPtr<IUnknown>> GetAllFacesAndEdges() { return {}; }
+  virtual std::vector<CComPtr<IUnknown>> GetAllSolidBodies() { return {}; }
 
   // Event lists, in their declaration order; the lists without a name are raised by no operation of the
   // part wrapper.

@@ -249,7 +249,7 @@ void ConfigurationOperationsHelper::RemeasureCustomOperation(int32_t kind, Custo
       break;
     case CustomOperationSelectionEnum::Component:
       if (auto* component = dynamic_cast<ComponentCustomOperationInterface*>(operation))
-        component->SetComponents(HostEntityList());
+        component->SetComponents(HostComponentList());
       break;
     default:
       break;

@@ -94,10 +94,10 @@ class PartDoc : public PartInterface, public mvuSerializableInterface {
   CustomOperationInterface* CreateCustomOperation(int32_t kind, CostEntityInterface* owner) override;
   int32_t NextCustomOperationNumber(const CString& prefix) override;
   // The geometry of the part's visible solid bodies that automatic custom operations cover.
-  std::vector<CComPtr<IDispatch>> GetAllFaces() override;
-  std::vector<CComPtr<IDispatch>> GetAllEdges() override;
-  std::vector<CComPtr<IDispatch>> GetAllFacesAndEdges() override;
-  std::vector<CComPtr<IDispatch>> GetAllSolidBodies() override;
+  std::vector<CComPtr<IUnknown>> GetAllFaces() override;
+  std::vector<CComPtr<IUnknown>> GetAllEdges() override;
+  std::vector<CComPtr<IUnknown>> GetAllFacesAndEdges() override;
+  std::vector<CComPtr<IUnknown>> GetAllSolidBodies() override;
   std::vector<CustomOperationInfo> GetCustomOperations() override { return m_definitions.GetDefinitions(); }
   bool AddCustomOperationDefinition(const CString& name, double value, int32_t kind, double secondValue,
                                     int32_t distribution, int32_t unitType) override;

@@ -19,44 +19,44 @@ std::vector<CComPtr<Morvhost::IBody>> PartDocVisibleSolidBodies(Morvhost::IModel
 }
 
 template <class Item>
-void PartDocAppendAsDispatch(std::vector<CComPtr<Item>>& items, std::vector<CComPtr<IDispatch>>& out) {
+void PartDocAppendEntities(std::vector<CComPtr<Item>>& items, std::vector<CComPtr<IUnknown>>& out) {
   for (CComPtr<Item>& item : items)
-    if (item) out.emplace_back(static_cast<IDispatch*>(item.p));
+    if (item) out.emplace_back(static_cast<IUnknown*>(item.p));
 }
 
 }  // namespace
 
-std::vector<CComPtr<IDispatch>> PartDoc::GetAllFaces() {
-  std::vector<CComPtr<IDispatch>> out;
+std::vector<CComPtr<IUnknown>> PartDoc::GetAllFaces() {
+  std::vector<CComPtr<IUnknown>> out;
   for (CComPtr<Morvhost::IBody>& body : PartDocVisibleSolidBodies(m_hostDocument)) {
     std::vector<CComPtr<Morvhost::IFace2>> faces;
     GetBodyFaces(body, faces);
-    PartDocAppendAsDispatch(faces, out);
+    PartDocAppendEntities(faces, out);
   }
   return out;
 }
 
-std::vector<CComPtr<IDispatch>> PartDoc::GetAllEdges() {
-  std::vector<CComPtr<IDispatch>> out;
+std::vector<CComPtr<IUnknown>> PartDoc::GetAllEdges() {
+  std::vector<CComPtr<IUnknown>> out;
   for (CComPtr<Morvhost::IBody>& body : PartDocVisibleSolidBodies(m_hostDocument)) {
     std::vector<CComPtr<Morvhost::IEdge>> edges;
     GetEdges(body, edges);
-    PartDocAppendAsDispatch(edges, out);
+    PartDocAppendEntities(edges, out);
   }
   return out;
 }
 
-std::vector<CComPtr<IDispatch>> PartDoc::GetAllFacesAndEdges() {
-  std::vector<CComPtr<IDispatch>> out = GetAllFaces();
-  std::vector<CComPtr<IDispatch>> edges = GetAllEdges();
+std::vector<CComPtr<IUnknown>> PartDoc::GetAllFacesAndEdges() {
+  std::vector<CComPtr<IUnknown>> out = GetAllFaces();
+  std::vector<CComPtr<IUnknown>> edges = GetAllEdges();
   out.insert(out.end(), edges.begin(), edges.end());
   return out;
 }
 
-std::vector<CComPtr<IDispatch>> PartDoc::GetAllSolidBodies() {
+std::vector<CComPtr<IUnknown>> PartDoc::GetAllSolidBodies() {
   std::vector<CComPtr<Morvhost::IBody>> bodies = PartDocVisibleSolidBodies(m_hostDocument);
-  std::vector<CComPtr<IDispatch>> out;
-  PartDocAppendAsDispatch(bodies, out);
+  std::vector<CComPtr<IUnknown>> out;
+  PartDocAppendEntities(bodies, out);
   return out;
 }
 

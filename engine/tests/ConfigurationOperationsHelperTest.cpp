@@ -25,10 +25,10 @@ class SyncPart : public ConfigTestPart {
     return CustomOperationFactory::Instance().Create(static_cast<CustomOperationSelectionEnum>(kind), owner);
   }
   int32_t NextCustomOperationNumber(const CString& prefix) override { return names.NextNumber(prefix); }
-  std::vector<CComPtr<IDispatch>> GetAllFaces() override { return std::vector<CComPtr<IDispatch>>(3); }
-  std::vector<CComPtr<IDispatch>> GetAllEdges() override { return std::vector<CComPtr<IDispatch>>(5); }
-  std::vector<CComPtr<IDispatch>> GetAllFacesAndEdges() override { return std::vector<CComPtr<IDispatch>>(8); }
-  std::vector<CComPtr<IDispatch>> GetAllSolidBodies() override { return std::vector<CComPtr<IDispatch>>(1); }
+  std::vector<CComPtr<IUnknown>> GetAllFaces() override { return std::vector<CComPtr<IUnknown>>(3); }
+  std::vector<CComPtr<IUnknown>> GetAllEdges() override { return std::vector<CComPtr<IUnknown>>(5); }
+  std::vector<CComPtr<IUnknown>> GetAllFacesAndEdges() override { return std::vector<CComPtr<IUnknown>>(8); }
+  std::vector<CComPtr<IUnknown>> GetAllSolidBodies() override { return std::vector<CComPtr<IUnknown>>(1); }
   mvuIDGenerator names{false};
 };
 

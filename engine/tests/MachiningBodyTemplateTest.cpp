@@ -1087,7 +1087,7 @@ TEST_F(PartDoc_GeometryLists, GiveTheVisibleSolidBodiesFacesEdgesAndBodies) {
   EXPECT_EQ(part->GetAllFaces().size(), 12u);
   EXPECT_EQ(part->GetAllEdges().size(), 24u);
   EXPECT_EQ(part->GetAllFacesAndEdges().size(), 36u);
-  for (const CComPtr<IDispatch>& face : part->GetAllFaces()) EXPECT_NE(face, nullptr);
+  for (const CComPtr<IUnknown>& face : part->GetAllFaces()) EXPECT_NE(face, nullptr);
 }
 
 }  // namespace machining_body_template_test

@@ -133,11 +133,14 @@ struct ComponentOperation : StoredOperation<ComponentCustomOperationInterface> {
   using StoredOperation::StoredOperation;
   void SetUnitType(int32_t value) override { unitType = value; }
   int32_t GetUnitType() const override { return unitType; }
-  void SetComponents(const HostEntityList& list) override {
-    entities = list;
+  void SetComponents(const HostComponentList& list) override {
+    entities.clear();
+    AddComponents(list);
     ++measured;
   }
-  void AddComponents(const HostEntityList& list) override { entities.insert(entities.end(), list.begin(), list.end()); }
+  void AddComponents(const HostComponentList& list) override {
+    for (const CComPtr<Morvhost::IComponent>& component : list) entities.emplace_back(static_cast<IUnknown*>(component.p));
+  }
   int32_t GetPartComponentCount() const override { return static_cast<int32_t>(entities.size()); }
   void SetTimeSeconds(double) override {}
   double GetTimeSeconds() const override { return -1.0; }

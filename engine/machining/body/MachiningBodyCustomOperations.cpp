@@ -181,7 +181,7 @@ void MachiningBody::RefreshOperationGeometry(int32_t kind, CustomOperationInterf
       if (auto* volume = dynamic_cast<VolumeCustomOperationInterface*>(operation)) {
         HostEntityList own;
         CComPtr<Morvhost::IBody> body = GetHostBody();
-        if (CComQIPtr<IDispatch> entity(body.p); entity) own.push_back(CComPtr<IDispatch>(entity.p));
+        if (body) own.emplace_back(static_cast<IUnknown*>(body.p));
         volume->CopyEntities(own);
       }
       break;
