@@ -130,6 +130,10 @@ class FakeComponentPart : public Weldment::PartInterface {
     log.push_back("OnDocumentReloaded");
   }
   bool HasConfigurationCost() override { return configurationCost; }
+  Morvhost::IComponent* GetHostComponent() override {
+    if (component) component.p->AddRef();
+    return component;
+  }
   Weldment::ConfigurationData* GetCurrentConfiguration() override {
     // Never dereferenced by the assembly: only whether there is one counts.
     return hasConfiguration ? reinterpret_cast<Weldment::ConfigurationData*>(this) : nullptr;
@@ -143,6 +147,7 @@ class FakeComponentPart : public Weldment::PartInterface {
   bool hasConfiguration = true;
   int32_t mode = 0;
   CComPtr<Morvhost::IModelDocument> document;
+  CComPtr<Morvhost::IComponent> component;
   std::vector<std::string> log;
 };
 
