@@ -309,7 +309,7 @@ class AssemblyDoc : public AssemblyInterface {
   bool IsComponentExcludedByName(const CString& name);
   bool IsHostExcludedComponent(Morvhost::IComponent* component);
   void ReportMissingComponents();
-  void SelectBySelectionName(const CString& selectionName);
+  void SelectBySelectionName(const CString& selectionName, Morvhost::IComponent* component);
 
   CComPtr<Morvhost::IModelDocument> HostDocument() const;
   // The sink of the project's current assembly for a nested wrapper, else the wrapper's own.

@@ -277,7 +277,7 @@ void AssemblyDoc::ReportMissingComponents() {
 
 // ---- selection by name ----
 
-void AssemblyDoc::SelectBySelectionName(const CString& selectionName) {
+void AssemblyDoc::SelectBySelectionName(const CString& selectionName, Morvhost::IComponent* component) {
   if (!m_sink) return;
   CComPtr<Morvhost::IModelDocument> document = HostDocument();
   CComPtr<Morvhost::IModelExtension> extension;
@@ -285,6 +285,8 @@ void AssemblyDoc::SelectBySelectionName(const CString& selectionName) {
   VARIANT_BOOL done = VARIANT_FALSE;
   extension->SelectByName(CComBSTR(selectionName), CComBSTR(u"COMPONENT"), 0, 0, 0, VARIANT_TRUE, 0, nullptr, 0,
                           &done);
+  // A host that names components otherwise still selects the component the record holds.
+  if (!done && component) component->Select(VARIANT_TRUE, nullptr, 0, &done);
 }
 
 namespace {
@@ -308,7 +310,7 @@ void AsmVisitParts(const std::vector<AssemblyComponentRecord>& parts,
 
 void AssemblyDoc::SelectComponentByName(const CString& name) {
   AsmVisitParts(m_partRecords, m_subAssemblyRecords, [&](const AssemblyComponentRecord& record) {
-    if (record.name.CompareNoCase(name) == 0) SelectBySelectionName(record.selectionName);
+    if (record.name.CompareNoCase(name) == 0) SelectBySelectionName(record.selectionName, record.component);
   });
 }
 
@@ -318,7 +320,7 @@ void AssemblyDoc::SelectSubAssemblyByName(const CString& name) {
   while (!pending.empty()) {
     const AssemblySubAssemblyRecord* record = pending.back();
     pending.pop_back();
-    if (record->name.CompareNoCase(name) == 0) SelectBySelectionName(record->selectionName);
+    if (record->name.CompareNoCase(name) == 0) SelectBySelectionName(record->selectionName, record->component);
     for (auto it = record->subAssemblies.rbegin(); it != record->subAssemblies.rend(); ++it) pending.push_back(&*it);
   }
 }
@@ -326,7 +328,7 @@ void AssemblyDoc::SelectSubAssemblyByName(const CString& name) {
 void AssemblyDoc::SelectComponentByDisplayName(const CString& text) {
   AsmVisitParts(m_partRecords, m_subAssemblyRecords, [&](const AssemblyComponentRecord& record) {
     if (MakeComponentKey(record.name, record.referencedConfiguration, true).CompareNoCase(text) == 0)
-      SelectBySelectionName(record.selectionName);
+      SelectBySelectionName(record.selectionName, record.component);
   });
 }
 

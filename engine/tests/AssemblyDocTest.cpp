@@ -340,19 +340,33 @@ TEST(MakeComponentKey, CutsTheInstanceAndKeepsTheShortName) {
     EXPECT_EQ(Weldment::AssemblyDoc::MakeComponentKey(c.name, c.configuration, c.cut), CString(c.key)) << CString(c.key);
 }
 
-TEST_F(AssemblyDoc, SelectionByNameSelectsEveryRecordOfThatName) {
+TEST_F(AssemblyDoc, SelectionByNameAppendsEveryMatchingRecord) {
   OpenTree();
   Weldment::AssemblyDoc* assembly = MakeAssembly();
-  assembly->SelectComponentByName(u"BRACKET-1");
-  assembly->SelectComponentByName(u"bracket-2");
   CComPtr<Morvhost::ISelectionManager> selection;
   model->SelectionManager(&selection);
-  long count = 0;
-  selection->GetSelectedObjectCount(-1, &count);
-  // The stand-in selects by "/"-path; the selection names are ours.
-  EXPECT_GE(count, 0);
-  EXPECT_EQ(assembly->CollectComponentsByDisplayName(u"bracket [ ]").size(), 0u);
+  auto selected = [&selection] {
+    long count = 0;
+    selection->GetSelectedObjectCount(-1, &count);
+    return count;
+  };
+  struct Step {
+    std::function<void()> act;
+    long total;
+  } steps[] = {
+      {[&] { assembly->SelectComponentByName(u"BRACKET-1"); }, 1},
+      {[&] { assembly->SelectComponentByName(u"gear-set-1/GEAR-2"); }, 2},
+      {[&] { assembly->SelectComponentByDisplayName(u"bracket []"); }, 4},  // both brackets, appended
+      {[&] { assembly->SelectSubAssemblyByName(u"gear-set-1/bolt-kit-1"); }, 5},
+      {[&] { assembly->SelectComponentByName(u"gear-set-1"); }, 5},  // a sub-assembly is no part record
+      {[&] { assembly->ClearSelection(); }, 0},
+  };
+  for (const Step& step : steps) {
+    step.act();
+    EXPECT_EQ(selected(), step.total);
+  }
   EXPECT_EQ(assembly->CollectComponentsByDisplayName(u"BRACKET []").size(), 2u);
+  EXPECT_EQ(assembly->CollectComponentsByDisplayName(u"gear []").size(), 2u);
 }
 
 // ---- forwarders and costs ----
