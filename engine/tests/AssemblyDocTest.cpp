@@ -593,6 +593,37 @@ TEST_F(AssemblyDoc, ClosingTheDocumentDeletesTheWrapperInsideTheRaise) {
   EXPECT_EQ(nestedSink->SubscribedListCount(), 0);
 }
 
+class NameRecordingTree : public Weldment::WeldmentTreeViewInterface {
+ public:
+  HWND GetWindow() override { return nullptr; }
+  void SuspendUpdates() override {}
+  void ResumeUpdates() override {}
+  void* GetSelectedItem() override { return nullptr; }
+  void RebuildTree() override {}
+  void UpdateForEntity(const std::vector<CString>& entities) override { names = entities; }
+  void SetTreeOption(bool) override {}
+  std::vector<CString> names;
+};
+
+TEST_F(AssemblyDoc, NewSelectionReachesTheTreeThroughTheSameObjectQuery) {
+  OpenTree();
+  Weldment::AssemblyDoc* assembly = MakeAssembly();
+  FakeAssemblyConfiguration* configuration = AdoptConfiguration(assembly);
+  auto tree = std::make_shared<NameRecordingTree>();
+  assembly->AdoptCostingTree(tree);
+  // Each wrapper holds its own proxy of the component: a pointer compare would find none.
+  FakeComponentPart first(u"bracket [1]"), second(u"bracket [2]"), cover(u"cover");
+  first.component = TopComponent(u"bracket-1");
+  second.component = TopComponent(u"bracket-2");
+  cover.component = TopComponent(u"cover-1");
+  configuration->partWrappers = {&first, &second, &cover};
+  assembly->SuppressNotification(42);
+  ASSERT_EQ(document->UserSelect({u"cover-1", u"bracket-2"}), S_OK);
+  EXPECT_EQ(tree->names, (std::vector<CString>{u"cover", u"bracket [2]"}));
+  EXPECT_FALSE(assembly->GetSuppressor().IsSuppressed(42));
+  assembly->AdoptCostingTree(nullptr);
+}
+
 // ---- queries over component wrappers ----
 
 TEST_F(AssemblyDoc, SortComponentsByNameIsStableAndIgnoresCase) {
