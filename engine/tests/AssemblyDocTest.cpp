@@ -593,6 +593,80 @@ TEST_F(AssemblyDoc, ClosingTheDocumentDeletesTheWrapperInsideTheRaise) {
   EXPECT_EQ(nestedSink->SubscribedListCount(), 0);
 }
 
+TEST_F(AssemblyDoc, InContextEditsQueueTheEditedPartOrAnUpdate) {
+  struct Case {
+    const char* what;
+    bool recost, suppress14;
+    int32_t value;  // 0: the host's own edit (a part, 1)
+    int32_t kind;
+    bool updated;
+  } cases[] = {
+      {"a component part queued for recosting", true, false, 0, 4, true},
+      {"no part of that document", false, false, 0, -1, false},
+      {"value 2 asks for an update", true, false, 2, 0, false},
+      {"14 held back", true, true, 0, -1, false},
+  };
+  for (const Case& c : cases) {
+    OpenTree();
+    Weldment::AssemblyDoc* assembly = MakeAssembly();
+    FakeAssemblyConfiguration* configuration = AdoptConfiguration(assembly);
+    configuration->recostAnswer = c.recost;
+    if (c.suppress14) assembly->SuppressNotification(14);
+    if (c.value == 0)
+      ASSERT_EQ(document->EditComponentInContext(u"bracket-1"), S_OK) << c.what;
+    else
+      sink->Notify15(nullptr, c.value);
+    EXPECT_EQ(Queue().GetEventKind(sink), c.kind) << c.what;
+    EXPECT_EQ(!assembly->AreCostsCurrent(), c.updated) << c.what;
+    project->RemoveDocument(sink);
+    addin->assemblyDocs.clear();
+    addin->assemblySinks.clear();
+    documents.clear();
+    app->CloseAll();
+    model = nullptr;
+    document = nullptr;
+  }
+}
+
+TEST_F(AssemblyDoc, ComponentConfigurationChangesPostUnlessTheDocumentIsInAMode) {
+  Morvhost::ModelDescription bracket = Document(1, u"/virtual/bracket.mrvprt", {});
+  bracket.configurations.push_back(bracket.configurations.front());
+  bracket.configurations.back().name = u"Long";
+  bracket.configurations.back().id = 2;
+  documents.push_back(app->AddDocument(bracket));
+  Open(Document(2, u"/virtual/configs.mrvasm", {Component(u"bracket-1", u"/virtual/bracket.mrvprt")}));
+  sink = addin->AddAssembly(model);
+  Weldment::AssemblyDoc* assembly = MakeAssembly();
+  FakeAssemblyConfiguration* configuration = AdoptConfiguration(assembly);
+
+  document->Modes().mode = 6;
+  ASSERT_EQ(document->SetComponentConfiguration(u"bracket-1", u"Long"), S_OK);
+  EXPECT_TRUE(configuration->log.empty());
+  // 81 stayed open, so the host's 65 after the change asks for a plain update.
+  EXPECT_EQ(Queue().GetEventKind(sink), 0);
+
+  Queue().Clear();
+  document->Modes().mode = 0;
+  ASSERT_EQ(document->SetComponentConfiguration(u"bracket-1", u"Default"), S_OK);
+  EXPECT_EQ(configuration->log, (std::vector<std::string>{"ChangeConfiguration bracket-1 Default"}));
+  EXPECT_EQ(Queue().GetEventKind(sink), 6);
+}
+
+TEST_F(AssemblyDoc, ADeletionInASubAssemblyIsQueuedForTheTopAssembly) {
+  OpenTree();
+  Weldment::AssemblyDoc* top = MakeAssembly();
+  project->SetCurrentDocument(top);
+  CComPtr<Morvhost::IModelDocument> gearSet(static_cast<Morvhost::IModelDocument*>(documents[6].p));
+  TestAssemblySink subSink(gearSet);
+  {
+    Weldment::AssemblyDoc nested(&subSink, TopComponent(u"gear-set-1"));
+    subSink.ComponentDeletedNotify(u"gear-1");
+    EXPECT_EQ(Queue().GetEventKind(sink), 5);
+    EXPECT_EQ(Queue().GetEventKind(&subSink), -1);
+  }
+  project->SetCurrentDocument(nullptr);
+}
+
 class NameRecordingTree : public Weldment::WeldmentTreeViewInterface {
  public:
   HWND GetWindow() override { return nullptr; }
