@@ -120,8 +120,17 @@ class AssemblyDoc : public AssemblyInterface {
   void SetInstanceMark(bool value, bool) override { m_instanceMark = value; }
   bool ApplyTemplate(const CString& path, bool keepValues, bool recalculate) override;
   int32_t NextCustomOperationNumber(const CString& prefix) override;
+  void SelectHostEntities(const std::vector<CComPtr<IUnknown>>& objects) override;
+  void SelectFeature(IUnknown* feature, int32_t append, int32_t option) override;
   void ClearHostSelection() override;
+  void SelectEntityCollection1() override { SelectEntityCollection(1); }
+  void SelectEntityCollection2() override { SelectEntityCollection(2); }
+  void SelectEntityCollection3() override { SelectEntityCollection(3); }
   std::vector<CComPtr<IUnknown>> CollectHostEntities() override;
+  std::vector<CComPtr<IUnknown>> GetEntityCollection1() override { return GetEntityCollection(1); }
+  std::vector<CComPtr<IUnknown>> GetEntityCollection2() override { return GetEntityCollection(2); }
+  std::vector<CComPtr<IUnknown>> GetEntityCollection3() override { return GetEntityCollection(3); }
+  std::vector<CComPtr<IUnknown>> GetEntityCollection4() override { return GetEntityCollection(4); }
   Morvhost::IComponent* GetHostComponent() override;
   bool RefreshHostStamp(Morvhost::IModelDocument* document) override;
   void GetModelDoc(CComPtr<Morvhost::IModelDocument>& model) override;
@@ -184,6 +193,7 @@ class AssemblyDoc : public AssemblyInterface {
   void RefreshView() override;
   void CollectDirectComponentDocuments(ComponentDocumentList& parts, SubAssemblyList* subAssemblies) override;
   bool OpenAsDocument(bool open) override;
+  void SelectEntities(int32_t a, int32_t b) override;
   bool SetRollUpByLevel(bool value) override;
   bool IsRollUpByLevel() override { return m_rollUpByLevel == 1; }
   bool SetHideFlag(bool value) override;
@@ -308,6 +318,8 @@ class AssemblyDoc : public AssemblyInterface {
                              std::vector<CString>& documentStack);
   bool IsComponentExcludedByName(const CString& name);
   bool IsHostExcludedComponent(Morvhost::IComponent* component);
+  std::vector<CComPtr<IUnknown>> GetEntityCollection(int number);
+  void SelectEntityCollection(int number);
   void ReportMissingComponents();
   void SelectBySelectionName(const CString& selectionName, Morvhost::IComponent* component);
 

@@ -171,6 +171,47 @@ void AssemblyDoc::ClearSelection() {
 
 void AssemblyDoc::ClearHostSelection() { ClearSelection(); }
 
+void AssemblyDoc::SelectHostEntities(const std::vector<CComPtr<IUnknown>>& objects) {
+  CComPtr<Morvhost::IModelDocument> document = HostDocument();
+  CComPtr<Morvhost::IModelExtension> extension;
+  if (!document || objects.empty() || FAILED(document->Extension(&extension)) || !extension) return;
+  SAFEARRAY* array = SafeArrayCreateVector(VT_DISPATCH, 0, static_cast<ULONG>(objects.size()));
+  if (!array) return;
+  for (LONG i = 0; i < static_cast<LONG>(objects.size()); ++i) {
+    CComQIPtr<IDispatch> item(objects[static_cast<size_t>(i)]);
+    SafeArrayPutElement(array, &i, item.p);
+  }
+  VARIANT list;
+  list.vt = VT_ARRAY | VT_DISPATCH;
+  list.parray = array;
+  long count = 0;
+  extension->MultiSelect(list, VARIANT_TRUE, nullptr, &count);
+  SafeArrayDestroy(array);
+}
+
+void AssemblyDoc::SelectFeature(IUnknown* feature, int32_t append, int32_t) {
+  if (!feature) return;
+  if (append != 1) ClearSelection();
+  SelectHostEntities({CComPtr<IUnknown>(feature)});
+}
+
+std::vector<CComPtr<IUnknown>> AssemblyDoc::GetEntityCollection(int number) {
+  std::vector<CComPtr<IUnknown>> objects;
+  if (!m_entityLists) return objects;
+  for (const CComPtr<IDispatch>& object : m_entityLists->GetCollection(number)) objects.emplace_back(object.p);
+  return objects;
+}
+
+void AssemblyDoc::SelectEntityCollection(int number) {
+  std::vector<CComPtr<IUnknown>> objects = GetEntityCollection(number);
+  // The host raises 5 for its own selection change: that is no edit of the assembly.
+  SuppressOneScope quiet(m_suppressor, 5);
+  ClearSelection();
+  SelectHostEntities(objects);
+}
+
+void AssemblyDoc::SelectEntities(int32_t, int32_t) { SelectEntityCollection(5); }
+
 std::vector<CComPtr<IUnknown>> AssemblyDoc::CollectHostEntities() {
   std::vector<CComPtr<IUnknown>> objects;
   CComPtr<Morvhost::IModelDocument> document = HostDocument();

@@ -3,6 +3,7 @@
 // the host's component notifications (state changes, insertions, renames, configuration renames, command
 // states, reloads, the document closing under a raise), and the queries over component wrappers.
 #include <filesystem>
+#include <map>
 #include <functional>
 #include <memory>
 
@@ -367,6 +368,48 @@ TEST_F(AssemblyDoc, SelectionByNameAppendsEveryMatchingRecord) {
   }
   EXPECT_EQ(assembly->CollectComponentsByDisplayName(u"BRACKET []").size(), 2u);
   EXPECT_EQ(assembly->CollectComponentsByDisplayName(u"gear []").size(), 2u);
+}
+
+class CollectionLists : public EntityListsInterface {
+ public:
+  explicit CollectionLists(std::map<int, std::vector<CComPtr<IDispatch>>>* collections, int* owners)
+      : m_collections(collections), m_owners(owners) {}
+  void Bind(Weldment::ModelInterface*, Morvhost::IModelDocument*) override { ++*m_owners; }
+  void ReleaseOwner() override { --*m_owners; }
+  std::vector<CComPtr<IDispatch>> GetCollection(int number) override { return (*m_collections)[number]; }
+
+ private:
+  std::map<int, std::vector<CComPtr<IDispatch>>>* m_collections;
+  int* m_owners;
+};
+
+TEST_F(AssemblyDoc, EntityCollectionsReplaceTheHostSelectionQuietly) {
+  OpenTree();
+  std::map<int, std::vector<CComPtr<IDispatch>>> collections;
+  int owners = 0;
+  Weldment::AssemblyDoc::SetEntityListsFactory(
+      [&] { return std::make_unique<CollectionLists>(&collections, &owners); });
+  {
+    Weldment::AssemblyDoc assembly(sink, CComPtr<Morvhost::IComponent>());
+    EXPECT_EQ(owners, 1);
+    collections[2] = {CComPtr<IDispatch>(TopComponent(u"bracket-1").p), CComPtr<IDispatch>(TopComponent(u"cover-1").p)};
+    collections[5] = {CComPtr<IDispatch>(TopComponent(u"bracket-2").p)};
+    CComPtr<Morvhost::ISelectionManager> selection;
+    model->SelectionManager(&selection);
+    long count = 0;
+    assembly.SelectComponentByName(u"gear-set-1/gear-1");
+    assembly.SelectEntityCollection2();
+    selection->GetSelectedObjectCount(-1, &count);
+    EXPECT_EQ(count, 2);
+    EXPECT_FALSE(assembly.GetSuppressor().IsSuppressed(5));
+    EXPECT_EQ(assembly.GetEntityCollection2().size(), 2u);
+    EXPECT_EQ(assembly.GetSelectedOrAllComponents(0, 0).size(), 1u);  // the fifth collection first
+    collections.erase(5);
+    EXPECT_EQ(assembly.GetSelectedOrAllComponents(0, 0).size(), 7u);  // else every part record
+    collections.clear();
+  }
+  EXPECT_EQ(owners, 0);
+  Weldment::AssemblyDoc::SetEntityListsFactory(nullptr);
 }
 
 // ---- forwarders and costs ----
