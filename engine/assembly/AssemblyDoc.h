@@ -143,6 +143,7 @@ class AssemblyDoc : public AssemblyInterface {
   void AttachSink(ModelDocInterface* sink) override;
   void ReleaseHostObjects() override;
   bool HasStoredCostingData() override;
+  void RefreshHostDocument(Morvhost::IModelDocument* document) override;
   CString GetComponentName() override { return m_componentName; }
   double GetSavedTotal(int32_t id) override;
   CString& GetConfigurationTemplatePath(CString& path) override;
@@ -173,6 +174,7 @@ class AssemblyDoc : public AssemblyInterface {
   WeldmentTreeViewInterface* GetTreeView() override { return m_costingTree.get(); }
   void SetExclusionFlag(bool excluded) override { m_exclusionFlag = excluded; }
   bool GetExclusionFlag() override { return m_exclusionFlag; }
+  bool ShowComponentsByDisplayName(const std::vector<CString>& texts, bool show) override;
   void RebuildAndRecost() override;
   bool ComponentsNeedRecalculation(const ComponentDocumentList& components) override;
   AssemblyFeatureList& GetAssemblyFeatures() override;

@@ -93,6 +93,7 @@ void AssemblyDoc::RecostCurrentConfiguration() {
   if (CostingAppBridgeInterface* bridge = GetCostingAppBridge()) bridge->ClearCommandStates();
 }
 
+// The component parts the user marked show their host components again.
 void AssemblyDoc::RestoreBodyDisplay() {
   ComponentDocumentList components;
   GetAllComponents(components);
@@ -103,8 +104,20 @@ void AssemblyDoc::RestoreBodyDisplay() {
     CString name;
     texts.push_back(component->GetName(name));
   }
-  for (const CString& text : texts) SelectComponentByDisplayName(text);
+  ShowComponentsByDisplayName(texts, true);
   for (const CString& text : texts) ApplyComponentState(text);
+}
+
+bool AssemblyDoc::ShowComponentsByDisplayName(const std::vector<CString>& texts, bool) {
+  for (const CString& text : texts) SelectComponentByDisplayName(text);
+  // The host shows the selection in its own view; there is no answer to pass on beyond having a document.
+  return HostDocument() != nullptr;
+}
+
+void AssemblyDoc::RefreshHostDocument(Morvhost::IModelDocument* document) {
+  if (!m_sink) return;
+  if (CComPtr<Morvhost::IModelDocument> own = document ? CComPtr<Morvhost::IModelDocument>(document) : HostDocument())
+    own->Redraw();
 }
 
 // ---- component lists ----

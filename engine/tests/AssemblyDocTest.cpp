@@ -412,6 +412,23 @@ TEST_F(AssemblyDoc, EntityCollectionsReplaceTheHostSelectionQuietly) {
   Weldment::AssemblyDoc::SetEntityListsFactory(nullptr);
 }
 
+TEST_F(AssemblyDoc, RestoredDisplayShowsTheMarkedAndFlaggedComponentParts) {
+  OpenTree();
+  Weldment::AssemblyDoc* assembly = MakeAssembly();
+  FakeAssemblyConfiguration* configuration = AdoptConfiguration(assembly);
+  FakeComponentPart bracket(u"bracket []"), cover(u"cover []"), gear(u"gear []");
+  bracket.instanceMark = bracket.componentFlag = true;
+  cover.instanceMark = true;    // not flagged
+  gear.componentFlag = true;    // not marked
+  configuration->distinctParts = {&bracket, &cover, &gear};
+  assembly->RestoreBodyDisplay();
+  CComPtr<Morvhost::ISelectionManager> selection;
+  model->SelectionManager(&selection);
+  long count = 0;
+  selection->GetSelectedObjectCount(-1, &count);
+  EXPECT_EQ(count, 2);  // both bracket instances
+}
+
 // ---- forwarders and costs ----
 
 TEST_F(AssemblyDoc, ForwardersAnswerNeutrallyWithoutConfiguration) {

@@ -118,6 +118,8 @@ class FakeComponentPart : public Weldment::PartInterface {
   void SetCheckMark(bool value) override { checkMark = value; }
   bool GetCheckMark() override { return checkMark; }
   bool IsComponentPart() override { return true; }
+  bool GetInstanceMark() override { return instanceMark; }
+  bool GetComponentFlag() override { return componentFlag; }
   void GetModelDoc(CComPtr<Morvhost::IModelDocument>& model) override { model = document; }
   int32_t GetCostingMode() override { return mode; }
   void SetCostingMode(int32_t value) override {
@@ -145,6 +147,8 @@ class FakeComponentPart : public Weldment::PartInterface {
   bool costed = false;
   bool configurationCost = true;
   bool hasConfiguration = true;
+  bool instanceMark = false;
+  bool componentFlag = false;
   int32_t mode = 0;
   CComPtr<Morvhost::IModelDocument> document;
   CComPtr<Morvhost::IComponent> component;
