@@ -13,6 +13,7 @@
 #include "mvuStreamWriter.h"
 
 #include "com/Stream.h"
+#include "host/TestModelBuilder.h"
 
 using assemblytest::FakeAssemblyConfiguration;
 using assemblytest::FakeComponentPart;
@@ -90,6 +91,57 @@ TEST(AssemblyFeature, AttachWithoutOwnerOrHostFeatureAnswersFalse) {
   EXPECT_FALSE(feature.Attach());
   EXPECT_FALSE(feature.GetHostFeature());
   EXPECT_EQ(feature.GetInstanceCount(), 1);
+}
+
+class AssemblyFeatureOnHost : public enginetest::HostModelTest {};
+
+TEST_F(AssemblyFeatureOnHost, AttachFindsTheHostFeatureAndTheRecordKeepsItsName) {
+  host::TestModelBuilder builder;
+  builder.Block("Block", {0, 0, 0}, {1, 1, 1});
+  builder.Feature("Cut-Extrude1", "Cut");
+  Morvhost::ModelDescription description = builder.Part();
+  description.type = 2;
+  Open(description);
+  const long id = builder.LastTreeId();
+  ASSERT_NE(id, 0);
+  struct Sink : AssemblyDocInterface {
+    explicit Sink(Morvhost::IModelDocument* document) : document(document) {}
+    int32_t GetDocType() override { return 2; }
+    Morvhost::IModelDocument* GetHostDoc() override {
+      document.p->AddRef();
+      return document;
+    }
+    unsigned long AddRef() override { return 1; }
+    unsigned long Release() override { return 1; }
+    CComPtr<Morvhost::IModelDocument> document;
+  } sink(model);
+  {
+    Weldment::AssemblyDoc assembly(&sink, CComPtr<Morvhost::IComponent>());
+    FakeAssemblyConfiguration owner(1);
+    Weldment::AssemblyFeature feature(&owner, &assembly, nullptr);
+    // Made before its record is read: the id is still 0.
+    EXPECT_FALSE(feature.Attach());
+    feature.SetFeatureId(static_cast<int32_t>(id));
+    ASSERT_TRUE(feature.Attach());
+    EXPECT_EQ(feature.GetName(), CString(u"Cut-Extrude1"));
+    feature.Select(false);
+    CComPtr<Morvhost::ISelectionManager> selection;
+    model->SelectionManager(&selection);
+    long count = 0;
+    selection->GetSelectedObjectCount(-1, &count);
+    EXPECT_EQ(count, 1);
+
+    // The stored record names the feature as it was; an id the host no longer has leaves it so.
+    Weldment::AssemblyFeature stored(&owner, &assembly, nullptr);
+    stored.SetFeatureId(static_cast<int32_t>(id) + 1000);
+    stored.SetUserCost(5.0);
+    std::vector<uint8_t> bytes = RecordBytes(stored);
+    Weldment::AssemblyFeature reread(&owner, &assembly, nullptr);
+    ReadInto(reread, bytes);
+    EXPECT_FALSE(reread.Attach());
+    EXPECT_EQ(reread.GetFeatureId(), static_cast<int32_t>(id) + 1000);
+    EXPECT_EQ(reread.GetCost(), 5.0);
+  }
 }
 
 TEST(AssemblyFeatureManager, GroupsAreReusedPerConfigurationAndKeptByClear) {
