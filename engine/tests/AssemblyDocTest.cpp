@@ -6,6 +6,7 @@
 #include <map>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 
 #include <gtest/gtest.h>
 
@@ -237,6 +238,35 @@ TEST_F(AssemblyDoc, UpdateRulesQueueOrUpdateByQueueingAndAttachedView) {
     assembly->CostsOutdated -= std::make_pair(&counter, &Counter::On);
     EXPECT_EQ(outdated > 0, c.updated) << c.what;
     EXPECT_EQ(Queue().GetEventKind(sink), c.kind) << c.what;
+  }
+}
+
+TEST_F(AssemblyDoc, WholeSuppressionIsResumedOnEveryWayOut) {
+  OpenTree();
+  Weldment::AssemblyDoc* assembly = MakeAssembly();
+  struct Throwing : FakeAssemblyConfiguration {
+    using FakeAssemblyConfiguration::FakeAssemblyConfiguration;
+    bool fail = true;
+    void RefreshComponentLists(Weldment::AssemblyInterface*) override {
+      if (fail) throw std::runtime_error("refresh");
+    }
+  };
+  auto owned = std::make_unique<Throwing>(1);
+  Throwing* configuration = owned.get();
+  assembly->GetConfigurationManager().Adopt(std::move(owned));
+  assembly->GetConfigurationManager().SetCurrent(1);
+  const std::function<void()> operations[] = {[&] { assembly->Rebuild(); }, [&] { assembly->Recalculate(true); },
+                                              [&] { assembly->RebuildAndRecost(); }};
+  for (bool fail : {true, false}) {
+    configuration->fail = fail;
+    for (const auto& operation : operations) {
+      if (fail)
+        EXPECT_THROW(operation(), std::runtime_error);
+      else
+        operation();
+      for (int id : Weldment::AssemblyDoc::kRegisteredNotifications)
+        EXPECT_FALSE(assembly->GetSuppressor().IsSuppressed(id)) << id << (fail ? " after a throw" : "");
+    }
   }
 }
 
