@@ -17,6 +17,7 @@ namespace Morvhost {
 struct IAssemblyDocument;
 }
 struct IUnknown;
+class WeldFeatureManagerInterface;
 
 namespace Weldment {
 
@@ -106,12 +107,19 @@ class MRV_EXPORT_CLASS AssemblyConfigInterface {
   virtual AssemblyFeatureList& GetAssemblyFeatures() = 0;
   // How many configurations use the custom operation.
   virtual int32_t FindCustomOperation(const CString& name) = 0;
+  // The weld features follow the beads the assembly's weld pass collected (none: no pass).
+  virtual void SynchronizeWeldFeatures(WeldFeatureManagerInterface* beads) = 0;
+  virtual void RefreshCustomOperationReferences() = 0;
+  virtual void RefreshOperationsRecursively(int32_t operations, int32_t setups) = 0;
+  virtual void Recalculate(int32_t flag) = 0;
 
   // ---- templates ----
   virtual bool ApplyTemplate(const CString& path, bool keepValues) = 0;
   virtual CString GetRequestedTemplatePath() = 0;
   virtual CString GetMiniTemplatePath() = 0;
   virtual std::list<CString> GetTemplatePaths() = 0;
+  // From the Template row of the costing template; false (nothing changed) without template or row.
+  virtual bool GetTemplateCurrencyInfo(CString& currency, int32_t& units, bool& showDetails) = 0;
 };
 
 }  // namespace Weldment

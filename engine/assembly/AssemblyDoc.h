@@ -143,6 +143,7 @@ class AssemblyDoc : public AssemblyInterface {
   void AttachSink(ModelDocInterface* sink) override;
   void ReleaseHostObjects() override;
   bool HasStoredCostingData() override;
+  void GetTemplateCurrencyInfo(CString& currency, int32_t& units, bool* showDetails) override;
   void RefreshHostDocument(Morvhost::IModelDocument* document) override;
   CString GetComponentName() override { return m_componentName; }
   double GetSavedTotal(int32_t id) override;
@@ -234,6 +235,7 @@ class AssemblyDoc : public AssemblyInterface {
   void SetPropertyCost(double value) override;
   void FilterCostableParts(ComponentDocumentList& parts) override;
   void RecostCurrentConfiguration() override;
+  void RefreshWeldFeatures() override;
 
   // The assembly record; its fields belong to the costing data load and save.
   mvuStreamWriter& Write(mvuStreamWriter& writer) override { return writer; }

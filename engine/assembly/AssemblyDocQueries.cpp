@@ -84,13 +84,39 @@ void AssemblyDoc::RecostCurrentConfiguration() {
   if (!configuration) return;
   m_featureResult = m_features.GetOrCreateFeatureGroup(configuration->GetConfigurationId());
   m_features.SetCurrentGroup(m_featureResult);
+  // The assembly has no weld bead pass of its own yet: the configuration synchronises with none.
+  configuration->SynchronizeWeldFeatures(nullptr);
   m_costsCurrent = true;
-  for (ModelInterface* part : configuration->GetDistinctParts())
-    if (part) part->RefreshHostStamp(nullptr);
+  configuration->RefreshOperationsRecursively(1, 1);
+  configuration->Recalculate(1);
+  for (ModelInterface* part : configuration->GetDistinctParts()) {
+    if (!part) continue;
+    CComPtr<Morvhost::IModelDocument> document;
+    part->GetModelDoc(document);
+    if (document) part->RefreshHostStamp(document);
+  }
   CostsChanged();
   ReadyChanged(true);
   RefreshHostStamp(nullptr);
   if (CostingAppBridgeInterface* bridge = GetCostingAppBridge()) bridge->ClearCommandStates();
+}
+
+void AssemblyDoc::RefreshWeldFeatures() {
+  AssemblyConfigInterface* configuration = m_configurations.GetCurrent();
+  if (!configuration) return;
+  configuration->SynchronizeWeldFeatures(nullptr);
+  configuration->RefreshCustomOperationReferences();
+}
+
+void AssemblyDoc::GetTemplateCurrencyInfo(CString& currency, int32_t& units, bool* showDetails) {
+  AssemblyConfigInterface* configuration = m_configurations.GetCurrent();
+  CString code;
+  int32_t templateUnits = 0;
+  bool details = false;
+  if (!configuration || !configuration->GetTemplateCurrencyInfo(code, templateUnits, details)) return;
+  currency = code;
+  units = templateUnits;
+  if (showDetails) *showDetails = details;
 }
 
 // The component parts the user marked show their host components again.

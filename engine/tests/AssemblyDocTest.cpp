@@ -504,6 +504,37 @@ TEST_F(AssemblyDoc, CostInModeOneTakesTheEnteredCostElseTheTotal) {
   EXPECT_EQ(assembly.GetOperationsCost(0), 15.0);
 }
 
+TEST_F(AssemblyDoc, RecostRunsTheConfigurationInOrderAndRaisesCostsThenReady) {
+  OpenTree();
+  Weldment::AssemblyDoc* assembly = MakeAssembly();
+  FakeAssemblyConfiguration* configuration = AdoptConfiguration(assembly, 4);
+  std::vector<std::string> events;
+  struct Listener {
+    std::vector<std::string>* events;
+    void Costs() { events->push_back("CostsChanged"); }
+    void Ready(bool ready) { events->push_back(ready ? "Ready true" : "Ready false"); }
+  } listener{&events};
+  assembly->CostsChanged += std::make_pair(&listener, &Listener::Costs);
+  assembly->ReadyChanged += std::make_pair(&listener, &Listener::Ready);
+  assembly->Update();
+  assembly->RecostCurrentConfiguration();
+  EXPECT_EQ(configuration->log, (std::vector<std::string>{"SynchronizeWeldFeatures", "RefreshOperationsRecursively 1 1",
+                                                           "Recalculate 1"}));
+  EXPECT_EQ(events, (std::vector<std::string>{"CostsChanged", "Ready true"}));
+  EXPECT_TRUE(assembly->AreCostsCurrent());
+  EXPECT_EQ(assembly->GetFeatureManager().GetCurrentGroup()->configurationId, 4);
+  assembly->CostsChanged -= std::make_pair(&listener, &Listener::Costs);
+  assembly->ReadyChanged -= std::make_pair(&listener, &Listener::Ready);
+
+  CString currency = u"none";
+  int32_t units = -1;
+  bool details = true;
+  assembly->GetTemplateCurrencyInfo(currency, units, &details);
+  EXPECT_EQ(currency, CString(u"EUR"));
+  EXPECT_EQ(units, 1);
+  EXPECT_FALSE(details);
+}
+
 // ---- notifications ----
 
 TEST_F(AssemblyDoc, ComponentStateChangesPostByTheStateTable) {

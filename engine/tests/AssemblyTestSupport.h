@@ -88,6 +88,18 @@ class FakeAssemblyConfiguration : public Weldment::AssemblyConfigInterface {
   CString GetRequestedTemplatePath() override { return u"requested.mrvctc"; }
   CString GetMiniTemplatePath() override { return u"mini.mrvctc"; }
   std::list<CString> GetTemplatePaths() override { return {}; }
+  bool GetTemplateCurrencyInfo(CString& currency, int32_t& units, bool& showDetails) override {
+    currency = u"EUR";
+    units = 1;
+    showDetails = false;
+    return true;
+  }
+  void SynchronizeWeldFeatures(WeldFeatureManagerInterface*) override { log.push_back("SynchronizeWeldFeatures"); }
+  void RefreshCustomOperationReferences() override { log.push_back("RefreshCustomOperationReferences"); }
+  void RefreshOperationsRecursively(int32_t a, int32_t b) override {
+    log.push_back("RefreshOperationsRecursively " + std::to_string(a) + " " + std::to_string(b));
+  }
+  void Recalculate(int32_t flag) override { log.push_back("Recalculate " + std::to_string(flag)); }
 
   int32_t id;
   CString name;
