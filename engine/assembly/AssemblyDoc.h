@@ -195,6 +195,7 @@ class AssemblyDoc : public AssemblyInterface {
   void RefreshTreeItems(int32_t a, int32_t b, int32_t c) override;
   void RefreshView() override;
   void CollectDirectComponentDocuments(ComponentDocumentList& parts, SubAssemblyList* subAssemblies) override;
+  void CollectOverriddenParts(ComponentDocumentList& parts) override;
   bool OpenAsDocument(bool open) override;
   void SelectEntities(int32_t a, int32_t b) override;
   bool SetRollUpByLevel(bool value) override;

@@ -180,6 +180,16 @@ void AssemblyDoc::CollectDirectComponentDocuments(ComponentDocumentList& parts, 
                           configuration->GetSubAssemblies().end());
 }
 
+void AssemblyDoc::CollectOverriddenParts(ComponentDocumentList& parts) {
+  ComponentDocumentList direct;
+  CollectDirectComponentDocuments(direct, nullptr);
+  for (ModelInterface* component : direct) {
+    auto* part = dynamic_cast<PartInterface*>(component);
+    if (part && part->IsComponentPart() && part->IsPartOverride()) parts.push_back(component);
+    SortComponentsByName(parts);
+  }
+}
+
 void AssemblyDoc::CollectComponentsByKind(ComponentDocumentList& costed, ComponentDocumentList& uncosted,
                                           ComponentDocumentList& purchased, bool sort) {
   AssemblyConfigInterface* configuration = m_configurations.GetCurrent();

@@ -853,6 +853,17 @@ TEST_F(AssemblyDoc, FilterCostablePartsByTheirMarksThroughTheLevels) {
   EXPECT_TRUE(none.empty());
 }
 
+TEST_F(AssemblyDoc, OverriddenPartsOfTheDirectComponentsComeSortedByName) {
+  Weldment::AssemblyDoc assembly(nullptr, CComPtr<Morvhost::IComponent>());
+  FakeAssemblyConfiguration* configuration = AdoptConfiguration(&assembly);
+  FakeComponentPart washer(u"washer"), bolt(u"Bolt"), nut(u"nut");
+  washer.partOverride = bolt.partOverride = true;
+  configuration->partWrappers = {&washer, &nut, &bolt};
+  ComponentDocumentList parts;
+  assembly.CollectOverriddenParts(parts);
+  EXPECT_EQ(parts, (ComponentDocumentList{&bolt, &washer}));
+}
+
 TEST_F(AssemblyDoc, ResolvePartWrapperPrefersTheCurrentAssemblysCostedWrapper) {
   Weldment::AssemblyDoc assembly(nullptr, CComPtr<Morvhost::IComponent>());
   FakeAssemblyConfiguration* configuration = AdoptConfiguration(&assembly);

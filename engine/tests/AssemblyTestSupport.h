@@ -131,6 +131,7 @@ class FakeComponentPart : public Weldment::PartInterface {
   bool GetCheckMark() override { return checkMark; }
   bool IsComponentPart() override { return true; }
   bool GetInstanceMark() override { return instanceMark; }
+  bool IsPartOverride() override { return partOverride; }
   bool GetComponentFlag() override { return componentFlag; }
   void GetModelDoc(CComPtr<Morvhost::IModelDocument>& model) override { model = document; }
   int32_t GetCostingMode() override { return mode; }
@@ -160,6 +161,7 @@ class FakeComponentPart : public Weldment::PartInterface {
   bool configurationCost = true;
   bool hasConfiguration = true;
   bool instanceMark = false;
+  bool partOverride = false;
   bool componentFlag = false;
   int32_t mode = 0;
   CComPtr<Morvhost::IModelDocument> document;
