@@ -32,6 +32,11 @@ class MRV_EXPORT_CLASS ModelInterface : public BaseModelInterface {
     name = CString();
     return name;
   }
+  // Marks an assembly keeps on a component part: the part stands for several instances, and this
+  // instance is one of them.
+  virtual bool GetAssemblyMark() { return false; }
+  virtual bool GetInstanceMark() { return false; }
+  virtual void SetInstanceMark(bool /*value*/, bool /*propagate*/) {}
   // False without a current configuration.
   virtual bool ApplyTemplate(const CString& /*path*/, bool /*keepValues*/, bool /*recalculate*/) { return false; }
   // Kind 9 (assembly) gives null.
@@ -114,6 +119,11 @@ class MRV_EXPORT_CLASS ModelInterface : public BaseModelInterface {
                                                int32_t /*kind*/, double /*secondValue*/, int32_t /*distribution*/,
                                                int32_t /*unitType*/) {
     return false;
+  }
+  // The host assembly's root component name; empty for a part.
+  virtual CString& GetRootComponentName(CString& name) {
+    name = CString();
+    return name;
   }
 
   // False when a recalculation starts, true when it ends.

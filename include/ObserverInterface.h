@@ -8,6 +8,7 @@ namespace Weldment {
 
 class PartInterface;
 class AssemblyInterface;
+class BaseModelInterface;
 
 class MRV_EXPORT_CLASS ObserverInterface {
  public:
@@ -16,6 +17,9 @@ class MRV_EXPORT_CLASS ObserverInterface {
   virtual void DetachPart(PartInterface* /*part*/) {}
   virtual void AttachAssembly(AssemblyInterface* /*assembly*/) {}
   virtual void DetachAssembly(AssemblyInterface* /*assembly*/) {}
+  // A drawing carries no costing: the view clears what it shows.
+  virtual void ResetView(BaseModelInterface* /*drawing*/) {}
+  virtual void AttachDrawing(BaseModelInterface* /*drawing*/) {}
 };
 
 }  // namespace Weldment

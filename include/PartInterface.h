@@ -62,6 +62,8 @@ class MRV_EXPORT_CLASS PartInterface : public ModelInterface {
   virtual bool IsComponentPart() { return false; }
   virtual void ReactivateConfiguration() {}
   virtual bool NeedsRecalculation() { return false; }
+  // The part's override switch (a Partshelf part of an assembly).
+  virtual bool IsPartOverride() { return false; }
   // Opens or activates the part's own document in the host (in a component's referenced configuration);
   // true when the host gave the document.
   virtual bool OpenPartDocument(bool /*open*/, Morvhost::IModelDocument* /*document*/) { return false; }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "AssemblyInterface.h"
+#include "DocSynchronizer.h"
 #include "ConfigurationData.h"
 #include "CostingAppBridgeInterface.h"
 #include "CostingDefaultsInterface.h"
@@ -222,6 +223,10 @@ void PartDoc::SaveCostingData() {
   }
   m_hostDocument->ReleaseStorageStream(streamName);
   m_dataSaved = true;
+  if (DocSynchronizer* synchronizer = DocSynchronizer::Get()) {
+    ConfigurationData* current = m_configurations.GetCurrentConfiguration();
+    synchronizer->RecordSavedPart(this, current ? current->GetId() : 0);
+  }
 }
 
 int PartDoc::ShowSaveBlockedMessage() {

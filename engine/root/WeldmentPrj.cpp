@@ -7,7 +7,10 @@
 #include <system_error>
 
 #include "AddinInterface.h"
+#include "AssemblyDoc.h"
 #include "AssemblyInterface.h"
+#include "DocSynchronizer.h"
+#include "DrawingDoc.h"
 #include "BaseModelInterface.h"
 #include "CostingAppBridgeInterface.h"
 #include "CostingDefaults.h"
@@ -76,6 +79,7 @@ WeldmentPrj::WeldmentPrj(CostingAppBridgeInterface* bridge, AddinInterface* addi
   if (!m_registryRoot.IsEmpty() && m_costingDefaults)
     CostingDefaults::LoadFromRegistry(m_costingDefaults.get(), m_registryRoot);
   m_optionsManager = std::make_unique<CostingOptionsManager>();
+  m_synchronizer = std::make_unique<DocSynchronizer>();
 }
 
 WeldmentPrj::~WeldmentPrj() {
@@ -101,6 +105,7 @@ WeldmentPrj::~WeldmentPrj() {
   }
   m_costingDefaults.reset();
   m_optionsManager.reset();
+  m_synchronizer.reset();
   DeleteOnlineTemplateFolder();
 }
 
@@ -314,11 +319,17 @@ void WeldmentPrj::Show() {
 }
 
 BaseModelInterface* WeldmentPrj::CreateDocumentWrapper(ModelDocInterface* sink) {
-  if (!sink || sink->GetDocType() != 1) return nullptr;
-  auto* part = new PartDoc(sink, CComPtr<Morvhost::IComponent>());
-  AddDocument(sink, part);
-  part->Load();
-  return part;
+  if (!sink) return nullptr;
+  BaseModelInterface* wrapper = nullptr;
+  switch (sink->GetDocType()) {
+    case 1: wrapper = new PartDoc(sink, CComPtr<Morvhost::IComponent>()); break;
+    case 2: wrapper = new AssemblyDoc(sink, CComPtr<Morvhost::IComponent>()); break;
+    case 3: wrapper = new DrawingDoc(sink); break;
+    default: return nullptr;
+  }
+  AddDocument(sink, wrapper);
+  wrapper->Load();
+  return wrapper;
 }
 
 void WeldmentPrj::ActivateActiveDocument() {
@@ -355,6 +366,11 @@ void WeldmentPrj::ActivateActiveDocument() {
   m_currentWrapper = wrapper;
   if (m_currentWrapper) m_currentWrapper->AttachTreeView(m_pane.get());
   m_activationPending = false;
+  // Each saved document is reported at exactly one activation.
+  if (m_synchronizer) {
+    m_synchronizer->Synchronize(m_documents);
+    m_synchronizer->Clear();
+  }
 }
 
 PartInterface* WeldmentPrj::GetCurrentPart() { return dynamic_cast<PartInterface*>(m_currentWrapper); }

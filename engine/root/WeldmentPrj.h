@@ -28,6 +28,7 @@ namespace Weldment {
 class BaseModelInterface;
 class CostingDefaults;
 class CostingOptionsManager;
+class DocSynchronizer;
 class TemplateFilesHandler;
 class WeldmentTaskpaneInterface;
 
@@ -119,6 +120,8 @@ class WeldmentPrj : public WeldmentPrjInterface {
   // Deletes the wrapper of the sink and its queued event.
   void RemoveDocument(ModelDocInterface* sink);
   size_t DocumentCount() const { return m_documents.size(); }
+  const std::map<ModelDocInterface*, BaseModelInterface*>& GetDocuments() const { return m_documents; }
+  DocSynchronizer* GetSynchronizer() const { return m_synchronizer.get(); }
   void SetCurrentDocument(BaseModelInterface* wrapper) { m_currentWrapper = wrapper; }
   BaseModelInterface* GetCurrentDocument() const { return m_currentWrapper; }
   WeldmentTaskpaneInterface* GetPane() const { return m_pane.get(); }
@@ -181,6 +184,7 @@ class WeldmentPrj : public WeldmentPrjInterface {
   std::unique_ptr<CostingDefaults> m_costingDefaults;
   CString m_registryRoot;
   std::unique_ptr<CostingOptionsManager> m_optionsManager;
+  std::unique_ptr<DocSynchronizer> m_synchronizer;
   std::vector<CString> m_temporaryFiles;
   bool m_updateState = false;
   int m_viewSubscriptions = 0;

@@ -112,6 +112,12 @@ class FakeAssembly : public Weldment::AssemblyInterface {
   void Recost() override { CallLog().push_back("assembly:Recost"); }
   void RefreshView() override { CallLog().push_back("assembly:RefreshView"); }
   void RecostCurrentConfiguration() override { CallLog().push_back("assembly:RecostCurrentConfiguration"); }
+  std::list<Weldment::WeldFeatureInterface*>& GetWeldFeatures() override { return weldFeatures; }
+  Weldment::AssemblyFeatureList& GetAssemblyFeatures() override { return assemblyFeatures; }
+  mvuStreamWriter& Write(mvuStreamWriter& writer) override { return writer; }
+  mvuStreamReader& Read(mvuStreamReader& reader) override { return reader; }
+  std::list<Weldment::WeldFeatureInterface*> weldFeatures;
+  Weldment::AssemblyFeatureList assemblyFeatures;
 };
 
 class FakePane : public Weldment::WeldmentTaskpaneInterface {

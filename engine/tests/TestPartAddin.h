@@ -93,6 +93,60 @@ class TestPartSink : public PartDocInterface {
   std::unique_ptr<RecordingTab> m_tab;
 };
 
+// A dispatch object advised on a stand-in document's events: each call goes to `raise` until forgotten.
+class DispatchForwarder;
+
+// An assembly sink advised on a stand-in document (DAssemblyDocEvents): each host notification raises
+// the list of its number, with the arguments the host gives.
+class TestAssemblySink : public AssemblyDocInterface {
+ public:
+  explicit TestAssemblySink(Morvhost::IModelDocument* document);
+  ~TestAssemblySink() override;
+  TestAssemblySink(const TestAssemblySink&) = delete;
+  TestAssemblySink& operator=(const TestAssemblySink&) = delete;
+
+  int32_t GetDocType() override { return 2; }
+  Morvhost::IModelDocument* GetHostDoc() override;
+  unsigned long AddRef() override { return static_cast<unsigned long>(++references); }
+  unsigned long Release() override { return static_cast<unsigned long>(--references); }
+  void CloseFeatureTreeTab() override { m_tab.reset(); }
+  FeatureTreeView* GetFeatureTreeTab() override { return m_tab.get(); }
+  FeatureTreeView* CreateFeatureTreeTab(const CString&) override;
+
+  void Raise(DISPID id, DISPPARAMS* params);
+  void Unadvise();
+  // Whether each of the 16 lists (destroy first, then the assembly lists in order) has a handler.
+  std::vector<bool> SubscribedLists();
+  int SubscribedListCount();
+
+  int references = 0;
+
+ private:
+  CComPtr<Morvhost::IModelDocument> m_document;
+  DispatchForwarder* m_events = nullptr;
+  DWORD m_cookie = 0;
+  std::unique_ptr<RecordingTab> m_tab;
+};
+
+// A drawing sink advised on DDrawingDocEvents: notification 2 raises the destroy list.
+class TestDrawingSink : public ModelDocInterface {
+ public:
+  explicit TestDrawingSink(Morvhost::IModelDocument* document);
+  ~TestDrawingSink() override;
+  TestDrawingSink(const TestDrawingSink&) = delete;
+  TestDrawingSink& operator=(const TestDrawingSink&) = delete;
+
+  int32_t GetDocType() override { return 3; }
+  Morvhost::IModelDocument* GetHostDoc() override;
+  unsigned long AddRef() override { return 1; }
+  unsigned long Release() override { return 1; }
+
+ private:
+  CComPtr<Morvhost::IModelDocument> m_document;
+  DispatchForwarder* m_events = nullptr;
+  DWORD m_cookie = 0;
+};
+
 // The landed FakeAddin with an active document and its part sinks.
 class TestPartAddin : public FakeAddin {
  public:
@@ -101,6 +155,9 @@ class TestPartAddin : public FakeAddin {
 
   // A sink for the document, kept by the add-in; the document becomes the active one.
   TestPartSink* AddPart(Morvhost::IModelDocument* document);
+  // Sinks of assemblies and drawings; an added assembly becomes the active document.
+  TestAssemblySink* AddAssembly(Morvhost::IModelDocument* document);
+  TestDrawingSink* AddDrawing(Morvhost::IModelDocument* document);
   // Raises CommandStarted and CommandEnded from the host application's command notifications.
   void FollowHostCommands();
 
@@ -114,6 +171,9 @@ class TestPartAddin : public FakeAddin {
   bool withTaskpane = true;
   RecordingTaskpane taskpane;
   std::vector<std::unique_ptr<TestPartSink>> sinks;
+  std::vector<std::unique_ptr<TestAssemblySink>> assemblySinks;
+  std::vector<std::unique_ptr<TestDrawingSink>> drawingSinks;
+  std::map<Morvhost::IModelDocument*, TestDrawingSink*> drawingDocs;
 
  private:
   class AppEvents;

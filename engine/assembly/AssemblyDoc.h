@@ -1,0 +1,380 @@
+// The engine's wrapper of one host assembly document: the costing data of its configurations, the part and
+// sub-assembly components found by walking the host's component tree, the host's component notifications
+// turned into updates or deferred events, the progress thread used while all parts are costed, and the
+// queries of the pane, the trees, the reports and its own configuration data. A top-level wrapper follows
+// the document the user opened; a nested one stands for a sub-assembly component and follows only what its
+// own component changes. Host user-interface thread only, but for the progress handlers, which only set a
+// flag.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "AssemblyConfigurationManager.h"
+#include "AssemblyFeatureManager.h"
+#include "AssemblyInterface.h"
+#include "EntityListsInterface.h"
+#include "ModelDocInterface.h"
+#include "ProgressThread.h"
+#include "WeldmentTreeViewInterface.h"
+#include "mvuEventSuppressor.h"
+
+#include "base/CString.h"
+#include "com/SmartPtr.h"
+#include "host/MorvhostInterfaces.h"
+
+namespace Weldment {
+
+class ReportOptions;
+class PostEvent;
+
+// One part component found by the walk.
+struct AssemblyComponentRecord {
+  CComPtr<Morvhost::IModelDocument> modelDocument;  // null when the host has not loaded it
+  CComPtr<Morvhost::IComponent> component;
+  CString name;  // as the host gives it: a nested component's name holds its parents' names
+  CString selectionName;
+  CString path;  // root name, then "\" and each enclosing sub-assembly's short name
+  CString referencedConfiguration;
+  bool flag1 = false;
+  bool suppressed = false;
+  bool lightweight = false;
+  bool flag4 = false;
+  // A resolved component whose document could not be opened (its file is missing).
+  bool unavailable = false;
+};
+
+// One sub-assembly component found by the walk, with its own parts and sub-assemblies in host order.
+struct AssemblySubAssemblyRecord {
+  CComPtr<Morvhost::IModelDocument> modelDocument;
+  CComPtr<Morvhost::IComponent> component;
+  CString name;
+  CString selectionName;
+  CString path;
+  CString referencedConfiguration;
+  bool flag1 = false;
+  bool flag2 = false;
+  bool flag3 = false;
+  std::vector<AssemblyComponentRecord> parts;
+  std::vector<AssemblySubAssemblyRecord> subAssemblies;
+};
+
+// The host's answers the walk needs that its object model gives through properties of its own: whether a
+// component is excluded from costing, whether it comes from the host's library, and whether an assembly
+// document keeps its components out of reach. Without one every answer is no.
+class AssemblyHostQueriesInterface {
+ public:
+  virtual ~AssemblyHostQueriesInterface() = default;
+  virtual bool IsComponentExcluded(Morvhost::IComponent* component) = 0;
+  virtual bool IsLibraryComponent(Morvhost::IComponent* component) = 0;
+  virtual bool AreComponentsNotAvailable(Morvhost::IModelDocument* assembly) = 0;
+};
+
+class AssemblyDoc : public AssemblyInterface {
+ public:
+  // The notifications the wrapper holds back while it changes the model itself, in registration order.
+  static constexpr int kRegisteredNotifications[] = {81, 5, 42, 50, 14, 15};
+  // The engine text shown once per walk that met components whose documents could not be opened.
+  static constexpr UINT kMissingComponentsText = 3720;
+
+  // A null component makes the wrapper of a document of its own (top level); a component makes a nested one.
+  AssemblyDoc(ModelDocInterface* sink, const CComPtr<Morvhost::IComponent>& component);
+  ~AssemblyDoc() override;
+  AssemblyDoc(const AssemblyDoc&) = delete;
+  AssemblyDoc& operator=(const AssemblyDoc&) = delete;
+
+  static void SetHostQueries(std::shared_ptr<AssemblyHostQueriesInterface> queries);
+  static const std::shared_ptr<AssemblyHostQueriesInterface>& HostQueries();
+  using EntityListsFactory = std::function<std::unique_ptr<EntityListsInterface>()>;
+  static void SetEntityListsFactory(EntityListsFactory factory);
+  // The costing tree is made by the tree library when all components are costed; tests hand in theirs.
+  void AdoptCostingTree(std::shared_ptr<WeldmentTreeViewInterface> tree) { m_costingTree = std::move(tree); }
+
+  // The key by which the configuration data and the pane know a part configuration: the short name (cut
+  // before its instance suffix when asked), " [", the configuration, "]".
+  static CString MakeComponentKey(const CString& name, const CString& configuration, bool cutInstance);
+
+  // ---- BaseModelInterface ----
+  void Load() override;
+  void AttachTreeView(ObserverInterface* observer) override;
+  void DetachTreeView(ObserverInterface* observer) override;
+  void Update() override;
+  void Recalculate(bool rescan) override;
+  void DeactivateTreeTab() override;
+  void ActivateTreeTab() override;
+  void RestoreBodyDisplay() override;
+  bool HasCost(bool currentOnly, bool includeChildren) override;
+  double GetCost(int32_t configurationId, bool flag) override;
+  int32_t GetDocType() override { return 2; }
+
+  // ---- ModelInterface ----
+  void Recompute(bool full) override;
+  ConfigInterface* GetConfiguration(int32_t) override { return nullptr; }
+  CString& GetName(CString& name) override { return name = m_displayName; }
+  bool GetAssemblyMark() override { return false; }
+  bool GetInstanceMark() override { return m_instanceMark; }
+  void SetInstanceMark(bool value, bool) override { m_instanceMark = value; }
+  bool ApplyTemplate(const CString& path, bool keepValues, bool recalculate) override;
+  int32_t NextCustomOperationNumber(const CString& prefix) override;
+  void SelectHostEntities(const std::vector<CComPtr<IUnknown>>& objects) override;
+  void SelectFeature(IUnknown* feature, int32_t append, int32_t option) override;
+  void ClearHostSelection() override;
+  void SelectEntityCollection1() override { SelectEntityCollection(1); }
+  void SelectEntityCollection2() override { SelectEntityCollection(2); }
+  void SelectEntityCollection3() override { SelectEntityCollection(3); }
+  std::vector<CComPtr<IUnknown>> CollectHostEntities() override;
+  std::vector<CComPtr<IUnknown>> GetEntityCollection1() override { return GetEntityCollection(1); }
+  std::vector<CComPtr<IUnknown>> GetEntityCollection2() override { return GetEntityCollection(2); }
+  std::vector<CComPtr<IUnknown>> GetEntityCollection3() override { return GetEntityCollection(3); }
+  std::vector<CComPtr<IUnknown>> GetEntityCollection4() override { return GetEntityCollection(4); }
+  Morvhost::IComponent* GetHostComponent() override;
+  bool RefreshHostStamp(Morvhost::IModelDocument* document) override;
+  void GetModelDoc(CComPtr<Morvhost::IModelDocument>& model) override;
+  int32_t GetCostingMode() override { return m_costingMode; }
+  void SetCostingMode(int32_t mode) override { m_costingMode = mode; }
+  void SetCancelRequested(bool requested) override { m_cancelRequested = requested; }
+  void OnDocumentReloaded(Morvhost::IModelDocument* document) override;
+  void ResumeNotification(int32_t id) override { m_suppressor.Resume(id); }
+  void SuppressNotification(int32_t id) override { m_suppressor.Suppress(id); }
+  void AttachSink(ModelDocInterface* sink) override;
+  void ReleaseHostObjects() override;
+  bool HasStoredCostingData() override;
+  void GetTemplateCurrencyInfo(CString& currency, int32_t& units, bool* showDetails) override;
+  void RefreshHostDocument(Morvhost::IModelDocument* document) override;
+  CString GetComponentName() override { return m_componentName; }
+  double GetSavedTotal(int32_t id) override;
+  CString& GetConfigurationTemplatePath(CString& path) override;
+  CString& GetMiniTemplatePath(CString& path) override;
+  bool IsCancelRequested() override { return m_cancelRequested; }
+  bool HasConfigurationCost() override;
+  void SetAssemblyOption(bool option) override { m_switch2 = option; }
+  bool GetAssemblyOption() override { return m_switch2; }
+  CString& GetRootComponentName(CString& name) override { return name = m_rootComponentName; }
+
+  // ---- AssemblyInterface ----
+  bool IsHostFlagSet() override;
+  AssemblyConfigInterface* GetCurrentConfiguration() override { return m_configurations.GetCurrent(); }
+  void SetBaseline() override;
+  void CollectComponentDocuments(ComponentDocumentList& parts, SubAssemblyList* subAssemblies) override;
+  void CollectAllConfigurationsComponentDocuments(ComponentDocumentList& parts, SubAssemblyList* subAssemblies) override;
+  void CollectComponentsByKind(ComponentDocumentList& costed, ComponentDocumentList& uncosted,
+                               ComponentDocumentList& purchased, bool sort) override;
+  void GetAllComponents(ComponentDocumentList& components) override;
+  void SelectComponent(ModelInterface* component) override;
+  void SelectComponentByDisplayName(const CString& text) override;
+  void ClearSelection() override;
+  bool IsCostingDeferred() override;
+  std::list<WeldFeatureInterface*>& GetWeldFeatures() override;
+  int32_t GetComponentQuantity(ModelInterface* component) override;
+  bool IsComponentAssembly() override { return m_isNested; }
+  void Rebuild() override;
+  WeldmentTreeViewInterface* GetTreeView() override { return m_costingTree.get(); }
+  void SetExclusionFlag(bool excluded) override { m_exclusionFlag = excluded; }
+  bool GetExclusionFlag() override { return m_exclusionFlag; }
+  bool ShowComponentsByDisplayName(const std::vector<CString>& texts, bool show) override;
+  void RebuildAndRecost() override;
+  bool ComponentsNeedRecalculation(const ComponentDocumentList& components) override;
+  AssemblyFeatureList& GetAssemblyFeatures() override;
+  std::vector<ModelInterface*> GetRepeatedInstances(ModelInterface* part) override;
+  void Recost() override;
+  void RefreshAll() override;
+  bool IsComponentWalkSkipped() override { return m_componentsNotWalked; }
+  bool IsSaved() override { return m_saved; }
+  bool HasConfigurationFlag() override { return m_componentsUnavailable; }
+  uint32_t GetProjectValue() override { return m_processPartshelf; }
+  void SetProjectValue(uint32_t value) override { m_processPartshelf = value; }
+  ReportOptions* GetReportOptions() override { return m_reportOptions.get(); }
+  void SortComponentsByName(ComponentDocumentList& components) override;
+  void SetShownTotal(double total) override { m_lastShownTotal = total; }
+  void MarkHostObject(IUnknown* object) override;
+  bool IsHostObjectMarked(IUnknown* object) override;
+  void RefreshTreeItems(int32_t a, int32_t b, int32_t c) override;
+  void RefreshView() override;
+  void CollectDirectComponentDocuments(ComponentDocumentList& parts, SubAssemblyList* subAssemblies) override;
+  void CollectOverriddenParts(ComponentDocumentList& parts) override;
+  bool OpenAsDocument(bool open) override;
+  void SelectEntities(int32_t a, int32_t b) override;
+  bool SetRollUpByLevel(bool value) override;
+  bool IsRollUpByLevel() override { return m_rollUpByLevel == 1; }
+  bool SetHideFlag(bool value) override;
+  bool IsHideFlagClear() override { return m_hideFlag == 0; }
+  double GetOperationsCost(int32_t kind) override;
+  void SelectSubAssemblyByName(const CString& name) override;
+  void SetOwnValuesFlag(bool flag) override { m_ownValuesFlag = flag; }
+  bool GetOwnValuesFlag() override { return m_ownValuesFlag; }
+  int32_t GetSubAssemblyInstanceCount(AssemblyInterface* subAssembly) override;
+  int32_t GetTopLevelPartInstanceCount(ModelInterface* part) override;
+  SubAssemblyList GetTopLevelSubAssemblies() override;
+  ComponentDocumentList GetTopLevelParts() override;
+  void RefreshSubAssemblyLists(AssemblyInterface* assembly) override;
+  void RefreshTopLevelPartLists(AssemblyInterface* assembly) override;
+  void SetComponentCost(double value, int32_t source) override;
+  double GetComponentCost(int32_t source) override;
+  bool HasEnteredCost() override;
+  bool HasPurchasedTableCost() override;
+  void FindPartMarks(ModelInterface* part, bool& marked, bool& unmarked) override;
+  void SetRecordSwitch1(bool value) override { m_recordSwitch1 = value; }
+  bool GetRecordSwitch1() override { return m_recordSwitch1; }
+  bool HasPropertyCost() override;
+  void SetDisplayName(const CString& name) override { m_displayName = name; }
+  void SelectComponentByName(const CString& name) override;
+  double GetRolledUpValue() override { return m_configurations.GetBodyValueSum(); }
+  void SetComponentText(const CString& text) override { m_componentName = text; }
+  ModelInterface* ResolvePartWrapper(ModelInterface* part) override;
+  void SetAssemblyOptionOnComponents(AssemblyInterface* assembly, bool option) override;
+  void RefreshComponentLists(AssemblyInterface* assembly) override;
+  bool GetRecordSwitch2() override { return m_recordSwitch2; }
+  void SetRecordSwitch2(bool value) override { m_recordSwitch2 = value; }
+  void SetComponentCostFromSource(ModelInterface* component, double value, int32_t source) override;
+  void ApplyPageValueToPart(const CString& name, double value) override;
+  std::vector<CComPtr<IUnknown>> GetSelectedOrAllComponents(int32_t a, int32_t b) override;
+  void SetPurchasedTableCost(double value) override;
+  void SetPropertyCost(double value) override;
+  void FilterCostableParts(ComponentDocumentList& parts) override;
+  void RecostCurrentConfiguration() override;
+  void RefreshWeldFeatures() override;
+
+  // The assembly record; its fields belong to the costing data load and save.
+  mvuStreamWriter& Write(mvuStreamWriter& writer) override { return writer; }
+  mvuStreamReader& Read(mvuStreamReader& reader) override { return reader; }
+
+  // ---- the update rules of the handlers ----
+  // Updates at once when nothing queues updates and a view is attached, else queues an update event.
+  void RequestUpdate(const CString& reason);
+  // Updates first when updates are not queued and a view is attached; posts the event in either case.
+  void PostComponentEvent(PostEvent* event, ModelDocInterface* target = nullptr);
+  // The queued kinds (1, 3-7) or the immediate update with its follow-up event (3-8).
+  void PostAssemblyEvent(const CString& reason, int32_t kind, ModelDocInterface* sink = nullptr);
+
+  // ---- the component walk ----
+  // Always true.
+  bool ScanComponents();
+  void CollectTopLevelParts(const CString& configurationName);
+  void CollectTopLevelSubAssemblies(const CString& configurationName);
+  const std::vector<AssemblyComponentRecord>& GetPartRecords() const { return m_partRecords; }
+  const std::vector<AssemblySubAssemblyRecord>& GetSubAssemblyRecords() const { return m_subAssemblyRecords; }
+  // The host components of every part record whose key (cut) equals the text, any case.
+  std::vector<CComPtr<Morvhost::IComponent>> CollectComponentsByDisplayName(const CString& text);
+  void ApplyComponentState(const CString& text);
+
+  // ---- the host's notifications ----
+  void OnNotification62(int32_t value);
+  void OnNotification24();
+  void iOnConfigurationChanged();
+  void iOnConfigurationNameChanged(const CString& oldName, const CString& newName);
+  void OnNotification81(IUnknown* object);
+  void OnNotification15(IUnknown* object, int32_t value);
+  void OnNotification86();
+  void SaveCostingData();
+  void OnNotification25(IUnknown* component, const CString& name, int16_t oldState, int16_t newState);
+  void OnComponentAdded(const CString& name);
+  void OnComponentDeleted(const CString& name);
+  void OnNotification42() {}
+  void OnNotification36();
+  void OnComponentConfigurationChanged(const CString& name, const CString& oldConfiguration,
+                                       const CString& newConfiguration);
+  void OnComponentRename(const CString& oldName, const CString& newName);
+
+  // ---- outside the interfaces ----
+  bool IsHostDocumentReady();
+  bool QueryConfigurationFlag();
+  void CloseCostingTab();
+  AssemblyConfigurationManager& GetConfigurationManager() { return m_configurations; }
+  AssemblyFeatureManager& GetFeatureManager() { return m_features; }
+  const mvuEventSuppressor& GetSuppressor() const { return m_suppressor; }
+  bool IsNested() const { return m_isNested; }
+  bool IsTreeAttached() const { return m_treeAttached; }
+  bool AreCostsCurrent() const { return m_costsCurrent; }
+  bool IsLoaded() const { return m_loading; }
+  bool IsTreeTabOpen() const { return m_treeTabOpen; }
+  void SetTreeTabOpen(bool open) { m_treeTabOpen = open; }
+  double GetShownTotal() const { return m_lastShownTotal; }
+  AssemblyDocInterface* GetSink() const { return m_sink; }
+  CString GetDocumentTitle() const { return m_documentTitle; }
+
+ protected:
+  // The one way to the progress thread; tests see the messages here.
+  virtual bool PostProgressMessage(UINT message);
+
+ private:
+  void Subscribe(bool add);
+  void OnProgressCancelled();
+  void OnProgressFinished();
+  void OnProgressLinkClicked();
+
+  // The walk.
+  struct RootComponent {
+    CComPtr<Morvhost::IComponent> root;
+    long childCount = 0;
+    CString rootName;
+  };
+  RootComponent ReadRootComponent(const CString& configurationName);
+  struct ComponentFacts;
+  ComponentFacts ReadComponentFacts(Morvhost::IComponent* component, const CString& parentSelection,
+                                    const CString& assemblyName);
+  void AddPartRecord(Morvhost::IComponent* component, const CString& parentSelection, const CString& assemblyName,
+                     const CString& path);
+  void AddSubAssemblyRecords(Morvhost::IComponent* component, const CString& parentSelection,
+                             const CString& assemblyName, const CString& path, AssemblySubAssemblyRecord* parent,
+                             std::vector<CString>& documentStack);
+  bool IsComponentExcludedByName(const CString& name);
+  bool IsHostExcludedComponent(Morvhost::IComponent* component);
+  std::vector<CComPtr<IUnknown>> GetEntityCollection(int number);
+  void SelectEntityCollection(int number);
+  void ReportMissingComponents();
+  void SelectBySelectionName(const CString& selectionName, Morvhost::IComponent* component);
+
+  CComPtr<Morvhost::IModelDocument> HostDocument() const;
+  // The sink of the project's current assembly for a nested wrapper, else the wrapper's own.
+  ModelDocInterface* TargetSink();
+  bool ShouldQueue();
+  void PostToQueue(ModelDocInterface* sink, PostEvent* event);
+
+  AssemblyDocInterface* m_sink = nullptr;
+  AssemblyConfigurationManager m_configurations;
+  std::vector<AssemblyComponentRecord> m_partRecords;
+  std::vector<AssemblySubAssemblyRecord> m_subAssemblyRecords;
+  AssemblyFeatureManager m_features;
+  FeatureGroup* m_featureResult = nullptr;
+  CString m_rootComponentName;
+  CString m_documentTitle;
+  bool m_componentsUnavailable = false;
+  mvuEventSuppressor m_suppressor;
+  bool m_treeAttached = false;
+  bool m_loading = false;
+  bool m_exclusionFlag = false;
+  std::unique_ptr<ProgressThread> m_progressThread;
+  std::atomic<bool> m_cancelRequested{false};
+  bool m_treeTabOpen = false;
+  CComPtr<Morvhost::IComponent> m_hostComponent;
+  bool m_isNested = false;
+  std::shared_ptr<WeldmentTreeViewInterface> m_costingTree;
+  std::unique_ptr<EntityListsInterface> m_entityLists;
+  int32_t m_modelChangeStamp = -1;
+  bool m_saved = false;
+  CString m_componentName;
+  bool m_componentsNotWalked = false;
+  uint32_t m_processPartshelf = 0;
+  std::unique_ptr<ReportOptions> m_reportOptions;
+  double m_lastShownTotal = 0.0;
+  bool m_costsCurrent = true;
+  // Marked host objects, compared through the host's same-object query.
+  std::vector<std::pair<CComPtr<IUnknown>, bool>> m_componentFlags;
+  bool m_instanceMark = false;
+  int32_t m_rollUpByLevel = 0;
+  int32_t m_hideFlag = 1;
+  bool m_ownValuesFlag = false;
+  int32_t m_costingMode = 0;
+  CString m_displayName;
+  bool m_recordSwitch1 = false;
+  bool m_switch2 = false;
+  bool m_recordSwitch2 = false;
+  // Resolved components whose documents the last walk could not open.
+  std::vector<CString> m_missingComponents;
+};
+
+}  // namespace Weldment

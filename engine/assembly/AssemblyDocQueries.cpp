@@ -1,0 +1,560 @@
+// The assembly wrapper's operations that forward to its current configuration data or act on the
+// component wrappers: the component lists, cost values and sources, sorting and filtering of component
+// parts, and the rebuild family as far as the walk and its events go.
+#include "AssemblyDoc.h"
+
+#include <algorithm>
+
+#include "CostingAppBridgeInterface.h"
+#include "EngineAccessors.h"
+#include "NotificationScopes.h"
+#include "PartInterface.h"
+#include "WeldmentPrj.h"
+
+#include "host/AddinInterfaces.h"
+
+namespace Weldment {
+
+namespace {
+
+std::list<WeldFeatureInterface*>& AsmNoWeldFeatures() {
+  static std::list<WeldFeatureInterface*> none;
+  none.clear();
+  return none;
+}
+
+AssemblyFeatureList& AsmNoAssemblyFeatures() {
+  static AssemblyFeatureList none;
+  none.clear();
+  return none;
+}
+
+}  // namespace
+
+// ---- load and the rebuild family ----
+
+void AssemblyDoc::Load() {
+  if (m_loading) return;
+  m_loading = true;
+  SuppressAllScope hold(m_suppressor);
+  m_costsCurrent = true;
+}
+
+void AssemblyDoc::Recalculate(bool rescan) {
+  SuppressAllScope hold(m_suppressor);
+  if (rescan) ScanComponents();
+  if (m_componentsUnavailable) {
+    CloseCostingTab();
+    return;
+  }
+  if (AssemblyConfigInterface* configuration = m_configurations.GetCurrent()) configuration->RefreshComponentLists(this);
+  m_costsCurrent = true;
+  CostsRecalculated(this);
+}
+
+void AssemblyDoc::Recompute(bool full) { Recalculate(full); }
+
+void AssemblyDoc::Rebuild() {
+  SuppressAllScope hold(m_suppressor);
+  ScanComponents();
+  if (m_componentsUnavailable) {
+    CloseCostingTab();
+    return;
+  }
+  if (AssemblyConfigInterface* configuration = m_configurations.GetCurrent()) configuration->RefreshComponentLists(this);
+  RebuildRequired(this);
+}
+
+void AssemblyDoc::RebuildAndRecost() {
+  Rebuild();
+  if (!m_componentsUnavailable) RecostCurrentConfiguration();
+}
+
+void AssemblyDoc::Recost() { RecostCurrentConfiguration(); }
+
+void AssemblyDoc::RefreshAll() { Recalculate(true); }
+
+void AssemblyDoc::RefreshView() {
+  ScanComponents();
+  if (AssemblyConfigInterface* configuration = m_configurations.GetCurrent()) configuration->RefreshComponentLists(this);
+}
+
+void AssemblyDoc::RecostCurrentConfiguration() {
+  AssemblyConfigInterface* configuration = m_configurations.GetCurrent();
+  if (!configuration) return;
+  m_featureResult = m_features.GetOrCreateFeatureGroup(configuration->GetConfigurationId());
+  m_features.SetCurrentGroup(m_featureResult);
+  // The assembly has no weld bead pass of its own yet: the configuration synchronises with none.
+  configuration->SynchronizeWeldFeatures(nullptr);
+  m_costsCurrent = true;
+  configuration->RefreshOperationsRecursively(1, 1);
+  configuration->Recalculate(1);
+  for (ModelInterface* part : configuration->GetDistinctParts()) {
+    if (!part) continue;
+    CComPtr<Morvhost::IModelDocument> document;
+    part->GetModelDoc(document);
+    if (document) part->RefreshHostStamp(document);
+  }
+  CostsChanged();
+  ReadyChanged(true);
+  RefreshHostStamp(nullptr);
+  if (CostingAppBridgeInterface* bridge = GetCostingAppBridge()) bridge->ClearCommandStates();
+}
+
+void AssemblyDoc::RefreshWeldFeatures() {
+  AssemblyConfigInterface* configuration = m_configurations.GetCurrent();
+  if (!configuration) return;
+  configuration->SynchronizeWeldFeatures(nullptr);
+  configuration->RefreshCustomOperationReferences();
+}
+
+void AssemblyDoc::GetTemplateCurrencyInfo(CString& currency, int32_t& units, bool* showDetails) {
+  AssemblyConfigInterface* configuration = m_configurations.GetCurrent();
+  CString code;
+  int32_t templateUnits = 0;
+  bool details = false;
+  if (!configuration || !configuration->GetTemplateCurrencyInfo(code, templateUnits, details)) return;
+  currency = code;
+  units = templateUnits;
+  if (showDetails) *showDetails = details;
+}
+
+// The component parts the user marked show their host components again.
+void AssemblyDoc::RestoreBodyDisplay() {
+  ComponentDocumentList components;
+  GetAllComponents(components);
+  std::vector<CString> texts;
+  for (ModelInterface* component : components) {
+    if (!component || !dynamic_cast<PartInterface*>(component)) continue;
+    if (!component->GetInstanceMark() || !component->GetComponentFlag()) continue;
+    CString name;
+    texts.push_back(component->GetName(name));
+  }
+  ShowComponentsByDisplayName(texts, true);
+  for (const CString& text : texts) ApplyComponentState(text);
+}
+
+bool AssemblyDoc::ShowComponentsByDisplayName(const std::vector<CString>& texts, bool) {
+  for (const CString& text : texts) SelectComponentByDisplayName(text);
+  // The host shows the selection in its own view; there is no answer to pass on beyond having a document.
+  return HostDocument() != nullptr;
+}
+
+void AssemblyDoc::RefreshHostDocument(Morvhost::IModelDocument* document) {
+  if (!m_sink) return;
+  if (CComPtr<Morvhost::IModelDocument> own = document ? CComPtr<Morvhost::IModelDocument>(document) : HostDocument())
+    own->Redraw();
+}
+
+// ---- component lists ----
+
+void AssemblyDoc::CollectComponentDocuments(ComponentDocumentList& parts, SubAssemblyList* subAssemblies) {
+  AssemblyConfigInterface* configuration = m_configurations.GetCurrent();
+  if (!configuration) return;
+  parts.insert(parts.end(), configuration->GetPartWrappers().begin(), configuration->GetPartWrappers().end());
+  for (AssemblyInterface* sub : configuration->GetSubAssemblies()) {
+    if (!sub) continue;
+    if (subAssemblies) subAssemblies->push_back(sub);
+    sub->CollectComponentDocuments(parts, subAssemblies);
+  }
+}
+
+void AssemblyDoc::CollectAllConfigurationsComponentDocuments(ComponentDocumentList& parts,
+                                                             SubAssemblyList* subAssemblies) {
+  m_configurations.ForEach([&](AssemblyConfigInterface& configuration) {
+    parts.insert(parts.end(), configuration.GetPartWrappers().begin(), configuration.GetPartWrappers().end());
+    for (AssemblyInterface* sub : configuration.GetSubAssemblies()) {
+      if (!sub) continue;
+      if (subAssemblies) subAssemblies->push_back(sub);
+      sub->CollectAllConfigurationsComponentDocuments(parts, subAssemblies);
+    }
+  });
+}
+
+void AssemblyDoc::CollectDirectComponentDocuments(ComponentDocumentList& parts, SubAssemblyList* subAssemblies) {
+  AssemblyConfigInterface* configuration = m_configurations.GetCurrent();
+  if (!configuration) return;
+  parts.insert(parts.end(), configuration->GetPartWrappers().begin(), configuration->GetPartWrappers().end());
+  if (subAssemblies)
+    subAssemblies->insert(subAssemblies->end(), configuration->GetSubAssemblies().begin(),
+                          configuration->GetSubAssemblies().end());
+}
+
+void AssemblyDoc::CollectOverriddenParts(ComponentDocumentList& parts) {
+  ComponentDocumentList direct;
+  CollectDirectComponentDocuments(direct, nullptr);
+  for (ModelInterface* component : direct) {
+    auto* part = dynamic_cast<PartInterface*>(component);
+    if (part && part->IsComponentPart() && part->IsPartOverride()) parts.push_back(component);
+    SortComponentsByName(parts);
+  }
+}
+
+void AssemblyDoc::CollectComponentsByKind(ComponentDocumentList& costed, ComponentDocumentList& uncosted,
+                                          ComponentDocumentList& purchased, bool sort) {
+  AssemblyConfigInterface* configuration = m_configurations.GetCurrent();
+  if (!configuration) return;
+  configuration->SplitComponentsByCostState(costed, uncosted, purchased);
+  if (!sort) return;
+  SortComponentsByName(costed);
+  SortComponentsByName(uncosted);
+  SortComponentsByName(purchased);
+}
+
+void AssemblyDoc::GetAllComponents(ComponentDocumentList& components) {
+  if (AssemblyConfigInterface* configuration = m_configurations.GetCurrent())
+    components = configuration->GetDistinctParts();
+}
+
+void AssemblyDoc::SelectComponent(ModelInterface* component) {
+  if (!component) return;
+  CComPtr<Morvhost::IComponent> host;
+  host.Attach(component->GetHostComponent());
+  VARIANT_BOOL done = VARIANT_FALSE;
+  if (host) host->Select(VARIANT_TRUE, nullptr, 0, &done);
+}
+
+void AssemblyDoc::ClearSelection() {
+  if (CComPtr<Morvhost::IModelDocument> document = HostDocument()) document->ClearSelection(VARIANT_TRUE);
+}
+
+void AssemblyDoc::ClearHostSelection() { ClearSelection(); }
+
+void AssemblyDoc::SelectHostEntities(const std::vector<CComPtr<IUnknown>>& objects) {
+  CComPtr<Morvhost::IModelDocument> document = HostDocument();
+  CComPtr<Morvhost::IModelExtension> extension;
+  if (!document || objects.empty() || FAILED(document->Extension(&extension)) || !extension) return;
+  SAFEARRAY* array = SafeArrayCreateVector(VT_DISPATCH, 0, static_cast<ULONG>(objects.size()));
+  if (!array) return;
+  for (LONG i = 0; i < static_cast<LONG>(objects.size()); ++i) {
+    CComQIPtr<IDispatch> item(objects[static_cast<size_t>(i)]);
+    SafeArrayPutElement(array, &i, item.p);
+  }
+  VARIANT list;
+  list.vt = VT_ARRAY | VT_DISPATCH;
+  list.parray = array;
+  long count = 0;
+  extension->MultiSelect(list, VARIANT_TRUE, nullptr, &count);
+  SafeArrayDestroy(array);
+}
+
+void AssemblyDoc::SelectFeature(IUnknown* feature, int32_t append, int32_t) {
+  if (!feature) return;
+  if (append != 1) ClearSelection();
+  SelectHostEntities({CComPtr<IUnknown>(feature)});
+}
+
+std::vector<CComPtr<IUnknown>> AssemblyDoc::GetEntityCollection(int number) {
+  std::vector<CComPtr<IUnknown>> objects;
+  if (!m_entityLists) return objects;
+  for (const CComPtr<IDispatch>& object : m_entityLists->GetCollection(number)) objects.emplace_back(object.p);
+  return objects;
+}
+
+void AssemblyDoc::SelectEntityCollection(int number) {
+  std::vector<CComPtr<IUnknown>> objects = GetEntityCollection(number);
+  // The host raises 5 for its own selection change: that is no edit of the assembly.
+  SuppressOneScope quiet(m_suppressor, 5);
+  ClearSelection();
+  SelectHostEntities(objects);
+}
+
+void AssemblyDoc::SelectEntities(int32_t, int32_t) { SelectEntityCollection(5); }
+
+std::vector<CComPtr<IUnknown>> AssemblyDoc::CollectHostEntities() {
+  std::vector<CComPtr<IUnknown>> objects;
+  CComPtr<Morvhost::IModelDocument> document = HostDocument();
+  CComPtr<Morvhost::ISelectionManager> selection;
+  CComVariant array;
+  if (!document || FAILED(document->SelectionManager(&selection)) || !selection ||
+      FAILED(selection->GetSelectedObjects(&array)) || array.vt != (VT_ARRAY | VT_DISPATCH))
+    return objects;
+  LONG lower = 0, upper = -1;
+  SafeArrayGetLBound(array.parray, 1, &lower);
+  SafeArrayGetUBound(array.parray, 1, &upper);
+  for (LONG i = lower; i <= upper; ++i) {
+    CComPtr<IDispatch> item;
+    if (SUCCEEDED(SafeArrayGetElement(array.parray, &i, &item)) && item) objects.emplace_back(item.p);
+  }
+  return objects;
+}
+
+std::list<WeldFeatureInterface*>& AssemblyDoc::GetWeldFeatures() {
+  AssemblyConfigInterface* configuration = m_configurations.GetCurrent();
+  return configuration ? configuration->GetWeldFeatures() : AsmNoWeldFeatures();
+}
+
+AssemblyFeatureList& AssemblyDoc::GetAssemblyFeatures() {
+  AssemblyConfigInterface* configuration = m_configurations.GetCurrent();
+  return configuration ? configuration->GetAssemblyFeatures() : AsmNoAssemblyFeatures();
+}
+
+int32_t AssemblyDoc::GetComponentQuantity(ModelInterface* component) {
+  AssemblyConfigInterface* configuration = m_configurations.GetCurrent();
+  return configuration ? configuration->GetInstanceCount(component) : 0;
+}
+
+std::vector<ModelInterface*> AssemblyDoc::GetRepeatedInstances(ModelInterface* part) {
+  AssemblyConfigInterface* configuration = m_configurations.GetCurrent();
+  return configuration ? configuration->GetRepeatedInstances(part) : std::vector<ModelInterface*>();
+}
+
+int32_t AssemblyDoc::GetSubAssemblyInstanceCount(AssemblyInterface* subAssembly) {
+  AssemblyConfigInterface* configuration = m_configurations.GetCurrent();
+  return configuration ? configuration->GetSubAssemblyInstanceCount(subAssembly) : 0;
+}
+
+int32_t AssemblyDoc::GetTopLevelPartInstanceCount(ModelInterface* part) {
+  AssemblyConfigInterface* configuration = m_configurations.GetCurrent();
+  return configuration ? configuration->GetTopLevelPartInstanceCount(part) : 0;
+}
+
+SubAssemblyList AssemblyDoc::GetTopLevelSubAssemblies() {
+  AssemblyConfigInterface* configuration = m_configurations.GetCurrent();
+  return configuration ? configuration->GetTopLevelSubAssemblies() : SubAssemblyList();
+}
+
+ComponentDocumentList AssemblyDoc::GetTopLevelParts() {
+  AssemblyConfigInterface* configuration = m_configurations.GetCurrent();
+  return configuration ? configuration->GetTopLevelParts() : ComponentDocumentList();
+}
+
+void AssemblyDoc::RefreshSubAssemblyLists(AssemblyInterface* assembly) {
+  if (AssemblyConfigInterface* configuration = m_configurations.GetCurrent())
+    configuration->RefreshSubAssemblyLists(assembly);
+}
+
+void AssemblyDoc::RefreshTopLevelPartLists(AssemblyInterface* assembly) {
+  if (AssemblyConfigInterface* configuration = m_configurations.GetCurrent())
+    configuration->RefreshTopLevelPartLists(assembly);
+}
+
+void AssemblyDoc::RefreshComponentLists(AssemblyInterface* assembly) {
+  if (AssemblyConfigInterface* configuration = m_configurations.GetCurrent())
+    configuration->RefreshComponentLists(assembly);
+}
+
+bool AssemblyDoc::ComponentsNeedRecalculation(const ComponentDocumentList& components) {
+  for (ModelInterface* component : components) {
+    auto* part = dynamic_cast<PartInterface*>(component);
+    if (part && part->IsComponentPart() && !part->GetInstanceMark() && part->NeedsRecalculation() &&
+        !part->HasConfigurationCost())
+      return true;
+  }
+  return m_exclusionFlag;
+}
+
+// ---- cost values ----
+
+void AssemblyDoc::SetComponentCost(double value, int32_t source) {
+  if (AssemblyConfigInterface* configuration = m_configurations.GetCurrent())
+    configuration->SetComponentCost(value, source);
+}
+
+double AssemblyDoc::GetComponentCost(int32_t source) {
+  AssemblyConfigInterface* configuration = m_configurations.GetCurrent();
+  if (!configuration) return 0.0;
+  switch (source) {
+    case AssemblyCostEntered:
+    case AssemblyCostProperty:
+    case AssemblyCostPurchasedTable: return configuration->GetComponentCost(source);
+    default: return 0.0;
+  }
+}
+
+bool AssemblyDoc::HasEnteredCost() {
+  AssemblyConfigInterface* configuration = m_configurations.GetCurrent();
+  return configuration && configuration->HasEnteredCost();
+}
+
+bool AssemblyDoc::HasPurchasedTableCost() {
+  AssemblyConfigInterface* configuration = m_configurations.GetCurrent();
+  return configuration && configuration->HasPurchasedTableCost();
+}
+
+bool AssemblyDoc::HasPropertyCost() {
+  AssemblyConfigInterface* configuration = m_configurations.GetCurrent();
+  return configuration && configuration->HasPropertyCost();
+}
+
+void AssemblyDoc::SetPurchasedTableCost(double value) {
+  if (AssemblyConfigInterface* configuration = m_configurations.GetCurrent())
+    configuration->SetPurchasedTableCost(value);
+}
+
+void AssemblyDoc::SetPropertyCost(double value) {
+  if (AssemblyConfigInterface* configuration = m_configurations.GetCurrent()) configuration->SetPropertyCost(value);
+}
+
+void AssemblyDoc::SetComponentCostFromSource(ModelInterface* component, double value, int32_t source) {
+  if (AssemblyConfigInterface* configuration = m_configurations.GetCurrent())
+    configuration->SetComponentCostFromSource(component, value, source);
+}
+
+double AssemblyDoc::GetOperationsCost(int32_t kind) {
+  AssemblyConfigInterface* configuration = m_configurations.GetCurrent();
+  if (!configuration) return 0.0;
+  return configuration->GetCustomOperationsCost(kind) + configuration->GetWeldFeaturesCost() +
+         configuration->GetCustomOperationsChildValue() + configuration->GetDistinctWeldSetupsCost();
+}
+
+bool AssemblyDoc::ApplyTemplate(const CString& path, bool keepValues, bool) {
+  AssemblyConfigInterface* configuration = m_configurations.GetCurrent();
+  return configuration && configuration->ApplyTemplate(path, keepValues);
+}
+
+int32_t AssemblyDoc::NextCustomOperationNumber(const CString&) { return 0; }
+
+CString& AssemblyDoc::GetConfigurationTemplatePath(CString& path) {
+  AssemblyConfigInterface* configuration = m_configurations.GetCurrent();
+  return path = configuration ? configuration->GetRequestedTemplatePath() : CString();
+}
+
+CString& AssemblyDoc::GetMiniTemplatePath(CString& path) {
+  AssemblyConfigInterface* configuration = m_configurations.GetCurrent();
+  return path = configuration ? configuration->GetMiniTemplatePath() : CString();
+}
+
+// ---- marks and names ----
+
+namespace {
+
+bool AsmSameHostObject(IUnknown* a, IUnknown* b) {
+  if (a == b) return true;
+  CComPtr<Morvhost::IMorvApp> app;
+  if (WeldmentPrj* project = PeekWeldmentPrj()) app.Attach(project->GetHostApplication());
+  long same = 0;
+  return app && SUCCEEDED(app->IsSame(a, b, &same)) && same == 1;
+}
+
+}  // namespace
+
+// The host may hand out a new proxy for the same component: marks follow the host's same-object query.
+void AssemblyDoc::MarkHostObject(IUnknown* object) {
+  if (!object) return;
+  for (auto& [marked, flag] : m_componentFlags)
+    if (AsmSameHostObject(marked, object)) {
+      flag = true;
+      return;
+    }
+  m_componentFlags.emplace_back(CComPtr<IUnknown>(object), true);
+}
+
+bool AssemblyDoc::IsHostObjectMarked(IUnknown* object) {
+  if (!object) return false;
+  for (const auto& [marked, flag] : m_componentFlags)
+    if (AsmSameHostObject(marked, object)) return flag;
+  return false;
+}
+
+void AssemblyDoc::SortComponentsByName(ComponentDocumentList& components) {
+  // Lower-cased names are compared as the user sees them; wrappers that are no parts keep their place
+  // relative to their neighbours.
+  auto key = [](ModelInterface* component) {
+    CString name;
+    component->GetName(name);
+    return name.MakeLower();
+  };
+  components.sort([&](ModelInterface* a, ModelInterface* b) {
+    if (!dynamic_cast<PartInterface*>(a) || !dynamic_cast<PartInterface*>(b)) return false;
+    return key(a) < key(b);
+  });
+}
+
+void AssemblyDoc::RefreshTreeItems(int32_t, int32_t, int32_t) {
+  if (!m_costingTree) return;
+  m_costingTree->SuspendUpdates();
+  m_costingTree->ResumeUpdates();
+}
+
+void AssemblyDoc::FindPartMarks(ModelInterface* part, bool& marked, bool& unmarked) {
+  if (!part) return;
+  CString name;
+  part->GetName(name);
+  for (ModelInterface* top : GetTopLevelParts()) {
+    CString topName;
+    if (!top || top->GetName(topName) != name) continue;
+    if (top->GetAssemblyOption())
+      marked = true;
+    else
+      unmarked = true;
+    break;
+  }
+  for (AssemblyInterface* sub : GetTopLevelSubAssemblies())
+    if (sub) sub->FindPartMarks(part, marked, unmarked);
+}
+
+void AssemblyDoc::FilterCostableParts(ComponentDocumentList& parts) {
+  for (auto it = parts.begin(); it != parts.end();) {
+    auto* part = dynamic_cast<PartInterface*>(*it);
+    if (part) part->SetCheckMark(false);
+    bool marked = false, unmarked = false;
+    FindPartMarks(*it, marked, unmarked);
+    if (marked && !unmarked) {
+      it = parts.erase(it);
+      continue;
+    }
+    if (marked && unmarked && part) part->SetCheckMark(true);
+    ++it;
+  }
+}
+
+ModelInterface* AssemblyDoc::ResolvePartWrapper(ModelInterface* part) {
+  WeldmentPrj* project = GetWeldmentPrj();
+  AssemblyInterface* assembly = project ? project->GetAssembly(false) : nullptr;
+  AssemblyConfigInterface* configuration = assembly ? assembly->GetCurrentConfiguration() : nullptr;
+  if (!configuration || !part) return part;
+  CString name;
+  part->GetName(name);
+  ModelInterface* found = configuration->FindPartByName(name);
+  auto* foundPart = dynamic_cast<PartInterface*>(found);
+  return foundPart && foundPart->GetCurrentConfiguration() ? found : part;
+}
+
+void AssemblyDoc::SetAssemblyOptionOnComponents(AssemblyInterface* assembly, bool option) {
+  if (!assembly) return;
+  for (ModelInterface* part : assembly->GetTopLevelParts())
+    if (part) part->SetAssemblyOption(option);
+  for (AssemblyInterface* sub : assembly->GetTopLevelSubAssemblies())
+    if (sub) sub->SetAssemblyOption(option);
+}
+
+void AssemblyDoc::ApplyPageValueToPart(const CString& name, double value) {
+  ComponentDocumentList components;
+  GetAllComponents(components);
+  WeldmentPrj* project = GetWeldmentPrj();
+  for (ModelInterface* component : components) {
+    CString componentName;
+    if (project && component && component->GetName(componentName).CompareNoCase(name) == 0)
+      project->SetPageValue(name, value);
+  }
+}
+
+bool AssemblyDoc::OpenAsDocument(bool open) {
+  if (!open || !m_sink) return false;
+  WeldmentPrj* project = GetWeldmentPrj();
+  CComPtr<Morvhost::IMorvApp> app;
+  if (project) app.Attach(project->GetHostApplication());
+  CComPtr<Morvhost::IModelDocument> document = HostDocument();
+  CComBSTR title;
+  if (!app || !document || FAILED(document->GetTitle(&title.m_str))) return false;
+  long errors = 0, warnings = 0;
+  CComPtr<Morvhost::IModelDocument> opened;
+  app->OpenDoc(title, 0, 0, CComBSTR(u""), &errors, &warnings, &opened);
+  if (!opened) return false;
+  if (m_isNested && m_hostComponent) {
+    CComBSTR referenced;
+    CComPtr<Morvhost::IConfiguration> active;
+    CComBSTR activeName;
+    m_hostComponent->GetReferencedConfiguration(&referenced.m_str);
+    if (SUCCEEDED(opened->GetActiveConfiguration(&active)) && active) active->GetName(&activeName.m_str);
+    const CString wanted = referenced.m_str ? CString(referenced.m_str) : CString();
+    if (!wanted.IsEmpty() && wanted != (activeName.m_str ? CString(activeName.m_str) : CString())) {
+      VARIANT_BOOL done = VARIANT_FALSE;
+      opened->ShowConfiguration(CComBSTR(wanted), &done);
+    }
+  }
+  return true;
+}
+
+}  // namespace Weldment

@@ -1,0 +1,932 @@
+// The assembly document wrapper over the stand-in host: its subscriptions and update rules, the walk of
+// fixture trees built in the test into part and sub-assembly records, the component key, the handlers of
+// the host's component notifications (state changes, insertions, renames, configuration renames, command
+// states, reloads, the document closing under a raise), and the queries over component wrappers.
+#include <filesystem>
+#include <map>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+
+#include <gtest/gtest.h>
+
+#include "AssemblyDoc.h"
+#include "AssemblyTestSupport.h"
+#include "DocSynchronizer.h"
+#include "EngineAccessors.h"
+#include "EngineTestSupport.h"
+#include "FakeBridge.h"
+#include "HostModelTestFixture.h"
+#include "TestPartAddin.h"
+#include "WeldmentPrj.h"
+
+#include "host/DocumentFile.h"
+#include "ui/mfc/ModalRunner.h"
+
+using assemblytest::FakeAssemblyConfiguration;
+using assemblytest::FakeComponentPart;
+using assemblytest::NamedHostQueries;
+using parttest::TestAssemblySink;
+using parttest::TestPartAddin;
+using Weldment::AssemblyComponentRecord;
+using Weldment::AssemblySubAssemblyRecord;
+using Weldment::ComponentDocumentList;
+using Weldment::WeldmentPrj;
+
+namespace {
+
+class AssemblyBridge : public FakeBridge {
+ public:
+  std::vector<CString> messages;
+  std::set<int32_t> activeCommands;
+  int32_t ShowMessageBox(const CString& text, const CString& message, uint32_t, int32_t, const CString&) override {
+    messages.push_back(text + u": " + message);
+    return 1;
+  }
+  bool GetCommandState(int32_t command) override { return activeCommands.count(command) > 0; }
+};
+
+struct NullObserver : Weldment::ObserverInterface {};
+
+Morvhost::ModelComponent Component(const char16_t* name, const char16_t* path, short state = 2) {
+  Morvhost::ModelComponent c;
+  c.name = name;
+  c.path = path;
+  c.suppression = state;
+  return c;
+}
+
+Morvhost::ModelDescription Document(int type, const char16_t* path, std::vector<Morvhost::ModelComponent> components,
+                                    bool simplified = false) {
+  Morvhost::ModelDescription d;
+  d.type = type;
+  d.path = path;
+  d.activeConfiguration = u"Default";
+  Morvhost::ModelConfiguration configuration;
+  configuration.name = u"Default";
+  configuration.id = 1;
+  configuration.flag = simplified;
+  configuration.components = std::move(components);
+  d.configurations.push_back(std::move(configuration));
+  return d;
+}
+
+int16_t FreshMajorVersion() {
+  static int16_t version = 700;
+  return ++version;
+}
+
+class AssemblyDoc : public enginetest::HostModelTest {
+ protected:
+  void SetUp() override {
+    HostModelTest::SetUp();
+    mrv::mfc::ModalRunner::Reset();
+    bridge.engineResources = enginetest::EngineResources();
+    addin = std::make_unique<TestPartAddin>();
+    addin->host = app;
+    addin->majorVersion = FreshMajorVersion();
+    project = std::make_unique<WeldmentPrj>(&bridge, addin.get());
+    Weldment::SetProcessAddin(addin.get());
+    queries = std::make_shared<NamedHostQueries>();
+    Weldment::AssemblyDoc::SetHostQueries(queries);
+  }
+  void TearDown() override {
+    project.reset();
+    Weldment::SetProcessAddin(nullptr);
+    Weldment::AssemblyDoc::SetHostQueries(nullptr);
+    documents.clear();
+    addin.reset();
+    mrv::mfc::ModalRunner::Reset();
+    HostModelTest::TearDown();
+  }
+
+  // The fixture tree: parts bracket and gear, a bolt kit inside a gear set, and the top assembly with two
+  // brackets, a suppressed shaft, a lightweight cover, the gear set and a component whose file is gone.
+  void OpenTree(bool simplified = false) {
+    for (const char16_t* path : {u"/virtual/bracket.mrvprt", u"/virtual/gear.mrvprt", u"/virtual/shaft.mrvprt",
+                                 u"/virtual/cover.mrvprt", u"/virtual/bolt.mrvprt"})
+      documents.push_back(app->AddDocument(Document(1, path, {})));
+    documents.push_back(app->AddDocument(
+        Document(2, u"/virtual/bolt-kit.mrvasm", {Component(u"bolt-1", u"/virtual/bolt.mrvprt")})));
+    documents.push_back(app->AddDocument(Document(2, u"/virtual/gear-set.mrvasm",
+                                                  {Component(u"gear-1", u"/virtual/gear.mrvprt"),
+                                                   Component(u"gear-2", u"/virtual/gear.mrvprt"),
+                                                   Component(u"bolt-kit-1", u"/virtual/bolt-kit.mrvasm")})));
+    Open(Document(2, u"/virtual/top.mrvasm",
+                  {Component(u"bracket-1", u"/virtual/bracket.mrvprt"),
+                   Component(u"bracket-2", u"/virtual/bracket.mrvprt"),
+                   Component(u"shaft-1", u"/virtual/shaft.mrvprt", 0),
+                   Component(u"cover-1", u"/virtual/cover.mrvprt", 1),
+                   Component(u"gear-set-1", u"/virtual/gear-set.mrvasm"),
+                   Component(u"missing-1", u"/virtual/missing.mrvprt")},
+                  simplified));
+    sink = addin->AddAssembly(model);
+  }
+  // A top-level wrapper owned by the project, as activation makes it.
+  Weldment::AssemblyDoc* MakeAssembly() {
+    auto* assembly = new Weldment::AssemblyDoc(sink, CComPtr<Morvhost::IComponent>());
+    project->AddDocument(sink, assembly);
+    return assembly;
+  }
+  FakeAssemblyConfiguration* AdoptConfiguration(Weldment::AssemblyDoc* assembly, int32_t id = 1,
+                                                const char16_t* name = u"Default") {
+    auto owned = std::make_unique<FakeAssemblyConfiguration>(id, name);
+    FakeAssemblyConfiguration* configuration = owned.get();
+    assembly->GetConfigurationManager().Adopt(std::move(owned));
+    if (!assembly->GetCurrentConfiguration()) assembly->GetConfigurationManager().SetCurrent(id);
+    return configuration;
+  }
+  CComPtr<Morvhost::IComponent> TopComponent(const char16_t* name) {
+    CComQIPtr<Morvhost::IAssemblyDocument> assembly(model);
+    CComPtr<Morvhost::IComponent> component;
+    assembly->GetComponentByName(CComBSTR(name), &component);
+    return component;
+  }
+  Weldment::PostEventQueue& Queue() { return project->GetEventQueue(); }
+
+  AssemblyBridge bridge;
+  std::unique_ptr<TestPartAddin> addin;
+  std::unique_ptr<WeldmentPrj> project;
+  std::shared_ptr<NamedHostQueries> queries;
+  std::vector<CComPtr<Morvhost::HostDocument>> documents;
+  TestAssemblySink* sink = nullptr;
+};
+
+std::vector<std::string> NamesOf(const std::vector<AssemblyComponentRecord>& records) {
+  std::vector<std::string> names;
+  for (const auto& record : records) names.push_back(record.name.ToUtf8());
+  return names;
+}
+
+// ---- subscriptions, suppressor, update rules ----
+
+TEST_F(AssemblyDoc, TopLevelWrapperSubscribesSixteenListsANestedOneFourAndBothLeaveNone) {
+  OpenTree();
+  {
+    Weldment::AssemblyDoc top(sink, CComPtr<Morvhost::IComponent>());
+    EXPECT_EQ(sink->SubscribedListCount(), 16);
+    EXPECT_EQ(sink->references, 1);
+  }
+  EXPECT_EQ(sink->SubscribedListCount(), 0);
+  EXPECT_EQ(sink->references, 0);
+  {
+    Weldment::AssemblyDoc nested(sink, TopComponent(u"gear-set-1"));
+    EXPECT_TRUE(nested.IsComponentAssembly());
+    EXPECT_EQ(nested.GetComponentName(), CString(u"gear-set-1"));
+    // Save, component deleted, component configuration, component renamed.
+    const std::vector<bool> expected = {false, false, false, false, false, false, false, true,
+                                        false, false, true,  false, false, true,  false, true};
+    EXPECT_EQ(sink->SubscribedLists(), expected);
+  }
+  EXPECT_EQ(sink->SubscribedListCount(), 0);
+}
+
+TEST_F(AssemblyDoc, NullSinkBuildsWithoutRecordsAndSuppressesOnlyItsRegisteredIds) {
+  Weldment::AssemblyDoc assembly(nullptr, CComPtr<Morvhost::IComponent>());
+  EXPECT_TRUE(assembly.GetPartRecords().empty());
+  for (int id : {81, 5, 42, 50, 14, 15, 9, 65}) assembly.SuppressNotification(id);
+  for (int id : {81, 5, 42, 50, 14, 15}) EXPECT_TRUE(assembly.GetSuppressor().IsSuppressed(id)) << id;
+  for (int id : {9, 65}) EXPECT_FALSE(assembly.GetSuppressor().IsSuppressed(id)) << id;
+}
+
+TEST_F(AssemblyDoc, UpdateRulesQueueOrUpdateByQueueingAndAttachedView) {
+  OpenTree();
+  Weldment::AssemblyDoc* assembly = MakeAssembly();
+  NullObserver view;
+  struct Case {
+    const char* what;
+    bool queued, attached;
+    std::function<void(Weldment::AssemblyDoc&, ModelDocInterface*)> act;
+    bool updated;
+    int32_t kind;  // of the event queued for the sink, -1 none
+  };
+  const Case cases[] = {
+      {"update request, idle with a view", false, true,
+       [](auto& a, auto*) { a.RequestUpdate(u"r"); }, true, -1},
+      {"update request, queued", true, true, [](auto& a, auto*) { a.RequestUpdate(u"r"); }, false, 0},
+      {"update request, no view", false, false, [](auto& a, auto*) { a.RequestUpdate(u"r"); }, false, 0},
+      {"component event, idle with a view", false, true,
+       [](auto& a, auto* s) { a.PostComponentEvent(new Weldment::DeleteComponentEvent(s, u"d")); }, true, 5},
+      {"component event, queued", true, true,
+       [](auto& a, auto* s) { a.PostComponentEvent(new Weldment::DeleteComponentEvent(s, u"d")); }, false, 5},
+      {"assembly event 3, queued", true, true, [](auto& a, auto*) { a.PostAssemblyEvent(u"i", 3); }, false, 3},
+      {"assembly event 1, queued", true, true, [](auto& a, auto*) { a.PostAssemblyEvent(u"i", 1); }, false, 1},
+      {"assembly event 4, queued: updates too", true, true, [](auto& a, auto*) { a.PostAssemblyEvent(u"i", 4); },
+       true, 4},
+      {"assembly event 9, queued: an update event", true, true,
+       [](auto& a, auto*) { a.PostAssemblyEvent(u"i", 9); }, false, 0},
+      {"assembly event 7, idle", false, true, [](auto& a, auto*) { a.PostAssemblyEvent(u"i", 7); }, true, 7},
+      {"assembly event 8, idle", false, true, [](auto& a, auto*) { a.PostAssemblyEvent(u"i", 8); }, true, 8},
+      {"assembly event 1, idle: update only", false, true, [](auto& a, auto*) { a.PostAssemblyEvent(u"i", 1); },
+       true, -1},
+  };
+  for (const Case& c : cases) {
+    Queue().Clear();
+    addin->queueUpdates = c.queued;
+    if (c.attached)
+      assembly->AttachTreeView(&view);
+    else
+      assembly->DetachTreeView(&view);
+    int outdated = 0;
+    auto count = [&outdated](Weldment::AssemblyInterface*) { ++outdated; };
+    struct Counter {
+      std::function<void(Weldment::AssemblyInterface*)> f;
+      void On(Weldment::AssemblyInterface* a) { f(a); }
+    } counter{count};
+    assembly->CostsOutdated += std::make_pair(&counter, &Counter::On);
+    c.act(*assembly, sink);
+    assembly->CostsOutdated -= std::make_pair(&counter, &Counter::On);
+    EXPECT_EQ(outdated > 0, c.updated) << c.what;
+    EXPECT_EQ(Queue().GetEventKind(sink), c.kind) << c.what;
+  }
+}
+
+TEST_F(AssemblyDoc, WholeSuppressionIsResumedOnEveryWayOut) {
+  OpenTree();
+  Weldment::AssemblyDoc* assembly = MakeAssembly();
+  struct Throwing : FakeAssemblyConfiguration {
+    using FakeAssemblyConfiguration::FakeAssemblyConfiguration;
+    bool fail = true;
+    void RefreshComponentLists(Weldment::AssemblyInterface*) override {
+      if (fail) throw std::runtime_error("refresh");
+    }
+  };
+  auto owned = std::make_unique<Throwing>(1);
+  Throwing* configuration = owned.get();
+  assembly->GetConfigurationManager().Adopt(std::move(owned));
+  assembly->GetConfigurationManager().SetCurrent(1);
+  const std::function<void()> operations[] = {[&] { assembly->Rebuild(); }, [&] { assembly->Recalculate(true); },
+                                              [&] { assembly->RebuildAndRecost(); }};
+  for (bool fail : {true, false}) {
+    configuration->fail = fail;
+    for (const auto& operation : operations) {
+      if (fail)
+        EXPECT_THROW(operation(), std::runtime_error);
+      else
+        operation();
+      for (int id : Weldment::AssemblyDoc::kRegisteredNotifications)
+        EXPECT_FALSE(assembly->GetSuppressor().IsSuppressed(id)) << id << (fail ? " after a throw" : "");
+    }
+  }
+}
+
+// ---- the walk ----
+
+TEST_F(AssemblyDoc, WalkRecordsPartsAndSubAssembliesOfAFixtureTree) {
+  OpenTree();
+  Weldment::AssemblyDoc* assembly = MakeAssembly();
+  EXPECT_EQ(NamesOf(assembly->GetPartRecords()),
+            (std::vector<std::string>{"bracket-1", "bracket-2", "cover-1", "missing-1"}));
+  const auto& parts = assembly->GetPartRecords();
+  EXPECT_TRUE(parts[2].lightweight);
+  EXPECT_FALSE(parts[0].lightweight);
+  EXPECT_TRUE(parts[3].unavailable);
+  EXPECT_FALSE(parts[3].modelDocument);
+  EXPECT_EQ(parts[1].selectionName, CString(u"bracket-2@"));
+  EXPECT_EQ(parts[0].referencedConfiguration, CString());
+
+  ASSERT_EQ(assembly->GetSubAssemblyRecords().size(), 1u);
+  const AssemblySubAssemblyRecord& gearSet = assembly->GetSubAssemblyRecords()[0];
+  EXPECT_EQ(gearSet.name, CString(u"gear-set-1"));
+  EXPECT_EQ(NamesOf(gearSet.parts), (std::vector<std::string>{"gear-set-1/gear-1", "gear-set-1/gear-2"}));
+  EXPECT_EQ(gearSet.parts[1].selectionName, CString(u"gear-set-1@/gear-2@gear-set"));
+  EXPECT_EQ(gearSet.parts[1].path, CString(u"\\gear-set-1"));
+  ASSERT_EQ(gearSet.subAssemblies.size(), 1u);
+  EXPECT_EQ(NamesOf(gearSet.subAssemblies[0].parts), (std::vector<std::string>{"gear-set-1/bolt-kit-1/bolt-1"}));
+  EXPECT_EQ(gearSet.subAssemblies[0].parts[0].selectionName,
+            CString(u"gear-set-1@/bolt-kit-1@gear-set/bolt-1@bolt-kit"));
+
+  // The missing file is one message for the walk, and the walk went on.
+  ASSERT_EQ(bridge.messages.size(), 1u);
+  EXPECT_NE(bridge.messages[0].Find(u"missing-1"), -1);
+}
+
+TEST_F(AssemblyDoc, WalkLeavesOutWhatTheHostKeepsAway) {
+  struct Case {
+    const char* what;
+    std::function<void(NamedHostQueries&)> arrange;
+    bool simplified;
+    std::vector<std::string> parts;
+    size_t subAssemblies;
+    bool unavailable, skipped;
+  };
+  const std::vector<std::string> all = {"bracket-1", "bracket-2", "cover-1", "missing-1"};
+  const Case cases[] = {
+      {"a simplified configuration", [](auto&) {}, true, {}, 0, true, false},
+      {"an excluded sub-assembly with its subtree", [](auto& q) { q.excluded = {"gear-set-1"}; }, false, all, 0,
+       false, false},
+      {"an excluded part", [](auto& q) { q.excluded = {"bracket-2"}; }, false,
+       {"bracket-1", "cover-1", "missing-1"}, 1, false, false},
+      {"a library part", [](auto& q) { q.library = {"bracket-1"}; }, false, {"bracket-2", "cover-1", "missing-1"}, 1,
+       false, false},
+      {"components not walked", [](auto& q) { q.notAvailable = {"/virtual/top.mrvasm"}; }, false, {}, 0, false, true},
+  };
+  for (const Case& c : cases) {
+    OpenTree(c.simplified);
+    *queries = NamedHostQueries();
+    c.arrange(*queries);
+    {
+      Weldment::AssemblyDoc assembly(sink, CComPtr<Morvhost::IComponent>());
+      EXPECT_EQ(NamesOf(assembly.GetPartRecords()), c.parts) << c.what;
+      EXPECT_EQ(assembly.GetSubAssemblyRecords().size(), c.subAssemblies) << c.what;
+      EXPECT_EQ(assembly.HasConfigurationFlag(), c.unavailable) << c.what;
+      EXPECT_EQ(assembly.IsComponentWalkSkipped(), c.skipped) << c.what;
+    }
+    addin->assemblyDocs.clear();
+    addin->assemblySinks.clear();
+    documents.clear();
+    app->CloseAll();
+    model = nullptr;
+    document = nullptr;
+  }
+}
+
+TEST_F(AssemblyDoc, WalkOfAnAssemblyThatContainsItselfEnds) {
+  documents.push_back(app->AddDocument(
+      Document(2, u"/virtual/loop.mrvasm", {Component(u"again-1", u"/virtual/outer.mrvasm")})));
+  Open(Document(2, u"/virtual/outer.mrvasm", {Component(u"loop-1", u"/virtual/loop.mrvasm")}));
+  sink = addin->AddAssembly(model);
+  Weldment::AssemblyDoc assembly(sink, CComPtr<Morvhost::IComponent>());
+  ASSERT_EQ(assembly.GetSubAssemblyRecords().size(), 1u);
+  ASSERT_EQ(assembly.GetSubAssemblyRecords()[0].subAssemblies.size(), 1u);
+  EXPECT_TRUE(assembly.GetSubAssemblyRecords()[0].subAssemblies[0].subAssemblies.empty());
+}
+
+TEST(MakeComponentKey, CutsTheInstanceAndKeepsTheShortName) {
+  struct Case {
+    const char16_t* name;
+    const char16_t* configuration;
+    bool cut;
+    const char16_t* key;
+  } cases[] = {
+      {u"Bracket-2", u"Default", true, u"Bracket [Default]"},
+      {u"Sub-1/Bolt-12", u"Long", true, u"Bolt [Long]"},
+      {u"Sub-1/Bolt-12", u"Long", false, u"Bolt-12 [Long]"},
+      {u"Plate", u"A", true, u"Plate [A]"},
+      // Without an instance suffix of its own the parent's suffix is not the part's.
+      {u"Sub-1/Bolt", u"X", true, u"Bolt [X]"},
+      {u"Cap-Screw-3", u"M6", true, u"Cap-Screw [M6]"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(Weldment::AssemblyDoc::MakeComponentKey(c.name, c.configuration, c.cut), CString(c.key)) << CString(c.key);
+}
+
+TEST_F(AssemblyDoc, SelectionByNameAppendsEveryMatchingRecord) {
+  OpenTree();
+  Weldment::AssemblyDoc* assembly = MakeAssembly();
+  CComPtr<Morvhost::ISelectionManager> selection;
+  model->SelectionManager(&selection);
+  auto selected = [&selection] {
+    long count = 0;
+    selection->GetSelectedObjectCount(-1, &count);
+    return count;
+  };
+  struct Step {
+    std::function<void()> act;
+    long total;
+  } steps[] = {
+      {[&] { assembly->SelectComponentByName(u"BRACKET-1"); }, 1},
+      {[&] { assembly->SelectComponentByName(u"gear-set-1/GEAR-2"); }, 2},
+      {[&] { assembly->SelectComponentByDisplayName(u"bracket []"); }, 4},  // both brackets, appended
+      {[&] { assembly->SelectSubAssemblyByName(u"gear-set-1/bolt-kit-1"); }, 5},
+      {[&] { assembly->SelectComponentByName(u"gear-set-1"); }, 5},  // a sub-assembly is no part record
+      {[&] { assembly->ClearSelection(); }, 0},
+  };
+  for (const Step& step : steps) {
+    step.act();
+    EXPECT_EQ(selected(), step.total);
+  }
+  EXPECT_EQ(assembly->CollectComponentsByDisplayName(u"BRACKET []").size(), 2u);
+  EXPECT_EQ(assembly->CollectComponentsByDisplayName(u"gear []").size(), 2u);
+}
+
+class CollectionLists : public EntityListsInterface {
+ public:
+  explicit CollectionLists(std::map<int, std::vector<CComPtr<IDispatch>>>* collections, int* owners)
+      : m_collections(collections), m_owners(owners) {}
+  void Bind(Weldment::ModelInterface*, Morvhost::IModelDocument*) override { ++*m_owners; }
+  void ReleaseOwner() override { --*m_owners; }
+  std::vector<CComPtr<IDispatch>> GetCollection(int number) override { return (*m_collections)[number]; }
+
+ private:
+  std::map<int, std::vector<CComPtr<IDispatch>>>* m_collections;
+  int* m_owners;
+};
+
+TEST_F(AssemblyDoc, EntityCollectionsReplaceTheHostSelectionQuietly) {
+  OpenTree();
+  std::map<int, std::vector<CComPtr<IDispatch>>> collections;
+  int owners = 0;
+  Weldment::AssemblyDoc::SetEntityListsFactory(
+      [&] { return std::make_unique<CollectionLists>(&collections, &owners); });
+  {
+    Weldment::AssemblyDoc assembly(sink, CComPtr<Morvhost::IComponent>());
+    EXPECT_EQ(owners, 1);
+    collections[2] = {CComPtr<IDispatch>(TopComponent(u"bracket-1").p), CComPtr<IDispatch>(TopComponent(u"cover-1").p)};
+    collections[5] = {CComPtr<IDispatch>(TopComponent(u"bracket-2").p)};
+    CComPtr<Morvhost::ISelectionManager> selection;
+    model->SelectionManager(&selection);
+    long count = 0;
+    assembly.SelectComponentByName(u"gear-set-1/gear-1");
+    assembly.SelectEntityCollection2();
+    selection->GetSelectedObjectCount(-1, &count);
+    EXPECT_EQ(count, 2);
+    EXPECT_FALSE(assembly.GetSuppressor().IsSuppressed(5));
+    EXPECT_EQ(assembly.GetEntityCollection2().size(), 2u);
+    EXPECT_EQ(assembly.GetSelectedOrAllComponents(0, 0).size(), 1u);  // the fifth collection first
+    collections.erase(5);
+    EXPECT_EQ(assembly.GetSelectedOrAllComponents(0, 0).size(), 7u);  // else every part record
+    collections.clear();
+  }
+  EXPECT_EQ(owners, 0);
+  Weldment::AssemblyDoc::SetEntityListsFactory(nullptr);
+}
+
+TEST_F(AssemblyDoc, RestoredDisplayShowsTheMarkedAndFlaggedComponentParts) {
+  OpenTree();
+  Weldment::AssemblyDoc* assembly = MakeAssembly();
+  FakeAssemblyConfiguration* configuration = AdoptConfiguration(assembly);
+  FakeComponentPart bracket(u"bracket []"), cover(u"cover []"), gear(u"gear []");
+  bracket.instanceMark = bracket.componentFlag = true;
+  cover.instanceMark = true;    // not flagged
+  gear.componentFlag = true;    // not marked
+  configuration->distinctParts = {&bracket, &cover, &gear};
+  assembly->RestoreBodyDisplay();
+  CComPtr<Morvhost::ISelectionManager> selection;
+  model->SelectionManager(&selection);
+  long count = 0;
+  selection->GetSelectedObjectCount(-1, &count);
+  EXPECT_EQ(count, 2);  // both bracket instances
+}
+
+// ---- forwarders and costs ----
+
+TEST_F(AssemblyDoc, ForwardersAnswerNeutrallyWithoutConfiguration) {
+  Weldment::AssemblyDoc assembly(nullptr, CComPtr<Morvhost::IComponent>());
+  EXPECT_FALSE(assembly.HasCost(true, false));
+  EXPECT_FALSE(assembly.HasCost(false, false));
+  EXPECT_EQ(assembly.GetCost(1, false), 0.0);
+  EXPECT_EQ(assembly.GetComponentCost(-1), 0.0);
+  EXPECT_FALSE(assembly.HasEnteredCost());
+  EXPECT_EQ(assembly.GetOperationsCost(0), 0.0);
+  EXPECT_TRUE(assembly.GetWeldFeatures().empty());
+  EXPECT_TRUE(assembly.GetAssemblyFeatures().empty());
+  EXPECT_TRUE(assembly.GetTopLevelParts().empty());
+  EXPECT_EQ(assembly.GetRolledUpValue(), -1.0);
+  EXPECT_EQ(assembly.GetSavedTotal(-1), 0.0);
+  EXPECT_EQ(assembly.GetSavedTotal(7), 0.0);
+  EXPECT_FALSE(assembly.HasConfigurationCost());
+  EXPECT_EQ(assembly.GetComponentQuantity(nullptr), 0);
+  CString path;
+  EXPECT_TRUE(assembly.GetConfigurationTemplatePath(path).IsEmpty());
+  assembly.RecostCurrentConfiguration();
+}
+
+TEST_F(AssemblyDoc, CostInModeOneTakesTheEnteredCostElseTheTotal) {
+  Weldment::AssemblyDoc assembly(nullptr, CComPtr<Morvhost::IComponent>());
+  FakeAssemblyConfiguration* configuration = AdoptConfiguration(&assembly);
+  configuration->totalCost = 900.0;
+  FakeComponentPart costed(u"bolt");
+  costed.costed = true;
+  configuration->distinctParts = {&costed};
+  struct Case {
+    int32_t mode;
+    double entered;
+    double cost;
+    bool hasCost;
+  } cases[] = {{1, 250.0, 250.0, true}, {1, 0.0, 0.0, true}, {1, -1.0, 900.0, false}, {0, 250.0, 900.0, true}};
+  for (const Case& c : cases) {
+    assembly.SetCostingMode(c.mode);
+    configuration->enteredCost = c.entered;
+    EXPECT_EQ(assembly.GetCost(1, false), c.cost) << c.mode << " " << c.entered;
+    EXPECT_EQ(assembly.HasCost(true, false), c.hasCost) << c.mode << " " << c.entered;
+  }
+  EXPECT_EQ(assembly.GetOperationsCost(0), 15.0);
+}
+
+TEST_F(AssemblyDoc, RecostRunsTheConfigurationInOrderAndRaisesCostsThenReady) {
+  OpenTree();
+  Weldment::AssemblyDoc* assembly = MakeAssembly();
+  FakeAssemblyConfiguration* configuration = AdoptConfiguration(assembly, 4);
+  std::vector<std::string> events;
+  struct Listener {
+    std::vector<std::string>* events;
+    void Costs() { events->push_back("CostsChanged"); }
+    void Ready(bool ready) { events->push_back(ready ? "Ready true" : "Ready false"); }
+  } listener{&events};
+  assembly->CostsChanged += std::make_pair(&listener, &Listener::Costs);
+  assembly->ReadyChanged += std::make_pair(&listener, &Listener::Ready);
+  assembly->Update();
+  assembly->RecostCurrentConfiguration();
+  EXPECT_EQ(configuration->log, (std::vector<std::string>{"SynchronizeWeldFeatures", "RefreshOperationsRecursively 1 1",
+                                                           "Recalculate 1"}));
+  EXPECT_EQ(events, (std::vector<std::string>{"CostsChanged", "Ready true"}));
+  EXPECT_TRUE(assembly->AreCostsCurrent());
+  EXPECT_EQ(assembly->GetFeatureManager().GetCurrentGroup()->configurationId, 4);
+  assembly->CostsChanged -= std::make_pair(&listener, &Listener::Costs);
+  assembly->ReadyChanged -= std::make_pair(&listener, &Listener::Ready);
+
+  CString currency = u"none";
+  int32_t units = -1;
+  bool details = true;
+  assembly->GetTemplateCurrencyInfo(currency, units, &details);
+  EXPECT_EQ(currency, CString(u"EUR"));
+  EXPECT_EQ(units, 1);
+  EXPECT_FALSE(details);
+}
+
+// ---- notifications ----
+
+TEST_F(AssemblyDoc, ComponentStateChangesPostByTheStateTable) {
+  struct Case {
+    short from, to;
+    bool rollUp;
+    int32_t kind;
+    const char* configurationCall;
+  } cases[] = {
+      {2, 0, false, 5, "SetAside bracket-1"},
+      {3, 1, false, 5, "SetAside bracket-1"},
+      {0, 3, false, 3, "Restore bracket-1"},
+      {4, 2, false, 3, "Restore bracket-1"},
+      {1, 4, false, -1, nullptr},
+      {2, 3, false, -1, nullptr},
+      {2, 0, true, 0, nullptr},
+  };
+  for (const Case& c : cases) {
+    Open(Document(2, u"/virtual/states.mrvasm", {Component(u"bracket-1", u"/virtual/bracket.mrvprt", c.from)}));
+    documents.push_back(app->AddDocument(Document(1, u"/virtual/bracket.mrvprt", {})));
+    sink = addin->AddAssembly(model);
+    Weldment::AssemblyDoc* assembly = MakeAssembly();
+    FakeAssemblyConfiguration* configuration = AdoptConfiguration(assembly);
+    project->SetCurrentDocument(assembly);
+    assembly->SetRollUpByLevel(c.rollUp);
+    long status = 1;
+    ASSERT_EQ(TopComponent(u"bracket-1")->SetSuppression(c.to, &status), S_OK);
+    EXPECT_EQ(Queue().GetEventKind(sink), c.kind) << c.from << "->" << c.to;
+    EXPECT_EQ(configuration->log.empty() ? std::string() : configuration->log.front(),
+              c.configurationCall ? c.configurationCall : "")
+        << c.from << "->" << c.to;
+    EXPECT_EQ(configuration->pendingNames.size(), c.kind == 3 ? 1u : 0u);
+    project->RemoveDocument(sink);
+    addin->assemblyDocs.clear();
+    addin->assemblySinks.clear();
+    documents.clear();
+    app->CloseAll();
+    model = nullptr;
+    document = nullptr;
+  }
+}
+
+TEST_F(AssemblyDoc, ComponentsAddedWhileQueuedGivePendingNamesAndOneEvent) {
+  OpenTree();
+  Weldment::AssemblyDoc* assembly = MakeAssembly();
+  FakeAssemblyConfiguration* configuration = AdoptConfiguration(assembly);
+  NullObserver view;
+  assembly->AttachTreeView(&view);
+  addin->queueUpdates = true;
+  ASSERT_EQ(document->AddComponent(u"bracket-3", u"/virtual/bracket.mrvprt"), S_OK);
+  ASSERT_EQ(document->AddComponent(u"bracket-4", u"/virtual/bracket.mrvprt"), S_OK);
+  EXPECT_EQ(configuration->pendingNames, (std::vector<CString>{u"bracket-3", u"bracket-4"}));
+  EXPECT_TRUE(assembly->AreCostsCurrent());
+  EXPECT_EQ(Queue().GetEventKind(sink), 3);
+  EXPECT_EQ(Queue().UpdateCount() + Queue().AssemblyCount(), 1u);
+  assembly->DetachTreeView(&view);
+}
+
+TEST_F(AssemblyDoc, ConfigurationRenameRenamesTheFirstByIdOnly) {
+  OpenTree();
+  Weldment::AssemblyDoc* assembly = MakeAssembly();
+  FakeAssemblyConfiguration* second = AdoptConfiguration(assembly, 2, u"Default");
+  FakeAssemblyConfiguration* first = AdoptConfiguration(assembly, 1, u"Default");
+  ASSERT_EQ(document->RenameConfiguration(u"Default", u"Heavy"), S_OK);
+  EXPECT_EQ(first->name, CString(u"Heavy"));
+  EXPECT_EQ(second->name, CString(u"Default"));
+  EXPECT_EQ(Queue().GetEventKind(sink), 0);
+}
+
+TEST_F(AssemblyDoc, ComponentChangeWithACommandRunningClearsTheAssemblyEvents) {
+  OpenTree();
+  Weldment::AssemblyDoc* assembly = MakeAssembly();
+  AdoptConfiguration(assembly);
+  Queue().Post(sink, new Weldment::InsertComponentEvent(sink, u"queued"));
+  bridge.activeCommands = {1045};
+  long status = 1;
+  ASSERT_EQ(TopComponent(u"bracket-1")->SetSuppression(0, &status), S_OK);
+  EXPECT_EQ(Queue().AssemblyCount(), 0u);
+  EXPECT_EQ(Queue().GetEventKind(sink), 0);
+
+  // Without the command, the suppression the state handler set keeps 81 quiet.
+  Queue().Clear();
+  bridge.activeCommands.clear();
+  assembly->SuppressNotification(81);
+  sink->ComponentChangedNotify(nullptr);
+  EXPECT_EQ(Queue().GetEventKind(sink), -1);
+}
+
+TEST_F(AssemblyDoc, RenamesPostTheirEventAndUnknownNamesAreIgnored) {
+  OpenTree();
+  Weldment::AssemblyDoc* assembly = MakeAssembly();
+  FakeAssemblyConfiguration* configuration = AdoptConfiguration(assembly);
+  NullObserver view;
+  assembly->AttachTreeView(&view);
+  addin->queueUpdates = true;
+  ASSERT_EQ(document->RenameComponent(u"bracket-1", u"bracket-9"), S_OK);
+  EXPECT_EQ(configuration->log, (std::vector<std::string>{"Rename bracket-1 bracket-9"}));
+  EXPECT_EQ(Queue().GetEventKind(sink), 7);
+  EXPECT_TRUE(assembly->AreCostsCurrent());
+
+  Queue().Clear();
+  addin->queueUpdates = false;
+  sink->ComponentRenamedNotify(u"bracket-2", u"bracket-8");
+  EXPECT_EQ(Queue().GetEventKind(sink), 7);
+  EXPECT_FALSE(assembly->AreCostsCurrent());
+
+  Queue().Clear();
+  configuration->log.clear();
+  sink->ComponentRenamedNotify(u"nothing-1", u"nothing-2");
+  EXPECT_TRUE(configuration->log.empty());
+  EXPECT_EQ(Queue().GetEventKind(sink), -1);
+  assembly->DetachTreeView(&view);
+}
+
+TEST_F(AssemblyDoc, ReloadedDocumentsReachTheWrappersThatShowThem) {
+  OpenTree();
+  Weldment::AssemblyDoc* assembly = MakeAssembly();
+  FakeAssemblyConfiguration* configuration = AdoptConfiguration(assembly);
+  CComPtr<Morvhost::IModelDocument> bracket(static_cast<Morvhost::IModelDocument*>(documents[0].p));
+  CComPtr<Morvhost::IModelDocument> gear(static_cast<Morvhost::IModelDocument*>(documents[1].p));
+  FakeComponentPart shown(u"bracket");
+  shown.document = bracket;
+  shown.mode = 1;
+  shown.configurationCost = false;
+  configuration->distinctParts = {&shown};
+
+  assembly->OnDocumentReloaded(gear);
+  EXPECT_TRUE(shown.log.empty());
+  EXPECT_EQ(Queue().GetEventKind(sink), -1);
+
+  Queue().Post(sink, new Weldment::InsertComponentEvent(sink, u"queued"));
+  assembly->OnDocumentReloaded(bracket);
+  EXPECT_EQ(shown.log, (std::vector<std::string>{"OnDocumentReloaded", "SetCostingMode 1"}));
+  EXPECT_EQ(Queue().AssemblyCount(), 0u);
+  EXPECT_EQ(Queue().GetEventKind(sink), 0);
+
+  // An assembly document reloads the nested wrapper of that document.
+  Queue().Clear();
+  CComPtr<Morvhost::IModelDocument> gearSet(static_cast<Morvhost::IModelDocument*>(documents[6].p));
+  TestAssemblySink gearSetSink(gearSet);
+  Weldment::AssemblyDoc nested(&gearSetSink, TopComponent(u"gear-set-1"));
+  configuration->subAssemblies = {&nested};
+  assembly->OnDocumentReloaded(gearSet);
+  EXPECT_EQ(Queue().GetEventKind(sink), 0);  // the nested wrapper has no cost yet
+  configuration->subAssemblies.clear();
+
+  Queue().Clear();
+  Open(Document(3, u"/virtual/sheet.mrvdrw", {}));
+  assembly->OnDocumentReloaded(model);
+  EXPECT_EQ(Queue().GetEventKind(sink), -1);
+}
+
+TEST_F(AssemblyDoc, ClosingTheDocumentDeletesTheWrapperInsideTheRaise) {
+  OpenTree();
+  addin->active = model;
+  Weldment::BaseModelInterface* wrapper = project->CreateDocumentWrapper(sink);
+  auto* assembly = dynamic_cast<Weldment::AssemblyDoc*>(wrapper);
+  ASSERT_TRUE(assembly);
+  // A nested wrapper owned by the configuration goes with it, also unsubscribing during the raise.
+  CComPtr<Morvhost::IModelDocument> gearSet(static_cast<Morvhost::IModelDocument*>(documents[6].p));
+  auto nestedSink = std::make_unique<TestAssemblySink>(gearSet);
+  struct OwningConfiguration : FakeAssemblyConfiguration {
+    using FakeAssemblyConfiguration::FakeAssemblyConfiguration;
+    std::unique_ptr<Weldment::AssemblyDoc> nested;
+  };
+  auto owning = std::make_unique<OwningConfiguration>(1);
+  owning->nested = std::make_unique<Weldment::AssemblyDoc>(nestedSink.get(), TopComponent(u"gear-set-1"));
+  owning->subAssemblies = {owning->nested.get()};
+  assembly->GetConfigurationManager().Adopt(std::move(owning));
+  assembly->GetConfigurationManager().SetCurrent(1);
+  EXPECT_EQ(nestedSink->SubscribedListCount(), 4);
+
+  ASSERT_TRUE(app->CloseDocument(document));
+  EXPECT_EQ(project->DocumentCount(), 0u);
+  EXPECT_EQ(sink->SubscribedListCount(), 0);
+  EXPECT_EQ(sink->references, 0);
+  EXPECT_EQ(nestedSink->SubscribedListCount(), 0);
+}
+
+TEST_F(AssemblyDoc, InContextEditsQueueTheEditedPartOrAnUpdate) {
+  struct Case {
+    const char* what;
+    bool recost, suppress14;
+    int32_t value;  // 0: the host's own edit (a part, 1)
+    int32_t kind;
+    bool updated;
+  } cases[] = {
+      {"a component part queued for recosting", true, false, 0, 4, true},
+      {"no part of that document", false, false, 0, -1, false},
+      {"value 2 asks for an update", true, false, 2, 0, false},
+      {"14 held back", true, true, 0, -1, false},
+  };
+  for (const Case& c : cases) {
+    OpenTree();
+    Weldment::AssemblyDoc* assembly = MakeAssembly();
+    FakeAssemblyConfiguration* configuration = AdoptConfiguration(assembly);
+    configuration->recostAnswer = c.recost;
+    if (c.suppress14) assembly->SuppressNotification(14);
+    if (c.value == 0)
+      ASSERT_EQ(document->EditComponentInContext(u"bracket-1"), S_OK) << c.what;
+    else
+      sink->Notify15(nullptr, c.value);
+    EXPECT_EQ(Queue().GetEventKind(sink), c.kind) << c.what;
+    EXPECT_EQ(!assembly->AreCostsCurrent(), c.updated) << c.what;
+    project->RemoveDocument(sink);
+    addin->assemblyDocs.clear();
+    addin->assemblySinks.clear();
+    documents.clear();
+    app->CloseAll();
+    model = nullptr;
+    document = nullptr;
+  }
+}
+
+TEST_F(AssemblyDoc, ComponentConfigurationChangesPostUnlessTheDocumentIsInAMode) {
+  Morvhost::ModelDescription bracket = Document(1, u"/virtual/bracket.mrvprt", {});
+  bracket.configurations.push_back(bracket.configurations.front());
+  bracket.configurations.back().name = u"Long";
+  bracket.configurations.back().id = 2;
+  documents.push_back(app->AddDocument(bracket));
+  Open(Document(2, u"/virtual/configs.mrvasm", {Component(u"bracket-1", u"/virtual/bracket.mrvprt")}));
+  sink = addin->AddAssembly(model);
+  Weldment::AssemblyDoc* assembly = MakeAssembly();
+  FakeAssemblyConfiguration* configuration = AdoptConfiguration(assembly);
+
+  document->Modes().mode = 6;
+  ASSERT_EQ(document->SetComponentConfiguration(u"bracket-1", u"Long"), S_OK);
+  EXPECT_TRUE(configuration->log.empty());
+  // 81 stayed open, so the host's 65 after the change asks for a plain update.
+  EXPECT_EQ(Queue().GetEventKind(sink), 0);
+
+  Queue().Clear();
+  document->Modes().mode = 0;
+  ASSERT_EQ(document->SetComponentConfiguration(u"bracket-1", u"Default"), S_OK);
+  EXPECT_EQ(configuration->log, (std::vector<std::string>{"ChangeConfiguration bracket-1 Default"}));
+  EXPECT_EQ(Queue().GetEventKind(sink), 6);
+}
+
+TEST_F(AssemblyDoc, ADeletionInASubAssemblyIsQueuedForTheTopAssembly) {
+  OpenTree();
+  Weldment::AssemblyDoc* top = MakeAssembly();
+  project->SetCurrentDocument(top);
+  CComPtr<Morvhost::IModelDocument> gearSet(static_cast<Morvhost::IModelDocument*>(documents[6].p));
+  TestAssemblySink subSink(gearSet);
+  {
+    Weldment::AssemblyDoc nested(&subSink, TopComponent(u"gear-set-1"));
+    subSink.ComponentDeletedNotify(u"gear-1");
+    EXPECT_EQ(Queue().GetEventKind(sink), 5);
+    EXPECT_EQ(Queue().GetEventKind(&subSink), -1);
+  }
+  project->SetCurrentDocument(nullptr);
+}
+
+class NameRecordingTree : public Weldment::WeldmentTreeViewInterface {
+ public:
+  HWND GetWindow() override { return nullptr; }
+  void SuspendUpdates() override {}
+  void ResumeUpdates() override {}
+  void* GetSelectedItem() override { return nullptr; }
+  void RebuildTree() override {}
+  void UpdateForEntity(const std::vector<CString>& entities) override { names = entities; }
+  void SetTreeOption(bool) override {}
+  std::vector<CString> names;
+};
+
+TEST_F(AssemblyDoc, NewSelectionReachesTheTreeThroughTheSameObjectQuery) {
+  OpenTree();
+  Weldment::AssemblyDoc* assembly = MakeAssembly();
+  FakeAssemblyConfiguration* configuration = AdoptConfiguration(assembly);
+  auto tree = std::make_shared<NameRecordingTree>();
+  assembly->AdoptCostingTree(tree);
+  // Each wrapper holds its own proxy of the component: a pointer compare would find none.
+  FakeComponentPart first(u"bracket [1]"), second(u"bracket [2]"), cover(u"cover");
+  first.component = TopComponent(u"bracket-1");
+  second.component = TopComponent(u"bracket-2");
+  cover.component = TopComponent(u"cover-1");
+  configuration->partWrappers = {&first, &second, &cover};
+  assembly->SuppressNotification(42);
+  ASSERT_EQ(document->UserSelect({u"cover-1", u"bracket-2"}), S_OK);
+  EXPECT_EQ(tree->names, (std::vector<CString>{u"cover", u"bracket [2]"}));
+  EXPECT_FALSE(assembly->GetSuppressor().IsSuppressed(42));
+  assembly->AdoptCostingTree(nullptr);
+}
+
+// ---- queries over component wrappers ----
+
+TEST_F(AssemblyDoc, SortComponentsByNameIsStableAndIgnoresCase) {
+  Weldment::AssemblyDoc assembly(nullptr, CComPtr<Morvhost::IComponent>());
+  FakeComponentPart beta(u"beta"), alpha1(u"Alpha"), alpha2(u"alpha"), gamma(u"Gamma"), alpha3(u"ALPHA");
+  ComponentDocumentList list = {&beta, &alpha1, &alpha2, &gamma, &alpha3};
+  assembly.SortComponentsByName(list);
+  EXPECT_EQ(list, (ComponentDocumentList{&alpha1, &alpha2, &alpha3, &beta, &gamma}));
+}
+
+TEST_F(AssemblyDoc, FilterCostablePartsByTheirMarksThroughTheLevels) {
+  Weldment::AssemblyDoc assembly(nullptr, CComPtr<Morvhost::IComponent>());
+  FakeAssemblyConfiguration* top = AdoptConfiguration(&assembly);
+  Weldment::AssemblyDoc sub(nullptr, CComPtr<Morvhost::IComponent>());
+  FakeAssemblyConfiguration* below = AdoptConfiguration(&sub);
+  FakeComponentPart boltTop(u"bolt"), screwTop(u"screw"), nutTop(u"nut"), boltBelow(u"bolt");
+  boltTop.option = true;
+  screwTop.option = true;
+  top->topLevelParts = {&boltTop, &screwTop, &nutTop};
+  top->topLevelSubAssemblies = {&sub};
+  below->topLevelParts = {&boltBelow};
+
+  FakeComponentPart bolt(u"bolt"), screw(u"screw"), nut(u"nut"), washer(u"washer");
+  nut.checkMark = true;
+  ComponentDocumentList parts = {&bolt, &screw, &nut, &washer};
+  assembly.FilterCostableParts(parts);
+  EXPECT_EQ(parts, (ComponentDocumentList{&bolt, &nut, &washer}));
+  EXPECT_TRUE(bolt.checkMark);   // marked at the top, unmarked below
+  EXPECT_FALSE(nut.checkMark);   // cleared, unmarked only
+  ComponentDocumentList none;
+  assembly.FilterCostableParts(none);
+  EXPECT_TRUE(none.empty());
+}
+
+TEST_F(AssemblyDoc, OverriddenPartsOfTheDirectComponentsComeSortedByName) {
+  Weldment::AssemblyDoc assembly(nullptr, CComPtr<Morvhost::IComponent>());
+  FakeAssemblyConfiguration* configuration = AdoptConfiguration(&assembly);
+  FakeComponentPart washer(u"washer"), bolt(u"Bolt"), nut(u"nut");
+  washer.partOverride = bolt.partOverride = true;
+  configuration->partWrappers = {&washer, &nut, &bolt};
+  ComponentDocumentList parts;
+  assembly.CollectOverriddenParts(parts);
+  EXPECT_EQ(parts, (ComponentDocumentList{&bolt, &washer}));
+}
+
+TEST_F(AssemblyDoc, ResolvePartWrapperPrefersTheCurrentAssemblysCostedWrapper) {
+  Weldment::AssemblyDoc assembly(nullptr, CComPtr<Morvhost::IComponent>());
+  FakeAssemblyConfiguration* configuration = AdoptConfiguration(&assembly);
+  FakeComponentPart held(u"bolt"), unconfigured(u"nut"), asked(u"BOLT"), askedNut(u"nut"), stranger(u"rivet");
+  unconfigured.hasConfiguration = false;
+  configuration->distinctParts = {&held, &unconfigured};
+  EXPECT_EQ(assembly.ResolvePartWrapper(&asked), &asked);  // no current assembly yet
+  project->SetCurrentDocument(&assembly);
+  EXPECT_EQ(assembly.ResolvePartWrapper(&asked), &held);
+  EXPECT_EQ(assembly.ResolvePartWrapper(&askedNut), &askedNut);
+  EXPECT_EQ(assembly.ResolvePartWrapper(&stranger), &stranger);
+  EXPECT_EQ(assembly.ResolvePartWrapper(nullptr), nullptr);
+  project->SetCurrentDocument(nullptr);
+}
+
+TEST_F(AssemblyDoc, HostObjectMarksFollowTheSameObjectQuery) {
+  OpenTree();
+  Weldment::AssemblyDoc* assembly = MakeAssembly();
+  // Distinct proxies: each lookup gives a new object for the same component.
+  assembly->MarkHostObject(TopComponent(u"bracket-1"));
+  EXPECT_TRUE(assembly->IsHostObjectMarked(TopComponent(u"bracket-1")));
+  EXPECT_FALSE(assembly->IsHostObjectMarked(TopComponent(u"bracket-2")));
+  sink->SaveNotify();
+  EXPECT_FALSE(assembly->IsHostObjectMarked(TopComponent(u"bracket-1")));
+}
+
+// ---- the sample ----
+
+TEST_F(AssemblyDoc, GearboxSampleWalksIntoItsFiveComponents) {
+  const char* source = std::getenv("MRV_SOURCE_DIR");
+  ASSERT_TRUE(source);
+  const CString path = CString::FromUtf8(
+      (std::filesystem::path(source) / "resources/samples/gearbox-assembly.mrvasm").string());
+  std::string error;
+  CComPtr<Morvhost::HostDocument> opened = app->OpenDocument(path, error);
+  ASSERT_TRUE(opened) << error;
+  document = opened;
+  model = static_cast<Morvhost::IModelDocument*>(opened.p);
+  sink = addin->AddAssembly(model);
+  Weldment::AssemblyDoc* assembly = MakeAssembly();
+  FakeAssemblyConfiguration* configuration = AdoptConfiguration(assembly);
+  EXPECT_EQ(NamesOf(assembly->GetPartRecords()),
+            (std::vector<std::string>{"Block-1", "Shaft-1", "Bracket-1", "Bracket-2", "Cover-1"}));
+  for (const auto& record : assembly->GetPartRecords()) EXPECT_TRUE(record.modelDocument) << record.name;
+  EXPECT_EQ(assembly->CollectComponentsByDisplayName(u"bracket [Default]").size(), 2u);
+  EXPECT_TRUE(bridge.messages.empty());
+
+  long status = 1;
+  ASSERT_EQ(TopComponent(u"Bracket-2")->SetSuppression(0, &status), S_OK);
+  EXPECT_EQ(configuration->log.front(), "SetAside Bracket-2");
+  EXPECT_EQ(Queue().GetEventKind(sink), 5);
+
+  Queue().Clear();
+  ASSERT_EQ(opened->RenameComponent(u"Cover-1", u"Lid-1"), S_OK);
+  EXPECT_EQ(configuration->log.back(), "Rename Cover-1 Lid-1");
+  EXPECT_EQ(Queue().GetEventKind(sink), 7);
+
+  Queue().Clear();
+  ASSERT_EQ(opened->AddComponent(u"Block-2", u"machined-block.mrvprt"), S_OK);
+  EXPECT_EQ(configuration->pendingNames, std::vector<CString>{u"Block-2"});
+  EXPECT_EQ(Queue().GetEventKind(sink), 3);
+  // A rename, an insert and a suppression are no saves.
+  EXPECT_FALSE(assembly->IsSaved());
+}
+
+}  // namespace

@@ -1,0 +1,125 @@
+// The costing data of one configuration of an assembly as its assembly wrapper reaches it: the component
+// wrappers it made from the wrapper's component walk (every level, the distinct parts, the top level), the
+// changes the host's component notifications bring, its cost values and sources, its weld and assembly
+// features, and its templates. The wrapper owns it through its configuration manager; it calls the wrapper
+// back through AssemblyInterface.
+#pragma once
+
+#include <cstdint>
+#include <list>
+#include <vector>
+
+#include "mrvExport.h"
+
+#include "base/CString.h"
+
+namespace Morvhost {
+struct IAssemblyDocument;
+}
+struct IUnknown;
+class WeldFeatureManagerInterface;
+
+namespace Weldment {
+
+class AssemblyInterface;
+class AssemblyFeatureInterface;
+class ModelInterface;
+class WeldFeatureInterface;
+
+// Component wrappers: part wrappers (PartInterface) and nested assembly wrappers (AssemblyInterface).
+using ComponentDocumentList = std::list<ModelInterface*>;
+using SubAssemblyList = std::list<AssemblyInterface*>;
+using AssemblyFeatureList = std::vector<AssemblyFeatureInterface*>;
+
+// Where a component's cost comes from: its own entered cost, the host's custom properties, the purchased
+// components table of the template.
+enum AssemblyCostSourceEnum : int32_t {
+  AssemblyCostEntered = -1,
+  AssemblyCostProperty = 2,
+  AssemblyCostPurchasedTable = 3,
+};
+
+class MRV_EXPORT_CLASS AssemblyConfigInterface {
+ public:
+  virtual ~AssemblyConfigInterface() = default;
+
+  // ---- identity ----
+  virtual int32_t GetConfigurationId() = 0;
+  virtual const CString& GetName() = 0;
+  virtual void SetName(const CString& name) = 0;
+
+  // ---- component wrappers ----
+  // The direct part wrappers and the direct sub-assembly wrappers of this configuration.
+  virtual ComponentDocumentList& GetPartWrappers() = 0;
+  virtual SubAssemblyList& GetSubAssemblies() = 0;
+  // One entry per distinct part of every level (a part used several times is counted, not repeated).
+  virtual ComponentDocumentList& GetDistinctParts() = 0;
+  virtual ComponentDocumentList& GetTopLevelParts() = 0;
+  virtual SubAssemblyList& GetTopLevelSubAssemblies() = 0;
+  // The distinct parts split by cost state: costed, not costed, purchased.
+  virtual void SplitComponentsByCostState(ComponentDocumentList& costed, ComponentDocumentList& uncosted,
+                                          ComponentDocumentList& purchased) = 0;
+  // 0 when the wrapper is not counted here.
+  virtual int32_t GetInstanceCount(ModelInterface* component) = 0;
+  virtual int32_t GetSubAssemblyInstanceCount(AssemblyInterface* subAssembly) = 0;
+  virtual int32_t GetTopLevelPartInstanceCount(ModelInterface* part) = 0;
+  virtual std::vector<ModelInterface*> GetRepeatedInstances(ModelInterface* part) = 0;
+  // The part wrapper whose name equals `name` (any case); null when none.
+  virtual ModelInterface* FindPartByName(const CString& name) = 0;
+  virtual void RefreshComponentLists(AssemblyInterface* assembly) = 0;
+  virtual void RefreshSubAssemblyLists(AssemblyInterface* assembly) = 0;
+  virtual void RefreshTopLevelPartLists(AssemblyInterface* assembly) = 0;
+
+  // ---- what the host's component notifications change ----
+  virtual void RenameComponent(const CString& oldName, const CString& newName) = 0;
+  // Every part wrapper whose component name contains the text is set aside, through every level.
+  virtual void SetAsideComponentsByName(const CString& name) = 0;
+  virtual void RestoreComponentByName(const CString& name) = 0;
+  // Names of components inserted since the last rebuild; the rebuild makes their wrappers.
+  virtual std::vector<CString>& GetPendingComponentNames() = 0;
+  // True when the component's wrapper follows the new configuration and a recost is due.
+  virtual bool ChangeComponentConfiguration(Morvhost::IAssemblyDocument* assembly, const CString& componentName,
+                                            const CString& oldConfiguration, const CString& newConfiguration) = 0;
+  // Queues the distinct part whose host document is the object for recosting; false when none has it.
+  virtual bool SelectComponentForRecost(IUnknown* hostDocument) = 0;
+
+  // ---- costs ----
+  virtual double GetTotalCost() = 0;
+  // The total cost is above 0.
+  virtual bool HasTotalCost() = 0;
+  // The total copied at the last write or read.
+  virtual double GetSavedTotal() = 0;
+  virtual double GetBodyValueSum() = 0;
+  virtual bool HasEnteredCost() = 0;
+  virtual bool HasPurchasedTableCost() = 0;
+  virtual bool HasPropertyCost() = 0;
+  // The value of one source (AssemblyCostSourceEnum).
+  virtual double GetComponentCost(int32_t source) = 0;
+  virtual void SetComponentCost(double value, int32_t source) = 0;
+  virtual void SetPurchasedTableCost(double value) = 0;
+  virtual void SetPropertyCost(double value) = 0;
+  virtual void SetComponentCostFromSource(ModelInterface* component, double value, int32_t source) = 0;
+  virtual double GetCustomOperationsCost(int32_t kind) = 0;
+  virtual double GetWeldFeaturesCost() = 0;
+  virtual double GetCustomOperationsChildValue() = 0;
+  virtual double GetDistinctWeldSetupsCost() = 0;
+  virtual std::list<WeldFeatureInterface*>& GetWeldFeatures() = 0;
+  virtual AssemblyFeatureList& GetAssemblyFeatures() = 0;
+  // How many configurations use the custom operation.
+  virtual int32_t FindCustomOperation(const CString& name) = 0;
+  // The weld features follow the beads the assembly's weld pass collected (none: no pass).
+  virtual void SynchronizeWeldFeatures(WeldFeatureManagerInterface* beads) = 0;
+  virtual void RefreshCustomOperationReferences() = 0;
+  virtual void RefreshOperationsRecursively(int32_t operations, int32_t setups) = 0;
+  virtual void Recalculate(int32_t flag) = 0;
+
+  // ---- templates ----
+  virtual bool ApplyTemplate(const CString& path, bool keepValues) = 0;
+  virtual CString GetRequestedTemplatePath() = 0;
+  virtual CString GetMiniTemplatePath() = 0;
+  virtual std::list<CString> GetTemplatePaths() = 0;
+  // From the Template row of the costing template; false (nothing changed) without template or row.
+  virtual bool GetTemplateCurrencyInfo(CString& currency, int32_t& units, bool& showDetails) = 0;
+};
+
+}  // namespace Weldment
