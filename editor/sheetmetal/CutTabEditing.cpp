@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "SheetMetalCostRows.h"
 #include "SheetMetalDocument.h"
 #include "SheetMetalTemplateFailure.h"
 #include "controls/mteEditorServices.h"
@@ -38,13 +39,7 @@ constexpr UINT kCutEditTextEntryHint = 4097;
 
 // --- Helpers ---
 
-std::optional<double> CutTab::ParseNumber(const CString& text) const {
-  const CString trimmed = mvuTrimmed(text);
-  if (trimmed.IsEmpty() || !mteNumberText(trimmed, m_separator).IsValidNumber()) return std::nullopt;
-  CString point = trimmed;
-  if (m_separator == u",") point.Replace(u",", u".");
-  return std::atof(point.ToUtf8().c_str());
-}
+std::optional<double> CutTab::ParseNumber(const CString& text) const { return ParseCostText(text, m_separator); }
 
 void CutTab::WriteCheckedNumber(mteGridBase& grid, ROWCOL row, ROWCOL col, const CString& text, int decimals) {
   grid.SetNumberCell(row, col, text, decimals);
@@ -112,22 +107,7 @@ void CutTab::OnGridCommand(WPARAM wParam, LPARAM lParam) {
 }
 
 bool CutTab::TakeChoice(mteGridCmb* pCombo, ROWCOL row, ROWCOL col) {
-  const int selected = pCombo->GetCurSel();
-  if (selected < 0) return false;
-  CString text;
-  pCombo->GetLBText(selected, text);
-  if (text.CompareNoCase(pCombo->GetKeyText()) == 0) return false;
-  const int id = static_cast<int>(pCombo->GetItemData(selected));
-  m_mainGrid.SetValueRange(CGXRange(row, col), text);
-  m_mainGrid.SetCellDBId(row, col, mteAttGridIdDB, id);
-  CGXStyle plain;
-  plain.SetTextColor(RGB(0, 0, 0)).SetFont(CGXFont().SetItalic(FALSE));
-  m_mainGrid.SetStyleRange(CGXRange(row, col), plain, gxOverride);
-  const int placeholder = pCombo->FindStringExact(-1, pCombo->GetKeyText());
-  if (placeholder >= 0) pCombo->DeleteString(static_cast<UINT>(placeholder));
-  pCombo->SetActive(FALSE);
-  pCombo->Refresh();
-  return true;
+  return TakeKeyChoice(m_mainGrid, pCombo, row, col);
 }
 
 // On a new row a later key column that no longer fits the new choice is emptied, so no row keeps a stale

@@ -8,6 +8,7 @@
 #include "SheetMetalGeneralTab.h"
 #include "SheetMetalRulesTab.h"
 #include "TemplateErrorException.h"
+#include "BendTab.h"
 #include "CutTab.h"
 #include "ThicknessTab.h"
 #include "TemplateManagerInterface.h"
@@ -55,7 +56,7 @@ const std::vector<SheetMetalPageCreator>& SheetMetalPageCreators() {
       {SheetMetalDocument::kMaterialName, MakePage<MaterialTab>()},
       {SheetMetalDocument::kThicknessName, MakePage<ThicknessTab>()},
       {SheetMetalDocument::kCutName, MakePage<CutTab>()},
-      {SheetMetalDocument::kBendName, MakeBlankPage(4008)},
+      {SheetMetalDocument::kBendName, MakePage<BendTab>()},
       {SheetMetalDocument::kPunchName, MakePage<PunchTab>()},
       {SheetMetalDocument::kCustomOperationsName, MakeBlankPage(4011)},
       {SheetMetalDocument::kRulesName, MakePage<RulesTab>()},

@@ -1,0 +1,433 @@
+// The sheet-metal bend page in its document, on the real template store: the bend and hem method grids with
+// their defaults, the cost rows and the filters, the entry row's choices, the cost checks, key changes,
+// deletions, pastes, the methods' edits and the copy-as and modify dialog. Editing goes through the window
+// layer's simulated input.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "BendCopyAsTab.h"
+#include "BendTab.h"
+#include "GridTestKit.h"
+#include "SheetMetalPageTestSupport.h"
+#include "controls/mteFilterCombobox.h"
+#include "controls/mteGridCmb.h"
+#include "grid/mteGridBase.h"
+#include "mvuTextHelpers.h"
+
+// Batched with other test files: what this file declares stays in its own namespace.
+namespace BendTabTestFile {
+
+using mrv::mfc::ModalContext;
+using mrv::mfc::ModalRunner;
+using mrv::ui::TestInput;
+using Weldment::mvcOperationCostKey;
+using Weldment::SheetMetal::BendTab;
+
+namespace {
+
+// Two classes of two materials each (Steel: S235, S355; Brass: CuZn37, CuZn39), every material with material
+// costs at two thicknesses (1.5 and 2, or gauges 12 and 14); the bends Brake (the default bend) and Press,
+// the hem Roll (the default hem). S235 is priced for every thickness and operation (1); CuZn37 with Brake at
+// the second thickness (2.5) and with Roll at both (4, and 0 at the second); CuZn39 with Brake at the second
+// thickness (3). Everything else is open.
+struct BendFixture : mtetest::SheetMetalScope {
+  explicit BendFixture(int units = 1) : mtetest::SheetMetalScope(mtetest::SheetMetalModule()) {
+    document->NewTemplate();
+    auto* t = Template();
+    mtetest::SetSheetMetalUnits(*t, units, 0);
+    for (auto record : {mtetest::SheetMetalMaterial(u"S235", u"Steel"), mtetest::SheetMetalMaterial(u"S355", u"Steel"),
+                        mtetest::SheetMetalMaterial(u"CuZn37", u"Brass"),
+                        mtetest::SheetMetalMaterial(u"CuZn39", u"Brass")}) {
+      t->SetMaterial(record, 0);
+      materials.push_back(record.id);
+    }
+    if (units == 0) {
+      for (const char16_t* gauge : {u"12", u"14"}) {
+        Weldment::GaugeTuple made{0, gauge};
+        t->SetEnglishThickness(made);
+        thicknesses.push_back(std::get<0>(made));
+      }
+    } else {
+      for (double value : {1.5, 2.0}) {
+        Weldment::ThicknessTuple made{0, value};
+        t->SetMetricThickness(made);
+        thicknesses.push_back(std::get<0>(made));
+      }
+    }
+    for (int32_t material : materials)
+      for (int32_t thickness : thicknesses) {
+        Weldment::mvcMaterialCostKey key{material, thickness, 0.0, 0.0};
+        t->SetMaterialCost(Weldment::MaterialCostRow{key, 0, u"", u"", u"", 1, 10.0}, Weldment::mvcMaterialCostKey{});
+      }
+    brake = AddMethod(u"Brake", 4);
+    press = AddMethod(u"Press", 4);
+    roll = AddMethod(u"Roll", 8);
+    t->SetDefaultOperation(4, brake);
+    t->SetDefaultOperation(8, roll);
+    for (int32_t thickness : thicknesses)
+      for (int32_t op : {brake, press, roll}) Price(materials[0], thickness, op, 1.0);
+    Price(materials[2], thicknesses[1], brake, 2.5);
+    Price(materials[2], thicknesses[0], roll, 4.0);
+    Price(materials[2], thicknesses[1], roll, 0.0);
+    Price(materials[3], thicknesses[1], brake, 3.0);
+    t->PushUndoPoint();
+    document->ApplyTemplateSettings();
+  }
+  int32_t AddMethod(const char16_t* name, int type) {
+    Weldment::mvcOperationInfo method;
+    method.name = name;
+    method.type = type;
+    method.setup_cost = 12.5;
+    method.setup_distribution = 1;
+    Template()->SetSetupOperation(method);
+    return method.id;
+  }
+  void Price(int32_t material, int32_t thickness, int32_t op, double value) {
+    Weldment::OperationCostRow row{mvcOperationCostKey{material, thickness, op}, 0, u"", u"", u"", u"", value, 0.0,
+                                   op == roll ? 8 : 4, 0, 0};
+    Template()->SetOperationCost(row, mvcOperationCostKey{});
+  }
+  void Show() {
+    ASSERT_TRUE(document->ShowPage(mvuLoadString(module, 4015)));
+    undoBase = Template()->GetUndoCount();
+  }
+  BendTab& Page() { return *dynamic_cast<BendTab*>(document->FindTabByName(mvuLoadString(module, 4015))); }
+  Weldment::SheetMetal::BendCostGrid& Costs() { return Page().GetMainGrid(); }
+  int Undos() { return Template()->GetUndoCount() - undoBase; }
+  // "material/thickness/operation=value" of every bend and hem cost, in key order.
+  std::string Stored() {
+    std::map<std::tuple<int, int, int>, std::string> rows;
+    for (auto reader = Template()->GetOperationCostTable(0, 0, 0, 0, 12); auto r = reader->GetNext();) {
+      char text[40];
+      std::snprintf(text, sizeof text, "%g", std::get<6>(*r));
+      rows[{std::get<0>(*r).material_id, std::get<0>(*r).thickness_id, std::get<0>(*r).operation_id}] = text;
+    }
+    std::string out;
+    for (const auto& [key, value] : rows)
+      out += (out.empty() ? "" : " ") + std::to_string(std::get<0>(key)) + "/" + std::to_string(std::get<1>(key)) +
+             "/" + std::to_string(std::get<2>(key)) + "=" + value;
+    return out;
+  }
+  static std::string Row(Weldment::mteGridBase& grid, ROWCOL row, ROWCOL last) {
+    std::string out;
+    for (ROWCOL col = 1; col <= last; ++col) out += (col > 1 ? "|" : "") + grid.GetValueRowCol(row, col).ToUtf8();
+    return out;
+  }
+  std::string CostRow(ROWCOL row) { return Row(Costs(), row, 5); }
+  ROWCOL FindCostRow(const char* material, const char* thickness, const char* op) {
+    for (ROWCOL r = 1; r < Costs().GetRowCount(); ++r)
+      if (Costs().GetValueRowCol(r, 2).ToUtf8() == material && Costs().GetValueRowCol(r, 3).ToUtf8() == thickness &&
+          Costs().GetValueRowCol(r, 4).ToUtf8() == op)
+        return r;
+    return 0;
+  }
+  Weldment::mteGridCmb* KeyCombo(ROWCOL col) {
+    auto& g = Costs();
+    Weldment::mteGridCmb* combos[] = {g.GetClassCombo(), g.GetMaterialCombo(), g.GetThicknessCombo(), g.GetBendCombo()};
+    return combos[col - 1];
+  }
+  static std::string Items(CComboBox& combo) {
+    std::string out;
+    for (int i = 0; i < combo.GetCount(); ++i) {
+      CString item;
+      combo.GetLBText(i, item);
+      out += (i ? "," : "") + item.ToUtf8();
+    }
+    return out;
+  }
+  std::string Offered(ROWCOL row, ROWCOL col) {
+    TestInput::ClickAt(mtetest::CellScreenPoint(Costs(), row, col));
+    TestInput::Pump();
+    return Items(*KeyCombo(col));
+  }
+  void Take(ROWCOL col, const CString& text) {
+    Weldment::mteGridCmb* combo = KeyCombo(col);
+    const int target = combo->FindStringExact(-1, text);
+    ASSERT_GE(target, 0) << text.ToUtf8();
+    for (int i = combo->GetCurSel(); i < target; ++i) TestInput::Key(VK_DOWN);
+    for (int i = combo->GetCurSel(); i > target; --i) TestInput::Key(VK_UP);
+    TestInput::Key(VK_RETURN);
+    TestInput::Pump();
+  }
+  void Pick(ROWCOL row, ROWCOL col, const CString& text) {
+    Offered(row, col);
+    Take(col, text);
+  }
+  void Filter(int id, const CString& text) { mtetest::PickFilterEntry(Page().GetFilter(id), text); }
+  std::string FilterItems(int id) { return Items(*Page().GetFilter(id)); }
+  bool EntryRowShown() { return !Costs().IsRowHidden(Costs().GetRowCount()); }
+
+  std::vector<int32_t> materials, thicknesses;
+  int32_t brake = 0, press = 0, roll = 0;
+  int undoBase = 0;
+};
+
+}  // namespace
+
+TEST(BendTab, LoadsBendRowsBeforeHemRowsWithDefaultMarksAndEmptyZeroCosts) {
+  struct Case {
+    int units;
+    const char* first;
+    const char* emptyCost;
+  };
+  const Case cases[] = {{1, "Brass|CuZn37|2.0000|Brake|2.5000", "Brass|CuZn37|2.0000|Roll|"},
+                        {0, "Brass|CuZn37|14.0|Brake|2.5000", "Brass|CuZn37|14.0|Roll|"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("units " + std::to_string(c.units));
+    BendFixture f(c.units);
+    f.Show();
+    auto& g = f.Costs();
+    ASSERT_EQ(g.GetRowCount(), 11u) << "ten cost rows and the entry row";
+    EXPECT_EQ(f.CostRow(1), c.first);
+    for (ROWCOL row = 1; row <= 10; ++row)
+      EXPECT_EQ(g.GetValueRowCol(row, 4) == u"Roll", row > 6) << "every bend row before every hem row: " << row;
+    EXPECT_EQ(f.CostRow(8), c.emptyCost);
+    EXPECT_EQ(f.Page().GetCostRows().size(), 10u);
+    // The default of each kind is marked, in its own grid.
+    EXPECT_EQ(BendFixture::Row(f.Page().GetBendMethodGrid(), 1, 4), " |Brake|12.5000|#32995");
+    EXPECT_EQ(BendFixture::Row(f.Page().GetBendMethodGrid(), 2, 4), "|Press|12.5000|#32995");
+    EXPECT_EQ(BendFixture::Row(f.Page().GetHemMethodGrid(), 1, 4), " |Roll|12.5000|#32997");
+    EXPECT_EQ(f.Page().GetHemMethodGrid().GetRowCount(), 2u);
+  }
+}
+
+
+TEST(BendTab, ThicknessFilterListsBendThicknessesThenHemThicknessesEachOnce) {
+  BendFixture f;
+  f.Show();
+  EXPECT_EQ(f.FilterItems(4), "#4078,Brake,Press,Roll");
+  EXPECT_EQ(f.FilterItems(3), "#4078,1.5000,2.0000") << "every thickness of the template";
+  // CuZn37: the bend Brake at 2, then the hem Roll at 1.5 and 2; 2 stays in the bend group.
+  f.Filter(2, u"CuZn37");
+  EXPECT_EQ(f.FilterItems(3), "#4078,2.0000,1.5000");
+  EXPECT_EQ(f.FilterItems(1).substr(0, 5), "#4078");
+  CString cls;
+  f.Page().GetFilter(1)->GetLBText(f.Page().GetFilter(1)->GetCurSel(), cls);
+  EXPECT_EQ(cls, u"Brass") << "a material picks its class";
+  EXPECT_EQ(f.Costs().GetRowCount(), 4u) << "three rows of CuZn37 and the entry row";
+  // The class back on its first entry puts the material filter back on its first entry.
+  f.Filter(1, u"#4078");
+  EXPECT_EQ(f.Page().GetFilter(2)->GetCurSel(), 0);
+  EXPECT_EQ(f.FilterItems(2), "#4078,S235,S355,CuZn37,CuZn39");
+  // The operation filter on the hem restricts rows and thicknesses.
+  f.Filter(4, u"Roll");
+  f.Filter(2, u"CuZn37");
+  EXPECT_EQ(f.FilterItems(3), "#4078,1.5000,2.0000");
+  EXPECT_EQ(f.Costs().GetRowCount(), 3u);
+  // Rebuilding with reset puts every filter on its first entry.
+  f.Filter(4, u"Press");
+  f.Page().RebuildFilterLists(1);
+  for (int id = 1; id <= 4; ++id) EXPECT_EQ(f.Page().GetFilter(id)->GetCurSel(), 0) << id;
+  EXPECT_EQ(f.Costs().GetRowCount(), 11u);
+}
+
+TEST(BendTab, EntryRowShowsOnlyWhileMethodsExistAndTheFiltersLeaveAnUnpricedCombination) {
+  struct Case {
+    const char16_t* material;
+    const char16_t* thickness;
+    const char16_t* op;
+    bool shown;
+  };
+  const Case cases[] = {
+      {nullptr, nullptr, nullptr, true},         {u"S235", nullptr, nullptr, false},
+      {u"S355", nullptr, nullptr, true},         {u"CuZn37", nullptr, u"Roll", false},
+      {u"CuZn37", nullptr, u"Brake", true},      {u"CuZn37", u"2.0000", u"Brake", false},
+  };
+  BendFixture f;
+  f.Show();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(CString(c.material ? c.material : u"-").ToUtf8() + " " + CString(c.op ? c.op : u"-").ToUtf8());
+    f.Page().RebuildFilterLists(1);
+    // The operation first: the thickness list of a material is that of the chosen operation.
+    if (c.op) f.Filter(4, c.op);
+    if (c.material) f.Filter(2, c.material);
+    if (c.thickness) f.Filter(3, c.thickness);
+    EXPECT_EQ(f.EntryRowShown(), c.shown);
+    if (c.shown && c.op) {
+      const ROWCOL entry = f.Costs().GetRowCount();
+      EXPECT_EQ(f.Costs().GetValueRowCol(entry, 4), CString(c.op)) << "the chosen filters preset the entry row";
+      EXPECT_EQ(f.Costs().GetValueRowCol(entry, 2), CString(c.material));
+    }
+  }
+  // Without a bend or hem method there is nothing to price.
+  for (int32_t op : {f.brake, f.press, f.roll}) f.Template()->DeleteOperation(op);
+  f.Page().RebuildFilterLists(1);
+  EXPECT_FALSE(f.EntryRowShown());
+  EXPECT_EQ(f.Page().GetBendMethodGrid().GetRowCount(), 1u) << "only its entry row";
+}
+
+TEST(BendTab, EntryRowListsOfferOnlyUnpricedCombinationsEachNameOnce) {
+  BendFixture f;
+  f.Show();
+  const ROWCOL entry = f.Costs().GetRowCount();
+  EXPECT_EQ(f.Offered(entry, 1), "#4171,Brass,Steel");
+  f.Take(1, u"Steel");
+  EXPECT_EQ(f.Offered(entry, 2), "#4174,S355") << "S235 is priced for everything";
+  TestInput::Key(VK_ESCAPE);
+  TestInput::Pump();
+  f.Page().FillGrids();
+  f.Pick(entry, 1, u"Brass");
+  EXPECT_EQ(f.Offered(entry, 2), "#4174,CuZn37,CuZn39");
+  f.Take(2, u"CuZn37");
+  EXPECT_EQ(f.Offered(entry, 3), "#4287,1.5000,2.0000");
+  f.Take(3, u"2.0000");
+  EXPECT_EQ(f.Offered(entry, 4), "#4288,Press") << "Brake and Roll are priced at 2";
+  TestInput::Key(VK_ESCAPE);
+  TestInput::Pump();
+  // The operation filter on the hem: only materials with an unpriced hem combination.
+  f.Filter(4, u"Roll");
+  const ROWCOL entry2 = f.Costs().GetRowCount();
+  EXPECT_EQ(f.Offered(entry2, 1), "#4171,Brass,Steel");
+  f.Take(1, u"Brass");
+  EXPECT_EQ(f.Offered(entry2, 2), "#4174,CuZn39");
+}
+
+TEST(BendTab, ChangedKeyPartsAndRestoringAKeyCell) {
+  BendFixture f;
+  f.Show();
+  auto& g = f.Costs();
+  auto& page = f.Page();
+  const ROWCOL row = f.FindCostRow("CuZn37", "2.0000", "Brake");
+  ASSERT_NE(row, 0u);
+  const struct {
+    ROWCOL col;
+    int32_t id;
+    int parts;
+  } cases[] = {{0, 0, 0}, {3, f.thicknesses[0], 2}, {2, f.materials[3], 1}, {4, f.press, 4}, {1, 999, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.col);
+    page.FillGrids();
+    if (c.col) g.SetCellDBId(row, c.col, Weldment::mteAttGridIdDB, c.id);
+    EXPECT_EQ(page.GetChangedKeyParts(row), c.parts);
+  }
+  EXPECT_EQ(page.GetChangedKeyParts(g.GetRowCount()), 7) << "the entry row";
+
+  // Column 2 brings the class back too; a key without its cost row changes nothing.
+  page.FillGrids();
+  g.SetValueRange(CGXRange(row, 1), u"Steel");
+  g.SetValueRange(CGXRange(row, 2), u"S355");
+  g.SetCellDBId(row, 2, Weldment::mteAttGridIdDB, f.materials[1]);
+  page.RestoreKeyCell(row, 2);
+  EXPECT_EQ(f.CostRow(row), "Brass|CuZn37|2.0000|Brake|2.5000");
+  EXPECT_EQ(page.GetChangedKeyParts(row), 0);
+  f.Template()->DeleteOperationCost(mvcOperationCostKey{f.materials[2], f.thicknesses[1], f.brake});
+  g.SetValueRange(CGXRange(row, 3), u"1.5000");
+  page.RestoreKeyCell(row, 3);
+  EXPECT_EQ(g.GetValueRowCol(row, 3), u"1.5000");
+}
+
+
+TEST(BendTab, CostChecksKeyConflictsAndHintChoices) {
+  BendFixture f;
+  f.Show();
+  auto& g = f.Costs();
+  const ROWCOL row = f.FindCostRow("CuZn37", "2.0000", "Brake");
+  ASSERT_NE(row, 0u);
+  const std::string before = f.Stored();
+  const struct {
+    const char16_t* typed;
+    const char* message;
+  } cases[] = {{u"0", "#4105"}, {u"0.00001", "#4105"}, {u"abc", "#4099"}, {u"1,5", "#4099"},
+               {u"-2", "#4099"}, {u"1.2.3", "#4099"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(CString(c.typed).ToUtf8());
+    CString shown;
+    mtetest::ExpectMessageBox(shown);
+    mtetest::TypeIntoCell(g, row, 5, c.typed);
+    g.TransferCurrentCell(FALSE);
+    EXPECT_EQ(shown.ToUtf8(), c.message);
+    EXPECT_EQ(f.Stored(), before);
+    EXPECT_EQ(f.Undos(), 0);
+  }
+  f.Page().FillGrids();
+  mtetest::TypeIntoCell(g, row, 5, u"0.0001");
+  EXPECT_EQ(f.Undos(), 1);
+  auto stored = f.Template()->GetOperationCostTable(0, f.materials[2], f.thicknesses[1], f.brake, 4)->GetNext();
+  ASSERT_TRUE(stored);
+  EXPECT_DOUBLE_EQ(std::get<6>(*stored), 0.0001);
+
+  // A material whose combination with the row's thickness and bend is priced: 4284, the keys come back.
+  f.Page().FillGrids();
+  CString shown;
+  mtetest::ExpectMessageBox(shown);
+  f.Pick(row, 2, u"CuZn39");
+  EXPECT_EQ(shown, u"#4284");
+  EXPECT_EQ(f.CostRow(row).substr(0, 25), "Brass|CuZn37|2.0000|Brake");
+  EXPECT_EQ(f.Undos(), 1);
+
+  // The hint on a stored row puts its key part back.
+  f.Pick(row, 3, u"#4287");
+  EXPECT_EQ(g.GetValueRowCol(row, 3), u"2.0000");
+  EXPECT_EQ(f.Undos(), 1);
+}
+
+TEST(BendTab, ANewCostRowIsStoredOnceAndUpdatedUnderItsKey) {
+  BendFixture f;
+  f.Show();
+  auto& g = f.Costs();
+  const ROWCOL entry = g.GetRowCount();
+  f.Pick(entry, 1, u"Brass");
+  f.Pick(entry, 2, u"CuZn37");
+  f.Pick(entry, 3, u"2.0000");
+  f.Pick(entry, 4, u"Press");
+  mtetest::TypeIntoCell(g, entry, 5, u"7.25");
+  EXPECT_EQ(f.Undos(), 1);
+  auto added = f.Template()->GetOperationCostTable(0, f.materials[2], f.thicknesses[1], f.press, 4)->GetNext();
+  ASSERT_TRUE(added);
+  EXPECT_DOUBLE_EQ(std::get<6>(*added), 7.25);
+  EXPECT_EQ(g.GetRowCount(), entry + 1) << "a fresh entry row";
+
+  // A second cost typed into the new row updates it: still one cost row under that key.
+  const ROWCOL row = f.FindCostRow("CuZn37", "2.0000", "Press");
+  ASSERT_NE(row, 0u);
+  mtetest::TypeIntoCell(g, row, 5, u"8");
+  EXPECT_EQ(f.Undos(), 2);
+  int rows = 0;
+  for (auto reader = f.Template()->GetOperationCostTable(0, f.materials[2], f.thicknesses[1], f.press, 4);
+       auto r = reader->GetNext();) {
+    ++rows;
+    EXPECT_DOUBLE_EQ(std::get<6>(*r), 8.0);
+  }
+  EXPECT_EQ(rows, 1);
+}
+
+TEST(BendTab, DeletionsAndPastesAreOneUndoStepEach) {
+  BendFixture f;
+  f.Show();
+  auto& g = f.Costs();
+  const std::string before = f.Stored();
+  mtetest::DeleteGridRows(g, 1, 3);
+  EXPECT_EQ(f.Undos(), 1);
+  EXPECT_EQ(g.GetRowCount(), 8u);
+  g.SendMessage(WM_COMMAND, 32883, 0);
+  EXPECT_EQ(f.Stored(), before);
+  EXPECT_EQ(g.GetRowCount(), 11u);
+
+  // Two numbers into two selected cost cells: one undo step.
+  const int undos = f.Undos();
+  gridtestkit::PutCsv(g, "7\r\n8\r\n");
+  g.SetCurrentCell(2, 5);
+  g.SelectRange(CGXRange(2, 5, 3, 5));
+  g.SendMessage(WM_COMMAND, 32891, 0);
+  EXPECT_EQ(f.Undos(), undos + 1);
+  EXPECT_EQ(g.GetValueRowCol(2, 5), u"7.0000");
+  EXPECT_EQ(g.GetValueRowCol(3, 5), u"8.0000");
+  EXPECT_EQ(g.GetValueRowCol(4, 5), u"1.0000");
+  // A block with a word, or larger than the selection (its last cell would be lost): refused whole.
+  const std::string pasted = f.Stored();
+  for (const char* csv : {"7\r\nmany\r\n", "7\r\n8\r\n9\r\n"}) {
+    SCOPED_TRACE(csv);
+    CString shown;
+    mtetest::ExpectMessageBox(shown);
+    gridtestkit::PutCsv(g, csv);
+    g.SetCurrentCell(2, 5);
+    g.SelectRange(CGXRange(2, 5, 3, 5));
+    g.SendMessage(WM_COMMAND, 32891, 0);
+    EXPECT_EQ(shown.IsEmpty(), csv[3] != 'm') << "the grid does not offer a block larger than the selection";
+    EXPECT_EQ(f.Stored(), pasted);
+    EXPECT_EQ(f.Undos(), undos + 1);
+  }
+}
+
+}  // namespace BendTabTestFile
