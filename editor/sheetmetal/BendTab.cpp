@@ -313,12 +313,11 @@ CString BendTab::FormatThickness(const CString& stored) const {
   return FormatValue(std::atof(mvuDecimalText::Point(stored).ToUtf8().c_str()));
 }
 
-void BendTab::FillBendMethodGrid() { FillMethodGrid(m_bendMethodGrid, kBendType); }
 
-void BendTab::FillHemMethodGrid() { FillMethodGrid(m_hemMethodGrid, kHemType); }
-
-void BendTab::FillMethodGrid(mteSheetMetalMethodGrid& g, int32_t type) {
+template <class Grid>
+void BendTab::FillMethodGrid(Grid& g, int32_t type) {
   if (!g.m_hWnd || !m_pTemplate) return;
+  g.ForgetCloseUp();
   std::set<int32_t> defaults;
   for (int32_t kind : {1, 8, 4})
     if (const int32_t id = m_pTemplate->GetDefaultOperation(kind)) defaults.insert(id);
@@ -345,6 +344,10 @@ void BendTab::FillMethodGrid(mteSheetMetalMethodGrid& g, int32_t type) {
   g.LockUpdate(FALSE);
   g.Redraw();
 }
+
+void BendTab::FillBendMethodGrid() { FillMethodGrid(m_bendMethodGrid, kBendType); }
+
+void BendTab::FillHemMethodGrid() { FillMethodGrid(m_hemMethodGrid, kHemType); }
 
 void BendTab::FillMainGrid() {
   if (!m_mainGrid.m_hWnd) return;

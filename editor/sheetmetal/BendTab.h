@@ -34,6 +34,20 @@ class BendCostGrid : public mteBendsMainGrid {
   BOOL OnValidateCell(ROWCOL row, ROWCOL col) override;
 };
 
+// The bend and hem method grids; a refill ends the edit a distribution pick began, so that the next edit
+// is the user's own.
+class BendMethodGrid : public mteBendsMethodGrid {
+ public:
+  using mteBendsMethodGrid::mteBendsMethodGrid;
+  void ForgetCloseUp() { m_closeUp = 0; }
+};
+
+class HemMethodGrid : public mteHemMethodGrid {
+ public:
+  using mteHemMethodGrid::mteHemMethodGrid;
+  void ForgetCloseUp() { m_closeUp = 0; }
+};
+
 class BendTab : public mteCostingTab {
   DECLARE_DYNAMIC(BendTab)
 
@@ -65,8 +79,8 @@ class BendTab : public mteCostingTab {
   void RebuildFilterLists(int reset) override;
 
   BendCostGrid& GetMainGrid() { return m_mainGrid; }
-  mteBendsMethodGrid& GetBendMethodGrid() { return m_bendMethodGrid; }
-  mteHemMethodGrid& GetHemMethodGrid() { return m_hemMethodGrid; }
+  BendMethodGrid& GetBendMethodGrid() { return m_bendMethodGrid; }
+  HemMethodGrid& GetHemMethodGrid() { return m_hemMethodGrid; }
   mteFilterBar& GetFilterBar() { return m_filterBar; }
   mteFilterCombobox* GetFilter(int filterId) const;
   const std::vector<OperationCostRow>& GetCostRows() const { return m_costRows; }
@@ -109,7 +123,8 @@ class BendTab : public mteCostingTab {
   void FillMainGrid();
   void FillBendMethodGrid();
   void FillHemMethodGrid();
-  void FillMethodGrid(mteSheetMetalMethodGrid& grid, int32_t type);
+  template <class Grid>
+  void FillMethodGrid(Grid& grid, int32_t type);
   void AddMainGridRows(int32_t types);
   CString FormatThickness(const CString& stored) const;
   CString FormatValue(double value) const { return FormatCostValue(value, 4, m_separator); }
@@ -203,8 +218,8 @@ class BendTab : public mteCostingTab {
   std::vector<OperationCostRow> m_copyRows;
   OperationCostRow m_copySummary;
   BendCostGrid m_mainGrid;
-  mteBendsMethodGrid m_bendMethodGrid;
-  mteHemMethodGrid m_hemMethodGrid;
+  BendMethodGrid m_bendMethodGrid;
+  HemMethodGrid m_hemMethodGrid;
   mteFilterBar m_filterBar;
   std::map<int32_t, CString> m_bendDistributionTexts;
   std::map<CString, int32_t> m_bendDistributionIds;

@@ -426,11 +426,11 @@ void BendTab::ValidateMethodCell(int32_t type, ROWCOL row, ROWCOL col) {
       return;
     }
   }
-  if (entry) {
-    grid.MarkColumnFilled(1);
-    grid.MarkColumnFilled(2);
-    if (!mvuTrimmed(grid.GetValueRowCol(row, 4)).IsEmpty()) grid.MarkColumnFilled(3);
-  }
+  // The grid commits the edited row at the end of the edit once its name, setup cost and distribution are
+  // marked: a new row only with its distribution chosen, a stored row at once.
+  grid.MarkColumnFilled(1);
+  grid.MarkColumnFilled(2);
+  if (!mvuTrimmed(grid.GetValueRowCol(row, 4)).IsEmpty()) grid.MarkColumnFilled(3);
   grid.SetEditedRow(row);
   grid.SetCellAccepted(TRUE);
 }

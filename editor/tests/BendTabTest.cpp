@@ -430,4 +430,207 @@ TEST(BendTab, DeletionsAndPastesAreOneUndoStepEach) {
   }
 }
 
+
+TEST(BendTab, MethodEditsRenameRefuseDuplicatesAndErasedNamesAndClearTheDeletedDefault) {
+  BendFixture f;
+  const std::string path = f.Path("bend-methods.mrvcts");
+  ASSERT_TRUE(f.Template()->SaveAs(CString::FromUtf8(path), false, true));
+  ASSERT_TRUE(f.document->OpenTemplate(CString::FromUtf8(path)));
+  f.Show();
+  auto& b = f.Page().GetBendMethodGrid();
+  auto& h = f.Page().GetHemMethodGrid();
+  // A rename reaches the operation filter and every cost row of the bend.
+  mtetest::TypeIntoCell(b, 2, 2, u"Folder");
+  EXPECT_EQ(f.Template()->GetOperation(f.press)->name, u"Folder");
+  EXPECT_EQ(f.Undos(), 1);
+  EXPECT_EQ(f.FilterItems(4), "#4078,Brake,Folder,Roll");
+  EXPECT_NE(f.FindCostRow("S235", "1.5000", "Folder"), 0u);
+  EXPECT_EQ(f.FindCostRow("S235", "1.5000", "Press"), 0u);
+
+  // Refused names: one the hems have (the entry row gets its hint back and no setup cost), an erased or
+  // blank name of a stored bend. Nothing is written.
+  const struct {
+    Weldment::mteGridBase* grid;
+    ROWCOL row;
+    const char16_t* typed;
+    const char* message;
+  } refused[] = {{&h, 2, u"Roll", "#4313"}, {&b, 1, u"", "#4101"}, {&b, 1, u"   ", "#4101"}};
+  for (const auto& r : refused) {
+    SCOPED_TRACE(r.message);
+    CString shown;
+    mtetest::ExpectMessageBox(shown);
+    mtetest::TypeIntoCell(*r.grid, r.row, 2, r.typed);
+    r.grid->TransferCurrentCell(FALSE);
+    EXPECT_EQ(shown.ToUtf8(), r.message);
+    EXPECT_EQ(f.Undos(), 1);
+  }
+  EXPECT_EQ(f.Template()->GetOperation(f.brake)->name, u"Brake");
+  EXPECT_EQ(h.GetValueRowCol(2, 3), u"");
+  EXPECT_EQ(h.GetRowCount(), 2u);
+
+  // Deleting the default bend clears it; deleting the only hem clears the default hem.
+  mtetest::DeleteGridRows(b, 1, 1);
+  EXPECT_EQ(f.Template()->GetDefaultOperation(4), 0);
+  EXPECT_FALSE(f.Template()->GetOperation(f.brake));
+  mtetest::DeleteGridRows(h, 1, 1);
+  EXPECT_EQ(f.Template()->GetDefaultOperation(8), 0);
+  EXPECT_EQ(f.Undos(), 3);
+
+  // The first hem typed in becomes the default hem, with "0.00" for its empty setup cost, once its
+  // distribution is chosen: one undo step.
+  mtetest::TypeIntoCell(h, 1, 2, u"Seam");
+  EXPECT_EQ(h.GetValueRowCol(1, 3), u"0.00");
+  EXPECT_EQ(h.GetRowCount(), 1u) << "not stored before a distribution is chosen";
+  TestInput::ClickAt(mtetest::CellScreenPoint(h, 1, 4));
+  TestInput::Pump();
+  TestInput::Key(VK_DOWN);
+  TestInput::Key(VK_RETURN);
+  TestInput::Pump();
+  ASSERT_EQ(h.GetRowCount(), 2u);
+  const int32_t seam = f.Template()->GetOperationIdByName(u"Seam");
+  ASSERT_NE(seam, 0);
+  EXPECT_EQ(f.Template()->GetDefaultOperation(8), seam);
+  EXPECT_EQ(f.Undos(), 4);
+  EXPECT_EQ(BendFixture::Row(h, 1, 3), " |Seam|0.0000");
+  // A later rename changes that operation and adds none.
+  mtetest::TypeIntoCell(h, 1, 2, u"Seam hem");
+  EXPECT_EQ(f.Template()->GetOperation(seam)->name, u"Seam hem");
+  ASSERT_TRUE(f.document->SaveInPlace());
+  EXPECT_EQ(mtetest::SqliteQuery(path, "SELECT name, type, setup_cost FROM Operation ORDER BY id"),
+            "Folder|4|12.5\nSeam hem|8|0.0");
+  EXPECT_EQ(mtetest::SqliteQuery(path, "SELECT default_bend, default_hem = " + std::to_string(seam) + " FROM Template"),
+            "0|1");
+}
+
+// --- Copy as and modify through the dialog ---
+
+Weldment::SheetMetal::BendCopyAsTab* BendCopyPageOf(ModalContext& ctx) {
+  auto* dialog = dynamic_cast<Weldment::mteModifyCopyAsDlg*>(ctx.Dialog());
+  auto* page = dialog ? dynamic_cast<Weldment::SheetMetal::BendCopyAsTab*>(dialog->GetPage()) : nullptr;
+  EXPECT_NE(page, nullptr) << "no bend copy page";
+  return page;
+}
+
+// Chooses a key part in the dialog's one row as the combo's close-up does.
+void PickInBendCopyPage(ModalContext& ctx, ROWCOL col, const CString& text) {
+  Weldment::SheetMetal::BendCopyAsTab* page = BendCopyPageOf(ctx);
+  ASSERT_NE(page, nullptr);
+  auto& g = page->GetMainGrid();
+  g.SetCurrentCell(1, col);
+  Weldment::mteGridCmb* combos[] = {g.GetClassCombo(), g.GetMaterialCombo(), g.GetThicknessCombo(), g.GetBendCombo()};
+  Weldment::mteGridCmb* combo = combos[col - 1];
+  ASSERT_NE(combo, nullptr);
+  combo->Init(1, col);
+  combo->NotifySelectionChanged();
+  const int target = combo->FindStringExact(-1, text);
+  ASSERT_GE(target, 0) << text.ToUtf8() << " in " << BendFixture::Items(*combo);
+  combo->SetCurSel(target);
+  g.SendMessage(WM_COMMAND, MAKEWPARAM(::GetDlgCtrlID(combo->m_hWnd), CBN_CLOSEUP),
+                reinterpret_cast<LPARAM>(combo->m_hWnd));
+  TestInput::Pump();
+}
+
+void SelectBendRows(BendFixture& f, ROWCOL a, ROWCOL b) {
+  f.Costs().ClearSelection();
+  f.Costs().SetCurrentCell(a, 1);
+  f.Costs().SelectRange(CGXRange().SetRows(std::min(a, b), std::max(a, b)));
+}
+
+TEST(BendCopyAsTab, SummaryKeepsSharedKeysAndAnEmptySelectionOpensNothing) {
+  BendFixture f;
+  f.Show();
+  f.Filter(1, u"Brass");
+  // CuZn37 2 Brake, CuZn39 2 Brake, CuZn37 1.5 Roll and the entry row.
+  SelectBendRows(f, 1, f.Costs().GetRowCount());
+  std::string material, thickness, cls;
+  ModalRunner::Expect([&](ModalContext& ctx) { ctx.End(IDCANCEL); });
+  f.Page().CopyAsSelectedRows(1, 0);
+  const auto& s = f.Page().GetCopySummary();
+  EXPECT_EQ(std::get<2>(s), u"Brass");
+  EXPECT_EQ(std::get<1>(s), f.Template()->GetMaterialClassId(u"Brass")) << "the class id is kept";
+  EXPECT_EQ(std::get<3>(s), u"#33064");
+  EXPECT_EQ(std::get<4>(s), u"#33064");
+  EXPECT_EQ(std::get<0>(s).material_id, f.materials[2]) << "the first row's id where the rows differ";
+  const auto rows = f.Page().CollectSelectedRows();
+  ASSERT_EQ(rows.size(), 4u) << "the entry row is left out";
+  EXPECT_DOUBLE_EQ(std::get<6>(rows[0]), 2.5) << "the loaded cost";
+  EXPECT_EQ(f.Undos(), 0) << "cancelled";
+
+  // Only the entry row: no dialog, a message why.
+  SelectBendRows(f, f.Costs().GetRowCount(), f.Costs().GetRowCount());
+  CString shown;
+  mtetest::ExpectMessageBox(shown);
+  f.Page().CopyAsSelectedRows(1, 0);
+  EXPECT_EQ(shown, u"#33091");
+}
+
+TEST(BendCopyAsTab, CopyToANewThicknessInsertsOneRowPerSourceRow) {
+  BendFixture f;
+  const std::string path = f.Path("bend-copy.mrvcts");
+  ASSERT_TRUE(f.Template()->SaveAs(CString::FromUtf8(path), false, true));
+  ASSERT_TRUE(f.document->OpenTemplate(CString::FromUtf8(path)));
+  f.Show();
+  const ROWCOL first = f.FindCostRow("CuZn37", "2.0000", "Brake");
+  ASSERT_EQ(f.FindCostRow("CuZn39", "2.0000", "Brake"), first + 1);
+  SelectBendRows(f, first, first + 1);
+  bool okBefore = true, okAfter = false;
+  ModalRunner::Expect([&](ModalContext& ctx) {
+    okBefore = ::IsWindowEnabled(ctx.Item(IDOK));
+    PickInBendCopyPage(ctx, 3, u"1.5000");
+    okAfter = ::IsWindowEnabled(ctx.Item(IDOK));
+    ctx.Click(IDOK);
+  });
+  f.Page().CopyAsSelectedRows(1, 0);
+  EXPECT_FALSE(okBefore) << "OK waits for a key other than the common row's";
+  EXPECT_TRUE(okAfter);
+  EXPECT_EQ(f.Undos(), 1) << "one step for the whole copy";
+  int marked = 0;
+  for (ROWCOL row = 1; row < f.Costs().GetRowCount(); ++row) {
+    const bool copy = f.Costs().GetValueRowCol(row, 3) == u"1.5000" && f.Costs().GetValueRowCol(row, 4) == u"Brake" &&
+                      f.Costs().GetValueRowCol(row, 1) == u"Brass";
+    EXPECT_EQ(gridtestkit::CellStyle(f.Costs(), row, 5).GetInterior() == BendTab::kRowCopiedColour, copy) << row;
+    marked += copy;
+  }
+  EXPECT_EQ(marked, 2);
+  ASSERT_TRUE(f.document->SaveInPlace());
+  EXPECT_EQ(mtetest::SqliteQuery(path, "SELECT m.name, c.value FROM OperationCost c JOIN Material m ON m.id = "
+                                       "c.material_id WHERE c.thickness_id = " +
+                                           std::to_string(f.thicknesses[0]) + " AND c.operation_id = " +
+                                           std::to_string(f.brake) + " ORDER BY m.name"),
+            "CuZn37|2.5\nCuZn39|3.0\nS235|1.0");
+  EXPECT_EQ(mtetest::SqliteQuery(path, "SELECT COUNT(*) FROM OperationCost"), "12");
+}
+
+TEST(BendCopyAsTab, ModifyToANewMaterialMovesTheRowsAndReportsThoseWhoseKeyIsPriced) {
+  BendFixture f;
+  f.Show();
+  f.Filter(2, u"S235");
+  f.Filter(3, u"1.5000");
+  // S235 at 1.5: Brake, Press and Roll; S355 is priced already for Press there.
+  f.Price(f.materials[1], f.thicknesses[0], f.press, 9.0);
+  SelectBendRows(f, 1, 3);
+  CString report;
+  ModalRunner::Expect([&](ModalContext& ctx) {
+    PickInBendCopyPage(ctx, 2, u"S355");
+    ctx.Click(IDOK);
+  });
+  mtetest::ExpectMessageBox(report);
+  f.Page().CopyAsSelectedRows(0, 1);
+  EXPECT_NE(report.Find(u"#33058"), -1) << report.ToUtf8();
+  EXPECT_EQ(f.Undos(), 1);
+  const std::string stored = f.Stored();
+  auto has = [&](int32_t m, int32_t op) {
+    return stored.find(std::to_string(m) + "/" + std::to_string(f.thicknesses[0]) + "/" + std::to_string(op) + "=") !=
+           std::string::npos;
+  };
+  EXPECT_TRUE(has(f.materials[1], f.brake)) << stored;
+  EXPECT_FALSE(has(f.materials[0], f.brake)) << "moved";
+  EXPECT_TRUE(has(f.materials[0], f.press)) << "its key is priced: it stays";
+  EXPECT_TRUE(has(f.materials[1], f.roll));
+  int marked = 0;
+  for (ROWCOL row = 1; row < f.Costs().GetRowCount(); ++row)
+    marked += gridtestkit::CellStyle(f.Costs(), row, 5).GetInterior() == BendTab::kRowModifiedColour;
+  EXPECT_EQ(marked, 2);
+}
+
 }  // namespace BendTabTestFile
