@@ -116,6 +116,10 @@ void BendTab::SubscribeMethodGrids(bool on) {
   apply(h.ValidateCell, std::make_pair(this, &BendTab::ValidateHemMethodCell));
   apply(b.DistributionComboChanged, std::make_pair(this, &BendTab::FillBendDistributionChoices));
   apply(h.DistributionComboChanged, std::make_pair(this, &BendTab::FillHemDistributionChoices));
+  apply(b.PasteStarted, std::make_pair(this, &BendTab::OnMethodPasteStarted));
+  apply(h.PasteStarted, std::make_pair(this, &BendTab::OnMethodPasteStarted));
+  apply(b.PasteFinished, std::make_pair(this, &BendTab::OnMethodPasteFinished));
+  apply(h.PasteFinished, std::make_pair(this, &BendTab::OnMethodPasteFinished));
   apply(m_filterBar.FilterChanged, std::make_pair(this, &BendTab::OnFilterChanged));
   m_methodsSubscribed = on;
 }

@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "SheetMetalCostRows.h"
+#include "SheetMetalTemplateFailure.h"
 #include "costingDelegateDefine.h"
 #include "grid/mteFilterBar.h"
 #include "mvcOperationCostKey.h"
 #include "mvcOperationInfo.h"
-#include "SheetMetalTemplateFailure.h"
 #include "pages/mteCostingTab.h"
 #include "sheetmetal/mteBendsMainGrid.h"
 #include "sheetmetal/mteBendsMethodGrid.h"
@@ -40,12 +40,38 @@ class BendMethodGrid : public mteBendsMethodGrid {
  public:
   using mteBendsMethodGrid::mteBendsMethodGrid;
   void ForgetCloseUp() { m_closeUp = 0; }
+  // A paste reports each row it wrote; these frame them, so that the page closes one undo step.
+  costingDelegateDefine::delegate<void()> PasteStarted;
+  costingDelegateDefine::delegate<void()> PasteFinished;
+  void PasteBlock(const mteCellArrayClipboardData& block) override {
+    PasteStarted();
+    mteBendsMethodGrid::PasteBlock(block);
+    PasteFinished();
+  }
+  void PasteValue(const mteCellArrayClipboardData& block, mteClipboardFormatsEnum format) override {
+    PasteStarted();
+    mteBendsMethodGrid::PasteValue(block, format);
+    PasteFinished();
+  }
 };
 
 class HemMethodGrid : public mteHemMethodGrid {
  public:
   using mteHemMethodGrid::mteHemMethodGrid;
   void ForgetCloseUp() { m_closeUp = 0; }
+  // A paste reports each row it wrote; these frame them, so that the page closes one undo step.
+  costingDelegateDefine::delegate<void()> PasteStarted;
+  costingDelegateDefine::delegate<void()> PasteFinished;
+  void PasteBlock(const mteCellArrayClipboardData& block) override {
+    PasteStarted();
+    mteHemMethodGrid::PasteBlock(block);
+    PasteFinished();
+  }
+  void PasteValue(const mteCellArrayClipboardData& block, mteClipboardFormatsEnum format) override {
+    PasteStarted();
+    mteHemMethodGrid::PasteValue(block, format);
+    PasteFinished();
+  }
 };
 
 class BendTab : public mteCostingTab {
@@ -188,6 +214,8 @@ class BendTab : public mteCostingTab {
   void OnMethodRowDeleting(int32_t type, ROWCOL row, BOOL byUser);
   void OnMethodRowsDeleted();
   void FillDistributionChoices(int32_t type, mteGridCmb* pCombo);
+  void OnMethodPasteStarted();
+  void OnMethodPasteFinished();
   void ReloadMethodsAndCosts();
   // Event-bound twins of the method handlers, one per grid.
   void StoreBendMethodRow(ROWCOL row) { StoreMethodRow(kBendType, row); }
@@ -239,6 +267,9 @@ class BendTab : public mteCostingTab {
   int m_removedCosts = 0;
   int m_removedMethods = 0;
   bool m_reloadPending = false;
+  // While a method-grid paste runs: its setup costs are written without undo points; whether one was.
+  bool m_methodPaste = false;
+  bool m_methodPasteWrote = false;
 };
 
 // Shared by the page's source files.

@@ -7,6 +7,7 @@
 #include "SheetMetalDocument.h"
 #include "SheetMetalTemplateFailure.h"
 #include "controls/mteGridCmb.h"
+#include "grid/CGXControl.h"
 #include "grid/CGXStyle.h"
 #include "grid/mteAttributeIds.h"
 #include "grid/mteCellArrayClipboardData.h"
@@ -122,10 +123,24 @@ void BendTab::RestoreCellOnHint(ROWCOL row, ROWCOL col, mteGridCmb* pCombo) {
   const CString key = pCombo ? pCombo->GetKeyText() : CString();
   const CString cell = m_mainGrid.GetValueRowCol(row, col);
   if (key.IsEmpty() || (cell.CompareNoCase(key) != 0 && selected.CompareNoCase(key) != 0 && !cell.IsEmpty())) return;
-  if (CostRowStoredKey(m_mainGrid, row))
+  if (CostRowStoredKey(m_mainGrid, row)) {
     RestoreKeyCell(row, col);
-  else if (row == m_mainGrid.GetRowCount())
+  } else if (row == m_mainGrid.GetRowCount()) {
+    // The column is empty again, its id gone too (a stale id would let the row count as complete), and so
+    // are the later key parts chosen for it.
     ResetEntryRowColumn(col);
+    CGXStyle style;
+    if (m_mainGrid.GetStyleRowCol(row, col, style, gxCopy)) {
+      style.SetUserAttributePtr(mteAttGridIdDB, nullptr);
+      m_mainGrid.StoreStyleRowCol(row, col, &style, gxOverride);
+    }
+    if (col < 4) ClearLaterKeyCells(row, col + 1);
+  } else {
+    return;
+  }
+  // The open combo would write its old text back into the cell when the edit ends.
+  if (m_mainGrid.IsCurrentCell(row, col))
+    if (CGXControl* control = m_mainGrid.GetCurrentCellControl()) control->SetCurrentText(m_mainGrid.GetValueRowCol(row, col));
 }
 
 // The key cells come back from the template after a refused key change; the cost cell keeps what it shows.
@@ -491,8 +506,23 @@ void BendTab::OnSetupCostChanged(int32_t type, ROWCOL row) {
   if (id <= 0 || !m_pTemplate || !cost) return;
   Guarded(row, [&] {
     m_pTemplate->SetOperationSetupCost(type, id, *cost);
-    m_pTemplate->PushUndoPoint();
+    if (m_methodPaste)
+      m_methodPasteWrote = true;
+    else
+      m_pTemplate->PushUndoPoint();
   });
+}
+
+void BendTab::OnMethodPasteStarted() {
+  m_methodPaste = true;
+  m_methodPasteWrote = false;
+}
+
+void BendTab::OnMethodPasteFinished() {
+  m_methodPaste = false;
+  if (!m_methodPasteWrote || !m_pTemplate) return;
+  m_methodPasteWrote = false;
+  Guarded(0, [this] { m_pTemplate->PushUndoPoint(); });
 }
 
 void BendTab::OnDefaultChosen(int32_t type, ROWCOL row) {

@@ -502,6 +502,23 @@ TEST(BendTab, MethodEditsRenameRefuseDuplicatesAndErasedNamesAndClearTheDeletedD
             "0|1");
 }
 
+TEST(BendTab, APasteIntoTheSetupCostsOfSeveralMethodsIsOneUndoStep) {
+  BendFixture f;
+  f.Show();
+  auto& b = f.Page().GetBendMethodGrid();
+  gridtestkit::PutCsv(b, "3\r\n4\r\n");
+  b.SetCurrentCell(1, 3);
+  b.SelectRange(CGXRange(1, 3, 2, 3));
+  b.SendMessage(WM_COMMAND, 32891, 0);
+  EXPECT_EQ(f.Undos(), 1);
+  EXPECT_DOUBLE_EQ(f.Template()->GetOperation(f.brake)->setup_cost, 3.0);
+  EXPECT_DOUBLE_EQ(f.Template()->GetOperation(f.press)->setup_cost, 4.0);
+  b.SendMessage(WM_COMMAND, 32883, 0);
+  EXPECT_DOUBLE_EQ(f.Template()->GetOperation(f.brake)->setup_cost, 12.5) << "one undo takes back both";
+  EXPECT_DOUBLE_EQ(f.Template()->GetOperation(f.press)->setup_cost, 12.5);
+  EXPECT_EQ(BendFixture::Row(b, 2, 3), "|Press|12.5000") << "the page is read again";
+}
+
 // --- Copy as and modify through the dialog ---
 
 Weldment::SheetMetal::BendCopyAsTab* BendCopyPageOf(ModalContext& ctx) {
@@ -573,15 +590,21 @@ TEST(BendCopyAsTab, CopyToANewThicknessInsertsOneRowPerSourceRow) {
   const ROWCOL first = f.FindCostRow("CuZn37", "2.0000", "Brake");
   ASSERT_EQ(f.FindCostRow("CuZn39", "2.0000", "Brake"), first + 1);
   SelectBendRows(f, first, first + 1);
-  bool okBefore = true, okAfter = false;
+  bool okBefore = true, okAfterClass = true, okAfter = false;
   ModalRunner::Expect([&](ModalContext& ctx) {
     okBefore = ::IsWindowEnabled(ctx.Item(IDOK));
+    // A class change waits for a material of the class; the material hint brings the common row's material
+    // and class back.
+    PickInBendCopyPage(ctx, 1, u"Steel");
+    okAfterClass = ::IsWindowEnabled(ctx.Item(IDOK));
+    PickInBendCopyPage(ctx, 2, u"#4174");
     PickInBendCopyPage(ctx, 3, u"1.5000");
     okAfter = ::IsWindowEnabled(ctx.Item(IDOK));
     ctx.Click(IDOK);
   });
   f.Page().CopyAsSelectedRows(1, 0);
   EXPECT_FALSE(okBefore) << "OK waits for a key other than the common row's";
+  EXPECT_FALSE(okAfterClass);
   EXPECT_TRUE(okAfter);
   EXPECT_EQ(f.Undos(), 1) << "one step for the whole copy";
   int marked = 0;
