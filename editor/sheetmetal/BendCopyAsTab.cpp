@@ -70,10 +70,11 @@ LRESULT BendCopyAsTab::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     if (m_mainGrid.m_hWnd) {
       CRect client;
       GetClientRect(&client);
-      m_mainGrid.MoveWindow(client.left, client.top, client.Width(), client.Height());
+      // Wider and higher than the page by the grid's frame.
+      m_mainGrid.MoveWindow(client.left, client.top, client.Width() + 7, client.Height() + 3);
       m_mainGrid.FitColumnWidths();
       m_mainGrid.StretchColumns();
-    }
+        }
     return result;
   }
   if (message == WM_SHOWWINDOW) {

@@ -32,7 +32,8 @@ namespace {
 // the second thickness (2.5) and with Roll at both (4, and 0 at the second); CuZn39 with Brake at the second
 // thickness (3). Everything else is open.
 struct BendFixture : mtetest::SheetMetalScope {
-  explicit BendFixture(int units = 1) : mtetest::SheetMetalScope(mtetest::SheetMetalModule()) {
+  explicit BendFixture(int units = 1, HINSTANCE language = mtetest::SheetMetalModule())
+      : mtetest::SheetMetalScope(language) {
     document->NewTemplate();
     auto* t = Template();
     mtetest::SetSheetMetalUnits(*t, units, 0);
@@ -654,6 +655,31 @@ TEST(BendCopyAsTab, ModifyToANewMaterialMovesTheRowsAndReportsThoseWhoseKeyIsPri
   for (ROWCOL row = 1; row < f.Costs().GetRowCount(); ++row)
     marked += gridtestkit::CellStyle(f.Costs(), row, 5).GetInterior() == BendTab::kRowModifiedColour;
   EXPECT_EQ(marked, 2);
+}
+
+}  // namespace BendTabTestFile
+
+#include "mteShellPictureSupport.h"
+
+namespace BendTabTestFile {
+
+// The page with its two method grids, the filter bar and the cost rows.
+TEST(BendTab, PicturesMatchTheirReferences) {
+  for (int dpi : {96, 144}) {
+    SCOPED_TRACE(dpi);
+    mtetest::GdiplusScope gdiplus;
+    mtetest::DpiScope scope(dpi);
+    auto s = [dpi](int v) { return MulDiv(v, dpi, 96); };
+    BendFixture f(1, mtetest::SheetMetalEnglishModule());
+    f.top.window.MoveWindow(10, 10, s(900), s(420));
+    f.tabs.SetArea(RECT{0, 0, s(880), s(380)});
+    f.Show();
+    TestInput::Pump();
+    const std::string name = "BendTab_" + std::to_string(dpi);
+    const auto path = mtetest::PicturePath(name);
+    ASSERT_TRUE(SaveWindowImage(f.Page().m_hWnd, mrv::Utf8ToUtf16(path.string()).c_str()));
+    mtetest::ComparePicture(path, name);
+  }
 }
 
 }  // namespace BendTabTestFile
