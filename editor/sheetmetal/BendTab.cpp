@@ -251,6 +251,8 @@ void BendTab::LayoutGrids() {
 
 
 void BendTab::ReloadAfterError() {
+  // The copy page's one row is the user's choice, not the template's: it stays as it is.
+  if (IsCopyPage()) return;
   // When the template cannot be read either, the page keeps what it shows.
   CatchTemplateFailure([this] {
     FillBendMethodGrid();
