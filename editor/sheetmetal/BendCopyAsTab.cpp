@@ -134,11 +134,7 @@ void BendCopyAsTab::OnCopyKeyChosen(ROWCOL col) {
   if (col == 1) {
     // A new class needs one of its materials: until one is chosen there is nothing to write.
     m_mainGrid.SetControlCell(1, 2, kMaterialUserNameCmbId, LoadText(kBendCopyPageMaterialHint), FALSE);
-    CGXStyle style;
-    if (m_mainGrid.GetStyleRowCol(1, 2, style, gxCopy)) {
-      style.SetUserAttributePtr(mteAttGridIdDB, nullptr);
-      m_mainGrid.StoreStyleRowCol(1, 2, &style, gxOverride);
-    }
+    ClearCostCellId(m_mainGrid, 1, 2);
   }
   UpdateCopyAsOkButton();
 }

@@ -109,11 +109,7 @@ void BendTab::ClearLaterKeyCells(ROWCOL row, ROWCOL col) {
   for (ROWCOL later = col; later <= 4; ++later) {
     if (FilterData(filters[later]) != 0) continue;
     m_mainGrid.SetValueRange(CGXRange(row, later), CString());
-    CGXStyle style;
-    if (m_mainGrid.GetStyleRowCol(row, later, style, gxCopy)) {
-      style.SetUserAttributePtr(mteAttGridIdDB, nullptr);
-      m_mainGrid.StoreStyleRowCol(row, later, &style, gxOverride);
-    }
+    ClearCostCellId(m_mainGrid, row, later);
   }
 }
 
@@ -129,11 +125,7 @@ void BendTab::RestoreCellOnHint(ROWCOL row, ROWCOL col, mteGridCmb* pCombo) {
     // The column is empty again, its id gone too (a stale id would let the row count as complete), and so
     // are the later key parts chosen for it.
     ResetEntryRowColumn(col);
-    CGXStyle style;
-    if (m_mainGrid.GetStyleRowCol(row, col, style, gxCopy)) {
-      style.SetUserAttributePtr(mteAttGridIdDB, nullptr);
-      m_mainGrid.StoreStyleRowCol(row, col, &style, gxOverride);
-    }
+    ClearCostCellId(m_mainGrid, row, col);
     if (col < 4) ClearLaterKeyCells(row, col + 1);
   } else {
     return;

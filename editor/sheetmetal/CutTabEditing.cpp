@@ -118,11 +118,7 @@ void CutTab::PrepareKeyCell(ROWCOL row, ROWCOL col) {
     // A method preset by the filter stays.
     if (later == 4 && m_filterOperationId != 0) break;
     m_mainGrid.SetValueRange(CGXRange(row, later), CString());
-    CGXStyle style;
-    if (m_mainGrid.GetStyleRowCol(row, later, style, gxCopy)) {
-      style.SetUserAttributePtr(mteAttGridIdDB, nullptr);
-      m_mainGrid.StoreStyleRowCol(row, later, &style, gxOverride);
-    }
+    ClearCostCellId(m_mainGrid, row, later);
   }
 }
 

@@ -62,6 +62,14 @@ int32_t CostCellId(const mteGridBase& grid, ROWCOL row, ROWCOL col) {
   return id;
 }
 
+void ClearCostCellId(mteGridBase& grid, ROWCOL row, ROWCOL col) {
+  CGXStyle style;
+  if (!grid.GetStyleRowCol(row, col, style, gxCopy) || !style.GetIncludeUserAttribute(mteAttGridIdDB)) return;
+  // Only a whole-style write drops an attribute; an override write keeps what the new style lacks.
+  style.RemoveUserAttribute(mteAttGridIdDB);
+  grid.StoreStyleRowCol(row, col, &style, gxCopy);
+}
+
 void StartKeyChoiceList(mteGridCmb* pCombo) {
   pCombo->ResetContent();
   pCombo->InsertString(0, pCombo->GetKeyText());

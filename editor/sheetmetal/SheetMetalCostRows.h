@@ -32,6 +32,9 @@ int32_t CostRowStoredClassId(const mteGridBase& grid, ROWCOL row);
 bool CostCellHasId(const mteGridBase& grid, ROWCOL row, ROWCOL col);
 int32_t CostCellId(const mteGridBase& grid, ROWCOL row, ROWCOL col);
 
+// Drops the id of a key cell (an emptied key cell must not keep the id of what it showed).
+void ClearCostCellId(mteGridBase& grid, ROWCOL row, ROWCOL col);
+
 // Empties a key combo's list and puts its hint text first (item data 0).
 void StartKeyChoiceList(mteGridCmb* pCombo);
 

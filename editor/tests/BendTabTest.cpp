@@ -582,6 +582,28 @@ TEST(BendCopyAsTab, SummaryKeepsSharedKeysAndAnEmptySelectionOpensNothing) {
   EXPECT_EQ(shown, u"#33091");
 }
 
+TEST(BendCopyAsTab, RowsWhoseNewKeyLacksAnIdAreReportedNotDropped) {
+  BendFixture f;
+  f.Show();
+  const ROWCOL first = f.FindCostRow("CuZn37", "2.0000", "Brake");
+  SelectBendRows(f, first, first + 1);
+  const std::string before = f.Stored();
+  std::vector<int> failed, skipped;
+  ModalRunner::Expect([&](ModalContext& ctx) {
+    // A new class leaves the material without a choice.
+    PickInBendCopyPage(ctx, 1, u"Steel");
+    Weldment::SheetMetal::BendCopyAsTab* page = BendCopyPageOf(ctx);
+    ASSERT_NE(page, nullptr);
+    page->ApplyCopyAs(0, skipped, 1, 0);
+    failed = page->GetFailedRows();
+    ctx.End(IDCANCEL);
+  });
+  f.Page().CopyAsSelectedRows(1, 0);
+  EXPECT_EQ(failed, (std::vector<int>{static_cast<int>(first), static_cast<int>(first + 1)}));
+  EXPECT_TRUE(skipped.empty());
+  EXPECT_EQ(f.Stored(), before);
+}
+
 TEST(BendCopyAsTab, CopyToANewThicknessInsertsOneRowPerSourceRow) {
   BendFixture f;
   const std::string path = f.Path("bend-copy.mrvcts");
