@@ -125,6 +125,7 @@ void BendTab::RestoreCellOnHint(ROWCOL row, ROWCOL col, mteGridCmb* pCombo) {
     // The column is empty again, its id gone too (a stale id would let the row count as complete), and so
     // are the later key parts chosen for it.
     ResetEntryRowColumn(col);
+    if (col > 1) m_mainGrid.SetValueRange(CGXRange(row, col), CString());
     ClearCostCellId(m_mainGrid, row, col);
     if (col < 4) ClearLaterKeyCells(row, col + 1);
   } else {
