@@ -174,7 +174,8 @@ class BendTab : public mteCostingTab {
   void FillThicknessChoices(mteGridCmb* pCombo);
   void FillOperationChoices(mteGridCmb* pCombo);
   void OnMainGridCommand(WPARAM wParam, LPARAM lParam);
-  void RestoreCellOnHint(ROWCOL row, ROWCOL col, mteGridCmb* pCombo);
+  // `hintChosen`: the combo's hint was picked (else the cell or the selection must show it).
+  void RestoreCellOnHint(ROWCOL row, ROWCOL col, mteGridCmb* pCombo, bool hintChosen = false);
   void ClearLaterKeyCells(ROWCOL row, ROWCOL col);
   bool IsMaterialOfClass(ROWCOL row);
   // A copy page reacts to a chosen key part; the page itself writes.

@@ -53,10 +53,11 @@ void BendTab::OnMainGridCommand(WPARAM wParam, LPARAM lParam) {
   CString text;
   if (selected >= 0) combo->GetLBText(selected, text);
   if (selected < 0 || text.CompareNoCase(combo->GetKeyText()) == 0) {
-    // The hint is no choice: a stored row gets its key part back, the entry row an empty column.
+    // The hint is no choice: a stored row gets its key part back, the entry row an empty column. The
+    // refresh puts the cell's old text back into the combo's selection, so the hint is passed on as chosen.
     combo->SetActive(FALSE);
     combo->Refresh();
-    RestoreCellOnHint(row, col, combo);
+    RestoreCellOnHint(row, col, combo, true);
     combo->NotifySelectionChanged();
     return;
   }
@@ -113,12 +114,14 @@ void BendTab::ClearLaterKeyCells(ROWCOL row, ROWCOL col) {
   }
 }
 
-void BendTab::RestoreCellOnHint(ROWCOL row, ROWCOL col, mteGridCmb* pCombo) {
+void BendTab::RestoreCellOnHint(ROWCOL row, ROWCOL col, mteGridCmb* pCombo, bool hintChosen) {
   CString selected;
   if (pCombo && pCombo->m_hWnd && pCombo->GetCurSel() >= 0) pCombo->GetLBText(pCombo->GetCurSel(), selected);
   const CString key = pCombo ? pCombo->GetKeyText() : CString();
   const CString cell = m_mainGrid.GetValueRowCol(row, col);
-  if (key.IsEmpty() || (cell.CompareNoCase(key) != 0 && selected.CompareNoCase(key) != 0 && !cell.IsEmpty())) return;
+  if (!hintChosen &&
+      (key.IsEmpty() || (cell.CompareNoCase(key) != 0 && selected.CompareNoCase(key) != 0 && !cell.IsEmpty())))
+    return;
   if (CostRowStoredKey(m_mainGrid, row)) {
     RestoreKeyCell(row, col);
   } else if (row == m_mainGrid.GetRowCount()) {

@@ -357,9 +357,20 @@ TEST(BendTab, CostChecksKeyConflictsAndHintChoices) {
   EXPECT_EQ(f.CostRow(row).substr(0, 25), "Brass|CuZn37|2.0000|Brake");
   EXPECT_EQ(f.Undos(), 1);
 
-  // The hint on a stored row puts its key part back.
+  // The hint on a stored row puts its key part back; on the entry row it empties the column and the ones
+  // after it.
   f.Pick(row, 3, u"#4287");
   EXPECT_EQ(g.GetValueRowCol(row, 3), u"2.0000");
+  const ROWCOL entry = g.GetRowCount();
+  f.Pick(entry, 1, u"Brass");
+  f.Pick(entry, 2, u"CuZn39");
+  f.Take(3, u"1.5000");
+  TestInput::Key(VK_ESCAPE);
+  TestInput::Pump();
+  f.Pick(entry, 2, u"#4174");
+  EXPECT_EQ(f.CostRow(entry), "Brass||||");
+  EXPECT_FALSE(Weldment::SheetMetal::CostCellHasId(g, entry, 2));
+  EXPECT_FALSE(Weldment::SheetMetal::CostCellHasId(g, entry, 3));
   EXPECT_EQ(f.Undos(), 1);
 }
 
