@@ -206,7 +206,7 @@ class CutTab : public mteCostingTab {
   void OnGridCommand(WPARAM wParam, LPARAM lParam);
   bool TakeChoice(mteGridCmb* pCombo, ROWCOL row, ROWCOL col);
   void PrepareKeyCell(ROWCOL row, ROWCOL col);
-  void RevertPlaceholderChoice(ROWCOL row, ROWCOL col, mteGridCmb* pCombo);
+  void RevertPlaceholderChoice(ROWCOL row, ROWCOL col, mteGridCmb* pCombo, bool chosen = false);
   void RestoreKeyCell(ROWCOL row, ROWCOL col);
   void ResetEntryRowColumn(ROWCOL col);
   void OnValidateCostCell(ROWCOL row, ROWCOL col);

@@ -77,7 +77,7 @@ void CutTab::OnGridCommand(WPARAM wParam, LPARAM lParam) {
     // The placeholder is no choice: the cell gets back what it had.
     combo->SetActive(FALSE);
     combo->Refresh();
-    RevertPlaceholderChoice(row, col, combo);
+    RevertPlaceholderChoice(row, col, combo, true);
     combo->NotifySelectionChanged();
     return;
   }
@@ -122,17 +122,30 @@ void CutTab::PrepareKeyCell(ROWCOL row, ROWCOL col) {
   }
 }
 
-void CutTab::RevertPlaceholderChoice(ROWCOL row, ROWCOL col, mteGridCmb* pCombo) {
+// `chosen`: the placeholder was picked; the combo's refresh before this put the cell's old text back into its
+// selection, so neither shows it any more.
+void CutTab::RevertPlaceholderChoice(ROWCOL row, ROWCOL col, mteGridCmb* pCombo, bool chosen) {
   CString selected;
   if (pCombo && pCombo->m_hWnd && pCombo->GetCurSel() >= 0) pCombo->GetLBText(pCombo->GetCurSel(), selected);
   const CString key = pCombo ? pCombo->GetKeyText() : CString();
   const CString cell = m_mainGrid.GetValueRowCol(row, col);
-  if (key.IsEmpty() || (cell.CompareNoCase(key) != 0 && selected.CompareNoCase(key) != 0 && !cell.IsEmpty()))
+  if (!chosen &&
+      (key.IsEmpty() || (cell.CompareNoCase(key) != 0 && selected.CompareNoCase(key) != 0 && !cell.IsEmpty())))
     return;
-  if (GetCostRowKey(row))
+  if (GetCostRowKey(row)) {
     RestoreKeyCell(row, col);
-  else if (row == m_mainGrid.GetRowCount())
+  } else if (row == m_mainGrid.GetRowCount()) {
+    // The column is empty again, its id gone too, and so are the later key parts chosen for it.
     ResetEntryRowColumn(col);
+    if (col > 1) m_mainGrid.SetValueRange(CGXRange(row, col), CString());
+    ClearCostCellId(m_mainGrid, row, col);
+    if (col < 4) PrepareKeyCell(row, col + 1);
+  } else {
+    return;
+  }
+  // The open combo would write its old text back into the cell when the edit ends.
+  if (m_mainGrid.IsCurrentCell(row, col))
+    if (CGXControl* control = m_mainGrid.GetCurrentCellControl()) control->SetCurrentText(m_mainGrid.GetValueRowCol(row, col));
 }
 
 // The stored key's texts and ids come back into the key cells (all of them for column 0).
