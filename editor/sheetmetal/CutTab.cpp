@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <set>
 
+#include "SheetMetalCostRows.h"
 #include "SheetMetalDocument.h"
 #include "SheetMetalTemplateFailure.h"
 #include "UnitSystemInterface.h"
@@ -43,11 +44,6 @@ constexpr std::pair<int32_t, UINT> kCutDistributions[] = {{0, 4031}, {1, 4032}, 
 constexpr int kCutUnitLengthKinds[] = {0, 20, 23};
 
 }  // namespace
-
-void SetCellCostKeyAttribute(CWnd* page, ROWCOL row, ROWCOL column, WORD attributeId, CGXGridCore* grid,
-                             const mvcOperationCostKey& key, int32_t classId) {
-  SetCellOperationCostKey(page, row, column, attributeId, grid, key, classId);
-}
 
 BOOL CutCostGrid::OnValidateCell(ROWCOL row, ROWCOL col) {
   if (col == 5 || col == 7) return mteFiltersGrid::OnValidateCell(row, col);
@@ -284,15 +280,6 @@ void CutTab::GetLowerGridRect(CRect& rect) {
 
 // --- Errors ---
 
-template <class Edit>
-void CutTab::Guarded(ROWCOL row, Edit edit) {
-  const std::optional<TemplateErrorException> failure = CatchTemplateFailure(edit);
-  if (!failure) return;
-  CString where = GetTitle();
-  if (row != 0) where.AppendFormat(u", %u", static_cast<unsigned>(row));
-  ShowTemplateError(this, m_hLanguageResources, m_pTemplate, where, *failure);
-  ReloadAfterError();
-}
 
 void CutTab::ReloadAfterError() {
   // When the template cannot be read either, the page keeps what it shows.
@@ -357,10 +344,7 @@ void CutTab::ScanRowAttributes() {
 }
 
 CString CutTab::FormatNumber(double value, int decimals) const {
-  if (value <= 1e-8) return CString();
-  CString text;
-  text.Format(u"%.9f", value);
-  return mvuDecimalText::Display(text, m_separator, decimals);
+  return FormatCostValue(value, decimals, m_separator);
 }
 
 CString CutTab::FormatThickness(const CString& storedValue) const {
@@ -705,16 +689,9 @@ void CutTab::OnFilterChanged(int filterId) {
 
 // --- Editability ---
 
-bool CutTab::HasRowId(ROWCOL row, ROWCOL col) const {
-  int id = 0;
-  return m_mainGrid.GetCellDBId(row, col, id) != FALSE;
-}
+bool CutTab::HasRowId(ROWCOL row, ROWCOL col) const { return CostCellHasId(m_mainGrid, row, col); }
 
-int32_t CutTab::RowId(ROWCOL row, ROWCOL col) const {
-  int id = 0;
-  m_mainGrid.GetCellDBId(row, col, id);
-  return id;
-}
+int32_t CutTab::RowId(ROWCOL row, ROWCOL col) const { return CostCellId(m_mainGrid, row, col); }
 
 int32_t CutTab::GetOperationType(int32_t operationId) {
   if (!m_pTemplate || operationId == 0) return 0;
@@ -798,12 +775,7 @@ void CutTab::ApplyFilters() {
 }
 
 std::optional<mvcOperationCostKey> CutTab::GetCostRowKey(ROWCOL row) const {
-  if (row == 0 || row > m_mainGrid.GetRowCount()) return std::nullopt;
-  CGXStyle style;
-  if (!m_mainGrid.GetStyleRowCol(row, 0, style)) return std::nullopt;
-  const auto* key = mteFindAttribute<mteCostingOperationCostKeyAtt>(style, mteAttCostingOperationCostKey);
-  if (!key) return std::nullopt;
-  return key->GetKey();
+  return CostRowStoredKey(m_mainGrid, row);
 }
 
 bool CutTab::IsMaterialOfClass(ROWCOL row) {
@@ -847,9 +819,7 @@ int32_t CutTab::GetRowCostUnit(ROWCOL row) const {
 
 void CutTab::FillClassList(mteGridCmb* pCombo) {
   if (!pCombo || !pCombo->m_hWnd) return;
-  pCombo->ResetContent();
-  pCombo->InsertString(0, pCombo->GetKeyText());
-  pCombo->SetItemData(0, 0);
+  StartKeyChoiceList(pCombo);
   Guarded(0, [&] {
     if (!m_pTemplate) return;
     std::set<int32_t> open;
@@ -871,9 +841,7 @@ void CutTab::FillClassList(mteGridCmb* pCombo) {
 
 void CutTab::FillMaterialList(mteGridCmb* pCombo, mteGridCmb* pClassCombo) {
   if (!pCombo || !pCombo->m_hWnd) return;
-  pCombo->ResetContent();
-  pCombo->InsertString(0, pCombo->GetKeyText());
-  pCombo->SetItemData(0, 0);
+  StartKeyChoiceList(pCombo);
   const ROWCOL row = pCombo->GetRow();
   if (pClassCombo && m_pTemplate) {
     Guarded(row, [&] {
@@ -905,9 +873,7 @@ void CutTab::FillMaterialList(mteGridCmb* pCombo, mteGridCmb* pClassCombo) {
 
 void CutTab::FillThicknessList(mteGridCmb* pCombo) {
   if (!pCombo || !pCombo->m_hWnd) return;
-  pCombo->ResetContent();
-  pCombo->InsertString(0, pCombo->GetKeyText());
-  pCombo->SetItemData(0, 0);
+  StartKeyChoiceList(pCombo);
   const ROWCOL row = pCombo->GetRow();
   if (m_pTemplate && HasRowId(row, 1) && HasRowId(row, 2)) {
     Guarded(row, [&] {
@@ -934,9 +900,7 @@ void CutTab::FillThicknessList(mteGridCmb* pCombo) {
 
 void CutTab::FillOperationList(mteGridCmb* pCombo) {
   if (!pCombo || !pCombo->m_hWnd) return;
-  pCombo->ResetContent();
-  pCombo->InsertString(0, pCombo->GetKeyText());
-  pCombo->SetItemData(0, 0);
+  StartKeyChoiceList(pCombo);
   const ROWCOL row = pCombo->GetRow();
   if (m_pTemplate && HasRowId(row, 1) && HasRowId(row, 2) && HasRowId(row, 3)) {
     Guarded(row, [&] {

@@ -17,6 +17,8 @@
 #include "mvcMachineInfo.h"
 #include "mvcOperationCostKey.h"
 #include "mvcOperationInfo.h"
+#include "SheetMetalCostRows.h"
+#include "SheetMetalTemplateFailure.h"
 #include "pages/mteCostingTab.h"
 #include "sheetmetal/mteCutOperationGrid.h"
 #include "sheetmetal/mteCutOperationTimeGrid.h"
@@ -81,10 +83,6 @@ class CutMethodTimeGrid : public mteCutOperationTimeGrid {
   }
   void ForgetCloseUp() { m_closeUp = 0; }
 };
-
-// Sets the operation-cost key (key and class id) of a cell under the attribute, in place of the one stored.
-void SetCellCostKeyAttribute(CWnd* page, ROWCOL row, ROWCOL column, WORD attributeId, CGXGridCore* grid,
-                             const mvcOperationCostKey& key, int32_t classId);
 
 class CutTab : public mteCostingTab {
   DECLARE_DYNAMIC(CutTab)
@@ -208,7 +206,7 @@ class CutTab : public mteCostingTab {
   void OnGridCommand(WPARAM wParam, LPARAM lParam);
   bool TakeChoice(mteGridCmb* pCombo, ROWCOL row, ROWCOL col);
   void PrepareKeyCell(ROWCOL row, ROWCOL col);
-  void RevertPlaceholderChoice(ROWCOL row, ROWCOL col, mteGridCmb* pCombo);
+  void RevertPlaceholderChoice(ROWCOL row, ROWCOL col, mteGridCmb* pCombo, bool chosen = false);
   void RestoreKeyCell(ROWCOL row, ROWCOL col);
   void ResetEntryRowColumn(ROWCOL col);
   void OnValidateCostCell(ROWCOL row, ROWCOL col);
@@ -297,5 +295,16 @@ class CutTab : public mteCostingTab {
   bool m_copyPage = false;
   virtual void OnCopyKeyChosen() {}
 };
+
+// Shared by the page's source files.
+template <class Edit>
+inline void CutTab::Guarded(ROWCOL row, Edit edit) {
+  const std::optional<TemplateErrorException> failure = CatchTemplateFailure(edit);
+  if (!failure) return;
+  CString where = GetTitle();
+  if (row != 0) where.AppendFormat(u", %u", static_cast<unsigned>(row));
+  ShowTemplateError(this, m_hLanguageResources, m_pTemplate, where, *failure);
+  ReloadAfterError();
+}
 
 }  // namespace Weldment::SheetMetal

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "CutTab.h"
+#include "SheetMetalCostRows.h"
 #include "SheetMetalDocument.h"
 #include "SheetMetalTemplateFailure.h"
 #include "controls/mteEditorServices.h"
@@ -25,17 +26,6 @@ constexpr UINT kCutCopyTextSkippedCopyEnd = 33058;
 constexpr UINT kCutCopyTextSkippedModifyCaption = 33060;
 constexpr UINT kCutCopyTextSkippedModifyEnd = 33057;
 constexpr UINT kCutCopyTextFailedRows = 33066;
-
-// The shared text of one column, or the multiple-values text when the rows
-// differ.
-template <size_t I>
-CString CutCopyCommonText(const std::vector<OperationCostRow> &rows,
-                          const CString &multiple) {
-  for (const OperationCostRow &r : rows)
-    if (std::get<I>(r) != std::get<I>(rows.front()))
-      return multiple;
-  return std::get<I>(rows.front());
-}
 
 } // namespace
 
@@ -65,27 +55,9 @@ void CutTab::GatherSelectedRecords() {
   }
   if (m_copyAsRecords.empty())
     return;
-  const CString multiple = LoadText(kCutCopyTextMultiple);
-  OperationCostRow &c = m_commonRecord;
-  c = m_copyAsRecords.front();
-  std::get<2>(c) = CutCopyCommonText<2>(m_copyAsRecords, multiple);
-  std::get<3>(c) = CutCopyCommonText<3>(m_copyAsRecords, multiple);
-  std::get<4>(c) = CutCopyCommonText<4>(m_copyAsRecords, multiple);
-  std::get<5>(c) = CutCopyCommonText<5>(m_copyAsRecords, multiple);
   // Where the rows differ the id is 0: each row keeps its own.
-  mvcOperationCostKey &key = std::get<0>(c);
-  for (const OperationCostRow &r : m_copyAsRecords) {
-    const mvcOperationCostKey &k = std::get<0>(r);
-    if (k.material_id != key.material_id)
-      key.material_id = 0;
-    if (k.thickness_id != key.thickness_id)
-      key.thickness_id = 0;
-    if (k.operation_id != key.operation_id)
-      key.operation_id = 0;
-    if (std::get<1>(r) != std::get<1>(c))
-      std::get<1>(c) = 0;
-  }
-  std::get<10>(c) = 0;
+  m_commonRecord = SummarizeCostRows(
+      m_copyAsRecords, LoadText(kCutCopyTextMultiple), true);
 }
 
 void CutTab::OpenCopyAsDialog(int copyAs, int modify) {
@@ -139,27 +111,7 @@ void CutTab::OpenCopyAsDialog(int copyAs, int modify) {
 
 int CutTab::HighlightRows(const std::vector<mvcOperationCostKey> &keys,
                           COLORREF colour) {
-  if (keys.empty())
-    return 0;
-  int first = -1;
-  const BOOL locked = m_mainGrid.LockUpdate(TRUE);
-  for (ROWCOL row = 1; row < m_mainGrid.GetRowCount(); ++row) {
-    const std::optional<mvcOperationCostKey> key = GetCostRowKey(row);
-    if (!key || std::none_of(keys.begin(), keys.end(),
-                             [&](const mvcOperationCostKey &k) {
-                               return KeyOf(k) == KeyOf(*key);
-                             }))
-      continue;
-    CGXStyle style;
-    style.SetInterior(colour);
-    m_mainGrid.SetStyleRange(CGXRange(row, 1, row, m_mainGrid.GetColCount()),
-                             style);
-    if (first < 0)
-      first = static_cast<int>(row);
-  }
-  m_mainGrid.LockUpdate(locked);
-  m_mainGrid.Redraw();
-  return first;
+  return HighlightCostRows(m_mainGrid, keys, colour);
 }
 
 } // namespace Weldment::SheetMetal

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "SheetMetalCostRows.h"
 #include "SheetMetalDocument.h"
 #include "SheetMetalTemplateFailure.h"
 #include "controls/mteEditorServices.h"
@@ -38,13 +39,7 @@ constexpr UINT kCutEditTextEntryHint = 4097;
 
 // --- Helpers ---
 
-std::optional<double> CutTab::ParseNumber(const CString& text) const {
-  const CString trimmed = mvuTrimmed(text);
-  if (trimmed.IsEmpty() || !mteNumberText(trimmed, m_separator).IsValidNumber()) return std::nullopt;
-  CString point = trimmed;
-  if (m_separator == u",") point.Replace(u",", u".");
-  return std::atof(point.ToUtf8().c_str());
-}
+std::optional<double> CutTab::ParseNumber(const CString& text) const { return ParseCostText(text, m_separator); }
 
 void CutTab::WriteCheckedNumber(mteGridBase& grid, ROWCOL row, ROWCOL col, const CString& text, int decimals) {
   grid.SetNumberCell(row, col, text, decimals);
@@ -82,7 +77,7 @@ void CutTab::OnGridCommand(WPARAM wParam, LPARAM lParam) {
     // The placeholder is no choice: the cell gets back what it had.
     combo->SetActive(FALSE);
     combo->Refresh();
-    RevertPlaceholderChoice(row, col, combo);
+    RevertPlaceholderChoice(row, col, combo, true);
     combo->NotifySelectionChanged();
     return;
   }
@@ -112,22 +107,7 @@ void CutTab::OnGridCommand(WPARAM wParam, LPARAM lParam) {
 }
 
 bool CutTab::TakeChoice(mteGridCmb* pCombo, ROWCOL row, ROWCOL col) {
-  const int selected = pCombo->GetCurSel();
-  if (selected < 0) return false;
-  CString text;
-  pCombo->GetLBText(selected, text);
-  if (text.CompareNoCase(pCombo->GetKeyText()) == 0) return false;
-  const int id = static_cast<int>(pCombo->GetItemData(selected));
-  m_mainGrid.SetValueRange(CGXRange(row, col), text);
-  m_mainGrid.SetCellDBId(row, col, mteAttGridIdDB, id);
-  CGXStyle plain;
-  plain.SetTextColor(RGB(0, 0, 0)).SetFont(CGXFont().SetItalic(FALSE));
-  m_mainGrid.SetStyleRange(CGXRange(row, col), plain, gxOverride);
-  const int placeholder = pCombo->FindStringExact(-1, pCombo->GetKeyText());
-  if (placeholder >= 0) pCombo->DeleteString(static_cast<UINT>(placeholder));
-  pCombo->SetActive(FALSE);
-  pCombo->Refresh();
-  return true;
+  return TakeKeyChoice(m_mainGrid, pCombo, row, col);
 }
 
 // On a new row a later key column that no longer fits the new choice is emptied, so no row keeps a stale
@@ -138,25 +118,34 @@ void CutTab::PrepareKeyCell(ROWCOL row, ROWCOL col) {
     // A method preset by the filter stays.
     if (later == 4 && m_filterOperationId != 0) break;
     m_mainGrid.SetValueRange(CGXRange(row, later), CString());
-    CGXStyle style;
-    if (m_mainGrid.GetStyleRowCol(row, later, style, gxCopy)) {
-      style.SetUserAttributePtr(mteAttGridIdDB, nullptr);
-      m_mainGrid.StoreStyleRowCol(row, later, &style, gxOverride);
-    }
+    ClearCostCellId(m_mainGrid, row, later);
   }
 }
 
-void CutTab::RevertPlaceholderChoice(ROWCOL row, ROWCOL col, mteGridCmb* pCombo) {
+// `chosen`: the placeholder was picked; the combo's refresh before this put the cell's old text back into its
+// selection, so neither shows it any more.
+void CutTab::RevertPlaceholderChoice(ROWCOL row, ROWCOL col, mteGridCmb* pCombo, bool chosen) {
   CString selected;
   if (pCombo && pCombo->m_hWnd && pCombo->GetCurSel() >= 0) pCombo->GetLBText(pCombo->GetCurSel(), selected);
   const CString key = pCombo ? pCombo->GetKeyText() : CString();
   const CString cell = m_mainGrid.GetValueRowCol(row, col);
-  if (key.IsEmpty() || (cell.CompareNoCase(key) != 0 && selected.CompareNoCase(key) != 0 && !cell.IsEmpty()))
+  if (!chosen &&
+      (key.IsEmpty() || (cell.CompareNoCase(key) != 0 && selected.CompareNoCase(key) != 0 && !cell.IsEmpty())))
     return;
-  if (GetCostRowKey(row))
+  if (GetCostRowKey(row)) {
     RestoreKeyCell(row, col);
-  else if (row == m_mainGrid.GetRowCount())
+  } else if (row == m_mainGrid.GetRowCount()) {
+    // The column is empty again, its id gone too, and so are the later key parts chosen for it.
     ResetEntryRowColumn(col);
+    if (col > 1) m_mainGrid.SetValueRange(CGXRange(row, col), CString());
+    ClearCostCellId(m_mainGrid, row, col);
+    if (col < 4) PrepareKeyCell(row, col + 1);
+  } else {
+    return;
+  }
+  // The open combo would write its old text back into the cell when the edit ends.
+  if (m_mainGrid.IsCurrentCell(row, col))
+    if (CGXControl* control = m_mainGrid.GetCurrentCellControl()) control->SetCurrentText(m_mainGrid.GetValueRowCol(row, col));
 }
 
 // The stored key's texts and ids come back into the key cells (all of them for column 0).

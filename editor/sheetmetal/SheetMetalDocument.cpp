@@ -9,6 +9,7 @@
 #include "SheetMetalGeneralTab.h"
 #include "SheetMetalRulesTab.h"
 #include "TemplateErrorException.h"
+#include "BendTab.h"
 #include "CutTab.h"
 #include "ThicknessTab.h"
 #include "TemplateManagerInterface.h"
@@ -56,7 +57,7 @@ const std::vector<SheetMetalPageCreator>& SheetMetalPageCreators() {
       {SheetMetalDocument::kMaterialName, MakePage<MaterialTab>()},
       {SheetMetalDocument::kThicknessName, MakePage<ThicknessTab>()},
       {SheetMetalDocument::kCutName, MakePage<CutTab>()},
-      {SheetMetalDocument::kBendName, MakeBlankPage(4008)},
+      {SheetMetalDocument::kBendName, MakePage<BendTab>()},
       {SheetMetalDocument::kPunchName, MakePage<PunchTab>()},
       {SheetMetalDocument::kCustomOperationsName, MakePage<SheetMetalCustomOpsTab>()},
       {SheetMetalDocument::kRulesName, MakePage<RulesTab>()},

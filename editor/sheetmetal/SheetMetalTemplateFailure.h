@@ -7,8 +7,20 @@
 
 #include "TemplateBusyException.h"
 #include "TemplateErrorException.h"
+#include "base/CString.h"
+#include "base/WinTypes.h"
+
+class CWnd;
+
+namespace Weldment {
+class SheetMetalTemplateInterface;
+}
 
 namespace Weldment::SheetMetal {
+
+// One message naming the template's file and the place (page, row) where a template error stopped an edit.
+void ShowTemplateError(CWnd* parent, HINSTANCE languageModule, SheetMetalTemplateInterface* pTemplate,
+                       const CString& where, const TemplateErrorException& error);
 
 template <class Edit>
 std::optional<TemplateErrorException> CatchTemplateFailure(Edit&& edit) {

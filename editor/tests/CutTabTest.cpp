@@ -461,6 +461,24 @@ TEST(CutTab, AKeyChangeOntoAPricedKeyIsRefusedAndAFreeOneMovesTheRowWithItsValue
   }
 }
 
+TEST(CutTab, TheHintOnTheEntryRowEmptiesTheColumnAndTheOnesAfterIt) {
+  CutFixture f;
+  f.Show();
+  auto& g = f.Costs();
+  const ROWCOL entry = g.GetRowCount();
+  f.Pick(entry, 1, u"Brass");
+  f.Pick(entry, 2, u"CuZn37");
+  f.Take(3, u"1.5000");
+  TestInput::Key(VK_ESCAPE);
+  TestInput::Pump();
+  f.Pick(entry, 2, u"#4174");
+  EXPECT_EQ(g.GetValueRowCol(entry, 1), u"Brass");
+  for (ROWCOL col : {2u, 3u}) {
+    EXPECT_EQ(g.GetValueRowCol(entry, col), u"") << col;
+    EXPECT_FALSE(Weldment::SheetMetal::CostCellHasId(g, entry, col)) << col;
+  }
+}
+
 TEST(CutTab, ANewCostTakesTheUnitOfItsMethodsType) {
   const std::pair<const char16_t*, const char*> cases[] = {{u"Nibble", ",0,0"}, {u"Plasma", ",0,1"}};
   for (const auto& [method, unit] : cases) {
