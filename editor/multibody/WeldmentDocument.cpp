@@ -6,6 +6,7 @@
 
 #include "CustomTab.h"
 #include "GeneralTab.h"
+#include "FilletBeadTab.h"
 #include "WeldmentBlankTab.h"
 #include "WeldmentTab.h"
 #include "controls/mteEditorServices.h"
@@ -131,6 +132,10 @@ void WeldmentDocument::CreatePages() {
     }
     if (entry.captionId == kCustomCaption) {
       AddPage(new CustomTab(this, caption, m_template.get(), m_languageModule, m_libraryModule));
+      continue;
+    }
+    if (entry.captionId == kFilletBeadCaption) {
+      AddPage(new FilletBeadTab(this, caption, m_template.get(), m_languageModule, m_libraryModule));
       continue;
     }
     page = new WeldmentBlankTab(this, caption, m_template.get(), m_languageModule, m_libraryModule, entry.dialogId);
