@@ -7,6 +7,7 @@
 #include "CustomTab.h"
 #include "GeneralTab.h"
 #include "FilletBeadTab.h"
+#include "WeldBeadTab.h"
 #include "WeldmentBlankTab.h"
 #include "WeldmentTab.h"
 #include "controls/mteEditorServices.h"
@@ -132,6 +133,10 @@ void WeldmentDocument::CreatePages() {
     }
     if (entry.captionId == kCustomCaption) {
       AddPage(new CustomTab(this, caption, m_template.get(), m_languageModule, m_libraryModule));
+      continue;
+    }
+    if (entry.captionId == kWeldBeadCaption) {
+      AddPage(new WeldBeadTab(this, caption, m_template.get(), m_languageModule, m_libraryModule));
       continue;
     }
     if (entry.captionId == kFilletBeadCaption) {
