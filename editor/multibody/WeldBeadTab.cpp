@@ -11,6 +11,7 @@
 #include "controls/mteGridCmb.h"
 #include "grid/mteNumberText.h"
 #include "machining/mteOperationRowEditing.h"
+#include "materials/mteMaterialGridCmbs.h"
 #include "process/mteExportOrUpdateMaterialNewDlg.h"
 #include "process/mteProcessNumberTexts.h"
 #include "shell/mteTemplateEditor.h"

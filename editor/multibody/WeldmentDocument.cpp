@@ -7,6 +7,7 @@
 #include "CustomTab.h"
 #include "GeneralTab.h"
 #include "FilletBeadTab.h"
+#include "PurchasedComponentTab.h"
 #include "WeldBeadTab.h"
 #include "WeldmentBlankTab.h"
 #include "WeldmentTab.h"
@@ -141,6 +142,10 @@ void WeldmentDocument::CreatePages() {
     }
     if (entry.captionId == kFilletBeadCaption) {
       AddPage(new FilletBeadTab(this, caption, m_template.get(), m_languageModule, m_libraryModule));
+      continue;
+    }
+    if (entry.captionId == kPurchasedComponentCaption) {
+      AddPage(new PurchasedComponentTab(this, caption, m_template.get(), m_languageModule, m_libraryModule));
       continue;
     }
     page = new WeldmentBlankTab(this, caption, m_template.get(), m_languageModule, m_libraryModule, entry.dialogId);

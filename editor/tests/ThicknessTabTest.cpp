@@ -11,6 +11,7 @@
 #include "grid/mteAttributeIds.h"
 #include "grid/mteGridBase.h"
 #include "mvuExcelWorkbook.h"
+#include "mvuTextHelpers.h"
 #include "shell/mteTemplateEditor.h"
 #include "com/Variant.h"
 #include "office/ExcelApplication.h"
