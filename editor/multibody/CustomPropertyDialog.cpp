@@ -1,9 +1,15 @@
 // The custom property strip of the purchased components page.
 #include "CustomPropertyDialog.h"
 
+#include <algorithm>
+#include <string>
+
+#include "mvcDPIScaling.h"
 #include "mvuTextHelpers.h"
 #include "ui/WinUser.h"
 #include "ui/draw/CDC.h"
+#include "ui/draw/CPaintDC.h"
+#include "ui/draw/CPen.h"
 #include "ui/draw/WinGdi.h"
 #include "ui/mfc/MessageMap.h"
 
@@ -17,6 +23,7 @@ constexpr WORD kCustomPropertyChange = 0x300;     // EN_CHANGE
 
 BEGIN_MESSAGE_MAP(CustomPropertyDialog, CDialog)
 ON_WM_CTLCOLOR()
+ON_WM_PAINT()
 ON_WM_SIZE()
 END_MESSAGE_MAP()
 
@@ -32,7 +39,10 @@ BOOL CustomPropertyDialog::CreateStrip(CWnd* page) {
 std::optional<mrv::res::DialogLayout> CustomPropertyDialog::LoadLayout() const {
   if (auto layout = CDialog::LoadLayout()) return layout;
   mrv::res::DialogLayout layout;
-  layout.style = WS_CHILD | WS_CLIPCHILDREN;
+  layout.style = WS_CHILD | WS_CLIPCHILDREN | 0x40u /* the font below */;
+  layout.font.pointSize = 8;
+  layout.font.weight = 400;
+  layout.font.face = u"Segoe UI";
   layout.cx = 400;
   layout.cy = 56;
   auto item = [&layout](WORD classOrdinal, const char16_t* className, DWORD id, DWORD style, short y, short cy) {
@@ -60,9 +70,13 @@ BOOL CustomPropertyDialog::OnInitDialog() {
   if (CWnd* edit = GetEdit()) edit->ShowWindow(SW_SHOWNORMAL);
   if (CWnd* title = GetDlgItem(kTitleId)) {
     title->SetWindowText(mvuLoadString(m_resourceModule, 33033));
+    // A fixed title font: the dialog's own font depends on where its layout came from.
     LOGFONTW font{};
-    if (CFont* dialogFont = GetFont()) dialogFont->GetLogFont(&font);
+    font.lfHeight = mvcScaleX(14);
     font.lfWeight = FW_BOLD;
+    font.lfQuality = CLEARTYPE_QUALITY;
+    const std::u16string face = u"Segoe UI";
+    std::copy(face.begin(), face.end(), reinterpret_cast<char16_t*>(font.lfFaceName));
     if (m_titleFont.CreateFontIndirect(&font)) title->SetFont(&m_titleFont);
   }
   if (CWnd* description = GetDlgItem(kDescriptionId)) description->SetWindowText(mvuLoadString(m_resourceModule, 33034));
@@ -114,6 +128,22 @@ HBRUSH CustomPropertyDialog::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) {
     return static_cast<HBRUSH>(m_background.GetSafeHandle());
   }
   return CDialog::OnCtlColor(pDC, pWnd, nCtlColor);
+}
+
+// The strip is one grey panel with a black outline, its texts drawn on it.
+void CustomPropertyDialog::OnPaint() {
+  CPaintDC dc(this);
+  CRect client;
+  GetClientRect(&client);
+  dc.FillSolidRect(&client, kCustomPropertyBackground);
+  CPen pen(PS_SOLID, 1, RGB(0, 0, 0));
+  CPen* oldPen = dc.SelectObject(&pen);
+  dc.MoveTo(client.left, client.top);
+  dc.LineTo(client.right - 1, client.top);
+  dc.LineTo(client.right - 1, client.bottom - 1);
+  dc.LineTo(client.left, client.bottom - 1);
+  dc.LineTo(client.left, client.top);
+  dc.SelectObject(oldPen);
 }
 
 void CustomPropertyDialog::OnSize(UINT nType, int cx, int cy) {

@@ -36,6 +36,7 @@ class CustomPropertyDialog : public CDialog {
  protected:
   std::optional<mrv::res::DialogLayout> LoadLayout() const override;
   HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
+  void OnPaint();
   void OnSize(UINT nType, int cx, int cy);
   DECLARE_MESSAGE_MAP()
 

@@ -14,6 +14,7 @@
 #include "process/mteProcessNumberTexts.h"
 
 #include "TemplateErrorException.h"
+#include "mvcDPIScaling.h"
 #include "mvcMessageBox.h"
 #include "mvuDecimalText.h"
 #include "mvuExcelWorkbook.h"
@@ -98,7 +99,8 @@ BOOL FilletBeadTab::OnInitDialog() {
   m_pPanel->SetMode(1);
   if (m_pPanel->CreateStrip(this)) {
     m_pPanel->ShowWindow(SW_SHOW);
-    m_pPanel->SetFirstButtonCaption(1);
+    // The first button exports on every page: it is named so, not by the page kind.
+    m_pPanel->SetFirstButtonCaption(0);
   }
   if (m_grid.SubclassDlgItem(kGridId, this)) {
     m_grid.Initialize();
@@ -115,7 +117,7 @@ BOOL FilletBeadTab::OnInitDialog() {
 void FilletBeadTab::GetUpperGridRect(CRect& rect) {
   GetClientRect(&rect);
   rect.left += 3;
-  rect.top += kFilletStripHeight + 3;
+  rect.top += mvcScaleX(kFilletStripHeight + 3);
   rect.right -= 3;
 }
 
@@ -124,7 +126,7 @@ void FilletBeadTab::iLayOut() {
   CRect client;
   GetClientRect(&client);
   if (m_pPanel && m_pPanel->m_hWnd)
-    m_pPanel->MoveWindow(client.left + 3, client.top + 3, client.Width() - 6, kFilletStripHeight);
+    m_pPanel->MoveWindow(client.left + 3, client.top + 3, client.Width() - 6, mvcScaleX(kFilletStripHeight));
   CRect grid;
   GetUpperGridRect(grid);
   m_grid.MoveWindow(grid.left, grid.top, grid.Width(), grid.Height());
@@ -191,7 +193,7 @@ void FilletBeadTab::FillGrids() {
     m_grid.SetNumberCell4(row, 5, FormatDoubleFixed9(record.labor_cost));
     m_grid.SetNumberCell4(row, 6, FormatDoubleFixed9(record.operation_setup_time));
     m_grid.SetControlCell(row, 7, kFilletDistributionCombo, LookupTextById2(record.setup_distribution), FALSE);
-    m_grid.SetRowHeight(row, row, 20);
+    m_grid.SetRowHeight(row, row, mvcScaleX(20));
   }
   m_grid.CommitEntryRow();
   m_grid.LockUpdate(locked);

@@ -12,6 +12,7 @@
 #include "process/mteProcessNumberTexts.h"
 
 #include "TemplateErrorException.h"
+#include "mvcDPIScaling.h"
 #include "mvcMessageBox.h"
 #include "mvuDecimalText.h"
 #include "mvuExcelWorkbook.h"
@@ -84,7 +85,8 @@ BOOL PurchasedComponentTab::OnInitDialog() {
   m_pPanel = std::make_unique<mteExportOrUpdateMaterialNewDlg>(this, m_hLanguageResources, m_pTemplate, 0);
   if (m_pPanel->CreateStrip(this)) {
     m_pPanel->ShowWindow(SW_SHOW);
-    m_pPanel->SetFirstButtonCaption(2);
+    // The first button exports on every page: it is named so, not by the page kind.
+    m_pPanel->SetFirstButtonCaption(0);
   }
   iSubscribe(true);
   if (grid) {
@@ -124,8 +126,9 @@ void PurchasedComponentTab::iLayOut() {
     m_strip.MoveWindow(client.left, client.top, client.Width(), stripHeight);
   }
   const int panelTop = stripHeight + 3;
-  if (m_pPanel && m_pPanel->m_hWnd) m_pPanel->MoveWindow(client.left + 3, panelTop, client.Width() - 6, kComponentStripHeight);
-  const int gridTop = panelTop + kComponentStripHeight + 3;
+  const int panelHeight = mvcScaleX(kComponentStripHeight);
+  if (m_pPanel && m_pPanel->m_hWnd) m_pPanel->MoveWindow(client.left + 3, panelTop, client.Width() - 6, panelHeight);
+  const int gridTop = panelTop + panelHeight + 3;
   m_grid.MoveWindow(client.left + 3, gridTop, client.Width() - 6, std::max(0, static_cast<int>(client.bottom) - gridTop));
   m_grid.FitColumnWidths();
   m_grid.StretchColumns();
@@ -191,7 +194,7 @@ void PurchasedComponentTab::LoadRows() {
       m_grid.SetEditCell(row, PurchasedComponentGrid::kNameColumn, record.component_name);
       m_grid.SetEditCell(row, PurchasedComponentGrid::kConfigColumn, record.config_name);
       m_grid.SetNumberCell4(row, PurchasedComponentGrid::kCostColumn, FormatDoubleFixed9(record.cost));
-      m_grid.SetRowHeight(row, row, 20);
+      m_grid.SetRowHeight(row, row, mvcScaleX(20));
     }
     m_grid.CommitEntryRow();
   }

@@ -18,6 +18,7 @@
 
 #include "CostingAppBridgeInterface.h"
 #include "TemplateErrorException.h"
+#include "mvcDPIScaling.h"
 #include "mvcMessageBox.h"
 #include "mvuDecimalText.h"
 
@@ -206,7 +207,7 @@ void WeldBeadTab::GetLowerGridRect(CRect& rect) {
   CRect client;
   GetClientRect(&client);
   const int third = (client.Height() - 9) / 3;
-  const int bar = m_filterBar.GetHeight();
+  const int bar = mvcScaleX(m_filterBar.GetHeight());
   const int panelTop = client.top + 6 + third;
   rect = CRect(client.left + 3, panelTop + 2 * bar, client.right - 3, client.bottom - 3);
 }
@@ -216,7 +217,7 @@ void WeldBeadTab::iLayOut() {
   CRect client;
   GetClientRect(&client);
   const int third = (client.Height() - 9) / 3;
-  const int bar = m_filterBar.GetHeight();
+  const int bar = mvcScaleX(m_filterBar.GetHeight());
   const int panelTop = client.top + 6 + third;
   CRect upper, lower;
   GetUpperGridRect(upper);
@@ -225,7 +226,7 @@ void WeldBeadTab::iLayOut() {
   m_methodGrid.FitColumnWidths();
   m_methodGrid.StretchColumns();
   if (m_pPanel && m_pPanel->m_hWnd) m_pPanel->MoveWindow(client.left + 3, panelTop, client.Width() - 6, bar);
-  if (m_filterBar.m_hWnd) m_filterBar.MoveWindow(client.left + 3, panelTop + 30, client.Width() - 6, bar);
+  if (m_filterBar.m_hWnd) m_filterBar.MoveWindow(client.left + 3, panelTop + bar, client.Width() - 6, bar);
   m_beadGrid.MoveWindow(lower.left, lower.top, lower.Width(), lower.Height());
   m_beadGrid.FitColumnWidths();
   m_beadGrid.StretchColumns();
@@ -293,7 +294,7 @@ void WeldBeadTab::FillMethodGrid() {
     m_methodGrid.SetNumberCell4(row, 4, FormatDoubleFixed9(method.labor_cost));
     m_methodGrid.SetNumberCell4(row, 5, FormatDoubleFixed9(method.operation_setup_time));
     m_methodGrid.SetControlCell(row, 6, kBeadMethodDistributionCombo, LookupTextById2(method.setup_distribution), FALSE);
-    m_methodGrid.SetRowHeight(row, row, 20);
+    m_methodGrid.SetRowHeight(row, row, mvcScaleX(20));
   }
   m_methodGrid.CommitEntryRow();
   m_methodGrid.LockUpdate(locked);

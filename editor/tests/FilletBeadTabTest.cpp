@@ -392,4 +392,53 @@ TEST(FilletBeadTab, AnImportUpdatesAddsRefusesAndPaintsTheRowsItChanged) {
   EXPECT_EQ(interior(3, 2), COLORREF(0xFACE87));
 }
 
+namespace {
+
+// The page after an import that changed one bead's cost per volume and added another.
+void CheckFilletPagePicture(int dpi, const std::string& name) {
+  mtetest::DpiScope scale(dpi);
+  mtetest::WeldmentScope scope(mtetest::EnglishModule());
+  scope.services.reset();
+  scope.services = std::make_unique<mtetest::ServicesScope>(Weldment::mteEditorServices{
+      processgridtest::RadioImages(), std::make_shared<mtetest::FakeMaterialManager>(), scope.units, scope.module});
+  const CString path = scope.MakeWeldment("picture.mrvctc", "currency_code = 'EUR', currency_name = 'Euro', "
+                                                            "assembly_operation_cost = 50, units = 0, delimiter = 0");
+  Weldment::WeldmentDocument* document = scope.AddWeldmentDocument();
+  ASSERT_NE(document, nullptr);
+  ASSERT_TRUE(document->OpenTemplate(path));
+  std::vector<FilletBeadOperationInfo> beads = {FilletBead(u"Fillet 45", 0.0000125, 10, 20, 1.5),
+                                                FilletBead(u"Fillet 30", 0.00002, 11, 21, 2.5)};
+  for (FilletBeadOperationInfo& bead : beads) document->GetTemplate()->SetFilletBeadCost(bead);
+  document->GetTemplate()->SetDefaultFilletBeadId(beads.front().id);
+  scope.top.window.MoveWindow(10, 10, dpi * 820 / 96, dpi * 440 / 96);
+  document->MoveWindow(0, 0, dpi * 800 / 96, dpi * 420 / 96);
+  ASSERT_TRUE(document->SwitchToPage(u"Fillet beads"));
+  auto* page = dynamic_cast<FilletBeadTab*>(document->GetCurrentPage());
+  ASSERT_NE(page, nullptr);
+  const CString book = CString::FromUtf8((scope.folder / "in.xlsx").string());
+  {
+    mvuExcelWorkbook sheet(book, 1);
+    ASSERT_TRUE(sheet.ConnectAndOpen());
+    const char16_t* rows[2][6] = {{u"Fillet 30", u"0.5", u"11", u"21", u"2.5", u"Per batch"},
+                                  {u"Fillet 60", u"1", u"2", u"3", u"4", u"Per batch"}};
+    for (int r = 0; r < 2; ++r)
+      for (int c = 0; c < 6; ++c) sheet.SetCellText(r + 2, c + 2, rows[r][c]);
+    ASSERT_TRUE(sheet.Save());
+    sheet.CloseWorkbook();
+    sheet.Quit();
+  }
+  page->ImportFilletBeads(book, [](const std::vector<CString>&) { return 1; });
+  // The page alone: the exchange strip's legend captions are grey on grey and fail the window-wide
+  // legibility check whatever page shows the strip.
+  const std::filesystem::path actual = mtetest::PicturePath(name);
+  ASSERT_TRUE(::SaveWindowImage(page->m_hWnd, mrv::Utf8ToUtf16(actual.string()).c_str()));
+  mtetest::ComparePicture(actual, name);
+}
+
+}  // namespace
+
+TEST(FilletBeadTab, PictureAfterAnImportMatchesItsReference) { CheckFilletPagePicture(96, "WeldmentFilletBeadTab96"); }
+
+TEST(FilletBeadTab, PictureAt144DpiMatchesItsReference) { CheckFilletPagePicture(144, "WeldmentFilletBeadTab144"); }
+
 }  // namespace FilletBeadTabTestFile

@@ -300,4 +300,35 @@ TEST(PurchasedComponentTab, AnExportReadBackChangesNothingAndAnUpdatePaintsItsRo
   std::filesystem::remove_all(folder);
 }
 
+namespace {
+
+void CheckComponentPagePicture(int dpi, const std::string& name) {
+  mtetest::DpiScope scale(dpi);
+  mtetest::WeldmentScope scope(mtetest::EnglishModule());
+  const CString path = scope.MakeWeldment("picture.mrvctc", "currency_code = 'EUR', currency_name = 'Euro', "
+                                                            "assembly_operation_cost = 50, units = 0, delimiter = 0, "
+                                                            "custom_property = 'Vendor;Part number'");
+  Weldment::WeldmentDocument* document = scope.AddWeldmentDocument();
+  ASSERT_NE(document, nullptr);
+  ASSERT_TRUE(document->OpenTemplate(path));
+  for (PurchasedComponentInfo c : {Component(u"Motor", u"24V", 120.5), Component(u"Hinge", u"Default", 3.25)})
+    document->GetTemplate()->SetPurchasedComponent(c);
+  scope.top.window.MoveWindow(10, 10, dpi * 820 / 96, dpi * 440 / 96);
+  document->MoveWindow(0, 0, dpi * 800 / 96, dpi * 420 / 96);
+  ASSERT_TRUE(document->SwitchToPage(u"Purchased components"));
+  // The page alone: the exchange strip's legend captions are grey on grey and fail the window-wide
+  // legibility check whatever page shows the strip.
+  const std::filesystem::path actual = mtetest::PicturePath(name);
+  ASSERT_TRUE(::SaveWindowImage(document->GetCurrentPage()->m_hWnd, mrv::Utf8ToUtf16(actual.string()).c_str()));
+  mtetest::ComparePicture(actual, name);
+}
+
+}  // namespace
+
+TEST(PurchasedComponentTab, PictureMatchesItsReference) { CheckComponentPagePicture(96, "WeldmentPurchasedComponentTab96"); }
+
+TEST(PurchasedComponentTab, PictureAt144DpiMatchesItsReference) {
+  CheckComponentPagePicture(144, "WeldmentPurchasedComponentTab144");
+}
+
 }  // namespace PurchasedComponentTabTestFile

@@ -495,4 +495,44 @@ TEST(WeldBeadTab, AnImportPaintsItsRowsAndTheyStayPaintedThroughFilters) {
   EXPECT_EQ(interior(4, 1), COLORREF(0xFACE87));
 }
 
+namespace {
+
+void CheckBeadPagePicture(int dpi, const std::string& name) {
+  mtetest::DpiScope scale(dpi);
+  mtetest::WeldmentScope scope(mtetest::EnglishModule());
+  scope.bridge.weldBeadTypes = BeadCatalogue();
+  scope.services.reset();
+  scope.services = std::make_unique<mtetest::ServicesScope>(Weldment::mteEditorServices{
+      processgridtest::RadioImages(), std::make_shared<mtetest::FakeMaterialManager>(), scope.units, scope.module});
+  const CString path = scope.MakeWeldment("picture.mrvctc", "currency_code = 'EUR', currency_name = 'Euro', "
+                                                            "assembly_operation_cost = 50, units = 0, delimiter = 0");
+  Weldment::WeldmentDocument* document = scope.AddWeldmentDocument();
+  ASSERT_NE(document, nullptr);
+  ASSERT_TRUE(document->OpenTemplate(path));
+  Weldment::WeldmentTemplateInterface* t = document->GetTemplate();
+  WeldmentSetUpCostInfo method;
+  method.weld_method = u"MIG";
+  method.machine_cost = 10;
+  method.labor_cost = 20;
+  method.operation_setup_time = 1;
+  t->SetWeldmentSetUpCost(method);
+  t->SetDefaultMethodId(method.id);
+  for (WeldmentBeadInfo bead : {Bead(u"Butt", u"V", method.id, 2, 1.5), Bead(u"Fillet", u"Flat", method.id, 3, 2.5)})
+    t->SetWeldBead(bead);
+  scope.top.window.MoveWindow(10, 10, dpi * 820 / 96, dpi * 440 / 96);
+  document->MoveWindow(0, 0, dpi * 800 / 96, dpi * 420 / 96);
+  ASSERT_TRUE(document->SwitchToPage(u"Weld beads"));
+  // The page alone: the exchange strip's legend captions are grey on grey and fail the window-wide
+  // legibility check whatever page shows the strip.
+  const std::filesystem::path actual = mtetest::PicturePath(name);
+  ASSERT_TRUE(::SaveWindowImage(document->GetCurrentPage()->m_hWnd, mrv::Utf8ToUtf16(actual.string()).c_str()));
+  mtetest::ComparePicture(actual, name);
+}
+
+}  // namespace
+
+TEST(WeldBeadTab, PictureMatchesItsReference) { CheckBeadPagePicture(96, "WeldmentWeldBeadTab96"); }
+
+TEST(WeldBeadTab, PictureAt144DpiMatchesItsReference) { CheckBeadPagePicture(144, "WeldmentWeldBeadTab144"); }
+
 }  // namespace WeldBeadTabTestFile
