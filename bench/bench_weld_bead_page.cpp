@@ -1,8 +1,8 @@
-// The multibody weld bead page against its limit, measured in the same run: filling the bead grid (rows,
+// The multibody weld bead page against its limits, measured in the same run: filling the bead grid (rows,
 // method names, editability, entry row) on a template of 50 weld methods and 5,000 beads, next to the bare
 // SELECT of those beads prepared once. Reports the ratio (fill time / SELECT time), best round against best
 // round, and the number of statements the store runs per fill (one method-name question per bead would
-// show here).
+// show here); and committing one bead at 20,000 beads next to one SetWeldBead.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -24,7 +24,7 @@ double BeadSeconds(Clock::time_point since) { return std::chrono::duration<doubl
 constexpr int kBeadMethods = 50;
 constexpr int kBeads = 5000;
 
-std::unique_ptr<Weldment::WeldmentTemplate> MakeBeadTemplate() {
+std::unique_ptr<Weldment::WeldmentTemplate> MakeBeadTemplate(int beads = kBeads) {
   MvcSQLite::BindSQLiteEntryPoints(&MvcSQLite::LinkedSQLiteSymbol);
   auto t = std::make_unique<Weldment::WeldmentTemplate>(nullptr);
   Weldment::WeldmentTemplateInterface& store = *t;
@@ -38,7 +38,7 @@ std::unique_ptr<Weldment::WeldmentTemplate> MakeBeadTemplate() {
     store.SetWeldmentSetUpCost(method);
     methods.push_back(method.id);
   }
-  for (int n = 0; n < kBeads; ++n) {
+  for (int n = 0; n < beads; ++n) {
     Weldment::WeldmentBeadInfo bead;
     bead.weld_bead_category = CString::FromUtf8("Category " + std::to_string(n % 5));
     bead.weld_bead_type = CString::FromUtf8("Type " + std::to_string(n % 20));
@@ -103,7 +103,46 @@ void BM_WeldBeadPageFill(benchmark::State& state) {
   state.counters["ratio_to_bare_select"] = bestPage / bestBare;
 }
 
+// Committing one changed bead on a page of 20,000 beads (the store, its undo point, the three filter lists
+// and the editability of every row) next to one SetWeldBead of the same bead.
+void BM_WeldBeadCommit(benchmark::State& state) {
+  GXInit();
+  constexpr int kManyBeads = 20000;
+  std::unique_ptr<Weldment::WeldmentTemplate> t = MakeBeadTemplate(kManyBeads);
+  Weldment::WeldmentTemplateInterface& store = *t;
+  CDialog host;
+  benchpage::CreateHostWindow(host, 900, 700);
+  Weldment::WeldBeadTab page(nullptr, u"Weld beads", nullptr, benchpage::EnglishEditorTexts(), nullptr);
+  page.SetTemplate(t.get());
+  page.Create(Weldment::WeldBeadTab::kDialogId, &host);
+  page.MoveWindow(0, 0, 880, 680);
+  page.ShowWindow(SW_SHOW);
+  auto& grid = page.GetBeadGrid();
+  Weldment::WeldmentBeadInfo bead = page.GetBeadRows().front();
+  double bestCommit = 1e9, bestStore = 1e9;
+  int round = 0;
+  for (auto _ : state) {
+    ++round;
+    grid.SetNumberCell4(1, 5, CString::FromUtf8(std::to_string(100 + round)));
+    auto start = Clock::now();
+    page.StoreBeadRow(1, 1);
+    bestCommit = std::min(bestCommit, BeadSeconds(start));
+    bead.cost_per_length = 200 + round;
+    start = Clock::now();
+    store.SetWeldBead(bead);
+    bestStore = std::min(bestStore, BeadSeconds(start));
+  }
+  page.DestroyWindow();
+  host.DestroyWindow();
+  if (grid.GetRowCount() != 0 && page.GetBeadRows().size() != static_cast<size_t>(kManyBeads))
+    state.SkipWithError("the page does not hold the beads");
+  state.counters["commit_ms"] = 1000 * bestCommit;
+  state.counters["set_weld_bead_ms"] = 1000 * bestStore;
+  state.counters["ratio_to_set_weld_bead"] = bestCommit / bestStore;
+}
+
 }  // namespace
 
+BENCHMARK(BM_WeldBeadCommit)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_WeldBeadPageFill)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK_MAIN();

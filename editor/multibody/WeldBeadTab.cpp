@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <set>
 
 #include "controls/mteEditorServices.h"
 #include "controls/mteCellControlIds.h"
@@ -49,14 +50,13 @@ double BeadReadNumber(const CString& text) {
 
 bool BeadSameText(const CString& a, const CString& b) { return a.CompareNoCase(b.GetString()) == 0; }
 
-// Appends the text to the filter list unless it is there already (ignoring case).
-void BeadAddFilterItem(mteFilterCombobox* combo, const CString& text) {
+// Appends the text to the filter list unless it is there already (ignoring case); `seen` holds the
+// upper-case texts listed so far, so a long reader does not ask the list for every item again.
+void BeadAddFilterItem(mteFilterCombobox* combo, const CString& text, std::set<CString>& seen) {
   if (text.IsEmpty()) return;
-  for (int i = 1; i < combo->GetCount(); ++i) {
-    CString item;
-    combo->GetLBText(i, item);
-    if (BeadSameText(item, text)) return;
-  }
+  CString key = text;
+  key.MakeUpper();
+  if (!seen.insert(key).second) return;
   const int at = combo->AddString(text.GetString());
   if (at >= 0) combo->SetItemData(at, static_cast<DWORD_PTR>(at));
 }
@@ -760,7 +760,8 @@ void WeldBeadTab::StoreBeadRow(ROWCOL row, int flag) {
   else m_beadRows.push_back(*bead);
   if (flag == 1) {
     RebuildCategoryList();
-    UpdateAllRowsEditability();
+    // The filters are as they were: only the stored row's cells can need their lock again.
+    UpdateRowEditability(row);
   }
 }
 
@@ -878,8 +879,9 @@ void WeldBeadTab::RebuildCategoryList() {
     combo->SetItemData(0, 0);
     if (m_pTemplate) {
       try {
+        std::set<CString> seen;
         if (auto reader = m_pTemplate->GetWeldBeads(CString(), CString(), 0))
-          while (auto bead = reader->GetNext()) BeadAddFilterItem(combo, bead->weld_bead_category);
+          while (auto bead = reader->GetNext()) BeadAddFilterItem(combo, bead->weld_bead_category, seen);
       } catch (const TemplateErrorException& error) {
         ReportTemplateError(CString::FromUtf8(error.what()));
       }
@@ -901,8 +903,9 @@ void WeldBeadTab::RebuildTypeList() {
       try {
         const CString typeCondition = category.IsEmpty() ? CString() : remembered;
         const int32_t methodId = method.IsEmpty() ? 0 : m_pTemplate->GetWeldMethodId(method);
+        std::set<CString> seen;
         if (auto reader = m_pTemplate->GetWeldBeads(category, typeCondition, methodId))
-          while (auto bead = reader->GetNext()) BeadAddFilterItem(combo, bead->weld_bead_type);
+          while (auto bead = reader->GetNext()) BeadAddFilterItem(combo, bead->weld_bead_type, seen);
       } catch (const TemplateErrorException& error) {
         ReportTemplateError(CString::FromUtf8(error.what()));
       }
@@ -923,8 +926,16 @@ void WeldBeadTab::RebuildMethodList() {
   if (m_pTemplate) {
     try {
       const CString category = type.IsEmpty() ? GetFilterText(kCategoryFilter) : m_pTemplate->GetWeldBeadCategoryOfType(type);
+      // The method names are read once, not once per bead.
+      std::map<int32_t, CString> names;
+      if (auto reader = m_pTemplate->GetWeldmentSetUpCosts())
+        while (auto method = reader->GetNext()) names[method->id] = method->weld_method;
+      std::set<CString> seen;
       if (auto reader = m_pTemplate->GetWeldBeads(category, type, 0))
-        while (auto bead = reader->GetNext()) BeadAddFilterItem(combo, m_pTemplate->GetWeldMethodName(bead->id_weld_method));
+        while (auto bead = reader->GetNext()) {
+          const auto name = names.find(bead->id_weld_method);
+          if (name != names.end()) BeadAddFilterItem(combo, name->second, seen);
+        }
     } catch (const TemplateErrorException& error) {
       ReportTemplateError(CString::FromUtf8(error.what()));
     }
