@@ -2,18 +2,24 @@
 // method names, editability, entry row) on a template of 50 weld methods and 5,000 beads, next to the bare
 // SELECT of those beads prepared once. Reports the ratio (fill time / SELECT time), best round against best
 // round, and the number of statements the store runs per fill (one method-name question per bead would
-// show here); and committing one bead at 20,000 beads next to one SetWeldBead.
+// show here); committing one bead at 20,000 beads next to one SetWeldBead; and importing 5,000 sheet rows
+// against 5,000 beads next to reading the workbook alone.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <string>
 
 #include "BenchEditorPage.h"
 #include "WeldBeadTab.h"
 #include "multibody/WeldmentTemplate.h"
+#include "mvuExcelWorkbook.h"
+#include "process/mteProcessNumberTexts.h"
 #include "sqlite/SQLiteEntryPoints.h"
 
 namespace {
@@ -141,8 +147,79 @@ void BM_WeldBeadCommit(benchmark::State& state) {
   state.counters["ratio_to_set_weld_bead"] = bestCommit / bestStore;
 }
 
+// Importing a workbook of 5,000 bead rows (every cost changed) against a page of the same 5,000 beads,
+// next to opening and reading the same workbook alone.
+void BM_WeldBeadImport(benchmark::State& state) {
+  GXInit();
+  const std::string folder = "/tmp/bench_weld_bead_import_" + std::to_string(::getpid());
+  std::filesystem::create_directories(folder);
+  const CString path = CString::FromUtf8(folder + "/beads.xlsx");
+  double bestImport = 1e9, bestRead = 1e9;
+  size_t read = 0;
+  CString summary;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::unique_ptr<Weldment::WeldmentTemplate> t = MakeBeadTemplate();
+    CDialog host;
+    benchpage::CreateHostWindow(host, 900, 700);
+    Weldment::WeldBeadTab page(nullptr, u"Weld beads", nullptr, benchpage::EnglishEditorTexts(), nullptr);
+    page.SetTemplate(t.get());
+    page.Create(Weldment::WeldBeadTab::kDialogId, &host);
+    page.ShowWindow(SW_SHOW);
+    {
+      mvuExcelWorkbook book(path, 1);
+      book.ConnectAndOpen();
+      int row = 2;
+      for (const Weldment::WeldmentBeadInfo& bead : page.GetBeadRows()) {
+        book.SetCellText(row, 2, bead.weld_bead_category);
+        book.SetCellText(row, 3, bead.weld_bead_type);
+        book.SetCellText(row, 4, CString::FromUtf8("Method " + std::to_string((row - 2) % kBeadMethods)));
+        book.SetCellText(row, 5, Weldment::FormatDoubleFixed9(bead.weld_bead_size));
+        book.SetCellText(row, 6, Weldment::FormatDoubleFixed9(bead.cost_per_length + 1));
+        ++row;
+      }
+      book.Save();
+      book.CloseWorkbook();
+      book.Quit();
+    }
+    state.ResumeTiming();
+    auto start = Clock::now();
+    {
+      mvuExcelWorkbook book(path, 0);
+      book.ConnectAndOpen();
+      book.SelectSheet(1);
+      read = 0;
+      for (int row = 2;; ++row) {
+        bool empty = true;
+        for (int column = 2; column <= 6; ++column)
+          if (!book.GetCellText(row, column).IsEmpty()) empty = false;
+        if (empty) break;
+        ++read;
+      }
+      book.CloseWorkbook();
+      book.Quit();
+    }
+    bestRead = std::min(bestRead, BeadSeconds(start));
+    start = Clock::now();
+    summary = page.ImportBeadsFrom(path, [](const std::vector<CString>&) { return 1; });
+    bestImport = std::min(bestImport, BeadSeconds(start));
+    state.PauseTiming();
+    page.DestroyWindow();
+    host.DestroyWindow();
+    state.ResumeTiming();
+  }
+  std::filesystem::remove_all(folder);
+  if (read != static_cast<size_t>(kBeads) || summary.Find(u"5000") != 0)
+    state.SkipWithError(("the import did not update the 5,000 beads: " + summary.ToUtf8()).c_str());
+  state.counters["sheet_rows"] = static_cast<double>(read);
+  state.counters["import_ms"] = 1000 * bestImport;
+  state.counters["read_workbook_ms"] = 1000 * bestRead;
+  state.counters["ratio_to_reading_the_workbook"] = bestImport / bestRead;
+}
+
 }  // namespace
 
+BENCHMARK(BM_WeldBeadImport)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_WeldBeadCommit)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_WeldBeadPageFill)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK_MAIN();

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <set>
+#include <string>
 
 #include "controls/mteEditorServices.h"
 #include "controls/mteCellControlIds.h"
@@ -52,11 +53,11 @@ bool BeadSameText(const CString& a, const CString& b) { return a.CompareNoCase(b
 
 // Appends the text to the filter list unless it is there already (ignoring case); `seen` holds the
 // upper-case texts listed so far, so a long reader does not ask the list for every item again.
-void BeadAddFilterItem(mteFilterCombobox* combo, const CString& text, std::set<CString>& seen) {
+void BeadAddFilterItem(mteFilterCombobox* combo, const CString& text, std::set<std::u16string>& seen) {
   if (text.IsEmpty()) return;
   CString key = text;
   key.MakeUpper();
-  if (!seen.insert(key).second) return;
+  if (!seen.insert(std::u16string(key.GetString(), static_cast<size_t>(key.GetLength()))).second) return;
   const int at = combo->AddString(text.GetString());
   if (at >= 0) combo->SetItemData(at, static_cast<DWORD_PTR>(at));
 }
@@ -879,7 +880,7 @@ void WeldBeadTab::RebuildCategoryList() {
     combo->SetItemData(0, 0);
     if (m_pTemplate) {
       try {
-        std::set<CString> seen;
+        std::set<std::u16string> seen;
         if (auto reader = m_pTemplate->GetWeldBeads(CString(), CString(), 0))
           while (auto bead = reader->GetNext()) BeadAddFilterItem(combo, bead->weld_bead_category, seen);
       } catch (const TemplateErrorException& error) {
@@ -903,7 +904,7 @@ void WeldBeadTab::RebuildTypeList() {
       try {
         const CString typeCondition = category.IsEmpty() ? CString() : remembered;
         const int32_t methodId = method.IsEmpty() ? 0 : m_pTemplate->GetWeldMethodId(method);
-        std::set<CString> seen;
+        std::set<std::u16string> seen;
         if (auto reader = m_pTemplate->GetWeldBeads(category, typeCondition, methodId))
           while (auto bead = reader->GetNext()) BeadAddFilterItem(combo, bead->weld_bead_type, seen);
       } catch (const TemplateErrorException& error) {
@@ -930,7 +931,7 @@ void WeldBeadTab::RebuildMethodList() {
       std::map<int32_t, CString> names;
       if (auto reader = m_pTemplate->GetWeldmentSetUpCosts())
         while (auto method = reader->GetNext()) names[method->id] = method->weld_method;
-      std::set<CString> seen;
+      std::set<std::u16string> seen;
       if (auto reader = m_pTemplate->GetWeldBeads(category, type, 0))
         while (auto bead = reader->GetNext()) {
           const auto name = names.find(bead->id_weld_method);

@@ -2,6 +2,9 @@
 #include "WeldBeadTab.h"
 
 #include <algorithm>
+#include <set>
+#include <string>
+#include <tuple>
 
 #include "controls/mteEditorServices.h"
 #include "machining/CastingMaterialExchange.h"
@@ -86,11 +89,30 @@ int WeldBeadTab::CheckNewBead(const WeldmentBeadInfo& bead, const std::map<CStri
   return 0;
 }
 
+namespace {
+
+// A bead's key as one ordered value: category and type in upper case, method id and size.
+using BeadExchangeKey = std::tuple<std::u16string, std::u16string, int32_t, double>;
+
+BeadExchangeKey BeadExchangeKeyOf(const WeldmentBeadInfo& bead) {
+  CString category = bead.weld_bead_category, type = bead.weld_bead_type;
+  category.MakeUpper();
+  type.MakeUpper();
+  return {std::u16string(category.GetString(), static_cast<size_t>(category.GetLength())),
+          std::u16string(type.GetString(), static_cast<size_t>(type.GetLength())), bead.id_weld_method,
+          bead.weld_bead_size};
+}
+
+}  // namespace
+
 WeldBeadImportOutcome WeldBeadTab::ClassifyImportedBeads(const std::vector<WeldmentBeadInfo>& pageBeads,
                                                          const std::vector<WeldmentBeadInfo>& imported,
                                                          const std::map<CString, std::vector<CString>>& types) {
   WeldBeadImportOutcome outcome;
   std::vector<WeldmentBeadInfo> page = pageBeads;
+  // The first page bead of each key, and where each key sits among the updated and added beads.
+  std::map<BeadExchangeKey, size_t> pageAt, updatedAt, addedAt;
+  for (size_t i = 0; i < page.size(); ++i) pageAt.emplace(BeadExchangeKeyOf(page[i]), i);
   int sheetRow = 1;
   for (const WeldmentBeadInfo& bead : imported) {
     ++sheetRow;
@@ -98,32 +120,34 @@ WeldBeadImportOutcome WeldBeadTab::ClassifyImportedBeads(const std::vector<Weldm
       outcome.rejected.push_back(sheetRow);
       continue;
     }
-    const auto found = std::find_if(page.begin(), page.end(), [&bead](const WeldmentBeadInfo& p) { return p.IsSameBead(bead); });
-    if (found != page.end()) {
-      if (found->cost_per_length == bead.cost_per_length) continue;
+    const BeadExchangeKey key = BeadExchangeKeyOf(bead);
+    if (const auto found = pageAt.find(key); found != pageAt.end()) {
+      WeldmentBeadInfo& stored = page[found->second];
+      if (stored.cost_per_length == bead.cost_per_length) continue;
       // A cost that does not read must not reach a stored bead either.
       if (!(bead.cost_per_length >= 0.0)) {
         outcome.rejected.push_back(sheetRow);
         continue;
       }
-      found->cost_per_length = bead.cost_per_length;
-      const auto already = std::find_if(outcome.updated.begin(), outcome.updated.end(),
-                                        [&found](const WeldmentBeadInfo& u) { return u.id == found->id; });
-      if (already != outcome.updated.end()) *already = *found;
-      else outcome.updated.push_back(*found);
+      stored.cost_per_length = bead.cost_per_length;
+      if (const auto already = updatedAt.find(key); already != updatedAt.end()) {
+        outcome.updated[already->second] = stored;
+      } else {
+        updatedAt.emplace(key, outcome.updated.size());
+        outcome.updated.push_back(stored);
+      }
       continue;
     }
     if (CheckNewBead(bead, types) != 0) {
       outcome.rejected.push_back(sheetRow);
       continue;
     }
-    const auto pending = std::find_if(outcome.added.begin(), outcome.added.end(),
-                                      [&bead](const WeldmentBeadInfo& a) { return a.IsSameBead(bead); });
-    if (pending != outcome.added.end()) {
-      pending->cost_per_length = bead.cost_per_length;
+    if (const auto pending = addedAt.find(key); pending != addedAt.end()) {
+      outcome.added[pending->second].cost_per_length = bead.cost_per_length;
     } else {
       WeldmentBeadInfo added = bead;
       added.id = 0;
+      addedAt.emplace(key, outcome.added.size());
       outcome.added.push_back(added);
     }
   }
@@ -154,15 +178,21 @@ CString WeldBeadTab::ImportBeadsFrom(const CString& path, const SheetChooser& ch
   m_addedBeads.clear();
   m_rejectedSheetRows.clear();
   // Names as the export wrote them (shown names) go back to the stored ones.
-  std::vector<CString> categories, types, methods;
+  // Each name once: the lists are searched for every sheet row.
+  std::vector<CString> categories, types;
+  std::set<std::u16string> seenCategories, seenTypes;
+  auto keep = [](std::vector<CString>& list, std::set<std::u16string>& seen, const CString& name) {
+    if (seen.insert(std::u16string(name.GetString(), static_cast<size_t>(name.GetLength()))).second) list.push_back(name);
+  };
   for (const WeldmentBeadInfo& bead : m_beadRows) {
-    categories.push_back(bead.weld_bead_category);
-    types.push_back(bead.weld_bead_type);
+    keep(categories, seenCategories, bead.weld_bead_category);
+    keep(types, seenTypes, bead.weld_bead_type);
   }
   for (const auto& [category, list] : m_types) {
-    categories.push_back(category);
-    types.insert(types.end(), list.begin(), list.end());
+    keep(categories, seenCategories, category);
+    for (const CString& type : list) keep(types, seenTypes, type);
   }
+  std::vector<CString> methods;
   for (const auto& [id, name] : m_methodNames) methods.push_back(name);
   std::vector<WeldmentBeadInfo> imported;
   size_t updated = 0, added = 0;
