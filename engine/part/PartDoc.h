@@ -36,6 +36,7 @@
 
 namespace Weldment {
 
+class AssemblyInterface;
 class ConfigurationData;
 class CostingOptionsManager;
 class ReportOptions;
@@ -320,6 +321,9 @@ class PartDoc : public PartInterface, public mvuSerializableInterface {
   // ---- host ----
   CComPtr<Morvhost::IModelDocument> HostDocument() const { return m_hostDocument; }
   bool HostModesFlag(HRESULT (Morvhost::IModelDocModes::*query)(VARIANT_BOOL*));
+  // Copies of the configurations that other component wrappers of the same part file hold and this one
+  // lacks; answers their ids.
+  std::set<int32_t> BorrowSiblingConfigurations(AssemblyInterface& assembly);
   bool HasViewObject();
   CString GetHostDocumentTitle();
   CString DocumentName();
