@@ -74,7 +74,6 @@ bool MachiningBody::IsCustomOperationLocked() { return false; }
 // ---- Stock type, sizes and previews ----
 void MachiningBody::RaiseStockChanged() {}
 void MachiningBody::RaiseResizeError(ResizeErrorEnum) {}
-mvuVec3d MachiningBody::GetStockDirection() { return mvuVec3d(); }
 double MachiningBody::GetCylinderDiameter() { return 2.0 * cylinderStockRadius; }
 
 // ---- The cost run ----

@@ -457,6 +457,7 @@ void MachiningBody::RecognizeFeatures() {
     rollback();
     return;
   }
+  if (stockType == 2) BuildPlateOutline();
 
   if (!simpleCostingFlag) RefreshFeatureLists();
   CString base3081, base3082, base3083, base3084, base3085, base3086, base3128, base3014, base3013, base3018,
@@ -481,6 +482,13 @@ void MachiningBody::RecognizeFeatures() {
     return;
   }
 
+  if (stockType == 2) {
+    CutLoopList loops;
+    CutLoopLengths lengths;
+    CutPathFeatureList snapshot;
+    if (bodyCategory != 0) TakePendingCutLoops(loops);
+    UpdateCutPaths(loops, lengths, base3081, snapshot);
+  }
   // The pass is complete: what it dropped goes for good.
   for (const std::function<void()>& drop : state.drops) drop();
   state.drops.clear();
