@@ -87,6 +87,7 @@
 #include "mvmCutPathFeature.h"
 #include "mvmEndCutFeature.h"
 #include "mvmFacingBodyInterface.h"
+#include "mvmHoleFeature.h"
 #include "mvmMillingFeature.h"
 #include "mvmStockMaterial.h"
 #include "mvuIDGenerator.h"
@@ -106,6 +107,7 @@ namespace Weldment {
 
 class ConfigInterface;
 class CostReport;
+class EndProfileFeature;
 class FacingManagerInterface;
 class FeatureCounter;
 class MachiningBaseline;
@@ -147,6 +149,7 @@ class MRV_EXPORT_CLASS MachiningBody : public MachiningSpecificBodyInterface,
                                        public StockPreviewOwnerInterface,
                                        public mvmFacingBodyInterface,
                                        public mvmMillingBodyInterface,
+                                       public mvmHoleBodyInterface,
                                        public mvmCutPathBodyInterface,
                                        public mvmEndCutBodyInterface {
  public:
@@ -679,6 +682,19 @@ class MRV_EXPORT_CLASS MachiningBody : public MachiningSpecificBodyInterface,
   void BindFeaturesToCutPath(mvmCutPathFeature* cutPath, bool isOuter);
   bool AreCutLoopsChanged() const { return cutLoopsChanged; }
   bool AnyFaceTouches(const std::vector<IDispatch*>& faces, const CutPathEdges& edges);
+
+  // ---- Feature conversions (MachiningBodyConversions.cpp) ----
+  // The hole costed by a new milling feature (remembered for the hole-milling rule when asked); null
+  // without a part document.
+  mvmMillingFeature* MillHole(mvmHoleFeature* hole, bool remember);
+  // Gives the milled hole back to hole costing and destroys the milling feature; answers the feature's
+  // hole mode, and does nothing unless it is 2.
+  int32_t UnmillHole(mvmMillingFeature* milling, bool largeHoleMark);
+  void ExpandCompoundHole(mvmHoleStepOwnerInterface& hole) override;
+  void CollapseCompoundHole(mvmHoleFeature* subHole);
+  void ReleaseNestedHole(EndProfileFeature* profile);
+  void NestHoleInEndProfile(mvmHoleFeature* hole);
+  void ForgetConvertedMilling(mvmMillingFeature* milling);
   void RemoveVolumeFeaturesOfBodies(const std::list<CString>& keptNames, bool flag);
   void MarkAllForRefresh();
   void StoreBodyGeometry();
