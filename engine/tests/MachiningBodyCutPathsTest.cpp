@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "ConfigurationData.h"
+#include "EngineAccessors.h"
 #include "EngineTestSupport.h"
 #include "FakeBridge.h"
 #include "HostModelTestFixture.h"
