@@ -30,6 +30,7 @@
 #include "FeatureCounter.h"
 #include "MorvaneFeatureManager.h"
 #include "PartDoc.h"
+#include "TemplateErrorException.h"
 #include "mvmFaceFeat.h"
 #include "mvmGeometricWrapper.h"
 #include "mvmHoleFeature.h"
@@ -260,6 +261,15 @@ void MachiningBody::AnalyseBody(bool full) {
     case 2:
       platePreview.Reset();
       FitStock(faceManager, model, body, platePreview);
+      // A body switched to plate after its material was resolved has no plate yet: the cut rows are
+      // looked up by the plate's thickness.
+      if (plateThicknessId == 0 && stockMaterial.GetMaterialId() != 0) {
+        try {
+          FitPlateThicknessToMaterial();
+        } catch (const TemplateErrorException&) {
+          SetPlateThicknessId(0);
+        }
+      }
       break;
     case 3:
       FitStock(faceManager, model, body, cylinderPreview);
