@@ -12,6 +12,7 @@
 #include "EngineTestSupport.h"
 #include "FakeBridge.h"
 #include "HostModelTestFixture.h"
+#include "MachinedCutPathBuilder.h"
 #include "MachiningBody.h"
 #include "PartDoc.h"
 #include "TestPartAddin.h"
@@ -108,6 +109,40 @@ TEST_F(UpdateCutPaths, OutlineAndTwoHolesGiveThreeNumberedPathsWithTheHolesBound
                                                         body->GetCutPathFeatures().end());
   EXPECT_EQ(after, before);
   EXPECT_EQ(body->cutPathHoles.size(), 2u);
+}
+
+// Recorded loop lengths above 0.00001 stand for the loop; a tiny one, or none, leaves the cut path to
+// measure its own edges.
+TEST_F(UpdateCutPaths, RecordedLoopLengthsAboveTheThresholdStandForTheLoop) {
+  MakePlate({0.008});
+  body->AnalyseBody(true);
+  ASSERT_EQ(CutPathNames().size(), 2u);
+  Weldment::MachinedCutPathBuilder& builder = part->GetCutPathBuilder();
+  const struct {
+    const char* what;
+    double outer, inner;
+    bool innerRecorded;
+    double outerLength, innerLength;
+  } cases[] = {
+      {"both recorded", 0.5, 0.05, true, 0.5, 0.05},
+      {"a tiny inner length", 0.5, 0.00001, true, 0.5, kPi * 0.008},
+      {"no inner length", 0.25, 0.0, false, 0.25, kPi * 0.008},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    builder.hasNewLoops = true;
+    Weldment::MachiningBody::CutLoopList loops;
+    body->TakePendingCutLoops(loops);
+    ASSERT_EQ(loops.size(), 2u);
+    Weldment::MachiningBody::CutLoopLengths lengths;
+    lengths[loops.front()] = c.outer;
+    if (c.innerRecorded) lengths[loops.back()] = c.inner;
+    Weldment::CutPathFeatureList snapshot;
+    body->UpdateCutPaths(loops, lengths, u"Cut Path", snapshot);
+    ASSERT_EQ(CutPathNames(), (std::vector<std::string>{"Cut Path 1", "Cut Path 2"}));
+    EXPECT_NEAR(CutPathLengths()[0], c.outerLength, 1e-9);
+    EXPECT_NEAR(CutPathLengths()[1], c.innerLength, 1e-9);
+  }
 }
 
 TEST_F(UpdateCutPaths, LeavingPlateStockDropsEveryCutPathAndBinding) {
