@@ -111,6 +111,23 @@ TEST_F(UpdateCutPaths, OutlineAndTwoHolesGiveThreeNumberedPathsWithTheHolesBound
   EXPECT_EQ(body->cutPathHoles.size(), 2u);
 }
 
+// An inner cut path that no hole or milling feature holds is dropped (and destroyed) by the next pass with
+// new loops and made again from its loop under the next number; the outer profile's path always stays.
+TEST_F(UpdateCutPaths, UnboundInnerPathIsRebuiltUnderTheNextNumber) {
+  MakePlate({0.008, 0.012});
+  body->AnalyseBody(true);
+  ASSERT_EQ(CutPathNames(), (std::vector<std::string>{"Cut Path 1", "Cut Path 2", "Cut Path 3"}));
+  auto bound = body->cutPathHoles.find(u"Cut Path 3");
+  ASSERT_NE(bound, body->cutPathHoles.end());
+  dynamic_cast<Weldment::mvmHoleFeature*>(bound->second)->SetCutPathName(CString());
+  body->cutPathHoles.erase(bound);
+
+  body->AnalyseBody(true);
+  EXPECT_EQ(CutPathNames(), (std::vector<std::string>{"Cut Path 1", "Cut Path 2", "Cut Path 4"}));
+  EXPECT_EQ(body->cutPathHoles.size(), 2u);
+  EXPECT_EQ(body->cutPathHoles.count(u"Cut Path 4"), 1u);
+}
+
 // Recorded loop lengths above 0.00001 stand for the loop; a tiny one, or none, leaves the cut path to
 // measure its own edges.
 TEST_F(UpdateCutPaths, RecordedLoopLengthsAboveTheThresholdStandForTheLoop) {
