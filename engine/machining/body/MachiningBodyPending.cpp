@@ -74,7 +74,6 @@ bool MachiningBody::IsCustomOperationLocked() { return false; }
 // ---- Stock type, sizes and previews ----
 void MachiningBody::RaiseStockChanged() {}
 void MachiningBody::RaiseResizeError(ResizeErrorEnum) {}
-mvuVec3d MachiningBody::GetStockDirection() { return mvuVec3d(); }
 double MachiningBody::GetCylinderDiameter() { return 2.0 * cylinderStockRadius; }
 
 // ---- The cost run ----
@@ -97,10 +96,7 @@ bool MachiningBody::IsCutPathResetSet() { return cutPathResetSet; }
 // ---- Feature conversions and plate stock ----
 void MachiningBody::SplitPatternedHole(mvmPatternedHoleInterface*) {}
 void MachiningBody::RejoinPatternedHole(mvmHoleInterface*) {}
-void MachiningBody::ConvertEndProfileToHole(EndProfileFeatureInterface*) {}
-void MachiningBody::RevertHoleToEndProfile(mvmHoleInterface*) {}
-void MachiningBody::ConvertFaceToEndCut(mvmFaceFeatInterface*) {}
-void MachiningBody::RevertEndCutToFace(mvmEndCutFeatureInterface*) {}
+
 bool MachiningBody::GetFaceFeatureValues(int32_t, double& a, double& b) {
   a = -1.0;
   b = -1.0;
