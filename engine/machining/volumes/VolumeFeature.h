@@ -109,6 +109,7 @@ class MRV_EXPORT_CLASS VolumeFeature : public VolumeFeatureInterface, public Vol
   // Takes the faces (one reference each) and their persistent references; the caller's list is emptied.
   void SetOffsetFaces(HostFaceList& faces);
   const std::vector<mvuPersistentID>& GetOffsetFaceIds() const { return offsetFaceIds; }
+  const HostFaceList& GetOffsetFaceList() const { return offsetFaces; }
   const std::vector<mvuPersistentID>& GetFaceIds() const { return faceIds; }
   size_t GetFaceCount() const { return faces.size(); }
   // The volume of a layer `thickness` deep on the offset faces (else the body's faces of the feature).
