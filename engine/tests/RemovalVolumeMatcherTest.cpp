@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "CostingOptions.h"
 #include "FakeMachiningBody.h"
 #include "HostModelCalls.h"
 #include "HostModelTestFixture.h"
@@ -21,6 +22,11 @@ using Weldment::RemovalVolumeMatcher;
 using Weldment::VolumeFeature;
 using Weldment::machiningtest::FakeMachiningBody;
 using Weldment::machiningtest::FakeMilling;
+
+struct OptionsBody : FakeMachiningBody {
+  Weldment::CostingOptions options;
+  Weldment::CostingOptionsInterface* GetCostingOptions() override { return &options; }
+};
 
 class Owner final : public Weldment::RemovalVolumeOwner {
  public:
@@ -49,6 +55,10 @@ class Owner final : public Weldment::RemovalVolumeOwner {
   bool FacesCoincide(Morvhost::IFace2* part, Morvhost::IFace2*) override {
     return std::find(coinciding.begin(), coinciding.end(), part) != coinciding.end();
   }
+  CComPtr<IBody> GetHostBody() override { return hostBody; }
+  bool HasTemplate() override { return withTemplate; }
+  void SetWholeVolumeRate(double rate) override { wholeVolumeRate = rate; }
+  void SetStoredRemovedVolume(double volume) override { storedRemovedVolume = volume; }
   std::vector<std::string> Names() const {
     std::vector<std::string> names;
     for (auto* feature : volumes) names.push_back(feature->GetName().ToUtf8());
@@ -65,6 +75,10 @@ class Owner final : public Weldment::RemovalVolumeOwner {
   HostFaceList partFaces;
   std::vector<Morvhost::IFace2*> coinciding;
   bool geometryChanged = false;
+  CComPtr<IBody> hostBody;
+  bool withTemplate = true;
+  double wholeVolumeRate = -1.0;
+  double storedRemovedVolume = -1.0;
   int cancelAfter = -1;
   int cancelChecks = 0;
   int counter = 0;
@@ -84,6 +98,7 @@ class MatcherFixture : public enginetest::HostModelTest {
     owner = std::make_unique<Owner>(&body);
   }
   void TearDown() override {
+    owner->hostBody = nullptr;
     owner.reset();
     modeller = nullptr;
     enginetest::HostModelTest::TearDown();
@@ -95,7 +110,7 @@ class MatcherFixture : public enginetest::HostModelTest {
     return box;
   }
 
-  FakeMachiningBody body;
+  OptionsBody body;
   CComPtr<Morvhost::IModeller> modeller;
   std::unique_ptr<Owner> owner;
 };
@@ -176,6 +191,53 @@ TEST_F(RemovalVolumeMatcher_, ALinkedVolumeSurvivesAndACancelLeavesTheListAsItWa
   owner->cancelAfter = -1;
   ASSERT_TRUE(matcher.MatchRemovalVolumes({Box(0.3, 0.03)}, false, 0.0));
   EXPECT_EQ(owner->Names(), (std::vector<std::string>{"Slot volume", "Volume 3"}));
+}
+
+TEST_F(RemovalVolumeMatcher_, WholeVolumeCostingLeavesNoFeatureBehind) {
+  RemovalVolumeMatcher matcher(*owner);
+  matcher.CreateVolumeFeatures({Box(0.0, 0.01)}, false, 0.0);
+  owner->hostBody = Box(0.0, 0.1, 0.1, 0.1);
+  body.options.SetUnitSystem(1);
+  body.options.SetDefaultFinishingOperation(1);
+  body.options.SetVolumeFeatureCalculationType(1);
+  body.options.SetCostPerVolume(0.001, 1);  // per cubic millimetre
+  const std::pair<double, double> cost = matcher.CostWholeVolume();
+  EXPECT_NEAR(cost.first, 1000.0, 1e-6);
+  EXPECT_TRUE(owner->volumes.empty());
+  EXPECT_EQ(owner->bodies.Size(), 0u);
+  EXPECT_EQ(owner->storedRemovedVolume, 0.0);
+
+  owner->withTemplate = false;
+  EXPECT_EQ(matcher.CostWholeVolume(), (std::pair<double, double>{-1.0, 0.0}));
+}
+
+struct RemovableSlot : FakeMilling {
+  using FakeMilling::FakeMilling;
+  CComPtr<IBody> removal;
+  bool excluded = false;
+  double GetRemovalVolume() const override { return 5e-6; }
+  CComPtr<IBody> GetRemovalBody() const override { return removal; }
+  void SetExcludedByUser(bool value) override { excluded = value; }
+};
+
+TEST_F(RemovalVolumeMatcher_, AVolumeMadeFromAMillingFeatureGoesBackToIt) {
+  RemovalVolumeMatcher matcher(*owner);
+  RemovableSlot slot(&body, Weldment::mvmFeatureTypeEnum::Milling);
+  slot.removal = Box(0.0, 0.01);
+  VolumeFeature* volume = matcher.MakeVolumeFromMilling(&slot);
+  ASSERT_NE(volume, nullptr);
+  EXPECT_TRUE(slot.excluded);
+  EXPECT_EQ(volume->GetLinkMode(), 2);
+  EXPECT_EQ(volume->GetRemovalVolume(), 5e-6);
+  EXPECT_EQ(owner->bodies.Get(volume->GetName()), slot.removal);
+  // A rematch that meets no lump of it keeps it.
+  ASSERT_TRUE(matcher.MatchRemovalVolumes({}, false, 0.0));
+  ASSERT_EQ(owner->volumes.size(), 1u);
+  matcher.RemoveVolumeFromMilling(volume);
+  EXPECT_FALSE(slot.excluded);
+  EXPECT_TRUE(owner->volumes.empty());
+  EXPECT_EQ(owner->bodies.Size(), 0u);
+  slot.removal = nullptr;
 }
 
 // Library features switched off around the work, on the stand-in's undo records.

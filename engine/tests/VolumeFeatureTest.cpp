@@ -2,12 +2,14 @@
 // staged run's allowances, pricing by cost per volume, the slot link, the copy for another body and the
 // record with its version gates and a damaged face list.
 #include <cmath>
+#include <cstring>
 #include <list>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "CostingOptions.h"
+#include "EmbeddedTemplate.h"
 #include "FakeMachiningBody.h"
 #include "HoleTestSupport.h"
 #include "VolumeFeature.h"
@@ -315,18 +317,34 @@ TEST_F(VolumeFeatureTest, TheRecordRoundTripsAndGatesItsLaterFieldsAtVersion7) {
   EXPECT_TRUE(six.IsIncluded());
 }
 
-TEST_F(VolumeFeatureTest, AFaceListRunningPastTheStreamEndsTheReadAndKeepsTheFeature) {
-  MemoryArchive archive(7);
-  mvuStreamWriter& w = archive.Writer();
-  w << int32_t{0} << int32_t{0} << 1.0 << 2.0 << 3.0 << CString(u"Broken") << int32_t{1};
-  mvuVec3d().Write(w);
-  w << int32_t{1000000};  // face references that are not there
-  VolumeFeature volume(&body, nullptr);
-  volume.SetName(u"Kept");
-  volume.SetRemovalVolume(8e-6);
-  EXPECT_THROW(volume.Read(archive.Reader()), mvuStreamReader::mvuReadError);
-  EXPECT_EQ(volume.GetName(), CString(u"Kept"));
-  EXPECT_EQ(volume.GetRemovalVolume(), 8e-6);
+TEST_F(VolumeFeatureTest, AFaceListOrBodyRunningPastTheStreamEndsTheReadAndKeepsTheFeature) {
+  struct Case {
+    const char* what;
+    int32_t faceCount;
+    uint32_t bodySize;
+  };
+  const Case cases[] = {
+      {"face references that are not there", 1000000, 0},
+      {"a host body longer than the stream", 0, 4096},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MemoryArchive archive(7);
+    mvuStreamWriter& w = archive.Writer();
+    w << int32_t{0} << int32_t{0} << 1.0 << 2.0 << 3.0 << CString(u"Broken") << int32_t{1};
+    mvuVec3d().Write(w);
+    w << c.faceCount << int32_t{1};
+    uint8_t header[8] = {'M', 'R', 'V', 'B', 0, 0, 0, 0};
+    std::memcpy(header + 4, &c.bodySize, 4);
+    w.WriteBytes(8, header);
+    VolumeFeature volume(&body, nullptr);
+    volume.SetName(u"Kept");
+    volume.SetRemovalVolume(8e-6);
+    EXPECT_THROW(volume.Read(archive.Reader()), mvuStreamReader::mvuReadError);
+    EXPECT_FALSE(CostingReadProblem::Take().IsEmpty()) << "one message names the problem";
+    EXPECT_EQ(volume.GetName(), CString(u"Kept"));
+    EXPECT_EQ(volume.GetRemovalVolume(), 8e-6);
+  }
 }
 
 }  // namespace Weldment::machiningtest

@@ -7,6 +7,9 @@
 #include <map>
 
 #include "HostModelCalls.h"
+#include "MachiningTemplateInterface.h"
+#include "mvmCostingRun.h"
+#include "mvmMachineInfo.h"
 #include "mvuUnitConversion.h"
 
 namespace Weldment {
@@ -194,6 +197,57 @@ void RemovalVolumeMatcher::CreateVolumeFeatures(const HostBodyList& bodies, bool
     feature->SetRemovalVolume(volume);
     feature->SetBodyFlag(bodyFlag);
   }
+}
+
+std::pair<double, double> RemovalVolumeMatcher::CostWholeVolume() {
+  if (!m_owner.HasTemplate()) return {-1.0, 0.0};
+  VolumeFeature* whole = m_owner.MakeVolumeFeature();
+  if (!whole) return {-1.0, 0.0};
+  VolumeFeatureList& volumes = m_owner.GetVolumeFeatures();
+  VolumeBodyMap& bodyMap = m_owner.GetVolumeBodyMap();
+  CComPtr<IBody> hostBody = m_owner.GetHostBody();
+  const CString name = m_owner.NextVolumeName(volumes.empty());
+  whole->SetName(name);
+  bodyMap.Keep(name, hostBody);
+  volumes.push_back(whole);
+  whole->SetRemovalVolume(GetBodyVolume(hostBody));
+  // No kind chosen (-1) keeps the body's default kind rather than a kind that prices nothing.
+  if (m_owner.GetVolumeToolKind() != -1) whole->SetToolKind(m_owner.GetVolumeToolKind());
+  whole->Recalculate();
+  const std::pair<double, double> cost{whole->GetCost(), whole->GetTime()};
+  MachiningBodyInterface* body = whole->GetBody();
+  VolumeOperation* pass = whole->GetPass(1);
+  const std::shared_ptr<const mvmMachineInfo> machine =
+      pass && body ? mvmCostingRun::Machine(body->GetMachiningTemplate(), pass->machineId) : nullptr;
+  m_owner.SetWholeVolumeRate(machine ? machine->machine_cost + machine->labor_cost : 0.0);
+  for (VolumeFeatureInterface* feature : volumes) m_owner.DestroyVolumeFeature(feature);
+  volumes.clear();
+  bodyMap.Clear();
+  m_owner.SetStoredRemovedVolume(0.0);
+  return cost;
+}
+
+VolumeFeature* RemovalVolumeMatcher::MakeVolumeFromMilling(mvmMillingFeatInterface* milling) {
+  if (!milling) return nullptr;
+  VolumeFeature* volume = m_owner.MakeVolumeFeature();
+  if (!volume) return nullptr;
+  volume->SetName(m_owner.NextMillingVolumeName());
+  milling->SetExcludedByUser(true);
+  volume->LinkMillingFeature(milling);
+  volume->SetRemovalVolume(milling->GetRemovalVolume());
+  volume->Recalculate();
+  m_owner.GetVolumeFeatures().push_back(volume);
+  m_owner.GetVolumeBodyMap().Keep(volume->GetName(), milling->GetRemovalBody());
+  return volume;
+}
+
+void RemovalVolumeMatcher::RemoveVolumeFromMilling(VolumeFeature* volume) {
+  if (!volume || volume->GetLinkMode() != 2) return;
+  if (mvmMillingFeatInterface* milling = volume->GetLinkedMillingFeature()) milling->SetExcludedByUser(false);
+  volume->UnlinkMillingFeature();
+  m_owner.GetVolumeBodyMap().Erase(volume->GetName());
+  m_owner.GetVolumeFeatures().remove(volume);
+  m_owner.DestroyVolumeFeature(volume);
 }
 
 void RunWithLibraryFeaturesSuppressed(Morvhost::IModelDocument* model, LibraryFeatureSwitch& features,

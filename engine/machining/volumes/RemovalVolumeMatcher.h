@@ -38,6 +38,16 @@ class RemovalVolumeOwner {
   // The host's identity of two faces, and whether a face of a removal body lies on a part face.
   virtual bool IsSameFace(Morvhost::IFace2* a, Morvhost::IFace2* b) = 0;
   virtual bool FacesCoincide(Morvhost::IFace2* part, Morvhost::IFace2* removal) = 0;
+  // For the whole-volume costing and the volumes made from milling features.
+  virtual CComPtr<Morvhost::IBody> GetHostBody() { return nullptr; }
+  virtual bool HasTemplate() { return false; }
+  // -1 when none was chosen.
+  virtual int32_t GetVolumeToolKind() { return -1; }
+  virtual void SetWholeVolumeRate(double /*rate*/) {}
+  // Sets the stored removed volume and lets the material data refresh.
+  virtual void SetStoredRemovedVolume(double /*volume*/) {}
+  // The base name of text 3235 with the next number.
+  virtual CString NextMillingVolumeName() { return NextVolumeName(false); }
 };
 
 class RemovalVolumeMatcher {
@@ -49,6 +59,14 @@ class RemovalVolumeMatcher {
   // The first build: one feature per body of at least the minimum volume, numbered from 1 when there are
   // none yet. A cancel keeps the features made so far.
   void CreateVolumeFeatures(const HostBodyList& bodies, bool bodyFlag, double minimumVolume);
+
+  // The cost and time of one removal volume for the whole host body, priced and then dropped with every
+  // other volume; {-1, 0} without a template or a feature. The machine rate of its pass is kept.
+  std::pair<double, double> CostWholeVolume();
+  // A removal volume standing for the milling feature's removal body; the milling feature leaves costing.
+  VolumeFeature* MakeVolumeFromMilling(mvmMillingFeatInterface* milling);
+  // Gives a volume made from a milling feature back to it (link mode 2 only).
+  void RemoveVolumeFromMilling(VolumeFeature* volume);
 
   // Part face -> removal-body face, for every pair that coincides.
   void CollectCoincidentFaces(Morvhost::IBody* removalBody, std::vector<std::pair<CComPtr<Morvhost::IFace2>,

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "CostingOptionsInterface.h"
+#include "EmbeddedTemplate.h"
 #include "MachiningBodyInterface.h"
 #include "MachiningTemplateInterface.h"
 #include "ModelInterface.h"
@@ -62,7 +63,8 @@ ModelInterface* ModelOf(MachiningBodyInterface* body) { return body ? body->GetM
 int32_t ReadVolumeCount(mvuStreamReader& reader) {
   int32_t count = 0;
   reader >> count;
-  if (count < 0 || !reader.HasBytes(static_cast<uint64_t>(count))) throw mvuStreamReader::mvuReadError();
+  if (count < 0 || !reader.HasBytes(static_cast<uint64_t>(count)))
+    CostingReadProblem::Throw(u"a removal volume's list of faces or passes runs past the costing data");
   return count;
 }
 
@@ -618,7 +620,7 @@ mvuStreamReader& VolumeFeature::Read(mvuStreamReader& reader) {
     uint32_t size = 0;
     std::memcpy(&size, header + 4, 4);
     if (std::memcmp(header, kVolumeBodyTag, 4) != 0 || size > kVolumeBodyCap || !reader.HasBytes(size))
-      throw mvuStreamReader::mvuReadError();
+      CostingReadProblem::Throw(u"a removal volume's host body runs past the costing data");
     blob.assign(header, header + 8);
     blob.resize(8u + size);
     if (size > 0) reader.ReadBytes(static_cast<int>(size), blob.data() + 8);
