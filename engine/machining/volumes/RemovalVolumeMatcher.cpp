@@ -27,6 +27,15 @@ long FaceCount(IBody* body) {
   return count;
 }
 
+// Two solids of one shape and place have one box: a box that differs rules the pair out without a Boolean.
+bool SameBox(IBody* a, IBody* b) {
+  double boxA[6] = {}, boxB[6] = {};
+  if (FAILED(a->GetBodyBox(boxA)) || FAILED(b->GetBodyBox(boxB))) return true;  // unknown: let the cut decide
+  for (int i = 0; i < 6; ++i)
+    if (std::fabs(boxA[i] - boxB[i]) > 1e-6) return false;
+  return true;
+}
+
 VolumeFeature* AsVolume(VolumeFeatureInterface* feature) { return dynamic_cast<VolumeFeature*>(feature); }
 
 struct PendingMatch {
@@ -100,7 +109,7 @@ bool RemovalVolumeMatcher::MatchRemovalVolumes(const HostBodyList& removalBodies
     for (VolumeFeature* feature : working) {
       if (used.count(feature->GetName())) continue;
       CComPtr<IBody> kept = bodyMap.Get(feature->GetName());
-      if (!kept || FaceCount(kept) != FaceCount(removal)) continue;
+      if (!kept || FaceCount(kept) != FaceCount(removal) || !SameBox(kept, removal)) continue;
       const long before = StockBooleans::BooleanCallCount();
       const bool same = StockBooleans::IsSameSolid(kept, removal);
       m_booleanCalls += StockBooleans::BooleanCallCount() - before;

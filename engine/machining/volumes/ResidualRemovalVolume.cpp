@@ -28,6 +28,16 @@ bool FaceBoxesMatch(Morvhost::IFace2* a, Morvhost::IFace2* b) {
   return true;
 }
 
+// Boxes apart by more than the host's tolerance: the tool cannot take anything from the lump, no Boolean
+// needed to know it.
+bool BoxesApart(IBody* a, IBody* b) {
+  double boxA[6] = {}, boxB[6] = {};
+  if (FAILED(a->GetBodyBox(boxA)) || FAILED(b->GetBodyBox(boxB))) return false;
+  for (int k = 0; k < 3; ++k)
+    if (boxA[k] > boxB[k + 3] + 1e-6 || boxB[k] > boxA[k + 3] + 1e-6) return true;
+  return false;
+}
+
 }  // namespace residual_volume_detail
 
 using namespace residual_volume_detail;
@@ -122,6 +132,10 @@ void ResidualRemovalVolume::SubtractFeatureToolBodies(ResidualVolumeBody& body, 
       // nothing on an exact host and only wastes Booleans, so each tool visits the lumps it found.
       size_t unvisited = lumps.size();
       for (size_t i = 0; unvisited > 0; --unvisited) {
+        if (BoxesApart(tool, lumps[i])) {
+          ++i;
+          continue;
+        }
         HostBodyList pieces;
         bool nothingRemoved = false;
         const long error = StockBooleans::CutHostBody(tool, lumps[i], pieces, &nothingRemoved);
@@ -162,6 +176,10 @@ void ResidualRemovalVolume::SubtractFeatureToolBodiesFromCustomStock(ResidualVol
       size_t unvisited = lumps.size();
       for (size_t i = 0; unvisited > 0; --unvisited) {
         CComPtr<IBody> lump = lumps[i];
+        if (BoxesApart(tool, lump)) {
+          ++i;
+          continue;
+        }
         HostBodyList pieces;
         bool nothingRemoved = false;
         const long error = StockBooleans::CutHostBody(tool, lump, pieces, &nothingRemoved);
