@@ -1,0 +1,55 @@
+// The machined body's kept removal bodies on the host stand-in: shown by name in the removal colours (an
+// unknown name shows nothing), hidden, renamed onto a kept name, and the faces a volume feature asks for.
+#include <vector>
+
+#include "MachiningBodyServicesTestSupport.h"
+#include "VolumeFeature.h"
+
+namespace machining_volume_bodies_test {
+
+using machining_services_test::ServicesBody;
+using MachiningBody_VolumeBodies = machining_services_test::Fixture;
+
+size_t ShownCount(Morvhost::HostDocument* document) {
+  size_t shown = 0;
+  for (const Morvhost::DisplayedBody& entry : document->DisplayList()) shown += entry.shown ? 1 : 0;
+  return shown;
+}
+
+TEST_F(MachiningBody_VolumeBodies, KeptBodiesAreShownHiddenAndRenamedByName) {
+  OpenPart(configtest::Blocks(1));
+  {
+    ServicesBody body(Configuration(), IdOf(u"A"));
+    CComPtr<Morvhost::IModeller> modeller;
+    app->GetModeller(&modeller);
+    CComPtr<Morvhost::IBody> box;
+    const double values[9] = {0.05, 0.05, 0.0, 0, 0, 1, 0.01, 0.01, 0.01};
+    modeller->CreateBodyFromBox(values, &box);
+    body.ReplaceVolumeBody(box, u"Volume 1");
+    body.ReplaceVolumeBody(box, u"Volume 2");
+
+    EXPECT_FALSE(body.ShowVolumeBody(u"Volume 9"));
+    EXPECT_EQ(ShownCount(document), 0u);
+    EXPECT_TRUE(body.ShowVolumeBody(u"Volume 1"));
+    ASSERT_EQ(ShownCount(document), 1u);
+    const Morvhost::DisplayedBody& shown = document->DisplayList().back();
+    EXPECT_EQ(shown.option, 150);
+    EXPECT_TRUE(shown.temporary);
+    body.HideVolumeBodies();
+    EXPECT_EQ(ShownCount(document), 0u);
+
+    // Renamed onto a kept name: that name now shows the renamed body, the old name nothing.
+    body.RenameVolumeBody(u"Volume 2", u"Volume 1");
+    EXPECT_FALSE(body.ShowVolumeBody(u"Volume 1"));
+    EXPECT_TRUE(body.ShowVolumeBody(u"Volume 2"));
+    body.HideVolumeBodies();
+
+    Weldment::VolumeFeature volume(&body, nullptr);
+    volume.SetName(u"Volume 2");
+    std::vector<CComPtr<Morvhost::IFace2>> faces;
+    body.GetVolumeBodyFaces(&volume, faces);
+    EXPECT_EQ(faces.size(), 6u);
+  }
+}
+
+}  // namespace machining_volume_bodies_test
