@@ -2,6 +2,7 @@
 // unknown name shows nothing), hidden, renamed onto a kept name, and the faces a volume feature asks for.
 #include <vector>
 
+#include "FakeMachiningBody.h"
 #include "MachiningBodyServicesTestSupport.h"
 #include "VolumeFeature.h"
 
@@ -49,6 +50,32 @@ TEST_F(MachiningBody_VolumeBodies, KeptBodiesAreShownHiddenAndRenamedByName) {
     std::vector<CComPtr<Morvhost::IFace2>> faces;
     body.GetVolumeBodyFaces(&volume, faces);
     EXPECT_EQ(faces.size(), 6u);
+  }
+}
+
+struct ConvertibleSlot : Weldment::machiningtest::FakeMilling {
+  using FakeMilling::FakeMilling;
+  bool excluded = false;
+  double GetRemovalVolume() const override { return 4e-6; }
+  void SetExcludedByUser(bool value) override { excluded = value; }
+};
+
+TEST_F(MachiningBody_VolumeBodies, AMillingFeatureBecomesAVolumeAndBack) {
+  OpenPart(configtest::Blocks(1));
+  {
+    ServicesBody body(Configuration(), IdOf(u"A"));
+    ConvertibleSlot slot(nullptr, Weldment::mvmFeatureTypeEnum::Milling);
+    body.ConvertMillToVolumeFeature(&slot);
+    ASSERT_EQ(body.GetVolumeFeatures().size(), 1u);
+    auto* volume = dynamic_cast<Weldment::VolumeFeature*>(body.GetVolumeFeatures().front());
+    ASSERT_NE(volume, nullptr);
+    EXPECT_TRUE(slot.excluded);
+    EXPECT_EQ(volume->GetLinkMode(), 2);
+    EXPECT_EQ(volume->GetRemovalVolume(), 4e-6);
+    EXPECT_FALSE(volume->GetName().IsEmpty());
+    body.RevertVolumeFeature(volume);
+    EXPECT_TRUE(body.GetVolumeFeatures().empty());
+    EXPECT_FALSE(slot.excluded);
   }
 }
 

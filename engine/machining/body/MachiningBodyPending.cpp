@@ -111,8 +111,6 @@ mvmHoleFeature* MachiningBody::FindHoleById(int32_t) { return nullptr; }
 // ---- Removed-material volumes and library features ----
 void MachiningBody::RecognizeVolumes(FacingManagerInterface*) {}
 void MachiningBody::HideMillFeatureBodies() {}
-void MachiningBody::ConvertMillToVolumeFeature(mvmMillingFeatInterface*) {}
-void MachiningBody::RevertVolumeFeature(VolumeFeatureInterface*) {}
 void MachiningBody::HideFaceFeatureBodies() {}
 void MachiningBody::ShowRemovalBody(Morvhost::IBody*) {}
 
