@@ -12,6 +12,7 @@
 #include "HostModelTestFixture.h"
 #include "MachiningHostCalls.h"
 #include "RemovalVolumeMatcher.h"
+#include "mvmGeometricWrapper.h"
 
 namespace matchertest {
 
@@ -238,6 +239,37 @@ TEST_F(RemovalVolumeMatcher_, AVolumeMadeFromAMillingFeatureGoesBackToIt) {
   EXPECT_TRUE(owner->volumes.empty());
   EXPECT_EQ(owner->bodies.Size(), 0u);
   slot.removal = nullptr;
+}
+
+struct FacesBody : OptionsBody {
+  HostFaceList faces;
+  void GetVolumeBodyFaces(Weldment::VolumeFeatureInterface*, std::vector<CComPtr<Morvhost::IFace2>>& out) override {
+    out = faces;
+  }
+};
+
+TEST_F(RemovalVolumeMatcher_, OffsetVolumesComeFromTheOffsetFacesElseTheBodysFaces) {
+  FacesBody facesBody;
+  CComPtr<IBody> cube = Box(0.0, 0.01);
+  ::GetBodyFaces(cube, facesBody.faces);
+  ASSERT_EQ(facesBody.faces.size(), 6u);
+  HostFaceList partFaces;
+  ::GetBodyFaces(Body(u"Part"), partFaces);
+  ASSERT_FALSE(partFaces.empty());
+  {
+    Weldment::mvmGeometricWrapper wrapper;
+    CComPtr<Morvhost::IMorvApp> host(static_cast<Morvhost::IMorvApp*>(app.p));
+    wrapper.Attach(host, model);
+    VolumeFeature volume(&facesBody, &wrapper);
+    EXPECT_NEAR(volume.GetOffsetVolume(0.002), 6 * 1e-4 * 0.002, 1e-15) << "the kept body's faces";
+    HostFaceList offset{partFaces.front()};
+    volume.SetOffsetFaces(offset);
+    EXPECT_NEAR(volume.GetOffsetVolume(0.002), 0.01 * 0.002, 1e-15) << "the offset faces";
+    VolumeFeature bare(&facesBody, nullptr);
+    EXPECT_EQ(bare.GetOffsetVolume(0.002), 0.0) << "no geometry service";
+    wrapper.Clear();
+  }
+  facesBody.faces.clear();
 }
 
 // Library features switched off around the work, on the stand-in's undo records.
