@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "FakeMachiningBody.h"
+#include "HostModelCalls.h"
 #include "MachiningBodyServicesTestSupport.h"
 #include "VolumeFeature.h"
 
@@ -50,6 +51,32 @@ TEST_F(MachiningBody_VolumeBodies, KeptBodiesAreShownHiddenAndRenamedByName) {
     std::vector<CComPtr<Morvhost::IFace2>> faces;
     body.GetVolumeBodyFaces(&volume, faces);
     EXPECT_EQ(faces.size(), 6u);
+  }
+}
+
+TEST_F(MachiningBody_VolumeBodies, AVolumesRecordCarriesItsKeptBody) {
+  OpenPart(configtest::Blocks(1));
+  {
+    ServicesBody body(Configuration(), IdOf(u"A"));
+    CComPtr<Morvhost::IModeller> modeller;
+    app->GetModeller(&modeller);
+    CComPtr<Morvhost::IBody> box;
+    const double values[9] = {0.05, 0.05, 0.0, 0, 0, 1, 0.01, 0.02, 0.01};
+    modeller->CreateBodyFromBox(values, &box);
+    body.ReplaceVolumeBody(box, u"Volume 1");
+    Weldment::VolumeFeature volume(&body, nullptr);
+    volume.SetName(u"Volume 1");
+    Weldment::machiningtest::MemoryArchive archive(7);
+    volume.Write(archive.Writer());
+
+    ServicesBody other(Configuration(), IdOf(u"A"));
+    Weldment::VolumeFeature read(&other, nullptr);
+    read.Read(archive.Reader());
+    CComPtr<Morvhost::IBody> restored = other.GetVolumeBody(u"Volume 1");
+    ASSERT_TRUE(restored);
+    EXPECT_NEAR(::GetBodyVolume(restored), 2e-6, 1e-15);
+    EXPECT_TRUE(other.ShowVolumeBody(u"Volume 1"));
+    other.HideVolumeBodies();
   }
 }
 

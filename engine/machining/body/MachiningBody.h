@@ -91,6 +91,7 @@
 #include "mvuPersistentID.h"
 #include "mvuSerializableInterface.h"
 #include "mvuVec3d.h"
+#include "VolumeBodyKeeper.h"
 
 #include "base/CString.h"
 #include "com/SmartPtr.h"
@@ -144,7 +145,8 @@ class MRV_EXPORT_CLASS MachiningBody : public MachiningSpecificBodyInterface,
                                        public mvuSerializableInterface,
                                        public StockPreviewOwnerInterface,
                                        public mvmFacingBodyInterface,
-                                       public mvmMillingBodyInterface {
+                                       public mvmMillingBodyInterface,
+                                       public VolumeBodyKeeper {
  public:
   MachiningBody(ConfigInterface* configuration, const mvuPersistentID& id);
   MachiningBody(const MachiningBody& source, ConfigInterface* configuration, const mvuPersistentID& id);
@@ -413,6 +415,9 @@ class MRV_EXPORT_CLASS MachiningBody : public MachiningSpecificBodyInterface,
   void ReplaceVolumeBody(Morvhost::IBody* body, const CString& name) override;
   double GetPlateThicknessValue() override;
   void RenameVolumeBody(const CString& newName, const CString& oldName) override;
+  // VolumeBodyKeeper: the kept removal body of a volume, saved with the volume's record.
+  CComPtr<Morvhost::IBody> GetVolumeBody(const CString& name) override;
+  void RestoreVolumeBody(const CString& name, IStream* saved) override;
   std::vector<int32_t>& GetRequiredMachines(std::vector<int32_t>& out, bool refresh) override;
   bool PlaceFeatureInSetupGroups(mvmFeatureInterface* feature, bool flag) override;
   void PlaceHoleInSetupGroups(mvmHoleInterface* hole, bool flag) override;

@@ -5,6 +5,7 @@
 
 #include "HostModelCalls.h"
 #include "VolumeBodyMap.h"
+#include "WeldmentPrj.h"
 
 namespace Weldment {
 
@@ -70,6 +71,18 @@ void MachiningBody::GetVolumeBodyFaces(VolumeFeatureInterface* feature, std::vec
     return;
   }
   out.insert(out.end(), faces.begin(), faces.end());
+}
+
+CComPtr<Morvhost::IBody> MachiningBody::GetVolumeBody(const CString& name) {
+  auto it = volumeBodies.find(name);
+  return it == volumeBodies.end() ? nullptr : it->second;
+}
+
+void MachiningBody::RestoreVolumeBody(const CString& name, IStream* saved) {
+  CComPtr<Morvhost::IMorvApp> app;
+  if (WeldmentPrj* project = PeekWeldmentPrj()) app.Attach(project->GetHostApplication());
+  if (!app || !saved) return;  // nothing here can restore it; the volume keeps its figures
+  if (CComPtr<Morvhost::IBody> restored = RestoreHostBody(app, saved)) volumeBodies[name] = restored;
 }
 
 }  // namespace Weldment
