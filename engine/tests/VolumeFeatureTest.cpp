@@ -131,6 +131,11 @@ TEST_F(VolumeFeatureTest, ADrillingRunPricesOnlyTheDrillingPassWithTheWholeVolum
   std::vector<int32_t> machines;
   volume.GetSetupMachineIds(machines);
   EXPECT_EQ(machines, std::vector<int32_t>{mill});
+  // The machines offered are those with drilling rows for the material.
+  std::vector<std::pair<int32_t, CString>> offered;
+  volume.GetMachines(offered);
+  ASSERT_EQ(offered.size(), 1u);
+  EXPECT_EQ(offered[0].first, mill);
 }
 
 TEST_F(VolumeFeatureTest, AllowancesTakeTheUsersOnlyAboveZero) {

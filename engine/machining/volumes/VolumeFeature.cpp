@@ -398,6 +398,20 @@ void VolumeFeature::SetMachine(int32_t machineId) {
   for (int32_t type = 1; type <= passLevel && type <= 3; ++type) take(standardPasses[type - 1]);
 }
 
+void VolumeFeature::GetMachines(std::vector<std::pair<int32_t, CString>>& out) {
+  out.clear();
+  mvmStockMaterial* material = body ? body->GetStockMaterial() : nullptr;
+  const int32_t materialId = material ? material->GetMaterialId() : 0;
+  std::shared_ptr<MachiningTemplateInterface> machiningTemplate = body ? body->GetMachiningTemplate() : nullptr;
+  if (materialId == 0 || !machiningTemplate) return;
+  const int32_t family = GetToolFamily();
+  mvmIdNameReader machines = family == 1   ? machiningTemplate->GetDrillMachinesOfMaterial(materialId)
+                             : family == 2 ? machiningTemplate->GetTurnMachinesOfMaterial(materialId)
+                                           : machiningTemplate->GetMillMachinesOfMaterial(materialId);
+  if (!machines) return;
+  while (std::unique_ptr<std::pair<int32_t, CString>> machine = machines->GetNext()) out.push_back(*machine);
+}
+
 void VolumeFeature::GetSetupMachineIds(std::vector<int32_t>& machineIds) const {
   setupMachineIds.clear();
   auto add = [this](int32_t id) {

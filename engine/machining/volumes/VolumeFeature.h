@@ -85,6 +85,8 @@ class MRV_EXPORT_CLASS VolumeFeature : public VolumeFeatureInterface, public Vol
   double GetPassAllowance(int32_t passType);
   double SumPassAllowances(int32_t from, int32_t to);
   void SetMachine(int32_t machineId);
+  // The machines of the stock material for the tool family: (id, name) pairs; empty without a material.
+  void GetMachines(std::vector<std::pair<int32_t, CString>>& out);
   bool IsCostMissing();
   void GetUsedRowIds(std::list<int32_t>& out);
   void SetCostPerVolume(int32_t passType, double value);
