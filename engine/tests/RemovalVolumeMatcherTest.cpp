@@ -144,6 +144,13 @@ TEST_F(RemovalVolumeMatcher_, TheMinimumVolumeIsInclusiveAndNumberingRestartsAtO
   EXPECT_EQ(owner->Names(), (std::vector<std::string>{"Volume 1"}));
   ASSERT_TRUE(matcher.MatchRemovalVolumes({Box(0.0, 0.01), Box(0.1, 0.0099)}, false, minimum));
   EXPECT_EQ(owner->Names(), (std::vector<std::string>{"Volume 1"}));
+  EXPECT_EQ(owner->Named(u"Volume 1")->GetFaceCount(), 6u) << "a first build hands the body's faces over";
+
+  // A rebuild drops the volumes there were and numbers from 1 again, without faces.
+  matcher.CreateVolumeFeatures({Box(0.2, 0.02), Box(0.4, 0.02)}, false, minimum, true);
+  EXPECT_EQ(owner->Names(), (std::vector<std::string>{"Volume 1", "Volume 2"}));
+  EXPECT_NEAR(owner->Named(u"Volume 1")->GetRemovalVolume(), 2e-6, 1e-15);
+  EXPECT_EQ(owner->Named(u"Volume 1")->GetFaceCount(), 0u);
 }
 
 TEST_F(RemovalVolumeMatcher_, FacesMatchAfterAGeometryChangeAndOverlapsSeparateCandidates) {

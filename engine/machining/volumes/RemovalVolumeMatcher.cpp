@@ -191,8 +191,14 @@ bool RemovalVolumeMatcher::MatchRemovalVolumes(const HostBodyList& removalBodies
   return true;
 }
 
-void RemovalVolumeMatcher::CreateVolumeFeatures(const HostBodyList& bodies, bool bodyFlag, double minimumVolume) {
+void RemovalVolumeMatcher::CreateVolumeFeatures(const HostBodyList& bodies, bool bodyFlag, double minimumVolume,
+                                                bool rebuild) {
   VolumeFeatureList& volumes = m_owner.GetVolumeFeatures();
+  if (rebuild) {
+    for (VolumeFeatureInterface* feature : volumes) m_owner.DestroyVolumeFeature(feature);
+    volumes.clear();
+    m_owner.GetVolumeBodyMap().Clear();
+  }
   for (const CComPtr<IBody>& body : bodies) {
     if (m_owner.IsCancelRequested()) return;
     const double volume = GetBodyVolume(body);
@@ -203,6 +209,11 @@ void RemovalVolumeMatcher::CreateVolumeFeatures(const HostBodyList& bodies, bool
     feature->SetName(name);
     m_owner.GetVolumeBodyMap().Keep(name, body);
     volumes.push_back(feature);
+    if (!rebuild) {
+      HostFaceList faces;
+      GetBodyFaces(body, faces);
+      feature->SetFaces(faces);
+    }
     feature->SetRemovalVolume(volume);
     feature->SetBodyFlag(bodyFlag);
   }

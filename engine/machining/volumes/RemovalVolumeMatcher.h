@@ -57,8 +57,9 @@ class RemovalVolumeMatcher {
   // False when the owner's cancel flag stopped it; the volumes are then as they were.
   bool MatchRemovalVolumes(const HostBodyList& removalBodies, bool bodyFlag, double minimumVolume);
   // The first build: one feature per body of at least the minimum volume, numbered from 1 when there are
-  // none yet. A cancel keeps the features made so far.
-  void CreateVolumeFeatures(const HostBodyList& bodies, bool bodyFlag, double minimumVolume);
+  // none yet, each given its body's faces. With `rebuild` (the document rebuilds) the volumes there were go
+  // first and no faces are taken. A cancel keeps the features made so far.
+  void CreateVolumeFeatures(const HostBodyList& bodies, bool bodyFlag, double minimumVolume, bool rebuild = false);
 
   // The cost and time of one removal volume for the whole host body, priced and then dropped with every
   // other volume; {-1, 0} without a template or a feature. The machine rate of its pass is kept.

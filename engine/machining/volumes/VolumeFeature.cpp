@@ -513,6 +513,20 @@ void VolumeFeature::SetOffsetFaces(HostFaceList& given) {
   given.clear();
 }
 
+void VolumeFeature::SetFaces(HostFaceList& given) {
+  faceIds.clear();
+  faces.clear();
+  ModelInterface* model = ModelOf(body);
+  for (CComPtr<Morvhost::IFace2>& face : given) {
+    if (!face) continue;
+    mvuPersistentID id;
+    if (model) model->GetPersistentID(id, face.p);
+    faceIds.push_back(id);
+    faces.push_back(face);
+  }
+  given.clear();
+}
+
 double VolumeFeature::GetOffsetVolume(double thickness) {
   HostFaceList used = offsetFaces;
   if (used.empty() && body) body->GetVolumeBodyFaces(this, used);

@@ -111,6 +111,8 @@ class MRV_EXPORT_CLASS VolumeFeature : public VolumeFeatureInterface, public Vol
   bool IsIncluded() const { return included; }
   // Takes the faces (one reference each) and their persistent references; the caller's list is emptied.
   void SetOffsetFaces(HostFaceList& faces);
+  // The faces the volume was built from, kept the same way.
+  void SetFaces(HostFaceList& faces);
   const std::vector<mvuPersistentID>& GetOffsetFaceIds() const { return offsetFaceIds; }
   const HostFaceList& GetOffsetFaceList() const { return offsetFaces; }
   const std::vector<mvuPersistentID>& GetFaceIds() const { return faceIds; }
