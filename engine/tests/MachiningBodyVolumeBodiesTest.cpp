@@ -80,6 +80,27 @@ TEST_F(MachiningBody_VolumeBodies, AVolumesRecordCarriesItsKeptBody) {
   }
 }
 
+TEST_F(MachiningBody_VolumeBodies, TheRemovalRateIsGivenInTemplateUnitsAndPricesTheBodysVolume) {
+  OpenPart(configtest::Blocks(1));
+  {
+    ServicesBody body(Configuration(), IdOf(u"A"));
+    body.UseTemplate(nullptr);
+    body.SetRemovalRate(2.0);
+    EXPECT_FALSE(body.HasRemovalRate()) << "without a template the units are unknown";
+
+    Weldment::machiningtest::TemplateFixture store;
+    store.SetUnits(1);
+    body.UseTemplate(store.Get());
+    body.SetRemovalRate(2.0);  // per cubic millimetre
+    ASSERT_TRUE(body.HasRemovalRate());
+    EXPECT_NEAR(body.GetRemovalRate(), 2.0, 1e-9);
+    const double volume = body.GetHostBodyVolume();
+    EXPECT_GT(volume, 0.0);
+    EXPECT_NEAR(body.GetRemovedVolumeValue(), volume * 2.0e9, volume * 2.0e9 * 1e-9);
+    body.UseTemplate(nullptr);
+  }
+}
+
 struct ConvertibleSlot : Weldment::machiningtest::FakeMilling {
   using FakeMilling::FakeMilling;
   bool excluded = false;

@@ -85,7 +85,6 @@ bool MachiningBody::NeedsCostCheck() {
 }
 std::pair<double, double> MachiningBody::GetCostBreakdownValues(int32_t) { return {0.0, 0.0}; }
 double MachiningBody::CreateVolumeFeature() { return 0.0; }
-double MachiningBody::GetHostBodyVolume() { return 0.0; }
 
 // ---- Setup groups, setup lists and cut paths ----
 void MachiningBody::SetFeatureSetupGroupValue(const CString&, int32_t, bool) {}
