@@ -94,6 +94,7 @@
 #include "mvuPersistentID.h"
 #include "mvuSerializableInterface.h"
 #include "mvuVec3d.h"
+#include "VolumeBodyKeeper.h"
 
 #include "base/CString.h"
 #include "com/SmartPtr.h"
@@ -151,7 +152,8 @@ class MRV_EXPORT_CLASS MachiningBody : public MachiningSpecificBodyInterface,
                                        public mvmMillingBodyInterface,
                                        public mvmHoleBodyInterface,
                                        public mvmCutPathBodyInterface,
-                                       public mvmEndCutBodyInterface {
+                                       public mvmEndCutBodyInterface,
+                                       public VolumeBodyKeeper {
  public:
   MachiningBody(ConfigInterface* configuration, const mvuPersistentID& id);
   MachiningBody(const MachiningBody& source, ConfigInterface* configuration, const mvuPersistentID& id);
@@ -420,6 +422,19 @@ class MRV_EXPORT_CLASS MachiningBody : public MachiningSpecificBodyInterface,
   void ReplaceVolumeBody(Morvhost::IBody* body, const CString& name) override;
   double GetPlateThicknessValue() override;
   void RenameVolumeBody(const CString& newName, const CString& oldName) override;
+  // VolumeBodyKeeper: the kept removal body of a volume, saved with the volume's record.
+  CComPtr<Morvhost::IBody> GetVolumeBody(const CString& name) override;
+  void RestoreVolumeBody(const CString& name, IStream* saved) override;
+  // Removal volumes: the removal rate per volume in the template's units (kept per cubic metre; -1 unset)
+  // and the removed volume's value at it, the volume tool kind (-1 none) and the whole-volume machine rate.
+  double GetRemovedVolumeValue();
+  void SetRemovalRate(double value);
+  bool HasRemovalRate() const { return removalRatePerCubicMetre > -1.0; }
+  double GetRemovalRate();
+  void SetVolumeToolKind(int32_t kind) { volumeToolKind = kind; }
+  int32_t GetVolumeToolKind() const { return volumeToolKind; }
+  bool HasVolumeToolKind() const { return volumeToolKind != -1; }
+  double GetWholeVolumeRate() const { return wholeVolumeRate; }
   std::vector<int32_t>& GetRequiredMachines(std::vector<int32_t>& out, bool refresh) override;
   bool PlaceFeatureInSetupGroups(mvmFeatureInterface* feature, bool flag) override;
   void PlaceHoleInSetupGroups(mvmHoleInterface* hole, bool flag) override;
@@ -1195,6 +1210,9 @@ class MRV_EXPORT_CLASS MachiningBody : public MachiningSpecificBodyInterface,
   // The stock reference's saved cost and its solid's volume in the template's length unit.
   double referenceCostValue = 0.0;
   double referenceVolume = 0.0;
+  double removalRatePerCubicMetre = -1.0;
+  int32_t volumeToolKind = -1;
+  double wholeVolumeRate = 0.0;
   // Part files picked or confirmed by the user since the document was opened, as normalised paths.
   std::set<CString> confirmedStockFiles;
 

@@ -84,7 +84,6 @@ bool MachiningBody::NeedsCostCheck() {
 }
 std::pair<double, double> MachiningBody::GetCostBreakdownValues(int32_t) { return {0.0, 0.0}; }
 double MachiningBody::CreateVolumeFeature() { return 0.0; }
-double MachiningBody::GetHostBodyVolume() { return 0.0; }
 
 // ---- Setup groups, setup lists and cut paths ----
 void MachiningBody::SetFeatureSetupGroupValue(const CString&, int32_t, bool) {}
@@ -106,18 +105,7 @@ mvmHoleFeature* MachiningBody::FindHoleById(int32_t) { return nullptr; }
 
 // ---- Removed-material volumes and library features ----
 void MachiningBody::RecognizeVolumes(FacingManagerInterface*) {}
-void MachiningBody::GetVolumeBodyFaces(VolumeFeatureInterface*, std::vector<CComPtr<Morvhost::IFace2>>&) {}
-bool MachiningBody::ShowVolumeBody(const CString&) { return false; }
-void MachiningBody::HideVolumeBodies() {
-  for (auto& entry : volumeBodyShown) entry.second = false;
-}
 void MachiningBody::HideMillFeatureBodies() {}
-void MachiningBody::SetVolumeBodyAppearance(const double*, const CString&) {}
-void MachiningBody::ReplaceVolumeBody(Morvhost::IBody*, const CString&) {}
-void MachiningBody::RenameVolumeBody(const CString&, const CString&) {}
-void MachiningBody::ConvertMillToVolumeFeature(mvmMillingFeatInterface*) {}
-void MachiningBody::RevertVolumeFeature(VolumeFeatureInterface*) {}
-bool MachiningBody::ShowBody(Morvhost::IBody*) { return false; }
 void MachiningBody::HideFaceFeatureBodies() {}
 void MachiningBody::ShowRemovalBody(Morvhost::IBody*) {}
 
