@@ -16,6 +16,8 @@
 #include "controls/mteEditorServices.h"
 #include "controls/mteFilterCombobox.h"
 #include "grid/CGXStyle.h"
+#include "controls/mteGridCmb.h"
+#include "grid/mteCellArrayClipboardData.h"
 #include "grid/mteAttributeIds.h"
 #include "grid/mteCellAttributes.h"
 #include "grid/mteNumberText.h"
@@ -100,10 +102,25 @@ CastingMaterialTab::CastingMaterialTab(CWnd* pParent, const CString& title, Mach
                                        HINSTANCE hLanguageResources, HINSTANCE hLibraryResources)
     : mteMachiningTab(pParent, title, pTemplate, hLanguageResources, hLibraryResources),
       m_grid(hLanguageResources, hLibraryResources),
+      m_cells(m_grid, hLanguageResources,
+              {[this](ROWCOL row, std::optional<mteMaterialUIData>& shared) {
+                 std::optional<mteMaterialStockUIData> record;
+                 MaterialInterface* material = GetRowMaterial(row, record);
+                 shared.reset();
+                 if (record) shared = *record;
+                 return material;
+               },
+               [this](const CString& database, const CString& className) {
+                 return GetClassDisplayText(database, className);
+               },
+               [this](ROWCOL row) { ReshowRow(row); }}),
       m_pOwnTransfer(std::make_unique<CastingWorkbookTransfer>()),
       m_pTransfer(m_pOwnTransfer.get()) {}
 
-CastingMaterialTab::~CastingMaterialTab() { Subscribe(false); }
+CastingMaterialTab::~CastingMaterialTab() {
+  Subscribe(false);
+  m_grid.MaterialFilterApplied -= std::make_pair(this, &CastingMaterialTab::OnMaterialFilterApplied);
+}
 
 std::optional<mrv::res::DialogLayout> CastingMaterialTab::LoadLayout() const {
   return LayoutOrGridItems({kGridId}, 400, 300, WS_CHILD | WS_VISIBLE | WS_TABSTOP);
@@ -115,12 +132,22 @@ void CastingMaterialTab::Subscribe(bool on) {
     if (on) event += handler;
     else event -= handler;
   };
-  bind(m_grid.ValidateCell, std::make_pair(this, &CastingMaterialTab::OnCellValueEntered));
-  bind(m_grid.EndEditing, std::make_pair(this, &CastingMaterialTab::OnCellFinished));
+  bind(m_grid.GeneralComboChanged, std::make_pair(this, &CastingMaterialTab::OnClassListRequested));
+  bind(m_grid.SpecificComboChanged, std::make_pair(this, &CastingMaterialTab::OnMaterialListRequested));
+  bind(m_grid.RowCommitRequested, std::make_pair(this, &CastingMaterialTab::OnRowPasted));
+  bind(m_grid.RowRemoving, std::make_pair(this, &CastingMaterialTab::OnRowDeleting));
   bind(m_grid.UndoRequested, std::make_pair(this, &CastingMaterialTab::OnUndo));
   bind(m_grid.EntryRowAdded, std::make_pair(this, &CastingMaterialTab::ApplyFilters));
+  bind(m_grid.ValidateCell, std::make_pair(this, &CastingMaterialTab::OnCellValueEntered));
   bind(m_grid.RowsDeleted, std::make_pair(this, &CastingMaterialTab::OnRowsDeleted));
-  bind(m_grid.RowRemoving, std::make_pair(this, &CastingMaterialTab::OnRowDeleting));
+  bind(m_grid.EndEditing, std::make_pair(this, &CastingMaterialTab::OnCellFinished));
+  bind(m_grid.CommandReceived, std::make_pair(this, &CastingMaterialTab::OnCellControlCommand));
+  bind(m_grid.GeneralComboLeftCell, std::make_pair(this, &CastingMaterialTab::OnClassCellAbandoned));
+  bind(m_grid.SpecificComboLeftCell, std::make_pair(this, &CastingMaterialTab::OnMaterialCellAbandoned));
+  bind(m_grid.PasteValueRequestedCsv, std::make_pair(this, &CastingMaterialTab::OnCsvPaste));
+  bind(m_grid.PasteValueRequestedText, std::make_pair(this, &CastingMaterialTab::OnTextPaste));
+  bind(m_grid.PasteRequestedCsv, std::make_pair(this, &CastingMaterialTab::OnCsvPasteQuery));
+  bind(m_grid.PasteRequestedText, std::make_pair(this, &CastingMaterialTab::OnTextPasteQuery));
   if (m_pStockGrid) {
     bind(m_pStockGrid->ValidateCell, std::make_pair(this, &CastingMaterialTab::OnStockValueEntered));
     bind(m_pStockGrid->RowChanged, std::make_pair(this, &CastingMaterialTab::OnStockRowChanged));
@@ -147,6 +174,8 @@ BOOL CastingMaterialTab::OnInitDialog() {
     m_grid.Initialize();
     // The combos keep copies of the events taken in SetupGrid: subscribe first.
     Subscribe(true);
+    // Left subscribed until the page goes: the filter may still be applied while the window closes.
+    m_grid.MaterialFilterApplied += std::make_pair(this, &CastingMaterialTab::OnMaterialFilterApplied);
     m_grid.ApplyGridSettings();
     m_grid.SetupGrid();
     m_grid.ModifyStyle(0, WS_CLIPSIBLINGS | WS_CLIPCHILDREN);
@@ -394,11 +423,20 @@ std::optional<mteMaterialStockUIData> CastingMaterialTab::GetRowRecord(ROWCOL ro
   return att->GetRecord();
 }
 
-void CastingMaterialTab::RevertRow(ROWCOL row) {
+void CastingMaterialTab::ReshowRow(ROWCOL row) {
   if (const auto record = GetRowRecord(row)) {
     FillRow(row, *record);
     UpdateRowEditability(row);
   }
+}
+
+MaterialInterface* CastingMaterialTab::GetRowMaterial(ROWCOL row, std::optional<mteMaterialStockUIData>& record) const {
+  record = GetRowRecord(row);
+  std::shared_ptr<MaterialManagerInterface> manager = GetMaterialManager();
+  if (!record || !manager) return nullptr;
+  CString number;
+  number.Format(u"%d", record->mv_id);
+  return manager->FindMaterialByReference(number, record->materialName, record->databaseName);
 }
 
 // --- Material grid events ---
@@ -459,35 +497,289 @@ void CastingMaterialTab::OnCellValueEntered(ROWCOL row, ROWCOL column) {
 }
 
 void CastingMaterialTab::OnCellFinished(ROWCOL row, ROWCOL column) {
-  if (row < m_grid.GetFirstDataRow() || row >= m_grid.GetRowCount()) return;
-  if (m_grid.GetEditedRow() != row || (column != 3 && column != 4)) return;
-  m_grid.SetEditedRow(0);
-  StoreRow(row);
+  if (row < m_grid.GetFirstDataRow()) {
+    m_grid.SetNoRowEdited(TRUE);
+    return;
+  }
+  if (column == 1 && IsActive()) OnClassCellAbandoned(row, column);
+  if (column == 2 && IsActive()) OnMaterialCellAbandoned(row, column);
+  if (column != 3 && column != 4) {
+    m_grid.SetNoRowEdited(TRUE);
+    return;
+  }
+  if (m_grid.GetEditedRow() != row) return;
+  const bool entry = row == m_grid.GetRowCount();
+  const int mode = RowCheckMode(Page(), column, entry);
+  int code = 0;
+  if (!RunGuarded(row, [&] { code = ValidateRow(row, mode); })) return;
+  if (!IsRowChanged(row)) return;
+  if (column == 3) {
+    // A user name is taken only from an edit of its own cell.
+    if (!m_grid.IsCurrentCell(row, 3) || !m_grid.GetUserNameEditing()) return;
+    m_grid.SetUserNameEditing(0);
+  }
+  if (code != 0) ShowRowError(code, row);
+  else CommitRow(row);
+}
+
+CString CastingMaterialTab::StoredUserName(ROWCOL row, const std::optional<mteMaterialStockUIData>& record) const {
+  const CString shown = mvuTrimmed(m_grid.GetValueRowCol(row, 3));
+  if (record && record->userName.CompareNoCase(shown) != 0) {
+    // A host material's name is shown in the current language; the row keeps the stored name.
+    std::shared_ptr<MaterialManagerInterface> manager = GetMaterialManager();
+    MaterialInterface* same = manager ? manager->FindMaterialByName(record->userName) : nullptr;
+    if (same && same->GetLocalName() == shown) return record->userName;
+  }
+  return shown;
 }
 
 bool CastingMaterialTab::StoreRow(ROWCOL row) {
   const auto old = GetRowRecord(row);
   if (!old || !m_pTemplate) return false;
   mteMaterialStockUIData updated = *old;
-  updated.userName = mvuTrimmed(m_grid.GetValueRowCol(row, 3));
+  CGXStyle classStyle, materialStyle;
+  m_grid.GetStyleRowCol(row, 1, classStyle);
+  m_grid.GetStyleRowCol(row, 2, materialStyle);
+  auto* pClass = static_cast<MaterialClassInterface*>(classStyle.GetItemDataPtr());
+  auto* material = static_cast<MaterialInterface*>(materialStyle.GetItemDataPtr());
+  std::optional<mteMaterialStockUIData> record = old;
+  MaterialInterface* known = GetRowMaterial(row, record);
+  if (pClass && material && material != known) {
+    // Another material chosen for the row: its names and numbers come from the databases.
+    updated.className = pClass->GetName();
+    updated.materialName = material->GetName();
+    material->GetDatabaseTitle(updated.databaseName);
+    double density = -1.0;
+    updated.density = material->GetDensity(density) ? density : -1.0;
+    const bool custom = material->GetDatabase() && material->GetDatabase()->GetKind() == 2;
+    updated.mv_id = custom ? 0 : static_cast<int32_t>(wcstol(material->GetId().GetString(), nullptr, 10));
+  }
+  updated.userName = StoredUserName(row, old);
   const CString cost = m_grid.GetValueRowCol(row, 4);
   // A cost the cell still shows as loaded keeps its stored precision.
   if (!TextEqualsValue(cost, old->cost)) updated.cost = castingpage::CastingCellNumber(cost);
   if (updated.userName.IsEmpty()) return false;
   const bool written = RunGuarded(row, [&] {
     mvmCastingMaterialInfo newInfo = castingpage::CastingOfRecord(updated);
+    if (updated.materialName != old->materialName || updated.databaseName != old->databaseName) {
+      newInfo.material.id = newInfo.material_id = m_pTemplate->GetSpecificId(newInfo.material);
+      updated.id_material = updated.id_specific = newInfo.material_id;
+    }
     m_pTemplate->UpdateCastingMaterial(castingpage::CastingOfRecord(*old), newInfo);
+    if (newInfo.material_id != 0) updated.id_material = updated.id_specific = newInfo.material_id;
+    updated.id_class = m_pTemplate->GetMaterialClassIdInDatabase(updated.databaseName, updated.className);
     m_pTemplate->PushUndoPoint();
   });
   if (!written) {
-    RevertRow(row);
+    ReshowRow(row);
     return false;
   }
   // The row's own record changes, found by its stored id rather than by its place in the grid.
-  for (mteMaterialStockUIData& record : m_records)
-    if (record.id_material == old->id_material && record.userName == old->userName) record = updated;
+  for (mteMaterialStockUIData& r : m_records)
+    if (r.id_material == old->id_material && r.userName == old->userName) r = updated;
   m_grid.SetCellAttribute(row, 0, mteAttCastingMaterialUI, new mteCastingUIUserAtt(updated));
+  m_grid.SetCellAttribute(row, 3, mteAttCastingUserNameId, new mteCastingIserNameIdAtt(updated.id_material));
   return true;
+}
+
+void CastingMaterialTab::OnRowPasted(ROWCOL row, int) { StoreRow(row); }
+
+// --- Row checks and commit ---
+
+int CastingMaterialTab::IsDuplicateMaterial(const mteMaterialStockUIData& record) {
+  if (!m_pTemplate || !m_pTemplate->MoldMaterialExists(mvmStockKey{record.id_material, 0}, false)) return 0;
+  if (record.id_material == 0) return 2;
+  if (auto reader = m_pTemplate->GetCastingMaterials(record.id_class, record.id_material))
+    while (auto info = reader->GetNext())
+      if (info->material.name != record.userName) return 0;
+  return 2;
+}
+
+int CastingMaterialTab::ValidateRow(ROWCOL row, int mode) {
+  if (mode != 1 && !m_cells.HasMaterialChoice(row)) return 1;
+  CGXStyle classStyle, materialStyle;
+  m_grid.GetStyleRowCol(row, 1, classStyle);
+  m_grid.GetStyleRowCol(row, 2, materialStyle);
+  auto* pClass = static_cast<MaterialClassInterface*>(classStyle.GetItemDataPtr());
+  auto* material = static_cast<MaterialInterface*>(materialStyle.GetItemDataPtr());
+  const bool entry = row == m_grid.GetRowCount();
+  for (size_t position : {0u, 1u, 2u})
+    if (entry) m_grid.MarkColumnFilled(position);
+  if (mode != 2 && pClass && material) {
+    mteMaterialStockUIData record;
+    record.className = pClass->GetName();
+    record.materialName = material->GetName();
+    record.userName = StoredUserName(row, GetRowRecord(row));
+    material->GetDatabaseTitle(record.databaseName);
+    mvmMaterialFullInfo info;
+    info.general_name = record.className;
+    info.specific_name = record.materialName;
+    info.material_db_name = record.databaseName;
+    record.id_material = m_pTemplate ? m_pTemplate->GetSpecificId(info) : 0;
+    // A stored row compared with the template's rows of its own material is no duplicate of itself.
+    const auto own = GetRowRecord(row);
+    const bool unchanged = own && own->id_material == record.id_material && own->userName == record.userName;
+    if (!unchanged && record.id_material != 0 && IsDuplicateMaterial(record) == 2) return 2;
+  }
+  if (entry) m_grid.MarkColumnFilled(3);
+  if (!material) return 3;
+  if (mvuTrimmed(m_grid.GetValueRowCol(row, 4)).IsEmpty()) return 4;
+  return 0;
+}
+
+bool CastingMaterialTab::IsRowChanged(ROWCOL row) {
+  if (row == m_grid.GetRowCount()) return true;
+  std::optional<mteMaterialStockUIData> record;
+  MaterialInterface* known = GetRowMaterial(row, record);
+  CGXStyle classStyle, materialStyle;
+  m_grid.GetStyleRowCol(row, 1, classStyle);
+  m_grid.GetStyleRowCol(row, 2, materialStyle);
+  const CString userName = mvuTrimmed(m_grid.GetValueRowCol(row, 3));
+  if (!record || !known || !classStyle.GetItemDataPtr() || !materialStyle.GetItemDataPtr() || userName.IsEmpty())
+    return false;
+  if (classStyle.GetItemDataPtr() != known->GetClass() || materialStyle.GetItemDataPtr() != known) return true;
+  if (StoredUserName(row, record).CompareNoCase(record->userName) != 0) return true;
+  return !TextEqualsValue(m_grid.GetValueRowCol(row, 4), record->cost);
+}
+
+void CastingMaterialTab::ShowRowError(int code, ROWCOL row) {
+  if (!IsActive() || code != 2) return;
+  mvcShowWarning(GetBridgeResourceHandle(), LoadText(kTextDuplicate), this, false);
+  if (row == m_grid.GetRowCount()) m_grid.ResetEntryRow();
+  else ReshowRow(row);
+}
+
+bool CastingMaterialTab::AddToTemplate(MaterialClassInterface* pClass, MaterialInterface* material,
+                                       const CString& userName, double cost, mteMaterialStockUIData* added) {
+  if (!pClass || !material || !m_pTemplate) return false;
+  mvmCastingMaterialInfo info;
+  info.cost = cost;
+  info.material.general_name = pClass->GetName();
+  info.material.specific_name = material->GetName();
+  info.material.name = userName;
+  material->GetDatabaseTitle(info.material.material_db_name);
+  double density = -1.0;
+  if (material->GetDensity(density)) info.material.density = density;
+  const bool custom = material->GetDatabase() && material->GetDatabase()->GetKind() == 2;
+  info.material.mv_id = custom ? 0 : static_cast<int32_t>(wcstol(material->GetId().GetString(), nullptr, 10));
+  const int32_t id = m_pTemplate->GetSpecificId(info.material);
+  if (id != 0) info.material.id = info.material_id = id;
+  m_pTemplate->AddCastingMaterial(info);
+  if (added) *added = castingpage::RecordOfCasting(info);
+  return true;
+}
+
+void CastingMaterialTab::CommitRow(ROWCOL row) {
+  const bool entry = row == m_grid.GetRowCount();
+  if (!entry) {
+    StoreRow(row);
+    m_grid.SetEditedRow(0);
+    return;
+  }
+  if (m_grid.GetEditedRow() != row || !m_grid.AreRequiredColumnsFilled()) return;
+  CGXStyle classStyle, materialStyle;
+  m_grid.GetStyleRowCol(row, 1, classStyle);
+  m_grid.GetStyleRowCol(row, 2, materialStyle);
+  auto* pClass = static_cast<MaterialClassInterface*>(classStyle.GetItemDataPtr());
+  auto* material = static_cast<MaterialInterface*>(materialStyle.GetItemDataPtr());
+  const CString userName = mvuTrimmed(m_grid.GetValueRowCol(row, 3));
+  const double cost = castingpage::CastingCellNumber(m_grid.GetValueRowCol(row, 4));
+  if (!pClass || !material || userName.IsEmpty()) return;
+  m_grid.ClearFilledColumns();
+  m_grid.SetEditedRow(0);
+  // A failed add is reported and the page shows what the template holds.
+  RunGuarded(row, [&] {
+    if (AddToTemplate(pClass, material, userName, cost)) m_pTemplate->PushUndoPoint();
+  });
+  FillClassFilter();
+  RefillMaterialFilter();
+  LoadRows();
+}
+
+void CastingMaterialTab::OnCellControlCommand(WPARAM wParam, LPARAM lParam) {
+  if (HIWORD(wParam) != CBN_CLOSEUP) return;
+  ROWCOL row = 0, column = 0;
+  if (!m_grid.GetCurrentCell(row, column)) return;
+  if (column == 1 && m_grid.GetGeneralCombo() && reinterpret_cast<HWND>(lParam) == m_grid.GetGeneralCombo()->m_hWnd) {
+    OnClassChosen(m_grid.GetGeneralCombo());
+  } else if (column == 2 && m_grid.GetSpecificCombo() &&
+             reinterpret_cast<HWND>(lParam) == m_grid.GetSpecificCombo()->m_hWnd) {
+    OnMaterialChosen(m_grid.GetSpecificCombo());
+    int code = 0;
+    if (RunGuarded(row, [&] { code = ValidateRow(row, 0); }) && IsRowChanged(row)) {
+      if (code != 0) ShowRowError(code, row);
+      else {
+        m_grid.SetEditedRow(row);
+        CommitRow(row);
+      }
+    }
+  }
+  m_grid.SetComboClosed(TRUE);
+}
+
+void CastingMaterialTab::OnMaterialFilterApplied(const CString& text) {
+  mteFilterCombobox* classes = GetFilterCombo(kClassFilter);
+  if (!classes || classes->GetCurSel() <= 0) return;
+  CString classText;
+  classes->GetLBText(classes->GetCurSel(), classText);
+  if (MaterialInterface* material = m_cells.PresetEntryMaterial(classText, text))
+    m_grid.SetEditCellText(m_grid.GetRowCount(), 3, material->GetLocalName());
+}
+
+// --- Paste ---
+
+void CastingMaterialTab::OnTextPasteQuery(const mteCellArrayClipboardData& block) { m_cells.MayPasteText(block, {}); }
+
+void CastingMaterialTab::OnCsvPasteQuery(const mteCellArrayClipboardData& block) {
+  bool taken = false;
+  CRowColArray rows, columns;
+  if (!block.IsEmpty() && m_grid.GetSelection(rows, columns) && !rows.empty() && !columns.empty() &&
+      block.IsNumericBlock()) {
+    taken = true;
+    for (ROWCOL column : columns) taken = taken && IsCsvPasteColumn(Page(), column);
+  }
+  m_grid.SetCsvPasteAllowed(taken ? TRUE : FALSE);
+}
+
+void CastingMaterialTab::OnTextPaste(const mteCellArrayClipboardData& block) {
+  m_cells.PasteName(
+      block,
+      [this](const CString& name) {
+        bool free = false;
+        RunGuarded(0, [&] { free = m_pTemplate && !m_pTemplate->MaterialNameExists(name); });
+        return free;
+      },
+      [this](ROWCOL row) {
+        if (!IsActive()) return;
+        mvcShowWarning(GetBridgeResourceHandle(), LoadText(kTextNameTaken), this, false);
+        if (row == m_grid.GetRowCount()) m_grid.ResetEntryRow();
+        else ReshowRow(row);
+      });
+}
+
+void CastingMaterialTab::OnCsvPaste(const mteCellArrayClipboardData& block) {
+  CRowColArray rows, columns;
+  if (!m_grid.GetSelection(rows, columns) || rows.size() != 1 || columns.empty()) return;
+  const ROWCOL row = rows.front();
+  const ROWCOL column = columns.front();
+  // The block was checked as numbers; a cost must still be above the 4-decimal resolution.
+  const mteCellCheck check = CheckMaterialCellText(Page(), column, CString(), mvuTrimmed(block.GetFirstCell()), u".");
+  if (check.verdict == mteCellVerdict::Refused) {
+    if (IsActive()) mvcShowWarning(GetBridgeResourceHandle(), LoadText(check.message), this, false);
+    return;
+  }
+  m_grid.SetNumberCell4(row, column, block.GetFirstCell());
+  if (row != m_grid.GetRowCount()) {
+    StoreRow(row);
+    return;
+  }
+  m_grid.MarkColumnFilled(column - 1);
+  int code = -1;
+  RunGuarded(row, [&] { code = ValidateRow(row, 0); });
+  if (code == 0) {
+    m_grid.SetEditedRow(row);
+    CommitRow(row);
+  }
 }
 
 void CastingMaterialTab::OnRowDeleting(ROWCOL row, BOOL byUser) {
@@ -727,22 +1019,10 @@ CString CastingMaterialTab::ImportMaterials(const CString& path,
       }
       for (const mteMaterialStockUIData& added : outcome.added) {
         MaterialClassInterface* pClass = manager ? manager->FindClass(added.className) : nullptr;
-        MaterialInterface* material = pClass ? pClass->FindMaterial(added.materialName) : nullptr;
-        if (!material) continue;
-        mvmCastingMaterialInfo info;
-        info.cost = added.cost;
-        info.material.general_name = pClass->GetName();
-        info.material.specific_name = material->GetName();
-        info.material.name = added.userName;
-        material->GetDatabaseTitle(info.material.material_db_name);
-        double density = -1.0;
-        if (material->GetDensity(density)) info.material.density = density;
-        const bool custom = material->GetDatabase() && material->GetDatabase()->GetKind() == 2;
-        info.material.mv_id = custom ? 0 : static_cast<int32_t>(wcstol(material->GetId().GetString(), nullptr, 10));
-        const int32_t id = m_pTemplate->GetSpecificId(info.material);
-        if (id != 0) info.material.id = info.material_id = id;
-        m_pTemplate->AddCastingMaterial(info);
-        m_newRecords.push_back(castingpage::RecordOfCasting(info));
+        mteMaterialStockUIData record;
+        if (AddToTemplate(pClass, pClass ? pClass->FindMaterial(added.materialName) : nullptr, added.userName, added.cost,
+                          &record))
+          m_newRecords.push_back(record);
       }
       // The whole import is one undo step.
       if (!m_updatedRecords.empty() || !m_newRecords.empty()) m_pTemplate->PushUndoPoint();

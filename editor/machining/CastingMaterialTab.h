@@ -14,11 +14,16 @@
 #include "materials/mteCastingMaterialGrid.h"
 #include "materials/mteMaterialUIData.h"
 #include "mteMaterialListTransfer.h"
+#include "mteMaterialPageCells.h"
 #include "mteMaterialPageRows.h"
 #include "pages/mteMachiningTab.h"
 
 namespace Weldment {
 class CastingGrid;
+class MaterialClassInterface;
+class MaterialInterface;
+class mteCellArrayClipboardData;
+class mteGridCmb;
 class mteExportOrUpdateMaterialNewDlg;
 class mteStockDataDlg;
 }  // namespace Weldment
@@ -72,12 +77,51 @@ class CastingMaterialTab : public mteMachiningTab {
   // --- Material grid events ---
   void OnCellValueEntered(ROWCOL row, ROWCOL column);
   void OnCellFinished(ROWCOL row, ROWCOL column);
-  // Writes a stored row's user name and cost as one undo step; a template failure is reported and the
-  // row shows its record again. Answers whether it was written.
+  // Writes a stored row (its class and material when both cells hold one, its user name and cost) as one
+  // undo step; a template failure is reported and the row shows its record again. Answers whether it was
+  // written.
   bool StoreRow(ROWCOL row);
+  // A pasted cell of a data row was written.
+  void OnRowPasted(ROWCOL row, int flag);
   void OnRowDeleting(ROWCOL row, BOOL byUser);
   void OnRowsDeleted();
   void OnUndo();
+
+  // --- Combo cells (the material pages' shared handlers) ---
+  void OnClassListRequested(mteGridCmb* combo) { m_cells.FillClassList(combo); }
+  void OnMaterialListRequested(mteGridCmb* combo) { m_cells.FillMaterialList(combo); }
+  void OnClassChosen(mteGridCmb* combo) { m_cells.ChooseClass(combo); }
+  void OnMaterialChosen(mteGridCmb* combo) { m_cells.ChooseMaterial(combo); }
+  // A combo closed: a chosen material checks the row and commits it when complete.
+  void OnCellControlCommand(WPARAM wParam, LPARAM lParam);
+  void OnClassCellAbandoned(unsigned row, unsigned column) { m_cells.LeaveClassCell(row, column); }
+  void OnMaterialCellAbandoned(unsigned row, unsigned column) { m_cells.LeaveMaterialCell(row, column); }
+  void OnMaterialFilterApplied(const CString& text);
+  // Shows a stored row again from its record.
+  void ReshowRow(ROWCOL row);
+  // The row's record and the material the databases find for it (null when none).
+  MaterialInterface* GetRowMaterial(ROWCOL row, std::optional<mteMaterialStockUIData>& record) const;
+
+  // --- Row checks and commit ---
+  static constexpr UINT kTextDuplicate = 32982;
+  // 0 complete, 1 no class and material choice, 2 duplicate, 3 material missing, 4 cost missing. Mode 1
+  // skips the choice check, mode 2 the duplicate check.
+  int ValidateRow(ROWCOL row, int mode);
+  // 2 when the template holds the material only under this user name (or not at all under another).
+  int IsDuplicateMaterial(const mteMaterialStockUIData& record);
+  // The entry row always; a stored row when a cell differs from its record.
+  bool IsRowChanged(ROWCOL row);
+  // Code 2 only: message 32982, then the entry row is emptied or a stored row shown again.
+  void ShowRowError(int code, ROWCOL row);
+  // The entry row is added once its four columns are filled (one undo step, then a new entry row); a
+  // stored row is written.
+  void CommitRow(ROWCOL row);
+
+  // --- Paste ---
+  void OnTextPasteQuery(const mteCellArrayClipboardData& block);
+  void OnCsvPasteQuery(const mteCellArrayClipboardData& block);
+  void OnTextPaste(const mteCellArrayClipboardData& block);
+  void OnCsvPaste(const mteCellArrayClipboardData& block);
 
   // --- Stock grid ---
   void FillStockGrid();
@@ -132,10 +176,18 @@ class CastingMaterialTab : public mteMachiningTab {
   void CreateFilterCombos();
   // The import works only on the unfiltered list.
   void UpdatePanelButtons();
-  void RevertRow(ROWCOL row);
+  void RevertRow(ROWCOL row) { ReshowRow(row); }
+  // Adds a material of the databases under the user's name and cost (no undo point); false when the
+  // databases do not know it.
+  bool AddToTemplate(MaterialClassInterface* pClass, MaterialInterface* material, const CString& userName, double cost,
+                     mteMaterialStockUIData* added = nullptr);
+  // The user name of the row as the template stores it: a host material shown by its local name keeps its
+  // stored name.
+  CString StoredUserName(ROWCOL row, const std::optional<mteMaterialStockUIData>& record) const;
   static const mteMaterialPageRow& Page() { return MaterialPageRow(mteMaterialPageKind::Casting); }
 
   mteCastingMaterialGrid m_grid;
+  mteMaterialPageCells m_cells;
   mteFilterBar m_filterBar;
   std::vector<mteMaterialStockUIData> m_records;
   std::unique_ptr<mteStockDataDlg> m_pStockPanel;

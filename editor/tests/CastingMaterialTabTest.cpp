@@ -16,6 +16,7 @@
 #include "GridTestKit.h"
 #include "MachiningDocumentPages.h"
 #include "MachiningTemplateInterface.h"
+#include "MaterialDatabasesFake.h"
 #include "RatebookStore.h"
 #include "TemplateManagerInterface.h"
 #include "controls/mteFilterCombobox.h"
@@ -41,9 +42,22 @@ HINSTANCE CastingTexts() {
   return module;
 }
 
+// The material databases know both templates' materials (A356 of the host database, S235 of the shop
+// library) and a further one of each class.
+std::shared_ptr<materialdbfake::StockDatabases> CastingDatabases() {
+  auto databases = std::make_shared<materialdbfake::StockDatabases>();
+  databases->AddCastingLibraries();
+  return databases;
+}
+
 struct Environment {
-  Environment() : services({nullptr, nullptr, std::make_shared<mtetest::FakeUnitSystem>(), CastingTexts()}) {}
+  Environment()
+      : databases(CastingDatabases()),
+        services({nullptr, databases, std::make_shared<mtetest::FakeUnitSystem>(), CastingTexts()}) {
+    TestInput::Reset();
+  }
   gridtestkit::UiScope ui;
+  std::shared_ptr<materialdbfake::StockDatabases> databases;
   mtetest::ServicesScope services;
 };
 
