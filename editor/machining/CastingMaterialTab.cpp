@@ -733,6 +733,14 @@ void CastingMaterialTab::OnTextPasteQuery(const mteCellArrayClipboardData& block
 void CastingMaterialTab::OnCsvPasteQuery(const mteCellArrayClipboardData& block) {
   bool taken = false;
   CRowColArray rows, columns;
+  // The grid offers a single cell of the user-name column as a cell block: it is a pasted name.
+  if (!block.IsEmpty() && block.IsSingleCell() && m_grid.GetSelection(rows, columns) && rows.size() == 1 &&
+      columns.size() == 1 && columns.front() == 3) {
+    OnTextPasteQuery(block);
+    m_grid.SetCsvPasteAllowed(m_grid.IsTextPasteAllowed());
+    m_grid.SetTextPasteAllowed(TRUE);
+    return;
+  }
   if (!block.IsEmpty() && m_grid.GetSelection(rows, columns) && !rows.empty() && !columns.empty() &&
       block.IsNumericBlock()) {
     taken = true;
@@ -762,6 +770,10 @@ void CastingMaterialTab::OnCsvPaste(const mteCellArrayClipboardData& block) {
   if (!m_grid.GetSelection(rows, columns) || rows.size() != 1 || columns.empty()) return;
   const ROWCOL row = rows.front();
   const ROWCOL column = columns.front();
+  if (column == 3) {
+    OnTextPaste(block);
+    return;
+  }
   // The block was checked as numbers; a cost must still be above the 4-decimal resolution.
   const mteCellCheck check = CheckMaterialCellText(Page(), column, CString(), mvuTrimmed(block.GetFirstCell()), u".");
   if (check.verdict == mteCellVerdict::Refused) {

@@ -19,7 +19,10 @@
 #include "MaterialDatabasesFake.h"
 #include "RatebookStore.h"
 #include "TemplateManagerInterface.h"
+#include "MachiningOperationPageFixture.h"
 #include "controls/mteFilterCombobox.h"
+#include "controls/mteGridCmb.h"
+#include "grid/mteClipboardFormats.h"
 #include "materials/mteStockDataGrid.h"
 #include "mteViewsTestSupport.h"
 #include "mvuExcelWorkbook.h"
@@ -167,6 +170,34 @@ struct PageHost {
     page.GetFilterBar().SendMessage(WM_COMMAND, MAKEWPARAM(combo->GetDlgCtrlID(), CBN_CLOSEUP),
                                     reinterpret_cast<LPARAM>(combo->m_hWnd));
   }
+
+  // Clicks a combo cell open and picks the entry showing this text with the keys.
+  void Choose(ROWCOL row, ROWCOL col, const char16_t* text) {
+    Grid().SetCurrentCell(row, col);
+    Grid().SetFocus();
+    Weldment::machiningoperationpagefixture::ClickOperationCell(Grid(), row, col);
+    mteGridCmb* combo = Combo(col);
+    ASSERT_NE(combo, nullptr);
+    const int index = combo->FindStringExact(-1, text);
+    ASSERT_GE(index, 0) << "no " << CString(text).ToUtf8() << " in the list of column " << col;
+    TestInput::Key(VK_HOME);
+    for (int i = 0; i < index; ++i) TestInput::Key(VK_DOWN);
+    TestInput::Key(VK_RETURN);
+  }
+  mteGridCmb* Combo(ROWCOL col) {
+    return col == 1 ? static_cast<mteGridCmb*>(Grid().GetGeneralCombo()) : Grid().GetSpecificCombo();
+  }
+  std::vector<std::string> ComboItems(ROWCOL col) {
+    std::vector<std::string> items;
+    mteGridCmb* combo = Combo(col);
+    for (int i = 0; combo && i < combo->GetCount(); ++i) {
+      CString text;
+      combo->GetLBText(i, text);
+      items.push_back(text.ToUtf8());
+    }
+    return items;
+  }
+  ROWCOL Entry() { return Grid().GetRowCount(); }
 
   CDialog host;
   CastingMaterialTab page;
@@ -464,6 +495,106 @@ TEST(CastingMaterialTab, AFileThatIsNoWorkbookChangesNothing) {
   EXPECT_FALSE(body.IsEmpty()) << "the user learns why";
   EXPECT_DOUBLE_EQ(fixture.CostOf(u"Sand cast"), 1.5);
   EXPECT_EQ(fixture.t->GetUndoCount(), 0);
+}
+
+TEST(CastingMaterialTab, ANewMaterialIsStoredOnlyWithAllFourColumnsAsOneUndoStep) {
+  Environment environment;
+  CastingTemplate fixture;
+  PageHost host(fixture.t);
+  const ROWCOL entry = host.Entry();
+  host.Choose(entry, 1, u"Shop library: Steel");
+  EXPECT_EQ(host.ComboItems(1), (std::vector<std::string>{"<Class>", "LibA: Steel", "LibA: Alu", "LibB: steel",
+                                                          "morvane materials: Alu", "Shop library: Steel"}));
+  EXPECT_EQ(host.ComboItems(2), (std::vector<std::string>{"<Material>", "GS240", "S235"}))
+      << "the class's materials below the key, in reverse order";
+  TestInput::Key(VK_ESCAPE);
+  host.Choose(entry, 2, u"GS240");
+  EXPECT_EQ(host.Cell(entry, 3).ToUtf8(), "GS240") << "choosing the material names the row";
+  EXPECT_EQ(fixture.Materials().size(), 2u) << "no cost yet: nothing stored";
+  host.Type(host.Grid(), entry, 4, u"3.5");
+  EXPECT_DOUBLE_EQ(fixture.CostOf(u"GS240"), 3.5);
+  EXPECT_EQ(fixture.t->GetUndoCount(), 1);
+  ASSERT_EQ(host.Entry(), entry + 1) << "a fresh entry row below the new row";
+  const auto record = host.page.GetRowRecord(host.RowOf(u"GS240"));
+  ASSERT_TRUE(record);
+  EXPECT_NE(record->id_material, 0);
+  EXPECT_EQ(record->databaseName.ToUtf8(), "Shop library");
+}
+
+TEST(CastingMaterialTab, AMaterialStoredUnderItsOwnNameIsADuplicateAndTheEntryRowIsReset) {
+  Environment environment;
+  CastingTemplate fixture;
+  fixture.Add(u"Shop library", u"Steel", u"GS240", u"GS240", 2.0);
+  PageHost host(fixture.t);
+  const ROWCOL entry = host.Entry();
+  host.Choose(entry, 1, u"Shop library: Steel");
+  TestInput::Key(VK_ESCAPE);
+  CString body;
+  gridtestkit::AnswerMessage(body);
+  host.Choose(entry, 2, u"GS240");
+  EXPECT_EQ(body.ToUtf8(), "#32982");
+  EXPECT_EQ(host.Cell(entry, 3).ToUtf8(), "") << "the entry row starts again";
+  EXPECT_EQ(fixture.Materials().size(), 3u);
+  EXPECT_EQ(fixture.t->GetUndoCount(), 0);
+  // S235 is stored only as "Sand cast": choosing it again is no duplicate.
+  body.Empty();
+  host.Choose(entry, 1, u"Shop library: Steel");
+  TestInput::Key(VK_ESCAPE);
+  host.Choose(entry, 2, u"S235");
+  EXPECT_EQ(body.ToUtf8(), "");
+  EXPECT_EQ(host.Cell(entry, 3).ToUtf8(), "S235");
+}
+
+TEST(CastingMaterialTab, AnotherMaterialChosenForAStoredRowIsStoredAndTheKeyPutsTheCellBack) {
+  Environment environment;
+  CastingTemplate fixture;
+  PageHost host(fixture.t);
+  const ROWCOL sand = host.RowOf(u"Sand cast");
+  host.Choose(sand, 2, u"<Material>");
+  Weldment::machiningoperationpagefixture::ClickOperationCell(host.Grid(), sand, 4);
+  EXPECT_EQ(host.Cell(sand, 2).ToUtf8(), "S235") << "the key entry leaves the stored material";
+  EXPECT_EQ(fixture.t->GetUndoCount(), 0);
+  host.Choose(sand, 2, u"GS240");
+  ASSERT_EQ(fixture.Materials().size(), 2u);
+  EXPECT_DOUBLE_EQ(fixture.CostOf(u"GS240"), 1.5) << "the row takes the material's name and keeps its cost";
+  EXPECT_EQ(fixture.t->GetUndoCount(), 1);
+  host.Grid().SendMessage(WM_COMMAND, kGridCmdUndo, 0);
+  EXPECT_EQ(host.Cell(host.RowOf(u"Sand cast"), 2).ToUtf8(), "S235");
+}
+
+TEST(CastingMaterialTab, APastedUserNameTheTemplateHasIsRefused) {
+  struct Case {
+    const char* scenario;
+    const char* name;
+    const char* message;
+    const char* shown;
+  } cases[] = {
+      {"a material name the template has", "Bar steel", "#4312", ""},
+      {"a free name is put into editing", "Lost wax", "", "Lost wax"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scenario);
+    Environment environment;
+    CastingTemplate fixture;
+    mvmMaterialFullInfo bar;
+    bar.material_db_name = u"Shop library";
+    bar.general_name = u"Steel";
+    bar.specific_name = u"S235";
+    bar.name = u"Bar steel";
+    fixture.t->SetMaterial(bar, 0, 1);
+    PageHost host(fixture.t);
+    const ROWCOL entry = host.Entry();
+    host.Grid().SetCurrentCell(entry, 3);
+    host.Grid().SelectRange(CGXRange(entry, 3));
+    // The grid takes a cell of the user-name column as a cell block.
+    gridtestkit::PutOnClipboard(host.Grid().GetClipboard().GetFormatId(mteClipboardFormatCSV), c.name);
+    CString body;
+    if (*c.message) gridtestkit::AnswerMessage(body);
+    host.Grid().SendMessage(WM_COMMAND, kGridCmdPaste, 0);
+    EXPECT_EQ(body.ToUtf8(), c.message);
+    EXPECT_EQ(host.Cell(entry, 3).ToUtf8(), c.shown);
+    EXPECT_EQ(fixture.Materials().size(), 2u);
+  }
 }
 
 }  // namespace CastingMaterialTabTestFile
