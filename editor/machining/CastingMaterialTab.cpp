@@ -169,6 +169,7 @@ BOOL CastingMaterialTab::OnInitDialog() {
   m_pPanel = std::make_unique<mteExportOrUpdateMaterialNewDlg>(this, m_hLanguageResources, m_pTemplate, -1);
   if (m_pPanel->CreateStrip(this)) m_pPanel->ShowWindow(SW_SHOW);
   m_pPanel->FirstButtonClicked += std::make_pair(this, &CastingMaterialTab::OnExportMaterials);
+  m_pPanel->ThirdEvent += std::make_pair(this, &CastingMaterialTab::OnUpdateCostsFromSheet);
   m_pPanel->SecondButtonClicked += std::make_pair(this, &CastingMaterialTab::OnImportMaterials);
   if (m_grid.SubclassDlgItem(kGridId, this)) {
     m_grid.Initialize();
@@ -1048,6 +1049,79 @@ CString CastingMaterialTab::ImportMaterials(const CString& path,
   return summary;
 }
 
+CString CastingMaterialTab::UpdateCostsFromSheet(const CString& path,
+                                                 const std::function<int(const std::vector<CString>&)>& chooseSheet) {
+  mvuExcelWorkbook book(path, 0);
+  book.SetDecimalSeparator(u".");
+  if (!book.ConnectAndOpen()) {
+    if (IsActive()) mvcShowWarning(GetBridgeResourceHandle(), book.GetLastMessage(), this, false);
+    return CString();
+  }
+  std::vector<CString> sheets;
+  book.GetSheetNames(sheets);
+  const int sheet = sheets.size() >= 2 ? (chooseSheet ? chooseSheet(sheets) : 0) : 1;
+  CString summary;
+  if (sheet > 0) summary = ImportSummary(0, 0, {});
+  if (sheet > 0 && book.SelectSheet(sheet)) {
+    m_updatedRecords.clear();
+    m_newRecords.clear();
+    m_rejectedSheetRows.clear();
+    m_grid.ResetAllRowColors();
+    std::vector<std::pair<mteMaterialStockUIData, double>> changes;
+    for (int sheetRow = 2;; ++sheetRow) {
+      CString texts[5];
+      bool blank = true;
+      for (int column = 1; column <= 5; ++column) {
+        texts[column - 1] = mvuTrimmed(book.GetCellText(sheetRow, column));
+        blank = blank && texts[column - 1].IsEmpty();
+      }
+      if (blank) break;
+      if (wcstol(texts[0].GetString(), nullptr, 10) <= 0) continue;
+      const std::optional<double> cost = ReadSheetNumber(texts[4]);
+      if (!cost || *cost <= 0.0) {
+        m_rejectedSheetRows.push_back(sheetRow);
+        continue;
+      }
+      for (ROWCOL row = m_grid.GetFirstDataRow(); row < m_grid.GetRowCount(); ++row) {
+        const auto record = GetRowRecord(row);
+        if (!record || m_grid.GetValueRowCol(row, 1).CompareNoCase(texts[1]) != 0 ||
+            m_grid.GetValueRowCol(row, 2).CompareNoCase(texts[2]) != 0 ||
+            m_grid.GetValueRowCol(row, 3).CompareNoCase(texts[3]) != 0)
+          continue;
+        // A later sheet row of the same grid row wins.
+        auto same = std::find_if(changes.begin(), changes.end(), [&](const auto& change) {
+          return change.first.id_material == record->id_material && change.first.userName == record->userName;
+        });
+        if (same != changes.end()) same->second = *cost;
+        else changes.emplace_back(*record, *cost);
+      }
+    }
+    RunGuarded(0, [&] {
+      for (const auto& [record, cost] : changes) {
+        if (cost == record.cost) continue;
+        mteMaterialStockUIData updated = record;
+        updated.cost = cost;
+        mvmCastingMaterialInfo newInfo = castingpage::CastingOfRecord(updated);
+        m_pTemplate->UpdateCastingMaterial(castingpage::CastingOfRecord(record), newInfo);
+        m_updatedRecords.push_back(updated);
+      }
+      if (!m_updatedRecords.empty()) m_pTemplate->PushUndoPoint();
+    });
+    RebuildFilterLists(1);
+    RemarkImportedRows();
+    summary = ImportSummary(m_updatedRecords.size(), 0, m_rejectedSheetRows);
+  }
+  book.CloseWorkbook();
+  book.Quit();
+  return summary;
+}
+
+void CastingMaterialTab::OnUpdateCostsFromSheet() {
+  for (int id : {kClassFilter, kMaterialFilter})
+    if (mteFilterCombobox* combo = GetFilterCombo(id); combo && combo->GetCurSel() > 0) return;
+  CastingWorkbookTransfer::UpdateCosts(*this);
+}
+
 void CastingMaterialTab::RemarkImportedRows() {
   if (!m_grid.m_hWnd) return;
   m_updatedRows.clear();
@@ -1099,17 +1173,34 @@ void CastingWorkbookTransfer::Export(mteTabBase& base) {
     mvcShowWarning(GetBridgeResourceHandle(), message, page, false);
 }
 
+bool CastingWorkbookTransfer::ChooseWorkbook(CastingMaterialTab& page, CString& path) {
+  CFileDialog dialog(TRUE, u"*.xlsx, *.xls", nullptr, OFN_FILEMUSTEXIST,
+                     u"Material Files|*.xlsx;*.xls|All Files|*.*||", &page);
+  if (dialog.DoModal() != IDOK) return false;
+  path = dialog.GetPathName();
+  return true;
+}
+
+void CastingWorkbookTransfer::ShowSummary(CastingMaterialTab& page, const CString& summary) {
+  if (!summary.IsEmpty())
+    mvcShowInformation(GetBridgeResourceHandle(), summary, &page, page.PageText(CastingMaterialTab::kTextSummaryCaption));
+}
+
 void CastingWorkbookTransfer::Update(mteTabBase& base) {
   auto* page = dynamic_cast<CastingMaterialTab*>(&base);
-  if (!page) return;
-  CFileDialog dialog(TRUE, u"*.xlsx, *.xls", nullptr, OFN_FILEMUSTEXIST,
-                     u"Material Files|*.xlsx;*.xls|All Files|*.*||", page);
-  if (dialog.DoModal() != IDOK) return;
-  const CString summary = page->ImportMaterials(dialog.GetPathName(), [page](const std::vector<CString>& names) {
+  CString path;
+  if (!page || !ChooseWorkbook(*page, path)) return;
+  ShowSummary(*page, page->ImportMaterials(path, [page](const std::vector<CString>& names) {
     return ExcelSheetNamesDialog::ChooseSheet(page, names);
-  });
-  if (!summary.IsEmpty())
-    mvcShowInformation(GetBridgeResourceHandle(), summary, page, page->PageText(CastingMaterialTab::kTextSummaryCaption));
+  }));
+}
+
+void CastingWorkbookTransfer::UpdateCosts(CastingMaterialTab& page) {
+  CString path;
+  if (!ChooseWorkbook(page, path)) return;
+  ShowSummary(page, page.UpdateCostsFromSheet(path, [&page](const std::vector<CString>& names) {
+    return ExcelSheetNamesDialog::ChooseSheet(&page, names);
+  }));
 }
 
 }  // namespace Weldment::Machining

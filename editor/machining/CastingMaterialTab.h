@@ -151,6 +151,12 @@ class CastingMaterialTab : public mteMachiningTab {
   // databases know, and marks their rows. chooseSheet gets the sheet names of a workbook with several and
   // answers the sheet's number (0: cancel). Answers the summary text (empty when nothing was read).
   CString ImportMaterials(const CString& path, const std::function<int(const std::vector<CString>&)>& chooseSheet);
+  // Gives each grid row the cost of the sheet rows (numbered above 0 in column 1) whose class, material and
+  // user-name texts equal the row's, ignoring case; a cost that is no number above 0 refuses its sheet row.
+  // One undo step; the changed rows are marked as an import's. Answers the summary (empty when nothing
+  // was read).
+  CString UpdateCostsFromSheet(const CString& path, const std::function<int(const std::vector<CString>&)>& chooseSheet);
+  void OnUpdateCostsFromSheet();
   // Finds the rows of the last import's records again (after a filter change, a sort or a refill).
   void RemarkImportedRows();
   CString ImportSummary(size_t updated, size_t added, const std::vector<int>& rejected) const;
@@ -216,6 +222,13 @@ class CastingWorkbookTransfer : public mteMaterialListTransfer {
  public:
   void Export(mteTabBase& page) override;
   void Update(mteTabBase& page) override;
+  // The cost-only update: the same open dialog and summary.
+  static void UpdateCosts(CastingMaterialTab& page);
+
+ private:
+  // The open dialog; false when the user cancels.
+  static bool ChooseWorkbook(CastingMaterialTab& page, CString& path);
+  static void ShowSummary(CastingMaterialTab& page, const CString& summary);
 };
 
 // The document's page table makes the page and finds its event through these.

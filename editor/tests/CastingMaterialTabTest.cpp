@@ -358,11 +358,14 @@ struct WorkbookFolder {
 int FirstSheet(const std::vector<CString>& names) { return names.empty() ? 0 : 1; }
 
 // A workbook as a user may hand it over: header row, then the rows given (class, material, user, cost).
-void WriteSheet(const CString& path, const std::vector<std::vector<const char16_t*>>& rows) {
+// Sheet rows from row 2, columns 2 to 5; with `numbers` column 1 holds each row's number.
+void WriteSheet(const CString& path, const std::vector<std::vector<const char16_t*>>& rows,
+                const std::vector<const char16_t*>& numbers = {}) {
   mvuExcelWorkbook book(path, 1);
   ASSERT_TRUE(book.ConnectAndOpen());
   int r = 2;
   for (const auto& row : rows) {
+    if (static_cast<size_t>(r - 2) < numbers.size()) book.SetCellText(r, 1, numbers[r - 2]);
     for (int c = 0; c < 4; ++c) book.SetCellText(r, c + 2, row[c]);
     ++r;
   }
@@ -595,6 +598,28 @@ TEST(CastingMaterialTab, APastedUserNameTheTemplateHasIsRefused) {
     EXPECT_EQ(host.Cell(entry, 3).ToUtf8(), c.shown);
     EXPECT_EQ(fixture.Materials().size(), 2u);
   }
+}
+
+TEST(CastingMaterialTab, ACostOnlyUpdateTakesTheCostsOfNumberedRowsShowingTheSameTexts) {
+  Environment environment;
+  CastingTemplate fixture;
+  PageHost host(fixture.t);
+  WorkbookFolder folder;
+  WriteSheet(folder.Path("costs.xlsx"),
+             {
+                 {u"SHOP LIBRARY: STEEL", u"s235", u"Sand cast", u"2.5"},  // 2: the grid's texts, another case
+                 {u"Alu", u"A356", u"Die cast", u"6"},                     // 3: not numbered
+                 {u"Alu", u"A356", u"Die cast", u"-1"},                    // 4: refused
+                 {u"Steel", u"S235", u"Sand cast", u"8"},                  // 5: not the grid's class text
+                 {u"Shop library: Steel", u"S235", u"Sand cast", u"3"},    // 6: a later row wins
+             },
+             {u"1", u"", u"3", u"4", u"5"});
+  const CString summary = host.page.UpdateCostsFromSheet(folder.Path("costs.xlsx"), FirstSheet);
+  EXPECT_EQ(summary.ToUtf8(), "1 updated\n0 added\n Refused rows: 4 .");
+  EXPECT_DOUBLE_EQ(fixture.CostOf(u"Sand cast"), 3);
+  EXPECT_DOUBLE_EQ(fixture.CostOf(u"Die cast"), 4.25);
+  EXPECT_EQ(fixture.t->GetUndoCount(), 1);
+  EXPECT_EQ(host.page.GetUpdatedRows(), std::vector<ROWCOL>{host.RowOf(u"Sand cast")});
 }
 
 }  // namespace CastingMaterialTabTestFile
