@@ -622,4 +622,27 @@ TEST(CastingMaterialTab, ACostOnlyUpdateTakesTheCostsOfNumberedRowsShowingTheSam
   EXPECT_EQ(host.page.GetUpdatedRows(), std::vector<ROWCOL>{host.RowOf(u"Sand cast")});
 }
 
+TEST(CastingMaterialTab, TheSavedTemplateHoldsWhatWasTyped) {
+  Environment environment;
+  CastingTemplate fixture;
+  PageHost host(fixture.t);
+  const ROWCOL entry = host.Entry();
+  host.Choose(entry, 1, u"Shop library: Steel");
+  TestInput::Key(VK_ESCAPE);
+  host.Choose(entry, 2, u"GS240");
+  host.Type(host.Grid(), entry, 4, u"3.5");
+  host.Type(host.Grid(), host.RowOf(u"Die cast"), 4, u"4.75");
+  host.Type(*host.page.GetStockGrid(), 1, 3, u"7.5");
+  WorkbookFolder folder;
+  const std::filesystem::path file = folder.folder / "casting-edits.mrvctm";
+  fixture.t->SaveAs(CString::FromUtf8(file.string()), false, true);
+  auto sql = [&file](const std::string& query) {
+    return Weldment::machiningoperationpagefixture::SqliteOutput(file, query);
+  };
+  EXPECT_EQ(sql("SELECT Specific.name, CastingMaterial.custom_material, CastingMaterial.cost FROM CastingMaterial "
+                "JOIN Specific ON Specific.id = CastingMaterial.id_material ORDER BY custom_material"),
+            "A356|Die cast|4.75\nGS240|GS240|3.5\nS235|Sand cast|1.5");
+  EXPECT_EQ(sql("SELECT mold_cost, scrap_rate, wall_thickness FROM CastingStockData"), "1500.0|0.04|7.5");
+}
+
 }  // namespace CastingMaterialTabTestFile
