@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "CDPIHelper_c.h"
 #include "CastingMaterialExchange.h"
 #include "CastingMaterialTab.h"
 #include "base/Path.h"
@@ -29,6 +30,8 @@
 #include "mvuTextHelpers.h"
 #include "process/mteExportOrUpdateMaterialNewDlg.h"
 #include "ui/TestInput.h"
+#include "ui/WindowSystem.h"
+#include "ui/draw/Gdiplus.h"
 #include "ui/mfc/ModalContext.h"
 #include "ui/mfc/ModalRunner.h"
 #include "ui/res/DialogLayout.h"
@@ -115,7 +118,7 @@ struct CastingTemplate {
 };
 
 struct PageHost {
-  explicit PageHost(MachiningTemplateInterface* pTemplate, int delimiter = 0)
+  explicit PageHost(MachiningTemplateInterface* pTemplate, int delimiter = 0, int width = 800, int height = 600)
       : page(nullptr, u"Casting", nullptr, CastingTexts(), CastingTexts()) {
     GXInit();
     mrv::res::DialogLayout layout;
@@ -123,11 +126,11 @@ struct PageHost {
     layout.cx = 500;
     layout.cy = 300;
     host.CreateIndirect(layout);
-    host.MoveWindow(10, 10, 840, 640);
+    host.MoveWindow(10, 10, width + 40, height + 40);
     mvuResourceScope scope(CastingTexts());
     page.Create(CastingMaterialTab::kDialogId, &host);
     page.ShowWindow(SW_HIDE);
-    page.MoveWindow(0, 0, 800, 600);
+    page.MoveWindow(0, 0, width, height);
     page.SetTemplate(pTemplate);
     mvmTemplateInfo info;
     info.units = 1;
@@ -643,6 +646,34 @@ TEST(CastingMaterialTab, TheSavedTemplateHoldsWhatWasTyped) {
                 "JOIN Specific ON Specific.id = CastingMaterial.id_material ORDER BY custom_material"),
             "A356|Die cast|4.75\nGS240|GS240|3.5\nS235|Sand cast|1.5");
   EXPECT_EQ(sql("SELECT mold_cost, scrap_rate, wall_thickness FROM CastingStockData"), "1500.0|0.04|7.5");
+}
+
+TEST(CastingMaterialTab, PicturesAfterAnImportMatchTheirReferences) {
+  Gdiplus::GdiplusStartupInput input;
+  ULONG_PTR token = 0;
+  Gdiplus::GdiplusStartup(&token, &input, nullptr);
+  for (int dpi : {96, 144}) {
+    SCOPED_TRACE(dpi);
+    mrv::ui::WindowSystem::SetDpi(dpi);
+    CDPIHelper_c::deleteInstance();  // the helper reads the DPI once
+    {
+      Environment environment;
+      mrv::ui::TextMeasure::SetRealFonts();
+      CastingTemplate fixture;
+      PageHost host(fixture.t, 0, MulDiv(640, dpi, 96), MulDiv(300, dpi, 96));
+      WorkbookFolder folder;
+      WriteSheet(folder.Path("in.xlsx"), {
+                                             {u"Steel", u"S235", u"Sand cast", u"2.5"},        // updated
+                                             {u"Steel", u"Steel 2", u"Cast steel 2", u"3.25"},  // added
+                                         });
+      EXPECT_EQ(host.page.ImportMaterials(folder.Path("in.xlsx"), FirstSheet).ToUtf8(), "1 updated\n1 added");
+      host.page.UpdateWindow();
+      gridtestkit::ExpectPictureMatches(host.page.m_hWnd, "CastingMaterialTab" + std::to_string(dpi), "casting");
+    }
+    mrv::ui::WindowSystem::SetDpi(96);
+    CDPIHelper_c::deleteInstance();
+  }
+  Gdiplus::GdiplusShutdown(token);
 }
 
 }  // namespace CastingMaterialTabTestFile
