@@ -2,6 +2,8 @@
 #include "CastingMaterialTab.h"
 
 #include <algorithm>
+#include <string>
+#include <unordered_map>
 
 #include "CastingMaterialExchange.h"
 #include "MaterialManagerInterface.h"
@@ -1133,14 +1135,28 @@ void CastingMaterialTab::RemarkImportedRows() {
     s.materialName = names.materialName(record.materialName);
     return s;
   };
+  // The import's records by their shown class and material, each looked up once.
+  std::unordered_map<std::string, std::vector<mteMaterialStockUIData>> updatedByKey, newByKey;
+  for (const auto& updated : m_updatedRecords) {
+    mteMaterialStockUIData s = shown(updated);
+    updatedByKey[SheetMatchKey(s.className, s.materialName)].push_back(s);
+  }
+  for (const auto& added : m_newRecords) {
+    mteMaterialStockUIData s = shown(added);
+    newByKey[SheetMatchKey(s.className, s.materialName)].push_back(s);
+  }
   // Rows are found by the records they carry, not by their place: the grid may be sorted or filtered.
-  for (ROWCOL row = m_grid.GetFirstDataRow(); row < m_grid.GetRowCount(); ++row) {
+  for (ROWCOL row = m_grid.GetFirstDataRow(); row < m_grid.GetRowCount() && !(updatedByKey.empty() && newByKey.empty());
+       ++row) {
     const auto record = GetRowRecord(row);
     if (!record) continue;
-    for (const auto& updated : m_updatedRecords)
-      if (SheetRecordMatches(shown(updated), *record, names)) m_updatedRows.push_back(row);
-    for (const auto& added : m_newRecords)
-      if (SheetRecordMatches(shown(added), *record, names)) m_newRows.push_back(row);
+    const std::string key = SheetMatchKey(names.className(record->className), names.materialName(record->materialName));
+    if (auto it = updatedByKey.find(key); it != updatedByKey.end())
+      for (const auto& updated : it->second)
+        if (SheetRecordMatches(updated, *record, names)) m_updatedRows.push_back(row);
+    if (auto it = newByKey.find(key); it != newByKey.end())
+      for (const auto& added : it->second)
+        if (SheetRecordMatches(added, *record, names)) m_newRows.push_back(row);
   }
   const BOOL previous = m_grid.LockUpdate(TRUE);
   for (ROWCOL row : m_updatedRows) m_grid.MarkCostUpdated(row);
