@@ -293,6 +293,20 @@ void CastingMaterialTab::RefillMaterialFilter() {
   combo->SelectRememberedData();
 }
 
+void CastingMaterialTab::RefillClassFilter() {
+  mteFilterCombobox* combo = GetFilterCombo(kClassFilter);
+  if (!combo) return;
+  const auto material = static_cast<int32_t>(GetComboSelectedData(GetFilterCombo(kMaterialFilter)));
+  auto chosen = static_cast<int32_t>(GetComboSelectedData(combo));
+  RunGuarded(0, [&] {
+    if (m_pTemplate && material != 0) chosen = ClassOfMaterialInTemplate(*m_pTemplate, kCastingBodyKind, material, chosen);
+    FillClassFilter();
+  });
+  combo->SetRememberedData(static_cast<DWORD_PTR>(chosen));
+  combo->SelectRememberedData();
+  if (chosen == 0) RefillMaterialFilter();
+}
+
 mteFilterChoices CastingMaterialTab::ReadFilterChoices() const {
   mteFilterChoices choices;
   for (const mteMaterialPageFilter& filter : Page().filters) {
@@ -317,7 +331,13 @@ void CastingMaterialTab::OnFilterChanged(int filterId) {
   if (combo && GetComboSelectedData(combo) != combo->GetAppliedData()) {
     if (filterId == kClassFilter) {
       RefillMaterialFilter();
-      if (mteFilterCombobox* materials = GetFilterCombo(kMaterialFilter)) materials->SetCurSel(0);
+      if (mteFilterCombobox* materials = GetFilterCombo(kMaterialFilter)) {
+        materials->SetCurSel(0);
+        materials->SetItemData(0, 0);
+        materials->SetRememberedData(0);
+      }
+    } else if (filterId == kMaterialFilter) {
+      RefillClassFilter();
     }
     FillGrids();
   }

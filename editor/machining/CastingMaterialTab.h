@@ -71,6 +71,8 @@ class CastingMaterialTab : public mteMachiningTab {
   // --- Filters ---
   void FillClassFilter();
   void RefillMaterialFilter();
+  // After a material filter choice: the class filter shows the material's class.
+  void RefillClassFilter();
   void OnFilterChanged(int filterId);
   mteFilterChoices ReadFilterChoices() const;
 

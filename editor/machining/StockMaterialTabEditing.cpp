@@ -744,12 +744,7 @@ void StockMaterialTab::RefillClassFilter() {
   if (!combo) return;
   const auto material = static_cast<int32_t>(GetComboSelectedData(GetFilterCombo(kMaterialFilter)));
   auto chosen = static_cast<int32_t>(GetComboSelectedData(combo));
-  if (m_pTemplate && material != 0) {
-    for (const auto& [classId, className] :
-         mtePageTexts::ReadIdNames(m_pTemplate->GetMaterialClassesOfType(kStockEditBodyKind)))
-      for (const auto& [materialId, name] : mtePageTexts::ReadIdNames(m_pTemplate->GetSpecificsOfClass(classId)))
-        if (materialId == material) chosen = classId;
-  }
+  if (m_pTemplate && material != 0) chosen = ClassOfMaterialInTemplate(*m_pTemplate, kStockEditBodyKind, material, chosen);
   FillClassFilter();
   combo->SetRememberedData(static_cast<DWORD_PTR>(chosen));
   combo->SelectRememberedData();

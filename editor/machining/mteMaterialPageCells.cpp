@@ -1,7 +1,9 @@
 // The combo and paste handlers the material pages share.
 #include "mteMaterialPageCells.h"
 
+#include "MachiningTemplateInterface.h"
 #include "MaterialManagerInterface.h"
+#include "pages/mtePageTexts.h"
 #include "controls/mteEditorServices.h"
 #include "controls/mteGridCmb.h"
 #include "grid/CGXFont.h"
@@ -13,6 +15,14 @@
 #include "ui/WinUser.h"
 
 namespace Weldment {
+
+int32_t ClassOfMaterialInTemplate(MachiningTemplateInterface& pTemplate, int32_t bodyKind, int32_t materialId,
+                                  int32_t fallback) {
+  for (const auto& [classId, className] : mtePageTexts::ReadIdNames(pTemplate.GetMaterialClassesOfType(bodyKind)))
+    for (const auto& [id, name] : mtePageTexts::ReadIdNames(pTemplate.GetSpecificsOfClass(classId)))
+      if (id == materialId) return classId;
+  return fallback;
+}
 
 mteMaterialPageCells::mteMaterialPageCells(mteMaterialFamilyGrid& grid, HINSTANCE hLanguageResources, Page page)
     : m_grid(grid), m_hLanguageResources(hLanguageResources), m_page(std::move(page)) {}

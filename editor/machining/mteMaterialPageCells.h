@@ -22,6 +22,12 @@ class mteCellArrayClipboardData;
 class mteGridCmb;
 class mteMaterialFamilyGrid;
 
+class MachiningTemplateInterface;
+
+// The template's class (of the body kind) holding the material; `fallback` when none does.
+int32_t ClassOfMaterialInTemplate(MachiningTemplateInterface& pTemplate, int32_t bodyKind, int32_t materialId,
+                                  int32_t fallback);
+
 class mteMaterialPageCells {
  public:
   struct Page {

@@ -321,6 +321,15 @@ TEST(CastingMaterialTab, FiltersNarrowTheRowsAndTheImportWorksOnlyUnfiltered) {
   host.Pick(CastingMaterialTab::kClassFilter, u"All");
   EXPECT_EQ(host.Grid().GetRowCount(), 3u);
   EXPECT_TRUE(importEnabled());
+  // A material chosen while no class is chosen picks its class as well.
+  host.Pick(CastingMaterialTab::kMaterialFilter, u"S235");
+  mteFilterCombobox* classes = host.page.GetFilterCombo(CastingMaterialTab::kClassFilter);
+  CString classText;
+  classes->GetLBText(classes->GetCurSel(), classText);
+  EXPECT_EQ(classText.ToUtf8(), "Steel");
+  ASSERT_EQ(host.Grid().GetRowCount(), 2u);
+  EXPECT_EQ(host.Cell(1, 3).ToUtf8(), "Sand cast");
+  EXPECT_FALSE(importEnabled());
 }
 
 TEST(CastingMaterialTab, DeletingRowsIsOneUndoStepThatUndoBringsBack) {
