@@ -444,6 +444,7 @@ void MoldMaterialTab::LoadRows() {
   ApplyFilters();
   m_grid.LockUpdate(FALSE);
   m_grid.Redraw();
+  ScanRowAttributes();
 }
 
 CString MoldMaterialTab::GetClassDisplayText(const CString& databaseName, const CString& className) const {

@@ -1,11 +1,16 @@
-// The plastic material page's set-up on a new template: its dialog, grid and stock panel, the default
-// runner each stock row stands for, and the subscriptions made at set-up and removed when it is destroyed.
+// The plastic material page on a new template: its dialog, grid and stock panel, the default runner each
+// stock row stands for, the subscriptions made at set-up and removed when it is destroyed, and its material
+// rows kept in the template's plastic table by the material pages' shared handlers.
 #include <gtest/gtest.h>
 
 #include <memory>
 
 #include "GridTestKit.h"
+#include "MachiningDocumentPages.h"
+#include "MachiningOperationPageFixture.h"
 #include "MachiningTemplateInterface.h"
+#include "MaterialDatabasesFake.h"
+#include "controls/mteGridCmb.h"
 #include "PlasticMaterialTab.h"
 #include "RatebookStore.h"
 #include "TemplateManagerInterface.h"
@@ -112,6 +117,94 @@ TEST(PlasticMaterialTab, DestroyingThePageRemovesTheSubscriptionsItMade) {
   h.page->DestroyWindow();
   EXPECT_EQ(subscribed(), std::vector<bool>(11, false));
   EXPECT_FALSE(grid.MaterialFilterApplied.IsEmpty()) << "the material filter's stays with the grid until the page goes";
+}
+
+// The databases know the shop library's "Steel" (S235, GS240) and more.
+struct MaterialEnvironment {
+  MaterialEnvironment()
+      : databases(std::make_shared<materialdbfake::StockDatabases>()),
+        services({nullptr, databases, std::make_shared<mtetest::FakeUnitSystem>(), PlasticTexts()}) {
+    databases->AddCastingLibraries();
+    mrv::ui::TestInput::Reset();
+  }
+  gridtestkit::UiScope ui;
+  std::shared_ptr<materialdbfake::StockDatabases> databases;
+  mtetest::ServicesScope services;
+};
+
+double PlasticCost(MachiningTemplateInterface* t, const char16_t* userName) {
+  if (auto reader = t->GetPlasticMaterials(0, 0))
+    while (auto m = reader->GetNext())
+      if (m->material.name == userName) return m->cost;
+  return -99;
+}
+
+TEST(PlasticMaterialTab, KeepsItsMaterialsInThePlasticTableThroughTheSharedHandlers) {
+  MaterialEnvironment environment;
+  PlasticHost h;
+  mvmPlasticMaterialInfo pa;
+  pa.material.material_db_name = u"Shop library";
+  pa.material.general_name = u"Steel";
+  pa.material.specific_name = u"S235";
+  pa.material.name = u"Filled";
+  pa.cost = 2.0;
+  h.t->AddPlasticMaterial(pa);
+  h.t->ClearUndoHistory();
+  h.page->SetActive(1);
+  h.page->ShowWindow(SW_SHOW);
+  auto& grid = h.page->GetGrid();
+  ASSERT_EQ(grid.GetRowCount(), 2u) << "the material and the entry row";
+  EXPECT_EQ(grid.GetValueRowCol(1, 1).ToUtf8(), "Shop library: Steel");
+  EXPECT_EQ(h.page->IsModified(), 1) << "a row carries a stored plastic material";
+
+  // A typed cost is stored in the plastic table as one undo step.
+  grid.SetCurrentCell(1, 4);
+  grid.SetFocus();
+  mrv::ui::TestInput::TypeText(u"2.5");
+  mrv::ui::TestInput::Key(VK_RETURN);
+  EXPECT_DOUBLE_EQ(PlasticCost(h.t, u"Filled"), 2.5);
+  EXPECT_EQ(h.t->GetUndoCount(), 1);
+
+  // A new material through the entry row's combos.
+  auto choose = [&](ROWCOL row, ROWCOL col, const char16_t* text) {
+    grid.SetCurrentCell(row, col);
+    grid.SetFocus();
+    Weldment::machiningoperationpagefixture::ClickOperationCell(grid, row, col);
+    mteGridCmb* combo = col == 1 ? static_cast<mteGridCmb*>(grid.GetGeneralCombo()) : grid.GetSpecificCombo();
+    const int index = combo->FindStringExact(-1, text);
+    ASSERT_GE(index, 0) << CString(text).ToUtf8();
+    mrv::ui::TestInput::Key(VK_HOME);
+    for (int i = 0; i < index; ++i) mrv::ui::TestInput::Key(VK_DOWN);
+    mrv::ui::TestInput::Key(VK_RETURN);
+  };
+  const ROWCOL entry = grid.GetRowCount();
+  choose(entry, 1, u"Shop library: Steel");
+  mrv::ui::TestInput::Key(VK_ESCAPE);
+  choose(entry, 2, u"GS240");
+  grid.SetCurrentCell(entry, 4);
+  grid.SetFocus();
+  mrv::ui::TestInput::TypeText(u"4");
+  mrv::ui::TestInput::Key(VK_RETURN);
+  EXPECT_DOUBLE_EQ(PlasticCost(h.t, u"GS240"), 4);
+  EXPECT_EQ(h.t->GetUndoCount(), 2);
+  EXPECT_EQ(grid.GetRowCount(), 3u);
+  auto castings = h.t->GetCastingMaterials(0, 0);
+  EXPECT_FALSE(castings && castings->GetNext()) << "nothing goes to the casting table";
+}
+
+TEST(PlasticMaterialTab, IsTheMachiningDocumentsPlasticPage) {
+  Environment environment;
+  PlasticHost h;
+  for (const Machining::MachiningPageEntry& entry : Machining::MachiningPageTable()) {
+    if (entry.dialogId != PlasticMaterialTab::kDialogId) continue;
+    std::unique_ptr<mteTabBase> page(entry.create(nullptr, u"Plastic", h.t, PlasticTexts(), PlasticTexts(), entry.dialogId));
+    auto* plastic = dynamic_cast<PlasticMaterialTab*>(page.get());
+    ASSERT_NE(plastic, nullptr);
+    ASSERT_NE(entry.stateEvent, nullptr);
+    EXPECT_EQ(entry.stateEvent(page.get()), &plastic->StateChanged);
+    return;
+  }
+  FAIL() << "no page with dialog 4055";
 }
 
 }  // namespace PlasticMaterialTabTestFile
