@@ -3,8 +3,11 @@
 // rows kept in the template's plastic table by the material pages' shared handlers.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
+#include <string>
 
+#include "CDPIHelper_c.h"
 #include "GridTestKit.h"
 #include "MachiningDocumentPages.h"
 #include "MachiningOperationPageFixture.h"
@@ -17,7 +20,10 @@
 #include "materials/mteStockDataDlg.h"
 #include "mteViewsTestSupport.h"
 #include "mvuTextHelpers.h"
+#include "mvuExcelWorkbook.h"
 #include "ui/TestInput.h"
+#include "ui/WindowSystem.h"
+#include "ui/draw/Gdiplus.h"
 #include "ui/res/DialogLayout.h"
 
 // Batched with other test files: what this file declares stays in its own namespace.
@@ -39,7 +45,7 @@ struct Environment {
 
 // A new template (its two mold styles, hot and cold runner) and the page shown in a host window.
 struct PlasticHost {
-  PlasticHost()
+  explicit PlasticHost(int width = 800, int height = 600)
       : manager(RatebookStore_Create(), RatebookStore_Destroy),
         made(manager->CreateTemplate(1)),
         t(dynamic_cast<MachiningTemplateInterface*>(made.get())),
@@ -50,10 +56,10 @@ struct PlasticHost {
     layout.cx = 500;
     layout.cy = 300;
     host.CreateIndirect(layout);
-    host.MoveWindow(10, 10, 840, 640);
+    host.MoveWindow(10, 10, width + 40, height + 40);
     mvuResourceScope scope(PlasticTexts());
     page->Create(PlasticMaterialTab::kDialogId, &host);
-    page->MoveWindow(0, 0, 800, 600);
+    page->MoveWindow(0, 0, width, height);
     page->SetTemplate(t);
     t->ClearUndoHistory();
   }
@@ -205,6 +211,51 @@ TEST(PlasticMaterialTab, IsTheMachiningDocumentsPlasticPage) {
     return;
   }
   FAIL() << "no page with dialog 4055";
+}
+
+TEST(PlasticMaterialTab, PicturesAfterAnImportMatchTheirReferences) {
+  Gdiplus::GdiplusStartupInput input;
+  ULONG_PTR token = 0;
+  Gdiplus::GdiplusStartup(&token, &input, nullptr);
+  const std::filesystem::path book =
+      std::filesystem::temp_directory_path() / ("mteplastic-" + std::to_string(::getpid()) + ".xlsx");
+  {
+    mvuExcelWorkbook sheet(CString::FromUtf8(book.string()), 1);
+    ASSERT_TRUE(sheet.ConnectAndOpen());
+    const char16_t* rows[][4] = {{u"Steel", u"S235", u"Filled", u"2.5"}, {u"Steel", u"Steel 2", u"Glass filled", u"3.25"}};
+    for (int r = 0; r < 2; ++r)
+      for (int c = 0; c < 4; ++c) sheet.SetCellText(r + 2, c + 2, rows[r][c]);
+    ASSERT_TRUE(sheet.Save());
+    sheet.CloseWorkbook();
+    sheet.Quit();
+  }
+  for (int dpi : {96, 144}) {
+    SCOPED_TRACE(dpi);
+    mrv::ui::WindowSystem::SetDpi(dpi);
+    CDPIHelper_c::deleteInstance();  // the helper reads the DPI once
+    {
+      MaterialEnvironment environment;
+      mrv::ui::TextMeasure::SetRealFonts();
+      PlasticHost h(MulDiv(640, dpi, 96), MulDiv(320, dpi, 96));
+      mvmPlasticMaterialInfo pa;
+      pa.material.material_db_name = u"Shop library";
+      pa.material.general_name = u"Steel";
+      pa.material.specific_name = u"S235";
+      pa.material.name = u"Filled";
+      pa.cost = 2.0;
+      h.t->AddPlasticMaterial(pa);
+      h.page->SetActive(1);
+      h.page->ShowWindow(SW_SHOW);
+      EXPECT_EQ(h.page->ImportMaterials(CString::FromUtf8(book.string()), [](const auto&) { return 1; }).ToUtf8(),
+                "1 updated\n1 added");
+      h.page->UpdateWindow();
+      gridtestkit::ExpectPictureMatches(h.page->m_hWnd, "PlasticMaterialTab" + std::to_string(dpi), "plastic");
+    }
+    mrv::ui::WindowSystem::SetDpi(96);
+    CDPIHelper_c::deleteInstance();
+  }
+  std::filesystem::remove(book);
+  Gdiplus::GdiplusShutdown(token);
 }
 
 }  // namespace PlasticMaterialTabTestFile
