@@ -638,6 +638,11 @@ bool MoldMaterialTab::StoreRow(ROWCOL row) {
     if (r.id_material == old->id_material && r.userName == old->userName) r = updated;
   m_grid.SetCellAttribute(row, 0, m_kind.recordAttribute, NewRecordAtt(updated));
   m_grid.SetCellAttribute(row, 3, m_kind.userNameAttribute, NewUserNameAtt(updated.id_material));
+  // A stored row may bring a class or material the filter lists did not hold.
+  RunGuarded(0, [this] {
+    FillClassFilter();
+    RefillMaterialFilter();
+  });
   return true;
 }
 

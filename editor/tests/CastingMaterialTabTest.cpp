@@ -573,6 +573,8 @@ TEST(CastingMaterialTab, AnotherMaterialChosenForAStoredRowIsStoredAndTheKeyPuts
   ASSERT_EQ(fixture.Materials().size(), 2u);
   EXPECT_DOUBLE_EQ(fixture.CostOf(u"GS240"), 1.5) << "the row takes the material's name and keeps its cost";
   EXPECT_EQ(fixture.t->GetUndoCount(), 1);
+  EXPECT_GE(host.page.GetFilterCombo(CastingMaterialTab::kMaterialFilter)->FindStringExact(-1, u"GS240"), 0)
+      << "the material filter lists the stored row's new material";
   host.Grid().SendMessage(WM_COMMAND, kGridCmdUndo, 0);
   EXPECT_EQ(host.Cell(host.RowOf(u"Sand cast"), 2).ToUtf8(), "S235");
 }
