@@ -86,7 +86,19 @@ END_MESSAGE_MAP()
 StockMaterialTab::StockMaterialTab(CWnd* pParent, const CString& title, MachiningTemplateInterface* pTemplate,
                                    HINSTANCE hLanguageResources, HINSTANCE hLibraryResources)
     : mteMachiningTab(pParent, title, pTemplate, hLanguageResources, hLibraryResources),
-      m_mainGrid(hLanguageResources, hLibraryResources) {}
+      m_mainGrid(hLanguageResources, hLibraryResources),
+      m_cells(m_mainGrid, hLanguageResources,
+              {[this](ROWCOL row, std::optional<mteMaterialUIData>& shared) {
+                 std::optional<mteStockMaterialUIData> record;
+                 MaterialInterface* material = GetRowRecord(row, record);
+                 shared.reset();
+                 if (record) shared = *record;
+                 return material;
+               },
+               [this](const CString& database, const CString& className) {
+                 return GetClassDisplayText(database, className);
+               },
+               [this](ROWCOL row) { RevertRow(row); }}) {}
 
 StockMaterialTab::~StockMaterialTab() { Subscribe(false); }
 
@@ -452,14 +464,7 @@ MaterialInterface* StockMaterialTab::GetRowRecord(ROWCOL row, std::optional<mteS
   return manager->FindMaterialByReference(number, record->materialName, record->databaseName);
 }
 
-bool StockMaterialTab::HasValidMaterial(ROWCOL row) {
-  std::optional<mteStockMaterialUIData> record;
-  MaterialInterface* material = GetRowRecord(row, record);
-  if (record && !material) return false;
-  CGXStyle classStyle, materialStyle;
-  return m_mainGrid.GetStyleRowCol(row, 1, classStyle) && classStyle.GetItemDataPtr() &&
-         m_mainGrid.GetStyleRowCol(row, 2, materialStyle) && materialStyle.GetItemDataPtr();
-}
+bool StockMaterialTab::HasValidMaterial(ROWCOL row) { return m_cells.HasMaterialChoice(row); }
 
 // --- Row state ---
 

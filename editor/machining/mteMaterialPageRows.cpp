@@ -35,6 +35,18 @@ const mteMaterialPageRow& MaterialPageRow(mteMaterialPageKind kind) {
        {{3, 1, 1}, {4, 3, 2}},
        {3, 4},
        3},
+      {mteMaterialPageKind::Plastic,
+       "0000",
+       {{1, 1, 0x08}, {2, 2, 0x04}},
+       false,
+       mteAttPlasticMaterialUI,
+       {{2, 32982}},
+       {1, 2},
+       {{3, 4102}, {4, 4109}},
+       {{4, 4099, 4105, false}},
+       {{3, 1, 1}, {4, 3, 2}},
+       {3, 4},
+       3},
   };
   for (const mteMaterialPageRow& row : table)
     if (row.kind == kind) return row;

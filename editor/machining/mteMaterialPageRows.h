@@ -15,7 +15,7 @@
 
 namespace Weldment {
 
-enum class mteMaterialPageKind { Stock, Casting };
+enum class mteMaterialPageKind { Stock, Casting, Plastic };
 
 // One filter of a page's bar and the entry-row column it presets.
 struct mteMaterialPageFilter {
