@@ -4,6 +4,7 @@
 #include "MachiningBody.h"
 
 #include "HostModelCalls.h"
+#include "PartDoc.h"
 #include "VolumeBodyMap.h"
 #include "WeldmentPrj.h"
 
@@ -82,7 +83,7 @@ void MachiningBody::RestoreVolumeBody(const CString& name, IStream* saved) {
   CComPtr<Morvhost::IMorvApp> app;
   if (WeldmentPrj* project = PeekWeldmentPrj()) app.Attach(project->GetHostApplication());
   if (!app || !saved) return;  // nothing here can restore it; the volume keeps its figures
-  if (CComPtr<Morvhost::IBody> restored = RestoreHostBody(app, saved)) volumeBodies[name] = restored;
+  if (CComPtr<Morvhost::IBody> restored = ::RestoreHostBody(app, saved)) volumeBodies[name] = restored;
 }
 
 }  // namespace Weldment
