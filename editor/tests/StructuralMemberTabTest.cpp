@@ -1,0 +1,408 @@
+// The structural member page on a small template, driven through the window layer: bars in the template's
+// order with their type texts, unit lengths and rate units by unit system, standard and shape shown
+// translated and stored untranslated, the size with a decimal comma, the duplicate-bar check, a row written
+// as one undo step with only the changed values, a type the template does not know refused, and the page's
+// place in the machining document.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "GridTestKit.h"
+#include "MachiningDocumentPages.h"
+#include "MachiningTemplateForwarder.h"
+#include "MachiningTemplateInterface.h"
+#include "MaterialManagerInterface.h"
+#include "RatebookStore.h"
+#include "StructuralMemberTab.h"
+#include "TemplateErrorException.h"
+#include "TemplateManagerInterface.h"
+#include "mteViewsTestSupport.h"
+#include "ui/TestInput.h"
+#include "ui/res/DialogLayout.h"
+
+// Batched with other test files: what this file declares stays in its own namespace.
+namespace StructuralMemberTabTestFile {
+
+using mrv::ui::TestInput;
+using Weldment::Machining::StructuralMemberTab;
+using namespace Weldment;
+
+HINSTANCE StructuralTexts() {
+  static HINSTANCE module = gridtestkit::LoadTestTexts("StructuralMemberTabResU.mrvres");
+  return module;
+}
+
+// One custom database "Shop" with the class "Steel" and its material "S235".
+class BarDb : public MaterialDBInterface {
+ public:
+  int32_t GetKind() const override { return CustomMaterialDb; }
+  std::vector<MaterialClassInterface*>& GetClasses() override { return classes; }
+  bool LookupMaterial(const CString&, MaterialInterface*&) const override { return false; }
+  bool FindMaterial(const CString&, MaterialInterface*&) const override { return false; }
+  bool FindMaterialById(const CString&, MaterialInterface*&) const override { return false; }
+  MaterialInterface* FindMaterialInClass(const CString&, const CString&) const override { return nullptr; }
+  MaterialClassInterface* FindClass(const CString&) const override { return nullptr; }
+  CString GetMaterialName(const CString& name) const override { return name; }
+  int32_t GetKindValue() const override { return CustomMaterialDb; }
+  CString GetFilePath() const override { return u"Shop.mrvmat"; }
+  CString GetLocalFilePath() const override { return GetFilePath(); }
+  CString GetFileTitleLower() const override { return u"Shop"; }
+  void Clear() override {}
+  std::vector<MaterialClassInterface*> classes;
+};
+
+class BarClass : public MaterialClassInterface {
+ public:
+  explicit BarClass(BarDb* db) : m_db(db) { db->classes.push_back(this); }
+  CString GetName() const override { return u"Steel"; }
+  void SetName(const CString&) override {}
+  std::vector<MaterialInterface*>& GetMaterials() override { return materials; }
+  MaterialInterface* FindMaterial(const CString& name) const override {
+    for (MaterialInterface* m : materials)
+      if (m->GetName().CompareNoCase(name) == 0) return m;
+    return nullptr;
+  }
+  MaterialDBInterface* GetDatabase() const override { return m_db; }
+  CString GetDisplayName() const override { return u"Steel"; }
+  std::vector<MaterialInterface*> materials;
+
+ private:
+  BarDb* m_db;
+};
+
+class BarMaterial : public MaterialInterface {
+ public:
+  BarMaterial(BarClass* owner, BarDb* db) : m_class(owner), m_db(db) { owner->materials.push_back(this); }
+  CString GetName() const override { return u"S235"; }
+  void SetName(const CString&) override {}
+  void SetId(const CString&) override {}
+  CString GetId() const override { return u"0"; }
+  void SetEnvData(int32_t) override {}
+  int32_t GetEnvData() const override { return 0; }
+  void SetProperty(const CString&, const MaterialProperty&) override {}
+  bool GetProperty(const CString&, MaterialProperty&) const override { return false; }
+  bool GetDensity(double&) const override { return false; }
+  bool GetThermalConductivity(double&) const override { return false; }
+  bool GetSpecificHeat(double&) const override { return false; }
+  void SetKind(int32_t) override {}
+  int32_t GetKind() const override { return CustomMaterialDb; }
+  void GetDatabaseTitle(CString& title) const override { title = m_db->GetFileTitleLower(); }
+  CString GetDatabasePath() const override { return m_db->GetFilePath(); }
+  CString GetClassName() const override { return m_class->GetName(); }
+  MaterialDBInterface* GetDatabase() const override { return m_db; }
+  MaterialClassInterface* GetClass() const override { return m_class; }
+  void SetLocalName(const CString&) override {}
+  CString GetLocalName() const override { return u"S235"; }
+  void SetLocalClassName(const CString&) override {}
+  CString GetLocalClassName() const override { return u"Steel"; }
+
+ private:
+  BarClass* m_class;
+  BarDb* m_db;
+};
+
+class BarDatabases : public mtetest::FakeMaterialManager {
+ public:
+  MaterialInterface* FindMaterialByReference(const CString&, const CString& name, const CString& database) override {
+    return name == u"S235" && database.CompareNoCase(u"Shop") == 0 ? &material : nullptr;
+  }
+  MaterialClassInterface* FindClass(const CString& name) override { return name == u"Steel" ? &steel : nullptr; }
+  BarDb db;
+  BarClass steel{&db};
+  BarMaterial material{&steel, &db};
+};
+
+class CommaUnits : public mtetest::FakeUnitSystem {
+ public:
+  bool comma = false;
+  bool UsesDecimalComma() const override { return comma; }
+};
+
+struct Environment {
+  Environment()
+      : units(std::make_shared<CommaUnits>()),
+        databases(std::make_shared<BarDatabases>()),
+        services({nullptr, databases, units, StructuralTexts()}) {
+    TestInput::Reset();
+  }
+  gridtestkit::UiScope ui;
+  std::shared_ptr<CommaUnits> units;
+  std::shared_ptr<BarDatabases> databases;
+  mtetest::ServicesScope services;
+};
+
+// Counts the template writes the page makes; throws on UpdateBar while `failUpdate` is set.
+class CountingTemplate : public tests::ForwardingMachiningTemplate {
+ public:
+  explicit CountingTemplate(MachiningTemplateInterface* real)
+      : ForwardingMachiningTemplate(std::shared_ptr<MachiningTemplateInterface>(real, [](MachiningTemplateInterface*) {})) {}
+  int undoPoints = 0, updates = 0;
+  bool failUpdate = false;
+  void PushUndoPoint() override {
+    ++undoPoints;
+    Inner().PushUndoPoint();
+  }
+  void UpdateBar(const mvmBarFullInfo& o, mvmBarFullInfo& n) override {
+    ++updates;
+    if (failUpdate) throw TemplateErrorException("the bar could not be written");
+    Inner().UpdateBar(o, n);
+  }
+};
+
+// A machining template with three bars of "S235", added out of alphabetical order: a by-bar pipe, a
+// by-length angle and a by-bar beam with a fractional size.
+struct BarTemplate {
+  BarTemplate() : manager(RatebookStore_Create(), RatebookStore_Destroy) {
+    made = manager->CreateTemplate(1);
+    t = dynamic_cast<MachiningTemplateInterface*>(made.get());
+    EXPECT_NE(t, nullptr);
+    Add(u"Pipe", u"iso", u"pipe", u"21.3 x 2", 2, 6000, 12.5);
+    Add(u"Angle", u"iso", u"angle", u"20 x 3", 1, 0, 1.23456789);
+    Add(u"Beam", u"din", u"ipe", u"80.5", 2, 12000, 40);
+    t->PushUndoPoint();
+    t->ClearUndoHistory();
+  }
+  void Add(const char16_t* name, const char16_t* standard, const char16_t* shape, const char16_t* size, int type,
+           double length, double cost) {
+    mvmBarFullInfo bar;
+    bar.material_db_name = u"Shop";
+    bar.general_name = u"Steel";
+    bar.specific_name = u"S235";
+    bar.name = name;
+    bar.stock_type = t->GetStockTypeId(4);
+    bar.standard = standard;
+    bar.shape = shape;
+    bar.size = size;
+    bar.structural_stock_type = type;
+    bar.unitlength = length;
+    bar.cost = cost;
+    t->AddBar(bar);
+  }
+  std::vector<mvmBarFullInfo> Bars() {
+    std::vector<mvmBarFullInfo> out;
+    if (auto reader = t->GetBars(0, 0, CString(), CString(), CString(), CString(), 0))
+      while (auto bar = reader->GetNext()) out.push_back(*bar);
+    return out;
+  }
+  mvmBarFullInfo Bar(const char16_t* name) {
+    for (const auto& bar : Bars())
+      if (bar.name == name) return bar;
+    ADD_FAILURE() << "no bar " << CString(name).ToUtf8();
+    return {};
+  }
+
+  std::shared_ptr<TemplateManagerInterface> manager;
+  std::unique_ptr<TemplateInterface> made;
+  MachiningTemplateInterface* t = nullptr;
+};
+
+struct PageHost {
+  explicit PageHost(MachiningTemplateInterface* pTemplate, int units = 0, bool translate = true)
+      : page(nullptr, u"Structural members", nullptr, StructuralTexts(), StructuralTexts()) {
+    GXInit();
+    mrv::res::DialogLayout layout;
+    layout.style = WS_POPUP | WS_VISIBLE;
+    layout.cx = 500;
+    layout.cy = 300;
+    host.CreateIndirect(layout);
+    host.MoveWindow(10, 10, 1040, 640);
+    // Stored "iso" is shown "ISO (metric)", "pipe" "Pipe round".
+    if (translate)
+      page.SetNameTranslation([](CString& name, bool back) {
+        static const std::map<std::string, std::string> shown = {{"iso", "ISO (metric)"}, {"pipe", "Pipe round"}};
+        for (const auto& [stored, display] : shown) {
+          if (!back && name.ToUtf8() == stored) name = CString::FromUtf8(display);
+          else if (back && name.ToUtf8() == display) name = CString::FromUtf8(stored);
+        }
+      });
+    page.Create(StructuralMemberTab::kDialogId, &host);
+    page.ShowWindow(SW_HIDE);
+    page.MoveWindow(0, 0, 1000, 600);
+    page.SetTemplate(pTemplate);
+    mvmTemplateInfo info;
+    info.units = units;
+    info.delimiter = 0;
+    info.currency_code = u"EUR";
+    page.ApplyGeneralSettings(info);
+    page.SetActive(1);
+    page.ShowWindow(SW_SHOW);
+    TestInput::Reset();
+  }
+  ~PageHost() {
+    if (host.m_hWnd) host.DestroyWindow();
+  }
+  mteStructuralMaterialGrid& Grid() { return page.GetGrid(); }
+  std::string Cell(ROWCOL row, ROWCOL col) { return Grid().GetValueRowCol(row, col).ToUtf8(); }
+  ROWCOL RowOf(const char16_t* userName) {
+    for (ROWCOL row = 1; row < Grid().GetRowCount(); ++row)
+      if (Grid().GetValueRowCol(row, 3) == userName) return row;
+    ADD_FAILURE() << "no row " << CString(userName).ToUtf8();
+    return 0;
+  }
+  void Type(ROWCOL row, ROWCOL col, const char16_t* text) {
+    Grid().SetCurrentCell(row, col);
+    Grid().SetFocus();
+    TestInput::TypeText(text);
+    TestInput::Key(VK_RETURN);
+  }
+
+  CDialog host;
+  StructuralMemberTab page;
+};
+
+TEST(StructuralMemberTab, ShowsTheBarsInTemplateOrderWithTypesUnitLengthsAndTranslatedNames) {
+  Environment environment;
+  BarTemplate fixture;
+  PageHost host(fixture.t);
+  ASSERT_EQ(host.Grid().GetRowCount(), 4u) << "three bars and the entry row";
+  EXPECT_EQ(host.Cell(1, 3), "Pipe") << "the template's order, not sorted";
+  EXPECT_EQ(host.Cell(2, 3), "Angle");
+  EXPECT_EQ(host.Cell(3, 3), "Beam");
+  EXPECT_EQ(host.Cell(1, 1), "Shop: Steel");
+  EXPECT_EQ(host.Cell(1, 2), "S235");
+  EXPECT_EQ(host.Cell(1, 4), "ISO (metric)");
+  EXPECT_EQ(host.Cell(1, 5), "Pipe round");
+  EXPECT_EQ(host.Cell(3, 4), "din") << "a name without a translation stays as stored";
+  EXPECT_EQ(host.Cell(1, 7), "By bar");
+  EXPECT_EQ(host.Cell(2, 7), "By length");
+  EXPECT_EQ(host.Cell(1, 8), "6000.0000");
+  EXPECT_EQ(host.Cell(2, 8), "") << "a by-length bar has no unit length";
+  EXPECT_EQ(host.Cell(2, 9), "1.2346");
+  EXPECT_EQ(host.page.GetRowRecords().size(), 3u);
+}
+
+TEST(StructuralMemberTab, RateUnitsAndTheLengthHeaderFollowTheUnitSystem) {
+  // The fake unit system names unit k "uk": the rate is "u7/u<unit>".
+  struct Case {
+    int units;
+    const char* byBar;
+    const char* byLength;
+    const char* header;
+  } cases[] = {
+      {0, "u7/u19", "u7/u20", "Unit length (u20)"},
+      {1, "u7/u19", "u7/u23", "Unit length (u23)"},
+      {2, "u7/u-1", "u7/u-1", "Unit length"},
+  };
+  Environment environment;
+  BarTemplate fixture;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.units);
+    PageHost host(fixture.t, c.units);
+    EXPECT_EQ(host.Cell(1, 10), c.byBar);
+    EXPECT_EQ(host.Cell(2, 10), c.byLength);
+    EXPECT_EQ(host.Cell(0, 8), c.header);
+  }
+}
+
+TEST(StructuralMemberTab, WritesAChangedCostAsOneUndoStepKeepingTheUnchangedValuesAndTheStoredNames) {
+  Environment environment;
+  BarTemplate fixture;
+  CountingTemplate counting(fixture.t);
+  PageHost host(&counting);
+  const ROWCOL angle = host.RowOf(u"Angle");
+  host.Type(host.RowOf(u"Pipe"), 9, u"13.75");
+  EXPECT_EQ(counting.updates, 1);
+  EXPECT_EQ(counting.undoPoints, 1);
+  const mvmBarFullInfo pipe = fixture.Bar(u"Pipe");
+  EXPECT_DOUBLE_EQ(pipe.cost, 13.75);
+  EXPECT_EQ(pipe.standard.ToUtf8(), "iso") << "stored untranslated";
+  EXPECT_EQ(pipe.shape.ToUtf8(), "pipe");
+  EXPECT_DOUBLE_EQ(pipe.unitlength, 6000);
+  EXPECT_EQ(fixture.Bars().size(), 3u) << "the bar of the old key was updated, none added";
+
+  // A new user name: the cost the cell shows rounded keeps its stored precision.
+  host.Type(angle, 3, u"Angle 20");
+  const mvmBarFullInfo renamed = fixture.Bar(u"Angle 20");
+  EXPECT_DOUBLE_EQ(renamed.cost, 1.23456789);
+  EXPECT_EQ(counting.undoPoints, 2);
+}
+
+TEST(StructuralMemberTab, KeepsAFractionalSizeWithThePointUnderADecimalComma) {
+  Environment environment;
+  environment.units->comma = true;
+  BarTemplate fixture;
+  PageHost host(fixture.t);
+  const ROWCOL beam = host.RowOf(u"Beam");
+  EXPECT_EQ(host.Cell(beam, 6), "80,5");
+  host.Type(beam, 9, u"41");
+  const mvmBarFullInfo bar = fixture.Bar(u"Beam");
+  EXPECT_EQ(bar.size.ToUtf8(), "80.5") << "the size still names the profile file";
+  EXPECT_DOUBLE_EQ(bar.cost, 41);
+  EXPECT_DOUBLE_EQ(bar.unitlength, 12000);
+  EXPECT_EQ(StructuralMemberTab::StoredSize(u"10,25", u"", true).ToUtf8(), "10.25");
+  EXPECT_EQ(StructuralMemberTab::StoredSize(u"10,25", u"", false).ToUtf8(), "10,25");
+}
+
+TEST(StructuralMemberTab, RefusesAnUnknownTypeAndPutsBackARowTheTemplateRefused) {
+  Environment environment;
+  BarTemplate fixture;
+  CountingTemplate counting(fixture.t);
+  PageHost host(&counting);
+  host.page.SetActive(0);  // no message boxes
+  const ROWCOL pipe = host.RowOf(u"Pipe");
+
+  host.Grid().UnlockReadOnly();
+  host.Grid().SetStaticCell(pipe, 7, u"Sheet");
+  host.Grid().LockReadOnly();
+  EXPECT_FALSE(host.page.CommitRow(pipe, 1));
+  EXPECT_EQ(counting.updates, 0) << "nothing written";
+  EXPECT_EQ(counting.undoPoints, 0) << "no undo point for nothing";
+  EXPECT_EQ(host.Cell(pipe, 7), "By bar") << "the row shows its record again";
+
+  counting.failUpdate = true;
+  CString body;
+  gridtestkit::AnswerMessage(body);
+  host.Type(pipe, 9, u"99");
+  EXPECT_NE(body.Find(u"the change was not made"), -1) << body.ToUtf8();
+  EXPECT_EQ(fixture.t->GetUndoCount(), 0) << "the template is as before";
+  EXPECT_DOUBLE_EQ(fixture.Bar(u"Pipe").cost, 12.5);
+  EXPECT_EQ(host.Cell(pipe, 9), "12.5000") << "the row shows what the template holds";
+}
+
+TEST(StructuralMemberTab, IsDuplicateBarWhenTheKeyExistsWithTheSameUserNameOrNoMaterial) {
+  Environment environment;
+  BarTemplate fixture;
+  PageHost host(fixture.t);
+  const mteStructuralMaterialUIData pipe = host.page.GetRowRecords().at(0);
+  struct Case {
+    const char* scenario;
+    int32_t barMaterialId;
+    const char16_t* userName;
+    double length;
+    int expected;
+  } cases[] = {
+      {"same key, same user name", pipe.id_material, u"Pipe", 6000, 7},
+      {"same key, a row not stored yet", 0, u"Other", 6000, 7},
+      {"same key, another user name", pipe.id_material, u"Other", 6000, 0},
+      {"another unit length", pipe.id_material, u"Pipe", 3000, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scenario);
+    mteStructuralMaterialUIData record = pipe;
+    record.id_material = c.barMaterialId;
+    record.userName = c.userName;
+    record.unitLength = c.length;
+    EXPECT_EQ(host.page.IsDuplicateBar(record), c.expected);
+  }
+}
+
+TEST(StructuralMemberTab, IsTheMachiningDocumentsStructuralPage) {
+  Environment environment;
+  BarTemplate fixture;
+  for (const Machining::MachiningPageEntry& entry : Machining::MachiningPageTable()) {
+    if (entry.dialogId != StructuralMemberTab::kDialogId) continue;
+    std::unique_ptr<mteTabBase> page(
+        entry.create(nullptr, u"Structural", fixture.t, StructuralTexts(), StructuralTexts(), entry.dialogId));
+    auto* structural = dynamic_cast<StructuralMemberTab*>(page.get());
+    ASSERT_NE(structural, nullptr);
+    ASSERT_NE(entry.stateEvent, nullptr);
+    EXPECT_EQ(entry.stateEvent(page.get()), &structural->StateChanged);
+    return;
+  }
+  FAIL() << "no page with dialog 4058";
+}
+
+}  // namespace StructuralMemberTabTestFile
