@@ -52,6 +52,18 @@ const mteMaterialPageRow& MaterialPageRow(mteMaterialPageKind kind) {
        {},
        {},
        9},
+      {mteMaterialPageKind::ThreeDPrinting,
+       "00000",
+       {{1, 1, 0x04}, {2, 2, 0x02}},
+       false,
+       mteAttThreeDPrintingMaterialUI,
+       {{9, 4312}},
+       {1, 2},
+       {{3, 4103}, {4, 4109}, {5, 4109}},
+       {{4, 4099, 4105, true}, {5, 4099, 4105, false}},
+       {},
+       {},
+       5},
   };
   for (const mteMaterialPageRow& row : table)
     if (row.kind == kind) return row;

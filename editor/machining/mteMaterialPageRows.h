@@ -19,7 +19,7 @@ namespace Weldment {
 
 class MaterialInterface;
 
-enum class mteMaterialPageKind { Stock, Casting, Structural };
+enum class mteMaterialPageKind { Stock, Casting, Structural, ThreeDPrinting };
 
 // One filter of a page's bar and the entry-row column it presets.
 struct mteMaterialPageFilter {
