@@ -580,6 +580,7 @@ void StructuralMemberTab::OnFilterChanged(int filterId) {
       if (mteFilterCombobox* materials = GetFilterCombo(kMaterialFilter)) materials->SetCurSel(0);
     }
     FillGrids();
+    MarkPendingRows();
   }
   if (m_pPanel && m_pPanel->m_hWnd) {
     BOOL unfiltered = TRUE;

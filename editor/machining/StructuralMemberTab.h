@@ -20,6 +20,8 @@
 #include "mteMaterialPageRows.h"
 #include "pages/mteMachiningTab.h"
 
+class mvuExcelWorkbook;
+
 namespace Weldment {
 class MaterialInterface;
 class mteExportOrUpdateMaterialNewDlg;
@@ -136,6 +138,30 @@ class StructuralMemberTab : public mteMachiningTab {
   void OnExportMaterials();
   void OnImportMaterials();
 
+  // --- Workbook exchange (the transfer chooses the files) ---
+  static constexpr UINT kTextClassHeader = 4045, kTextMaterialHeader = 4044, kTextUserNameHeader = 4046,
+                        kTextStandardHeader = 32946, kTextShapeHeader = 32947, kTextSizeHeader = 32948,
+                        kTextTypeHeader = 4122, kTextLengthMetric = 4381, kTextLengthImperial = 4382,
+                        kTextCostHeader = 4073, kTextRateHeader = 4357, kTextHeaderFont = 32912,
+                        kTextUpdatedRows = 33017, kTextNewRows = 33016, kTextRejectedBefore = 33002,
+                        kTextRejectedAfter = 33003;
+  // Row 1 of an exported workbook; the unit-length column only under unit system 0 or 1.
+  void WriteExportHeader(mvuExcelWorkbook& book, int unitSystem);
+  // Writes the rows' records into a new workbook at the path: texts as text cells, numbers as number
+  // cells at full precision. False with the workbook's message when it cannot be written.
+  bool ExportMaterials(const CString& path, CString& message);
+  // Reads the workbook (opened read-only): a row naming a bar of the page with another cost updates it,
+  // a complete row of a material the databases know adds a bar (two rows of one new bar add it once, the
+  // later cost kept), any other row is refused. All changes are one undo step; a template failure takes
+  // them all back and is reported. chooseSheet answers the sheet's number for a workbook with several (0:
+  // cancel). Answers the summary (empty when nothing was read).
+  CString ImportMaterials(const CString& path, const std::function<int(const std::vector<CString>&)>& chooseSheet);
+  CString ImportSummary(size_t updated, size_t added, const std::vector<int>& rejected) const;
+  // Paints the rows of the last import's records again (after a reload or a filter change).
+  void MarkPendingRows();
+  const std::vector<ROWCOL>& GetUpdatedRows() const { return m_updatedRows; }
+  const std::vector<ROWCOL>& GetNewRows() const { return m_newRows; }
+
   ProfileLibrary& GetProfiles() { return m_profiles; }
   mteStructuralMaterialGrid& GetGrid() { return m_grid; }
   mteFilterBar& GetFilterBar() { return m_filterBar; }
@@ -168,6 +194,11 @@ class StructuralMemberTab : public mteMachiningTab {
   // Set by the first written row: the standard, shape and size filter lists are filled from then on.
   int m_typeFilterListsFilled = 0;
   int m_deletedRows = 0;
+  // The last import: its records (found again by their bar key) and the rows they are on now.
+  std::vector<mteStructuralMaterialUIData> m_updatedRecords;
+  std::vector<mteStructuralMaterialUIData> m_newRecords;
+  std::vector<ROWCOL> m_updatedRows;
+  std::vector<ROWCOL> m_newRows;
 
   DECLARE_MESSAGE_MAP()
 };

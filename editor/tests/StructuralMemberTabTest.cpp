@@ -5,6 +5,11 @@
 // place in the machining document.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -21,6 +26,7 @@
 #include "TemplateErrorException.h"
 #include "TemplateManagerInterface.h"
 #include "mteViewsTestSupport.h"
+#include "mvuExcelWorkbook.h"
 #include "ui/TestInput.h"
 #include "ui/res/DialogLayout.h"
 
@@ -321,6 +327,94 @@ TEST(StructuralMemberTab, IsTheMachiningDocumentsStructuralPage) {
     return;
   }
   FAIL() << "no page with dialog 4058";
+}
+
+// A private folder for the workbooks of one test.
+struct WorkbookFolder {
+  WorkbookFolder() {
+    folder = std::filesystem::temp_directory_path() / ("mtestructural-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+  }
+  ~WorkbookFolder() { std::filesystem::remove_all(folder); }
+  CString Path(const char* name) const { return CString::FromUtf8((folder / name).string()); }
+  std::string Bytes(const char* name) const {
+    std::ifstream in(folder / name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  std::filesystem::path folder;
+};
+
+int FirstSheet(const std::vector<CString>& names) { return names.empty() ? 0 : 1; }
+
+TEST(StructuralMemberTab, AnExportImportRoundTripLeavesTheTemplateAndTheWorkbookUnchanged) {
+  Environment environment;
+  BarTemplate fixture;
+  PageHost host(fixture.t);
+  WorkbookFolder folder;
+  CString message;
+  ASSERT_TRUE(host.page.ExportMaterials(folder.Path("bars.xlsx"), message)) << message.ToUtf8();
+  {
+    mvuExcelWorkbook book(folder.Path("bars.xlsx"), 0);
+    ASSERT_TRUE(book.ConnectAndOpen());
+    const char* header[] = {"Class", "Material", "User name", "Standard", "Profile", "Size", "Type",
+                            "Unit length (metric)", "Cost", "Cost unit"};
+    for (int column = 2; column <= 11; ++column) EXPECT_EQ(book.GetCellText(1, column).ToUtf8(), header[column - 2]);
+    EXPECT_EQ(book.GetCellText(2, 1).ToUtf8(), "1");
+    EXPECT_EQ(book.GetCellText(2, 4).ToUtf8(), "Pipe");
+    EXPECT_EQ(book.GetCellText(2, 5).ToUtf8(), "ISO (metric)");
+    EXPECT_EQ(book.GetCellText(2, 9).ToUtf8(), "6000");
+    EXPECT_EQ(book.GetCellText(3, 8).ToUtf8(), "By length");
+    EXPECT_EQ(book.GetCellText(3, 10).ToUtf8(), "1.23456789") << "full precision, not 4 decimals";
+    EXPECT_EQ(book.GetCellText(4, 11).ToUtf8(), "u7/u19");
+    book.CloseWorkbook();
+    book.Quit();
+  }
+  const std::string before = folder.Bytes("bars.xlsx");
+  EXPECT_EQ(host.page.ImportMaterials(folder.Path("bars.xlsx"), FirstSheet).ToUtf8(), "0 updated\n0 added");
+  EXPECT_EQ(fixture.t->GetUndoCount(), 0);
+  EXPECT_DOUBLE_EQ(fixture.Bar(u"Angle").cost, 1.23456789);
+  EXPECT_EQ(folder.Bytes("bars.xlsx"), before) << "the user's workbook is never written";
+}
+
+TEST(StructuralMemberTab, ImportUpdatesAddsOnceRefusesBadRowsAsOneUndoStepAndMarksTheRows) {
+  Environment environment;
+  BarTemplate fixture;
+  PageHost host(fixture.t);
+  WorkbookFolder folder;
+  {
+    // Rows 2 to 9: same cost, other cost, a new bar twice (the later cost counts), a word for a cost, an
+    // unknown type, a material the databases do not know, a by-bar row without a unit length.
+    const std::vector<std::vector<const char16_t*>> rows = {
+        {u"Steel", u"S235", u"Pipe", u"ISO (metric)", u"Pipe round", u"21.3 x 2", u"By bar", u"6000", u"12.5"},
+        {u"Steel", u"S235", u"Beam", u"din", u"ipe", u"80.5", u"By bar", u"12000", u"42,5"},
+        {u"Steel", u"S235", u"Flat", u"iso", u"flat", u"40 x 5", u"By length", u"", u"3"},
+        {u"Steel", u"S235", u"Flat", u"iso", u"flat", u"40 x 5", u"By length", u"", u"3.25"},
+        {u"Steel", u"S235", u"Tube", u"iso", u"tube", u"30", u"By bar", u"6000", u"cheap"},
+        {u"Steel", u"S235", u"Tube", u"iso", u"tube", u"30", u"Sheet", u"6000", u"1"},
+        {u"Steel", u"Unobtainium", u"Tube", u"iso", u"tube", u"30", u"By bar", u"6000", u"1"},
+        {u"Steel", u"S235", u"Tube", u"iso", u"tube", u"30", u"By bar", u"", u"1"},
+    };
+    mvuExcelWorkbook book(folder.Path("in.xlsx"), 1);
+    ASSERT_TRUE(book.ConnectAndOpen());
+    int r = 2;
+    for (const auto& row : rows) {
+      for (int c = 0; c < 9; ++c) book.SetCellText(r, c + 2, row[c]);
+      ++r;
+    }
+    ASSERT_TRUE(book.Save());
+    book.CloseWorkbook();
+    book.Quit();
+  }
+  const CString summary = host.page.ImportMaterials(folder.Path("in.xlsx"), FirstSheet);
+  EXPECT_EQ(summary.ToUtf8(), "1 updated\n1 added\n Refused rows: 6 - 9 .");
+  EXPECT_EQ(fixture.t->GetUndoCount(), 1) << "one import, one undo step";
+  EXPECT_DOUBLE_EQ(fixture.Bar(u"Beam").cost, 42.5);
+  const mvmBarFullInfo flat = fixture.Bar(u"Flat");
+  EXPECT_DOUBLE_EQ(flat.cost, 3.25);
+  EXPECT_EQ(flat.shape.ToUtf8(), "flat");
+  EXPECT_EQ(fixture.Bars().size(), 4u);
+  EXPECT_EQ(host.page.GetUpdatedRows(), std::vector<ROWCOL>{3});
+  EXPECT_EQ(host.page.GetNewRows(), std::vector<ROWCOL>{4});
 }
 
 }  // namespace StructuralMemberTabTestFile
