@@ -15,6 +15,7 @@
 #include "grid/mteAttributeIds.h"
 #include "grid/mteCellAttributes.h"
 #include "materials/mteMaterialGridCmbs.h"
+#include "mteMaterialWorkbookTransfer.h"
 #include "mteOperationRowEditing.h"
 #include "mteTemplateEditor.h"
 #include "mvcDPIScaling.h"
@@ -93,7 +94,9 @@ END_MESSAGE_MAP()
 StructuralMemberTab::StructuralMemberTab(CWnd* pParent, const CString& title, MachiningTemplateInterface* pTemplate,
                                          HINSTANCE hLanguageResources, HINSTANCE hLibraryResources)
     : mteMachiningTab(pParent, title, pTemplate, hLanguageResources, hLibraryResources),
-      m_grid(hLanguageResources, hLibraryResources) {}
+      m_grid(hLanguageResources, hLibraryResources),
+      m_pOwnTransfer(std::make_unique<mteMaterialWorkbookTransfer<StructuralMemberTab>>()),
+      m_pTransfer(m_pOwnTransfer.get()) {}
 
 StructuralMemberTab::~StructuralMemberTab() { Subscribe(false); }
 
@@ -766,7 +769,11 @@ void StructuralMemberTab::OnExportMaterials() {
 }
 
 void StructuralMemberTab::OnImportMaterials() {
-  if (m_pTransfer) m_pTransfer->Update(*this);
+  if (!m_pTransfer) return;
+  // The update works on the whole list only.
+  for (const mteMaterialPageFilter& filter : Page().filters)
+    if (mteFilterCombobox* combo = GetFilterCombo(filter.filterId); combo && combo->GetCurSel() > 0) return;
+  m_pTransfer->Update(*this);
 }
 
 }  // namespace Weldment::Machining

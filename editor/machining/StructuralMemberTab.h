@@ -161,6 +161,9 @@ class StructuralMemberTab : public mteMachiningTab {
   void MarkPendingRows();
   const std::vector<ROWCOL>& GetUpdatedRows() const { return m_updatedRows; }
   const std::vector<ROWCOL>& GetNewRows() const { return m_newRows; }
+  const CString& GetExportFolder() const { return m_exportFolder; }
+  void SetExportFolder(const CString& folder) { m_exportFolder = folder; }
+  CString PageText(UINT id) const { return LoadText(id); }
 
   ProfileLibrary& GetProfiles() { return m_profiles; }
   mteStructuralMaterialGrid& GetGrid() { return m_grid; }
@@ -189,7 +192,10 @@ class StructuralMemberTab : public mteMachiningTab {
   std::map<int, CString> m_typeNames;
   ProfileLibrary m_profiles;
   NameTranslation m_translate;
+  // The workbook transfer with its file and sheet dialogs, unless another is set.
+  std::unique_ptr<mteMaterialListTransfer> m_pOwnTransfer;
   mteMaterialListTransfer* m_pTransfer = nullptr;
+  CString m_exportFolder;
   bool m_subscribed = false;
   // Set by the first written row: the standard, shape and size filter lists are filled from then on.
   int m_typeFilterListsFilled = 0;

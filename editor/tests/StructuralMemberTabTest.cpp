@@ -27,6 +27,10 @@
 #include "TemplateManagerInterface.h"
 #include "mteViewsTestSupport.h"
 #include "mvuExcelWorkbook.h"
+#include "CastingMaterialExchange.h"
+#include "process/mteExportOrUpdateMaterialNewDlg.h"
+#include "ui/mfc/ModalContext.h"
+#include "ui/mfc/ModalRunner.h"
 #include "ui/TestInput.h"
 #include "ui/res/DialogLayout.h"
 
@@ -415,6 +419,41 @@ TEST(StructuralMemberTab, ImportUpdatesAddsOnceRefusesBadRowsAsOneUndoStepAndMar
   EXPECT_EQ(fixture.Bars().size(), 4u);
   EXPECT_EQ(host.page.GetUpdatedRows(), std::vector<ROWCOL>{3});
   EXPECT_EQ(host.page.GetNewRows(), std::vector<ROWCOL>{4});
+}
+
+TEST(StructuralMemberTab, ThePanelsButtonsAskForTheFilesAndShowTheSummary) {
+  using mrv::mfc::ModalContext;
+  using mrv::mfc::ModalKind;
+  using mrv::mfc::ModalRunner;
+  Environment environment;
+  BarTemplate fixture;
+  WorkbookFolder folder;
+  PageHost host(fixture.t);
+  const CString templatePath = fixture.t->GetTemplatePath();
+  mrv::mfc::ModalRecord saveDialog;
+  ModalRunner::Expect([&](ModalContext& ctx) {
+    saveDialog = ctx.Record();
+    ctx.AnswerPath(folder.Path("out.xlsx"));
+  });
+  host.page.GetPanel()->FirstButtonClicked();
+  EXPECT_EQ(saveDialog.kind, ModalKind::FileDialog);
+  EXPECT_FALSE(saveDialog.openDialog);
+  EXPECT_EQ(saveDialog.fileName, Machining::CastingExportFileName(templatePath));
+  ASSERT_TRUE(std::filesystem::exists(folder.folder / "out.xlsx"));
+
+  CString summary;
+  ModalRunner::Expect([&](ModalContext& ctx) { ctx.AnswerPath(folder.Path("out.xlsx")); });
+  ModalRunner::Expect([&](ModalContext& ctx) {
+    summary = mtetest::BoxBody(ctx);
+    for (HWND child = ::GetWindow(ctx.Window(), GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+      WCHAR text[64] = {};
+      ::GetWindowTextW(child, text, 64);
+      if (CString(text) == CString(u"OK")) TestInput::Click(child);
+    }
+  });
+  host.page.GetPanel()->SecondButtonClicked();
+  EXPECT_EQ(summary.ToUtf8(), "0 updated 0 added");
+  EXPECT_EQ(fixture.t->GetUndoCount(), 0);
 }
 
 }  // namespace StructuralMemberTabTestFile
