@@ -15,6 +15,7 @@
 #include "materials/mteMaterialGridCmbs.h"
 #include "materials/mteStockDataDlg.h"
 #include "materials/mteStockDataGrid.h"
+#include "mteMaterialWorkbookTransfer.h"
 #include "mteOperationRowEditing.h"
 #include "mvcDPIScaling.h"
 #include "mvcMessageBox.h"
@@ -82,7 +83,9 @@ END_MESSAGE_MAP()
 ThreeDPrintingTab::ThreeDPrintingTab(CWnd* pParent, const CString& title, MachiningTemplateInterface* pTemplate,
                                      HINSTANCE hLanguageResources, HINSTANCE hLibraryResources)
     : mteMachiningTab(pParent, title, pTemplate, hLanguageResources, hLibraryResources),
-      m_grid(hLanguageResources, hLibraryResources) {}
+      m_grid(hLanguageResources, hLibraryResources),
+      m_pOwnTransfer(std::make_unique<mteMaterialWorkbookTransfer<ThreeDPrintingTab>>()),
+      m_pTransfer(m_pOwnTransfer.get()) {}
 
 ThreeDPrintingTab::~ThreeDPrintingTab() { Subscribe(false); }
 
@@ -261,6 +264,7 @@ void ThreeDPrintingTab::OnFilterChanged(int filterId) {
       if (mteFilterCombobox* materials = GetFilterCombo(kMaterialFilter)) materials->SetCurSel(0);
     }
     FillGrids();
+    MarkPendingRows();
   }
   if (m_pPanel && m_pPanel->m_hWnd) {
     BOOL unfiltered = TRUE;

@@ -4,6 +4,7 @@
 // event: the document's save state follows the template's own record of edits.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -16,6 +17,8 @@
 #include "mteMaterialListTransfer.h"
 #include "mteMaterialPageRows.h"
 #include "pages/mteMachiningTab.h"
+
+class mvuExcelWorkbook;
 
 namespace Weldment {
 class ThreeDPrintingGrid;
@@ -98,6 +101,28 @@ class ThreeDPrintingTab : public mteMachiningTab {
   void OnExportMaterials();
   void OnImportMaterials();
 
+  // --- Workbook exchange (the transfer chooses the files) ---
+  static constexpr UINT kTextClassHeader = 4045, kTextMaterialHeader = 4044, kTextUserNameHeader = 4046,
+                        kTextCoolingHeader = 32999, kTextCostHeader = 4073, kTextHeaderFont = 32912,
+                        kTextMassMetric = 33047, kTextMassImperial = 33048, kTextUpdatedRows = 33017,
+                        kTextNewRows = 33016, kTextRejectedBefore = 33002, kTextRejectedAfter = 33003;
+  // Writes the rows' records into a new workbook at the path: texts as text cells, numbers as number
+  // cells at full precision. False with the workbook's message when it cannot be written.
+  bool ExportMaterials(const CString& path, CString& message);
+  // Reads the workbook (opened read-only): a row naming a material of the page (same names and cooling
+  // time) with another cost updates it; a row whose names are the page's with another cooling time is
+  // refused (an update changes costs only); a complete row of a material the databases know is added once
+  // (the later cost kept); any other row is refused. One undo step; a template failure takes every change
+  // back and is reported. Answers the summary (empty when nothing was read).
+  CString ImportMaterials(const CString& path, const std::function<int(const std::vector<CString>&)>& chooseSheet);
+  CString ImportSummary(size_t updated, size_t added, const std::vector<int>& rejected) const;
+  void MarkPendingRows();
+  const std::vector<ROWCOL>& GetUpdatedRows() const { return m_updatedRows; }
+  const std::vector<ROWCOL>& GetNewRows() const { return m_newRows; }
+  const CString& GetExportFolder() const { return m_exportFolder; }
+  void SetExportFolder(const CString& folder) { m_exportFolder = folder; }
+  CString PageText(UINT id) const { return LoadText(id); }
+
   mteThreeDPrintingMaterialGrid& GetGrid() { return m_grid; }
   mteFilterBar& GetFilterBar() { return m_filterBar; }
   mteExportOrUpdateMaterialNewDlg* GetPanel() const { return m_pPanel.get(); }
@@ -122,9 +147,15 @@ class ThreeDPrintingTab : public mteMachiningTab {
   std::unique_ptr<mteStockDataDlg> m_pStockPanel;
   std::unique_ptr<mteExportOrUpdateMaterialNewDlg> m_pPanel;
   ThreeDPrintingGrid* m_pStockGrid = nullptr;
+  std::unique_ptr<mteMaterialListTransfer> m_pOwnTransfer;
   mteMaterialListTransfer* m_pTransfer = nullptr;
+  CString m_exportFolder;
   bool m_subscribed = false;
   int m_deletedRows = 0;
+  std::vector<mteAdditiveMaterialUIData> m_updatedRecords;
+  std::vector<mteAdditiveMaterialUIData> m_newRecords;
+  std::vector<ROWCOL> m_updatedRows;
+  std::vector<ROWCOL> m_newRows;
 
   DECLARE_MESSAGE_MAP()
 };

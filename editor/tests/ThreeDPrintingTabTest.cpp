@@ -4,6 +4,11 @@
 // the duplicate-material check and the page's place in the machining document.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +24,7 @@
 #include "ThreeDPrintingTab.h"
 #include "materials/mteStockDataGrid.h"
 #include "mteViewsTestSupport.h"
+#include "mvuExcelWorkbook.h"
 #include "ui/TestInput.h"
 #include "ui/res/DialogLayout.h"
 
@@ -250,6 +256,82 @@ TEST(ThreeDPrintingTab, IsTheMachiningDocumentsThreeDPrintingPage) {
     return;
   }
   FAIL() << "no page with dialog 4057";
+}
+
+// A private folder for the workbooks of one test.
+struct WorkbookFolder {
+  WorkbookFolder() {
+    folder = std::filesystem::temp_directory_path() / ("mteprinting-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+  }
+  ~WorkbookFolder() { std::filesystem::remove_all(folder); }
+  CString Path(const char* name) const { return CString::FromUtf8((folder / name).string()); }
+  std::string Bytes(const char* name) const {
+    std::ifstream in(folder / name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  std::filesystem::path folder;
+};
+
+int FirstSheet(const std::vector<CString>& names) { return names.empty() ? 0 : 1; }
+
+TEST(ThreeDPrintingTab, AnExportImportRoundTripLeavesTheTemplateAndTheWorkbookUnchanged) {
+  Environment environment;
+  PrintingTemplate fixture;
+  PageHost host(fixture.t);
+  WorkbookFolder folder;
+  CString message;
+  ASSERT_TRUE(host.page.ExportMaterials(folder.Path("printing.xlsx"), message)) << message.ToUtf8();
+  {
+    mvuExcelWorkbook book(folder.Path("printing.xlsx"), 0);
+    ASSERT_TRUE(book.ConnectAndOpen());
+    EXPECT_EQ(book.GetCellText(1, 5).ToUtf8(), "Cooling time");
+    EXPECT_EQ(book.GetCellText(1, 6).ToUtf8(), "Cost (EUR/kg)");
+    EXPECT_EQ(book.GetCellText(2, 4).ToUtf8(), "Fine");
+    EXPECT_EQ(book.GetCellText(2, 6).ToUtf8(), "80.123456") << "full precision, not 4 decimals";
+    EXPECT_EQ(book.GetCellText(3, 5).ToUtf8(), "1.25");
+    book.CloseWorkbook();
+    book.Quit();
+  }
+  const std::string before = folder.Bytes("printing.xlsx");
+  EXPECT_EQ(host.page.ImportMaterials(folder.Path("printing.xlsx"), FirstSheet).ToUtf8(), "0 updated\n0 added");
+  EXPECT_EQ(fixture.t->GetUndoCount(), 0);
+  EXPECT_EQ(folder.Bytes("printing.xlsx"), before) << "the user's workbook is never written";
+}
+
+TEST(ThreeDPrintingTab, ImportUpdatesCostsAddsOnceRefusesBadRowsAndMarksTheRows) {
+  Environment environment;
+  PrintingTemplate fixture;
+  PageHost host(fixture.t);
+  WorkbookFolder folder;
+  {
+    // Rows 2 to 8: unchanged, another cost, a new material twice (the later cost counts), another cooling
+    // time (an update changes costs only), a word for a cost, a material the databases do not know.
+    const std::vector<std::vector<const char16_t*>> rows = {
+        {u"Steel", u"S355", u"Coarse", u"1.25", u"35"},  {u"Steel", u"S235", u"Fine", u"2.5", u"90"},
+        {u"Steel", u"S235", u"Draft", u"1", u"5"},       {u"Steel", u"S235", u"Draft", u"1", u"6,5"},
+        {u"Steel", u"S235", u"Fine", u"3", u"90"},       {u"Steel", u"S235", u"Bad", u"1", u"abc"},
+        {u"Steel", u"Unobtainium", u"X", u"1", u"1"},
+    };
+    mvuExcelWorkbook book(folder.Path("in.xlsx"), 1);
+    ASSERT_TRUE(book.ConnectAndOpen());
+    int r = 2;
+    for (const auto& row : rows) {
+      for (int c = 0; c < 5; ++c) book.SetCellText(r, c + 2, row[c]);
+      ++r;
+    }
+    ASSERT_TRUE(book.Save());
+    book.CloseWorkbook();
+    book.Quit();
+  }
+  EXPECT_EQ(host.page.ImportMaterials(folder.Path("in.xlsx"), FirstSheet).ToUtf8(),
+            "1 updated\n1 added\n Refused rows: 6 - 8 .");
+  EXPECT_EQ(fixture.t->GetUndoCount(), 1) << "one import, one undo step";
+  EXPECT_DOUBLE_EQ(fixture.Material(u"Fine").cost, 90);
+  EXPECT_DOUBLE_EQ(fixture.Material(u"Fine").cooling_time_per_layer, 2.5);
+  EXPECT_DOUBLE_EQ(fixture.Material(u"Draft").cost, 6.5);
+  EXPECT_EQ(host.page.GetUpdatedRows(), std::vector<ROWCOL>{1});
+  EXPECT_EQ(host.page.GetNewRows(), std::vector<ROWCOL>{3});
 }
 
 }  // namespace ThreeDPrintingTabTestFile
