@@ -142,10 +142,11 @@ class StructuralMemberTab : public mteMachiningTab {
   static constexpr UINT kTextClassHeader = 4045, kTextMaterialHeader = 4044, kTextUserNameHeader = 4046,
                         kTextStandardHeader = 32946, kTextShapeHeader = 32947, kTextSizeHeader = 32948,
                         kTextTypeHeader = 4122, kTextLengthMetric = 4381, kTextLengthImperial = 4382,
+                        kTextUnitLengthPlain = 32949,
                         kTextCostHeader = 4073, kTextRateHeader = 4357, kTextHeaderFont = 32912,
                         kTextUpdatedRows = 33017, kTextNewRows = 33016, kTextRejectedBefore = 33002,
                         kTextRejectedAfter = 33003;
-  // Row 1 of an exported workbook; the unit-length column only under unit system 0 or 1.
+  // Row 1 of an exported workbook: the unit-length title names the unit under unit system 0 or 1.
   void WriteExportHeader(mvuExcelWorkbook& book, int unitSystem);
   // Writes the rows' records into a new workbook at the path: texts as text cells, numbers as number
   // cells at full precision. False with the workbook's message when it cannot be written.

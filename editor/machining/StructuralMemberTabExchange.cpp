@@ -39,8 +39,8 @@ void PutNumber(mvuExcelWorkbook& book, int row, int column, double value) {
 void StructuralMemberTab::WriteExportHeader(mvuExcelWorkbook& book, int unitSystem) {
   std::vector<UINT> texts = {kTextClassHeader, kTextMaterialHeader, kTextUserNameHeader, kTextStandardHeader,
                              kTextShapeHeader, kTextSizeHeader, kTextTypeHeader};
-  if (unitSystem == 0) texts.push_back(kTextLengthMetric);
-  if (unitSystem == 1) texts.push_back(kTextLengthImperial);
+  // Every unit system keeps the unit-length column, so that the titles stay over their data.
+  texts.push_back(unitSystem == 0 ? kTextLengthMetric : unitSystem == 1 ? kTextLengthImperial : kTextUnitLengthPlain);
   texts.push_back(kTextCostHeader);
   texts.push_back(kTextRateHeader);
   const CString font = LoadText(kTextHeaderFont);
@@ -59,9 +59,7 @@ bool StructuralMemberTab::ExportMaterials(const CString& path, CString& message)
     message = book.GetLastMessage();
     return false;
   }
-  const int units = UnitSystem();
-  const bool withLength = units == 0 || units == 1;
-  WriteExportHeader(book, units);
+  WriteExportHeader(book, UnitSystem());
   std::shared_ptr<MaterialManagerInterface> manager = GetMaterialManager();
   int sheetRow = 2;
   for (const mteStructuralMaterialUIData& record : m_records) {
@@ -77,10 +75,9 @@ bool StructuralMemberTab::ExportMaterials(const CString& path, CString& message)
     PutText(book, sheetRow, 6, Translated(record.shape, false));
     PutText(book, sheetRow, 7, record.size);
     PutText(book, sheetRow, 8, GetStockTypeName(record.structuralStockType));
-    int column = 9;
-    if (withLength) PutNumber(book, sheetRow, column++, record.unitLength);
-    PutNumber(book, sheetRow, column++, record.cost);
-    PutText(book, sheetRow, column, RateUnitText(record.structuralStockType));
+    if (record.unitLength > 0.0) PutNumber(book, sheetRow, 9, record.unitLength);
+    PutNumber(book, sheetRow, 10, record.cost);
+    PutText(book, sheetRow, 11, RateUnitText(record.structuralStockType));
     ++sheetRow;
   }
   book.SetAlignment(0);
@@ -121,9 +118,7 @@ CString StructuralMemberTab::ImportMaterials(const CString& path,
     book.Quit();
     return CString();
   }
-  const int units = UnitSystem();
-  const bool withLength = units == 0 || units == 1;
-  const int lastColumn = withLength ? 11 : 10;
+  const int lastColumn = 10;
   // The page's records in the names the sheet shows.
   std::vector<mteStructuralMaterialUIData> shown = m_records;
   for (mteStructuralMaterialUIData& record : shown) {
@@ -151,9 +146,8 @@ CString StructuralMemberTab::ImportMaterials(const CString& path,
     sheetRecord.size = cells[5];
     sheetRecord.structuralStockType = GetStockTypeByName(cells[6]);
     // A bar bought by length has no unit length: an empty cell is its 0.
-    const std::optional<double> length =
-        withLength && !cells[7].IsEmpty() ? ReadSheetNumber(cells[7]) : std::optional<double>(0.0);
-    const std::optional<double> cost = ReadSheetNumber(cells[withLength ? 8 : 7]);
+    const std::optional<double> length = !cells[7].IsEmpty() ? ReadSheetNumber(cells[7]) : std::optional<double>(0.0);
+    const std::optional<double> cost = ReadSheetNumber(cells[8]);
     const bool typed = sheetRecord.structuralStockType == kByLength || sheetRecord.structuralStockType == kByBar;
     const bool complete = typed && cost && *cost >= 0.0 && !sheetRecord.className.IsEmpty() &&
                           !sheetRecord.materialName.IsEmpty() && !sheetRecord.userName.IsEmpty() &&

@@ -368,6 +368,7 @@ TEST(StructuralMemberTab, AnExportImportRoundTripLeavesTheTemplateAndTheWorkbook
     EXPECT_EQ(book.GetCellText(2, 5).ToUtf8(), "ISO (metric)");
     EXPECT_EQ(book.GetCellText(2, 9).ToUtf8(), "6000");
     EXPECT_EQ(book.GetCellText(3, 8).ToUtf8(), "By length");
+    EXPECT_EQ(book.GetCellText(3, 9).ToUtf8(), "") << "a bar bought by length has no unit length";
     EXPECT_EQ(book.GetCellText(3, 10).ToUtf8(), "1.23456789") << "full precision, not 4 decimals";
     EXPECT_EQ(book.GetCellText(4, 11).ToUtf8(), "u7/u19");
     book.CloseWorkbook();
