@@ -381,6 +381,30 @@ TEST(StructuralMemberTab, AnExportImportRoundTripLeavesTheTemplateAndTheWorkbook
   EXPECT_EQ(folder.Bytes("bars.xlsx"), before) << "the user's workbook is never written";
 }
 
+TEST(StructuralMemberTab, ExportTitlesStayOverTheirColumnsUnderEveryUnitSystem) {
+  struct Case {
+    int units;
+    const char* lengthTitle;
+  } cases[] = {{0, "Unit length (metric)"}, {1, "Unit length (imperial)"}, {2, "Unit length"}};
+  Environment environment;
+  BarTemplate fixture;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.units);
+    PageHost host(fixture.t, c.units);
+    WorkbookFolder folder;
+    CString message;
+    ASSERT_TRUE(host.page.ExportMaterials(folder.Path("bars.xlsx"), message)) << message.ToUtf8();
+    mvuExcelWorkbook book(folder.Path("bars.xlsx"), 0);
+    ASSERT_TRUE(book.ConnectAndOpen());
+    EXPECT_EQ(book.GetCellText(1, 9).ToUtf8(), c.lengthTitle);
+    EXPECT_EQ(book.GetCellText(1, 10).ToUtf8(), "Cost");
+    EXPECT_EQ(book.GetCellText(2, 9).ToUtf8(), "6000") << "the data keep their columns";
+    EXPECT_EQ(book.GetCellText(2, 10).ToUtf8(), "12.5");
+    book.CloseWorkbook();
+    book.Quit();
+  }
+}
+
 TEST(StructuralMemberTab, ImportUpdatesAddsOnceRefusesBadRowsAsOneUndoStepAndMarksTheRows) {
   Environment environment;
   BarTemplate fixture;
