@@ -45,6 +45,12 @@ costingDelegateDefine::delegate<void()>* CastingMaterialStateEvent(mteTabBase* p
 mteTabBase* CreatePlasticMaterialTab(CWnd* pParent, const CString& caption, MachiningTemplateInterface* pTemplate,
                                      HINSTANCE hLanguage, HINSTANCE hLibrary, UINT dialogId);
 costingDelegateDefine::delegate<void()>* PlasticMaterialStateEvent(mteTabBase* page);
+mteTabBase* CreateStructuralMemberTab(CWnd* pParent, const CString& caption, MachiningTemplateInterface* pTemplate,
+                                      HINSTANCE hLanguage, HINSTANCE hLibrary, UINT dialogId);
+costingDelegateDefine::delegate<void()>* StructuralMemberStateEvent(mteTabBase* page);
+mteTabBase* CreateThreeDPrintingTab(CWnd* pParent, const CString& caption, MachiningTemplateInterface* pTemplate,
+                                    HINSTANCE hLanguage, HINSTANCE hLibrary, UINT dialogId);
+costingDelegateDefine::delegate<void()>* ThreeDPrintingStateEvent(mteTabBase* page);
 
 MachiningBlankTab::MachiningBlankTab(CWnd* pParent, const CString& caption, MachiningTemplateInterface* pTemplate,
                                      HINSTANCE hLanguageResources, HINSTANCE hLibraryResources, UINT dialogId)
@@ -67,8 +73,8 @@ const std::vector<MachiningPageEntry>& MachiningPageTable() {
       {4316, 4021, R::Material, &CreateStockMaterialTab, &StockMaterialStateEvent},
       {32931, 4055, R::Material, &CreatePlasticMaterialTab, &PlasticMaterialStateEvent},
       {32938, 4314, R::Material, &CreateCastingMaterialTab, &CastingMaterialStateEvent},
-      {32934, 4057, R::Material, &CreateBlankPage, &BlankStateEvent},  // 3D printing
-      {32935, 4058, R::Material, &CreateBlankPage, &BlankStateEvent},  // structural members
+      {32934, 4057, R::Material, &CreateThreeDPrintingTab, &ThreeDPrintingStateEvent},
+      {32935, 4058, R::Material, &CreateStructuralMemberTab, &StructuralMemberStateEvent},
       {4324, 4059, R::Machines, &CreatePage<MachineTab>, nullptr},
       {4112, 4023, R::Operation, &CreatePage<CutPlateStockTab>, nullptr},
       {4113, 4024, R::Operation, &CreatePage<MillTab>, nullptr},  // mill

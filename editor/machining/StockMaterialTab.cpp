@@ -1,5 +1,6 @@
 // The stock material page of a machining template.
 #include "StockMaterialTab.h"
+#include "StockMaterialExchange.h"
 
 #include <algorithm>
 #include <cmath>
@@ -69,7 +70,11 @@ IMPLEMENT_DYNAMIC(StockMaterialTab, mteMachiningTab)
 
 mteTabBase* CreateStockMaterialTab(CWnd* pParent, const CString& caption, MachiningTemplateInterface* pTemplate,
                                    HINSTANCE hLanguage, HINSTANCE hLibrary, UINT) {
-  return new StockMaterialTab(pParent, caption, pTemplate, hLanguage, hLibrary);
+  auto* page = new StockMaterialTab(pParent, caption, pTemplate, hLanguage, hLibrary);
+  // The transfer keeps no state of its own: one serves every stock page.
+  static StockWorkbookTransfer transfer;
+  page->SetListTransfer(&transfer);
+  return page;
 }
 
 costingDelegateDefine::delegate<void()>* StockMaterialStateEvent(mteTabBase* page) {

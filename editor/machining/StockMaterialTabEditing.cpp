@@ -62,42 +62,6 @@ mvmPlateFullInfo PlateInfoOf(const mteStockMaterialUIData& record) {
   return info;
 }
 
-mvmMaterialFullInfo MaterialInfoOf(const mteStockMaterialUIData& record) {
-  mvmMaterialFullInfo info;
-  info.general_name = record.className;
-  info.density = record.density;
-  info.material_db_name = record.databaseName;
-  info.name = record.userName;
-  info.specific_name = record.materialName;
-  info.mv_id = record.mv_id;
-  return info;
-}
-
-// A cell read as a number the way the template's texts are: a comma is the point when the text has none.
-double ReadStockCellNumber(CString text) {
-  text.Trim();
-  if (!text.IsEmpty() && text.Find(u'.') < 0) text.Replace(u",", u".");
-  double value = 0.0;
-  if (swscanf(text.GetString(), u"%lf", &value) != 1) value = 0.0;
-  return value;
-}
-
-bool IsCustomDatabase(MaterialInterface* material) {
-  MaterialDBInterface* database = material ? material->GetDatabase() : nullptr;
-  return database && database->GetKindValue() == CustomMaterialDb;
-}
-
-CString DatabaseTitleOf(MaterialInterface* material) {
-  CString title;
-  if (material) material->GetDatabaseTitle(title);
-  return title;
-}
-
-int32_t HostNumberOf(MaterialInterface* material) {
-  if (!material || IsCustomDatabase(material)) return 0;
-  return static_cast<int32_t>(wcstol(material->GetId().GetString(), nullptr, 10));
-}
-
 // The user name as a row shows it: a host material of that name by its local name.
 CString ShownStockUserName(const CString& userName) {
   std::shared_ptr<MaterialManagerInterface> manager = GetMaterialManager();

@@ -3,7 +3,11 @@
 // small text helpers.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <memory>
 #include <string>
@@ -16,7 +20,9 @@
 #include "MachiningDocumentPages.h"
 #include "MaterialDatabasesFake.h"
 #include "RatebookStore.h"
+#include "StockMaterialExchange.h"
 #include "StockMaterialTab.h"
+#include "mvuExcelWorkbook.h"
 #include "TemplateManagerInterface.h"
 #include "controls/mteFilterCombobox.h"
 #include "controls/mteGridCmb.h"
@@ -1279,6 +1285,71 @@ TEST(StockMaterialTab, PicturesOfTheFilledPageMatchTheirReferences) {
     CDPIHelper_c::deleteInstance();
   }
   Gdiplus::GdiplusShutdown(token);
+}
+
+// --- Workbook exchange ---
+
+struct StockWorkbookFolder {
+  StockWorkbookFolder() {
+    folder = std::filesystem::temp_directory_path() / ("mtestock-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+  }
+  ~StockWorkbookFolder() { std::filesystem::remove_all(folder); }
+  CString Path(const char* name) const { return CString::FromUtf8((folder / name).string()); }
+  std::string Bytes(const char* name) const {
+    std::ifstream in(folder / name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  std::filesystem::path folder;
+};
+
+int FirstStockSheet(const std::vector<CString>& names) { return names.empty() ? 0 : 1; }
+
+TEST(StockMaterialTab, AnExportImportRoundTripChangesNothingAndAnUpdateReportsEachRow) {
+  EditingEnvironment environment;
+  EditedStock fixture;
+  EditingHost host(fixture.t);
+  StockWorkbookFolder folder;
+  CString message;
+  ASSERT_TRUE(Machining::ExportStockMaterials(host.page, folder.Path("stock.xlsx"), message)) << message.ToUtf8();
+  const std::string before = folder.Bytes("stock.xlsx");
+  EXPECT_EQ(Machining::ImportStockMaterials(host.page, folder.Path("stock.xlsx"), FirstStockSheet).ToUtf8(),
+            "0 updated\n0 added");
+  EXPECT_EQ(fixture.t->GetUndoCount(), 0);
+  EXPECT_EQ(folder.Bytes("stock.xlsx"), before) << "the user's workbook is never written";
+
+  {
+    // Rows 2 to 6: another block cost, a new cylinder twice (the later cost counts), an unknown stock form,
+    // a word for a cost.
+    const std::vector<std::vector<const char16_t*>> rows = {
+        {u"Steel", u"Steel 1", u"Steel 1", u"Block", u"", u"9"},
+        {u"Steel", u"Steel 2", u"Steel 2", u"Cylinder", u"", u"2"},
+        {u"Steel", u"Steel 2", u"Steel 2", u"Cylinder", u"", u"2,5"},
+        {u"Steel", u"Steel 1", u"Steel 1", u"Pyramid", u"", u"1"},
+        {u"Steel", u"Steel 2", u"Steel 2", u"Block", u"", u"cheap"},
+    };
+    mvuExcelWorkbook book(folder.Path("in.xlsx"), 1);
+    ASSERT_TRUE(book.ConnectAndOpen());
+    int r = 2;
+    for (const auto& row : rows) {
+      for (int c = 0; c < 6; ++c) book.SetCellText(r, c + 2, row[c]);
+      ++r;
+    }
+    ASSERT_TRUE(book.Save());
+    book.CloseWorkbook();
+    book.Quit();
+  }
+  EXPECT_EQ(Machining::ImportStockMaterials(host.page, folder.Path("in.xlsx"), FirstStockSheet).ToUtf8(),
+            "1 updated\n1 added\n Refused rows: 5, 6 .");
+  double block = -1, cylinder = -1;
+  if (auto reader = fixture.t->GetBlocks(0, 0))
+    while (auto b = reader->GetNext())
+      if (b->specific_name == u"Steel 1") block = b->cost;
+  if (auto reader = fixture.t->GetCylinders(0, 0))
+    while (auto c = reader->GetNext())
+      if (c->specific_name == u"Steel 2") cylinder = c->cost;
+  EXPECT_DOUBLE_EQ(block, 9);
+  EXPECT_DOUBLE_EQ(cylinder, 2.5);
 }
 
 }  // namespace StockMaterialTabTestFile
