@@ -16,6 +16,7 @@
 #include "mvcMessageBox.h"
 #include "mvuDecimalText.h"
 #include "mvuExcelWorkbook.h"
+#include "mvuTextHelpers.h"
 
 #include "ui/WinUser.h"
 
