@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "Chamfer.h"
+#include "EngineAccessors.h"
 #include "HostModelCalls.h"
 #include "MachinedCutPathBuilder.h"
 #include "MachiningBody.h"
