@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include "AssemblyDoc.h"
+#include "AssemblyTestSupport.h"
 #include "ConfigTestBodies.h"
 #include "ConfigTestFixture.h"
 #include "CostingOptionsManager.h"
@@ -43,6 +45,7 @@ using Weldment::ReportOptions;
 using Weldment::WeldmentPrj;
 using parttest::RecordingTree;
 using parttest::TestPartAddin;
+using parttest::TestAssemblySink;
 using parttest::TestPartSink;
 using parttest::ViewLog;
 
@@ -618,6 +621,119 @@ TEST_F(PartDoc, DamagedOrNewerDataOpensWithOneMessageAndIsKeptUntilTheUserRecost
     project->RemoveDocument(sink);
     app->CloseDocument(document);
   }
+}
+
+// Two instances of one part file in an assembly, each costed in its own configuration. The part file holds
+// what either costed; each wrapper keeps only its own, and the instance saved second writes nothing.
+TEST_F(PartDoc, ComponentInstancesSavedWithinAnAssemblyWriteEveryConfigurationOnce) {
+  OpenPart(1, 2);
+  document->Description().path = u"/virtual/bracket.mrvprt";
+  project->SetDataLoaded(true);
+  Morvhost::ModelDescription top;
+  top.type = Morvhost::mrvDocASSEMBLY;
+  top.path = u"/virtual/top.mrvasm";
+  top.activeConfiguration = u"Default";
+  Morvhost::ModelConfiguration topConfiguration;
+  topConfiguration.name = u"Default";
+  topConfiguration.id = 1;
+  const std::pair<const char16_t*, const char16_t*> references[] = {{u"bracket-1", u"Default"},
+                                                                     {u"bracket-2", u"Config 2"}};
+  for (const auto& [name, configuration] : references) {
+    Morvhost::ModelComponent component;
+    component.name = name;
+    component.path = u"/virtual/bracket.mrvprt";
+    component.configuration = configuration;
+    topConfiguration.components.push_back(component);
+  }
+  top.configurations.push_back(topConfiguration);
+  CComPtr<Morvhost::HostDocument> assemblyDocument = app->AddDocument(top);
+  TestAssemblySink* assemblySink = addin->AddAssembly(static_cast<Morvhost::IModelDocument*>(assemblyDocument.p));
+  auto* assembly = new Weldment::AssemblyDoc(assemblySink, CComPtr<Morvhost::IComponent>());
+  project->AddDocument(assemblySink, assembly);
+  ASSERT_EQ(project->GetAssembly(false), assembly);
+  auto owned = std::make_unique<assemblytest::FakeAssemblyConfiguration>(1);
+  assemblytest::FakeAssemblyConfiguration* assemblyConfiguration = owned.get();
+  assembly->GetConfigurationManager().Adopt(std::move(owned));
+  assembly->GetConfigurationManager().SetCurrent(1);
+
+  std::vector<std::unique_ptr<RecordingPartDoc>> instances;
+  std::vector<int32_t> ids;
+  std::vector<double> totals;
+  for (const auto& reference : references) {
+    CComPtr<Morvhost::IComponent> component;
+    ASSERT_EQ(assemblyDocument->GetComponentObject(1, reference.first, &component), S_OK);
+    instances.push_back(std::make_unique<RecordingPartDoc>(sink, component));
+    RecordingPartDoc& part = *instances.back();
+    part.ReactivateConfiguration();
+    ConfigurationData* own = part.GetCurrentConfiguration();
+    ASSERT_TRUE(own);
+    dynamic_cast<configtest::ConfigTestBody*>(own->GetBodies().front())->material = 20.0 * instances.size();
+    own->Recalculate(true);
+    ids.push_back(own->GetId());
+    totals.push_back(own->GetTotalCost(false, nullptr));
+    ASSERT_GT(totals.back(), 0.0);
+    assemblyConfiguration->partWrappers.push_back(&part);
+  }
+  ASSERT_NE(ids[0], ids[1]);
+  RecordingPartDoc& first = *instances[0];
+  RecordingPartDoc& second = *instances[1];
+  auto ownIds = [](RecordingPartDoc& part) {
+    std::vector<int32_t> held;
+    for (ConfigurationData* configuration : part.GetConfigurationManager().GetConfigurations())
+      held.push_back(configuration->GetId());
+    return held;
+  };
+
+  // Held back: the assembly's document is in the middle of something that forbids saving costing data, or the
+  // instance is costed in override mode.
+  assemblyDocument->Modes().flag491 = true;
+  first.SaveCostingData();
+  second.SaveCostingData();
+  assemblyDocument->Modes().flag491 = false;
+  first.SetCostingMode(1);
+  first.SaveCostingData();
+  first.SetCostingMode(0);
+  EXPECT_FALSE(HasStream(u"WELDMENT_STORAGE"));
+  EXPECT_FALSE(first.IsDataSaved());
+  EXPECT_FALSE(second.IsDataSaved());
+  EXPECT_EQ(second.GetCostingMode(), 0);
+  EXPECT_FALSE(assembly->IsHostObjectMarked(model));
+
+  first.SaveCostingData();
+  const Bytes written = GetStream(u"WELDMENT_STORAGE");
+  ASSERT_FALSE(written.empty());
+  EXPECT_TRUE(first.IsDataSaved());
+  EXPECT_TRUE(assembly->IsHostObjectMarked(model));
+  EXPECT_EQ(ownIds(first), std::vector<int32_t>{ids[0]});
+  EXPECT_EQ(first.GetCurrentConfiguration()->GetId(), ids[0]);
+  EXPECT_EQ(ownIds(second), std::vector<int32_t>{ids[1]});
+
+  second.SaveCostingData();
+  EXPECT_EQ(GetStream(u"WELDMENT_STORAGE"), written);
+  EXPECT_EQ(second.GetCostingMode(), 2);
+  EXPECT_TRUE(second.IsDataSaved());
+  EXPECT_DOUBLE_EQ(second.GetSavedTotal(ids[1]), totals[1]);
+  EXPECT_EQ(ownIds(second), std::vector<int32_t>{ids[1]});
+  EXPECT_EQ(second.GetCurrentConfiguration()->GetId(), ids[1]);
+
+  // The part file holds both configurations with their costs, the first instance's as current.
+  {
+    CComPtr<IStream> stored;
+    ASSERT_EQ(CreateMemoryStream(written.data(), written.size(), &stored), S_OK);
+    mvuStreamReader reader(stored);
+    reader.ReadVersion();
+    EXPECT_EQ(reader.GetVersion(), Weldment::PartDoc::kStorageVersion);
+    Weldment::ConfigurationManager read(&first);
+    read.Read(reader);
+    ASSERT_EQ(read.GetConfigurations().size(), 2u);
+    for (size_t i = 0; i < ids.size(); ++i) EXPECT_DOUBLE_EQ(read.GetConfigurationTotalCost(ids[i]), totals[i]) << i;
+    ASSERT_TRUE(read.GetCurrentConfiguration());
+    EXPECT_EQ(read.GetCurrentConfiguration()->GetId(), ids[0]);
+  }
+
+  assemblyConfiguration->partWrappers.clear();
+  project->RemoveDocument(assemblySink);
+  instances.clear();
 }
 
 // A definition list whose count no document can hold ends the read before anything is reserved: the part
