@@ -290,6 +290,70 @@ class PartDoc : public enginetest::HostModelTest {
     return GetStream(u"WELDMENT_STORAGE");
   }
 
+  // Two component instances of a part with configurations "Default" and "Config 2", inside the active
+  // assembly's wrapper; each is costed in the configuration its component references.
+  struct TwoInstances {
+    CComPtr<Morvhost::HostDocument> assemblyDocument;
+    TestAssemblySink* assemblySink = nullptr;
+    Weldment::AssemblyDoc* assembly = nullptr;
+    assemblytest::FakeAssemblyConfiguration* configuration = nullptr;
+    std::vector<std::unique_ptr<RecordingPartDoc>> parts;
+    std::vector<int32_t> ids;
+    std::vector<double> totals;
+  };
+  void MakeTwoInstances(TwoInstances& made) {
+    OpenPart(1, 2);
+    document->Description().path = u"/virtual/bracket.mrvprt";
+    project->SetDataLoaded(true);
+    Morvhost::ModelDescription top;
+    top.type = Morvhost::mrvDocASSEMBLY;
+    top.path = u"/virtual/top.mrvasm";
+    top.activeConfiguration = u"Default";
+    Morvhost::ModelConfiguration topConfiguration;
+    topConfiguration.name = u"Default";
+    topConfiguration.id = 1;
+    const std::pair<const char16_t*, const char16_t*> references[] = {{u"bracket-1", u"Default"},
+                                                                       {u"bracket-2", u"Config 2"}};
+    for (const auto& [name, configuration] : references) {
+      Morvhost::ModelComponent component;
+      component.name = name;
+      component.path = u"/virtual/bracket.mrvprt";
+      component.configuration = configuration;
+      topConfiguration.components.push_back(component);
+    }
+    top.configurations.push_back(topConfiguration);
+    made.assemblyDocument = app->AddDocument(top);
+    made.assemblySink = addin->AddAssembly(static_cast<Morvhost::IModelDocument*>(made.assemblyDocument.p));
+    made.assembly = new Weldment::AssemblyDoc(made.assemblySink, CComPtr<Morvhost::IComponent>());
+    project->AddDocument(made.assemblySink, made.assembly);
+    ASSERT_EQ(project->GetAssembly(false), made.assembly);
+    auto owned = std::make_unique<assemblytest::FakeAssemblyConfiguration>(1);
+    made.configuration = owned.get();
+    made.assembly->GetConfigurationManager().Adopt(std::move(owned));
+    made.assembly->GetConfigurationManager().SetCurrent(1);
+    for (const auto& reference : references) {
+      CComPtr<Morvhost::IComponent> component;
+      ASSERT_EQ(made.assemblyDocument->GetComponentObject(1, reference.first, &component), S_OK);
+      made.parts.push_back(std::make_unique<RecordingPartDoc>(sink, component));
+      RecordingPartDoc& part = *made.parts.back();
+      made.configuration->partWrappers.push_back(&part);
+      part.ReactivateConfiguration();
+      ConfigurationData* own = part.GetCurrentConfiguration();
+      ASSERT_TRUE(own);
+      dynamic_cast<configtest::ConfigTestBody*>(own->GetBodies().front())->material = 20.0 * made.parts.size();
+      own->Recalculate(true);
+      made.ids.push_back(own->GetId());
+      made.totals.push_back(own->GetTotalCost(false, nullptr));
+      ASSERT_GT(made.totals.back(), 0.0);
+    }
+    ASSERT_NE(made.ids[0], made.ids[1]);
+  }
+  // The wrappers go before the assembly that lists them.
+  void DropTwoInstances(TwoInstances& made) {
+    if (made.configuration) made.configuration->partWrappers.clear();
+    if (made.assemblySink) project->RemoveDocument(made.assemblySink);
+    made.parts.clear();
+  }
 
  public:
   PartBridge bridge;
@@ -626,55 +690,14 @@ TEST_F(PartDoc, DamagedOrNewerDataOpensWithOneMessageAndIsKeptUntilTheUserRecost
 // Two instances of one part file in an assembly, each costed in its own configuration. The part file holds
 // what either costed; each wrapper keeps only its own, and the instance saved second writes nothing.
 TEST_F(PartDoc, ComponentInstancesSavedWithinAnAssemblyWriteEveryConfigurationOnce) {
-  OpenPart(1, 2);
-  document->Description().path = u"/virtual/bracket.mrvprt";
-  project->SetDataLoaded(true);
-  Morvhost::ModelDescription top;
-  top.type = Morvhost::mrvDocASSEMBLY;
-  top.path = u"/virtual/top.mrvasm";
-  top.activeConfiguration = u"Default";
-  Morvhost::ModelConfiguration topConfiguration;
-  topConfiguration.name = u"Default";
-  topConfiguration.id = 1;
-  const std::pair<const char16_t*, const char16_t*> references[] = {{u"bracket-1", u"Default"},
-                                                                     {u"bracket-2", u"Config 2"}};
-  for (const auto& [name, configuration] : references) {
-    Morvhost::ModelComponent component;
-    component.name = name;
-    component.path = u"/virtual/bracket.mrvprt";
-    component.configuration = configuration;
-    topConfiguration.components.push_back(component);
-  }
-  top.configurations.push_back(topConfiguration);
-  CComPtr<Morvhost::HostDocument> assemblyDocument = app->AddDocument(top);
-  TestAssemblySink* assemblySink = addin->AddAssembly(static_cast<Morvhost::IModelDocument*>(assemblyDocument.p));
-  auto* assembly = new Weldment::AssemblyDoc(assemblySink, CComPtr<Morvhost::IComponent>());
-  project->AddDocument(assemblySink, assembly);
-  ASSERT_EQ(project->GetAssembly(false), assembly);
-  auto owned = std::make_unique<assemblytest::FakeAssemblyConfiguration>(1);
-  assemblytest::FakeAssemblyConfiguration* assemblyConfiguration = owned.get();
-  assembly->GetConfigurationManager().Adopt(std::move(owned));
-  assembly->GetConfigurationManager().SetCurrent(1);
-
-  std::vector<std::unique_ptr<RecordingPartDoc>> instances;
-  std::vector<int32_t> ids;
-  std::vector<double> totals;
-  for (const auto& reference : references) {
-    CComPtr<Morvhost::IComponent> component;
-    ASSERT_EQ(assemblyDocument->GetComponentObject(1, reference.first, &component), S_OK);
-    instances.push_back(std::make_unique<RecordingPartDoc>(sink, component));
-    RecordingPartDoc& part = *instances.back();
-    part.ReactivateConfiguration();
-    ConfigurationData* own = part.GetCurrentConfiguration();
-    ASSERT_TRUE(own);
-    dynamic_cast<configtest::ConfigTestBody*>(own->GetBodies().front())->material = 20.0 * instances.size();
-    own->Recalculate(true);
-    ids.push_back(own->GetId());
-    totals.push_back(own->GetTotalCost(false, nullptr));
-    ASSERT_GT(totals.back(), 0.0);
-    assemblyConfiguration->partWrappers.push_back(&part);
-  }
-  ASSERT_NE(ids[0], ids[1]);
+  TwoInstances made;
+  MakeTwoInstances(made);
+  if (HasFatalFailure()) return DropTwoInstances(made);
+  Weldment::AssemblyDoc* assembly = made.assembly;
+  Morvhost::HostDocument* assemblyDocument = made.assemblyDocument;
+  std::vector<std::unique_ptr<RecordingPartDoc>>& instances = made.parts;
+  const std::vector<int32_t>& ids = made.ids;
+  const std::vector<double>& totals = made.totals;
   RecordingPartDoc& first = *instances[0];
   RecordingPartDoc& second = *instances[1];
   auto ownIds = [](RecordingPartDoc& part) {
@@ -731,9 +754,27 @@ TEST_F(PartDoc, ComponentInstancesSavedWithinAnAssemblyWriteEveryConfigurationOn
     EXPECT_EQ(read.GetCurrentConfiguration()->GetId(), ids[0]);
   }
 
-  assemblyConfiguration->partWrappers.clear();
-  project->RemoveDocument(assemblySink);
-  instances.clear();
+  DropTwoInstances(made);
+}
+
+// The record that does not reach the document leaves the part unsaved and unmarked: the next instance writes
+// in its place rather than taking its total as saved.
+TEST_F(PartDoc, AComponentInstanceWhoseDocumentRefusesTheRecordLeavesTheWriteToTheNext) {
+  TwoInstances made;
+  MakeTwoInstances(made);
+  if (HasFatalFailure()) return DropTwoInstances(made);
+  RecordingPartDoc& first = *made.parts[0];
+  RecordingPartDoc& second = *made.parts[1];
+  // A closed document hands out no storage stream.
+  app->CloseDocument(document);
+  first.SaveCostingData();
+  EXPECT_FALSE(first.IsDataSaved());
+  EXPECT_FALSE(made.assembly->IsHostObjectMarked(model));
+  second.SaveCostingData();
+  EXPECT_FALSE(second.IsDataSaved());
+  EXPECT_EQ(second.GetCostingMode(), 0);
+  EXPECT_FALSE(HasStream(u"WELDMENT_STORAGE"));
+  DropTwoInstances(made);
 }
 
 // A definition list whose count no document can hold ends the read before anything is reserved: the part
