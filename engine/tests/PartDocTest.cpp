@@ -1268,6 +1268,23 @@ TEST_F(PartDoc, SelectFeatureReplacesTheHostSelectionUnlessAskedToAppend) {
   EXPECT_EQ(part->CollectHostEntities().size(), 1u);
 }
 
+TEST_F(PartDoc, SelectHostEntityListAddsWhatTheHostCanSelectAndLeavesOutTheRest) {
+  OpenPart(3);
+  RecordingPartDoc* part = MakePart();
+  CComPtr<Morvhost::IBody> a = Body(u"A"), b = Body(u"B"), c = Body(u"C");
+  CComPtr<Morvhost::IConfiguration> configuration;
+  model->GetActiveConfiguration(&configuration);
+  ASSERT_TRUE(configuration);
+  part->SelectFeature(a, 0, 0);
+  part->SelectHostEntityList({CComPtr<IUnknown>(b), CComPtr<IUnknown>(configuration), CComPtr<IUnknown>(),
+                              CComPtr<IUnknown>(c)});
+  const std::vector<CComPtr<IUnknown>> selected = part->CollectHostEntities();
+  ASSERT_EQ(selected.size(), 3u);
+  EXPECT_TRUE(selected[0].IsEqualObject(a));
+  EXPECT_TRUE(selected[1].IsEqualObject(b));
+  EXPECT_TRUE(selected[2].IsEqualObject(c));
+}
+
 TEST_F(PartDoc, AMovedTemplateIsFoundByItsNameInTheDataFoldersTemplates) {
   std::string folder = (std::filesystem::temp_directory_path() / "partdoc-data-XXXXXX").string();
   ASSERT_TRUE(mkdtemp(folder.data()));
