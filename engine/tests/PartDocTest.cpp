@@ -44,8 +44,8 @@ using Weldment::ProgressThread;
 using Weldment::ReportOptions;
 using Weldment::WeldmentPrj;
 using parttest::RecordingTree;
-using parttest::TestPartAddin;
 using parttest::TestAssemblySink;
+using parttest::TestPartAddin;
 using parttest::TestPartSink;
 using parttest::ViewLog;
 
@@ -695,11 +695,10 @@ TEST_F(PartDoc, ComponentInstancesSavedWithinAnAssemblyWriteEveryConfigurationOn
   if (HasFatalFailure()) return DropTwoInstances(made);
   Weldment::AssemblyDoc* assembly = made.assembly;
   Morvhost::HostDocument* assemblyDocument = made.assemblyDocument;
-  std::vector<std::unique_ptr<RecordingPartDoc>>& instances = made.parts;
   const std::vector<int32_t>& ids = made.ids;
   const std::vector<double>& totals = made.totals;
-  RecordingPartDoc& first = *instances[0];
-  RecordingPartDoc& second = *instances[1];
+  RecordingPartDoc& first = *made.parts[0];
+  RecordingPartDoc& second = *made.parts[1];
   auto ownIds = [](RecordingPartDoc& part) {
     std::vector<int32_t> held;
     for (ConfigurationData* configuration : part.GetConfigurationManager().GetConfigurations())
@@ -707,8 +706,7 @@ TEST_F(PartDoc, ComponentInstancesSavedWithinAnAssemblyWriteEveryConfigurationOn
     return held;
   };
 
-  // Held back: the assembly's document is in the middle of something that forbids saving costing data, or the
-  // instance is costed in override mode.
+  // Held back while the assembly's document has its flag 491 set, and for an instance costed in override mode.
   assemblyDocument->Modes().flag491 = true;
   first.SaveCostingData();
   second.SaveCostingData();
