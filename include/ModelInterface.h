@@ -47,6 +47,8 @@ class MRV_EXPORT_CLASS ModelInterface : public BaseModelInterface {
   virtual int32_t NextCustomOperationNumber(const CString& /*prefix*/) { return 0; }
   // Host selection of the document.
   virtual void SelectHostEntities(const std::vector<CComPtr<IUnknown>>& /*objects*/) {}
+  // Adds the objects to the host selection one by one; those the host cannot select are left out.
+  virtual void SelectHostEntityList(const std::vector<CComPtr<IUnknown>>& /*objects*/) {}
   // Selects the host feature; append 1 adds it to the selection, anything else replaces the selection.
   virtual void SelectFeature(IUnknown* /*feature*/, int32_t /*append*/, int32_t /*option*/) {}
   virtual void ClearHostSelection() {}

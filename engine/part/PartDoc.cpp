@@ -345,6 +345,17 @@ void PartDoc::SelectHostEntities(const std::vector<CComPtr<IUnknown>>& objects) 
   SafeArrayDestroy(array);
 }
 
+void PartDoc::SelectHostEntityList(const std::vector<CComPtr<IUnknown>>& objects) {
+  if (!m_hostDocument) return;
+  // Each object selects itself: one the host refuses (a temporary body, an object of no selectable kind)
+  // does not keep the others out of the selection.
+  for (const CComPtr<IUnknown>& object : objects) {
+    CComQIPtr<Morvhost::ISelectable> selectable(object);
+    VARIANT_BOOL done = VARIANT_FALSE;
+    if (selectable) selectable->Select(VARIANT_TRUE, 0, &done);
+  }
+}
+
 void PartDoc::SelectFeature(IUnknown* feature, int32_t append, int32_t /*option*/) {
   if (!feature) return;
   if (append != 1) ClearHostSelection();

@@ -107,6 +107,7 @@ class PartDoc : public PartInterface, public mvuSerializableInterface {
   bool UpdateCustomOperationDefinition(const CString& oldName, const CString& newName, double value, int32_t kind,
                                        double secondValue, int32_t distribution, int32_t unitType) override;
   void SelectHostEntities(const std::vector<CComPtr<IUnknown>>& objects) override;
+  void SelectHostEntityList(const std::vector<CComPtr<IUnknown>>& objects) override;
   void SelectFeature(IUnknown* feature, int32_t append, int32_t option) override;
   void ClearHostSelection() override;
   void SelectEntityCollection1() override { SelectEntityCollection(1); }

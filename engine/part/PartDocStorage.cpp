@@ -275,11 +275,13 @@ void PartDoc::SaveCostingData() {
   CComPtr<IUnknown> object;
   m_hostDocument->OpenStorageStream(streamName, VARIANT_TRUE, &object);
   CComQIPtr<IStream> stream(object);
-  if (stream) {
-    ULONG written = 0;
-    stream->Write(bytes.data(), static_cast<ULONG>(bytes.size()), &written);
-  }
+  ULONG written = 0;
+  const bool stored = stream && SUCCEEDED(stream->Write(bytes.data(), static_cast<ULONG>(bytes.size()), &written)) &&
+                      written == bytes.size();
   m_hostDocument->ReleaseStorageStream(streamName);
+  // A document that did not take the record is not saved, and within an assembly it stays unmarked, so that
+  // another instance of the part still writes what the file lacks.
+  if (!stored) return;
   m_dataSaved = true;
   if (assembly) assembly->MarkHostObject(m_hostDocument);
   if (DocSynchronizer* synchronizer = DocSynchronizer::Get()) {

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include "AssemblyDoc.h"
+#include "AssemblyTestSupport.h"
 #include "ConfigTestBodies.h"
 #include "ConfigTestFixture.h"
 #include "CostingOptionsManager.h"
@@ -42,6 +44,7 @@ using Weldment::ProgressThread;
 using Weldment::ReportOptions;
 using Weldment::WeldmentPrj;
 using parttest::RecordingTree;
+using parttest::TestAssemblySink;
 using parttest::TestPartAddin;
 using parttest::TestPartSink;
 using parttest::ViewLog;
@@ -287,6 +290,70 @@ class PartDoc : public enginetest::HostModelTest {
     return GetStream(u"WELDMENT_STORAGE");
   }
 
+  // Two component instances of a part with configurations "Default" and "Config 2", inside the active
+  // assembly's wrapper; each is costed in the configuration its component references.
+  struct TwoInstances {
+    CComPtr<Morvhost::HostDocument> assemblyDocument;
+    TestAssemblySink* assemblySink = nullptr;
+    Weldment::AssemblyDoc* assembly = nullptr;
+    assemblytest::FakeAssemblyConfiguration* configuration = nullptr;
+    std::vector<std::unique_ptr<RecordingPartDoc>> parts;
+    std::vector<int32_t> ids;
+    std::vector<double> totals;
+  };
+  void MakeTwoInstances(TwoInstances& made) {
+    OpenPart(1, 2);
+    document->Description().path = u"/virtual/bracket.mrvprt";
+    project->SetDataLoaded(true);
+    Morvhost::ModelDescription top;
+    top.type = Morvhost::mrvDocASSEMBLY;
+    top.path = u"/virtual/top.mrvasm";
+    top.activeConfiguration = u"Default";
+    Morvhost::ModelConfiguration topConfiguration;
+    topConfiguration.name = u"Default";
+    topConfiguration.id = 1;
+    const std::pair<const char16_t*, const char16_t*> references[] = {{u"bracket-1", u"Default"},
+                                                                       {u"bracket-2", u"Config 2"}};
+    for (const auto& [name, configuration] : references) {
+      Morvhost::ModelComponent component;
+      component.name = name;
+      component.path = u"/virtual/bracket.mrvprt";
+      component.configuration = configuration;
+      topConfiguration.components.push_back(component);
+    }
+    top.configurations.push_back(topConfiguration);
+    made.assemblyDocument = app->AddDocument(top);
+    made.assemblySink = addin->AddAssembly(static_cast<Morvhost::IModelDocument*>(made.assemblyDocument.p));
+    made.assembly = new Weldment::AssemblyDoc(made.assemblySink, CComPtr<Morvhost::IComponent>());
+    project->AddDocument(made.assemblySink, made.assembly);
+    ASSERT_EQ(project->GetAssembly(false), made.assembly);
+    auto owned = std::make_unique<assemblytest::FakeAssemblyConfiguration>(1);
+    made.configuration = owned.get();
+    made.assembly->GetConfigurationManager().Adopt(std::move(owned));
+    made.assembly->GetConfigurationManager().SetCurrent(1);
+    for (const auto& reference : references) {
+      CComPtr<Morvhost::IComponent> component;
+      ASSERT_EQ(made.assemblyDocument->GetComponentObject(1, reference.first, &component), S_OK);
+      made.parts.push_back(std::make_unique<RecordingPartDoc>(sink, component));
+      RecordingPartDoc& part = *made.parts.back();
+      made.configuration->partWrappers.push_back(&part);
+      part.ReactivateConfiguration();
+      ConfigurationData* own = part.GetCurrentConfiguration();
+      ASSERT_TRUE(own);
+      dynamic_cast<configtest::ConfigTestBody*>(own->GetBodies().front())->material = 20.0 * made.parts.size();
+      own->Recalculate(true);
+      made.ids.push_back(own->GetId());
+      made.totals.push_back(own->GetTotalCost(false, nullptr));
+      ASSERT_GT(made.totals.back(), 0.0);
+    }
+    ASSERT_NE(made.ids[0], made.ids[1]);
+  }
+  // The wrappers go before the assembly that lists them.
+  void DropTwoInstances(TwoInstances& made) {
+    if (made.configuration) made.configuration->partWrappers.clear();
+    if (made.assemblySink) project->RemoveDocument(made.assemblySink);
+    made.parts.clear();
+  }
 
  public:
   PartBridge bridge;
@@ -618,6 +685,94 @@ TEST_F(PartDoc, DamagedOrNewerDataOpensWithOneMessageAndIsKeptUntilTheUserRecost
     project->RemoveDocument(sink);
     app->CloseDocument(document);
   }
+}
+
+// Two instances of one part file in an assembly, each costed in its own configuration. The part file holds
+// what either costed; each wrapper keeps only its own, and the instance saved second writes nothing.
+TEST_F(PartDoc, ComponentInstancesSavedWithinAnAssemblyWriteEveryConfigurationOnce) {
+  TwoInstances made;
+  MakeTwoInstances(made);
+  if (HasFatalFailure()) return DropTwoInstances(made);
+  Weldment::AssemblyDoc* assembly = made.assembly;
+  Morvhost::HostDocument* assemblyDocument = made.assemblyDocument;
+  const std::vector<int32_t>& ids = made.ids;
+  const std::vector<double>& totals = made.totals;
+  RecordingPartDoc& first = *made.parts[0];
+  RecordingPartDoc& second = *made.parts[1];
+  auto ownIds = [](RecordingPartDoc& part) {
+    std::vector<int32_t> held;
+    for (ConfigurationData* configuration : part.GetConfigurationManager().GetConfigurations())
+      held.push_back(configuration->GetId());
+    return held;
+  };
+
+  // Held back while the assembly's document has its flag 491 set, and for an instance costed in override mode.
+  assemblyDocument->Modes().flag491 = true;
+  first.SaveCostingData();
+  second.SaveCostingData();
+  assemblyDocument->Modes().flag491 = false;
+  first.SetCostingMode(1);
+  first.SaveCostingData();
+  first.SetCostingMode(0);
+  EXPECT_FALSE(HasStream(u"WELDMENT_STORAGE"));
+  EXPECT_FALSE(first.IsDataSaved());
+  EXPECT_FALSE(second.IsDataSaved());
+  EXPECT_EQ(second.GetCostingMode(), 0);
+  EXPECT_FALSE(assembly->IsHostObjectMarked(model));
+
+  first.SaveCostingData();
+  const Bytes written = GetStream(u"WELDMENT_STORAGE");
+  ASSERT_FALSE(written.empty());
+  EXPECT_TRUE(first.IsDataSaved());
+  EXPECT_TRUE(assembly->IsHostObjectMarked(model));
+  EXPECT_EQ(ownIds(first), std::vector<int32_t>{ids[0]});
+  EXPECT_EQ(first.GetCurrentConfiguration()->GetId(), ids[0]);
+  EXPECT_EQ(ownIds(second), std::vector<int32_t>{ids[1]});
+
+  second.SaveCostingData();
+  EXPECT_EQ(GetStream(u"WELDMENT_STORAGE"), written);
+  EXPECT_EQ(second.GetCostingMode(), 2);
+  EXPECT_TRUE(second.IsDataSaved());
+  EXPECT_DOUBLE_EQ(second.GetSavedTotal(ids[1]), totals[1]);
+  EXPECT_EQ(ownIds(second), std::vector<int32_t>{ids[1]});
+  EXPECT_EQ(second.GetCurrentConfiguration()->GetId(), ids[1]);
+
+  // The part file holds both configurations with their costs, the first instance's as current.
+  {
+    CComPtr<IStream> stored;
+    ASSERT_EQ(CreateMemoryStream(written.data(), written.size(), &stored), S_OK);
+    mvuStreamReader reader(stored);
+    reader.ReadVersion();
+    EXPECT_EQ(reader.GetVersion(), Weldment::PartDoc::kStorageVersion);
+    Weldment::ConfigurationManager read(&first);
+    read.Read(reader);
+    ASSERT_EQ(read.GetConfigurations().size(), 2u);
+    for (size_t i = 0; i < ids.size(); ++i) EXPECT_DOUBLE_EQ(read.GetConfigurationTotalCost(ids[i]), totals[i]) << i;
+    ASSERT_TRUE(read.GetCurrentConfiguration());
+    EXPECT_EQ(read.GetCurrentConfiguration()->GetId(), ids[0]);
+  }
+
+  DropTwoInstances(made);
+}
+
+// The record that does not reach the document leaves the part unsaved and unmarked: the next instance writes
+// in its place rather than taking its total as saved.
+TEST_F(PartDoc, AComponentInstanceWhoseDocumentRefusesTheRecordLeavesTheWriteToTheNext) {
+  TwoInstances made;
+  MakeTwoInstances(made);
+  if (HasFatalFailure()) return DropTwoInstances(made);
+  RecordingPartDoc& first = *made.parts[0];
+  RecordingPartDoc& second = *made.parts[1];
+  // A closed document hands out no storage stream.
+  app->CloseDocument(document);
+  first.SaveCostingData();
+  EXPECT_FALSE(first.IsDataSaved());
+  EXPECT_FALSE(made.assembly->IsHostObjectMarked(model));
+  second.SaveCostingData();
+  EXPECT_FALSE(second.IsDataSaved());
+  EXPECT_EQ(second.GetCostingMode(), 0);
+  EXPECT_FALSE(HasStream(u"WELDMENT_STORAGE"));
+  DropTwoInstances(made);
 }
 
 // A definition list whose count no document can hold ends the read before anything is reserved: the part
@@ -1109,6 +1264,23 @@ TEST_F(PartDoc, SelectFeatureReplacesTheHostSelectionUnlessAskedToAppend) {
   EXPECT_TRUE(selected[0].IsEqualObject(b));
   part->SelectFeature(nullptr, 0, 0);
   EXPECT_EQ(part->CollectHostEntities().size(), 1u);
+}
+
+TEST_F(PartDoc, SelectHostEntityListAddsWhatTheHostCanSelectAndLeavesOutTheRest) {
+  OpenPart(3);
+  RecordingPartDoc* part = MakePart();
+  CComPtr<Morvhost::IBody> a = Body(u"A"), b = Body(u"B"), c = Body(u"C");
+  CComPtr<Morvhost::IConfiguration> configuration;
+  model->GetActiveConfiguration(&configuration);
+  ASSERT_TRUE(configuration);
+  part->SelectFeature(a, 0, 0);
+  part->SelectHostEntityList({CComPtr<IUnknown>(b), CComPtr<IUnknown>(configuration), CComPtr<IUnknown>(),
+                              CComPtr<IUnknown>(c)});
+  const std::vector<CComPtr<IUnknown>> selected = part->CollectHostEntities();
+  ASSERT_EQ(selected.size(), 3u);
+  EXPECT_TRUE(selected[0].IsEqualObject(a));
+  EXPECT_TRUE(selected[1].IsEqualObject(b));
+  EXPECT_TRUE(selected[2].IsEqualObject(c));
 }
 
 TEST_F(PartDoc, AMovedTemplateIsFoundByItsNameInTheDataFoldersTemplates) {
