@@ -103,6 +103,12 @@ void PlasticMaterialTab::FillStockGrid() {
   ROWCOL row = 1;
   for (const mvmPlasticStockData& data : rows)
     m_pStockGrid->SetRow(row++, data.mold_style, data.mold_cost, data.scrap_rate, data.wall_thickness);
+  // SetRow marks row 1; the stored default runner moves the mark. Another stored value keeps row 1 marked.
+  const int32_t runner = m_pTemplate->GetPlasticDefaultRunnerId();
+  if ((runner == 1 || runner == 2) && rows.size() >= 2) {
+    m_pStockGrid->SetRadioCell(1, 1, runner == 1 ? u" " : u"");
+    m_pStockGrid->SetRadioCell(2, 1, runner == 2 ? u" " : u"");
+  }
 }
 
 void PlasticMaterialTab::OnStockDataEdited(ROWCOL row) {

@@ -24,6 +24,7 @@
 #include "controls/mteFilterCombobox.h"
 #include "controls/mteGridCmb.h"
 #include "grid/mteClipboardFormats.h"
+#include "materials/mteStockDataDlg.h"
 #include "materials/mteStockDataGrid.h"
 #include "mteViewsTestSupport.h"
 #include "mvuExcelWorkbook.h"
@@ -222,6 +223,14 @@ TEST(CastingMaterialTab, ShowsTheMaterialsWithTheirClassTextsAndTheStockRow) {
   ASSERT_NE(stock, nullptr);
   EXPECT_EQ(stock->GetValueRowCol(1, 1).ToUtf8(), "1500.0000");
   EXPECT_EQ(stock->GetValueRowCol(1, 3).ToUtf8(), "6.0");
+  // The panel inside the page shows its caption and headers as it does on its own.
+  const char* headers[] = {"Mold cost (u7)", "Scrap rate", "Wall thickness (u12)"};
+  for (ROWCOL col = 1; col <= 3; ++col) EXPECT_EQ(stock->GetValueRowCol(0, col).ToUtf8(), headers[col - 1]) << col;
+  CWnd* caption = host.page.GetStockPanel()->GetDlgItem(mteStockDataDlg::kCaptionId);
+  ASSERT_NE(caption, nullptr);
+  CString text;
+  caption->GetWindowText(text);
+  EXPECT_EQ(text.ToUtf8(), "Stock data");
 }
 
 TEST(CastingMaterialTab, IsTheMachiningDocumentsCastingPage) {

@@ -3,6 +3,7 @@
 // rows kept in the template's plastic table by the material pages' shared handlers.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -83,6 +84,15 @@ TEST(PlasticMaterialTab, SetsUpItsGridAndThePlasticStockPanel) {
   EXPECT_EQ(h.page->GetStockPanel()->GetKind(), mteStockDataDlg::Plastic);
   EXPECT_EQ(h.page->GetStockGrid(), &h.page->GetStockPanel()->GetPlasticGrid());
   EXPECT_EQ(h.page->GetStockPanel()->GetCastingGrid().m_hWnd, nullptr);
+  // The panel inside the page shows its caption and headers as it does on its own.
+  const char* headers[] = {"Default", "Mold style", "Mold cost (u7)", "Scrap rate", "Wall thickness (u0)"};
+  for (ROWCOL col = 1; col <= 5; ++col)
+    EXPECT_EQ(h.page->GetStockGrid()->GetValueRowCol(0, col).ToUtf8(), headers[col - 1]) << col;
+  CWnd* caption = h.page->GetStockPanel()->GetDlgItem(mteStockDataDlg::kCaptionId);
+  ASSERT_NE(caption, nullptr);
+  CString text;
+  caption->GetWindowText(text);
+  EXPECT_EQ(text.ToUtf8(), "Stock data");
   ASSERT_NE(h.page->GetPanel(), nullptr);
   EXPECT_NE(h.page->GetFilterBar().m_hWnd, nullptr);
 }
@@ -101,6 +111,29 @@ TEST(PlasticMaterialTab, AChosenStockRowStoresItsRunnerAsOneUndoStep) {
     h.page->GetStockGrid()->DefaultChosen(c.row);
     EXPECT_EQ(h.t->GetPlasticDefaultRunnerId(), c.runner);
     EXPECT_EQ(h.t->GetUndoCount(), 1);
+  }
+}
+
+TEST(PlasticMaterialTab, ShowsTheMoldStylesWithTheStoredDefaultRunnerMarked) {
+  struct Case {
+    int32_t stored;
+    const char* row1;
+    const char* row2;
+  } cases[] = {{1, " ", ""}, {2, "", " "}, {0, " ", ""}, {7, " ", ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    Environment environment;
+    PlasticHost h;
+    h.t->SetPlasticDefaultRunnerId(c.stored);
+    h.page->ShowWindow(SW_HIDE);
+    h.page->SetActive(1);
+    h.page->ShowWindow(SW_SHOW);
+    PlasticGrid* stock = h.page->GetStockGrid();
+    ASSERT_EQ(stock->GetRowCount(), 2u);
+    EXPECT_EQ(stock->GetValueRowCol(1, 2).ToUtf8(), "Hot Runner");
+    EXPECT_EQ(stock->GetValueRowCol(2, 2).ToUtf8(), "Cold Runner");
+    EXPECT_EQ(stock->GetValueRowCol(1, 1).ToUtf8(), c.row1);
+    EXPECT_EQ(stock->GetValueRowCol(2, 1).ToUtf8(), c.row2);
   }
 }
 
@@ -125,11 +158,31 @@ TEST(PlasticMaterialTab, DestroyingThePageRemovesTheSubscriptionsItMade) {
   EXPECT_FALSE(grid.MaterialFilterApplied.IsEmpty()) << "the material filter's stays with the grid until the page goes";
 }
 
-// The databases know the shop library's "Steel" (S235, GS240) and more.
+// Round radio marks of 13 pixels: filled for the checked image, a ring for the other.
+std::shared_ptr<mtetest::FakeResourceManager> PlasticRadioImages() {
+  auto manager = std::make_shared<mtetest::FakeResourceManager>();
+  for (bool filled : {true, false}) {
+    const CString name = filled ? u"RadioBtnChecked" : u"RadioBtnUnChecked";
+    manager->Add(name, 13, 13);
+    auto* image = dynamic_cast<ResourceImageInterface*>(manager->GetResource(name).get());
+    std::shared_ptr<Gdiplus::Bitmap> bitmap = image->GetImage();
+    for (int y = 0; y < 13; ++y)
+      for (int x = 0; x < 13; ++x) {
+        const double d = std::hypot(x - 6.0, y - 6.0);
+        if (d > 4.5 && d <= 6.5)
+          bitmap->SetPixel(x, y, Gdiplus::Color(255, 60, 60, 60));
+        else if (filled && d <= 3)
+          bitmap->SetPixel(x, y, Gdiplus::Color(255, 0, 120, 215));
+      }
+  }
+  return manager;
+}
+
+// The databases know the shop library's "Steel" (S235, GS240) and more; `images` draws the radio marks.
 struct MaterialEnvironment {
-  MaterialEnvironment()
+  explicit MaterialEnvironment(std::shared_ptr<mtetest::FakeResourceManager> images = nullptr)
       : databases(std::make_shared<materialdbfake::StockDatabases>()),
-        services({nullptr, databases, std::make_shared<mtetest::FakeUnitSystem>(), PlasticTexts()}) {
+        services({images, databases, std::make_shared<mtetest::FakeUnitSystem>(), PlasticTexts()}) {
     databases->AddCastingLibraries();
     mrv::ui::TestInput::Reset();
   }
@@ -234,7 +287,7 @@ TEST(PlasticMaterialTab, PicturesAfterAnImportMatchTheirReferences) {
     mrv::ui::WindowSystem::SetDpi(dpi);
     CDPIHelper_c::deleteInstance();  // the helper reads the DPI once
     {
-      MaterialEnvironment environment;
+      MaterialEnvironment environment(PlasticRadioImages());
       mrv::ui::TextMeasure::SetRealFonts();
       PlasticHost h(MulDiv(640, dpi, 96), MulDiv(320, dpi, 96));
       mvmPlasticMaterialInfo pa;
