@@ -435,4 +435,70 @@ TEST_F(SheetMetalBody, DamagedRecordsEndTheReadWithAReadError) {
   EXPECT_EQ(read.GetFeatures().size(), 1u);
 }
 
+
+TEST(ReadSheetMetalBodyData, ReadsSixFieldsAndKeepsWhatWasReadBeforeAnError) {
+  Archive whole(15);
+  whole.Writer() << 6 << CString(u"Shop") << 1 << CString(u"Euro") << CString(u"EUR") << 1;
+  const std::vector<uint8_t> bytes = whole.Bytes();
+  Weldment::SheetMetalBodyData data;
+  auto archive = Archive::Of(bytes);
+  Weldment::ReadSheetMetalBodyData(archive->Reader(), data);
+  EXPECT_EQ(data.version, 6);
+  EXPECT_EQ(data.name, CString(u"Shop"));
+  EXPECT_EQ(data.units, 1);
+  EXPECT_EQ(data.currencyName, CString(u"Euro"));
+  EXPECT_EQ(data.currencyCode, CString(u"EUR"));
+  EXPECT_EQ(data.delimiter, 1);
+
+  // Cut inside the currency code: the first four values are in, the rest keep their defaults.
+  Weldment::SheetMetalBodyData partial;
+  auto cut = Archive::Of(std::vector<uint8_t>(bytes.begin(), bytes.end() - 8));
+  EXPECT_THROW(Weldment::ReadSheetMetalBodyData(cut->Reader(), partial), mvuStreamReader::mvuReadError);
+  EXPECT_EQ(partial.currencyName, CString(u"Euro"));
+  EXPECT_EQ(partial.currencyCode, CString());
+  EXPECT_EQ(partial.delimiter, -1);
+}
+
+TEST_F(SheetMetalBody, CreatorsMakeBodiesOfTheConfiguration) {
+  std::unique_ptr<Weldment::BodyInterface> made(Weldment::SheetMetalBodyCreate(&configuration, mvuPersistentID()));
+  ASSERT_TRUE(dynamic_cast<Weldment::SheetMetalBody*>(made.get()));
+  EXPECT_EQ(made->GetConfiguration(), &configuration);
+  EXPECT_EQ(made->GetClassKind(), 0);
+  EXPECT_EQ(made->GetTotalCost(false, nullptr), 0.0);
+  EXPECT_EQ(Weldment::SheetMetalBodyClone(nullptr, &configuration, mvuPersistentID()), nullptr);
+}
+
+TEST_F(SheetMetalBody, ResetCostsReturnsToTheTemplate) {
+  auto body = MakeBody();
+  FakeFeature* bend = AddFeature(*body, 1, 1, 3.0);
+  Weldment::RegisterCustomOperations();
+  auto make = [&](const char16_t* name, bool user, int templateId) {
+    Weldment::CustomOperationInterface* operation =
+        Weldment::CustomOperationFactory::Instance().Create(Weldment::CustomOperationSelectionEnum::Part, body.get());
+    operation->SetDescription(name);
+    operation->SetTemplateOperationId(templateId);
+    if (user) operation->SetUserDefined();
+    body->AddCustomOperation(operation);
+    return operation;
+  };
+  make(u"Mine", true, 0);
+  Weldment::CustomOperationInterface* paint = make(u" paint ", false, 0);  // the template's row 7, by name
+  make(u"Gone", false, 44);                                                // no row any more
+  body->GetFixedCostOperations().push_back(new Weldment::CostCustomOperation(2.5, u"Rule cost", 12));
+  body->GetMaterialData()->SetUserMaterialCost(3.0);
+
+  body->ClearCostingData(2);
+  EXPECT_EQ(bend->resetFlags, 2u);
+  ASSERT_EQ(body->GetCustomOperations().size(), 2u);
+  EXPECT_EQ(body->GetCustomOperations().back(), paint);
+  EXPECT_EQ(paint->GetTemplateOperationId(), 7);
+  EXPECT_TRUE(body->GetFixedCostOperations().empty());
+  EXPECT_FALSE(body->GetMaterialData()->HasUserMaterialCost());
+
+  body->SetTimeCheckSuppressed(true);  // the pane's template choice also drops the user's own operations
+  body->ClearCostingData(0);
+  ASSERT_EQ(body->GetCustomOperations().size(), 1u);
+  EXPECT_EQ(body->GetCustomOperations().front(), paint);
+}
+
 }  // namespace smbodytest
