@@ -13,6 +13,8 @@
 #include "CustomOperationInterface.h"
 #include "EmbeddedTemplate.h"
 #include "FakePartDocument.h"
+#include "MaterialData.h"
+#include "mvuIDGenerator.h"
 #include "SheetMetalBody.h"
 #include "SheetMetalBodyTestSupport.h"
 #include "mvuStreamReader.h"
@@ -499,6 +501,99 @@ TEST_F(SheetMetalBody, ResetCostsReturnsToTheTemplate) {
   body->ClearCostingData(0);
   ASSERT_EQ(body->GetCustomOperations().size(), 1u);
   EXPECT_EQ(body->GetCustomOperations().front(), paint);
+}
+
+namespace {
+
+void WriteOldBlankRecord(mvuStreamWriter& writer) {
+  for (int i = 0; i < 7; ++i) writer << 0.0;
+  writer << 3;  // custom area; no allowance before version 7
+}
+
+// A version-4 body record with no lists: quantities still stored in it.
+void WriteVersion4Body(mvuStreamWriter& writer, int quantity, int lotSize) {
+  writer << CString(u"Old body") << CString();
+  writer << 0;  // no template copy
+  Weldment::MaterialData(nullptr, nullptr).Write(writer);
+  WriteOldBlankRecord(writer);
+  mvuIDGenerator(true).Write(writer);
+  writer << 0 << 0 << 0 << 0 << 0 << 0;  // features, cut paths, feature setups, three setup lists
+  writer << 0;                                 // custom operations
+  Weldment::CustomOperationsManager().Write(writer);
+  writer << false;
+  for (double cost : {50.0, 10.0, 40.0, 0.0, 0.0, 0.0}) writer << cost;
+  writer << quantity << lotSize << true;
+  writer << false << 0;
+  writer << 1.0 << 2.0 << 1 << false;
+  writer << 0 << -1.0;
+  writer << 0;      // tracked ids
+  writer << 0 << 0;  // pictures
+  writer << false << false << false;
+  writer << false;  // no baseline
+  writer << 6 << CString() << 1 << CString(u"Euro") << CString(u"EUR") << 1;
+}
+
+}  // namespace
+
+TEST_F(SheetMetalBody, Version4QuantitiesGoToAConfigurationThatKeepsThem) {
+  for (bool single : {false, true}) {
+    part.singleBody = single;
+    configuration.SetTotalQuantity(100);
+    configuration.SetLotSize(100);
+    Archive archive(4);
+    WriteVersion4Body(archive.Writer(), 40, 8);
+    archive.Writer() << 4242;
+    Weldment::SheetMetalBody read(&configuration, mvuPersistentID());
+    mvuStreamReader& reader = archive.Reader();
+    read.Read(reader);
+    int sentinel = 0;
+    reader >> sentinel;
+    EXPECT_EQ(sentinel, 4242);
+    EXPECT_EQ(configuration.GetTotalQuantity(), single ? 100 : 40);
+    EXPECT_EQ(configuration.GetLotSize(), single ? 100 : 8);
+    EXPECT_EQ(read.GetTotalCost(true, nullptr), 50.0);
+    EXPECT_EQ(read.GetTemplateInfo().currency_code, CString(u"EUR"));
+    EXPECT_FALSE(read.AreCutPathsEdited());
+    EXPECT_EQ(read.GetSheetStockKind(), -1);
+  }
+}
+
+TEST_F(SheetMetalBody, LegacyRecordHandsQuantitiesToTheConfigurationAndConvertsOldCutLengths) {
+  for (int version : {2, 3}) {
+    part.singleBody = true;
+    auto body = MakeBody();  // a millimetre template
+    Archive archive(version);
+    mvuStreamWriter& writer = archive.Writer();
+    mvuPersistentID().Write(writer);
+    writer << 60.0 << 10.0 << 50.0 << 0.0 << CString();
+    writer << false << false << 0.0 << 0.0;
+    writer << 30 << 6 << false << 0;
+    writer << true;  // markup applied (version 1 on)
+    mvuIDGenerator(true).Write(writer);
+    Weldment::MaterialData(nullptr, nullptr).Write(writer);
+    WriteOldBlankRecord(writer);
+    writer << 0;                 // features
+    writer << 1 << 4;            // one cut path of kind 4
+    FakeCutPath stored(nullptr);
+    stored.length = 2000.0;      // millimetres before version 3
+    stored.Write(writer);
+    writer << 0 << 0 << 0 << 0 << 0;  // feature setups, template setups, operation setups, local, custom
+    writer << 0;                      // no template copy
+    writer << 0 << 0;                 // pictures
+    writer << 3.0 << 4.0 << 2 << true;
+    writer << 4242;
+    mvuStreamReader& reader = archive.Reader();
+    body->ReadLegacyRecord(reader);
+    int sentinel = 0;
+    reader >> sentinel;
+    EXPECT_EQ(sentinel, 4242);
+    EXPECT_EQ(configuration.GetTotalQuantity(), 30);
+    EXPECT_EQ(configuration.GetLotSize(), 6);
+    EXPECT_TRUE(body->IsMarkUpApplied());
+    EXPECT_EQ(body->GetFlatPatternCount(), 2);
+    ASSERT_EQ(body->GetCutPaths().size(), 1u);
+    EXPECT_NEAR(body->GetCutPaths().front()->GetCutLength(), version < 3 ? 2.0 : 2000.0, 1e-9);
+  }
 }
 
 }  // namespace smbodytest
