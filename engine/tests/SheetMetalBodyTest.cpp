@@ -78,6 +78,7 @@ class SheetMetalBody : public ::testing::Test {
 
   recordtest::ConfigEnvironment environment;
   FakeKinds kinds;
+  RealPartOperations partOperations;
   TestPart part;
   Weldment::ConfigurationData configuration{1, &part};
 };
@@ -191,7 +192,6 @@ TEST_F(SheetMetalBody, LocalAndAlwaysIncludedSetups) {
   EXPECT_EQ(body->GetLocalSetups().size(), 1u);
 
   // Rows 7 and 8 are always included; 8 is already priced by a custom operation of its name.
-  ASSERT_TRUE(Weldment::RegisterCustomOperations() || true);
   Weldment::CustomOperationInterface* deburr =
       Weldment::CustomOperationFactory::Instance().Create(Weldment::CustomOperationSelectionEnum::Part, body.get());
   ASSERT_TRUE(deburr);
@@ -211,7 +211,6 @@ TEST_F(SheetMetalBody, LocalAndAlwaysIncludedSetups) {
 
 TEST_F(SheetMetalBody, CustomOperationsAreRenamedCountedAndCostedOnce) {
   auto body = MakeBody();
-  Weldment::RegisterCustomOperations();
   struct Op {
     const char16_t* name;
     const char16_t* text;
@@ -291,7 +290,6 @@ TEST_F(SheetMetalBody, CopyKeepsCostsListsAndOperations) {
   auto body = MakeBody();
   FakeFeature* bend = AddFeature(*body, 1, 1, 3.0);
   AddCutPath(*body, 0.5, 4.0);
-  Weldment::RegisterCustomOperations();
   Weldment::CustomOperationInterface* operation =
       Weldment::CustomOperationFactory::Instance().Create(Weldment::CustomOperationSelectionEnum::Part, body.get());
   ASSERT_TRUE(operation);
@@ -473,7 +471,6 @@ TEST_F(SheetMetalBody, CreatorsMakeBodiesOfTheConfiguration) {
 TEST_F(SheetMetalBody, ResetCostsReturnsToTheTemplate) {
   auto body = MakeBody();
   FakeFeature* bend = AddFeature(*body, 1, 1, 3.0);
-  Weldment::RegisterCustomOperations();
   auto make = [&](const char16_t* name, bool user, int templateId) {
     Weldment::CustomOperationInterface* operation =
         Weldment::CustomOperationFactory::Instance().Create(Weldment::CustomOperationSelectionEnum::Part, body.get());
