@@ -271,6 +271,7 @@ TEST_F(SheetMetalBody, CutPathChoicesComeBackByPositionAndStopAtTheShorterList) 
   Weldment::SheetMetalCutPathList copies;
   body->CopyCutPaths(copies);
   ASSERT_EQ(copies.size(), 2u);
+  delete copies.back();
   copies.pop_back();  // a rebuild that found more paths than were saved
   a->name = b->name = CString();
   a->operationId = b->operationId = 0;
