@@ -14,6 +14,7 @@
 #include "FeatureCounter.h"
 #include "MorvaneFeatureManager.h"
 #include "PartInterface.h"
+#include "SheetMetalListHelpers.h"
 #include "SheetMetalTemplateInterface.h"
 #include "WeldmentPrj.h"
 #include "mvcCutPathInterface.h"
@@ -192,9 +193,7 @@ SheetMetalBody::~SheetMetalBody() {
 }
 
 void SheetMetalBody::DestroyOwnedObjects() {
-  for (mvcFeatureInterface* feature : features)
-    SheetMetalFeatureFactory::Instance().Destroy(static_cast<mvcFeatureTypeEnum>(feature->GetFeatureType()), feature);
-  features.clear();
+  DestroyFeatures(features);
   for (CustomOperationInterface* operation : customOperations)
     CustomOperationFactory::Instance().DestroyOperation(operation);
   customOperations.clear();
@@ -202,15 +201,11 @@ void SheetMetalBody::DestroyOwnedObjects() {
   delete flattenedPicture;
   delete nestingPicture;
   foldedPicture = flattenedPicture = nestingPicture = nullptr;
-  for (mvcSetupCostInterface* setup : templateSetups) SheetMetal::TemplateSetupFactory::Instance().Destroy(setup);
-  templateSetups.clear();
-  for (mvcSetupCostInterface* setup : templateSetups2) SheetMetal::TemplateSetupFactory::Instance().Destroy(setup);
-  templateSetups2.clear();
-  for (mvcSetupCostInterface* setup : localSetups) SheetMetal::LocalSetupFactory::Instance().Destroy(setup);
-  localSetups.clear();
+  DestroyTemplateSetups(templateSetups);
+  DestroyTemplateSetups(templateSetups2);
+  DestroyLocalSetups(localSetups);
   ClearFeatureSetups();
-  for (mvcCutPathInterface* cutPath : cutPaths)
-    CutPathFactory::Instance().Destroy(static_cast<mvcFeatureTypeEnum>(cutPath->GetFeatureType()), cutPath);
+  for (mvcCutPathInterface* cutPath : cutPaths) DestroyCutPath(cutPath);
   cutPaths.clear();
   for (CostCustomOperation* operation : fixedCostOperations) delete operation;
   fixedCostOperations.clear();

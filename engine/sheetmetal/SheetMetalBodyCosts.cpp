@@ -13,6 +13,7 @@
 #include "EngineFactories.h"
 #include "ModelInterface.h"
 #include "PartInterface.h"
+#include "SheetMetalListHelpers.h"
 #include "SheetMetalTemplateInterface.h"
 #include "TemplateErrorException.h"
 #include "mvcCutPathInterface.h"
@@ -296,7 +297,7 @@ void SheetMetalBody::UpdateFeatureSetups() {
 double SheetMetalBody::ManufacturingCostOf() const {
   double sum = 0.0;
   for (mvcFeatureInterface* feature : features) sum += feature->GetCost();
-  for (mvcCutPathInterface* cutPath : cutPaths) sum += cutPath->GetCost();
+  sum += SumCutPathCosts(cutPaths);
   for (CustomOperationInterface* operation : customOperations) {
     if (operation->IsRuleApplied()) continue;
     sum += operation->GetCost();
@@ -365,12 +366,9 @@ void SheetMetalBody::ComputeCosts(bool, bool) {
       if (setup->GetCost() < 0.0) gone.push_back(setup);
     for (mvcSetupCostInterface* setup : gone) RemoveSetup(setup);
   }
-  for (CustomOperationInterface* operation : customOperations) operation->UpdateSetupCosts();
+  RefreshCustomOperationCosts(customOperations);
   for (mvcFeatureInterface* feature : features) feature->Update();
-  for (mvcCutPathInterface* cutPath : cutPaths) {
-    cutPath->ConvertCutLengthFromTemplate();
-    cutPath->Update();
-  }
+  RefreshCutPaths(cutPaths);
   UpdateFeatureSetups();
 
   materialCost = MaterialCostOf();

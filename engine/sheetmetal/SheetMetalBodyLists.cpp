@@ -8,7 +8,9 @@
 #include "EngineFactories.h"
 #include "mvcCutPathInterface.h"
 #include "mvcFeatureInterface.h"
+#include "SheetMetalListHelpers.h"
 #include "mvcSetupCostInterface.h"
+#include "mvmSetupCostFactories.h"
 
 namespace Weldment {
 
@@ -72,6 +74,70 @@ void SheetMetalBody::UpdateCutTimeTotal() {
   for (mvcCutPathInterface* cutPath : cutPaths) total += cutPath->GetCutTime();
   for (mvcSetupCostInterface* setup : templateSetups) total += setup->GetTime();
   computedValue = total;
+}
+
+}  // namespace Weldment
+
+namespace Weldment {
+
+bool DestroyCutPath(mvcCutPathInterface* cutPath) {
+  if (!cutPath) return false;
+  return CutPathFactory::Instance().Destroy(static_cast<mvcFeatureTypeEnum>(cutPath->GetFeatureType()), cutPath);
+}
+
+void RemoveVanishedCutPaths(SheetMetalCutPathList& cutPaths) {
+  for (auto it = cutPaths.begin(); it != cutPaths.end();) {
+    if ((*it)->RebindHostEntities()) {
+      ++it;
+      continue;
+    }
+    DestroyCutPath(*it);
+    it = cutPaths.erase(it);
+  }
+}
+
+void RemoveVanishedFeatures(SheetMetalFeatureList& features) {
+  for (auto it = features.begin(); it != features.end();) {
+    if ((*it)->RebindHostFeature()) {
+      ++it;
+      continue;
+    }
+    SheetMetalFeatureFactory::Instance().Destroy(static_cast<mvcFeatureTypeEnum>((*it)->GetFeatureType()), *it);
+    it = features.erase(it);
+  }
+}
+
+void DestroyFeatures(SheetMetalFeatureList& features) {
+  for (mvcFeatureInterface* feature : features)
+    SheetMetalFeatureFactory::Instance().Destroy(static_cast<mvcFeatureTypeEnum>(feature->GetFeatureType()), feature);
+  features.clear();
+}
+
+void DestroyTemplateSetups(SheetMetalSetupList& setups) {
+  for (mvcSetupCostInterface* setup : setups) SheetMetal::TemplateSetupFactory::Instance().Destroy(setup);
+  setups.clear();
+}
+
+void DestroyLocalSetups(SheetMetalSetupList& setups) {
+  for (mvcSetupCostInterface* setup : setups) SheetMetal::LocalSetupFactory::Instance().Destroy(setup);
+  setups.clear();
+}
+
+void RefreshCustomOperationCosts(CustomOperationList& operations) {
+  for (CustomOperationInterface* operation : operations) operation->UpdateSetupCosts();
+}
+
+void RefreshCutPaths(SheetMetalCutPathList& cutPaths) {
+  for (mvcCutPathInterface* cutPath : cutPaths) {
+    cutPath->ConvertCutLengthFromTemplate();
+    cutPath->Update();
+  }
+}
+
+double SumCutPathCosts(const SheetMetalCutPathList& cutPaths) {
+  double sum = 0.0;
+  for (mvcCutPathInterface* cutPath : cutPaths) sum += cutPath->GetCost();
+  return sum;
 }
 
 }  // namespace Weldment

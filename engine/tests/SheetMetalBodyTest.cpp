@@ -17,6 +17,7 @@
 #include "mvuIDGenerator.h"
 #include "SheetMetalBody.h"
 #include "SheetMetalBodyTestSupport.h"
+#include "SheetMetalListHelpers.h"
 #include "mvuStreamReader.h"
 
 namespace smbodytest {
@@ -592,6 +593,23 @@ TEST_F(SheetMetalBody, LegacyRecordHandsQuantitiesToTheConfigurationAndConvertsO
     ASSERT_EQ(body->GetCutPaths().size(), 1u);
     EXPECT_NEAR(body->GetCutPaths().front()->GetCutLength(), version < 3 ? 2.0 : 2000.0, 1e-9);
   }
+}
+
+TEST_F(SheetMetalBody, ListHelpersDropVanishedItemsAndSumUserCostsFirst) {
+  auto body = MakeBody();
+  AddFeature(*body, 1, 1, 1.0);
+  AddFeature(*body, 2, 1, 1.0)->rebinds = false;
+  FakeCutPath* kept = AddCutPath(*body, 0.5, 4.0);
+  AddCutPath(*body, 0.5, 4.0)->rebinds = false;
+  Weldment::RemoveVanishedFeatures(body->GetFeatures());
+  Weldment::RemoveVanishedCutPaths(body->GetCutPaths());
+  ASSERT_EQ(body->GetFeatures().size(), 1u);
+  EXPECT_EQ(body->GetFeatures().front()->GetFeatureType(), 1);
+  ASSERT_EQ(body->GetCutPaths().size(), 1u);
+  AddCutPath(*body, 0.5, 4.0)->userCost = 0.0;  // a user cost of 0 is the path's cost
+  EXPECT_EQ(Weldment::SumCutPathCosts(body->GetCutPaths()), 4.0);
+  EXPECT_EQ(body->GetCutPaths().front(), kept);
+  EXPECT_FALSE(Weldment::DestroyCutPath(nullptr));
 }
 
 }  // namespace smbodytest

@@ -202,7 +202,8 @@ class FakeFeature : public Weldment::mvcFeatureInterface {
   bool IsCosted() const override { return true; }
   void Select(bool) override {}
   void Reset(uint32_t flags) override { resetFlags = flags; }
-  bool RebindHostFeature() override { return true; }
+  bool rebinds = true;
+  bool RebindHostFeature() override { return rebinds; }
   void Update() override { ++updates; }
   void RequestRecalculate() override {}
   void RecordInBody() override {}
@@ -251,7 +252,8 @@ class FakeCutPath : public Weldment::mvcCutPathInterface {
   void Select(bool) override {}
   double GetCutTime() const override { return time; }
   void Reset(uint32_t) override {}
-  bool RebindHostEntities() override { return true; }
+  bool rebinds = true;
+  bool RebindHostEntities() override { return rebinds; }
   void Update() override {}
   void RequestRecalculate() override {}
   bool IsCostMissing() const override { return false; }
