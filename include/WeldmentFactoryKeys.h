@@ -57,8 +57,12 @@ enum class mvmFeatureTypeEnum : int32_t {
   EndCut = 17,
 };
 
-// Sheet-metal feature kinds of the cut-path factory.
-enum class mvcFeatureTypeEnum : int32_t { CutPath = 4 };
+// Sheet-metal feature kinds: bends, hems and punches of the sheet-metal feature factory, cut paths of the
+// cut-path factory. The stored records write the kind before each object.
+enum class mvcFeatureTypeEnum : int32_t { Bend = 1, Hem = 2, Punch = 3, CutPath = 4 };
+
+// Which fixed cost of the costing options a custom feature setup goes with.
+enum class mvcCustomSetupTypeEnum : int32_t { Bend = 0, Hem = 1, LibraryFeature = 2 };
 
 // The kind of a setup cost: what GetType answers and the key of the setup factories. 9 and 14 belong to
 // no kind. The weld setup (19) goes through no factory; its weld feature makes and deletes it.

@@ -28,9 +28,10 @@ class CostEntityInterface;
 class WeldFeatureInterface;
 class mvmFeatureInterface;
 class mvcCutPathInterface;
+class mvcFeatureInterface;
 class MachiningBody;
 class MachiningBodyInterface;
-class SheetMetalBody;
+class SheetMetalBodyInterface;
 class MorvaneFeatureManager;
 class FeatureCounter;
 
@@ -126,10 +127,44 @@ class FeatureFactory
   FeatureFactory() = default;
 };
 
-class CutPathFactory : public mvuFactory<mvcCutPathInterface, SheetMetalBody*, const std::set<IUnknown*>&, bool&,
-                                         mvuDefaultParam, mvuDefaultParam, mvuDefaultParam,
-                                         mvcDefaultFactoryError<mvcFeatureTypeEnum, mvcCutPathInterface>>,
-                       public singleton<CutPathFactory> {
+// Bends, hems and punches of a sheet-metal body, keyed by feature kind (1, 2, 3). Like FeatureFactory the
+// host feature comes by value, so the factory keeps its own reference while a creator runs.
+class SheetMetalFeatureFactory
+    : public mvuFactory<mvcFeatureInterface, SheetMetalBodyInterface*, MorvaneFeatureManager*, FeatureCounter*,
+                        CComPtr<IDispatch>, mvuDefaultParam, mvuDefaultParam,
+                        mvcDefaultFactoryError<mvcFeatureTypeEnum, mvcFeatureInterface>>,
+      public singleton<SheetMetalFeatureFactory> {
+ public:
+  mvcFeatureInterface* Create(const mvcFeatureTypeEnum& key, SheetMetalBodyInterface* body,
+                              MorvaneFeatureManager* manager, FeatureCounter* counter,
+                              CComPtr<IDispatch> feature) override {
+    return mvuFactory::Create(key, body, manager, counter, CComPtr<IDispatch>(feature));
+  }
+  // Null for a null source or an unregistered key.
+  mvcFeatureInterface* Clone(const mvcFeatureTypeEnum& key, mvcFeatureInterface* source, SheetMetalBodyInterface* body,
+                             MorvaneFeatureManager* manager, FeatureCounter* counter, CComPtr<IDispatch> feature) {
+    return CreateFrom(key, source, body, manager, counter, CComPtr<IDispatch>(feature));
+  }
+
+ protected:
+  friend class singleton<SheetMetalFeatureFactory>;
+  SheetMetalFeatureFactory() = default;
+};
+
+// Cut paths of a sheet-metal body (key 4): the body, the host entities of the path and whether those are
+// edges (true) or faces.
+class CutPathFactory
+    : public mvuFactory<mvcCutPathInterface, SheetMetalBodyInterface*, const std::set<IUnknown*>&, bool&,
+                        mvuDefaultParam, mvuDefaultParam, mvuDefaultParam,
+                        mvcDefaultFactoryError<mvcFeatureTypeEnum, mvcCutPathInterface>>,
+      public singleton<CutPathFactory> {
+ public:
+  // Null for a null source or an unregistered key.
+  mvcCutPathInterface* Clone(const mvcFeatureTypeEnum& key, mvcCutPathInterface* source, SheetMetalBodyInterface* body,
+                             const std::set<IUnknown*>& entities, bool& edges) {
+    return CreateFrom(key, source, body, entities, edges);
+  }
+
  protected:
   friend class singleton<CutPathFactory>;
   CutPathFactory() = default;

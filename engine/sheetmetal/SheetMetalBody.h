@@ -1,0 +1,329 @@
+// The costed sheet-metal body: one per solid body of a part configuration that the host models as sheet
+// metal (body factory key 0). It holds the host body, the sheet-metal template, the material and blank
+// data, the bends, hems, punches and cut paths, the setups and custom operations, the costs with quantity,
+// lot size and markup, the pictures and the stored sheet-stock and nesting values.
+//
+// The class is written in several source files, each adding member functions only:
+//   SheetMetalBody.cpp          life cycle, creators, accessors
+//   SheetMetalBodyRecord.cpp    stored record and the older record
+//   SheetMetalBodyCosts.cpp     quantities, markup, feature setups and the cost computation
+//   SheetMetalBodySetups.cpp    setup lists and custom operations
+//   SheetMetalBodyLists.cpp     list helpers (used rows, cut-path choices, kinded writes, destruction)
+//
+// Stored record (v is the archive version; gated items are always written):
+//   1 body name STR | 2 template path STR | 3 template copy INT n, n BYTES (0 none)
+//   4 material data | 5 blank data | 6 setup name generator
+//   7 features INT n; n x (INT kind, record) | 8 cut paths INT n | 9 cut paths edited BOOL (v >= 12)
+//   10 n x (INT kind 4, cut path record)
+//   11 feature setups INT n; n x (INT kind, INT key, record, [v >= 11] BOOL linked, PID of the feature)
+//   12 template setups, 13 always-included template setups, 14 local setups: INT n; n x (INT kind, record)
+//   15 custom operations INT n; n x (INT kind, record) | 16 custom operation manager
+//   17 material resolved BOOL | 18 DBL total, material, manufacturing, markup, markup %, discount %
+//   -  (v < 5 only) INT quantity, INT lot size, BOOL: to the configuration when its quantity scope is 1
+//   20 markup applied BOOL, markup type INT | 21 flat pattern DBL length, DBL width, INT count, BOOL flag
+//   22 INT tracked count, DBL total cost override | 23 INT n tracked ids; n x PID
+//   24 folded PIC, flattened PIC | 25 BOOL folded shown, flattened shown, hidden by user
+//   26 BOOL baseline present (this version refuses a stored baseline: the read ends with mvuReadError)
+//   27 template info: INT version, STR name, INT units, STR currency, STR currency code, INT delimiter (v >= 1)
+//   28 costing kind INT (v >= 5) | 29 BOOL own costing options, then the options record
+//   30 INT body quantity, INT body lot size (v >= 10)
+//   31 INT sheet kind, DBL size x, size y, margin width, margin length, DBL scrap %, INT parts per sheet,
+//      INT sheets per lot, STR nesting picture path, PIC nesting picture (v >= 12)
+//   32 DBL computed value, DBL user value, INT n fixed-cost operations; n x record, INT markup rule id,
+//      INT nesting orientation (v >= 14)
+// A kind that no factory knows ends the read: records carry no length, so skipping one would misread
+// everything after it.
+#pragma once
+
+#include <cstdint>
+#include <list>
+#include <map>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "MaterialData.h"
+#include "SheetMetalBodyInterface.h"
+#include "SheetMetalUsedData.h"
+#include "SurfaceAreaData.h"
+#include "mvcTemplateInfo.h"
+#include "mvuIDGenerator.h"
+#include "mvuPersistentID.h"
+#include "mvuSerializableInterface.h"
+#include "mvuVec3d.h"
+
+#include "base/CString.h"
+#include "com/SmartPtr.h"
+#include "host/GeometryInterfaces.h"
+
+class mvuStreamReader;
+class mvuStreamWriter;
+
+namespace Weldment {
+
+class ConfigInterface;
+class ConfigurationData;
+class CostCustomOperation;
+class FeatureCounter;
+class MorvaneFeatureManager;
+class PartInterface;
+class SheetMetalCutPathBuilder;
+class SheetMetalTemplateInterface;
+
+// The six template-information values the body's record holds (item 27).
+struct SheetMetalBodyData {
+  int32_t version = 0;
+  CString name;
+  int32_t units = -1;
+  CString currencyName;
+  CString currencyCode;
+  int32_t delimiter = -1;
+};
+
+// Reads the six values in their stored order; a read error passes on, values read before it stay.
+void ReadSheetMetalBodyData(mvuStreamReader& reader, SheetMetalBodyData& data);
+
+// One group of features or cut paths sharing a template operation (or one custom cost of the options):
+// how many use it in the current computation, its setup, and the feature it belongs to when the setup is
+// charged per feature.
+struct SheetMetalFeatureSetupEntry {
+  int32_t count = 0;
+  mvcSetupCostInterface* setup = nullptr;
+  mvcFeatureInterface* feature = nullptr;
+};
+
+using SheetMetalFeatureSetupMap = std::multimap<int32_t, SheetMetalFeatureSetupEntry>;
+
+class SheetMetalBody : public SheetMetalBodyInterface, public mvuSerializableInterface {
+ public:
+  SheetMetalBody(ConfigInterface* configuration, const mvuPersistentID& id);
+  SheetMetalBody(const SheetMetalBody& source, ConfigInterface* configuration, const mvuPersistentID& id);
+  ~SheetMetalBody() override;
+  SheetMetalBody(const SheetMetalBody&) = delete;
+  SheetMetalBody& operator=(const SheetMetalBody&) = delete;
+
+  // Registers the creators under body key 0; done once at load time.
+  static bool Register();
+
+  // ---- CostEntityInterface ----
+  bool IsReadyForCosting(IUnknown* hostObject = nullptr) override;
+  double GetTotalCost(bool calculated, CString* currency) override;
+  double GetMaterialCost() override { return materialCost; }
+  double GetManufacturingCost() override { return manufacturingCost; }
+  double GetMarkUpCost() override { return markUpCost; }
+  double GetMarkUpPercent() override;
+  int32_t GetTotalQuantity() override;
+  int32_t GetLotSize() override;
+  int32_t GetMarkUpType() override { return markUpType; }
+  bool IsMarkUpApplied() override { return markUpApplied; }
+  void SetTotalQuantity(int32_t quantity) override;
+  void SetLotSize(int32_t lotSize) override;
+  void SetMarkUpPercent(double value) override;
+  void SetMarkUpApplied(bool applied) override { markUpApplied = applied; }
+  void SetMarkUpType(int32_t type) override { markUpType = type; }
+  void Recalculate(bool full) override;
+  void ComputeCosts(bool full = true, bool unused = true) override;
+  void ClearCostingData(unsigned flags) override;
+  CString* GetCostText(CString* out) override;
+  ModelInterface* GetModel() override { return model; }
+  PartInterface* GetPartDocument() override { return document; }
+  double GetStockWeight(bool documentUnits, double* modelWeight) override;
+  std::shared_ptr<TemplateInterface> GetTemplate() override;
+  double ToTemplateLength(double metres) override;
+  double ToTemplateArea(double squareMetres) override;
+  double FromTemplateLength(double value) override;
+  double ToTemplateVolume(double cubicMetres) override;
+  int32_t GetTemplateUnits() override;
+  double GetMoldCost() override { return 0.0; }
+
+  // ---- BodyInterface ----
+  void ReadLegacyRecord(mvuStreamReader& reader) override;
+  ConfigInterface* GetConfiguration() override { return configuration; }
+  bool HasCustomCost() override { return totalCostOverride >= 0.0; }
+  void SetCustomCost(double value, bool resetImport) override;
+  double GetCustomCost() override { return totalCostOverride; }
+  bool HasTotalCost() override { return totalCost > 0.0; }
+  int32_t GetCostsPending() override { return pendingFlag ? 1 : 0; }
+  void SetCostsPending(int32_t pending) override { pendingFlag = pending != 0; }
+  const mvuPersistentID& GetPersistentId() override { return persistentId; }
+  int32_t GetClassKind() override { return 0; }
+  int32_t GetBodyCategory() override { return 0; }
+  int32_t GetBodyType() override { return costingKind; }
+  void UseCustomCost() override { costingKind = 2; }
+  void UseCalculatedCost() override;
+  const CString& GetWorkingTemplatePath() override { return workingTemplatePath; }
+  const CString& GetTemplatePath() override { return templatePath; }
+  bool IsMaterialUserSet() override { return materialResolved; }
+  void SetMaterialUserSet(bool resolved) override { materialResolved = resolved; }
+  void AddCustomOperation(CustomOperationInterface* operation) override;
+  bool RemoveCustomOperation(CustomOperationInterface* operation) override;
+  CustomOperationList& GetCustomOperations() override { return customOperations; }
+  int32_t CountCustomOperationsNamed(CString name) override;
+  void EditCustomOperation(CString oldName, CString newName, double cost, double setupCost,
+                           int32_t setupDistribution) override;
+  void SetReferenceCost(double value) override { reportTotalCost = value; }
+  double GetReferenceCost() override { return reportTotalCost; }
+  CComPtr<Morvhost::IBody> GetHostBody() override { return hostBody; }
+  void RecalculateCustomOperations() override;
+  double TemplateLengthToMetres(double value) override { return FromTemplateLength(value); }
+  double MetresToTemplateLength(double value) override { return ToTemplateLength(value); }
+  CostingOptionsInterface* GetCostingOptions() override;
+  const CString& GetCostingTimeText() override { return costingDateText; }
+  const CString& GetName() override { return bodyName; }
+
+  // ---- SheetMetalBodyInterface ----
+  std::shared_ptr<SheetMetalTemplateInterface> GetSheetMetalTemplate() override { return costingTemplate; }
+  mvcTemplateInfo& GetTemplateInfo() override { return templateInfo; }
+  mvcSurfaceAreaDataInterface* GetSurfaceAreaData() override { return &surfaceAreaData; }
+  mvcMaterialDataInterface* GetMaterialData() override { return &materialData; }
+  SheetMetalFeatureList& GetFeatures() override { return features; }
+  SheetMetalCutPathList& GetCutPaths() override { return cutPaths; }
+  mvcSetupCostInterface* AddTemplateSetup(int32_t setupId) override;
+  void RemoveSetup(mvcSetupCostInterface* setup) override;
+  void SetTemplateSetups(const SheetMetalSetupList& setups) override;
+  void SetTemplateSetups2(const SheetMetalSetupList& setups) override;
+  void CollectCustomOperationSetups(SheetMetalSetupList& out) override;
+  mvcSetupCostInterface* AddLocalSetup() override;
+  void RemoveLocalSetup(mvcSetupCostInterface* setup) override;
+  void SetLocalSetups(const SheetMetalSetupList& setups) override;
+  SheetMetalSetupList& GetFeatureSetups(SheetMetalSetupList& out) override;
+  double GetFlatPatternLength() override { return flatPatternLength; }
+  double GetFlatPatternWidth() override { return flatPatternWidth; }
+  int32_t GetFlatPatternCount() override { return flatPatternCount; }
+  bool GetFlatPatternFlag() override { return flatPatternFlag; }
+  void ConvertBlankUnits(int32_t from, int32_t to) override { surfaceAreaData.ConvertUnits(from, to); }
+  bool IsFoldedPreviewShown() override { return foldedPreviewShown; }
+  bool IsFlattenedPreviewShown() override { return flattenedPreviewShown; }
+  bool IsAnyPreviewShown() override { return foldedPreviewShown || flattenedPreviewShown; }
+  bool AddTrackedEntity(const mvuPersistentID& id) override;
+  int32_t GetSheetStockKind() override { return sheetStockKind; }
+  int32_t GetMarkUpRuleId() override { return markUpRuleId; }
+  bool IsMarkUpEditedByUser() override { return markUpEditedByUser; }
+  void SetMarkUpEditedByUser(bool edited) override { markUpEditedByUser = edited; }
+  mvcFeatureInterface* GetSetupFeature(const mvcSetupCostInterface* setup) override;
+  void SetTimeCheckSuppressed(bool suppressed) override { timeCheckSuppressed = suppressed; }
+  SheetMetalFixedCostList& GetFixedCostOperations() override { return fixedCostOperations; }
+
+  // ---- mvuSerializableInterface ----
+  mvuStreamWriter& Write(mvuStreamWriter& writer) override;
+  mvuStreamReader& Read(mvuStreamReader& reader) override;
+
+  // ---- used by the cost run, the rebuild and the tests ----
+  // The template the body is costed with; the working copy path is kept as it is.
+  void SetCostingTemplate(std::shared_ptr<SheetMetalTemplateInterface> costing);
+  // The rows of the template the body uses, each list ascending, unique and without 0.
+  SheetMetalUsedData CollectUsedTemplateRows();
+  // Copies of the cut paths carrying their choices (name, length, operation, user cost, pierces).
+  void CopyCutPaths(SheetMetalCutPathList& out);
+  // Pairs the cut paths with the copies by position and stops at the shorter list.
+  void RestoreCutPathChoices(const SheetMetalCutPathList& copies);
+  void UpdateCutTimeTotal();
+  // The template setups the template marks to be always included, added once per row.
+  void AddAlwaysIncludedSetups();
+  // Regroups the feature setups by the operations the features and cut paths use.
+  void UpdateFeatureSetups();
+  const SheetMetalFeatureSetupMap& GetFeatureSetupMap() const { return featureSetups; }
+  const SheetMetalFeatureSetupMap& GetCustomFeatureSetupMap() const { return customFeatureSetups; }
+  const SheetMetalSetupList& GetTemplateSetups() const { return templateSetups; }
+  const SheetMetalSetupList& GetTemplateSetups2() const { return templateSetups2; }
+  const SheetMetalSetupList& GetLocalSetups() const { return localSetups; }
+  double GetComputedValue() const { return computedValue; }
+  double GetReportTotalCost() const { return reportTotalCost; }
+  const std::vector<mvuPersistentID>& GetTrackedEntityIds() const { return trackedEntityIds; }
+  bool AreCutPathsEdited() const { return cutPathsEdited; }
+  void SetCutPathsEdited(bool edited) { cutPathsEdited = edited; }
+  MorvaneFeatureManager* GetFeatureManager() { return featureManager.get(); }
+  FeatureCounter* GetFeatureCounter() { return featureCounter.get(); }
+
+ private:
+  double ManufacturingCostOf() const;
+  double MarkUpAndTotal(double manufacturing, double material);
+  double MaterialCostOf();
+  void CountFeatureForAutoSetup(int32_t key, mvcFeatureInterface* feature, bool perFeature);
+  void CountCutPathForAutoSetup(int32_t key, mvcCutPathInterface* cutPath);
+  void CountCustomFeatureSetup(int32_t type);
+  void LookUpHostBody();
+  void AttachManagers();
+  void ClearFeatureSetups();
+  void DestroyOwnedObjects();
+  void ReadTemplateBlock(mvuStreamReader& reader);
+  void WriteTemplateBlock(mvuStreamWriter& writer);
+
+  CComPtr<Morvhost::IBody> hostBody;
+  std::shared_ptr<SheetMetalTemplateInterface> costingTemplate;
+  mvcTemplateInfo templateInfo;
+  CString workingTemplatePath;
+  CString templatePath;
+  mvuPersistentID persistentId;
+  ModelInterface* model = nullptr;
+  PartInterface* document = nullptr;
+  ConfigInterface* configuration = nullptr;
+  MaterialData materialData;
+  SurfaceAreaData surfaceAreaData;
+  SheetMetalFeatureList features;
+  SheetMetalCutPathList cutPaths;
+  CustomOperationList customOperations;
+  mvuIDGenerator customOperationNames{true};
+  mvuIDGenerator setupNameGenerator{true};
+  SheetMetalFixedCostList fixedCostOperations;
+  bool materialResolved = false;
+  double totalCost = -1.0;
+  double materialCost = 0.0;
+  double manufacturingCost = 0.0;
+  double markUpCost = 0.0;
+  double markUpPercent = 0.0;
+  double discountPercent = 0.0;
+  bool markUpApplied = false;
+  int32_t markUpType = 0;
+  Gdiplus::Bitmap* foldedPicture = nullptr;
+  Gdiplus::Bitmap* flattenedPicture = nullptr;
+  Gdiplus::Bitmap* nestingPicture = nullptr;
+  CString bodyName;
+  std::unique_ptr<MorvaneFeatureManager> featureManager;
+  std::unique_ptr<FeatureCounter> featureCounter;
+  double flatPatternLength;
+  double flatPatternWidth;
+  int32_t flatPatternCount = 2147483647;
+  bool flatPatternFlag = false;
+  std::vector<mvuPersistentID> trackedEntityIds;
+  int32_t trackedEntityCount = 0;
+  std::map<CString, mvuVec3d> unsupportedFeaturePlanes;
+  double totalCostOverride = -1.0;
+  SheetMetalFeatureSetupMap featureSetups;
+  SheetMetalFeatureSetupMap customFeatureSetups;
+  SheetMetalSetupList templateSetups;
+  SheetMetalSetupList templateSetups2;
+  SheetMetalSetupList localSetups;
+  bool foldedPreviewShown = false;
+  bool flattenedPreviewShown = false;
+  int32_t hostBodyStamp = -1;
+  bool hiddenByUser = false;
+  bool initiallyVisible = false;
+  bool bodyVisible = true;
+  bool pendingFlag = false;
+  double reportTotalCost = 0.0;
+  int32_t costingKind = 0;
+  mvuIDGenerator cutPathNameGenerator{true};
+  CString initialTemplatePath;
+  bool templateSetOnce = false;
+  CString costingDateText;
+  bool templateMarkUpTaken = false;
+  int32_t bodyTotalQuantity = 100;
+  int32_t bodyLotSize = 100;
+  int32_t sheetStockKind = -1;
+  double sheetSizeX = 0.0;
+  double sheetSizeY = 0.0;
+  double sheetMarginWidth = 0.0;
+  double sheetMarginLength = 0.0;
+  int32_t nestingOrientation = -1;
+  SheetMetalNestingResult nestingResult;
+  bool cutPathsEdited = false;
+  bool cutPathsEditedLast = true;
+  double computedValue = 0.0;
+  double userValue = -1.0;
+  bool timeCheckSuppressed = false;
+  int32_t markUpRuleId = 0;
+  bool markUpEditedByUser = false;
+};
+
+}  // namespace Weldment

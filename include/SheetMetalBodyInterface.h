@@ -1,0 +1,163 @@
+// A body costed with a sheet-metal template: material and blank, bends, hems, punches and cut paths,
+// setups, sheet stock and nesting, previews and markup rules. The features, cut paths, setups, the pane,
+// the tree and the reports reach the body through it. The operations keep their slot order after those of
+// BodyInterface.
+//
+// Conventions: lengths and areas are in template units (inch or millimetre by the template) unless an
+// operation says metres; values the user has not set are -1; the list getters hand out the body's own
+// lists, which own their elements (callers iterate them and never insert, erase or free). Every operation
+// answers neutrally here, as BodyInterface does, so that a test body overrides only what it needs.
+#pragma once
+
+#include <cstdint>
+#include <list>
+#include <memory>
+
+#include "BodyInterface.h"
+#include "mrvExport.h"
+#include "mvcTemplateInfo.h"
+#include "mvuPersistentID.h"
+#include "mvuVec3d.h"
+
+#include "base/CString.h"
+
+namespace Gdiplus {
+class Bitmap;
+}
+
+namespace Weldment {
+
+class CostCustomOperation;
+class SheetMetalTemplateInterface;
+class mvcCutPathInterface;
+class mvcFeatureInterface;
+class mvcMaterialDataInterface;
+class mvcSetupCostInterface;
+class mvcSurfaceAreaDataInterface;
+
+using SheetMetalFeatureList = std::list<mvcFeatureInterface*>;
+using SheetMetalCutPathList = std::list<mvcCutPathInterface*>;
+using SheetMetalSetupList = std::list<mvcSetupCostInterface*>;
+using SheetMetalFixedCostList = std::list<CostCustomOperation*>;
+
+// The result of the last nesting of the body's blanks on standard sheets; the stored part is the scrap,
+// the two counts and the picture path.
+struct SheetMetalNestingResult {
+  double scrapPercent = 0.0;
+  int32_t partsPerSheet = 0;
+  int32_t sheetsPerLot = 0;
+  int32_t partsOnLastSheet = 0;
+  CString picturePath;
+  CString lastSheetPicturePath;
+  bool needsRecompute = false;
+};
+
+class MRV_EXPORT_CLASS SheetMetalBodyInterface : public BodyInterface {
+ public:
+  // The body's template as its own kind (GetTemplate answers the same object as the general kind).
+  virtual std::shared_ptr<SheetMetalTemplateInterface> GetSheetMetalTemplate() { return {}; }
+  virtual mvcTemplateInfo& GetTemplateInfo() {
+    static mvcTemplateInfo none;
+    return none;
+  }
+  virtual mvcSurfaceAreaDataInterface* GetSurfaceAreaData() { return nullptr; }
+  virtual mvcMaterialDataInterface* GetMaterialData() { return nullptr; }
+  virtual SheetMetalFeatureList& GetFeatures() {
+    static SheetMetalFeatureList none;
+    return none;
+  }
+  virtual SheetMetalCutPathList& GetCutPaths() {
+    static SheetMetalCutPathList none;
+    return none;
+  }
+  virtual void SavePictures(CString& /*folded*/, CString& /*flattened*/, CString& /*nesting*/) {}
+  // Template length units; 0 when the host measured none.
+  virtual double GetModelThickness() { return 0.0; }
+  virtual mvcSetupCostInterface* AddTemplateSetup(int32_t /*setupId*/) { return nullptr; }
+  virtual void RemoveSetup(mvcSetupCostInterface* /*setup*/) {}
+  virtual void SetTemplateSetups(const SheetMetalSetupList& /*setups*/) {}
+  virtual void SetTemplateSetups2(const SheetMetalSetupList& /*setups*/) {}
+  virtual void CollectCustomOperationSetups(SheetMetalSetupList& /*out*/) {}
+  virtual mvcSetupCostInterface* AddLocalSetup() { return nullptr; }
+  virtual void RemoveLocalSetup(mvcSetupCostInterface* /*setup*/) {}
+  virtual void SetLocalSetups(const SheetMetalSetupList& /*setups*/) {}
+  // The setups of the feature groups with a count, automatic ones first, in key order.
+  virtual SheetMetalSetupList& GetFeatureSetups(SheetMetalSetupList& out) {
+    out.clear();
+    return out;
+  }
+  virtual void MatchMaterialFrom(SheetMetalBodyInterface* /*other*/) {}
+  virtual void MatchMaterial(const CString& /*database*/, const CString& /*className*/, const CString& /*material*/) {}
+  virtual double GetFlatPatternLength() { return 0.0; }
+  virtual double GetFlatPatternWidth() { return 0.0; }
+  virtual int32_t GetFlatPatternCount() { return 0; }
+  virtual bool GetFlatPatternFlag() { return false; }
+  virtual void SetSheetStock(int32_t /*kind*/, double /*sizeX*/, double /*sizeY*/) {}
+  virtual int32_t GetSheetStock(double& /*sizeX*/, double& /*sizeY*/) { return -1; }
+  virtual void ResetSheetStock() {}
+  virtual bool IsTimeInputCheckDue() { return false; }
+  virtual double GetCostForQuantity(int32_t /*quantity*/) { return 0.0; }
+  virtual void ConvertBlankUnits(int32_t /*from*/, int32_t /*to*/) {}
+  virtual void ShowFoldedPreview(bool /*show*/) {}
+  virtual void ShowFlattenedPreview(bool /*show*/) {}
+  virtual bool IsAnyPreviewShown() { return false; }
+  virtual bool IsFoldedPreviewShown() { return false; }
+  virtual bool IsFlattenedPreviewShown() { return false; }
+  virtual double GetBoundingBoxBlankArea() { return 0.0; }
+  virtual double GetFlatPatternBlankArea() { return 0.0; }
+  virtual bool PreviewBoundingBoxOffset(double /*offset*/) { return false; }
+  virtual bool PreviewFlatPatternOffset(double /*offset*/) { return false; }
+  virtual bool AddTrackedEntity(const mvuPersistentID& /*id*/) { return true; }
+  virtual bool SaveFoldedBitmap(const CString& /*path*/) { return false; }
+  virtual bool SaveFlatPatternBitmap(const CString& /*path*/) { return false; }
+  virtual bool HasTemplateBeenSet() { return false; }
+  virtual const CString& GetInitialTemplatePath() { return EmptyText(); }
+  // Inches under unit system 0, millimetres under 1.
+  virtual void SetSheetMargins(double /*width*/, double /*length*/) {}
+  virtual void GetSheetMargins(double& /*width*/, double& /*length*/) {}
+  virtual void SetNestingResult(const SheetMetalNestingResult& /*result*/) {}
+  virtual SheetMetalNestingResult GetNestingResult() { return {}; }
+  virtual bool ComputeNesting() { return false; }
+  virtual double GetPreviewBlankArea() { return 0.0; }
+  virtual bool DrawNestingPreview(const CString& /*path*/) { return false; }
+  virtual void GetHostFrameSize(int32_t& /*width*/, int32_t& /*height*/) {}
+  virtual void MarkNestingForRecompute() {}
+  virtual void ResetNestingResult() {}
+  virtual int32_t GetSheetStockKind() { return -1; }
+  virtual void RefreshBlankExtents() {}
+  virtual int32_t GetMarkUpRuleId() { return 0; }
+  virtual bool IsMarkUpEditedByUser() { return false; }
+  virtual void SetMarkUpEditedByUser(bool /*edited*/) {}
+  virtual double GetRuleSizeMeasure(int32_t /*measure*/) { return 0.0; }
+  virtual void ApplyMarkUpPercent(double /*percent*/) {}
+  virtual void ApplyBlankSizeType(int32_t /*type*/) {}
+  virtual void ApplyCustomBlankWidth(double /*value*/) {}
+  virtual void ApplyCustomBlankLength(double /*value*/) {}
+  virtual void ApplyCustomBlankArea(double /*value*/) {}
+  virtual void ApplyBlankOffset(double /*value*/) {}
+  virtual void ApplyMaterialClass(const CString& /*className*/) {}
+  virtual void ApplyMaterial(const CString& /*material*/) {}
+  virtual void ApplySheetThickness(const CString& /*thickness*/) {}
+  virtual void ApplyMaterialCost(double /*cost*/) {}
+  virtual void* GetCostingTreeItem() { return nullptr; }
+  virtual double TemplateAreaToSquareMetres(double value) { return value; }
+  virtual double SquareMetresToTemplateArea(double value) { return value; }
+  virtual double TemplateMassToKilograms(double value) { return value; }
+  virtual bool IsPreviewShown() { return false; }
+  virtual void ApplyPreviewShown(bool /*shown*/) {}
+  virtual bool GetFlatPatternStateFlag() { return false; }
+  // The feature linked to the first feature setup holding this setup; null when none.
+  virtual mvcFeatureInterface* GetSetupFeature(const mvcSetupCostInterface* /*setup*/) { return nullptr; }
+  virtual void SetTimeCheckSuppressed(bool /*suppressed*/) {}
+  virtual SheetMetalFixedCostList& GetFixedCostOperations() {
+    static SheetMetalFixedCostList none;
+    return none;
+  }
+  virtual bool IsFlatPatternActive() { return false; }
+  virtual void SetTemplateOriginalPath(const CString& /*path*/) {}
+  virtual CString GetTemplateOriginalPath() { return CString(); }
+  virtual void RecordUnsupportedFeaturePlanes() {}
+  virtual void ReleaseTemplate() {}
+};
+
+}  // namespace Weldment
