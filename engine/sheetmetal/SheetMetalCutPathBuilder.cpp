@@ -13,11 +13,11 @@ using namespace Morvhost;
 
 namespace {
 
-constexpr UINT kCutListValue1Text = 3135;
-constexpr UINT kCutListValue2Text = 3136;
-constexpr UINT kCutListValue3Text = 3137;
-constexpr double kCutListTolerance = 0.00000001;
-constexpr const char16_t* kFlatPatternUndoName = u"UndoUnSuppressFlatPattern";
+constexpr UINT kSmcpbCutListValue1Text = 3135;
+constexpr UINT kSmcpbCutListValue2Text = 3136;
+constexpr UINT kSmcpbCutListValue3Text = 3137;
+constexpr double kSmcpbCutListTolerance = 0.00000001;
+constexpr const char16_t* kSmcpbUndoName = u"UndoUnSuppressFlatPattern";
 
 CString SmcpbTypeName(IFeature* feature) {
   CComBSTR type;
@@ -373,7 +373,7 @@ void SheetMetalCutPathBuilder::Refold(IBody* body, bool definitionChanged, bool 
   CComPtr<IModelExtension> extension;
   if (FAILED(m_model->Extension(&extension)) || !extension) return;
   VARIANT_BOOL done = VARIANT_FALSE;
-  extension->FinishUndoRecord(CComBSTR(kFlatPatternUndoName), -1, &done);
+  extension->FinishUndoRecord(CComBSTR(kSmcpbUndoName), -1, &done);
 }
 
 bool SheetMetalCutPathBuilder::HaveCutListValuesChanged(IBody* body, bool flatPatternWasSuppressed) {
@@ -396,11 +396,11 @@ bool SheetMetalCutPathBuilder::HaveCutListValuesChanged(IBody* body, bool flatPa
         CComQIPtr<IFeatureProperties> owner(sub);
         CComPtr<ICustomPropertyManager> manager;
         if (owner) owner->CustomPropertyManager(&manager);
-        const double value1 = SmcpbParseDouble(SmcpbReadProperty(manager, mvuLoadString(m_resourceModule, kCutListValue1Text)));
-        const double value2 = SmcpbParseDouble(SmcpbReadProperty(manager, mvuLoadString(m_resourceModule, kCutListValue2Text)));
-        const int32_t value3 = SmcpbParseInt(SmcpbReadProperty(manager, mvuLoadString(m_resourceModule, kCutListValue3Text)));
-        const bool changed = std::fabs(value1 - m_record->listValue1) > kCutListTolerance ||
-                             std::fabs(value2 - m_record->listValue2) > kCutListTolerance ||
+        const double value1 = SmcpbParseDouble(SmcpbReadProperty(manager, mvuLoadString(m_resourceModule, kSmcpbCutListValue1Text)));
+        const double value2 = SmcpbParseDouble(SmcpbReadProperty(manager, mvuLoadString(m_resourceModule, kSmcpbCutListValue2Text)));
+        const int32_t value3 = SmcpbParseInt(SmcpbReadProperty(manager, mvuLoadString(m_resourceModule, kSmcpbCutListValue3Text)));
+        const bool changed = std::fabs(value1 - m_record->listValue1) > kSmcpbCutListTolerance ||
+                             std::fabs(value2 - m_record->listValue2) > kSmcpbCutListTolerance ||
                              value3 != m_record->listValue3 || flatPatternWasSuppressed != m_record->wasSuppressed;
         if (!changed) return false;
         m_record->listValue1 = value1;

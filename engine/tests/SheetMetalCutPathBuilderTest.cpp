@@ -152,6 +152,7 @@ TEST_F(SheetMetalCutPathBuilder_, FormToolLoopsFormTheirOwnGroupAfterTheInnerLoo
   const int wall = AddRim(b);
   b.Feature("Form1", "FormToolInstance").SubFeature("FormSketch", "FormSketch").FeatureFaces({wall});
   const int sketchId = b.LastTreeId();
+  app->SetDistinctProxies(false);  // the loop grouping compares features by pointer
   Start(b);
   CComPtr<IFeature> sketch = Feature(sketchId);
   ASSERT_TRUE(sketch);
