@@ -42,6 +42,7 @@
 #include <set>
 #include <vector>
 
+#include "CustomOperationsManager.h"
 #include "MaterialData.h"
 #include "SheetMetalBodyInterface.h"
 #include "SheetMetalUsedData.h"
@@ -220,6 +221,9 @@ class SheetMetalBody : public SheetMetalBodyInterface, public mvuSerializableInt
   void UpdateCutTimeTotal();
   // The template setups the template marks to be always included, added once per row.
   void AddAlwaysIncludedSetups();
+  // Brings the body's template operations in step with the template's custom operation rows; answers the
+  // operations that still have their row.
+  std::set<CustomOperationInterface*> MatchTemplateCustomOperations();
   // Regroups the feature setups by the operations the features and cut paths use.
   void UpdateFeatureSetups();
   const SheetMetalFeatureSetupMap& GetFeatureSetupMap() const { return featureSetups; }
@@ -263,7 +267,7 @@ class SheetMetalBody : public SheetMetalBodyInterface, public mvuSerializableInt
   SheetMetalFeatureList features;
   SheetMetalCutPathList cutPaths;
   CustomOperationList customOperations;
-  mvuIDGenerator customOperationNames{true};
+  CustomOperationsManager customOperationsManager;
   mvuIDGenerator setupNameGenerator{true};
   SheetMetalFixedCostList fixedCostOperations;
   bool materialResolved = false;
