@@ -84,6 +84,12 @@ struct SheetMetalBodyData {
 // Reads the six values in their stored order; a read error passes on, values read before it stay.
 void ReadSheetMetalBodyData(mvuStreamReader& reader, SheetMetalBodyData& data);
 
+// The creators registered under body key 0: a new body, a copy (null for a null source or a body of
+// another class) and the shared destroy.
+BodyInterface* SheetMetalBodyCreate(ConfigurationData* configuration, const mvuPersistentID& id);
+BodyInterface* SheetMetalBodyClone(BodyInterface* source, ConfigurationData* configuration, const mvuPersistentID& id);
+void SheetMetalBodyDestroy(BodyInterface* body);
+
 // One group of features or cut paths sharing a template operation (or one custom cost of the options):
 // how many use it in the current computation, its setup, and the feature it belongs to when the setup is
 // charged per feature.

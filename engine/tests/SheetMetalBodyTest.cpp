@@ -1,0 +1,438 @@
+// The sheet-metal body over a real template file, with its features, cut paths and setups stood in by
+// fakes: markup and totals, feature setups, quantities, events, setup lists, list helpers, copies and the
+// record with its refusals.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <memory>
+
+#include "ConfigurationData.h"
+#include "CostCustomOperation.h"
+#include "CustomOperationInterface.h"
+#include "EmbeddedTemplate.h"
+#include "FakePartDocument.h"
+#include "SheetMetalBody.h"
+#include "SheetMetalBodyTestSupport.h"
+#include "mvuStreamReader.h"
+
+namespace smbodytest {
+
+namespace {
+
+// One material priced 10 per kg at thickness 1 mm with density 1000: a 1 m^2 blank weighs 1 kg and
+// costs 10. Operation 1 has a setup shared by its features, operation 2 one per feature, operation 3 none.
+std::string BodyTemplateRows(double markup, int markupType) {
+  std::string rows =
+      "INSERT INTO MaterialDb (id, name) VALUES (1, 'Lib');"
+      "INSERT INTO General (id, name, material_db_id) VALUES (1, 'Steel', 1);"
+      "INSERT INTO Specific (id, general_id, name, mv_id, density) VALUES (1, 1, 'Plain', 7, 1000);"
+      "INSERT INTO Material (id, specific_id, name) VALUES (1, 1, 'Mild steel');"
+      "INSERT INTO Thickness (id, value) VALUES (1, 1.0);"
+      "INSERT INTO MaterialCost (material_id, thickness_id, cost) VALUES (1, 1, 10);"
+      "INSERT INTO Operation (id, name, type, setup_cost, setup_distribution) VALUES "
+      "(1, 'Press brake', 4, 5, 0), (2, 'Manual brake', 4, 5, 1), (3, 'Free', 4, 0, 0);"
+      "INSERT INTO CustomOperation (id, name, type, cost, setup_cost, setup_distribution, always_include) VALUES "
+      "(7, 'Paint', 0, 0, 3, 0, 1), (8, 'Deburr', 0, 0, 4, 0, 1), (9, 'Crate', 0, 0, 2, 0, 0);";
+  rows += "UPDATE Template SET markup_discount = " + std::to_string(markup) +
+          ", markup_discount_type = " + std::to_string(markupType) + ";";
+  return rows;
+}
+
+}  // namespace
+
+class SheetMetalBody : public ::testing::Test {
+ protected:
+  // A body of the part's configuration on a template with the given markup, 1 kg of material at 10.
+  std::unique_ptr<Weldment::SheetMetalBody> MakeBody(double markup = 0.0, int markupType = 0) {
+    auto body = std::make_unique<Weldment::SheetMetalBody>(&configuration, mvuPersistentID());
+    body->SetCostingTemplate(MakeTemplateFile(1, BodyTemplateRows(markup, markupType)));
+    body->GetMaterialData()->SetMaterialClassId(1);
+    body->GetMaterialData()->SetMaterialId(1);
+    body->GetMaterialData()->SetThicknessId(1);
+    body->GetSurfaceAreaData()->SetBlankSizeType(3);
+    body->GetSurfaceAreaData()->SetCustomBlankArea(1e6);
+    return body;
+  }
+  static FakeFeature* AddFeature(Weldment::SheetMetalBody& body, int kind, int operation, double cost) {
+    auto* feature = static_cast<FakeFeature*>(Weldment::SheetMetalFeatureFactory::Instance().Create(
+        static_cast<Weldment::mvcFeatureTypeEnum>(kind), &body, nullptr, nullptr, CComPtr<IDispatch>()));
+    feature->operationId = operation;
+    feature->cost = cost;
+    body.GetFeatures().push_back(feature);
+    return feature;
+  }
+  static FakeCutPath* AddCutPath(Weldment::SheetMetalBody& body, double length, double cost) {
+    std::set<IUnknown*> none;
+    bool edited = false;
+    auto* path = static_cast<FakeCutPath*>(
+        Weldment::CutPathFactory::Instance().Create(Weldment::mvcFeatureTypeEnum::CutPath, &body, none, edited));
+    path->length = length;
+    path->cost = cost;
+    body.GetCutPaths().push_back(path);
+    return path;
+  }
+
+  recordtest::ConfigEnvironment environment;
+  FakeKinds kinds;
+  TestPart part;
+  Weldment::ConfigurationData configuration{1, &part};
+};
+
+TEST_F(SheetMetalBody, TemplateMarkupIsTakenOverOnAFreshCosting) {
+  struct Case {
+    int type;
+    double markUp, total;
+  } cases[] = {{0, 5.0, 45.0}, {1, 1.25, 41.25}};
+  for (const Case& c : cases) {
+    auto body = MakeBody(12.5, c.type);
+    AddFeature(*body, 1, 3, 30.0);  // operation 3 has no setup
+    EXPECT_EQ(body->GetTotalCost(true, nullptr), 0.0);  // nothing computed yet
+    body->ComputeCosts(true, true);
+    EXPECT_NEAR(body->GetMaterialCost(), 10.0, 1e-9);
+    EXPECT_NEAR(body->GetManufacturingCost(), 30.0, 1e-9);
+    EXPECT_NEAR(body->GetMarkUpCost(), c.markUp, 1e-9) << c.type;
+    EXPECT_NEAR(body->GetTotalCost(true, nullptr), c.total, 1e-9) << c.type;
+    EXPECT_EQ(body->GetMarkUpType(), c.type);
+    EXPECT_NEAR(body->GetMarkUpPercent(), 0.125, 1e-12);
+    EXPECT_NEAR(body->GetReportTotalCost(), c.total, 1e-9);
+    EXPECT_FALSE(body->GetCostingTimeText().IsEmpty());
+  }
+}
+
+TEST_F(SheetMetalBody, UserTotalWinsUnlessTheComputedTotalIsAsked) {
+  auto body = MakeBody();
+  AddFeature(*body, 1, 3, 30.0);
+  body->ComputeCosts(true, true);
+  body->SetCustomCost(7.0, false);
+  EXPECT_NEAR(body->GetTotalCost(true, nullptr), 40.0, 1e-9);
+  EXPECT_EQ(body->GetTotalCost(false, nullptr), 7.0);
+  body->SetCustomCost(0.0, false);  // 0 is a real user total
+  EXPECT_EQ(body->GetTotalCost(false, nullptr), 0.0);
+}
+
+TEST_F(SheetMetalBody, FeatureSetupsFollowTheOperationsSetupDistribution) {
+  struct Case {
+    const char* what;
+    int operation;
+    double costs[3];
+    size_t entries;
+    int firstCount;
+    bool linked;
+  } cases[] = {
+      {"shared setup", 1, {3, 3, 3}, 1, 3, false},
+      {"one setup per bend", 2, {3, 3, 3}, 3, 1, true},
+      {"a bend of cost 0 gets none", 2, {3, 0, 3}, 2, 1, true},
+      {"no setup cost", 3, {3, 3, 3}, 0, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto body = MakeBody();
+    std::vector<FakeFeature*> bends;
+    for (double cost : c.costs) bends.push_back(AddFeature(*body, 1, c.operation, cost));
+    body->ComputeCosts(true, true);
+    const auto& setups = body->GetFeatureSetupMap();
+    ASSERT_EQ(setups.size(), c.entries);
+    if (c.entries == 0) continue;
+    EXPECT_EQ(setups.begin()->second.count, c.firstCount);
+    for (const auto& [key, entry] : setups) {
+      EXPECT_EQ(key, c.operation);
+      EXPECT_EQ(entry.feature != nullptr, c.linked);
+      EXPECT_EQ(body->GetSetupFeature(entry.setup), entry.feature);
+    }
+    const double features = c.costs[0] + c.costs[1] + c.costs[2];
+    EXPECT_NEAR(body->GetManufacturingCost(), features + 2.0 * static_cast<double>(c.entries), 1e-9);
+    Weldment::SheetMetalSetupList listed;
+    EXPECT_EQ(body->GetFeatureSetups(listed).size(), c.entries);
+  }
+}
+
+TEST_F(SheetMetalBody, QuantitiesGoToTheBodyOrToTheConfiguration) {
+  for (bool single : {true, false}) {
+    part.singleBody = single;
+    configuration.SetTotalQuantity(100);
+    configuration.SetLotSize(100);
+    auto body = MakeBody();
+    body->SetTotalQuantity(250);
+    body->SetLotSize(25);
+    EXPECT_EQ(body->GetTotalQuantity(), 250);
+    EXPECT_EQ(body->GetLotSize(), 25);
+    EXPECT_EQ(configuration.GetTotalQuantity(), single ? 100 : 250);
+    EXPECT_EQ(configuration.GetLotSize(), single ? 100 : 25);
+  }
+}
+
+TEST_F(SheetMetalBody, DeferredRecalculateOnlyRaisesTheCostDataChangedEvent) {
+  auto body = MakeBody();
+  AddFeature(*body, 1, 3, 30.0);
+  part.costNow = false;
+  body->Recalculate(true);
+  EXPECT_EQ(part.costsChanged, 1);
+  EXPECT_EQ(part.recalculationsStarted, 0);
+  EXPECT_EQ(part.readyChanged, 0);
+  EXPECT_EQ(body->GetTotalCost(true, nullptr), 0.0);
+  part.costNow = true;
+  body->Recalculate(true);
+  EXPECT_GE(part.recalculationsStarted, 1);
+  EXPECT_GE(part.readyChanged, 1);
+  EXPECT_NEAR(body->GetTotalCost(true, nullptr), 40.0, 1e-9);
+}
+
+TEST_F(SheetMetalBody, LocalAndAlwaysIncludedSetups) {
+  auto body = MakeBody();
+  Weldment::mvcSetupCostInterface* first = body->AddLocalSetup();
+  Weldment::mvcSetupCostInterface* second = body->AddLocalSetup();
+  ASSERT_TRUE(first && second);
+  EXPECT_NE(first->GetName(), second->GetName());
+  body->RemoveLocalSetup(first);
+  EXPECT_EQ(body->GetLocalSetups().size(), 1u);
+
+  // Rows 7 and 8 are always included; 8 is already priced by a custom operation of its name.
+  ASSERT_TRUE(Weldment::RegisterCustomOperations() || true);
+  Weldment::CustomOperationInterface* deburr =
+      Weldment::CustomOperationFactory::Instance().Create(Weldment::CustomOperationSelectionEnum::Part, body.get());
+  ASSERT_TRUE(deburr);
+  deburr->SetDescription(u"DEBURR");
+  body->AddCustomOperation(deburr);
+  body->AddAlwaysIncludedSetups();
+  body->AddAlwaysIncludedSetups();  // a reload adds nothing twice
+  ASSERT_EQ(body->GetTemplateSetups2().size(), 1u);
+  EXPECT_EQ(body->GetTemplateSetups2().front()->GetSourceId(), 7);
+
+  // A setup whose row is gone (negative cost) leaves at the next computation.
+  Weldment::mvcSetupCostInterface* added = body->AddTemplateSetup(9);
+  static_cast<FakeSetup*>(added)->cost = -1.0;
+  body->ComputeCosts(true, true);
+  EXPECT_TRUE(body->GetTemplateSetups().empty());
+}
+
+TEST_F(SheetMetalBody, CustomOperationsAreRenamedCountedAndCostedOnce) {
+  auto body = MakeBody();
+  Weldment::RegisterCustomOperations();
+  struct Op {
+    const char16_t* name;
+    const char16_t* text;
+  } ops[] = {{u"Paint", u"Paint - setup"}, {u"Painting", u"Painting - setup"}, {u"paint", u"paint - setup"}};
+  for (const Op& op : ops) {
+    Weldment::CustomOperationInterface* operation =
+        Weldment::CustomOperationFactory::Instance().Create(Weldment::CustomOperationSelectionEnum::Part, body.get());
+    ASSERT_TRUE(operation);
+    operation->SetDescription(op.name);
+    operation->SetName(op.text);
+    operation->SetUserDefined();
+    operation->SetCostOverride(6.0);
+    body->AddCustomOperation(operation);
+  }
+  EXPECT_EQ(body->CountCustomOperationsNamed(u"PAINT"), 2);
+  body->EditCustomOperation(u"Paint", u"Powder coat", 6.0, 0.0, 0);
+  auto it = body->GetCustomOperations().begin();
+  EXPECT_EQ((*it)->GetName(), CString(u"Powder coat - setup"));
+  EXPECT_EQ((*++it)->GetName(), CString(u"Painting - setup"));
+  EXPECT_EQ((*++it)->GetName(), CString(u"Powder coat - setup"));
+
+  body->ComputeCosts(true, true);
+  double setups = 0.0;
+  Weldment::SheetMetalSetupList listed;
+  body->CollectCustomOperationSetups(listed);
+  for (Weldment::mvcSetupCostInterface* setup : listed) setups += setup->GetCost();
+  EXPECT_NEAR(body->GetManufacturingCost(), 18.0 + setups, 1e-9);
+  EXPECT_TRUE(body->RemoveCustomOperation(body->GetCustomOperations().front()));
+  EXPECT_EQ(body->GetCustomOperations().size(), 2u);
+}
+
+TEST_F(SheetMetalBody, UsedRowsAreSortedUniqueAndWithoutZero) {
+  auto body = MakeBody();
+  for (int operation : {3, 0, 1, 3}) AddFeature(*body, 1, operation, 1.0);
+  AddCutPath(*body, 0.5, 1.0)->operationId = 2;
+  AddCutPath(*body, 0.5, 1.0)->operationId = 1;
+  body->AddTemplateSetup(9);
+  body->AddTemplateSetup(7);
+  body->AddTemplateSetup(0);
+  const Weldment::SheetMetalUsedData used = body->CollectUsedTemplateRows();
+  EXPECT_EQ(used.reserved, 1);
+  EXPECT_EQ(used.material_id, 1);
+  EXPECT_EQ(used.thickness_id, 1);
+  EXPECT_EQ(used.operation_ids, (std::vector<int32_t>{1, 2, 3}));
+  EXPECT_EQ(used.setup_ids, (std::vector<int32_t>{7, 9}));
+  EXPECT_TRUE(used.custom_operation_ids.empty());
+}
+
+TEST_F(SheetMetalBody, CutPathChoicesComeBackByPositionAndStopAtTheShorterList) {
+  auto body = MakeBody();
+  FakeCutPath* a = AddCutPath(*body, 1.0, 0.0);
+  a->name = u"Outline";
+  a->operationId = 2;
+  a->userCost = 0.0;
+  FakeCutPath* b = AddCutPath(*body, 0.5, 0.0);
+  b->name = u"Hole";
+  b->operationId = 1;
+  Weldment::SheetMetalCutPathList copies;
+  body->CopyCutPaths(copies);
+  ASSERT_EQ(copies.size(), 2u);
+  copies.pop_back();  // a rebuild that found more paths than were saved
+  a->name = b->name = CString();
+  a->operationId = b->operationId = 0;
+  a->userCost = -1.0;
+  a->length = 1.2;  // longer than the saved copy: still its choices
+  AddCutPath(*body, 0.3, 0.0);
+  body->RestoreCutPathChoices(copies);
+  EXPECT_EQ(a->name, CString(u"Outline"));
+  EXPECT_EQ(a->operationId, 2);
+  EXPECT_EQ(a->userCost, 0.0);
+  EXPECT_DOUBLE_EQ(a->length, 1.2);
+  EXPECT_EQ(b->name, CString());
+  for (Weldment::mvcCutPathInterface* copy : copies) delete copy;
+}
+
+TEST_F(SheetMetalBody, CopyKeepsCostsListsAndOperations) {
+  auto body = MakeBody();
+  FakeFeature* bend = AddFeature(*body, 1, 1, 3.0);
+  AddCutPath(*body, 0.5, 4.0);
+  Weldment::RegisterCustomOperations();
+  Weldment::CustomOperationInterface* operation =
+      Weldment::CustomOperationFactory::Instance().Create(Weldment::CustomOperationSelectionEnum::Part, body.get());
+  ASSERT_TRUE(operation);
+  body->AddCustomOperation(operation);
+  body->AddLocalSetup();
+  body->ComputeCosts(true, true);
+  ASSERT_EQ(body->GetFeatureSetupMap().size(), 1u);
+
+  std::unique_ptr<Weldment::BodyInterface> copy(
+      Weldment::SheetMetalBodyClone(body.get(), &configuration, mvuPersistentID()));
+  auto* sheet = dynamic_cast<Weldment::SheetMetalBody*>(copy.get());
+  ASSERT_TRUE(sheet);
+  EXPECT_EQ(sheet->GetTotalCost(true, nullptr), body->GetTotalCost(true, nullptr));
+  EXPECT_EQ(sheet->GetMaterialCost(), body->GetMaterialCost());
+  ASSERT_EQ(sheet->GetFeatures().size(), 1u);
+  EXPECT_NE(sheet->GetFeatures().front(), bend);
+  EXPECT_EQ(sheet->GetFeatures().front()->GetBody(), sheet);
+  ASSERT_EQ(sheet->GetCutPaths().size(), 1u);
+  EXPECT_EQ(sheet->GetCutPaths().front()->GetBody(), sheet);
+  ASSERT_EQ(sheet->GetCustomOperations().size(), 1u);
+  EXPECT_EQ(sheet->GetCustomOperations().front()->GetOwner(), sheet);
+  EXPECT_EQ(sheet->GetLocalSetups().size(), 1u);
+  ASSERT_EQ(sheet->GetFeatureSetupMap().size(), 1u);
+  EXPECT_EQ(sheet->GetFeatureSetupMap().begin()->second.count, 0);
+  EXPECT_EQ(sheet->GetFeatureSetupMap().begin()->second.feature, nullptr);
+  EXPECT_EQ(Weldment::SheetMetalBodyClone(nullptr, &configuration, mvuPersistentID()), nullptr);
+}
+
+// ---- the record ----
+
+namespace {
+
+// Writes the body at the version and reads it into a new body of the same configuration.
+std::unique_ptr<Weldment::SheetMetalBody> RoundTrip(Weldment::SheetMetalBody& body, Weldment::ConfigInterface* owner,
+                                                    int version = 15) {
+  Archive archive(version);
+  body.Write(archive.Writer());
+  archive.Writer() << 4242;
+  auto read = std::make_unique<Weldment::SheetMetalBody>(owner, mvuPersistentID());
+  mvuStreamReader& reader = archive.Reader();
+  read->Read(reader);
+  int sentinel = 0;
+  reader >> sentinel;
+  EXPECT_EQ(sentinel, 4242);
+  return read;
+}
+
+mvuPersistentID IdOfBytes(std::initializer_list<uint8_t> bytes) {
+  mvuPersistentID id;
+  Archive archive(15);
+  archive.Writer() << static_cast<int>(bytes.size());
+  for (uint8_t b : bytes) archive.Writer().WriteBytes(1, &b);
+  id.Read(archive.Reader());
+  return id;
+}
+
+}  // namespace
+
+TEST_F(SheetMetalBody, RecordRoundTripKeepsListsCostsAndSetupLinks) {
+  auto body = MakeBody(10.0, 0);
+  FakeFeature* perBend = AddFeature(*body, 1, 2, 3.0);
+  perBend->id = IdOfBytes({1, 2, 3});
+  FakeFeature* other = AddFeature(*body, 2, 2, 4.0);
+  other->id = IdOfBytes({4, 5});
+  AddCutPath(*body, 0.5, 1.5)->name = u"Outline";
+  body->AddTemplateSetup(9);
+  body->AddLocalSetup();
+  body->SetCutPathsEdited(true);
+  body->AddTrackedEntity(IdOfBytes({9}));
+  body->SetTotalQuantity(40);
+  body->ComputeCosts(true, true);
+  body->GetFixedCostOperations().push_back(new Weldment::CostCustomOperation(2.5, u"Rule cost", 12));
+
+  auto read = RoundTrip(*body, &configuration);
+  EXPECT_EQ(read->GetFeatures().size(), 2u);
+  EXPECT_EQ(read->GetCutPaths().size(), 1u);
+  EXPECT_EQ(read->GetCutPaths().front()->GetName(), CString(u"Outline"));
+  EXPECT_TRUE(read->AreCutPathsEdited());
+  EXPECT_EQ(read->GetTemplateSetups().size(), 1u);
+  EXPECT_EQ(read->GetLocalSetups().size(), 1u);
+  EXPECT_EQ(read->GetTrackedEntityIds().size(), 1u);
+  EXPECT_EQ(read->GetFixedCostOperations().size(), 1u);
+  EXPECT_EQ(read->GetFixedCostOperations().front()->GetOwner(), read.get());
+  EXPECT_EQ(read->GetTotalQuantity(), 40);
+  EXPECT_DOUBLE_EQ(read->GetTotalCost(true, nullptr), body->GetTotalCost(true, nullptr));
+  EXPECT_DOUBLE_EQ(read->GetMarkUpCost(), body->GetMarkUpCost());
+  EXPECT_EQ(read->GetTemplateInfo().currency_code, CString(u"USD"));
+  EXPECT_EQ(read->GetMaterialData()->GetMaterialId(), 1);
+  ASSERT_EQ(read->GetFeatureSetupMap().size(), 2u);
+  for (const auto& [key, entry] : read->GetFeatureSetupMap()) {
+    ASSERT_TRUE(entry.feature);
+    EXPECT_EQ(entry.feature->GetPersistentId(), static_cast<FakeFeature*>(entry.feature)->id);
+  }
+  EXPECT_NE(read->GetFeatureSetupMap().begin()->second.feature,
+            std::next(read->GetFeatureSetupMap().begin())->second.feature);
+}
+
+TEST_F(SheetMetalBody, DamagedRecordsEndTheReadWithAReadError) {
+  auto body = MakeBody();
+  AddFeature(*body, 1, 1, 3.0);
+  Archive whole(15);
+  body->Write(whole.Writer());
+  const std::vector<uint8_t> sound = whole.Bytes();
+
+  // The stored template information follows the baseline switch: int version, empty name, int units,
+  // then the currency name "Dollar" (count 6, UTF-16).
+  std::vector<uint8_t> dollar = {6, 0, 0, 0};
+  for (char c : std::string("Dollar")) dollar.insert(dollar.end(), {static_cast<uint8_t>(c), 0});
+  auto found = std::find_end(sound.begin(), sound.end(), dollar.begin(), dollar.end());
+  ASSERT_NE(found, sound.end());
+  const size_t baselineAt = static_cast<size_t>(found - sound.begin()) - 13;
+  ASSERT_EQ(sound[baselineAt], 0);
+
+  std::vector<uint8_t> withBaseline = sound;
+  withBaseline[baselineAt] = 1;
+  std::vector<uint8_t> unknownKind = sound;
+  {
+    static_cast<FakeFeature*>(body->GetFeatures().front())->kind = 9;
+    Archive other(15);
+    body->Write(other.Writer());
+    unknownKind = other.Bytes();
+    static_cast<FakeFeature*>(body->GetFeatures().front())->kind = 1;
+  }
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> bytes;
+  } cases[] = {
+      {"unknown feature kind", unknownKind},
+      {"a stored baseline", withBaseline},
+      {"cut short in the fixed-cost block", std::vector<uint8_t>(sound.begin(), sound.end() - 6)},
+      {"cut short in the nesting values", std::vector<uint8_t>(sound.begin(), sound.end() - 30)},
+      {"cut short in the sheet sizes", std::vector<uint8_t>(sound.begin(), sound.end() - 60)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto archive = Archive::Of(c.bytes);
+    Weldment::SheetMetalBody read(&configuration, mvuPersistentID());
+    EXPECT_THROW(read.Read(archive->Reader()), mvuStreamReader::mvuReadError);
+  }
+  auto archive = Archive::Of(sound);
+  Weldment::SheetMetalBody read(&configuration, mvuPersistentID());
+  read.Read(archive->Reader());
+  EXPECT_EQ(read.GetFeatures().size(), 1u);
+}
+
+}  // namespace smbodytest
