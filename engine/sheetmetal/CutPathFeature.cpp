@@ -298,8 +298,9 @@ mvuStreamReader& CutPathFeature::Read(mvuStreamReader& reader) {
     int32_t bodyCount = 0;
     reader >> bodyCount;
     if (bodyCount < 0) throw mvuStreamReader::mvuReadError();
-    WeldmentPrj* project = PeekWeldmentPrj();
-    Morvhost::IMorvApp* app = project ? project->GetHostApplication() : nullptr;
+    // The project hands out the application with a reference of its own.
+    CComPtr<Morvhost::IMorvApp> app;
+    if (WeldmentPrj* project = PeekWeldmentPrj()) app.Attach(project->GetHostApplication());
     for (int32_t i = 0; i < bodyCount; ++i) {
       int32_t size = 0;
       reader >> size;

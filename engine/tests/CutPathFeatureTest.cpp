@@ -5,11 +5,14 @@
 
 #include "CutPathFeature.h"
 #include "EngineAccessors.h"
+#include "FakeBridge.h"
 #include "FakeMachiningBody.h"
 #include "FakeSheetMetalBody.h"
 #include "HostModelCalls.h"
 #include "HostModelTestFixture.h"
 #include "SheetMetalTestTemplate.h"
+#include "TestPartAddin.h"
+#include "WeldmentPrj.h"
 #include "UnitSystemInterface.h"
 #include "mvuStreamReader.h"
 #include "mvuStreamWriter.h"
@@ -216,4 +219,41 @@ TEST_F(CutPathFeature_, RecordKeepsItsGates) {
   damaged.Writer() << CString(u"x") << 0 << -1.0 << 0.0 << -3;
   CutPathFeature read(&body, {}, true);
   EXPECT_THROW(read.Read(damaged.Reader()), mvuStreamReader::mvuReadError);
+}
+
+TEST_F(CutPathFeature_, AutomaticRecordBringsItsHostBodiesBack) {
+  // The host application that restores the bodies comes through the project.
+  FakeBridge bridge;
+  bridge.engineResources = enginetest::EngineResources();
+  auto addin = std::make_unique<parttest::TestPartAddin>();
+  addin->host = app;
+  auto project = std::make_unique<Weldment::WeldmentPrj>(&bridge, addin.get());
+  host::TestModelBuilder b;
+  b.Block("Plate", {0, 0, 0}, {0.1, 0.1, 0.002});
+  Open(b.Part());
+  document.model = model;
+  std::vector<CComPtr<IFace2>> faces;
+  GetBodyFaces(Body(u"Plate"), faces);
+  ASSERT_GE(faces.size(), 2u);
+  {
+    CutPathFeature written(&body, {faces[0].p, faces[1].p}, false);
+    written.SetName(u"Inner");
+    for (int version : {11, 12}) {
+      SCOPED_TRACE(version);
+      MemoryArchive archive(version);
+      written.Write(archive.Writer());
+      CutPathFeature read(&body, {}, false);
+      mvuStreamReader& reader = archive.Reader();
+      read.Read(reader);
+      // From version 12 the ids are kept unresolved with the bodies; before, ids resolve to faces.
+      EXPECT_EQ(read.GetHostBodyCount(), version > 11 ? 2u : 0u);
+      EXPECT_EQ(read.GetPersistentIds().size(), 2u);
+      if (version > 11) {
+        EXPECT_TRUE(read.RebindHostEntities());
+        EXPECT_EQ(read.GetPierceCount(), 2);
+      }
+    }
+  }
+  project.reset();
+  addin.reset();
 }
