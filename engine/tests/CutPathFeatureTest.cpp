@@ -52,6 +52,7 @@ class CutPathFeature_ : public enginetest::HostModelTest {
 
   MachiningTextsScope texts;
   SheetMetalTestTemplate t{0};
+  SheetMetalTestTemplate machines{1};
   FakeSheetMetalBody body;
   CutPathDocument document;
 };
@@ -119,7 +120,6 @@ TEST_F(CutPathFeature_, PricedByLengthAndPerPierce) {
 }
 
 TEST_F(CutPathFeatureMachines_, PricedByMachineTime) {
-  SheetMetalTestTemplate machines(1);
   body.costing = machines.file;
   body.material.materialId = machines.material;
   body.material.thicknessId = machines.thickness;

@@ -3,6 +3,9 @@
 // row and the user's own setup; their names, lot-size handling, texts and records.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 #include "AutoFeatureSetup.h"
 #include "CostingOptions.h"
 #include "CustomFeatureSetup.h"
@@ -30,7 +33,14 @@ namespace {
 
 class SheetMetalSetupTest : public ::testing::Test {
  protected:
+  // A template outlives the body that uses it, and its store outlives it.
+  SheetMetalTestTemplate& Template(int32_t inputMethod) {
+    templates.push_back(std::make_unique<SheetMetalTestTemplate>(inputMethod));
+    return *templates.back();
+  }
+
   MachiningTextsScope texts;
+  std::vector<std::unique_ptr<SheetMetalTestTemplate>> templates;
   FakeSheetMetalBody body;
 };
 
@@ -81,7 +91,7 @@ using SheetMetalLocalSetupCost_ = SheetMetalSetupTest;
 }  // namespace
 
 TEST_F(AutoFeatureSetup_, PricedFromATemplateOfCosts) {
-  SheetMetalTestTemplate t(0);
+  SheetMetalTestTemplate& t = Template(0);
   body.costing = t.file;
   const int32_t laser = t.Operation(u"Laser", 1, 40.0);
   struct Case {
@@ -108,7 +118,7 @@ TEST_F(AutoFeatureSetup_, PricedFromATemplateOfCosts) {
 }
 
 TEST_F(AutoFeatureSetup_, CuttingMachineSetupIsAlreadyPerPart) {
-  SheetMetalTestTemplate t(1);
+  SheetMetalTestTemplate& t = Template(1);
   body.costing = t.file;
   body.lotSize = 10;
   body.totalQuantity = 100;
@@ -141,7 +151,7 @@ TEST_F(AutoFeatureSetup_, CuttingMachineSetupIsAlreadyPerPart) {
 }
 
 TEST_F(AutoFeatureSetup_, NamedAfterItsBoundFeature) {
-  SheetMetalTestTemplate t(0);
+  SheetMetalTestTemplate& t = Template(0);
   body.costing = t.file;
   NamedFeature bend(u"Bend3");
   body.setupFeature = &bend;
@@ -153,7 +163,7 @@ TEST_F(AutoFeatureSetup_, NamedAfterItsBoundFeature) {
 }
 
 TEST_F(AutoFeatureSetup_, RecordGates) {
-  SheetMetalTestTemplate t(1);
+  SheetMetalTestTemplate& t = Template(1);
   body.costing = t.file;
   body.lotSize = 10;
   AutoFeatureSetup written(t.Machine(u"Laser", 1, 50.0, 10.0, 30.0, 1), &body);
@@ -216,7 +226,7 @@ TEST_F(CustomFeatureSetup_, ValidOnlyWhileItsOptionIsOn) {
 }
 
 TEST_F(SheetMetalTemplateSetupCost_, RefreshFollowsTheRow) {
-  SheetMetalTestTemplate t(0);
+  SheetMetalTestTemplate& t = Template(0);
   body.costing = t.file;
   body.lotSize = 10;
   body.totalQuantity = 50;
