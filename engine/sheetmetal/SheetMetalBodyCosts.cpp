@@ -3,6 +3,8 @@
 #include "SheetMetalBody.h"
 
 #include <cmath>
+#include <map>
+#include <memory>
 
 #include "ConfigInterface.h"
 #include "CostCustomOperation.h"
@@ -211,12 +213,19 @@ void SheetMetalBody::UpdateFeatureSetups() {
   for (auto& [key, entry] : featureSetups) entry.count = 0;
   for (auto& [key, entry] : customFeatureSetups) entry.count = 0;
 
+  // Most features share a few operations: each operation row is read once per regrouping.
+  std::map<int32_t, std::unique_ptr<mvcOperationInfo>> operationRows;
+  auto operationRow = [&](int32_t id) -> const mvcOperationInfo* {
+    auto found = operationRows.find(id);
+    if (found == operationRows.end()) found = operationRows.emplace(id, costingTemplate->GetOperation(id)).first;
+    return found->second.get();
+  };
   CostingOptionsInterface* options = GetCostingOptions();
   for (mvcFeatureInterface* feature : features) {
     const int32_t kind = feature->GetFeatureType();
     if (!IsSheetMetalPricedKind(kind)) continue;
     const int32_t id = feature->GetOperationId();
-    std::unique_ptr<mvcOperationInfo> row = id != 0 ? costingTemplate->GetOperation(id) : nullptr;
+    const mvcOperationInfo* row = id != 0 ? operationRow(id) : nullptr;
     if (row) {
       if (row->setup_cost > 0.0) CountFeatureForAutoSetup(id, feature, row->setup_distribution == 1);
       continue;
@@ -229,16 +238,21 @@ void SheetMetalBody::UpdateFeatureSetups() {
   }
 
   const int32_t inputMethod = costingTemplate->GetInputMethod();
+  std::map<int32_t, bool> machineCounts;
   for (mvcCutPathInterface* cutPath : cutPaths) {
     const int32_t id = cutPath->GetOperationId();
     if (id == 0) continue;
     bool counts = false;
     if (inputMethod == 0) {
-      std::unique_ptr<mvcOperationInfo> row = costingTemplate->GetOperation(id);
+      const mvcOperationInfo* row = operationRow(id);
       counts = row && row->setup_cost > 0.0;
     } else if (inputMethod == 1) {
-      std::unique_ptr<mvcMachineInfo> machine = costingTemplate->GetOperationMachine(id);
-      counts = machine && machine->machine_cost + machine->labor_cost > 0.0;
+      auto found = machineCounts.find(id);
+      if (found == machineCounts.end()) {
+        std::unique_ptr<mvcMachineInfo> machine = costingTemplate->GetOperationMachine(id);
+        found = machineCounts.emplace(id, machine && machine->machine_cost + machine->labor_cost > 0.0).first;
+      }
+      counts = found->second;
     }
     if (counts) CountCutPathForAutoSetup(id, cutPath);
   }

@@ -95,6 +95,8 @@ TEST(FactoryRegistration, LinkedRegistrationsAreThoseOfTheTable) {
        [](int k) { return singleton<FeatureFactory>::Instance().IsRegistered(mvmFeatureTypeEnum(k)); }},
       {u"CutPathFactory",
        [](int k) { return singleton<CutPathFactory>::Instance().IsRegistered(mvcFeatureTypeEnum(k)); }},
+      {u"SheetMetalFeatureFactory",
+       [](int k) { return Weldment::SheetMetalFeatureFactory::Instance().IsRegistered(mvcFeatureTypeEnum(k)); }},
   };
   for (const Case& c : cases) {
     const std::set<int> keys = TableKeys(c.factory);

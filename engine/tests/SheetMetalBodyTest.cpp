@@ -13,6 +13,8 @@
 #include "CustomOperationInterface.h"
 #include "EmbeddedTemplate.h"
 #include "FakePartDocument.h"
+#include "MaterialData.h"
+#include "mvuIDGenerator.h"
 #include "SheetMetalBody.h"
 #include "SheetMetalBodyTestSupport.h"
 #include "mvuStreamReader.h"
@@ -76,6 +78,7 @@ class SheetMetalBody : public ::testing::Test {
 
   recordtest::ConfigEnvironment environment;
   FakeKinds kinds;
+  RealPartOperations partOperations;
   TestPart part;
   Weldment::ConfigurationData configuration{1, &part};
 };
@@ -189,7 +192,6 @@ TEST_F(SheetMetalBody, LocalAndAlwaysIncludedSetups) {
   EXPECT_EQ(body->GetLocalSetups().size(), 1u);
 
   // Rows 7 and 8 are always included; 8 is already priced by a custom operation of its name.
-  ASSERT_TRUE(Weldment::RegisterCustomOperations() || true);
   Weldment::CustomOperationInterface* deburr =
       Weldment::CustomOperationFactory::Instance().Create(Weldment::CustomOperationSelectionEnum::Part, body.get());
   ASSERT_TRUE(deburr);
@@ -209,7 +211,6 @@ TEST_F(SheetMetalBody, LocalAndAlwaysIncludedSetups) {
 
 TEST_F(SheetMetalBody, CustomOperationsAreRenamedCountedAndCostedOnce) {
   auto body = MakeBody();
-  Weldment::RegisterCustomOperations();
   struct Op {
     const char16_t* name;
     const char16_t* text;
@@ -270,6 +271,7 @@ TEST_F(SheetMetalBody, CutPathChoicesComeBackByPositionAndStopAtTheShorterList) 
   Weldment::SheetMetalCutPathList copies;
   body->CopyCutPaths(copies);
   ASSERT_EQ(copies.size(), 2u);
+  delete copies.back();
   copies.pop_back();  // a rebuild that found more paths than were saved
   a->name = b->name = CString();
   a->operationId = b->operationId = 0;
@@ -289,7 +291,6 @@ TEST_F(SheetMetalBody, CopyKeepsCostsListsAndOperations) {
   auto body = MakeBody();
   FakeFeature* bend = AddFeature(*body, 1, 1, 3.0);
   AddCutPath(*body, 0.5, 4.0);
-  Weldment::RegisterCustomOperations();
   Weldment::CustomOperationInterface* operation =
       Weldment::CustomOperationFactory::Instance().Create(Weldment::CustomOperationSelectionEnum::Part, body.get());
   ASSERT_TRUE(operation);
@@ -433,6 +434,164 @@ TEST_F(SheetMetalBody, DamagedRecordsEndTheReadWithAReadError) {
   Weldment::SheetMetalBody read(&configuration, mvuPersistentID());
   read.Read(archive->Reader());
   EXPECT_EQ(read.GetFeatures().size(), 1u);
+}
+
+
+TEST(ReadSheetMetalBodyData, ReadsSixFieldsAndKeepsWhatWasReadBeforeAnError) {
+  Archive whole(15);
+  whole.Writer() << 6 << CString(u"Shop") << 1 << CString(u"Euro") << CString(u"EUR") << 1;
+  const std::vector<uint8_t> bytes = whole.Bytes();
+  Weldment::SheetMetalBodyData data;
+  auto archive = Archive::Of(bytes);
+  Weldment::ReadSheetMetalBodyData(archive->Reader(), data);
+  EXPECT_EQ(data.version, 6);
+  EXPECT_EQ(data.name, CString(u"Shop"));
+  EXPECT_EQ(data.units, 1);
+  EXPECT_EQ(data.currencyName, CString(u"Euro"));
+  EXPECT_EQ(data.currencyCode, CString(u"EUR"));
+  EXPECT_EQ(data.delimiter, 1);
+
+  // Cut inside the currency code: the first four values are in, the rest keep their defaults.
+  Weldment::SheetMetalBodyData partial;
+  auto cut = Archive::Of(std::vector<uint8_t>(bytes.begin(), bytes.end() - 8));
+  EXPECT_THROW(Weldment::ReadSheetMetalBodyData(cut->Reader(), partial), mvuStreamReader::mvuReadError);
+  EXPECT_EQ(partial.currencyName, CString(u"Euro"));
+  EXPECT_EQ(partial.currencyCode, CString());
+  EXPECT_EQ(partial.delimiter, -1);
+}
+
+TEST_F(SheetMetalBody, CreatorsMakeBodiesOfTheConfiguration) {
+  std::unique_ptr<Weldment::BodyInterface> made(Weldment::SheetMetalBodyCreate(&configuration, mvuPersistentID()));
+  ASSERT_TRUE(dynamic_cast<Weldment::SheetMetalBody*>(made.get()));
+  EXPECT_EQ(made->GetConfiguration(), &configuration);
+  EXPECT_EQ(made->GetClassKind(), 0);
+  EXPECT_EQ(made->GetTotalCost(false, nullptr), 0.0);
+  EXPECT_EQ(Weldment::SheetMetalBodyClone(nullptr, &configuration, mvuPersistentID()), nullptr);
+}
+
+TEST_F(SheetMetalBody, ResetCostsReturnsToTheTemplate) {
+  auto body = MakeBody();
+  FakeFeature* bend = AddFeature(*body, 1, 1, 3.0);
+  auto make = [&](const char16_t* name, bool user, int templateId) {
+    Weldment::CustomOperationInterface* operation =
+        Weldment::CustomOperationFactory::Instance().Create(Weldment::CustomOperationSelectionEnum::Part, body.get());
+    operation->SetDescription(name);
+    operation->SetTemplateOperationId(templateId);
+    if (user) operation->SetUserDefined();
+    body->AddCustomOperation(operation);
+    return operation;
+  };
+  make(u"Mine", true, 0);
+  Weldment::CustomOperationInterface* paint = make(u" paint ", false, 0);  // the template's row 7, by name
+  make(u"Gone", false, 44);                                                // no row any more
+  body->GetFixedCostOperations().push_back(new Weldment::CostCustomOperation(2.5, u"Rule cost", 12));
+  body->GetMaterialData()->SetUserMaterialCost(3.0);
+
+  body->ClearCostingData(2);
+  EXPECT_EQ(bend->resetFlags, 2u);
+  ASSERT_EQ(body->GetCustomOperations().size(), 2u);
+  EXPECT_EQ(body->GetCustomOperations().back(), paint);
+  EXPECT_EQ(paint->GetTemplateOperationId(), 7);
+  EXPECT_TRUE(body->GetFixedCostOperations().empty());
+  EXPECT_FALSE(body->GetMaterialData()->HasUserMaterialCost());
+
+  body->SetTimeCheckSuppressed(true);  // the pane's template choice also drops the user's own operations
+  body->ClearCostingData(0);
+  ASSERT_EQ(body->GetCustomOperations().size(), 1u);
+  EXPECT_EQ(body->GetCustomOperations().front(), paint);
+}
+
+namespace {
+
+void WriteOldBlankRecord(mvuStreamWriter& writer) {
+  for (int i = 0; i < 7; ++i) writer << 0.0;
+  writer << 3;  // custom area; no allowance before version 7
+}
+
+// A version-4 body record with no lists: quantities still stored in it.
+void WriteVersion4Body(mvuStreamWriter& writer, int quantity, int lotSize) {
+  writer << CString(u"Old body") << CString();
+  writer << 0;  // no template copy
+  Weldment::MaterialData(nullptr, nullptr).Write(writer);
+  WriteOldBlankRecord(writer);
+  mvuIDGenerator(true).Write(writer);
+  writer << 0 << 0 << 0 << 0 << 0 << 0;  // features, cut paths, feature setups, three setup lists
+  writer << 0;                                 // custom operations
+  Weldment::CustomOperationsManager().Write(writer);
+  writer << false;
+  for (double cost : {50.0, 10.0, 40.0, 0.0, 0.0, 0.0}) writer << cost;
+  writer << quantity << lotSize << true;
+  writer << false << 0;
+  writer << 1.0 << 2.0 << 1 << false;
+  writer << 0 << -1.0;
+  writer << 0;      // tracked ids
+  writer << 0 << 0;  // pictures
+  writer << false << false << false;
+  writer << false;  // no baseline
+  writer << 6 << CString() << 1 << CString(u"Euro") << CString(u"EUR") << 1;
+}
+
+}  // namespace
+
+TEST_F(SheetMetalBody, Version4QuantitiesGoToAConfigurationThatKeepsThem) {
+  for (bool single : {false, true}) {
+    part.singleBody = single;
+    configuration.SetTotalQuantity(100);
+    configuration.SetLotSize(100);
+    Archive archive(4);
+    WriteVersion4Body(archive.Writer(), 40, 8);
+    archive.Writer() << 4242;
+    Weldment::SheetMetalBody read(&configuration, mvuPersistentID());
+    mvuStreamReader& reader = archive.Reader();
+    read.Read(reader);
+    int sentinel = 0;
+    reader >> sentinel;
+    EXPECT_EQ(sentinel, 4242);
+    EXPECT_EQ(configuration.GetTotalQuantity(), single ? 100 : 40);
+    EXPECT_EQ(configuration.GetLotSize(), single ? 100 : 8);
+    EXPECT_EQ(read.GetTotalCost(true, nullptr), 50.0);
+    EXPECT_EQ(read.GetTemplateInfo().currency_code, CString(u"EUR"));
+    EXPECT_FALSE(read.AreCutPathsEdited());
+    EXPECT_EQ(read.GetSheetStockKind(), -1);
+  }
+}
+
+TEST_F(SheetMetalBody, LegacyRecordHandsQuantitiesToTheConfigurationAndConvertsOldCutLengths) {
+  for (int version : {2, 3}) {
+    part.singleBody = true;
+    auto body = MakeBody();  // a millimetre template
+    Archive archive(version);
+    mvuStreamWriter& writer = archive.Writer();
+    mvuPersistentID().Write(writer);
+    writer << 60.0 << 10.0 << 50.0 << 0.0 << CString();
+    writer << false << false << 0.0 << 0.0;
+    writer << 30 << 6 << false << 0;
+    writer << true;  // markup applied (version 1 on)
+    mvuIDGenerator(true).Write(writer);
+    Weldment::MaterialData(nullptr, nullptr).Write(writer);
+    WriteOldBlankRecord(writer);
+    writer << 0;                 // features
+    writer << 1 << 4;            // one cut path of kind 4
+    FakeCutPath stored(nullptr);
+    stored.length = 2000.0;      // millimetres before version 3
+    stored.Write(writer);
+    writer << 0 << 0 << 0 << 0 << 0;  // feature setups, template setups, operation setups, local, custom
+    writer << 0;                      // no template copy
+    writer << 0 << 0;                 // pictures
+    writer << 3.0 << 4.0 << 2 << true;
+    writer << 4242;
+    mvuStreamReader& reader = archive.Reader();
+    body->ReadLegacyRecord(reader);
+    int sentinel = 0;
+    reader >> sentinel;
+    EXPECT_EQ(sentinel, 4242);
+    EXPECT_EQ(configuration.GetTotalQuantity(), 30);
+    EXPECT_EQ(configuration.GetLotSize(), 6);
+    EXPECT_TRUE(body->IsMarkUpApplied());
+    EXPECT_EQ(body->GetFlatPatternCount(), 2);
+    ASSERT_EQ(body->GetCutPaths().size(), 1u);
+    EXPECT_NEAR(body->GetCutPaths().front()->GetCutLength(), version < 3 ? 2.0 : 2000.0, 1e-9);
+  }
 }
 
 }  // namespace smbodytest

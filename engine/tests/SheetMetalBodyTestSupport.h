@@ -11,6 +11,7 @@
 #include <string>
 
 #include "EngineTestSupport.h"
+#include "CustomOperations.h"
 #include "EngineFactories.h"
 #include "PartInterface.h"
 #include "SheetMetalBodyInterface.h"
@@ -309,6 +310,23 @@ inline double& FakeSetupCost() {
   static double cost = 2.0;
   return cost;
 }
+
+// The real part-wide custom operation (kind 0) while it lives, whatever other tests stood in for it.
+class RealPartOperations {
+ public:
+  RealPartOperations()
+      : m_previous(Weldment::CustomOperationFactory::Instance().Exchange(
+            Weldment::CustomOperationSelectionEnum::Part,
+            Weldment::CustomOperationEntry(Weldment::CustomOperationSelectionEnum::Part))) {}
+  ~RealPartOperations() {
+    Weldment::CustomOperationFactory::Instance().Exchange(Weldment::CustomOperationSelectionEnum::Part, m_previous);
+  }
+  RealPartOperations(const RealPartOperations&) = delete;
+  RealPartOperations& operator=(const RealPartOperations&) = delete;
+
+ private:
+  Weldment::CustomOperationFactory::Entry m_previous;
+};
 
 // Puts the fakes above into the body's factories (features 1-3, cut paths 4, setups 7, 8 and 10) and the
 // real entries back when it goes.
