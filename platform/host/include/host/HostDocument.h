@@ -91,6 +91,14 @@ class PLATFORM_API HostDocument final
   long ActiveConfigurationId() const;
   HostApplication* Application() const { return m_app; }
   bool IsClosed() const { return m_closed; }
+  // The undo steps in order, by name (an edit outside a named record is a step without a name), and
+  // whether a record is still open: what the user would see in the undo list.
+  std::vector<CString> UndoRecordNames() const {
+    std::vector<CString> names;
+    for (const auto& record : m_undo) names.push_back(record.name);
+    return names;
+  }
+  bool IsUndoRecordOpen() const { return m_recordOpen; }
   // Bumped by DisconnectEntities: objects made before answer RPC_E_DISCONNECTED.
   unsigned Generation() const { return m_generation; }
 

@@ -1,0 +1,291 @@
+// Bends, hems and punches of a sheet-metal body on a real template file: the user's cost, the costing
+// options' fixed cost and its rule, the template's default operations and the hem's fall-back, a punch's
+// operation by its tool's title and its hits in a pattern, the texts and the records.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "BendFeature.h"
+#include "CostingOptions.h"
+#include "EngineFactories.h"
+#include "FakeMachiningBody.h"
+#include "FakeSheetMetalBody.h"
+#include "FeatureCounter.h"
+#include "HemFeature.h"
+#include "HostModelCalls.h"
+#include "HostModelTestFixture.h"
+#include "MorvaneFeatureManager.h"
+#include "PunchFeature.h"
+#include "SheetMetalTestTemplate.h"
+#include "mvuStreamReader.h"
+#include "mvuStreamWriter.h"
+
+using namespace Morvhost;
+using Weldment::BendFeature;
+using Weldment::HemFeature;
+using Weldment::PunchFeature;
+using Weldment::machiningtest::MachiningTextsScope;
+using Weldment::machiningtest::MemoryArchive;
+using sheetmetaltest::FakeSheetMetalBody;
+using sheetmetaltest::SheetMetalTestTemplate;
+
+namespace {
+
+// Ids and selection go to the stand-in document.
+class FeatureDocument : public Weldment::ModelInterface {
+ public:
+  IModelDocument* model = nullptr;
+  int32_t GetDocType() override { return 1; }
+  bool HasCost(bool, bool) override { return false; }
+  void Recalculate(bool) override {}
+  void Update() override {}
+  void GetObjectByPersistentID(CComPtr<IUnknown>& object, const mvuPersistentID& id) override {
+    object = ::GetObjectByPersistentID(id, model);
+  }
+  void GetPersistentID(mvuPersistentID& id, IUnknown* object) override { id = ::GetPersistentID(model, object); }
+  void SelectFeature(IUnknown*, int32_t append, int32_t option) override { selections.push_back({append, option}); }
+  std::vector<std::pair<int32_t, int32_t>> selections;
+};
+
+class SheetMetalFeatureTest : public enginetest::HostModelTest {
+ protected:
+  void SetUp() override {
+    HostModelTest::SetUp();
+    app->SetDistinctProxies(false);
+    body.costing = t.file;
+    body.material.materialId = t.material;
+    body.material.thicknessId = t.thickness;
+    body.model = &document;
+  }
+  void TearDown() override {
+    features.clear();
+    counter.reset();
+    HostModelTest::TearDown();
+  }
+  void OpenPart(const host::TestModelBuilder& b) {
+    Open(b.Part());
+    document.model = model;
+  }
+  template <class Feature>
+  Feature& Make(IDispatch* host = nullptr) {
+    features.push_back(std::make_unique<Feature>(&body, &manager, counter.get(), CComPtr<IDispatch>(host)));
+    return static_cast<Feature&>(*features.back());
+  }
+
+  MachiningTextsScope texts;
+  SheetMetalTestTemplate t{0};
+  FakeSheetMetalBody body;
+  FeatureDocument document;
+  Weldment::MorvaneFeatureManager manager{false};
+  // The counter keeps the model of its last pass until it goes.
+  std::unique_ptr<Weldment::FeatureCounter> counter = std::make_unique<Weldment::FeatureCounter>();
+  Weldment::CostingOptions options;
+  std::vector<std::unique_ptr<Weldment::mvcFeatureInterface>> features;
+};
+
+using BendFeature_ = SheetMetalFeatureTest;
+using HemFeature_ = SheetMetalFeatureTest;
+using PunchFeature_ = SheetMetalFeatureTest;
+
+}  // namespace
+
+TEST_F(BendFeature_, PricedFromTheDefaultBendOrTheUsersCost) {
+  const int32_t brake = t.Operation(u"Press brake", 4);
+  t.file->SetDefaultOperation(4, brake);
+  t.Cost(brake, 2.5);
+  BendFeature& bend = Make<BendFeature>();
+  bend.Update();
+  EXPECT_EQ(bend.GetOperationId(), brake);
+  EXPECT_DOUBLE_EQ(bend.GetCost(), 2.5);
+  EXPECT_EQ(bend.GetOperationName(), CString(u"Press brake"));
+  EXPECT_FALSE(bend.IsCostMissing());
+
+  // A typed 0 is a cost: it prices the bend 0 and nothing is missing; flag 2 of Reset keeps it.
+  bend.SetUserCost(0.0);
+  bend.Update();
+  EXPECT_DOUBLE_EQ(bend.GetCost(), 0.0);
+  EXPECT_FALSE(bend.IsCostMissing());
+  bend.Reset(2);
+  EXPECT_TRUE(bend.HasUserCost());
+  EXPECT_EQ(bend.GetOperationId(), 0);
+  EXPECT_TRUE(bend.GetOperationName().IsEmpty());
+  bend.Reset(0);
+  EXPECT_FALSE(bend.HasUserCost());
+
+  // No cost row: priced 0 and flagged.
+  body.material.thicknessId = t.thickness + 99;
+  bend.Update();
+  EXPECT_TRUE(bend.IsCostMissing());
+  EXPECT_EQ(bend.GetOperationId(), 0);
+  EXPECT_DOUBLE_EQ(bend.GetCost(), 0.0);
+}
+
+TEST_F(BendFeature_, OptionsCostFollowsTheRule) {
+  const int32_t brake = t.Operation(u"Press brake", 4);
+  t.file->SetDefaultOperation(4, brake);
+  t.Cost(brake, 2.5);
+  body.options = &options;
+  options.SetUseCustomBendCost(1);
+  options.SetCustomBendCost(7.0);
+  struct Case {
+    int32_t rule;
+    int useSwitch;
+    bool usesOptions;
+  } cases[] = {{-1, 1, true}, {0, 1, false}, {1, 0, true}, {-1, 0, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "rule " << c.rule << ", switch " << c.useSwitch);
+    options.SetUseCustomBendCost(c.useSwitch);
+    BendFeature& bend = Make<BendFeature>();
+    bend.SetCustomCostRule(c.rule);
+    bend.Update();
+    EXPECT_EQ(bend.UsesCustomCost(), c.usesOptions);
+    EXPECT_DOUBLE_EQ(bend.GetCost(), c.usesOptions ? 7.0 : 2.5);
+    EXPECT_EQ(bend.GetOperationId(), c.usesOptions ? 0 : brake);
+    EXPECT_EQ(bend.GetOperationName(),
+              CString(c.usesOptions ? u"Fixed bend cost from the costing options" : u"Press brake"));
+  }
+  BendFeature& bend = Make<BendFeature>();
+  bend.RequestRecalculate();
+  Make<HemFeature>().RequestRecalculate();
+  EXPECT_EQ(body.recalculations, (std::vector<bool>{false, true}));
+}
+
+TEST_F(HemFeature_, FallsBackToTheDefaultBend) {
+  const int32_t brake = t.Operation(u"Press brake", 4);
+  const int32_t hemming = t.Operation(u"Hemming", 8);
+  t.file->SetDefaultOperation(4, brake);
+  t.file->SetDefaultOperation(8, hemming);
+  t.Cost(brake, 3.0);
+  HemFeature& hem = Make<HemFeature>();
+  hem.Update();
+  EXPECT_EQ(hem.GetOperationId(), brake);
+  EXPECT_DOUBLE_EQ(hem.GetCost(), 3.0);
+  EXPECT_FALSE(hem.IsCostMissing());
+  EXPECT_NE(hem.GetCostText().Find(u"*"), -1);  // per-instance calculation
+
+  t.Cost(hemming, 4.0);
+  HemFeature& priced = Make<HemFeature>();
+  priced.Update();
+  EXPECT_EQ(priced.GetOperationId(), hemming);
+  EXPECT_DOUBLE_EQ(priced.GetCost(), 4.0);
+
+  // A typed cost shows as money only, and so does a protected copy's calculation.
+  priced.SetUserCost(1.5);
+  priced.Update();
+  EXPECT_EQ(priced.GetCostText().Find(u"*"), -1);
+  priced.SetUserCost(-1.0);
+  body.info.protected_copy = true;
+  priced.Update();
+  EXPECT_EQ(priced.GetCostText().Find(u"*"), -1);
+  EXPECT_FALSE(priced.GetCostText().IsEmpty());
+}
+
+TEST_F(PunchFeature_, OperationIsFoundByTheExactToolTitle) {
+  host::TestModelBuilder b;
+  b.Block("Plate", {0, 0, 0}, {0.1, 0.1, 0.002});
+  b.Feature("Form1", "FormToolInstance").FeatureProperty("path", "/tools/50%_tool.mrvprt");
+  const int formId = b.LastTreeId();
+  OpenPart(b);
+  const int32_t other = t.Operation(u"500-tool", 1);
+  const int32_t own = t.Operation(u"50%_TOOL", 1);
+  t.Cost(other, 9.0);
+  t.Cost(own, 1.25);
+  CComPtr<IFeature> form = Feature(formId);
+  PunchFeature& punch = Make<PunchFeature>(form);
+  punch.Update();
+  EXPECT_EQ(punch.GetOperationId(), own);
+  EXPECT_DOUBLE_EQ(punch.GetCost(), 1.25);
+  EXPECT_FALSE(punch.IsLibraryFeaturePunch());
+  EXPECT_NE(punch.GetCostText().Find(u"*"), -1);
+  body.info.protected_copy = true;
+  punch.Update();
+  EXPECT_EQ(punch.GetCostText().Find(u"*"), -1);
+}
+
+TEST_F(PunchFeature_, PatternMultipliesTheToolsHits) {
+  host::TestModelBuilder b;
+  b.Block("Plate", {0, 0, 0}, {0.1, 0.1, 0.002});
+  b.Feature("Form1", "FormToolInstance").FeatureProperty("path", "/tools/louver.mrvprt").FeatureProperty("count", "3");
+  const int formId = b.LastTreeId();
+  b.SubFeature("Form1-Body", "BodyRef");  // what the pattern repeats
+  const int seedId = b.LastTreeId();
+  b.Feature("Single", "LibraryFeature").FeatureProperty("path", "/tools/slot.mrvprt").FeatureProperty("count", "2");
+  const int singleId = b.LastTreeId();
+  b.Feature("LPattern1", "LPattern").Pattern(4, 1, 0, {seedId});
+  OpenPart(b);
+  CComPtr<IMorvApp> hostApp(static_cast<IMorvApp*>(app.p));
+  counter->Attach(hostApp, model);
+  Weldment::FeatureEntry entry;
+  CComPtr<IFeature> form = Feature(formId), single = Feature(singleId);
+  entry.FeatureIds = {GetPersistentID(model, form), GetPersistentID(model, single)};
+  manager.SetCurrentEntry(&entry);
+
+  PunchFeature& patterned = Make<PunchFeature>(form);
+  EXPECT_EQ(patterned.GetCount(), 1);
+  EXPECT_TRUE(patterned.RebindHostFeature());
+  EXPECT_EQ(patterned.GetCount(), 12);
+  EXPECT_EQ(patterned.GetHostFeatureName(), CString(u"Form1"));
+  patterned.Select(true);
+  PunchFeature& alone = Make<PunchFeature>(single);
+  EXPECT_TRUE(alone.RebindHostFeature());
+  EXPECT_EQ(alone.GetCount(), 2);
+  EXPECT_TRUE(alone.IsLibraryFeaturePunch());
+  alone.Select(false);
+  EXPECT_EQ(document.selections, (std::vector<std::pair<int32_t, int32_t>>{{1, 1}, {0, 1}}));
+
+  // Once recorded in the body, a punch is left alone by the rebind.
+  alone.RecordInBody();
+  EXPECT_TRUE(alone.IsRecordedInBody());
+  EXPECT_EQ(body.tracked.size(), 1u);
+  EXPECT_FALSE(alone.RebindHostFeature());
+  manager.SetCurrentEntry(nullptr);
+}
+
+TEST_F(PunchFeature_, RecordsKeepTheirGates) {
+  // The punch stores its options flag before its rule, the hem the other way round.
+  for (int version : {2, 3, 6, 7, 14}) {
+    SCOPED_TRACE(version);
+    BendFeature& bend = Make<BendFeature>();
+    HemFeature& hem = Make<HemFeature>();
+    PunchFeature& punch = Make<PunchFeature>();
+    for (Weldment::SheetMetalFeatureBase* f : {static_cast<Weldment::SheetMetalFeatureBase*>(&bend),
+                                               static_cast<Weldment::SheetMetalFeatureBase*>(&hem),
+                                               static_cast<Weldment::SheetMetalFeatureBase*>(&punch)}) {
+      f->SetName(u"F");
+      f->SetOperationId(5);
+      f->SetUserCost(2.0);
+      f->SetCustomCostRule(1);
+    }
+    bend.SetUserSelectedOperation(true);
+    BendFeature& readBend = Make<BendFeature>();
+    HemFeature& readHem = Make<HemFeature>();
+    PunchFeature& readPunch = Make<PunchFeature>();
+    const std::pair<Weldment::SheetMetalFeatureBase*, Weldment::SheetMetalFeatureBase*> pairs[] = {
+        {&bend, &readBend}, {&hem, &readHem}, {&punch, &readPunch}};
+    for (const auto& [written, read] : pairs) {
+      MemoryArchive archive(version);
+      written->Write(archive.Writer());
+      archive.Writer() << 77;
+      mvuStreamReader& reader = archive.Reader();
+      read->Read(reader);
+      if (version > 13) {  // the whole record was read: the next value follows it
+        int next = 0;
+        reader >> next;
+        EXPECT_EQ(next, 77);
+      }
+    }
+    for (Weldment::SheetMetalFeatureBase* f : {static_cast<Weldment::SheetMetalFeatureBase*>(&readBend),
+                                               static_cast<Weldment::SheetMetalFeatureBase*>(&readHem),
+                                               static_cast<Weldment::SheetMetalFeatureBase*>(&readPunch)}) {
+      EXPECT_EQ(f->GetName(), CString(u"F"));
+      EXPECT_EQ(f->GetOperationId(), 5);
+      EXPECT_DOUBLE_EQ(f->GetUserCost(), 2.0);
+    }
+    // Only the versions that stored them bring the rule back; the reading stays aligned either way.
+    EXPECT_EQ(readBend.GetCustomCostRule(), version > 6 ? 1 : -1);
+    EXPECT_EQ(readHem.GetCustomCostRule(), version > 5 ? 1 : -1);
+    EXPECT_EQ(readPunch.GetCustomCostRule(), version > 5 ? 1 : -1);
+    EXPECT_EQ(readBend.HasUserSelectedOperation(), version > 13);
+    EXPECT_EQ(readPunch.GetCount(), 1);
+  }
+}
