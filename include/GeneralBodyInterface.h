@@ -22,12 +22,15 @@ namespace Weldment {
 
 class ProcessFeatureInterface;
 
-// What a molded body keeps from its template's molded rows. -1 marks a value the template did not give.
+// What a molded body keeps from its template's molded rows and the user's settings, copied whole.
 struct MoldedData {
-  double moldCost = 0.0;      // cost of the mold, shared over the total quantity
-  double wasteFactor = 0.0;   // fraction of the material weight lost (0.1 is ten per cent)
-  double cycleTime = 0.0;     // hours per shot or casting
-  int32_t machineId = -1;     // molding machine row, -1 none
+  int32_t runnerSystem = 0;       // runner system or mold style id of the plastic stock rows
+  int32_t calculationMethod = 0;
+  double wallThickness = 0.0;     // metres
+  double cycleTime = 0.0;
+  double moldCost = 0.0;          // for the whole quantity
+  double wasteFraction = 0.0;     // 0.05 is five per cent
+  bool flag = false;
   bool operator==(const MoldedData&) const = default;
 };
 
