@@ -19,6 +19,7 @@
 #include "PartDoc.h"
 #include "TemplateErrorException.h"
 #include "TemplateOpeners.h"
+#include "TemplateVersionException.h"
 #include "mvcSetupCostInterface.h"
 #include "mvmCustomSetupGroup.h"
 #include "mvmSetupCostFactories.h"
@@ -377,6 +378,32 @@ void GeneralBody::UseTemplate(std::shared_ptr<MachiningTemplateInterface> machin
   if (templ) ApplyTemplateNumberFormat();
 }
 
+bool GeneralBody::SetTemplate(CString path, bool /*keepMaterial*/) {
+  templateAccepted = true;
+  if (path.IsEmpty()) return templ != nullptr;
+  if (templ && path.CompareNoCase(templatePath) == 0) return true;
+  CostingAppBridgeInterface* bridge = GetCostingAppBridge();
+  std::shared_ptr<TemplateManagerInterface> manager = bridge ? bridge->GetTemplateManager() : nullptr;
+  if (!manager || !mvuFileExists(path)) return false;
+  std::shared_ptr<MachiningTemplateInterface> opened;
+  try {
+    opened = OpenMachiningTemplate(manager.get(), 1, path);
+  } catch (const TemplateVersionException&) {
+    templateAccepted = false;
+    return false;
+  } catch (const TemplateErrorException&) {
+    // The store refuses a machining template it cannot read, a newer one among them, this way.
+    templateAccepted = false;
+    return false;
+  }
+  if (!opened) return false;
+  templ = opened;
+  templatePath = path;
+  fallbackTemplatePath = path;
+  ApplyTemplateNumberFormat();
+  return true;
+}
+
 void GeneralBody::ApplyTemplateNumberFormat() {
   if (!templ) return;
   CostingAppBridgeInterface* bridge = GetCostingAppBridge();
@@ -409,8 +436,9 @@ double GeneralBody::GetStockWeight(bool documentUnits, double* out) {
   } else {
     units = GetTemplateUnits();
   }
+  // The body's own volume: a molded kind's volume with waste would count the waste twice.
   double volume = cachedVolume;
-  if (hostBody) volume = GetVolume();
+  if (hostBody) volume = GeneralBody::GetVolume();
   double weight = stockMaterial.GetDensity() * volume;
   if (units == 0) weight = mvuConvertMass(2, 3, weight);
   if (out) *out = weight;

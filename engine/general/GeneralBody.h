@@ -107,6 +107,9 @@ class MRV_EXPORT_CLASS GeneralBody : public GeneralBodyInterface, public mvuSeri
   int32_t GetBodyType() override { return bodyKind; }
   const CString& GetWorkingTemplatePath() override { return embeddedTemplatePath; }
   const CString& GetTemplatePath() override { return templatePath; }
+  // "" keeps the template; the same path again keeps it too. A template this build cannot read, a newer
+  // one among them, is refused and the one in use stays (never the refused one as its own fallback).
+  bool SetTemplate(CString path, bool keepMaterial) override;
   void AddCustomOperation(CustomOperationInterface* operation) override;
   bool RemoveCustomOperation(CustomOperationInterface* operation) override;
   CustomOperationList& GetCustomOperations() override { return customOperations; }
@@ -204,6 +207,13 @@ class MRV_EXPORT_CLASS GeneralBody : public GeneralBodyInterface, public mvuSeri
   // The shared pieces the concrete kinds' cost runs and records use.
   PartDoc* GetPartDoc() const { return part; }
   double CachedVolume() const { return cachedVolume; }
+  int32_t& BodyLotSize() { return bodyLotSize; }
+  void SetPreviousTotal(double value) { previousTotalCost = value; }
+  void SetTemplateShopRate(double rate, bool overrides) {
+    templateShopRate = rate;
+    templateOverridesShopRate = overrides;
+  }
+  void SetManufacturingCost(double cost) { manufacturingCost = cost; }
   double TakeCarriedTotalCost();
   void SetBodyKind(int32_t kind) { bodyKind = kind; }
   void SetSetupTime(double minutes) { setupTime = minutes; }

@@ -1,0 +1,297 @@
+// The cast and plastic bodies: the molded cost run (material with waste, mold share, process), the
+// volume with waste, the stored tail, the molded data a template's rows give, and their factory keys.
+#include <memory>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "CastingBody.h"
+#include "ConfigurationData.h"
+#include "EmbeddedTemplate.h"
+#include "EngineAccessors.h"
+#include "EngineFactories.h"
+#include "EngineTestSupport.h"
+#include "FakeBridge.h"
+#include "FakeMachiningBody.h"
+#include "HostModelTestFixture.h"
+#include "MachiningTemplateInterface.h"
+#include "PartDoc.h"
+#include "PlasticBody.h"
+#include "TestPartAddin.h"
+#include "WeldmentPrj.h"
+#include "mvuStreamReader.h"
+#include "mvuStreamWriter.h"
+
+#include "com/Stream.h"
+
+namespace molded_body_test {
+
+using Bytes = std::vector<uint8_t>;
+
+// A process whose figures the test sets; counts its recalculations and the records it read.
+class FakeProcessFeature : public Weldment::ProcessFeatureInterface {
+ public:
+  double cost = 0.0;
+  double setupCost = 0.0;
+  double setupCostPerQuantity = 0.0;  // total setup cost spread over the quantity asked for
+  int recalculations = 0;
+  int32_t readValue = 0;
+  int32_t writtenValue = 7;
+
+  mvuStreamWriter& Write(mvuStreamWriter& writer) override { return writer << writtenValue; }
+  mvuStreamReader& Read(mvuStreamReader& reader) override { return reader >> readValue; }
+  void Recalculate() override { ++recalculations; }
+  double GetCost() override { return cost; }
+  double GetSetupCost() override { return setupCost; }
+  double GetSetupCostForQuantity(int32_t quantity) override { return setupCostPerQuantity / quantity; }
+  double GetSetupMinutes() override { return 0.0; }
+  int32_t GetMachineId() override { return 0; }
+  void ResetFeature() override {}
+};
+
+// A cast body whose figures the test sets directly.
+class FiguresBody : public Weldment::CastingBody {
+ public:
+  using CastingBody::CastingBody;
+  using CastingBody::SetFigures;
+};
+
+Bytes WriteBody(Weldment::GeneralBody& body) {
+  CComPtr<IStream> memory;
+  CreateMemoryStream(&memory);
+  {
+    mvuStreamWriter writer(memory);
+    writer << 15;
+    body.Write(writer);
+    writer.Flush();
+  }
+  Bytes bytes;
+  GetMemoryStreamBytes(memory, &bytes);
+  return bytes;
+}
+
+void ReadBody(Weldment::GeneralBody& body, const Bytes& bytes) {
+  CComPtr<IStream> memory;
+  CreateMemoryStream(bytes.data(), bytes.size(), &memory);
+  mvuStreamReader reader(memory);
+  reader.ReadVersion();
+  body.Read(reader);
+}
+
+// The stock material record with a density and a user unit cost, the material unknown to the template.
+void GiveMaterial(Weldment::GeneralBody& body, double density, double unitCost) {
+  CComPtr<IStream> memory;
+  CreateMemoryStream(&memory);
+  {
+    mvuStreamWriter writer(memory);
+    writer << 15;
+    writer << int32_t{901} << int32_t{902} << int32_t{0} << CString() << int32_t{0} << CString(u"Zinc") << CString()
+           << CString(u"Zamak") << unitCost << 0.0 << density << false << false << false;
+    writer.Flush();
+  }
+  Bytes bytes;
+  GetMemoryStreamBytes(memory, &bytes);
+  CComPtr<IStream> input;
+  CreateMemoryStream(bytes.data(), bytes.size(), &input);
+  mvuStreamReader reader(input);
+  reader.ReadVersion();
+  body.GetStockMaterial()->Read(reader);
+}
+
+class MoldedBodyTest : public enginetest::HostModelTest {
+ protected:
+  void SetUp() override {
+    HostModelTest::SetUp();
+    Weldment::RegisterCustomOperations();
+    bridge.engineResources = enginetest::EngineResources();
+    addin = std::make_unique<parttest::TestPartAddin>();
+    addin->host = app;
+    project = std::make_unique<Weldment::WeldmentPrj>(&bridge, addin.get());
+    Weldment::SetProcessAddin(addin.get());
+    // A 0.1 m cube: 0.001 cubic metres.
+    Open(host::TestModelBuilder().Block("Housing", {0, 0, 0}, {0.1, 0.1, 0.1}).Part());
+    sink = std::make_unique<parttest::TestPartSink>(model);
+    part = std::make_unique<Weldment::PartDoc>(sink.get(), nullptr);
+    configuration = std::make_unique<Weldment::ConfigurationData>(1, part.get());
+  }
+  void TearDown() override {
+    configuration.reset();
+    part.reset();
+    sink.reset();
+    project.reset();
+    Weldment::SetProcessAddin(nullptr);
+    addin.reset();
+    Weldment::SetProcessBridge(nullptr);
+    HostModelTest::TearDown();
+  }
+  template <class Kind>
+  std::unique_ptr<Kind> Make() {
+    return std::make_unique<Kind>(configuration.get(), part->GetPersistentIdOfHostBody(Body(u"Housing")));
+  }
+
+  FakeBridge bridge;
+  Weldment::machiningtest::TemplateFixture fixture;
+  std::unique_ptr<parttest::TestPartAddin> addin;
+  std::unique_ptr<Weldment::WeldmentPrj> project;
+  std::unique_ptr<parttest::TestPartSink> sink;
+  std::unique_ptr<Weldment::PartDoc> part;
+  std::unique_ptr<Weldment::ConfigurationData> configuration;
+};
+using MoldedBody = MoldedBodyTest;
+using CastingBody = MoldedBodyTest;
+using PlasticBody = MoldedBodyTest;
+
+TEST_F(MoldedBody, TheCostRunPricesWeightWithWasteTheMoldShareAndTheProcess) {
+  struct Case {
+    const char* shows;
+    double moldCost;
+    int32_t quantity;
+    double process;
+    double material, perPart, total;
+  };
+  const Case cases[] = {
+      {"unit cost 2 x weight 10 x waste 0.1 gives 22", 0.0, 100, 0.0, 22.0, 0.0, 22.0},
+      {"1000 over 100 parts adds 10", 1000.0, 100, 0.0, 22.0, 10.0, 32.0},
+      {"a material the template lacks prices no process", 0.0, 100, 5.0, 22.0, 0.0, 22.0},
+      {"no parts to make share no mold cost", 1000.0, 0, 0.0, 22.0, 0.0, 22.0},
+  };
+  fixture.SetUnits(1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shows);
+    auto body = Make<Weldment::CastingBody>();
+    body->UseTemplate(fixture.Get(), u"");
+    GiveMaterial(*body, 10000.0, 2.0);
+    Weldment::MoldedData data;
+    data.wasteFraction = 0.1;
+    data.moldCost = c.moldCost;
+    body->SetMoldedData(data);
+    body->SetTotalQuantity(c.quantity);
+    auto process = std::make_unique<FakeProcessFeature>();
+    process->cost = c.process;
+    FakeProcessFeature* feature = process.get();
+    body->SetProcessFeature(std::move(process));
+    body->ComputeCosts();
+    EXPECT_NEAR(body->GetMaterialCost(), c.material, 1e-9);
+    EXPECT_NEAR(body->GetMoldCostPerPart(), c.perPart, 1e-9);
+    EXPECT_DOUBLE_EQ(body->GetManufacturingCost(), 0.0);
+    EXPECT_NEAR(body->GetTotalCost(true, nullptr), c.total, 1e-9);
+    EXPECT_EQ(feature->recalculations, 0);
+  }
+}
+
+TEST_F(MoldedBody, WithoutTemplateTheCostRunChangesNothing) {
+  auto body = Make<Weldment::PlasticBody>();
+  GiveMaterial(*body, 10000.0, 2.0);
+  body->ComputeCosts();
+  EXPECT_DOUBLE_EQ(body->GetTotalCost(true, nullptr), 0.0);
+  EXPECT_DOUBLE_EQ(body->GetMaterialCost(), 0.0);
+  EXPECT_FALSE(body->HasTotalCost());
+}
+
+TEST_F(MoldedBody, VolumeGrowsByTheWasteShare) {
+  auto body = Make<Weldment::CastingBody>();
+  Weldment::MoldedData data;
+  data.wasteFraction = 0.25;
+  body->SetMoldedData(data);
+  EXPECT_NEAR(body->GetVolume(), 0.00125, 1e-12);
+}
+
+TEST_F(MoldedBody, TheCostAtAnotherQuantitySwapsTheProcessSetupAndSharesTheMold) {
+  auto body = Make<FiguresBody>();
+  Weldment::MoldedData data;
+  data.moldCost = 1000.0;
+  body->SetMoldedData(data);
+  auto process = std::make_unique<FakeProcessFeature>();
+  process->setupCost = 3.0;  // inside the manufacturing cost of 8 at the current quantity
+  process->setupCostPerQuantity = 600.0;
+  body->SetProcessFeature(std::move(process));
+  body->SetFigures(body->ComputeTotalCost(8.0, 20.0, 10.0), 8.0);
+  ASSERT_NEAR(body->GetTotalCost(true, nullptr), 38.0, 1e-9);
+  // 50 parts: material 20, process 5 + setup 600 / 50, mold 1000 / 50.
+  EXPECT_NEAR(body->GetTotalCostForQuantity(50), 20.0 + 5.0 + 12.0 + 20.0, 1e-9);
+  // None: no mold share, no process setup, nothing divided.
+  EXPECT_NEAR(body->GetTotalCostForQuantity(0), 20.0 + 5.0, 1e-9);
+}
+
+TEST_F(MoldedBody, TheTailRoundTripsAndAStoredProcessNeedsAFeatureToReadInto) {
+  auto body = Make<Weldment::PlasticBody>();
+  Weldment::MoldedData data{2, 1, 0.003, 12.5, 800.0, 0.04, true};
+  body->SetMoldedData(data);
+  body->SetProcessFeature(std::make_unique<FakeProcessFeature>());
+  const Bytes bytes = WriteBody(*body);
+
+  auto read = Make<Weldment::PlasticBody>();
+  auto process = std::make_unique<FakeProcessFeature>();
+  FakeProcessFeature* feature = process.get();
+  read->SetProcessFeature(std::move(process));
+  ReadBody(*read, bytes);
+  EXPECT_EQ(read->GetMoldedData(), data);
+  EXPECT_EQ(feature->readValue, 7);
+  EXPECT_EQ(read->GetBodyKind(), 4);
+
+  auto without = Make<Weldment::PlasticBody>();
+  EXPECT_THROW(ReadBody(*without, bytes), mvuStreamReader::mvuReadError);
+  EXPECT_EQ(without->GetMoldedData(), Weldment::MoldedData{});
+  (void)Weldment::CostingReadProblem::Take();
+}
+
+TEST_F(CastingBody, TheCastingRowGivesMoldCostWasteAndCycleTime) {
+  auto body = Make<Weldment::CastingBody>();
+  body->UseTemplate(fixture.Get(), u"");
+  fixture.Get()->SetCastingStockData({120.0, 5.0, 7200.0});
+  body->TakeMoldedDataFromTemplate();
+  const Weldment::MoldedData data = body->GetMoldedData();
+  EXPECT_DOUBLE_EQ(data.moldCost, 120.0);
+  EXPECT_DOUBLE_EQ(data.wasteFraction, 0.05);
+  EXPECT_DOUBLE_EQ(data.cycleTime, 2.0);
+  EXPECT_EQ(body->GetClassKind(), 5);
+}
+
+TEST_F(PlasticBody, ThePlasticRowOfTheDefaultRunnerOrElseTheLastRowGivesTheMoldedData) {
+  fixture.SetUnits(1);
+  std::vector<Weldment::mvmPlasticStockData> rows;
+  auto reader = fixture.Get()->GetPlasticStockData();
+  while (auto row = reader->GetNext()) rows.push_back(*row);
+  ASSERT_GE(rows.size(), 2u) << "a new template holds the mold styles";
+  for (size_t i = 0; i < rows.size(); ++i) {
+    rows[i].mold_cost = 100.0 * static_cast<double>(i + 1);
+    rows[i].scrap_rate = static_cast<double>(i + 1);
+    rows[i].wall_thickness = 2.0;
+    fixture.Get()->SetPlasticStockData(rows[i]);
+  }
+  struct Case {
+    const char* shows;
+    int32_t runner;
+    size_t row;
+  };
+  const Case cases[] = {
+      {"the default runner's row", rows[0].mold_style_id, 0},
+      {"no row of the runner: the last row", -5, rows.size() - 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shows);
+    fixture.Get()->SetPlasticDefaultRunnerId(c.runner);
+    auto body = Make<Weldment::PlasticBody>();
+    body->UseTemplate(fixture.Get(), u"");
+    body->TakeMoldedDataFromTemplate();
+    const Weldment::MoldedData data = body->GetMoldedData();
+    EXPECT_EQ(data.runnerSystem, c.runner);
+    EXPECT_DOUBLE_EQ(data.moldCost, rows[c.row].mold_cost);
+    EXPECT_DOUBLE_EQ(data.wasteFraction, rows[c.row].scrap_rate / 100.0);
+    EXPECT_NEAR(data.wallThickness, 0.002, 1e-12);
+  }
+}
+
+TEST_F(MoldedBody, TheFactoryMakesPlasticAndCastBodiesByTheirKeys) {
+  ASSERT_TRUE(Weldment::RegisterMoldedBodies());
+  const mvuPersistentID id = part->GetPersistentIdOfHostBody(Body(u"Housing"));
+  for (const auto key : {Weldment::BodyTypeEnum::PlasticBody, Weldment::BodyTypeEnum::CastingBody}) {
+    Weldment::BodyInterface* body = Weldment::BodyFactory::Instance().Create(key, configuration.get(), id);
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(body->GetClassKind(), static_cast<int32_t>(key));
+    EXPECT_EQ(body->GetBodyType(), static_cast<int32_t>(key));
+    Weldment::BodyFactory::Instance().Destroy(key, body);
+  }
+}
+
+}  // namespace molded_body_test
