@@ -38,6 +38,8 @@ namespace Weldment {
 namespace {
 
 constexpr double kGeneralMarkUpEpsilon = 1e-8;
+// Machining templates newer than this were written by a later version and are refused.
+constexpr int32_t kNewestMachiningTemplateVersion = 5;
 
 // Host body kinds: 1 sheet metal, 2 structural or weldment; every other kind is costed as a solid.
 int32_t GeneralBodyCategoryOfHostKind(long kind) {
@@ -397,6 +399,16 @@ bool GeneralBody::SetTemplate(CString path, bool /*keepMaterial*/) {
     return false;
   }
   if (!opened) return false;
+  std::unique_ptr<mvmTemplateInfo> info;
+  try {
+    info = opened->GetTemplateInfo();
+  } catch (const TemplateErrorException&) {
+    info.reset();
+  }
+  if (!info || info->version > kNewestMachiningTemplateVersion) {
+    templateAccepted = false;
+    return false;
+  }
   templ = opened;
   templatePath = path;
   fallbackTemplatePath = path;

@@ -1,6 +1,7 @@
 // The general body: its stored record (round trip, version gates, damage), copies, names from the cut
 // list, and its figures (overrides, markup, quantities, conversions, the cost at another quantity).
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -21,6 +22,8 @@
 #include "HostModelTestFixture.h"
 #include "MachiningTemplateInterface.h"
 #include "PartDoc.h"
+#include "RatebookStore.h"
+#include "mvmTemplateInfo.h"
 #include "TestPartAddin.h"
 #include "WeldmentPrj.h"
 #include "mvcSetupCostInterface.h"
@@ -507,6 +510,72 @@ TEST_F(GeneralBodyHost, TemplateUnitsConvertLengthsAndAreasAndGiveWeightInPounds
   double out = 0.0;
   EXPECT_NEAR(body->GetStockWeight(false, &out), 4.40925, 1e-4);
   EXPECT_DOUBLE_EQ(out, body->GetStockWeight(false, nullptr));
+}
+
+// ---- template choice ----
+
+class TemplateStoreBridge : public FakeBridge {
+ public:
+  std::shared_ptr<TemplateManagerInterface> manager{RatebookStore_Create(), &RatebookStore_Destroy};
+  std::shared_ptr<TemplateManagerInterface> GetTemplateManager() override { return manager; }
+};
+
+class GeneralBodyTemplateTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Weldment::SetProcessBridge(&bridge);
+    folder = std::filesystem::temp_directory_path() /
+             ("general-body-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(folder);
+  }
+  void TearDown() override {
+    Weldment::SetProcessBridge(nullptr);
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+  }
+  CString WriteTemplate(const std::string& name, int version) {
+    std::unique_ptr<TemplateInterface> made = bridge.manager->CreateTemplate(1);
+    auto* machining = dynamic_cast<Weldment::MachiningTemplateInterface*>(made.get());
+    if (!machining) {
+      ADD_FAILURE() << "the store made no machining template";
+      return CString();
+    }
+    std::unique_ptr<Weldment::mvmTemplateInfo> info = machining->GetTemplateInfo();
+    Weldment::mvmTemplateInfo row = info ? *info : Weldment::mvmTemplateInfo();
+    row.version = version;
+    machining->SetTemplateInfo(row);
+    const CString path = CString::FromUtf8((folder / name).string());
+    machining->SaveAs(path, false, true);
+    return path;
+  }
+
+  TemplateStoreBridge bridge;
+  std::filesystem::path folder;
+};
+using GeneralBodyTemplate = GeneralBodyTemplateTest;
+
+TEST_F(GeneralBodyTemplate, ANewerTemplateIsRefusedAndTheOneInUseStays) {
+  const CString accepted = WriteTemplate("accepted.mrvctm", 5);
+  const CString newer = WriteTemplate("newer.mrvctm", 6);
+  TestGeneralBody body(nullptr, mvuPersistentID());
+  ASSERT_TRUE(body.SetTemplate(accepted, false));
+  ASSERT_TRUE(body.IsTemplateAccepted());
+  const auto held = body.GetMachiningTemplate();
+
+  EXPECT_FALSE(body.SetTemplate(newer, false));
+  EXPECT_FALSE(body.IsTemplateAccepted());
+  EXPECT_EQ(body.GetMachiningTemplate(), held);
+  EXPECT_EQ(body.GetTemplatePath(), accepted);
+
+  // "" never changes the template; the same path in another case keeps the one opened.
+  EXPECT_TRUE(body.SetTemplate(u"", false));
+  EXPECT_EQ(body.GetMachiningTemplate(), held);
+  CString upper = accepted;
+  upper.MakeUpper();
+  EXPECT_TRUE(body.SetTemplate(upper, false));
+  EXPECT_EQ(body.GetMachiningTemplate(), held);
+  EXPECT_TRUE(body.IsTemplateAccepted());
 }
 
 }  // namespace general_body_test
