@@ -1,6 +1,7 @@
 // The molded body's cost run, its molded data and its stored tail.
 #include "MoldedBody.h"
 
+#include "AdditiveFeature.h"
 #include "CustomOperationInterface.h"
 #include "EmbeddedTemplate.h"
 #include "EngineAccessors.h"
@@ -16,10 +17,15 @@
 
 namespace Weldment {
 
-MoldedBody::MoldedBody(ConfigInterface* configuration, const mvuPersistentID& id) : GeneralBody(configuration, id) {}
+MoldedBody::MoldedBody(ConfigInterface* configuration, const mvuPersistentID& id)
+    : GeneralBody(configuration, id), processFeature(std::make_unique<AdditiveFeature>(this)) {}
 
 MoldedBody::MoldedBody(const MoldedBody& source, ConfigInterface* configuration, const mvuPersistentID& id)
-    : GeneralBody(source, configuration, id), moldedData(source.moldedData), moldCostPerPart(source.moldCostPerPart) {}
+    : GeneralBody(source, configuration, id), moldedData(source.moldedData), moldCostPerPart(source.moldCostPerPart) {
+  if (auto* feature = dynamic_cast<AdditiveFeature*>(source.processFeature.get())) {
+    processFeature = std::make_unique<AdditiveFeature>(*feature, this);
+  }
+}
 
 MoldedBody::~MoldedBody() = default;
 

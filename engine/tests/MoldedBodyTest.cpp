@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "AdditiveFeature.h"
 #include "CastingBody.h"
 #include "ConfigurationData.h"
 #include "EmbeddedTemplate.h"
@@ -230,6 +231,7 @@ TEST_F(MoldedBody, TheTailRoundTripsAndAStoredProcessNeedsAFeatureToReadInto) {
   EXPECT_EQ(read->GetBodyKind(), 4);
 
   auto without = Make<Weldment::PlasticBody>();
+  without->SetProcessFeature(nullptr);
   EXPECT_THROW(ReadBody(*without, bytes), mvuStreamReader::mvuReadError);
   EXPECT_EQ(without->GetMoldedData(), Weldment::MoldedData{});
   (void)Weldment::CostingReadProblem::Take();
@@ -292,6 +294,130 @@ TEST_F(MoldedBody, TheFactoryMakesPlasticAndCastBodiesByTheirKeys) {
     EXPECT_EQ(body->GetBodyType(), static_cast<int32_t>(key));
     Weldment::BodyFactory::Instance().Destroy(key, body);
   }
+}
+
+// ---- the process feature ----
+
+class AdditiveFeatureTest : public MoldedBodyTest {
+ protected:
+  // A casting machine of 30 + 20 per hour with 60 minutes of setup, the template's default.
+  int32_t AddMachine(int32_t distribution, bool plastic = false) {
+    Weldment::MoldMachineInfo machine;
+    machine.name = u"Press";
+    machine.machine_cost = 30.0;
+    machine.labor_cost = 20.0;
+    machine.operation_setup_time = 60.0;
+    machine.setup_distribution = distribution;
+    fixture.Get()->SetMoldMachine(machine, plastic);
+    fixture.Get()->SetMoldDefaultMachineId(machine.id, plastic);
+    return machine.id;
+  }
+  // A body of the kind with a cycle time of 2 hours, 100 parts in lots of `lotSize`.
+  template <class Kind>
+  std::unique_ptr<Kind> Molded(int32_t lotSize, int32_t method = 1) {
+    auto body = Make<Kind>();
+    body->UseTemplate(fixture.Get(), u"");
+    Weldment::MoldedData data;
+    data.cycleTime = 2.0;
+    data.calculationMethod = method;
+    body->SetMoldedData(data);
+    body->SetTotalQuantity(100);
+    body->SetLotSize(lotSize);
+    return body;
+  }
+};
+using AdditiveFeature = AdditiveFeatureTest;
+
+TEST_F(AdditiveFeature, TimeAndCostOfCastingAndPlasticParts) {
+  struct Case {
+    const char* shows;
+    bool plastic;
+    int32_t method;
+    double shopRate;  // -1: the machine's rates
+    double override_;
+    double minutes, cost;
+  };
+  const Case cases[] = {
+      {"casting: cycle time over the lot at the machine's rates", false, 1, -1.0, -1.0, 1.2, 1.0},
+      {"casting at the shop rate", false, 1, 80.0, -1.0, 1.2, 1.6},
+      {"plastic with a given cycle time", true, 1, -1.0, -1.0, 1.2, 1.0},
+      {"plastic with the cooling time and no thermal data", true, 0, -1.0, -1.0, 0.0, 0.0},
+      {"an override of 0 counts", false, 1, -1.0, 0.0, 1.2, 0.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shows);
+    AddMachine(2, c.plastic);
+    std::unique_ptr<Weldment::MoldedBody> body;
+    if (c.plastic) {
+      body = Molded<Weldment::PlasticBody>(100, c.method);
+    } else {
+      body = Molded<Weldment::CastingBody>(100, c.method);
+    }
+    if (c.shopRate >= 0.0) {
+      body->SetCustomShopRate(c.shopRate);
+      body->SetShopRateApplied(true);
+    }
+    auto* feature = dynamic_cast<Weldment::AdditiveFeature*>(body->GetProcessFeature());
+    ASSERT_NE(feature, nullptr);
+    feature->SetCostOverride(c.override_);
+    feature->Recalculate();
+    EXPECT_NEAR(feature->GetTimeMinutes(), c.minutes, 1e-9);
+    EXPECT_NEAR(feature->GetCost(), c.cost, 1e-9);
+    EXPECT_NE(feature->GetMachineId(), 0);
+    EXPECT_FALSE(feature->GetCalculationText().IsEmpty());
+  }
+}
+
+TEST_F(AdditiveFeature, AProtectedTemplateLeavesTheCalculationTextEmpty) {
+  AddMachine(2);
+  auto body = Molded<Weldment::CastingBody>(100);
+  body->UseTemplate(fixture.ProtectedCopy(), u"");
+  ASSERT_NE(body->GetMachiningTemplate(), nullptr);
+  body->GetProcessFeature()->Recalculate();
+  auto* feature = dynamic_cast<Weldment::AdditiveFeature*>(body->GetProcessFeature());
+  EXPECT_NEAR(feature->GetCost(), 1.0, 1e-9);
+  EXPECT_TRUE(feature->GetCalculationText().IsEmpty());
+}
+
+TEST_F(AdditiveFeature, TheSetupIsSpreadByTheMachinesDistribution) {
+  struct Case {
+    const char* shows;
+    int32_t distribution;
+    double minutes, cost;
+  };
+  const Case cases[] = {
+      {"0: over the total quantity of 100", 0, 0.6, 0.5},
+      {"1: over the lot size of 25", 1, 2.4, 2.0},
+      {"2: not spread", 2, 60.0, 50.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shows);
+    AddMachine(c.distribution);
+    auto body = Molded<Weldment::CastingBody>(25);
+    Weldment::ProcessFeatureInterface* feature = body->GetProcessFeature();
+    feature->Recalculate();
+    EXPECT_NEAR(feature->GetSetupMinutes(), c.minutes, 1e-9);
+    EXPECT_NEAR(feature->GetSetupCost(), c.cost, 1e-9);
+  }
+}
+
+TEST_F(AdditiveFeature, TheQuantityWhatIfPutsEverythingBack) {
+  AddMachine(0);
+  auto body = Molded<Weldment::CastingBody>(100);
+  auto* feature = dynamic_cast<Weldment::AdditiveFeature*>(body->GetProcessFeature());
+  feature->Recalculate();
+  const CString text = feature->GetCalculationText();
+  // 10 parts: 2 hours over 10 at 50 an hour; the setup of 60 minutes over 10.
+  EXPECT_NEAR(feature->GetCostForQuantity(10), 10.0, 1e-9);
+  EXPECT_NEAR(feature->GetSetupCostForQuantity(10), 5.0, 1e-9);
+  EXPECT_NEAR(feature->GetCost(), 1.0, 1e-9);
+  EXPECT_NEAR(feature->GetSetupCost(), 0.5, 1e-9);
+  EXPECT_NEAR(feature->GetTimeMinutes(), 1.2, 1e-9);
+  EXPECT_EQ(feature->GetCalculationText(), text);
+  EXPECT_EQ(body->GetLotSize(), 100);
+  // A copy for another body keeps the setup's value.
+  Weldment::AdditiveFeature copy(*feature, body.get());
+  EXPECT_NEAR(copy.GetSetupCost(), 0.5, 1e-9);
 }
 
 }  // namespace molded_body_test
