@@ -35,9 +35,8 @@ CastingBody::CastingBody(const CastingBody& source, ConfigInterface* configurati
     : MoldedBody(source, configuration, id) {}
 
 bool CastingBody::Register() {
-  static const bool registered = BodyFactory::Instance().Register(BodyTypeEnum::CastingBody, &CastingBodyCreate,
-                                                                  &CastingBodyDestroy, &CastingBodyClone);
-  return registered;
+  return BodyFactory::Instance().Register(BodyTypeEnum::CastingBody, &CastingBodyCreate, &CastingBodyDestroy,
+                                          &CastingBodyClone);
 }
 
 void CastingBody::ResetKind() {
@@ -66,6 +65,10 @@ void CastingBody::TakeMoldedDataFromTemplate() {
   }
 }
 
-bool RegisterMoldedBodies() { return PlasticBody::Register() && CastingBody::Register(); }
+bool RegisterMoldedBodies() {
+  const bool plastic = PlasticBody::Register();
+  const bool casting = CastingBody::Register();
+  return plastic && casting;
+}
 
 }  // namespace Weldment

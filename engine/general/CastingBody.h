@@ -11,7 +11,7 @@ class MRV_EXPORT_CLASS CastingBody : public MoldedBody {
   CastingBody(ConfigInterface* configuration, const mvuPersistentID& id);
   CastingBody(const CastingBody& source, ConfigInterface* configuration, const mvuPersistentID& id);
 
-  // Registers the body with BodyFactory under key 5; done once at load time.
+  // Registers the body with BodyFactory under key 5; the first registration of the key wins.
   static bool Register();
 
   int32_t GetClassKind() override { return 5; }

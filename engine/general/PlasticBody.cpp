@@ -34,9 +34,8 @@ PlasticBody::PlasticBody(const PlasticBody& source, ConfigInterface* configurati
     : MoldedBody(source, configuration, id) {}
 
 bool PlasticBody::Register() {
-  static const bool registered = BodyFactory::Instance().Register(BodyTypeEnum::PlasticBody, &PlasticBodyCreate,
-                                                                  &PlasticBodyDestroy, &PlasticBodyClone);
-  return registered;
+  return BodyFactory::Instance().Register(BodyTypeEnum::PlasticBody, &PlasticBodyCreate, &PlasticBodyDestroy,
+                                          &PlasticBodyClone);
 }
 
 void PlasticBody::ResetKind() {

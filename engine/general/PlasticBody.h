@@ -11,7 +11,7 @@ class MRV_EXPORT_CLASS PlasticBody : public MoldedBody {
   PlasticBody(ConfigInterface* configuration, const mvuPersistentID& id);
   PlasticBody(const PlasticBody& source, ConfigInterface* configuration, const mvuPersistentID& id);
 
-  // Registers the body with BodyFactory under key 4; done once at load time.
+  // Registers the body with BodyFactory under key 4; the first registration of the key wins.
   static bool Register();
 
   int32_t GetClassKind() override { return 4; }

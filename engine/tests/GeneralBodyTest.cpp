@@ -18,6 +18,7 @@
 #include "EngineTestSupport.h"
 #include "FakeBridge.h"
 #include "FakeMachiningBody.h"
+#include "GeneralBodyTestSupport.h"
 #include "GeneralBody.h"
 #include "HostModelTestFixture.h"
 #include "MachiningTemplateInterface.h"
@@ -141,7 +142,7 @@ Bytes HandWrittenRecord(const RecordFields& fields) {
 
 class GeneralBodyRecordTest : public ::testing::Test {
  protected:
-  void SetUp() override { Weldment::RegisterCustomOperations(); }
+  generalbodytest::RealCustomOperationKinds kinds;
 };
 using GeneralBodyRecord = GeneralBodyRecordTest;
 
@@ -330,7 +331,6 @@ class GeneralBodyHostTest : public enginetest::HostModelTest {
  protected:
   void SetUp() override {
     HostModelTest::SetUp();
-    Weldment::RegisterCustomOperations();
     bridge.engineResources = enginetest::EngineResources();
     addin = std::make_unique<parttest::TestPartAddin>();
     addin->host = app;
@@ -361,6 +361,7 @@ class GeneralBodyHostTest : public enginetest::HostModelTest {
     return visible != VARIANT_FALSE;
   }
 
+  generalbodytest::RealCustomOperationKinds kinds;
   FakeBridge bridge;
   Weldment::machiningtest::TemplateFixture fixture;
   std::unique_ptr<parttest::TestPartAddin> addin;

@@ -1,6 +1,8 @@
 // The cast and plastic bodies: the molded cost run (material with waste, mold share, process), the
 // volume with waste, the stored tail, the molded data a template's rows give, and their factory keys.
+#include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -8,16 +10,19 @@
 #include "AdditiveFeature.h"
 #include "CastingBody.h"
 #include "ConfigurationData.h"
+#include "CustomOperationInterface.h"
 #include "EmbeddedTemplate.h"
 #include "EngineAccessors.h"
 #include "EngineFactories.h"
 #include "EngineTestSupport.h"
 #include "FakeBridge.h"
 #include "FakeMachiningBody.h"
+#include "GeneralBodyTestSupport.h"
 #include "HostModelTestFixture.h"
 #include "MachiningTemplateInterface.h"
 #include "PartDoc.h"
 #include "PlasticBody.h"
+#include "RatebookStore.h"
 #include "TestPartAddin.h"
 #include "WeldmentPrj.h"
 #include "mvuStreamReader.h"
@@ -99,11 +104,17 @@ void GiveMaterial(Weldment::GeneralBody& body, double density, double unitCost) 
   body.GetStockMaterial()->Read(reader);
 }
 
+// The bridge over the real template store, so that a stored template copy is checked and opened.
+class MoldedStoreBridge : public FakeBridge {
+ public:
+  std::shared_ptr<TemplateManagerInterface> manager{RatebookStore_Create(), &RatebookStore_Destroy};
+  std::shared_ptr<TemplateManagerInterface> GetTemplateManager() override { return manager; }
+};
+
 class MoldedBodyTest : public enginetest::HostModelTest {
  protected:
   void SetUp() override {
     HostModelTest::SetUp();
-    Weldment::RegisterCustomOperations();
     bridge.engineResources = enginetest::EngineResources();
     addin = std::make_unique<parttest::TestPartAddin>();
     addin->host = app;
@@ -130,7 +141,8 @@ class MoldedBodyTest : public enginetest::HostModelTest {
     return std::make_unique<Kind>(configuration.get(), part->GetPersistentIdOfHostBody(Body(u"Housing")));
   }
 
-  FakeBridge bridge;
+  generalbodytest::RealCustomOperationKinds kinds;
+  MoldedStoreBridge bridge;
   Weldment::machiningtest::TemplateFixture fixture;
   std::unique_ptr<parttest::TestPartAddin> addin;
   std::unique_ptr<Weldment::WeldmentPrj> project;
@@ -285,15 +297,20 @@ TEST_F(PlasticBody, ThePlasticRowOfTheDefaultRunnerOrElseTheLastRowGivesTheMolde
 }
 
 TEST_F(MoldedBody, TheFactoryMakesPlasticAndCastBodiesByTheirKeys) {
-  ASSERT_TRUE(Weldment::RegisterMoldedBodies());
   const mvuPersistentID id = part->GetPersistentIdOfHostBody(Body(u"Housing"));
-  for (const auto key : {Weldment::BodyTypeEnum::PlasticBody, Weldment::BodyTypeEnum::CastingBody}) {
+  const Weldment::BodyTypeEnum keys[] = {Weldment::BodyTypeEnum::PlasticBody, Weldment::BodyTypeEnum::CastingBody};
+  // Whatever other tests stood in under the keys goes for the length of this one.
+  std::vector<Weldment::BodyFactory::Entry> previous;
+  for (const auto key : keys) previous.push_back(Weldment::BodyFactory::Instance().Exchange(key, {}));
+  EXPECT_TRUE(Weldment::RegisterMoldedBodies());
+  for (const auto key : keys) {
     Weldment::BodyInterface* body = Weldment::BodyFactory::Instance().Create(key, configuration.get(), id);
     ASSERT_NE(body, nullptr);
     EXPECT_EQ(body->GetClassKind(), static_cast<int32_t>(key));
     EXPECT_EQ(body->GetBodyType(), static_cast<int32_t>(key));
     Weldment::BodyFactory::Instance().Destroy(key, body);
   }
+  for (size_t i = 0; i < 2; ++i) Weldment::BodyFactory::Instance().Exchange(keys[i], previous[i]);
 }
 
 // ---- the process feature ----
@@ -418,6 +435,98 @@ TEST_F(AdditiveFeature, TheQuantityWhatIfPutsEverythingBack) {
   // A copy for another body keeps the setup's value.
   Weldment::AdditiveFeature copy(*feature, body.get());
   EXPECT_NEAR(copy.GetSetupCost(), 0.5, 1e-9);
+}
+
+// ---- the samples, end to end ----
+
+class MoldedSampleTest : public MoldedBodyTest {
+ protected:
+  // Closes the block the fixture opened and opens a sample document of the source tree instead.
+  void OpenSample(const char* file) {
+    configuration.reset();
+    part.reset();
+    sink.reset();
+    model = nullptr;
+    document = nullptr;
+    app->CloseAll();
+    const char* source = std::getenv("MRV_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    std::string error;
+    document = app->OpenDocument(CString::FromUtf8(std::string(source) + "/resources/samples/" + file), error);
+    ASSERT_TRUE(document) << error;
+    model = static_cast<Morvhost::IModelDocument*>(document.p);
+    sink = std::make_unique<parttest::TestPartSink>(model);
+    part = std::make_unique<Weldment::PartDoc>(sink.get(), nullptr);
+    configuration = std::make_unique<Weldment::ConfigurationData>(1, part.get());
+  }
+  template <class Kind>
+  std::unique_ptr<Kind> BodyOf(const char16_t* name) {
+    return std::make_unique<Kind>(configuration.get(), part->GetPersistentIdOfHostBody(Body(name)));
+  }
+};
+using MoldedSample = MoldedSampleTest;
+
+TEST_F(MoldedSample, TheCastHousingCostsItsFiguresByHandAndReadsThemBackAfterReopening) {
+  fixture.SetUnits(1);
+  OpenSample("cast-housing.mrvprt");
+  auto body = BodyOf<Weldment::CastingBody>(u"Housing");
+  body->UseTemplate(fixture.Get(), u"");
+  fixture.Get()->SetCastingStockData({500.0, 5.0, 7200.0});
+  body->TakeMoldedDataFromTemplate();
+  GiveMaterial(*body, 2680.0, 4.0);
+  body->ComputeCosts();
+  // Volume 0.2 x 0.15 x 0.1 less the pocket 0.002106 and two holes of 6 mm radius, 10 mm deep:
+  // 0.000891738 m3; weight 2680 x that = 2.389858 kg; material 4 x 2.389858 x 1.05 = 10.037404;
+  // mold share 500 / 100 = 5.
+  EXPECT_NEAR(body->GetMaterialCost(), 10.04, 0.01);
+  EXPECT_NEAR(body->GetMoldCostPerPart(), 5.0, 0.01);
+  EXPECT_NEAR(body->GetTotalCost(true, nullptr), 15.04, 0.01);
+  EXPECT_NEAR(body->GetMoldedData().cycleTime, 2.0, 1e-12);
+  const Bytes stored = WriteBody(*body);
+  body.reset();
+
+  OpenSample("cast-housing.mrvprt");
+  auto reopened = BodyOf<Weldment::CastingBody>(u"Housing");
+  ReadBody(*reopened, stored);
+  EXPECT_NEAR(reopened->GetMaterialCost(), 10.04, 0.01);
+  EXPECT_NEAR(reopened->GetTotalCost(true, nullptr), 15.04, 0.01);
+  EXPECT_NEAR(reopened->GetMoldedData().moldCost, 500.0, 1e-12);
+}
+
+TEST_F(MoldedSample, ThePlasticCoverWithACustomOperationCostsItsFiguresByHandAndReadsThemBack) {
+  fixture.SetUnits(1);
+  OpenSample("plastic-cover.mrvprt");
+  auto body = BodyOf<Weldment::PlasticBody>(u"Cover");
+  body->UseTemplate(fixture.Get(), u"");
+  Weldment::MoldedData data;
+  data.moldCost = 2000.0;
+  data.wasteFraction = 0.02;
+  body->SetMoldedData(data);
+  GiveMaterial(*body, 1050.0, 3.0);
+  Weldment::CustomOperationInterface* finishing = Weldment::CustomOperationFactory::Instance().Create(
+      Weldment::CustomOperationSelectionEnum::Part, body.get());
+  finishing->SetName(u"Finishing");
+  finishing->SetRate(0.75);
+  body->AddCustomOperation(finishing);
+  body->ComputeCosts();
+  // Weight 1050 x 7.0432e-5 = 0.0739536 kg; material 3 x 0.0739536 x 1.02 = 0.226298; finishing 0.75;
+  // mold share 2000 / 100 = 20.
+  EXPECT_NEAR(body->GetMaterialCost(), 0.23, 0.01);
+  EXPECT_NEAR(body->GetManufacturingCost(), 0.75, 0.01);
+  EXPECT_NEAR(body->GetTotalCost(true, nullptr), 20.98, 0.01);
+  const Bytes stored = WriteBody(*body);
+  body.reset();
+
+  OpenSample("plastic-cover.mrvprt");
+  auto reopened = BodyOf<Weldment::PlasticBody>(u"Cover");
+  ReadBody(*reopened, stored);
+  EXPECT_NEAR(reopened->GetTotalCost(true, nullptr), 20.98, 0.01);
+  ASSERT_EQ(reopened->GetCustomOperations().size(), 1u);
+  EXPECT_EQ(reopened->GetCustomOperations().front()->GetName(), CString(u"Finishing"));
+  // Costing again after reopening gives the same figures.
+  reopened->UseTemplate(fixture.Get(), u"");
+  reopened->ComputeCosts();
+  EXPECT_NEAR(reopened->GetTotalCost(true, nullptr), 20.98, 0.01);
 }
 
 }  // namespace molded_body_test
