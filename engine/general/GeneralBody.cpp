@@ -20,6 +20,8 @@
 #include "TemplateErrorException.h"
 #include "TemplateOpeners.h"
 #include "TemplateVersionException.h"
+#include "WeldmentPrj.h"
+#include "WeldmentTaskpaneInterface.h"
 #include "mvcSetupCostInterface.h"
 #include "mvmCustomSetupGroup.h"
 #include "mvmSetupCostFactories.h"
@@ -149,7 +151,7 @@ GeneralBody::GeneralBody(const GeneralBody& source, ConfigInterface* owner, cons
 
 GeneralBody::~GeneralBody() {
   // A copy never changed the host's visibility, so it has none to give back.
-  if (!isCopy && hostBody) ShowHostBody(initiallyShown);
+  if (!isCopy && hostBody) SetHostVisible(initiallyShown, HasNoActiveBody());
   ReleaseLists();
   delete picture1;
   delete picture2;
@@ -172,6 +174,97 @@ void GeneralBody::ReleaseLists() {
 void GeneralBody::ShowHostBody(bool show) {
   if (!hostBody) return;
   if (SUCCEEDED(hostBody->HideBody(show ? VARIANT_FALSE : VARIANT_TRUE))) shown = show;
+}
+
+CComPtr<Morvhost::IBody> GeneralBody::GetHostBody() {
+  if (hostBody || !part) return hostBody;
+  hostBody = part->GetHostBodyByPersistentId(persistentId);
+  if (hostBody) return hostBody;
+  CComPtr<Morvhost::IBody> found;
+  part->FindBodyByName(found, GetDisplayName());
+  if (found) {
+    hostBody = found;
+    persistentId = part->GetPersistentIdOfHostBody(found);
+  }
+  return hostBody;
+}
+
+bool GeneralBody::HasNoActiveBody() { return configuration && !configuration->GetActiveBody(); }
+
+void GeneralBody::SetHostVisible(bool visible, bool partnersShown) {
+  shown = visible;
+  if (CComPtr<Morvhost::IBody> body = GetHostBody()) body->HideBody(visible ? VARIANT_FALSE : VARIANT_TRUE);
+  if (cutListName.IsEmpty() || !part) return;
+  // The project keeps no cut-list display option yet; without a project the option counts as set.
+  const bool partnersFollowArgument = PeekWeldmentPrj() == nullptr;
+  const bool partnersVisible = partnersFollowArgument ? partnersShown : visible;
+  MorvaneBodyManager::HostBodies partners;
+  part->GetBodyManager().CollectCutListBodies(cutListName, persistentId, partners, true);
+  for (const CComPtr<Morvhost::IBody>& partner : partners) {
+    if (partner) partner->HideBody(partnersVisible ? VARIANT_FALSE : VARIANT_TRUE);
+  }
+}
+
+void GeneralBody::ApplyInitialVisibility() {
+  const bool current = shown;
+  SetHostVisible(initiallyShown, HasNoActiveBody());
+  shown = current;
+}
+
+void GeneralBody::ApplyCurrentVisibility() { SetHostVisible(shown, HasNoActiveBody()); }
+
+void GeneralBody::SetHiddenByUser(bool hidden) {
+  hiddenByUser = hidden;
+  SetHostVisible(!hidden, !hidden && HasNoActiveBody());
+}
+
+WeldmentTaskpaneInterface* GeneralBody::GetPaneForForwarding() {
+  BodyInterface* active = configuration ? configuration->GetActiveBody() : nullptr;
+  if (active != this) return nullptr;
+  WeldmentPrj* project = PeekWeldmentPrj();
+  return project ? project->GetPane() : nullptr;
+}
+
+void GeneralBody::ApplyTotalQuantity(int32_t quantity) {
+  if (WeldmentTaskpaneInterface* pane = GetPaneForForwarding()) pane->ApplyTotalQuantity(quantity, 1);
+}
+
+void GeneralBody::ApplyLotSize(int32_t lotSize) {
+  if (WeldmentTaskpaneInterface* pane = GetPaneForForwarding()) pane->ApplyLotSize(lotSize, 1);
+}
+
+void GeneralBody::ApplyMarkUpType(int32_t type) {
+  if (WeldmentTaskpaneInterface* pane = GetPaneForForwarding()) pane->ApplyMarkUpType(type);
+}
+
+bool GeneralBody::SetCurrentMaterialClass(const CString& className) {
+  WeldmentTaskpaneInterface* pane = GetPaneForForwarding();
+  return pane && pane->ApplyMaterialClass(className, 1);
+}
+
+bool GeneralBody::SetCurrentMaterial(const CString& materialName) {
+  WeldmentTaskpaneInterface* pane = GetPaneForForwarding();
+  return pane && pane->ApplyMaterial(materialName, 1);
+}
+
+bool GeneralBody::ApplyShopRateApplied(bool applied) {
+  WeldmentTaskpaneInterface* pane = GetPaneForForwarding();
+  return pane && pane->ApplyShopRateApplied(applied);
+}
+
+bool GeneralBody::SetShopRate(double rate) {
+  WeldmentTaskpaneInterface* pane = GetPaneForForwarding();
+  return pane && pane->ApplyShopRate(rate);
+}
+
+bool GeneralBody::ApplyMarkUpPercent(double value) {
+  WeldmentTaskpaneInterface* pane = GetPaneForForwarding();
+  return pane && pane->ApplyMarkUpPercent(value, true);
+}
+
+bool GeneralBody::ResetShopRate() {
+  WeldmentTaskpaneInterface* pane = GetPaneForForwarding();
+  return pane && pane->ResetShopRate();
 }
 
 void GeneralBody::ReadCutListData() {

@@ -50,6 +50,7 @@ namespace Weldment {
 
 class ConfigInterface;
 class PartDoc;
+class WeldmentTaskpaneInterface;
 
 class MRV_EXPORT_CLASS GeneralBody : public GeneralBodyInterface, public mvuSerializableInterface {
  public:
@@ -113,7 +114,17 @@ class MRV_EXPORT_CLASS GeneralBody : public GeneralBodyInterface, public mvuSeri
   void AddCustomOperation(CustomOperationInterface* operation) override;
   bool RemoveCustomOperation(CustomOperationInterface* operation) override;
   CustomOperationList& GetCustomOperations() override { return customOperations; }
-  CComPtr<Morvhost::IBody> GetHostBody() override { return hostBody; }
+  // Looked up again when missing: by persistent id, else by the display name (the body then takes the id
+  // the part reports for it).
+  CComPtr<Morvhost::IBody> GetHostBody() override;
+  void RestoreHostVisibility() override { SetHostVisible(initiallyShown, false); }
+  // Shows or hides the host body and the other bodies of its cut-list item.
+  void SetHostVisible(bool visible, bool partnersShown) override;
+  void ApplyInitialVisibility() override;
+  void ApplyCurrentVisibility() override;
+  void ApplyTotalQuantity(int32_t quantity) override;
+  void ApplyLotSize(int32_t lotSize) override;
+  void ApplyMarkUpType(int32_t type) override;
   double GetHostBodyVolume() override { return GetVolume(); }
   Gdiplus::Bitmap* GetPictureA() override { return picture1; }
   Gdiplus::Bitmap* GetPictureB() override { return picture2; }
@@ -155,6 +166,13 @@ class MRV_EXPORT_CLASS GeneralBody : public GeneralBodyInterface, public mvuSeri
   FixedCostOperationList& GetFixedCostOperations() override { return ruleCostOperations; }
   void ClearFixedCostOperations() override;
   void SelectFeatureByName(const CString& /*name*/, bool /*append*/) override {}
+  // Task-pane forwarders: only the body the pane shows hands the value on, as a user entry.
+  bool SetCurrentMaterialClass(const CString& className) override;
+  bool SetCurrentMaterial(const CString& materialName) override;
+  bool ApplyShopRateApplied(bool applied) override;
+  bool SetShopRate(double rate) override;
+  bool ApplyMarkUpPercent(double value) override;
+  bool ResetShopRate() override;
 
   // ---- GeneralBodyInterface ----
   int32_t GetBodyKind() override { return bodyKind; }
@@ -173,7 +191,7 @@ class MRV_EXPORT_CLASS GeneralBody : public GeneralBodyInterface, public mvuSeri
   double FromTemplateLengthUnits(double value) override;
   bool IsTemplateAccepted() override { return templateAccepted; }
   bool IsHiddenByUser() override { return hiddenByUser; }
-  void SetHiddenByUser(bool hidden) override { hiddenByUser = hidden; }
+  void SetHiddenByUser(bool hidden) override;
   const CString& GetDisplayName() override;
   bool IsUserModified() override { return userModified; }
   void SetUserModified() override { userModified = true; }
@@ -237,6 +255,8 @@ class MRV_EXPORT_CLASS GeneralBody : public GeneralBodyInterface, public mvuSeri
   void ReadRuleCostOperations(mvuStreamReader& reader);
   void ReleaseLists();
   void ShowHostBody(bool shown);
+  bool HasNoActiveBody();
+  WeldmentTaskpaneInterface* GetPaneForForwarding();
   void ReadCutListData();
 
   std::map<int32_t, bool> enabledKinds{{1, true}, {2, true}, {7, true}};

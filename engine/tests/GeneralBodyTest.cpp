@@ -420,6 +420,54 @@ TEST_F(GeneralBodyHost, TheDisplayNameIsTheCutListsWhenTheBodyIsInOne) {
   EXPECT_EQ(alone->GetDisplayName(), CString(u"Rib"));
 }
 
+TEST_F(GeneralBodyHost, ABodyWhoseIdNoLongerResolvesIsFoundAgainByNameAndTakesTheNewId) {
+  Open(host::TestModelBuilder()
+           .Block("Plate", {0, 0, 0}, {0.1, 0.06, 0.02})
+           .Block("Rib", {0.2, 0, 0}, {0.01, 0.06, 0.02})
+           .Part());
+  MakePart();
+  TestGeneralBody body(configuration.get(), mvuPersistentID());
+  RecordFields fields;
+  fields.name = u"Rib";
+  ReadRecord(body, HandWrittenRecord(fields));
+  CComPtr<Morvhost::IBody> found = body.GetHostBody();
+  ASSERT_TRUE(found);
+  EXPECT_EQ(body.GetPersistentId(), part->GetPersistentIdOfHostBody(Body(u"Rib")));
+}
+
+TEST_F(GeneralBodyHost, HidingByTheUserTakesTheCutListPartnersAlong) {
+  Open(host::TestModelBuilder()
+           .Block("Plate", {0, 0, 0}, {0.1, 0.06, 0.02})
+           .Block("Twin", {0.2, 0, 0}, {0.1, 0.06, 0.02})
+           .Block("Rib", {0.4, 0, 0}, {0.01, 0.06, 0.02})
+           .CutList("Cut-List-Item1", 1, {"Plate", "Twin"})
+           .Part());
+  MakePart();
+  part->GetBodyManager().RefreshCutLists(false);
+  auto body = MakeBody(u"Plate");
+  body->SetHiddenByUser(true);
+  EXPECT_TRUE(body->IsHiddenByUser());
+  EXPECT_FALSE(Visible(u"Plate"));
+  EXPECT_FALSE(Visible(u"Twin"));
+  EXPECT_TRUE(Visible(u"Rib"));
+  body->SetHiddenByUser(false);
+  EXPECT_TRUE(Visible(u"Plate"));
+  EXPECT_TRUE(Visible(u"Twin"));
+}
+
+TEST_F(GeneralBodyHost, PaneForwardersAnswerFalseForABodyThePaneDoesNotShow) {
+  Open(host::TestModelBuilder().Block("Plate", {0, 0, 0}, {0.1, 0.06, 0.02}).Part());
+  MakePart();
+  auto body = MakeBody(u"Plate");
+  ASSERT_NE(configuration->GetActiveBody(), body.get());
+  EXPECT_FALSE(body->SetCurrentMaterialClass(u"Steel"));
+  EXPECT_FALSE(body->SetCurrentMaterial(u"1020"));
+  EXPECT_FALSE(body->ApplyShopRateApplied(true));
+  EXPECT_FALSE(body->SetShopRate(50.0));
+  EXPECT_FALSE(body->ApplyMarkUpPercent(0.1));
+  EXPECT_FALSE(body->ResetShopRate());
+}
+
 TEST_F(GeneralBodyHost, QuantityOfASingleBodyPartIsTheBodysOwn) {
   Open(host::TestModelBuilder().Block("Plate", {0, 0, 0}, {0.1, 0.06, 0.02}).Part());
   MakePart();
