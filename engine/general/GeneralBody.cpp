@@ -473,6 +473,37 @@ void GeneralBody::UseTemplate(std::shared_ptr<MachiningTemplateInterface> machin
   if (templ) ApplyTemplateNumberFormat();
 }
 
+void GeneralBody::CopySettingsFrom(BodyInterface* other, bool sameKind) {
+  auto* machined = dynamic_cast<MachiningBodyInterface*>(other);
+  if (!machined || other->GetBodyCategory() != GetBodyCategory()) return;
+  auto* general = dynamic_cast<GeneralBody*>(other);
+  bool withMaterial = true;
+  if (!sameKind) {
+    if (general) {
+      userModified = general->userModified;
+      hiddenByUser = general->hiddenByUser;
+    }
+  } else if (other->GetBodyType() == 3) {
+    bodyCategory = 3;
+    withMaterial = general && general->GetBodyKind() == GetBodyKind();
+  } else {
+    withMaterial = false;
+  }
+  if (withMaterial) {
+    if (mvmStockMaterial* source = machined->GetStockMaterial()) {
+      if (source->GetClassId() != 0) stockMaterial.SetClassId(source->GetClassId());
+      if (source->GetMaterialId() != 0) {
+        stockMaterial.SetMaterialId(source->GetMaterialId());
+        stockMaterial.SetUserCost(source->GetUserCost());
+      }
+    }
+  }
+  const CString otherTemplate = other->GetTemplatePath();
+  if (!otherTemplate.IsEmpty()) SetTemplate(otherTemplate, false);
+  if (general && general->IsTotalCostOverridden()) totalCostOverride = general->totalCostOverride;
+  carriedTotalCost = other->GetTotalCost(false, nullptr);
+}
+
 bool GeneralBody::SetTemplate(CString path, bool /*keepMaterial*/) {
   templateAccepted = true;
   if (path.IsEmpty()) return templ != nullptr;

@@ -99,6 +99,10 @@ class MRV_EXPORT_CLASS GeneralBody : public GeneralBodyInterface, public mvuSeri
 
   // ---- BodyInterface ----
   ConfigInterface* GetConfiguration() override { return configuration; }
+  // Takes over another body's settings when it replaces it: nothing across body categories; the
+  // material, template, total override and the total to carry into the next run.
+  void CopySettingsFrom(BodyInterface* other, bool sameKind) override;
+  bool HasMaterial() override { return stockMaterial.GetClassId() != 0 && stockMaterial.GetMaterialId() != 0; }
   void ApplyTemplateNumberFormat() override;
   bool HasTotalCost() override { return totalCost > 0.0; }
   const CString& GetName() override { return name; }

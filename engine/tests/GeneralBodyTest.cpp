@@ -57,6 +57,13 @@ class TestGeneralBody : public GeneralBody {
   double MoldCostForQuantity(int32_t quantity) override { return moldCost / quantity; }
 };
 
+// A body of the structural category.
+class StructuralBody : public TestGeneralBody {
+ public:
+  using TestGeneralBody::TestGeneralBody;
+  int32_t GetBodyCategory() override { return 3; }
+};
+
 Bytes RecordOf(GeneralBody& body, int version = 15) {
   CComPtr<IStream> memory;
   CreateMemoryStream(&memory);
@@ -466,6 +473,41 @@ TEST_F(GeneralBodyHost, PaneForwardersAnswerFalseForABodyThePaneDoesNotShow) {
   EXPECT_FALSE(body->SetShopRate(50.0));
   EXPECT_FALSE(body->ApplyMarkUpPercent(0.1));
   EXPECT_FALSE(body->ResetShopRate());
+}
+
+TEST_F(GeneralBodyHost, CopySettingsFromTakesMaterialOverrideAndTotalOnlyWithinTheCategory) {
+  Open(host::TestModelBuilder().Block("Plate", {0, 0, 0}, {0.1, 0.06, 0.02}).Part());
+  MakePart();
+  auto source = MakeBody(u"Plate");
+  source->GetStockMaterial()->SetClassId(3);
+  source->GetStockMaterial()->SetMaterialId(8);
+  source->GetStockMaterial()->SetUserCost(2.5);
+  source->SetTotalCost(40.0);
+  source->SetTotalCostOverride(35.0);
+  source->SetUserModified();
+
+  auto taker = MakeBody(u"Plate");
+  taker->CopySettingsFrom(source.get(), false);
+  EXPECT_EQ(taker->GetStockMaterial()->GetClassId(), 3);
+  EXPECT_EQ(taker->GetStockMaterial()->GetMaterialId(), 8);
+  EXPECT_DOUBLE_EQ(taker->GetStockMaterial()->GetUserCost(), 2.5);
+  EXPECT_DOUBLE_EQ(taker->GetTotalCostOverride(), 35.0);
+  EXPECT_TRUE(taker->IsUserModified());
+  EXPECT_TRUE(taker->HasMaterial());
+
+  // The same kind of body keeps its own material and takes the rest.
+  auto sameKind = MakeBody(u"Plate");
+  sameKind->CopySettingsFrom(source.get(), true);
+  EXPECT_EQ(sameKind->GetStockMaterial()->GetMaterialId(), 0);
+  EXPECT_DOUBLE_EQ(sameKind->GetTotalCostOverride(), 35.0);
+  EXPECT_FALSE(sameKind->IsUserModified());
+
+  // A body of another category takes nothing.
+  StructuralBody structural(configuration.get(), source->GetPersistentId());
+  structural.CopySettingsFrom(source.get(), false);
+  EXPECT_EQ(structural.GetStockMaterial()->GetMaterialId(), 0);
+  EXPECT_FALSE(structural.IsTotalCostOverridden());
+  EXPECT_FALSE(structural.IsUserModified());
 }
 
 TEST_F(GeneralBodyHost, QuantityOfASingleBodyPartIsTheBodysOwn) {
