@@ -29,6 +29,7 @@
 #include "WeldmentPrj.h"
 #include "mvcSetupCostInterface.h"
 #include "mvmSetupCostFactories.h"
+#include "mvmSetupGroup.h"
 #include "mvmStockMaterial.h"
 #include "mvuIDGenerator.h"
 #include "mvuStreamReader.h"
@@ -508,6 +509,25 @@ TEST_F(GeneralBodyHost, CopySettingsFromTakesMaterialOverrideAndTotalOnlyWithinT
   EXPECT_EQ(structural.GetStockMaterial()->GetMaterialId(), 0);
   EXPECT_FALSE(structural.IsTotalCostOverridden());
   EXPECT_FALSE(structural.IsUserModified());
+}
+
+TEST_F(GeneralBodyHost, OnlyAnEmptySetupGroupIsDeleted) {
+  Open(host::TestModelBuilder().Block("Plate", {0, 0, 0}, {0.1, 0.06, 0.02}).Part());
+  MakePart();
+  auto body = MakeBody(u"Plate");
+  Weldment::mvcSetupCostInterface* jig =
+      Weldment::mvmLocalSetupFactory::Instance().Create(Weldment::mvcSetupCostTypeEnum::LocalSetup, CString(u"Jig"));
+  body->GetLocalSetupList().push_back(jig);
+  auto* used = new Weldment::mvmSetupGroup(u"Setup 1", mvuVec3d(), -1, body.get(), false);
+  used->AddSetup(jig, true);
+  body->GetSetupGroupList().push_back(used);
+  body->GetSetupGroupList().push_back(new Weldment::mvmSetupGroup(u"Setup 2", mvuVec3d(), -1, body.get(), false));
+
+  EXPECT_FALSE(body->DeleteSetupGroup(u"Setup 1"));
+  EXPECT_EQ(body->GetSetupGroupNameOf(jig), CString(u"Setup 1"));
+  EXPECT_TRUE(body->DeleteSetupGroup(u"Setup 2"));
+  EXPECT_FALSE(body->DeleteSetupGroup(u"Setup 2"));
+  EXPECT_EQ(body->GetSetupGroupList().size(), 1u);
 }
 
 TEST_F(GeneralBodyHost, QuantityOfASingleBodyPartIsTheBodysOwn) {
