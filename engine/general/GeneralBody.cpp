@@ -26,6 +26,8 @@
 #include "mvmCustomSetupGroup.h"
 #include "mvmSetupCostFactories.h"
 #include "mvmSetupGroup.h"
+#include "mvmCastingMaterialInfo.h"
+#include "mvmPlasticMaterialInfo.h"
 #include "mvmTemplateInfo.h"
 #include "mvuPathHelpers.h"
 #include "mvuUnitConversion.h"
@@ -502,6 +504,43 @@ void GeneralBody::CopySettingsFrom(BodyInterface* other, bool sameKind) {
   if (!otherTemplate.IsEmpty()) SetTemplate(otherTemplate, false);
   if (general && general->IsTotalCostOverridden()) totalCostOverride = general->totalCostOverride;
   carriedTotalCost = other->GetTotalCost(false, nullptr);
+}
+
+bool GeneralBody::SetMaterial(const CString& materialClass, const CString& material, bool /*flag*/) {
+  int32_t classId = stockMaterial.GetClassId();
+  int32_t materialId = stockMaterial.GetMaterialId();
+  if (!templ) return materialId != 0;
+  if (materialId == 0) {
+    if (materialClass.IsEmpty() && material.IsEmpty()) {
+      // The host document's material is matched by the template choice, which reads the host.
+      materialValid = false;
+    } else {
+      try {
+        const int32_t kind = bodyKind == 2 ? GetClassKind() : bodyKind;
+        std::unique_ptr<mvmMaterialFullInfo> found;
+        if (kind == 4) {
+          auto row = templ->GetPlasticMaterial(materialClass, material);
+          if (row) found = std::make_unique<mvmMaterialFullInfo>(row->material);
+        } else if (kind == 5) {
+          auto row = templ->GetCastingMaterial(materialClass, material);
+          if (row) found = std::make_unique<mvmMaterialFullInfo>(row->material);
+        }
+        if (found) {
+          classId = found->general_id;
+          materialId = found->id;
+        }
+      } catch (const TemplateErrorException&) {
+        // Not found: the ids stay as they were.
+      }
+    }
+  }
+  if (classId != 0) {
+    stockMaterial.SetClassId(classId);
+    if (materialId != 0 && materialId != stockMaterial.GetMaterialId()) stockMaterial.SetMaterialId(materialId);
+    stockMaterial.Refresh();
+  }
+  materialValid = classId != 0;
+  return materialValid;
 }
 
 bool GeneralBody::SetTemplate(CString path, bool /*keepMaterial*/) {

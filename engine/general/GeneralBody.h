@@ -102,6 +102,10 @@ class MRV_EXPORT_CLASS GeneralBody : public GeneralBodyInterface, public mvuSeri
   // Takes over another body's settings when it replaces it: nothing across body categories; the
   // material, template, total override and the total to carry into the next run.
   void CopySettingsFrom(BodyInterface* other, bool sameKind) override;
+  // Finds the material by class and name in the template's table of the body's kind; two empty texts keep
+  // a material already chosen. Without a template only answers whether the body has a material.
+  bool SetMaterial(const CString& materialClass, const CString& material, bool flag);
+  bool IsMaterialValid() const { return materialValid; }
   bool HasMaterial() override { return stockMaterial.GetClassId() != 0 && stockMaterial.GetMaterialId() != 0; }
   void ApplyTemplateNumberFormat() override;
   bool HasTotalCost() override { return totalCost > 0.0; }

@@ -511,6 +511,21 @@ TEST_F(GeneralBodyHost, CopySettingsFromTakesMaterialOverrideAndTotalOnlyWithinT
   EXPECT_FALSE(structural.IsUserModified());
 }
 
+TEST_F(GeneralBodyHost, SetMaterialWithTwoEmptyTextsKeepsTheMaterialChosen) {
+  Open(host::TestModelBuilder().Block("Plate", {0, 0, 0}, {0.1, 0.06, 0.02}).Part());
+  MakePart();
+  auto body = MakeBody(u"Plate");
+  body->GetStockMaterial()->SetClassId(3);
+  body->GetStockMaterial()->SetMaterialId(8);
+  // Without a template only the answer: the body has a material.
+  EXPECT_TRUE(body->SetMaterial(u"", u"", false));
+  body->UseTemplate(fixture.Get(), u"");
+  EXPECT_TRUE(body->SetMaterial(u"", u"", false));
+  EXPECT_EQ(body->GetStockMaterial()->GetClassId(), 3);
+  EXPECT_EQ(body->GetStockMaterial()->GetMaterialId(), 8);
+  EXPECT_TRUE(body->IsMaterialValid());
+}
+
 TEST_F(GeneralBodyHost, OnlyAnEmptySetupGroupIsDeleted) {
   Open(host::TestModelBuilder().Block("Plate", {0, 0, 0}, {0.1, 0.06, 0.02}).Part());
   MakePart();
