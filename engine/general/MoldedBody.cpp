@@ -1,6 +1,8 @@
 // The molded body's cost run, its molded data and its stored tail.
 #include "MoldedBody.h"
 
+#include <list>
+
 #include "AdditiveFeature.h"
 #include "CustomOperationInterface.h"
 #include "EmbeddedTemplate.h"
@@ -94,6 +96,18 @@ bool MoldedBody::IsSameHostBody(MoldedBody* other) {
   app.Attach(project->GetHostApplication());
   long same = 0;
   return app && SUCCEEDED(app->IsSame(mine, theirs, &same)) && same == 1;
+}
+
+void MoldedBody::ChooseTemplateOnLoad() {
+  GetHostBody();
+  const CString stored = GetTemplatePath();
+  if (!stored.IsEmpty() && SetTemplate(stored, false)) {
+    if (!IsMaterialValid()) SetMaterial(u"", u"", false);
+    return;
+  }
+  std::list<CString> files;
+  if (WeldmentPrj* project = PeekWeldmentPrj()) project->GetTemplateFiles(u"mrvctm", files);
+  if (!files.empty()) SetTemplate(files.front(), false);
 }
 
 double MoldedBody::ProcessSetupCost() { return processFeature ? processFeature->GetSetupCost() : 0.0; }

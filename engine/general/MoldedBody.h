@@ -39,6 +39,8 @@ class MRV_EXPORT_CLASS MoldedBody : public GeneralBody {
   // The feature is made by its own class; the body owns the one it is given.
   void SetProcessFeature(std::unique_ptr<ProcessFeatureInterface> feature) { processFeature = std::move(feature); }
   bool SetTemplate(CString path, bool keepMaterial) override;
+  // After reading: the stored template again, else the project's first machining template.
+  void ChooseTemplateOnLoad();
 
   // What a newly chosen template gives the molded data: the kind's own stock rows.
   virtual void TakeMoldedDataFromTemplate() = 0;

@@ -1,5 +1,6 @@
 // The cast and plastic bodies: the molded cost run (material with waste, mold share, process), the
 // volume with waste, the stored tail, the molded data a template's rows give, and their factory keys.
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -311,6 +312,35 @@ TEST_F(MoldedBody, TheFactoryMakesPlasticAndCastBodiesByTheirKeys) {
     Weldment::BodyFactory::Instance().Destroy(key, body);
   }
   for (size_t i = 0; i < 2; ++i) Weldment::BodyFactory::Instance().Exchange(keys[i], previous[i]);
+}
+
+TEST_F(CastingBody, WithoutItsStoredTemplateTheProjectsFirstIsChosenAndGivesTheCastingRow) {
+  const char* temp = std::getenv("TMPDIR");
+  const std::string folder = std::string(temp ? temp : "/tmp");
+  std::unique_ptr<TemplateInterface> made = bridge.manager->CreateTemplate(1);
+  auto* machining = dynamic_cast<Weldment::MachiningTemplateInterface*>(made.get());
+  ASSERT_NE(machining, nullptr);
+  machining->SetCastingStockData({120.0, 5.0, 7200.0});
+  const CString path = CString::FromUtf8(folder + "/casting-on-load-" +
+                                         std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + ".mrvctm");
+  machining->SaveAs(path, false, true);
+  made.reset();
+  bridge.templateFiles = {path};
+
+  auto body = Make<Weldment::CastingBody>();
+  body->ChooseTemplateOnLoad();
+  EXPECT_NE(body->GetMachiningTemplate(), nullptr);
+  EXPECT_EQ(body->GetTemplatePath(), path);
+  EXPECT_DOUBLE_EQ(body->GetMoldedData().moldCost, 120.0);
+  // The same template again, in another case, leaves the molded data alone.
+  Weldment::MoldedData changed = body->GetMoldedData();
+  changed.moldCost = 99.0;
+  body->SetMoldedData(changed);
+  CString upper = path;
+  upper.MakeUpper();
+  EXPECT_TRUE(body->SetTemplate(upper, false));
+  EXPECT_DOUBLE_EQ(body->GetMoldedData().moldCost, 99.0);
+  std::remove(path.ToUtf8().c_str());
 }
 
 // ---- the process feature ----
