@@ -297,6 +297,17 @@ TEST_F(PlasticBody, ThePlasticRowOfTheDefaultRunnerOrElseTheLastRowGivesTheMolde
   }
 }
 
+TEST_F(PlasticBody, BackFromAUserTotalTheBodyIsPlasticAgainWithoutTheOverride) {
+  auto body = Make<Weldment::PlasticBody>();
+  body->SetCustomCostKind();
+  body->SetTotalCostOverride(45.0);
+  EXPECT_EQ(body->GetBodyType(), 2);
+  EXPECT_EQ(body->GetClassKind(), 4);
+  body->ResetKind();
+  EXPECT_EQ(body->GetBodyType(), 4);
+  EXPECT_FALSE(body->IsTotalCostOverridden());
+}
+
 TEST_F(MoldedBody, TheFactoryMakesPlasticAndCastBodiesByTheirKeys) {
   const mvuPersistentID id = part->GetPersistentIdOfHostBody(Body(u"Housing"));
   const Weldment::BodyTypeEnum keys[] = {Weldment::BodyTypeEnum::PlasticBody, Weldment::BodyTypeEnum::CastingBody};
