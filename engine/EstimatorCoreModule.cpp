@@ -14,6 +14,7 @@ class EstimatorCoreApp : public CWinApp {
 EstimatorCoreApp theEstimatorCoreApp;
 
 const bool kEngineBodiesRegistered = Weldment::RegisterEngineBodies();
+const bool kMoldedBodiesRegistered = Weldment::RegisterMoldedBodies();
 const bool kCustomOperationsRegistered = Weldment::RegisterCustomOperations();
 
 }  // namespace

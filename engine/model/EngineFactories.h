@@ -54,6 +54,8 @@ class BodyFactory
 // Registers the engine's own body classes with BodyFactory; the library does so once when it loads, while
 // the tests register the bodies they need themselves.
 bool RegisterEngineBodies();
+// Registers the plastic and cast bodies (keys 4 and 5) the same way.
+bool RegisterMoldedBodies();
 // Registers the custom operation kinds 0-9 with CustomOperationFactory, as the library does once when it
 // loads; answers whether every key was taken.
 bool RegisterCustomOperations();

@@ -1,0 +1,348 @@
+// The shared costed body of cast, plastic, weldment and 3D-printed parts: the link to the host body and
+// its configuration, the machining template with its embedded copy, the stock material, the figures with
+// their user overrides, markup, quantity, lot size and shop rate, custom operations, setup groups and
+// setups, the template rules' results, and the record that keeps all of it in the document.
+//
+// The concrete kinds supply the body type, the per-part extra cost and the cost run.
+//
+// Stored record (v is the archive version, 15 when written by this version; every item is written, gated
+// ones are read only when their version holds them):
+//   1 name STR | 2 template path STR | 3 template copy INT n, n BYTES (0 none)
+//   4 stock material record | 5 name generator record
+//   6 custom operations INT n; n x (INT kind, record)
+//   7 setup groups INT n; n x record | 8 custom setup groups INT n; n x record
+//   9 local setups INT n; n x (INT kind, record) | 10 template setups, the same form
+//   11 picture 1 PIC, picture 2 PIC
+//   12 totalCost, materialCost, manufacturingCost, markUpCost, setupTime, totalCostOverride,
+//      setupTimeOverride, markUpValue, materialMarkUpValue DBL
+//   13 markUpType INT | 14 markUpApplied, hiddenByUser, materialValid BOOL
+//   15 templateShopRate, customShopRate DBL | 16 templateOverridesShopRate BOOL
+//   17 customShopRateSwitch INT | 18 userModified BOOL | 19 cutListName STR | 20 cutListItemId PID
+//   21 cutListCount INT | 22 bodyKind INT | 23 baseline BOOL (a baseline cannot be read yet)
+//   24 bodyQuantity INT, bodyLotSize INT (v >= 10)
+//   25 rule records INT n; n x (STR name, BOOL, INT m, m x STR operation name) (v >= 12)
+//   26 rule cost operations INT n; n x record, markUpRuleId INT, markUpSetByUser BOOL (v >= 14)
+//   then the concrete kind's own tail.
+// Elements of the lists carry no length: an element nobody can read ends the read with
+// mvuStreamReader::mvuReadError, and nothing read so far stays with the body.
+#pragma once
+
+#include <cstdint>
+#include <list>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "GeneralBodyInterface.h"
+#include "mvmStockMaterial.h"
+#include "mvuIDGenerator.h"
+#include "mvuPersistentID.h"
+#include "mvuSerializableInterface.h"
+
+#include "base/CString.h"
+#include "com/SmartPtr.h"
+#include "host/GeometryInterfaces.h"
+
+class mvuStreamReader;
+class mvuStreamWriter;
+
+namespace Weldment {
+
+class ConfigInterface;
+class PartDoc;
+class WeldmentTaskpaneInterface;
+
+class MRV_EXPORT_CLASS GeneralBody : public GeneralBodyInterface, public mvuSerializableInterface {
+ public:
+  GeneralBody(ConfigInterface* configuration, const mvuPersistentID& id);
+  // Template setups and rule cost operations stay with the source.
+  GeneralBody(const GeneralBody& source, ConfigInterface* configuration, const mvuPersistentID& id);
+  ~GeneralBody() override;
+  GeneralBody(const GeneralBody&) = delete;
+  GeneralBody& operator=(const GeneralBody&) = delete;
+
+  // ---- mvuSerializableInterface ----
+  mvuStreamWriter& Write(mvuStreamWriter& writer) override;
+  mvuStreamReader& Read(mvuStreamReader& reader) override;
+
+  // ---- CostEntityInterface ----
+  bool IsReadyForCosting(IUnknown* hostObject = nullptr) override;
+  double GetTotalCost(bool calculated, CString* currency) override;
+  double GetMaterialCost() override { return materialCost; }
+  double GetManufacturingCost() override { return manufacturingCost; }
+  double GetMarkUpCost() override { return markUpCost; }
+  double GetMarkUpPercent() override;
+  int32_t GetTotalQuantity() override;
+  int32_t GetLotSize() override;
+  int32_t GetMarkUpType() override { return markUpType; }
+  bool IsMarkUpApplied() override { return markUpApplied; }
+  void SetTotalQuantity(int32_t quantity) override;
+  void SetLotSize(int32_t lotSize) override;
+  void SetMarkUpPercent(double value) override;
+  void SetMarkUpApplied(bool applied) override { markUpApplied = applied; }
+  void SetMarkUpType(int32_t type) override { markUpType = type; }
+  void Recalculate(bool /*rebuildFeatures*/) override {}
+  void ComputeCosts(bool /*refreshOperations*/ = true, bool /*refreshSetups*/ = true) override {}
+  void ClearCostingData(unsigned /*flags*/) override {}
+  CString* GetCostText(CString* out) override;
+  ModelInterface* GetModel() override;
+  PartInterface* GetPartDocument() override;
+  // The weight of the body in the template's mass unit (pounds for inch templates).
+  double GetStockWeight(bool documentUnits, double* out) override;
+  std::shared_ptr<TemplateInterface> GetTemplate() override;
+  double ToTemplateLength(double metres) override;
+  double ToTemplateArea(double squareMetres) override;
+  double FromTemplateLength(double value) override;
+  double ToTemplateVolume(double cubicMetres) override;
+  int32_t GetTemplateUnits() override;
+  double GetMoldCost() override { return 0.0; }
+
+  // ---- BodyInterface ----
+  ConfigInterface* GetConfiguration() override { return configuration; }
+  // Takes over another body's settings when it replaces it: nothing across body categories; the
+  // material, template, total override and the total to carry into the next run.
+  void CopySettingsFrom(BodyInterface* other, bool sameKind) override;
+  // Finds the material by class and name in the template's table of the body's kind; two empty texts keep
+  // a material already chosen. Without a template only answers whether the body has a material.
+  bool SetMaterial(const CString& materialClass, const CString& material, bool flag);
+  bool IsMaterialValid() const { return materialValid; }
+  bool HasMaterial() override { return stockMaterial.GetClassId() != 0 && stockMaterial.GetMaterialId() != 0; }
+  void ApplyTemplateNumberFormat() override;
+  bool HasTotalCost() override { return totalCost > 0.0; }
+  const CString& GetName() override { return name; }
+  const CString& GetCutListItemName() override { return cutListName; }
+  const mvuPersistentID& GetPersistentId() override { return persistentId; }
+  int32_t GetBodyCategory() override { return bodyCategory; }
+  int32_t GetBodyType() override { return bodyKind; }
+  const CString& GetWorkingTemplatePath() override { return embeddedTemplatePath; }
+  const CString& GetTemplatePath() override { return templatePath; }
+  // "" keeps the template; the same path again keeps it too. A template this build cannot read, a newer
+  // one among them, is refused and the one in use stays (never the refused one as its own fallback).
+  bool SetTemplate(CString path, bool keepMaterial) override;
+  void AddCustomOperation(CustomOperationInterface* operation) override;
+  bool RemoveCustomOperation(CustomOperationInterface* operation) override;
+  CustomOperationList& GetCustomOperations() override { return customOperations; }
+  // Looked up again when missing: by persistent id, else by the display name (the body then takes the id
+  // the part reports for it).
+  CComPtr<Morvhost::IBody> GetHostBody() override;
+  void RestoreHostVisibility() override { SetHostVisible(initiallyShown, false); }
+  // Shows or hides the host body and the other bodies of its cut-list item.
+  void SetHostVisible(bool visible, bool partnersShown) override;
+  void ApplyInitialVisibility() override;
+  void ApplyCurrentVisibility() override;
+  void ApplyTotalQuantity(int32_t quantity) override;
+  void ApplyLotSize(int32_t lotSize) override;
+  void ApplyMarkUpType(int32_t type) override;
+  double GetHostBodyVolume() override { return GetVolume(); }
+  Gdiplus::Bitmap* GetPictureA() override { return picture1; }
+  Gdiplus::Bitmap* GetPictureB() override { return picture2; }
+  int32_t GetBodyCount() override { return cutListCount; }
+
+  // ---- MachiningBodyInterface ----
+  void GetSetupGroups(SetupGroupList& out) override { out = setupGroups; }
+  void GetCustomSetupGroups(CustomSetupGroupList& out) override { out = customSetupGroups; }
+  CString GetSetupGroupNameOf(const mvcSetupCostInterface* setup) override;
+  void RemoveFeatureFromSetupGroups(const mvcSetupCostInterface* setup) override;
+  bool DeleteSetupGroup(const CString& name) override;
+  mvmStockMaterial* GetStockMaterial() override { return &stockMaterial; }
+  LibraryFeatureList& GetLibraryFeatures() override { return noLibraryFeatures; }
+  MillingFeatureList& GetMillFeatures() override { return noMillFeatures; }
+  HoleFeatureList& GetHoleFeatures() override { return noHoleFeatures; }
+  FaceFeatureList& GetFaceFeatures() override { return noFaceFeatures; }
+  ChamferFeatureList& GetChamferFeatures() override { return noChamferFeatures; }
+  PatternedHoleList& GetPatternedHoles() override { return noPatternedHoles; }
+  CutPathFeatureList& GetCutPathFeatures() override { return noCutPathFeatures; }
+  FilletFeatureList& GetFilletFeatures() override { return noFilletFeatures; }
+  OtherFeatureList& GetOtherFeatures() override { return noOtherFeatures; }
+  GrooveFeatureList& GetGrooveFeatures() override { return noGrooveFeatures; }
+  EndProfileFeatureList& GetEndProfileFeatures() override { return noEndProfileFeatures; }
+  VolumeFeatureList& GetVolumeFeatures() override { return noVolumeFeatures; }
+  EndCutFeatureList& GetEndCutFeatures() override { return noEndCutFeatures; }
+  double GetShopRate() override { return HasCustomShopRate() ? customShopRate : templateShopRate; }
+  bool IsShopRateApplied() override;
+  bool HasCustomShopRate() override { return customShopRate >= 0.0; }
+  void SetCustomShopRate(double rate) override { customShopRate = rate; }
+  bool SetShopRateApplied(bool applied) override;
+  void SetPictureA(Gdiplus::Bitmap* picture) override;
+  void SetPictureB(Gdiplus::Bitmap* picture) override;
+  int32_t GetStockType() override { return -1; }
+  void SetMarkUpRuleId(int32_t id) override { markUpRuleId = id; }
+  int32_t GetMarkUpRuleId() override { return markUpRuleId; }
+  std::shared_ptr<MachiningTemplateInterface> GetMachiningTemplate() override { return templ; }
+  int32_t GetTemplateLengthUnit() override { return GetTemplateUnits() == 1 ? 0 : 3; }
+  std::vector<int32_t>& GetRequiredMachines(std::vector<int32_t>& out, bool /*refresh*/) override { return out; }
+  FixedCostOperationList& GetFixedCostOperations() override { return ruleCostOperations; }
+  void ClearFixedCostOperations() override;
+  void SelectFeatureByName(const CString& /*name*/, bool /*append*/) override {}
+  // Task-pane forwarders: only the body the pane shows hands the value on, as a user entry.
+  bool SetCurrentMaterialClass(const CString& className) override;
+  bool SetCurrentMaterial(const CString& materialName) override;
+  bool ApplyShopRateApplied(bool applied) override;
+  bool SetShopRate(double rate) override;
+  bool ApplyMarkUpPercent(double value) override;
+  bool ResetShopRate() override;
+
+  // ---- GeneralBodyInterface ----
+  int32_t GetBodyKind() override { return bodyKind; }
+  void SetCustomCostKind() override { bodyKind = 2; }
+  bool IsTotalCostOverridden() override { return totalCostOverride > -1.0; }
+  void SetTotalCostOverride(double value) override { totalCostOverride = value; }
+  double GetTotalCostOverride() override { return totalCostOverride; }
+  bool IsSetupTimeOverridden() override { return setupTimeOverride >= 0.0; }
+  void SetSetupTimeOverride(double minutes) override { setupTimeOverride = minutes; }
+  double GetSetupTime() override { return IsSetupTimeOverridden() ? setupTimeOverride : setupTime; }
+  void SetPreviousTotalCost(double value) override { previousTotalCost = value; }
+  double GetPreviousTotalCost() override { return previousTotalCost; }
+  double GetTotalCostForQuantity(int32_t quantity) override;
+  double GetVolume() override;
+  double ToTemplateLengthUnits(double metres) override;
+  double FromTemplateLengthUnits(double value) override;
+  bool IsTemplateAccepted() override { return templateAccepted; }
+  bool IsHiddenByUser() override { return hiddenByUser; }
+  void SetHiddenByUser(bool hidden) override;
+  const CString& GetDisplayName() override;
+  bool IsUserModified() override { return userModified; }
+  void SetUserModified() override { userModified = true; }
+  bool IsMarkUpSetByUser() override { return markUpSetByUser; }
+  void SetMarkUpSetByUser(bool byUser) override { markUpSetByUser = byUser; }
+  std::vector<GeneralRuleRecord>& GetRuleRecords() override { return ruleRecords; }
+  std::vector<int32_t>& GetSelectedIds(std::vector<int32_t>& out, bool replace) override;
+  bool IsPartBusy() override;
+
+  // The total per part from the cost run's shares: sets the material cost and, where a markup applies,
+  // the markup cost; takes the template's markup over once for costing not yet stored with the part.
+  double ComputeTotalCost(double manufacturing, double material, double perPartExtra);
+  // The sum of the setup groups' handling times and the user setups' times, in minutes.
+  double SumSetupTime();
+
+  // Test and cost-run access to the template in use.
+  void UseTemplate(std::shared_ptr<MachiningTemplateInterface> machiningTemplate, const CString& path);
+  void SetTotalCost(double total) { totalCost = total; }
+  void SetCarriedTotalCost(double total) { carriedTotalCost = total; }
+  const CString& GetEmbeddedTemplatePath() const { return embeddedTemplatePath; }
+  bool IsCopy() const { return isCopy; }
+  SetupCostList& GetTemplateSetupList() { return templateSetups; }
+  SetupCostList& GetLocalSetupList() { return localSetups; }
+  SetupGroupList& GetSetupGroupList() { return setupGroups; }
+  CustomSetupGroupList& GetCustomSetupGroupList() { return customSetupGroups; }
+
+ protected:
+  // The concrete kind's record after the shared one, written and read with the same archive.
+  virtual void WriteTail(mvuStreamWriter& /*writer*/) {}
+  virtual void ReadTail(mvuStreamReader& /*reader*/) {}
+  // The shared pieces the concrete kinds' cost runs and records use.
+  PartDoc* GetPartDoc() const { return part; }
+  double CachedVolume() const { return cachedVolume; }
+  int32_t& BodyLotSize() { return bodyLotSize; }
+  void SetPreviousTotal(double value) { previousTotalCost = value; }
+  void SetTemplateShopRate(double rate, bool overrides) {
+    templateShopRate = rate;
+    templateOverridesShopRate = overrides;
+  }
+  void SetManufacturingCost(double cost) { manufacturingCost = cost; }
+  double TakeCarriedTotalCost();
+  void SetBodyKind(int32_t kind) { bodyKind = kind; }
+  void SetSetupTime(double minutes) { setupTime = minutes; }
+  void SetFigures(double total, double manufacturing) {
+    totalCost = total;
+    manufacturingCost = manufacturing;
+  }
+  // The mold share per part for the quantity what-if, and the process feature's setup costs; molded
+  // kinds answer them.
+  virtual double ProcessSetupCost() { return 0.0; }
+  virtual double ProcessSetupCostForQuantity(int32_t /*quantity*/) { return 0.0; }
+  virtual double MoldCostForQuantity(int32_t /*quantity*/) { return 0.0; }
+  // The process feature's setup time in minutes; 0 without one.
+  virtual double ProcessSetupMinutes() { return 0.0; }
+
+ private:
+  void ReadTemplateItems(mvuStreamReader& reader);
+  void WriteTemplateCopy(mvuStreamWriter& writer);
+  void ReadLists(mvuStreamReader& reader);
+  void ReadRuleRecords(mvuStreamReader& reader);
+  void ReadRuleCostOperations(mvuStreamReader& reader);
+  void ReleaseLists();
+  void ShowHostBody(bool shown);
+  bool HasNoActiveBody();
+  WeldmentTaskpaneInterface* GetPaneForForwarding();
+  void ReadCutListData();
+
+  std::map<int32_t, bool> enabledKinds{{1, true}, {2, true}, {7, true}};
+  CString lastCalculated;
+  CString name;
+  mvuPersistentID persistentId;
+  CComPtr<Morvhost::IBody> hostBody;
+  ConfigInterface* configuration = nullptr;
+  PartDoc* part = nullptr;
+  int32_t bodyCategory = 1;
+  int32_t bodyKind = -1;
+  std::shared_ptr<MachiningTemplateInterface> templ;
+  CString templatePath;
+  CString embeddedTemplatePath;
+  CString fallbackTemplatePath;
+  bool templateAccepted = false;
+  CString spareText2;
+  CustomOperationList customOperations;
+  double totalCost = -1.0;
+  double materialCost = 0.0;
+  double manufacturingCost = 0.0;
+  double markUpCost = 0.0;
+  double setupTime = 0.0;
+  double setupTimeOverride = -1.0;
+  double totalCostOverride = -1.0;
+  double previousTotalCost = 0.0;
+  double carriedTotalCost = 0.0;
+  double templateShopRate = 0.0;
+  double customShopRate = -1.0;
+  bool materialValid = false;
+  int32_t hostBodyStamp = 0;
+  int32_t customShopRateSwitch = -1;
+  int32_t markUpType = 0;
+  double markUpValue = 0.0;
+  double materialMarkUpValue = 0.0;
+  bool templateOverridesShopRate = false;
+  mvuIDGenerator idGenerator{true};
+  mvmStockMaterial stockMaterial;
+  std::vector<int32_t> selectedIds;
+  CString cutListName;
+  mvuPersistentID cutListItemId;
+  int32_t cutListCount = 1;
+  CustomSetupGroupList customSetupGroups;
+  SetupGroupList setupGroups;
+  SetupCostList localSetups;
+  SetupCostList templateSetups;
+  bool isCopy = false;
+  int32_t bodyQuantity = 100;
+  int32_t bodyLotSize = 100;
+  double cachedVolume = -1.0;
+  int32_t markUpRuleId = 0;
+  FixedCostOperationList ruleCostOperations;
+  std::vector<GeneralRuleRecord> ruleRecords;
+  bool initiallyShown = true;
+  bool shown = false;
+  bool hiddenByUser = false;
+  bool markUpApplied = false;
+  bool userModified = false;
+  bool templateMarkUpApplied = false;
+  Gdiplus::Bitmap* picture1 = nullptr;
+  Gdiplus::Bitmap* picture2 = nullptr;
+  bool markUpSetByUser = false;
+  // The temporary template file the last read made; removed when that read fails.
+  CString readTemplateCopy;
+
+  LibraryFeatureList noLibraryFeatures;
+  MillingFeatureList noMillFeatures;
+  HoleFeatureList noHoleFeatures;
+  FaceFeatureList noFaceFeatures;
+  ChamferFeatureList noChamferFeatures;
+  PatternedHoleList noPatternedHoles;
+  CutPathFeatureList noCutPathFeatures;
+  FilletFeatureList noFilletFeatures;
+  OtherFeatureList noOtherFeatures;
+  GrooveFeatureList noGrooveFeatures;
+  EndProfileFeatureList noEndProfileFeatures;
+  VolumeFeatureList noVolumeFeatures;
+  EndCutFeatureList noEndCutFeatures;
+};
+
+}  // namespace Weldment

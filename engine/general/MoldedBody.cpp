@@ -1,0 +1,145 @@
+// The molded body's cost run, its molded data and its stored tail.
+#include "MoldedBody.h"
+
+#include <list>
+
+#include "AdditiveFeature.h"
+#include "CustomOperationInterface.h"
+#include "EmbeddedTemplate.h"
+#include "EngineAccessors.h"
+#include "MachiningTemplateInterface.h"
+#include "PartDoc.h"
+#include "WeldmentPrj.h"
+#include "TemplateErrorException.h"
+#include "mvmCustomSetupGroup.h"
+#include "mvmSetupGroup.h"
+#include "mvmTemplateInfo.h"
+#include "mvuStreamReader.h"
+#include "mvuStreamWriter.h"
+
+namespace Weldment {
+
+MoldedBody::MoldedBody(ConfigInterface* configuration, const mvuPersistentID& id)
+    : GeneralBody(configuration, id), processFeature(std::make_unique<AdditiveFeature>(this)) {}
+
+MoldedBody::MoldedBody(const MoldedBody& source, ConfigInterface* configuration, const mvuPersistentID& id)
+    : GeneralBody(source, configuration, id), moldedData(source.moldedData), moldCostPerPart(source.moldCostPerPart) {
+  if (auto* feature = dynamic_cast<AdditiveFeature*>(source.processFeature.get())) {
+    processFeature = std::make_unique<AdditiveFeature>(*feature, this);
+  }
+}
+
+MoldedBody::~MoldedBody() = default;
+
+int32_t MoldedBody::GetLotSize() { return BodyLotSize(); }
+void MoldedBody::SetLotSize(int32_t lotSize) { BodyLotSize() = lotSize; }
+
+double MoldedBody::GetVolume() { return GeneralBody::GetVolume() * (1.0 + moldedData.wasteFraction); }
+
+void MoldedBody::Recalculate(bool /*rebuildFeatures*/) { ComputeCosts(true, true); }
+
+void MoldedBody::ComputeCosts(bool /*refreshOperations*/, bool /*refreshSetups*/) {
+  std::shared_ptr<MachiningTemplateInterface> machiningTemplate = GetMachiningTemplate();
+  if (!machiningTemplate) return;
+  const double carried = TakeCarriedTotalCost();
+  SetPreviousTotal(carried > 0.0 ? carried : GetTotalCost(false, nullptr));
+  try {
+    if (std::unique_ptr<mvmTemplateInfo> info = machiningTemplate->GetTemplateInfo()) {
+      SetTemplateShopRate(info->shop_rate, info->override_shop_rate);
+    }
+  } catch (const TemplateErrorException&) {
+    // The shop rate of the last run stays.
+  }
+  mvmStockMaterial* material = GetStockMaterial();
+  material->Refresh();
+  const double unitCost = material->GetCost();
+  const double weight = GetStockWeight(false, nullptr);
+  const double materialCost = unitCost * weight * moldedData.wasteFraction + unitCost * weight;
+
+  double process = 0.0;
+  if (processFeature && !material->IsMissing()) {
+    processFeature->Recalculate();
+    process = processFeature->GetCost();
+  }
+  double manufacturing = process;
+  for (CustomOperationInterface* operation : GetCustomOperations()) manufacturing += operation->GetCost();
+  for (mvmSetupGroup* group : GetSetupGroupList()) {
+    group->Update(0);
+    manufacturing += group->GetSetupCost() + group->GetHandlingCost();
+  }
+  for (mvmCustomSetupGroup* group : GetCustomSetupGroupList()) {
+    manufacturing += group->GetSetupCost() + group->GetHandlingCost();
+  }
+  if (manufacturing >= 0.0) SetManufacturingCost(manufacturing);
+  // No parts to make shares no mold cost rather than dividing by zero.
+  const int32_t quantity = GetTotalQuantity();
+  moldCostPerPart = quantity > 0 ? moldedData.moldCost / quantity : 0.0;
+  SetTotalCost(ComputeTotalCost(manufacturing, materialCost, moldCostPerPart));
+  SetSetupTime(SumSetupTime());
+}
+
+bool MoldedBody::SetTemplate(CString path, bool keepMaterial) {
+  const bool changed = !path.IsEmpty() && path.CompareNoCase(GetTemplatePath()) != 0;
+  const bool accepted = GeneralBody::SetTemplate(path, keepMaterial);
+  if (accepted && GetMachiningTemplate() && changed && !keepMaterial) TakeMoldedDataFromTemplate();
+  return accepted;
+}
+
+bool MoldedBody::IsSameHostBody(MoldedBody* other) {
+  if (!other || !GetPartDoc() || !other->GetPartDoc()) return false;
+  if (other == this) return true;
+  CComPtr<Morvhost::IBody> mine = GetPartDoc()->GetHostBodyByPersistentId(GetPersistentId());
+  CComPtr<Morvhost::IBody> theirs = other->GetPartDoc()->GetHostBodyByPersistentId(other->GetPersistentId());
+  WeldmentPrj* project = PeekWeldmentPrj();
+  if (!mine || !theirs || !project) return false;
+  CComPtr<Morvhost::IMorvApp> app;
+  app.Attach(project->GetHostApplication());
+  long same = 0;
+  return app && SUCCEEDED(app->IsSame(mine, theirs, &same)) && same == 1;
+}
+
+void MoldedBody::ChooseTemplateOnLoad() {
+  GetHostBody();
+  const CString stored = GetTemplatePath();
+  if (!stored.IsEmpty() && SetTemplate(stored, false)) {
+    if (!IsMaterialValid()) SetMaterial(u"", u"", false);
+    return;
+  }
+  std::list<CString> files;
+  if (WeldmentPrj* project = PeekWeldmentPrj()) project->GetTemplateFiles(u"mrvctm", files);
+  if (!files.empty()) SetTemplate(files.front(), false);
+}
+
+double MoldedBody::ProcessSetupCost() { return processFeature ? processFeature->GetSetupCost() : 0.0; }
+
+double MoldedBody::ProcessSetupCostForQuantity(int32_t quantity) {
+  return processFeature ? processFeature->GetSetupCostForQuantity(quantity) : 0.0;
+}
+
+double MoldedBody::MoldCostForQuantity(int32_t quantity) {
+  return quantity > 0 ? moldedData.moldCost / quantity : 0.0;
+}
+
+double MoldedBody::ProcessSetupMinutes() { return processFeature ? processFeature->GetSetupMinutes() : 0.0; }
+
+void MoldedBody::WriteTail(mvuStreamWriter& writer) {
+  writer << moldedData.runnerSystem << moldedData.calculationMethod << moldedData.wallThickness
+         << moldedData.cycleTime << moldedData.moldCost << moldedData.wasteFraction << moldedData.flag;
+  writer << moldCostPerPart << (processFeature != nullptr);
+  if (processFeature) processFeature->Write(writer);
+}
+
+void MoldedBody::ReadTail(mvuStreamReader& reader) {
+  MoldedData data;
+  double perPart = 0.0;
+  bool withFeature = false;
+  reader >> data.runnerSystem >> data.calculationMethod >> data.wallThickness >> data.cycleTime >> data.moldCost >>
+      data.wasteFraction >> data.flag >> perPart >> withFeature;
+  // The feature's record carries no length: without a feature to read it into, the rest is lost.
+  if (withFeature && !processFeature) CostingReadProblem::Throw(u"the molded body's process feature cannot be read");
+  if (withFeature) processFeature->Read(reader);
+  moldedData = data;
+  moldCostPerPart = perPart;
+}
+
+}  // namespace Weldment

@@ -1,0 +1,65 @@
+// The costed body of a cast or plastic-molded part: the general body with the molded data (mold cost,
+// waste, wall thickness, cycle time), the mold share per part and the process feature, priced from the
+// material weight with its waste, the mold share over the total quantity and the molding process.
+//
+// Stored tail after the general record: runnerSystem INT, calculationMethod INT, wallThickness,
+// cycleTime, moldCost, wasteFraction DBL, flag BOOL, moldCostPerPart DBL, process feature BOOL present,
+// then its record.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "GeneralBody.h"
+#include "ProcessFeatureInterface.h"
+
+namespace Weldment {
+
+class MRV_EXPORT_CLASS MoldedBody : public GeneralBody {
+ public:
+  MoldedBody(ConfigInterface* configuration, const mvuPersistentID& id);
+  MoldedBody(const MoldedBody& source, ConfigInterface* configuration, const mvuPersistentID& id);
+  ~MoldedBody() override;
+
+  // The cost run: material with its waste, the process, custom operations and setup groups, the mold
+  // share; nothing changes without a template.
+  void ComputeCosts(bool refreshOperations = true, bool refreshSetups = true) override;
+  void Recalculate(bool rebuildFeatures) override;
+  double GetPerPartExtraCost() override { return moldCostPerPart; }
+  // Cast and plastic bodies keep their own lot size, whatever the part holds.
+  int32_t GetLotSize() override;
+  void SetLotSize(int32_t lotSize) override;
+  double GetMoldCost() override { return moldedData.moldCost; }
+  // The host volume grown by the waste share; 0 without the host body.
+  double GetVolume() override;
+  double GetMoldCostPerPart() override { return moldCostPerPart; }
+  void SetMoldedData(const MoldedData& data) override { moldedData = data; }
+  MoldedData GetMoldedData() override { return moldedData; }
+  ProcessFeatureInterface* GetProcessFeature() override { return processFeature.get(); }
+  // The feature is made by its own class; the body owns the one it is given.
+  void SetProcessFeature(std::unique_ptr<ProcessFeatureInterface> feature) { processFeature = std::move(feature); }
+  bool SetTemplate(CString path, bool keepMaterial) override;
+  // After reading: the stored template again, else the project's first machining template.
+  void ChooseTemplateOnLoad();
+
+  // What a newly chosen template gives the molded data: the kind's own stock rows.
+  virtual void TakeMoldedDataFromTemplate() = 0;
+
+ protected:
+  // Whether the host compares the two bodies' host bodies as the same entity.
+  bool IsSameHostBody(MoldedBody* other);
+  void WriteTail(mvuStreamWriter& writer) override;
+  void ReadTail(mvuStreamReader& reader) override;
+  double ProcessSetupCost() override;
+  double ProcessSetupCostForQuantity(int32_t quantity) override;
+  double MoldCostForQuantity(int32_t quantity) override;
+  double ProcessSetupMinutes() override;
+
+  MoldedData moldedData;
+
+ private:
+  double moldCostPerPart = 0.0;
+  std::unique_ptr<ProcessFeatureInterface> processFeature;
+};
+
+}  // namespace Weldment

@@ -1,0 +1,573 @@
+// The cast and plastic bodies: the molded cost run (material with waste, mold share, process), the
+// volume with waste, the stored tail, the molded data a template's rows give, and their factory keys.
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "AdditiveFeature.h"
+#include "CastingBody.h"
+#include "ConfigurationData.h"
+#include "CustomOperationInterface.h"
+#include "EmbeddedTemplate.h"
+#include "EngineAccessors.h"
+#include "EngineFactories.h"
+#include "EngineTestSupport.h"
+#include "FakeBridge.h"
+#include "FakeMachiningBody.h"
+#include "GeneralBodyTestSupport.h"
+#include "HostModelTestFixture.h"
+#include "MachiningTemplateInterface.h"
+#include "PartDoc.h"
+#include "PlasticBody.h"
+#include "RatebookStore.h"
+#include "TestPartAddin.h"
+#include "WeldmentPrj.h"
+#include "mvuStreamReader.h"
+#include "mvuStreamWriter.h"
+
+#include "com/Stream.h"
+
+namespace molded_body_test {
+
+using Bytes = std::vector<uint8_t>;
+
+// A process whose figures the test sets; counts its recalculations and the records it read.
+class FakeProcessFeature : public Weldment::ProcessFeatureInterface {
+ public:
+  double cost = 0.0;
+  double setupCost = 0.0;
+  double setupCostPerQuantity = 0.0;  // total setup cost spread over the quantity asked for
+  int recalculations = 0;
+  int32_t readValue = 0;
+  int32_t writtenValue = 7;
+
+  mvuStreamWriter& Write(mvuStreamWriter& writer) override { return writer << writtenValue; }
+  mvuStreamReader& Read(mvuStreamReader& reader) override { return reader >> readValue; }
+  void Recalculate() override { ++recalculations; }
+  double GetCost() override { return cost; }
+  double GetSetupCost() override { return setupCost; }
+  double GetSetupCostForQuantity(int32_t quantity) override { return setupCostPerQuantity / quantity; }
+  double GetSetupMinutes() override { return 0.0; }
+  int32_t GetMachineId() override { return 0; }
+  void ResetFeature() override {}
+};
+
+// A cast body whose figures the test sets directly.
+class FiguresBody : public Weldment::CastingBody {
+ public:
+  using CastingBody::CastingBody;
+  using CastingBody::SetFigures;
+};
+
+Bytes WriteBody(Weldment::GeneralBody& body) {
+  CComPtr<IStream> memory;
+  CreateMemoryStream(&memory);
+  {
+    mvuStreamWriter writer(memory);
+    writer << 15;
+    body.Write(writer);
+    writer.Flush();
+  }
+  Bytes bytes;
+  GetMemoryStreamBytes(memory, &bytes);
+  return bytes;
+}
+
+void ReadBody(Weldment::GeneralBody& body, const Bytes& bytes) {
+  CComPtr<IStream> memory;
+  CreateMemoryStream(bytes.data(), bytes.size(), &memory);
+  mvuStreamReader reader(memory);
+  reader.ReadVersion();
+  body.Read(reader);
+}
+
+// The stock material record with a density and a user unit cost, the material unknown to the template.
+void GiveMaterial(Weldment::GeneralBody& body, double density, double unitCost) {
+  CComPtr<IStream> memory;
+  CreateMemoryStream(&memory);
+  {
+    mvuStreamWriter writer(memory);
+    writer << 15;
+    writer << int32_t{901} << int32_t{902} << int32_t{0} << CString() << int32_t{0} << CString(u"Zinc") << CString()
+           << CString(u"Zamak") << unitCost << 0.0 << density << false << false << false;
+    writer.Flush();
+  }
+  Bytes bytes;
+  GetMemoryStreamBytes(memory, &bytes);
+  CComPtr<IStream> input;
+  CreateMemoryStream(bytes.data(), bytes.size(), &input);
+  mvuStreamReader reader(input);
+  reader.ReadVersion();
+  body.GetStockMaterial()->Read(reader);
+}
+
+// The bridge over the real template store, so that a stored template copy is checked and opened.
+class MoldedStoreBridge : public FakeBridge {
+ public:
+  std::shared_ptr<TemplateManagerInterface> manager{RatebookStore_Create(), &RatebookStore_Destroy};
+  std::shared_ptr<TemplateManagerInterface> GetTemplateManager() override { return manager; }
+};
+
+class MoldedBodyTest : public enginetest::HostModelTest {
+ protected:
+  void SetUp() override {
+    HostModelTest::SetUp();
+    bridge.engineResources = enginetest::EngineResources();
+    addin = std::make_unique<parttest::TestPartAddin>();
+    addin->host = app;
+    project = std::make_unique<Weldment::WeldmentPrj>(&bridge, addin.get());
+    Weldment::SetProcessAddin(addin.get());
+    // A 0.1 m cube: 0.001 cubic metres.
+    Open(host::TestModelBuilder().Block("Housing", {0, 0, 0}, {0.1, 0.1, 0.1}).Part());
+    sink = std::make_unique<parttest::TestPartSink>(model);
+    part = std::make_unique<Weldment::PartDoc>(sink.get(), nullptr);
+    configuration = std::make_unique<Weldment::ConfigurationData>(1, part.get());
+  }
+  void TearDown() override {
+    configuration.reset();
+    part.reset();
+    sink.reset();
+    project.reset();
+    Weldment::SetProcessAddin(nullptr);
+    addin.reset();
+    Weldment::SetProcessBridge(nullptr);
+    HostModelTest::TearDown();
+  }
+  template <class Kind>
+  std::unique_ptr<Kind> Make() {
+    return std::make_unique<Kind>(configuration.get(), part->GetPersistentIdOfHostBody(Body(u"Housing")));
+  }
+
+  generalbodytest::RealCustomOperationKinds kinds;
+  MoldedStoreBridge bridge;
+  Weldment::machiningtest::TemplateFixture fixture;
+  std::unique_ptr<parttest::TestPartAddin> addin;
+  std::unique_ptr<Weldment::WeldmentPrj> project;
+  std::unique_ptr<parttest::TestPartSink> sink;
+  std::unique_ptr<Weldment::PartDoc> part;
+  std::unique_ptr<Weldment::ConfigurationData> configuration;
+};
+using MoldedBody = MoldedBodyTest;
+using CastingBody = MoldedBodyTest;
+using PlasticBody = MoldedBodyTest;
+
+TEST_F(MoldedBody, TheCostRunPricesWeightWithWasteTheMoldShareAndTheProcess) {
+  struct Case {
+    const char* shows;
+    double moldCost;
+    int32_t quantity;
+    double process;
+    double material, perPart, total;
+  };
+  const Case cases[] = {
+      {"unit cost 2 x weight 10 x waste 0.1 gives 22", 0.0, 100, 0.0, 22.0, 0.0, 22.0},
+      {"1000 over 100 parts adds 10", 1000.0, 100, 0.0, 22.0, 10.0, 32.0},
+      {"a material the template lacks prices no process", 0.0, 100, 5.0, 22.0, 0.0, 22.0},
+      {"no parts to make share no mold cost", 1000.0, 0, 0.0, 22.0, 0.0, 22.0},
+  };
+  fixture.SetUnits(1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shows);
+    auto body = Make<Weldment::CastingBody>();
+    body->UseTemplate(fixture.Get(), u"");
+    GiveMaterial(*body, 10000.0, 2.0);
+    Weldment::MoldedData data;
+    data.wasteFraction = 0.1;
+    data.moldCost = c.moldCost;
+    body->SetMoldedData(data);
+    body->SetTotalQuantity(c.quantity);
+    auto process = std::make_unique<FakeProcessFeature>();
+    process->cost = c.process;
+    FakeProcessFeature* feature = process.get();
+    body->SetProcessFeature(std::move(process));
+    body->ComputeCosts();
+    EXPECT_NEAR(body->GetMaterialCost(), c.material, 1e-9);
+    EXPECT_NEAR(body->GetMoldCostPerPart(), c.perPart, 1e-9);
+    EXPECT_DOUBLE_EQ(body->GetManufacturingCost(), 0.0);
+    EXPECT_NEAR(body->GetTotalCost(true, nullptr), c.total, 1e-9);
+    EXPECT_EQ(feature->recalculations, 0);
+  }
+}
+
+TEST_F(MoldedBody, WithoutTemplateTheCostRunChangesNothing) {
+  auto body = Make<Weldment::PlasticBody>();
+  GiveMaterial(*body, 10000.0, 2.0);
+  body->ComputeCosts();
+  EXPECT_DOUBLE_EQ(body->GetTotalCost(true, nullptr), 0.0);
+  EXPECT_DOUBLE_EQ(body->GetMaterialCost(), 0.0);
+  EXPECT_FALSE(body->HasTotalCost());
+}
+
+TEST_F(MoldedBody, VolumeGrowsByTheWasteShare) {
+  auto body = Make<Weldment::CastingBody>();
+  Weldment::MoldedData data;
+  data.wasteFraction = 0.25;
+  body->SetMoldedData(data);
+  EXPECT_NEAR(body->GetVolume(), 0.00125, 1e-12);
+}
+
+TEST_F(MoldedBody, TheCostAtAnotherQuantitySwapsTheProcessSetupAndSharesTheMold) {
+  auto body = Make<FiguresBody>();
+  Weldment::MoldedData data;
+  data.moldCost = 1000.0;
+  body->SetMoldedData(data);
+  auto process = std::make_unique<FakeProcessFeature>();
+  process->setupCost = 3.0;  // inside the manufacturing cost of 8 at the current quantity
+  process->setupCostPerQuantity = 600.0;
+  body->SetProcessFeature(std::move(process));
+  body->SetFigures(body->ComputeTotalCost(8.0, 20.0, 10.0), 8.0);
+  ASSERT_NEAR(body->GetTotalCost(true, nullptr), 38.0, 1e-9);
+  // 50 parts: material 20, process 5 + setup 600 / 50, mold 1000 / 50.
+  EXPECT_NEAR(body->GetTotalCostForQuantity(50), 20.0 + 5.0 + 12.0 + 20.0, 1e-9);
+  // None: no mold share, no process setup, nothing divided.
+  EXPECT_NEAR(body->GetTotalCostForQuantity(0), 20.0 + 5.0, 1e-9);
+}
+
+TEST_F(MoldedBody, TheTailRoundTripsAndAStoredProcessNeedsAFeatureToReadInto) {
+  auto body = Make<Weldment::PlasticBody>();
+  Weldment::MoldedData data{2, 1, 0.003, 12.5, 800.0, 0.04, true};
+  body->SetMoldedData(data);
+  body->SetProcessFeature(std::make_unique<FakeProcessFeature>());
+  const Bytes bytes = WriteBody(*body);
+
+  auto read = Make<Weldment::PlasticBody>();
+  auto process = std::make_unique<FakeProcessFeature>();
+  FakeProcessFeature* feature = process.get();
+  read->SetProcessFeature(std::move(process));
+  ReadBody(*read, bytes);
+  EXPECT_EQ(read->GetMoldedData(), data);
+  EXPECT_EQ(feature->readValue, 7);
+  EXPECT_EQ(read->GetBodyKind(), 4);
+
+  auto without = Make<Weldment::PlasticBody>();
+  without->SetProcessFeature(nullptr);
+  EXPECT_THROW(ReadBody(*without, bytes), mvuStreamReader::mvuReadError);
+  EXPECT_EQ(without->GetMoldedData(), Weldment::MoldedData{});
+  (void)Weldment::CostingReadProblem::Take();
+}
+
+TEST_F(CastingBody, TheCastingRowGivesMoldCostWasteAndCycleTime) {
+  auto body = Make<Weldment::CastingBody>();
+  body->UseTemplate(fixture.Get(), u"");
+  fixture.Get()->SetCastingStockData({120.0, 5.0, 7200.0});
+  body->TakeMoldedDataFromTemplate();
+  const Weldment::MoldedData data = body->GetMoldedData();
+  EXPECT_DOUBLE_EQ(data.moldCost, 120.0);
+  EXPECT_DOUBLE_EQ(data.wasteFraction, 0.05);
+  EXPECT_DOUBLE_EQ(data.cycleTime, 2.0);
+  EXPECT_EQ(body->GetClassKind(), 5);
+}
+
+TEST_F(PlasticBody, ThePlasticRowOfTheDefaultRunnerOrElseTheLastRowGivesTheMoldedData) {
+  fixture.SetUnits(1);
+  std::vector<Weldment::mvmPlasticStockData> rows;
+  auto reader = fixture.Get()->GetPlasticStockData();
+  while (auto row = reader->GetNext()) rows.push_back(*row);
+  ASSERT_GE(rows.size(), 2u) << "a new template holds the mold styles";
+  for (size_t i = 0; i < rows.size(); ++i) {
+    rows[i].mold_cost = 100.0 * static_cast<double>(i + 1);
+    rows[i].scrap_rate = static_cast<double>(i + 1);
+    rows[i].wall_thickness = 2.0;
+    fixture.Get()->SetPlasticStockData(rows[i]);
+  }
+  struct Case {
+    const char* shows;
+    int32_t runner;
+    size_t row;
+  };
+  const Case cases[] = {
+      {"the default runner's row", rows[0].mold_style_id, 0},
+      {"no row of the runner: the last row", -5, rows.size() - 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shows);
+    fixture.Get()->SetPlasticDefaultRunnerId(c.runner);
+    auto body = Make<Weldment::PlasticBody>();
+    body->UseTemplate(fixture.Get(), u"");
+    body->TakeMoldedDataFromTemplate();
+    const Weldment::MoldedData data = body->GetMoldedData();
+    EXPECT_EQ(data.runnerSystem, c.runner);
+    EXPECT_DOUBLE_EQ(data.moldCost, rows[c.row].mold_cost);
+    EXPECT_DOUBLE_EQ(data.wasteFraction, rows[c.row].scrap_rate / 100.0);
+    EXPECT_NEAR(data.wallThickness, 0.002, 1e-12);
+  }
+}
+
+TEST_F(PlasticBody, BackFromAUserTotalTheBodyIsPlasticAgainWithoutTheOverride) {
+  auto body = Make<Weldment::PlasticBody>();
+  body->SetCustomCostKind();
+  body->SetTotalCostOverride(45.0);
+  EXPECT_EQ(body->GetBodyType(), 2);
+  EXPECT_EQ(body->GetClassKind(), 4);
+  body->ResetKind();
+  EXPECT_EQ(body->GetBodyType(), 4);
+  EXPECT_FALSE(body->IsTotalCostOverridden());
+}
+
+TEST_F(MoldedBody, TheFactoryMakesPlasticAndCastBodiesByTheirKeys) {
+  const mvuPersistentID id = part->GetPersistentIdOfHostBody(Body(u"Housing"));
+  const Weldment::BodyTypeEnum keys[] = {Weldment::BodyTypeEnum::PlasticBody, Weldment::BodyTypeEnum::CastingBody};
+  // Whatever other tests stood in under the keys goes for the length of this one.
+  std::vector<Weldment::BodyFactory::Entry> previous;
+  for (const auto key : keys) previous.push_back(Weldment::BodyFactory::Instance().Exchange(key, {}));
+  EXPECT_TRUE(Weldment::RegisterMoldedBodies());
+  for (const auto key : keys) {
+    Weldment::BodyInterface* body = Weldment::BodyFactory::Instance().Create(key, configuration.get(), id);
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(body->GetClassKind(), static_cast<int32_t>(key));
+    EXPECT_EQ(body->GetBodyType(), static_cast<int32_t>(key));
+    Weldment::BodyFactory::Instance().Destroy(key, body);
+  }
+  for (size_t i = 0; i < 2; ++i) Weldment::BodyFactory::Instance().Exchange(keys[i], previous[i]);
+}
+
+TEST_F(CastingBody, WithoutItsStoredTemplateTheProjectsFirstIsChosenAndGivesTheCastingRow) {
+  const char* temp = std::getenv("TMPDIR");
+  const std::string folder = std::string(temp ? temp : "/tmp");
+  std::unique_ptr<TemplateInterface> made = bridge.manager->CreateTemplate(1);
+  auto* machining = dynamic_cast<Weldment::MachiningTemplateInterface*>(made.get());
+  ASSERT_NE(machining, nullptr);
+  machining->SetCastingStockData({120.0, 5.0, 7200.0});
+  const CString path = CString::FromUtf8(folder + "/casting-on-load-" +
+                                         std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + ".mrvctm");
+  machining->SaveAs(path, false, true);
+  made.reset();
+  bridge.templateFiles = {path};
+
+  auto body = Make<Weldment::CastingBody>();
+  body->ChooseTemplateOnLoad();
+  EXPECT_NE(body->GetMachiningTemplate(), nullptr);
+  EXPECT_EQ(body->GetTemplatePath(), path);
+  EXPECT_DOUBLE_EQ(body->GetMoldedData().moldCost, 120.0);
+  // The same template again, in another case, leaves the molded data alone.
+  Weldment::MoldedData changed = body->GetMoldedData();
+  changed.moldCost = 99.0;
+  body->SetMoldedData(changed);
+  CString upper = path;
+  upper.MakeUpper();
+  EXPECT_TRUE(body->SetTemplate(upper, false));
+  EXPECT_DOUBLE_EQ(body->GetMoldedData().moldCost, 99.0);
+  std::remove(path.ToUtf8().c_str());
+}
+
+// ---- the process feature ----
+
+class AdditiveFeatureTest : public MoldedBodyTest {
+ protected:
+  // A casting machine of 30 + 20 per hour with 60 minutes of setup, the template's default.
+  int32_t AddMachine(int32_t distribution, bool plastic = false) {
+    Weldment::MoldMachineInfo machine;
+    machine.name = u"Press";
+    machine.machine_cost = 30.0;
+    machine.labor_cost = 20.0;
+    machine.operation_setup_time = 60.0;
+    machine.setup_distribution = distribution;
+    fixture.Get()->SetMoldMachine(machine, plastic);
+    fixture.Get()->SetMoldDefaultMachineId(machine.id, plastic);
+    return machine.id;
+  }
+  // A body of the kind with a cycle time of 2 hours, 100 parts in lots of `lotSize`.
+  template <class Kind>
+  std::unique_ptr<Kind> Molded(int32_t lotSize, int32_t method = 1) {
+    auto body = Make<Kind>();
+    body->UseTemplate(fixture.Get(), u"");
+    Weldment::MoldedData data;
+    data.cycleTime = 2.0;
+    data.calculationMethod = method;
+    body->SetMoldedData(data);
+    body->SetTotalQuantity(100);
+    body->SetLotSize(lotSize);
+    return body;
+  }
+};
+using AdditiveFeature = AdditiveFeatureTest;
+
+TEST_F(AdditiveFeature, TimeAndCostOfCastingAndPlasticParts) {
+  struct Case {
+    const char* shows;
+    bool plastic;
+    int32_t method;
+    double shopRate;  // -1: the machine's rates
+    double override_;
+    double minutes, cost;
+  };
+  const Case cases[] = {
+      {"casting: cycle time over the lot at the machine's rates", false, 1, -1.0, -1.0, 1.2, 1.0},
+      {"casting at the shop rate", false, 1, 80.0, -1.0, 1.2, 1.6},
+      {"plastic with a given cycle time", true, 1, -1.0, -1.0, 1.2, 1.0},
+      {"plastic with the cooling time and no thermal data", true, 0, -1.0, -1.0, 0.0, 0.0},
+      {"an override of 0 counts", false, 1, -1.0, 0.0, 1.2, 0.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shows);
+    AddMachine(2, c.plastic);
+    std::unique_ptr<Weldment::MoldedBody> body;
+    if (c.plastic) {
+      body = Molded<Weldment::PlasticBody>(100, c.method);
+    } else {
+      body = Molded<Weldment::CastingBody>(100, c.method);
+    }
+    if (c.shopRate >= 0.0) {
+      body->SetCustomShopRate(c.shopRate);
+      body->SetShopRateApplied(true);
+    }
+    auto* feature = dynamic_cast<Weldment::AdditiveFeature*>(body->GetProcessFeature());
+    ASSERT_NE(feature, nullptr);
+    feature->SetCostOverride(c.override_);
+    feature->Recalculate();
+    EXPECT_NEAR(feature->GetTimeMinutes(), c.minutes, 1e-9);
+    EXPECT_NEAR(feature->GetCost(), c.cost, 1e-9);
+    EXPECT_NE(feature->GetMachineId(), 0);
+    EXPECT_FALSE(feature->GetCalculationText().IsEmpty());
+  }
+}
+
+TEST_F(AdditiveFeature, AProtectedTemplateLeavesTheCalculationTextEmpty) {
+  AddMachine(2);
+  auto body = Molded<Weldment::CastingBody>(100);
+  body->UseTemplate(fixture.ProtectedCopy(), u"");
+  ASSERT_NE(body->GetMachiningTemplate(), nullptr);
+  body->GetProcessFeature()->Recalculate();
+  auto* feature = dynamic_cast<Weldment::AdditiveFeature*>(body->GetProcessFeature());
+  EXPECT_NEAR(feature->GetCost(), 1.0, 1e-9);
+  EXPECT_TRUE(feature->GetCalculationText().IsEmpty());
+}
+
+TEST_F(AdditiveFeature, TheSetupIsSpreadByTheMachinesDistribution) {
+  struct Case {
+    const char* shows;
+    int32_t distribution;
+    double minutes, cost;
+  };
+  const Case cases[] = {
+      {"0: over the total quantity of 100", 0, 0.6, 0.5},
+      {"1: over the lot size of 25", 1, 2.4, 2.0},
+      {"2: not spread", 2, 60.0, 50.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shows);
+    AddMachine(c.distribution);
+    auto body = Molded<Weldment::CastingBody>(25);
+    Weldment::ProcessFeatureInterface* feature = body->GetProcessFeature();
+    feature->Recalculate();
+    EXPECT_NEAR(feature->GetSetupMinutes(), c.minutes, 1e-9);
+    EXPECT_NEAR(feature->GetSetupCost(), c.cost, 1e-9);
+  }
+}
+
+TEST_F(AdditiveFeature, TheQuantityWhatIfPutsEverythingBack) {
+  AddMachine(0);
+  auto body = Molded<Weldment::CastingBody>(100);
+  auto* feature = dynamic_cast<Weldment::AdditiveFeature*>(body->GetProcessFeature());
+  feature->Recalculate();
+  const CString text = feature->GetCalculationText();
+  // 10 parts: 2 hours over 10 at 50 an hour; the setup of 60 minutes over 10.
+  EXPECT_NEAR(feature->GetCostForQuantity(10), 10.0, 1e-9);
+  EXPECT_NEAR(feature->GetSetupCostForQuantity(10), 5.0, 1e-9);
+  EXPECT_NEAR(feature->GetCost(), 1.0, 1e-9);
+  EXPECT_NEAR(feature->GetSetupCost(), 0.5, 1e-9);
+  EXPECT_NEAR(feature->GetTimeMinutes(), 1.2, 1e-9);
+  EXPECT_EQ(feature->GetCalculationText(), text);
+  EXPECT_EQ(body->GetLotSize(), 100);
+  // A copy for another body keeps the setup's value.
+  Weldment::AdditiveFeature copy(*feature, body.get());
+  EXPECT_NEAR(copy.GetSetupCost(), 0.5, 1e-9);
+}
+
+// ---- the samples, end to end ----
+
+class MoldedSampleTest : public MoldedBodyTest {
+ protected:
+  // Closes the block the fixture opened and opens a sample document of the source tree instead.
+  void OpenSample(const char* file) {
+    configuration.reset();
+    part.reset();
+    sink.reset();
+    model = nullptr;
+    document = nullptr;
+    app->CloseAll();
+    const char* source = std::getenv("MRV_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    std::string error;
+    document = app->OpenDocument(CString::FromUtf8(std::string(source) + "/resources/samples/" + file), error);
+    ASSERT_TRUE(document) << error;
+    model = static_cast<Morvhost::IModelDocument*>(document.p);
+    sink = std::make_unique<parttest::TestPartSink>(model);
+    part = std::make_unique<Weldment::PartDoc>(sink.get(), nullptr);
+    configuration = std::make_unique<Weldment::ConfigurationData>(1, part.get());
+  }
+  template <class Kind>
+  std::unique_ptr<Kind> BodyOf(const char16_t* name) {
+    return std::make_unique<Kind>(configuration.get(), part->GetPersistentIdOfHostBody(Body(name)));
+  }
+};
+using MoldedSample = MoldedSampleTest;
+
+TEST_F(MoldedSample, TheCastHousingCostsItsFiguresByHandAndReadsThemBackAfterReopening) {
+  fixture.SetUnits(1);
+  OpenSample("cast-housing.mrvprt");
+  auto body = BodyOf<Weldment::CastingBody>(u"Housing");
+  body->UseTemplate(fixture.Get(), u"");
+  fixture.Get()->SetCastingStockData({500.0, 5.0, 7200.0});
+  body->TakeMoldedDataFromTemplate();
+  GiveMaterial(*body, 2680.0, 4.0);
+  body->ComputeCosts();
+  // Volume 0.2 x 0.15 x 0.1 less the pocket 0.002106 and two holes of 6 mm radius, 10 mm deep:
+  // 0.000891738 m3; weight 2680 x that = 2.389858 kg; material 4 x 2.389858 x 1.05 = 10.037404;
+  // mold share 500 / 100 = 5.
+  EXPECT_NEAR(body->GetMaterialCost(), 10.04, 0.01);
+  EXPECT_NEAR(body->GetMoldCostPerPart(), 5.0, 0.01);
+  EXPECT_NEAR(body->GetTotalCost(true, nullptr), 15.04, 0.01);
+  EXPECT_NEAR(body->GetMoldedData().cycleTime, 2.0, 1e-12);
+  const Bytes stored = WriteBody(*body);
+  body.reset();
+
+  OpenSample("cast-housing.mrvprt");
+  auto reopened = BodyOf<Weldment::CastingBody>(u"Housing");
+  ReadBody(*reopened, stored);
+  EXPECT_NEAR(reopened->GetMaterialCost(), 10.04, 0.01);
+  EXPECT_NEAR(reopened->GetTotalCost(true, nullptr), 15.04, 0.01);
+  EXPECT_NEAR(reopened->GetMoldedData().moldCost, 500.0, 1e-12);
+}
+
+TEST_F(MoldedSample, ThePlasticCoverWithACustomOperationCostsItsFiguresByHandAndReadsThemBack) {
+  fixture.SetUnits(1);
+  OpenSample("plastic-cover.mrvprt");
+  auto body = BodyOf<Weldment::PlasticBody>(u"Cover");
+  body->UseTemplate(fixture.Get(), u"");
+  Weldment::MoldedData data;
+  data.moldCost = 2000.0;
+  data.wasteFraction = 0.02;
+  body->SetMoldedData(data);
+  GiveMaterial(*body, 1050.0, 3.0);
+  Weldment::CustomOperationInterface* finishing = Weldment::CustomOperationFactory::Instance().Create(
+      Weldment::CustomOperationSelectionEnum::Part, body.get());
+  finishing->SetName(u"Finishing");
+  finishing->SetRate(0.75);
+  body->AddCustomOperation(finishing);
+  body->ComputeCosts();
+  // Weight 1050 x 7.0432e-5 = 0.0739536 kg; material 3 x 0.0739536 x 1.02 = 0.226298; finishing 0.75;
+  // mold share 2000 / 100 = 20.
+  EXPECT_NEAR(body->GetMaterialCost(), 0.23, 0.01);
+  EXPECT_NEAR(body->GetManufacturingCost(), 0.75, 0.01);
+  EXPECT_NEAR(body->GetTotalCost(true, nullptr), 20.98, 0.01);
+  const Bytes stored = WriteBody(*body);
+  body.reset();
+
+  OpenSample("plastic-cover.mrvprt");
+  auto reopened = BodyOf<Weldment::PlasticBody>(u"Cover");
+  ReadBody(*reopened, stored);
+  EXPECT_NEAR(reopened->GetTotalCost(true, nullptr), 20.98, 0.01);
+  ASSERT_EQ(reopened->GetCustomOperations().size(), 1u);
+  EXPECT_EQ(reopened->GetCustomOperations().front()->GetName(), CString(u"Finishing"));
+  // Costing again after reopening gives the same figures.
+  reopened->UseTemplate(fixture.Get(), u"");
+  reopened->ComputeCosts();
+  EXPECT_NEAR(reopened->GetTotalCost(true, nullptr), 20.98, 0.01);
+}
+
+}  // namespace molded_body_test
