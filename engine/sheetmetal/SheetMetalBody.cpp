@@ -60,6 +60,8 @@ bool SheetMetalBody::Register() {
   return registered;
 }
 
+bool RegisterSheetMetalBodies() { return SheetMetalBody::Register(); }
+
 SheetMetalBody::SheetMetalBody(ConfigInterface* owner, const mvuPersistentID& id)
     : persistentId(id),
       model(owner ? owner->GetModel() : nullptr),
