@@ -1079,6 +1079,24 @@ TEST_F(MachiningBody_TemplateOperations, AnAlwaysAddedEntryIsAddedOnceWhereItApp
 }
 
 
+// Setting a template brings the operations in step with it at once; setting the same one again changes
+// nothing, and another template without the entry takes its automatic operation away.
+TEST_F(MachiningBody_TemplateOperations, SettingTheTemplateSynchronisesTheOperations) {
+  const CString always = WriteTemplate("always.mrvctm", TemplateSpec().Operations({Row(u"Inspect", 0, 5.0, true)}));
+  const CString none = WriteTemplate("none.mrvctm", TemplateSpec());
+  {
+    BodyUnderTest body(part->GetCurrentConfiguration(), IdOf(u"A"));
+    ASSERT_TRUE(body.SetTemplate(always, true));
+    EXPECT_EQ(Texts(body), (std::vector<CString>{u"Inspect 1"}));
+    ASSERT_TRUE(body.SetTemplate(always, true));
+    EXPECT_EQ(Texts(body), (std::vector<CString>{u"Inspect 1"}));
+    ASSERT_TRUE(body.SetTemplate(none, true));
+    EXPECT_TRUE(body.GetCustomOperations().empty());
+    EXPECT_EQ(syncfake::LiveOperations(), 0);
+  }
+  EXPECT_EQ(syncfake::LiveOperations(), 0);
+}
+
 using PartDoc_GeometryLists = TemplateTest;
 
 TEST_F(PartDoc_GeometryLists, GiveTheVisibleSolidBodiesFacesEdgesAndBodies) {
