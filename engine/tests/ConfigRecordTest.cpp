@@ -327,6 +327,43 @@ TEST_F(ConfigurationDataRecord, AssemblyOperationRoundTrip) {
   EXPECT_EQ(Weldment::CountLiveCustomOperations(), live);
 }
 
+// The fuzz seeds of assembly operations in a configuration record (after their first byte, the fuzz plan):
+// two read whole with their values, and ids counted past the stream end the read with nothing taken.
+TEST_F(ConfigurationDataRecord, AssemblyOperationSeedsReadWholeOrNotAtAll) {
+  const char* root = std::getenv("MRV_SOURCE_DIR");
+  ASSERT_NE(root, nullptr);
+  auto seed = [&](const char* name) {
+    std::ifstream in(std::string(root) + "/fuzz/corpus/configuration_record/" + name, std::ios::binary);
+    std::vector<uint8_t> bytes(std::istreambuf_iterator<char>(in), {});
+    if (!bytes.empty()) bytes.erase(bytes.begin());
+    return bytes;
+  };
+  const int32_t live = Weldment::CountLiveCustomOperations();
+  {
+    const std::vector<uint8_t> whole = seed("record-assembly-operations-v15.bin");
+    ASSERT_FALSE(whole.empty());
+    ConfigurationData configuration(1, part.get());
+    mvuStreamReader reader = Reader(whole);
+    configuration.Read(reader);
+    ASSERT_EQ(configuration.GetCustomOperations().size(), 2u);
+    auto* first = dynamic_cast<Weldment::AssemblyOperation*>(configuration.GetCustomOperations().front());
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->GetName(), CString(u"Assemble"));
+    EXPECT_EQ(first->GetTimeSeconds(), 1800.0);
+    EXPECT_EQ(first->GetHourlyRate(), 60.0);
+    EXPECT_TRUE(first->IsHourlyRateSetByUser());
+
+    const std::vector<uint8_t> damaged = seed("fault-assembly-operation-ids-beyond-the-stream.bin");
+    ASSERT_FALSE(damaged.empty());
+    ConfigurationData untouched(2, part.get());
+    mvuStreamReader damagedReader = Reader(damaged);
+    EXPECT_THROW(untouched.Read(damagedReader), mvuStreamReader::mvuReadError);
+    EXPECT_TRUE(untouched.GetCustomOperations().empty());
+    CostingReadProblem::Take();
+  }
+  EXPECT_EQ(Weldment::CountLiveCustomOperations(), live);
+}
+
 namespace {
 
 // A body that carries an embedded machining template and records the file it is pointed at.
