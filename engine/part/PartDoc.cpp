@@ -272,10 +272,12 @@ CString& PartDoc::GetName(CString& name) {
 
 bool PartDoc::ApplyTemplate(const CString& path, bool keepValues, bool recalculate) {
   ConfigurationData* current = GetCurrentConfiguration();
-  if (!current || !current->ApplyTemplate(path, keepValues, recalculate)) return false;
-  // An active body follows its own template; the configuration's operations follow the new rows.
+  if (!current) return false;
+  const bool offered = current->ApplyTemplate(path, keepValues, recalculate);
+  // An active body follows its own template; the configuration's operations follow the rows of the
+  // template now held, whether or not it offered sub-templates (without one the sync does nothing).
   if (!current->GetActiveBody()) current->SyncCustomOperationsWithTemplate();
-  return true;
+  return offered;
 }
 
 int32_t PartDoc::NextCustomOperationNumber(const CString& prefix) { return m_definitions.NextNumber(prefix); }
