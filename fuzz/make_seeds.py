@@ -341,6 +341,50 @@ def milling_features():
     put("feature_record", "fault-milling-negative-pass-count.bin", b"\x04" + i32(8) + milling(8, extra=0, extra_count=-1))
 
 
+def volume_pass(v, finish):
+    """One removal-volume pass: cost, user cost, time, user time, row ids, text, finish, machine (4+), cost per
+    volume, user cost per volume, user allowance, tool code and the user's row tool code (7+)."""
+    out = f64(1.5) + f64(-1.0) + f64(0.5) + f64(-1.0) + i32(0) + i32(0) + text("v") + i32(finish)
+    if v > 3:
+        out += i32(2)
+    if v >= 7:
+        out += f64(1e6) + f64(0.0) + f64(0.0) + i32(0) + i32(7)
+    return out
+
+
+def volume(v, face_count=0, body_size=0, body_bytes=b"", extra=0, extra_count=None, linked=False):
+    """A removal volume record of stream version v: setups, figures, name, number, direction, face references,
+    pass level, the kept host body (4+), the three passes, the drilling pass (7+), extra passes, the body flag,
+    link, cost-per-volume choices, offset faces and inclusion (7+)."""
+    out = i32(0) + i32(0) + f64(3.0) + f64(1.0) + f64(2e-6) + text("Volume 1") + i32(1) + f64(0.0) * 3
+    out += i32(face_count) + i32(1)
+    if v >= 4:
+        out += b"MRVB" + struct.pack("<I", body_size) + body_bytes
+    for finish in (1, 2, 3):
+        out += volume_pass(v, finish)
+    if v >= 7:
+        out += volume_pass(v, 1)
+    out += i32(extra if extra_count is None else extra_count) + volume_pass(v, 3) * extra
+    out += flag(False)
+    if v >= 7:
+        out += i32(2 if linked else 1) + flag(linked)
+        if linked:
+            out += text("Slot 1")
+        out += i32(0) * 3 + i32(0) + i32(7) + i32(0) + flag(True)
+    return out
+
+
+def volume_features():
+    # Bit 4 of the first byte picks the removal volume record.
+    for v in (6, 7):
+        put("feature_record", "volume-v%d.bin" % v, b"\x10" + i32(v) + volume(v))
+    put("feature_record", "volume-linked-extra-pass-v7.bin", b"\x10" + i32(7) + volume(7, extra=1, linked=True))
+    put("feature_record", "fault-volume-face-count-beyond-the-stream.bin",
+        b"\x10" + i32(7) + volume(7, face_count=1 << 30))
+    put("feature_record", "fault-volume-body-beyond-the-stream.bin", b"\x10" + i32(7) + volume(7, body_size=1 << 20))
+    put("feature_record", "fault-volume-negative-pass-count.bin", b"\x10" + i32(7) + volume(7, extra_count=-1))
+
+
 def machined_body(v, operations=(), stock_type=1, imported_index=-1):
     """A machined body's record with empty feature lists, setups and groups, no pictures and no baseline;
     `operations` are custom operation kind keys (their records follow nothing)."""
@@ -601,6 +645,7 @@ if __name__ == "__main__":
     materials()
     features()
     milling_features()
+    volume_features()
     machined_bodies()
     machined_body_lists()
     machining_body_records()

@@ -13,6 +13,8 @@
 #include "mvuVec3d.h"
 
 #include "base/CString.h"
+#include "com/SmartPtr.h"
+#include "host/GeometryInterfaces.h"
 
 namespace Weldment {
 
@@ -65,6 +67,15 @@ class MRV_EXPORT_CLASS mvmMillingFeatInterface : public mvmFeatureInterface, pub
   virtual double GetRoughingVolume(int32_t toolType, int32_t& status) = 0;
   virtual double GetSemiFinishingVolume(int32_t toolType, int32_t& status) = 0;
   virtual double GetFinishingVolume(int32_t toolType, int32_t& status) = 0;
+
+  // What a removal volume tied to a slot asks of it; neutral answers for features that are never slots.
+  virtual bool IsSlot() const { return false; }
+  // 1 found, 0 gone from the host.
+  virtual int Refresh() { return 0; }
+  virtual double GetRemovalVolume() const { return 0.0; }
+  virtual CComPtr<Morvhost::IBody> GetRemovalBody() const { return nullptr; }
+  virtual void SetIncluded(bool /*value*/) {}
+  virtual void SetExcludedByUser(bool /*value*/) {}
 };
 
 class MRV_EXPORT_CLASS mvmHoleInterface : public mvmFeatureInterface {

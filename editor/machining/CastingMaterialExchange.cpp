@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cwchar>
+#include <string>
+#include <unordered_map>
 
 #include "base/WideCrt.h"
 
@@ -63,6 +65,12 @@ CString FormatRowRuns(const std::vector<int>& rows) {
   return text.IsEmpty() ? text : text + u" ";
 }
 
+std::string SheetMatchKey(const CString& className, const CString& materialName) {
+  CString key = className + u"\x1f" + materialName;
+  key.MakeLower();
+  return key.ToUtf8();
+}
+
 bool SheetRecordMatches(const mteMaterialStockUIData& sheet, const mteMaterialStockUIData& page,
                         const mteShownNames& names) {
   const CString material = names.materialName(page.materialName);
@@ -79,6 +87,24 @@ mteImportOutcome ClassifySheetRecords(const std::vector<mteMaterialStockUIData>&
                                       int firstSheetRow) {
   mteImportOutcome outcome;
   std::vector<mteMaterialStockUIData> current = pageRecords;
+  // Each page record's shown names, looked up once, and the records of each shown class and material:
+  // a sheet of thousands of rows is matched without asking the databases per pair.
+  struct Shown {
+    CString material, userName;
+  };
+  std::vector<Shown> shown;
+  std::unordered_map<std::string, std::vector<size_t>> byKey;
+  auto keyOf = SheetMatchKey;
+  shown.reserve(current.size());
+  for (size_t i = 0; i < current.size(); ++i) {
+    const CString material = names.materialName(current[i].materialName);
+    shown.push_back({material, names.materialName(current[i].userName)});
+    byKey[keyOf(names.className(current[i].className), material)].push_back(i);
+  }
+  auto matches = [&](const mteMaterialStockUIData& sheet, size_t i) {
+    return sheet.userName.CompareNoCase(shown[i].material) == 0 || sheet.userName.CompareNoCase(current[i].userName) == 0 ||
+           sheet.userName.CompareNoCase(shown[i].userName) == 0;
+  };
   int sheetRow = firstSheetRow;
   for (const mteMaterialStockUIData& sheet : sheetRecords) {
     const int row = sheetRow++;
@@ -87,8 +113,11 @@ mteImportOutcome ClassifySheetRecords(const std::vector<mteMaterialStockUIData>&
       continue;
     }
     bool found = false;
-    for (size_t i = 0; i < current.size() && !found; ++i) {
-      if (!SheetRecordMatches(sheet, current[i], names)) continue;
+    auto candidates = byKey.find(keyOf(sheet.className, sheet.materialName));
+    const std::vector<size_t> none;
+    for (size_t i : candidates == byKey.end() ? none : candidates->second) {
+      if (found) break;
+      if (!matches(sheet, i)) continue;
       found = true;
       if (current[i].cost == sheet.cost) break;
       current[i].cost = sheet.cost;

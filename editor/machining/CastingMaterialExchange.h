@@ -3,6 +3,8 @@
 // summary's list of refused rows.
 #pragma once
 
+#include <string>
+
 #include <functional>
 #include <optional>
 #include <vector>
@@ -33,6 +35,8 @@ struct mteShownNames {
 
 // Whether the sheet record names the page record: class and material as the export shows them, and the
 // user name either as shown or the material's shown name; ignoring case.
+// The key two records share when their shown class and material names are equal ignoring case.
+std::string SheetMatchKey(const CString& className, const CString& materialName);
 bool SheetRecordMatches(const mteMaterialStockUIData& sheet, const mteMaterialStockUIData& page,
                         const mteShownNames& names);
 

@@ -1,84 +1,34 @@
 // The casting material page of a machining template.
 #include "CastingMaterialTab.h"
 
-#include <algorithm>
-
-#include "CastingMaterialExchange.h"
-#include "MaterialManagerInterface.h"
-#include "ExcelSheetNamesDialog.h"
-#include "base/Path.h"
-#include "mteTemplateEditor.h"
-#include "mvuExcelWorkbook.h"
-#include "mvuPathHelpers.h"
-#include "ui/mfc/CFileDialog.h"
 #include "TemplateErrorException.h"
 #include "base/WideCrt.h"
 #include "controls/mteEditorServices.h"
-#include "controls/mteFilterCombobox.h"
-#include "grid/CGXStyle.h"
 #include "grid/mteAttributeIds.h"
-#include "grid/mteCellAttributes.h"
 #include "grid/mteNumberText.h"
-#include "materials/mteMaterialGridCmbs.h"
 #include "materials/mteStockDataDlg.h"
-#include "mvcDPIScaling.h"
 #include "mvcMessageBox.h"
 #include "mvuDecimalText.h"
 #include "mvuTextHelpers.h"
-#include "pages/mtePageTexts.h"
-#include "process/mteExportOrUpdateMaterialNewDlg.h"
 #include "process/mteProcessNumberTexts.h"
-#include "ui/WinUser.h"
-#include "ui/mfc/MessageMap.h"
-#include "ui/res/DialogLayout.h"
 
 namespace Weldment::Machining {
 
 namespace castingpage {
-constexpr int kRowHeight = 20;
-
-mteMaterialStockUIData RecordOfCasting(const mvmCastingMaterialInfo& info) {
-  mteMaterialStockUIData record;
-  record.id_material = info.material.id;
-  record.id_class = info.material.general_id;
-  record.id_specific = info.material.specific_id;
-  record.userName = info.material.name;
-  record.materialName = info.material.specific_name;
-  record.mv_id = info.material.mv_id;
-  record.density = info.material.density;
-  record.className = info.material.general_name;
-  record.databaseName = info.material.material_db_name;
-  record.cost = info.cost;
-  return record;
-}
-
-mvmCastingMaterialInfo CastingOfRecord(const mteMaterialStockUIData& record) {
-  mvmCastingMaterialInfo info;
-  info.material_id = record.id_material;
-  info.cost = record.cost;
-  info.material.id = record.id_material;
-  info.material.general_id = record.id_class;
-  info.material.specific_id = record.id_specific;
-  info.material.name = record.userName;
-  info.material.specific_name = record.materialName;
-  info.material.mv_id = record.mv_id;
-  info.material.density = record.density;
-  info.material.general_name = record.className;
-  info.material.material_db_name = record.databaseName;
-  return info;
-}
-
 // A cell number read with the page's separator ("," read as the point).
-double CastingCellNumber(const CString& text) {
+double CastingStockNumber(const CString& text) {
   CString point = text;
   point.Replace(u",", u".");
   double value = 0.0;
   if (swscanf(point.GetString(), u"%lf", &value) != 1) return 0.0;
   return value;
 }
+
+constexpr mteMoldKind kCastingKind{false, CastingMaterialTab::kCastingBodyKind, mteAttCastingMaterialUI,
+                                   mteAttCastingUserNameId, mteMaterialPageKind::Casting};
 }  // namespace castingpage
 
-IMPLEMENT_DYNAMIC(CastingMaterialTab, mteMachiningTab)
+IMPLEMENT_DYNAMIC(CastingMaterialTab, MoldMaterialTab)
 
 mteTabBase* CreateCastingMaterialTab(CWnd* pParent, const CString& caption, MachiningTemplateInterface* pTemplate,
                                      HINSTANCE hLanguage, HINSTANCE hLibrary, UINT) {
@@ -90,48 +40,15 @@ costingDelegateDefine::delegate<void()>* CastingMaterialStateEvent(mteTabBase* p
   return casting ? &casting->StateChanged : nullptr;
 }
 
-BEGIN_MESSAGE_MAP(CastingMaterialTab, mteMachiningTab)
-ON_WM_DESTROY()
-ON_WM_SIZE()
-ON_WM_SHOWWINDOW()
-END_MESSAGE_MAP()
-
 CastingMaterialTab::CastingMaterialTab(CWnd* pParent, const CString& title, MachiningTemplateInterface* pTemplate,
                                        HINSTANCE hLanguageResources, HINSTANCE hLibraryResources)
-    : mteMachiningTab(pParent, title, pTemplate, hLanguageResources, hLibraryResources),
-      m_grid(hLanguageResources, hLibraryResources),
-      m_pOwnTransfer(std::make_unique<CastingWorkbookTransfer>()),
-      m_pTransfer(m_pOwnTransfer.get()) {}
+    : MoldMaterialTab(pParent, title, pTemplate, hLanguageResources, hLibraryResources, m_castingGrid,
+                      castingpage::kCastingKind),
+      m_castingGrid(hLanguageResources, hLibraryResources) {}
 
-CastingMaterialTab::~CastingMaterialTab() { Subscribe(false); }
+CastingMaterialTab::~CastingMaterialTab() { UnsubscribeAll(); }
 
-std::optional<mrv::res::DialogLayout> CastingMaterialTab::LoadLayout() const {
-  return LayoutOrGridItems({kGridId}, 400, 300, WS_CHILD | WS_VISIBLE | WS_TABSTOP);
-}
-
-void CastingMaterialTab::Subscribe(bool on) {
-  if (on == m_subscribed) return;
-  auto bind = [on](auto& event, auto handler) {
-    if (on) event += handler;
-    else event -= handler;
-  };
-  bind(m_grid.ValidateCell, std::make_pair(this, &CastingMaterialTab::OnCellValueEntered));
-  bind(m_grid.EndEditing, std::make_pair(this, &CastingMaterialTab::OnCellFinished));
-  bind(m_grid.UndoRequested, std::make_pair(this, &CastingMaterialTab::OnUndo));
-  bind(m_grid.EntryRowAdded, std::make_pair(this, &CastingMaterialTab::ApplyFilters));
-  bind(m_grid.RowsDeleted, std::make_pair(this, &CastingMaterialTab::OnRowsDeleted));
-  bind(m_grid.RowRemoving, std::make_pair(this, &CastingMaterialTab::OnRowDeleting));
-  if (m_pStockGrid) {
-    bind(m_pStockGrid->ValidateCell, std::make_pair(this, &CastingMaterialTab::OnStockValueEntered));
-    bind(m_pStockGrid->RowChanged, std::make_pair(this, &CastingMaterialTab::OnStockRowChanged));
-    bind(m_pStockGrid->UndoRequested, std::make_pair(this, &CastingMaterialTab::OnUndo));
-  }
-  if (!on) m_filterBar.FilterChanged -= std::make_pair(this, &CastingMaterialTab::OnFilterChanged);
-  m_subscribed = on;
-}
-
-BOOL CastingMaterialTab::OnInitDialog() {
-  mteMachiningTab::OnInitDialog();
+void CastingMaterialTab::CreateStockPanel() {
   m_pStockPanel = std::make_unique<mteStockDataDlg>(this, m_hLanguageResources, m_hLibraryResources, m_pTemplate,
                                                     mteStockDataDlg::Casting);
   if (m_pStockPanel->CreatePanel(this)) {
@@ -139,395 +56,26 @@ BOOL CastingMaterialTab::OnInitDialog() {
     m_pStockPanel->AttachGrid();
     if (m_pStockPanel->GetCastingGrid().m_hWnd) m_pStockGrid = &m_pStockPanel->GetCastingGrid();
   }
-  m_pPanel = std::make_unique<mteExportOrUpdateMaterialNewDlg>(this, m_hLanguageResources, m_pTemplate, -1);
-  if (m_pPanel->CreateStrip(this)) m_pPanel->ShowWindow(SW_SHOW);
-  m_pPanel->FirstButtonClicked += std::make_pair(this, &CastingMaterialTab::OnExportMaterials);
-  m_pPanel->SecondButtonClicked += std::make_pair(this, &CastingMaterialTab::OnImportMaterials);
-  if (m_grid.SubclassDlgItem(kGridId, this)) {
-    m_grid.Initialize();
-    // The combos keep copies of the events taken in SetupGrid: subscribe first.
-    Subscribe(true);
-    m_grid.ApplyGridSettings();
-    m_grid.SetupGrid();
-    m_grid.ModifyStyle(0, WS_CLIPSIBLINGS | WS_CLIPCHILDREN);
-    m_grids.push_back(&m_grid);
-  }
-  m_filterBar.SetGrid(&m_grid);
-  m_filterBar.SetContext(m_pTemplate, m_hLanguageResources);
-  if (m_filterBar.Create(this)) {
-    m_filterBar.FilterChanged += std::make_pair(this, &CastingMaterialTab::OnFilterChanged);
-    m_filterBar.ShowWindow(SW_SHOW);
-  }
-  CreateFilterCombos();
-  ModifyStyle(0, WS_CLIPCHILDREN);
-  return TRUE;
 }
 
-void CastingMaterialTab::OnDestroy() {
-  Subscribe(false);
-  mteMachiningTab::OnDestroy();
+void CastingMaterialTab::SubscribeStock(bool on) {
+  if (!m_pStockGrid) return;
+  auto bind = [on](auto& event, auto handler) {
+    if (on) event += handler;
+    else event -= handler;
+  };
+  bind(m_pStockGrid->ValidateCell, std::make_pair(this, &CastingMaterialTab::OnStockValueEntered));
+  bind(m_pStockGrid->RowChanged, std::make_pair(this, &CastingMaterialTab::OnStockRowChanged));
+  bind(m_pStockGrid->UndoRequested, std::make_pair(static_cast<MoldMaterialTab*>(this), &MoldMaterialTab::OnUndo));
 }
 
-void CastingMaterialTab::OnSize(UINT nType, int cx, int cy) {
-  mteMachiningTab::OnSize(nType, cx, cy);
-  if (!m_grid.m_hWnd) return;
-  CRect client;
-  GetClientRect(&client);
-  int top = client.top;
-  if (m_pStockPanel && m_pStockPanel->m_hWnd) {
-    CRect panel;
-    m_pStockPanel->GetWindowRect(&panel);
-    m_pStockPanel->MoveWindow(client.left, top, client.Width(), panel.Height());
-    top += panel.Height() + mvcScaleX(5);
-  }
-  const int strip = mvcScaleX(kStripHeight);
-  if (m_pPanel && m_pPanel->m_hWnd) m_pPanel->MoveWindow(client.left, top, client.Width(), strip);
-  top += strip;
-  if (m_filterBar.m_hWnd) m_filterBar.MoveWindow(client.left, top, client.Width(), strip);
-  top += strip;
-  m_grid.MoveWindow(client.left, top, client.Width(), std::max(0, static_cast<int>(client.bottom) - top));
-  m_grid.FitColumnWidths();
-  m_grid.StretchColumns();
-}
+mteGridBase* CastingMaterialTab::StockGrid() const { return m_pStockGrid; }
+
+CWnd* CastingMaterialTab::StockPanel() const { return m_pStockPanel.get(); }
 
 void CastingMaterialTab::OnGeneralSettingsApplied(const mvmTemplateInfo& info) {
   if (m_pStockGrid) m_pStockGrid->SetNumberFormat(info.delimiter == 1 ? u"," : u".", info.currency_code, info.units != 0);
 }
-
-void CastingMaterialTab::FillGrids() {
-  if (m_grid.m_hWnd) RunGuarded(0, [this] { LoadRows(); });
-}
-
-// --- Filters ---
-
-void CastingMaterialTab::CreateFilterCombos() {
-  if (!m_filterBar.m_hWnd) return;
-  CFont* font = GetFont();
-  for (int id : {kClassFilter, kMaterialFilter}) {
-    auto* combo = new mteFilterCombobox(m_hLanguageResources, m_hLibraryResources, id);
-    combo->Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_DROPDOWNLIST, CRect(), &m_filterBar, 0);
-    if (font) combo->SetFont(font, TRUE);
-    m_filterBar.AddFilterCombo(id, combo);  // the bar owns it from here
-  }
-  m_filterBar.LayoutCombos();
-}
-
-mteFilterCombobox* CastingMaterialTab::GetFilterCombo(int filterId) const {
-  mteFilterCombobox* combo = m_filterBar.GetFilterCombo(filterId);
-  return combo && ::IsWindow(combo->m_hWnd) ? combo : nullptr;
-}
-
-void CastingMaterialTab::FillClassFilter() {
-  mteFilterCombobox* combo = GetFilterCombo(kClassFilter);
-  if (!combo || !m_pTemplate) return;
-  combo->ResetContent();
-  combo->InsertString(0, LoadText(kTextNoFilter));
-  combo->SetItemData(0, 0);
-  std::shared_ptr<MaterialManagerInterface> manager = GetMaterialManager();
-  for (const auto& [id, name] : mtePageTexts::ReadIdNames(m_pTemplate->GetMaterialClassesOfType(kCastingBodyKind))) {
-    CString text = name;
-    if (MaterialClassInterface* found = manager ? manager->FindClass(name) : nullptr) text = found->GetDisplayName();
-    if (combo->FindStringExact(-1, text) >= 0) continue;
-    const int index = combo->AddString(text);
-    if (index >= 0) combo->SetItemData(index, static_cast<DWORD_PTR>(id));
-  }
-  combo->SelectRememberedData();
-}
-
-void CastingMaterialTab::RefillMaterialFilter() {
-  mteFilterCombobox* combo = GetFilterCombo(kMaterialFilter);
-  if (!combo) return;
-  combo->ResetContent();
-  combo->InsertString(0, LoadText(kTextNoFilter));
-  combo->SetItemData(0, 0);
-  mteFilterCombobox* classes = GetFilterCombo(kClassFilter);
-  std::vector<int> classIds;
-  if (const auto classId = static_cast<int>(GetComboSelectedData(classes)); classId != 0) classIds.push_back(classId);
-  else if (classes)
-    for (int i = 1; i < classes->GetCount(); ++i) classIds.push_back(static_cast<int>(classes->GetItemData(i)));
-  std::shared_ptr<MaterialManagerInterface> manager = GetMaterialManager();
-  if (m_pTemplate) {
-    for (int classId : classIds) {
-      for (const auto& [id, name] :
-           mtePageTexts::ReadIdNames(m_pTemplate->GetSpecificsOfClassAndType(classId, kCastingBodyKind))) {
-        CString text = name;
-        if (MaterialInterface* found = manager ? manager->FindMaterialByName(name) : nullptr) text = found->GetLocalName();
-        if (combo->FindStringExact(-1, text) >= 0) continue;
-        const int index = combo->AddString(text);
-        if (index >= 0) combo->SetItemData(index, static_cast<DWORD_PTR>(id));
-      }
-    }
-  }
-  combo->SelectRememberedData();
-}
-
-mteFilterChoices CastingMaterialTab::ReadFilterChoices() const {
-  mteFilterChoices choices;
-  for (const mteMaterialPageFilter& filter : Page().filters) {
-    mteFilterCombobox* combo = GetFilterCombo(filter.filterId);
-    mteFilterChoice& choice = choices[filter.filterId];
-    choice.value = GetComboSelectedData(combo);
-    if (combo && combo->GetCurSel() >= 0) combo->GetLBText(combo->GetCurSel(), choice.text);
-  }
-  return choices;
-}
-
-void CastingMaterialTab::UpdatePanelButtons() {
-  if (!m_pPanel || !m_pPanel->m_hWnd) return;
-  BOOL unfiltered = TRUE;
-  for (int id : {kClassFilter, kMaterialFilter})
-    if (mteFilterCombobox* combo = GetFilterCombo(id); combo && combo->GetCurSel() > 0) unfiltered = FALSE;
-  m_pPanel->EnableSecondButton(unfiltered);
-}
-
-void CastingMaterialTab::OnFilterChanged(int filterId) {
-  mteFilterCombobox* combo = GetFilterCombo(filterId);
-  if (combo && GetComboSelectedData(combo) != combo->GetAppliedData()) {
-    if (filterId == kClassFilter) {
-      RefillMaterialFilter();
-      if (mteFilterCombobox* materials = GetFilterCombo(kMaterialFilter)) materials->SetCurSel(0);
-    }
-    FillGrids();
-  }
-  UpdatePanelButtons();
-  RemarkImportedRows();
-}
-
-void CastingMaterialTab::ApplyFilters() {
-  if (!m_grid.m_hWnd || m_grid.GetRowCount() < m_grid.GetFirstDataRow()) return;
-  const mteFilterChoices choices = ReadFilterChoices();
-  std::map<int, CString> presets = PresetColumns(Page(), choices);
-  m_grid.ResetEntryRowForFilters(FreeColumnMask(Page(), choices));
-  m_grid.ApplyFilterChoices(presets);
-}
-
-void CastingMaterialTab::UpdateRowEditability(ROWCOL row) {
-  if (!m_grid.m_hWnd || row == 0) return;
-  const mteFilterChoices choices = ReadFilterChoices();
-  if (choices.at(kClassFilter).value != 0) m_grid.MakeCellStatic(row, 1);
-  else m_grid.SetCellControl(row, 1, kMaterialGeneralCmbId);
-  if (choices.at(kMaterialFilter).value != 0) m_grid.MakeCellStatic(row, 2);
-  else m_grid.SetCellControl(row, 2, kMaterialSpecificCmbId);
-  m_grid.RestyleUserNameCell(row);
-}
-
-void CastingMaterialTab::RebuildFilterLists(int reset) {
-  if (!m_grid.m_hWnd) return;
-  m_grid.ApplyGridSettings();
-  m_grid.SetAutoColumnWidths(TRUE);
-  if (m_pStockGrid) {
-    m_pStockGrid->ApplyGridSettings();
-    m_pStockGrid->SetAutoColumnWidths(TRUE);
-  }
-  if (reset) ResetFilterCombos({m_filterBar.GetFilterCombo(kClassFilter), m_filterBar.GetFilterCombo(kMaterialFilter)});
-  RunGuarded(0, [this] {
-    FillClassFilter();
-    RefillMaterialFilter();
-    LoadRows();
-    FillStockGrid();
-  });
-  UpdatePanelButtons();
-  m_grid.SendMessage(WM_SIZE, SIZE_RESTORED, 0);
-  CRect client;
-  GetClientRect(&client);
-  SendMessage(WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.Width(), client.Height()));
-}
-
-// --- Rows ---
-
-void CastingMaterialTab::LoadRows() {
-  if (!m_pTemplate || !m_grid.m_hWnd) return;
-  const auto classId = static_cast<int32_t>(GetComboSelectedData(GetFilterCombo(kClassFilter)));
-  const auto materialId = static_cast<int32_t>(GetComboSelectedData(GetFilterCombo(kMaterialFilter)));
-  std::vector<mteMaterialStockUIData> records;
-  if (auto reader = m_pTemplate->GetCastingMaterials(classId, materialId))
-    while (auto info = reader->GetNext()) records.push_back(castingpage::RecordOfCasting(*info));
-  m_records = std::move(records);
-  m_grid.SetRowCount(m_grid.GetFirstDataRow() - 1);
-  m_grid.LockUpdate(TRUE);
-  for (const mteMaterialStockUIData& record : m_records) {
-    const ROWCOL row = m_grid.GetRowCount() + 1;
-    m_grid.InsertRows(row, 1);
-    m_grid.SetRowHeight(row, row, mvcScaleX(castingpage::kRowHeight));
-    FillRow(row, record);
-    m_grid.SetCellAttribute(row, 0, mteAttCastingMaterialUI, new mteCastingUIUserAtt(record));
-  }
-  m_grid.AppendEntryRow();
-  UpdateAllRowsEditability();
-  ApplyFilters();
-  m_grid.LockUpdate(FALSE);
-  m_grid.Redraw();
-}
-
-CString CastingMaterialTab::GetClassDisplayText(const CString& databaseName, const CString& className) const {
-  if (databaseName.CompareNoCase(u"morvane materials") != 0 && databaseName.CompareNoCase(u"morvane din materials") != 0)
-    return mteGeneralMaterialUIData(databaseName, className, m_hLanguageResources).GetDisplayText();
-  return GetMaterialClassDisplayName(className);
-}
-
-void CastingMaterialTab::FillRow(ROWCOL row, const mteMaterialStockUIData& record) {
-  m_grid.SetRowNumber(row);
-  std::shared_ptr<MaterialManagerInterface> manager = GetMaterialManager();
-  CString userName = record.userName;
-  if (MaterialInterface* same = manager ? manager->FindMaterialByName(record.userName) : nullptr)
-    if (same->GetName().CompareNoCase(record.userName) == 0) userName = same->GetLocalName();
-  m_grid.SetEditCellText(row, 3, userName);
-  m_grid.SetCellAttribute(row, 3, mteAttCastingUserNameId, new mteCastingIserNameIdAtt(record.id_material));
-  MaterialInterface* material = nullptr;
-  if (manager) {
-    CString number;
-    number.Format(u"%d", record.mv_id);
-    material = manager->FindMaterialByReference(number, record.materialName, record.databaseName);
-  }
-  m_grid.SetClassCell(row, 1, GetClassDisplayText(record.databaseName, record.className),
-                      material ? material->GetClass() : nullptr);
-  m_grid.SetMaterialCell(row, 2, material ? material->GetLocalName() : record.materialName, material);
-  m_grid.SetNumberCell4(row, 4, FormatDoubleFixed9(record.cost));
-}
-
-std::optional<mteMaterialStockUIData> CastingMaterialTab::GetRowRecord(ROWCOL row) const {
-  if (row == 0 || row > m_grid.GetRowCount()) return std::nullopt;
-  CGXStyle style;
-  if (!m_grid.GetStyleRowCol(row, 0, style)) return std::nullopt;
-  const auto* att = mteFindAttribute<mteCastingUIUserAtt>(style, mteAttCastingMaterialUI);
-  if (!att) return std::nullopt;
-  return att->GetRecord();
-}
-
-void CastingMaterialTab::RevertRow(ROWCOL row) {
-  if (const auto record = GetRowRecord(row)) {
-    FillRow(row, *record);
-    UpdateRowEditability(row);
-  }
-}
-
-// --- Material grid events ---
-
-void CastingMaterialTab::OnCellValueEntered(ROWCOL row, ROWCOL column) {
-  const CString live = mvuTrimmed(m_grid.GetCellText(row, column));
-  const mteCellCheck check =
-      CheckMaterialCellText(Page(), column, mvuTrimmed(m_grid.GetValueRowCol(row, column)), live, GetDecimalSeparator());
-  BOOL shown = FALSE;
-  switch (check.verdict) {
-    case mteCellVerdict::ComboCell:
-      m_grid.SetCellAccepted(TRUE);
-      return;
-    case mteCellVerdict::NothingTyped:
-    case mteCellVerdict::Cleared:
-    case mteCellVerdict::Refused:
-      m_grid.EndEditWithMessage(IsActive() && check.message != 0, &shown, check.message);
-      m_grid.SetCellAccepted(FALSE);
-      return;
-    case mteCellVerdict::UserName: {
-      const auto record = GetRowRecord(row);
-      const bool ownName = record && live == record->userName;
-      bool taken = false;
-      if (!ownName && m_pTemplate &&
-          !RunGuarded(row, [&] {
-            const auto materialId = static_cast<int32_t>(GetComboSelectedData(GetFilterCombo(kMaterialFilter)));
-            taken = m_pTemplate->CustomMaterialOfTypeExists(materialId, live, kCastingBodyKind);
-          })) {
-        m_grid.EndEditWithMessage(FALSE, &shown, 0);
-        m_grid.SetCellAccepted(FALSE);
-        return;
-      }
-      if (taken) {
-        m_grid.EndEditWithMessage(IsActive(), &shown, kTextNameTaken);
-        m_grid.SetCellAccepted(FALSE);
-        return;
-      }
-      break;
-    }
-    case mteCellVerdict::Number:
-      m_grid.SetNumberCell4(row, column, live);
-      break;
-    case mteCellVerdict::Text:
-      break;
-  }
-  if (row == m_grid.GetRowCount()) {
-    m_grid.MarkColumnFilled(column - 1);
-    CGXStyle classStyle, materialStyle;
-    m_grid.GetStyleRowCol(row, 1, classStyle);
-    m_grid.GetStyleRowCol(row, 2, materialStyle);
-    if (classStyle.GetItemDataPtr() && materialStyle.GetItemDataPtr()) {
-      m_grid.MarkColumnFilled(0);
-      m_grid.MarkColumnFilled(1);
-    }
-  }
-  m_grid.SetEditedRow(row);
-  m_grid.SetCellAccepted(TRUE);
-}
-
-void CastingMaterialTab::OnCellFinished(ROWCOL row, ROWCOL column) {
-  if (row < m_grid.GetFirstDataRow() || row >= m_grid.GetRowCount()) return;
-  if (m_grid.GetEditedRow() != row || (column != 3 && column != 4)) return;
-  m_grid.SetEditedRow(0);
-  StoreRow(row);
-}
-
-bool CastingMaterialTab::StoreRow(ROWCOL row) {
-  const auto old = GetRowRecord(row);
-  if (!old || !m_pTemplate) return false;
-  mteMaterialStockUIData updated = *old;
-  updated.userName = mvuTrimmed(m_grid.GetValueRowCol(row, 3));
-  const CString cost = m_grid.GetValueRowCol(row, 4);
-  // A cost the cell still shows as loaded keeps its stored precision.
-  if (!TextEqualsValue(cost, old->cost)) updated.cost = castingpage::CastingCellNumber(cost);
-  if (updated.userName.IsEmpty()) return false;
-  const bool written = RunGuarded(row, [&] {
-    mvmCastingMaterialInfo newInfo = castingpage::CastingOfRecord(updated);
-    m_pTemplate->UpdateCastingMaterial(castingpage::CastingOfRecord(*old), newInfo);
-    m_pTemplate->PushUndoPoint();
-  });
-  if (!written) {
-    RevertRow(row);
-    return false;
-  }
-  // The row's own record changes, found by its stored id rather than by its place in the grid.
-  for (mteMaterialStockUIData& record : m_records)
-    if (record.id_material == old->id_material && record.userName == old->userName) record = updated;
-  m_grid.SetCellAttribute(row, 0, mteAttCastingMaterialUI, new mteCastingUIUserAtt(updated));
-  return true;
-}
-
-void CastingMaterialTab::OnRowDeleting(ROWCOL row, BOOL byUser) {
-  if (!byUser || !m_pTemplate) return;
-  const auto record = GetRowRecord(row);
-  if (!record) return;
-  RunGuarded(row, [&] {
-    m_pTemplate->DeleteMoldMaterial(mvmStockKey{record->id_material, 0}, record->userName, false);
-    ++m_deletedRows;
-    auto same = std::find_if(m_records.begin(), m_records.end(), [&](const mteMaterialStockUIData& r) {
-      return r.id_material == record->id_material && r.userName.CompareNoCase(record->userName) == 0;
-    });
-    if (same != m_records.end()) m_records.erase(same);
-  });
-}
-
-void CastingMaterialTab::OnRowsDeleted() {
-  if (!m_pTemplate || m_deletedRows == 0) return;
-  m_deletedRows = 0;
-  RunGuarded(0, [this] {
-    // One undo step for the user's one deletion.
-    m_pTemplate->PushUndoPoint();
-    FillClassFilter();
-  });
-  UpdateAllRowsEditability();
-  ApplyFilters();
-}
-
-void CastingMaterialTab::OnUndo() {
-  if (!m_pTemplate) return;
-  RunGuarded(0, [this] {
-    if (m_pTemplate->GetUndoCount() <= 0) return;
-    m_pTemplate->Undo(nullptr);
-    FillClassFilter();
-    LoadRows();
-    FillStockGrid();
-  });
-}
-
-// --- Stock grid ---
 
 void CastingMaterialTab::FillStockGrid() {
   if (!m_pStockGrid || !m_pTemplate) return;
@@ -576,7 +124,7 @@ void CastingMaterialTab::OnStockRowChanged(ROWCOL row) {
         // A cell still showing its stored value, rounded to the column's decimals, keeps the stored value.
         auto read = [&](ROWCOL column, double& field) {
           const CString text = m_pStockGrid->GetValueRowCol(row, column);
-          if (text != StockCellText(field, column)) field = castingpage::CastingCellNumber(text);
+          if (text != StockCellText(field, column)) field = castingpage::CastingStockNumber(text);
         };
         read(1, data.mold_cost);
         read(2, data.scrap_rate);
@@ -589,235 +137,6 @@ void CastingMaterialTab::OnStockRowChanged(ROWCOL row) {
 
 CString CastingMaterialTab::StockCellText(double value, ROWCOL column) const {
   return mvuDecimalText::Display(FormatDoubleFixed9(value), GetDecimalSeparator(), StockDecimals(column));
-}
-
-// --- Export/update panel ---
-
-void CastingMaterialTab::OnExportMaterials() {
-  if (m_pTransfer) m_pTransfer->Export(*this);
-}
-
-void CastingMaterialTab::OnImportMaterials() {
-  if (!m_pTransfer) return;
-  for (int id : {kClassFilter, kMaterialFilter})
-    if (mteFilterCombobox* combo = GetFilterCombo(id); combo && combo->GetCurSel() > 0) return;
-  m_pTransfer->Update(*this);
-}
-
-// --- Workbook exchange ---
-
-namespace castingpage {
-mteShownNames ShownNames() {
-  return {[](const CString& name) { return mteTabBase::GetMaterialClassDisplayName(name); },
-          [](const CString& name) { return mteTabBase::GetMaterialDisplayName(name); }};
-}
-}  // namespace castingpage
-
-bool CastingMaterialTab::ExportMaterials(const CString& path, CString& message) {
-  std::vector<mteMaterialStockUIData> records;
-  ROWCOL first = 0, count = 0;
-  CRowColArray rows;
-  if (m_grid.m_hWnd && m_grid.GetSelectedRowList(first, count, rows) && !rows.empty()) {
-    for (ROWCOL row : rows)
-      if (const auto record = GetRowRecord(row)) records.push_back(*record);
-  }
-  if (records.empty()) records = m_records;
-  mvuExcelWorkbook book(path, 1);
-  // Numbers travel with the point whatever the template's separator; the import reads them so.
-  book.SetDecimalSeparator(u".");
-  if (!book.ConnectAndOpen()) {
-    message = book.GetLastMessage();
-    return false;
-  }
-  CString cost = LoadText(kTextCostHeader);
-  if (m_info.units == 0 || m_info.units == 1)
-    cost += u" (" + m_info.currency_code + u"/" + LoadText(m_info.units == 0 ? kTextMassMetric : kTextMassImperial) + u")";
-  const CString headers[] = {LoadText(kTextClassHeader), LoadText(kTextMaterialHeader), LoadText(kTextUserNameHeader), cost};
-  const CString font = LoadText(kTextHeaderFont);
-  for (int column = 2; column <= 5; ++column) {
-    book.SetCellText(1, column, headers[column - 2]);
-    book.SetCellFont(1, column, font, 11, true, false);
-  }
-  const mteShownNames names = castingpage::ShownNames();
-  int sheetRow = 2;
-  for (const mteMaterialStockUIData& record : records) {
-    CString number;
-    number.Format(u"%d", sheetRow - 1);
-    book.SetCellText(sheetRow, 1, number);
-    book.SetCellText(sheetRow, 2, names.className(record.className));
-    book.SetCellText(sheetRow, 3, names.materialName(record.materialName));
-    book.SetCellText(sheetRow, 4, names.materialName(record.userName));
-    CString value;
-    value.Format(u"%.9f", record.cost);
-    book.SetCellText(sheetRow, 5, value);
-    ++sheetRow;
-  }
-  book.SetAlignment(0);
-  if (!book.Save()) {
-    message = book.GetLastMessage();
-    return false;
-  }
-  book.SetUserControl(true);
-  return true;
-}
-
-CString CastingMaterialTab::ImportSummary(size_t updated, size_t added, const std::vector<int>& rejected) const {
-  CString text;
-  text.Format(u"%d", static_cast<int>(updated));
-  text += LoadText(kTextUpdatedRows);
-  CString line;
-  line.Format(u"\n%d", static_cast<int>(added));
-  text += line + LoadText(kTextNewRows);
-  if (!rejected.empty()) text += u"\n" + LoadText(kTextRejectedBefore) + FormatRowRuns(rejected) + LoadText(kTextRejectedAfter);
-  return text;
-}
-
-CString CastingMaterialTab::ImportMaterials(const CString& path,
-                                           const std::function<int(const std::vector<CString>&)>& chooseSheet) {
-  m_updatedRecords.clear();
-  m_newRecords.clear();
-  m_rejectedSheetRows.clear();
-  m_updatedRows.clear();
-  m_newRows.clear();
-  m_grid.ResetAllRowColors();
-  mvuExcelWorkbook book(path, 0);
-  book.SetDecimalSeparator(u".");
-  if (!book.ConnectAndOpen()) {
-    if (IsActive()) mvcShowWarning(GetBridgeResourceHandle(), book.GetLastMessage(), this, false);
-    return CString();
-  }
-  std::vector<CString> sheets;
-  book.GetSheetNames(sheets);
-  int sheet = 1;
-  if (sheets.size() >= 2) sheet = chooseSheet ? chooseSheet(sheets) : 0;
-  if (sheet <= 0) {
-    // The user cancelled the sheet choice: nothing was read, nothing to report.
-    book.CloseWorkbook();
-    book.Quit();
-    return CString();
-  }
-  // A sheet that cannot be selected reads nothing: the summary says so with zeros.
-  CString summary = ImportSummary(0, 0, {});
-  if (book.SelectSheet(sheet)) {
-    std::vector<mteMaterialStockUIData> read;
-    for (int row = 2;; ++row) {
-      mteMaterialStockUIData record;
-      record.className = mvuTrimmed(book.GetCellText(row, 2));
-      record.materialName = mvuTrimmed(book.GetCellText(row, 3));
-      record.userName = mvuTrimmed(book.GetCellText(row, 4));
-      const CString cost = mvuTrimmed(book.GetCellText(row, 5));
-      if (record.className.IsEmpty() && record.materialName.IsEmpty() && record.userName.IsEmpty() && cost.IsEmpty()) break;
-      // A cost that does not read is no cost: the row is refused with the others.
-      record.cost = ReadSheetNumber(cost).value_or(-1.0);
-      read.push_back(record);
-    }
-    std::shared_ptr<MaterialManagerInterface> manager = GetMaterialManager();
-    auto canAdd = [&manager](const mteMaterialStockUIData& record) {
-      MaterialClassInterface* pClass = manager ? manager->FindClass(record.className) : nullptr;
-      return pClass && pClass->FindMaterial(record.materialName);
-    };
-    const mteImportOutcome outcome = ClassifySheetRecords(m_records, read, castingpage::ShownNames(), canAdd);
-    m_rejectedSheetRows = outcome.rejected;
-    RunGuarded(0, [&] {
-      for (size_t k = 0; k < outcome.updated.size(); ++k) {
-        const mteMaterialStockUIData& old = m_records[outcome.updated[k]];
-        mvmCastingMaterialInfo newInfo = castingpage::CastingOfRecord(outcome.changed[k]);
-        m_pTemplate->UpdateCastingMaterial(castingpage::CastingOfRecord(old), newInfo);
-        m_updatedRecords.push_back(outcome.changed[k]);
-      }
-      for (const mteMaterialStockUIData& added : outcome.added) {
-        MaterialClassInterface* pClass = manager ? manager->FindClass(added.className) : nullptr;
-        MaterialInterface* material = pClass ? pClass->FindMaterial(added.materialName) : nullptr;
-        if (!material) continue;
-        mvmCastingMaterialInfo info;
-        info.cost = added.cost;
-        info.material.general_name = pClass->GetName();
-        info.material.specific_name = material->GetName();
-        info.material.name = added.userName;
-        material->GetDatabaseTitle(info.material.material_db_name);
-        double density = -1.0;
-        if (material->GetDensity(density)) info.material.density = density;
-        const bool custom = material->GetDatabase() && material->GetDatabase()->GetKind() == 2;
-        info.material.mv_id = custom ? 0 : static_cast<int32_t>(wcstol(material->GetId().GetString(), nullptr, 10));
-        const int32_t id = m_pTemplate->GetSpecificId(info.material);
-        if (id != 0) info.material.id = info.material_id = id;
-        m_pTemplate->AddCastingMaterial(info);
-        m_newRecords.push_back(castingpage::RecordOfCasting(info));
-      }
-      // The whole import is one undo step.
-      if (!m_updatedRecords.empty() || !m_newRecords.empty()) m_pTemplate->PushUndoPoint();
-    });
-    RebuildFilterLists(1);
-    RemarkImportedRows();
-    summary = ImportSummary(m_updatedRecords.size(), m_newRecords.size(), m_rejectedSheetRows);
-  }
-  book.CloseWorkbook();
-  book.Quit();
-  return summary;
-}
-
-void CastingMaterialTab::RemarkImportedRows() {
-  if (!m_grid.m_hWnd) return;
-  m_updatedRows.clear();
-  m_newRows.clear();
-  const mteShownNames names = castingpage::ShownNames();
-  auto shown = [&names](const mteMaterialStockUIData& record) {
-    mteMaterialStockUIData s = record;
-    s.className = names.className(record.className);
-    s.materialName = names.materialName(record.materialName);
-    return s;
-  };
-  // Rows are found by the records they carry, not by their place: the grid may be sorted or filtered.
-  for (ROWCOL row = m_grid.GetFirstDataRow(); row < m_grid.GetRowCount(); ++row) {
-    const auto record = GetRowRecord(row);
-    if (!record) continue;
-    for (const auto& updated : m_updatedRecords)
-      if (SheetRecordMatches(shown(updated), *record, names)) m_updatedRows.push_back(row);
-    for (const auto& added : m_newRecords)
-      if (SheetRecordMatches(shown(added), *record, names)) m_newRows.push_back(row);
-  }
-  const BOOL previous = m_grid.LockUpdate(TRUE);
-  for (ROWCOL row : m_updatedRows) m_grid.MarkCostUpdated(row);
-  for (ROWCOL row : m_newRows) m_grid.MarkRowAdded(row);
-  m_grid.LockUpdate(previous);
-  m_grid.Redraw();
-}
-
-void CastingWorkbookTransfer::Export(mteTabBase& base) {
-  auto* page = dynamic_cast<CastingMaterialTab*>(&base);
-  if (!page) return;
-  CString templatePath;
-  if (page->GetTemplate()) page->RunGuarded(0, [&] { templatePath = page->GetTemplate()->GetTemplatePath(); });
-  CString folder = GetMaterialXlsPath();
-  if (folder.IsEmpty() || !mvuDirectoryExists(folder)) folder = page->GetExportFolder();
-  if (folder.IsEmpty() || !mvuDirectoryExists(folder)) folder = mrv::path::GetFolder(templatePath);
-  // The filter's parts are joined with NUL: a translated text may hold any character.
-  const CString filter =
-      CastingExportFileFilter(page->PageText(CastingMaterialTab::kTextWorkbookFiles), page->PageText(CastingMaterialTab::kTextAllFiles));
-  const CString name = CastingExportFileName(templatePath);
-  CFileDialog dialog(FALSE, u"*.xlsx", name.GetString(), OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, nullptr, page);
-  dialog.m_ofn.lpstrFilter = reinterpret_cast<LPCWSTR>(filter.GetString());
-  dialog.m_ofn.lpstrInitialDir = reinterpret_cast<LPCWSTR>(folder.GetString());
-  if (dialog.DoModal() != IDOK) return;
-  const CString path = dialog.GetPathName();
-  page->SetExportFolder(mrv::path::GetFolder(path));
-  SetMaterialXlsPath(page->GetExportFolder());
-  CString message;
-  if (!page->ExportMaterials(path, message) && !message.IsEmpty())
-    mvcShowWarning(GetBridgeResourceHandle(), message, page, false);
-}
-
-void CastingWorkbookTransfer::Update(mteTabBase& base) {
-  auto* page = dynamic_cast<CastingMaterialTab*>(&base);
-  if (!page) return;
-  CFileDialog dialog(TRUE, u"*.xlsx, *.xls", nullptr, OFN_FILEMUSTEXIST,
-                     u"Material Files|*.xlsx;*.xls|All Files|*.*||", page);
-  if (dialog.DoModal() != IDOK) return;
-  const CString summary = page->ImportMaterials(dialog.GetPathName(), [page](const std::vector<CString>& names) {
-    return ExcelSheetNamesDialog::ChooseSheet(page, names);
-  });
-  if (!summary.IsEmpty())
-    mvcShowInformation(GetBridgeResourceHandle(), summary, page, page->PageText(CastingMaterialTab::kTextSummaryCaption));
 }
 
 }  // namespace Weldment::Machining

@@ -1,86 +1,36 @@
 // The casting material page of a machining template: the casting stock data (mold cost, scrap rate, wall
 // thickness) above the export/update panel, the filter bar (class, material) and the casting materials
-// with their costs. The cell checks are the material pages' table (its casting row).
+// with their costs.
 #pragma once
 
-#include <functional>
 #include <memory>
-#include <optional>
-#include <vector>
 
-#include "MachiningTemplateInterface.h"
-#include "costingDelegateDefine.h"
-#include "grid/mteFilterBar.h"
+#include "MoldMaterialTab.h"
 #include "materials/mteCastingMaterialGrid.h"
-#include "materials/mteMaterialUIData.h"
-#include "mteMaterialListTransfer.h"
-#include "mteMaterialPageRows.h"
-#include "pages/mteMachiningTab.h"
 
 namespace Weldment {
 class CastingGrid;
-class mteExportOrUpdateMaterialNewDlg;
-class mteStockDataDlg;
 }  // namespace Weldment
 
 namespace Weldment::Machining {
 
-class CastingMaterialTab : public mteMachiningTab {
+class CastingMaterialTab : public MoldMaterialTab {
   DECLARE_DYNAMIC(CastingMaterialTab)
 
  public:
   static constexpr UINT kDialogId = 4314;
   static constexpr UINT kGridId = 4161;
-  static constexpr int kClassFilter = 1;
-  static constexpr int kMaterialFilter = 2;
   static constexpr int kCastingBodyKind = 5;
-  static constexpr UINT kTextNoFilter = 4078;
-  static constexpr UINT kTextNameTaken = 4312;
-  static constexpr UINT kTextStockNotANumber = 33000;
-  static constexpr int kStripHeight = 30;
 
   CastingMaterialTab(CWnd* pParent, const CString& title, MachiningTemplateInterface* pTemplate,
                      HINSTANCE hLanguageResources, HINSTANCE hLibraryResources);
   ~CastingMaterialTab() override;
 
-  // The document binds its saving state to it; this page never raises it.
-  costingDelegateDefine::delegate<void()> StateChanged;
-
   UINT GetDialogId() override { return kDialogId; }
-  void FillGrids() override;
-  mteFiltersGrid* GetMainGrid() override { return &m_grid; }
-  void UpdateRowEditability(ROWCOL row) override;
-  void ApplyFilters() override;
-  void RebuildFilterLists(int reset) override;
   void OnGeneralSettingsApplied(const mvmTemplateInfo& info) override;
 
-  // --- Rows ---
-  void LoadRows();
-  void FillRow(ROWCOL row, const mteMaterialStockUIData& record);
-  // The record attribute of the row (none for the entry row).
-  std::optional<mteMaterialStockUIData> GetRowRecord(ROWCOL row) const;
-  // The class text of a row: the host databases' own class name, any other database's composed text.
-  CString GetClassDisplayText(const CString& databaseName, const CString& className) const;
-  const std::vector<mteMaterialStockUIData>& GetRowRecords() const { return m_records; }
-
-  // --- Filters ---
-  void FillClassFilter();
-  void RefillMaterialFilter();
-  void OnFilterChanged(int filterId);
-  mteFilterChoices ReadFilterChoices() const;
-
-  // --- Material grid events ---
-  void OnCellValueEntered(ROWCOL row, ROWCOL column);
-  void OnCellFinished(ROWCOL row, ROWCOL column);
-  // Writes a stored row's user name and cost as one undo step; a template failure is reported and the
-  // row shows its record again. Answers whether it was written.
-  bool StoreRow(ROWCOL row);
-  void OnRowDeleting(ROWCOL row, BOOL byUser);
-  void OnRowsDeleted();
-  void OnUndo();
-
   // --- Stock grid ---
-  void FillStockGrid();
+  void FillStockGrid() override;
   void OnStockValueEntered(ROWCOL row, ROWCOL column);
   void OnStockRowChanged(ROWCOL row);
   void RestoreStockValue(ROWCOL row, ROWCOL column);
@@ -88,82 +38,20 @@ class CastingMaterialTab : public mteMachiningTab {
   static int StockDecimals(ROWCOL column) { return column == 1 ? 4 : 1; }
   CString StockCellText(double value, ROWCOL column) const;
 
-  // --- Export/update panel ---
-  void SetListTransfer(mteMaterialListTransfer* transfer) { m_pTransfer = transfer; }
-  void OnExportMaterials();
-  void OnImportMaterials();
-
-  // --- Workbook exchange (the transfer chooses the files) ---
-  // Texts of the workbook header, the summary and its caption.
-  static constexpr UINT kTextWorkbookFiles = 32905, kTextAllFiles = 4053;
-  static constexpr UINT kTextClassHeader = 4045, kTextMaterialHeader = 4044, kTextUserNameHeader = 4046,
-                        kTextCostHeader = 4073, kTextHeaderFont = 32912, kTextMassMetric = 33047,
-                        kTextMassImperial = 33048, kTextUpdatedRows = 33017, kTextNewRows = 33016,
-                        kTextRejectedBefore = 33002, kTextRejectedAfter = 33003, kTextSummaryCaption = 33035;
-  // Writes the selected rows' records (all records without a selection) into a new workbook at the path,
-  // numbers with "."; false with the workbook's message when it cannot be written.
-  bool ExportMaterials(const CString& path, CString& message);
-  // Reads the workbook (opened read-only), updates the costs of records it names, adds the materials the
-  // databases know, and marks their rows. chooseSheet gets the sheet names of a workbook with several and
-  // answers the sheet's number (0: cancel). Answers the summary text (empty when nothing was read).
-  CString ImportMaterials(const CString& path, const std::function<int(const std::vector<CString>&)>& chooseSheet);
-  // Finds the rows of the last import's records again (after a filter change, a sort or a refill).
-  void RemarkImportedRows();
-  CString ImportSummary(size_t updated, size_t added, const std::vector<int>& rejected) const;
-  const std::vector<ROWCOL>& GetUpdatedRows() const { return m_updatedRows; }
-  const std::vector<ROWCOL>& GetNewRows() const { return m_newRows; }
-  const CString& GetExportFolder() const { return m_exportFolder; }
-  void SetExportFolder(const CString& folder) { m_exportFolder = folder; }
-  CString PageText(UINT id) const { return LoadText(id); }
-
-  mteCastingMaterialGrid& GetGrid() { return m_grid; }
-  mteFilterBar& GetFilterBar() { return m_filterBar; }
-  mteExportOrUpdateMaterialNewDlg* GetPanel() const { return m_pPanel.get(); }
+  mteCastingMaterialGrid& GetGrid() { return m_castingGrid; }
   mteStockDataDlg* GetStockPanel() const { return m_pStockPanel.get(); }
   CastingGrid* GetStockGrid() const { return m_pStockGrid; }
-  mteFilterCombobox* GetFilterCombo(int filterId) const;
 
  protected:
-  std::optional<mrv::res::DialogLayout> LoadLayout() const override;
-  BOOL OnInitDialog() override;
-  void OnDestroy();
-  void OnSize(UINT nType, int cx, int cy);
-  void Subscribe(bool on);
-  void CreateFilterCombos();
-  // The import works only on the unfiltered list.
-  void UpdatePanelButtons();
-  void RevertRow(ROWCOL row);
-  static const mteMaterialPageRow& Page() { return MaterialPageRow(mteMaterialPageKind::Casting); }
+  UINT GridItemId() const override { return kGridId; }
+  void CreateStockPanel() override;
+  void SubscribeStock(bool on) override;
+  mteGridBase* StockGrid() const override;
+  CWnd* StockPanel() const override;
 
-  mteCastingMaterialGrid m_grid;
-  mteFilterBar m_filterBar;
-  std::vector<mteMaterialStockUIData> m_records;
+  mteCastingMaterialGrid m_castingGrid;
   std::unique_ptr<mteStockDataDlg> m_pStockPanel;
-  std::unique_ptr<mteExportOrUpdateMaterialNewDlg> m_pPanel;
   CastingGrid* m_pStockGrid = nullptr;
-  // The workbook transfer with its file and sheet dialogs, unless another is set.
-  std::unique_ptr<mteMaterialListTransfer> m_pOwnTransfer;
-  mteMaterialListTransfer* m_pTransfer = nullptr;
-  // Where the last export went.
-  CString m_exportFolder;
-  bool m_subscribed = false;
-  int m_deletedRows = 0;
-  // The last import: its records (found again by the matching rule) and the rows they are on now.
-  std::vector<mteMaterialStockUIData> m_updatedRecords;
-  std::vector<mteMaterialStockUIData> m_newRecords;
-  std::vector<ROWCOL> m_updatedRows;
-  std::vector<ROWCOL> m_newRows;
-  std::vector<int> m_rejectedSheetRows;
-
-  DECLARE_MESSAGE_MAP()
-};
-
-// The casting page's workbook transfer: the save dialog (default name, remembered folder, NUL-joined
-// filter), the open dialog, the sheet choice and the summary.
-class CastingWorkbookTransfer : public mteMaterialListTransfer {
- public:
-  void Export(mteTabBase& page) override;
-  void Update(mteTabBase& page) override;
 };
 
 // The document's page table makes the page and finds its event through these.

@@ -42,6 +42,15 @@ costingDelegateDefine::delegate<void()>* StockMaterialStateEvent(mteTabBase* pag
 mteTabBase* CreateCastingMaterialTab(CWnd* pParent, const CString& caption, MachiningTemplateInterface* pTemplate,
                                      HINSTANCE hLanguage, HINSTANCE hLibrary, UINT dialogId);
 costingDelegateDefine::delegate<void()>* CastingMaterialStateEvent(mteTabBase* page);
+mteTabBase* CreatePlasticMaterialTab(CWnd* pParent, const CString& caption, MachiningTemplateInterface* pTemplate,
+                                     HINSTANCE hLanguage, HINSTANCE hLibrary, UINT dialogId);
+costingDelegateDefine::delegate<void()>* PlasticMaterialStateEvent(mteTabBase* page);
+mteTabBase* CreateStructuralMemberTab(CWnd* pParent, const CString& caption, MachiningTemplateInterface* pTemplate,
+                                      HINSTANCE hLanguage, HINSTANCE hLibrary, UINT dialogId);
+costingDelegateDefine::delegate<void()>* StructuralMemberStateEvent(mteTabBase* page);
+mteTabBase* CreateThreeDPrintingTab(CWnd* pParent, const CString& caption, MachiningTemplateInterface* pTemplate,
+                                    HINSTANCE hLanguage, HINSTANCE hLibrary, UINT dialogId);
+costingDelegateDefine::delegate<void()>* ThreeDPrintingStateEvent(mteTabBase* page);
 
 MachiningBlankTab::MachiningBlankTab(CWnd* pParent, const CString& caption, MachiningTemplateInterface* pTemplate,
                                      HINSTANCE hLanguageResources, HINSTANCE hLibraryResources, UINT dialogId)
@@ -62,10 +71,10 @@ const std::vector<MachiningPageEntry>& MachiningPageTable() {
   static const std::vector<MachiningPageEntry> table = {
       {4118, 4020, R::General, &CreatePage<MachiningGeneralTab>, nullptr},
       {4316, 4021, R::Material, &CreateStockMaterialTab, &StockMaterialStateEvent},
-      {32931, 4055, R::Material, &CreateBlankPage, &BlankStateEvent},  // plastic materials
+      {32931, 4055, R::Material, &CreatePlasticMaterialTab, &PlasticMaterialStateEvent},
       {32938, 4314, R::Material, &CreateCastingMaterialTab, &CastingMaterialStateEvent},
-      {32934, 4057, R::Material, &CreateBlankPage, &BlankStateEvent},  // 3D printing
-      {32935, 4058, R::Material, &CreateBlankPage, &BlankStateEvent},  // structural members
+      {32934, 4057, R::Material, &CreateThreeDPrintingTab, &ThreeDPrintingStateEvent},
+      {32935, 4058, R::Material, &CreateStructuralMemberTab, &StructuralMemberStateEvent},
       {4324, 4059, R::Machines, &CreatePage<MachineTab>, nullptr},
       {4112, 4023, R::Operation, &CreatePage<CutPlateStockTab>, nullptr},
       {4113, 4024, R::Operation, &CreatePage<MillTab>, nullptr},  // mill

@@ -5,6 +5,8 @@
 
 #include "TemplateErrorException.h"
 #include "base/WideCrt.h"
+#include "grid/CGXStyle.h"
+#include "grid/mteAttributeIds.h"
 #include "materials/mteStockDataDlg.h"
 #include "mvuDecimalText.h"
 #include "process/mteExportOrUpdateMaterialNewDlg.h"
@@ -25,50 +27,32 @@ double PlasticCellNumber(const CString& text) {
 }
 }  // namespace plasticpage
 
-IMPLEMENT_DYNAMIC(PlasticMaterialTab, mteMachiningTab)
+IMPLEMENT_DYNAMIC(PlasticMaterialTab, MoldMaterialTab)
 
-BEGIN_MESSAGE_MAP(PlasticMaterialTab, mteMachiningTab)
-ON_WM_DESTROY()
-END_MESSAGE_MAP()
+namespace plasticpage {
+constexpr mteMoldKind kPlasticKind{true, PlasticMaterialTab::kPlasticBodyKind, mteAttPlasticMaterialUI,
+                                   mteAttPlasticUserNameId, mteMaterialPageKind::Plastic};
+}  // namespace plasticpage
+
+mteTabBase* CreatePlasticMaterialTab(CWnd* pParent, const CString& caption, MachiningTemplateInterface* pTemplate,
+                                     HINSTANCE hLanguage, HINSTANCE hLibrary, UINT) {
+  return new PlasticMaterialTab(pParent, caption, pTemplate, hLanguage, hLibrary);
+}
+
+costingDelegateDefine::delegate<void()>* PlasticMaterialStateEvent(mteTabBase* page) {
+  auto* plastic = dynamic_cast<PlasticMaterialTab*>(page);
+  return plastic ? &plastic->StateChanged : nullptr;
+}
 
 PlasticMaterialTab::PlasticMaterialTab(CWnd* pParent, const CString& title, MachiningTemplateInterface* pTemplate,
                                        HINSTANCE hLanguageResources, HINSTANCE hLibraryResources)
-    : mteMachiningTab(pParent, title, pTemplate, hLanguageResources, hLibraryResources),
-      m_grid(hLanguageResources, hLibraryResources) {}
+    : MoldMaterialTab(pParent, title, pTemplate, hLanguageResources, hLibraryResources, m_plasticGrid,
+                      plasticpage::kPlasticKind),
+      m_plasticGrid(hLanguageResources, hLibraryResources) {}
 
-PlasticMaterialTab::~PlasticMaterialTab() {
-  SubscribeRemovable(false);
-  m_grid.MaterialFilterApplied -= std::make_pair(this, &PlasticMaterialTab::OnMaterialFilterApplied);
-}
+PlasticMaterialTab::~PlasticMaterialTab() { UnsubscribeAll(); }
 
-std::optional<mrv::res::DialogLayout> PlasticMaterialTab::LoadLayout() const {
-  return LayoutOrGridItems({kGridId}, 400, 300, WS_CHILD | WS_VISIBLE | WS_TABSTOP);
-}
-
-void PlasticMaterialTab::SubscribeRemovable(bool on) {
-  if (on == m_subscribed) return;
-  auto bind = [on](auto& event, auto handler) {
-    if (on) event += handler;
-    else event -= handler;
-  };
-  bind(m_grid.UndoRequested, std::make_pair(this, &PlasticMaterialTab::OnUndo));
-  bind(m_grid.EntryRowAdded, std::make_pair(this, &PlasticMaterialTab::ApplyFilters));
-  bind(m_grid.ValidateCell, std::make_pair(this, &PlasticMaterialTab::OnCellValueEntered));
-  bind(m_grid.RowsDeleted, std::make_pair(this, &PlasticMaterialTab::OnRowsDeleted));
-  bind(m_grid.RowRemoving, std::make_pair(this, &PlasticMaterialTab::OnRowDeleting));
-  bind(m_grid.EndEditing, std::make_pair(this, &PlasticMaterialTab::OnCellFinished));
-  bind(m_filterBar.FilterChanged, std::make_pair(this, &PlasticMaterialTab::OnFilterChanged));
-  if (m_pStockGrid) {
-    bind(m_pStockGrid->ValidateCell, std::make_pair(this, &PlasticMaterialTab::OnStockValueEntered));
-    bind(m_pStockGrid->RowChanged, std::make_pair(this, &PlasticMaterialTab::OnStockDataEdited));
-    bind(m_pStockGrid->DefaultChosen, std::make_pair(this, &PlasticMaterialTab::OnDefaultRunnerClicked));
-    bind(m_pStockGrid->UndoRequested, std::make_pair(this, &PlasticMaterialTab::OnUndo));
-  }
-  m_subscribed = on;
-}
-
-BOOL PlasticMaterialTab::OnInitDialog() {
-  mteMachiningTab::OnInitDialog();
+void PlasticMaterialTab::CreateStockPanel() {
   m_pStockPanel = std::make_unique<mteStockDataDlg>(this, m_hLanguageResources, m_hLibraryResources, m_pTemplate,
                                                     mteStockDataDlg::Plastic);
   if (m_pStockPanel->CreatePanel(this)) {
@@ -76,34 +60,38 @@ BOOL PlasticMaterialTab::OnInitDialog() {
     m_pStockPanel->AttachGrid();
     if (m_pStockPanel->GetPlasticGrid().m_hWnd) m_pStockGrid = &m_pStockPanel->GetPlasticGrid();
   }
-  m_pPanel = std::make_unique<mteExportOrUpdateMaterialNewDlg>(this, m_hLanguageResources, m_pTemplate, kStripMode);
-  if (m_pPanel->CreateStrip(this)) m_pPanel->ShowWindow(SW_SHOW);
-  m_pPanel->FirstButtonClicked += std::make_pair(this, &PlasticMaterialTab::OnExportMaterials);
-  m_pPanel->SecondButtonClicked += std::make_pair(this, &PlasticMaterialTab::OnImportMaterials);
-  if (m_grid.SubclassDlgItem(kGridId, this)) {
-    m_grid.Initialize();
-    m_grid.MaterialFilterApplied += std::make_pair(this, &PlasticMaterialTab::OnMaterialFilterApplied);
-    m_grid.ApplyGridSettings();
-    m_grid.SetupGrid();
-    m_grid.ModifyStyle(0, WS_CLIPSIBLINGS | WS_CLIPCHILDREN);
-    m_grids.push_back(&m_grid);
+}
+
+void PlasticMaterialTab::SubscribeStock(bool on) {
+  if (!m_pStockGrid) return;
+  auto bind = [on](auto& event, auto handler) {
+    if (on) event += handler;
+    else event -= handler;
+  };
+  bind(m_pStockGrid->ValidateCell, std::make_pair(this, &PlasticMaterialTab::OnStockValueEntered));
+  bind(m_pStockGrid->RowChanged, std::make_pair(this, &PlasticMaterialTab::OnStockDataEdited));
+  bind(m_pStockGrid->DefaultChosen, std::make_pair(this, &PlasticMaterialTab::OnDefaultRunnerClicked));
+  bind(m_pStockGrid->UndoRequested, std::make_pair(static_cast<MoldMaterialTab*>(this), &MoldMaterialTab::OnUndo));
+}
+
+mteGridBase* PlasticMaterialTab::StockGrid() const { return m_pStockGrid; }
+
+CWnd* PlasticMaterialTab::StockPanel() const { return m_pStockPanel.get(); }
+
+void PlasticMaterialTab::OnGeneralSettingsApplied(const mvmTemplateInfo& info) {
+  if (m_pStockGrid) m_pStockGrid->SetNumberFormat(info.delimiter == 1 ? u"," : u".", info.currency_code, info.units != 0);
+}
+
+void PlasticMaterialTab::ScanRowAttributes() {
+  int found = 0;
+  for (ROWCOL row = 1; row <= m_plasticGrid.GetRowCount() && !found; ++row) {
+    CGXStyle style;
+    if (m_plasticGrid.GetStyleRowCol(row, 0, style) &&
+        mteFindAttribute<mtePlasticUIUserAtt>(style, mteAttPlasticMaterialUI))
+      found = 1;
   }
-  m_filterBar.SetGrid(&m_grid);
-  m_filterBar.SetContext(m_pTemplate, m_hLanguageResources);
-  if (m_filterBar.Create(this)) m_filterBar.ShowWindow(SW_SHOW);
-  CreateFilterCombos();
-  ModifyStyle(0, WS_CLIPCHILDREN);
-  SubscribeRemovable(true);
-  return TRUE;
-}
-
-void PlasticMaterialTab::OnDestroy() {
-  SubscribeRemovable(false);
-  mteMachiningTab::OnDestroy();
-}
-
-void PlasticMaterialTab::FillGrids() {
-  if (m_grid.m_hWnd) RunGuarded(0, [this] { LoadRows(); });
+  SetModified(found);
+  StateChanged();
 }
 
 void PlasticMaterialTab::FillStockGrid() {
@@ -146,16 +134,6 @@ void PlasticMaterialTab::OnDefaultRunnerClicked(ROWCOL row) {
   RunGuarded(row, [&] {
     m_pTemplate->SetPlasticDefaultRunnerId(RunnerOfRow(row));
     m_pTemplate->PushUndoPoint();
-  });
-}
-
-void PlasticMaterialTab::OnUndo() {
-  if (!m_pTemplate) return;
-  RunGuarded(0, [this] {
-    if (m_pTemplate->GetUndoCount() <= 0) return;
-    m_pTemplate->Undo(nullptr);
-    LoadRows();
-    FillStockGrid();
   });
 }
 

@@ -1,5 +1,6 @@
 // The stock material page of a machining template.
 #include "StockMaterialTab.h"
+#include "StockMaterialExchange.h"
 
 #include <algorithm>
 #include <cmath>
@@ -69,7 +70,11 @@ IMPLEMENT_DYNAMIC(StockMaterialTab, mteMachiningTab)
 
 mteTabBase* CreateStockMaterialTab(CWnd* pParent, const CString& caption, MachiningTemplateInterface* pTemplate,
                                    HINSTANCE hLanguage, HINSTANCE hLibrary, UINT) {
-  return new StockMaterialTab(pParent, caption, pTemplate, hLanguage, hLibrary);
+  auto* page = new StockMaterialTab(pParent, caption, pTemplate, hLanguage, hLibrary);
+  // The transfer keeps no state of its own: one serves every stock page.
+  static StockWorkbookTransfer transfer;
+  page->SetListTransfer(&transfer);
+  return page;
 }
 
 costingDelegateDefine::delegate<void()>* StockMaterialStateEvent(mteTabBase* page) {
@@ -86,7 +91,19 @@ END_MESSAGE_MAP()
 StockMaterialTab::StockMaterialTab(CWnd* pParent, const CString& title, MachiningTemplateInterface* pTemplate,
                                    HINSTANCE hLanguageResources, HINSTANCE hLibraryResources)
     : mteMachiningTab(pParent, title, pTemplate, hLanguageResources, hLibraryResources),
-      m_mainGrid(hLanguageResources, hLibraryResources) {}
+      m_mainGrid(hLanguageResources, hLibraryResources),
+      m_cells(m_mainGrid, hLanguageResources,
+              {[this](ROWCOL row, std::optional<mteMaterialUIData>& shared) {
+                 std::optional<mteStockMaterialUIData> record;
+                 MaterialInterface* material = GetRowRecord(row, record);
+                 shared.reset();
+                 if (record) shared = *record;
+                 return material;
+               },
+               [this](const CString& database, const CString& className) {
+                 return GetClassDisplayText(database, className);
+               },
+               [this](ROWCOL row) { RevertRow(row); }}) {}
 
 StockMaterialTab::~StockMaterialTab() { Subscribe(false); }
 
@@ -452,14 +469,7 @@ MaterialInterface* StockMaterialTab::GetRowRecord(ROWCOL row, std::optional<mteS
   return manager->FindMaterialByReference(number, record->materialName, record->databaseName);
 }
 
-bool StockMaterialTab::HasValidMaterial(ROWCOL row) {
-  std::optional<mteStockMaterialUIData> record;
-  MaterialInterface* material = GetRowRecord(row, record);
-  if (record && !material) return false;
-  CGXStyle classStyle, materialStyle;
-  return m_mainGrid.GetStyleRowCol(row, 1, classStyle) && classStyle.GetItemDataPtr() &&
-         m_mainGrid.GetStyleRowCol(row, 2, materialStyle) && materialStyle.GetItemDataPtr();
-}
+bool StockMaterialTab::HasValidMaterial(ROWCOL row) { return m_cells.HasMaterialChoice(row); }
 
 // --- Row state ---
 

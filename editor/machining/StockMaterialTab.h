@@ -15,6 +15,7 @@
 #include "materials/mteMachiningStockMaterialGrid.h"
 #include "materials/mteStockMaterialUIData.h"
 #include "mteMaterialListTransfer.h"
+#include "mteMaterialPageCells.h"
 #include "mteMaterialPageRows.h"
 #include "pages/mteMachiningTab.h"
 
@@ -204,10 +205,6 @@ class StockMaterialTab : public mteMachiningTab {
   void OnMaterialComboLeft(unsigned row, unsigned column);
   void OnClassCellLeft(ROWCOL row, ROWCOL column);
   void OnMaterialCellLeft(ROWCOL row, ROWCOL column);
-  int InsertClassItem(int index, const CString& text, MaterialClassInterface* pClass, CComboBox* combo);
-  static int InsertComboItem(int index, const CString& text, void* itemData, CComboBox* combo);
-  // A stored material the databases no longer know stays selectable in its own row.
-  bool AddMissingMaterialItem(const CString& classText, mteGridCmb* combo);
 
   // --- Filter bar ---
   void OnFilterChanged(int filterId);
@@ -263,9 +260,6 @@ class StockMaterialTab : public mteMachiningTab {
   // Whether a cell text shows the value (the same 4-decimal form).
   bool ShowsNumber(const CString& text, double value) const;
   mteGridCmb* ComboOfColumn(ROWCOL column) const;
-  // The entry chosen in the current cell's key combo (its row colours restored); false when there is none
-  // or it is the combo's key text, which leaves the cell without an item.
-  bool TakeChosenEntry(mteGridCmb* combo, ROWCOL& row, ROWCOL& column, int& selected, CString& text);
   void DropPendingEdit(ROWCOL row, ROWCOL column);
   bool IsStockTextOf(const CString& text, UINT textId) const;
   // The bodies of OnCellValidate and OnCsvPasteOffered, which catch the template's failures around them.
@@ -277,6 +271,8 @@ class StockMaterialTab : public mteMachiningTab {
   std::map<int, CString> m_stockTypeNames;
   std::map<CString, int> m_stockTypeIds;
   mteMachiningStockMaterialGrid m_mainGrid;
+  // The combo and paste handlers the material pages share.
+  mteMaterialPageCells m_cells;
   std::unique_ptr<mteExportOrUpdateMaterialNewDlg> m_pPanel;
   mteFilterBar m_filterBar;
   std::vector<mteStockMaterialUIData> m_records;

@@ -62,42 +62,6 @@ mvmPlateFullInfo PlateInfoOf(const mteStockMaterialUIData& record) {
   return info;
 }
 
-mvmMaterialFullInfo MaterialInfoOf(const mteStockMaterialUIData& record) {
-  mvmMaterialFullInfo info;
-  info.general_name = record.className;
-  info.density = record.density;
-  info.material_db_name = record.databaseName;
-  info.name = record.userName;
-  info.specific_name = record.materialName;
-  info.mv_id = record.mv_id;
-  return info;
-}
-
-// A cell read as a number the way the template's texts are: a comma is the point when the text has none.
-double ReadStockCellNumber(CString text) {
-  text.Trim();
-  if (!text.IsEmpty() && text.Find(u'.') < 0) text.Replace(u",", u".");
-  double value = 0.0;
-  if (swscanf(text.GetString(), u"%lf", &value) != 1) value = 0.0;
-  return value;
-}
-
-bool IsCustomDatabase(MaterialInterface* material) {
-  MaterialDBInterface* database = material ? material->GetDatabase() : nullptr;
-  return database && database->GetKindValue() == CustomMaterialDb;
-}
-
-CString DatabaseTitleOf(MaterialInterface* material) {
-  CString title;
-  if (material) material->GetDatabaseTitle(title);
-  return title;
-}
-
-int32_t HostNumberOf(MaterialInterface* material) {
-  if (!material || IsCustomDatabase(material)) return 0;
-  return static_cast<int32_t>(wcstol(material->GetId().GetString(), nullptr, 10));
-}
-
 // The user name as a row shows it: a host material of that name by its local name.
 CString ShownStockUserName(const CString& userName) {
   std::shared_ptr<MaterialManagerInterface> manager = GetMaterialManager();
@@ -548,25 +512,9 @@ void StockMaterialTab::ReportInvalidRow(ROWCOL row) {
   }
 }
 
-bool StockMaterialTab::RestoreClassCell(ROWCOL row) {
-  std::optional<mteStockMaterialUIData> record;
-  MaterialInterface* material = GetRowRecord(row, record);
-  if (!record) return false;
-  m_mainGrid.SetClassCell(row, 1, GetClassDisplayText(record->databaseName, record->className),
-                          material ? material->GetClass() : nullptr);
-  return true;
-}
+bool StockMaterialTab::RestoreClassCell(ROWCOL row) { return m_cells.RestoreClassCell(row); }
 
-bool StockMaterialTab::RestoreMaterialCell(ROWCOL row) {
-  std::optional<mteStockMaterialUIData> record;
-  MaterialInterface* material = GetRowRecord(row, record);
-  CGXStyle classStyle;
-  m_mainGrid.GetStyleRowCol(row, 1, classStyle);
-  if (!record || !material || !classStyle.GetItemDataPtr()) return false;
-  if (classStyle.GetItemDataPtr() != material->GetClass()) RestoreClassCell(row);
-  m_mainGrid.SetSpecificCell(row, 2, material->GetLocalName(), material);
-  return true;
-}
+bool StockMaterialTab::RestoreMaterialCell(ROWCOL row) { return m_cells.RestoreMaterialCell(row); }
 
 // --- Checks ---
 
@@ -678,77 +626,9 @@ int StockMaterialTab::CanPasteThicknesses(const mteCellArrayClipboardData& block
 
 // --- Combo cells ---
 
-int StockMaterialTab::InsertComboItem(int index, const CString& text, void* itemData, CComboBox* combo) {
-  if (!combo) return -1;
-  const int at = combo->InsertString(index, text.GetString());
-  if (at < 0) return -1;
-  combo->SetItemDataPtr(at, itemData);
-  return at;
-}
+void StockMaterialTab::OnClassListOpening(mteGridCmb* combo) { m_cells.FillClassList(combo); }
 
-int StockMaterialTab::InsertClassItem(int index, const CString& text, MaterialClassInterface* pClass,
-                                      CComboBox* combo) {
-  CString shown = text;
-  MaterialDBInterface* database = pClass ? pClass->GetDatabase() : nullptr;
-  if (database && database->GetKindValue() == CustomMaterialDb)
-    shown = mteGeneralMaterialUIData(database->GetFileTitleLower(), pClass->GetName(), m_hLanguageResources)
-                .GetDisplayText();
-  return InsertComboItem(index, shown, pClass, combo);
-}
-
-bool StockMaterialTab::AddMissingMaterialItem(const CString& classText, mteGridCmb* combo) {
-  if (!combo) return false;
-  std::optional<mteStockMaterialUIData> record;
-  MaterialInterface* material = GetRowRecord(combo->GetRow(), record);
-  if (material || !record || record->className.CompareNoCase(classText) != 0) return false;
-  InsertComboItem(combo->GetCount(), record->materialName, nullptr, combo);
-  combo->SetCurSel(0);
-  return true;
-}
-
-void StockMaterialTab::OnClassListOpening(mteGridCmb* combo) {
-  if (!combo || !combo->m_hWnd) return;
-  combo->ResetContent();
-  if (InsertClassItem(0, combo->GetKeyText(), nullptr, combo) == -1) return;
-  std::vector<MaterialClassInterface*> classes;
-  if (std::shared_ptr<MaterialManagerInterface> manager = GetMaterialManager()) manager->ListAllClasses(classes);
-  for (MaterialClassInterface* pClass : classes) {
-    if (!pClass) continue;
-    if (InsertClassItem(combo->GetCount(), pClass->GetName(), pClass, combo) == -1) return;
-  }
-  std::optional<mteStockMaterialUIData> record;
-  GetRowRecord(combo->GetRow(), record);
-  if (record && !record->className.IsEmpty()) {
-    bool listed = false;
-    for (int i = 0; i < combo->GetCount() && !listed; ++i) {
-      CString text;
-      combo->GetLBText(i, text);
-      listed = text == record->className;
-    }
-    if (!listed) InsertClassItem(1, record->className, nullptr, combo);
-  }
-  if (!combo->SelectCellValue()) combo->SetCurSel(0);
-}
-
-void StockMaterialTab::OnMaterialListOpening(mteGridCmb* combo) {
-  if (!combo || !combo->m_hWnd) return;
-  const ROWCOL row = combo->GetRow();
-  CGXStyle classStyle;
-  m_mainGrid.GetStyleRowCol(row, combo->GetCol() > 0 ? combo->GetCol() - 1 : 1, classStyle);
-  combo->ResetContent();
-  InsertComboItem(0, combo->GetKeyText(), nullptr, combo);
-  if (auto* pClass = static_cast<MaterialClassInterface*>(classStyle.GetItemDataPtr())) {
-    for (MaterialInterface* material : pClass->GetMaterials()) {
-      if (!material) continue;
-      if (InsertComboItem(1, material->GetLocalName(), material, combo) == -1) return;
-    }
-    if (!combo->SelectCellValue()) combo->SetCurSel(0);
-    return;
-  }
-  std::optional<mteStockMaterialUIData> record;
-  GetRowRecord(row, record);
-  if (record) AddMissingMaterialItem(record->className, combo);
-}
+void StockMaterialTab::OnMaterialListOpening(mteGridCmb* combo) { m_cells.FillMaterialList(combo); }
 
 void StockMaterialTab::OnStockTypeListOpening(mteGridCmb* combo) {
   if (!combo || !combo->m_hWnd || !m_pTemplate) return;
@@ -789,65 +669,9 @@ void StockMaterialTab::OnComboCommand(WPARAM wParam, LPARAM lParam) {
   m_mainGrid.SetCommandAccepted(TRUE);
 }
 
-bool StockMaterialTab::TakeChosenEntry(mteGridCmb* combo, ROWCOL& row, ROWCOL& column, int& selected, CString& text) {
-  if (!combo || !combo->m_hWnd) return false;
-  if (!m_mainGrid.GetCurrentCell(row, column)) return false;
-  CGXStyle style;
-  m_mainGrid.GetStyleRowCol(row, column, style);
-  if (style.GetIncludeInterior() && style.GetInterior() == kHighlightInterior) m_mainGrid.RestoreRowColors(row);
-  selected = combo->GetCurSel();
-  if (selected < 0) return false;
-  const CString key = combo->GetKeyText();
-  combo->GetLBText(selected, text);
-  if (text.CompareNoCase(key) == 0) {
-    m_mainGrid.SetCellItemData(row, column, nullptr);
-    return false;
-  }
-  return true;
-}
+void StockMaterialTab::OnClassChosen(mteGridCmb* combo) { m_cells.ChooseClass(combo); }
 
-void StockMaterialTab::OnClassChosen(mteGridCmb* combo) {
-  ROWCOL row = 0, column = 0;
-  int selected = -1;
-  CString text;
-  if (!TakeChosenEntry(combo, row, column, selected, text)) return;
-  auto* item = static_cast<MaterialClassInterface*>(combo->GetItemDataPtr(selected));
-  if (!item) {
-    std::optional<mteStockMaterialUIData> record;
-    GetRowRecord(row, record);
-    if (!record || record->className.CompareNoCase(text) != 0) return;
-  }
-  m_mainGrid.SetClassCell(row, column, text, item);
-  m_mainGrid.ResetCellTextColor(row, column);
-  combo->SetActive(FALSE);
-  combo->Refresh();
-  // A new class clears the material, whose list then opens with the class's materials.
-  m_mainGrid.SetSpecificCell(row, 2, CString(), nullptr);
-  m_mainGrid.DropDownSpecificCombo(row);
-  m_mainGrid.RelayoutParent();
-}
-
-void StockMaterialTab::OnMaterialChosen(mteGridCmb* combo) {
-  ROWCOL row = 0, column = 0;
-  int selected = -1;
-  CString text;
-  if (!TakeChosenEntry(combo, row, column, selected, text)) return;
-  auto* item = static_cast<MaterialInterface*>(combo->GetItemDataPtr(selected));
-  std::optional<mteStockMaterialUIData> record;
-  if (!item) {
-    GetRowRecord(row, record);
-    if (!record) return;
-  }
-  m_mainGrid.SetSpecificCell(row, column, text, item);
-  combo->SetActive(FALSE);
-  combo->Refresh();
-  m_mainGrid.RelayoutParent();
-  if (row > 0 && row <= m_mainGrid.GetRowCount()) {
-    m_mainGrid.SetUserNameCell(row, 3, item ? item->GetLocalName() : record->userName);
-    m_mainGrid.SetCurrentCell(row, 3);
-    m_mainGrid.SendMessage(WM_SIZE, SIZE_RESTORED, 0);
-  }
-}
+void StockMaterialTab::OnMaterialChosen(mteGridCmb* combo) { m_cells.ChooseMaterial(combo); }
 
 void StockMaterialTab::OnStockTypeChosen(mteGridCmb* combo) {
   if (!combo || !combo->m_hWnd) return;
@@ -873,27 +697,9 @@ void StockMaterialTab::OnStockTypeChosen(mteGridCmb* combo) {
 void StockMaterialTab::OnClassComboLeft(unsigned row, unsigned column) { OnClassCellLeft(row, column); }
 void StockMaterialTab::OnMaterialComboLeft(unsigned row, unsigned column) { OnMaterialCellLeft(row, column); }
 
-void StockMaterialTab::OnClassCellLeft(ROWCOL row, ROWCOL column) {
-  CGXStyle style;
-  m_mainGrid.GetStyleRowCol(row, column, style);
-  if (style.GetItemDataPtr()) return;
-  m_mainGrid.TransferCurrentCell(TRUE);
-  if (row == m_mainGrid.GetRowCount()) {
-    m_mainGrid.SetClassHintCell(row, 1);
-    if (mteGridCmb* combo = m_mainGrid.GetGeneralCombo()) combo->Init(row, 1);
-  } else if (!RestoreClassCell(row)) {
-    RevertRow(row);
-  }
-}
+void StockMaterialTab::OnClassCellLeft(ROWCOL row, ROWCOL column) { m_cells.LeaveClassCell(row, column); }
 
-void StockMaterialTab::OnMaterialCellLeft(ROWCOL row, ROWCOL column) {
-  CGXStyle style;
-  m_mainGrid.GetStyleRowCol(row, column, style);
-  if (style.GetItemDataPtr()) return;
-  m_mainGrid.TransferCurrentCell(TRUE);
-  if (row == m_mainGrid.GetRowCount()) m_mainGrid.SetSpecificCell(row, 2, CString(), nullptr);
-  else if (!RestoreMaterialCell(row)) RevertRow(row);
-}
+void StockMaterialTab::OnMaterialCellLeft(ROWCOL row, ROWCOL column) { m_cells.LeaveMaterialCell(row, column); }
 
 // --- Filter bar ---
 
@@ -902,12 +708,7 @@ void StockMaterialTab::RefillClassFilter() {
   if (!combo) return;
   const auto material = static_cast<int32_t>(GetComboSelectedData(GetFilterCombo(kMaterialFilter)));
   auto chosen = static_cast<int32_t>(GetComboSelectedData(combo));
-  if (m_pTemplate && material != 0) {
-    for (const auto& [classId, className] :
-         mtePageTexts::ReadIdNames(m_pTemplate->GetMaterialClassesOfType(kStockEditBodyKind)))
-      for (const auto& [materialId, name] : mtePageTexts::ReadIdNames(m_pTemplate->GetSpecificsOfClass(classId)))
-        if (materialId == material) chosen = classId;
-  }
+  if (m_pTemplate && material != 0) chosen = ClassOfMaterialInTemplate(*m_pTemplate, kStockEditBodyKind, material, chosen);
   FillClassFilter();
   combo->SetRememberedData(static_cast<DWORD_PTR>(chosen));
   combo->SelectRememberedData();
@@ -992,17 +793,8 @@ void StockMaterialTab::OnCellEdited(ROWCOL row, ROWCOL column) {
 }
 
 void StockMaterialTab::OnTextPasteOffered(const mteCellArrayClipboardData& block) {
-  if (block.IsEmpty()) {
-    m_mainGrid.SetTextPasteAllowed(FALSE);
-    return;
-  }
-  CRowColArray rows, columns;
-  bool taken = false;
-  RunGuarded(0, [&] {
-    taken = m_mainGrid.GetSelection(rows, columns) && !rows.empty() && !columns.empty() && block.IsSingleCell() &&
-            columns.front() == 3 && IsMaterialUnused(rows.front()) == 1;
-  });
-  m_mainGrid.SetTextPasteAllowed(taken ? TRUE : FALSE);
+  m_mainGrid.SetTextPasteAllowed(FALSE);
+  RunGuarded(0, [&] { m_cells.MayPasteText(block, [this](ROWCOL row) { return IsMaterialUnused(row) == 1; }); });
 }
 
 void StockMaterialTab::OnCsvPasteOffered(const mteCellArrayClipboardData& block) {
@@ -1048,23 +840,14 @@ void StockMaterialTab::CheckCsvPaste(const mteCellArrayClipboardData& block) {
 }
 
 void StockMaterialTab::OnTextValuePasted(const mteCellArrayClipboardData& block) {
-  CRowColArray rows, columns;
-  if (!m_mainGrid.GetSelection(rows, columns) || rows.empty() || columns.empty()) return;
-  const ROWCOL row = rows.front();
-  const ROWCOL column = columns.front();
-  const CString text = block.GetFirstCell();
-  // A taken name is refused before any cell changes.
-  bool free = false;
-  RunGuarded(row, [&] { free = m_pTemplate && !m_pTemplate->MaterialNameExists(mvuTrimmed(text)); });
-  if (!free) {
-    if (row == m_mainGrid.GetRowCount()) m_mainGrid.SetUserNameCell(row, 3, CString());
-    ReportInvalidRow(row);
-    return;
-  }
-  m_mainGrid.SetCellTextAndColor(row, column, text, kWhite);
-  m_mainGrid.SetEditedRow(row);
-  m_mainGrid.SetCurrentCell(row, column);
-  if (CGXControl* control = m_mainGrid.GetCurrentCellControl()) control->SetActive(TRUE);
+  m_cells.PasteName(
+      block,
+      [this](const CString& name) {
+        bool free = false;
+        RunGuarded(0, [&] { free = m_pTemplate && !m_pTemplate->MaterialNameExists(name); });
+        return free;
+      },
+      [this](ROWCOL row) { ReportInvalidRow(row); });
 }
 
 void StockMaterialTab::OnCsvValuePasted(const mteCellArrayClipboardData& block) {
@@ -1147,20 +930,9 @@ void StockMaterialTab::OnUndo() {
 }
 
 void StockMaterialTab::PresetEntryRowMaterial(const CString& text) {
-  std::shared_ptr<MaterialManagerInterface> manager = GetMaterialManager();
-  MaterialClassInterface* pClass =
-      manager ? manager->FindClass(GetFilterComboText(GetFilterCombo(kClassFilter))) : nullptr;
-  MaterialInterface* material = pClass ? pClass->FindMaterial(text) : nullptr;
-  if (!material) return;
-  const ROWCOL entry = m_mainGrid.GetRowCount();
-  if (entry < m_mainGrid.GetFirstDataRow()) return;
-  CGXStyle style;
-  style.SetValue(text).SetItemDataPtr(material).SetFont(CGXFont().SetItalic(TRUE)).SetTextColor(kHintTextColor);
-  const BOOL wasLocked = m_mainGrid.UnlockReadOnly();
-  m_mainGrid.SetStyleRange(CGXRange(entry, 2), style);
-  if (wasLocked) m_mainGrid.LockReadOnly();
-  m_mainGrid.MakeCellStatic(entry, 2);
-  m_mainGrid.SetUserNameCell(entry, 3, material->GetName());
+  if (MaterialInterface* material =
+          m_cells.PresetEntryMaterial(GetFilterComboText(GetFilterCombo(kClassFilter)), text))
+    m_mainGrid.SetUserNameCell(m_mainGrid.GetRowCount(), 3, material->GetName());
 }
 
 // --- Export/update panel ---

@@ -6,6 +6,11 @@
 
 #include "grid/mteAttributeIds.h"
 #include "grid/mteNumberText.h"
+#include "MaterialManagerInterface.h"
+#include "materials/mteMaterialGridCmbs.h"
+#include "pages/mteTabBase.h"
+#include "base/WideCrt.h"
+#include <cwchar>
 
 namespace Weldment {
 
@@ -35,6 +40,42 @@ const mteMaterialPageRow& MaterialPageRow(mteMaterialPageKind kind) {
        {{3, 1, 1}, {4, 3, 2}},
        {3, 4},
        3},
+      {mteMaterialPageKind::Plastic,
+       "0000",
+       {{1, 1, 0x08}, {2, 2, 0x04}},
+       false,
+       mteAttPlasticMaterialUI,
+       {{2, 32982}},
+       {1, 2},
+       {{3, 4102}, {4, 4109}},
+       {{4, 4099, 4105, false}},
+       {{3, 1, 1}, {4, 3, 2}},
+       {3, 4},
+       3},
+      {mteMaterialPageKind::Structural,
+       "00000000",
+       {{1, 1, 0x80}, {2, 2, 0x40}, {7, 7, 0x20}, {4, 4, 0x10}, {5, 5, 0x08}, {6, 6, 0x04}},
+       true,
+       mteAttStructuralMaterialUI,
+       {{7, 32981}, {8, 32980}},
+       {1, 2, 4, 5, 6, 7},
+       {{3, 4103}, {8, 4102}, {9, 4109}},
+       {{8, 32985, 4106, true}, {9, 4099, 4105, false}},
+       {},
+       {},
+       9},
+      {mteMaterialPageKind::ThreeDPrinting,
+       "00000",
+       {{1, 1, 0x04}, {2, 2, 0x02}},
+       false,
+       mteAttThreeDPrintingMaterialUI,
+       {{9, 4312}},
+       {1, 2},
+       {{3, 4103}, {4, 4109}, {5, 4109}},
+       {{4, 4099, 4105, true}, {5, 4099, 4105, false}},
+       {},
+       {},
+       5},
   };
   for (const mteMaterialPageRow& row : table)
     if (row.kind == kind) return row;
@@ -140,6 +181,48 @@ std::vector<mtePlateKey> ApplyPastedPlates(std::vector<mtePlateKey> plates, cons
     }
   }
   return plates;
+}
+
+mvmMaterialFullInfo MaterialInfoOf(const mteMaterialUIData& record) {
+  mvmMaterialFullInfo info;
+  info.general_name = record.className;
+  info.density = record.density;
+  info.material_db_name = record.databaseName;
+  info.name = record.userName;
+  info.specific_name = record.materialName;
+  info.mv_id = record.mv_id;
+  return info;
+}
+
+// A cell read as a number the way the template's texts are: a comma is the point when the text has none.
+double ReadStockCellNumber(CString text) {
+  text.Trim();
+  if (!text.IsEmpty() && text.Find(u'.') < 0) text.Replace(u",", u".");
+  double value = 0.0;
+  if (swscanf(text.GetString(), u"%lf", &value) != 1) value = 0.0;
+  return value;
+}
+
+bool IsCustomDatabase(MaterialInterface* material) {
+  MaterialDBInterface* database = material ? material->GetDatabase() : nullptr;
+  return database && database->GetKindValue() == CustomMaterialDb;
+}
+
+CString DatabaseTitleOf(MaterialInterface* material) {
+  CString title;
+  if (material) material->GetDatabaseTitle(title);
+  return title;
+}
+
+int32_t HostNumberOf(MaterialInterface* material) {
+  if (!material || IsCustomDatabase(material)) return 0;
+  return static_cast<int32_t>(wcstol(material->GetId().GetString(), nullptr, 10));
+}
+
+CString MaterialClassDisplayText(const CString& databaseName, const CString& className, HINSTANCE hLanguage) {
+  if (databaseName.CompareNoCase(u"morvane materials") != 0 && databaseName.CompareNoCase(u"morvane din materials") != 0)
+    return mteGeneralMaterialUIData(databaseName, className, hLanguage).GetDisplayText();
+  return mteTabBase::GetMaterialClassDisplayName(className);
 }
 
 }  // namespace Weldment

@@ -12,10 +12,14 @@
 #include "base/CString.h"
 #include "base/WinTypes.h"
 #include "grid/GridDefs.h"
+#include "materials/mteMaterialUIData.h"
+#include "mvmMaterialFullInfo.h"
 
 namespace Weldment {
 
-enum class mteMaterialPageKind { Stock, Casting };
+class MaterialInterface;
+
+enum class mteMaterialPageKind { Stock, Casting, Plastic, Structural, ThreeDPrinting };
 
 // One filter of a page's bar and the entry-row column it presets.
 struct mteMaterialPageFilter {
@@ -104,6 +108,19 @@ struct mteCellCheck {
 // (both trimmed); numbers are read with the page's decimal separator and 4 decimals.
 mteCellCheck CheckMaterialCellText(const mteMaterialPageRow& page, ROWCOL column, const CString& stored,
                                    const CString& live, const CString& separator);
+
+// --- The material head of a row as every material page writes it ---
+// The template's material record of a row: its names, host id and density.
+mvmMaterialFullInfo MaterialInfoOf(const mteMaterialUIData& record);
+bool IsCustomDatabase(MaterialInterface* material);
+CString DatabaseTitleOf(MaterialInterface* material);
+// The material's id in its host database; 0 for a material of a custom database or none.
+int32_t HostNumberOf(MaterialInterface* material);
+// A cell read as a number the way the template's texts are: a comma is the point when the text has none;
+// 0 for no number.
+double ReadStockCellNumber(CString text);
+// The class text of a row: the host databases' own class name, any other database's composed text.
+CString MaterialClassDisplayText(const CString& databaseName, const CString& className, HINSTANCE hLanguage);
 
 // A plate of the template as the thickness checks see it.
 struct mtePlateKey {

@@ -6,6 +6,9 @@
 
 #include "CustomTab.h"
 #include "GeneralTab.h"
+#include "FilletBeadTab.h"
+#include "PurchasedComponentTab.h"
+#include "WeldBeadTab.h"
 #include "WeldmentBlankTab.h"
 #include "WeldmentTab.h"
 #include "controls/mteEditorServices.h"
@@ -131,6 +134,18 @@ void WeldmentDocument::CreatePages() {
     }
     if (entry.captionId == kCustomCaption) {
       AddPage(new CustomTab(this, caption, m_template.get(), m_languageModule, m_libraryModule));
+      continue;
+    }
+    if (entry.captionId == kWeldBeadCaption) {
+      AddPage(new WeldBeadTab(this, caption, m_template.get(), m_languageModule, m_libraryModule));
+      continue;
+    }
+    if (entry.captionId == kFilletBeadCaption) {
+      AddPage(new FilletBeadTab(this, caption, m_template.get(), m_languageModule, m_libraryModule));
+      continue;
+    }
+    if (entry.captionId == kPurchasedComponentCaption) {
+      AddPage(new PurchasedComponentTab(this, caption, m_template.get(), m_languageModule, m_libraryModule));
       continue;
     }
     page = new WeldmentBlankTab(this, caption, m_template.get(), m_languageModule, m_libraryModule, entry.dialogId);

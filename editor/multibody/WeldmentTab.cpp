@@ -6,7 +6,11 @@
 #include "pages/mtePageTexts.h"
 #include "shell/mteTemplateEditor.h"
 
+#include "process/ExcelSheetNamesDialog.h"
+
 #include "TemplateErrorException.h"
+#include "mvcMessageBox.h"
+#include "mvuExcelWorkbook.h"
 #include "mvuPathHelpers.h"
 
 #include "ui/mfc/CFileDialog.h"
@@ -137,6 +141,77 @@ std::unique_ptr<CFileDialog> WeldmentTab::CreateSpreadsheetSaveDialog() const {
                                               OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, nullptr, nullptr, 0, TRUE);
   dialog->m_ofn.lpstrFilter = reinterpret_cast<LPCWSTR>(filter.c_str());
   return dialog;
+}
+
+bool WeldmentTab::AskExportPath(CString& path) {
+  std::unique_ptr<CFileDialog> dialog = CreateSpreadsheetSaveDialog();
+  if (!dialog || dialog->DoModal() != IDOK) return false;
+  path = dialog->GetPathName();
+  const CString folder = WeldmentFolderOf(path);
+  if (!folder.IsEmpty()) SetMaterialXlsPath(folder);
+  return true;
+}
+
+bool WeldmentTab::AskImportPath(CString& path) {
+  CFileDialog dialog(TRUE, u"*.xlsx, *.xls", nullptr, OFN_FILEMUSTEXIST,
+                     u"Material Files|*.xlsx;*.xls|All Files|*.*||", m_hWnd ? this : nullptr);
+  if (dialog.DoModal() != IDOK) return false;
+  path = dialog.GetPathName();
+  return !path.IsEmpty();
+}
+
+int WeldmentTab::ChooseWorkbookSheet(mvuExcelWorkbook& book, const SheetChooser& choose) {
+  std::vector<CString> sheets;
+  book.GetSheetNames(sheets);
+  if (sheets.size() < 2) return 1;
+  return choose ? choose(sheets) : 0;
+}
+
+WeldmentTab::SheetChooser WeldmentTab::SheetDialogChooser() {
+  return [this](const std::vector<CString>& names) { return ExcelSheetNamesDialog::ChooseSheet(this, names); };
+}
+
+CString WeldmentTab::ImportSummaryText(size_t updated, size_t added, const std::vector<int>& rejected) const {
+  CString text;
+  text.Format(u"%d", static_cast<int>(updated));
+  text += LoadText(33017);
+  CString line;
+  line.Format(u"\n%d", static_cast<int>(added));
+  text += line + LoadText(33016);
+  if (!rejected.empty()) text += u"\n" + LoadText(33002) + FormatRowNumbers(rejected) + LoadText(33003);
+  return text;
+}
+
+void WeldmentTab::ShowImportSummary(const CString& text) {
+  mvcShowInformation(GetBridgeResourceHandle(), text, m_hWnd ? this : nullptr, LoadText(33035));
+}
+
+void WeldmentTab::WriteHeaderCell(mvuExcelWorkbook& book, int column, const CString& text) const {
+  book.SetCellFont(1, column, LoadText(32912), 11, true, false);
+  book.SetCellText(1, column, text);
+}
+
+CString WeldmentTab::ShownClassName(const CString& name) { return GetMaterialClassDisplayName(name); }
+CString WeldmentTab::ShownMaterialName(const CString& name) { return GetMaterialDisplayName(name); }
+
+CString WeldmentTab::StoredNameOf(const CString& imported, const std::vector<CString>& stored,
+                                  const std::function<CString(const CString&)>& shown) {
+  for (const CString& name : stored)
+    if (name.CompareNoCase(imported.GetString()) == 0) return imported;
+  if (shown)
+    for (const CString& name : stored)
+      if (shown(name).CompareNoCase(imported.GetString()) == 0) return name;
+  return imported;
+}
+
+void WeldmentTab::ReportTemplateError(const CString& what) {
+  CString file;
+  try {
+    if (m_pTemplate) file = m_pTemplate->GetTemplatePath();
+  } catch (const TemplateErrorException&) {
+  }
+  mvcShowInformation(GetBridgeResourceHandle(), (file.IsEmpty() ? CString() : file + u": ") + what,
+                     m_hWnd ? this : nullptr, CString());
 }
 
 }  // namespace Weldment

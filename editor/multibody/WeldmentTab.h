@@ -3,13 +3,16 @@
 // rate unit of an operation type, and the save dialog of the spreadsheet exports.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "WeldmentTemplateInterface.h"
 #include "pages/mteTabBase.h"
 
 class CFileDialog;
+class mvuExcelWorkbook;
 
 namespace Weldment {
 
@@ -59,6 +62,31 @@ class WeldmentTab : public mteTabBase {
   // The dialog's filter: its two entries joined with NUL characters, so no character of a translated
   // text can split an entry.
   static std::u16string BuildSpreadsheetFilter(const CString& workbooksText, const CString& allFilesText);
+
+  // --- What the pages' workbook exchanges share ---
+  // Runs the save dialog; on OK remembers the chosen folder for the next dialog and gives the path.
+  bool AskExportPath(CString& path);
+  // Runs the open dialog of workbooks (the file must exist); on OK gives the path.
+  bool AskImportPath(CString& path);
+  // The sheet to read: 1 for fewer than two sheets, else what `choose` answers (1-based, 0 cancelled).
+  using SheetChooser = std::function<int(const std::vector<CString>&)>;
+  static int ChooseWorkbookSheet(mvuExcelWorkbook& book, const SheetChooser& choose);
+  // The dialog that offers the sheet names (the chooser the page's import button uses).
+  SheetChooser SheetDialogChooser();
+  // "<updated> 33017\n<added> 33016", then the refused sheet rows when there are some.
+  CString ImportSummaryText(size_t updated, size_t added, const std::vector<int>& rejected) const;
+  void ShowImportSummary(const CString& text);
+  // Writes a bold header cell of an export.
+  void WriteHeaderCell(mvuExcelWorkbook& book, int column, const CString& text) const;
+  // The name of a stored row as an export writes it, and back: an imported name that is the shown name
+  // of one of `stored` becomes that stored name, so a workbook written in another language reads back.
+  static CString ShownClassName(const CString& name);
+  static CString ShownMaterialName(const CString& name);
+  static CString StoredNameOf(const CString& imported, const std::vector<CString>& stored,
+                              const std::function<CString(const CString&)>& shown);
+
+  // A template error met while storing: the user learns which template refused what.
+  void ReportTemplateError(const CString& what);
 
  protected:
   WeldmentTemplateInterface* m_pTemplate = nullptr;

@@ -30,6 +30,8 @@ class mteExportOrUpdateMaterialNewDlg : public CDialog {
 
   costingDelegateDefine::delegate<void()> FirstButtonClicked;
   costingDelegateDefine::delegate<void()> SecondButtonClicked;
+  // No control of the panel raises it; a page may offer a cost-only update through it.
+  costingDelegateDefine::delegate<void()> ThirdEvent;
 
   // Made from layout 4064 of the resource module as a child of the page.
   BOOL CreateStrip(CWnd* page);

@@ -10,21 +10,28 @@
 #include <string>
 #include <vector>
 
+#include "CDPIHelper_c.h"
 #include "CastingMaterialExchange.h"
 #include "CastingMaterialTab.h"
 #include "base/Path.h"
 #include "GridTestKit.h"
 #include "MachiningDocumentPages.h"
 #include "MachiningTemplateInterface.h"
+#include "MaterialDatabasesFake.h"
 #include "RatebookStore.h"
 #include "TemplateManagerInterface.h"
+#include "MachiningOperationPageFixture.h"
 #include "controls/mteFilterCombobox.h"
+#include "controls/mteGridCmb.h"
+#include "grid/mteClipboardFormats.h"
 #include "materials/mteStockDataGrid.h"
 #include "mteViewsTestSupport.h"
 #include "mvuExcelWorkbook.h"
 #include "mvuTextHelpers.h"
 #include "process/mteExportOrUpdateMaterialNewDlg.h"
 #include "ui/TestInput.h"
+#include "ui/WindowSystem.h"
+#include "ui/draw/Gdiplus.h"
 #include "ui/mfc/ModalContext.h"
 #include "ui/mfc/ModalRunner.h"
 #include "ui/res/DialogLayout.h"
@@ -41,9 +48,22 @@ HINSTANCE CastingTexts() {
   return module;
 }
 
+// The material databases know both templates' materials (A356 of the host database, S235 of the shop
+// library) and a further one of each class.
+std::shared_ptr<materialdbfake::StockDatabases> CastingDatabases() {
+  auto databases = std::make_shared<materialdbfake::StockDatabases>();
+  databases->AddCastingLibraries();
+  return databases;
+}
+
 struct Environment {
-  Environment() : services({nullptr, nullptr, std::make_shared<mtetest::FakeUnitSystem>(), CastingTexts()}) {}
+  Environment()
+      : databases(CastingDatabases()),
+        services({nullptr, databases, std::make_shared<mtetest::FakeUnitSystem>(), CastingTexts()}) {
+    TestInput::Reset();
+  }
   gridtestkit::UiScope ui;
+  std::shared_ptr<materialdbfake::StockDatabases> databases;
   mtetest::ServicesScope services;
 };
 
@@ -98,7 +118,7 @@ struct CastingTemplate {
 };
 
 struct PageHost {
-  explicit PageHost(MachiningTemplateInterface* pTemplate, int delimiter = 0)
+  explicit PageHost(MachiningTemplateInterface* pTemplate, int delimiter = 0, int width = 800, int height = 600)
       : page(nullptr, u"Casting", nullptr, CastingTexts(), CastingTexts()) {
     GXInit();
     mrv::res::DialogLayout layout;
@@ -106,11 +126,11 @@ struct PageHost {
     layout.cx = 500;
     layout.cy = 300;
     host.CreateIndirect(layout);
-    host.MoveWindow(10, 10, 840, 640);
+    host.MoveWindow(10, 10, width + 40, height + 40);
     mvuResourceScope scope(CastingTexts());
     page.Create(CastingMaterialTab::kDialogId, &host);
     page.ShowWindow(SW_HIDE);
-    page.MoveWindow(0, 0, 800, 600);
+    page.MoveWindow(0, 0, width, height);
     page.SetTemplate(pTemplate);
     mvmTemplateInfo info;
     info.units = 1;
@@ -153,6 +173,34 @@ struct PageHost {
     page.GetFilterBar().SendMessage(WM_COMMAND, MAKEWPARAM(combo->GetDlgCtrlID(), CBN_CLOSEUP),
                                     reinterpret_cast<LPARAM>(combo->m_hWnd));
   }
+
+  // Clicks a combo cell open and picks the entry showing this text with the keys.
+  void Choose(ROWCOL row, ROWCOL col, const char16_t* text) {
+    Grid().SetCurrentCell(row, col);
+    Grid().SetFocus();
+    Weldment::machiningoperationpagefixture::ClickOperationCell(Grid(), row, col);
+    mteGridCmb* combo = Combo(col);
+    ASSERT_NE(combo, nullptr);
+    const int index = combo->FindStringExact(-1, text);
+    ASSERT_GE(index, 0) << "no " << CString(text).ToUtf8() << " in the list of column " << col;
+    TestInput::Key(VK_HOME);
+    for (int i = 0; i < index; ++i) TestInput::Key(VK_DOWN);
+    TestInput::Key(VK_RETURN);
+  }
+  mteGridCmb* Combo(ROWCOL col) {
+    return col == 1 ? static_cast<mteGridCmb*>(Grid().GetGeneralCombo()) : Grid().GetSpecificCombo();
+  }
+  std::vector<std::string> ComboItems(ROWCOL col) {
+    std::vector<std::string> items;
+    mteGridCmb* combo = Combo(col);
+    for (int i = 0; combo && i < combo->GetCount(); ++i) {
+      CString text;
+      combo->GetLBText(i, text);
+      items.push_back(text.ToUtf8());
+    }
+    return items;
+  }
+  ROWCOL Entry() { return Grid().GetRowCount(); }
 
   CDialog host;
   CastingMaterialTab page;
@@ -273,6 +321,15 @@ TEST(CastingMaterialTab, FiltersNarrowTheRowsAndTheImportWorksOnlyUnfiltered) {
   host.Pick(CastingMaterialTab::kClassFilter, u"All");
   EXPECT_EQ(host.Grid().GetRowCount(), 3u);
   EXPECT_TRUE(importEnabled());
+  // A material chosen while no class is chosen picks its class as well.
+  host.Pick(CastingMaterialTab::kMaterialFilter, u"S235");
+  mteFilterCombobox* classes = host.page.GetFilterCombo(CastingMaterialTab::kClassFilter);
+  CString classText;
+  classes->GetLBText(classes->GetCurSel(), classText);
+  EXPECT_EQ(classText.ToUtf8(), "Steel");
+  ASSERT_EQ(host.Grid().GetRowCount(), 2u);
+  EXPECT_EQ(host.Cell(1, 3).ToUtf8(), "Sand cast");
+  EXPECT_FALSE(importEnabled());
 }
 
 TEST(CastingMaterialTab, DeletingRowsIsOneUndoStepThatUndoBringsBack) {
@@ -313,11 +370,14 @@ struct WorkbookFolder {
 int FirstSheet(const std::vector<CString>& names) { return names.empty() ? 0 : 1; }
 
 // A workbook as a user may hand it over: header row, then the rows given (class, material, user, cost).
-void WriteSheet(const CString& path, const std::vector<std::vector<const char16_t*>>& rows) {
+// Sheet rows from row 2, columns 2 to 5; with `numbers` column 1 holds each row's number.
+void WriteSheet(const CString& path, const std::vector<std::vector<const char16_t*>>& rows,
+                const std::vector<const char16_t*>& numbers = {}) {
   mvuExcelWorkbook book(path, 1);
   ASSERT_TRUE(book.ConnectAndOpen());
   int r = 2;
   for (const auto& row : rows) {
+    if (static_cast<size_t>(r - 2) < numbers.size()) book.SetCellText(r, 1, numbers[r - 2]);
     for (int c = 0; c < 4; ++c) book.SetCellText(r, c + 2, row[c]);
     ++r;
   }
@@ -450,6 +510,181 @@ TEST(CastingMaterialTab, AFileThatIsNoWorkbookChangesNothing) {
   EXPECT_FALSE(body.IsEmpty()) << "the user learns why";
   EXPECT_DOUBLE_EQ(fixture.CostOf(u"Sand cast"), 1.5);
   EXPECT_EQ(fixture.t->GetUndoCount(), 0);
+}
+
+TEST(CastingMaterialTab, ANewMaterialIsStoredOnlyWithAllFourColumnsAsOneUndoStep) {
+  Environment environment;
+  CastingTemplate fixture;
+  PageHost host(fixture.t);
+  const ROWCOL entry = host.Entry();
+  host.Choose(entry, 1, u"Shop library: Steel");
+  EXPECT_EQ(host.ComboItems(1), (std::vector<std::string>{"<Class>", "LibA: Steel", "LibA: Alu", "LibB: steel",
+                                                          "morvane materials: Alu", "Shop library: Steel"}));
+  EXPECT_EQ(host.ComboItems(2), (std::vector<std::string>{"<Material>", "GS240", "S235"}))
+      << "the class's materials below the key, in reverse order";
+  TestInput::Key(VK_ESCAPE);
+  host.Choose(entry, 2, u"GS240");
+  EXPECT_EQ(host.Cell(entry, 3).ToUtf8(), "GS240") << "choosing the material names the row";
+  EXPECT_EQ(fixture.Materials().size(), 2u) << "no cost yet: nothing stored";
+  host.Type(host.Grid(), entry, 4, u"3.5");
+  EXPECT_DOUBLE_EQ(fixture.CostOf(u"GS240"), 3.5);
+  EXPECT_EQ(fixture.t->GetUndoCount(), 1);
+  ASSERT_EQ(host.Entry(), entry + 1) << "a fresh entry row below the new row";
+  const auto record = host.page.GetRowRecord(host.RowOf(u"GS240"));
+  ASSERT_TRUE(record);
+  EXPECT_NE(record->id_material, 0);
+  EXPECT_EQ(record->databaseName.ToUtf8(), "Shop library");
+}
+
+TEST(CastingMaterialTab, AMaterialStoredUnderItsOwnNameIsADuplicateAndTheEntryRowIsReset) {
+  Environment environment;
+  CastingTemplate fixture;
+  fixture.Add(u"Shop library", u"Steel", u"GS240", u"GS240", 2.0);
+  PageHost host(fixture.t);
+  const ROWCOL entry = host.Entry();
+  host.Choose(entry, 1, u"Shop library: Steel");
+  TestInput::Key(VK_ESCAPE);
+  CString body;
+  gridtestkit::AnswerMessage(body);
+  host.Choose(entry, 2, u"GS240");
+  EXPECT_EQ(body.ToUtf8(), "#32982");
+  EXPECT_EQ(host.Cell(entry, 3).ToUtf8(), "") << "the entry row starts again";
+  EXPECT_EQ(fixture.Materials().size(), 3u);
+  EXPECT_EQ(fixture.t->GetUndoCount(), 0);
+  // S235 is stored only as "Sand cast": choosing it again is no duplicate.
+  body.Empty();
+  host.Choose(entry, 1, u"Shop library: Steel");
+  TestInput::Key(VK_ESCAPE);
+  host.Choose(entry, 2, u"S235");
+  EXPECT_EQ(body.ToUtf8(), "");
+  EXPECT_EQ(host.Cell(entry, 3).ToUtf8(), "S235");
+}
+
+TEST(CastingMaterialTab, AnotherMaterialChosenForAStoredRowIsStoredAndTheKeyPutsTheCellBack) {
+  Environment environment;
+  CastingTemplate fixture;
+  PageHost host(fixture.t);
+  const ROWCOL sand = host.RowOf(u"Sand cast");
+  host.Choose(sand, 2, u"<Material>");
+  Weldment::machiningoperationpagefixture::ClickOperationCell(host.Grid(), sand, 4);
+  EXPECT_EQ(host.Cell(sand, 2).ToUtf8(), "S235") << "the key entry leaves the stored material";
+  EXPECT_EQ(fixture.t->GetUndoCount(), 0);
+  host.Choose(sand, 2, u"GS240");
+  ASSERT_EQ(fixture.Materials().size(), 2u);
+  EXPECT_DOUBLE_EQ(fixture.CostOf(u"GS240"), 1.5) << "the row takes the material's name and keeps its cost";
+  EXPECT_EQ(fixture.t->GetUndoCount(), 1);
+  EXPECT_GE(host.page.GetFilterCombo(CastingMaterialTab::kMaterialFilter)->FindStringExact(-1, u"GS240"), 0)
+      << "the material filter lists the stored row's new material";
+  host.Grid().SendMessage(WM_COMMAND, kGridCmdUndo, 0);
+  EXPECT_EQ(host.Cell(host.RowOf(u"Sand cast"), 2).ToUtf8(), "S235");
+}
+
+TEST(CastingMaterialTab, APastedUserNameTheTemplateHasIsRefused) {
+  struct Case {
+    const char* scenario;
+    const char* name;
+    const char* message;
+    const char* shown;
+  } cases[] = {
+      {"a material name the template has", "Bar steel", "#4312", ""},
+      {"a free name is put into editing", "Lost wax", "", "Lost wax"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scenario);
+    Environment environment;
+    CastingTemplate fixture;
+    mvmMaterialFullInfo bar;
+    bar.material_db_name = u"Shop library";
+    bar.general_name = u"Steel";
+    bar.specific_name = u"S235";
+    bar.name = u"Bar steel";
+    fixture.t->SetMaterial(bar, 0, 1);
+    PageHost host(fixture.t);
+    const ROWCOL entry = host.Entry();
+    host.Grid().SetCurrentCell(entry, 3);
+    host.Grid().SelectRange(CGXRange(entry, 3));
+    // The grid takes a cell of the user-name column as a cell block.
+    gridtestkit::PutOnClipboard(host.Grid().GetClipboard().GetFormatId(mteClipboardFormatCSV), c.name);
+    CString body;
+    if (*c.message) gridtestkit::AnswerMessage(body);
+    host.Grid().SendMessage(WM_COMMAND, kGridCmdPaste, 0);
+    EXPECT_EQ(body.ToUtf8(), c.message);
+    EXPECT_EQ(host.Cell(entry, 3).ToUtf8(), c.shown);
+    EXPECT_EQ(fixture.Materials().size(), 2u);
+  }
+}
+
+TEST(CastingMaterialTab, ACostOnlyUpdateTakesTheCostsOfNumberedRowsShowingTheSameTexts) {
+  Environment environment;
+  CastingTemplate fixture;
+  PageHost host(fixture.t);
+  WorkbookFolder folder;
+  WriteSheet(folder.Path("costs.xlsx"),
+             {
+                 {u"SHOP LIBRARY: STEEL", u"s235", u"Sand cast", u"2.5"},  // 2: the grid's texts, another case
+                 {u"Alu", u"A356", u"Die cast", u"6"},                     // 3: not numbered
+                 {u"Alu", u"A356", u"Die cast", u"-1"},                    // 4: refused
+                 {u"Steel", u"S235", u"Sand cast", u"8"},                  // 5: not the grid's class text
+                 {u"Shop library: Steel", u"S235", u"Sand cast", u"3"},    // 6: a later row wins
+             },
+             {u"1", u"", u"3", u"4", u"5"});
+  const CString summary = host.page.UpdateCostsFromSheet(folder.Path("costs.xlsx"), FirstSheet);
+  EXPECT_EQ(summary.ToUtf8(), "1 updated\n0 added\n Refused rows: 4 .");
+  EXPECT_DOUBLE_EQ(fixture.CostOf(u"Sand cast"), 3);
+  EXPECT_DOUBLE_EQ(fixture.CostOf(u"Die cast"), 4.25);
+  EXPECT_EQ(fixture.t->GetUndoCount(), 1);
+  EXPECT_EQ(host.page.GetUpdatedRows(), std::vector<ROWCOL>{host.RowOf(u"Sand cast")});
+}
+
+TEST(CastingMaterialTab, TheSavedTemplateHoldsWhatWasTyped) {
+  Environment environment;
+  CastingTemplate fixture;
+  PageHost host(fixture.t);
+  const ROWCOL entry = host.Entry();
+  host.Choose(entry, 1, u"Shop library: Steel");
+  TestInput::Key(VK_ESCAPE);
+  host.Choose(entry, 2, u"GS240");
+  host.Type(host.Grid(), entry, 4, u"3.5");
+  host.Type(host.Grid(), host.RowOf(u"Die cast"), 4, u"4.75");
+  host.Type(*host.page.GetStockGrid(), 1, 3, u"7.5");
+  WorkbookFolder folder;
+  const std::filesystem::path file = folder.folder / "casting-edits.mrvctm";
+  fixture.t->SaveAs(CString::FromUtf8(file.string()), false, true);
+  auto sql = [&file](const std::string& query) {
+    return Weldment::machiningoperationpagefixture::SqliteOutput(file, query);
+  };
+  EXPECT_EQ(sql("SELECT Specific.name, CastingMaterial.custom_material, CastingMaterial.cost FROM CastingMaterial "
+                "JOIN Specific ON Specific.id = CastingMaterial.id_material ORDER BY custom_material"),
+            "A356|Die cast|4.75\nGS240|GS240|3.5\nS235|Sand cast|1.5");
+  EXPECT_EQ(sql("SELECT mold_cost, scrap_rate, wall_thickness FROM CastingStockData"), "1500.0|0.04|7.5");
+}
+
+TEST(CastingMaterialTab, PicturesAfterAnImportMatchTheirReferences) {
+  Gdiplus::GdiplusStartupInput input;
+  ULONG_PTR token = 0;
+  Gdiplus::GdiplusStartup(&token, &input, nullptr);
+  for (int dpi : {96, 144}) {
+    SCOPED_TRACE(dpi);
+    mrv::ui::WindowSystem::SetDpi(dpi);
+    CDPIHelper_c::deleteInstance();  // the helper reads the DPI once
+    {
+      Environment environment;
+      mrv::ui::TextMeasure::SetRealFonts();
+      CastingTemplate fixture;
+      PageHost host(fixture.t, 0, MulDiv(640, dpi, 96), MulDiv(300, dpi, 96));
+      WorkbookFolder folder;
+      WriteSheet(folder.Path("in.xlsx"), {
+                                             {u"Steel", u"S235", u"Sand cast", u"2.5"},        // updated
+                                             {u"Steel", u"Steel 2", u"Cast steel 2", u"3.25"},  // added
+                                         });
+      EXPECT_EQ(host.page.ImportMaterials(folder.Path("in.xlsx"), FirstSheet).ToUtf8(), "1 updated\n1 added");
+      host.page.UpdateWindow();
+      gridtestkit::ExpectPictureMatches(host.page.m_hWnd, "CastingMaterialTab" + std::to_string(dpi), "casting");
+    }
+    mrv::ui::WindowSystem::SetDpi(96);
+    CDPIHelper_c::deleteInstance();
+  }
+  Gdiplus::GdiplusShutdown(token);
 }
 
 }  // namespace CastingMaterialTabTestFile

@@ -3,7 +3,11 @@
 // small text helpers.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <memory>
 #include <string>
@@ -14,8 +18,11 @@
 #include "MachiningOperationPageFixture.h"
 #include "MachiningTemplateForwarder.h"
 #include "MachiningDocumentPages.h"
+#include "MaterialDatabasesFake.h"
 #include "RatebookStore.h"
+#include "StockMaterialExchange.h"
 #include "StockMaterialTab.h"
+#include "mvuExcelWorkbook.h"
 #include "TemplateManagerInterface.h"
 #include "controls/mteFilterCombobox.h"
 #include "controls/mteGridCmb.h"
@@ -565,130 +572,10 @@ using mrv::ui::TestInput;
 using Weldment::machiningoperationpagefixture::ClickOperationCell;
 using Weldment::machiningoperationpagefixture::SqliteOutput;
 
-// Material databases as the material manager hands them out: two custom databases, "LibA" with the classes
-// "Steel" (Steel 1, Steel 2) and "Alu" (Alu T), and "LibB" with the class "steel" (Soft 1).
-class StockDb : public MaterialDBInterface {
- public:
-  explicit StockDb(const CString& title) : m_title(title) {}
-  int32_t GetKind() const override { return CustomMaterialDb; }
-  std::vector<MaterialClassInterface*>& GetClasses() override { return m_classes; }
-  bool LookupMaterial(const CString&, MaterialInterface*&) const override { return false; }
-  bool FindMaterial(const CString&, MaterialInterface*&) const override { return false; }
-  bool FindMaterialById(const CString&, MaterialInterface*&) const override { return false; }
-  MaterialInterface* FindMaterialInClass(const CString&, const CString&) const override { return nullptr; }
-  MaterialClassInterface* FindClass(const CString&) const override { return nullptr; }
-  CString GetMaterialName(const CString& name) const override { return name; }
-  int32_t GetKindValue() const override { return CustomMaterialDb; }
-  CString GetFilePath() const override { return m_title + u".mrvmat"; }
-  CString GetLocalFilePath() const override { return GetFilePath(); }
-  CString GetFileTitleLower() const override { return m_title; }
-  void Clear() override {}
-  std::vector<MaterialClassInterface*> m_classes;
-
- private:
-  CString m_title;
-};
-
-class StockClass;
-
-class StockMaterial : public MaterialInterface {
- public:
-  StockMaterial(const CString& name, MaterialClassInterface* owner, StockDb* db) : m_name(name), m_class(owner), m_db(db) {}
-  CString GetName() const override { return m_name; }
-  void SetName(const CString& name) override { m_name = name; }
-  void SetId(const CString&) override {}
-  CString GetId() const override { return u"0"; }
-  void SetEnvData(int32_t) override {}
-  int32_t GetEnvData() const override { return 0; }
-  void SetProperty(const CString&, const MaterialProperty&) override {}
-  bool GetProperty(const CString&, MaterialProperty&) const override { return false; }
-  bool GetDensity(double&) const override { return false; }
-  bool GetThermalConductivity(double&) const override { return false; }
-  bool GetSpecificHeat(double&) const override { return false; }
-  void SetKind(int32_t) override {}
-  int32_t GetKind() const override { return CustomMaterialDb; }
-  void GetDatabaseTitle(CString& title) const override { title = m_db->GetFileTitleLower(); }
-  CString GetDatabasePath() const override { return m_db->GetFilePath(); }
-  CString GetClassName() const override { return m_class->GetName(); }
-  MaterialDBInterface* GetDatabase() const override { return m_db; }
-  MaterialClassInterface* GetClass() const override { return m_class; }
-  void SetLocalName(const CString&) override {}
-  CString GetLocalName() const override { return m_name; }
-  void SetLocalClassName(const CString&) override {}
-  CString GetLocalClassName() const override { return m_class->GetName(); }
-
- private:
-  CString m_name;
-  MaterialClassInterface* m_class;
-  StockDb* m_db;
-};
-
-class StockClass : public MaterialClassInterface {
- public:
-  StockClass(const CString& name, StockDb* db) : m_name(name), m_db(db) { db->m_classes.push_back(this); }
-  CString GetName() const override { return m_name; }
-  void SetName(const CString& name) override { m_name = name; }
-  std::vector<MaterialInterface*>& GetMaterials() override { return m_materials; }
-  MaterialInterface* FindMaterial(const CString& name) const override {
-    for (MaterialInterface* m : m_materials)
-      if (m->GetName().CompareNoCase(name) == 0) return m;
-    return nullptr;
-  }
-  MaterialDBInterface* GetDatabase() const override { return m_db; }
-  CString GetDisplayName() const override { return m_name; }
-  std::vector<MaterialInterface*> m_materials;
-
- private:
-  CString m_name;
-  StockDb* m_db;
-};
-
-class StockDatabases : public mtetest::FakeMaterialManager {
- public:
-  StockDatabases() {
-    Add(steel, u"Steel 1", libA);
-    Add(steel, u"Steel 2", libA);
-    Add(alu, u"Alu T", libA);
-    Add(soft, u"Soft 1", libB);
-  }
-  void ListAllClasses(std::vector<MaterialClassInterface*>& classes) override {
-    classes.clear();
-    for (StockClass* c : {&steel, &alu, &soft})
-      if (!c->m_materials.empty()) classes.push_back(c);
-  }
-  MaterialInterface* FindMaterialByReference(const CString&, const CString& name, const CString& database) override {
-    for (auto& m : materials)
-      if (m->GetName() == name && m->GetDatabase()->GetFileTitleLower().CompareNoCase(database) == 0 && Known(*m))
-        return m.get();
-    return nullptr;
-  }
-  MaterialInterface* FindMaterialByName(const CString& name) override {
-    for (auto& m : materials)
-      if (m->GetName().CompareNoCase(name) == 0 && Known(*m)) return m.get();
-    return nullptr;
-  }
-  MaterialClassInterface* FindClass(const CString& name) override {
-    for (StockClass* c : {&steel, &alu, &soft})
-      if (c->GetName() == name) return c;
-    return nullptr;
-  }
-  // The databases lose a class: it is listed no more and its materials are not found.
-  void Forget(StockClass& c) { c.m_materials.clear(); }
-
-  StockDb libA{u"LibA"}, libB{u"LibB"};
-  StockClass steel{u"Steel", &libA}, alu{u"Alu", &libA}, soft{u"steel", &libB};
-  std::vector<std::unique_ptr<StockMaterial>> materials;
-
- private:
-  void Add(StockClass& c, const char16_t* name, StockDb& db) {
-    materials.push_back(std::make_unique<StockMaterial>(name, &c, &db));
-    c.m_materials.push_back(materials.back().get());
-  }
-  bool Known(const StockMaterial& m) const {
-    auto& list = m.GetClass()->GetMaterials();
-    return std::find(list.begin(), list.end(), &m) != list.end();
-  }
-};
+using materialdbfake::StockClass;
+using materialdbfake::StockDatabases;
+using materialdbfake::StockDb;
+using materialdbfake::StockMaterial;
 
 // The module of the editor's message boxes, as the drill page tests take it.
 HINSTANCE StockBoxModule() {
@@ -1398,6 +1285,71 @@ TEST(StockMaterialTab, PicturesOfTheFilledPageMatchTheirReferences) {
     CDPIHelper_c::deleteInstance();
   }
   Gdiplus::GdiplusShutdown(token);
+}
+
+// --- Workbook exchange ---
+
+struct StockWorkbookFolder {
+  StockWorkbookFolder() {
+    folder = std::filesystem::temp_directory_path() / ("mtestock-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+  }
+  ~StockWorkbookFolder() { std::filesystem::remove_all(folder); }
+  CString Path(const char* name) const { return CString::FromUtf8((folder / name).string()); }
+  std::string Bytes(const char* name) const {
+    std::ifstream in(folder / name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  std::filesystem::path folder;
+};
+
+int FirstStockSheet(const std::vector<CString>& names) { return names.empty() ? 0 : 1; }
+
+TEST(StockMaterialTab, AnExportImportRoundTripChangesNothingAndAnUpdateReportsEachRow) {
+  EditingEnvironment environment;
+  EditedStock fixture;
+  EditingHost host(fixture.t);
+  StockWorkbookFolder folder;
+  CString message;
+  ASSERT_TRUE(Machining::ExportStockMaterials(host.page, folder.Path("stock.xlsx"), message)) << message.ToUtf8();
+  const std::string before = folder.Bytes("stock.xlsx");
+  EXPECT_EQ(Machining::ImportStockMaterials(host.page, folder.Path("stock.xlsx"), FirstStockSheet).ToUtf8(),
+            "0 updated\n0 added");
+  EXPECT_EQ(fixture.t->GetUndoCount(), 0);
+  EXPECT_EQ(folder.Bytes("stock.xlsx"), before) << "the user's workbook is never written";
+
+  {
+    // Rows 2 to 6: another block cost, a new cylinder twice (the later cost counts), an unknown stock form,
+    // a word for a cost.
+    const std::vector<std::vector<const char16_t*>> rows = {
+        {u"Steel", u"Steel 1", u"Steel 1", u"Block", u"", u"9"},
+        {u"Steel", u"Steel 2", u"Steel 2", u"Cylinder", u"", u"2"},
+        {u"Steel", u"Steel 2", u"Steel 2", u"Cylinder", u"", u"2,5"},
+        {u"Steel", u"Steel 1", u"Steel 1", u"Pyramid", u"", u"1"},
+        {u"Steel", u"Steel 2", u"Steel 2", u"Block", u"", u"cheap"},
+    };
+    mvuExcelWorkbook book(folder.Path("in.xlsx"), 1);
+    ASSERT_TRUE(book.ConnectAndOpen());
+    int r = 2;
+    for (const auto& row : rows) {
+      for (int c = 0; c < 6; ++c) book.SetCellText(r, c + 2, row[c]);
+      ++r;
+    }
+    ASSERT_TRUE(book.Save());
+    book.CloseWorkbook();
+    book.Quit();
+  }
+  EXPECT_EQ(Machining::ImportStockMaterials(host.page, folder.Path("in.xlsx"), FirstStockSheet).ToUtf8(),
+            "1 updated\n1 added\n Refused rows: 5, 6 .");
+  double block = -1, cylinder = -1;
+  if (auto reader = fixture.t->GetBlocks(0, 0))
+    while (auto b = reader->GetNext())
+      if (b->specific_name == u"Steel 1") block = b->cost;
+  if (auto reader = fixture.t->GetCylinders(0, 0))
+    while (auto c = reader->GetNext())
+      if (c->specific_name == u"Steel 2") cylinder = c->cost;
+  EXPECT_DOUBLE_EQ(block, 9);
+  EXPECT_DOUBLE_EQ(cylinder, 2.5);
 }
 
 }  // namespace StockMaterialTabTestFile

@@ -44,7 +44,7 @@ TEST(WeldmentDocument, MakesFivePagesInOrderAndATreeWithAnEmptyItemAboveAndBelow
     captions += page->GetTitle().ToUtf8() + ":" + std::to_string(page->GetDialogId()) +
                 (dynamic_cast<Weldment::WeldmentBlankTab*>(page) ? "b " : " ");
   }
-  EXPECT_EQ(captions, "#4319:4046 #4321:4048 #32959:4060b #4383:4067b #4395:4396b ");
+  EXPECT_EQ(captions, "#4319:4046 #4321:4048 #32959:4060 #4383:4067 #4395:4396 ");
   EXPECT_EQ(document->GetPages().front(), document->GetGeneralTab());
   Weldment::mteCommandTree& tree = document->GetCommandTree();
   std::string items;

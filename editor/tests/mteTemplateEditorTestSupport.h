@@ -2,6 +2,8 @@
 // record every slot call, and a private registry for the test's life.
 #pragma once
 
+#include <map>
+
 #include <cstdlib>
 #include <filesystem>
 #include <list>
@@ -41,6 +43,7 @@ class FakeBridge : public CostingAppBridgeInterface {
   std::list<CString> templateFolders;
   std::list<CString> languages;
   CString dataFolder = u"/data";
+  std::map<CString, std::vector<CString>> weldBeadTypes;  // the host's weld bead catalogue
   std::vector<UINT> helpTopics;
   int refreshCount = 0;
 
@@ -71,7 +74,7 @@ class FakeBridge : public CostingAppBridgeInterface {
   void ShowHelp(uint32_t topic) override { helpTopics.push_back(topic); }
   void ShowWhatsNew(uint32_t) override {}
   bool GetDocCostingState(ModelDocInterface*) override { return false; }
-  void GetWeldBeadTypes(std::map<CString, std::vector<CString>>&) override {}
+  void GetWeldBeadTypes(std::map<CString, std::vector<CString>>& types) override { types = weldBeadTypes; }
   const AddinInterface::DocumentMap& GetPartDocs() override { return m_docs; }
   const AddinInterface::DocumentMap& GetAssemblyDocs() override { return m_docs; }
   void ClearCommandStates() override {}

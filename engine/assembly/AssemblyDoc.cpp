@@ -11,6 +11,7 @@
 #include "WeldmentPrj.h"
 #include "WeldmentTaskpaneInterface.h"
 
+#include "com/Stream.h"
 #include "host/AddinInterfaces.h"
 
 namespace Weldment {

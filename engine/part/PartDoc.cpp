@@ -63,6 +63,7 @@ PartDoc::PartDoc(ModelDocInterface* sink, CComPtr<Morvhost::IComponent> componen
     if (m_weldFeatures) m_weldFeatures->Attach(app, m_hostDocument);
     m_facingManager.Attach(app, m_hostDocument);
     m_cylinderFaceManager.Attach(app, m_hostDocument);
+    m_cutPathBuilder.Attach(app, m_hostDocument);
   }
   // Asked between recognised features, also from inside a costing pass the progress dialog cancels.
   m_geometricWrapper.SetCancelQuery([this] { return m_cancelRequested || m_geometryCancel; });
@@ -70,7 +71,7 @@ PartDoc::PartDoc(ModelDocInterface* sink, CComPtr<Morvhost::IComponent> componen
   if (!m_isComponentPart) SubscribeDocumentEvents(true);
   if (m_sink) m_sink->SaveNotify += std::make_pair(this, &PartDoc::SaveCostingData);
   for (int id : kRegisteredNotifications) m_suppressor.Register(id);
-  m_dataManagers = {&m_facingManager, &m_cylinderFaceManager, &m_bodyManager};
+  m_dataManagers = {&m_facingManager, &m_cylinderFaceManager, &m_bodyManager, &m_cutPathBuilder};
 
   m_progressThread = std::make_unique<ProgressThread>(project ? project->GetEngineResourceModule() : nullptr, 1);
   m_progressThread->m_bAutoDelete = FALSE;

@@ -16,6 +16,7 @@
 #include "CustomOperationsManager.h"
 #include "CylinderFaceManager.h"
 #include "EntityListsInterface.h"
+#include "MachinedCutPathBuilder.h"
 #include "WeldFeatureManagerInterface.h"
 #include "ModelDocInterface.h"
 #include "MorvaneBodyManager.h"
@@ -36,6 +37,7 @@
 
 namespace Weldment {
 
+class AssemblyInterface;
 class ConfigurationData;
 class CostingOptionsManager;
 class ReportOptions;
@@ -258,6 +260,8 @@ class PartDoc : public PartInterface, public mvuSerializableInterface {
   mvmGeometricWrapper& GetGeometricWrapper() { return m_geometricWrapper; }
   mvmFacingManager& GetFacingManager() { return m_facingManager; }
   CylinderFaceManager& GetCylinderFaceManager() { return m_cylinderFaceManager; }
+  // The outline of a plate-stock machined body; one body at a time sets itself as owner and builds.
+  MachinedCutPathBuilder& GetCutPathBuilder() { return m_cutPathBuilder; }
   // The model passes that drop what they collected when the document reloads: facing, cylinder faces, bodies.
   const std::vector<MorvaneDataManager*>& GetDataManagers() const { return m_dataManagers; }
 
@@ -321,6 +325,9 @@ class PartDoc : public PartInterface, public mvuSerializableInterface {
   // ---- host ----
   CComPtr<Morvhost::IModelDocument> HostDocument() const { return m_hostDocument; }
   bool HostModesFlag(HRESULT (Morvhost::IModelDocModes::*query)(VARIANT_BOOL*));
+  // Copies of the configurations that other component wrappers of the same part file hold and this one
+  // lacks; answers their ids.
+  std::set<int32_t> BorrowSiblingConfigurations(AssemblyInterface& assembly);
   bool HasViewObject();
   CString GetHostDocumentTitle();
   CString DocumentName();
@@ -335,6 +342,7 @@ class PartDoc : public PartInterface, public mvuSerializableInterface {
   CylinderFaceManager m_cylinderFaceManager;
   mvmFacingManager m_facingManager;
   mvmGeometricWrapper m_geometricWrapper;
+  MachinedCutPathBuilder m_cutPathBuilder;
   CComPtr<Morvhost::IMeasure> m_measure;
   std::unique_ptr<EntityListsInterface> m_entityLists;
   CComPtr<Morvhost::IModelDocument> m_hostDocument;

@@ -2,8 +2,10 @@
 // "MACHINING_STORAGE" and "COSTING_STORAGE" read when it is missing. A save is written completely into
 // memory first and reaches the document only when nothing failed; a load that fails leaves nothing
 // half-read in use and keeps the stored stream until the part is costed again.
+#include <set>
 #include <vector>
 
+#include "AssemblyConfigInterface.h"
 #include "AssemblyInterface.h"
 #include "DocSynchronizer.h"
 #include "ConfigurationData.h"
@@ -183,6 +185,27 @@ mvuStreamWriter& PartDoc::Write(mvuStreamWriter& writer) {
   return writer;
 }
 
+std::set<int32_t> PartDoc::BorrowSiblingConfigurations(AssemblyInterface& assembly) {
+  std::set<int32_t> borrowed;
+  ComponentDocumentList parts;
+  assembly.CollectComponentDocuments(parts, nullptr);
+  WeldmentPrj* project = PeekWeldmentPrj();
+  CComPtr<Morvhost::IMorvApp> app;
+  if (project) app.Attach(project->GetHostApplication());
+  for (ModelInterface* model : parts) {
+    auto* sibling = dynamic_cast<PartDoc*>(model);
+    if (!sibling || sibling == this || !sibling->m_hostDocument) continue;
+    long same = 0;
+    const bool shared = app ? SUCCEEDED(app->IsSame(sibling->m_hostDocument, m_hostDocument, &same)) && same == 1
+                            : sibling->m_hostDocument.p == m_hostDocument.p;
+    if (!shared) continue;
+    // Added beside the current configuration, never made current: the record names this wrapper's own.
+    for (ConfigurationData* configuration : sibling->m_configurations.GetConfigurations())
+      if (m_configurations.AddConfiguration(configuration)) borrowed.insert(configuration->GetId());
+  }
+  return borrowed;
+}
+
 void PartDoc::SaveCostingData() {
   if (m_suppressor.IsSuppressed(9) || !m_hostDocument) return;
   if (AnyBodyBlocksSave()) {
@@ -193,8 +216,43 @@ void PartDoc::SaveCostingData() {
   if (m_isComponentPart && (m_costingMode != 0 || !HasConfigurationCost())) return;
   if (!m_isComponentPart && !IsActiveInHost()) return;
   if (flag491) return;
+  AssemblyInterface* assembly = nullptr;
+  if (m_isComponentPart)
+    if (WeldmentPrj* project = PeekWeldmentPrj()) assembly = project->GetAssembly(false);
+  if (assembly) {
+    CComPtr<Morvhost::IModelDocument> assemblyDocument;
+    assembly->GetModelDoc(assemblyDocument);
+    CComQIPtr<Morvhost::IModelDocModes> modes(assemblyDocument);
+    VARIANT_BOOL assemblyFlag = VARIANT_FALSE;
+    if (modes && SUCCEEDED(modes->GetFlag491(&assemblyFlag)) && assemblyFlag != VARIANT_FALSE) return;
+  }
   // Damaged or newer data stays as the document holds it until the part is costed again.
   if (m_keepStoredData) return;
+
+  // Several component instances of one part share its file: the first instance the assembly saves writes
+  // the configurations of all of them, the others only take their totals as saved.
+  std::set<int32_t> borrowed;
+  if (assembly) {
+    if (assembly->IsHostObjectMarked(m_hostDocument)) {
+      m_costingMode = 2;
+      m_dataSaved = true;
+      for (ConfigurationData* configuration : m_configurations.GetConfigurations()) configuration->TakeTotalSnapshot();
+      return;
+    }
+    borrowed = BorrowSiblingConfigurations(*assembly);
+  }
+  // The borrowed copies go whatever the write does: each wrapper keeps only its own configurations.
+  struct ReturnBorrowed {
+    ConfigurationManager& manager;
+    const std::set<int32_t>& ids;
+    ~ReturnBorrowed() {
+      if (ids.empty()) return;
+      std::set<int32_t> keep;
+      for (ConfigurationData* configuration : manager.GetConfigurations())
+        if (!ids.count(configuration->GetId())) keep.insert(configuration->GetId());
+      manager.RemoveConfigurationsNotIn(keep);
+    }
+  } returnBorrowed{m_configurations, borrowed};
 
   std::vector<uint8_t> bytes;
   try {
@@ -223,6 +281,7 @@ void PartDoc::SaveCostingData() {
   }
   m_hostDocument->ReleaseStorageStream(streamName);
   m_dataSaved = true;
+  if (assembly) assembly->MarkHostObject(m_hostDocument);
   if (DocSynchronizer* synchronizer = DocSynchronizer::Get()) {
     ConfigurationData* current = m_configurations.GetCurrentConfiguration();
     synchronizer->RecordSavedPart(this, current ? current->GetId() : 0);

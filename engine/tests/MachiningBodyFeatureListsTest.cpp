@@ -239,9 +239,11 @@ class MachiningBody_FeatureLists : public ::testing::Test {
  protected:
   void SetUp() override {
     RegisterFakeFactories();
-    // Cut paths and end cuts have real products: the lists are tested with fakes that record what they see.
+    // Cut paths, end cuts, library features and removal volumes have real products: the lists are tested with fakes that record what they see.
     cutPathStandIn.emplace(Weldment::mvmCutPathFactory::Instance());
     endCutStandIn.emplace(Weldment::mvmEndCutFeatureFactory::Instance());
+    libraryStandIn.emplace(Weldment::mvmLibraryFeatureFactory::Instance());
+    volumeStandIn.emplace(Weldment::VolumeFeatureFactory::Instance());
     recordtest::RegisterRecordingFactories();
     liveAtStart = LiveFakes();
     // The first registration of a key wins: these tests need their own fakes under the keys.
@@ -256,6 +258,8 @@ class MachiningBody_FeatureLists : public ::testing::Test {
     body.reset();
     copy.reset();
     EXPECT_EQ(LiveFakes(), liveAtStart) << "every fake went back through its factory";
+    volumeStandIn.reset();
+    libraryStandIn.reset();
     endCutStandIn.reset();
     cutPathStandIn.reset();
   }
@@ -266,6 +270,12 @@ class MachiningBody_FeatureLists : public ::testing::Test {
                                 Weldment::mvmGeometricWrapper*, long>;
   std::optional<CutPathEntry::Standing<Weldment::mvmCutPathFactory>> cutPathStandIn;
   std::optional<EndCutEntry::Standing<Weldment::mvmEndCutFeatureFactory>> endCutStandIn;
+  using LibraryEntry = FakeEntry<FakeLibrary, mvmFeatureTypeEnum::LibraryFeature, Weldment::mvmLibFeatInterface,
+                                 Weldment::MorvaneFeatureManager*, Weldment::FeatureCounter*, CComPtr<IDispatch>&>;
+  using VolumeEntry = FakeEntry<FakeVolume, mvmFeatureTypeEnum::RemovalVolume, Weldment::VolumeFeatureInterface,
+                                Weldment::mvmGeometricWrapper*>;
+  std::optional<LibraryEntry::Standing<Weldment::mvmLibraryFeatureFactory>> libraryStandIn;
+  std::optional<VolumeEntry::Standing<Weldment::VolumeFeatureFactory>> volumeStandIn;
 
   Weldment::FeatureReadContext Context() {
     Weldment::FeatureReadContext context;

@@ -336,7 +336,7 @@ TEST_F(PartDoc, OwnsTheAnalysesItsMachinedBodiesShareAndEitherCancelStopsTheReco
     EXPECT_EQ(services->GetFacingManager(), &part.GetFacingManager());
     EXPECT_EQ(services->GetCylinderFaceManager(), &part.GetCylinderFaceManager());
     const std::vector<MorvaneDataManager*> passes = {&part.GetFacingManager(), &part.GetCylinderFaceManager(),
-                                                     &part.GetBodyManager()};
+                                                     &part.GetBodyManager(), &part.GetCutPathBuilder()};
     EXPECT_EQ(part.GetDataManagers(), passes);
     c.cancel(part);
     Weldment::mvmGeometricWrapper& wrapper = part.GetGeometricWrapper();

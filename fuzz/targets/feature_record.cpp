@@ -1,11 +1,12 @@
 // Machining feature records read back from a body's costing data: a hole (its setups, steps, added
 // operations and sub-holes), a hole pattern (its member holes), a stock side's facing (its face
-// references, which resolve to nothing here, and passes) or a milling feature (its passes and the hole of
-// hole mode), over a real template, or a whole machined body's record (made without a document). The first
-// input byte picks the record (bit 3: machined body, else bit 0: pattern, else bit 1: facing, else bit 2:
-// milling) and the stream's manners (0x80: cannot tell its size, 0x40: short reads); the rest is the
-// stream, starting with its format version. Contracts: damage ends in mvuReadError, the feature or body is
-// destroyed cleanly whatever was read, and no allocation outgrows the stream.
+// references, which resolve to nothing here, and passes), a milling feature (its passes and the hole of
+// hole mode) or a removal volume (its passes, faces and kept host body), over a real template, or a whole
+// machined body's record (made without a document). The first input byte picks the record (bit 4: removal
+// volume, else bit 3: machined body, else bit 0: pattern, else bit 1: facing, else bit 2: milling) and the
+// stream's manners (0x80: cannot tell its size, 0x40: short reads); the rest is the stream, starting with
+// its format version. Contracts: damage ends in mvuReadError, the feature or body is destroyed cleanly
+// whatever was read, and no allocation outgrows the stream.
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -17,6 +18,7 @@
 #include "host/GeometryInterfaces.h"
 #include "MachiningBody.h"
 #include "MachiningFeatureFactories.h"
+#include "VolumeFeature.h"
 #include "mvmFaceFeat.h"
 #include "mvmGeometricWrapper.h"
 #include "mvmHoleFeature.h"
@@ -81,7 +83,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
     mvuStreamReader reader(&stream);
     reader.ReadVersion();
-    if (plan & 8) {
+    if (plan & 0x10) {
+      VolumeFeatureInterface* volume =
+          VolumeFeatureFactory::Instance().Create(mvmFeatureTypeEnum::RemovalVolume, &setting.body, &wrapper);
+      fuzz::Require(volume != nullptr, "the volume factory makes a removal volume");
+      try {
+        volume->Read(reader);
+      } catch (...) {
+        VolumeFeatureFactory::Instance().Destroy(volume);
+        throw;
+      }
+      VolumeFeatureFactory::Instance().Destroy(volume);
+    } else if (plan & 8) {
       MachiningBody body(nullptr, mvuPersistentID());
       body.Read(reader);
     } else if (plan & 1) {

@@ -84,13 +84,17 @@
 #include "StockBodyCylinderPreview.h"
 #include "StockBodyPlatePreview.h"
 #include "StockPreviewOwnerInterface.h"
+#include "mvmCutPathFeature.h"
+#include "mvmEndCutFeature.h"
 #include "mvmFacingBodyInterface.h"
+#include "mvmHoleFeature.h"
 #include "mvmMillingFeature.h"
 #include "mvmStockMaterial.h"
 #include "mvuIDGenerator.h"
 #include "mvuPersistentID.h"
 #include "mvuSerializableInterface.h"
 #include "mvuVec3d.h"
+#include "VolumeBodyKeeper.h"
 
 #include "base/CString.h"
 #include "com/SmartPtr.h"
@@ -104,6 +108,7 @@ namespace Weldment {
 
 class ConfigInterface;
 class CostReport;
+class EndProfileFeature;
 class FacingManagerInterface;
 class FeatureCounter;
 class MachiningBaseline;
@@ -144,7 +149,11 @@ class MRV_EXPORT_CLASS MachiningBody : public MachiningSpecificBodyInterface,
                                        public mvuSerializableInterface,
                                        public StockPreviewOwnerInterface,
                                        public mvmFacingBodyInterface,
-                                       public mvmMillingBodyInterface {
+                                       public mvmMillingBodyInterface,
+                                       public mvmHoleBodyInterface,
+                                       public mvmCutPathBodyInterface,
+                                       public mvmEndCutBodyInterface,
+                                       public VolumeBodyKeeper {
  public:
   MachiningBody(ConfigInterface* configuration, const mvuPersistentID& id);
   MachiningBody(const MachiningBody& source, ConfigInterface* configuration, const mvuPersistentID& id);
@@ -413,6 +422,19 @@ class MRV_EXPORT_CLASS MachiningBody : public MachiningSpecificBodyInterface,
   void ReplaceVolumeBody(Morvhost::IBody* body, const CString& name) override;
   double GetPlateThicknessValue() override;
   void RenameVolumeBody(const CString& newName, const CString& oldName) override;
+  // VolumeBodyKeeper: the kept removal body of a volume, saved with the volume's record.
+  CComPtr<Morvhost::IBody> GetVolumeBody(const CString& name) override;
+  void RestoreVolumeBody(const CString& name, IStream* saved) override;
+  // Removal volumes: the removal rate per volume in the template's units (kept per cubic metre; -1 unset)
+  // and the removed volume's value at it, the volume tool kind (-1 none) and the whole-volume machine rate.
+  double GetRemovedVolumeValue();
+  void SetRemovalRate(double value);
+  bool HasRemovalRate() const { return removalRatePerCubicMetre > -1.0; }
+  double GetRemovalRate();
+  void SetVolumeToolKind(int32_t kind) { volumeToolKind = kind; }
+  int32_t GetVolumeToolKind() const { return volumeToolKind; }
+  bool HasVolumeToolKind() const { return volumeToolKind != -1; }
+  double GetWholeVolumeRate() const { return wholeVolumeRate; }
   std::vector<int32_t>& GetRequiredMachines(std::vector<int32_t>& out, bool refresh) override;
   bool PlaceFeatureInSetupGroups(mvmFeatureInterface* feature, bool flag) override;
   void PlaceHoleInSetupGroups(mvmHoleInterface* hole, bool flag) override;
@@ -490,7 +512,7 @@ class MRV_EXPORT_CLASS MachiningBody : public MachiningSpecificBodyInterface,
   void AddSetupToGroupByName(mvcSetupCostInterface* setup, const CString& groupName, bool flag) override;
   double GetCylinderDiameter() override;
 
-  // ---- mvmMillingBodyInterface ----
+  // ---- mvmMillingBodyInterface and mvmCutPathBodyInterface: the plate normal on plate stock ----
   mvuVec3d GetStockDirection() override;
   bool IsCutPathResetSet() override;
   mvmHoleFeature* FindHoleById(int32_t id) override;
@@ -640,6 +662,54 @@ class MRV_EXPORT_CLASS MachiningBody : public MachiningSpecificBodyInterface,
   void RelinkMilledHoles();
   void SaveCutPathSettings(CutPathFeatureList& snapshot);
   void RestoreCutPathSettings(const CutPathFeatureList& snapshot);
+
+ public:
+  // ---- Plate cut paths (MachiningBodyCutPaths.cpp) ----
+  // Edge sets compare element by element as pointer values, a shorter one first on a common prefix.
+  struct CutEdgeSetLess {
+    bool operator()(const CutPathEdges& a, const CutPathEdges& b) const;
+  };
+  using CutLoopList = std::list<CutPathEdges>;
+  using CutLoopLengths = std::map<CutPathEdges, double, CutEdgeSetLess>;
+
+  // mvmCutPathBodyInterface
+  bool GetCutPathOption() override { return analysisOption; }
+  mvuPersistentID GetEntityReference(IDispatch* entity) override;
+  CComPtr<IDispatch> ResolveEntityReference(const mvuPersistentID& reference) override;
+  double MeasureEdges(const CutPathEdges& edges) override;
+  bool SelectEdges(const CutPathEdges& edges) override;
+  CComPtr<Morvhost::IBody> CopyEdgeGeometry(Morvhost::IEdge* edge) override;
+  CComPtr<Morvhost::IBody> RestoreHostBody(IStream* stream) override;
+  // mvmEndCutBodyInterface
+  void GetSideMeasures(int32_t side, double& extent, double& area, FacingFaceList& faces) override;
+
+  // The document's outline builder lays the plate's outline for this body (plate stock, not a sheet-metal
+  // body costed as plate).
+  void BuildPlateOutline();
+  // Takes the document builder's new loops, if any, and marks the loops changed.
+  void TakePendingCutLoops(CutLoopList& loops);
+  // Reconciles the cut paths, holes, milling features and chamfers with the loops; the pass's last step.
+  void UpdateCutPaths(CutLoopList& loops, const CutLoopLengths& lengths, const CString& baseName,
+                      CutPathFeatureList& snapshot);
+  mvmCutPathFeature* FindCutPathByName(const CString& name);
+  // A point of one of the face's edges lies within 0.0001 of one of the set's edges.
+  bool FaceTouchesEdgeSet(IDispatch* face, const CutPathEdges& edges);
+  void BindFeaturesToCutPath(mvmCutPathFeature* cutPath, bool isOuter);
+  bool AreCutLoopsChanged() const { return cutLoopsChanged; }
+  bool AnyFaceTouches(const std::vector<IDispatch*>& faces, const CutPathEdges& edges);
+
+  // ---- Feature conversions (MachiningBodyConversions.cpp) ----
+  // The hole costed by a new milling feature (remembered for the hole-milling rule when asked); null
+  // without a part document.
+  mvmMillingFeature* MillHole(mvmHoleFeature* hole, bool remember);
+  // Gives the milled hole back to hole costing and destroys the milling feature; answers the feature's
+  // hole mode, and does nothing unless it is 2.
+  int32_t UnmillHole(mvmMillingFeature* milling, bool largeHoleMark);
+  void ExpandCompoundHole(mvmHoleStepOwnerInterface& hole) override;
+  void CollapseCompoundHole(mvmHoleFeature* subHole);
+  void ReleaseNestedHole(EndProfileFeature* profile);
+  void NestHoleInEndProfile(mvmHoleFeature* hole);
+  void ForgetConvertedMilling(mvmMillingFeature* milling);
   void RemoveVolumeFeaturesOfBodies(const std::list<CString>& keptNames, bool flag);
   void MarkAllForRefresh();
   void StoreBodyGeometry();
@@ -706,7 +776,7 @@ class MRV_EXPORT_CLASS MachiningBody : public MachiningSpecificBodyInterface,
   // by more than 1e-6.
   bool UpdateCylinderStockRadius();
   // Pane and automation queries (MachiningBodyPaneSettings.cpp).
-  bool IsSheetMetalPlate();
+  bool IsSheetMetalPlate() override;
   // The owning document's costing tree rebuilt; false when it has none.
   bool RebuildCostTree();
   // The selected item of the owning document's costing tree and the tree's window; false without a tree.
@@ -1047,6 +1117,8 @@ class MRV_EXPORT_CLASS MachiningBody : public MachiningSpecificBodyInterface,
   std::map<CString, bool> volumeBodyShown;
   std::map<CString, mvmHoleInterface*> cutPathHoles;
   std::map<CString, mvmMillingFeatInterface*> cutPathMillings;
+  // New loops were collected in this pass; the plate reconciliation runs only then.
+  bool cutLoopsChanged = false;
   CString faceMarkAttribute = u"FACE_MARK_ATTR";
   CString previousTemplatePath;
   bool templateChangeInProgress = false;
@@ -1138,6 +1210,9 @@ class MRV_EXPORT_CLASS MachiningBody : public MachiningSpecificBodyInterface,
   // The stock reference's saved cost and its solid's volume in the template's length unit.
   double referenceCostValue = 0.0;
   double referenceVolume = 0.0;
+  double removalRatePerCubicMetre = -1.0;
+  int32_t volumeToolKind = -1;
+  double wholeVolumeRate = 0.0;
   // Part files picked or confirmed by the user since the document was opened, as normalised paths.
   std::set<CString> confirmedStockFiles;
 

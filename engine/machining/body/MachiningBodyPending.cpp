@@ -74,7 +74,6 @@ bool MachiningBody::IsCustomOperationLocked() { return false; }
 // ---- Stock type, sizes and previews ----
 void MachiningBody::RaiseStockChanged() {}
 void MachiningBody::RaiseResizeError(ResizeErrorEnum) {}
-mvuVec3d MachiningBody::GetStockDirection() { return mvuVec3d(); }
 double MachiningBody::GetCylinderDiameter() { return 2.0 * cylinderStockRadius; }
 
 // ---- The cost run ----
@@ -85,7 +84,6 @@ bool MachiningBody::NeedsCostCheck() {
 }
 std::pair<double, double> MachiningBody::GetCostBreakdownValues(int32_t) { return {0.0, 0.0}; }
 double MachiningBody::CreateVolumeFeature() { return 0.0; }
-double MachiningBody::GetHostBodyVolume() { return 0.0; }
 
 // ---- Setup groups, setup lists and cut paths ----
 void MachiningBody::SetFeatureSetupGroupValue(const CString&, int32_t, bool) {}
@@ -97,10 +95,7 @@ bool MachiningBody::IsCutPathResetSet() { return cutPathResetSet; }
 // ---- Feature conversions and plate stock ----
 void MachiningBody::SplitPatternedHole(mvmPatternedHoleInterface*) {}
 void MachiningBody::RejoinPatternedHole(mvmHoleInterface*) {}
-void MachiningBody::ConvertEndProfileToHole(EndProfileFeatureInterface*) {}
-void MachiningBody::RevertHoleToEndProfile(mvmHoleInterface*) {}
-void MachiningBody::ConvertFaceToEndCut(mvmFaceFeatInterface*) {}
-void MachiningBody::RevertEndCutToFace(mvmEndCutFeatureInterface*) {}
+
 bool MachiningBody::GetFaceFeatureValues(int32_t, double& a, double& b) {
   a = -1.0;
   b = -1.0;
@@ -110,18 +105,7 @@ mvmHoleFeature* MachiningBody::FindHoleById(int32_t) { return nullptr; }
 
 // ---- Removed-material volumes and library features ----
 void MachiningBody::RecognizeVolumes(FacingManagerInterface*) {}
-void MachiningBody::GetVolumeBodyFaces(VolumeFeatureInterface*, std::vector<CComPtr<Morvhost::IFace2>>&) {}
-bool MachiningBody::ShowVolumeBody(const CString&) { return false; }
-void MachiningBody::HideVolumeBodies() {
-  for (auto& entry : volumeBodyShown) entry.second = false;
-}
 void MachiningBody::HideMillFeatureBodies() {}
-void MachiningBody::SetVolumeBodyAppearance(const double*, const CString&) {}
-void MachiningBody::ReplaceVolumeBody(Morvhost::IBody*, const CString&) {}
-void MachiningBody::RenameVolumeBody(const CString&, const CString&) {}
-void MachiningBody::ConvertMillToVolumeFeature(mvmMillingFeatInterface*) {}
-void MachiningBody::RevertVolumeFeature(VolumeFeatureInterface*) {}
-bool MachiningBody::ShowBody(Morvhost::IBody*) { return false; }
 void MachiningBody::HideFaceFeatureBodies() {}
 void MachiningBody::ShowRemovalBody(Morvhost::IBody*) {}
 

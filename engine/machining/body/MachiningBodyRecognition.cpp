@@ -30,6 +30,7 @@
 #include "FeatureCounter.h"
 #include "MorvaneFeatureManager.h"
 #include "PartDoc.h"
+#include "TemplateErrorException.h"
 #include "mvmFaceFeat.h"
 #include "mvmGeometricWrapper.h"
 #include "mvmHoleFeature.h"
@@ -260,6 +261,15 @@ void MachiningBody::AnalyseBody(bool full) {
     case 2:
       platePreview.Reset();
       FitStock(faceManager, model, body, platePreview);
+      // A body switched to plate after its material was resolved has no plate yet: the cut rows are
+      // looked up by the plate's thickness.
+      if (plateThicknessId == 0 && stockMaterial.GetMaterialId() != 0) {
+        try {
+          FitPlateThicknessToMaterial();
+        } catch (const TemplateErrorException&) {
+          SetPlateThicknessId(0);
+        }
+      }
       break;
     case 3:
       FitStock(faceManager, model, body, cylinderPreview);
@@ -457,6 +467,7 @@ void MachiningBody::RecognizeFeatures() {
     rollback();
     return;
   }
+  if (stockType == 2) BuildPlateOutline();
 
   if (!simpleCostingFlag) RefreshFeatureLists();
   CString base3081, base3082, base3083, base3084, base3085, base3086, base3128, base3014, base3013, base3018,
@@ -481,6 +492,13 @@ void MachiningBody::RecognizeFeatures() {
     return;
   }
 
+  if (stockType == 2) {
+    CutLoopList loops;
+    CutLoopLengths lengths;
+    CutPathFeatureList snapshot;
+    if (bodyCategory != 0) TakePendingCutLoops(loops);
+    UpdateCutPaths(loops, lengths, base3081, snapshot);
+  }
   // The pass is complete: what it dropped goes for good.
   for (const std::function<void()>& drop : state.drops) drop();
   state.drops.clear();

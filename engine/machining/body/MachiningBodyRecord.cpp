@@ -590,7 +590,7 @@ void MachiningBody::ReadCustomStockBody(mvuStreamReader& reader) {
   if (!app) return;  // nothing can restore it here; the settings still name where it came from
   CComPtr<IStream> memory;
   CreateMemoryStream(saved.data(), saved.size(), &memory);
-  customStockBody = RestoreHostBody(app, memory);
+  customStockBody = ::RestoreHostBody(app, memory);
   if (!customStockBody) CostingReadProblem::Throw(u"the machined body's custom stock body cannot be restored");
   const bool unnamed = (customStockSettings.sourceKind == 1 && customStockSettings.bodyName.IsEmpty()) ||
                        (customStockSettings.sourceKind == 0 && customStockSettings.filePath.IsEmpty());

@@ -152,7 +152,7 @@ class MRV_EXPORT_CLASS mvmMillingFeature : public mvmMillingFeatureBase, public 
   // ---- refresh, hole mode, state ----
   // Reads geometry and switches from the host (or, in hole mode, from the hole): 1 found, 0 not found,
   // 2 a plate's hole that the profile cut makes (hole mode).
-  int Refresh();
+  int Refresh() override;
   // flags: 2 keeps the passes' cost overrides, 4 their time overrides; rows, machines and extra passes go.
   void ResetOverrides(int32_t flags);
   int32_t GetHoleMode() const { return holeMode; }
@@ -165,15 +165,15 @@ class MRV_EXPORT_CLASS mvmMillingFeature : public mvmMillingFeatureBase, public 
   // Links the body's hole of the hole's id in place of the feature's own copy; false when the body has
   // none (the copy stays).
   bool RelinkHole();
-  void SetIncluded(bool value);
+  void SetIncluded(bool value) override;
   bool IsIncluded() const { return included; }
-  void SetExcludedByUser(bool value) { excludedByUser = value; }
+  void SetExcludedByUser(bool value) override { excludedByUser = value; }
   bool IsExcludedByUser() const { return excludedByUser; }
   void SetBodyExcluded(bool value);
   bool IsBodyExcluded() const { return bodyExcluded; }
   void SetCutPathName(const CString& name) { cutPathName = name; }
   CString GetCutPathName() const { return cutPathName; }
-  bool IsSlot() const { return isSlot; }
+  bool IsSlot() const override { return isSlot; }
   int32_t GetHostFeatureType() const { return hostFeatureType; }
   bool GetHostOpenFlag() const { return hostOpenFlag; }
   bool HasVolume() const { return hasVolume; }
@@ -183,8 +183,8 @@ class MRV_EXPORT_CLASS mvmMillingFeature : public mvmMillingFeatureBase, public 
   double GetFloorRadius() const { return floorRadius; }
   double GetCornerRadius() const { return cornerRadius; }
   double GetDepth() const { return depth; }
-  double GetRemovalVolume() const { return removalVolume; }
-  CComPtr<Morvhost::IBody> GetRemovalBody() const { return removalBody; }
+  double GetRemovalVolume() const override { return removalVolume; }
+  CComPtr<Morvhost::IBody> GetRemovalBody() const override { return removalBody; }
   // The host body of the hole of hole mode; null otherwise.
   CComPtr<Morvhost::IBody> GetHoleBody() const;
   void SelectInHost(bool append = true);

@@ -38,6 +38,7 @@
 #include "base/TempFiles.h"
 #include "host/HostApplication.h"
 #include "host/HostDocument.h"
+#include "host/TestModelBuilder.h"
 #include "ui/mfc/CWnd.h"
 #include "ui/mfc/ModalRunner.h"
 
@@ -542,6 +543,62 @@ TEST(CostingAppBridge, SamplesSavedClosedAndReopenedKeepTheirFiguresNamesAndAHol
   }
 }
 
+// ---- a plate cut by its loops ----
+
+// A 100 x 60 x 10 mm plate of the template's plate steel with through-holes of 8 and 12 mm, cut on plate stock: each
+// loop is a cut path priced by its length at the laser's time per millimetre and rates.
+TEST(CostingAppBridge, PlateCostsByCutLengthAndKeepsItAcrossSaveAndReopen) {
+  EndToEndWorld world;
+  ASSERT_TRUE(world.templateWritten);
+  const std::string source = world.folder + "/plate.mrvprt";
+  {
+    CComPtr<Morvhost::HostDocument> made = world.app->AddDocument(host::TestModelBuilder()
+                                                                      .Block("Plate", {0, 0, 0}, {0.1, 0.06, 0.01})
+                                                                      .Material(CString(SampleRows::kPlateMaterial).ToUtf8(), SampleRows::kDensity)
+                                                                      .Hole(0.008, 0.01)
+                                                                      .Hole(0.012, 0.01)
+                                                                      .Part());
+    std::string error;
+    ASSERT_TRUE(made->SaveTo(CString::FromUtf8(source), error)) << error;
+    world.app->CloseDocument(made);
+  }
+  ASSERT_TRUE(world.Open(source));
+  Weldment::MachiningBody* body = world.Machined(0);
+  ASSERT_TRUE(body);
+  body->SetStockType(2);
+  world.CostNow();
+
+  // By hand: minutes = seconds per mm / 60 x mm; cost = rate an hour x minutes / 60.
+  const double rate = SampleRows::kLaserMachineCost + SampleRows::kLaserLabourCost;
+  auto cutCost = [&](double millimetres) { return rate * (SampleRows::kCutSecondsPerMm / 60.0 * millimetres) / 60.0; };
+  const std::vector<double> byHand = {cutCost(320.0), cutCost(kPi * 8.0), cutCost(kPi * 12.0)};
+  auto cutCosts = [](Weldment::MachiningBody& costed) {
+    std::vector<double> costs;
+    for (Weldment::mvmCutPathFeatInterface* path : costed.GetCutPathFeatures()) costs.push_back(path->GetCost());
+    std::sort(costs.begin() + (costs.empty() ? 0 : 1), costs.end());
+    return costs;
+  };
+  const std::vector<double> costed = cutCosts(*body);
+  ASSERT_EQ(costed.size(), byHand.size());
+  for (size_t i = 0; i < byHand.size(); ++i) EXPECT_NEAR(costed[i], byHand[i], 0.01) << i;
+  EXPECT_EQ(FeatureNames(body->GetCutPathFeatures()),
+            (std::vector<std::string>{"Cut Path 1", "Cut Path 2", "Cut Path 3"}));
+
+  const std::string path = world.folder + "/costed plate.mrvprt";
+  long errors = 0;
+  VARIANT_BOOL done = VARIANT_FALSE;
+  ASSERT_EQ(world.model->SaveAs(CComBSTR(CString::FromUtf8(path)), 0, 0, &errors, &done), S_OK);
+  ASSERT_TRUE(done);
+  ASSERT_EQ(world.app->CloseDoc(CComBSTR(CString::FromUtf8(path))), S_OK);
+  world.Forget();
+  ASSERT_TRUE(world.Open(path));
+  Weldment::MachiningBody* reopened = world.Machined(0);
+  ASSERT_TRUE(reopened);
+  const std::vector<double> kept = cutCosts(*reopened);
+  ASSERT_EQ(kept.size(), byHand.size());
+  for (size_t i = 0; i < byHand.size(); ++i) EXPECT_NEAR(kept[i], byHand[i], 0.01) << i;
+  EXPECT_EQ(ModalRunner::Failures(), 0);
+}
 
 // ---- a custom operation the template always includes ----
 

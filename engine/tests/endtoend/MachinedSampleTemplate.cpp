@@ -4,6 +4,10 @@
 #include "MachiningTemplateInterface.h"
 #include "TemplateErrorException.h"
 #include "mvmBlockFullInfo.h"
+#include "mvmCutMachineCostInfo.h"
+#include "mvmCutMachineInfo.h"
+#include "mvmPlateFullInfo.h"
+#include "mvmThicknessInfo.h"
 #include "mvmCylinderFullInfo.h"
 #include "mvmDrillMachineCostInfo.h"
 #include "mvmMachineInfo.h"
@@ -112,6 +116,27 @@ bool WriteSampleTemplate(TemplateManagerInterface& manager, const CString& path)
         store->SetTurnOperationCost(row);
       }
     }
+    Weldment::mvmThicknessInfo thickness{0, SampleRows::kPlateThickness};
+    store->AddThickness(thickness);
+    auto plate = SampleStockRow<Weldment::mvmPlateFullInfo>(*store, SampleRows::kPlateMaterial, 2,
+                                                            SampleRows::kPlateStockCost);
+    plate.thickness_id = thickness.id;
+    plate.thickness = SampleRows::kPlateThickness;
+    store->AddPlate(plate);
+    Weldment::mvmCutMachineInfo laser;
+    laser.name = u"Laser";
+    laser.machine_cost = SampleRows::kLaserMachineCost;
+    laser.labor_cost = SampleRows::kLaserLabourCost;
+    store->SetCutOperation(laser);
+    store->SetDefaultCutId(laser.id);
+    Weldment::mvmCutMachineCostInfo cut;
+    cut.machine_id = laser.id;
+    cut.material_id = plate.id;
+    cut.thickness_id = thickness.id;
+    cut.stock_type_id = store->GetStockTypeId(2);
+    cut.thickness = SampleRows::kPlateThickness;
+    cut.time_per_cut_length = SampleRows::kCutSecondsPerMm;
+    store->SetCutOperationCost(cut);
     return store->SaveAs(path, false, true) != nullptr;
   } catch (const TemplateErrorException&) {
     return false;

@@ -17,6 +17,11 @@ struct SampleRows {
   static constexpr double kBlockStockCost = 2.0;  // per kg, AISI 1020 block
   static constexpr double kBarStockCost = 4.0;    // per kg, AISI 4140 cylinder
   static constexpr double kDensity = 7850.0;      // kg/m3 of both
+  // A plate steel of its own (so that the samples' steels keep their one stock type), 10 mm, cut by a
+  // laser: seconds per millimetre of cut, rates per hour.
+  static constexpr const char16_t* kPlateMaterial = u"S235";
+  static constexpr double kPlateStockCost = 3.0, kPlateThickness = 10.0;
+  static constexpr double kLaserMachineCost = 90.0, kLaserLabourCost = 30.0, kCutSecondsPerMm = 0.5;
   // The mill drills, mills, chamfers and faces; the lathe turns. Orientation: minutes of one setup.
   static constexpr double kMillMachineCost = 45.0, kMillLabourCost = 15.0, kMillOrientationTime = 20.0;
   static constexpr double kLatheMachineCost = 60.0, kLatheLabourCost = 30.0, kLatheOrientationTime = 30.0;

@@ -1,0 +1,155 @@
+// Material databases for the page benchmarks: one custom database of `materialCount` materials named
+// "Material i", `materialsPerClass` to each class "Class c", looked up by name through hash maps.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "MaterialManagerInterface.h"
+
+namespace benchmaterials {
+
+
+class BenchDb : public Weldment::MaterialDBInterface {
+ public:
+  int32_t GetKind() const override { return Weldment::CustomMaterialDb; }
+  std::vector<Weldment::MaterialClassInterface*>& GetClasses() override { return classes; }
+  bool LookupMaterial(const CString&, Weldment::MaterialInterface*&) const override { return false; }
+  bool FindMaterial(const CString&, Weldment::MaterialInterface*&) const override { return false; }
+  bool FindMaterialById(const CString&, Weldment::MaterialInterface*&) const override { return false; }
+  Weldment::MaterialInterface* FindMaterialInClass(const CString&, const CString&) const override { return nullptr; }
+  Weldment::MaterialClassInterface* FindClass(const CString&) const override { return nullptr; }
+  CString GetMaterialName(const CString& name) const override { return name; }
+  int32_t GetKindValue() const override { return Weldment::CustomMaterialDb; }
+  CString GetFilePath() const override { return u"Bench.mrvmat"; }
+  CString GetLocalFilePath() const override { return GetFilePath(); }
+  CString GetFileTitleLower() const override { return u"Bench"; }
+  void Clear() override {}
+  std::vector<Weldment::MaterialClassInterface*> classes;
+};
+
+class BenchMaterial : public Weldment::MaterialInterface {
+ public:
+  BenchMaterial(const CString& name, Weldment::MaterialClassInterface* owner, BenchDb* db)
+      : m_name(name), m_class(owner), m_db(db) {}
+  CString GetName() const override { return m_name; }
+  void SetName(const CString& name) override { m_name = name; }
+  void SetId(const CString&) override {}
+  CString GetId() const override { return u"0"; }
+  void SetEnvData(int32_t) override {}
+  int32_t GetEnvData() const override { return 0; }
+  void SetProperty(const CString&, const Weldment::MaterialProperty&) override {}
+  bool GetProperty(const CString&, Weldment::MaterialProperty&) const override { return false; }
+  bool GetDensity(double&) const override { return false; }
+  bool GetThermalConductivity(double&) const override { return false; }
+  bool GetSpecificHeat(double&) const override { return false; }
+  void SetKind(int32_t) override {}
+  int32_t GetKind() const override { return Weldment::CustomMaterialDb; }
+  void GetDatabaseTitle(CString& title) const override { title = m_db->GetFileTitleLower(); }
+  CString GetDatabasePath() const override { return m_db->GetFilePath(); }
+  CString GetClassName() const override { return m_class->GetName(); }
+  Weldment::MaterialDBInterface* GetDatabase() const override { return m_db; }
+  Weldment::MaterialClassInterface* GetClass() const override { return m_class; }
+  void SetLocalName(const CString&) override {}
+  CString GetLocalName() const override { return m_name; }
+  void SetLocalClassName(const CString&) override {}
+  CString GetLocalClassName() const override { return m_class->GetName(); }
+
+ private:
+  CString m_name;
+  Weldment::MaterialClassInterface* m_class;
+  BenchDb* m_db;
+};
+
+class BenchClass : public Weldment::MaterialClassInterface {
+ public:
+  BenchClass(const CString& name, BenchDb* db) : m_name(name), m_db(db) {}
+  CString GetName() const override { return m_name; }
+  void SetName(const CString& name) override { m_name = name; }
+  std::vector<Weldment::MaterialInterface*>& GetMaterials() override { return materials; }
+  Weldment::MaterialInterface* FindMaterial(const CString& name) const override {
+    for (Weldment::MaterialInterface* m : materials)
+      if (m->GetName().CompareNoCase(name) == 0) return m;
+    return nullptr;
+  }
+  Weldment::MaterialDBInterface* GetDatabase() const override { return m_db; }
+  CString GetDisplayName() const override { return m_name; }
+  std::vector<Weldment::MaterialInterface*> materials;
+
+ private:
+  CString m_name;
+  BenchDb* m_db;
+};
+
+// Look-ups by name through hash maps, as a loaded manager answers them.
+class BenchManager : public Weldment::MaterialManagerInterface {
+ public:
+  BenchManager(int materialCount, int materialsPerClass) {
+    for (int c = 0; c < materialCount / materialsPerClass; ++c) {
+      classes.push_back(std::make_unique<BenchClass>(ClassName(c), &db));
+      db.classes.push_back(classes.back().get());
+      byClass[ClassName(c).ToUtf8()] = classes.back().get();
+    }
+    for (int i = 0; i < materialCount; ++i) {
+      BenchClass* owner = classes[static_cast<size_t>(i / materialsPerClass)].get();
+      materials.push_back(std::make_unique<BenchMaterial>(MaterialName(i), owner, &db));
+      owner->materials.push_back(materials.back().get());
+      byName[MaterialName(i).ToUtf8()] = materials.back().get();
+    }
+  }
+  static CString ClassName(int c) { return CString::FromUtf8("Class " + std::to_string(c)); }
+  static CString MaterialName(int i) { return CString::FromUtf8("Material " + std::to_string(i)); }
+
+  Weldment::MaterialInterface* FindMaterialByReference(const CString&, const CString& name, const CString&) override {
+    return FindMaterialByName(name);
+  }
+  Weldment::MaterialInterface* FindMaterialByName(const CString& name) override {
+    auto it = byName.find(name.ToUtf8());
+    return it == byName.end() ? nullptr : it->second;
+  }
+  Weldment::MaterialClassInterface* FindClass(const CString& name) override {
+    auto it = byClass.find(name.ToUtf8());
+    return it == byClass.end() ? nullptr : it->second;
+  }
+  void ListAllClasses(std::vector<Weldment::MaterialClassInterface*>& out) override { out = db.classes; }
+  void LoadDatabases(const CString&, const CString&, const std::vector<CString>&, bool) override {}
+  void RemoveCustomDatabases(const std::vector<CString>&) override {}
+  void ReloadCustomDatabases(const std::vector<CString>&) override {}
+  void SetFavorites(std::vector<CString>&, std::vector<CString>&, std::vector<CString>&, std::vector<CString>&) override {}
+  Weldment::MaterialInterface* FindInDatabaseList(const CString&, Weldment::MaterialDBInterface*) override { return nullptr; }
+  Weldment::MaterialInterface* FindMaterial(const CString&, const CString&) override { return nullptr; }
+  std::vector<Weldment::MaterialInterface*>& LoadFavorites() override { return none; }
+  std::vector<Weldment::MaterialInterface*>& GetFavorites() override { return none; }
+  Weldment::MaterialInterface* FindFavorite(const CString&) override { return nullptr; }
+  Weldment::MaterialInterface* FindCustomMaterial(const CString&, const CString&) override { return nullptr; }
+  Weldment::MaterialInterface* FindInCustomDatabase(const CString&, Weldment::MaterialDBInterface*) override {
+    return nullptr;
+  }
+  Weldment::MaterialInterface* FindInCustomDatabases(const CString&) override { return nullptr; }
+  void GetCustomMaterialName(const CString&, const CString&, CString&) override {}
+  void GetHostMaterialText(const CString&, CString&) override {}
+  bool ResolveMaterialNames(CString&, CString&) override { return false; }
+  bool ResolveLocalMaterialNames(CString&, CString&) override { return false; }
+  void ResolveMaterialById(const CString&, CString&, CString&, CString&) override {}
+  void ListVisibleHostClasses(std::vector<Weldment::MaterialClassInterface*>&) override {}
+  void ListVisibleDinClasses(std::vector<Weldment::MaterialClassInterface*>&) override {}
+  void ListVisibleCustomClasses(std::vector<Weldment::MaterialClassInterface*>&) override {}
+  void ListCustomMaterials(std::vector<Weldment::MaterialInterface*>&) override {}
+  void ListHostClasses(std::vector<CString>&) override {}
+  void ListDinClasses(std::vector<CString>&) override {}
+  void AddMaterialEntry(const Weldment::MaterialEntry&) override {}
+  void ClearMaterialEntries() override {}
+  CString* GetMaterialDisplayName(CString&) override { return nullptr; }
+  CString* GetClassDisplayName(CString&) override { return nullptr; }
+
+  BenchDb db;
+  std::vector<std::unique_ptr<BenchClass>> classes;
+  std::vector<std::unique_ptr<BenchMaterial>> materials;
+  std::unordered_map<std::string, Weldment::MaterialClassInterface*> byClass;
+  std::unordered_map<std::string, Weldment::MaterialInterface*> byName;
+  std::vector<Weldment::MaterialInterface*> none;
+};
+
+}  // namespace benchmaterials

@@ -1,0 +1,170 @@
+// The casting material page against its limits, measured in the same run, with material databases of
+// 2,000 materials in 200 classes behind it:
+// - showing the page of a machining template with 2,000 casting materials: the rows read, the filter
+//   lists and each row's material looked up; next to the bare GetCastingMaterials read of the same rows;
+// - importing a 10,000-row workbook (every row a cost of one of the 2,000 materials) on that page; next to
+//   reading the same workbook's cells through the spreadsheet wrapper alone.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "BenchEditorPage.h"
+#include "BenchMaterialManager.h"
+#include "CastingMaterialTab.h"
+#include "controls/mteEditorServices.h"
+#include "machining/MachiningTemplate.h"
+#include "mvuExcelWorkbook.h"
+#include "sqlite/SQLiteEntryPoints.h"
+#include "ui/mfc/CDialog.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
+
+constexpr int kMaterials = 2000;
+constexpr int kMaterialsPerClass = 10;
+constexpr int kSheetRows = 10000;
+
+std::filesystem::path Scratch(const std::string& name) {
+  return std::filesystem::temp_directory_path() / ("bench_casting_page_" + std::to_string(getpid()) + "_" + name);
+}
+
+// The template file, written once per run.
+const std::string& TemplateFile() {
+  static const std::string file = [] {
+    MvcSQLite::BindSQLiteEntryPoints(&MvcSQLite::LinkedSQLiteSymbol);
+    const std::string path = Scratch("template.mrvctm").string();
+    std::filesystem::remove(path);
+    Weldment::MachiningTemplate t(nullptr);
+    Weldment::MachiningTemplateInterface& store = t;
+    for (int i = 0; i < kMaterials; ++i) {
+      Weldment::mvmCastingMaterialInfo m;
+      m.material.material_db_name = u"Bench";
+      m.material.general_name = benchmaterials::BenchManager::ClassName(i / kMaterialsPerClass);
+      m.material.specific_name = benchmaterials::BenchManager::MaterialName(i);
+      m.material.name = m.material.specific_name;
+      m.cost = 1.0 + i;
+      store.AddCastingMaterial(m);
+    }
+    store.SaveAs(CString::FromUtf8(path), false, true);
+    return path;
+  }();
+  return file;
+}
+
+// 10,000 rows naming the template's materials in turn, the cost of each read last.
+const std::string& WorkbookFile() {
+  static const std::string file = [] {
+    const std::string path = Scratch("costs.xlsx").string();
+    mvuExcelWorkbook book(CString::FromUtf8(path), 1);
+    book.ConnectAndOpen();
+    for (int r = 0; r < kSheetRows; ++r) {
+      const int i = r % kMaterials;
+      const CString name = benchmaterials::BenchManager::MaterialName(i);
+      book.SetCellText(r + 2, 1, CString::FromUtf8(std::to_string(r + 1)));
+      book.SetCellText(r + 2, 2, benchmaterials::BenchManager::ClassName(i / kMaterialsPerClass));
+      book.SetCellText(r + 2, 3, name);
+      book.SetCellText(r + 2, 4, name);
+      book.SetCellText(r + 2, 5, CString::FromUtf8(std::to_string(2 + r) + ".5"));
+    }
+    book.Save();
+    book.CloseWorkbook();
+    book.Quit();
+    return path;
+  }();
+  return file;
+}
+
+struct PageOnTemplate {
+  explicit PageOnTemplate(const std::string& file)
+      : manager(std::make_shared<benchmaterials::BenchManager>(kMaterials, kMaterialsPerClass)),
+        t(nullptr, CString::FromUtf8(file), 1),
+        page(nullptr, u"Casting", nullptr, benchpage::EnglishEditorTexts(), nullptr) {
+    Weldment::SetEditorServices({nullptr, manager, nullptr, nullptr});
+    GXInit();
+    benchpage::CreateHostWindow(host, 700, 500);
+    page.Create(Weldment::Machining::CastingMaterialTab::kDialogId, &host);
+    page.MoveWindow(0, 0, 1000, 600);
+    page.ShowWindow(SW_HIDE);
+    page.SetTemplate(&t);
+    Weldment::MachiningTemplateInterface& store = t;
+    if (auto info = store.GetTemplateInfo()) page.ApplyGeneralSettings(*info);
+  }
+  ~PageOnTemplate() {
+    host.DestroyWindow();
+    Weldment::SetEditorServices({});
+  }
+  std::shared_ptr<benchmaterials::BenchManager> manager;
+  Weldment::MachiningTemplate t;
+  CDialog host;
+  Weldment::Machining::CastingMaterialTab page;
+};
+
+void BM_CastingPageShow(benchmark::State& state) {
+  PageOnTemplate p(TemplateFile());
+  Weldment::MachiningTemplateInterface& store = p.t;
+  benchpage::ShowAgainstSelect(
+      state, p.page, kMaterials,
+      [&store] {
+        size_t rows = 0;
+        if (auto reader = store.GetCastingMaterials(0, 0))
+          while (reader->GetNext()) ++rows;
+        return rows;
+      },
+      [&p] { return static_cast<size_t>(p.page.GetGrid().GetRowCount()); });
+}
+
+void BM_CastingImport(benchmark::State& state) {
+  const CString path = CString::FromUtf8(WorkbookFile());
+  PageOnTemplate p(TemplateFile());
+  p.page.ShowWindow(SW_SHOW);
+  double pageSeconds = 0, baseSeconds = 0;
+  size_t cells = 0;
+  CString summary;
+  for (auto _ : state) {
+    auto start = Clock::now();
+    {
+      mvuExcelWorkbook book(path, 0);
+      book.SetDecimalSeparator(u".");
+      book.ConnectAndOpen();
+      std::vector<CString> sheets;
+      book.GetSheetNames(sheets);
+      book.SelectSheet(1);
+      cells = 0;
+      for (int row = 2; row < kSheetRows + 2; ++row)
+        for (int column = 2; column <= 5; ++column) cells += book.GetCellText(row, column).IsEmpty() ? 0 : 1;
+      book.CloseWorkbook();
+      book.Quit();
+    }
+    baseSeconds += Seconds(start);
+
+    start = Clock::now();
+    summary = p.page.ImportMaterials(path, [](const std::vector<CString>&) { return 1; });
+    pageSeconds += Seconds(start);
+  }
+  state.counters["cells"] = static_cast<double>(cells);
+  if (cells != 4u * kSheetRows || summary.IsEmpty()) state.SkipWithError("the workbook was not read whole");
+  state.counters["import_ms"] = 1000 * pageSeconds / static_cast<double>(state.iterations());
+  state.counters["read_ms"] = 1000 * baseSeconds / static_cast<double>(state.iterations());
+  state.counters["ratio_to_workbook_read"] = pageSeconds / baseSeconds;
+}
+
+}  // namespace
+
+BENCHMARK(BM_CastingPageShow)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_CastingImport)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  std::filesystem::remove(TemplateFile());
+  std::filesystem::remove(WorkbookFile());
+  return 0;
+}

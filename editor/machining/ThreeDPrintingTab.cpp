@@ -1,0 +1,617 @@
+// The 3D printing page of a machining template.
+#include "ThreeDPrintingTab.h"
+
+#include <algorithm>
+
+#include "MaterialManagerInterface.h"
+#include "TemplateErrorException.h"
+#include "base/WideCrt.h"
+#include "controls/mteEditorServices.h"
+#include "controls/mteFilterCombobox.h"
+#include "grid/CGXStyle.h"
+#include "grid/mteAttributeIds.h"
+#include "grid/mteCellAttributes.h"
+#include "grid/mteNumberText.h"
+#include "materials/mteMaterialGridCmbs.h"
+#include "materials/mteStockDataDlg.h"
+#include "materials/mteStockDataGrid.h"
+#include "mteMaterialWorkbookTransfer.h"
+#include "mteOperationRowEditing.h"
+#include "mvcDPIScaling.h"
+#include "mvcMessageBox.h"
+#include "mvuTextHelpers.h"
+#include "process/mteExportOrUpdateMaterialNewDlg.h"
+#include "process/mteProcessNumberTexts.h"
+#include "ui/WinUser.h"
+#include "ui/mfc/MessageMap.h"
+#include "ui/res/DialogLayout.h"
+
+namespace Weldment::Machining {
+
+namespace additivepage {
+constexpr int kRowHeight = 20;
+
+mteAdditiveMaterialUIData RecordOfAdditive(const mvmAdditiveMfgFullMaterialInfo& info) {
+  mteAdditiveMaterialUIData record;
+  record.id_material = info.id;
+  record.id_class = info.general_id;
+  record.id_specific = info.specific_id;
+  record.userName = info.name;
+  record.materialName = info.specific_name;
+  record.mv_id = info.mv_id;
+  record.density = info.density;
+  record.className = info.general_name;
+  record.databaseName = info.material_db_name;
+  record.coolingTime = info.cooling_time_per_layer;
+  record.cost = info.cost;
+  return record;
+}
+
+mvmAdditiveMfgFullMaterialInfo AdditiveOfRecord(const mteAdditiveMaterialUIData& record) {
+  mvmAdditiveMfgFullMaterialInfo info;
+  static_cast<mvmMaterialFullInfo&>(info) = MaterialInfoOf(record);
+  info.id = record.id_material;
+  info.general_id = record.id_class;
+  info.specific_id = record.id_specific;
+  info.cooling_time_per_layer = record.coolingTime;
+  info.cost = record.cost;
+  return info;
+}
+
+// The decimals a stock data column shows.
+constexpr int kStockDecimals = 4;
+}  // namespace additivepage
+
+IMPLEMENT_DYNAMIC(ThreeDPrintingTab, mteMachiningTab)
+
+mteTabBase* CreateThreeDPrintingTab(CWnd* pParent, const CString& caption, MachiningTemplateInterface* pTemplate,
+                                    HINSTANCE hLanguage, HINSTANCE hLibrary, UINT) {
+  return new ThreeDPrintingTab(pParent, caption, pTemplate, hLanguage, hLibrary);
+}
+
+costingDelegateDefine::delegate<void()>* ThreeDPrintingStateEvent(mteTabBase* page) {
+  auto* printing = dynamic_cast<ThreeDPrintingTab*>(page);
+  return printing ? &printing->StateChanged : nullptr;
+}
+
+BEGIN_MESSAGE_MAP(ThreeDPrintingTab, mteMachiningTab)
+ON_WM_DESTROY()
+ON_WM_SIZE()
+ON_WM_SHOWWINDOW()
+END_MESSAGE_MAP()
+
+ThreeDPrintingTab::ThreeDPrintingTab(CWnd* pParent, const CString& title, MachiningTemplateInterface* pTemplate,
+                                     HINSTANCE hLanguageResources, HINSTANCE hLibraryResources)
+    : mteMachiningTab(pParent, title, pTemplate, hLanguageResources, hLibraryResources),
+      m_grid(hLanguageResources, hLibraryResources),
+      m_pOwnTransfer(std::make_unique<mteMaterialWorkbookTransfer<ThreeDPrintingTab>>()),
+      m_pTransfer(m_pOwnTransfer.get()) {}
+
+ThreeDPrintingTab::~ThreeDPrintingTab() { Subscribe(false); }
+
+std::optional<mrv::res::DialogLayout> ThreeDPrintingTab::LoadLayout() const {
+  return LayoutOrGridItems({kGridId}, 400, 300, WS_CHILD | WS_VISIBLE | WS_TABSTOP);
+}
+
+void ThreeDPrintingTab::Subscribe(bool on) {
+  if (on == m_subscribed) return;
+  auto bind = [on](auto& event, auto handler) {
+    if (on) event += handler;
+    else event -= handler;
+  };
+  bind(m_grid.ValidateCell, std::make_pair(this, &ThreeDPrintingTab::OnCellValueEntered));
+  bind(m_grid.EndEditing, std::make_pair(this, &ThreeDPrintingTab::OnCellFinished));
+  bind(m_grid.UndoRequested, std::make_pair(this, &ThreeDPrintingTab::OnUndo));
+  bind(m_grid.EntryRowAdded, std::make_pair(this, &ThreeDPrintingTab::ApplyFilters));
+  bind(m_grid.RowsDeleted, std::make_pair(this, &ThreeDPrintingTab::OnRowsDeleted));
+  bind(m_grid.RowRemoving, std::make_pair(this, &ThreeDPrintingTab::OnRowDeleting));
+  if (m_pStockGrid) {
+    bind(m_pStockGrid->ValidateCell, std::make_pair(this, &ThreeDPrintingTab::OnStockDataCellValidate));
+    bind(m_pStockGrid->RowChanged, std::make_pair(this, &ThreeDPrintingTab::OnStockDataEdited));
+    bind(m_pStockGrid->UndoRequested, std::make_pair(this, &ThreeDPrintingTab::OnUndo));
+  }
+  if (!on) m_filterBar.FilterChanged -= std::make_pair(this, &ThreeDPrintingTab::OnFilterChanged);
+  m_subscribed = on;
+}
+
+BOOL ThreeDPrintingTab::OnInitDialog() {
+  mteMachiningTab::OnInitDialog();
+  m_pStockPanel = std::make_unique<mteStockDataDlg>(this, m_hLanguageResources, m_hLibraryResources, m_pTemplate,
+                                                    mteStockDataDlg::ThreeDPrinting);
+  if (m_pStockPanel->CreatePanel(this)) {
+    m_pStockPanel->ShowWindow(SW_SHOW);
+    m_pStockPanel->AttachGrid();
+    if (m_pStockPanel->GetThreeDPrintingGrid().m_hWnd) m_pStockGrid = &m_pStockPanel->GetThreeDPrintingGrid();
+  }
+  m_pPanel = std::make_unique<mteExportOrUpdateMaterialNewDlg>(this, m_hLanguageResources, m_pTemplate, -1);
+  if (m_pPanel->CreateStrip(this)) m_pPanel->ShowWindow(SW_SHOW);
+  m_pPanel->FirstButtonClicked += std::make_pair(this, &ThreeDPrintingTab::OnExportMaterials);
+  m_pPanel->SecondButtonClicked += std::make_pair(this, &ThreeDPrintingTab::OnImportMaterials);
+  if (m_grid.SubclassDlgItem(kGridId, this)) {
+    m_grid.Initialize();
+    // The combos keep copies of the events taken in SetupGrid: subscribe first.
+    Subscribe(true);
+    m_grid.ApplyGridSettings();
+    m_grid.SetupGrid();
+    m_grid.ModifyStyle(0, WS_CLIPSIBLINGS | WS_CLIPCHILDREN);
+    m_grids.push_back(&m_grid);
+  }
+  m_filterBar.SetGrid(&m_grid);
+  m_filterBar.SetContext(m_pTemplate, m_hLanguageResources);
+  if (m_filterBar.Create(this)) {
+    m_filterBar.FilterChanged += std::make_pair(this, &ThreeDPrintingTab::OnFilterChanged);
+    m_filterBar.ShowWindow(SW_SHOW);
+  }
+  CreateFilterCombos();
+  ModifyStyle(0, WS_CLIPCHILDREN);
+  return TRUE;
+}
+
+void ThreeDPrintingTab::OnDestroy() {
+  Subscribe(false);
+  mteMachiningTab::OnDestroy();
+}
+
+void ThreeDPrintingTab::OnSize(UINT nType, int cx, int cy) {
+  mteMachiningTab::OnSize(nType, cx, cy);
+  if (!m_grid.m_hWnd) return;
+  CRect client;
+  GetClientRect(&client);
+  int top = client.top;
+  if (m_pStockPanel && m_pStockPanel->m_hWnd) {
+    CRect panel;
+    m_pStockPanel->GetWindowRect(&panel);
+    m_pStockPanel->MoveWindow(client.left, top, client.Width(), panel.Height());
+    top += panel.Height() + mvcScaleX(5);
+  }
+  const int strip = mvcScaleX(kStripHeight);
+  if (m_pPanel && m_pPanel->m_hWnd) m_pPanel->MoveWindow(client.left, top, client.Width(), strip);
+  top += strip;
+  if (m_filterBar.m_hWnd) m_filterBar.MoveWindow(client.left, top, client.Width(), strip);
+  top += strip;
+  m_grid.MoveWindow(client.left, top, client.Width(), std::max(0, static_cast<int>(client.bottom) - top));
+  m_grid.FitColumnWidths();
+  m_grid.StretchColumns();
+}
+
+void ThreeDPrintingTab::OnGeneralSettingsApplied(const mvmTemplateInfo& info) {
+  if (m_pStockGrid) m_pStockGrid->SetNumberFormat(info.delimiter == 1 ? u"," : u".", info.currency_code, info.units != 0);
+}
+
+void ThreeDPrintingTab::FillGrids() {
+  if (m_grid.m_hWnd) RunGuarded(0, [this] { LoadRows(); });
+}
+
+// --- Filters ---
+
+void ThreeDPrintingTab::CreateFilterCombos() {
+  if (!m_filterBar.m_hWnd) return;
+  CFont* font = GetFont();
+  for (int id : {kClassFilter, kMaterialFilter}) {
+    auto* combo = new mteFilterCombobox(m_hLanguageResources, m_hLibraryResources, id);
+    combo->Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_DROPDOWNLIST, CRect(), &m_filterBar, 0);
+    if (font) combo->SetFont(font, TRUE);
+    m_filterBar.AddFilterCombo(id, combo);  // the bar owns it from here
+  }
+  m_filterBar.LayoutCombos();
+}
+
+mteFilterCombobox* ThreeDPrintingTab::GetFilterCombo(int filterId) const {
+  mteFilterCombobox* combo = m_filterBar.GetFilterCombo(filterId);
+  return combo && ::IsWindow(combo->m_hWnd) ? combo : nullptr;
+}
+
+void ThreeDPrintingTab::FillClassFilter() {
+  mteFilterCombobox* combo = GetFilterCombo(kClassFilter);
+  if (!combo || !m_pTemplate) return;
+  combo->ResetContent();
+  combo->InsertString(0, LoadText(kTextNoFilter));
+  combo->SetItemData(0, 0);
+  std::shared_ptr<MaterialManagerInterface> manager = GetMaterialManager();
+  for (const auto& [id, name] : mtePageTexts::ReadIdNames(m_pTemplate->GetMaterialClassesOfType(kAdditiveBodyKind))) {
+    CString text = name;
+    if (MaterialClassInterface* found = manager ? manager->FindClass(name) : nullptr) text = found->GetDisplayName();
+    if (combo->FindStringExact(-1, text) >= 0) continue;
+    const int index = combo->AddString(text);
+    if (index >= 0) combo->SetItemData(index, static_cast<DWORD_PTR>(id));
+  }
+  combo->SelectRememberedData();
+}
+
+void ThreeDPrintingTab::RefillMaterialFilter() {
+  mteFilterCombobox* combo = GetFilterCombo(kMaterialFilter);
+  if (!combo) return;
+  combo->ResetContent();
+  combo->InsertString(0, LoadText(kTextNoFilter));
+  combo->SetItemData(0, 0);
+  mteFilterCombobox* classes = GetFilterCombo(kClassFilter);
+  std::vector<int> classIds;
+  if (const auto classId = static_cast<int>(GetComboSelectedData(classes)); classId != 0) classIds.push_back(classId);
+  else if (classes)
+    for (int i = 1; i < classes->GetCount(); ++i) classIds.push_back(static_cast<int>(classes->GetItemData(i)));
+  std::shared_ptr<MaterialManagerInterface> manager = GetMaterialManager();
+  if (m_pTemplate) {
+    for (int classId : classIds) {
+      for (const auto& [id, name] :
+           mtePageTexts::ReadIdNames(m_pTemplate->GetSpecificsOfClassAndType(classId, kAdditiveBodyKind))) {
+        CString text = name;
+        if (MaterialInterface* found = manager ? manager->FindMaterialByName(name) : nullptr) text = found->GetLocalName();
+        if (combo->FindStringExact(-1, text) >= 0) continue;
+        const int index = combo->AddString(text);
+        if (index >= 0) combo->SetItemData(index, static_cast<DWORD_PTR>(id));
+      }
+    }
+  }
+  combo->SelectRememberedData();
+}
+
+mteFilterChoices ThreeDPrintingTab::ReadFilterChoices() const {
+  mteFilterChoices choices;
+  for (const mteMaterialPageFilter& filter : Page().filters) {
+    mteFilterCombobox* combo = GetFilterCombo(filter.filterId);
+    mteFilterChoice& choice = choices[filter.filterId];
+    choice.value = GetComboSelectedData(combo);
+    if (combo && combo->GetCurSel() >= 0) combo->GetLBText(combo->GetCurSel(), choice.text);
+  }
+  return choices;
+}
+
+void ThreeDPrintingTab::OnFilterChanged(int filterId) {
+  mteFilterCombobox* combo = GetFilterCombo(filterId);
+  if (combo && GetComboSelectedData(combo) != combo->GetAppliedData()) {
+    if (filterId == kClassFilter) {
+      RunGuarded(0, [this] { RefillMaterialFilter(); });
+      if (mteFilterCombobox* materials = GetFilterCombo(kMaterialFilter)) materials->SetCurSel(0);
+    }
+    FillGrids();
+    MarkPendingRows();
+  }
+  if (m_pPanel && m_pPanel->m_hWnd) {
+    BOOL unfiltered = TRUE;
+    for (int id : {kClassFilter, kMaterialFilter})
+      if (mteFilterCombobox* c = GetFilterCombo(id); c && c->GetCurSel() > 0) unfiltered = FALSE;
+    m_pPanel->EnableSecondButton(unfiltered);
+  }
+}
+
+void ThreeDPrintingTab::ApplyFilters() {
+  if (!m_grid.m_hWnd || m_grid.GetRowCount() < m_grid.GetFirstDataRow()) return;
+  const mteFilterChoices choices = ReadFilterChoices();
+  std::map<int, CString> presets = PresetColumns(Page(), choices);
+  m_grid.ResetEntryRowForFilters(FreeColumnMask(Page(), choices));
+  m_grid.ApplyFilterChoices(presets);
+}
+
+void ThreeDPrintingTab::UpdateRowEditability(ROWCOL row) {
+  if (!m_grid.m_hWnd || row == 0) return;
+  const mteFilterChoices choices = ReadFilterChoices();
+  if (choices.at(kClassFilter).value != 0) m_grid.MakeCellStatic(row, 1);
+  else m_grid.SetCellControl(row, 1, kMaterialGeneralCmbId);
+  if (choices.at(kMaterialFilter).value != 0) m_grid.MakeCellStatic(row, 2);
+  else m_grid.SetCellControl(row, 2, kMaterialSpecificCmbId);
+  m_grid.RestyleUserNameCell(row);
+}
+
+void ThreeDPrintingTab::RebuildFilterLists(int reset) {
+  if (!m_grid.m_hWnd) return;
+  m_grid.ApplyGridSettings();
+  m_grid.SetAutoColumnWidths(TRUE);
+  if (m_pStockGrid) {
+    m_pStockGrid->ApplyGridSettings();
+    m_pStockGrid->SetAutoColumnWidths(TRUE);
+  }
+  if (reset) ResetFilterCombos({m_filterBar.GetFilterCombo(kClassFilter), m_filterBar.GetFilterCombo(kMaterialFilter)});
+  RunGuarded(0, [this] {
+    FillClassFilter();
+    RefillMaterialFilter();
+    LoadRows();
+    FillStockDataGrid();
+  });
+  m_grid.SendMessage(WM_SIZE, SIZE_RESTORED, 0);
+  CRect client;
+  GetClientRect(&client);
+  SendMessage(WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.Width(), client.Height()));
+}
+
+// --- Rows ---
+
+void ThreeDPrintingTab::LoadRows() {
+  if (!m_pTemplate || !m_grid.m_hWnd) return;
+  const auto classId = static_cast<int32_t>(GetComboSelectedData(GetFilterCombo(kClassFilter)));
+  const auto materialId = static_cast<int32_t>(GetComboSelectedData(GetFilterCombo(kMaterialFilter)));
+  std::vector<mteAdditiveMaterialUIData> records;
+  if (auto reader = m_pTemplate->GetAdditiveMfgMaterials(classId, materialId))
+    while (auto info = reader->GetNext()) records.push_back(additivepage::RecordOfAdditive(*info));
+  m_records = std::move(records);
+  m_grid.SetRowCount(m_grid.GetFirstDataRow() - 1);
+  m_grid.LockUpdate(TRUE);
+  for (const mteAdditiveMaterialUIData& record : m_records) {
+    const ROWCOL row = m_grid.GetRowCount() + 1;
+    m_grid.InsertRows(row, 1);
+    m_grid.SetRowHeight(row, row, mvcScaleX(additivepage::kRowHeight));
+    FillRow(row, record);
+    m_grid.SetCellAttribute(row, 0, mteAttThreeDPrintingMaterialUI, new mteThreeDprintingMaterialUIUserAtt(record));
+  }
+  m_grid.AppendEntryRow();
+  UpdateAllRowsEditability();
+  ApplyFilters();
+  m_grid.LockUpdate(FALSE);
+  m_grid.Redraw();
+}
+
+void ThreeDPrintingTab::FillRow(ROWCOL row, const mteAdditiveMaterialUIData& record) {
+  m_grid.SetRowNumber(row);
+  std::shared_ptr<MaterialManagerInterface> manager = GetMaterialManager();
+  CString userName = record.userName;
+  if (MaterialInterface* same = manager ? manager->FindMaterialByName(record.userName) : nullptr)
+    if (same->GetName().CompareNoCase(record.userName) == 0) userName = same->GetLocalName();
+  m_grid.SetEditCellText(row, 3, userName);
+  m_grid.SetCellAttribute(row, 3, mteAttThreeDPrintingUserNameId,
+                          new mteThreeDPrintingMaterialIserNameIdAtt(record.id_specific));
+  MaterialInterface* material = nullptr;
+  if (manager) {
+    CString number;
+    number.Format(u"%u", static_cast<unsigned>(record.mv_id));
+    material = manager->FindMaterialByReference(number, record.materialName, record.databaseName);
+  }
+  m_grid.SetClassCell(row, 1, MaterialClassDisplayText(record.databaseName, record.className, m_hLanguageResources),
+                      material ? material->GetClass() : nullptr);
+  m_grid.SetMaterialCell(row, 2, material ? material->GetLocalName() : record.materialName, material);
+  m_grid.SetNumberCellColored(row, 4, FormatDoubleFixed9(record.coolingTime), 2, kWhite);
+  m_grid.SetNumberCell4(row, 5, FormatDoubleFixed9(record.cost));
+}
+
+std::optional<mteAdditiveMaterialUIData> ThreeDPrintingTab::GetRowRecord(ROWCOL row) const {
+  if (row == 0 || row > m_grid.GetRowCount()) return std::nullopt;
+  CGXStyle style;
+  if (!m_grid.GetStyleRowCol(row, 0, style)) return std::nullopt;
+  const auto* att = mteFindAttribute<mteThreeDprintingMaterialUIUserAtt>(style, mteAttThreeDPrintingMaterialUI);
+  if (!att) return std::nullopt;
+  return att->GetRecord();
+}
+
+void ThreeDPrintingTab::RevertRow(ROWCOL row) {
+  if (const auto record = GetRowRecord(row)) {
+    FillRow(row, *record);
+    UpdateRowEditability(row);
+    // An edit still open in the row would store the refused text over the record's.
+    ROWCOL currentRow = 0, currentColumn = 0;
+    if (m_grid.GetCurrentCell(currentRow, currentColumn) && currentRow == row)
+      mteOperationRowEditing::DropPendingEdit(m_grid, row, currentColumn);
+  }
+}
+
+void ThreeDPrintingTab::ReadRowRecord(ROWCOL row, mteAdditiveMaterialUIData& record) {
+  CGXStyle classStyle, materialStyle;
+  m_grid.GetStyleRowCol(row, 1, classStyle);
+  m_grid.GetStyleRowCol(row, 2, materialStyle);
+  auto* pClass = static_cast<MaterialClassInterface*>(classStyle.GetItemDataPtr());
+  auto* material = static_cast<MaterialInterface*>(materialStyle.GetItemDataPtr());
+  if (!pClass || !material || !m_pTemplate) return;
+  record.className = pClass->GetName();
+  record.materialName = material->GetName();
+  record.userName = mvuTrimmed(m_grid.GetCellText(row, 3));
+  record.mv_id = HostNumberOf(material);
+  record.databaseName = DatabaseTitleOf(material);
+  double density = -1.0;
+  if (material->GetDensity(density)) record.density = density;
+  record.id_specific = m_pTemplate->GetSpecificId(MaterialInfoOf(record));
+}
+
+int32_t ThreeDPrintingTab::GetMaterialId(const mteAdditiveMaterialUIData& record) {
+  return m_pTemplate ? m_pTemplate->GetSpecificId(MaterialInfoOf(record)) : 0;
+}
+
+int ThreeDPrintingTab::IsDuplicateMaterial(const mteAdditiveMaterialUIData& record) {
+  if (!m_pTemplate || !m_pTemplate->AdditiveMfgMaterialExists(mvmStockKey{record.id_specific, 0})) return 0;
+  // A row not stored yet names a material the template already holds.
+  if (record.id_material == 0) return kDuplicateMaterial;
+  if (auto reader = m_pTemplate->GetAdditiveMfgMaterials(record.id_class, record.id_specific))
+    while (auto info = reader->GetNext())
+      if (info->name != record.userName) return 0;
+  return kDuplicateMaterial;
+}
+
+double ThreeDPrintingTab::ChangedNumber(const CString& text, double loaded, int decimals) const {
+  CString shown;
+  shown.Format(decimals == 2 ? u"%.2f" : u"%.4f", loaded);
+  if (GetDecimalSeparator() == u",") shown.Replace(u".", u",");
+  if (mvuTrimmed(text) == shown) return loaded;
+  return ReadStockCellNumber(text);
+}
+
+bool ThreeDPrintingTab::CommitRow(ROWCOL row, int notify) {
+  const auto stored = GetRowRecord(row);
+  if (!stored || !m_pTemplate) return false;
+  CGXStyle classStyle, materialStyle;
+  m_grid.GetStyleRowCol(row, 1, classStyle);
+  m_grid.GetStyleRowCol(row, 2, materialStyle);
+  if (!classStyle.GetItemDataPtr() || !materialStyle.GetItemDataPtr()) return false;
+  if (mvuTrimmed(m_grid.GetCellText(row, 3)).IsEmpty()) return false;
+  mteAdditiveMaterialUIData updated = *stored;
+  // A failed write is reported and the row shows what the template holds: nothing is taken as written.
+  const bool written = RunGuarded(row, [&] {
+    ReadRowRecord(row, updated);
+    updated.coolingTime = ChangedNumber(m_grid.GetCellText(row, 4), stored->coolingTime, 2);
+    updated.cost = ChangedNumber(m_grid.GetCellText(row, 5), stored->cost, 4);
+    mteOperationRowEditing::RunAsOneUndoStep(*m_pTemplate, [&] {
+      mvmAdditiveMfgFullMaterialInfo newInfo = additivepage::AdditiveOfRecord(updated);
+      m_pTemplate->UpdateAdditiveMfgMaterial(additivepage::AdditiveOfRecord(*stored), newInfo);
+      if (newInfo.specific_id != 0) updated.id_specific = newInfo.specific_id;
+      updated.id_class = m_pTemplate->GetMaterialClassIdInDatabase(updated.databaseName, updated.className);
+    });
+  });
+  if (!written) {
+    RevertRow(row);
+    return false;
+  }
+  if (row >= 1 && row <= m_records.size()) m_records[row - 1] = updated;
+  m_grid.SetCellAttribute(row, 0, mteAttThreeDPrintingMaterialUI, new mteThreeDprintingMaterialUIUserAtt(updated));
+  m_grid.SetCellAttribute(row, 3, mteAttThreeDPrintingUserNameId,
+                          new mteThreeDPrintingMaterialIserNameIdAtt(updated.id_specific));
+  RunGuarded(row, [this] {
+    FillClassFilter();
+    RefillMaterialFilter();
+  });
+  if (notify == 1) UpdateRowEditability(row);
+  return true;
+}
+
+// --- Material grid events ---
+
+void ThreeDPrintingTab::OnCellValueEntered(ROWCOL row, ROWCOL column) {
+  const CString live = mvuTrimmed(m_grid.GetCellText(row, column));
+  const mteCellCheck check =
+      CheckMaterialCellText(Page(), column, mvuTrimmed(m_grid.GetValueRowCol(row, column)), live, GetDecimalSeparator());
+  BOOL shown = FALSE;
+  switch (check.verdict) {
+    case mteCellVerdict::ComboCell:
+      m_grid.SetCellAccepted(TRUE);
+      return;
+    case mteCellVerdict::NothingTyped:
+    case mteCellVerdict::Cleared:
+    case mteCellVerdict::Refused:
+      m_grid.EndEditWithMessage(IsActive() && check.message != 0, &shown, check.message);
+      m_grid.SetCellAccepted(FALSE);
+      return;
+    case mteCellVerdict::UserName: {
+      const auto record = GetRowRecord(row);
+      bool taken = false;
+      if (!(record && live == record->userName) && m_pTemplate &&
+          !RunGuarded(row, [&] {
+            const auto materialId = static_cast<int32_t>(GetComboSelectedData(GetFilterCombo(kMaterialFilter)));
+            taken = m_pTemplate->CustomMaterialOfTypeExists(materialId, live, kAdditiveBodyKind);
+          })) {
+        m_grid.EndEditWithMessage(FALSE, &shown, 0);
+        m_grid.SetCellAccepted(FALSE);
+        return;
+      }
+      if (taken) {
+        m_grid.EndEditWithMessage(IsActive(), &shown, kTextNameTaken);
+        m_grid.SetEditedRow(row);
+        m_grid.SetCellAccepted(FALSE);
+        return;
+      }
+      break;
+    }
+    case mteCellVerdict::Number:
+      if (column == 4) m_grid.SetNumberCellColored(row, column, live, 2, kWhite);
+      else m_grid.SetNumberCell4(row, column, live);
+      break;
+    case mteCellVerdict::Text:
+      break;
+  }
+  if (row == m_grid.GetRowCount()) m_grid.MarkColumnFilled(column - 1);
+  m_grid.SetEditedRow(row);
+  m_grid.SetCellAccepted(TRUE);
+}
+
+void ThreeDPrintingTab::OnCellFinished(ROWCOL row, ROWCOL column) {
+  if (row < m_grid.GetFirstDataRow() || row >= m_grid.GetRowCount()) return;
+  if (m_grid.GetEditedRow() != row || column < 3 || column > 5) return;
+  m_grid.SetEditedRow(0);
+  CommitRow(row, 1);
+}
+
+void ThreeDPrintingTab::OnRowDeleting(ROWCOL row, BOOL byUser) {
+  if (!byUser || !m_pTemplate) return;
+  const auto record = GetRowRecord(row);
+  if (!record) return;
+  RunGuarded(row, [&] {
+    m_pTemplate->DeleteAdditiveMfgMaterial(mvmStockKey{record->id_specific, 0}, record->userName);
+    ++m_deletedRows;
+  });
+}
+
+void ThreeDPrintingTab::OnRowsDeleted() {
+  if (!m_pTemplate || m_deletedRows == 0) return;
+  m_deletedRows = 0;
+  // One undo step for the user's one deletion, however many rows it took.
+  RunGuarded(0, [this] {
+    m_pTemplate->PushUndoPoint();
+    FillClassFilter();
+    LoadRows();
+  });
+}
+
+void ThreeDPrintingTab::OnUndo() {
+  if (!m_pTemplate) return;
+  RunGuarded(0, [this] {
+    if (m_pTemplate->GetUndoCount() <= 0) return;
+    m_pTemplate->Undo(nullptr);
+    FillClassFilter();
+    LoadRows();
+    FillStockDataGrid();
+  });
+}
+
+// --- Stock data grid ---
+
+void ThreeDPrintingTab::FillStockDataGrid() {
+  if (!m_pStockGrid || !m_pTemplate) return;
+  std::unique_ptr<mvmAdditiveStockData> data = m_pTemplate->GetAdditiveStockData();
+  m_pStockGrid->SetRowCount(m_pStockGrid->GetFirstDataRow() - 1);
+  if (data) m_pStockGrid->SetRow(1, data->structural_material_cost, data->percent_infill, data->wall_thickness);
+}
+
+void ThreeDPrintingTab::OnStockDataCellValidate(ROWCOL row, ROWCOL column) {
+  if (!m_pStockGrid || column < 1 || column > 3) return;
+  const CString live = mvuTrimmed(m_pStockGrid->GetCellText(row, column));
+  const bool number = !live.IsEmpty() && mteNumberText(live, GetDecimalSeparator()).IsValidNumber();
+  const double value = number ? ReadStockCellNumber(live) : 0.0;
+  UINT refusal = 0;
+  if (!number) refusal = column == 2 ? kTextStockOutOfRange : kTextStockNotANumber;
+  else if (column == 2 && (value > 100.0 || value < 0.0)) refusal = kTextStockOutOfRange;
+  else if (column == 3 && value < 0.0) refusal = kTextStockOutOfRange;
+  BOOL shown = FALSE;
+  if (refusal != 0) {
+    m_pStockGrid->EndEditWithMessage(FALSE, &shown, 0);
+    m_pStockGrid->SetCellAccepted(FALSE);
+    if (IsActive()) mvcShowWarning(GetBridgeResourceHandle(), LoadText(refusal), this, false);
+    RestoreStockDataCell(row, column);
+    return;
+  }
+  m_pStockGrid->SetNumberCell(row, column, live, additivepage::kStockDecimals);
+  m_pStockGrid->SetEditedRow(row);
+  m_pStockGrid->SetCellAccepted(TRUE);
+}
+
+void ThreeDPrintingTab::RestoreStockDataCell(ROWCOL row, ROWCOL column) {
+  if (!m_pStockGrid || !m_pTemplate) return;
+  RunGuarded(0, [&] {
+    std::unique_ptr<mvmAdditiveStockData> data = m_pTemplate->GetAdditiveStockData();
+    if (!data) return;
+    const double values[] = {data->structural_material_cost, data->percent_infill, data->wall_thickness};
+    m_pStockGrid->SetNumberCell(row, column, FormatDoubleFixed9(values[column - 1]), additivepage::kStockDecimals);
+    mteOperationRowEditing::DropPendingEdit(*m_pStockGrid, row, column);
+  });
+}
+
+void ThreeDPrintingTab::OnStockDataEdited(ROWCOL row) {
+  if (!m_pStockGrid || !m_pTemplate) return;
+  if (!RunGuarded(row, [&] {
+        mvmAdditiveStockData data;
+        if (auto stored = m_pTemplate->GetAdditiveStockData()) data = *stored;
+        double* fields[] = {&data.structural_material_cost, &data.percent_infill, &data.wall_thickness};
+        for (ROWCOL column = 1; column <= 3; ++column)
+          *fields[column - 1] =
+              ChangedNumber(m_pStockGrid->GetCellText(row, column), *fields[column - 1], additivepage::kStockDecimals);
+        mteOperationRowEditing::RunAsOneUndoStep(*m_pTemplate, [&] { m_pTemplate->SetAdditiveStockData(data); });
+      }))
+    FillStockDataGrid();
+}
+
+// --- Export/update panel ---
+
+void ThreeDPrintingTab::OnExportMaterials() {
+  if (m_pTransfer) m_pTransfer->Export(*this);
+}
+
+void ThreeDPrintingTab::OnImportMaterials() {
+  if (!m_pTransfer) return;
+  for (int id : {kClassFilter, kMaterialFilter})
+    if (mteFilterCombobox* combo = GetFilterCombo(id); combo && combo->GetCurSel() > 0) return;
+  m_pTransfer->Update(*this);
+}
+
+}  // namespace Weldment::Machining

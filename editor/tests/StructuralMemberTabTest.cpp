@@ -1,0 +1,484 @@
+// The structural member page on a small template, driven through the window layer: bars in the template's
+// order with their type texts, unit lengths and rate units by unit system, standard and shape shown
+// translated and stored untranslated, the size with a decimal comma, the duplicate-bar check, a row written
+// as one undo step with only the changed values, a type the template does not know refused, and the page's
+// place in the machining document.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "GridTestKit.h"
+#include "MaterialPageTestFakes.h"
+#include "MachiningDocumentPages.h"
+#include "MachiningTemplateForwarder.h"
+#include "MachiningTemplateInterface.h"
+#include "MaterialManagerInterface.h"
+#include "RatebookStore.h"
+#include "StructuralMemberTab.h"
+#include "TemplateErrorException.h"
+#include "TemplateManagerInterface.h"
+#include "mteViewsTestSupport.h"
+#include "mvuExcelWorkbook.h"
+#include "CastingMaterialExchange.h"
+#include "process/mteExportOrUpdateMaterialNewDlg.h"
+#include "ui/mfc/ModalContext.h"
+#include "ui/mfc/ModalRunner.h"
+#include "ui/TestInput.h"
+#include "ui/res/DialogLayout.h"
+
+// Batched with other test files: what this file declares stays in its own namespace.
+namespace StructuralMemberTabTestFile {
+
+using mrv::ui::TestInput;
+using Weldment::Machining::StructuralMemberTab;
+using namespace Weldment;
+
+HINSTANCE StructuralTexts() {
+  static HINSTANCE module = gridtestkit::LoadTestTexts("StructuralMemberTabResU.mrvres");
+  return module;
+}
+
+using materialpagefakes::CommaUnits;
+using materialpagefakes::ShopDatabases;
+
+struct Environment {
+  Environment()
+      : units(std::make_shared<CommaUnits>()),
+        databases(std::make_shared<ShopDatabases>()),
+        services({nullptr, databases, units, StructuralTexts()}) {
+    TestInput::Reset();
+  }
+  gridtestkit::UiScope ui;
+  std::shared_ptr<CommaUnits> units;
+  std::shared_ptr<ShopDatabases> databases;
+  mtetest::ServicesScope services;
+};
+
+// Counts the template writes the page makes; throws on UpdateBar while `failUpdate` is set.
+class CountingTemplate : public tests::ForwardingMachiningTemplate {
+ public:
+  explicit CountingTemplate(MachiningTemplateInterface* real)
+      : ForwardingMachiningTemplate(std::shared_ptr<MachiningTemplateInterface>(real, [](MachiningTemplateInterface*) {})) {}
+  int undoPoints = 0, updates = 0;
+  bool failUpdate = false;
+  void PushUndoPoint() override {
+    ++undoPoints;
+    Inner().PushUndoPoint();
+  }
+  void UpdateBar(const mvmBarFullInfo& o, mvmBarFullInfo& n) override {
+    ++updates;
+    if (failUpdate) throw TemplateErrorException("the bar could not be written");
+    Inner().UpdateBar(o, n);
+  }
+};
+
+// A machining template with three bars of "S235", added out of alphabetical order: a by-bar pipe, a
+// by-length angle and a by-bar beam with a fractional size.
+struct BarTemplate {
+  BarTemplate() : manager(RatebookStore_Create(), RatebookStore_Destroy) {
+    made = manager->CreateTemplate(1);
+    t = dynamic_cast<MachiningTemplateInterface*>(made.get());
+    EXPECT_NE(t, nullptr);
+    Add(u"Pipe", u"iso", u"pipe", u"21.3 x 2", 2, 6000, 12.5);
+    Add(u"Angle", u"iso", u"angle", u"20 x 3", 1, 0, 1.23456789);
+    Add(u"Beam", u"din", u"ipe", u"80.5", 2, 12000, 40);
+    t->PushUndoPoint();
+    t->ClearUndoHistory();
+  }
+  void Add(const char16_t* name, const char16_t* standard, const char16_t* shape, const char16_t* size, int type,
+           double length, double cost) {
+    mvmBarFullInfo bar;
+    bar.material_db_name = u"Shop";
+    bar.general_name = u"Steel";
+    bar.specific_name = u"S235";
+    bar.name = name;
+    bar.stock_type = t->GetStockTypeId(4);
+    bar.standard = standard;
+    bar.shape = shape;
+    bar.size = size;
+    bar.structural_stock_type = type;
+    bar.unitlength = length;
+    bar.cost = cost;
+    t->AddBar(bar);
+  }
+  std::vector<mvmBarFullInfo> Bars() {
+    std::vector<mvmBarFullInfo> out;
+    if (auto reader = t->GetBars(0, 0, CString(), CString(), CString(), CString(), 0))
+      while (auto bar = reader->GetNext()) out.push_back(*bar);
+    return out;
+  }
+  mvmBarFullInfo Bar(const char16_t* name) {
+    for (const auto& bar : Bars())
+      if (bar.name == name) return bar;
+    ADD_FAILURE() << "no bar " << CString(name).ToUtf8();
+    return {};
+  }
+
+  std::shared_ptr<TemplateManagerInterface> manager;
+  std::unique_ptr<TemplateInterface> made;
+  MachiningTemplateInterface* t = nullptr;
+};
+
+struct PageHost {
+  explicit PageHost(MachiningTemplateInterface* pTemplate, int units = 0, bool translate = true)
+      : page(nullptr, u"Structural members", nullptr, StructuralTexts(), StructuralTexts()) {
+    GXInit();
+    mrv::res::DialogLayout layout;
+    layout.style = WS_POPUP | WS_VISIBLE;
+    layout.cx = 500;
+    layout.cy = 300;
+    host.CreateIndirect(layout);
+    host.MoveWindow(10, 10, 1040, 640);
+    // Stored "iso" is shown "ISO (metric)", "pipe" "Pipe round".
+    if (translate)
+      page.SetNameTranslation([](CString& name, bool back) {
+        static const std::map<std::string, std::string> shown = {{"iso", "ISO (metric)"}, {"pipe", "Pipe round"}};
+        for (const auto& [stored, display] : shown) {
+          if (!back && name.ToUtf8() == stored) name = CString::FromUtf8(display);
+          else if (back && name.ToUtf8() == display) name = CString::FromUtf8(stored);
+        }
+      });
+    page.Create(StructuralMemberTab::kDialogId, &host);
+    page.ShowWindow(SW_HIDE);
+    page.MoveWindow(0, 0, 1000, 600);
+    page.SetTemplate(pTemplate);
+    mvmTemplateInfo info;
+    info.units = units;
+    info.delimiter = 0;
+    info.currency_code = u"EUR";
+    page.ApplyGeneralSettings(info);
+    page.SetActive(1);
+    page.ShowWindow(SW_SHOW);
+    TestInput::Reset();
+  }
+  ~PageHost() {
+    if (host.m_hWnd) host.DestroyWindow();
+  }
+  mteStructuralMaterialGrid& Grid() { return page.GetGrid(); }
+  std::string Cell(ROWCOL row, ROWCOL col) { return Grid().GetValueRowCol(row, col).ToUtf8(); }
+  ROWCOL RowOf(const char16_t* userName) {
+    for (ROWCOL row = 1; row < Grid().GetRowCount(); ++row)
+      if (Grid().GetValueRowCol(row, 3) == userName) return row;
+    ADD_FAILURE() << "no row " << CString(userName).ToUtf8();
+    return 0;
+  }
+  void Type(ROWCOL row, ROWCOL col, const char16_t* text) {
+    Grid().SetCurrentCell(row, col);
+    Grid().SetFocus();
+    TestInput::TypeText(text);
+    TestInput::Key(VK_RETURN);
+  }
+
+  CDialog host;
+  StructuralMemberTab page;
+};
+
+TEST(StructuralMemberTab, ShowsTheBarsInTemplateOrderWithTypesUnitLengthsAndTranslatedNames) {
+  Environment environment;
+  BarTemplate fixture;
+  PageHost host(fixture.t);
+  ASSERT_EQ(host.Grid().GetRowCount(), 4u) << "three bars and the entry row";
+  EXPECT_EQ(host.Cell(1, 3), "Pipe") << "the template's order, not sorted";
+  EXPECT_EQ(host.Cell(2, 3), "Angle");
+  EXPECT_EQ(host.Cell(3, 3), "Beam");
+  EXPECT_EQ(host.Cell(1, 1), "Shop: Steel");
+  EXPECT_EQ(host.Cell(1, 2), "S235");
+  EXPECT_EQ(host.Cell(1, 4), "ISO (metric)");
+  EXPECT_EQ(host.Cell(1, 5), "Pipe round");
+  EXPECT_EQ(host.Cell(3, 4), "din") << "a name without a translation stays as stored";
+  EXPECT_EQ(host.Cell(1, 7), "By bar");
+  EXPECT_EQ(host.Cell(2, 7), "By length");
+  EXPECT_EQ(host.Cell(1, 8), "6000.0000");
+  EXPECT_EQ(host.Cell(2, 8), "") << "a by-length bar has no unit length";
+  EXPECT_EQ(host.Cell(2, 9), "1.2346");
+  EXPECT_EQ(host.page.GetRowRecords().size(), 3u);
+}
+
+TEST(StructuralMemberTab, RateUnitsAndTheLengthHeaderFollowTheUnitSystem) {
+  // The fake unit system names unit k "uk": the rate is "u7/u<unit>".
+  struct Case {
+    int units;
+    const char* byBar;
+    const char* byLength;
+    const char* header;
+  } cases[] = {
+      {0, "u7/u19", "u7/u20", "Unit length (u20)"},
+      {1, "u7/u19", "u7/u23", "Unit length (u23)"},
+      {2, "u7/u-1", "u7/u-1", "Unit length"},
+  };
+  Environment environment;
+  BarTemplate fixture;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.units);
+    PageHost host(fixture.t, c.units);
+    EXPECT_EQ(host.Cell(1, 10), c.byBar);
+    EXPECT_EQ(host.Cell(2, 10), c.byLength);
+    EXPECT_EQ(host.Cell(0, 8), c.header);
+  }
+}
+
+TEST(StructuralMemberTab, WritesAChangedCostAsOneUndoStepKeepingTheUnchangedValuesAndTheStoredNames) {
+  Environment environment;
+  BarTemplate fixture;
+  CountingTemplate counting(fixture.t);
+  PageHost host(&counting);
+  const ROWCOL angle = host.RowOf(u"Angle");
+  host.Type(host.RowOf(u"Pipe"), 9, u"13.75");
+  EXPECT_EQ(counting.updates, 1);
+  EXPECT_EQ(counting.undoPoints, 1);
+  const mvmBarFullInfo pipe = fixture.Bar(u"Pipe");
+  EXPECT_DOUBLE_EQ(pipe.cost, 13.75);
+  EXPECT_EQ(pipe.standard.ToUtf8(), "iso") << "stored untranslated";
+  EXPECT_EQ(pipe.shape.ToUtf8(), "pipe");
+  EXPECT_DOUBLE_EQ(pipe.unitlength, 6000);
+  EXPECT_EQ(fixture.Bars().size(), 3u) << "the bar of the old key was updated, none added";
+
+  // A new user name: the cost the cell shows rounded keeps its stored precision.
+  host.Type(angle, 3, u"Angle 20");
+  const mvmBarFullInfo renamed = fixture.Bar(u"Angle 20");
+  EXPECT_DOUBLE_EQ(renamed.cost, 1.23456789);
+  EXPECT_EQ(counting.undoPoints, 2);
+}
+
+TEST(StructuralMemberTab, KeepsAFractionalSizeWithThePointUnderADecimalComma) {
+  Environment environment;
+  environment.units->comma = true;
+  BarTemplate fixture;
+  PageHost host(fixture.t);
+  const ROWCOL beam = host.RowOf(u"Beam");
+  EXPECT_EQ(host.Cell(beam, 6), "80,5");
+  host.Type(beam, 9, u"41");
+  const mvmBarFullInfo bar = fixture.Bar(u"Beam");
+  EXPECT_EQ(bar.size.ToUtf8(), "80.5") << "the size still names the profile file";
+  EXPECT_DOUBLE_EQ(bar.cost, 41);
+  EXPECT_DOUBLE_EQ(bar.unitlength, 12000);
+  EXPECT_EQ(StructuralMemberTab::StoredSize(u"10,25", u"", true).ToUtf8(), "10.25");
+  EXPECT_EQ(StructuralMemberTab::StoredSize(u"10,25", u"", false).ToUtf8(), "10,25");
+}
+
+TEST(StructuralMemberTab, RefusesAnUnknownTypeAndPutsBackARowTheTemplateRefused) {
+  Environment environment;
+  BarTemplate fixture;
+  CountingTemplate counting(fixture.t);
+  PageHost host(&counting);
+  host.page.SetActive(0);  // no message boxes
+  const ROWCOL pipe = host.RowOf(u"Pipe");
+
+  host.Grid().UnlockReadOnly();
+  host.Grid().SetStaticCell(pipe, 7, u"Sheet");
+  host.Grid().LockReadOnly();
+  EXPECT_FALSE(host.page.CommitRow(pipe, 1));
+  EXPECT_EQ(counting.updates, 0) << "nothing written";
+  EXPECT_EQ(counting.undoPoints, 0) << "no undo point for nothing";
+  EXPECT_EQ(host.Cell(pipe, 7), "By bar") << "the row shows its record again";
+
+  counting.failUpdate = true;
+  CString body;
+  gridtestkit::AnswerMessage(body);
+  host.Type(pipe, 9, u"99");
+  EXPECT_NE(body.Find(u"the change was not made"), -1) << body.ToUtf8();
+  EXPECT_EQ(fixture.t->GetUndoCount(), 0) << "the template is as before";
+  EXPECT_DOUBLE_EQ(fixture.Bar(u"Pipe").cost, 12.5);
+  EXPECT_EQ(host.Cell(pipe, 9), "12.5000") << "the row shows what the template holds";
+}
+
+TEST(StructuralMemberTab, IsDuplicateBarWhenTheKeyExistsWithTheSameUserNameOrNoMaterial) {
+  Environment environment;
+  BarTemplate fixture;
+  PageHost host(fixture.t);
+  const mteStructuralMaterialUIData pipe = host.page.GetRowRecords().at(0);
+  struct Case {
+    const char* scenario;
+    int32_t barMaterialId;
+    const char16_t* userName;
+    double length;
+    int expected;
+  } cases[] = {
+      {"same key, same user name", pipe.id_material, u"Pipe", 6000, 7},
+      {"same key, a row not stored yet", 0, u"Other", 6000, 7},
+      {"same key, another user name", pipe.id_material, u"Other", 6000, 0},
+      {"another unit length", pipe.id_material, u"Pipe", 3000, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scenario);
+    mteStructuralMaterialUIData record = pipe;
+    record.id_material = c.barMaterialId;
+    record.userName = c.userName;
+    record.unitLength = c.length;
+    EXPECT_EQ(host.page.IsDuplicateBar(record), c.expected);
+  }
+}
+
+TEST(StructuralMemberTab, IsTheMachiningDocumentsStructuralPage) {
+  Environment environment;
+  BarTemplate fixture;
+  for (const Machining::MachiningPageEntry& entry : Machining::MachiningPageTable()) {
+    if (entry.dialogId != StructuralMemberTab::kDialogId) continue;
+    std::unique_ptr<mteTabBase> page(
+        entry.create(nullptr, u"Structural", fixture.t, StructuralTexts(), StructuralTexts(), entry.dialogId));
+    auto* structural = dynamic_cast<StructuralMemberTab*>(page.get());
+    ASSERT_NE(structural, nullptr);
+    ASSERT_NE(entry.stateEvent, nullptr);
+    EXPECT_EQ(entry.stateEvent(page.get()), &structural->StateChanged);
+    return;
+  }
+  FAIL() << "no page with dialog 4058";
+}
+
+// A private folder for the workbooks of one test.
+struct WorkbookFolder {
+  WorkbookFolder() {
+    folder = std::filesystem::temp_directory_path() / ("mtestructural-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+  }
+  ~WorkbookFolder() { std::filesystem::remove_all(folder); }
+  CString Path(const char* name) const { return CString::FromUtf8((folder / name).string()); }
+  std::string Bytes(const char* name) const {
+    std::ifstream in(folder / name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  std::filesystem::path folder;
+};
+
+int FirstSheet(const std::vector<CString>& names) { return names.empty() ? 0 : 1; }
+
+TEST(StructuralMemberTab, AnExportImportRoundTripLeavesTheTemplateAndTheWorkbookUnchanged) {
+  Environment environment;
+  BarTemplate fixture;
+  PageHost host(fixture.t);
+  WorkbookFolder folder;
+  CString message;
+  ASSERT_TRUE(host.page.ExportMaterials(folder.Path("bars.xlsx"), message)) << message.ToUtf8();
+  {
+    mvuExcelWorkbook book(folder.Path("bars.xlsx"), 0);
+    ASSERT_TRUE(book.ConnectAndOpen());
+    const char* header[] = {"Class", "Material", "User name", "Standard", "Profile", "Size", "Type",
+                            "Unit length (metric)", "Cost", "Cost unit"};
+    for (int column = 2; column <= 11; ++column) EXPECT_EQ(book.GetCellText(1, column).ToUtf8(), header[column - 2]);
+    EXPECT_EQ(book.GetCellText(2, 1).ToUtf8(), "1");
+    EXPECT_EQ(book.GetCellText(2, 4).ToUtf8(), "Pipe");
+    EXPECT_EQ(book.GetCellText(2, 5).ToUtf8(), "ISO (metric)");
+    EXPECT_EQ(book.GetCellText(2, 9).ToUtf8(), "6000");
+    EXPECT_EQ(book.GetCellText(3, 8).ToUtf8(), "By length");
+    EXPECT_EQ(book.GetCellText(3, 9).ToUtf8(), "") << "a bar bought by length has no unit length";
+    EXPECT_EQ(book.GetCellText(3, 10).ToUtf8(), "1.23456789") << "full precision, not 4 decimals";
+    EXPECT_EQ(book.GetCellText(4, 11).ToUtf8(), "u7/u19");
+    book.CloseWorkbook();
+    book.Quit();
+  }
+  const std::string before = folder.Bytes("bars.xlsx");
+  EXPECT_EQ(host.page.ImportMaterials(folder.Path("bars.xlsx"), FirstSheet).ToUtf8(), "0 updated\n0 added");
+  EXPECT_EQ(fixture.t->GetUndoCount(), 0);
+  EXPECT_DOUBLE_EQ(fixture.Bar(u"Angle").cost, 1.23456789);
+  EXPECT_EQ(folder.Bytes("bars.xlsx"), before) << "the user's workbook is never written";
+}
+
+TEST(StructuralMemberTab, ExportTitlesStayOverTheirColumnsUnderEveryUnitSystem) {
+  struct Case {
+    int units;
+    const char* lengthTitle;
+  } cases[] = {{0, "Unit length (metric)"}, {1, "Unit length (imperial)"}, {2, "Unit length"}};
+  Environment environment;
+  BarTemplate fixture;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.units);
+    PageHost host(fixture.t, c.units);
+    WorkbookFolder folder;
+    CString message;
+    ASSERT_TRUE(host.page.ExportMaterials(folder.Path("bars.xlsx"), message)) << message.ToUtf8();
+    mvuExcelWorkbook book(folder.Path("bars.xlsx"), 0);
+    ASSERT_TRUE(book.ConnectAndOpen());
+    EXPECT_EQ(book.GetCellText(1, 9).ToUtf8(), c.lengthTitle);
+    EXPECT_EQ(book.GetCellText(1, 10).ToUtf8(), "Cost");
+    EXPECT_EQ(book.GetCellText(2, 9).ToUtf8(), "6000") << "the data keep their columns";
+    EXPECT_EQ(book.GetCellText(2, 10).ToUtf8(), "12.5");
+    book.CloseWorkbook();
+    book.Quit();
+  }
+}
+
+TEST(StructuralMemberTab, ImportUpdatesAddsOnceRefusesBadRowsAsOneUndoStepAndMarksTheRows) {
+  Environment environment;
+  BarTemplate fixture;
+  PageHost host(fixture.t);
+  WorkbookFolder folder;
+  {
+    // Rows 2 to 9: same cost, other cost, a new bar twice (the later cost counts), a word for a cost, an
+    // unknown type, a material the databases do not know, a by-bar row without a unit length.
+    const std::vector<std::vector<const char16_t*>> rows = {
+        {u"Steel", u"S235", u"Pipe", u"ISO (metric)", u"Pipe round", u"21.3 x 2", u"By bar", u"6000", u"12.5"},
+        {u"Steel", u"S235", u"Beam", u"din", u"ipe", u"80.5", u"By bar", u"12000", u"42,5"},
+        {u"Steel", u"S235", u"Flat", u"iso", u"flat", u"40 x 5", u"By length", u"", u"3"},
+        {u"Steel", u"S235", u"Flat", u"iso", u"flat", u"40 x 5", u"By length", u"", u"3.25"},
+        {u"Steel", u"S235", u"Tube", u"iso", u"tube", u"30", u"By bar", u"6000", u"cheap"},
+        {u"Steel", u"S235", u"Tube", u"iso", u"tube", u"30", u"Sheet", u"6000", u"1"},
+        {u"Steel", u"Unobtainium", u"Tube", u"iso", u"tube", u"30", u"By bar", u"6000", u"1"},
+        {u"Steel", u"S235", u"Tube", u"iso", u"tube", u"30", u"By bar", u"", u"1"},
+    };
+    mvuExcelWorkbook book(folder.Path("in.xlsx"), 1);
+    ASSERT_TRUE(book.ConnectAndOpen());
+    int r = 2;
+    for (const auto& row : rows) {
+      for (int c = 0; c < 9; ++c) book.SetCellText(r, c + 2, row[c]);
+      ++r;
+    }
+    ASSERT_TRUE(book.Save());
+    book.CloseWorkbook();
+    book.Quit();
+  }
+  const CString summary = host.page.ImportMaterials(folder.Path("in.xlsx"), FirstSheet);
+  EXPECT_EQ(summary.ToUtf8(), "1 updated\n1 added\n Refused rows: 6 - 9 .");
+  EXPECT_EQ(fixture.t->GetUndoCount(), 1) << "one import, one undo step";
+  EXPECT_DOUBLE_EQ(fixture.Bar(u"Beam").cost, 42.5);
+  const mvmBarFullInfo flat = fixture.Bar(u"Flat");
+  EXPECT_DOUBLE_EQ(flat.cost, 3.25);
+  EXPECT_EQ(flat.shape.ToUtf8(), "flat");
+  EXPECT_EQ(fixture.Bars().size(), 4u);
+  EXPECT_EQ(host.page.GetUpdatedRows(), std::vector<ROWCOL>{3});
+  EXPECT_EQ(host.page.GetNewRows(), std::vector<ROWCOL>{4});
+}
+
+TEST(StructuralMemberTab, ThePanelsButtonsAskForTheFilesAndShowTheSummary) {
+  using mrv::mfc::ModalContext;
+  using mrv::mfc::ModalKind;
+  using mrv::mfc::ModalRunner;
+  Environment environment;
+  BarTemplate fixture;
+  WorkbookFolder folder;
+  PageHost host(fixture.t);
+  const CString templatePath = fixture.t->GetTemplatePath();
+  mrv::mfc::ModalRecord saveDialog;
+  ModalRunner::Expect([&](ModalContext& ctx) {
+    saveDialog = ctx.Record();
+    ctx.AnswerPath(folder.Path("out.xlsx"));
+  });
+  host.page.GetPanel()->FirstButtonClicked();
+  EXPECT_EQ(saveDialog.kind, ModalKind::FileDialog);
+  EXPECT_FALSE(saveDialog.openDialog);
+  EXPECT_EQ(saveDialog.fileName, Machining::CastingExportFileName(templatePath));
+  ASSERT_TRUE(std::filesystem::exists(folder.folder / "out.xlsx"));
+
+  CString summary;
+  ModalRunner::Expect([&](ModalContext& ctx) { ctx.AnswerPath(folder.Path("out.xlsx")); });
+  ModalRunner::Expect([&](ModalContext& ctx) {
+    summary = mtetest::BoxBody(ctx);
+    for (HWND child = ::GetWindow(ctx.Window(), GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+      WCHAR text[64] = {};
+      ::GetWindowTextW(child, text, 64);
+      if (CString(text) == CString(u"OK")) TestInput::Click(child);
+    }
+  });
+  host.page.GetPanel()->SecondButtonClicked();
+  EXPECT_EQ(summary.ToUtf8(), "0 updated 0 added");
+  EXPECT_EQ(fixture.t->GetUndoCount(), 0);
+}
+
+}  // namespace StructuralMemberTabTestFile

@@ -1,0 +1,386 @@
+// Plate cut paths of the machined body: the document's outline builder lays the plate's loops, and the
+// last step of the recognition pass turns them into cut path features, binds the holes and milling
+// features the loops cut and leaves the profile's chamfers and slots out of costing. Also what cut paths
+// and stock-side end cuts ask of the body.
+#include <algorithm>
+#include <cmath>
+
+#include "Chamfer.h"
+#include "EngineAccessors.h"
+#include "HostModelCalls.h"
+#include "MachinedCutPathBuilder.h"
+#include "MachiningBody.h"
+#include "MachiningFeatureFactories.h"
+#include "PartDoc.h"
+#include "WeldmentPrj.h"
+#include "mvmFaceFeat.h"
+#include "mvmHoleFeature.h"
+#include "mvmPatternedHole.h"
+
+#include "host/GeometryRoleInterfaces.h"
+
+namespace Weldment {
+
+namespace {
+
+constexpr double kCutPathTouchDistance = 0.0001;
+
+struct CutPathPoint {
+  double x = 0.0, y = 0.0, z = 0.0;
+};
+
+CutPathPoint CutPathMinus(const CutPathPoint& a, const CutPathPoint& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+double CutPathDot(const CutPathPoint& a, const CutPathPoint& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+
+// Points along the edge: its ends and its middle (a closed edge gives points round it).
+std::vector<CutPathPoint> CutPathEdgeSamples(Morvhost::IEdge* edge, int count) {
+  std::vector<CutPathPoint> points;
+  CComQIPtr<Morvhost::IEdge2> curve(edge);
+  double start = 0.0, end = 0.0;
+  VARIANT_BOOL closed = VARIANT_FALSE;
+  if (!curve || FAILED(curve->GetEndParameters(&start, &end, &closed))) return points;
+  for (int i = 0; i <= count; ++i) {
+    double xyz[3] = {};
+    if (SUCCEEDED(curve->Evaluate(start + (end - start) * i / count, xyz))) points.push_back({xyz[0], xyz[1], xyz[2]});
+  }
+  return points;
+}
+
+// The distance of a point to an edge: exact for lines and circles, else to points along the edge.
+double CutPathDistanceToEdge(const CutPathPoint& p, Morvhost::IEdge* edge) {
+  CComPtr<Morvhost::ICurve> curve;
+  if (edge && SUCCEEDED(edge->GetCurve(&curve)) && curve) {
+    VARIANT_BOOL isLine = VARIANT_FALSE, isCircle = VARIANT_FALSE;
+    curve->IsLine(&isLine);
+    curve->IsCircle(&isCircle);
+    double v[7] = {};
+    if (isLine && SUCCEEDED(curve->GetEndPoints(v))) {
+      const CutPathPoint a{v[0], v[1], v[2]}, b{v[3], v[4], v[5]};
+      const CutPathPoint ab = CutPathMinus(b, a), ap = CutPathMinus(p, a);
+      const double span = CutPathDot(ab, ab);
+      const double t = span > 0.0 ? std::clamp(CutPathDot(ap, ab) / span, 0.0, 1.0) : 0.0;
+      const CutPathPoint d = CutPathMinus(ap, {ab.x * t, ab.y * t, ab.z * t});
+      return std::sqrt(CutPathDot(d, d));
+    }
+    if (isCircle && SUCCEEDED(curve->GetCircleParams(v))) {
+      const CutPathPoint c{v[0], v[1], v[2]}, n{v[3], v[4], v[5]};
+      const CutPathPoint cp = CutPathMinus(p, c);
+      const double nn = CutPathDot(n, n);
+      const double h = nn > 0.0 ? CutPathDot(cp, n) / std::sqrt(nn) : 0.0;
+      const double radial = std::sqrt(std::max(0.0, CutPathDot(cp, cp) - h * h));
+      return std::hypot(h, radial - v[6]);
+    }
+  }
+  double best = HUGE_VAL;
+  for (const CutPathPoint& q : CutPathEdgeSamples(edge, 64)) {
+    const CutPathPoint d = CutPathMinus(p, q);
+    best = std::min(best, std::sqrt(CutPathDot(d, d)));
+  }
+  return best;
+}
+
+// A feature's faces as counted references (GetFaces hands out one reference each).
+template <class Feature>
+std::vector<CComPtr<IDispatch>> CutPathFeatureFaces(const Feature* feature) {
+  std::vector<CComPtr<IDispatch>> faces;
+  if (!feature) return faces;
+  std::vector<IDispatch*> raw;
+  feature->GetFaces(raw);
+  for (IDispatch* face : raw) {
+    CComPtr<IDispatch> kept;
+    kept.Attach(face);
+    faces.push_back(kept);
+  }
+  return faces;
+}
+
+std::vector<IDispatch*> CutPathRawFaces(const std::vector<CComPtr<IDispatch>>& faces) {
+  std::vector<IDispatch*> raw;
+  for (const auto& face : faces) raw.push_back(face.p);
+  return raw;
+}
+
+}  // namespace
+
+bool MachiningBody::CutEdgeSetLess::operator()(const CutPathEdges& a, const CutPathEdges& b) const {
+  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                      [](const auto& x, const auto& y) { return x.p < y.p; });
+}
+
+// ---- what cut paths and end cuts ask of the body ----
+
+mvuVec3d MachiningBody::GetStockDirection() {
+  mvuVec3d normal(0, 0, 0);
+  if (stockType == 2) platePreview.GetPlateFaceNormal(normal);
+  return normal;
+}
+
+mvuPersistentID MachiningBody::GetEntityReference(IDispatch* entity) {
+  mvuPersistentID id;
+  if (document && entity) document->GetPersistentID(id, entity);
+  return id;
+}
+
+CComPtr<IDispatch> MachiningBody::ResolveEntityReference(const mvuPersistentID& reference) {
+  CComPtr<IUnknown> object;
+  if (document) document->GetObjectByPersistentID(object, reference);
+  CComQIPtr<IDispatch> entity(object);
+  return CComPtr<IDispatch>(entity.p);
+}
+
+double MachiningBody::MeasureEdges(const CutPathEdges& edges) {
+  if (!document) return -1.0;
+  std::vector<CComPtr<IDispatch>> entities;
+  for (const auto& edge : edges)
+    if (CComQIPtr<IDispatch> entity(edge); entity) entities.emplace_back(entity.p);
+  return document->MeasureEntitiesPrimary(entities);
+}
+
+bool MachiningBody::SelectEdges(const CutPathEdges& edges) {
+  if (!document) return false;
+  std::vector<CComPtr<IUnknown>> objects;
+  for (const auto& edge : edges)
+    if (edge) objects.emplace_back(static_cast<IUnknown*>(edge.p));
+  document->SelectHostEntities(objects);
+  return true;
+}
+
+CComPtr<Morvhost::IBody> MachiningBody::CopyEdgeGeometry(Morvhost::IEdge* edge) {
+  CComQIPtr<Morvhost::IEdge2> curve(edge);
+  CComPtr<IDispatch> related;
+  if (!curve || FAILED(curve->GetRelatedObject(&related)) || !related) return nullptr;
+  CComQIPtr<Morvhost::IBody> copy(related);
+  return CComPtr<Morvhost::IBody>(copy.p);
+}
+
+CComPtr<Morvhost::IBody> MachiningBody::RestoreHostBody(IStream* stream) {
+  CComPtr<Morvhost::IMorvApp> app;
+  if (WeldmentPrj* project = PeekWeldmentPrj()) app.Attach(project->GetHostApplication());
+  return ::RestoreHostBody(app, stream);
+}
+
+void MachiningBody::GetSideMeasures(int32_t side, double& extent, double& area, FacingFaceList& sideFaces) {
+  extent = -1.0;
+  area = -1.0;
+  for (mvmFaceFeatInterface* face : faces) {
+    auto* feature = dynamic_cast<mvmFaceFeat*>(face);
+    if (!feature || feature->GetStockSide() != side) continue;
+    feature->GetSideMeasures(extent, area, sideFaces);
+    return;
+  }
+}
+
+// ---- the plate's loops ----
+
+void MachiningBody::BuildPlateOutline() {
+  if (stockType != 2 || !document || (sheetMetalAsPlate && bodyCategory == 0)) return;
+  MachinedCutPathBuilder& builder = document->GetCutPathBuilder();
+  builder.ownerBody = this;
+  CComPtr<Morvhost::IFace2> plateFace = platePreview.FindPlateFace();
+  document->HostDocumentCommand(-1);
+  builder.BuildCutPaths(plateFace);
+}
+
+void MachiningBody::TakePendingCutLoops(CutLoopList& loops) {
+  if (!document) return;
+  MachinedCutPathBuilder& builder = document->GetCutPathBuilder();
+  if (!builder.hasNewLoops) return;
+  loops.assign(builder.cutLoops.begin(), builder.cutLoops.end());
+  builder.hasNewLoops = false;
+  cutLoopsChanged = true;
+}
+
+mvmCutPathFeature* MachiningBody::FindCutPathByName(const CString& name) {
+  for (mvmCutPathFeatInterface* path : cutPaths)
+    if (path && path->GetName() == name) return dynamic_cast<mvmCutPathFeature*>(path);
+  return nullptr;
+}
+
+bool MachiningBody::FaceTouchesEdgeSet(IDispatch* face, const CutPathEdges& edges) {
+  CComQIPtr<Morvhost::IFace2> hostFace(face);
+  if (!hostFace || edges.empty()) return false;
+  CComVariant list;
+  if (FAILED(hostFace->GetEdges(&list)) || list.vt != (VT_ARRAY | VT_DISPATCH) || !list.parray) return false;
+  LONG lower = 0, upper = -1;
+  SafeArrayGetLBound(list.parray, 1, &lower);
+  SafeArrayGetUBound(list.parray, 1, &upper);
+  for (LONG i = lower; i <= upper; ++i) {
+    CComPtr<IDispatch> item;
+    if (FAILED(SafeArrayGetElement(list.parray, &i, &item))) continue;
+    CComQIPtr<Morvhost::IEdge> faceEdge(item);
+    for (const CutPathPoint& point : CutPathEdgeSamples(faceEdge, 4))
+      for (const auto& edge : edges)
+        if (edge && CutPathDistanceToEdge(point, edge) <= kCutPathTouchDistance) return true;
+  }
+  return false;
+}
+
+bool MachiningBody::AnyFaceTouches(const std::vector<IDispatch*>& faceList, const CutPathEdges& edges) {
+  return std::any_of(faceList.begin(), faceList.end(), [&](IDispatch* face) { return FaceTouchesEdgeSet(face, edges); });
+}
+
+void MachiningBody::BindFeaturesToCutPath(mvmCutPathFeature* cutPath, bool isOuter) {
+  if (!cutPath) return;
+  CutPathEdges edges;
+  cutPath->GetEdges(edges);
+  const CString name = cutPath->GetName();
+  auto millingTouches = [&](mvmMillingFeature* milling) {
+    return milling && !milling->IsIncluded() && milling->GetCutPathName().IsEmpty() &&
+           AnyFaceTouches(CutPathRawFaces(CutPathFeatureFaces(milling)), edges);
+  };
+  if (isOuter) {
+    for (mvmMillingFeatInterface* item : millingFeatures) {
+      auto* milling = dynamic_cast<mvmMillingFeature*>(item);
+      if (!millingTouches(milling)) continue;
+      milling->SetCutPathName(name);
+      milling->SetIncluded(milling->IsSlot() && milling->GetHostOpenFlag());
+    }
+    return;
+  }
+  std::vector<mvmHoleFeature*> candidates;
+  for (mvmPatternedHoleInterface* pattern : patternedHoles)
+    if (auto* concrete = dynamic_cast<mvmPatternedHole*>(pattern)) concrete->GetHoles(candidates);
+  for (mvmHoleInterface* hole : holes)
+    if (auto* concrete = dynamic_cast<mvmHoleFeature*>(hole)) candidates.push_back(concrete);
+  for (mvmHoleFeature* hole : candidates) {
+    if (!hole->IsCutByProfile() || !hole->GetCutPathName().IsEmpty()) continue;
+    if (!AnyFaceTouches(CutPathRawFaces(CutPathFeatureFaces(hole)), edges)) continue;
+    cutPathHoles[name] = hole;
+    hole->SetCutPathName(name);
+    return;
+  }
+  for (mvmMillingFeatInterface* item : millingFeatures) {
+    auto* milling = dynamic_cast<mvmMillingFeature*>(item);
+    if (!millingTouches(milling)) continue;
+    cutPathMillings[name] = milling;
+    milling->SetCutPathName(name);
+    return;
+  }
+}
+
+// ---- the pass's last step ----
+
+void MachiningBody::UpdateCutPaths(CutLoopList& loops, const CutLoopLengths& lengths, const CString& baseName,
+                                   CutPathFeatureList& snapshot) {
+  auto lengthOf = [&](const CutPathEdges& edges) {
+    auto found = lengths.find(edges);
+    return found == lengths.end() ? 0.0 : found->second;
+  };
+  auto destroy = [this](mvmCutPathFeatInterface* path) {
+    ForgetGroupedSetups(path);
+    mvmCutPathFactory::Instance().Destroy(path);
+  };
+  if (stockType != 2) {
+    for (mvmChamferInterface* chamfer : chamfers)
+      if (auto* concrete = dynamic_cast<Chamfer*>(chamfer)) concrete->SetIncluded(true);
+    cutPathHoles.clear();
+    cutPathMillings.clear();
+    // Dropped cut paths are destroyed, never left unowned.
+    for (mvmCutPathFeatInterface* path : cutPaths) destroy(path);
+    cutPaths.clear();
+    return;
+  }
+
+  if (IsSheetMetalPlate() && !loops.empty()) {
+    for (mvmChamferInterface* chamfer : chamfers) {
+      auto* concrete = dynamic_cast<Chamfer*>(chamfer);
+      if (!concrete) continue;
+      concrete->SetIncluded(!AnyFaceTouches(CutPathRawFaces(CutPathFeatureFaces(concrete)), loops.front()));
+    }
+  }
+  if (!cutLoopsChanged) return;
+
+  // Bound features keep their cut path when one of their faces still touches an inner loop.
+  auto rebind = [&](auto& boundMap, auto facesOf, auto setName) {
+    for (auto it = boundMap.begin(); it != boundMap.end();) {
+      const CString name = it->first;
+      auto* feature = it->second;
+      ++it;
+      bool matched = false;
+      const auto featureFaces = facesOf(feature);
+      if (loops.size() >= 2) {
+        for (const auto& face : featureFaces) {
+          for (auto loop = std::next(loops.begin()); loop != loops.end(); ++loop) {
+            if (!FaceTouchesEdgeSet(face, *loop)) continue;
+            mvmCutPathFeature* path = FindCutPathByName(name);
+            if (!path) continue;
+            setName(feature, name);
+            path->SetEdges(*loop);
+            if (!lengths.empty()) path->SetUserLength(lengthOf(*loop));
+            path->UpdateGeometry();
+            loops.erase(loop);
+            matched = true;
+            break;
+          }
+          if (matched) break;
+        }
+      }
+      if (!matched && !cutPaths.empty() && name != cutPaths.front()->GetName()) RemoveCutPath(name);
+    }
+  };
+  rebind(
+      cutPathHoles, [](mvmHoleInterface* hole) { return CutPathFeatureFaces(dynamic_cast<mvmHoleFeature*>(hole)); },
+      [](mvmHoleInterface* hole, const CString& name) {
+    if (auto* concrete = dynamic_cast<mvmHoleFeature*>(hole)) concrete->SetCutPathName(name);
+  });
+  rebind(
+      cutPathMillings,
+      [](mvmMillingFeatInterface* milling) { return CutPathFeatureFaces(dynamic_cast<mvmMillingFeature*>(milling)); },
+      [](mvmMillingFeatInterface* milling, const CString& name) {
+    if (auto* concrete = dynamic_cast<mvmMillingFeature*>(milling)) concrete->SetCutPathName(name);
+  });
+
+  if (!cutPaths.empty()) {
+    const CString outerName = cutPaths.front()->GetName();
+    for (mvmMillingFeatInterface* item : millingFeatures) {
+      auto* milling = dynamic_cast<mvmMillingFeature*>(item);
+      if (!milling || !milling->IsSlot() || milling->GetCutPathName() != outerName) continue;
+      const bool touches =
+          !loops.empty() && AnyFaceTouches(CutPathRawFaces(CutPathFeatureFaces(milling)), loops.front());
+      milling->SetIncluded(!touches);
+    }
+    for (auto it = std::next(cutPaths.begin()); it != cutPaths.end();) {
+      const CString name = (*it)->GetName();
+      if (cutPathHoles.count(name) || cutPathMillings.count(name)) {
+        ++it;
+        continue;
+      }
+      mvmCutPathFeatInterface* dropped = *it;
+      it = cutPaths.erase(it);
+      destroy(dropped);
+    }
+  }
+
+  bool first = true;
+  for (CutPathEdges& edges : loops) {
+    const bool isFirstLoop = first;
+    first = false;
+    if (isFirstLoop && !cutPaths.empty()) {
+      auto* outer = dynamic_cast<mvmCutPathFeature*>(cutPaths.front());
+      if (!outer) continue;
+      outer->SetEdges(edges);
+      if (!lengths.empty()) outer->SetUserLength(lengthOf(edges));
+      BindFeaturesToCutPath(outer, true);
+      outer->UpdateGeometry();
+      continue;
+    }
+    const bool hadNone = cutPaths.empty();
+    bool skipCopies = false;
+    auto* created = dynamic_cast<mvmCutPathFeature*>(
+        mvmCutPathFactory::Instance().Create(mvmFeatureTypeEnum::CutPath, this, edges, skipCopies));
+    if (!created) continue;
+    created->SetName(featureNames.NextName(baseName));
+    created->SetEdges(edges);
+    BindFeaturesToCutPath(created, hadNone);
+    if (!lengths.empty()) created->SetUserLength(lengthOf(edges));
+    created->UpdateGeometry();
+    cutPaths.push_back(created);
+    for (auto& [name, milling] : cutPathMillings)
+      if (auto* concrete = dynamic_cast<mvmMillingFeature*>(milling)) concrete->Refresh();
+  }
+
+  if (!snapshot.empty() && snapshot.size() == cutPaths.size()) RestoreCutPathSettings(snapshot);
+  cutLoopsChanged = false;
+}
+
+}  // namespace Weldment

@@ -1,0 +1,313 @@
+// Matching removal bodies to removal volume features, the library-feature switch around the removal-body
+// query and the removal rate's units (see RemovalVolumeMatcher.h).
+#include "RemovalVolumeMatcher.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "HostModelCalls.h"
+#include "MachiningTemplateInterface.h"
+#include "mvmCostingRun.h"
+#include "mvmMachineInfo.h"
+#include "mvuUnitConversion.h"
+
+namespace Weldment {
+
+using Morvhost::IBody;
+using Morvhost::IFace2;
+
+namespace removal_matcher_detail {
+
+const char16_t kLibraryUndoRecordName[] = u"UndoSuppressLibraryFeatures";
+
+long FaceCount(IBody* body) {
+  long count = 0;
+  if (!body || FAILED(body->GetFaceCount(&count))) return 0;
+  return count;
+}
+
+// Two solids of one shape and place have one box: a box that differs rules the pair out without a Boolean.
+bool SameBox(IBody* a, IBody* b) {
+  double boxA[6] = {}, boxB[6] = {};
+  if (FAILED(a->GetBodyBox(boxA)) || FAILED(b->GetBodyBox(boxB))) return true;  // unknown: let the cut decide
+  for (int i = 0; i < 6; ++i)
+    if (std::fabs(boxA[i] - boxB[i]) > 1e-6) return false;
+  return true;
+}
+
+VolumeFeature* AsVolume(VolumeFeatureInterface* feature) { return dynamic_cast<VolumeFeature*>(feature); }
+
+struct PendingMatch {
+  VolumeFeature* feature = nullptr;
+  double volume = 0.0;
+  HostFaceList faces;
+};
+
+}  // namespace removal_matcher_detail
+
+using namespace removal_matcher_detail;
+
+void RemovalVolumeMatcher::CollectCoincidentFaces(IBody* removalBody,
+                                                  std::vector<std::pair<CComPtr<IFace2>, CComPtr<IFace2>>>& out) {
+  HostFaceList removalFaces, partFaces;
+  GetBodyFaces(removalBody, removalFaces);
+  m_owner.GetPartFaces(partFaces);
+  for (const auto& removalFace : removalFaces) {
+    for (const auto& partFace : partFaces) {
+      const bool mapped = std::any_of(out.begin(), out.end(), [&](const auto& pair) { return pair.first == partFace; });
+      if (!mapped && m_owner.FacesCoincide(partFace, removalFace)) out.emplace_back(partFace, removalFace);
+    }
+  }
+}
+
+int32_t RemovalVolumeMatcher::FindUniqueOverlap(IBody* removalBody, const std::vector<VolumeFeature*>& candidates) {
+  int32_t found = -1;
+  for (size_t i = 0; i < candidates.size(); ++i) {
+    CComPtr<IBody> kept = m_owner.GetVolumeBodyMap().Get(candidates[i]->GetName());
+    if (!kept || !removalBody) continue;
+    CComPtr<IBody> a, b;
+    removalBody->Copy(&a);
+    kept->Copy(&b);
+    if (!a || !b) continue;
+    long error = 0;
+    CComPtr<Morvhost::IEnumBodies> results;
+    ++m_booleanCalls;
+    a->Operations2(Morvhost::swBodyIntersect, b, &error, &results);
+    if (!results) continue;
+    if (found >= 0) return -1;  // a second overlap: no match
+    found = static_cast<int32_t>(i);
+  }
+  return found;
+}
+
+bool RemovalVolumeMatcher::MatchRemovalVolumes(const HostBodyList& removalBodies, bool bodyFlag, double minimumVolume) {
+  VolumeFeatureList& volumes = m_owner.GetVolumeFeatures();
+  VolumeBodyMap& bodyMap = m_owner.GetVolumeBodyMap();
+  const bool geometryChanged = m_owner.HasBodyGeometryChanged();
+  // The working data: nothing below touches the body's list or map before the commit.
+  std::vector<VolumeFeature*> working;
+  for (VolumeFeatureInterface* feature : volumes)
+    if (VolumeFeature* volume = AsVolume(feature)) working.push_back(volume);
+  std::set<CString> used;
+  std::map<CString, CComPtr<IBody>> workingMap;
+  std::vector<PendingMatch> matches;
+  std::vector<VolumeFeature*> made;
+  auto discard = [&] {
+    for (VolumeFeature* feature : made) m_owner.DestroyVolumeFeature(feature);
+  };
+
+  for (const CComPtr<IBody>& removal : removalBodies) {
+    if (m_owner.IsCancelRequested()) {
+      discard();
+      return false;
+    }
+    const double volume = GetBodyVolume(removal);
+    if (volume < minimumVolume) continue;
+
+    std::vector<VolumeFeature*> candidates;
+    for (VolumeFeature* feature : working) {
+      if (used.count(feature->GetName())) continue;
+      CComPtr<IBody> kept = bodyMap.Get(feature->GetName());
+      if (!kept || FaceCount(kept) != FaceCount(removal) || !SameBox(kept, removal)) continue;
+      const long before = StockBooleans::BooleanCallCount();
+      const bool same = StockBooleans::IsSameSolid(kept, removal);
+      m_booleanCalls += StockBooleans::BooleanCallCount() - before;
+      if (same) candidates.push_back(feature);
+    }
+    HostFaceList collected;
+    if (candidates.empty() && geometryChanged) {
+      std::vector<std::pair<CComPtr<IFace2>, CComPtr<IFace2>>> pairs;
+      CollectCoincidentFaces(removal, pairs);
+      for (auto& pair : pairs) collected.push_back(pair.first);
+      if (!pairs.empty() || bodyFlag) {
+        for (VolumeFeature* feature : working) {
+          if (used.count(feature->GetName())) continue;
+          if (bodyFlag) {
+            if (feature->GetBodyFlag()) candidates.push_back(feature);
+            continue;
+          }
+          const HostFaceList& stored = feature->GetOffsetFaceList();
+          if (stored.size() != collected.size()) continue;
+          const bool all = std::all_of(collected.begin(), collected.end(), [&](const CComPtr<IFace2>& face) {
+            return std::any_of(stored.begin(), stored.end(),
+                               [&](const CComPtr<IFace2>& other) { return m_owner.IsSameFace(face, other); });
+          });
+          if (all) candidates.push_back(feature);
+        }
+      }
+    }
+    VolumeFeature* match = nullptr;
+    if (candidates.size() == 1) {
+      match = candidates.front();
+    } else if (candidates.size() > 1) {
+      const int32_t index = FindUniqueOverlap(removal, candidates);
+      if (index >= 0) match = candidates[static_cast<size_t>(index)];
+    }
+    if (!match) {
+      VolumeFeature* feature = m_owner.MakeVolumeFeature();
+      if (!feature) continue;
+      const CString name = m_owner.NextVolumeName(volumes.empty() && made.empty());
+      feature->SetName(name);
+      feature->SetRemovalVolume(volume);
+      feature->SetBodyFlag(bodyFlag);
+      feature->SetOffsetFaces(collected);
+      made.push_back(feature);
+      used.insert(name);
+      workingMap[name] = removal;
+      continue;
+    }
+    used.insert(match->GetName());
+    workingMap[match->GetName()] = removal;
+    matches.push_back({match, volume, collected});
+  }
+
+  // Commit.
+  for (PendingMatch& pending : matches) {
+    pending.feature->SetRemovalVolume(pending.volume);
+    pending.feature->SetBodyFlag(bodyFlag);
+    pending.feature->SetOffsetFaces(pending.faces);
+  }
+  for (VolumeFeature* feature : made) volumes.push_back(feature);
+  for (auto it = volumes.begin(); it != volumes.end();) {
+    VolumeFeature* volume = AsVolume(*it);
+    const bool stale = volume && volume->GetBodyFlag() == bodyFlag && !volume->IsLinked() &&
+                       workingMap.count(volume->GetName()) == 0;
+    if (!stale) {
+      ++it;
+      continue;
+    }
+    bodyMap.Erase(volume->GetName());
+    m_owner.DestroyVolumeFeature(volume);
+    it = volumes.erase(it);
+  }
+  for (const auto& [name, removal] : workingMap) bodyMap.Keep(name, removal);
+  for (VolumeFeatureInterface* feature : volumes) {
+    VolumeFeature* volume = AsVolume(feature);
+    if (!volume) continue;
+    if (volume->IsLinked()) bodyMap.Keep(volume->GetName(), volume->GetRemovalBody());
+    volume->Recalculate();
+  }
+  return true;
+}
+
+void RemovalVolumeMatcher::CreateVolumeFeatures(const HostBodyList& bodies, bool bodyFlag, double minimumVolume,
+                                                bool rebuild) {
+  VolumeFeatureList& volumes = m_owner.GetVolumeFeatures();
+  if (rebuild) {
+    for (VolumeFeatureInterface* feature : volumes) m_owner.DestroyVolumeFeature(feature);
+    volumes.clear();
+    m_owner.GetVolumeBodyMap().Clear();
+  }
+  for (const CComPtr<IBody>& body : bodies) {
+    if (m_owner.IsCancelRequested()) return;
+    const double volume = GetBodyVolume(body);
+    if (minimumVolume > volume) continue;
+    VolumeFeature* feature = m_owner.MakeVolumeFeature();
+    if (!feature) continue;
+    const CString name = m_owner.NextVolumeName(volumes.empty());
+    feature->SetName(name);
+    m_owner.GetVolumeBodyMap().Keep(name, body);
+    volumes.push_back(feature);
+    if (!rebuild) {
+      HostFaceList faces;
+      GetBodyFaces(body, faces);
+      feature->SetFaces(faces);
+    }
+    feature->SetRemovalVolume(volume);
+    feature->SetBodyFlag(bodyFlag);
+  }
+}
+
+std::pair<double, double> RemovalVolumeMatcher::CostWholeVolume() {
+  if (!m_owner.HasTemplate()) return {-1.0, 0.0};
+  VolumeFeature* whole = m_owner.MakeVolumeFeature();
+  if (!whole) return {-1.0, 0.0};
+  VolumeFeatureList& volumes = m_owner.GetVolumeFeatures();
+  VolumeBodyMap& bodyMap = m_owner.GetVolumeBodyMap();
+  CComPtr<IBody> hostBody = m_owner.GetHostBody();
+  const CString name = m_owner.NextVolumeName(volumes.empty());
+  whole->SetName(name);
+  bodyMap.Keep(name, hostBody);
+  volumes.push_back(whole);
+  whole->SetRemovalVolume(GetBodyVolume(hostBody));
+  // No kind chosen (-1) keeps the body's default kind rather than a kind that prices nothing.
+  if (m_owner.GetVolumeToolKind() != -1) whole->SetToolKind(m_owner.GetVolumeToolKind());
+  whole->Recalculate();
+  const std::pair<double, double> cost{whole->GetCost(), whole->GetTime()};
+  MachiningBodyInterface* body = whole->GetBody();
+  VolumeOperation* pass = whole->GetPass(1);
+  const std::shared_ptr<const mvmMachineInfo> machine =
+      pass && body ? mvmCostingRun::Machine(body->GetMachiningTemplate(), pass->machineId) : nullptr;
+  m_owner.SetWholeVolumeRate(machine ? machine->machine_cost + machine->labor_cost : 0.0);
+  for (VolumeFeatureInterface* feature : volumes) m_owner.DestroyVolumeFeature(feature);
+  volumes.clear();
+  bodyMap.Clear();
+  m_owner.SetStoredRemovedVolume(0.0);
+  return cost;
+}
+
+VolumeFeature* RemovalVolumeMatcher::MakeVolumeFromMilling(mvmMillingFeatInterface* milling) {
+  if (!milling) return nullptr;
+  VolumeFeature* volume = m_owner.MakeVolumeFeature();
+  if (!volume) return nullptr;
+  volume->SetName(m_owner.NextMillingVolumeName());
+  milling->SetExcludedByUser(true);
+  volume->LinkMillingFeature(milling);
+  volume->SetRemovalVolume(milling->GetRemovalVolume());
+  volume->Recalculate();
+  m_owner.GetVolumeFeatures().push_back(volume);
+  m_owner.GetVolumeBodyMap().Keep(volume->GetName(), milling->GetRemovalBody());
+  return volume;
+}
+
+void RemovalVolumeMatcher::RemoveVolumeFromMilling(VolumeFeature* volume) {
+  if (!volume || volume->GetLinkMode() != 2) return;
+  if (mvmMillingFeatInterface* milling = volume->GetLinkedMillingFeature()) milling->SetExcludedByUser(false);
+  volume->UnlinkMillingFeature();
+  m_owner.GetVolumeBodyMap().Erase(volume->GetName());
+  m_owner.GetVolumeFeatures().remove(volume);
+  m_owner.DestroyVolumeFeature(volume);
+}
+
+void RunWithLibraryFeaturesSuppressed(Morvhost::IModelDocument* model, LibraryFeatureSwitch& features,
+                                      const std::function<void()>& work) {
+  CComPtr<Morvhost::IModelExtension> extension;
+  if (model) model->Extension(&extension);
+  long status = 1;
+  const bool started = extension && SUCCEEDED(extension->StartUndoRecord(&status)) && status == 0;
+  const int suppressed = features.SuppressAll();
+  work();
+  auto switchOn = [&] {
+    features.UnsuppressAll();
+    features.RefreshHostBody();
+  };
+  if (!started) {
+    switchOn();
+    return;
+  }
+  VARIANT_BOOL recorded = VARIANT_FALSE;
+  CComBSTR name(kLibraryUndoRecordName);
+  const bool finished = SUCCEEDED(extension->FinishUndoRecord(name, 0, &recorded)) && recorded != VARIANT_FALSE;
+  if (suppressed == 0) return;  // an empty record is never undone: it would take the user's last edit
+  if (!finished) {
+    switchOn();
+    return;
+  }
+  long undone = 1;
+  if (FAILED(extension->UndoLast(&undone)) || undone == 1) switchOn();
+}
+
+std::optional<double> RemovalRateToStored(double value, int32_t templateUnits) {
+  if (templateUnits == 0) return mvuConvertPerVolume(3, 2, value);
+  if (templateUnits == 1) return mvuConvertPerVolume(0, 2, value);
+  return std::nullopt;
+}
+
+double RemovalRateFromStored(double stored, int32_t templateUnits) {
+  if (templateUnits == 0) return mvuConvertPerVolume(2, 3, stored);
+  if (templateUnits == 1) return mvuConvertPerVolume(2, 0, stored);
+  return 0.0;
+}
+
+}  // namespace Weldment

@@ -1,0 +1,192 @@
+// The plate cut paths of a machined body over stand-in plates: one cut path per loop, numbered, holes the
+// loops cut bound to them by touching faces and kept across passes, everything dropped when the stock
+// leaves plate, and what a cut path asks of its body.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "ConfigurationData.h"
+#include "EngineAccessors.h"
+#include "EngineTestSupport.h"
+#include "FakeBridge.h"
+#include "HostModelTestFixture.h"
+#include "MachinedCutPathBuilder.h"
+#include "MachiningBody.h"
+#include "PartDoc.h"
+#include "TestPartAddin.h"
+#include "WeldmentPrj.h"
+#include "mvmCutPathFeature.h"
+#include "mvmHoleFeature.h"
+
+namespace machining_body_cut_paths_test {
+
+constexpr double kPi = 3.141592653589793;
+
+class PlateBody : public Weldment::MachiningBody {
+ public:
+  using Weldment::MachiningBody::MachiningBody;
+  using Weldment::MachiningBody::cutPathHoles;
+  using Weldment::MachiningBody::stockType;
+};
+
+class PlateCutPathTest : public enginetest::HostModelTest {
+ protected:
+  void SetUp() override {
+    HostModelTest::SetUp();
+    bridge.engineResources = enginetest::EngineResources();
+    addin = std::make_unique<parttest::TestPartAddin>();
+    addin->host = app;
+    project = std::make_unique<Weldment::WeldmentPrj>(&bridge, addin.get());
+    Weldment::SetProcessAddin(addin.get());
+  }
+  void TearDown() override {
+    body.reset();
+    configuration.reset();
+    part.reset();
+    sink.reset();
+    project.reset();
+    Weldment::SetProcessAddin(nullptr);
+    addin.reset();
+    Weldment::SetProcessBridge(nullptr);
+    HostModelTest::TearDown();
+  }
+  // A 100 x 60 x 10 mm plate with through-holes of the given diameters, costed on plate stock.
+  void MakePlate(const std::vector<double>& holes) {
+    host::TestModelBuilder builder;
+    builder.Block("Plate", {0, 0, 0}, {0.1, 0.06, 0.01});
+    for (double diameter : holes) builder.Hole(diameter, 0.01);
+    Open(builder.Part());
+    sink = std::make_unique<parttest::TestPartSink>(model);
+    part = std::make_unique<Weldment::PartDoc>(sink.get(), nullptr);
+    configuration = std::make_unique<Weldment::ConfigurationData>(1, part.get());
+    body = std::make_unique<PlateBody>(configuration.get(), part->GetPersistentIdOfHostBody(Body(u"Plate")));
+    body->stockType = 2;
+  }
+  std::vector<std::string> CutPathNames() {
+    std::vector<std::string> names;
+    for (auto* path : body->GetCutPathFeatures()) names.push_back(path->GetName().ToUtf8());
+    return names;
+  }
+  std::vector<double> CutPathLengths() {
+    std::vector<double> lengths;
+    for (auto* path : body->GetCutPathFeatures())
+      lengths.push_back(dynamic_cast<Weldment::mvmCutPathFeature*>(path)->GetLength());
+    return lengths;
+  }
+
+  FakeBridge bridge;
+  std::unique_ptr<parttest::TestPartAddin> addin;
+  std::unique_ptr<Weldment::WeldmentPrj> project;
+  std::unique_ptr<parttest::TestPartSink> sink;
+  std::unique_ptr<Weldment::PartDoc> part;
+  std::unique_ptr<Weldment::ConfigurationData> configuration;
+  std::unique_ptr<PlateBody> body;
+};
+
+using UpdateCutPaths = PlateCutPathTest;
+
+TEST_F(UpdateCutPaths, OutlineAndTwoHolesGiveThreeNumberedPathsWithTheHolesBound) {
+  MakePlate({0.008, 0.012});
+  body->AnalyseBody(true);
+  const std::vector<std::string> names = {"Cut Path 1", "Cut Path 2", "Cut Path 3"};
+  ASSERT_EQ(CutPathNames(), names);
+  const std::vector<double> lengths = CutPathLengths();
+  EXPECT_NEAR(lengths[0], 0.32, 1e-9);
+  EXPECT_NEAR(lengths[1] + lengths[2], kPi * 0.02, 1e-9);
+  ASSERT_EQ(body->cutPathHoles.size(), 2u);
+  for (const auto& [name, hole] : body->cutPathHoles)
+    EXPECT_EQ(dynamic_cast<Weldment::mvmHoleFeature*>(hole)->GetCutPathName(), name);
+  EXPECT_FALSE(body->AreCutLoopsChanged());
+
+  // Another pass with new loops finds each hole's loop again: the same cut paths, nothing renumbered.
+  std::vector<Weldment::mvmCutPathFeatInterface*> before(body->GetCutPathFeatures().begin(),
+                                                         body->GetCutPathFeatures().end());
+  body->AnalyseBody(true);
+  EXPECT_EQ(CutPathNames(), names);
+  std::vector<Weldment::mvmCutPathFeatInterface*> after(body->GetCutPathFeatures().begin(),
+                                                        body->GetCutPathFeatures().end());
+  EXPECT_EQ(after, before);
+  EXPECT_EQ(body->cutPathHoles.size(), 2u);
+}
+
+// An inner cut path that no hole or milling feature holds is dropped (and destroyed) by the next pass with
+// new loops and made again from its loop under the next number; the outer profile's path always stays.
+TEST_F(UpdateCutPaths, UnboundInnerPathIsRebuiltUnderTheNextNumber) {
+  MakePlate({0.008, 0.012});
+  body->AnalyseBody(true);
+  ASSERT_EQ(CutPathNames(), (std::vector<std::string>{"Cut Path 1", "Cut Path 2", "Cut Path 3"}));
+  auto bound = body->cutPathHoles.find(u"Cut Path 3");
+  ASSERT_NE(bound, body->cutPathHoles.end());
+  dynamic_cast<Weldment::mvmHoleFeature*>(bound->second)->SetCutPathName(CString());
+  body->cutPathHoles.erase(bound);
+
+  body->AnalyseBody(true);
+  EXPECT_EQ(CutPathNames(), (std::vector<std::string>{"Cut Path 1", "Cut Path 2", "Cut Path 4"}));
+  EXPECT_EQ(body->cutPathHoles.size(), 2u);
+  EXPECT_EQ(body->cutPathHoles.count(u"Cut Path 4"), 1u);
+}
+
+// Recorded loop lengths above 0.00001 stand for the loop; a tiny one, or none, leaves the cut path to
+// measure its own edges.
+TEST_F(UpdateCutPaths, RecordedLoopLengthsAboveTheThresholdStandForTheLoop) {
+  MakePlate({0.008});
+  body->AnalyseBody(true);
+  ASSERT_EQ(CutPathNames().size(), 2u);
+  Weldment::MachinedCutPathBuilder& builder = part->GetCutPathBuilder();
+  const struct {
+    const char* what;
+    double outer, inner;
+    bool innerRecorded;
+    double outerLength, innerLength;
+  } cases[] = {
+      {"both recorded", 0.5, 0.05, true, 0.5, 0.05},
+      {"a tiny inner length", 0.5, 0.00001, true, 0.5, kPi * 0.008},
+      {"no inner length", 0.25, 0.0, false, 0.25, kPi * 0.008},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    builder.hasNewLoops = true;
+    Weldment::MachiningBody::CutLoopList loops;
+    body->TakePendingCutLoops(loops);
+    ASSERT_EQ(loops.size(), 2u);
+    Weldment::MachiningBody::CutLoopLengths lengths;
+    lengths[loops.front()] = c.outer;
+    if (c.innerRecorded) lengths[loops.back()] = c.inner;
+    Weldment::CutPathFeatureList snapshot;
+    body->UpdateCutPaths(loops, lengths, u"Cut Path", snapshot);
+    ASSERT_EQ(CutPathNames(), (std::vector<std::string>{"Cut Path 1", "Cut Path 2"}));
+    EXPECT_NEAR(CutPathLengths()[0], c.outerLength, 1e-9);
+    EXPECT_NEAR(CutPathLengths()[1], c.innerLength, 1e-9);
+  }
+}
+
+TEST_F(UpdateCutPaths, LeavingPlateStockDropsEveryCutPathAndBinding) {
+  MakePlate({0.008});
+  body->AnalyseBody(true);
+  ASSERT_EQ(CutPathNames().size(), 2u);
+  body->stockType = 1;
+  Weldment::MachiningBody::CutLoopList loops;
+  Weldment::CutPathFeatureList snapshot;
+  body->UpdateCutPaths(loops, {}, u"Cut Path", snapshot);
+  EXPECT_TRUE(body->GetCutPathFeatures().empty());
+  EXPECT_TRUE(body->cutPathHoles.empty());
+}
+
+// What the cut path asks of its body: the plate normal, its edges measured and referenced.
+TEST_F(UpdateCutPaths, CutPathsMeasureAndReferenceTheirEdgesThroughTheBody) {
+  MakePlate({});
+  body->AnalyseBody(true);
+  ASSERT_EQ(CutPathNames().size(), 1u);
+  const mvuVec3d normal = body->GetStockDirection();
+  EXPECT_NEAR(std::abs(normal.Z()), 1.0, 1e-12);
+  auto* outer = dynamic_cast<Weldment::mvmCutPathFeature*>(body->GetCutPathFeatures().front());
+  Weldment::CutPathEdges edges;
+  outer->GetEdges(edges);
+  ASSERT_EQ(edges.size(), 4u);
+  EXPECT_NEAR(body->MeasureEdges(edges), 0.32, 1e-9);
+  EXPECT_TRUE(body->FaceTouchesEdgeSet(nullptr, edges) == false);
+}
+
+}  // namespace machining_body_cut_paths_test
