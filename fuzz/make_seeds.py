@@ -483,8 +483,19 @@ def machining_body_records():
         b"\x00" + golden[:golden.index(text("Library setups")) + 10])
 
 
-def stored_configuration(v, bodies=(), template=b"", template_count=None, operations=0, weld_kind=None):
-    """One configuration record as the manager stores it (no version in front)."""
+def assembly_operation(component_ids=(b"comp-one", b"comp-two"), id_count=None):
+    """The record of an assembly operation (kind 10): 1800 s at 60 an hour per component, no setup."""
+    out = text("Assemble") + text("") + i32(0) + f64(-1.0) + f64(0.0) + i32(-1) + f64(0.0) + flag(True)
+    out += i32(len(component_ids)) + b"".join(i32(len(i)) + i for i in component_ids)
+    out += i32(len(component_ids) if id_count is None else id_count) + b"".join(i32(len(i)) + i for i in component_ids)
+    out += flag(False) + i32(0)
+    return out + i32(29) + f64(1800.0) + f64(60.0) + flag(True)
+
+
+def stored_configuration(v, bodies=(), template=b"", template_count=None, operations=0, weld_kind=None,
+                         records=()):
+    """One configuration record as the manager stores it (no version in front); `records` are operations
+    as (kind, record) after the `operations` of a kind nobody makes here."""
     out = b""
     for kind, costing, name, total in bodies:
         if v < 6:
@@ -492,7 +503,7 @@ def stored_configuration(v, bodies=(), template=b"", template_count=None, operat
         out += i32(kind) + i32(costing) + text(name) + f64(total)
     names = flag(True) + i32(0)
     out += names + i32(len(template) if template_count is None else template_count) + template + flag(False)
-    out += i32(operations) + i32(2) * operations
+    out += i32(operations + len(records)) + i32(2) * operations + b"".join(i32(k) + r for k, r in records)
     out += f64(20.0) + f64(15.0) + f64(5.0) + f64(0.0) + i32(7) + i32(8) + f64(0.1) + f64(0.2)
     if v < 5:
         out += flag(True)
@@ -541,6 +552,12 @@ def configurations():
     # A stream that cannot tell its size once bought a buffer of the stored count (30 MB here) up front.
     put("configuration_record", "fault-template-count-beyond-unsized-stream.bin",
         b"\x81" + i32(15) + stored_configuration(15, template_count=30000000))
+    # Assembly operations, made by the configuration itself: two read whole, and one whose selected ids are
+    # counted past the end of the stream.
+    put("configuration_record", "record-assembly-operations-v15.bin",
+        b"\x01" + i32(15) + stored_configuration(15, records=[(10, assembly_operation()), (10, assembly_operation(()))]))
+    put("configuration_record", "fault-assembly-operation-ids-beyond-the-stream.bin",
+        b"\x01" + i32(15) + stored_configuration(15, records=[(10, assembly_operation(id_count=1000000))]))
     put("configuration_record", "fault-template-bytes-no-database.bin",
         b"\x01" + i32(15) + stored_configuration(15, template=b"plain text where a template database belongs, long enough"))
 

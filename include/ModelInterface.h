@@ -122,6 +122,9 @@ class MRV_EXPORT_CLASS ModelInterface : public BaseModelInterface {
                                                int32_t /*unitType*/) {
     return false;
   }
+  // The document forgets the definition of `name` unless an operation of one of its configurations or
+  // bodies still carries the name.
+  virtual void ReleaseCustomOperationDefinition(const CString& /*name*/) {}
   // The host assembly's root component name; empty for a part.
   virtual CString& GetRootComponentName(CString& name) {
     name = CString();

@@ -11,6 +11,7 @@
 #include "CostingOptions.h"
 #include "CostingOptionsManager.h"
 #include "CustomOperationInterface.h"
+#include "CustomOperations.h"
 #include "EngineAccessors.h"
 #include "EngineFactories.h"
 #include "HostModelCalls.h"
@@ -132,7 +133,7 @@ bool ConfigurationData::RemoveBody(BodyInterface* body) {
     CustomOperationInterface* operation = *it;
     if (operation->GetOwner() == body) {
       it = m_customOperations.erase(it);
-      CustomOperationFactory::Instance().DestroyOperation(operation);
+      DestroyCustomOperation(operation);
     } else {
       ++it;
     }

@@ -6,6 +6,7 @@
 
 #include "CustomOperationInterface.h"
 #include "CustomOperationKindInterfaces.h"
+#include "CustomOperations.h"
 #include "EngineFactories.h"
 #include "PartInterface.h"
 #include "TemplateErrorException.h"
@@ -29,12 +30,7 @@ bool ConfigOpsIsTemplateMade(const CustomOperationInterface* operation) { return
 }  // namespace
 
 void ConfigurationData::DestroyCustomOperation(CustomOperationInterface* operation) {
-  if (!operation) return;
-  if (operation->GetKind() == static_cast<int32_t>(CustomOperationSelectionEnum::AssemblyOperation)) {
-    delete static_cast<DeletableCustomOperationInterface*>(operation);
-    return;
-  }
-  CustomOperationFactory::Instance().DestroyOperation(operation);
+  Weldment::DestroyCustomOperation(operation);
 }
 
 bool ConfigurationOperationsHelper::ReadTemplateRows(std::vector<CustomOperationInfo>& rows) {

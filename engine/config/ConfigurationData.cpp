@@ -6,6 +6,7 @@
 #include "BodyInterface.h"
 #include "ConfigurationOperationsHelper.h"
 #include "CustomOperationInterface.h"
+#include "CustomOperations.h"
 #include "EngineFactories.h"
 #include "HostModelCalls.h"
 #include "PartInterface.h"
@@ -107,8 +108,7 @@ void ConfigurationData::CopyOwnedObjects(const ConfigurationData& source) {
     if (copy) m_weldFeatures.push_back(copy);
   }
   for (CustomOperationInterface* operation : source.m_customOperations) {
-    CustomOperationInterface* copy = CustomOperationFactory::Instance().Clone(
-        static_cast<CustomOperationSelectionEnum>(operation->GetKind()), operation, this);
+    CustomOperationInterface* copy = CloneCustomOperation(operation, this);
     if (copy) m_customOperations.push_back(copy);
   }
   // A template setup copy is made with setup id 0: it takes the source's row.

@@ -26,7 +26,11 @@ void ConfigurationData::RemoveCustomOperation(CustomOperationInterface* operatio
   auto it = std::find(m_customOperations.begin(), m_customOperations.end(), operation);
   if (it == m_customOperations.end()) return;
   m_customOperations.erase(it);
+  const bool userDefined = operation->IsUserDefined();
+  const CString name = operation->GetName();
   DestroyCustomOperation(operation);
+  // Only the user's operations come from the document's definitions; a template row's name is none of them.
+  if (userDefined && m_model) m_model->ReleaseCustomOperationDefinition(name);
 }
 
 int32_t ConfigurationData::CountCustomOperationsNamed(CString name) {

@@ -14,6 +14,7 @@
 
 #include "BodyInterface.h"
 #include "CustomOperationInterface.h"
+#include "CustomOperations.h"
 #include "EmbeddedTemplate.h"
 #include "EngineAccessors.h"
 #include "EngineFactories.h"
@@ -78,9 +79,7 @@ struct PendingObjects {
     for (BodyInterface* body : bodies) {
       BodyFactory::Instance().Destroy(static_cast<BodyTypeEnum>(body->GetClassKind()), body);
     }
-    for (CustomOperationInterface* operation : operations) {
-      CustomOperationFactory::Instance().DestroyOperation(operation);
-    }
+    for (CustomOperationInterface* operation : operations) Weldment::DestroyCustomOperation(operation);
     for (mvcSetupCostInterface* setup : templateSetups) TemplateSetupFactory::Instance().Destroy(setup);
     for (mvcSetupCostInterface* setup : templateDefinedSetups) TemplateSetupFactory::Instance().Destroy(setup);
     for (mvcSetupCostInterface* setup : localSetups) LocalSetupFactory::Instance().Destroy(setup);
@@ -351,8 +350,11 @@ mvuStreamReader& ConfigurationData::Read(mvuStreamReader& reader) {
   for (int i = 0; i < operationCount; ++i) {
     int kind = -1;
     reader >> kind;
+    // The assembly operation is no product of the factory: the configuration makes it itself.
     CustomOperationInterface* operation =
-        CustomOperationFactory::Instance().Create(static_cast<CustomOperationSelectionEnum>(kind), this);
+        kind == static_cast<int>(CustomOperationSelectionEnum::AssemblyOperation)
+            ? new AssemblyOperation(this)
+            : CustomOperationFactory::Instance().Create(static_cast<CustomOperationSelectionEnum>(kind), this);
     if (!operation) ThrowUnknownKind(u"custom operation", kind);
     pending.operations.push_back(operation);
     operation->Read(reader);

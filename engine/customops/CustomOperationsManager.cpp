@@ -1,6 +1,7 @@
 // The document's custom operation definitions and the creation of operations by kind.
 #include "CustomOperationsManager.h"
 
+#include "CustomOperations.h"
 #include "EngineFactories.h"
 #include "WeldmentFactoryKeys.h"
 #include "mvuStreamReader.h"
@@ -102,8 +103,9 @@ std::vector<CustomOperationInfo> CustomOperationsManager::GetDefinitions() const
 }
 
 CustomOperationInterface* CreateCustomOperation(int32_t kind, CostEntityInterface* owner) {
-  // The assembly operation is no product of the factory; its owner makes it.
-  if (kind == kManagerAssemblyOperationKind) return nullptr;
+  // The assembly operation is no product of the factory: made here with no time, no rate and no cost,
+  // priced per component until the template or the user says otherwise.
+  if (kind == kManagerAssemblyOperationKind) return new AssemblyOperation(owner);
   return CustomOperationFactory::Instance().Create(static_cast<CustomOperationSelectionEnum>(kind), owner);
 }
 

@@ -273,13 +273,23 @@ CString& PartDoc::GetName(CString& name) {
 
 bool PartDoc::ApplyTemplate(const CString& path, bool keepValues, bool recalculate) {
   ConfigurationData* current = GetCurrentConfiguration();
-  return current ? current->ApplyTemplate(path, keepValues, recalculate) : false;
+  if (!current) return false;
+  const bool offered = current->ApplyTemplate(path, keepValues, recalculate);
+  // An active body follows its own template; the configuration's operations follow the rows of the
+  // template now held, whether or not it offered sub-templates (without one the sync does nothing).
+  if (!current->GetActiveBody()) current->SyncCustomOperationsWithTemplate();
+  return offered;
 }
 
 int32_t PartDoc::NextCustomOperationNumber(const CString& prefix) { return m_definitions.NextNumber(prefix); }
 
 CustomOperationInterface* PartDoc::CreateCustomOperation(int32_t kind, CostEntityInterface* owner) {
   return CreateDocumentCustomOperation(kind, owner, false);
+}
+
+void PartDoc::ReleaseCustomOperationDefinition(const CString& name) {
+  // A definition still in use elsewhere in the part stays: it is what those operations are edited through.
+  if (m_configurations.CountCustomOperation(name) == 0) m_definitions.RemoveOperation(name);
 }
 
 bool PartDoc::AddCustomOperationDefinition(const CString& name, double value, int32_t kind, double secondValue,

@@ -104,6 +104,7 @@ class PartDoc : public PartInterface, public mvuSerializableInterface {
   bool AddCustomOperationDefinition(const CString& name, double value, int32_t kind, double secondValue,
                                     int32_t distribution, int32_t unitType) override;
   // The part's configurations and their bodies follow an accepted edit.
+  void ReleaseCustomOperationDefinition(const CString& name) override;
   bool UpdateCustomOperationDefinition(const CString& oldName, const CString& newName, double value, int32_t kind,
                                        double secondValue, int32_t distribution, int32_t unitType) override;
   void SelectHostEntities(const std::vector<CComPtr<IUnknown>>& objects) override;

@@ -220,6 +220,8 @@ void PartDoc::ActivateActiveConfiguration() {
   current->SynchroniseBodies(bodies);
   if (previous && previous != current)
     if (BodyInterface* active = previous->GetActiveBody()) active->HideStockPreviews();
+  // The template may have changed while another configuration was shown.
+  if (previous != current && current->GetBodies().size() > 1) current->SyncCustomOperationsWithTemplate();
   if (IsSingleBodyAssigned() && !current->GetBodies().empty()) current->SetActiveBody(current->GetBodies().front());
   if (BodyInterface* active = current->GetActiveBody()) active->Update(false);
   CostsChanged();

@@ -12,6 +12,9 @@
 #include "BodyInterface.h"
 #include "ConfigTestBodies.h"
 #include "ConfigurationData.h"
+#include "CustomOperationBase.h"
+#include "CustomOperations.h"
+#include "CustomOperationsManager.h"
 #include "EmbeddedTemplate.h"
 #include "FakePartDocument.h"
 #include "PartConfigurationManager.h"
@@ -274,6 +277,91 @@ TEST_F(ConfigurationDataRecord, DamagedRecordChangesNothing) {
     EXPECT_TRUE(env->TemporaryFiles().empty());
     CostingReadProblem::Take();
   }
+}
+
+// The assembly operation is made by the configuration itself, not the factory: it is created, written,
+// read, copied with its configuration and freed, and nothing of it outlives its owners.
+TEST_F(ConfigurationDataRecord, AssemblyOperationRoundTrip) {
+  const int32_t live = Weldment::CountLiveCustomOperations();
+  {
+    ConfigurationData configuration(1, part.get());
+    auto* made = dynamic_cast<Weldment::AssemblyOperation*>(Weldment::CreateCustomOperation(10, &configuration));
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->GetUnitType(), 29);
+    EXPECT_EQ(made->GetHourlyRate(), 0.0);
+    EXPECT_FALSE(made->IsHourlyRateSetByUser());
+    made->SetName(u"Assemble");
+    made->SetTimeSeconds(1800.0);
+    made->SetHourlyRate(60.0, true);
+    made->SetUnitType(30);
+    configuration.AddCustomOperation(made);
+
+    const std::vector<uint8_t> bytes = Bytes([&](mvuStreamWriter& writer) {
+      writer << 15;
+      configuration.Write(writer);
+    });
+    ConfigurationData read(1, part.get());
+    mvuStreamReader reader = Reader(bytes);
+    read.Read(reader);
+    ConfigurationData copied(read, part.get(), 2);
+    for (ConfigurationData* owner : {&read, &copied}) {
+      ASSERT_EQ(owner->GetCustomOperations().size(), 1u);
+      auto* operation = dynamic_cast<Weldment::AssemblyOperation*>(owner->GetCustomOperations().front());
+      ASSERT_NE(operation, nullptr);
+      EXPECT_NE(operation, made);
+      EXPECT_EQ(operation->GetOwner(), owner);
+      EXPECT_EQ(operation->GetName(), CString(u"Assemble"));
+      EXPECT_EQ(operation->GetTimeSeconds(), 1800.0);
+      EXPECT_EQ(operation->GetHourlyRate(), 60.0);
+      EXPECT_EQ(operation->GetUnitType(), 30);
+    }
+    EXPECT_NE(copied.GetCustomOperations().front(), read.GetCustomOperations().front());
+    const std::vector<uint8_t> again = Bytes([&](mvuStreamWriter& writer) {
+      writer << 15;
+      read.Write(writer);
+    });
+    EXPECT_EQ(again, bytes);
+    copied.RemoveCustomOperation(copied.GetCustomOperations().front());
+    EXPECT_TRUE(copied.GetCustomOperations().empty());
+  }
+  EXPECT_EQ(Weldment::CountLiveCustomOperations(), live);
+}
+
+// The fuzz seeds of assembly operations in a configuration record (after their first byte, the fuzz plan):
+// two read whole with their values, and ids counted past the stream end the read with nothing taken.
+TEST_F(ConfigurationDataRecord, AssemblyOperationSeedsReadWholeOrNotAtAll) {
+  const char* root = std::getenv("MRV_SOURCE_DIR");
+  ASSERT_NE(root, nullptr);
+  auto seed = [&](const char* name) {
+    std::ifstream in(std::string(root) + "/fuzz/corpus/configuration_record/" + name, std::ios::binary);
+    std::vector<uint8_t> bytes(std::istreambuf_iterator<char>(in), {});
+    if (!bytes.empty()) bytes.erase(bytes.begin());
+    return bytes;
+  };
+  const int32_t live = Weldment::CountLiveCustomOperations();
+  {
+    const std::vector<uint8_t> whole = seed("record-assembly-operations-v15.bin");
+    ASSERT_FALSE(whole.empty());
+    ConfigurationData configuration(1, part.get());
+    mvuStreamReader reader = Reader(whole);
+    configuration.Read(reader);
+    ASSERT_EQ(configuration.GetCustomOperations().size(), 2u);
+    auto* first = dynamic_cast<Weldment::AssemblyOperation*>(configuration.GetCustomOperations().front());
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->GetName(), CString(u"Assemble"));
+    EXPECT_EQ(first->GetTimeSeconds(), 1800.0);
+    EXPECT_EQ(first->GetHourlyRate(), 60.0);
+    EXPECT_TRUE(first->IsHourlyRateSetByUser());
+
+    const std::vector<uint8_t> damaged = seed("fault-assembly-operation-ids-beyond-the-stream.bin");
+    ASSERT_FALSE(damaged.empty());
+    ConfigurationData untouched(2, part.get());
+    mvuStreamReader damagedReader = Reader(damaged);
+    EXPECT_THROW(untouched.Read(damagedReader), mvuStreamReader::mvuReadError);
+    EXPECT_TRUE(untouched.GetCustomOperations().empty());
+    CostingReadProblem::Take();
+  }
+  EXPECT_EQ(Weldment::CountLiveCustomOperations(), live);
 }
 
 namespace {

@@ -76,8 +76,9 @@ struct NeutralOperation : GeometryBasedCustomOperationInterface {
   void SetSetupCostValue(double) override {}
   int32_t GetSetupDistribution() const override { return -1; }
   void SetSetupDistribution(int32_t) override {}
-  int32_t GetTemplateOperationId() const override { return 0; }
-  void SetTemplateOperationId(int32_t) override {}
+  // Kept: a body's template sync drops an operation whose row id its template does not know.
+  int32_t GetTemplateOperationId() const override { return templateOperationId; }
+  void SetTemplateOperationId(int32_t value) override { templateOperationId = value; }
   void SetDescription(const CString& value) override { description = value; }
   // The name until a description is set.
   const CString& GetDescription() const override { return description.IsEmpty() ? name : description; }
@@ -100,6 +101,7 @@ struct NeutralOperation : GeometryBasedCustomOperationInterface {
   CString name;
   CString description;
   bool alwaysIncluded = false;
+  int32_t templateOperationId = 0;
 };
 
 }  // namespace configtest

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "ConfigTestNeutrals.h"
+#include "CustomOperations.h"
 #include "CustomOperationsManager.h"
 #include "EngineFactories.h"
 #include "mvuStreamReader.h"
@@ -283,7 +284,7 @@ TEST(CreateDocumentCustomOperation, PartAndAssemblyRefusals) {
       {"an assembly makes assembly operations", 9, true, 9},
       {"other kinds pass", 2, true, 2},
       {"a kind nobody registered", 42, false, -1},
-      {"the assembly operation is no product of the factory", 10, false, -1},
+      {"the assembly operation is made past the factory", 10, true, 10},
   };
   CostEntityInterface* entity = nullptr;
   for (const Case& c : cases) {
@@ -295,7 +296,12 @@ TEST(CreateDocumentCustomOperation, PartAndAssemblyRefusals) {
     }
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(made->GetKind(), c.made);
-    EXPECT_TRUE(CustomOperationFactory::Instance().DestroyOperation(made));
+    if (c.made == 10) {
+      EXPECT_FALSE(CustomOperationFactory::Instance().DestroyOperation(made));
+      Weldment::DestroyCustomOperation(made);
+    } else {
+      EXPECT_TRUE(CustomOperationFactory::Instance().DestroyOperation(made));
+    }
   }
   CustomOperationInterface* direct = CreateCustomOperation(6, entity);
   ASSERT_NE(direct, nullptr);

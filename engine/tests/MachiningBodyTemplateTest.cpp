@@ -35,6 +35,7 @@
 #include "TemplateSyncOperations.h"
 #include "TestPartAddin.h"
 #include "WeldmentPrj.h"
+#include "WeldmentTemplateInterface.h"
 #include "mvmMachineInfo.h"
 #include "mvmPatternedHole.h"
 #include "mvmTemplateInfo.h"
@@ -1078,6 +1079,69 @@ TEST_F(MachiningBody_TemplateOperations, AnAlwaysAddedEntryIsAddedOnceWhereItApp
   }
 }
 
+
+// Setting a template brings the operations in step with it at once; setting the same one again changes
+// nothing, and another template without the entry takes its automatic operation away.
+TEST_F(MachiningBody_TemplateOperations, SettingTheTemplateSynchronisesTheOperations) {
+  const CString always = WriteTemplate("always.mrvctm", TemplateSpec().Operations({Row(u"Inspect", 0, 5.0, true)}));
+  const CString none = WriteTemplate("none.mrvctm", TemplateSpec());
+  {
+    BodyUnderTest body(part->GetCurrentConfiguration(), IdOf(u"A"));
+    ASSERT_TRUE(body.SetTemplate(always, true));
+    EXPECT_EQ(Texts(body), (std::vector<CString>{u"Inspect 1"}));
+    ASSERT_TRUE(body.SetTemplate(always, true));
+    EXPECT_EQ(Texts(body), (std::vector<CString>{u"Inspect 1"}));
+    ASSERT_TRUE(body.SetTemplate(none, true));
+    EXPECT_TRUE(body.GetCustomOperations().empty());
+    EXPECT_EQ(syncfake::LiveOperations(), 0);
+  }
+  EXPECT_EQ(syncfake::LiveOperations(), 0);
+}
+
+class PartDoc_TemplateOperations : public TemplateTest {
+ protected:
+  // A multibody template of one always-included row of id 5.
+  CString Multibody(const std::string& name, const char16_t* row, double cost) {
+    std::unique_ptr<TemplateInterface> made = bridge.manager->CreateTemplate(2);
+    auto* multibody = dynamic_cast<Weldment::WeldmentTemplateInterface*>(made.get());
+    if (!multibody) return CString();
+    CustomOperationInfo info = Row(row, 0, cost, true);
+    info.id = 5;
+    multibody->SetCustomOperation(info);
+    const CString path = CString::FromUtf8(folder + "/" + name);
+    return multibody->SaveAs(path, false, true) ? path : CString();
+  }
+};
+
+// A template applied with the bodies' values kept rebuilds nothing: the document's sync alone brings the
+// configuration's operations in step with the renamed, repriced row (the templates name no sub-template,
+// so neither application offers one).
+TEST_F(PartDoc_TemplateOperations, ATemplateChangeKeepingValuesStillFollowsTheRows) {
+  syncfake::StandInOperations stand;
+  syncfake::LiveOperations() = 0;
+  OpenPart(configtest::Blocks(2));
+  const CString deburr = Multibody("deburr.mrvctc", u"Deburr", 2.0);
+  const CString polish = Multibody("polish.mrvctc", u"Polish", 7.0);
+  ASSERT_FALSE(deburr.IsEmpty());
+  ASSERT_FALSE(polish.IsEmpty());
+  Weldment::ConfigurationData* configuration = part->GetCurrentConfiguration();
+  ASSERT_TRUE(configuration);
+  ASSERT_EQ(configuration->GetActiveBody(), nullptr);
+  part->ApplyTemplate(deburr, false, false);
+  ASSERT_EQ(configuration->GetCustomOperations().size(), 1u);
+  Weldment::CustomOperationInterface* operation = configuration->GetCustomOperations().front();
+  EXPECT_EQ(operation->GetDescription(), CString(u"Deburr"));
+
+  part->ApplyTemplate(polish, true, false);
+  ASSERT_EQ(configuration->GetCustomOperations().size(), 1u);
+  EXPECT_EQ(configuration->GetCustomOperations().front(), operation);
+  EXPECT_EQ(operation->GetDescription(), CString(u"Polish"));
+  // The display text is numbered by the document's definitions, whose numbers start at 1.
+  EXPECT_EQ(operation->GetName(), CString(u"Polish <1>"));
+  EXPECT_DOUBLE_EQ(operation->GetRate(), 7.0);
+  configuration->DestroyCustomOperations();
+  EXPECT_EQ(syncfake::LiveOperations(), 0);
+}
 
 using PartDoc_GeometryLists = TemplateTest;
 

@@ -25,6 +25,7 @@
 #include "MachiningDocumentServices.h"
 #include "PartDoc.h"
 #include "ReportOptions.h"
+#include "TemplateSyncOperations.h"
 #include "TestPartAddin.h"
 #include "UnitSystemInterface.h"
 #include "WeldmentPrj.h"
@@ -811,6 +812,48 @@ TEST_F(PartDoc, CustomOperationDefinitionsGoThroughTheModelInterface) {
   EXPECT_EQ(part->GetCustomOperations().back().cost, 2.5);
   EXPECT_EQ(part->CreateCustomOperation(9, nullptr), nullptr);
   EXPECT_EQ(part->NextCustomOperationNumber(u"Paint"), 1);
+  project->RemoveDocument(sink);
+  app->CloseDocument(document);
+}
+
+// A user's operation taken out of a configuration makes the document forget its definition only once no
+// configuration of the part still carries the name; taking out a template-made one leaves the definitions.
+TEST_F(PartDoc, RemovingTheLastOperationOfADefinitionForgetsTheDefinition) {
+  syncfake::StandInOperations stand;
+  syncfake::LiveOperations() = 0;
+  OpenPart(1);
+  RecordingPartDoc* part = MakePart();
+  ASSERT_TRUE(part->AddCustomOperationDefinition(u"Paint", 2.5, 2, 0.0, 1, 4));
+  ASSERT_TRUE(part->AddCustomOperationDefinition(u"Deburr", 1.0, 0, 0.0, 1, -1));
+  Weldment::ConfigurationManager& configurations = part->GetConfigurationManager();
+  configurations.EnsureConfiguration(1);
+  configurations.EnsureConfiguration(2);
+  ConfigurationData* first = configurations.FindConfiguration(1);
+  ConfigurationData* second = configurations.FindConfiguration(2);
+  ASSERT_TRUE(first && second);
+  auto add = [](ConfigurationData* owner, const char16_t* name, bool user) {
+    Weldment::CustomOperationInterface* operation =
+        Weldment::CustomOperationFactory::Instance().Create(Weldment::CustomOperationSelectionEnum::Face, owner);
+    syncfake::Fields(operation).name = name;
+    syncfake::Fields(operation).user = user;
+    owner->AddCustomOperation(operation);
+    return operation;
+  };
+  Weldment::CustomOperationInterface* paintHere = add(first, u"Paint", true);
+  Weldment::CustomOperationInterface* paintThere = add(second, u"Paint", true);
+  Weldment::CustomOperationInterface* deburrOfTemplate = add(first, u"Deburr", false);
+  auto names = [&] {
+    std::vector<CString> kept;
+    for (const Weldment::CustomOperationInfo& info : part->GetCustomOperations()) kept.push_back(info.name);
+    return kept;
+  };
+  first->RemoveCustomOperation(paintHere);
+  EXPECT_EQ(names(), (std::vector<CString>{u"Deburr", u"Paint"})) << "the other configuration still paints";
+  first->RemoveCustomOperation(deburrOfTemplate);
+  EXPECT_EQ(names(), (std::vector<CString>{u"Deburr", u"Paint"})) << "a template row's operation is no definition's";
+  second->RemoveCustomOperation(paintThere);
+  EXPECT_EQ(names(), (std::vector<CString>{u"Deburr"}));
+  EXPECT_EQ(syncfake::LiveOperations(), 0);
   project->RemoveDocument(sink);
   app->CloseDocument(document);
 }

@@ -291,6 +291,7 @@ bool MachiningBody::SetTemplate(CString path, bool keepMaterial) {
   } scope{templateChangeInProgress};
 
   const bool same = path.IsEmpty() || (machiningTemplate && path.CompareNoCase(templatePath) == 0);
+  bool templateSet = false;
   if (same) {
     if (!keepMaterialOnTemplateChange && machiningTemplate) CopyMaterialFrom(nullptr);
   } else {
@@ -374,6 +375,7 @@ bool MachiningBody::SetTemplate(CString path, bool keepMaterial) {
       else
         ClearCostingData(6);
       ResolveMaterial(className, materialName, false);
+      templateSet = true;
     }
   }
 
@@ -388,6 +390,8 @@ bool MachiningBody::SetTemplate(CString path, bool keepMaterial) {
     const bool active = configuration && configuration->GetActiveBody() == this;
     if (active && document && !document->IsComponentPart())
       if (WeldmentPrj* project = PeekWeldmentPrj()) project->WatchTemplateFile(machiningTemplate->GetTemplatePath());
+    // Once the material is known: the template's operations depend on its class.
+    if (templateSet) SyncTemplateOperations();
   }
   return machiningTemplate != nullptr;
 }

@@ -17,10 +17,13 @@
 #include "Chamfer.h"
 #include "ConfigurationData.h"
 #include "CostingAppBridgeInterface.h"
+#include "CustomOperationInfo.h"
+#include "CustomOperationKindInterfaces.h"
 #include "EndProfileFeature.h"
 #include "GrooveFeature.h"
 #include "MachinedSampleTemplate.h"
 #include "MachiningBody.h"
+#include "MachiningTemplateInterface.h"
 #include "PartInterface.h"
 #include "TestPartAddin.h"
 #include "WeldmentPrjInterface.h"
@@ -594,6 +597,124 @@ TEST(CostingAppBridge, PlateCostsByCutLengthAndKeepsItAcrossSaveAndReopen) {
   const std::vector<double> kept = cutCosts(*reopened);
   ASSERT_EQ(kept.size(), byHand.size());
   for (size_t i = 0; i < byHand.size(); ++i) EXPECT_NEAR(kept[i], byHand[i], 0.01) << i;
+  EXPECT_EQ(ModalRunner::Failures(), 0);
+}
+
+// ---- a custom operation the template always includes ----
+
+// A face operation at a rate per square metre with a setup shared by the order, always included.
+constexpr double kFaceRatePerSquareMetre = 150.0;
+constexpr double kFaceSetupCost = 50.0;
+
+bool AddAlwaysIncludedFaceOperation(EndToEndWorld& world) {
+  std::unique_ptr<TemplateInterface> opened = world.bridge->GetTemplateManager()->OpenTemplateIfExists(1, world.templatePath);
+  auto* store = dynamic_cast<Weldment::MachiningTemplateInterface*>(opened.get());
+  if (!store) return false;
+  Weldment::CustomOperationInfo row;
+  row.name = u"Deburr";
+  row.type = 2;        // face
+  row.unit_type = 24;  // per square metre in a metric template
+  row.cost = kFaceRatePerSquareMetre;
+  row.setup_cost = kFaceSetupCost;
+  row.setup_distribution = 0;  // over the order's quantity
+  row.always_include = true;
+  store->SetCustomOperation(row);
+  store->Save();
+  return true;
+}
+
+// The block's faces of the host ids given, selected the way a user picks them in the host.
+void SelectFaces(EndToEndWorld& world, const std::vector<long>& ids, double& area) {
+  area = 0.0;
+  std::vector<CComPtr<IDispatch>> picked;
+  for (const CComPtr<IUnknown>& entity : world.Part()->GetAllFaces()) {
+    CComQIPtr<Morvhost::IFace2> face(entity);
+    long id = 0;
+    if (!face || FAILED(face->GetId(&id)) || std::find(ids.begin(), ids.end(), id) == ids.end()) continue;
+    double faceArea = 0.0;
+    face->GetArea(&faceArea);
+    area += faceArea;
+    picked.emplace_back(face.p);
+  }
+  SAFEARRAY* array = SafeArrayCreateVector(VT_DISPATCH, 0, static_cast<ULONG>(picked.size()));
+  for (LONG i = 0; i < static_cast<LONG>(picked.size()); ++i) SafeArrayPutElement(array, &i, picked[i].p);
+  VARIANT list;
+  list.vt = VT_ARRAY | VT_DISPATCH;
+  list.parray = array;
+  CComPtr<Morvhost::IModelExtension> extension;
+  world.model->Extension(&extension);
+  long count = 0;
+  extension->MultiSelect(list, VARIANT_FALSE, nullptr, &count);
+  SafeArrayDestroy(array);
+}
+
+Weldment::FaceCustomOperationInterface* OnlyFaceOperation(Weldment::MachiningBody& body) {
+  if (body.GetCustomOperations().size() != 1) return nullptr;
+  return dynamic_cast<Weldment::FaceCustomOperationInterface*>(body.GetCustomOperations().front());
+}
+
+TEST(CostingAppBridge, BlockWithATemplateFaceOperationCostsTheSelectedFacesAndKeepsThemWhenReopened) {
+  double plainTotal = 0.0;
+  {
+    EndToEndWorld plain;
+    Weldment::MachiningBody* body = CostSample(plain, "machined-block.mrvprt");
+    ASSERT_TRUE(body);
+    plainTotal = body->GetTotalCost(true, nullptr);
+  }
+
+  EndToEndWorld world;
+  ASSERT_TRUE(AddAlwaysIncludedFaceOperation(world));
+  Weldment::MachiningBody* body = CostSample(world, "machined-block.mrvprt");
+  ASSERT_TRUE(body);
+  Weldment::FaceCustomOperationInterface* operation = OnlyFaceOperation(*body);
+  ASSERT_TRUE(operation) << "the template's always-included operation is on the body once";
+  EXPECT_TRUE(operation->IsAlwaysIncluded());
+  EXPECT_EQ(operation->GetEntityCount(), 0);
+
+  // The two side faces of the 120 x 80 x 30 mm block at x = 0 and y = 0: 80 x 30 and 120 x 30 mm.
+  double selectedArea = 0.0;
+  SelectFaces(world, {1, 3}, selectedArea);
+  ASSERT_NEAR(selectedArea, 0.0024 + 0.0036, 1e-12);
+  operation->SetEntities(world.Part()->CollectHostEntities());
+  ASSERT_EQ(operation->GetEntityCount(), 2);
+  world.CostNow();
+
+  // The operation and its setup share join the manufacturing cost, which the 10 % markup covers.
+  const double operationByHand = 0.006 * kFaceRatePerSquareMetre + kFaceSetupCost / kQuantity;
+  const double riseByHand = operationByHand * (1.0 + SampleRows::kMarkupPercent / 100.0);
+  EXPECT_NEAR(operation->GetCost(), 0.006 * kFaceRatePerSquareMetre, 1e-9);
+  const double total = body->GetTotalCost(true, nullptr);
+  EXPECT_NEAR(total - plainTotal, riseByHand, 0.01);
+
+  // A definition of the document's own, kept with it.
+  ASSERT_TRUE(world.Part()->AddCustomOperationDefinition(u"Inspect", 12.0, 0, 5.0, 1, -1));
+
+  const std::string path = world.folder + "/deburred block.mrvprt";
+  long errors = 0;
+  VARIANT_BOOL done = VARIANT_FALSE;
+  ASSERT_EQ(world.model->SaveAs(CComBSTR(CString::FromUtf8(path)), 0, 0, &errors, &done), S_OK);
+  ASSERT_TRUE(done);
+  ASSERT_EQ(world.app->CloseDoc(CComBSTR(CString::FromUtf8(path))), S_OK);
+  world.Forget();
+
+  ASSERT_TRUE(world.Open(path));
+  Weldment::MachiningBody* reopened = world.Machined(0);
+  ASSERT_TRUE(reopened);
+  Weldment::FaceCustomOperationInterface* kept = OnlyFaceOperation(*reopened);
+  ASSERT_TRUE(kept);
+  EXPECT_TRUE(kept->IsAlwaysIncluded());
+  EXPECT_EQ(kept->GetName(), CString(u"Deburr 1"));
+  EXPECT_EQ(kept->GetEntityCount(), 2);
+  EXPECT_NEAR(reopened->GetTotalCost(true, nullptr), total, 1e-9);
+  // Costed again, the template sync finds the operation it made and adds no second one.
+  world.CostNow();
+  ASSERT_EQ(OnlyFaceOperation(*reopened), kept);
+  EXPECT_EQ(kept->GetEntityCount(), 2);
+  EXPECT_NEAR(reopened->GetTotalCost(true, nullptr), total, 1e-9);
+  const std::vector<Weldment::CustomOperationInfo> definitions = world.Part()->GetCustomOperations();
+  ASSERT_EQ(definitions.size(), 1u);
+  EXPECT_EQ(definitions[0].name, CString(u"Inspect"));
+  EXPECT_EQ(definitions[0].cost, 12.0);
   EXPECT_EQ(ModalRunner::Failures(), 0);
 }
 

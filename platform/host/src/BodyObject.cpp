@@ -2,6 +2,7 @@
 #include "BodyObject.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <sstream>
 
@@ -12,6 +13,7 @@
 #include "LoopObject.h"
 #include "SimpleModeller.h"
 #include "VertexObject.h"
+#include "host/GeometryObjects.h"
 #include "host/ModelGeometryXml.h"
 
 namespace host {
@@ -244,7 +246,14 @@ HRESULT BodyObject::GetFeatures(VARIANT* features) {
   return MakeDispatchArray(items, features);
 }
 
+namespace {
+std::atomic<uint64_t> g_massPropertiesCalls{0};
+}  // namespace
+
+uint64_t MassPropertiesCallCount() { return g_massPropertiesCalls.load(std::memory_order_relaxed); }
+
 HRESULT BodyObject::GetMassProperties(double density, double* values) {
+  g_massPropertiesCalls.fetch_add(1, std::memory_order_relaxed);
   if (!values) return E_POINTER;
   std::fill(values, values + 12, 0.0);
   BODY_OR_FAIL(b);

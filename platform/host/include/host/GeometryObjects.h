@@ -44,6 +44,9 @@ struct GeometryState;
 // Calls made so far to the machining feature recognisers of the process (any of their operations), so that
 // a benchmark can tell how often a pass asks the recogniser.
 PLATFORM_API uint64_t RecognizerCallCount();
+// Calls made so far to `IBody::GetMassProperties` of the process's bodies, so that a benchmark can tell how
+// often a pass measures a body.
+PLATFORM_API uint64_t MassPropertiesCallCount();
 
 // A geometry served without a document: the objects answer from `data`, which must outlive the model.
 // When the model goes, objects still held answer RPC_E_DISCONNECTED.
