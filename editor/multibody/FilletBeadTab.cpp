@@ -289,17 +289,9 @@ void FilletBeadTab::StoreRow(ROWCOL row, int) {
     const int32_t defaultId = m_pTemplate->GetDefaultFilletBeadId();
     m_pTemplate->SetFilletBeadCost(record);
     m_grid.SetCellDBId(row, 0, kFilletIdAttribute, record.id);
-    if (!hadId) {
-      // The first bead of the template is its default, in the same undo step.
-      if (m_grid.GetRowCount() == 2) {
-        m_pTemplate->SetDefaultFilletBeadId(record.id);
-        m_grid.SetRadioCell(row, 1, u" ");
-      } else {
-        m_grid.SetRadioCell(row, 1, u"");
-      }
-    } else if (record.id == defaultId) {
-      m_grid.SetRadioCell(row, 1, u" ");
-    }
+    // The first bead of the template is its default, in the same undo step.
+    MarkStoredDefault(m_grid, row, !hadId, record.id == defaultId,
+                      [&] { m_pTemplate->SetDefaultFilletBeadId(record.id); });
     m_pTemplate->PushUndoPoint();
   } catch (const TemplateErrorException& error) {
     // The row must not look stored when it is not: say so and show what the template holds.
@@ -506,23 +498,11 @@ CString FilletBeadTab::ImportFilletBeads(const CString& path, const SheetChooser
   // Opened read-only: the user's workbook is never written.
   mvuExcelWorkbook book(path, 0);
   book.SetDecimalSeparator(u".");
-  if (!book.ConnectAndOpen()) {
-    if (IsActive()) mvcShowWarning(GetBridgeResourceHandle(), book.GetLastMessage(), m_hWnd ? this : nullptr, false);
-    return CString();
-  }
-  const int sheet = ChooseWorkbookSheet(book, chooseSheet);
-  if (sheet <= 0) {
-    book.CloseWorkbook();
-    book.Quit();
-    return CString();
-  }
+  const int sheet = OpenImportWorkbook(book, chooseSheet);
+  if (sheet <= 0) return CString();
   m_grid.RestoreAllRowColors();
-  if (!book.SelectSheet(sheet)) {
-    // Nothing was read: nothing to report as done.
-    book.CloseWorkbook();
-    book.Quit();
-    return ImportSummaryText(0, 0, {});
-  }
+  // Nothing was read: nothing to report as done.
+  if (!SelectImportSheet(book, sheet)) return ImportSummaryText(0, 0, {});
   m_updatedIds.clear();
   m_newIds.clear();
   m_rejectedSheetRows.clear();

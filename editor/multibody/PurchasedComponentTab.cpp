@@ -538,22 +538,10 @@ CString PurchasedComponentTab::UpdateFromWorkbook(const CString& path, const She
   // Opened read-only: the user's workbook is never written.
   mvuExcelWorkbook book(path, 0);
   book.SetDecimalSeparator(u".");
-  if (!book.ConnectAndOpen()) {
-    if (IsActive()) mvcShowWarning(GetBridgeResourceHandle(), book.GetLastMessage(), m_hWnd ? this : nullptr, false);
-    return CString();
-  }
-  const int sheet = ChooseWorkbookSheet(book, chooseSheet);
-  if (sheet <= 0) {
-    book.CloseWorkbook();
-    book.Quit();
-    return CString();
-  }
+  const int sheet = OpenImportWorkbook(book, chooseSheet);
+  if (sheet <= 0) return CString();
   m_grid.ClearUpdateHighlights();
-  if (!book.SelectSheet(sheet)) {
-    book.CloseWorkbook();
-    book.Quit();
-    return ImportSummaryText(0, 0, {});
-  }
+  if (!SelectImportSheet(book, sheet)) return ImportSummaryText(0, 0, {});
   m_updatedIds.clear();
   m_addedIds.clear();
   m_rejectedRows.clear();

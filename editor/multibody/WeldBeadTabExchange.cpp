@@ -158,22 +158,10 @@ CString WeldBeadTab::ImportBeadsFrom(const CString& path, const SheetChooser& ch
   // Opened read-only: the user's workbook is never written.
   mvuExcelWorkbook book(path, 0);
   book.SetDecimalSeparator(u".");
-  if (!book.ConnectAndOpen()) {
-    if (IsActive()) mvcShowWarning(GetBridgeResourceHandle(), book.GetLastMessage(), m_hWnd ? this : nullptr, false);
-    return CString();
-  }
-  const int sheet = ChooseWorkbookSheet(book, chooseSheet);
-  if (sheet <= 0) {
-    book.CloseWorkbook();
-    book.Quit();
-    return CString();
-  }
+  const int sheet = OpenImportWorkbook(book, chooseSheet);
+  if (sheet <= 0) return CString();
   m_beadGrid.RestoreAllRowColors();
-  if (!book.SelectSheet(sheet)) {
-    book.CloseWorkbook();
-    book.Quit();
-    return ImportSummaryText(0, 0, {});
-  }
+  if (!SelectImportSheet(book, sheet)) return ImportSummaryText(0, 0, {});
   m_updatedBeads.clear();
   m_addedBeads.clear();
   m_rejectedSheetRows.clear();
