@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "controls/mteFilterCombobox.h"
 #include "controls/mteGridCmb.h"
 #include "grid/CGXFont.h"
 #include "grid/CGXStyle.h"
@@ -12,6 +13,7 @@
 #include "grid/mteGridBase.h"
 #include "grid/mteNumberText.h"
 #include "mvuDecimalText.h"
+#include "pages/mtePageTexts.h"
 #include "mvuTextHelpers.h"
 #include "sheetmetal/mteSheetMetalCostMainGrid.h"
 
@@ -153,6 +155,24 @@ CString FormatCostValue(double value, int decimals, const CString& separator) {
   CString text;
   text.Format(u"%.9f", value);
   return mvuDecimalText::Display(text, separator, decimals);
+}
+
+void FillMaterialFilterList(mteFilterCombobox& combo, mteFilterCombobox* classes, int32_t classId,
+                            SheetMetalTemplateInterface& sheetTemplate, const CString& noFilterText) {
+  combo.ResetContent();
+  combo.SetItemData(combo.InsertString(0, noFilterText.GetString()), 0);
+  if (classId != 0) {
+    mtePageTexts::AppendMaterials(combo,
+                                  mtePageTexts::ReadIdNames(sheetTemplate.GetMaterialsWithCostsOfClass(classId)));
+  } else if (classes && classes->m_hWnd) {
+    for (int i = 1; i < classes->GetCount(); ++i)
+      mtePageTexts::AppendMaterials(combo, mtePageTexts::ReadIdNames(sheetTemplate.GetMaterialsWithCostsOfClass(
+                                               static_cast<int32_t>(classes->GetItemData(i)))));
+  }
+  if (classes && classes->m_hWnd && classes->GetCurSel() < 0)
+    combo.SetCurSel(0);
+  else
+    combo.SelectRememberedData();
 }
 
 }  // namespace Weldment::SheetMetal
