@@ -709,10 +709,7 @@ void PunchTab::OnGridCommand(WPARAM wParam, LPARAM lParam) {
   mteGridCmb* combo = combos[col - 1];
   const HWND from = reinterpret_cast<HWND>(lParam);
   if (!combo || (from && from != combo->m_hWnd)) return;
-  const int selected = combo->GetCurSel();
-  CString text;
-  if (selected >= 0) combo->GetLBText(selected, text);
-  if (selected < 0 || text.CompareNoCase(combo->GetKeyText()) == 0) {
+  if (KeyHintChosen(*combo)) {
     // The placeholder is no choice: the cell gets back what it had, and the list is offered again.
     combo->SetActive(FALSE);
     combo->Refresh();
@@ -793,12 +790,7 @@ void PunchTab::OnToolChosen(mteGridCmb* pCombo, ROWCOL row) {
 }
 
 void PunchTab::RevertPlaceholderChoice(ROWCOL row, ROWCOL col, mteGridCmb* pCombo) {
-  CString selected;
-  if (pCombo && pCombo->m_hWnd && pCombo->GetCurSel() >= 0) pCombo->GetLBText(pCombo->GetCurSel(), selected);
-  const CString key = pCombo ? pCombo->GetKeyText() : CString();
-  const CString cell = m_mainGrid.GetValueRowCol(row, col);
-  if (key.IsEmpty() || (cell.CompareNoCase(key) != 0 && selected.CompareNoCase(key) != 0 && !cell.IsEmpty()))
-    return;
+  if (!KeyCellOnHint(pCombo, m_mainGrid.GetValueRowCol(row, col))) return;
   if (GetCostRowKey(row))
     RestoreCostRowCell(row, col);
   else if (row == m_mainGrid.GetRowCount())

@@ -39,6 +39,14 @@ void ClearCostCellId(mteGridBase& grid, ROWCOL row, ROWCOL col);
 // Empties a key combo's list and puts its hint text first (item data 0).
 void StartKeyChoiceList(mteGridCmb* pCombo);
 
+// Whether the closed combo's choice is its hint, or nothing: no key part was chosen.
+bool KeyHintChosen(mteGridCmb& combo);
+// Whether a key cell stands on its combo's hint: the cell or the combo's choice shows it, or the cell is
+// empty. False for a combo without a hint.
+bool KeyCellOnHint(mteGridCmb* pCombo, const CString& cellText);
+// An open combo of the cell would write its old text back when the edit ends: it takes the cell's text.
+void SyncCurrentKeyCell(mteGridBase& grid, ROWCOL row, ROWCOL col);
+
 // The combo's chosen entry becomes the cell's text and id; the hint leaves the list. False when nothing but
 // the hint is chosen.
 bool TakeKeyChoice(mteGridBase& grid, mteGridCmb* pCombo, ROWCOL row, ROWCOL col);
