@@ -382,12 +382,7 @@ bool FilletBeadTab::ExportFilletBeads(const CString& path, CString& message) {
       if (const FilletBeadOperationInfo* record = RecordOfRow(row)) records.push_back(*record);
   if (records.empty()) records = m_records;
   mvuExcelWorkbook book(path, 1);
-  // Numbers travel with the point whatever the template's separator; the import reads them so.
-  book.SetDecimalSeparator(u".");
-  if (!book.ConnectAndOpen()) {
-    message = book.GetLastMessage();
-    return false;
-  }
+  if (!OpenExportWorkbook(book, message)) return false;
   const CString currency = m_settings.currency_code;
   CString volume;
   if (m_settings.units == 0) volume = LoadText(33024);

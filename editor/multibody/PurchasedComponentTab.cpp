@@ -463,12 +463,7 @@ bool PurchasedComponentTab::ExportComponents(const CString& path, CString& messa
       if (const PurchasedComponentInfo* record = iRecordOfRow(row)) records.push_back(*record);
   if (records.empty()) records = m_records;
   mvuExcelWorkbook book(path, 1);
-  // Numbers travel with the point whatever the template's separator; the update reads them so.
-  book.SetDecimalSeparator(u".");
-  if (!book.ConnectAndOpen()) {
-    message = book.GetLastMessage();
-    return false;
-  }
+  if (!OpenExportWorkbook(book, message)) return false;
   WriteHeaderCell(book, 2, LoadText(4393));
   WriteHeaderCell(book, 3, LoadText(4394));
   WriteHeaderCell(book, 4, LoadText(4330) + u" (" + m_settings.currency_code + u"/" + LoadText(4079) + u")");

@@ -43,12 +43,7 @@ bool WeldBeadTab::ExportBeadsTo(const CString& path, CString& message) {
       if (const WeldmentBeadInfo* bead = iBeadOfRow(row)) beads.push_back(*bead);
   if (beads.empty()) beads = m_beadRows;
   mvuExcelWorkbook book(path, 1);
-  // Numbers travel with the point whatever the template's separator; the import reads them so.
-  book.SetDecimalSeparator(u".");
-  if (!book.ConnectAndOpen()) {
-    message = book.GetLastMessage();
-    return false;
-  }
+  if (!OpenExportWorkbook(book, message)) return false;
   CString length;
   if (m_settings.units == 0) length = LoadText(33044);
   else if (m_settings.units == 1) length = LoadText(4441);

@@ -167,6 +167,13 @@ int WeldmentTab::ChooseWorkbookSheet(mvuExcelWorkbook& book, const SheetChooser&
   return choose ? choose(sheets) : 0;
 }
 
+bool WeldmentTab::OpenExportWorkbook(mvuExcelWorkbook& book, CString& message) {
+  book.SetDecimalSeparator(u".");
+  if (book.ConnectAndOpen()) return true;
+  message = book.GetLastMessage();
+  return false;
+}
+
 int WeldmentTab::OpenImportWorkbook(mvuExcelWorkbook& book, const SheetChooser& choose) {
   if (!book.ConnectAndOpen()) {
     if (IsActive()) mvcShowWarning(GetBridgeResourceHandle(), book.GetLastMessage(), m_hWnd ? this : nullptr, false);

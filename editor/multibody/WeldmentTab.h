@@ -71,6 +71,9 @@ class WeldmentTab : public mteTabBase {
   // The sheet to read: 1 for fewer than two sheets, else what `choose` answers (1-based, 0 cancelled).
   using SheetChooser = std::function<int(const std::vector<CString>&)>;
   static int ChooseWorkbookSheet(mvuExcelWorkbook& book, const SheetChooser& choose);
+  // Opens a new export workbook; numbers travel with the point whatever the template's separator, as the
+  // update reads them. False, with the book's message, when it cannot be opened.
+  static bool OpenExportWorkbook(mvuExcelWorkbook& book, CString& message);
   // Opens an update workbook and chooses its sheet; 0 when it cannot be opened (a warning while the page is
   // active) or no sheet was chosen (the book closed).
   int OpenImportWorkbook(mvuExcelWorkbook& book, const SheetChooser& choose);
