@@ -120,18 +120,10 @@ CString ThreeDPrintingTab::ImportMaterials(const CString& path,
       else if (same->cost != *cost) updates.emplace_back(index, *cost);
       continue;
     }
-    MaterialClassInterface* pClass = manager ? manager->FindClass(sheetRecord.className) : nullptr;
-    MaterialInterface* material = pClass ? pClass->FindMaterial(sheetRecord.materialName) : nullptr;
-    if (!material) {
+    if (!TakeSheetMaterial(sheetRecord, manager.get())) {
       rejected.push_back(row);
       continue;
     }
-    sheetRecord.className = pClass->GetName();
-    sheetRecord.materialName = material->GetName();
-    sheetRecord.databaseName = DatabaseTitleOf(material);
-    sheetRecord.mv_id = HostNumberOf(material);
-    double density = -1.0;
-    if (material->GetDensity(density)) sheetRecord.density = density;
     auto twin = std::find_if(additions.begin(), additions.end(), [&](const mteAdditiveMaterialUIData& r) {
       return additiveexchange::SameNames(r, sheetRecord) && r.coolingTime == sheetRecord.coolingTime;
     });
