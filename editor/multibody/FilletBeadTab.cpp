@@ -407,14 +407,7 @@ bool FilletBeadTab::ExportFilletBeads(const CString& path, CString& message) {
     book.SetCellText(sheetRow, 7, LookupTextById2(record.setup_distribution));
     ++sheetRow;
   }
-  book.SetAlignment(0);
-  book.SetVisible(true);
-  if (!book.Save()) {
-    message = book.GetLastMessage();
-    return false;
-  }
-  book.SetUserControl(true);
-  return true;
+  return FinishExportWorkbook(book, message);
 }
 
 int FilletBeadTab::CanAddImportedRow(const FilletBeadOperationInfo& record,

@@ -477,14 +477,7 @@ bool PurchasedComponentTab::ExportComponents(const CString& path, CString& messa
     book.SetCellText(sheetRow, 4, FormatDoubleFixed9(record.cost));
     ++sheetRow;
   }
-  book.SetAlignment(0);
-  book.SetVisible(true);
-  if (!book.Save()) {
-    message = book.GetLastMessage();
-    return false;
-  }
-  book.SetUserControl(true);
-  return true;
+  return FinishExportWorkbook(book, message);
 }
 
 int PurchasedComponentTab::IsImportedRowValid(const PurchasedComponentInfo& record) {

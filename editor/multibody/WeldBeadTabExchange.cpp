@@ -64,14 +64,7 @@ bool WeldBeadTab::ExportBeadsTo(const CString& path, CString& message) {
     book.SetCellText(sheetRow, 6, FormatDoubleFixed9(bead.cost_per_length));
     ++sheetRow;
   }
-  book.SetAlignment(0);
-  book.SetVisible(true);
-  if (!book.Save()) {
-    message = book.GetLastMessage();
-    return false;
-  }
-  book.SetUserControl(true);
-  return true;
+  return FinishExportWorkbook(book, message);
 }
 
 int WeldBeadTab::CheckNewBead(const WeldmentBeadInfo& bead, const std::map<CString, std::vector<CString>>& types) {

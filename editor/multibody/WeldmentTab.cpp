@@ -174,6 +174,17 @@ bool WeldmentTab::OpenExportWorkbook(mvuExcelWorkbook& book, CString& message) {
   return false;
 }
 
+bool WeldmentTab::FinishExportWorkbook(mvuExcelWorkbook& book, CString& message) {
+  book.SetAlignment(0);
+  book.SetVisible(true);
+  if (!book.Save()) {
+    message = book.GetLastMessage();
+    return false;
+  }
+  book.SetUserControl(true);
+  return true;
+}
+
 int WeldmentTab::OpenImportWorkbook(mvuExcelWorkbook& book, const SheetChooser& choose) {
   if (!book.ConnectAndOpen()) {
     if (IsActive()) mvcShowWarning(GetBridgeResourceHandle(), book.GetLastMessage(), m_hWnd ? this : nullptr, false);

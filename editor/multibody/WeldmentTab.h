@@ -74,6 +74,9 @@ class WeldmentTab : public mteTabBase {
   // Opens a new export workbook; numbers travel with the point whatever the template's separator, as the
   // update reads them. False, with the book's message, when it cannot be opened.
   static bool OpenExportWorkbook(mvuExcelWorkbook& book, CString& message);
+  // Shows and saves a filled export, then leaves it to the user; false, with the book's message, when it was
+  // not saved.
+  static bool FinishExportWorkbook(mvuExcelWorkbook& book, CString& message);
   // Opens an update workbook and chooses its sheet; 0 when it cannot be opened (a warning while the page is
   // active) or no sheet was chosen (the book closed).
   int OpenImportWorkbook(mvuExcelWorkbook& book, const SheetChooser& choose);
