@@ -2,7 +2,6 @@
 // the grid's behaviour is the body both custom operations pages share.
 #include "CustomOperationsTab.h"
 
-#include "mvcDPIScaling.h"
 #include "mvuTextHelpers.h"
 #include "process/MaterialClassDlg.h"
 
@@ -36,66 +35,27 @@ std::optional<mrv::res::DialogLayout> CustomOperationsTab::LoadLayout() const {
 
 BOOL CustomOperationsTab::OnInitDialog() {
   mteMachiningTab::OnInitDialog();
-  if (m_grid.SubclassDlgItem(kGridId, this)) {
-    m_grid.Initialize();
-    // The combos keep copies of the grid's events taken in SetupGrid: subscribe first.
-    m_body.Subscribe(true);
-    m_grid.ApplyGridSettings();
-    m_grid.SetupGrid();
-    m_grid.ModifyStyle(0, WS_CLIPSIBLINGS | WS_CLIPCHILDREN);
-    m_grids.push_back(&m_grid);
-  }
+  if (m_body.AttachGrid(*this, kGridId)) m_grids.push_back(&m_grid);
   return TRUE;
 }
 
 LRESULT CustomOperationsTab::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_DESTROY) m_body.Subscribe(false);
   const LRESULT result = mteMachiningTab::WindowProc(message, wParam, lParam);
-  if (message == WM_SIZE) {
-    LayoutGrid();
-  } else if (message == WM_SHOWWINDOW && m_grid.m_hWnd) {
-    // Hidden pages hold no rows: every show reloads from the template.
-    if (wParam) {
-      RebuildFilterLists(0);
-    } else {
-      ResetGrid(&m_grid);
-      m_grid.SetRowCount(0);
-      m_grid.LockUpdate(FALSE);
-    }
-  }
+  m_body.AfterPageMessage(*this, message, wParam);
   return result;
 }
 
-void CustomOperationsTab::LayoutGrid() {
-  if (!m_grid.m_hWnd) return;
-  CRect client;
-  GetClientRect(&client);
-  const int margin = mvcScaleX(3);
-  m_grid.MoveWindow(client.left + margin, client.top + margin, client.Width() - 2 * margin,
-                    client.Height() - 2 * margin);
-  m_grid.FitColumnWidths();
-  m_grid.StretchColumns();
-}
+void CustomOperationsTab::LayoutGrid() { m_body.LayoutGrid(*this); }
 
 void CustomOperationsTab::FillGrids() { m_body.Fill(); }
 
-void CustomOperationsTab::RebuildFilterLists(int) {
-  if (!m_grid.m_hWnd) return;
-  m_grid.ApplyGridSettings();
-  m_body.Fill();
-  LayoutGrid();
-  m_grid.SendMessage(WM_SIZE, SIZE_RESTORED, 0);
-  SendMessage(WM_SIZE, SIZE_RESTORED, 0);
-}
+void CustomOperationsTab::RebuildFilterLists(int) { m_body.Reload(*this); }
 
 // --- Template ---
 
 std::vector<CustomOperationInfo> CustomOperationsTab::ReadOperations() {
-  std::vector<CustomOperationInfo> records;
-  auto reader = m_pTemplate->GetAllCustomOperations();
-  CustomOperationInfo record;
-  while (reader && reader->ReadNext(record)) records.push_back(record);
-  return records;
+  return mteCustomOpsPageBody::ReadAll(m_pTemplate->GetAllCustomOperations());
 }
 
 void CustomOperationsTab::WriteOperation(CustomOperationInfo& operation) { m_pTemplate->SetCustomOperation(operation); }

@@ -10,6 +10,7 @@
 #include "base/Path.h"
 #include "controls/mteEditorServices.h"
 #include "mteTemplateEditor.h"
+#include "mteMaterialWorkbookSteps.h"
 #include "mvcMessageBox.h"
 #include "mvuExcelWorkbook.h"
 #include "mvuPathHelpers.h"
@@ -72,32 +73,14 @@ bool ExportStockMaterials(StockMaterialTab& page, const CString& path, CString& 
     book.GetCellRange(sheetRow, 7).PutValue(CComVariant(record.cost));
     ++sheetRow;
   }
-  book.SetAlignment(0);
-  if (!book.Save()) {
-    message = book.GetLastMessage();
-    return false;
-  }
-  book.SetUserControl(true);
-  return true;
+  return SaveMaterialExport(book, message);
 }
 
 CString ImportStockMaterials(StockMaterialTab& page, const CString& path,
                              const std::function<int(const std::vector<CString>&)>& chooseSheet) {
   mvuExcelWorkbook book(path, 0);
   book.SetDecimalSeparator(u".");
-  if (!book.ConnectAndOpen()) {
-    if (page.IsActive()) mvcShowWarning(GetBridgeResourceHandle(), book.GetLastMessage(), &page, false);
-    return CString();
-  }
-  std::vector<CString> sheets;
-  book.GetSheetNames(sheets);
-  int sheet = 1;
-  if (sheets.size() >= 2) sheet = chooseSheet ? chooseSheet(sheets) : 0;
-  if (sheet <= 0 || !book.SelectSheet(sheet)) {
-    book.CloseWorkbook();
-    book.Quit();
-    return CString();
-  }
+  if (!OpenMaterialUpdateSheet(book, page, chooseSheet)) return CString();
   const std::vector<mteStockMaterialUIData> records = page.GetRowRecords();
   std::shared_ptr<MaterialManagerInterface> manager = GetMaterialManager();
   std::vector<mteStockMaterialUIData> updated, added;

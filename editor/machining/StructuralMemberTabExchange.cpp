@@ -8,6 +8,7 @@
 #include "TemplateErrorException.h"
 #include "controls/mteEditorServices.h"
 #include "mteOperationRowEditing.h"
+#include "mteMaterialWorkbookSteps.h"
 #include "mvcMessageBox.h"
 #include "mvuExcelWorkbook.h"
 #include "mvuTextHelpers.h"
@@ -80,24 +81,11 @@ bool StructuralMemberTab::ExportMaterials(const CString& path, CString& message)
     PutText(book, sheetRow, 11, RateUnitText(record.structuralStockType));
     ++sheetRow;
   }
-  book.SetAlignment(0);
-  if (!book.Save()) {
-    message = book.GetLastMessage();
-    return false;
-  }
-  book.SetUserControl(true);
-  return true;
+  return SaveMaterialExport(book, message);
 }
 
 CString StructuralMemberTab::ImportSummary(size_t updated, size_t added, const std::vector<int>& rejected) const {
-  CString text;
-  text.Format(u"%d", static_cast<int>(updated));
-  text += LoadText(kTextUpdatedRows);
-  CString line;
-  line.Format(u"\n%d", static_cast<int>(added));
-  text += line + LoadText(kTextNewRows);
-  if (!rejected.empty()) text += u"\n" + LoadText(kTextRejectedBefore) + FormatRowRuns(rejected) + LoadText(kTextRejectedAfter);
-  return text;
+  return MaterialUpdateSummary(m_hLanguageResources, updated, added, rejected);
 }
 
 CString StructuralMemberTab::ImportMaterials(const CString& path,
@@ -105,19 +93,7 @@ CString StructuralMemberTab::ImportMaterials(const CString& path,
   if (!m_pTemplate) return CString();
   mvuExcelWorkbook book(path, 0);
   book.SetDecimalSeparator(u".");
-  if (!book.ConnectAndOpen()) {
-    if (IsActive()) mvcShowWarning(GetBridgeResourceHandle(), book.GetLastMessage(), this, false);
-    return CString();
-  }
-  std::vector<CString> sheets;
-  book.GetSheetNames(sheets);
-  int sheet = 1;
-  if (sheets.size() >= 2) sheet = chooseSheet ? chooseSheet(sheets) : 0;
-  if (sheet <= 0 || !book.SelectSheet(sheet)) {
-    book.CloseWorkbook();
-    book.Quit();
-    return CString();
-  }
+  if (!OpenMaterialUpdateSheet(book, *this, chooseSheet)) return CString();
   const int lastColumn = 10;
   // The page's records in the names the sheet shows.
   std::vector<mteStructuralMaterialUIData> shown = m_records;
@@ -169,18 +145,10 @@ CString StructuralMemberTab::ImportMaterials(const CString& path,
       else if (same->cost != *cost) updates.emplace_back(index, *cost);
       continue;
     }
-    MaterialClassInterface* pClass = manager ? manager->FindClass(sheetRecord.className) : nullptr;
-    MaterialInterface* material = pClass ? pClass->FindMaterial(sheetRecord.materialName) : nullptr;
-    if (!material) {
+    if (!TakeSheetMaterial(sheetRecord, manager.get())) {
       rejected.push_back(row);
       continue;
     }
-    sheetRecord.className = pClass->GetName();
-    sheetRecord.materialName = material->GetName();
-    sheetRecord.databaseName = DatabaseTitleOf(material);
-    sheetRecord.mv_id = HostNumberOf(material);
-    double density = -1.0;
-    if (material->GetDensity(density)) sheetRecord.density = density;
     auto twin = std::find_if(additions.begin(), additions.end(),
                              [&](const mteStructuralMaterialUIData& r) { return structuralexchange::SameBar(r, sheetRecord); });
     if (twin != additions.end()) twin->cost = *cost;  // the later row's cost

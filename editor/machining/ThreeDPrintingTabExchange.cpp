@@ -7,6 +7,7 @@
 #include "ThreeDPrintingTab.h"
 #include "controls/mteEditorServices.h"
 #include "mteOperationRowEditing.h"
+#include "mteMaterialWorkbookSteps.h"
 #include "mvcMessageBox.h"
 #include "mvuExcelWorkbook.h"
 #include "mvuTextHelpers.h"
@@ -63,24 +64,11 @@ bool ThreeDPrintingTab::ExportMaterials(const CString& path, CString& message) {
     book.GetCellRange(sheetRow, 6).PutValue(CComVariant(record.cost));
     ++sheetRow;
   }
-  book.SetAlignment(0);
-  if (!book.Save()) {
-    message = book.GetLastMessage();
-    return false;
-  }
-  book.SetUserControl(true);
-  return true;
+  return SaveMaterialExport(book, message);
 }
 
 CString ThreeDPrintingTab::ImportSummary(size_t updated, size_t added, const std::vector<int>& rejected) const {
-  CString text;
-  text.Format(u"%d", static_cast<int>(updated));
-  text += LoadText(kTextUpdatedRows);
-  CString line;
-  line.Format(u"\n%d", static_cast<int>(added));
-  text += line + LoadText(kTextNewRows);
-  if (!rejected.empty()) text += u"\n" + LoadText(kTextRejectedBefore) + FormatRowRuns(rejected) + LoadText(kTextRejectedAfter);
-  return text;
+  return MaterialUpdateSummary(m_hLanguageResources, updated, added, rejected);
 }
 
 CString ThreeDPrintingTab::ImportMaterials(const CString& path,
@@ -88,19 +76,7 @@ CString ThreeDPrintingTab::ImportMaterials(const CString& path,
   if (!m_pTemplate) return CString();
   mvuExcelWorkbook book(path, 0);
   book.SetDecimalSeparator(u".");
-  if (!book.ConnectAndOpen()) {
-    if (IsActive()) mvcShowWarning(GetBridgeResourceHandle(), book.GetLastMessage(), this, false);
-    return CString();
-  }
-  std::vector<CString> sheets;
-  book.GetSheetNames(sheets);
-  int sheet = 1;
-  if (sheets.size() >= 2) sheet = chooseSheet ? chooseSheet(sheets) : 0;
-  if (sheet <= 0 || !book.SelectSheet(sheet)) {
-    book.CloseWorkbook();
-    book.Quit();
-    return CString();
-  }
+  if (!OpenMaterialUpdateSheet(book, *this, chooseSheet)) return CString();
   std::vector<mteAdditiveMaterialUIData> shown = m_records;
   for (mteAdditiveMaterialUIData& record : shown) {
     record.className = GetMaterialClassDisplayName(record.className);
@@ -144,18 +120,10 @@ CString ThreeDPrintingTab::ImportMaterials(const CString& path,
       else if (same->cost != *cost) updates.emplace_back(index, *cost);
       continue;
     }
-    MaterialClassInterface* pClass = manager ? manager->FindClass(sheetRecord.className) : nullptr;
-    MaterialInterface* material = pClass ? pClass->FindMaterial(sheetRecord.materialName) : nullptr;
-    if (!material) {
+    if (!TakeSheetMaterial(sheetRecord, manager.get())) {
       rejected.push_back(row);
       continue;
     }
-    sheetRecord.className = pClass->GetName();
-    sheetRecord.materialName = material->GetName();
-    sheetRecord.databaseName = DatabaseTitleOf(material);
-    sheetRecord.mv_id = HostNumberOf(material);
-    double density = -1.0;
-    if (material->GetDensity(density)) sheetRecord.density = density;
     auto twin = std::find_if(additions.begin(), additions.end(), [&](const mteAdditiveMaterialUIData& r) {
       return additiveexchange::SameNames(r, sheetRecord) && r.coolingTime == sheetRecord.coolingTime;
     });

@@ -195,6 +195,19 @@ mvmMaterialFullInfo MaterialInfoOf(const mteMaterialUIData& record) {
 }
 
 // A cell read as a number the way the template's texts are: a comma is the point when the text has none.
+bool TakeSheetMaterial(mteMaterialUIData& record, MaterialManagerInterface* manager) {
+  MaterialClassInterface* pClass = manager ? manager->FindClass(record.className) : nullptr;
+  MaterialInterface* material = pClass ? pClass->FindMaterial(record.materialName) : nullptr;
+  if (!material) return false;
+  record.className = pClass->GetName();
+  record.materialName = material->GetName();
+  record.databaseName = DatabaseTitleOf(material);
+  record.mv_id = HostNumberOf(material);
+  double density = -1.0;
+  if (material->GetDensity(density)) record.density = density;
+  return true;
+}
+
 double ReadStockCellNumber(CString text) {
   text.Trim();
   if (!text.IsEmpty() && text.Find(u'.') < 0) text.Replace(u",", u".");

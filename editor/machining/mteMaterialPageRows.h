@@ -18,6 +18,7 @@
 namespace Weldment {
 
 class MaterialInterface;
+class MaterialManagerInterface;
 
 enum class mteMaterialPageKind { Stock, Casting, Plastic, Structural, ThreeDPrinting };
 
@@ -116,6 +117,9 @@ bool IsCustomDatabase(MaterialInterface* material);
 CString DatabaseTitleOf(MaterialInterface* material);
 // The material's id in its host database; 0 for a material of a custom database or none.
 int32_t HostNumberOf(MaterialInterface* material);
+// The material a workbook row names by its class and material names: the row takes the manager's names, the
+// database, host id and density. False, the row unchanged, when the manager knows no such material.
+bool TakeSheetMaterial(mteMaterialUIData& record, MaterialManagerInterface* manager);
 // A cell read as a number the way the template's texts are: a comma is the point when the text has none;
 // 0 for no number.
 double ReadStockCellNumber(CString text);

@@ -289,17 +289,9 @@ void FilletBeadTab::StoreRow(ROWCOL row, int) {
     const int32_t defaultId = m_pTemplate->GetDefaultFilletBeadId();
     m_pTemplate->SetFilletBeadCost(record);
     m_grid.SetCellDBId(row, 0, kFilletIdAttribute, record.id);
-    if (!hadId) {
-      // The first bead of the template is its default, in the same undo step.
-      if (m_grid.GetRowCount() == 2) {
-        m_pTemplate->SetDefaultFilletBeadId(record.id);
-        m_grid.SetRadioCell(row, 1, u" ");
-      } else {
-        m_grid.SetRadioCell(row, 1, u"");
-      }
-    } else if (record.id == defaultId) {
-      m_grid.SetRadioCell(row, 1, u" ");
-    }
+    // The first bead of the template is its default, in the same undo step.
+    MarkStoredDefault(m_grid, row, !hadId, record.id == defaultId,
+                      [&] { m_pTemplate->SetDefaultFilletBeadId(record.id); });
     m_pTemplate->PushUndoPoint();
   } catch (const TemplateErrorException& error) {
     // The row must not look stored when it is not: say so and show what the template holds.
@@ -390,12 +382,7 @@ bool FilletBeadTab::ExportFilletBeads(const CString& path, CString& message) {
       if (const FilletBeadOperationInfo* record = RecordOfRow(row)) records.push_back(*record);
   if (records.empty()) records = m_records;
   mvuExcelWorkbook book(path, 1);
-  // Numbers travel with the point whatever the template's separator; the import reads them so.
-  book.SetDecimalSeparator(u".");
-  if (!book.ConnectAndOpen()) {
-    message = book.GetLastMessage();
-    return false;
-  }
+  if (!OpenExportWorkbook(book, message)) return false;
   const CString currency = m_settings.currency_code;
   CString volume;
   if (m_settings.units == 0) volume = LoadText(33024);
@@ -420,14 +407,7 @@ bool FilletBeadTab::ExportFilletBeads(const CString& path, CString& message) {
     book.SetCellText(sheetRow, 7, LookupTextById2(record.setup_distribution));
     ++sheetRow;
   }
-  book.SetAlignment(0);
-  book.SetVisible(true);
-  if (!book.Save()) {
-    message = book.GetLastMessage();
-    return false;
-  }
-  book.SetUserControl(true);
-  return true;
+  return FinishExportWorkbook(book, message);
 }
 
 int FilletBeadTab::CanAddImportedRow(const FilletBeadOperationInfo& record,
@@ -506,23 +486,11 @@ CString FilletBeadTab::ImportFilletBeads(const CString& path, const SheetChooser
   // Opened read-only: the user's workbook is never written.
   mvuExcelWorkbook book(path, 0);
   book.SetDecimalSeparator(u".");
-  if (!book.ConnectAndOpen()) {
-    if (IsActive()) mvcShowWarning(GetBridgeResourceHandle(), book.GetLastMessage(), m_hWnd ? this : nullptr, false);
-    return CString();
-  }
-  const int sheet = ChooseWorkbookSheet(book, chooseSheet);
-  if (sheet <= 0) {
-    book.CloseWorkbook();
-    book.Quit();
-    return CString();
-  }
+  const int sheet = OpenImportWorkbook(book, chooseSheet);
+  if (sheet <= 0) return CString();
   m_grid.RestoreAllRowColors();
-  if (!book.SelectSheet(sheet)) {
-    // Nothing was read: nothing to report as done.
-    book.CloseWorkbook();
-    book.Quit();
-    return ImportSummaryText(0, 0, {});
-  }
+  // Nothing was read: nothing to report as done.
+  if (!SelectImportSheet(book, sheet)) return ImportSummaryText(0, 0, {});
   m_updatedIds.clear();
   m_newIds.clear();
   m_rejectedSheetRows.clear();

@@ -463,12 +463,7 @@ bool PurchasedComponentTab::ExportComponents(const CString& path, CString& messa
       if (const PurchasedComponentInfo* record = iRecordOfRow(row)) records.push_back(*record);
   if (records.empty()) records = m_records;
   mvuExcelWorkbook book(path, 1);
-  // Numbers travel with the point whatever the template's separator; the update reads them so.
-  book.SetDecimalSeparator(u".");
-  if (!book.ConnectAndOpen()) {
-    message = book.GetLastMessage();
-    return false;
-  }
+  if (!OpenExportWorkbook(book, message)) return false;
   WriteHeaderCell(book, 2, LoadText(4393));
   WriteHeaderCell(book, 3, LoadText(4394));
   WriteHeaderCell(book, 4, LoadText(4330) + u" (" + m_settings.currency_code + u"/" + LoadText(4079) + u")");
@@ -482,14 +477,7 @@ bool PurchasedComponentTab::ExportComponents(const CString& path, CString& messa
     book.SetCellText(sheetRow, 4, FormatDoubleFixed9(record.cost));
     ++sheetRow;
   }
-  book.SetAlignment(0);
-  book.SetVisible(true);
-  if (!book.Save()) {
-    message = book.GetLastMessage();
-    return false;
-  }
-  book.SetUserControl(true);
-  return true;
+  return FinishExportWorkbook(book, message);
 }
 
 int PurchasedComponentTab::IsImportedRowValid(const PurchasedComponentInfo& record) {
@@ -538,22 +526,10 @@ CString PurchasedComponentTab::UpdateFromWorkbook(const CString& path, const She
   // Opened read-only: the user's workbook is never written.
   mvuExcelWorkbook book(path, 0);
   book.SetDecimalSeparator(u".");
-  if (!book.ConnectAndOpen()) {
-    if (IsActive()) mvcShowWarning(GetBridgeResourceHandle(), book.GetLastMessage(), m_hWnd ? this : nullptr, false);
-    return CString();
-  }
-  const int sheet = ChooseWorkbookSheet(book, chooseSheet);
-  if (sheet <= 0) {
-    book.CloseWorkbook();
-    book.Quit();
-    return CString();
-  }
+  const int sheet = OpenImportWorkbook(book, chooseSheet);
+  if (sheet <= 0) return CString();
   m_grid.ClearUpdateHighlights();
-  if (!book.SelectSheet(sheet)) {
-    book.CloseWorkbook();
-    book.Quit();
-    return ImportSummaryText(0, 0, {});
-  }
+  if (!SelectImportSheet(book, sheet)) return ImportSummaryText(0, 0, {});
   m_updatedIds.clear();
   m_addedIds.clear();
   m_rejectedRows.clear();

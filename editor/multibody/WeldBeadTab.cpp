@@ -367,17 +367,9 @@ void WeldBeadTab::StoreMethodRow(ROWCOL row, int flag) {
     const int32_t defaultId = m_pTemplate->GetDefaultMethodId();
     m_pTemplate->SetWeldmentSetUpCost(method);
     m_methodGrid.SetCellDBId(row, 0, kBeadMethodIdAttribute, method.id);
-    if (!hadId) {
-      // The template's first method is its default, in the same undo step.
-      if (m_methodGrid.GetRowCount() == 2) {
-        m_pTemplate->SetDefaultMethodId(method.id);
-        m_methodGrid.SetRadioCell(row, 1, u" ");
-      } else {
-        m_methodGrid.SetRadioCell(row, 1, u"");
-      }
-    } else if (method.id == defaultId) {
-      m_methodGrid.SetRadioCell(row, 1, u" ");
-    }
+    // The template's first method is its default, in the same undo step.
+    MarkStoredDefault(m_methodGrid, row, !hadId, method.id == defaultId,
+                      [&] { m_pTemplate->SetDefaultMethodId(method.id); });
     m_pTemplate->PushUndoPoint();
   } catch (const TemplateErrorException& error) {
     iRefillAfterError(error, method.weld_method);

@@ -43,12 +43,7 @@ bool WeldBeadTab::ExportBeadsTo(const CString& path, CString& message) {
       if (const WeldmentBeadInfo* bead = iBeadOfRow(row)) beads.push_back(*bead);
   if (beads.empty()) beads = m_beadRows;
   mvuExcelWorkbook book(path, 1);
-  // Numbers travel with the point whatever the template's separator; the import reads them so.
-  book.SetDecimalSeparator(u".");
-  if (!book.ConnectAndOpen()) {
-    message = book.GetLastMessage();
-    return false;
-  }
+  if (!OpenExportWorkbook(book, message)) return false;
   CString length;
   if (m_settings.units == 0) length = LoadText(33044);
   else if (m_settings.units == 1) length = LoadText(4441);
@@ -69,14 +64,7 @@ bool WeldBeadTab::ExportBeadsTo(const CString& path, CString& message) {
     book.SetCellText(sheetRow, 6, FormatDoubleFixed9(bead.cost_per_length));
     ++sheetRow;
   }
-  book.SetAlignment(0);
-  book.SetVisible(true);
-  if (!book.Save()) {
-    message = book.GetLastMessage();
-    return false;
-  }
-  book.SetUserControl(true);
-  return true;
+  return FinishExportWorkbook(book, message);
 }
 
 int WeldBeadTab::CheckNewBead(const WeldmentBeadInfo& bead, const std::map<CString, std::vector<CString>>& types) {
@@ -158,22 +146,10 @@ CString WeldBeadTab::ImportBeadsFrom(const CString& path, const SheetChooser& ch
   // Opened read-only: the user's workbook is never written.
   mvuExcelWorkbook book(path, 0);
   book.SetDecimalSeparator(u".");
-  if (!book.ConnectAndOpen()) {
-    if (IsActive()) mvcShowWarning(GetBridgeResourceHandle(), book.GetLastMessage(), m_hWnd ? this : nullptr, false);
-    return CString();
-  }
-  const int sheet = ChooseWorkbookSheet(book, chooseSheet);
-  if (sheet <= 0) {
-    book.CloseWorkbook();
-    book.Quit();
-    return CString();
-  }
+  const int sheet = OpenImportWorkbook(book, chooseSheet);
+  if (sheet <= 0) return CString();
   m_beadGrid.RestoreAllRowColors();
-  if (!book.SelectSheet(sheet)) {
-    book.CloseWorkbook();
-    book.Quit();
-    return ImportSummaryText(0, 0, {});
-  }
+  if (!SelectImportSheet(book, sheet)) return ImportSummaryText(0, 0, {});
   m_updatedBeads.clear();
   m_addedBeads.clear();
   m_rejectedSheetRows.clear();

@@ -167,6 +167,59 @@ int WeldmentTab::ChooseWorkbookSheet(mvuExcelWorkbook& book, const SheetChooser&
   return choose ? choose(sheets) : 0;
 }
 
+bool WeldmentTab::OpenExportWorkbook(mvuExcelWorkbook& book, CString& message) {
+  book.SetDecimalSeparator(u".");
+  if (book.ConnectAndOpen()) return true;
+  message = book.GetLastMessage();
+  return false;
+}
+
+bool WeldmentTab::FinishExportWorkbook(mvuExcelWorkbook& book, CString& message) {
+  book.SetAlignment(0);
+  book.SetVisible(true);
+  if (!book.Save()) {
+    message = book.GetLastMessage();
+    return false;
+  }
+  book.SetUserControl(true);
+  return true;
+}
+
+int WeldmentTab::OpenImportWorkbook(mvuExcelWorkbook& book, const SheetChooser& choose) {
+  if (!book.ConnectAndOpen()) {
+    if (IsActive()) mvcShowWarning(GetBridgeResourceHandle(), book.GetLastMessage(), m_hWnd ? this : nullptr, false);
+    return 0;
+  }
+  const int sheet = ChooseWorkbookSheet(book, choose);
+  if (sheet <= 0) {
+    book.CloseWorkbook();
+    book.Quit();
+    return 0;
+  }
+  return sheet;
+}
+
+bool WeldmentTab::SelectImportSheet(mvuExcelWorkbook& book, int sheet) {
+  if (book.SelectSheet(sheet)) return true;
+  book.CloseWorkbook();
+  book.Quit();
+  return false;
+}
+
+void WeldmentTab::MarkStoredDefault(mteGridBase& grid, ROWCOL row, bool isNew, bool isDefault,
+                                    const std::function<void()>& makeDefault) {
+  if (isNew) {
+    if (grid.GetRowCount() == 2) {
+      makeDefault();
+      grid.SetRadioCell(row, 1, u" ");
+    } else {
+      grid.SetRadioCell(row, 1, u"");
+    }
+  } else if (isDefault) {
+    grid.SetRadioCell(row, 1, u" ");
+  }
+}
+
 WeldmentTab::SheetChooser WeldmentTab::SheetDialogChooser() {
   return [this](const std::vector<CString>& names) { return ExcelSheetNamesDialog::ChooseSheet(this, names); };
 }

@@ -71,6 +71,21 @@ class WeldmentTab : public mteTabBase {
   // The sheet to read: 1 for fewer than two sheets, else what `choose` answers (1-based, 0 cancelled).
   using SheetChooser = std::function<int(const std::vector<CString>&)>;
   static int ChooseWorkbookSheet(mvuExcelWorkbook& book, const SheetChooser& choose);
+  // Opens a new export workbook; numbers travel with the point whatever the template's separator, as the
+  // update reads them. False, with the book's message, when it cannot be opened.
+  static bool OpenExportWorkbook(mvuExcelWorkbook& book, CString& message);
+  // Shows and saves a filled export, then leaves it to the user; false, with the book's message, when it was
+  // not saved.
+  static bool FinishExportWorkbook(mvuExcelWorkbook& book, CString& message);
+  // Opens an update workbook and chooses its sheet; 0 when it cannot be opened (a warning while the page is
+  // active) or no sheet was chosen (the book closed).
+  int OpenImportWorkbook(mvuExcelWorkbook& book, const SheetChooser& choose);
+  // Selects the chosen sheet; false, the book closed, when it cannot be.
+  static bool SelectImportSheet(mvuExcelWorkbook& book, int sheet);
+  // The default mark (column 1) of a row just stored: a new row that is the grid's only stored one becomes
+  // the default (`makeDefault` stores that); a changed row shows the mark when it is the default.
+  static void MarkStoredDefault(mteGridBase& grid, ROWCOL row, bool isNew, bool isDefault,
+                                const std::function<void()>& makeDefault);
   // The dialog that offers the sheet names (the chooser the page's import button uses).
   SheetChooser SheetDialogChooser();
   // "<updated> 33017\n<added> 33016", then the refused sheet rows when there are some.

@@ -10,8 +10,10 @@
 #include "grid/mteNumberText.h"
 #include "mteCustomOpsGrid.h"
 #include "mteProcessNumberTexts.h"
+#include "pages/mteTabBase.h"
 
 #include "UnitSystemInterface.h"
+#include "mvcDPIScaling.h"
 #include "mvcMessageBox.h"
 #include "mvuDecimalText.h"
 #include "mvuTextHelpers.h"
@@ -111,6 +113,54 @@ void mteCustomOpsPageBody::Subscribe(bool on) {
     g.UndoRequested -= std::make_pair(this, &B::OnUndo);
     g.PasteWritten -= std::make_pair(this, &B::OnPasteWritten);
   }
+}
+
+// --- The page's window ---
+
+bool mteCustomOpsPageBody::AttachGrid(mteTabBase& page, UINT gridId) {
+  if (!m_grid.SubclassDlgItem(gridId, &page)) return false;
+  m_grid.Initialize();
+  // The combos keep copies of the grid's events taken in SetupGrid: subscribe first.
+  Subscribe(true);
+  m_grid.ApplyGridSettings();
+  m_grid.SetupGrid();
+  m_grid.ModifyStyle(0, WS_CLIPSIBLINGS | WS_CLIPCHILDREN);
+  return true;
+}
+
+void mteCustomOpsPageBody::AfterPageMessage(mteTabBase& page, UINT message, WPARAM wParam) {
+  if (message == WM_SIZE) {
+    LayoutGrid(page);
+  } else if (message == WM_SHOWWINDOW && m_grid.m_hWnd) {
+    // Hidden pages hold no rows: every show reloads from the template.
+    if (wParam) {
+      page.RebuildFilterLists(0);
+    } else {
+      page.ResetGrid(&m_grid);
+      m_grid.SetRowCount(0);
+      m_grid.LockUpdate(FALSE);
+    }
+  }
+}
+
+void mteCustomOpsPageBody::LayoutGrid(mteTabBase& page) {
+  if (!m_grid.m_hWnd) return;
+  CRect client;
+  page.GetClientRect(&client);
+  const int margin = mvcScaleX(3);
+  m_grid.MoveWindow(client.left + margin, client.top + margin, client.Width() - 2 * margin,
+                    client.Height() - 2 * margin);
+  m_grid.FitColumnWidths();
+  m_grid.StretchColumns();
+}
+
+void mteCustomOpsPageBody::Reload(mteTabBase& page) {
+  if (!m_grid.m_hWnd) return;
+  m_grid.ApplyGridSettings();
+  Fill();
+  LayoutGrid(page);
+  m_grid.SendMessage(WM_SIZE, SIZE_RESTORED, 0);
+  page.SendMessage(WM_SIZE, SIZE_RESTORED, 0);
 }
 
 // --- Texts and units ---

@@ -24,6 +24,7 @@ namespace Weldment {
 
 class mteCustomOpsGrid;
 class mteGridCmb;
+class mteTabBase;
 
 // The template side of a custom operations page.
 class mteCustomOpsPageSite {
@@ -63,6 +64,24 @@ class mteCustomOpsPageBody {
   void Subscribe(bool on);
   // Every operation of the template in table order, then the entry row.
   void Fill();
+
+  // --- The page's window ---
+  // Takes over the page's grid control; false when the page has none.
+  bool AttachGrid(mteTabBase& page, UINT gridId);
+  // After the page's own handling of a message: sizes lay the grid out, a show reloads, a hide empties.
+  void AfterPageMessage(mteTabBase& page, UINT message, WPARAM wParam);
+  void LayoutGrid(mteTabBase& page);
+  // Rows reloaded from the template and laid out again.
+  void Reload(mteTabBase& page);
+
+  // Every record a template's reader yields.
+  template <class Reader>
+  static std::vector<CustomOperationInfo> ReadAll(Reader reader) {
+    std::vector<CustomOperationInfo> records;
+    CustomOperationInfo record;
+    while (reader && reader->ReadNext(record)) records.push_back(record);
+    return records;
+  }
 
   // The unit kinds a type's cost may be given per, the first the default (empty for a type not offered).
   static std::vector<int> UnitKindsOfType(int type);

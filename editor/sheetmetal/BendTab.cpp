@@ -455,22 +455,9 @@ void BendTab::RefillClassFilter() {
 
 void BendTab::RefillMaterialFilter() {
   mteFilterCombobox* combo = GetFilter(kMaterialFilter);
-  mteFilterCombobox* classes = GetFilter(kClassFilter);
   if (!combo || !combo->m_hWnd || !m_pTemplate) return;
-  combo->ResetContent();
-  combo->SetItemData(combo->InsertString(0, LoadText(kBendTextNoFilter).GetString()), 0);
-  const int32_t classId = FilterData(kClassFilter);
-  if (classId != 0) {
-    mtePageTexts::AppendMaterials(*combo, mtePageTexts::ReadIdNames(m_pTemplate->GetMaterialsWithCostsOfClass(classId)));
-  } else if (classes && classes->m_hWnd) {
-    for (int i = 1; i < classes->GetCount(); ++i)
-      mtePageTexts::AppendMaterials(*combo, mtePageTexts::ReadIdNames(m_pTemplate->GetMaterialsWithCostsOfClass(
-                                                static_cast<int32_t>(classes->GetItemData(i)))));
-  }
-  if (classes && classes->m_hWnd && classes->GetCurSel() < 0)
-    combo->SetCurSel(0);
-  else
-    combo->SelectRememberedData();
+  FillMaterialFilterList(*combo, GetFilter(kClassFilter), FilterData(kClassFilter), *m_pTemplate,
+                         LoadText(kBendTextNoFilter));
 }
 
 void BendTab::RefillThicknessFilter() {

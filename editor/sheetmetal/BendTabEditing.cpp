@@ -49,10 +49,7 @@ void BendTab::OnMainGridCommand(WPARAM wParam, LPARAM lParam) {
   mteGridCmb* combo = combos[col - 1];
   const HWND from = reinterpret_cast<HWND>(lParam);
   if (!combo || (from && from != combo->m_hWnd)) return;
-  const int selected = combo->GetCurSel();
-  CString text;
-  if (selected >= 0) combo->GetLBText(selected, text);
-  if (selected < 0 || text.CompareNoCase(combo->GetKeyText()) == 0) {
+  if (KeyHintChosen(*combo)) {
     // The hint is no choice: a stored row gets its key part back, the entry row an empty column. The
     // refresh puts the cell's old text back into the combo's selection, so the hint is passed on as chosen.
     combo->SetActive(FALSE);
@@ -115,13 +112,7 @@ void BendTab::ClearLaterKeyCells(ROWCOL row, ROWCOL col) {
 }
 
 void BendTab::RestoreCellOnHint(ROWCOL row, ROWCOL col, mteGridCmb* pCombo, bool hintChosen) {
-  CString selected;
-  if (pCombo && pCombo->m_hWnd && pCombo->GetCurSel() >= 0) pCombo->GetLBText(pCombo->GetCurSel(), selected);
-  const CString key = pCombo ? pCombo->GetKeyText() : CString();
-  const CString cell = m_mainGrid.GetValueRowCol(row, col);
-  if (!hintChosen &&
-      (key.IsEmpty() || (cell.CompareNoCase(key) != 0 && selected.CompareNoCase(key) != 0 && !cell.IsEmpty())))
-    return;
+  if (!hintChosen && !KeyCellOnHint(pCombo, m_mainGrid.GetValueRowCol(row, col))) return;
   if (CostRowStoredKey(m_mainGrid, row)) {
     RestoreKeyCell(row, col);
   } else if (row == m_mainGrid.GetRowCount()) {
@@ -135,8 +126,7 @@ void BendTab::RestoreCellOnHint(ROWCOL row, ROWCOL col, mteGridCmb* pCombo, bool
     return;
   }
   // The open combo would write its old text back into the cell when the edit ends.
-  if (m_mainGrid.IsCurrentCell(row, col))
-    if (CGXControl* control = m_mainGrid.GetCurrentCellControl()) control->SetCurrentText(m_mainGrid.GetValueRowCol(row, col));
+  SyncCurrentKeyCell(m_mainGrid, row, col);
 }
 
 // The key cells come back from the template after a refused key change; the cost cell keeps what it shows.

@@ -552,22 +552,9 @@ void CutTab::RefillClassFilter() {
 
 void CutTab::RefillMaterialFilter() {
   mteFilterCombobox* combo = GetFilter(kMaterialFilter);
-  mteFilterCombobox* classes = GetFilter(kClassFilter);
   if (!combo || !combo->m_hWnd || !m_pTemplate) return;
-  combo->ResetContent();
-  combo->SetItemData(combo->InsertString(0, LoadText(kCutTextNoFilter).GetString()), 0);
-  const int32_t classId = FilterData(kClassFilter);
-  if (classId != 0) {
-    mtePageTexts::AppendMaterials(*combo, mtePageTexts::ReadIdNames(m_pTemplate->GetMaterialsWithCostsOfClass(classId)));
-  } else if (classes && classes->m_hWnd) {
-    for (int i = 1; i < classes->GetCount(); ++i)
-      mtePageTexts::AppendMaterials(*combo, mtePageTexts::ReadIdNames(m_pTemplate->GetMaterialsWithCostsOfClass(
-                                                static_cast<int32_t>(classes->GetItemData(i)))));
-  }
-  if (classes && classes->m_hWnd && classes->GetCurSel() < 0)
-    combo->SetCurSel(0);
-  else
-    combo->SelectRememberedData();
+  FillMaterialFilterList(*combo, GetFilter(kClassFilter), FilterData(kClassFilter), *m_pTemplate,
+                         LoadText(kCutTextNoFilter));
 }
 
 void CutTab::RefillThicknessFilter() {

@@ -70,10 +70,7 @@ void CutTab::OnGridCommand(WPARAM wParam, LPARAM lParam) {
   mteGridCmb* combo = combos[col - 1];
   const HWND from = reinterpret_cast<HWND>(lParam);
   if (!combo || (from && from != combo->m_hWnd)) return;
-  const int selected = combo->GetCurSel();
-  CString text;
-  if (selected >= 0) combo->GetLBText(selected, text);
-  if (selected < 0 || text.CompareNoCase(combo->GetKeyText()) == 0) {
+  if (KeyHintChosen(*combo)) {
     // The placeholder is no choice: the cell gets back what it had.
     combo->SetActive(FALSE);
     combo->Refresh();
@@ -125,13 +122,7 @@ void CutTab::PrepareKeyCell(ROWCOL row, ROWCOL col) {
 // `chosen`: the placeholder was picked; the combo's refresh before this put the cell's old text back into its
 // selection, so neither shows it any more.
 void CutTab::RevertPlaceholderChoice(ROWCOL row, ROWCOL col, mteGridCmb* pCombo, bool chosen) {
-  CString selected;
-  if (pCombo && pCombo->m_hWnd && pCombo->GetCurSel() >= 0) pCombo->GetLBText(pCombo->GetCurSel(), selected);
-  const CString key = pCombo ? pCombo->GetKeyText() : CString();
-  const CString cell = m_mainGrid.GetValueRowCol(row, col);
-  if (!chosen &&
-      (key.IsEmpty() || (cell.CompareNoCase(key) != 0 && selected.CompareNoCase(key) != 0 && !cell.IsEmpty())))
-    return;
+  if (!chosen && !KeyCellOnHint(pCombo, m_mainGrid.GetValueRowCol(row, col))) return;
   if (GetCostRowKey(row)) {
     RestoreKeyCell(row, col);
   } else if (row == m_mainGrid.GetRowCount()) {
@@ -144,8 +135,7 @@ void CutTab::RevertPlaceholderChoice(ROWCOL row, ROWCOL col, mteGridCmb* pCombo,
     return;
   }
   // The open combo would write its old text back into the cell when the edit ends.
-  if (m_mainGrid.IsCurrentCell(row, col))
-    if (CGXControl* control = m_mainGrid.GetCurrentCellControl()) control->SetCurrentText(m_mainGrid.GetValueRowCol(row, col));
+  SyncCurrentKeyCell(m_mainGrid, row, col);
 }
 
 // The stored key's texts and ids come back into the key cells (all of them for column 0).

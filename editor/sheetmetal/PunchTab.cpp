@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <set>
 
+#include "SheetMetalCostRows.h"
 #include "SheetMetalDocument.h"
 #include "SheetMetalTemplateFailure.h"
 #include "SheetMetalThicknessEntries.h"
@@ -407,22 +408,9 @@ void PunchTab::RefillClassFilter() {
 
 void PunchTab::RefillMaterialFilter() {
   mteFilterCombobox* combo = GetFilter(kMaterialFilter);
-  mteFilterCombobox* classes = GetFilter(kClassFilter);
   if (!combo || !combo->m_hWnd || !m_pTemplate) return;
-  combo->ResetContent();
-  combo->SetItemData(combo->InsertString(0, LoadText(kTextNoFilter).GetString()), 0);
-  const int32_t classId = FilterData(kClassFilter);
-  if (classId != 0) {
-    mtePageTexts::AppendMaterials(*combo, mtePageTexts::ReadIdNames(m_pTemplate->GetMaterialsWithCostsOfClass(classId)));
-  } else if (classes && classes->m_hWnd) {
-    for (int i = 1; i < classes->GetCount(); ++i)
-      mtePageTexts::AppendMaterials(*combo, mtePageTexts::ReadIdNames(m_pTemplate->GetMaterialsWithCostsOfClass(
-                                                static_cast<int32_t>(classes->GetItemData(i)))));
-  }
-  if (classes && classes->m_hWnd && classes->GetCurSel() < 0)
-    combo->SetCurSel(0);
-  else
-    combo->SelectRememberedData();
+  FillMaterialFilterList(*combo, GetFilter(kClassFilter), FilterData(kClassFilter), *m_pTemplate,
+                         LoadText(kTextNoFilter));
 }
 
 void PunchTab::RefillThicknessFilter() {
@@ -721,10 +709,7 @@ void PunchTab::OnGridCommand(WPARAM wParam, LPARAM lParam) {
   mteGridCmb* combo = combos[col - 1];
   const HWND from = reinterpret_cast<HWND>(lParam);
   if (!combo || (from && from != combo->m_hWnd)) return;
-  const int selected = combo->GetCurSel();
-  CString text;
-  if (selected >= 0) combo->GetLBText(selected, text);
-  if (selected < 0 || text.CompareNoCase(combo->GetKeyText()) == 0) {
+  if (KeyHintChosen(*combo)) {
     // The placeholder is no choice: the cell gets back what it had, and the list is offered again.
     combo->SetActive(FALSE);
     combo->Refresh();
@@ -805,12 +790,7 @@ void PunchTab::OnToolChosen(mteGridCmb* pCombo, ROWCOL row) {
 }
 
 void PunchTab::RevertPlaceholderChoice(ROWCOL row, ROWCOL col, mteGridCmb* pCombo) {
-  CString selected;
-  if (pCombo && pCombo->m_hWnd && pCombo->GetCurSel() >= 0) pCombo->GetLBText(pCombo->GetCurSel(), selected);
-  const CString key = pCombo ? pCombo->GetKeyText() : CString();
-  const CString cell = m_mainGrid.GetValueRowCol(row, col);
-  if (key.IsEmpty() || (cell.CompareNoCase(key) != 0 && selected.CompareNoCase(key) != 0 && !cell.IsEmpty()))
-    return;
+  if (!KeyCellOnHint(pCombo, m_mainGrid.GetValueRowCol(row, col))) return;
   if (GetCostRowKey(row))
     RestoreCostRowCell(row, col);
   else if (row == m_mainGrid.GetRowCount())

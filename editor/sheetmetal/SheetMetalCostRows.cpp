@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "controls/mteFilterCombobox.h"
 #include "controls/mteGridCmb.h"
+#include "grid/CGXControl.h"
 #include "grid/CGXFont.h"
 #include "grid/CGXStyle.h"
 #include "grid/mteAttributeIds.h"
@@ -12,6 +14,7 @@
 #include "grid/mteGridBase.h"
 #include "grid/mteNumberText.h"
 #include "mvuDecimalText.h"
+#include "pages/mtePageTexts.h"
 #include "mvuTextHelpers.h"
 #include "sheetmetal/mteSheetMetalCostMainGrid.h"
 
@@ -153,6 +156,45 @@ CString FormatCostValue(double value, int decimals, const CString& separator) {
   CString text;
   text.Format(u"%.9f", value);
   return mvuDecimalText::Display(text, separator, decimals);
+}
+
+bool KeyHintChosen(mteGridCmb& combo) {
+  const int selected = combo.GetCurSel();
+  if (selected < 0) return true;
+  CString text;
+  combo.GetLBText(selected, text);
+  return text.CompareNoCase(combo.GetKeyText()) == 0;
+}
+
+bool KeyCellOnHint(mteGridCmb* pCombo, const CString& cellText) {
+  CString selected;
+  if (pCombo && pCombo->m_hWnd && pCombo->GetCurSel() >= 0) pCombo->GetLBText(pCombo->GetCurSel(), selected);
+  const CString key = pCombo ? pCombo->GetKeyText() : CString();
+  return !key.IsEmpty() &&
+         (cellText.CompareNoCase(key) == 0 || selected.CompareNoCase(key) == 0 || cellText.IsEmpty());
+}
+
+void SyncCurrentKeyCell(mteGridBase& grid, ROWCOL row, ROWCOL col) {
+  if (!grid.IsCurrentCell(row, col)) return;
+  if (CGXControl* control = grid.GetCurrentCellControl()) control->SetCurrentText(grid.GetValueRowCol(row, col));
+}
+
+void FillMaterialFilterList(mteFilterCombobox& combo, mteFilterCombobox* classes, int32_t classId,
+                            SheetMetalTemplateInterface& sheetTemplate, const CString& noFilterText) {
+  combo.ResetContent();
+  combo.SetItemData(combo.InsertString(0, noFilterText.GetString()), 0);
+  if (classId != 0) {
+    mtePageTexts::AppendMaterials(combo,
+                                  mtePageTexts::ReadIdNames(sheetTemplate.GetMaterialsWithCostsOfClass(classId)));
+  } else if (classes && classes->m_hWnd) {
+    for (int i = 1; i < classes->GetCount(); ++i)
+      mtePageTexts::AppendMaterials(combo, mtePageTexts::ReadIdNames(sheetTemplate.GetMaterialsWithCostsOfClass(
+                                               static_cast<int32_t>(classes->GetItemData(i)))));
+  }
+  if (classes && classes->m_hWnd && classes->GetCurSel() < 0)
+    combo.SetCurSel(0);
+  else
+    combo.SelectRememberedData();
 }
 
 }  // namespace Weldment::SheetMetal
