@@ -3,8 +3,10 @@
 // filtered and handed to the listener. The watch-stopped report waits until the listener was called.
 #pragma once
 
+#include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "mvuDirChangeNotification.h"
@@ -65,4 +67,9 @@ class mvuDelayedDirectoryChangeHandler : public mvuDirectoryChangeHandler,
   std::unique_ptr<std::vector<CString>> m_pIncludePatterns;
   std::unique_ptr<std::vector<CString>> m_pExcludePatterns;
   mutable std::mutex m_listenerLock;
+  // A delivery under way on another thread, which DetachListener waits for: the caller may free the listener
+  // as soon as it returns.
+  int m_nDeliveries = 0;
+  std::thread::id m_deliveringThread;
+  std::condition_variable m_deliveryDone;
 };

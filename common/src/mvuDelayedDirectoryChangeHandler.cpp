@@ -41,8 +41,10 @@ bool iMatchesAny(const std::vector<CString>& patterns, std::u16string_view text)
 class ListenerRef {
  public:
   explicit ListenerRef(mvuDirectoryChangeHandler* listener) : m_p(listener) {}
-  ~ListenerRef() {
+  ~ListenerRef() { Reset(); }
+  void Reset() {
     if (m_p) m_p->Release();
+    m_p = nullptr;
   }
   ListenerRef(const ListenerRef&) = delete;
   ListenerRef& operator=(const ListenerRef&) = delete;
@@ -85,10 +87,13 @@ void mvuDelayedDirectoryChangeHandler::SetWatchedDirectory(const CString& direct
 }
 
 void mvuDelayedDirectoryChangeHandler::DetachListener() {
-  std::lock_guard<std::mutex> lock(m_listenerLock);
+  std::unique_lock<std::mutex> lock(m_listenerLock);
   if (m_bOwnsListenerReference && m_pListener) m_pListener->Release();
   m_bOwnsListenerReference = false;
   m_pListener = nullptr;
+  // A listener detached from inside its own delivery cannot wait for it.
+  if (m_deliveringThread != std::this_thread::get_id())
+    m_deliveryDone.wait(lock, [this] { return m_nDeliveries == 0; });
 }
 
 void mvuDelayedDirectoryChangeHandler::KeepListenerUntilDelivered() {
@@ -206,8 +211,22 @@ void mvuDelayedDirectoryChangeHandler::DeliverNotification(mvuDirChangeNotificat
   {
     std::lock_guard<std::mutex> lock(handler.m_listenerLock);
     listener = handler.m_pListener;
-    if (listener) listener->AddRef();
+    if (listener) {
+      listener->AddRef();
+      ++handler.m_nDeliveries;
+      handler.m_deliveringThread = std::this_thread::get_id();
+    }
   }
+  // Declared before the reference, so that the reference goes back before a detaching thread is let go.
+  struct DeliveryEnd {
+    mvuDelayedDirectoryChangeHandler* handler;
+    ~DeliveryEnd() {
+      if (!handler) return;
+      std::lock_guard<std::mutex> lock(handler->m_listenerLock);
+      if (--handler->m_nDeliveries == 0) handler->m_deliveringThread = std::thread::id();
+      handler->m_deliveryDone.notify_all();
+    }
+  } deliveryEnd{listener ? &handler : nullptr};
   ListenerRef ref(listener);
 
   if (n.m_nKind == mvuDirChangeNotification::WatchStopped) {
@@ -218,6 +237,8 @@ void mvuDelayedDirectoryChangeHandler::DeliverNotification(mvuDirChangeNotificat
       ::MessageBeep(0xFFFFFFFF);
       ::MessageBeep(0xFFFFFFFF);
     }
+    // The waiter may free the listener as soon as it is signalled: the reference goes back first.
+    ref.Reset();
     ::SetEvent(handler.m_hStoppedEvent);
     return;
   }
