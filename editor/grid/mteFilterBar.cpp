@@ -87,6 +87,20 @@ mteFilterCombobox* mteFilterBar::GetFilterCombo(unsigned filterId) const {
   return it == m_combos.end() ? nullptr : it->second;
 }
 
+mteFilterCombobox* mteFilterBar::CreateFilterCombo(unsigned filterId, HINSTANCE hLanguageResources,
+                                                   HINSTANCE hLibraryResources, CFont* font) {
+  auto* combo = new mteFilterCombobox(hLanguageResources, hLibraryResources, static_cast<int>(filterId));
+  combo->Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_DROPDOWNLIST, CRect(), this, 0);
+  if (font) combo->SetFont(font, TRUE);
+  AddFilterCombo(filterId, combo);
+  return combo;
+}
+
+mteFilterCombobox* mteFilterBar::GetLiveFilterCombo(unsigned filterId) const {
+  mteFilterCombobox* combo = GetFilterCombo(filterId);
+  return combo && ::IsWindow(combo->m_hWnd) ? combo : nullptr;
+}
+
 void mteFilterBar::RekeyFilterCombo(unsigned filterId) {
   auto it = m_combos.find(filterId);
   if (it == m_combos.end()) return;

@@ -42,6 +42,12 @@ class mteFilterBar : public CDialog {
   // Registers the combo under the id (the bar owns it from now on) and listens to its changes.
   BOOL AddFilterCombo(unsigned filterId, mteFilterCombobox* pCombo);
   mteFilterCombobox* GetFilterCombo(unsigned filterId) const;
+  // A drop-down filter combo of the id, made in the given font and registered as AddFilterCombo does; the
+  // caller lays the combos out once they are all made.
+  mteFilterCombobox* CreateFilterCombo(unsigned filterId, HINSTANCE hLanguageResources, HINSTANCE hLibraryResources,
+                                       CFont* font);
+  // The combo of the id while its window lives; null once it is gone.
+  mteFilterCombobox* GetLiveFilterCombo(unsigned filterId) const;
   int GetHeight() const { return m_height; }
   // After a unit-system change of the thickness page: the combo moves to id - 1 (unit system 1), id + 1
   // (unit system 0) or -1 (any other), and is told its new id.

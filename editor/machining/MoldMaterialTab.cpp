@@ -227,18 +227,13 @@ void MoldMaterialTab::FillGrids() {
 void MoldMaterialTab::CreateFilterCombos() {
   if (!m_filterBar.m_hWnd) return;
   CFont* font = GetFont();
-  for (int id : {kClassFilter, kMaterialFilter}) {
-    auto* combo = new mteFilterCombobox(m_hLanguageResources, m_hLibraryResources, id);
-    combo->Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_DROPDOWNLIST, CRect(), &m_filterBar, 0);
-    if (font) combo->SetFont(font, TRUE);
-    m_filterBar.AddFilterCombo(id, combo);  // the bar owns it from here
-  }
+  for (int id : {kClassFilter, kMaterialFilter})
+    m_filterBar.CreateFilterCombo(id, m_hLanguageResources, m_hLibraryResources, font);
   m_filterBar.LayoutCombos();
 }
 
 mteFilterCombobox* MoldMaterialTab::GetFilterCombo(int filterId) const {
-  mteFilterCombobox* combo = m_filterBar.GetFilterCombo(filterId);
-  return combo && ::IsWindow(combo->m_hWnd) ? combo : nullptr;
+  return m_filterBar.GetLiveFilterCombo(filterId);
 }
 
 void MoldMaterialTab::FillClassFilter() {

@@ -248,18 +248,13 @@ CString StockMaterialTab::GetFilterComboText(mteFilterCombobox* pCombo) {
 void StockMaterialTab::CreateFilterCombos() {
   if (!m_filterBar.m_hWnd) return;
   CFont* font = GetFont();
-  for (int id : {kClassFilter, kMaterialFilter, kStockFormFilter}) {
-    auto* combo = new mteFilterCombobox(m_hLanguageResources, m_hLibraryResources, id);
-    combo->Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_DROPDOWNLIST, CRect(), &m_filterBar, 0);
-    if (font) combo->SetFont(font, TRUE);
-    m_filterBar.AddFilterCombo(id, combo);  // the bar owns it from here
-  }
+  for (int id : {kClassFilter, kMaterialFilter, kStockFormFilter})
+    m_filterBar.CreateFilterCombo(id, m_hLanguageResources, m_hLibraryResources, font);
   m_filterBar.LayoutCombos();
 }
 
 mteFilterCombobox* StockMaterialTab::GetFilterCombo(int filterId) const {
-  mteFilterCombobox* combo = m_filterBar.GetFilterCombo(filterId);
-  return combo && ::IsWindow(combo->m_hWnd) ? combo : nullptr;
+  return m_filterBar.GetLiveFilterCombo(filterId);
 }
 
 void StockMaterialTab::FillClassFilter() {

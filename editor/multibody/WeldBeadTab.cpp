@@ -174,10 +174,7 @@ void WeldBeadTab::iCreateFilterCombos() {
   if (!m_filterBar.m_hWnd) return;
   CFont* font = GetFont();
   for (int id : {kCategoryFilter, kTypeFilter, kMethodFilter}) {
-    auto* combo = new mteFilterCombobox(m_hLanguageResources, m_hLibraryResources, id);
-    combo->Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_DROPDOWNLIST, CRect(), &m_filterBar, 0);
-    if (font) combo->SetFont(font, TRUE);
-    m_filterBar.AddFilterCombo(id, combo);  // the bar owns it from here
+    mteFilterCombobox* combo = m_filterBar.CreateFilterCombo(id, m_hLanguageResources, m_hLibraryResources, font);
     combo->InsertString(0, LoadText(kBeadNoFilterText).GetString());
     combo->SetItemData(0, 0);
     combo->SetCurSel(0);
@@ -186,8 +183,7 @@ void WeldBeadTab::iCreateFilterCombos() {
 }
 
 mteFilterCombobox* WeldBeadTab::GetFilterCombo(int filterId) const {
-  mteFilterCombobox* combo = m_filterBar.GetFilterCombo(filterId);
-  return combo && ::IsWindow(combo->m_hWnd) ? combo : nullptr;
+  return m_filterBar.GetLiveFilterCombo(filterId);
 }
 
 CString WeldBeadTab::GetFilterText(int filterId) const {
