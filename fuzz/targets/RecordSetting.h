@@ -9,6 +9,7 @@
 #include <system_error>
 #include <vector>
 
+#include "EngineFactories.h"
 #include "FakePartDocument.h"
 #include "FuzzSupport.h"
 
@@ -27,6 +28,9 @@ inline RecordSetting& TheRecordSetting() {
   static RecordSetting* setting = [] {
     Scratch();
     setenv("MRV_SOURCE_DIR", MRV_FUZZ_SOURCE_DIR, 0);
+    // The real custom operation kinds first: the first registration of a kind wins, so the records' operations
+    // are read by the engine's own readers, not the tests' recording ones.
+    Weldment::RegisterCustomOperations();
     auto* made = new RecordSetting();
     // Its destructor removes the setting's scratch folder.
     std::atexit([] { delete &TheRecordSetting(); });
