@@ -98,12 +98,30 @@ endfunction()
 # form CMake's wrapper names the header without a path, again for the compiler cache.
 function(_mrv_pch NAME)
   get_target_property(_libs ${NAME} LINK_LIBRARIES)
-  set(_header mrv_pch.h)
-  if(_libs AND "GTest::gtest" IN_LIST _libs)
-    set(_header mrv_test_pch.h)
-  endif()
   target_include_directories(${NAME} PRIVATE ${_mrv_pch_dir})
-  target_precompile_headers(${NAME} PRIVATE <${_header}>)
+  if(_libs AND "GTest::gtest" IN_LIST _libs)
+    # Every test program compiles the same test header with the same flags: one copy serves them all
+    # (each copy took a compile and 115 MB of disk per build tree).
+    _mrv_test_pch_donor()
+    target_precompile_headers(${NAME} REUSE_FROM mrv_test_pch)
+  else()
+    target_precompile_headers(${NAME} PRIVATE <mrv_pch.h>)
+  endif()
+endfunction()
+
+# The target that compiles the test programs' header. It sees the platform headers the header looks for and
+# is compiled as a test program is (position-independent executable code, GoogleTest's definitions), or
+# the compiler would refuse the precompiled header and parse the text each time.
+function(_mrv_test_pch_donor)
+  if(TARGET mrv_test_pch)
+    return()
+  endif()
+  add_library(mrv_test_pch OBJECT ${_mrv_pch_dir}/mrv_test_pch.cpp)
+  set_target_properties(mrv_test_pch PROPERTIES POSITION_INDEPENDENT_CODE OFF)
+  target_compile_options(mrv_test_pch PRIVATE -fPIE)
+  target_include_directories(mrv_test_pch PRIVATE ${_mrv_pch_dir})
+  target_link_libraries(mrv_test_pch PRIVATE platform_ui GTest::gtest)
+  target_precompile_headers(mrv_test_pch PRIVATE <mrv_test_pch.h>)
 endfunction()
 
 # Applies the batches and the precompiled headers to every target with sources (the header only from three
