@@ -710,10 +710,11 @@ void PunchTab::OnGridCommand(WPARAM wParam, LPARAM lParam) {
   const HWND from = reinterpret_cast<HWND>(lParam);
   if (!combo || (from && from != combo->m_hWnd)) return;
   if (KeyHintChosen(*combo)) {
-    // The placeholder is no choice: the cell gets back what it had, and the list is offered again.
+    // The placeholder is no choice: the cell gets back what it had, and the list is offered again. The
+    // refresh puts the cell's old text back into the combo's selection, so the hint is passed on as chosen.
     combo->SetActive(FALSE);
     combo->Refresh();
-    RevertPlaceholderChoice(row, col, combo);
+    RevertPlaceholderChoice(row, col, combo, true);
     combo->NotifySelectionChanged();
     return;
   }
@@ -752,11 +753,7 @@ void PunchTab::PrepareKeyCell(ROWCOL row, ROWCOL col) {
   if (GetCostRowKey(row)) return;
   for (ROWCOL later = col; later <= 4; ++later) {
     m_mainGrid.SetValueRange(CGXRange(row, later), CString());
-    CGXStyle style;
-    if (m_mainGrid.GetStyleRowCol(row, later, style, gxCopy)) {
-      style.SetUserAttributePtr(mteAttGridIdDB, nullptr);
-      m_mainGrid.StoreStyleRowCol(row, later, &style, gxOverride);
-    }
+    ClearCostCellId(m_mainGrid, row, later);
   }
 }
 
@@ -789,12 +786,22 @@ void PunchTab::OnToolChosen(mteGridCmb* pCombo, ROWCOL row) {
   m_mainGrid.SetCurrentCell(row, 5);
 }
 
-void PunchTab::RevertPlaceholderChoice(ROWCOL row, ROWCOL col, mteGridCmb* pCombo) {
-  if (!KeyCellOnHint(pCombo, m_mainGrid.GetValueRowCol(row, col))) return;
-  if (GetCostRowKey(row))
+void PunchTab::RevertPlaceholderChoice(ROWCOL row, ROWCOL col, mteGridCmb* pCombo, bool hintChosen) {
+  if (!hintChosen && !KeyCellOnHint(pCombo, m_mainGrid.GetValueRowCol(row, col))) return;
+  if (GetCostRowKey(row)) {
     RestoreCostRowCell(row, col);
-  else if (row == m_mainGrid.GetRowCount())
+  } else if (row == m_mainGrid.GetRowCount()) {
+    // The column is empty again, its id gone too (a stale id would let the row count as complete), and so
+    // are the later key parts chosen for it.
     ResetEntryRowColumn(col);
+    if (col > 1) m_mainGrid.SetValueRange(CGXRange(row, col), CString());
+    ClearCostCellId(m_mainGrid, row, col);
+    if (col < 4) PrepareKeyCell(row, col + 1);
+  } else {
+    return;
+  }
+  // The open combo would write its old text back into the cell when the edit ends.
+  SyncCurrentKeyCell(m_mainGrid, row, col);
 }
 
 void PunchTab::RestoreCostRowCell(ROWCOL row, ROWCOL col) {

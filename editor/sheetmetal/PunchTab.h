@@ -132,7 +132,7 @@ class PunchTab : public mteCostingTab {
   void OnThicknessChosen(mteGridCmb* pCombo, ROWCOL row);
   void OnToolChosen(mteGridCmb* pCombo, ROWCOL row);
   void PrepareKeyCell(ROWCOL row, ROWCOL col);
-  void RevertPlaceholderChoice(ROWCOL row, ROWCOL col, mteGridCmb* pCombo);
+  void RevertPlaceholderChoice(ROWCOL row, ROWCOL col, mteGridCmb* pCombo, bool hintChosen = false);
   void RestoreCostRowCell(ROWCOL row, ROWCOL col);
   void ResetEntryRowColumn(ROWCOL col);
   void OnValidateCostCell(ROWCOL row, ROWCOL col);

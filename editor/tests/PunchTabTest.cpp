@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "PunchTab.h"
+#include "SheetMetalCostRows.h"
 #include "SheetMetalDocumentTestSupport.h"
 #include "SheetMetalPageTestSupport.h"
 #include "controls/mteFilterCombobox.h"
@@ -125,6 +126,7 @@ struct PunchFixture : mtetest::SheetMetalScope {
     const int target = combo->FindStringExact(-1, text);
     ASSERT_GE(target, 0) << text.ToUtf8();
     for (int i = combo->GetCurSel(); i < target; ++i) TestInput::Key(VK_DOWN);
+    for (int i = combo->GetCurSel(); i > target; --i) TestInput::Key(VK_UP);
     TestInput::Key(VK_RETURN);
     TestInput::Pump();
   }
@@ -212,6 +214,24 @@ TEST(PunchTab, OffersOnlyCombinationsWithoutACostAndChainsClassMaterialThickness
   f.Price(f.materials[1], f.thicknesses[1], f.tools[1], 1.0);
   f.Page().FillGrids();
   EXPECT_FALSE(f.EntryRowShown());
+}
+
+TEST(PunchTab, TheHintOnTheEntryRowEmptiesTheColumnAndTheOnesAfterIt) {
+  PunchFixture f;
+  f.Show();
+  auto& g = f.Costs();
+  const ROWCOL entry = g.GetRowCount();
+  f.Pick(entry, 1, u"Brass");
+  f.Pick(entry, 2, u"CuZn37");
+  f.Take(3, u"1.5000");
+  TestInput::Key(VK_ESCAPE);
+  TestInput::Pump();
+  f.Pick(entry, 2, u"#4174");
+  EXPECT_EQ(g.GetValueRowCol(entry, 1), u"Brass");
+  for (ROWCOL col : {2u, 3u}) {
+    EXPECT_EQ(g.GetValueRowCol(entry, col), u"") << col;
+    EXPECT_FALSE(Weldment::SheetMetal::CostCellHasId(g, entry, col)) << col;
+  }
 }
 
 TEST(PunchTab, CostCellsTakeNumbersAboveOneTenThousandthInTheTemplatesSeparator) {
