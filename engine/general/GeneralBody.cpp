@@ -33,6 +33,7 @@
 #include "mvuUnitConversion.h"
 
 #include "CostingAppBridgeInterface.h"
+#include "CostingDefaultsInterface.h"
 #include "UnitSystemInterface.h"
 #include "WeldmentTemplateInterface.h"
 #include "ui/draw/Gdiplus.h"
@@ -543,7 +544,7 @@ bool GeneralBody::SetMaterial(const CString& materialClass, const CString& mater
   return materialValid;
 }
 
-bool GeneralBody::SetTemplate(CString path, bool /*keepMaterial*/) {
+bool GeneralBody::SetTemplate(CString path, bool keepMaterial) {
   templateAccepted = true;
   if (path.IsEmpty()) return templ != nullptr;
   if (templ && path.CompareNoCase(templatePath) == 0) return true;
@@ -576,7 +577,80 @@ bool GeneralBody::SetTemplate(CString path, bool /*keepMaterial*/) {
   templatePath = path;
   fallbackTemplatePath = path;
   ApplyTemplateNumberFormat();
+  // The same material is found again in the new template, by its names.
+  const CString keptClass = stockMaterial.GetClassName();
+  const CString keptMaterial = stockMaterial.GetMaterialName();
+  if (keepMaterial) {
+    stockMaterial.Reset();
+  } else {
+    ResetToTemplateDefaults(6);
+  }
+  if (!keptClass.IsEmpty() || !keptMaterial.IsEmpty()) SetMaterial(keptClass, keptMaterial, false);
+  if (!materialValid || stockMaterial.GetMaterialId() == 0) ApplyDefaultMaterial();
   return true;
+}
+
+void GeneralBody::ApplyDefaultMaterial() {
+  if (!templ) return;
+  WeldmentPrj* project = PeekWeldmentPrj();
+  CostingDefaultsInterface* defaults = project ? project->GetCostingDefaults() : nullptr;
+  const int32_t kind = GetBodyKind() == 2 ? GetClassKind() : GetBodyKind();
+  CString defaultClass;
+  CString defaultMaterial;
+  if (defaults) {
+    switch (kind) {
+      case 3:
+        defaultClass = defaults->GetStructuralMemberMaterialClass();
+        defaultMaterial = defaults->GetStructuralMemberMaterialName();
+        break;
+      case 4:
+        defaultClass = defaults->GetPlasticMaterialClass();
+        defaultMaterial = defaults->GetPlasticMaterialName();
+        break;
+      case 5:
+        defaultClass = defaults->GetCastingMaterialClass();
+        defaultMaterial = defaults->GetCastingMaterialName();
+        break;
+      case 6:
+        defaultClass = defaults->GetAdditiveMaterialClass();
+        defaultMaterial = defaults->GetAdditiveMaterialName();
+        break;
+      default:
+        break;
+    }
+  }
+  try {
+    const int32_t wanted = defaultClass.IsEmpty() ? 0 : templ->GetMaterialClassId(defaultClass);
+    std::vector<int32_t> classes;
+    if (mvmIdNameReader reader = templ->GetMaterialClassesOfType(kind)) {
+      std::pair<int32_t, CString> row;
+      while (reader->ReadNext(row)) classes.push_back(row.first);
+    }
+    const auto take = [&](int32_t classId, int32_t materialId) {
+      stockMaterial.SetClassId(classId);
+      stockMaterial.SetMaterialId(materialId);
+      stockMaterial.Refresh();
+      materialValid = true;
+    };
+    if (wanted != 0 && std::find(classes.begin(), classes.end(), wanted) != classes.end()) {
+      if (mvmIdNameReader reader = templ->GetSpecificsOfClassAndType(wanted, kind)) {
+        std::pair<int32_t, CString> row;
+        while (reader->ReadNext(row)) {
+          if (row.second == defaultMaterial) {
+            take(wanted, row.first);
+            return;
+          }
+        }
+      }
+    }
+    if (classes.empty()) return;
+    if (mvmIdNameReader reader = templ->GetMaterialsOfClassAndType(classes.front(), kind)) {
+      std::pair<int32_t, CString> row;
+      if (reader->ReadNext(row)) take(classes.front(), row.first);
+    }
+  } catch (const TemplateErrorException&) {
+    // No default material from a template that cannot be read now.
+  }
 }
 
 void GeneralBody::ApplyTemplateNumberFormat() {
@@ -709,7 +783,12 @@ bool GeneralBody::RemoveCustomOperation(CustomOperationInterface* operation) {
   const auto found = std::find(customOperations.begin(), customOperations.end(), operation);
   if (found == customOperations.end()) return false;
   customOperations.erase(found);
+  const bool userDefined = operation->IsUserDefined();
+  const CString definition = operation->GetDescription();
+  for (GeneralRuleRecord& record : ruleRecords) record.operationNames.erase(operation->GetName());
   DestroyCustomOperation(operation);
+  // The document's definition goes with its last user operation; template rows are no definitions of it.
+  if (userDefined && part) part->ReleaseCustomOperationDefinition(definition);
   return true;
 }
 
