@@ -14,7 +14,10 @@
 
 #include "CustomOperationInterface.h"
 #include "CustomOperations.h"
+#include "EngineAccessors.h"
 #include "EngineFactories.h"
+#include "EngineTestSupport.h"
+#include "FakeBridge.h"
 #include "GeneralBody.h"
 #include "MachiningTemplateInterface.h"
 #include "RatebookStore.h"
@@ -38,13 +41,21 @@ class BenchGeneralBody : public GeneralBody {
   double GetPerPartExtraCost() override { return 0.0; }
 };
 
+// The engine's texts (the rules' base words, the generated names) through a bridge of its own.
 struct BenchTemplate {
   BenchTemplate() {
+    bridge.engineResources = enginetest::EngineResources();
+    SetProcessBridge(&bridge);
+    RegisterCustomOperations();
     std::unique_ptr<TemplateInterface> made = manager->CreateTemplate(1);
     machining.reset(dynamic_cast<MachiningTemplateInterface*>(made.get()));
     if (machining) made.release();
   }
-  ~BenchTemplate() { machining.reset(); }
+  ~BenchTemplate() {
+    machining.reset();
+    SetProcessBridge(nullptr);
+  }
+  FakeBridge bridge;
   std::shared_ptr<TemplateManagerInterface> manager{RatebookStore_Create(), &RatebookStore_Destroy};
   std::shared_ptr<MachiningTemplateInterface> machining;
 };
@@ -176,7 +187,6 @@ void BM_TemplateOperationMerge(benchmark::State& state) {
     state.SkipWithError("the store made no machining template");
     return;
   }
-  RegisterCustomOperations();
   MachiningTemplateInterface& machining = *store.machining;
   std::vector<int32_t> ids;
   for (int i = 0; i < kMergeRows; ++i) {

@@ -203,9 +203,14 @@ void GeneralBody::ApplyRules() {
     if (auto reader = templ->GetRules()) {
       while (std::unique_ptr<mvcRuleStructureInfo> rule = reader->GetNext()) rules.push_back(*rule);
     }
+    // Every rule of a structure is applied when the first of them is read; applying a structure again
+    // would change nothing more, so each structure is applied once, in the order its first rule comes.
+    std::vector<int32_t> applied;
     for (const mvcRuleStructureInfo& rule : rules) {
       const GeneralRuleKind kind = GeneralRuleKindOf(rule.structure);
       if (kind.action == GeneralRuleAction::None) continue;
+      if (std::find(applied.begin(), applied.end(), rule.structure) != applied.end()) continue;
+      applied.push_back(rule.structure);
       for (int32_t id : GeneralRuleIdsOf(*templ, rule.structure)) {
         const std::vector<CString> parameters = GeneralRuleParameters(*templ, id);
         switch (kind.action) {
