@@ -65,7 +65,7 @@ void AdditiveThermalData(GeneralBodyInterface& owner, MachiningTemplateInterface
   if (!stock || !manager) return;
   std::unique_ptr<mvmMaterialFullInfo> row;
   try {
-    row = machiningTemplate.GetMaterialFullOfType(stock->GetMaterialId(), owner.GetClassKind());
+    row = machiningTemplate.GetMaterialFullOfType(stock->GetMaterialId(), AdditiveOwnerKind(&owner));
   } catch (const TemplateErrorException&) {
     return;
   }

@@ -31,6 +31,9 @@
 #include "mvmSetupGroup.h"
 #include "mvmTemplateInfo.h"
 #include "MoldMachineInfo.h"
+#include "AdditiveMachineInfo.h"
+#include "MaterialManagerInterface.h"
+#include "mvmPlasticMaterialInfo.h"
 #include "mvuStreamReader.h"
 #include "mvuStreamWriter.h"
 
@@ -46,6 +49,9 @@ class OperationsBody : public Weldment::GeneralBody {
   using GeneralBody::GeneralBody;
   double GetPerPartExtraCost() override { return 0.0; }
   using GeneralBody::SetFigures;
+  void SetBodyKindForTest(int32_t kind) { SetBodyKind(kind); }
+  Weldment::MoldedData GetMoldedData() override { return molded; }
+  Weldment::MoldedData molded;
 };
 
 // The stock material record with class and material names, a density and a user unit cost.
@@ -446,3 +452,197 @@ TEST_F(GeneralBodyRules, ADeletedOperationRuleTakesItsOperationAwayOnTheNextChec
 }
 
 }  // namespace general_body_operations_test
+
+namespace general_body_process_test {
+
+using Weldment::MaterialInterface;
+
+// A material of the host's files with the thermal data the cooling time reads.
+class ThermalMaterial : public MaterialInterface {
+ public:
+  double conductivity = 0.0;
+  double specificHeat = 0.0;
+  CString GetName() const override { return u"ABS"; }
+  void SetName(const CString&) override {}
+  void SetId(const CString&) override {}
+  CString GetId() const override { return CString(); }
+  void SetEnvData(int32_t) override {}
+  int32_t GetEnvData() const override { return 0; }
+  void SetProperty(const CString&, const Weldment::MaterialProperty&) override {}
+  bool GetProperty(const CString&, Weldment::MaterialProperty&) const override { return false; }
+  bool GetDensity(double&) const override { return false; }
+  bool GetThermalConductivity(double& value) const override {
+    if (conductivity <= 0.0) return false;
+    value = conductivity;
+    return true;
+  }
+  bool GetSpecificHeat(double& value) const override {
+    if (specificHeat <= 0.0) return false;
+    value = specificHeat;
+    return true;
+  }
+  void SetKind(int32_t) override {}
+  int32_t GetKind() const override { return 0; }
+  void GetDatabaseTitle(CString&) const override {}
+  CString GetDatabasePath() const override { return CString(); }
+  CString GetClassName() const override { return u"Plastics"; }
+  Weldment::MaterialDBInterface* GetDatabase() const override { return nullptr; }
+  Weldment::MaterialClassInterface* GetClass() const override { return nullptr; }
+  void SetLocalName(const CString&) override {}
+  CString GetLocalName() const override { return GetName(); }
+  void SetLocalClassName(const CString&) override {}
+  CString GetLocalClassName() const override { return GetClassName(); }
+};
+
+// Finds the one material whatever it is asked for.
+class OneMaterialManager : public Weldment::MaterialManagerInterface {
+ public:
+  ThermalMaterial material;
+  std::vector<MaterialInterface*> none;
+  void LoadDatabases(const CString&, const CString&, const std::vector<CString>&, bool) override {}
+  void RemoveCustomDatabases(const std::vector<CString>&) override {}
+  void ReloadCustomDatabases(const std::vector<CString>&) override {}
+  void SetFavorites(std::vector<CString>&, std::vector<CString>&, std::vector<CString>&,
+                    std::vector<CString>&) override {}
+  MaterialInterface* FindMaterialByReference(const CString&, const CString&, const CString&) override {
+    return &material;
+  }
+  MaterialInterface* FindInDatabaseList(const CString&, Weldment::MaterialDBInterface*) override { return nullptr; }
+  MaterialInterface* FindMaterial(const CString&, const CString&) override { return &material; }
+  MaterialInterface* FindMaterialByName(const CString&) override { return &material; }
+  Weldment::MaterialClassInterface* FindClass(const CString&) override { return nullptr; }
+  std::vector<MaterialInterface*>& LoadFavorites() override { return none; }
+  std::vector<MaterialInterface*>& GetFavorites() override { return none; }
+  MaterialInterface* FindFavorite(const CString&) override { return nullptr; }
+  MaterialInterface* FindCustomMaterial(const CString&, const CString&) override { return nullptr; }
+  MaterialInterface* FindInCustomDatabase(const CString&, Weldment::MaterialDBInterface*) override { return nullptr; }
+  MaterialInterface* FindInCustomDatabases(const CString&) override { return nullptr; }
+  void GetCustomMaterialName(const CString&, const CString&, CString&) override {}
+  void GetHostMaterialText(const CString&, CString&) override {}
+  bool ResolveMaterialNames(CString&, CString&) override { return false; }
+  bool ResolveLocalMaterialNames(CString&, CString&) override { return false; }
+  void ResolveMaterialById(const CString&, CString&, CString&, CString&) override {}
+  void ListVisibleHostClasses(std::vector<Weldment::MaterialClassInterface*>&) override {}
+  void ListVisibleDinClasses(std::vector<Weldment::MaterialClassInterface*>&) override {}
+  void ListVisibleCustomClasses(std::vector<Weldment::MaterialClassInterface*>&) override {}
+  void ListCustomMaterials(std::vector<MaterialInterface*>&) override {}
+  void ListHostClasses(std::vector<CString>&) override {}
+  void ListDinClasses(std::vector<CString>&) override {}
+  void ListAllClasses(std::vector<Weldment::MaterialClassInterface*>&) override {}
+  void AddMaterialEntry(const Weldment::MaterialEntry&) override {}
+  void ClearMaterialEntries() override {}
+  CString* GetMaterialDisplayName(CString& text) override { return &text; }
+  CString* GetClassDisplayName(CString& text) override { return &text; }
+};
+
+class MaterialBridge : public FakeBridge {
+ public:
+  std::shared_ptr<OneMaterialManager> materials = std::make_shared<OneMaterialManager>();
+  std::shared_ptr<Weldment::MaterialManagerInterface> GetMaterialManager() override { return materials; }
+};
+
+// A printed body as the process sees it: its settings, printed volume and box.
+class PrintedBody : public Weldment::GeneralBody {
+ public:
+  PrintedBody() : GeneralBody(nullptr, mvuPersistentID()) { SetBodyKind(6); }
+  double GetPerPartExtraCost() override { return 0.0; }
+  Weldment::AdditiveData GetAdditiveData() override { return data; }
+  double GetPrintedVolume() override { return printedVolume; }
+  mvuVec3d GetBoundingBoxSize() override { return box; }
+  Weldment::AdditiveData data;
+  double printedVolume = 0.0;
+  mvuVec3d box;
+};
+
+class ProcessTimeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    bridge.engineResources = enginetest::EngineResources();
+    Weldment::SetProcessBridge(&bridge);
+    fixture.SetUnits(1);
+  }
+  void TearDown() override { Weldment::SetProcessBridge(nullptr); }
+  MaterialBridge bridge;
+  Weldment::machiningtest::TemplateFixture fixture;
+};
+using AdditiveFeatureTime = ProcessTimeTest;
+
+TEST_F(AdditiveFeatureTime, APrintedPartTakesItsPrintingTimeFromVolumeLayerAndFeed) {
+  struct Case {
+    const char* shows;
+    bool machine;
+    double layerHeight;
+    double hours, cost;
+  };
+  // 0.001 m3 is 1e6 mm3; layers of 0.5 mm at 1000 mm/s: 1e6 / (0.25 x 1000) = 4000 s.
+  const Case cases[] = {
+      {"volume over layer area and feed", true, 0.5, 4000.0 / 3600.0, 50.0 * 4000.0 / 3600.0},
+      {"a layer height of 0 prints nothing", true, 0.0, 0.0, 0.0},
+      {"no machine: no time and the machine stays unchosen", false, 0.5, 0.0, 0.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shows);
+    Weldment::AdditiveMachineInfo machine;
+    machine.name = u"Printer";
+    machine.machine_cost = 30.0;
+    machine.labor_cost = 20.0;
+    machine.feed_rate = 1000.0;
+    machine.layer_height = c.layerHeight;
+    if (c.machine) {
+      fixture.Get()->SetAdditiveMfgMachine(machine);
+      fixture.Get()->SetAdditiveDefaultMachineId(machine.id);
+    } else {
+      fixture.Get()->SetAdditiveDefaultMachineId(0);
+    }
+    PrintedBody body;
+    body.UseTemplate(fixture.Get(), u"");
+    body.printedVolume = 0.001;
+    body.box = mvuVec3d(0.1, 0.2, 0.3);
+    Weldment::AdditiveFeature feature(&body);
+    feature.Recalculate();
+    EXPECT_NEAR(feature.GetTimeMinutes(), c.hours * 60.0, 1e-6);
+    EXPECT_NEAR(feature.GetCost(), c.cost, 1e-6);
+    EXPECT_EQ(feature.GetMachineId() != 0, c.machine);
+  }
+}
+
+TEST_F(AdditiveFeatureTime, APlasticPartsCoolingTimeComesFromItsWallAndTheMaterialsThermalData) {
+  struct Case {
+    const char* shows;
+    double conductivity, specificHeat;
+    double minutes;
+  };
+  // w 2 mm: g = 0.0473056 x 4e-6 = 1.892222e-7; a = 0.2 / (1000 x 1900) = 1.0526316e-7 m2/s;
+  // g / (a x 3600) = 4.993364e-4 hours for a lot of 1.
+  const Case cases[] = {
+      {"conductivity and specific heat known", 0.2, 1900.0, 4.993364e-4 * 60.0},
+      {"no conductivity: no time", 0.0, 1900.0, 0.0},
+      {"no specific heat: no time rather than a division by zero", 0.2, 0.0, 0.0},
+  };
+  Weldment::mvmPlasticMaterialInfo plastic;
+  plastic.cost = 2.0;
+  plastic.material.name = u"ABS";
+  plastic.material.general_name = u"Plastics";
+  plastic.material.specific_name = u"ABS";
+  plastic.material.density = 1000.0;
+  fixture.Get()->AddPlasticMaterial(plastic);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shows);
+    bridge.materials->material.conductivity = c.conductivity;
+    bridge.materials->material.specificHeat = c.specificHeat;
+    general_body_operations_test::OperationsBody body(nullptr, mvuPersistentID());
+    body.SetBodyKindForTest(4);
+    body.UseTemplate(fixture.Get(), u"");
+    ASSERT_TRUE(body.SetMaterial(u"Plastics", u"ABS", false));
+    ASSERT_NEAR(body.GetStockMaterial()->GetDensity(), 1000.0, 1e-9);
+    Weldment::MoldedData data;
+    data.wallThickness = 0.002;
+    data.calculationMethod = 0;
+    body.molded = data;
+    Weldment::AdditiveFeature feature(&body);
+    feature.Recalculate();
+    EXPECT_NEAR(feature.GetTimeMinutes(), c.minutes, 1e-7);
+  }
+}
+
+}  // namespace general_body_process_test
