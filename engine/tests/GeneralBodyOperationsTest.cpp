@@ -8,6 +8,7 @@
 
 #include "AdditiveFeature.h"
 #include "CastingBody.h"
+#include "PlasticBody.h"
 #include "ConfigurationData.h"
 #include "CostCustomOperation.h"
 #include "CustomOperationInterface.h"
@@ -335,6 +336,44 @@ TEST_F(GeneralBodySetupGroups, TheProcessSetupJoinsAnAutomaticGroupOfItsMachineC
   group->Update(0);
   EXPECT_NEAR(group->GetSetupCost(), 0.6, 1e-9);
   EXPECT_NEAR(process->GetSetupCost(), 0.6, 1e-9);
+}
+
+TEST_F(GeneralBodySetupGroups, TheCostRunChargesTheProcessSetupThroughItsGroupOnceAlsoAtAnotherQuantity) {
+  Weldment::MoldMachineInfo machine;
+  machine.name = u"Press";
+  machine.machine_cost = 30.0;
+  machine.labor_cost = 30.0;
+  machine.operation_setup_time = 60.0;
+  machine.setup_distribution = 0;
+  fixture.Get()->SetMoldMachine(machine, true);
+  fixture.Get()->SetMoldDefaultMachineId(machine.id, true);
+  Weldment::mvmPlasticMaterialInfo plastic;
+  plastic.cost = 2.0;
+  plastic.material.name = u"ABS";
+  plastic.material.general_name = u"Plastics";
+  plastic.material.specific_name = u"ABS";
+  plastic.material.density = 1000.0;
+  fixture.Get()->AddPlasticMaterial(plastic);
+  auto body = MakeBody<Weldment::PlasticBody>();
+  ASSERT_TRUE(body->SetMaterial(u"Plastics", u"ABS", false));
+  Weldment::MoldedData data;
+  data.calculationMethod = 1;
+  data.cycleTime = 2.0;
+  body->SetMoldedData(data);
+  body->SetTotalQuantity(100);
+  body->SetLotSize(100);
+  body->ComputeCosts();
+  ASSERT_EQ(body->GetSetupGroupList().size(), 1u);
+  EXPECT_TRUE(body->GetSetupGroupList().front()->Contains(body->GetProcessFeature()->GetSetup()));
+  // Material 2 x 1 kg; process 2 hours over 100 at 60 an hour, 1.2; setup 60 minutes over 100, 0.6.
+  EXPECT_NEAR(body->GetMaterialCost(), 2.0, 1e-9);
+  EXPECT_NEAR(body->GetManufacturingCost(), 1.8, 1e-9);
+  EXPECT_NEAR(body->GetTotalCost(true, nullptr), 3.8, 1e-9);
+  // 50 parts: the group spreads the setup over 50 (1.2 in place of 0.6), and nothing else changes it.
+  EXPECT_NEAR(body->GetTotalCostForQuantity(50), 4.4, 1e-9);
+  // A second run keeps the one group.
+  body->ComputeCosts();
+  EXPECT_EQ(body->GetSetupGroupList().size(), 1u);
 }
 
 // ---- rules ----
