@@ -234,6 +234,13 @@ class MRV_EXPORT_CLASS GeneralBody : public GeneralBodyInterface, public mvuSeri
   // operations recompute first; the setups are grouped again and template setups whose row is gone go.
   virtual void CalculateCosts(bool resetCustomOperations);
 
+  // The host body taken again: with the part ready for costing the host body is looked up afresh (false
+  // when it is gone) and, when asked, the template's operations merged; otherwise the operations are
+  // merged and refreshed and the answer is false.
+  virtual bool UpdateFromHost(bool mergeTemplateOperations);
+  // Takes the host body's current state value; answers whether it changed.
+  bool RefreshHostBodyStamp();
+
   // ---- Setup groups and setups ----
   bool RenameSetupGroup(const CString& oldName, const CString& newName) override;
   bool RenameCustomSetupGroup(const CString& oldName, const CString& newName);

@@ -100,6 +100,30 @@ void GeneralBody::RefreshCustomOperations() {
   }
 }
 
+// ---- The host body taken again ----
+
+bool GeneralBody::UpdateFromHost(bool mergeTemplateOperations) {
+  if (!part) return false;
+  if (part->CanCostNow()) {
+    hostBody.Release();
+    if (!GetHostBody()) return false;
+    if (mergeTemplateOperations) MergeTemplateCustomOperations();
+    return true;
+  }
+  MergeTemplateCustomOperations();
+  RefreshCustomOperations();
+  return false;
+}
+
+bool GeneralBody::RefreshHostBodyStamp() {
+  CComPtr<Morvhost::IBody> body = GetHostBody();
+  long stamp = 0;
+  if (!body || FAILED(body->GetUpdateStamp(&stamp))) return false;
+  const int32_t previous = hostBodyStamp;
+  hostBodyStamp = static_cast<int32_t>(stamp);
+  return hostBodyStamp != previous;
+}
+
 // ---- Operations made from template rows ----
 
 CustomOperationInterface* GeneralBody::CreateTemplateOperation(int32_t kind) {

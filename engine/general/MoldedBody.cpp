@@ -124,11 +124,20 @@ void MoldedBody::ChooseTemplateOnLoad() {
   const CString stored = GetTemplatePath();
   if (!stored.IsEmpty() && SetTemplate(stored, false)) {
     if (!IsMaterialValid()) SetMaterial(u"", u"", false);
+    RefreshHostBodyStamp();
     return;
   }
   std::list<CString> files;
   if (WeldmentPrj* project = PeekWeldmentPrj()) project->GetTemplateFiles(u"mrvctm", files);
   if (!files.empty()) SetTemplate(files.front(), false);
+  RefreshHostBodyStamp();
+}
+
+bool MoldedBody::UpdateFromHost(bool mergeTemplateOperations) {
+  GeneralBody::UpdateFromHost(mergeTemplateOperations);
+  ChooseTemplateOnLoad();
+  Recalculate(true);
+  return true;
 }
 
 // A setup a setup group holds is charged, and priced for another quantity, by that group.

@@ -44,8 +44,11 @@ class MRV_EXPORT_CLASS MoldedBody : public GeneralBody {
   // The feature is made by its own class; the body owns the one it is given.
   void SetProcessFeature(std::unique_ptr<ProcessFeatureInterface> feature) { processFeature = std::move(feature); }
   bool SetTemplate(CString path, bool keepMaterial) override;
-  // After reading: the stored template again, else the project's first machining template.
+  // After reading: the stored template again, else the project's first machining template; then the host
+  // body's state value is taken.
   void ChooseTemplateOnLoad();
+  // The general update from the host, the template chosen again and the update run; always true.
+  bool UpdateFromHost(bool mergeTemplateOperations) override;
 
   // What a newly chosen template gives the molded data: the kind's own stock rows.
   virtual void TakeMoldedDataFromTemplate() = 0;

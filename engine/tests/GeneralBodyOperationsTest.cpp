@@ -32,6 +32,7 @@
 #include "mvmSetupGroup.h"
 #include "mvmTemplateInfo.h"
 #include "MoldMachineInfo.h"
+#include "MachiningUsedData.h"
 #include "AdditiveMachineInfo.h"
 #include "MaterialManagerInterface.h"
 #include "mvmPlasticMaterialInfo.h"
@@ -51,6 +52,7 @@ class OperationsBody : public Weldment::GeneralBody {
   double GetPerPartExtraCost() override { return 0.0; }
   using GeneralBody::SetFigures;
   void SetBodyKindForTest(int32_t kind) { SetBodyKind(kind); }
+  using GeneralBody::FillUsedTemplateRows;
   Weldment::MoldedData GetMoldedData() override { return molded; }
   Weldment::MoldedData molded;
 };
@@ -244,6 +246,47 @@ TEST_F(GeneralBodyTemplateOperations, TheResetKeepsTheUsersOperationsAndAppliesT
   EXPECT_TRUE(Named(*body, u"Inspect").front()->IsAlwaysIncluded());
   EXPECT_EQ(body->GetCustomOperations().front(), own);
   (void)everyClass;
+}
+
+TEST_F(GeneralBodyTemplateOperations, TakingTheHostBodyAgainMergesTheTemplatesOperations) {
+  auto body = MakeBody();
+  AddRow(u"Deburr", CustomOperationSelectionEnum::Part, 4.0, true);
+  // A single-body part whose costing data are not loaded yet is not ready: merged and refreshed, false.
+  EXPECT_FALSE(body->UpdateFromHost(false));
+  EXPECT_EQ(Named(*body, u"Deburr").size(), 1u);
+  EXPECT_FALSE(body->UpdateFromHost(true));
+  EXPECT_EQ(Named(*body, u"Deburr").size(), 1u);
+}
+
+TEST_F(GeneralBodyTemplateOperations, TheStoredTemplateCopyKeepsEachUsedOperationRowOnce) {
+  auto body = MakeBody();
+  const Weldment::CustomOperationInfo first = AddRow(u"Deburr", CustomOperationSelectionEnum::Part, 4.0, false);
+  const Weldment::CustomOperationInfo second = AddRow(u"Paint", CustomOperationSelectionEnum::Part, 2.0, false);
+  for (int32_t id : {second.id, first.id, second.id, 0}) {
+    CustomOperationInterface* operation =
+        Weldment::CustomOperationFactory::Instance().Create(CustomOperationSelectionEnum::Part, body.get());
+    operation->SetTemplateOperationId(id);
+    body->AddCustomOperation(operation);
+  }
+  Weldment::MachiningUsedData usage;
+  body->FillUsedTemplateRows(usage);
+  EXPECT_EQ(usage.custom_operation_ids, (std::vector<int32_t>{first.id, second.id}));
+}
+
+TEST_F(GeneralBodyTemplateOperations, WithoutADefaultInTheTemplateTheFirstMaterialOfTheKindIsTaken) {
+  Weldment::mvmPlasticMaterialInfo plastic;
+  plastic.cost = 2.0;
+  plastic.material.name = u"ABS";
+  plastic.material.general_name = u"Plastics";
+  plastic.material.specific_name = u"ABS";
+  plastic.material.density = 1000.0;
+  fixture.Get()->AddPlasticMaterial(plastic);
+  auto body = MakeBody();
+  body->SetBodyKindForTest(4);
+  body->ApplyDefaultMaterial();
+  EXPECT_TRUE(body->IsMaterialValid());
+  EXPECT_TRUE(body->HasMaterial());
+  EXPECT_EQ(body->GetStockMaterial()->GetMaterialName(), CString(u"ABS"));
 }
 
 // ---- setups and groups ----
