@@ -238,6 +238,8 @@ class MRV_EXPORT_CLASS GeneralBody : public GeneralBodyInterface, public mvuSeri
   // when it is gone) and, when asked, the template's operations merged; otherwise the operations are
   // merged and refreshed and the answer is false.
   virtual bool UpdateFromHost(bool mergeTemplateOperations);
+  // Selects the cut-list item the body is in, else the host body, adding it to the host's selection.
+  void SelectInHost();
   // Takes the host body's current state value; answers whether it changed.
   bool RefreshHostBodyStamp();
 

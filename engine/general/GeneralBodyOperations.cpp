@@ -14,6 +14,7 @@
 #include "CustomOperationKindInterfaces.h"
 #include "CustomOperations.h"
 #include "EngineFactories.h"
+#include "HostModelCalls.h"
 #include "MachiningTemplateInterface.h"
 #include "MachiningTexts.h"
 #include "PartDoc.h"
@@ -113,6 +114,28 @@ bool GeneralBody::UpdateFromHost(bool mergeTemplateOperations) {
   MergeTemplateCustomOperations();
   RefreshCustomOperations();
   return false;
+}
+
+void GeneralBody::SelectInHost() {
+  if (!part || !GetHostBody()) return;
+  CComPtr<Morvhost::IModelDocument> model;
+  part->GetModelDoc(model);
+  const bool listed = !cutListName.IsEmpty();
+  const mvuPersistentID& id = listed ? cutListItemId : persistentId;
+  CComQIPtr<Morvhost::ISelectable> item;
+  if (listed) {
+    CComPtr<IUnknown> found;
+    part->GetObjectByPersistentID(found, id);
+    item = found.p;
+  } else {
+    item = hostBody.p;
+  }
+  if (!item) return;
+  CComPtr<Morvhost::ISelectable> held(item.p);
+  CallReconnecting(model, id, held, [](Morvhost::ISelectable* selectable) {
+    VARIANT_BOOL done = VARIANT_FALSE;
+    return selectable->Select(VARIANT_TRUE, 0, &done);
+  });
 }
 
 bool GeneralBody::RefreshHostBodyStamp() {

@@ -289,6 +289,18 @@ TEST_F(GeneralBodyTemplateOperations, WithoutADefaultInTheTemplateTheFirstMateri
   EXPECT_EQ(body->GetStockMaterial()->GetMaterialName(), CString(u"ABS"));
 }
 
+TEST_F(GeneralBodyTemplateOperations, SelectingInTheHostAddsTheBodyToTheSelection) {
+  auto body = MakeBody();
+  CComPtr<Morvhost::ISelectionManager> selection;
+  model->SelectionManager(&selection);
+  ASSERT_TRUE(selection);
+  model->ClearSelection(VARIANT_TRUE);
+  body->SelectInHost();
+  long count = 0;
+  selection->GetSelectedObjectCount(-1, &count);
+  EXPECT_EQ(count, 1);
+}
+
 // ---- setups and groups ----
 
 using GeneralBodySetupGroups = GeneralBodyOperationsTest;
