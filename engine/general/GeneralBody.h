@@ -238,6 +238,14 @@ class MRV_EXPORT_CLASS GeneralBody : public GeneralBodyInterface, public mvuSeri
   // when it is gone) and, when asked, the template's operations merged; otherwise the operations are
   // merged and refreshed and the answer is false.
   virtual bool UpdateFromHost(bool mergeTemplateOperations);
+  // Writes a named text property of the body: on its cut-list item, else on the active configuration; the
+  // part hears nothing of the change. Nothing without part or host body.
+  void WriteCustomProperty(const CString& propertyName, const CString& text);
+  // Opens the file as the body's template (no checks beyond the store's own); false without template
+  // manager or file.
+  bool OpenTemplate(const CString& path);
+  // The machining template files the project knows.
+  std::list<CString> GetAvailableTemplates();
   // Selects the cut-list item the body is in, else the host body, adding it to the host's selection.
   void SelectInHost();
   // Takes the host body's current state value; answers whether it changed.

@@ -6,6 +6,8 @@
 #include "GeneralBody.h"
 
 #include <algorithm>
+#include <initializer_list>
+#include <list>
 #include <memory>
 #include <set>
 #include <vector>
@@ -15,6 +17,10 @@
 #include "CustomOperations.h"
 #include "EngineFactories.h"
 #include "HostModelCalls.h"
+#include "TemplateOpeners.h"
+#include "mvuPathHelpers.h"
+#include "CostingAppBridgeInterface.h"
+#include "TemplateManagerInterface.h"
 #include "MachiningTemplateInterface.h"
 #include "MachiningTexts.h"
 #include "PartDoc.h"
@@ -24,6 +30,8 @@
 #include "mvmSetupCostFactories.h"
 #include "mvmSetupGroup.h"
 #include "mvuTextHelpers.h"
+
+#include "host/GeometryRoleInterfaces.h"
 
 namespace Weldment {
 
@@ -114,6 +122,68 @@ bool GeneralBody::UpdateFromHost(bool mergeTemplateOperations) {
   MergeTemplateCustomOperations();
   RefreshCustomOperations();
   return false;
+}
+
+namespace {
+
+// The part ignores the host's notifications of the kinds while the scope lasts.
+class GeneralBodyQuietScope {
+ public:
+  GeneralBodyQuietScope(PartDoc* part, std::initializer_list<int32_t> kinds) : m_part(part), m_kinds(kinds) {
+    for (int32_t kind : m_kinds) m_part->SuppressNotification(kind);
+  }
+  ~GeneralBodyQuietScope() {
+    for (int32_t kind : m_kinds) m_part->ResumeNotification(kind);
+  }
+  GeneralBodyQuietScope(const GeneralBodyQuietScope&) = delete;
+  GeneralBodyQuietScope& operator=(const GeneralBodyQuietScope&) = delete;
+
+ private:
+  PartDoc* m_part;
+  std::vector<int32_t> m_kinds;
+};
+
+}  // namespace
+
+void GeneralBody::WriteCustomProperty(const CString& propertyName, const CString& text) {
+  if (!part || !GetHostBody()) return;
+  CComPtr<Morvhost::IModelDocument> model;
+  part->GetModelDoc(model);
+  if (!model) return;
+  GeneralBodyQuietScope quiet(part, {65, 34});
+  CComPtr<Morvhost::ICustomPropertyManager> properties;
+  if (!cutListName.IsEmpty()) {
+    CComPtr<IUnknown> found;
+    part->GetObjectByPersistentID(found, cutListItemId);
+    CComQIPtr<Morvhost::IFeatureProperties> item(found.p);
+    if (item) item->CustomPropertyManager(&properties);
+  } else if (CComPtr<Morvhost::IConfiguration> active = GetActiveConfiguration(model)) {
+    active->CustomPropertyManager(&properties);
+  }
+  long code = 0;
+  if (properties) properties->Set(CComBSTR(propertyName), CComBSTR(text), &code);
+}
+
+bool GeneralBody::OpenTemplate(const CString& path) {
+  CostingAppBridgeInterface* bridge = GetCostingAppBridge();
+  std::shared_ptr<TemplateManagerInterface> manager = bridge ? bridge->GetTemplateManager() : nullptr;
+  if (!manager || !mvuFileExists(path)) return false;
+  std::shared_ptr<MachiningTemplateInterface> opened;
+  try {
+    opened = OpenMachiningTemplate(manager.get(), 1, path);
+  } catch (const TemplateErrorException&) {
+    return false;
+  }
+  if (!opened) return false;
+  templatePath = path;
+  templ = opened;
+  return true;
+}
+
+std::list<CString> GeneralBody::GetAvailableTemplates() {
+  std::list<CString> files;
+  if (CostingAppBridgeInterface* bridge = GetCostingAppBridge()) bridge->GetTemplateFiles(u"mrvctm", files);
+  return files;
 }
 
 void GeneralBody::SelectInHost() {

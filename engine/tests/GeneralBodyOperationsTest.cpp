@@ -21,6 +21,7 @@
 #include "GeneralBody.h"
 #include "GeneralBodyTestSupport.h"
 #include "HoleTestSupport.h"
+#include "HostModelCalls.h"
 #include "HostModelTestFixture.h"
 #include "MachiningTemplateInterface.h"
 #include "PartDoc.h"
@@ -299,6 +300,22 @@ TEST_F(GeneralBodyTemplateOperations, SelectingInTheHostAddsTheBodyToTheSelectio
   long count = 0;
   selection->GetSelectedObjectCount(-1, &count);
   EXPECT_EQ(count, 1);
+}
+
+TEST_F(GeneralBodyTemplateOperations, ACustomPropertyIsWrittenOnTheActiveConfigurationOfASingleBody) {
+  auto body = MakeBody();
+  body->WriteCustomProperty(u"Cost", u"12.50");
+  CComPtr<Morvhost::IConfiguration> active = GetActiveConfiguration(model);
+  ASSERT_TRUE(active);
+  CComPtr<Morvhost::ICustomPropertyManager> properties;
+  active->CustomPropertyManager(&properties);
+  ASSERT_TRUE(properties);
+  CComBSTR value, resolved;
+  VARIANT_BOOL wasResolved = VARIANT_FALSE;
+  long code = -1;
+  properties->Get(CComBSTR(u"Cost"), VARIANT_FALSE, &value, &resolved, &wasResolved, &code);
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(CString(value.m_str ? value.m_str : u""), CString(u"12.50"));
 }
 
 // ---- setups and groups ----
