@@ -6,6 +6,8 @@
 
 #include "ConfigInterface.h"
 #include "CostCustomOperation.h"
+#include "CostingOptions.h"
+#include "CostingOptionsManager.h"
 #include "CustomOperationInterface.h"
 #include "CustomOperations.h"
 #include "CustomSetupCost.h"
@@ -155,6 +157,9 @@ GeneralBody::GeneralBody(const GeneralBody& source, ConfigInterface* owner, cons
 GeneralBody::~GeneralBody() {
   // A copy never changed the host's visibility, so it has none to give back.
   if (!isCopy && hostBody) SetHostVisible(initiallyShown, HasNoActiveBody());
+  if (part) {
+    if (CostingOptionsManager* options = part->GetCostingOptionsManager()) options->RemoveBodyOptions(this);
+  }
   ReleaseLists();
   delete picture1;
   delete picture2;
@@ -505,6 +510,21 @@ void GeneralBody::CopySettingsFrom(BodyInterface* other, bool sameKind) {
   if (!otherTemplate.IsEmpty()) SetTemplate(otherTemplate, false);
   if (general && general->IsTotalCostOverridden()) totalCostOverride = general->totalCostOverride;
   carriedTotalCost = other->GetTotalCost(false, nullptr);
+  CostingOptionsManager* manager = part ? part->GetCostingOptionsManager() : nullptr;
+  if (sameKind && manager) {
+    if (auto* options = dynamic_cast<CostingOptions*>(other->GetCostingOptions())) {
+      const CostingOptions copy = *options;
+      manager->SetBodyOptions(this, copy);
+    }
+  }
+}
+
+CostingOptionsInterface* GeneralBody::GetCostingOptions() {
+  CostingOptionsManager* manager = part ? part->GetCostingOptionsManager() : nullptr;
+  if (!manager || !templ) return nullptr;
+  const int32_t units = GetTemplateUnits();
+  if (CostingOptions* own = manager->GetBodyOptions(this, units)) return own;
+  return manager->GetDocumentOptions(part, units);
 }
 
 bool GeneralBody::SetMaterial(const CString& materialClass, const CString& material, bool /*flag*/) {

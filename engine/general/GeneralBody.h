@@ -101,8 +101,12 @@ class MRV_EXPORT_CLASS GeneralBody : public GeneralBodyInterface, public mvuSeri
 
   // ---- BodyInterface ----
   ConfigInterface* GetConfiguration() override { return configuration; }
+  // The costing options stored for this body, else the part's, in the template's units; null without
+  // part, template or options manager.
+  CostingOptionsInterface* GetCostingOptions() override;
   // Takes over another body's settings when it replaces it: nothing across body categories; the
-  // material, template, total override and the total to carry into the next run.
+  // material, template, total override and the total to carry into the next run, and for a body of the
+  // same kind its costing options.
   void CopySettingsFrom(BodyInterface* other, bool sameKind) override;
   // Finds the material by class and name in the template's table of the body's kind; two empty texts keep
   // a material already chosen. Without a template only answers whether the body has a material.

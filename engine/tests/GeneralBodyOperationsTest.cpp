@@ -11,6 +11,8 @@
 #include "PlasticBody.h"
 #include "ConfigurationData.h"
 #include "CostCustomOperation.h"
+#include "CostingOptions.h"
+#include "CostingOptionsManager.h"
 #include "CustomOperationInterface.h"
 #include "CustomOperations.h"
 #include "EngineAccessors.h"
@@ -316,6 +318,30 @@ TEST_F(GeneralBodyTemplateOperations, ACustomPropertyIsWrittenOnTheActiveConfigu
   properties->Get(CComBSTR(u"Cost"), VARIANT_FALSE, &value, &resolved, &wasResolved, &code);
   EXPECT_EQ(code, 0);
   EXPECT_EQ(CString(value.m_str ? value.m_str : u""), CString(u"12.50"));
+}
+
+TEST_F(GeneralBodyTemplateOperations, CostingOptionsAreTheBodysOwnElseThePartsAndABodyOfTheSameKindTakesACopy) {
+  Weldment::CostingOptionsManager* manager = part->GetCostingOptionsManager();
+  ASSERT_NE(manager, nullptr);
+  Weldment::CostingOptions ofPart;
+  ofPart.SetSlotFeatureRecognitionType(1);
+  manager->SetDocumentOptions(part.get(), ofPart);
+  auto source = MakeBody();
+  auto taker = MakeBody();
+  ASSERT_NE(taker->GetCostingOptions(), nullptr);
+  EXPECT_EQ(taker->GetCostingOptions()->GetSlotFeatureRecognitionType(), 1);
+  Weldment::CostingOptions own;
+  own.SetSlotFeatureRecognitionType(2);
+  manager->SetBodyOptions(source.get(), own);
+  taker->CopySettingsFrom(source.get(), true);
+  ASSERT_NE(taker->GetCostingOptions(), nullptr);
+  EXPECT_EQ(taker->GetCostingOptions()->GetSlotFeatureRecognitionType(), 2);
+  // A body that goes takes its options along.
+  source.reset();
+  taker.reset();
+  auto fresh = MakeBody();
+  EXPECT_EQ(fresh->GetCostingOptions()->GetSlotFeatureRecognitionType(), 1);
+  manager->RemoveDocumentOptions(part.get());
 }
 
 // ---- setups and groups ----
