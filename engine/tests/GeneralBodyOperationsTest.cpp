@@ -227,10 +227,10 @@ TEST_F(GeneralBodyTemplateOperations, ChangedRowsReachTheBodysOperations) {
 TEST_F(GeneralBodyTemplateOperations, TheResetKeepsTheUsersOperationsAndAppliesTheRowsOfTheMaterialsClass) {
   auto body = MakeBody();
   GiveNamedMaterial(*body, u"Aluminium", u"A356", 2000.0);
-  Weldment::CustomOperationInfo steelOnly = AddRow(u"Anneal", CustomOperationSelectionEnum::Part, 1.0, true);
-  steelOnly.material_class = u"4, 17";
-  fixture.Get()->SetCustomOperation(steelOnly);
-  Weldment::CustomOperationInfo everyClass = AddRow(u"Inspect", CustomOperationSelectionEnum::Part, 2.0, true);
+  Weldment::CustomOperationInfo otherClasses = AddRow(u"Anneal", CustomOperationSelectionEnum::Part, 1.0, true);
+  otherClasses.material_class = u"4, 17";
+  fixture.Get()->SetCustomOperation(otherClasses);
+  AddRow(u"Inspect", CustomOperationSelectionEnum::Part, 2.0, true);
   CustomOperationInterface* own =
       Weldment::CustomOperationFactory::Instance().Create(CustomOperationSelectionEnum::Time, body.get());
   own->SetUserDefined();
@@ -248,7 +248,6 @@ TEST_F(GeneralBodyTemplateOperations, TheResetKeepsTheUsersOperationsAndAppliesT
   ASSERT_EQ(Named(*body, u"Inspect").size(), 1u);
   EXPECT_TRUE(Named(*body, u"Inspect").front()->IsAlwaysIncluded());
   EXPECT_EQ(body->GetCustomOperations().front(), own);
-  (void)everyClass;
 }
 
 TEST_F(GeneralBodyTemplateOperations, TakingTheHostBodyAgainMergesTheTemplatesOperations) {
