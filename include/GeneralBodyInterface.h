@@ -15,6 +15,7 @@
 
 #include "MachiningBodyInterface.h"
 #include "mrvExport.h"
+#include "mvuVec3d.h"
 
 #include "base/CString.h"
 
@@ -32,6 +33,19 @@ struct MoldedData {
   double wasteFraction = 0.0;     // 0.05 is five per cent
   bool flag = false;
   bool operator==(const MoldedData&) const = default;
+};
+
+// The printing settings of a 3D-printed body, copied whole.
+struct AdditiveData {
+  int32_t stockKind = 2;  // 1 priced per filament length, 2 per mass
+  double wallThickness = 0.0;  // metres
+  double structuralMaterialCost = 0.0;
+  double infillFraction = 0.0;
+  double filamentDiameter = 0.0;  // template length units
+  double spareValue = 0.0;
+  mvuVec3d buildDirection{0.0, 1.0, 0.0};
+  mvuVec3d orientedSize;  // metres, the third component along the build direction
+  mvuVec3d machineEnvelope;  // metres
 };
 
 // What one template rule did to the body: its name, whether it fired, and the custom operations it made.
@@ -83,6 +97,11 @@ class MRV_EXPORT_CLASS GeneralBodyInterface : public MachiningBodyInterface {
   virtual void SetMoldedData(const MoldedData& /*data*/) {}
   virtual MoldedData GetMoldedData() { return {}; }
   virtual ProcessFeatureInterface* GetProcessFeature() { return nullptr; }
+  // 3D-printed bodies only: the printing settings, the printed volume (cubic metres) and the extents of
+  // the body's box (metres).
+  virtual AdditiveData GetAdditiveData() { return {}; }
+  virtual double GetPrintedVolume() { return 0.0; }
+  virtual mvuVec3d GetBoundingBoxSize() { return {}; }
   // Ids of the selection the pane asked for; with `replace` the list is cleared first.
   virtual std::vector<int32_t>& GetSelectedIds(std::vector<int32_t>& out, bool replace) = 0;
   virtual bool IsPartBusy() = 0;

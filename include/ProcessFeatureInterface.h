@@ -10,6 +10,8 @@
 
 namespace Weldment {
 
+class mvcSetupCostInterface;
+
 class MRV_EXPORT_CLASS ProcessFeatureInterface : public mvuSerializableInterface {
  public:
   ~ProcessFeatureInterface() override = default;
@@ -26,6 +28,8 @@ class MRV_EXPORT_CLASS ProcessFeatureInterface : public mvuSerializableInterface
   virtual int32_t GetMachineId() = 0;
   // Back to no machine and no computed values.
   virtual void ResetFeature() = 0;
+  // The setup the body places into its setup groups; null before the first computation or read.
+  virtual mvcSetupCostInterface* GetSetup() { return nullptr; }
 };
 
 }  // namespace Weldment

@@ -1,12 +1,18 @@
-// The molding process's time, cost and setup, and its record.
+// The process's time, cost and setup, and their records.
 #include "AdditiveFeature.h"
 
+#include <cmath>
 #include <memory>
 
+#include "AdditiveMachineInfo.h"
+#include "CostingAppBridgeInterface.h"
+#include "EngineAccessors.h"
 #include "FormulaText.h"
 #include "MachiningTemplateInterface.h"
+#include "MaterialManagerInterface.h"
 #include "MoldMachineInfo.h"
 #include "TemplateErrorException.h"
+#include "mvmStockMaterial.h"
 #include "mvmTemplateInfo.h"
 #include "mvuStreamReader.h"
 #include "mvuStreamWriter.h"
@@ -17,6 +23,10 @@ namespace {
 
 constexpr int32_t kAdditivePlasticKind = 4;
 constexpr int32_t kAdditiveCastingKind = 5;
+constexpr int32_t kAdditivePrintedKind = 6;
+// Hours of cooling per square metre of wall, over the material's thermal diffusivity in square metres per
+// hour.
+constexpr double kAdditiveCoolingFactor = 0.04730555555555556;
 
 // The owner's own kind, also while a user-entered total replaces its cost.
 int32_t AdditiveOwnerKind(GeneralBodyInterface* owner) {
@@ -34,9 +44,75 @@ std::unique_ptr<MoldMachineInfo> AdditiveMoldMachine(MachiningTemplateInterface*
   }
 }
 
+std::unique_ptr<AdditiveMachineInfo> AdditivePrintingMachine(MachiningTemplateInterface* machiningTemplate, int32_t id) {
+  if (!machiningTemplate || id == 0) return nullptr;
+  try {
+    return machiningTemplate->GetAdditiveMfgMachine(id);
+  } catch (const TemplateErrorException&) {
+    return nullptr;
+  }
+}
+
+// The material's thermal conductivity and specific heat from the host's material files, found through the
+// template's row of the owner's material; each stays 0 when missing.
+void AdditiveThermalData(GeneralBodyInterface& owner, MachiningTemplateInterface& machiningTemplate, double& k,
+                         double& c) {
+  k = 0.0;
+  c = 0.0;
+  mvmStockMaterial* stock = owner.GetStockMaterial();
+  CostingAppBridgeInterface* bridge = GetCostingAppBridge();
+  std::shared_ptr<MaterialManagerInterface> manager = bridge ? bridge->GetMaterialManager() : nullptr;
+  if (!stock || !manager) return;
+  std::unique_ptr<mvmMaterialFullInfo> row;
+  try {
+    row = machiningTemplate.GetMaterialFullOfType(stock->GetMaterialId(), AdditiveOwnerKind(&owner));
+  } catch (const TemplateErrorException&) {
+    return;
+  }
+  if (!row) return;
+  CString hostId;
+  hostId.Format(u"%d", row->mv_id);
+  MaterialInterface* material = manager->FindMaterialByReference(hostId, row->specific_name, row->material_db_name);
+  if (!material) material = manager->FindMaterial(row->general_name, row->specific_name);
+  if (!material) return;
+  material->GetThermalConductivity(k);
+  material->GetSpecificHeat(c);
+}
+
 }  // namespace
 
+// ---- The setup ----
+
+AdditiveFeatureSetupCost::AdditiveFeatureSetupCost(AdditiveFeature* owner, int32_t machine)
+    : machineId(machine), feature(owner) {}
+
+AdditiveFeatureSetupCost::~AdditiveFeatureSetupCost() {
+  if (feature && feature->GetOwner()) feature->GetOwner()->RemoveFeatureFromSetupGroups(this);
+}
+
+mvuStreamWriter& AdditiveFeatureSetupCost::Write(mvuStreamWriter& writer) {
+  return writer << value << text << machineId << time;
+}
+
+mvuStreamReader& AdditiveFeatureSetupCost::Read(mvuStreamReader& reader) {
+  return reader >> value >> text >> machineId >> time;
+}
+
+const CString& AdditiveFeatureSetupCost::GetName() const { return feature->GetName(); }
+
+bool AdditiveFeatureSetupCost::Update() { return feature && feature->ComputeSetup(0); }
+
+CString AdditiveFeatureSetupCost::GetCostText() const {
+  CString out;
+  FormatCurrency(out, GetCost());
+  return out;
+}
+
+// ---- The feature ----
+
 AdditiveFeature::AdditiveFeature(GeneralBodyInterface* body) : owner(body) {}
+
+AdditiveFeature::~AdditiveFeature() = default;
 
 AdditiveFeature::AdditiveFeature(const AdditiveFeature& source, GeneralBodyInterface* body)
     : owner(body),
@@ -46,20 +122,27 @@ AdditiveFeature::AdditiveFeature(const AdditiveFeature& source, GeneralBodyInter
       machineId(source.machineId),
       cost(source.cost),
       costOverride(source.costOverride),
-      processTime(source.processTime),
-      hasSetup(source.hasSetup),
-      setupValue(source.setupValue),
-      setupMachineId(source.setupMachineId) {}
+      processTime(source.processTime) {
+  if (source.setup) {
+    setup = std::make_unique<AdditiveFeatureSetupCost>(this, source.setup->GetMachineId());
+    setup->SetValue(source.setup->GetValue());
+  }
+}
 
 mvuStreamWriter& AdditiveFeature::Write(mvuStreamWriter& writer) {
-  writer << machineId << firstText << calculationText << name << processTime << costOverride << hasSetup;
-  if (hasSetup) writer << setupValue << setupText << setupMachineId << setupTime;
+  writer << machineId << firstText << calculationText << name << processTime << costOverride << (setup != nullptr);
+  if (setup) setup->Write(writer);
   return writer;
 }
 
 mvuStreamReader& AdditiveFeature::Read(mvuStreamReader& reader) {
-  reader >> machineId >> firstText >> calculationText >> name >> processTime >> costOverride >> hasSetup;
-  if (hasSetup) reader >> setupValue >> setupText >> setupMachineId >> setupTime;
+  bool withSetup = false;
+  reader >> machineId >> firstText >> calculationText >> name >> processTime >> costOverride >> withSetup;
+  if (withSetup) {
+    auto read = std::make_unique<AdditiveFeatureSetupCost>(this, 0);
+    read->Read(reader);
+    setup = std::move(read);
+  }
   return reader;
 }
 
@@ -67,9 +150,9 @@ void AdditiveFeature::ResetFeature() {
   calculationText.Empty();
   machineId = 0;
   cost = 0.0;
-  if (hasSetup) {
-    setupValue = -1.0;
-    setupMachineId = 0;
+  if (setup) {
+    setup->SetValue(-1.0);
+    setup->SetMachineId(0);
   }
 }
 
@@ -83,34 +166,103 @@ double AdditiveFeature::CycleTimePerPart(const MoldedData& data, int32_t quantit
   return divisor > 0 ? data.cycleTime / divisor : 0.0;
 }
 
+double AdditiveFeature::CoolingTimePerPart(const MoldedData& data, int32_t quantity) {
+  const double w = data.wallThickness;
+  const double g = kAdditiveCoolingFactor * w * w;
+  std::shared_ptr<MachiningTemplateInterface> machiningTemplate = owner->GetMachiningTemplate();
+  if (!machiningTemplate) return 0.0;
+  double k = 0.0;
+  double c = 0.0;
+  AdditiveThermalData(*owner, *machiningTemplate, k, c);
+  mvmStockMaterial* stock = owner->GetStockMaterial();
+  const double heatCapacity = (stock ? stock->GetDensity() : 0.0) * c;
+  // Without density or specific heat there is no diffusivity: no time rather than a division by zero.
+  const double a = k > 0.0 && heatCapacity > 0.0 ? k / heatCapacity : 0.0;
+  int32_t t = owner->GetLotSize();
+  if (quantity > 0 && owner->GetTotalQuantity() == owner->GetLotSize()) t = quantity;
+  if (g > 0.0 && a * 3600.0 > 0.0 && t > 0) return g / (a * 3600.0) / t;
+  return 0.0;
+}
+
+double AdditiveFeature::PrintTimePerPart() {
+  std::shared_ptr<MachiningTemplateInterface> machiningTemplate = owner->GetMachiningTemplate();
+  std::unique_ptr<AdditiveMachineInfo> machine = AdditivePrintingMachine(machiningTemplate.get(), machineId);
+  if (!machine) return 0.0;
+  double printing = 0.0;
+  if (machine->feed_rate > 0.0 && machine->layer_height > 0.0) {
+    printing = owner->ToTemplateVolume(owner->GetPrintedVolume()) /
+               (machine->layer_height * machine->layer_height * machine->feed_rate);
+    if (printing > 0.0) printing /= 3600.0;
+  } else {
+    printing = 0.0;
+  }
+  double perLayer = 0.0;
+  try {
+    mvmStockMaterial* stock = owner->GetStockMaterial();
+    if (stock) {
+      if (auto row = machiningTemplate->GetAdditiveMfgMaterialOfIds(stock->GetClassId(), stock->GetMaterialId()))
+        perLayer = row->cooling_time_per_layer;
+    }
+  } catch (const TemplateErrorException&) {
+    perLayer = 0.0;
+  }
+  const AdditiveData data = owner->GetAdditiveData();
+  const mvuVec3d box = owner->GetBoundingBoxSize();
+  double height = 0.0;
+  if (data.buildDirection.IsParallel(mvuVec3d(0.0, 0.0, 1.0))) {
+    height = box.Z();
+  } else if (data.buildDirection.IsParallel(mvuVec3d(0.0, 1.0, 0.0))) {
+    height = box.Y();
+  } else if (data.buildDirection.IsParallel(mvuVec3d(1.0, 0.0, 0.0))) {
+    height = box.X();
+  }
+  int64_t layers = 0;
+  const double layerMetres = machine->layer_height > 0.0 ? owner->FromTemplateLength(machine->layer_height) : 0.0;
+  if (layerMetres > 0.0) layers = static_cast<int64_t>(std::ceil(height / layerMetres));
+  double cooling = static_cast<double>(layers) * perLayer;
+  if (cooling > 0.0) cooling /= 3600.0;
+  return cooling + printing;
+}
+
 void AdditiveFeature::Compute(int32_t quantity) {
   if (!owner) return;
   cost = 0.0;
   processTime = 0.0;
   calculationText.Empty();
   const int32_t kind = AdditiveOwnerKind(owner);
-  if (kind != kAdditivePlasticKind && kind != kAdditiveCastingKind) return;
+  if (kind != kAdditivePlasticKind && kind != kAdditiveCastingKind && kind != kAdditivePrintedKind) return;
   const bool plastic = kind == kAdditivePlasticKind;
+  const bool printed = kind == kAdditivePrintedKind;
   const bool shopRateApplied = owner->IsShopRateApplied();
   std::shared_ptr<MachiningTemplateInterface> machiningTemplate = owner->GetMachiningTemplate();
   if (machiningTemplate && machineId == 0) {
     try {
-      machineId = machiningTemplate->GetMoldDefaultMachineId(plastic);
+      machineId = printed ? machiningTemplate->GetAdditiveDefaultMachineId()
+                          : machiningTemplate->GetMoldDefaultMachineId(plastic);
     } catch (const TemplateErrorException&) {
       machineId = 0;
     }
   }
   double machineRate = 0.0;
   double laborRate = 0.0;
-  if (std::unique_ptr<MoldMachineInfo> machine = AdditiveMoldMachine(machiningTemplate.get(), machineId, plastic)) {
+  if (printed) {
+    if (std::unique_ptr<AdditiveMachineInfo> machine = AdditivePrintingMachine(machiningTemplate.get(), machineId)) {
+      machineRate = machine->machine_cost;
+      laborRate = machine->labor_cost;
+    }
+  } else if (std::unique_ptr<MoldMachineInfo> machine =
+                 AdditiveMoldMachine(machiningTemplate.get(), machineId, plastic)) {
     machineRate = machine->machine_cost;
     laborRate = machine->labor_cost;
   }
   const double rate = shopRateApplied ? owner->GetShopRate() : machineRate + laborRate;
-  const MoldedData data = owner->GetMoldedData();
-  // A plastic part with the computed cooling time needs the material's thermal data, which the material
-  // manager does not hand out yet: its time stays 0.
-  if (!plastic || data.calculationMethod != 0) processTime = CycleTimePerPart(data, quantity);
+  if (printed) {
+    processTime = PrintTimePerPart();
+  } else {
+    const MoldedData data = owner->GetMoldedData();
+    processTime = plastic && data.calculationMethod == 0 ? CoolingTimePerPart(data, quantity)
+                                                         : CycleTimePerPart(data, quantity);
+  }
   cost = rate * processTime;
   if (HasCostOverride()) {
     cost = costOverride;
@@ -128,37 +280,52 @@ void AdditiveFeature::Compute(int32_t quantity) {
                             shopRateApplied ? 1 : 0);
     }
   }
-  hasSetup = true;
-  setupMachineId = machineId;
-  ComputeMoldSetup(quantity);
+  if (!setup) setup = std::make_unique<AdditiveFeatureSetupCost>(this, machineId);
+  setup->SetMachineId(machineId);
+  ComputeSetup(quantity);
 }
 
-void AdditiveFeature::ComputeMoldSetup(int32_t quantity) {
-  std::shared_ptr<MachiningTemplateInterface> machiningTemplate = owner ? owner->GetMachiningTemplate() : nullptr;
-  if (!machiningTemplate) return;
-  const bool plastic = AdditiveOwnerKind(owner) == kAdditivePlasticKind;
-  std::unique_ptr<MoldMachineInfo> machine = AdditiveMoldMachine(machiningTemplate.get(), setupMachineId, plastic);
-  if (!machine) return;
-  double minutes = machine->operation_setup_time;
-  int32_t divisor = 1;
-  if (machine->setup_distribution == 0) divisor = owner->GetTotalQuantity();
-  if (machine->setup_distribution == 1) divisor = owner->GetLotSize();
-  if (quantity > 0 && owner->GetLotSize() == owner->GetTotalQuantity() && machine->setup_distribution != 2) {
-    divisor = quantity;
+bool AdditiveFeature::ComputeSetup(int32_t quantity) {
+  if (!owner || !setup) return false;
+  const int32_t kind = AdditiveOwnerKind(owner);
+  if (kind != kAdditivePlasticKind && kind != kAdditiveCastingKind && kind != kAdditivePrintedKind) return false;
+  std::shared_ptr<MachiningTemplateInterface> machiningTemplate = owner->GetMachiningTemplate();
+  if (!machiningTemplate) return true;
+  double setupMinutes = 0.0;
+  double rates = 0.0;
+  int32_t distribution = 2;
+  if (kind == kAdditivePrintedKind) {
+    std::unique_ptr<AdditiveMachineInfo> machine = AdditivePrintingMachine(machiningTemplate.get(), setup->GetMachineId());
+    if (!machine) return true;
+    setupMinutes = machine->operation_setup_time;
+    rates = machine->machine_cost + machine->labor_cost;
+    distribution = machine->setup_distribution;
+  } else {
+    std::unique_ptr<MoldMachineInfo> machine =
+        AdditiveMoldMachine(machiningTemplate.get(), setup->GetMachineId(), kind == kAdditivePlasticKind);
+    if (!machine) return true;
+    setupMinutes = machine->operation_setup_time;
+    rates = machine->machine_cost + machine->labor_cost;
+    distribution = machine->setup_distribution;
   }
-  if (divisor > 0) minutes /= divisor;
-  setupTime = minutes;
-  setupValue = (machine->machine_cost + machine->labor_cost) * minutes / 60.0;
+  int32_t divisor = 1;
+  if (distribution == 0) divisor = owner->GetTotalQuantity();
+  if (distribution == 1) divisor = owner->GetLotSize();
+  if (quantity > 0 && owner->GetLotSize() == owner->GetTotalQuantity() && distribution != 2) divisor = quantity;
+  if (divisor > 0) setupMinutes /= divisor;
+  setup->SetTime(setupMinutes);
+  setup->SetValue(rates * setupMinutes / 60.0);
+  return true;
 }
 
 double AdditiveFeature::GetSetupCostForQuantity(int32_t quantity) {
-  if (!owner) return 0.0;
-  const double keptValue = setupValue;
-  const double keptTime = setupTime;
-  ComputeMoldSetup(quantity);
-  const double value = setupValue;
-  setupValue = keptValue;
-  setupTime = keptTime;
+  if (!owner || !setup) return 0.0;
+  const double keptValue = setup->GetValue();
+  const double keptTime = setup->GetTime();
+  ComputeSetup(quantity);
+  const double value = setup->GetValue();
+  setup->SetValue(keptValue);
+  setup->SetTime(keptTime);
   return value;
 }
 
@@ -169,9 +336,9 @@ double AdditiveFeature::GetCostForQuantity(int32_t quantity) {
   const CString keptFirst = firstText;
   const CString keptText = calculationText;
   const double keptTime = processTime;
-  const double keptSetupValue = setupValue;
-  const double keptSetupTime = setupTime;
-  const bool keptHasSetup = hasSetup;
+  const bool hadSetup = setup != nullptr;
+  const double keptSetupValue = hadSetup ? setup->GetValue() : 0.0;
+  const double keptSetupTime = hadSetup ? setup->GetTime() : 0.0;
   const int32_t lotSize = owner->GetLotSize();
   owner->SetLotSize(quantity);
   Compute(quantity);
@@ -180,9 +347,13 @@ double AdditiveFeature::GetCostForQuantity(int32_t quantity) {
   firstText = keptFirst;
   calculationText = keptText;
   processTime = keptTime;
-  setupValue = keptSetupValue;
-  setupTime = keptSetupTime;
-  hasSetup = keptHasSetup;
+  if (!hadSetup) {
+    // Made by the what-if alone, it is in no group yet.
+    setup.reset();
+  } else {
+    setup->SetValue(keptSetupValue);
+    setup->SetTime(keptSetupTime);
+  }
   owner->SetLotSize(lotSize);
   return result;
 }

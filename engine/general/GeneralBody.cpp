@@ -6,6 +6,8 @@
 
 #include "ConfigInterface.h"
 #include "CostCustomOperation.h"
+#include "CostingOptions.h"
+#include "CostingOptionsManager.h"
 #include "CustomOperationInterface.h"
 #include "CustomOperations.h"
 #include "CustomSetupCost.h"
@@ -33,6 +35,7 @@
 #include "mvuUnitConversion.h"
 
 #include "CostingAppBridgeInterface.h"
+#include "CostingDefaultsInterface.h"
 #include "UnitSystemInterface.h"
 #include "WeldmentTemplateInterface.h"
 #include "ui/draw/Gdiplus.h"
@@ -154,6 +157,9 @@ GeneralBody::GeneralBody(const GeneralBody& source, ConfigInterface* owner, cons
 GeneralBody::~GeneralBody() {
   // A copy never changed the host's visibility, so it has none to give back.
   if (!isCopy && hostBody) SetHostVisible(initiallyShown, HasNoActiveBody());
+  if (part) {
+    if (CostingOptionsManager* options = part->GetCostingOptionsManager()) options->RemoveBodyOptions(this);
+  }
   ReleaseLists();
   delete picture1;
   delete picture2;
@@ -504,6 +510,21 @@ void GeneralBody::CopySettingsFrom(BodyInterface* other, bool sameKind) {
   if (!otherTemplate.IsEmpty()) SetTemplate(otherTemplate, false);
   if (general && general->IsTotalCostOverridden()) totalCostOverride = general->totalCostOverride;
   carriedTotalCost = other->GetTotalCost(false, nullptr);
+  CostingOptionsManager* manager = part ? part->GetCostingOptionsManager() : nullptr;
+  if (sameKind && manager) {
+    if (auto* options = dynamic_cast<CostingOptions*>(other->GetCostingOptions())) {
+      const CostingOptions copy = *options;
+      manager->SetBodyOptions(this, copy);
+    }
+  }
+}
+
+CostingOptionsInterface* GeneralBody::GetCostingOptions() {
+  CostingOptionsManager* manager = part ? part->GetCostingOptionsManager() : nullptr;
+  if (!manager || !templ) return nullptr;
+  const int32_t units = GetTemplateUnits();
+  if (CostingOptions* own = manager->GetBodyOptions(this, units)) return own;
+  return manager->GetDocumentOptions(part, units);
 }
 
 bool GeneralBody::SetMaterial(const CString& materialClass, const CString& material, bool /*flag*/) {
@@ -543,7 +564,7 @@ bool GeneralBody::SetMaterial(const CString& materialClass, const CString& mater
   return materialValid;
 }
 
-bool GeneralBody::SetTemplate(CString path, bool /*keepMaterial*/) {
+bool GeneralBody::SetTemplate(CString path, bool keepMaterial) {
   templateAccepted = true;
   if (path.IsEmpty()) return templ != nullptr;
   if (templ && path.CompareNoCase(templatePath) == 0) return true;
@@ -576,7 +597,80 @@ bool GeneralBody::SetTemplate(CString path, bool /*keepMaterial*/) {
   templatePath = path;
   fallbackTemplatePath = path;
   ApplyTemplateNumberFormat();
+  // The same material is found again in the new template, by its names.
+  const CString keptClass = stockMaterial.GetClassName();
+  const CString keptMaterial = stockMaterial.GetMaterialName();
+  if (keepMaterial) {
+    stockMaterial.Reset();
+  } else {
+    ResetToTemplateDefaults(6);
+  }
+  if (!keptClass.IsEmpty() || !keptMaterial.IsEmpty()) SetMaterial(keptClass, keptMaterial, false);
+  if (!materialValid || stockMaterial.GetMaterialId() == 0) ApplyDefaultMaterial();
   return true;
+}
+
+void GeneralBody::ApplyDefaultMaterial() {
+  if (!templ) return;
+  WeldmentPrj* project = PeekWeldmentPrj();
+  CostingDefaultsInterface* defaults = project ? project->GetCostingDefaults() : nullptr;
+  const int32_t kind = GetBodyKind() == 2 ? GetClassKind() : GetBodyKind();
+  CString defaultClass;
+  CString defaultMaterial;
+  if (defaults) {
+    switch (kind) {
+      case 3:
+        defaultClass = defaults->GetStructuralMemberMaterialClass();
+        defaultMaterial = defaults->GetStructuralMemberMaterialName();
+        break;
+      case 4:
+        defaultClass = defaults->GetPlasticMaterialClass();
+        defaultMaterial = defaults->GetPlasticMaterialName();
+        break;
+      case 5:
+        defaultClass = defaults->GetCastingMaterialClass();
+        defaultMaterial = defaults->GetCastingMaterialName();
+        break;
+      case 6:
+        defaultClass = defaults->GetAdditiveMaterialClass();
+        defaultMaterial = defaults->GetAdditiveMaterialName();
+        break;
+      default:
+        break;
+    }
+  }
+  try {
+    const int32_t wanted = defaultClass.IsEmpty() ? 0 : templ->GetMaterialClassId(defaultClass);
+    std::vector<int32_t> classes;
+    if (mvmIdNameReader reader = templ->GetMaterialClassesOfType(kind)) {
+      std::pair<int32_t, CString> row;
+      while (reader->ReadNext(row)) classes.push_back(row.first);
+    }
+    const auto take = [&](int32_t classId, int32_t materialId) {
+      stockMaterial.SetClassId(classId);
+      stockMaterial.SetMaterialId(materialId);
+      stockMaterial.Refresh();
+      materialValid = true;
+    };
+    if (wanted != 0 && std::find(classes.begin(), classes.end(), wanted) != classes.end()) {
+      if (mvmIdNameReader reader = templ->GetSpecificsOfClassAndType(wanted, kind)) {
+        std::pair<int32_t, CString> row;
+        while (reader->ReadNext(row)) {
+          if (row.second == defaultMaterial) {
+            take(wanted, row.first);
+            return;
+          }
+        }
+      }
+    }
+    if (classes.empty()) return;
+    if (mvmIdNameReader reader = templ->GetMaterialsOfClassAndType(classes.front(), kind)) {
+      std::pair<int32_t, CString> row;
+      if (reader->ReadNext(row)) take(classes.front(), row.first);
+    }
+  } catch (const TemplateErrorException&) {
+    // No default material from a template that cannot be read now.
+  }
 }
 
 void GeneralBody::ApplyTemplateNumberFormat() {
@@ -709,7 +803,12 @@ bool GeneralBody::RemoveCustomOperation(CustomOperationInterface* operation) {
   const auto found = std::find(customOperations.begin(), customOperations.end(), operation);
   if (found == customOperations.end()) return false;
   customOperations.erase(found);
+  const bool userDefined = operation->IsUserDefined();
+  const CString definition = operation->GetDescription();
+  for (GeneralRuleRecord& record : ruleRecords) record.operationNames.erase(operation->GetName());
   DestroyCustomOperation(operation);
+  // The document's definition goes with its last user operation; template rows are no definitions of it.
+  if (userDefined && part) part->ReleaseCustomOperationDefinition(definition);
   return true;
 }
 

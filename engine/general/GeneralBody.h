@@ -33,6 +33,7 @@
 #include <memory>
 #include <vector>
 
+#include "CustomOperationInfo.h"
 #include "GeneralBodyInterface.h"
 #include "mvmStockMaterial.h"
 #include "mvuIDGenerator.h"
@@ -49,6 +50,7 @@ class mvuStreamWriter;
 namespace Weldment {
 
 class ConfigInterface;
+struct MachiningUsedData;
 class PartDoc;
 class WeldmentTaskpaneInterface;
 
@@ -99,13 +101,20 @@ class MRV_EXPORT_CLASS GeneralBody : public GeneralBodyInterface, public mvuSeri
 
   // ---- BodyInterface ----
   ConfigInterface* GetConfiguration() override { return configuration; }
+  // The costing options stored for this body, else the part's, in the template's units; null without
+  // part, template or options manager.
+  CostingOptionsInterface* GetCostingOptions() override;
   // Takes over another body's settings when it replaces it: nothing across body categories; the
-  // material, template, total override and the total to carry into the next run.
+  // material, template, total override and the total to carry into the next run, and for a body of the
+  // same kind its costing options.
   void CopySettingsFrom(BodyInterface* other, bool sameKind) override;
   // Finds the material by class and name in the template's table of the body's kind; two empty texts keep
   // a material already chosen. Without a template only answers whether the body has a material.
   bool SetMaterial(const CString& materialClass, const CString& material, bool flag);
   bool IsMaterialValid() const { return materialValid; }
+  // The costing defaults' material of the body's kind when the template has it, else the first material
+  // of the first class the template keeps for the kind. Nothing without template.
+  void ApplyDefaultMaterial();
   bool HasMaterial() override { return stockMaterial.GetClassId() != 0 && stockMaterial.GetMaterialId() != 0; }
   void ApplyTemplateNumberFormat() override;
   bool HasTotalCost() override { return totalCost > 0.0; }
@@ -209,6 +218,65 @@ class MRV_EXPORT_CLASS GeneralBody : public GeneralBodyInterface, public mvuSeri
   std::vector<int32_t>& GetSelectedIds(std::vector<int32_t>& out, bool replace) override;
   bool IsPartBusy() override;
 
+  // ---- Custom operations kept in step with the template ----
+  // Definition names are compared ignoring case.
+  int32_t CountCustomOperationsNamed(CString name) override;
+  // The user's own operations of that definition take the edited one; "old - rest" display names follow.
+  void EditCustomOperation(CString oldName, CString newName, double cost, double setupCost,
+                           int32_t setupDistribution) override;
+  // Automatic operations find their geometry again; every operation refreshes its setups.
+  void RefreshCustomOperations();
+  void RecalculateCustomOperations() override { RefreshCustomOperations(); }
+  // Each custom-operation row of the template merged into the operations, then the template's operations
+  // whose row is gone (or no longer always included, for the automatic ones) removed. Nothing without
+  // template. Every candidate made on the way that the body did not take is destroyed.
+  void MergeTemplateCustomOperations();
+  // Markup off, rule results dropped, the template's operations applied afresh, the rest of the
+  // template's operations and (but for structural bodies) every setup group gone.
+  virtual void ResetToTemplateDefaults(int32_t reason);
+  // The refresh of the operations and setups that opens every cost run: with `resetCustomOperations` the
+  // operations recompute first; the setups are grouped again and template setups whose row is gone go.
+  virtual void CalculateCosts(bool resetCustomOperations);
+
+  // The host body taken again: with the part ready for costing the host body is looked up afresh (false
+  // when it is gone) and, when asked, the template's operations merged; otherwise the operations are
+  // merged and refreshed and the answer is false.
+  virtual bool UpdateFromHost(bool mergeTemplateOperations);
+  // Writes a named text property of the body: on its cut-list item, else on the active configuration; the
+  // part hears nothing of the change. Nothing without part or host body.
+  void WriteCustomProperty(const CString& propertyName, const CString& text);
+  // Opens the file as the body's template (no checks beyond the store's own); false without template
+  // manager or file.
+  bool OpenTemplate(const CString& path);
+  // The machining template files the project knows.
+  std::list<CString> GetAvailableTemplates();
+  // Selects the cut-list item the body is in, else the host body, adding it to the host's selection.
+  void SelectInHost();
+  // Takes the host body's current state value; answers whether it changed.
+  bool RefreshHostBodyStamp();
+
+  // ---- Setup groups and setups ----
+  bool RenameSetupGroup(const CString& oldName, const CString& newName) override;
+  bool RenameCustomSetupGroup(const CString& oldName, const CString& newName);
+  mvmCustomSetupGroup* FindCustomSetupGroupOf(const mvcSetupCostInterface* setup);
+  void AddToCustomSetupGroup(const CString& groupName, mvcSetupCostInterface* setup, bool byUser);
+  void AddTemplateSetup(int32_t setupId) override;
+  // A template setup goes through its factory; any other setup is taken as a local one.
+  void RemoveSetup(mvcSetupCostInterface* setup) override;
+  mvcSetupCostInterface* AddLocalSetup() override;
+  void RemoveLocalSetup(mvcSetupCostInterface* setup) override;
+  // The setup group a process setup of machine `machineId` (kind 6 for cutting) joins, made when none
+  // takes it; the groups holding it already follow a changed machine.
+  void PlaceProcessSetup(mvcSetupCostInterface* setup, int32_t machineId, int32_t kind);
+
+  // ---- Template rules ----
+  // Drops what rules that changed or went made, in the order operations, markup, costs.
+  void RevalidateRules();
+  // Every rule of the template applied, structure by structure.
+  void ApplyRules();
+  // The largest size the size rules compare: 0 for a general body (it keeps no stock size).
+  virtual double GetLargestSize() { return 0.0; }
+
   // The total per part from the cost run's shares: sets the material cost and, where a markup applies,
   // the markup cost; takes the template's markup over once for costing not yet stored with the part.
   double ComputeTotalCost(double manufacturing, double material, double perPartExtra);
@@ -227,6 +295,9 @@ class MRV_EXPORT_CLASS GeneralBody : public GeneralBodyInterface, public mvuSeri
   CustomSetupGroupList& GetCustomSetupGroupList() { return customSetupGroups; }
 
  protected:
+  // The rows of the template the stored copy keeps: the material and the custom operations' rows in
+  // ascending order, each once; kinds add their own.
+  virtual void FillUsedTemplateRows(MachiningUsedData& usage);
   // The concrete kind's record after the shared one, written and read with the same archive.
   virtual void WriteTail(mvuStreamWriter& /*writer*/) {}
   virtual void ReadTail(mvuStreamReader& /*reader*/) {}
@@ -266,6 +337,24 @@ class MRV_EXPORT_CLASS GeneralBody : public GeneralBodyInterface, public mvuSeri
   bool HasNoActiveBody();
   WeldmentTaskpaneInterface* GetPaneForForwarding();
   void ReadCutListData();
+  // Operations made from template rows: the part's kind, the factory standing in without part.
+  CustomOperationInterface* CreateTemplateOperation(int32_t kind);
+  void FillFromTemplateRow(CustomOperationInterface* operation, const CustomOperationInfo& row);
+  void LinkOperationGeometry(CustomOperationInterface* operation);
+  void MergeTemplateRow(const CustomOperationInfo& row);
+  bool RowAppliesToMaterial(const CustomOperationInfo& row);
+  void PlaceInAutomaticCustomGroup(mvcSetupCostInterface* setup, const CString& sourceName);
+  void GroupSetups(const SetupCostList& setups);
+  void ClearMarkUp();
+  // Rules: the template's rules of a structure, the condition of a rule on this body, and one pass each.
+  bool RuleConditionHolds(int32_t structure, const std::vector<CString>& parameters);
+  void RevalidateOperationRules(int32_t structure);
+  void RevalidateMarkUpRules(int32_t structure);
+  void RevalidateCostRules(int32_t structure, bool percentage);
+  void ApplyOperationRule(int32_t ruleId, const std::vector<CString>& parameters, int32_t structure);
+  void ApplyMarkUpRule(int32_t ruleId, const std::vector<CString>& parameters, int32_t structure);
+  void ApplyCostRule(int32_t ruleId, const std::vector<CString>& parameters, int32_t structure, bool percentage);
+  double RuleCostAmount(const std::vector<CString>& parameters, bool percentage);
 
   std::map<int32_t, bool> enabledKinds{{1, true}, {2, true}, {7, true}};
   CString lastCalculated;

@@ -3,6 +3,7 @@
 // ends the read with mvuStreamReader::mvuReadError; what was read so far is destroyed, never kept.
 #include "GeneralBody.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "CostCustomOperation.h"
@@ -104,11 +105,8 @@ void GeneralBody::WriteTemplateCopy(mvuStreamWriter& writer) {
     if (source) {
       MachiningUsedData usage;
       usage.material_id = stockMaterial.GetClassId();
-      usage.stock_material_id = stockMaterial.GetMaterialId();
       usage.stock_kind = bodyKind;
-      for (CustomOperationInterface* operation : customOperations) {
-        if (operation->GetTemplateOperationId() > 0) usage.custom_operation_ids.push_back(operation->GetTemplateOperationId());
-      }
+      FillUsedTemplateRows(usage);
       for (mvcSetupCostInterface* setup : templateSetups) usage.setup_ids.push_back(setup->GetSourceId());
       source->ExportUsedDataToBuffer(usage, bytes);
     }
@@ -117,6 +115,17 @@ void GeneralBody::WriteTemplateCopy(mvuStreamWriter& writer) {
     bytes.clear();
   }
   WriteEmbeddedTemplateBytes(writer, bytes);
+}
+
+void GeneralBody::FillUsedTemplateRows(MachiningUsedData& usage) {
+  usage.stock_material_id = stockMaterial.GetMaterialId();
+  std::vector<int32_t> ids;
+  for (CustomOperationInterface* operation : customOperations) {
+    if (operation->GetTemplateOperationId() > 0) ids.push_back(operation->GetTemplateOperationId());
+  }
+  std::sort(ids.begin(), ids.end());
+  ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+  usage.custom_operation_ids = std::move(ids);
 }
 
 // ---- Reading ----

@@ -4,15 +4,18 @@
 #include <list>
 
 #include "AdditiveFeature.h"
+#include "CostCustomOperation.h"
 #include "CustomOperationInterface.h"
 #include "EmbeddedTemplate.h"
 #include "EngineAccessors.h"
 #include "MachiningTemplateInterface.h"
+#include "MachiningUsedData.h"
 #include "PartDoc.h"
 #include "WeldmentPrj.h"
 #include "TemplateErrorException.h"
 #include "mvmCustomSetupGroup.h"
 #include "mvmSetupGroup.h"
+#include "mvcSetupCostInterface.h"
 #include "mvmTemplateInfo.h"
 #include "mvuStreamReader.h"
 #include "mvuStreamWriter.h"
@@ -36,9 +39,22 @@ void MoldedBody::SetLotSize(int32_t lotSize) { BodyLotSize() = lotSize; }
 
 double MoldedBody::GetVolume() { return GeneralBody::GetVolume() * (1.0 + moldedData.wasteFraction); }
 
-void MoldedBody::Recalculate(bool /*rebuildFeatures*/) { ComputeCosts(true, true); }
+void MoldedBody::Recalculate(bool /*rebuildFeatures*/) {
+  RefreshCustomOperations();
+  RevalidateRules();
+  ApplyRules();
+  CalculateCosts(true);
+}
 
-void MoldedBody::ComputeCosts(bool /*refreshOperations*/, bool /*refreshSetups*/) {
+void MoldedBody::ComputeCosts(bool refreshOperations, bool /*refreshSetups*/) { CalculateCosts(refreshOperations); }
+
+void MoldedBody::ResetToTemplateDefaults(int32_t reason) {
+  GeneralBody::ResetToTemplateDefaults(reason);
+  if (processFeature) processFeature->ResetFeature();
+}
+
+void MoldedBody::CalculateCosts(bool resetCustomOperations) {
+  GeneralBody::CalculateCosts(resetCustomOperations);
   std::shared_ptr<MachiningTemplateInterface> machiningTemplate = GetMachiningTemplate();
   if (!machiningTemplate) return;
   const double carried = TakeCarriedTotalCost();
@@ -59,6 +75,9 @@ void MoldedBody::ComputeCosts(bool /*refreshOperations*/, bool /*refreshSetups*/
   double process = 0.0;
   if (processFeature && !material->IsMissing()) {
     processFeature->Recalculate();
+    if (mvcSetupCostInterface* setup = processFeature->GetSetup()) {
+      PlaceProcessSetup(setup, processFeature->GetMachineId(), static_cast<int32_t>(setup->GetType()));
+    }
     process = processFeature->GetCost();
   }
   double manufacturing = process;
@@ -70,6 +89,8 @@ void MoldedBody::ComputeCosts(bool /*refreshOperations*/, bool /*refreshSetups*/
   for (mvmCustomSetupGroup* group : GetCustomSetupGroupList()) {
     manufacturing += group->GetSetupCost() + group->GetHandlingCost();
   }
+  // What the template's cost rules add is charged with the rest.
+  for (CostCustomOperation* item : GetFixedCostOperations()) manufacturing += item->GetCost();
   if (manufacturing >= 0.0) SetManufacturingCost(manufacturing);
   // No parts to make shares no mold cost rather than dividing by zero.
   const int32_t quantity = GetTotalQuantity();
@@ -103,17 +124,38 @@ void MoldedBody::ChooseTemplateOnLoad() {
   const CString stored = GetTemplatePath();
   if (!stored.IsEmpty() && SetTemplate(stored, false)) {
     if (!IsMaterialValid()) SetMaterial(u"", u"", false);
+    RefreshHostBodyStamp();
     return;
   }
   std::list<CString> files;
   if (WeldmentPrj* project = PeekWeldmentPrj()) project->GetTemplateFiles(u"mrvctm", files);
   if (!files.empty()) SetTemplate(files.front(), false);
+  RefreshHostBodyStamp();
 }
 
-double MoldedBody::ProcessSetupCost() { return processFeature ? processFeature->GetSetupCost() : 0.0; }
+bool MoldedBody::UpdateFromHost(bool mergeTemplateOperations) {
+  GeneralBody::UpdateFromHost(mergeTemplateOperations);
+  ChooseTemplateOnLoad();
+  Recalculate(true);
+  return true;
+}
+
+// A setup a setup group holds is charged, and priced for another quantity, by that group.
+bool MoldedBody::IsProcessSetupGrouped() {
+  mvcSetupCostInterface* setup = processFeature ? processFeature->GetSetup() : nullptr;
+  if (!setup) return false;
+  for (mvmSetupGroup* group : GetSetupGroupList()) {
+    if (group->Contains(setup)) return true;
+  }
+  return false;
+}
+
+double MoldedBody::ProcessSetupCost() {
+  return processFeature && !IsProcessSetupGrouped() ? processFeature->GetSetupCost() : 0.0;
+}
 
 double MoldedBody::ProcessSetupCostForQuantity(int32_t quantity) {
-  return processFeature ? processFeature->GetSetupCostForQuantity(quantity) : 0.0;
+  return processFeature && !IsProcessSetupGrouped() ? processFeature->GetSetupCostForQuantity(quantity) : 0.0;
 }
 
 double MoldedBody::MoldCostForQuantity(int32_t quantity) {
@@ -121,6 +163,11 @@ double MoldedBody::MoldCostForQuantity(int32_t quantity) {
 }
 
 double MoldedBody::ProcessSetupMinutes() { return processFeature ? processFeature->GetSetupMinutes() : 0.0; }
+
+void MoldedBody::FillUsedTemplateRows(MachiningUsedData& usage) {
+  GeneralBody::FillUsedTemplateRows(usage);
+  if (processFeature) usage.machine_id = processFeature->GetMachineId();
+}
 
 void MoldedBody::WriteTail(mvuStreamWriter& writer) {
   writer << moldedData.runnerSystem << moldedData.calculationMethod << moldedData.wallThickness

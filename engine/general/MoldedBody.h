@@ -1,6 +1,7 @@
 // The costed body of a cast or plastic-molded part: the general body with the molded data (mold cost,
 // waste, wall thickness, cycle time), the mold share per part and the process feature, priced from the
-// material weight with its waste, the mold share over the total quantity and the molding process.
+// material weight with its waste, the mold share over the total quantity, the molding process with its
+// setup (charged through the setup group it joins), custom operations and the template rules' costs.
 //
 // Stored tail after the general record: runnerSystem INT, calculationMethod INT, wallThickness,
 // cycleTime, moldCost, wasteFraction DBL, flag BOOL, moldCostPerPart DBL, process feature BOOL present,
@@ -24,7 +25,11 @@ class MRV_EXPORT_CLASS MoldedBody : public GeneralBody {
   // The cost run: material with its waste, the process, custom operations and setup groups, the mold
   // share; nothing changes without a template.
   void ComputeCosts(bool refreshOperations = true, bool refreshSetups = true) override;
+  void CalculateCosts(bool resetCustomOperations) override;
+  // The operations refreshed, the template's rules checked and applied, then the cost run.
   void Recalculate(bool rebuildFeatures) override;
+  // The process feature forgets its machine and values too.
+  void ResetToTemplateDefaults(int32_t reason) override;
   double GetPerPartExtraCost() override { return moldCostPerPart; }
   // Cast and plastic bodies keep their own lot size, whatever the part holds.
   int32_t GetLotSize() override;
@@ -39,8 +44,11 @@ class MRV_EXPORT_CLASS MoldedBody : public GeneralBody {
   // The feature is made by its own class; the body owns the one it is given.
   void SetProcessFeature(std::unique_ptr<ProcessFeatureInterface> feature) { processFeature = std::move(feature); }
   bool SetTemplate(CString path, bool keepMaterial) override;
-  // After reading: the stored template again, else the project's first machining template.
+  // After reading: the stored template again, else the project's first machining template; then the host
+  // body's state value is taken.
   void ChooseTemplateOnLoad();
+  // The general update from the host, the template chosen again and the update run; always true.
+  bool UpdateFromHost(bool mergeTemplateOperations) override;
 
   // What a newly chosen template gives the molded data: the kind's own stock rows.
   virtual void TakeMoldedDataFromTemplate() = 0;
@@ -48,12 +56,15 @@ class MRV_EXPORT_CLASS MoldedBody : public GeneralBody {
  protected:
   // Whether the host compares the two bodies' host bodies as the same entity.
   bool IsSameHostBody(MoldedBody* other);
+  // Also the process's machine row.
+  void FillUsedTemplateRows(MachiningUsedData& usage) override;
   void WriteTail(mvuStreamWriter& writer) override;
   void ReadTail(mvuStreamReader& reader) override;
   double ProcessSetupCost() override;
   double ProcessSetupCostForQuantity(int32_t quantity) override;
   double MoldCostForQuantity(int32_t quantity) override;
   double ProcessSetupMinutes() override;
+  bool IsProcessSetupGrouped();
 
   MoldedData moldedData;
 

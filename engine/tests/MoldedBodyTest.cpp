@@ -544,11 +544,14 @@ TEST_F(MoldedSample, ThePlasticCoverWithACustomOperationCostsItsFiguresByHandAnd
   data.wasteFraction = 0.02;
   body->SetMoldedData(data);
   GiveMaterial(*body, 1050.0, 3.0);
-  Weldment::CustomOperationInterface* finishing = Weldment::CustomOperationFactory::Instance().Create(
-      Weldment::CustomOperationSelectionEnum::Part, body.get());
-  finishing->SetName(u"Finishing");
-  finishing->SetRate(0.75);
-  body->AddCustomOperation(finishing);
+  // The template always includes its finishing operation; taking the host body again brings it in.
+  Weldment::CustomOperationInfo finishing;
+  finishing.name = u"Finishing";
+  finishing.type = static_cast<int32_t>(Weldment::CustomOperationSelectionEnum::Part);
+  finishing.cost = 0.75;
+  finishing.always_include = true;
+  fixture.Get()->SetCustomOperation(finishing);
+  body->MergeTemplateCustomOperations();
   body->ComputeCosts();
   // Weight 1050 x 7.0432e-5 = 0.0739536 kg; material 3 x 0.0739536 x 1.02 = 0.226298; finishing 0.75;
   // mold share 2000 / 100 = 20.
@@ -563,7 +566,8 @@ TEST_F(MoldedSample, ThePlasticCoverWithACustomOperationCostsItsFiguresByHandAnd
   ReadBody(*reopened, stored);
   EXPECT_NEAR(reopened->GetTotalCost(true, nullptr), 20.98, 0.01);
   ASSERT_EQ(reopened->GetCustomOperations().size(), 1u);
-  EXPECT_EQ(reopened->GetCustomOperations().front()->GetName(), CString(u"Finishing"));
+  EXPECT_EQ(reopened->GetCustomOperations().front()->GetName(), CString(u"Finishing 2"));
+  EXPECT_EQ(reopened->GetCustomOperations().front()->GetTemplateOperationId(), finishing.id);
   // Costing again after reopening gives the same figures.
   reopened->UseTemplate(fixture.Get(), u"");
   reopened->ComputeCosts();
