@@ -12,7 +12,9 @@
 #include <string>
 
 #include "ConfigurationData.h"
+#include "EngineAccessors.h"
 #include "EngineFactories.h"
+#include "FakeBridge.h"
 #include "SheetMetalBody.h"
 #include "SheetMetalBodyTestSupport.h"
 #include "mvcCutPathInterface.h"
@@ -92,6 +94,13 @@ void BM_SheetMetalBodyComputeCosts(benchmark::State& state) {
     state.SkipWithError("no template file");
     return;
   }
+  // The setups name themselves with the engine's texts, which the bridge hands out.
+  FakeBridge bridge;
+  bridge.engineResources = enginetest::EngineResources();
+  Weldment::SetProcessBridge(&bridge);
+  struct BridgeReset {
+    ~BridgeReset() { Weldment::SetProcessBridge(nullptr); }
+  } bridgeReset;
   smbodytest::TestPart part;
   Weldment::ConfigurationData configuration(1, &part);
   Weldment::SheetMetalBody body(&configuration, mvuPersistentID());

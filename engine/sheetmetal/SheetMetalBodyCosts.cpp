@@ -13,6 +13,7 @@
 #include "EngineFactories.h"
 #include "ModelInterface.h"
 #include "PartInterface.h"
+#include "SheetMetalBendRuleStep.h"
 #include "SheetMetalListHelpers.h"
 #include "SheetMetalTemplateInterface.h"
 #include "TemplateErrorException.h"
@@ -354,7 +355,7 @@ double SheetMetalBody::MarkUpAndTotal(double manufacturing, double material) {
   return manufacturing + material;
 }
 
-void SheetMetalBody::ComputeCosts(bool, bool) {
+void SheetMetalBody::ComputeCosts(bool full, bool) {
   pendingFlag = false;
   if (!costingTemplate) return;
   materialData.UpdateFromTemplate();
@@ -377,6 +378,14 @@ void SheetMetalBody::ComputeCosts(bool, bool) {
   // The report is handed the total just computed (or the user's total).
   reportTotalCost = GetTotalCost(false, nullptr);
 
+  // The bends' weight rules change operations for the next computation; the template's other rules
+  // come with the model refresh.
+  if (full) {
+    SheetMetalBendRuleStep bendRules(this);
+    bendRules.Restore();
+    bendRules.Apply();
+  }
+
   // What the template's rules added: operations made by a rule with their setups and the fixed costs.
   for (CustomOperationInterface* operation : customOperations) {
     if (!operation->IsRuleApplied()) continue;
@@ -385,6 +394,8 @@ void SheetMetalBody::ComputeCosts(bool, bool) {
       if (setup) manufacturingCost += setup->GetCost();
   }
   for (CostCustomOperation* operation : fixedCostOperations) manufacturingCost += operation->GetCost();
+  for (mvcFeatureInterface* feature : features)
+    if (feature->GetFeatureType() == 1 && feature->IsOperationSetByRule()) UpdateFeatureSetups();
   totalCost = MarkUpAndTotal(manufacturingCost, materialCost);
   UpdateCutTimeTotal();
   costingDateText = mvuCurrentDateTimeText();
@@ -397,6 +408,9 @@ void SheetMetalBody::Recalculate(bool full) {
     return;
   }
   if (model) model->RecalculationStarted();
+  if (materialData.GetThicknessId() == 0) materialData.SelectNearestThickness(GetModelThickness());
+  RebuildFromModel();
+  // Nesting on standard sheets is not priced yet: the material is costed by weight.
   ComputeCosts(full, true);
   if (configuration) configuration->Recalculate(false);
   if (model) model->ReadyChanged(true);

@@ -4,7 +4,13 @@
 
 #include "ConfigurationData.h"
 #include "FakePartDocument.h"
+#include "EngineAccessors.h"
+#include "FakeBridge.h"
+#include "HostModelCalls.h"
 #include "HostModelTestFixture.h"
+#include "MorvaneFeatureManager.h"
+#include "SheetMetalCutPathBuilder.h"
+#include "mvcCutPathInterface.h"
 #include "SheetMetalBody.h"
 #include "SheetMetalBodyTestSupport.h"
 
@@ -42,6 +48,92 @@ TEST_F(SheetMetalBodyOnHost, ConstructionShowsAHiddenBodyAndDestructionHidesItAg
     model = nullptr;
     document = nullptr;
   }
+}
+
+// A flat plate, 0.2 x 0.1 on its first face, with two hole rims as inner loops of that face and a flat
+// pattern; 2 mm thick. The body walks it with the stand-in application (no project in the tests).
+class SheetMetalBodyRebuild : public enginetest::HostModelTest {
+ protected:
+  // Cut paths are named with the engine's texts, which the bridge hands out.
+  void SetUp() override {
+    HostModelTest::SetUp();
+    bridge.engineResources = enginetest::EngineResources();
+    Weldment::SetProcessBridge(&bridge);
+  }
+  void TearDown() override {
+    Weldment::SetProcessBridge(nullptr);
+    HostModelTest::TearDown();
+  }
+  void OpenPlate() {
+    host::TestModelBuilder b;
+    b.Block("Plate", {0, 0, 0}, {0.002, 0.2, 0.1}).SheetMetal(0.002, 0.001, 0.2, 0.1);
+    for (int i = 0; i < 2; ++i) {
+      b.Hole(0.006 + 0.004 * i, 0.01);
+      const host::GeomBody& plate = b.Geometry().bodies.back();
+      b.FaceLoop(1, false, {plate.edges[plate.edges.size() - 2].id});
+    }
+    b.Feature("Sheet-Metal1", "SheetMetal", {"Plate"});
+    b.Feature("Flat-Pattern1", "FlatPattern", {"Plate"}, false);
+    b.Feature("Cut list", "SolidBodyFolder").SubFeature("Sheet<1>", "CutListFolder");
+    b.FeatureProperty("Sheet Metal Thickness", "0.002").FeatureProperty("Bend Radius", "0.001");
+    Open(b.Part());
+  }
+  void AttachApplication(Weldment::SheetMetalBody& body) {
+    CComPtr<Morvhost::IMorvApp> hostApp(static_cast<Morvhost::IMorvApp*>(app.p));
+    CComPtr<Morvhost::IModelDocument> hostModel(model);
+    body.GetFeatureManager()->Attach(hostApp, hostModel);
+    body.GetCutPathBuilder()->Attach(hostApp, hostModel);
+  }
+  static std::vector<double> Lengths(Weldment::SheetMetalBody& body) {
+    std::vector<double> lengths;
+    for (Weldment::mvcCutPathInterface* path : body.GetCutPaths()) lengths.push_back(path->GetCutLength());
+    return lengths;
+  }
+
+  FakeBridge bridge;
+};
+
+// The first build gives the outline and the two rims as three named cut paths; a second build of the
+// unchanged flat pattern keeps every cut path with its name and the user's cost.
+TEST_F(SheetMetalBodyRebuild, FlatPatternCutPathsAreTakenAndKeptAcrossRebuilds) {
+  OpenPlate();
+  {
+    recordtest::FakePartDocument part(model);
+    Weldment::ConfigurationData configuration(1, &part);
+    const mvuPersistentID id = part.GetPersistentIdOfHostBody(Body(u"Plate"));
+    Weldment::SheetMetalBody body(&configuration, id);
+    AttachApplication(body);
+    body.SetCutPathsEdited(true);  // the stand-in's paths are edge sets, which edited cut paths keep
+
+    body.RefreshModelData(true);
+    ASSERT_TRUE(body.RebuildFromModel());
+    ASSERT_EQ(body.GetCutPaths().size(), 3u);
+    const std::vector<double> lengths = Lengths(body);
+    EXPECT_NEAR(lengths[0], 0.6, 1e-12);  // the outline first
+    EXPECT_GT(lengths[2], lengths[1]);
+    EXPECT_NE(body.GetFlatPatternLength(), std::numeric_limits<double>::max());
+    std::vector<CString> names;
+    for (Weldment::mvcCutPathInterface* path : body.GetCutPaths()) names.push_back(path->GetName());
+    EXPECT_FALSE(names[0].IsEmpty());
+    EXPECT_NE(names[0], names[1]);
+    Weldment::mvcCutPathInterface* rim = *std::next(body.GetCutPaths().begin());
+    rim->SetUserCost(0.0);
+
+    body.RefreshModelData(true);
+    ASSERT_TRUE(body.RebuildFromModel());
+    ASSERT_EQ(body.GetCutPaths().size(), 3u);
+    EXPECT_EQ(*std::next(body.GetCutPaths().begin()), rim);
+    EXPECT_EQ(rim->GetUserCost(), 0.0);
+    EXPECT_EQ(Lengths(body), lengths);
+    std::vector<CString> again;
+    for (Weldment::mvcCutPathInterface* path : body.GetCutPaths()) again.push_back(path->GetName());
+    EXPECT_EQ(again, names);
+
+    // The walk measured the sheet; without a template the thickness stays in metres.
+    EXPECT_NEAR(body.GetModelThickness(), 0.002, 1e-12);
+  }
+  model = nullptr;
+  document = nullptr;
 }
 
 }  // namespace smbodytest

@@ -490,16 +490,22 @@ TEST_F(SheetMetalBody, ResetCostsReturnsToTheTemplate) {
 
   body->ClearCostingData(2);
   EXPECT_EQ(bend->resetFlags, 2u);
-  ASSERT_EQ(body->GetCustomOperations().size(), 2u);
-  EXPECT_EQ(body->GetCustomOperations().back(), paint);
+  // The always-included row the body lacked (Deburr) is made; the optional row (Crate) is not.
+  ASSERT_EQ(body->GetCustomOperations().size(), 3u);
+  auto op = body->GetCustomOperations().begin();
+  EXPECT_EQ(*++op, paint);
   EXPECT_EQ(paint->GetTemplateOperationId(), 7);
+  Weldment::CustomOperationInterface* deburr = *++op;
+  EXPECT_EQ(deburr->GetDescription(), CString(u"Deburr"));
+  EXPECT_EQ(deburr->GetTemplateOperationId(), 8);
+  EXPECT_TRUE(deburr->IsAlwaysIncluded());
+  EXPECT_FALSE(deburr->IsUserDefined());
   EXPECT_TRUE(body->GetFixedCostOperations().empty());
   EXPECT_FALSE(body->GetMaterialData()->HasUserMaterialCost());
 
   body->SetTimeCheckSuppressed(true);  // the pane's template choice also drops the user's own operations
-  body->ClearCostingData(0);
-  ASSERT_EQ(body->GetCustomOperations().size(), 1u);
-  EXPECT_EQ(body->GetCustomOperations().front(), paint);
+  body->ClearCostingData(0);           // and a second reset finds Deburr instead of making it again
+  EXPECT_EQ(body->GetCustomOperations(), (Weldment::CustomOperationList{paint, deburr}));
 }
 
 namespace {
