@@ -12,9 +12,9 @@
 #include <string>
 
 #include "ConfigurationData.h"
-#include "EngineAccessors.h"
 #include "EngineFactories.h"
 #include "FakeBridge.h"
+#include "WeldmentPrj.h"
 #include "SheetMetalBody.h"
 #include "SheetMetalBodyTestSupport.h"
 #include "mvcCutPathInterface.h"
@@ -94,13 +94,11 @@ void BM_SheetMetalBodyComputeCosts(benchmark::State& state) {
     state.SkipWithError("no template file");
     return;
   }
-  // The setups name themselves with the engine's texts, which the bridge hands out.
+  // The project hands out the engine's texts (setup names) and the costing defaults (blank size type),
+  // as in the host; without them every body would tell the user the costing is not registered.
   FakeBridge bridge;
   bridge.engineResources = enginetest::EngineResources();
-  Weldment::SetProcessBridge(&bridge);
-  struct BridgeReset {
-    ~BridgeReset() { Weldment::SetProcessBridge(nullptr); }
-  } bridgeReset;
+  Weldment::WeldmentPrj project(&bridge, nullptr);
   smbodytest::TestPart part;
   Weldment::ConfigurationData configuration(1, &part);
   Weldment::SheetMetalBody body(&configuration, mvuPersistentID());

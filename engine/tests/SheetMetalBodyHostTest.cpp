@@ -64,7 +64,7 @@ class SheetMetalBodyRebuild : public enginetest::HostModelTest {
     Weldment::SetProcessBridge(nullptr);
     HostModelTest::TearDown();
   }
-  void OpenPlate() {
+  void OpenPlate(bool fillet = false) {
     host::TestModelBuilder b;
     b.Block("Plate", {0, 0, 0}, {0.002, 0.2, 0.1}).SheetMetal(0.002, 0.001, 0.2, 0.1);
     for (int i = 0; i < 2; ++i) {
@@ -76,6 +76,10 @@ class SheetMetalBodyRebuild : public enginetest::HostModelTest {
     b.Feature("Flat-Pattern1", "FlatPattern", {"Plate"}, false);
     b.Feature("Cut list", "SolidBodyFolder").SubFeature("Sheet<1>", "CutListFolder");
     b.FeatureProperty("Sheet Metal Thickness", "0.002").FeatureProperty("Bend Radius", "0.001");
+    if (fillet) {
+      b.Feature("Fillet1", "Fillet", {"Plate"}).FeatureFaces({1});
+      filletId = b.LastTreeId();
+    }
     Open(b.Part());
   }
   void AttachApplication(Weldment::SheetMetalBody& body) {
@@ -91,6 +95,7 @@ class SheetMetalBodyRebuild : public enginetest::HostModelTest {
   }
 
   FakeBridge bridge;
+  int filletId = 0;
 };
 
 // The first build gives the outline and the two rims as three named cut paths; a second build of the
@@ -131,6 +136,35 @@ TEST_F(SheetMetalBodyRebuild, FlatPatternCutPathsAreTakenAndKeptAcrossRebuilds) 
 
     // The walk measured the sheet; without a template the thickness stays in metres.
     EXPECT_NEAR(body.GetModelThickness(), 0.002, 1e-12);
+  }
+  model = nullptr;
+  document = nullptr;
+}
+
+// A fillet is no sheet-metal feature: the walk reports it, the body records the plane of its first face
+// (the plane's point) under the fillet's name and makes no feature of it.
+TEST_F(SheetMetalBodyRebuild, UnsupportedFeaturesLeaveTheirPlaneAndNoFeature) {
+  OpenPlate(true);
+  {
+    recordtest::FakePartDocument part(model);
+    Weldment::ConfigurationData configuration(1, &part);
+    Weldment::SheetMetalBody body(&configuration, part.GetPersistentIdOfHostBody(Body(u"Plate")));
+    AttachApplication(body);
+    body.RefreshModelData(true);
+    body.RecordUnsupportedFeaturePlanes();
+    ASSERT_EQ(body.GetUnsupportedFeaturePlanes().size(), 1u);
+    const auto& [name, point] = *body.GetUnsupportedFeaturePlanes().begin();
+    EXPECT_EQ(name, CString(u"Fillet1"));
+    std::vector<CComPtr<Morvhost::IFace2>> faces;
+    GetFeatureFaces(Feature(filletId), faces);
+    ASSERT_FALSE(faces.empty());
+    CComPtr<Morvhost::ISurface> surface;
+    faces.front()->GetSurface(&surface);
+    double plane[6] = {};
+    surface->GetPlaneParams(plane);
+    EXPECT_EQ(point, mvuVec3d(plane[3], plane[4], plane[5]));
+    body.RebuildFromModel();
+    EXPECT_TRUE(body.GetFeatures().empty());
   }
   model = nullptr;
   document = nullptr;
