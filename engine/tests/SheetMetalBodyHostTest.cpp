@@ -9,7 +9,10 @@
 #include "HostModelCalls.h"
 #include "HostModelTestFixture.h"
 #include "MorvaneFeatureManager.h"
+#include "PartDoc.h"
 #include "SheetMetalCutPathBuilder.h"
+#include "TestPartAddin.h"
+#include "WeldmentPrj.h"
 #include "mvcCutPathInterface.h"
 #include "SheetMetalBody.h"
 #include "SheetMetalBodyTestSupport.h"
@@ -54,14 +57,14 @@ TEST_F(SheetMetalBodyOnHost, ConstructionShowsAHiddenBodyAndDestructionHidesItAg
 // pattern; 2 mm thick. The body walks it with the stand-in application (no project in the tests).
 class SheetMetalBodyRebuild : public enginetest::HostModelTest {
  protected:
-  // Cut paths are named with the engine's texts, which the bridge hands out.
+  // Cut paths are named with the engine's texts, which the project's bridge hands out.
   void SetUp() override {
     HostModelTest::SetUp();
     bridge.engineResources = enginetest::EngineResources();
-    Weldment::SetProcessBridge(&bridge);
+    project = std::make_unique<Weldment::WeldmentPrj>(&bridge, nullptr);
   }
   void TearDown() override {
-    Weldment::SetProcessBridge(nullptr);
+    project.reset();
     HostModelTest::TearDown();
   }
   void OpenPlate(bool fillet = false) {
@@ -95,6 +98,7 @@ class SheetMetalBodyRebuild : public enginetest::HostModelTest {
   }
 
   FakeBridge bridge;
+  std::unique_ptr<Weldment::WeldmentPrj> project;
   int filletId = 0;
 };
 
@@ -168,6 +172,76 @@ TEST_F(SheetMetalBodyRebuild, UnsupportedFeaturesLeaveTheirPlaneAndNoFeature) {
   }
   model = nullptr;
   document = nullptr;
+}
+
+}  // namespace smbodytest
+
+namespace smbodytest {
+
+// The body in a real part document under a project: what the document keeps of the body's operations.
+class SheetMetalBodyInPart : public enginetest::HostModelTest {
+ protected:
+  void SetUp() override {
+    HostModelTest::SetUp();
+    bridge.engineResources = enginetest::EngineResources();
+    addin = std::make_unique<parttest::TestPartAddin>();
+    addin->host = app;
+    project = std::make_unique<Weldment::WeldmentPrj>(&bridge, addin.get());
+    Weldment::SetProcessAddin(addin.get());
+  }
+  void TearDown() override {
+    configuration.reset();
+    part.reset();
+    sink.reset();
+    project.reset();
+    Weldment::SetProcessAddin(nullptr);
+    addin.reset();
+    Weldment::SetProcessBridge(nullptr);
+    model = nullptr;
+    document = nullptr;
+    HostModelTest::TearDown();
+  }
+
+  RealPartOperations partOperations;
+  FakeBridge bridge;
+  std::unique_ptr<parttest::TestPartAddin> addin;
+  std::unique_ptr<Weldment::WeldmentPrj> project;
+  std::unique_ptr<parttest::TestPartSink> sink;
+  std::unique_ptr<Weldment::PartDoc> part;
+  std::unique_ptr<Weldment::ConfigurationData> configuration;
+};
+
+// Removing an operation of the body makes the document forget its definition; an operation the body
+// does not hold changes neither the body nor the document.
+TEST_F(SheetMetalBodyInPart, RemovedOperationsNameIsForgottenByTheDocument) {
+  host::TestModelBuilder b;
+  b.Block("Bracket", {0, 0, 0}, {0.1, 0.05, 0.002}).SheetMetal(0.002, 0.001, 0.12, 0.05);
+  Open(b.Part());
+  sink = std::make_unique<parttest::TestPartSink>(model);
+  part = std::make_unique<Weldment::PartDoc>(sink.get(), nullptr);
+  configuration = std::make_unique<Weldment::ConfigurationData>(1, part.get());
+  Weldment::SheetMetalBody body(configuration.get(), part->GetPersistentIdOfHostBody(Body(u"Bracket")));
+  Weldment::CustomOperationsManager& definitions = part->GetOperationDefinitions();
+  ASSERT_TRUE(definitions.AddOperation(u"Paint", 2.0, 0, 0.0, 0, 0));
+  ASSERT_TRUE(definitions.AddOperation(u"Crate", 1.0, 0, 0.0, 0, 0));
+  auto make = [&](const char16_t* name) {
+    Weldment::CustomOperationInterface* operation =
+        Weldment::CustomOperationFactory::Instance().Create(Weldment::CustomOperationSelectionEnum::Part, &body);
+    operation->SetDescription(name);
+    operation->SetUserDefined();
+    return operation;
+  };
+  Weldment::CustomOperationInterface* paint = make(u"Paint");
+  body.AddCustomOperation(paint);
+  Weldment::CustomOperationInterface* stray = make(u"Crate");
+
+  EXPECT_FALSE(body.RemoveCustomOperation(stray));
+  EXPECT_EQ(definitions.Definitions().count(u"Crate"), 1u);
+  EXPECT_TRUE(body.RemoveCustomOperation(paint));
+  EXPECT_TRUE(body.GetCustomOperations().empty());
+  EXPECT_EQ(definitions.Definitions().count(u"Paint"), 0u);
+  EXPECT_EQ(definitions.Definitions().count(u"Crate"), 1u);
+  Weldment::CustomOperationFactory::Instance().DestroyOperation(stray);
 }
 
 }  // namespace smbodytest
