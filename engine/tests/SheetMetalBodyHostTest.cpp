@@ -105,44 +105,48 @@ class SheetMetalBodyRebuild : public enginetest::HostModelTest {
 // The first build gives the outline and the two rims as three named cut paths; a second build of the
 // unchanged flat pattern keeps every cut path with its name and the user's cost.
 TEST_F(SheetMetalBodyRebuild, FlatPatternCutPathsAreTakenAndKeptAcrossRebuilds) {
-  OpenPlate();
-  {
-    recordtest::FakePartDocument part(model);
-    Weldment::ConfigurationData configuration(1, &part);
-    const mvuPersistentID id = part.GetPersistentIdOfHostBody(Body(u"Plate"));
-    Weldment::SheetMetalBody body(&configuration, id);
-    AttachApplication(body);
-    body.SetCutPathsEdited(true);  // the stand-in's paths are edge sets, which edited cut paths keep
+  for (bool edited : {true, false}) {
+    SCOPED_TRACE(edited ? "edited" : "automatic");
+    OpenPlate();
+    {
+      recordtest::FakePartDocument part(model);
+      Weldment::ConfigurationData configuration(1, &part);
+      const mvuPersistentID id = part.GetPersistentIdOfHostBody(Body(u"Plate"));
+      Weldment::SheetMetalBody body(&configuration, id);
+      AttachApplication(body);
+      body.SetCutPathsEdited(edited);
 
-    body.RefreshModelData(true);
-    ASSERT_TRUE(body.RebuildFromModel());
-    ASSERT_EQ(body.GetCutPaths().size(), 3u);
-    const std::vector<double> lengths = Lengths(body);
-    EXPECT_NEAR(lengths[0], 0.6, 1e-12);  // the outline first
-    EXPECT_GT(lengths[2], lengths[1]);
-    EXPECT_NE(body.GetFlatPatternLength(), std::numeric_limits<double>::max());
-    std::vector<CString> names;
-    for (Weldment::mvcCutPathInterface* path : body.GetCutPaths()) names.push_back(path->GetName());
-    EXPECT_FALSE(names[0].IsEmpty());
-    EXPECT_NE(names[0], names[1]);
-    Weldment::mvcCutPathInterface* rim = *std::next(body.GetCutPaths().begin());
-    rim->SetUserCost(0.0);
+      body.RefreshModelData(true);
+      ASSERT_TRUE(body.RebuildFromModel());
+      ASSERT_EQ(body.GetCutPaths().size(), 3u);
+      const std::vector<double> lengths = Lengths(body);
+      EXPECT_NEAR(lengths[0], 0.6, 1e-12);  // the outline first
+      EXPECT_GT(lengths[2], lengths[1]);
+      EXPECT_NE(body.GetFlatPatternLength(), std::numeric_limits<double>::max());
+      std::vector<CString> names;
+      for (Weldment::mvcCutPathInterface* path : body.GetCutPaths()) names.push_back(path->GetName());
+      EXPECT_FALSE(names[0].IsEmpty());
+      EXPECT_NE(names[0], names[1]);
+      Weldment::mvcCutPathInterface* rim = *std::next(body.GetCutPaths().begin());
+      rim->SetUserCost(0.0);
 
-    body.RefreshModelData(true);
-    ASSERT_TRUE(body.RebuildFromModel());
-    ASSERT_EQ(body.GetCutPaths().size(), 3u);
-    EXPECT_EQ(*std::next(body.GetCutPaths().begin()), rim);
-    EXPECT_EQ(rim->GetUserCost(), 0.0);
-    EXPECT_EQ(Lengths(body), lengths);
-    std::vector<CString> again;
-    for (Weldment::mvcCutPathInterface* path : body.GetCutPaths()) again.push_back(path->GetName());
-    EXPECT_EQ(again, names);
+      body.RefreshModelData(true);
+      ASSERT_TRUE(body.RebuildFromModel());
+      ASSERT_EQ(body.GetCutPaths().size(), 3u);
+      EXPECT_EQ(*std::next(body.GetCutPaths().begin()), rim);
+      EXPECT_EQ(rim->GetUserCost(), 0.0);
+      EXPECT_EQ(Lengths(body), lengths);
+      std::vector<CString> again;
+      for (Weldment::mvcCutPathInterface* path : body.GetCutPaths()) again.push_back(path->GetName());
+      EXPECT_EQ(again, names);
 
-    // The walk measured the sheet; without a template the thickness stays in metres.
-    EXPECT_NEAR(body.GetModelThickness(), 0.002, 1e-12);
+      // The walk measured the sheet; without a template the thickness stays in metres.
+      EXPECT_NEAR(body.GetModelThickness(), 0.002, 1e-12);
+    }
+    model = nullptr;
+    document = nullptr;
+    app->CloseAll();
   }
-  model = nullptr;
-  document = nullptr;
 }
 
 // A fillet is no sheet-metal feature: the walk reports it, the body records the plane of its first face
