@@ -149,6 +149,32 @@ TEST_F(SheetMetalBodyRebuild, FlatPatternCutPathsAreTakenAndKeptAcrossRebuilds) 
   }
 }
 
+// A recalculation of a body without a thickness takes the template's thickness nearest to the sheet the
+// model measured (2 mm of 1, 2 and 3 mm) and the cut paths the flat pattern gave.
+TEST_F(SheetMetalBodyRebuild, RecalculateTakesTheModelsThicknessAndTheFlatPattern) {
+  auto costing = MakeTemplateFile(1, std::string(kMaterialRows) +
+                                         "INSERT INTO Thickness (id, value) VALUES (1, 1.0), (2, 2.0), (3, 3.0);"
+                                         "INSERT INTO MaterialCost (material_id, thickness_id, cost) VALUES "
+                                         "(1, 1, 2.5), (1, 2, 3.0), (1, 3, 3.5);");
+  OpenPlate();
+  {
+    recordtest::FakePartDocument part(model);
+    Weldment::ConfigurationData configuration(1, &part);
+    Weldment::SheetMetalBody body(&configuration, part.GetPersistentIdOfHostBody(Body(u"Plate")));
+    AttachApplication(body);
+    body.SetCostingTemplate(costing);
+    body.GetMaterialData()->SetMaterialClassId(1);
+    body.GetMaterialData()->SetMaterialId(1);
+    body.RefreshModelData(true);
+    body.Recalculate(true);
+    EXPECT_EQ(body.GetMaterialData()->GetThicknessId(), 2);
+    EXPECT_EQ(body.GetCutPaths().size(), 3u);
+    EXPECT_FALSE(body.GetCostingTimeText().IsEmpty());
+  }
+  model = nullptr;
+  document = nullptr;
+}
+
 // A fillet is no sheet-metal feature: the walk reports it, the body records the plane of its first face
 // (the plane's point) under the fillet's name and makes no feature of it.
 TEST_F(SheetMetalBodyRebuild, UnsupportedFeaturesLeaveTheirPlaneAndNoFeature) {
