@@ -2,6 +2,7 @@
 // and cut paths into setups, the manufacturing cost and the computation that ties them together.
 #include "SheetMetalBody.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -394,8 +395,11 @@ void SheetMetalBody::ComputeCosts(bool full, bool) {
       if (setup) manufacturingCost += setup->GetCost();
   }
   for (CostCustomOperation* operation : fixedCostOperations) manufacturingCost += operation->GetCost();
-  for (mvcFeatureInterface* feature : features)
-    if (feature->GetFeatureType() == 1 && feature->IsOperationSetByRule()) UpdateFeatureSetups();
+  // Regrouping twice over the same bends gives the same groups: once is enough however many a rule set.
+  if (std::any_of(features.begin(), features.end(), [](mvcFeatureInterface* feature) {
+        return feature->GetFeatureType() == 1 && feature->IsOperationSetByRule();
+      }))
+    UpdateFeatureSetups();
   totalCost = MarkUpAndTotal(manufacturingCost, materialCost);
   UpdateCutTimeTotal();
   costingDateText = mvuCurrentDateTimeText();
