@@ -210,6 +210,7 @@ class SheetMetalBody : public SheetMetalBodyInterface, public mvuSerializableInt
   int32_t GetMarkUpRuleId() override { return markUpRuleId; }
   bool IsMarkUpEditedByUser() override { return markUpEditedByUser; }
   void SetMarkUpEditedByUser(bool edited) override { markUpEditedByUser = edited; }
+  void SetMarkUpRuleId(int32_t id) { markUpRuleId = id; }
   mvcFeatureInterface* GetSetupFeature(const mvcSetupCostInterface* setup) override;
   void SetTimeCheckSuppressed(bool suppressed) override { timeCheckSuppressed = suppressed; }
   SheetMetalFixedCostList& GetFixedCostOperations() override { return fixedCostOperations; }

@@ -16,6 +16,7 @@
 #include "PartInterface.h"
 #include "SheetMetalBendRuleStep.h"
 #include "SheetMetalListHelpers.h"
+#include "SheetMetalRules.h"
 #include "SheetMetalTemplateInterface.h"
 #include "TemplateErrorException.h"
 #include "mvcCutPathInterface.h"
@@ -379,12 +380,13 @@ void SheetMetalBody::ComputeCosts(bool full, bool) {
   // The report is handed the total just computed (or the user's total).
   reportTotalCost = GetTotalCost(false, nullptr);
 
-  // The bends' weight rules change operations for the next computation; the template's other rules
-  // come with the model refresh.
+  // The bends' weight rules change operations for the next computation.
   if (full) {
     SheetMetalBendRuleStep bendRules(this);
     bendRules.Restore();
     bendRules.Apply();
+    CleanUpRuleResults(*this);
+    ApplyRules(*this);
   }
 
   // What the template's rules added: operations made by a rule with their setups and the fixed costs.

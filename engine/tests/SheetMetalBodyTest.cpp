@@ -18,6 +18,7 @@
 #include "SheetMetalBody.h"
 #include "SheetMetalBodyTestSupport.h"
 #include "SheetMetalListHelpers.h"
+#include "mvuTextHelpers.h"
 #include "mvuStreamReader.h"
 
 namespace smbodytest {
@@ -616,6 +617,54 @@ TEST_F(SheetMetalBody, ListHelpersDropVanishedItemsAndSumUserCostsFirst) {
   EXPECT_EQ(Weldment::SumCutPathCosts(body->GetCutPaths()), 4.0);
   EXPECT_EQ(body->GetCutPaths().front(), kept);
   EXPECT_FALSE(Weldment::DestroyCutPath(nullptr));
+}
+
+}  // namespace smbodytest
+
+namespace smbodytest {
+
+// Weight rules (0.5 to 5 kg) add a fixed cost of 12.5 and 50 % of the manufacturing cost; a material
+// rule sets a markup of 10 % on the total. The body weighs 1 kg and costs 10 in material; one bend costs
+// 4. Outside the weight range the costs go and the markup stays; a markup the user changed comes back
+// from the rule unless the user is marked as its editor.
+TEST_F(SheetMetalBody, TemplateRulesAddCostsAndSetTheMarkup) {
+  environment.bridge.engineResources = enginetest::EngineResources();
+  const std::string onTotal = mvuLoadString(environment.bridge.engineResources, 3524).ToUtf8();
+  ASSERT_FALSE(onTotal.empty());
+  const std::string rules =
+      "INSERT INTO RuleStructureTable (id, name, category, structure) VALUES "
+      "(1, 'Light parts fee', 0, 16), (2, 'Steel markup', 0, 2), (3, 'Handling', 0, 17);"
+      "INSERT INTO RuleParameters (Id, ParameterNumber, ParameterNames, ParameterType, ParameterValues, RuleID) "
+      "VALUES (1, 3, 'p', 0, '0.5;5;12.5', 1), (2, 4, 'p', 0, 'Steel;Mild steel;10;" + onTotal + "', 2), "
+      "(3, 4, 'p', 0, '0.5;5;50;manufacturing', 3);";
+  auto body = std::make_unique<Weldment::SheetMetalBody>(&configuration, mvuPersistentID());
+  body->SetCostingTemplate(MakeTemplateFile(1, BodyTemplateRows(0.0, 0) + rules));
+  body->GetMaterialData()->SetMaterialClassId(1);
+  body->GetMaterialData()->SetMaterialId(1);
+  body->GetMaterialData()->SetThicknessId(1);
+  body->GetSurfaceAreaData()->SetBlankSizeType(3);
+  body->GetSurfaceAreaData()->SetCustomBlankArea(1e6);
+  AddFeature(*body, 1, 3, 4.0);
+
+  body->ComputeCosts(true, true);
+  ASSERT_EQ(body->GetFixedCostOperations().size(), 2u);
+  EXPECT_EQ(body->GetFixedCostOperations().front()->GetDisplayText(), CString(u"Light parts fee"));
+  EXPECT_NEAR(body->GetManufacturingCost(), 4.0 + 12.5 + 2.0, 1e-9);
+  EXPECT_EQ(body->GetMarkUpRuleId(), 2);
+  EXPECT_NEAR(body->GetTotalCost(true, nullptr), (18.5 + 10.0) * 1.1, 1e-9);
+
+  body->GetSurfaceAreaData()->SetCustomBlankArea(1e7);  // 10 kg
+  body->ComputeCosts(true, true);
+  EXPECT_TRUE(body->GetFixedCostOperations().empty());
+  EXPECT_NEAR(body->GetTotalCost(true, nullptr), (4.0 + 100.0) * 1.1, 1e-9);
+
+  for (bool edited : {false, true}) {
+    SCOPED_TRACE(edited ? "edited by the user" : "rule's markup");
+    body->SetMarkUpPercent(0.2);
+    body->SetMarkUpEditedByUser(edited);
+    body->ComputeCosts(true, true);
+    EXPECT_NEAR(body->GetMarkUpPercent(), edited ? 0.2 : 0.1, 1e-12);
+  }
 }
 
 }  // namespace smbodytest
