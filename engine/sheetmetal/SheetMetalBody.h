@@ -236,8 +236,8 @@ class SheetMetalBody : public SheetMetalBodyInterface, public mvuSerializableInt
   // Brings the body's template operations in step with the template's custom operation rows; answers the
   // operations that still have their row.
   std::set<CustomOperationInterface*> MatchTemplateCustomOperations();
-  // A new operation of the body for an always-included template row; null when none can be made.
-  CustomOperationInterface* CreateAlwaysIncludedOperation(const CustomOperationInfo& row);
+  // A new operation of the body for a template row, made by a rule or not; null when none can be made.
+  CustomOperationInterface* CreateCustomOperationFromRow(const CustomOperationInfo& row, bool byRule, int32_t ruleId);
   // Regroups the feature setups by the operations the features and cut paths use.
   void UpdateFeatureSetups();
   const SheetMetalFeatureSetupMap& GetFeatureSetupMap() const { return featureSetups; }

@@ -191,14 +191,15 @@ std::set<CustomOperationInterface*> SheetMetalBody::MatchTemplateCustomOperation
       break;
     }
     if (!found && row.always_include) {
-      if (CustomOperationInterface* made = CreateAlwaysIncludedOperation(row)) kept.insert(made);
+      if (CustomOperationInterface* made = CreateCustomOperationFromRow(row, false, 0)) kept.insert(made);
     }
   }
   return kept;
 }
 
 // The document makes the operation; without a document the factory stands in. Assembly rows give none.
-CustomOperationInterface* SheetMetalBody::CreateAlwaysIncludedOperation(const CustomOperationInfo& row) {
+CustomOperationInterface* SheetMetalBody::CreateCustomOperationFromRow(const CustomOperationInfo& row, bool byRule,
+                                                                      int32_t ruleId) {
   if (row.type == static_cast<int32_t>(CustomOperationSelectionEnum::Assembly)) return nullptr;
   CustomOperationInterface* made = model ? model->CreateCustomOperation(row.type, this) : nullptr;
   if (!made) made = CustomOperationFactory::Instance().Create(static_cast<CustomOperationSelectionEnum>(row.type), this);
@@ -210,7 +211,9 @@ CustomOperationInterface* SheetMetalBody::CreateAlwaysIncludedOperation(const Cu
   made->SetRate(row.cost);
   SheetMetalSetGeometryUnitType(made, row);
   made->SetName(setupNameGenerator.NextName(row.name));
-  made->SetAlwaysIncluded(true);
+  made->SetRuleApplied(byRule);
+  made->SetRuleId(ruleId);
+  made->SetAlwaysIncluded(row.always_include);
   made->ResolveSelection();
   AddCustomOperation(made);
   return made;

@@ -7,6 +7,8 @@
 
 #include "CostCustomOperation.h"
 #include "CostingAppBridgeInterface.h"
+#include "CustomOperationInfo.h"
+#include "CustomOperationInterface.h"
 #include "EngineAccessors.h"
 #include "MachiningHelpers.h"
 #include "SheetMetalBody.h"
@@ -27,8 +29,8 @@ enum class SheetMetalRuleCondition { Material, Weight, None };
 
 SheetMetalRuleCondition ConditionOf(int32_t structure) {
   switch (structure) {
-    case 2: case 12: case 13: return SheetMetalRuleCondition::Material;
-    case 15: case 16: case 17: return SheetMetalRuleCondition::Weight;
+    case 1: case 2: case 12: case 13: return SheetMetalRuleCondition::Material;
+    case 14: case 15: case 16: case 17: return SheetMetalRuleCondition::Weight;
     default: return SheetMetalRuleCondition::None;
   }
 }
@@ -104,6 +106,57 @@ double RuleAmount(SheetMetalBody& body, const std::vector<CString>& values, bool
 
 SheetMetalFixedCostList::iterator FindRuleCost(SheetMetalFixedCostList& list, int32_t ruleId) {
   return std::find_if(list.begin(), list.end(), [&](CostCustomOperation* op) { return op->GetId() == ruleId; });
+}
+
+CustomOperationInterface* FindRuleOperation(SheetMetalBody& body, int32_t ruleId) {
+  for (CustomOperationInterface* operation : body.GetCustomOperations())
+    if (operation->IsRuleApplied() && operation->GetRuleId() == ruleId) return operation;
+  return nullptr;
+}
+
+void ApplyCustomOperationRules(SheetMetalBody& body, SheetMetalTemplateInterface& costing, int32_t structure) {
+  for (int32_t id : SheetMetalRuleIds(costing, structure)) {
+    const std::vector<CString> values = SheetMetalRuleValues(costing, id);
+    const bool holds = SheetMetalConditionHolds(body, ConditionOf(structure), values);
+    CustomOperationInterface* operation = FindRuleOperation(body, id);
+    if (!operation) {
+      for (CustomOperationInterface* made : body.GetCustomOperations())
+        if (made->IsRuleApplied()) made->ResolveSelection();
+    }
+    if (holds && !operation && values.size() >= 3) {
+      const int32_t rowId = costing.GetCustomOperationId(values[2]);
+      if (rowId == 0) continue;
+      if (std::unique_ptr<CustomOperationInfo> row = costing.GetCustomOperation(rowId))
+        body.CreateCustomOperationFromRow(*row, true, id);
+    } else if (!holds && operation) {
+      body.RemoveCustomOperation(operation);
+    }
+  }
+}
+
+// Operations of rules that are gone, or that now name another operation, leave the body.
+void RemoveStaleRuleOperations(SheetMetalBody& body, SheetMetalTemplateInterface& costing, int32_t structure) {
+  const std::vector<int32_t> ids = SheetMetalRuleIds(costing, structure);
+  const CustomOperationList operations = body.GetCustomOperations();
+  for (CustomOperationInterface* operation : operations) {
+    const int32_t ruleId = operation->GetRuleId();
+    if (ruleId == 0 && !operation->IsRuleApplied()) continue;
+    const int32_t own = costing.GetRuleStructure(ruleId);
+    bool remove = false;
+    if (own != structure && own != 0) {
+      // A rule moved to the same action under another condition is revised by that structure's pass.
+      bool others = false;
+      for (int32_t other : {1, 14, 18})
+        if (other != structure && !SheetMetalRuleIds(costing, other).empty()) others = true;
+      remove = !others;
+    } else if (std::find(ids.begin(), ids.end(), ruleId) == ids.end()) {
+      remove = true;
+    } else {
+      const std::vector<CString> values = SheetMetalRuleValues(costing, ruleId);
+      remove = values.size() < 3 || values[2].CompareNoCase(operation->GetDescription()) != 0;
+    }
+    if (remove) body.RemoveCustomOperation(operation);
+  }
 }
 
 void ApplyMarkUpRules(SheetMetalBody& body, SheetMetalTemplateInterface& costing, int32_t structure) {
@@ -194,6 +247,7 @@ void RefreshCostRuleOperations(SheetMetalBody& body, SheetMetalTemplateInterface
 void CleanUpRuleResults(SheetMetalBody& body) {
   std::shared_ptr<SheetMetalTemplateInterface> costing = body.GetSheetMetalTemplate();
   if (!costing) return;
+  for (int32_t structure : {14, 1, 18}) RemoveStaleRuleOperations(body, *costing, structure);
   if (body.GetMarkUpRuleId() != 0)
     for (int32_t structure : {2, 15, 19}) CheckMarkUpRule(body, *costing, structure);
   for (int32_t structure : {12, 16, 20}) RefreshCostRuleOperations(body, *costing, structure, false);
@@ -213,6 +267,7 @@ void ApplyRules(SheetMetalBody& body) {
   }
   for (int32_t structure : structures) {
     switch (structure) {
+      case 1: case 14: ApplyCustomOperationRules(body, *costing, structure); break;
       case 2: case 15: ApplyMarkUpRules(body, *costing, structure); break;
       case 12: case 16: ApplyCostRules(body, *costing, structure, false); break;
       case 13: case 17: ApplyCostRules(body, *costing, structure, true); break;

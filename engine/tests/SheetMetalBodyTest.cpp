@@ -668,3 +668,47 @@ TEST_F(SheetMetalBody, TemplateRulesAddCostsAndSetTheMarkup) {
 }
 
 }  // namespace smbodytest
+
+namespace smbodytest {
+
+// A weight rule adds the template's Crate operation as a rule-made operation while the body weighs
+// 0.5 to 5 kg, and takes it away outside; a rule deleted from the template takes its operation along.
+TEST_F(SheetMetalBody, CustomOperationRulesAddAndRemoveTheirOperation) {
+  const std::string rules =
+      "INSERT INTO RuleStructureTable (id, name, category, structure) VALUES (4, 'Crate light parts', 0, 14);"
+      "INSERT INTO RuleParameters (Id, ParameterNumber, ParameterNames, ParameterType, ParameterValues, RuleID) "
+      "VALUES (4, 3, 'p', 0, '0.5;5;Crate', 4);";
+  auto body = MakeBody();
+  auto costing = MakeTemplateFile(1, BodyTemplateRows(0.0, 0) + rules);
+  body->SetCostingTemplate(costing);
+  auto crates = [&] {
+    std::vector<Weldment::CustomOperationInterface*> found;
+    for (Weldment::CustomOperationInterface* operation : body->GetCustomOperations())
+      if (operation->GetDescription() == CString(u"Crate")) found.push_back(operation);
+    return found;
+  };
+
+  body->ComputeCosts(true, true);
+  body->ComputeCosts(true, true);  // a second computation keeps the one operation
+  ASSERT_EQ(crates().size(), 1u);
+  EXPECT_TRUE(crates().front()->IsRuleApplied());
+  EXPECT_EQ(crates().front()->GetRuleId(), 4);
+  EXPECT_EQ(crates().front()->GetTemplateOperationId(), 9);
+
+  body->GetSurfaceAreaData()->SetCustomBlankArea(1e7);  // 10 kg
+  body->ComputeCosts(true, true);
+  EXPECT_TRUE(crates().empty());
+
+  body->GetSurfaceAreaData()->SetCustomBlankArea(1e6);
+  body->ComputeCosts(true, true);
+  ASSERT_EQ(crates().size(), 1u);
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(costing->GetTemplatePath().ToUtf8().c_str(), &db), SQLITE_OK);
+  sqlite3_exec(db, "DELETE FROM RuleStructureTable WHERE id = 4; DELETE FROM RuleParameters WHERE RuleID = 4;",
+               nullptr, nullptr, nullptr);
+  sqlite3_close(db);
+  body->ComputeCosts(true, true);
+  EXPECT_TRUE(crates().empty());
+}
+
+}  // namespace smbodytest
