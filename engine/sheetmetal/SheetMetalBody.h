@@ -215,6 +215,7 @@ class SheetMetalBody : public SheetMetalBodyInterface, public mvuSerializableInt
   void SetTimeCheckSuppressed(bool suppressed) override { timeCheckSuppressed = suppressed; }
   SheetMetalFixedCostList& GetFixedCostOperations() override { return fixedCostOperations; }
   double GetModelThickness() override;
+  double GetRuleSizeMeasure(int32_t measure = 0) override;
   void RecordUnsupportedFeaturePlanes() override;
 
   // ---- mvuSerializableInterface ----

@@ -3,6 +3,7 @@
 #include "SheetMetalBody.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "ConfigInterface.h"
@@ -15,6 +16,7 @@
 #include "PartInterface.h"
 #include "SheetMetalCutPathBuilder.h"
 #include "SheetMetalListHelpers.h"
+#include "UnitSystemInterface.h"
 #include "mvcCutPathInterface.h"
 #include "mvcFeatureInterface.h"
 #include "mvuTextHelpers.h"
@@ -95,6 +97,29 @@ double SheetMetalBody::GetModelThickness() {
   if (!entry) return 0.0;
   if (entry->SheetMetalValue <= 0.0) featureManager->ReadSheetMetalData(hostBody);
   return entry->SheetMetalValue > 0.0 ? ToTemplateLength(entry->SheetMetalValue) : 0.0;
+}
+
+// The host body's largest extent in millimetres, or in inches under the English unit system, plus twice
+// the blank's offset of its blank size type.
+double SheetMetalBody::GetRuleSizeMeasure(int32_t) {
+  double x = 0.0, y = 0.0, z = 0.0;
+  double box[6] = {};
+  if (hostBody && SUCCEEDED(hostBody->GetBodyBox(box))) {
+    x = std::fabs(box[3] - box[0]);
+    y = std::fabs(box[4] - box[1]);
+    z = std::fabs(box[5] - box[2]);
+  }
+  const double larger = std::max(x, y);
+  double measure = larger <= z ? z : larger;
+  std::shared_ptr<UnitSystemInterface> units = GetUnitSystem();
+  // Metres to inches; multiplying by 12 would compare feet-sized numbers with inch bounds.
+  measure *= units && units->GetUnitSystem() == 0 ? 39.3701 : 1000.0;
+  switch (surfaceAreaData.GetBlankSizeType()) {
+    case 0: measure += 2.0 * surfaceAreaData.GetBoundingBoxOffset(); break;
+    case 1: measure += 2.0 * surfaceAreaData.GetFlatPatternOffset(); break;
+    default: break;
+  }
+  return measure;
 }
 
 void SheetMetalBody::RefreshModelData(bool force) {

@@ -25,12 +25,13 @@ namespace {
 constexpr UINT kRuleTotalCostText = 3524;
 constexpr UINT kRuleMaterialCostText = 3530;
 
-enum class SheetMetalRuleCondition { Material, Weight, None };
+enum class SheetMetalRuleCondition { Material, Weight, Size, None };
 
 SheetMetalRuleCondition ConditionOf(int32_t structure) {
   switch (structure) {
     case 1: case 2: case 12: case 13: return SheetMetalRuleCondition::Material;
     case 14: case 15: case 16: case 17: return SheetMetalRuleCondition::Weight;
+    case 18: case 19: case 20: case 21: return SheetMetalRuleCondition::Size;
     default: return SheetMetalRuleCondition::None;
   }
 }
@@ -71,6 +72,10 @@ bool SheetMetalConditionHolds(SheetMetalBody& body, SheetMetalRuleCondition cond
   if (condition == SheetMetalRuleCondition::Weight) {
     const double weight = body.GetStockWeight(false, nullptr);
     return ParseDouble(values[0]) < weight && weight < ParseDouble(values[1]);
+  }
+  if (condition == SheetMetalRuleCondition::Size) {
+    const double size = body.GetRuleSizeMeasure(0);
+    return ParseDouble(values[0]) < size && size < ParseDouble(values[1]);
   }
   return false;
 }
@@ -267,10 +272,10 @@ void ApplyRules(SheetMetalBody& body) {
   }
   for (int32_t structure : structures) {
     switch (structure) {
-      case 1: case 14: ApplyCustomOperationRules(body, *costing, structure); break;
-      case 2: case 15: ApplyMarkUpRules(body, *costing, structure); break;
-      case 12: case 16: ApplyCostRules(body, *costing, structure, false); break;
-      case 13: case 17: ApplyCostRules(body, *costing, structure, true); break;
+      case 1: case 14: case 18: ApplyCustomOperationRules(body, *costing, structure); break;
+      case 2: case 15: case 19: ApplyMarkUpRules(body, *costing, structure); break;
+      case 12: case 16: case 20: ApplyCostRules(body, *costing, structure, false); break;
+      case 13: case 17: case 21: ApplyCostRules(body, *costing, structure, true); break;
       default: break;
     }
   }

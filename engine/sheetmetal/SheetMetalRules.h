@@ -1,7 +1,6 @@
 // The template's rules over a sheet-metal body that add a template custom operation, set its markup or
-// add a fixed or percentage cost, each under a condition on the body's material or weight (the size
-// conditions are not priced yet: their rules change nothing). A full cost computation first revises what
-// earlier rules made, then applies every rule again.
+// add a fixed or percentage cost, each under a condition on the body's material, weight or size. A full
+// cost computation first revises what earlier rules made, then applies every rule again.
 #pragma once
 
 namespace Weldment {

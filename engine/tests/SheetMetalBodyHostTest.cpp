@@ -175,6 +175,30 @@ TEST_F(SheetMetalBodyRebuild, RecalculateTakesTheModelsThicknessAndTheFlatPatter
   document = nullptr;
 }
 
+// The size the template's size rules compare: the plate's largest extent (0.2 m) in millimetres, plus
+// twice the offset of the blank size type in use.
+TEST_F(SheetMetalBodyRebuild, RuleSizeIsTheLargestExtentWithTheBlanksOffset) {
+  OpenPlate();
+  {
+    recordtest::FakePartDocument part(model);
+    Weldment::ConfigurationData configuration(1, &part);
+    Weldment::SheetMetalBody body(&configuration, part.GetPersistentIdOfHostBody(Body(u"Plate")));
+    Weldment::mvcSurfaceAreaDataInterface* blank = body.GetSurfaceAreaData();
+    blank->SetBoundingBoxOffset(5.0);
+    blank->SetFlatPatternOffset(2.0);
+    struct Case {
+      int32_t type;
+      double size;
+    } cases[] = {{0, 210.0}, {1, 204.0}, {2, 200.0}, {3, 200.0}};
+    for (const Case& c : cases) {
+      blank->SetBlankSizeType(c.type);
+      EXPECT_NEAR(body.GetRuleSizeMeasure(0), c.size, 1e-9) << c.type;
+    }
+  }
+  model = nullptr;
+  document = nullptr;
+}
+
 // A fillet is no sheet-metal feature: the walk reports it, the body records the plane of its first face
 // (the plane's point) under the fillet's name and makes no feature of it.
 TEST_F(SheetMetalBodyRebuild, UnsupportedFeaturesLeaveTheirPlaneAndNoFeature) {
