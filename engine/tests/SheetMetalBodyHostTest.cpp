@@ -79,6 +79,7 @@ class SheetMetalBodyRebuild : public enginetest::HostModelTest {
     b.Feature("Flat-Pattern1", "FlatPattern", {"Plate"}, false);
     b.Feature("Cut list", "SolidBodyFolder").SubFeature("Sheet<1>", "CutListFolder");
     b.FeatureProperty("Sheet Metal Thickness", "0.002").FeatureProperty("Bend Radius", "0.001");
+    b.Feature("Bend1", "OneBend", {"Plate"}).FeatureFaces({2});
     if (fillet) {
       b.Feature("Fillet1", "Fillet", {"Plate"}).FeatureFaces({1});
       filletId = b.LastTreeId();
@@ -123,6 +124,11 @@ TEST_F(SheetMetalBodyRebuild, FlatPatternCutPathsAreTakenAndKeptAcrossRebuilds) 
       EXPECT_NEAR(lengths[0], 0.6, 1e-12);  // the outline first
       EXPECT_GT(lengths[2], lengths[1]);
       EXPECT_NE(body.GetFlatPatternLength(), std::numeric_limits<double>::max());
+      ASSERT_EQ(body.GetFeatures().size(), 1u);  // the bend, made once however often the body rebuilds
+      EXPECT_EQ(body.GetFeatures().front()->GetFeatureType(), 1);
+      EXPECT_EQ(body.GetFeatures().front()->GetName(), CString(u"Bend1"));
+      body.RebuildFromModel();
+      EXPECT_EQ(body.GetFeatures().size(), 1u);
       std::vector<CString> names;
       for (Weldment::mvcCutPathInterface* path : body.GetCutPaths()) names.push_back(path->GetName());
       EXPECT_FALSE(names[0].IsEmpty());
@@ -200,7 +206,7 @@ TEST_F(SheetMetalBodyRebuild, RuleSizeIsTheLargestExtentWithTheBlanksOffset) {
 }
 
 // A fillet is no sheet-metal feature: the walk reports it, the body records the plane of its first face
-// (the plane's point) under the fillet's name and makes no feature of it.
+// (the plane's point) under the fillet's name and makes no feature of it (only the plate's bend).
 TEST_F(SheetMetalBodyRebuild, UnsupportedFeaturesLeaveTheirPlaneAndNoFeature) {
   OpenPlate(true);
   {
@@ -222,7 +228,7 @@ TEST_F(SheetMetalBodyRebuild, UnsupportedFeaturesLeaveTheirPlaneAndNoFeature) {
     surface->GetPlaneParams(plane);
     EXPECT_EQ(point, mvuVec3d(plane[3], plane[4], plane[5]));
     body.RebuildFromModel();
-    EXPECT_TRUE(body.GetFeatures().empty());
+    for (Weldment::mvcFeatureInterface* feature : body.GetFeatures()) EXPECT_EQ(feature->GetFeatureType(), 1);
   }
   model = nullptr;
   document = nullptr;
