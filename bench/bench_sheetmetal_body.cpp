@@ -13,6 +13,8 @@
 
 #include "ConfigurationData.h"
 #include "EngineFactories.h"
+#include "FakeBridge.h"
+#include "WeldmentPrj.h"
 #include "SheetMetalBody.h"
 #include "SheetMetalBodyTestSupport.h"
 #include "mvcCutPathInterface.h"
@@ -92,6 +94,11 @@ void BM_SheetMetalBodyComputeCosts(benchmark::State& state) {
     state.SkipWithError("no template file");
     return;
   }
+  // The project hands out the engine's texts (setup names) and the costing defaults (blank size type),
+  // as in the host; without them every body would tell the user the costing is not registered.
+  FakeBridge bridge;
+  bridge.engineResources = enginetest::EngineResources();
+  Weldment::WeldmentPrj project(&bridge, nullptr);
   smbodytest::TestPart part;
   Weldment::ConfigurationData configuration(1, &part);
   Weldment::SheetMetalBody body(&configuration, mvuPersistentID());

@@ -70,9 +70,17 @@ void BendFeature::SetUserSelectedOperation(bool selected) {
   }
 }
 
+// A second rule that holds keeps the name from before the first, so that the restore finds the user's
+// operation again.
 void BendFeature::SetOperationByRule(int32_t id) {
-  previousOperationName = operationName;
+  if (!operationSetByRule) previousOperationName = operationName;
   operationSetByRule = true;
+  operationId = id;
+  Update();
+}
+
+void BendFeature::RestoreOperationFromRule(int32_t id) {
+  operationSetByRule = false;
   operationId = id;
   Update();
 }

@@ -26,6 +26,8 @@ class BendFeature : public SheetMetalFeatureBase {
   // The template rule step of the sheet-metal report replaces the operation of a bend the user did not
   // choose, keeping the name it had.
   void SetOperationByRule(int32_t id);
+  // Takes the operation back from a rule: `id` is the operation the bend had before the rule.
+  void RestoreOperationFromRule(int32_t id);
   const CString& GetPreviousOperationName() const { return previousOperationName; }
 
  protected:

@@ -93,6 +93,10 @@ void CutPathFeature::TakeEntities(const std::set<IUnknown*>& set, bool edges) {
       hostBodies.push_back(CutPathBodyOfFace(face));
       if (model) model->GetPersistentID(id, entity);
       persistentIds.push_back(id);
+    } else if (CComQIPtr<Morvhost::IEdge> edge(entity); edge) {
+      // The flat pattern's loops come as edges: their ids let a rebuild find this cut path again.
+      if (model) model->GetPersistentID(id, entity);
+      persistentIds.push_back(id);
     }
   }
 }

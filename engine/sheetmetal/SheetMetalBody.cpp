@@ -14,7 +14,9 @@
 #include "FeatureCounter.h"
 #include "MorvaneFeatureManager.h"
 #include "PartInterface.h"
+#include "SheetMetalCutPathBuilder.h"
 #include "SheetMetalListHelpers.h"
+#include "CostingAppBridgeInterface.h"
 #include "SheetMetalTemplateInterface.h"
 #include "WeldmentPrj.h"
 #include "mvcCutPathInterface.h"
@@ -223,13 +225,20 @@ void SheetMetalBody::ClearFeatureSetups() {
 void SheetMetalBody::AttachManagers() {
   featureManager = std::make_unique<MorvaneFeatureManager>(true);
   featureCounter = std::make_unique<FeatureCounter>();
+  RegisterFeatureTypeNames();
+  RegisterCountedFeatureTypeNames();
+  // Without a project there is no bridge to ask, and asking would tell the user so.
+  WeldmentPrj* project = PeekWeldmentPrj();
+  CostingAppBridgeInterface* bridge = project ? GetCostingAppBridge() : nullptr;
+  cutPathBuilder = std::make_unique<SheetMetalCutPathBuilder>(this, bridge ? bridge->GetEngineResourceModule() : nullptr);
   if (!document) return;
   CComPtr<Morvhost::IModelDocument> hostModel;
   document->GetModelDoc(hostModel);
   CComPtr<Morvhost::IMorvApp> app;
-  if (WeldmentPrj* project = PeekWeldmentPrj()) app = project->GetHostApplication();
+  if (project) app.Attach(project->GetHostApplication());  // handed out with a reference
   featureManager->Attach(app, hostModel);
   featureCounter->Attach(app, hostModel);
+  cutPathBuilder->Attach(app, hostModel);
   LookUpHostBody();
 }
 

@@ -9,6 +9,7 @@
 //   SheetMetalBodyCosts.cpp     quantities, markup, feature setups and the cost computation
 //   SheetMetalBodySetups.cpp    setup lists and custom operations
 //   SheetMetalBodyLists.cpp     list helpers (used rows, cut-path choices, kinded writes, destruction)
+//   SheetMetalBodyModel.cpp     feature walk, sheet thickness, flat-pattern cut paths and the rebuild
 //
 // Stored record (v is the archive version; gated items are always written):
 //   1 body name STR | 2 template path STR | 3 template copy INT n, n BYTES (0 none)
@@ -57,6 +58,7 @@
 #include "com/SmartPtr.h"
 #include "host/GeometryInterfaces.h"
 
+class SheetMetalCutPathBuilder;
 class mvuStreamReader;
 class mvuStreamWriter;
 
@@ -66,9 +68,9 @@ class ConfigInterface;
 class ConfigurationData;
 class CostCustomOperation;
 class FeatureCounter;
+struct FeatureEntry;
 class MorvaneFeatureManager;
 class PartInterface;
-class SheetMetalCutPathBuilder;
 class SheetMetalTemplateInterface;
 
 // The six template-information values the body's record holds (item 27).
@@ -177,6 +179,7 @@ class SheetMetalBody : public SheetMetalBodyInterface, public mvuSerializableInt
   CostingOptionsInterface* GetCostingOptions() override;
   const CString& GetCostingTimeText() override { return costingDateText; }
   const CString& GetName() override { return bodyName; }
+  bool RebuildFeatures() override { return RebuildFromModel(); }
 
   // ---- SheetMetalBodyInterface ----
   std::shared_ptr<SheetMetalTemplateInterface> GetSheetMetalTemplate() override { return costingTemplate; }
@@ -207,9 +210,13 @@ class SheetMetalBody : public SheetMetalBodyInterface, public mvuSerializableInt
   int32_t GetMarkUpRuleId() override { return markUpRuleId; }
   bool IsMarkUpEditedByUser() override { return markUpEditedByUser; }
   void SetMarkUpEditedByUser(bool edited) override { markUpEditedByUser = edited; }
+  void SetMarkUpRuleId(int32_t id) { markUpRuleId = id; }
   mvcFeatureInterface* GetSetupFeature(const mvcSetupCostInterface* setup) override;
   void SetTimeCheckSuppressed(bool suppressed) override { timeCheckSuppressed = suppressed; }
   SheetMetalFixedCostList& GetFixedCostOperations() override { return fixedCostOperations; }
+  double GetModelThickness() override;
+  double GetRuleSizeMeasure(int32_t measure = 0) override;
+  void RecordUnsupportedFeaturePlanes() override;
 
   // ---- mvuSerializableInterface ----
   mvuStreamWriter& Write(mvuStreamWriter& writer) override;
@@ -230,6 +237,8 @@ class SheetMetalBody : public SheetMetalBodyInterface, public mvuSerializableInt
   // Brings the body's template operations in step with the template's custom operation rows; answers the
   // operations that still have their row.
   std::set<CustomOperationInterface*> MatchTemplateCustomOperations();
+  // A new operation of the body for a template row, made by a rule or not; null when none can be made.
+  CustomOperationInterface* CreateCustomOperationFromRow(const CustomOperationInfo& row, bool byRule, int32_t ruleId);
   // Regroups the feature setups by the operations the features and cut paths use.
   void UpdateFeatureSetups();
   const SheetMetalFeatureSetupMap& GetFeatureSetupMap() const { return featureSetups; }
@@ -242,6 +251,12 @@ class SheetMetalBody : public SheetMetalBodyInterface, public mvuSerializableInt
   const std::vector<mvuPersistentID>& GetTrackedEntityIds() const { return trackedEntityIds; }
   bool AreCutPathsEdited() const { return cutPathsEdited; }
   void SetCutPathsEdited(bool edited) { cutPathsEdited = edited; }
+  // The host body's cut paths and features: the walk and the flat-pattern build (forced, or when the
+  // cut-list values moved), then the body takes what they found. False when the host body is gone.
+  void RefreshModelData(bool force);
+  bool RebuildFromModel();
+  const std::map<CString, mvuVec3d>& GetUnsupportedFeaturePlanes() const { return unsupportedFeaturePlanes; }
+  SheetMetalCutPathBuilder* GetCutPathBuilder() { return cutPathBuilder.get(); }
   MorvaneFeatureManager* GetFeatureManager() { return featureManager.get(); }
   FeatureCounter* GetFeatureCounter() { return featureCounter.get(); }
 
@@ -254,6 +269,11 @@ class SheetMetalBody : public SheetMetalBodyInterface, public mvuSerializableInt
   void CountCustomFeatureSetup(int32_t type);
   void LookUpHostBody();
   void AttachManagers();
+  void RegisterFeatureTypeNames();
+  void RegisterCountedFeatureTypeNames();
+  FeatureEntry* SelectFeatureEntry();
+  void TakeNewHostFeatures();
+  bool RebuildCutPathsFromFlatPattern();
   void ClearFeatureSetups();
   void DestroyOwnedObjects();
   void ReadTemplateBlock(mvuStreamReader& reader);
@@ -291,6 +311,7 @@ class SheetMetalBody : public SheetMetalBodyInterface, public mvuSerializableInt
   CString bodyName;
   std::unique_ptr<MorvaneFeatureManager> featureManager;
   std::unique_ptr<FeatureCounter> featureCounter;
+  std::unique_ptr<SheetMetalCutPathBuilder> cutPathBuilder;
   double flatPatternLength;
   double flatPatternWidth;
   int32_t flatPatternCount = 2147483647;

@@ -2,6 +2,7 @@
 // and cut paths into setups, the manufacturing cost and the computation that ties them together.
 #include "SheetMetalBody.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -13,7 +14,9 @@
 #include "EngineFactories.h"
 #include "ModelInterface.h"
 #include "PartInterface.h"
+#include "SheetMetalBendRuleStep.h"
 #include "SheetMetalListHelpers.h"
+#include "SheetMetalRules.h"
 #include "SheetMetalTemplateInterface.h"
 #include "TemplateErrorException.h"
 #include "mvcCutPathInterface.h"
@@ -354,7 +357,7 @@ double SheetMetalBody::MarkUpAndTotal(double manufacturing, double material) {
   return manufacturing + material;
 }
 
-void SheetMetalBody::ComputeCosts(bool, bool) {
+void SheetMetalBody::ComputeCosts(bool full, bool) {
   pendingFlag = false;
   if (!costingTemplate) return;
   materialData.UpdateFromTemplate();
@@ -377,6 +380,15 @@ void SheetMetalBody::ComputeCosts(bool, bool) {
   // The report is handed the total just computed (or the user's total).
   reportTotalCost = GetTotalCost(false, nullptr);
 
+  // The bends' weight rules change operations for the next computation.
+  if (full) {
+    SheetMetalBendRuleStep bendRules(this);
+    bendRules.Restore();
+    bendRules.Apply();
+    CleanUpRuleResults(*this);
+    ApplyRules(*this);
+  }
+
   // What the template's rules added: operations made by a rule with their setups and the fixed costs.
   for (CustomOperationInterface* operation : customOperations) {
     if (!operation->IsRuleApplied()) continue;
@@ -385,6 +397,11 @@ void SheetMetalBody::ComputeCosts(bool, bool) {
       if (setup) manufacturingCost += setup->GetCost();
   }
   for (CostCustomOperation* operation : fixedCostOperations) manufacturingCost += operation->GetCost();
+  // Regrouping twice over the same bends gives the same groups: once is enough however many a rule set.
+  if (std::any_of(features.begin(), features.end(), [](mvcFeatureInterface* feature) {
+        return feature->GetFeatureType() == 1 && feature->IsOperationSetByRule();
+      }))
+    UpdateFeatureSetups();
   totalCost = MarkUpAndTotal(manufacturingCost, materialCost);
   UpdateCutTimeTotal();
   costingDateText = mvuCurrentDateTimeText();
@@ -397,6 +414,9 @@ void SheetMetalBody::Recalculate(bool full) {
     return;
   }
   if (model) model->RecalculationStarted();
+  if (materialData.GetThicknessId() == 0) materialData.SelectNearestThickness(GetModelThickness());
+  RebuildFromModel();
+  // Nesting on standard sheets is not priced yet: the material is costed by weight.
   ComputeCosts(full, true);
   if (configuration) configuration->Recalculate(false);
   if (model) model->ReadyChanged(true);

@@ -9,6 +9,7 @@
 #include "CustomOperationInterface.h"
 #include "EngineAccessors.h"
 #include "EngineFactories.h"
+#include "PartDoc.h"
 #include "SetupCostInfo.h"
 #include "SheetMetalTemplateInterface.h"
 #include "mvcSetupCostInterface.h"
@@ -26,6 +27,13 @@ CString TrimmedName(const CString& name) {
   CString trimmed = name;
   trimmed.Trim();
   return trimmed;
+}
+
+// Face, edge and volume operations are priced per the row's unit.
+void SheetMetalSetGeometryUnitType(CustomOperationInterface* operation, const CustomOperationInfo& row) {
+  if (row.type != 2 && row.type != 3 && row.type != 7) return;
+  if (auto* geometric = dynamic_cast<GeometryBasedCustomOperationInterface*>(operation))
+    geometric->SetUnitType(row.unit_type);
 }
 
 }  // namespace
@@ -102,9 +110,11 @@ void SheetMetalBody::AddCustomOperation(CustomOperationInterface* operation) {
   if (operation) customOperations.push_back(operation);
 }
 
+// An operation the body does not hold is left alone, and so is its name in the document.
 bool SheetMetalBody::RemoveCustomOperation(CustomOperationInterface* operation) {
   auto it = std::find(customOperations.begin(), customOperations.end(), operation);
   if (it == customOperations.end()) return false;
+  if (auto* part = dynamic_cast<PartDoc*>(model)) part->GetOperationDefinitions().RemoveOperation(operation->GetDescription());
   customOperations.erase(it);
   return CustomOperationFactory::Instance().DestroyOperation(operation);
 }
@@ -166,6 +176,7 @@ std::set<CustomOperationInterface*> SheetMetalBody::MatchTemplateCustomOperation
   CustomOperationInfo row;
   while (rows->ReadNext(row)) {
     const CString rowName = TrimmedName(row.name);
+    bool found = false;
     for (CustomOperationInterface* operation : customOperations) {
       if (operation->IsUserDefined() || operation->GetKind() != row.type) continue;
       if (TrimmedName(operation->GetDescription()).CompareNoCase(rowName) != 0) continue;
@@ -173,12 +184,39 @@ std::set<CustomOperationInterface*> SheetMetalBody::MatchTemplateCustomOperation
       operation->SetSetupDistribution(row.setup_distribution);
       operation->SetRate(row.cost);
       operation->SetTemplateOperationId(row.id);
+      SheetMetalSetGeometryUnitType(operation, row);
       operation->ResolveSelection();
       kept.insert(operation);
+      found = true;
       break;
+    }
+    if (!found && row.always_include) {
+      if (CustomOperationInterface* made = CreateCustomOperationFromRow(row, false, 0)) kept.insert(made);
     }
   }
   return kept;
+}
+
+// The document makes the operation; without a document the factory stands in. Assembly rows give none.
+CustomOperationInterface* SheetMetalBody::CreateCustomOperationFromRow(const CustomOperationInfo& row, bool byRule,
+                                                                      int32_t ruleId) {
+  if (row.type == static_cast<int32_t>(CustomOperationSelectionEnum::Assembly)) return nullptr;
+  CustomOperationInterface* made = model ? model->CreateCustomOperation(row.type, this) : nullptr;
+  if (!made) made = CustomOperationFactory::Instance().Create(static_cast<CustomOperationSelectionEnum>(row.type), this);
+  if (!made) return nullptr;
+  made->SetDescription(row.name);
+  made->SetSetupCostValue(row.setup_cost);
+  made->SetSetupDistribution(row.setup_distribution);
+  made->SetTemplateOperationId(row.id);
+  made->SetRate(row.cost);
+  SheetMetalSetGeometryUnitType(made, row);
+  made->SetName(setupNameGenerator.NextName(row.name));
+  made->SetRuleApplied(byRule);
+  made->SetRuleId(ruleId);
+  made->SetAlwaysIncluded(row.always_include);
+  made->ResolveSelection();
+  AddCustomOperation(made);
+  return made;
 }
 
 }  // namespace Weldment

@@ -68,6 +68,8 @@ class FakeSheetMetalBody : public Weldment::SheetMetalBodyInterface {
   Weldment::ModelInterface* model = nullptr;
   std::vector<bool> recalculations;
   std::vector<mvuPersistentID> tracked;
+  Weldment::SheetMetalFeatureList features;
+  double weight = 0.0;
 
   // ---- SheetMetalBodyInterface ----
   std::shared_ptr<Weldment::SheetMetalTemplateInterface> GetSheetMetalTemplate() override { return costing; }
@@ -105,7 +107,8 @@ class FakeSheetMetalBody : public Weldment::SheetMetalBodyInterface {
   CString* GetCostText(CString* out) override { return out; }
   Weldment::ModelInterface* GetModel() override { return model; }
   Weldment::PartInterface* GetPartDocument() override { return nullptr; }
-  double GetStockWeight(bool, double*) override { return 0; }
+  double GetStockWeight(bool, double*) override { return weight; }
+  Weldment::SheetMetalFeatureList& GetFeatures() override { return features; }
   std::shared_ptr<TemplateInterface> GetTemplate() override { return costing; }
   double ToTemplateLength(double x) override { return x; }
   double ToTemplateArea(double x) override { return x; }

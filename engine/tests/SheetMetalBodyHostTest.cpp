@@ -4,7 +4,16 @@
 
 #include "ConfigurationData.h"
 #include "FakePartDocument.h"
+#include "EngineAccessors.h"
+#include "FakeBridge.h"
+#include "HostModelCalls.h"
 #include "HostModelTestFixture.h"
+#include "MorvaneFeatureManager.h"
+#include "PartDoc.h"
+#include "SheetMetalCutPathBuilder.h"
+#include "TestPartAddin.h"
+#include "WeldmentPrj.h"
+#include "mvcCutPathInterface.h"
 #include "SheetMetalBody.h"
 #include "SheetMetalBodyTestSupport.h"
 
@@ -42,6 +51,257 @@ TEST_F(SheetMetalBodyOnHost, ConstructionShowsAHiddenBodyAndDestructionHidesItAg
     model = nullptr;
     document = nullptr;
   }
+}
+
+// A flat plate, 0.2 x 0.1 on its first face, with two hole rims as inner loops of that face and a flat
+// pattern; 2 mm thick. The body walks it with the stand-in application (no project in the tests).
+class SheetMetalBodyRebuild : public enginetest::HostModelTest {
+ protected:
+  // Cut paths are named with the engine's texts, which the project's bridge hands out.
+  void SetUp() override {
+    HostModelTest::SetUp();
+    bridge.engineResources = enginetest::EngineResources();
+    project = std::make_unique<Weldment::WeldmentPrj>(&bridge, nullptr);
+  }
+  void TearDown() override {
+    project.reset();
+    HostModelTest::TearDown();
+  }
+  void OpenPlate(bool fillet = false) {
+    host::TestModelBuilder b;
+    b.Block("Plate", {0, 0, 0}, {0.002, 0.2, 0.1}).SheetMetal(0.002, 0.001, 0.2, 0.1);
+    for (int i = 0; i < 2; ++i) {
+      b.Hole(0.006 + 0.004 * i, 0.01);
+      const host::GeomBody& plate = b.Geometry().bodies.back();
+      b.FaceLoop(1, false, {plate.edges[plate.edges.size() - 2].id});
+    }
+    b.Feature("Sheet-Metal1", "SheetMetal", {"Plate"});
+    b.Feature("Flat-Pattern1", "FlatPattern", {"Plate"}, false);
+    b.Feature("Cut list", "SolidBodyFolder").SubFeature("Sheet<1>", "CutListFolder");
+    b.FeatureProperty("Sheet Metal Thickness", "0.002").FeatureProperty("Bend Radius", "0.001");
+    b.Feature("Bend1", "OneBend", {"Plate"}).FeatureFaces({2});
+    if (fillet) {
+      b.Feature("Fillet1", "Fillet", {"Plate"}).FeatureFaces({1});
+      filletId = b.LastTreeId();
+    }
+    Open(b.Part());
+  }
+  void AttachApplication(Weldment::SheetMetalBody& body) {
+    CComPtr<Morvhost::IMorvApp> hostApp(static_cast<Morvhost::IMorvApp*>(app.p));
+    CComPtr<Morvhost::IModelDocument> hostModel(model);
+    body.GetFeatureManager()->Attach(hostApp, hostModel);
+    body.GetCutPathBuilder()->Attach(hostApp, hostModel);
+  }
+  static std::vector<double> Lengths(Weldment::SheetMetalBody& body) {
+    std::vector<double> lengths;
+    for (Weldment::mvcCutPathInterface* path : body.GetCutPaths()) lengths.push_back(path->GetCutLength());
+    return lengths;
+  }
+
+  FakeBridge bridge;
+  std::unique_ptr<Weldment::WeldmentPrj> project;
+  int filletId = 0;
+};
+
+// The first build gives the outline and the two rims as three named cut paths; a second build of the
+// unchanged flat pattern keeps every cut path with its name and the user's cost.
+TEST_F(SheetMetalBodyRebuild, FlatPatternCutPathsAreTakenAndKeptAcrossRebuilds) {
+  for (bool edited : {true, false}) {
+    SCOPED_TRACE(edited ? "edited" : "automatic");
+    OpenPlate();
+    {
+      recordtest::FakePartDocument part(model);
+      Weldment::ConfigurationData configuration(1, &part);
+      const mvuPersistentID id = part.GetPersistentIdOfHostBody(Body(u"Plate"));
+      Weldment::SheetMetalBody body(&configuration, id);
+      AttachApplication(body);
+      body.SetCutPathsEdited(edited);
+
+      body.RefreshModelData(true);
+      ASSERT_TRUE(body.RebuildFromModel());
+      ASSERT_EQ(body.GetCutPaths().size(), 3u);
+      const std::vector<double> lengths = Lengths(body);
+      EXPECT_NEAR(lengths[0], 0.6, 1e-12);  // the outline first
+      EXPECT_GT(lengths[2], lengths[1]);
+      EXPECT_NE(body.GetFlatPatternLength(), std::numeric_limits<double>::max());
+      ASSERT_EQ(body.GetFeatures().size(), 1u);  // the bend, made once however often the body rebuilds
+      EXPECT_EQ(body.GetFeatures().front()->GetFeatureType(), 1);
+      EXPECT_EQ(body.GetFeatures().front()->GetName(), CString(u"Bend1"));
+      body.RebuildFromModel();
+      EXPECT_EQ(body.GetFeatures().size(), 1u);
+      std::vector<CString> names;
+      for (Weldment::mvcCutPathInterface* path : body.GetCutPaths()) names.push_back(path->GetName());
+      EXPECT_FALSE(names[0].IsEmpty());
+      EXPECT_NE(names[0], names[1]);
+      Weldment::mvcCutPathInterface* rim = *std::next(body.GetCutPaths().begin());
+      rim->SetUserCost(0.0);
+
+      body.RefreshModelData(true);
+      ASSERT_TRUE(body.RebuildFromModel());
+      ASSERT_EQ(body.GetCutPaths().size(), 3u);
+      EXPECT_EQ(*std::next(body.GetCutPaths().begin()), rim);
+      EXPECT_EQ(rim->GetUserCost(), 0.0);
+      EXPECT_EQ(Lengths(body), lengths);
+      std::vector<CString> again;
+      for (Weldment::mvcCutPathInterface* path : body.GetCutPaths()) again.push_back(path->GetName());
+      EXPECT_EQ(again, names);
+
+      // The walk measured the sheet; without a template the thickness stays in metres.
+      EXPECT_NEAR(body.GetModelThickness(), 0.002, 1e-12);
+    }
+    model = nullptr;
+    document = nullptr;
+    app->CloseAll();
+  }
+}
+
+// A recalculation of a body without a thickness takes the template's thickness nearest to the sheet the
+// model measured (2 mm of 1, 2 and 3 mm) and the cut paths the flat pattern gave.
+TEST_F(SheetMetalBodyRebuild, RecalculateTakesTheModelsThicknessAndTheFlatPattern) {
+  auto costing = MakeTemplateFile(1, std::string(kMaterialRows) +
+                                         "INSERT INTO Thickness (id, value) VALUES (1, 1.0), (2, 2.0), (3, 3.0);"
+                                         "INSERT INTO MaterialCost (material_id, thickness_id, cost) VALUES "
+                                         "(1, 1, 2.5), (1, 2, 3.0), (1, 3, 3.5);");
+  OpenPlate();
+  {
+    recordtest::FakePartDocument part(model);
+    Weldment::ConfigurationData configuration(1, &part);
+    Weldment::SheetMetalBody body(&configuration, part.GetPersistentIdOfHostBody(Body(u"Plate")));
+    AttachApplication(body);
+    body.SetCostingTemplate(costing);
+    body.GetMaterialData()->SetMaterialClassId(1);
+    body.GetMaterialData()->SetMaterialId(1);
+    body.RefreshModelData(true);
+    body.Recalculate(true);
+    EXPECT_EQ(body.GetMaterialData()->GetThicknessId(), 2);
+    EXPECT_EQ(body.GetCutPaths().size(), 3u);
+    EXPECT_FALSE(body.GetCostingTimeText().IsEmpty());
+  }
+  model = nullptr;
+  document = nullptr;
+}
+
+// The size the template's size rules compare: the plate's largest extent (0.2 m) in millimetres, plus
+// twice the offset of the blank size type in use.
+TEST_F(SheetMetalBodyRebuild, RuleSizeIsTheLargestExtentWithTheBlanksOffset) {
+  OpenPlate();
+  {
+    recordtest::FakePartDocument part(model);
+    Weldment::ConfigurationData configuration(1, &part);
+    Weldment::SheetMetalBody body(&configuration, part.GetPersistentIdOfHostBody(Body(u"Plate")));
+    Weldment::mvcSurfaceAreaDataInterface* blank = body.GetSurfaceAreaData();
+    blank->SetBoundingBoxOffset(5.0);
+    blank->SetFlatPatternOffset(2.0);
+    struct Case {
+      int32_t type;
+      double size;
+    } cases[] = {{0, 210.0}, {1, 204.0}, {2, 200.0}, {3, 200.0}};
+    for (const Case& c : cases) {
+      blank->SetBlankSizeType(c.type);
+      EXPECT_NEAR(body.GetRuleSizeMeasure(0), c.size, 1e-9) << c.type;
+    }
+  }
+  model = nullptr;
+  document = nullptr;
+}
+
+// A fillet is no sheet-metal feature: the walk reports it, the body records the plane of its first face
+// (the plane's point) under the fillet's name and makes no feature of it (only the plate's bend).
+TEST_F(SheetMetalBodyRebuild, UnsupportedFeaturesLeaveTheirPlaneAndNoFeature) {
+  OpenPlate(true);
+  {
+    recordtest::FakePartDocument part(model);
+    Weldment::ConfigurationData configuration(1, &part);
+    Weldment::SheetMetalBody body(&configuration, part.GetPersistentIdOfHostBody(Body(u"Plate")));
+    AttachApplication(body);
+    body.RefreshModelData(true);
+    body.RecordUnsupportedFeaturePlanes();
+    ASSERT_EQ(body.GetUnsupportedFeaturePlanes().size(), 1u);
+    const auto& [name, point] = *body.GetUnsupportedFeaturePlanes().begin();
+    EXPECT_EQ(name, CString(u"Fillet1"));
+    std::vector<CComPtr<Morvhost::IFace2>> faces;
+    GetFeatureFaces(Feature(filletId), faces);
+    ASSERT_FALSE(faces.empty());
+    CComPtr<Morvhost::ISurface> surface;
+    faces.front()->GetSurface(&surface);
+    double plane[6] = {};
+    surface->GetPlaneParams(plane);
+    EXPECT_EQ(point, mvuVec3d(plane[3], plane[4], plane[5]));
+    body.RebuildFromModel();
+    for (Weldment::mvcFeatureInterface* feature : body.GetFeatures()) EXPECT_EQ(feature->GetFeatureType(), 1);
+  }
+  model = nullptr;
+  document = nullptr;
+}
+
+}  // namespace smbodytest
+
+namespace smbodytest {
+
+// The body in a real part document under a project: what the document keeps of the body's operations.
+class SheetMetalBodyInPart : public enginetest::HostModelTest {
+ protected:
+  void SetUp() override {
+    HostModelTest::SetUp();
+    bridge.engineResources = enginetest::EngineResources();
+    addin = std::make_unique<parttest::TestPartAddin>();
+    addin->host = app;
+    project = std::make_unique<Weldment::WeldmentPrj>(&bridge, addin.get());
+    Weldment::SetProcessAddin(addin.get());
+  }
+  void TearDown() override {
+    configuration.reset();
+    part.reset();
+    sink.reset();
+    project.reset();
+    Weldment::SetProcessAddin(nullptr);
+    addin.reset();
+    Weldment::SetProcessBridge(nullptr);
+    model = nullptr;
+    document = nullptr;
+    HostModelTest::TearDown();
+  }
+
+  RealPartOperations partOperations;
+  FakeBridge bridge;
+  std::unique_ptr<parttest::TestPartAddin> addin;
+  std::unique_ptr<Weldment::WeldmentPrj> project;
+  std::unique_ptr<parttest::TestPartSink> sink;
+  std::unique_ptr<Weldment::PartDoc> part;
+  std::unique_ptr<Weldment::ConfigurationData> configuration;
+};
+
+// Removing an operation of the body makes the document forget its definition; an operation the body
+// does not hold changes neither the body nor the document.
+TEST_F(SheetMetalBodyInPart, RemovedOperationsNameIsForgottenByTheDocument) {
+  host::TestModelBuilder b;
+  b.Block("Bracket", {0, 0, 0}, {0.1, 0.05, 0.002}).SheetMetal(0.002, 0.001, 0.12, 0.05);
+  Open(b.Part());
+  sink = std::make_unique<parttest::TestPartSink>(model);
+  part = std::make_unique<Weldment::PartDoc>(sink.get(), nullptr);
+  configuration = std::make_unique<Weldment::ConfigurationData>(1, part.get());
+  Weldment::SheetMetalBody body(configuration.get(), part->GetPersistentIdOfHostBody(Body(u"Bracket")));
+  Weldment::CustomOperationsManager& definitions = part->GetOperationDefinitions();
+  ASSERT_TRUE(definitions.AddOperation(u"Paint", 2.0, 0, 0.0, 0, 0));
+  ASSERT_TRUE(definitions.AddOperation(u"Crate", 1.0, 0, 0.0, 0, 0));
+  auto make = [&](const char16_t* name) {
+    Weldment::CustomOperationInterface* operation =
+        Weldment::CustomOperationFactory::Instance().Create(Weldment::CustomOperationSelectionEnum::Part, &body);
+    operation->SetDescription(name);
+    operation->SetUserDefined();
+    return operation;
+  };
+  Weldment::CustomOperationInterface* paint = make(u"Paint");
+  body.AddCustomOperation(paint);
+  Weldment::CustomOperationInterface* stray = make(u"Crate");
+
+  EXPECT_FALSE(body.RemoveCustomOperation(stray));
+  EXPECT_EQ(definitions.Definitions().count(u"Crate"), 1u);
+  EXPECT_TRUE(body.RemoveCustomOperation(paint));
+  EXPECT_TRUE(body.GetCustomOperations().empty());
+  EXPECT_EQ(definitions.Definitions().count(u"Paint"), 0u);
+  EXPECT_EQ(definitions.Definitions().count(u"Crate"), 1u);
+  Weldment::CustomOperationFactory::Instance().DestroyOperation(stray);
 }
 
 }  // namespace smbodytest

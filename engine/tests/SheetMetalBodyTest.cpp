@@ -18,6 +18,7 @@
 #include "SheetMetalBody.h"
 #include "SheetMetalBodyTestSupport.h"
 #include "SheetMetalListHelpers.h"
+#include "mvuTextHelpers.h"
 #include "mvuStreamReader.h"
 
 namespace smbodytest {
@@ -490,16 +491,22 @@ TEST_F(SheetMetalBody, ResetCostsReturnsToTheTemplate) {
 
   body->ClearCostingData(2);
   EXPECT_EQ(bend->resetFlags, 2u);
-  ASSERT_EQ(body->GetCustomOperations().size(), 2u);
-  EXPECT_EQ(body->GetCustomOperations().back(), paint);
+  // The always-included row the body lacked (Deburr) is made; the optional row (Crate) is not.
+  ASSERT_EQ(body->GetCustomOperations().size(), 3u);
+  auto op = body->GetCustomOperations().begin();
+  EXPECT_EQ(*++op, paint);
   EXPECT_EQ(paint->GetTemplateOperationId(), 7);
+  Weldment::CustomOperationInterface* deburr = *++op;
+  EXPECT_EQ(deburr->GetDescription(), CString(u"Deburr"));
+  EXPECT_EQ(deburr->GetTemplateOperationId(), 8);
+  EXPECT_TRUE(deburr->IsAlwaysIncluded());
+  EXPECT_FALSE(deburr->IsUserDefined());
   EXPECT_TRUE(body->GetFixedCostOperations().empty());
   EXPECT_FALSE(body->GetMaterialData()->HasUserMaterialCost());
 
   body->SetTimeCheckSuppressed(true);  // the pane's template choice also drops the user's own operations
-  body->ClearCostingData(0);
-  ASSERT_EQ(body->GetCustomOperations().size(), 1u);
-  EXPECT_EQ(body->GetCustomOperations().front(), paint);
+  body->ClearCostingData(0);           // and a second reset finds Deburr instead of making it again
+  EXPECT_EQ(body->GetCustomOperations(), (Weldment::CustomOperationList{paint, deburr}));
 }
 
 namespace {
@@ -610,6 +617,98 @@ TEST_F(SheetMetalBody, ListHelpersDropVanishedItemsAndSumUserCostsFirst) {
   EXPECT_EQ(Weldment::SumCutPathCosts(body->GetCutPaths()), 4.0);
   EXPECT_EQ(body->GetCutPaths().front(), kept);
   EXPECT_FALSE(Weldment::DestroyCutPath(nullptr));
+}
+
+}  // namespace smbodytest
+
+namespace smbodytest {
+
+// Weight rules (0.5 to 5 kg) add a fixed cost of 12.5 and 50 % of the manufacturing cost; a material
+// rule sets a markup of 10 % on the total. The body weighs 1 kg and costs 10 in material; one bend costs
+// 4. Outside the weight range the costs go and the markup stays; a markup the user changed comes back
+// from the rule unless the user is marked as its editor.
+TEST_F(SheetMetalBody, TemplateRulesAddCostsAndSetTheMarkup) {
+  environment.bridge.engineResources = enginetest::EngineResources();
+  const std::string onTotal = mvuLoadString(environment.bridge.engineResources, 3524).ToUtf8();
+  ASSERT_FALSE(onTotal.empty());
+  const std::string rules =
+      "INSERT INTO RuleStructureTable (id, name, category, structure) VALUES "
+      "(1, 'Light parts fee', 0, 16), (2, 'Steel markup', 0, 2), (3, 'Handling', 0, 17);"
+      "INSERT INTO RuleParameters (Id, ParameterNumber, ParameterNames, ParameterType, ParameterValues, RuleID) "
+      "VALUES (1, 3, 'p', 0, '0.5;5;12.5', 1), (2, 4, 'p', 0, 'Steel;Mild steel;10;" + onTotal + "', 2), "
+      "(3, 4, 'p', 0, '0.5;5;50;manufacturing', 3);";
+  auto body = std::make_unique<Weldment::SheetMetalBody>(&configuration, mvuPersistentID());
+  body->SetCostingTemplate(MakeTemplateFile(1, BodyTemplateRows(0.0, 0) + rules));
+  body->GetMaterialData()->SetMaterialClassId(1);
+  body->GetMaterialData()->SetMaterialId(1);
+  body->GetMaterialData()->SetThicknessId(1);
+  body->GetSurfaceAreaData()->SetBlankSizeType(3);
+  body->GetSurfaceAreaData()->SetCustomBlankArea(1e6);
+  AddFeature(*body, 1, 3, 4.0);
+
+  body->ComputeCosts(true, true);
+  ASSERT_EQ(body->GetFixedCostOperations().size(), 2u);
+  EXPECT_EQ(body->GetFixedCostOperations().front()->GetDisplayText(), CString(u"Light parts fee"));
+  EXPECT_NEAR(body->GetManufacturingCost(), 4.0 + 12.5 + 2.0, 1e-9);
+  EXPECT_EQ(body->GetMarkUpRuleId(), 2);
+  EXPECT_NEAR(body->GetTotalCost(true, nullptr), (18.5 + 10.0) * 1.1, 1e-9);
+
+  body->GetSurfaceAreaData()->SetCustomBlankArea(1e7);  // 10 kg
+  body->ComputeCosts(true, true);
+  EXPECT_TRUE(body->GetFixedCostOperations().empty());
+  EXPECT_NEAR(body->GetTotalCost(true, nullptr), (4.0 + 100.0) * 1.1, 1e-9);
+
+  for (bool edited : {false, true}) {
+    SCOPED_TRACE(edited ? "edited by the user" : "rule's markup");
+    body->SetMarkUpPercent(0.2);
+    body->SetMarkUpEditedByUser(edited);
+    body->ComputeCosts(true, true);
+    EXPECT_NEAR(body->GetMarkUpPercent(), edited ? 0.2 : 0.1, 1e-12);
+  }
+}
+
+}  // namespace smbodytest
+
+namespace smbodytest {
+
+// A weight rule adds the template's Crate operation as a rule-made operation while the body weighs
+// 0.5 to 5 kg, and takes it away outside; a rule deleted from the template takes its operation along.
+TEST_F(SheetMetalBody, CustomOperationRulesAddAndRemoveTheirOperation) {
+  const std::string rules =
+      "INSERT INTO RuleStructureTable (id, name, category, structure) VALUES (4, 'Crate light parts', 0, 14);"
+      "INSERT INTO RuleParameters (Id, ParameterNumber, ParameterNames, ParameterType, ParameterValues, RuleID) "
+      "VALUES (4, 3, 'p', 0, '0.5;5;Crate', 4);";
+  auto body = MakeBody();
+  auto costing = MakeTemplateFile(1, BodyTemplateRows(0.0, 0) + rules);
+  body->SetCostingTemplate(costing);
+  auto crates = [&] {
+    std::vector<Weldment::CustomOperationInterface*> found;
+    for (Weldment::CustomOperationInterface* operation : body->GetCustomOperations())
+      if (operation->GetDescription() == CString(u"Crate")) found.push_back(operation);
+    return found;
+  };
+
+  body->ComputeCosts(true, true);
+  body->ComputeCosts(true, true);  // a second computation keeps the one operation
+  ASSERT_EQ(crates().size(), 1u);
+  EXPECT_TRUE(crates().front()->IsRuleApplied());
+  EXPECT_EQ(crates().front()->GetRuleId(), 4);
+  EXPECT_EQ(crates().front()->GetTemplateOperationId(), 9);
+
+  body->GetSurfaceAreaData()->SetCustomBlankArea(1e7);  // 10 kg
+  body->ComputeCosts(true, true);
+  EXPECT_TRUE(crates().empty());
+
+  body->GetSurfaceAreaData()->SetCustomBlankArea(1e6);
+  body->ComputeCosts(true, true);
+  ASSERT_EQ(crates().size(), 1u);
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(costing->GetTemplatePath().ToUtf8().c_str(), &db), SQLITE_OK);
+  sqlite3_exec(db, "DELETE FROM RuleStructureTable WHERE id = 4; DELETE FROM RuleParameters WHERE RuleID = 4;",
+               nullptr, nullptr, nullptr);
+  sqlite3_close(db);
+  body->ComputeCosts(true, true);
+  EXPECT_TRUE(crates().empty());
 }
 
 }  // namespace smbodytest

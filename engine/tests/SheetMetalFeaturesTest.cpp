@@ -16,6 +16,8 @@
 #include "HostModelTestFixture.h"
 #include "MorvaneFeatureManager.h"
 #include "PunchFeature.h"
+#include "SheetMetalBendRuleStep.h"
+#include "mvcRuleStructureInfo.h"
 #include "SheetMetalTestTemplate.h"
 #include "mvuStreamReader.h"
 #include "mvuStreamWriter.h"
@@ -288,4 +290,91 @@ TEST_F(PunchFeature_, RecordsKeepTheirGates) {
     EXPECT_EQ(readBend.HasUserSelectedOperation(), version > 13);
     EXPECT_EQ(readPunch.GetCount(), 1);
   }
+}
+
+namespace {
+
+using SheetMetalBendRuleStep_ = SheetMetalFeatureTest;
+
+// A bend rule of the template: bounds and operation name as the template editor stores them.
+void AddBendRule(SheetMetalTestTemplate& t, const char16_t* name, const char16_t* values) {
+  Weldment::mvcRuleStructureInfo rule;
+  rule.name = name;
+  rule.category = 0;
+  rule.structure = 11;
+  t.file->SetRule(rule);
+  Weldment::mvcRuleParametersInfo parameters;
+  parameters.RuleID = rule.id;
+  parameters.ParameterNumber = 3;
+  parameters.ParameterNames = u"lower;upper;operation";
+  parameters.ParameterType = 0;
+  parameters.ParameterValues = values;
+  t.file->SetRuleParameter(parameters);
+}
+
+}  // namespace
+
+// Weight strictly inside the bounds: the bends the user left alone take the rule's operation and get
+// their own back on the next restore, also after a second rule held; a later rule that does not hold
+// leaves an earlier rule's bends alone; a bend the user chose keeps its operation; a bound itself is
+// outside.
+TEST_F(SheetMetalBendRuleStep_, WeightRuleSetsAndRestoresTheBendsOperation) {
+  const int32_t brake = t.Operation(u"Press brake", 4);
+  const int32_t heavy = t.Operation(u"Heavy, brake", 4);
+  const int32_t tandem = t.Operation(u"Tandem brake", 4);
+  t.file->SetDefaultOperation(4, brake);
+  for (int32_t id : {brake, heavy, tandem}) t.Cost(id, 1.0 + id);
+  AddBendRule(t, u"Heavy parts", u"10;20;Heavy, brake");
+  AddBendRule(t, u"Very heavy parts", u"12;30;Tandem brake");
+  BendFeature& free = Make<BendFeature>();
+  BendFeature& chosen = Make<BendFeature>();
+  free.Update();
+  chosen.SetOperationId(brake);
+  chosen.SetUserSelectedOperation(true);
+  chosen.Update();
+  body.features = {&free, &chosen};
+
+  Weldment::SheetMetalBendRuleStep step(&body);
+  struct Case {
+    double weight;
+    int32_t expected;
+  } cases[] = {{15.0, tandem}, {11.0, heavy}, {25.0, tandem}, {10.0, brake}, {40.0, brake}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.weight);
+    body.weight = c.weight;
+    step.Restore();
+    step.Apply();
+    EXPECT_EQ(free.GetOperationId(), c.expected);
+    EXPECT_EQ(free.IsOperationSetByRule(), c.expected != brake);
+    EXPECT_EQ(chosen.GetOperationId(), brake);
+  }
+  body.weight = 15.0;
+  step.Apply();
+  step.Restore();
+  EXPECT_EQ(free.GetOperationId(), brake);
+  EXPECT_FALSE(free.IsOperationSetByRule());
+}
+
+// Decimal commas in the bounds of a template that writes them; the operation's own comma stays.
+TEST_F(SheetMetalBendRuleStep_, DecimalCommaBoundsOfATemplateWithCommas) {
+  const int32_t brake = t.Operation(u"Press brake", 4);
+  const int32_t heavy = t.Operation(u"Heavy, brake", 4);
+  t.file->SetDefaultOperation(4, brake);
+  t.Cost(brake, 1.0);
+  t.Cost(heavy, 2.0);
+  Weldment::mvcTemplateInfo info;
+  t.file->GetTemplateInfo(info);
+  info.delimiter = 1;
+  t.file->SetTemplateInfo(info);
+  AddBendRule(t, u"Heavy parts", u"1,5;3,5;Heavy, brake");
+  BendFeature& bend = Make<BendFeature>();
+  bend.Update();
+  body.features = {&bend};
+  body.weight = 2.0;
+  Weldment::SheetMetalBendRuleStep step(&body);
+  step.Apply();
+  EXPECT_EQ(bend.GetOperationId(), heavy);
+  body.weight = 3.6;
+  step.Apply();
+  EXPECT_EQ(bend.GetOperationId(), brake);
 }

@@ -1,0 +1,29 @@
+// The template's weight rules for bend operations (rule structure 11): while the body's weight lies
+// strictly between a rule's bounds, the bends the user left alone take the rule's operation; outside
+// them, or on the next computation, they get back the operation they had before.
+#pragma once
+
+#include <cstdint>
+
+namespace Weldment {
+
+class SheetMetalBodyInterface;
+class SheetMetalTemplateInterface;
+
+class SheetMetalBendRuleStep {
+ public:
+  explicit SheetMetalBendRuleStep(SheetMetalBodyInterface* body) : m_body(body) {}
+
+  // Bends a rule had set get their previous operation again (the template's default bend when the
+  // template no longer has an operation of that name).
+  void Restore();
+  void Apply();
+
+ private:
+  // `ruleOperation` 0 restores every rule-set bend, another id only the bends carrying it.
+  void RestoreBends(SheetMetalTemplateInterface& costing, int32_t ruleOperation);
+
+  SheetMetalBodyInterface* m_body;
+};
+
+}  // namespace Weldment

@@ -1,0 +1,284 @@
+#include "SheetMetalRules.h"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+#include <vector>
+
+#include "CostCustomOperation.h"
+#include "CostingAppBridgeInterface.h"
+#include "CustomOperationInfo.h"
+#include "CustomOperationInterface.h"
+#include "EngineAccessors.h"
+#include "MachiningHelpers.h"
+#include "SheetMetalBody.h"
+#include "SheetMetalTemplateInterface.h"
+#include "mvcRuleParametersInfo.h"
+#include "mvcRuleStructureInfo.h"
+#include "mvuTextHelpers.h"
+
+namespace Weldment {
+
+namespace {
+
+// The rule keywords are the engine's language texts, as the template editor writes them.
+constexpr UINT kRuleTotalCostText = 3524;
+constexpr UINT kRuleMaterialCostText = 3530;
+
+enum class SheetMetalRuleCondition { Material, Weight, Size, None };
+
+SheetMetalRuleCondition ConditionOf(int32_t structure) {
+  switch (structure) {
+    case 1: case 2: case 12: case 13: return SheetMetalRuleCondition::Material;
+    case 14: case 15: case 16: case 17: return SheetMetalRuleCondition::Weight;
+    case 18: case 19: case 20: case 21: return SheetMetalRuleCondition::Size;
+    default: return SheetMetalRuleCondition::None;
+  }
+}
+
+CString SheetMetalRuleText(UINT id) {
+  CostingAppBridgeInterface* bridge = GetCostingAppBridge();
+  return bridge ? mvuLoadString(bridge->GetEngineResourceModule(), id) : CString();
+}
+
+std::vector<int32_t> SheetMetalRuleIds(SheetMetalTemplateInterface& costing, int32_t structure) {
+  std::vector<int32_t> ids;
+  if (auto reader = costing.GetRuleIdsOfStructure(structure)) {
+    int32_t id = 0;
+    while (reader->ReadNext(id) && id >= 1) ids.push_back(id);
+  }
+  return ids;
+}
+
+// Split at ";"; the bounds (values 0 and 1) of a decimal-comma template read with points.
+std::vector<CString> SheetMetalRuleValues(SheetMetalTemplateInterface& costing, int32_t ruleId) {
+  std::vector<CString> values;
+  std::unique_ptr<mvcRuleParametersInfo> parameters = costing.GetRuleParameters(ruleId);
+  if (!parameters) return values;
+  mvuSplitString(parameters->ParameterValues, u";", values);
+  if (costing.GetDelimiter() == 1)
+    for (size_t i = 0; i < values.size() && i < 2; ++i) values[i].Replace(u",", u".");
+  return values;
+}
+
+bool SheetMetalConditionHolds(SheetMetalBody& body, SheetMetalRuleCondition condition,
+                              const std::vector<CString>& values) {
+  if (values.size() < 2) return false;
+  if (condition == SheetMetalRuleCondition::Material) {
+    mvcMaterialDataInterface* material = body.GetMaterialData();
+    return material && values[0].CompareNoCase(material->GetMaterialClassName()) == 0 &&
+           values[1].CompareNoCase(material->GetMaterialName()) == 0;
+  }
+  if (condition == SheetMetalRuleCondition::Weight) {
+    const double weight = body.GetStockWeight(false, nullptr);
+    return ParseDouble(values[0]) < weight && weight < ParseDouble(values[1]);
+  }
+  if (condition == SheetMetalRuleCondition::Size) {
+    const double size = body.GetRuleSizeMeasure(0);
+    return ParseDouble(values[0]) < size && size < ParseDouble(values[1]);
+  }
+  return false;
+}
+
+void ResetMarkUp(SheetMetalBody& body) {
+  body.SetMarkUpApplied(false);
+  body.SetMarkUpType(0);
+  body.SetMarkUpPercent(0.0);
+  body.SetMarkUpRuleId(0);
+}
+
+void SetMarkUpFromRule(SheetMetalBody& body, int32_t type, double fraction, int32_t ruleId) {
+  body.SetMarkUpApplied(true);
+  body.SetMarkUpType(type);
+  body.SetMarkUpPercent(fraction);
+  body.SetMarkUpRuleId(ruleId);
+}
+
+double RulePercentOfBase(SheetMetalBody& body, const std::vector<CString>& values) {
+  if (values.size() != 4) return 0.0;
+  double base = body.GetManufacturingCost();
+  if (values[3].CompareNoCase(SheetMetalRuleText(kRuleTotalCostText)) == 0)
+    base = body.GetTotalCost(false, nullptr);
+  else if (values[3].CompareNoCase(SheetMetalRuleText(kRuleMaterialCostText)) == 0)
+    base = body.GetMaterialCost();
+  return ParseDouble(values[2]) * base / 100.0;
+}
+
+double RuleAmount(SheetMetalBody& body, const std::vector<CString>& values, bool percentage) {
+  if (percentage) return RulePercentOfBase(body, values);
+  return values.size() >= 3 ? ParseDouble(values[2]) : 0.0;
+}
+
+SheetMetalFixedCostList::iterator FindRuleCost(SheetMetalFixedCostList& list, int32_t ruleId) {
+  return std::find_if(list.begin(), list.end(), [&](CostCustomOperation* op) { return op->GetId() == ruleId; });
+}
+
+CustomOperationInterface* FindRuleOperation(SheetMetalBody& body, int32_t ruleId) {
+  for (CustomOperationInterface* operation : body.GetCustomOperations())
+    if (operation->IsRuleApplied() && operation->GetRuleId() == ruleId) return operation;
+  return nullptr;
+}
+
+void ApplyCustomOperationRules(SheetMetalBody& body, SheetMetalTemplateInterface& costing, int32_t structure) {
+  for (int32_t id : SheetMetalRuleIds(costing, structure)) {
+    const std::vector<CString> values = SheetMetalRuleValues(costing, id);
+    const bool holds = SheetMetalConditionHolds(body, ConditionOf(structure), values);
+    CustomOperationInterface* operation = FindRuleOperation(body, id);
+    if (!operation) {
+      for (CustomOperationInterface* made : body.GetCustomOperations())
+        if (made->IsRuleApplied()) made->ResolveSelection();
+    }
+    if (holds && !operation && values.size() >= 3) {
+      const int32_t rowId = costing.GetCustomOperationId(values[2]);
+      if (rowId == 0) continue;
+      if (std::unique_ptr<CustomOperationInfo> row = costing.GetCustomOperation(rowId))
+        body.CreateCustomOperationFromRow(*row, true, id);
+    } else if (!holds && operation) {
+      body.RemoveCustomOperation(operation);
+    }
+  }
+}
+
+// Operations of rules that are gone, or that now name another operation, leave the body.
+void RemoveStaleRuleOperations(SheetMetalBody& body, SheetMetalTemplateInterface& costing, int32_t structure) {
+  const std::vector<int32_t> ids = SheetMetalRuleIds(costing, structure);
+  const CustomOperationList operations = body.GetCustomOperations();
+  for (CustomOperationInterface* operation : operations) {
+    const int32_t ruleId = operation->GetRuleId();
+    if (ruleId == 0 && !operation->IsRuleApplied()) continue;
+    const int32_t own = costing.GetRuleStructure(ruleId);
+    bool remove = false;
+    if (own != structure && own != 0) {
+      // A rule moved to the same action under another condition is revised by that structure's pass.
+      bool others = false;
+      for (int32_t other : {1, 14, 18})
+        if (other != structure && !SheetMetalRuleIds(costing, other).empty()) others = true;
+      remove = !others;
+    } else if (std::find(ids.begin(), ids.end(), ruleId) == ids.end()) {
+      remove = true;
+    } else {
+      const std::vector<CString> values = SheetMetalRuleValues(costing, ruleId);
+      remove = values.size() < 3 || values[2].CompareNoCase(operation->GetDescription()) != 0;
+    }
+    if (remove) body.RemoveCustomOperation(operation);
+  }
+}
+
+void ApplyMarkUpRules(SheetMetalBody& body, SheetMetalTemplateInterface& costing, int32_t structure) {
+  for (int32_t id : SheetMetalRuleIds(costing, structure)) {
+    const std::vector<CString> values = SheetMetalRuleValues(costing, id);
+    if (SheetMetalConditionHolds(body, ConditionOf(structure), values)) {
+      if (body.IsMarkUpApplied() || body.GetMarkUpRuleId() == 0) {
+        if (!body.IsMarkUpEditedByUser() && values.size() == 4) {
+          const int32_t type = values[3].CompareNoCase(SheetMetalRuleText(kRuleMaterialCostText)) == 0 ? 1
+                               : values[3].CompareNoCase(SheetMetalRuleText(kRuleTotalCostText)) == 0  ? 0
+                                                                                                        : -1;
+          SetMarkUpFromRule(body, type, ParseDouble(values[2]) / 100.0, id);
+        }
+      } else if (body.GetMarkUpRuleId() == id) {
+        ResetMarkUp(body);
+      }
+    } else if (body.GetMarkUpRuleId() == id) {
+      ResetMarkUp(body);
+    }
+  }
+}
+
+void ApplyCostRules(SheetMetalBody& body, SheetMetalTemplateInterface& costing, int32_t structure, bool percentage) {
+  SheetMetalFixedCostList& list = body.GetFixedCostOperations();
+  for (int32_t id : SheetMetalRuleIds(costing, structure)) {
+    const std::vector<CString> values = SheetMetalRuleValues(costing, id);
+    const bool holds = SheetMetalConditionHolds(body, ConditionOf(structure), values);
+    auto found = FindRuleCost(list, id);
+    if (holds && found == list.end() && values.size() >= 3) {
+      auto* made = new CostCustomOperation(RuleAmount(body, values, percentage), costing.GetRuleName(id), id);
+      made->SetOwner(&body);
+      list.push_back(made);
+    } else if (!holds && found != list.end()) {
+      delete *found;
+      list.erase(found);
+    }
+  }
+}
+
+void CheckMarkUpRule(SheetMetalBody& body, SheetMetalTemplateInterface& costing, int32_t structure) {
+  const int32_t ruleId = body.GetMarkUpRuleId();
+  if (ruleId == 0) return;
+  const int32_t own = costing.GetRuleStructure(ruleId);
+  if (own != structure && own != 0) return;
+  const std::vector<int32_t> ids = SheetMetalRuleIds(costing, structure);
+  if (!ids.empty() && ids.front() == ruleId) {
+    const std::vector<CString> values = SheetMetalRuleValues(costing, ruleId);
+    // The user changed a rule-made markup: it stays the user's.
+    if (values.size() >= 3 && std::fabs(ParseDouble(values[2]) / 100.0 - body.GetMarkUpPercent()) > 0.001)
+      body.SetMarkUpRuleId(0);
+    return;
+  }
+  ResetMarkUp(body);
+}
+
+void RefreshCostRuleOperations(SheetMetalBody& body, SheetMetalTemplateInterface& costing, int32_t structure,
+                               bool percentage) {
+  SheetMetalFixedCostList& list = body.GetFixedCostOperations();
+  if (list.empty()) return;
+  const std::vector<int32_t> ids = SheetMetalRuleIds(costing, structure);
+  for (auto it = list.begin(); it != list.end();) {
+    CostCustomOperation* operation = *it;
+    const int32_t ruleId = operation->GetId();
+    const int32_t own = ruleId != 0 ? costing.GetRuleStructure(ruleId) : 0;
+    // A rule moved to another structure keeps its operation; that structure's pass revises it.
+    if (ruleId == 0 || (own != structure && own != 0)) {
+      ++it;
+      continue;
+    }
+    if (std::find(ids.begin(), ids.end(), ruleId) == ids.end()) {
+      delete operation;
+      it = list.erase(it);
+      continue;
+    }
+    const std::vector<CString> values = SheetMetalRuleValues(costing, ruleId);
+    if (!operation->HasText()) {
+      const CString name = costing.GetRuleName(ruleId);
+      if (operation->GetDisplayText().CompareNoCase(name) != 0) operation->SetName(name);
+    }
+    const double amount = RuleAmount(body, values, percentage);
+    if (!operation->IsCostOverridden() && std::fabs(amount - operation->GetCost()) > 0.001) operation->SetCost(amount);
+    ++it;
+  }
+}
+
+}  // namespace
+
+void CleanUpRuleResults(SheetMetalBody& body) {
+  std::shared_ptr<SheetMetalTemplateInterface> costing = body.GetSheetMetalTemplate();
+  if (!costing) return;
+  for (int32_t structure : {14, 1, 18}) RemoveStaleRuleOperations(body, *costing, structure);
+  if (body.GetMarkUpRuleId() != 0)
+    for (int32_t structure : {2, 15, 19}) CheckMarkUpRule(body, *costing, structure);
+  for (int32_t structure : {12, 16, 20}) RefreshCostRuleOperations(body, *costing, structure, false);
+  for (int32_t structure : {13, 17, 21}) RefreshCostRuleOperations(body, *costing, structure, true);
+}
+
+// Each structure is handled once: a second pass over the same rules gives the same result.
+void ApplyRules(SheetMetalBody& body) {
+  std::shared_ptr<SheetMetalTemplateInterface> costing = body.GetSheetMetalTemplate();
+  if (!costing) return;
+  std::vector<int32_t> structures;
+  if (auto rules = costing->GetRules()) {
+    mvcRuleStructureInfo rule;
+    while (rules->ReadNext(rule))
+      if (std::find(structures.begin(), structures.end(), rule.structure) == structures.end())
+        structures.push_back(rule.structure);
+  }
+  for (int32_t structure : structures) {
+    switch (structure) {
+      case 1: case 14: case 18: ApplyCustomOperationRules(body, *costing, structure); break;
+      case 2: case 15: case 19: ApplyMarkUpRules(body, *costing, structure); break;
+      case 12: case 16: case 20: ApplyCostRules(body, *costing, structure, false); break;
+      case 13: case 17: case 21: ApplyCostRules(body, *costing, structure, true); break;
+      default: break;
+    }
+  }
+}
+
+}  // namespace Weldment

@@ -1,0 +1,13 @@
+// The template's rules over a sheet-metal body that add a template custom operation, set its markup or
+// add a fixed or percentage cost, each under a condition on the body's material, weight or size. A full
+// cost computation first revises what earlier rules made, then applies every rule again.
+#pragma once
+
+namespace Weldment {
+
+class SheetMetalBody;
+
+void CleanUpRuleResults(SheetMetalBody& body);
+void ApplyRules(SheetMetalBody& body);
+
+}  // namespace Weldment
