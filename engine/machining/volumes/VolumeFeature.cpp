@@ -8,6 +8,7 @@
 
 #include "CostingOptionsInterface.h"
 #include "EmbeddedTemplate.h"
+#include "FormulaText.h"
 #include "MachiningBodyInterface.h"
 #include "MachiningTemplateInterface.h"
 #include "ModelInterface.h"
@@ -355,6 +356,23 @@ void VolumeFeature::RemoveExtraPass(int32_t rowId) {
   auto it = std::find_if(extraPasses.begin(), extraPasses.end(),
                          [rowId](const VolumeOperation& pass) { return pass.costRowId == rowId; });
   if (it != extraPasses.end()) extraPasses.erase(it);
+}
+
+VolumeOperation* VolumeFeature::GetExtraPass(int32_t rowId) {
+  auto it = std::find_if(extraPasses.begin(), extraPasses.end(),
+                         [rowId](const VolumeOperation& pass) { return pass.costRowId == rowId; });
+  return it == extraPasses.end() ? nullptr : &*it;
+}
+
+void VolumeFeature::GetExtraPassRowIds(std::list<int32_t>& out) const {
+  out.clear();
+  for (const VolumeOperation& pass : extraPasses) out.push_back(pass.costRowId);
+}
+
+CString VolumeFeature::GetVolumeText() const {
+  CString text;
+  FormatVolume(text, body ? body->ToTemplateVolume(removalVolume) : removalVolume);
+  return text;
 }
 
 void VolumeFeature::SetCostPerVolume(int32_t passType, double value) {
