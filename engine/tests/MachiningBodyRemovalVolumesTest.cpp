@@ -1,7 +1,7 @@
 // The machined body's removal volumes on the stand-in host: an unrecognised step of a block becomes one
 // volume of the step's volume, with the document's notifications held back while
 // the host model changes; a lump below 1/100,000 of the stock makes none; the whole stock less the part
-// keeps its volume's name and the user's setting across recosts.
+// keeps its volume's name and the user's setting across recosts; shown milling and facing bodies hidden.
 #include <algorithm>
 #include <iterator>
 #include <memory>
@@ -22,7 +22,11 @@
 #include "PartDoc.h"
 #include "TestPartAddin.h"
 #include "VolumeFeature.h"
+#include "VolumeBodyMap.h"
 #include "WeldmentPrj.h"
+#include "host/HostDocument.h"
+#include "mvmFaceFeat.h"
+#include "mvmMillingFeature.h"
 
 namespace machining_removal_volumes_test {
 
@@ -112,6 +116,7 @@ std::string FirstVolumeName() { return (Weldment::LoadEngineText(3124) + u" 1").
 
 using UpdateRemovalVolumes = RemovalVolumesTest;
 using RecognizeVolumeFeatures = RemovalVolumesTest;
+using MachiningBody_FeatureBodies = RemovalVolumesTest;
 
 TEST_F(UpdateRemovalVolumes, AnUnrecognisedStepBecomesOneVolume) {
   // The stock is the part's box (no allowances): 1.2e-4 m3, so lumps from 1.2e-9 m3 count.
@@ -177,6 +182,35 @@ TEST_F(RecognizeVolumeFeatures, TheStockLessThePartKeepsItsNameAndSettingsAcross
   ASSERT_EQ(body->volumeFeatures.size(), 1u);
   EXPECT_NEAR(Volume(0)->GetRemovalVolume(), 6e-5, 1e-15);
   EXPECT_NE(Volume(0)->GetName().ToUtf8(), FirstVolumeName());
+}
+
+TEST_F(MachiningBody_FeatureBodies, ShownMillingAndFacingBodiesLeaveTheView) {
+  Make(host::TestModelBuilder().Block("Block", {0, 0, 0}, {0.1, 0.06, 0.02}).Pocket(0.005, 0.02, 0.03).Part(), u"Block", 1);
+  body->AnalyseBody(true);
+  ASSERT_FALSE(body->GetMillFeatures().empty());
+  ASSERT_FALSE(body->GetFaceFeatures().empty());
+  auto* milling = dynamic_cast<Weldment::mvmMillingFeature*>(body->GetMillFeatures().front());
+  auto* face = dynamic_cast<Weldment::mvmFaceFeat*>(body->GetFaceFeatures().front());
+  ASSERT_TRUE(milling && milling->GetRemovalBody());
+  ASSERT_TRUE(face);
+  CComPtr<Morvhost::IModeller> modeller;
+  app->GetModeller(&modeller);
+  CComPtr<Morvhost::IBody> slab;
+  const double values[9] = {0.05, 0.03, 0.02, 0, 0, 1, 0.1, 0.06, 0.001};
+  ASSERT_EQ(modeller->CreateBodyFromBox(values, &slab), S_OK);
+  face->SetFacingBody(slab);
+  ASSERT_TRUE(Weldment::VolumeBodyMap::ShowBody(model, milling->GetRemovalBody()));
+  ASSERT_TRUE(Weldment::VolumeBodyMap::ShowBody(model, face->GetFacingBody()));
+  auto shown = [&] {
+    size_t count = 0;
+    for (const Morvhost::DisplayedBody& entry : document->DisplayList()) count += entry.shown ? 1 : 0;
+    return count;
+  };
+  ASSERT_EQ(shown(), 2u);
+  body->HideMillFeatureBodies();
+  EXPECT_EQ(shown(), 1u);
+  body->HideFaceFeatureBodies();
+  EXPECT_EQ(shown(), 0u);
 }
 
 }  // namespace machining_removal_volumes_test
