@@ -13,6 +13,7 @@
 #include "MachiningTemplateInterface.h"
 #include "ModelInterface.h"
 #include "mvmGeometricWrapper.h"
+#include "mvmToolChoiceRules.h"
 #include "mvmSetupRegistration.h"
 #include "mvmStockMaterial.h"
 #include "mvuStreamReader.h"
@@ -198,7 +199,12 @@ void VolumeFeature::ChooseRow(VolumeOperation& pass) {
   }
 }
 
-void VolumeFeature::Price(VolumeOperation& pass) { pass.CalculateTime(costPerVolumeMode != 0); }
+void VolumeFeature::Price(VolumeOperation& pass) {
+  // The template's feed rules scale the feed its row choice just loaded, so they run once a choice.
+  if (costPerVolumeMode == 0 && GetToolFamily() == 0 && body)
+    ApplyFeedRules(body->GetMachiningTemplate(), pass.surfaceFinish, pass.Fr);
+  pass.CalculateTime(costPerVolumeMode != 0);
+}
 
 void VolumeFeature::Recalculate() {
   CostingOptionsInterface* options = body ? body->GetCostingOptions() : nullptr;
