@@ -157,6 +157,8 @@ void BM_ResidualVolumeBooleans(benchmark::State& state) {
     state.counters["lumps"] = static_cast<double>(lumps.size());
   }
   state.counters["booleans_per_lump"] = perLump;
+  // The table reads ratio counters: the Booleans of the run against the least it needs, one per lump.
+  state.counters["ratio_to_lumps"] = perLump;
   body.blades.clear();
   body.part = nullptr;
   body.modeller = nullptr;

@@ -72,6 +72,50 @@ class ResidualBody final : public Weldment::ResidualVolumeBody {
   std::vector<std::string> marked;
 };
 
+// The stand-in's modeller, except that faces make the given solid: the stand-in only ever makes a sheet
+// of them, which encloses nothing.
+class SolidFromFacesModeller final : public Morvhost::IModeller {
+ public:
+  SolidFromFacesModeller(Morvhost::IModeller* real, IBody* solid) : m_real(real), m_solid(solid) {}
+  HRESULT QueryInterface(REFIID riid, void** ppv) override {
+    if (!ppv) return E_POINTER;
+    *ppv = nullptr;
+    if (riid != IUnknown::kIID && riid != IDispatch::kIID && riid != Morvhost::IModeller::kIID) return E_NOINTERFACE;
+    *ppv = static_cast<Morvhost::IModeller*>(this);
+    AddRef();
+    return S_OK;
+  }
+  ULONG AddRef() override { return ++m_ref; }
+  ULONG Release() override {
+    const ULONG left = --m_ref;
+    if (left == 0) delete this;
+    return left;
+  }
+  HRESULT GetTypeInfoCount(UINT* count) override {
+    if (count) *count = 0;
+    return S_OK;
+  }
+  HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+  HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
+  HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override { return E_NOTIMPL; }
+  HRESULT CreateBodyFromBox(const double* values, IBody** body) override { return m_real->CreateBodyFromBox(values, body); }
+  HRESULT CreateBodyFromCyl(const double* values, IBody** body) override { return m_real->CreateBodyFromCyl(values, body); }
+  HRESULT CreateBodyFromMeasures(double volume, double area, const double* box, IBody** body) override {
+    return m_real->CreateBodyFromMeasures(volume, area, box, body);
+  }
+  HRESULT CreateBodyFromFaces(long, Morvhost::IFace2* const*, long, IBody** body) override { return m_solid->Copy(body); }
+  HRESULT RestoreBody(IStream* stream, IBody** body) override { return m_real->RestoreBody(stream, body); }
+  HRESULT ThickenSheet(IBody* sheet, double thickness, long side, IBody** solid) override {
+    return m_real->ThickenSheet(sheet, thickness, side, solid);
+  }
+
+ private:
+  ~SolidFromFacesModeller() = default;
+  CComPtr<Morvhost::IModeller> m_real;
+  CComPtr<IBody> m_solid;
+  ULONG m_ref = 0;
+};
+
 class ResidualFixture : public enginetest::HostModelTest {
  protected:
   void TearDown() override {
@@ -103,24 +147,31 @@ TEST_F(ResidualRemovalVolume_, RoutesByStockKind) {
     const char* what;
     int32_t kind;
     bool simplifiedFaces;
+    bool solidFromFaces;  // else the stand-in's sheet
     size_t lumps;
     int slotFilings, featureFilings;
   };
   const Case cases[] = {
-      {"plate: nothing at all", 2, true, 0, 0, 0},
-      {"block without a simplified body: the part-copy route", 1, false, 1, 0, 1},
-      {"block with a simplified body: slot tools only", 1, true, 1, 1, 0},
-      {"an unset kind: no cut, but the filing runs", 4, false, 0, 0, 1},
+      {"plate: nothing at all", 2, true, true, 0, 0, 0},
+      {"block without a simplified body: the part-copy route", 1, false, false, 1, 0, 1},
+      {"block with a simplified body: slot tools only", 1, true, true, 1, 1, 0},
+      {"block whose faces make only a sheet: no simplified body", 1, true, false, 1, 0, 1},
+      {"an unset kind: no cut, but the filing runs", 4, false, false, 0, 0, 1},
   };
+  CComPtr<Morvhost::IModeller> standIn = body.modeller;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     body.kind = c.kind;
     body.slotFilings = body.featureFilings = 0;
     body.simplifiedFaces.clear();
     if (c.simplifiedFaces) ::GetBodyFaces(body.part, body.simplifiedFaces);
+    body.modeller = c.solidFromFaces ? CComPtr<Morvhost::IModeller>(new SolidFromFacesModeller(standIn, body.part))
+                                     : standIn;
     HostBodyList lumps;
     ASSERT_TRUE(ResidualRemovalVolume::CollectResidualRemovalVolumes(body, lumps));
-    EXPECT_EQ(lumps.size(), c.lumps);
+    ASSERT_EQ(lumps.size(), c.lumps);
+    // Either way the lump is the stock above the part, never the whole stock.
+    if (c.lumps == 1) EXPECT_NEAR(VolumeOf(lumps[0]), 0.1 * 0.1 * 0.06, 1e-12);
     EXPECT_EQ(body.slotFilings, c.slotFilings);
     EXPECT_EQ(body.featureFilings, c.featureFilings);
     EXPECT_TRUE(body.marked.empty());

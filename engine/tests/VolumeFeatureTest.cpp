@@ -184,6 +184,26 @@ TEST_F(VolumeFeatureTest, AllowancesTakeTheUsersOnlyAboveZero) {
   EXPECT_EQ(status, 1);
 }
 
+TEST_F(VolumeFeatureTest, FeedRulesScaleTheMilledPassesFeedOnceAChoice) {
+  AddMill(1, 1, 10.0);
+  VolumeFeature volume(&body, nullptr);
+  volume.SetRemovalVolume(4e-6);
+  volume.Recalculate();
+  VolumeOperation* rough = volume.GetPass(1);
+  ASSERT_NE(rough, nullptr);
+  ASSERT_EQ(rough->status, 0);
+  const double plainTime = rough->GetEffectiveTime();
+  const double plainFeed = rough->Fr;
+  AddRule(store, 22, u"rough", u"Roughing;50");
+  // Recosted twice: the factor applies to the row's feed each time, never to the last run's.
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run);
+    volume.Recalculate();
+    EXPECT_NEAR(rough->Fr, 0.5 * plainFeed, plainFeed * 1e-12);
+    EXPECT_NEAR(rough->GetEffectiveTime(), 2.0 * plainTime, plainTime * 1e-9);
+  }
+}
+
 TEST_F(VolumeFeatureTest, CostPerVolumeModeClearsSetupsAndMachines) {
   AddMill(1, 1, 10.0);
   body.options.SetCostPerVolume(0.002, 1);

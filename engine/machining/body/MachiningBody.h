@@ -766,8 +766,21 @@ class MRV_EXPORT_CLASS MachiningBody : public MachiningSpecificBodyInterface,
   // The custom stock body or its settings changed since the last analysis.
   bool customStockChanged = false;
 
-  // ---- Removed-material volumes (later work; MachiningBodyPending.cpp) ----
+  // ---- Removed-material volumes (volumes/MachiningBodyRemovalVolumes.cpp) ----
+  // The simple costing's removal: the stock outside the part's envelope.
   void RecognizeVolumes(FacingManagerInterface* faceManager);
+  // The residual removal volumes of the feature rebuild, matched to the volumes there were so that each
+  // keeps its name and settings; library features are off meanwhile.
+  void UpdateRemovalVolumes();
+  // The same for the whole stock less the part.
+  void RecognizeVolumeFeatures();
+  // A copy of the current stock's solid; null when there is none.
+  CComPtr<Morvhost::IBody> BuildStockBody();
+  // The host's library features through the feature tree (for a body without library feature objects);
+  // `onlyCounted` keeps to those the counter finds more than once. Answers how many were switched.
+  int SuppressLibraryFeatures(bool onlyCounted);
+  void UnsuppressLibraryFeatures(bool onlyCounted);
+  friend class MachiningBodyVolumeSource;
 
   // ---- Stock type, sizes, previews and pane settings (MachiningBodyStock.cpp) ----
   // Pushes the stored switches, sizes and offsets back into the previews (after a read or a copy).

@@ -104,9 +104,6 @@ bool MachiningBody::GetFaceFeatureValues(int32_t, double& a, double& b) {
 mvmHoleFeature* MachiningBody::FindHoleById(int32_t) { return nullptr; }
 
 // ---- Removed-material volumes and library features ----
-void MachiningBody::RecognizeVolumes(FacingManagerInterface*) {}
-void MachiningBody::HideMillFeatureBodies() {}
-void MachiningBody::HideFaceFeatureBodies() {}
 void MachiningBody::ShowRemovalBody(Morvhost::IBody*) {}
 
 // ---- Screenshots, pictures and the baseline ----

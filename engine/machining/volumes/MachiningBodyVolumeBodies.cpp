@@ -7,6 +7,8 @@
 #include "PartDoc.h"
 #include "VolumeBodyMap.h"
 #include "WeldmentPrj.h"
+#include "mvmFaceFeat.h"
+#include "mvmMillingFeature.h"
 
 namespace Weldment {
 
@@ -40,6 +42,22 @@ void MachiningBody::HideVolumeBodies() {
     volumeBodyShown[name] = false;
   }
   for (auto& entry : volumeBodyShown) entry.second = false;
+}
+
+void MachiningBody::HideMillFeatureBodies() {
+  CComQIPtr<Morvhost::IPartDocument> partModel(ModelOfDocument(document));
+  if (!partModel) return;
+  for (mvmMillingFeatInterface* entry : millingFeatures)
+    if (auto* milling = dynamic_cast<mvmMillingFeature*>(entry))
+      if (CComPtr<Morvhost::IBody> shown = milling->GetRemovalBody()) shown->Hide(partModel);
+}
+
+void MachiningBody::HideFaceFeatureBodies() {
+  CComQIPtr<Morvhost::IPartDocument> partModel(ModelOfDocument(document));
+  if (!partModel) return;
+  for (mvmFaceFeatInterface* entry : faces)
+    if (auto* face = dynamic_cast<mvmFaceFeat*>(entry))
+      if (CComPtr<Morvhost::IBody> shown = face->GetFacingBody()) shown->Hide(partModel);
 }
 
 void MachiningBody::SetVolumeBodyAppearance(const double* values, const CString& name) {

@@ -61,7 +61,10 @@ CComPtr<IBody> ResidualRemovalVolume::BuildBodyFromFaces(StockBooleanSource& sou
   for (const auto& face : faces) raw.push_back(face.p);
   for (long option : {2L, 1L}) {
     try {
-      if (SUCCEEDED(modeller->CreateBodyFromFaces(static_cast<long>(raw.size()), raw.data(), option, &built)) && built)
+      // Only a solid stands for the part: a sheet that encloses nothing would leave the whole stock as
+      // residual material.
+      if (SUCCEEDED(modeller->CreateBodyFromFaces(static_cast<long>(raw.size()), raw.data(), option, &built)) && built &&
+          LumpVolume(built) > 0.0)
         return built;
     } catch (...) {
     }

@@ -8,10 +8,12 @@
 
 #include "CostingOptionsInterface.h"
 #include "EmbeddedTemplate.h"
+#include "FormulaText.h"
 #include "MachiningBodyInterface.h"
 #include "MachiningTemplateInterface.h"
 #include "ModelInterface.h"
 #include "mvmGeometricWrapper.h"
+#include "mvmToolChoiceRules.h"
 #include "mvmSetupRegistration.h"
 #include "mvmStockMaterial.h"
 #include "mvuStreamReader.h"
@@ -197,7 +199,12 @@ void VolumeFeature::ChooseRow(VolumeOperation& pass) {
   }
 }
 
-void VolumeFeature::Price(VolumeOperation& pass) { pass.CalculateTime(costPerVolumeMode != 0); }
+void VolumeFeature::Price(VolumeOperation& pass) {
+  // The template's feed rules scale the feed its row choice just loaded, so they run once a choice.
+  if (costPerVolumeMode == 0 && GetToolFamily() == 0 && body)
+    ApplyFeedRules(body->GetMachiningTemplate(), pass.surfaceFinish, pass.Fr);
+  pass.CalculateTime(costPerVolumeMode != 0);
+}
 
 void VolumeFeature::Recalculate() {
   CostingOptionsInterface* options = body ? body->GetCostingOptions() : nullptr;
@@ -355,6 +362,23 @@ void VolumeFeature::RemoveExtraPass(int32_t rowId) {
   auto it = std::find_if(extraPasses.begin(), extraPasses.end(),
                          [rowId](const VolumeOperation& pass) { return pass.costRowId == rowId; });
   if (it != extraPasses.end()) extraPasses.erase(it);
+}
+
+VolumeOperation* VolumeFeature::GetExtraPass(int32_t rowId) {
+  auto it = std::find_if(extraPasses.begin(), extraPasses.end(),
+                         [rowId](const VolumeOperation& pass) { return pass.costRowId == rowId; });
+  return it == extraPasses.end() ? nullptr : &*it;
+}
+
+void VolumeFeature::GetExtraPassRowIds(std::list<int32_t>& out) const {
+  out.clear();
+  for (const VolumeOperation& pass : extraPasses) out.push_back(pass.costRowId);
+}
+
+CString VolumeFeature::GetVolumeText() const {
+  CString text;
+  FormatVolume(text, body ? body->ToTemplateVolume(removalVolume) : removalVolume);
+  return text;
 }
 
 void VolumeFeature::SetCostPerVolume(int32_t passType, double value) {

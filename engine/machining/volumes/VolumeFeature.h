@@ -81,6 +81,11 @@ class MRV_EXPORT_CLASS VolumeFeature : public VolumeFeatureInterface, public Vol
   VolumeOperation* GetPass(int32_t passType);
   void AddPass(int32_t passType);
   void RemoveExtraPass(int32_t rowId);
+  // The first extra pass of the cost row, for its per-row figures and overrides; null when there is none.
+  VolumeOperation* GetExtraPass(int32_t rowId);
+  void GetExtraPassRowIds(std::list<int32_t>& out) const;
+  // The removed volume in the body's units, formatted as a volume.
+  CString GetVolumeText() const;
   void GetAddablePassTypes(std::list<int32_t>& out);
   double GetPassAllowance(int32_t passType);
   double SumPassAllowances(int32_t from, int32_t to);

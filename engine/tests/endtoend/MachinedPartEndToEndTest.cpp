@@ -24,6 +24,8 @@
 #include "MachinedSampleTemplate.h"
 #include "MachiningBody.h"
 #include "MachiningTemplateInterface.h"
+#include "CostingOptionsInterface.h"
+#include "VolumeFeature.h"
 #include "PartInterface.h"
 #include "TestPartAddin.h"
 #include "WeldmentPrjInterface.h"
@@ -880,6 +882,51 @@ TEST(CostingAppBridge, BodyRecordMutatedOutsideItsTemplateCopyNeverStopsTheBlock
     if (OpensWithTheStoredDataKept(mutated, nullptr)) ++messages;
   }
   EXPECT_GT(messages, 0);
+}
+
+// ---- the material no recognised feature removes ----
+
+// A 120 x 80 x 30 mm block of the samples' steel with a step of 40 x 80 x 5 mm taken off one end, which the
+// host recognises as no feature: its removal volume is priced per volume removed.
+TEST(CostingAppBridge, AnUnrecognisedStepIsPricedPerVolumeRemoved) {
+  constexpr double kStep = 0.04 * 0.08 * 0.005;  // 16,000 mm3
+  constexpr double kPerCubicMillimetre = 0.0001;
+  EndToEndWorld world;
+  ASSERT_TRUE(world.templateWritten);
+  const std::string source = world.folder + "/stepped block.mrvprt";
+  {
+    host::GeomBody block =
+        host::TestModelBuilder().Block("Block", {0, 0, 0}, {0.12, 0.08, 0.03}).Build().bodies.front();
+    block.volume -= kStep;
+    CComPtr<Morvhost::HostDocument> made =
+        world.app->AddDocument(host::TestModelBuilder().Body(block).Part("Default", "AISI 1020"));
+    std::string error;
+    ASSERT_TRUE(made->SaveTo(CString::FromUtf8(source), error)) << error;
+    world.app->CloseDocument(made);
+  }
+  ASSERT_TRUE(world.Open(source));
+  Weldment::MachiningBody* body = world.Machined(0);
+  ASSERT_TRUE(body);
+  Weldment::CostingOptionsInterface* options = body->GetCostingOptions();
+  ASSERT_TRUE(options);
+  ASSERT_EQ(options->GetUnitSystem(), 1);
+  options->SetVolumeFeatureCalculationType(1);
+  options->SetCostPerVolume(kPerCubicMillimetre, 1);
+  body->SetStockType(1);
+  world.CostNow();
+  body->UpdateRemovalVolumes();
+  body->Recalculate(false);
+
+  ASSERT_EQ(body->GetVolumeFeatures().size(), 1u);
+  auto* volume = dynamic_cast<Weldment::VolumeFeature*>(body->GetVolumeFeatures().front());
+  ASSERT_TRUE(volume);
+  // By hand: 16,000 mm3 at 0.0001 a cubic millimetre.
+  EXPECT_NEAR(volume->GetCost(), 16000.0 * kPerCubicMillimetre, 0.01);
+  // The volume's cost is in the body's manufacturing cost.
+  double features = 0.0;
+  for (const auto& [what, cost] : FeatureCosts(*body)) features += cost;
+  EXPECT_GE(body->GetManufacturingCost() - features, volume->GetCost() - 1e-9);
+  EXPECT_EQ(ModalRunner::Failures(), 0);
 }
 
 }  // namespace machined_part_end_to_end_test
