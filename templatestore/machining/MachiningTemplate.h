@@ -341,6 +341,8 @@ class MachiningTemplate : public FramedTemplate<MachiningTemplateInterface> {
   void WriteCutMachine(mvmCutMachineInfo& machine, const char16_t* insertSql, const char16_t* updateSql);
   std::unique_ptr<mvmDrillMachineCostInfo> FindDrillCostInRange(int32_t materialId, int32_t toolType, double D,
                                                                 mvmMachineList machines, bool skipFirst);
+  std::unique_ptr<mvmDrillMachineCostInfo> NearestDrillRowOfMachines(int32_t materialId, int32_t toolType,
+                                                                     const mvmMachineList& machines);
   // The casting (kind 5) and plastic (kind 4) branches of GetStockMaterialOfType: the moulded row of a
   // library material priced as a stock choice; none for id 0 or without a row.
   std::unique_ptr<mvmStockMaterialInfo> GetCastingStockMaterial(int32_t specificId);

@@ -75,6 +75,7 @@ struct SearchValues {
   double size = 0.0;   // @size: the feature's D or H
   double lower = 0.0;  // @lower, @upper: range bounds
   double upper = 0.0;
+  int32_t machine = 0;  // @machine_id of a search machine by machine through NearestRow
 
   bool Bind(KeptStatement& k) const {
     sqlite3_stmt* handle = k.query.GetHandle();
@@ -85,7 +86,7 @@ struct SearchValues {
     };
     return bindInt(k.at.material, material) && bindInt(k.at.toolType, toolType) &&
            bindInt(k.at.surfaceFinish, surfaceFinish) && bindSize(k.at.size, size) && bindSize(k.at.lower, lower) &&
-           bindSize(k.at.upper, upper);
+           bindSize(k.at.upper, upper) && bindInt(k.at.machine, machine);
   }
   // A machine list search's statement names its machine; one that does not is refused, as binding by
   // a name the statement lacks is.
@@ -540,12 +541,41 @@ std::unique_ptr<mvmDrillMachineCostInfo> MachiningTemplate::FindDrillCostInRange
   } else if (D > 0) {
     sql = &KEPT_TEXT(DrillBase() + kDrillOfMachine + u" AND DrillOperationCost.D > @lower  AND DrillOperationCost.D <= @size " +
                      u" ORDER BY DrillOperationCost.D DESC LIMIT 1 " + kEnd);
+  } else if (D == 0.0) {
+    return NearestDrillRowOfMachines(materialId, toolType, machines);
   } else {
+    // Not a number: bound as NULL, every distance is NULL and the sorting query's first row decides.
     sql = &KEPT_TEXT(DrillBase() + kDrillOfMachine + u" ORDER BY ABS(DrillOperationCost.D - @size) LIMIT 1 " + kEnd);
   }
   return SearchMachines<mvmDrillMachineCostInfo>(m_finders, m_frame.Working(), *sql,
                                                  {materialId, toolType, 0, D, D - D * 0.1}, machines, true,
                                                  OnFailure::NextMachine);
+}
+
+// The row of "ORDER BY ABS(D - 0) LIMIT 1" on each machine in list order, the first that gives one with a
+// material class: a hole step without a diameter asks this of every machine, and the sorting query read
+// and sorted every row of the machine's material and tool type.
+std::unique_ptr<mvmDrillMachineCostInfo> MachiningTemplate::NearestDrillRowOfMachines(int32_t materialId,
+                                                                                      int32_t toolType,
+                                                                                      const mvmMachineList& machines) {
+  const CString& atOrBelow = KEPT_TEXT(
+      DrillBase() + kDrillOfMachine +
+      u" AND DrillOperationCost.D <= @size ORDER BY DrillOperationCost.D DESC, DrillOperationCost.id LIMIT 1 " + kEnd);
+  const CString& above = KEPT_TEXT(DrillBase() + kDrillOfMachine +
+                                   u" AND DrillOperationCost.D > @size ORDER BY DrillOperationCost.D, DrillOperationCost.id LIMIT 1 " +
+                                   kEnd);
+  // The farthest row is never asked for here.
+  const NearestTexts texts{KEPT_TEXT(DrillBase() + kDrillOfMachine +
+                                     u" AND DrillOperationCost.D IS NULL ORDER BY DrillOperationCost.id LIMIT 1 " + kEnd),
+                           atOrBelow, above, atOrBelow, above};
+  for (const int32_t machine : machines) {
+    SearchValues values{materialId, toolType, 0, 0.0};
+    values.machine = machine;
+    std::unique_ptr<mvmDrillMachineCostInfo> row = NearestRow<mvmDrillMachineCostInfo>(
+        m_finders, m_frame.Working(), texts, values, true, &mvmDrillMachineCostInfo::D);
+    if (row && row->general_id != 0) return row;
+  }
+  return nullptr;
 }
 
 std::unique_ptr<mvmDrillMachineCostInfo> MachiningTemplate::FindDrillCostAboveDiameter(int32_t materialId,
