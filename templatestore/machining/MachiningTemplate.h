@@ -8,6 +8,7 @@
 #include "MachiningTemplateInterface.h"
 #include "FramedTemplate.h"
 #include "TemplateFrame.h"
+#include "TemplateErrorException.h"
 #include "TemplateKindInfo.h"
 #include "machining/FinderStatements.h"
 #include "sqlite/Query.h"
@@ -348,8 +349,28 @@ class MachiningTemplate : public FramedTemplate<MachiningTemplateInterface> {
   std::unique_ptr<mvmStockMaterialInfo> GetCastingStockMaterial(int32_t specificId);
   std::unique_ptr<mvmStockMaterialInfo> GetPlasticStockMaterial(int32_t specificId);
 
+  // The first row of a statement kept between calls as the finders keep theirs, bound by `bind` and mapped
+  // by Map; none without a row. Throws TemplateErrorException when it does not prepare, as a reader of its
+  // own does.
+  template <class T, class Map, class Bind>
+  std::unique_ptr<T> KeptRecord(const CString& sql, const Bind& bind);
+
   // The frame belongs to the base: the statements are finalized before it closes their connection.
   FinderStatements m_finders;
 };
+
+template <class T, class Map, class Bind>
+std::unique_ptr<T> MachiningTemplate::KeptRecord(const CString& sql, const Bind& bind) {
+  KeptStatement* k = m_finders.Get(m_frame.Working(), sql);
+  if (!k) throw TemplateErrorException("a template query could not be prepared: " + sql.ToUtf8());
+  bind(k->query);
+  std::unique_ptr<T> record;
+  if (k->query.Step() == SQLITE_ROW) {
+    record = std::make_unique<T>();
+    Map::Fill(k->query, *record);
+  }
+  k->query.Reset();
+  return record;
+}
 
 }  // namespace Weldment
