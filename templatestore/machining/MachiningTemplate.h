@@ -354,6 +354,8 @@ class MachiningTemplate : public FramedTemplate<MachiningTemplateInterface> {
   // own does.
   template <class T, class Map, class Bind>
   std::unique_ptr<T> KeptRecord(const CString& sql, const Bind& bind);
+  // The kept statement of the text, lent to a reader; TemplateErrorException when it does not prepare.
+  std::shared_ptr<KeptStatement> LendKept(const CString& sql);
 
   // The frame belongs to the base: the statements are finalized before it closes their connection.
   FinderStatements m_finders;

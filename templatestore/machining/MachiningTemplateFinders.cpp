@@ -11,6 +11,7 @@
 #include "TemplateDatabase.h"
 #include "TemplateErrorException.h"
 #include "machining/FinderStatements.h"
+#include "machining/KeptStatementReader.h"
 #include "machining/MachiningRowMapping.h"
 #include "machining/MachiningTemplate.h"
 #include "machining/SixDecimals.h"
@@ -213,47 +214,6 @@ std::unique_ptr<T> SearchMachines(FinderStatements& statements, sqlite3* db, con
   k->query.Reset();
   return record;
 }
-
-// The rows of a borrowed kept statement; the statement goes back reset when the reader goes. Reads as
-// a reader over a statement of its own does: a finished reader stays at its end until Reset.
-template <class T>
-class KeptStatementReader : public TemplateReaderInterface<T> {
- public:
-  explicit KeptStatementReader(std::shared_ptr<KeptStatement> kept) : m_kept(std::move(kept)) {}
-  ~KeptStatementReader() override {
-    m_kept->query.Reset();
-    m_kept->lent = false;
-  }
-
-  void Reset() override {
-    if (m_kept->query.Reset() != SQLITE_OK) throw TemplateErrorException("a template query could not be reset");
-    m_exhausted = false;
-  }
-  std::unique_ptr<T> GetNext() override {
-    if (!StepToRow()) return nullptr;
-    auto record = std::make_unique<T>();
-    RowMapping<T>::Fill(m_kept->query, *record);
-    return record;
-  }
-  bool ReadNext(T& record) override {
-    if (!StepToRow()) return false;
-    RowMapping<T>::Fill(m_kept->query, record);
-    return true;
-  }
-  void Step() override {
-    if (!StepToRow()) throw TemplateErrorException("no further row");
-  }
-
- private:
-  bool StepToRow() {
-    if (m_exhausted) return false;
-    m_exhausted = m_kept->query.Step() != SQLITE_ROW;
-    return !m_exhausted;
-  }
-
-  std::shared_ptr<KeptStatement> m_kept;
-  bool m_exhausted = false;
-};
 
 // A reader over every row of the statement; none when it does not prepare.
 template <class T>
