@@ -228,8 +228,10 @@ void MachiningTemplate::SetTemplateInfo(const mvmTemplateInfo& info) {
   StepWrite(update);
 }
 
+// Every costing run of a feature reads the settings row: its statement is kept.
 std::unique_ptr<mvmTemplateInfo> MachiningTemplate::GetTemplateInfo() {
-  return m_frame.MakeReader<mvmTemplateInfo>(u"SELECT * FROM Template;")->GetNext();
+  static const CString sql = u"SELECT * FROM Template;";
+  return KeptRecord<mvmTemplateInfo, RowMapping<mvmTemplateInfo>>(sql, [](MvcSQLite::Query&) {});
 }
 
 int32_t MachiningTemplate::GetDelimiter() {

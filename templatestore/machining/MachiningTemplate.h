@@ -8,6 +8,7 @@
 #include "MachiningTemplateInterface.h"
 #include "FramedTemplate.h"
 #include "TemplateFrame.h"
+#include "TemplateErrorException.h"
 #include "TemplateKindInfo.h"
 #include "machining/FinderStatements.h"
 #include "sqlite/Query.h"
@@ -341,13 +342,37 @@ class MachiningTemplate : public FramedTemplate<MachiningTemplateInterface> {
   void WriteCutMachine(mvmCutMachineInfo& machine, const char16_t* insertSql, const char16_t* updateSql);
   std::unique_ptr<mvmDrillMachineCostInfo> FindDrillCostInRange(int32_t materialId, int32_t toolType, double D,
                                                                 mvmMachineList machines, bool skipFirst);
+  std::unique_ptr<mvmDrillMachineCostInfo> NearestDrillRowOfMachines(int32_t materialId, int32_t toolType,
+                                                                     const mvmMachineList& machines);
   // The casting (kind 5) and plastic (kind 4) branches of GetStockMaterialOfType: the moulded row of a
   // library material priced as a stock choice; none for id 0 or without a row.
   std::unique_ptr<mvmStockMaterialInfo> GetCastingStockMaterial(int32_t specificId);
   std::unique_ptr<mvmStockMaterialInfo> GetPlasticStockMaterial(int32_t specificId);
 
+  // The first row of a statement kept between calls as the finders keep theirs, bound by `bind` and mapped
+  // by Map; none without a row. Throws TemplateErrorException when it does not prepare, as a reader of its
+  // own does.
+  template <class T, class Map, class Bind>
+  std::unique_ptr<T> KeptRecord(const CString& sql, const Bind& bind);
+  // The kept statement of the text, lent to a reader; TemplateErrorException when it does not prepare.
+  std::shared_ptr<KeptStatement> LendKept(const CString& sql);
+
   // The frame belongs to the base: the statements are finalized before it closes their connection.
   FinderStatements m_finders;
 };
+
+template <class T, class Map, class Bind>
+std::unique_ptr<T> MachiningTemplate::KeptRecord(const CString& sql, const Bind& bind) {
+  KeptStatement* k = m_finders.Get(m_frame.Working(), sql);
+  if (!k) throw TemplateErrorException("a template query could not be prepared: " + sql.ToUtf8());
+  bind(k->query);
+  std::unique_ptr<T> record;
+  if (k->query.Step() == SQLITE_ROW) {
+    record = std::make_unique<T>();
+    Map::Fill(k->query, *record);
+  }
+  k->query.Reset();
+  return record;
+}
 
 }  // namespace Weldment

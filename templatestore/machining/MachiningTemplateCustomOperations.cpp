@@ -3,6 +3,7 @@
 #include "machining/MachiningTemplate.h"
 
 #include "TemplateErrorException.h"
+#include "machining/KeptStatementReader.h"
 #include "sqlite/SQLiteConnection.h"
 #include "sqlite/TemplateReader.h"
 
@@ -154,19 +155,33 @@ mvmReader<mvcRuleStructureInfo> MachiningTemplate::GetRules() {
       m_frame.Working(), u"SELECT id,name, category, structure FROM RuleStructureTable;");
 }
 
+// The costing's rule passes read the rules of a structure once per run of every feature: the statements
+// are kept and lent to the readers.
+std::shared_ptr<KeptStatement> MachiningTemplate::LendKept(const CString& sql) {
+  std::shared_ptr<KeptStatement> kept = m_finders.Lend(m_frame.Working(), sql);
+  if (!kept) throw TemplateErrorException("a template query could not be prepared: " + sql.ToUtf8());
+  return kept;
+}
+
 mvmReader<mvcRuleStructureInfo> MachiningTemplate::GetRulesOfStructure(int32_t structure) {
-  auto reader = std::make_unique<TemplateReader<mvcRuleStructureInfo, RuleStructureColumns>>(
-      m_frame.Working(), u"SELECT * FROM RuleStructureTable WHERE structure = @structureid ; ");
-  // Unbound, the parameter is NULL and no rule matches: structure 0 lists none.
-  if (structure != 0) reader->GetQuery().BindInt("@structureid", structure);
+  static const CString sql = u"SELECT * FROM RuleStructureTable WHERE structure = @structureid ; ";
+  std::shared_ptr<KeptStatement> kept = LendKept(sql);
+  auto reader = std::make_unique<KeptStatementReader<mvcRuleStructureInfo, RuleStructureColumns>>(kept);
+  // NULL matches no rule: structure 0 lists none. The kept statement may still hold an earlier value.
+  if (structure != 0)
+    kept->query.BindInt("@structureid", structure);
+  else
+    kept->query.BindNull("@structureid");
   return reader;
 }
 
 mvmReader<int32_t> MachiningTemplate::GetRuleIdsOfStructure(int32_t structure) {
-  CString sql = u"SELECT id FROM RuleStructureTable ";
-  if (structure != 0) sql += MvcSQLite::FormatStatement(u" WHERE structure = %I32i", structure);
-  sql += u";";
-  return m_frame.MakeReader<int32_t>(sql);
+  if (structure == 0) return m_frame.MakeReader<int32_t>(u"SELECT id FROM RuleStructureTable ;");
+  static const CString sql = u"SELECT id FROM RuleStructureTable  WHERE structure = @structure;";
+  std::shared_ptr<KeptStatement> kept = LendKept(sql);
+  auto reader = std::make_unique<KeptStatementReader<int32_t>>(kept);
+  kept->query.BindInt("@structure", structure);
+  return reader;
 }
 
 int32_t MachiningTemplate::GetRuleId(const mvcRuleStructureInfo& rule) {

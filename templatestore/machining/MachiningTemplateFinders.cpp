@@ -11,6 +11,7 @@
 #include "TemplateDatabase.h"
 #include "TemplateErrorException.h"
 #include "machining/FinderStatements.h"
+#include "machining/KeptStatementReader.h"
 #include "machining/MachiningRowMapping.h"
 #include "machining/MachiningTemplate.h"
 #include "machining/SixDecimals.h"
@@ -75,6 +76,7 @@ struct SearchValues {
   double size = 0.0;   // @size: the feature's D or H
   double lower = 0.0;  // @lower, @upper: range bounds
   double upper = 0.0;
+  int32_t machine = 0;  // @machine_id of a search machine by machine through NearestRow
 
   bool Bind(KeptStatement& k) const {
     sqlite3_stmt* handle = k.query.GetHandle();
@@ -85,7 +87,7 @@ struct SearchValues {
     };
     return bindInt(k.at.material, material) && bindInt(k.at.toolType, toolType) &&
            bindInt(k.at.surfaceFinish, surfaceFinish) && bindSize(k.at.size, size) && bindSize(k.at.lower, lower) &&
-           bindSize(k.at.upper, upper);
+           bindSize(k.at.upper, upper) && bindInt(k.at.machine, machine);
   }
   // A machine list search's statement names its machine; one that does not is refused, as binding by
   // a name the statement lacks is.
@@ -212,47 +214,6 @@ std::unique_ptr<T> SearchMachines(FinderStatements& statements, sqlite3* db, con
   k->query.Reset();
   return record;
 }
-
-// The rows of a borrowed kept statement; the statement goes back reset when the reader goes. Reads as
-// a reader over a statement of its own does: a finished reader stays at its end until Reset.
-template <class T>
-class KeptStatementReader : public TemplateReaderInterface<T> {
- public:
-  explicit KeptStatementReader(std::shared_ptr<KeptStatement> kept) : m_kept(std::move(kept)) {}
-  ~KeptStatementReader() override {
-    m_kept->query.Reset();
-    m_kept->lent = false;
-  }
-
-  void Reset() override {
-    if (m_kept->query.Reset() != SQLITE_OK) throw TemplateErrorException("a template query could not be reset");
-    m_exhausted = false;
-  }
-  std::unique_ptr<T> GetNext() override {
-    if (!StepToRow()) return nullptr;
-    auto record = std::make_unique<T>();
-    RowMapping<T>::Fill(m_kept->query, *record);
-    return record;
-  }
-  bool ReadNext(T& record) override {
-    if (!StepToRow()) return false;
-    RowMapping<T>::Fill(m_kept->query, record);
-    return true;
-  }
-  void Step() override {
-    if (!StepToRow()) throw TemplateErrorException("no further row");
-  }
-
- private:
-  bool StepToRow() {
-    if (m_exhausted) return false;
-    m_exhausted = m_kept->query.Step() != SQLITE_ROW;
-    return !m_exhausted;
-  }
-
-  std::shared_ptr<KeptStatement> m_kept;
-  bool m_exhausted = false;
-};
 
 // A reader over every row of the statement; none when it does not prepare.
 template <class T>
@@ -540,12 +501,41 @@ std::unique_ptr<mvmDrillMachineCostInfo> MachiningTemplate::FindDrillCostInRange
   } else if (D > 0) {
     sql = &KEPT_TEXT(DrillBase() + kDrillOfMachine + u" AND DrillOperationCost.D > @lower  AND DrillOperationCost.D <= @size " +
                      u" ORDER BY DrillOperationCost.D DESC LIMIT 1 " + kEnd);
+  } else if (D == 0.0) {
+    return NearestDrillRowOfMachines(materialId, toolType, machines);
   } else {
+    // Not a number: bound as NULL, every distance is NULL and the sorting query's first row decides.
     sql = &KEPT_TEXT(DrillBase() + kDrillOfMachine + u" ORDER BY ABS(DrillOperationCost.D - @size) LIMIT 1 " + kEnd);
   }
   return SearchMachines<mvmDrillMachineCostInfo>(m_finders, m_frame.Working(), *sql,
                                                  {materialId, toolType, 0, D, D - D * 0.1}, machines, true,
                                                  OnFailure::NextMachine);
+}
+
+// The row of "ORDER BY ABS(D - 0) LIMIT 1" on each machine in list order, the first that gives one with a
+// material class: a hole step without a diameter asks this of every machine, and the sorting query read
+// and sorted every row of the machine's material and tool type.
+std::unique_ptr<mvmDrillMachineCostInfo> MachiningTemplate::NearestDrillRowOfMachines(int32_t materialId,
+                                                                                      int32_t toolType,
+                                                                                      const mvmMachineList& machines) {
+  const CString& atOrBelow = KEPT_TEXT(
+      DrillBase() + kDrillOfMachine +
+      u" AND DrillOperationCost.D <= @size ORDER BY DrillOperationCost.D DESC, DrillOperationCost.id LIMIT 1 " + kEnd);
+  const CString& above = KEPT_TEXT(DrillBase() + kDrillOfMachine +
+                                   u" AND DrillOperationCost.D > @size ORDER BY DrillOperationCost.D, DrillOperationCost.id LIMIT 1 " +
+                                   kEnd);
+  // The farthest row is never asked for here.
+  const NearestTexts texts{KEPT_TEXT(DrillBase() + kDrillOfMachine +
+                                     u" AND DrillOperationCost.D IS NULL ORDER BY DrillOperationCost.id LIMIT 1 " + kEnd),
+                           atOrBelow, above, atOrBelow, above};
+  for (const int32_t machine : machines) {
+    SearchValues values{materialId, toolType, 0, 0.0};
+    values.machine = machine;
+    std::unique_ptr<mvmDrillMachineCostInfo> row = NearestRow<mvmDrillMachineCostInfo>(
+        m_finders, m_frame.Working(), texts, values, true, &mvmDrillMachineCostInfo::D);
+    if (row && row->general_id != 0) return row;
+  }
+  return nullptr;
 }
 
 std::unique_ptr<mvmDrillMachineCostInfo> MachiningTemplate::FindDrillCostAboveDiameter(int32_t materialId,

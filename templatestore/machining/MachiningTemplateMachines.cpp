@@ -158,9 +158,9 @@ std::unique_ptr<mvmCutMachineInfo> MachiningTemplate::GetCutOperation(int32_t id
 
 std::unique_ptr<mvmMachineInfo> MachiningTemplate::GetMachine(int32_t id) {
   if (id == 0) return nullptr;
-  MachineReader reader(m_frame.Working(), u"SELECT * FROM Machine WHERE id = @id;");
-  reader.GetQuery().BindInt("@id", id);
-  return reader.GetNext();
+  // Every costing run reads the rows of the machines it prices on: the statement is kept.
+  static const CString sql = u"SELECT * FROM Machine WHERE id = @id;";
+  return KeptRecord<mvmMachineInfo, MachineMap>(sql, [id](MvcSQLite::Query& q) { q.BindInt("@id", id); });
 }
 
 mvmIdNameReader MachiningTemplate::GetMillMachinesOfMaterial(int32_t materialId) {

@@ -495,5 +495,63 @@ TEST_F(MachiningFinders, NearestSizeAnswersAsTheSortingQueryOnTies) {
   }
 }
 
+// A hole step without a diameter asks each machine in turn for its row nearest to 0; the seeks must answer
+// as the sorting query did, machine by machine: rows at and below 0, equal sizes, rows without a size, a
+// machine with no row, and a machine that is gone.
+TEST_F(MachiningFinders, NearestToNoDiameterOfMachinesAnswersAsTheSortingQuery) {
+  const double none = std::nan("");
+  struct Seed {
+    const char* what;
+    std::vector<std::pair<double, int>> rows;  // D (NaN: NULL) and machine, in insertion (id) order
+  } seeds[] = {
+      {"equal distance below and above 0", {{0.5, 3}, {-0.5, 3}, {2.0, 5}}},
+      {"one size on several rows", {{2.0, 5}, {1.0, 3}, {1.0, 5}, {1.0, 3}}},
+      {"rows at 0 and without a size", {{0.0, 3}, {none, 5}, {0.0, 5}, {none, 3}, {3.0, 7}}},
+      {"rows of one machine only", {{4.0, 7}, {3.5, 7}}},
+      {"a machine that is gone", {{1.0, 99}, {6.0, 5}, {0.25, 99}}},
+      {"no row", {}},
+  };
+  const std::vector<std::vector<int32_t>> machineLists = {{3}, {5, 3}, {3, 5, 7}, {99, 7, 3}, {7}, {}};
+  const std::string drill =
+      "SELECT DrillOperationCost.id, General.id, Material.id, DrillOperationCost.id_stock_type, "
+      "DrillOperationCost.id_operation, General.Name, Material.Name, Machine.Name, DrillOperationCost.Tool_Type, "
+      "DrillOperationCost.D, DrillOperationCost.Fr, DrillOperationCost.S FROM (Material JOIN Machine) JOIN "
+      "DrillOperationCost ON (DrillOperationCost.id_material = Material.id AND DrillOperationCost.id_operation = "
+      "Machine.id), Specific, General WHERE (Material.specific_id = Specific.id AND Specific.general_id = "
+      "General.id)  AND Material.id = @material_id  AND DrillOperationCost.Tool_Type = @tool_type  AND "
+      "DrillOperationCost.id_operation = @machine_id  ORDER BY ABS(DrillOperationCost.D - @size) LIMIT 1  ;";
+  auto sortingQuery = [&](const std::vector<int32_t>& machines) -> std::optional<int> {
+    sqlite3_stmt* q = nullptr;
+    EXPECT_EQ(sqlite3_prepare_v2(db, drill.c_str(), -1, &q, nullptr), SQLITE_OK);
+    std::optional<int> id;
+    for (int32_t machine : machines) {
+      sqlite3_reset(q);
+      sqlite3_bind_int(q, sqlite3_bind_parameter_index(q, "@material_id"), 1);
+      sqlite3_bind_int(q, sqlite3_bind_parameter_index(q, "@tool_type"), 1);
+      sqlite3_bind_int(q, sqlite3_bind_parameter_index(q, "@machine_id"), machine);
+      sqlite3_bind_double(q, sqlite3_bind_parameter_index(q, "@size"), 0.0);
+      if (sqlite3_step(q) == SQLITE_ROW && sqlite3_column_int(q, 1) != 0) {
+        id = sqlite3_column_int(q, 0);
+        break;
+      }
+    }
+    sqlite3_finalize(q);
+    return id;
+  };
+  for (const Seed& seed : seeds) {
+    machiningtest::Exec(db, "DELETE FROM DrillOperationCost;");
+    for (const auto& [D, machine] : seed.rows) {
+      Drill(db, machine, 1, D);
+      Drill(db, machine, 2, D - 0.25);  // another tool type
+      Drill(db, machine, 1, D + 0.25, 2);  // another material
+    }
+    for (const std::vector<int32_t>& machines : machineLists) {
+      std::unique_ptr<mvmDrillMachineCostInfo> row = t.FindDrillCostInDiameterRange(1, 1, 0.0, machines);
+      const std::optional<int> found = row ? std::optional<int>(row->id) : std::nullopt;
+      EXPECT_EQ(found, sortingQuery(machines)) << seed.what << ", " << machines.size() << " machines";
+    }
+  }
+}
+
 }  // namespace
 }  // namespace Weldment

@@ -385,6 +385,53 @@ TEST(MachiningTemplate, SetupCostsAreCustomOperationsOfTypeZero) {
   EXPECT_EQ(t.GetSetupCost(setup.id), nullptr);
 }
 
+// The costing reads the settings row, machines and rules of a structure on every run through statements
+// the template keeps: each call sees its own values and the rows as they are now, not what an earlier call
+// bound or read, also while an earlier reader of the same statement is still open.
+TEST(MachiningTemplate, KeptReadsAnswerEachCallAfresh) {
+  MachiningTemplate tmpl(nullptr);
+  MachiningTemplateInterface& t = tmpl;
+  mvcRuleStructureInfo a{0, u"Thin walls", 1, 3};
+  mvcRuleStructureInfo b{0, u"Deep pockets", 2, 4};
+  t.SetRule(a);
+  t.SetRule(b);
+
+  EXPECT_EQ(ReadAll(*t.GetRuleIdsOfStructure(4)), std::vector<int32_t>{b.id});
+  EXPECT_EQ(ReadAll(*t.GetRuleIdsOfStructure(3)), std::vector<int32_t>{a.id});
+  EXPECT_EQ(ReadAll(*t.GetRuleIdsOfStructure(0)).size(), 2u);
+  ASSERT_EQ(ReadAll(*t.GetRulesOfStructure(3)).size(), 1u);
+  EXPECT_TRUE(ReadAll(*t.GetRulesOfStructure(0)).empty());  // not structure 3 bound before
+  {
+    mvmReader<mvcRuleStructureInfo> open = t.GetRulesOfStructure(3);
+    ASSERT_TRUE(open->GetNext());
+    auto other = ReadAll(*t.GetRulesOfStructure(4));
+    ASSERT_EQ(other.size(), 1u);
+    EXPECT_EQ(other[0].name, u"Deep pockets");
+    EXPECT_FALSE(open->GetNext());
+  }
+  mvcRuleStructureInfo c{0, u"Long reach", 3, 4};
+  t.SetRule(c);
+  EXPECT_EQ(ReadAll(*t.GetRuleIdsOfStructure(4)), (std::vector<int32_t>{b.id, c.id}));
+
+  mvmMachineInfo machine;
+  machine.operation_type = 7;
+  machine.name = u"Drill press";
+  t.SetMachine(machine);
+  ASSERT_NE(machine.id, 0);
+  EXPECT_EQ(t.GetMachine(machine.id)->name, u"Drill press");
+  EXPECT_EQ(t.GetMachine(machine.id + 100), nullptr);
+  machine.name = u"Column drill";
+  t.SetMachine(machine);
+  EXPECT_EQ(t.GetMachine(machine.id)->name, u"Column drill");
+
+  std::unique_ptr<mvmTemplateInfo> info = t.GetTemplateInfo();
+  ASSERT_TRUE(info);
+  mvmTemplateInfo changed = *info;
+  changed.units = info->units == 1 ? 0 : 1;
+  t.SetTemplateInfo(changed);
+  EXPECT_EQ(t.GetTemplateInfo()->units, changed.units);
+}
+
 TEST(MachiningTemplate, RulesAndTheirParameters) {
   MachiningTemplate tmpl(nullptr);
   MachiningTemplateInterface& t = tmpl;
