@@ -2,12 +2,18 @@
 // host application and records what the bridge forwarded.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "AddinInterface.h"
+#include "PropertyPageInterface.h"
 
 #include "com/SmartPtr.h"
 #include "host/HostApplication.h"
+
+class PropertyPageHandler;
+template <class Base>
+class CComObject;
 
 class FakeAddin : public AddinInterface {
  public:
@@ -34,6 +40,14 @@ class FakeAddin : public AddinInterface {
   int clearCommandStatesCalls = 0;
   std::vector<int32_t> commandStateQueries;
 
+ private:
+  // Deleted once the page callback under way has returned, when there is one.
+  void DropPropertyPage();
+  std::unique_ptr<PropertyPageInterface> page;
+  CComPtr<CComObject<PropertyPageHandler>> pageHandler;
+
+ public:
+
   Morvhost::IMorvApp* GetHostApp() override;
   Morvhost::IModelDocument* GetActiveDoc() override { return nullptr; }
   int16_t GetHostMajorVersion() override { return majorVersion; }
@@ -41,8 +55,10 @@ class FakeAddin : public AddinInterface {
   CString GetHostLanguage() override { return language; }
   ModelDocInterface* FindModelDoc(Morvhost::IModelDocument*) override { return nullptr; }
   TaskpaneInterface* GetTaskpane() override { return nullptr; }
-  PropertyPageInterface* CreatePropertyPage() override { return nullptr; }
-  void DestroyPropertyPage() override {}
+  // The add-in's page wrapper on `host` (no host page without one) and its page handler.
+  PropertyPageInterface* CreatePropertyPage() override;
+  void DestroyPropertyPage() override;
+  PropertyPageInterface* CurrentPropertyPage() const { return page.get(); }
   void ClearDocumentMap() override {}
   IUnknown* GetHostObjectA() override { return nullptr; }
   IUnknown* GetHostObjectB() override { return nullptr; }
