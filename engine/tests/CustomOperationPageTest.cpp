@@ -20,6 +20,7 @@
 
 #include "host/HostApplication.h"
 #include "host/HostDocument.h"
+#include "host/PropertyPage.h"
 
 namespace {
 
@@ -107,6 +108,76 @@ TEST(CustomOperationPage, OnePageAtATimeAddsToTheCurrentConfigurationAndClosesFr
   world.project->ShowCustomOperationPage(false, nullptr);
   EXPECT_EQ(world.addin.pages.size(), 2u);
   EXPECT_TRUE(page.boxes.empty());
+}
+
+// The same world with the add-in's own wrappers over the host's property-manager page.
+struct HostPageWorld {
+  HostPageWorld() {
+    configtest::RegisterConfigTestBodies();
+    bridge.engineResources = enginetest::EngineResources();
+    app = Morvhost::HostApplication::Create();
+    document = app->AddDocument(configtest::Blocks(2).Part());
+    static int16_t version = 950;
+    addin.host = app;
+    addin.majorVersion = ++version;
+    sink = addin.AddPart(static_cast<Morvhost::IModelDocument*>(document.p));
+    project = std::make_unique<Weldment::WeldmentPrj>(&bridge, &addin);
+    Weldment::SetProcessAddin(&addin);
+    project->Show();
+    addin.PendingEventsDue();
+  }
+  ~HostPageWorld() {
+    project.reset();
+    addin.DestroyPropertyPage();
+    Weldment::SetProcessAddin(nullptr);
+    addin.sinks.clear();
+    document.Release();
+    app->CloseAll();
+  }
+  // The text boxes of the open host page in creation order: description, setup cost, rate, ...
+  std::vector<long> TextBoxes(Morvhost::HostPropertyPage& page) {
+    std::vector<long> ids;
+    for (long id : page.ControlIds())
+      if (Morvhost::HostPageControl* control = page.FindControl(id); control && control->State().type == 5)
+        ids.push_back(id);
+    return ids;
+  }
+
+  customoptest::CustomOperationScope kinds;
+  FakeBridge bridge;
+  CComPtr<Morvhost::HostApplication> app;
+  CComPtr<Morvhost::HostDocument> document;
+  parttest::TestPartAddin addin;
+  parttest::TestPartSink* sink = nullptr;
+  std::unique_ptr<Weldment::WeldmentPrj> project;
+};
+
+TEST(CustomOperationPage, OnTheHostsPageOkAddsThePartOperationAndCancelChangesNothing) {
+  HostPageWorld world;
+  auto* part = dynamic_cast<Weldment::PartDoc*>(world.project->FindDocument(world.sink));
+  ASSERT_TRUE(part);
+  Weldment::ConfigInterface* configuration = part->GetCurrentConfiguration();
+  ASSERT_TRUE(configuration);
+  const size_t operations = configuration->GetCustomOperations().size();
+  const double cost = configuration->GetCustomOperationsCost();
+
+  for (long reason : {Morvhost::mrvPageCloseCancel, Morvhost::mrvPageCloseOkay}) {
+    world.project->ShowCustomOperationPage(false, nullptr);
+    CComPtr<Morvhost::HostPropertyPage> page = world.app->OpenPage();
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(page->IsShown());
+    const std::vector<long> texts = world.TextBoxes(*page);
+    ASSERT_GE(texts.size(), 3u);
+    EXPECT_EQ(page->DoType(texts[0], u"Deburr"), S_OK);
+    EXPECT_EQ(page->DoType(texts[2], u"2.5"), S_OK);
+    EXPECT_EQ(page->DoClose(reason), S_OK);
+    EXPECT_TRUE(page->IsClosed());
+    EXPECT_EQ(world.project->GetOperationPage(), nullptr);
+  }
+  // Only the accepted page added its operation: a part operation of rate 2.5 and no setup.
+  ASSERT_EQ(configuration->GetCustomOperations().size(), operations + 1);
+  EXPECT_EQ(configuration->GetCustomOperations().back()->GetName(), CString(u"Deburr <1>"));
+  EXPECT_NEAR(configuration->GetCustomOperationsCost() - cost, 2.5, 0.01);
 }
 
 }  // namespace
