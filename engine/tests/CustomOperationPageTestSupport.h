@@ -129,6 +129,7 @@ class PageTestBody : public Weldment::BodyInterface {
   int32_t GetTemplateUnits() override { return 1; }
   double GetMoldCost() override { return 0.0; }
   int32_t GetBodyType() override { return bodyType; }
+  int32_t GetBodyCategory() override { return category; }
   void AddCustomOperation(Weldment::CustomOperationInterface* operation) override { operations.push_back(operation); }
   bool RemoveCustomOperation(Weldment::CustomOperationInterface* operation) override {
     operations.remove(operation);
@@ -148,6 +149,7 @@ class PageTestBody : public Weldment::BodyInterface {
   int32_t lotSize = 1;
   double weight = 0.0;
   int32_t bodyType = 1;
+  int32_t category = 1;
   int recalculations = 0;
   int refreshes = 0;
 };

@@ -211,6 +211,24 @@ TEST(NewOperationGroupBox, OptionsSetTheirControlsAndFilters) {
   EXPECT_TRUE(bodyBox->enabled);
 }
 
+TEST(NewOperationGroupBox, HelpOpensTheSheetMetalTopicOnlyForASheetMetalShapedActiveBody) {
+  NewBoxFixture f;
+  struct Case {
+    bool activeBody;
+    int32_t category;
+    uint32_t topic;
+  } cases[] = {{false, 1, 186109}, {true, 1, 186109}, {true, 0, 186108}};
+  for (const Case& c : cases) {
+    f.body.category = c.category;
+    f.part.activeBody = c.activeBody ? &f.body : nullptr;
+    f.environment.bridge.helpTopics.clear();
+    bool handled = false;
+    f.groupBox->events->HelpRequested.Raise(handled);
+    EXPECT_TRUE(handled);
+    EXPECT_EQ(f.environment.bridge.helpTopics, std::vector<uint32_t>{c.topic}) << c.category;
+  }
+}
+
 struct LoadedFixture : NewBoxFixture {
   explicit LoadedFixture(bool timeAllowed = true, int32_t bodyType = 1) : NewBoxFixture(timeAllowed, bodyType) {
     part.definitions.AddOperation(u"Paint", 12.5, 0, 30.0, 0, -1);
