@@ -15,6 +15,7 @@
 #include "CostingAppBridgeInterface.h"
 #include "CostingDefaults.h"
 #include "CostingOptionsManager.h"
+#include "CustomOperationPage.h"
 #include "EngineAccessors.h"
 #include "ModelDocInterface.h"
 #include "OnlineServiceHost.h"
@@ -83,6 +84,8 @@ WeldmentPrj::WeldmentPrj(CostingAppBridgeInterface* bridge, AddinInterface* addi
 }
 
 WeldmentPrj::~WeldmentPrj() {
+  m_operationPage.reset();
+  m_closedOperationPage.reset();
   // The wrappers go first, while the project they call back is still there: their progress threads end
   // before the library can unload.
   m_eventQueue.Clear();
@@ -401,9 +404,21 @@ bool WeldmentPrj::GetDataUpdatedStatus(ModelDocInterface*) { return false; }
 
 // ---- pages and host forwarders ----
 
-void WeldmentPrj::ShowCustomOperationPage(bool, void*) {}
+void WeldmentPrj::ShowCustomOperationPage(bool flag, void* context) {
+  if (m_operationPage) return;
+  m_closedOperationPage.reset();
+  m_operationPage = std::make_unique<CustomOperationPage>(m_engineResources);
+  m_operationPage->Show(flag, static_cast<CustomOperationInterface*>(context));
+}
+
 void WeldmentPrj::ShowAssemblyOperationPage(bool, void*) {}
-void WeldmentPrj::CloseOperationPage() {}
+
+void WeldmentPrj::CloseOperationPage() {
+  if (!m_operationPage) return;
+  m_closedOperationPage.reset();
+  m_closedOperationPage = std::move(m_operationPage);
+  RefreshHost();
+}
 
 void WeldmentPrj::ShowNotification(int32_t number1, int32_t number2, const CString& text1, const CString& text2,
                                    int32_t number3, int32_t mode, const CString& text3) {

@@ -26,6 +26,7 @@ struct IUnknown;
 namespace Weldment {
 
 class BaseModelInterface;
+class CustomOperationPage;
 class CostingDefaults;
 class CostingOptionsManager;
 class DocSynchronizer;
@@ -53,6 +54,7 @@ class WeldmentPrj : public WeldmentPrjInterface {
   void ShowCustomOperationPage(bool flag, void* context) override;
   void ShowAssemblyOperationPage(bool flag, void* context) override;
   void CloseOperationPage() override;
+  CustomOperationPage* GetOperationPage() const { return m_operationPage.get(); }
   void ShowNotification(int32_t number1, int32_t number2, const CString& text1, const CString& text2, int32_t number3,
                         int32_t mode, const CString& text3) override;
   void RefreshHost() override;
@@ -188,6 +190,11 @@ class WeldmentPrj : public WeldmentPrjInterface {
   std::vector<CString> m_temporaryFiles;
   bool m_updateState = false;
   int m_viewSubscriptions = 0;
+  // The open custom-operation page, and the one the host closed last: a page closes from inside its own
+  // Closed dispatch, which goes on to its other group boxes, so it is deleted only at the next page request
+  // or with the project.
+  std::unique_ptr<CustomOperationPage> m_operationPage;
+  std::unique_ptr<CustomOperationPage> m_closedOperationPage;
 };
 
 }  // namespace Weldment

@@ -1,0 +1,150 @@
+// The live cost summary of the new-operation page's face option.
+// BM_FaceSummaryPerKeystroke/<faces>: one summary update after "select all faces" on a part of that many
+// faces (a temporary face operation takes the whole selection, with a persistent id per face, is measured
+// and destroyed), against measuring the same faces once through the host's IMeasure
+// (ratio_to_one_measure); the host calls one update makes are reported beside it (host_calls_per_update).
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "CustomOperations.h"
+#include "CustomOperationsManager.h"
+#include "EngineAccessors.h"
+#include "EngineFactories.h"
+#include "HostModelCalls.h"
+#include "NewOpOption.h"
+#include "PartInterface.h"
+
+#include "../engine/tests/FakeBridge.h"
+#include "../engine/tests/FakePropertyPage.h"
+#include "../engine/tests/NeutralBody.h"
+#include "host/HostApplication.h"
+#include "host/HostDocument.h"
+#include "host/TestModelBuilder.h"
+
+namespace {
+
+using namespace Weldment;
+typedef std::chrono::steady_clock Clock;
+double Seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+// A part whose host selection is every face, counting the host calls a summary makes.
+class SummaryPart : public PartInterface {
+ public:
+  explicit SummaryPart(Morvhost::IModelDocument* document) : m_document(document) {
+    CComPtr<Morvhost::IModelExtension> extension;
+    if (document && SUCCEEDED(document->Extension(&extension)) && extension) extension->CreateMeasure(&measure);
+  }
+  int32_t GetDocType() override { return 1; }
+  bool HasCost(bool, bool) override { return false; }
+  void Recalculate(bool) override {}
+  void Update() override {}
+  CustomOperationInterface* CreateCustomOperation(int32_t kind, CostEntityInterface* owner) override {
+    return CreateDocumentCustomOperation(kind, owner, false);
+  }
+  std::vector<CComPtr<IUnknown>> CollectHostEntities() override {
+    ++hostCalls;
+    return selection;
+  }
+  void GetPersistentID(mvuPersistentID& id, IUnknown* object) override {
+    ++hostCalls;
+    id = ::GetPersistentID(m_document, object);
+  }
+  double MeasureEntitiesSecondary(const std::vector<CComPtr<IDispatch>>& entities) override {
+    ++hostCalls;
+    return ::MeasureEntitiesSecondary(measure, entities);
+  }
+
+  std::vector<CComPtr<IUnknown>> selection;
+  CComPtr<Morvhost::IMeasure> measure;
+  uint64_t hostCalls = 0;
+
+ private:
+  CComPtr<Morvhost::IModelDocument> m_document;
+};
+
+// No assembly around the part.
+ModelInterface* NoContextAssembly(bool) { return nullptr; }
+
+class SummaryBody : public NeutralBody {
+ public:
+  explicit SummaryBody(SummaryPart* part) : m_part(part) {}
+  ModelInterface* GetModel() override { return m_part; }
+  int32_t GetTemplateUnits() override { return 1; }
+
+ private:
+  SummaryPart* m_part;
+};
+
+void BM_FaceSummaryPerKeystroke(benchmark::State& state) {
+  const int faces = static_cast<int>(state.range(0));
+  // A bridge, so that nothing reports a missing registration in the middle of the timing.
+  FakeBridge bridge;
+  SetProcessBridge(&bridge);
+  const ContextAssemblyFinder previousFinder = SetContextAssemblyFinder(&NoContextAssembly);
+  // The face kind as the engine registers it, for this run.
+  const auto previous =
+      CustomOperationFactory::Instance().Exchange(CustomOperationSelectionEnum::Face,
+                                                  CustomOperationEntry(CustomOperationSelectionEnum::Face));
+  host::TestModelBuilder builder;
+  for (int i = 0; i < (faces + 5) / 6; ++i)
+    builder.Block("Body" + std::to_string(i), {0.2 * i, 0, 0}, {0.2 * i + 0.1, 0.1, 0.1});
+  CComPtr<Morvhost::HostApplication> app = Morvhost::HostApplication::Create();
+  CComPtr<Morvhost::HostDocument> document = app->AddDocument(builder.Part());
+  CComPtr<Morvhost::IModelDocument> model = static_cast<Morvhost::IModelDocument*>(document.p);
+  double update = 0, bare = 0;
+  uint64_t calls = 0;
+  {
+    SummaryPart part(model);
+    std::vector<CComPtr<Morvhost::IBody>> bodies;
+    EnumeratePartBodies(model, 0, 0, bodies);
+    std::vector<CComPtr<IDispatch>> allFaces;
+    for (const auto& body : bodies) {
+      std::vector<CComPtr<Morvhost::IFace2>> bodyFaces;
+      GetBodyFaces(body, bodyFaces);
+      for (const auto& face : bodyFaces) {
+        part.selection.emplace_back(face.p);
+        allFaces.emplace_back(face.p);
+      }
+    }
+    SummaryBody owner(&part);
+    pagetest::FakeControl summary(pagetest::FakeControl::Kind::Label, 1);
+    pagetest::FakeControl radioA(pagetest::FakeControl::Kind::Radio, 2);
+    pagetest::FakeControl radioB(pagetest::FakeControl::Kind::Radio, 3);
+    pagetest::FakeControl box(pagetest::FakeControl::Kind::Selection, 4);
+    pagetest::FakeControl button(pagetest::FakeControl::Kind::Button, 5);
+    FaceNewOp<BodyInterface> option(nullptr, &owner, &summary, &radioA, &radioB, &box, &button);
+    for (auto _ : state) {
+      part.hostCalls = 0;
+      auto start = Clock::now();
+      option.UpdateSummary(2.5, 10.0, 2, 4);
+      update += Seconds(start);
+      calls += part.hostCalls;
+
+      start = Clock::now();
+      benchmark::DoNotOptimize(::MeasureEntitiesSecondary(part.measure, allFaces));
+      bare += Seconds(start);
+    }
+    state.counters["faces"] = static_cast<double>(allFaces.size());
+  }
+  model.Release();
+  document.Release();
+  app->CloseAll();
+  CustomOperationFactory::Instance().Exchange(CustomOperationSelectionEnum::Face, previous);
+  SetProcessBridge(nullptr);
+  SetContextAssemblyFinder(previousFinder);
+  const double rounds = static_cast<double>(state.iterations());
+  state.counters["update_ms"] = update / rounds * 1e3;
+  state.counters["one_measure_ms"] = bare / rounds * 1e3;
+  state.counters["host_calls_per_update"] = static_cast<double>(calls) / rounds;
+  state.counters["ratio_to_one_measure"] = bare > 0 ? update / bare : 0;
+}
+
+}  // namespace
+
+BENCHMARK(BM_FaceSummaryPerKeystroke)->Arg(5000)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FaceSummaryPerKeystroke)->Arg(50000)->Iterations(2)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

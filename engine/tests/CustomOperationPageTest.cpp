@@ -1,0 +1,183 @@
+// The custom-operation page of the project over the stand-in host's part and the part wrapper's test
+// add-in, on a page without host: one page at a time, adding an operation to the current configuration,
+// and a page closed from inside its own Closed dispatch.
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "ConfigTestBodies.h"
+#include "ConfigTestFixture.h"
+#include "CustomOperationPage.h"
+#include "CustomOperationPageTestSupport.h"
+#include "EngineAccessors.h"
+#include "FakeBridge.h"
+#include "FakePropertyPage.h"
+#include "PartDoc.h"
+#include "TestPartAddin.h"
+#include "WeldmentPrj.h"
+
+#include "host/HostApplication.h"
+#include "host/HostDocument.h"
+#include "host/PropertyPage.h"
+
+namespace {
+
+class PagingPartAddin : public parttest::TestPartAddin {
+ public:
+  PropertyPageInterface* CreatePropertyPage() override {
+    pages.push_back(std::make_unique<pagetest::FakePage>());
+    return pages.back().get();
+  }
+  void RefreshHost() override { ++hostRefreshes; }
+  std::vector<std::unique_ptr<pagetest::FakePage>> pages;
+  int hostRefreshes = 0;
+};
+
+struct PageWorld {
+  PageWorld() {
+    configtest::RegisterConfigTestBodies();
+    bridge.engineResources = enginetest::EngineResources();
+    app = Morvhost::HostApplication::Create();
+    document = app->AddDocument(configtest::Blocks(2).Part());
+    static int16_t version = 900;
+    addin.host = app;
+    addin.majorVersion = ++version;
+    sink = addin.AddPart(static_cast<Morvhost::IModelDocument*>(document.p));
+    project = std::make_unique<Weldment::WeldmentPrj>(&bridge, &addin);
+    Weldment::SetProcessAddin(&addin);
+    project->Show();
+    addin.PendingEventsDue();
+  }
+  ~PageWorld() {
+    project.reset();
+    Weldment::SetProcessAddin(nullptr);
+    addin.sinks.clear();
+    document.Release();
+    app->CloseAll();
+  }
+  Weldment::PartDoc* Part() { return dynamic_cast<Weldment::PartDoc*>(project->FindDocument(sink)); }
+
+  customoptest::CustomOperationScope kinds;
+  FakeBridge bridge;
+  CComPtr<Morvhost::HostApplication> app;
+  CComPtr<Morvhost::HostDocument> document;
+  PagingPartAddin addin;
+  parttest::TestPartSink* sink = nullptr;
+  std::unique_ptr<Weldment::WeldmentPrj> project;
+};
+
+TEST(CustomOperationPage, OnePageAtATimeAddsToTheCurrentConfigurationAndClosesFromItsClosedDispatch) {
+  PageWorld world;
+  Weldment::PartDoc* part = world.Part();
+  ASSERT_TRUE(part);
+  Weldment::ConfigInterface* configuration = part->GetCurrentConfiguration();
+  ASSERT_TRUE(configuration);
+  ASSERT_EQ(part->GetActiveBody(), nullptr);
+
+  world.project->ShowCustomOperationPage(false, nullptr);
+  ASSERT_EQ(world.addin.pages.size(), 1u);
+  pagetest::FakePage& page = *world.addin.pages[0];
+  EXPECT_TRUE(page.shown);
+  EXPECT_EQ(page.options, 8227);
+  EXPECT_EQ(page.title, pagetest::Text(3039));
+  ASSERT_EQ(page.boxes.size(), 1u);
+  EXPECT_TRUE(page.boxes[0]->expanded);
+  // A second request while the page is open does nothing.
+  world.project->ShowCustomOperationPage(true, nullptr);
+  EXPECT_EQ(world.addin.pages.size(), 1u);
+
+  pagetest::FakeGroupBox& box = *page.boxes[0];
+  box.Nth(pagetest::FakeControl::Kind::Text, 0)->text = u"Deburr";
+  box.Nth(pagetest::FakeControl::Kind::Text, 2)->text = u"2";
+  const size_t before = configuration->GetCustomOperations().size();
+  // Closing raises Closing then Closed; the Closed handler asks the project to close the page.
+  EXPECT_EQ(page.Close(1), 0);
+  ASSERT_EQ(configuration->GetCustomOperations().size(), before + 1);
+  Weldment::CustomOperationInterface* added = configuration->GetCustomOperations().back();
+  EXPECT_EQ(added->GetDescription(), CString(u"Deburr"));
+  EXPECT_TRUE(added->IsUserDefined());
+  const auto definitions = part->GetCustomOperations();
+  EXPECT_TRUE(std::any_of(definitions.begin(), definitions.end(),
+                          [](const auto& definition) { return definition.name == CString(u"Deburr"); }));
+  EXPECT_EQ(world.project->GetOperationPage(), nullptr);
+  EXPECT_GE(world.addin.hostRefreshes, 1);
+
+  // The next request opens a new page; the closed one goes now.
+  world.project->ShowCustomOperationPage(false, nullptr);
+  EXPECT_EQ(world.addin.pages.size(), 2u);
+  EXPECT_TRUE(page.boxes.empty());
+}
+
+// The same world with the add-in's own wrappers over the host's property-manager page.
+struct HostPageWorld {
+  HostPageWorld() {
+    configtest::RegisterConfigTestBodies();
+    bridge.engineResources = enginetest::EngineResources();
+    app = Morvhost::HostApplication::Create();
+    document = app->AddDocument(configtest::Blocks(2).Part());
+    static int16_t version = 950;
+    addin.host = app;
+    addin.majorVersion = ++version;
+    sink = addin.AddPart(static_cast<Morvhost::IModelDocument*>(document.p));
+    project = std::make_unique<Weldment::WeldmentPrj>(&bridge, &addin);
+    Weldment::SetProcessAddin(&addin);
+    project->Show();
+    addin.PendingEventsDue();
+  }
+  ~HostPageWorld() {
+    project.reset();
+    addin.DestroyPropertyPage();
+    Weldment::SetProcessAddin(nullptr);
+    addin.sinks.clear();
+    document.Release();
+    app->CloseAll();
+  }
+  // The text boxes of the open host page in creation order: description, setup cost, rate, ...
+  std::vector<long> TextBoxes(Morvhost::HostPropertyPage& page) {
+    std::vector<long> ids;
+    for (long id : page.ControlIds())
+      if (Morvhost::HostPageControl* control = page.FindControl(id); control && control->State().type == 5)
+        ids.push_back(id);
+    return ids;
+  }
+
+  customoptest::CustomOperationScope kinds;
+  FakeBridge bridge;
+  CComPtr<Morvhost::HostApplication> app;
+  CComPtr<Morvhost::HostDocument> document;
+  parttest::TestPartAddin addin;
+  parttest::TestPartSink* sink = nullptr;
+  std::unique_ptr<Weldment::WeldmentPrj> project;
+};
+
+TEST(CustomOperationPage, OnTheHostsPageOkAddsThePartOperationAndCancelChangesNothing) {
+  HostPageWorld world;
+  auto* part = dynamic_cast<Weldment::PartDoc*>(world.project->FindDocument(world.sink));
+  ASSERT_TRUE(part);
+  Weldment::ConfigInterface* configuration = part->GetCurrentConfiguration();
+  ASSERT_TRUE(configuration);
+  const size_t operations = configuration->GetCustomOperations().size();
+  const double cost = configuration->GetCustomOperationsCost();
+
+  for (long reason : {Morvhost::mrvPageCloseCancel, Morvhost::mrvPageCloseOkay}) {
+    world.project->ShowCustomOperationPage(false, nullptr);
+    CComPtr<Morvhost::HostPropertyPage> page = world.app->OpenPage();
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(page->IsShown());
+    const std::vector<long> texts = world.TextBoxes(*page);
+    ASSERT_GE(texts.size(), 3u);
+    EXPECT_EQ(page->DoType(texts[0], u"Deburr"), S_OK);
+    EXPECT_EQ(page->DoType(texts[2], u"2.5"), S_OK);
+    EXPECT_EQ(page->DoClose(reason), S_OK);
+    EXPECT_TRUE(page->IsClosed());
+    EXPECT_EQ(world.project->GetOperationPage(), nullptr);
+  }
+  // Only the accepted page added its operation: a part operation of rate 2.5 and no setup.
+  ASSERT_EQ(configuration->GetCustomOperations().size(), operations + 1);
+  EXPECT_EQ(configuration->GetCustomOperations().back()->GetName(), CString(u"Deburr <1>"));
+  EXPECT_NEAR(configuration->GetCustomOperationsCost() - cost, 2.5, 0.01);
+}
+
+}  // namespace
