@@ -18,9 +18,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "CastingBody.h"
+#include "ConfigTestFixture.h"
 #include "CustomOperationsManager.h"
 #include "EmbeddedTemplate.h"
 #include "EngineFactories.h"
@@ -107,6 +109,8 @@ void ReadDefinitions(mvuStreamReader& reader) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::RecordSetting& setting = fuzz::TheRecordSetting();
   if (size < 1) return 0;
+  // The setting's recording factories log every call; over a fuzzing run that log would grow without end.
+  std::vector<std::string>().swap(configtest::FactoryLog());
   const fuzz::AllocationWatch watch(size, 64, 16u << 20);
   const uint8_t plan = data[0];
   const auto which = static_cast<BodyRecordReader>((plan >> 1) & 7);
