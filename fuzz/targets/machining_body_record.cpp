@@ -8,12 +8,12 @@
 //   4 the sheet-metal body's stored template information alone;
 //   5 one cut path of a sheet-metal body with its stored host bodies (bit 0: a path of edited entities,
 //     which stores none);
-//   6 the part document's custom operation definitions, read over one definition already held.
+//   6 the part document's custom operation definitions, read over one definition already held; 7 nothing.
 // Bits 6 and 7 set the stream's manners (0x80: cannot tell its size, 0x40: short reads); the rest is the
 // stream, starting with its format version. Contracts: damage ends in mvuReadError; a damaged machined or
-// general body keeps none of the objects it made and a damaged definition list adds nothing; a template
-// copy a damaged record left is the project's to remove, and none remains once it has; and no allocation
-// outgrows the stream.
+// general body keeps none of the objects it made and a damaged definition list adds nothing; a damaged
+// record leaves no temporary file (a sheet-metal body's template copy once the project dropped what the
+// read handed it, as the document's load does); and no allocation outgrows the stream.
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
