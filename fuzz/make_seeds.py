@@ -483,6 +483,233 @@ def machining_body_records():
         b"\x00" + golden[:golden.index(text("Library setups")) + 10])
 
 
+# The other body records of the machining_body_record target: bits 1-3 of the first byte pick the reader
+# (1 sheet-metal body, 2 cast, 3 plastic, 4 the sheet-metal template information, 5 one cut path, 6 the
+# part's custom operation definitions), bit 0 its variant (legacy body, cut path of edited entities).
+def pid(data):
+    return i32(len(data)) + data
+
+
+def sheet_feature(v, kind, number):
+    """A bend (1), hem (2) or punch (3): name, operation, user cost, persistent id, then each kind's gated items."""
+    out = text("Feature %d" % number) + i32(3) + f64(-1.0) + pid(bytes([kind, number]))
+    if kind == 2:
+        out += i32(2)
+    if v > 2:
+        out += text("Press brake") + f64(1.5)
+    if kind == 1:
+        out += (i32(-1) + flag(False) if v > 6 else b"") + (flag(False) if v > 13 else b"")
+    elif kind == 2:
+        out += i32(-1) + flag(False) if v > 5 else b""
+    else:
+        out += flag(False) + i32(-1) if v > 5 else b""
+    return out
+
+
+def host_body_blob():
+    """The first body of the sheet-metal sample as the host's modeller saves a body: "MRVB", the size, the XML."""
+    with zipfile.ZipFile(os.path.join(src, "resources", "samples", "sheet-metal-bracket.mrvprt")) as z:
+        model = z.read("model.xml")
+    start = model.index(b"<body ")
+    end = model.index(b"</body>", start) + len(b"</body>")
+    xml = b"<geometry>" + model[start:end] + b"</geometry>"
+    return b"MRVB" + struct.pack("<I", len(xml)) + xml
+
+
+def cut_path(v, edited=False, ids=(b"\x04\x01",), blobs=None, body_count=None, id_count=None):
+    """A cut path: name, operation, user cost, length, ids, the stored host bodies (automatic paths only),
+    operation name and the gated costs."""
+    blobs = [host_body_blob()] if blobs is None else blobs
+    out = text("Outline") + i32(1) + f64(-1.0) + f64(0.4)
+    out += i32(len(ids) if id_count is None else id_count) + b"".join(pid(i) for i in ids)
+    if not edited:
+        out += i32(len(blobs) if body_count is None else body_count) + b"".join(i32(len(b)) + b for b in blobs)
+    out += text("Laser")
+    if v > 2:
+        out += f64(2.0)
+    if v > 6:
+        out += f64(0.25)
+    if v > 12:
+        out += i32(1)
+    if v > 13:
+        out += f64(3.0)
+    return out
+
+
+def definitions(v, names=("Paint", "Deburr"), count=None):
+    """The custom operation definitions: count, then name, id, distribution, cost, setup cost, kind, unit
+    (11+), time (15+)."""
+    out = i32(len(names) if count is None else count)
+    for number, name in enumerate(names):
+        out += text(name) + i32(number + 1) + i32(0) + f64(30.0) + f64(5.0) + i32(0)
+        if v >= 11:
+            out += i32(1)
+        if v >= 15:
+            out += f64(0.0)
+    return out
+
+
+def sheet_metal_material():
+    return i32(1) + i32(1) + i32(1) + text("Lib") + text("Steel") + text("Mild steel") + text("") + f64(-1.0) + \
+        f64(10.0) + f64(7.85) + f64(1.0) + f64(-1.0) + flag(0) * 5
+
+
+def sheet_metal_area(v):
+    return f64(0.0) * 7 + i32(3) + (f64(0.0) if v > 6 else b"")
+
+
+def sheet_metal_setups(v, legacy=False):
+    """One feature setup (kind 8, key 1, linked to the bend from 11), one template setup (kind 10) in the first
+    list, one local setup (kind 7)."""
+    feature = f64(5.0) + f64(-1.0)
+    if v > 2:
+        feature += i32(3) + text("Press brake")
+    if v > 6:
+        feature += text("")
+    if v > 13:
+        feature += f64(2.0)
+    out = i32(1) + i32(8) + i32(1) + feature
+    if v >= 11 and not legacy:
+        out += flag(True) + pid(bytes([1, 1]))
+    out += i32(1) + i32(10) + i32(9) + f64(-1.0) + f64(2.0) + text("Crate") + text("") + (text("") if v >= 7 else b"")
+    out += i32(0)
+    out += i32(1) + i32(7) + text("Fixture") + f64(4.0) + (text("") if v >= 7 else b"")
+    return out
+
+
+def sheet_metal_body(v, features=None, cut_paths=None, operations=(), baseline=False, fixed_count=0,
+                     feature_count=None):
+    """A sheet-metal body's record: names, no template copy, material, blank, setup names, features, cut
+    paths, setups, custom operations and definitions, figures, ids, pictures, baseline switch, template
+    information and the gated tail."""
+    features = [(k, sheet_feature(v, k, k)) for k in (1, 2, 3)] if features is None else features
+    cut_paths = [cut_path(v)] if cut_paths is None else cut_paths
+    out = text("Plate") + text("") + i32(0) + sheet_metal_material() + sheet_metal_area(v) + flag(1) + i32(0)
+    out += i32(len(features) if feature_count is None else feature_count)
+    out += b"".join(i32(k) + r for k, r in features)
+    out += i32(len(cut_paths)) + (flag(False) if v >= 12 else b"") + b"".join(i32(4) + r for r in cut_paths)
+    out += sheet_metal_setups(v)
+    out += i32(len(operations)) + b"".join(i32(k) for k in operations)
+    out += definitions(v, ())
+    out += flag(0) + f64(-1.0) + f64(0.0) * 5
+    if v < 5:
+        out += i32(100) + i32(10) + flag(0)
+    out += flag(0) + i32(0) + f64(1e308) * 2 + i32(0x7FFFFFFF) + flag(0) + i32(0) + f64(-1.0)
+    out += i32(1) + pid(b"\x09")  # one tracked entity
+    out += i32(0) * 2 + flag(0) * 3 + flag(baseline)
+    if v >= 1:
+        out += i32(3) + text("") + i32(1) + text("Dollar") + text("USD") + i32(0)
+    if v >= 5:
+        out += i32(0)
+    if v > 6:
+        out += flag(0)  # no options of its own
+    if v >= 10:
+        out += i32(100) * 2
+    if v >= 12:
+        out += i32(-1) + f64(0.0) * 4 + f64(0.0) + i32(0) * 2 + text("") + i32(0) + f64(0.0) + f64(-1.0)
+        out += i32(fixed_count) + i32(0)
+        if v >= 14:
+            out += i32(2)
+    return out
+
+
+def sheet_metal_legacy(v):
+    """The record of older documents: id, figures, path, preview switches, markup, quantities, setup names,
+    material, blank, features, cut paths, setups, operations, template copy, pictures, flat pattern (2+)."""
+    out = pid(b"\x01\x02") + f64(-1.0) + f64(0.0) * 3 + text("") + flag(0) * 2 + f64(0.0) * 2
+    out += i32(100) + i32(10) + flag(0) + i32(0) + (flag(0) if v >= 1 else b"")
+    out += flag(1) + i32(0) + sheet_metal_material() + sheet_metal_area(v)
+    out += i32(1) + i32(1) + sheet_feature(v, 1, 1) + i32(1) + i32(4) + cut_path(v)
+    out += sheet_metal_setups(v, legacy=True) + i32(0) + i32(0) + i32(0) * 2
+    if v >= 2:
+        out += f64(1e308) * 2 + i32(0x7FFFFFFF) + flag(0)
+    return out
+
+
+def process_feature(setup):
+    out = i32(4) + text("") + text("cycle") + text("Molding") + f64(12.0) + f64(-1.0) + flag(setup)
+    if setup:
+        out += f64(-1.0) + text("") + i32(0) + f64(15.0)
+    return out
+
+
+def general_body(v, operations=(), rules=None, baseline=False, feature=True, setup=True):
+    """A cast or plastic body's record: the general body's items (numbered in GeneralBody.h) and the molded
+    tail with its process feature."""
+    out = text("Housing") + text("") + i32(0)
+    out += i32(0) * 3 + text("") + i32(0) + text("Aluminium") + text("A356") + text("A356") + f64(-1.0) + f64(2.0) + \
+        f64(2680.0) + flag(0) * 3
+    out += flag(1) + i32(0)
+    out += i32(len(operations)) + b"".join(i32(k) for k in operations)
+    out += i32(0) * 4 + i32(0) * 2
+    out += f64(-1.0) + f64(0.0) * 3 + f64(0.0) + f64(-1.0) + f64(-1.0) + f64(0.0) * 2
+    out += i32(0) + flag(0) * 3 + f64(60.0) + f64(-1.0) + flag(0) + i32(-1) + flag(0) + text("") + pid(b"") + i32(1)
+    out += i32(5) + flag(baseline)
+    if v >= 10:
+        out += i32(100) * 2
+    if v >= 12:
+        out += i32(1) + text("Rule 1") + flag(True) + i32(1) + text("Paint") if rules is None else rules
+    if v >= 14:
+        out += i32(0) + i32(0) + flag(0)
+    out += i32(1) + i32(0) + f64(0.003) + f64(30.0) + f64(5000.0) + f64(0.05) + flag(0) + f64(-1.0) + flag(feature)
+    if feature:
+        out += process_feature(setup)
+    return out
+
+
+def other_body_records():
+    t = "machining_body_record"
+    for v in (4, 11, 15):
+        put(t, "sheet-metal-body-v%d.bin" % v, b"\x02" + i32(v) + sheet_metal_body(v))
+    put(t, "sheet-metal-body-v15-unsized-short-reads.bin", b"\xc2" + i32(15) + sheet_metal_body(15))
+    put(t, "sheet-metal-body-legacy-v2.bin", b"\x03" + i32(2) + sheet_metal_legacy(2))
+    put(t, "damaged-sheet-metal-unknown-feature-kind.bin", b"\x02" + i32(15) + sheet_metal_body(15, features=[(9, b"")]))
+    put(t, "damaged-sheet-metal-feature-count-beyond-the-stream.bin",
+        b"\x02" + i32(15) + sheet_metal_body(15, feature_count=0x7FFFFFF0))
+    put(t, "damaged-sheet-metal-unknown-operation-kind.bin", b"\x02" + i32(15) + sheet_metal_body(15, operations=(42,)))
+    put(t, "damaged-sheet-metal-stored-baseline.bin", b"\x02" + i32(15) + sheet_metal_body(15, baseline=True))
+    put(t, "damaged-sheet-metal-fixed-cost-count-beyond-the-stream.bin",
+        b"\x02" + i32(15) + sheet_metal_body(15, fixed_count=1 << 28))
+    body = sheet_metal_body(15)
+    put(t, "damaged-sheet-metal-cut-in-the-setups.bin", b"\x02" + i32(15) + body[:body.index(text("Crate")) + 6])
+    for name, first in (("cast", b"\x04"), ("plastic", b"\x06")):
+        put(t, "%s-body-v15.bin" % name, first + i32(15) + general_body(15))
+        put(t, "%s-body-v10.bin" % name, first + i32(10) + general_body(10, setup=False))
+    put(t, "plastic-body-v15-without-process.bin", b"\x06" + i32(15) + general_body(15, feature=False))
+    put(t, "cast-body-v15-unsized-short-reads.bin", b"\xc4" + i32(15) + general_body(15))
+    put(t, "damaged-cast-unknown-operation-kind.bin", b"\x04" + i32(15) + general_body(15, operations=(42,)))
+    put(t, "damaged-cast-stored-baseline.bin", b"\x04" + i32(15) + general_body(15, baseline=True))
+    put(t, "damaged-plastic-rule-count-beyond-the-stream.bin",
+        b"\x06" + i32(15) + general_body(15, rules=i32(0x7FFFFFF0)))
+    put(t, "damaged-cast-cut-in-the-process-feature.bin", b"\x04" + i32(15) + general_body(15)[:-20])
+    info = i32(3) + text("Bracket") + i32(1) + text("Dollar") + text("USD") + i32(0)
+    put(t, "sheet-metal-information-v15.bin", b"\x08" + i32(15) + info)
+    put(t, "damaged-sheet-metal-information-cut-short.bin", b"\x08" + i32(15) + info[:-9])
+    # One cut path with the host body its automatic path keeps (12+), one of edited entities (no bodies).
+    for v in (11, 15):
+        put(t, "cut-path-v%d.bin" % v, b"\x0a" + i32(v) + cut_path(v))
+    put(t, "cut-path-edited-v15.bin", b"\x0b" + i32(15) + cut_path(15, edited=True))
+    blob = host_body_blob()
+    cut = cut_path(15, blobs=[blob])
+    at = cut.index(blob)
+    # A host body block stating more than the stream holds: refused before its buffer is made.
+    put(t, "damaged-cut-path-host-body-cut-short.bin", b"\x0a" + i32(15) + cut[:at - 4] + i32(1 << 23) + blob[:40])
+    put(t, "damaged-cut-path-host-body-cut-short-unsized.bin",
+        b"\x8a" + i32(15) + cut[:at - 4] + i32(1 << 23) + blob[:40])
+    put(t, "damaged-cut-path-host-body-cut-in-its-bytes.bin", b"\x0a" + i32(15) + cut[:at + len(blob) // 2])
+    put(t, "cut-path-host-body-not-a-body-v15.bin", b"\x0a" + i32(15) + cut_path(15, blobs=[b"MRVB\xff\xff\xff\x7fjunk"]))
+    put(t, "damaged-cut-path-body-count-beyond-the-stream.bin",
+        b"\x0a" + i32(15) + cut_path(15, blobs=[], body_count=0x7FFFFFF0))
+    put(t, "damaged-cut-path-negative-id-count.bin", b"\x0b" + i32(15) + cut_path(15, edited=True, id_count=-2))
+    # The part document's custom operation definitions.
+    for v in (10, 11, 15):
+        put(t, "definitions-v%d.bin" % v, b"\x0c" + i32(v) + definitions(v))
+    put(t, "damaged-definitions-count-beyond-the-stream.bin", b"\x0c" + i32(15) + definitions(15, count=1000))
+    put(t, "damaged-definitions-negative-count.bin", b"\x0c" + i32(15) + definitions(15, count=-1))
+    put(t, "damaged-definitions-cut-short.bin", b"\x0c" + i32(15) + definitions(15)[:-5])
+    put(t, "definitions-v15-unsized-short-reads.bin", b"\xcc" + i32(15) + definitions(15))
+
+
 def assembly_operation(component_ids=(b"comp-one", b"comp-two"), id_count=None):
     """The record of an assembly operation (kind 10): 1800 s at 60 an hour per component, no setup."""
     out = text("Assemble") + text("") + i32(0) + f64(-1.0) + f64(0.0) + i32(-1) + f64(0.0) + flag(True)
@@ -649,6 +876,7 @@ if __name__ == "__main__":
     machined_bodies()
     machined_body_lists()
     machining_body_records()
+    other_body_records()
     configurations()
     csv_texts()
     workbooks()

@@ -290,7 +290,8 @@ mvuStreamWriter& CutPathFeature::Write(mvuStreamWriter& writer) {
 mvuStreamReader& CutPathFeature::Read(mvuStreamReader& reader) {
   int32_t idCount = 0;
   reader >> name >> operationId >> userCost >> cutLength >> idCount;
-  if (idCount < 0) throw mvuStreamReader::mvuReadError();
+  // Each id and each stored body takes at least its four-byte count.
+  if (idCount < 0 || !reader.HasBytes(static_cast<uint64_t>(idCount) * 4)) throw mvuStreamReader::mvuReadError();
   std::list<mvuPersistentID> ids;
   for (int32_t i = 0; i < idCount; ++i) {
     mvuPersistentID id;
@@ -301,14 +302,16 @@ mvuStreamReader& CutPathFeature::Read(mvuStreamReader& reader) {
   if (!pathsEdited) {
     int32_t bodyCount = 0;
     reader >> bodyCount;
-    if (bodyCount < 0) throw mvuStreamReader::mvuReadError();
+    if (bodyCount < 0 || !reader.HasBytes(static_cast<uint64_t>(bodyCount) * 4)) throw mvuStreamReader::mvuReadError();
     // The project hands out the application with a reference of its own.
     CComPtr<Morvhost::IMorvApp> app;
     if (WeldmentPrj* project = PeekWeldmentPrj()) app.Attach(project->GetHostApplication());
     for (int32_t i = 0; i < bodyCount; ++i) {
       int32_t size = 0;
       reader >> size;
-      if (size < 0 || size > kCutPathBodyBytesLimit) throw mvuStreamReader::mvuReadError();
+      // A block longer than what the stream still holds is cut short: refused before its buffer is made.
+      if (size < 0 || size > kCutPathBodyBytesLimit || !reader.HasBytes(static_cast<uint64_t>(size)))
+        throw mvuStreamReader::mvuReadError();
       std::vector<uint8_t> data(static_cast<size_t>(size));
       if (size > 0) reader.ReadBytes(size, data.data());
       CComPtr<MemoryStream> bytes = MemoryStream::Create(data.data(), data.size());

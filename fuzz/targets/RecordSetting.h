@@ -22,6 +22,7 @@ class RecordSetting : public recordtest::RecordTest {
   RecordSetting() { SetUp(); }
   void TestBody() override {}
   Weldment::PartInterface* Part() { return part.get(); }
+  Weldment::WeldmentPrj* Project() { return project.get(); }
 };
 
 inline RecordSetting& TheRecordSetting() {
