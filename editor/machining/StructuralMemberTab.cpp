@@ -803,7 +803,13 @@ void StructuralMemberTab::OnMaterialChosen(mteGridCmb* combo) {
   ROWCOL row = 0, column = 0;
   m_grid.GetCurrentCell(row, column);
   const bool entry = row != 0 && row == m_grid.GetRowCount();
-  if (m_cells.ChooseMaterial(combo) && entry) structuralpage::OpenBarCell(m_grid, row, 4, kStandardCmbId);
+  if (!m_cells.ChooseMaterial(combo) || !entry) return;
+  structuralpage::OpenBarCell(m_grid, row, 4, kStandardCmbId);
+  // The standards listed are those of the profile library now.
+  if (mteGridCmb* standards = m_grid.GetStandardCombo()) {
+    standards->Init(row, 4);
+    standards->NotifySelectionChanged();
+  }
 }
 
 void StructuralMemberTab::OnGridComboSelected(mteGridCmb* combo) {
