@@ -1,14 +1,19 @@
 // The plastic material page of a machining template: its set-up, the stock grid's mold styles and runner.
 #include "PlasticMaterialTab.h"
 
+#include <optional>
 #include <vector>
 
 #include "TemplateErrorException.h"
 #include "base/WideCrt.h"
 #include "grid/CGXStyle.h"
 #include "grid/mteAttributeIds.h"
+#include "grid/mteNumberText.h"
 #include "materials/mteStockDataDlg.h"
+#include "mteMaterialWorkbookTransfer.h"
+#include "mvcMessageBox.h"
 #include "mvuDecimalText.h"
+#include "mvuTextHelpers.h"
 #include "process/mteExportOrUpdateMaterialNewDlg.h"
 #include "process/mteProcessNumberTexts.h"
 #include "ui/WinUser.h"
@@ -18,11 +23,13 @@
 namespace Weldment::Machining {
 
 namespace plasticpage {
-double PlasticCellNumber(const CString& text) {
-  CString point = text;
+// No value for a text that is no number: such a cell never replaces a stored value.
+std::optional<double> PlasticCellNumber(const CString& text) {
+  CString point = mvuTrimmed(text);
   point.Replace(u",", u".");
   double value = 0.0;
-  if (swscanf(point.GetString(), u"%lf", &value) != 1) return 0.0;
+  int used = 0;
+  if (swscanf(point.GetString(), u"%lf%n", &value, &used) != 1 || used != point.GetLength()) return std::nullopt;
   return value;
 }
 }  // namespace plasticpage
@@ -48,7 +55,10 @@ PlasticMaterialTab::PlasticMaterialTab(CWnd* pParent, const CString& title, Mach
                                        HINSTANCE hLanguageResources, HINSTANCE hLibraryResources)
     : MoldMaterialTab(pParent, title, pTemplate, hLanguageResources, hLibraryResources, m_plasticGrid,
                       plasticpage::kPlasticKind),
-      m_plasticGrid(hLanguageResources, hLibraryResources) {}
+      m_plasticGrid(hLanguageResources, hLibraryResources) {
+  m_pOwnTransfer = std::make_unique<mteMaterialWorkbookTransfer<PlasticMaterialTab>>();
+  m_pTransfer = m_pOwnTransfer.get();
+}
 
 PlasticMaterialTab::~PlasticMaterialTab() { UnsubscribeAll(); }
 
@@ -123,8 +133,8 @@ void PlasticMaterialTab::OnStockDataEdited(ROWCOL row) {
         // A cell still showing its stored value, rounded to the column's decimals, keeps the stored value.
         auto read = [&](ROWCOL column, int decimals, double& field) {
           const CString text = m_pStockGrid->GetValueRowCol(row, column);
-          if (text != mvuDecimalText::Display(FormatDoubleFixed9(field), GetDecimalSeparator(), decimals))
-            field = plasticpage::PlasticCellNumber(text);
+          if (text == mvuDecimalText::Display(FormatDoubleFixed9(field), GetDecimalSeparator(), decimals)) return;
+          if (const std::optional<double> value = plasticpage::PlasticCellNumber(text)) field = *value;
         };
         read(3, 4, data.mold_cost);
         read(4, 1, data.scrap_rate);
@@ -133,6 +143,35 @@ void PlasticMaterialTab::OnStockDataEdited(ROWCOL row) {
         m_pTemplate->PushUndoPoint();
       }))
     FillStockGrid();
+}
+
+void PlasticMaterialTab::OnStockValueEntered(ROWCOL row, ROWCOL column) {
+  if (!m_pStockGrid || column < 3 || column > 5) return;
+  const CString live = mvuTrimmed(m_pStockGrid->GetCellText(row, column));
+  BOOL shown = FALSE;
+  if (live.IsEmpty() || !mteNumberText(live, GetDecimalSeparator()).IsValidNumber()) {
+    m_pStockGrid->EndEditWithMessage(FALSE, &shown, 0);
+    m_pStockGrid->SetCellAccepted(FALSE);
+    if (IsActive()) mvcShowWarning(GetBridgeResourceHandle(), LoadText(kTextStockNotANumber), this, false);
+    RestoreStockDataCell(row, column);
+    return;
+  }
+  m_pStockGrid->SetNumberCell(row, column, live, StockDecimals(column));
+  m_pStockGrid->SetEditedRow(row);
+  m_pStockGrid->SetCellAccepted(TRUE);
+}
+
+void PlasticMaterialTab::RestoreStockDataCell(ROWCOL row, ROWCOL column) {
+  if (!m_pStockGrid || !m_pTemplate || column < 3 || column > 5) return;
+  RunGuarded(row, [&] {
+    std::vector<mvmPlasticStockData> rows;
+    if (auto reader = m_pTemplate->GetPlasticStockData())
+      while (auto data = reader->GetNext()) rows.push_back(*data);
+    if (row == 0 || row > rows.size()) return;
+    const mvmPlasticStockData& data = rows[row - 1];
+    const double values[] = {data.mold_cost, data.scrap_rate, data.wall_thickness};
+    m_pStockGrid->SetNumberCell(row, column, FormatDoubleFixed9(values[column - 3]), StockDecimals(column));
+  });
 }
 
 void PlasticMaterialTab::OnDefaultRunnerClicked(ROWCOL row) {

@@ -35,8 +35,15 @@ class PlasticMaterialTab : public MoldMaterialTab {
 
   // --- Stock grid ---
   void FillStockGrid() override;
-  void OnStockValueEntered(ROWCOL, ROWCOL) {}
-  // Stores the mold style of the row as one undo step.
+  // Mold cost (column 3) and wall thickness (5) with 4 decimals, scrap rate (4) with 1; text that is no
+  // number is refused with a message and the cell shows its stored value again.
+  void OnStockValueEntered(ROWCOL row, ROWCOL column);
+  // The stored value of a cell: the row's mold style is found by its place in the template's order, the
+  // order the grid was filled in.
+  void RestoreStockDataCell(ROWCOL row, ROWCOL column);
+  static int StockDecimals(ROWCOL column) { return column == 4 ? 1 : 4; }
+  // Stores the mold style of the row as one undo step; a cell still showing its stored value, or showing
+  // no number, keeps the stored value.
   void OnStockDataEdited(ROWCOL row);
   // Row 1 makes runner 1 the default, row 2 runner 2, any other row none (0); one undo step.
   void OnDefaultRunnerClicked(ROWCOL row);

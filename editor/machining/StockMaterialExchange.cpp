@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <optional>
+#include <string>
+#include <unordered_map>
 
 #include "CastingMaterialExchange.h"
 #include "ExcelSheetNamesDialog.h"
@@ -36,6 +38,14 @@ CString Summary(StockMaterialTab& page, size_t updated, size_t added, const std:
     text += u"\n" + Text(page, Texts::kRejectedBefore) + FormatRowRuns(rejected) + Text(page, Texts::kRejectedAfter);
   return text;
 }
+// The shown class and material names folded to one text: rows of a sheet can only match page records
+// under the same key, so each sheet row is compared with a few records instead of all of them.
+std::u16string ShownNamesKey(const CString& className, const CString& materialName) {
+  CString key = className + u"\x1F" + materialName;
+  key.MakeLower();
+  return std::u16string(key.GetString());
+}
+
 }  // namespace stockexchange
 
 bool ExportStockMaterials(StockMaterialTab& page, const CString& path, CString& message) {
@@ -86,6 +96,11 @@ CString ImportStockMaterials(StockMaterialTab& page, const CString& path,
   std::vector<mteStockMaterialUIData> updated, added;
   std::vector<ROWCOL> updatedRows;
   std::vector<int> rejected;
+  std::unordered_map<std::u16string, std::vector<size_t>> byShownNames;
+  for (size_t i = 0; i < records.size(); ++i)
+    byShownNames[stockexchange::ShownNamesKey(mteTabBase::GetMaterialClassDisplayName(records[i].className),
+                                              mteTabBase::GetMaterialDisplayName(records[i].materialName))]
+        .push_back(i);
   for (int row = 2;; ++row) {
     CString cells[6];
     bool empty = true;
@@ -113,12 +128,23 @@ CString ImportStockMaterials(StockMaterialTab& page, const CString& path,
     }
     sheetRecord.thickness = plate ? *thickness : -1.0;
     sheetRecord.cost = *cost;
-    auto same = std::find_if(records.begin(), records.end(), [&](const mteStockMaterialUIData& r) {
+    auto matches = [&](const mteStockMaterialUIData& r) {
       // Only a plate has a thickness to compare.
       mteStockMaterialUIData probe = sheetRecord;
       if (!plate) probe.thickness = r.thickness;
       return probe.IsSameStockMaterial(r);
-    });
+    };
+    auto same = records.end();
+    if (auto bucket = byShownNames.find(stockexchange::ShownNamesKey(sheetRecord.className, sheetRecord.materialName));
+        bucket != byShownNames.end()) {
+      for (size_t index : bucket->second)
+        if (matches(records[index])) {
+          same = records.begin() + static_cast<std::ptrdiff_t>(index);
+          break;
+        }
+    }
+    // Names that fold apart yet compare equal still find their record.
+    if (same == records.end()) same = std::find_if(records.begin(), records.end(), matches);
     if (same != records.end()) {
       const ROWCOL gridRow = static_cast<ROWCOL>(same - records.begin()) + 1;
       auto pending = std::find(updatedRows.begin(), updatedRows.end(), gridRow);

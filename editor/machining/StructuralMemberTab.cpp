@@ -2,6 +2,7 @@
 #include "StructuralMemberTab.h"
 
 #include <algorithm>
+#include <iterator>
 #include <list>
 
 #include "CostingAppBridgeInterface.h"
@@ -66,6 +67,16 @@ mvmBarKey BarKeyOf(const mteStructuralMaterialUIData& record) {
   return key;
 }
 
+// A standard, shape or size cell of the entry row becomes its combo cell again, editable, keeping its text.
+void OpenBarCell(mteStructuralMaterialGrid& grid, ROWCOL row, ROWCOL column, WORD control) {
+  grid.SetComboCell(row, column, control, grid.GetValueRowCol(row, column));
+  const BOOL wasLocked = grid.UnlockReadOnly();
+  CGXStyle editable;
+  editable.SetReadOnly(FALSE);
+  grid.SetStyleRange(CGXRange(row, column), editable);
+  if (wasLocked) grid.LockReadOnly();
+}
+
 MaterialInterface* MaterialOfCell(const mteStructuralMaterialGrid& grid, ROWCOL row, ROWCOL column) {
   CGXStyle style;
   grid.GetStyleRowCol(row, column, style);
@@ -95,6 +106,18 @@ StructuralMemberTab::StructuralMemberTab(CWnd* pParent, const CString& title, Ma
                                          HINSTANCE hLanguageResources, HINSTANCE hLibraryResources)
     : mteMachiningTab(pParent, title, pTemplate, hLanguageResources, hLibraryResources),
       m_grid(hLanguageResources, hLibraryResources),
+      m_cells(m_grid, hLanguageResources,
+              {[this](ROWCOL row, std::optional<mteMaterialUIData>& shared) {
+                 std::optional<mteStructuralMaterialUIData> record;
+                 MaterialInterface* material = GetRowMaterial(row, record);
+                 shared.reset();
+                 if (record) shared = *record;
+                 return material;
+               },
+               [this](const CString& database, const CString& className) {
+                 return MaterialClassDisplayText(database, className, m_hLanguageResources);
+               },
+               [this](ROWCOL row) { RevertRow(row); }}),
       m_pOwnTransfer(std::make_unique<mteMaterialWorkbookTransfer<StructuralMemberTab>>()),
       m_pTransfer(m_pOwnTransfer.get()) {}
 
@@ -120,6 +143,11 @@ void StructuralMemberTab::Subscribe(bool on) {
   bind(m_grid.StandardComboChanged, std::make_pair(this, &StructuralMemberTab::OnStandardListOpening));
   bind(m_grid.ProfileComboChanged, std::make_pair(this, &StructuralMemberTab::OnShapeListOpening));
   bind(m_grid.SizeComboChanged, std::make_pair(this, &StructuralMemberTab::OnSizeListOpening));
+  bind(m_grid.GeneralComboChanged, std::make_pair(this, &StructuralMemberTab::OnClassListOpening));
+  bind(m_grid.SpecificComboChanged, std::make_pair(this, &StructuralMemberTab::OnMaterialListOpening));
+  bind(m_grid.GeneralComboLeftCell, std::make_pair(this, &StructuralMemberTab::OnClassComboLeft));
+  bind(m_grid.SpecificComboLeftCell, std::make_pair(this, &StructuralMemberTab::OnMaterialComboLeft));
+  bind(m_grid.CommandReceived, std::make_pair(this, &StructuralMemberTab::OnComboCommand));
   if (!on) m_filterBar.FilterChanged -= std::make_pair(this, &StructuralMemberTab::OnFilterChanged);
   m_subscribed = on;
 }
@@ -441,6 +469,7 @@ bool StructuralMemberTab::CommitRow(ROWCOL row, int notify) {
   }
   m_grid.SetCellAttribute(row, 0, mteAttStructuralMaterialUI, new mteStructuralMaterialUIUserAtt(newRecord));
   m_grid.SetCellAttribute(row, 3, mteAttStructuralUserNameId, new mteStructuralMaterialIserNameIdAtt(newRecord.id_specific));
+  if (stored) RunGuarded(row, [&] { RefreshRowsOfMaterial(newRecord, oldRecord, row); });
   RunGuarded(row, [&] {
     RefillFilter(kClassFilter);
     RefillFilter(kMaterialFilter);
@@ -683,7 +712,11 @@ void StructuralMemberTab::OnCellValueEntered(ROWCOL row, ROWCOL column) {
 }
 
 void StructuralMemberTab::OnCellFinished(ROWCOL row, ROWCOL column) {
-  if (row < m_grid.GetFirstDataRow() || row >= m_grid.GetRowCount()) return;
+  if (row < m_grid.GetFirstDataRow() || row > m_grid.GetRowCount()) return;
+  if (row == m_grid.GetRowCount()) {
+    if (column == 3 || column == 8 || column == 9) CommitEntryRow();
+    return;
+  }
   if (m_grid.GetEditedRow() != row || (column != 3 && column != 8 && column != 9)) return;
   m_grid.SetEditedRow(0);
   CommitRow(row, 1);
@@ -724,6 +757,220 @@ void StructuralMemberTab::OnSizeListOpening(mteGridCmb* combo) {
   std::list<CString> sizes;
   m_profiles.GetSizes(mvuTrimmed(m_grid.GetValueRowCol(row, 4)), mvuTrimmed(m_grid.GetValueRowCol(row, 5)), sizes);
   for (const CString& size : sizes) combo->AddString(size);
+}
+
+// --- Combo cells ---
+
+void StructuralMemberTab::OnComboCommand(WPARAM wParam, LPARAM lParam) {
+  m_grid.SetCommandAccepted(TRUE);
+  if (HIWORD(wParam) != CBN_CLOSEUP) return;
+  ROWCOL row = 0, column = 0;
+  if (!m_grid.GetCurrentCell(row, column)) return;
+  mteGridCmb* const combos[] = {m_grid.GetGeneralCombo(), m_grid.GetSpecificCombo(), nullptr,
+                                m_grid.GetStandardCombo(), m_grid.GetProfileCombo(), m_grid.GetSizeCombo(),
+                                m_grid.GetStockTypeCombo()};
+  if (column < 1 || column > std::size(combos)) return;
+  mteGridCmb* combo = combos[column - 1];
+  if (!combo || reinterpret_cast<HWND>(lParam) != combo->m_hWnd) return;
+  const bool entry = row == m_grid.GetRowCount();
+  RunGuarded(row, [&] {
+    switch (column) {
+      case 1: OnClassChosen(combo); return;
+      case 2: OnMaterialChosen(combo); break;
+      case 4: OnStandardChosen(combo); break;
+      case 5: OnShapeChosen(combo); break;
+      case 6: OnGridComboSelected(combo); break;
+      case 7: OnStockTypeChosen(combo); break;
+      default: return;
+    }
+    if (entry) m_grid.MarkColumnFilled(column - 1);
+  });
+  if (entry) {
+    CommitEntryRow();
+    return;
+  }
+  // A stored row whose material changed is stored at once; the key entry left it as it was.
+  const auto record = GetRowRecord(row);
+  CGXStyle materialStyle;
+  m_grid.GetStyleRowCol(row, 2, materialStyle);
+  auto* material = static_cast<MaterialInterface*>(materialStyle.GetItemDataPtr());
+  if (column == 2 && record && material &&
+      (material->GetName() != record->materialName || DatabaseTitleOf(material) != record->databaseName))
+    CommitRow(row, 1);
+}
+
+void StructuralMemberTab::OnMaterialChosen(mteGridCmb* combo) {
+  ROWCOL row = 0, column = 0;
+  m_grid.GetCurrentCell(row, column);
+  const bool entry = row != 0 && row == m_grid.GetRowCount();
+  if (!m_cells.ChooseMaterial(combo) || !entry) return;
+  structuralpage::OpenBarCell(m_grid, row, 4, kStandardCmbId);
+  // The standards listed are those of the profile library now.
+  if (mteGridCmb* standards = m_grid.GetStandardCombo()) {
+    standards->Init(row, 4);
+    standards->NotifySelectionChanged();
+  }
+}
+
+void StructuralMemberTab::OnGridComboSelected(mteGridCmb* combo) {
+  if (!combo || !combo->m_hWnd) return;
+  const int selected = combo->GetCurSel();
+  if (selected < 0) return;
+  ROWCOL row = 0, column = 0;
+  if (!m_grid.GetCurrentCell(row, column)) return;
+  CString text;
+  combo->GetLBText(selected, text);
+  const BOOL wasLocked = m_grid.UnlockReadOnly();
+  m_grid.SetValueRange(CGXRange(row, column), text);
+  if (wasLocked) m_grid.LockReadOnly();
+  combo->SetActive(FALSE);
+  combo->Refresh();
+  m_grid.SetCurrentCell(row, column + 1, GX_SCROLLINVIEW | GX_UPDATENOW);
+}
+
+void StructuralMemberTab::OnStandardChosen(mteGridCmb* combo) {
+  ROWCOL row = 0, column = 0;
+  if (!combo || !m_grid.GetCurrentCell(row, column)) return;
+  const bool chosen = combo->GetCurSel() >= 0;
+  OnGridComboSelected(combo);
+  if (!chosen && FilterText(GetFilterCombo(kStandardFilter)).IsEmpty()) {
+    m_grid.MakeCellStatic(row, 5);
+    m_grid.MakeCellStatic(row, 6);
+    return;
+  }
+  if (!FilterText(GetFilterCombo(kShapeFilter)).IsEmpty()) {
+    OnShapeChosen(m_grid.GetProfileCombo());
+    return;
+  }
+  structuralpage::OpenBarCell(m_grid, row, 5, kProfileCmbId);
+  m_grid.MakeCellStatic(row, 6);
+  m_grid.SetCurrentCell(row, 5, GX_SCROLLINVIEW | GX_UPDATENOW);
+  if (mteGridCmb* shapes = m_grid.GetProfileCombo()) {
+    shapes->Init(row, 5);
+    shapes->NotifySelectionChanged();
+    shapes->SetActive(FALSE);
+    shapes->Refresh();
+  }
+}
+
+void StructuralMemberTab::OnShapeChosen(mteGridCmb* combo) {
+  ROWCOL row = 0, column = 0;
+  if (!combo || !m_grid.GetCurrentCell(row, column)) return;
+  const bool chosen = combo->GetCurSel() >= 0;
+  OnGridComboSelected(combo);
+  if (!chosen && FilterText(GetFilterCombo(kShapeFilter)).IsEmpty()) {
+    m_grid.MakeCellStatic(row, 6);
+    return;
+  }
+  structuralpage::OpenBarCell(m_grid, row, 6, kProfileSizeCmbId);
+  m_grid.SetCurrentCell(row, 6, GX_SCROLLINVIEW | GX_UPDATENOW);
+  if (mteGridCmb* sizes = m_grid.GetSizeCombo()) {
+    sizes->Init(row, 6);
+    sizes->NotifySelectionChanged();
+    sizes->SetActive(FALSE);
+    sizes->Refresh();
+  }
+}
+
+void StructuralMemberTab::OnStockTypeChosen(mteGridCmb* combo) {
+  if (!combo || !combo->m_hWnd) return;
+  const int selected = combo->GetCurSel();
+  if (selected < 0) return;
+  ROWCOL row = 0, column = 0;
+  if (!m_grid.GetCurrentCell(row, column)) return;
+  CString text;
+  combo->GetLBText(selected, text);
+  const BOOL wasLocked = m_grid.UnlockReadOnly();
+  m_grid.SetValueRange(CGXRange(row, 7), text);
+  const int type = GetStockTypeByName(text);
+  if (type == kByBar) {
+    if (mvuTrimmed(m_grid.GetValueRowCol(row, 8)).IsEmpty())
+      m_grid.SetNumberCellColored(row, 8, CString(), 4, kWhite);
+    m_grid.SetCurrentCell(row, 8, GX_SCROLLINVIEW | GX_UPDATENOW);
+  } else if (type == kByLength) {
+    m_grid.SetStaticCellText(row, 8, CString());
+    m_grid.SetCurrentCell(row, 9, GX_SCROLLINVIEW | GX_UPDATENOW);
+  }
+  if (type != 0) m_grid.SetStaticCell(row, 10, RateUnitText(type));
+  if (wasLocked) m_grid.LockReadOnly();
+}
+
+bool StructuralMemberTab::IsNotFirstStockType(ROWCOL row) {
+  return mvuTrimmed(m_grid.GetValueRowCol(row, 7)).CompareNoCase(LoadText(kTextByLength)) != 0;
+}
+
+bool StructuralMemberTab::AddMissingMaterialItem(const CString& classText, mteGridCmb* combo) {
+  return m_cells.AddMissingMaterialItem(classText, combo);
+}
+
+MaterialInterface* StructuralMemberTab::GetRowMaterial(ROWCOL row, std::optional<mteStructuralMaterialUIData>& record) const {
+  record = GetRowRecord(row);
+  if (!record) return nullptr;
+  std::shared_ptr<MaterialManagerInterface> manager = GetMaterialManager();
+  if (!manager) return nullptr;
+  CString number;
+  number.Format(u"%u", static_cast<unsigned>(record->mv_id));
+  return manager->FindMaterialByReference(number, record->materialName, record->databaseName);
+}
+
+bool StructuralMemberTab::CommitEntryRow() {
+  const ROWCOL row = m_grid.GetRowCount();
+  if (!m_pTemplate || row < m_grid.GetFirstDataRow()) return false;
+  CGXStyle classStyle;
+  m_grid.GetStyleRowCol(row, 1, classStyle);
+  if (!classStyle.GetItemDataPtr() || !structuralpage::MaterialOfCell(m_grid, row, 2)) return false;
+  for (ROWCOL column : {ROWCOL{3}, ROWCOL{4}, ROWCOL{5}, ROWCOL{6}, ROWCOL{9}})
+    if (mvuTrimmed(m_grid.GetCellText(row, column)).IsEmpty()) return false;
+  const int type = GetStockTypeByName(mvuTrimmed(m_grid.GetValueRowCol(row, 7)));
+  if (type != kByLength && type != kByBar) return false;
+  if (IsNotFirstStockType(row) && ReadStockCellNumber(m_grid.GetCellText(row, 8)) <= 0.0) return false;
+  int duplicate = 0;
+  if (!RunGuarded(row, [&] {
+        mteStructuralMaterialUIData record;
+        ReadRowRecord(row, record);
+        duplicate = IsDuplicateBar(record);
+      }))
+    return false;
+  if (duplicate != 0) {
+    if (IsActive()) mvcShowWarning(GetBridgeResourceHandle(), LoadText(kTextDuplicateBar), this, false);
+    m_grid.ClearFilledColumns();
+    m_grid.ResetEntryRow();
+    return false;
+  }
+  m_grid.SetEditedRow(0);
+  m_grid.ClearFilledColumns();
+  const bool added = CommitRow(row, 0);
+  // New bars come last in the template's order: the reload shows the bar in its place and a fresh entry row.
+  RunGuarded(0, [this] {
+    RefillFilter(kStandardFilter);
+    RefillFilter(kShapeFilter);
+    RefillFilter(kSizeFilter);
+    LoadRows();
+  });
+  MarkPendingRows();
+  return added;
+}
+
+void StructuralMemberTab::RefreshRowsOfMaterial(const mteStructuralMaterialUIData& /*newRecord*/,
+                                                const mteStructuralMaterialUIData& oldRecord, ROWCOL editedRow) {
+  if (!m_pTemplate || oldRecord.id_specific == 0) return;
+  std::vector<mteStructuralMaterialUIData> held;
+  if (auto reader = m_pTemplate->GetBars(0, oldRecord.id_specific, CString(), CString(), CString(), CString(), 0))
+    while (auto bar = reader->GetNext()) held.push_back(structuralpage::RecordOfBar(*bar));
+  for (ROWCOL row = m_grid.GetFirstDataRow(); row < m_grid.GetRowCount(); ++row) {
+    if (row == editedRow) continue;
+    const auto record = GetRowRecord(row);
+    if (!record || record->id_specific != oldRecord.id_specific) continue;
+    auto same = std::find_if(held.begin(), held.end(), [&](const mteStructuralMaterialUIData& bar) {
+      return bar.structuralStockType == record->structuralStockType && bar.standard == record->standard &&
+             bar.shape == record->shape && bar.size == record->size && bar.unitLength == record->unitLength;
+    });
+    if (same == held.end()) continue;
+    FillRow(row, *same);
+    m_grid.SetCellAttribute(row, 0, mteAttStructuralMaterialUI, new mteStructuralMaterialUIUserAtt(*same));
+    if (row <= m_records.size()) m_records[row - 1] = *same;
+    UpdateRowEditability(row);
+  }
 }
 
 void StructuralMemberTab::OnRowDeleting(ROWCOL row, BOOL byUser) {

@@ -17,6 +17,7 @@
 #include "materials/mteMaterialUIData.h"
 #include "materials/mteStructuralMaterialGrid.h"
 #include "mteMaterialListTransfer.h"
+#include "mteMaterialPageCells.h"
 #include "mteMaterialPageRows.h"
 #include "pages/mteMachiningTab.h"
 
@@ -53,6 +54,7 @@ class StructuralMemberTab : public mteMachiningTab {
   static constexpr UINT kTextByBar = 32954;
   static constexpr UINT kTextNameTaken = 4312;
   static constexpr UINT kTextUnknownType = 32986;
+  static constexpr UINT kTextDuplicateBar = 32981;
   static constexpr UINT kProfileExtensionText = 172;
   static constexpr int kStripHeight = 30;
   // Row check codes of a bar already in the template.
@@ -113,6 +115,13 @@ class StructuralMemberTab : public mteMachiningTab {
   // 7 when the template already has a bar of the record's key (every bar of it with the record's user
   // name, or the row is not stored yet), else 0.
   int IsDuplicateBar(const mteStructuralMaterialUIData& record);
+  // The other stored rows of the old record's material show what the template now holds for them (a bar
+  // write changes only its own bar, so a row is read back rather than given the edited row's names).
+  void RefreshRowsOfMaterial(const mteStructuralMaterialUIData& newRecord,
+                             const mteStructuralMaterialUIData& oldRecord, ROWCOL editedRow);
+  // The entry row with every cell filled is added as a bar (a duplicate is refused with a message and the
+  // entry row emptied); the page then shows the template's bars again. Answers whether a bar was added.
+  bool CommitEntryRow();
 
   // --- Filters ---
   mteFilterCombobox* GetFilterCombo(int filterId) const;
@@ -132,6 +141,32 @@ class StructuralMemberTab : public mteMachiningTab {
   void OnRowDeleting(ROWCOL row, BOOL byUser);
   void OnRowsDeleted();
   void OnUndo();
+
+  // --- Combo cells ---
+  void OnClassListOpening(mteGridCmb* combo) { m_cells.FillClassList(combo); }
+  void OnMaterialListOpening(mteGridCmb* combo) { m_cells.FillMaterialList(combo); }
+  // A combo list closed on the current cell: the column's choice, then the row is stored when it changed.
+  void OnComboCommand(WPARAM wParam, LPARAM lParam);
+  void OnClassChosen(mteGridCmb* combo) { m_cells.ChooseClass(combo); }
+  // The entry row then offers its standards.
+  void OnMaterialChosen(mteGridCmb* combo);
+  // A standard opens the shapes of it, a shape the sizes of both (each unless the filter bar presets it).
+  void OnStandardChosen(mteGridCmb* combo);
+  void OnShapeChosen(mteGridCmb* combo);
+  // By bar makes the unit length editable and goes there; by length empties it and goes to the cost.
+  void OnStockTypeChosen(mteGridCmb* combo);
+  // The combo's cell takes the chosen text and the current cell moves one column on.
+  void OnGridComboSelected(mteGridCmb* combo);
+  // A class or material cell left without an object: the entry row's cell is reset, a stored row's cell
+  // (or, without its material in the databases, the whole row) shows its record again.
+  void OnClassComboLeft(unsigned row, unsigned column) { m_cells.LeaveClassCell(row, column); }
+  void OnMaterialComboLeft(unsigned row, unsigned column) { m_cells.LeaveMaterialCell(row, column); }
+  // True unless the row's type cell names the type bought by length (which has no unit length).
+  bool IsNotFirstStockType(ROWCOL row);
+  // Offers a stored row's material that the databases no longer know in its own row's material list.
+  bool AddMissingMaterialItem(const CString& classText, mteGridCmb* combo);
+  // The row's record and the material the databases know it by (null when none).
+  MaterialInterface* GetRowMaterial(ROWCOL row, std::optional<mteStructuralMaterialUIData>& record) const;
 
   // --- Export/update panel ---
   void SetListTransfer(mteMaterialListTransfer* transfer) { m_pTransfer = transfer; }
@@ -158,6 +193,12 @@ class StructuralMemberTab : public mteMachiningTab {
   // cancel). Answers the summary (empty when nothing was read).
   CString ImportMaterials(const CString& path, const std::function<int(const std::vector<CString>&)>& chooseSheet);
   CString ImportSummary(size_t updated, size_t added, const std::vector<int>& rejected) const;
+  // Writes what the last workbook read left pending (new costs of the page's records, new bars) as one
+  // undo step. A template failure takes every write back, is reported, and nothing counts as applied.
+  void ApplyPendingChanges();
+  // Completes a bar read from a workbook (the databases' material, the template's ids) and adds it; no
+  // undo point of its own.
+  void AddImportedBar(mteStructuralMaterialUIData& record);
   // Paints the rows of the last import's records again (after a reload or a filter change).
   void MarkPendingRows();
   const std::vector<ROWCOL>& GetUpdatedRows() const { return m_updatedRows; }
@@ -187,6 +228,7 @@ class StructuralMemberTab : public mteMachiningTab {
   static const mteMaterialPageRow& Page() { return MaterialPageRow(mteMaterialPageKind::Structural); }
 
   mteStructuralMaterialGrid m_grid;
+  mteMaterialPageCells m_cells;
   mteFilterBar m_filterBar;
   std::unique_ptr<mteExportOrUpdateMaterialNewDlg> m_pPanel;
   std::vector<mteStructuralMaterialUIData> m_records;
@@ -201,6 +243,9 @@ class StructuralMemberTab : public mteMachiningTab {
   // Set by the first written row: the standard, shape and size filter lists are filled from then on.
   int m_typeFilterListsFilled = 0;
   int m_deletedRows = 0;
+  // What a workbook read leaves for ApplyPendingChanges: page records with their new cost, and new bars.
+  std::vector<std::pair<size_t, double>> m_pendingUpdates;
+  std::vector<mteStructuralMaterialUIData> m_pendingNew;
   // The last import: its records (found again by their bar key) and the rows they are on now.
   std::vector<mteStructuralMaterialUIData> m_updatedRecords;
   std::vector<mteStructuralMaterialUIData> m_newRecords;

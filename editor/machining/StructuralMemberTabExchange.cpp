@@ -157,35 +157,54 @@ CString StructuralMemberTab::ImportMaterials(const CString& path,
   book.CloseWorkbook();
   book.Quit();
 
+  m_pendingUpdates = std::move(updates);
+  m_pendingNew = std::move(additions);
+  ApplyPendingChanges();
+  RebuildFilterLists(0);
+  MarkPendingRows();
+  return ImportSummary(m_updatedRecords.size(), m_newRecords.size(), rejected);
+}
+
+void StructuralMemberTab::ApplyPendingChanges() {
+  m_updatedRecords.clear();
+  m_newRecords.clear();
+  if (!m_pTemplate || (m_pendingUpdates.empty() && m_pendingNew.empty())) return;
   std::vector<mteStructuralMaterialUIData> updatedRecords, newRecords;
   const bool applied = RunGuarded(0, [&] {
-    if (updates.empty() && additions.empty()) return;
     mteOperationRowEditing::RunAsOneUndoStep(*m_pTemplate, [&] {
-      for (const auto& [index, cost] : updates) {
+      for (const auto& [index, cost] : m_pendingUpdates) {
+        if (index >= m_records.size()) continue;
         mteStructuralMaterialUIData changed = m_records[index];
         changed.cost = cost;
         mvmBarFullInfo newBar = ToBarRecord(changed);
         m_pTemplate->UpdateBar(ToBarRecord(m_records[index]), newBar);
         updatedRecords.push_back(changed);
       }
-      for (mteStructuralMaterialUIData record : additions) {
-        record.id_specific = GetMaterialId(record);
-        mvmBarFullInfo bar = ToBarRecord(record);
-        m_pTemplate->AddBar(bar);
+      for (mteStructuralMaterialUIData record : m_pendingNew) {
+        AddImportedBar(record);
         newRecords.push_back(record);
       }
     });
   });
-  if (!applied) {
-    // The template took every change back: the summary tells that nothing was applied.
-    updatedRecords.clear();
-    newRecords.clear();
-  }
-  m_updatedRecords = updatedRecords;
-  m_newRecords = newRecords;
-  RebuildFilterLists(0);
-  MarkPendingRows();
-  return ImportSummary(m_updatedRecords.size(), m_newRecords.size(), rejected);
+  m_pendingUpdates.clear();
+  m_pendingNew.clear();
+  // After a failure the template took every change back: nothing counts as applied.
+  if (!applied) return;
+  m_updatedRecords = std::move(updatedRecords);
+  m_newRecords = std::move(newRecords);
+}
+
+void StructuralMemberTab::AddImportedBar(mteStructuralMaterialUIData& record) {
+  if (!m_pTemplate) return;
+  std::shared_ptr<MaterialManagerInterface> manager = GetMaterialManager();
+  if (TakeSheetMaterial(record, manager.get()))
+    if (const int32_t id = GetMaterialId(record); id != 0) record.id_specific = id;
+  if (const int32_t id = m_pTemplate->GetStructuralStockTypeId(record.structuralStockType); id != 0) record.stockType = id;
+  record.finalValue = record.structuralStockType == kByBar ? 2 : 1;
+  mvmBarFullInfo bar = ToBarRecord(record);
+  m_pTemplate->AddBar(bar);
+  record.id_specific = bar.specific_id;
+  if (bar.bar_material_id != 0) record.id_material = bar.bar_material_id;
 }
 
 void StructuralMemberTab::MarkPendingRows() {

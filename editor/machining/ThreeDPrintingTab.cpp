@@ -448,8 +448,22 @@ bool ThreeDPrintingTab::CommitRow(ROWCOL row, int notify) {
     FillClassFilter();
     RefillMaterialFilter();
   });
+  RefreshRowsOfMaterial(updated, *stored, row);
   if (notify == 1) UpdateRowEditability(row);
   return true;
+}
+
+void ThreeDPrintingTab::RefreshRowsOfMaterial(const mteAdditiveMaterialUIData& newRecord,
+                                              const mteAdditiveMaterialUIData& oldRecord, ROWCOL editedRow) {
+  if (oldRecord.id_specific == 0) return;
+  for (ROWCOL row = m_grid.GetFirstDataRow(); row < m_grid.GetRowCount(); ++row) {
+    if (row == editedRow) continue;
+    const auto record = GetRowRecord(row);
+    if (!record || record->id_specific != oldRecord.id_specific) continue;
+    FillRow(row, newRecord);
+    m_grid.SetCellAttribute(row, 0, mteAttThreeDPrintingMaterialUI, new mteThreeDprintingMaterialUIUserAtt(newRecord));
+    if (row <= m_records.size()) m_records[row - 1] = newRecord;
+  }
 }
 
 // --- Material grid events ---

@@ -74,6 +74,10 @@ class ThreeDPrintingTab : public mteMachiningTab {
   // Writes a stored row as one undo step: only the values the user changed replace the row's record. A
   // template error is reported once with the template and the row, and the row shows its record again.
   bool CommitRow(ROWCOL row, int notify);
+  // The other stored rows of the old record's material take the written record: the template writes every
+  // row of a library material at once, so they now hold what the edited row holds.
+  void RefreshRowsOfMaterial(const mteAdditiveMaterialUIData& newRecord, const mteAdditiveMaterialUIData& oldRecord,
+                             ROWCOL editedRow);
 
   // --- Filters ---
   mteFilterCombobox* GetFilterCombo(int filterId) const;

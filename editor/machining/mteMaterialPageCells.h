@@ -78,10 +78,12 @@ class mteMaterialPageCells {
                  const std::function<void(ROWCOL)>& refuse);
 
   static int InsertItem(int index, const CString& text, void* itemData, CComboBox* combo);
+  // A stored row whose material the databases no longer know, under a class of this text: its material
+  // name joins the list and the first entry is selected. False otherwise.
+  bool AddMissingMaterialItem(const CString& classText, mteGridCmb* combo);
 
  private:
   int InsertClassItem(int index, const CString& text, MaterialClassInterface* pClass, CComboBox* combo);
-  bool AddMissingMaterialItem(const CString& classText, mteGridCmb* combo);
   // The entry chosen in the current cell's combo (its row colours restored); false when there is none or
   // it is the combo's key text, which leaves the cell without an item.
   bool TakeChosenEntry(mteGridCmb* combo, ROWCOL& row, ROWCOL& column, int& selected, CString& text);

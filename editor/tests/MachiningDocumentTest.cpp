@@ -7,6 +7,10 @@
 #include "MachiningDocumentPages.h"
 #include "MachiningDocumentTestSupport.h"
 #include "MachiningGeneralTab.h"
+#include "MaterialPageTestFakes.h"
+#include "PlasticMaterialTab.h"
+#include "ThreeDPrintingTab.h"
+#include "materials/mteStockDataGrid.h"
 #include "mteShellPictureSupport.h"
 
 #include "TemplateErrorException.h"
@@ -267,6 +271,76 @@ TEST(MachiningDocument, SaveStateFollowsTheTemplatesOwnEdits) {
     edit(*bare.GetTemplate());
     EXPECT_EQ(bare.GetSaveState(), 1);
   }
+}
+
+// Types into a grid cell through the keyboard and ends the edit with Return.
+void TypeInto(CGXGridWnd& grid, ROWCOL row, ROWCOL col, const char16_t* text) {
+  grid.SetCurrentCell(row, col);
+  grid.SetFocus();
+  mrv::ui::TestInput::TypeText(text);
+  mrv::ui::TestInput::Key(VK_RETURN);
+}
+
+TEST(MachiningDocument, ThreeDPrintingAndPlasticEditsAskBeforeCloseAndReachTheSavedFile) {
+  mtetest::MachiningScope scope;
+  // The databases know the shop's steel S235, so that the rows carry their material.
+  scope.services.reset();
+  scope.services = std::make_unique<mtetest::ServicesScope>(Weldment::mteEditorServices{
+      nullptr, std::make_shared<materialpagefakes::ShopDatabases>(), scope.units, scope.module});
+  const CString path = scope.Path("materials.mrvctm");
+  {
+    std::unique_ptr<TemplateInterface> made = scope.manager->Store().CreateTemplate(1);
+    auto* t = dynamic_cast<Weldment::MachiningTemplateInterface*>(made.get());
+    ASSERT_NE(t, nullptr);
+    Weldment::mvmMaterialFullInfo steel;
+    steel.material_db_name = u"Shop";
+    steel.general_name = u"Steel";
+    steel.specific_name = u"S235";
+    Weldment::mvmAdditiveMfgFullMaterialInfo additive;
+    static_cast<Weldment::mvmMaterialFullInfo&>(additive) = steel;
+    additive.name = u"Fine";
+    additive.cooling_time_per_layer = 2.5;
+    additive.cost = 80;
+    t->AddAdditiveMfgMaterial(additive);
+    Weldment::mvmPlasticMaterialInfo plastic;
+    plastic.material = steel;
+    plastic.material.name = u"Filled";
+    plastic.cost = 2;
+    t->AddPlasticMaterial(plastic);
+    t->SaveAs(path, false, true);
+  }
+  mtetest::Sqlite(path.ToUtf8(), "UPDATE Template SET currency_code='EUR', currency_name='Euro';");
+  MachiningDocument* document = scope.NewDocument();
+  ASSERT_TRUE(document->OpenTemplate(path));
+  ASSERT_EQ(document->GetSaveState(), 1) << "opened, untouched";
+  Weldment::Machining::ThreeDPrintingTab* printing = nullptr;
+  Weldment::Machining::PlasticMaterialTab* plastic = nullptr;
+  for (Weldment::mteTabBase* page : document->GetMaterialPages()) {
+    if (auto* p = dynamic_cast<Weldment::Machining::ThreeDPrintingTab*>(page)) printing = p;
+    if (auto* p = dynamic_cast<Weldment::Machining::PlasticMaterialTab*>(page)) plastic = p;
+  }
+  ASSERT_TRUE(printing && plastic);
+
+  // The 3D printing page raises no change event of its own: its edit still makes closing ask to save.
+  ClickItem(document->GetCommandTree(), printing->GetTitle());
+  ASSERT_EQ(printing->GetGrid().GetRowCount(), 2u);
+  TypeInto(printing->GetGrid(), 1, 5, u"7.25");
+  EXPECT_EQ(document->GetSaveState(), 0) << "closing now asks to save";
+  TypeInto(*printing->GetStockGrid(), 1, 2, u"35");
+
+  ClickItem(document->GetCommandTree(), plastic->GetTitle());
+  ASSERT_EQ(plastic->GetGrid().GetRowCount(), 2u);
+  TypeInto(plastic->GetGrid(), 1, 4, u"5.5");
+  TypeInto(*plastic->GetStockGrid(), 2, 3, u"123.5");
+
+  ASSERT_TRUE(document->SaveInPlace());
+  EXPECT_EQ(document->GetSaveState(), 1) << "saved";
+  const std::string file = path.ToUtf8();
+  EXPECT_EQ(mtetest::Sqlite(file, "SELECT custom_material, cooling_time_per_layer, cost FROM AdditiveMfgMaterial;"),
+            "Fine|2.5|7.25");
+  EXPECT_EQ(mtetest::Sqlite(file, "SELECT percent_infill FROM AdditiveStockData;"), "35.0");
+  EXPECT_EQ(mtetest::Sqlite(file, "SELECT custom_material, cost FROM PlasticMaterial;"), "Filled|5.5");
+  EXPECT_EQ(mtetest::Sqlite(file, "SELECT mold_cost FROM PlasticStockData ORDER BY rowid LIMIT 1 OFFSET 1;"), "123.5");
 }
 
 TEST(MachiningDocument, CopyNamesCarryTheLimitedAccessSuffixOnce) {

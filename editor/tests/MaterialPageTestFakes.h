@@ -87,6 +87,7 @@ class ShopDatabases : public mtetest::FakeMaterialManager {
     return name == u"S235" && database.CompareNoCase(u"Shop") == 0 ? &material : nullptr;
   }
   MaterialClassInterface* FindClass(const CString& name) override { return name == u"Steel" ? &steel : nullptr; }
+  void ListAllClasses(std::vector<MaterialClassInterface*>& classes) override { classes.push_back(&steel); }
   ShopDb db;
   ShopClass steel{&db};
   ShopMaterial material{&steel, &db};

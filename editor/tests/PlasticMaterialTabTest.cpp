@@ -3,8 +3,12 @@
 // rows kept in the template's plastic table by the material pages' shared handlers.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -20,10 +24,16 @@
 #include "TemplateManagerInterface.h"
 #include "materials/mteStockDataDlg.h"
 #include "mteViewsTestSupport.h"
-#include "mvuTextHelpers.h"
 #include "mvuExcelWorkbook.h"
+#include "mvuTextHelpers.h"
+#include "office/ExcelApplication.h"
+#include "office/ExcelWorkbook.h"
+#include "office/ExcelWorksheet.h"
+#include "process/mteExportOrUpdateMaterialNewDlg.h"
 #include "ui/TestInput.h"
 #include "ui/WindowSystem.h"
+#include "ui/mfc/ModalContext.h"
+#include "ui/mfc/ModalRunner.h"
 #include "ui/draw/Gdiplus.h"
 #include "ui/res/DialogLayout.h"
 
@@ -249,6 +259,157 @@ TEST(PlasticMaterialTab, KeepsItsMaterialsInThePlasticTableThroughTheSharedHandl
   EXPECT_EQ(grid.GetRowCount(), 3u);
   auto castings = h.t->GetCastingMaterials(0, 0);
   EXPECT_FALSE(castings && castings->GetNext()) << "nothing goes to the casting table";
+}
+
+// Types into a cell of the stock grid; the refusal's message, when one is expected, is answered and kept.
+std::string TypeStockCell(PlasticHost& h, ROWCOL row, ROWCOL col, const char16_t* text, bool refusal) {
+  CString body;
+  if (refusal) gridtestkit::AnswerMessage(body);
+  PlasticGrid* stock = h.page->GetStockGrid();
+  stock->SetCurrentCell(row, col);
+  stock->SetFocus();
+  mrv::ui::TestInput::TypeText(text);
+  mrv::ui::TestInput::Key(VK_RETURN);
+  return body.ToUtf8();
+}
+
+TEST(PlasticMaterialTab, StockCellsTakeNumbersAndRefuseOtherTextKeepingTheStoredValue) {
+  struct Case {
+    ROWCOL row, col;
+    const char16_t* typed;
+    bool refused;
+    double stored;  // the value of the typed cell afterwards; refused cases keep the old one
+  } cases[] = {
+      {1, 3, u"12.5", false, 12.5},
+      {2, 4, u"7.5", false, 7.5},
+      {2, 5, u"1.23456", false, 1.2346},  // stored as the cell shows it
+      {1, 3, u"cheap", true, 0},
+      {2, 5, u"1.2.3", true, 0},
+  };
+  auto read = [](MachiningTemplateInterface* t) {
+    std::vector<mvmPlasticStockData> rows;
+    if (auto reader = t->GetPlasticStockData())
+      while (auto data = reader->GetNext()) rows.push_back(*data);
+    return rows;
+  };
+  auto value = [](const mvmPlasticStockData& data, ROWCOL col) {
+    return col == 3 ? data.mold_cost : col == 4 ? data.scrap_rate : data.wall_thickness;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(CString(c.typed).ToUtf8() + " in column " + std::to_string(c.col));
+    Environment environment;
+    PlasticHost h;
+    h.page->SetActive(1);
+    h.page->ShowWindow(SW_SHOW);
+    const std::vector<mvmPlasticStockData> before = read(h.t);
+    ASSERT_GE(before.size(), 2u);
+    const std::string message = TypeStockCell(h, c.row, c.col, c.typed, c.refused);
+    EXPECT_EQ(!message.empty(), c.refused) << message;
+    EXPECT_EQ(mrv::mfc::ModalRunner::Pending(), 0u) << "a refusal shows its message";
+    const std::vector<mvmPlasticStockData> after = read(h.t);
+    ASSERT_EQ(after.size(), before.size());
+    for (size_t i = 0; i < after.size(); ++i)
+      for (ROWCOL col : {ROWCOL{3}, ROWCOL{4}, ROWCOL{5}}) {
+        const bool typed = i + 1 == c.row && col == c.col && !c.refused;
+        EXPECT_DOUBLE_EQ(value(after[i], col), typed ? c.stored : value(before[i], col)) << i << "," << col;
+      }
+    EXPECT_EQ(h.t->GetUndoCount(), c.refused ? 0 : 1);
+  }
+}
+
+// A private folder of workbooks.
+struct BookFolder {
+  BookFolder() {
+    folder = std::filesystem::temp_directory_path() / ("mteplasticbooks-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+  }
+  ~BookFolder() { std::filesystem::remove_all(folder); }
+  CString Path(const char* name) const { return CString::FromUtf8((folder / name).string()); }
+  std::string Bytes(const char* name) const {
+    std::ifstream in(folder / name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  // `sheets` sheets; the first holds one row naming the stored material with another cost.
+  void Write(const char* name, int sheets) const {
+    auto book = mrv::office::ExcelWorkbook::CreateNew(u"in", sheets);
+    auto sheet = book->Sheet(1);
+    const char16_t* row[] = {u"Steel", u"S235", u"Filled", u"9.5"};
+    for (int c = 0; c < 4; ++c) sheet->Cells(2, c + 2).PutValue(CComVariant(CString(row[c])));
+    for (int other = 2; other <= sheets; ++other) book->Sheet(other)->Cells(1, 1).PutValue(CComVariant(CString(u"x")));
+    book->SaveAs(CComVariant(Path(name)), CComVariant(), CComVariant());
+  }
+  std::filesystem::path folder;
+};
+
+TEST(PlasticMaterialTab, ThePanelExportsAndUpdatesThroughTheFileDialogsAskingForASheetOnlyWhenThereAreSeveral) {
+  using mrv::mfc::ModalContext;
+  using mrv::mfc::ModalRunner;
+  MaterialEnvironment environment;
+  PlasticHost h;
+  mvmPlasticMaterialInfo pa;
+  pa.material.material_db_name = u"Shop library";
+  pa.material.general_name = u"Steel";
+  pa.material.specific_name = u"S235";
+  pa.material.name = u"Filled";
+  pa.cost = 2.0;
+  h.t->AddPlasticMaterial(pa);
+  h.t->ClearUndoHistory();
+  h.page->SetActive(1);
+  h.page->ShowWindow(SW_SHOW);
+  BookFolder books;
+  auto answerFile = [](const CString& path) { ModalRunner::Expect([path](ModalContext& ctx) { ctx.AnswerPath(path); }); };
+
+  // Export: the save dialog, then a workbook with the page's row.
+  answerFile(books.Path("out.xlsx"));
+  h.page->GetPanel()->FirstButtonClicked();
+  {
+    mvuExcelWorkbook out(books.Path("out.xlsx"), 0);
+    ASSERT_TRUE(out.ConnectAndOpen());
+    EXPECT_EQ(out.GetCellText(2, 4).ToUtf8(), "Filled");
+    EXPECT_EQ(out.GetCellText(2, 5).ToUtf8(), "2");
+    out.CloseWorkbook();
+    out.Quit();
+  }
+  // The export stays open for the user in the spreadsheet program; the user closes it.
+  if (auto running = mrv::office::ExcelApplication::GetRunning()) running->Quit();
+
+  // Two sheets: the page asks which one, and a cancelled choice changes nothing.
+  books.Write("two.xlsx", 2);
+  const std::string twoBefore = books.Bytes("two.xlsx");
+  std::vector<CString> offered;
+  EXPECT_EQ(h.page->ImportMaterials(books.Path("two.xlsx"),
+                                    [&offered](const std::vector<CString>& names) {
+                                      offered = names;
+                                      return 0;
+                                    })
+                .ToUtf8(),
+            "");
+  EXPECT_EQ(offered.size(), 2u) << "both sheets offered";
+  EXPECT_DOUBLE_EQ(PlasticCost(h.t, u"Filled"), 2.0);
+  EXPECT_EQ(h.t->GetUndoCount(), 0);
+  EXPECT_EQ(books.Bytes("two.xlsx"), twoBefore);
+
+  // A file that is no workbook: the page says so and keeps everything.
+  {
+    std::ofstream(books.folder / "bad.xlsx") << "these are not the bytes of a workbook";
+  }
+  answerFile(books.Path("bad.xlsx"));
+  CString warning;
+  gridtestkit::AnswerMessage(warning);
+  h.page->GetPanel()->SecondButtonClicked();
+  EXPECT_FALSE(warning.IsEmpty()) << "the user hears that the file could not be read";
+  EXPECT_EQ(h.t->GetUndoCount(), 0);
+
+  // One sheet: read without asking; the summary follows.
+  books.Write("one.xlsx", 1);
+  answerFile(books.Path("one.xlsx"));
+  CString summary;
+  gridtestkit::AnswerMessage(summary);
+  h.page->GetPanel()->SecondButtonClicked();
+  EXPECT_EQ(summary.ToUtf8(), "1 updated 0 added");
+  EXPECT_DOUBLE_EQ(PlasticCost(h.t, u"Filled"), 9.5);
+  EXPECT_EQ(h.t->GetUndoCount(), 1);
+  EXPECT_EQ(mrv::mfc::ModalRunner::Pending(), 0u);
 }
 
 TEST(PlasticMaterialTab, IsTheMachiningDocumentsPlasticPage) {

@@ -15,7 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "CDPIHelper_c.h"
 #include "GridTestKit.h"
+#include "MachiningOperationPageFixture.h"
 #include "MaterialPageTestFakes.h"
 #include "MachiningDocumentPages.h"
 #include "MachiningTemplateForwarder.h"
@@ -28,10 +30,13 @@
 #include "mteViewsTestSupport.h"
 #include "mvuExcelWorkbook.h"
 #include "CastingMaterialExchange.h"
+#include "controls/mteGridCmb.h"
 #include "process/mteExportOrUpdateMaterialNewDlg.h"
 #include "ui/mfc/ModalContext.h"
 #include "ui/mfc/ModalRunner.h"
 #include "ui/TestInput.h"
+#include "ui/WindowSystem.h"
+#include "ui/draw/Gdiplus.h"
 #include "ui/res/DialogLayout.h"
 
 // Batched with other test files: what this file declares stays in its own namespace.
@@ -333,6 +338,111 @@ TEST(StructuralMemberTab, IsTheMachiningDocumentsStructuralPage) {
   FAIL() << "no page with dialog 4058";
 }
 
+mteGridCmb* ComboOfColumn(mteStructuralMaterialGrid& grid, ROWCOL col) {
+  switch (col) {
+    case 1: return grid.GetGeneralCombo();
+    case 2: return grid.GetSpecificCombo();
+    case 4: return grid.GetStandardCombo();
+    case 5: return grid.GetProfileCombo();
+    case 6: return grid.GetSizeCombo();
+    case 7: return grid.GetStockTypeCombo();
+    default: return nullptr;
+  }
+}
+
+// Clicks a combo cell open and picks the entry showing this text with the keys.
+void Choose(PageHost& host, ROWCOL row, ROWCOL col, const char16_t* text) {
+  host.Grid().SetCurrentCell(row, col);
+  host.Grid().SetFocus();
+  Weldment::machiningoperationpagefixture::ClickOperationCell(host.Grid(), row, col);
+  mteGridCmb* combo = ComboOfColumn(host.Grid(), col);
+  ASSERT_NE(combo, nullptr);
+  const int index = combo->FindStringExact(-1, text);
+  std::string items;
+  for (int i = 0; i < combo->GetCount(); ++i) {
+    CString item;
+    combo->GetLBText(i, item);
+    items += "[" + item.ToUtf8() + "]";
+  }
+  ASSERT_GE(index, 0) << "no " << CString(text).ToUtf8() << " in the list of column " << col << ": " << items;
+  TestInput::Key(VK_HOME);
+  for (int i = 0; i < index; ++i) TestInput::Key(VK_DOWN);
+  TestInput::Key(VK_RETURN);
+}
+
+TEST(StructuralMemberTab, TheEntryRowsCombosAndCellsAddABarUnderItsStoredNamesAndRefuseTheSameBarAgain) {
+  Environment environment;
+  BarTemplate fixture;
+  PageHost host(fixture.t);
+  // userName: typed over the material's name unless null.
+  auto addFlat = [&](const char16_t* userName) {
+    const ROWCOL entry = host.Grid().GetRowCount();
+    Choose(host, entry, 1, u"Shop: Steel");
+    TestInput::Key(VK_ESCAPE);
+    Choose(host, entry, 2, u"S235");
+    EXPECT_EQ(host.Cell(entry, 3), "S235") << "the material names the row";
+    if (userName) host.Type(entry, 3, userName);
+    // The profile cells as their combos leave them (the combos list the scanned profiles).
+    host.Grid().UnlockReadOnly();
+    host.Grid().SetValueRange(CGXRange(entry, 4), u"ISO (metric)");
+    host.Grid().SetValueRange(CGXRange(entry, 5), u"flat");
+    host.Grid().SetValueRange(CGXRange(entry, 6), u"50 x 6");
+    host.Grid().LockReadOnly();
+    Choose(host, entry, 7, u"By length");
+    EXPECT_EQ(host.Cell(entry, 8), "") << "a bar bought by length has no unit length";
+    ROWCOL row = 0, col = 0;
+    host.Grid().GetCurrentCell(row, col);
+    EXPECT_EQ(col, 9u) << "by length goes on to the cost";
+    host.Type(entry, 9, u"3.5");
+  };
+  addFlat(u"Flat");
+  const mvmBarFullInfo flat = fixture.Bar(u"Flat");
+  EXPECT_EQ(flat.standard.ToUtf8(), "iso") << "stored untranslated";
+  EXPECT_EQ(flat.shape.ToUtf8(), "flat");
+  EXPECT_EQ(flat.size.ToUtf8(), "50 x 6");
+  EXPECT_EQ(flat.structural_stock_type, 1);
+  EXPECT_DOUBLE_EQ(flat.cost, 3.5);
+  EXPECT_EQ(fixture.t->GetUndoCount(), 1);
+  ASSERT_EQ(host.Grid().GetRowCount(), 5u) << "four bars and a fresh entry row";
+  EXPECT_EQ(host.Cell(4, 3), "Flat") << "the new bar comes last, as the template orders it";
+
+  CString body;
+  gridtestkit::AnswerMessage(body);
+  addFlat(nullptr);
+  EXPECT_FALSE(body.IsEmpty()) << "the same bar again, under another user name, is refused with a message";
+  EXPECT_EQ(fixture.Bars().size(), 4u);
+  EXPECT_EQ(fixture.t->GetUndoCount(), 1);
+  EXPECT_EQ(host.Cell(5, 3), "") << "the entry row is emptied";
+}
+
+TEST(StructuralMemberTab, TheKeyEntryOfAClassOrMaterialComboPutsAStoredRowBack) {
+  Environment environment;
+  BarTemplate fixture;
+  CountingTemplate counting(fixture.t);
+  PageHost host(&counting);
+  const ROWCOL pipe = host.RowOf(u"Pipe");
+  for (ROWCOL col : {ROWCOL{1}, ROWCOL{2}}) {
+    SCOPED_TRACE(col);
+    host.Grid().SetCurrentCell(pipe, col);
+    host.Grid().SetFocus();
+    Weldment::machiningoperationpagefixture::ClickOperationCell(host.Grid(), pipe, col);
+    ASSERT_GT(ComboOfColumn(host.Grid(), col)->GetCount(), 0);
+    TestInput::Key(VK_HOME);
+    TestInput::Key(VK_RETURN);
+    Weldment::machiningoperationpagefixture::ClickOperationCell(host.Grid(), pipe, 9);
+    CGXStyle style;
+    host.Grid().GetStyleRowCol(pipe, col, style);
+    EXPECT_NE(style.GetItemDataPtr(), nullptr) << "the cell has its object back";
+    EXPECT_EQ(host.Cell(pipe, 1), "Shop: Steel");
+    EXPECT_EQ(host.Cell(pipe, 2), "S235");
+  }
+  const mvmBarFullInfo stored = fixture.Bar(u"Pipe");
+  EXPECT_EQ(stored.specific_name.ToUtf8(), "S235") << "the bar keeps its material";
+  EXPECT_DOUBLE_EQ(stored.cost, 12.5);
+  EXPECT_TRUE(host.page.IsNotFirstStockType(pipe));
+  EXPECT_FALSE(host.page.IsNotFirstStockType(host.RowOf(u"Angle")));
+}
+
 // A private folder for the workbooks of one test.
 struct WorkbookFolder {
   WorkbookFolder() {
@@ -349,6 +459,20 @@ struct WorkbookFolder {
 };
 
 int FirstSheet(const std::vector<CString>& names) { return names.empty() ? 0 : 1; }
+
+// A workbook whose rows from row 2 on hold the page's columns (class to cost) from column 2 on.
+void WriteBarRows(const CString& path, const std::vector<std::vector<const char16_t*>>& rows) {
+  mvuExcelWorkbook book(path, 1);
+  ASSERT_TRUE(book.ConnectAndOpen());
+  int r = 2;
+  for (const auto& row : rows) {
+    for (size_t c = 0; c < row.size(); ++c) book.SetCellText(r, static_cast<int>(c) + 2, row[c]);
+    ++r;
+  }
+  ASSERT_TRUE(book.Save());
+  book.CloseWorkbook();
+  book.Quit();
+}
 
 TEST(StructuralMemberTab, AnExportImportRoundTripLeavesTheTemplateAndTheWorkbookUnchanged) {
   Environment environment;
@@ -423,16 +547,7 @@ TEST(StructuralMemberTab, ImportUpdatesAddsOnceRefusesBadRowsAsOneUndoStepAndMar
         {u"Steel", u"Unobtainium", u"Tube", u"iso", u"tube", u"30", u"By bar", u"6000", u"1"},
         {u"Steel", u"S235", u"Tube", u"iso", u"tube", u"30", u"By bar", u"", u"1"},
     };
-    mvuExcelWorkbook book(folder.Path("in.xlsx"), 1);
-    ASSERT_TRUE(book.ConnectAndOpen());
-    int r = 2;
-    for (const auto& row : rows) {
-      for (int c = 0; c < 9; ++c) book.SetCellText(r, c + 2, row[c]);
-      ++r;
-    }
-    ASSERT_TRUE(book.Save());
-    book.CloseWorkbook();
-    book.Quit();
+    WriteBarRows(folder.Path("in.xlsx"), rows);
   }
   const CString summary = host.page.ImportMaterials(folder.Path("in.xlsx"), FirstSheet);
   EXPECT_EQ(summary.ToUtf8(), "1 updated\n1 added\n Refused rows: 6 - 9 .");
@@ -444,6 +559,14 @@ TEST(StructuralMemberTab, ImportUpdatesAddsOnceRefusesBadRowsAsOneUndoStepAndMar
   EXPECT_EQ(fixture.Bars().size(), 4u);
   EXPECT_EQ(host.page.GetUpdatedRows(), std::vector<ROWCOL>{3});
   EXPECT_EQ(host.page.GetNewRows(), std::vector<ROWCOL>{4});
+  // The saved file holds what the page wrote.
+  const std::filesystem::path saved = folder.folder / "bars.mrvctm";
+  fixture.t->SaveAs(CString::FromUtf8(saved.string()), false, true);
+  EXPECT_EQ(Weldment::machiningoperationpagefixture::SqliteOutput(
+                saved, "SELECT custom_material, standard, shape, size, structural_stock_type, unitlength, cost "
+                       "FROM Bar ORDER BY rowid;"),
+            "Pipe|iso|pipe|21.3 x 2|2|6000.0|12.5\nAngle|iso|angle|20 x 3|1|0.0|1.23456789\n"
+            "Beam|din|ipe|80.5|2|12000.0|42.5\nFlat|iso|flat|40 x 5|1|0.0|3.25");
 }
 
 TEST(StructuralMemberTab, ThePanelsButtonsAskForTheFilesAndShowTheSummary) {
@@ -479,6 +602,36 @@ TEST(StructuralMemberTab, ThePanelsButtonsAskForTheFilesAndShowTheSummary) {
   host.page.GetPanel()->SecondButtonClicked();
   EXPECT_EQ(summary.ToUtf8(), "0 updated 0 added");
   EXPECT_EQ(fixture.t->GetUndoCount(), 0);
+}
+
+TEST(StructuralMemberTab, PicturesAfterAnImportMatchTheirReferences) {
+  Gdiplus::GdiplusStartupInput input;
+  ULONG_PTR token = 0;
+  Gdiplus::GdiplusStartup(&token, &input, nullptr);
+  WorkbookFolder folder;
+  WriteBarRows(folder.Path("in.xlsx"),
+               {{u"Steel", u"S235", u"Beam", u"din", u"ipe", u"80.5", u"By bar", u"12000", u"42.5"},
+                {u"Steel", u"S235", u"Flat", u"iso", u"flat", u"40 x 5", u"By length", u"", u"3.25"}});
+  for (int dpi : {96, 144}) {
+    SCOPED_TRACE(dpi);
+    mrv::ui::WindowSystem::SetDpi(dpi);
+    CDPIHelper_c::deleteInstance();  // the helper reads the DPI once
+    {
+      Environment environment;
+      mrv::ui::TextMeasure::SetRealFonts();
+      BarTemplate fixture;
+      PageHost host(fixture.t);
+      const int width = MulDiv(900, dpi, 96), height = MulDiv(220, dpi, 96);
+      host.host.MoveWindow(10, 10, width + 40, height + 40);
+      host.page.MoveWindow(0, 0, width, height);
+      EXPECT_EQ(host.page.ImportMaterials(folder.Path("in.xlsx"), FirstSheet).ToUtf8(), "1 updated\n1 added");
+      host.page.UpdateWindow();
+      gridtestkit::ExpectPictureMatches(host.page.m_hWnd, "StructuralMemberTab" + std::to_string(dpi), "structural");
+    }
+    mrv::ui::WindowSystem::SetDpi(96);
+    CDPIHelper_c::deleteInstance();
+  }
+  Gdiplus::GdiplusShutdown(token);
 }
 
 }  // namespace StructuralMemberTabTestFile

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "CDPIHelper_c.h"
 #include "GridTestKit.h"
 #include "MachiningDocumentPages.h"
 #include "MachiningTemplateForwarder.h"
@@ -26,6 +27,8 @@
 #include "mteViewsTestSupport.h"
 #include "mvuExcelWorkbook.h"
 #include "ui/TestInput.h"
+#include "ui/WindowSystem.h"
+#include "ui/draw/Gdiplus.h"
 #include "ui/res/DialogLayout.h"
 
 // Batched with other test files: what this file declares stays in its own namespace.
@@ -332,6 +335,44 @@ TEST(ThreeDPrintingTab, ImportUpdatesCostsAddsOnceRefusesBadRowsAndMarksTheRows)
   EXPECT_DOUBLE_EQ(fixture.Material(u"Draft").cost, 6.5);
   EXPECT_EQ(host.page.GetUpdatedRows(), std::vector<ROWCOL>{1});
   EXPECT_EQ(host.page.GetNewRows(), std::vector<ROWCOL>{3});
+}
+
+TEST(ThreeDPrintingTab, PicturesAfterAnImportMatchTheirReferences) {
+  Gdiplus::GdiplusStartupInput input;
+  ULONG_PTR token = 0;
+  Gdiplus::GdiplusStartup(&token, &input, nullptr);
+  WorkbookFolder folder;
+  {
+    // Fine at another cost, and a new material the databases know.
+    mvuExcelWorkbook book(folder.Path("in.xlsx"), 1);
+    ASSERT_TRUE(book.ConnectAndOpen());
+    const char16_t* rows[][5] = {{u"Steel", u"S235", u"Fine", u"2.5", u"82"}, {u"Steel", u"S235", u"Draft", u"3", u"12.5"}};
+    for (int r = 0; r < 2; ++r)
+      for (int c = 0; c < 5; ++c) book.SetCellText(r + 2, c + 2, rows[r][c]);
+    ASSERT_TRUE(book.Save());
+    book.CloseWorkbook();
+    book.Quit();
+  }
+  for (int dpi : {96, 144}) {
+    SCOPED_TRACE(dpi);
+    mrv::ui::WindowSystem::SetDpi(dpi);
+    CDPIHelper_c::deleteInstance();  // the helper reads the DPI once
+    {
+      Environment environment;
+      mrv::ui::TextMeasure::SetRealFonts();
+      PrintingTemplate fixture;
+      PageHost host(fixture.t);
+      const int width = MulDiv(640, dpi, 96), height = MulDiv(320, dpi, 96);
+      host.host.MoveWindow(10, 10, width + 40, height + 40);
+      host.page.MoveWindow(0, 0, width, height);
+      EXPECT_EQ(host.page.ImportMaterials(folder.Path("in.xlsx"), FirstSheet).ToUtf8(), "1 updated\n1 added");
+      host.page.UpdateWindow();
+      gridtestkit::ExpectPictureMatches(host.page.m_hWnd, "ThreeDPrintingTab" + std::to_string(dpi), "printing");
+    }
+    mrv::ui::WindowSystem::SetDpi(96);
+    CDPIHelper_c::deleteInstance();
+  }
+  Gdiplus::GdiplusShutdown(token);
 }
 
 }  // namespace ThreeDPrintingTabTestFile
