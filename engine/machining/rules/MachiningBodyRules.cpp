@@ -284,9 +284,15 @@ std::vector<double> MachiningBodyRules::StockSizesInMetres() {
 void MachiningBodyRules::ApplyRules() {
   std::shared_ptr<MachiningTemplateInterface> rules = Template();
   if (!rules) return;
+  // An applier works on every rule of its kind, so each kind runs once, in the order of its last rule: the
+  // kind whose rule comes last in the table still applies last (its markup wins), without reading every
+  // rule of the kind again for each of them.
   std::vector<int32_t> kinds;
   if (mvmReader<mvcRuleStructureInfo> reader = rules->GetRules())
-    while (std::unique_ptr<mvcRuleStructureInfo> rule = reader->GetNext()) kinds.push_back(rule->structure);
+    while (std::unique_ptr<mvcRuleStructureInfo> rule = reader->GetNext()) {
+      kinds.erase(std::remove(kinds.begin(), kinds.end(), rule->structure), kinds.end());
+      kinds.push_back(rule->structure);
+    }
   for (int32_t kind : kinds) {
     switch (kind) {
       case kMaterialOperation:
