@@ -1,6 +1,8 @@
 // Conversions of the machined body's features over a stand-in block: a hole milled and given back, a
-// milling feature that costs no hole left alone, a hole released without a list entry appended once, and a
-// stock side turned into an end cut and back, with the numbering starting over.
+// milling feature that costs no hole left alone, a hole released without a list entry appended once, a
+// stock side turned into an end cut and back, with the numbering starting over, a compound hole costed
+// through its sub-holes and back, a hole pattern split into holes and rejoined, a pattern member milled and
+// given back, and a hole released from the end profile that holds it and nested again.
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -20,6 +22,8 @@
 #include "mvmFaceFeat.h"
 #include "mvmHoleFeature.h"
 #include "mvmMillingFeature.h"
+#include "mvmPatternedHole.h"
+#include "EndProfileFeature.h"
 
 namespace machining_body_conversions_test {
 
@@ -27,7 +31,9 @@ class ConvertingBody : public Weldment::MachiningBody {
  public:
   using Weldment::MachiningBody::MachiningBody;
   using Weldment::MachiningBody::convertedMillingFeatures;
+  using Weldment::MachiningBody::endProfiles;
   using Weldment::MachiningBody::holes;
+  using Weldment::MachiningBody::patternedHoles;
   using Weldment::MachiningBody::stockType;
 };
 
@@ -40,18 +46,34 @@ class ConversionTest : public enginetest::HostModelTest {
     addin->host = app;
     project = std::make_unique<Weldment::WeldmentPrj>(&bridge, addin.get());
     Weldment::SetProcessAddin(addin.get());
-    Open(host::TestModelBuilder()
-             .Block("Block", {0, 0, 0}, {0.1, 0.06, 0.02})
-             .Hole(0.008, 0.01)
-             .Hole(0.01, 0.01)
-             .Pocket(0.01, 0.02, 0.03)
-             .Part());
+    MakeBody(host::TestModelBuilder()
+                 .Block("Block", {0, 0, 0}, {0.1, 0.06, 0.02})
+                 .Hole(0.008, 0.01)
+                 .Hole(0.01, 0.01)
+                 .Pocket(0.01, 0.02, 0.03)
+                 .Part(),
+             u"Block", 1);
+  }
+  // A new document and body in place of the fixture's.
+  void MakeBody(Morvhost::ModelDescription description, const char16_t* name, int32_t stock) {
+    body.reset();
+    configuration.reset();
+    part.reset();
+    sink.reset();
+    Open(std::move(description));
     sink = std::make_unique<parttest::TestPartSink>(model);
     part = std::make_unique<Weldment::PartDoc>(sink.get(), nullptr);
     configuration = std::make_unique<Weldment::ConfigurationData>(1, part.get());
-    body = std::make_unique<ConvertingBody>(configuration.get(), part->GetPersistentIdOfHostBody(Body(u"Block")));
-    body->stockType = 1;
+    body = std::make_unique<ConvertingBody>(configuration.get(), part->GetPersistentIdOfHostBody(Body(name)));
+    body->stockType = stock;
     body->AnalyseBody(true);
+  }
+  Weldment::mvmPatternedHole* OnlyPattern() {
+    if (body->patternedHoles.size() != 1) return nullptr;
+    return dynamic_cast<Weldment::mvmPatternedHole*>(body->patternedHoles.front());
+  }
+  bool Listed(Weldment::mvmHoleFeature* hole) {
+    return std::count(body->holes.begin(), body->holes.end(), hole) == 1;
   }
   void TearDown() override {
     body.reset();
@@ -82,6 +104,8 @@ class ConversionTest : public enginetest::HostModelTest {
 
 using UnmillHole = ConversionTest;
 using ConvertFaceToEndCut = ConversionTest;
+using ExpandCompoundHole = ConversionTest;
+using ReleaseNestedHole = ConversionTest;
 
 TEST_F(UnmillHole, MilledHoleComesBackIncludedWithItsMarkAndTheMillingFeatureGoes) {
   ASSERT_EQ(body->holes.size(), 2u);
@@ -139,6 +163,137 @@ TEST_F(ConvertFaceToEndCut, SideEndCutsAreNumberedFromOneAgainOnceNoneIsLeft) {
   body->GetSideMeasures(99, extent, area, faces);
   EXPECT_EQ(extent, -1.0);
   EXPECT_EQ(area, -1.0);
+}
+
+// ---- Patterned holes ----
+
+class PatternConversionTest : public ConversionTest {
+ protected:
+  void SetUp() override {
+    ConversionTest::SetUp();
+    host::TestModelBuilder builder;
+    builder.Block("Block", {0, 0, 0}, {0.1, 0.06, 0.02});
+    std::vector<int> ids;
+    for (int i = 0; i < 3; ++i) {
+      builder.Hole(0.006, 0.02);
+      ids.push_back(builder.LastFeatureId());
+    }
+    builder.HolePattern(ids);
+    MakeBody(builder.Part(), u"Block", 1);
+  }
+};
+
+using SplitPatternedHole = PatternConversionTest;
+using MillHole = PatternConversionTest;
+
+TEST_F(SplitPatternedHole, MembersCountAsHolesOnceAndTheRejoinedPatternCountsThemAgain) {
+  Weldment::mvmPatternedHole* pattern = OnlyPattern();
+  ASSERT_NE(pattern, nullptr);
+  std::vector<Weldment::mvmHoleFeature*> members;
+  pattern->GetHoles(members);
+  ASSERT_EQ(members.size(), 3u);
+  const size_t before = body->holes.size();
+  body->SplitPatternedHole(pattern);
+  body->SplitPatternedHole(pattern);
+  EXPECT_EQ(body->holes.size(), before + 3) << "each member once, however often it is asked";
+  EXPECT_FALSE(pattern->IsCounted());
+  for (Weldment::mvmHoleFeature* hole : members) {
+    EXPECT_TRUE(Listed(hole));
+    EXPECT_FALSE(hole->GetName().IsEmpty());
+  }
+  // Owned by the pattern still: the hole list gives them up before it is written or destroyed.
+  Weldment::HoleFeatureList owned = body->TakeOutOwnedHoles();
+  EXPECT_EQ(owned.size(), 3u);
+  body->holes.splice(body->holes.end(), owned);
+  body->SplitPatternedHole(nullptr);
+
+  body->RejoinPatternedHole(members[1]);
+  EXPECT_TRUE(pattern->IsCounted());
+  EXPECT_EQ(body->holes.size(), before);
+  EXPECT_EQ(body->patternedHoles.size(), 1u);
+  body->RejoinPatternedHole(body->holes.empty() ? nullptr : body->holes.front());  // not a member: nothing
+  EXPECT_EQ(body->holes.size(), before);
+}
+
+TEST_F(MillHole, APatternMemberIsMilledAndGivenBackToItsPattern) {
+  Weldment::mvmPatternedHole* pattern = OnlyPattern();
+  ASSERT_NE(pattern, nullptr);
+  std::vector<Weldment::mvmHoleFeature*> members;
+  pattern->GetHoles(members);
+  const size_t before = body->holes.size();
+  Weldment::mvmMillingFeature* milling = body->MillHole(members[0], true);
+  ASSERT_NE(milling, nullptr);
+  EXPECT_TRUE(members[0]->IsExcludedByUser());
+  EXPECT_EQ(body->UnmillHole(milling, false), 2);
+  EXPECT_FALSE(members[0]->IsExcludedByUser());
+  EXPECT_TRUE(pattern->HasHole(members[0]));
+  EXPECT_EQ(body->holes.size(), before) << "found in its pattern: not appended to the hole list";
+  EXPECT_TRUE(body->convertedMillingFeatures.empty());
+}
+
+// ---- Compound and nested holes ----
+
+TEST_F(ExpandCompoundHole, CompoundHoleIsCostedThroughItsSubHolesAndBack) {
+  host::TestModelBuilder builder;
+  builder.Block("Block", {0, 0, 0}, {0.1, 0.06, 0.02}).Hole(0.012, 0.02);
+  const int compoundId = builder.LastFeatureId();
+  builder.Hole(0.006, 0.02);
+  const int subId = builder.LastFeatureId();
+  Morvhost::ModelDescription description = builder.Part();
+  for (auto& hole : description.configurations[0].geometry.bodies[0].recognised.holes) {
+    if (hole.id != compoundId) continue;
+    hole.compound = true;
+    hole.subHoles = {subId};
+  }
+  MakeBody(std::move(description), u"Block", 1);
+  Weldment::mvmHoleFeature* compound = nullptr;
+  for (auto* item : body->holes)
+    if (auto* hole = dynamic_cast<Weldment::mvmHoleFeature*>(item); hole && hole->HasSubHoles()) compound = hole;
+  ASSERT_NE(compound, nullptr);
+  ASSERT_EQ(compound->GetSubHoles().size(), 1u);
+  Weldment::mvmHoleFeature* sub = compound->GetSubHoles().front();
+
+  body->ExpandCompoundHole(*compound);
+  EXPECT_FALSE(compound->IsIncluded());
+  EXPECT_TRUE(sub->IsIncluded());
+  EXPECT_TRUE(Listed(sub));
+  EXPECT_FALSE(sub->GetName().IsEmpty());
+
+  body->CollapseCompoundHole(sub);
+  EXPECT_TRUE(compound->IsIncluded());
+  EXPECT_FALSE(sub->IsIncluded());
+  EXPECT_FALSE(Listed(sub));
+  EXPECT_TRUE(Listed(compound));
+  body->CollapseCompoundHole(compound);  // no parent: nothing
+  EXPECT_TRUE(compound->IsIncluded());
+}
+
+TEST_F(ReleaseNestedHole, NestedHoleIsReleasedFromItsEndProfileAndNestedAgain) {
+  host::TestModelBuilder builder;
+  builder.Cylinder("Shaft", {0, 0, 0}, {0, 0, 1}, 0.02, 0.1).Hole(0.008, 0.01);
+  const int holeId = builder.LastFeatureId();
+  builder.Turning(4, 1, 0.02, 1e-6);
+  const int profileId = builder.LastFeatureId();
+  Morvhost::ModelDescription description = builder.Part();
+  for (auto& turning : description.configurations[0].geometry.bodies[0].recognised.turning)
+    if (turning.id == profileId) turning.nestedHoleId = holeId;
+  MakeBody(std::move(description), u"Shaft", 3);
+  Weldment::EndProfileFeature* profile = nullptr;
+  for (auto* item : body->endProfiles)
+    if (auto* concrete = dynamic_cast<Weldment::EndProfileFeature*>(item); concrete && concrete->GetNestedHole())
+      profile = concrete;
+  ASSERT_NE(profile, nullptr);
+  Weldment::mvmHoleFeature* nested = profile->GetNestedHole();
+
+  body->ConvertEndProfileToHole(profile);
+  EXPECT_FALSE(profile->IsIncluded());
+  EXPECT_TRUE(nested->IsIncluded());
+  EXPECT_TRUE(Listed(nested));
+
+  body->RevertHoleToEndProfile(nested);
+  EXPECT_TRUE(profile->IsIncluded());
+  EXPECT_FALSE(nested->IsIncluded());
+  EXPECT_FALSE(Listed(nested));
 }
 
 }  // namespace machining_body_conversions_test

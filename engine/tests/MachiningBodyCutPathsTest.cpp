@@ -189,4 +189,34 @@ TEST_F(UpdateCutPaths, CutPathsMeasureAndReferenceTheirEdgesThroughTheBody) {
   EXPECT_TRUE(body->FaceTouchesEdgeSet(nullptr, edges) == false);
 }
 
+using SaveCutPathSettings = PlateCutPathTest;
+
+// A pass after the cut path option changed lays the loops again: the unbound inner path is rebuilt, and
+// the user's name, row and cost come back to it from the snapshot taken before, found by its length.
+TEST_F(SaveCutPathSettings, TheUsersSettingsSurviveAModelEditThatRebuildsTheirPath) {
+  MakePlate({0.008, 0.012});
+  body->AnalyseBody(true);
+  auto bound = body->cutPathHoles.find(u"Cut Path 3");
+  ASSERT_NE(bound, body->cutPathHoles.end());
+  dynamic_cast<Weldment::mvmHoleFeature*>(bound->second)->SetCutPathName(CString());
+  body->cutPathHoles.erase(bound);
+  Weldment::mvmCutPathFeature* chosen = body->FindCutPathByName(u"Cut Path 3");
+  ASSERT_NE(chosen, nullptr);
+  chosen->SetCost(7.5);
+  chosen->SetPreferredRow(42);
+
+  body->SetAnalysisOption(!body->GetAnalysisOption());
+  body->AnalyseBody(true);
+  EXPECT_EQ(CutPathNames(), (std::vector<std::string>{"Cut Path 1", "Cut Path 2", "Cut Path 3"}));
+  Weldment::mvmCutPathFeature* rebuilt = body->FindCutPathByName(u"Cut Path 3");
+  ASSERT_NE(rebuilt, nullptr);
+  EXPECT_TRUE(rebuilt->IsCostOverridden());
+  EXPECT_DOUBLE_EQ(rebuilt->GetCost(), 7.5);
+  EXPECT_EQ(rebuilt->GetPreferredRowId(), 42);
+  EXPECT_EQ(body->cutPathHoles.count(u"Cut Path 3"), 1u) << "the hole follows its path's restored name";
+  Weldment::mvmCutPathFeature* other = body->FindCutPathByName(u"Cut Path 2");
+  ASSERT_NE(other, nullptr);
+  EXPECT_FALSE(other->IsCostOverridden());
+}
+
 }  // namespace machining_body_cut_paths_test

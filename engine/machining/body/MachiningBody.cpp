@@ -1,6 +1,7 @@
 // The machined body's life cycle, its stored record, its costs, quantities and markup, and the task-pane
 // forwarders.
 #include "MachiningBody.h"
+#include "MachiningBodyRules.h"
 
 #include <cmath>
 
@@ -436,9 +437,12 @@ void MachiningBody::Recalculate(bool rebuildFeatures) {
   if (model) model->RecalculationStarted();
   if (rebuildFeatures) RebuildFeatures();
   if (document && document->IsCancelRequested()) return;
+  GetRules().BeforeCostRun();
   ComputeCosts(true, true);
   AddCustomOperationCosts();
   totalCost = ApplyTotalRule(manufacturingCost, materialCost);
+  // Percentage-cost rules follow the totals of this run.
+  GetRules().AfterCostRun();
   if (configuration) configuration->Recalculate(false);
   if (model) model->ReadyChanged(true);
 }

@@ -112,6 +112,7 @@ class EndProfileFeature;
 class FacingManagerInterface;
 class FeatureCounter;
 class MachiningBaseline;
+class MachiningBodyRules;
 class MachiningDocumentServices;
 class MorvaneFeatureManager;
 class PartDoc;
@@ -1184,6 +1185,14 @@ class MRV_EXPORT_CLASS MachiningBody : public MachiningSpecificBodyInterface,
   std::map<int32_t, std::vector<CString>> holeRuleCache;
   int32_t platePreviousStockType = -1;
   double plateThreshold = 0.0;
+  // The template rules read and write the rule state above; made on first use, for this body only.
+  friend class MachiningBodyRules;
+  std::shared_ptr<MachiningBodyRules> ruleCompanion;
+
+ public:
+  MachiningBodyRules& GetRules();
+
+ protected:
 
   // ---- Recognition state ----
   VolumeFeatureList parkedVolumeFeatures;

@@ -3,6 +3,7 @@
 // end profile that holds it and back, a stock side cut off instead of faced and back. Features move
 // between the body's lists and switch inclusion; nothing is recognised again.
 #include <algorithm>
+#include <vector>
 
 #include "EndProfileFeature.h"
 #include "MachiningBody.h"
@@ -91,6 +92,39 @@ int32_t MachiningBody::UnmillHole(mvmMillingFeature* milling, bool largeHoleMark
   ForgetGroupedSetups(milling);
   mvmMillFeatFactory::Instance().Destroy(milling);
   return 2;
+}
+
+void MachiningBody::SplitPatternedHole(mvmPatternedHoleInterface* item) {
+  auto* pattern = dynamic_cast<mvmPatternedHole*>(item);
+  if (!pattern || !pattern->IsCounted()) return;
+  // The pattern keeps its members (they stay the host pattern's instances) and stops counting them; each
+  // member counts as a hole of its own in the hole list.
+  pattern->SetCounted(false);
+  std::vector<mvmHoleFeature*> members;
+  pattern->GetHoles(members);
+  for (mvmHoleFeature* hole : members) {
+    if (hole->GetName().IsEmpty()) hole->SetName(featureNames.NextName(LoadEngineText(kConvertedHoleBaseText)));
+    if (std::find(holes.begin(), holes.end(), static_cast<mvmHoleInterface*>(hole)) == holes.end())
+      holes.push_back(hole);
+  }
+}
+
+void MachiningBody::RejoinPatternedHole(mvmHoleInterface* item) {
+  auto* hole = dynamic_cast<mvmHoleFeature*>(item);
+  if (!hole) return;
+  mvmPatternedHole* pattern = nullptr;
+  for (mvmPatternedHoleInterface* candidate : patternedHoles) {
+    auto* concrete = dynamic_cast<mvmPatternedHole*>(candidate);
+    if (concrete && concrete->HasHole(hole)) pattern = concrete;
+  }
+  if (!pattern) return;
+  std::vector<mvmHoleFeature*> members;
+  pattern->GetHoles(members);
+  for (mvmHoleFeature* member : members) holes.remove(static_cast<mvmHoleInterface*>(member));
+  pattern->SetCounted(true);
+  if (std::find(patternedHoles.begin(), patternedHoles.end(), static_cast<mvmPatternedHoleInterface*>(pattern)) ==
+      patternedHoles.end())
+    patternedHoles.push_back(pattern);
 }
 
 void MachiningBody::ExpandCompoundHole(mvmHoleStepOwnerInterface& compound) {

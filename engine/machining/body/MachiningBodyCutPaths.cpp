@@ -4,6 +4,7 @@
 // and stock-side end cuts ask of the body.
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 #include "Chamfer.h"
 #include "EngineAccessors.h"
@@ -381,6 +382,48 @@ void MachiningBody::UpdateCutPaths(CutLoopList& loops, const CutLoopLengths& len
 
   if (!snapshot.empty() && snapshot.size() == cutPaths.size()) RestoreCutPathSettings(snapshot);
   cutLoopsChanged = false;
+}
+
+// ---- the user's settings across a rebuild ----
+
+void MachiningBody::SaveCutPathSettings(CutPathFeatureList& snapshot) {
+  for (mvmCutPathFeatInterface* item : cutPaths) {
+    auto* path = dynamic_cast<mvmCutPathFeature*>(item);
+    if (!path) continue;
+    CutPathEdges edges;
+    path->GetEdges(edges);
+    // A snapshot copies no host geometry: it only carries the settings to the rebuilt paths.
+    bool noGeometry = true;
+    auto* copy = dynamic_cast<mvmCutPathFeature*>(
+        mvmCutPathFactory::Instance().Create(mvmFeatureTypeEnum::CutPath, this, edges, noGeometry));
+    if (!copy) continue;
+    copy->SetName(path->GetName());
+    // The length the path had is what a rebuilt path is recognised by.
+    copy->SetUserLength(path->GetLength() > 1e-5 ? path->GetLength() : -1.0);
+    copy->SetPreferredRow(path->GetPreferredRowId());
+    if (path->IsCostOverridden()) copy->SetCost(path->GetCostOverride());
+    snapshot.push_back(copy);
+  }
+}
+
+void MachiningBody::RestoreCutPathSettings(const CutPathFeatureList& snapshot) {
+  for (mvmCutPathFeatInterface* item : cutPaths) {
+    auto* path = dynamic_cast<mvmCutPathFeature*>(item);
+    if (!path) continue;
+    CutPathEdges edges;
+    path->GetEdges(edges);
+    const std::set<CComPtr<IDispatch>> entities(edges.begin(), edges.end());
+    for (mvmCutPathFeatInterface* saved : snapshot) {
+      auto* copy = dynamic_cast<mvmCutPathFeature*>(saved);
+      if (!copy) continue;
+      const bool sameLength = copy->GetUserLength() > 0.0 && std::fabs(copy->GetUserLength() - path->GetLength()) < 1e-8;
+      if (!sameLength && !copy->HasSameEdges(entities)) continue;
+      if (path->GetName() != copy->GetName()) path->SetName(copy->GetName());
+      path->SetPreferredRow(copy->GetPreferredRowId());
+      if (copy->IsCostOverridden()) path->SetCost(copy->GetCostOverride());
+      break;
+    }
+  }
 }
 
 }  // namespace Weldment

@@ -87,10 +87,12 @@ void WriteStoredList(const List& list, mvuStreamWriter& writer) {
   }
 }
 
-// A hole that a compound hole or a turning feature owns: stored and freed with its owner.
+// A hole that a compound hole, a turning feature or a (split) hole pattern owns: stored and freed with its
+// owner.
 bool IsOwnedHole(mvmHoleInterface* hole) {
   auto* concrete = dynamic_cast<mvmHoleFeature*>(hole);
-  return concrete && (concrete->GetParentHole() != nullptr || concrete->IsTurningFeatureHole());
+  return concrete &&
+         (concrete->GetParentHole() != nullptr || concrete->IsTurningFeatureHole() || concrete->GetPattern() != nullptr);
 }
 
 const CString& PatternName(mvmPatternedHoleInterface* pattern) {
@@ -1164,8 +1166,6 @@ void MachiningBody::CreateLibraryFeatures() {
 
 // ---- Later work: kept neutral here until its features exist ----
 
-void MachiningBody::SaveCutPathSettings(CutPathFeatureList&) {}
-void MachiningBody::RestoreCutPathSettings(const CutPathFeatureList&) {}
 void MachiningBody::RemoveVolumeFeaturesOfBodies(const std::list<CString>&, bool) {}
 
 void MachiningBody::MarkAllForRefresh() {

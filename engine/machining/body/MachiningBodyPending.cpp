@@ -93,9 +93,6 @@ void MachiningBody::PlacePatternMembers(mvmPatternedHoleInterface*) {}
 bool MachiningBody::IsCutPathResetSet() { return cutPathResetSet; }
 
 // ---- Feature conversions and plate stock ----
-void MachiningBody::SplitPatternedHole(mvmPatternedHoleInterface*) {}
-void MachiningBody::RejoinPatternedHole(mvmHoleInterface*) {}
-
 bool MachiningBody::GetFaceFeatureValues(int32_t, double& a, double& b) {
   a = -1.0;
   b = -1.0;

@@ -6,6 +6,7 @@
 // volume step puts every list, the recogniser's claims and the name counters back as they were, so that a
 // cancelled costing leaves the body as the last complete pass left it.
 #include "MachiningBody.h"
+#include "MachiningBodyRules.h"
 
 #include <algorithm>
 #include <cmath>
@@ -279,6 +280,7 @@ void MachiningBody::AnalyseBody(bool full) {
       break;
   }
   RecognizeFeatures();
+  GetRules().ApplyPendingRules();
 }
 
 void MachiningBody::CollectHostFeatures(Morvhost::IBody* body, std::initializer_list<int32_t> held) {
@@ -497,7 +499,13 @@ void MachiningBody::RecognizeFeatures() {
     CutLoopLengths lengths;
     CutPathFeatureList snapshot;
     if (bodyCategory != 0) TakePendingCutLoops(loops);
+    // The user's settings are kept aside for the rebuilt paths when the cut path option changed since the
+    // last pass and the new loops are as many as the cut paths.
+    if (cutLoopsChanged && analysisOption != lastAnalysisOption && loops.size() == cutPaths.size())
+      SaveCutPathSettings(snapshot);
     UpdateCutPaths(loops, lengths, base3081, snapshot);
+    for (mvmCutPathFeatInterface* copy : snapshot) mvmCutPathFactory::Instance().Destroy(copy);
+    lastAnalysisOption = analysisOption;
   }
   // The pass is complete: what it dropped goes for good.
   for (const std::function<void()>& drop : state.drops) drop();

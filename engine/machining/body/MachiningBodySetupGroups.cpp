@@ -316,7 +316,8 @@ void MachiningBody::AssignSetupGroups() {
   AssignFeatureSetupsToGroups(holes);
   for (mvmPatternedHoleInterface* pattern : patternedHoles) {
     auto* concrete = dynamic_cast<mvmPatternedHole*>(pattern);
-    if (!concrete) continue;
+    // A split pattern's members are in the hole list and were grouped with it.
+    if (!concrete || !concrete->IsCounted()) continue;
     std::vector<mvmHoleFeature*> members;
     concrete->GetHoles(members);
     for (mvmHoleFeature* hole : members) {

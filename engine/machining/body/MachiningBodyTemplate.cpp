@@ -4,6 +4,7 @@
 // costing options, template length conversions, the operation mask and the candidate machines, and the
 // export of the shown removal volumes.
 #include "MachiningBody.h"
+#include "MachiningBodyRules.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -502,11 +503,9 @@ void MachiningBody::ClearCostingData(unsigned flags) {
   resetAll(formedFeatures);
   resetAll(endCuts);
   if (featureManager) featureManager->SetCurrentEntry(nullptr);
-  markupUserOverride = false;
   templateBlockMarginDefaults.clear();
   templateCylinderMarginDefaults.clear();
-  rulePlateAllowance = 0.0;
-  ruleMillHoleDiameter = 0.0;
+  GetRules().Reset();
   stockMaterial.Reset();
 }
 

@@ -442,6 +442,11 @@ void mvmHoleFeature::GetAdditionalRowIds(std::vector<int32_t>& rowIds) const {
   for (const auto& operation : additionalOperations) rowIds.push_back(operation->costRowId);
 }
 
+void mvmHoleFeature::GetAdditionalRowIdsOfRule(int32_t ruleId, std::vector<int32_t>& rowIds) const {
+  for (const auto& operation : additionalOperations)
+    if (operation->operationKey == ruleId) rowIds.push_back(operation->costRowId);
+}
+
 int mvmHoleFeature::GetAdditionalCost(int32_t rowId, double& value) const {
   const mvmAdditionalOperation* operation = FindAdditional(rowId);
   if (!operation) return 1;

@@ -105,6 +105,7 @@ class MRV_EXPORT_CLASS mvmHoleFeature : public mvmHoleFeatureBase, public mvmHol
   void SetTurningFeatureHole(bool value) { isTurningFeatureHole = value; }
   bool IsTurningFeatureHole() const { return isTurningFeatureHole; }
   mvmPatternedHoleInterface* GetPattern() const { return pattern; }
+  void SetPattern(mvmPatternedHoleInterface* owner) { pattern = owner; }
   mvmHoleFeature* GetParentHole() const { return parentHole; }
   // The sub-holes in id order; they stay the compound hole's.
   std::vector<mvmHoleFeature*> GetSubHoles() const;
@@ -168,6 +169,8 @@ class MRV_EXPORT_CLASS mvmHoleFeature : public mvmHoleFeatureBase, public mvmHol
   int AddAdditionalOperation(int32_t rowId, int32_t ruleId);
   int RemoveAdditionalOperation(int32_t rowId);
   void GetAdditionalRowIds(std::vector<int32_t>& rowIds) const;
+  // The rows of the additional steps that the template rule `ruleId` added.
+  void GetAdditionalRowIdsOfRule(int32_t ruleId, std::vector<int32_t>& rowIds) const;
   int GetAdditionalCost(int32_t rowId, double& value) const;
   int GetAdditionalTime(int32_t rowId, double& value) const;
   int GetAdditionalFormulaText(int32_t rowId, CString& value) const;

@@ -83,6 +83,7 @@ void mvmPatternedHole::GetHoles(std::vector<mvmHoleFeature*>& out) const {
 }
 
 double mvmPatternedHole::GetCost() const {
+  if (!counted) return 0.0;
   double total = 0.0;
   for (const auto& [hostId, hole] : holes)
     if (hole->IsIncluded()) total += hole->GetCost();
@@ -90,6 +91,7 @@ double mvmPatternedHole::GetCost() const {
 }
 
 double mvmPatternedHole::GetTime() const {
+  if (!counted) return 0.0;
   double total = 0.0;
   for (const auto& [hostId, hole] : holes)
     if (hole->IsIncluded()) total += hole->GetTime();
@@ -163,7 +165,13 @@ bool mvmPatternedHole::RemoveHole(mvmHoleFeature* hole, long flag) {
   RemovePatternInstance(geometry, featureId, it->first, flag);
   hostIds.erase(it->first);
   holes.erase(it);
+  // The hole is its new owner's: it must not point at a pattern that may go before it.
+  hole->SetPattern(nullptr);
   return true;
+}
+
+bool mvmPatternedHole::HasHole(const mvmHoleFeature* hole) const {
+  return std::any_of(holes.begin(), holes.end(), [hole](const auto& entry) { return entry.second == hole; });
 }
 
 std::optional<std::vector<mvmPatternInstance>> mvmPatternedHole::ReadInstances() const {

@@ -59,8 +59,13 @@ class MRV_EXPORT_CLASS mvmPatternedHole : public mvmPatternedHoleInterface {
   const mvuVec3d& GetDirection() const { return direction; }
   const CString& GetName() const { return featureName; }
   void SetName(const CString& name) { featureName = name; }
+  // Sums over the included members; 0 while the pattern is split and its members count on their own.
   double GetCost() const;
   double GetTime() const;
+  // A split pattern keeps its members (and the host's pattern) but does not count them itself.
+  bool IsCounted() const { return counted; }
+  void SetCounted(bool value) { counted = value; }
+  bool HasHole(const mvmHoleFeature* hole) const;
   // Adds holes for new instances, drops those the host no longer has; whether the pattern still has holes.
   bool Refresh();
   void Recalculate();
@@ -99,6 +104,7 @@ class MRV_EXPORT_CLASS mvmPatternedHole : public mvmPatternedHoleInterface {
   mvmGeometricWrapper* geometry = nullptr;
   std::vector<int32_t> setupMachineIds;
   InstanceReader instanceReader;
+  bool counted = true;
 };
 
 }  // namespace Weldment

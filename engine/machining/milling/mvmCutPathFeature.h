@@ -85,6 +85,7 @@ class MRV_EXPORT_CLASS mvmCutPathFeature : public mvmCutPathFeatInterface, publi
   void SetCost(double value);
   void SetComputedCost(double value);
   bool IsCostOverridden() const { return costOverride > -1.0; }
+  double GetCostOverride() const { return costOverride; }
   void SetTime(double value);
   double GetTime() const { return timeOverride >= 0.0 ? timeOverride : time; }
   bool IsTimeOverridden() const { return timeOverride >= 0.0; }

@@ -3,6 +3,7 @@
 // part of the model.
 #include "MachiningBody.h"
 
+#include "EngineAccessors.h"
 #include "HostModelCalls.h"
 #include "PartDoc.h"
 #include "VolumeBodyMap.h"
