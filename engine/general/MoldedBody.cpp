@@ -162,6 +162,11 @@ double MoldedBody::MoldCostForQuantity(int32_t quantity) {
   return quantity > 0 ? moldedData.moldCost / quantity : 0.0;
 }
 
+CString* MoldedBody::GetStockSizeText(CString* out) {
+  if (out) *out = CString(u"NA");
+  return out;
+}
+
 double MoldedBody::ProcessSetupMinutes() { return processFeature ? processFeature->GetSetupMinutes() : 0.0; }
 
 void MoldedBody::FillUsedTemplateRows(MachiningUsedData& usage) {

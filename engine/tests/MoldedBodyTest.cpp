@@ -308,6 +308,28 @@ TEST_F(PlasticBody, BackFromAUserTotalTheBodyIsPlasticAgainWithoutTheOverride) {
   EXPECT_FALSE(body->IsTotalCostOverridden());
 }
 
+TEST_F(MoldedBody, KindTextsComeFromTheLanguageResourcesAndThePlasticProcessIsNamed) {
+  auto plastic = Make<Weldment::PlasticBody>();
+  auto casting = Make<Weldment::CastingBody>();
+  struct Case {
+    Weldment::MoldedBody* body;
+    const char16_t* kind;
+  };
+  const Case cases[] = {{plastic.get(), u"Plastic Part"}, {casting.get(), u"Cast Part"}};
+  for (const Case& c : cases) {
+    CString size, kind;
+    EXPECT_EQ(c.body->GetStockSizeText(&size), &size);
+    c.body->GetStockTypeText(&kind);
+    EXPECT_EQ(size, CString(u"NA"));
+    EXPECT_EQ(kind, CString(c.kind));
+  }
+  auto* feature = dynamic_cast<Weldment::AdditiveFeature*>(plastic->GetProcessFeature());
+  ASSERT_NE(feature, nullptr);
+  EXPECT_EQ(feature->GetName(), CString(u"Injection Molding"));
+  Weldment::PlasticBody copy(*plastic, configuration.get(), plastic->GetPersistentId());
+  EXPECT_EQ(dynamic_cast<Weldment::AdditiveFeature*>(copy.GetProcessFeature())->GetName(), feature->GetName());
+}
+
 TEST_F(MoldedBody, TheFactoryMakesPlasticAndCastBodiesByTheirKeys) {
   const mvuPersistentID id = part->GetPersistentIdOfHostBody(Body(u"Housing"));
   const Weldment::BodyTypeEnum keys[] = {Weldment::BodyTypeEnum::PlasticBody, Weldment::BodyTypeEnum::CastingBody};
