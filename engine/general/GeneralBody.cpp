@@ -564,52 +564,6 @@ bool GeneralBody::SetMaterial(const CString& materialClass, const CString& mater
   return materialValid;
 }
 
-bool GeneralBody::SetTemplate(CString path, bool keepMaterial) {
-  templateAccepted = true;
-  if (path.IsEmpty()) return templ != nullptr;
-  if (templ && path.CompareNoCase(templatePath) == 0) return true;
-  CostingAppBridgeInterface* bridge = GetCostingAppBridge();
-  std::shared_ptr<TemplateManagerInterface> manager = bridge ? bridge->GetTemplateManager() : nullptr;
-  if (!manager || !mvuFileExists(path)) return false;
-  std::shared_ptr<MachiningTemplateInterface> opened;
-  try {
-    opened = OpenMachiningTemplate(manager.get(), 1, path);
-  } catch (const TemplateVersionException&) {
-    templateAccepted = false;
-    return false;
-  } catch (const TemplateErrorException&) {
-    // The store refuses a machining template it cannot read, a newer one among them, this way.
-    templateAccepted = false;
-    return false;
-  }
-  if (!opened) return false;
-  std::unique_ptr<mvmTemplateInfo> info;
-  try {
-    info = opened->GetTemplateInfo();
-  } catch (const TemplateErrorException&) {
-    info.reset();
-  }
-  if (!info || info->version > kNewestMachiningTemplateVersion) {
-    templateAccepted = false;
-    return false;
-  }
-  templ = opened;
-  templatePath = path;
-  fallbackTemplatePath = path;
-  ApplyTemplateNumberFormat();
-  // The same material is found again in the new template, by its names.
-  const CString keptClass = stockMaterial.GetClassName();
-  const CString keptMaterial = stockMaterial.GetMaterialName();
-  if (keepMaterial) {
-    stockMaterial.Reset();
-  } else {
-    ResetToTemplateDefaults(6);
-  }
-  if (!keptClass.IsEmpty() || !keptMaterial.IsEmpty()) SetMaterial(keptClass, keptMaterial, false);
-  if (!materialValid || stockMaterial.GetMaterialId() == 0) ApplyDefaultMaterial();
-  return true;
-}
-
 void GeneralBody::ApplyDefaultMaterial() {
   if (!templ) return;
   WeldmentPrj* project = PeekWeldmentPrj();

@@ -125,8 +125,11 @@ class MRV_EXPORT_CLASS GeneralBody : public GeneralBodyInterface, public mvuSeri
   int32_t GetBodyType() override { return bodyKind; }
   const CString& GetWorkingTemplatePath() override { return embeddedTemplatePath; }
   const CString& GetTemplatePath() override { return templatePath; }
-  // "" keeps the template; the same path again keeps it too. A template this build cannot read, a newer
-  // one among them, is refused and the one in use stays (never the refused one as its own fallback).
+  // "" keeps the template; the same path again keeps it too. A moved file is looked for by name in the
+  // templates folder. A template this build cannot use or that is too new is refused with a message and
+  // the one in use stays; without one, the last accepted template (never the refused file itself), else
+  // the project's first usable one, else the carried copy saved as a file. True only when the asked
+  // template was taken.
   bool SetTemplate(CString path, bool keepMaterial) override;
   void AddCustomOperation(CustomOperationInterface* operation) override;
   bool RemoveCustomOperation(CustomOperationInterface* operation) override;
@@ -250,6 +253,10 @@ class MRV_EXPORT_CLASS GeneralBody : public GeneralBodyInterface, public mvuSeri
   bool OpenTemplate(const CString& path);
   // The machining template files the project knows.
   std::list<CString> GetAvailableTemplates();
+  // Without template: the copy the body carries saved as a template file of the user's (asked first
+  // unless a host command runs) and opened; the template defaults applied when none opens. False when the
+  // saved copy cannot be opened.
+  bool RestoreEmbeddedTemplate();
   // Selects the cut-list item the body is in, else the host body, adding it to the host's selection.
   void SelectInHost();
   // Takes the host body's current state value; answers whether it changed.

@@ -100,9 +100,11 @@ void MoldedBody::CalculateCosts(bool resetCustomOperations) {
 }
 
 bool MoldedBody::SetTemplate(CString path, bool keepMaterial) {
-  const bool changed = !path.IsEmpty() && path.CompareNoCase(GetTemplatePath()) != 0;
+  const CString before = GetTemplatePath();
   const bool accepted = GeneralBody::SetTemplate(path, keepMaterial);
-  if (accepted && GetMachiningTemplate() && changed && !keepMaterial) TakeMoldedDataFromTemplate();
+  // A template the choice fell back to brings its molded data as the chosen one would.
+  const bool changed = GetTemplatePath().CompareNoCase(before) != 0;
+  if (GetMachiningTemplate() && changed && !keepMaterial) TakeMoldedDataFromTemplate();
   return accepted;
 }
 
