@@ -4,6 +4,7 @@
 #include <list>
 
 #include "AdditiveFeature.h"
+#include "ConfigInterface.h"
 #include "CostCustomOperation.h"
 #include "CustomOperationInterface.h"
 #include "EmbeddedTemplate.h"
@@ -40,10 +41,19 @@ void MoldedBody::SetLotSize(int32_t lotSize) { BodyLotSize() = lotSize; }
 double MoldedBody::GetVolume() { return GeneralBody::GetVolume() * (1.0 + moldedData.wasteFraction); }
 
 void MoldedBody::Recalculate(bool /*rebuildFeatures*/) {
+  PartDoc* document = GetPartDoc();
+  // A part that may not cost now only hears that its costs changed; the figures stay as they were.
+  if (document && !document->ShouldCostNow()) {
+    document->CostsChanged();
+    return;
+  }
+  if (document) document->RecalculationStarted();
   RefreshCustomOperations();
   RevalidateRules();
   ApplyRules();
   CalculateCosts(true);
+  if (ConfigInterface* owner = GetConfiguration()) owner->Recalculate(false);
+  if (document) document->ReadyChanged(true);
 }
 
 void MoldedBody::ComputeCosts(bool refreshOperations, bool /*refreshSetups*/) { CalculateCosts(refreshOperations); }

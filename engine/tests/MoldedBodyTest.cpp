@@ -1,5 +1,6 @@
 // The cast and plastic bodies: the molded cost run (material with waste, mold share, process), the
 // volume with waste, the stored tail, the molded data a template's rows give, and their factory keys.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -199,6 +200,42 @@ TEST_F(MoldedBody, TheCostRunPricesWeightWithWasteTheMoldShareAndTheProcess) {
     EXPECT_NEAR(body->GetTotalCost(true, nullptr), c.total, 1e-9);
     EXPECT_EQ(feature->recalculations, 0);
   }
+}
+
+TEST_F(MoldedBody, TheUpdateRunWaitsForThePartsDataAndOtherwiseTellsThePartWhenItStartsAndEnds) {
+  std::vector<std::string> events;
+  struct Listener {
+    std::vector<std::string>* events;
+    void Started() { events->push_back("started"); }
+    void Costs() { events->push_back("costs changed"); }
+    void Ready(bool ready) { events->push_back(ready ? "ready" : "not ready"); }
+  } listener{&events};
+  part->RecalculationStarted += std::make_pair(&listener, &Listener::Started);
+  part->CostsChanged += std::make_pair(&listener, &Listener::Costs);
+  part->ReadyChanged += std::make_pair(&listener, &Listener::Ready);
+  fixture.SetUnits(1);
+  auto body = Make<Weldment::CastingBody>();
+  body->UseTemplate(fixture.Get(), u"");
+  GiveMaterial(*body, 10000.0, 2.0);
+  body->SetProcessFeature(nullptr);
+
+  project->SetDataLoaded(false);
+  body->Recalculate(true);
+  EXPECT_EQ(events, std::vector<std::string>{"costs changed"});
+  EXPECT_FALSE(body->HasTotalCost());
+
+  events.clear();
+  project->SetDataLoaded(true);
+  body->Recalculate(true);
+  ASSERT_FALSE(events.empty());
+  EXPECT_EQ(events.front(), "started");
+  EXPECT_EQ(events.back(), "ready");
+  // The part's configuration was recalculated in between: it says so itself.
+  EXPECT_NE(std::find(events.begin(), events.end(), "not ready"), events.end());
+  EXPECT_NEAR(body->GetMaterialCost(), 20.0, 1e-9);
+  part->RecalculationStarted -= std::make_pair(&listener, &Listener::Started);
+  part->CostsChanged -= std::make_pair(&listener, &Listener::Costs);
+  part->ReadyChanged -= std::make_pair(&listener, &Listener::Ready);
 }
 
 TEST_F(MoldedBody, WithoutTemplateTheCostRunChangesNothing) {
