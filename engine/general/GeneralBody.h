@@ -261,6 +261,9 @@ class MRV_EXPORT_CLASS GeneralBody : public GeneralBodyInterface, public mvuSeri
   void SelectInHost();
   // Takes the host body's current state value; answers whether it changed.
   bool RefreshHostBodyStamp();
+  // The host's check finds no fault in the host body and its geometry is there; the body is not mended.
+  // False without host body.
+  bool IsHostBodyValid() override;
 
   // ---- Setup groups and setups ----
   bool RenameSetupGroup(const CString& oldName, const CString& newName) override;

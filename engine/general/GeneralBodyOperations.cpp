@@ -17,6 +17,7 @@
 #include "CustomOperations.h"
 #include "EngineFactories.h"
 #include "HostModelCalls.h"
+#include "host/BodyCheckInterface.h"
 #include "TemplateOpeners.h"
 #include "mvuPathHelpers.h"
 #include "CostingAppBridgeInterface.h"
@@ -215,6 +216,25 @@ bool GeneralBody::RefreshHostBodyStamp() {
   const int32_t previous = hostBodyStamp;
   hostBodyStamp = static_cast<int32_t>(stamp);
   return hostBodyStamp != previous;
+}
+
+bool GeneralBody::IsHostBodyValid() {
+  long faults = -1;
+  HRESULT result = E_FAIL;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    CComQIPtr<Morvhost::IBodyCheck> check(GetHostBody());
+    if (!check) break;
+    result = check->CheckBody(&faults);
+    if (result != RPC_E_DISCONNECTED) break;
+    // Looked up again once: the host may have rebuilt the body under the same id.
+    hostBody.Release();
+    faults = -1;
+  }
+  if (FAILED(result)) return false;
+  CComQIPtr<Morvhost::IBodyCheck> check(GetHostBody());
+  long lost = 0;
+  if (check && SUCCEEDED(check->GetGeometryLost(&lost)) && lost != 0) return false;
+  return faults == 0;
 }
 
 // ---- Operations made from template rows ----

@@ -463,6 +463,24 @@ TEST_F(GeneralBodyHost, HidingByTheUserTakesTheCutListPartnersAlong) {
   EXPECT_TRUE(Visible(u"Twin"));
 }
 
+TEST_F(GeneralBodyHost, TheHostBodyIsValidWhenTheHostsCheckFindsNoFaultAndTheCheckMendsNothing) {
+  Open(host::TestModelBuilder()
+           .Block("Sound", {0, 0, 0}, {0.1, 0.06, 0.02})
+           .Block("Faulty", {0.2, 0, 0}, {0.1, 0.06, 0.02})
+           .BooleanFault(3)
+           .Part());
+  MakePart();
+  EXPECT_TRUE(MakeBody(u"Sound")->IsHostBodyValid());
+  auto faulty = MakeBody(u"Faulty");
+  EXPECT_FALSE(faulty->IsHostBodyValid());
+  EXPECT_FALSE(faulty->IsHostBodyValid());
+  long repaired = -1;
+  EXPECT_EQ(Body(u"Faulty")->CheckAndRepair(&repaired), S_OK);
+  EXPECT_TRUE(faulty->IsHostBodyValid());
+  TestGeneralBody gone(configuration.get(), mvuPersistentID());
+  EXPECT_FALSE(gone.IsHostBodyValid());
+}
+
 TEST_F(GeneralBodyHost, PaneForwardersAnswerFalseForABodyThePaneDoesNotShow) {
   Open(host::TestModelBuilder().Block("Plate", {0, 0, 0}, {0.1, 0.06, 0.02}).Part());
   MakePart();
