@@ -264,6 +264,10 @@ class MRV_EXPORT_CLASS GeneralBody : public GeneralBodyInterface, public mvuSeri
   // The host's check finds no fault in the host body and its geometry is there; the body is not mended.
   // False without host body.
   bool IsHostBodyValid() override;
+  // The host model's view saved as a new picture file of the private temporary folder (its own unique
+  // name, never an existing file); `path` takes it when the host saved it, else stays as it was.
+  void TakeScreenshotWithPreview(CString* path) override;
+  void TakeScreenshotWithoutPreview(CString* path) override;
 
   // ---- Setup groups and setups ----
   bool RenameSetupGroup(const CString& oldName, const CString& newName) override;
@@ -362,6 +366,7 @@ class MRV_EXPORT_CLASS GeneralBody : public GeneralBodyInterface, public mvuSeri
   void RevalidateMarkUpRules(int32_t structure);
   void RevalidateCostRules(int32_t structure, bool percentage);
   void ApplyOperationRule(int32_t ruleId, const std::vector<CString>& parameters, int32_t structure);
+  void CaptureHostView(CString* path);
   void ApplyMarkUpRule(int32_t ruleId, const std::vector<CString>& parameters, int32_t structure);
   void ApplyCostRule(int32_t ruleId, const std::vector<CString>& parameters, int32_t structure, bool percentage);
   double RuleCostAmount(const std::vector<CString>& parameters, bool percentage);

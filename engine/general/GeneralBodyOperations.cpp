@@ -17,6 +17,9 @@
 #include "CustomOperations.h"
 #include "EngineFactories.h"
 #include "HostModelCalls.h"
+#include "ModelViewState.h"
+#include "WeldmentPrj.h"
+#include "mvuPathHelpers.h"
 #include "host/BodyCheckInterface.h"
 #include "TemplateOpeners.h"
 #include "mvuPathHelpers.h"
@@ -235,6 +238,35 @@ bool GeneralBody::IsHostBodyValid() {
   long lost = 0;
   if (check && SUCCEEDED(check->GetGeometryLost(&lost)) && lost != 0) return false;
   return faults == 0;
+}
+
+void GeneralBody::TakeScreenshotWithPreview(CString* path) { CaptureHostView(path); }
+
+void GeneralBody::TakeScreenshotWithoutPreview(CString* path) { CaptureHostView(path); }
+
+void GeneralBody::CaptureHostView(CString* path) {
+  if (!path || !part) return;
+  CComPtr<Morvhost::IModelDocument> model;
+  part->GetModelDoc(model);
+  if (!model) return;
+  const CString file = mvuGetTempFileName(u"bmp");
+  if (file.IsEmpty()) return;
+  CComPtr<Morvhost::IMorvApp> application;
+  if (WeldmentPrj* project = PeekWeldmentPrj()) application.Attach(project->GetHostApplication());
+  ModelViewState state(model, application);
+  state.Capture();
+  // The host readies the view for a picture first.
+  VARIANT_BOOL done = VARIANT_FALSE;
+  if (application) application->RunCommand(332, CComBSTR(u""), &done);
+  long status = -1;
+  done = VARIANT_FALSE;
+  if (CComQIPtr<Morvhost::IModelDocView> view(model.p); view) view->SaveBMP(CComBSTR(file), -1, -1, &status, &done);
+  state.Restore();
+  if (status == 0 && mvuFileExists(file)) {
+    *path = file;
+  } else {
+    mvuDeleteFile(file);
+  }
 }
 
 // ---- Operations made from template rows ----

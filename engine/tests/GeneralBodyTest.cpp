@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "mvuPathHelpers.h"
+
 #include "ConfigurationData.h"
 #include "CostCustomOperation.h"
 #include "CustomOperationInterface.h"
@@ -479,6 +481,28 @@ TEST_F(GeneralBodyHost, TheHostBodyIsValidWhenTheHostsCheckFindsNoFaultAndTheChe
   EXPECT_TRUE(faulty->IsHostBodyValid());
   TestGeneralBody gone(configuration.get(), mvuPersistentID());
   EXPECT_FALSE(gone.IsHostBodyValid());
+}
+
+TEST_F(GeneralBodyHost, ScreenshotsGoToNewFilesOfTheTemporaryFolderAndWithoutDocumentLeaveThePathAlone) {
+  Open(host::TestModelBuilder().Block("Plate", {0, 0, 0}, {0.1, 0.06, 0.02}).Part());
+  MakePart();
+  auto body = MakeBody(u"Plate");
+  CString with, without;
+  body->TakeScreenshotWithPreview(&with);
+  body->TakeScreenshotWithoutPreview(&without);
+  for (const CString& file : {with, without}) {
+    EXPECT_TRUE(mvuFileExists(file)) << file.ToUtf8();
+    EXPECT_EQ(file.Find(mvuGetTempFolder()), 0) << file.ToUtf8();
+  }
+  // Each picture has its own name: a later one never replaces an earlier one.
+  EXPECT_NE(with, without);
+  mvuDeleteFile(with);
+  mvuDeleteFile(without);
+
+  TestGeneralBody detached(nullptr, mvuPersistentID());
+  CString kept = u"kept";
+  detached.TakeScreenshotWithoutPreview(&kept);
+  EXPECT_EQ(kept, CString(u"kept"));
 }
 
 TEST_F(GeneralBodyHost, PaneForwardersAnswerFalseForABodyThePaneDoesNotShow) {
