@@ -203,8 +203,9 @@ void GeneralBody::SetHostVisible(bool visible, bool partnersShown) {
   shown = visible;
   if (CComPtr<Morvhost::IBody> body = GetHostBody()) body->HideBody(visible ? VARIANT_FALSE : VARIANT_TRUE);
   if (cutListName.IsEmpty() || !part) return;
-  // The project keeps no cut-list display option yet; without a project the option counts as set.
-  const bool partnersFollowArgument = PeekWeldmentPrj() == nullptr;
+  // Without a project the option counts as set.
+  WeldmentPrj* project = PeekWeldmentPrj();
+  const bool partnersFollowArgument = !project || project->IsCutListOptionSet();
   const bool partnersVisible = partnersFollowArgument ? partnersShown : visible;
   MorvaneBodyManager::HostBodies partners;
   part->GetBodyManager().CollectCutListBodies(cutListName, persistentId, partners, true);

@@ -454,15 +454,34 @@ TEST_F(GeneralBodyHost, HidingByTheUserTakesTheCutListPartnersAlong) {
            .Part());
   MakePart();
   part->GetBodyManager().RefreshCutLists(false);
-  auto body = MakeBody(u"Plate");
-  body->SetHiddenByUser(true);
-  EXPECT_TRUE(body->IsHiddenByUser());
-  EXPECT_FALSE(Visible(u"Plate"));
-  EXPECT_FALSE(Visible(u"Twin"));
-  EXPECT_TRUE(Visible(u"Rib"));
-  body->SetHiddenByUser(false);
-  EXPECT_TRUE(Visible(u"Plate"));
-  EXPECT_TRUE(Visible(u"Twin"));
+  struct Case {
+    const char* shows;
+    bool option;
+    bool activeBody;
+    bool twinShownAgain;
+  };
+  const Case cases[] = {
+      {"without the option the partners follow the body", false, true, true},
+      {"with the option and no active body they are shown again", true, false, true},
+      {"with the option and an active body they stay hidden", true, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shows);
+    project->SetCutListOption(c.option);
+    auto body = MakeBody(u"Plate");
+    configuration->SetActiveBody(c.activeBody ? body.get() : nullptr);
+    body->SetHiddenByUser(true);
+    EXPECT_TRUE(body->IsHiddenByUser());
+    EXPECT_FALSE(Visible(u"Plate"));
+    EXPECT_FALSE(Visible(u"Twin"));
+    EXPECT_TRUE(Visible(u"Rib"));
+    body->SetHiddenByUser(false);
+    EXPECT_TRUE(Visible(u"Plate"));
+    EXPECT_EQ(Visible(u"Twin"), c.twinShownAgain);
+    configuration->SetActiveBody(nullptr);
+    Body(u"Twin")->HideBody(VARIANT_FALSE);
+  }
+  project->SetCutListOption(false);
 }
 
 TEST_F(GeneralBodyHost, TheHostBodyIsValidWhenTheHostsCheckFindsNoFaultAndTheCheckMendsNothing) {
