@@ -524,6 +524,27 @@ TEST_F(GeneralBodyHost, ScreenshotsGoToNewFilesOfTheTemporaryFolderAndWithoutDoc
   EXPECT_EQ(kept, CString(u"kept"));
 }
 
+TEST_F(GeneralBodyHost, InAMultibodyPartQuantityAndLotSizeAreTheConfigurations) {
+  Open(host::TestModelBuilder()
+           .Block("Plate", {0, 0, 0}, {0.1, 0.06, 0.02})
+           .Block("Rib", {0.4, 0, 0}, {0.01, 0.06, 0.02})
+           .CutList("Cut-List-Item1", 1, {"Plate", "Rib"})
+           .Part());
+  MakePart();
+  auto body = MakeBody(u"Plate");
+  body->SetTotalQuantity(7);
+  body->SetLotSize(3);
+  // The part learns that it holds several bodies when it is updated.
+  part->Update();
+  ASSERT_FALSE(part->IsSingleBody());
+  configuration->SetTotalQuantity(40);
+  configuration->SetLotSize(8);
+  EXPECT_EQ(body->GetTotalQuantity(), 40);
+  EXPECT_EQ(body->GetLotSize(), 8);
+  body->SetTotalQuantity(25);
+  EXPECT_EQ(configuration->GetTotalQuantity(), 25);
+}
+
 TEST_F(GeneralBodyHost, PaneForwardersAnswerFalseForABodyThePaneDoesNotShow) {
   Open(host::TestModelBuilder().Block("Plate", {0, 0, 0}, {0.1, 0.06, 0.02}).Part());
   MakePart();
