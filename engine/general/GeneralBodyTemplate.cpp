@@ -212,12 +212,8 @@ bool GeneralBody::RestoreEmbeddedTemplate() {
     return true;
   };
   if (!manager) return withoutTemplate();
-  if (!hostCommand) {
-    const int32_t answer = bridge->ShowMessageBox(GeneralTemplateText(kGeneralCopyQuestionText),
-                                                  GeneralTemplateText(kGeneralCopyCaptionText), 6, 2, CString());
-    if (answer != 1) return withoutTemplate();
-  }
 
+  // A copy that cannot be used is not offered.
   std::unique_ptr<mvmTemplateInfo> info;
   {
     std::shared_ptr<MachiningTemplateInterface> embedded;
@@ -228,6 +224,11 @@ bool GeneralBody::RestoreEmbeddedTemplate() {
     }
   }
   if (!info) return withoutTemplate();
+  if (!hostCommand) {
+    const int32_t answer = bridge->ShowMessageBox(GeneralTemplateText(kGeneralCopyQuestionText),
+                                                  GeneralTemplateText(kGeneralCopyCaptionText), 6, 2, CString());
+    if (answer != 1) return withoutTemplate();
+  }
 
   // A copy of a protected template is protected before it appears under its name.
   auto ready = [&](const CString& file) {
