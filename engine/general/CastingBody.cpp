@@ -6,12 +6,15 @@
 #include "ConfigurationData.h"
 #include "EngineFactories.h"
 #include "MachiningTemplateInterface.h"
+#include "MachiningTexts.h"
 #include "PlasticBody.h"
 #include "TemplateErrorException.h"
 
 namespace Weldment {
 
 namespace {
+
+constexpr uint32_t kCastingKindText = 3477;
 
 BodyInterface* CastingBodyCreate(ConfigurationData* configuration, const mvuPersistentID& id) {
   return new (std::nothrow) CastingBody(configuration, id);
@@ -42,6 +45,11 @@ bool CastingBody::Register() {
 void CastingBody::ResetKind() {
   SetBodyKind(5);
   SetTotalCostOverride(-1.0);
+}
+
+CString* CastingBody::GetStockTypeText(CString* out) {
+  if (out) *out = LoadEngineText(kCastingKindText);
+  return out;
 }
 
 bool CastingBody::IsSameBody(BodyInterface* other) {

@@ -19,6 +19,7 @@ class MRV_EXPORT_CLASS CastingBody : public MoldedBody {
   void ResetKind() override;
   void UseCalculatedCost() override { ResetKind(); }
   bool IsSameBody(BodyInterface* other) override;
+  CString* GetStockTypeText(CString* out) override;
   void TakeMoldedDataFromTemplate() override;
 };
 

@@ -203,8 +203,9 @@ void GeneralBody::SetHostVisible(bool visible, bool partnersShown) {
   shown = visible;
   if (CComPtr<Morvhost::IBody> body = GetHostBody()) body->HideBody(visible ? VARIANT_FALSE : VARIANT_TRUE);
   if (cutListName.IsEmpty() || !part) return;
-  // The project keeps no cut-list display option yet; without a project the option counts as set.
-  const bool partnersFollowArgument = PeekWeldmentPrj() == nullptr;
+  // Without a project the option counts as set.
+  WeldmentPrj* project = PeekWeldmentPrj();
+  const bool partnersFollowArgument = !project || project->IsCutListOptionSet();
   const bool partnersVisible = partnersFollowArgument ? partnersShown : visible;
   MorvaneBodyManager::HostBodies partners;
   part->GetBodyManager().CollectCutListBodies(cutListName, persistentId, partners, true);
@@ -562,52 +563,6 @@ bool GeneralBody::SetMaterial(const CString& materialClass, const CString& mater
   }
   materialValid = classId != 0;
   return materialValid;
-}
-
-bool GeneralBody::SetTemplate(CString path, bool keepMaterial) {
-  templateAccepted = true;
-  if (path.IsEmpty()) return templ != nullptr;
-  if (templ && path.CompareNoCase(templatePath) == 0) return true;
-  CostingAppBridgeInterface* bridge = GetCostingAppBridge();
-  std::shared_ptr<TemplateManagerInterface> manager = bridge ? bridge->GetTemplateManager() : nullptr;
-  if (!manager || !mvuFileExists(path)) return false;
-  std::shared_ptr<MachiningTemplateInterface> opened;
-  try {
-    opened = OpenMachiningTemplate(manager.get(), 1, path);
-  } catch (const TemplateVersionException&) {
-    templateAccepted = false;
-    return false;
-  } catch (const TemplateErrorException&) {
-    // The store refuses a machining template it cannot read, a newer one among them, this way.
-    templateAccepted = false;
-    return false;
-  }
-  if (!opened) return false;
-  std::unique_ptr<mvmTemplateInfo> info;
-  try {
-    info = opened->GetTemplateInfo();
-  } catch (const TemplateErrorException&) {
-    info.reset();
-  }
-  if (!info || info->version > kNewestMachiningTemplateVersion) {
-    templateAccepted = false;
-    return false;
-  }
-  templ = opened;
-  templatePath = path;
-  fallbackTemplatePath = path;
-  ApplyTemplateNumberFormat();
-  // The same material is found again in the new template, by its names.
-  const CString keptClass = stockMaterial.GetClassName();
-  const CString keptMaterial = stockMaterial.GetMaterialName();
-  if (keepMaterial) {
-    stockMaterial.Reset();
-  } else {
-    ResetToTemplateDefaults(6);
-  }
-  if (!keptClass.IsEmpty() || !keptMaterial.IsEmpty()) SetMaterial(keptClass, keptMaterial, false);
-  if (!materialValid || stockMaterial.GetMaterialId() == 0) ApplyDefaultMaterial();
-  return true;
 }
 
 void GeneralBody::ApplyDefaultMaterial() {

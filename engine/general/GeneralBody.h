@@ -125,8 +125,11 @@ class MRV_EXPORT_CLASS GeneralBody : public GeneralBodyInterface, public mvuSeri
   int32_t GetBodyType() override { return bodyKind; }
   const CString& GetWorkingTemplatePath() override { return embeddedTemplatePath; }
   const CString& GetTemplatePath() override { return templatePath; }
-  // "" keeps the template; the same path again keeps it too. A template this build cannot read, a newer
-  // one among them, is refused and the one in use stays (never the refused one as its own fallback).
+  // "" keeps the template; the same path again keeps it too. A moved file is looked for by name in the
+  // templates folder. A template this build cannot use or that is too new is refused with a message and
+  // the one in use stays; without one, the last accepted template (never the refused file itself), else
+  // the project's first usable one, else the carried copy saved as a file. True only when the asked
+  // template was taken.
   bool SetTemplate(CString path, bool keepMaterial) override;
   void AddCustomOperation(CustomOperationInterface* operation) override;
   bool RemoveCustomOperation(CustomOperationInterface* operation) override;
@@ -250,10 +253,21 @@ class MRV_EXPORT_CLASS GeneralBody : public GeneralBodyInterface, public mvuSeri
   bool OpenTemplate(const CString& path);
   // The machining template files the project knows.
   std::list<CString> GetAvailableTemplates();
+  // Without template: the copy the body carries saved as a template file of the user's (asked first
+  // unless a host command runs) and opened; the template defaults applied when none opens. False when the
+  // saved copy cannot be opened.
+  bool RestoreEmbeddedTemplate();
   // Selects the cut-list item the body is in, else the host body, adding it to the host's selection.
   void SelectInHost();
   // Takes the host body's current state value; answers whether it changed.
   bool RefreshHostBodyStamp();
+  // The host's check finds no fault in the host body and its geometry is there; the body is not mended.
+  // False without host body.
+  bool IsHostBodyValid() override;
+  // The host model's view saved as a new picture file of the private temporary folder (its own unique
+  // name, never an existing file); `path` takes it when the host saved it, else stays as it was.
+  void TakeScreenshotWithPreview(CString* path) override;
+  void TakeScreenshotWithoutPreview(CString* path) override;
 
   // ---- Setup groups and setups ----
   bool RenameSetupGroup(const CString& oldName, const CString& newName) override;
@@ -352,6 +366,7 @@ class MRV_EXPORT_CLASS GeneralBody : public GeneralBodyInterface, public mvuSeri
   void RevalidateMarkUpRules(int32_t structure);
   void RevalidateCostRules(int32_t structure, bool percentage);
   void ApplyOperationRule(int32_t ruleId, const std::vector<CString>& parameters, int32_t structure);
+  void CaptureHostView(CString* path);
   void ApplyMarkUpRule(int32_t ruleId, const std::vector<CString>& parameters, int32_t structure);
   void ApplyCostRule(int32_t ruleId, const std::vector<CString>& parameters, int32_t structure, bool percentage);
   double RuleCostAmount(const std::vector<CString>& parameters, bool percentage);

@@ -17,6 +17,10 @@
 #include "CustomOperations.h"
 #include "EngineFactories.h"
 #include "HostModelCalls.h"
+#include "ModelViewState.h"
+#include "WeldmentPrj.h"
+#include "mvuPathHelpers.h"
+#include "host/BodyCheckInterface.h"
 #include "TemplateOpeners.h"
 #include "mvuPathHelpers.h"
 #include "CostingAppBridgeInterface.h"
@@ -215,6 +219,54 @@ bool GeneralBody::RefreshHostBodyStamp() {
   const int32_t previous = hostBodyStamp;
   hostBodyStamp = static_cast<int32_t>(stamp);
   return hostBodyStamp != previous;
+}
+
+bool GeneralBody::IsHostBodyValid() {
+  long faults = -1;
+  HRESULT result = E_FAIL;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    CComQIPtr<Morvhost::IBodyCheck> check(GetHostBody());
+    if (!check) break;
+    result = check->CheckBody(&faults);
+    if (result != RPC_E_DISCONNECTED) break;
+    // Looked up again once: the host may have rebuilt the body under the same id.
+    hostBody.Release();
+    faults = -1;
+  }
+  if (FAILED(result)) return false;
+  CComQIPtr<Morvhost::IBodyCheck> check(GetHostBody());
+  long lost = 0;
+  if (check && SUCCEEDED(check->GetGeometryLost(&lost)) && lost != 0) return false;
+  return faults == 0;
+}
+
+void GeneralBody::TakeScreenshotWithPreview(CString* path) { CaptureHostView(path); }
+
+void GeneralBody::TakeScreenshotWithoutPreview(CString* path) { CaptureHostView(path); }
+
+void GeneralBody::CaptureHostView(CString* path) {
+  if (!path || !part) return;
+  CComPtr<Morvhost::IModelDocument> model;
+  part->GetModelDoc(model);
+  if (!model) return;
+  const CString file = mvuGetTempFileName(u"bmp");
+  if (file.IsEmpty()) return;
+  CComPtr<Morvhost::IMorvApp> application;
+  if (WeldmentPrj* project = PeekWeldmentPrj()) application.Attach(project->GetHostApplication());
+  ModelViewState state(model, application);
+  state.Capture();
+  // The host readies the view for a picture first.
+  VARIANT_BOOL done = VARIANT_FALSE;
+  if (application) application->RunCommand(332, CComBSTR(u""), &done);
+  long status = -1;
+  done = VARIANT_FALSE;
+  if (CComQIPtr<Morvhost::IModelDocView> view(model.p); view) view->SaveBMP(CComBSTR(file), -1, -1, &status, &done);
+  state.Restore();
+  if (status == 0 && mvuFileExists(file)) {
+    *path = file;
+  } else {
+    mvuDeleteFile(file);
+  }
 }
 
 // ---- Operations made from template rows ----

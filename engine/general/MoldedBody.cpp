@@ -4,6 +4,7 @@
 #include <list>
 
 #include "AdditiveFeature.h"
+#include "ConfigInterface.h"
 #include "CostCustomOperation.h"
 #include "CustomOperationInterface.h"
 #include "EmbeddedTemplate.h"
@@ -40,10 +41,19 @@ void MoldedBody::SetLotSize(int32_t lotSize) { BodyLotSize() = lotSize; }
 double MoldedBody::GetVolume() { return GeneralBody::GetVolume() * (1.0 + moldedData.wasteFraction); }
 
 void MoldedBody::Recalculate(bool /*rebuildFeatures*/) {
+  PartDoc* document = GetPartDoc();
+  // A part that may not cost now only hears that its costs changed; the figures stay as they were.
+  if (document && !document->ShouldCostNow()) {
+    document->CostsChanged();
+    return;
+  }
+  if (document) document->RecalculationStarted();
   RefreshCustomOperations();
   RevalidateRules();
   ApplyRules();
   CalculateCosts(true);
+  if (ConfigInterface* owner = GetConfiguration()) owner->Recalculate(false);
+  if (document) document->ReadyChanged(true);
 }
 
 void MoldedBody::ComputeCosts(bool refreshOperations, bool /*refreshSetups*/) { CalculateCosts(refreshOperations); }
@@ -100,9 +110,11 @@ void MoldedBody::CalculateCosts(bool resetCustomOperations) {
 }
 
 bool MoldedBody::SetTemplate(CString path, bool keepMaterial) {
-  const bool changed = !path.IsEmpty() && path.CompareNoCase(GetTemplatePath()) != 0;
+  const CString before = GetTemplatePath();
   const bool accepted = GeneralBody::SetTemplate(path, keepMaterial);
-  if (accepted && GetMachiningTemplate() && changed && !keepMaterial) TakeMoldedDataFromTemplate();
+  // A template the choice fell back to brings its molded data as the chosen one would.
+  const bool changed = GetTemplatePath().CompareNoCase(before) != 0;
+  if (GetMachiningTemplate() && changed && !keepMaterial) TakeMoldedDataFromTemplate();
   return accepted;
 }
 
@@ -160,6 +172,11 @@ double MoldedBody::ProcessSetupCostForQuantity(int32_t quantity) {
 
 double MoldedBody::MoldCostForQuantity(int32_t quantity) {
   return quantity > 0 ? moldedData.moldCost / quantity : 0.0;
+}
+
+CString* MoldedBody::GetStockSizeText(CString* out) {
+  if (out) *out = CString(u"NA");
+  return out;
 }
 
 double MoldedBody::ProcessSetupMinutes() { return processFeature ? processFeature->GetSetupMinutes() : 0.0; }

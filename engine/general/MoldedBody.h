@@ -41,6 +41,8 @@ class MRV_EXPORT_CLASS MoldedBody : public GeneralBody {
   void SetMoldedData(const MoldedData& data) override { moldedData = data; }
   MoldedData GetMoldedData() override { return moldedData; }
   ProcessFeatureInterface* GetProcessFeature() override { return processFeature.get(); }
+  // A molded body has no stock block: its size text is "NA".
+  CString* GetStockSizeText(CString* out) override;
   // The feature is made by its own class; the body owns the one it is given.
   void SetProcessFeature(std::unique_ptr<ProcessFeatureInterface> feature) { processFeature = std::move(feature); }
   bool SetTemplate(CString path, bool keepMaterial) override;

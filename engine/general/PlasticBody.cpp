@@ -3,14 +3,19 @@
 
 #include <new>
 
+#include "AdditiveFeature.h"
 #include "ConfigurationData.h"
 #include "EngineFactories.h"
 #include "MachiningTemplateInterface.h"
+#include "MachiningTexts.h"
 #include "TemplateErrorException.h"
 
 namespace Weldment {
 
 namespace {
+
+constexpr uint32_t kPlasticProcessText = 3436;
+constexpr uint32_t kPlasticKindText = 3476;
 
 BodyInterface* PlasticBodyCreate(ConfigurationData* configuration, const mvuPersistentID& id) {
   return new (std::nothrow) PlasticBody(configuration, id);
@@ -28,6 +33,9 @@ void PlasticBodyDestroy(BodyInterface* body) { delete body; }
 
 PlasticBody::PlasticBody(ConfigInterface* configuration, const mvuPersistentID& id) : MoldedBody(configuration, id) {
   SetBodyKind(4);
+  if (auto* feature = dynamic_cast<AdditiveFeature*>(GetProcessFeature())) {
+    feature->SetName(LoadEngineText(kPlasticProcessText));
+  }
 }
 
 PlasticBody::PlasticBody(const PlasticBody& source, ConfigInterface* configuration, const mvuPersistentID& id)
@@ -46,6 +54,11 @@ void PlasticBody::ResetKind() {
 bool PlasticBody::IsSameBody(BodyInterface* other) {
   auto* same = dynamic_cast<PlasticBody*>(other);
   return same && IsSameHostBody(same);
+}
+
+CString* PlasticBody::GetStockTypeText(CString* out) {
+  if (out) *out = LoadEngineText(kPlasticKindText);
+  return out;
 }
 
 void PlasticBody::TakeMoldedDataFromTemplate() {

@@ -45,6 +45,10 @@ class WeldmentPrj : public WeldmentPrjInterface {
 
   void SetDataLoaded(bool loaded) override { m_dataLoaded = loaded; }
   bool IsDataLoaded() override { return m_dataLoaded; }
+  // Set: the other bodies of a costed body's cut-list folder follow the rule the caller gives rather
+  // than the body's own visibility.
+  bool IsCutListOptionSet() const { return m_cutListOption; }
+  void SetCutListOption(bool set) { m_cutListOption = set; }
   bool IsActiveDocPart() override { return ActiveDocType() == 1; }
   void Show() override;
   void GetTemplateFiles(const CString& pattern, std::list<CString>& files) override;
@@ -169,6 +173,7 @@ class WeldmentPrj : public WeldmentPrjInterface {
   bool m_activationPending = true;
   bool m_paneShown = false;
   bool m_dataLoaded = false;
+  bool m_cutListOption = false;
   int32_t m_statusValue = 0;
   HMODULE m_engineResources = nullptr;
   PostEventQueue m_eventQueue;

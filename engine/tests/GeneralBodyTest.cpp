@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "mvuPathHelpers.h"
+
 #include "ConfigurationData.h"
 #include "CostCustomOperation.h"
 #include "CustomOperationInterface.h"
@@ -452,15 +454,95 @@ TEST_F(GeneralBodyHost, HidingByTheUserTakesTheCutListPartnersAlong) {
            .Part());
   MakePart();
   part->GetBodyManager().RefreshCutLists(false);
+  struct Case {
+    const char* shows;
+    bool option;
+    bool activeBody;
+    bool twinShownAgain;
+  };
+  const Case cases[] = {
+      {"without the option the partners follow the body", false, true, true},
+      {"with the option and no active body they are shown again", true, false, true},
+      {"with the option and an active body they stay hidden", true, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shows);
+    project->SetCutListOption(c.option);
+    auto body = MakeBody(u"Plate");
+    configuration->SetActiveBody(c.activeBody ? body.get() : nullptr);
+    body->SetHiddenByUser(true);
+    EXPECT_TRUE(body->IsHiddenByUser());
+    EXPECT_FALSE(Visible(u"Plate"));
+    EXPECT_FALSE(Visible(u"Twin"));
+    EXPECT_TRUE(Visible(u"Rib"));
+    body->SetHiddenByUser(false);
+    EXPECT_TRUE(Visible(u"Plate"));
+    EXPECT_EQ(Visible(u"Twin"), c.twinShownAgain);
+    configuration->SetActiveBody(nullptr);
+    Body(u"Twin")->HideBody(VARIANT_FALSE);
+  }
+  project->SetCutListOption(false);
+}
+
+TEST_F(GeneralBodyHost, TheHostBodyIsValidWhenTheHostsCheckFindsNoFaultAndTheCheckMendsNothing) {
+  Open(host::TestModelBuilder()
+           .Block("Sound", {0, 0, 0}, {0.1, 0.06, 0.02})
+           .Block("Faulty", {0.2, 0, 0}, {0.1, 0.06, 0.02})
+           .BooleanFault(3)
+           .Part());
+  MakePart();
+  EXPECT_TRUE(MakeBody(u"Sound")->IsHostBodyValid());
+  auto faulty = MakeBody(u"Faulty");
+  EXPECT_FALSE(faulty->IsHostBodyValid());
+  EXPECT_FALSE(faulty->IsHostBodyValid());
+  long repaired = -1;
+  EXPECT_EQ(Body(u"Faulty")->CheckAndRepair(&repaired), S_OK);
+  EXPECT_TRUE(faulty->IsHostBodyValid());
+  TestGeneralBody gone(configuration.get(), mvuPersistentID());
+  EXPECT_FALSE(gone.IsHostBodyValid());
+}
+
+TEST_F(GeneralBodyHost, ScreenshotsGoToNewFilesOfTheTemporaryFolderAndWithoutDocumentLeaveThePathAlone) {
+  Open(host::TestModelBuilder().Block("Plate", {0, 0, 0}, {0.1, 0.06, 0.02}).Part());
+  MakePart();
   auto body = MakeBody(u"Plate");
-  body->SetHiddenByUser(true);
-  EXPECT_TRUE(body->IsHiddenByUser());
-  EXPECT_FALSE(Visible(u"Plate"));
-  EXPECT_FALSE(Visible(u"Twin"));
-  EXPECT_TRUE(Visible(u"Rib"));
-  body->SetHiddenByUser(false);
-  EXPECT_TRUE(Visible(u"Plate"));
-  EXPECT_TRUE(Visible(u"Twin"));
+  CString with, without;
+  body->TakeScreenshotWithPreview(&with);
+  body->TakeScreenshotWithoutPreview(&without);
+  for (const CString& file : {with, without}) {
+    EXPECT_TRUE(mvuFileExists(file)) << file.ToUtf8();
+    EXPECT_EQ(file.Find(mvuGetTempFolder()), 0) << file.ToUtf8();
+  }
+  // Each picture has its own name: a later one never replaces an earlier one.
+  EXPECT_NE(with, without);
+  mvuDeleteFile(with);
+  mvuDeleteFile(without);
+
+  TestGeneralBody detached(nullptr, mvuPersistentID());
+  CString kept = u"kept";
+  detached.TakeScreenshotWithoutPreview(&kept);
+  EXPECT_EQ(kept, CString(u"kept"));
+}
+
+TEST_F(GeneralBodyHost, InAMultibodyPartQuantityAndLotSizeAreTheConfigurations) {
+  Open(host::TestModelBuilder()
+           .Block("Plate", {0, 0, 0}, {0.1, 0.06, 0.02})
+           .Block("Rib", {0.4, 0, 0}, {0.01, 0.06, 0.02})
+           .CutList("Cut-List-Item1", 1, {"Plate", "Rib"})
+           .Part());
+  MakePart();
+  auto body = MakeBody(u"Plate");
+  body->SetTotalQuantity(7);
+  body->SetLotSize(3);
+  // The part learns that it holds several bodies when it is updated.
+  part->Update();
+  ASSERT_FALSE(part->IsSingleBody());
+  configuration->SetTotalQuantity(40);
+  configuration->SetLotSize(8);
+  EXPECT_EQ(body->GetTotalQuantity(), 40);
+  EXPECT_EQ(body->GetLotSize(), 8);
+  body->SetTotalQuantity(25);
+  EXPECT_EQ(configuration->GetTotalQuantity(), 25);
 }
 
 TEST_F(GeneralBodyHost, PaneForwardersAnswerFalseForABodyThePaneDoesNotShow) {

@@ -1,7 +1,9 @@
 // The cast and plastic bodies: the molded cost run (material with waste, mold share, process), the
 // volume with waste, the stored tail, the molded data a template's rows give, and their factory keys.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -110,6 +112,13 @@ class MoldedStoreBridge : public FakeBridge {
  public:
   std::shared_ptr<TemplateManagerInterface> manager{RatebookStore_Create(), &RatebookStore_Destroy};
   std::shared_ptr<TemplateManagerInterface> GetTemplateManager() override { return manager; }
+  CString GetDataFolder() override { return dataFolder; }
+  int32_t ShowMessageBox(const CString& text, const CString&, uint32_t, int32_t, const CString&) override {
+    messages.push_back(text);
+    return 0;
+  }
+  CString dataFolder;
+  std::vector<CString> messages;
 };
 
 class MoldedBodyTest : public enginetest::HostModelTest {
@@ -191,6 +200,42 @@ TEST_F(MoldedBody, TheCostRunPricesWeightWithWasteTheMoldShareAndTheProcess) {
     EXPECT_NEAR(body->GetTotalCost(true, nullptr), c.total, 1e-9);
     EXPECT_EQ(feature->recalculations, 0);
   }
+}
+
+TEST_F(MoldedBody, TheUpdateRunWaitsForThePartsDataAndOtherwiseTellsThePartWhenItStartsAndEnds) {
+  std::vector<std::string> events;
+  struct Listener {
+    std::vector<std::string>* events;
+    void Started() { events->push_back("started"); }
+    void Costs() { events->push_back("costs changed"); }
+    void Ready(bool ready) { events->push_back(ready ? "ready" : "not ready"); }
+  } listener{&events};
+  part->RecalculationStarted += std::make_pair(&listener, &Listener::Started);
+  part->CostsChanged += std::make_pair(&listener, &Listener::Costs);
+  part->ReadyChanged += std::make_pair(&listener, &Listener::Ready);
+  fixture.SetUnits(1);
+  auto body = Make<Weldment::CastingBody>();
+  body->UseTemplate(fixture.Get(), u"");
+  GiveMaterial(*body, 10000.0, 2.0);
+  body->SetProcessFeature(nullptr);
+
+  project->SetDataLoaded(false);
+  body->Recalculate(true);
+  EXPECT_EQ(events, std::vector<std::string>{"costs changed"});
+  EXPECT_FALSE(body->HasTotalCost());
+
+  events.clear();
+  project->SetDataLoaded(true);
+  body->Recalculate(true);
+  ASSERT_FALSE(events.empty());
+  EXPECT_EQ(events.front(), "started");
+  EXPECT_EQ(events.back(), "ready");
+  // The part's configuration was recalculated in between: it says so itself.
+  EXPECT_NE(std::find(events.begin(), events.end(), "not ready"), events.end());
+  EXPECT_NEAR(body->GetMaterialCost(), 20.0, 1e-9);
+  part->RecalculationStarted -= std::make_pair(&listener, &Listener::Started);
+  part->CostsChanged -= std::make_pair(&listener, &Listener::Costs);
+  part->ReadyChanged -= std::make_pair(&listener, &Listener::Ready);
 }
 
 TEST_F(MoldedBody, WithoutTemplateTheCostRunChangesNothing) {
@@ -308,6 +353,28 @@ TEST_F(PlasticBody, BackFromAUserTotalTheBodyIsPlasticAgainWithoutTheOverride) {
   EXPECT_FALSE(body->IsTotalCostOverridden());
 }
 
+TEST_F(MoldedBody, KindTextsComeFromTheLanguageResourcesAndThePlasticProcessIsNamed) {
+  auto plastic = Make<Weldment::PlasticBody>();
+  auto casting = Make<Weldment::CastingBody>();
+  struct Case {
+    Weldment::MoldedBody* body;
+    const char16_t* kind;
+  };
+  const Case cases[] = {{plastic.get(), u"Plastic Part"}, {casting.get(), u"Cast Part"}};
+  for (const Case& c : cases) {
+    CString size, kind;
+    EXPECT_EQ(c.body->GetStockSizeText(&size), &size);
+    c.body->GetStockTypeText(&kind);
+    EXPECT_EQ(size, CString(u"NA"));
+    EXPECT_EQ(kind, CString(c.kind));
+  }
+  auto* feature = dynamic_cast<Weldment::AdditiveFeature*>(plastic->GetProcessFeature());
+  ASSERT_NE(feature, nullptr);
+  EXPECT_EQ(feature->GetName(), CString(u"Injection Molding"));
+  Weldment::PlasticBody copy(*plastic, configuration.get(), plastic->GetPersistentId());
+  EXPECT_EQ(dynamic_cast<Weldment::AdditiveFeature*>(copy.GetProcessFeature())->GetName(), feature->GetName());
+}
+
 TEST_F(MoldedBody, TheFactoryMakesPlasticAndCastBodiesByTheirKeys) {
   const mvuPersistentID id = part->GetPersistentIdOfHostBody(Body(u"Housing"));
   const Weldment::BodyTypeEnum keys[] = {Weldment::BodyTypeEnum::PlasticBody, Weldment::BodyTypeEnum::CastingBody};
@@ -352,6 +419,134 @@ TEST_F(CastingBody, WithoutItsStoredTemplateTheProjectsFirstIsChosenAndGivesTheC
   EXPECT_TRUE(body->SetTemplate(upper, false));
   EXPECT_DOUBLE_EQ(body->GetMoldedData().moldCost, 99.0);
   std::remove(path.ToUtf8().c_str());
+}
+
+// ---- the template choice of the general body ----
+
+class GeneralBodySetTemplateTest : public MoldedBodyTest {
+ protected:
+  void SetUp() override {
+    MoldedBodyTest::SetUp();
+    folder = std::filesystem::temp_directory_path() /
+             ("general-choice-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(folder / "data" / "Costing templates");
+    bridge.dataFolder = CString::FromUtf8((folder / "data").string());
+    const char* old = std::getenv("XDG_DATA_HOME");
+    hadDataHome = old != nullptr;
+    savedDataHome = old ? old : "";
+    setenv("XDG_DATA_HOME", (folder / "user").c_str(), 1);
+  }
+  void TearDown() override {
+    if (hadDataHome) {
+      setenv("XDG_DATA_HOME", savedDataHome.c_str(), 1);
+    } else {
+      unsetenv("XDG_DATA_HOME");
+    }
+    app->SetExtendedState(false, true);
+    MoldedBodyTest::TearDown();
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+  }
+  // A machining template of the version whose casting row has the mold cost.
+  CString WriteTemplate(const std::filesystem::path& path, int version, double moldCost) {
+    std::unique_ptr<TemplateInterface> made = bridge.manager->CreateTemplate(1);
+    auto* machining = dynamic_cast<Weldment::MachiningTemplateInterface*>(made.get());
+    if (!machining) {
+      ADD_FAILURE() << "the store made no machining template";
+      return CString();
+    }
+    machining->SetCastingStockData({moldCost, 5.0, 7200.0});
+    std::unique_ptr<Weldment::mvmTemplateInfo> info = machining->GetTemplateInfo();
+    Weldment::mvmTemplateInfo row = info ? *info : Weldment::mvmTemplateInfo();
+    row.version = version;
+    machining->SetTemplateInfo(row);
+    const CString file = CString::FromUtf8(path.string());
+    machining->SaveAs(file, false, true);
+    return file;
+  }
+
+  std::filesystem::path folder;
+  std::string savedDataHome;
+  bool hadDataHome = false;
+};
+using GeneralBodySetTemplate = GeneralBodySetTemplateTest;
+
+TEST_F(GeneralBodySetTemplate, ARefusedTemplateFallsBackToAUsableOneNeverToItselfAndAMovedOneIsFoundByName) {
+  const CString newer = WriteTemplate(folder / "newer.mrvctm", 6, 50.0);
+  const CString usable = WriteTemplate(folder / "usable.mrvctm", 5, 120.0);
+  bridge.templateFiles = {newer, usable};
+
+  auto body = Make<Weldment::CastingBody>();
+  EXPECT_FALSE(body->SetTemplate(newer, false));
+  EXPECT_FALSE(body->IsTemplateAccepted());
+  ASSERT_NE(body->GetMachiningTemplate(), nullptr);
+  EXPECT_EQ(body->GetTemplatePath(), usable);
+  // The template fallen back to brings its molded data.
+  EXPECT_DOUBLE_EQ(body->GetMoldedData().moldCost, 120.0);
+  EXPECT_EQ(bridge.messages.size(), 1u);
+
+  // Asked again, the refused file leaves the usable template in place.
+  const auto held = body->GetMachiningTemplate();
+  EXPECT_FALSE(body->SetTemplate(newer, false));
+  EXPECT_EQ(body->GetMachiningTemplate(), held);
+  EXPECT_EQ(body->GetTemplatePath(), usable);
+
+  const CString moved = WriteTemplate(folder / "data" / "Costing templates" / "moved.mrvctm", 5, 300.0);
+  auto other = Make<Weldment::CastingBody>();
+  EXPECT_TRUE(other->SetTemplate(CString::FromUtf8((folder / "gone" / "moved.mrvctm").string()), false));
+  EXPECT_TRUE(other->IsTemplateAccepted());
+  EXPECT_EQ(other->GetTemplatePath(), moved);
+  EXPECT_DOUBLE_EQ(other->GetMoldedData().moldCost, 300.0);
+}
+
+TEST_F(GeneralBodySetTemplate, WithNothingElseTheCarriedCopyIsSavedInTheUsersFolderNeverOverAFile) {
+  const CString usable = WriteTemplate(folder / "usable.mrvctm", 5, 120.0);
+  auto source = Make<Weldment::CastingBody>();
+  ASSERT_TRUE(source->SetTemplate(usable, false));
+  const Bytes bytes = WriteBody(*source);
+  const CString missing = CString::FromUtf8((folder / "gone.mrvctm").string());
+  // A body read back whose template went: only the copy it carries is left.
+  auto carried = [&] {
+    auto body = Make<Weldment::CastingBody>();
+    ReadBody(*body, bytes);
+    EXPECT_FALSE(body->GetEmbeddedTemplatePath().IsEmpty());
+    body->UseTemplate(nullptr, u"");
+    return body;
+  };
+  const std::filesystem::path user = folder / "user" / "mrv" / "Costing templates";
+
+  // Asked and declined: nothing is written and the body stays without template.
+  auto declined = carried();
+  EXPECT_FALSE(declined->SetTemplate(missing, false));
+  EXPECT_EQ(declined->GetMachiningTemplate(), nullptr);
+  EXPECT_FALSE(bridge.messages.empty());
+  EXPECT_FALSE(std::filesystem::exists(user) && !std::filesystem::is_empty(user));
+
+  // By host command, without a question: named after the body, the second copy beside the first.
+  app->SetExtendedState(true, true);
+  bridge.messages.clear();
+  auto first = carried();
+  first->SetTemplate(missing, false);
+  auto second = carried();
+  EXPECT_TRUE(second->RestoreEmbeddedTemplate());
+  EXPECT_TRUE(bridge.messages.empty());
+  const CString stem = u"miniTemplate_" + Weldment::SafeFileNameComponent(first->GetName());
+  const std::filesystem::path expected[] = {user / (stem + u".mrvctm").ToUtf8(), user / (stem + u" (2).mrvctm").ToUtf8()};
+  const Weldment::CastingBody* bodies[] = {first.get(), second.get()};
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_TRUE(std::filesystem::exists(expected[i]));
+    EXPECT_NE(const_cast<Weldment::CastingBody*>(bodies[i])->GetMachiningTemplate(), nullptr);
+    EXPECT_EQ(const_cast<Weldment::CastingBody*>(bodies[i])->GetTemplatePath(), CString::FromUtf8(expected[i].string()));
+  }
+  int files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(user)) files += entry.is_regular_file() ? 1 : 0;
+  EXPECT_EQ(files, 2);
+  // The saved copy joined the project's templates: a later body falls back to it.
+  auto third = carried();
+  third->SetTemplate(missing, false);
+  EXPECT_EQ(third->GetTemplatePath(), CString::FromUtf8(expected[0].string()));
 }
 
 // ---- the process feature ----

@@ -320,6 +320,20 @@ HRESULT BodyObject::CheckAndRepair(long* result) {
   return S_OK;
 }
 
+HRESULT BodyObject::CheckBody(long* faults) {
+  if (!faults) return E_POINTER;
+  *faults = 0;
+  BODY_OR_FAIL(b);
+  *faults = b->booleanFault != 0 ? 1 : 0;
+  return S_OK;
+}
+
+HRESULT BodyObject::GetGeometryLost(long* lost) {
+  if (!lost) return E_POINTER;
+  *lost = Data() ? 0 : 1;
+  return S_OK;
+}
+
 HRESULT BodyObject::GetUpdateStamp(long* stamp) {
   if (!stamp) return E_POINTER;
   *stamp = 0;

@@ -6,11 +6,13 @@
 #include <functional>
 
 #include "GeometryObject.h"
+#include "host/BodyCheckInterface.h"
 #include "host/GeometryInterfaces.h"
 
 namespace host {
 
-class BodyObject final : public GeometryObject<Morvhost::IBody, Morvhost::IBody2, Morvhost::IEntity, Morvhost::ISelectable> {
+class BodyObject final
+    : public GeometryObject<Morvhost::IBody, Morvhost::IBody2, Morvhost::IEntity, Morvhost::ISelectable, Morvhost::IBodyCheck> {
  public:
   // The document body `name`, the stable object when there is one.
   static BodyObject* ForDocument(const std::shared_ptr<GeometryState>& state, const std::string& name);
@@ -67,6 +69,9 @@ class BodyObject final : public GeometryObject<Morvhost::IBody, Morvhost::IBody2
   HRESULT Copy(Morvhost::IBody** copy) override;
   HRESULT Operations2(long operation, Morvhost::IBody* tool, long* error, Morvhost::IEnumBodies** results) override;
   HRESULT CheckAndRepair(long* result) override;
+  // IBodyCheck
+  HRESULT CheckBody(long* faults) override;
+  HRESULT GetGeometryLost(long* lost) override;
   HRESULT GetUpdateStamp(long* stamp) override;
   HRESULT GetVisible(VARIANT_BOOL* visible) override;
   HRESULT HideBody(VARIANT_BOOL hide) override;
