@@ -254,6 +254,12 @@ class SheetMetalBody : public SheetMetalBodyInterface, public mvuSerializableInt
   // The host body's cut paths and features: the walk and the flat-pattern build (forced, or when the
   // cut-list values moved), then the body takes what they found. False when the host body is gone.
   void RefreshModelData(bool force);
+  // Follows a change of the host model: with costs allowed now, the template's operations are brought in
+  // step, the model data refreshed and the body recalculated; otherwise only the event is raised. False
+  // when the host body is gone or its flat pattern is flattened (nothing is touched then).
+  bool UpdateFromModel(bool reload);
+  // Refreshes the model data, forced also when the host body's stamp moved or entities were tracked since.
+  void RefreshTemplate(bool force);
   bool RebuildFromModel();
   const std::map<CString, mvuVec3d>& GetUnsupportedFeaturePlanes() const { return unsupportedFeaturePlanes; }
   SheetMetalCutPathBuilder* GetCutPathBuilder() { return cutPathBuilder.get(); }

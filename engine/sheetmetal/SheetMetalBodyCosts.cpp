@@ -415,8 +415,9 @@ void SheetMetalBody::Recalculate(bool full) {
   }
   if (model) model->RecalculationStarted();
   if (materialData.GetThicknessId() == 0) materialData.SelectNearestThickness(GetModelThickness());
+  // The walk runs again only when the host body changed since the last one.
+  RefreshTemplate(false);
   RebuildFromModel();
-  // Nesting on standard sheets is not priced yet: the material is costed by weight.
   ComputeCosts(full, true);
   if (configuration) configuration->Recalculate(false);
   if (model) model->ReadyChanged(true);

@@ -171,7 +171,6 @@ TEST_F(SheetMetalBodyRebuild, RecalculateTakesTheModelsThicknessAndTheFlatPatter
     body.SetCostingTemplate(costing);
     body.GetMaterialData()->SetMaterialClassId(1);
     body.GetMaterialData()->SetMaterialId(1);
-    body.RefreshModelData(true);
     body.Recalculate(true);
     EXPECT_EQ(body.GetMaterialData()->GetThicknessId(), 2);
     EXPECT_EQ(body.GetCutPaths().size(), 3u);
@@ -179,6 +178,43 @@ TEST_F(SheetMetalBodyRebuild, RecalculateTakesTheModelsThicknessAndTheFlatPatter
   }
   model = nullptr;
   document = nullptr;
+}
+
+// The model update walks the host body itself; a flattened flat pattern stops it before anything is
+// touched, and a document that defers its costs only hears the event.
+TEST_F(SheetMetalBodyRebuild, UpdateFromModelFollowsTheModelUnlessFlattenedOrDeferred) {
+  struct Case {
+    const char* what;
+    long flatPatternState;
+    bool costNow;
+    bool result;
+    size_t cutPaths;
+    int events;  // -1: the recalculation's own events are not counted
+  };
+  const Case cases[] = {
+      {"folded", 0, true, true, 3u, -1},
+      {"flattened", 1, true, false, 0u, 0},
+      {"deferred", 0, false, true, 0u, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    OpenPlate();
+    {
+      document->Modes().flatPatternState = c.flatPatternState;
+      recordtest::FakePartDocument part(model);
+      part.costNow = c.costNow;
+      Weldment::ConfigurationData configuration(1, &part);
+      Weldment::SheetMetalBody body(&configuration, part.GetPersistentIdOfHostBody(Body(u"Plate")));
+      AttachApplication(body);
+      const int before = part.costsChanged;
+      EXPECT_EQ(body.UpdateFromModel(true), c.result);
+      EXPECT_EQ(body.GetCutPaths().size(), c.cutPaths);
+      if (c.events >= 0) EXPECT_EQ(part.costsChanged - before, c.events);
+    }
+    model = nullptr;
+    document = nullptr;
+    app->CloseAll();
+  }
 }
 
 // The size the template's size rules compare: the plate's largest extent (0.2 m) in millimetres, plus
