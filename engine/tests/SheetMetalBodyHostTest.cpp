@@ -209,7 +209,9 @@ TEST_F(SheetMetalBodyRebuild, UpdateFromModelFollowsTheModelUnlessFlattenedOrDef
       const int before = part.costsChanged;
       EXPECT_EQ(body.UpdateFromModel(true), c.result);
       EXPECT_EQ(body.GetCutPaths().size(), c.cutPaths);
-      if (c.events >= 0) EXPECT_EQ(part.costsChanged - before, c.events);
+      if (c.events >= 0) {
+        EXPECT_EQ(part.costsChanged - before, c.events);
+      }
     }
     model = nullptr;
     document = nullptr;
