@@ -152,6 +152,19 @@ TEST_F(SheetMetalNesting, AutomaticLayoutFillsTheRestOfTheSheet) {
   EXPECT_GT(body.result.blocks.size(), 1u);
 }
 
+// 0.075 x 0.055 on 1.0 x 0.5: in a free rest where both orientations fit, the turned block places fewer
+// parts in as many blocks; keeping the lengthwise one gives 119 parts (keeping the turned one, 114).
+TEST_F(SheetMetalNesting, BothOrientationsKeepTheOneThatPlacesMoreParts) {
+  NestingBody body;
+  body.blank.SetBlankExtents({0.075, 0.055, 0.002});
+  body.orientation = 2;
+  body.lotSize = 1;
+  Weldment::SheetMetalNesting nesting(&body);
+  nesting.Layout(0.0);
+  EXPECT_EQ(nesting.PartLimit(), 121);
+  EXPECT_EQ(body.result.partsPerSheet, 119);
+}
+
 TEST(SheetMetalFitCount, AnExactFitCounts) {
   EXPECT_EQ(Weldment::SheetMetalFitCount(0.5, 0.05), 10);
   EXPECT_EQ(Weldment::SheetMetalFitCount(0.3, 0.1), 3);  // 2.9999999999999996 as a plain quotient
