@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <list>
 #include <memory>
+#include <vector>
 
 #include "BodyInterface.h"
 #include "mrvExport.h"
@@ -40,8 +41,18 @@ using SheetMetalCutPathList = std::list<mvcCutPathInterface*>;
 using SheetMetalSetupList = std::list<mvcSetupCostInterface*>;
 using SheetMetalFixedCostList = std::list<CostCustomOperation*>;
 
+// One rectangular block of blanks on a sheet: its corner (metres, x along the sheet's long side, y along
+// the short side), orientation 0 lengthwise or 1 turned (-1 undecided, placed as 0), and its grid.
+struct SheetMetalNestingBlock {
+  double x = 0.0;
+  double y = 0.0;
+  int32_t orientation = 0;
+  int32_t columns = 0;
+  int32_t rows = 0;
+};
+
 // The result of the last nesting of the body's blanks on standard sheets; the stored part is the scrap,
-// the two counts and the picture path.
+// the two counts and the picture path. Counts of -1: nothing fits.
 struct SheetMetalNestingResult {
   double scrapPercent = 0.0;
   int32_t partsPerSheet = 0;
@@ -50,6 +61,7 @@ struct SheetMetalNestingResult {
   CString picturePath;
   CString lastSheetPicturePath;
   bool needsRecompute = false;
+  std::vector<SheetMetalNestingBlock> blocks;
 };
 
 class MRV_EXPORT_CLASS SheetMetalBodyInterface : public BodyInterface {
@@ -158,6 +170,9 @@ class MRV_EXPORT_CLASS SheetMetalBodyInterface : public BodyInterface {
   virtual CString GetTemplateOriginalPath() { return CString(); }
   virtual void RecordUnsupportedFeaturePlanes() {}
   virtual void ReleaseTemplate() {}
+  // 0 the blank's longest extent along the sheet's longer side, 1 along its shorter side, 2 either.
+  virtual int32_t GetNestingOrientation() { return -1; }
+  virtual void SetNestingOrientation(int32_t /*orientation*/) {}
 };
 
 }  // namespace Weldment

@@ -217,6 +217,21 @@ class SheetMetalBody : public SheetMetalBodyInterface, public mvuSerializableInt
   double GetModelThickness() override;
   double GetRuleSizeMeasure(int32_t measure = 0) override;
   void RecordUnsupportedFeaturePlanes() override;
+  void SetSheetStock(int32_t kind, double sizeX, double sizeY) override;
+  int32_t GetSheetStock(double& sizeX, double& sizeY) override;
+  void ResetSheetStock() override;
+  void SetSheetMargins(double width, double length) override;
+  void GetSheetMargins(double& width, double& length) override;
+  int32_t GetNestingOrientation() override { return nestingOrientation; }
+  void SetNestingOrientation(int32_t orientation) override { nestingOrientation = orientation; }
+  void SetNestingResult(const SheetMetalNestingResult& result) override { nestingResult = result; }
+  SheetMetalNestingResult GetNestingResult() override { return nestingResult; }
+  bool ComputeNesting() override;
+  // Square metres, the allowance included.
+  double GetPreviewBlankArea() override;
+  void MarkNestingForRecompute() override;
+  void ResetNestingResult() override;
+  double GetCostForQuantity(int32_t quantity) override;
 
   // ---- mvuSerializableInterface ----
   mvuStreamWriter& Write(mvuStreamWriter& writer) override;
@@ -254,6 +269,12 @@ class SheetMetalBody : public SheetMetalBodyInterface, public mvuSerializableInt
   // The host body's cut paths and features: the walk and the flat-pattern build (forced, or when the
   // cut-list values moved), then the body takes what they found. False when the host body is gone.
   void RefreshModelData(bool force);
+  // Follows a change of the host model: with costs allowed now, the template's operations are brought in
+  // step, the model data refreshed and the body recalculated; otherwise only the event is raised. False
+  // when the host body is gone or its flat pattern is flattened (nothing is touched then).
+  bool UpdateFromModel(bool reload);
+  // Refreshes the model data, forced also when the host body's stamp moved or entities were tracked since.
+  void RefreshTemplate(bool force);
   bool RebuildFromModel();
   const std::map<CString, mvuVec3d>& GetUnsupportedFeaturePlanes() const { return unsupportedFeaturePlanes; }
   SheetMetalCutPathBuilder* GetCutPathBuilder() { return cutPathBuilder.get(); }
@@ -264,6 +285,10 @@ class SheetMetalBody : public SheetMetalBodyInterface, public mvuSerializableInt
   double ManufacturingCostOf() const;
   double MarkUpAndTotal(double manufacturing, double material);
   double MaterialCostOf();
+  // The material of one part bought as whole standard sheets: the lot's sheets shared among its parts,
+  // or, for a blank the sheet cannot take, the sheet's price per weight.
+  double MaterialCostFromSheets(int32_t lotSize, int32_t sheetsPerLot);
+  double BlankWeightOf(double templateArea);
   void CountFeatureForAutoSetup(int32_t key, mvcFeatureInterface* feature, bool perFeature);
   void CountCutPathForAutoSetup(int32_t key, mvcCutPathInterface* cutPath);
   void CountCustomFeatureSetup(int32_t type);

@@ -141,16 +141,7 @@ double SheetMetalBody::ToTemplateVolume(double cubicMetres) {
 // Kilograms for a millimetre template, pounds for an inch template.
 double SheetMetalBody::GetStockWeight(bool documentUnits, double*) {
   const int32_t units = GetTemplateUnits();
-  double area = surfaceAreaData.GetBlankArea();
-  double density = materialData.GetDensity();
-  double thickness = materialData.GetThickness();
-  if (units == 1) {
-    area = mvuConvertArea(0, 2, area);
-    thickness = mvuConvertLength(0, 2, thickness);
-  } else if (units == 0) {
-    density = mvuConvertDensity(2, 2, 3, 3, density);
-  }
-  double weight = density * area * thickness;
+  double weight = BlankWeightOf(surfaceAreaData.GetBlankArea());
   if (documentUnits && document && (units == 0 || units == 1)) {
     CString currency;
     int32_t documentUnitSystem = -1;
@@ -159,6 +150,21 @@ double SheetMetalBody::GetStockWeight(bool documentUnits, double*) {
       weight = units == 1 ? mvuConvertMass(2, 3, weight) : mvuConvertMass(3, 2, weight);
   }
   return weight;
+}
+
+// The weight of a blank of the body's sheet in the template's mass unit.
+double SheetMetalBody::BlankWeightOf(double templateArea) {
+  const int32_t units = GetTemplateUnits();
+  double area = templateArea;
+  double density = materialData.GetDensity();
+  double thickness = materialData.GetThickness();
+  if (units == 1) {
+    area = mvuConvertArea(0, 2, area);
+    thickness = mvuConvertLength(0, 2, thickness);
+  } else if (units == 0) {
+    density = mvuConvertDensity(2, 2, 3, 3, density);
+  }
+  return density * area * thickness;
 }
 
 double SheetMetalBody::MaterialCostOf() { return materialData.GetMaterialCost() * GetStockWeight(false, nullptr); }
@@ -374,7 +380,12 @@ void SheetMetalBody::ComputeCosts(bool full, bool) {
   RefreshCutPaths(cutPaths);
   UpdateFeatureSetups();
 
-  materialCost = MaterialCostOf();
+  if (sheetStockKind == 2) {
+    if (full || nestingResult.needsRecompute) ComputeNesting();
+    materialCost = MaterialCostFromSheets(GetLotSize(), nestingResult.sheetsPerLot);
+  } else {
+    materialCost = MaterialCostOf();
+  }
   manufacturingCost = ManufacturingCostOf();
   totalCost = MarkUpAndTotal(manufacturingCost, materialCost);
   // The report is handed the total just computed (or the user's total).
@@ -415,8 +426,9 @@ void SheetMetalBody::Recalculate(bool full) {
   }
   if (model) model->RecalculationStarted();
   if (materialData.GetThicknessId() == 0) materialData.SelectNearestThickness(GetModelThickness());
+  // The walk runs again only when the host body changed since the last one.
+  RefreshTemplate(false);
   RebuildFromModel();
-  // Nesting on standard sheets is not priced yet: the material is costed by weight.
   ComputeCosts(full, true);
   if (configuration) configuration->Recalculate(false);
   if (model) model->ReadyChanged(true);

@@ -139,6 +139,31 @@ void SheetMetalBody::RefreshModelData(bool force) {
   LookUpHostBody();
 }
 
+bool SheetMetalBody::UpdateFromModel(bool reload) {
+  if (!hostBody) LookUpHostBody();
+  const bool flattened = hostBody && QueryFlatPatternState(hostBody);
+  if (document && !document->ShouldCostNow()) {
+    if (flattened) return false;
+    if (model) model->CostsChanged();
+    return true;
+  }
+  if (!hostBody || flattened) return false;
+  if (reload) AddAlwaysIncludedSetups();
+  MatchTemplateCustomOperations();
+  RefreshTemplate(reload);
+  Recalculate(true);
+  return true;
+}
+
+void SheetMetalBody::RefreshTemplate(bool force) {
+  if (!hostBody) LookUpHostBody();
+  long stamp = hostBodyStamp;
+  if (hostBody && SUCCEEDED(hostBody->GetUpdateStamp(&stamp)) && stamp != hostBodyStamp) force = true;
+  if (trackedEntityCount < static_cast<int32_t>(trackedEntityIds.size())) force = true;
+  RefreshModelData(force);
+  if (hostBody && SUCCEEDED(hostBody->GetUpdateStamp(&stamp))) hostBodyStamp = static_cast<int32_t>(stamp);
+}
+
 bool SheetMetalBody::RebuildFromModel() {
   if (!hostBody) LookUpHostBody();
   SelectFeatureEntry();

@@ -14,6 +14,7 @@ class FakeBridge : public CostingAppBridgeInterface {
  public:
   HMODULE engineResources = nullptr;
   std::vector<CString> templateFiles;
+  std::shared_ptr<UnitSystemInterface> unitSystem;
   WeldmentPrjInterface* engine = nullptr;  // not owned
   AddinInterface::DocumentMap documents;
 
@@ -25,7 +26,7 @@ class FakeBridge : public CostingAppBridgeInterface {
   void LaunchTemplateEditor(const CString&) override {}
   std::shared_ptr<TemplateManagerInterface> GetTemplateManager() override { return nullptr; }
   std::shared_ptr<Weldment::MaterialManagerInterface> GetMaterialManager() override { return nullptr; }
-  std::shared_ptr<UnitSystemInterface> GetUnitSystem() override { return nullptr; }
+  std::shared_ptr<UnitSystemInterface> GetUnitSystem() override { return unitSystem; }
   std::shared_ptr<ResourceManagerInterface> GetResourceManager() override { return nullptr; }
   void GetTemplateFiles(const CString& extension, std::list<CString>& files) override {
     for (const CString& file : templateFiles)

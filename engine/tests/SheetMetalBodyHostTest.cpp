@@ -98,7 +98,8 @@ class SheetMetalBodyRebuild : public enginetest::HostModelTest {
     return lengths;
   }
 
-  FakeBridge bridge;
+  // The real template manager checks the template a saved body embeds when it is read back.
+  recordtest::StoreBridge bridge;
   std::unique_ptr<Weldment::WeldmentPrj> project;
   int filletId = 0;
 };
@@ -171,7 +172,6 @@ TEST_F(SheetMetalBodyRebuild, RecalculateTakesTheModelsThicknessAndTheFlatPatter
     body.SetCostingTemplate(costing);
     body.GetMaterialData()->SetMaterialClassId(1);
     body.GetMaterialData()->SetMaterialId(1);
-    body.RefreshModelData(true);
     body.Recalculate(true);
     EXPECT_EQ(body.GetMaterialData()->GetThicknessId(), 2);
     EXPECT_EQ(body.GetCutPaths().size(), 3u);
@@ -179,6 +179,126 @@ TEST_F(SheetMetalBodyRebuild, RecalculateTakesTheModelsThicknessAndTheFlatPatter
   }
   model = nullptr;
   document = nullptr;
+}
+
+// The model update walks the host body itself; a flattened flat pattern stops it before anything is
+// touched, and a document that defers its costs only hears the event.
+TEST_F(SheetMetalBodyRebuild, UpdateFromModelFollowsTheModelUnlessFlattenedOrDeferred) {
+  struct Case {
+    const char* what;
+    long flatPatternState;
+    bool costNow;
+    bool result;
+    size_t cutPaths;
+    int events;  // -1: the recalculation's own events are not counted
+  };
+  const Case cases[] = {
+      {"folded", 0, true, true, 3u, -1},
+      {"flattened", 1, true, false, 0u, 0},
+      {"deferred", 0, false, true, 0u, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    OpenPlate();
+    {
+      document->Modes().flatPatternState = c.flatPatternState;
+      recordtest::FakePartDocument part(model);
+      part.costNow = c.costNow;
+      Weldment::ConfigurationData configuration(1, &part);
+      Weldment::SheetMetalBody body(&configuration, part.GetPersistentIdOfHostBody(Body(u"Plate")));
+      AttachApplication(body);
+      const int before = part.costsChanged;
+      EXPECT_EQ(body.UpdateFromModel(true), c.result);
+      EXPECT_EQ(body.GetCutPaths().size(), c.cutPaths);
+      if (c.events >= 0) {
+        EXPECT_EQ(part.costsChanged - before, c.events);
+      }
+    }
+    model = nullptr;
+    document = nullptr;
+    app->CloseAll();
+  }
+}
+
+// The plate costed from the model alone, by weight and then by whole sheets, saved and read back: the
+// figures, cut-path names and operation names come back, and a recalculation of the read body gives the
+// same figures. By weight: 1 m2 of custom blank, 2 mm thick at 1000 kg/m3 is 2 kg at 10, 20. By sheets:
+// 40 blanks of 0.125 x 0.1 fill a 1.0 x 0.5 sheet at 40, the lot of 250 takes 7, 1.12 a part.
+TEST_F(SheetMetalBodyRebuild, CostedPlateIsSavedAndReadBackWithItsFigures) {
+  auto costing = MakeTemplateFile(
+      1, "INSERT INTO MaterialDb (id, name) VALUES (1, 'Lib');"
+         "INSERT INTO General (id, name, material_db_id) VALUES (1, 'Steel', 1);"
+         "INSERT INTO Specific (id, general_id, name, mv_id, density) VALUES (1, 1, 'Plain', 7, 1000);"
+         "INSERT INTO Material (id, specific_id, name) VALUES (1, 1, 'Mild steel');"
+         "INSERT INTO Thickness (id, value) VALUES (1, 2.0);"
+         "INSERT INTO MaterialCost (material_id, thickness_id, cost) VALUES (1, 1, 10);"
+         "INSERT INTO MaterialCost (material_id, thickness_id, x_dimension, y_dimension, cost) VALUES "
+         "(1, 1, 1.0, 0.5, 40);"
+         "INSERT INTO Operation (id, name, type, setup_cost, setup_distribution) VALUES (1, 'Press brake', 4, 0, 0);"
+         "INSERT INTO CustomOperation (id, name, type, cost, setup_cost, setup_distribution, always_include) "
+         "VALUES (7, 'Paint', 0, 0, 3, 0, 1);");
+  struct Case {
+    const char* what;
+    int32_t sheetKind;
+    double material;
+  };
+  const Case cases[] = {{"by weight", -1, 20.0}, {"by whole sheets", 2, 7 * 40.0 / 250}};
+  RealPartOperations partOperations;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    OpenPlate();
+    {
+      recordtest::FakePartDocument part(model);
+      Weldment::ConfigurationData configuration(1, &part);
+      const mvuPersistentID id = part.GetPersistentIdOfHostBody(Body(u"Plate"));
+      Weldment::SheetMetalBody body(&configuration, id);
+      AttachApplication(body);
+      body.SetCostingTemplate(costing);
+      body.GetMaterialData()->SetMaterialClassId(1);
+      body.GetMaterialData()->SetMaterialId(1);
+      body.GetMaterialData()->SetThicknessId(1);
+      body.GetSurfaceAreaData()->SetBlankSizeType(3);
+      body.GetSurfaceAreaData()->SetCustomBlankArea(1e6);
+      body.GetSurfaceAreaData()->SetBlankExtents({0.125, 0.1, 0.002});
+      body.SetLotSize(250);
+      body.SetNestingOrientation(2);
+      body.SetSheetStock(c.sheetKind, 1.0, 0.5);
+      ASSERT_TRUE(body.UpdateFromModel(true));
+      EXPECT_NEAR(body.GetMaterialCost(), c.material, 0.01);
+      ASSERT_EQ(body.GetCutPaths().size(), 3u);
+      ASSERT_EQ(body.GetCustomOperations().size(), 1u);
+      const double total = body.GetTotalCost(true, nullptr);
+      EXPECT_GT(total, c.material);
+
+      Archive archive(15);
+      body.Write(archive.Writer());
+      Weldment::SheetMetalBody read(&configuration, id);
+      read.Read(archive.Reader());
+      read.SetCostingTemplate(costing);
+      EXPECT_NEAR(read.GetMaterialCost(), body.GetMaterialCost(), 1e-9);
+      EXPECT_NEAR(read.GetManufacturingCost(), body.GetManufacturingCost(), 1e-9);
+      EXPECT_NEAR(read.GetTotalCost(true, nullptr), total, 1e-9);
+      EXPECT_EQ(read.GetSheetStockKind(), c.sheetKind);
+      auto names = [](Weldment::SheetMetalBody& b) {
+        std::vector<CString> all;
+        for (Weldment::mvcCutPathInterface* path : b.GetCutPaths()) all.push_back(path->GetName());
+        for (Weldment::CustomOperationInterface* operation : b.GetCustomOperations()) all.push_back(operation->GetName());
+        return all;
+      };
+      EXPECT_EQ(names(read), names(body));
+
+      // The record keeps no blank extents: the blank's measure gives them again after a reopening.
+      read.GetSurfaceAreaData()->SetBlankExtents({0.125, 0.1, 0.002});
+      AttachApplication(read);
+      ASSERT_TRUE(read.UpdateFromModel(false));
+      EXPECT_NEAR(read.GetMaterialCost(), c.material, 0.01);
+      EXPECT_NEAR(read.GetTotalCost(true, nullptr), total, 0.01);
+      EXPECT_EQ(names(read), names(body));
+    }
+    model = nullptr;
+    document = nullptr;
+    app->CloseAll();
+  }
 }
 
 // The size the template's size rules compare: the plate's largest extent (0.2 m) in millimetres, plus

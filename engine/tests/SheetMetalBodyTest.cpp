@@ -712,3 +712,51 @@ TEST_F(SheetMetalBody, CustomOperationRulesAddAndRemoveTheirOperation) {
 }
 
 }  // namespace smbodytest
+
+namespace smbodytest {
+
+// Sheets of 1.0 x 0.5 at 40 each take 8 x 5 = 40 blanks of 0.125 x 0.1 exactly (an exact fit counts);
+// the lot of 250 needs 7 sheets, 1.12 a part. For 100 parts 3 sheets, 1.2 a part, the body untouched. A
+// sheet of 0.1 x 0.05 at 2 is too small: priced by weight, 12500 mm2 of blank against 5000 mm2 of sheet
+// of the same thickness gives 2 x 2.5 = 5.
+TEST_F(SheetMetalBody, MaterialFromWholeSheetsSharesTheLotsSheets) {
+  auto body = std::make_unique<Weldment::SheetMetalBody>(&configuration, mvuPersistentID());
+  body->SetCostingTemplate(MakeTemplateFile(
+      1, BodyTemplateRows(0.0, 0) + "INSERT INTO MaterialCost (material_id, thickness_id, x_dimension, y_dimension, "
+                                    "cost) VALUES (1, 1, 1.0, 0.5, 40), (1, 1, 0.1, 0.05, 2);"));
+  body->GetMaterialData()->SetMaterialClassId(1);
+  body->GetMaterialData()->SetMaterialId(1);
+  body->GetMaterialData()->SetThicknessId(1);
+  body->GetSurfaceAreaData()->SetBlankSizeType(3);
+  body->GetSurfaceAreaData()->SetCustomBlankArea(12500.0);
+  body->GetSurfaceAreaData()->SetBlankExtents({0.1, 0.001, 0.125});
+  body->SetLotSize(250);
+  body->SetNestingOrientation(0);
+  body->SetSheetStock(2, 1.0, 0.5);
+
+  body->ComputeCosts(true, true);
+  const Weldment::SheetMetalNestingResult nested = body->GetNestingResult();
+  EXPECT_EQ(nested.partsPerSheet, 40);
+  EXPECT_EQ(nested.sheetsPerLot, 7);
+  EXPECT_EQ(nested.partsOnLastSheet, 10);
+  EXPECT_NEAR(body->GetMaterialCost(), 7 * 40.0 / 250, 1e-9);
+  EXPECT_NEAR(body->GetTotalCost(true, nullptr), 1.12, 1e-9);
+
+  EXPECT_NEAR(body->GetCostForQuantity(100), 1.2, 1e-9);
+  EXPECT_NEAR(body->GetCostForQuantity(250), 1.12, 1e-9);
+  EXPECT_EQ(body->GetLotSize(), 250);
+  EXPECT_EQ(body->GetNestingResult().sheetsPerLot, 7);
+  EXPECT_NEAR(body->GetMaterialCost(), 1.12, 1e-9);
+
+  body->SetSheetStock(2, 0.1, 0.05);
+  body->ComputeCosts(true, true);
+  EXPECT_EQ(body->GetNestingResult().partsPerSheet, -1);
+  EXPECT_NEAR(body->GetMaterialCost(), 5.0, 1e-9);
+
+  body->SetSheetStock(2, 0.0, 0.0);  // no sheet: no counts, no division by a zero weight
+  body->ComputeCosts(true, true);
+  EXPECT_EQ(body->GetNestingResult().sheetsPerLot, -1);
+  EXPECT_EQ(body->GetMaterialCost(), 0.0);
+}
+
+}  // namespace smbodytest

@@ -1,0 +1,176 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "FakeBridge.h"
+#include "FakeSheetMetalBody.h"
+#include "SheetMetalNesting.h"
+#include "SurfaceAreaData.h"
+#include "UnitSystemInterface.h"
+#include "WeldmentPrj.h"
+
+namespace {
+
+// Metric: sheets in metres, margins in millimetres.
+class NestingMetricUnits : public UnitSystemInterface {
+ public:
+  void SetUnitSystem(int32_t, const CString&, const CString&) override {}
+  void SetCurrencySymbol(const CString&) override {}
+  void SetDecimalSeparator(const CString&) override {}
+  double ParseNumber(const CString&) const override { return 0.0; }
+  CString Format(int32_t, double, int32_t) const override { return CString(); }
+  CString GetUnitSymbol(int32_t) const override { return CString(); }
+  CString GetRateUnitSymbol(int32_t, int32_t) const override { return CString(); }
+  bool UsesDecimalComma() const override { return false; }
+  CString ToDisplayNumberText(const CString& text) const override { return text; }
+  int32_t GetUnitSystem() const override { return 1; }
+  CString ToInvariantNumberText(const CString& text) const override { return text; }
+};
+
+class NestingBody : public sheetmetaltest::FakeSheetMetalBody {
+ public:
+  Weldment::SurfaceAreaData blank{this};
+  double sizeX = 1.0, sizeY = 0.5, marginWidth = 0.0, marginLength = 0.0, partArea = 0.0;
+  int32_t orientation = 0;
+  Weldment::SheetMetalNestingResult result;
+
+  Weldment::mvcSurfaceAreaDataInterface* GetSurfaceAreaData() override { return &blank; }
+  int32_t GetSheetStock(double& x, double& y) override {
+    x = sizeX;
+    y = sizeY;
+    return 2;
+  }
+  void GetSheetMargins(double& width, double& length) override {
+    width = marginWidth;
+    length = marginLength;
+  }
+  int32_t GetNestingOrientation() override { return orientation; }
+  double GetPreviewBlankArea() override { return partArea; }
+  void SetNestingResult(const Weldment::SheetMetalNestingResult& r) override { result = r; }
+  Weldment::SheetMetalNestingResult GetNestingResult() override { return result; }
+};
+
+class SheetMetalNesting : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    bridge.unitSystem = std::make_shared<NestingMetricUnits>();
+    project = std::make_unique<Weldment::WeldmentPrj>(&bridge, nullptr);
+  }
+  void TearDown() override { project.reset(); }
+
+  FakeBridge bridge;
+  std::unique_ptr<Weldment::WeldmentPrj> project;
+};
+
+TEST_F(SheetMetalNesting, LayoutCountsPartsSheetsAndTheLastSheet) {
+  struct Case {
+    const char* what;
+    mvuVec3d extents;
+    double sizeX, sizeY, marginWidth, marginLength;
+    int32_t mode, lot;
+    int32_t columns, rows;  // of the first block; 0 when none
+    int32_t perSheet, sheets, last;
+  };
+  const Case cases[] = {
+      {"lengthwise", {0.1, 0.05, 0.002}, 1.0, 0.5, 0, 0, 0, 250, 10, 10, 100, 3, 50},
+      {"extents in any order", {0.002, 0.1, 0.05}, 0.5, 1.0, 0, 0, 0, 250, 10, 10, 100, 3, 50},
+      {"turned", {0.1, 0.05, 0.002}, 1.0, 0.5, 0, 0, 1, 100, 20, 5, 100, 1, 0},
+      {"automatic", {0.1, 0.05, 0.002}, 1.0, 0.5, 0, 0, 2, 200, 10, 10, 100, 2, 0},
+      {"margins in mm", {0.1, 0.05, 0.002}, 1.0, 0.5, 50, 100, 0, 100, 9, 9, 81, 2, 19},
+      {"lot 0", {0.1, 0.05, 0.002}, 1.0, 0.5, 0, 0, 0, 0, 10, 10, 100, 0, 0},
+      {"too big", {1.2, 0.6, 0.002}, 1.0, 0.5, 0, 0, 2, 10, 0, 0, -1, -1, -1},
+      {"no sheet", {0.1, 0.05, 0.002}, 0.0, -1.0, 0, 0, 2, 10, 0, 0, -1, -1, -1},
+      {"no blank", {0.0, 0.0, 0.0}, 1.0, 0.5, 0, 0, 2, 10, 0, 0, -1, -1, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    NestingBody body;
+    body.blank.SetBlankExtents(c.extents);
+    body.sizeX = c.sizeX;
+    body.sizeY = c.sizeY;
+    body.marginWidth = c.marginWidth;
+    body.marginLength = c.marginLength;
+    body.orientation = c.mode;
+    body.lotSize = c.lot;
+    body.result.picturePath = u"old.jpg";
+    Weldment::SheetMetalNesting nesting(&body);
+    nesting.Layout(0.0);
+    EXPECT_EQ(body.result.partsPerSheet, c.perSheet);
+    EXPECT_EQ(body.result.sheetsPerLot, c.sheets);
+    EXPECT_EQ(body.result.partsOnLastSheet, c.last);
+    if (c.columns == 0) {
+      EXPECT_TRUE(nesting.Blocks().empty());
+      EXPECT_EQ(body.result.scrapPercent, 0.0);
+      EXPECT_TRUE(body.result.picturePath.IsEmpty());
+      continue;
+    }
+    ASSERT_EQ(body.result.blocks.size(), 1u);
+    EXPECT_EQ(body.result.blocks.front().columns, c.columns);
+    EXPECT_EQ(body.result.blocks.front().rows, c.rows);
+    EXPECT_FALSE(body.result.needsRecompute);
+  }
+}
+
+// 250 blanks of 0.1 x 0.05 (area 0.005) on sheets of 0.5 m2: two full sheets without scrap and a last
+// sheet half used, so a sixth of the sheets bought is scrap.
+TEST_F(SheetMetalNesting, ScrapCountsTheLastSheetsRest) {
+  NestingBody body;
+  body.blank.SetBlankExtents({0.1, 0.05, 0.002});
+  body.partArea = 0.005;
+  body.lotSize = 250;
+  Weldment::SheetMetalNesting(&body).Layout(0.0);
+  EXPECT_NEAR(body.result.scrapPercent, 100.0 / 6.0, 1e-9);
+
+  body.lotSize = 50;  // one sheet, half of it left
+  Weldment::SheetMetalNesting(&body).Layout(0.0);
+  EXPECT_NEAR(body.result.scrapPercent, 50.0, 1e-9);
+}
+
+// Spacing widens the footprint on both sides: 0.1 + 2 x 0.0125 leaves 8 along 1.0 and 6 across 0.5.
+TEST_F(SheetMetalNesting, SpacingWidensTheFootprint) {
+  NestingBody body;
+  body.blank.SetBlankExtents({0.1, 0.05, 0.002});
+  body.lotSize = 1;
+  Weldment::SheetMetalNesting nesting(&body);
+  nesting.Layout(0.0125);
+  EXPECT_DOUBLE_EQ(nesting.PartLength(), 0.125);
+  EXPECT_DOUBLE_EQ(nesting.PartWidth(), 0.075);
+  EXPECT_EQ(body.result.partsPerSheet, 8 * 6);
+}
+
+// 0.3 x 0.2 on 1.0 x 0.5: a plain grid takes 3 x 2 (or 5 x 1 turned); the automatic layout fills the rest
+// and reaches the area bound of 8.
+TEST_F(SheetMetalNesting, AutomaticLayoutFillsTheRestOfTheSheet) {
+  NestingBody body;
+  body.blank.SetBlankExtents({0.3, 0.2, 0.002});
+  body.orientation = 2;
+  body.lotSize = 8;
+  Weldment::SheetMetalNesting nesting(&body);
+  nesting.Layout(0.0);
+  EXPECT_EQ(nesting.PartLimit(), 8);
+  EXPECT_EQ(body.result.partsPerSheet, 8);
+  EXPECT_GT(body.result.blocks.size(), 1u);
+}
+
+// 0.075 x 0.055 on 1.0 x 0.5: in a free rest where both orientations fit, the turned block places fewer
+// parts in as many blocks; keeping the lengthwise one gives 119 parts (keeping the turned one, 114).
+TEST_F(SheetMetalNesting, BothOrientationsKeepTheOneThatPlacesMoreParts) {
+  NestingBody body;
+  body.blank.SetBlankExtents({0.075, 0.055, 0.002});
+  body.orientation = 2;
+  body.lotSize = 1;
+  Weldment::SheetMetalNesting nesting(&body);
+  nesting.Layout(0.0);
+  EXPECT_EQ(nesting.PartLimit(), 121);
+  EXPECT_EQ(body.result.partsPerSheet, 119);
+}
+
+TEST(SheetMetalFitCount, AnExactFitCounts) {
+  EXPECT_EQ(Weldment::SheetMetalFitCount(0.5, 0.05), 10);
+  EXPECT_EQ(Weldment::SheetMetalFitCount(0.3, 0.1), 3);  // 2.9999999999999996 as a plain quotient
+  EXPECT_EQ(Weldment::SheetMetalFitCount(0.29, 0.1), 2);
+  EXPECT_EQ(Weldment::SheetMetalFitCount(1.0, 0.0), 0);
+  EXPECT_EQ(Weldment::SheetMetalFitCount(-1.0, 0.1), 0);
+}
+
+}  // namespace
