@@ -15,6 +15,7 @@
 #include "EngineAccessors.h"
 #include "EngineFactories.h"
 #include "MachiningTemplateInterface.h"
+#include "PartDoc.h"
 #include "TemplateErrorException.h"
 #include "WeldmentPrj.h"
 #include "mvcSetupCostInterface.h"
@@ -57,6 +58,7 @@ double PrintedUnitMetres(int32_t units) {
 AdditiveManufacturingBody::AdditiveManufacturingBody(ConfigInterface* configuration, const mvuPersistentID& id)
     : MoldedBody(configuration, id) {
   SetBodyKind(6);
+  AttachBoxPreview();
 }
 
 AdditiveManufacturingBody::AdditiveManufacturingBody(const AdditiveManufacturingBody& source,
@@ -67,6 +69,19 @@ AdditiveManufacturingBody::AdditiveManufacturingBody(const AdditiveManufacturing
       wallThicknessChanged(source.wallThicknessChanged),
       wallVolumeMissing(source.wallVolumeMissing),
       showBuildEnvelope(source.showBuildEnvelope) {}
+
+bool AdditiveManufacturingBody::AttachBoxPreview() {
+  CComPtr<Morvhost::IBody> body = GetHostBody();
+  WeldmentPrj* project = PeekWeldmentPrj();
+  if (!body || !GetPartDoc() || !project) return false;
+  CComPtr<Morvhost::IModelDocument> model;
+  GetPartDoc()->GetModelDoc(model);
+  CComPtr<Morvhost::IMorvApp> app;
+  app.Attach(project->GetHostApplication());
+  if (!model || !app) return false;
+  boxPreview.SetHostObjects(app, model, body);
+  return true;
+}
 
 bool AdditiveManufacturingBody::Register() {
   return BodyFactory::Instance().Register(BodyTypeEnum::AdditiveManufacturingBody, &AdditiveBodyCreate,
@@ -261,6 +276,7 @@ bool AdditiveManufacturingBody::UpdateFromHost(bool mergeTemplateOperations) {
   // The stamp before the template choice takes it, so that a changed host body is seen here.
   const bool hostChanged = RefreshHostBodyStamp();
   ChooseTemplateOnLoad();
+  if (AttachBoxPreview()) boxPreview.Update();
   // A newly chosen template may change the wall thickness, so the wall is measured after it.
   if (GetStockMaterial()->GetMaterialId() != 0 && (hostChanged || wallThicknessChanged)) RefreshShellVolume();
   Recalculate(true);

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 
+#include "AdditiveBoxPreview.h"
 #include "EngineFactories.h"
 #include "MoldedBody.h"
 
@@ -62,6 +63,9 @@ class MRV_EXPORT_CLASS AdditiveManufacturingBody : public MoldedBody {
   // True when the host could neither offset nor thicken the body for a wall thickness above 0: the
   // printed volume then lacks its wall.
   bool IsWallVolumeMissing() const { return wallVolumeMissing; }
+  // Marks the face of the body's box that the part is built from; the zero vector takes the mark away.
+  void ShowBuildDirection(const mvuVec3d& direction) { boxPreview.HighlightOppositeFace(direction); }
+  const AdditiveBoxPreview& GetBoxPreview() const { return boxPreview; }
   bool GetShowBuildEnvelope() const { return showBuildEnvelope; }
   void SetShowBuildEnvelope(bool show) { showBuildEnvelope = show; }
 
@@ -71,12 +75,15 @@ class MRV_EXPORT_CLASS AdditiveManufacturingBody : public MoldedBody {
 
  private:
   void ComputeOrientedSize();
+  // The box preview given the host objects of the body, when it has them.
+  bool AttachBoxPreview();
 
   AdditiveData data;
   double shellVolume = 0.0;
   bool wallThicknessChanged = false;
   bool wallVolumeMissing = false;
   bool showBuildEnvelope = true;
+  AdditiveBoxPreview boxPreview;
 };
 
 

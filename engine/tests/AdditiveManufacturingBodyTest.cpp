@@ -17,6 +17,7 @@
 #include "FakeBridge.h"
 #include "FakeMachiningBody.h"
 #include "GeneralBodyTestSupport.h"
+#include "HostModelCalls.h"
 #include "HostModelTestFixture.h"
 #include "MachiningTemplateInterface.h"
 #include "PartDoc.h"
@@ -365,6 +366,26 @@ TEST_F(AdditiveManufacturingBody, TheFactoryMakesAndCopiesPrintedBodiesByKeySix)
   Weldment::BodyFactory::Instance().Destroy(key, copy);
   Weldment::BodyFactory::Instance().Destroy(key, body);
   Weldment::BodyFactory::Instance().Exchange(key, previous);
+}
+
+}  // namespace printed_body_test
+
+namespace printed_body_test {
+
+TEST_F(AdditiveManufacturingBody, TheUpdateFromTheHostBoxesTheBodyAndTheBuildDirectionMarksAFace) {
+  {
+    auto body = Make();
+    EXPECT_FALSE(body->GetBoxPreview().HasBox());
+    body->UpdateFromHost(false);
+    ASSERT_TRUE(body->GetBoxPreview().HasBox());
+    EXPECT_NEAR(GetBodyVolume(body->GetBoxPreview().GetBoxBody()), kHousingVolume, 1e-12);
+    body->ShowBuildDirection(mvuVec3d(0, 1, 0));
+    CComQIPtr<Morvhost::IFace2> face(body->GetBoxPreview().GetHighlightedFace());
+    ASSERT_TRUE(face);
+    double normal[3] = {};
+    face->Normal(normal);
+    EXPECT_TRUE(mvuVec3d(normal[0], normal[1], normal[2]) == mvuVec3d(0, -1, 0));
+  }
 }
 
 }  // namespace printed_body_test
