@@ -389,3 +389,36 @@ TEST_F(AdditiveManufacturingBody, TheUpdateFromTheHostBoxesTheBodyAndTheBuildDir
 }
 
 }  // namespace printed_body_test
+
+namespace printed_body_test {
+
+TEST_F(AdditiveManufacturingBody, ThePrintingTimeComesFromThePrintedVolume) {
+  fixture.SetUnits(1);
+  Weldment::AdditiveMachineInfo machine;
+  machine.name = u"Printer";
+  machine.machine_cost = 30.0;
+  machine.labor_cost = 20.0;
+  machine.feed_rate = 1000.0;
+  machine.layer_height = 0.5;
+  fixture.Get()->SetAdditiveMfgMachine(machine);
+  fixture.Get()->SetAdditiveDefaultMachineId(machine.id);
+  struct Case {
+    const char* shows;
+    double infill;
+  };
+  const Case cases[] = {{"the wall only", 0.0}, {"half filled", 0.5}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shows);
+    auto body = MakeWalled(c.infill);
+    body->UseTemplate(fixture.Get(), u"");
+    auto* feature = dynamic_cast<Weldment::AdditiveFeature*>(body->GetProcessFeature());
+    ASSERT_NE(feature, nullptr);
+    feature->Recalculate();
+    // Printed mm3 over 0.25 mm2 layers at 1000 mm/s, in seconds.
+    const double seconds = body->GetPrintedVolume() * 1e9 / (0.25 * 1000.0);
+    EXPECT_NEAR(feature->GetTimeMinutes(), seconds / 60.0, 1e-6);
+    EXPECT_NEAR(feature->GetCost(), 50.0 * seconds / 3600.0, 1e-6);
+  }
+}
+
+}  // namespace printed_body_test
