@@ -83,6 +83,39 @@ bool AdditiveManufacturingBody::AttachBoxPreview() {
   return true;
 }
 
+bool AdditiveManufacturingBody::GetMachineEnvelopeOf(mvuVec3d& envelope) {
+  std::shared_ptr<MachiningTemplateInterface> machiningTemplate = GetMachiningTemplate();
+  if (!machiningTemplate) return false;
+  try {
+    ProcessFeatureInterface* feature = GetProcessFeature();
+    int32_t machineId = feature ? feature->GetMachineId() : 0;
+    if (machineId == 0) machineId = machiningTemplate->GetAdditiveDefaultMachineId();
+    std::unique_ptr<AdditiveMachineInfo> machine =
+        machineId != 0 ? machiningTemplate->GetAdditiveMfgMachine(machineId) : nullptr;
+    if (!machine) return false;
+    envelope = mvuVec3d(FromTemplateLength(machine->boundingbox_x), FromTemplateLength(machine->boundingbox_y),
+                        FromTemplateLength(machine->boundingbox_z));
+    return true;
+  } catch (const TemplateErrorException&) {
+    return false;
+  }
+}
+
+bool AdditiveManufacturingBody::RefreshBuildEnvelope() {
+  if (!envelopePreview.IsPrepared()) return true;
+  mvuVec3d envelope;
+  if (!GetMachineEnvelopeOf(envelope)) envelope = mvuVec3d();
+  envelopePreview.Rebuild(boxPreview.GetMinimumCorner(), boxPreview.GetMaximumCorner(), data.buildDirection,
+                          envelope);
+  envelopePreview.Show(showBuildEnvelope);
+  return true;
+}
+
+void AdditiveManufacturingBody::SetShowBuildEnvelope(bool show) {
+  showBuildEnvelope = show;
+  if (envelopePreview.IsPrepared()) envelopePreview.Show(show);
+}
+
 bool AdditiveManufacturingBody::Register() {
   return BodyFactory::Instance().Register(BodyTypeEnum::AdditiveManufacturingBody, &AdditiveBodyCreate,
                                           &AdditiveBodyDestroy, &AdditiveBodyClone);
@@ -278,7 +311,15 @@ bool AdditiveManufacturingBody::UpdateFromHost(bool mergeTemplateOperations) {
   ChooseTemplateOnLoad();
   if (AttachBoxPreview()) boxPreview.Update();
   // A newly chosen template may change the wall thickness, so the wall is measured after it.
-  if (GetStockMaterial()->GetMaterialId() != 0 && (hostChanged || wallThicknessChanged)) RefreshShellVolume();
+  if (GetStockMaterial()->GetMaterialId() != 0) {
+    if (hostChanged || wallThicknessChanged) RefreshShellVolume();
+    CComPtr<Morvhost::IModelDocument> model;
+    if (GetPartDoc()) GetPartDoc()->GetModelDoc(model);
+    CComPtr<Morvhost::IMorvApp> app;
+    if (WeldmentPrj* project = PeekWeldmentPrj()) app.Attach(project->GetHostApplication());
+    if (app && model) envelopePreview.Prepare(app, model);
+    RefreshBuildEnvelope();
+  }
   Recalculate(true);
   return true;
 }

@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "AdditiveBoxPreview.h"
+#include "BuildEnvelopePreview.h"
 #include "EngineFactories.h"
 #include "MoldedBody.h"
 
@@ -67,7 +68,14 @@ class MRV_EXPORT_CLASS AdditiveManufacturingBody : public MoldedBody {
   void ShowBuildDirection(const mvuVec3d& direction) { boxPreview.HighlightOppositeFace(direction); }
   const AdditiveBoxPreview& GetBoxPreview() const { return boxPreview; }
   bool GetShowBuildEnvelope() const { return showBuildEnvelope; }
-  void SetShowBuildEnvelope(bool show) { showBuildEnvelope = show; }
+  // The user's switch; a prepared envelope is shown or hidden at once.
+  void SetShowBuildEnvelope(bool show);
+  // The envelope made anew for the body's box, build direction and machine, shown by the switch; always true.
+  bool RefreshBuildEnvelope();
+  // The machine's build volume in metres: the process's machine, else the template's default printer;
+  // false without a template or the machine's row.
+  bool GetMachineEnvelopeOf(mvuVec3d& envelope);
+  const BuildEnvelopePreview& GetEnvelopePreview() const { return envelopePreview; }
 
  protected:
   void WriteTail(mvuStreamWriter& writer) override;
@@ -84,6 +92,7 @@ class MRV_EXPORT_CLASS AdditiveManufacturingBody : public MoldedBody {
   bool wallVolumeMissing = false;
   bool showBuildEnvelope = true;
   AdditiveBoxPreview boxPreview;
+  BuildEnvelopePreview envelopePreview;
 };
 
 

@@ -1,5 +1,6 @@
 // The 3D-printed body: its wall volume on the host, printed volume and material cost, the cost run with
 // its oriented size, the printing settings a template gives, its stored tail and its factory key.
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "AdditiveMachineInfo.h"
 #include "AdditiveManufacturingBody.h"
 #include "AdditiveShellVolume.h"
+#include "BuildEnvelopePreview.h"
 #include "ConfigurationData.h"
 #include "EngineAccessors.h"
 #include "EngineFactories.h"
@@ -418,6 +420,70 @@ TEST_F(AdditiveManufacturingBody, ThePrintingTimeComesFromThePrintedVolume) {
     const double seconds = body->GetPrintedVolume() * 1e9 / (0.25 * 1000.0);
     EXPECT_NEAR(feature->GetTimeMinutes(), seconds / 60.0, 1e-6);
     EXPECT_NEAR(feature->GetCost(), 50.0 * seconds / 3600.0, 1e-6);
+  }
+}
+
+}  // namespace printed_body_test
+
+namespace printed_body_test {
+
+TEST(BuildEnvelopeBasePoint, TheBoxStandsOnTheSideThePartIsBuiltFrom) {
+  struct Case {
+    const char* shows;
+    mvuVec3d direction;
+    mvuVec3d base;
+  };
+  const mvuVec3d minimum(0, 0, 0);
+  const mvuVec3d maximum(0.1, 0.2, 0.3);
+  const Case cases[] = {
+      {"+Z: the bottom", {0, 0, 1}, {0.05, 0.1, 0.0}}, {"-Z: the top", {0, 0, -1}, {0.05, 0.1, 0.3}},
+      {"+Y", {0, 1, 0}, {0.05, 0.0, 0.15}},           {"-Y", {0, -1, 0}, {0.05, 0.2, 0.15}},
+      {"+X", {1, 0, 0}, {0.0, 0.1, 0.15}},            {"-X", {-1, 0, 0}, {0.1, 0.1, 0.15}},
+      {"along no axis: the origin", {0.6, 0.8, 0}, {0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shows);
+    const mvuVec3d base = Weldment::BuildEnvelopeBasePoint(minimum, maximum, c.direction);
+    EXPECT_NEAR(base.X(), c.base.X(), 1e-12);
+    EXPECT_NEAR(base.Y(), c.base.Y(), 1e-12);
+    EXPECT_NEAR(base.Z(), c.base.Z(), 1e-12);
+  }
+}
+
+TEST_F(AdditiveManufacturingBody, TheMachinesBuildVolumeIsShownAroundTheBodyByTheUsersSwitch) {
+  fixture.SetUnits(1);
+  {
+    auto body = MakeWalled(0.5);
+    body->UseTemplate(fixture.Get(), u"");
+    // No machine chosen and no default printer: no box.
+    body->UpdateFromHost(false);
+    EXPECT_TRUE(body->GetEnvelopePreview().IsPrepared());
+    EXPECT_EQ(body->GetEnvelopePreview().GetBoxBody(), nullptr);
+
+    Weldment::AdditiveMachineInfo machine;
+    machine.name = u"Printer";
+    machine.boundingbox_x = 250.0;
+    machine.boundingbox_y = 210.0;
+    machine.boundingbox_z = 200.0;
+    fixture.Get()->SetAdditiveMfgMachine(machine);
+    fixture.Get()->SetAdditiveDefaultMachineId(machine.id);
+    Weldment::AdditiveData data = body->GetAdditiveData();
+    data.buildDirection = mvuVec3d(0, 0, -1);
+    body->SetAdditiveData(data);
+    body->RefreshBuildEnvelope();
+    Morvhost::IBody* box = body->GetEnvelopePreview().GetBoxBody();
+    ASSERT_NE(box, nullptr);
+    EXPECT_NEAR(GetBodyVolume(box), 0.25 * 0.21 * 0.2, 1e-12);
+    double corners[6] = {};
+    box->GetBodyBox(corners);
+    // Built downwards from the top of the housing.
+    EXPECT_NEAR(std::max(corners[2], corners[5]), 0.3, 1e-12);
+    VARIANT_BOOL displayed = VARIANT_FALSE;
+    box->IsDisplayed(&displayed);
+    EXPECT_TRUE(displayed);
+    body->SetShowBuildEnvelope(false);
+    box->IsDisplayed(&displayed);
+    EXPECT_FALSE(displayed);
   }
 }
 
