@@ -2,7 +2,9 @@
 // its oriented size, the printing settings a template gives, its stored tail and its factory key.
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -485,6 +487,64 @@ TEST_F(AdditiveManufacturingBody, TheMachinesBuildVolumeIsShownAroundTheBodyByTh
     box->IsDisplayed(&displayed);
     EXPECT_FALSE(displayed);
   }
+}
+
+}  // namespace printed_body_test
+
+namespace printed_body_test {
+
+class PrintedSampleTest : public PrintedBodyTest {
+ protected:
+  void OpenSample(const char* file) {
+    configuration.reset();
+    part.reset();
+    sink.reset();
+    model = nullptr;
+    document = nullptr;
+    app->CloseAll();
+    const char* source = std::getenv("MRV_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    std::string error;
+    document = app->OpenDocument(CString::FromUtf8(std::string(source) + "/resources/samples/" + file), error);
+    ASSERT_TRUE(document) << error;
+    model = static_cast<Morvhost::IModelDocument*>(document.p);
+    sink = std::make_unique<parttest::TestPartSink>(model);
+    part = std::make_unique<Weldment::PartDoc>(sink.get(), nullptr);
+    configuration = std::make_unique<Weldment::ConfigurationData>(1, part.get());
+  }
+};
+using PrintedSample = PrintedSampleTest;
+
+TEST_F(PrintedSample, ThePrintedBracketCostsItsFiguresByHandAndReadsThemBackAfterReopening) {
+  fixture.SetUnits(1);
+  OpenSample("printed-bracket.mrvprt");
+  auto body = Make(u"Printed");
+  body->UseTemplate(fixture.Get(), u"");
+  GivePrintedMaterial(*body, 1240.0, 25.0);
+  Weldment::AdditiveData data = body->GetAdditiveData();
+  data.wallThickness = 0.002;
+  data.infillFraction = 0.2;
+  data.structuralMaterialCost = 0.5;
+  body->SetAdditiveData(data);
+  body->RefreshShellVolume();
+  body->ComputeCosts();
+  // The host offsets the bracket by its area: wall 0.011663938 x 0.002 = 2.3328e-5 m3; inside
+  // 7.0821903e-5 - 2.3328e-5 = 4.7494e-5, a fifth filled: printed 3.28266e-5 m3, 0.0407050 kg of PLA at
+  // 25 per kg = 1.0176, plus 0.5 structural.
+  EXPECT_NEAR(body->GetShellVolume(), 2.3328e-5, 1e-9);
+  EXPECT_NEAR(body->GetMaterialCost(), 1.52, 0.01);
+  EXPECT_NEAR(body->GetTotalCost(true, nullptr), 1.52, 0.01);
+  const Bytes stored = WritePrinted(*body);
+  body.reset();
+
+  OpenSample("printed-bracket.mrvprt");
+  auto reopened = Make(u"Printed");
+  ReadPrinted(*reopened, stored);
+  EXPECT_NEAR(reopened->GetTotalCost(true, nullptr), 1.52, 0.01);
+  reopened->UseTemplate(fixture.Get(), u"");
+  reopened->ComputeCosts();
+  EXPECT_NEAR(reopened->GetMaterialCost(), 1.52, 0.01);
+  EXPECT_NEAR(reopened->GetShellVolume(), 2.3328e-5, 1e-9);
 }
 
 }  // namespace printed_body_test
