@@ -56,6 +56,8 @@ class BodyFactory
 bool RegisterEngineBodies();
 // Registers the plastic and cast bodies (keys 4 and 5) the same way.
 bool RegisterMoldedBodies();
+// Registers the 3D-printed body (key 6) the same way.
+bool RegisterAdditiveManufacturingBody();
 // Registers the sheet-metal body (key 0) the same way.
 bool RegisterSheetMetalBodies();
 // Registers the custom operation kinds 0-9 with CustomOperationFactory, as the library does once when it
