@@ -1,0 +1,81 @@
+// The weld pass on the host stand-in: weld bodies grouped by the feature that made them, per configuration.
+#include "WeldFeatureManager.h"
+
+#include "HostModelTestFixture.h"
+
+namespace {
+
+using Morvhost::IBody;
+using Weldment::WeldFeatureManager;
+
+class WeldFeatureManagerTest : public enginetest::HostModelTest {};
+
+// Every face of the last body is owned by the last tree feature (the first face among them).
+void OwnAllFaces(host::TestModelBuilder& builder) { builder.FeatureFaces({0, 1, 2, 3, 4, 5, 6}); }
+
+TEST_F(WeldFeatureManagerTest, GroupsWeldBodiesByFeaturePerConfiguration) {
+  host::TestModelBuilder builder;
+  builder.Block("Frame", {0, 0, 0}, {1, 0.1, 0.1});
+  builder.Block("Weld A1", {0, 0, 0.1}, {0.1, 0.01, 0.11}).Feature("Weld A", "FilletWeldBody");
+  const long featureA = builder.LastTreeId();
+  OwnAllFaces(builder);
+  builder.Block("Weld A2", {0.2, 0, 0.1}, {0.3, 0.01, 0.11});
+  OwnAllFaces(builder);
+  builder.Block("Weld B1", {0.4, 0, 0.1}, {0.5, 0.01, 0.11}).Feature("Weld B", "GrooveWeldBody");
+  const long featureB = builder.LastTreeId();
+  OwnAllFaces(builder);
+  builder.Block("Loose", {0.8, 0, 0.1}, {0.9, 0.01, 0.11});
+  Open(builder.Part());
+  ASSERT_LT(featureA, featureB);
+
+  {
+    WeldFeatureManager manager;
+    CComPtr<Morvhost::IMorvApp> hostApp;  // the pass only keeps it
+    manager.Attach(hostApp, model);
+
+    // Without a current entry nothing is kept.
+    manager.Collect({Body(u"Weld A1")});
+    EXPECT_EQ(manager.GetCurrentEntry(), nullptr);
+
+    Weldment::WeldEntry& first = manager.GetWeldEntry(1);
+    manager.SetCurrentEntry(&first);
+    // Given out of feature order, with a body that no feature made.
+    manager.Collect({Body(u"Weld B1"), Body(u"Weld A2"), Body(u"Loose"), Body(u"Weld A1")});
+    ASSERT_EQ(first.records.size(), 2u);
+    const Weldment::WeldRecord& a = first.records[0];
+    EXPECT_EQ(a.kind, 1);
+    EXPECT_EQ(a.id, featureA);
+    EXPECT_EQ(a.name, CString(u"FilletWeldBody"));
+    ASSERT_EQ(a.bodies.size(), 2u);
+    CComBSTR name;
+    a.bodies[0]->GetName(&name);
+    EXPECT_EQ(CString(name.m_str), CString(u"Weld A2"));
+    EXPECT_EQ(first.records[1].id, featureB);
+    EXPECT_TRUE(first.records[1].beads.empty());
+
+    std::vector<CComPtr<IBody>> bodies;
+    manager.GetBodies(static_cast<int32_t>(featureB), bodies);
+    EXPECT_EQ(bodies.size(), 1u);
+    std::vector<CComPtr<IBody>> untouched{Body(u"Frame")};
+    manager.GetBodies(9999, untouched);
+    EXPECT_EQ(untouched.size(), 1u);
+
+    // A second configuration has its own entry; the first keeps its records, and collecting again
+    // replaces rather than appends.
+    Weldment::WeldEntry& second = manager.GetWeldEntry(2);
+    manager.SetCurrentEntry(&second);
+    manager.Collect({Body(u"Weld B1")});
+    EXPECT_EQ(second.records.size(), 1u);
+    EXPECT_EQ(&manager.GetWeldEntry(1), &first);
+    EXPECT_EQ(first.records.size(), 2u);
+    manager.Collect({Body(u"Weld B1")});
+    EXPECT_EQ(second.records.size(), 1u);
+
+    manager.Clear();
+    EXPECT_EQ(manager.GetCurrentEntry(), nullptr);
+    manager.GetBodies(static_cast<int32_t>(featureB), untouched);
+    EXPECT_EQ(untouched.size(), 1u);
+  }
+}
+
+}  // namespace
