@@ -79,3 +79,64 @@ TEST_F(WeldFeatureManagerTest, GroupsWeldBodiesByFeaturePerConfiguration) {
 }
 
 }  // namespace
+
+namespace {
+
+host::GeomFeature WeldTreeFeature(int id, const char* name, const char* typeName,
+                                  std::vector<host::GeomFeature> subFeatures = {}) {
+  host::GeomFeature feature;
+  feature.id = id;
+  feature.name = name;
+  feature.typeName = typeName;
+  feature.subFeatures = std::move(subFeatures);
+  return feature;
+}
+
+TEST_F(WeldFeatureManagerTest, CutListItemsOfTheWeldCutListsOnly) {
+  host::TestModelBuilder builder;
+  builder.Block("Frame", {0, 0, 0}, {1, 0.1, 0.1});
+  host::HostGeometry geometry = builder.Build();
+  geometry.features.push_back(WeldTreeFeature(
+      100, "Weld Cut List", "cosmeticweldcutlist",
+      {WeldTreeFeature(101, "Beads 4 mm", "CutListFolder",
+                       {WeldTreeFeature(102, "Fillet Bead1", "WeldBead"), WeldTreeFeature(103, "Sketch1", "ProfileFeature"),
+                        WeldTreeFeature(104, "Fillet Bead2", "FilletBead")}),
+       WeldTreeFeature(105, "No beads", "CutListFolder", {WeldTreeFeature(106, "Sketch2", "ProfileFeature")}),
+       WeldTreeFeature(107, "No folder object", "ProfileFeature", {WeldTreeFeature(108, "Fillet Bead3", "WeldBead")}),
+       WeldTreeFeature(109, "Empty", "CutListFolder")}));
+  // A cut-list folder outside the weld cut lists is not entered.
+  geometry.features.push_back(WeldTreeFeature(
+      110, "Cut list", "CutListFolder",
+      {WeldTreeFeature(111, "Member item", "CutListFolder", {WeldTreeFeature(112, "Fillet Bead4", "WeldBead")})}));
+  Morvhost::ModelDescription description = builder.Part();
+  description.configurations.front().geometry = geometry;
+  Open(std::move(description));
+
+  {
+    WeldFeatureManager manager;
+    CComPtr<Morvhost::IMorvApp> hostApp;
+    manager.Attach(hostApp, model);
+    manager.SetCurrentEntry(&manager.GetWeldEntry(1));
+    manager.Collect({});
+    const auto& records = manager.GetCurrentEntry()->records;
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].name, CString(u"Beads 4 mm"));
+    EXPECT_EQ(records[0].kind, 0);
+    EXPECT_EQ(records[0].id, 101);
+    ASSERT_EQ(records[0].beads.size(), 2u);
+    EXPECT_EQ(records[0].beads[0].first, CString(u"Fillet Bead1"));
+    EXPECT_EQ(records[0].beads[1].first, CString(u"Fillet Bead2"));
+    EXPECT_EQ(records[1].name, CString(u"No beads"));
+    EXPECT_TRUE(records[1].beads.empty());
+
+    // Beads are found by the very item object the record holds; another proxy of it finds nothing.
+    std::vector<Weldment::WeldBeadRef> beads;
+    manager.GetBeads(records[0].feature, beads);
+    EXPECT_EQ(beads.size(), 2u);
+    std::vector<Weldment::WeldBeadRef> untouched;
+    manager.GetBeads(Feature(101), untouched);
+    EXPECT_TRUE(untouched.empty());
+  }
+}
+
+}  // namespace
