@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "FormulaText.h"
+#include "MachiningTexts.h"
 #include "mvmStructuralProfileInfo.h"
 #include "mvmStructuralSizeInfo.h"
 #include "mvmStructuralStandardInfo.h"
@@ -282,6 +284,39 @@ CString StructuralMemberStock::GetStockSizeText() const {
   if (m_data.costMethod == 1) return StructuralFixed2(m_data.memberLength);
   if (m_data.costMethod == 2) return m_data.stockLengthText;
   return CString(u"NA");
+}
+
+CString StructuralMemberStock::GetTotalCostText(bool structuralMember, bool totalOverridden,
+                                                double totalCostPerPart,
+                                                const std::function<CString(const CString&)>& translate) const {
+  CString text;
+  if (!structuralMember || totalOverridden) {
+    FormatCurrency(text, totalCostPerPart);
+    return text;
+  }
+  const int32_t count = m_cutListBodyCount;
+  CString formula;
+  FormatPerUnitCostFormula(formula, count * totalCostPerPart, count);
+  text = CString(u"[") + formula + u"]";
+  const CString lineBreak(u"\r\n");
+  if (m_data.standard.IsEmpty()) return text + lineBreak + LoadEngineText(3465);
+
+  const int32_t symbolKind = m_unitSystem == 0 ? 20 : (m_unitSystem == 1 ? 23 : -1);
+  const CString unit = m_units ? m_units->GetUnitSymbol(symbolKind) : CString();
+  const auto named = [&](const CString& name) { return translate ? translate(name) : name; };
+  const CString size = m_units ? m_units->ToDisplayNumberText(m_data.size) : m_data.size;
+  text += lineBreak + LoadEngineText(3497) + named(m_data.standard);
+  text += lineBreak + LoadEngineText(3498) + named(m_data.type);
+  text += lineBreak + LoadEngineText(3499) + size;
+  text += lineBreak + LoadEngineText(3466) + FormatLength(m_data.memberLength) + u" " + unit;
+  if (m_data.costMethod == 2) {
+    CString bars;
+    bars.Format(u"%d", m_data.stockBarCount);
+    text += lineBreak + LoadEngineText(3467) + bars;
+    text += lineBreak + LoadEngineText(3468) + FormatLength(StockLength()) + u" " + unit;
+  }
+  text += lineBreak + LoadEngineText(3469) + FormatLength(m_data.totalLength) + u" " + unit;
+  return text;
 }
 
 double StructuralMemberStock::GetMaterialCost(double rate) const {

@@ -77,6 +77,10 @@ class StructuralMemberStock {
   void MatchStructuralData(StructuralStockCatalog* catalog, int32_t materialId, StockInfo& record);
 
   CString GetStockSizeText() const;
+  // The cost description of a structural member: the per-unit formula over the cut-list item, then the
+  // profile and lengths; any other body, or a total-cost override, shows the total as money.
+  CString GetTotalCostText(bool structuralMember, bool totalOverridden, double totalCostPerPart,
+                           const std::function<CString(const CString&)>& translate) const;
   // The material cost for a stock material cost rate r by the cost method.
   double GetMaterialCost(double rate) const;
   // The weight of one member: `volume` (the stock preview's, or the body's when that is empty) times

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <string>
 
 #include "mvuTextHelpers.h"
 
@@ -240,6 +241,50 @@ TEST(StructuralMemberStock, WeightAndMaterialCost) {
   bars.stockLength = 6.0;
   empty.SetStructuralData(bars);
   EXPECT_EQ(empty.GetMaterialCost(10.0), 0.0);
+}
+
+TEST(StructuralMemberStock, CostTextListsProfileAndLengths) {
+  const auto lines = [](const CString& text) {
+    std::vector<std::string> out;
+    std::string all = text.ToUtf8();
+    for (size_t at = 0;;) {
+      const size_t end = all.find("\r\n", at);
+      out.push_back(all.substr(at, end == std::string::npos ? end : end - at));
+      if (end == std::string::npos) return out;
+      at = end + 2;
+    }
+  };
+  // Each line follows its label from the language resources.
+  const auto endsWith = [](const std::string& line, const std::string& tail) {
+    return line.size() >= tail.size() && line.compare(line.size() - tail.size(), tail.size(), tail) == 0;
+  };
+  StructuralMemberStock stock;
+  PlaceStructuralMember(stock, 2.5, 5);
+  EXPECT_EQ(lines(stock.GetTotalCostText(true, false, 10.0, nullptr)).size(), 2u) << "no profile yet";
+
+  StockInfo record;
+  record.standard = u"ISO";
+  record.type = u"Pipe";
+  record.size = u"60 x 60 x 5";
+  record.costMethod = 2;
+  record.stockLength = 6.0;
+  stock.SetStructuralData(record);
+  const std::vector<std::string> byBar = lines(stock.GetTotalCostText(true, false, 10.0, nullptr));
+  ASSERT_EQ(byBar.size(), 8u);
+  EXPECT_EQ(byBar[0].front(), '[');
+  EXPECT_TRUE(endsWith(byBar[1], "ISO")) << byBar[1];
+  EXPECT_TRUE(endsWith(byBar[3], "60 x 60 x 5")) << byBar[3];
+  EXPECT_TRUE(endsWith(byBar[4], "2.50 ")) << byBar[4];
+  EXPECT_TRUE(endsWith(byBar[5], "3")) << byBar[5];
+  EXPECT_TRUE(endsWith(byBar[6], "6.00 ")) << byBar[6];
+  EXPECT_TRUE(endsWith(byBar[7], "12.50 ")) << byBar[7];
+
+  record.costMethod = 1;
+  stock.SetStructuralData(record);
+  EXPECT_EQ(lines(stock.GetTotalCostText(true, false, 10.0, nullptr)).size(), 6u);
+  // Another body, or a total typed by the user, shows only the money.
+  EXPECT_EQ(lines(stock.GetTotalCostText(true, true, 10.0, nullptr)).size(), 1u);
+  EXPECT_EQ(lines(stock.GetTotalCostText(false, false, 10.0, nullptr)).size(), 1u);
 }
 
 }  // namespace
