@@ -154,4 +154,12 @@ void WeldFeatureManager::GetBodies(int32_t featureId, std::vector<CComPtr<IBody>
     }
 }
 
+std::vector<CComPtr<IDispatch>> WeldFeatureManager::GetBeadObjects(int32_t beadId) {
+  std::vector<CComPtr<IBody>> bodies;
+  GetBodies(beadId, bodies);
+  std::vector<CComPtr<IDispatch>> objects;
+  for (const CComPtr<IBody>& body : bodies) objects.emplace_back(static_cast<IDispatch*>(body.p));
+  return objects;
+}
+
 }  // namespace Weldment

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "MorvaneDataManager.h"
+#include "WeldFeatureManagerInterface.h"
 
 #include "base/CString.h"
 #include "com/SmartPtr.h"
@@ -32,10 +33,10 @@ struct WeldEntry {
   int32_t configurationId = 0;
 };
 
-class WeldFeatureManager : public MorvaneDataManager {
+class WeldFeatureManager : public MorvaneDataManager, public WeldFeatureManagerInterface {
  public:
   WeldFeatureManager() = default;
-  ~WeldFeatureManager() = default;
+  ~WeldFeatureManager() override = default;
   WeldFeatureManager(const WeldFeatureManager&) = delete;
   WeldFeatureManager& operator=(const WeldFeatureManager&) = delete;
 
@@ -55,6 +56,8 @@ class WeldFeatureManager : public MorvaneDataManager {
   void GetBeads(Morvhost::IFeature* cutListItem, std::vector<WeldBeadRef>& beads) const;
   // The bodies of the first record with this feature id; `bodies` untouched when none has it.
   void GetBodies(int32_t featureId, std::vector<CComPtr<Morvhost::IBody>>& bodies) const;
+  // The same bodies as the part document's weld-volume total asks for them.
+  std::vector<CComPtr<IDispatch>> GetBeadObjects(int32_t beadId) override;
 
  private:
   void CollectCutListItems();

@@ -56,6 +56,9 @@ TEST_F(WeldFeatureManagerTest, GroupsWeldBodiesByFeaturePerConfiguration) {
     std::vector<CComPtr<IBody>> bodies;
     manager.GetBodies(static_cast<int32_t>(featureB), bodies);
     EXPECT_EQ(bodies.size(), 1u);
+    // The part document's weld-volume total asks for the same bodies.
+    EXPECT_EQ(manager.GetBeadObjects(static_cast<int32_t>(featureA)).size(), 2u);
+    EXPECT_TRUE(manager.GetBeadObjects(9999).empty());
     std::vector<CComPtr<IBody>> untouched{Body(u"Frame")};
     manager.GetBodies(9999, untouched);
     EXPECT_EQ(untouched.size(), 1u);
