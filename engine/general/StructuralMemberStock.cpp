@@ -145,9 +145,11 @@ void StructuralMemberStock::TakeModelProfile(const CString& standard, const CStr
                                              const std::function<CString(const CString&)>& translate,
                                              bool partConfigurationExists, bool configurationKnowsBody,
                                              bool partLoadedCostingData) {
-  // The stored model texts are translated, so a translated profile always reads as changed; the host's
-  // own comparison does the same and the record only follows when it may.
-  const bool changed = !(standard == m_modelStandard && type == m_modelType && size == m_modelSize);
+  // Compared as the host split them: against the stored (translated) texts a translated standard would
+  // read as changed on every refresh and replace the user's chosen profile each time.
+  const bool changed = !(standard == m_hostStandard && type == m_hostType && size == m_modelSize);
+  m_hostStandard = standard;
+  m_hostType = type;
   m_modelStandard = translate ? translate(standard) : standard;
   m_modelType = translate ? translate(type) : type;
   m_modelSize = size;

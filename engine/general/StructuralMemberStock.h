@@ -107,6 +107,8 @@ class StructuralMemberStock {
   CString m_modelStandard;
   CString m_modelType;
   CString m_modelSize;
+  CString m_hostStandard;  // standard and type as the host gave them, before translation
+  CString m_hostType;
 };
 
 }  // namespace Weldment

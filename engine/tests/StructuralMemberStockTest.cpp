@@ -194,6 +194,24 @@ TEST(StructuralMemberStock, UserProfileIsNotReplacedByTheModel) {
   }
 }
 
+TEST(StructuralMemberStock, TranslatedModelProfileDoesNotReadAsChanged) {
+  const auto german = [](const CString& text) { return text == CString(u"square tube") ? CString(u"Vierkantrohr") : text; };
+  StructuralMemberStock stock;
+  PlaceStructuralMember(stock, 2.0, 1);
+  stock.TakeModelProfile(u"ISO", u"square tube", u"40 x 40 x 4", german, true, true, true);
+  EXPECT_EQ(stock.GetData().type, CString(u"Vierkantrohr"));
+  StockInfo record = stock.GetData();
+  record.type = u"Pipe";
+  record.profileChosen = true;
+  stock.SetStructuralData(record);
+  // The same host profile on the next refresh: the user's choice stays.
+  stock.TakeModelProfile(u"ISO", u"square tube", u"40 x 40 x 4", german, true, true, true);
+  EXPECT_EQ(stock.GetData().type, CString(u"Pipe"));
+  // A profile the host really changed is followed.
+  stock.TakeModelProfile(u"ISO", u"square tube", u"60 x 60 x 5", german, true, true, true);
+  EXPECT_EQ(stock.GetData().size, CString(u"60 x 60 x 5"));
+}
+
 TEST(StructuralMemberStock, StockLengthUnderDecimalCommaKeepsItsValue) {
   CommaMetreUnits units;
   FakeStructuralCatalog catalog;
