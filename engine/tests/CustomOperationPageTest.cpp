@@ -82,8 +82,10 @@ TEST(CustomOperationPage, OnePageAtATimeAddsToTheCurrentConfigurationAndClosesFr
   EXPECT_TRUE(page.shown);
   EXPECT_EQ(page.options, 8227);
   EXPECT_EQ(page.title, pagetest::Text(3039));
-  ASSERT_EQ(page.boxes.size(), 1u);
+  // Nothing to list yet: the new-operation box opens, the edit box stays collapsed.
+  ASSERT_EQ(page.boxes.size(), 2u);
   EXPECT_TRUE(page.boxes[0]->expanded);
+  EXPECT_FALSE(page.boxes[1]->expanded);
   // A second request while the page is open does nothing.
   world.project->ShowCustomOperationPage(true, nullptr);
   EXPECT_EQ(world.addin.pages.size(), 1u);
