@@ -90,10 +90,18 @@ class EditOperationGroupBox {
     if (show) {
       const auto& templates = m_list.TemplateDefinitions();
       const auto& documents = m_list.DocumentDefinitions();
-      if (!templates.empty())
-        SelectOption(templates.front().type, true);
-      else if (!documents.empty())
-        SelectOption(documents.front().type, true);
+      const CustomOperationInfo* first = !templates.empty()   ? &templates.front()
+                                         : !documents.empty() ? &documents.front()
+                                                              : nullptr;
+      if (first) {
+        SelectOption(first->type, true);
+        // The list shows the definition whose option is up, so accepting at once applies that one.
+        if (m_operationList && m_operationList->GetSelectedIndex() < 0)
+          if (const std::optional<int32_t> entry = m_list.FindEntry(first->name, templates.empty())) {
+            m_operationList->SetSelectedIndex(static_cast<int16_t>(*entry));
+            m_lastSelection = static_cast<int16_t>(*entry);
+          }
+      }
     } else if (m_currentOption) {
       m_currentOption->Deactivate();
     }
