@@ -117,14 +117,14 @@ class EditOperationGroupBox {
     if (entry) {
       const OperationDefinitionList::Resolved resolved = m_list.Resolve(*entry);
       if (resolved.definition) SelectOption(resolved.definition->type, false);
-      // The option comes up showing the operation's own selection; a stroke count is set below.
+      // From the whole model to the selection mode, so that the operation's own geometry is what is taken.
+      if (m_currentOption && kind != 4) m_currentOption->ToggleMode();
     }
     if (kind == 4 && m_strokeOption) {
       auto* stroke = dynamic_cast<StrokeCustomOperationInterface*>(operation);
       if (stroke && stroke->GetStrokeCount() != -1) {
-        if (m_strokeOption->CountBox()) m_strokeOption->CountBox()->SetText(IntText(stroke->GetStrokeCount()));
-      } else if (m_currentOption == m_strokeOption) {
         m_strokeOption->ToggleMode();
+        if (m_strokeOption->CountBox()) m_strokeOption->CountBox()->SetText(IntText(stroke->GetStrokeCount()));
       }
     }
     if (kind == 5 && m_timeOption)
@@ -293,15 +293,15 @@ class EditOperationGroupBox {
       m_summaryLabel->SetCaption(CString());
   }
 
-  // An option with a whole-model mode starts in it when activated from the list (select-all), and in the
-  // selection mode when an existing operation is loaded, so that operation's own geometry shows.
+  // An option with a whole-model mode always starts in it (the options' own activation leaves them in
+  // the selection mode); loading an operation toggles it back.
   void SelectOption(int32_t kind, bool activate) {
     auto it = m_optionsByKind.find(kind);
     if (it == m_optionsByKind.end() || it->second.get() == m_currentOption) return;
     if (m_currentOption) m_currentOption->Deactivate();
     m_currentOption = it->second.get();
     m_currentOption->Activate(activate);
-    if (activate && editopbox::HasSelectionMode(kind)) m_currentOption->ToggleMode();
+    if (editopbox::HasSelectionMode(kind)) m_currentOption->ToggleMode();
   }
 
   void FillOperationList() {

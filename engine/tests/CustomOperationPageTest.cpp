@@ -325,6 +325,19 @@ TEST(CustomOperationPage, FacesPickedOnTheBlockAreCostedByTheirAreaThenByTheEdit
   ASSERT_FALSE(configuration->GetCustomOperations().empty());
   EXPECT_EQ(configuration->GetCustomOperations().back()->GetDescription(), CString(u"Grind"));
   EXPECT_NEAR(configuration->GetCustomOperationsCost() - added, 15600 * 0.002, 0.01);
+
+  // The row's rate goes up; the Grind operation reloaded into the edit box is replaced at the new rate.
+  world.bridge.manager->templates[world.templatePath].operationRows->front().cost = 0.003;
+  Weldment::CustomOperationInterface* grind = configuration->GetCustomOperations().back();
+  const size_t count = configuration->GetCustomOperations().size();
+  world.project->ShowCustomOperationPage(false, grind);
+  page = world.app->OpenPage();
+  ASSERT_TRUE(page);
+  world.SelectThreeFaces();
+  EXPECT_EQ(page->DoClose(Morvhost::mrvPageCloseOkay), S_OK);
+  ASSERT_EQ(configuration->GetCustomOperations().size(), count);
+  EXPECT_EQ(configuration->GetCustomOperations().back()->GetDescription(), CString(u"Grind"));
+  EXPECT_NEAR(configuration->GetCustomOperationsCost() - added, 15600 * 0.003, 0.01);
 }
 
 }  // namespace
