@@ -22,6 +22,8 @@ CustomOperationPage::CustomOperationPage(HINSTANCE resources) : m_resources(reso
 }
 
 CustomOperationPage::~CustomOperationPage() {
+  m_bodyEditBox.reset();
+  m_configEditBox.reset();
   m_bodyNewBox.reset();
   m_configNewBox.reset();
   if (AddinInterface* addin = GetAddinInterface()) addin->RefreshHost();
@@ -35,38 +37,54 @@ void CustomOperationPage::Show(bool showNew, CustomOperationInterface* operation
   PartInterface* part = project ? project->GetCurrentPart() : nullptr;
   // Assemblies keep no custom operations of their own yet: their page stays unshown.
   if (!part) return;
+  auto switchToNew = [this] { ShowNewOperationBox(); };
   if (BodyInterface* body = part->GetActiveBody()) {
     m_bodyMode = true;
     const int32_t type = body->GetBodyType();
-    m_bodyNewBox = std::make_unique<NewOperationGroupBox<BodyInterface>>(body, m_resources, type != 0 && type != -1);
+    const bool timeAllowed = type != 0 && type != -1;
+    m_bodyNewBox = std::make_unique<NewOperationGroupBox<BodyInterface>>(body, m_resources, timeAllowed);
     m_bodyNewBox->CreateControls(m_page);
+    m_bodyEditBox =
+        std::make_unique<EditOperationGroupBox<BodyInterface>>(body, m_resources, timeAllowed, switchToNew);
+    m_bodyEditBox->CreateControls(m_page);
   } else if (ConfigInterface* configuration = part->GetCurrentConfiguration()) {
     m_configNewBox = std::make_unique<NewOperationGroupBox<ConfigInterface>>(configuration, m_resources);
     m_configNewBox->CreateControls(m_page);
+    m_configEditBox =
+        std::make_unique<EditOperationGroupBox<ConfigInterface>>(configuration, m_resources, true, switchToNew);
+    m_configEditBox->CreateControls(m_page);
   } else {
     return;
   }
   m_page->Show();
-  // Without the edit box every operation is edited in the new-operation box.
-  (void)showNew;
-  ShowNewOperationBox();
-  if (!operation) return;
-  auto load = [&](auto& box) {
-    if (!box) return;
-    box->LoadOperation(operation);
-    if (CustomOperationInterface* held = box->GetLoadedOperation()) held->ShowSelection(false);
+  // User-defined operations are edited where they were defined; the edit box needs something to list.
+  auto show = [&](auto& newBox, auto& editBox) {
+    const bool useNew =
+        showNew || !editBox->HasDefinitions() || (operation && operation->IsUserDefined());
+    if (useNew) {
+      ShowNewOperationBox();
+      if (!operation) return;
+      newBox->LoadOperation(operation);
+      if (CustomOperationInterface* held = newBox->GetLoadedOperation()) held->ShowSelection(false);
+      return;
+    }
+    newBox->Expand(false);
+    editBox->Show(true);
+    if (operation) editBox->LoadOperation(operation);
   };
   if (m_bodyMode)
-    load(m_bodyNewBox);
+    show(m_bodyNewBox, m_bodyEditBox);
   else
-    load(m_configNewBox);
+    show(m_configNewBox, m_configEditBox);
 }
 
 void CustomOperationPage::ShowNewOperationBox() {
   if (m_bodyMode) {
+    if (m_bodyEditBox) m_bodyEditBox->Show(false);
     if (m_bodyNewBox) m_bodyNewBox->Expand(true);
-  } else if (m_configNewBox) {
-    m_configNewBox->Expand(true);
+  } else {
+    if (m_configEditBox) m_configEditBox->Show(false);
+    if (m_configNewBox) m_configNewBox->Expand(true);
   }
 }
 

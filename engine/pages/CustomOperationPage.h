@@ -7,6 +7,7 @@
 
 #include "BodyInterface.h"
 #include "ConfigInterface.h"
+#include "EditOperationGroupBox.h"
 #include "NewOperationGroupBox.h"
 
 #include "base/WinTypes.h"
@@ -28,17 +29,21 @@ class CustomOperationPage {
 
   // flag 1 always opens the new-operation box; `operation` (may be null) is shown for replacement.
   virtual void Show(bool showNew, CustomOperationInterface* operation);
-  // Expands the new-operation box of the pair in use.
+  // Expands the new-operation box of the pair in use and collapses its edit box.
   void ShowNewOperationBox();
 
   NewOperationGroupBox<BodyInterface>* GetBodyNewBox() const { return m_bodyNewBox.get(); }
   NewOperationGroupBox<ConfigInterface>* GetConfigNewBox() const { return m_configNewBox.get(); }
+  EditOperationGroupBox<BodyInterface>* GetBodyEditBox() const { return m_bodyEditBox.get(); }
+  EditOperationGroupBox<ConfigInterface>* GetConfigEditBox() const { return m_configEditBox.get(); }
   bool IsBodyMode() const { return m_bodyMode; }
 
  private:
   PropertyPageInterface* m_page = nullptr;
   std::unique_ptr<NewOperationGroupBox<BodyInterface>> m_bodyNewBox;
   std::unique_ptr<NewOperationGroupBox<ConfigInterface>> m_configNewBox;
+  std::unique_ptr<EditOperationGroupBox<BodyInterface>> m_bodyEditBox;
+  std::unique_ptr<EditOperationGroupBox<ConfigInterface>> m_configEditBox;
   bool m_bodyMode = false;
   HINSTANCE m_resources;
 };

@@ -163,6 +163,7 @@ class NewOperationGroupBox {
         else if (!m_loadedUnitText.IsEmpty() && m_loadedUnitText == symbol(choice.unitKinds[2]))
           index = 2;
         if (m_unitCombo) m_unitCombo->SetSelectedIndex(static_cast<int16_t>(index));
+        m_unitChoiceKinds.assign(std::begin(choice.unitKinds), std::end(choice.unitKinds));
         m_unitText = symbol(choice.unitKinds[index]);
         return;
       }
@@ -174,10 +175,11 @@ class NewOperationGroupBox {
         m_unitText = symbol(10);
       else
         m_unitText = CString();
+      m_unitChoiceKinds.clear();
       Enable(m_unitLabel, false);
       Enable(m_unitCombo, false);
     } else if (controlId == m_unitComboId && m_unitCombo) {
-      m_unitText = m_unitCombo->GetSelectedText();
+      m_unitText = ChosenUnitSymbol();
     }
   }
 
@@ -379,9 +381,12 @@ class NewOperationGroupBox {
     inputs.distribution =
         GetSetupDistributionOfText(m_distributionCombo ? m_distributionCombo->GetSelectedText() : CString());
     inputs.kind = m_currentOption->GetKind();
-    if (m_unitCombo && m_unitCombo->IsEnabled()) m_unitText = m_unitCombo->GetSelectedText();
+    if (m_unitCombo && m_unitCombo->IsEnabled()) m_unitText = ChosenUnitSymbol();
     if (m_unitText.IsEmpty() && m_kindCombo) m_unitText = m_kindCombo->GetSelectedText();
     inputs.unitKind = GetUnitKindOfText(m_unitText);
+    if (const int16_t index = m_unitCombo && m_unitCombo->IsEnabled() ? m_unitCombo->GetSelectedIndex() : -1;
+        index >= 0 && static_cast<size_t>(index) < m_unitChoiceKinds.size())
+      inputs.unitKind = m_unitChoiceKinds[static_cast<size_t>(index)];
     return true;
   }
 
@@ -395,6 +400,15 @@ class NewOperationGroupBox {
     if (auto* geometric = dynamic_cast<GeometryBasedCustomOperationInterface*>(operation))
       geometric->SetUnitType(inputs.unitKind);
     operation->SetUserDefined();
+  }
+
+  // The unit of the chosen item by its position: the items' own texts need not be the unit system's symbols.
+  CString ChosenUnitSymbol() const {
+    const int16_t index = m_unitCombo ? m_unitCombo->GetSelectedIndex() : -1;
+    const auto units = GetUnitSystem();
+    if (index < 0 || static_cast<size_t>(index) >= m_unitChoiceKinds.size() || !units)
+      return m_unitCombo ? m_unitCombo->GetSelectedText() : CString();
+    return units->GetUnitSymbol(m_unitChoiceKinds[static_cast<size_t>(index)]);
   }
 
   double ReadAmount(PropertyPageTextBoxInterface* box) {
@@ -636,6 +650,7 @@ class NewOperationGroupBox {
   int32_t m_unitComboId = -1;
   CString m_unitText;
   CString m_loadedUnitText;
+  std::vector<int32_t> m_unitChoiceKinds;  // unit kinds of the unit combo's items
 };
 
 }  // namespace Weldment

@@ -2,6 +2,10 @@
 // add-in, on a page without host: one page at a time, adding an operation to the current configuration,
 // and a page closed from inside its own Closed dispatch.
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -14,6 +18,8 @@
 #include "EngineAccessors.h"
 #include "FakeBridge.h"
 #include "FakePropertyPage.h"
+#include "HostModelCalls.h"
+#include "PageTexts.h"
 #include "PartDoc.h"
 #include "TestPartAddin.h"
 #include "WeldmentPrj.h"
@@ -82,8 +88,10 @@ TEST(CustomOperationPage, OnePageAtATimeAddsToTheCurrentConfigurationAndClosesFr
   EXPECT_TRUE(page.shown);
   EXPECT_EQ(page.options, 8227);
   EXPECT_EQ(page.title, pagetest::Text(3039));
-  ASSERT_EQ(page.boxes.size(), 1u);
+  // Nothing to list yet: the new-operation box opens, the edit box stays collapsed.
+  ASSERT_EQ(page.boxes.size(), 2u);
   EXPECT_TRUE(page.boxes[0]->expanded);
+  EXPECT_FALSE(page.boxes[1]->expanded);
   // A second request while the page is open does nothing.
   world.project->ShowCustomOperationPage(true, nullptr);
   EXPECT_EQ(world.addin.pages.size(), 1u);
@@ -178,6 +186,158 @@ TEST(CustomOperationPage, OnTheHostsPageOkAddsThePartOperationAndCancelChangesNo
   ASSERT_EQ(configuration->GetCustomOperations().size(), operations + 1);
   EXPECT_EQ(configuration->GetCustomOperations().back()->GetName(), CString(u"Deburr <1>"));
   EXPECT_NEAR(configuration->GetCustomOperationsCost() - cost, 2.5, 0.01);
+}
+
+}  // namespace
+
+namespace {
+
+// The machined-block sample behind the host's page, its configuration on a millimetre template with one
+// face row, "Grind" at 0.002 a square millimetre.
+struct BlockPageWorld {
+  BlockPageWorld() {
+    configtest::RegisterConfigTestBodies();
+    bridge.engineResources = enginetest::EngineResources();
+    app = Morvhost::HostApplication::Create();
+    const char* source = std::getenv("MRV_SOURCE_DIR");
+    std::string error;
+    document = app->OpenDocument(
+        CString::FromUtf8(std::string(source ? source : ".") + "/resources/samples/machined-block.mrvprt"), error);
+    EXPECT_TRUE(document) << error;
+    static int16_t version = 980;
+    addin.host = app;
+    addin.majorVersion = ++version;
+    sink = addin.AddPart(static_cast<Morvhost::IModelDocument*>(document.p));
+    project = std::make_unique<Weldment::WeldmentPrj>(&bridge, &addin);
+    Weldment::SetProcessAddin(&addin);
+    project->Show();
+    addin.PendingEventsDue();
+    templatePath = CString::FromUtf8((std::filesystem::temp_directory_path() / "machined-block-page.mrvctc").string());
+    std::ofstream(templatePath.ToUtf8()) << "x";
+    configtest::TemplateSpec spec;
+    spec.path = templatePath;
+    spec.info.version = 4;
+    spec.info.units = 1;
+    Weldment::CustomOperationInfo grind;
+    grind.id = 31;
+    grind.name = u"Grind";
+    grind.type = 2;
+    grind.cost = 0.002;
+    grind.unit_type = 4;
+    spec.operationRows->push_back(grind);
+    bridge.manager->templates[spec.path] = spec;
+  }
+  ~BlockPageWorld() {
+    project.reset();
+    addin.DestroyPropertyPage();
+    Weldment::SetProcessAddin(nullptr);
+    addin.sinks.clear();
+    document.Release();
+    app->CloseAll();
+    bridge.manager->templates.clear();
+    std::filesystem::remove(templatePath.ToUtf8());
+  }
+  Weldment::PartDoc* Part() { return dynamic_cast<Weldment::PartDoc*>(project->FindDocument(sink)); }
+  // The controls of a type on the open page in creation order, or those whose caption or picture fits.
+  std::vector<long> Controls(Morvhost::HostPropertyPage& page, long type,
+                             const std::function<bool(const Morvhost::PageControlState&)>& fits = {}) {
+    std::vector<long> ids;
+    for (long id : page.ControlIds())
+      if (Morvhost::HostPageControl* control = page.FindControl(id);
+          control && control->State().type == type && (!fits || fits(control->State())))
+        ids.push_back(id);
+    return ids;
+  }
+  // Faces 1, 3 and 5 of the block: 0.0024, 0.0036 and 0.0096 square metres, 15,600 mm2 together.
+  void SelectThreeFaces() {
+    Weldment::PartDoc* part = Part();
+    CComPtr<Morvhost::IModelDocument> host;
+    part->GetModelDoc(host);
+    std::vector<CComPtr<Morvhost::IBody>> bodies;
+    ::EnumeratePartBodies(host, 0, 0, bodies);
+    ASSERT_FALSE(bodies.empty());
+    std::vector<CComPtr<Morvhost::IFace2>> faces;
+    ::GetBodyFaces(bodies.front(), faces);
+    ASSERT_GE(faces.size(), 5u);
+    part->SelectHostEntities({CComPtr<IUnknown>(faces[0].p), CComPtr<IUnknown>(faces[2].p),
+                              CComPtr<IUnknown>(faces[4].p)});
+  }
+
+  customoptest::CustomOperationScope kinds;
+  configtest::TemplateBridge bridge;
+  CComPtr<Morvhost::HostApplication> app;
+  CComPtr<Morvhost::HostDocument> document;
+  parttest::TestPartAddin addin;
+  parttest::TestPartSink* sink = nullptr;
+  std::unique_ptr<Weldment::WeldmentPrj> project;
+  CString templatePath;
+};
+
+TEST(CustomOperationPage, FacesPickedOnTheBlockAreCostedByTheirAreaThenByTheEditBoxsRate) {
+  BlockPageWorld world;
+  Weldment::PartDoc* part = world.Part();
+  ASSERT_TRUE(part);
+  Weldment::ConfigInterface* configuration = part->GetCurrentConfiguration();
+  ASSERT_TRUE(configuration);
+  configuration->ApplyTemplate(world.templatePath, false, false);
+  ASSERT_EQ(configuration->GetTemplateUnits(), 1);
+  // The configuration owns the page's operations (the test body kind keeps none of its own).
+  part->ActivateBody(nullptr, false);
+  ASSERT_EQ(part->GetActiveBody(), nullptr);
+  const double start = configuration->GetCustomOperationsCost();
+
+  // New box: face kind, the three faces, 0.001 a mm2 and a setup of 6.
+  world.project->ShowCustomOperationPage(true, nullptr);
+  CComPtr<Morvhost::HostPropertyPage> page = world.app->OpenPage();
+  ASSERT_TRUE(page);
+  const CString faceItem = pagetest::Text(Weldment::pagetext::kKindFace);
+  const std::vector<long> kindCombos = world.Controls(*page, Morvhost::mrvPageCombobox, [&](const auto& state) {
+    return std::find(state.items.begin(), state.items.end(), faceItem) != state.items.end();
+  });
+  ASSERT_EQ(kindCombos.size(), 1u);
+  const auto& items = page->FindControl(kindCombos[0])->State().items;
+  const short faceIndex = static_cast<short>(std::find(items.begin(), items.end(), faceItem) - items.begin());
+  EXPECT_EQ(page->DoPick(kindCombos[0], faceIndex), S_OK);
+  world.SelectThreeFaces();
+  const std::vector<long> texts = world.Controls(*page, Morvhost::mrvPageTextbox);
+  ASSERT_GE(texts.size(), 3u);
+  EXPECT_EQ(page->DoType(texts[0], u"Polish"), S_OK);
+  EXPECT_EQ(page->DoType(texts[1], u"6"), S_OK);
+  EXPECT_EQ(page->DoType(texts[2], u"0.001"), S_OK);
+  EXPECT_EQ(page->DoClose(Morvhost::mrvPageCloseOkay), S_OK);
+  const double added = configuration->GetCustomOperationsCost();
+  // The setup is the operation's own; the operations' cost is the faces' area at the rate.
+  ASSERT_FALSE(configuration->GetCustomOperations().empty());
+  EXPECT_DOUBLE_EQ(configuration->GetCustomOperations().back()->GetSetupCostValue(), 6.0);
+  EXPECT_NEAR(added - start, 15600 * 0.001, 0.01);
+
+  // Edit box: the template's face row on the same faces follows its own rate.
+  world.project->ShowCustomOperationPage(false, nullptr);
+  page = world.app->OpenPage();
+  ASSERT_TRUE(page);
+  const CString selectedCaption = pagetest::Text(Weldment::pagetext::kFaceSelected);
+  const std::vector<long> selectedRadios = world.Controls(
+      *page, Morvhost::mrvPageOption, [&](const auto& state) { return state.caption == selectedCaption; });
+  ASSERT_EQ(selectedRadios.size(), 2u);
+  EXPECT_EQ(page->DoTick(selectedRadios[1]), S_OK);
+  world.SelectThreeFaces();
+  EXPECT_EQ(page->DoClose(Morvhost::mrvPageCloseOkay), S_OK);
+  ASSERT_FALSE(configuration->GetCustomOperations().empty());
+  EXPECT_EQ(configuration->GetCustomOperations().back()->GetDescription(), CString(u"Grind"));
+  EXPECT_NEAR(configuration->GetCustomOperationsCost() - added, 15600 * 0.002, 0.01);
+
+  // The row's rate goes up; the Grind operation reloaded into the edit box is replaced at the new rate.
+  world.bridge.manager->templates[world.templatePath].operationRows->front().cost = 0.003;
+  Weldment::CustomOperationInterface* grind = configuration->GetCustomOperations().back();
+  const size_t count = configuration->GetCustomOperations().size();
+  world.project->ShowCustomOperationPage(false, grind);
+  page = world.app->OpenPage();
+  ASSERT_TRUE(page);
+  world.SelectThreeFaces();
+  EXPECT_EQ(page->DoClose(Morvhost::mrvPageCloseOkay), S_OK);
+  ASSERT_EQ(configuration->GetCustomOperations().size(), count);
+  EXPECT_EQ(configuration->GetCustomOperations().back()->GetDescription(), CString(u"Grind"));
+  EXPECT_NEAR(configuration->GetCustomOperationsCost() - added, 15600 * 0.003, 0.01);
 }
 
 }  // namespace

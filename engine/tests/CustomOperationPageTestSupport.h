@@ -121,7 +121,7 @@ class PageTestBody : public Weldment::BodyInterface {
   Weldment::ModelInterface* GetModel() override { return model; }
   Weldment::PartInterface* GetPartDocument() override { return model; }
   double GetStockWeight(bool, double*) override { return weight; }
-  std::shared_ptr<TemplateInterface> GetTemplate() override { return nullptr; }
+  std::shared_ptr<TemplateInterface> GetTemplate() override { return costingTemplate; }
   double ToTemplateLength(double metres) override { return metres; }
   double ToTemplateArea(double squareMetres) override { return squareMetres; }
   double FromTemplateLength(double value) override { return value; }
@@ -144,6 +144,7 @@ class PageTestBody : public Weldment::BodyInterface {
   void RecalculateCustomOperations() override { ++refreshes; }
 
   PageTestPart* model = nullptr;
+  std::shared_ptr<TemplateInterface> costingTemplate;
   Weldment::CustomOperationList operations;
   int32_t totalQuantity = 1;
   int32_t lotSize = 1;
