@@ -29,6 +29,21 @@ struct CustomOperationProduct {
 
 }  // namespace
 
+bool IsGeometryOperationKind(int32_t kind) {
+  return kind == static_cast<int32_t>(CustomOperationSelectionEnum::Face) ||
+         kind == static_cast<int32_t>(CustomOperationSelectionEnum::Edge) ||
+         kind == static_cast<int32_t>(CustomOperationSelectionEnum::Volume);
+}
+
+void SetGeometryUnitType(CustomOperationInterface* operation, int32_t unitType) {
+  if (auto* geometric = dynamic_cast<GeometryBasedCustomOperationInterface*>(operation)) geometric->SetUnitType(unitType);
+}
+
+int32_t GeometryUnitType(CustomOperationInterface* operation) {
+  auto* geometric = dynamic_cast<GeometryBasedCustomOperationInterface*>(operation);
+  return geometric ? geometric->GetUnitType() : -1;
+}
+
 CustomOperationFactory::Entry CustomOperationEntry(CustomOperationSelectionEnum kind) {
   switch (kind) {
     case CustomOperationSelectionEnum::Part: return CustomOperationProduct<PartCustomOperation>::Entry();

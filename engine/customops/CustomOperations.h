@@ -365,4 +365,11 @@ CustomOperationInterface* CloneCustomOperation(CustomOperationInterface* source,
 // the kinds in with them through Exchange. Empty for 10 and unknown kinds.
 CustomOperationFactory::Entry CustomOperationEntry(CustomOperationSelectionEnum kind);
 
+// Face, edge and volume operations are priced per a unit of their measure; the other kinds have none.
+bool IsGeometryOperationKind(int32_t kind);
+// Sets the unit of a face, edge or volume operation; other kinds are left alone.
+void SetGeometryUnitType(CustomOperationInterface* operation, int32_t unitType);
+// The unit of a face, edge or volume operation, -1 for the other kinds.
+int32_t GeometryUnitType(CustomOperationInterface* operation);
+
 }  // namespace Weldment

@@ -47,21 +47,6 @@ constexpr uint32_t kGeneralCustomGroupText = 3277;
 constexpr uint32_t kGeneralLocalSetupText = 3093;
 constexpr int32_t kGeneralCutSetupKind = 6;
 
-bool GeneralOpsIsGeometryKind(int32_t kind) {
-  return kind == static_cast<int32_t>(CustomOperationSelectionEnum::Face) ||
-         kind == static_cast<int32_t>(CustomOperationSelectionEnum::Edge) ||
-         kind == static_cast<int32_t>(CustomOperationSelectionEnum::Volume);
-}
-
-void GeneralOpsSetUnitType(CustomOperationInterface* operation, int32_t unitType) {
-  if (auto* geometric = dynamic_cast<GeometryBasedCustomOperationInterface*>(operation)) geometric->SetUnitType(unitType);
-}
-
-int32_t GeneralOpsUnitType(CustomOperationInterface* operation) {
-  auto* geometric = dynamic_cast<GeometryBasedCustomOperationInterface*>(operation);
-  return geometric ? geometric->GetUnitType() : -1;
-}
-
 // The template's custom-operation rows that price something (cost 0 or more), in table order; none when the
 // template cannot be read now.
 std::vector<CustomOperationInfo> GeneralOpsTemplateRows(MachiningTemplateInterface& machiningTemplate) {
@@ -284,7 +269,7 @@ void GeneralBody::FillFromTemplateRow(CustomOperationInterface* operation, const
   operation->SetSetupDistribution(row.setup_distribution);
   operation->SetTemplateOperationId(row.id);
   operation->SetRate(row.cost);
-  if (GeneralOpsIsGeometryKind(row.type)) GeneralOpsSetUnitType(operation, row.unit_type);
+  if (IsGeometryOperationKind(row.type)) SetGeometryUnitType(operation, row.unit_type);
   operation->SetName(idGenerator.NextName(row.name));
 }
 
@@ -368,7 +353,7 @@ void GeneralBody::MergeTemplateRow(const CustomOperationInfo& row) {
     operation->SetSetupDistribution(candidate->GetSetupDistribution());
     operation->SetDescription(candidate->GetDescription());
     operation->SetRate(candidate->GetRate());
-    if (GeneralOpsIsGeometryKind(candidate->GetKind())) GeneralOpsSetUnitType(operation, GeneralOpsUnitType(candidate));
+    if (IsGeometryOperationKind(candidate->GetKind())) SetGeometryUnitType(operation, GeometryUnitType(candidate));
     if (operation->GetKind() == candidate->GetKind()) {
       ++it;
       continue;
@@ -441,7 +426,7 @@ void GeneralBody::ResetToTemplateDefaults(int32_t /*reason*/) {
         match->SetTemplateOperationId(row.id);
         match->SetSetupCostValue(row.setup_cost);
         match->SetSetupDistribution(row.setup_distribution);
-        if (GeneralOpsIsGeometryKind(row.type)) GeneralOpsSetUnitType(match, row.unit_type);
+        if (IsGeometryOperationKind(row.type)) SetGeometryUnitType(match, row.unit_type);
         LinkOperationGeometry(match);
         applying.insert(match);
         continue;

@@ -7,6 +7,7 @@
 #include "CostingAppBridgeInterface.h"
 #include "CustomOperationInfo.h"
 #include "CustomOperationInterface.h"
+#include "CustomOperations.h"
 #include "EngineAccessors.h"
 #include "EngineFactories.h"
 #include "PartDoc.h"
@@ -31,9 +32,7 @@ CString TrimmedName(const CString& name) {
 
 // Face, edge and volume operations are priced per the row's unit.
 void SheetMetalSetGeometryUnitType(CustomOperationInterface* operation, const CustomOperationInfo& row) {
-  if (row.type != 2 && row.type != 3 && row.type != 7) return;
-  if (auto* geometric = dynamic_cast<GeometryBasedCustomOperationInterface*>(operation))
-    geometric->SetUnitType(row.unit_type);
+  if (IsGeometryOperationKind(row.type)) SetGeometryUnitType(operation, row.unit_type);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "CustomOperationInfo.h"
 #include "CustomOperationInterface.h"
 #include "CustomOperationKindInterfaces.h"
+#include "CustomOperations.h"
 #include "EngineFactories.h"
 #include "MachiningTemplateInterface.h"
 #include "PartDoc.h"
@@ -17,25 +18,6 @@
 #include <vector>
 
 namespace Weldment {
-
-namespace {
-
-bool BodyOpsIsGeometryKind(int32_t kind) {
-  return kind == static_cast<int32_t>(CustomOperationSelectionEnum::Face) ||
-         kind == static_cast<int32_t>(CustomOperationSelectionEnum::Edge) ||
-         kind == static_cast<int32_t>(CustomOperationSelectionEnum::Volume);
-}
-
-void BodyOpsSetUnitType(CustomOperationInterface* operation, int32_t unitType) {
-  if (auto* geometric = dynamic_cast<GeometryBasedCustomOperationInterface*>(operation)) geometric->SetUnitType(unitType);
-}
-
-int32_t BodyOpsUnitType(CustomOperationInterface* operation) {
-  auto* geometric = dynamic_cast<GeometryBasedCustomOperationInterface*>(operation);
-  return geometric ? geometric->GetUnitType() : -1;
-}
-
-}  // namespace
 
 CustomOperationInterface* MachiningBody::CreateTemplateOperation(int32_t kind) {
   if (kind == static_cast<int32_t>(CustomOperationSelectionEnum::Assembly)) return nullptr;
@@ -53,7 +35,7 @@ void MachiningBody::FillFromTemplateEntry(CustomOperationInterface* operation, c
   operation->SetSetupDistribution(entry.setup_distribution);
   operation->SetTemplateOperationId(entry.id);
   operation->SetRate(entry.cost);
-  if (BodyOpsIsGeometryKind(entry.type)) BodyOpsSetUnitType(operation, entry.unit_type);
+  if (IsGeometryOperationKind(entry.type)) SetGeometryUnitType(operation, entry.unit_type);
 }
 
 void MachiningBody::AddTemplateOperation(const CustomOperationInfo& entry, int32_t origin) {
@@ -135,7 +117,7 @@ void MachiningBody::UpdateFromTemplateEntry(const CustomOperationInfo& entry) {
     operation->SetSetupDistribution(candidate->GetSetupDistribution());
     SetOperationTemplateName(operation, GetOperationTemplateName(candidate));
     operation->SetRate(candidate->GetRate());
-    if (BodyOpsIsGeometryKind(candidate->GetKind())) BodyOpsSetUnitType(operation, BodyOpsUnitType(candidate));
+    if (IsGeometryOperationKind(candidate->GetKind())) SetGeometryUnitType(operation, GeometryUnitType(candidate));
     if (operation->GetKind() == candidate->GetKind()) {
       ++it;
       continue;
