@@ -335,30 +335,19 @@ class EditOperationGroupBox {
   }
 
   PropertyPageLabelInterface* AddLabel(int32_t alignment, UINT textId) {
-    PropertyPageLabelInterface* label = m_groupBox->AddLabel(alignment, nullptr);
-    if (label) label->SetCaption(Text(textId));
-    return label;
+    return newopbox::AddCaptionedLabel(m_groupBox.get(), alignment, Text(textId));
   }
 
   PropertyPageSelectionBoxInterface* AddSelectionBox(int32_t picture) {
-    PropertyPageSelectionBoxInterface* box = m_groupBox->AddSelectionBox(2, nullptr);
-    if (!box) return box;
-    box->ClearFilter();
-    box->SetHeight(50);
-    if (picture >= 0) box->SetStandardPicture(picture);
-    return box;
+    return newopbox::AddOptionSelectionBox(m_groupBox.get(), picture);
   }
 
   PropertyPageRadioButtonInterface* AddRadio(UINT textId) {
-    PropertyPageRadioButtonInterface* radio = m_groupBox->AddRadioButton(2, nullptr);
-    if (radio) radio->SetCaption(Text(textId));
-    return radio;
+    return newopbox::AddCaptionedRadio(m_groupBox.get(), Text(textId));
   }
 
   PropertyPageButtonInterface* AddSelectAllButton(int32_t* id) {
-    PropertyPageButtonInterface* button = m_groupBox->AddButton(2, id);
-    if (button) button->SetCaption(Text(pagetext::kSelectAll));
-    return button;
+    return newopbox::AddCaptionedButton(m_groupBox.get(), id, Text(pagetext::kSelectAll));
   }
 
   void CreateOptions() {

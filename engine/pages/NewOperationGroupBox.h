@@ -43,6 +43,39 @@ inline CString SummaryPicturePath() {
   return mvuGetDataFilePath(GetAddinModuleName(), u"resources\\estimatepane\\sheetmetalcostingpp.bmp");
 }
 
+// The controls both operation boxes add alike: a caption from the engine's texts, the group's alignment 2.
+inline PropertyPageLabelInterface* AddCaptionedLabel(PropertyPageGroupBoxInterface* groupBox, int32_t alignment,
+                                                     const CString& caption) {
+  PropertyPageLabelInterface* label = groupBox->AddLabel(alignment, nullptr);
+  if (label) label->SetCaption(caption);
+  return label;
+}
+
+// A selection box without filters, 50 high, with the standard picture when one is given (-1 for none).
+inline PropertyPageSelectionBoxInterface* AddOptionSelectionBox(PropertyPageGroupBoxInterface* groupBox,
+                                                                int32_t picture) {
+  PropertyPageSelectionBoxInterface* box = groupBox->AddSelectionBox(2, nullptr);
+  if (!box) return box;
+  box->ClearFilter();
+  box->SetHeight(50);
+  if (picture >= 0) box->SetStandardPicture(picture);
+  return box;
+}
+
+inline PropertyPageRadioButtonInterface* AddCaptionedRadio(PropertyPageGroupBoxInterface* groupBox,
+                                                           const CString& caption) {
+  PropertyPageRadioButtonInterface* radio = groupBox->AddRadioButton(2, nullptr);
+  if (radio) radio->SetCaption(caption);
+  return radio;
+}
+
+inline PropertyPageButtonInterface* AddCaptionedButton(PropertyPageGroupBoxInterface* groupBox, int32_t* id,
+                                                       const CString& caption) {
+  PropertyPageButtonInterface* button = groupBox->AddButton(2, id);
+  if (button) button->SetCaption(caption);
+  return button;
+}
+
 }  // namespace newopbox
 
 template <class T>
@@ -485,9 +518,7 @@ class NewOperationGroupBox {
   }
 
   PropertyPageLabelInterface* AddLabel(int32_t alignment, UINT textId) {
-    PropertyPageLabelInterface* label = m_groupBox->AddLabel(alignment, nullptr);
-    if (label) label->SetCaption(Text(textId));
-    return label;
+    return newopbox::AddCaptionedLabel(m_groupBox.get(), alignment, Text(textId));
   }
 
   void CreateValueControls() {
@@ -524,24 +555,15 @@ class NewOperationGroupBox {
   }
 
   PropertyPageSelectionBoxInterface* AddSelectionBox(int32_t picture) {
-    PropertyPageSelectionBoxInterface* box = m_groupBox->AddSelectionBox(2, nullptr);
-    if (!box) return box;
-    box->ClearFilter();
-    box->SetHeight(50);
-    if (picture >= 0) box->SetStandardPicture(picture);
-    return box;
+    return newopbox::AddOptionSelectionBox(m_groupBox.get(), picture);
   }
 
   PropertyPageRadioButtonInterface* AddRadio(UINT textId) {
-    PropertyPageRadioButtonInterface* radio = m_groupBox->AddRadioButton(2, nullptr);
-    if (radio) radio->SetCaption(Text(textId));
-    return radio;
+    return newopbox::AddCaptionedRadio(m_groupBox.get(), Text(textId));
   }
 
   PropertyPageButtonInterface* AddSelectAllButton(int32_t* id) {
-    PropertyPageButtonInterface* button = m_groupBox->AddButton(2, id);
-    if (button) button->SetCaption(Text(pagetext::kSelectAll));
-    return button;
+    return newopbox::AddCaptionedButton(m_groupBox.get(), id, Text(pagetext::kSelectAll));
   }
 
   void CreateOptions() {
