@@ -127,14 +127,19 @@ void SheetMetalBody::RefreshFlatPatternData() {
   const SheetMetalPreviewHold hold(document, {kRebuildNotification, kFlatPatternNotification, kModelChangeNotification});
   bool opened = false;
   cutPathBuilder->OpenFlatPattern(body, opened);
-  if (CComPtr<Morvhost::IFace2> face = FindSheetMetalReferenceFace(body)) {
+  const bool measured = [&] {
+    CComPtr<Morvhost::IFace2> face = FindSheetMetalReferenceFace(body);
+    if (!face) return false;
     CComPtr<IDispatch> object(static_cast<IDispatch*>(face.p));
     MeasureBoundingBoxBlank(object);
     MeasureFlatPatternBlank(object);
-    long stamp = -1;
-    flatBlankStamp = SUCCEEDED(body->GetUpdateStamp(&stamp)) ? static_cast<int32_t>(stamp) : -1;
-  }
+    return true;
+  }();
   if (opened) cutPathBuilder->CloseFlatPattern(body);
+  // The stamp of the folded body, after the measure's own edits: an unchanged body is not measured again.
+  if (!hostBody) LookUpHostBody();
+  long stamp = -1;
+  if (measured && hostBody && SUCCEEDED(hostBody->GetUpdateStamp(&stamp))) flatBlankStamp = static_cast<int32_t>(stamp);
 }
 
 void SheetMetalBody::RefreshBlankExtents(bool deferrable) {

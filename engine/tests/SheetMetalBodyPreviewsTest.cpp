@@ -2,6 +2,7 @@
 // small accessors, and its pictures, on the stand-in host with a recording preview record.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -255,6 +256,14 @@ TEST_F(SheetMetalBodyPreviews, BlankIsMeasuredInTheReferenceFaceWithTheNotificat
     VARIANT_BOOL suppressed = VARIANT_FALSE;
     FindFlatPatternFeature(Body(u"Plate"))->IsSuppressed(&suppressed);
     EXPECT_NE(suppressed, VARIANT_FALSE);
+
+    // Priced by whole sheets, an unchanged body is not measured again (opening the flat pattern is an
+    // edit of the model).
+    record->calls.clear();
+    body->SetSheetStock(2, 1.0, 0.5);
+    body->ComputeCosts(true, true);
+    EXPECT_TRUE(std::find(record->calls.begin(), record->calls.end(), "measure flattened") == record->calls.end());
+    EXPECT_EQ(body->GetNestingResult().partsPerSheet, 25);
   }
   Close();
 }
