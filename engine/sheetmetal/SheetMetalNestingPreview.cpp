@@ -3,6 +3,7 @@
 // illustrate the counts the layout fixed; drawing errors stay in the graphics status and drawing goes on.
 #include "SheetMetalNesting.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "CostingAppBridgeInterface.h"
@@ -77,7 +78,9 @@ void SheetMetalNesting::DrawPreview(const RECT& frame, double spacing) {
   std::unique_ptr<Gdiplus::Graphics> lastGraphics(last ? new Gdiplus::Graphics(last.get()) : nullptr);
   if (lastGraphics) lastGraphics->Clear(Gdiplus::Color(255, 255, 255, 255));
 
-  const double k = 0.5 * (0.9 * height / shortSide + 0.9 * width / longSide);
+  // The smaller of the two scales: the mean of both would push a sheet whose shape differs from the
+  // frame's past the frame's edges.
+  const double k = 0.9 * std::min(height / shortSide, width / longSide);
   const int sheetWidth = static_cast<int>(std::trunc(longSide * k));
   const int sheetHeight = static_cast<int>(std::trunc(shortSide * k));
   const int x0 = (width - sheetWidth) / 2;
