@@ -192,6 +192,31 @@ TEST_F(SheetMetalBodyPreviews, OnlyOnePreviewIsShownAtATime) {
   Close();
 }
 
+// A copy draws its own previews: it gets a record of its own, never its source's host preview bodies.
+// A model change while the document defers its costs rebuilds the previews from the model and raises the
+// event only.
+TEST_F(SheetMetalBodyPreviews, CopiesHaveTheirOwnRecordAndDeferredUpdatesRebuildThePreviews) {
+  OpenPlate();
+  {
+    auto body = MakeBody();
+    body->PreviewBoundingBoxOffset(0.0);
+    RecordingPreviewData* own = record;
+    Weldment::SheetMetalBody copy(*body, configuration.get(), body->GetPersistentId());
+    copy.PreviewBoundingBoxOffset(0.0);
+    EXPECT_NE(record, own);
+
+    part->costNow = false;
+    own->calls.clear();
+    const int events = part->costsChanged;
+    EXPECT_TRUE(body->UpdateFromModel(false));
+    EXPECT_EQ(own->calls, (std::vector<std::string>{"flattened source", "offset flattened forced", "folded source",
+                                                    "offset folded forced"}));
+    EXPECT_EQ(part->costsChanged - events, 1);
+    EXPECT_TRUE(part->AllResumed());
+  }
+  Close();
+}
+
 // Offsets are typed in the template's length unit and handed on in metres, without forcing a rebuild;
 // beyond 1000 m nothing is handed on.
 TEST_F(SheetMetalBodyPreviews, OffsetsGoToThePreviewsInMetres) {
@@ -297,6 +322,13 @@ TEST_F(SheetMetalBodyPreviews, VisibilityFollowsTheUserAndSurvivesADisconnectedB
     EXPECT_FALSE(visible());
     body->RestoreInitialVisibility();
     EXPECT_TRUE(visible());
+
+    document->DisconnectEntities();
+    body->ReattachHostBody();
+    EXPECT_TRUE(body->GetHostBody());
+    EXPECT_EQ(body->GetCachedBodyName(), CString(u"Plate"));
+    VARIANT_BOOL shown = VARIANT_FALSE;
+    EXPECT_EQ(body->GetHostBody()->GetVisible(&shown), S_OK);
   }
   Close();
 }
