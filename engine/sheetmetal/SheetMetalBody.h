@@ -459,6 +459,12 @@ class SheetMetalBody : public SheetMetalBodyInterface, public mvuSerializableInt
   // The document's path without its extension, "_", the body's name as one file-name component, ".docx".
   CString GetReportFileName();
   bool ReportExists() override;
+  // The report of the document's report options into the bridge's report folder; both report events are
+  // raised also when nothing is made. False when no report was made.
+  using BodyInterface::GenerateReport;
+  bool GenerateReport(double value, bool flag, BodyInterface* other);
+  bool GenerateWordReport(double value);
+  int32_t SendReport();
   void SavePictures(CString& folded, CString& flattened, CString& nesting) override;
   Gdiplus::Bitmap* GetFoldedPicture() { return foldedPicture; }
   Gdiplus::Bitmap* GetFlattenedPicture() { return flattenedPicture; }

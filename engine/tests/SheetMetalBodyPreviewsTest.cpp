@@ -18,6 +18,8 @@
 #include "SheetMetalBodyTestSupport.h"
 #include "SheetMetalCutPathBuilder.h"
 #include "SheetMetalPreviewData.h"
+#include "SheetMetalReportWriter.h"
+#include "ReportOptions.h"
 #include "WeldmentPrj.h"
 #include "mvuImageHelpers.h"
 #include "mvuPathHelpers.h"
@@ -42,6 +44,51 @@ class HoldingPart : public recordtest::FakePartDocument {
     for (const auto& [id, count] : held)
       if (count != 0) return false;
     return true;
+  }
+
+  Weldment::ReportOptions* options = nullptr;
+  int reportsStarted = 0;
+  int reportsFinished = 0;
+  Weldment::ReportOptions* GetReportOptions() override { return options; }
+  void Watch() {
+    ReportStarting += std::make_pair(this, &HoldingPart::OnStarted);
+    ReportFinished += std::make_pair(this, &HoldingPart::OnFinished);
+  }
+  void Unwatch() {
+    ReportStarting -= std::make_pair(this, &HoldingPart::OnStarted);
+    ReportFinished -= std::make_pair(this, &HoldingPart::OnFinished);
+  }
+
+ private:
+  void OnStarted(Weldment::ModelInterface*) { ++reportsStarted; }
+  void OnFinished(Weldment::ModelInterface*) { ++reportsFinished; }
+};
+
+// A bridge with a report folder.
+class ReportBridge : public FakeBridge {
+ public:
+  CString reportFolder;
+  CString GetReportFolder() override { return reportFolder; }
+};
+
+// The report requests as the writer receives them.
+class RecordingReportWriter : public Weldment::SheetMetalReportWriter {
+ public:
+  std::vector<std::string> calls;
+  bool Generate(Weldment::SheetMetalBodyInterface*, const CString& folder, const CString& name, double, bool,
+                Weldment::BodyInterface*, bool word, bool detailed) override {
+    calls.push_back("generate " + folder.ToUtf8() + " " + name.ToUtf8() + (word ? " word" : " excel") +
+                    (detailed ? " detailed" : ""));
+    return true;
+  }
+  bool FillWordTemplate(Weldment::SheetMetalBodyInterface*, const CString& wordTemplate, const CString& target,
+                        double) override {
+    calls.push_back("fill " + wordTemplate.ToUtf8() + " " + target.ToUtf8());
+    return true;
+  }
+  int32_t Send(Weldment::SheetMetalBodyInterface*) override {
+    calls.push_back("send");
+    return 7;
   }
 };
 
@@ -133,7 +180,7 @@ class SheetMetalBodyPreviews : public enginetest::HostModelTest {
     app->CloseAll();
   }
 
-  FakeBridge bridge;
+  ReportBridge bridge;
   std::unique_ptr<Weldment::WeldmentPrj> project;
   std::unique_ptr<HoldingPart> part;
   std::unique_ptr<Weldment::ConfigurationData> configuration;
@@ -601,6 +648,71 @@ TEST_F(SheetMetalBodyPreviews, SavePicturesWritesOnlyThePicturesThatCount) {
     }
     for (const CString& file : project->GetTemporaryFiles()) mvuDeleteFile(file);
   }
+  Close();
+}
+
+// A report goes into the report folder (and the options' subfolder) under the options' name, or else the
+// body's own report name, as Word or Excel; a missing folder or a name that is not one plain component
+// makes nothing. Both report events are raised every time.
+TEST_F(SheetMetalBodyPreviews, ReportsStayInTheReportFolderAndRaiseBothEvents) {
+  struct Case {
+    const char* what;
+    const char16_t* folder;
+    bool options;
+    int format;
+    const char16_t* subFolder;
+    const char16_t* name;
+    const char* call;  // "" when nothing is made
+  };
+  const Case cases[] = {
+      {"word in the subfolder", u"/reports", true, 0, u"Q1", u"cost.docx", "generate /reports/Q1/ cost.docx word detailed"},
+      {"excel", u"/reports", true, 1, u"", u"cost.docx", "generate /reports/ cost.xlsx excel detailed"},
+      {"the body's own name", u"/reports", false, 0, u"", u"", "generate /reports/ bracket_Plate.docx word detailed"},
+      {"no report folder", u"", true, 0, u"", u"cost.docx", ""},
+      {"a name with a path", u"/reports", true, 0, u"", u"../cost.docx", ""},
+      {"a subfolder leaving the folder", u"/reports", true, 0, u"..", u"cost.docx", ""},
+  };
+  RecordingReportWriter writer;
+  Weldment::SheetMetalReportWriter::SetCurrent(&writer);
+  OpenPlate("Plate", true, u"/parts/bracket.mrvprt");
+  part->Watch();
+  {
+    auto body = MakeBody();
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      bridge.reportFolder = c.folder;
+      Weldment::ReportOptions options;
+      options.ReportFormat = c.format;
+      options.OutputFolder = c.subFolder;
+      options.OutputFileName = c.name;
+      part->options = c.options ? &options : nullptr;
+      writer.calls.clear();
+      const int started = part->reportsStarted, finished = part->reportsFinished;
+      EXPECT_EQ(body->GenerateReport(1.0, false, nullptr), *c.call != 0);
+      EXPECT_EQ(writer.calls, *c.call ? std::vector<std::string>{c.call} : std::vector<std::string>{});
+      EXPECT_EQ(part->reportsStarted - started, 1);
+      EXPECT_EQ(part->reportsFinished - finished, 1);
+    }
+    part->options = nullptr;
+
+    // A Word report of a body bought as whole sheets draws its nesting again for the page.
+    body->SetSheetStock(2, 1.0, 0.5);
+    body->RefreshBlankExtents(false);
+    ASSERT_TRUE(body->ComputeNesting());
+    ASSERT_TRUE(body->GetNestingResult().picturePath.IsEmpty());
+    bridge.reportFolder = u"/reports";
+    EXPECT_TRUE(body->GenerateReport(1.0, false, nullptr));
+    EXPECT_FALSE(body->GetNestingResult().picturePath.IsEmpty());
+
+    writer.calls.clear();
+    EXPECT_TRUE(body->GenerateWordReport(1.0));
+    EXPECT_EQ(body->SendReport(), 7);
+    EXPECT_EQ(writer.calls, (std::vector<std::string>{
+                                "fill /reports/CostingReport_SheetMetal.dot /parts/bracket_Plate.docx", "send"}));
+    for (const CString& file : project->GetTemporaryFiles()) mvuDeleteFile(file);
+  }
+  part->Unwatch();
+  Weldment::SheetMetalReportWriter::SetCurrent(nullptr);
   Close();
 }
 
