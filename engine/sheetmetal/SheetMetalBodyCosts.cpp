@@ -420,6 +420,7 @@ void SheetMetalBody::ComputeCosts(bool full, bool) {
 
 void SheetMetalBody::Recalculate(bool full) {
   if (document && !document->ShouldCostNow()) {
+    SyncTemplateCustomOperations();
     RecalculateCustomOperations();
     if (model) model->CostsChanged();
     return;

@@ -272,6 +272,8 @@ TEST_F(SheetMetalBodyRebuild, CostedPlateIsSavedAndReadBackWithItsFigures) {
 
       Archive archive(15);
       body.Write(archive.Writer());
+      // A body read back belongs to a document with stored costing data: it takes no defaults.
+      part.hasCostingData = true;
       Weldment::SheetMetalBody read(&configuration, id);
       read.Read(archive.Reader());
       read.SetCostingTemplate(costing);
