@@ -316,6 +316,8 @@ class SheetMetalBody : public SheetMetalBodyInterface, public mvuSerializableInt
   void ChooseDefaultMaterial();
   // The document's template copy saved as a template file of its own and taken as the template.
   void SaveEmbeddedTemplateAs();
+  // The file the document's template copy was written to when the record was read.
+  void SetWorkingTemplatePath(const CString& path) { workingTemplatePath = path; }
 
   // ---- template custom operations (SheetMetalBodyTemplateOperations.cpp) ----
   void SyncTemplateCustomOperations();
