@@ -23,6 +23,8 @@
 #include "FakeBridge.h"
 #include "FakePartDocument.h"
 #include "GeneralBodyTestSupport.h"
+#include "MaterialManagerInterface.h"
+#include "SheetMetalTemplateDefaults.h"
 #include "HostModelTestFixture.h"
 #include "RatebookStore.h"
 #include "SheetMetalBody.h"
@@ -64,6 +66,8 @@ class RecordingBridge : public FakeBridge {
   std::vector<CString> messages;
   int32_t answer = 1;
   std::shared_ptr<TemplateManagerInterface> GetTemplateManager() override { return manager; }
+  std::shared_ptr<Weldment::MaterialManagerInterface> materials;
+  std::shared_ptr<Weldment::MaterialManagerInterface> GetMaterialManager() override { return materials; }
   int32_t ShowMessageBox(const CString& text, const CString&, uint32_t, int32_t, const CString&) override {
     messages.push_back(text);
     return answer;
@@ -91,6 +95,88 @@ class RecordingUnits : public UnitSystemInterface {
   CString ToDisplayNumberText(const CString& text) const override { return text; }
   int32_t GetUnitSystem() const override { return system; }
   CString ToInvariantNumberText(const CString& text) const override { return text; }
+};
+
+// Material databases of the host: only their classes and the databases' titles are read here.
+class TitledDb : public Weldment::MaterialDBInterface {
+ public:
+  explicit TitledDb(const char16_t* title) : m_title(title) {}
+  int32_t GetKind() const override { return Weldment::CustomMaterialDb; }
+  std::vector<Weldment::MaterialClassInterface*>& GetClasses() override { return m_classes; }
+  bool LookupMaterial(const CString&, Weldment::MaterialInterface*&) const override { return false; }
+  bool FindMaterial(const CString&, Weldment::MaterialInterface*&) const override { return false; }
+  bool FindMaterialById(const CString&, Weldment::MaterialInterface*&) const override { return false; }
+  Weldment::MaterialInterface* FindMaterialInClass(const CString&, const CString&) const override { return nullptr; }
+  Weldment::MaterialClassInterface* FindClass(const CString&) const override { return nullptr; }
+  CString GetMaterialName(const CString& name) const override { return name; }
+  int32_t GetKindValue() const override { return Weldment::CustomMaterialDb; }
+  CString GetFilePath() const override { return m_title + u".mrvmat"; }
+  CString GetLocalFilePath() const override { return GetFilePath(); }
+  CString GetFileTitleLower() const override { return m_title; }
+  void Clear() override {}
+
+ private:
+  CString m_title;
+  std::vector<Weldment::MaterialClassInterface*> m_classes;
+};
+
+class NamedClass : public Weldment::MaterialClassInterface {
+ public:
+  NamedClass(const char16_t* name, TitledDb* db) : m_name(name), m_db(db) {}
+  CString GetName() const override { return m_name; }
+  void SetName(const CString& name) override { m_name = name; }
+  std::vector<Weldment::MaterialInterface*>& GetMaterials() override { return m_materials; }
+  Weldment::MaterialInterface* FindMaterial(const CString&) const override { return nullptr; }
+  Weldment::MaterialDBInterface* GetDatabase() const override { return m_db; }
+  CString GetDisplayName() const override { return m_name; }
+
+ private:
+  CString m_name;
+  TitledDb* m_db;
+  std::vector<Weldment::MaterialInterface*> m_materials;
+};
+
+class ClassListManager : public Weldment::MaterialManagerInterface {
+ public:
+  std::vector<Weldment::MaterialClassInterface*> classes;
+  void ListAllClasses(std::vector<Weldment::MaterialClassInterface*>& out) override { out = classes; }
+  void LoadDatabases(const CString&, const CString&, const std::vector<CString>&, bool) override {}
+  void RemoveCustomDatabases(const std::vector<CString>&) override {}
+  void ReloadCustomDatabases(const std::vector<CString>&) override {}
+  void SetFavorites(std::vector<CString>&, std::vector<CString>&, std::vector<CString>&, std::vector<CString>&) override {}
+  Weldment::MaterialInterface* FindMaterialByReference(const CString&, const CString&, const CString&) override {
+    return nullptr;
+  }
+  Weldment::MaterialInterface* FindInDatabaseList(const CString&, Weldment::MaterialDBInterface*) override { return nullptr; }
+  Weldment::MaterialInterface* FindMaterial(const CString&, const CString&) override { return nullptr; }
+  Weldment::MaterialInterface* FindMaterialByName(const CString&) override { return nullptr; }
+  Weldment::MaterialClassInterface* FindClass(const CString&) override { return nullptr; }
+  std::vector<Weldment::MaterialInterface*>& LoadFavorites() override { return m_none; }
+  std::vector<Weldment::MaterialInterface*>& GetFavorites() override { return m_none; }
+  Weldment::MaterialInterface* FindFavorite(const CString&) override { return nullptr; }
+  Weldment::MaterialInterface* FindCustomMaterial(const CString&, const CString&) override { return nullptr; }
+  Weldment::MaterialInterface* FindInCustomDatabase(const CString&, Weldment::MaterialDBInterface*) override {
+    return nullptr;
+  }
+  Weldment::MaterialInterface* FindInCustomDatabases(const CString&) override { return nullptr; }
+  void GetCustomMaterialName(const CString&, const CString&, CString&) override {}
+  void GetHostMaterialText(const CString&, CString&) override {}
+  bool ResolveMaterialNames(CString&, CString&) override { return false; }
+  bool ResolveLocalMaterialNames(CString&, CString&) override { return false; }
+  void ResolveMaterialById(const CString&, CString&, CString&, CString&) override {}
+  void ListVisibleHostClasses(std::vector<Weldment::MaterialClassInterface*>&) override {}
+  void ListVisibleDinClasses(std::vector<Weldment::MaterialClassInterface*>&) override {}
+  void ListVisibleCustomClasses(std::vector<Weldment::MaterialClassInterface*>&) override {}
+  void ListCustomMaterials(std::vector<Weldment::MaterialInterface*>&) override {}
+  void ListHostClasses(std::vector<CString>&) override {}
+  void ListDinClasses(std::vector<CString>&) override {}
+  void AddMaterialEntry(const Weldment::MaterialEntry&) override {}
+  void ClearMaterialEntries() override {}
+  CString* GetMaterialDisplayName(CString&) override { return nullptr; }
+  CString* GetClassDisplayName(CString&) override { return nullptr; }
+
+ private:
+  std::vector<Weldment::MaterialInterface*> m_none;
 };
 
 class SheetMetalTemplateTest : public enginetest::HostModelTest {
@@ -316,6 +402,20 @@ TEST_F(SheetMetalBodyDefaults, ANewBodyTakesTheTemplateMaterialAndQuantitiesOfTh
     EXPECT_EQ(body.GetTotalQuantity(), c.singleBody ? 40 : 400);
     EXPECT_EQ(body.GetLotSize(), c.singleBody ? 20 : 200);
   }
+}
+
+// The database of a class among the host's materials: case ignored, the last class of the name wins.
+TEST_F(SheetMetalBodyDefaults, TheDatabaseOfAClassIsThatOfItsLastEntry) {
+  EXPECT_TRUE(Weldment::FindMaterialDatabaseOfClass(u"Steel").IsEmpty());  // no material manager
+  TitledDb library(u"library"), custom(u"custom");
+  NamedClass steel(u"Steel", &library), copper(u"Copper", &library), upper(u"STEEL", &custom);
+  auto manager = std::make_shared<ClassListManager>();
+  manager->classes = {&steel, &copper, &upper};
+  bridge.materials = manager;
+  EXPECT_EQ(Weldment::FindMaterialDatabaseOfClass(u"steel"), CString(u"custom"));
+  EXPECT_EQ(Weldment::FindMaterialDatabaseOfClass(u"Copper"), CString(u"library"));
+  EXPECT_TRUE(Weldment::FindMaterialDatabaseOfClass(u"Brass").IsEmpty());
+  bridge.materials.reset();
 }
 
 // The document's copy becomes a template of the user's when nothing else opens: by host command without a
