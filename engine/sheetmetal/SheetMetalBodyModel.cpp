@@ -155,11 +155,13 @@ bool SheetMetalBody::UpdateFromModel(bool reload) {
     return true;
   }
   if (!hostBody || flattened) return false;
+  // The template's operations first: a row the body prices as an operation then gives no second charge
+  // as an always-included setup of the same name.
+  SyncTemplateCustomOperations();
   if (reload) {
     ApplyReloadNumberFormat();
     AddAlwaysIncludedSetups();
   }
-  SyncTemplateCustomOperations();
   RefreshTemplate(reload);
   Recalculate(true);
   return true;
