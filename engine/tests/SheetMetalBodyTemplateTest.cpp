@@ -452,6 +452,36 @@ TEST_F(SheetMetalBodyDefaults, TheDocumentsCopyIsSavedAsATemplateOfTheUsers) {
   EXPECT_EQ(mrv::mfc::ModalRunner::History().size(), 0u);
 }
 
+// A dialog the user cancels changes nothing; the copy of a protected template never appears in the clear.
+TEST_F(SheetMetalBodyDefaults, ACancelledDialogWritesNothingAndAProtectedCopyStaysProtected) {
+  const CString embedded = Template(1, kTemplateMaterials);
+  mrv::mfc::ModalRunner::Expect([](mrv::mfc::ModalContext& modal) { modal.Cancel(); });
+  Weldment::SheetMetalBody cancelled(nullptr, mvuPersistentID());
+  cancelled.SetWorkingTemplatePath(embedded);
+  cancelled.SaveEmbeddedTemplateAs();
+  EXPECT_EQ(mrv::mfc::ModalRunner::History().size(), 1u);
+  EXPECT_EQ(cancelled.GetSheetMetalTemplate(), nullptr);
+  EXPECT_TRUE(cancelled.GetTemplatePath().IsEmpty());
+
+  const CString guarded = Template(1, kTemplateMaterials, "UPDATE Template SET protected_copy = 1;");
+  app->SetExtendedState(true, true);
+  Weldment::SheetMetalBody body(nullptr, mvuPersistentID());
+  body.SetWorkingTemplatePath(guarded);
+  body.SaveEmbeddedTemplateAs();
+  app->SetExtendedState(false, true);
+  const std::string copy = UserFolder() + "/miniTemplate__.mrvcts";
+  char start[16] = {};
+  if (fs::exists(copy)) {
+    std::ifstream file(copy, std::ios::binary);
+    file.read(start, 16);
+  }
+  // Either protected under its name, or, where the store cannot protect, not published at all.
+  EXPECT_NE(std::string(start, 15), "SQLite format 3");
+  if (!fs::exists(copy)) EXPECT_EQ(body.GetSheetMetalTemplate(), nullptr);
+  for (const auto& entry : fs::directory_iterator(UserFolder()))
+    EXPECT_EQ(entry.path().filename().string().rfind(".~", 0), std::string::npos) << entry.path();
+}
+
 // ---- template custom operations ----
 
 class SheetMetalBodyTemplateOperations : public SheetMetalTemplateTest {
@@ -558,6 +588,36 @@ TEST_F(SheetMetalBodyTemplateOperations, ARowIsFoundByItsNameIgnoringCaseAndOute
   row.always_include = true;
   row.type = 1;
   EXPECT_EQ(body->FindTemplateCustomOperation(row), nullptr);
+}
+
+// Ten always-included rows: every candidate not taken goes back to the factory, and display names go on
+// from the body's stored generator after a save (each candidate draws a number, so they skip).
+TEST_F(SheetMetalBodyTemplateOperations, TenRowsLeaveNoSpareOperationsAndNamesGoOnAfterASave) {
+  std::string rows = "INSERT INTO CustomOperation (id, name, type, cost, setup_cost, setup_distribution, always_include) "
+                     "VALUES ";
+  for (int i = 1; i <= 10; ++i)
+    rows += (i > 1 ? ", (" : "(") + std::to_string(i) + ", 'Step " + std::to_string(i) + "', 0, 1, 0, 0, 1)";
+  auto body = MakeBody(rows + ";");
+  const int32_t live = Weldment::CountLiveCustomOperations();
+  body->SyncTemplateCustomOperations();
+  ASSERT_EQ(body->GetCustomOperations().size(), 10u);
+  EXPECT_EQ(Weldment::CountLiveCustomOperations() - live, 10);
+  EXPECT_EQ(Named(*body, u"Step 1").front()->GetName(), CString(u"Step 1 2"));
+
+  smbodytest::Archive archive(15);
+  body->Write(archive.Writer());
+  Weldment::SheetMetalBody read(nullptr, mvuPersistentID());
+  read.Read(archive.Reader());
+  read.SetCostingTemplate(held.back());
+  read.GetMaterialData()->SetMaterialClassId(7);
+  ASSERT_EQ(Named(read, u"Step 1").size(), 1u);
+  read.RemoveCustomOperation(Named(read, u"Step 1").front());
+  read.SyncTemplateCustomOperations();
+  ASSERT_EQ(Named(read, u"Step 1").size(), 1u);
+  // "Step 1" drew 1 and 2 before the save; after it, one candidate for each of the nine operations the
+  // body holds draws 3 to 11, and the operation takes 12 (a generator not read back would give 11).
+  EXPECT_EQ(Named(read, u"Step 1").front()->GetName(), CString(u"Step 1 12"));
+  EXPECT_EQ(read.GetCustomOperations().size(), 10u);
 }
 
 // ---- entry points ----
