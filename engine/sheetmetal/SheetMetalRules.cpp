@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <set>
 #include <vector>
 
@@ -173,6 +174,10 @@ void ApplyMarkUpRules(SheetMetalBody& body, SheetMetalTemplateInterface& costing
           const int32_t type = values[3].CompareNoCase(SheetMetalRuleText(kRuleMaterialCostText)) == 0 ? 1
                                : values[3].CompareNoCase(SheetMetalRuleText(kRuleTotalCostText)) == 0  ? 0
                                                                                                         : -1;
+          // The keyword is a language text: a template written under another language names neither.
+          if (type == -1)
+            std::fprintf(stderr, "EstimatorCore: markup rule %d: \"%s\" names no markup type of this language\n", id,
+                         values[3].ToUtf8().c_str());
           SetMarkUpFromRule(body, type, ParseDouble(values[2]) / 100.0, id);
         }
       } else if (body.GetMarkUpRuleId() == id) {
