@@ -1,6 +1,6 @@
 // The sheet-metal body's rule pass (what earlier rules made revised, then every rule applied) with 10 and
 // 200 rules on a template file made with the store: fixed costs under material and weight conditions,
-// percentage costs and markups, all holding. The limit (ratio_to_bare_queries) is what the pass cannot do
+// percentage costs and markups on the total, all holding. The limit (ratio_to_bare_queries) is what the pass cannot do
 // without, measured in the same run on a connection of its own to the same file: every rule row read once
 // and each rule's parameter row by its index, the statements prepared once.
 #include <benchmark/benchmark.h>
@@ -18,6 +18,7 @@
 #include "SheetMetalBodyTestSupport.h"
 #include "SheetMetalRules.h"
 #include "WeldmentPrj.h"
+#include "mvuTextHelpers.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ double RulePassSeconds(RulePassClock::time_point start) {
 }
 
 // One material at 10 per kg, 1 mm at density 1000: the 1 kg blank lies inside every weight range.
-std::string RulePassRows(int count) {
+std::string RulePassRows(int count, const std::string& onTotal) {
   std::string rows =
       "INSERT INTO MaterialDb (id, name) VALUES (1, 'Lib');"
       "INSERT INTO General (id, name, material_db_id) VALUES (1, 'Steel', 1);"
@@ -44,7 +45,7 @@ std::string RulePassRows(int count) {
       case 12: values = "Steel;Mild steel;" + std::to_string(i); break;
       case 16: values = "0;5;" + std::to_string(i); break;
       case 13: values = "Steel;Mild steel;1;other"; break;
-      default: values = "Steel;Mild steel;1;other"; break;
+      default: values = "Steel;Mild steel;1;" + onTotal; break;
     }
     const std::string id = std::to_string(i);
     rows += "INSERT INTO RuleStructureTable (id, name, category, structure) VALUES (" + id + ", 'Rule " + id +
@@ -77,13 +78,16 @@ double BareRuleQueries(sqlite3* db) {
 
 void BM_SheetMetalRulePass(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
-  std::shared_ptr<Weldment::SheetMetalTemplateInterface> costing = smbodytest::MakeTemplateFile(1, RulePassRows(count));
+  FakeBridge bridge;
+  bridge.engineResources = enginetest::EngineResources();
+  // The markup rules name their type with the engine's text, as the template editor writes it.
+  const std::string onTotal = mvuLoadString(bridge.engineResources, 3524).ToUtf8();
+  std::shared_ptr<Weldment::SheetMetalTemplateInterface> costing =
+      smbodytest::MakeTemplateFile(1, RulePassRows(count, onTotal));
   if (!costing) {
     state.SkipWithError("no template file");
     return;
   }
-  FakeBridge bridge;
-  bridge.engineResources = enginetest::EngineResources();
   Weldment::WeldmentPrj project(&bridge, nullptr);
   smbodytest::TestPart part;
   part.hasCostingData = true;
