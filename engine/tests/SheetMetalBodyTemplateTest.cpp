@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include "ConfigurationData.h"
+#include "CostingOptions.h"
+#include "CostingOptionsManager.h"
 #include "CostingDefaultsInterface.h"
 #include "CustomOperationInterface.h"
 #include "CustomOperationKindInterfaces.h"
@@ -695,6 +697,33 @@ TEST_F(SheetMetalBodyEntryPoints, SettingsCopiedFromABodyWithoutMaterialTakeItsC
   target.CopySettingsFrom(&source, false);
   EXPECT_EQ(target.GetMaterialData()->GetMaterialId(), 3);
   EXPECT_TRUE(target.IsMaterialResolved());
+}
+
+// A part document with its costing options manager.
+class OptionsPart : public recordtest::FakePartDocument {
+ public:
+  using FakePartDocument::FakePartDocument;
+  Weldment::CostingOptionsManager* GetCostingOptionsManager() override { return &options; }
+  Weldment::CostingOptionsManager options;
+};
+
+// The body's options exist only with a template, in its unit system; set ones are the body's own.
+TEST_F(SheetMetalBodyEntryPoints, CostingOptionsAreTheBodysOwnInItsTemplatesUnits) {
+  OptionsPart withOptions(model);
+  withOptions.hasCostingData = true;
+  Weldment::ConfigurationData owner(1, &withOptions);
+  Weldment::SheetMetalBody body(&owner, withOptions.GetPersistentIdOfHostBody(Body(u"Bracket")));
+  Weldment::CostingOptions chosen;
+  chosen.SetUseCustomBendCost(1);
+  body.SetCostingOptions(&chosen);
+  EXPECT_EQ(body.GetCostingOptions(), nullptr);  // no template yet
+
+  ASSERT_TRUE(body.LoadTemplate(Template(0, kTemplateMaterials)));
+  Weldment::CostingOptionsInterface* options = body.GetCostingOptions();
+  ASSERT_NE(options, nullptr);
+  EXPECT_EQ(options->GetUseCustomBendCost(), 1);
+  EXPECT_EQ(options->GetUnitSystem(), 0);
+  withOptions.options.RemoveBodyOptions(&body);
 }
 
 }  // namespace smtemplatetest
