@@ -106,8 +106,7 @@ void BM_SheetMetalRulePass(benchmark::State& state) {
   double bestPass = 1e9, bestBare = 1e9;
   for (auto _ : state) {
     const RulePassClock::time_point start = RulePassClock::now();
-    Weldment::CleanUpRuleResults(body);
-    Weldment::ApplyRules(body);
+    Weldment::ApplyRulePass(body);
     bestPass = std::min(bestPass, RulePassSeconds(start));
     bestBare = std::min(bestBare, BareRuleQueries(db));
   }

@@ -396,8 +396,7 @@ void SheetMetalBody::ComputeCosts(bool full, bool) {
     SheetMetalBendRuleStep bendRules(this);
     bendRules.Restore();
     bendRules.Apply();
-    CleanUpRuleResults(*this);
-    ApplyRules(*this);
+    ApplyRulePass(*this);
   }
 
   // What the template's rules added: operations made by a rule with their setups and the fixed costs.

@@ -294,10 +294,9 @@ void RefreshCostRuleOperations(SheetMetalBody& body, SheetMetalRuleBook& book, i
 
 }  // namespace
 
-void CleanUpRuleResults(SheetMetalBody& body) {
-  std::shared_ptr<SheetMetalTemplateInterface> costing = body.GetSheetMetalTemplate();
-  if (!costing) return;
-  SheetMetalRuleBook book(*costing);
+namespace {
+
+void CleanUpRuleResultsFrom(SheetMetalBody& body, SheetMetalRuleBook& book) {
   for (int32_t structure : {14, 1, 18}) RemoveStaleRuleOperations(body, book, structure);
   if (body.GetMarkUpRuleId() != 0)
     for (int32_t structure : {2, 15, 19}) CheckMarkUpRule(body, book, structure);
@@ -306,10 +305,7 @@ void CleanUpRuleResults(SheetMetalBody& body) {
 }
 
 // Each structure is handled once: a second pass over the same rules gives the same result.
-void ApplyRules(SheetMetalBody& body) {
-  std::shared_ptr<SheetMetalTemplateInterface> costing = body.GetSheetMetalTemplate();
-  if (!costing) return;
-  SheetMetalRuleBook book(*costing);
+void ApplyRulesFrom(SheetMetalBody& body, SheetMetalRuleBook& book) {
   std::vector<int32_t> structures;
   for (const mvcRuleStructureInfo& rule : book.Rules())
     if (std::find(structures.begin(), structures.end(), rule.structure) == structures.end())
@@ -323,6 +319,30 @@ void ApplyRules(SheetMetalBody& body) {
       default: break;
     }
   }
+}
+
+}  // namespace
+
+void CleanUpRuleResults(SheetMetalBody& body) {
+  std::shared_ptr<SheetMetalTemplateInterface> costing = body.GetSheetMetalTemplate();
+  if (!costing) return;
+  SheetMetalRuleBook book(*costing);
+  CleanUpRuleResultsFrom(body, book);
+}
+
+void ApplyRules(SheetMetalBody& body) {
+  std::shared_ptr<SheetMetalTemplateInterface> costing = body.GetSheetMetalTemplate();
+  if (!costing) return;
+  SheetMetalRuleBook book(*costing);
+  ApplyRulesFrom(body, book);
+}
+
+void ApplyRulePass(SheetMetalBody& body) {
+  std::shared_ptr<SheetMetalTemplateInterface> costing = body.GetSheetMetalTemplate();
+  if (!costing) return;
+  SheetMetalRuleBook book(*costing);
+  CleanUpRuleResultsFrom(body, book);
+  ApplyRulesFrom(body, book);
 }
 
 }  // namespace Weldment
