@@ -144,22 +144,23 @@ class MRV_EXPORT_CLASS SheetMetalBodyInterface : public BodyInterface {
   virtual bool IsMarkUpEditedByUser() { return false; }
   virtual void SetMarkUpEditedByUser(bool /*edited*/) {}
   virtual double GetRuleSizeMeasure(int32_t /*measure*/) { return 0.0; }
-  virtual void ApplyMarkUpPercent(double /*percent*/) {}
-  virtual void ApplyBlankSizeType(int32_t /*type*/) {}
-  virtual void ApplyCustomBlankWidth(double /*value*/) {}
-  virtual void ApplyCustomBlankLength(double /*value*/) {}
-  virtual void ApplyCustomBlankArea(double /*value*/) {}
-  virtual void ApplyBlankOffset(double /*value*/) {}
-  virtual void ApplyMaterialClass(const CString& /*className*/) {}
-  virtual void ApplyMaterial(const CString& /*material*/) {}
-  virtual void ApplySheetThickness(const CString& /*thickness*/) {}
-  virtual void ApplyMaterialCost(double /*cost*/) {}
+  // The pane's entries of a body: each answers whether the pane took the value.
+  virtual bool ApplyMarkUpPercent(double /*percent*/) { return false; }
+  virtual bool ApplyBlankSizeType(int32_t /*type*/) { return false; }
+  virtual bool ApplyCustomBlankWidth(double /*value*/) { return false; }
+  virtual bool ApplyCustomBlankLength(double /*value*/) { return false; }
+  virtual bool ApplyCustomBlankArea(double /*value*/) { return false; }
+  virtual bool ApplyBlankOffset(double /*value*/) { return false; }
+  virtual bool ApplyMaterialClass(const CString& /*className*/) { return false; }
+  virtual bool ApplyMaterial(const CString& /*material*/) { return false; }
+  virtual bool ApplySheetThickness(double /*thickness*/) { return false; }
+  virtual bool ApplyMaterialCost(double /*cost*/) { return false; }
   virtual void* GetCostingTreeItem() { return nullptr; }
   virtual double TemplateAreaToSquareMetres(double value) { return value; }
   virtual double SquareMetresToTemplateArea(double value) { return value; }
   virtual double TemplateMassToKilograms(double value) { return value; }
   virtual bool IsPreviewShown() { return false; }
-  virtual void ApplyPreviewShown(bool /*shown*/) {}
+  virtual bool ApplyPreviewShown(bool /*shown*/) { return false; }
   virtual bool GetFlatPatternStateFlag() { return false; }
   // The feature linked to the first feature setup holding this setup; null when none.
   virtual mvcFeatureInterface* GetSetupFeature(const mvcSetupCostInterface* /*setup*/) { return nullptr; }

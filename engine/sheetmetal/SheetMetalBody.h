@@ -178,7 +178,6 @@ class SheetMetalBody : public SheetMetalBodyInterface, public mvuSerializableInt
   void RecalculateCustomOperations() override;
   double TemplateLengthToMetres(double value) override { return FromTemplateLength(value); }
   double MetresToTemplateLength(double value) override { return ToTemplateLength(value); }
-  CostingOptionsInterface* GetCostingOptions() override;
   const CString& GetCostingTimeText() override { return costingDateText; }
   const CString& GetName() override { return bodyName; }
   bool RebuildFeatures() override { return RebuildFromModel(); }
@@ -282,6 +281,81 @@ class SheetMetalBody : public SheetMetalBodyInterface, public mvuSerializableInt
   SheetMetalCutPathBuilder* GetCutPathBuilder() { return cutPathBuilder.get(); }
   MorvaneFeatureManager* GetFeatureManager() { return featureManager.get(); }
   FeatureCounter* GetFeatureCounter() { return featureCounter.get(); }
+
+  // ---- template and material choice, template defaults (SheetMetalBodyTemplate.cpp) ----
+  std::list<CString> GetAvailableTemplates() override { return GetTemplateFiles(); }
+  // The ".mrvcts" files the bridge lists.
+  std::list<CString> GetTemplateFiles();
+  // Opens an existing file as the template; false, with nothing changed, when there is no such file.
+  bool LoadTemplate(const CString& path);
+  // True when the body has a template afterwards. A refused file (another kind, too new, unreadable) puts
+  // back the last accepted template; a body that never had one stays without.
+  bool SetTemplate(CString path, bool keepMaterial) override;
+  void ApplyTemplateNumberFormat() override;
+  // The form used when the model data is reloaded: the currency first, then the decimal sign.
+  void ApplyReloadNumberFormat();
+  CString GetMaterialClass() override { return GetMaterialClassName(); }
+  CString GetMaterialClassName();
+  CString GetMaterialName() override;
+  int32_t GetTemplateMaterialClassId();
+  void MatchMaterial(const CString& database, const CString& className, const CString& material) override;
+  void MatchMaterialFrom(SheetMetalBodyInterface* other) override;
+  bool IsMaterialResolved() const { return materialResolved; }
+  void SetMaterialResolved(bool resolved) { materialResolved = resolved; }
+  const CString& GetInitialTemplatePath() override { return initialTemplatePath; }
+  bool HasTemplateBeenSet() override { return templateSetOnce; }
+  void SetTemplateOriginalPath(const CString& path) override;
+  CString GetTemplateOriginalPath() override;
+  void ReleaseTemplate() override { costingTemplate.reset(); }
+  double TemplateAreaToSquareMetres(double value) override;
+  double SquareMetresToTemplateArea(double value) override;
+  double TemplateMassToKilograms(double value) override;
+  double OtherUnitLengthToTemplate(double value);
+  double OtherUnitAreaToTemplate(double value);
+  // First template, material and quantities of a new body, from the costing defaults.
+  void ApplyCostingDefaults();
+  // The defaults' class and material inside the current template, else its first class and material.
+  void ChooseDefaultMaterial();
+  // The document's template copy saved as a template file of its own and taken as the template.
+  void SaveEmbeddedTemplateAs();
+  // The file the document's template copy was written to when the record was read.
+  void SetWorkingTemplatePath(const CString& path) { workingTemplatePath = path; }
+
+  // ---- template custom operations (SheetMetalBodyTemplateOperations.cpp) ----
+  void SyncTemplateCustomOperations();
+  void SyncTemplateCustomOperation(const CustomOperationInfo& row);
+  bool RowAllowsMaterialClass(const CustomOperationInfo& row);
+  void AttachCustomOperationGeometry(int32_t kind, CustomOperationInterface* operation);
+  CustomOperationInterface* FindTemplateCustomOperation(const CustomOperationInfo& row);
+
+  // ---- entry points for the pane and other bodies (SheetMetalBodyEntryPoints.cpp) ----
+  // Each hands the value to the task pane when this body is its configuration's active body; false when
+  // it is not, or when there is no pane.
+  bool ApplyCostingTemplate(CString path) override;
+  void ApplyTotalQuantity(int32_t quantity) override;
+  void ApplyLotSize(int32_t lotSize) override;
+  void ApplyMarkUpType(int32_t type) override;
+  bool ApplyMarkUpPercent(double percent) override;
+  bool ApplyBlankSizeType(int32_t type) override;
+  bool ApplyCustomBlankWidth(double value) override;
+  bool ApplyCustomBlankLength(double value) override;
+  bool ApplyCustomBlankArea(double value) override;
+  bool ApplyBlankOffset(double value) override;
+  bool ApplyMaterialClass(const CString& className) override;
+  bool ApplyMaterial(const CString& material) override;
+  bool ApplySheetThickness(double thickness) override;
+  bool ApplyMaterialCost(double cost) override;
+  bool ApplyPreviewShown(bool shown) override;
+  bool IsSameBody(BodyInterface* other) override;
+  void CopySettingsFrom(BodyInterface* other, bool templateAndOptions) override;
+  bool RebuildCostingTree();
+  // Options of the body's own, else of its document, else of the open assembly; none without a template.
+  CostingOptionsInterface* GetCostingOptions() override;
+  // Stored as the body's own options (read from the registry when none are given), then the body
+  // follows the model again.
+  void SetCostingOptions(CostingOptionsInterface* options);
+  void ApplyCostingOptions(CostingOptions* options) override;
+  void* GetCostingTreeItem() override;
 
  private:
   double ManufacturingCostOf() const;

@@ -400,8 +400,7 @@ void SheetMetalBody::ComputeCosts(bool full, bool) {
     SheetMetalBendRuleStep bendRules(this);
     bendRules.Restore();
     bendRules.Apply();
-    CleanUpRuleResults(*this);
-    ApplyRules(*this);
+    ApplyRulePass(*this);
   }
 
   // What the template's rules added: operations made by a rule with their setups and the fixed costs.
@@ -424,6 +423,7 @@ void SheetMetalBody::ComputeCosts(bool full, bool) {
 
 void SheetMetalBody::Recalculate(bool full) {
   if (document && !document->ShouldCostNow()) {
+    SyncTemplateCustomOperations();
     RecalculateCustomOperations();
     if (model) model->CostsChanged();
     return;

@@ -121,7 +121,7 @@ TEST_F(ConfigurationData_ApplyTemplate, OffersTheMachiningTemplateOnceAndRefuses
   ASSERT_EQ(bridge.messages.size(), 1u);
   // The message names the refused file after the engine's version text.
   EXPECT_EQ(bridge.messages[0],
-            CString(u"The costing template was written by a newer version of the program and cannot be used. File: ") +
+            CString(u"The costing template was made by a newer version of the program. It cannot be used: ") +
                 tooNew);
   ASSERT_NE(configuration.GetWeldmentTemplate(), nullptr);
   EXPECT_EQ(configuration.GetWeldmentTemplate()->GetTemplatePath(), first);

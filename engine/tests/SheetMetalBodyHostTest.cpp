@@ -12,6 +12,7 @@
 #include "PartDoc.h"
 #include "SheetMetalCutPathBuilder.h"
 #include "TestPartAddin.h"
+#include "GeneralBodyTestSupport.h"
 #include "WeldmentPrj.h"
 #include "mvcCutPathInterface.h"
 #include "SheetMetalBody.h"
@@ -273,6 +274,8 @@ TEST_F(SheetMetalBodyRebuild, CostedPlateIsSavedAndReadBackWithItsFigures) {
 
       Archive archive(15);
       body.Write(archive.Writer());
+      // A body read back belongs to a document with stored costing data: it takes no defaults.
+      part.hasCostingData = true;
       Weldment::SheetMetalBody read(&configuration, id);
       read.Read(archive.Reader());
       read.SetCostingTemplate(costing);
@@ -428,6 +431,101 @@ TEST_F(SheetMetalBodyInPart, RemovedOperationsNameIsForgottenByTheDocument) {
   EXPECT_EQ(definitions.Definitions().count(u"Paint"), 0u);
   EXPECT_EQ(definitions.Definitions().count(u"Crate"), 1u);
   Weldment::CustomOperationFactory::Instance().DestroyOperation(stray);
+}
+
+}  // namespace smbodytest
+
+namespace smbodytest {
+
+// The plate costed end to end from the model on a small template, by hand (lot 50):
+//   material by weight: a blank of 0.02 m2, 2 mm at 1000 kg/m3 = 0.04 kg at 3 = 0.12;
+//   by whole sheets: 0.2 x 0.1 blanks, 5 x 5 on a 1.0 x 0.5 sheet at 40, 2 sheets for 50 parts = 1.6;
+//   bend: Bend1 at 1.5, its press-brake setup 20 over the lot = 0.4;
+//   cutting at 2 a metre: the outline 0.6 m = 1.2, the rims 2 pi 0.003 and 2 pi 0.005 m = 0.0376991 and
+//   0.0628319, one laser setup 10 over the lot = 0.2;
+//   the always-included face operation Paint: no faces chosen yet, 0, and its setup 5 over the lot = 0.1.
+TEST_F(SheetMetalBodyRebuild, PlateIsCostedFromTheModelByHandAndReadBack) {
+  auto costing = MakeTemplateFile(
+      1, "INSERT INTO MaterialDb (id, name) VALUES (1, 'Lib');"
+         "INSERT INTO General (id, name, material_db_id) VALUES (1, 'Steel', 1);"
+         "INSERT INTO Specific (id, general_id, name, mv_id, density) VALUES (1, 1, 'Plain', 7, 1000);"
+         "INSERT INTO Material (id, specific_id, name) VALUES (1, 1, 'Mild steel');"
+         "INSERT INTO Thickness (id, value) VALUES (1, 2.0);"
+         "INSERT INTO MaterialCost (material_id, thickness_id, cost) VALUES (1, 1, 3.0);"
+         "INSERT INTO MaterialCost (material_id, thickness_id, x_dimension, y_dimension, cost) VALUES "
+         "(1, 1, 1.0, 0.5, 40);"
+         "INSERT INTO Operation (id, name, type, setup_cost, setup_distribution) VALUES "
+         "(1, 'Press brake', 4, 20, 1), (2, 'Laser', 1, 10, 1);"
+         "INSERT INTO OperationCost (material_id, thickness_id, operation_id, value, extra_cost, Unit) VALUES "
+         "(1, 1, 1, 1.5, 0, 1), (1, 1, 2, 2.0, 0, 3);"
+         "INSERT INTO CustomOperation (id, name, type, cost, setup_cost, setup_distribution, unit_type, "
+         "always_include) VALUES (7, 'Paint', 2, 4, 5, 1, 4, 1);"
+         "UPDATE Template SET default_bend = 1, default_cut = 2;");
+  const double cutting = 1.2 + 2 * 3.14159265358979 * 0.003 * 2 + 2 * 3.14159265358979 * 0.005 * 2;
+  const double manufacturing = 1.5 + 0.4 + cutting + 0.2 + 0.1;
+  struct Case {
+    const char* what;
+    int32_t sheetKind;
+    double material;
+  };
+  const Case cases[] = {{"by weight", -1, 0.12}, {"by whole sheets", 2, 80.0 / 50}};
+  generalbodytest::RealCustomOperationKinds operationKinds;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    OpenPlate();
+    {
+      recordtest::FakePartDocument part(model);
+      part.hasCostingData = true;
+      Weldment::ConfigurationData configuration(1, &part);
+      const mvuPersistentID id = part.GetPersistentIdOfHostBody(Body(u"Plate"));
+      Weldment::SheetMetalBody body(&configuration, id);
+      AttachApplication(body);
+      body.SetCostingTemplate(costing);
+      body.GetMaterialData()->SetMaterialClassId(1);
+      body.GetMaterialData()->SetMaterialId(1);
+      body.GetSurfaceAreaData()->SetBlankSizeType(3);
+      body.GetSurfaceAreaData()->SetCustomBlankArea(20000.0);
+      body.GetSurfaceAreaData()->SetBlankExtents({0.2, 0.1, 0.002});
+      body.SetLotSize(50);
+      body.SetNestingOrientation(0);
+      body.SetSheetStock(c.sheetKind, 1.0, 0.5);
+      ASSERT_TRUE(body.UpdateFromModel(true));
+      ASSERT_TRUE(body.UpdateFromModel(true));  // a second update charges nothing twice
+      ASSERT_EQ(body.GetFeatures().size(), 1u);
+      EXPECT_NEAR(body.GetFeatures().front()->GetCost(), 1.5, 0.01);
+      ASSERT_EQ(body.GetCutPaths().size(), 3u);
+      EXPECT_NEAR(body.GetCutPaths().front()->GetCost(), 1.2, 0.01);
+      ASSERT_EQ(body.GetCustomOperations().size(), 1u);
+      EXPECT_TRUE(body.GetTemplateSetups2().empty());
+      EXPECT_NEAR(body.GetMaterialCost(), c.material, 0.01);
+      EXPECT_NEAR(body.GetManufacturingCost(), manufacturing, 0.01);
+      EXPECT_NEAR(body.GetTotalCost(true, nullptr), manufacturing + c.material, 0.01);
+
+      Archive archive(15);
+      body.Write(archive.Writer());
+      Weldment::SheetMetalBody read(&configuration, id);
+      read.Read(archive.Reader());
+      read.SetCostingTemplate(costing);
+      // The record keeps no blank extents: the blank's measure gives them again after a reopening.
+      read.GetSurfaceAreaData()->SetBlankExtents({0.2, 0.1, 0.002});
+      AttachApplication(read);
+      ASSERT_TRUE(read.UpdateFromModel(false));
+      EXPECT_NEAR(read.GetMaterialCost(), c.material, 0.01);
+      EXPECT_NEAR(read.GetManufacturingCost(), manufacturing, 0.01);
+      EXPECT_NEAR(read.GetTotalCost(true, nullptr), manufacturing + c.material, 0.01);
+      auto names = [](Weldment::SheetMetalBody& b) {
+        std::vector<CString> all;
+        for (Weldment::mvcCutPathInterface* path : b.GetCutPaths()) all.push_back(path->GetName());
+        for (Weldment::CustomOperationInterface* operation : b.GetCustomOperations()) all.push_back(operation->GetName());
+        return all;
+      };
+      EXPECT_EQ(names(read), names(body));
+      EXPECT_NEAR(read.GetCutPaths().front()->GetCutLength(), 0.6, 1e-9);  // the length never shrinks
+    }
+    model = nullptr;
+    document = nullptr;
+    app->CloseAll();
+  }
 }
 
 }  // namespace smbodytest
