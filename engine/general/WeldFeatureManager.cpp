@@ -185,7 +185,8 @@ std::optional<std::vector<WeldFeatureManagerInterface::BeadListing>> WeldFeature
   for (const WeldRecord& record : m_currentEntry->records)
     if (record.kind == 0)
       for (const WeldBeadRef& bead : record.beads)
-        if (IsMeasurableWeldBead(bead.second)) list(0, WeldFeatureId(bead.second));
+        if (IsFeatureUsable(bead.second, false) && IsMeasurableWeldBead(bead.second))
+          list(0, WeldFeatureId(bead.second));
   // Beads the host keeps outside any weld cut list are costed all the same.
   CComPtr<IFeature> feature;
   m_model->FirstFeature(&feature);
