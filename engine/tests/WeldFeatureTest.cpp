@@ -323,6 +323,21 @@ TEST_F(CosmeticWeldFeature, ACopyHasOneOperationAndItsOwnSetup) {
   ASSERT_TRUE(copy->GetSetupCost());
   EXPECT_NE(copy->GetSetupCost(), source->GetSetupCost());
   EXPECT_EQ(copy->GetSetupCost()->GetCost(), source->GetSetupCost()->GetCost());
+
+  // A source of two operations (as a record may hold them) still gives one, after the first.
+  const std::vector<uint8_t> twoOperations = Bytes([&](mvuStreamWriter& writer) {
+    writer << 15 << CString(u"Bead") << static_cast<int>(beadId) << 10.0 << -1.0 << 2;
+    for (const char16_t* name : {u"first", u"second"})
+      writer << 0 << CString(name) << CString(name) << 5.0 << -1.0 << 0.065 << 0.004;
+    writer << rows.method << 0 << rows.fillet4;
+  });
+  mvuStreamReader reader = Reader(twoOperations);
+  source->Read(reader);
+  ASSERT_EQ(source->GetOperations().size(), 2u);
+  std::unique_ptr<WeldFeatureInterface> single(
+      Weldment::WeldFeatureFactory::Instance().Clone(WeldFeatureTypeEnum::CosmeticWeld, source, &other, beadId));
+  ASSERT_EQ(single->GetOperations().size(), 1u);
+  EXPECT_EQ(single->GetOperations().front()->GetName(), CString(u"first"));
 }
 
 // Written and read back onto a feature the host already built: the stored operation takes the place of
