@@ -18,5 +18,6 @@ const bool kMoldedBodiesRegistered = Weldment::RegisterMoldedBodies();
 const bool kPrintedBodyRegistered = Weldment::RegisterAdditiveManufacturingBody();
 const bool kSheetMetalBodiesRegistered = Weldment::RegisterSheetMetalBodies();
 const bool kCustomOperationsRegistered = Weldment::RegisterCustomOperations();
+const bool kWeldFeaturesRegistered = Weldment::RegisterWeldFeatures();
 
 }  // namespace

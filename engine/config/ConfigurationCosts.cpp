@@ -20,6 +20,9 @@
 #include "mvuTextHelpers.h"
 
 #include <algorithm>
+#include <iterator>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace Weldment {
 
@@ -311,30 +314,34 @@ double ConfigurationData::GetTotalCostForQuantity(int32_t quantity) {
   return cost;
 }
 
+// Ids are matched through hashes, not bead against feature: a frame of a thousand beads would otherwise
+// ask a million questions on every model scan.
 void ConfigurationData::SynchroniseWeldFeatures(const std::vector<WeldRecord>& records) {
-  auto matches = [](WeldFeatureInterface* feature, const WeldRecord& record) {
-    return feature->GetHostFeatureId() != 0 && feature->GetHostFeatureId() == record.hostFeatureId;
-  };
   auto destroy = [](WeldFeatureInterface* feature) {
     WeldFeatureFactory::Instance().Destroy(static_cast<WeldFeatureTypeEnum>(feature->GetKind()), feature);
   };
+  std::unordered_set<long> listed;
+  for (const WeldRecord& record : records)
+    if (record.hostFeatureId != 0) listed.insert(record.hostFeatureId);
   for (auto it = m_weldFeatures.begin(); it != m_weldFeatures.end();) {
-    const bool collected =
-        std::any_of(records.begin(), records.end(), [&](const WeldRecord& r) { return matches(*it, r); });
-    if (collected) {
+    const long id = (*it)->GetHostFeatureId();
+    if (id != 0 && listed.count(id) != 0) {
       ++it;
     } else {
       destroy(*it);
       it = m_weldFeatures.erase(it);
     }
   }
+  // The first feature of each id answers for it, also for a record listed twice.
+  std::unordered_map<long, WeldFeatureList::iterator> kept;
+  for (auto it = m_weldFeatures.begin(); it != m_weldFeatures.end(); ++it) kept.emplace((*it)->GetHostFeatureId(), it);
   for (const WeldRecord& record : records) {
-    auto it = std::find_if(m_weldFeatures.begin(), m_weldFeatures.end(),
-                           [&](WeldFeatureInterface* feature) { return matches(feature, record); });
-    if (it != m_weldFeatures.end()) {
-      if (!(*it)->Refresh()) {
-        destroy(*it);
-        m_weldFeatures.erase(it);
+    auto found = record.hostFeatureId != 0 ? kept.find(record.hostFeatureId) : kept.end();
+    if (found != kept.end()) {
+      if (!(*found->second)->Refresh()) {
+        destroy(*found->second);
+        m_weldFeatures.erase(found->second);
+        kept.erase(found);
       }
       continue;
     }
@@ -342,6 +349,7 @@ void ConfigurationData::SynchroniseWeldFeatures(const std::vector<WeldRecord>& r
         static_cast<WeldFeatureTypeEnum>(record.kind), this, record.hostFeatureId);
     if (!feature) continue;
     m_weldFeatures.push_back(feature);
+    if (record.hostFeatureId != 0) kept.emplace(record.hostFeatureId, std::prev(m_weldFeatures.end()));
     feature->Refresh();
   }
 }

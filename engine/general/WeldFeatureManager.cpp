@@ -2,6 +2,7 @@
 #include "WeldFeatureManager.h"
 
 #include <map>
+#include <set>
 
 #include "HostModelCalls.h"
 
@@ -39,6 +40,15 @@ CComPtr<IFeature> WeldBodyFeature(IBody* body) {
   if (FAILED(SafeArrayGetElement(list.parray, &lower, &item))) return nullptr;
   CComQIPtr<IFeature> feature(item);
   return CComPtr<IFeature>(feature.p);
+}
+
+// A feature whose definition is a weld bead the host can measure.
+bool IsMeasurableWeldBead(IFeature* feature) {
+  CComPtr<IDispatch> definition;
+  if (!feature || FAILED(feature->GetDefinition(&definition)) || !definition) return false;
+  CComQIPtr<Morvhost::IWeldBead> bead(definition);
+  double length = 0.0;
+  return bead && SUCCEEDED(bead->GetLength(&length));
 }
 
 }  // namespace
@@ -160,6 +170,35 @@ std::vector<CComPtr<IDispatch>> WeldFeatureManager::GetBeadObjects(int32_t beadI
   std::vector<CComPtr<IDispatch>> objects;
   for (const CComPtr<IBody>& body : bodies) objects.emplace_back(static_cast<IDispatch*>(body.p));
   return objects;
+}
+
+std::optional<std::vector<WeldFeatureManagerInterface::BeadListing>> WeldFeatureManager::ListWeldBeads(
+    int32_t configurationId, const std::vector<CComPtr<IBody>>& weldBodies) {
+  if (!m_model) return std::nullopt;
+  SetCurrentEntry(&GetWeldEntry(configurationId));
+  Collect(weldBodies);
+  std::vector<BeadListing> listed;
+  std::set<long> seen;
+  auto list = [&](int32_t kind, long id) {
+    if (id > 0 && seen.insert(id).second) listed.push_back({kind, id});
+  };
+  for (const WeldRecord& record : m_currentEntry->records)
+    if (record.kind == 0)
+      for (const WeldBeadRef& bead : record.beads)
+        if (IsFeatureUsable(bead.second, false) && IsMeasurableWeldBead(bead.second))
+          list(0, WeldFeatureId(bead.second));
+  // Beads the host keeps outside any weld cut list are costed all the same.
+  CComPtr<IFeature> feature;
+  m_model->FirstFeature(&feature);
+  while (feature) {
+    if (IsFeatureUsable(feature, false) && IsMeasurableWeldBead(feature)) list(0, WeldFeatureId(feature));
+    CComPtr<IFeature> next;
+    if (FAILED(feature->GetNextFeature(&next))) break;
+    feature = next;
+  }
+  for (const WeldRecord& record : m_currentEntry->records)
+    if (record.kind == 1) list(1, record.id);
+  return listed;
 }
 
 }  // namespace Weldment

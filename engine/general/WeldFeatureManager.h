@@ -58,6 +58,10 @@ class WeldFeatureManager : public MorvaneDataManager, public WeldFeatureManagerI
   void GetBodies(int32_t featureId, std::vector<CComPtr<Morvhost::IBody>>& bodies) const;
   // The same bodies as the part document's weld-volume total asks for them.
   std::vector<CComPtr<IDispatch>> GetBeadObjects(int32_t beadId) override;
+  // The configuration's entry made current and collected; then its cut-list beads, the weld beads the
+  // host keeps at the top of the tree, and its feature groups.
+  std::optional<std::vector<BeadListing>> ListWeldBeads(
+      int32_t configurationId, const std::vector<CComPtr<Morvhost::IBody>>& weldBodies) override;
 
  private:
   void CollectCutListItems();

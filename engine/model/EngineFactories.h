@@ -110,6 +110,13 @@ class WeldFeatureFactory : public mvuFactory<WeldFeatureInterface, CostEntityInt
   WeldFeatureFactory() = default;
 };
 
+// Registers the cosmetic weld (key 0) and the fillet bead (key 1) with WeldFeatureFactory and has every
+// part document find its weld beads with a WeldFeatureManager, as the library does once when it loads;
+// answers whether both keys were taken.
+bool RegisterWeldFeatures();
+// What RegisterWeldFeatures puts under the key; tests stand it in with Exchange and put back what was there.
+WeldFeatureFactory::Entry WeldFeatureFactoryEntry(WeldFeatureTypeEnum kind);
+
 // The host feature comes by value: the factory holds a reference of its own while the creator or the
 // copy function runs and gives back the caller's before it returns, also for a key nobody registered.
 class FeatureFactory

@@ -322,6 +322,8 @@ class PartDoc : public PartInterface, public mvuSerializableInterface {
   // Two or more bodies: a multibody part; one: single unless a cut list holds more.
   void SetSingleBodyFromCostedCount(size_t count);
   void CalculateBodies(ConfigurationData& configuration, bool withProgress);
+  // The configuration's weld features brought in step with the beads the weld pass finds now.
+  void SynchroniseWeldFeatures(ConfigurationData& configuration);
 
   // ---- host ----
   CComPtr<Morvhost::IModelDocument> HostDocument() const { return m_hostDocument; }

@@ -113,6 +113,7 @@ bool PartDoc::RecomputeCurrentConfiguration(bool rebuild, bool costed) {
   HostBodyList bodies;
   ScanModel(bodies);
   current->SynchroniseBodies(bodies);
+  SynchroniseWeldFeatures(*current);
   if (remembered && remembered != current) remembered->SetActiveBody(nullptr);
   if (rebuild) current->ResetBodyFlags();
   if (isNew && remembered && remembered != current) current->CopyBodySettingsFrom(*remembered);
@@ -154,6 +155,7 @@ bool PartDoc::RecomputeCurrentConfiguration(bool rebuild, bool costed) {
 }
 
 void PartDoc::CalculateBodies(ConfigurationData& configuration, bool withProgress) {
+  SynchroniseWeldFeatures(configuration);
   configuration.SetRecalculationSuspended(true);
   m_cancelRequested = false;
   // A copy: a calculation may replace bodies of the list.

@@ -161,8 +161,8 @@ TEST_F(ConfigurationData_Recalculate, UnsoundHostBodyCostsNothingWithoutStoringI
 using ConfigurationData_GetTotalCostForQuantity = ConfigurationCosts;
 
 // Custom operation and weld setups are asked their cost at the quantity; a setup of any other class counts
-// nothing there. Their classes answer their current cost for now, as their cost does not yet follow the
-// quantity.
+// nothing there. The weld here has no owner and so no template: its setup prices nothing at another
+// quantity (the weld setup's own tests show it following the quantity).
 TEST_F(ConfigurationData_GetTotalCostForQuantity, AsksCustomAndWeldSetupsAndChangesNothing) {
   auto configuration = Make(1);
   NthBody(*configuration, 0)->material = 100;
@@ -187,8 +187,9 @@ TEST_F(ConfigurationData_GetTotalCostForQuantity, AsksCustomAndWeldSetupsAndChan
   configuration->Recalculate(true);
   // 100 material + 30 setups, half of it markup.
   ASSERT_DOUBLE_EQ(configuration->GetTotalCost(false, nullptr), 195);
-  // At 1,000 parts the setup of the other class counts nothing: (100 + 20 + 6) x 1.5.
-  EXPECT_DOUBLE_EQ(configuration->GetTotalCostForQuantity(1000), 189);
+  // At 1,000 parts the setup of the other class counts nothing and the weld setup finds no row:
+  // (100 + 20 + 0) x 1.5.
+  EXPECT_DOUBLE_EQ(configuration->GetTotalCostForQuantity(1000), 180);
   EXPECT_DOUBLE_EQ(configuration->GetTotalCost(false, nullptr), 195);
   EXPECT_DOUBLE_EQ(configuration->GetMarkUpCost(), 65);
   EXPECT_DOUBLE_EQ(configuration->GetLastTotal(), 195);

@@ -143,3 +143,45 @@ TEST_F(WeldFeatureManagerTest, CutListItemsOfTheWeldCutListsOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+// What a configuration costs: beads under the weld cut lists and beads at the top of the tree, each once,
+// then the feature groups of the weld bodies. A feature that answers the bead role without bead data is
+// no bead.
+TEST_F(WeldFeatureManagerTest, ListsEachWeldBeadOnceWithItsKind) {
+  host::TestModelBuilder builder;
+  builder.Block("Post", {0, 0, 0}, {0.04, 0.04, 0.8});
+  builder.WeldBead("Top bead", 0.05, 0.004, {"Post"});
+  const long topBead = builder.LastTreeId();
+  builder.Feature("No data", "WeldBead", {"Post"});
+  builder.Block("Weld1", {0.04, 0, 0}, {0.05, 0.01, 0.02}).MemberType(5).Feature("Fillet Weld1", "FilletWeldBody");
+  const long fillet = builder.LastTreeId();
+  OwnAllFaces(builder);
+  host::HostGeometry geometry = builder.Build();
+  // A bead kept under a weld cut list.
+  geometry.weldment->beads.push_back({"Listed bead", 0.03, 0.004, 0, {"Post"}, {}, {}});
+  geometry.features.push_back(WeldTreeFeature(
+      100, "Weld Cut List", "CosmeticWeldCutList",
+      {WeldTreeFeature(101, "Item", "CutListFolder", {WeldTreeFeature(102, "Listed bead", "SMWeldBead")})}));
+  Morvhost::ModelDescription description = builder.Part();
+  description.configurations.front().geometry = geometry;
+  Open(std::move(description));
+
+  {
+    WeldFeatureManager manager;
+    CComPtr<Morvhost::IMorvApp> hostApp;
+    EXPECT_FALSE(manager.ListWeldBeads(1, {}).has_value()) << "not attached: nothing to look at";
+    manager.Attach(hostApp, model);
+    const auto beads = manager.ListWeldBeads(1, {Body(u"Weld1")});
+    ASSERT_TRUE(beads.has_value());
+    std::vector<std::pair<int32_t, long>> found;
+    for (const auto& bead : *beads) found.emplace_back(bead.kind, bead.hostFeatureId);
+    const std::vector<std::pair<int32_t, long>> expected = {{0, 102}, {0, topBead}, {1, fillet}};
+    EXPECT_EQ(found, expected);
+    // The weld-volume total asks the entry the listing made current.
+    EXPECT_EQ(manager.GetBeadObjects(static_cast<int32_t>(fillet)).size(), 1u);
+  }
+}
+
+}  // namespace
