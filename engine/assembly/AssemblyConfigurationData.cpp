@@ -43,6 +43,17 @@ AssemblyConfigurationData::SubAssemblyWrapperFactory& AssemblyConfigurationData:
   return factory;
 }
 
+AssemblyConfigurationData::PartshelfQuery& AssemblyConfigurationData::PartshelfAnswer() {
+  static PartshelfQuery query;
+  return query;
+}
+
+void AssemblyConfigurationData::SetPartshelfQuery(PartshelfQuery query) { PartshelfAnswer() = std::move(query); }
+
+bool AssemblyConfigurationData::IsPartshelfComponent(Morvhost::IComponent* component) {
+  return component && PartshelfAnswer() && PartshelfAnswer()(component);
+}
+
 void AssemblyConfigurationData::SetPartWrapperFactory(PartWrapperFactory factory) { PartMaker() = std::move(factory); }
 
 void AssemblyConfigurationData::SetSubAssemblyWrapperFactory(SubAssemblyWrapperFactory factory) {
@@ -127,7 +138,10 @@ void AssemblyConfigurationData::Clear() {
 }
 
 bool AssemblyConfigurationData::AddCustomOperation(CustomOperationInterface* operation) {
-  if (!operation || operation->GetKind() == static_cast<int32_t>(CustomOperationSelectionEnum::Body)) return false;
+  // Kinds 0 and 6 would be written with records that a kind-8 operation, or nothing, reads back.
+  if (!operation || operation->GetKind() == static_cast<int32_t>(CustomOperationSelectionEnum::Body) ||
+      operation->GetKind() == static_cast<int32_t>(CustomOperationSelectionEnum::Part))
+    return false;
   m_customOperations.push_back(operation);
   return true;
 }

@@ -79,6 +79,11 @@ class AssemblyConfigurationData : public AssemblyConfigInterface,
       ModelDocInterface* sink, const CComPtr<Morvhost::IComponent>& component, const AssemblySubAssemblyRecord& record)>;
   static void SetPartWrapperFactory(PartWrapperFactory factory);
   static void SetSubAssemblyWrapperFactory(SubAssemblyWrapperFactory factory);
+  // Whether the host marks a component's part as a Partshelf part (a property of the host's component
+  // extension, which the stand-in host does not have). None: no part is a Partshelf part.
+  using PartshelfQuery = std::function<bool(Morvhost::IComponent* component)>;
+  static void SetPartshelfQuery(PartshelfQuery query);
+  static bool IsPartshelfComponent(Morvhost::IComponent* component);
 
   AssemblyConfigurationData(int32_t configurationId, AssemblyInterface* ownerDocument);
   ~AssemblyConfigurationData() override;
@@ -188,7 +193,8 @@ class AssemblyConfigurationData : public AssemblyConfigInterface,
   std::shared_ptr<WeldmentTemplateInterface> GetCostingTemplate() const { return m_costingTemplate; }
   CString GetCostingTemplatePath() const { return m_templatePath; }
   std::list<CustomOperationInterface*>& GetCustomOperations() { return m_customOperations; }
-  // Takes ownership; kind 6 (body operation) is refused: its record cannot be read back in an assembly.
+  // Takes ownership. Kind 6 (body operation) and kind 0 (part operation) are refused: a stored kind 0 is
+  // read back as a component operation (kind 8) and nothing reads a kind 6 in an assembly.
   bool AddCustomOperation(CustomOperationInterface* operation);
   const std::vector<SavedPurchasedPart>& GetSavedPurchasedParts() const { return m_savedPurchasedParts; }
   const std::vector<SavedCostedPart>& GetSavedCostedParts() const { return m_savedCostedParts; }
@@ -232,9 +238,11 @@ class AssemblyConfigurationData : public AssemblyConfigInterface,
   // The price of the row of this configuration's template whose component and configuration match the
   // part's key (any case): costing mode 1 and that price with source 3. Nothing without a match.
   void ApplyPurchasedTablePrice(PartInterface* part);
+  std::vector<CString> GetCostPropertyNames();
 
  private:
   static PartWrapperFactory& PartMaker();
+  static PartshelfQuery& PartshelfAnswer();
   static SubAssemblyWrapperFactory& SubAssemblyMaker();
   void QueuePendingComponents();
   void CreatePartWrapper(ModelDocInterface* sink, const AssemblyComponentRecord& record, bool fromSaved);

@@ -83,11 +83,6 @@ CString AcmAfterLastSlash(const CString& text) {
   return slash < 0 ? text : text.Mid(slash + 1);
 }
 
-bool AcmIsPartshelf(Morvhost::IComponent* component) {
-  const auto& queries = AssemblyDoc::HostQueries();
-  return component && queries && queries->IsLibraryComponent(component);
-}
-
 ModelDocInterface* AcmSinkOfWrapper(ModelInterface* component) {
   if (auto* part = dynamic_cast<PartInterface*>(component)) return part->GetSink();
   if (auto* assembly = dynamic_cast<AssemblyDoc*>(component)) return assembly->GetSink();
@@ -144,7 +139,7 @@ void AssemblyConfigurationData::CreatePartWrapper(ModelDocInterface* sink, const
   const CString key = AssemblyDoc::MakeComponentKey(record.name, record.referencedConfiguration, true);
   part->SetComponentKey(key);
   m_partComponents.push_back(part);
-  const bool partshelf = AcmIsPartshelf(record.component);
+  const bool partshelf = IsPartshelfComponent(record.component);
   if (partshelf) part->SetPartOverride(true);
   if (!fromSaved) {
     if (!partshelf) part->Load();
@@ -531,6 +526,43 @@ void AssemblyConfigurationData::ApplyPurchasedTablePrice(PartInterface* part) {
     part->SetCostingMode(1);
     part->SetCustomCost(row.cost, AssemblyCostPurchasedTable);
     return;
+  }
+}
+
+// The price property names of the current assembly's template: its custom_property text split at ";".
+std::vector<CString> AssemblyConfigurationData::GetCostPropertyNames() {
+  std::vector<CString> names;
+  AssemblyConfigurationData* current = AcmCurrentAssemblyConfiguration();
+  if (!current || !current->m_costingTemplate) return names;
+  std::unique_ptr<WeldmentTemplateInfo> info;
+  try {
+    info = current->m_costingTemplate->GetTemplateInfo();
+  } catch (const TemplateErrorException&) {
+    return names;
+  }
+  if (!info) return names;
+  const CString& text = info->custom_property;
+  int start = 0;
+  while (start <= text.GetLength()) {
+    int end = text.Find(u';', start);
+    if (end < 0) end = text.GetLength();
+    if (end > start) {
+      CString piece = text.Mid(start, end - start);
+      piece.Trim();
+      names.push_back(piece);
+    }
+    start = end + 1;
+  }
+  return names;
+}
+
+void AssemblyConfigurationData::SetComponentCostFromSource(ModelInterface* component, double, int32_t source) {
+  auto* part = dynamic_cast<PartInterface*>(component);
+  if (!part) return;
+  if (source == AssemblyCostPurchasedTable) {
+    ApplyPurchasedTablePrice(part);
+  } else if (source == AssemblyCostProperty) {
+    part->SetCustomCost(part->ReadCostFromProperties(GetCostPropertyNames()), AssemblyCostProperty);
   }
 }
 

@@ -1,0 +1,715 @@
+// The costing data of an assembly configuration over the stand-in host: an assembly using one part three
+// times and a sub-assembly holding it once more, walked into records and made into component wrappers;
+// the lists and instance counts, the saved costs restored, the removal and synchronisation of components,
+// closing documents, the recost decisions, renames, and the record written and read back (whole, at an
+// older version, cut short or damaged).
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <set>
+
+#include <gtest/gtest.h>
+
+#include "AssemblyConfigurationData.h"
+#include "AssemblyDoc.h"
+#include "AssemblyTestSupport.h"
+#include "CustomOperationInterface.h"
+#include "CustomOperations.h"
+#include "EmbeddedTemplate.h"
+#include "EngineAccessors.h"
+#include "EngineFactories.h"
+#include "EngineTestSupport.h"
+#include "FakeBridge.h"
+#include "HostModelTestFixture.h"
+#include "PartInterface.h"
+#include "RatebookStore.h"
+#include "TestPartAddin.h"
+#include "WeldFeatureInterface.h"
+#include "WeldmentPrj.h"
+#include "mvuStreamReader.h"
+#include "mvuStreamWriter.h"
+
+#include "base/TempFiles.h"
+#include "com/Stream.h"
+#include "ui/mfc/ModalRunner.h"
+
+using assemblytest::NamedHostQueries;
+using parttest::TestAssemblySink;
+using parttest::TestPartAddin;
+using Weldment::ComponentDocumentList;
+using Weldment::ModelInterface;
+using Weldment::WeldmentPrj;
+
+namespace assembly_configuration_data_test {
+
+// A component part wrapper with the cost values of a part: the source rule of its custom cost as the
+// part wrapper has it, and a count of the live ones.
+class ComponentCostPart : public Weldment::PartInterface {
+ public:
+  ComponentCostPart(ModelDocInterface* sink, CComPtr<Morvhost::IComponent> host)
+      : sink(dynamic_cast<PartDocInterface*>(sink)), component(std::move(host)) {
+    ++live;
+    CComBSTR text;
+    if (component && SUCCEEDED(component->GetName(&text.m_str)) && text.m_str) name = CString(text.m_str);
+  }
+  ~ComponentCostPart() override { --live; }
+
+  void Update() override {}
+  void Recalculate(bool) override {}
+  bool HasCost(bool, bool) override { return false; }
+  int32_t GetDocType() override { return 1; }
+  void Load() override { ++loads; }
+  CString& GetName(CString& text) override { return text = key; }
+  void SetComponentKey(const CString& value) override { key = value; }
+  bool GetAssemblyMark() override { return repeated; }
+  void SetAssemblyMark(bool value) override { repeated = value; }
+  bool GetInstanceMark() override { return excluded; }
+  void SetInstanceMark(bool value, bool) override { excluded = value; }
+  int32_t GetCostingMode() override { return mode; }
+  void SetCostingMode(int32_t value) override { mode = value; }
+  void SetPartOverride(bool value) override {
+    partOverride = value;
+    mode = 1;
+  }
+  bool IsPartOverride() override { return partOverride; }
+  void SetCustomCost(double value, int32_t from) override {
+    customCost = value;
+    source = from;
+    if (from == 3) purchasedCost = value;
+    if (from == 2) {
+      propertyCost = value;
+      purchasedCost = 0.0;
+    }
+    if (from == -1 && value <= 0.0001) {
+      purchasedCost = 0.0;
+      propertyCost = -1.0;
+    }
+  }
+  double GetCustomCost(int32_t* from) override {
+    if (from) *from = source;
+    return customCost;
+  }
+  bool HasPurchasedCost() override { return purchasedCost > 0; }
+  double GetPropertyCost() override { return propertyCost; }
+  void SetEnteredCost(double value) override { enteredCost = value; }
+  double GetEnteredCost() override { return enteredCost; }
+  void SetConfigurationCostValue(double value) override { configurationCostValue = value; }
+  double GetConfigurationCostValue() override { return configurationCostValue; }
+  void SetSwitch1(bool value) override { switch1 = value; }
+  Morvhost::IComponent* GetHostComponent() override {
+    if (component) component.p->AddRef();
+    return component;
+  }
+  CString GetComponentName() override { return name; }
+  PartDocInterface* GetSink() override { return sink; }
+  void AttachSink(ModelDocInterface* value) override {
+    if (auto* part = dynamic_cast<PartDocInterface*>(value)) sink = part;
+  }
+  void ReleaseHostObjects() override { ++releases; }
+  double GetSavedTotal(int32_t) override { return savedTotal; }
+  bool RefreshHostStamp(Morvhost::IModelDocument*) override { return documentChanged; }
+  void Recompute(bool) override { ++recomputes; }
+  void SelectCurrentConfiguration() override { ++selections; }
+  bool IsDataSaved() override { return dataSaved; }
+  // Only whether there is one counts: loading gives the part its configuration.
+  Weldment::ConfigurationData* GetCurrentConfiguration() override {
+    return loads > 0 ? reinterpret_cast<Weldment::ConfigurationData*>(this) : nullptr;
+  }
+
+  static int live;
+  PartDocInterface* sink;
+  CComPtr<Morvhost::IComponent> component;
+  CString name, key;
+  bool repeated = false, excluded = false, partOverride = false, switch1 = false, documentChanged = false;
+  bool dataSaved = false;
+  int32_t mode = 0, source = -1;
+  double customCost = -1.0, purchasedCost = 0.0, propertyCost = -1.0, enteredCost = -1.0;
+  double configurationCostValue = -1.0, savedTotal = 0.0;
+  int loads = 0, releases = 0, recomputes = 0, selections = 0;
+};
+int ComponentCostPart::live = 0;
+
+class CommandBridge : public FakeBridge {
+ public:
+  std::set<int32_t> activeCommands;
+  std::shared_ptr<TemplateManagerInterface> manager;
+  bool GetCommandState(int32_t command) override { return activeCommands.count(command) > 0; }
+  std::shared_ptr<TemplateManagerInterface> GetTemplateManager() override { return manager; }
+};
+
+// A weld feature of a kind nothing registers.
+class StrayWeldFeature : public Weldment::WeldFeatureInterface {
+ public:
+  int32_t GetKind() override { return 7; }
+  mvuStreamWriter& Write(mvuStreamWriter& writer) override { return writer; }
+  mvuStreamReader& Read(mvuStreamReader& reader) override { return reader; }
+};
+
+Morvhost::ModelComponent Component(const char16_t* name, const char16_t* path, short state = 2) {
+  Morvhost::ModelComponent c;
+  c.name = name;
+  c.path = path;
+  c.configuration = u"Default";
+  c.suppression = state;
+  return c;
+}
+
+Morvhost::ModelDescription Document(int type, const char16_t* path, std::vector<Morvhost::ModelComponent> components) {
+  Morvhost::ModelDescription d;
+  d.type = type;
+  d.path = path;
+  d.activeConfiguration = u"Default";
+  Morvhost::ModelConfiguration configuration;
+  configuration.name = u"Default";
+  configuration.id = 1;
+  configuration.components = std::move(components);
+  d.configurations.push_back(std::move(configuration));
+  return d;
+}
+
+int16_t AcdFreshMajorVersion() {
+  static int16_t version = 900;
+  return ++version;
+}
+
+using Bytes = std::vector<uint8_t>;
+
+Bytes RecordOf(Weldment::AssemblyConfigurationData& configuration, int version = 15) {
+  CComPtr<IStream> memory;
+  CreateMemoryStream(&memory);
+  {
+    mvuStreamWriter writer(memory);
+    writer << version;
+    configuration.Write(writer);
+    writer.Flush();
+  }
+  Bytes bytes;
+  GetMemoryStreamBytes(memory, &bytes);
+  return bytes;
+}
+
+void ReadRecord(Weldment::AssemblyConfigurationData& configuration, const Bytes& bytes) {
+  CComPtr<IStream> memory;
+  CreateMemoryStream(bytes.data(), bytes.size(), &memory);
+  mvuStreamReader reader(memory);
+  reader.ReadVersion();
+  configuration.Read(reader);
+}
+
+std::vector<std::string> KeysOf(const ComponentDocumentList& list) {
+  std::vector<std::string> keys;
+  for (ModelInterface* component : list) {
+    CString key;
+    keys.push_back(component->GetName(key).ToUtf8());
+  }
+  return keys;
+}
+
+ComponentCostPart* AsPart(ModelInterface* component) { return dynamic_cast<ComponentCostPart*>(component); }
+
+class AssemblyConfigurationData : public enginetest::HostModelTest {
+ protected:
+  void SetUp() override {
+    HostModelTest::SetUp();
+    mrv::mfc::ModalRunner::Reset();
+    ComponentCostPart::live = 0;
+    bridge.engineResources = enginetest::EngineResources();
+    addin = std::make_unique<TestPartAddin>();
+    addin->host = app;
+    addin->majorVersion = AcdFreshMajorVersion();
+    project = std::make_unique<WeldmentPrj>(&bridge, addin.get());
+    Weldment::SetProcessAddin(addin.get());
+    queries = std::make_shared<NamedHostQueries>();
+    Weldment::AssemblyDoc::SetHostQueries(queries);
+    Weldment::AssemblyConfigurationData::SetPartWrapperFactory(
+        [](ModelDocInterface* sink, const CComPtr<Morvhost::IComponent>& component) -> Weldment::PartInterface* {
+          return new ComponentCostPart(sink, component);
+        });
+    Weldment::AssemblyConfigurationData::SetPartshelfQuery([this](Morvhost::IComponent* component) {
+      return partshelf.count(NamedHostQueries::NameOf(component)) > 0;
+    });
+  }
+  void TearDown() override {
+    project.reset();
+    Weldment::AssemblyConfigurationData::SetPartWrapperFactory(nullptr);
+    Weldment::AssemblyConfigurationData::SetPartshelfQuery(nullptr);
+    Weldment::SetProcessAddin(nullptr);
+    Weldment::AssemblyDoc::SetHostQueries(nullptr);
+    documents.clear();
+    addin.reset();
+    mrv::mfc::ModalRunner::Reset();
+    HostModelTest::TearDown();
+    EXPECT_EQ(ComponentCostPart::live, 0) << "component wrappers left alive";
+  }
+
+  // The bracket used three times at the top and once more inside the gear set, beside a gear and a bolt.
+  void OpenGearbox() {
+    for (const char16_t* path : {u"/virtual/bracket.mrvprt", u"/virtual/gear.mrvprt", u"/virtual/bolt.mrvprt"}) {
+      documents.push_back(app->AddDocument(Document(1, path, {})));
+      Morvhost::IModelDocument* part = documents.back();
+      bridge.documents[part] = addin->AddPart(part);
+    }
+    documents.push_back(app->AddDocument(Document(2, u"/virtual/gear-set.mrvasm",
+                                                  {Component(u"gear-1", u"/virtual/gear.mrvprt"),
+                                                   Component(u"bracket-1", u"/virtual/bracket.mrvprt")})));
+    Morvhost::IModelDocument* gearSet = documents.back();
+    bridge.documents[gearSet] = addin->AddAssembly(gearSet);
+    Open(Document(2, u"/virtual/top.mrvasm",
+                  {Component(u"bracket-1", u"/virtual/bracket.mrvprt"),
+                   Component(u"bracket-2", u"/virtual/bracket.mrvprt"),
+                   Component(u"bracket-3", u"/virtual/bracket.mrvprt"),
+                   Component(u"bolt-1", u"/virtual/bolt.mrvprt", 1),
+                   Component(u"gear-set-1", u"/virtual/gear-set.mrvasm")}));
+    sink = addin->AddAssembly(model);
+    bridge.documents[model.p] = sink;
+  }
+  // The top wrapper as the project's current assembly, with fresh configuration data made from its walk.
+  Weldment::AssemblyConfigurationData* MakeCurrentAssembly(const Bytes* record = nullptr) {
+    assembly = new Weldment::AssemblyDoc(sink, CComPtr<Morvhost::IComponent>());
+    project->AddDocument(sink, assembly);
+    project->SetCurrentDocument(assembly);
+    assembly->ScanComponents();
+    auto owned = std::make_unique<Weldment::AssemblyConfigurationData>(0, assembly);
+    Weldment::AssemblyConfigurationData* configuration = owned.get();
+    assembly->GetConfigurationManager().Adopt(std::move(owned));
+    assembly->GetConfigurationManager().SetCurrent(0);
+    if (record) ReadRecord(*configuration, *record);
+    configuration->CreateComponents(assembly->GetPartRecords(), assembly->GetSubAssemblyRecords());
+    configuration->RefreshComponentLists(assembly);
+    return configuration;
+  }
+  ComponentCostPart* Part(Weldment::AssemblyConfigurationData& configuration, const char* componentName) {
+    for (ModelInterface* component : configuration.GetPartWrappers())
+      if (component->GetComponentName().ToUtf8() == componentName) return AsPart(component);
+    return nullptr;
+  }
+  Weldment::AssemblyConfigurationData* GearSet(Weldment::AssemblyConfigurationData& configuration) {
+    return dynamic_cast<Weldment::AssemblyConfigurationData*>(
+        configuration.GetSubAssemblies().front()->GetCurrentConfiguration());
+  }
+
+  CommandBridge bridge;
+  std::unique_ptr<TestPartAddin> addin;
+  std::unique_ptr<WeldmentPrj> project;
+  std::shared_ptr<NamedHostQueries> queries;
+  std::set<std::string> partshelf;
+  std::vector<CComPtr<Morvhost::HostDocument>> documents;
+  TestAssemblySink* sink = nullptr;
+  Weldment::AssemblyDoc* assembly = nullptr;
+};
+
+// ---- lists and counts ----
+
+TEST_F(AssemblyConfigurationData, APartUsedThreeTimesIsOneDistinctEntryCountedOverEveryLevel) {
+  OpenGearbox();
+  Weldment::AssemblyConfigurationData* top = MakeCurrentAssembly();
+  ASSERT_EQ(top->GetPartWrappers().size(), 4u);
+  ASSERT_EQ(top->GetSubAssemblies().size(), 1u);
+
+  EXPECT_EQ(KeysOf(top->GetDistinctParts()),
+            (std::vector<std::string>{"bracket [Default]", "bolt [Default]", "gear [Default]"}));
+  ComponentCostPart* first = Part(*top, "bracket-1");
+  EXPECT_EQ(top->GetInstanceCount(first), 4);
+  EXPECT_EQ(top->GetTopLevelPartInstanceCount(first), 3);
+  EXPECT_EQ(top->GetInstanceCount(Part(*top, "bracket-2")), 0);
+  EXPECT_EQ(top->GetTopLevelPartInstanceCount(nullptr), 0);
+  EXPECT_EQ(top->GetSubAssemblyInstanceCount(top->GetSubAssemblies().front()), 1);
+  EXPECT_FALSE(first->repeated);
+  EXPECT_TRUE(Part(*top, "bracket-2")->repeated);
+  EXPECT_TRUE(Part(*top, "bracket-3")->repeated);
+  EXPECT_EQ(top->GetRepeatedInstances(first).size(), 2u);
+  EXPECT_EQ(top->FindPartByName(u"BRACKET [default]"), first);
+
+  // A purchased first instance hands its mode and its price with the source it came from to the others.
+  first->SetCostingMode(1);
+  first->SetCustomCost(12.0, 2);
+  top->RefreshComponentLists(assembly);
+  for (const char* name : {"bracket-2", "bracket-3"}) {
+    EXPECT_EQ(Part(*top, name)->mode, 1) << name;
+    EXPECT_EQ(Part(*top, name)->customCost, 12.0) << name;
+    EXPECT_EQ(Part(*top, name)->source, 2) << name;
+  }
+}
+
+TEST_F(AssemblyConfigurationData, RemovingTheFirstInstancePromotesTheNextOneWithItsCostAndCount) {
+  OpenGearbox();
+  Weldment::AssemblyConfigurationData* top = MakeCurrentAssembly();
+  ComponentCostPart* first = Part(*top, "bracket-1");
+  ComponentCostPart* second = Part(*top, "bracket-2");
+  first->SetCustomCost(40.0, 3);
+  first->SetEnteredCost(35.0);
+
+  top->RemovePartComponent(first);
+  const auto& distinct = top->GetDistinctParts();
+  EXPECT_EQ(std::count(distinct.begin(), distinct.end(), second), 1);
+  EXPECT_EQ(std::count(distinct.begin(), distinct.end(), first), 0);
+  EXPECT_FALSE(second->repeated);
+  EXPECT_EQ(second->customCost, 40.0);
+  EXPECT_EQ(second->source, -1);
+  EXPECT_EQ(second->enteredCost, 35.0);
+  EXPECT_EQ(top->GetInstanceCount(second), 3);
+
+  // A repeated instance taken out promotes nobody: the representative stays once.
+  top->RemovePartComponent(Part(*top, "bracket-3"));
+  EXPECT_EQ(std::count(distinct.begin(), distinct.end(), second), 1);
+  EXPECT_EQ(top->GetInstanceCount(second), 3);
+  ComponentCostPart* gear = AsPart(top->FindPartByName(u"gear [Default]"));
+  top->RemovePartComponent(gear);
+  EXPECT_EQ(top->GetInstanceCount(gear), 0);
+}
+
+// ---- keeping in step with the host ----
+
+TEST_F(AssemblyConfigurationData, RemovedComponentsAreDestroyedAndNewOnesMadeWithoutSavedRecords) {
+  OpenGearbox();
+  Weldment::AssemblyConfigurationData* top = MakeCurrentAssembly();
+  const int before = ComponentCostPart::live;
+  std::vector<Weldment::AssemblyComponentRecord> parts = assembly->GetPartRecords();
+  const auto gone = std::find_if(parts.begin(), parts.end(), [](const auto& r) { return r.name == u"bracket-1"; });
+  parts.erase(gone);
+  // A record whose document is not loaded loses its wrapper too.
+  for (auto& record : parts)
+    if (record.name == u"bolt-1") record.modelDocument = nullptr;
+  top->RemoveMissingComponents(parts, assembly->GetSubAssemblyRecords());
+  EXPECT_EQ(ComponentCostPart::live, before - 2);
+  EXPECT_EQ(Part(*top, "bracket-1"), nullptr);
+  EXPECT_EQ(Part(*top, "bolt-1"), nullptr);
+  // The removed first instance handed its place in the roll-up on.
+  EXPECT_EQ(KeysOf(top->GetDistinctParts()), (std::vector<std::string>{"gear [Default]", "bracket [Default]"}));
+
+  top->AddNewComponents(assembly->GetPartRecords(), assembly->GetSubAssemblyRecords());
+  EXPECT_EQ(ComponentCostPart::live, before);
+  EXPECT_EQ(top->GetPartWrappers().size(), 4u);
+  ComponentCostPart* again = Part(*top, "bracket-1");
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->loads, 1);
+  EXPECT_EQ(again->key, CString(u"bracket [Default]"));
+  // Known components only follow their document's sink: nothing is made twice.
+  top->AddNewComponents(assembly->GetPartRecords(), assembly->GetSubAssemblyRecords());
+  EXPECT_EQ(ComponentCostPart::live, before);
+}
+
+TEST_F(AssemblyConfigurationData, AClosingDocumentSetsLightweightWrappersAsideAndDestroysResolvedOnes) {
+  struct Case {
+    const char* what;
+    const char16_t* path;
+    std::set<int32_t> commands;
+    int destroyed;
+    size_t setAside;
+  };
+  const Case cases[] = {
+      {"lightweight bolt", u"/virtual/bolt.mrvprt", {}, 0, 1},
+      {"resolved brackets, one in the gear set", u"/virtual/bracket.mrvprt", {}, 4, 0},
+      {"resolved brackets while command 1202 runs", u"/virtual/bracket.mrvprt", {1202}, 0, 4},
+      {"resolved brackets while command 14 runs", u"/virtual/bracket.mrvprt", {14}, 0, 4},
+  };
+  OpenGearbox();
+  for (const Case& c : cases) {
+    Weldment::AssemblyConfigurationData* top = MakeCurrentAssembly();
+    bridge.activeCommands = c.commands;
+    const int before = ComponentCostPart::live;
+    ModelDocInterface* closing = nullptr;
+    for (const auto& [document, documentSink] : bridge.documents) {
+      CComBSTR path;
+      document->GetPathName(&path.m_str);
+      if (CString(path.m_str) == c.path) closing = documentSink;
+    }
+    ASSERT_NE(closing, nullptr) << c.what;
+    top->DropClosingDocument(closing);
+    Weldment::AssemblyConfigurationData* gearSet = GearSet(*top);
+    EXPECT_EQ(before - ComponentCostPart::live, c.destroyed) << c.what;
+    EXPECT_EQ(top->GetRemovedParts().size() + gearSet->GetRemovedParts().size(), c.setAside) << c.what;
+    // No list keeps a wrapper that was destroyed.
+    std::set<ModelInterface*> alive;
+    for (auto* list : {&top->GetPartWrappers(), &gearSet->GetPartWrappers()}) alive.insert(list->begin(), list->end());
+    for (auto* list : {&top->GetRemovedParts(), &gearSet->GetRemovedParts()}) alive.insert(list->begin(), list->end());
+    for (ModelInterface* part : top->GetDistinctParts()) EXPECT_TRUE(alive.count(part)) << c.what;
+    for (ModelInterface* part : top->GetTopLevelParts()) EXPECT_TRUE(alive.count(part)) << c.what;
+    project->RemoveDocument(sink);
+    EXPECT_EQ(ComponentCostPart::live, 0) << c.what << ": a wrapper left alive";
+    bridge.activeCommands.clear();
+  }
+}
+
+TEST_F(AssemblyConfigurationData, SetAsideWrappersComeBackByNameAndStayOwnedOtherwise) {
+  OpenGearbox();
+  Weldment::AssemblyConfigurationData* top = MakeCurrentAssembly();
+  top->SetAsideComponentsByName(u"bracket-2");
+  ASSERT_EQ(top->GetRemovedParts().size(), 1u);
+  ComponentCostPart* kept = AsPart(top->GetRemovedParts().front());
+  EXPECT_EQ(kept->releases, 1);
+  EXPECT_EQ(top->GetPartWrappers().size(), 3u);
+
+  top->RestoreComponentByName(u"BRACKET-2");
+  EXPECT_TRUE(top->GetRemovedParts().empty());
+  EXPECT_EQ(top->GetPartWrappers().back(), kept);
+
+  // Still suppressed when asked back: it stays among the set-aside wrappers rather than in no list.
+  top->SetAsideComponentsByName(u"bracket-3");
+  CComQIPtr<Morvhost::IAssemblyDocument> host(model);
+  CComPtr<Morvhost::IComponent> component;
+  host->GetComponentByName(CComBSTR(u"bracket-3"), &component);
+  long status = 0;
+  component->SetSuppression(0, &status);
+  top->RestoreComponentByName(u"bracket-3");
+  EXPECT_EQ(top->GetRemovedParts().size(), 1u);
+}
+
+TEST_F(AssemblyConfigurationData, PrepareComponentsForRecostDecidesByModeChangeAndQueue) {
+  struct Case {
+    const char* what;
+    int32_t mode;
+    bool changed, saved, queued, excluded;
+    bool recosted;
+    int selections;
+  };
+  const Case cases[] = {
+      {"own costing", 0, false, false, false, false, true, 0},
+      {"own costing, excluded", 0, true, false, false, true, false, 0},
+      {"purchased", 1, true, false, false, false, false, 0},
+      {"saved costing, unchanged", 2, false, false, false, false, false, 1},
+      {"saved costing, changed", 2, true, false, false, false, true, 0},
+      {"after a save, unchanged", 0, false, true, false, false, false, 0},
+      {"after a save, queued", 0, false, true, true, false, true, 0},
+      {"after a save, saved costing, unchanged", 2, false, true, false, false, false, 1},
+      {"after a save, changed", 2, true, true, false, false, true, 0},
+  };
+  OpenGearbox();
+  Weldment::AssemblyConfigurationData* top = MakeCurrentAssembly();
+  ComponentCostPart* gear = AsPart(top->FindPartByName(u"gear [Default]"));
+  for (const Case& c : cases) {
+    gear->mode = c.mode;
+    gear->documentChanged = c.changed;
+    gear->excluded = c.excluded;
+    gear->recomputes = gear->selections = 0;
+    top->GetPendingComponentNames().clear();
+    if (c.queued) top->GetPendingComponentNames().push_back(u"gear [Default]");
+    top->PrepareComponentsForRecost(true, c.saved);
+    EXPECT_EQ(gear->recomputes, c.recosted ? 1 : 0) << c.what;
+    if (c.recosted) {
+      EXPECT_EQ(gear->mode, 0) << c.what;
+    }
+    EXPECT_EQ(gear->selections, c.selections) << c.what;
+    EXPECT_TRUE(top->GetComponentsToRecost().empty()) << c.what;
+    EXPECT_TRUE(top->GetPendingComponentNames().empty() || !c.saved) << c.what;
+  }
+}
+
+// ---- renames ----
+
+TEST_F(AssemblyConfigurationData, RenamedComponentsKeepTheirCostsAndAChangedConfigurationIsQueued) {
+  OpenGearbox();
+  Weldment::AssemblyConfigurationData* top = MakeCurrentAssembly();
+  ComponentCostPart* gear = Part(*GearSet(*top), "gear-set-1/gear-1");
+  ASSERT_NE(gear, nullptr);
+  ComponentCostPart* bolt = Part(*top, "bolt-1");
+  bolt->SetCostingMode(1);
+  bolt->SetCustomCost(7.5, -1);
+
+  top->RenameComponent(u"bolt-1", u"screw-1");
+  EXPECT_EQ(bolt->key, CString(u"screw [Default]"));
+  EXPECT_EQ(bolt->customCost, 7.5);
+  EXPECT_EQ(bolt->mode, 1);
+  top->RenameComponent(u"gear-set-1", u"drive-1");
+  CString subKey;
+  EXPECT_EQ(top->GetSubAssemblies().front()->GetName(subKey), CString(u"drive [Default]"));
+
+  // The part switches to another configuration: its key follows and it is queued for recosting; a
+  // purchased part whose data was never saved loses its price.
+  CComQIPtr<Morvhost::IAssemblyDocument> host(model);
+  bolt->key = u"bolt [Default]";
+  EXPECT_TRUE(top->ChangeComponentConfiguration(host, u"bolt-1", u"Default", u"Long"));
+  EXPECT_EQ(bolt->key, CString(u"bolt [Long]"));
+  ASSERT_EQ(top->GetComponentsToRecost().size(), 1u);
+  EXPECT_EQ(top->GetComponentsToRecost().front(), bolt);
+  EXPECT_EQ(bolt->customCost, 0.0);
+  EXPECT_EQ(bolt->selections, 1);
+  // Not a direct component: nothing changes.
+  EXPECT_FALSE(top->ChangeComponentConfiguration(host, u"gear-1", u"Default", u"Long"));
+  EXPECT_EQ(gear->key, CString(u"gear [Default]"));
+}
+
+// ---- the record ----
+
+TEST_F(AssemblyConfigurationData, SavedCostsFollowTheSourceRuleAndComeBackOnTheNewWrappers) {
+  OpenGearbox();
+  partshelf.insert("bolt-1");
+  Bytes record;
+  {
+    Weldment::AssemblyConfigurationData* top = MakeCurrentAssembly();
+    ComponentCostPart* bolt = Part(*top, "bolt-1");
+    EXPECT_EQ(bolt->loads, 0) << "a Partshelf part is not loaded";
+    EXPECT_EQ(bolt->mode, 1);
+    bolt->SetCustomCost(2.5, 3);
+    bolt->SetEnteredCost(2.0);
+    bolt->excluded = true;
+    ComponentCostPart* bracket = Part(*top, "bracket-1");
+    bracket->configurationCostValue = 17.0;
+    bracket->savedTotal = 21.0;
+    bracket->SetCustomCost(19.0, 4);
+    // The gear set is bought: its property price is saved, as no price was entered.
+    top->GetSubAssemblies().front()->SetCostingMode(1);
+    GearSet(*top)->SetPropertyCost(55.0);
+    record = RecordOf(*top);
+    const auto& purchased = top->GetSavedPurchasedParts();
+    EXPECT_TRUE(purchased.empty()) << "saved records are what was read, not what was written";
+    project->RemoveDocument(sink);
+    EXPECT_EQ(ComponentCostPart::live, 0);
+  }
+  sink = addin->AddAssembly(model);
+  Weldment::AssemblyConfigurationData* reopened = MakeCurrentAssembly(&record);
+  ASSERT_EQ(reopened->GetSavedPurchasedParts().size(), 1u);
+  const Weldment::SavedPurchasedPart& saved = reopened->GetSavedPurchasedParts().front();
+  EXPECT_EQ(saved.key, CString(u"bolt [Default]"));
+  EXPECT_EQ(saved.customCost, 2.5);
+  EXPECT_EQ(saved.source, 3);
+  EXPECT_EQ(saved.enteredCost, 2.0);
+  EXPECT_TRUE(saved.excluded);
+  // Every level's parts: three brackets and the gear at the top and in the gear set.
+  EXPECT_EQ(reopened->GetSavedCostedParts().size(), 5u);
+  ASSERT_EQ(reopened->GetSavedPurchasedSubAssemblies().size(), 1u);
+  EXPECT_EQ(reopened->GetSavedPurchasedSubAssemblies().front().cost, 55.0);
+  EXPECT_EQ(reopened->GetSavedPurchasedSubAssemblies().front().source, 2);
+
+  ComponentCostPart* bolt = Part(*reopened, "bolt-1");
+  EXPECT_EQ(bolt->loads, 0);
+  EXPECT_EQ(bolt->mode, 1);
+  EXPECT_EQ(bolt->customCost, 2.5);
+  EXPECT_EQ(bolt->source, 3);
+  EXPECT_EQ(bolt->enteredCost, 2.0);
+  EXPECT_TRUE(bolt->excluded);
+  EXPECT_TRUE(bolt->switch1);
+  ComponentCostPart* bracket = Part(*reopened, "bracket-1");
+  EXPECT_EQ(bracket->loads, 1);
+  EXPECT_EQ(bracket->configurationCostValue, 17.0);
+  EXPECT_EQ(bracket->customCost, 19.0);
+  EXPECT_EQ(bracket->source, 4);
+  EXPECT_EQ(reopened->GetSubAssemblies().front()->GetCostingMode(), 1);
+  EXPECT_EQ(GearSet(*reopened)->GetComponentCost(2), 55.0);
+}
+
+TEST_F(AssemblyConfigurationData, AWholeConfigurationRoundTripsAndOlderStreamsKeepTheGatedFields) {
+  Weldment::RegisterCustomOperations();
+  Weldment::AssemblyConfigurationData written(3, nullptr);
+  written.SetTotalQuantity(40);
+  written.SetLotSize(8);
+  written.SetMarkUpType(1);
+  written.SetMarkUpPercent(0.25);
+  written.SetMarkUpApplied(true);
+  ASSERT_TRUE(written.AddCustomOperation(
+      Weldment::CustomOperationFactory::Instance().Create(Weldment::CustomOperationSelectionEnum::Component, &written)));
+  ASSERT_TRUE(written.AddCustomOperation(new Weldment::AssemblyOperation(&written)));
+  EXPECT_FALSE(written.AddCustomOperation(nullptr));
+  for (auto kind : {Weldment::CustomOperationSelectionEnum::Part, Weldment::CustomOperationSelectionEnum::Body}) {
+    Weldment::CustomOperationInterface* refused = Weldment::CustomOperationFactory::Instance().Create(kind, &written);
+    EXPECT_FALSE(written.AddCustomOperation(refused)) << static_cast<int>(kind);
+    Weldment::DestroyCustomOperation(refused);
+  }
+  // Older documents stored the component operation under kind 0: the version, the empty name numbering,
+  // the template's byte count and the operation count come before the first kind.
+  Bytes bytes = RecordOf(written);
+  const int32_t partKind = 0;
+  std::memcpy(bytes.data() + 4 + 5 + 4 + 4, &partKind, sizeof(partKind));
+
+  Weldment::AssemblyConfigurationData read(3, nullptr);
+  try {
+    ReadRecord(read, bytes);
+  } catch (const mvuStreamReader::mvuReadError&) {
+    FAIL() << Weldment::CostingReadProblem::Take().ToUtf8();
+  }
+  EXPECT_EQ(read.GetTotalQuantity(), 40);
+  EXPECT_EQ(read.GetLotSize(), 8);
+  EXPECT_EQ(read.GetMarkUpType(), 1);
+  EXPECT_EQ(read.GetMarkUpPercent(), 0.25);
+  EXPECT_TRUE(read.IsMarkUpApplied());
+  std::vector<int32_t> kinds;
+  for (auto* operation : read.GetCustomOperations()) kinds.push_back(operation->GetKind());
+  EXPECT_EQ(kinds, (std::vector<int32_t>{8, 10}));
+  EXPECT_EQ(RecordOf(read).size(), bytes.size());
+
+  // The body-value sum is only ever computed, so a record that holds one is made by hand.
+  // Version 13: the same bytes with the sub-assembly records and the body-value sum left unread.
+  Bytes withSum = bytes;
+  const double sum = 6.5;
+  std::memcpy(withSum.data() + withSum.size() - sizeof(double), &sum, sizeof(double));
+  Weldment::AssemblyConfigurationData current(3, nullptr);
+  ReadRecord(current, withSum);
+  EXPECT_EQ(current.GetBodyValueSum(), 6.5);
+  Bytes older = withSum;
+  const int32_t thirteen = 13;
+  std::memcpy(older.data(), &thirteen, sizeof(thirteen));
+  Weldment::AssemblyConfigurationData old(3, nullptr);
+  ReadRecord(old, older);
+  EXPECT_EQ(old.GetBodyValueSum(), 0.0);
+  EXPECT_EQ(old.GetTotalQuantity(), 40);
+}
+
+TEST_F(AssemblyConfigurationData, ADamagedRecordEndsWithAReadErrorAndChangesNothing) {
+  Weldment::RegisterCustomOperations();
+  bridge.manager = std::shared_ptr<TemplateManagerInterface>(RatebookStore_Create(), &RatebookStore_Destroy);
+  Weldment::AssemblyConfigurationData source(1, nullptr);
+  source.SetTotalQuantity(12);
+  source.AddCustomOperation(
+      Weldment::CustomOperationFactory::Instance().Create(Weldment::CustomOperationSelectionEnum::Weight, &source));
+  const Bytes whole = RecordOf(source);
+  auto withTemplateBytes = [&](const Bytes& templateBytes, int32_t count) {
+    Weldment::AssemblyConfigurationData blank(1, nullptr);
+    const Bytes plain = RecordOf(blank);
+    // The version (4 bytes) and an empty name numbering (flag and count) precede the byte count.
+    const size_t at = 4 + 1 + 4;
+    Bytes changed(plain.begin(), plain.begin() + static_cast<long>(at));
+    const auto* raw = reinterpret_cast<const uint8_t*>(&count);
+    changed.insert(changed.end(), raw, raw + 4);
+    changed.insert(changed.end(), templateBytes.begin(), templateBytes.end());
+    changed.insert(changed.end(), plain.begin() + static_cast<long>(at + 4), plain.end());
+    return changed;
+  };
+  auto withOperationKind = [&](int32_t kind) {
+    Bytes changed = whole;
+    // The first operation's kind follows the template's byte count and the operation count.
+    const size_t at = 4 + 1 + 4 + 4 + 4;
+    std::memcpy(changed.data() + at, &kind, sizeof(kind));
+    return changed;
+  };
+  Weldment::AssemblyConfigurationData withStray(1, nullptr);
+  withStray.GetWeldFeatures().push_back(new StrayWeldFeature);
+  const Bytes strayWeld = RecordOf(withStray);
+  delete withStray.GetWeldFeatures().front();
+  withStray.GetWeldFeatures().clear();
+
+  struct Case {
+    const char* what;
+    Bytes bytes;
+  };
+  std::vector<Case> cases = {
+      {"cut short by one byte", Bytes(whole.begin(), whole.end() - 1)},
+      {"cut inside the operation", Bytes(whole.begin(), whole.begin() + 24)},
+      {"a body operation", withOperationKind(6)},
+      {"an unknown operation kind", withOperationKind(77)},
+      {"an unknown weld feature kind", strayWeld},
+      {"template bytes that are no database", withTemplateBytes(Bytes(64, 0x5a), 64)},
+      {"template bytes past the stream", withTemplateBytes(Bytes(8, 0x5a), 4096)},
+      {"a negative template size", withTemplateBytes({}, -5)},
+  };
+  const std::filesystem::path privateFolder(mrv::GetPrivateTempFolder().ToUtf8());
+  auto filesNow = [&] {
+    std::set<std::string> names;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(privateFolder, error))
+      names.insert(entry.path().filename().string());
+    return names;
+  };
+  const std::set<std::string> before = filesNow();
+  for (const Case& c : cases) {
+    Weldment::AssemblyConfigurationData target(1, nullptr);
+    target.SetTotalQuantity(3);
+    EXPECT_THROW(ReadRecord(target, c.bytes), mvuStreamReader::mvuReadError) << c.what;
+    EXPECT_EQ(target.GetTotalQuantity(), 3) << c.what;
+    EXPECT_TRUE(target.GetCustomOperations().empty()) << c.what;
+    EXPECT_TRUE(target.GetMiniTemplatePath().IsEmpty()) << c.what;
+  }
+  EXPECT_EQ(filesNow(), before) << "a temporary template file was left";
+}
+
+}  // namespace assembly_configuration_data_test
