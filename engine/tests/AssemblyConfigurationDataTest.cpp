@@ -15,6 +15,7 @@
 #include "AssemblyDoc.h"
 #include "AssemblyTestSupport.h"
 #include "CustomOperationInterface.h"
+#include "CustomOperationTestSupport.h"
 #include "CustomOperations.h"
 #include "EmbeddedTemplate.h"
 #include "EngineAccessors.h"
@@ -590,7 +591,7 @@ TEST_F(AssemblyConfigurationData, SavedCostsFollowTheSourceRuleAndComeBackOnTheN
 }
 
 TEST_F(AssemblyConfigurationData, AWholeConfigurationRoundTripsAndOlderStreamsKeepTheGatedFields) {
-  Weldment::RegisterCustomOperations();
+  customoptest::CustomOperationScope realOperations;
   Weldment::AssemblyConfigurationData written(3, nullptr);
   written.SetTotalQuantity(40);
   written.SetLotSize(8);
@@ -646,7 +647,7 @@ TEST_F(AssemblyConfigurationData, AWholeConfigurationRoundTripsAndOlderStreamsKe
 }
 
 TEST_F(AssemblyConfigurationData, ADamagedRecordEndsWithAReadErrorAndChangesNothing) {
-  Weldment::RegisterCustomOperations();
+  customoptest::CustomOperationScope realOperations;
   bridge.manager = std::shared_ptr<TemplateManagerInterface>(RatebookStore_Create(), &RatebookStore_Destroy);
   Weldment::AssemblyConfigurationData source(1, nullptr);
   source.SetTotalQuantity(12);
