@@ -251,6 +251,4 @@ std::list<CString> AssemblyConfigurationData::GetTemplatePaths() {
   return paths;
 }
 
-void AssemblyConfigurationData::Recalculate(int32_t) {}
-
 }  // namespace Weldment

@@ -26,6 +26,7 @@ class ModelDocInterface;
 namespace Weldment {
 
 class AssemblyDoc;
+class ConfigInterface;
 class CustomOperationInterface;
 class FeatureCounter;
 class PartInterface;
@@ -138,7 +139,7 @@ class AssemblyConfigurationData : public AssemblyConfigInterface,
   int32_t FindCustomOperation(const CString& name) override;
   void SynchronizeWeldFeatures(WeldFeatureManagerInterface*) override {}
   void RefreshCustomOperationReferences() override {}
-  void RefreshOperationsRecursively(int32_t, int32_t) override {}
+  void RefreshOperationsRecursively(int32_t operations, int32_t setups) override;
   void Recalculate(int32_t flag) override;
   bool ApplyTemplate(const CString& path, bool keepValues) override;
   CString GetRequestedTemplatePath() override { return m_requestedTemplatePath; }
@@ -163,12 +164,12 @@ class AssemblyConfigurationData : public AssemblyConfigInterface,
   void SetMarkUpApplied(bool applied) override { m_markUpApplied = applied; }
   void SetMarkUpType(int32_t type) override { m_markUpType = type; }
   void Recalculate(bool) override { Recalculate(int32_t{1}); }
-  void ComputeCosts(bool = true, bool = true) override {}
+  void ComputeCosts(bool refreshOperations = true, bool refreshSetups = true) override;
   void ClearCostingData(unsigned) override {}
   CString* GetCostText(CString* out) override;
   ModelInterface* GetModel() override;
   PartInterface* GetPartDocument() override { return nullptr; }
-  double GetStockWeight(bool, double*) override { return -1.0; }
+  double GetStockWeight(bool documentUnits, double* weight) override { return GetWeight(documentUnits, weight); }
   std::shared_ptr<TemplateInterface> GetTemplate() override;
   double ToTemplateLength(double) override { return -1.0; }
   double ToTemplateArea(double) override { return -1.0; }
@@ -206,6 +207,31 @@ class AssemblyConfigurationData : public AssemblyConfigInterface,
   std::vector<ModelInterface*>& GetComponentsToRecost() { return m_componentsToRecost; }
   const ComponentDocumentList& GetRemovedParts() const { return m_removedParts; }
   const SubAssemblyList& GetRemovedSubAssemblies() const { return m_removedSubAssemblies; }
+
+  // ---- the roll-up ----
+  void RefreshOperations(bool operations, bool setups);
+  // Recomputed for a parent that does not roll up by level: parts and sub-assemblies only.
+  void ComputeCostsFlat();
+  // Recomputed for a parent that rolls up by level, as its component `sub`.
+  void ComputeCostsAsComponent(AssemblyInterface* sub, bool addOwnOperations, bool ignoreOverrides);
+  void SumComponentCostsFlat();
+  void SumComponentCostsByLevel();
+  double GetManufacturedComponentsCost() const { return m_manufacturedComponentsCost; }
+  double GetPurchasedComponentsCost() const { return m_purchasedComponentsCost; }
+  double GetPartshelfPartsCost() const { return m_partshelfPartsCost; }
+  double GetMarkUpCostRaw() const { return m_markUpCost; }
+  // The cost per assembly with the setups spread over another quantity; nothing stored changes.
+  double GetTotalCostForQuantity(int32_t quantity);
+  // The summed stock weight of the distinct parts by instance; their summed mass through `weight`.
+  double GetWeight(bool documentUnits, double* weight);
+  double GetLastRecalculatedTotal() const { return m_lastRecalculatedTotal; }
+  CString GetCostTimeStamp() const { return m_costTimeStamp; }
+
+  // ---- cost sources ----
+  void RefreshPartComponentCosts();
+  void RefreshSubAssemblyComponentCosts();
+  double PropertyCostOf(ModelInterface* component);
+  double PurchasedTableCostOf(ModelInterface* component);
 
   // ---- component lists ----
   void CollectPartsForCosting(AssemblyInterface* model, std::vector<ModelInterface*>& out);
@@ -252,6 +278,17 @@ class AssemblyConfigurationData : public AssemblyConfigInterface,
   void DestroyPart(ModelInterface* part, bool removeFromRollUp);
   void ReadTemplatePathOnRead();
   void WriteSavedComponentCosts(mvuStreamWriter& writer, bool subAssemblies);
+  double CustomOperationSetupsCost() const;
+  void ZeroRollUp();
+  void FormShareSum();
+  // A purchased configuration takes its entered, property or table price as its total; false without one.
+  bool TakePurchasedTotal(AssemblyInterface* document);
+  void AddConfigurationShares(ConfigInterface* configuration);
+  void AddPartComponentCosts();
+  void AddPartBodyValues();
+  void AddSubAssemblyCosts();
+  void StartComponentSums();
+  void AddPartShare(ModelInterface* part, double count, bool partshelfAsPurchased, uint32_t processPartshelf);
 
   int32_t m_configurationId;
   CString m_name;

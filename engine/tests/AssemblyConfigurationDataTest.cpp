@@ -14,6 +14,7 @@
 #include "AssemblyConfigurationData.h"
 #include "AssemblyDoc.h"
 #include "AssemblyTestSupport.h"
+#include "ConfigurationData.h"
 #include "CustomOperationInterface.h"
 #include "CustomOperationTestSupport.h"
 #include "CustomOperations.h"
@@ -43,6 +44,21 @@ using Weldment::ModelInterface;
 using Weldment::WeldmentPrj;
 
 namespace assembly_configuration_data_test {
+
+// A part configuration with the figures the assembly's roll-up reads.
+class FiguredConfiguration : public Weldment::ConfigurationData {
+ public:
+  FiguredConfiguration() : ConfigurationData(1, nullptr) {}
+  double GetMaterialCost() override { return material; }
+  double GetManufacturingCost() override { return manufacturing; }
+  double GetMarkUpCost() override { return 0.0; }
+  double GetOperationsCost() override { return 0.0; }
+  double GetStockWeight(bool, double* weight) override {
+    if (weight) *weight = mass;
+    return stock;
+  }
+  double material = 0.0, manufacturing = 0.0, stock = 0.0, mass = 0.0;
+};
 
 // A component part wrapper with the cost values of a part: the source rule of its custom cost as the
 // part wrapper has it, and a count of the live ones.
@@ -113,9 +129,18 @@ class ComponentCostPart : public Weldment::PartInterface {
   void Recompute(bool) override { ++recomputes; }
   void SelectCurrentConfiguration() override { ++selections; }
   bool IsDataSaved() override { return dataSaved; }
-  // Only whether there is one counts: loading gives the part its configuration.
-  Weldment::ConfigurationData* GetCurrentConfiguration() override {
-    return loads > 0 ? reinterpret_cast<Weldment::ConfigurationData*>(this) : nullptr;
+  // Loading gives the part its costing configuration.
+  Weldment::ConfigurationData* GetCurrentConfiguration() override { return loads > 0 ? &figures : nullptr; }
+  Weldment::ConfigInterface* GetConfiguration(int32_t index) override {
+    return index == -1 ? GetCurrentConfiguration() : nullptr;
+  }
+  double GetCost(int32_t configurationId, bool) override {
+    return configurationId == -1 ? customCost : figures.material + figures.manufacturing;
+  }
+  double ReadCostFromProperties(const std::vector<CString>&) override { return propertyValue; }
+  double GetComponentMass(double* mass) override {
+    if (mass) *mass = componentMass;
+    return componentMass;
   }
 
   static int live;
@@ -128,6 +153,8 @@ class ComponentCostPart : public Weldment::PartInterface {
   double customCost = -1.0, purchasedCost = 0.0, propertyCost = -1.0, enteredCost = -1.0;
   double configurationCostValue = -1.0, savedTotal = 0.0;
   int loads = 0, releases = 0, recomputes = 0, selections = 0;
+  double propertyValue = -1.0, componentMass = 0.0;
+  FiguredConfiguration figures;
 };
 int ComponentCostPart::live = 0;
 
@@ -210,7 +237,7 @@ std::vector<std::string> KeysOf(const ComponentDocumentList& list) {
 ComponentCostPart* AsPart(ModelInterface* component) { return dynamic_cast<ComponentCostPart*>(component); }
 
 class AssemblyConfigurationData : public enginetest::HostModelTest {
- protected:
+ public:
   void SetUp() override {
     HostModelTest::SetUp();
     mrv::mfc::ModalRunner::Reset();
@@ -529,6 +556,127 @@ TEST_F(AssemblyConfigurationData, RenamedComponentsKeepTheirCostsAndAChangedConf
   // Not a direct component: nothing changes.
   EXPECT_FALSE(top->ChangeComponentConfiguration(host, u"gear-1", u"Default", u"Long"));
   EXPECT_EQ(gear->key, CString(u"gear [Default]"));
+}
+
+// ---- the roll-up ----
+
+// Bracket: material 10 and manufacturing 5 per part, three at the top and one in the gear set; gear 20 and
+// 4; the bolt bought at 2.5. By hand: top parts 3 x 15 + 2.5, gear set 15 + 24, so 86.5 before markup.
+Weldment::AssemblyConfigurationData* CostGearbox(AssemblyConfigurationData& test) {
+  Weldment::AssemblyConfigurationData* top = test.MakeCurrentAssembly();
+  for (ModelInterface* part : top->GetDistinctParts()) {
+    ComponentCostPart* p = AsPart(part);
+    if (p->key == u"bracket [Default]") {
+      p->figures.material = 10.0;
+      p->figures.manufacturing = 5.0;
+      p->figures.stock = 2.0;
+      p->figures.mass = 1e-9;
+    } else if (p->key == u"gear [Default]") {
+      p->figures.material = 20.0;
+      p->figures.manufacturing = 4.0;
+      p->figures.stock = 3.0;
+      p->figures.mass = 0.5;
+    } else {
+      p->SetCostingMode(1);
+      p->SetCustomCost(2.5, -1);
+      p->componentMass = 0.25;
+    }
+  }
+  return top;
+}
+
+TEST_F(AssemblyConfigurationData, RollUpCountsEveryInstanceFlatOrByLevelWithMarkup) {
+  struct Case {
+    const char* what;
+    bool byLevel, subExcluded, bracketExcluded;
+    int32_t markUpType;
+    double material, manufacturing, markUp, total;
+  };
+  const Case cases[] = {
+      {"flat, markup 0.1 of the total", false, false, false, 0, 60, 24, 8.65, 95.15},
+      {"by level", true, false, false, 0, 60, 24, 8.65, 95.15},
+      {"flat, an excluded sub-assembly still counts", false, true, false, 0, 60, 24, 8.65, 95.15},
+      {"by level, an excluded sub-assembly does not", true, true, false, 0, 30, 15, 4.75, 52.25},
+      {"an excluded bracket instance", false, false, true, 0, 50, 19, 7.15, 78.65},
+      {"markup of the other type adds nothing", false, false, false, 1, 60, 24, 0, 86.5},
+  };
+  OpenGearbox();
+  for (const Case& c : cases) {
+    Weldment::AssemblyConfigurationData* top = CostGearbox(*this);
+    assembly->SetRollUpByLevel(c.byLevel);
+    top->GetSubAssemblies().front()->SetInstanceMark(c.subExcluded, false);
+    Part(*top, "bracket-2")->excluded = c.bracketExcluded;
+    top->SetMarkUpType(c.markUpType);
+    top->SetMarkUpPercent(0.1);
+    top->SetMarkUpApplied(true);
+    top->Recalculate(int32_t{1});
+    EXPECT_NEAR(top->GetMaterialCost(), c.material, 1e-9) << c.what;
+    EXPECT_NEAR(top->GetManufacturingCost(), c.manufacturing, 1e-9) << c.what;
+    EXPECT_NEAR(top->GetMarkUpCost(), c.markUp, 1e-9) << c.what;
+    EXPECT_NEAR(top->GetTotalCost(), c.total, 1e-9) << c.what;
+    // At the quantity it was costed for, the what-if total is the total itself.
+    EXPECT_NEAR(top->GetTotalCostForQuantity(top->GetTotalQuantity()), c.total, 1e-9) << c.what;
+    project->RemoveDocument(sink);
+  }
+}
+
+TEST_F(AssemblyConfigurationData, APurchasedAssemblyTakesItsEnteredThenPropertyThenTablePrice) {
+  struct Case {
+    double entered, property, table, total;
+  };
+  const Case cases[] = {{250, 120, 90, 250}, {-1, 120, 90, 120}, {-1, -1, 90, 90}, {-1, -1, -1, 86.5}};
+  OpenGearbox();
+  for (const Case& c : cases) {
+    Weldment::AssemblyConfigurationData* top = CostGearbox(*this);
+    assembly->SetCostingMode(1);
+    top->SetComponentCost(c.entered, -1);
+    top->SetPropertyCost(c.property);
+    top->SetPurchasedTableCost(c.table);
+    top->Recalculate(int32_t{1});
+    EXPECT_NEAR(top->GetTotalCost(), c.total, 1e-9) << c.entered << " " << c.property << " " << c.table;
+    project->RemoveDocument(sink);
+  }
+}
+
+TEST_F(AssemblyConfigurationData, ComponentTotalsByKindFollowThePartshelfSwitch) {
+  struct Case {
+    bool byLevel;
+    uint32_t processPartshelf;
+    double purchased, partshelf, manufactured, total;
+  };
+  // The bolt is a Partshelf part here; distinct parts: four brackets at 15 and one gear at 24.
+  const Case cases[] = {
+      {false, 0, 0, 0, 84, 92.4}, {false, 1, 0, 2.5, 84, 95.15},
+      {true, 0, 0, 0, 45, 92.4},  {true, 1, 2.5, 0, 45, 95.15},
+  };
+  OpenGearbox();
+  partshelf.insert("bolt-1");
+  for (const Case& c : cases) {
+    Weldment::AssemblyConfigurationData* top = CostGearbox(*this);
+    assembly->SetRollUpByLevel(c.byLevel);
+    assembly->SetProjectValue(c.processPartshelf);
+    top->SetMarkUpPercent(0.1);
+    top->SetMarkUpApplied(true);
+    top->Recalculate(int32_t{1});
+    const char* what = c.byLevel ? "by level" : "flat";
+    EXPECT_NEAR(top->GetPurchasedComponentsCost(), c.purchased, 1e-9) << what << c.processPartshelf;
+    EXPECT_NEAR(top->GetPartshelfPartsCost(), c.partshelf, 1e-9) << what << c.processPartshelf;
+    // By level the gear set is one component of its own, costed with its current configuration.
+    const double manufactured = c.byLevel ? c.manufactured + 39 : c.manufactured;
+    EXPECT_NEAR(top->GetManufacturedComponentsCost(), manufactured, 1e-9) << what << c.processPartshelf;
+    EXPECT_NEAR(top->GetTotalCost(), c.total, 1e-9) << what << c.processPartshelf;
+    project->RemoveDocument(sink);
+  }
+}
+
+TEST_F(AssemblyConfigurationData, WeightCountsInstancesAndIgnoresNegligibleMasses) {
+  OpenGearbox();
+  Weldment::AssemblyConfigurationData* top = CostGearbox(*this);
+  double mass = -1.0;
+  // Stock: four brackets at 2 and a gear at 3; mass: the gear 0.5 and the bought bolt 0.25, the brackets'
+  // 1e-9 being no mass.
+  EXPECT_NEAR(top->GetWeight(true, &mass), 11.0, 1e-12);
+  EXPECT_NEAR(mass, 0.75, 1e-12);
 }
 
 // ---- the record ----
