@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <set>
+#include <tuple>
 
 #include <gtest/gtest.h>
 
@@ -26,6 +27,8 @@
 #include "HostModelTestFixture.h"
 #include "PartInterface.h"
 #include "RatebookStore.h"
+#include "TemplateManagerInterface.h"
+#include "WeldmentTemplateInterface.h"
 #include "TestPartAddin.h"
 #include "WeldFeatureInterface.h"
 #include "WeldmentPrj.h"
@@ -223,6 +226,39 @@ void ReadRecord(Weldment::AssemblyConfigurationData& configuration, const Bytes&
   mvuStreamReader reader(memory);
   reader.ReadVersion();
   configuration.Read(reader);
+}
+
+// A record of an empty configuration with the given bytes as its embedded template.
+Bytes RecordWithTemplateBytes(const Bytes& templateBytes, int32_t count) {
+  Weldment::AssemblyConfigurationData blank(1, nullptr);
+  const Bytes plain = RecordOf(blank);
+  // The version (4 bytes) and an empty name numbering (flag and count) precede the byte count.
+  const size_t at = 4 + 1 + 4;
+  Bytes changed(plain.begin(), plain.begin() + static_cast<long>(at));
+  const auto* raw = reinterpret_cast<const uint8_t*>(&count);
+  changed.insert(changed.end(), raw, raw + 4);
+  changed.insert(changed.end(), templateBytes.begin(), templateBytes.end());
+  changed.insert(changed.end(), plain.begin() + static_cast<long>(at + 4), plain.end());
+  return changed;
+}
+
+// The reduced copy of a multibody template with purchased components and two price property names.
+Bytes PurchasedTemplateCopy(TemplateManagerInterface& manager) {
+  std::unique_ptr<TemplateInterface> created = manager.CreateTemplate(2);
+  auto* multibody = dynamic_cast<Weldment::WeldmentTemplateInterface*>(created.get());
+  if (!multibody) return {};
+  std::unique_ptr<Weldment::WeldmentTemplateInfo> info = multibody->GetTemplateInfo();
+  info->custom_property = u" Price ;; Cost ";
+  multibody->SetTemplateInfo(*info);
+  for (auto [component, configuration, cost] : {std::tuple{u"Bolt", u"default", 9.0}, {u"Bolt", u"Long", 11.0},
+                                                 {u"Washer", u"Default", 0.5}}) {
+    Weldment::PurchasedComponentInfo row;  // id 0: a new row
+    row.component_name = component;
+    row.config_name = configuration;
+    row.cost = cost;
+    multibody->SetPurchasedComponent(row);
+  }
+  return multibody->ExportUsedDataToBuffer(Weldment::WeldmentUsedData());
 }
 
 std::vector<std::string> KeysOf(const ComponentDocumentList& list) {
@@ -558,6 +594,76 @@ TEST_F(AssemblyConfigurationData, RenamedComponentsKeepTheirCostsAndAChangedConf
   EXPECT_EQ(gear->key, CString(u"gear [Default]"));
 }
 
+// ---- cost sources ----
+
+TEST_F(AssemblyConfigurationData, PurchasedPricesComeFromOwnValuesThenPropertiesThenTheTemplatesTable) {
+  bridge.manager = std::shared_ptr<TemplateManagerInterface>(RatebookStore_Create(), &RatebookStore_Destroy);
+  const Bytes copy = PurchasedTemplateCopy(*bridge.manager);
+  ASSERT_FALSE(copy.empty());
+  OpenGearbox();
+  const Bytes record = RecordWithTemplateBytes(copy, static_cast<int32_t>(copy.size()));
+  Weldment::AssemblyConfigurationData* top = MakeCurrentAssembly(&record);
+  // The embedded copy became a private temporary file that the project deletes.
+  const CString mini = top->GetMiniTemplatePath();
+  ASSERT_FALSE(mini.IsEmpty());
+  EXPECT_TRUE(std::filesystem::exists(mini.ToUtf8()));
+  const auto& temporary = project->GetTemporaryFiles();
+  EXPECT_NE(std::find(temporary.begin(), temporary.end(), CString(std::filesystem::path(mini.ToUtf8()).filename().u16string().c_str())),
+            temporary.end());
+  EXPECT_EQ(top->GetCostPropertyNames(), (std::vector<CString>{u"Price", u"Cost"}));
+
+  struct Case {
+    const char* what;
+    double own;
+    int32_t ownSource, mode;
+    bool dataSaved;
+    double property;
+    double cost;
+    int32_t source, modeAfter;
+  };
+  // The bolt's key "bolt [Default]" meets the row Bolt / default: case does not count.
+  const Case cases[] = {
+      {"own value", 12.5, -1, 1, false, 8, 12.5, -1, 1},
+      {"value copied from an instance", 12.5, 4, 1, false, 8, 12.5, -1, 1},
+      {"custom property before the table", 0, -1, 1, false, 8, 8, 2, 1},
+      {"the table's price", -1, 2, 0, false, -1, 9, 3, 1},
+  };
+  ComponentCostPart* bolt = Part(*top, "bolt-1");
+  for (const Case& c : cases) {
+    bolt->SetCostingMode(c.mode);
+    bolt->SetCustomCost(c.own, c.ownSource);
+    bolt->propertyValue = c.property;
+    bolt->dataSaved = c.dataSaved;
+    top->RefreshPartComponentCosts();
+    EXPECT_EQ(bolt->customCost, c.cost) << c.what;
+    EXPECT_EQ(bolt->source, c.source) << c.what;
+    EXPECT_EQ(bolt->mode, c.modeAfter) << c.what;
+  }
+  // Beside an own value the other sources are kept.
+  EXPECT_EQ(bolt->propertyCost, -1.0);
+  EXPECT_EQ(bolt->purchasedCost, 9.0);
+
+  // No price anywhere: a purchased part falls back to its saved costing when it was saved, else its own.
+  ComponentCostPart* bracket = Part(*top, "bracket-1");
+  for (bool saved : {true, false}) {
+    bracket->SetCostingMode(1);
+    bracket->SetCustomCost(-1, 2);
+    bracket->dataSaved = saved;
+    top->RefreshPartComponentCosts();
+    EXPECT_EQ(bracket->customCost, 0.0);
+    EXPECT_EQ(bracket->mode, saved ? 2 : 0);
+  }
+
+  // A purchased part switched to another configuration takes that configuration's table price once its
+  // data was saved.
+  CComQIPtr<Morvhost::IAssemblyDocument> host(model);
+  bolt->SetCostingMode(1);
+  bolt->dataSaved = true;
+  EXPECT_TRUE(top->ChangeComponentConfiguration(host, u"bolt-1", u"Default", u"Long"));
+  EXPECT_EQ(bolt->customCost, 11.0);
+  EXPECT_EQ(bolt->source, 3);
+}
+
 // ---- the roll-up ----
 
 // Bracket: material 10 and manufacturing 5 per part, three at the top and one in the gear set; gear 20 and
@@ -802,18 +908,6 @@ TEST_F(AssemblyConfigurationData, ADamagedRecordEndsWithAReadErrorAndChangesNoth
   source.AddCustomOperation(
       Weldment::CustomOperationFactory::Instance().Create(Weldment::CustomOperationSelectionEnum::Weight, &source));
   const Bytes whole = RecordOf(source);
-  auto withTemplateBytes = [&](const Bytes& templateBytes, int32_t count) {
-    Weldment::AssemblyConfigurationData blank(1, nullptr);
-    const Bytes plain = RecordOf(blank);
-    // The version (4 bytes) and an empty name numbering (flag and count) precede the byte count.
-    const size_t at = 4 + 1 + 4;
-    Bytes changed(plain.begin(), plain.begin() + static_cast<long>(at));
-    const auto* raw = reinterpret_cast<const uint8_t*>(&count);
-    changed.insert(changed.end(), raw, raw + 4);
-    changed.insert(changed.end(), templateBytes.begin(), templateBytes.end());
-    changed.insert(changed.end(), plain.begin() + static_cast<long>(at + 4), plain.end());
-    return changed;
-  };
   auto withOperationKind = [&](int32_t kind) {
     Bytes changed = whole;
     // The first operation's kind follows the template's byte count and the operation count.
@@ -837,9 +931,9 @@ TEST_F(AssemblyConfigurationData, ADamagedRecordEndsWithAReadErrorAndChangesNoth
       {"a body operation", withOperationKind(6)},
       {"an unknown operation kind", withOperationKind(77)},
       {"an unknown weld feature kind", strayWeld},
-      {"template bytes that are no database", withTemplateBytes(Bytes(64, 0x5a), 64)},
-      {"template bytes past the stream", withTemplateBytes(Bytes(8, 0x5a), 4096)},
-      {"a negative template size", withTemplateBytes({}, -5)},
+      {"template bytes that are no database", RecordWithTemplateBytes(Bytes(64, 0x5a), 64)},
+      {"template bytes past the stream", RecordWithTemplateBytes(Bytes(8, 0x5a), 4096)},
+      {"a negative template size", RecordWithTemplateBytes({}, -5)},
   };
   const std::filesystem::path privateFolder(mrv::GetPrivateTempFolder().ToUtf8());
   auto filesNow = [&] {
