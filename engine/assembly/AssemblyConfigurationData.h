@@ -10,6 +10,8 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "AssemblyConfigInterface.h"
@@ -289,6 +291,9 @@ class AssemblyConfigurationData : public AssemblyConfigInterface,
   void AddSubAssemblyCosts();
   void StartComponentSums();
   void AddPartShare(ModelInterface* part, double count, bool partshelfAsPurchased, uint32_t processPartshelf);
+  // The distinct parts by their key folded to lower case, so that the roll-up finds a part's first
+  // instance without a walk over the list; rebuilt when stale, when a lookup misses or when it finds a key that changed.
+  void RebuildDistinctIndex();
 
   int32_t m_configurationId;
   CString m_name;
@@ -297,6 +302,9 @@ class AssemblyConfigurationData : public AssemblyConfigInterface,
   ComponentDocumentList m_distinctParts;
   ComponentDocumentList m_topLevelParts;
   SubAssemblyList m_topLevelSubAssemblies;
+  std::unordered_map<std::u16string, ModelInterface*> m_distinctIndex;
+  // Set whenever an entry leaves the distinct parts: the index may then name a destroyed wrapper.
+  bool m_distinctIndexStale = false;
   std::map<ModelInterface*, uint32_t> m_partInstanceCounts;
   std::map<ModelInterface*, uint32_t> m_topLevelPartCounts;
   std::map<AssemblyInterface*, uint32_t> m_subAssemblyCounts;

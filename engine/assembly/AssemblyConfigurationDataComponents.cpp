@@ -290,6 +290,7 @@ void AssemblyConfigurationData::SetAsidePart(ModelInterface* part) {
   part->ReleaseHostObjects();
   m_distinctParts.remove(part);
   m_topLevelParts.remove(part);
+  m_distinctIndexStale = true;
   std::erase(m_componentsToRecost, part);
   m_removedParts.push_back(part);
 }

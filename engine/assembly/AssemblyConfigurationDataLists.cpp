@@ -19,6 +19,12 @@ CString AclKey(ModelInterface* component) {
   return key;
 }
 
+std::u16string AclFolded(const CString& key) {
+  CString folded = key;
+  folded.MakeLower();
+  return std::u16string(folded.GetString());
+}
+
 template <class List>
 auto AclFindByKey(List& list, const CString& key) -> typename List::value_type {
   for (auto* entry : list) {
@@ -44,18 +50,21 @@ void AssemblyConfigurationData::RefreshComponentLists(AssemblyInterface* assembl
   if (!assembly) assembly = m_ownerDocument;
   m_distinctParts.clear();
   m_partInstanceCounts.clear();
+  m_distinctIndex.clear();
+  m_distinctIndexStale = false;
   ComponentDocumentList parts;
   assembly->CollectComponentDocuments(parts, nullptr);
   for (ModelInterface* element : parts) {
     auto* part = dynamic_cast<PartInterface*>(element);
     if (!part) continue;
-    ModelInterface* found = AclFindByKey(m_distinctParts, AclKey(part));
-    if (!found) {
+    auto [slot, added] = m_distinctIndex.try_emplace(AclFolded(AclKey(part)), part);
+    if (added) {
       part->SetAssemblyMark(false);
       m_distinctParts.push_back(part);
       m_partInstanceCounts[part] = 1;
       continue;
     }
+    ModelInterface* found = slot->second;
     part->SetAssemblyMark(true);
     const int32_t mode = found->GetCostingMode();
     part->SetCostingMode(mode);
@@ -75,9 +84,11 @@ void AssemblyConfigurationData::RefreshTopLevelPartLists(AssemblyInterface* asse
   if (!assembly) return;
   ComponentDocumentList parts;
   assembly->CollectDirectComponentDocuments(parts, nullptr);
+  std::unordered_map<std::u16string, ModelInterface*> byKey;
   for (ModelInterface* element : parts) {
     if (!dynamic_cast<PartInterface*>(element)) continue;
-    ModelInterface* found = AclFindByKey(m_topLevelParts, AclKey(element));
+    auto [slot, added] = byKey.try_emplace(AclFolded(AclKey(element)), element);
+    ModelInterface* found = added ? nullptr : slot->second;
     if (found) {
       element->SetAssemblyMark(true);
       ++m_topLevelPartCounts[found];
@@ -165,8 +176,24 @@ void AssemblyConfigurationData::CollectPartsForCosting(AssemblyInterface* model,
   }
 }
 
+void AssemblyConfigurationData::RebuildDistinctIndex() {
+  m_distinctIndexStale = false;
+  m_distinctIndex.clear();
+  for (ModelInterface* part : m_distinctParts) {
+    if (part) m_distinctIndex.try_emplace(AclFolded(AclKey(part)), part);
+  }
+}
+
 ModelInterface* AssemblyConfigurationData::FindPartByName(const CString& key) {
-  if (!m_distinctParts.empty()) return AclFindByKey(m_distinctParts, key);
+  if (!m_distinctParts.empty()) {
+    if (m_distinctIndexStale) RebuildDistinctIndex();
+    const std::u16string folded = AclFolded(key);
+    auto it = m_distinctIndex.find(folded);
+    if (it != m_distinctIndex.end() && AclFolded(AclKey(it->second)) == folded) return it->second;
+    RebuildDistinctIndex();
+    it = m_distinctIndex.find(folded);
+    return it == m_distinctIndex.end() ? nullptr : it->second;
+  }
   WeldmentPrj* project = PeekWeldmentPrj();
   AssemblyInterface* assembly = project ? project->GetAssembly(false) : nullptr;
   ComponentDocumentList all;
@@ -220,6 +247,7 @@ void AssemblyConfigurationData::RemovePartComponent(ModelInterface* part) {
   }
   m_distinctParts.remove(part);
   std::erase(m_componentsToRecost, part);
+  m_distinctIndexStale = true;
   if (!promoted) {
     m_partInstanceCounts.erase(part);
     return;
