@@ -234,6 +234,8 @@ class AssemblyConfigurationData : public AssemblyConfigInterface,
   void RefreshSubAssemblyComponentCosts();
   double PropertyCostOf(ModelInterface* component);
   double PurchasedTableCostOf(ModelInterface* component);
+  // Rows of purchased-components tables read so far (a refresh reads the table once).
+  uint64_t GetPurchasedRowsRead() const { return m_purchasedRowsRead; }
 
   // ---- component lists ----
   void CollectPartsForCosting(AssemblyInterface* model, std::vector<ModelInterface*>& out);
@@ -294,6 +296,14 @@ class AssemblyConfigurationData : public AssemblyConfigInterface,
   // The distinct parts by their key folded to lower case, so that the roll-up finds a part's first
   // instance without a walk over the list; rebuilt when stale, when a lookup misses or when it finds a key that changed.
   void RebuildDistinctIndex();
+  // The current assembly's purchased-components table by folded key, read once for a whole refresh.
+  struct PurchasedPriceTable {
+    double missing = 0.0;  // the answer without assembly, configuration, template or rows
+    bool ready = false;
+    std::unordered_map<std::u16string, double> prices;
+  };
+  PurchasedPriceTable ReadPurchasedPrices();
+  double LookUpPurchasedPrice(const PurchasedPriceTable& table, ModelInterface* component) const;
 
   int32_t m_configurationId;
   CString m_name;
@@ -305,6 +315,8 @@ class AssemblyConfigurationData : public AssemblyConfigInterface,
   std::unordered_map<std::u16string, ModelInterface*> m_distinctIndex;
   // Set whenever an entry leaves the distinct parts: the index may then name a destroyed wrapper.
   bool m_distinctIndexStale = false;
+  const PurchasedPriceTable* m_refreshPrices = nullptr;
+  uint64_t m_purchasedRowsRead = 0;
   std::map<ModelInterface*, uint32_t> m_partInstanceCounts;
   std::map<ModelInterface*, uint32_t> m_topLevelPartCounts;
   std::map<AssemblyInterface*, uint32_t> m_subAssemblyCounts;

@@ -69,31 +69,53 @@ double AssemblyConfigurationData::PropertyCostOf(ModelInterface* component) {
   return part->ReadCostFromProperties(GetCostPropertyNames());
 }
 
-double AssemblyConfigurationData::PurchasedTableCostOf(ModelInterface* component) {
-  AssemblyInterface* current = AccCurrentAssembly();
-  if (!current) return 0.0;
-  AssemblyConfigurationData* configuration = AccConfigurationOf(current);
-  if (!configuration) return 0.0;
+AssemblyConfigurationData::PurchasedPriceTable AssemblyConfigurationData::ReadPurchasedPrices() {
+  PurchasedPriceTable table;
+  AssemblyConfigurationData* configuration = AccConfigurationOf(AccCurrentAssembly());
+  if (!configuration) return table;
+  table.missing = -1.0;
   std::shared_ptr<WeldmentTemplateInterface> multibody = configuration->m_costingTemplate;
-  if (!multibody) return -1.0;
-  const CString key = AccKey(component);
+  if (!multibody) return table;
   try {
     WeldmentReader<PurchasedComponentInfo> rows = multibody->GetPurchasedComponents();
     PurchasedComponentInfo row;
-    bool any = false;
     while (rows && rows->ReadNext(row)) {
-      any = true;
-      if ((row.component_name + u" [" + row.config_name + u"]").CompareNoCase(key) == 0) return row.cost;
+      ++m_purchasedRowsRead;
+      CString key = row.component_name + u" [" + row.config_name + u"]";
+      key.MakeLower();
+      // The first row of a key gives its price.
+      table.prices.try_emplace(std::u16string(key.GetString()), row.cost);
     }
-    return any ? 0.0 : -1.0;
   } catch (const TemplateErrorException&) {
-    return -1.0;
+    table.prices.clear();
   }
+  table.ready = !table.prices.empty();
+  return table;
+}
+
+double AssemblyConfigurationData::LookUpPurchasedPrice(const PurchasedPriceTable& table,
+                                                       ModelInterface* component) const {
+  if (!table.ready) return table.missing;
+  CString key = AccKey(component);
+  key.MakeLower();
+  auto it = table.prices.find(std::u16string(key.GetString()));
+  return it == table.prices.end() ? 0.0 : it->second;
+}
+
+double AssemblyConfigurationData::PurchasedTableCostOf(ModelInterface* component) {
+  if (m_refreshPrices) return LookUpPurchasedPrice(*m_refreshPrices, component);
+  return LookUpPurchasedPrice(ReadPurchasedPrices(), component);
 }
 
 void AssemblyConfigurationData::RefreshPartComponentCosts() {
   AssemblyInterface* current = AccCurrentAssembly();
   if (!current) return;
+  const PurchasedPriceTable prices = ReadPurchasedPrices();
+  m_refreshPrices = &prices;
+  struct Done {
+    const PurchasedPriceTable*& prices;
+    ~Done() { prices = nullptr; }
+  } done{m_refreshPrices};
   for (ModelInterface* component : m_partComponents) {
     auto* part = dynamic_cast<PartInterface*>(component);
     if (!part) continue;
@@ -132,6 +154,13 @@ void AssemblyConfigurationData::RefreshPartComponentCosts() {
 }
 
 void AssemblyConfigurationData::RefreshSubAssemblyComponentCosts() {
+  if (m_subAssemblyComponents.empty()) return;
+  const PurchasedPriceTable prices = ReadPurchasedPrices();
+  m_refreshPrices = &prices;
+  struct Done {
+    const PurchasedPriceTable*& prices;
+    ~Done() { prices = nullptr; }
+  } done{m_refreshPrices};
   for (AssemblyInterface* sub : m_subAssemblyComponents) {
     if (!sub) continue;
     double value = sub->GetComponentCost(AssemblyCostEntered);
