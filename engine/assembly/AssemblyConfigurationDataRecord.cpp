@@ -99,7 +99,9 @@ void AcdChooseSubAssemblyCost(AssemblyInterface* sub, double& cost, int32_t& sou
   }
 }
 
+// Without a running engine (a stored property read) nothing is opened and nobody is asked.
 std::shared_ptr<WeldmentTemplateInterface> AcdOpenMultibody(const CString& path) {
+  if (path.IsEmpty() || !PeekWeldmentPrj() || !mvuFileExists(path)) return nullptr;
   CostingAppBridgeInterface* bridge = GetCostingAppBridge();
   std::shared_ptr<TemplateManagerInterface> manager = bridge ? bridge->GetTemplateManager() : nullptr;
   if (!manager || path.IsEmpty() || !mvuFileExists(path)) return nullptr;
@@ -368,7 +370,8 @@ mvuStreamReader& AssemblyConfigurationData::Read(mvuStreamReader& reader) {
   }
 
   // All of it was read: the embedded copy becomes a checked private file, then everything is taken over.
-  if (!templateBytes.empty()) {
+  // Without a running engine nothing could use the copy: no file is made for it.
+  if (!templateBytes.empty() && PeekWeldmentPrj()) {
     const CString path = StoreEmbeddedTemplate(templateBytes, 2, u"mrvctc", kAcdMultibodyVersionLimit);
     if (WeldmentPrj* project = PeekWeldmentPrj()) project->AddTemporaryFile(mrv::path::GetFileName(path));
     m_miniTemplatePath = path;
@@ -411,6 +414,7 @@ mvuStreamReader& AssemblyConfigurationData::Read(mvuStreamReader& reader) {
 // configured template folders; otherwise the embedded copy serves.
 void AssemblyConfigurationData::ReadTemplatePathOnRead() {
   m_costingTemplate.reset();
+  if (!PeekWeldmentPrj()) return;
   try {
     if (IsConfiguredTemplatePath(m_templatePath, u"mrvctc")) {
       m_costingTemplate = AcdOpenMultibody(m_templatePath);

@@ -900,6 +900,23 @@ TEST_F(AssemblyConfigurationData, AWholeConfigurationRoundTripsAndOlderStreamsKe
   EXPECT_EQ(old.GetTotalQuantity(), 40);
 }
 
+TEST_F(AssemblyConfigurationData, WithoutARunningEngineAStoredRecordIsReadWithoutFilesOrMessages) {
+  bridge.manager = std::shared_ptr<TemplateManagerInterface>(RatebookStore_Create(), &RatebookStore_Destroy);
+  const Bytes copy = PurchasedTemplateCopy(*bridge.manager);
+  const Bytes record = RecordWithTemplateBytes(copy, static_cast<int32_t>(copy.size()));
+  project.reset();
+  const std::filesystem::path privateFolder(mrv::GetPrivateTempFolder().ToUtf8());
+  std::error_code error;
+  const auto before = std::distance(std::filesystem::directory_iterator(privateFolder, error), {});
+  mrv::mfc::ModalRunner::Reset();
+  Weldment::AssemblyConfigurationData stored(0, nullptr);
+  ReadRecord(stored, record);
+  EXPECT_TRUE(stored.GetMiniTemplatePath().IsEmpty());
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(privateFolder, error), {}), before);
+  EXPECT_TRUE(mrv::mfc::ModalRunner::History().empty());
+  EXPECT_EQ(mrv::mfc::ModalRunner::Failures(), 0);
+}
+
 TEST_F(AssemblyConfigurationData, ADamagedRecordEndsWithAReadErrorAndChangesNothing) {
   customoptest::CustomOperationScope realOperations;
   bridge.manager = std::shared_ptr<TemplateManagerInterface>(RatebookStore_Create(), &RatebookStore_Destroy);
