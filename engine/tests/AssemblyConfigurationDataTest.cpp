@@ -365,6 +365,46 @@ class AssemblyConfigurationData : public enginetest::HostModelTest {
 
 // ---- lists and counts ----
 
+TEST_F(AssemblyConfigurationData, RealPartWrappersLeaveTheirSinksWhenRemovedOrDestroyed) {
+  Weldment::AssemblyConfigurationData::SetPartWrapperFactory(nullptr);
+  OpenGearbox();
+  auto* bracketSink = dynamic_cast<parttest::TestPartSink*>(bridge.documents[documents[0].p]);
+  ASSERT_NE(bracketSink, nullptr);
+  const int start = bracketSink->references;
+  Weldment::AssemblyConfigurationData* top = MakeCurrentAssembly();
+  ASSERT_EQ(top->GetPartWrappers().size(), 4u);
+  EXPECT_EQ(bracketSink->references, start + 4);
+
+  // The bracket's document closes: its four resolved wrappers, one in the gear set, are destroyed.
+  top->DropClosingDocument(bracketSink);
+  EXPECT_EQ(bracketSink->references, start);
+  const std::vector<bool> subscribed = bracketSink->SubscribedLists();
+  EXPECT_EQ(std::count(subscribed.begin(), subscribed.end(), true), 0);
+  EXPECT_EQ(top->GetPartWrappers().size(), 1u);
+
+  auto* boltSink = dynamic_cast<parttest::TestPartSink*>(bridge.documents[documents[2].p]);
+  EXPECT_GT(boltSink->references, 0);
+  project->RemoveDocument(sink);
+  EXPECT_EQ(boltSink->references, 0);
+}
+
+TEST_F(AssemblyConfigurationData, ClearReleasesHostObjectsAndKeepsTheOperationsCounted) {
+  customoptest::CustomOperationScope realOperations;
+  OpenGearbox();
+  Weldment::AssemblyConfigurationData* top = MakeCurrentAssembly();
+  auto* operation =
+      Weldment::CustomOperationFactory::Instance().Create(Weldment::CustomOperationSelectionEnum::Component, top);
+  operation->SetRate(30.0);
+  ASSERT_TRUE(top->AddCustomOperation(operation));
+  const double before = top->GetCustomOperationsCost(0);
+  top->Clear();
+  for (ModelInterface* part : top->GetPartWrappers()) EXPECT_EQ(AsPart(part)->releases, 1);
+  EXPECT_EQ(top->GetCustomOperations().size(), 1u);
+  EXPECT_EQ(top->GetCustomOperationsCost(0), before);
+  project->RemoveDocument(sink);
+}
+
+
 TEST_F(AssemblyConfigurationData, APartUsedThreeTimesIsOneDistinctEntryCountedOverEveryLevel) {
   OpenGearbox();
   Weldment::AssemblyConfigurationData* top = MakeCurrentAssembly();
