@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <list>
 #include <memory>
 #include <set>
 #include <tuple>
@@ -165,6 +166,8 @@ class CommandBridge : public FakeBridge {
  public:
   std::set<int32_t> activeCommands;
   std::shared_ptr<TemplateManagerInterface> manager;
+  std::list<CString> templateFolders;
+  void GetTemplateFolders(std::list<CString>& folders) override { folders = templateFolders; }
   bool GetCommandState(int32_t command) override { return activeCommands.count(command) > 0; }
   std::shared_ptr<TemplateManagerInterface> GetTemplateManager() override { return manager; }
 };
@@ -242,23 +245,44 @@ Bytes RecordWithTemplateBytes(const Bytes& templateBytes, int32_t count) {
   return changed;
 }
 
-// The reduced copy of a multibody template with purchased components and two price property names.
-Bytes PurchasedTemplateCopy(TemplateManagerInterface& manager) {
+// A multibody template with purchased components (the bolt at `boltPrice`) and two price property names.
+std::unique_ptr<TemplateInterface> PurchasedTemplate(TemplateManagerInterface& manager, double boltPrice = 9.0) {
   std::unique_ptr<TemplateInterface> created = manager.CreateTemplate(2);
   auto* multibody = dynamic_cast<Weldment::WeldmentTemplateInterface*>(created.get());
-  if (!multibody) return {};
+  if (!multibody) return nullptr;
   std::unique_ptr<Weldment::WeldmentTemplateInfo> info = multibody->GetTemplateInfo();
   info->custom_property = u" Price ;; Cost ";
   multibody->SetTemplateInfo(*info);
-  for (auto [component, configuration, cost] : {std::tuple{u"Bolt", u"default", 9.0}, {u"Bolt", u"Long", 11.0},
-                                                 {u"Washer", u"Default", 0.5}}) {
+  for (auto [component, configuration, cost] : {std::tuple{u"Bolt", u"default", boltPrice},
+                                                 {u"Bolt", u"Long", 11.0}, {u"Washer", u"Default", 0.5}}) {
     Weldment::PurchasedComponentInfo row;  // id 0: a new row
     row.component_name = component;
     row.config_name = configuration;
     row.cost = cost;
     multibody->SetPurchasedComponent(row);
   }
-  return multibody->ExportUsedDataToBuffer(Weldment::WeldmentUsedData());
+  return created;
+}
+
+// Its reduced copy, as a document carries it.
+Bytes PurchasedTemplateCopy(TemplateManagerInterface& manager) {
+  std::unique_ptr<TemplateInterface> made = PurchasedTemplate(manager);
+  auto* multibody = dynamic_cast<Weldment::WeldmentTemplateInterface*>(made.get());
+  return multibody ? multibody->ExportUsedDataToBuffer(Weldment::WeldmentUsedData()) : Bytes();
+}
+
+// The record with a stored template path: after the operation count (4 bytes), the figures (69) and the
+// empty weld name numbering (5) of an empty configuration.
+Bytes WithTemplatePath(const Bytes& record, size_t templateBytes, const CString& path) {
+  const size_t at = 4 + 1 + 4 + 4 + templateBytes + 4 + 69 + 5;
+  Bytes changed(record.begin(), record.begin() + static_cast<long>(at));
+  const int32_t length = path.GetLength();
+  const auto* raw = reinterpret_cast<const uint8_t*>(&length);
+  changed.insert(changed.end(), raw, raw + 4);
+  const auto* text = reinterpret_cast<const uint8_t*>(path.GetString());
+  changed.insert(changed.end(), text, text + 2 * length);
+  changed.insert(changed.end(), record.begin() + static_cast<long>(at + 4), record.end());
+  return changed;
 }
 
 std::vector<std::string> KeysOf(const ComponentDocumentList& list) {
@@ -938,6 +962,36 @@ TEST_F(AssemblyConfigurationData, AWholeConfigurationRoundTripsAndOlderStreamsKe
   ReadRecord(old, older);
   EXPECT_EQ(old.GetBodyValueSum(), 0.0);
   EXPECT_EQ(old.GetTotalQuantity(), 40);
+}
+
+TEST_F(AssemblyConfigurationData, AStoredTemplatePathIsOpenedOnlyInsideTheTemplateFolders) {
+  bridge.manager = std::shared_ptr<TemplateManagerInterface>(RatebookStore_Create(), &RatebookStore_Destroy);
+  const std::filesystem::path root = std::filesystem::path(testing::TempDir()) / "i45-template-folders";
+  std::filesystem::remove_all(root);
+  std::filesystem::create_directories(root / "templates");
+  std::filesystem::create_directories(root / "elsewhere");
+  bridge.templateFolders = {CString::FromUtf8((root / "templates").string())};
+  for (const char* folder : {"templates", "elsewhere"}) {
+    std::unique_ptr<TemplateInterface> made = PurchasedTemplate(*bridge.manager, 99.0);
+    auto* multibody = dynamic_cast<Weldment::WeldmentTemplateInterface*>(made.get());
+    ASSERT_TRUE(multibody && multibody->SaveAs(CString::FromUtf8((root / folder / "gearbox.mrvctc").string()), false, true));
+  }
+  const Bytes copy = PurchasedTemplateCopy(*bridge.manager);
+  const Bytes record = RecordWithTemplateBytes(copy, static_cast<int32_t>(copy.size()));
+  OpenGearbox();
+  struct Case {
+    const char* folder;
+    double boltPrice;
+  };
+  // Outside the folders the embedded copy's price (9) serves; inside, the named template's (99).
+  for (const Case& c : {Case{"elsewhere", 9.0}, Case{"templates", 99.0}}) {
+    const CString path = CString::FromUtf8((root / c.folder / "gearbox.mrvctc").string());
+    const Bytes stored = WithTemplatePath(record, copy.size(), path);
+    Weldment::AssemblyConfigurationData* top = MakeCurrentAssembly(&stored);
+    EXPECT_EQ(top->PurchasedTableCostOf(Part(*top, "bolt-1")), c.boltPrice) << c.folder;
+    project->RemoveDocument(sink);
+  }
+  std::filesystem::remove_all(root);
 }
 
 TEST_F(AssemblyConfigurationData, WithoutARunningEngineAStoredRecordIsReadWithoutFilesOrMessages) {
