@@ -33,6 +33,7 @@
 #include "TestPartAddin.h"
 #include "WeldFeatureInterface.h"
 #include "WeldmentPrj.h"
+#include "mvuIDGenerator.h"
 #include "mvuStreamReader.h"
 #include "mvuStreamWriter.h"
 
@@ -908,7 +909,7 @@ TEST_F(AssemblyConfigurationData, SavedCostsFollowTheSourceRuleAndComeBackOnTheN
   EXPECT_EQ(GearSet(*reopened)->GetComponentCost(2), 55.0);
 }
 
-TEST_F(AssemblyConfigurationData, AWholeConfigurationRoundTripsAndOlderStreamsKeepTheGatedFields) {
+TEST_F(AssemblyConfigurationData, AWholeConfigurationRoundTripsWithItsOperations) {
   customoptest::CustomOperationScope realOperations;
   Weldment::AssemblyConfigurationData written(3, nullptr);
   written.SetTotalQuantity(40);
@@ -946,22 +947,59 @@ TEST_F(AssemblyConfigurationData, AWholeConfigurationRoundTripsAndOlderStreamsKe
   for (auto* operation : read.GetCustomOperations()) kinds.push_back(operation->GetKind());
   EXPECT_EQ(kinds, (std::vector<int32_t>{8, 10}));
   EXPECT_EQ(RecordOf(read).size(), bytes.size());
+}
 
-  // The body-value sum is only ever computed, so a record that holds one is made by hand.
-  // Version 13: the same bytes with the sub-assembly records and the body-value sum left unread.
-  Bytes withSum = bytes;
-  const double sum = 6.5;
-  std::memcpy(withSum.data() + withSum.size() - sizeof(double), &sum, sizeof(double));
-  Weldment::AssemblyConfigurationData current(3, nullptr);
-  ReadRecord(current, withSum);
-  EXPECT_EQ(current.GetBodyValueSum(), 6.5);
-  Bytes older = withSum;
-  const int32_t thirteen = 13;
-  std::memcpy(older.data(), &thirteen, sizeof(thirteen));
-  Weldment::AssemblyConfigurationData old(3, nullptr);
-  ReadRecord(old, older);
-  EXPECT_EQ(old.GetBodyValueSum(), 0.0);
-  EXPECT_EQ(old.GetTotalQuantity(), 40);
+// A record written by hand: one saved costed part, and at version 14 and later its source and cost, the
+// sub-assembly records and the body-value sum.
+Bytes HandWrittenRecord(int version) {
+  CComPtr<IStream> memory;
+  CreateMemoryStream(&memory);
+  {
+    mvuStreamWriter writer(memory);
+    writer << version;
+    mvuIDGenerator(true).Write(writer);
+    writer << 0 << 0;                                  // no template bytes, no operations
+    writer << 120.0 << 40.0 << 70.0 << 10.0 << 0.0;    // total, material, manufacturing, markup, operations
+    writer << 4 << 2 << 0.1 << 0.0 << true << 0;       // quantity, lot size, markup values, applied, type
+    mvuIDGenerator(true).Write(writer);
+    writer << CString() << 0 << 0;                     // template path, weld features, purchased parts
+    writer << 1 << 21.0 << 17.0 << CString(u"bracket [Default]") << true;
+    if (version >= 14) writer << 4 << 19.0;
+    writer << 0 << 0 << CString() << 0.0 << 0.0;       // assembly features, excluded flags, requested path
+    if (version >= 14) writer << 0 << 0 << 6.5;
+    writer.Flush();
+  }
+  Bytes bytes;
+  GetMemoryStreamBytes(memory, &bytes);
+  return bytes;
+}
+
+TEST_F(AssemblyConfigurationData, OlderStreamsLeaveTheGatedFieldsAtTheirInitialValues) {
+  struct Case {
+    int version;
+    int32_t source;
+    double customCost, bodyValueSum;
+  };
+  for (const Case& c : {Case{13, -1, -1.0, 0.0}, Case{14, 4, 19.0, 6.5}, Case{15, 4, 19.0, 6.5}}) {
+    Weldment::AssemblyConfigurationData read(0, nullptr);
+    ReadRecord(read, HandWrittenRecord(c.version));
+    ASSERT_EQ(read.GetSavedCostedParts().size(), 1u) << c.version;
+    const Weldment::SavedCostedPart& saved = read.GetSavedCostedParts().front();
+    EXPECT_EQ(saved.savedTotal, 21.0) << c.version;
+    EXPECT_EQ(saved.configurationCostValue, 17.0) << c.version;
+    EXPECT_TRUE(saved.excluded) << c.version;
+    EXPECT_EQ(saved.source, c.source) << c.version;
+    EXPECT_EQ(saved.customCost, c.customCost) << c.version;
+    EXPECT_EQ(read.GetBodyValueSum(), c.bodyValueSum) << c.version;
+    EXPECT_EQ(read.GetSavedTotal(), 120.0) << c.version;
+    EXPECT_EQ(read.GetTotalQuantity(), 4) << c.version;
+  }
+  // The older record read as a newer one runs out of bytes.
+  Bytes older = HandWrittenRecord(13);
+  const int32_t fifteen = 15;
+  std::memcpy(older.data(), &fifteen, sizeof(fifteen));
+  Weldment::AssemblyConfigurationData read(0, nullptr);
+  EXPECT_THROW(ReadRecord(read, older), mvuStreamReader::mvuReadError);
 }
 
 TEST_F(AssemblyConfigurationData, AStoredTemplatePathIsOpenedOnlyInsideTheTemplateFolders) {
