@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <list>
+#include <map>
 #include <memory>
 #include <set>
 #include <tuple>
@@ -965,7 +966,10 @@ Bytes HandWrittenRecord(int version) {
     writer << CString() << 0 << 0;                     // template path, weld features, purchased parts
     writer << 1 << 21.0 << 17.0 << CString(u"bracket [Default]") << true;
     if (version >= 14) writer << 4 << 19.0;
-    writer << 0 << 0 << CString() << 0.0 << 0.0;       // assembly features, excluded flags, requested path
+    writer << 0;                                       // assembly features
+    // Two instances under one key: the first one's flag is kept.
+    writer << 2 << CString(u"bolt [Default]") << true << CString(u"bolt [Default]") << false;
+    writer << CString() << 0.0 << 0.0;                 // requested path, the two sums
     if (version >= 14) writer << 0 << 0 << 6.5;
     writer.Flush();
   }
@@ -993,6 +997,7 @@ TEST_F(AssemblyConfigurationData, OlderStreamsLeaveTheGatedFieldsAtTheirInitialV
     EXPECT_EQ(read.GetBodyValueSum(), c.bodyValueSum) << c.version;
     EXPECT_EQ(read.GetSavedTotal(), 120.0) << c.version;
     EXPECT_EQ(read.GetTotalQuantity(), 4) << c.version;
+    EXPECT_EQ(read.GetSavedExcludedFlags(), (std::map<CString, bool>{{u"bolt [Default]", true}})) << c.version;
   }
   // The older record read as a newer one runs out of bytes.
   Bytes older = HandWrittenRecord(13);
