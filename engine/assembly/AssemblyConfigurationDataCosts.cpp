@@ -12,6 +12,7 @@
 #include "CustomOperationInterface.h"
 #include "CustomSetupCost.h"
 #include "EngineAccessors.h"
+#include "HostModelCalls.h"
 #include "PartInterface.h"
 #include "TemplateErrorException.h"
 #include "WeldFeatureInterface.h"
@@ -63,10 +64,14 @@ uint32_t AccPartshelfSwitch() {
 // ---- purchased prices ----
 
 double AssemblyConfigurationData::PropertyCostOf(ModelInterface* component) {
-  auto* part = dynamic_cast<PartInterface*>(component);
-  // Assemblies have no property reader of their own yet.
-  if (!part) return -1.0;
-  return part->ReadCostFromProperties(GetCostPropertyNames());
+  if (!component) return -1.0;
+  if (auto* part = dynamic_cast<PartInterface*>(component)) return part->ReadCostFromProperties(GetCostPropertyNames());
+  // A sub-assembly's properties are read straight from its component's document.
+  CComPtr<Morvhost::IComponent> host;
+  host.Attach(component->GetHostComponent());
+  double value = -1.0;
+  if (host) GetCustomPropertyNumber(host, GetCostPropertyNames(), value);
+  return value;
 }
 
 AssemblyConfigurationData::PurchasedPriceTable AssemblyConfigurationData::ReadPurchasedPrices() {

@@ -728,6 +728,22 @@ TEST_F(AssemblyConfigurationData, PurchasedPricesComeFromOwnValuesThenProperties
   EXPECT_TRUE(top->ChangeComponentConfiguration(host, u"bolt-1", u"Default", u"Long"));
   EXPECT_EQ(bolt->customCost, 11.0);
   EXPECT_EQ(bolt->source, 3);
+
+  // A sub-assembly takes its price from its document's properties; without one, and without a table row, it
+  // has none and is costed by its own data.
+  Weldment::AssemblyInterface* gearSet = top->GetSubAssemblies().front();
+  top->RefreshSubAssemblyComponentCosts();
+  EXPECT_EQ(gearSet->GetComponentCost(3), 0.0);
+  EXPECT_EQ(gearSet->GetCostingMode(), 0);
+  CComPtr<Morvhost::IModelExtension> extension;
+  documents[3]->Extension(&extension);
+  CComPtr<Morvhost::ICustomPropertyManager> properties;
+  extension->CustomPropertyManager(CComBSTR(u""), &properties);
+  long code = 0;
+  properties->Set(CComBSTR(u"Cost"), CComBSTR(u"42.5"), &code);
+  top->RefreshSubAssemblyComponentCosts();
+  EXPECT_EQ(gearSet->GetComponentCost(2), 42.5);
+  EXPECT_EQ(gearSet->GetCostingMode(), 1);
 }
 
 // ---- the roll-up ----
