@@ -110,6 +110,14 @@ class MRV_EXPORT_CLASS ConfigInterface : public CostEntityInterface {
   virtual void DestroyCustomOperations() = 0;
   // The cost per part at another quantity; the configuration is not changed.
   virtual double GetTotalCostForQuantity(int32_t quantity) = 0;
+
+  // ---- what an assembly's roll-up reads of a part configuration ----
+  // Entered unit cost x body count over the bodies not excluded that have one.
+  virtual double GetEnteredUnitCostsSum() { return 0.0; }
+  // The totals of the bodies not excluded whose total was overridden.
+  virtual double GetOverriddenTotalsSum() { return 0.0; }
+  // Each body's entered value when it has one, else its computed value.
+  virtual double GetBodyValueSum() { return 0.0; }
 };
 
 }  // namespace Weldment

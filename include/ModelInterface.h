@@ -35,6 +35,7 @@ class MRV_EXPORT_CLASS ModelInterface : public BaseModelInterface {
   // Marks an assembly keeps on a component part: the part stands for several instances, and this
   // instance is one of them.
   virtual bool GetAssemblyMark() { return false; }
+  virtual void SetAssemblyMark(bool /*mark*/) {}
   virtual bool GetInstanceMark() { return false; }
   virtual void SetInstanceMark(bool /*value*/, bool /*propagate*/) {}
   // False without a current configuration.

@@ -1,0 +1,290 @@
+// An assembly configuration of N part instances of D distinct parts (every instance a direct component),
+// timed while it refreshes its component lists and while it recalculates, each against one pass summing
+// the same figures over a plain vector of the instances (ratio_to_plain_vector: flat as N grows when the
+// work is linear). Beside it, a purchased-price refresh of 1,000 components against a template table of
+// 5,000 rows: the rows it reads per component looked up (rows_per_lookup) and its time against the 1,000
+// look-ups in a hash table it needs (ratio_to_indexed_lookups).
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "AssemblyConfigurationData.h"
+#include "AssemblyDoc.h"
+#include "BenchPartHost.h"
+#include "ConfigurationData.h"
+#include "PartInterface.h"
+#include "RatebookStore.h"
+#include "TemplateManagerInterface.h"
+#include "WeldmentPrj.h"
+#include "WeldmentTemplateInterface.h"
+#include "mvuStreamReader.h"
+#include "mvuStreamWriter.h"
+#include "../engine/tests/FakeBridge.h"
+
+#include "com/Stream.h"
+
+namespace {
+
+typedef std::chrono::steady_clock Clock;
+double Seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+class RollupSink : public AssemblyDocInterface {
+ public:
+  explicit RollupSink(Morvhost::IModelDocument* document) : m_document(document) {}
+  int32_t GetDocType() override { return 2; }
+  Morvhost::IModelDocument* GetHostDoc() override {
+    m_document.p->AddRef();
+    return m_document;
+  }
+  unsigned long AddRef() override { return 1; }
+  unsigned long Release() override { return 1; }
+
+ private:
+  CComPtr<Morvhost::IModelDocument> m_document;
+};
+
+class TemplateBridge : public FakeBridge {
+ public:
+  std::shared_ptr<TemplateManagerInterface> manager{RatebookStore_Create(), &RatebookStore_Destroy};
+  std::shared_ptr<TemplateManagerInterface> GetTemplateManager() override { return manager; }
+};
+
+class Figures : public Weldment::ConfigurationData {
+ public:
+  Figures(double material, double manufacturing)
+      : ConfigurationData(1, nullptr), material(material), manufacturing(manufacturing) {}
+  double GetMaterialCost() override { return material; }
+  double GetManufacturingCost() override { return manufacturing; }
+  double GetMarkUpCost() override { return 0.0; }
+  double GetOperationsCost() override { return 0.0; }
+  double material, manufacturing;
+};
+
+// A component part with what the lists and the roll-up read.
+class RollupPart : public Weldment::PartInterface {
+ public:
+  RollupPart(CString key, Figures* figures) : key(std::move(key)), figures(figures) {}
+  void Update() override {}
+  void Recalculate(bool) override {}
+  bool HasCost(bool, bool) override { return true; }
+  int32_t GetDocType() override { return 1; }
+  CString& GetName(CString& text) override { return text = key; }
+  bool GetAssemblyMark() override { return repeated; }
+  void SetAssemblyMark(bool value) override { repeated = value; }
+  int32_t GetCostingMode() override { return mode; }
+  void SetCostingMode(int32_t value) override { mode = value; }
+  void SetCustomCost(double value, int32_t from) override {
+    customCost = value;
+    source = from;
+  }
+  double GetCustomCost(int32_t* from) override {
+    if (from) *from = source;
+    return customCost;
+  }
+  Weldment::ConfigurationData* GetCurrentConfiguration() override { return figures; }
+  Weldment::ConfigInterface* GetConfiguration(int32_t index) override { return index == -1 ? figures : nullptr; }
+  double GetCost(int32_t id, bool) override {
+    return id == -1 ? customCost : figures->material + figures->manufacturing;
+  }
+  bool HasConfigurationCost() override { return true; }
+
+  CString key;
+  Figures* figures;
+  bool repeated = false;
+  int32_t mode = 0, source = -1;
+  double customCost = -1.0;
+};
+
+std::vector<uint8_t> RecordWithTemplate(const std::vector<uint8_t>& copy) {
+  CComPtr<IStream> memory;
+  CreateMemoryStream(&memory);
+  {
+    Weldment::AssemblyConfigurationData blank(0, nullptr);
+    mvuStreamWriter writer(memory);
+    writer << 15;
+    blank.Write(writer);
+    writer.Flush();
+  }
+  std::vector<uint8_t> plain;
+  GetMemoryStreamBytes(memory, &plain);
+  // The version and an empty name numbering come before the embedded template's byte count.
+  const size_t at = 4 + 1 + 4;
+  std::vector<uint8_t> record(plain.begin(), plain.begin() + static_cast<long>(at));
+  const int32_t count = static_cast<int32_t>(copy.size());
+  const auto* raw = reinterpret_cast<const uint8_t*>(&count);
+  record.insert(record.end(), raw, raw + 4);
+  record.insert(record.end(), copy.begin(), copy.end());
+  record.insert(record.end(), plain.begin() + static_cast<long>(at + 4), plain.end());
+  return record;
+}
+
+// A top assembly with one configuration of `instances` part wrappers, instance i of distinct part i % D.
+struct RollupAssembly {
+  RollupAssembly(int instances, int distinct, const std::vector<uint8_t>* record = nullptr) {
+    benchparthost::UsePrivateRegistry("bench_assembly_rollup");
+    app = Morvhost::HostApplication::Create();
+    Morvhost::ModelDescription top;
+    top.type = 2;
+    top.path = u"/virtual/bench-rollup.mrvasm";
+    top.activeConfiguration = u"Default";
+    top.configurations.push_back({});
+    top.configurations.back().name = u"Default";
+    top.configurations.back().id = 1;
+    document = app->AddDocument(top);
+    model = static_cast<Morvhost::IModelDocument*>(document.p);
+    sink = std::make_unique<RollupSink>(model);
+    addin = std::make_unique<benchparthost::BenchAddin>(app, model, sink.get());
+    project = std::make_unique<Weldment::WeldmentPrj>(&bridge, addin.get());
+    assembly = new Weldment::AssemblyDoc(sink.get(), CComPtr<Morvhost::IComponent>());
+    project->AddDocument(sink.get(), assembly);
+    project->SetCurrentDocument(assembly);
+    auto owned = std::make_unique<Weldment::AssemblyConfigurationData>(0, assembly);
+    configuration = owned.get();
+    assembly->GetConfigurationManager().Adopt(std::move(owned));
+    assembly->GetConfigurationManager().SetCurrent(0);
+    if (record) {
+      CComPtr<IStream> input;
+      CreateMemoryStream(record->data(), record->size(), &input);
+      mvuStreamReader reader(input);
+      reader.ReadVersion();
+      configuration->Read(reader);
+    }
+    for (int d = 0; d < distinct; ++d) figures.push_back(std::make_unique<Figures>(1.0 + d % 7, 0.5 + d % 3));
+    for (int i = 0; i < instances; ++i) {
+      const int d = i % distinct;
+      configuration->GetPartWrappers().push_back(
+          new RollupPart(CString::FromUtf8("part-" + std::to_string(d) + " [Default]"), figures[d].get()));
+      plain.push_back({d, figures[d]->material, figures[d]->manufacturing});
+    }
+  }
+  ~RollupAssembly() {
+    project.reset();
+    app->CloseAll();
+  }
+
+  struct PlainInstance {
+    int distinct;
+    double material, manufacturing;
+  };
+
+  TemplateBridge bridge;
+  CComPtr<Morvhost::HostApplication> app;
+  CComPtr<Morvhost::HostDocument> document;
+  CComPtr<Morvhost::IModelDocument> model;
+  std::unique_ptr<RollupSink> sink;
+  std::unique_ptr<benchparthost::BenchAddin> addin;
+  std::unique_ptr<Weldment::WeldmentPrj> project;
+  Weldment::AssemblyDoc* assembly = nullptr;
+  Weldment::AssemblyConfigurationData* configuration = nullptr;
+  std::vector<std::unique_ptr<Figures>> figures;
+  std::vector<PlainInstance> plain;
+};
+
+// The same figures summed in one pass: instance counts per distinct part and the two shares.
+double PlainPass(const std::vector<RollupAssembly::PlainInstance>& plain, std::vector<int>& counts) {
+  std::fill(counts.begin(), counts.end(), 0);
+  double sum = 0.0;
+  for (const auto& instance : plain) {
+    ++counts[static_cast<size_t>(instance.distinct)];
+    sum += instance.material + instance.manufacturing;
+  }
+  return sum;
+}
+
+void RunAgainstPlainPass(benchmark::State& state, bool recalculate) {
+  const int instances = static_cast<int>(state.range(0));
+  const int distinct = static_cast<int>(state.range(1));
+  RollupAssembly fixture(instances, distinct);
+  fixture.configuration->RefreshComponentLists(fixture.assembly);
+  std::vector<int> counts(static_cast<size_t>(distinct));
+  double ours = 0, plain = 0, checksum = 0;
+  for (auto _ : state) {
+    auto start = Clock::now();
+    if (recalculate) fixture.configuration->Recalculate(int32_t{1});
+    else fixture.configuration->RefreshComponentLists(fixture.assembly);
+    ours += Seconds(start);
+    start = Clock::now();
+    checksum = PlainPass(fixture.plain, counts);
+    benchmark::DoNotOptimize(checksum);
+    benchmark::DoNotOptimize(counts.data());
+    plain += Seconds(start);
+  }
+  const double rounds = static_cast<double>(state.iterations());
+  state.counters["us_per_instance"] = ours / rounds / instances * 1e6;
+  state.counters["distinct_parts"] = static_cast<double>(fixture.configuration->GetDistinctParts().size());
+  if (recalculate) state.counters["total_minus_plain"] = fixture.configuration->GetTotalCost() - checksum;
+  state.counters["ratio_to_plain_vector"] = plain > 0 ? ours / plain : 0;
+}
+
+void BM_AssemblyRefreshComponentLists(benchmark::State& state) { RunAgainstPlainPass(state, false); }
+void BM_AssemblyRecalculate(benchmark::State& state) { RunAgainstPlainPass(state, true); }
+
+void BM_AssemblyPurchasedPriceRefresh(benchmark::State& state) {
+  constexpr int kComponents = 1000;
+  constexpr int kRows = 5000;
+  std::vector<uint8_t> copy;
+  {
+    TemplateBridge maker;
+    std::unique_ptr<TemplateInterface> created = maker.manager->CreateTemplate(2);
+    auto* multibody = dynamic_cast<Weldment::WeldmentTemplateInterface*>(created.get());
+    for (int r = 0; multibody && r < kRows; ++r) {
+      Weldment::PurchasedComponentInfo row;
+      row.component_name = CString::FromUtf8("part-" + std::to_string(r));
+      row.config_name = u"Default";
+      row.cost = 1.0 + r % 11;
+      multibody->SetPurchasedComponent(row);
+    }
+    if (multibody) copy = multibody->ExportUsedDataToBuffer(Weldment::WeldmentUsedData());
+  }
+  const std::vector<uint8_t> record = RecordWithTemplate(copy);
+  RollupAssembly fixture(kComponents, kComponents, &record);
+  fixture.configuration->RefreshComponentLists(fixture.assembly);
+  std::unordered_map<std::u16string, double> index;
+  for (int r = 0; r < kRows; ++r) index.emplace(CString::FromUtf8("part-" + std::to_string(r) + " [default]").GetString(), r);
+  std::vector<std::u16string> keys;
+  for (int c = 0; c < kComponents; ++c) keys.emplace_back(CString::FromUtf8("part-" + std::to_string(c) + " [default]").GetString());
+
+  double ours = 0, lookups = 0;
+  uint64_t rows = 0;
+  for (auto _ : state) {
+    for (Weldment::ModelInterface* part : fixture.configuration->GetPartWrappers()) static_cast<RollupPart*>(part)->customCost = -1;
+    const uint64_t before = fixture.configuration->GetPurchasedRowsRead();
+    auto start = Clock::now();
+    fixture.configuration->RefreshPartComponentCosts();
+    ours += Seconds(start);
+    rows += fixture.configuration->GetPurchasedRowsRead() - before;
+    start = Clock::now();
+    double sum = 0;
+    for (const auto& key : keys) {
+      auto it = index.find(key);
+      if (it != index.end()) sum += it->second;
+    }
+    benchmark::DoNotOptimize(sum);
+    lookups += Seconds(start);
+  }
+  const double rounds = static_cast<double>(state.iterations());
+  double priced = 0;
+  for (Weldment::ModelInterface* part : fixture.configuration->GetPartWrappers())
+    if (static_cast<RollupPart*>(part)->source == 3) ++priced;
+  state.counters["components_priced"] = priced;
+  state.counters["rows_per_lookup"] = static_cast<double>(rows) / rounds / kComponents;
+  state.counters["ratio_to_indexed_lookups"] = lookups > 0 ? ours / lookups : 0;
+}
+
+BENCHMARK(BM_AssemblyRefreshComponentLists)
+    ->ArgsProduct({{1000, 5000, 20000}, {100, 1000}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+BENCHMARK(BM_AssemblyRecalculate)
+    ->ArgsProduct({{1000, 5000, 20000}, {100, 1000}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+BENCHMARK(BM_AssemblyPurchasedPriceRefresh)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,376 @@
+// The costing data of one configuration of an assembly: the wrappers of its components (owned here), the
+// lists and instance counts derived from them, its weld features, assembly features and custom operations,
+// its multibody template (with the reduced copy that travels inside the document), quantity, lot size and
+// markup, the totals of the last recalculation, its own cost when it is a component one level up, and the
+// component costs saved at the last save. Host user-interface thread only.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <list>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "AssemblyConfigInterface.h"
+#include "CostEntityInterface.h"
+#include "mvuIDGenerator.h"
+#include "mvuSerializableInterface.h"
+
+#include "base/CString.h"
+#include "com/SmartPtr.h"
+#include "host/MorvhostInterfaces.h"
+
+class ModelDocInterface;
+
+namespace Weldment {
+
+class AssemblyDoc;
+class ConfigInterface;
+class CustomOperationInterface;
+class FeatureCounter;
+class PartInterface;
+class WeldmentTemplateInterface;
+struct AssemblyComponentRecord;
+struct AssemblySubAssemblyRecord;
+
+// What the configuration kept of a component at the last save, by component key.
+struct SavedPurchasedPart {
+  double customCost = -1.0;
+  int32_t source = -1;
+  double enteredCost = -1.0;
+  CString key;
+  bool excluded = false;
+};
+
+struct SavedCostedPart {
+  double savedTotal = 0.0;
+  double configurationCostValue = -1.0;
+  CString key;
+  bool excluded = false;
+  int32_t source = -1;
+  double customCost = -1.0;
+};
+
+struct SavedPurchasedSubAssembly {
+  double cost = -1.0;
+  int32_t source = -1;
+  CString key;
+  bool excluded = false;
+};
+
+struct SavedCostedSubAssembly {
+  double total = 0.0;
+  CString key;
+  bool excluded = false;
+  double cost = -1.0;
+  int32_t source = -1;
+};
+
+class AssemblyConfigurationData : public AssemblyConfigInterface,
+                                  public CostEntityInterface,
+                                  public mvuSerializableInterface {
+ public:
+  // The makers of component wrappers. By default a part component gets a PartDoc and a sub-assembly
+  // component an AssemblyDoc whose current configuration is made from the sub-assembly's records; tests
+  // hand in their own.
+  using PartWrapperFactory =
+      std::function<PartInterface*(ModelDocInterface* sink, const CComPtr<Morvhost::IComponent>& component)>;
+  using SubAssemblyWrapperFactory = std::function<AssemblyInterface*(
+      ModelDocInterface* sink, const CComPtr<Morvhost::IComponent>& component, const AssemblySubAssemblyRecord& record)>;
+  static void SetPartWrapperFactory(PartWrapperFactory factory);
+  static void SetSubAssemblyWrapperFactory(SubAssemblyWrapperFactory factory);
+  // Whether the host marks a component's part as a Partshelf part (a property of the host's component
+  // extension, which the stand-in host does not have). None: no part is a Partshelf part.
+  using PartshelfQuery = std::function<bool(Morvhost::IComponent* component)>;
+  static void SetPartshelfQuery(PartshelfQuery query);
+  static bool IsPartshelfComponent(Morvhost::IComponent* component);
+
+  AssemblyConfigurationData(int32_t configurationId, AssemblyInterface* ownerDocument);
+  ~AssemblyConfigurationData() override;
+  AssemblyConfigurationData(const AssemblyConfigurationData&) = delete;
+  AssemblyConfigurationData& operator=(const AssemblyConfigurationData&) = delete;
+
+  // ---- AssemblyConfigInterface ----
+  int32_t GetConfigurationId() override { return m_configurationId; }
+  const CString& GetName() override { return m_name; }
+  void SetName(const CString& name) override { m_name = name; }
+  ComponentDocumentList& GetPartWrappers() override { return m_partComponents; }
+  SubAssemblyList& GetSubAssemblies() override { return m_subAssemblyComponents; }
+  ComponentDocumentList& GetDistinctParts() override { return m_distinctParts; }
+  ComponentDocumentList& GetTopLevelParts() override { return m_topLevelParts; }
+  SubAssemblyList& GetTopLevelSubAssemblies() override { return m_topLevelSubAssemblies; }
+  // Costed, Partshelf, purchased (costing mode 1 or 2): every level's parts.
+  void SplitComponentsByCostState(ComponentDocumentList& costed, ComponentDocumentList& partshelf,
+                                  ComponentDocumentList& purchased) override;
+  int32_t GetInstanceCount(ModelInterface* component) override;
+  int32_t GetSubAssemblyInstanceCount(AssemblyInterface* subAssembly) override;
+  int32_t GetTopLevelPartInstanceCount(ModelInterface* part) override;
+  std::vector<ModelInterface*> GetRepeatedInstances(ModelInterface* part) override;
+  ModelInterface* FindPartByName(const CString& key) override;
+  void RefreshComponentLists(AssemblyInterface* assembly) override;
+  void RefreshSubAssemblyLists(AssemblyInterface* assembly) override;
+  void RefreshTopLevelPartLists(AssemblyInterface* assembly) override;
+  void RenameComponent(const CString& oldName, const CString& newName) override;
+  void SetAsideComponentsByName(const CString& text) override;
+  void RestoreComponentByName(const CString& name) override;
+  std::vector<CString>& GetPendingComponentNames() override { return m_pendingComponentNames; }
+  bool ChangeComponentConfiguration(Morvhost::IAssemblyDocument* assembly, const CString& componentName,
+                                    const CString& oldConfiguration, const CString& newConfiguration) override;
+  bool SelectComponentForRecost(IUnknown* hostDocument) override;
+  double GetTotalCost() override { return m_totalCost; }
+  bool HasTotalCost() override { return m_totalCost > 0.0; }
+  double GetSavedTotal() override { return m_savedTotal; }
+  double GetBodyValueSum() override { return m_bodyValueSum; }
+  bool HasEnteredCost() override { return m_enteredCost > 0.0; }
+  bool HasPurchasedTableCost() override { return m_purchasedTableCost > 0.0; }
+  bool HasPropertyCost() override { return m_propertyCost > 0.0; }
+  double GetComponentCost(int32_t source) override;
+  void SetComponentCost(double value, int32_t source) override;
+  void SetPurchasedTableCost(double value) override { m_purchasedTableCost = value; }
+  void SetPropertyCost(double value) override { m_propertyCost = value; }
+  void SetComponentCostFromSource(ModelInterface* component, double value, int32_t source) override;
+  double GetCustomOperationsCost(int32_t kind) override;
+  double GetWeldFeaturesCost() override;
+  double GetCustomOperationsChildValue() override { return 0.0; }
+  double GetDistinctWeldSetupsCost() override { return 0.0; }
+  std::list<WeldFeatureInterface*>& GetWeldFeatures() override { return m_weldFeatures; }
+  AssemblyFeatureList& GetAssemblyFeatures() override { return m_assemblyFeatures; }
+  int32_t FindCustomOperation(const CString& name) override;
+  void SynchronizeWeldFeatures(WeldFeatureManagerInterface*) override {}
+  void RefreshCustomOperationReferences() override {}
+  void RefreshOperationsRecursively(int32_t operations, int32_t setups) override;
+  void Recalculate(int32_t flag) override;
+  bool ApplyTemplate(const CString& path, bool keepValues) override;
+  CString GetRequestedTemplatePath() override { return m_requestedTemplatePath; }
+  CString GetMiniTemplatePath() override { return m_miniTemplatePath; }
+  std::list<CString> GetTemplatePaths() override;
+  bool GetTemplateCurrencyInfo(CString& currency, int32_t& units, bool& showDetails) override;
+
+  // ---- CostEntityInterface ----
+  bool IsReadyForCosting(IUnknown* = nullptr) override { return false; }
+  double GetTotalCost(bool calculated, CString* currency) override;
+  double GetMaterialCost() override { return m_materialCost; }
+  double GetManufacturingCost() override { return m_manufacturingCost; }
+  double GetMarkUpCost() override { return m_markUpApplied ? m_markUpCost : 0.0; }
+  double GetMarkUpPercent() override;
+  int32_t GetTotalQuantity() override { return m_totalQuantity; }
+  int32_t GetLotSize() override { return m_lotSize; }
+  int32_t GetMarkUpType() override { return m_markUpType; }
+  bool IsMarkUpApplied() override { return m_markUpApplied; }
+  void SetTotalQuantity(int32_t quantity) override { m_totalQuantity = quantity; }
+  void SetLotSize(int32_t lotSize) override { m_lotSize = lotSize; }
+  void SetMarkUpPercent(double value) override;
+  void SetMarkUpApplied(bool applied) override { m_markUpApplied = applied; }
+  void SetMarkUpType(int32_t type) override { m_markUpType = type; }
+  void Recalculate(bool) override { Recalculate(int32_t{1}); }
+  void ComputeCosts(bool refreshOperations = true, bool refreshSetups = true) override;
+  void ClearCostingData(unsigned) override {}
+  CString* GetCostText(CString* out) override;
+  ModelInterface* GetModel() override;
+  PartInterface* GetPartDocument() override { return nullptr; }
+  double GetStockWeight(bool documentUnits, double* weight) override { return GetWeight(documentUnits, weight); }
+  std::shared_ptr<TemplateInterface> GetTemplate() override;
+  double ToTemplateLength(double) override { return -1.0; }
+  double ToTemplateArea(double) override { return -1.0; }
+  double FromTemplateLength(double) override { return -1.0; }
+  double ToTemplateVolume(double) override { return -1.0; }
+  int32_t GetTemplateUnits() override;
+  double GetMoldCost() override { return 0.0; }
+
+  // ---- the record ----
+  mvuStreamWriter& Write(mvuStreamWriter& writer) override;
+  // Read completely into locals first: a record cut short, an unknown kind or a bad embedded template ends
+  // with mvuStreamReader::mvuReadError and changes nothing here.
+  mvuStreamReader& Read(mvuStreamReader& reader) override;
+
+  // ---- outside the interface ----
+  // Releases the host objects of every wrapper and empties the weld and assembly features. Custom
+  // operations stay owned and counted.
+  void Clear();
+  double GetOperationsCost() const { return m_operationsCost; }
+  double GetLastShownTotal() const { return m_lastShownTotal; }
+  void SetLastShownTotal(double total) { m_lastShownTotal = total; }
+  std::shared_ptr<WeldmentTemplateInterface> GetCostingTemplate() const { return m_costingTemplate; }
+  CString GetCostingTemplatePath() const { return m_templatePath; }
+  std::list<CustomOperationInterface*>& GetCustomOperations() { return m_customOperations; }
+  // Takes ownership. Kind 6 (body operation) and kind 0 (part operation) are refused: a stored kind 0 is
+  // read back as a component operation (kind 8) and nothing reads a kind 6 in an assembly.
+  bool AddCustomOperation(CustomOperationInterface* operation);
+  const std::vector<SavedPurchasedPart>& GetSavedPurchasedParts() const { return m_savedPurchasedParts; }
+  const std::vector<SavedCostedPart>& GetSavedCostedParts() const { return m_savedCostedParts; }
+  const std::vector<SavedPurchasedSubAssembly>& GetSavedPurchasedSubAssemblies() const {
+    return m_savedPurchasedSubAssemblies;
+  }
+  const std::vector<SavedCostedSubAssembly>& GetSavedCostedSubAssemblies() const { return m_savedCostedSubAssemblies; }
+  const std::map<CString, bool>& GetSavedExcludedFlags() const { return m_savedExcludedFlags; }
+  std::vector<ModelInterface*>& GetComponentsToRecost() { return m_componentsToRecost; }
+  const ComponentDocumentList& GetRemovedParts() const { return m_removedParts; }
+  const SubAssemblyList& GetRemovedSubAssemblies() const { return m_removedSubAssemblies; }
+
+  // ---- the roll-up ----
+  void RefreshOperations(bool operations, bool setups);
+  // Recomputed for a parent that does not roll up by level: parts and sub-assemblies only.
+  void ComputeCostsFlat();
+  // Recomputed for a parent that rolls up by level, as its component `sub`.
+  void ComputeCostsAsComponent(AssemblyInterface* sub, bool addOwnOperations, bool ignoreOverrides);
+  void SumComponentCostsFlat();
+  void SumComponentCostsByLevel();
+  double GetManufacturedComponentsCost() const { return m_manufacturedComponentsCost; }
+  double GetPurchasedComponentsCost() const { return m_purchasedComponentsCost; }
+  double GetPartshelfPartsCost() const { return m_partshelfPartsCost; }
+  double GetMarkUpCostRaw() const { return m_markUpCost; }
+  // The cost per assembly with the setups spread over another quantity; nothing stored changes.
+  double GetTotalCostForQuantity(int32_t quantity);
+  // The summed stock weight of the distinct parts by instance; their summed mass through `weight`.
+  double GetWeight(bool documentUnits, double* weight);
+  double GetLastRecalculatedTotal() const { return m_lastRecalculatedTotal; }
+  CString GetCostTimeStamp() const { return m_costTimeStamp; }
+
+  // ---- cost sources ----
+  void RefreshPartComponentCosts();
+  void RefreshSubAssemblyComponentCosts();
+  double PropertyCostOf(ModelInterface* component);
+  double PurchasedTableCostOf(ModelInterface* component);
+  // Rows of purchased-components tables read so far (a refresh reads the table once).
+  uint64_t GetPurchasedRowsRead() const { return m_purchasedRowsRead; }
+
+  // ---- component lists ----
+  void CollectPartsForCosting(AssemblyInterface* model, std::vector<ModelInterface*>& out);
+  void SplitDistinctPartsByCostState(ComponentDocumentList& costed, ComponentDocumentList& purchased,
+                                     ComponentDocumentList& partshelf);
+  // Takes the part out of the distinct parts; another instance of it takes over its cost and count.
+  void RemovePartComponent(ModelInterface* part);
+
+  // ---- component wrappers ----
+  void CreateComponents(const std::vector<AssemblyComponentRecord>& parts,
+                        const std::vector<AssemblySubAssemblyRecord>& subAssemblies);
+  void SynchronizeComponents(const std::vector<AssemblyComponentRecord>& parts,
+                             const std::vector<AssemblySubAssemblyRecord>& subAssemblies);
+  void RemoveMissingComponents(const std::vector<AssemblyComponentRecord>& parts,
+                               const std::vector<AssemblySubAssemblyRecord>& subAssemblies);
+  void AddNewComponents(const std::vector<AssemblyComponentRecord>& parts,
+                        const std::vector<AssemblySubAssemblyRecord>& subAssemblies);
+  void DropClosingDocument(ModelDocInterface* sink);
+  void PrepareComponentsForRecost(bool full, bool saved);
+  void ValidateOperations(bool);
+
+  // ---- renames ----
+  void RenamePartKeys(IUnknown* hostObject, const CString& oldKey, const CString& newKey);
+  void RenameSubAssemblyTexts(IUnknown* hostObject, const CString& oldName, const CString& newName);
+  void RenameChildComponents(Morvhost::IFeature* feature, const CString& oldKey, const CString& newKey);
+
+  // ---- cost sources ----
+  void RestoreSavedPartCost(ModelInterface* part);
+  void RestoreSavedSubAssemblyCost(AssemblyInterface* assembly);
+  // The price of the row of this configuration's template whose component and configuration match the
+  // part's key (any case): costing mode 1 and that price with source 3. Nothing without a match.
+  void ApplyPurchasedTablePrice(PartInterface* part);
+  std::vector<CString> GetCostPropertyNames();
+
+ private:
+  static PartWrapperFactory& PartMaker();
+  static PartshelfQuery& PartshelfAnswer();
+  static SubAssemblyWrapperFactory& SubAssemblyMaker();
+  void QueuePendingComponents();
+  void CreatePartWrapper(ModelDocInterface* sink, const AssemblyComponentRecord& record, bool fromSaved);
+  void CreateSubAssemblyWrapper(ModelDocInterface* sink, const AssemblySubAssemblyRecord& record);
+  // Puts a wrapper whose document closed among the removed ones, or destroys it.
+  void SetAsidePart(ModelInterface* part);
+  void DestroyPart(ModelInterface* part, bool removeFromRollUp);
+  void ReadTemplatePathOnRead();
+  void WriteSavedComponentCosts(mvuStreamWriter& writer, bool subAssemblies);
+  double CustomOperationSetupsCost() const;
+  void ZeroRollUp();
+  void FormShareSum();
+  // A purchased configuration takes its entered, property or table price as its total; false without one.
+  bool TakePurchasedTotal(AssemblyInterface* document);
+  void AddConfigurationShares(ConfigInterface* configuration);
+  void AddPartComponentCosts();
+  void AddPartBodyValues();
+  void AddSubAssemblyCosts();
+  void StartComponentSums();
+  void AddPartShare(ModelInterface* part, double count, bool partshelfAsPurchased, uint32_t processPartshelf);
+  // The distinct parts by their key folded to lower case, so that the roll-up finds a part's first
+  // instance without a walk over the list; rebuilt when stale, when a lookup misses or when it finds a key that changed.
+  void RebuildDistinctIndex();
+  // The current assembly's purchased-components table by folded key, read once for a whole refresh.
+  struct PurchasedPriceTable {
+    double missing = 0.0;  // the answer without assembly, configuration, template or rows
+    bool ready = false;
+    std::unordered_map<std::u16string, double> prices;
+  };
+  PurchasedPriceTable ReadPurchasedPrices();
+  double LookUpPurchasedPrice(const PurchasedPriceTable& table, ModelInterface* component) const;
+
+  int32_t m_configurationId;
+  CString m_name;
+  ComponentDocumentList m_partComponents;
+  SubAssemblyList m_subAssemblyComponents;
+  ComponentDocumentList m_distinctParts;
+  ComponentDocumentList m_topLevelParts;
+  SubAssemblyList m_topLevelSubAssemblies;
+  std::unordered_map<std::u16string, ModelInterface*> m_distinctIndex;
+  // Set whenever an entry leaves the distinct parts: the index may then name a destroyed wrapper.
+  bool m_distinctIndexStale = false;
+  const PurchasedPriceTable* m_refreshPrices = nullptr;
+  uint64_t m_purchasedRowsRead = 0;
+  std::map<ModelInterface*, uint32_t> m_partInstanceCounts;
+  std::map<ModelInterface*, uint32_t> m_topLevelPartCounts;
+  std::map<AssemblyInterface*, uint32_t> m_subAssemblyCounts;
+  AssemblyInterface* m_ownerDocument;
+  std::shared_ptr<WeldmentTemplateInterface> m_costingTemplate;
+  CString m_templatePath;
+  bool m_templateAccepted = false;
+  CString m_miniTemplatePath;
+  CString m_machiningTemplatePath;
+  CString m_sheetMetalTemplatePath;
+  double m_purchasedComponentsCost = 0.0;
+  double m_partshelfPartsCost = 0.0;
+  double m_manufacturedComponentsCost = 0.0;
+  double m_totalCost = 0.0;
+  double m_materialCost = 0.0;
+  double m_manufacturingCost = 0.0;
+  double m_markUpCost = 0.0;
+  double m_operationsCost = 0.0;
+  double m_overriddenTotalsSum = 0.0;
+  double m_enteredUnitCostsSum = 0.0;
+  int32_t m_totalQuantity = 1;
+  int32_t m_lotSize = 1;
+  double m_markUpPercent = 0.0;
+  double m_markUpValue = 0.0;
+  bool m_markUpApplied = false;
+  int32_t m_markUpType = 0;
+  double m_lastShownTotal = 0.0;
+  double m_lastRecalculatedTotal = 0.0;
+  double m_propertyCost = -1.0;
+  double m_enteredCost = -1.0;
+  double m_purchasedTableCost = -1.0;
+  double m_savedTotal = 0.0;
+  double m_bodyValueSum = 0.0;
+  CString m_requestedTemplatePath;
+  mvuIDGenerator m_operationNames{true};
+  mvuIDGenerator m_weldNames{true};
+  std::unique_ptr<FeatureCounter> m_featureCounter;
+  CString m_costTimeStamp;
+  std::vector<ModelInterface*> m_componentsToRecost;
+  std::vector<CString> m_pendingComponentNames;
+  ComponentDocumentList m_removedParts;
+  SubAssemblyList m_removedSubAssemblies;
+  std::list<WeldFeatureInterface*> m_weldFeatures;
+  AssemblyFeatureList m_assemblyFeatures;
+  std::list<CustomOperationInterface*> m_customOperations;
+  std::vector<SavedPurchasedPart> m_savedPurchasedParts;
+  std::vector<SavedCostedPart> m_savedCostedParts;
+  std::vector<SavedPurchasedSubAssembly> m_savedPurchasedSubAssemblies;
+  std::vector<SavedCostedSubAssembly> m_savedCostedSubAssemblies;
+  std::map<CString, bool> m_savedExcludedFlags;
+};
+
+// The hook by which the assembly wrapper makes the costing data of one of its configurations.
+std::unique_ptr<AssemblyConfigInterface> CreateAssemblyConfigurationData(int32_t configurationId,
+                                                                         AssemblyInterface* ownerDocument);
+
+}  // namespace Weldment

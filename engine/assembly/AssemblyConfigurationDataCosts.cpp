@@ -1,0 +1,499 @@
+// What an assembly configuration costs: the purchased prices of its components refreshed, its own
+// operations, its parts counted by instance and its sub-assemblies rolled up (each recomputed for this
+// assembly flat, by level or as a component), its markup, the component totals by kind, the stock weight,
+// and the what-if total at another quantity.
+#include "AssemblyConfigurationData.h"
+
+#include <algorithm>
+
+#include "AssemblyDoc.h"
+#include "AssemblyFeatureInterface.h"
+#include "ConfigInterface.h"
+#include "CustomOperationInterface.h"
+#include "CustomSetupCost.h"
+#include "EngineAccessors.h"
+#include "HostModelCalls.h"
+#include "PartInterface.h"
+#include "TemplateErrorException.h"
+#include "WeldFeatureInterface.h"
+#include "WeldFeatureSetup.h"
+#include "WeldmentPrj.h"
+#include "WeldmentTemplateInterface.h"
+#include "mvcSetupCostInterface.h"
+#include "mvuDateTimeHelpers.h"
+
+namespace Weldment {
+
+namespace {
+
+AssemblyInterface* AccCurrentAssembly() {
+  WeldmentPrj* project = PeekWeldmentPrj();
+  return project ? project->GetAssembly(false) : nullptr;
+}
+
+AssemblyConfigurationData* AccConfigurationOf(AssemblyInterface* assembly) {
+  return assembly ? dynamic_cast<AssemblyConfigurationData*>(assembly->GetCurrentConfiguration()) : nullptr;
+}
+
+CString AccKey(ModelInterface* component) {
+  CString key;
+  if (component) component->GetName(key);
+  return key;
+}
+
+// The costing configuration of a part, taken from the wrapper the current assembly answers for it.
+ConfigInterface* AccPartConfiguration(AssemblyInterface* current, ModelInterface* part) {
+  ModelInterface* resolved = current ? current->ResolvePartWrapper(part) : nullptr;
+  if (resolved) return resolved->GetConfiguration(-1);
+  return part ? part->GetConfiguration(-1) : nullptr;
+}
+
+bool AccIsPartshelf(ModelInterface* component) {
+  auto* part = dynamic_cast<PartInterface*>(component);
+  return part && part->IsPartOverride();
+}
+
+// 1 without a current assembly: Partshelf parts are then counted.
+uint32_t AccPartshelfSwitch() {
+  AssemblyInterface* current = AccCurrentAssembly();
+  return current ? current->GetProjectValue() : 1u;
+}
+
+}  // namespace
+
+// ---- purchased prices ----
+
+double AssemblyConfigurationData::PropertyCostOf(ModelInterface* component) {
+  if (!component) return -1.0;
+  if (auto* part = dynamic_cast<PartInterface*>(component)) return part->ReadCostFromProperties(GetCostPropertyNames());
+  // A sub-assembly's properties are read straight from its component's document.
+  CComPtr<Morvhost::IComponent> host;
+  host.Attach(component->GetHostComponent());
+  double value = -1.0;
+  if (host) GetCustomPropertyNumber(host, GetCostPropertyNames(), value);
+  return value;
+}
+
+AssemblyConfigurationData::PurchasedPriceTable AssemblyConfigurationData::ReadPurchasedPrices() {
+  PurchasedPriceTable table;
+  AssemblyConfigurationData* configuration = AccConfigurationOf(AccCurrentAssembly());
+  if (!configuration) return table;
+  table.missing = -1.0;
+  std::shared_ptr<WeldmentTemplateInterface> multibody = configuration->m_costingTemplate;
+  if (!multibody) return table;
+  try {
+    WeldmentReader<PurchasedComponentInfo> rows = multibody->GetPurchasedComponents();
+    PurchasedComponentInfo row;
+    while (rows && rows->ReadNext(row)) {
+      ++m_purchasedRowsRead;
+      CString key = row.component_name + u" [" + row.config_name + u"]";
+      key.MakeLower();
+      // The first row of a key gives its price.
+      table.prices.try_emplace(std::u16string(key.GetString()), row.cost);
+    }
+  } catch (const TemplateErrorException&) {
+    table.prices.clear();
+  }
+  table.ready = !table.prices.empty();
+  return table;
+}
+
+double AssemblyConfigurationData::LookUpPurchasedPrice(const PurchasedPriceTable& table,
+                                                       ModelInterface* component) const {
+  if (!table.ready) return table.missing;
+  CString key = AccKey(component);
+  key.MakeLower();
+  auto it = table.prices.find(std::u16string(key.GetString()));
+  return it == table.prices.end() ? 0.0 : it->second;
+}
+
+double AssemblyConfigurationData::PurchasedTableCostOf(ModelInterface* component) {
+  if (m_refreshPrices) return LookUpPurchasedPrice(*m_refreshPrices, component);
+  return LookUpPurchasedPrice(ReadPurchasedPrices(), component);
+}
+
+void AssemblyConfigurationData::RefreshPartComponentCosts() {
+  AssemblyInterface* current = AccCurrentAssembly();
+  if (!current) return;
+  const PurchasedPriceTable prices = ReadPurchasedPrices();
+  m_refreshPrices = &prices;
+  struct Done {
+    const PurchasedPriceTable*& prices;
+    ~Done() { prices = nullptr; }
+  } done{m_refreshPrices};
+  for (ModelInterface* component : m_partComponents) {
+    auto* part = dynamic_cast<PartInterface*>(component);
+    if (!part) continue;
+    if (!part->GetCurrentConfiguration()) {
+      if (auto* representative = dynamic_cast<PartInterface*>(current->ResolvePartWrapper(part))) part = representative;
+    }
+    int32_t source = -1;
+    double value = part->GetCustomCost(&source);
+    int32_t chosen = AssemblyCostEntered;
+    if (!(value > 0 && (source == 4 || source == -1))) {
+      value = PropertyCostOf(part);
+      chosen = AssemblyCostProperty;
+      if (!(value > 0)) {
+        value = PurchasedTableCostOf(part);
+        chosen = AssemblyCostPurchasedTable;
+      }
+      if (!(value > 0)) {
+        part->SetCustomCost(0.0, AssemblyCostEntered);
+        if (part->IsPartOverride()) continue;
+        if (part->GetCostingMode() == 1) part->SetCostingMode(part->IsDataSaved() ? 2 : 0);
+        continue;
+      }
+    }
+    ModelInterface* representative = current->ResolvePartWrapper(part);
+    if (!representative || representative == part) {
+      if (part->GetCostingMode() == 0 && !part->HasConfigurationCost()) part->SetCostingMode(1);
+    } else {
+      part->SetCostingMode(representative->GetCostingMode());
+    }
+    if (chosen == AssemblyCostEntered) {
+      part->SetCustomCost(PropertyCostOf(part), AssemblyCostProperty);
+      part->SetCustomCost(PurchasedTableCostOf(part), AssemblyCostPurchasedTable);
+    }
+    part->SetCustomCost(value, chosen);
+  }
+}
+
+void AssemblyConfigurationData::RefreshSubAssemblyComponentCosts() {
+  if (m_subAssemblyComponents.empty()) return;
+  const PurchasedPriceTable prices = ReadPurchasedPrices();
+  m_refreshPrices = &prices;
+  struct Done {
+    const PurchasedPriceTable*& prices;
+    ~Done() { prices = nullptr; }
+  } done{m_refreshPrices};
+  for (AssemblyInterface* sub : m_subAssemblyComponents) {
+    if (!sub) continue;
+    double value = sub->GetComponentCost(AssemblyCostEntered);
+    int32_t chosen = AssemblyCostEntered;
+    if (!(value > 0)) {
+      value = PropertyCostOf(sub);
+      chosen = AssemblyCostProperty;
+      if (!(value > 0)) {
+        value = PurchasedTableCostOf(sub);
+        chosen = AssemblyCostPurchasedTable;
+      }
+      if (!(value > 0)) {
+        const bool saved = sub->IsSaved();
+        sub->SetComponentCost(0.0, AssemblyCostPurchasedTable);
+        sub->SetCostingMode(saved ? 2 : 0);
+        sub->SetAssemblyOptionOnComponents(sub, false);
+        continue;
+      }
+    }
+    if (sub->GetCostingMode() == 0 && !sub->HasConfigurationCost()) sub->SetCostingMode(1);
+    if (chosen == AssemblyCostEntered) {
+      sub->SetPropertyCost(PropertyCostOf(sub));
+      sub->SetPurchasedTableCost(PurchasedTableCostOf(sub));
+    }
+    sub->SetComponentCost(value, chosen);
+  }
+}
+
+// ---- operations ----
+
+void AssemblyConfigurationData::RefreshOperations(bool, bool) {
+  if (m_ownerDocument) m_ownerDocument->RefreshHostDocument(nullptr);
+  for (WeldFeatureInterface* feature : m_weldFeatures) {
+    if (feature) feature->Calculate();
+  }
+  for (CustomOperationInterface* operation : m_customOperations) {
+    if (operation) operation->UpdateSetupCosts();
+  }
+  RefreshPartComponentCosts();
+  RefreshSubAssemblyComponentCosts();
+}
+
+void AssemblyConfigurationData::RefreshOperationsRecursively(int32_t operations, int32_t setups) {
+  RefreshOperations(operations != 0, setups != 0);
+  for (AssemblyInterface* sub : m_subAssemblyComponents) {
+    if (AssemblyConfigurationData* configuration = AccConfigurationOf(sub))
+      configuration->RefreshOperationsRecursively(operations, setups);
+  }
+}
+
+double AssemblyConfigurationData::CustomOperationSetupsCost() const {
+  double sum = 0.0;
+  for (CustomOperationInterface* operation : m_customOperations) {
+    if (!operation) continue;
+    for (mvcSetupCostInterface* setup : operation->GetSetupCosts()) {
+      if (setup) sum += setup->GetCost();
+    }
+  }
+  return sum;
+}
+
+// ---- the roll-up ----
+
+void AssemblyConfigurationData::ZeroRollUp() {
+  m_totalCost = m_materialCost = m_manufacturingCost = m_markUpCost = m_operationsCost = 0.0;
+  m_enteredUnitCostsSum = m_overriddenTotalsSum = m_bodyValueSum = 0.0;
+}
+
+void AssemblyConfigurationData::FormShareSum() {
+  m_totalCost += m_manufacturingCost + m_materialCost + m_markUpCost + m_operationsCost + m_enteredUnitCostsSum +
+                 m_overriddenTotalsSum;
+}
+
+bool AssemblyConfigurationData::TakePurchasedTotal(AssemblyInterface* document) {
+  if (!document || document->GetCostingMode() != 1) return false;
+  const double property = document->GetComponentCost(AssemblyCostProperty);
+  const double table = document->GetComponentCost(AssemblyCostPurchasedTable);
+  if (HasEnteredCost()) m_totalCost = m_enteredCost;
+  else if (property > 0) m_totalCost = property;
+  else if (table > 0) m_totalCost = table;
+  else return false;
+  return true;
+}
+
+void AssemblyConfigurationData::AddConfigurationShares(ConfigInterface* configuration) {
+  m_materialCost += configuration->GetMaterialCost();
+  m_manufacturingCost += configuration->GetManufacturingCost();
+  m_markUpCost += configuration->GetMarkUpCost();
+  m_operationsCost += configuration->GetOperationsCost();
+  m_enteredUnitCostsSum += configuration->GetEnteredUnitCostsSum();
+  m_overriddenTotalsSum += configuration->GetOverriddenTotalsSum();
+}
+
+void AssemblyConfigurationData::AddPartComponentCosts() {
+  AssemblyInterface* current = AccCurrentAssembly();
+  if (!m_ownerDocument || !current) return;
+  const uint32_t processPartshelf = current->GetProjectValue();
+  for (ModelInterface* wrapper : m_partComponents) {
+    if (!wrapper || wrapper->GetInstanceMark()) continue;
+    ModelInterface* representative = current->ResolvePartWrapper(wrapper);
+    if (!representative) representative = wrapper;
+    const int32_t mode = representative->GetCostingMode();
+    const bool partshelf = AccIsPartshelf(representative);
+    if (mode != 0 && mode != 2) {
+      if (partshelf && processPartshelf == 0) continue;
+      ModelInterface* first = FindPartByName(AccKey(representative));
+      double cost = -1.0;
+      if (!first) {
+        cost = representative->GetCost(-1, false);
+      } else if (!first->GetInstanceMark() && !partshelf) {
+        if (ModelInterface* counted = current->ResolvePartWrapper(representative)) cost = counted->GetCost(-1, false);
+      } else if (partshelf) {
+        cost = representative->GetCost(-1, false);
+      }
+      if (cost > 0) m_totalCost += cost;
+      continue;
+    }
+    if (representative->GetAssemblyMark()) {
+      auto* first = dynamic_cast<PartInterface*>(FindPartByName(AccKey(representative)));
+      if (!first || first->GetInstanceMark()) continue;
+      ConfigInterface* configuration = AccPartConfiguration(current, first);
+      if (!configuration) continue;
+      if (configuration->HasComponentCostOverride()) m_totalCost += first->GetConfigurationCostValue();
+      else AddConfigurationShares(configuration);
+      continue;
+    }
+    ConfigInterface* configuration = AccPartConfiguration(current, representative);
+    if (!configuration) continue;
+    if (configuration->HasComponentCostOverride()) m_totalCost += configuration->GetComponentCostOverride();
+    else AddConfigurationShares(configuration);
+  }
+}
+
+void AssemblyConfigurationData::AddPartBodyValues() {
+  if (!m_ownerDocument) return;
+  AssemblyInterface* current = AccCurrentAssembly();
+  for (ModelInterface* wrapper : m_partComponents) {
+    if (!wrapper || wrapper->GetInstanceMark() || AccIsPartshelf(wrapper)) continue;
+    const int32_t mode = wrapper->GetCostingMode();
+    if (mode != 0 && mode != 2) continue;
+    if (ConfigInterface* configuration = AccPartConfiguration(current, wrapper))
+      m_bodyValueSum += configuration->GetBodyValueSum();
+  }
+}
+
+void AssemblyConfigurationData::AddSubAssemblyCosts() {
+  AssemblyInterface* current = AccCurrentAssembly();
+  if (!current) return;
+  const bool byLevel = current->IsRollUpByLevel();
+  for (AssemblyInterface* sub : m_subAssemblyComponents) {
+    AssemblyConfigurationData* data = AccConfigurationOf(sub);
+    if (!data) continue;
+    if (byLevel) {
+      if (current->GetRecordSwitch1() || sub->IsRollUpByLevel()) data->ComputeCosts(true, true);
+      else data->ComputeCostsAsComponent(sub, true, false);
+    } else {
+      data->ComputeCostsFlat();
+    }
+    // An excluded sub-assembly still counts when the assembly does not roll up by level.
+    if (sub->GetInstanceMark() && byLevel) continue;
+    m_materialCost += data->m_materialCost;
+    m_manufacturingCost += data->m_manufacturingCost;
+    m_markUpCost += data->GetMarkUpCost();
+    m_enteredUnitCostsSum += data->m_enteredUnitCostsSum;
+    m_overriddenTotalsSum += data->m_overriddenTotalsSum;
+    m_totalCost += data->m_totalCost;
+    m_bodyValueSum += data->m_bodyValueSum;
+  }
+}
+
+void AssemblyConfigurationData::ComputeCosts(bool, bool) {
+  if (TakePurchasedTotal(m_ownerDocument)) return;
+  RefreshOperations(true, true);
+  ZeroRollUp();
+  m_manufacturingCost += GetWeldFeaturesCost();
+  for (AssemblyFeatureInterface* feature : m_assemblyFeatures) {
+    if (feature) m_manufacturingCost += feature->GetCost();
+  }
+  AddPartComponentCosts();
+  AddPartBodyValues();
+  m_totalCost += GetCustomOperationsCost(0);
+  m_manufacturingCost += CustomOperationSetupsCost();
+  FormShareSum();
+  AddSubAssemblyCosts();
+  if (m_markUpApplied && m_markUpType == 0) {
+    m_markUpCost = GetMarkUpPercent() * m_totalCost;
+    m_totalCost += m_markUpCost;
+  }
+}
+
+void AssemblyConfigurationData::ComputeCostsFlat() {
+  if (m_ownerDocument) m_ownerDocument->RefreshHostDocument(nullptr);
+  RefreshPartComponentCosts();
+  RefreshSubAssemblyComponentCosts();
+  ZeroRollUp();
+  AddPartComponentCosts();
+  AddPartBodyValues();
+  if (m_partComponents.empty()) m_manufacturingCost = m_markUpCost = 0.0;
+  FormShareSum();
+  AddSubAssemblyCosts();
+}
+
+void AssemblyConfigurationData::ComputeCostsAsComponent(AssemblyInterface* sub, bool addOwnOperations,
+                                                        bool ignoreOverrides) {
+  if (!ignoreOverrides && TakePurchasedTotal(m_ownerDocument)) return;
+  ZeroRollUp();
+  RefreshOperations(true, true);
+  AddPartComponentCosts();
+  AddPartBodyValues();
+  if (m_partComponents.empty()) m_manufacturingCost = m_markUpCost = 0.0;
+  FormShareSum();
+  for (AssemblyInterface* nested : m_subAssemblyComponents) {
+    AssemblyConfigurationData* data = AccConfigurationOf(nested);
+    if (!data) continue;
+    data->ComputeCostsAsComponent(nested, false, true);
+    m_totalCost += data->m_totalCost;
+    m_bodyValueSum += data->m_bodyValueSum;
+  }
+  if (addOwnOperations && sub) m_totalCost += sub->GetOperationsCost(0);
+}
+
+void AssemblyConfigurationData::Recalculate(int32_t flags) {
+  if (!m_ownerDocument) return;
+  m_ownerDocument->RecalculationStarted();
+  ComputeCosts(true, true);
+  if ((flags & 0xff) != 0) {
+    if (auto* document = dynamic_cast<AssemblyDoc*>(m_ownerDocument)) m_lastShownTotal = document->GetShownTotal();
+    m_lastRecalculatedTotal = m_totalCost;
+  }
+  AssemblyInterface* current = AccCurrentAssembly();
+  if (current && current->IsRollUpByLevel()) SumComponentCostsByLevel();
+  else SumComponentCostsFlat();
+  m_ownerDocument->RebuildRequired(m_ownerDocument);
+  m_ownerDocument->CostsChanged();
+  m_costTimeStamp = mvuCurrentDateTimeText();
+}
+
+// ---- component totals by kind ----
+
+void AssemblyConfigurationData::StartComponentSums() {
+  m_purchasedComponentsCost = m_partshelfPartsCost = m_manufacturedComponentsCost = 0.0;
+  m_operationsCost = GetWeldFeaturesCost() + GetCustomOperationsCost(0) + CustomOperationSetupsCost();
+}
+
+void AssemblyConfigurationData::AddPartShare(ModelInterface* part, double count, bool partshelfAsPurchased,
+                                             uint32_t processPartshelf) {
+  if (!part || part->GetInstanceMark()) return;
+  if (AccIsPartshelf(part)) {
+    if (processPartshelf != 1) return;
+    (partshelfAsPurchased ? m_purchasedComponentsCost : m_partshelfPartsCost) += part->GetCost(-1, false) * count;
+  } else if (part->GetCostingMode() == 1) {
+    m_purchasedComponentsCost += part->GetCost(-1, false) * count;
+  } else if (ConfigInterface* configuration = part->GetConfiguration(-1)) {
+    m_manufacturedComponentsCost += part->GetCost(configuration->GetId(), false) * count;
+  }
+}
+
+void AssemblyConfigurationData::SumComponentCostsFlat() {
+  StartComponentSums();
+  const uint32_t processPartshelf = AccPartshelfSwitch();
+  for (ModelInterface* part : m_distinctParts) {
+    if (!dynamic_cast<PartInterface*>(part)) continue;
+    AddPartShare(part, static_cast<double>(GetInstanceCount(part)), false, processPartshelf);
+  }
+}
+
+void AssemblyConfigurationData::SumComponentCostsByLevel() {
+  StartComponentSums();
+  const uint32_t processPartshelf = AccPartshelfSwitch();
+  for (AssemblyInterface* sub : m_topLevelSubAssemblies) {
+    if (!sub || sub->GetInstanceMark()) continue;
+    const double count = static_cast<double>(GetSubAssemblyInstanceCount(sub));
+    if (sub->GetCostingMode() == 1) {
+      m_purchasedComponentsCost += sub->GetCost(-1, false) * count;
+    } else if (AssemblyConfigInterface* configuration = sub->GetCurrentConfiguration()) {
+      m_manufacturedComponentsCost += sub->GetCost(configuration->GetConfigurationId(), false) * count;
+    }
+  }
+  for (ModelInterface* part : m_topLevelParts) {
+    if (!dynamic_cast<PartInterface*>(part)) continue;
+    AddPartShare(part, static_cast<double>(GetTopLevelPartInstanceCount(part)), true, processPartshelf);
+  }
+}
+
+// The setups are worked out again for the quantity; only the assembly's own markup (type 0) is taken out
+// and applied again, so that the current quantity gives the total itself.
+double AssemblyConfigurationData::GetTotalCostForQuantity(int32_t quantity) {
+  double current = 0.0, atQuantity = 0.0;
+  for (WeldFeatureInterface* feature : m_weldFeatures) {
+    mvcSetupCostInterface* setup = feature ? feature->GetSetupCost() : nullptr;
+    if (!setup) continue;
+    current += setup->GetCost();
+    if (auto* weld = dynamic_cast<WeldFeatureSetup*>(setup)) atQuantity += weld->CostForQuantity(quantity);
+  }
+  for (CustomOperationInterface* operation : m_customOperations) {
+    if (!operation) continue;
+    for (mvcSetupCostInterface* setup : operation->GetSetupCosts()) {
+      if (!setup) continue;
+      current += setup->GetCost();
+      if (auto* custom = dynamic_cast<CustomSetupCost*>(setup)) atQuantity += custom->GetCostForQuantity(quantity);
+    }
+  }
+  const bool ownMarkup = m_markUpApplied && m_markUpType == 0;
+  double cost = m_totalCost - (ownMarkup ? m_markUpCost : 0.0) - current + atQuantity;
+  if (ownMarkup) cost += m_markUpPercent * cost;
+  return cost;
+}
+
+// ---- weight ----
+
+double AssemblyConfigurationData::GetWeight(bool, double* weight) {
+  double stock = 0.0, mass = 0.0;
+  for (ModelInterface* component : m_distinctParts) {
+    auto* part = dynamic_cast<PartInterface*>(component);
+    if (!part) continue;
+    const double count = static_cast<double>(GetInstanceCount(part));
+    double entry = 0.0;
+    bool stored = false;
+    if (part->GetCostingMode() == 1) {
+      stored = part->GetComponentMass(&entry) > -1.0;
+    } else if (ConfigInterface* configuration = part->GetConfiguration(-1)) {
+      stock += configuration->GetStockWeight(true, &entry) * count;
+      stored = true;
+    }
+    if (weight && stored && entry > 1e-8) mass += count * entry;
+  }
+  if (weight) *weight = mass;
+  return stock;
+}
+
+}  // namespace Weldment

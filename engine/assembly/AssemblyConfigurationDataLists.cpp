@@ -1,0 +1,271 @@
+// The lists an assembly configuration derives from its component wrappers: one entry per component key
+// over every level with its instance count, the same for the top level, the top-level sub-assemblies, and
+// the lookups and removal that the roll-up and the host's notifications use.
+#include "AssemblyConfigurationData.h"
+
+#include <algorithm>
+
+#include "EngineAccessors.h"
+#include "PartInterface.h"
+#include "WeldmentPrj.h"
+
+namespace Weldment {
+
+namespace {
+
+CString AclKey(ModelInterface* component) {
+  CString key;
+  if (component) component->GetName(key);
+  return key;
+}
+
+std::u16string AclFolded(const CString& key) {
+  CString folded = key;
+  folded.MakeLower();
+  return std::u16string(folded.GetString());
+}
+
+template <class List>
+auto AclFindByKey(List& list, const CString& key) -> typename List::value_type {
+  for (auto* entry : list) {
+    if (entry && AclKey(entry).CompareNoCase(key) == 0) return entry;
+  }
+  return nullptr;
+}
+
+// The price a repeated instance takes over from the first one of a purchased part.
+void AclCopyPurchasedCost(PartInterface* from, PartInterface* to) {
+  int32_t ignored = -1;
+  const double value = from->GetCustomCost(&ignored);
+  int32_t source = AssemblyCostEntered;
+  if (from->GetPropertyCost() > 0) source = AssemblyCostProperty;
+  else if (from->HasPurchasedCost()) source = AssemblyCostPurchasedTable;
+  to->SetCustomCost(value, source);
+}
+
+}  // namespace
+
+void AssemblyConfigurationData::RefreshComponentLists(AssemblyInterface* assembly) {
+  if (!m_ownerDocument) return;
+  if (!assembly) assembly = m_ownerDocument;
+  m_distinctParts.clear();
+  m_partInstanceCounts.clear();
+  m_distinctIndex.clear();
+  m_distinctIndexStale = false;
+  ComponentDocumentList parts;
+  assembly->CollectComponentDocuments(parts, nullptr);
+  for (ModelInterface* element : parts) {
+    auto* part = dynamic_cast<PartInterface*>(element);
+    if (!part) continue;
+    auto [slot, added] = m_distinctIndex.try_emplace(AclFolded(AclKey(part)), part);
+    if (added) {
+      part->SetAssemblyMark(false);
+      m_distinctParts.push_back(part);
+      m_partInstanceCounts[part] = 1;
+      continue;
+    }
+    ModelInterface* found = slot->second;
+    part->SetAssemblyMark(true);
+    const int32_t mode = found->GetCostingMode();
+    part->SetCostingMode(mode);
+    if (mode == 1) {
+      if (auto* first = dynamic_cast<PartInterface*>(found)) AclCopyPurchasedCost(first, part);
+    }
+    ++m_partInstanceCounts[found];
+  }
+  RefreshTopLevelPartLists(assembly);
+  RefreshSubAssemblyLists(assembly);
+}
+
+void AssemblyConfigurationData::RefreshTopLevelPartLists(AssemblyInterface* assembly) {
+  if (!assembly) assembly = m_ownerDocument;
+  m_topLevelParts.clear();
+  m_topLevelPartCounts.clear();
+  if (!assembly) return;
+  ComponentDocumentList parts;
+  assembly->CollectDirectComponentDocuments(parts, nullptr);
+  std::unordered_map<std::u16string, ModelInterface*> byKey;
+  for (ModelInterface* element : parts) {
+    if (!dynamic_cast<PartInterface*>(element)) continue;
+    auto [slot, added] = byKey.try_emplace(AclFolded(AclKey(element)), element);
+    ModelInterface* found = added ? nullptr : slot->second;
+    if (found) {
+      element->SetAssemblyMark(true);
+      ++m_topLevelPartCounts[found];
+    } else {
+      element->SetAssemblyMark(false);
+      m_topLevelParts.push_back(element);
+      m_topLevelPartCounts[element] = 1;
+    }
+  }
+}
+
+void AssemblyConfigurationData::RefreshSubAssemblyLists(AssemblyInterface* assembly) {
+  if (!assembly) assembly = m_ownerDocument;
+  m_topLevelSubAssemblies.clear();
+  m_subAssemblyCounts.clear();
+  if (!assembly) return;
+  ComponentDocumentList ignored;
+  SubAssemblyList subs;
+  assembly->CollectDirectComponentDocuments(ignored, &subs);
+  for (AssemblyInterface* sub : subs) {
+    if (!sub) continue;
+    sub->RefreshComponentLists(sub);
+    AssemblyInterface* found = AclFindByKey(m_topLevelSubAssemblies, AclKey(sub));
+    if (found) {
+      sub->SetAssemblyMark(true);
+      ++m_subAssemblyCounts[found];
+    } else {
+      sub->SetAssemblyMark(false);
+      m_topLevelSubAssemblies.push_back(sub);
+      m_subAssemblyCounts[sub] = 1;
+    }
+  }
+}
+
+int32_t AssemblyConfigurationData::GetInstanceCount(ModelInterface* component) {
+  auto it = m_partInstanceCounts.find(component);
+  return it == m_partInstanceCounts.end() ? 0 : static_cast<int32_t>(it->second);
+}
+
+int32_t AssemblyConfigurationData::GetTopLevelPartInstanceCount(ModelInterface* part) {
+  auto it = m_topLevelPartCounts.find(part);
+  return !part || it == m_topLevelPartCounts.end() ? 0 : static_cast<int32_t>(it->second);
+}
+
+int32_t AssemblyConfigurationData::GetSubAssemblyInstanceCount(AssemblyInterface* subAssembly) {
+  auto it = m_subAssemblyCounts.find(subAssembly);
+  return !subAssembly || it == m_subAssemblyCounts.end() ? 0 : static_cast<int32_t>(it->second);
+}
+
+void AssemblyConfigurationData::SplitComponentsByCostState(ComponentDocumentList& costed,
+                                                           ComponentDocumentList& partshelf,
+                                                           ComponentDocumentList& purchased) {
+  if (!m_ownerDocument) return;
+  ComponentDocumentList parts;
+  m_ownerDocument->CollectComponentDocuments(parts, nullptr);
+  for (ModelInterface* element : parts) {
+    auto* part = dynamic_cast<PartInterface*>(element);
+    if (!part) continue;
+    if (part->IsPartOverride()) partshelf.push_back(part);
+    else if (part->GetCostingMode() == 1 || part->GetCostingMode() == 2) purchased.push_back(part);
+    else costed.push_back(part);
+  }
+}
+
+void AssemblyConfigurationData::SplitDistinctPartsByCostState(ComponentDocumentList& costed,
+                                                              ComponentDocumentList& purchased,
+                                                              ComponentDocumentList& partshelf) {
+  for (ModelInterface* element : m_distinctParts) {
+    auto* part = dynamic_cast<PartInterface*>(element);
+    if (!part) continue;
+    if (part->IsPartOverride()) partshelf.push_back(part);
+    else if (part->GetCostingMode() == 1 || part->GetCostingMode() == 2) purchased.push_back(part);
+    else costed.push_back(part);
+  }
+}
+
+void AssemblyConfigurationData::CollectPartsForCosting(AssemblyInterface* model, std::vector<ModelInterface*>& out) {
+  AssemblyConfigInterface* configuration = model ? model->GetCurrentConfiguration() : nullptr;
+  if (!configuration) return;
+  for (ModelInterface* part : configuration->GetPartWrappers()) {
+    if (part && part->GetCostingMode() != 2) out.push_back(part);
+  }
+  for (AssemblyInterface* sub : configuration->GetSubAssemblies()) {
+    if (sub && sub->GetCurrentConfiguration()) CollectPartsForCosting(sub, out);
+  }
+}
+
+void AssemblyConfigurationData::RebuildDistinctIndex() {
+  m_distinctIndexStale = false;
+  m_distinctIndex.clear();
+  for (ModelInterface* part : m_distinctParts) {
+    if (part) m_distinctIndex.try_emplace(AclFolded(AclKey(part)), part);
+  }
+}
+
+ModelInterface* AssemblyConfigurationData::FindPartByName(const CString& key) {
+  if (!m_distinctParts.empty()) {
+    if (m_distinctIndexStale) RebuildDistinctIndex();
+    const std::u16string folded = AclFolded(key);
+    auto it = m_distinctIndex.find(folded);
+    if (it != m_distinctIndex.end() && AclFolded(AclKey(it->second)) == folded) return it->second;
+    RebuildDistinctIndex();
+    it = m_distinctIndex.find(folded);
+    return it == m_distinctIndex.end() ? nullptr : it->second;
+  }
+  WeldmentPrj* project = PeekWeldmentPrj();
+  AssemblyInterface* assembly = project ? project->GetAssembly(false) : nullptr;
+  ComponentDocumentList all;
+  if (assembly) assembly->GetAllComponents(all);
+  return AclFindByKey(all, key);
+}
+
+std::vector<ModelInterface*> AssemblyConfigurationData::GetRepeatedInstances(ModelInterface* part) {
+  std::vector<ModelInterface*> instances;
+  if (!part) return instances;
+  const CString key = AclKey(part);
+  for (ModelInterface* component : m_partComponents) {
+    if (component && component->GetAssemblyMark() && AclKey(component).CompareNoCase(key) == 0)
+      instances.push_back(component);
+  }
+  return instances;
+}
+
+bool AssemblyConfigurationData::SelectComponentForRecost(IUnknown* hostDocument) {
+  m_componentsToRecost.clear();
+  if (!hostDocument) return false;
+  CComQIPtr<Morvhost::IModelDocument> document(hostDocument);
+  if (!document) return false;
+  for (ModelInterface* part : m_distinctParts) {
+    CComPtr<Morvhost::IModelDocument> own;
+    part->GetModelDoc(own);
+    if (own && own.p == document.p) {
+      m_componentsToRecost.push_back(part);
+      return true;
+    }
+  }
+  return false;
+}
+
+// Repeated instances never stand in the distinct parts after a refresh, so the instance to promote is
+// looked for among the part components of every level of the owning document.
+void AssemblyConfigurationData::RemovePartComponent(ModelInterface* part) {
+  if (!part) return;
+  const CString key = AclKey(part);
+  ModelInterface* promoted = nullptr;
+  const bool listed = std::find(m_distinctParts.begin(), m_distinctParts.end(), part) != m_distinctParts.end();
+  if (listed && m_ownerDocument) {
+    ComponentDocumentList everyLevel;
+    m_ownerDocument->CollectComponentDocuments(everyLevel, nullptr);
+    for (ModelInterface* candidate : everyLevel) {
+      if (candidate && candidate != part && candidate->GetAssemblyMark() && AclKey(candidate).CompareNoCase(key) == 0) {
+        promoted = candidate;
+        break;
+      }
+    }
+  }
+  m_distinctParts.remove(part);
+  std::erase(m_componentsToRecost, part);
+  m_distinctIndexStale = true;
+  if (!promoted) {
+    m_partInstanceCounts.erase(part);
+    return;
+  }
+  m_distinctParts.push_back(promoted);
+  promoted->SetAssemblyMark(false);
+  auto* from = dynamic_cast<PartInterface*>(part);
+  auto* to = dynamic_cast<PartInterface*>(promoted);
+  if (from && to) {
+    int32_t ignored = -1;
+    to->SetCustomCost(from->GetCustomCost(&ignored), AssemblyCostEntered);
+    to->SetEnteredCost(from->GetEnteredCost());
+  }
+  auto it = m_partInstanceCounts.find(part);
+  if (it == m_partInstanceCounts.end()) return;
+  const uint32_t count = it->second;
+  m_partInstanceCounts.erase(it);
+  m_partInstanceCounts[promoted] = count > 0 ? count - 1 : 0;
+}
+
+}  // namespace Weldment
