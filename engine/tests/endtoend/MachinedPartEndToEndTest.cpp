@@ -1010,4 +1010,45 @@ TEST(CostingAppBridge, AStepOnTheMachinedBlockIsItsOnlyVolumeAndKeepsItsNameAndR
   EXPECT_EQ(ModalRunner::Failures(), 0);
 }
 
+// Simple costing of the machined-block sample on block stock with its allowances: the stock less the part's
+// box is one volume, priced per volume removed, kept with the user's rate when costed again.
+TEST(CostingAppBridge, SimpleCostingPricesTheStockLessThePartsBoxAsOneVolumeThatKeepsItsNameAcrossRecosts) {
+  constexpr double kPerCubicMillimetre = 0.0001;
+  EndToEndWorld world;
+  ASSERT_TRUE(world.templateWritten);
+  ASSERT_TRUE(world.Open(SamplePath("machined-block.mrvprt")));
+  Weldment::MachiningBody* body = world.Machined(0);
+  ASSERT_TRUE(body);
+  Weldment::CostingOptionsInterface* options = body->GetCostingOptions();
+  ASSERT_TRUE(options);
+  options->SetRemovedMaterialProcessingType(1);
+  options->SetVolumeFeatureCalculationType(1);
+  options->SetCostPerVolume(kPerCubicMillimetre, 1);
+  body->SetStockType(1);
+  mvuVec3d below(2, 3, 1), above(4, 2, 5);  // millimetres, the template's unit
+  body->SetStockOffsetsMinus(&below);
+  body->SetStockOffsetsPlus(&above);
+  world.CostNow();
+  // By hand: a 126 x 85 x 36 mm stock less the part's 120 x 80 x 30 mm box.
+  const double removed = 126.0 * 85.0 * 36.0 - 120.0 * 80.0 * 30.0;
+  auto onlyVolume = [&]() -> Weldment::VolumeFeature* {
+    if (body->GetVolumeFeatures().size() != 1) return nullptr;
+    return dynamic_cast<Weldment::VolumeFeature*>(body->GetVolumeFeatures().front());
+  };
+  Weldment::VolumeFeature* volume = onlyVolume();
+  ASSERT_TRUE(volume) << body->GetVolumeFeatures().size() << " volumes";
+  EXPECT_TRUE(volume->GetBodyFlag());
+  EXPECT_NEAR(volume->GetRemovalVolume() * 1e9, removed, 0.01);
+  EXPECT_NEAR(volume->GetCost(), removed * kPerCubicMillimetre, 0.01);
+  const CString name = volume->GetName();
+  volume->SetCostPerVolume(1, 2 * kPerCubicMillimetre * 1e9);
+
+  world.CostNow();
+  Weldment::VolumeFeature* again = onlyVolume();
+  ASSERT_TRUE(again) << body->GetVolumeFeatures().size() << " volumes";
+  EXPECT_EQ(again->GetName(), name);
+  EXPECT_NEAR(again->GetCost(), 2 * removed * kPerCubicMillimetre, 0.01);
+  EXPECT_EQ(ModalRunner::Failures(), 0);
+}
+
 }  // namespace machined_part_end_to_end_test

@@ -92,8 +92,22 @@ std::string_view Family(std::string_view solid) {
 
 enum class Relation { Same, Apart, Unknown };
 
-Relation Relate(const std::string& solid, const Vec3& min, const Vec3& max, const CarvedPiece& piece) {
+bool FillsBox(double volume, const Vec3& min, const Vec3& max) {
+  const double box = BoxVolume(min, max);
+  return box > 0 && std::fabs(volume - box) <= box * 1e-9;
+}
+
+bool SameBox(const Vec3& aMin, const Vec3& aMax, const Vec3& bMin, const Vec3& bMax) {
+  return BoxInside(aMin, aMax, bMin, bMax) && BoxInside(bMin, bMax, aMin, aMax);
+}
+
+// How a solid (its identity, volume and box) stands to a piece: the same, apart, or not known. Two boxes
+// that fill the same box are one solid whatever made them.
+Relation Relate(const std::string& solid, double volume, const Vec3& min, const Vec3& max, const CarvedPiece& piece) {
   if (!solid.empty() && solid == piece.solid) return Relation::Same;
+  if (FillsBox(volume, min, max) && FillsBox(piece.volume, piece.boxMin, piece.boxMax) &&
+      SameBox(min, max, piece.boxMin, piece.boxMax))
+    return Relation::Same;
   if (BoxesApart(min, max, piece.boxMin, piece.boxMax)) return Relation::Apart;
   if (!solid.empty() && !piece.solid.empty() && Family(solid) == Family(piece.solid)) return Relation::Apart;
   return Relation::Unknown;
@@ -197,7 +211,7 @@ struct Common {
 
 Common CarvingAndSolid(const Carving& c, const GeomBody& x, const std::string& name) {
   for (const auto& p : c.pieces) {
-    Relation r = Relate(x.solid, x.boxMin, x.boxMax, p);
+    Relation r = Relate(x.solid, x.volume, x.boxMin, x.boxMax, p);
     if (r == Relation::Same) return {true, std::nullopt};  // it was cut away already
     if (r == Relation::Unknown) return {};
   }
@@ -234,7 +248,7 @@ Common CarvingsCommon(const Carving& a, const Carving& b, const std::string& nam
     if (!BoxInside(p.boxMin, p.boxMax, out.boxMin, out.boxMax)) return {};
     bool same = false;
     for (size_t i = 0; i < fromA && !same; ++i) {
-      Relation r = Relate(p.solid, p.boxMin, p.boxMax, out.pieces[i]);
+      Relation r = Relate(p.solid, p.volume, p.boxMin, p.boxMax, out.pieces[i]);
       if (r == Relation::Unknown) return {};
       same = r == Relation::Same;
     }

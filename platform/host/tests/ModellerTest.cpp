@@ -358,6 +358,44 @@ TEST(ModellerObject, BoxAndCylinderToolsCutABoxLumpExactly) {
   }
   // What the tools took is what the block and the lump do not share.
   EXPECT_NEAR(Total(Boolean(block, 15901, lump)), left, 1e-12);
+  // A box made again where one was cut is the same solid: it takes nothing more, and two blocks carved by
+  // such boxes are one solid.
+  EXPECT_NEAR(Total(Boolean(lump, 15902, Box(m, 0.6, 0.6, 0.2, 0.8, 0.8, 0.4))), left, 1e-12);
+  auto carvedOnce = Boolean(block, 15902, Box(m, 0.6, 0.6, 0.2, 0.8, 0.8, 0.4));
+  auto carvedAgain = Boolean(block, 15902, Box(m, 0.6, 0.6, 0.2, 0.8, 0.8, 0.4));
+  ASSERT_EQ(carvedOnce.size(), 1u);
+  ASSERT_EQ(carvedAgain.size(), 1u);
+  EXPECT_TRUE(Boolean(carvedOnce[0], 15902, carvedAgain[0]).empty());
+}
+
+// Cylinder stock less a turned part held by it leaves exactly the turned features' removal bodies.
+TEST(ModellerObject, CylinderStockCarvedByATurnedPartCutsItsRemovalBodiesExactly) {
+  host::HostGeometry g = host::TestModelBuilder()
+                             .Cylinder("Shaft", {0, 0, 0}, {1, 0, 0}, 0.02, 0.2)
+                             .Turning(4, 5, 0.02, 5e-6)  // 1 end profile
+                             .Turning(1, 2, 0.02, 3e-6, 0.004)  // 2 groove
+                             .Build();
+  host::GeometryModel model(g);
+  auto m = Modeller();
+  CComPtr<IBody> shaft;
+  ASSERT_EQ(model.BodyByName("Shaft", &shaft), S_OK);
+  CComPtr<MVInternalLib::IMachiningFeatureRecognizer> recognizer;
+  ASSERT_EQ(model.Recognizer(&recognizer), S_OK);
+  const double a[3] = {1, 0, 0}, c[3] = {0, 0, 1};
+  ASSERT_EQ(recognizer->Recognize(shaft, a, c, 1e-6, 0, nullptr), S_OK);
+  CComPtr<IBody> profile, groove;
+  ASSERT_EQ(recognizer->GetTurningRemovalBody(1, &profile), S_OK);
+  ASSERT_EQ(recognizer->GetTurningRemovalBody(2, &groove), S_OK);
+  const double values[8] = {0, 0, 0, 1, 0, 0, 0.02, 0.2};
+  CComPtr<IBody> stock;
+  ASSERT_EQ(m->CreateBodyFromCyl(values, &stock), S_OK);
+  auto lumps = Boolean(stock, 15902, shaft);
+  ASSERT_EQ(lumps.size(), 1u);
+  EXPECT_NEAR(Volume(lumps[0]), 8e-6, 1e-15);
+  auto pieces = Boolean(lumps[0], 15902, profile);
+  ASSERT_EQ(pieces.size(), 1u);
+  EXPECT_NEAR(Volume(pieces[0]), 3e-6, 1e-15);
+  EXPECT_TRUE(Boolean(pieces[0], 15902, groove).empty());
 }
 
 TEST(ModellerObject, BadCallsAnswerErrors) {
