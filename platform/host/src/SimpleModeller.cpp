@@ -248,8 +248,12 @@ Common CarvingsCommon(const Carving& a, const Carving& b, const std::string& nam
     if (!BoxInside(p.boxMin, p.boxMax, out.boxMin, out.boxMax)) return {};
     bool same = false;
     for (size_t i = 0; i < fromA && !same; ++i) {
-      Relation r = Relate(p.solid, p.volume, p.boxMin, p.boxMax, out.pieces[i]);
-      if (r == Relation::Unknown) return {};
+      const CarvedPiece& q = out.pieces[i];
+      Relation r = Relate(p.solid, p.volume, p.boxMin, p.boxMax, q);
+      // One solid that took another volume out of each (the part, edited between the cuts) is not known.
+      if (r == Relation::Unknown ||
+          (r == Relation::Same && std::fabs(p.volume - q.volume) > std::max(p.volume, q.volume) * 1e-9))
+        return {};
       same = r == Relation::Same;
     }
     if (!same) out.pieces.push_back(p);

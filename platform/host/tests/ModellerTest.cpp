@@ -321,6 +321,16 @@ TEST(ModellerObject, CarvedStockCutsRemovalBodiesExactly) {
     EXPECT_TRUE(Boolean(restored, 15902, lump).empty());
     EXPECT_NEAR(Total(Boolean(restored, 15902, tools[0])), kStep, 1e-15);
   }
+  // The part edited (a deeper step): the stock less it is no longer the same solid as before.
+  host::HostGeometry deeper = g;
+  deeper.bodies[0].volume -= 1e-7;
+  host::GeometryModel edited(deeper);
+  CComPtr<IBody> editedPart;
+  ASSERT_EQ(edited.BodyByName("Part", &editedPart), S_OK);
+  auto before = Boolean(stock, 15902, partBody), after = Boolean(stock, 15902, editedPart);
+  ASSERT_EQ(before.size(), 1u);
+  ASSERT_EQ(after.size(), 1u);
+  EXPECT_FALSE(Boolean(after[0], 15902, before[0]).empty());
 }
 
 // Boxes and cylinders the modeller made, cut from a box, keep the lump exact for the next cuts.
