@@ -467,6 +467,7 @@ def machining_body_records():
     golden = fixture("body-v15-full.hex")
     put("machining_body_record", "body-v15-full.bin", b"\x00" + golden)
     put("machining_body_record", "body-v15-full-unsized-short-reads.bin", b"\xc0" + golden)
+    put("machining_body_record", "body-v16-full.bin", b"\x00" + fixture("body-v16-full.hex"))
     for v in (4, 7, 11, 14):
         put("machining_body_record", "body-v%d.bin" % v, b"\x00" + fixture("body-v%d.hex" % v))
     legacy = fixture("body-legacy-v6.hex")

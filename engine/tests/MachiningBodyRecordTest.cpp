@@ -56,7 +56,7 @@ Bytes Fixture(const std::string& name) {
   return bytes;
 }
 
-Bytes RecordOf(Weldment::MachiningBody& body, int version = 15) {
+Bytes RecordOf(Weldment::MachiningBody& body, int version = 16) {
   CComPtr<IStream> memory;
   CreateMemoryStream(&memory);
   {
@@ -122,6 +122,8 @@ void ReadInto(mvuSerializableInterface& object, const std::function<void(mvuStre
 class RecordBody : public Weldment::MachiningBody {
  public:
   using Weldment::MachiningBody::MachiningBody;
+
+  int32_t LastVolumeStockKind() const { return lastVolumeStockKind; }
 
   // Every item of the full fixture.
   void Populate() {
@@ -192,6 +194,7 @@ class RecordBody : public Weldment::MachiningBody {
     });
     customSetupGroups2.push_back(custom);
     reservedValue = 0.5;
+    lastVolumeStockKind = 1;
     totalCost = 250.25;
     materialCost = 80.5;
     manufacturingCost = 150.75;
@@ -352,7 +355,7 @@ class MachiningBody_Record : public enginetest::HostModelTest {
 };
 
 TEST_F(MachiningBody_Record, AFullyPopulatedBodyWritesTheGoldenRecordAndReadsItBack) {
-  const Bytes golden = Fixture("body-v15-full.hex");
+  const Bytes golden = Fixture("body-v16-full.hex");
   RecordBody body(nullptr, mvuPersistentID());
   body.Populate();
   EXPECT_EQ(RecordOf(body), golden);
@@ -391,6 +394,12 @@ TEST_F(MachiningBody_Record, AFullyPopulatedBodyWritesTheGoldenRecordAndReadsItB
   EXPECT_EQ(custom.front()->GetKey(), CString(u"Tapping"));
   ASSERT_NE(read.GetKeyedObjects(), nullptr);
   EXPECT_TRUE(read.GetKeyedObjects()->GetFirstMap().empty());
+  EXPECT_EQ(read.LastVolumeStockKind(), 1);
+  // A record of version 15 has no kind of the last volume rebuild: the first volume update rebuilds.
+  RecordBody older(nullptr, mvuPersistentID());
+  ReadRecord(older, Fixture("body-v15-full.hex"));
+  EXPECT_EQ(older.LastVolumeStockKind(), -1);
+  EXPECT_EQ(older.GetMarkUpRuleId(), 17);
 }
 
 // Each older fixture holds the items of its version with values of their own; the items it lacks keep
@@ -453,7 +462,7 @@ TEST_F(MachiningBody_Record, OlderFixturesReadTheirItemsAndKeepTheDefaultsOfTheR
 
 TEST_F(MachiningBody_Record, TheImportedValueFollowsTheImportedIndexInTheGoldenRecord) {
   // Index 3 is followed by its value; with the index -1 the same eight bytes are the next item.
-  const Bytes golden = Fixture("body-v15-full.hex");
+  const Bytes golden = Fixture("body-v16-full.hex");
   RecordBody none(nullptr, mvuPersistentID());
   none.Populate();
   none.SetImportedCostIndex(-1);
@@ -478,7 +487,7 @@ TEST_F(MachiningBody_Record, ATemplateCopyOfZeroBytesMakesNoFile) {
 
 // The golden record cut after every byte: each cut is a read error that keeps nothing.
 TEST_F(MachiningBody_Record, TheGoldenRecordCutAnywhereIsRefused) {
-  const Bytes golden = Fixture("body-v15-full.hex");
+  const Bytes golden = Fixture("body-v16-full.hex");
   for (size_t cut = 4; cut < golden.size(); ++cut) {
     ExpectRefused(Bytes(golden.begin(), golden.begin() + cut), "cut at " + std::to_string(cut));
   }
@@ -487,7 +496,7 @@ TEST_F(MachiningBody_Record, TheGoldenRecordCutAnywhereIsRefused) {
 // Damage a reader cannot step over. The lists and setups of kinds nothing makes yet count as damage too:
 // their elements carry no length, so reading on would misread everything after them.
 TEST_F(MachiningBody_Record, DamagedGoldenRecordsAreRefused) {
-  const Bytes golden = Fixture("body-v15-full.hex");
+  const Bytes golden = Fixture("body-v16-full.hex");
   // Item 7, the custom operation count, follows the analysis option; the lists follow it.
   const size_t operations = Find(golden, Text(u"Setup group")) + 4 + 22 + 4 + 1;
   // Item 20 (count, kind, row, cost, user cost, then "Fixture") follows item 19, the other features.
@@ -612,7 +621,7 @@ TEST_F(MachiningBody_Record, ARecordFailingAfterItsTemplateCopyLeavesNoFile) {
   body.Populate();
   body.UseTemplateForTest(fixture.Get());
   const Bytes record = RecordOf(body);
-  ASSERT_GT(record.size(), Fixture("body-v15-full.hex").size() + 1000);
+  ASSERT_GT(record.size(), Fixture("body-v16-full.hex").size() + 1000);
   ExpectRefused(Bytes(record.begin(), record.end() - 1), "cut before the last byte");
 
   RecordBody read(nullptr, mvuPersistentID());

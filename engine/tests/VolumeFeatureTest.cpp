@@ -232,6 +232,30 @@ TEST_F(VolumeFeatureTest, CostPerVolumeModeClearsSetupsAndMachines) {
   EXPECT_EQ(volume.GetCostPerVolumeMode(), 0);
 }
 
+// A body that takes what its volumes hand on.
+struct ReceivingBody : VolumeFeatureBody, VolumeBodyReceiver {
+  std::vector<std::pair<CString, double>> received;
+  void PassToBody(const CString& text, double value) override { received.emplace_back(text, value); }
+};
+
+TEST(VolumeFeature, PassToBodyHandsTheTextAndValueOnAndKeepsNothing) {
+  MachiningTextsScope texts;
+  ReceivingBody receiving;
+  VolumeFeature volume(&receiving, nullptr);
+  volume.SetRemovalVolume(2e-6);
+  volume.PassToBody(u"Finish", 0.25);
+  ASSERT_EQ(receiving.received.size(), 1u);
+  EXPECT_EQ(receiving.received[0].first, CString(u"Finish"));
+  EXPECT_EQ(receiving.received[0].second, 0.25);
+  EXPECT_EQ(volume.GetRemovalVolume(), 2e-6);
+  EXPECT_EQ(volume.GetCost(), 0.0);
+  // A body without the operation: the hand-over reaches nobody.
+  VolumeFeatureBody plain;
+  VolumeFeature other(&plain, nullptr);
+  other.PassToBody(u"Finish", 0.25);
+  EXPECT_EQ(other.GetCost(), 0.0);
+}
+
 TEST_F(VolumeFeatureTest, ASlotLinkPricesTheSlotsVolumeAndUnlinkingGivesItBack) {
   body.options.SetSlotFeatureRecognitionType(1);
   SlotMilling slot(&body, mvmFeatureTypeEnum::Milling);

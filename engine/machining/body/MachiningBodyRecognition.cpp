@@ -820,10 +820,7 @@ void MachiningBody::UpdateVolumeFeatures() {
       volumeBodyShown.clear();
       rebuild = true;
     }
-    // The rebuild itself is UpdateRemovalVolumes. It is not run from here yet: the host stand-in's modeller
-    // subtracts bodies known only by their measures by fill shares, so every recognised feature's tool body
-    // would leave a share of its volume behind as residual material and price it twice.
-    (void)rebuild;
+    if (rebuild) UpdateRemovalVolumes();
   }
 
   if (!volumeFeatures.empty()) {

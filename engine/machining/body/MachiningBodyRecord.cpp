@@ -162,6 +162,7 @@ mvuStreamWriter& MachiningBody::Write(mvuStreamWriter& writer) {
     static_cast<CostCustomOperationInterface*>(operation)->Write(writer);
   }
   writer << markupRuleId << markupUserOverride;
+  writer << lastVolumeStockKind;
   return writer;
 }
 
@@ -343,6 +344,9 @@ mvuStreamReader& MachiningBody::Read(mvuStreamReader& reader) {
       ReadFixedCostOperations(reader);
       reader >> markupRuleId >> markupUserOverride;
     }
+    // Without the kind the volumes were built for, the first volume update after opening would take the
+    // stock kind for changed and destroy every volume feature with the user's settings.
+    if (version >= 16) reader >> lastVolumeStockKind;
   } catch (...) {
     DiscardReadObjects();
     throw;

@@ -131,6 +131,13 @@ bool Chamfer::CalculateCost(int32_t rowId) {
   return true;
 }
 
+CComPtr<Morvhost::IBody> Chamfer::GetRemovalBody() const {
+  // As a milling feature's: a chamfer read from a record has its volume but not yet the host's body.
+  if (removalBody || removedVolume <= 0.0 || !hostFeature || !geometry) return removalBody;
+  const std::optional<long> id = ReadFeatureValue(hostFeature.p, &IMachiningFeatureChamfer::GetRemovalBodyId);
+  return id ? geometry->GetChamferVolumeBody(*id) : nullptr;
+}
+
 bool Chamfer::Rebind() {
   if (!included) return false;
   if (!RebindHostFeature()) return false;

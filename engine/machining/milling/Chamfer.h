@@ -36,7 +36,8 @@ class MRV_EXPORT_CLASS Chamfer : public ChamferBase {
   void SetIncluded(bool value);
   // The machines with mill rows for the body's material; empty without one.
   std::vector<std::pair<int32_t, CString>> GetMachinesForMaterial() const;
-  CComPtr<Morvhost::IBody> GetRemovalBody() const { return removalBody; }
+  // The body read at recognition, else (a chamfer read from a record) the host's for its id.
+  CComPtr<Morvhost::IBody> GetRemovalBody() const;
 
  protected:
   int IncludedSinceVersion() const override { return 7; }

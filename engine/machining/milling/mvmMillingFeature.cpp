@@ -776,6 +776,14 @@ void mvmMillingFeature::SetBodyExcluded(bool value) {
   SetIncluded(false);
 }
 
+CComPtr<Morvhost::IBody> mvmMillingFeature::GetRemovalBody() const {
+  // A record keeps the volume but not the host body: without the host's body the first volume rebuild
+  // after opening would price this feature's material again as residual.
+  if (removalBody || bodyExcluded || removalVolume <= kMillingZero || !hostFeature || !geometry) return removalBody;
+  const std::optional<long> id = ReadFeatureValue(hostFeature.p, &IMachiningMillingFeature::GetId);
+  return id ? geometry->GetMillingVolumeBody(*id) : nullptr;
+}
+
 CComPtr<Morvhost::IBody> mvmMillingFeature::GetHoleBody() const {
   if (holeMode != 2 || !holeFeature || !geometry) return nullptr;
   return geometry->GetHoleVolumeBody(holeFeature->GetFeatureId());

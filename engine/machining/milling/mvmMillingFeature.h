@@ -184,7 +184,8 @@ class MRV_EXPORT_CLASS mvmMillingFeature : public mvmMillingFeatureBase, public 
   double GetCornerRadius() const { return cornerRadius; }
   double GetDepth() const { return depth; }
   double GetRemovalVolume() const override { return removalVolume; }
-  CComPtr<Morvhost::IBody> GetRemovalBody() const override { return removalBody; }
+  // The body read at recognition, else (a feature read from a record) the host's for its id.
+  CComPtr<Morvhost::IBody> GetRemovalBody() const override;
   // The host body of the hole of hole mode; null otherwise.
   CComPtr<Morvhost::IBody> GetHoleBody() const;
   void SelectInHost(bool append = true);

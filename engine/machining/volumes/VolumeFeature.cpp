@@ -596,6 +596,10 @@ CComPtr<Morvhost::IBody> VolumeFeature::GetRemovalBody() const {
   return nullptr;
 }
 
+void VolumeFeature::PassToBody(const CString& text, double value) {
+  if (auto* receiver = dynamic_cast<VolumeBodyReceiver*>(body)) receiver->PassToBody(text, value);
+}
+
 int VolumeFeature::RefreshLinked() {
   if (linkMode != 2) return 1;
   CostingOptionsInterface* options = body ? body->GetCostingOptions() : nullptr;

@@ -12,6 +12,7 @@
 
 #include "MachiningFeatureFactories.h"
 #include "VolumeBodyKeeper.h"
+#include "VolumeBodyReceiver.h"
 #include "VolumeOperation.h"
 #include "mvmFeatureInterface.h"
 #include "mvmSetupCostAdaptor.h"
@@ -132,6 +133,8 @@ class MRV_EXPORT_CLASS VolumeFeature : public VolumeFeatureInterface, public Vol
   bool IsLinked() const { return isLinked; }
   CComPtr<Morvhost::IBody> GetRemovalBody() const;
   int RefreshLinked();
+  // Hands the text and value to the body's operation of that name (VolumeBodyReceiver); keeps nothing.
+  void PassToBody(const CString& text, double value);
 
  private:
   void MarkAllStale();

@@ -38,6 +38,7 @@
 #include "mvmPatternedHole.h"
 
 #include "base/TempFiles.h"
+#include "host/DocumentFile.h"
 #include "host/HostApplication.h"
 #include "host/HostDocument.h"
 #include "host/TestModelBuilder.h"
@@ -510,7 +511,7 @@ TEST(CostingAppBridge, SamplesSavedClosedAndReopenedKeepTheirFiguresNamesAndAHol
     ASSERT_TRUE(done);
     const std::vector<uint8_t> saved = StreamBytes(world.model, u"WELDMENT_STORAGE");
     ASSERT_GE(saved.size(), 4u);
-    EXPECT_EQ(std::vector<uint8_t>(saved.begin(), saved.begin() + 4), (std::vector<uint8_t>{15, 0, 0, 0}));
+    EXPECT_EQ(std::vector<uint8_t>(saved.begin(), saved.begin() + 4), (std::vector<uint8_t>{16, 0, 0, 0}));
     ASSERT_EQ(world.app->CloseDoc(CComBSTR(CString::FromUtf8(path))), S_OK);
     world.Forget();
 
@@ -821,7 +822,7 @@ TEST(CostingAppBridge, DamagedCostingDataOpensWithOneMessageAndIsKeptUntilTheUse
   const std::vector<uint8_t>& g = golden.stored;
   auto cut = [&](size_t size) { return std::vector<uint8_t>(g.begin(), g.begin() + size); };
   std::vector<uint8_t> newer = g;
-  newer[0] = 16;
+  newer[0] = 17;
   std::vector<uint8_t> countPastTheEnd = g;
   const uint32_t huge = 0x7fffffff;
   std::memcpy(&countPastTheEnd[golden.copyAt - 4], &huge, 4);
@@ -863,7 +864,7 @@ TEST(CostingAppBridge, DamagedCostingDataOpensWithOneMessageAndIsKeptUntilTheUse
   const std::vector<uint8_t> replaced = StreamBytes(world.model, u"WELDMENT_STORAGE");
   EXPECT_NE(replaced, damaged);
   ASSERT_GE(replaced.size(), 4u);
-  EXPECT_EQ(replaced[0], 15);
+  EXPECT_EQ(replaced[0], 16);
 }
 
 TEST(CostingAppBridge, BodyRecordMutatedOutsideItsTemplateCopyNeverStopsTheBlockFromOpening) {
@@ -926,6 +927,127 @@ TEST(CostingAppBridge, AnUnrecognisedStepIsPricedPerVolumeRemoved) {
   double features = 0.0;
   for (const auto& [what, cost] : FeatureCosts(*body)) features += cost;
   EXPECT_GE(body->GetManufacturingCost() - features, volume->GetCost() - 1e-9);
+  EXPECT_EQ(ModalRunner::Failures(), 0);
+}
+
+// The machined-block sample with a step of 40 x 80 x 5 mm taken off the top of one end, which the host
+// recognises as no feature: the block keeps its box and its recognised holes, pocket and chamfer, and loses
+// the step's volume.
+TEST(CostingAppBridge, AStepOnTheMachinedBlockIsItsOnlyVolumeAndKeepsItsNameAndRateAcrossSaveAndReopen) {
+  constexpr double kStep = 0.04 * 0.08 * 0.005;  // 16,000 mm3
+  constexpr double kPerCubicMillimetre = 0.0001;
+  constexpr double kUsersPerCubicMillimetre = 0.00025;
+  EndToEndWorld world;
+  ASSERT_TRUE(world.templateWritten);
+  const std::string stepped = world.folder + "/stepped machined-block.mrvprt";
+  {
+    Morvhost::ModelDescription sample;
+    std::string error;
+    ASSERT_TRUE(Morvhost::DocumentFile::Read(CString::FromUtf8(SamplePath("machined-block.mrvprt")), sample, error))
+        << error;
+    ASSERT_EQ(sample.configurations.size(), 1u);
+    host::HostGeometry& geometry = sample.configurations[0].geometry;
+    ASSERT_EQ(geometry.bodies.size(), 1u);
+    host::GeomBody block = geometry.bodies[0];
+    block.volume -= kStep;
+    geometry.bodies[0] = host::TestModelBuilder().Body(block).Build().bodies.front();
+    CComPtr<Morvhost::HostDocument> made = world.app->AddDocument(sample);
+    ASSERT_TRUE(made->SaveTo(CString::FromUtf8(stepped), error)) << error;
+    world.app->CloseDocument(made);
+  }
+  ASSERT_TRUE(world.Open(stepped));
+  Weldment::MachiningBody* body = world.Machined(0);
+  ASSERT_TRUE(body);
+  Weldment::CostingOptionsInterface* options = body->GetCostingOptions();
+  ASSERT_TRUE(options);
+  ASSERT_EQ(options->GetUnitSystem(), 1);
+  options->SetVolumeFeatureCalculationType(1);
+  options->SetCostPerVolume(kPerCubicMillimetre, 1);
+  body->SetStockType(1);
+  // Costing runs the volume rebuild: the recognised features take their own material, the step is left.
+  world.CostNow();
+  auto onlyVolume = [](Weldment::MachiningBody& of) -> Weldment::VolumeFeature* {
+    if (of.GetVolumeFeatures().size() != 1) return nullptr;
+    return dynamic_cast<Weldment::VolumeFeature*>(of.GetVolumeFeatures().front());
+  };
+  Weldment::VolumeFeature* volume = onlyVolume(*body);
+  ASSERT_TRUE(volume) << body->GetVolumeFeatures().size() << " volumes";
+  EXPECT_NEAR(volume->GetRemovalVolume(), kStep, 1e-10);
+  // By hand: 16,000 mm3 at 0.0001 a cubic millimetre.
+  EXPECT_NEAR(volume->GetCost(), 16000.0 * kPerCubicMillimetre, 0.01);
+  const CString name = volume->GetName();
+  // The user prices the step at a rate of their own (the feature keeps it per cubic metre).
+  volume->SetCostPerVolume(1, kUsersPerCubicMillimetre * 1e9);
+  body->Recalculate(false);
+  EXPECT_NEAR(volume->GetCost(), 16000.0 * kUsersPerCubicMillimetre, 0.01);
+  const Figures before = FiguresOf(*body);
+  const std::vector<std::string> names = AllFeatureNames(*body);
+
+  const std::string path = world.folder + "/stepped and costed.mrvprt";
+  long errors = 0;
+  VARIANT_BOOL done = VARIANT_FALSE;
+  ASSERT_EQ(world.model->SaveAs(CComBSTR(CString::FromUtf8(path)), 0, 0, &errors, &done), S_OK);
+  ASSERT_TRUE(done);
+  ASSERT_EQ(world.app->CloseDoc(CComBSTR(CString::FromUtf8(path))), S_OK);
+  world.Forget();
+  ASSERT_TRUE(world.Open(path));
+  Weldment::MachiningBody* reopened = world.Machined(0);
+  ASSERT_TRUE(reopened);
+  // Opened, and costed again: the same volume by name with the user's rate, the same figures.
+  for (const char* when : {"opened", "costed again"}) {
+    SCOPED_TRACE(when);
+    if (std::string(when) == "costed again") world.CostNow();
+    Weldment::VolumeFeature* kept = onlyVolume(*reopened);
+    ASSERT_TRUE(kept) << reopened->GetVolumeFeatures().size() << " volumes";
+    EXPECT_EQ(kept->GetName(), name);
+    EXPECT_NEAR(kept->GetRemovalVolume(), kStep, 1e-10);
+    EXPECT_NEAR(kept->GetCost(), 16000.0 * kUsersPerCubicMillimetre, 0.01);
+    EXPECT_EQ(AllFeatureNames(*reopened), names);
+    const Figures after = FiguresOf(*reopened);
+    EXPECT_NEAR(after.manufacturing, before.manufacturing, 1e-9);
+    EXPECT_NEAR(after.total, before.total, 1e-9);
+  }
+  EXPECT_EQ(ModalRunner::Failures(), 0);
+}
+
+// Simple costing of the machined-block sample on block stock with its allowances: the stock less the part's
+// box is one volume, priced per volume removed, kept with the user's rate when costed again.
+TEST(CostingAppBridge, SimpleCostingPricesTheStockLessThePartsBoxAsOneVolumeThatKeepsItsNameAcrossRecosts) {
+  constexpr double kPerCubicMillimetre = 0.0001;
+  EndToEndWorld world;
+  ASSERT_TRUE(world.templateWritten);
+  ASSERT_TRUE(world.Open(SamplePath("machined-block.mrvprt")));
+  Weldment::MachiningBody* body = world.Machined(0);
+  ASSERT_TRUE(body);
+  Weldment::CostingOptionsInterface* options = body->GetCostingOptions();
+  ASSERT_TRUE(options);
+  options->SetRemovedMaterialProcessingType(1);
+  options->SetVolumeFeatureCalculationType(1);
+  options->SetCostPerVolume(kPerCubicMillimetre, 1);
+  body->SetStockType(1);
+  mvuVec3d below(2, 3, 1), above(4, 2, 5);  // millimetres, the template's unit
+  body->SetStockOffsetsMinus(&below);
+  body->SetStockOffsetsPlus(&above);
+  world.CostNow();
+  // By hand: a 126 x 85 x 36 mm stock less the part's 120 x 80 x 30 mm box.
+  const double removed = 126.0 * 85.0 * 36.0 - 120.0 * 80.0 * 30.0;
+  auto onlyVolume = [&]() -> Weldment::VolumeFeature* {
+    if (body->GetVolumeFeatures().size() != 1) return nullptr;
+    return dynamic_cast<Weldment::VolumeFeature*>(body->GetVolumeFeatures().front());
+  };
+  Weldment::VolumeFeature* volume = onlyVolume();
+  ASSERT_TRUE(volume) << body->GetVolumeFeatures().size() << " volumes";
+  EXPECT_TRUE(volume->GetBodyFlag());
+  EXPECT_NEAR(volume->GetRemovalVolume() * 1e9, removed, 0.01);
+  EXPECT_NEAR(volume->GetCost(), removed * kPerCubicMillimetre, 0.01);
+  const CString name = volume->GetName();
+  volume->SetCostPerVolume(1, 2 * kPerCubicMillimetre * 1e9);
+
+  world.CostNow();
+  Weldment::VolumeFeature* again = onlyVolume();
+  ASSERT_TRUE(again) << body->GetVolumeFeatures().size() << " volumes";
+  EXPECT_EQ(again->GetName(), name);
+  EXPECT_NEAR(again->GetCost(), 2 * removed * kPerCubicMillimetre, 0.01);
   EXPECT_EQ(ModalRunner::Failures(), 0);
 }
 

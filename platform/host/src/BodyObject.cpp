@@ -291,7 +291,9 @@ HRESULT BodyObject::Copy(Morvhost::IBody** copy) {
   if (!copy) return E_POINTER;
   *copy = nullptr;
   BODY_OR_FAIL(b);
-  *copy = MakeTemporary(*b);
+  GeomBody made = *b;
+  if (!IsTemporary()) made.solid = DocumentSolidIdentity(*b);
+  *copy = MakeTemporary(std::move(made));
   return S_OK;
 }
 
@@ -305,7 +307,11 @@ HRESULT BodyObject::Operations2(long operation, Morvhost::IBody* tool, long* err
   if (!other) return E_INVALIDARG;
   GeomBody* t = other->Data();
   if (!t) return other->Unavailable();
-  BooleanOutcome outcome = CombineBodies(*b, *t, operation);
+  // A document body is the solid its copies stand for.
+  std::optional<GeomBody> target, toolBody;
+  if (!IsTemporary()) (target = *b)->solid = DocumentSolidIdentity(*b);
+  if (!other->IsTemporary()) (toolBody = *t)->solid = DocumentSolidIdentity(*t);
+  BooleanOutcome outcome = CombineBodies(target ? *target : *b, toolBody ? *toolBody : *t, operation);
   if (error) *error = outcome.error;
   if (outcome.results.empty()) return S_OK;
   std::vector<Morvhost::IBody*> bodies;

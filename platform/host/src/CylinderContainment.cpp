@@ -74,6 +74,11 @@ bool CcExactCylinder(const GeomBody& body, CcTube& tube) {
 
 }  // namespace
 
+bool IsModellerCylinder(const GeomBody& body) {
+  CcTube tube;
+  return !body.sheet && CcExactCylinder(body, tube);
+}
+
 bool CylinderHoldsBody(const GeomBody& cylinder, const GeomBody& body) {
   CcTube tube;
   if (!CcExactCylinder(cylinder, tube) || (body.edges.empty() && body.vertices.empty())) return false;

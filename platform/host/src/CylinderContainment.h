@@ -12,4 +12,7 @@ namespace host {
 // only by its measures) is never judged held.
 bool CylinderHoldsBody(const GeomBody& cylinder, const GeomBody& body);
 
+// True when `body` is an exact modeller cylinder.
+bool IsModellerCylinder(const GeomBody& body);
+
 }  // namespace host

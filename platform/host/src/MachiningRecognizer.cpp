@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <string>
 
 #include "FaceObject.h"
 #include "MachiningFeatureObject.h"
 #include "RecognizedItemObject.h"
+#include "SimpleModeller.h"
 
 namespace host {
 
@@ -212,11 +214,14 @@ HRESULT MachiningRecognizer::GetFacesOffsetVolume(Morvhost::IFace2* const* faces
   return S_OK;
 }
 
-HRESULT MachiningRecognizer::RemovalBody(const std::vector<int>& faces, double volume, Morvhost::IBody** body) {
+HRESULT MachiningRecognizer::RemovalBody(const char* kind, long id, const std::vector<int>& faces, double volume,
+                                         Morvhost::IBody** body) {
   const GeomBody* source = m_session->body->Data();
   if (!source) return m_session->body->Unavailable();
   GeomBody removed;
   removed.name = source->name + " removal";
+  // Of the body's family: it lies apart from the body and from the other features' removal bodies.
+  removed.solid = DocumentSolidIdentity(*source) + kind + ":" + std::to_string(id);
   removed.volume = volume;
   removed.boxMin = source->boxMin;
   removed.boxMax = source->boxMax;
@@ -253,7 +258,7 @@ HRESULT MachiningRecognizer::GetTurningRemovalBody(long id, Morvhost::IBody** bo
   *body = nullptr;
   if (!m_session) return E_FAIL;
   const auto* t = FindById(m_session->features.turning, id);
-  return t ? RemovalBody(t->faces, t->volume, body) : E_FAIL;
+  return t ? RemovalBody("turning", id, t->faces, t->volume, body) : E_FAIL;
 }
 
 HRESULT MachiningRecognizer::GetHoleRemovalBody(long id, Morvhost::IBody** body) {
@@ -262,7 +267,7 @@ HRESULT MachiningRecognizer::GetHoleRemovalBody(long id, Morvhost::IBody** body)
   *body = nullptr;
   if (!m_session) return E_FAIL;
   for (const auto& h : m_session->features.holes)
-    if (h.volumeId == id) return RemovalBody(h.faces, h.volume, body);
+    if (h.volumeId == id) return RemovalBody("hole", id, h.faces, h.volume, body);
   return E_FAIL;
 }
 
@@ -272,7 +277,7 @@ HRESULT MachiningRecognizer::GetMillingRemovalBody(long id, Morvhost::IBody** bo
   *body = nullptr;
   if (!m_session) return E_FAIL;
   const auto* m = FindById(m_session->features.milling, id);
-  return m ? RemovalBody(m->faces, m->volume, body) : E_FAIL;
+  return m ? RemovalBody("milling", id, m->faces, m->volume, body) : E_FAIL;
 }
 
 HRESULT MachiningRecognizer::GetChamferRemovalBody(long id, Morvhost::IBody** body) {
@@ -281,7 +286,7 @@ HRESULT MachiningRecognizer::GetChamferRemovalBody(long id, Morvhost::IBody** bo
   *body = nullptr;
   if (!m_session) return E_FAIL;
   const auto* c = FindById(m_session->features.chamfers, id);
-  return c ? RemovalBody(c->faces, c->volume, body) : E_FAIL;
+  return c ? RemovalBody("chamfer", id, c->faces, c->volume, body) : E_FAIL;
 }
 
 HRESULT MachiningRecognizer::Cancel() {

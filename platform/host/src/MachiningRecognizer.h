@@ -50,7 +50,7 @@ class MachiningRecognizer final : public GeometryObject<MVInternalLib::IMachinin
   template <class Make>
   HRESULT Fill(long count, MVInternalLib::IRecognizedItem** items, size_t n, Make make);
   // A temporary body of `volume` within the box of the faces (the body's box when they have none).
-  HRESULT RemovalBody(const std::vector<int>& faces, double volume, Morvhost::IBody** body);
+  HRESULT RemovalBody(const char* kind, long id, const std::vector<int>& faces, double volume, Morvhost::IBody** body);
   double FacesArea(const std::vector<int>& faces);
 
   StateLink m_link;

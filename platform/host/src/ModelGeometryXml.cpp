@@ -167,6 +167,20 @@ void WriteBody(pugi::xml_node parent, const GeomBody& b) {
     SetInt(n, "booleanFault", b.booleanFault);
     SetBool(n, "faultGivesResult", b.faultGivesResult);
   }
+  if (!b.solid.empty()) SetText(n, "solid", b.solid);
+  if (b.carving) {
+    pugi::xml_node c = n.append_child("carving");
+    SetVec(c, "boxMin", b.carving->boxMin);
+    SetVec(c, "boxMax", b.carving->boxMax);
+    if (b.carving->cylinderVolume > 0) SetNumber(c, "cylinderVolume", b.carving->cylinderVolume);
+    for (const auto& p : b.carving->pieces) {
+      pugi::xml_node e = c.append_child("piece");
+      SetText(e, "solid", p.solid);
+      SetNumber(e, "volume", p.volume);
+      SetVec(e, "boxMin", p.boxMin);
+      SetVec(e, "boxMax", p.boxMax);
+    }
+  }
   for (const auto& v : b.vertices) {
     pugi::xml_node e = n.append_child("vertex");
     SetInt(e, "id", v.id);
@@ -497,8 +511,27 @@ RecognisedFeatures ReadRecognised(const pugi::xml_node& n, const std::set<int>& 
   return r;
 }
 
+void CheckBox(const pugi::xml_node& n, const Vec3& min, const Vec3& max) {
+  if (min.x > max.x || min.y > max.y || min.z > max.z) Fail(n, "boxMin lies beyond boxMax");
+}
+
+Carving ReadCarving(const pugi::xml_node& n) {
+  CheckChildren(n, {"piece"});
+  Carving c;
+  c.boxMin = Vector(n, "boxMin");
+  c.boxMax = Vector(n, "boxMax");
+  CheckBox(n, c.boxMin, c.boxMax);
+  c.cylinderVolume = n.attribute("cylinderVolume") ? NonNegative(n, "cylinderVolume") : 0;
+  for (pugi::xml_node e : n.children("piece")) {
+    CarvedPiece p{OptText(e, "solid"), NonNegative(e, "volume"), Vector(e, "boxMin"), Vector(e, "boxMax")};
+    CheckBox(e, p.boxMin, p.boxMax);
+    c.pieces.push_back(std::move(p));
+  }
+  return c;
+}
+
 GeomBody ReadBody(const pugi::xml_node& n) {
-  CheckChildren(n, {"vertex", "edge", "face", "sheetMetal", "recognised"});
+  CheckChildren(n, {"vertex", "edge", "face", "sheetMetal", "recognised", "carving"});
   GeomBody b;
   b.name = Text(n, "name");
   if (b.name.empty()) Fail(n, "attribute \"name\" is empty");
@@ -519,6 +552,8 @@ GeomBody ReadBody(const pugi::xml_node& n) {
   b.material = OptText(n, "material");
   b.booleanFault = OptInt(n, "booleanFault", 0);
   b.faultGivesResult = OptBool(n, "faultGivesResult", false);
+  b.solid = OptText(n, "solid");
+  if (pugi::xml_node c = n.child("carving")) b.carving = ReadCarving(c);
   for (pugi::xml_node e : n.children("vertex")) b.vertices.push_back({Int(e, "id"), Vector(e, "point")});
   CheckUniqueIds(n, b.vertices, "vertex");
   std::set<int> vertexIds;

@@ -34,6 +34,7 @@ HRESULT ModellerObject::CreateBodyFromBox(const double* values, Morvhost::IBody*
   if (!values) return E_POINTER;
   GeomBody b;
   if (!MakeBoxBody(values, b)) return S_FALSE;
+  b.solid = NewSolidIdentity();
   *body = BodyObject::MakeTemporary(std::move(b));
   return S_OK;
 }
@@ -44,6 +45,7 @@ HRESULT ModellerObject::CreateBodyFromCyl(const double* values, Morvhost::IBody*
   if (!values) return E_POINTER;
   GeomBody b;
   if (!MakeCylinderBody(values, b)) return S_FALSE;
+  b.solid = NewSolidIdentity();
   *body = BodyObject::MakeTemporary(std::move(b));
   return S_OK;
 }
@@ -59,6 +61,7 @@ HRESULT ModellerObject::CreateBodyFromMeasures(double volume, double area, const
   b.area = area;
   b.boxMin = {box[0], box[1], box[2]};
   b.boxMax = {box[3], box[4], box[5]};
+  b.solid = NewSolidIdentity();
   *body = BodyObject::MakeTemporary(std::move(b));
   return S_OK;
 }

@@ -4,8 +4,11 @@
 #include "CylinderContainment.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <numbers>
+#include <optional>
+#include <string_view>
 
 namespace host {
 
@@ -63,8 +66,214 @@ GeomBody Renamed(const GeomBody& b, const std::string& name) {
   return r;
 }
 
-BooleanOutcome Intersect(const GeomBody& a, const GeomBody& b) {
+// ---- carved bodies: exact answers from what the modeller knows of the solids it cut ----
+
+bool BoxesApart(const Vec3& aMin, const Vec3& aMax, const Vec3& bMin, const Vec3& bMax) {
+  for (int k = 0; k < 3; ++k)
+    if (At(aMax, k) <= At(bMin, k) + kTiny || At(bMax, k) <= At(aMin, k) + kTiny) return true;
+  return false;
+}
+
+// Inside within the modeller's tolerance: 1e-8 m and a ten-millionth of the box, so a box kept in single
+// precision still holds what it was measured around.
+bool BoxInside(const Vec3& inMin, const Vec3& inMax, const Vec3& outMin, const Vec3& outMax) {
+  for (int k = 0; k < 3; ++k) {
+    const double slack = 1e-8 + 1e-7 * (At(outMax, k) - At(outMin, k));
+    if (At(inMin, k) < At(outMin, k) - slack || At(inMax, k) > At(outMax, k) + slack) return false;
+  }
+  return true;
+}
+
+// "<body>#" and "<body>#<kind>:<id>" are one family; anything else is a family of its own.
+std::string_view Family(std::string_view solid) {
+  size_t at = solid.rfind('#');
+  return at == std::string_view::npos ? solid : solid.substr(0, at + 1);
+}
+
+enum class Relation { Same, Apart, Unknown };
+
+bool FillsBox(double volume, const Vec3& min, const Vec3& max) {
+  const double box = BoxVolume(min, max);
+  return box > 0 && std::fabs(volume - box) <= box * 1e-9;
+}
+
+bool SameBox(const Vec3& aMin, const Vec3& aMax, const Vec3& bMin, const Vec3& bMax) {
+  return BoxInside(aMin, aMax, bMin, bMax) && BoxInside(bMin, bMax, aMin, aMax);
+}
+
+// How a solid (its identity, volume and box) stands to a piece: the same, apart, or not known. Two boxes
+// that fill the same box are one solid whatever made them.
+Relation Relate(const std::string& solid, double volume, const Vec3& min, const Vec3& max, const CarvedPiece& piece) {
+  if (!solid.empty() && solid == piece.solid) return Relation::Same;
+  if (FillsBox(volume, min, max) && FillsBox(piece.volume, piece.boxMin, piece.boxMax) &&
+      SameBox(min, max, piece.boxMin, piece.boxMax))
+    return Relation::Same;
+  if (BoxesApart(min, max, piece.boxMin, piece.boxMax)) return Relation::Apart;
+  if (!solid.empty() && !piece.solid.empty() && Family(solid) == Family(piece.solid)) return Relation::Apart;
+  return Relation::Unknown;
+}
+
+// A body as a carving: one the modeller carved, or an aligned box (a carving with nothing taken yet).
+std::optional<Carving> CarvedForm(const GeomBody& b) {
+  if (b.sheet) return std::nullopt;
+  if (b.carving) return b.carving;
+  if (IsExactBox(b)) return Carving{b.boxMin, b.boxMax, 0, {}};
+  return std::nullopt;
+}
+
+// What a cut carves: the target's carved form, or a modeller cylinder to be carved.
+std::optional<Carving> CutBase(const GeomBody& b) {
+  if (std::optional<Carving> c = CarvedForm(b)) return c;
+  if (IsModellerCylinder(b)) return Carving{b.boxMin, b.boxMax, b.volume, {}};
+  return std::nullopt;
+}
+
+double BaseVolume(const Carving& c) { return c.cylinderVolume > 0 ? c.cylinderVolume : BoxVolume(c.boxMin, c.boxMax); }
+
+double CarvedVolume(const Carving& c) {
+  double volume = BaseVolume(c);
+  for (const auto& p : c.pieces) volume -= p.volume;
+  return volume;
+}
+
+bool NothingLeft(const Carving& c, double removed) { return CarvedVolume(c) - removed <= BaseVolume(c) * 1e-12; }
+
+GeomBody CarvedBody(const Carving& c, const std::string& name, double area) {
+  if (c.pieces.empty() && c.cylinderVolume == 0) return MakeAlignedBox(c.boxMin, c.boxMax, name);
+  GeomBody b = MeasuresBody(name, CarvedVolume(c), area, c.boxMin, c.boxMax);
+  b.carving = c;
+  return b;
+}
+
+// A cylinder the modeller made along a coordinate axis: that axis, its radius.
+bool AxisCylinder(const GeomBody& b, int& axis, double& radius) {
+  if (b.faces.size() != 3 || b.faces[2].surface != SurfaceKind::Cylinder) return false;
+  const Vec3& n = b.faces[2].normal;
+  axis = -1;
+  for (int k = 0; k < 3; ++k)
+    if (std::fabs(std::fabs(At(n, k)) - 1) < 1e-12) axis = k;
+  if (axis < 0) return false;
+  radius = b.faces[2].radius;
+  double length = At(b.boxMax, axis) - At(b.boxMin, axis);
+  double volume = std::numbers::pi * radius * radius * length;
+  return std::fabs(volume - b.volume) <= b.volume * 1e-9;
+}
+
+// The part of `x` inside an aligned box, where the modeller knows it exactly: all of `x` inside, a box, or a
+// cylinder the box cuts only across its axis.
+std::optional<GeomBody> PartInBox(const GeomBody& x, const Vec3& min, const Vec3& max, const std::string& name) {
+  if (BoxInside(x.boxMin, x.boxMax, min, max)) return Renamed(x, name);
+  Vec3 lo, hi;
+  for (int k = 0; k < 3; ++k) {
+    At(lo, k) = std::max(At(x.boxMin, k), At(min, k));
+    At(hi, k) = std::min(At(x.boxMax, k), At(max, k));
+  }
+  if (IsExactBox(x)) return MakeAlignedBox(lo, hi, name);
+  int axis = 0;
+  double radius = 0;
+  if (!AxisCylinder(x, axis, radius)) return std::nullopt;
+  for (int k = 0; k < 3; ++k)
+    if (k != axis && (At(x.boxMin, k) < At(min, k) - kTiny || At(x.boxMax, k) > At(max, k) + kTiny))
+      return std::nullopt;
+  double values[8] = {};
+  for (int k = 0; k < 3; ++k) values[k] = k == axis ? At(lo, k) : (At(x.boxMin, k) + At(x.boxMax, k)) / 2;
+  values[3 + axis] = 1;
+  values[6] = radius;
+  values[7] = At(hi, axis) - At(lo, axis);
+  GeomBody part;
+  if (!MakeCylinderBody(values, part)) return std::nullopt;
+  part.name = name;
+  return part;
+}
+
+// A removal body is material of its body's box, whatever box its faces span: all of it lies in a carving
+// that holds that body as a piece.
+std::optional<GeomBody> RemovalInsideItsBody(const Carving& c, const GeomBody& x, const std::string& name) {
+  const std::string_view family = Family(x.solid);
+  if (x.solid.empty() || family == x.solid) return std::nullopt;
+  for (const auto& p : c.pieces) {
+    if (p.solid != family || (c.cylinderVolume == 0 && !BoxInside(p.boxMin, p.boxMax, c.boxMin, c.boxMax))) continue;
+    GeomBody inside = Renamed(x, name);
+    for (int k = 0; k < 3; ++k) {
+      At(inside.boxMin, k) = std::max(At(x.boxMin, k), At(p.boxMin, k));
+      At(inside.boxMax, k) = std::min(At(x.boxMax, k), At(p.boxMax, k));
+    }
+    return inside;
+  }
+  return std::nullopt;
+}
+
+// What two bodies have in common when the modeller knows it exactly; `known` false otherwise.
+struct Common {
+  bool known = false;
+  std::optional<GeomBody> body;  // none: nothing in common
+};
+
+Common CarvingAndSolid(const Carving& c, const GeomBody& x, const std::string& name) {
+  for (const auto& p : c.pieces) {
+    Relation r = Relate(x.solid, x.volume, x.boxMin, x.boxMax, p);
+    if (r == Relation::Same) return {true, std::nullopt};  // it was cut away already
+    if (r == Relation::Unknown) return {};
+  }
+  std::optional<GeomBody> part;
+  if (c.cylinderVolume == 0) part = PartInBox(x, c.boxMin, c.boxMax, name);
+  if (!part) part = RemovalInsideItsBody(c, x, name);
+  if (!part) return {};
+  if (part->volume <= 0) return {true, std::nullopt};
+  return {true, std::move(part)};
+}
+
+Common CarvingsCommon(const Carving& a, const Carving& b, const std::string& name) {
+  if (a.cylinderVolume > 0 || b.cylinderVolume > 0) {
+    // Two carvings of one cylinder; any other meeting of a cylinder is beyond what is known.
+    if (std::fabs(a.cylinderVolume - b.cylinderVolume) > BaseVolume(a) * 1e-12 || !BoxInside(a.boxMin, a.boxMax, b.boxMin, b.boxMax) ||
+        !BoxInside(b.boxMin, b.boxMax, a.boxMin, a.boxMax))
+      return {};
+  }
+  Carving out;
+  out.cylinderVolume = a.cylinderVolume;
+  for (int k = 0; k < 3; ++k) {
+    At(out.boxMin, k) = std::max(At(a.boxMin, k), At(b.boxMin, k));
+    At(out.boxMax, k) = std::min(At(a.boxMax, k), At(b.boxMax, k));
+  }
+  // A piece partly inside the common box took an unknown share of it.
+  for (const auto& p : a.pieces) {
+    if (BoxesApart(p.boxMin, p.boxMax, out.boxMin, out.boxMax)) continue;
+    if (!BoxInside(p.boxMin, p.boxMax, out.boxMin, out.boxMax)) return {};
+    out.pieces.push_back(p);
+  }
+  const size_t fromA = out.pieces.size();
+  for (const auto& p : b.pieces) {
+    if (BoxesApart(p.boxMin, p.boxMax, out.boxMin, out.boxMax)) continue;
+    if (!BoxInside(p.boxMin, p.boxMax, out.boxMin, out.boxMax)) return {};
+    bool same = false;
+    for (size_t i = 0; i < fromA && !same; ++i) {
+      const CarvedPiece& q = out.pieces[i];
+      Relation r = Relate(p.solid, p.volume, p.boxMin, p.boxMax, q);
+      // One solid that took another volume out of each (the part, edited between the cuts) is not known.
+      if (r == Relation::Unknown ||
+          (r == Relation::Same && std::fabs(p.volume - q.volume) > std::max(p.volume, q.volume) * 1e-9))
+        return {};
+      same = r == Relation::Same;
+    }
+    if (!same) out.pieces.push_back(p);
+  }
+  if (NothingLeft(out, 0)) return {true, std::nullopt};
+  return {true, CarvedBody(out, name, BoxArea(out.boxMin, out.boxMax))};
+}
+
+Common CarvedCommon(const GeomBody& a, const GeomBody& b) {
+  std::optional<Carving> ca = CarvedForm(a), cb = CarvedForm(b);
+  if (ca && cb) return CarvingsCommon(*ca, *cb, a.name);
+  if (ca) return CarvingAndSolid(*ca, b, a.name);
+  if (cb) return CarvingAndSolid(*cb, a, a.name);
+  return {};
+}
+
+// `exact` tells whether the answer is the true common solid rather than an estimate from fill shares.
+BooleanOutcome Intersect(const GeomBody& a, const GeomBody& b, bool& exact) {
   BooleanOutcome out;
+  exact = true;
   Vec3 min, max;
   for (int k = 0; k < 3; ++k) {
     At(min, k) = std::max(At(a.boxMin, k), At(b.boxMin, k));
@@ -74,13 +283,22 @@ BooleanOutcome Intersect(const GeomBody& a, const GeomBody& b) {
   bool exactA = IsExactBox(a), exactB = IsExactBox(b);
   if (exactA && exactB) {
     out.results.push_back(MakeAlignedBox(min, max, a.name));
-  } else if (exactB && Contains(b, a)) {
+    return out;
+  }
+  if (Common common = CarvedCommon(a, b); common.known) {
+    if (common.body) out.results.push_back(std::move(*common.body));
+    return out;
+  }
+  if (exactB && Contains(b, a)) {
     out.results.push_back(Renamed(a, a.name));
   } else if (exactA && Contains(a, b)) {
     out.results.push_back(Renamed(b, a.name));
   } else if (CylinderHoldsBody(b, a)) {
     out.results.push_back(Renamed(a, a.name));
+  } else if (CylinderHoldsBody(a, b)) {
+    out.results.push_back(Renamed(b, a.name));
   } else {
+    exact = false;
     double volume = BoxVolume(min, max) * Fill(a) * Fill(b);
     volume = std::min({volume, a.volume, b.volume});
     if (volume <= 0) return out;
@@ -89,15 +307,22 @@ BooleanOutcome Intersect(const GeomBody& a, const GeomBody& b) {
   return out;
 }
 
+BooleanOutcome Intersect(const GeomBody& a, const GeomBody& b) {
+  bool exact = false;
+  return Intersect(a, b, exact);
+}
+
 BooleanOutcome Cut(const GeomBody& a, const GeomBody& b) {
   BooleanOutcome out;
-  BooleanOutcome common = Intersect(a, b);
+  bool exact = false;
+  BooleanOutcome common = Intersect(a, b, exact);
   if (common.results.empty()) {
     out.results.push_back(Renamed(a, a.name));  // nothing removed
     return out;
   }
   double removed = common.results.front().volume;
-  if (a.volume - removed <= a.volume * 1e-12) return out;  // nothing left
+  std::optional<Carving> carved = exact ? CutBase(a) : std::nullopt;
+  if (carved ? NothingLeft(*carved, removed) : a.volume - removed <= a.volume * 1e-12) return out;  // nothing left
   if (IsExactBox(a) && IsExactBox(b)) {
     // A tool spanning the target across two directions leaves slabs: one lump per side it does not reach.
     for (int k = 0; k < 3; ++k) {
@@ -119,6 +344,13 @@ BooleanOutcome Cut(const GeomBody& a, const GeomBody& b) {
       return out;
     }
   }
+  if (carved) {
+    // What the tool took becomes a piece of the carving, under the tool's identity.
+    const GeomBody& taken = common.results.front();
+    carved->pieces.push_back({b.solid, removed, taken.boxMin, taken.boxMax});
+    out.results.push_back(CarvedBody(*carved, a.name, a.area));
+    return out;
+  }
   out.results.push_back(MeasuresBody(a.name, a.volume - removed, a.area, a.boxMin, a.boxMax));
   return out;
 }
@@ -136,7 +368,13 @@ BooleanOutcome Unite(const GeomBody& a, const GeomBody& b) {
   return out;
 }
 
+std::atomic<uint64_t> g_nextSolid{0};
+
 }  // namespace
+
+std::string NewSolidIdentity() { return "~" + std::to_string(++g_nextSolid); }
+
+std::string DocumentSolidIdentity(const GeomBody& body) { return body.solid.empty() ? body.name + "#" : body.solid; }
 
 bool IsExactBox(const GeomBody& body) {
   double v = BoxVolume(body.boxMin, body.boxMax);

@@ -4,6 +4,7 @@
 // share.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "host/ModelGeometry.h"
@@ -21,6 +22,11 @@ bool MakeBoxBody(const double values[9], GeomBody& body);
 GeomBody MakeAlignedBox(const Vec3& min, const Vec3& max, const std::string& name);
 // A cylinder from base centre, axis, radius, height; false when radius or height < 1e-6.
 bool MakeCylinderBody(const double values[8], GeomBody& body);
+
+// A fresh identity for a solid the modeller makes ("~<n>", see GeomBody::solid).
+std::string NewSolidIdentity();
+// The identity a document body's copies take: "<body>#".
+std::string DocumentSolidIdentity(const GeomBody& body);
 
 // True when the body fills its bounding box (an aligned box).
 bool IsExactBox(const GeomBody& body);

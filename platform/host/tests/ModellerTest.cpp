@@ -1,5 +1,6 @@
 // The simple modeller: temporary boxes and cylinders with their measures, Booleans with consistent
-// volumes, the disjoint and degenerate cases, host error codes and the repair-and-retry path.
+// volumes, the disjoint and degenerate cases, host error codes and the repair-and-retry path, and the
+// exact cuts of bodies it carved out of boxes.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -257,6 +258,179 @@ TEST(ModellerObject, SheetMassPropertiesGiveTheFacesAreaAndNoVolume) {
   EXPECT_NEAR(values[4], 2 * 0.5, 1e-12);
   EXPECT_EQ(values[5], 0.0);
   EXPECT_NEAR(values[2], 0.125, 1e-12);
+}
+
+// One Boolean on copies of both bodies; the results.
+std::vector<CComPtr<IBody>> Boolean(IBody* target, long operation, IBody* tool) {
+  CComPtr<IBody> a, b;
+  EXPECT_EQ(target->Copy(&a), S_OK);
+  EXPECT_EQ(tool->Copy(&b), S_OK);
+  long error = -1;
+  CComPtr<IEnumBodies> results;
+  EXPECT_EQ(a->Operations2(operation, b, &error, &results), S_OK);
+  EXPECT_EQ(error, 0);
+  return Drain(results);
+}
+
+double Total(const std::vector<CComPtr<IBody>>& bodies) {
+  double sum = 0;
+  for (const auto& b : bodies) sum += Volume(b);
+  return sum;
+}
+
+// A stock box less a machined part leaves the material its recognised features remove; the features'
+// removal bodies then cut that lump exactly, whatever their shape, as a real modeller would.
+TEST(ModellerObject, CarvedStockCutsRemovalBodiesExactly) {
+  constexpr double kStep = 0.02 * 0.06 * 0.004;  // material no feature accounts for
+  host::HostGeometry g = host::TestModelBuilder()
+                             .Block("Part", {0, 0, 0}, {0.1, 0.06, 0.02})
+                             .Hole(0.008, 0.02)                // 1
+                             .Hole(0.010, 0.01, 1)             // 2 counterbore
+                             .Pocket(0.01, 0.02, 0.03, 0.002)  // 3
+                             .Chamfer(2e-7)                    // 4
+                             .Build();
+  g.bodies[0].volume -= kStep;
+  const double part = g.bodies[0].volume;
+  host::GeometryModel model(g);
+  auto m = Modeller();
+  CComPtr<IBody> partBody;
+  ASSERT_EQ(model.BodyByName("Part", &partBody), S_OK);
+  CComPtr<MVInternalLib::IMachiningFeatureRecognizer> recognizer;
+  ASSERT_EQ(model.Recognizer(&recognizer), S_OK);
+  const double a[3] = {0, 0, 1}, c[3] = {1, 0, 0};
+  ASSERT_EQ(recognizer->Recognize(partBody, a, c, 1e-6, 0, nullptr), S_OK);
+  std::vector<CComPtr<IBody>> tools(4);
+  ASSERT_EQ(recognizer->GetHoleRemovalBody(1, &tools[0]), S_OK);
+  ASSERT_EQ(recognizer->GetHoleRemovalBody(2, &tools[1]), S_OK);
+  ASSERT_EQ(recognizer->GetMillingRemovalBody(3, &tools[2]), S_OK);
+  ASSERT_EQ(recognizer->GetChamferRemovalBody(4, &tools[3]), S_OK);
+  const double stockVolume = 0.1 * 0.06 * 0.02;
+
+  // Straight from the stock, and through a larger box trimmed back to the stock, as the tolerance ladder does.
+  auto stock = Box(m, 0, 0, 0, 0.1, 0.06, 0.02);
+  auto straight = Boolean(stock, 15902, partBody);
+  auto enlarged = Boolean(Box(m, -0.001, -0.001, -0.001, 0.101, 0.061, 0.021), 15902, partBody);
+  ASSERT_EQ(enlarged.size(), 1u);
+  auto trimmed = Boolean(enlarged[0], 15901, stock);
+  for (const auto* lumps : {&straight, &trimmed}) {
+    SCOPED_TRACE(lumps == &straight ? "straight from the stock" : "trimmed back to the stock");
+    ASSERT_EQ(lumps->size(), 1u);
+    CComPtr<IBody> lump = lumps->front();
+    EXPECT_NEAR(Volume(lump), stockVolume - part, 1e-15);
+    // The part lies apart from what was cut out of the stock; a lump is the same solid as its copy.
+    EXPECT_TRUE(Boolean(lump, 15901, partBody).empty());
+    EXPECT_TRUE(Boolean(lump, 15902, lump).empty());
+    double left = Volume(lump);
+    for (size_t i = 0; i < tools.size(); ++i) {
+      SCOPED_TRACE(i);
+      auto pieces = Boolean(lump, 15902, tools[i]);
+      ASSERT_EQ(pieces.size(), 1u);
+      left -= Volume(tools[i]);
+      EXPECT_NEAR(Volume(pieces[0]), left, 1e-15);
+      // Cutting the same tool again takes nothing more.
+      auto again = Boolean(pieces[0], 15902, tools[i]);
+      ASSERT_EQ(again.size(), 1u);
+      EXPECT_NEAR(Volume(again[0]), left, 1e-15);
+      lump = pieces[0];
+    }
+    EXPECT_NEAR(left, kStep, 1e-15);
+
+    // Saved and restored, the lump still cuts exactly.
+    CComPtr<IStream> stream;
+    ASSERT_EQ(CreateStreamOnHGlobal(nullptr, TRUE, &stream), S_OK);
+    ASSERT_EQ(lump->Save(stream), S_OK);
+    LARGE_INTEGER zero{};
+    stream->Seek(zero, STREAM_SEEK_SET, nullptr);
+    CComPtr<IBody> restored;
+    ASSERT_EQ(m->RestoreBody(stream, &restored), S_OK);
+    EXPECT_TRUE(Boolean(restored, 15902, lump).empty());
+    EXPECT_NEAR(Total(Boolean(restored, 15902, tools[0])), kStep, 1e-15);
+  }
+  // The part edited (a deeper step): the stock less it is no longer the same solid as before.
+  host::HostGeometry deeper = g;
+  deeper.bodies[0].volume -= 1e-7;
+  host::GeometryModel edited(deeper);
+  CComPtr<IBody> editedPart;
+  ASSERT_EQ(edited.BodyByName("Part", &editedPart), S_OK);
+  auto before = Boolean(stock, 15902, partBody), after = Boolean(stock, 15902, editedPart);
+  ASSERT_EQ(before.size(), 1u);
+  ASSERT_EQ(after.size(), 1u);
+  EXPECT_FALSE(Boolean(after[0], 15902, before[0]).empty());
+}
+
+// Boxes and cylinders the modeller made, cut from a box, keep the lump exact for the next cuts.
+TEST(ModellerObject, BoxAndCylinderToolsCutABoxLumpExactly) {
+  auto m = Modeller();
+  const double pi = std::numbers::pi;
+  auto cylinder = [&](double x, double y, double z0, double height) {
+    const double v[8] = {x, y, z0, 0, 0, 1, 0.1, height};
+    CComPtr<IBody> body;
+    EXPECT_EQ(m->CreateBodyFromCyl(v, &body), S_OK);
+    return body;
+  };
+  auto block = Box(m, 0, 0, 0, 1, 1, 1);
+  struct Case {
+    const char* what;
+    CComPtr<IBody> tool;
+    double removed;
+  };
+  const Case cases[] = {
+      {"a cylinder inside", cylinder(0.25, 0.25, 0.2, 0.5), pi * 0.01 * 0.5},
+      {"a cylinder through the top", cylinder(0.75, 0.25, 0.5, 1), pi * 0.01 * 0.5},
+      {"a box inside", Box(m, 0.6, 0.6, 0.2, 0.8, 0.8, 0.4), 0.008},
+      {"a box over an edge", Box(m, 0.1, 0.6, 0.9, 0.3, 0.8, 1.5), 0.004},
+  };
+  CComPtr<IBody> lump = block;
+  double left = 1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto pieces = Boolean(lump, 15902, c.tool);
+    ASSERT_EQ(pieces.size(), 1u);
+    left -= c.removed;
+    EXPECT_NEAR(Volume(pieces[0]), left, 1e-12);
+    EXPECT_NEAR(Volume(Boolean(pieces[0], 15902, c.tool)[0]), left, 1e-12);
+    lump = pieces[0];
+  }
+  // What the tools took is what the block and the lump do not share.
+  EXPECT_NEAR(Total(Boolean(block, 15901, lump)), left, 1e-12);
+  // A box made again where one was cut is the same solid: it takes nothing more, and two blocks carved by
+  // such boxes are one solid.
+  EXPECT_NEAR(Total(Boolean(lump, 15902, Box(m, 0.6, 0.6, 0.2, 0.8, 0.8, 0.4))), left, 1e-12);
+  auto carvedOnce = Boolean(block, 15902, Box(m, 0.6, 0.6, 0.2, 0.8, 0.8, 0.4));
+  auto carvedAgain = Boolean(block, 15902, Box(m, 0.6, 0.6, 0.2, 0.8, 0.8, 0.4));
+  ASSERT_EQ(carvedOnce.size(), 1u);
+  ASSERT_EQ(carvedAgain.size(), 1u);
+  EXPECT_TRUE(Boolean(carvedOnce[0], 15902, carvedAgain[0]).empty());
+}
+
+// Cylinder stock less a turned part held by it leaves exactly the turned features' removal bodies.
+TEST(ModellerObject, CylinderStockCarvedByATurnedPartCutsItsRemovalBodiesExactly) {
+  host::HostGeometry g = host::TestModelBuilder()
+                             .Cylinder("Shaft", {0, 0, 0}, {1, 0, 0}, 0.02, 0.2)
+                             .Turning(4, 5, 0.02, 5e-6)  // 1 end profile
+                             .Turning(1, 2, 0.02, 3e-6, 0.004)  // 2 groove
+                             .Build();
+  host::GeometryModel model(g);
+  auto m = Modeller();
+  CComPtr<IBody> shaft;
+  ASSERT_EQ(model.BodyByName("Shaft", &shaft), S_OK);
+  CComPtr<MVInternalLib::IMachiningFeatureRecognizer> recognizer;
+  ASSERT_EQ(model.Recognizer(&recognizer), S_OK);
+  const double a[3] = {1, 0, 0}, c[3] = {0, 0, 1};
+  ASSERT_EQ(recognizer->Recognize(shaft, a, c, 1e-6, 0, nullptr), S_OK);
+  CComPtr<IBody> profile, groove;
+  ASSERT_EQ(recognizer->GetTurningRemovalBody(1, &profile), S_OK);
+  ASSERT_EQ(recognizer->GetTurningRemovalBody(2, &groove), S_OK);
+  const double values[8] = {0, 0, 0, 1, 0, 0, 0.02, 0.2};
+  CComPtr<IBody> stock;
+  ASSERT_EQ(m->CreateBodyFromCyl(values, &stock), S_OK);
+  auto lumps = Boolean(stock, 15902, shaft);
+  ASSERT_EQ(lumps.size(), 1u);
+  EXPECT_NEAR(Volume(lumps[0]), 8e-6, 1e-15);
+  auto pieces = Boolean(lumps[0], 15902, profile);
+  ASSERT_EQ(pieces.size(), 1u);
+  EXPECT_NEAR(Volume(pieces[0]), 3e-6, 1e-15);
+  EXPECT_TRUE(Boolean(pieces[0], 15902, groove).empty());
 }
 
 TEST(ModellerObject, BadCallsAnswerErrors) {

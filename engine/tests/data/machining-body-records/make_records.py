@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the machined body record fixtures of the engine tests, item by item from the stored format, as
-annotated hex (one item a line; "#" starts a comment): body-v15-full.hex, a body with every item the
-format holds set to a value of its own, body-v4/v7/v11/v14.hex, older records with the items of their
+annotated hex (one item a line; "#" starts a comment): body-v16-full.hex, a body with every item the
+format holds set to a value of its own, body-v15-full.hex, the same without the item version 16 added,
+body-v4/v7/v11/v14.hex, older records with the items of their
 version only, and body-legacy-v6.hex, the legacy record older costing data hands over. The tests read these files; they are written here and not by the code under test, so that a
 drift of the writer from the format shows as a difference."""
 import os, struct
@@ -141,6 +142,8 @@ def record(v):
         put("89 plate offsets plus", vec(0.01, 0.02, 0.03))
         put("90 fixed-cost operations: none (a non-empty list reads with the custom operations' code)", i32(0))
         put("91-92 markup rule 17, markup edited", i32(17) + flag(1))
+    if v >= 16:
+        put("93 stock kind of the last volume rebuild: block", i32(1))
     return items
 
 
@@ -186,6 +189,7 @@ def write(name, v, items=None):
         f.write("\n".join(lines) + "\n")
 
 
+write("body-v16-full.hex", 16)
 write("body-v15-full.hex", 15)
 for version in (4, 7, 11, 14):
     write("body-v%d.hex" % version, version)

@@ -171,6 +171,25 @@ struct RecognisedFeatures {
 
 enum class BodyKind { None = 0, SheetMetal = 1, Structural = 2, Other = 3 };
 
+// A solid the modeller cut out of a carved body: which solid it was and how much of the carving's box it
+// took, within `boxMin`-`boxMax`.
+struct CarvedPiece {
+  std::string solid;
+  double volume = 0;
+  Vec3 boxMin, boxMax;
+  bool operator==(const CarvedPiece&) const = default;
+};
+
+// What the modeller knows of a body it made by cutting an aligned box: the box and the pieces taken out of
+// it, each inside the box and apart from the others. Later Booleans with the pieces' relatives (the same
+// solid, or another solid of its family) stay exact without a geometry kernel.
+struct Carving {
+  Vec3 boxMin, boxMax;
+  double cylinderVolume = 0;  // > 0: carved from the cylinder the modeller made in the box, not the box
+  std::vector<CarvedPiece> pieces;
+  bool operator==(const Carving&) const = default;
+};
+
 struct GeomBody {
   std::string name;
   bool sheet = false;  // sheet (surface) body rather than solid
@@ -191,6 +210,11 @@ struct GeomBody {
   // 547, 1058) until the body is checked and repaired; `faultGivesResult` lets error 4 come with a result.
   int booleanFault = 0;
   bool faultGivesResult = false;
+  // Which solid this is, kept by copies; "" when the modeller knows nothing of it. A document body's
+  // copies are "<body>#", the removal body of one of its recognised features "<body>#<kind>:<id>": one
+  // family, whose members lie apart. The modeller's own boxes and cylinders are "~<n>".
+  std::string solid;
+  std::optional<Carving> carving;
   bool operator==(const GeomBody&) const = default;
 };
 
