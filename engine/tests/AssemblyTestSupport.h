@@ -42,7 +42,7 @@ class FakeAssemblyConfiguration : public Weldment::AssemblyConfigInterface {
   int32_t GetInstanceCount(ModelInterface*) override { return 1; }
   int32_t GetSubAssemblyInstanceCount(AssemblyInterface*) override { return 1; }
   int32_t GetTopLevelPartInstanceCount(ModelInterface*) override { return 1; }
-  std::vector<ModelInterface*> GetRepeatedInstances(ModelInterface*) override { return {}; }
+  std::vector<ModelInterface*> GetRepeatedInstances(ModelInterface*) override { return repeated; }
   ModelInterface* FindPartByName(const CString& wanted) override {
     for (ModelInterface* part : distinctParts) {
       CString text;
@@ -78,7 +78,11 @@ class FakeAssemblyConfiguration : public Weldment::AssemblyConfigInterface {
   }
   void SetPurchasedTableCost(double) override {}
   void SetPropertyCost(double) override {}
-  void SetComponentCostFromSource(ModelInterface*, double, int32_t) override {}
+  void SetComponentCostFromSource(ModelInterface* component, double, int32_t source) override {
+    CString componentName;
+    if (component) component->GetName(componentName);
+    log.push_back("CostFromSource " + componentName.ToUtf8() + " " + std::to_string(source));
+  }
   double GetCustomOperationsCost(int32_t) override { return 1.0; }
   double GetWeldFeaturesCost() override { return 2.0; }
   double GetCustomOperationsChildValue() override { return 4.0; }
@@ -133,6 +137,7 @@ class FakeAssemblyConfiguration : public Weldment::AssemblyConfigInterface {
   ComponentDocumentList partWrappers, distinctParts, topLevelParts;
   SubAssemblyList subAssemblies, topLevelSubAssemblies;
   std::vector<CString> pendingNames;
+  std::vector<ModelInterface*> repeated;
   std::vector<std::string> log;
   std::list<Weldment::WeldFeatureInterface*> weldFeatures;
   Weldment::AssemblyFeatureList assemblyFeatures;
