@@ -150,6 +150,8 @@ bool AssemblyDoc::LoadFromStream(Morvhost::IModelDocument* document) {
     m_hasCostingData = costingDataBefore;
     if (project) project->DeleteTemporaryFilesSince(temporaryFilesBefore);
   };
+  // A problem noted by an earlier read that nobody reported must not be shown for this one.
+  CostingReadProblem::Take();
   try {
     CostingReadProblem::Scope scope(StorageDocumentName());
     mvuStreamReader reader(stream);

@@ -9,6 +9,7 @@
 
 #include "AssemblyConfigurationManager.h"
 #include "AssemblyTestSupport.h"
+#include "EmbeddedTemplate.h"
 #include "mvuStreamReader.h"
 #include "mvuStreamWriter.h"
 
@@ -114,6 +115,8 @@ class AssemblyConfigurationManager : public ::testing::Test {
  protected:
   void SetUp() override { Acm::SetConfigurationFactory(&AcmtMakeConfiguration); }
   void TearDown() override {
+    // The problems the read errors noted are nobody's to show.
+    Weldment::CostingReadProblem::Take();
     Acm::SetConfigurationFactory(nullptr);
     Acm::SetBaselineFactory(nullptr);
   }
