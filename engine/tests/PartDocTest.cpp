@@ -1494,6 +1494,36 @@ TEST_F(PartDoc, ComponentCostSourceSetsTheModeAndReachesTheOtherInstancesOnlyWit
   }
 }
 
+// A component part whose own values are used costs its entered cost when there is one, else its custom cost.
+TEST_F(PartDoc, AComponentPartInModeOneCostsItsEnteredElseItsCustomCost) {
+  struct Case {
+    const char* name;
+    double entered;  // -1: none
+    double custom;
+    double cost;
+    bool has;
+  } cases[] = {
+      {"custom cost only", -1.0, 12.5, 12.5, true},
+      {"the entered cost first", 40.0, 12.5, 40.0, true},
+      {"a custom cost of 0 counts", -1.0, 0.0, 0.0, true},
+      {"neither", -1.0, -1.0, -1.0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TwoInstances made;
+    MakeTwoInstances(made);
+    if (HasFatalFailure()) return DropTwoInstances(made);
+    RecordingPartDoc& part = *made.parts[0];
+    part.SetCustomCost(c.custom, -1);
+    part.SetEnteredCost(c.entered);
+    part.SetCostingMode(1);
+    EXPECT_DOUBLE_EQ(part.GetCost(-1, false), c.cost);
+    EXPECT_EQ(part.HasCost(true, false), c.has);
+    DropTwoInstances(made);
+    app->CloseAll();
+  }
+}
+
 TEST_F(PartDoc, ComponentCostSourceAndInstanceMarksNeedAnAssembly) {
   OpenPart(1);
   RecordingPartDoc* part = MakePart();
