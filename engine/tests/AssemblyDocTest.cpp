@@ -1182,6 +1182,41 @@ TEST_F(AssemblyDoc, ASubAssemblySavesOnlyWhenCostedByItsPartsAndTakesOverTheTopS
   }
 }
 
+TEST_F(AssemblyDoc, SetBaselineHandsTheManagerABaselineOfTheCurrentConfigurationBetweenItsEvents) {
+  struct NoBaseline : Weldment::AssemblyBaselineInterface {
+    mvuStreamWriter& Write(mvuStreamWriter& writer) override { return writer; }
+    mvuStreamReader& Read(mvuStreamReader& reader) override { return reader; }
+    void SetPicture(Gdiplus::Bitmap*) override {}
+  };
+  std::vector<Weldment::AssemblyConfigInterface*> madeOf;
+  Weldment::AssemblyConfigurationManager::SetBaselineFactory([&](Weldment::AssemblyConfigInterface* from) {
+    madeOf.push_back(from);
+    return std::make_unique<NoBaseline>();
+  });
+  OpenBox();
+  Weldment::AssemblyDoc* assembly = MakeAssembly();
+  std::vector<std::string> events;
+  struct Listener {
+    std::vector<std::string>& events;
+    void Setting(Weldment::AssemblyInterface*) { events.push_back("setting"); }
+    void Set(Weldment::AssemblyInterface*) { events.push_back("set"); }
+  } listener{events};
+  assembly->BaselineSetting += std::make_pair(&listener, &Listener::Setting);
+  assembly->BaselineSet += std::make_pair(&listener, &Listener::Set);
+  assembly->SetBaseline();
+  EXPECT_EQ(assembly->GetConfigurationManager().GetBaseline(), nullptr);
+  FakeAssemblyConfiguration* configuration = AdoptConfiguration(assembly);
+  assembly->SetBaseline();
+  EXPECT_NE(assembly->GetConfigurationManager().GetBaseline(), nullptr);
+  EXPECT_EQ(madeOf, std::vector<Weldment::AssemblyConfigInterface*>{configuration});
+  EXPECT_EQ(events, (std::vector<std::string>{"setting", "set", "setting", "set"}));
+  assembly->DeleteBaseline();
+  EXPECT_EQ(assembly->GetConfigurationManager().GetBaseline(), nullptr);
+  assembly->BaselineSetting -= std::make_pair(&listener, &Listener::Setting);
+  assembly->BaselineSet -= std::make_pair(&listener, &Listener::Set);
+  Weldment::AssemblyConfigurationManager::SetBaselineFactory(nullptr);
+}
+
 TEST_F(AssemblyDoc, ReloadAndSelectionMakeTheHostsActiveConfigurationCurrent) {
   AdtConfigurationMaker maker;
   OpenBox();
