@@ -21,6 +21,7 @@
 #include "mvuVec3d.h"
 
 #include "base/CString.h"
+#include "base/Geometry.h"
 
 namespace Gdiplus {
 class Bitmap;
@@ -120,8 +121,9 @@ class MRV_EXPORT_CLASS SheetMetalBodyInterface : public BodyInterface {
   virtual bool PreviewBoundingBoxOffset(double /*offset*/) { return false; }
   virtual bool PreviewFlatPatternOffset(double /*offset*/) { return false; }
   virtual bool AddTrackedEntity(const mvuPersistentID& /*id*/) { return true; }
-  virtual bool SaveFoldedBitmap(const CString& /*path*/) { return false; }
-  virtual bool SaveFlatPatternBitmap(const CString& /*path*/) { return false; }
+  // On success the path names the picture file written.
+  virtual bool SaveFoldedBitmap(CString& /*path*/) { return false; }
+  virtual bool SaveFlatPatternBitmap(CString& /*path*/) { return false; }
   virtual bool HasTemplateBeenSet() { return false; }
   virtual const CString& GetInitialTemplatePath() { return EmptyText(); }
   // Inches under unit system 0, millimetres under 1.
@@ -131,12 +133,13 @@ class MRV_EXPORT_CLASS SheetMetalBodyInterface : public BodyInterface {
   virtual SheetMetalNestingResult GetNestingResult() { return {}; }
   virtual bool ComputeNesting() { return false; }
   virtual double GetPreviewBlankArea() { return 0.0; }
-  virtual bool DrawNestingPreview(const CString& /*path*/) { return false; }
-  virtual void GetHostFrameSize(int32_t& /*width*/, int32_t& /*height*/) {}
+  // Draws the stored nesting into pictures of the frame's size (pixels); true when one was saved.
+  virtual bool DrawNestingPreview(const RECT& /*frame*/) { return false; }
+  virtual void GetHostFrameSize(int32_t& /*first*/, int32_t& /*second*/) {}
   virtual void MarkNestingForRecompute() {}
   virtual void ResetNestingResult() {}
   virtual int32_t GetSheetStockKind() { return -1; }
-  virtual void RefreshBlankExtents() {}
+  virtual void RefreshBlankExtents(bool /*deferrable*/) {}
   virtual int32_t GetMarkUpRuleId() { return 0; }
   virtual bool IsMarkUpEditedByUser() { return false; }
   virtual void SetMarkUpEditedByUser(bool /*edited*/) {}

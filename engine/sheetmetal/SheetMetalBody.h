@@ -37,6 +37,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <map>
 #include <memory>
@@ -46,6 +47,7 @@
 #include "CustomOperationsManager.h"
 #include "MaterialData.h"
 #include "SheetMetalBodyInterface.h"
+#include "SheetMetalPreviewData.h"
 #include "SheetMetalUsedData.h"
 #include "SurfaceAreaData.h"
 #include "mvcTemplateInfo.h"
@@ -380,6 +382,109 @@ class SheetMetalBody : public SheetMetalBodyInterface, public mvuSerializableInt
   bool timeCheckSuppressed = false;
   int32_t markUpRuleId = 0;
   bool markUpEditedByUser = false;
+
+  // ---- blank measures and previews, visibility, blank texts and small accessors, pictures ----
+  // (SheetMetalBodyPreviews.cpp, SheetMetalBodyAccessors.cpp, SheetMetalBodyPictures.cpp)
+ public:
+  // The object's bounding-box blank (folded) or flat-pattern blank (flattened) measured again: the area in
+  // template units goes to the blank data, the flat pattern's extents too.
+  void MeasureBoundingBoxBlank(IDispatch* object);
+  void MeasureFlatPatternBlank(IDispatch* object);
+  double GetBoundingBoxBlankArea() override;
+  double GetFlatPatternBlankArea() override;
+  // Template length units; above 1000 m nothing changes and the answer is false.
+  bool PreviewBoundingBoxOffset(double offset) override;
+  bool PreviewFlatPatternOffset(double offset) override;
+  void ShowFoldedPreview(bool show) override;
+  void ShowFlattenedPreview(bool show) override;
+  bool IsHiddenByUser() const { return hiddenByUser; }
+  void RestoreInitialVisibility();
+  void SetHiddenByUser(bool hidden);
+  void SetBodyVisible(bool visible);
+  void RestoreVisibilityKeepState();
+  void ReapplyVisibility();
+  bool IsBodyVisible();
+  void HidePreviews();
+  void UpdatePreviews();
+  void ReleasePreviews();
+  void ReattachHostBody();
+  void RefreshBlankExtents(bool deferrable) override;
+  bool IsPreviewShown() override { return foldedPreviewShown || flattenedPreviewShown; }
+  bool IsFlatPatternActive() override;
+  // Opens the flat pattern, measures the blank in the reference face and folds the pattern again.
+  void RefreshFlatPatternData();
+  void RefreshBlankPreviews();
+  // The blank of the last measure of the flat pattern (square metres, metres).
+  const SheetMetalBlankMeasure& GetFlatBlankMeasure() const { return flatBlank; }
+
+  CString GetTotalCostText();
+  CString GetBlankSizeText();
+  CString GetBlankSizeTypeName();
+  bool GetPendingFlag() const { return pendingFlag; }
+  void SetPendingFlag(bool pending) { pendingFlag = pending; }
+  bool HasTotalCostOverride() const { return totalCostOverride > -1.0; }
+  void SetTotalCostOverride(double value) { totalCostOverride = value; }
+  double GetTotalCostOverride() const { return totalCostOverride; }
+  bool HasUserValue() const { return userValue >= 0.0; }
+  void SetUserValue(double value) { userValue = value; }
+  double GetTimeValue() const { return userValue >= 0.0 ? userValue : computedValue; }
+  bool HasMaterial() override;
+  const CString& GetCachedBodyName() const { return bodyName; }
+  void SetCustomCostKind() { costingKind = 2; }
+  void ClearCustomCostKind();
+  void SetReportTotalCost(double value) { reportTotalCost = value; }
+  void ResetModelState() { hostBodyStamp = 0; }
+  bool GetFlatPatternStateFlag() override;
+  // The sheet the model's sheet-metal feature measures: its thickness times the host body's area times the
+  // density, in the template's mass unit.
+  double GetModelWeight();
+  bool IsTimeInputCheckDue() override;
+
+  // Pictures of the host's view, each in a new bitmap file of the private temporary folder; on success the
+  // path names the file.
+  bool SaveFoldedBitmap(CString& path) override;
+  bool SaveFlatPatternBitmap(CString& path) override;
+  void CaptureFlatPattern(Morvhost::IFeature* flatPattern, CString& path);
+  bool DrawNestingPreview(const RECT& frame) override;
+  void GetHostFrameSize(int32_t& first, int32_t& second) override;
+  RECT NestingPictureFrame();
+  // The three pictures a baseline of the body keeps (folded, flattened, nesting); each null when none
+  // could be taken. The caller owns them.
+  struct BaselinePictures {
+    Gdiplus::Bitmap* folded = nullptr;
+    Gdiplus::Bitmap* flattened = nullptr;
+    Gdiplus::Bitmap* nesting = nullptr;
+  };
+  BaselinePictures TakeBaselinePictures();
+  // The document's path without its extension, "_", the body's name as one file-name component, ".docx".
+  CString GetReportFileName();
+  bool ReportExists() override;
+  // The report of the document's report options into the bridge's report folder; both report events are
+  // raised also when nothing is made. False when no report was made.
+  using BodyInterface::GenerateReport;
+  bool GenerateReport(double value, bool flag, BodyInterface* other);
+  bool GenerateWordReport(double value);
+  int32_t SendReport();
+  void SavePictures(CString& folded, CString& flattened, CString& nesting) override;
+  Gdiplus::Bitmap* GetFoldedPicture() { return foldedPicture; }
+  Gdiplus::Bitmap* GetFlattenedPicture() { return flattenedPicture; }
+  // The body owns the pictures it is given; those it held go.
+  void SetPictures(Gdiplus::Bitmap* folded, Gdiplus::Bitmap* flattened, Gdiplus::Bitmap* nesting);
+
+ private:
+  SheetMetalPreviewDataInterface* PreviewData();
+  // Calls the host body; a missing or disconnected one is looked up again by its id and called once more.
+  HRESULT CallOnHostBody(const std::function<HRESULT(Morvhost::IBody*)>& call);
+  // A template length in metres; 0 without a template or for another unit code.
+  double PreviewOffsetToMetres(double value);
+  // Measures the blank again when it never was (a new or reopened body) or the host body changed since.
+  void MeasureBlankWhenStale();
+  CString SaveViewPicture();
+
+  std::unique_ptr<SheetMetalPreviewDataInterface> previewData;
+  bool previewDataMade = false;
+  SheetMetalBlankMeasure flatBlank;
+  int32_t flatBlankStamp = -1;
 };
 
 }  // namespace Weldment

@@ -144,6 +144,7 @@ bool SheetMetalBody::UpdateFromModel(bool reload) {
   const bool flattened = hostBody && QueryFlatPatternState(hostBody);
   if (document && !document->ShouldCostNow()) {
     if (flattened) return false;
+    if (costingKind == 0) RefreshBlankPreviews();
     if (model) model->CostsChanged();
     return true;
   }

@@ -223,7 +223,9 @@ TEST_F(SheetMetalBodyRebuild, UpdateFromModelFollowsTheModelUnlessFlattenedOrDef
 // The plate costed from the model alone, by weight and then by whole sheets, saved and read back: the
 // figures, cut-path names and operation names come back, and a recalculation of the read body gives the
 // same figures. By weight: 1 m2 of custom blank, 2 mm thick at 1000 kg/m3 is 2 kg at 10, 20. By sheets:
-// 40 blanks of 0.125 x 0.1 fill a 1.0 x 0.5 sheet at 40, the lot of 250 takes 7, 1.12 a part.
+// the blank is measured in the plate's 0.2 x 0.1 face, whose loops hold the two hole rims the stand-in
+// lays at the plate's top edge, 5 mm past it: 0.2 x 0.105, 20 of them fill a 1.0 x 0.5 sheet at 40, the
+// lot of 250 takes 13, 2.08 a part. The record keeps no blank extents: the read body measures again.
 TEST_F(SheetMetalBodyRebuild, CostedPlateIsSavedAndReadBackWithItsFigures) {
   auto costing = MakeTemplateFile(
       1, "INSERT INTO MaterialDb (id, name) VALUES (1, 'Lib');"
@@ -242,7 +244,7 @@ TEST_F(SheetMetalBodyRebuild, CostedPlateIsSavedAndReadBackWithItsFigures) {
     int32_t sheetKind;
     double material;
   };
-  const Case cases[] = {{"by weight", -1, 20.0}, {"by whole sheets", 2, 7 * 40.0 / 250}};
+  const Case cases[] = {{"by weight", -1, 20.0}, {"by whole sheets", 2, 13 * 40.0 / 250}};
   RealPartOperations partOperations;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -259,7 +261,6 @@ TEST_F(SheetMetalBodyRebuild, CostedPlateIsSavedAndReadBackWithItsFigures) {
       body.GetMaterialData()->SetThicknessId(1);
       body.GetSurfaceAreaData()->SetBlankSizeType(3);
       body.GetSurfaceAreaData()->SetCustomBlankArea(1e6);
-      body.GetSurfaceAreaData()->SetBlankExtents({0.125, 0.1, 0.002});
       body.SetLotSize(250);
       body.SetNestingOrientation(2);
       body.SetSheetStock(c.sheetKind, 1.0, 0.5);
@@ -287,11 +288,16 @@ TEST_F(SheetMetalBodyRebuild, CostedPlateIsSavedAndReadBackWithItsFigures) {
       };
       EXPECT_EQ(names(read), names(body));
 
-      // The record keeps no blank extents: the blank's measure gives them again after a reopening.
-      read.GetSurfaceAreaData()->SetBlankExtents({0.125, 0.1, 0.002});
+      EXPECT_EQ(read.GetSurfaceAreaData()->GetBlankExtents(), mvuVec3d());
       AttachApplication(read);
       ASSERT_TRUE(read.UpdateFromModel(false));
       EXPECT_NEAR(read.GetMaterialCost(), c.material, 0.01);
+      if (c.sheetKind == 2) {
+        const mvuVec3d& extents = read.GetSurfaceAreaData()->GetBlankExtents();
+        EXPECT_NEAR(extents.Y(), 0.2, 1e-12);
+        EXPECT_NEAR(extents.Z(), 0.105, 1e-12);
+        EXPECT_EQ(read.GetNestingResult().partsPerSheet, 20);
+      }
       EXPECT_NEAR(read.GetTotalCost(true, nullptr), total, 0.01);
       EXPECT_EQ(names(read), names(body));
     }
