@@ -25,6 +25,7 @@
 
 #include "com/Stream.h"
 #include "host/AddinInterfaces.h"
+#include "ui/res/ModuleState.h"
 
 namespace Weldment {
 
@@ -95,7 +96,10 @@ mvuStreamReader& AssemblyDoc::Read(mvuStreamReader& reader) {
 
 // ---- load ----
 
-void AssemblyDoc::Load() { LoadCostingData(m_partRecords, m_subAssemblyRecords); }
+void AssemblyDoc::Load() {
+  AFX_MANAGE_STATE(AfxGetAppModuleState());
+  LoadCostingData(m_partRecords, m_subAssemblyRecords);
+}
 
 void AssemblyDoc::LoadCostingData(const std::vector<AssemblyComponentRecord>& parts,
                                   const std::vector<AssemblySubAssemblyRecord>& subAssemblies) {
@@ -208,6 +212,7 @@ void AssemblyDoc::ReportLoadProblem(UINT textId, const CString& problem) {
 // ---- save ----
 
 void AssemblyDoc::SaveCostingData() {
+  AFX_MANAGE_STATE(AfxGetAppModuleState());
   WeldmentPrj* project = GetWeldmentPrj();
   AssemblyInterface* current = project ? project->GetAssembly(false) : nullptr;
   CComPtr<Morvhost::IModelDocument> document = HostDocument();
