@@ -4,10 +4,13 @@
 // states, reloads, the document closing under a raise), and the queries over component wrappers.
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <functional>
 #include <memory>
 #include <stdexcept>
+
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -26,6 +29,7 @@
 
 #include "com/Stream.h"
 
+#include "base/TempFiles.h"
 #include "host/DocumentFile.h"
 #include "ui/mfc/ModalRunner.h"
 
@@ -80,7 +84,27 @@ Morvhost::ModelDescription Document(int type, const char16_t* path, std::vector<
 // Helpers of the costing data tests.
 using AdtBytes = std::vector<uint8_t>;
 
+// While set, each configuration read writes a file into the private temporary folder and hands it to the
+// project, as a configuration does with its embedded template.
+bool& AdtReadsMakeFiles() {
+  static bool make = false;
+  return make;
+}
+
+struct AdtFileMakingConfiguration : FakeAssemblyConfiguration {
+  using FakeAssemblyConfiguration::FakeAssemblyConfiguration;
+  mvuStreamReader& Read(mvuStreamReader& reader) override {
+    static int made = 0;
+    CString name;
+    name.Format(u"assemblydoc-test-%d-%d.mrvctc", static_cast<int>(getpid()), ++made);
+    std::ofstream((std::filesystem::path(mrv::GetPrivateTempFolder().ToUtf8()) / name.ToUtf8()).string()) << "copy";
+    if (WeldmentPrj* project = Weldment::PeekWeldmentPrj()) project->AddTemporaryFile(name);
+    return FakeAssemblyConfiguration::Read(reader);
+  }
+};
+
 std::unique_ptr<Weldment::AssemblyConfigInterface> AdtMakeConfiguration(int32_t id, Weldment::AssemblyInterface*) {
+  if (AdtReadsMakeFiles()) return std::make_unique<AdtFileMakingConfiguration>(id, u"Default");
   return std::make_unique<FakeAssemblyConfiguration>(id, u"Default");
 }
 
@@ -1106,13 +1130,19 @@ TEST_F(AssemblyDoc, DamagedOrNewerDataOpensWithOneMessageAndIsKeptUntilRecosted)
       {"damaged configuration", marker},
       {"newer format", newer},
   };
+  AdtReadsMakeFiles() = true;
   for (const auto& [name, stored] : cases) {
     SCOPED_TRACE(name);
     bridge.messages.clear();
     OpenBox();
     AdtPutStream(model, stored);
     Weldment::AssemblyDoc* assembly = MakeAssembly();
+    const size_t filesBefore = project->GetTemporaryFiles().size();
     assembly->Load();
+    // What the configurations read before the damage made is gone with them.
+    EXPECT_EQ(project->GetTemporaryFiles().size(), filesBefore);
+    for (const auto& entry : std::filesystem::directory_iterator(mrv::GetPrivateTempFolder().ToUtf8()))
+      EXPECT_EQ(entry.path().filename().string().rfind("assemblydoc-test-", 0), std::string::npos) << entry.path();
     ASSERT_EQ(bridge.messages.size(), 1u);
     EXPECT_NE(bridge.messages[0].Find(u"box.mrvasm"), -1) << bridge.messages[0].ToUtf8();
     EXPECT_TRUE(assembly->IsStoredDataKept());
@@ -1135,6 +1165,7 @@ TEST_F(AssemblyDoc, DamagedOrNewerDataOpensWithOneMessageAndIsKeptUntilRecosted)
     app->CloseAll();
     documents.clear();
   }
+  AdtReadsMakeFiles() = false;
 }
 
 // Who saves: the current assembly always; another one (a sub-assembly) only in costing mode 0, without its
