@@ -1,7 +1,8 @@
 // The assembly document wrapper over the stand-in host: its subscriptions and update rules, the walk of
 // fixture trees built in the test into part and sub-assembly records, the component key, the handlers of
 // the host's component notifications (state changes, insertions, renames, configuration renames, command
-// states, reloads, the document closing under a raise), and the queries over component wrappers.
+// states, reloads, the document closing under a raise), the queries over component wrappers, and its
+// costing data in the document: saved, reopened, of an older version, damaged, and the baseline.
 #include <algorithm>
 #include <filesystem>
 #include <fstream>

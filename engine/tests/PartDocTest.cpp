@@ -1,7 +1,7 @@
 // The part document wrapper over the stand-in host: its subscriptions, the costing data in the document
 // (stream order, version gates, saving and its refusals, damaged and newer data), the notification
 // handlers, the recalculation guards and the progress pass, configuration following, the costing tab and
-// tree, queries, and a part costed, saved, closed and reopened.
+// tree, queries, a part costed, saved, closed and reopened, and its cost sources and part-level values.
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
