@@ -859,6 +859,30 @@ def rule_parameters():
     put("rule_parameters", "odd-byte-count.bin", rule_row(1, 2, 24, "a;b", "1;2") + b"\x41")
 
 
+def assembly_manager(v, configurations, current=True, baseline=False):
+    """The assembly configuration manager's record behind the version word; each configuration record is the
+    engine tests' double: a marker, the total and the name."""
+    out = i32(v) + i32(len(configurations))
+    if v >= 12:
+        out += text("05-06-2026 07:08:09")
+        for cid, total in configurations:
+            out += i32(cid) + f64(total) + f64(total / 4) + f64(total / 2) + text("C:\\T\\assembly.mrvctc") + text("EUR")
+    for cid, total in configurations:
+        out += i32(cid) + i32(0x41434647) + f64(total) + text("Default")
+    out += flag(current) + (i32(configurations[0][0]) if current else b"")
+    return out + flag(baseline)
+
+
+def assembly_records():
+    put("assembly_record", "two-configurations-v15.bin", b"\x00" + assembly_manager(15, [(1, 250.0), (3, 12.5)]))
+    put("assembly_record", "no-current-v11.bin", b"\x00" + assembly_manager(11, [(0, 4.0)], current=False))
+    put("assembly_record", "unsized-short-reads-v15.bin", b"\xc0" + assembly_manager(15, [(1, 250.0)]))
+    put("assembly_record", "total-text-v15.bin", b"\x01" + assembly_manager(15, [(1, 250.0), (1, 3.0)]))
+    put("assembly_record", "date-text-v15.bin", b"\x1d" + assembly_manager(15, [(1, 250.0)]))
+    put("assembly_record", "fault-baseline-without-maker.bin", b"\x00" + assembly_manager(15, [(1, 1.0)], baseline=True))
+    put("assembly_record", "fault-count-beyond-stream.bin", b"\x00" + i32(15) + i32(0x7FFFFFF0))
+
+
 def materials():
     with open(os.path.join(src, "resources", "materials", "Shop Stock.mrvmat"), "rb") as f:
         put("material_database", "shop-stock.mrvmat", f.read())
@@ -871,6 +895,7 @@ if __name__ == "__main__":
     templates(sys.argv[1] if len(sys.argv) > 1 else "/tmp")
     archives()
     materials()
+    assembly_records()
     features()
     milling_features()
     volume_features()

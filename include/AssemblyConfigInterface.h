@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <list>
+#include <memory>
 #include <vector>
 
 #include "mrvExport.h"
@@ -18,11 +19,16 @@ struct IAssemblyDocument;
 }
 struct IUnknown;
 class WeldFeatureManagerInterface;
+class mvuStreamReader;
+class mvuStreamWriter;
 
 namespace Weldment {
 
 class AssemblyInterface;
+class AssemblyConfigInterface;
 class AssemblyFeatureInterface;
+struct AssemblyComponentRecord;
+struct AssemblySubAssemblyRecord;
 class ModelInterface;
 class WeldFeatureInterface;
 
@@ -38,6 +44,10 @@ enum AssemblyCostSourceEnum : int32_t {
   AssemblyCostProperty = 2,
   AssemblyCostPurchasedTable = 3,
 };
+
+// Makes the costing data of one configuration of an assembly for its wrapper; the engine registers the
+// maker with the configuration manager.
+using AssemblyConfigFactory = std::unique_ptr<AssemblyConfigInterface> (*)(int32_t id, AssemblyInterface* owner);
 
 class MRV_EXPORT_CLASS AssemblyConfigInterface {
  public:
@@ -120,6 +130,21 @@ class MRV_EXPORT_CLASS AssemblyConfigInterface {
   virtual std::list<CString> GetTemplatePaths() = 0;
   // From the Template row of the costing template; false (nothing changed) without template or row.
   virtual bool GetTemplateCurrencyInfo(CString& currency, int32_t& units, bool& showDetails) = 0;
+
+  // ---- the record in the assembly's costing data, and what its manager and wrapper need around it ----
+  // The configuration's own record; a record that cannot be read whole is a read error.
+  virtual mvuStreamWriter& Write(mvuStreamWriter& writer) = 0;
+  virtual mvuStreamReader& Read(mvuStreamReader& reader) = 0;
+  virtual double GetMaterialCost() = 0;
+  virtual double GetManufacturingCost() = 0;
+  virtual double GetOperationsCost() = 0;
+  virtual CString GetCostingTemplatePath() = 0;
+  // Date and time of the last recalculation.
+  virtual CString GetCostTimeStamp() = 0;
+  virtual bool SetCostingTemplate(const CString& path, bool quiet) = 0;
+  // The component wrappers, made from the wrapper's walk after the record was read.
+  virtual void CreateComponents(const std::vector<AssemblyComponentRecord>& parts,
+                                const std::vector<AssemblySubAssemblyRecord>& subAssemblies) = 0;
 };
 
 }  // namespace Weldment

@@ -119,6 +119,13 @@ class MRV_EXPORT_CLASS AssemblyInterface : public ModelInterface, public mvuSeri
   virtual void SetAssemblyOptionOnComponents(AssemblyInterface* /*assembly*/, bool /*option*/) {}
   virtual void RefreshComponentLists(AssemblyInterface* /*assembly*/) {}
   virtual void ReloadFromHostDocument(Morvhost::IModelDocument* /*document*/) {}
+  // Reads the stored costing data once and makes the component wrappers of the current configuration from
+  // the walk's records (a nested wrapper gets those of the sub-assembly record that made it).
+  virtual void LoadCostingData(const std::vector<AssemblyComponentRecord>& /*parts*/,
+                               const std::vector<AssemblySubAssemblyRecord>& /*subAssemblies*/) {}
+  // Set when stored configurations were read.
+  virtual void SetHasCostingData(bool /*has*/) {}
+  virtual bool HasCostingData() { return false; }
   virtual bool GetRecordSwitch2() { return false; }
   virtual void SetRecordSwitch2(bool /*value*/) {}
   virtual void SetComponentCostFromSource(ModelInterface* /*component*/, double /*value*/, int32_t /*source*/) {}

@@ -92,6 +92,9 @@ class MRV_EXPORT_CLASS ModelInterface : public BaseModelInterface {
   virtual void RefreshHostDocument(Morvhost::IModelDocument* /*document*/) {}
   virtual bool GetComponentFlag() { return false; }
   virtual double GetSavedTotal(int32_t /*id*/) { return 0.0; }
+  // The cost read from the host component's custom properties of the first of `names` found; -1 when none
+  // is found; untouched without a host component.
+  virtual void ReadCostFromProperties(const std::vector<CString>& /*names*/, double* /*cost*/) {}
   virtual CString& GetConfigurationTemplatePath(CString& path) {
     path = CString();
     return path;

@@ -62,8 +62,30 @@ class MRV_EXPORT_CLASS PartInterface : public ModelInterface {
   virtual bool IsComponentPart() { return false; }
   virtual void ReactivateConfiguration() {}
   virtual bool NeedsRecalculation() { return false; }
-  // The part's override switch (a Partshelf part of an assembly).
+  // The part's override switch (a Partshelf part of an assembly): with it on, the part-level cost values
+  // below are the wrapper's own; with it off, they are the current configuration's.
   virtual bool IsPartOverride() { return false; }
+  // Also makes the costing mode 1, whatever the value.
+  virtual void SetPartOverride(bool /*on*/) {}
+  // The cost that replaces the computed part cost, with where it came from (AssemblyCostSourceEnum, 4 a
+  // value copied from another instance of the part).
+  virtual void SetCustomCost(double /*value*/, int32_t /*source*/) {}
+  virtual double GetCustomCost(int32_t* /*source*/) { return 0.0; }
+  virtual bool HasCustomCost() { return false; }
+  virtual bool HasPurchasedCost() { return false; }
+  virtual void SetAssemblyMark(bool /*mark*/) {}
+  // A cost the user typed; -1 is none.
+  virtual void SetEnteredCost(double /*value*/) {}
+  virtual double GetEnteredCost() { return 0.0; }
+  virtual bool HasEnteredCost() { return false; }
+  // The current configuration's own cost value, which replaces its total; -1 is none.
+  virtual void SetConfigurationCostValue(double /*value*/) {}
+  virtual double GetConfigurationCostValue() { return -1.0; }
+  virtual bool HasConfigurationCostValue() { return false; }
+  virtual double GetPropertyCost() { return 0.0; }
+  // Where the assembly takes this component part's cost from: 0 the part's saved costing, 1 the
+  // assembly's template, 2 a custom property, 3 the purchased components table, 4 and up a value entered.
+  virtual void SetComponentCostSource(int32_t /*kind*/) {}
   // Opens or activates the part's own document in the host (in a component's referenced configuration);
   // true when the host gave the document.
   virtual bool OpenPartDocument(bool /*open*/, Morvhost::IModelDocument* /*document*/) { return false; }

@@ -6,6 +6,7 @@
 #include "CostingOptionsManager.h"
 #include "EngineAccessors.h"
 #include "FeatureTreeView.h"
+#include "ModelViewState.h"
 #include "PostEvent.h"
 #include "ReportOptions.h"
 #include "WeldmentPrj.h"
@@ -413,7 +414,9 @@ bool AssemblyDoc::SetHideFlag(bool value) {
 void AssemblyDoc::SetBaseline() {
   if (CostingAppBridgeInterface* bridge = GetCostingAppBridge()) bridge->SendUsageText(u"Set baseline clicked");
   BaselineSetting(this);
-  // The baseline itself is kept by the configuration data's baseline record.
+  CComPtr<Morvhost::IMorvApp> app;
+  if (WeldmentPrj* project = PeekWeldmentPrj()) app.Attach(project->GetHostApplication());
+  m_configurations.SetBaseline(TakeScreenshotBitmap(HostDocument(), app));
   BaselineSet(this);
 }
 

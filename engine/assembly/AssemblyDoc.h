@@ -17,6 +17,7 @@
 #include "AssemblyConfigurationManager.h"
 #include "AssemblyFeatureManager.h"
 #include "AssemblyInterface.h"
+#include "CustomOperationsManager.h"
 #include "EntityListsInterface.h"
 #include "ModelDocInterface.h"
 #include "ProgressThread.h"
@@ -29,6 +30,7 @@
 
 namespace Weldment {
 
+class CostingOptions;
 class ReportOptions;
 class PostEvent;
 
@@ -238,9 +240,28 @@ class AssemblyDoc : public AssemblyInterface {
   void RecostCurrentConfiguration() override;
   void RefreshWeldFeatures() override;
 
-  // The assembly record; its fields belong to the costing data load and save.
-  mvuStreamWriter& Write(mvuStreamWriter& writer) override { return writer; }
-  mvuStreamReader& Read(mvuStreamReader& reader) override { return reader; }
+  // The assembly record in "WELDMENT_STORAGE", after the version: configurations, custom operation
+  // definitions, document options, then (version 14 on) roll-up by level, hide flag and the two switches.
+  mvuStreamWriter& Write(mvuStreamWriter& writer) override;
+  mvuStreamReader& Read(mvuStreamReader& reader) override;
+
+  // ---- the costing data in the document ----
+  void LoadCostingData(const std::vector<AssemblyComponentRecord>& parts,
+                       const std::vector<AssemblySubAssemblyRecord>& subAssemblies) override;
+  void ReloadFromHostDocument(Morvhost::IModelDocument* document) override;
+  // The configuration data of the host's active configuration becomes current (made when missing); those of
+  // configurations the host no longer has go. Answers the id.
+  int32_t SelectActiveConfiguration();
+  // The costing options the options manager keeps for this document in the current template's units; null
+  // without a current configuration.
+  CostingOptions* GetDocumentOptions();
+  void SetHasCostingData(bool has) override { m_hasCostingData = has; }
+  bool HasCostingData() override { return m_hasCostingData; }
+  void DeleteBaseline() override { m_configurations.DeleteBaseline(); }
+  // The stored costing data could not be read (damaged, or written by a later version): saves keep the
+  // stored stream as it is until the assembly is costed again.
+  bool IsStoredDataKept() const { return m_keepStoredData; }
+  CustomOperationsManager& GetOperationDefinitions() { return m_definitions; }
 
   // ---- the update rules of the handlers ----
   // Updates at once when nothing queues updates and a view is attached, else queues an update event.
@@ -305,6 +326,12 @@ class AssemblyDoc : public AssemblyInterface {
   void OnProgressCancelled();
   void OnProgressFinished();
   void OnProgressLinkClicked();
+
+  // The stored costing data: true when a whole record was read.
+  bool LoadFromStream(Morvhost::IModelDocument* document);
+  void ForgetReadData();
+  void ReportLoadProblem(UINT textId, const CString& problem);
+  CString StorageDocumentName();
 
   // The walk.
   struct RootComponent {
@@ -375,6 +402,9 @@ class AssemblyDoc : public AssemblyInterface {
   bool m_recordSwitch2 = false;
   // Resolved components whose documents the last walk could not open.
   std::vector<CString> m_missingComponents;
+  CustomOperationsManager m_definitions;
+  bool m_hasCostingData = false;
+  bool m_keepStoredData = false;
 };
 
 }  // namespace Weldment

@@ -165,14 +165,6 @@ void AssemblyDoc::OnNotification86() {
   if (m_costingTree) m_costingTree->UpdateForEntity(names);
 }
 
-void AssemblyDoc::SaveCostingData() {
-  m_saved = true;
-  m_componentFlags.clear();
-  AssemblyConfigInterface* configuration = m_configurations.GetCurrent();
-  if (DocSynchronizer* synchronizer = DocSynchronizer::Get())
-    synchronizer->RecordSavedAssembly(this, configuration ? configuration->GetConfigurationId() : 0);
-}
-
 void AssemblyDoc::OnNotification25(IUnknown*, const CString& name, int16_t oldState, int16_t newState) {
   m_suppressor.Suppress(81);
   WeldmentPrj* project = GetWeldmentPrj();

@@ -33,13 +33,6 @@ AssemblyFeatureList& AsmNoAssemblyFeatures() {
 
 // ---- load and the rebuild family ----
 
-void AssemblyDoc::Load() {
-  if (m_loading) return;
-  m_loading = true;
-  SuppressAllScope hold(m_suppressor);
-  m_costsCurrent = true;
-}
-
 void AssemblyDoc::Recalculate(bool rescan) {
   SuppressAllScope hold(m_suppressor);
   if (rescan) ScanComponents();
@@ -82,6 +75,8 @@ void AssemblyDoc::RefreshView() {
 void AssemblyDoc::RecostCurrentConfiguration() {
   AssemblyConfigInterface* configuration = m_configurations.GetCurrent();
   if (!configuration) return;
+  // Costed again: what the stored data held that could not be read is replaced at the next save.
+  m_keepStoredData = false;
   m_featureResult = m_features.GetOrCreateFeatureGroup(configuration->GetConfigurationId());
   m_features.SetCurrentGroup(m_featureResult);
   // The assembly has no weld bead pass of its own yet: the configuration synchronises with none.

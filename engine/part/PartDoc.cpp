@@ -203,7 +203,8 @@ void PartDoc::RedrawTaskpane() {
 // ---- costs ----
 
 bool PartDoc::HasCost(bool currentOnly, bool) {
-  if (m_isComponentPart && m_costingMode == 1) return GetCost(-1, false) >= 0.0;
+  if (m_isComponentPart && m_costingMode == 1)
+    return (HasEnteredCost() ? GetEnteredCost() : GetCustomCost(nullptr)) >= 0.0;
   if (currentOnly) {
     ConfigurationData* current = GetCurrentConfiguration();
     return current && !current->GetBodies().empty();
@@ -212,10 +213,8 @@ bool PartDoc::HasCost(bool currentOnly, bool) {
 }
 
 double PartDoc::GetCost(int32_t configurationId, bool) {
-  if (m_isComponentPart && m_costingMode == 1) {
-    ConfigurationData* current = GetCurrentConfiguration();
-    return current ? current->GetComponentCostOverride() : -1.0;
-  }
+  if (m_isComponentPart && m_costingMode == 1) return HasEnteredCost() ? GetEnteredCost() : GetCustomCost(nullptr);
+  if (HasConfigurationCostValue()) return GetConfigurationCostValue();
   return m_configurations.GetConfigurationTotalCost(configurationId);
 }
 

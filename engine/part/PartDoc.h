@@ -148,6 +148,11 @@ class PartDoc : public PartInterface, public mvuSerializableInterface {
   bool HasConfigurationCost() override;
   void SetAssemblyOption(bool option) override { m_assemblyOption = option; }
   bool GetAssemblyOption() override { return m_assemblyOption; }
+  bool GetAssemblyMark() override { return m_assemblyMark; }
+  bool GetInstanceMark() override { return m_instanceMark; }
+  // With propagate, every instance of the part the assembly keeps takes the mark too.
+  void SetInstanceMark(bool value, bool propagate) override;
+  void ReadCostFromProperties(const std::vector<CString>& names, double* cost) override;
 
   // ---- PartInterface ----
   void ActivateBody(BodyInterface* body, bool calculate) override;
@@ -207,6 +212,23 @@ class PartDoc : public PartInterface, public mvuSerializableInterface {
   bool IsSingleBody() override { return m_singleBody; }
   void SetGeometryCancel(bool cancel) override { m_geometryCancel = cancel; }
   bool ShouldCostNow() override { return CanCostNow(); }
+
+  // ---- the part's cost sources and part-level cost values ----
+  bool IsPartOverride() override { return m_partOverride; }
+  void SetPartOverride(bool on) override;
+  void SetCustomCost(double value, int32_t source) override;
+  double GetCustomCost(int32_t* source) override;
+  bool HasCustomCost() override;
+  bool HasPurchasedCost() override;
+  void SetAssemblyMark(bool mark) override { m_assemblyMark = mark; }
+  void SetEnteredCost(double value) override;
+  double GetEnteredCost() override;
+  bool HasEnteredCost() override;
+  void SetConfigurationCostValue(double value) override;
+  double GetConfigurationCostValue() override;
+  bool HasConfigurationCostValue() override;
+  double GetPropertyCost() override;
+  void SetComponentCostSource(int32_t kind) override;
   CComPtr<Morvhost::IBody> GetHostBodyByPersistentId(const mvuPersistentID& id) override;
   mvuPersistentID GetPersistentIdOfHostBody(Morvhost::IBody* body) override;
   // Whether the body is in a structural cut list, and the name of the structural cut list holding a body
@@ -221,6 +243,8 @@ class PartDoc : public PartInterface, public mvuSerializableInterface {
   mvuStreamReader& Read(mvuStreamReader& reader) override;
 
   // ---- outside the interfaces ----
+  // The key the assembly knows a component part by (component path and configuration); GetName gives it.
+  void SetKeyText(const CString& key) { m_keyText = key; }
   // Updates at once when nothing queues updates and a view is attached, else queues the update.
   void RequestUpdate(const CString& reason);
   bool RecomputeCurrentConfiguration(bool rebuild, bool costed);
@@ -383,6 +407,15 @@ class PartDoc : public PartInterface, public mvuSerializableInterface {
   bool m_reloadPending = false;
   bool m_checkMark = false;
   bool m_assemblyOption = false;
+  // The part-level cost values, the wrapper's own while the override switch is on.
+  bool m_partOverride = false;
+  double m_customCost = -1.0;
+  int32_t m_customCostSource = -1;
+  double m_purchasedCost = 0.0;
+  double m_propertyCost = -1.0;
+  double m_enteredCost = -1.0;
+  bool m_instanceMark = false;
+  bool m_assemblyMark = false;
 };
 
 }  // namespace Weldment

@@ -1,15 +1,21 @@
 // The assembly document wrapper over the stand-in host: its subscriptions and update rules, the walk of
 // fixture trees built in the test into part and sub-assembly records, the component key, the handlers of
 // the host's component notifications (state changes, insertions, renames, configuration renames, command
-// states, reloads, the document closing under a raise), and the queries over component wrappers.
+// states, reloads, the document closing under a raise), the queries over component wrappers, and its
+// costing data in the document: saved, reopened, of an older version, damaged, and the baseline.
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <functional>
 #include <memory>
 #include <stdexcept>
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include "AssemblyConfigurationManager.h"
 #include "AssemblyDoc.h"
 #include "AssemblyTestSupport.h"
 #include "DocSynchronizer.h"
@@ -19,7 +25,12 @@
 #include "HostModelTestFixture.h"
 #include "TestPartAddin.h"
 #include "WeldmentPrj.h"
+#include "mvuStreamReader.h"
+#include "mvuStreamWriter.h"
 
+#include "com/Stream.h"
+
+#include "base/TempFiles.h"
 #include "host/DocumentFile.h"
 #include "ui/mfc/ModalRunner.h"
 
@@ -69,6 +80,66 @@ Morvhost::ModelDescription Document(int type, const char16_t* path, std::vector<
   configuration.components = std::move(components);
   d.configurations.push_back(std::move(configuration));
   return d;
+}
+
+// Helpers of the costing data tests.
+using AdtBytes = std::vector<uint8_t>;
+
+// While set, each configuration read writes a file into the private temporary folder and hands it to the
+// project, as a configuration does with its embedded template.
+bool& AdtReadsMakeFiles() {
+  static bool make = false;
+  return make;
+}
+
+struct AdtFileMakingConfiguration : FakeAssemblyConfiguration {
+  using FakeAssemblyConfiguration::FakeAssemblyConfiguration;
+  mvuStreamReader& Read(mvuStreamReader& reader) override {
+    static int made = 0;
+    CString name;
+    name.Format(u"assemblydoc-test-%d-%d.mrvctc", static_cast<int>(getpid()), ++made);
+    std::ofstream((std::filesystem::path(mrv::GetPrivateTempFolder().ToUtf8()) / name.ToUtf8()).string()) << "copy";
+    if (WeldmentPrj* project = Weldment::PeekWeldmentPrj()) project->AddTemporaryFile(name);
+    return FakeAssemblyConfiguration::Read(reader);
+  }
+};
+
+std::unique_ptr<Weldment::AssemblyConfigInterface> AdtMakeConfiguration(int32_t id, Weldment::AssemblyInterface*) {
+  if (AdtReadsMakeFiles()) return std::make_unique<AdtFileMakingConfiguration>(id, u"Default");
+  return std::make_unique<FakeAssemblyConfiguration>(id, u"Default");
+}
+
+// The engine's maker of configuration data while a test lives.
+struct AdtConfigurationMaker {
+  AdtConfigurationMaker() { Weldment::AssemblyConfigurationManager::SetConfigurationFactory(&AdtMakeConfiguration); }
+  ~AdtConfigurationMaker() { Weldment::AssemblyConfigurationManager::SetConfigurationFactory(nullptr); }
+};
+
+FakeAssemblyConfiguration* AdtCurrent(Weldment::AssemblyDoc* assembly) {
+  return dynamic_cast<FakeAssemblyConfiguration*>(assembly->GetCurrentConfiguration());
+}
+
+AdtBytes AdtStreamOf(Morvhost::HostDocument* document) {
+  auto& streams = document->Description().streams;
+  auto it = streams.find("WELDMENT_STORAGE");
+  return it == streams.end() ? AdtBytes() : it->second;
+}
+
+void AdtPutStream(Morvhost::IModelDocument* model, const AdtBytes& bytes) {
+  CComPtr<IUnknown> object;
+  model->OpenStorageStream(CComBSTR(u"WELDMENT_STORAGE"), VARIANT_TRUE, &object);
+  CComQIPtr<IStream> stream(object);
+  ULONG written = 0;
+  if (stream && !bytes.empty()) stream->Write(bytes.data(), static_cast<ULONG>(bytes.size()), &written);
+  object.Release();
+  stream.Release();
+  model->ReleaseStorageStream(CComBSTR(u"WELDMENT_STORAGE"));
+}
+
+int AdtCount(const std::vector<std::string>& log, const std::string& prefix) {
+  return static_cast<int>(std::count_if(log.begin(), log.end(), [&](const std::string& line) {
+    return line.rfind(prefix, 0) == 0;
+  }));
 }
 
 int16_t FreshMajorVersion() {
@@ -143,6 +214,30 @@ class AssemblyDoc : public enginetest::HostModelTest {
     return component;
   }
   Weldment::PostEventQueue& Queue() { return project->GetEventQueue(); }
+  // An assembly of two brackets, active, with its sink.
+  void OpenBox() {
+    documents.push_back(app->AddDocument(Document(1, u"/virtual/bracket.mrvprt", {})));
+    Open(Document(2, u"/virtual/box.mrvasm",
+                  {Component(u"bracket-1", u"/virtual/bracket.mrvprt"),
+                   Component(u"bracket-2", u"/virtual/bracket.mrvprt")}));
+    sink = addin->AddAssembly(model);
+  }
+  // The box costed at 321.5 with its switches and one operation definition, saved by the host.
+  Weldment::AssemblyDoc* SaveCostedBox() {
+    OpenBox();
+    Weldment::AssemblyDoc* assembly = MakeAssembly();
+    assembly->Load();
+    EXPECT_EQ(assembly->SelectActiveConfiguration(), 1);
+    FakeAssemblyConfiguration* configuration = AdtCurrent(assembly);
+    if (!configuration) return assembly;
+    configuration->totalCost = 321.5;
+    assembly->SetRollUpByLevel(true);
+    assembly->SetHideFlag(true);
+    assembly->SetRecordSwitch2(true);
+    assembly->GetOperationDefinitions().AddOperation(u"Deburr", 2.5, 1, 10.0, 0, 0);
+    document->Raise(9);
+    return assembly;
+  }
 
   AssemblyBridge bridge;
   std::unique_ptr<TestPartAddin> addin;
@@ -927,6 +1022,251 @@ TEST_F(AssemblyDoc, GearboxSampleWalksIntoItsFiveComponents) {
   EXPECT_EQ(Queue().GetEventKind(sink), 3);
   // A rename, an insert and a suppression are no saves.
   EXPECT_FALSE(assembly->IsSaved());
+}
+
+// ---- the costing data in the document ----
+
+
+TEST_F(AssemblyDoc, ACostedAssemblyKeepsItsRecordAcrossSaveCloseAndReopen) {
+  AdtConfigurationMaker maker;
+  Weldment::AssemblyDoc* first = SaveCostedBox();
+  ASSERT_TRUE(AdtCurrent(first));
+  EXPECT_TRUE(first->IsSaved());
+  const AdtBytes saved = AdtStreamOf(document);
+  ASSERT_GE(saved.size(), 4u);
+  EXPECT_EQ(saved[0], 15);
+
+  std::string folder = (std::filesystem::temp_directory_path() / "assemblydoc-roundtrip-XXXXXX").string();
+  ASSERT_TRUE(mkdtemp(folder.data()));
+  const CString path = CString::FromUtf8(folder + "/box.mrvasm");
+  std::string error;
+  ASSERT_TRUE(document->SaveTo(path, error)) << error;
+  const AdtBytes written = AdtStreamOf(document);
+  project->RemoveDocument(sink);
+  app->CloseDocument(document);
+  model.Release();
+  document.Release();
+
+  document = app->OpenDocument(path, error);
+  ASSERT_TRUE(document) << error;
+  model = static_cast<Morvhost::IModelDocument*>(document.p);
+  sink = addin->AddAssembly(model);
+  EXPECT_EQ(AdtStreamOf(document), written);
+  Weldment::AssemblyDoc* reopened = MakeAssembly();
+  reopened->Load();
+  reopened->Load();  // a second load reads nothing
+  EXPECT_TRUE(bridge.messages.empty());
+  FakeAssemblyConfiguration* configuration = AdtCurrent(reopened);
+  ASSERT_TRUE(configuration);
+  EXPECT_EQ(configuration->GetConfigurationId(), 1);
+  EXPECT_EQ(configuration->totalCost, 321.5);
+  EXPECT_TRUE(reopened->HasCostingData());
+  EXPECT_TRUE(reopened->IsRollUpByLevel());
+  EXPECT_TRUE(reopened->IsHideFlagClear());
+  EXPECT_TRUE(reopened->GetRecordSwitch2());
+  EXPECT_FALSE(reopened->GetRecordSwitch1());
+  EXPECT_EQ(reopened->GetOperationDefinitions().Definitions().size(), 1u);
+  // The component wrappers are made from the walk once, and the saved template is asked for again.
+  EXPECT_EQ(AdtCount(configuration->log, "CreateComponents 2 0"), 1);
+  EXPECT_EQ(AdtCount(configuration->log, "SetCostingTemplate requested.mrvctc quiet"), 1);
+  EXPECT_NE(reopened->GetDocumentOptions(), nullptr);
+  std::error_code ignored;
+  std::filesystem::remove_all(folder, ignored);
+}
+
+TEST_F(AssemblyDoc, AVersion13RecordLeavesTheLaterFieldsAtTheirFirstValues) {
+  AdtConfigurationMaker maker;
+  OpenBox();
+  CComPtr<IStream> memory;
+  CreateMemoryStream(&memory);
+  {
+    mvuStreamWriter writer(memory);
+    writer << 13;
+    Weldment::AssemblyConfigurationManager stored(nullptr);
+    auto owned = std::make_unique<FakeAssemblyConfiguration>(1, u"Default");
+    owned->totalCost = 40.0;
+    stored.Adopt(std::move(owned));
+    stored.ActivateConfiguration(1);
+    stored.Write(writer);
+    writer << 0 << false;               // no definitions, no document options
+    writer << 1 << 0 << true << true;   // what a version-13 reader does not take
+    writer.Flush();
+  }
+  AdtBytes bytes;
+  GetMemoryStreamBytes(memory, &bytes);
+  AdtPutStream(model, bytes);
+  Weldment::AssemblyDoc* assembly = MakeAssembly();
+  assembly->Load();
+  EXPECT_TRUE(bridge.messages.empty());
+  ASSERT_TRUE(AdtCurrent(assembly));
+  EXPECT_EQ(AdtCurrent(assembly)->totalCost, 40.0);
+  EXPECT_FALSE(assembly->IsRollUpByLevel());
+  EXPECT_FALSE(assembly->IsHideFlagClear());
+  EXPECT_FALSE(assembly->GetRecordSwitch1());
+  EXPECT_FALSE(assembly->GetRecordSwitch2());
+}
+
+// A record cut short, damaged or newer opens with one message and nothing of it; the host's saves keep the
+// stored stream as it was until the assembly is costed again.
+TEST_F(AssemblyDoc, DamagedOrNewerDataOpensWithOneMessageAndIsKeptUntilRecosted) {
+  AdtConfigurationMaker maker;
+  SaveCostedBox();
+  const AdtBytes good = AdtStreamOf(document);
+  ASSERT_GT(good.size(), 40u);
+  project->RemoveDocument(sink);
+  app->CloseAll();
+  documents.clear();
+
+  AdtBytes newer = good;
+  newer[0] = 16;
+  AdtBytes marker = good;
+  // The first configuration's record starts with its marker, after the count, the date and one summary.
+  const uint8_t tag[] = {0x47, 0x46, 0x43, 0x41};
+  const auto at = std::search(marker.begin(), marker.end(), std::begin(tag), std::end(tag));
+  ASSERT_NE(at, marker.end());
+  *at = 0;
+  const std::pair<const char*, AdtBytes> cases[] = {
+      {"cut in half", AdtBytes(good.begin(), good.begin() + good.size() / 2)},
+      {"last byte missing", AdtBytes(good.begin(), good.end() - 1)},
+      {"damaged configuration", marker},
+      {"newer format", newer},
+  };
+  AdtReadsMakeFiles() = true;
+  for (const auto& [name, stored] : cases) {
+    SCOPED_TRACE(name);
+    bridge.messages.clear();
+    OpenBox();
+    AdtPutStream(model, stored);
+    Weldment::AssemblyDoc* assembly = MakeAssembly();
+    const size_t filesBefore = project->GetTemporaryFiles().size();
+    assembly->Load();
+    // What the configurations read before the damage made is gone with them.
+    EXPECT_EQ(project->GetTemporaryFiles().size(), filesBefore);
+    for (const auto& entry : std::filesystem::directory_iterator(mrv::GetPrivateTempFolder().ToUtf8()))
+      EXPECT_EQ(entry.path().filename().string().rfind("assemblydoc-test-", 0), std::string::npos) << entry.path();
+    ASSERT_EQ(bridge.messages.size(), 1u);
+    EXPECT_NE(bridge.messages[0].Find(u"box.mrvasm"), -1) << bridge.messages[0].ToUtf8();
+    EXPECT_TRUE(assembly->IsStoredDataKept());
+    EXPECT_TRUE(assembly->GetConfigurationManager().IsEmpty());
+    EXPECT_FALSE(assembly->IsRollUpByLevel());
+    EXPECT_EQ(assembly->GetOperationDefinitions().Definitions().size(), 0u);
+
+    assembly->SelectActiveConfiguration();
+    ASSERT_TRUE(AdtCurrent(assembly));
+    AdtCurrent(assembly)->totalCost = 5.0;
+    document->Raise(9);
+    EXPECT_EQ(AdtStreamOf(document), stored);
+    assembly->RecostCurrentConfiguration();
+    document->Raise(9);
+    const AdtBytes rewritten = AdtStreamOf(document);
+    EXPECT_NE(rewritten, stored);
+    ASSERT_FALSE(rewritten.empty());
+    EXPECT_EQ(rewritten[0], 15);
+    project->RemoveDocument(sink);
+    app->CloseAll();
+    documents.clear();
+  }
+  AdtReadsMakeFiles() = false;
+}
+
+// Who saves: the current assembly always; another one (a sub-assembly) only in costing mode 0, without its
+// own values and with a cost. A sub-assembly that saves takes over the top's roll-up and first switch.
+TEST_F(AssemblyDoc, ASubAssemblySavesOnlyWhenCostedByItsPartsAndTakesOverTheTopSettings) {
+  AdtConfigurationMaker maker;
+  struct Case {
+    const char* name;
+    int32_t mode;
+    bool ownValues;
+    double total;
+    bool written;
+  } cases[] = {
+      {"costed by its parts", 0, false, 50.0, true},
+      {"its own values in mode 1", 1, false, 50.0, false},
+      {"own values flag", 0, true, 50.0, false},
+      {"no cost", 0, false, 0.0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CComPtr<Morvhost::HostDocument> sub =
+        app->AddDocument(Document(2, u"/virtual/kit.mrvasm", {Component(u"bolt-1", u"/virtual/bolt.mrvprt")}));
+    Open(Document(2, u"/virtual/top.mrvasm", {Component(u"kit-1", u"/virtual/kit.mrvasm")}));
+    TestAssemblySink* subSink = addin->AddAssembly(static_cast<Morvhost::IModelDocument*>(sub.p));
+    sink = addin->AddAssembly(model);
+    Weldment::AssemblyDoc* top = MakeAssembly();
+    top->SetRollUpByLevel(true);
+    top->SetRecordSwitch1(true);
+    ASSERT_EQ(project->GetAssembly(false), top);
+    auto nested = std::make_unique<Weldment::AssemblyDoc>(subSink, TopComponent(u"kit-1"));
+    AdoptConfiguration(nested.get())->totalCost = c.total;
+    nested->SetCostingMode(c.mode);
+    nested->SetOwnValuesFlag(c.ownValues);
+    nested->SaveCostingData();
+    EXPECT_EQ(!AdtStreamOf(sub).empty(), c.written);
+    EXPECT_EQ(nested->IsSaved(), c.written);
+    EXPECT_EQ(nested->IsRollUpByLevel(), c.written);
+    EXPECT_EQ(nested->GetRecordSwitch1(), c.written);
+    // Taken over for good: the top going back does not reach the sub-assembly.
+    top->SetRollUpByLevel(false);
+    EXPECT_EQ(nested->IsRollUpByLevel(), c.written);
+    nested.reset();
+    project->RemoveDocument(sink);
+    app->CloseAll();
+  }
+}
+
+TEST_F(AssemblyDoc, SetBaselineHandsTheManagerABaselineOfTheCurrentConfigurationBetweenItsEvents) {
+  struct NoBaseline : Weldment::AssemblyBaselineInterface {
+    mvuStreamWriter& Write(mvuStreamWriter& writer) override { return writer; }
+    mvuStreamReader& Read(mvuStreamReader& reader) override { return reader; }
+    void SetPicture(Gdiplus::Bitmap*) override {}
+  };
+  std::vector<Weldment::AssemblyConfigInterface*> madeOf;
+  Weldment::AssemblyConfigurationManager::SetBaselineFactory([&](Weldment::AssemblyConfigInterface* from) {
+    madeOf.push_back(from);
+    return std::make_unique<NoBaseline>();
+  });
+  OpenBox();
+  Weldment::AssemblyDoc* assembly = MakeAssembly();
+  std::vector<std::string> events;
+  struct Listener {
+    std::vector<std::string>& events;
+    void Setting(Weldment::AssemblyInterface*) { events.push_back("setting"); }
+    void Set(Weldment::AssemblyInterface*) { events.push_back("set"); }
+  } listener{events};
+  assembly->BaselineSetting += std::make_pair(&listener, &Listener::Setting);
+  assembly->BaselineSet += std::make_pair(&listener, &Listener::Set);
+  assembly->SetBaseline();
+  EXPECT_EQ(assembly->GetConfigurationManager().GetBaseline(), nullptr);
+  FakeAssemblyConfiguration* configuration = AdoptConfiguration(assembly);
+  assembly->SetBaseline();
+  EXPECT_NE(assembly->GetConfigurationManager().GetBaseline(), nullptr);
+  EXPECT_EQ(madeOf, std::vector<Weldment::AssemblyConfigInterface*>{configuration});
+  EXPECT_EQ(events, (std::vector<std::string>{"setting", "set", "setting", "set"}));
+  assembly->DeleteBaseline();
+  EXPECT_EQ(assembly->GetConfigurationManager().GetBaseline(), nullptr);
+  assembly->BaselineSetting -= std::make_pair(&listener, &Listener::Setting);
+  assembly->BaselineSet -= std::make_pair(&listener, &Listener::Set);
+  Weldment::AssemblyConfigurationManager::SetBaselineFactory(nullptr);
+}
+
+TEST_F(AssemblyDoc, ReloadAndSelectionMakeTheHostsActiveConfigurationCurrent) {
+  AdtConfigurationMaker maker;
+  OpenBox();
+  Weldment::AssemblyDoc* assembly = MakeAssembly();
+  AdoptConfiguration(assembly, 9, u"Gone");
+  AdoptConfiguration(assembly, 1, u"Default");
+  EXPECT_EQ(assembly->SelectActiveConfiguration(), 1);
+  EXPECT_EQ(assembly->GetConfigurationManager().Find(9), nullptr);
+  ASSERT_TRUE(AdtCurrent(assembly));
+  EXPECT_EQ(AdtCurrent(assembly)->GetConfigurationId(), 1);
+
+  // A reload drops what was there and reads the document again; without saved data the active
+  // configuration is made new.
+  AdtCurrent(assembly)->totalCost = 70.0;
+  assembly->ReloadFromHostDocument(model);
+  ASSERT_TRUE(AdtCurrent(assembly));
+  EXPECT_EQ(AdtCurrent(assembly)->GetConfigurationId(), 1);
+  EXPECT_EQ(AdtCurrent(assembly)->totalCost, 0.0);
 }
 
 }  // namespace

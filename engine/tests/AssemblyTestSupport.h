@@ -11,6 +11,8 @@
 #include "AssemblyDoc.h"
 #include "AssemblyInterface.h"
 #include "PartInterface.h"
+#include "mvuStreamReader.h"
+#include "mvuStreamWriter.h"
 
 #include "com/SmartPtr.h"
 
@@ -40,7 +42,7 @@ class FakeAssemblyConfiguration : public Weldment::AssemblyConfigInterface {
   int32_t GetInstanceCount(ModelInterface*) override { return 1; }
   int32_t GetSubAssemblyInstanceCount(AssemblyInterface*) override { return 1; }
   int32_t GetTopLevelPartInstanceCount(ModelInterface*) override { return 1; }
-  std::vector<ModelInterface*> GetRepeatedInstances(ModelInterface*) override { return {}; }
+  std::vector<ModelInterface*> GetRepeatedInstances(ModelInterface*) override { return repeated; }
   ModelInterface* FindPartByName(const CString& wanted) override {
     for (ModelInterface* part : distinctParts) {
       CString text;
@@ -76,7 +78,11 @@ class FakeAssemblyConfiguration : public Weldment::AssemblyConfigInterface {
   }
   void SetPurchasedTableCost(double) override {}
   void SetPropertyCost(double) override {}
-  void SetComponentCostFromSource(ModelInterface*, double, int32_t) override {}
+  void SetComponentCostFromSource(ModelInterface* component, double, int32_t source) override {
+    CString componentName;
+    if (component) component->GetName(componentName);
+    log.push_back("CostFromSource " + componentName.ToUtf8() + " " + std::to_string(source));
+  }
   double GetCustomOperationsCost(int32_t) override { return 1.0; }
   double GetWeldFeaturesCost() override { return 2.0; }
   double GetCustomOperationsChildValue() override { return 4.0; }
@@ -100,12 +106,38 @@ class FakeAssemblyConfiguration : public Weldment::AssemblyConfigInterface {
     log.push_back("RefreshOperationsRecursively " + std::to_string(a) + " " + std::to_string(b));
   }
   void Recalculate(int32_t flag) override { log.push_back("Recalculate " + std::to_string(flag)); }
+  // The record: a marker, the total and the name, so that a round trip shows which object was read.
+  mvuStreamWriter& Write(mvuStreamWriter& writer) override {
+    writer << static_cast<int>(0x41434647) << totalCost << name;
+    return writer;
+  }
+  mvuStreamReader& Read(mvuStreamReader& reader) override {
+    int marker = 0;
+    reader >> marker;
+    if (marker != 0x41434647) throw mvuStreamReader::mvuReadError();
+    reader >> totalCost >> name;
+    return reader;
+  }
+  double GetMaterialCost() override { return materialCost; }
+  double GetManufacturingCost() override { return manufacturingCost; }
+  double GetOperationsCost() override { return operationsCost; }
+  CString GetCostingTemplatePath() override { return templatePath; }
+  CString GetCostTimeStamp() override { return costTimeStamp; }
+  bool SetCostingTemplate(const CString& path, bool quiet) override {
+    log.push_back("SetCostingTemplate " + path.ToUtf8() + (quiet ? " quiet" : ""));
+    return true;
+  }
+  void CreateComponents(const std::vector<Weldment::AssemblyComponentRecord>& parts,
+                        const std::vector<Weldment::AssemblySubAssemblyRecord>& subs) override {
+    log.push_back("CreateComponents " + std::to_string(parts.size()) + " " + std::to_string(subs.size()));
+  }
 
   int32_t id;
   CString name;
   ComponentDocumentList partWrappers, distinctParts, topLevelParts;
   SubAssemblyList subAssemblies, topLevelSubAssemblies;
   std::vector<CString> pendingNames;
+  std::vector<ModelInterface*> repeated;
   std::vector<std::string> log;
   std::list<Weldment::WeldFeatureInterface*> weldFeatures;
   Weldment::AssemblyFeatureList assemblyFeatures;
@@ -113,6 +145,11 @@ class FakeAssemblyConfiguration : public Weldment::AssemblyConfigInterface {
   double savedTotal = 0.0;
   double bodyValueSum = 0.0;
   double enteredCost = -1.0;
+  double materialCost = 0.0;
+  double manufacturingCost = 0.0;
+  double operationsCost = 0.0;
+  CString templatePath;
+  CString costTimeStamp;
   bool recostAnswer = false;
 };
 

@@ -1,7 +1,7 @@
 // The part document wrapper over the stand-in host: its subscriptions, the costing data in the document
 // (stream order, version gates, saving and its refusals, damaged and newer data), the notification
 // handlers, the recalculation guards and the progress pass, configuration following, the costing tab and
-// tree, queries, and a part costed, saved, closed and reopened.
+// tree, queries, a part costed, saved, closed and reopened, and its cost sources and part-level values.
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -1363,6 +1363,186 @@ TEST_F(PartDoc, TheSaveBlockedMessageStopsOnceItsBoxIsTicked) {
   EXPECT_EQ(part->ShowSaveBlockedMessage(), 1);
   EXPECT_EQ(shown, 1);
   EXPECT_EQ(mrv::mfc::ModalRunner::Failures(), 0);
+}
+
+// ---- cost sources and part-level cost values ----
+
+// The source rule, on the wrapper's own values (override on) and on the current configuration's (off).
+TEST_F(PartDoc, CustomCostsFollowTheSourceRuleOnTheWrapperOrItsConfiguration) {
+  struct Set {
+    double value;
+    int32_t source;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Set> steps;
+    bool purchased;
+    double property;
+  } cases[] = {
+      {"a property cost clears the purchased cost", {{7.0, 3}, {4.0, 2}}, false, 4.0},
+      {"a purchased cost keeps the property cost", {{4.0, 2}, {7.0, 3}}, true, 4.0},
+      {"a tiny direct value clears both", {{4.0, 2}, {7.0, 3}, {0.00005, -1}}, false, -1.0},
+      {"a real direct value keeps both", {{4.0, 2}, {7.0, 3}, {5.0, -1}}, true, 4.0},
+      {"a copied value changes nothing more", {{4.0, 2}, {7.0, 3}, {3.0, 4}}, true, 4.0},
+  };
+  for (bool own : {true, false}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (own ? " (own values)" : " (configuration)"));
+      OpenPart(1);
+      RecordingPartDoc* part = MakePart();
+      part->Load();
+      part->ReactivateConfiguration();
+      ASSERT_TRUE(part->GetCurrentConfiguration());
+      if (own) part->SetPartOverride(true);
+      for (const Set& step : c.steps) part->SetCustomCost(step.value, step.source);
+      int32_t source = 99;
+      EXPECT_DOUBLE_EQ(part->GetCustomCost(&source), c.steps.back().value);
+      EXPECT_EQ(source, c.steps.back().source);
+      EXPECT_EQ(part->HasPurchasedCost(), c.purchased);
+      EXPECT_DOUBLE_EQ(part->GetPropertyCost(), c.property);
+      project->RemoveDocument(sink);
+      app->CloseAll();
+    }
+  }
+}
+
+TEST_F(PartDoc, PartLevelValuesAnswerNeutrallyWithoutConfigurationAndZeroCountsOnlyAsOwnValue) {
+  OpenPart(1);
+  RecordingPartDoc* part = MakePart();
+  ASSERT_FALSE(part->GetCurrentConfiguration());
+  part->SetCustomCost(5.0, 2);
+  part->SetEnteredCost(8.0);
+  part->SetConfigurationCostValue(9.0);
+  int32_t source = 99;
+  EXPECT_EQ(part->GetCustomCost(&source), 0.0);
+  EXPECT_EQ(source, 99);
+  EXPECT_FALSE(part->HasCustomCost());
+  EXPECT_FALSE(part->HasPurchasedCost());
+  EXPECT_EQ(part->GetPropertyCost(), 0.0);
+  EXPECT_EQ(part->GetEnteredCost(), 0.0);
+  EXPECT_FALSE(part->HasEnteredCost());
+  EXPECT_EQ(part->GetConfigurationCostValue(), -1.0);
+  EXPECT_FALSE(part->HasConfigurationCostValue());
+
+  part->Load();
+  part->ReactivateConfiguration();
+  ASSERT_TRUE(part->GetCurrentConfiguration());
+  // A configuration's custom cost counts above 0; the wrapper's own above -1.
+  part->SetCustomCost(0.0, -1);
+  EXPECT_FALSE(part->HasCustomCost());
+  part->SetCostingMode(0);
+  part->SetPartOverride(false);
+  EXPECT_EQ(part->GetCostingMode(), 1);
+  part->SetPartOverride(true);
+  part->SetCustomCost(0.0, -1);
+  EXPECT_TRUE(part->HasCustomCost());
+  part->SetEnteredCost(-1.0);
+  EXPECT_FALSE(part->HasEnteredCost());
+
+  // The configuration's own cost value replaces its total.
+  part->SetConfigurationCostValue(30.0);
+  EXPECT_TRUE(part->HasConfigurationCostValue());
+  EXPECT_EQ(part->GetCost(-1, false), 30.0);
+}
+
+// The cost source an assembly sets on a component part, with and without its switch that all instances of
+// a part share one cost; the two instances' names differ only in case.
+TEST_F(PartDoc, ComponentCostSourceSetsTheModeAndReachesTheOtherInstancesOnlyWithTheSharedCostSwitch) {
+  struct Case {
+    int32_t kind;
+    bool shared;
+    int32_t mode;           // of the part the user edited
+    int32_t otherMode;      // of the other instance (it starts in mode 0)
+    int sourceCalls;        // the assembly's cost lookups
+    double otherCustomCost; // the other instance's custom cost afterwards (it starts at 0)
+  } cases[] = {
+      // Kind 0 reloads the part, which finds no saved costing in its file and goes back to mode 0; the
+      // instances that share one cost are set to 2 after it.
+      {0, false, 0, 0, 0, 0.0}, {0, true, 2, 2, 0, 0.0},  {1, true, 0, 0, 0, 0.0},
+      {2, false, 1, 0, 1, 0.0}, {2, true, 1, 1, 3, 0.0},  {3, true, 1, 1, 3, 0.0},
+      {4, false, 1, 0, 0, 0.0}, {4, true, 1, 1, 0, 12.5}, {7, true, 1, 1, 0, 0.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("kind " + std::to_string(c.kind) + (c.shared ? " shared" : ""));
+    TwoInstances made;
+    MakeTwoInstances(made);
+    if (HasFatalFailure()) return DropTwoInstances(made);
+    RecordingPartDoc& edited = *made.parts[0];
+    RecordingPartDoc& other = *made.parts[1];
+    edited.SetKeyText(u"Bracket [Default]");
+    other.SetKeyText(u"bracket [DEFAULT]");
+    made.assembly->SetRecordSwitch2(c.shared);
+    edited.SetEnteredCost(40.0);
+    edited.SetCustomCost(12.5, -1);
+    edited.SetCostingMode(0);
+    other.SetCostingMode(0);
+    made.configuration->log.clear();
+
+    edited.SetComponentCostSource(c.kind);
+
+    EXPECT_EQ(edited.GetCostingMode(), c.mode);
+    EXPECT_EQ(other.GetCostingMode(), c.otherMode);
+    EXPECT_FALSE(edited.HasEnteredCost());
+    const auto& log = made.configuration->log;
+    EXPECT_EQ(std::count_if(log.begin(), log.end(), [](const std::string& line) { return line.rfind("CostFromSource", 0) == 0; }),
+              c.sourceCalls);
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.back(), "Recalculate 1");
+    EXPECT_DOUBLE_EQ(other.GetCustomCost(nullptr), c.otherCustomCost);
+    DropTwoInstances(made);
+    app->CloseAll();
+  }
+}
+
+// A component part whose own values are used costs its entered cost when there is one, else its custom cost.
+TEST_F(PartDoc, AComponentPartInModeOneCostsItsEnteredElseItsCustomCost) {
+  struct Case {
+    const char* name;
+    double entered;  // -1: none
+    double custom;
+    double cost;
+    bool has;
+  } cases[] = {
+      {"custom cost only", -1.0, 12.5, 12.5, true},
+      {"the entered cost first", 40.0, 12.5, 40.0, true},
+      {"a custom cost of 0 counts", -1.0, 0.0, 0.0, true},
+      {"neither", -1.0, -1.0, -1.0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TwoInstances made;
+    MakeTwoInstances(made);
+    if (HasFatalFailure()) return DropTwoInstances(made);
+    RecordingPartDoc& part = *made.parts[0];
+    part.SetCustomCost(c.custom, -1);
+    part.SetEnteredCost(c.entered);
+    part.SetCostingMode(1);
+    EXPECT_DOUBLE_EQ(part.GetCost(-1, false), c.cost);
+    EXPECT_EQ(part.HasCost(true, false), c.has);
+    DropTwoInstances(made);
+    app->CloseAll();
+  }
+}
+
+TEST_F(PartDoc, ComponentCostSourceAndInstanceMarksNeedAnAssembly) {
+  OpenPart(1);
+  RecordingPartDoc* part = MakePart();
+  part->SetCostingMode(0);
+  part->SetComponentCostSource(4);
+  EXPECT_EQ(part->GetCostingMode(), 0);
+  part->SetInstanceMark(true, true);
+  EXPECT_TRUE(part->GetInstanceMark());
+
+  // Within an assembly the mark reaches the instances it keeps for the part.
+  TwoInstances made;
+  MakeTwoInstances(made);
+  if (HasFatalFailure()) return DropTwoInstances(made);
+  made.configuration->repeated = {made.parts[0].get(), made.parts[1].get()};
+  made.parts[0]->SetInstanceMark(true, true);
+  EXPECT_TRUE(made.parts[1]->GetInstanceMark());
+  made.parts[0]->SetInstanceMark(false, false);
+  EXPECT_TRUE(made.parts[1]->GetInstanceMark());
+  DropTwoInstances(made);
 }
 
 }  // namespace
