@@ -73,7 +73,6 @@ class MRV_EXPORT_CLASS PartInterface : public ModelInterface {
   virtual double GetCustomCost(int32_t* /*source*/) { return 0.0; }
   virtual bool HasCustomCost() { return false; }
   virtual bool HasPurchasedCost() { return false; }
-  virtual void SetAssemblyMark(bool /*mark*/) {}
   // A cost the user typed; -1 is none.
   virtual void SetEnteredCost(double /*value*/) {}
   virtual double GetEnteredCost() { return 0.0; }
@@ -121,24 +120,8 @@ class MRV_EXPORT_CLASS PartInterface : public ModelInterface {
   // ---- cost values an assembly keeps on a component part ----
   // The component key the assembly knows the part by (name, " [", configuration, "]").
   virtual void SetComponentKey(const CString& /*key*/) {}
-  // Setting the override switch, either way, makes the costing mode 1.
-  virtual void SetPartOverride(bool /*override*/) {}
-  // Source codes: -1 set directly, 2 custom property, 3 purchased components table, 4 copied from an instance.
-  virtual void SetCustomCost(double /*value*/, int32_t /*source*/) {}
-  // The source through the pointer when given; 0.0 without a value.
-  virtual double GetCustomCost(int32_t* /*source*/) { return 0.0; }
-  virtual bool HasCustomCost() { return false; }
-  virtual bool HasPurchasedCost() { return false; }
-  virtual double GetPropertyCost() { return 0.0; }
-  virtual void SetEnteredCost(double /*value*/) {}
-  virtual double GetEnteredCost() { return 0.0; }
-  virtual bool HasEnteredCost() { return false; }
-  virtual void SetConfigurationCostValue(double /*value*/) {}
-  virtual double GetConfigurationCostValue() { return -1.0; }
   virtual void SetSwitch1(bool /*value*/) {}
   virtual bool GetSwitch1() { return false; }
-  // The number held by the first of the named custom properties the part's model carries; -1.0 when none.
-  virtual double ReadCostFromProperties(const std::vector<CString>& /*names*/) { return -1.0; }
 
   // ---- what the configurations ask of their document ----
   virtual bool HasCostingData() { return false; }

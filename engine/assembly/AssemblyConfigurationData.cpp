@@ -2,6 +2,9 @@
 // component cost it keeps for the assembly one level up.
 #include "AssemblyConfigurationData.h"
 
+#include "AssemblyConfigurationManager.h"
+#include "EngineFactories.h"
+
 #include "AssemblyDoc.h"
 #include "AssemblyFeatureInterface.h"
 #include "CustomOperationInterface.h"
@@ -63,6 +66,11 @@ void AssemblyConfigurationData::SetSubAssemblyWrapperFactory(SubAssemblyWrapperF
 std::unique_ptr<AssemblyConfigInterface> CreateAssemblyConfigurationData(int32_t configurationId,
                                                                          AssemblyInterface* ownerDocument) {
   return std::make_unique<AssemblyConfigurationData>(configurationId, ownerDocument);
+}
+
+bool RegisterAssemblyConfigurationData() {
+  AssemblyConfigurationManager::SetConfigurationFactory(&CreateAssemblyConfigurationData);
+  return true;
 }
 
 AssemblyConfigurationData::AssemblyConfigurationData(int32_t configurationId, AssemblyInterface* ownerDocument)

@@ -190,11 +190,11 @@ class AssemblyConfigurationData : public AssemblyConfigInterface,
   // Releases the host objects of every wrapper and empties the weld and assembly features. Custom
   // operations stay owned and counted.
   void Clear();
-  double GetOperationsCost() const { return m_operationsCost; }
+  double GetOperationsCost() override { return m_operationsCost; }
   double GetLastShownTotal() const { return m_lastShownTotal; }
   void SetLastShownTotal(double total) { m_lastShownTotal = total; }
   std::shared_ptr<WeldmentTemplateInterface> GetCostingTemplate() const { return m_costingTemplate; }
-  CString GetCostingTemplatePath() const { return m_templatePath; }
+  CString GetCostingTemplatePath() override { return m_templatePath; }
   std::list<CustomOperationInterface*>& GetCustomOperations() { return m_customOperations; }
   // Takes ownership. Kind 6 (body operation) and kind 0 (part operation) are refused: a stored kind 0 is
   // read back as a component operation (kind 8) and nothing reads a kind 6 in an assembly.
@@ -227,7 +227,9 @@ class AssemblyConfigurationData : public AssemblyConfigInterface,
   // The summed stock weight of the distinct parts by instance; their summed mass through `weight`.
   double GetWeight(bool documentUnits, double* weight);
   double GetLastRecalculatedTotal() const { return m_lastRecalculatedTotal; }
-  CString GetCostTimeStamp() const { return m_costTimeStamp; }
+  CString GetCostTimeStamp() override { return m_costTimeStamp; }
+  // Choosing another template is not built yet: the template read with the record stays.
+  bool SetCostingTemplate(const CString&, bool) override { return false; }
 
   // ---- cost sources ----
   void RefreshPartComponentCosts();
@@ -246,7 +248,7 @@ class AssemblyConfigurationData : public AssemblyConfigInterface,
 
   // ---- component wrappers ----
   void CreateComponents(const std::vector<AssemblyComponentRecord>& parts,
-                        const std::vector<AssemblySubAssemblyRecord>& subAssemblies);
+                        const std::vector<AssemblySubAssemblyRecord>& subAssemblies) override;
   void SynchronizeComponents(const std::vector<AssemblyComponentRecord>& parts,
                              const std::vector<AssemblySubAssemblyRecord>& subAssemblies);
   void RemoveMissingComponents(const std::vector<AssemblyComponentRecord>& parts,

@@ -65,7 +65,11 @@ uint32_t AccPartshelfSwitch() {
 
 double AssemblyConfigurationData::PropertyCostOf(ModelInterface* component) {
   if (!component) return -1.0;
-  if (auto* part = dynamic_cast<PartInterface*>(component)) return part->ReadCostFromProperties(GetCostPropertyNames());
+  if (dynamic_cast<PartInterface*>(component)) {
+    double value = -1.0;
+    component->ReadCostFromProperties(GetCostPropertyNames(), &value);
+    return value;
+  }
   // A sub-assembly's properties are read straight from its component's document.
   CComPtr<Morvhost::IComponent> host;
   host.Attach(component->GetHostComponent());

@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "AssemblyFeature.h"
+#include "AssemblyInterface.h"
 #include "CustomOperationInterface.h"
 #include "CustomOperations.h"
 #include "EmbeddedTemplate.h"

@@ -114,6 +114,8 @@ class WeldFeatureFactory : public mvuFactory<WeldFeatureInterface, CostEntityInt
 // part document find its weld beads with a WeldFeatureManager, as the library does once when it loads;
 // answers whether both keys were taken.
 bool RegisterWeldFeatures();
+// Gives the assembly wrappers' configuration managers their maker of configuration data.
+bool RegisterAssemblyConfigurationData();
 // What RegisterWeldFeatures puts under the key; tests stand it in with Exchange and put back what was there.
 WeldFeatureFactory::Entry WeldFeatureFactoryEntry(WeldFeatureTypeEnum kind);
 

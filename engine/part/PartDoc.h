@@ -245,6 +245,9 @@ class PartDoc : public PartInterface, public mvuSerializableInterface {
   // ---- outside the interfaces ----
   // The key the assembly knows a component part by (component path and configuration); GetName gives it.
   void SetKeyText(const CString& key) { m_keyText = key; }
+  void SetComponentKey(const CString& key) override { m_keyText = key; }
+  void SetSwitch1(bool value) override { m_switch1 = value; }
+  bool GetSwitch1() override { return m_switch1; }
   // Updates at once when nothing queues updates and a view is attached, else queues the update.
   void RequestUpdate(const CString& reason);
   bool RecomputeCurrentConfiguration(bool rebuild, bool costed);
@@ -402,6 +405,7 @@ class PartDoc : public PartInterface, public mvuSerializableInterface {
   CString m_componentName;
   bool m_componentFlag = false;
   bool m_partSwitch = false;
+  bool m_switch1 = false;
   bool m_keepStoredData = false;
   bool m_plateLayout = false;
   bool m_reloadPending = false;

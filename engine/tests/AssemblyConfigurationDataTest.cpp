@@ -143,7 +143,9 @@ class ComponentCostPart : public Weldment::PartInterface {
   double GetCost(int32_t configurationId, bool) override {
     return configurationId == -1 ? customCost : figures.material + figures.manufacturing;
   }
-  double ReadCostFromProperties(const std::vector<CString>&) override { return propertyValue; }
+  void ReadCostFromProperties(const std::vector<CString>&, double* cost) override {
+    if (cost && propertyValue >= 0) *cost = propertyValue;
+  }
   double GetComponentMass(double* mass) override {
     if (mass) *mass = componentMass;
     return componentMass;
