@@ -1,8 +1,9 @@
 #include "BodyRayProbe.h"
 
-#include <utility>
-
+#include "CurveChainPool.h"
 #include "HostModelCalls.h"
+
+#include <utility>
 
 namespace Weldment {
 

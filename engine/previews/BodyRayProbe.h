@@ -7,7 +7,6 @@
 
 #include <vector>
 
-#include "CurveChainPool.h"
 #include "mvuPersistentID.h"
 
 #include "com/SmartPtr.h"

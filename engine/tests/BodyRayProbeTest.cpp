@@ -129,7 +129,7 @@ TEST_F(BodyRayProbeTest, RaysAndProbesThatCannotRunGiveNothing) {
   EXPECT_FALSE(fresh.ProbeRay(ray)) << "released";
 }
 
-TEST(BodyRayProbe, ChainCurvesRefusesACurveWithoutEndPoints) {
+TEST_F(BodyRayProbeTest, ChainCurvesRefusesACurveWithoutEndPoints) {
   std::vector<BodyRayProbe::Chain> chains(1);
   EXPECT_FALSE(BodyRayProbe::ChainCurves({CComPtr<Morvhost::ICurve>()}, chains));
   EXPECT_TRUE(chains.empty());
