@@ -1,8 +1,9 @@
 // `BodyRayProbe::ChainCurves` on N curves the host's modeller trimmed by a ray, as a probe gets them: the
-// sides of octagons, shuffled and each turned at random,
-// so that every octagon closes into one chain whatever order its sides come in. The limit is one pass
-// over the same curves asking each its end points and whether it is closed, the host calls the chaining
-// itself needs (ratio_to_endpoint_pass); near-linear chaining keeps the ratio flat from 10 to 10,000.
+// sides of octagons, shuffled and each turned at random, so that every octagon closes into one chain
+// whatever order its sides come in. The limit is one pass over the same curves asking each its end points
+// and whether it is closed, the host calls the chaining itself needs (ratio_to_endpoint_pass); chaining
+// that grows near linearly keeps the ratio flat from 10 to 10,000 curves, where a rescan of the pool
+// after every curve taken would grow it with the number of curves.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
