@@ -1,0 +1,129 @@
+// `BodyRayProbe::ChainCurves` on N curves the host's modeller trimmed by a ray, as a probe gets them: the
+// sides of octagons, shuffled and each turned at random, so that every octagon closes into one chain
+// whatever order its sides come in. The limit is one pass over the same curves asking each its end points
+// and whether it is closed, the host calls the chaining itself needs (ratio_to_endpoint_pass); chaining
+// that grows near linearly keeps the ratio flat from 10 to 10,000 curves, where a rescan of the pool
+// after every curve taken would grow it with the number of curves.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <numbers>
+#include <random>
+#include <vector>
+
+#include "BodyRayProbe.h"
+#include "host/GeometryObjects.h"
+#include "host/ModelGeometry.h"
+
+namespace {
+
+typedef std::chrono::steady_clock Clock;
+double Seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+constexpr int kSides = 8;
+
+// ceil(n / 8) octagons of radius 4 mm side by side along x, 1 cm apart; the first n sides are kept.
+host::GeomBody OctagonSides(int count) {
+  host::GeomBody body;
+  body.name = "Edges";
+  body.kind = host::BodyKind::Other;
+  std::vector<host::GeomEdge> edges;
+  std::mt19937 random(7);
+  for (int i = 0; i < count; ++i) {
+    const int octagon = i / kSides, side = i % kSides;
+    auto corner = [&](int k) {
+      const double angle = 2 * std::numbers::pi * k / kSides;
+      return host::Vec3{octagon * 0.01 + 0.004 * std::cos(angle), 0.004 * std::sin(angle), 0};
+    };
+    host::GeomEdge edge;
+    edge.curve = host::CurveKind::Line;
+    edge.start = corner(side);
+    edge.end = corner(side + 1);
+    if (random() % 2) std::swap(edge.start, edge.end);
+    edge.length = std::hypot(edge.end.x - edge.start.x, edge.end.y - edge.start.y);
+    edges.push_back(edge);
+  }
+  std::shuffle(edges.begin(), edges.end(), random);
+  for (size_t i = 0; i < edges.size(); ++i) edges[i].id = static_cast<int>(i + 1);
+  body.edges = edges;
+  body.boxMax = {count / kSides * 0.01 + 0.01, 0.004, 0};
+  body.boxMin = {-0.004, -0.004, 0};
+  return body;
+}
+
+void BM_CurveChains(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  // Each timing covers about 10,000 curves, so that the clock's own cost stays out of small pools.
+  const int repeats = std::max(1, 10000 / count);
+  host::HostGeometry geometry;
+  geometry.bodies.push_back(OctagonSides(count));
+  std::vector<CComPtr<Morvhost::ICurve>> pool;
+  {
+    host::GeometryModel model(geometry);
+    // The probe chains the curves the modeller trimmed by its ray; a ray from behind every side keeps
+    // each whole.
+    CComPtr<Morvhost::IModeller> made;
+    Morvhost::CreateModeller(nullptr, &made);
+    CComQIPtr<Morvhost::IModeller3> modeller(made);
+    CComPtr<Morvhost::IRay> ray;
+    const double direction[3] = {1, 0, 0}, point[3] = {-1, 0, 0};
+    modeller->CreateRayFrom(direction, point, &ray);
+    CComPtr<Morvhost::IBody> body;
+    model.BodyByName("Edges", &body);
+    CComVariant list;
+    body->GetEdges(&list);
+    LONG upper = -1;
+    SafeArrayGetUBound(list.parray, 1, &upper);
+    for (LONG i = 0; i <= upper; ++i) {
+      CComPtr<IDispatch> item;
+      SafeArrayGetElement(list.parray, &i, &item);
+      CComQIPtr<Morvhost::IEdge> edge(item);
+      CComPtr<Morvhost::ICurve> curve, trimmed;
+      edge->GetCurve(&curve);
+      modeller->TrimCurveByRays(curve, ray, ray, &trimmed);
+      pool.push_back(trimmed);
+    }
+    body.Release();
+
+    double chaining = 0, pass = 0;
+    size_t chains = 0;
+    for (auto _ : state) {
+      auto start = Clock::now();
+      for (int r = 0; r < repeats; ++r) {
+        std::vector<Weldment::BodyRayProbe::Chain> made;
+        Weldment::BodyRayProbe::ChainCurves(pool, made);
+        chains = made.size();
+        benchmark::DoNotOptimize(made.data());
+      }
+      chaining += Seconds(start);
+
+      start = Clock::now();
+      for (int r = 0; r < repeats; ++r) {
+        double sum = 0;
+        for (const auto& curve : pool) {
+          double points[6] = {};
+          VARIANT_BOOL closed = VARIANT_FALSE;
+          curve->GetEndPoints(points);
+          curve->IsClosed(&closed);
+          sum += points[0] + points[4] + (closed == VARIANT_TRUE);
+        }
+        benchmark::DoNotOptimize(sum);
+      }
+      pass += Seconds(start);
+    }
+    const double rounds = static_cast<double>(state.iterations()) * repeats;
+    state.counters["curves"] = static_cast<double>(pool.size());
+    state.counters["chains"] = static_cast<double>(chains);
+    state.counters["chaining_us"] = chaining / rounds * 1e6;
+    state.counters["ratio_to_endpoint_pass"] = pass > 0 ? chaining / pass : 0;
+    pool.clear();
+  }
+}
+
+BENCHMARK(BM_CurveChains)->Arg(10)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
