@@ -5,6 +5,7 @@
 // given back, and a hole released from the end profile that holds it and nested again.
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -23,6 +24,9 @@
 #include "mvmHoleFeature.h"
 #include "mvmMillingFeature.h"
 #include "mvmPatternedHole.h"
+#include "mvuStreamReader.h"
+#include "mvuStreamWriter.h"
+#include "com/Stream.h"
 #include "EndProfileFeature.h"
 
 namespace machining_body_conversions_test {
@@ -213,6 +217,61 @@ TEST_F(SplitPatternedHole, MembersCountAsHolesOnceAndTheRejoinedPatternCountsThe
   EXPECT_EQ(body->patternedHoles.size(), 1u);
   body->RejoinPatternedHole(body->holes.empty() ? nullptr : body->holes.front());  // not a member: nothing
   EXPECT_EQ(body->holes.size(), before);
+}
+
+// The split is kept with the body's record and by a copy of the body: the pattern still counts nothing and
+// its members are holes of the list, each once.
+TEST_F(SplitPatternedHole, TheSplitIsKeptByTheRecordAndByACopy) {
+  Weldment::mvmPatternedHole* pattern = OnlyPattern();
+  ASSERT_NE(pattern, nullptr);
+  const size_t before = body->holes.size();
+  body->SplitPatternedHole(pattern);
+  CComPtr<IStream> memory;
+  CreateMemoryStream(&memory);
+  {
+    mvuStreamWriter writer(memory);
+    writer << Weldment::PartDoc::kStorageVersion;
+    body->Write(writer);
+    writer.Flush();
+  }
+  LARGE_INTEGER start{};
+  memory->Seek(start, STREAM_SEEK_SET, nullptr);
+  ConvertingBody read(configuration.get(), body->GetPersistentId());
+  {
+    mvuStreamReader reader(memory);
+    reader.ReadVersion();
+    read.Read(reader);
+  }
+  ConvertingBody copy(*body, configuration.get(), body->GetPersistentId());
+  for (ConvertingBody* other : {&read, &copy}) {
+    SCOPED_TRACE(other == &read ? "read" : "copied");
+    ASSERT_EQ(other->patternedHoles.size(), 1u);
+    auto* kept = dynamic_cast<Weldment::mvmPatternedHole*>(other->patternedHoles.front());
+    ASSERT_NE(kept, nullptr);
+    EXPECT_FALSE(kept->IsCounted());
+    std::vector<Weldment::mvmHoleFeature*> members;
+    kept->GetHoles(members);
+    ASSERT_EQ(members.size(), 3u);
+    EXPECT_EQ(other->holes.size(), before + 3);
+    for (Weldment::mvmHoleFeature* hole : members)
+      EXPECT_EQ(std::count(other->holes.begin(), other->holes.end(), hole), 1);
+  }
+}
+
+// A recognition pass after the split, when the host no longer has the pattern: the pattern goes with its
+// members, and they leave the hole list with it.
+TEST_F(SplitPatternedHole, APatternTheHostDropsTakesItsMembersOutOfTheHoleList) {
+  Weldment::mvmPatternedHole* pattern = OnlyPattern();
+  ASSERT_NE(pattern, nullptr);
+  const size_t before = body->holes.size();
+  body->SplitPatternedHole(pattern);
+  ASSERT_EQ(body->holes.size(), before + 3);
+  pattern->SetInstanceReader([](long) { return std::optional<std::vector<Weldment::mvmPatternInstance>>(); });
+  body->AnalyseBody(true);
+  EXPECT_TRUE(body->patternedHoles.empty());
+  EXPECT_EQ(body->holes.size(), before);
+  for (Weldment::mvmHoleInterface* hole : body->holes)
+    EXPECT_EQ(dynamic_cast<Weldment::mvmHoleFeature*>(hole)->GetPattern(), nullptr);
 }
 
 TEST_F(MillHole, APatternMemberIsMilledAndGivenBackToItsPattern) {

@@ -15,6 +15,7 @@
 #include "MachinedCutPathBuilder.h"
 #include "MachiningBody.h"
 #include "PartDoc.h"
+#include "SheetMetalCutPathBuilder.h"
 #include "TestPartAddin.h"
 #include "WeldmentPrj.h"
 #include "mvmCutPathFeature.h"
@@ -27,7 +28,12 @@ constexpr double kPi = 3.141592653589793;
 class PlateBody : public Weldment::MachiningBody {
  public:
   using Weldment::MachiningBody::MachiningBody;
+  using Weldment::MachiningBody::analysisCountLimit;
+  using Weldment::MachiningBody::analysisFlag;
+  using Weldment::MachiningBody::analysisLimitA;
+  using Weldment::MachiningBody::analysisLimitB;
   using Weldment::MachiningBody::cutPathHoles;
+  using Weldment::MachiningBody::sheetMetalAsPlate;
   using Weldment::MachiningBody::stockType;
 };
 
@@ -63,6 +69,30 @@ class PlateCutPathTest : public enginetest::HostModelTest {
     configuration = std::make_unique<Weldment::ConfigurationData>(1, part.get());
     body = std::make_unique<PlateBody>(configuration.get(), part->GetPersistentIdOfHostBody(Body(u"Plate")));
     body->stockType = 2;
+  }
+  // A 10 mm sheet-metal plate, 100 x 60 on its flat face (the -x face, first in host order), with
+  // through-holes of the given diameters along the plate normal whose rims are inner loops of that face,
+  // its flat pattern and the cut list's values.
+  void MakeSheetMetalPlate(const std::vector<double>& holes) {
+    host::TestModelBuilder builder;
+    builder.Block("Plate", {0, 0, 0}, {0.01, 0.1, 0.06}).SheetMetal(0.01, 0.001, 0.1, 0.06);
+    for (double diameter : holes) {
+      builder.Hole(diameter, 0.01, 0, {-1, 0, 0});
+      const host::GeomBody& plate = builder.Geometry().bodies.back();
+      builder.FaceLoop(1, false, {plate.edges[plate.edges.size() - 2].id});
+    }
+    builder.Feature("Sheet-Metal1", "SheetMetal", {"Plate"});
+    builder.Feature("Flat-Pattern1", "FlatPattern", {"Plate"}, true);
+    builder.Feature("Cut list", "SolidBodyFolder").SubFeature("Sheet<1>", "CutListFolder");
+    builder.FeatureProperty("Sheet Metal Thickness", "0.01").FeatureProperty("Bend Radius", "0.001");
+    builder.FeatureProperty("Bends", "0");
+    Open(builder.Part());
+    sink = std::make_unique<parttest::TestPartSink>(model);
+    part = std::make_unique<Weldment::PartDoc>(sink.get(), nullptr);
+    configuration = std::make_unique<Weldment::ConfigurationData>(1, part.get());
+    body = std::make_unique<PlateBody>(configuration.get(), part->GetPersistentIdOfHostBody(Body(u"Plate")));
+    body->stockType = 2;
+    body->sheetMetalAsPlate = 1;
   }
   std::vector<std::string> CutPathNames() {
     std::vector<std::string> names;
@@ -217,6 +247,68 @@ TEST_F(SaveCutPathSettings, TheUsersSettingsSurviveAModelEditThatRebuildsTheirPa
   Weldment::mvmCutPathFeature* other = body->FindCutPathByName(u"Cut Path 2");
   ASSERT_NE(other, nullptr);
   EXPECT_FALSE(other->IsCostOverridden());
+}
+
+using CollectPlateCutLoops = PlateCutPathTest;
+
+// A sheet-metal body costed as plate takes its loops from its own flat-pattern builder: the outline and
+// each rim become cut paths numbered in order, measured by the lengths the builder recorded, with the
+// holes bound to their rims. The builder's values come back to the body; an unchanged flat pattern gives
+// no new loops and the cut paths stay as they are.
+TEST_F(CollectPlateCutLoops, FlatPatternLoopsOfASheetMetalPlateBecomeItsCutPaths) {
+  MakeSheetMetalPlate({0.008, 0.012});
+  ASSERT_EQ(body->GetBodyCategory(), 0);
+  ASSERT_NE(body->GetCutPathBuilder(), nullptr);
+  body->AnalyseBody(true);
+  ASSERT_EQ(CutPathNames(), (std::vector<std::string>{"Cut Path 1", "Cut Path 2", "Cut Path 3"}));
+  const std::vector<double> lengths = CutPathLengths();
+  EXPECT_NEAR(lengths[0], 0.32, 1e-9);
+  EXPECT_NEAR(lengths[1] + lengths[2], kPi * 0.02, 1e-9);
+  EXPECT_NEAR(std::min(lengths[1], lengths[2]), kPi * 0.008, 1e-9);
+  ASSERT_EQ(body->cutPathHoles.size(), 2u);
+  for (const auto& [name, hole] : body->cutPathHoles)
+    EXPECT_EQ(dynamic_cast<Weldment::mvmHoleFeature*>(hole)->GetCutPathName(), name);
+  EXPECT_FALSE(body->AreCutLoopsChanged());
+  // The cut list's values as the builder read them: thickness, bend radius and bend count.
+  EXPECT_DOUBLE_EQ(body->analysisLimitA, 0.01);
+  EXPECT_DOUBLE_EQ(body->analysisLimitB, 0.001);
+  EXPECT_EQ(body->analysisCountLimit, 0);
+  EXPECT_TRUE(body->analysisFlag) << "the flat pattern was suppressed";
+
+  std::vector<Weldment::mvmCutPathFeatInterface*> before(body->GetCutPathFeatures().begin(),
+                                                         body->GetCutPathFeatures().end());
+  body->AnalyseBody(true);
+  std::vector<Weldment::mvmCutPathFeatInterface*> after(body->GetCutPathFeatures().begin(),
+                                                        body->GetCutPathFeatures().end());
+  EXPECT_EQ(after, before);
+  EXPECT_EQ(CutPathLengths(), lengths);
+}
+
+// Nothing new is taken without a new build, and a body whose host body no longer resolves keeps the
+// defaults the builder's record stands for.
+TEST_F(CollectPlateCutLoops, TakesNothingWithoutANewBuild) {
+  MakeSheetMetalPlate({0.008});
+  Weldment::MachiningBody::CutLoopList loops;
+  Weldment::MachiningBody::CutLoopLengths lengths;
+  Weldment::CutPathFeatureList snapshot;
+  body->CollectPlateCutLoops(loops, lengths, snapshot);
+  EXPECT_TRUE(loops.empty());
+  EXPECT_TRUE(lengths.empty());
+  EXPECT_FALSE(body->AreCutLoopsChanged());
+  EXPECT_EQ(body->analysisLimitA, CutPathRecord::kUnsetValue);
+  EXPECT_EQ(body->analysisCountLimit, CutPathRecord::kUnsetCount);
+
+  body->BuildFlatPatternLoops();
+  body->CollectPlateCutLoops(loops, lengths, snapshot);
+  ASSERT_EQ(loops.size(), 2u);
+  EXPECT_NEAR(lengths.at(loops.front()), 0.32, 1e-9);
+  EXPECT_NEAR(lengths.at(loops.back()), kPi * 0.008, 1e-9);
+  EXPECT_TRUE(body->AreCutLoopsChanged());
+  EXPECT_TRUE(snapshot.empty());
+  // Taken once: the same build gives nothing the second time.
+  Weldment::MachiningBody::CutLoopList again;
+  body->CollectPlateCutLoops(again, lengths, snapshot);
+  EXPECT_TRUE(again.empty());
 }
 
 }  // namespace machining_body_cut_paths_test

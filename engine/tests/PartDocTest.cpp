@@ -587,7 +587,7 @@ TEST_F(PartDoc, NoDataStreamsReadNothingAndRaiseNoMessage) {
   }
 }
 
-TEST_F(PartDoc, SaveWritesVersion15AndRefusesWhereItMust) {
+TEST_F(PartDoc, SaveWritesTheCurrentVersionAndRefusesWhereItMust) {
   struct Case {
     const char* name;
     std::function<void(PartDoc&, Weldment::PartDoc&)> arrange;
@@ -616,7 +616,7 @@ TEST_F(PartDoc, SaveWritesVersion15AndRefusesWhereItMust) {
     if (c.written) {
       const Bytes bytes = GetStream(u"WELDMENT_STORAGE");
       ASSERT_GE(bytes.size(), 4u);
-      EXPECT_EQ(bytes[0], 15);
+      EXPECT_EQ(bytes[0], Weldment::PartDoc::kStorageVersion);
       EXPECT_EQ(bytes[1] | bytes[2] | bytes[3], 0);
     }
     project->RemoveDocument(sink);
@@ -666,7 +666,7 @@ TEST_F(PartDoc, ACostedPartKeepsItsRecordsAcrossSaveCloseAndReopen) {
 
 TEST_F(PartDoc, DamagedOrNewerDataOpensWithOneMessageAndIsKeptUntilTheUserRecosts) {
   Bytes newer = StreamOfVersion(15);
-  newer[0] = 16;
+  newer[0] = Weldment::PartDoc::kStorageVersion + 1;
   for (const Bytes& stored : {newer, Bytes{15, 0, 0, 0, 1, 2, 3}}) {
     bridge.messages.clear();
     OpenPart(2);
@@ -682,7 +682,7 @@ TEST_F(PartDoc, DamagedOrNewerDataOpensWithOneMessageAndIsKeptUntilTheUserRecost
     part->RecalculateAllBodies(model);
     document->Raise(9);
     EXPECT_NE(GetStream(u"WELDMENT_STORAGE"), stored);
-    EXPECT_EQ(GetStream(u"WELDMENT_STORAGE")[0], 15);
+    EXPECT_EQ(GetStream(u"WELDMENT_STORAGE")[0], Weldment::PartDoc::kStorageVersion);
     project->RemoveDocument(sink);
     app->CloseDocument(document);
   }

@@ -309,6 +309,7 @@ void MachiningBody::AttachOwnedObjects() {
     if (WeldmentPrj* project = PeekWeldmentPrj()) app.Attach(project->GetHostApplication());
     featureManager->Attach(app, model);
     featureCounter->Attach(app, model);
+    MakeCutPathBuilder(app, model);
   } else {
     featureManager = std::make_unique<MorvaneFeatureManager>(true);
     featureCounter = std::make_unique<FeatureCounter>();

@@ -104,6 +104,9 @@
 class mvuStreamReader;
 class mvuStreamWriter;
 
+// The flat pattern's cut-path builder lives outside the namespace, as its sheet-metal owners see it.
+class SheetMetalCutPathBuilder;
+
 namespace Weldment {
 
 class ConfigInterface;
@@ -116,7 +119,6 @@ class MachiningBodyRules;
 class MachiningDocumentServices;
 class MorvaneFeatureManager;
 class PartDoc;
-class SheetMetalCutPathBuilder;
 class WeldmentTaskpaneInterface;
 class mvmGeometricWrapper;
 class mvmOverrideStore;
@@ -472,6 +474,8 @@ class MRV_EXPORT_CLASS MachiningBody : public MachiningSpecificBodyInterface,
   bool ResetShopRate() override;
   void SplitPatternedHole(mvmPatternedHoleInterface* pattern) override;
   void RejoinPatternedHole(mvmHoleInterface* hole) override;
+  // The members of split patterns back in the hole list after a read or a copy.
+  void ListSplitPatternMembers();
   void ConvertEndProfileToHole(EndProfileFeatureInterface* profile) override;
   void RevertHoleToEndProfile(mvmHoleInterface* hole) override;
   void ConvertFaceToEndCut(mvmFaceFeatInterface* face) override;
@@ -689,6 +693,11 @@ class MRV_EXPORT_CLASS MachiningBody : public MachiningSpecificBodyInterface,
   void BuildPlateOutline();
   // Takes the document builder's new loops, if any, and marks the loops changed.
   void TakePendingCutLoops(CutLoopList& loops);
+  // A sheet-metal body costed as plate: its own builder walks the flat pattern's loops.
+  void BuildFlatPatternLoops();
+  // Takes the loops and lengths the flat pattern gave, if new, and marks the loops changed.
+  void CollectPlateCutLoops(CutLoopList& loops, CutLoopLengths& lengths, CutPathFeatureList& snapshot);
+  SheetMetalCutPathBuilder* GetCutPathBuilder() const { return cutPathBuilder; }
   // Reconciles the cut paths, holes, milling features and chamfers with the loops; the pass's last step.
   void UpdateCutPaths(CutLoopList& loops, const CutLoopLengths& lengths, const CString& baseName,
                       CutPathFeatureList& snapshot);
@@ -1011,6 +1020,7 @@ class MRV_EXPORT_CLASS MachiningBody : public MachiningSpecificBodyInterface,
   static void Free(mvmCustomSetupGroup* group);
   static void Free(mvmOverrideStore* store);
   static void Free(SheetMetalCutPathBuilder* builder);
+  void MakeCutPathBuilder(CComPtr<Morvhost::IMorvApp>& app, CComPtr<Morvhost::IModelDocument>& model);
   static void Free(CostReport* report);
 
   // The body's host body is shown or hidden through the host; the cut-list item too when asked.

@@ -109,6 +109,18 @@ void MachiningBody::SplitPatternedHole(mvmPatternedHoleInterface* item) {
   }
 }
 
+void MachiningBody::ListSplitPatternMembers() {
+  for (mvmPatternedHoleInterface* item : patternedHoles) {
+    auto* pattern = dynamic_cast<mvmPatternedHole*>(item);
+    if (!pattern || pattern->IsCounted()) continue;
+    std::vector<mvmHoleFeature*> members;
+    pattern->GetHoles(members);
+    for (mvmHoleFeature* hole : members)
+      if (std::find(holes.begin(), holes.end(), static_cast<mvmHoleInterface*>(hole)) == holes.end())
+        holes.push_back(hole);
+  }
+}
+
 void MachiningBody::RejoinPatternedHole(mvmHoleInterface* item) {
   auto* hole = dynamic_cast<mvmHoleFeature*>(item);
   if (!hole) return;

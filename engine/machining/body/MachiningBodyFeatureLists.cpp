@@ -428,6 +428,7 @@ void MachiningBody::ReadFeatureLists(mvuStreamReader& reader, const FeatureReadC
   restore(keptVolumes, volumeFeatures);
   restore(keptFillets, fillets);
   restore(keptFormed, formedFeatures);
+  ListSplitPatternMembers();
   // A milling feature in hole mode read its own copy of the hole; it takes the body's hole instead.
   RelinkMilledHoles();
 }
@@ -503,6 +504,7 @@ void MachiningBody::CloneFeatureLists(const MachiningBody& source) {
       formedFeatures.push_back(copy);
   }
   CloneFeatureList(source.endCuts, endCuts);
+  ListSplitPatternMembers();
   // A copied milling feature made its own copy of the hole it costs; it takes this body's hole instead.
   RelinkMilledHoles();
 }

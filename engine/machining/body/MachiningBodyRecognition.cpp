@@ -12,6 +12,7 @@
 #include <cmath>
 #include <functional>
 #include <initializer_list>
+#include <list>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -31,10 +32,12 @@
 #include "FeatureCounter.h"
 #include "MorvaneFeatureManager.h"
 #include "PartDoc.h"
+#include "SheetMetalCutPathBuilder.h"
 #include "TemplateErrorException.h"
 #include "mvmFaceFeat.h"
 #include "mvmGeometricWrapper.h"
 #include "mvmHoleFeature.h"
+#include "mvmLibraryFeature.h"
 #include "mvmMillingFeature.h"
 #include "mvmPatternedHole.h"
 
@@ -283,6 +286,36 @@ void MachiningBody::AnalyseBody(bool full) {
   GetRules().ApplyPendingRules();
 }
 
+void MachiningBody::BuildFlatPatternLoops() {
+  if (!cutPathBuilder || !document) return;
+  CComPtr<Morvhost::IBody> body = ResolveHostBody();
+  if (!body) return;
+  if (featureManager) {
+    FeatureEntry& entry = featureManager->GetFeatureEntry(body, configuration ? configuration->GetId() : 0);
+    featureManager->SetCurrentEntry(&entry);
+  }
+  cutPathBuilder->GetCutPathRecord(body);
+  std::list<mvuPersistentID> libraryIds;
+  for (mvmLibFeatInterface* item : libraryFeatures)
+    if (auto* library = dynamic_cast<mvmLibraryFeature*>(item)) libraryIds.push_back(library->GetFeatureRef());
+  // A library feature the walk does not know yet forces the loops to be walked again.
+  double threshold = analysisLimitB;
+  if (!libraryIds.empty() && featureManager &&
+      featureManager->HasUnknownIds(std::vector<mvuPersistentID>(libraryIds.begin(), libraryIds.end())))
+    threshold = -1.0;
+  {
+    const NotificationHold hold(document, {kFeatureTreeNotification, kRebuildNotification});
+    cutPathBuilder->BuildCutPaths(persistentId, analysisLimitA, threshold, analysisCountLimit, analysisFlag,
+                                  std::move(libraryIds), analysisOption != lastAnalysisOption, false);
+  }
+  ResolveHostBody();
+  // Unfolding and refolding the flat pattern moved the model's stamp; that is no change of the user's.
+  CComPtr<Morvhost::IModelDocument> model;
+  document->GetModelDoc(model);
+  long stamp = 0;
+  if (model && SUCCEEDED(model->GetChangeStamp(&stamp))) hostChangeStamp = static_cast<int32_t>(stamp);
+}
+
 void MachiningBody::CollectHostFeatures(Morvhost::IBody* body, std::initializer_list<int32_t> held) {
   if (!featureManager || !body) return;
   FeatureEntry& entry = featureManager->GetFeatureEntry(body, configuration ? configuration->GetId() : 0);
@@ -393,6 +426,12 @@ void MachiningBody::RecognizeFeatures() {
   }
   if (IsCostingCancelled()) return;
 
+  // The members of split patterns are their patterns' to keep or drop: they leave the hole list for the
+  // pass and come back from the patterns that are left, whichever way the pass ends.
+  holes.remove_if([](mvmHoleInterface* hole) {
+    auto* concrete = dynamic_cast<mvmHoleFeature*>(hole);
+    return concrete && concrete->GetPattern();
+  });
   // What the pass may have to put back.
   wrapper->SelectBody(this);
   const mvmGeometricWrapper::IdSet claimsBefore =
@@ -448,6 +487,7 @@ void MachiningBody::RecognizeFeatures() {
     cutPathMillings = cutPathMillingsBefore;
     featureNames = namesBefore;
     if (mvmGeometricWrapper::IdSet* claims = wrapper->GetCurrentClaims()) *claims = claimsBefore;
+    ListSplitPatternMembers();
   };
 
   mvuVec3d first, second;
@@ -469,9 +509,16 @@ void MachiningBody::RecognizeFeatures() {
     rollback();
     return;
   }
-  if (stockType == 2) BuildPlateOutline();
+  if (stockType == 2) {
+    if (sheetMetalAsPlate && bodyCategory == 0) {
+      BuildFlatPatternLoops();
+    } else {
+      BuildPlateOutline();
+    }
+  }
 
   if (!simpleCostingFlag) RefreshFeatureLists();
+  ListSplitPatternMembers();
   CString base3081, base3082, base3083, base3084, base3085, base3086, base3128, base3014, base3013, base3018,
       base3017, base3122, base3124, base3428;
   LoadFeatureBaseNames(base3081, base3082, base3083, base3084, base3085, base3086, base3128, base3014, base3013,
@@ -498,11 +545,17 @@ void MachiningBody::RecognizeFeatures() {
     CutLoopList loops;
     CutLoopLengths lengths;
     CutPathFeatureList snapshot;
-    if (bodyCategory != 0) TakePendingCutLoops(loops);
-    // The user's settings are kept aside for the rebuilt paths when the cut path option changed since the
-    // last pass and the new loops are as many as the cut paths.
-    if (cutLoopsChanged && analysisOption != lastAnalysisOption && loops.size() == cutPaths.size())
-      SaveCutPathSettings(snapshot);
+    // The loops come from where they were built: the flat pattern of a sheet-metal body costed as plate,
+    // else the document's outline.
+    if (sheetMetalAsPlate && bodyCategory == 0) {
+      CollectPlateCutLoops(loops, lengths, snapshot);
+    } else {
+      TakePendingCutLoops(loops);
+      // The user's settings are kept aside for the rebuilt paths when the cut path option changed since
+      // the last pass and the new loops are as many as the cut paths.
+      if (cutLoopsChanged && analysisOption != lastAnalysisOption && loops.size() == cutPaths.size())
+        SaveCutPathSettings(snapshot);
+    }
     UpdateCutPaths(loops, lengths, base3081, snapshot);
     for (mvmCutPathFeatInterface* copy : snapshot) mvmCutPathFactory::Instance().Destroy(copy);
     lastAnalysisOption = analysisOption;

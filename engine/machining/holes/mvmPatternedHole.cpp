@@ -58,7 +58,8 @@ mvmPatternedHole::mvmPatternedHole(const mvmPatternedHole& source, MachiningBody
       body(owner),
       featureId(source.featureId),
       geometry(source.geometry),
-      instanceReader(source.instanceReader) {
+      instanceReader(source.instanceReader),
+      counted(source.counted) {
   for (const auto& [hostId, hole] : source.holes) {
     mvmHoleInterface* made = mvmHoleFactory::Instance().Clone(hole->GetFeatureType(), hole, owner, geometry, -1, this);
     if (auto* copy = dynamic_cast<mvmHoleFeature*>(made))
@@ -280,6 +281,7 @@ mvuStreamWriter& mvmPatternedHole::Write(mvuStreamWriter& writer) {
     hole->Write(writer);
     writer << static_cast<int>(hostId);
   }
+  writer << counted;
   return writer;
 }
 
@@ -321,6 +323,9 @@ mvuStreamReader& mvmPatternedHole::Read(mvuStreamReader& reader) {
     if (holes.count(hostId)) DestroyHole(holes[hostId]);
     holes[hostId] = hole;
   }
+  // Whether the user split the pattern came with version 16; older patterns count their holes.
+  counted = true;
+  if (reader.GetVersion() >= 16) reader >> counted;
   return reader;
 }
 
