@@ -96,6 +96,7 @@ class ConversionTest : public enginetest::HostModelTest {
     return dynamic_cast<Weldment::mvmHoleFeature*>(*it);
   }
   size_t MillingCount() { return body->GetMillFeatures().size(); }
+  Weldment::EndProfileFeature* MakeShaftWithNestedHole();
 
   FakeBridge bridge;
   std::unique_ptr<parttest::TestPartAddin> addin;
@@ -110,6 +111,7 @@ using UnmillHole = ConversionTest;
 using ConvertFaceToEndCut = ConversionTest;
 using ExpandCompoundHole = ConversionTest;
 using ReleaseNestedHole = ConversionTest;
+using DestroyEndProfile = ConversionTest;
 
 TEST_F(UnmillHole, MilledHoleComesBackIncludedWithItsMarkAndTheMillingFeatureGoes) {
   ASSERT_EQ(body->holes.size(), 2u);
@@ -327,7 +329,8 @@ TEST_F(ExpandCompoundHole, CompoundHoleIsCostedThroughItsSubHolesAndBack) {
   EXPECT_TRUE(compound->IsIncluded());
 }
 
-TEST_F(ReleaseNestedHole, NestedHoleIsReleasedFromItsEndProfileAndNestedAgain) {
+// A shaft on cylinder stock whose end profile holds a hole; the profile, or null.
+Weldment::EndProfileFeature* ConversionTest::MakeShaftWithNestedHole() {
   host::TestModelBuilder builder;
   builder.Cylinder("Shaft", {0, 0, 0}, {0, 0, 1}, 0.02, 0.1).Hole(0.008, 0.01);
   const int holeId = builder.LastFeatureId();
@@ -341,6 +344,11 @@ TEST_F(ReleaseNestedHole, NestedHoleIsReleasedFromItsEndProfileAndNestedAgain) {
   for (auto* item : body->endProfiles)
     if (auto* concrete = dynamic_cast<Weldment::EndProfileFeature*>(item); concrete && concrete->GetNestedHole())
       profile = concrete;
+  return profile;
+}
+
+TEST_F(ReleaseNestedHole, NestedHoleIsReleasedFromItsEndProfileAndNestedAgain) {
+  Weldment::EndProfileFeature* profile = MakeShaftWithNestedHole();
   ASSERT_NE(profile, nullptr);
   Weldment::mvmHoleFeature* nested = profile->GetNestedHole();
 
@@ -353,6 +361,27 @@ TEST_F(ReleaseNestedHole, NestedHoleIsReleasedFromItsEndProfileAndNestedAgain) {
   EXPECT_TRUE(profile->IsIncluded());
   EXPECT_FALSE(nested->IsIncluded());
   EXPECT_FALSE(Listed(nested));
+}
+
+// An end profile removed while its released hole is listed and milled: the hole leaves the list and the
+// milling feature costs nothing, so neither is left holding the destroyed hole.
+TEST_F(DestroyEndProfile, TheReleasedHoleLeavesTheListAndItsMillingFeature) {
+  Weldment::EndProfileFeature* profile = MakeShaftWithNestedHole();
+  ASSERT_NE(profile, nullptr);
+  Weldment::mvmHoleFeature* nested = profile->GetNestedHole();
+  body->ConvertEndProfileToHole(profile);
+  ASSERT_TRUE(Listed(nested));
+  Weldment::mvmMillingFeature* milling = body->MillHole(nested, false);
+  ASSERT_NE(milling, nullptr);
+  ASSERT_EQ(milling->GetHoleFeature(), nested);
+
+  const size_t profiles = body->endProfiles.size();
+  EXPECT_TRUE(body->RemoveFeatureByName(profile->GetName(), static_cast<int32_t>(Weldment::mvmFeatureTypeEnum::EndProfile),
+                                        false));
+  EXPECT_EQ(body->endProfiles.size(), profiles - 1);
+  EXPECT_EQ(std::count(body->holes.begin(), body->holes.end(), static_cast<Weldment::mvmHoleInterface*>(nested)), 0);
+  EXPECT_EQ(milling->GetHoleFeature(), nullptr);
+  EXPECT_FALSE(milling->IsIncluded());
 }
 
 }  // namespace machining_body_conversions_test

@@ -720,6 +720,12 @@ class MRV_EXPORT_CLASS MachiningBody : public MachiningSpecificBodyInterface,
   void ReleaseNestedHole(EndProfileFeature* profile);
   void NestHoleInEndProfile(mvmHoleFeature* hole);
   void ForgetConvertedMilling(mvmMillingFeature* milling);
+  // Destroys an end profile; its nested hole and that hole's sub-holes leave the hole list and the milling
+  // features that cost them first. The factory's answer.
+  bool DestroyEndProfile(EndProfileFeatureInterface* profile);
+  // Holes about to go with their owner leave the hole list, the cut path bindings and the milling features
+  // that cost them (which then cost nothing).
+  void UntieHoles(const std::vector<mvmHoleFeature*>& gathered);
   void RemoveVolumeFeaturesOfBodies(const std::list<CString>& keptNames, bool flag);
   void MarkAllForRefresh();
   void StoreBodyGeometry();

@@ -12,6 +12,7 @@
 #include "PartDoc.h"
 #include "mvmFaceFeat.h"
 #include "mvmHoleFeature.h"
+#include "mvmMillingFeature.h"
 #include "mvmPatternedHole.h"
 
 namespace Weldment {
@@ -251,6 +252,41 @@ void MachiningBody::ForgetConvertedMilling(mvmMillingFeature* milling) {
     if (auto flag = refreshFlags.find(kHoleMillingRuleKind); flag != refreshFlags.end()) flag->second = true;
     return;
   }
+}
+
+void MachiningBody::UntieHoles(const std::vector<mvmHoleFeature*>& gathered) {
+  if (gathered.empty()) return;
+  auto isGathered = [&](const mvmHoleInterface* hole) {
+    return hole && std::find(gathered.begin(), gathered.end(), hole) != gathered.end();
+  };
+  holes.remove_if(isGathered);
+  for (auto it = cutPathHoles.begin(); it != cutPathHoles.end();) {
+    if (isGathered(it->second)) {
+      it = cutPathHoles.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (mvmMillingFeatInterface* item : millingFeatures) {
+    auto* milling = dynamic_cast<mvmMillingFeature*>(item);
+    if (!milling || !isGathered(milling->GetHoleFeature())) continue;
+    milling->ConvertToHole(nullptr);
+    milling->SetIncluded(false);
+  }
+}
+
+bool MachiningBody::DestroyEndProfile(EndProfileFeatureInterface* item) {
+  if (!item) return false;
+  // Every hole the profile takes with it, listed or not: a milling feature may cost one either way.
+  std::vector<mvmHoleFeature*> gathered;
+  if (auto* profile = dynamic_cast<EndProfileFeature*>(item)) {
+    if (mvmHoleFeature* nested = profile->GetNestedHole()) {
+      gathered.push_back(nested);
+      for (mvmHoleFeature* sub : nested->GetSubHoles()) gathered.push_back(sub);
+    }
+  }
+  UntieHoles(gathered);
+  return EndProfileFeatFactory::Instance().Destroy(item);
 }
 
 }  // namespace Weldment

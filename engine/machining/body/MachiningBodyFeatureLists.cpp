@@ -764,6 +764,9 @@ bool MachiningBody::RemoveFeatureByName(const CString& name, int32_t kind, bool 
       if (it == holes.end()) return false;
       mvmHoleInterface* hole = *it;
       holes.erase(it);
+      // A hole that a compound hole, an end profile or a pattern owns only leaves the list: its owner
+      // destroys it.
+      if (IsOwnedHole(hole)) return true;
       // Destroying the hole's setups takes them out of the body's setup groups.
       mvmHoleFactory::Instance().Destroy(hole);
       return true;
@@ -775,6 +778,11 @@ bool MachiningBody::RemoveFeatureByName(const CString& name, int32_t kind, bool 
       if (it == patternedHoles.end()) return false;
       mvmPatternedHoleInterface* pattern = *it;
       patternedHoles.erase(it);
+      if (auto* concrete = dynamic_cast<mvmPatternedHole*>(pattern)) {
+        std::vector<mvmHoleFeature*> members;
+        concrete->GetHoles(members);
+        UntieHoles(members);
+      }
       mvmPatternedHoleFactory::Instance().Destroy(pattern);
       return true;
     }
@@ -802,7 +810,7 @@ bool MachiningBody::RemoveFeatureByName(const CString& name, int32_t kind, bool 
       EndProfileFeatureInterface* profile = *it;
       endProfiles.erase(it);
       ForgetGroupedSetups(profile);
-      EndProfileFeatFactory::Instance().Destroy(profile);
+      DestroyEndProfile(profile);
       return true;
     }
     case mvmFeatureTypeEnum::Chamfer: {

@@ -618,7 +618,7 @@ void MachiningBody::RefreshFeatureLists() {
   SiftList(grooves, Rebinds<GrooveFeature, GrooveFeatureInterface>,
            dropWith([](GrooveFeatureInterface* f) { GrooveFeatFactory::Instance().Destroy(f); }), cancelled);
   SiftList(endProfiles, Rebinds<EndProfileFeature, EndProfileFeatureInterface>,
-           dropWith([](EndProfileFeatureInterface* f) { EndProfileFeatFactory::Instance().Destroy(f); }), cancelled);
+           dropWith([this](EndProfileFeatureInterface* f) { DestroyEndProfile(f); }), cancelled);
   SiftList(volumeFeatures, byValidity,
            dropWith([](VolumeFeatureInterface* f) { VolumeFeatureFactory::Instance().Destroy(f); }), cancelled);
   SiftList(millingFeatures, Rebinds<mvmMillingFeature, mvmMillingFeatInterface>,
@@ -629,9 +629,23 @@ void MachiningBody::RefreshFeatureLists() {
              auto* pattern = dynamic_cast<mvmPatternedHole*>(f);
              return pattern && pattern->Refresh();
            },
-           dropWith([](mvmPatternedHoleInterface* f) { mvmPatternedHoleFactory::Instance().Destroy(f); }), cancelled);
+           dropWith([this](mvmPatternedHoleInterface* f) {
+             if (auto* pattern = dynamic_cast<mvmPatternedHole*>(f)) {
+               std::vector<mvmHoleFeature*> members;
+               pattern->GetHoles(members);
+               UntieHoles(members);
+             }
+             mvmPatternedHoleFactory::Instance().Destroy(f);
+           }),
+           cancelled);
+  // A hole that a compound hole or an end profile owns only leaves the list: its owner destroys it.
   SiftList(holes, Rebinds<mvmHoleFeature, mvmHoleInterface>,
-           dropWith([](mvmHoleInterface* f) { mvmHoleFactory::Instance().Destroy(f); }), cancelled);
+           dropWith([](mvmHoleInterface* f) {
+             auto* owned = dynamic_cast<mvmHoleFeature*>(f);
+             if (owned && (owned->GetParentHole() || owned->IsTurningFeatureHole() || owned->GetPattern())) return;
+             mvmHoleFactory::Instance().Destroy(f);
+           }),
+           cancelled);
   SiftList(chamfers, Rebinds<Chamfer, mvmChamferInterface>,
            dropWith([](mvmChamferInterface* f) { mvmChamferFactory::Instance().Destroy(f); }), cancelled);
   SiftList(fillets, Rebinds<Fillet, mvmFilletInterface>,
