@@ -18,6 +18,7 @@
 #include "SheetMetalCutPathBuilder.h"
 #include "TestPartAddin.h"
 #include "WeldmentPrj.h"
+#include "mvmBendFeature.h"
 #include "mvmCutPathFeature.h"
 #include "mvmHoleFeature.h"
 
@@ -32,6 +33,8 @@ class PlateBody : public Weldment::MachiningBody {
   using Weldment::MachiningBody::analysisFlag;
   using Weldment::MachiningBody::analysisLimitA;
   using Weldment::MachiningBody::analysisLimitB;
+  using Weldment::MachiningBody::ComputeManufacturingCost;
+  using Weldment::MachiningBody::formedFeatures;
   using Weldment::MachiningBody::cutPathHoles;
   using Weldment::MachiningBody::sheetMetalAsPlate;
   using Weldment::MachiningBody::stockType;
@@ -82,6 +85,7 @@ class PlateCutPathTest : public enginetest::HostModelTest {
       builder.FaceLoop(1, false, {plate.edges[plate.edges.size() - 2].id});
     }
     builder.Feature("Sheet-Metal1", "SheetMetal", {"Plate"});
+    builder.Feature("Bend1", "OneBend", {"Plate"}).FeatureFaces({2});
     builder.Feature("Flat-Pattern1", "FlatPattern", {"Plate"}, true);
     builder.Feature("Cut list", "SolidBodyFolder").SubFeature("Sheet<1>", "CutListFolder");
     builder.FeatureProperty("Sheet Metal Thickness", "0.01").FeatureProperty("Bend Radius", "0.001");
@@ -282,6 +286,25 @@ TEST_F(CollectPlateCutLoops, FlatPatternLoopsOfASheetMetalPlateBecomeItsCutPaths
                                                         body->GetCutPathFeatures().end());
   EXPECT_EQ(after, before);
   EXPECT_EQ(CutPathLengths(), lengths);
+}
+
+// The plate is a sheet-metal plate to the rest of the body: the walk of the host's features gives its bend
+// once, and the bend is costed with the cut paths (here by the user's cost alone, the cut paths costing
+// nothing without a template).
+TEST_F(CollectPlateCutLoops, TheBendsOfASheetMetalPlateJoinItsManufacturingCost) {
+  MakeSheetMetalPlate({0.008});
+  body->AnalyseBody(true);
+  EXPECT_TRUE(body->IsSheetMetalPlate());
+  ASSERT_EQ(body->formedFeatures.size(), 1u);
+  auto* bend = dynamic_cast<Weldment::mvmBendFeature*>(body->formedFeatures.front());
+  ASSERT_NE(bend, nullptr);
+  bend->SetCost(12.5);
+  bend->Recalculate();
+  EXPECT_DOUBLE_EQ(body->ComputeManufacturingCost(), 12.5);
+  // Analysed again, the host's bend is the same one feature.
+  body->AnalyseBody(true);
+  ASSERT_EQ(body->formedFeatures.size(), 1u);
+  EXPECT_EQ(body->formedFeatures.front(), bend);
 }
 
 // Nothing new is taken without a new build, and a body whose host body no longer resolves keeps the

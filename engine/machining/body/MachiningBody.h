@@ -1027,6 +1027,8 @@ class MRV_EXPORT_CLASS MachiningBody : public MachiningSpecificBodyInterface,
   static void Free(mvmOverrideStore* store);
   static void Free(SheetMetalCutPathBuilder* builder);
   void MakeCutPathBuilder(CComPtr<Morvhost::IMorvApp>& app, CComPtr<Morvhost::IModelDocument>& model);
+  void RegisterTrackedFeatureTypes();
+  void RegisterCountedFeatureTypes();
   static void Free(CostReport* report);
 
   // The body's host body is shown or hidden through the host; the cut-list item too when asked.
@@ -1216,6 +1218,8 @@ class MRV_EXPORT_CLASS MachiningBody : public MachiningSpecificBodyInterface,
   bool materialUserSet = false;
   bool constructionMark = false;
   bool formedFeaturesCosted = false;
+  // The analysis walked the host's features for the pass that follows it.
+  bool hostFeaturesCollected = false;
   bool cutPathResetSet = false;
   int32_t lastVolumeStockKind = -1;
   bool volumeReset = false;

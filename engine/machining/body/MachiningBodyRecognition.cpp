@@ -282,6 +282,9 @@ void MachiningBody::AnalyseBody(bool full) {
       FitStock(faceManager, model, body, blockPreview);
       break;
   }
+  // The pass makes the features the walk above found; a second walk first would find the bends, hems and
+  // library features already seen and offer none.
+  hostFeaturesCollected = featureManager != nullptr;
   RecognizeFeatures();
   GetRules().ApplyPendingRules();
 }
@@ -419,10 +422,12 @@ void MachiningBody::RecognizeFeatures() {
   document->GetModelDoc(model);
 
   const NotificationHold hold(document, {kRebuildNotification, kFeatureTreeNotification});
+  const bool collected = hostFeaturesCollected;
+  hostFeaturesCollected = false;
   if (featureManager) {
     FeatureEntry& entry = featureManager->GetFeatureEntry(body, configuration ? configuration->GetId() : 0);
     featureManager->SetCurrentEntry(&entry);
-    featureManager->CollectFeatures(body);
+    if (!collected) featureManager->CollectFeatures(body);
   }
   if (IsCostingCancelled()) return;
 
