@@ -1,6 +1,7 @@
 // The plate cut paths of a machined body over stand-in plates: one cut path per loop, numbered, holes the
 // loops cut bound to them by touching faces and kept across passes, everything dropped when the stock
 // leaves plate, and what a cut path asks of its body.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "SheetMetalCutPathBuilder.h"
 #include "TestPartAddin.h"
 #include "WeldmentPrj.h"
+#include "Chamfer.h"
 #include "mvmBendFeature.h"
 #include "mvmCutPathFeature.h"
 #include "mvmHoleFeature.h"
@@ -76,7 +78,9 @@ class PlateCutPathTest : public enginetest::HostModelTest {
   // A 10 mm sheet-metal plate, 100 x 60 on its flat face (the -x face, first in host order), with
   // through-holes of the given diameters along the plate normal whose rims are inner loops of that face,
   // its flat pattern and the cut list's values.
-  void MakeSheetMetalPlate(const std::vector<double>& holes) {
+  // `extra` adds to the plate before its feature tree.
+  void MakeSheetMetalPlate(const std::vector<double>& holes,
+                           const std::function<void(host::TestModelBuilder&)>& extra = {}) {
     host::TestModelBuilder builder;
     builder.Block("Plate", {0, 0, 0}, {0.01, 0.1, 0.06}).SheetMetal(0.01, 0.001, 0.1, 0.06);
     for (double diameter : holes) {
@@ -84,6 +88,7 @@ class PlateCutPathTest : public enginetest::HostModelTest {
       const host::GeomBody& plate = builder.Geometry().bodies.back();
       builder.FaceLoop(1, false, {plate.edges[plate.edges.size() - 2].id});
     }
+    if (extra) extra(builder);
     builder.Feature("Sheet-Metal1", "SheetMetal", {"Plate"});
     builder.Feature("Bend1", "OneBend", {"Plate"}).FeatureFaces({2});
     builder.Feature("Flat-Pattern1", "FlatPattern", {"Plate"}, true);
@@ -332,6 +337,29 @@ TEST_F(CollectPlateCutLoops, TakesNothingWithoutANewBuild) {
   Weldment::MachiningBody::CutLoopList again;
   body->CollectPlateCutLoops(again, lengths, snapshot);
   EXPECT_TRUE(again.empty());
+}
+
+// On a sheet-metal plate a chamfer along the outline is made by the profile cut and left out of costing;
+// one away from it stays. Edge 2 of the plate runs along its flat face's outline, edge 4 along the far face.
+TEST_F(CollectPlateCutLoops, ChamfersOnTheOutlineOfASheetMetalPlateAreLeftToTheProfileCut) {
+  MakeSheetMetalPlate({}, [](host::TestModelBuilder& builder) {
+    for (int edge : {2, 4}) {
+      builder.Chamfer(1e-8);
+      builder.FaceLoop(builder.Geometry().bodies.back().faces.back().id, true, {edge});
+    }
+  });
+  body->AnalyseBody(true);
+  ASSERT_EQ(body->GetChamferFeatures().size(), 2u);
+  std::vector<bool> included;
+  for (Weldment::mvmChamferInterface* chamfer : body->GetChamferFeatures())
+    included.push_back(dynamic_cast<Weldment::Chamfer*>(chamfer)->IsIncluded());
+  EXPECT_EQ(included, (std::vector<bool>{false, true}));
+  // A pass without new loops leaves them as they are.
+  body->AnalyseBody(true);
+  included.clear();
+  for (Weldment::mvmChamferInterface* chamfer : body->GetChamferFeatures())
+    included.push_back(dynamic_cast<Weldment::Chamfer*>(chamfer)->IsIncluded());
+  EXPECT_EQ(included, (std::vector<bool>{false, true}));
 }
 
 }  // namespace machining_body_cut_paths_test
