@@ -276,6 +276,25 @@ TEST_F(SplitPatternedHole, APatternTheHostDropsTakesItsMembersOutOfTheHoleList) 
     EXPECT_EQ(dynamic_cast<Weldment::mvmHoleFeature*>(hole)->GetPattern(), nullptr);
 }
 
+// A pattern member costed by a milling feature, and the host no longer has the pattern: the milling
+// feature lets go of the hole the pattern destroys and costs nothing.
+TEST_F(MillHole, AMilledMemberOfAPatternTheHostDropsLeavesItsMillingFeature) {
+  Weldment::mvmPatternedHole* pattern = OnlyPattern();
+  ASSERT_NE(pattern, nullptr);
+  std::vector<Weldment::mvmHoleFeature*> members;
+  pattern->GetHoles(members);
+  Weldment::mvmMillingFeature* milling = body->MillHole(members[0], true);
+  ASSERT_NE(milling, nullptr);
+  pattern->SetInstanceReader([](long) { return std::optional<std::vector<Weldment::mvmPatternInstance>>(); });
+  body->AnalyseBody(true);
+  EXPECT_TRUE(body->patternedHoles.empty());
+  ASSERT_EQ(std::count(body->GetMillFeatures().begin(), body->GetMillFeatures().end(),
+                       static_cast<Weldment::mvmMillingFeatInterface*>(milling)),
+            1);
+  EXPECT_EQ(milling->GetHoleFeature(), nullptr);
+  EXPECT_FALSE(milling->IsIncluded());
+}
+
 TEST_F(MillHole, APatternMemberIsMilledAndGivenBackToItsPattern) {
   Weldment::mvmPatternedHole* pattern = OnlyPattern();
   ASSERT_NE(pattern, nullptr);

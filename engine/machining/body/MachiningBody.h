@@ -726,6 +726,7 @@ class MRV_EXPORT_CLASS MachiningBody : public MachiningSpecificBodyInterface,
   // Holes about to go with their owner leave the hole list, the cut path bindings and the milling features
   // that cost them (which then cost nothing).
   void UntieHoles(const std::vector<mvmHoleFeature*>& gathered);
+  void ForgetHole(mvmHoleFeature& hole) override { UntieHoles({&hole}); }
   void RemoveVolumeFeaturesOfBodies(const std::list<CString>& keptNames, bool flag);
   void MarkAllForRefresh();
   void StoreBodyGeometry();

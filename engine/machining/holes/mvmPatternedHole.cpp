@@ -79,6 +79,12 @@ void mvmPatternedHole::DestroyHole(mvmHoleFeature* hole) {
   mvmHoleFactory::Instance().Destroy(static_cast<mvmHoleInterface*>(hole));
 }
 
+void mvmPatternedHole::DropHole(mvmHoleFeature* hole) {
+  // The body may list the hole (a split pattern) or cost it by a milling feature.
+  if (auto* services = dynamic_cast<mvmHoleBodyInterface*>(body)) services->ForgetHole(*hole);
+  DestroyHole(hole);
+}
+
 void mvmPatternedHole::GetHoles(std::vector<mvmHoleFeature*>& out) const {
   for (const auto& [hostId, hole] : holes) out.push_back(hole);
 }
@@ -219,7 +225,7 @@ bool mvmPatternedHole::Refresh() {
     for (auto& [hostId, hole] : holes) {
       const CString cutPath = hole->GetCutPathName();
       if (!cutPath.IsEmpty() && services) services->RemoveCutPath(cutPath);
-      DestroyHole(hole);
+      DropHole(hole);
     }
     holes.clear();
     hostIds.clear();
@@ -242,7 +248,7 @@ bool mvmPatternedHole::Refresh() {
       continue;
     }
     hostIds.erase(it->first);
-    DestroyHole(it->second);
+    DropHole(it->second);
     it = holes.erase(it);
   }
   // New members that the host bound take the first free numbers, in the host's order; the names of the
