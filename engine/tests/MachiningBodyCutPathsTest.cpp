@@ -22,6 +22,7 @@
 #include "Chamfer.h"
 #include "mvmBendFeature.h"
 #include "mvmCutPathFeature.h"
+#include "mvmHemFeature.h"
 #include "mvmHoleFeature.h"
 
 namespace machining_body_cut_paths_test {
@@ -294,22 +295,38 @@ TEST_F(CollectPlateCutLoops, FlatPatternLoopsOfASheetMetalPlateBecomeItsCutPaths
 }
 
 // The plate is a sheet-metal plate to the rest of the body: the walk of the host's features gives its bend
-// once, and the bend is costed with the cut paths (here by the user's cost alone, the cut paths costing
-// nothing without a template).
-TEST_F(CollectPlateCutLoops, TheBendsOfASheetMetalPlateJoinItsManufacturingCost) {
-  MakeSheetMetalPlate({0.008});
+// and its hem (of two bends) once each, named as in the host, and they are costed with the cut paths (here
+// by the user's costs alone, the cut paths costing nothing without a template).
+TEST_F(CollectPlateCutLoops, TheBendsAndHemsOfASheetMetalPlateJoinItsManufacturingCost) {
+  MakeSheetMetalPlate({0.008}, [](host::TestModelBuilder& builder) {
+    builder.Feature("Hem1", "Hem", {"Plate"}).FeatureFaces({3});
+    builder.SubFeature("Bend2", "OneBend").SubFeature("Bend3", "OneBend");
+  });
   body->AnalyseBody(true);
   EXPECT_TRUE(body->IsSheetMetalPlate());
-  ASSERT_EQ(body->formedFeatures.size(), 1u);
-  auto* bend = dynamic_cast<Weldment::mvmBendFeature*>(body->formedFeatures.front());
+  ASSERT_EQ(body->formedFeatures.size(), 2u);
+  Weldment::mvmBendFeature* bend = nullptr;
+  Weldment::mvmHemFeature* hem = nullptr;
+  for (Weldment::mvmFeatureInterface* feature : body->formedFeatures) {
+    if (auto* asBend = dynamic_cast<Weldment::mvmBendFeature*>(feature)) bend = asBend;
+    if (auto* asHem = dynamic_cast<Weldment::mvmHemFeature*>(feature)) hem = asHem;
+  }
   ASSERT_NE(bend, nullptr);
+  ASSERT_NE(hem, nullptr);
+  EXPECT_EQ(bend->GetName(), CString(u"Bend1"));
+  EXPECT_EQ(hem->GetName(), CString(u"Hem1"));
+  EXPECT_EQ(hem->GetCount(), 2);
   bend->SetCost(12.5);
   bend->Recalculate();
-  EXPECT_DOUBLE_EQ(body->ComputeManufacturingCost(), 12.5);
-  // Analysed again, the host's bend is the same one feature.
+  hem->SetCost(4.0);  // per hem
+  hem->Recalculate();
+  EXPECT_DOUBLE_EQ(body->ComputeManufacturingCost(), 12.5 + 2 * 4.0);
+  // Analysed again, the host's bend and hem are the same features.
+  const std::vector<Weldment::mvmFeatureInterface*> before(body->formedFeatures.begin(), body->formedFeatures.end());
   body->AnalyseBody(true);
-  ASSERT_EQ(body->formedFeatures.size(), 1u);
-  EXPECT_EQ(body->formedFeatures.front(), bend);
+  EXPECT_EQ(std::vector<Weldment::mvmFeatureInterface*>(body->formedFeatures.begin(), body->formedFeatures.end()),
+            before);
+  EXPECT_EQ(hem->GetCount(), 2);
 }
 
 // Nothing new is taken without a new build, and a body whose host body no longer resolves keeps the

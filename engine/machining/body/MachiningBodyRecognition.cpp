@@ -34,8 +34,10 @@
 #include "PartDoc.h"
 #include "SheetMetalCutPathBuilder.h"
 #include "TemplateErrorException.h"
+#include "mvmBendFeature.h"
 #include "mvmFaceFeat.h"
 #include "mvmGeometricWrapper.h"
+#include "mvmHemFeature.h"
 #include "mvmHoleFeature.h"
 #include "mvmLibraryFeature.h"
 #include "mvmMillingFeature.h"
@@ -718,11 +720,17 @@ void MachiningBody::CreateSheetMetalFeatures() {
     mvmFeatureInterface* feature =
         FeatureFactory::Instance().Create(key, this, featureManager.get(), featureCounter.get(), hostFeature);
     if (!feature) continue;
+    if (auto* bend = dynamic_cast<mvmBendFeature*>(feature)) bend->SetName(member.name);
+    if (auto* hem = dynamic_cast<mvmHemFeature*>(feature)) hem->SetName(member.name);
     formedFeatures.push_back(feature);
     created.push_back(feature);
   }
-  // The formed features read their host feature (name, counts) when they refresh.
-  for (mvmFeatureInterface* feature : created) feature->RefreshFromTemplate();
+  // Each takes its host feature from the walk's pending members (a hem its number of bends with it), so
+  // that a later pass does not offer it again.
+  for (mvmFeatureInterface* feature : created) {
+    if (auto* bend = dynamic_cast<mvmBendFeature*>(feature)) bend->RebindHostFeature();
+    if (auto* hem = dynamic_cast<mvmHemFeature*>(feature)) hem->RebindHostFeature();
+  }
 }
 
 namespace machining_body_recognition {
