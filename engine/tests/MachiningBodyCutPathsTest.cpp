@@ -1,6 +1,7 @@
 // The plate cut paths of a machined body over stand-in plates: one cut path per loop, numbered, holes the
 // loops cut bound to them by touching faces and kept across passes, everything dropped when the stock
 // leaves plate, and what a cut path asks of its body.
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -23,6 +24,9 @@
 #include "mvmBendFeature.h"
 #include "mvmCutPathFeature.h"
 #include "mvmHemFeature.h"
+#include "mvuStreamReader.h"
+#include "mvuStreamWriter.h"
+#include "com/Stream.h"
 #include "mvmHoleFeature.h"
 
 namespace machining_body_cut_paths_test {
@@ -327,6 +331,31 @@ TEST_F(CollectPlateCutLoops, TheBendsAndHemsOfASheetMetalPlateJoinItsManufacturi
   EXPECT_EQ(std::vector<Weldment::mvmFeatureInterface*>(body->formedFeatures.begin(), body->formedFeatures.end()),
             before);
   EXPECT_EQ(hem->GetCount(), 2);
+
+  // Read back into a new body and analysed, the stored bend and hem find their host features again: none
+  // is made a second time.
+  CComPtr<IStream> memory;
+  CreateMemoryStream(&memory);
+  {
+    mvuStreamWriter writer(memory);
+    writer << Weldment::PartDoc::kStorageVersion;
+    body->Write(writer);
+    writer.Flush();
+  }
+  LARGE_INTEGER start{};
+  memory->Seek(start, STREAM_SEEK_SET, nullptr);
+  PlateBody read(configuration.get(), body->GetPersistentId());
+  {
+    mvuStreamReader reader(memory);
+    reader.ReadVersion();
+    read.Read(reader);
+  }
+  ASSERT_EQ(read.formedFeatures.size(), 2u);
+  read.AnalyseBody(true);
+  std::vector<std::string> names;
+  for (Weldment::mvmFeatureInterface* feature : read.formedFeatures) names.push_back(feature->GetName().ToUtf8());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"Bend1", "Hem1"}));
 }
 
 // Nothing new is taken without a new build, and a body whose host body no longer resolves keeps the

@@ -657,7 +657,14 @@ void MachiningBody::RefreshFeatureLists() {
            dropWith([](mvmChamferInterface* f) { mvmChamferFactory::Instance().Destroy(f); }), cancelled);
   SiftList(fillets, Rebinds<Fillet, mvmFilletInterface>,
            dropWith([](mvmFilletInterface* f) { mvmFilletFactory::Instance().Destroy(f); }), cancelled);
-  SiftList(formedFeatures, byValidity,
+  // Bends and hems take their host features back from the walk (a body read from a document has only the
+  // references): one the host no longer has goes, and none is offered to be made a second time.
+  SiftList(formedFeatures,
+           [](mvmFeatureInterface* f) {
+             if (auto* bend = dynamic_cast<mvmBendFeature*>(f)) return bend->RebindHostFeature();
+             if (auto* hem = dynamic_cast<mvmHemFeature*>(f)) return hem->RebindHostFeature();
+             return f->GetValidity() != 0;
+           },
            dropWith([](mvmFeatureInterface* f) { FeatureFactory::Instance().Destroy(f->GetFeatureType(), f); }),
            cancelled);
   CreateLibraryFeatures();
