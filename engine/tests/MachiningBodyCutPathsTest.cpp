@@ -298,13 +298,14 @@ TEST_F(CollectPlateCutLoops, FlatPatternLoopsOfASheetMetalPlateBecomeItsCutPaths
   EXPECT_EQ(CutPathLengths(), lengths);
 }
 
-// The plate is a sheet-metal plate to the rest of the body: the walk of the host's features gives its bend
-// and its hem (of two bends) once each, named as in the host, and they are costed with the cut paths (here
+// The plate is a sheet-metal plate to the rest of the body: the walk of the host's features gives its bend,
+// its hem (of two bends) and its library feature once each, named as in the host, and they are costed with the cut paths (here
 // by the user's costs alone, the cut paths costing nothing without a template).
 TEST_F(CollectPlateCutLoops, TheBendsAndHemsOfASheetMetalPlateJoinItsManufacturingCost) {
   MakeSheetMetalPlate({0.008}, [](host::TestModelBuilder& builder) {
     builder.Feature("Hem1", "Hem", {"Plate"}).FeatureFaces({3});
     builder.SubFeature("Bend2", "OneBend").SubFeature("Bend3", "OneBend");
+    builder.Feature("Louver1", "LibraryFeature", {"Plate"}).FeatureFaces({4});
   });
   body->AnalyseBody(true);
   EXPECT_TRUE(body->IsSheetMetalPlate());
@@ -331,6 +332,7 @@ TEST_F(CollectPlateCutLoops, TheBendsAndHemsOfASheetMetalPlateJoinItsManufacturi
   EXPECT_EQ(std::vector<Weldment::mvmFeatureInterface*>(body->formedFeatures.begin(), body->formedFeatures.end()),
             before);
   EXPECT_EQ(hem->GetCount(), 2);
+  EXPECT_EQ(body->GetLibraryFeatures().size(), 1u) << "the library feature is made once";
 
   // Read back into a new body and analysed, the stored bend and hem find their host features again: none
   // is made a second time.
@@ -356,6 +358,7 @@ TEST_F(CollectPlateCutLoops, TheBendsAndHemsOfASheetMetalPlateJoinItsManufacturi
   for (Weldment::mvmFeatureInterface* feature : read.formedFeatures) names.push_back(feature->GetName().ToUtf8());
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"Bend1", "Hem1"}));
+  EXPECT_EQ(read.GetLibraryFeatures().size(), 1u);
 }
 
 // Nothing new is taken without a new build, and a body whose host body no longer resolves keeps the

@@ -13,6 +13,7 @@
 #include <iterator>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "Chamfer.h"
 #include "CostCustomOperation.h"
@@ -32,6 +33,7 @@
 #include "mvmFaceFeat.h"
 #include "mvmGeometricWrapper.h"
 #include "mvmHoleFeature.h"
+#include "mvmLibraryFeature.h"
 #include "mvmMillingFeature.h"
 #include "mvmPatternedHole.h"
 #include "mvmSetupCostFactories.h"
@@ -1164,14 +1166,20 @@ void MachiningBody::CreateChamfersAndFillets(const CString& chamferBaseName, con
 
 void MachiningBody::CreateLibraryFeatures() {
   if (!featureManager || !featureManager->CurrentEntry()) return;
+  std::vector<mvmLibFeatInterface*> made;
   for (FeatureMember& member : featureManager->CurrentEntry()->Members) {
     if (member.key != 3) continue;
     CComPtr<IDispatch> hostFeature;
     if (member.feature) member.feature.QueryInterface(&hostFeature);
     if (mvmLibFeatInterface* feature = mvmLibraryFeatureFactory::Instance().Create(
-            mvmFeatureTypeEnum::LibraryFeature, this, featureManager.get(), featureCounter.get(), hostFeature))
+            mvmFeatureTypeEnum::LibraryFeature, this, featureManager.get(), featureCounter.get(), hostFeature)) {
       libraryFeatures.push_back(feature);
+      made.push_back(feature);
+    }
   }
+  // Each claims its host feature from the walk's pending members, so a later walk does not offer it again.
+  for (mvmLibFeatInterface* feature : made)
+    if (auto* library = dynamic_cast<mvmLibraryFeature*>(feature)) library->RebindHostFeature();
 }
 
 // ---- Later work: kept neutral here until its features exist ----

@@ -620,7 +620,7 @@ void MachiningBody::RefreshFeatureLists() {
   };
   auto byValidity = [](auto* feature) { return feature->GetValidity() != 0; };
 
-  SiftList(libraryFeatures, byValidity,
+  SiftList(libraryFeatures, Rebinds<mvmLibraryFeature, mvmLibFeatInterface>,
            dropWith([](mvmLibFeatInterface* f) { mvmLibraryFeatureFactory::Instance().Destroy(f); }), cancelled);
   SiftList(grooves, Rebinds<GrooveFeature, GrooveFeatureInterface>,
            dropWith([](GrooveFeatureInterface* f) { GrooveFeatFactory::Instance().Destroy(f); }), cancelled);
