@@ -97,6 +97,33 @@ class ConversionTest : public enginetest::HostModelTest {
   }
   size_t MillingCount() { return body->GetMillFeatures().size(); }
   Weldment::EndProfileFeature* MakeShaftWithNestedHole();
+  // The body written at the current format and read into a new body of the same host body.
+  std::unique_ptr<ConvertingBody> ReadBack() {
+    CComPtr<IStream> memory;
+    CreateMemoryStream(&memory);
+    {
+      mvuStreamWriter writer(memory);
+      writer << Weldment::PartDoc::kStorageVersion;
+      body->Write(writer);
+      writer.Flush();
+    }
+    LARGE_INTEGER start{};
+    memory->Seek(start, STREAM_SEEK_SET, nullptr);
+    auto read = std::make_unique<ConvertingBody>(configuration.get(), body->GetPersistentId());
+    mvuStreamReader reader(memory);
+    reader.ReadVersion();
+    read->Read(reader);
+    return read;
+  }
+  // The names of the listed holes of `of` that an owner keeps (a compound hole or an end profile).
+  static std::vector<std::string> ListedOwnedNames(ConvertingBody& of) {
+    std::vector<std::string> names;
+    for (Weldment::mvmHoleInterface* item : of.holes) {
+      auto* hole = dynamic_cast<Weldment::mvmHoleFeature*>(item);
+      if (hole && (hole->GetParentHole() || hole->IsTurningFeatureHole())) names.push_back(hole->GetName().ToUtf8());
+    }
+    return names;
+  }
 
   FakeBridge bridge;
   std::unique_ptr<parttest::TestPartAddin> addin;
@@ -338,6 +365,8 @@ TEST_F(ExpandCompoundHole, CompoundHoleIsCostedThroughItsSubHolesAndBack) {
   EXPECT_TRUE(sub->IsIncluded());
   EXPECT_TRUE(Listed(sub));
   EXPECT_FALSE(sub->GetName().IsEmpty());
+  // Kept by the stored data: read back, the sub-hole is listed again.
+  EXPECT_EQ(ListedOwnedNames(*ReadBack()), std::vector<std::string>{sub->GetName().ToUtf8()});
 
   body->CollapseCompoundHole(sub);
   EXPECT_TRUE(compound->IsIncluded());
@@ -375,6 +404,8 @@ TEST_F(ReleaseNestedHole, NestedHoleIsReleasedFromItsEndProfileAndNestedAgain) {
   EXPECT_FALSE(profile->IsIncluded());
   EXPECT_TRUE(nested->IsIncluded());
   EXPECT_TRUE(Listed(nested));
+  // Kept by the stored data: read back, the released hole is listed again.
+  EXPECT_EQ(ListedOwnedNames(*ReadBack()), std::vector<std::string>{nested->GetName().ToUtf8()});
 
   body->RevertHoleToEndProfile(nested);
   EXPECT_TRUE(profile->IsIncluded());

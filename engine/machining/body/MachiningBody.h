@@ -474,8 +474,11 @@ class MRV_EXPORT_CLASS MachiningBody : public MachiningSpecificBodyInterface,
   bool ResetShopRate() override;
   void SplitPatternedHole(mvmPatternedHoleInterface* pattern) override;
   void RejoinPatternedHole(mvmHoleInterface* hole) override;
-  // The members of split patterns back in the hole list after a read or a copy.
+  // The members of split patterns back in the hole list.
   void ListSplitPatternMembers();
+  // After a read or a copy, the holes a conversion listed come back to the hole list: members of split
+  // patterns, sub-holes of expanded compound holes, holes released from their end profiles.
+  void ListConvertedHoles();
   void ConvertEndProfileToHole(EndProfileFeatureInterface* profile) override;
   void RevertHoleToEndProfile(mvmHoleInterface* hole) override;
   void ConvertFaceToEndCut(mvmFaceFeatInterface* face) override;

@@ -122,6 +122,27 @@ void MachiningBody::ListSplitPatternMembers() {
   }
 }
 
+void MachiningBody::ListConvertedHoles() {
+  ListSplitPatternMembers();
+  auto list = [this](mvmHoleFeature* hole) {
+    if (hole && hole->IsIncluded() &&
+        std::find(holes.begin(), holes.end(), static_cast<mvmHoleInterface*>(hole)) == holes.end())
+      holes.push_back(hole);
+  };
+  // An expanded compound hole costs nothing itself and its sub-holes each; a kept one the other way round.
+  const HoleFeatureList listed = holes;
+  for (mvmHoleInterface* item : listed) {
+    auto* parent = dynamic_cast<mvmHoleFeature*>(item);
+    if (!parent || parent->GetParentHole() || parent->IsIncluded()) continue;
+    for (mvmHoleFeature* sub : parent->GetSubHoles()) list(sub);
+  }
+  // A released hole is costed on its own while its end profile is not.
+  for (EndProfileFeatureInterface* item : endProfiles) {
+    auto* profile = dynamic_cast<EndProfileFeature*>(item);
+    if (profile && !profile->IsIncluded()) list(profile->GetNestedHole());
+  }
+}
+
 void MachiningBody::RejoinPatternedHole(mvmHoleInterface* item) {
   auto* hole = dynamic_cast<mvmHoleFeature*>(item);
   if (!hole) return;

@@ -430,7 +430,7 @@ void MachiningBody::ReadFeatureLists(mvuStreamReader& reader, const FeatureReadC
   restore(keptVolumes, volumeFeatures);
   restore(keptFillets, fillets);
   restore(keptFormed, formedFeatures);
-  ListSplitPatternMembers();
+  ListConvertedHoles();
   // A milling feature in hole mode read its own copy of the hole; it takes the body's hole instead.
   RelinkMilledHoles();
 }
@@ -506,7 +506,7 @@ void MachiningBody::CloneFeatureLists(const MachiningBody& source) {
       formedFeatures.push_back(copy);
   }
   CloneFeatureList(source.endCuts, endCuts);
-  ListSplitPatternMembers();
+  ListConvertedHoles();
   // A copied milling feature made its own copy of the hole it costs; it takes this body's hole instead.
   RelinkMilledHoles();
 }
