@@ -426,8 +426,8 @@ TEST_F(DestroyEndProfile, TheReleasedHoleLeavesTheListAndItsMillingFeature) {
   ASSERT_EQ(milling->GetHoleFeature(), nested);
 
   const size_t profiles = body->endProfiles.size();
-  EXPECT_TRUE(body->RemoveFeatureByName(profile->GetName(), static_cast<int32_t>(Weldment::mvmFeatureTypeEnum::EndProfile),
-                                        false));
+  const auto endProfileKind = static_cast<int32_t>(Weldment::mvmFeatureTypeEnum::EndProfile);
+  EXPECT_TRUE(body->RemoveFeatureByName(profile->GetName(), endProfileKind, false));
   EXPECT_EQ(body->endProfiles.size(), profiles - 1);
   EXPECT_EQ(std::count(body->holes.begin(), body->holes.end(), static_cast<Weldment::mvmHoleInterface*>(nested)), 0);
   EXPECT_EQ(milling->GetHoleFeature(), nullptr);

@@ -299,8 +299,8 @@ TEST_F(CollectPlateCutLoops, FlatPatternLoopsOfASheetMetalPlateBecomeItsCutPaths
 }
 
 // The plate is a sheet-metal plate to the rest of the body: the walk of the host's features gives its bend,
-// its hem (of two bends) and its library feature once each, named as in the host, and they are costed with the cut paths (here
-// by the user's costs alone, the cut paths costing nothing without a template).
+// its hem (of two bends) and its library feature once each, named as in the host, and they are costed with
+// the cut paths (here by the user's costs alone, the cut paths costing nothing without a template).
 TEST_F(CollectPlateCutLoops, TheBendsAndHemsOfASheetMetalPlateJoinItsManufacturingCost) {
   MakeSheetMetalPlate({0.008}, [](host::TestModelBuilder& builder) {
     builder.Feature("Hem1", "Hem", {"Plate"}).FeatureFaces({3});
