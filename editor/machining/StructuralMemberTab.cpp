@@ -434,10 +434,11 @@ bool StructuralMemberTab::CommitRow(ROWCOL row, int notify) {
   if (!classStyle.GetItemDataPtr() || !structuralpage::MaterialOfCell(m_grid, row, 2)) return false;
   if (mvuTrimmed(m_grid.GetCellText(row, 3)).IsEmpty()) return false;
   const CString typeName = mvuTrimmed(m_grid.GetValueRowCol(row, 7));
-  if (typeName.IsEmpty()) return false;
+  if (typeName.IsEmpty() && !stored) return false;
   const int type = GetStockTypeByName(typeName);
   if (type != kByLength && type != kByBar) {
-    // Nothing can be written for a type the template does not know: say so and show the row as stored.
+    // Nothing can be written for a type the template does not know (nor for none): say so and show the row
+    // as stored, not with a value the template does not hold.
     if (IsActive()) mvcShowWarning(GetBridgeResourceHandle(), LoadText(kTextUnknownType), this, false);
     RevertRow(row);
     return false;
@@ -832,18 +833,21 @@ void StructuralMemberTab::OnStandardChosen(mteGridCmb* combo) {
   ROWCOL row = 0, column = 0;
   if (!combo || !m_grid.GetCurrentCell(row, column)) return;
   const bool chosen = combo->GetCurSel() >= 0;
-  OnGridComboSelected(combo);
   if (!chosen && FilterText(GetFilterCombo(kStandardFilter)).IsEmpty()) {
     m_grid.MakeCellStatic(row, 5);
     m_grid.MakeCellStatic(row, 6);
     return;
   }
   if (!FilterText(GetFilterCombo(kShapeFilter)).IsEmpty()) {
+    OnGridComboSelected(combo);
     OnShapeChosen(m_grid.GetProfileCombo());
     return;
   }
+  // The shape cell is a combo cell before the current cell moves there: the grid binds a cell's control
+  // when the cell becomes current, so a cell restyled afterwards would keep its static control.
   structuralpage::OpenBarCell(m_grid, row, 5, kProfileCmbId);
   m_grid.MakeCellStatic(row, 6);
+  OnGridComboSelected(combo);
   m_grid.SetCurrentCell(row, 5, GX_SCROLLINVIEW | GX_UPDATENOW);
   if (mteGridCmb* shapes = m_grid.GetProfileCombo()) {
     shapes->Init(row, 5);
@@ -857,12 +861,13 @@ void StructuralMemberTab::OnShapeChosen(mteGridCmb* combo) {
   ROWCOL row = 0, column = 0;
   if (!combo || !m_grid.GetCurrentCell(row, column)) return;
   const bool chosen = combo->GetCurSel() >= 0;
-  OnGridComboSelected(combo);
   if (!chosen && FilterText(GetFilterCombo(kShapeFilter)).IsEmpty()) {
     m_grid.MakeCellStatic(row, 6);
     return;
   }
+  // The size cell becomes a combo cell before it becomes current (see OnStandardChosen).
   structuralpage::OpenBarCell(m_grid, row, 6, kProfileSizeCmbId);
+  OnGridComboSelected(combo);
   m_grid.SetCurrentCell(row, 6, GX_SCROLLINVIEW | GX_UPDATENOW);
   if (mteGridCmb* sizes = m_grid.GetSizeCombo()) {
     sizes->Init(row, 6);
@@ -1019,3 +1024,4 @@ void StructuralMemberTab::OnImportMaterials() {
 }
 
 }  // namespace Weldment::Machining
+
