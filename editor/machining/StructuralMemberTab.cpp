@@ -77,6 +77,15 @@ void OpenBarCell(mteStructuralMaterialGrid& grid, ROWCOL row, ROWCOL column, WOR
   if (wasLocked) grid.LockReadOnly();
 }
 
+// Whether a row record holds the values the user gives a stored bar (the host's material number follows
+// the material and is left out).
+bool SameBar(const mteStructuralMaterialUIData& a, const mteStructuralMaterialUIData& b) {
+  return a.userName == b.userName && a.materialName == b.materialName && a.className == b.className &&
+         a.databaseName == b.databaseName && a.structuralStockType == b.structuralStockType &&
+         a.unitLength == b.unitLength && a.cost == b.cost && a.standard == b.standard && a.shape == b.shape &&
+         a.size == b.size;
+}
+
 MaterialInterface* MaterialOfCell(const mteStructuralMaterialGrid& grid, ROWCOL row, ROWCOL column) {
   CGXStyle style;
   grid.GetStyleRowCol(row, column, style);
@@ -443,6 +452,7 @@ bool StructuralMemberTab::CommitRow(ROWCOL row, int notify) {
     RevertRow(row);
     return false;
   }
+  bool unchanged = false;
   bool written = RunGuarded(row, [&] {
     ReadRowRecord(row, newRecord);
     newRecord.structuralStockType = type;
@@ -450,6 +460,11 @@ bool StructuralMemberTab::CommitRow(ROWCOL row, int notify) {
     newRecord.finalValue = type == kByBar ? 2 : 1;
     if (const int32_t id = m_pTemplate->GetStructuralStockTypeId(type); id != 0) newRecord.stockType = id;
     newRecord.cost = ChangedNumber(row, 9, stored ? stored->cost : 0.0);
+    // A value typed again as it was is no change: no write, no undo step that undoes nothing.
+    if (stored && structuralpage::SameBar(newRecord, oldRecord)) {
+      unchanged = true;
+      return;
+    }
     mteOperationRowEditing::RunAsOneUndoStep(*m_pTemplate, [&] {
       mvmBarFullInfo newBar = ToBarRecord(newRecord);
       m_pTemplate->UpdateBar(ToBarRecord(oldRecord), newBar);
@@ -463,6 +478,7 @@ bool StructuralMemberTab::CommitRow(ROWCOL row, int notify) {
     RevertRow(row);
     return false;
   }
+  if (unchanged) return false;
   if (!stored) {
     m_records.push_back(newRecord);
   } else if (row >= 1 && row <= m_records.size()) {
@@ -1024,4 +1040,5 @@ void StructuralMemberTab::OnImportMaterials() {
 }
 
 }  // namespace Weldment::Machining
+
 

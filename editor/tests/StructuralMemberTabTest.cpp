@@ -237,6 +237,10 @@ TEST(StructuralMemberTab, WritesAChangedCostAsOneUndoStepKeepingTheUnchangedValu
   CountingTemplate counting(fixture.t);
   PageHost host(&counting);
   const ROWCOL angle = host.RowOf(u"Angle");
+  // The stored cost typed again changes nothing: no write, no undo step.
+  host.Type(host.RowOf(u"Pipe"), 9, u"12.5");
+  EXPECT_EQ(counting.updates, 0);
+  EXPECT_EQ(counting.undoPoints, 0);
   host.Type(host.RowOf(u"Pipe"), 9, u"13.75");
   EXPECT_EQ(counting.updates, 1);
   EXPECT_EQ(counting.undoPoints, 1);
