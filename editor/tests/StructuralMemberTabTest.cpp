@@ -455,7 +455,7 @@ TEST(StructuralMemberTab, TheEntryRowDrivenWhollyThroughItsCombosAddsABarUnderIt
   EXPECT_EQ(host.Cell(entry, 4), "ISO (metric)");
   Choose(host, entry, 5, u"flat");
   EXPECT_EQ(host.Cell(entry, 5), "flat");
-  // The second size of the list: the first is its default pick.
+  // The list holds two sizes: each bar of this test takes one, so the first and the second entry are chosen.
   Choose(host, entry, 6, u"50 x 6");
   EXPECT_EQ(host.Cell(entry, 6), "50 x 6") << "the chosen size reaches its cell";
   ROWCOL row = 0, col = 0;
@@ -475,6 +475,24 @@ TEST(StructuralMemberTab, TheEntryRowDrivenWhollyThroughItsCombosAddsABarUnderIt
   EXPECT_EQ(fixture.t->GetUndoCount(), 1);
   EXPECT_EQ(host.Cell(entry, 6), "50 x 6") << "the new bar's row";
   EXPECT_EQ(host.Cell(entry + 1, 6), "") << "a fresh entry row";
+
+  // The other size, bought by length, under a user name of its own.
+  const ROWCOL next = host.Grid().GetRowCount();
+  Choose(host, next, 1, u"Shop: Steel");
+  TestInput::Key(VK_ESCAPE);
+  Choose(host, next, 2, u"S235");
+  host.Type(next, 3, u"Flat 40");
+  Choose(host, next, 4, u"ISO (metric)");
+  Choose(host, next, 5, u"flat");
+  Choose(host, next, 6, u"40 x 5");
+  EXPECT_EQ(host.Cell(next, 6), "40 x 5");
+  Choose(host, next, 7, u"By length");
+  host.Type(next, 9, u"2.25");
+  const mvmBarFullInfo flat = fixture.Bar(u"Flat 40");
+  EXPECT_EQ(flat.size.ToUtf8(), "40 x 5");
+  EXPECT_EQ(flat.structural_stock_type, 1);
+  EXPECT_DOUBLE_EQ(flat.cost, 2.25);
+  EXPECT_EQ(fixture.t->GetUndoCount(), 2);
 }
 
 TEST(StructuralMemberTab, TheKeyEntryOfAClassOrMaterialComboPutsAStoredRowBack) {
