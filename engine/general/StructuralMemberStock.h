@@ -92,6 +92,10 @@ class StructuralMemberStock {
   double GetCutListItemWeight(double memberWeight) const { return memberWeight * m_cutListBodyCount; }
 
   const StockInfo& GetData() const { return m_data; }
+  // The state a stored record gives back; the host's own spelling of the profile is not stored, so the
+  // next refresh compares against the stored texts.
+  void Restore(const StockInfo& data, double cutListLength, const CString& modelStandard, const CString& modelType,
+               const CString& modelSize);
 
  private:
   void ComputeBars();
