@@ -52,6 +52,7 @@ class StructuralMemberStock {
 
   // The template's unit system: 0 inch-based (feet), 1 metric (metres); anything else gives length 0.
   void SetUnitSystem(int32_t unitSystem) { m_unitSystem = unitSystem; }
+  void SetUnits(const UnitSystemInterface* units) { m_units = units; }
   void SetCutListBodyCount(int32_t count) { m_cutListBodyCount = count; }
   int32_t GetCutListBodyCount() const { return m_cutListBodyCount; }
 

@@ -122,7 +122,7 @@ bool RegisterWeldmentBody() { return WeldmentBody::Register(); }
 // ---- Life cycle ----
 
 WeldmentBody::WeldmentBody(ConfigInterface* configuration, const mvuPersistentID& id)
-    : GeneralBody(configuration, id), stock(WeldmentUnits()) {
+    : GeneralBody(configuration, id) {
   stock.SetCutListBodyCount(GetBodyCount());
   featureManager = std::make_unique<MorvaneFeatureManager>(true);
   featureCounter = std::make_unique<FeatureCounter>();
@@ -265,6 +265,8 @@ void WeldmentBody::ReadTail(mvuStreamReader& reader) {
   double holeLimit = 0.0;
   double stockLength = 0.0;
   mvmGeometricWrapper* wrapper = GetWrapper();
+  // The features read claim their ids for this body.
+  if (wrapper) wrapper->SelectBody(this);
   auto dropAll = [&] {
     for (auto* f : readEndCuts) mvmEndCutFeatureFactory::Instance().Destroy(f);
     for (auto* f : readMilling) mvmMillFeatFactory::Instance().Destroy(f);
@@ -354,12 +356,26 @@ void WeldmentBody::ReadTail(mvuStreamReader& reader) {
 
 // ---- Bar stock ----
 
-bool WeldmentBody::SetStructuralData(StockInfo& record) { return stock.SetStructuralData(record); }
+bool WeldmentBody::SetStructuralData(StockInfo& record) {
+  SyncStockUnits();
+  return stock.SetStructuralData(record);
+}
 
 void WeldmentBody::GetStructuralData(StockInfo& record, CString& modelStandard, CString& modelType,
                                      CString& modelSize) {
   ReadCutListLength();
   stock.GetStructuralData(record, modelStandard, modelType, modelSize);
+}
+
+bool WeldmentBody::GetStructuralStockData(int32_t, mvmStructuralStockData& out) {
+  const StockInfo& data = stock.GetData();
+  if (data.standard.IsEmpty()) return false;
+  out.standard = data.standard;
+  out.shape = data.type;
+  out.size = data.size;
+  out.structuralStockType = data.costMethod;
+  out.unitLength = data.stockLength;
+  return true;
 }
 
 void WeldmentBody::MatchStructuralData(int32_t materialId, StockInfo& record) {
@@ -383,8 +399,13 @@ void WeldmentBody::MatchStructuralData(StructuralStockCatalog* catalog, int32_t 
   }
 }
 
-void WeldmentBody::ReadCutListLength() {
+void WeldmentBody::SyncStockUnits() {
+  stock.SetUnits(WeldmentUnits());
   stock.SetUnitSystem(GetMachiningTemplate() ? GetTemplateUnits() : -1);
+}
+
+void WeldmentBody::ReadCutListLength() {
+  SyncStockUnits();
   PartDoc* part = GetPartDoc();
   if (!part) return;
   GetHostBody();
@@ -471,6 +492,7 @@ void WeldmentBody::ApplyCostingDefaults() {
   SetTemplate(path, false);
   if (GetMachiningTemplate())
     SetMaterial(defaults->GetStructuralMemberMaterialClass(), defaults->GetStructuralMemberMaterialName(), false);
+  SyncStockUnits();
   StockInfo record = stock.GetData();
   record.costMethod = defaults->GetStructuralMemberStockType();
   stock.SetStructuralData(record);
@@ -487,6 +509,7 @@ void WeldmentBody::ApplyCostingDefaults() {
 // ---- Texts and weight ----
 
 CString* WeldmentBody::GetStockSizeText(CString* out) {
+  SyncStockUnits();
   if (out) *out = stock.GetStockSizeText();
   return out;
 }
@@ -494,7 +517,7 @@ CString* WeldmentBody::GetStockSizeText(CString* out) {
 CString WeldmentBody::GetKindText() { return LoadEngineText(kWeldmentKindText); }
 
 CString WeldmentBody::GetTotalCostText() {
-  stock.SetUnitSystem(GetMachiningTemplate() ? GetTemplateUnits() : -1);
+  SyncStockUnits();
   return stock.GetTotalCostText(GetBodyCategory() == 3, IsTotalCostOverridden(), GetTotalCost(false, nullptr),
                                 &WeldmentTranslated);
 }

@@ -42,7 +42,7 @@ struct WeldmentHoleRule {
   double limit = 0.0;  // inches for inch templates, millimetres for metric ones
 };
 
-class MRV_EXPORT_CLASS WeldmentBody : public GeneralBody {
+class MRV_EXPORT_CLASS WeldmentBody : public GeneralBody, public mvmStructuralStockSource {
  public:
   WeldmentBody(ConfigInterface* configuration, const mvuPersistentID& id);
   // The hole, patterned-hole, chamfer, fillet, milling and end-cut features are copied; the rest is
@@ -86,6 +86,9 @@ class MRV_EXPORT_CLASS WeldmentBody : public GeneralBody {
   // The same matching over the given rows (the template's when null).
   void MatchStructuralData(StructuralStockCatalog* catalog, int32_t materialId, StockInfo& record);
   const StockInfo& GetStructuralInfo() const { return stock.GetData(); }
+  // Bar stock: the stock material prices the member by its profile's bar row.
+  int32_t GetStockType() override { return 4; }
+  bool GetStructuralStockData(int32_t materialId, mvmStructuralStockData& out) override;
   StructuralMemberStock& GetStructuralStock() { return stock; }
   CString* GetStockSizeText(CString* out) override;
   CString GetKindText();
@@ -189,6 +192,8 @@ class MRV_EXPORT_CLASS WeldmentBody : public GeneralBody {
   bool ShouldConvert(mvmHoleFeature* hole, double limitMm);
   double RoundedLength(double millimetres);
   void ReadCutListLength();
+  // The stock takes the template's unit system and the bridge's number format of the moment.
+  void SyncStockUnits();
   void ReadHostMemberData();
   void TakeModelProfile();
   void SelectMachines();

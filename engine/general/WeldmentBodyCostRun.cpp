@@ -218,7 +218,7 @@ void WeldmentBody::CalculateCosts(bool refreshFromTemplate, bool regroupSetups) 
     AssignSetupsToGroups();
     MergeSetupGroups();
   }
-  ReadCutListLength();
+  SyncStockUnits();
   const double material = stock.GetMaterialCost(GetStockMaterial()->GetCost());
   const double manufacturing = ManufacturingTotal();
   SetManufacturingCost(manufacturing);

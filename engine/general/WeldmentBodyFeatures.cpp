@@ -62,6 +62,8 @@ void WeldmentReleaseFaces(std::vector<IDispatch*>& faces) {
 // ---- Collection ----
 
 bool WeldmentBody::CollectFeatures() {
+  // Features find their host features through this body's claims.
+  if (mvmGeometricWrapper* wrapper = GetWrapper()) wrapper->SelectBody(this);
   CComPtr<Morvhost::IBody> body = GetHostBody();
   if (featureManager && body) {
     ConfigInterface* owner = GetConfiguration();

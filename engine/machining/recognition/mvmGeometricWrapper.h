@@ -20,6 +20,8 @@
 
 namespace Weldment {
 
+class MachiningBody;
+
 class mvmGeometricWrapper : public MorvaneDataManager {
  public:
   using IdSet = std::set<long>;
