@@ -401,6 +401,15 @@ void WeldmentBody::FillCustomSetupGroups() {
   for (auto* feature : otherFeatures) weldmentSetups(feature);
   for (auto* feature : libraryFeatures) weldmentSetups(feature);
   for (auto* feature : fillets) weldmentSetups(feature);
+  // The template's always-included setups are charged through these groups too; left out of every
+  // group they counted in the setup time but never in the cost.
+  for (mvcSetupCostInterface* setup : weldmentTemplateSetups) {
+    if (!setup->GetGroupName().IsEmpty()) {
+      AddToCustomGroupByName(setup->GetGroupName(), setup, setup->GetSourceName());
+    } else {
+      AddToCustomGroupByKey(setup, setup->GetSourceName(), true);
+    }
+  }
 }
 
 // ---- Totals ----

@@ -3,6 +3,7 @@
 // rule, machine preference by machining category and the merging of setup groups.
 #include <cmath>
 #include <list>
+#include <map>
 #include <memory>
 #include <numbers>
 #include <vector>
@@ -31,6 +32,7 @@
 #include "mvmMillingFeature.h"
 #include "CustomOperationInterface.h"
 #include "mvmCustomSetupGroup.h"
+#include "VolumeFeature.h"
 #include "mvmSetupGroup.h"
 #include "mvuStreamReader.h"
 #include "mvuStreamWriter.h"
@@ -207,6 +209,378 @@ TEST_F(WeldmentBody_, ATubeWithAHoleAndTwoEndCutsCostsWhatTheRowsSay) {
   EXPECT_NEAR(body->GetManufacturingCost(), expected - 10.0, 0.01);
   EXPECT_NEAR(body->GetTotalCost(false, nullptr), expected, 0.01);
   EXPECT_EQ(groups.size(), 2u) << "one group for the drill, one for both end cuts";
+}
+
+TEST_F(WeldmentBody_, SavedAndReopenedTheMemberCostsTheSame) {
+  OpenTube();
+  AddMachiningRows();
+  auto body = MakeBody();
+  body->GetStockMaterial()->SetUserCost(5.0);
+  body->RefreshStructure(true);
+  body->Recalculate(true);
+  const double total = body->GetTotalCost(false, nullptr);
+
+  CComPtr<IStream> memory;
+  CreateMemoryStream(&memory);
+  {
+    mvuStreamWriter writer(memory);
+    writer << 15;
+    body->Write(writer);
+    writer.Flush();
+  }
+  Bytes bytes;
+  GetMemoryStreamBytes(memory, &bytes);
+  const mvuPersistentID id = body->GetPersistentId();
+  body.reset();
+
+  auto reopened = std::make_unique<WeldmentBody>(configuration.get(), id);
+  CComPtr<IStream> input;
+  CreateMemoryStream(bytes.data(), bytes.size(), &input);
+  mvuStreamReader reader(input);
+  reader.ReadVersion();
+  reopened->Read(reader);
+  EXPECT_EQ(reopened->GetHoleFeatures().size(), 1u);
+  EXPECT_EQ(reopened->GetEndCutFeatures().size(), 2u);
+  EXPECT_EQ(reopened->GetStructuralInfo().size, CString(u"40 x 40 x 2"));
+  reopened->UseTemplate(fixture.Get(), u"");
+  reopened->Recalculate(true);
+  EXPECT_EQ(reopened->GetHoleFeatures().size(), 1u) << "the stored features are the member's, not new ones";
+  EXPECT_EQ(reopened->GetEndCutFeatures().size(), 2u);
+  EXPECT_NEAR(reopened->GetTotalCost(false, nullptr), total, 0.01);
+}
+
+// The tail written field by field as the record's layout says, with one end cut in its list from
+// version 15.
+Bytes TailRecord(int version, const char16_t* stockText, double stockLength, double holeLimit,
+                 int32_t otherKey = -1) {
+  CComPtr<IStream> memory;
+  CreateMemoryStream(&memory);
+  {
+    mvuStreamWriter writer(memory);
+    writer << version;
+    writer << int32_t{3} << 2.0 << int32_t{0} << CString(u"C:/weldment profiles/EN/IPE/100.mrvlfp");
+    writer << CString(u"EN") << CString(u"IPE") << CString(u"100") << 2.0 << 6.0 << int32_t{2} << CString(stockText)
+           << CString(u"4.00 / 33.33%") << int32_t{2} << int32_t{0} << int32_t{1} << true;
+    writer << CString(u"EN") << CString(u"IPE") << CString(u"100") << true << false;
+    Weldment::machiningtest::FakeMachiningBody owner;
+    Weldment::mvmEndCutFeatureInterface* endCut =
+        Weldment::mvmEndCutFeatureFactory::Instance().Create(Weldment::mvmFeatureTypeEnum::EndCut, &owner, nullptr, 7);
+    // An end cut's record took its flags later than the tail: older tails here carry none.
+    if (version >= 15) {
+      writer << int32_t{1} << int32_t{17};
+      endCut->Write(writer);
+    } else {
+      writer << int32_t{0};
+    }
+    Weldment::mvmEndCutFeatureFactory::Instance().Destroy(endCut);
+    for (int list = 0; list < 6; ++list) writer << int32_t{0};
+    if (otherKey >= 0) {
+      writer << int32_t{1} << otherKey << int32_t{0} << int32_t{0};
+    } else {
+      writer << int32_t{0};
+    }
+    writer << int32_t{0};
+    writer << holeLimit << stockLength;
+    writer.Flush();
+  }
+  Bytes bytes;
+  GetMemoryStreamBytes(memory, &bytes);
+  return bytes;
+}
+
+TEST_F(WeldmentBody_, TheRecordTailIsReadAsFarAsItsVersionHoldsIt) {
+  struct Case {
+    int version;
+    const char16_t* standard;
+    size_t endCuts;
+    double holeLimit;
+    double stockLength;
+  };
+  const Case cases[] = {
+      {10, u"", 0, 0.0, 0.0},
+      {11, u"EN", 0, 0.0, 0.0},
+      {12, u"EN", 0, 20.0, 0.0},
+      {15, u"EN", 1, 20.0, 6.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.version);
+    TailAccess body(nullptr, mvuPersistentID());
+    ReadTail(body, TailRecord(c.version, u"6,00 m", 6.0, 20.0));
+    const Weldment::StockInfo& data = body.GetStructuralInfo();
+    EXPECT_EQ(data.standard, CString(c.standard));
+    EXPECT_EQ(body.GetEndCutFeatures().size(), c.endCuts);
+    EXPECT_EQ(body.GetAppliedHoleLimit(), c.holeLimit);
+    EXPECT_EQ(data.stockLength, c.stockLength);
+    if (c.version >= 11) {
+      EXPECT_EQ(data.costMethod, 2);
+      EXPECT_EQ(data.stockBarCount, 2);
+      EXPECT_FALSE(data.perLength);
+      EXPECT_TRUE(data.secondFlag);
+      EXPECT_TRUE(data.profileChosen);
+      EXPECT_FALSE(data.costMethodChosen);
+      EXPECT_TRUE(body.IsStockPreviewShown());
+      EXPECT_EQ(body.GetCutListLength(), 2.0);
+      EXPECT_EQ(body.GetHostProfilePath(), CString(u"C:/weldment profiles/EN/IPE/100.mrvlfp"));
+    }
+  }
+  // Written back and read again, the tail is the same.
+  TailAccess first(nullptr, mvuPersistentID());
+  ReadTail(first, TailRecord(15, u"6,00 m", 6.0, 20.0));
+  TailAccess second(nullptr, mvuPersistentID());
+  ReadTail(second, WriteTail(first, 15));
+  EXPECT_EQ(second.GetStructuralInfo().stockLengthText, CString(u"6,00 m"));
+  EXPECT_EQ(second.GetStructuralInfo().stockLength, 6.0);
+  EXPECT_EQ(second.GetAppliedHoleLimit(), 20.0);
+  EXPECT_EQ(second.GetEndCutFeatures().size(), 1u);
+}
+
+TEST_F(WeldmentBody_, ADamagedTailEndsTheReadAndKeepsWhatTheBodyHad) {
+  TailAccess body(nullptr, mvuPersistentID());
+  ReadTail(body, TailRecord(15, u"6.00", 6.0, 20.0));
+  ASSERT_EQ(body.GetEndCutFeatures().size(), 1u);
+  Weldment::mvmEndCutFeatureInterface* kept = body.GetEndCutFeatures().front();
+
+  const Bytes unknownKind = TailRecord(15, u"7.00", 7.0, 0.0, 9999);
+  Bytes cutShort = TailRecord(15, u"7.00", 7.0, 0.0);
+  cutShort.resize(cutShort.size() - 12);
+  for (const Bytes* damaged : std::vector<const Bytes*>{&unknownKind, &cutShort}) {
+    EXPECT_THROW(ReadTail(body, *damaged), mvuStreamReader::mvuReadError);
+    ASSERT_EQ(body.GetEndCutFeatures().size(), 1u);
+    EXPECT_EQ(body.GetEndCutFeatures().front(), kept);
+    EXPECT_EQ(body.GetStructuralInfo().stockLength, 6.0);
+    EXPECT_EQ(body.GetAppliedHoleLimit(), 20.0);
+  }
+}
+
+TEST_F(WeldmentBody_, ACopyTakesTheMachinedListsButNotTheVolumeFeaturesNorTheHoleLimit) {
+  OpenTube();
+  AddMachiningRows();
+  auto body = MakeBody();
+  body->RefreshStructure(true);
+  body->Recalculate(true);
+  Weldment::VolumeFeatureInterface* volume = Weldment::VolumeFeatureFactory::Instance().Create(
+      Weldment::mvmFeatureTypeEnum::RemovalVolume, body.get(), &part->GetGeometricWrapper());
+  ASSERT_TRUE(volume);
+  body->GetVolumeFeatures().push_back(volume);
+  EXPECT_TRUE(body->HasHoleLimitTracker());
+
+  WeldmentBody::Register();
+  Weldment::BodyInterface* made =
+      Weldment::BodyFactory::Instance().Clone(Weldment::BodyTypeEnum::WeldmentBody, body.get(), configuration.get(),
+                                              body->GetPersistentId());
+  auto* copy = dynamic_cast<WeldmentBody*>(made);
+  ASSERT_TRUE(copy);
+  EXPECT_EQ(copy->GetClassKind(), 3);
+  EXPECT_EQ(copy->GetBodyType(), 3);
+  EXPECT_EQ(copy->GetHoleFeatures().size(), 1u);
+  EXPECT_EQ(copy->GetEndCutFeatures().size(), 2u);
+  EXPECT_TRUE(copy->GetVolumeFeatures().empty());
+  EXPECT_FALSE(copy->HasHoleLimitTracker());
+  EXPECT_EQ(copy->GetStructuralInfo().size, CString(u"40 x 40 x 2"));
+  EXPECT_NE(copy->GetHoleFeatures().front(), body->GetHoleFeatures().front());
+  Weldment::BodyFactory::Instance().Destroy(Weldment::BodyTypeEnum::WeldmentBody, made);
+}
+
+TEST_F(WeldmentBody_, ACancelledUpdateEmptiesTheBodyAndClearsTheLoadedFlag) {
+  OpenTube();
+  AddMachiningRows();
+  auto body = MakeBody();
+  body->RefreshStructure(true);
+  body->Recalculate(true);
+  ASSERT_FALSE(body->GetEndCutFeatures().empty());
+  project->SetDataLoaded(true);
+  part->SetCancelRequested(true);
+  EXPECT_TRUE(body->UpdateFromHost(false));
+  EXPECT_TRUE(body->GetHoleFeatures().empty());
+  EXPECT_TRUE(body->GetEndCutFeatures().empty());
+  EXPECT_TRUE(body->GetSetupGroupList().empty());
+  EXPECT_FALSE(project->IsDataLoaded());
+}
+
+TEST_F(WeldmentBody_, AnEmptiedListNumbersItsFeaturesFromTheStartAgain) {
+  OpenTube();
+  AddMachiningRows();
+  auto body = MakeBody();
+  body->RefreshStructure(true);
+  body->CollectFeatures();
+  ASSERT_EQ(body->GetHoleFeatures().size(), 1u);
+  const CString first = body->GetHoleFeatures().front()->GetName();
+  const CString lastCut = body->GetEndCutFeatures().back()->GetName();
+  EXPECT_FALSE(first.IsEmpty());
+
+  // Everything but the end cuts goes; the host's ids are handed out again.
+  body->ClearMachinedFeatures();
+  part->GetGeometricWrapper().ForgetBody(body.get());
+  body->RefreshStructure(true);
+  body->CollectFeatures();
+  ASSERT_EQ(body->GetHoleFeatures().size(), 1u);
+  EXPECT_EQ(body->GetHoleFeatures().front()->GetName(), first);
+  // The kept end cuts found their host features again: none is made twice.
+  ASSERT_EQ(body->GetEndCutFeatures().size(), 2u);
+  EXPECT_EQ(body->GetEndCutFeatures().back()->GetName(), lastCut);
+}
+
+TEST_F(WeldmentBody_, HolesAboveTheRuleLimitAreMilledAndRevertWhenTheRuleGoes) {
+  // 20.00 mm sits at the limit, 20.01 mm is 0.01 mm above it.
+  OpenTube({0.020, 0.02001});
+  AddMachiningRows();
+  const int rule = Weldment::machiningtest::AddRule(fixture, 7, u"Mill large holes", u"20");
+  auto body = MakeBody();
+  body->RefreshStructure(true);
+  body->Recalculate(true);
+
+  ASSERT_EQ(body->GetHoleFeatures().size(), 2u);
+  ASSERT_EQ(body->GetMillFeatures().size(), 1u);
+  auto* milling = dynamic_cast<Weldment::mvmMillingFeature*>(body->GetMillFeatures().front());
+  ASSERT_TRUE(milling);
+  EXPECT_EQ(milling->GetHoleMode(), 2);
+  ASSERT_TRUE(milling->GetHoleFeature());
+  EXPECT_NEAR(milling->GetHoleFeature()->GetDiameter(), 0.02001, 1e-12);
+  EXPECT_EQ(body->GetConvertedHoles().size(), 1u);
+  EXPECT_EQ(body->GetAppliedHoleLimit(), 20.0);
+  for (Weldment::mvmHoleInterface* item : body->GetHoleFeatures()) {
+    auto* hole = dynamic_cast<Weldment::mvmHoleFeature*>(item);
+    EXPECT_EQ(hole->IsExcludedByUser(), hole == milling->GetHoleFeature()) << hole->GetDiameter();
+  }
+
+  // A second run converts nothing again.
+  body->Recalculate(true);
+  EXPECT_EQ(body->GetMillFeatures().size(), 1u);
+
+  // Without the rule the milled hole is drilled again.
+  fixture.Get()->DeleteRule(rule);
+  body->Recalculate(false);
+  EXPECT_TRUE(body->GetMillFeatures().empty());
+  EXPECT_TRUE(body->GetConvertedHoles().empty());
+  ASSERT_EQ(body->GetHoleFeatures().size(), 2u);
+  for (Weldment::mvmHoleInterface* item : body->GetHoleFeatures())
+    EXPECT_FALSE(dynamic_cast<Weldment::mvmHoleFeature*>(item)->IsExcludedByUser());
+}
+
+int AddTypedMachine(Weldment::machiningtest::TemplateFixture& fixture, int32_t type) {
+  Weldment::mvmMachineInfo machine;
+  machine.operation_type = type;
+  machine.name = u"Machine";
+  fixture.Get()->SetMachine(machine);
+  return machine.id;
+}
+
+TEST_F(WeldmentBody_, MachinesArePreferredByTheMachiningCategory) {
+  std::map<int32_t, int> byType;
+  for (int32_t type : {7, 5, 3, 1, 2, 4, 6}) byType[type] = AddTypedMachine(fixture, type);
+
+  WeldmentBody body(nullptr, mvuPersistentID());
+  body.UseTemplate(fixture.Get(), u"");
+  std::vector<int32_t> ids;
+  body.CalculateCosts(true, true);
+  EXPECT_EQ(body.GetMachiningCategory(), 8);
+  EXPECT_TRUE(body.GetRequiredMachines(ids, false).empty());
+
+  Weldment::machiningtest::FakeMachiningBody owner;
+  body.GetHoleFeatures().push_back(
+      Weldment::mvmHoleFactory::Instance().Create(Weldment::mvmFeatureTypeEnum::Hole, &owner, nullptr, 1, nullptr));
+  body.CalculateCosts(true, true);
+  EXPECT_EQ(body.GetMachiningCategory(), 1);
+  EXPECT_EQ(body.GetRequiredMachines(ids, false),
+            (std::vector<int32_t>{byType[1], byType[3], byType[5], byType[7]}));
+}
+
+// A setup a test places into groups by hand.
+class PlacedSetup : public Weldment::mvcSetupCostInterface {
+ public:
+  PlacedSetup(int32_t machine, mvuVec3d dir, bool reversible) : machineId(machine), direction(dir), twoSided(reversible) {}
+  int32_t machineId;
+  mvuVec3d direction;
+  bool twoSided;
+  CString groupName;
+  CString name = u"Setup";
+  mvuStreamWriter& Write(mvuStreamWriter& writer) override { return writer; }
+  mvuStreamReader& Read(mvuStreamReader& reader) override { return reader; }
+  Weldment::mvcSetupCostTypeEnum GetType() const override { return Weldment::mvcSetupCostTypeEnum::HoleSetup; }
+  mvuVec3d GetDirection() const override { return direction; }
+  bool IsTwoSided() const override { return twoSided; }
+  const CString& GetName() const override { return name; }
+  void SetUserCost(double) override {}
+  bool HasUserCost() const override { return false; }
+  double GetCost() const override { return 0.0; }
+  void Select(bool, bool) override {}
+  bool Update() override { return false; }
+  void SetName(const CString&) override {}
+  CString GetCostText() const override { return CString(); }
+  int32_t GetSourceId() const override { return 0; }
+  double GetTime() const override { return 0.0; }
+  CString GetSourceName() override { return CString(); }
+  bool IsTurning() const override { return false; }
+  CString GetGroupName() const override { return groupName; }
+  void SetGroupName(const CString& group) override { groupName = group; }
+  int32_t GetMachineId() const override { return machineId; }
+  void SetMachineId(int32_t id) override { machineId = id; }
+  bool IsUserDefined() const override { return false; }
+};
+
+TEST_F(WeldmentBody_, AutomaticGroupsOfOneMachineMergeWhenTheirDirectionsAgree) {
+  struct Case {
+    const char* shows;
+    mvuVec3d second;
+    bool firstTwoSided;
+    bool secondTwoSided;
+    size_t groups;
+  };
+  const Case cases[] = {
+      {"opposite, the first direction-free", {0, 0, -1}, true, false, 1},
+      {"opposite, the second direction-free", {0, 0, -1}, false, true, 1},
+      {"the same direction, neither free", {0, 0, 1}, false, false, 1},
+      {"opposite, neither free", {0, 0, -1}, false, false, 2},
+      {"across, though free", {1, 0, 0}, true, true, 2},
+  };
+  const int machine = AddTypedMachine(fixture, 7);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shows);
+    WeldmentBody body(nullptr, mvuPersistentID());
+    body.UseTemplate(fixture.Get(), u"");
+    PlacedSetup a(machine, {0, 0, 1}, c.firstTwoSided);
+    PlacedSetup b(machine, c.second, c.secondTwoSided);
+    for (PlacedSetup* setup : {&a, &b}) {
+      auto* group = new Weldment::mvmSetupGroup(u"Group", setup->direction, machine, &body, true, false, false,
+                                                setup->twoSided);
+      group->AddSetup(setup, false);
+      body.GetSetupGroupList().push_back(group);
+    }
+    body.CalculateCosts(false, true);
+    EXPECT_EQ(body.GetSetupGroupList().size(), c.groups);
+    size_t members = 0;
+    for (Weldment::mvmSetupGroup* group : body.GetSetupGroupList()) {
+      std::list<Weldment::mvcSetupCostInterface*> setups;
+      group->CollectSetups(setups, 0);
+      members += setups.size();
+    }
+    EXPECT_EQ(members, 2u);
+  }
+}
+
+TEST_F(WeldmentBody_, AnAlwaysIncludedTemplateSetupIsAddedOnceAndChargedOnce) {
+  Weldment::SetupCostInfo row;
+  row.name = u"Fixture";
+  row.setup_cost = 12.0;
+  row.setup_distribution = 2;
+  row.always_include = true;
+  fixture.Get()->SetSetupCost(row);
+  Weldment::SetupCostInfo other;
+  other.name = u"Optional";
+  other.setup_cost = 5.0;
+  fixture.Get()->SetSetupCost(other);
+
+  WeldmentBody body(nullptr, mvuPersistentID());
+  body.UseTemplate(fixture.Get(), u"");
+  body.AddAlwaysIncludedTemplateSetups();
+  body.AddAlwaysIncludedTemplateSetups();
+  ASSERT_EQ(body.GetWeldmentTemplateSetups().size(), 1u);
+  EXPECT_EQ(body.GetWeldmentTemplateSetups().front()->GetSourceId(), row.id);
+  body.CalculateCosts(true, true);
+  body.CalculateCosts(true, true);
+  const double charged = body.GetWeldmentTemplateSetups().front()->GetCost();
+  EXPECT_GT(charged, 0.0);
+  EXPECT_NEAR(body.GetManufacturingCost(), charged, 1e-9);
 }
 
 }  // namespace weldment_body_test
