@@ -531,6 +531,8 @@ void WeldmentBody::ChooseTemplateOnLoad(bool fromHost) {
     RefreshStructure(false);
     return;
   }
+  // The member's raw stock follows a changed body.
+  if (changed) preview.GetManager().BuildBody();
   RefreshStructure(true);
 }
 

@@ -182,13 +182,13 @@ TEST_F(WeldmentBody_, ATubeWithAHoleAndTwoEndCutsCostsWhatTheRowsSay) {
   AddMachiningRows();
   auto body = MakeBody();
   body->GetStockMaterial()->SetUserCost(5.0);  // per metre of member
-  body->RefreshStructure(true);
+  EXPECT_TRUE(body->UpdateFromHost(true));
   EXPECT_EQ(body->GetHostMemberKind(), 1);
   EXPECT_EQ(body->GetStructuralInfo().standard, CString(u"iso"));
   EXPECT_EQ(body->GetStructuralInfo().type, CString(u"square tube"));
   EXPECT_EQ(body->GetStructuralInfo().size, CString(u"40 x 40 x 2"));
   EXPECT_NEAR(body->GetStructuralInfo().memberLength, kTubeLength, 1e-9);
-  body->Recalculate(true);
+  EXPECT_NEAR(body->GetStructuralInfo().totalLength, kTubeLength, 1e-9);
 
   ASSERT_EQ(body->GetHoleFeatures().size(), 1u);
   ASSERT_EQ(body->GetEndCutFeatures().size(), 2u);
@@ -364,12 +364,8 @@ TEST_F(WeldmentBody_, ACopyTakesTheMachinedListsButNotTheVolumeFeaturesNorTheHol
   body->GetVolumeFeatures().push_back(volume);
   EXPECT_TRUE(body->HasHoleLimitTracker());
 
-  WeldmentBody::Register();
-  Weldment::BodyInterface* made =
-      Weldment::BodyFactory::Instance().Clone(Weldment::BodyTypeEnum::WeldmentBody, body.get(), configuration.get(),
-                                              body->GetPersistentId());
-  auto* copy = dynamic_cast<WeldmentBody*>(made);
-  ASSERT_TRUE(copy);
+  // What the body factory's copy of key 3 makes (the test bodies of other suites hold the key here).
+  auto copy = std::make_unique<WeldmentBody>(*body, configuration.get(), body->GetPersistentId());
   EXPECT_EQ(copy->GetClassKind(), 3);
   EXPECT_EQ(copy->GetBodyType(), 3);
   EXPECT_EQ(copy->GetHoleFeatures().size(), 1u);
@@ -378,7 +374,6 @@ TEST_F(WeldmentBody_, ACopyTakesTheMachinedListsButNotTheVolumeFeaturesNorTheHol
   EXPECT_FALSE(copy->HasHoleLimitTracker());
   EXPECT_EQ(copy->GetStructuralInfo().size, CString(u"40 x 40 x 2"));
   EXPECT_NE(copy->GetHoleFeatures().front(), body->GetHoleFeatures().front());
-  Weldment::BodyFactory::Instance().Destroy(Weldment::BodyTypeEnum::WeldmentBody, made);
 }
 
 TEST_F(WeldmentBody_, ACancelledUpdateEmptiesTheBodyAndClearsTheLoadedFlag) {
