@@ -32,6 +32,7 @@
 #include "mvmMillingFeature.h"
 #include "mvmPatternedHole.h"
 #include "mvmSetupGroup.h"
+#include "mvmTemplateSetupCost.h"
 #include "mvmTemplateInfo.h"
 #include "mvuTextHelpers.h"
 
@@ -202,8 +203,10 @@ void WeldmentBody::CalculateCosts(bool refreshFromTemplate, bool regroupSetups) 
     WeldmentRefreshAll(volumeFeatures);
     WeldmentRefreshAll(otherFeatures);
     WeldmentRefreshAll(endCuts);
+    // A row no longer always included takes its setup away.
     for (auto it = weldmentTemplateSetups.begin(); it != weldmentTemplateSetups.end();) {
-      if ((*it)->Update()) {
+      auto* templateSetup = dynamic_cast<mvmTemplateSetupCost*>(*it);
+      if (templateSetup ? templateSetup->Update(true) : (*it)->Update()) {
         ++it;
         continue;
       }

@@ -366,6 +366,8 @@ TEST_F(WeldmentBody_, ACopyTakesTheMachinedListsButNotTheVolumeFeaturesNorTheHol
 
   // What the body factory's copy of key 3 makes (the test bodies of other suites hold the key here).
   auto copy = std::make_unique<WeldmentBody>(*body, configuration.get(), body->GetPersistentId());
+  EXPECT_TRUE(copy->IsSameBody(body.get()));
+  EXPECT_FALSE(copy->IsSameBody(nullptr));
   EXPECT_EQ(copy->GetClassKind(), 3);
   EXPECT_EQ(copy->GetBodyType(), 3);
   EXPECT_EQ(copy->GetHoleFeatures().size(), 1u);
@@ -576,6 +578,105 @@ TEST_F(WeldmentBody_, AnAlwaysIncludedTemplateSetupIsAddedOnceAndChargedOnce) {
   const double charged = body.GetWeldmentTemplateSetups().front()->GetCost();
   EXPECT_GT(charged, 0.0);
   EXPECT_NEAR(body.GetManufacturingCost(), charged, 1e-9);
+}
+
+TEST_F(WeldmentBody_, TheUpdateFromTheHostTakesTheTemplatesSetupsIntoTheSameRunOnlyWhenAsked) {
+  OpenTube();
+  AddMachiningRows();
+  Weldment::SetupCostInfo jig;
+  jig.name = u"Jig";
+  jig.setup_cost = 12.0;
+  jig.setup_distribution = 1;  // per lot
+  jig.always_include = true;
+  fixture.Get()->SetSetupCost(jig);
+  struct Case {
+    const char* shows;
+    bool merge;
+    size_t setups;
+  };
+  const Case cases[] = {{"asked", true, 1}, {"not asked", false, 0}};
+  double withoutJig = 0.0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shows);
+    auto body = MakeBody();
+    body->GetStockMaterial()->SetUserCost(5.0);
+    EXPECT_TRUE(body->UpdateFromHost(c.merge));
+    EXPECT_EQ(body->GetWeldmentTemplateSetups().size(), c.setups);
+    if (!c.merge) withoutJig = body->GetTotalCost(false, nullptr);
+    if (c.merge) withoutJig = body->GetTotalCost(false, nullptr) - 12.0 / body->GetLotSize();
+    // A second update adds no second jig.
+    body->UpdateFromHost(c.merge);
+    EXPECT_EQ(body->GetWeldmentTemplateSetups().size(), c.setups);
+  }
+  // Both runs agree on everything but the jig.
+  auto plain = MakeBody();
+  plain->GetStockMaterial()->SetUserCost(5.0);
+  plain->UpdateFromHost(false);
+  EXPECT_NEAR(plain->GetTotalCost(false, nullptr), withoutJig, 1e-9);
+}
+
+// A chosen material with its density (ids unknown to the template, so the template does not replace it).
+void GiveDensity(WeldmentBody& body, double density) {
+  CComPtr<IStream> memory;
+  CreateMemoryStream(&memory);
+  {
+    mvuStreamWriter writer(memory);
+    writer << 15;
+    writer << int32_t{901} << int32_t{902} << int32_t{0} << CString() << int32_t{0} << CString(u"Steel") << CString()
+           << CString(u"S235") << 1.0 << 0.0 << density << false << false << false;
+    writer.Flush();
+  }
+  Bytes bytes;
+  GetMemoryStreamBytes(memory, &bytes);
+  CComPtr<IStream> input;
+  CreateMemoryStream(bytes.data(), bytes.size(), &input);
+  mvuStreamReader reader(input);
+  reader.ReadVersion();
+  body.GetStockMaterial()->Read(reader);
+}
+
+TEST_F(WeldmentBody_, OneMembersWeightIsItsRawStockAndTheFinishedWeightTheMemberItself) {
+  struct Case {
+    const char* shows;
+    int units;
+    double toTemplateMass;
+  };
+  const Case cases[] = {{"millimetre template: kilograms", 1, 1.0}, {"inch template: pounds", 0, 2.20462}};
+  const double hole = kPi * 0.005 * 0.005 * 0.002;
+  OpenTube();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shows);
+    fixture.SetUnits(c.units);
+    auto body = MakeBody();
+    GiveDensity(*body, 7850.0);
+    body->UpdateFromHost(true);
+    double finished = 0.0;
+    const double weight = body->GetWeight(false, &finished);
+    // The stand-in sweeps the profile's outline: the raw stock of this tube is the solid 40 x 40 bar.
+    EXPECT_NEAR(weight, 0.04 * 0.04 * kTubeLength * 7850.0 * c.toTemplateMass, 1e-3);
+    EXPECT_NEAR(finished, (kTubeSection * kTubeLength - hole) * 7850.0 * c.toTemplateMass, 1e-3);
+    EXPECT_NEAR(body->GetStockWeight(false, nullptr), weight, 1e-12);
+  }
+}
+
+TEST_F(WeldmentBody_, AMilledHoleWhoseHostHoleWentIsRevertedBeforeTheHoleGoes) {
+  OpenTube({0.030});
+  AddMachiningRows();
+  Weldment::machiningtest::AddRule(fixture, 7, u"Mill large holes", u"20");
+  auto body = MakeBody();
+  body->UpdateFromHost(true);
+  ASSERT_EQ(body->GetMillFeatures().size(), 1u);
+  ASSERT_EQ(body->GetConvertedHoles().size(), 1u);
+
+  // The hole goes from the model.
+  document->ActiveGeometry().bodies[0].recognised.holes.clear();
+  body->RefreshStructure(true);
+  body->CollectFeatures();
+  EXPECT_TRUE(body->GetMillFeatures().empty());
+  EXPECT_TRUE(body->GetConvertedHoles().empty());
+  EXPECT_TRUE(body->GetHoleFeatures().empty());
+  body->CalculateCosts(true, true);
+  EXPECT_NEAR(body->GetMaterialCost(), 0.0, 1e-12);
 }
 
 }  // namespace weldment_body_test
