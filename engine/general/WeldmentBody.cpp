@@ -156,6 +156,7 @@ WeldmentBody::WeldmentBody(const WeldmentBody& source, ConfigInterface* configur
   WeldmentCloneList(mvmFilletFactory::Instance(), source.fillets, fillets, this, wrapper, -1L);
   WeldmentCloneList(mvmMillFeatFactory::Instance(), source.millingFeatures, millingFeatures, this, wrapper, -1L);
   WeldmentCloneList(mvmEndCutFeatureFactory::Instance(), source.endCuts, endCuts, this, wrapper, -1L);
+  RelinkMilledHoles();
 }
 
 WeldmentBody::~WeldmentBody() {
@@ -335,7 +336,12 @@ void WeldmentBody::ReadTail(mvuStreamReader& reader) {
     throw;
   }
 
-  DestroyAllFeatures();
+  const bool hadFeatures = !(endCuts.empty() && millingFeatures.empty() && holeFeatures.empty() &&
+                             patternedHoles.empty() && chamfers.empty() && fillets.empty() && volumeFeatures.empty() &&
+                             otherFeatures.empty() && libraryFeatures.empty());
+  // The setup groups just read keep their members unless features they may point at go.
+  if (hadFeatures) DestroyAllFeatures();
+  convertedHoles.clear();
   endCuts.swap(readEndCuts);
   millingFeatures.swap(readMilling);
   holeFeatures.swap(readHoles);
@@ -352,6 +358,7 @@ void WeldmentBody::ReadTail(mvuStreamReader& reader) {
   appliedHoleLimit = holeLimit;
   data.stockLength = stockLength;
   stock.Restore(data, cutListLength, modelStandard, modelType, modelSize);
+  RelinkMilledHoles();
 }
 
 // ---- Bar stock ----

@@ -185,6 +185,8 @@ class MRV_EXPORT_CLASS WeldmentBody : public GeneralBody, public mvmStructuralSt
   void DeactivateEndCutMilling();
   void DeactivateThroughMilling();
   void ForgetConvertedHole(mvmMillingFeatInterface* milling);
+  // A milling feature read or copied with its own copy of its hole takes this body's hole instead.
+  void RelinkMilledHoles();
   bool ApplyHoleLimit(const WeldmentHoleRule& rule);
   void RevertSmallConvertedHoles();
   void RevertAllConvertedHoles();

@@ -457,6 +457,21 @@ int32_t WeldmentBody::RevertMillingToHole(mvmMillingFeature* milling, bool keepA
   return origin;
 }
 
+void WeldmentBody::RelinkMilledHoles() {
+  for (mvmMillingFeatInterface* feature : millingFeatures) {
+    auto* milling = dynamic_cast<mvmMillingFeature*>(feature);
+    if (!milling || !milling->GetHoleFeature()) continue;
+    const int32_t id = milling->GetHoleFeature()->GetFeatureId();
+    for (mvmHoleInterface* candidate : holeFeatures) {
+      auto* hole = dynamic_cast<mvmHoleFeature*>(candidate);
+      if (mvmHoleFeature* match = hole ? hole->FindHole(id) : nullptr) {
+        milling->SetHoleFeature(match);
+        break;
+      }
+    }
+  }
+}
+
 // ---- Hole-size rule ----
 
 WeldmentHoleRule WeldmentBody::ReadHoleRule() {
@@ -508,10 +523,9 @@ bool WeldmentBody::ApplyHoleLimit(const WeldmentHoleRule& rule) {
     std::vector<mvmHoleFeature*> members;
     pattern->GetHoles(members);
     for (mvmHoleFeature* hole : members) {
-      if (!hole->GetValidity()) {
-        pattern->RemoveHole(hole, 0);
-        continue;
-      }
+      // A member the host no longer has is left to the pattern's own refresh: taking it out here would
+      // edit the host's pattern during costing.
+      if (!hole->GetValidity()) continue;
       if (ShouldConvert(hole, limitMm)) large.push_back(hole);
     }
   }

@@ -211,15 +211,8 @@ TEST_F(WeldmentBody_, ATubeWithAHoleAndTwoEndCutsCostsWhatTheRowsSay) {
   EXPECT_EQ(groups.size(), 2u) << "one group for the drill, one for both end cuts";
 }
 
-TEST_F(WeldmentBody_, SavedAndReopenedTheMemberCostsTheSame) {
-  OpenTube();
-  AddMachiningRows();
-  auto body = MakeBody();
-  body->GetStockMaterial()->SetUserCost(5.0);
-  body->RefreshStructure(true);
-  body->Recalculate(true);
-  const double total = body->GetTotalCost(false, nullptr);
-
+// The body's whole record written and read into a new body of the same host body.
+std::unique_ptr<WeldmentBody> Reopen(std::unique_ptr<WeldmentBody> body, Weldment::ConfigurationData* configuration) {
   CComPtr<IStream> memory;
   CreateMemoryStream(&memory);
   {
@@ -232,13 +225,44 @@ TEST_F(WeldmentBody_, SavedAndReopenedTheMemberCostsTheSame) {
   GetMemoryStreamBytes(memory, &bytes);
   const mvuPersistentID id = body->GetPersistentId();
   body.reset();
-
-  auto reopened = std::make_unique<WeldmentBody>(configuration.get(), id);
+  auto reopened = std::make_unique<WeldmentBody>(configuration, id);
   CComPtr<IStream> input;
   CreateMemoryStream(bytes.data(), bytes.size(), &input);
   mvuStreamReader reader(input);
   reader.ReadVersion();
   reopened->Read(reader);
+  return reopened;
+}
+
+TEST_F(WeldmentBody_, AReopenedMilledHoleCostsThroughTheBodysOwnHole) {
+  OpenTube({0.030});
+  AddMachiningRows();
+  Weldment::machiningtest::AddRule(fixture, 7, u"Mill large holes", u"20");
+  auto body = MakeBody();
+  body->UpdateFromHost(true);
+  ASSERT_EQ(body->GetMillFeatures().size(), 1u);
+  auto reopened = Reopen(std::move(body), configuration.get());
+  ASSERT_EQ(reopened->GetMillFeatures().size(), 1u);
+  ASSERT_EQ(reopened->GetHoleFeatures().size(), 1u);
+  auto* milling = dynamic_cast<Weldment::mvmMillingFeature*>(reopened->GetMillFeatures().front());
+  ASSERT_TRUE(milling);
+  EXPECT_EQ(milling->GetHoleMode(), 2);
+  EXPECT_EQ(static_cast<Weldment::mvmHoleInterface*>(milling->GetHoleFeature()), reopened->GetHoleFeatures().front());
+  // The next run mills nothing twice.
+  reopened->UseTemplate(fixture.Get(), u"");
+  reopened->Recalculate(true);
+  EXPECT_EQ(reopened->GetMillFeatures().size(), 1u);
+}
+
+TEST_F(WeldmentBody_, SavedAndReopenedTheMemberCostsTheSame) {
+  OpenTube();
+  AddMachiningRows();
+  auto body = MakeBody();
+  body->GetStockMaterial()->SetUserCost(5.0);
+  body->RefreshStructure(true);
+  body->Recalculate(true);
+  const double total = body->GetTotalCost(false, nullptr);
+  auto reopened = Reopen(std::move(body), configuration.get());
   EXPECT_EQ(reopened->GetHoleFeatures().size(), 1u);
   EXPECT_EQ(reopened->GetEndCutFeatures().size(), 2u);
   EXPECT_EQ(reopened->GetStructuralInfo().size, CString(u"40 x 40 x 2"));
