@@ -573,6 +573,16 @@ void WeldmentBody::ShowStockPreview() {
 
 void WeldmentBody::HideStockPreview() { preview.GetManager().Show(false); }
 
+void WeldmentBody::TakeScreenshotWithoutPreview(CString* path) {
+  if (!previewShown) {
+    GeneralBody::TakeScreenshotWithoutPreview(path);
+    return;
+  }
+  preview.GetManager().Show(false);
+  GeneralBody::TakeScreenshotWithoutPreview(path);
+  preview.GetManager().Show(true);
+}
+
 void WeldmentBody::SetStockPreviewShown(bool shown) {
   previewShown = shown;
   preview.GetManager().Show(shown);

@@ -116,6 +116,8 @@ class MRV_EXPORT_CLASS WeldmentBody : public GeneralBody, public mvmStructuralSt
   void ShowStockPreview();
   void HideStockPreview();
   void SetStockPreviewShown(bool shown);
+  // The host's view without the member's raw stock in it.
+  void TakeScreenshotWithoutPreview(CString* path) override;
   bool IsStockPreviewShown() const { return previewShown; }
   StockBodyWeldmentPreview& GetStockPreview() { return preview; }
 

@@ -33,6 +33,7 @@
 #include "CustomOperationInterface.h"
 #include "mvmCustomSetupGroup.h"
 #include "VolumeFeature.h"
+#include "mvmBarFullInfo.h"
 #include "mvmSetupGroup.h"
 #include "mvuStreamReader.h"
 #include "mvuStreamWriter.h"
@@ -701,6 +702,66 @@ TEST_F(WeldmentBody_, AMilledHoleWhoseHostHoleWentIsRevertedBeforeTheHoleGoes) {
   EXPECT_TRUE(body->GetHoleFeatures().empty());
   body->CalculateCosts(true, true);
   EXPECT_NEAR(body->GetMaterialCost(), 0.0, 1e-12);
+}
+
+Weldment::mvmBarFullInfo IpeBar(int32_t structuralType, double unitLength, double cost) {
+  Weldment::mvmBarFullInfo bar;
+  bar.material_db_name = u"Library";
+  bar.general_name = u"Steels";
+  bar.specific_name = u"S235";
+  bar.name = u"S235";
+  bar.mv_id = 7;
+  bar.density = 7850.0;
+  bar.stock_type = 4;
+  bar.standard = u"EN";
+  bar.shape = u"IPE";
+  bar.size = u"100";
+  bar.structural_stock_type = structuralType;
+  bar.unitlength = unitLength;
+  bar.cost = cost;
+  return bar;
+}
+
+TEST_F(WeldmentBody_, TheTemplatesBarRowsPriceTheMemberByLengthOrInWholeBars) {
+  struct Case {
+    const char* shows;
+    int32_t structuralType;
+    int32_t method;
+    int32_t bars;
+    double material;
+  };
+  // A 2 m member: 42.5 per metre, or one 6 m bar at 30 for the cut list's single member.
+  const Case cases[] = {
+      {"per-length row", 1, 1, 0, 42.5 * 2.0},
+      {"whole bars", 2, 2, 1, 30.0},
+  };
+  host::TestModelBuilder builder;
+  builder.Member("Beam", "C:/profiles/weldment profiles/EN/IPE/100.mrvlfp", {0, 0, 0}, {1, 0, 0}, 2.0, 0.055, 0.1,
+                 0.005);
+  builder.CutList("Beams", 3, {"Beam"});
+  OpenPart(builder);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shows);
+    Weldment::machiningtest::TemplateFixture rows;
+    rows.SetUnits(1);
+    Weldment::mvmBarFullInfo bar = IpeBar(c.structuralType, 6.0, c.structuralType == 1 ? 42.5 : 30.0);
+    rows.Get()->AddBar(bar);
+    ASSERT_NE(bar.specific_id, 0);
+    auto body = std::make_unique<WeldmentBody>(configuration.get(), part->GetPersistentIdOfHostBody(Body(u"Beam")));
+    body->UseTemplate(rows.Get(), u"");
+    body->GetStockMaterial()->SetClass(1, u"Steels");
+    body->GetStockMaterial()->SetMaterial(bar.specific_id, u"S235");
+    body->RefreshStructure(false);
+    Weldment::StockInfo record;
+    body->MatchStructuralData(bar.specific_id, record);
+    const Weldment::StockInfo& data = body->GetStructuralInfo();
+    EXPECT_EQ(data.standard, CString(u"EN"));
+    EXPECT_EQ(data.size, CString(u"100"));
+    EXPECT_EQ(data.costMethod, c.method);
+    EXPECT_EQ(data.stockBarCount, c.bars);
+    body->CalculateCosts(true, true);
+    EXPECT_NEAR(body->GetMaterialCost(), c.material, 1e-9);
+  }
 }
 
 }  // namespace weldment_body_test
