@@ -162,6 +162,9 @@ class MRV_EXPORT_CLASS WeldmentBody : public GeneralBody, public mvmStructuralSt
   void MoveToNewSetupGroup(mvcSetupCostInterface* setup);
   CustomSetupGroupList& GetWeldmentCustomSetupGroups() { return weldmentCustomGroups; }
   SetupCostList& GetWeldmentTemplateSetups() { return weldmentTemplateSetups; }
+  // The regroup step's second half: empty automatic groups go, and automatic groups of one machine whose
+  // directions agree become one.
+  void MergeSetupGroups();
   // Each always-included setup row of the template becomes a setup once.
   void AddAlwaysIncludedTemplateSetups();
 
@@ -187,6 +190,9 @@ class MRV_EXPORT_CLASS WeldmentBody : public GeneralBody, public mvmStructuralSt
   void DeactivateEndCutMilling();
   void DeactivateThroughMilling();
   void ForgetConvertedHole(mvmMillingFeatInterface* milling);
+  // The groups let go of a feature's setups before the feature goes.
+  void ForgetFeatureSetups(mvmFeatureInterface* feature);
+  void ForgetFeatureSetups(mvmPatternedHoleInterface* pattern);
   // A milling feature read or copied with its own copy of its hole takes this body's hole instead.
   void RelinkMilledHoles();
   bool ApplyHoleLimit(const WeldmentHoleRule& rule);
@@ -205,7 +211,6 @@ class MRV_EXPORT_CLASS WeldmentBody : public GeneralBody, public mvmStructuralSt
   void GroupByMachineAndDirection(mvcSetupCostInterface* setup, const mvuVec3d& direction);
   void GroupInMultiMachine(mvcSetupCostInterface* setup);
   void GroupFeatureSetups(mvmFeatureInterface* feature);
-  void MergeSetupGroups();
   void FillCustomSetupGroups();
   void AddToCustomGroupByKey(mvcSetupCostInterface* setup, const CString& key, bool weldmentList);
   void AddToCustomGroupByName(const CString& groupName, mvcSetupCostInterface* setup, const CString& key);

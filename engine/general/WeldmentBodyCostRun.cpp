@@ -182,6 +182,12 @@ std::vector<int32_t>& WeldmentBody::GetRequiredMachines(std::vector<int32_t>& ou
 void WeldmentBody::CalculateCosts(bool refreshFromTemplate, bool regroupSetups) {
   std::shared_ptr<MachiningTemplateInterface> machiningTemplate = GetMachiningTemplate();
   if (!machiningTemplate) return;
+  // Features drop and remake their setups as they recalculate: the groups let go of them all first and
+  // take them again below.
+  if (refreshFromTemplate || regroupSetups) {
+    for (mvmSetupGroup* group : GetSetupGroupList()) group->ClearMembers();
+    for (mvmCustomSetupGroup* group : weldmentCustomGroups) group->ClearMembers();
+  }
   // The general part: custom operations, their setups and the general custom setup groups.
   GeneralBody::CalculateCosts(refreshFromTemplate);
   try {
@@ -214,8 +220,6 @@ void WeldmentBody::CalculateCosts(bool refreshFromTemplate, bool regroupSetups) 
       mvmTemplateSetupFactory::Instance().Destroy(*it);
       it = weldmentTemplateSetups.erase(it);
     }
-    for (mvmSetupGroup* group : GetSetupGroupList()) group->ClearMembers();
-    for (mvmCustomSetupGroup* group : weldmentCustomGroups) group->ClearMembers();
   }
   if (regroupSetups) {
     AssignSetupsToGroups();

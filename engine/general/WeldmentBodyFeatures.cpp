@@ -26,6 +26,8 @@
 #include "mvmMillingFeature.h"
 #include "mvmPatternedHole.h"
 #include "mvuUnitConversion.h"
+#include "mvmCustomSetupGroup.h"
+#include "mvmSetupGroup.h"
 
 namespace Weldment {
 
@@ -254,6 +256,7 @@ void WeldmentBody::PruneLists() {
       if (stillThere(*it)) {
         ++it;
       } else {
+        ForgetFeatureSetups(*it);
         destroy(*it);
         it = list.erase(it);
       }
@@ -286,6 +289,7 @@ void WeldmentBody::PruneLists() {
       continue;
     }
     ForgetConvertedHole(*it);
+    ForgetFeatureSetups(*it);
     mvmMillFeatFactory::Instance().Destroy(*it);
     it = millingFeatures.erase(it);
   }
@@ -325,6 +329,23 @@ void WeldmentBody::PruneLists() {
   CollectLibraryFeatures();
 }
 
+void WeldmentBody::ForgetFeatureSetups(mvmFeatureInterface* feature) {
+  std::list<mvcSetupCostInterface*> setups;
+  feature->GetSetups(setups);
+  for (mvcSetupCostInterface* setup : setups) {
+    for (mvmSetupGroup* group : GetSetupGroupList()) group->RemoveSetup(setup);
+    for (mvmCustomSetupGroup* group : weldmentCustomGroups) group->RemoveSetup(setup);
+  }
+}
+
+void WeldmentBody::ForgetFeatureSetups(mvmPatternedHoleInterface* pattern) {
+  auto* concrete = dynamic_cast<mvmPatternedHole*>(pattern);
+  if (!concrete) return;
+  std::vector<mvmHoleFeature*> members;
+  concrete->GetHoles(members);
+  for (mvmHoleFeature* hole : members) ForgetFeatureSetups(hole);
+}
+
 void WeldmentBody::ForgetConvertedHole(mvmMillingFeatInterface* milling) {
   const CString& name = milling->GetName();
   auto found = std::find_if(convertedHoles.begin(), convertedHoles.end(),
@@ -343,7 +364,9 @@ void WeldmentBody::DeactivateEndCutMilling() {
     std::vector<IDispatch*> faces = WeldmentFacesOf(milling);
     const bool belongs = std::any_of(faces.begin(), faces.end(), [](IDispatch* face) { return WeldmentFaceOfKind2(face); });
     WeldmentReleaseFaces(faces);
-    if (belongs) milling->SetIncluded(false);
+    if (!belongs) continue;
+    ForgetFeatureSetups(milling);
+    milling->SetIncluded(false);
   }
 }
 
@@ -354,13 +377,27 @@ void WeldmentBody::DeactivateThroughMilling() {
     std::vector<IDispatch*> faces = WeldmentFacesOf(milling);
     const bool through = std::any_of(faces.begin(), faces.end(), [](IDispatch* face) { return WeldmentFaceOfKind2(face); });
     WeldmentReleaseFaces(faces);
-    if (through) milling->SetIncluded(false);
+    if (!through) continue;
+    ForgetFeatureSetups(milling);
+    milling->SetIncluded(false);
   }
 }
 
 // ---- Clearing ----
 
 void WeldmentBody::ClearMachinedFeatures() {
+  // The groups point at the features' setups; the end cuts' stay with them.
+  const auto forgetAll = [this](auto& list) {
+    for (auto* feature : list) ForgetFeatureSetups(feature);
+  };
+  forgetAll(libraryFeatures);
+  forgetAll(millingFeatures);
+  forgetAll(patternedHoles);
+  forgetAll(holeFeatures);
+  forgetAll(chamfers);
+  forgetAll(volumeFeatures);
+  forgetAll(fillets);
+  forgetAll(otherFeatures);
   for (auto* f : libraryFeatures) mvmLibraryFeatureFactory::Instance().Destroy(f);
   libraryFeatures.clear();
   convertedHoles.clear();
@@ -398,6 +435,7 @@ mvmMillingFeature* WeldmentBody::ConvertHoleToMilling(mvmHoleFeature* hole, bool
       mvmFeatureTypeEnum::Milling, this, GetWrapper(), hole->GetFeatureId()));
   if (!milling) return nullptr;
   milling->SetName(NameGenerator().NextName(LoadEngineText(3125)));
+  ForgetFeatureSetups(hole);
   hole->SetExcludedByUser(true);
   milling->ConvertToHole(hole);
   milling->Refresh();
@@ -410,6 +448,8 @@ int32_t WeldmentBody::RevertMillingToHole(mvmMillingFeature* milling, bool keepA
   if (!milling) return 0;
   const int32_t origin = milling->GetHoleMode();
   if (origin != 2) return origin;
+  // Releasing the hole drops the milling feature's setups: the groups let go of them first.
+  ForgetFeatureSetups(milling);
   mvmHoleFeature* source = milling->ReleaseHole();
   if (source) {
     const CString name = source->GetName();
@@ -445,11 +485,6 @@ int32_t WeldmentBody::RevertMillingToHole(mvmMillingFeature* milling, bool keepA
     }
   }
   NameGenerator().Remove(milling->GetName());
-  for (mvmSetupGroup* group : GetSetupGroupList()) {
-    std::list<mvcSetupCostInterface*> setups;
-    milling->GetSetups(setups);
-    for (mvcSetupCostInterface* setup : setups) group->RemoveSetup(setup);
-  }
   millingFeatures.remove(static_cast<mvmMillingFeatInterface*>(milling));
   convertedHoles.remove(static_cast<mvmMillingFeatInterface*>(milling));
   // Nothing else holds the milling feature now: it goes, the hole stays with its list.

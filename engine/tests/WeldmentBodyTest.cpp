@@ -568,7 +568,7 @@ TEST_F(WeldmentBody_, AutomaticGroupsOfOneMachineMergeWhenTheirDirectionsAgree) 
       group->AddSetup(setup, false);
       body.GetSetupGroupList().push_back(group);
     }
-    body.CalculateCosts(false, true);
+    body.MergeSetupGroups();
     EXPECT_EQ(body.GetSetupGroupList().size(), c.groups);
     size_t members = 0;
     for (Weldment::mvmSetupGroup* group : body.GetSetupGroupList()) {
