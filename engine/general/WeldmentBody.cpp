@@ -57,9 +57,9 @@ BodyInterface* WeldmentBodyClone(BodyInterface* source, ConfigurationData* confi
 
 void WeldmentBodyDestroy(BodyInterface* body) { delete body; }
 
-const UnitSystemInterface* WeldmentUnits() {
+std::shared_ptr<UnitSystemInterface> WeldmentUnits() {
   CostingAppBridgeInterface* bridge = GetCostingAppBridge();
-  return bridge ? bridge->GetUnitSystem().get() : nullptr;
+  return bridge ? bridge->GetUnitSystem() : nullptr;
 }
 
 CString WeldmentTranslated(const CString& name) {
@@ -143,6 +143,7 @@ WeldmentBody::WeldmentBody(const WeldmentBody& source, ConfigInterface* configur
       reserved(source.reserved),
       hostProfilePath(source.hostProfilePath),
       stock(source.stock),
+      stockUnits(source.stockUnits),
       memberDirection(source.memberDirection),
       previewShown(source.previewShown),
       appliedHoleLimit(source.appliedHoleLimit) {
@@ -407,7 +408,8 @@ void WeldmentBody::MatchStructuralData(StructuralStockCatalog* catalog, int32_t 
 }
 
 void WeldmentBody::SyncStockUnits() {
-  stock.SetUnits(WeldmentUnits());
+  stockUnits = WeldmentUnits();
+  stock.SetUnits(stockUnits.get());
   stock.SetUnitSystem(GetMachiningTemplate() ? GetTemplateUnits() : -1);
 }
 

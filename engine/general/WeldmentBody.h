@@ -238,6 +238,8 @@ class MRV_EXPORT_CLASS WeldmentBody : public GeneralBody, public mvmStructuralSt
   int32_t reserved = 0;
   CString hostProfilePath;
   StructuralMemberStock stock;
+  // The number format the stock formats and reads lengths with, held while the stock points at it.
+  std::shared_ptr<UnitSystemInterface> stockUnits;
   StockBodyWeldmentPreview preview;
   mvuVec3d memberDirection{0.0, 0.0, 0.0};
   bool previewShown = false;

@@ -498,9 +498,8 @@ TEST_F(WeldmentBody_, MachinesArePreferredByTheMachiningCategory) {
   EXPECT_EQ(body.GetMachiningCategory(), 8);
   EXPECT_TRUE(body.GetRequiredMachines(ids, false).empty());
 
-  Weldment::machiningtest::FakeMachiningBody owner;
   body.GetHoleFeatures().push_back(
-      Weldment::mvmHoleFactory::Instance().Create(Weldment::mvmFeatureTypeEnum::Hole, &owner, nullptr, 1, nullptr));
+      Weldment::mvmHoleFactory::Instance().Create(Weldment::mvmFeatureTypeEnum::Hole, &body, nullptr, 1, nullptr));
   body.CalculateCosts(true, true);
   EXPECT_EQ(body.GetMachiningCategory(), 1);
   EXPECT_EQ(body.GetRequiredMachines(ids, false),
