@@ -27,6 +27,7 @@
 #include "mvcSetupCostInterface.h"
 #include "mvmCustomSetupGroup.h"
 #include "mvmEndCutFeature.h"
+#include "mvmEndCutOperationCostInfo.h"
 #include "mvmHoleFeature.h"
 #include "mvmMachineInfo.h"
 #include "mvmMillingFeature.h"
@@ -570,7 +571,22 @@ void WeldmentBody::EnterCancelPath() {
 void WeldmentBody::FillUsedTemplateRows(MachiningUsedData& usage) {
   GeneralBody::FillUsedTemplateRows(usage);
   usage.material_id = GetStockMaterial()->GetMaterialId();
-  // End cuts name no rows of their own yet: their rows go by material and machine.
+  // An end cut's row is the one of its machine for the body's material; without it the reduced copy
+  // would lose the end-cut machines.
+  usage.end_cut_operation_cost_ids.clear();
+  if (std::shared_ptr<MachiningTemplateInterface> machiningTemplate = GetMachiningTemplate()) {
+    for (mvmEndCutFeatureInterface* cut : endCuts) {
+      auto* endCut = dynamic_cast<mvmEndCutFeature*>(cut);
+      if (!endCut || endCut->GetMachineId() == 0) continue;
+      try {
+        if (std::unique_ptr<mvmEndCutOperationCostInfo> row =
+                machiningTemplate->GetEndCutOperationCost(endCut->GetMachineId(), usage.material_id))
+          usage.end_cut_operation_cost_ids.push_back(row->id);
+      } catch (const TemplateErrorException&) {
+        // A row the template cannot answer for is not kept.
+      }
+    }
+  }
   WeldmentSortUnique(usage.end_cut_operation_cost_ids);
   usage.mill_operation_cost_ids.clear();
   for (mvmMillingFeatInterface* feature : millingFeatures) {

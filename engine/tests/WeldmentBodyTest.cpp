@@ -21,6 +21,7 @@
 #include "HostModelTestFixture.h"
 #include "MachiningFeatureFactories.h"
 #include "MachiningTemplateInterface.h"
+#include "MachiningUsedData.h"
 #include "PartDoc.h"
 #include "RatebookStore.h"
 #include "SetupCostInfo.h"
@@ -66,6 +67,7 @@ class WeldmentBridge : public FakeBridge {
 // The record's tail alone, at a chosen archive version.
 struct TailAccess : WeldmentBody {
   using WeldmentBody::WeldmentBody;
+  using WeldmentBody::FillUsedTemplateRows;
   using WeldmentBody::ReadTail;
   using WeldmentBody::WriteTail;
 };
@@ -151,7 +153,7 @@ class WeldmentBodyTest : public enginetest::HostModelTest {
     drill.max_rpm = 1e6;
     fixture.Get()->SetMachine(drill);
     drillMachine = drill.id;
-    Weldment::machiningtest::AddDrillRow(fixture, material, drillMachine, 1, 10.0, 0.2, 60.0);
+    drillRow = Weldment::machiningtest::AddDrillRow(fixture, material, drillMachine, 1, 10.0, 0.2, 60.0);
     Weldment::mvmCutMachineInfo saw;
     saw.name = u"End saw";
     saw.machine_cost = 40.0;
@@ -160,7 +162,7 @@ class WeldmentBodyTest : public enginetest::HostModelTest {
     saw.load_unload_time = 0.0;
     saw.setup_distribution = 1;
     fixture.Get()->SetEndCutMachine(saw);
-    fixture.AddEndCutRow(material, saw.id);
+    endCutRow = fixture.AddEndCutRow(material, saw.id);
     fixture.Get()->SetEndCutDefaultMachineId(saw.id);
   }
 
@@ -174,6 +176,8 @@ class WeldmentBodyTest : public enginetest::HostModelTest {
   std::unique_ptr<Weldment::ConfigurationData> configuration;
   int material = 0;
   int drillMachine = 0;
+  int drillRow = 0;
+  int endCutRow = 0;
 };
 
 using WeldmentBody_ = WeldmentBodyTest;
@@ -761,6 +765,33 @@ TEST_F(WeldmentBody_, TheTemplatesBarRowsPriceTheMemberByLengthOrInWholeBars) {
     body->CalculateCosts(true, true);
     EXPECT_NEAR(body->GetMaterialCost(), c.material, 1e-9);
   }
+}
+
+TEST_F(WeldmentBody_, TheRowsInUseAreTheDrillTheEndCutAndTheAlwaysIncludedSetup) {
+  OpenTube();
+  AddMachiningRows();
+  Weldment::SetupCostInfo jig;
+  jig.name = u"Jig";
+  jig.setup_cost = 12.0;
+  jig.setup_distribution = 1;
+  jig.always_include = true;
+  fixture.Get()->SetSetupCost(jig);
+  TailAccess body(configuration.get(), part->GetPersistentIdOfHostBody(Body(u"Tube")));
+  body.UseTemplate(fixture.Get(), u"");
+  body.GetStockMaterial()->SetClass(1, u"Steel");
+  body.GetStockMaterial()->SetMaterial(material, u"M1");
+  body.UpdateFromHost(true);
+  ASSERT_EQ(body.GetEndCutFeatures().size(), 2u);
+
+  Weldment::MachiningUsedData usage;
+  usage.drill_operation_cost_ids = {999};  // replaced, not added to
+  body.FillUsedTemplateRows(usage);
+  EXPECT_EQ(usage.material_id, material);
+  EXPECT_EQ(usage.drill_operation_cost_ids, std::vector<int32_t>{drillRow});
+  EXPECT_EQ(usage.end_cut_operation_cost_ids, std::vector<int32_t>{endCutRow}) << "both cuts use the one row";
+  EXPECT_EQ(usage.setup_ids, std::vector<int32_t>{jig.id});
+  EXPECT_TRUE(usage.mill_operation_cost_ids.empty());
+  EXPECT_TRUE(usage.library_feature_ids.empty());
 }
 
 }  // namespace weldment_body_test
