@@ -794,4 +794,26 @@ TEST_F(WeldmentBody_, TheRowsInUseAreTheDrillTheEndCutAndTheAlwaysIncludedSetup)
   EXPECT_TRUE(usage.library_feature_ids.empty());
 }
 
+TEST_F(WeldmentBody_, AMarkupNoLongerAppliedKeepsItsLastAmountOutOfTheTotal) {
+  WeldmentBody body(nullptr, mvuPersistentID());
+  body.UseTemplate(fixture.Get(), u"");
+  body.GetStockMaterial()->SetUserCost(40.0);
+  // A cost method other than by length or by bar prices the material at its rate.
+  Weldment::StockInfo record = body.GetStructuralInfo();
+  record.costMethod = 3;
+  body.SetStructuralData(record);
+  body.SetMarkUpType(0);
+  body.SetMarkUpApplied(true);
+  body.SetMarkUpPercent(0.25);
+  body.CalculateCosts(true, true);
+  EXPECT_NEAR(body.GetMaterialCost(), 40.0, 1e-12);
+  EXPECT_NEAR(body.GetMarkUpCost(), 10.0, 1e-12);
+  EXPECT_NEAR(body.GetTotalCost(false, nullptr), 50.0, 1e-12);
+
+  body.SetMarkUpApplied(false);
+  body.CalculateCosts(true, true);
+  EXPECT_NEAR(body.GetMarkUpCost(), 10.0, 1e-12);
+  EXPECT_NEAR(body.GetTotalCost(false, nullptr), 40.0, 1e-12);
+}
+
 }  // namespace weldment_body_test
