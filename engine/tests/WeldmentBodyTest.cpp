@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include "ConfigurationData.h"
+#include "CostingOptions.h"
+#include "CostingOptionsManager.h"
 #include "EngineAccessors.h"
 #include "EngineFactories.h"
 #include "EngineTestSupport.h"
@@ -814,6 +816,28 @@ TEST_F(WeldmentBody_, AMarkupNoLongerAppliedKeepsItsLastAmountOutOfTheTotal) {
   body.CalculateCosts(true, true);
   EXPECT_NEAR(body.GetMarkUpCost(), 10.0, 1e-12);
   EXPECT_NEAR(body.GetTotalCost(false, nullptr), 40.0, 1e-12);
+}
+
+TEST_F(WeldmentBody_, SwitchingToSimpleCostingKeepsOnlyTheEndCuts) {
+  OpenTube();
+  AddMachiningRows();
+  auto body = MakeBody();
+  body->UpdateFromHost(true);
+  ASSERT_EQ(body->GetHoleFeatures().size(), 1u);
+  Weldment::CostingOptionsManager* manager = part->GetCostingOptionsManager();
+  ASSERT_TRUE(manager);
+  Weldment::CostingOptions simple;
+  simple.SetRemovedMaterialProcessingType(1);
+  simple.SetSimpleCostingChanged(true);
+  manager->SetDocumentOptions(part.get(), simple);
+  body->RefreshStructure(true);
+  EXPECT_EQ(body->GetSimpleCostingOption(), 1);
+  EXPECT_TRUE(body->GetHoleFeatures().empty());
+  EXPECT_EQ(body->GetEndCutFeatures().size(), 2u);
+  // The cost run afterwards prices what is left.
+  body->Recalculate(true);
+  EXPECT_EQ(body->GetEndCutFeatures().size(), 2u);
+  EXPECT_TRUE(body->GetHoleFeatures().empty());
 }
 
 }  // namespace weldment_body_test
