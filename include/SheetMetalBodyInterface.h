@@ -21,6 +21,7 @@
 #include "mvuVec3d.h"
 
 #include "base/CString.h"
+#include "base/Geometry.h"
 
 namespace Gdiplus {
 class Bitmap;
@@ -120,8 +121,9 @@ class MRV_EXPORT_CLASS SheetMetalBodyInterface : public BodyInterface {
   virtual bool PreviewBoundingBoxOffset(double /*offset*/) { return false; }
   virtual bool PreviewFlatPatternOffset(double /*offset*/) { return false; }
   virtual bool AddTrackedEntity(const mvuPersistentID& /*id*/) { return true; }
-  virtual bool SaveFoldedBitmap(const CString& /*path*/) { return false; }
-  virtual bool SaveFlatPatternBitmap(const CString& /*path*/) { return false; }
+  // On success the path names the picture file written.
+  virtual bool SaveFoldedBitmap(CString& /*path*/) { return false; }
+  virtual bool SaveFlatPatternBitmap(CString& /*path*/) { return false; }
   virtual bool HasTemplateBeenSet() { return false; }
   virtual const CString& GetInitialTemplatePath() { return EmptyText(); }
   // Inches under unit system 0, millimetres under 1.
@@ -131,32 +133,34 @@ class MRV_EXPORT_CLASS SheetMetalBodyInterface : public BodyInterface {
   virtual SheetMetalNestingResult GetNestingResult() { return {}; }
   virtual bool ComputeNesting() { return false; }
   virtual double GetPreviewBlankArea() { return 0.0; }
-  virtual bool DrawNestingPreview(const CString& /*path*/) { return false; }
-  virtual void GetHostFrameSize(int32_t& /*width*/, int32_t& /*height*/) {}
+  // Draws the stored nesting into pictures of the frame's size (pixels); true when one was saved.
+  virtual bool DrawNestingPreview(const RECT& /*frame*/) { return false; }
+  virtual void GetHostFrameSize(int32_t& /*first*/, int32_t& /*second*/) {}
   virtual void MarkNestingForRecompute() {}
   virtual void ResetNestingResult() {}
   virtual int32_t GetSheetStockKind() { return -1; }
-  virtual void RefreshBlankExtents() {}
+  virtual void RefreshBlankExtents(bool /*deferrable*/) {}
   virtual int32_t GetMarkUpRuleId() { return 0; }
   virtual bool IsMarkUpEditedByUser() { return false; }
   virtual void SetMarkUpEditedByUser(bool /*edited*/) {}
   virtual double GetRuleSizeMeasure(int32_t /*measure*/) { return 0.0; }
-  virtual void ApplyMarkUpPercent(double /*percent*/) {}
-  virtual void ApplyBlankSizeType(int32_t /*type*/) {}
-  virtual void ApplyCustomBlankWidth(double /*value*/) {}
-  virtual void ApplyCustomBlankLength(double /*value*/) {}
-  virtual void ApplyCustomBlankArea(double /*value*/) {}
-  virtual void ApplyBlankOffset(double /*value*/) {}
-  virtual void ApplyMaterialClass(const CString& /*className*/) {}
-  virtual void ApplyMaterial(const CString& /*material*/) {}
-  virtual void ApplySheetThickness(const CString& /*thickness*/) {}
-  virtual void ApplyMaterialCost(double /*cost*/) {}
+  // The pane's entries of a body: each answers whether the pane took the value.
+  virtual bool ApplyMarkUpPercent(double /*percent*/) { return false; }
+  virtual bool ApplyBlankSizeType(int32_t /*type*/) { return false; }
+  virtual bool ApplyCustomBlankWidth(double /*value*/) { return false; }
+  virtual bool ApplyCustomBlankLength(double /*value*/) { return false; }
+  virtual bool ApplyCustomBlankArea(double /*value*/) { return false; }
+  virtual bool ApplyBlankOffset(double /*value*/) { return false; }
+  virtual bool ApplyMaterialClass(const CString& /*className*/) { return false; }
+  virtual bool ApplyMaterial(const CString& /*material*/) { return false; }
+  virtual bool ApplySheetThickness(double /*thickness*/) { return false; }
+  virtual bool ApplyMaterialCost(double /*cost*/) { return false; }
   virtual void* GetCostingTreeItem() { return nullptr; }
   virtual double TemplateAreaToSquareMetres(double value) { return value; }
   virtual double SquareMetresToTemplateArea(double value) { return value; }
   virtual double TemplateMassToKilograms(double value) { return value; }
   virtual bool IsPreviewShown() { return false; }
-  virtual void ApplyPreviewShown(bool /*shown*/) {}
+  virtual bool ApplyPreviewShown(bool /*shown*/) { return false; }
   virtual bool GetFlatPatternStateFlag() { return false; }
   // The feature linked to the first feature setup holding this setup; null when none.
   virtual mvcFeatureInterface* GetSetupFeature(const mvcSetupCostInterface* /*setup*/) { return nullptr; }

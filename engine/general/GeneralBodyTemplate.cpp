@@ -26,6 +26,7 @@
 #include "WeldmentPrj.h"
 #include "mvmTemplateInfo.h"
 #include "mvuPathHelpers.h"
+#include "mvuTextHelpers.h"
 
 #include "base/Path.h"
 #include "ui/mfc/CFileDialog.h"

@@ -87,6 +87,7 @@ SheetMetalBody::SheetMetalBody(ConfigInterface* owner, const mvuPersistentID& id
   sheetSizeX = 0.0;
   sheetSizeY = 0.0;
   nestingOrientation = 2;
+  if (model && document && !document->HasCostingData()) ApplyCostingDefaults();
 }
 
 SheetMetalBody::SheetMetalBody(const SheetMetalBody& source, ConfigInterface* owner, const mvuPersistentID& id)
@@ -274,15 +275,6 @@ void SheetMetalBody::SetCustomCost(double value, bool) { totalCostOverride = val
 void SheetMetalBody::UseCalculatedCost() {
   costingKind = 0;
   totalCostOverride = -1.0;
-}
-
-CostingOptionsInterface* SheetMetalBody::GetCostingOptions() {
-  CostingOptionsManager* manager = document ? document->GetCostingOptionsManager() : nullptr;
-  if (!manager) return nullptr;
-  const int32_t units = costingTemplate ? templateInfo.units : -1;
-  if (CostingOptions* own = manager->GetBodyOptions(this, units)) return own;
-  auto* base = dynamic_cast<BaseModelInterface*>(document);
-  return base ? manager->GetDocumentOptions(base, units) : nullptr;
 }
 
 }  // namespace Weldment

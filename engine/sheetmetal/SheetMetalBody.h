@@ -37,6 +37,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <map>
 #include <memory>
@@ -46,6 +47,7 @@
 #include "CustomOperationsManager.h"
 #include "MaterialData.h"
 #include "SheetMetalBodyInterface.h"
+#include "SheetMetalPreviewData.h"
 #include "SheetMetalUsedData.h"
 #include "SurfaceAreaData.h"
 #include "mvcTemplateInfo.h"
@@ -176,7 +178,6 @@ class SheetMetalBody : public SheetMetalBodyInterface, public mvuSerializableInt
   void RecalculateCustomOperations() override;
   double TemplateLengthToMetres(double value) override { return FromTemplateLength(value); }
   double MetresToTemplateLength(double value) override { return ToTemplateLength(value); }
-  CostingOptionsInterface* GetCostingOptions() override;
   const CString& GetCostingTimeText() override { return costingDateText; }
   const CString& GetName() override { return bodyName; }
   bool RebuildFeatures() override { return RebuildFromModel(); }
@@ -281,6 +282,81 @@ class SheetMetalBody : public SheetMetalBodyInterface, public mvuSerializableInt
   MorvaneFeatureManager* GetFeatureManager() { return featureManager.get(); }
   FeatureCounter* GetFeatureCounter() { return featureCounter.get(); }
 
+  // ---- template and material choice, template defaults (SheetMetalBodyTemplate.cpp) ----
+  std::list<CString> GetAvailableTemplates() override { return GetTemplateFiles(); }
+  // The ".mrvcts" files the bridge lists.
+  std::list<CString> GetTemplateFiles();
+  // Opens an existing file as the template; false, with nothing changed, when there is no such file.
+  bool LoadTemplate(const CString& path);
+  // True when the body has a template afterwards. A refused file (another kind, too new, unreadable) puts
+  // back the last accepted template; a body that never had one stays without.
+  bool SetTemplate(CString path, bool keepMaterial) override;
+  void ApplyTemplateNumberFormat() override;
+  // The form used when the model data is reloaded: the currency first, then the decimal sign.
+  void ApplyReloadNumberFormat();
+  CString GetMaterialClass() override { return GetMaterialClassName(); }
+  CString GetMaterialClassName();
+  CString GetMaterialName() override;
+  int32_t GetTemplateMaterialClassId();
+  void MatchMaterial(const CString& database, const CString& className, const CString& material) override;
+  void MatchMaterialFrom(SheetMetalBodyInterface* other) override;
+  bool IsMaterialResolved() const { return materialResolved; }
+  void SetMaterialResolved(bool resolved) { materialResolved = resolved; }
+  const CString& GetInitialTemplatePath() override { return initialTemplatePath; }
+  bool HasTemplateBeenSet() override { return templateSetOnce; }
+  void SetTemplateOriginalPath(const CString& path) override;
+  CString GetTemplateOriginalPath() override;
+  void ReleaseTemplate() override { costingTemplate.reset(); }
+  double TemplateAreaToSquareMetres(double value) override;
+  double SquareMetresToTemplateArea(double value) override;
+  double TemplateMassToKilograms(double value) override;
+  double OtherUnitLengthToTemplate(double value);
+  double OtherUnitAreaToTemplate(double value);
+  // First template, material and quantities of a new body, from the costing defaults.
+  void ApplyCostingDefaults();
+  // The defaults' class and material inside the current template, else its first class and material.
+  void ChooseDefaultMaterial();
+  // The document's template copy saved as a template file of its own and taken as the template.
+  void SaveEmbeddedTemplateAs();
+  // The file the document's template copy was written to when the record was read.
+  void SetWorkingTemplatePath(const CString& path) { workingTemplatePath = path; }
+
+  // ---- template custom operations (SheetMetalBodyTemplateOperations.cpp) ----
+  void SyncTemplateCustomOperations();
+  void SyncTemplateCustomOperation(const CustomOperationInfo& row);
+  bool RowAllowsMaterialClass(const CustomOperationInfo& row);
+  void AttachCustomOperationGeometry(int32_t kind, CustomOperationInterface* operation);
+  CustomOperationInterface* FindTemplateCustomOperation(const CustomOperationInfo& row);
+
+  // ---- entry points for the pane and other bodies (SheetMetalBodyEntryPoints.cpp) ----
+  // Each hands the value to the task pane when this body is its configuration's active body; false when
+  // it is not, or when there is no pane.
+  bool ApplyCostingTemplate(CString path) override;
+  void ApplyTotalQuantity(int32_t quantity) override;
+  void ApplyLotSize(int32_t lotSize) override;
+  void ApplyMarkUpType(int32_t type) override;
+  bool ApplyMarkUpPercent(double percent) override;
+  bool ApplyBlankSizeType(int32_t type) override;
+  bool ApplyCustomBlankWidth(double value) override;
+  bool ApplyCustomBlankLength(double value) override;
+  bool ApplyCustomBlankArea(double value) override;
+  bool ApplyBlankOffset(double value) override;
+  bool ApplyMaterialClass(const CString& className) override;
+  bool ApplyMaterial(const CString& material) override;
+  bool ApplySheetThickness(double thickness) override;
+  bool ApplyMaterialCost(double cost) override;
+  bool ApplyPreviewShown(bool shown) override;
+  bool IsSameBody(BodyInterface* other) override;
+  void CopySettingsFrom(BodyInterface* other, bool templateAndOptions) override;
+  bool RebuildCostingTree();
+  // Options of the body's own, else of its document, else of the open assembly; none without a template.
+  CostingOptionsInterface* GetCostingOptions() override;
+  // Stored as the body's own options (read from the registry when none are given), then the body
+  // follows the model again.
+  void SetCostingOptions(CostingOptionsInterface* options);
+  void ApplyCostingOptions(CostingOptions* options) override;
+  void* GetCostingTreeItem() override;
+
  private:
   double ManufacturingCostOf() const;
   double MarkUpAndTotal(double manufacturing, double material);
@@ -380,6 +456,109 @@ class SheetMetalBody : public SheetMetalBodyInterface, public mvuSerializableInt
   bool timeCheckSuppressed = false;
   int32_t markUpRuleId = 0;
   bool markUpEditedByUser = false;
+
+  // ---- blank measures and previews, visibility, blank texts and small accessors, pictures ----
+  // (SheetMetalBodyPreviews.cpp, SheetMetalBodyAccessors.cpp, SheetMetalBodyPictures.cpp)
+ public:
+  // The object's bounding-box blank (folded) or flat-pattern blank (flattened) measured again: the area in
+  // template units goes to the blank data, the flat pattern's extents too.
+  void MeasureBoundingBoxBlank(IDispatch* object);
+  void MeasureFlatPatternBlank(IDispatch* object);
+  double GetBoundingBoxBlankArea() override;
+  double GetFlatPatternBlankArea() override;
+  // Template length units; above 1000 m nothing changes and the answer is false.
+  bool PreviewBoundingBoxOffset(double offset) override;
+  bool PreviewFlatPatternOffset(double offset) override;
+  void ShowFoldedPreview(bool show) override;
+  void ShowFlattenedPreview(bool show) override;
+  bool IsHiddenByUser() const { return hiddenByUser; }
+  void RestoreInitialVisibility();
+  void SetHiddenByUser(bool hidden);
+  void SetBodyVisible(bool visible);
+  void RestoreVisibilityKeepState();
+  void ReapplyVisibility();
+  bool IsBodyVisible();
+  void HidePreviews();
+  void UpdatePreviews();
+  void ReleasePreviews();
+  void ReattachHostBody();
+  void RefreshBlankExtents(bool deferrable) override;
+  bool IsPreviewShown() override { return foldedPreviewShown || flattenedPreviewShown; }
+  bool IsFlatPatternActive() override;
+  // Opens the flat pattern, measures the blank in the reference face and folds the pattern again.
+  void RefreshFlatPatternData();
+  void RefreshBlankPreviews();
+  // The blank of the last measure of the flat pattern (square metres, metres).
+  const SheetMetalBlankMeasure& GetFlatBlankMeasure() const { return flatBlank; }
+
+  CString GetTotalCostText();
+  CString GetBlankSizeText();
+  CString GetBlankSizeTypeName();
+  bool GetPendingFlag() const { return pendingFlag; }
+  void SetPendingFlag(bool pending) { pendingFlag = pending; }
+  bool HasTotalCostOverride() const { return totalCostOverride > -1.0; }
+  void SetTotalCostOverride(double value) { totalCostOverride = value; }
+  double GetTotalCostOverride() const { return totalCostOverride; }
+  bool HasUserValue() const { return userValue >= 0.0; }
+  void SetUserValue(double value) { userValue = value; }
+  double GetTimeValue() const { return userValue >= 0.0 ? userValue : computedValue; }
+  bool HasMaterial() override;
+  const CString& GetCachedBodyName() const { return bodyName; }
+  void SetCustomCostKind() { costingKind = 2; }
+  void ClearCustomCostKind();
+  void SetReportTotalCost(double value) { reportTotalCost = value; }
+  void ResetModelState() { hostBodyStamp = 0; }
+  bool GetFlatPatternStateFlag() override;
+  // The sheet the model's sheet-metal feature measures: its thickness times the host body's area times the
+  // density, in the template's mass unit.
+  double GetModelWeight();
+  bool IsTimeInputCheckDue() override;
+
+  // Pictures of the host's view, each in a new bitmap file of the private temporary folder; on success the
+  // path names the file.
+  bool SaveFoldedBitmap(CString& path) override;
+  bool SaveFlatPatternBitmap(CString& path) override;
+  void CaptureFlatPattern(Morvhost::IFeature* flatPattern, CString& path);
+  bool DrawNestingPreview(const RECT& frame) override;
+  void GetHostFrameSize(int32_t& first, int32_t& second) override;
+  RECT NestingPictureFrame();
+  // The three pictures a baseline of the body keeps (folded, flattened, nesting); each null when none
+  // could be taken. The caller owns them.
+  struct BaselinePictures {
+    Gdiplus::Bitmap* folded = nullptr;
+    Gdiplus::Bitmap* flattened = nullptr;
+    Gdiplus::Bitmap* nesting = nullptr;
+  };
+  BaselinePictures TakeBaselinePictures();
+  // The document's path without its extension, "_", the body's name as one file-name component, ".docx".
+  CString GetReportFileName();
+  bool ReportExists() override;
+  // The report of the document's report options into the bridge's report folder; both report events are
+  // raised also when nothing is made. False when no report was made.
+  using BodyInterface::GenerateReport;
+  bool GenerateReport(double value, bool flag, BodyInterface* other);
+  bool GenerateWordReport(double value);
+  int32_t SendReport();
+  void SavePictures(CString& folded, CString& flattened, CString& nesting) override;
+  Gdiplus::Bitmap* GetFoldedPicture() { return foldedPicture; }
+  Gdiplus::Bitmap* GetFlattenedPicture() { return flattenedPicture; }
+  // The body owns the pictures it is given; those it held go.
+  void SetPictures(Gdiplus::Bitmap* folded, Gdiplus::Bitmap* flattened, Gdiplus::Bitmap* nesting);
+
+ private:
+  SheetMetalPreviewDataInterface* PreviewData();
+  // Calls the host body; a missing or disconnected one is looked up again by its id and called once more.
+  HRESULT CallOnHostBody(const std::function<HRESULT(Morvhost::IBody*)>& call);
+  // A template length in metres; 0 without a template or for another unit code.
+  double PreviewOffsetToMetres(double value);
+  // Measures the blank again when it never was (a new or reopened body) or the host body changed since.
+  void MeasureBlankWhenStale();
+  CString SaveViewPicture();
+
+  std::unique_ptr<SheetMetalPreviewDataInterface> previewData;
+  bool previewDataMade = false;
+  SheetMetalBlankMeasure flatBlank;
+  int32_t flatBlankStamp = -1;
 };
 
 }  // namespace Weldment

@@ -139,7 +139,8 @@ double SheetMetalBody::ToTemplateVolume(double cubicMetres) {
 // ---- weight and material ----
 
 // Kilograms for a millimetre template, pounds for an inch template.
-double SheetMetalBody::GetStockWeight(bool documentUnits, double*) {
+double SheetMetalBody::GetStockWeight(bool documentUnits, double* modelWeight) {
+  if (modelWeight) *modelWeight = GetModelWeight();
   const int32_t units = GetTemplateUnits();
   double weight = BlankWeightOf(surfaceAreaData.GetBlankArea());
   if (documentUnits && document && (units == 0 || units == 1)) {
@@ -381,7 +382,10 @@ void SheetMetalBody::ComputeCosts(bool full, bool) {
   UpdateFeatureSetups();
 
   if (sheetStockKind == 2) {
-    if (full || nestingResult.needsRecompute) ComputeNesting();
+    if (full || nestingResult.needsRecompute) {
+      MeasureBlankWhenStale();
+      ComputeNesting();
+    }
     materialCost = MaterialCostFromSheets(GetLotSize(), nestingResult.sheetsPerLot);
   } else {
     materialCost = MaterialCostOf();
@@ -396,8 +400,7 @@ void SheetMetalBody::ComputeCosts(bool full, bool) {
     SheetMetalBendRuleStep bendRules(this);
     bendRules.Restore();
     bendRules.Apply();
-    CleanUpRuleResults(*this);
-    ApplyRules(*this);
+    ApplyRulePass(*this);
   }
 
   // What the template's rules added: operations made by a rule with their setups and the fixed costs.
@@ -420,6 +423,7 @@ void SheetMetalBody::ComputeCosts(bool full, bool) {
 
 void SheetMetalBody::Recalculate(bool full) {
   if (document && !document->ShouldCostNow()) {
+    SyncTemplateCustomOperations();
     RecalculateCustomOperations();
     if (model) model->CostsChanged();
     return;

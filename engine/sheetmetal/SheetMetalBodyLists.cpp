@@ -127,11 +127,10 @@ void RefreshCustomOperationCosts(CustomOperationList& operations) {
   for (CustomOperationInterface* operation : operations) operation->UpdateSetupCosts();
 }
 
+// Lengths are held in metres from the moment they are set (an older record's are converted once as it is
+// read): converting them again on every computation would shrink them each time.
 void RefreshCutPaths(SheetMetalCutPathList& cutPaths) {
-  for (mvcCutPathInterface* cutPath : cutPaths) {
-    cutPath->ConvertCutLengthFromTemplate();
-    cutPath->Update();
-  }
+  for (mvcCutPathInterface* cutPath : cutPaths) cutPath->Update();
 }
 
 double SumCutPathCosts(const SheetMetalCutPathList& cutPaths) {

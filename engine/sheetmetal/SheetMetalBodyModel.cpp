@@ -140,16 +140,31 @@ void SheetMetalBody::RefreshModelData(bool force) {
 }
 
 bool SheetMetalBody::UpdateFromModel(bool reload) {
+  // A part edited in its assembly may not have been given its defaults yet.
+  if (document && document->ShouldCostNow() && document->IsComponentPart() && !IsReadyForCosting(nullptr))
+    ApplyCostingDefaults();
   if (!hostBody) LookUpHostBody();
   const bool flattened = hostBody && QueryFlatPatternState(hostBody);
   if (document && !document->ShouldCostNow()) {
     if (flattened) return false;
+    if (costingKind == 0) {
+      RefreshBlankPreviews();
+      if (templatePath.IsEmpty()) {
+        const std::list<CString> files = GetTemplateFiles();
+        if (!files.empty()) SetTemplate(files.front(), false);
+      }
+    }
     if (model) model->CostsChanged();
     return true;
   }
   if (!hostBody || flattened) return false;
-  if (reload) AddAlwaysIncludedSetups();
-  MatchTemplateCustomOperations();
+  // The template's operations first: a row the body prices as an operation then gives no second charge
+  // as an always-included setup of the same name.
+  SyncTemplateCustomOperations();
+  if (reload) {
+    ApplyReloadNumberFormat();
+    AddAlwaysIncludedSetups();
+  }
   RefreshTemplate(reload);
   Recalculate(true);
   return true;
@@ -160,6 +175,14 @@ void SheetMetalBody::RefreshTemplate(bool force) {
   long stamp = hostBodyStamp;
   if (hostBody && SUCCEEDED(hostBody->GetUpdateStamp(&stamp)) && stamp != hostBodyStamp) force = true;
   if (trackedEntityCount < static_cast<int32_t>(trackedEntityIds.size())) force = true;
+  // The template is opened again by its path (a file edited meanwhile is read afresh), else the first
+  // template the project lists.
+  if (!templatePath.IsEmpty() && SetTemplate(templatePath, false)) {
+    if (!materialResolved) MatchMaterialFrom(nullptr);
+  } else {
+    const std::list<CString> files = GetTemplateFiles();
+    if (!files.empty()) SetTemplate(files.front(), false);
+  }
   RefreshModelData(force);
   if (hostBody && SUCCEEDED(hostBody->GetUpdateStamp(&stamp))) hostBodyStamp = static_cast<int32_t>(stamp);
 }

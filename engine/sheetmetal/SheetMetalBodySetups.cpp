@@ -24,12 +24,6 @@ namespace {
 // The engine text local setup names are numbered from.
 constexpr UINT kSheetMetalLocalSetupText = 3080;
 
-CString TrimmedName(const CString& name) {
-  CString trimmed = name;
-  trimmed.Trim();
-  return trimmed;
-}
-
 // Face, edge and volume operations are priced per the row's unit.
 void SheetMetalSetGeometryUnitType(CustomOperationInterface* operation, const CustomOperationInfo& row) {
   if (IsGeometryOperationKind(row.type)) SetGeometryUnitType(operation, row.unit_type);
@@ -174,22 +168,15 @@ std::set<CustomOperationInterface*> SheetMetalBody::MatchTemplateCustomOperation
   if (!rows) return kept;
   CustomOperationInfo row;
   while (rows->ReadNext(row)) {
-    const CString rowName = TrimmedName(row.name);
-    bool found = false;
-    for (CustomOperationInterface* operation : customOperations) {
-      if (operation->IsUserDefined() || operation->GetKind() != row.type) continue;
-      if (TrimmedName(operation->GetDescription()).CompareNoCase(rowName) != 0) continue;
+    if (CustomOperationInterface* operation = FindTemplateCustomOperation(row)) {
       operation->SetSetupCostValue(row.setup_cost);
       operation->SetSetupDistribution(row.setup_distribution);
       operation->SetRate(row.cost);
       operation->SetTemplateOperationId(row.id);
       SheetMetalSetGeometryUnitType(operation, row);
-      operation->ResolveSelection();
+      AttachCustomOperationGeometry(operation->GetKind(), operation);
       kept.insert(operation);
-      found = true;
-      break;
-    }
-    if (!found && row.always_include) {
+    } else if (row.always_include) {
       if (CustomOperationInterface* made = CreateCustomOperationFromRow(row, false, 0)) kept.insert(made);
     }
   }
@@ -213,7 +200,7 @@ CustomOperationInterface* SheetMetalBody::CreateCustomOperationFromRow(const Cus
   made->SetRuleApplied(byRule);
   made->SetRuleId(ruleId);
   made->SetAlwaysIncluded(row.always_include);
-  made->ResolveSelection();
+  AttachCustomOperationGeometry(row.type, made);
   AddCustomOperation(made);
   return made;
 }

@@ -358,6 +358,15 @@ bool SheetMetalCutPathBuilder::UnsuppressFlatPattern(CComPtr<IBody>& body, bool&
   return true;
 }
 
+bool SheetMetalCutPathBuilder::OpenFlatPattern(CComPtr<IBody>& body, bool& opened) {
+  opened = false;
+  bool definitionChanged = false;
+  const bool open = body && UnsuppressFlatPattern(body, opened, definitionChanged);
+  return open;
+}
+
+void SheetMetalCutPathBuilder::CloseFlatPattern(IBody* body) { RestoreFlatPattern(body, false); }
+
 void SheetMetalCutPathBuilder::RestoreFlatPattern(IBody* body, bool /*definitionChanged*/) {
   CComPtr<IFeature> flat = FindFlatPatternFeature(body);
   VARIANT_BOOL suppressed = VARIANT_TRUE;

@@ -70,6 +70,12 @@ class SheetMetalCutPathBuilder : public MorvaneDataManager, public CutPathBuilde
                      bool wasSuppressed, std::list<mvuPersistentID> libraryFeatureIds, bool force,
                      bool flatPatternOpenedByCaller);
 
+  // Unsuppresses the body's flat pattern for a measure; `opened` tells whether it was suppressed and is to
+  // be folded again with CloseFlatPattern. False without a usable flat pattern.
+  bool OpenFlatPattern(CComPtr<Morvhost::IBody>& body, bool& opened);
+  void CloseFlatPattern(Morvhost::IBody* body);
+  Morvhost::IMorvApp* GetApplication() const { return m_app; }
+
   CutPathRecord* GetRecord() const { return m_record.get(); }
   const std::vector<double>& GetCutLengths() const { return m_cutLengths; }
   const std::vector<int32_t>& GetEdgeCounts() const { return m_edgeCounts; }

@@ -73,11 +73,11 @@ int32_t SheetMetalNesting::TotalParts() const {
   return static_cast<int32_t>(std::min<int64_t>(total, 2147483647));
 }
 
-void SheetMetalNesting::Layout(double spacing) {
-  if (!m_body) return;
+void SheetMetalNesting::TakeFootprint(double spacing, double& longSide, double& shortSide) {
   double sizeX = 0.0, sizeY = 0.0;
   m_body->GetSheetStock(sizeX, sizeY);
-  double longSide = std::max(sizeX, sizeY), shortSide = std::min(sizeX, sizeY);
+  longSide = std::max(sizeX, sizeY);
+  shortSide = std::min(sizeX, sizeY);
   if (NestingUnitSystem() == 0) {
     longSide = mvuConvertLength(4, 2, longSide);
     shortSide = mvuConvertLength(4, 2, shortSide);
@@ -92,6 +92,12 @@ void SheetMetalNesting::Layout(double spacing) {
   std::sort(std::begin(extents), std::end(extents));
   m_partLength = extents[2] + 2.0 * spacing;
   m_partWidth = extents[1] + 2.0 * spacing;
+}
+
+void SheetMetalNesting::Layout(double spacing) {
+  if (!m_body) return;
+  double longSide = 0.0, shortSide = 0.0;
+  TakeFootprint(spacing, longSide, shortSide);
   const double across = shortSide - m_marginX;
   const double along = longSide - m_marginY;
   m_blocks.clear();

@@ -30,6 +30,9 @@ class SheetMetalNesting {
   // Places the blocks, counts sheets and scrap for the body's lot size and stores the result in the body.
   void Layout(double spacing);
   int32_t TotalParts() const;
+  // Draws the body's stored layout into pictures of the frame's size (a full sheet, and the last sheet
+  // when it holds fewer parts), saves them as JPEG files and stores their paths in the body's result.
+  void DrawPreview(const RECT& frame, double spacing);
 
   const std::vector<SheetMetalNestingBlock>& Blocks() const { return m_blocks; }
   double PartLength() const { return m_partLength; }
@@ -38,6 +41,8 @@ class SheetMetalNesting {
   int64_t Recursions() const { return m_recursions; }
 
  private:
+  // The sheet's long and short sides and the footprint (metres).
+  void TakeFootprint(double spacing, double& longSide, double& shortSide);
   void TryAuto(double a, double b, double x, double y);
   // 0 or 1, -1 for none, 2 to try both.
   int32_t ChooseOrientation(double a, double b) const;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -41,25 +43,64 @@ CString SheetMetalRuleText(UINT id) {
   return bridge ? mvuLoadString(bridge->GetEngineResourceModule(), id) : CString();
 }
 
-std::vector<int32_t> SheetMetalRuleIds(SheetMetalTemplateInterface& costing, int32_t structure) {
-  std::vector<int32_t> ids;
-  if (auto reader = costing.GetRuleIdsOfStructure(structure)) {
-    int32_t id = 0;
-    while (reader->ReadNext(id) && id >= 1) ids.push_back(id);
+// The template's rules read once for a pass: every rule row in the template's order, and each rule's
+// values when first asked. A pass asks the same rows many times over (ids of a structure per operation,
+// each rule's values in the revision and again in the application).
+class SheetMetalRuleBook {
+ public:
+  explicit SheetMetalRuleBook(SheetMetalTemplateInterface& costing) : m_costing(costing) {
+    if (auto reader = costing.GetRules()) {
+      mvcRuleStructureInfo rule;
+      while (reader->ReadNext(rule)) m_rules.push_back(rule);
+    }
+    m_delimiter = costing.GetDelimiter();
   }
-  return ids;
-}
+  SheetMetalTemplateInterface& Template() { return m_costing; }
+  // In the template's order, up to the first id below 1.
+  std::vector<int32_t> IdsOf(int32_t structure) const {
+    std::vector<int32_t> ids;
+    for (const mvcRuleStructureInfo& rule : m_rules) {
+      if (rule.structure != structure) continue;
+      if (rule.id < 1) break;
+      ids.push_back(rule.id);
+    }
+    return ids;
+  }
+  bool HasRulesOf(int32_t structure) const { return !IdsOf(structure).empty(); }
+  // 0 when the template has no such rule.
+  int32_t StructureOf(int32_t ruleId) const {
+    const mvcRuleStructureInfo* rule = Find(ruleId);
+    return rule ? rule->structure : 0;
+  }
+  CString NameOf(int32_t ruleId) const {
+    const mvcRuleStructureInfo* rule = Find(ruleId);
+    return rule ? rule->name : CString();
+  }
+  // Split at ";"; the bounds (values 0 and 1) of a decimal-comma template read with points.
+  const std::vector<CString>& ValuesOf(int32_t ruleId) {
+    auto found = m_values.find(ruleId);
+    if (found != m_values.end()) return found->second;
+    std::vector<CString>& values = m_values[ruleId];
+    if (std::unique_ptr<mvcRuleParametersInfo> parameters = m_costing.GetRuleParameters(ruleId)) {
+      mvuSplitString(parameters->ParameterValues, u";", values);
+      if (m_delimiter == 1)
+        for (size_t i = 0; i < values.size() && i < 2; ++i) values[i].Replace(u",", u".");
+    }
+    return values;
+  }
+  const std::vector<mvcRuleStructureInfo>& Rules() const { return m_rules; }
 
-// Split at ";"; the bounds (values 0 and 1) of a decimal-comma template read with points.
-std::vector<CString> SheetMetalRuleValues(SheetMetalTemplateInterface& costing, int32_t ruleId) {
-  std::vector<CString> values;
-  std::unique_ptr<mvcRuleParametersInfo> parameters = costing.GetRuleParameters(ruleId);
-  if (!parameters) return values;
-  mvuSplitString(parameters->ParameterValues, u";", values);
-  if (costing.GetDelimiter() == 1)
-    for (size_t i = 0; i < values.size() && i < 2; ++i) values[i].Replace(u",", u".");
-  return values;
-}
+ private:
+  const mvcRuleStructureInfo* Find(int32_t ruleId) const {
+    for (const mvcRuleStructureInfo& rule : m_rules)
+      if (rule.id == ruleId) return &rule;
+    return nullptr;
+  }
+  SheetMetalTemplateInterface& m_costing;
+  std::vector<mvcRuleStructureInfo> m_rules;
+  std::map<int32_t, std::vector<CString>> m_values;
+  int32_t m_delimiter = 0;
+};
 
 bool SheetMetalConditionHolds(SheetMetalBody& body, SheetMetalRuleCondition condition,
                               const std::vector<CString>& values) {
@@ -119,9 +160,10 @@ CustomOperationInterface* FindRuleOperation(SheetMetalBody& body, int32_t ruleId
   return nullptr;
 }
 
-void ApplyCustomOperationRules(SheetMetalBody& body, SheetMetalTemplateInterface& costing, int32_t structure) {
-  for (int32_t id : SheetMetalRuleIds(costing, structure)) {
-    const std::vector<CString> values = SheetMetalRuleValues(costing, id);
+void ApplyCustomOperationRules(SheetMetalBody& body, SheetMetalRuleBook& book, int32_t structure) {
+  SheetMetalTemplateInterface& costing = book.Template();
+  for (int32_t id : book.IdsOf(structure)) {
+    const std::vector<CString> values = book.ValuesOf(id);
     const bool holds = SheetMetalConditionHolds(body, ConditionOf(structure), values);
     CustomOperationInterface* operation = FindRuleOperation(body, id);
     if (!operation) {
@@ -140,39 +182,43 @@ void ApplyCustomOperationRules(SheetMetalBody& body, SheetMetalTemplateInterface
 }
 
 // Operations of rules that are gone, or that now name another operation, leave the body.
-void RemoveStaleRuleOperations(SheetMetalBody& body, SheetMetalTemplateInterface& costing, int32_t structure) {
-  const std::vector<int32_t> ids = SheetMetalRuleIds(costing, structure);
+void RemoveStaleRuleOperations(SheetMetalBody& body, SheetMetalRuleBook& book, int32_t structure) {
+  const std::vector<int32_t> ids = book.IdsOf(structure);
   const CustomOperationList operations = body.GetCustomOperations();
   for (CustomOperationInterface* operation : operations) {
     const int32_t ruleId = operation->GetRuleId();
     if (ruleId == 0 && !operation->IsRuleApplied()) continue;
-    const int32_t own = costing.GetRuleStructure(ruleId);
+    const int32_t own = book.StructureOf(ruleId);
     bool remove = false;
     if (own != structure && own != 0) {
       // A rule moved to the same action under another condition is revised by that structure's pass.
       bool others = false;
       for (int32_t other : {1, 14, 18})
-        if (other != structure && !SheetMetalRuleIds(costing, other).empty()) others = true;
+        if (other != structure && book.HasRulesOf(other)) others = true;
       remove = !others;
     } else if (std::find(ids.begin(), ids.end(), ruleId) == ids.end()) {
       remove = true;
     } else {
-      const std::vector<CString> values = SheetMetalRuleValues(costing, ruleId);
+      const std::vector<CString>& values = book.ValuesOf(ruleId);
       remove = values.size() < 3 || values[2].CompareNoCase(operation->GetDescription()) != 0;
     }
     if (remove) body.RemoveCustomOperation(operation);
   }
 }
 
-void ApplyMarkUpRules(SheetMetalBody& body, SheetMetalTemplateInterface& costing, int32_t structure) {
-  for (int32_t id : SheetMetalRuleIds(costing, structure)) {
-    const std::vector<CString> values = SheetMetalRuleValues(costing, id);
+void ApplyMarkUpRules(SheetMetalBody& body, SheetMetalRuleBook& book, int32_t structure) {
+  for (int32_t id : book.IdsOf(structure)) {
+    const std::vector<CString> values = book.ValuesOf(id);
     if (SheetMetalConditionHolds(body, ConditionOf(structure), values)) {
       if (body.IsMarkUpApplied() || body.GetMarkUpRuleId() == 0) {
         if (!body.IsMarkUpEditedByUser() && values.size() == 4) {
           const int32_t type = values[3].CompareNoCase(SheetMetalRuleText(kRuleMaterialCostText)) == 0 ? 1
                                : values[3].CompareNoCase(SheetMetalRuleText(kRuleTotalCostText)) == 0  ? 0
                                                                                                         : -1;
+          // The keyword is a language text: a template written under another language names neither.
+          if (type == -1)
+            std::fprintf(stderr, "EstimatorCore: markup rule %d: \"%s\" names no markup type of this language\n", id,
+                         values[3].ToUtf8().c_str());
           SetMarkUpFromRule(body, type, ParseDouble(values[2]) / 100.0, id);
         }
       } else if (body.GetMarkUpRuleId() == id) {
@@ -184,14 +230,14 @@ void ApplyMarkUpRules(SheetMetalBody& body, SheetMetalTemplateInterface& costing
   }
 }
 
-void ApplyCostRules(SheetMetalBody& body, SheetMetalTemplateInterface& costing, int32_t structure, bool percentage) {
+void ApplyCostRules(SheetMetalBody& body, SheetMetalRuleBook& book, int32_t structure, bool percentage) {
   SheetMetalFixedCostList& list = body.GetFixedCostOperations();
-  for (int32_t id : SheetMetalRuleIds(costing, structure)) {
-    const std::vector<CString> values = SheetMetalRuleValues(costing, id);
+  for (int32_t id : book.IdsOf(structure)) {
+    const std::vector<CString> values = book.ValuesOf(id);
     const bool holds = SheetMetalConditionHolds(body, ConditionOf(structure), values);
     auto found = FindRuleCost(list, id);
     if (holds && found == list.end() && values.size() >= 3) {
-      auto* made = new CostCustomOperation(RuleAmount(body, values, percentage), costing.GetRuleName(id), id);
+      auto* made = new CostCustomOperation(RuleAmount(body, values, percentage), book.NameOf(id), id);
       made->SetOwner(&body);
       list.push_back(made);
     } else if (!holds && found != list.end()) {
@@ -201,14 +247,14 @@ void ApplyCostRules(SheetMetalBody& body, SheetMetalTemplateInterface& costing, 
   }
 }
 
-void CheckMarkUpRule(SheetMetalBody& body, SheetMetalTemplateInterface& costing, int32_t structure) {
+void CheckMarkUpRule(SheetMetalBody& body, SheetMetalRuleBook& book, int32_t structure) {
   const int32_t ruleId = body.GetMarkUpRuleId();
   if (ruleId == 0) return;
-  const int32_t own = costing.GetRuleStructure(ruleId);
+  const int32_t own = book.StructureOf(ruleId);
   if (own != structure && own != 0) return;
-  const std::vector<int32_t> ids = SheetMetalRuleIds(costing, structure);
+  const std::vector<int32_t> ids = book.IdsOf(structure);
   if (!ids.empty() && ids.front() == ruleId) {
-    const std::vector<CString> values = SheetMetalRuleValues(costing, ruleId);
+    const std::vector<CString>& values = book.ValuesOf(ruleId);
     // The user changed a rule-made markup: it stays the user's.
     if (values.size() >= 3 && std::fabs(ParseDouble(values[2]) / 100.0 - body.GetMarkUpPercent()) > 0.001)
       body.SetMarkUpRuleId(0);
@@ -217,15 +263,14 @@ void CheckMarkUpRule(SheetMetalBody& body, SheetMetalTemplateInterface& costing,
   ResetMarkUp(body);
 }
 
-void RefreshCostRuleOperations(SheetMetalBody& body, SheetMetalTemplateInterface& costing, int32_t structure,
-                               bool percentage) {
+void RefreshCostRuleOperations(SheetMetalBody& body, SheetMetalRuleBook& book, int32_t structure, bool percentage) {
   SheetMetalFixedCostList& list = body.GetFixedCostOperations();
   if (list.empty()) return;
-  const std::vector<int32_t> ids = SheetMetalRuleIds(costing, structure);
+  const std::vector<int32_t> ids = book.IdsOf(structure);
   for (auto it = list.begin(); it != list.end();) {
     CostCustomOperation* operation = *it;
     const int32_t ruleId = operation->GetId();
-    const int32_t own = ruleId != 0 ? costing.GetRuleStructure(ruleId) : 0;
+    const int32_t own = ruleId != 0 ? book.StructureOf(ruleId) : 0;
     // A rule moved to another structure keeps its operation; that structure's pass revises it.
     if (ruleId == 0 || (own != structure && own != 0)) {
       ++it;
@@ -236,9 +281,9 @@ void RefreshCostRuleOperations(SheetMetalBody& body, SheetMetalTemplateInterface
       it = list.erase(it);
       continue;
     }
-    const std::vector<CString> values = SheetMetalRuleValues(costing, ruleId);
+    const std::vector<CString> values = book.ValuesOf(ruleId);
     if (!operation->HasText()) {
-      const CString name = costing.GetRuleName(ruleId);
+      const CString name = book.NameOf(ruleId);
       if (operation->GetDisplayText().CompareNoCase(name) != 0) operation->SetName(name);
     }
     const double amount = RuleAmount(body, values, percentage);
@@ -249,36 +294,55 @@ void RefreshCostRuleOperations(SheetMetalBody& body, SheetMetalTemplateInterface
 
 }  // namespace
 
-void CleanUpRuleResults(SheetMetalBody& body) {
-  std::shared_ptr<SheetMetalTemplateInterface> costing = body.GetSheetMetalTemplate();
-  if (!costing) return;
-  for (int32_t structure : {14, 1, 18}) RemoveStaleRuleOperations(body, *costing, structure);
+namespace {
+
+void CleanUpRuleResultsFrom(SheetMetalBody& body, SheetMetalRuleBook& book) {
+  for (int32_t structure : {14, 1, 18}) RemoveStaleRuleOperations(body, book, structure);
   if (body.GetMarkUpRuleId() != 0)
-    for (int32_t structure : {2, 15, 19}) CheckMarkUpRule(body, *costing, structure);
-  for (int32_t structure : {12, 16, 20}) RefreshCostRuleOperations(body, *costing, structure, false);
-  for (int32_t structure : {13, 17, 21}) RefreshCostRuleOperations(body, *costing, structure, true);
+    for (int32_t structure : {2, 15, 19}) CheckMarkUpRule(body, book, structure);
+  for (int32_t structure : {12, 16, 20}) RefreshCostRuleOperations(body, book, structure, false);
+  for (int32_t structure : {13, 17, 21}) RefreshCostRuleOperations(body, book, structure, true);
 }
 
 // Each structure is handled once: a second pass over the same rules gives the same result.
-void ApplyRules(SheetMetalBody& body) {
-  std::shared_ptr<SheetMetalTemplateInterface> costing = body.GetSheetMetalTemplate();
-  if (!costing) return;
+void ApplyRulesFrom(SheetMetalBody& body, SheetMetalRuleBook& book) {
   std::vector<int32_t> structures;
-  if (auto rules = costing->GetRules()) {
-    mvcRuleStructureInfo rule;
-    while (rules->ReadNext(rule))
-      if (std::find(structures.begin(), structures.end(), rule.structure) == structures.end())
-        structures.push_back(rule.structure);
-  }
+  for (const mvcRuleStructureInfo& rule : book.Rules())
+    if (std::find(structures.begin(), structures.end(), rule.structure) == structures.end())
+      structures.push_back(rule.structure);
   for (int32_t structure : structures) {
     switch (structure) {
-      case 1: case 14: case 18: ApplyCustomOperationRules(body, *costing, structure); break;
-      case 2: case 15: case 19: ApplyMarkUpRules(body, *costing, structure); break;
-      case 12: case 16: case 20: ApplyCostRules(body, *costing, structure, false); break;
-      case 13: case 17: case 21: ApplyCostRules(body, *costing, structure, true); break;
+      case 1: case 14: case 18: ApplyCustomOperationRules(body, book, structure); break;
+      case 2: case 15: case 19: ApplyMarkUpRules(body, book, structure); break;
+      case 12: case 16: case 20: ApplyCostRules(body, book, structure, false); break;
+      case 13: case 17: case 21: ApplyCostRules(body, book, structure, true); break;
       default: break;
     }
   }
+}
+
+}  // namespace
+
+void CleanUpRuleResults(SheetMetalBody& body) {
+  std::shared_ptr<SheetMetalTemplateInterface> costing = body.GetSheetMetalTemplate();
+  if (!costing) return;
+  SheetMetalRuleBook book(*costing);
+  CleanUpRuleResultsFrom(body, book);
+}
+
+void ApplyRules(SheetMetalBody& body) {
+  std::shared_ptr<SheetMetalTemplateInterface> costing = body.GetSheetMetalTemplate();
+  if (!costing) return;
+  SheetMetalRuleBook book(*costing);
+  ApplyRulesFrom(body, book);
+}
+
+void ApplyRulePass(SheetMetalBody& body) {
+  std::shared_ptr<SheetMetalTemplateInterface> costing = body.GetSheetMetalTemplate();
+  if (!costing) return;
+  SheetMetalRuleBook book(*costing);
+  CleanUpRuleResultsFrom(body, book);
+  ApplyRulesFrom(body, book);
 }
 
 }  // namespace Weldment

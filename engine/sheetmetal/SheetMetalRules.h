@@ -9,5 +9,7 @@ class SheetMetalBody;
 
 void CleanUpRuleResults(SheetMetalBody& body);
 void ApplyRules(SheetMetalBody& body);
+// Both steps of a full computation on one reading of the template's rules.
+void ApplyRulePass(SheetMetalBody& body);
 
 }  // namespace Weldment

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "ConfigTestFixture.h"
+#include "EngineTestSupport.h"
 #include "ConfigurationData.h"
 #include "OperationRateConversion.h"
 #include "RatebookStore.h"
@@ -114,9 +115,14 @@ TEST_F(ConfigurationData_ApplyTemplate, OffersTheMachiningTemplateOnceAndRefuses
 
   // Version 5 is refused with a message and the template in use stays.
   bridge.messages.clear();
+  bridge.engineResources = enginetest::EngineResources();
   EXPECT_FALSE(configuration.ApplyTemplate(tooNew, false, false));
   EXPECT_FALSE(configuration.IsTemplateAccepted());
-  EXPECT_EQ(bridge.messages.size(), 1u);
+  ASSERT_EQ(bridge.messages.size(), 1u);
+  // The message names the refused file after the engine's version text.
+  EXPECT_EQ(bridge.messages[0],
+            CString(u"The costing template was made by a newer version of the program. It cannot be used: ") +
+                tooNew);
   ASSERT_NE(configuration.GetWeldmentTemplate(), nullptr);
   EXPECT_EQ(configuration.GetWeldmentTemplate()->GetTemplatePath(), first);
   EXPECT_EQ(configuration.GetTemplatePath(), first);

@@ -12,6 +12,7 @@
 #include "PartDoc.h"
 #include "SheetMetalCutPathBuilder.h"
 #include "TestPartAddin.h"
+#include "GeneralBodyTestSupport.h"
 #include "WeldmentPrj.h"
 #include "mvcCutPathInterface.h"
 #include "SheetMetalBody.h"
@@ -223,7 +224,9 @@ TEST_F(SheetMetalBodyRebuild, UpdateFromModelFollowsTheModelUnlessFlattenedOrDef
 // The plate costed from the model alone, by weight and then by whole sheets, saved and read back: the
 // figures, cut-path names and operation names come back, and a recalculation of the read body gives the
 // same figures. By weight: 1 m2 of custom blank, 2 mm thick at 1000 kg/m3 is 2 kg at 10, 20. By sheets:
-// 40 blanks of 0.125 x 0.1 fill a 1.0 x 0.5 sheet at 40, the lot of 250 takes 7, 1.12 a part.
+// the blank is measured in the plate's 0.2 x 0.1 face, whose loops hold the two hole rims the stand-in
+// lays at the plate's top edge, 5 mm past it: 0.2 x 0.105, 20 of them fill a 1.0 x 0.5 sheet at 40, the
+// lot of 250 takes 13, 2.08 a part. The record keeps no blank extents: the read body measures again.
 TEST_F(SheetMetalBodyRebuild, CostedPlateIsSavedAndReadBackWithItsFigures) {
   auto costing = MakeTemplateFile(
       1, "INSERT INTO MaterialDb (id, name) VALUES (1, 'Lib');"
@@ -242,7 +245,7 @@ TEST_F(SheetMetalBodyRebuild, CostedPlateIsSavedAndReadBackWithItsFigures) {
     int32_t sheetKind;
     double material;
   };
-  const Case cases[] = {{"by weight", -1, 20.0}, {"by whole sheets", 2, 7 * 40.0 / 250}};
+  const Case cases[] = {{"by weight", -1, 20.0}, {"by whole sheets", 2, 13 * 40.0 / 250}};
   RealPartOperations partOperations;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -259,7 +262,6 @@ TEST_F(SheetMetalBodyRebuild, CostedPlateIsSavedAndReadBackWithItsFigures) {
       body.GetMaterialData()->SetThicknessId(1);
       body.GetSurfaceAreaData()->SetBlankSizeType(3);
       body.GetSurfaceAreaData()->SetCustomBlankArea(1e6);
-      body.GetSurfaceAreaData()->SetBlankExtents({0.125, 0.1, 0.002});
       body.SetLotSize(250);
       body.SetNestingOrientation(2);
       body.SetSheetStock(c.sheetKind, 1.0, 0.5);
@@ -272,6 +274,8 @@ TEST_F(SheetMetalBodyRebuild, CostedPlateIsSavedAndReadBackWithItsFigures) {
 
       Archive archive(15);
       body.Write(archive.Writer());
+      // A body read back belongs to a document with stored costing data: it takes no defaults.
+      part.hasCostingData = true;
       Weldment::SheetMetalBody read(&configuration, id);
       read.Read(archive.Reader());
       read.SetCostingTemplate(costing);
@@ -287,11 +291,16 @@ TEST_F(SheetMetalBodyRebuild, CostedPlateIsSavedAndReadBackWithItsFigures) {
       };
       EXPECT_EQ(names(read), names(body));
 
-      // The record keeps no blank extents: the blank's measure gives them again after a reopening.
-      read.GetSurfaceAreaData()->SetBlankExtents({0.125, 0.1, 0.002});
+      EXPECT_EQ(read.GetSurfaceAreaData()->GetBlankExtents(), mvuVec3d());
       AttachApplication(read);
       ASSERT_TRUE(read.UpdateFromModel(false));
       EXPECT_NEAR(read.GetMaterialCost(), c.material, 0.01);
+      if (c.sheetKind == 2) {
+        const mvuVec3d& extents = read.GetSurfaceAreaData()->GetBlankExtents();
+        EXPECT_NEAR(extents.Y(), 0.2, 1e-12);
+        EXPECT_NEAR(extents.Z(), 0.105, 1e-12);
+        EXPECT_EQ(read.GetNestingResult().partsPerSheet, 20);
+      }
       EXPECT_NEAR(read.GetTotalCost(true, nullptr), total, 0.01);
       EXPECT_EQ(names(read), names(body));
     }
@@ -422,6 +431,101 @@ TEST_F(SheetMetalBodyInPart, RemovedOperationsNameIsForgottenByTheDocument) {
   EXPECT_EQ(definitions.Definitions().count(u"Paint"), 0u);
   EXPECT_EQ(definitions.Definitions().count(u"Crate"), 1u);
   Weldment::CustomOperationFactory::Instance().DestroyOperation(stray);
+}
+
+}  // namespace smbodytest
+
+namespace smbodytest {
+
+// The plate costed end to end from the model on a small template, by hand (lot 50):
+//   material by weight: a blank of 0.02 m2, 2 mm at 1000 kg/m3 = 0.04 kg at 3 = 0.12;
+//   by whole sheets: 0.2 x 0.1 blanks, 5 x 5 on a 1.0 x 0.5 sheet at 40, 2 sheets for 50 parts = 1.6;
+//   bend: Bend1 at 1.5, its press-brake setup 20 over the lot = 0.4;
+//   cutting at 2 a metre: the outline 0.6 m = 1.2, the rims 2 pi 0.003 and 2 pi 0.005 m = 0.0376991 and
+//   0.0628319, one laser setup 10 over the lot = 0.2;
+//   the always-included face operation Paint: no faces chosen yet, 0, and its setup 5 over the lot = 0.1.
+TEST_F(SheetMetalBodyRebuild, PlateIsCostedFromTheModelByHandAndReadBack) {
+  auto costing = MakeTemplateFile(
+      1, "INSERT INTO MaterialDb (id, name) VALUES (1, 'Lib');"
+         "INSERT INTO General (id, name, material_db_id) VALUES (1, 'Steel', 1);"
+         "INSERT INTO Specific (id, general_id, name, mv_id, density) VALUES (1, 1, 'Plain', 7, 1000);"
+         "INSERT INTO Material (id, specific_id, name) VALUES (1, 1, 'Mild steel');"
+         "INSERT INTO Thickness (id, value) VALUES (1, 2.0);"
+         "INSERT INTO MaterialCost (material_id, thickness_id, cost) VALUES (1, 1, 3.0);"
+         "INSERT INTO MaterialCost (material_id, thickness_id, x_dimension, y_dimension, cost) VALUES "
+         "(1, 1, 1.0, 0.5, 40);"
+         "INSERT INTO Operation (id, name, type, setup_cost, setup_distribution) VALUES "
+         "(1, 'Press brake', 4, 20, 1), (2, 'Laser', 1, 10, 1);"
+         "INSERT INTO OperationCost (material_id, thickness_id, operation_id, value, extra_cost, Unit) VALUES "
+         "(1, 1, 1, 1.5, 0, 1), (1, 1, 2, 2.0, 0, 3);"
+         "INSERT INTO CustomOperation (id, name, type, cost, setup_cost, setup_distribution, unit_type, "
+         "always_include) VALUES (7, 'Paint', 2, 4, 5, 1, 4, 1);"
+         "UPDATE Template SET default_bend = 1, default_cut = 2;");
+  const double cutting = 1.2 + 2 * 3.14159265358979 * 0.003 * 2 + 2 * 3.14159265358979 * 0.005 * 2;
+  const double manufacturing = 1.5 + 0.4 + cutting + 0.2 + 0.1;
+  struct Case {
+    const char* what;
+    int32_t sheetKind;
+    double material;
+  };
+  const Case cases[] = {{"by weight", -1, 0.12}, {"by whole sheets", 2, 80.0 / 50}};
+  generalbodytest::RealCustomOperationKinds operationKinds;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    OpenPlate();
+    {
+      recordtest::FakePartDocument part(model);
+      part.hasCostingData = true;
+      Weldment::ConfigurationData configuration(1, &part);
+      const mvuPersistentID id = part.GetPersistentIdOfHostBody(Body(u"Plate"));
+      Weldment::SheetMetalBody body(&configuration, id);
+      AttachApplication(body);
+      body.SetCostingTemplate(costing);
+      body.GetMaterialData()->SetMaterialClassId(1);
+      body.GetMaterialData()->SetMaterialId(1);
+      body.GetSurfaceAreaData()->SetBlankSizeType(3);
+      body.GetSurfaceAreaData()->SetCustomBlankArea(20000.0);
+      body.GetSurfaceAreaData()->SetBlankExtents({0.2, 0.1, 0.002});
+      body.SetLotSize(50);
+      body.SetNestingOrientation(0);
+      body.SetSheetStock(c.sheetKind, 1.0, 0.5);
+      ASSERT_TRUE(body.UpdateFromModel(true));
+      ASSERT_TRUE(body.UpdateFromModel(true));  // a second update charges nothing twice
+      ASSERT_EQ(body.GetFeatures().size(), 1u);
+      EXPECT_NEAR(body.GetFeatures().front()->GetCost(), 1.5, 0.01);
+      ASSERT_EQ(body.GetCutPaths().size(), 3u);
+      EXPECT_NEAR(body.GetCutPaths().front()->GetCost(), 1.2, 0.01);
+      ASSERT_EQ(body.GetCustomOperations().size(), 1u);
+      EXPECT_TRUE(body.GetTemplateSetups2().empty());
+      EXPECT_NEAR(body.GetMaterialCost(), c.material, 0.01);
+      EXPECT_NEAR(body.GetManufacturingCost(), manufacturing, 0.01);
+      EXPECT_NEAR(body.GetTotalCost(true, nullptr), manufacturing + c.material, 0.01);
+
+      Archive archive(15);
+      body.Write(archive.Writer());
+      Weldment::SheetMetalBody read(&configuration, id);
+      read.Read(archive.Reader());
+      read.SetCostingTemplate(costing);
+      // The record keeps no blank extents: the blank's measure gives them again after a reopening.
+      read.GetSurfaceAreaData()->SetBlankExtents({0.2, 0.1, 0.002});
+      AttachApplication(read);
+      ASSERT_TRUE(read.UpdateFromModel(false));
+      EXPECT_NEAR(read.GetMaterialCost(), c.material, 0.01);
+      EXPECT_NEAR(read.GetManufacturingCost(), manufacturing, 0.01);
+      EXPECT_NEAR(read.GetTotalCost(true, nullptr), manufacturing + c.material, 0.01);
+      auto names = [](Weldment::SheetMetalBody& b) {
+        std::vector<CString> all;
+        for (Weldment::mvcCutPathInterface* path : b.GetCutPaths()) all.push_back(path->GetName());
+        for (Weldment::CustomOperationInterface* operation : b.GetCustomOperations()) all.push_back(operation->GetName());
+        return all;
+      };
+      EXPECT_EQ(names(read), names(body));
+      EXPECT_NEAR(read.GetCutPaths().front()->GetCutLength(), 0.6, 1e-9);  // the length never shrinks
+    }
+    model = nullptr;
+    document = nullptr;
+    app->CloseAll();
+  }
 }
 
 }  // namespace smbodytest

@@ -181,7 +181,9 @@ TEST_F(SheetMetalBody, DeferredRecalculateOnlyRaisesTheCostDataChangedEvent) {
   body->Recalculate(true);
   EXPECT_GE(part.recalculationsStarted, 1);
   EXPECT_GE(part.readyChanged, 1);
-  EXPECT_NEAR(body->GetTotalCost(true, nullptr), 40.0, 1e-9);
+  // The deferred call brought the template's always-included Paint and Deburr in: their setups of 3 and
+  // 4 are shared by the 100 parts.
+  EXPECT_NEAR(body->GetTotalCost(true, nullptr), 40.07, 1e-9);
 }
 
 TEST_F(SheetMetalBody, LocalAndAlwaysIncludedSetups) {

@@ -8,6 +8,10 @@
 #include "SurfaceAreaData.h"
 #include "UnitSystemInterface.h"
 #include "WeldmentPrj.h"
+#include "mvuImageHelpers.h"
+#include "mvuPathHelpers.h"
+
+#include "ui/draw/Gdiplus.h"
 
 namespace {
 
@@ -163,6 +167,61 @@ TEST_F(SheetMetalNesting, BothOrientationsKeepTheOneThatPlacesMoreParts) {
   nesting.Layout(0.0);
   EXPECT_EQ(nesting.PartLimit(), 121);
   EXPECT_EQ(body.result.partsPerSheet, 119);
+}
+
+// Dark pixels of a picture file: what was drawn on its white ground.
+int NestingDarkPixels(const CString& path, int& width, int& height) {
+  std::unique_ptr<Gdiplus::Bitmap> picture(mvuLoadBitmapCopy(path));
+  width = height = 0;
+  if (!picture) return -1;
+  width = static_cast<int>(picture->GetWidth());
+  height = static_cast<int>(picture->GetHeight());
+  int dark = 0;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      Gdiplus::Color color;
+      picture->GetPixel(x, y, &color);
+      if (color.GetR() < 128 && color.GetG() < 128 && color.GetB() < 128) ++dark;
+    }
+  return dark;
+}
+
+// The stored layout (10 x 10 blanks a sheet) drawn into a 300 x 200 frame: a full sheet and, when the lot
+// leaves the last sheet part-filled, that sheet with fewer parts, each a new JPEG file of the frame's size;
+// a lot that fills whole sheets draws no second picture. A second drawing writes new files.
+TEST_F(SheetMetalNesting, PreviewDrawsTheFullAndTheLastSheet) {
+  struct Case {
+    const char* what;
+    int32_t lot;
+    bool lastSheet;
+  };
+  const Case cases[] = {{"250 parts", 250, true}, {"100 parts", 100, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    NestingBody body;
+    body.blank.SetBlankExtents({0.1, 0.05, 0.002});
+    body.lotSize = c.lot;
+    Weldment::SheetMetalNesting(&body).Layout(0.0);
+    ASSERT_EQ(body.result.partsPerSheet, 100);
+    const RECT frame{10, 20, 310, 220};
+    Weldment::SheetMetalNesting(&body).DrawPreview(frame, 0.0);
+    const CString full = body.result.picturePath, last = body.result.lastSheetPicturePath;
+    int width = 0, height = 0;
+    const int fullDark = NestingDarkPixels(full, width, height);
+    EXPECT_EQ(width, 300);
+    EXPECT_EQ(height, 200);
+    EXPECT_GT(fullDark, 1000);
+    EXPECT_EQ(!last.IsEmpty(), c.lastSheet);
+    if (c.lastSheet) {
+      const int lastDark = NestingDarkPixels(last, width, height);
+      EXPECT_EQ(width, 300);
+      EXPECT_GT(lastDark, 500);
+      EXPECT_LT(lastDark, fullDark);
+    }
+    Weldment::SheetMetalNesting(&body).DrawPreview(frame, 0.0);
+    EXPECT_NE(body.result.picturePath, full);
+    for (const CString& file : project->GetTemporaryFiles()) mvuDeleteFile(file);
+  }
 }
 
 TEST(SheetMetalFitCount, AnExactFitCounts) {

@@ -257,11 +257,16 @@ HRESULT BodyObject::GetMassProperties(double density, double* values) {
   if (!values) return E_POINTER;
   std::fill(values, values + 12, 0.0);
   BODY_OR_FAIL(b);
-  if (b->sheet) return E_FAIL;  // a sheet has no mass
-  double rho = density > 0 ? density : b->density;
   values[0] = (b->boxMin.x + b->boxMax.x) / 2;
   values[1] = (b->boxMin.y + b->boxMax.y) / 2;
   values[2] = (b->boxMin.z + b->boxMax.z) / 2;
+  // A sheet encloses nothing: no volume, mass or moments, only the area of its faces (how a flat blank is
+  // measured).
+  if (b->sheet) {
+    values[4] = b->area;
+    return S_OK;
+  }
+  double rho = density > 0 ? density : b->density;
   values[3] = b->volume;
   values[4] = b->area;
   values[5] = b->volume * rho;

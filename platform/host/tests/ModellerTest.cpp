@@ -234,6 +234,31 @@ TEST(ModellerObject, ThickenedFaceSheetsOverlapByTheirShare) {
   EXPECT_EQ(m->ThickenSheet(block, 0.1, 1, &none), E_INVALIDARG);
 }
 
+// A sheet of two faces of the unit block measures as their area with nothing inside: the volume slot
+// stays 0 and the surface-area slot holds the faces' area, so a flat blank is measured by its area.
+TEST(ModellerObject, SheetMassPropertiesGiveTheFacesAreaAndNoVolume) {
+  host::HostGeometry g = host::TestModelBuilder().Block("Block", {0, 0, 0}, {1, 0.5, 0.25}).Build();
+  host::GeometryModel model(g);
+  auto m = Modeller();
+  std::vector<CComPtr<IUnknown>> held;
+  std::vector<Morvhost::IFace2*> faces;
+  for (int id : {5, 6}) {
+    CComPtr<IUnknown> u;
+    model.Resolve("face:Block#" + std::to_string(id), &u);
+    ASSERT_TRUE(u);
+    faces.push_back(static_cast<Morvhost::IFace2*>(u.p));
+    held.push_back(u);
+  }
+  CComPtr<IBody> sheet;
+  ASSERT_EQ(m->CreateBodyFromFaces(2, faces.data(), 1, &sheet), S_OK);
+  double values[12];
+  ASSERT_EQ(sheet->GetMassProperties(1.0, values), S_OK);
+  EXPECT_EQ(values[3], 0.0);
+  EXPECT_NEAR(values[4], 2 * 0.5, 1e-12);
+  EXPECT_EQ(values[5], 0.0);
+  EXPECT_NEAR(values[2], 0.125, 1e-12);
+}
+
 TEST(ModellerObject, BadCallsAnswerErrors) {
   auto m = Modeller();
   auto a = Box(m, 0, 0, 0, 1, 1, 1);

@@ -177,7 +177,8 @@ struct PLATFORM_API IBody : public IDispatch {
   virtual HRESULT GetFeatureCount(long* count) = 0;
   virtual HRESULT GetFeatures(VARIANT* features) = 0;
   // density 0 = the body's own. Values: centre of mass x, y, z, volume, surface area, mass, then six
-  // moments. E_FAIL with all zeros when unavailable.
+  // moments. E_FAIL with all zeros when unavailable. A sheet answers its box centre and its faces' area
+  // only (volume, mass and moments 0).
   virtual HRESULT GetMassProperties(double density, double* values /*12*/) = 0;
   // min x, y, z, max x, y, z.
   virtual HRESULT GetBodyBox(double* box /*6*/) = 0;

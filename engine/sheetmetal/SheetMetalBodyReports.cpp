@@ -1,0 +1,119 @@
+// The sheet-metal body's reports: where the report goes and under which name, the nesting picture drawn
+// again for a Word page, and the document's report events around every request. The report itself is
+// made by the registered report writer.
+//
+// The folder and file names come from the document's report options and the body's name, both outside
+// input: each must be one plain file-name component, and the report must stay in the report folder.
+#include "SheetMetalBody.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "CostingAppBridgeInterface.h"
+#include "EngineAccessors.h"
+#include "PartInterface.h"
+#include "ReportOptions.h"
+#include "SheetMetalReportWriter.h"
+#include "WeldmentPrj.h"
+#include "mvuPathHelpers.h"
+
+#include "base/Path.h"
+
+namespace Weldment {
+
+namespace {
+
+SheetMetalReportWriter*& CurrentSheetMetalReportWriter() {
+  static SheetMetalReportWriter* writer = nullptr;
+  return writer;
+}
+
+constexpr const char16_t* kSheetMetalWordTemplate = u"CostingReport_SheetMetal.dot";
+
+bool IsPlainSheetMetalReportName(const CString& text) {
+  if (text == u"." || text == u"..") return false;
+  for (int i = 0; i < text.GetLength(); ++i) {
+    const char16_t c = text[i];
+    if (c == u'/' || c == u'\\' || c == u':' || c < 0x20) return false;
+  }
+  return true;
+}
+
+// Whether `path` stays inside `folder` once links and ".." are resolved.
+bool StaysInSheetMetalReportFolder(const CString& folder, const CString& path) {
+  std::error_code error;
+  const std::filesystem::path base = std::filesystem::weakly_canonical(folder.ToUtf8(), error);
+  if (error) return false;
+  const std::filesystem::path target = std::filesystem::weakly_canonical(path.ToUtf8(), error);
+  if (error) return false;
+  auto b = base.begin(), t = target.begin();
+  for (; b != base.end(); ++b, ++t) {
+    if (b->empty()) continue;
+    if (t == target.end() || *b != *t) return false;
+  }
+  return true;
+}
+
+CString SheetMetalReportFolder() {
+  CostingAppBridgeInterface* bridge = GetCostingAppBridge();
+  return bridge ? bridge->GetReportFolder() : CString();
+}
+
+// Raises the document's report-started event now and its report-finished event on every way out.
+class SheetMetalReportEvents {
+ public:
+  explicit SheetMetalReportEvents(ModelInterface* model) : m_model(model) {
+    if (m_model) m_model->ReportStarting(m_model);
+  }
+  ~SheetMetalReportEvents() {
+    if (m_model) m_model->ReportFinished(m_model);
+  }
+  SheetMetalReportEvents(const SheetMetalReportEvents&) = delete;
+  SheetMetalReportEvents& operator=(const SheetMetalReportEvents&) = delete;
+
+ private:
+  ModelInterface* m_model;
+};
+
+}  // namespace
+
+void SheetMetalReportWriter::SetCurrent(SheetMetalReportWriter* writer) { CurrentSheetMetalReportWriter() = writer; }
+SheetMetalReportWriter* SheetMetalReportWriter::Current() { return CurrentSheetMetalReportWriter(); }
+
+bool SheetMetalBody::GenerateReport(double value, bool flag, BodyInterface* other) {
+  const SheetMetalReportEvents events(model);
+  const CString folder = SheetMetalReportFolder();
+  ReportOptions* options = document ? document->GetReportOptions() : nullptr;
+  // The options' report name, or else the title of the body's own report file.
+  CString base = options ? mvuRemoveExtension(options->OutputFileName)
+                         : mvuGetFileTitle(GetReportFileName(), true, false, false);
+  const CString subFolder = options ? options->OutputFolder : CString();
+  if (folder.IsEmpty() || base.IsEmpty() || !IsPlainSheetMetalReportName(base) ||
+      !IsPlainSheetMetalReportName(subFolder))
+    return false;
+  CString target = subFolder.IsEmpty() ? mrv::path::Normalize(folder) : mrv::path::Combine(folder, subFolder);
+  target += u"/";
+  const bool word = !options || options->ReportFormat == 0;
+  const CString name = base + (word ? u".docx" : u".xlsx");
+  if (!StaysInSheetMetalReportFolder(folder, target + name)) return false;
+  if (word && sheetStockKind == 2 && nestingResult.partsPerSheet >= 1) DrawNestingPreview(NestingPictureFrame());
+  const bool detailed = costingTemplate ? templateInfo.show_detailed_costing_data : true;
+  SheetMetalReportWriter* writer = SheetMetalReportWriter::Current();
+  return writer && writer->Generate(this, target, name, value, flag, other, word, detailed);
+}
+
+bool SheetMetalBody::GenerateWordReport(double value) {
+  const SheetMetalReportEvents events(model);
+  const CString folder = SheetMetalReportFolder();
+  const CString name = GetReportFileName();
+  if (folder.IsEmpty() || name.IsEmpty()) return false;
+  SheetMetalReportWriter* writer = SheetMetalReportWriter::Current();
+  return writer && writer->FillWordTemplate(this, mrv::path::Combine(folder, kSheetMetalWordTemplate), name, value);
+}
+
+int32_t SheetMetalBody::SendReport() {
+  SheetMetalReportWriter* writer = SheetMetalReportWriter::Current();
+  return writer ? writer->Send(this) : 0;
+}
+
+}  // namespace Weldment

@@ -1,0 +1,209 @@
+// The sheet-metal body's custom operations kept in step with its template's rows: the always-included
+// rows of the body's material class are added, operations from a row follow its changes (a changed kind
+// replaces the operation), and operations whose row is gone or no longer always included leave the body.
+// Every operation taken out and every candidate made for a row and not taken goes back to the factory.
+#include "SheetMetalBody.h"
+
+#include <cstdio>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "CustomOperationInfo.h"
+#include "CustomOperationInterface.h"
+#include "CustomOperationKindInterfaces.h"
+#include "CustomOperations.h"
+#include "EngineFactories.h"
+#include "ModelInterface.h"
+#include "SheetMetalTemplateInterface.h"
+#include "TemplateErrorException.h"
+#include "mvuTextHelpers.h"
+
+namespace Weldment {
+
+namespace {
+
+void SheetMetalDestroyOperation(CustomOperationInterface* operation) {
+  if (operation) CustomOperationFactory::Instance().DestroyOperation(operation);
+}
+
+CString SheetMetalTrimmedName(const CString& name) {
+  CString trimmed = name;
+  trimmed.Trim();
+  return trimmed;
+}
+
+// Copies a template row into an operation and numbers its display name from the body's generator.
+void FillCustomOperationFromRow(mvuIDGenerator& names, const CustomOperationInfo* row,
+                                CustomOperationInterface* operation) {
+  if (!row || !operation) return;
+  operation->SetDescription(row->name);
+  operation->SetSetupCostValue(row->setup_cost);
+  operation->SetSetupDistribution(row->setup_distribution);
+  operation->SetTemplateOperationId(row->id);
+  operation->SetRate(row->cost);
+  if (IsGeometryOperationKind(row->type)) SetGeometryUnitType(operation, row->unit_type);
+  operation->SetName(names.NextName(row->name));
+}
+
+}  // namespace
+
+bool SheetMetalBody::RowAllowsMaterialClass(const CustomOperationInfo& row) {
+  if (row.material_class.IsEmpty()) return true;
+  std::vector<CString> pieces;
+  mvuSplitString(row.material_class, u",", pieces);
+  CString own;
+  own.Format(u"%d", materialData.GetMaterialClassId());
+  for (const CString& piece : pieces)
+    if (piece == own) return true;
+  return false;
+}
+
+// Face, edge, stroke and body operations take their stored entities again through the document; a volume
+// operation measures the body's own host body.
+void SheetMetalBody::AttachCustomOperationGeometry(int32_t kind, CustomOperationInterface* operation) {
+  if (!operation) return;
+  switch (static_cast<CustomOperationSelectionEnum>(kind)) {
+    case CustomOperationSelectionEnum::Face:
+    case CustomOperationSelectionEnum::Edge:
+    case CustomOperationSelectionEnum::Stroke:
+    case CustomOperationSelectionEnum::Body:
+      operation->ResolveSelection();
+      break;
+    case CustomOperationSelectionEnum::Volume:
+      if (auto* volume = dynamic_cast<VolumeCustomOperationInterface*>(operation)) {
+        HostEntityList own;
+        if (hostBody) own.emplace_back(static_cast<IUnknown*>(hostBody.p));
+        volume->CopyEntities(own);
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+CustomOperationInterface* SheetMetalBody::FindTemplateCustomOperation(const CustomOperationInfo& row) {
+  const CString rowName = SheetMetalTrimmedName(row.name);
+  for (CustomOperationInterface* operation : customOperations) {
+    if (operation->IsUserDefined()) continue;
+    if (SheetMetalTrimmedName(operation->GetDescription()).CompareNoCase(rowName) != 0) continue;
+    if (operation->GetKind() != row.type) continue;
+    if (!operation->IsAlwaysIncluded() || row.always_include) return operation;
+  }
+  return nullptr;
+}
+
+void SheetMetalBody::SyncTemplateCustomOperation(const CustomOperationInfo& row) {
+  std::vector<CustomOperationInterface*> made;
+  std::set<CustomOperationInterface*> taken;
+  auto candidateFor = [&]() -> CustomOperationInterface* {
+    if (row.type == static_cast<int32_t>(CustomOperationSelectionEnum::Assembly)) return nullptr;
+    CustomOperationInterface* candidate = model ? model->CreateCustomOperation(row.type, this) : nullptr;
+    if (!candidate)
+      candidate = CustomOperationFactory::Instance().Create(static_cast<CustomOperationSelectionEnum>(row.type), this);
+    if (!candidate) return nullptr;
+    FillCustomOperationFromRow(setupNameGenerator, &row, candidate);
+    made.push_back(candidate);
+    return candidate;
+  };
+
+  CustomOperationInterface* candidate = candidateFor();
+  if (!candidate) {
+    if (row.type != static_cast<int32_t>(CustomOperationSelectionEnum::Assembly))
+      std::fprintf(stderr, "EstimatorCore: template custom operation \"%s\" (id %d) has the unknown kind %d; skipped\n",
+                   row.name.ToUtf8().c_str(), row.id, row.type);
+    return;
+  }
+  const bool classAllowed = RowAllowsMaterialClass(row);
+  bool found = false;
+  bool first = true;
+  // A replacement is appended and visited in its turn, as the row's operation it now is.
+  for (auto it = customOperations.begin(); it != customOperations.end();) {
+    if (!first) {
+      candidate = candidateFor();
+      if (!candidate) break;
+    }
+    first = false;
+    CustomOperationInterface* operation = *it;
+    if (operation->IsUserDefined() || operation->GetTemplateOperationId() != row.id) {
+      ++it;
+      continue;
+    }
+    if (operation->IsAlwaysIncluded()) {
+      if (row.always_include && classAllowed) {
+        found = true;
+      } else {
+        it = customOperations.erase(it);
+        SheetMetalDestroyOperation(operation);
+        continue;
+      }
+    }
+    operation->SetSetupCostValue(candidate->GetSetupCostValue());
+    operation->SetSetupDistribution(candidate->GetSetupDistribution());
+    operation->SetDescription(candidate->GetDescription());
+    operation->SetRate(candidate->GetRate());
+    if (IsGeometryOperationKind(row.type)) SetGeometryUnitType(operation, row.unit_type);
+    if (operation->GetKind() == candidate->GetKind()) {
+      ++it;
+      continue;
+    }
+    candidate->SetName(operation->GetName());
+    if (operation->IsCostOverridden()) candidate->SetCostOverride(operation->GetCost());
+    candidate->SetAlwaysIncluded(operation->IsAlwaysIncluded());
+    // A rule's operation stays the rule's, or the rule would add a second one.
+    candidate->SetRuleApplied(operation->IsRuleApplied());
+    candidate->SetRuleId(operation->GetRuleId());
+    AttachCustomOperationGeometry(candidate->GetKind(), candidate);
+    AddCustomOperation(candidate);
+    taken.insert(candidate);
+    it = customOperations.erase(it);
+    SheetMetalDestroyOperation(operation);
+  }
+  if (row.always_include && !found && classAllowed) {
+    // Never the candidate the body already took in place of an operation.
+    if (!candidate || taken.count(candidate)) candidate = candidateFor();
+    if (candidate) {
+      candidate->SetName(setupNameGenerator.NextName(row.name));
+      candidate->SetAlwaysIncluded(true);
+      AttachCustomOperationGeometry(candidate->GetKind(), candidate);
+      AddCustomOperation(candidate);
+      taken.insert(candidate);
+    }
+  }
+  for (CustomOperationInterface* spare : made)
+    if (!taken.count(spare)) SheetMetalDestroyOperation(spare);
+}
+
+void SheetMetalBody::SyncTemplateCustomOperations() {
+  if (!costingTemplate) return;
+  std::vector<CustomOperationInfo> rows;
+  try {
+    if (auto reader = costingTemplate->GetCustomOperations())
+      while (std::unique_ptr<CustomOperationInfo> row = reader->GetNext()) rows.push_back(*row);
+  } catch (const TemplateErrorException&) {
+    return;
+  }
+  for (const CustomOperationInfo& row : rows) SyncTemplateCustomOperation(row);
+  for (auto it = customOperations.begin(); it != customOperations.end();) {
+    CustomOperationInterface* operation = *it;
+    if (operation->IsUserDefined()) {
+      ++it;
+      continue;
+    }
+    std::unique_ptr<CustomOperationInfo> row;
+    try {
+      row = costingTemplate->GetCustomOperation(operation->GetTemplateOperationId());
+    } catch (const TemplateErrorException&) {
+      ++it;
+      continue;
+    }
+    if (row && !(operation->IsAlwaysIncluded() && !row->always_include)) {
+      ++it;
+      continue;
+    }
+    it = customOperations.erase(it);
+    SheetMetalDestroyOperation(operation);
+  }
+}
+
+}  // namespace Weldment
