@@ -24,6 +24,7 @@
 #include "TemplateOpeners.h"
 #include "mvuPathHelpers.h"
 #include "CostingAppBridgeInterface.h"
+#include "EngineAccessors.h"
 #include "TemplateManagerInterface.h"
 #include "MachiningTemplateInterface.h"
 #include "MachiningTexts.h"

@@ -439,7 +439,8 @@ namespace smbodytest {
 
 // The plate costed end to end from the model on a small template, by hand (lot 50):
 //   material by weight: a blank of 0.02 m2, 2 mm at 1000 kg/m3 = 0.04 kg at 3 = 0.12;
-//   by whole sheets: 0.2 x 0.1 blanks, 5 x 5 on a 1.0 x 0.5 sheet at 40, 2 sheets for 50 parts = 1.6;
+//   by whole sheets: the blank measured from the model is 0.2 x 0.105 (the builder's hole rims reach 5 mm
+//   past the plate's edge), 5 x 4 on a 1.0 x 0.5 sheet at 40, 3 sheets for 50 parts = 2.4;
 //   bend: Bend1 at 1.5, its press-brake setup 20 over the lot = 0.4;
 //   cutting at 2 a metre: the outline 0.6 m = 1.2, the rims 2 pi 0.003 and 2 pi 0.005 m = 0.0376991 and
 //   0.0628319, one laser setup 10 over the lot = 0.2;
@@ -468,7 +469,7 @@ TEST_F(SheetMetalBodyRebuild, PlateIsCostedFromTheModelByHandAndReadBack) {
     int32_t sheetKind;
     double material;
   };
-  const Case cases[] = {{"by weight", -1, 0.12}, {"by whole sheets", 2, 80.0 / 50}};
+  const Case cases[] = {{"by weight", -1, 0.12}, {"by whole sheets", 2, 120.0 / 50}};
   generalbodytest::RealCustomOperationKinds operationKinds;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -506,8 +507,6 @@ TEST_F(SheetMetalBodyRebuild, PlateIsCostedFromTheModelByHandAndReadBack) {
       Weldment::SheetMetalBody read(&configuration, id);
       read.Read(archive.Reader());
       read.SetCostingTemplate(costing);
-      // The record keeps no blank extents: the blank's measure gives them again after a reopening.
-      read.GetSurfaceAreaData()->SetBlankExtents({0.2, 0.1, 0.002});
       AttachApplication(read);
       ASSERT_TRUE(read.UpdateFromModel(false));
       EXPECT_NEAR(read.GetMaterialCost(), c.material, 0.01);
