@@ -2,10 +2,12 @@
 // its record at every version gate, bad records, copies, the cancel path, feature names, the hole-size
 // rule, machine preference by machining category and the merging of setup groups.
 #include <cmath>
+#include <cstdlib>
 #include <list>
 #include <map>
 #include <memory>
 #include <numbers>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -120,6 +122,9 @@ class WeldmentBodyTest : public enginetest::HostModelTest {
   }
   void OpenPart(const host::TestModelBuilder& builder) {
     Open(builder.Part());
+    AttachPart();
+  }
+  void AttachPart() {
     sink = std::make_unique<parttest::TestPartSink>(model);
     part = std::make_unique<Weldment::PartDoc>(sink.get(), nullptr);
     configuration = std::make_unique<Weldment::ConfigurationData>(1, part.get());
@@ -838,6 +843,44 @@ TEST_F(WeldmentBody_, SwitchingToSimpleCostingKeepsOnlyTheEndCuts) {
   body->Recalculate(true);
   EXPECT_EQ(body->GetEndCutFeatures().size(), 2u);
   EXPECT_TRUE(body->GetHoleFeatures().empty());
+}
+
+TEST_F(WeldmentBody_, TheWeldedFrameSamplesMembersCostByHand) {
+  const char* source = std::getenv("MRV_SOURCE_DIR");
+  ASSERT_NE(source, nullptr);
+  std::string error;
+  document = app->OpenDocument(CString::FromUtf8(std::string(source) + "/resources/samples/welded-frame.mrvprt"), error);
+  ASSERT_TRUE(document) << error;
+  model = static_cast<Morvhost::IModelDocument*>(document.p);
+  AttachPart();
+  AddMachiningRows();
+  struct Case {
+    const char16_t* member;
+    double length;
+  };
+  // Two posts of 0.8 m and two rails of 0.56 m, each pair one cut-list item; 40 x 40 x 3 tube, so each cut
+  // runs 0.04 m through 0.0111 m of wall (factor 0.039) at surface speed 100; 5 per metre of member.
+  const Case cases[] = {{u"Post1", 0.8}, {u"Rail1", 0.56}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(CString(c.member).ToUtf8());
+    auto body = MakeBody(c.member);
+    body->GetStockMaterial()->SetUserCost(5.0);
+    EXPECT_TRUE(body->UpdateFromHost(true));
+    EXPECT_EQ(body->GetBodyCount(), 2);
+    EXPECT_NEAR(body->GetStructuralInfo().memberLength, c.length, 1e-9);
+    EXPECT_NEAR(body->GetStructuralInfo().totalLength, 2.0 * c.length, 1e-9);
+    ASSERT_EQ(body->GetEndCutFeatures().size(), 2u);
+    EXPECT_TRUE(body->GetHoleFeatures().empty());
+    const double cutMinutes = 0.04 / (0.039 * 100.0);
+    const double expected = 5.0 * c.length + 2.0 * cutMinutes + 30.0 / body->GetLotSize();
+    EXPECT_NEAR(body->GetTotalCost(false, nullptr), expected, 0.01);
+    // Saved and reopened, the same figure.
+    auto reopened = Reopen(std::move(body), configuration.get());
+    reopened->UseTemplate(fixture.Get(), u"");
+    reopened->Recalculate(true);
+    EXPECT_EQ(reopened->GetEndCutFeatures().size(), 2u);
+    EXPECT_NEAR(reopened->GetTotalCost(false, nullptr), expected, 0.01);
+  }
 }
 
 }  // namespace weldment_body_test
