@@ -563,7 +563,7 @@ void AssemblyConfigurationData::SetComponentCostFromSource(ModelInterface* compo
   if (source == AssemblyCostPurchasedTable) {
     ApplyPurchasedTablePrice(part);
   } else if (source == AssemblyCostProperty) {
-    part->SetCustomCost(part->ReadCostFromProperties(GetCostPropertyNames()), AssemblyCostProperty);
+    part->SetCustomCost(PropertyCostOf(part), AssemblyCostProperty);
   }
 }
 
