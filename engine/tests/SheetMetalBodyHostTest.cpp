@@ -605,6 +605,9 @@ TEST_F(SheetMetalBodyRebuild, SampleBracketIsCostedByHandSavedAndReopened) {
       EXPECT_NEAR(Lengths(body)[0], 0.5824, 1e-9);
       EXPECT_NEAR(Lengths(body)[1], hole, 1e-9);
       EXPECT_NEAR(Lengths(body)[2], hole, 1e-9);
+      std::vector<CString> pathNames;
+      for (Weldment::mvcCutPathInterface* path : body.GetCutPaths()) pathNames.push_back(path->GetName());
+      EXPECT_EQ(pathNames, (std::vector<CString>{u"Cut path 1", u"Cut path 2", u"Cut path 3"}));
       ASSERT_EQ(body.GetCustomOperations().size(), 1u);
       EXPECT_NEAR(body.GetMaterialCost(), c.material, 0.01);
       EXPECT_NEAR(body.GetManufacturingCost(), manufacturing, 0.01);
