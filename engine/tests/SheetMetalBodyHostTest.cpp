@@ -545,10 +545,18 @@ namespace smbodytest {
 //   cutting at 2 a metre: the outline 0.5824 m = 1.1648, each hole 2 pi 0.004 m = 0.0502655, the laser's
 //   setup 10 over the lot = 0.1;
 //   the always-included face operation Paint: no faces chosen yet, 0, and its setup 5 over the lot = 0.05.
-TEST_F(SheetMetalBodyRebuild, SampleBracketIsCostedByHandSavedAndReopened) {
+// The checked-in bracket as the host reads it; false (with the reason) when it cannot be read.
+bool ReadSampleBracket(Morvhost::ModelDescription& sample, std::string& error) {
   const char* source = std::getenv("MRV_SOURCE_DIR");
-  if (!source) GTEST_SKIP() << "MRV_SOURCE_DIR is not set";
-  const CString samplePath = CString::FromUtf8(std::string(source) + "/resources/samples/sheet-metal-bracket.mrvprt");
+  if (!source) {
+    error = "MRV_SOURCE_DIR is not set";
+    return false;
+  }
+  return Morvhost::DocumentFile::Read(
+      CString::FromUtf8(std::string(source) + "/resources/samples/sheet-metal-bracket.mrvprt"), sample, error);
+}
+
+TEST_F(SheetMetalBodyRebuild, SampleBracketIsCostedByHandSavedAndReopened) {
   auto costing = MakeTemplateFile(
       1, "INSERT INTO MaterialDb (id, name) VALUES (1, 'Lib');"
          "INSERT INTO General (id, name, material_db_id) VALUES (1, 'Steel', 1);"
@@ -580,7 +588,7 @@ TEST_F(SheetMetalBodyRebuild, SampleBracketIsCostedByHandSavedAndReopened) {
     SCOPED_TRACE(c.what);
     Morvhost::ModelDescription sample;
     std::string error;
-    ASSERT_TRUE(Morvhost::DocumentFile::Read(samplePath, sample, error)) << error;
+    ASSERT_TRUE(ReadSampleBracket(sample, error)) << error;
     Open(std::move(sample));
     {
       recordtest::FakePartDocument part(model);
@@ -640,6 +648,59 @@ TEST_F(SheetMetalBodyRebuild, SampleBracketIsCostedByHandSavedAndReopened) {
     document = nullptr;
     app->CloseAll();
   }
+}
+
+// The flat pattern edited between two builds: a hole taken out of the blank destroys exactly its cut
+// path (the others stay the same objects with their names and the user's cost), and a hole put back is a
+// new cut path under the next name. The body hears of a flat-pattern edit through the cut list's values,
+// so each edit also gives the bend another radius, as the host's cut list then shows.
+TEST_F(SheetMetalBodyRebuild, AnEditedFlatPatternChangesOnlyTheCutPathsItTouched) {
+  Morvhost::ModelDescription sample;
+  std::string error;
+  ASSERT_TRUE(ReadSampleBracket(sample, error)) << error;
+  Open(std::move(sample));
+  {
+    recordtest::FakePartDocument part(model);
+    Weldment::ConfigurationData configuration(1, &part);
+    Weldment::SheetMetalBody body(&configuration, part.GetPersistentIdOfHostBody(Body(u"Bracket")));
+    AttachApplication(body);
+    auto names = [&] {
+      std::vector<CString> all;
+      for (Weldment::mvcCutPathInterface* path : body.GetCutPaths()) all.push_back(path->GetName());
+      return all;
+    };
+    double radius = 0.002;
+    auto rebuild = [&] {
+      for (host::GeomFeature& feature : document->ActiveGeometry().features)
+        for (host::GeomFeature& sub : feature.subFeatures)
+          if (sub.typeName == "CutListFolder") sub.properties["Bend Radius"] = std::to_string(radius);
+      radius += 0.001;
+      body.RefreshModelData(true);
+      return body.RebuildFromModel();
+    };
+    ASSERT_TRUE(rebuild());
+    ASSERT_EQ(names(), (std::vector<CString>{u"Cut path 1", u"Cut path 2", u"Cut path 3"}));
+    const std::vector<Weldment::mvcCutPathInterface*> first(body.GetCutPaths().begin(), body.GetCutPaths().end());
+    first[2]->SetUserCost(0.5);
+
+    // The blank's face (face 1) loses the rim of the first hole.
+    std::vector<host::GeomLoop>& loops = document->ActiveGeometry().bodies[0].faces[0].loops;
+    ASSERT_EQ(loops.size(), 3u);
+    const host::GeomLoop rim = loops[1];
+    loops.erase(loops.begin() + 1);
+    ASSERT_TRUE(rebuild());
+    EXPECT_EQ(std::vector<Weldment::mvcCutPathInterface*>(body.GetCutPaths().begin(), body.GetCutPaths().end()),
+              (std::vector<Weldment::mvcCutPathInterface*>{first[0], first[2]}));
+    EXPECT_EQ(names(), (std::vector<CString>{u"Cut path 1", u"Cut path 3"}));
+    EXPECT_EQ(first[2]->GetUserCost(), 0.5);
+
+    loops.push_back(rim);
+    ASSERT_TRUE(rebuild());
+    EXPECT_EQ(names(), (std::vector<CString>{u"Cut path 1", u"Cut path 3", u"Cut path 4"}));
+    EXPECT_NEAR(Lengths(body)[2], 2 * 3.14159265358979 * 0.004, 1e-9);
+  }
+  model = nullptr;
+  document = nullptr;
 }
 
 }  // namespace smbodytest
