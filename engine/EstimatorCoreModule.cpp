@@ -19,5 +19,6 @@ const bool kPrintedBodyRegistered = Weldment::RegisterAdditiveManufacturingBody(
 const bool kSheetMetalBodiesRegistered = Weldment::RegisterSheetMetalBodies();
 const bool kCustomOperationsRegistered = Weldment::RegisterCustomOperations();
 const bool kWeldFeaturesRegistered = Weldment::RegisterWeldFeatures();
+const bool kAssemblyConfigurationsRegistered = Weldment::RegisterAssemblyConfigurationData();
 
 }  // namespace

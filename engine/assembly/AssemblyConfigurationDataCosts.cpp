@@ -292,13 +292,14 @@ void AssemblyConfigurationData::AddPartComponentCosts() {
       if (!first || first->GetInstanceMark()) continue;
       ConfigInterface* configuration = AccPartConfiguration(current, first);
       if (!configuration) continue;
-      if (configuration->HasComponentCostOverride()) m_totalCost += first->GetConfigurationCostValue();
+      if (configuration->HasTotalCostOverride()) m_totalCost += first->GetConfigurationCostValue();
       else AddConfigurationShares(configuration);
       continue;
     }
     ConfigInterface* configuration = AccPartConfiguration(current, representative);
     if (!configuration) continue;
-    if (configuration->HasComponentCostOverride()) m_totalCost += configuration->GetComponentCostOverride();
+    // The total entered for the part configuration (the part wrapper's configuration cost value).
+    if (configuration->HasTotalCostOverride()) m_totalCost += configuration->GetTotalCostOverride();
     else AddConfigurationShares(configuration);
   }
 }

@@ -314,6 +314,9 @@ class AssemblyConfigurationData : public enginetest::HostModelTest {
     Weldment::SetProcessAddin(addin.get());
     queries = std::make_shared<NamedHostQueries>();
     Weldment::AssemblyDoc::SetHostQueries(queries);
+    // As the engine library does when it loads: sub-assembly wrappers make their configuration data.
+    libraryMaker = Weldment::AssemblyConfigurationManager::SetConfigurationFactory(nullptr);
+    Weldment::RegisterAssemblyConfigurationData();
     Weldment::AssemblyConfigurationData::SetPartWrapperFactory(
         [](ModelDocInterface* sink, const CComPtr<Morvhost::IComponent>& component) -> Weldment::PartInterface* {
           return new ComponentCostPart(sink, component);
@@ -328,6 +331,7 @@ class AssemblyConfigurationData : public enginetest::HostModelTest {
     Weldment::AssemblyConfigurationData::SetPartshelfQuery(nullptr);
     Weldment::SetProcessAddin(nullptr);
     Weldment::AssemblyDoc::SetHostQueries(nullptr);
+    Weldment::AssemblyConfigurationManager::SetConfigurationFactory(libraryMaker);
     documents.clear();
     addin.reset();
     mrv::mfc::ModalRunner::Reset();
@@ -382,6 +386,7 @@ class AssemblyConfigurationData : public enginetest::HostModelTest {
   }
 
   CommandBridge bridge;
+  Weldment::AssemblyConfigFactory libraryMaker = nullptr;
   std::unique_ptr<TestPartAddin> addin;
   std::unique_ptr<WeldmentPrj> project;
   std::shared_ptr<NamedHostQueries> queries;
