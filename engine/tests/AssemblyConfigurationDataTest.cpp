@@ -173,6 +173,11 @@ class CommandBridge : public FakeBridge {
   std::list<CString> templateFolders;
   void GetTemplateFolders(std::list<CString>& folders) override { folders = templateFolders; }
   bool GetCommandState(int32_t command) override { return activeCommands.count(command) > 0; }
+  int32_t ShowMessageBox(const CString& text, const CString& message, uint32_t, int32_t, const CString&) override {
+    messages.push_back(text + u": " + message);
+    return 0;
+  }
+  std::vector<CString> messages;
   std::shared_ptr<TemplateManagerInterface> GetTemplateManager() override { return manager; }
 };
 
@@ -468,6 +473,61 @@ TEST_F(AssemblyConfigurationData, APartUsedThreeTimesIsOneDistinctEntryCountedOv
     EXPECT_EQ(Part(*top, name)->source, 2) << name;
   }
 }
+
+// The gear set's own costing data, as its document holds it: one empty configuration under `id`.
+Bytes GearSetStorage(int32_t id) {
+  CComPtr<IStream> memory;
+  CreateMemoryStream(&memory);
+  {
+    mvuStreamWriter writer(memory);
+    writer << 15;
+    Weldment::AssemblyConfigurationManager stored(nullptr);
+    stored.Adopt(std::make_unique<Weldment::AssemblyConfigurationData>(id, nullptr));
+    stored.ActivateConfiguration(id);
+    stored.Write(writer);
+    writer << 0 << false;               // no definitions, no document options
+    writer << 0 << 1 << false << false;  // roll-up, hide flag, the two switches
+    writer.Flush();
+  }
+  Bytes bytes;
+  GetMemoryStreamBytes(memory, &bytes);
+  return bytes;
+}
+
+// The gear set's document holds no costing data (0), or a configuration under the host id of its active
+// configuration (1), or under an id the host no longer has (5).
+class AssemblyConfigurationData_SubAssembly : public AssemblyConfigurationData,
+                                              public ::testing::WithParamInterface<int32_t> {};
+
+TEST_P(AssemblyConfigurationData_SubAssembly, MakesItsComponentsOnceFromTheParentsWalk) {
+  OpenGearbox();
+  if (const int32_t storedId = GetParam()) {
+    const Bytes stored = GearSetStorage(storedId);
+    CComPtr<IUnknown> object;
+    documents[3]->OpenStorageStream(CComBSTR(u"WELDMENT_STORAGE"), VARIANT_TRUE, &object);
+    CComQIPtr<IStream> stream(object);
+    ASSERT_TRUE(stream);
+    ULONG written = 0;
+    stream->Write(stored.data(), static_cast<ULONG>(stored.size()), &written);
+    stream.Release();
+    object.Release();
+    documents[3]->ReleaseStorageStream(CComBSTR(u"WELDMENT_STORAGE"));
+  }
+  Weldment::AssemblyConfigurationData* top = MakeCurrentAssembly();
+  Weldment::AssemblyConfigurationData* gearSet = GearSet(*top);
+  ASSERT_TRUE(gearSet);
+  EXPECT_EQ(gearSet->GetConfigurationId(), 1);
+  EXPECT_EQ(gearSet->GetPartWrappers().size(), 2u);
+  EXPECT_EQ(ComponentCostPart::live, 6);
+  EXPECT_EQ(top->GetInstanceCount(Part(*top, "bracket-1")), 4);
+  // A second load of the wrapper adds nothing.
+  top->GetSubAssemblies().front()->Load();
+  EXPECT_EQ(gearSet->GetPartWrappers().size(), 2u);
+  EXPECT_EQ(ComponentCostPart::live, 6);
+  EXPECT_TRUE(bridge.messages.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(StoredData, AssemblyConfigurationData_SubAssembly, ::testing::Values(0, 1, 5));
 
 TEST_F(AssemblyConfigurationData, RemovingTheFirstInstancePromotesTheNextOneWithItsCostAndCount) {
   OpenGearbox();
