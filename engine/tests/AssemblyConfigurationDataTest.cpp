@@ -3,6 +3,7 @@
 // the lists and instance counts, the saved costs restored, the removal and synchronisation of components,
 // closing documents, the recost decisions, renames, and the record written and read back (whole, at an
 // older version, cut short or damaged).
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -26,6 +27,7 @@
 #include "EngineFactories.h"
 #include "EngineTestSupport.h"
 #include "FakeBridge.h"
+#include "HostModelCalls.h"
 #include "HostModelTestFixture.h"
 #include "PartInterface.h"
 #include "RatebookStore.h"
@@ -82,7 +84,12 @@ class ComponentCostPart : public Weldment::PartInterface {
   void Recalculate(bool) override {}
   bool HasCost(bool, bool) override { return false; }
   int32_t GetDocType() override { return 1; }
-  void Load() override { ++loads; }
+  void Load() override {
+    ++loads;
+    // What the part's own costing left in its document.
+    auto own = ownCosting.find(key.ToUtf8());
+    if (own != ownCosting.end()) std::tie(figures.material, figures.manufacturing) = own->second;
+  }
   CString& GetName(CString& text) override { return text = key; }
   void SetComponentKey(const CString& value) override { key = value; }
   bool GetAssemblyMark() override { return repeated; }
@@ -143,8 +150,10 @@ class ComponentCostPart : public Weldment::PartInterface {
   double GetCost(int32_t configurationId, bool) override {
     return configurationId == -1 ? customCost : figures.material + figures.manufacturing;
   }
-  void ReadCostFromProperties(const std::vector<CString>&, double* cost) override {
+  // A value a test gave, else the component's custom properties as the part wrapper reads them.
+  void ReadCostFromProperties(const std::vector<CString>& names, double* cost) override {
     if (cost && propertyValue >= 0) *cost = propertyValue;
+    else if (cost && readsHostProperties && component) ::GetCustomPropertyNumber(component, names, *cost);
   }
   double GetComponentMass(double* mass) override {
     if (mass) *mass = componentMass;
@@ -152,11 +161,13 @@ class ComponentCostPart : public Weldment::PartInterface {
   }
 
   static int live;
+  static std::map<std::string, std::pair<double, double>> ownCosting;  // key: material, manufacturing
   PartDocInterface* sink;
   CComPtr<Morvhost::IComponent> component;
   CString name, key;
   bool repeated = false, excluded = false, partOverride = false, switch1 = false, documentChanged = false;
   bool dataSaved = false;
+  static bool readsHostProperties;
   int32_t mode = 0, source = -1;
   double customCost = -1.0, purchasedCost = 0.0, propertyCost = -1.0, enteredCost = -1.0;
   double configurationCostValue = -1.0, savedTotal = 0.0;
@@ -165,6 +176,8 @@ class ComponentCostPart : public Weldment::PartInterface {
   FiguredConfiguration figures;
 };
 int ComponentCostPart::live = 0;
+std::map<std::string, std::pair<double, double>> ComponentCostPart::ownCosting;
+bool ComponentCostPart::readsHostProperties = false;
 
 class CommandBridge : public FakeBridge {
  public:
@@ -311,6 +324,8 @@ class AssemblyConfigurationData : public enginetest::HostModelTest {
     HostModelTest::SetUp();
     mrv::mfc::ModalRunner::Reset();
     ComponentCostPart::live = 0;
+    ComponentCostPart::ownCosting.clear();
+    ComponentCostPart::readsHostProperties = false;
     bridge.engineResources = enginetest::EngineResources();
     addin = std::make_unique<TestPartAddin>();
     addin->host = app;
@@ -1190,6 +1205,148 @@ TEST_F(AssemblyConfigurationData, ADamagedRecordEndsWithAReadErrorAndChangesNoth
     EXPECT_TRUE(target.GetMiniTemplatePath().IsEmpty()) << c.what;
   }
   EXPECT_EQ(filesNow(), before) << "a temporary template file was left";
+}
+
+// ---- the gearbox sample, end to end ----
+
+// The sample assembly on the host stand-in: the block and the shaft priced by their own costing, the
+// bracket (used twice) bought at the price of the template's purchased-components table, the cover at the
+// price of its custom property; saved with the host document, closed, reopened and recosted.
+TEST_F(AssemblyConfigurationData, GearboxSampleCostsSavesAndReopensWithTheSameFigures) {
+  const char* source = std::getenv("MRV_SOURCE_DIR");
+  ASSERT_TRUE(source);
+  std::string folder = (std::filesystem::temp_directory_path() / "gearbox-XXXXXX").string();
+  ASSERT_TRUE(mkdtemp(folder.data()));
+  for (const char* file : {"gearbox-assembly.mrvasm", "machined-block.mrvprt", "turned-shaft.mrvprt",
+                           "sheet-metal-bracket.mrvprt", "plastic-cover.mrvprt"})
+    std::filesystem::copy_file(std::filesystem::path(source) / "resources/samples" / file,
+                               std::filesystem::path(folder) / file);
+  const CString path = CString::FromUtf8(folder + "/gearbox-assembly.mrvasm");
+
+  bridge.manager = std::shared_ptr<TemplateManagerInterface>(RatebookStore_Create(), &RatebookStore_Destroy);
+  Bytes templateCopy;
+  {
+    std::unique_ptr<TemplateInterface> created = bridge.manager->CreateTemplate(2);
+    auto* multibody = dynamic_cast<Weldment::WeldmentTemplateInterface*>(created.get());
+    ASSERT_TRUE(multibody);
+    std::unique_ptr<Weldment::WeldmentTemplateInfo> info = multibody->GetTemplateInfo();
+    info->custom_property = u"Cost";
+    multibody->SetTemplateInfo(*info);
+    Weldment::PurchasedComponentInfo row;
+    row.component_name = u"Bracket";
+    row.config_name = u"Default";
+    row.cost = 14.35;
+    multibody->SetPurchasedComponent(row);
+    templateCopy = multibody->ExportUsedDataToBuffer(Weldment::WeldmentUsedData());
+  }
+  ASSERT_FALSE(templateCopy.empty());
+  // The parts' own costing: material and manufacturing per part.
+  ComponentCostPart::ownCosting = {{"Block [Default]", {31.2, 46.85}}, {"Shaft [Default]", {12.4, 27.6}}};
+
+  // Opens the sample as the add-in does: a sink for every document, the assembly's last.
+  auto open = [&]() -> Weldment::AssemblyDoc* {
+    std::string error;
+    document = app->OpenDocument(path, error);
+    EXPECT_TRUE(document) << error;
+    if (!document) return nullptr;
+    model = static_cast<Morvhost::IModelDocument*>(document.p);
+    sink = addin->AddAssembly(model);
+    bridge.documents[model.p] = sink;
+    // The walk loads the components' documents.
+    assembly = new Weldment::AssemblyDoc(sink, CComPtr<Morvhost::IComponent>());
+    for (const CComPtr<Morvhost::HostDocument>& opened : app->Documents()) {
+      Morvhost::IModelDocument* part = static_cast<Morvhost::IModelDocument*>(opened.p);
+      if (opened.p != document.p) bridge.documents[part] = addin->AddPart(part);
+    }
+    addin->active = model;
+    project->AddDocument(sink, assembly);
+    project->SetCurrentDocument(assembly);
+    assembly->Load();
+    return assembly;
+  };
+  auto configurationOf = [](Weldment::AssemblyDoc* doc) {
+    return dynamic_cast<Weldment::AssemblyConfigurationData*>(doc->GetCurrentConfiguration());
+  };
+  // By hand: 31.2 + 46.85 + 12.4 + 27.6 own costing, 2 x 14.35 from the table, 8.75 from the property.
+  const double byHand = 31.2 + 46.85 + 12.4 + 27.6 + 2 * 14.35 + 8.75;
+
+  ASSERT_TRUE(open());
+  // A new document: the active configuration's data is made, with the template the user chose.
+  EXPECT_EQ(assembly->SelectActiveConfiguration(), 1);
+  Weldment::AssemblyConfigurationData* top = configurationOf(assembly);
+  ASSERT_TRUE(top);
+  ReadRecord(*top, RecordWithTemplateBytes(templateCopy, static_cast<int32_t>(templateCopy.size())));
+  ASSERT_EQ(assembly->GetPartRecords().size(), 5u);
+  top->CreateComponents(assembly->GetPartRecords(), assembly->GetSubAssemblyRecords());
+  ASSERT_EQ(top->GetPartWrappers().size(), 5u);
+  ComponentCostPart* bracket = Part(*top, "Bracket-1");
+  ComponentCostPart* cover = Part(*top, "Cover-1");
+  ASSERT_TRUE(bracket && cover);
+  // The cover's price is a custom property of its document, saved with it.
+  ComponentCostPart::readsHostProperties = true;
+  {
+    CComPtr<Morvhost::HostDocument> coverDocument = app->FindDocument(CString::FromUtf8(folder + "/plastic-cover.mrvprt"));
+    ASSERT_TRUE(coverDocument);
+    CComPtr<Morvhost::IModelExtension> extension;
+    static_cast<Morvhost::IModelDocument*>(coverDocument.p)->Extension(&extension);
+    CComPtr<Morvhost::ICustomPropertyManager> properties;
+    extension->CustomPropertyManager(CComBSTR(u""), &properties);
+    long code = 0;
+    properties->Set(CComBSTR(u"Cost"), CComBSTR(u"8.75"), &code);
+    std::string error;
+    ASSERT_TRUE(coverDocument->SaveTo(CString::FromUtf8(folder + "/plastic-cover.mrvprt"), error)) << error;
+  }
+  for (auto [part, from] : {std::pair{bracket, 3}, {cover, 2}}) {
+    part->SetCostingMode(1);
+    top->SetComponentCostFromSource(part, 0.0, from);
+  }
+  top->RefreshComponentLists(assembly);
+  top->Recalculate(1);
+  EXPECT_NEAR(top->GetTotalCost(), byHand, 0.01);
+  EXPECT_EQ(Part(*top, "Bracket-2")->customCost, 14.35);
+  EXPECT_EQ(top->GetInstanceCount(bracket), 2);
+
+  // Saved with the document, closed and opened again.
+  document->Raise(9);
+  EXPECT_TRUE(assembly->IsSaved());
+  std::string error;
+  ASSERT_TRUE(document->SaveTo(path, error)) << error;
+  project->SetCurrentDocument(nullptr);
+  project->RemoveDocument(sink);
+  EXPECT_EQ(ComponentCostPart::live, 0);
+  bridge.documents.clear();
+  model.Release();
+  document.Release();
+  app->CloseAll();
+
+  ASSERT_TRUE(open());
+  EXPECT_TRUE(bridge.messages.empty());
+  Weldment::AssemblyConfigurationData* reopened = configurationOf(assembly);
+  ASSERT_TRUE(reopened);
+  EXPECT_EQ(reopened->GetConfigurationId(), 1);
+  ASSERT_EQ(reopened->GetPartWrappers().size(), 5u);
+  struct Kept {
+    const char* component;
+    int32_t mode, source;
+    double cost;
+  };
+  for (const Kept& k : {Kept{"Bracket-1", 1, 3, 14.35}, Kept{"Cover-1", 1, 2, 8.75}}) {
+    ComponentCostPart* part = Part(*reopened, k.component);
+    ASSERT_TRUE(part) << k.component;
+    EXPECT_EQ(part->mode, k.mode) << k.component;
+    EXPECT_EQ(part->source, k.source) << k.component;
+    EXPECT_EQ(part->customCost, k.cost) << k.component;
+  }
+  EXPECT_EQ(Part(*reopened, "Block-1")->mode, 0);
+  reopened->RefreshComponentLists(assembly);
+  reopened->Recalculate(1);
+  EXPECT_NEAR(reopened->GetTotalCost(), byHand, 0.01);
+  EXPECT_EQ(reopened->GetCostPropertyNames(), std::vector<CString>{u"Cost"});
+
+  project->SetCurrentDocument(nullptr);
+  project->RemoveDocument(sink);
+  std::error_code ignored;
+  std::filesystem::remove_all(folder, ignored);
 }
 
 }  // namespace assembly_configuration_data_test
