@@ -61,11 +61,13 @@ class FiguredConfiguration : public Weldment::ConfigurationData {
   double GetManufacturingCost() override { return manufacturing; }
   double GetMarkUpCost() override { return 0.0; }
   double GetOperationsCost() override { return 0.0; }
+  // What the part costs: its shares and the rest its total holds besides them (setups, mold costs).
+  double GetTotalCost(bool, CString*) override { return material + manufacturing + rest; }
   double GetStockWeight(bool, double* weight) override {
     if (weight) *weight = mass;
     return stock;
   }
-  double material = 0.0, manufacturing = 0.0, stock = 0.0, mass = 0.0;
+  double material = 0.0, manufacturing = 0.0, rest = 0.0, stock = 0.0, mass = 0.0;
 };
 
 // A component part wrapper with the cost values of a part: the source rule of its custom cost as the
@@ -888,6 +890,17 @@ TEST_F(AssemblyConfigurationData, RollUpCountsEveryInstanceFlatOrByLevelWithMark
     EXPECT_NEAR(top->GetTotalCostForQuantity(top->GetTotalQuantity()), c.total, 1e-9) << c.what;
     project->RemoveDocument(sink);
   }
+}
+
+TEST_F(AssemblyConfigurationData, APartCountsWhatItsOwnTotalHoldsBesidesItsShares) {
+  OpenGearbox();
+  Weldment::AssemblyConfigurationData* top = CostGearbox(*this);
+  // A setup of 1.5 in the bracket's total: four brackets in the gearbox.
+  AsPart(top->FindPartByName(u"bracket [Default]"))->figures.rest = 1.5;
+  top->Recalculate(int32_t{1});
+  EXPECT_NEAR(top->GetMaterialCost(), 60.0, 1e-9);
+  EXPECT_NEAR(top->GetTotalCost(), 86.5 + 4 * 1.5, 1e-9);
+  project->RemoveDocument(sink);
 }
 
 TEST_F(AssemblyConfigurationData, APurchasedAssemblyTakesItsEnteredThenPropertyThenTablePrice) {
