@@ -429,6 +429,13 @@ TEST_F(AssemblyConfigurationData, RealPartWrappersLeaveTheirSinksWhenRemovedOrDe
   Weldment::AssemblyConfigurationData* top = MakeCurrentAssembly();
   ASSERT_EQ(top->GetPartWrappers().size(), 4u);
   EXPECT_EQ(bracketSink->references, start + 4);
+  // Real wrappers carry their component keys: three distinct parts, and a synchronisation keeps every wrapper.
+  EXPECT_EQ(KeysOf(top->GetDistinctParts()),
+            (std::vector<std::string>{"bracket [Default]", "bolt [Default]", "gear [Default]"}));
+  top->SynchronizeComponents(assembly->GetPartRecords(), assembly->GetSubAssemblyRecords());
+  EXPECT_EQ(top->GetPartWrappers().size(), 4u);
+  EXPECT_EQ(GearSet(*top)->GetPartWrappers().size(), 2u);
+  EXPECT_EQ(bracketSink->references, start + 4);
 
   // The bracket's document closes: its four resolved wrappers, one in the gear set, are destroyed.
   top->DropClosingDocument(bracketSink);
