@@ -20,5 +20,6 @@ const bool kWeldmentBodyRegistered = Weldment::RegisterWeldmentBody();
 const bool kSheetMetalBodiesRegistered = Weldment::RegisterSheetMetalBodies();
 const bool kCustomOperationsRegistered = Weldment::RegisterCustomOperations();
 const bool kWeldFeaturesRegistered = Weldment::RegisterWeldFeatures();
+const bool kAssemblyConfigurationsRegistered = Weldment::RegisterAssemblyConfigurationData();
 
 }  // namespace
