@@ -14,6 +14,7 @@
 #include "HemFeature.h"
 #include "HostModelCalls.h"
 #include "HostModelTestFixture.h"
+#include "ModelInterface.h"
 #include "MorvaneFeatureManager.h"
 #include "PunchFeature.h"
 #include "SheetMetalBendRuleStep.h"
