@@ -15,6 +15,7 @@
 #include "CustomOperationInterface.h"
 #include "CustomOperationKindInterfaces.h"
 #include "CustomOperations.h"
+#include "EngineAccessors.h"
 #include "EngineFactories.h"
 #include "HostModelCalls.h"
 #include "ModelViewState.h"
