@@ -2,6 +2,7 @@
 // engine on the first shown pane, the samples opened through the host's OpenDoc and costed by the part
 // wrapper on the samples' template; saved, closed and reopened; damaged costing data in a document.
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -22,6 +23,7 @@
 #include "EndProfileFeature.h"
 #include "GrooveFeature.h"
 #include "MachinedSampleTemplate.h"
+#include "MachiningBaselineInterface.h"
 #include "MachiningBody.h"
 #include "MachiningTemplateInterface.h"
 #include "CostingOptionsInterface.h"
@@ -41,6 +43,7 @@
 #include "host/HostApplication.h"
 #include "host/HostDocument.h"
 #include "host/TestModelBuilder.h"
+#include "ui/draw/Gdiplus.h"
 #include "ui/mfc/CWnd.h"
 #include "ui/mfc/ModalRunner.h"
 
@@ -926,6 +929,65 @@ TEST(CostingAppBridge, AnUnrecognisedStepIsPricedPerVolumeRemoved) {
   double features = 0.0;
   for (const auto& [what, cost] : FeatureCosts(*body)) features += cost;
   EXPECT_GE(body->GetManufacturingCost() - features, volume->GetCost() - 1e-9);
+  EXPECT_EQ(ModalRunner::Failures(), 0);
+}
+
+// ---- a baseline of the block ----
+
+// The user sets a baseline, then changes the quantity and one hole's cost: the baseline keeps the old
+// figures while the body shows the new; saved and reopened, the baseline, its rows and its two pictures
+// are still there.
+TEST(CostingAppBridge, ABaselineKeepsTheOldFiguresAcrossChangesAndSaveAndReopen) {
+  EndToEndWorld world;
+  Weldment::MachiningBody* body = CostSample(world, "machined-block.mrvprt");
+  ASSERT_TRUE(body);
+  ASSERT_FALSE(body->GetHoleFeatures().empty());
+  const Figures old = FiguresOf(*body);
+  const int32_t oldQuantity = body->GetTotalQuantity();
+  body->SetBaseline();
+  Weldment::MachiningBaselineInterface* baseline = body->GetBaseline();
+  ASSERT_TRUE(baseline);
+  ASSERT_TRUE(baseline->GetScreenshot());
+  ASSERT_TRUE(baseline->GetPreviewScreenshot());
+  const UINT width = baseline->GetScreenshot()->GetWidth();
+  const auto setupRows = baseline->GetFirstSetupRows();
+  const auto groupNames = baseline->GetSetupGroupNames();
+  EXPECT_FALSE(setupRows.empty());
+
+  body->SetTotalQuantity(oldQuantity * 2);
+  auto* hole = dynamic_cast<Weldment::mvmHoleFeature*>(body->GetHoleFeatures().front());
+  ASSERT_TRUE(hole);
+  hole->SetDrillCost(hole->GetDrillOperation().GetEffectiveCost() + 40.0);
+  body->Recalculate(false);
+  const Figures changed = FiguresOf(*body);
+  EXPECT_GT(std::abs(changed.manufacturing - old.manufacturing), 1.0);
+  EXPECT_NEAR(baseline->GetTotalCost(), old.total, 1e-9);
+  EXPECT_NEAR(baseline->GetManufacturingCost(), old.manufacturing, 1e-9);
+  EXPECT_EQ(baseline->GetTotalQuantity(), oldQuantity);
+
+  const std::string path = world.folder + "/with baseline.mrvprt";
+  long errors = 0;
+  VARIANT_BOOL done = VARIANT_FALSE;
+  ASSERT_EQ(world.model->SaveAs(CComBSTR(CString::FromUtf8(path)), 0, 0, &errors, &done), S_OK);
+  ASSERT_TRUE(done);
+  ASSERT_EQ(world.app->CloseDoc(CComBSTR(CString::FromUtf8(path))), S_OK);
+  world.Forget();
+
+  ASSERT_TRUE(world.Open(path));
+  Weldment::MachiningBody* reopened = world.Machined(0);
+  ASSERT_TRUE(reopened);
+  Weldment::MachiningBaselineInterface* kept = reopened->GetBaseline();
+  ASSERT_TRUE(kept);
+  EXPECT_NEAR(kept->GetTotalCost(), old.total, 1e-9);
+  EXPECT_NEAR(kept->GetMaterialCost(), old.material, 1e-9);
+  EXPECT_NEAR(kept->GetManufacturingCost(), old.manufacturing, 1e-9);
+  EXPECT_EQ(kept->GetTotalQuantity(), oldQuantity);
+  EXPECT_EQ(kept->GetFirstSetupRows(), setupRows);
+  EXPECT_EQ(kept->GetSetupGroupNames(), groupNames);
+  ASSERT_TRUE(kept->GetScreenshot());
+  ASSERT_TRUE(kept->GetPreviewScreenshot());
+  EXPECT_EQ(kept->GetScreenshot()->GetWidth(), width);
+  EXPECT_NEAR(FiguresOf(*reopened).manufacturing, changed.manufacturing, 1e-9);
   EXPECT_EQ(ModalRunner::Failures(), 0);
 }
 
