@@ -8,6 +8,7 @@
 #include "EngineAccessors.h"
 #include "MachiningBodyInterface.h"
 #include "MachiningTemplateInterface.h"
+#include "OperationSnapshots.h"
 #include "UnitSystemInterface.h"
 #include "mvmBaseSetupGroupInterface.h"
 #include "mvmCustomSetupGroup.h"
@@ -172,6 +173,7 @@ void MachiningBaselineBase::TakeCommon(MachiningBodyInterface& body) {
 
   SnapshotSetupGroups(body, m_firstSetupRows, m_secondSetupRows);
   SnapshotExtraSetupGroups(body, m_extraSetupRows, m_secondSetupRows);
+  SnapshotHoleOperations(body, m_holeRows);
   SnapshotCustomOperations(body, m_customOperationRows);
   SnapshotNoCostFeatures(body, m_noCostNames);
   SnapshotEndCutFeatures(&body, m_endCutRows);

@@ -953,6 +953,12 @@ TEST(CostingAppBridge, ABaselineKeepsTheOldFiguresAcrossChangesAndSaveAndReopen)
   const auto setupRows = baseline->GetFirstSetupRows();
   const auto groupNames = baseline->GetSetupGroupNames();
   EXPECT_FALSE(setupRows.empty());
+  // Each hole's drilling leads its rows in the hole table, under the hole's name.
+  const auto holeRows = baseline->GetHoleOperationRows();
+  ASSERT_FALSE(holeRows.empty());
+  EXPECT_EQ(holeRows.front().name, body->GetHoleFeatures().front()->GetName());
+  EXPECT_FALSE(holeRows.front().operation.IsEmpty());
+  EXPECT_FALSE(holeRows.front().machine.IsEmpty());
 
   body->SetTotalQuantity(oldQuantity * 2);
   auto* hole = dynamic_cast<Weldment::mvmHoleFeature*>(body->GetHoleFeatures().front());
@@ -984,6 +990,7 @@ TEST(CostingAppBridge, ABaselineKeepsTheOldFiguresAcrossChangesAndSaveAndReopen)
   EXPECT_EQ(kept->GetTotalQuantity(), oldQuantity);
   EXPECT_EQ(kept->GetFirstSetupRows(), setupRows);
   EXPECT_EQ(kept->GetSetupGroupNames(), groupNames);
+  EXPECT_EQ(kept->GetHoleOperationRows(), holeRows);
   ASSERT_TRUE(kept->GetScreenshot());
   ASSERT_TRUE(kept->GetPreviewScreenshot());
   EXPECT_EQ(kept->GetScreenshot()->GetWidth(), width);

@@ -1,0 +1,131 @@
+// Hole operation rows. Every row copies what it shows out of the operation and its drill row, so the row
+// owns its texts; the drill row's class and material names are not kept.
+#include "OperationSnapshots.h"
+
+#include "BaselineBodyValuesInterface.h"
+#include "MachiningBodyInterface.h"
+#include "MachiningTexts.h"
+#include "mvmDrillMachineCostInfo.h"
+#include "mvmHoleFeature.h"
+#include "mvmHoleOperations.h"
+#include "mvmPatternedHole.h"
+
+namespace Weldment {
+
+namespace {
+
+constexpr uint32_t kDrillingLabel = 3120;
+constexpr uint32_t kTappingLabel = 3471;
+constexpr uint32_t kCounterDrillingLabel1 = 3472;
+constexpr uint32_t kCounterDrillingLabel2 = 3473;
+
+// The drill row's part of a hole row: labels, machine, comments, D, Fr, S and the two unused values.
+BaselineOperationItem HoleRow(const CString& name, double cost, double time, const CString& label,
+                              const mvmDrillMachineCostInfo* record, double volume, const CString& toolKind) {
+  BaselineOperationItem row;
+  row.name = name;
+  row.cost = cost;
+  row.time = time;
+  row.note = row.operation = label;
+  if (record) {
+    row.machine = record->machine_name;
+    row.comments = record->GetComments();
+    row.parameters[0] = record->D;
+    row.parameters[1] = record->Fr;
+    row.parameters[2] = record->S;
+  }
+  row.parameters[3] = -1.0;
+  row.parameters[4] = -1.0;
+  row.volume = volume;
+  row.firstParameter = -1.0;
+  row.rate = -1.0;
+  row.toolKind = toolKind;
+  return row;
+}
+
+CString AdditionalOperationLabel(int32_t toolKind) {
+  switch (toolKind) {
+    case 3:
+      return LoadEngineText(3586);
+    case 4:
+      return LoadEngineText(3584);
+    case 5:
+      return LoadEngineText(3585);
+    default:
+      return CString();
+  }
+}
+
+}  // namespace
+
+CString GetDrillToolKindText(int32_t toolKind) {
+  switch (toolKind) {
+    case 1:
+      return LoadEngineText(3228);
+    case 2:
+      return LoadEngineText(3229);
+    case 3:
+      return LoadEngineText(3378);
+    case 4:
+      return LoadEngineText(3379);
+    case 5:
+      return LoadEngineText(3380);
+    default:
+      return CString();
+  }
+}
+
+void SnapshotHoleOperations(MachiningBodyInterface& body, std::vector<BaselineOperationItem>& rows) {
+  auto* values = dynamic_cast<BaselineBodyValuesInterface*>(&body);
+  const int32_t costingKind = values ? values->GetCostingKind() : -1;
+  for (mvmHoleInterface* feature : body.GetHoleFeatures()) {
+    auto* hole = dynamic_cast<mvmHoleFeature*>(feature);
+    if (!hole || hole->GetCost() <= 0.0) continue;
+
+    mvmDrillMachineCostInfo drillRecord;
+    double holeVolume = 0.0;
+    hole->GetDrillCostRecord(drillRecord, holeVolume);
+    mvmDrillOperation& drilling = hole->GetDrillOperation();
+    BaselineOperationItem drillingRow =
+        HoleRow(hole->GetName(), drilling.GetCost(), drilling.GetTime(), LoadEngineText(kDrillingLabel), &drillRecord,
+                holeVolume, GetDrillToolKindText(drillRecord.tool_type));
+    // A body priced without its holes' drilling keeps the drill data but none of its figures.
+    if (costingKind == 2 && hole->IsDrillingSkipped()) drillingRow.cost = drillingRow.time = drillingRow.volume = 0.0;
+    rows.push_back(drillingRow);
+
+    if (hole->IsTapped()) {
+      mvmTappingOperation& tapping = hole->GetTappingOperation();
+      rows.push_back(HoleRow(CString(), tapping.GetCost(), tapping.GetTime(), LoadEngineText(kTappingLabel), nullptr,
+                             tapping.GetVolume(), GetDrillToolKindText(5)));
+    }
+    const int32_t kind = hole->GetHoleType();
+    if (kind == 1 || kind == 2) {
+      mvmCDrillOperation& counter = hole->GetCounterOperation();
+      rows.push_back(HoleRow(CString(), counter.GetCost(), counter.GetTime(),
+                             LoadEngineText(kind == 1 ? kCounterDrillingLabel1 : kCounterDrillingLabel2), nullptr,
+                             counter.GetVolume(), GetDrillToolKindText(1)));
+    }
+    std::vector<int32_t> keys;
+    hole->GetAdditionalRowIds(keys);
+    for (int32_t key : keys) {
+      double cost = 0.0;
+      double time = 0.0;
+      hole->GetAdditionalCost(key, cost);
+      hole->GetAdditionalTime(key, time);
+      const int32_t toolKind = hole->GetRowToolType(key);
+      rows.push_back(HoleRow(CString(), cost, time, AdditionalOperationLabel(toolKind), nullptr, 0.0,
+                             GetDrillToolKindText(toolKind)));
+    }
+  }
+  for (mvmPatternedHoleInterface* entry : body.GetPatternedHoles()) {
+    auto* pattern = dynamic_cast<mvmPatternedHole*>(entry);
+    if (!pattern || pattern->GetCost() <= 0.0) continue;
+    mvmDrillMachineCostInfo record;
+    double volume = 0.0;
+    pattern->GetDrillVolume(record, volume);
+    rows.push_back(HoleRow(pattern->GetName(), pattern->GetCost(), pattern->GetTime(), LoadEngineText(kDrillingLabel),
+                           &record, volume, GetDrillToolKindText(record.tool_type)));
+  }
+}
+
+}  // namespace Weldment
