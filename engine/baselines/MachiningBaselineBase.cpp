@@ -173,6 +173,7 @@ void MachiningBaselineBase::TakeCommon(MachiningBodyInterface& body) {
 
   SnapshotSetupGroups(body, m_firstSetupRows, m_secondSetupRows);
   SnapshotExtraSetupGroups(body, m_extraSetupRows, m_secondSetupRows);
+  SnapshotMillingOperations(body, m_millingRows);
   SnapshotHoleOperations(body, m_holeRows);
   SnapshotCustomOperations(body, m_customOperationRows);
   SnapshotNoCostFeatures(body, m_noCostNames);

@@ -8,6 +8,8 @@
 #include "mvmDrillMachineCostInfo.h"
 #include "mvmHoleFeature.h"
 #include "mvmHoleOperations.h"
+#include "mvmMillOperation.h"
+#include "mvmMillingFeature.h"
 #include "mvmPatternedHole.h"
 
 namespace Weldment {
@@ -56,7 +58,75 @@ CString AdditionalOperationLabel(int32_t toolKind) {
   }
 }
 
+// One pass of a milling feature with its mill row; a missing pass gives a row of zeros with empty texts.
+BaselineOperationItem MillPassRow(const CString& name, const mvmMillOperation* pass, int32_t passKind,
+                                  int32_t toolKind) {
+  BaselineOperationItem row;
+  row.name = name;
+  if (!pass) return row;
+  row.cost = pass->GetEffectiveCost();
+  row.time = pass->GetEffectiveTime();
+  row.note = row.operation = GetPassKindText(passKind);
+  const mvmMillMachineCostInfo record = pass->costRow;
+  row.machine = record.machine_name;
+  row.comments = record.GetComments();
+  row.parameters[0] = record.D;
+  row.parameters[1] = record.Fr;
+  row.parameters[2] = record.S;
+  row.parameters[3] = record.depth;
+  row.parameters[4] = record.r;
+  row.volume = pass->removedVolume;
+  row.firstParameter = record.D;
+  row.toolKind = GetMillToolKindText(toolKind);
+  return row;
+}
+
 }  // namespace
+
+CString GetPassKindText(int32_t passKind) {
+  if (passKind < 1 || passKind > 3) return CString();
+  return LoadEngineText(3116 + static_cast<uint32_t>(passKind));
+}
+
+CString GetMillToolKindText(int32_t toolKind) {
+  switch (toolKind) {
+    case 1:
+      return LoadEngineText(3225);
+    case 2:
+      return LoadEngineText(3226);
+    case 3:
+      return LoadEngineText(3227);
+    case 4:
+      return LoadEngineText(3377);
+    default:
+      return CString();
+  }
+}
+
+void SnapshotMillingOperations(MachiningBodyInterface& body, std::vector<BaselineOperationItem>& rows) {
+  for (mvmMillingFeatInterface* feature : body.GetMillFeatures()) {
+    auto* milling = dynamic_cast<mvmMillingFeature*>(feature);
+    if (!milling) continue;
+    const int32_t passes = milling->GetPassLevel();
+    if (milling->GetCost() > 0.0 && passes >= 1 && passes <= 3) {
+      // The floor tool machines only a floor with a radius.
+      const int32_t tools = milling->GetFloorRadius() > 0.0 ? 2 : 1;
+      for (int32_t tool = 1; tool <= tools; ++tool)
+        for (int32_t pass = 1; pass <= passes; ++pass)
+          rows.push_back(MillPassRow(milling->GetName(), milling->GetPass(pass, tool), pass, tool));
+    }
+    std::list<int> keys;
+    milling->GetExtraPassRowIds(keys);
+    for (int key : keys) {
+      const mvmMillOperation* extra = milling->GetExtraPass(key);
+      const int32_t tool = extra ? extra->costRow.tool_type : 0;
+      if (tool == 2 && milling->GetFloorRadius() <= 0.0) continue;
+      int32_t passKind = 0;
+      milling->GetExtraPassType(key, passKind);
+      rows.push_back(MillPassRow(milling->GetName(), extra, passKind, tool));
+    }
+  }
+}
 
 CString GetDrillToolKindText(int32_t toolKind) {
   switch (toolKind) {

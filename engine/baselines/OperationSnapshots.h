@@ -1,6 +1,7 @@
-// The per-operation rows of a machined body's features for the baselines and the general report. This
-// room holds the hole table: each hole's drilling, tapping, counter-drilling and additional operations,
-// then the patterned holes, each priced with its drill row.
+// The per-operation rows of a machined body's features for the baselines and the general report: the
+// milling table (each milling feature's passes by stage and tool, then the passes the user added) and the
+// hole table (each hole's drilling, tapping, counter-drilling and additional operations, then the
+// patterned holes, each priced with its drill row).
 #pragma once
 
 #include <vector>
@@ -13,9 +14,15 @@ namespace Weldment {
 
 class MachiningBodyInterface;
 
+// Appends the milling table's rows; never clears `rows`.
+void SnapshotMillingOperations(MachiningBodyInterface& body, std::vector<BaselineOperationItem>& rows);
 // Appends the hole table's rows; never clears `rows`.
 void SnapshotHoleOperations(MachiningBodyInterface& body, std::vector<BaselineOperationItem>& rows);
 
+// The text of a pass kind (1 roughing, 2 semi-finishing, 3 finishing); empty for any other value.
+CString GetPassKindText(int32_t passKind);
+// The text of a mill tool kind (1 to 4); empty for any other value.
+CString GetMillToolKindText(int32_t toolKind);
 // The text of a drill tool kind (1 drill, 2 counter drill, 3 enlarging, 4 reaming, 5 tapping); empty for
 // any other value.
 CString GetDrillToolKindText(int32_t toolKind);

@@ -959,6 +959,13 @@ TEST(CostingAppBridge, ABaselineKeepsTheOldFiguresAcrossChangesAndSaveAndReopen)
   EXPECT_EQ(holeRows.front().name, body->GetHoleFeatures().front()->GetName());
   EXPECT_FALSE(holeRows.front().operation.IsEmpty());
   EXPECT_FALSE(holeRows.front().machine.IsEmpty());
+  // The block's pocket is milled in passes, each a row with its stage and tool.
+  ASSERT_FALSE(body->GetMillFeatures().empty());
+  const auto millingRows = baseline->GetMillingOperationRows();
+  ASSERT_FALSE(millingRows.empty());
+  EXPECT_EQ(millingRows.front().name, body->GetMillFeatures().front()->GetName());
+  EXPECT_EQ(millingRows.front().operation, CString(u"Roughing"));
+  EXPECT_FALSE(millingRows.front().toolKind.IsEmpty());
 
   body->SetTotalQuantity(oldQuantity * 2);
   auto* hole = dynamic_cast<Weldment::mvmHoleFeature*>(body->GetHoleFeatures().front());
@@ -991,6 +998,7 @@ TEST(CostingAppBridge, ABaselineKeepsTheOldFiguresAcrossChangesAndSaveAndReopen)
   EXPECT_EQ(kept->GetFirstSetupRows(), setupRows);
   EXPECT_EQ(kept->GetSetupGroupNames(), groupNames);
   EXPECT_EQ(kept->GetHoleOperationRows(), holeRows);
+  EXPECT_EQ(kept->GetMillingOperationRows(), millingRows);
   ASSERT_TRUE(kept->GetScreenshot());
   ASSERT_TRUE(kept->GetPreviewScreenshot());
   EXPECT_EQ(kept->GetScreenshot()->GetWidth(), width);
