@@ -944,11 +944,28 @@ TEST(CostingAppBridge, ABaselineKeepsTheOldFiguresAcrossChangesAndSaveAndReopen)
   ASSERT_FALSE(body->GetHoleFeatures().empty());
   const Figures old = FiguresOf(*body);
   const int32_t oldQuantity = body->GetTotalQuantity();
-  body->SetBaseline();
+  for (bool shown : {false, true}) {
+    SCOPED_TRACE(shown);
+    // The pictures leave the block preview as the user had it.
+    body->ShowBlockPreview(shown);
+    body->SetBaseline();
+    EXPECT_EQ(body->IsCurrentPreviewShown(), shown);
+  }
   Weldment::MachiningBaselineInterface* baseline = body->GetBaseline();
   ASSERT_TRUE(baseline);
   ASSERT_TRUE(baseline->GetScreenshot());
   ASSERT_TRUE(baseline->GetPreviewScreenshot());
+  // The stock preview shows in one picture only.
+  int differing = 0;
+  for (UINT y = 0; y < baseline->GetScreenshot()->GetHeight(); y += 2) {
+    for (UINT x = 0; x < baseline->GetScreenshot()->GetWidth(); x += 2) {
+      Gdiplus::Color a, b;
+      baseline->GetScreenshot()->GetPixel(static_cast<INT>(x), static_cast<INT>(y), &a);
+      baseline->GetPreviewScreenshot()->GetPixel(static_cast<INT>(x), static_cast<INT>(y), &b);
+      if (a.GetValue() != b.GetValue()) ++differing;
+    }
+  }
+  EXPECT_GT(differing, 100);
   const UINT width = baseline->GetScreenshot()->GetWidth();
   const auto setupRows = baseline->GetFirstSetupRows();
   const auto groupNames = baseline->GetSetupGroupNames();
