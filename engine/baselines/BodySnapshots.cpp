@@ -5,10 +5,13 @@
 
 #include "BodyInterface.h"
 #include "CostCustomOperation.h"
+#include "CostingAppBridgeInterface.h"
 #include "CustomOperationInterface.h"
 #include "CustomOperationKindInterfaces.h"
 #include "EndProfileFeature.h"
+#include "EngineAccessors.h"
 #include "MachiningBodyInterface.h"
+#include "MaterialManagerInterface.h"
 #include "WeldmentFactoryKeys.h"
 #include "mvmBaseSetupGroupInterface.h"
 #include "mvmBendFeature.h"
@@ -21,6 +24,7 @@
 #include "mvmLibraryFeature.h"
 #include "mvmMillingFeature.h"
 #include "mvmSetupGroup.h"
+#include "mvuTextHelpers.h"
 
 namespace Weldment {
 
@@ -221,6 +225,39 @@ void SnapshotNoCostFeatures(MachiningBodyInterface& body, std::vector<CString>& 
     const auto* library = dynamic_cast<const mvmLibraryFeature*>(feature);
     if (library && library->GetCost() <= 0.0 && !library->IsCostOverridden()) names.push_back(library->GetName());
   }
+}
+
+CString GetLocalizedMaterialName(const CString& materialName) {
+  CString name = materialName;
+  CostingAppBridgeInterface* bridge = GetCostingAppBridge();
+  if (!bridge) return name;
+  std::shared_ptr<MaterialManagerInterface> materials = bridge->GetMaterialManager();
+  if (!materials) return name;
+  if (MaterialInterface* material = materials->FindMaterialByName(materialName)) {
+    const CString local = material->GetLocalName();
+    if (!local.IsEmpty()) name = local;
+  }
+  return name;
+}
+
+CString GetSheetMetalModeText(int32_t mode) {
+  UINT id = 0;
+  switch (mode) {
+    case 1:
+      id = 3438;
+      break;
+    case 2:
+      id = 3437;
+      break;
+    case 3:
+      id = 3439;
+      break;
+    default:
+      return CString();
+  }
+  CostingAppBridgeInterface* bridge = GetCostingAppBridge();
+  if (!bridge) return CString();
+  return mvuLoadString(bridge->GetBridgeResourceModule(), id);
 }
 
 }  // namespace Weldment

@@ -35,4 +35,11 @@ void SnapshotCustomOperations(MachiningBodyInterface& body, std::vector<NamedCos
 // The names of recognised features priced at zero, list by list in a fixed order.
 void SnapshotNoCostFeatures(MachiningBodyInterface& body, std::vector<CString>& names);
 
+// The material's name in the user's language when the bridge's material manager knows it; otherwise the
+// name as given (also without a bridge).
+CString GetLocalizedMaterialName(const CString& materialName);
+// The bridge's text of a sheet-metal costing mode (1, 2 or 3); empty for any other value or without a
+// bridge.
+CString GetSheetMetalModeText(int32_t mode);
+
 }  // namespace Weldment

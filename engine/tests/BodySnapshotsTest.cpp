@@ -138,5 +138,14 @@ TEST(SnapshotEndCutFeatures, AMissingBodyGivesNoRow) {
   EXPECT_TRUE(rows.empty());
 }
 
+TEST(GetLocalizedMaterialName, WithoutABridgeOrItsMaterialsTheNameStays) {
+  EXPECT_EQ(GetLocalizedMaterialName(u"AISI 1020"), u"AISI 1020");
+  EXPECT_EQ(GetSheetMetalModeText(1), u"");
+  machiningtest::MachiningTextsScope texts;  // a bridge without a material manager
+  EXPECT_EQ(GetLocalizedMaterialName(u"AISI 1020"), u"AISI 1020");
+  EXPECT_EQ(GetSheetMetalModeText(0), u"");
+  EXPECT_EQ(GetSheetMetalModeText(4), u"");
+}
+
 }  // namespace
 }  // namespace Weldment
