@@ -6,6 +6,9 @@
 #include "MachiningBodyInterface.h"
 #include "MachiningTexts.h"
 #include "mvmDrillMachineCostInfo.h"
+#include "Chamfer.h"
+#include "mvmFaceFeat.h"
+#include "mvmFaceOperation.h"
 #include "mvmHoleFeature.h"
 #include "mvmHoleOperations.h"
 #include "mvmMillOperation.h"
@@ -81,6 +84,54 @@ BaselineOperationItem MillPassRow(const CString& name, const mvmMillOperation* p
   return row;
 }
 
+// The mill row's part of a row: machine, comments, the five values and the volume.
+void FillMillRecord(BaselineOperationItem& row, const mvmMillMachineCostInfo& record, double volume) {
+  row.machine = record.machine_name;
+  row.comments = record.GetComments();
+  row.parameters[0] = record.D;
+  row.parameters[1] = record.Fr;
+  row.parameters[2] = record.S;
+  row.parameters[3] = record.depth;
+  row.parameters[4] = record.r;
+  row.volume = volume;
+  row.firstParameter = record.D;
+  row.toolKind = GetMillToolKindText(record.tool_type);
+}
+
+// A face feature's rows in the milling table: its first pass (unless the floor tool machines it), then the
+// passes the user added. A pass kind without its operation gives the figures with empty texts, never a
+// read through a missing operation.
+void AppendFaceRows(mvmFaceFeat& face, std::vector<BaselineOperationItem>& rows) {
+  BaselineOperationItem main;
+  main.name = face.GetName();
+  main.note = main.operation = GetPassKindText(1);
+  mvmFaceOperation* first = face.GetPassLevel() >= 1 ? face.GetPass(1) : nullptr;
+  if (!first) {
+    main.cost = face.GetCost();
+    main.time = face.GetTime();
+    main.operation = main.note = CString();
+    rows.push_back(main);
+  } else if (first->millRow.tool_type != 2) {
+    main.cost = first->GetEffectiveCost();
+    main.time = first->GetEffectiveTime();
+    FillMillRecord(main, first->millRow, first->removedVolume);
+    rows.push_back(main);
+  }
+  std::vector<int32_t> keys;
+  face.GetExtraPassRowIds(keys);
+  for (int32_t key : keys) {
+    BaselineOperationItem row;
+    row.name = face.GetName();
+    row.cost = face.GetExtraPassCost(key);
+    row.time = face.GetExtraPassTime(key);
+    const int32_t passKind = face.GetExtraPassType(key);
+    row.note = row.operation = GetPassKindText(passKind);
+    if (mvmFaceOperation* pass = passKind >= 1 && passKind <= face.GetPassLevel() ? face.GetPass(passKind) : nullptr)
+      FillMillRecord(row, pass->millRow, pass->removedVolume);
+    rows.push_back(row);
+  }
+}
+
 }  // namespace
 
 CString GetPassKindText(int32_t passKind) {
@@ -125,6 +176,25 @@ void SnapshotMillingOperations(MachiningBodyInterface& body, std::vector<Baselin
       milling->GetExtraPassType(key, passKind);
       rows.push_back(MillPassRow(milling->GetName(), extra, passKind, tool));
     }
+  }
+  // A turned body (costing kind 3) lists its face features with the turning operations instead.
+  auto* values = dynamic_cast<BaselineBodyValuesInterface*>(&body);
+  if (!values || values->GetCostingKind() != 3) {
+    for (mvmFaceFeatInterface* feature : body.GetFaceFeatures()) {
+      auto* face = dynamic_cast<mvmFaceFeat*>(feature);
+      if (face && face->IsIncluded() && face->GetCost() > 0.0) AppendFaceRows(*face, rows);
+    }
+  }
+  for (mvmChamferInterface* feature : body.GetChamferFeatures()) {
+    auto* chamfer = dynamic_cast<Chamfer*>(feature);
+    if (!chamfer || chamfer->GetCost() <= 0.0) continue;
+    BaselineOperationItem row;
+    row.name = chamfer->GetName();
+    row.cost = chamfer->GetCost();
+    row.time = chamfer->GetTime();
+    row.note = row.operation = GetPassKindText(1);
+    FillMillRecord(row, chamfer->GetCostRecord(), chamfer->GetRemovedVolume());
+    rows.push_back(row);
   }
 }
 

@@ -1,5 +1,6 @@
 // The per-operation rows of a machined body's features for the baselines and the general report: the
-// milling table (each milling feature's passes by stage and tool, then the passes the user added) and the
+// milling table (each milling feature's passes by stage and tool, then the passes the user added; the face
+// features unless the body is turned; the chamfers) and the
 // hole table (each hole's drilling, tapping, counter-drilling and additional operations, then the
 // patterned holes, each priced with its drill row).
 #pragma once

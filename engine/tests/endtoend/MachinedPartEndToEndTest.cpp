@@ -983,6 +983,12 @@ TEST(CostingAppBridge, ABaselineKeepsTheOldFiguresAcrossChangesAndSaveAndReopen)
   EXPECT_EQ(millingRows.front().name, body->GetMillFeatures().front()->GetName());
   EXPECT_EQ(millingRows.front().operation, CString(u"Roughing"));
   EXPECT_FALSE(millingRows.front().toolKind.IsEmpty());
+  // The faced sides and the chamfer follow the milling passes.
+  auto named = [&](const char16_t* name) {
+    return std::count_if(millingRows.begin(), millingRows.end(), [&](const auto& row) { return row.name == name; });
+  };
+  EXPECT_EQ(named(u"Face +X"), 1);
+  EXPECT_EQ(named(u"Chamfer 1"), 1);
 
   body->SetTotalQuantity(oldQuantity * 2);
   auto* hole = dynamic_cast<Weldment::mvmHoleFeature*>(body->GetHoleFeatures().front());
