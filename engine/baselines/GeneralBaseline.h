@@ -7,6 +7,8 @@
 // vectors and the default StockInfo fields for the rest.
 #pragma once
 
+#include "mrvExport.h"
+
 #include "GeneralBodyInterface.h"
 #include "MachiningBaselineBase.h"
 #include "StockInfo.h"
@@ -21,7 +23,7 @@ struct BaselineStructuralSettings {
   CString modelSize;
 };
 
-class GeneralBaseline : public MachiningBaselineBase {
+class MRV_EXPORT_CLASS GeneralBaseline : public MachiningBaselineBase {
  public:
   // Empty, to be read.
   GeneralBaseline() = default;

@@ -4,6 +4,7 @@
 #include "BaselineBodyValuesInterface.h"
 #include "BodySnapshots.h"
 #include "MachiningBodyInterface.h"
+#include "OperationSnapshots.h"
 #include "mvuStreamReader.h"
 #include "mvuStreamWriter.h"
 
@@ -25,8 +26,11 @@ MachiningBaseline::MachiningBaseline(MachiningBodyInterface& body) {
   body.GetStockBoxSize(&m_stockSize, true);
   SnapshotCutPathFeatures(body, m_cutPathRows);
   SnapshotLibraryFeatures(body, m_libraryRows);
-  // Turning rows of a turned body wait for the operation snapshots; a body of category 0 gives its bends.
-  if (body.GetBodyCategory() == 0) SnapshotBendAndHemFeatures(body, m_bendAndHemRows);
+  if (body.GetBodyCategory() != 0) {
+    SnapshotTurningOperations(body, m_turningRows);
+  } else {
+    SnapshotBendAndHemFeatures(body, m_bendAndHemRows);
+  }
 }
 
 void MachiningBaseline::GetStockBox(double& a, double& b, double& c, double& d) {

@@ -3,11 +3,13 @@
 // rows read by the reports through this class.
 #pragma once
 
+#include "mrvExport.h"
+
 #include "MachiningBaselineBase.h"
 
 namespace Weldment {
 
-class MachiningBaseline : public MachiningBaselineBase {
+class MRV_EXPORT_CLASS MachiningBaseline : public MachiningBaselineBase {
  public:
   // Empty, to be read.
   MachiningBaseline() = default;

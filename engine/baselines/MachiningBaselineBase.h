@@ -4,6 +4,8 @@
 // the order of their lists.
 #pragma once
 
+#include "mrvExport.h"
+
 #include <memory>
 #include <stdexcept>
 
@@ -21,7 +23,7 @@ class BaselineNotTaken : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-class MachiningBaselineBase : public MachiningBaselineInterface {
+class MRV_EXPORT_CLASS MachiningBaselineBase : public MachiningBaselineInterface {
  public:
   ~MachiningBaselineBase() override;
 

@@ -3,6 +3,8 @@
 // callers read them and never change them.
 #pragma once
 
+#include "mrvExport.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -16,7 +18,7 @@ namespace Weldment {
 
 class mvmStockMaterial;
 
-class MachiningBaselineInterface : public PartBaselineInterface {
+class MRV_EXPORT_CLASS MachiningBaselineInterface : public PartBaselineInterface {
  public:
   virtual double GetWeight() = 0;
   virtual bool IsMarkUpApplied() = 0;

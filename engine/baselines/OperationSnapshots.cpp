@@ -7,6 +7,8 @@
 #include "MachiningTexts.h"
 #include "mvmDrillMachineCostInfo.h"
 #include "Chamfer.h"
+#include "EndProfileFeature.h"
+#include "GrooveFeature.h"
 #include "mvmFaceFeat.h"
 #include "mvmFaceOperation.h"
 #include "mvmHoleFeature.h"
@@ -132,7 +134,67 @@ void AppendFaceRows(mvmFaceFeat& face, std::vector<BaselineOperationItem>& rows)
   }
 }
 
+// A turned feature's rows: its passes up to its finishing level with its tool kind, then the passes the
+// user added, which keep no turning row ("N/A" in its texts, -1 in its numbers).
+template <class Feature>
+void AppendTurnedRows(Feature& feature, std::vector<BaselineOperationItem>& rows) {
+  const int32_t passes = feature.GetFinishingLevel();
+  for (int32_t level = 1; passes <= 3 && level <= passes; ++level) {
+    auto* operation = feature.GetOperation(level);
+    if (!operation) continue;
+    BaselineOperationItem row;
+    row.name = feature.GetName();
+    feature.GetOperationCost(level, row.cost);
+    feature.GetOperationTime(level, row.time);
+    row.note = row.operation = GetPassKindText(level);
+    const mvmTurnMachineCostInfo& record = operation->costRow;
+    row.machine = record.machine_name;
+    row.comments = record.GetComments();
+    row.parameters[0] = record.H;
+    row.parameters[1] = record.Fr;
+    row.parameters[2] = record.S;
+    row.parameters[3] = record.depth;
+    row.parameters[4] = record.r;
+    row.volume = operation->removedVolume;
+    row.firstParameter = record.H;
+    row.toolKind = GetTurnToolKindText(feature.GetToolType());
+    rows.push_back(row);
+  }
+  std::vector<int32_t> keys;
+  feature.GetAdditionalOperations(keys);
+  for (int32_t key : keys) {
+    BaselineOperationItem row;
+    row.name = feature.GetName();
+    feature.GetAdditionalOperationCost(key, row.cost);
+    feature.GetAdditionalOperationTime(key, row.time);
+    int32_t level = 0;
+    feature.GetAdditionalOperationLevel(key, level);
+    row.note = row.operation = GetPassKindText(level);
+    row.machine = row.comments = row.toolKind = CString(u"N/A");
+    for (double& parameter : row.parameters) parameter = -1.0;
+    row.volume = row.firstParameter = row.rate = -1.0;
+    rows.push_back(row);
+  }
+}
+
 }  // namespace
+
+CString GetTurnToolKindText(int32_t toolKind) {
+  static const uint32_t kTexts[] = {3230, 3231, 3381, 3382, 3383, 3122, 3384, 3385, 3379};
+  if (toolKind < 1 || toolKind > 9) return CString();
+  return LoadEngineText(kTexts[toolKind - 1]);
+}
+
+void SnapshotTurningOperations(MachiningBodyInterface& body, std::vector<BaselineOperationItem>& rows) {
+  for (GrooveFeatureInterface* feature : body.GetGrooveFeatures()) {
+    auto* groove = dynamic_cast<GrooveFeature*>(feature);
+    if (groove && groove->GetCost() > 0.0) AppendTurnedRows(*groove, rows);
+  }
+  for (EndProfileFeatureInterface* feature : body.GetEndProfileFeatures()) {
+    auto* profile = dynamic_cast<EndProfileFeature*>(feature);
+    if (profile && profile->IsIncluded() && profile->GetCost() > 0.0) AppendTurnedRows(*profile, rows);
+  }
+}
 
 CString GetPassKindText(int32_t passKind) {
   if (passKind < 1 || passKind > 3) return CString();

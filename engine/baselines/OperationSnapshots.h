@@ -1,8 +1,8 @@
 // The per-operation rows of a machined body's features for the baselines and the general report: the
 // milling table (each milling feature's passes by stage and tool, then the passes the user added; the face
-// features unless the body is turned; the chamfers) and the
-// hole table (each hole's drilling, tapping, counter-drilling and additional operations, then the
-// patterned holes, each priced with its drill row).
+// features unless the body is turned; the chamfers), the turning table (grooves and end profiles, each
+// pass with its turning row, the added passes without) and the hole table (each hole's drilling, tapping,
+// counter-drilling and additional operations, then the patterned holes, each priced with its drill row).
 #pragma once
 
 #include <vector>
@@ -17,6 +17,8 @@ class MachiningBodyInterface;
 
 // Appends the milling table's rows; never clears `rows`.
 void SnapshotMillingOperations(MachiningBodyInterface& body, std::vector<BaselineOperationItem>& rows);
+// Appends the turning table's rows (grooves, then active end profiles); never clears `rows`.
+void SnapshotTurningOperations(MachiningBodyInterface& body, std::vector<BaselineOperationItem>& rows);
 // Appends the hole table's rows; never clears `rows`.
 void SnapshotHoleOperations(MachiningBodyInterface& body, std::vector<BaselineOperationItem>& rows);
 
@@ -24,6 +26,8 @@ void SnapshotHoleOperations(MachiningBodyInterface& body, std::vector<BaselineOp
 CString GetPassKindText(int32_t passKind);
 // The text of a mill tool kind (1 to 4); empty for any other value.
 CString GetMillToolKindText(int32_t toolKind);
+// The text of a turning tool kind (1 to 9); empty for any other value.
+CString GetTurnToolKindText(int32_t toolKind);
 // The text of a drill tool kind (1 drill, 2 counter drill, 3 enlarging, 4 reaming, 5 tapping); empty for
 // any other value.
 CString GetDrillToolKindText(int32_t toolKind);

@@ -3,6 +3,8 @@
 // or read, and never updated.
 #pragma once
 
+#include "mrvExport.h"
+
 #include <cstdint>
 
 #include "mvuSerializableInterface.h"
@@ -13,7 +15,7 @@ class Bitmap;
 
 namespace Weldment {
 
-class PartBaselineInterface : public mvuSerializableInterface {
+class MRV_EXPORT_CLASS PartBaselineInterface : public mvuSerializableInterface {
  public:
   ~PartBaselineInterface() override = default;
   // The baseline takes the picture; handing it the picture it holds keeps that picture.

@@ -23,6 +23,7 @@
 #include "EndProfileFeature.h"
 #include "GrooveFeature.h"
 #include "MachinedSampleTemplate.h"
+#include "MachiningBaseline.h"
 #include "MachiningBaselineInterface.h"
 #include "MachiningBody.h"
 #include "MachiningTemplateInterface.h"
@@ -1026,6 +1027,25 @@ TEST(CostingAppBridge, ABaselineKeepsTheOldFiguresAcrossChangesAndSaveAndReopen)
   ASSERT_TRUE(kept->GetPreviewScreenshot());
   EXPECT_EQ(kept->GetScreenshot()->GetWidth(), width);
   EXPECT_NEAR(FiguresOf(*reopened).manufacturing, changed.manufacturing, 1e-9);
+  EXPECT_EQ(ModalRunner::Failures(), 0);
+}
+
+// A turned body's baseline lists its grooves and end profiles in the turning table, and no bend rows.
+TEST(CostingAppBridge, ATurnedBodysBaselineHoldsItsTurningRows) {
+  EndToEndWorld world;
+  Weldment::MachiningBody* body = CostSample(world, "turned-shaft.mrvprt");
+  ASSERT_TRUE(body);
+  ASSERT_NE(body->GetBodyCategory(), 0);
+  body->SetBaseline();
+  auto* baseline = dynamic_cast<Weldment::MachiningBaseline*>(body->GetBaseline());
+  ASSERT_TRUE(baseline);
+  const auto& rows = baseline->GetTurningOperationRows();
+  ASSERT_FALSE(rows.empty());
+  EXPECT_EQ(rows.front().name, CString(u"Inner Groove 1"));
+  EXPECT_FALSE(rows.front().operation.IsEmpty());
+  EXPECT_TRUE(baseline->GetBendAndHemRows().empty());
+  for (const auto& row : rows)
+    if (row.machine == u"N/A") EXPECT_EQ(row.parameters[0], -1.0);
   EXPECT_EQ(ModalRunner::Failures(), 0);
 }
 
