@@ -9,6 +9,8 @@
 #include "Chamfer.h"
 #include "EndProfileFeature.h"
 #include "GrooveFeature.h"
+#include "VolumeFeature.h"
+#include "VolumeOperation.h"
 #include "mvmFaceFeat.h"
 #include "mvmFaceOperation.h"
 #include "mvmHoleFeature.h"
@@ -177,7 +179,86 @@ void AppendTurnedRows(Feature& feature, std::vector<BaselineOperationItem>& rows
   }
 }
 
+double VolumeRateOf(const VolumeOperation& pass) {
+  return pass.userCostPerVolume > 0.0 ? pass.userCostPerVolume : pass.costPerVolume;
+}
+
+// The pass rows of a volume feature of the table's category. A pass without its operation gives the
+// feature's own cost and time with empty texts.
+void AppendVolumePassRows(VolumeFeature& volume, int32_t category, std::vector<BaselineOperationItem>& rows) {
+  const int32_t passes = volume.GetPassLevel();
+  if (volume.GetToolFamily() != category || passes < 1 || passes > 3) return;
+  for (int32_t passKind = 1; passKind <= passes; ++passKind) {
+    BaselineOperationItem row;
+    row.name = volume.GetName();
+    VolumeOperation* pass = volume.GetPass(passKind);
+    if (!pass) {
+      row.cost = volume.GetCost();
+      row.time = volume.GetTime();
+      rows.push_back(row);
+      continue;
+    }
+    row.cost = pass->GetEffectiveCost();
+    row.time = pass->GetEffectiveTime();
+    row.note = row.operation = GetPassKindText(passKind);
+    if (category == 2) {
+      const mvmTurnMachineCostInfo& record = pass->turnRow;
+      row.machine = record.machine_name;
+      row.comments = record.GetComments();
+      row.parameters[0] = record.H;
+      row.parameters[1] = record.Fr;
+      row.parameters[2] = record.S;
+      row.parameters[3] = record.depth;
+      row.parameters[4] = record.r;
+      row.firstParameter = record.H;
+      row.volume = pass->removedVolume;
+      row.rate = VolumeRateOf(*pass);
+      row.toolKind = GetVolumeToolKindText(volume.GetToolKind());
+    } else {
+      FillMillRecord(row, pass->millRow, pass->removedVolume);
+      const bool byRate = category == 1 || volume.GetCostPerVolumeMode() != 0;
+      row.rate = byRate ? VolumeRateOf(*pass) : 0.0;
+      row.toolKind = GetVolumeToolKindText(pass->toolCode == 7 ? pass->rowToolCode : pass->toolCode);
+    }
+    rows.push_back(row);
+  }
+}
+
+// The passes the user added to a volume feature, with their mill rows; a key without its operation gives
+// a row of zeros with the feature's name.
+void AppendVolumeKeyRows(VolumeFeature& volume, std::vector<BaselineOperationItem>& rows) {
+  std::list<int32_t> keys;
+  volume.GetExtraPassRowIds(keys);
+  for (int32_t key : keys) {
+    BaselineOperationItem row;
+    row.name = volume.GetName();
+    if (VolumeOperation* pass = volume.GetExtraPass(key)) {
+      row.cost = pass->GetEffectiveCost();
+      row.time = pass->GetEffectiveTime();
+      row.note = row.operation = GetPassKindText(pass->surfaceFinish);
+      FillMillRecord(row, pass->millRow, pass->removedVolume);
+    }
+    rows.push_back(row);
+  }
+}
+
+void AppendVolumeRows(MachiningBodyInterface& body, int32_t category, bool withKeys,
+                      std::vector<BaselineOperationItem>& rows) {
+  for (VolumeFeatureInterface* feature : body.GetVolumeFeatures()) {
+    auto* volume = dynamic_cast<VolumeFeature*>(feature);
+    if (!volume || volume->GetCost() <= 0.0) continue;
+    AppendVolumePassRows(*volume, category, rows);
+    if (withKeys) AppendVolumeKeyRows(*volume, rows);
+  }
+}
+
 }  // namespace
+
+CString GetVolumeToolKindText(int32_t toolKind) {
+  static const uint32_t kTexts[] = {3225, 3226, 3227, 3228, 3229, 3013, 3014};
+  if (toolKind < 0 || toolKind > 6) return CString();
+  return LoadEngineText(kTexts[toolKind]);
+}
 
 CString GetTurnToolKindText(int32_t toolKind) {
   static const uint32_t kTexts[] = {3230, 3231, 3381, 3382, 3383, 3122, 3384, 3385, 3379};
@@ -194,6 +275,7 @@ void SnapshotTurningOperations(MachiningBodyInterface& body, std::vector<Baselin
     auto* profile = dynamic_cast<EndProfileFeature*>(feature);
     if (profile && profile->IsIncluded() && profile->GetCost() > 0.0) AppendTurnedRows(*profile, rows);
   }
+  AppendVolumeRows(body, 2, false, rows);
 }
 
 CString GetPassKindText(int32_t passKind) {
@@ -258,6 +340,7 @@ void SnapshotMillingOperations(MachiningBodyInterface& body, std::vector<Baselin
     FillMillRecord(row, chamfer->GetCostRecord(), chamfer->GetRemovedVolume());
     rows.push_back(row);
   }
+  AppendVolumeRows(body, 0, true, rows);
 }
 
 CString GetDrillToolKindText(int32_t toolKind) {
@@ -328,6 +411,8 @@ void SnapshotHoleOperations(MachiningBodyInterface& body, std::vector<BaselineOp
     rows.push_back(HoleRow(pattern->GetName(), pattern->GetCost(), pattern->GetTime(), LoadEngineText(kDrillingLabel),
                            &record, volume, GetDrillToolKindText(record.tool_type)));
   }
+  // Volume features drilled: their passes only (the added passes are listed with the milling table).
+  AppendVolumeRows(body, 1, false, rows);
 }
 
 }  // namespace Weldment
