@@ -1049,4 +1049,45 @@ TEST(CostingAppBridge, ATurnedBodysBaselineHoldsItsTurningRows) {
   EXPECT_EQ(ModalRunner::Failures(), 0);
 }
 
+// The stepped block's removal volume, priced per volume removed, is a row of the baseline's milling table.
+TEST(CostingAppBridge, ABaselineListsAVolumePricedPerVolume) {
+  EndToEndWorld world;
+  ASSERT_TRUE(world.templateWritten);
+  const std::string source = world.folder + "/stepped block.mrvprt";
+  {
+    host::GeomBody block =
+        host::TestModelBuilder().Block("Block", {0, 0, 0}, {0.12, 0.08, 0.03}).Build().bodies.front();
+    block.volume -= 0.04 * 0.08 * 0.005;
+    CComPtr<Morvhost::HostDocument> made =
+        world.app->AddDocument(host::TestModelBuilder().Body(block).Part("Default", "AISI 1020"));
+    std::string error;
+    ASSERT_TRUE(made->SaveTo(CString::FromUtf8(source), error)) << error;
+    world.app->CloseDocument(made);
+  }
+  ASSERT_TRUE(world.Open(source));
+  Weldment::MachiningBody* body = world.Machined(0);
+  ASSERT_TRUE(body);
+  Weldment::CostingOptionsInterface* options = body->GetCostingOptions();
+  ASSERT_TRUE(options);
+  options->SetVolumeFeatureCalculationType(1);
+  options->SetCostPerVolume(0.0001, 1);
+  body->SetStockType(1);
+  world.CostNow();
+  body->UpdateRemovalVolumes();
+  body->Recalculate(false);
+  ASSERT_EQ(body->GetVolumeFeatures().size(), 1u);
+  auto* volume = dynamic_cast<Weldment::VolumeFeature*>(body->GetVolumeFeatures().front());
+  ASSERT_TRUE(volume);
+  ASSERT_GT(volume->GetCost(), 0.0);
+
+  body->SetBaseline();
+  ASSERT_TRUE(body->GetBaseline());
+  const auto& rows = body->GetBaseline()->GetMillingOperationRows();
+  const auto row = std::find_if(rows.begin(), rows.end(), [&](const auto& r) { return r.name == volume->GetName(); });
+  ASSERT_NE(row, rows.end());
+  EXPECT_NEAR(row->cost, volume->GetCost(), 0.01);
+  EXPECT_GT(row->volume, 0.0);
+  EXPECT_EQ(ModalRunner::Failures(), 0);
+}
+
 }  // namespace machined_part_end_to_end_test
