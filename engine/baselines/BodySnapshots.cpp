@@ -3,6 +3,7 @@
 // passed over.
 #include "BodySnapshots.h"
 
+#include "AdditiveFeature.h"
 #include "BodyInterface.h"
 #include "CostCustomOperation.h"
 #include "CostingAppBridgeInterface.h"
@@ -10,6 +11,7 @@
 #include "CustomOperationKindInterfaces.h"
 #include "EndProfileFeature.h"
 #include "EngineAccessors.h"
+#include "GeneralBodyInterface.h"
 #include "MachiningBodyInterface.h"
 #include "MaterialManagerInterface.h"
 #include "WeldmentFactoryKeys.h"
@@ -166,6 +168,24 @@ void SnapshotEndCutFeatures(MachiningBodyInterface* body, std::vector<BaselineLi
     row.cost = row.secondCost = endCut->GetCost();
     row.time = endCut->GetTime();
     rows.push_back(row);
+  }
+}
+
+void SnapshotProcessFeature(std::vector<BaselineProcessItem>& additive, std::vector<BaselineProcessItem>& molded,
+                            GeneralBodyInterface& body) {
+  auto* feature = dynamic_cast<AdditiveFeature*>(body.GetProcessFeature());
+  if (!feature) return;
+  const auto type = static_cast<BodyTypeEnum>(body.GetBodyType());
+  const bool isMolded = type == BodyTypeEnum::PlasticBody || type == BodyTypeEnum::CastingBody;
+  BaselineProcessItem row;
+  row.name = feature->GetName();
+  row.time = feature->GetTimeMinutes();
+  row.cost = feature->GetCost();
+  row.bodyValue = isMolded ? body.GetMoldCostPerPart() : -1.0;
+  if (type == BodyTypeEnum::AdditiveManufacturingBody) {
+    additive.push_back(row);
+  } else if (isMolded) {
+    molded.push_back(row);
   }
 }
 

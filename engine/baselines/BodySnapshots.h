@@ -12,6 +12,7 @@
 
 namespace Weldment {
 
+class GeneralBodyInterface;
 class MachiningBodyInterface;
 
 // Per group of GetSetupGroups, then of GetCustomSetupGroups: the first cost and time into `first`, the
@@ -25,6 +26,10 @@ void SnapshotExtraSetupGroups(MachiningBodyInterface& body, std::vector<Baseline
 void SnapshotCutPathFeatures(MachiningBodyInterface& body, std::vector<BaselineCostItem>& rows);
 // One row per active end cut with a positive cost; a null body gives nothing.
 void SnapshotEndCutFeatures(MachiningBodyInterface* body, std::vector<BaselineListItem>& rows);
+// The process row of a general body: into `additive` for a 3D-printed body, into `molded` for a cast or
+// plastic one; nothing for other bodies or without a process feature.
+void SnapshotProcessFeature(std::vector<BaselineProcessItem>& additive, std::vector<BaselineProcessItem>& molded,
+                            GeneralBodyInterface& body);
 // One row per library feature that costs something or has a fixed cost set (a fixed cost of 0 too).
 void SnapshotLibraryFeatures(MachiningBodyInterface& body, std::vector<NamedCostRecord>& rows);
 // One row per bend or hem of a machined body that costs something or has a user cost.

@@ -1,6 +1,7 @@
 // The general body's baseline: its snapshot and its record in the costing stream.
 #include "GeneralBaseline.h"
 
+#include "BodySnapshots.h"
 #include "WeldmentFactoryKeys.h"
 #include "mvuStreamReader.h"
 #include "mvuStreamWriter.h"
@@ -18,6 +19,7 @@ GeneralBaseline::GeneralBaseline(MachiningBodyInterface& body) {
   m_processValue = molded ? general->GetMoldCostPerPart() : -1.0;
   m_molded = general->GetMoldedData();
   m_additive = general->GetAdditiveData();
+  SnapshotProcessFeature(m_additiveProcessRows, m_moldedProcessRows, *general);
 }
 
 mvuStreamWriter& GeneralBaseline::Write(mvuStreamWriter& writer) {

@@ -568,6 +568,11 @@ TEST_F(GeneralBaseline_, APrintedBodysBaselineKeepsItsSettingsAndLosesTheVectors
   EXPECT_EQ(taken->GetProcessValue(), -1.0);
   EXPECT_EQ(taken->GetAdditiveSettings().infillFraction, 0.25);
   EXPECT_EQ(taken->GetAdditiveSettings().buildDirection, mvuVec3d(0.0, 0.0, 1.0));
+  // A printed body's process is a row of the additive list only.
+  EXPECT_TRUE(taken->GetMoldedProcessRows().empty());
+  ASSERT_TRUE(body->GetProcessFeature());
+  ASSERT_EQ(taken->GetAdditiveProcessRows().size(), 1u);
+  EXPECT_EQ(taken->GetAdditiveProcessRows()[0].bodyValue, -1.0);
 
   // The body's record carries the baseline; the copy read back answers the stored fields only.
   auto reopened = Make();
@@ -576,6 +581,7 @@ TEST_F(GeneralBaseline_, APrintedBodysBaselineKeepsItsSettingsAndLosesTheVectors
   ASSERT_TRUE(read);
   EXPECT_EQ(read->GetTotalCost(), taken->GetTotalCost());
   EXPECT_EQ(read->GetMaterialCost(), taken->GetMaterialCost());
+  EXPECT_EQ(read->GetAdditiveProcessRows(), taken->GetAdditiveProcessRows());
   const Weldment::AdditiveData& kept = read->GetAdditiveSettings();
   EXPECT_EQ(kept.stockKind, data.stockKind);
   EXPECT_EQ(kept.wallThickness, data.wallThickness);
