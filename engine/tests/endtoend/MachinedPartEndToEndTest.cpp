@@ -977,6 +977,18 @@ TEST(CostingAppBridge, ABaselineKeepsTheOldFiguresAcrossChangesAndSaveAndReopen)
   EXPECT_EQ(holeRows.front().name, body->GetHoleFeatures().front()->GetName());
   EXPECT_FALSE(holeRows.front().operation.IsEmpty());
   EXPECT_FALSE(holeRows.front().machine.IsEmpty());
+  // A hole's further operations follow its drilling without a name; the tapping row keeps no drill row.
+  for (size_t i = 0; i < holeRows.size(); ++i) {
+    if (holeRows[i].operation != u"Tapping") continue;
+    EXPECT_GT(i, 0u);
+    EXPECT_TRUE(holeRows[i].name.IsEmpty());
+    EXPECT_EQ(holeRows[i].toolKind, CString(u"Tap"));
+    EXPECT_TRUE(holeRows[i].machine.IsEmpty());
+    EXPECT_EQ(holeRows[i].parameters[3], -1.0);
+  }
+  EXPECT_TRUE(std::any_of(holeRows.begin(), holeRows.end(),
+                          [](const auto& row) { return row.name == u"Hole Pattern 1"; }));
+  EXPECT_TRUE(std::any_of(holeRows.begin(), holeRows.end(), [](const auto& row) { return row.operation == u"Tapping"; }));
   // The block's pocket is milled in passes, each a row with its stage and tool.
   ASSERT_FALSE(body->GetMillFeatures().empty());
   const auto millingRows = baseline->GetMillingOperationRows();
