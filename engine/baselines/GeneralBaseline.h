@@ -7,11 +7,10 @@
 // vectors and the default StockInfo fields for the rest.
 #pragma once
 
-#include "mrvExport.h"
-
 #include "GeneralBodyInterface.h"
 #include "MachiningBaselineBase.h"
 #include "StockInfo.h"
+#include "mrvExport.h"
 
 namespace Weldment {
 

@@ -3,9 +3,8 @@
 // rows read by the reports through this class.
 #pragma once
 
-#include "mrvExport.h"
-
 #include "MachiningBaselineBase.h"
+#include "mrvExport.h"
 
 namespace Weldment {
 

@@ -4,12 +4,11 @@
 // the order of their lists.
 #pragma once
 
-#include "mrvExport.h"
-
 #include <memory>
 #include <stdexcept>
 
 #include "MachiningBaselineInterface.h"
+#include "mrvExport.h"
 #include "mvmStockMaterial.h"
 
 namespace Weldment {

@@ -3,13 +3,12 @@
 // callers read them and never change them.
 #pragma once
 
-#include "mrvExport.h"
-
 #include <cstdint>
 #include <vector>
 
 #include "BaselineRows.h"
 #include "PartBaselineInterface.h"
+#include "mrvExport.h"
 #include "mvuVec3d.h"
 
 #include "base/CString.h"

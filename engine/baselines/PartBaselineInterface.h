@@ -3,10 +3,9 @@
 // or read, and never updated.
 #pragma once
 
-#include "mrvExport.h"
-
 #include <cstdint>
 
+#include "mrvExport.h"
 #include "mvuSerializableInterface.h"
 
 namespace Gdiplus {
