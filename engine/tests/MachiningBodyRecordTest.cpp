@@ -418,6 +418,24 @@ TEST_F(MachiningBody_Record, TheBaselineTravelsWithTheRecordAndTheCopy) {
   EXPECT_NE(RecordOf(body), record);
 }
 
+// A baseline that cannot be taken (no stock material to copy) leaves the one the body held.
+TEST_F(MachiningBody_Record, ABaselineThatCannotBeTakenKeepsTheFormerOne) {
+  struct StocklessBody : RecordBody {
+    using RecordBody::RecordBody;
+    bool stockless = false;
+    Weldment::mvmStockMaterial* GetStockMaterial() override {
+      return stockless ? nullptr : RecordBody::GetStockMaterial();
+    }
+  } body(nullptr, mvuPersistentID());
+  body.Populate();
+  body.SetBaseline();
+  Weldment::MachiningBaselineInterface* former = body.GetBaseline();
+  ASSERT_NE(former, nullptr);
+  body.stockless = true;
+  body.SetBaseline();
+  EXPECT_EQ(body.GetBaseline(), former);
+}
+
 // Each older fixture holds the items of its version with values of their own; the items it lacks keep
 // what a new body holds.
 TEST_F(MachiningBody_Record, OlderFixturesReadTheirItemsAndKeepTheDefaultsOfTheRest) {
