@@ -945,6 +945,15 @@ TEST(CostingAppBridge, ABaselineKeepsTheOldFiguresAcrossChangesAndSaveAndReopen)
   ASSERT_FALSE(body->GetHoleFeatures().empty());
   const Figures old = FiguresOf(*body);
   const int32_t oldQuantity = body->GetTotalQuantity();
+  struct BaselineEvents {
+    std::string order;
+    void Setting(Weldment::PartInterface*) { order += "<"; }
+    void Set(Weldment::PartInterface*) { order += ">"; }
+  } events;
+  Weldment::PartInterface* part = world.Part();
+  ASSERT_TRUE(part);
+  part->BaselineSetting += std::make_pair(&events, &BaselineEvents::Setting);
+  part->BaselineSet += std::make_pair(&events, &BaselineEvents::Set);
   for (bool shown : {false, true}) {
     SCOPED_TRACE(shown);
     // The pictures leave the block preview as the user had it.
@@ -952,6 +961,10 @@ TEST(CostingAppBridge, ABaselineKeepsTheOldFiguresAcrossChangesAndSaveAndReopen)
     body->SetBaseline();
     EXPECT_EQ(body->IsCurrentPreviewShown(), shown);
   }
+  part->BaselineSetting -= std::make_pair(&events, &BaselineEvents::Setting);
+  part->BaselineSet -= std::make_pair(&events, &BaselineEvents::Set);
+  // Each baseline change is announced before and after, in pairs.
+  EXPECT_EQ(events.order, "<><>");
   Weldment::MachiningBaselineInterface* baseline = body->GetBaseline();
   ASSERT_TRUE(baseline);
   ASSERT_TRUE(baseline->GetScreenshot());
