@@ -1,6 +1,8 @@
 // EstimatorCore: the costing engine library's application object. The exports are in root/.
 #include "EngineFactories.h"
 
+#include "mvuGdiplusJpegCodec.h"
+
 #include "ui/mfc/CWinApp.h"
 
 namespace {
@@ -21,5 +23,8 @@ const bool kSheetMetalBodiesRegistered = Weldment::RegisterSheetMetalBodies();
 const bool kCustomOperationsRegistered = Weldment::RegisterCustomOperations();
 const bool kWeldFeaturesRegistered = Weldment::RegisterWeldFeatures();
 const bool kAssemblyConfigurationsRegistered = Weldment::RegisterAssemblyConfigurationData();
+
+// Without a codec of this library the archive writes every baseline and body picture as "no picture".
+const bool kJpegCodecInstalled = (mvuGdiplusJpegCodec::InstallForThisLibrary(), true);
 
 }  // namespace

@@ -28,7 +28,7 @@ class ConfigInterface;
 class CostingOptions;
 class CostingOptionsInterface;
 class CustomOperationInterface;
-class MachiningBaseline;
+class MachiningBaselineInterface;
 
 using CustomOperationList = std::list<CustomOperationInterface*>;
 
@@ -45,7 +45,8 @@ class MRV_EXPORT_CLASS BodyInterface : public CostEntityInterface {
   virtual CString* GetStockTypeText(CString* out) { return out; }
   virtual void SetBaseline() {}
   virtual void ClearBaseline() {}
-  virtual MachiningBaseline* GetBaseline() { return nullptr; }
+  // The machined or general body's baseline; null when none is held.
+  virtual MachiningBaselineInterface* GetBaseline() { return nullptr; }
   virtual int32_t GetCostsPending() { return 0; }
   virtual void SetCostsPending(int32_t) {}
   virtual bool IsMarkedUpdated() { return false; }

@@ -18,7 +18,7 @@
 //   13 markUpType INT | 14 markUpApplied, hiddenByUser, materialValid BOOL
 //   15 templateShopRate, customShopRate DBL | 16 templateOverridesShopRate BOOL
 //   17 customShopRateSwitch INT | 18 userModified BOOL | 19 cutListName STR | 20 cutListItemId PID
-//   21 cutListCount INT | 22 bodyKind INT | 23 baseline BOOL (a baseline cannot be read yet)
+//   21 cutListCount INT | 22 bodyKind INT | 23 baseline BOOL, then from version 14 the baseline's record (older baselines are refused)
 //   24 bodyQuantity INT, bodyLotSize INT (v >= 10)
 //   25 rule records INT n; n x (STR name, BOOL, INT m, m x STR operation name) (v >= 12)
 //   26 rule cost operations INT n; n x record, markUpRuleId INT, markUpSetByUser BOOL (v >= 14)
@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "CustomOperationInfo.h"
+#include "GeneralBaseline.h"
 #include "GeneralBodyInterface.h"
 #include "mvmStockMaterial.h"
 #include "mvuIDGenerator.h"
@@ -266,6 +267,9 @@ class MRV_EXPORT_CLASS GeneralBody : public GeneralBodyInterface, public mvuSeri
   bool IsHostBodyValid() override;
   // The host model's view saved as a new picture file of the private temporary folder (its own unique
   // name, never an existing file); `path` takes it when the host saved it, else stays as it was.
+  void SetBaseline() override;
+  void ClearBaseline() override;
+  MachiningBaselineInterface* GetBaseline() override { return baseline.get(); }
   void TakeScreenshotWithPreview(CString* path) override;
   void TakeScreenshotWithoutPreview(CString* path) override;
 
@@ -381,6 +385,8 @@ class MRV_EXPORT_CLASS GeneralBody : public GeneralBodyInterface, public mvuSeri
   CComPtr<Morvhost::IBody> hostBody;
   ConfigInterface* configuration = nullptr;
   PartDoc* part = nullptr;
+  // Not copied with the body: a copy starts without a baseline.
+  std::unique_ptr<GeneralBaseline> baseline;
   int32_t bodyCategory = 1;
   int32_t bodyKind = -1;
   std::shared_ptr<MachiningTemplateInterface> templ;

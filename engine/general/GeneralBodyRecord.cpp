@@ -1,9 +1,10 @@
 // The general body's stored record (its layout is written down in GeneralBody.h). A list element of a
-// kind nobody can read, a count the stream cannot hold, or a baseline (which this version cannot read)
-// ends the read with mvuStreamReader::mvuReadError; what was read so far is destroyed, never kept.
+// kind nobody can read, a count the stream cannot hold, a damaged baseline or one of a record older than
+// version 14 ends the read with mvuStreamReader::mvuReadError; what was read so far is destroyed, never kept.
 #include "GeneralBody.h"
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "CostCustomOperation.h"
@@ -79,7 +80,8 @@ mvuStreamWriter& GeneralBody::Write(mvuStreamWriter& writer) {
   writer << cutListName;
   cutListItemId.Write(writer);
   writer << cutListCount << bodyKind;
-  writer << false;  // baseline: not kept by this version
+  writer << (baseline != nullptr);
+  if (baseline) baseline->Write(writer);
   writer << bodyQuantity << bodyLotSize;
   writer << static_cast<int32_t>(ruleRecords.size());
   for (const GeneralRuleRecord& record : ruleRecords) {
@@ -153,7 +155,17 @@ mvuStreamReader& GeneralBody::Read(mvuStreamReader& reader) {
     reader >> cutListCount >> bodyKind;
     bool withBaseline = false;
     reader >> withBaseline;
-    if (withBaseline) CostingReadProblem::Throw(u"the body's baseline cannot be read by this version");
+    if (withBaseline) {
+      // A baseline before version 14 is a whole general-body record of its own, which is not read here.
+      if (version < 14) CostingReadProblem::Throw(u"the body's baseline of an old record cannot be read");
+      auto read = std::make_unique<GeneralBaseline>();
+      try {
+        read->Read(reader);
+      } catch (const mvuStreamReader::mvuReadError&) {
+        CostingReadProblem::Throw(u"the body's baseline cannot be read");
+      }
+      baseline = std::move(read);
+    }
     if (version >= 10) reader >> bodyQuantity >> bodyLotSize;
     if (version >= 12) ReadRuleRecords(reader);
     if (version >= 14) {

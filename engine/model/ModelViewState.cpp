@@ -3,6 +3,8 @@
 #include "mvuImageHelpers.h"
 #include "mvuPathHelpers.h"
 
+#include <sys/stat.h>
+
 using namespace Morvhost;
 
 namespace {
@@ -68,26 +70,50 @@ void ModelViewState::Restore() {
   view->SetOrientation(m_objectA);
 }
 
-void TakeScreenshotFile(CString& path, IModelDocument* model, IMorvApp* application) {
-  const CString file = mvuGetTempFolder() + u"screenShotWithoutPreview" + u".bmp";
+bool TakeModelPicture(CString& path, IModelDocument* model, IMorvApp* application) {
+  // Without a model there is no view to save: the host is not asked for anything.
+  if (!model) return false;
+  // A new name in the private temporary folder for every picture, so that no picture reuses a file that
+  // another picture (or another user) left behind.
+  const CString file = mvuGetTempFileName(u"bmp");
+  if (file.IsEmpty()) return false;
   ModelViewState state(model, application);
   state.Capture();
   RunPictureCommand(application);
   long status = -1;
   bool success = false;
   SaveViewAsBitmap(model, file, status, success);
-  if (status == 0) path = file;
   state.Restore();
+  if (status != 0 || !mvuFileExists(file)) {
+    mvuDeleteFile(file);
+    return false;
+  }
+  path = file;
+  return success;
+}
+
+Gdiplus::Bitmap* LoadModelPicture(const CString& path) {
+  if (path.IsEmpty()) return nullptr;
+  struct stat info {};
+  // A link in place of the picture is not followed.
+  Gdiplus::Bitmap* picture = nullptr;
+  if (lstat(path.ToUtf8().c_str(), &info) == 0 && S_ISREG(info.st_mode)) picture = mvuLoadBitmapCopy(path);
+  mvuDeleteFile(path);
+  return picture;
+}
+
+void TakeScreenshotFile(CString& path, IModelDocument* model, IMorvApp* application) {
+  CString file;
+  TakeModelPicture(file, model, application);
+  if (!file.IsEmpty()) path = file;
 }
 
 Gdiplus::Bitmap* TakeScreenshotBitmap(IModelDocument* model, IMorvApp* application) {
-  ModelViewState state(model, application);
-  state.Capture();
-  RunPictureCommand(application);
-  const CString file = mvuGetTempFolder() + u"screenShot.bmp";
-  long status = -1;
-  bool success = false;
-  SaveViewAsBitmap(model, file, status, success);
-  state.Restore();
-  return status == 0 && success ? mvuLoadBitmapCopy(file) : nullptr;
+  CString file;
+  const bool success = TakeModelPicture(file, model, application);
+  if (!success) {
+    if (!file.IsEmpty()) mvuDeleteFile(file);
+    return nullptr;
+  }
+  return LoadModelPicture(file);
 }

@@ -1,6 +1,6 @@
 // The settings of a model's active view, saved before the host takes a picture of the model and put
-// back after it; and the two pictures the costed bodies and reports take of the model. Host user-interface
-// thread only; pictures are taken one at a time (their files in the temp folder are shared).
+// back after it; and the pictures the costed bodies and reports take of the model. Host user-interface
+// thread only. Every picture file has a name of its own in the user's private temporary folder.
 #pragma once
 
 #include "base/CString.h"
@@ -37,8 +37,17 @@ class ModelViewState {
   double m_numberC = 0.0;        // the scale
 };
 
-// Saves the model's view as "screenShotWithoutPreview.bmp" in the temp folder; `path` takes the file's
-// path when the host reports status 0, and is left alone otherwise.
+// Saves the model's view, with the view's settings kept, as a bitmap under a new unique name in the
+// user's private temporary folder. `path` takes the file's path when the host reported status 0 and the
+// file is there (left alone otherwise); answers whether the host also reported success. Without a model
+// nothing is asked of the host.
+bool TakeModelPicture(CString& path, Morvhost::IModelDocument* model, Morvhost::IMorvApp* application);
+// The picture file as a new in-memory picture the caller owns, or null; a link is not followed. The file is
+// deleted either way.
+Gdiplus::Bitmap* LoadModelPicture(const CString& path);
+
+// The model's view as a bitmap file of its own; `path` takes the file's path when the host reports status
+// 0, and is left alone otherwise. The caller deletes the file.
 void TakeScreenshotFile(CString& path, Morvhost::IModelDocument* model, Morvhost::IMorvApp* application);
 // The model's view as a new in-memory picture the caller owns, or null (the host must report status 0
 // and success).

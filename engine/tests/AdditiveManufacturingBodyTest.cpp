@@ -20,6 +20,7 @@
 #include "EngineTestSupport.h"
 #include "FakeBridge.h"
 #include "FakeMachiningBody.h"
+#include "GeneralBaseline.h"
 #include "GeneralBodyTestSupport.h"
 #include "HostModelCalls.h"
 #include "HostModelTestFixture.h"
@@ -545,6 +546,62 @@ TEST_F(PrintedSample, ThePrintedBracketCostsItsFiguresByHandAndReadsThemBackAfte
   reopened->ComputeCosts();
   EXPECT_NEAR(reopened->GetMaterialCost(), 1.52, 0.01);
   EXPECT_NEAR(reopened->GetShellVolume(), 2.3328e-5, 1e-9);
+}
+
+// The baseline of a printed body keeps the printing settings as they were; its stored record keeps only
+// the kind and the five numbers, so a baseline read back has the default vectors and structural settings.
+using GeneralBaseline_ = PrintedBodyTest;
+
+TEST_F(GeneralBaseline_, APrintedBodysBaselineKeepsItsSettingsAndLosesTheVectorsTheRecordLacks) {
+  auto body = MakeWalled(0.25);
+  Weldment::AdditiveData data = body->GetAdditiveData();
+  data.buildDirection = mvuVec3d(0.0, 0.0, 1.0);
+  data.orientedSize = mvuVec3d(0.1, 0.2, 0.3);
+  data.machineEnvelope = mvuVec3d(0.5, 0.5, 0.5);
+  body->SetAdditiveData(data);
+  body->SetBaseline();
+  auto* taken = dynamic_cast<Weldment::GeneralBaseline*>(body->GetBaseline());
+  ASSERT_TRUE(taken);
+  EXPECT_EQ(taken->GetBodyType(), static_cast<int32_t>(Weldment::BodyTypeEnum::AdditiveManufacturingBody));
+  EXPECT_EQ(taken->GetLengthUnitCode(), 0);
+  EXPECT_EQ(taken->GetCostingKind(), -1);
+  EXPECT_EQ(taken->GetProcessValue(), -1.0);
+  EXPECT_EQ(taken->GetAdditiveSettings().infillFraction, 0.25);
+  EXPECT_EQ(taken->GetAdditiveSettings().buildDirection, mvuVec3d(0.0, 0.0, 1.0));
+  // A printed body's process is a row of the additive list only.
+  EXPECT_TRUE(taken->GetMoldedProcessRows().empty());
+  ASSERT_TRUE(body->GetProcessFeature());
+  ASSERT_EQ(taken->GetAdditiveProcessRows().size(), 1u);
+  EXPECT_EQ(taken->GetAdditiveProcessRows()[0].bodyValue, -1.0);
+
+  // The body's record carries the baseline; the copy read back answers the stored fields only.
+  auto reopened = Make();
+  ReadPrinted(*reopened, WritePrinted(*body));
+  auto* read = dynamic_cast<Weldment::GeneralBaseline*>(reopened->GetBaseline());
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->GetTotalCost(), taken->GetTotalCost());
+  EXPECT_EQ(read->GetMaterialCost(), taken->GetMaterialCost());
+  EXPECT_EQ(read->GetAdditiveProcessRows(), taken->GetAdditiveProcessRows());
+  const Weldment::AdditiveData& kept = read->GetAdditiveSettings();
+  EXPECT_EQ(kept.stockKind, data.stockKind);
+  EXPECT_EQ(kept.wallThickness, data.wallThickness);
+  EXPECT_EQ(kept.structuralMaterialCost, data.structuralMaterialCost);
+  EXPECT_EQ(kept.infillFraction, data.infillFraction);
+  EXPECT_EQ(kept.filamentDiameter, data.filamentDiameter);
+  const Weldment::AdditiveData fresh;
+  EXPECT_EQ(kept.buildDirection, fresh.buildDirection);
+  EXPECT_EQ(kept.orientedSize, fresh.orientedSize);
+  EXPECT_EQ(kept.machineEnvelope, fresh.machineEnvelope);
+  const Weldment::StockInfo initial;
+  EXPECT_EQ(read->GetStructuralSettings().stock.costMethod, initial.costMethod);
+  EXPECT_EQ(read->GetStructuralSettings().stock.scrapText, initial.scrapText);
+  EXPECT_EQ(read->GetStructuralSettings().stock.memberLength, initial.memberLength);
+
+  // Clearing leaves none, and the record then says so.
+  reopened->ClearBaseline();
+  auto again = Make();
+  ReadPrinted(*again, WritePrinted(*reopened));
+  EXPECT_EQ(again->GetBaseline(), nullptr);
 }
 
 }  // namespace printed_body_test

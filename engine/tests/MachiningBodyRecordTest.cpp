@@ -22,6 +22,7 @@
 #include "FakeBridge.h"
 #include "FakeMachiningBody.h"
 #include "HostModelTestFixture.h"
+#include "MachiningBaselineInterface.h"
 #include "MachiningBody.h"
 #include "MachiningBodyKeyedObjects.h"
 #include "MachiningTemplateInterface.h"
@@ -402,6 +403,48 @@ TEST_F(MachiningBody_Record, AFullyPopulatedBodyWritesTheGoldenRecordAndReadsItB
   EXPECT_EQ(older.GetMarkUpRuleId(), 17);
 }
 
+// A baseline taken from the body is written inside its record and read back; the body's later changes
+// do not reach it, and a copy of the body holds a copy of it.
+TEST_F(MachiningBody_Record, TheBaselineTravelsWithTheRecordAndTheCopy) {
+  RecordBody body(nullptr, mvuPersistentID());
+  body.Populate();
+  body.SetBaseline();
+  ASSERT_NE(body.GetBaseline(), nullptr);
+  const double markUp = body.GetBaseline()->GetMarkUpCost();
+  const Bytes record = RecordOf(body);
+
+  RecordBody read(nullptr, mvuPersistentID());
+  ReadRecord(read, record);
+  Weldment::MachiningBaselineInterface* baseline = read.GetBaseline();
+  ASSERT_NE(baseline, nullptr);
+  EXPECT_DOUBLE_EQ(baseline->GetMarkUpCost(), markUp);
+  EXPECT_EQ(baseline->GetStockMaterial().GetSpecificName(), CString(u"AISI 1020"));
+  EXPECT_EQ(baseline->GetSetupGroupNames().size(), 1u);
+  EXPECT_EQ(RecordOf(read), record);
+
+  body.ClearBaseline();
+  EXPECT_EQ(body.GetBaseline(), nullptr);
+  EXPECT_NE(RecordOf(body), record);
+}
+
+// A baseline that cannot be taken (no stock material to copy) leaves the one the body held.
+TEST_F(MachiningBody_Record, ABaselineThatCannotBeTakenKeepsTheFormerOne) {
+  struct StocklessBody : RecordBody {
+    using RecordBody::RecordBody;
+    bool stockless = false;
+    Weldment::mvmStockMaterial* GetStockMaterial() override {
+      return stockless ? nullptr : RecordBody::GetStockMaterial();
+    }
+  } body(nullptr, mvuPersistentID());
+  body.Populate();
+  body.SetBaseline();
+  Weldment::MachiningBaselineInterface* former = body.GetBaseline();
+  ASSERT_NE(former, nullptr);
+  body.stockless = true;
+  body.SetBaseline();
+  EXPECT_EQ(body.GetBaseline(), former);
+}
+
 // Each older fixture holds the items of its version with values of their own; the items it lacks keep
 // what a new body holds.
 TEST_F(MachiningBody_Record, OlderFixturesReadTheirItemsAndKeepTheDefaultsOfTheRest) {
@@ -553,7 +596,7 @@ TEST_F(MachiningBody_Record, DamagedGoldenRecordsAreRefused) {
        "fixed-cost operation count 1000"},
       {"a fixed-cost operation, made by code this build lacks", [&](Bytes& b) { Put(b, fixedCost, 1); },
        "fixed-cost operation cannot be read"},
-      {"a baseline, made by code this build lacks", [&](Bytes& b) {
+      {"a baseline whose record is damaged", [&](Bytes& b) {
          // Items 55-56, then the baseline flag and the feature count 6.
          b[Find(b, Bytes{1, 0, 1, 1, 0, 6, 0, 0, 0}) + 4] = 1;
        },
@@ -577,8 +620,8 @@ TEST_F(MachiningBody_Record, DamagedGoldenRecordsAreRefused) {
   }
 }
 
-// Before version 14 a baseline is a whole body record, read through a temporary body of its kind and
-// dropped; a baseline inside that body's record is refused rather than read level after level.
+// Before version 14 a baseline is a whole body record, read through a temporary body of its kind that the
+// baseline is taken from; a baseline inside that body's record is refused rather than read level after level.
 TEST_F(MachiningBody_Record, AnOlderBaselineIsReadThroughATemporaryBodyAndDoesNotNest) {
   // Machined bodies under a kind of their own, whatever the other tests registered under kind 1.
   constexpr int32_t kBaselineKind = 61;
@@ -609,6 +652,7 @@ TEST_F(MachiningBody_Record, AnOlderBaselineIsReadThroughATemporaryBodyAndDoesNo
   ReadRecord(body, once);
   EXPECT_EQ(body.GetCutListItemName(), CString(u"Cut-List-Item1"));
   EXPECT_EQ(body.GetImportedCostIndex(), 3);
+  EXPECT_NE(body.GetBaseline(), nullptr);
 
   ExpectRefused(withBaseline(v11, withBaseline(inner, inner)), "a baseline inside a baseline", false,
                 "holds another baseline");

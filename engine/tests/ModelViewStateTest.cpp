@@ -73,27 +73,40 @@ TEST_F(ModelViewState_, PicturesRunTheHostCommandAndPutTheViewBack) {
   Gdiplus::GdiplusStartup(&token, &input, nullptr);
   CString path = u"unchanged";
   TakeScreenshotFile(path, model, app);
-  EXPECT_EQ(path, mvuGetTempFolder() + u"screenShotWithoutPreview.bmp");
+  EXPECT_EQ(path.Left(mvuGetTempFolder().GetLength()), mvuGetTempFolder());
+  EXPECT_EQ(path.Right(4), u".bmp");
   EXPECT_TRUE(std::filesystem::exists(path.ToUtf8()));
   EXPECT_EQ(commands, 1);
   EXPECT_EQ(Scale(), 1.0);
+  // Every picture has a file of its own: a second one leaves the first alone.
+  CString second;
+  TakeScreenshotFile(second, model, app);
+  EXPECT_NE(second, path);
+  EXPECT_TRUE(std::filesystem::exists(path.ToUtf8()));
+  std::filesystem::remove(second.ToUtf8());
 
   Gdiplus::Bitmap* picture = TakeScreenshotBitmap(model, app);
   ASSERT_TRUE(picture);
   EXPECT_EQ(picture->GetWidth(), 400u);
   delete picture;
-  EXPECT_EQ(commands, 2);
+  EXPECT_EQ(commands, 3);
+  // Without a model the host is not asked for anything.
+  CString none = u"none";
+  TakeScreenshotFile(none, nullptr, app);
+  EXPECT_EQ(TakeScreenshotBitmap(nullptr, app), nullptr);
+  EXPECT_EQ(none, u"none");
+  EXPECT_EQ(commands, 3);
   EXPECT_EQ(Scale(), 1.0);
 
   // Without an application no command runs; a save that fails leaves the path alone and gives no picture.
+  std::filesystem::remove(path.ToUtf8());
   TakeScreenshotFile(path, model, nullptr);
-  EXPECT_EQ(commands, 2);
+  EXPECT_EQ(commands, 3);
   document->Close();
   CString kept = u"kept";
   TakeScreenshotFile(kept, model, app);
   EXPECT_EQ(kept, u"kept");
   EXPECT_EQ(TakeScreenshotBitmap(model, app), nullptr);
   std::filesystem::remove(path.ToUtf8());
-  std::filesystem::remove((mvuGetTempFolder() + u"screenShot.bmp").ToUtf8());
   Gdiplus::GdiplusShutdown(token);
 }

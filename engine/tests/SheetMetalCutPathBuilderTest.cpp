@@ -6,6 +6,7 @@
 #include "EngineTestSupport.h"
 #include "HostModelCalls.h"
 #include "HostModelTestFixture.h"
+#include "ModelInterface.h"
 #include "NeutralBody.h"
 #include "SheetMetalCutPathBuilder.h"
 

@@ -1,6 +1,7 @@
 // The machined body's life cycle, its stored record, its costs, quantities and markup, and the task-pane
 // forwarders.
 #include "MachiningBody.h"
+#include "MachiningBaseline.h"
 #include "MachiningBodyRules.h"
 
 #include <cmath>
@@ -244,6 +245,7 @@ MachiningBody::MachiningBody(const MachiningBody& source, ConfigInterface* owner
                                                  operation, this);
     if (copy) customOperations.push_back(copy);
   }
+  if (source.baseline) baseline = new MachiningBaseline(*source.baseline);
 }
 
 MachiningBody::~MachiningBody() {
@@ -534,7 +536,7 @@ double MachiningBody::GetImportedCostBasis() { return importedCostBasis; }
 // ---- Identity and simple accessors ----
 
 ConfigInterface* MachiningBody::GetConfiguration() { return configuration; }
-MachiningBaseline* MachiningBody::GetBaseline() { return baseline; }
+MachiningBaselineInterface* MachiningBody::GetBaseline() { return baseline; }
 
 const CString& MachiningBody::GetName() {
   if (hostBody) {

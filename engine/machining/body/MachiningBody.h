@@ -216,7 +216,7 @@ class MRV_EXPORT_CLASS MachiningBody : public MachiningSpecificBodyInterface,
   CString* GetStockTypeText(CString* out) override;
   void SetBaseline() override;
   void ClearBaseline() override;
-  MachiningBaseline* GetBaseline() override;
+  MachiningBaselineInterface* GetBaseline() override;
   int32_t GetCostsPending() override;
   void SetCostsPending(int32_t pending) override;
   bool IsMarkedUpdated() override;
@@ -1288,6 +1288,8 @@ class MRV_EXPORT_CLASS MachiningBody : public MachiningSpecificBodyInterface,
   void ReadFixedCostOperations(mvuStreamReader& reader);
   // Item 57 of a record older than version 14: a whole body record read through a temporary body.
   void ReadOldBaseline(mvuStreamReader& reader);
+  // Saves the model's view into a picture file of its own; path takes it when the host saved it.
+  void CaptureModelView(CString* path);
 
  private:
   MachiningDocumentServices* services = nullptr;

@@ -23,7 +23,6 @@ int32_t MachiningBodyLengthCodeOfUnits(int32_t units) {
 }  // namespace
 
 // ---- Owned objects of kinds not made yet ----
-void MachiningBody::Free(MachiningBaseline*) {}
 void MachiningBody::Free(mvmOverrideStore*) {}
 void MachiningBody::Free(CostReport*) {}
 
@@ -101,12 +100,6 @@ mvmHoleFeature* MachiningBody::FindHoleById(int32_t) { return nullptr; }
 
 // ---- Removed-material volumes and library features ----
 void MachiningBody::ShowRemovalBody(Morvhost::IBody*) {}
-
-// ---- Screenshots, pictures and the baseline ----
-void MachiningBody::TakeScreenshotWithPreview(CString*) {}
-void MachiningBody::TakeScreenshotWithoutPreview(CString*) {}
-void MachiningBody::SetBaseline() {}
-void MachiningBody::ClearBaseline() {}
 
 // ---- Host selection and face references ----
 void MachiningBody::SelectFeatureByName(const CString&, bool) {}

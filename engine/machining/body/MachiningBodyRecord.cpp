@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "ConfigInterface.h"
@@ -16,6 +17,7 @@
 #include "EngineAccessors.h"
 #include "EngineFactories.h"
 #include "HostModelCalls.h"
+#include "MachiningBaseline.h"
 #include "MachiningBodyKeyedObjects.h"
 #include "MachiningFeatureFactories.h"
 #include "MachiningTemplateInterface.h"
@@ -122,7 +124,8 @@ mvuStreamWriter& MachiningBody::Write(mvuStreamWriter& writer) {
   BodyRecordWriteVec(writer, blockOffsetsPlus);
   writer << stockValueA << stockValueB << plateThicknessId;
   writer << platePreviewShown << blockPreviewShown << cylinderPreviewShown << updated;
-  writer << false;  // baseline: made by later work
+  writer << (baseline != nullptr);
+  if (baseline) baseline->Write(writer);
   writer << featureCountValue << cylinderPlusMargin << cylinderMinusMargin << cylinderRadialMargin;
   writer << bodyType;
   if (document && document->GetCostingOptionsManager()) {
@@ -279,8 +282,19 @@ mvuStreamReader& MachiningBody::Read(mvuStreamReader& reader) {
     bool withBaseline = false;
     reader >> withBaseline;
     if (withBaseline) {
-      if (version >= 14) CostingReadProblem::Throw(u"the machined body's baseline cannot be read");
-      ReadOldBaseline(reader);
+      if (version >= 14) {
+        // Nothing half-read replaces the baseline the body holds.
+        auto read = std::make_unique<MachiningBaseline>();
+        try {
+          read->Read(reader);
+        } catch (const mvuStreamReader::mvuReadError&) {
+          CostingReadProblem::Throw(u"the machined body's baseline cannot be read");
+        }
+        Free(baseline);
+        baseline = read.release();
+      } else {
+        ReadOldBaseline(reader);
+      }
     }
 
     if (version >= 4) reader >> featureCountValue >> cylinderPlusMargin >> cylinderMinusMargin >> cylinderRadialMargin;
@@ -552,7 +566,15 @@ void MachiningBody::ReadOldBaseline(mvuStreamReader& reader) {
     BodyFactory::Instance().Destroy(static_cast<BodyTypeEnum>(kind), temporary);
     throw;
   }
-  // The baseline taken from it is made by later work; the temporary body only carries the bytes.
+  // The old record held the whole body of the baseline; the baseline is what the body answers.
+  if (auto* source = dynamic_cast<MachiningBodyInterface*>(temporary)) {
+    try {
+      auto taken = std::make_unique<MachiningBaseline>(*source);
+      Free(baseline);
+      baseline = taken.release();
+    } catch (const BaselineNotTaken&) {
+    }
+  }
   BodyFactory::Instance().Destroy(static_cast<BodyTypeEnum>(kind), temporary);
 }
 

@@ -2,6 +2,7 @@
 // engine on the first shown pane, the samples opened through the host's OpenDoc and costed by the part
 // wrapper on the samples' template; saved, closed and reopened; damaged costing data in a document.
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -22,6 +23,8 @@
 #include "EndProfileFeature.h"
 #include "GrooveFeature.h"
 #include "MachinedSampleTemplate.h"
+#include "MachiningBaseline.h"
+#include "MachiningBaselineInterface.h"
 #include "MachiningBody.h"
 #include "MachiningTemplateInterface.h"
 #include "CostingOptionsInterface.h"
@@ -44,6 +47,7 @@
 #include "host/HostApplication.h"
 #include "host/HostDocument.h"
 #include "host/TestModelBuilder.h"
+#include "ui/draw/Gdiplus.h"
 #include "ui/mfc/CWnd.h"
 #include "ui/mfc/ModalRunner.h"
 
@@ -1125,6 +1129,188 @@ TEST(CostingAppBridge, SimpleCostingPricesTheStockLessThePartsBoxAsOneVolumeThat
   ASSERT_TRUE(again) << body->GetVolumeFeatures().size() << " volumes";
   EXPECT_EQ(again->GetName(), name);
   EXPECT_NEAR(again->GetCost(), 2 * removed * kPerCubicMillimetre, 0.01);
+  EXPECT_EQ(ModalRunner::Failures(), 0);
+}
+
+// ---- a baseline of the block ----
+
+// The user sets a baseline, then changes the quantity and one hole's cost: the baseline keeps the old
+// figures while the body shows the new; saved and reopened, the baseline, its rows and its two pictures
+// are still there.
+TEST(CostingAppBridge, ABaselineKeepsTheOldFiguresAcrossChangesAndSaveAndReopen) {
+  EndToEndWorld world;
+  Weldment::MachiningBody* body = CostSample(world, "machined-block.mrvprt");
+  ASSERT_TRUE(body);
+  ASSERT_FALSE(body->GetHoleFeatures().empty());
+  const Figures old = FiguresOf(*body);
+  const int32_t oldQuantity = body->GetTotalQuantity();
+  struct BaselineEvents {
+    std::string order;
+    void Setting(Weldment::PartInterface*) { order += "<"; }
+    void Set(Weldment::PartInterface*) { order += ">"; }
+  } events;
+  Weldment::PartInterface* part = world.Part();
+  ASSERT_TRUE(part);
+  part->BaselineSetting += std::make_pair(&events, &BaselineEvents::Setting);
+  part->BaselineSet += std::make_pair(&events, &BaselineEvents::Set);
+  for (bool shown : {false, true}) {
+    SCOPED_TRACE(shown);
+    // The pictures leave the block preview as the user had it.
+    body->ShowBlockPreview(shown);
+    body->SetBaseline();
+    EXPECT_EQ(body->IsCurrentPreviewShown(), shown);
+  }
+  part->BaselineSetting -= std::make_pair(&events, &BaselineEvents::Setting);
+  part->BaselineSet -= std::make_pair(&events, &BaselineEvents::Set);
+  // Each baseline change is announced before and after, in pairs.
+  EXPECT_EQ(events.order, "<><>");
+  Weldment::MachiningBaselineInterface* baseline = body->GetBaseline();
+  ASSERT_TRUE(baseline);
+  ASSERT_TRUE(baseline->GetScreenshot());
+  ASSERT_TRUE(baseline->GetPreviewScreenshot());
+  // The stock preview shows in one picture only.
+  int differing = 0;
+  for (UINT y = 0; y < baseline->GetScreenshot()->GetHeight(); y += 2) {
+    for (UINT x = 0; x < baseline->GetScreenshot()->GetWidth(); x += 2) {
+      Gdiplus::Color a, b;
+      baseline->GetScreenshot()->GetPixel(static_cast<INT>(x), static_cast<INT>(y), &a);
+      baseline->GetPreviewScreenshot()->GetPixel(static_cast<INT>(x), static_cast<INT>(y), &b);
+      if (a.GetValue() != b.GetValue()) ++differing;
+    }
+  }
+  EXPECT_GT(differing, 100);
+  const UINT width = baseline->GetScreenshot()->GetWidth();
+  const auto setupRows = baseline->GetFirstSetupRows();
+  const auto groupNames = baseline->GetSetupGroupNames();
+  EXPECT_FALSE(setupRows.empty());
+  // Each hole's drilling leads its rows in the hole table, under the hole's name.
+  const auto holeRows = baseline->GetHoleOperationRows();
+  ASSERT_FALSE(holeRows.empty());
+  EXPECT_EQ(holeRows.front().name, body->GetHoleFeatures().front()->GetName());
+  EXPECT_FALSE(holeRows.front().operation.IsEmpty());
+  EXPECT_FALSE(holeRows.front().machine.IsEmpty());
+  // A hole's further operations follow its drilling without a name; the tapping row keeps no drill row.
+  for (size_t i = 0; i < holeRows.size(); ++i) {
+    if (holeRows[i].operation != u"Tapping") continue;
+    EXPECT_GT(i, 0u);
+    EXPECT_TRUE(holeRows[i].name.IsEmpty());
+    EXPECT_EQ(holeRows[i].toolKind, CString(u"Tap"));
+    EXPECT_TRUE(holeRows[i].machine.IsEmpty());
+    EXPECT_EQ(holeRows[i].parameters[3], -1.0);
+  }
+  EXPECT_TRUE(std::any_of(holeRows.begin(), holeRows.end(),
+                          [](const auto& row) { return row.name == u"Hole Pattern 1"; }));
+  EXPECT_TRUE(std::any_of(holeRows.begin(), holeRows.end(), [](const auto& row) { return row.operation == u"Tapping"; }));
+  // The block's pocket is milled in passes, each a row with its stage and tool.
+  ASSERT_FALSE(body->GetMillFeatures().empty());
+  const auto millingRows = baseline->GetMillingOperationRows();
+  ASSERT_FALSE(millingRows.empty());
+  EXPECT_EQ(millingRows.front().name, body->GetMillFeatures().front()->GetName());
+  EXPECT_EQ(millingRows.front().operation, CString(u"Roughing"));
+  EXPECT_FALSE(millingRows.front().toolKind.IsEmpty());
+  // The faced sides and the chamfer follow the milling passes.
+  auto named = [&](const char16_t* name) {
+    return std::count_if(millingRows.begin(), millingRows.end(), [&](const auto& row) { return row.name == name; });
+  };
+  EXPECT_EQ(named(u"Face +X"), 1);
+  EXPECT_EQ(named(u"Chamfer 1"), 1);
+
+  body->SetTotalQuantity(oldQuantity * 2);
+  auto* hole = dynamic_cast<Weldment::mvmHoleFeature*>(body->GetHoleFeatures().front());
+  ASSERT_TRUE(hole);
+  hole->SetDrillCost(hole->GetDrillOperation().GetEffectiveCost() + 40.0);
+  body->Recalculate(false);
+  const Figures changed = FiguresOf(*body);
+  EXPECT_GT(std::abs(changed.manufacturing - old.manufacturing), 1.0);
+  EXPECT_NEAR(baseline->GetTotalCost(), old.total, 1e-9);
+  EXPECT_NEAR(baseline->GetManufacturingCost(), old.manufacturing, 1e-9);
+  EXPECT_EQ(baseline->GetTotalQuantity(), oldQuantity);
+
+  const std::string path = world.folder + "/with baseline.mrvprt";
+  long errors = 0;
+  VARIANT_BOOL done = VARIANT_FALSE;
+  ASSERT_EQ(world.model->SaveAs(CComBSTR(CString::FromUtf8(path)), 0, 0, &errors, &done), S_OK);
+  ASSERT_TRUE(done);
+  ASSERT_EQ(world.app->CloseDoc(CComBSTR(CString::FromUtf8(path))), S_OK);
+  world.Forget();
+
+  ASSERT_TRUE(world.Open(path));
+  Weldment::MachiningBody* reopened = world.Machined(0);
+  ASSERT_TRUE(reopened);
+  Weldment::MachiningBaselineInterface* kept = reopened->GetBaseline();
+  ASSERT_TRUE(kept);
+  EXPECT_NEAR(kept->GetTotalCost(), old.total, 1e-9);
+  EXPECT_NEAR(kept->GetMaterialCost(), old.material, 1e-9);
+  EXPECT_NEAR(kept->GetManufacturingCost(), old.manufacturing, 1e-9);
+  EXPECT_EQ(kept->GetTotalQuantity(), oldQuantity);
+  EXPECT_EQ(kept->GetFirstSetupRows(), setupRows);
+  EXPECT_EQ(kept->GetSetupGroupNames(), groupNames);
+  EXPECT_EQ(kept->GetHoleOperationRows(), holeRows);
+  EXPECT_EQ(kept->GetMillingOperationRows(), millingRows);
+  ASSERT_TRUE(kept->GetScreenshot());
+  ASSERT_TRUE(kept->GetPreviewScreenshot());
+  EXPECT_EQ(kept->GetScreenshot()->GetWidth(), width);
+  EXPECT_NEAR(FiguresOf(*reopened).manufacturing, changed.manufacturing, 1e-9);
+  EXPECT_EQ(ModalRunner::Failures(), 0);
+}
+
+// A turned body's baseline lists its grooves and end profiles in the turning table, and no bend rows.
+TEST(CostingAppBridge, ATurnedBodysBaselineHoldsItsTurningRows) {
+  EndToEndWorld world;
+  Weldment::MachiningBody* body = CostSample(world, "turned-shaft.mrvprt");
+  ASSERT_TRUE(body);
+  ASSERT_NE(body->GetBodyCategory(), 0);
+  body->SetBaseline();
+  auto* baseline = dynamic_cast<Weldment::MachiningBaseline*>(body->GetBaseline());
+  ASSERT_TRUE(baseline);
+  const auto& rows = baseline->GetTurningOperationRows();
+  ASSERT_FALSE(rows.empty());
+  EXPECT_EQ(rows.front().name, CString(u"Inner Groove 1"));
+  EXPECT_FALSE(rows.front().operation.IsEmpty());
+  EXPECT_TRUE(baseline->GetBendAndHemRows().empty());
+  for (const auto& row : rows)
+    if (row.machine == u"N/A") EXPECT_EQ(row.parameters[0], -1.0);
+  EXPECT_EQ(ModalRunner::Failures(), 0);
+}
+
+// The stepped block's removal volume, priced per volume removed, is a row of the baseline's milling table.
+TEST(CostingAppBridge, ABaselineListsAVolumePricedPerVolume) {
+  EndToEndWorld world;
+  ASSERT_TRUE(world.templateWritten);
+  const std::string source = world.folder + "/stepped block.mrvprt";
+  {
+    host::GeomBody block =
+        host::TestModelBuilder().Block("Block", {0, 0, 0}, {0.12, 0.08, 0.03}).Build().bodies.front();
+    block.volume -= 0.04 * 0.08 * 0.005;
+    CComPtr<Morvhost::HostDocument> made =
+        world.app->AddDocument(host::TestModelBuilder().Body(block).Part("Default", "AISI 1020"));
+    std::string error;
+    ASSERT_TRUE(made->SaveTo(CString::FromUtf8(source), error)) << error;
+    world.app->CloseDocument(made);
+  }
+  ASSERT_TRUE(world.Open(source));
+  Weldment::MachiningBody* body = world.Machined(0);
+  ASSERT_TRUE(body);
+  Weldment::CostingOptionsInterface* options = body->GetCostingOptions();
+  ASSERT_TRUE(options);
+  options->SetVolumeFeatureCalculationType(1);
+  options->SetCostPerVolume(0.0001, 1);
+  body->SetStockType(1);
+  world.CostNow();
+  body->UpdateRemovalVolumes();
+  body->Recalculate(false);
+  ASSERT_EQ(body->GetVolumeFeatures().size(), 1u);
+  auto* volume = dynamic_cast<Weldment::VolumeFeature*>(body->GetVolumeFeatures().front());
+  ASSERT_TRUE(volume);
+  ASSERT_GT(volume->GetCost(), 0.0);
+
+  body->SetBaseline();
+  ASSERT_TRUE(body->GetBaseline());
+  const auto& rows = body->GetBaseline()->GetMillingOperationRows();
+  const auto row = std::find_if(rows.begin(), rows.end(), [&](const auto& r) { return r.name == volume->GetName(); });
+  ASSERT_NE(row, rows.end());
+  EXPECT_NEAR(row->cost, volume->GetCost(), 0.01);
+  EXPECT_GT(row->volume, 0.0);
   EXPECT_EQ(ModalRunner::Failures(), 0);
 }
 

@@ -1,0 +1,283 @@
+// Body-level snapshot rows. The builders read the concrete feature classes where the feature interfaces do
+// not carry what a row needs (active flags, user values, quantities); a feature of another class is
+// passed over.
+#include "BodySnapshots.h"
+
+#include "AdditiveFeature.h"
+#include "BodyInterface.h"
+#include "CostCustomOperation.h"
+#include "CostingAppBridgeInterface.h"
+#include "CustomOperationInterface.h"
+#include "CustomOperationKindInterfaces.h"
+#include "EndProfileFeature.h"
+#include "EngineAccessors.h"
+#include "GeneralBodyInterface.h"
+#include "MachiningBodyInterface.h"
+#include "MaterialManagerInterface.h"
+#include "WeldmentFactoryKeys.h"
+#include "mvmBaseSetupGroupInterface.h"
+#include "mvmBendFeature.h"
+#include "mvmCustomSetupGroup.h"
+#include "mvmCutPathFeature.h"
+#include "mvmEndCutFeature.h"
+#include "mvmFaceFeat.h"
+#include "mvmHemFeature.h"
+#include "mvmHoleFeature.h"
+#include "mvmLibraryFeature.h"
+#include "mvmMillingFeature.h"
+#include "mvmSetupGroup.h"
+#include "mvuTextHelpers.h"
+
+namespace Weldment {
+
+namespace {
+
+void AppendSetupGroupRows(const mvmBaseSetupGroupInterface& group, const CString& note,
+                          std::vector<BaselineCostItem>& first, std::vector<BaselineCostItem>& second) {
+  BaselineCostItem row;
+  row.name = group.GetName();
+  row.note = note;
+  row.cost = group.GetSetupCost();
+  row.time = group.GetSetupTime();
+  first.push_back(row);
+  row.cost = group.GetHandlingCost();
+  row.time = group.GetHandlingTime();
+  second.push_back(row);
+}
+
+void AppendCustomSetupGroupRows(const CustomSetupGroupList& groups, std::vector<BaselineCostItem>& first,
+                                std::vector<BaselineCostItem>& second) {
+  for (const mvmCustomSetupGroup* group : groups)
+    if (group) AppendSetupGroupRows(*group, group->GetKey(), first, second);
+}
+
+NamedCostRecord SnapshotNamedCost(const CString& name, double cost, int32_t kind, int32_t count, double value) {
+  NamedCostRecord row;
+  row.name = name;
+  row.cost = cost;
+  row.kind = kind;
+  row.count = count;
+  row.value = value;
+  return row;
+}
+
+// The row of one custom operation by its kind; false for the kinds that never give one.
+bool CustomOperationRow(CustomOperationInterface& operation, NamedCostRecord& row) {
+  row = SnapshotNamedCost(operation.GetName(), operation.GetCost(), operation.GetKind(), -1, -1.0);
+  switch (static_cast<CustomOperationSelectionEnum>(row.kind)) {
+    case CustomOperationSelectionEnum::Part:
+    case CustomOperationSelectionEnum::Volume:
+      row.count = 1;
+      return true;
+    case CustomOperationSelectionEnum::Weight: {
+      auto* weighed = dynamic_cast<WeightCustomOperationInterface*>(&operation);
+      row.value = weighed ? weighed->GetWeight() : 0.0;
+      return true;
+    }
+    case CustomOperationSelectionEnum::Face: {
+      auto* faces = dynamic_cast<FaceCustomOperationInterface*>(&operation);
+      row.count = faces ? faces->GetEntityCount() : 0;
+      return true;
+    }
+    case CustomOperationSelectionEnum::Edge: {
+      auto* edges = dynamic_cast<EdgeCustomOperationInterface*>(&operation);
+      row.count = edges ? edges->GetEntityCount() : 0;
+      return true;
+    }
+    case CustomOperationSelectionEnum::Stroke: {
+      auto* strokes = dynamic_cast<StrokeCustomOperationInterface*>(&operation);
+      if (!strokes) {
+        row.count = 0;
+      } else {
+        row.count = strokes->GetStrokeCount() >= 1 ? strokes->GetStrokeCount() : strokes->GetEntityCount();
+      }
+      return true;
+    }
+    case CustomOperationSelectionEnum::Time: {
+      auto* timed = dynamic_cast<TimeCustomOperationInterface*>(&operation);
+      row.value = timed ? timed->GetTimeMinutes() : 0.0;
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+template <class Feature>
+void AppendFormedFeatureRow(const Feature& feature, std::vector<NamedCostRecord>& rows) {
+  const double cost = feature.IsCostOverridden() ? feature.GetCostOverride() : feature.GetCost();
+  if (cost > 0.0 || feature.IsCostOverridden()) rows.push_back(SnapshotNamedCost(feature.GetName(), cost, -1, 1, -1.0));
+}
+
+template <class List>
+void AppendNoCostNames(const List& features, std::vector<CString>& names) {
+  for (const auto* feature : features)
+    if (feature && feature->GetCost() <= 0.0) names.push_back(feature->GetName());
+}
+
+// Only the features of the concrete class that are active count.
+template <class Concrete, class List>
+void AppendActiveNoCostNames(const List& features, std::vector<CString>& names) {
+  for (const auto* feature : features) {
+    const auto* concrete = dynamic_cast<const Concrete*>(feature);
+    if (concrete && concrete->IsIncluded() && concrete->GetCost() <= 0.0) names.push_back(concrete->GetName());
+  }
+}
+
+}  // namespace
+
+void SnapshotSetupGroups(MachiningBodyInterface& body, std::vector<BaselineCostItem>& first,
+                         std::vector<BaselineCostItem>& second) {
+  SetupGroupList groups;
+  body.GetSetupGroups(groups);
+  for (const mvmSetupGroup* group : groups)
+    if (group) AppendSetupGroupRows(*group, CString(), first, second);
+  CustomSetupGroupList customGroups;
+  body.GetCustomSetupGroups(customGroups);
+  AppendCustomSetupGroupRows(customGroups, first, second);
+}
+
+void SnapshotExtraSetupGroups(MachiningBodyInterface& body, std::vector<BaselineCostItem>& first,
+                              std::vector<BaselineCostItem>& second) {
+  CustomSetupGroupList groups;
+  body.GetFeatureSetupGroups(groups);
+  AppendCustomSetupGroupRows(groups, first, second);
+}
+
+void SnapshotCutPathFeatures(MachiningBodyInterface& body, std::vector<BaselineCostItem>& rows) {
+  for (const mvmCutPathFeatInterface* feature : body.GetCutPathFeatures()) {
+    const auto* cutPath = dynamic_cast<const mvmCutPathFeature*>(feature);
+    if (!cutPath || cutPath->GetCost() <= 0.0) continue;
+    BaselineCostItem row;
+    row.name = cutPath->GetName();
+    row.cost = cutPath->GetCost();
+    row.value = cutPath->GetUserLength() > 0.00001 ? cutPath->GetUserLength() : cutPath->GetLength();
+    row.time = cutPath->GetTime();
+    row.note = cutPath->GetOperationName();
+    rows.push_back(row);
+  }
+}
+
+void SnapshotEndCutFeatures(MachiningBodyInterface* body, std::vector<BaselineListItem>& rows) {
+  if (!body) return;
+  for (const mvmEndCutFeatureInterface* feature : body->GetEndCutFeatures()) {
+    const auto* endCut = dynamic_cast<const mvmEndCutFeature*>(feature);
+    if (!endCut || !endCut->IsIncluded() || endCut->GetCost() <= 0.0) continue;
+    BaselineListItem row;
+    row.name = row.note = endCut->GetName();
+    row.cost = row.secondCost = endCut->GetCost();
+    row.time = endCut->GetTime();
+    rows.push_back(row);
+  }
+}
+
+void SnapshotProcessFeature(std::vector<BaselineProcessItem>& additive, std::vector<BaselineProcessItem>& molded,
+                            GeneralBodyInterface& body) {
+  auto* feature = dynamic_cast<AdditiveFeature*>(body.GetProcessFeature());
+  if (!feature) return;
+  const auto type = static_cast<BodyTypeEnum>(body.GetBodyType());
+  const bool isMolded = type == BodyTypeEnum::PlasticBody || type == BodyTypeEnum::CastingBody;
+  BaselineProcessItem row;
+  row.name = feature->GetName();
+  row.time = feature->GetTimeMinutes();
+  row.cost = feature->GetCost();
+  row.bodyValue = isMolded ? body.GetMoldCostPerPart() : -1.0;
+  if (type == BodyTypeEnum::AdditiveManufacturingBody) {
+    additive.push_back(row);
+  } else if (isMolded) {
+    molded.push_back(row);
+  }
+}
+
+void SnapshotLibraryFeatures(MachiningBodyInterface& body, std::vector<NamedCostRecord>& rows) {
+  for (const mvmLibFeatInterface* feature : body.GetLibraryFeatures()) {
+    const auto* library = dynamic_cast<const mvmLibraryFeature*>(feature);
+    if (!library) continue;
+    const double cost = library->GetCost();
+    if (cost > 0.0 || library->IsCostOverridden())
+      rows.push_back(SnapshotNamedCost(library->GetName(), cost, -1, library->GetQuantity(), -1.0));
+  }
+}
+
+void SnapshotBendAndHemFeatures(MachiningBodyInterface& body, std::vector<NamedCostRecord>& rows) {
+  for (const mvmFeatureInterface* feature : body.GetOtherFeatures()) {
+    if (const auto* bend = dynamic_cast<const mvmBendFeature*>(feature)) {
+      AppendFormedFeatureRow(*bend, rows);
+    } else if (const auto* hem = dynamic_cast<const mvmHemFeature*>(feature)) {
+      AppendFormedFeatureRow(*hem, rows);
+    }
+  }
+}
+
+void SnapshotCustomOperations(MachiningBodyInterface& body, std::vector<NamedCostRecord>& rows) {
+  for (CustomOperationInterface* operation : body.GetCustomOperations()) {
+    NamedCostRecord row;
+    if (operation && CustomOperationRow(*operation, row) && row.cost > 0.0) rows.push_back(row);
+  }
+  for (const CostCustomOperation* operation : body.GetFixedCostOperations()) {
+    if (!operation) continue;
+    const double cost = operation->GetCost();
+    if (cost > 0.0) rows.push_back(SnapshotNamedCost(operation->GetDisplayText(), cost, 0, 1, -1.0));
+  }
+  for (const mvmFilletInterface* fillet : body.GetFilletFeatures()) {
+    if (!fillet) continue;
+    const double cost = fillet->GetCost();
+    if (cost > 0.0) rows.push_back(SnapshotNamedCost(fillet->GetName(), cost, 0, 1, -1.0));
+  }
+}
+
+void SnapshotNoCostFeatures(MachiningBodyInterface& body, std::vector<CString>& names) {
+  AppendActiveNoCostNames<mvmMillingFeature>(body.GetMillFeatures(), names);
+  AppendActiveNoCostNames<mvmHoleFeature>(body.GetHoleFeatures(), names);
+  AppendActiveNoCostNames<mvmFaceFeat>(body.GetFaceFeatures(), names);
+  AppendNoCostNames(body.GetChamferFeatures(), names);
+  AppendNoCostNames(body.GetFilletFeatures(), names);
+  AppendNoCostNames(body.GetVolumeFeatures(), names);
+  AppendActiveNoCostNames<mvmCutPathFeature>(body.GetCutPathFeatures(), names);
+  AppendNoCostNames(body.GetGrooveFeatures(), names);
+  for (const mvmFeatureInterface* feature : body.GetOtherFeatures())
+    if (dynamic_cast<const mvmBendFeature*>(feature) || dynamic_cast<const mvmHemFeature*>(feature))
+      if (feature->GetCost() <= 0.0) names.push_back(feature->GetName());
+  AppendActiveNoCostNames<EndProfileFeature>(body.GetEndProfileFeatures(), names);
+  // An inactive end cut costs 0 and is listed.
+  AppendNoCostNames(body.GetEndCutFeatures(), names);
+  for (const mvmLibFeatInterface* feature : body.GetLibraryFeatures()) {
+    const auto* library = dynamic_cast<const mvmLibraryFeature*>(feature);
+    if (library && library->GetCost() <= 0.0 && !library->IsCostOverridden()) names.push_back(library->GetName());
+  }
+}
+
+CString GetLocalizedMaterialName(const CString& materialName) {
+  CString name = materialName;
+  CostingAppBridgeInterface* bridge = GetCostingAppBridge();
+  if (!bridge) return name;
+  std::shared_ptr<MaterialManagerInterface> materials = bridge->GetMaterialManager();
+  if (!materials) return name;
+  if (MaterialInterface* material = materials->FindMaterialByName(materialName)) {
+    const CString local = material->GetLocalName();
+    if (!local.IsEmpty()) name = local;
+  }
+  return name;
+}
+
+CString GetSheetMetalModeText(int32_t mode) {
+  UINT id = 0;
+  switch (mode) {
+    case 1:
+      id = 3438;
+      break;
+    case 2:
+      id = 3437;
+      break;
+    case 3:
+      id = 3439;
+      break;
+    default:
+      return CString();
+  }
+  CostingAppBridgeInterface* bridge = GetCostingAppBridge();
+  if (!bridge) return CString();
+  return mvuLoadString(bridge->GetBridgeResourceModule(), id);
+}
+
+}  // namespace Weldment

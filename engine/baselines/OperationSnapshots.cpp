@@ -1,0 +1,418 @@
+// Hole operation rows. Every row copies what it shows out of the operation and its drill row, so the row
+// owns its texts; the drill row's class and material names are not kept.
+#include "OperationSnapshots.h"
+
+#include "BaselineBodyValuesInterface.h"
+#include "MachiningBodyInterface.h"
+#include "MachiningTexts.h"
+#include "mvmDrillMachineCostInfo.h"
+#include "Chamfer.h"
+#include "EndProfileFeature.h"
+#include "GrooveFeature.h"
+#include "VolumeFeature.h"
+#include "VolumeOperation.h"
+#include "mvmFaceFeat.h"
+#include "mvmFaceOperation.h"
+#include "mvmHoleFeature.h"
+#include "mvmHoleOperations.h"
+#include "mvmMillOperation.h"
+#include "mvmMillingFeature.h"
+#include "mvmPatternedHole.h"
+
+namespace Weldment {
+
+namespace {
+
+constexpr uint32_t kDrillingLabel = 3120;
+constexpr uint32_t kTappingLabel = 3471;
+constexpr uint32_t kCounterDrillingLabel1 = 3472;
+constexpr uint32_t kCounterDrillingLabel2 = 3473;
+
+// The drill row's part of a hole row: labels, machine, comments, D, Fr, S and the two unused values.
+BaselineOperationItem HoleRow(const CString& name, double cost, double time, const CString& label,
+                              const mvmDrillMachineCostInfo* record, double volume, const CString& toolKind) {
+  BaselineOperationItem row;
+  row.name = name;
+  row.cost = cost;
+  row.time = time;
+  row.note = row.operation = label;
+  if (record) {
+    row.machine = record->machine_name;
+    row.comments = record->GetComments();
+    row.parameters[0] = record->D;
+    row.parameters[1] = record->Fr;
+    row.parameters[2] = record->S;
+  }
+  row.parameters[3] = -1.0;
+  row.parameters[4] = -1.0;
+  row.volume = volume;
+  row.firstParameter = -1.0;
+  row.rate = -1.0;
+  row.toolKind = toolKind;
+  return row;
+}
+
+CString AdditionalOperationLabel(int32_t toolKind) {
+  switch (toolKind) {
+    case 3:
+      return LoadEngineText(3586);
+    case 4:
+      return LoadEngineText(3584);
+    case 5:
+      return LoadEngineText(3585);
+    default:
+      return CString();
+  }
+}
+
+// One pass of a milling feature with its mill row; a missing pass gives a row of zeros with empty texts.
+BaselineOperationItem MillPassRow(const CString& name, const mvmMillOperation* pass, int32_t passKind,
+                                  int32_t toolKind) {
+  BaselineOperationItem row;
+  row.name = name;
+  if (!pass) return row;
+  row.cost = pass->GetEffectiveCost();
+  row.time = pass->GetEffectiveTime();
+  row.note = row.operation = GetPassKindText(passKind);
+  const mvmMillMachineCostInfo record = pass->costRow;
+  row.machine = record.machine_name;
+  row.comments = record.GetComments();
+  row.parameters[0] = record.D;
+  row.parameters[1] = record.Fr;
+  row.parameters[2] = record.S;
+  row.parameters[3] = record.depth;
+  row.parameters[4] = record.r;
+  row.volume = pass->removedVolume;
+  row.firstParameter = record.D;
+  row.toolKind = GetMillToolKindText(toolKind);
+  return row;
+}
+
+// The mill row's part of a row: machine, comments, the five values and the volume.
+void FillMillRecord(BaselineOperationItem& row, const mvmMillMachineCostInfo& record, double volume) {
+  row.machine = record.machine_name;
+  row.comments = record.GetComments();
+  row.parameters[0] = record.D;
+  row.parameters[1] = record.Fr;
+  row.parameters[2] = record.S;
+  row.parameters[3] = record.depth;
+  row.parameters[4] = record.r;
+  row.volume = volume;
+  row.firstParameter = record.D;
+  row.toolKind = GetMillToolKindText(record.tool_type);
+}
+
+// A face feature's rows in the milling table: its first pass (unless the floor tool machines it), then the
+// passes the user added. A pass kind without its operation gives the figures with empty texts, never a
+// read through a missing operation.
+void AppendFaceRows(mvmFaceFeat& face, std::vector<BaselineOperationItem>& rows) {
+  BaselineOperationItem main;
+  main.name = face.GetName();
+  main.note = main.operation = GetPassKindText(1);
+  mvmFaceOperation* first = face.GetPassLevel() >= 1 ? face.GetPass(1) : nullptr;
+  if (!first) {
+    main.cost = face.GetCost();
+    main.time = face.GetTime();
+    main.operation = main.note = CString();
+    rows.push_back(main);
+  } else if (first->millRow.tool_type != 2) {
+    main.cost = first->GetEffectiveCost();
+    main.time = first->GetEffectiveTime();
+    FillMillRecord(main, first->millRow, first->removedVolume);
+    rows.push_back(main);
+  }
+  std::vector<int32_t> keys;
+  face.GetExtraPassRowIds(keys);
+  for (int32_t key : keys) {
+    BaselineOperationItem row;
+    row.name = face.GetName();
+    row.cost = face.GetExtraPassCost(key);
+    row.time = face.GetExtraPassTime(key);
+    const int32_t passKind = face.GetExtraPassType(key);
+    row.note = row.operation = GetPassKindText(passKind);
+    if (mvmFaceOperation* pass = passKind >= 1 && passKind <= face.GetPassLevel() ? face.GetPass(passKind) : nullptr)
+      FillMillRecord(row, pass->millRow, pass->removedVolume);
+    rows.push_back(row);
+  }
+}
+
+// A turned feature's rows: its passes up to its finishing level with its tool kind, then the passes the
+// user added, which keep no turning row ("N/A" in its texts, -1 in its numbers).
+template <class Feature>
+void AppendTurnedRows(Feature& feature, std::vector<BaselineOperationItem>& rows) {
+  const int32_t passes = feature.GetFinishingLevel();
+  for (int32_t level = 1; passes <= 3 && level <= passes; ++level) {
+    auto* operation = feature.GetOperation(level);
+    if (!operation) continue;
+    BaselineOperationItem row;
+    row.name = feature.GetName();
+    feature.GetOperationCost(level, row.cost);
+    feature.GetOperationTime(level, row.time);
+    row.note = row.operation = GetPassKindText(level);
+    const mvmTurnMachineCostInfo& record = operation->costRow;
+    row.machine = record.machine_name;
+    row.comments = record.GetComments();
+    row.parameters[0] = record.H;
+    row.parameters[1] = record.Fr;
+    row.parameters[2] = record.S;
+    row.parameters[3] = record.depth;
+    row.parameters[4] = record.r;
+    row.volume = operation->removedVolume;
+    row.firstParameter = record.H;
+    row.toolKind = GetTurnToolKindText(feature.GetToolType());
+    rows.push_back(row);
+  }
+  std::vector<int32_t> keys;
+  feature.GetAdditionalOperations(keys);
+  for (int32_t key : keys) {
+    BaselineOperationItem row;
+    row.name = feature.GetName();
+    feature.GetAdditionalOperationCost(key, row.cost);
+    feature.GetAdditionalOperationTime(key, row.time);
+    int32_t level = 0;
+    feature.GetAdditionalOperationLevel(key, level);
+    row.note = row.operation = GetPassKindText(level);
+    row.machine = row.comments = row.toolKind = CString(u"N/A");
+    for (double& parameter : row.parameters) parameter = -1.0;
+    row.volume = row.firstParameter = row.rate = -1.0;
+    rows.push_back(row);
+  }
+}
+
+double VolumeRateOf(const VolumeOperation& pass) {
+  return pass.userCostPerVolume > 0.0 ? pass.userCostPerVolume : pass.costPerVolume;
+}
+
+// The pass rows of a volume feature of the table's category. A pass without its operation gives the
+// feature's own cost and time with empty texts.
+void AppendVolumePassRows(VolumeFeature& volume, int32_t category, std::vector<BaselineOperationItem>& rows) {
+  const int32_t passes = volume.GetPassLevel();
+  if (volume.GetToolFamily() != category || passes < 1 || passes > 3) return;
+  for (int32_t passKind = 1; passKind <= passes; ++passKind) {
+    BaselineOperationItem row;
+    row.name = volume.GetName();
+    VolumeOperation* pass = volume.GetPass(passKind);
+    if (!pass) {
+      row.cost = volume.GetCost();
+      row.time = volume.GetTime();
+      rows.push_back(row);
+      continue;
+    }
+    row.cost = pass->GetEffectiveCost();
+    row.time = pass->GetEffectiveTime();
+    row.note = row.operation = GetPassKindText(passKind);
+    if (category == 2) {
+      const mvmTurnMachineCostInfo& record = pass->turnRow;
+      row.machine = record.machine_name;
+      row.comments = record.GetComments();
+      row.parameters[0] = record.H;
+      row.parameters[1] = record.Fr;
+      row.parameters[2] = record.S;
+      row.parameters[3] = record.depth;
+      row.parameters[4] = record.r;
+      row.firstParameter = record.H;
+      row.volume = pass->removedVolume;
+      row.rate = VolumeRateOf(*pass);
+      row.toolKind = GetVolumeToolKindText(volume.GetToolKind());
+    } else {
+      FillMillRecord(row, pass->millRow, pass->removedVolume);
+      const bool byRate = category == 1 || volume.GetCostPerVolumeMode() != 0;
+      row.rate = byRate ? VolumeRateOf(*pass) : 0.0;
+      row.toolKind = GetVolumeToolKindText(pass->toolCode == 7 ? pass->rowToolCode : pass->toolCode);
+    }
+    rows.push_back(row);
+  }
+}
+
+// The passes the user added to a volume feature, with their mill rows; a key without its operation gives
+// a row of zeros with the feature's name.
+void AppendVolumeKeyRows(VolumeFeature& volume, std::vector<BaselineOperationItem>& rows) {
+  std::list<int32_t> keys;
+  volume.GetExtraPassRowIds(keys);
+  for (int32_t key : keys) {
+    BaselineOperationItem row;
+    row.name = volume.GetName();
+    if (VolumeOperation* pass = volume.GetExtraPass(key)) {
+      row.cost = pass->GetEffectiveCost();
+      row.time = pass->GetEffectiveTime();
+      row.note = row.operation = GetPassKindText(pass->surfaceFinish);
+      FillMillRecord(row, pass->millRow, pass->removedVolume);
+    }
+    rows.push_back(row);
+  }
+}
+
+void AppendVolumeRows(MachiningBodyInterface& body, int32_t category, bool withKeys,
+                      std::vector<BaselineOperationItem>& rows) {
+  for (VolumeFeatureInterface* feature : body.GetVolumeFeatures()) {
+    auto* volume = dynamic_cast<VolumeFeature*>(feature);
+    if (!volume || volume->GetCost() <= 0.0) continue;
+    AppendVolumePassRows(*volume, category, rows);
+    if (withKeys) AppendVolumeKeyRows(*volume, rows);
+  }
+}
+
+}  // namespace
+
+CString GetVolumeToolKindText(int32_t toolKind) {
+  static const uint32_t kTexts[] = {3225, 3226, 3227, 3228, 3229, 3013, 3014};
+  if (toolKind < 0 || toolKind > 6) return CString();
+  return LoadEngineText(kTexts[toolKind]);
+}
+
+CString GetTurnToolKindText(int32_t toolKind) {
+  static const uint32_t kTexts[] = {3230, 3231, 3381, 3382, 3383, 3122, 3384, 3385, 3379};
+  if (toolKind < 1 || toolKind > 9) return CString();
+  return LoadEngineText(kTexts[toolKind - 1]);
+}
+
+void SnapshotTurningOperations(MachiningBodyInterface& body, std::vector<BaselineOperationItem>& rows) {
+  for (GrooveFeatureInterface* feature : body.GetGrooveFeatures()) {
+    auto* groove = dynamic_cast<GrooveFeature*>(feature);
+    if (groove && groove->GetCost() > 0.0) AppendTurnedRows(*groove, rows);
+  }
+  for (EndProfileFeatureInterface* feature : body.GetEndProfileFeatures()) {
+    auto* profile = dynamic_cast<EndProfileFeature*>(feature);
+    if (profile && profile->IsIncluded() && profile->GetCost() > 0.0) AppendTurnedRows(*profile, rows);
+  }
+  AppendVolumeRows(body, 2, false, rows);
+}
+
+CString GetPassKindText(int32_t passKind) {
+  if (passKind < 1 || passKind > 3) return CString();
+  return LoadEngineText(3116 + static_cast<uint32_t>(passKind));
+}
+
+CString GetMillToolKindText(int32_t toolKind) {
+  switch (toolKind) {
+    case 1:
+      return LoadEngineText(3225);
+    case 2:
+      return LoadEngineText(3226);
+    case 3:
+      return LoadEngineText(3227);
+    case 4:
+      return LoadEngineText(3377);
+    default:
+      return CString();
+  }
+}
+
+void SnapshotMillingOperations(MachiningBodyInterface& body, std::vector<BaselineOperationItem>& rows) {
+  for (mvmMillingFeatInterface* feature : body.GetMillFeatures()) {
+    auto* milling = dynamic_cast<mvmMillingFeature*>(feature);
+    if (!milling) continue;
+    const int32_t passes = milling->GetPassLevel();
+    if (milling->GetCost() > 0.0 && passes >= 1 && passes <= 3) {
+      // The floor tool machines only a floor with a radius.
+      const int32_t tools = milling->GetFloorRadius() > 0.0 ? 2 : 1;
+      for (int32_t tool = 1; tool <= tools; ++tool)
+        for (int32_t pass = 1; pass <= passes; ++pass)
+          rows.push_back(MillPassRow(milling->GetName(), milling->GetPass(pass, tool), pass, tool));
+    }
+    std::list<int> keys;
+    milling->GetExtraPassRowIds(keys);
+    for (int key : keys) {
+      const mvmMillOperation* extra = milling->GetExtraPass(key);
+      const int32_t tool = extra ? extra->costRow.tool_type : 0;
+      if (tool == 2 && milling->GetFloorRadius() <= 0.0) continue;
+      int32_t passKind = 0;
+      milling->GetExtraPassType(key, passKind);
+      rows.push_back(MillPassRow(milling->GetName(), extra, passKind, tool));
+    }
+  }
+  // A turned body (costing kind 3) lists its face features with the turning operations instead.
+  auto* values = dynamic_cast<BaselineBodyValuesInterface*>(&body);
+  if (!values || values->GetCostingKind() != 3) {
+    for (mvmFaceFeatInterface* feature : body.GetFaceFeatures()) {
+      auto* face = dynamic_cast<mvmFaceFeat*>(feature);
+      if (face && face->IsIncluded() && face->GetCost() > 0.0) AppendFaceRows(*face, rows);
+    }
+  }
+  for (mvmChamferInterface* feature : body.GetChamferFeatures()) {
+    auto* chamfer = dynamic_cast<Chamfer*>(feature);
+    if (!chamfer || chamfer->GetCost() <= 0.0) continue;
+    BaselineOperationItem row;
+    row.name = chamfer->GetName();
+    row.cost = chamfer->GetCost();
+    row.time = chamfer->GetTime();
+    row.note = row.operation = GetPassKindText(1);
+    FillMillRecord(row, chamfer->GetCostRecord(), chamfer->GetRemovedVolume());
+    rows.push_back(row);
+  }
+  AppendVolumeRows(body, 0, true, rows);
+}
+
+CString GetDrillToolKindText(int32_t toolKind) {
+  switch (toolKind) {
+    case 1:
+      return LoadEngineText(3228);
+    case 2:
+      return LoadEngineText(3229);
+    case 3:
+      return LoadEngineText(3378);
+    case 4:
+      return LoadEngineText(3379);
+    case 5:
+      return LoadEngineText(3380);
+    default:
+      return CString();
+  }
+}
+
+void SnapshotHoleOperations(MachiningBodyInterface& body, std::vector<BaselineOperationItem>& rows) {
+  auto* values = dynamic_cast<BaselineBodyValuesInterface*>(&body);
+  const int32_t costingKind = values ? values->GetCostingKind() : -1;
+  for (mvmHoleInterface* feature : body.GetHoleFeatures()) {
+    auto* hole = dynamic_cast<mvmHoleFeature*>(feature);
+    if (!hole || hole->GetCost() <= 0.0) continue;
+
+    mvmDrillMachineCostInfo drillRecord;
+    double holeVolume = 0.0;
+    hole->GetDrillCostRecord(drillRecord, holeVolume);
+    mvmDrillOperation& drilling = hole->GetDrillOperation();
+    BaselineOperationItem drillingRow =
+        HoleRow(hole->GetName(), drilling.GetCost(), drilling.GetTime(), LoadEngineText(kDrillingLabel), &drillRecord,
+                holeVolume, GetDrillToolKindText(drillRecord.tool_type));
+    // A body priced without its holes' drilling keeps the drill data but none of its figures.
+    if (costingKind == 2 && hole->IsDrillingSkipped()) drillingRow.cost = drillingRow.time = drillingRow.volume = 0.0;
+    rows.push_back(drillingRow);
+
+    if (hole->IsTapped()) {
+      mvmTappingOperation& tapping = hole->GetTappingOperation();
+      rows.push_back(HoleRow(CString(), tapping.GetCost(), tapping.GetTime(), LoadEngineText(kTappingLabel), nullptr,
+                             tapping.GetVolume(), GetDrillToolKindText(5)));
+    }
+    const int32_t kind = hole->GetHoleType();
+    if (kind == 1 || kind == 2) {
+      mvmCDrillOperation& counter = hole->GetCounterOperation();
+      rows.push_back(HoleRow(CString(), counter.GetCost(), counter.GetTime(),
+                             LoadEngineText(kind == 1 ? kCounterDrillingLabel1 : kCounterDrillingLabel2), nullptr,
+                             counter.GetVolume(), GetDrillToolKindText(1)));
+    }
+    std::vector<int32_t> keys;
+    hole->GetAdditionalRowIds(keys);
+    for (int32_t key : keys) {
+      double cost = 0.0;
+      double time = 0.0;
+      hole->GetAdditionalCost(key, cost);
+      hole->GetAdditionalTime(key, time);
+      const int32_t toolKind = hole->GetRowToolType(key);
+      rows.push_back(HoleRow(CString(), cost, time, AdditionalOperationLabel(toolKind), nullptr, 0.0,
+                             GetDrillToolKindText(toolKind)));
+    }
+  }
+  for (mvmPatternedHoleInterface* entry : body.GetPatternedHoles()) {
+    auto* pattern = dynamic_cast<mvmPatternedHole*>(entry);
+    if (!pattern || pattern->GetCost() <= 0.0) continue;
+    mvmDrillMachineCostInfo record;
+    double volume = 0.0;
+    pattern->GetDrillVolume(record, volume);
+    rows.push_back(HoleRow(pattern->GetName(), pattern->GetCost(), pattern->GetTime(), LoadEngineText(kDrillingLabel),
+                           &record, volume, GetDrillToolKindText(record.tool_type)));
+  }
+  // Volume features drilled: their passes only (the added passes are listed with the milling table).
+  AppendVolumeRows(body, 1, false, rows);
+}
+
+}  // namespace Weldment
