@@ -10,6 +10,7 @@
 #include "MachiningBaselineInterface.h"
 #include "mrvExport.h"
 #include "mvmStockMaterial.h"
+#include "ui/draw/Gdiplus.h"
 
 namespace Weldment {
 

@@ -5,6 +5,7 @@
 
 #include "ConfigTestFixture.h"
 #include "ConfigurationData.h"
+#include "EngineFactories.h"
 
 namespace configtest {
 
