@@ -169,24 +169,19 @@ int32_t NewAssemblyOperationGroupBox::GetUnitType() {
   return m_onceRadio && m_onceRadio->IsChecked() ? asmopbox::kOnceUnitType : asmopbox::kPerComponentUnitType;
 }
 
+// Separators are put right before the check, so that "1,5" and ".5" are numbers the user meant.
 void NewAssemblyOperationGroupBox::OnRateTextChanged() {
   if (!m_rateTextBox) return;
   CString text = m_rateTextBox->GetText();
-  if (IsRateShown() && !asmopbox::IsNonNegativeNumberText(text)) {
-    ShowMessage(m_rateTextBox, pagetext::kNotANumber);
-    return;
-  }
   const auto units = GetUnitSystem();
   if (NormaliseNumberText(text, units && units->UsesDecimalComma())) m_rateTextBox->SetText(text);
+  if (IsRateShown() && !asmopbox::IsNonNegativeNumberText(text)) ShowMessage(m_rateTextBox, pagetext::kNotANumber);
 }
 
 void NewAssemblyOperationGroupBox::NormaliseRateText() {
   if (!m_rateBox) return;
-  if (!asmopbox::IsNonNegativeNumberText(m_rateBox->GetText())) {
-    ShowMessage(m_rateBox, pagetext::kNotANumber);
-    return;
-  }
   NormaliseBox(m_rateBox);
+  if (!asmopbox::IsNonNegativeNumberText(m_rateBox->GetText())) ShowMessage(m_rateBox, pagetext::kNotANumber);
 }
 
 void NewAssemblyOperationGroupBox::iOnOptionChecked(int32_t) {
