@@ -8,15 +8,20 @@
 #include <set>
 
 #include "AssemblyConfigurationData.h"
+#include "AssemblyOperationPage.h"
 #include "AssemblyInterface.h"
 #include "AssemblyOperationsHelper.h"
 #include "ConfigTestTemplates.h"
 #include "CustomOperationPageTestSupport.h"
 #include "CustomOperations.h"
 #include "CustomOperationsManager.h"
+#include "EngineAccessors.h"
+#include "FakeBridge.h"
 #include "HostModelTestFixture.h"
 #include "NewAssemblyOperationGroupBox.h"
 #include "PageTexts.h"
+#include "TestPartAddin.h"
+#include "WeldmentPrj.h"
 
 namespace new_assembly_operation_box_test {
 
@@ -410,6 +415,57 @@ TEST_F(NewAssemblyOperationGroupBox, OnlyAssemblyOperationsAreShown) {
   box->LoadOperation(perComponent);
   EXPECT_EQ(box->GetLoadedOperation(), nullptr);
   EXPECT_EQ(groupBox->caption, Text(pagetext::kNewOperationCaption));
+}
+
+// ---- the page the project opens ----
+
+class PagingAssemblyAddin : public parttest::TestPartAddin {
+ public:
+  PropertyPageInterface* CreatePropertyPage() override {
+    pages.push_back(std::make_unique<pagetest::FakePage>());
+    return pages.back().get();
+  }
+  std::vector<std::unique_ptr<pagetest::FakePage>> pages;
+};
+
+class AssemblyOperationPage : public AssemblyOperationFixture {};
+
+TEST_F(AssemblyOperationPage, TheProjectOpensOnePageWhoseBoxReplacesTheGivenOperation) {
+  FakeBridge bridge;
+  bridge.engineResources = enginetest::EngineResources();
+  PagingAssemblyAddin addin;
+  addin.host = app;
+  static int16_t version = 950;
+  addin.majorVersion = ++version;
+  auto project = std::make_unique<Weldment::WeldmentPrj>(&bridge, &addin);
+  Weldment::SetProcessAddin(&addin);
+  project->SetCurrentDocument(&assembly);
+  assembly.definitions.AddOperation(u"Fit", 600.0, 10, 50.0, -1, 30);
+  CustomOperationInterface* loaded = AddAssemblyOperation(u"Fit", u"Fit <1>", 30);
+
+  project->ShowAssemblyOperationPage(false, loaded);
+  project->ShowAssemblyOperationPage(false, nullptr);
+  ASSERT_EQ(addin.pages.size(), 1u);
+  pagetest::FakePage& page = *addin.pages.front();
+  EXPECT_TRUE(page.shown);
+  EXPECT_EQ(page.title, Text(3605));
+  EXPECT_EQ(page.options, 8195);
+  ASSERT_EQ(page.boxes.size(), 1u);
+  EXPECT_TRUE(page.boxes.front()->expanded);
+  EXPECT_EQ(page.boxes.front()->Nth(Kind::Text, 0)->text, CString(u"Fit"));
+
+  SelectComponents(3);
+  page.boxes.front()->Nth(Kind::Text, 1)->text = u"1800";
+  EXPECT_EQ(page.Close(1), 0);
+  // 1800 s at the typed 50 per hour, once: 25.
+  auto* replacement = dynamic_cast<Weldment::AssemblyOperation*>(configuration->GetCustomOperations().front());
+  ASSERT_NE(replacement, nullptr);
+  EXPECT_EQ(configuration->GetCustomOperations().size(), 1u);
+  EXPECT_NEAR(replacement->GetCost(), 25.0, 1e-9);
+  EXPECT_EQ(project->GetOperationPage(), nullptr);
+
+  project.reset();
+  Weldment::SetProcessAddin(nullptr);
 }
 
 // ---- the configuration's operations ----
