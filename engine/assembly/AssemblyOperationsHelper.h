@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <list>
+#include <vector>
 
 #include "CustomOperationInfo.h"
 
@@ -41,7 +42,24 @@ class AssemblyOperationsHelper {
   // template's units; the time-and-rate assembly operations have no such unit and keep theirs.
   void ConvertOperationRates(int32_t fromUnits, int32_t toUnits);
 
+  // ---- the operations the assembly's multibody template makes ----
+  // Every row of the template reaches the operations made from it; an always-included row without one
+  // gets one. Template-made operations whose row is gone, or no longer always included while they were
+  // made for it, are destroyed. Nothing without a template, or when its rows cannot be read.
+  void SyncOperationsWithTemplate();
+  // For an always-included row: its operations of another kind are replaced by ones of the row's kind,
+  // and an automatic one is added when none of them was automatic.
+  void ApplyTemplateRow(const CustomOperationInfo& row);
+  // False when a template-made operation of the row's id and kind exists.
+  bool HasNoOperationForRow(int32_t rowId, int32_t kind) const;
+  void RemoveOperationsOfRow(const CustomOperationInfo& row);
+  // Only per-component operations have assembly geometry to take: every component of the assembly.
+  void Remeasure(int32_t kind, CustomOperationInterface* operation);
+
  private:
+  bool ReadTemplateRows(std::vector<CustomOperationInfo>& rows) const;
+  void CopyRowToOperation(const CustomOperationInfo& row, CustomOperationInterface* operation) const;
+
   AssemblyConfigurationData& m_owner;
   ModelInterface* m_document;
 };

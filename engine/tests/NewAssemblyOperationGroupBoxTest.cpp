@@ -67,11 +67,13 @@ class OperationAssembly : public Weldment::AssemblyInterface {
   void ReleaseCustomOperationDefinition(const CString& name) override { definitions.RemoveOperation(name); }
   void ClearHostSelection() override { ++clears; }
   std::vector<CComPtr<IUnknown>> CollectHostEntities() override { return selection; }
+  void GetModelDoc(CComPtr<Morvhost::IModelDocument>& model) override { model = hostModel; }
 
   Weldment::AssemblyConfigInterface* configuration = nullptr;
   Weldment::CustomOperationsManager definitions;
   std::set<int32_t> refusedKinds;
   std::vector<CComPtr<IUnknown>> selection;
+  CComPtr<Morvhost::IModelDocument> hostModel;
   std::list<Weldment::WeldFeatureInterface*> weldFeatures;
   Weldment::AssemblyFeatureList assemblyFeatures;
   int clears = 0;
@@ -131,11 +133,13 @@ class AssemblyOperationFixture : public enginetest::HostModelTest {
     }
     configuration = std::make_unique<TemplatedConfiguration>(&assembly);
     assembly.configuration = configuration.get();
+    assembly.hostModel = model;
     UseTemplate(45.0, true);
   }
   void TearDown() override {
     configuration.reset();
     assembly.selection.clear();
+    assembly.hostModel.Release();
     components.clear();
     parts.clear();
     HostModelTest::TearDown();
@@ -577,6 +581,53 @@ TEST_F(AssemblyOperationsHelper, RatesFollowTheTemplateUnitsOnlyWhereAUnitConver
     Weldment::AssemblyOperationsHelper(*configuration).ClearOperations();
   }
   EXPECT_EQ(Weldment::CountLiveCustomOperations(), 0);
+}
+
+TEST_F(AssemblyOperationsHelper, TemplateRowsMakeFollowAndDropTheirOperations) {
+  configtest::TemplateSpec spec;
+  spec.info.units = 1;
+  auto row = [](int32_t id, const char16_t* name, int32_t type, double cost, bool always) {
+    Weldment::CustomOperationInfo info;
+    info.id = id;
+    info.name = name;
+    info.type = type;
+    info.cost = cost;
+    info.always_include = always;
+    return info;
+  };
+  *spec.operationRows = {row(1, u"Weld prep", 6, 3.0, true), row(2, u"Deburr", 0, 5.0, true),
+                         row(3, u"Paint", 2, 4.0, false)};
+  configuration->costingTemplate = std::make_shared<configtest::FakeWeldmentTemplate>(spec);
+  CustomOperationInterface* mine = AddAssemblyOperation(u"Fit", u"Fit <1>", 29);
+  CustomOperationInterface* orphan = Weldment::CreateCustomOperation(2, configuration.get());
+  orphan->SetTemplateOperationId(9);
+  ASSERT_TRUE(configuration->AddCustomOperation(orphan));
+  const int32_t liveBefore = Weldment::CountLiveCustomOperations();
+
+  Weldment::AssemblyOperationsHelper helper(*configuration);
+  helper.SyncOperationsWithTemplate();
+  // The body row makes nothing, the per-part row a per-component operation covering every component, the
+  // row not always included nothing; the operation whose row is gone is destroyed.
+  std::list<CustomOperationInterface*>& operations = configuration->GetCustomOperations();
+  ASSERT_EQ(operations.size(), 2u);
+  EXPECT_EQ(operations.front(), mine);
+  CustomOperationInterface* deburr = operations.back();
+  EXPECT_EQ(deburr->GetKind(), 8);
+  EXPECT_TRUE(deburr->IsAlwaysIncluded());
+  EXPECT_EQ(deburr->GetName(), CString(u"Deburr <1>"));
+  EXPECT_EQ(dynamic_cast<Weldment::ComponentCustomOperation*>(deburr)->GetSelectedComponentCount(), 3);
+  EXPECT_EQ(Weldment::CountLiveCustomOperations(), liveBefore);
+
+  // A changed row reaches its operation without making another; a row gone takes its operation along.
+  (*spec.operationRows)[1].cost = 7.0;
+  helper.SyncOperationsWithTemplate();
+  ASSERT_EQ(operations.size(), 2u);
+  EXPECT_DOUBLE_EQ(operations.back()->GetRate(), 7.0);
+  spec.operationRows->erase(spec.operationRows->begin() + 1);
+  helper.SyncOperationsWithTemplate();
+  ASSERT_EQ(operations.size(), 1u);
+  EXPECT_EQ(operations.front(), mine);
+  EXPECT_EQ(Weldment::CountLiveCustomOperations(), liveBefore - 1);
 }
 
 }  // namespace new_assembly_operation_box_test
