@@ -524,7 +524,7 @@ TEST_F(AssemblyOperationsHelper, EditingRenamesTheUsersOperationsAndTheirLabelPr
   }
 }
 
-TEST_F(AssemblyOperationsHelper, SplitNumberAndTemplateRows) {
+TEST_F(AssemblyOperationsHelper, SplitFindNumberAndTemplateRows) {
   AddAssemblyOperation(u"Fit", u"Fit <1>", 29);
   for (int n = 0; n < 2; ++n) ASSERT_TRUE(configuration->AddCustomOperation(Weldment::CreateCustomOperation(2, configuration.get())));
   std::list<CustomOperationInterface*> componentOperations, assemblyOperations;
@@ -532,6 +532,9 @@ TEST_F(AssemblyOperationsHelper, SplitNumberAndTemplateRows) {
   EXPECT_EQ(componentOperations.size(), 2u);
   ASSERT_EQ(assemblyOperations.size(), 1u);
   EXPECT_EQ(assemblyOperations.front()->GetKind(), 10);
+
+  EXPECT_EQ(configuration->FindCustomOperation(u"fit"), 1);
+  EXPECT_EQ(configuration->FindCustomOperation(u"Fit <1>"), 0);
 
   EXPECT_EQ(configuration->MakeNumberedName(u"Deburr"), CString(u"Deburr <1>"));
   EXPECT_EQ(configuration->MakeNumberedName(u"Deburr"), CString(u"Deburr <2>"));
