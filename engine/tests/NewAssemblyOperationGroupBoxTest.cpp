@@ -1,7 +1,8 @@
 // The assembly-operation box and the assembly configuration's custom operations over the stand-in host:
 // an assembly of three part components, a configuration whose multibody template proposes 45 per hour,
-// the box built on a page without host, the live cost, what accepting adds or replaces, and the
-// configuration's removal, editing, splitting, numbering and rate conversion of its operations.
+// the box built on a page without host, the live cost, what accepting adds or replaces, the page the
+// project opens (on a page without host and on the host's own page), and the configuration's removal,
+// editing, splitting, numbering, rate conversion and template rows of its operations.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -18,6 +19,7 @@
 #include "EngineAccessors.h"
 #include "FakeBridge.h"
 #include "HostModelTestFixture.h"
+#include "host/PropertyPage.h"
 #include "NewAssemblyOperationGroupBox.h"
 #include "PageTexts.h"
 #include "TestPartAddin.h"
@@ -439,7 +441,7 @@ TEST_F(AssemblyOperationPage, TheProjectOpensOnePageWhoseBoxReplacesTheGivenOper
   bridge.engineResources = enginetest::EngineResources();
   PagingAssemblyAddin addin;
   addin.host = app;
-  static int16_t version = 950;
+  static int16_t version = 1960;
   addin.majorVersion = ++version;
   auto project = std::make_unique<Weldment::WeldmentPrj>(&bridge, &addin);
   Weldment::SetProcessAddin(&addin);
@@ -470,6 +472,52 @@ TEST_F(AssemblyOperationPage, TheProjectOpensOnePageWhoseBoxReplacesTheGivenOper
 
   project.reset();
   Weldment::SetProcessAddin(nullptr);
+}
+
+// The controls of one host type on the open host page, in creation order.
+std::vector<long> HostControls(Morvhost::HostPropertyPage& page, long type) {
+  std::vector<long> ids;
+  for (long id : page.ControlIds())
+    if (Morvhost::HostPageControl* control = page.FindControl(id); control && control->State().type == type)
+      ids.push_back(id);
+  return ids;
+}
+
+TEST_F(AssemblyOperationPage, OnTheHostsPageThreeComponentsAtHalfAnHourAndSixtyAnHourAdd90) {
+  FakeBridge bridge;
+  bridge.engineResources = enginetest::EngineResources();
+  parttest::TestPartAddin addin;
+  addin.host = app;
+  static int16_t version = 1990;
+  addin.majorVersion = ++version;
+  auto project = std::make_unique<Weldment::WeldmentPrj>(&bridge, &addin);
+  Weldment::SetProcessAddin(&addin);
+  project->SetCurrentDocument(&assembly);
+  SelectComponents(3);
+  const double before = configuration->GetCustomOperationsCost(-1);
+
+  project->ShowAssemblyOperationPage(false, nullptr);
+  CComPtr<Morvhost::HostPropertyPage> page = app->OpenPage();
+  ASSERT_TRUE(page);
+  ASSERT_TRUE(page->IsShown());
+  const std::vector<long> texts = HostControls(*page, Morvhost::mrvPageTextbox);
+  const std::vector<long> options = HostControls(*page, Morvhost::mrvPageOption);
+  ASSERT_EQ(texts.size(), 3u);
+  ASSERT_EQ(options.size(), 2u);
+  EXPECT_EQ(page->DoType(texts[0], u"Fit"), S_OK);
+  EXPECT_EQ(page->DoType(texts[1], u"1800"), S_OK);
+  EXPECT_EQ(page->DoType(texts[2], u"60"), S_OK);
+  EXPECT_EQ(page->DoTick(options[1]), S_OK);
+  EXPECT_EQ(page->DoClose(Morvhost::mrvPageCloseOkay), S_OK);
+  EXPECT_TRUE(page->IsClosed());
+  EXPECT_EQ(project->GetOperationPage(), nullptr);
+  EXPECT_NEAR(configuration->GetCustomOperationsCost(-1) - before, 90.0, 0.01);
+
+  page.Release();
+  project.reset();
+  addin.DestroyPropertyPage();
+  Weldment::SetProcessAddin(nullptr);
+  addin.sinks.clear();
 }
 
 // ---- the configuration's operations ----
