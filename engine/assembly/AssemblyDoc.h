@@ -130,6 +130,9 @@ class AssemblyDoc : public AssemblyInterface {
   bool UpdateCustomOperationDefinition(const CString& oldName, const CString& newName, double value, int32_t kind,
                                        double secondValue, int32_t distribution, int32_t unitType) override;
   void ReleaseCustomOperationDefinition(const CString& name) override;
+  // The host's persistent ids of the components an operation keeps, so that they come back on reopening.
+  void GetObjectByPersistentID(CComPtr<IUnknown>& object, const mvuPersistentID& id) override;
+  void GetPersistentID(mvuPersistentID& id, IUnknown* object) override;
   void SelectHostEntities(const std::vector<CComPtr<IUnknown>>& objects) override;
   void SelectFeature(IUnknown* feature, int32_t append, int32_t option) override;
   void ClearHostSelection() override;

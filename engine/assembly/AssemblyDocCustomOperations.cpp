@@ -4,6 +4,7 @@
 
 #include "AssemblyDoc.h"
 #include "CustomOperationInterface.h"
+#include "HostModelCalls.h"
 
 namespace Weldment {
 
@@ -37,6 +38,18 @@ void AssemblyDoc::ReleaseCustomOperationDefinition(const CString& name) {
     if (carried) return;
   }
   m_definitions.RemoveOperation(name);
+}
+
+void AssemblyDoc::GetObjectByPersistentID(CComPtr<IUnknown>& object, const mvuPersistentID& id) {
+  CComPtr<Morvhost::IModelDocument> model;
+  GetModelDoc(model);
+  object = model ? ::GetObjectByPersistentID(id, model) : CComPtr<IUnknown>();
+}
+
+void AssemblyDoc::GetPersistentID(mvuPersistentID& id, IUnknown* object) {
+  CComPtr<Morvhost::IModelDocument> model;
+  GetModelDoc(model);
+  id = model ? ::GetPersistentID(model, object) : mvuPersistentID();
 }
 
 }  // namespace Weldment

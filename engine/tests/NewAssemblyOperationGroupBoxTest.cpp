@@ -18,10 +18,14 @@
 #include "CustomOperationsManager.h"
 #include "EngineAccessors.h"
 #include "FakeBridge.h"
+#include "HostModelCalls.h"
 #include "HostModelTestFixture.h"
 #include "host/PropertyPage.h"
 #include "NewAssemblyOperationGroupBox.h"
 #include "PageTexts.h"
+#include "mvuStreamReader.h"
+#include "mvuStreamWriter.h"
+#include "com/Stream.h"
 #include "TestPartAddin.h"
 #include "WeldmentPrj.h"
 
@@ -70,6 +74,12 @@ class OperationAssembly : public Weldment::AssemblyInterface {
   void ClearHostSelection() override { ++clears; }
   std::vector<CComPtr<IUnknown>> CollectHostEntities() override { return selection; }
   void GetModelDoc(CComPtr<Morvhost::IModelDocument>& model) override { model = hostModel; }
+  void GetObjectByPersistentID(CComPtr<IUnknown>& object, const mvuPersistentID& id) override {
+    object = hostModel ? ::GetObjectByPersistentID(id, hostModel) : CComPtr<IUnknown>();
+  }
+  void GetPersistentID(mvuPersistentID& id, IUnknown* object) override {
+    id = hostModel ? ::GetPersistentID(hostModel, object) : mvuPersistentID();
+  }
 
   Weldment::AssemblyConfigInterface* configuration = nullptr;
   Weldment::CustomOperationsManager definitions;
@@ -295,6 +305,42 @@ TEST_F(NewAssemblyOperationGroupBox, AcceptingAddsAnAssemblyOperationThatRaisesT
   const auto& definition = assembly.definitions.Definitions().at(u"Fit");
   EXPECT_EQ(definition.type, 10);
   EXPECT_EQ(configuration->recalculations, 1);
+}
+
+TEST_F(NewAssemblyOperationGroupBox, AnAddedOperationIsSavedAndReadBackWithItsComponents) {
+  Build();
+  SelectComponents(3);
+  ChooseMode(false);
+  Name()->text = u"Fit";
+  Type(Rate(), u"60");
+  Type(Time(), u"1800");
+  ASSERT_EQ(Page().Close(1), 0);
+  CComPtr<IStream> memory;
+  CreateMemoryStream(&memory);
+  {
+    mvuStreamWriter writer(memory);
+    writer << int32_t{15};
+    configuration->Write(writer);
+    writer.Flush();
+  }
+  std::vector<uint8_t> bytes;
+  GetMemoryStreamBytes(memory, &bytes);
+  box.reset();
+
+  TemplatedConfiguration reopened(&assembly);
+  CComPtr<IStream> input;
+  CreateMemoryStream(bytes.data(), bytes.size(), &input);
+  mvuStreamReader reader(input);
+  reader.ReadVersion();
+  reopened.Read(reader);
+  ASSERT_EQ(reopened.GetCustomOperations().size(), 1u);
+  auto* timed = dynamic_cast<Weldment::AssemblyOperation*>(reopened.GetCustomOperations().front());
+  ASSERT_NE(timed, nullptr);
+  EXPECT_TRUE(timed->ResolveSelection());
+  EXPECT_EQ(timed->GetName(), CString(u"Fit <1>"));
+  EXPECT_EQ(timed->GetUnitType(), 29);
+  EXPECT_EQ(timed->GetSelectedComponentCount(), 3);
+  EXPECT_NEAR(reopened.GetCustomOperationsCost(-1), 90.0, 0.01);
 }
 
 TEST_F(NewAssemblyOperationGroupBox, TheModeComesFromTheRadioButtonAndTheTemplateRateIsNotTheUsers) {
