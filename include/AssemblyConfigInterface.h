@@ -27,6 +27,8 @@ namespace Weldment {
 class AssemblyInterface;
 class AssemblyConfigInterface;
 class AssemblyFeatureInterface;
+class CustomOperationInterface;
+class mvcSetupCostInterface;
 struct AssemblyComponentRecord;
 struct AssemblySubAssemblyRecord;
 class ModelInterface;
@@ -130,6 +132,23 @@ class MRV_EXPORT_CLASS AssemblyConfigInterface {
   virtual std::list<CString> GetTemplatePaths() = 0;
   // From the Template row of the costing template; false (nothing changed) without template or row.
   virtual bool GetTemplateCurrencyInfo(CString& currency, int32_t& units, bool& showDetails) = 0;
+
+  // ---- custom operations of the assembly (component operations and assembly operations) ----
+  // Takes ownership; false, leaving the operation with the caller, for a kind an assembly keeps none of.
+  virtual bool AddCustomOperation(CustomOperationInterface* /*operation*/) { return false; }
+  // Unlinks and destroys an operation of the list, the document forgetting its definition when no other
+  // operation carries it; false, touching nothing, for one that is not in the list.
+  virtual bool RemoveCustomOperation(CustomOperationInterface* /*operation*/) { return false; }
+  // Null without a list.
+  virtual std::list<CustomOperationInterface*>* GetCustomOperationList() { return nullptr; }
+  // Every user-defined operation named `name` (any case) takes the new name, cost, setup cost and
+  // distribution; a label beginning with the old name and " - " begins with the new one.
+  virtual void EditCustomOperation(const CString& /*name*/, const CString& /*newName*/, double /*cost*/,
+                                   double /*setupCost*/, int32_t /*distribution*/) {}
+  virtual void GetCustomOperationSetups(std::list<mvcSetupCostInterface*>& /*setups*/) {}
+  // Assembly operations (kind 10) into the second list, all others into the first, in list order.
+  virtual void SplitCustomOperations(std::list<CustomOperationInterface*>& /*componentOperations*/,
+                                     std::list<CustomOperationInterface*>& /*assemblyOperations*/) {}
 
   // ---- the record in the assembly's costing data, and what its manager and wrapper need around it ----
   // The configuration's own record; a record that cannot be read whole is a read error.

@@ -243,11 +243,9 @@ double AssemblyConfigurationData::GetWeldFeaturesCost() {
   return sum;
 }
 
+// The operations carrying the definition name, so that the document can tell whether it is in use.
 int32_t AssemblyConfigurationData::FindCustomOperation(const CString& name) {
-  for (CustomOperationInterface* operation : m_customOperations) {
-    if (operation->GetName() == name) return 1;
-  }
-  return 0;
+  return AssemblyOperationsHelper(*this).CountOperationsNamed(name);
 }
 
 bool AssemblyConfigurationData::ApplyTemplate(const CString&, bool) { return false; }

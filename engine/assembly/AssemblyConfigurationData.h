@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "AssemblyConfigInterface.h"
+#include "AssemblyOperationsHelper.h"
 #include "CostEntityInterface.h"
 #include "mvuIDGenerator.h"
 #include "mvuSerializableInterface.h"
@@ -198,7 +199,24 @@ class AssemblyConfigurationData : public AssemblyConfigInterface,
   std::list<CustomOperationInterface*>& GetCustomOperations() { return m_customOperations; }
   // Takes ownership. Kind 6 (body operation) and kind 0 (part operation) are refused: a stored kind 0 is
   // read back as a component operation (kind 8) and nothing reads a kind 6 in an assembly.
-  bool AddCustomOperation(CustomOperationInterface* operation);
+  bool AddCustomOperation(CustomOperationInterface* operation) override;
+  // ---- custom operations: AssemblyOperationsHelper does the work ----
+  bool RemoveCustomOperation(CustomOperationInterface* operation) override {
+    return AssemblyOperationsHelper(*this).RemoveOperation(operation);
+  }
+  std::list<CustomOperationInterface*>* GetCustomOperationList() override { return &m_customOperations; }
+  void EditCustomOperation(const CString& name, const CString& newName, double cost, double setupCost,
+                           int32_t distribution) override {
+    AssemblyOperationsHelper(*this).EditOperations(name, newName, cost, setupCost, distribution);
+  }
+  void GetCustomOperationSetups(std::list<mvcSetupCostInterface*>& setups) override {
+    AssemblyOperationsHelper(*this).CollectOperationSetups(setups);
+  }
+  void SplitCustomOperations(std::list<CustomOperationInterface*>& componentOperations,
+                             std::list<CustomOperationInterface*>& assemblyOperations) override {
+    AssemblyOperationsHelper(*this).SplitOperations(componentOperations, assemblyOperations);
+  }
+  CString MakeNumberedName(const CString& name) { return AssemblyOperationsHelper(*this).MakeNumberedName(name); }
   const std::vector<SavedPurchasedPart>& GetSavedPurchasedParts() const { return m_savedPurchasedParts; }
   const std::vector<SavedCostedPart>& GetSavedCostedParts() const { return m_savedCostedParts; }
   const std::vector<SavedPurchasedSubAssembly>& GetSavedPurchasedSubAssemblies() const {

@@ -121,7 +121,18 @@ class AssemblyDoc : public AssemblyInterface {
   bool GetInstanceMark() override { return m_instanceMark; }
   void SetInstanceMark(bool value, bool) override { m_instanceMark = value; }
   bool ApplyTemplate(const CString& path, bool keepValues, bool recalculate) override;
+  // ---- the custom operations of the assembly and the document's definitions of them ----
   int32_t NextCustomOperationNumber(const CString& prefix) override;
+  CustomOperationInterface* CreateCustomOperation(int32_t kind, CostEntityInterface* owner) override;
+  std::vector<CustomOperationInfo> GetCustomOperations() override;
+  bool AddCustomOperationDefinition(const CString& name, double value, int32_t kind, double secondValue,
+                                    int32_t distribution, int32_t unitType) override;
+  bool UpdateCustomOperationDefinition(const CString& oldName, const CString& newName, double value, int32_t kind,
+                                       double secondValue, int32_t distribution, int32_t unitType) override;
+  void ReleaseCustomOperationDefinition(const CString& name) override;
+  // The host's persistent ids of the components an operation keeps, so that they come back on reopening.
+  void GetObjectByPersistentID(CComPtr<IUnknown>& object, const mvuPersistentID& id) override;
+  void GetPersistentID(mvuPersistentID& id, IUnknown* object) override;
   void SelectHostEntities(const std::vector<CComPtr<IUnknown>>& objects) override;
   void SelectFeature(IUnknown* feature, int32_t append, int32_t option) override;
   void ClearHostSelection() override;

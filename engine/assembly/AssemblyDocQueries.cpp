@@ -398,8 +398,6 @@ bool AssemblyDoc::ApplyTemplate(const CString& path, bool keepValues, bool) {
   return configuration && configuration->ApplyTemplate(path, keepValues);
 }
 
-int32_t AssemblyDoc::NextCustomOperationNumber(const CString&) { return 0; }
-
 CString& AssemblyDoc::GetConfigurationTemplatePath(CString& path) {
   AssemblyConfigInterface* configuration = m_configurations.GetCurrent();
   return path = configuration ? configuration->GetRequestedTemplatePath() : CString();

@@ -63,6 +63,10 @@ double ConvertRateToMetric(double rate, int32_t kind) {
 
 void ConvertCustomOperationUnits(int32_t fromUnits, int32_t toUnits,
                                  const std::list<CustomOperationInterface*>& operations) {
+  const bool toImperial = fromUnits == 1 && toUnits == 0;
+  const bool toMetric = fromUnits == 0 && toUnits == 1;
+  // Units that are not known (a template without a Template row) say nothing about the user's rates.
+  if (!toImperial && !toMetric) return;
   for (CustomOperationInterface* operation : operations) {
     // The user's own operations hold their rates in the old units; template operations are priced from
     // the template itself.
@@ -70,13 +74,10 @@ void ConvertCustomOperationUnits(int32_t fromUnits, int32_t toUnits,
     auto* geometric = dynamic_cast<GeometryBasedCustomOperationInterface*>(operation);
     if (!geometric) continue;
     const int32_t kind = geometric->GetUnitType();
+    // A rate per unit without a conversion (per component, per hour) means the same in both systems.
+    if (!FindRateKind(kind)) continue;
     const double rate = geometric->GetRate();
-    double converted = 0.0;
-    if (fromUnits == 1 && toUnits == 0)
-      converted = ConvertRateToImperial(rate, kind);
-    else if (fromUnits == 0 && toUnits == 1)
-      converted = ConvertRateToMetric(rate, kind);
-    geometric->SetRate(converted);
+    geometric->SetRate(toImperial ? ConvertRateToImperial(rate, kind) : ConvertRateToMetric(rate, kind));
   }
 }
 

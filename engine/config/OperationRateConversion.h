@@ -12,8 +12,8 @@ class CustomOperationInterface;
 // The rate per metric unit of that kind as a rate per imperial unit; 0 for a kind without a conversion.
 double ConvertRateToImperial(double rate, int32_t kind);
 double ConvertRateToMetric(double rate, int32_t kind);
-// The user-defined geometry-based operations of the list take their rate in the new units; any pair of units
-// other than 1 to 0 and 0 to 1 gives them 0. Callers call it only when the units differ.
+// The user-defined geometry-based operations of the list take their rate in the new units. Any pair of
+// units other than 1 to 0 and 0 to 1, and a unit kind without a conversion, leave the rate as it is.
 void ConvertCustomOperationUnits(int32_t fromUnits, int32_t toUnits, const std::list<CustomOperationInterface*>& operations);
 
 }  // namespace Weldment

@@ -38,7 +38,7 @@ class CustomOperationPage {
   EditOperationGroupBox<ConfigInterface>* GetConfigEditBox() const { return m_configEditBox.get(); }
   bool IsBodyMode() const { return m_bodyMode; }
 
- private:
+ protected:
   PropertyPageInterface* m_page = nullptr;
   std::unique_ptr<NewOperationGroupBox<BodyInterface>> m_bodyNewBox;
   std::unique_ptr<NewOperationGroupBox<ConfigInterface>> m_configNewBox;

@@ -15,6 +15,7 @@
 #include "ModelInterface.h"
 #include "PageHostSelection.h"
 #include "PageNumberText.h"
+#include "PageOwner.h"
 #include "PageTexts.h"
 #include "PartInterface.h"
 #include "PropertyPageControlKindInterfaces.h"
@@ -44,11 +45,11 @@ class NewOpOption {
   virtual bool Validate() = 0;
 
   int32_t GetDistributionCount(int32_t setupDistribution) {
-    return GetSetupDistributionCount(m_owner, setupDistribution);
+    return GetSetupDistributionCount(PageOwner<T>::Entity(m_owner), setupDistribution);
   }
 
  protected:
-  ModelInterface* Document() const { return m_owner ? m_owner->GetModel() : nullptr; }
+  ModelInterface* Document() const { return m_owner ? PageOwner<T>::Model(m_owner) : nullptr; }
   CString Text(UINT id) const { return mvuLoadString(m_resources, id); }
   static std::shared_ptr<UnitSystemInterface> Units() { return GetUnitSystem(); }
   CostSummaryHeadings Headings() const {
@@ -64,7 +65,7 @@ class NewOpOption {
                    double& cost) {
     ModelInterface* document = Document();
     if (!m_owner || !document) return false;
-    CustomOperationInterface* operation = document->CreateCustomOperation(GetKind(), m_owner);
+    CustomOperationInterface* operation = document->CreateCustomOperation(GetKind(), PageOwner<T>::Entity(m_owner));
     if (!operation) return false;
     ApplyToOperation(operation);
     operation->SetRate(rate);
@@ -148,7 +149,8 @@ class WeightNewOp : public NewOpOption<T> {
   void ApplyToOperation(CustomOperationInterface*) override {}
   void UpdateSummary(double rate, double setupCost, int32_t setupDistribution, int32_t) override {
     if (!this->m_owner) return;
-    const double weight = this->m_owner->GetStockWeight(false, nullptr);
+    CostEntityInterface* entity = PageOwner<T>::Entity(this->m_owner);
+    const double weight = entity ? entity->GetStockWeight(false, nullptr) : 0.0;
     if (m_weightLabel) {
       const auto units = this->Units();
       const CString amount = units ? units->Format(1, weight, 2) : mvuFormatDouble(weight, 2, true, -1e5, 1e5);
@@ -432,6 +434,41 @@ class StrokeNewOp : public NewOpOption<T> {
   PropertyPageSelectionBoxInterface* m_selectionBox;
   PropertyPageLabelInterface* m_countLabel;
   PropertyPageTextBoxInterface* m_countBox;
+};
+
+// Per component: radio A takes every component of the assembly, radio B the user's selection.
+template <class T>
+class ComponentNewOp : public SelectionNewOp<T> {
+ public:
+  using SelectionNewOp<T>::SelectionNewOp;
+  void Activate(bool) override {
+    if (!this->m_owner || !this->Document()) return;
+    pageselection::Clear(this->Document());
+    this->SetUpControls();
+  }
+  int32_t GetKind() override { return 8; }
+  void ApplyToOperation(CustomOperationInterface* operation) override {
+    auto* target = dynamic_cast<ComponentCustomOperationInterface*>(operation);
+    ModelInterface* document = this->Document();
+    if (!target || !this->m_owner || !document) return;
+    HostComponentList components;
+    for (const CComPtr<IUnknown>& object : pageselection::GetSelected(document)) {
+      CComQIPtr<Morvhost::IComponent> component(object.p);
+      if (component) components.emplace_back(component.p);
+    }
+    target->SetComponents(components);
+  }
+  void UpdateSummary(double rate, double setupCost, int32_t setupDistribution, int32_t unitType) override {
+    double cost = 0.0;
+    if (this->PreviewCost(rate, setupCost, setupDistribution, unitType, false, cost))
+      this->WriteSummary(setupCost, setupDistribution, cost, true);
+  }
+
+ protected:
+  void SelectWhole(ModelInterface* document) override { pageselection::SelectAllComponents(document); }
+  void SetFilter() override {
+    if (this->m_selectionBox) this->m_selectionBox->SetComponentFilter();
+  }
 };
 
 }  // namespace Weldment

@@ -144,7 +144,7 @@ class NewOperationGroupBox {
       if (auto* timed = dynamic_cast<TimeCustomOperationInterface*>(operation))
         m_timeOption->ShowTime(timed->GetTimeMinutes());
     // A definition several operations use keeps its kind.
-    if (m_owner && m_owner->CountCustomOperationsNamed(operation->GetName()) > 1 && m_kindCombo)
+    if (m_owner && PageOwner<T>::CountNamed(m_owner, operation->GetName()) > 1 && m_kindCombo)
       m_kindCombo->SetVisible(false);
     RefreshSummary();
   }
@@ -319,7 +319,7 @@ class NewOperationGroupBox {
     keepOpen = 0;
     if (reason != 6) m_currentOption->Deactivate();
     PageOwner<T>::Refresh(m_owner);
-    m_owner->Recalculate(false);
+    PageOwner<T>::Recalculate(m_owner);
   }
 
   void iOnHelp(bool& handled) {
@@ -342,11 +342,11 @@ class NewOperationGroupBox {
     if (WeldmentPrj* project = PeekWeldmentPrj()) project->CloseOperationPage();
   }
 
-  bool AddNewOperation() {
+  virtual bool AddNewOperation() {
     Inputs inputs;
     if (!ReadInputs(inputs)) return false;
     ModelInterface* document = Document();
-    CustomOperationInterface* operation = document ? document->CreateCustomOperation(inputs.kind, m_owner) : nullptr;
+    CustomOperationInterface* operation = document ? document->CreateCustomOperation(inputs.kind, PageOwner<T>::Entity(m_owner)) : nullptr;
     if (!operation) {
       ShowMessage(m_kindCombo, newopbox::kKindRefused);
       return false;
@@ -362,12 +362,12 @@ class NewOperationGroupBox {
     return true;
   }
 
-  bool ApplyToLoadedOperation() {
+  virtual bool ApplyToLoadedOperation() {
     Inputs inputs;
     if (!ReadInputs(inputs)) return false;
     ModelInterface* document = Document();
     CustomOperationInterface* replacement =
-        document ? document->CreateCustomOperation(inputs.kind, m_owner) : nullptr;
+        document ? document->CreateCustomOperation(inputs.kind, PageOwner<T>::Entity(m_owner)) : nullptr;
     if (!replacement) {
       ShowMessage(m_kindCombo, newopbox::kKindRefused);
       return false;
@@ -391,7 +391,7 @@ class NewOperationGroupBox {
     return true;
   }
 
- private:
+ protected:
   struct Inputs {
     CString description;
     double rate = 0.0;
@@ -470,7 +470,7 @@ class NewOperationGroupBox {
   }
 
   CString Text(UINT id) const { return mvuLoadString(m_resources, id); }
-  ModelInterface* Document() const { return m_owner ? m_owner->GetModel() : nullptr; }
+  ModelInterface* Document() const { return m_owner ? PageOwner<T>::Model(m_owner) : nullptr; }
   static void Enable(PropertyPageControlInterface* control, bool enabled) {
     if (control) control->SetEnabled(enabled);
   }

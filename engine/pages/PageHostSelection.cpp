@@ -64,6 +64,29 @@ void SelectAllBodies(ModelInterface* document) {
   });
 }
 
+void SelectAllComponents(ModelInterface* document) {
+  if (!document) return;
+  CComPtr<Morvhost::IModelDocument> host;
+  document->GetModelDoc(host);
+  CComQIPtr<Morvhost::IAssemblyDocument> assembly(host.p);
+  std::vector<CComPtr<IUnknown>> objects;
+  CComVariant list;
+  if (assembly && SUCCEEDED(assembly->GetComponents(VARIANT_TRUE, &list)) && list.vt == (VT_ARRAY | VT_DISPATCH) &&
+      list.parray) {
+    LONG lower = 0, upper = -1;
+    SafeArrayGetLBound(list.parray, 1, &lower);
+    SafeArrayGetUBound(list.parray, 1, &upper);
+    for (LONG i = lower; i <= upper; ++i) {
+      CComPtr<IDispatch> item;
+      if (SUCCEEDED(SafeArrayGetElement(list.parray, &i, &item)) && item) objects.emplace_back(item.p);
+    }
+  }
+  document->SuppressNotification(kSelectionNotification);
+  document->ClearHostSelection();
+  if (!objects.empty()) document->SelectHostEntities(objects);
+  document->ResumeNotification(kSelectionNotification);
+}
+
 }  // namespace pageselection
 
 }  // namespace Weldment

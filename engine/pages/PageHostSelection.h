@@ -19,6 +19,8 @@ std::vector<CComPtr<IUnknown>> GetSelected(ModelInterface* document);
 void SelectAllFaces(ModelInterface* document);
 void SelectAllEdges(ModelInterface* document);
 void SelectAllBodies(ModelInterface* document);
+// Every top-level component of an assembly document.
+void SelectAllComponents(ModelInterface* document);
 
 }  // namespace pageselection
 

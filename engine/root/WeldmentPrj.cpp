@@ -15,6 +15,7 @@
 #include "CostingAppBridgeInterface.h"
 #include "CostingDefaults.h"
 #include "CostingOptionsManager.h"
+#include "AssemblyOperationPage.h"
 #include "CustomOperationPage.h"
 #include "EngineAccessors.h"
 #include "ModelDocInterface.h"
@@ -411,7 +412,12 @@ void WeldmentPrj::ShowCustomOperationPage(bool flag, void* context) {
   m_operationPage->Show(flag, static_cast<CustomOperationInterface*>(context));
 }
 
-void WeldmentPrj::ShowAssemblyOperationPage(bool, void*) {}
+void WeldmentPrj::ShowAssemblyOperationPage(bool flag, void* context) {
+  if (m_operationPage) return;
+  m_closedOperationPage.reset();
+  m_operationPage = std::make_unique<AssemblyOperationPage>(m_engineResources);
+  m_operationPage->Show(flag, static_cast<CustomOperationInterface*>(context));
+}
 
 void WeldmentPrj::CloseOperationPage() {
   if (!m_operationPage) return;
