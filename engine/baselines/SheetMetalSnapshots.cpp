@@ -1,9 +1,5 @@
 #include "SheetMetalSnapshots.h"
 
-#include <cerrno>
-#include <fcntl.h>
-#include <unistd.h>
-
 #include "CostCustomOperation.h"
 #include "CustomOperationInterface.h"
 #include "CustomOperationKindInterfaces.h"
@@ -18,6 +14,11 @@
 #include "mvuPictureCodecInterface.h"
 
 #include "ui/draw/Gdiplus.h"
+
+// After the platform headers: the C library's lock names would clash with the stream's.
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace Weldment {
 

@@ -61,6 +61,8 @@ class MRV_EXPORT_CLASS SheetMetalBaselineInterface : public PartBaselineInterfac
   virtual Gdiplus::Bitmap* GetFlattenedPicture() = 0;
   virtual Gdiplus::Bitmap* GetNestingPicture() = 0;
   virtual int32_t GetNestingMethod() = 0;
+  // The baseline takes the pictures (each may be null); those it held go.
+  virtual void SetPictures(Gdiplus::Bitmap* folded, Gdiplus::Bitmap* flattened, Gdiplus::Bitmap* nesting) = 0;
 };
 
 // Writes each picture the baseline holds to a new JPEG file of its own in the private temporary folder

@@ -1,9 +1,12 @@
 // The sheet-metal snapshot: items summed under their names, the names that cost nothing, the custom
 // operations' entries; and the baseline's pictures written as JPEG files of their own.
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <limits>
 #include <memory>
+#include <stdexcept>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -13,7 +16,11 @@
 #include "BaselineOperationFakes.h"
 #include "CostCustomOperation.h"
 #include "SheetMetalBodyTestSupport.h"
+#include "SheetMetalBodyBaseline.h"
 #include "SheetMetalSnapshots.h"
+#include "EngineFakes.h"
+#include "FakeBridge.h"
+#include "WeldmentPrj.h"
 #include "mvuGdiplusJpegCodec.h"
 #include "mvuImageHelpers.h"
 #include "mvuPictureCodecInterface.h"
@@ -149,6 +156,11 @@ class PictureBaseline : public SheetMetalBaselineInterface {
   Gdiplus::Bitmap* GetFlattenedPicture() override { return flattened.get(); }
   Gdiplus::Bitmap* GetNestingPicture() override { return nesting.get(); }
   int32_t GetNestingMethod() override { return method; }
+  void SetPictures(Gdiplus::Bitmap* f, Gdiplus::Bitmap* l, Gdiplus::Bitmap* n) override {
+    folded.reset(f);
+    flattened.reset(l);
+    nesting.reset(n);
+  }
   void SetScreenshot(Gdiplus::Bitmap*) override {}
   Gdiplus::Bitmap* GetScreenshot() override { return nullptr; }
   void SetPreviewScreenshot(Gdiplus::Bitmap*) override {}
@@ -181,7 +193,9 @@ class SaveBaselinePictures_ : public ::testing::Test {
     Gdiplus::GdiplusStartup(&s_gdiplus, &input, nullptr);
     mvuGdiplusJpegCodec::InstallForThisLibrary();
   }
+  void SetUp() override { project = std::make_unique<WeldmentPrj>(&bridge, nullptr); }
   void TearDown() override {
+    project.reset();
     for (const CString& path : written)
       if (!path.IsEmpty()) std::filesystem::remove(path.ToUtf8());
   }
@@ -193,6 +207,8 @@ class SaveBaselinePictures_ : public ::testing::Test {
     return back && back->GetWidth() == 16;
   }
   std::vector<CString> written;
+  FakeBridge bridge;
+  std::unique_ptr<WeldmentPrj> project;
   static inline ULONG_PTR s_gdiplus = 0;
 };
 
@@ -222,8 +238,12 @@ TEST_F(SaveBaselinePictures_, WritesOnlyThePicturesHeldAndTheNestingOneOnlyForMe
     EXPECT_EQ(IsJpegFile(nesting), c.nestingFile);
     if (!c.foldedFile) EXPECT_EQ(folded, CString(u"as passed"));
     if (!c.nestingFile) EXPECT_EQ(nesting, CString(u"as passed"));
-    // Every picture a file of its own.
+    // Every picture a file of its own, which the project deletes with the session.
     if (c.foldedFile && c.flattenedFile) EXPECT_NE(folded, flattened);
+    const std::vector<CString>& registered = project->GetTemporaryFiles();
+    for (const CString& path : {folded, flattened, nesting})
+      EXPECT_EQ(std::find(registered.begin(), registered.end(), path) != registered.end(), IsJpegFile(path))
+          << path.ToUtf8();
   }
 }
 
@@ -237,6 +257,87 @@ TEST_F(SaveBaselinePictures_, AFailedSaveIsReportedAndLeavesThePath) {
   mvuPictureCodecInterface::Install(installed);
   EXPECT_FALSE(saved);
   EXPECT_EQ(folded, CString(u"as passed"));
+}
+
+// What the document heard, in order.
+struct BaselineEventLog {
+  std::vector<std::string> events;
+  void Setting(PartInterface*) { events.push_back("before"); }
+  void Set(PartInterface*) { events.push_back("after"); }
+};
+
+std::vector<std::string>& MakerLog() {
+  static std::vector<std::string> log;
+  return log;
+}
+std::unique_ptr<SheetMetalBaselineInterface> MakePictureBaseline(SheetMetalBodyInterface&) {
+  MakerLog().push_back("made");
+  return std::make_unique<PictureBaseline>();
+}
+std::unique_ptr<SheetMetalBaselineInterface> FailToMakeBaseline(SheetMetalBodyInterface&) {
+  throw std::runtime_error("no material");
+}
+
+class SheetMetalBodyBaseline_ : public SaveBaselinePictures_ {
+ protected:
+  void SetUp() override {
+    SaveBaselinePictures_::SetUp();
+    MakerLog().clear();
+    part.BaselineSetting += std::make_pair(&log, &BaselineEventLog::Setting);
+    part.BaselineSet += std::make_pair(&log, &BaselineEventLog::Set);
+  }
+  void TearDown() override {
+    SheetMetalBodyBaseline::InstallMaker(nullptr);
+    SaveBaselinePictures_::TearDown();
+  }
+  SheetMetalBaselinePictures Pictures() {
+    MakerLog().push_back("pictures");
+    SheetMetalBaselinePictures pictures;
+    pictures.folded = SheetMetalTestPicture();
+    pictures.nesting = SheetMetalTestPicture();
+    return pictures;
+  }
+  FakePart part;
+  BaselineEventLog log;
+  SnapshotSheetMetalBodyFake body;
+};
+
+TEST_F(SheetMetalBodyBaseline_, ANewBaselineTakesThePicturesAndReplacesTheFormerOne) {
+  SheetMetalBodyBaseline::InstallMaker(&MakePictureBaseline);
+  SheetMetalBodyBaseline holder;
+  ASSERT_TRUE(holder.Set(body, &part, [&] { return Pictures(); }));
+  SheetMetalBaselineInterface* first = holder.Get();
+  ASSERT_NE(first, nullptr);
+  EXPECT_NE(first->GetFoldedPicture(), nullptr);
+  EXPECT_EQ(first->GetFlattenedPicture(), nullptr);
+  EXPECT_NE(first->GetNestingPicture(), nullptr);
+  EXPECT_EQ(MakerLog(), (std::vector<std::string>{"pictures", "made"}));
+  EXPECT_EQ(log.events, (std::vector<std::string>{"before", "after"}));
+
+  ASSERT_TRUE(holder.Set(body, &part, [&] { return Pictures(); }));
+  EXPECT_NE(holder.Get(), nullptr);
+  holder.Clear();
+  EXPECT_EQ(holder.Get(), nullptr);
+}
+
+TEST_F(SheetMetalBodyBaseline_, ABaselineThatCannotBeMadeKeepsTheFormerOneAndStillEndsTheChange) {
+  SheetMetalBodyBaseline::InstallMaker(&MakePictureBaseline);
+  SheetMetalBodyBaseline holder;
+  holder.Set(body, &part, [&] { return Pictures(); });
+  SheetMetalBaselineInterface* former = holder.Get();
+  log.events.clear();
+
+  SheetMetalBodyBaseline::InstallMaker(&FailToMakeBaseline);
+  EXPECT_FALSE(holder.Set(body, &part, [&] { return Pictures(); }));
+  EXPECT_EQ(holder.Get(), former);
+  EXPECT_EQ(log.events, (std::vector<std::string>{"before", "after"}));
+
+  // Until the sheet-metal baseline class is there, nothing is made and no picture is taken.
+  SheetMetalBodyBaseline::InstallMaker(nullptr);
+  MakerLog().clear();
+  EXPECT_FALSE(holder.Set(body, nullptr, [&] { return Pictures(); }));
+  EXPECT_EQ(holder.Get(), former);
+  EXPECT_TRUE(MakerLog().empty());
 }
 
 }  // namespace
