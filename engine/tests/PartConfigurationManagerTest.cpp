@@ -200,6 +200,31 @@ TEST_F(ConfigurationManager_, TheMultibodyBaselineIsKeptInTheRecord) {
   EXPECT_FALSE(loaded.HasBaseline());
 }
 
+// Before version 14 the baseline was a full configuration record: the baseline is taken from it.
+TEST_F(ConfigurationManager_, AnOldRecordsBaselineIsTakenFromItsConfiguration) {
+  StoredConfiguration old;
+  old.id = 9;
+  old.quantity = 7;
+  old.lotSize = 3;
+  old.markupApplied = true;
+  StoredConfiguration current;
+  current.id = 1;
+  current.bodies = {{1, 1, u"Body A", 1.0}};
+  StoredPart stored;
+  stored.version = 10;
+  stored.configurations = {current};
+  stored.currentId = 1;
+  stored.oldBaseline = &old;
+  ConfigurationManager manager(part.get());
+  mvuStreamReader reader = Reader(WriteStoredPart(stored));
+  manager.Read(reader);
+  ASSERT_NE(manager.GetBaseline(), nullptr);
+  EXPECT_EQ(manager.GetBaseline()->GetTotalQuantity(), 7);
+  EXPECT_EQ(manager.GetBaseline()->GetLotSize(), 3);
+  EXPECT_TRUE(manager.GetBaseline()->IsMarkUpApplied());
+  EXPECT_TRUE(manager.GetBaseline()->IsDetailedCostingShown());
+}
+
 // A part saved before any configuration was current names none with -1, and reads back with none.
 TEST_F(ConfigurationManager_, WritesMinusOneWithoutACurrentConfiguration) {
   for (bool withConfigurations : {false, true}) {
