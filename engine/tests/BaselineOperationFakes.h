@@ -10,15 +10,13 @@
 
 namespace baselinetest {
 
-using namespace Weldment;
-
 template <class Kind>
 struct SnapshotKindOperation : Kind {
   SnapshotKindOperation(int32_t kind, CString name, double cost) : kind(kind), name(std::move(name)), cost(cost) {}
   void ReadDefinition(mvuStreamReader&, bool) override {}
   int32_t GetKind() const override { return kind; }
-  CostEntityInterface* GetOwner() const override { return nullptr; }
-  std::list<mvcSetupCostInterface*> GetSetupCosts() const override { return setups; }
+  Weldment::CostEntityInterface* GetOwner() const override { return nullptr; }
+  std::list<Weldment::mvcSetupCostInterface*> GetSetupCosts() const override { return setups; }
   void SetRate(double) override {}
   double GetRate() const override { return 0; }
   bool IsUserDefined() const override { return false; }
@@ -52,7 +50,7 @@ struct SnapshotKindOperation : Kind {
   int32_t kind;
   CString name;
   double cost;
-  std::list<mvcSetupCostInterface*> setups;  // not owned
+  std::list<Weldment::mvcSetupCostInterface*> setups;  // not owned
 };
 
 template <class Kind>
@@ -60,27 +58,27 @@ struct SnapshotEntityOperation : SnapshotKindOperation<Kind> {
   SnapshotEntityOperation(int32_t kind, CString name, double cost, int32_t entities, int32_t strokes = 0)
       : SnapshotKindOperation<Kind>(kind, std::move(name), cost), entities(entities), strokes(strokes) {}
   int32_t GetEntityCount() const override { return entities; }
-  void SetEntities(HostEntityList) override {}
-  void CopyEntities(const HostEntityList&) override {}
-  void AppendEntities(const HostEntityList&) override {}
+  void SetEntities(Weldment::HostEntityList) override {}
+  void CopyEntities(const Weldment::HostEntityList&) override {}
+  void AppendEntities(const Weldment::HostEntityList&) override {}
   int32_t entities;
   int32_t strokes;
 };
 
-struct SnapshotStrokeOperation : SnapshotEntityOperation<StrokeCustomOperationInterface> {
+struct SnapshotStrokeOperation : SnapshotEntityOperation<Weldment::StrokeCustomOperationInterface> {
   using SnapshotEntityOperation::SnapshotEntityOperation;
   void SetStrokeCount(int32_t count) override { strokes = count; }
   int32_t GetStrokeCount() const override { return strokes; }
 };
 
-struct SnapshotWeightOperation : SnapshotKindOperation<WeightCustomOperationInterface> {
+struct SnapshotWeightOperation : SnapshotKindOperation<Weldment::WeightCustomOperationInterface> {
   SnapshotWeightOperation(CString name, double cost, double weight)
       : SnapshotKindOperation(1, std::move(name), cost), weight(weight) {}
   double GetWeight() override { return weight; }
   double weight;
 };
 
-struct SnapshotTimeOperation : SnapshotKindOperation<TimeCustomOperationInterface> {
+struct SnapshotTimeOperation : SnapshotKindOperation<Weldment::TimeCustomOperationInterface> {
   SnapshotTimeOperation(CString name, double cost, double minutes)
       : SnapshotKindOperation(5, std::move(name), cost), minutes(minutes) {}
   void SetTimeHours(double hours) override { minutes = hours * 60.0; }
@@ -88,8 +86,8 @@ struct SnapshotTimeOperation : SnapshotKindOperation<TimeCustomOperationInterfac
   double minutes;
 };
 
-using SnapshotPlainOperation = SnapshotKindOperation<PartCustomOperationInterface>;
-struct SnapshotFaceOperation : SnapshotEntityOperation<FaceCustomOperationInterface> {
+using SnapshotPlainOperation = SnapshotKindOperation<Weldment::PartCustomOperationInterface>;
+struct SnapshotFaceOperation : SnapshotEntityOperation<Weldment::FaceCustomOperationInterface> {
   using SnapshotEntityOperation::SnapshotEntityOperation;
   void SetUnitType(int32_t) override {}
   int32_t GetUnitType() const override { return -1; }
