@@ -11,6 +11,7 @@
 #include "EngineAccessors.h"
 #include "EngineFactories.h"
 #include "MaterialManagerInterface.h"
+#include "MultiBodyBaseline.h"
 #include "PartInterface.h"
 #include "WeldmentPrj.h"
 #include "WeldmentTemplateInterface.h"
@@ -21,6 +22,7 @@
 #include "mvuTextHelpers.h"
 
 #include "CostingAppBridgeInterface.h"
+#include "ui/draw/Gdiplus.h"
 
 namespace Weldment {
 
@@ -146,7 +148,15 @@ double ConfigurationManager::GetCurrentOperationsCost() {
   return configuration ? configuration->GetOperationsCost() : -1.0;
 }
 
-void ConfigurationManager::SetBaseline(Gdiplus::Bitmap*) {}
+void ConfigurationManager::SetBaseline(Gdiplus::Bitmap* picture) {
+  std::unique_ptr<Gdiplus::Bitmap> owned(picture);
+  if (!m_current) return;
+  auto baseline = std::make_unique<MultiBodyBaseline>(*m_current);
+  baseline->SetScreenshot(owned.release());
+  m_baseline = std::move(baseline);
+}
+
+void ConfigurationManager::ClearBaseline() { m_baseline.reset(); }
 
 void ConfigurationManager::EditCustomOperation(const CString& oldName, const CString& newName, double value,
                                                double setupValue, int32_t setupDistribution) {
@@ -228,7 +238,8 @@ mvuStreamWriter& ConfigurationManager::Write(mvuStreamWriter& writer) {
   }
   // A part saved before any configuration was costed has none current: -1 names none.
   writer << static_cast<int>(m_current ? m_current->GetId() : -1);
-  writer << false;  // no baseline
+  writer << (m_baseline != nullptr);
+  if (m_baseline) m_baseline->Write(writer);
   return writer;
 }
 
@@ -310,15 +321,21 @@ mvuStreamReader& ConfigurationManager::Read(mvuStreamReader& reader) {
     }
     int currentId = -1;
     reader >> currentId;
-    BYTE baseline = 0;
-    reader.ReadBytes(1, &baseline);
-    if (baseline == 1) {
-      if (version >= 14) CostingReadProblem::Throw(u"a multibody baseline cannot be read by this version");
-      // An old baseline is a full configuration record; it is read to be passed over.
-      int baselineId = 0;
-      reader >> baselineId;
-      ConfigurationData discarded(baselineId, nullptr);
-      discarded.Read(reader);
+    BYTE hasBaseline = 0;
+    reader.ReadBytes(1, &hasBaseline);
+    std::unique_ptr<MultiBodyBaseline> baseline;
+    if (hasBaseline == 1) {
+      if (version >= 14) {
+        baseline = std::make_unique<MultiBodyBaseline>();
+        baseline->Read(reader);
+      } else {
+        // An old baseline is a full configuration record: the baseline is taken from it.
+        int baselineId = 0;
+        reader >> baselineId;
+        ConfigurationData source(baselineId, nullptr);
+        source.Read(reader);
+        baseline = std::make_unique<MultiBodyBaseline>(source);
+      }
     }
 
     // Everything was read: the configurations read replace those of the same id.
@@ -333,6 +350,7 @@ mvuStreamReader& ConfigurationManager::Read(mvuStreamReader& reader) {
     }
     m_current = FindConfiguration(currentId);
     m_saveDate = saveDate;
+    m_baseline = std::move(baseline);
     if (count > 0 && m_owner) {
       if (WeldmentPrj* project = GetWeldmentPrj()) project->SetDataLoaded(true);
     }

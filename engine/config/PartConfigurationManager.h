@@ -22,6 +22,7 @@ namespace Weldment {
 
 class ConfigInterface;
 class ConfigurationData;
+class MultiBodyBaseline;
 class PartInterface;
 
 // The cost text the property functions ask for.
@@ -71,9 +72,12 @@ class ConfigurationManager : public mvuSerializableInterface {
   CString GetBodyPropertyTextFromStream(mvuStreamReader& reader, int32_t id, const CString& bodyName,
                                         Morvhost::IModelDocument* hostDocument, int32_t kind);
 
-  // The multibody baseline has no class of its own yet: the picture is not kept and no baseline is made.
+  // Replaces the multibody baseline with one of the current configuration holding the picture (taken
+  // over). Without a current configuration the former baseline stays and the picture is dropped.
   void SetBaseline(Gdiplus::Bitmap* picture);
-  bool HasBaseline() const { return false; }
+  void ClearBaseline();
+  MultiBodyBaseline* GetBaseline() const { return m_baseline.get(); }
+  bool HasBaseline() const { return m_baseline != nullptr; }
 
   void EditCustomOperation(const CString& oldName, const CString& newName, double value, double setupValue,
                            int32_t setupDistribution);
@@ -109,6 +113,7 @@ class ConfigurationManager : public mvuSerializableInterface {
   ConfigurationData* m_current = nullptr;
   PartInterface* m_owner;
   CString m_saveDate;
+  std::unique_ptr<MultiBodyBaseline> m_baseline;
 };
 
 }  // namespace Weldment

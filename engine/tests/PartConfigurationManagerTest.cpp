@@ -11,6 +11,7 @@
 #include "ConfigurationData.h"
 #include "EmbeddedTemplate.h"
 #include "FakePartDocument.h"
+#include "MultiBodyBaseline.h"
 #include "PartConfigurationManager.h"
 #include "mvuPathHelpers.h"
 
@@ -164,6 +165,64 @@ TEST_F(ConfigurationManager_, TwoConfigurationsRoundTripInIdOrder) {
   EXPECT_EQ(seven->GetBodies().back()->GetPersistentId(), IdOf(u"Body B"));
   EXPECT_EQ(seven->GetBodies().back()->GetName(), u"Body B");
   EXPECT_EQ(loaded.FindConfiguration(2)->GetBodies().size(), 1u);
+}
+
+// The multibody baseline travels after the current id; a damaged one fails the whole read and the manager
+// keeps the baseline it had.
+TEST_F(ConfigurationManager_, TheMultibodyBaselineIsKeptInTheRecord) {
+  ConfigurationManager manager(part.get());
+  Fill(manager);
+  manager.SetBaseline(nullptr);
+  ASSERT_NE(manager.GetBaseline(), nullptr);
+  const double total = manager.GetBaseline()->GetTotalCost();
+  manager.FindConfiguration(7)->SetTotalQuantity(40);
+  EXPECT_EQ(manager.GetBaseline()->GetTotalQuantity(), 12);
+  const std::vector<uint8_t> bytes = Write(manager);
+  mvuStreamReader walker = Reader(bytes);
+  EXPECT_TRUE(WalkRecord(walker).baseline);
+
+  ConfigurationManager loaded(part.get());
+  mvuStreamReader reader = Reader(bytes);
+  loaded.Read(reader);
+  ASSERT_NE(loaded.GetBaseline(), nullptr);
+  EXPECT_EQ(loaded.GetBaseline()->GetTotalQuantity(), 12);
+  EXPECT_EQ(loaded.GetBaseline()->GetTotalCost(), total);
+  Weldment::MultiBodyBaseline* kept = loaded.GetBaseline();
+
+  std::vector<uint8_t> cut = bytes;
+  cut.resize(cut.size() - 12);
+  mvuStreamReader damaged = Reader(cut);
+  EXPECT_THROW(loaded.Read(damaged), mvuStreamReader::mvuReadError);
+  CostingReadProblem::Take();
+  EXPECT_EQ(loaded.GetBaseline(), kept);
+
+  loaded.ClearBaseline();
+  EXPECT_FALSE(loaded.HasBaseline());
+}
+
+// Before version 14 the baseline was a full configuration record: the baseline is taken from it.
+TEST_F(ConfigurationManager_, AnOldRecordsBaselineIsTakenFromItsConfiguration) {
+  StoredConfiguration old;
+  old.id = 9;
+  old.quantity = 7;
+  old.lotSize = 3;
+  old.markupApplied = true;
+  StoredConfiguration current;
+  current.id = 1;
+  current.bodies = {{1, 1, u"Body A", 1.0}};
+  StoredPart stored;
+  stored.version = 10;
+  stored.configurations = {current};
+  stored.currentId = 1;
+  stored.oldBaseline = &old;
+  ConfigurationManager manager(part.get());
+  mvuStreamReader reader = Reader(WriteStoredPart(stored));
+  manager.Read(reader);
+  ASSERT_NE(manager.GetBaseline(), nullptr);
+  EXPECT_EQ(manager.GetBaseline()->GetTotalQuantity(), 7);
+  EXPECT_EQ(manager.GetBaseline()->GetLotSize(), 3);
+  EXPECT_TRUE(manager.GetBaseline()->IsMarkUpApplied());
+  EXPECT_TRUE(manager.GetBaseline()->IsDetailedCostingShown());
 }
 
 // A part saved before any configuration was current names none with -1, and reads back with none.

@@ -1,0 +1,174 @@
+// BM_MultiBodyBaselineStorage/bodies:200: the record of a multibody part's configurations written and read
+// back, its 200 bodies each holding a baseline with two 320 x 240 pictures and the part holding its
+// multibody baseline, against the same part without any baseline (ratio_to_plain; plain_ms beside it).
+// Most of the difference is the JPEG encoding and decoding of the pictures, two per body.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
+#include <vector>
+
+#include "BodyInterface.h"
+#include "ConfigurationData.h"
+#include "EngineAccessors.h"
+#include "EngineFactories.h"
+#include "GeneralBaseline.h"
+#include "MultiBodyBaseline.h"
+#include "PartConfigurationManager.h"
+#include "mvuGdiplusJpegCodec.h"
+#include "mvuSerializableInterface.h"
+#include "mvuStreamReader.h"
+#include "mvuStreamWriter.h"
+
+#include "../engine/tests/FakeBridge.h"
+#include "../engine/tests/NeutralBody.h"
+#include "com/MemoryStream.h"
+#include "ui/draw/Gdiplus.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+double StorageSeconds(Clock::time_point start) {
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// Whether the bodies made next take a baseline.
+bool g_bodiesHoldBaselines = false;
+
+std::unique_ptr<Gdiplus::Bitmap> StoragePicture(int seed) {
+  auto picture = std::make_unique<Gdiplus::Bitmap>(320, 240, PixelFormat32bppARGB);
+  for (int y = 0; y < 240; ++y)
+    for (int x = 0; x < 320; ++x)
+      picture->SetPixel(x, y, Gdiplus::Color(static_cast<BYTE>((x + seed) & 0xff), static_cast<BYTE>(y & 0xff),
+                                             static_cast<BYTE>((x * y) >> 8 & 0xff)));
+  return picture;
+}
+
+// A body whose record is short, followed by its baseline as a costed body keeps it.
+class StorageBody : public NeutralBody, public mvuSerializableInterface {
+ public:
+  explicit StorageBody(const mvuPersistentID& id) : m_id(id) {
+    if (!g_bodiesHoldBaselines) return;
+    m_baseline = std::make_unique<Weldment::GeneralBaseline>();
+    m_baseline->SetScreenshot(StoragePicture(1).release());
+    m_baseline->SetPreviewScreenshot(StoragePicture(2).release());
+  }
+  const mvuPersistentID& GetPersistentId() override { return m_id; }
+  int32_t GetClassKind() override { return 1; }
+  int32_t GetBodyType() override { return 1; }
+  double GetTotalCost(bool, CString*) override { return 12.5; }
+  mvuStreamWriter& Write(mvuStreamWriter& writer) override {
+    writer << CString(u"Body") << 12.5 << (m_baseline != nullptr);
+    if (m_baseline) m_baseline->Write(writer);
+    return writer;
+  }
+  mvuStreamReader& Read(mvuStreamReader& reader) override {
+    CString name;
+    double total = 0.0;
+    bool withBaseline = false;
+    reader >> name >> total >> withBaseline;
+    m_baseline.reset();
+    if (withBaseline) {
+      m_baseline = std::make_unique<Weldment::GeneralBaseline>();
+      m_baseline->Read(reader);
+    }
+    return reader;
+  }
+
+ private:
+  mvuPersistentID m_id;
+  std::unique_ptr<Weldment::GeneralBaseline> m_baseline;
+};
+
+Weldment::BodyInterface* MakeStorageBody(Weldment::ConfigurationData*, const mvuPersistentID& id) {
+  return new StorageBody(id);
+}
+void DestroyStorageBody(Weldment::BodyInterface* body) { delete body; }
+Weldment::BodyInterface* CopyStorageBody(Weldment::BodyInterface*, Weldment::ConfigurationData*,
+                                         const mvuPersistentID& id) {
+  return new StorageBody(id);
+}
+
+struct StorageSetting {
+  StorageSetting() {
+    Gdiplus::GdiplusStartupInput input;
+    Gdiplus::GdiplusStartup(&token, &input, nullptr);
+    mvuGdiplusJpegCodec::InstallForThisLibrary();
+    Weldment::SetProcessBridge(&bridge);
+    Weldment::BodyFactory::Instance().Register(Weldment::BodyTypeEnum::MachiningBody, &MakeStorageBody,
+                                               &DestroyStorageBody, &CopyStorageBody);
+  }
+  ULONG_PTR token = 0;
+  FakeBridge bridge;
+};
+
+// A part of one configuration whose bodies come from a body summary, as when a document is read.
+std::unique_ptr<Weldment::ConfigurationManager> StoragePart(int bodies, bool withBaselines) {
+  g_bodiesHoldBaselines = withBaselines;
+  auto manager = std::make_unique<Weldment::ConfigurationManager>(nullptr);
+  manager->EnsureConfiguration(1);
+  manager->ActivateConfiguration(1);
+  CComPtr<MemoryStream> stream = MemoryStream::Create();
+  {
+    mvuStreamWriter writer(stream);
+    writer << 15 << bodies;
+    for (int i = 0; i < bodies; ++i) {
+      writer << 1 << 1 << 4 << i << 12.5 << 10.0 << 2.5 << CString() << CString() << CString() << CString()
+             << CString();
+    }
+  }
+  const std::vector<uint8_t>& bytes = stream->Bytes();
+  CComPtr<MemoryStream> input = MemoryStream::Create(bytes.data(), bytes.size());
+  mvuStreamReader reader(input);
+  reader.ReadVersion();
+  manager->GetCurrentConfiguration()->ReadBodySummary(reader);
+  if (withBaselines) manager->SetBaseline(StoragePicture(3).release());
+  return manager;
+}
+
+// One save and one load of the part; the seconds they took.
+double SaveAndLoad(Weldment::ConfigurationManager& part, bool withBaselines, size_t& bytesWritten) {
+  const Clock::time_point start = Clock::now();
+  CComPtr<MemoryStream> stream = MemoryStream::Create();
+  {
+    mvuStreamWriter writer(stream);
+    writer << 15;
+    part.Write(writer);
+  }
+  const std::vector<uint8_t>& bytes = stream->Bytes();
+  bytesWritten = bytes.size();
+  g_bodiesHoldBaselines = false;  // read bodies take what their records hold
+  Weldment::ConfigurationManager loaded(nullptr);
+  CComPtr<MemoryStream> input = MemoryStream::Create(bytes.data(), bytes.size());
+  mvuStreamReader reader(input);
+  reader.ReadVersion();
+  loaded.Read(reader);
+  benchmark::DoNotOptimize(loaded.HasBaseline() == withBaselines);
+  return StorageSeconds(start);
+}
+
+void BM_MultiBodyBaselineStorage(benchmark::State& state) {
+  static StorageSetting setting;
+  const int bodies = static_cast<int>(state.range(0));
+  std::unique_ptr<Weldment::ConfigurationManager> plain = StoragePart(bodies, false);
+  std::unique_ptr<Weldment::ConfigurationManager> withBaselines = StoragePart(bodies, true);
+  double plainSeconds = 0.0, baselineSeconds = 0.0;
+  size_t plainBytes = 0, baselineBytes = 0;
+  int rounds = 0;
+  for (auto _ : state) {
+    plainSeconds += SaveAndLoad(*plain, false, plainBytes);
+    baselineSeconds += SaveAndLoad(*withBaselines, true, baselineBytes);
+    ++rounds;
+  }
+  state.counters["plain_ms"] = rounds ? plainSeconds / rounds * 1e3 : 0;
+  state.counters["baselines_ms"] = rounds ? baselineSeconds / rounds * 1e3 : 0;
+  state.counters["ratio_to_plain"] = plainSeconds > 0 ? baselineSeconds / plainSeconds : 0;
+  state.counters["plain_bytes"] = static_cast<double>(plainBytes);
+  state.counters["baseline_bytes"] = static_cast<double>(baselineBytes);
+}
+
+}  // namespace
+
+BENCHMARK(BM_MultiBodyBaselineStorage)->Arg(200)->ArgNames({"bodies"})->Unit(benchmark::kMillisecond)->Iterations(5);
+
+BENCHMARK_MAIN();
