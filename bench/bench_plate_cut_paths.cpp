@@ -1,8 +1,9 @@
 // One analysis of a machined plate on stand-in plates with 10, 100 and 500 through-holes: on plate stock
 // (recognition, the outline laid as a trimmed sheet, one cut path per loop and each hole bound to its loop
 // by touching faces) against the same analysis on block stock, where nothing is cut (recognition alone).
-// Counters per round: plate_ms and recognition_ms, the recogniser's calls of each, the cut paths and the
-// bound holes, and ratio_to_recognition (plate time over block time, both measured in the same run).
+// Counters per round: plate_ms and recognition_ms, the recogniser's calls and the host's edge, curve and
+// face queries of each, the cut paths and the bound holes, and ratio_to_recognition (plate time over block
+// time, both measured in the same run).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -46,7 +47,7 @@ void BM_PlateCutPaths(benchmark::State& state) {
   bridge.engineResources = enginetest::EngineResources();
   Weldment::SetProcessAddin(&opened.addin);
   double plate = 0, recognition = 0;
-  uint64_t plateCalls = 0, recognitionCalls = 0;
+  uint64_t plateCalls = 0, recognitionCalls = 0, plateQueries = 0, recognitionQueries = 0;
   size_t cutPaths = 0, bound = 0;
   {
     Weldment::WeldmentPrj project(&bridge, &opened.addin);
@@ -58,10 +59,12 @@ void BM_PlateCutPaths(benchmark::State& state) {
         PlateBenchBody body(&configuration, id);
         body.SetStock(2);
         const uint64_t calls = host::RecognizerCallCount();
+        const uint64_t queries = host::GeometryQueryCallCount();
         const auto start = PlateClock::now();
         body.AnalyseBody(true);
         plate += PlateSeconds(start);
         plateCalls += host::RecognizerCallCount() - calls;
+        plateQueries += host::GeometryQueryCallCount() - queries;
         cutPaths = body.GetCutPathFeatures().size();
         bound = body.BoundHoles();
       }
@@ -69,10 +72,12 @@ void BM_PlateCutPaths(benchmark::State& state) {
         PlateBenchBody body(&configuration, id);
         body.SetStock(1);
         const uint64_t calls = host::RecognizerCallCount();
+        const uint64_t queries = host::GeometryQueryCallCount();
         const auto start = PlateClock::now();
         body.AnalyseBody(true);
         recognition += PlateSeconds(start);
         recognitionCalls += host::RecognizerCallCount() - calls;
+        recognitionQueries += host::GeometryQueryCallCount() - queries;
       }
     }
   }
@@ -84,6 +89,8 @@ void BM_PlateCutPaths(benchmark::State& state) {
   state.counters["recognition_ms"] = recognition / rounds * 1e3;
   state.counters["plate_recogniser_calls"] = static_cast<double>(plateCalls) / rounds;
   state.counters["recognition_recogniser_calls"] = static_cast<double>(recognitionCalls) / rounds;
+  state.counters["plate_geometry_queries"] = static_cast<double>(plateQueries) / rounds;
+  state.counters["recognition_geometry_queries"] = static_cast<double>(recognitionQueries) / rounds;
   state.counters["cut_paths"] = static_cast<double>(cutPaths);
   state.counters["bound_holes"] = static_cast<double>(bound);
   state.counters["ratio_to_recognition"] = recognition > 0 ? plate / recognition : 0;

@@ -563,7 +563,9 @@ void AssemblyConfigurationData::SetComponentCostFromSource(ModelInterface* compo
   if (source == AssemblyCostPurchasedTable) {
     ApplyPurchasedTablePrice(part);
   } else if (source == AssemblyCostProperty) {
-    part->SetCustomCost(part->ReadCostFromProperties(GetCostPropertyNames()), AssemblyCostProperty);
+    double value = -1.0;
+    part->ReadCostFromProperties(GetCostPropertyNames(), &value);
+    part->SetCustomCost(value, AssemblyCostProperty);
   }
 }
 

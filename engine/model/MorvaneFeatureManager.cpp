@@ -251,6 +251,11 @@ std::pair<CComPtr<IFeature>, int>* MorvaneFeatureManager::FindVisitedPair(IFeatu
   return nullptr;
 }
 
+int MorvaneFeatureManager::VisitedBendCount(IFeature* feature, const mvuPersistentID& id) {
+  auto* pair = FindVisitedPair(feature, id);
+  return pair ? pair->second : -1;
+}
+
 void MorvaneFeatureManager::AddVisited(IFeature* feature, int bendCount, const mvuPersistentID& id) {
   m_currentEntry->Visited.emplace_back(CComPtr<IFeature>(feature), bendCount);
   if (id.GetLength() > 0) m_currentEntry->VisitedIndex.emplace(IdKey(id), m_currentEntry->Visited.size() - 1);

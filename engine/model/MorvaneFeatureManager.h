@@ -66,6 +66,9 @@ class MorvaneFeatureManager : public MorvaneDataManager {
   bool ClaimFeature(Morvhost::IFeature* feature);
   bool DetachFeature(Morvhost::IFeature* feature, const mvuPersistentID& id);
   bool HasUnknownIds(const std::vector<mvuPersistentID>& ids) const;
+  // The bend count the current entry's walk recorded for the feature the host calls the same object (its
+  // persistent id in hand), or -1 when the walk did not see it.
+  int VisitedBendCount(Morvhost::IFeature* feature, const mvuPersistentID& id);
 
   // Written by the owner.
   std::set<CString>& VisitSet() { return m_visitSet; }

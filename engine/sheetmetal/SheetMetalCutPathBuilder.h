@@ -50,7 +50,7 @@ struct CutPathRecord {
   mvuPersistentID bodyId;
 };
 
-class SheetMetalCutPathBuilder : public MorvaneDataManager, public CutPathBuilder {
+class SheetMetalCutPathBuilder final : public MorvaneDataManager, public CutPathBuilder {
  public:
   // `captureFlatFeatureData` runs right before a refold while the flat pattern is still open; a
   // sheet-metal owner reads its flat-pattern data there, other owners pass nothing.

@@ -5,6 +5,7 @@
 // given back, and a hole released from the end profile that holds it and nested again.
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -23,6 +24,9 @@
 #include "mvmHoleFeature.h"
 #include "mvmMillingFeature.h"
 #include "mvmPatternedHole.h"
+#include "mvuStreamReader.h"
+#include "mvuStreamWriter.h"
+#include "com/Stream.h"
 #include "EndProfileFeature.h"
 
 namespace machining_body_conversions_test {
@@ -92,6 +96,34 @@ class ConversionTest : public enginetest::HostModelTest {
     return dynamic_cast<Weldment::mvmHoleFeature*>(*it);
   }
   size_t MillingCount() { return body->GetMillFeatures().size(); }
+  Weldment::EndProfileFeature* MakeShaftWithNestedHole();
+  // The body written at the current format and read into a new body of the same host body.
+  std::unique_ptr<ConvertingBody> ReadBack() {
+    CComPtr<IStream> memory;
+    CreateMemoryStream(&memory);
+    {
+      mvuStreamWriter writer(memory);
+      writer << Weldment::PartDoc::kStorageVersion;
+      body->Write(writer);
+      writer.Flush();
+    }
+    LARGE_INTEGER start{};
+    memory->Seek(start, STREAM_SEEK_SET, nullptr);
+    auto read = std::make_unique<ConvertingBody>(configuration.get(), body->GetPersistentId());
+    mvuStreamReader reader(memory);
+    reader.ReadVersion();
+    read->Read(reader);
+    return read;
+  }
+  // The names of the listed holes of `of` that an owner keeps (a compound hole or an end profile).
+  static std::vector<std::string> ListedOwnedNames(ConvertingBody& of) {
+    std::vector<std::string> names;
+    for (Weldment::mvmHoleInterface* item : of.holes) {
+      auto* hole = dynamic_cast<Weldment::mvmHoleFeature*>(item);
+      if (hole && (hole->GetParentHole() || hole->IsTurningFeatureHole())) names.push_back(hole->GetName().ToUtf8());
+    }
+    return names;
+  }
 
   FakeBridge bridge;
   std::unique_ptr<parttest::TestPartAddin> addin;
@@ -106,6 +138,7 @@ using UnmillHole = ConversionTest;
 using ConvertFaceToEndCut = ConversionTest;
 using ExpandCompoundHole = ConversionTest;
 using ReleaseNestedHole = ConversionTest;
+using DestroyEndProfile = ConversionTest;
 
 TEST_F(UnmillHole, MilledHoleComesBackIncludedWithItsMarkAndTheMillingFeatureGoes) {
   ASSERT_EQ(body->holes.size(), 2u);
@@ -215,6 +248,80 @@ TEST_F(SplitPatternedHole, MembersCountAsHolesOnceAndTheRejoinedPatternCountsThe
   EXPECT_EQ(body->holes.size(), before);
 }
 
+// The split is kept with the body's record and by a copy of the body: the pattern still counts nothing and
+// its members are holes of the list, each once.
+TEST_F(SplitPatternedHole, TheSplitIsKeptByTheRecordAndByACopy) {
+  Weldment::mvmPatternedHole* pattern = OnlyPattern();
+  ASSERT_NE(pattern, nullptr);
+  const size_t before = body->holes.size();
+  body->SplitPatternedHole(pattern);
+  CComPtr<IStream> memory;
+  CreateMemoryStream(&memory);
+  {
+    mvuStreamWriter writer(memory);
+    writer << Weldment::PartDoc::kStorageVersion;
+    body->Write(writer);
+    writer.Flush();
+  }
+  LARGE_INTEGER start{};
+  memory->Seek(start, STREAM_SEEK_SET, nullptr);
+  ConvertingBody read(configuration.get(), body->GetPersistentId());
+  {
+    mvuStreamReader reader(memory);
+    reader.ReadVersion();
+    read.Read(reader);
+  }
+  ConvertingBody copy(*body, configuration.get(), body->GetPersistentId());
+  for (ConvertingBody* other : {&read, &copy}) {
+    SCOPED_TRACE(other == &read ? "read" : "copied");
+    ASSERT_EQ(other->patternedHoles.size(), 1u);
+    auto* kept = dynamic_cast<Weldment::mvmPatternedHole*>(other->patternedHoles.front());
+    ASSERT_NE(kept, nullptr);
+    EXPECT_FALSE(kept->IsCounted());
+    std::vector<Weldment::mvmHoleFeature*> members;
+    kept->GetHoles(members);
+    ASSERT_EQ(members.size(), 3u);
+    EXPECT_EQ(other->holes.size(), before + 3);
+    for (Weldment::mvmHoleFeature* hole : members)
+      EXPECT_EQ(std::count(other->holes.begin(), other->holes.end(), hole), 1);
+  }
+}
+
+// A recognition pass after the split, when the host no longer has the pattern: the pattern goes with its
+// members, and they leave the hole list with it.
+TEST_F(SplitPatternedHole, APatternTheHostDropsTakesItsMembersOutOfTheHoleList) {
+  Weldment::mvmPatternedHole* pattern = OnlyPattern();
+  ASSERT_NE(pattern, nullptr);
+  const size_t before = body->holes.size();
+  body->SplitPatternedHole(pattern);
+  ASSERT_EQ(body->holes.size(), before + 3);
+  pattern->SetInstanceReader([](long) { return std::optional<std::vector<Weldment::mvmPatternInstance>>(); });
+  body->AnalyseBody(true);
+  EXPECT_TRUE(body->patternedHoles.empty());
+  EXPECT_EQ(body->holes.size(), before);
+  for (Weldment::mvmHoleInterface* hole : body->holes)
+    EXPECT_EQ(dynamic_cast<Weldment::mvmHoleFeature*>(hole)->GetPattern(), nullptr);
+}
+
+// A pattern member costed by a milling feature, and the host no longer has the pattern: the milling
+// feature lets go of the hole the pattern destroys and costs nothing.
+TEST_F(MillHole, AMilledMemberOfAPatternTheHostDropsLeavesItsMillingFeature) {
+  Weldment::mvmPatternedHole* pattern = OnlyPattern();
+  ASSERT_NE(pattern, nullptr);
+  std::vector<Weldment::mvmHoleFeature*> members;
+  pattern->GetHoles(members);
+  Weldment::mvmMillingFeature* milling = body->MillHole(members[0], true);
+  ASSERT_NE(milling, nullptr);
+  pattern->SetInstanceReader([](long) { return std::optional<std::vector<Weldment::mvmPatternInstance>>(); });
+  body->AnalyseBody(true);
+  EXPECT_TRUE(body->patternedHoles.empty());
+  ASSERT_EQ(std::count(body->GetMillFeatures().begin(), body->GetMillFeatures().end(),
+                       static_cast<Weldment::mvmMillingFeatInterface*>(milling)),
+            1);
+  EXPECT_EQ(milling->GetHoleFeature(), nullptr);
+  EXPECT_FALSE(milling->IsIncluded());
+}
+
 TEST_F(MillHole, APatternMemberIsMilledAndGivenBackToItsPattern) {
   Weldment::mvmPatternedHole* pattern = OnlyPattern();
   ASSERT_NE(pattern, nullptr);
@@ -258,6 +365,8 @@ TEST_F(ExpandCompoundHole, CompoundHoleIsCostedThroughItsSubHolesAndBack) {
   EXPECT_TRUE(sub->IsIncluded());
   EXPECT_TRUE(Listed(sub));
   EXPECT_FALSE(sub->GetName().IsEmpty());
+  // Kept by the stored data: read back, the sub-hole is listed again.
+  EXPECT_EQ(ListedOwnedNames(*ReadBack()), std::vector<std::string>{sub->GetName().ToUtf8()});
 
   body->CollapseCompoundHole(sub);
   EXPECT_TRUE(compound->IsIncluded());
@@ -268,7 +377,8 @@ TEST_F(ExpandCompoundHole, CompoundHoleIsCostedThroughItsSubHolesAndBack) {
   EXPECT_TRUE(compound->IsIncluded());
 }
 
-TEST_F(ReleaseNestedHole, NestedHoleIsReleasedFromItsEndProfileAndNestedAgain) {
+// A shaft on cylinder stock whose end profile holds a hole; the profile, or null.
+Weldment::EndProfileFeature* ConversionTest::MakeShaftWithNestedHole() {
   host::TestModelBuilder builder;
   builder.Cylinder("Shaft", {0, 0, 0}, {0, 0, 1}, 0.02, 0.1).Hole(0.008, 0.01);
   const int holeId = builder.LastFeatureId();
@@ -282,6 +392,11 @@ TEST_F(ReleaseNestedHole, NestedHoleIsReleasedFromItsEndProfileAndNestedAgain) {
   for (auto* item : body->endProfiles)
     if (auto* concrete = dynamic_cast<Weldment::EndProfileFeature*>(item); concrete && concrete->GetNestedHole())
       profile = concrete;
+  return profile;
+}
+
+TEST_F(ReleaseNestedHole, NestedHoleIsReleasedFromItsEndProfileAndNestedAgain) {
+  Weldment::EndProfileFeature* profile = MakeShaftWithNestedHole();
   ASSERT_NE(profile, nullptr);
   Weldment::mvmHoleFeature* nested = profile->GetNestedHole();
 
@@ -289,11 +404,34 @@ TEST_F(ReleaseNestedHole, NestedHoleIsReleasedFromItsEndProfileAndNestedAgain) {
   EXPECT_FALSE(profile->IsIncluded());
   EXPECT_TRUE(nested->IsIncluded());
   EXPECT_TRUE(Listed(nested));
+  // Kept by the stored data: read back, the released hole is listed again.
+  EXPECT_EQ(ListedOwnedNames(*ReadBack()), std::vector<std::string>{nested->GetName().ToUtf8()});
 
   body->RevertHoleToEndProfile(nested);
   EXPECT_TRUE(profile->IsIncluded());
   EXPECT_FALSE(nested->IsIncluded());
   EXPECT_FALSE(Listed(nested));
+}
+
+// An end profile removed while its released hole is listed and milled: the hole leaves the list and the
+// milling feature costs nothing, so neither is left holding the destroyed hole.
+TEST_F(DestroyEndProfile, TheReleasedHoleLeavesTheListAndItsMillingFeature) {
+  Weldment::EndProfileFeature* profile = MakeShaftWithNestedHole();
+  ASSERT_NE(profile, nullptr);
+  Weldment::mvmHoleFeature* nested = profile->GetNestedHole();
+  body->ConvertEndProfileToHole(profile);
+  ASSERT_TRUE(Listed(nested));
+  Weldment::mvmMillingFeature* milling = body->MillHole(nested, false);
+  ASSERT_NE(milling, nullptr);
+  ASSERT_EQ(milling->GetHoleFeature(), nested);
+
+  const size_t profiles = body->endProfiles.size();
+  const auto endProfileKind = static_cast<int32_t>(Weldment::mvmFeatureTypeEnum::EndProfile);
+  EXPECT_TRUE(body->RemoveFeatureByName(profile->GetName(), endProfileKind, false));
+  EXPECT_EQ(body->endProfiles.size(), profiles - 1);
+  EXPECT_EQ(std::count(body->holes.begin(), body->holes.end(), static_cast<Weldment::mvmHoleInterface*>(nested)), 0);
+  EXPECT_EQ(milling->GetHoleFeature(), nullptr);
+  EXPECT_FALSE(milling->IsIncluded());
 }
 
 }  // namespace machining_body_conversions_test

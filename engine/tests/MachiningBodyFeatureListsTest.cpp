@@ -26,6 +26,7 @@
 #include "Fillet.h"
 #include "GrooveFeature.h"
 #include "MachiningBody.h"
+#include "PartDoc.h"
 #include "MachiningFeatureFactories.h"
 #include "ModelInterface.h"
 #include "mvmFaceFeat.h"
@@ -351,7 +352,7 @@ class MachiningBody_FeatureLists : public ::testing::Test {
 
 TEST_F(MachiningBody_FeatureLists, TheTwelveListsRoundTripInTheBodysOrder) {
   FillEveryList();
-  MemoryArchive archive(15);
+  MemoryArchive archive(Weldment::PartDoc::kStorageVersion);
   body->WriteFeatureLists(archive.Writer());
   archive.Writer() << 4242;
   copy = std::make_unique<ListBody>();

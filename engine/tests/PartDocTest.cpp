@@ -587,7 +587,7 @@ TEST_F(PartDoc, NoDataStreamsReadNothingAndRaiseNoMessage) {
   }
 }
 
-TEST_F(PartDoc, SaveWritesVersion15AndRefusesWhereItMust) {
+TEST_F(PartDoc, SaveWritesTheCurrentVersionAndRefusesWhereItMust) {
   struct Case {
     const char* name;
     std::function<void(PartDoc&, Weldment::PartDoc&)> arrange;

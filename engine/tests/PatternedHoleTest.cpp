@@ -1,7 +1,9 @@
 // Hole patterns on stand-in documents: the machined block's two-hole pattern, skipped instances, members
 // kept by host id with their names across refreshes, a vanished pattern, the totals of the included
 // holes, the thread-diameter rule and the record.
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -12,6 +14,9 @@
 #include "MachiningFeatureFactories.h"
 #include "mvmGeometricWrapper.h"
 #include "mvmPatternedHole.h"
+#include "mvuStreamReader.h"
+#include "mvuStreamWriter.h"
+#include "com/Stream.h"
 
 #include "host/TestModelBuilder.h"
 
@@ -239,7 +244,7 @@ TEST_F(mvmPatternedHole_, RecordRoundTrips) {
   Instances instances = std::vector<mvmPatternInstance>{{3, false}, {1, false}};
   mvmPatternedHole* pattern = Make(50, u"P", &instances);
   ASSERT_TRUE(pattern->Refresh());
-  MemoryArchive archive(15);
+  MemoryArchive archive(16);
   pattern->Write(archive.Writer());
   archive.Writer() << 4242;
   archive.Writer().Flush();
@@ -254,6 +259,55 @@ TEST_F(mvmPatternedHole_, RecordRoundTrips) {
   EXPECT_EQ(read->GetHostIds(), (std::set<int32_t>{1, 3}));
   EXPECT_EQ(Ids(*read), Ids(*pattern));
   EXPECT_EQ(Names(*read), Names(*pattern));
+}
+
+// The user's split is stored with the pattern from version 16; a pattern of an older record, which has no
+// such item, counts its holes, and the reader goes on right after either.
+TEST_F(mvmPatternedHole_, RecordKeepsTheSplitFromVersion16) {
+  Open(ThreeHoles());
+  Recognise();
+  Instances instances = std::vector<mvmPatternInstance>{{3, false}, {1, false}};
+  mvmPatternedHole* pattern = Make(50, u"P", &instances);
+  ASSERT_TRUE(pattern->Refresh());
+  pattern->SetCounted(false);
+  std::vector<uint8_t> current;
+  {
+    CComPtr<IStream> memory;
+    CreateMemoryStream(&memory);
+    {
+      mvuStreamWriter writer(memory);
+      writer << 16;
+      pattern->Write(writer);
+      writer.Flush();
+    }
+    GetMemoryStreamBytes(memory, &current);
+  }
+  std::vector<uint8_t> old(current.begin(), current.end() - 1);  // the same pattern without the item
+  const int32_t fifteen = 15;
+  std::memcpy(old.data(), &fifteen, sizeof fifteen);
+  const struct {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    bool counted;
+  } cases[] = {{"version 16, split", current, false}, {"version 15", old, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<uint8_t> bytes = c.bytes;
+    const int32_t next = 4242;
+    const auto* nextBytes = reinterpret_cast<const uint8_t*>(&next);
+    bytes.insert(bytes.end(), nextBytes, nextBytes + sizeof next);
+    CComPtr<IStream> memory;
+    CreateMemoryStream(bytes.data(), bytes.size(), &memory);
+    mvuStreamReader reader(memory);
+    reader.ReadVersion();
+    mvmPatternedHole* read = Make(0, u"");
+    read->Read(reader);
+    int after = 0;
+    reader >> after;
+    EXPECT_EQ(after, 4242);
+    EXPECT_EQ(read->IsCounted(), c.counted);
+    EXPECT_EQ(Ids(*read), Ids(*pattern));
+  }
 }
 
 }  // namespace patterned_hole_test

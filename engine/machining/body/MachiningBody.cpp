@@ -309,10 +309,28 @@ void MachiningBody::AttachOwnedObjects() {
     if (WeldmentPrj* project = PeekWeldmentPrj()) app.Attach(project->GetHostApplication());
     featureManager->Attach(app, model);
     featureCounter->Attach(app, model);
+    MakeCutPathBuilder(app, model);
   } else {
     featureManager = std::make_unique<MorvaneFeatureManager>(true);
     featureCounter = std::make_unique<FeatureCounter>();
   }
+  RegisterTrackedFeatureTypes();
+  RegisterCountedFeatureTypes();
+}
+
+// The host feature types the body's feature-tree walk looks at: without them it finds no bend, hem or
+// library feature.
+void MachiningBody::RegisterTrackedFeatureTypes() {
+  if (!featureManager) return;
+  for (const char16_t* name : {u"LibraryFeature", u"FormToolInstance", u"Hem", u"OneBend", u"RuledBend", u"SketchBend",
+                               u"MacroFeature", u"SMWeldBead", u"CrossBreak", u"SheetMetal", u"SweptBend",
+                               u"ToroidalBend", u"Chamfer", u"Fillet", u"Cavity"})
+    featureManager->VisitSet().insert(name);
+}
+
+void MachiningBody::RegisterCountedFeatureTypes() {
+  if (!featureCounter) return;
+  for (const char16_t* name : {u"FormToolInstance", u"LibraryFeature"}) featureCounter->VisitSet().insert(name);
 }
 
 CComPtr<Morvhost::IBody> MachiningBody::ResolveHostBody() {

@@ -104,6 +104,9 @@
 class mvuStreamReader;
 class mvuStreamWriter;
 
+// The flat pattern's cut-path builder lives outside the namespace, as its sheet-metal owners see it.
+class SheetMetalCutPathBuilder;
+
 namespace Weldment {
 
 class ConfigInterface;
@@ -116,7 +119,6 @@ class MachiningBodyRules;
 class MachiningDocumentServices;
 class MorvaneFeatureManager;
 class PartDoc;
-class SheetMetalCutPathBuilder;
 class WeldmentTaskpaneInterface;
 class mvmGeometricWrapper;
 class mvmOverrideStore;
@@ -472,6 +474,11 @@ class MRV_EXPORT_CLASS MachiningBody : public MachiningSpecificBodyInterface,
   bool ResetShopRate() override;
   void SplitPatternedHole(mvmPatternedHoleInterface* pattern) override;
   void RejoinPatternedHole(mvmHoleInterface* hole) override;
+  // The members of split patterns back in the hole list.
+  void ListSplitPatternMembers();
+  // After a read or a copy, the holes a conversion listed come back to the hole list: members of split
+  // patterns, sub-holes of expanded compound holes, holes released from their end profiles.
+  void ListConvertedHoles();
   void ConvertEndProfileToHole(EndProfileFeatureInterface* profile) override;
   void RevertHoleToEndProfile(mvmHoleInterface* hole) override;
   void ConvertFaceToEndCut(mvmFaceFeatInterface* face) override;
@@ -689,6 +696,11 @@ class MRV_EXPORT_CLASS MachiningBody : public MachiningSpecificBodyInterface,
   void BuildPlateOutline();
   // Takes the document builder's new loops, if any, and marks the loops changed.
   void TakePendingCutLoops(CutLoopList& loops);
+  // A sheet-metal body costed as plate: its own builder walks the flat pattern's loops.
+  void BuildFlatPatternLoops();
+  // Takes the loops and lengths the flat pattern gave, if new, and marks the loops changed.
+  void CollectPlateCutLoops(CutLoopList& loops, CutLoopLengths& lengths, CutPathFeatureList& snapshot);
+  SheetMetalCutPathBuilder* GetCutPathBuilder() const { return cutPathBuilder; }
   // Reconciles the cut paths, holes, milling features and chamfers with the loops; the pass's last step.
   void UpdateCutPaths(CutLoopList& loops, const CutLoopLengths& lengths, const CString& baseName,
                       CutPathFeatureList& snapshot);
@@ -711,6 +723,13 @@ class MRV_EXPORT_CLASS MachiningBody : public MachiningSpecificBodyInterface,
   void ReleaseNestedHole(EndProfileFeature* profile);
   void NestHoleInEndProfile(mvmHoleFeature* hole);
   void ForgetConvertedMilling(mvmMillingFeature* milling);
+  // Destroys an end profile; its nested hole and that hole's sub-holes leave the hole list and the milling
+  // features that cost them first. The factory's answer.
+  bool DestroyEndProfile(EndProfileFeatureInterface* profile);
+  // Holes about to go with their owner leave the hole list, the cut path bindings and the milling features
+  // that cost them (which then cost nothing).
+  void UntieHoles(const std::vector<mvmHoleFeature*>& gathered);
+  void ForgetHole(mvmHoleFeature& hole) override { UntieHoles({&hole}); }
   void RemoveVolumeFeaturesOfBodies(const std::list<CString>& keptNames, bool flag);
   void MarkAllForRefresh();
   void StoreBodyGeometry();
@@ -1011,6 +1030,9 @@ class MRV_EXPORT_CLASS MachiningBody : public MachiningSpecificBodyInterface,
   static void Free(mvmCustomSetupGroup* group);
   static void Free(mvmOverrideStore* store);
   static void Free(SheetMetalCutPathBuilder* builder);
+  void MakeCutPathBuilder(CComPtr<Morvhost::IMorvApp>& app, CComPtr<Morvhost::IModelDocument>& model);
+  void RegisterTrackedFeatureTypes();
+  void RegisterCountedFeatureTypes();
   static void Free(CostReport* report);
 
   // The body's host body is shown or hidden through the host; the cut-list item too when asked.
@@ -1200,6 +1222,8 @@ class MRV_EXPORT_CLASS MachiningBody : public MachiningSpecificBodyInterface,
   bool materialUserSet = false;
   bool constructionMark = false;
   bool formedFeaturesCosted = false;
+  // The analysis walked the host's features for the pass that follows it.
+  bool hostFeaturesCollected = false;
   bool cutPathResetSet = false;
   int32_t lastVolumeStockKind = -1;
   bool volumeReset = false;

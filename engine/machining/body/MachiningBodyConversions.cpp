@@ -12,6 +12,7 @@
 #include "PartDoc.h"
 #include "mvmFaceFeat.h"
 #include "mvmHoleFeature.h"
+#include "mvmMillingFeature.h"
 #include "mvmPatternedHole.h"
 
 namespace Weldment {
@@ -106,6 +107,39 @@ void MachiningBody::SplitPatternedHole(mvmPatternedHoleInterface* item) {
     if (hole->GetName().IsEmpty()) hole->SetName(featureNames.NextName(LoadEngineText(kConvertedHoleBaseText)));
     if (std::find(holes.begin(), holes.end(), static_cast<mvmHoleInterface*>(hole)) == holes.end())
       holes.push_back(hole);
+  }
+}
+
+void MachiningBody::ListSplitPatternMembers() {
+  for (mvmPatternedHoleInterface* item : patternedHoles) {
+    auto* pattern = dynamic_cast<mvmPatternedHole*>(item);
+    if (!pattern || pattern->IsCounted()) continue;
+    std::vector<mvmHoleFeature*> members;
+    pattern->GetHoles(members);
+    for (mvmHoleFeature* hole : members)
+      if (std::find(holes.begin(), holes.end(), static_cast<mvmHoleInterface*>(hole)) == holes.end())
+        holes.push_back(hole);
+  }
+}
+
+void MachiningBody::ListConvertedHoles() {
+  ListSplitPatternMembers();
+  auto list = [this](mvmHoleFeature* hole) {
+    if (hole && hole->IsIncluded() &&
+        std::find(holes.begin(), holes.end(), static_cast<mvmHoleInterface*>(hole)) == holes.end())
+      holes.push_back(hole);
+  };
+  // An expanded compound hole costs nothing itself and its sub-holes each; a kept one the other way round.
+  const HoleFeatureList listed = holes;
+  for (mvmHoleInterface* item : listed) {
+    auto* parent = dynamic_cast<mvmHoleFeature*>(item);
+    if (!parent || parent->GetParentHole() || parent->IsIncluded()) continue;
+    for (mvmHoleFeature* sub : parent->GetSubHoles()) list(sub);
+  }
+  // A released hole is costed on its own while its end profile is not.
+  for (EndProfileFeatureInterface* item : endProfiles) {
+    auto* profile = dynamic_cast<EndProfileFeature*>(item);
+    if (profile && !profile->IsIncluded()) list(profile->GetNestedHole());
   }
 }
 
@@ -239,6 +273,41 @@ void MachiningBody::ForgetConvertedMilling(mvmMillingFeature* milling) {
     if (auto flag = refreshFlags.find(kHoleMillingRuleKind); flag != refreshFlags.end()) flag->second = true;
     return;
   }
+}
+
+void MachiningBody::UntieHoles(const std::vector<mvmHoleFeature*>& gathered) {
+  if (gathered.empty()) return;
+  auto isGathered = [&](const mvmHoleInterface* hole) {
+    return hole && std::find(gathered.begin(), gathered.end(), hole) != gathered.end();
+  };
+  holes.remove_if(isGathered);
+  for (auto it = cutPathHoles.begin(); it != cutPathHoles.end();) {
+    if (isGathered(it->second)) {
+      it = cutPathHoles.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (mvmMillingFeatInterface* item : millingFeatures) {
+    auto* milling = dynamic_cast<mvmMillingFeature*>(item);
+    if (!milling || !isGathered(milling->GetHoleFeature())) continue;
+    milling->ConvertToHole(nullptr);
+    milling->SetIncluded(false);
+  }
+}
+
+bool MachiningBody::DestroyEndProfile(EndProfileFeatureInterface* item) {
+  if (!item) return false;
+  // Every hole the profile takes with it, listed or not: a milling feature may cost one either way.
+  std::vector<mvmHoleFeature*> gathered;
+  if (auto* profile = dynamic_cast<EndProfileFeature*>(item)) {
+    if (mvmHoleFeature* nested = profile->GetNestedHole()) {
+      gathered.push_back(nested);
+      for (mvmHoleFeature* sub : nested->GetSubHoles()) gathered.push_back(sub);
+    }
+  }
+  UntieHoles(gathered);
+  return EndProfileFeatFactory::Instance().Destroy(item);
 }
 
 }  // namespace Weldment

@@ -172,7 +172,7 @@ double MachiningBody::ComputeManufacturingCost() {
     if (CostRunFaceIncluded(face)) cost += face->GetCost();
   if (stockType == 2) {
     cost += SumFeatureCosts(cutPaths);
-    if (formedFeaturesCosted) cost += CostRunSumCosts(formedFeatures);
+    if (IsSheetMetalPlate()) cost += CostRunSumCosts(formedFeatures);
   }
   manufacturingCost = cost;
   return cost;

@@ -13,6 +13,8 @@
 #include "MachiningBody.h"
 #include "MachiningFeatureFactories.h"
 #include "PartDoc.h"
+#include "SheetMetalCutPathBuilder.h"
+#include "CostingAppBridgeInterface.h"
 #include "WeldmentPrj.h"
 #include "mvmFaceFeat.h"
 #include "mvmHoleFeature.h"
@@ -191,6 +193,40 @@ void MachiningBody::TakePendingCutLoops(CutLoopList& loops) {
   cutLoopsChanged = true;
 }
 
+void MachiningBody::CollectPlateCutLoops(CutLoopList& loops, CutLoopLengths& lengths, CutPathFeatureList& snapshot) {
+  if (!cutPathBuilder) return;
+  CutPathRecord* record = hostBody ? cutPathBuilder->GetCutPathRecord(hostBody) : nullptr;
+  if (record) {
+    analysisLimitA = record->listValue1;
+    analysisLimitB = record->listValue2;
+    analysisCountLimit = record->listValue3;
+    analysisFlag = record->wasSuppressed;
+  } else {
+    analysisLimitA = analysisLimitB = CutPathRecord::kUnsetValue;
+    analysisCountLimit = CutPathRecord::kUnsetCount;
+    analysisFlag = false;
+  }
+  if (!document || !document->GetHostBodyByPersistentId(persistentId)) return;
+  if (!record || !record->isNew || !cutPathBuilder->WasRebuilt()) return;
+
+  cutLoopsChanged = true;
+  const std::list<CutPathEdgeSet> built = record->cutPaths;
+  record->isNew = false;
+  const std::vector<double> builtLengths = cutPathBuilder->GetCutLengths();
+  if (analysisOption != lastAnalysisOption && built.size() == cutPaths.size()) SaveCutPathSettings(snapshot);
+
+  auto length = builtLengths.begin();
+  for (auto set = built.begin(); set != built.end() && length != builtLengths.end(); ++set, ++length) {
+    CutPathEdges edges;
+    for (const CComPtr<Morvhost::IEdge>& edge : *set) {
+      CComQIPtr<Morvhost::IEdge> hostEdge(edge);
+      edges.emplace_back(hostEdge.p);
+    }
+    lengths[edges] = *length;
+    loops.push_back(std::move(edges));
+  }
+}
+
 mvmCutPathFeature* MachiningBody::FindCutPathByName(const CString& name) {
   for (mvmCutPathFeatInterface* path : cutPaths)
     if (path && path->GetName() == name) return dynamic_cast<mvmCutPathFeature*>(path);
@@ -258,6 +294,16 @@ void MachiningBody::BindFeaturesToCutPath(mvmCutPathFeature* cutPath, bool isOut
     return;
   }
 }
+
+void MachiningBody::MakeCutPathBuilder(CComPtr<Morvhost::IMorvApp>& app, CComPtr<Morvhost::IModelDocument>& model) {
+  Free(cutPathBuilder);
+  // Without a project there is no bridge to ask for the texts that name the cut-list values.
+  CostingAppBridgeInterface* bridge = PeekWeldmentPrj() ? GetCostingAppBridge() : nullptr;
+  cutPathBuilder = new SheetMetalCutPathBuilder(this, bridge ? bridge->GetEngineResourceModule() : nullptr);
+  cutPathBuilder->Attach(app, model);
+}
+
+void MachiningBody::Free(SheetMetalCutPathBuilder* builder) { delete builder; }
 
 // ---- the pass's last step ----
 

@@ -13,6 +13,7 @@
 #include <iterator>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "Chamfer.h"
 #include "CostCustomOperation.h"
@@ -32,6 +33,7 @@
 #include "mvmFaceFeat.h"
 #include "mvmGeometricWrapper.h"
 #include "mvmHoleFeature.h"
+#include "mvmLibraryFeature.h"
 #include "mvmMillingFeature.h"
 #include "mvmPatternedHole.h"
 #include "mvmSetupCostFactories.h"
@@ -428,6 +430,7 @@ void MachiningBody::ReadFeatureLists(mvuStreamReader& reader, const FeatureReadC
   restore(keptVolumes, volumeFeatures);
   restore(keptFillets, fillets);
   restore(keptFormed, formedFeatures);
+  ListConvertedHoles();
   // A milling feature in hole mode read its own copy of the hole; it takes the body's hole instead.
   RelinkMilledHoles();
 }
@@ -503,6 +506,7 @@ void MachiningBody::CloneFeatureLists(const MachiningBody& source) {
       formedFeatures.push_back(copy);
   }
   CloneFeatureList(source.endCuts, endCuts);
+  ListConvertedHoles();
   // A copied milling feature made its own copy of the hole it costs; it takes this body's hole instead.
   RelinkMilledHoles();
 }
@@ -762,6 +766,9 @@ bool MachiningBody::RemoveFeatureByName(const CString& name, int32_t kind, bool 
       if (it == holes.end()) return false;
       mvmHoleInterface* hole = *it;
       holes.erase(it);
+      // A hole that a compound hole, an end profile or a pattern owns only leaves the list: its owner
+      // destroys it.
+      if (IsOwnedHole(hole)) return true;
       // Destroying the hole's setups takes them out of the body's setup groups.
       mvmHoleFactory::Instance().Destroy(hole);
       return true;
@@ -773,6 +780,11 @@ bool MachiningBody::RemoveFeatureByName(const CString& name, int32_t kind, bool 
       if (it == patternedHoles.end()) return false;
       mvmPatternedHoleInterface* pattern = *it;
       patternedHoles.erase(it);
+      if (auto* concrete = dynamic_cast<mvmPatternedHole*>(pattern)) {
+        std::vector<mvmHoleFeature*> members;
+        concrete->GetHoles(members);
+        UntieHoles(members);
+      }
       mvmPatternedHoleFactory::Instance().Destroy(pattern);
       return true;
     }
@@ -800,7 +812,7 @@ bool MachiningBody::RemoveFeatureByName(const CString& name, int32_t kind, bool 
       EndProfileFeatureInterface* profile = *it;
       endProfiles.erase(it);
       ForgetGroupedSetups(profile);
-      EndProfileFeatFactory::Instance().Destroy(profile);
+      DestroyEndProfile(profile);
       return true;
     }
     case mvmFeatureTypeEnum::Chamfer: {
@@ -1154,14 +1166,20 @@ void MachiningBody::CreateChamfersAndFillets(const CString& chamferBaseName, con
 
 void MachiningBody::CreateLibraryFeatures() {
   if (!featureManager || !featureManager->CurrentEntry()) return;
+  std::vector<mvmLibFeatInterface*> made;
   for (FeatureMember& member : featureManager->CurrentEntry()->Members) {
     if (member.key != 3) continue;
     CComPtr<IDispatch> hostFeature;
     if (member.feature) member.feature.QueryInterface(&hostFeature);
     if (mvmLibFeatInterface* feature = mvmLibraryFeatureFactory::Instance().Create(
-            mvmFeatureTypeEnum::LibraryFeature, this, featureManager.get(), featureCounter.get(), hostFeature))
+            mvmFeatureTypeEnum::LibraryFeature, this, featureManager.get(), featureCounter.get(), hostFeature)) {
       libraryFeatures.push_back(feature);
+      made.push_back(feature);
+    }
   }
+  // Each claims its host feature from the walk's pending members, so a later walk does not offer it again.
+  for (mvmLibFeatInterface* feature : made)
+    if (auto* library = dynamic_cast<mvmLibraryFeature*>(feature)) library->RebindHostFeature();
 }
 
 // ---- Later work: kept neutral here until its features exist ----

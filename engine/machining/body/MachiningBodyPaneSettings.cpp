@@ -83,7 +83,9 @@ bool MachiningBody::IsCurrentPreviewShown() {
   }
 }
 
-bool MachiningBody::IsSheetMetalPlate() { return formedFeaturesCosted; }
+// A sheet-metal body machined as plate is that plate whichever of the two flags says so: the analysis sets
+// the sheet-metal-as-plate flag, and without it the bends and hems of such a body were never costed.
+bool MachiningBody::IsSheetMetalPlate() { return formedFeaturesCosted || sheetMetalAsPlate == 1; }
 
 bool MachiningBody::RebuildCostTree() {
   WeldmentTreeViewInterface* tree = MachiningBodyCostTree(configuration);

@@ -25,7 +25,6 @@ int32_t MachiningBodyLengthCodeOfUnits(int32_t units) {
 // ---- Owned objects of kinds not made yet ----
 void MachiningBody::Free(MachiningBaseline*) {}
 void MachiningBody::Free(mvmOverrideStore*) {}
-void MachiningBody::Free(SheetMetalCutPathBuilder*) {}
 void MachiningBody::Free(CostReport*) {}
 
 // ---- Template choice and the update cycle ----

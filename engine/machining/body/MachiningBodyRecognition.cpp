@@ -12,6 +12,7 @@
 #include <cmath>
 #include <functional>
 #include <initializer_list>
+#include <list>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -31,10 +32,14 @@
 #include "FeatureCounter.h"
 #include "MorvaneFeatureManager.h"
 #include "PartDoc.h"
+#include "SheetMetalCutPathBuilder.h"
 #include "TemplateErrorException.h"
+#include "mvmBendFeature.h"
 #include "mvmFaceFeat.h"
 #include "mvmGeometricWrapper.h"
+#include "mvmHemFeature.h"
 #include "mvmHoleFeature.h"
+#include "mvmLibraryFeature.h"
 #include "mvmMillingFeature.h"
 #include "mvmPatternedHole.h"
 
@@ -279,8 +284,41 @@ void MachiningBody::AnalyseBody(bool full) {
       FitStock(faceManager, model, body, blockPreview);
       break;
   }
+  // The pass makes the features the walk above found; a second walk first would find the bends, hems and
+  // library features already seen and offer none.
+  hostFeaturesCollected = featureManager != nullptr;
   RecognizeFeatures();
   GetRules().ApplyPendingRules();
+}
+
+void MachiningBody::BuildFlatPatternLoops() {
+  if (!cutPathBuilder || !document) return;
+  CComPtr<Morvhost::IBody> body = ResolveHostBody();
+  if (!body) return;
+  if (featureManager) {
+    FeatureEntry& entry = featureManager->GetFeatureEntry(body, configuration ? configuration->GetId() : 0);
+    featureManager->SetCurrentEntry(&entry);
+  }
+  cutPathBuilder->GetCutPathRecord(body);
+  std::list<mvuPersistentID> libraryIds;
+  for (mvmLibFeatInterface* item : libraryFeatures)
+    if (auto* library = dynamic_cast<mvmLibraryFeature*>(item)) libraryIds.push_back(library->GetFeatureRef());
+  // A library feature the walk does not know yet forces the loops to be walked again.
+  double threshold = analysisLimitB;
+  if (!libraryIds.empty() && featureManager &&
+      featureManager->HasUnknownIds(std::vector<mvuPersistentID>(libraryIds.begin(), libraryIds.end())))
+    threshold = -1.0;
+  {
+    const NotificationHold hold(document, {kFeatureTreeNotification, kRebuildNotification});
+    cutPathBuilder->BuildCutPaths(persistentId, analysisLimitA, threshold, analysisCountLimit, analysisFlag,
+                                  std::move(libraryIds), analysisOption != lastAnalysisOption, false);
+  }
+  ResolveHostBody();
+  // Unfolding and refolding the flat pattern moved the model's stamp; that is no change of the user's.
+  CComPtr<Morvhost::IModelDocument> model;
+  document->GetModelDoc(model);
+  long stamp = 0;
+  if (model && SUCCEEDED(model->GetChangeStamp(&stamp))) hostChangeStamp = static_cast<int32_t>(stamp);
 }
 
 void MachiningBody::CollectHostFeatures(Morvhost::IBody* body, std::initializer_list<int32_t> held) {
@@ -386,13 +424,21 @@ void MachiningBody::RecognizeFeatures() {
   document->GetModelDoc(model);
 
   const NotificationHold hold(document, {kRebuildNotification, kFeatureTreeNotification});
+  const bool collected = hostFeaturesCollected;
+  hostFeaturesCollected = false;
   if (featureManager) {
     FeatureEntry& entry = featureManager->GetFeatureEntry(body, configuration ? configuration->GetId() : 0);
     featureManager->SetCurrentEntry(&entry);
-    featureManager->CollectFeatures(body);
+    if (!collected) featureManager->CollectFeatures(body);
   }
   if (IsCostingCancelled()) return;
 
+  // The members of split patterns are their patterns' to keep or drop: they leave the hole list for the
+  // pass and come back from the patterns that are left, whichever way the pass ends.
+  holes.remove_if([](mvmHoleInterface* hole) {
+    auto* concrete = dynamic_cast<mvmHoleFeature*>(hole);
+    return concrete && concrete->GetPattern();
+  });
   // What the pass may have to put back.
   wrapper->SelectBody(this);
   const mvmGeometricWrapper::IdSet claimsBefore =
@@ -448,6 +494,7 @@ void MachiningBody::RecognizeFeatures() {
     cutPathMillings = cutPathMillingsBefore;
     featureNames = namesBefore;
     if (mvmGeometricWrapper::IdSet* claims = wrapper->GetCurrentClaims()) *claims = claimsBefore;
+    ListSplitPatternMembers();
   };
 
   mvuVec3d first, second;
@@ -469,9 +516,16 @@ void MachiningBody::RecognizeFeatures() {
     rollback();
     return;
   }
-  if (stockType == 2) BuildPlateOutline();
+  if (stockType == 2) {
+    if (sheetMetalAsPlate && bodyCategory == 0) {
+      BuildFlatPatternLoops();
+    } else {
+      BuildPlateOutline();
+    }
+  }
 
   if (!simpleCostingFlag) RefreshFeatureLists();
+  ListSplitPatternMembers();
   CString base3081, base3082, base3083, base3084, base3085, base3086, base3128, base3014, base3013, base3018,
       base3017, base3122, base3124, base3428;
   LoadFeatureBaseNames(base3081, base3082, base3083, base3084, base3085, base3086, base3128, base3014, base3013,
@@ -498,11 +552,17 @@ void MachiningBody::RecognizeFeatures() {
     CutLoopList loops;
     CutLoopLengths lengths;
     CutPathFeatureList snapshot;
-    if (bodyCategory != 0) TakePendingCutLoops(loops);
-    // The user's settings are kept aside for the rebuilt paths when the cut path option changed since the
-    // last pass and the new loops are as many as the cut paths.
-    if (cutLoopsChanged && analysisOption != lastAnalysisOption && loops.size() == cutPaths.size())
-      SaveCutPathSettings(snapshot);
+    // The loops come from where they were built: the flat pattern of a sheet-metal body costed as plate,
+    // else the document's outline.
+    if (sheetMetalAsPlate && bodyCategory == 0) {
+      CollectPlateCutLoops(loops, lengths, snapshot);
+    } else {
+      TakePendingCutLoops(loops);
+      // The user's settings are kept aside for the rebuilt paths when the cut path option changed since
+      // the last pass and the new loops are as many as the cut paths.
+      if (cutLoopsChanged && analysisOption != lastAnalysisOption && loops.size() == cutPaths.size())
+        SaveCutPathSettings(snapshot);
+    }
     UpdateCutPaths(loops, lengths, base3081, snapshot);
     for (mvmCutPathFeatInterface* copy : snapshot) mvmCutPathFactory::Instance().Destroy(copy);
     lastAnalysisOption = analysisOption;
@@ -560,12 +620,12 @@ void MachiningBody::RefreshFeatureLists() {
   };
   auto byValidity = [](auto* feature) { return feature->GetValidity() != 0; };
 
-  SiftList(libraryFeatures, byValidity,
+  SiftList(libraryFeatures, Rebinds<mvmLibraryFeature, mvmLibFeatInterface>,
            dropWith([](mvmLibFeatInterface* f) { mvmLibraryFeatureFactory::Instance().Destroy(f); }), cancelled);
   SiftList(grooves, Rebinds<GrooveFeature, GrooveFeatureInterface>,
            dropWith([](GrooveFeatureInterface* f) { GrooveFeatFactory::Instance().Destroy(f); }), cancelled);
   SiftList(endProfiles, Rebinds<EndProfileFeature, EndProfileFeatureInterface>,
-           dropWith([](EndProfileFeatureInterface* f) { EndProfileFeatFactory::Instance().Destroy(f); }), cancelled);
+           dropWith([this](EndProfileFeatureInterface* f) { DestroyEndProfile(f); }), cancelled);
   SiftList(volumeFeatures, byValidity,
            dropWith([](VolumeFeatureInterface* f) { VolumeFeatureFactory::Instance().Destroy(f); }), cancelled);
   SiftList(millingFeatures, Rebinds<mvmMillingFeature, mvmMillingFeatInterface>,
@@ -576,14 +636,35 @@ void MachiningBody::RefreshFeatureLists() {
              auto* pattern = dynamic_cast<mvmPatternedHole*>(f);
              return pattern && pattern->Refresh();
            },
-           dropWith([](mvmPatternedHoleInterface* f) { mvmPatternedHoleFactory::Instance().Destroy(f); }), cancelled);
+           dropWith([this](mvmPatternedHoleInterface* f) {
+             if (auto* pattern = dynamic_cast<mvmPatternedHole*>(f)) {
+               std::vector<mvmHoleFeature*> members;
+               pattern->GetHoles(members);
+               UntieHoles(members);
+             }
+             mvmPatternedHoleFactory::Instance().Destroy(f);
+           }),
+           cancelled);
+  // A hole that a compound hole or an end profile owns only leaves the list: its owner destroys it.
   SiftList(holes, Rebinds<mvmHoleFeature, mvmHoleInterface>,
-           dropWith([](mvmHoleInterface* f) { mvmHoleFactory::Instance().Destroy(f); }), cancelled);
+           dropWith([](mvmHoleInterface* f) {
+             auto* owned = dynamic_cast<mvmHoleFeature*>(f);
+             if (owned && (owned->GetParentHole() || owned->IsTurningFeatureHole() || owned->GetPattern())) return;
+             mvmHoleFactory::Instance().Destroy(f);
+           }),
+           cancelled);
   SiftList(chamfers, Rebinds<Chamfer, mvmChamferInterface>,
            dropWith([](mvmChamferInterface* f) { mvmChamferFactory::Instance().Destroy(f); }), cancelled);
   SiftList(fillets, Rebinds<Fillet, mvmFilletInterface>,
            dropWith([](mvmFilletInterface* f) { mvmFilletFactory::Instance().Destroy(f); }), cancelled);
-  SiftList(formedFeatures, byValidity,
+  // Bends and hems take their host features back from the walk (a body read from a document has only the
+  // references): one the host no longer has goes, and none is offered to be made a second time.
+  SiftList(formedFeatures,
+           [](mvmFeatureInterface* f) {
+             if (auto* bend = dynamic_cast<mvmBendFeature*>(f)) return bend->RebindHostFeature();
+             if (auto* hem = dynamic_cast<mvmHemFeature*>(f)) return hem->RebindHostFeature();
+             return f->GetValidity() != 0;
+           },
            dropWith([](mvmFeatureInterface* f) { FeatureFactory::Instance().Destroy(f->GetFeatureType(), f); }),
            cancelled);
   CreateLibraryFeatures();
@@ -646,11 +727,17 @@ void MachiningBody::CreateSheetMetalFeatures() {
     mvmFeatureInterface* feature =
         FeatureFactory::Instance().Create(key, this, featureManager.get(), featureCounter.get(), hostFeature);
     if (!feature) continue;
+    if (auto* bend = dynamic_cast<mvmBendFeature*>(feature)) bend->SetName(member.name);
+    if (auto* hem = dynamic_cast<mvmHemFeature*>(feature)) hem->SetName(member.name);
     formedFeatures.push_back(feature);
     created.push_back(feature);
   }
-  // The formed features read their host feature (name, counts) when they refresh.
-  for (mvmFeatureInterface* feature : created) feature->RefreshFromTemplate();
+  // Each takes its host feature from the walk's pending members (a hem its number of bends with it), so
+  // that a later pass does not offer it again.
+  for (mvmFeatureInterface* feature : created) {
+    if (auto* bend = dynamic_cast<mvmBendFeature*>(feature)) bend->RebindHostFeature();
+    if (auto* hem = dynamic_cast<mvmHemFeature*>(feature)) hem->RebindHostFeature();
+  }
 }
 
 namespace machining_body_recognition {

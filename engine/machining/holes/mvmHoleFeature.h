@@ -22,6 +22,7 @@
 namespace Weldment {
 
 class mvmGeometricWrapper;
+class mvmHoleFeature;
 class mvmPatternedHoleInterface;
 
 // What a hole asks of its body beyond MachiningBodyInterface: the plate's cutting direction, the cut
@@ -37,6 +38,8 @@ class MRV_EXPORT_CLASS mvmHoleBodyInterface {
   virtual void ExpandCompoundHole(mvmHoleStepOwnerInterface& hole) = 0;
   // Selects the faces in the body's part document.
   virtual void SelectFaces(const std::vector<IDispatch*>& faces, bool append) = 0;
+  // A hole its owner (a pattern) is about to destroy: the body lets go of it first.
+  virtual void ForgetHole(mvmHoleFeature& /*hole*/) {}
 };
 
 using mvmHoleFeatureBase = mvmMachinedFeature<MVInternalLib::IMachiningFeatureHole, mvmHoleStepOwnerInterface>;

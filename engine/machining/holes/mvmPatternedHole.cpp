@@ -58,7 +58,8 @@ mvmPatternedHole::mvmPatternedHole(const mvmPatternedHole& source, MachiningBody
       body(owner),
       featureId(source.featureId),
       geometry(source.geometry),
-      instanceReader(source.instanceReader) {
+      instanceReader(source.instanceReader),
+      counted(source.counted) {
   for (const auto& [hostId, hole] : source.holes) {
     mvmHoleInterface* made = mvmHoleFactory::Instance().Clone(hole->GetFeatureType(), hole, owner, geometry, -1, this);
     if (auto* copy = dynamic_cast<mvmHoleFeature*>(made))
@@ -76,6 +77,12 @@ mvmPatternedHole::~mvmPatternedHole() {
 
 void mvmPatternedHole::DestroyHole(mvmHoleFeature* hole) {
   mvmHoleFactory::Instance().Destroy(static_cast<mvmHoleInterface*>(hole));
+}
+
+void mvmPatternedHole::DropHole(mvmHoleFeature* hole) {
+  // The body may list the hole (a split pattern) or cost it by a milling feature.
+  if (auto* services = dynamic_cast<mvmHoleBodyInterface*>(body)) services->ForgetHole(*hole);
+  DestroyHole(hole);
 }
 
 void mvmPatternedHole::GetHoles(std::vector<mvmHoleFeature*>& out) const {
@@ -218,7 +225,7 @@ bool mvmPatternedHole::Refresh() {
     for (auto& [hostId, hole] : holes) {
       const CString cutPath = hole->GetCutPathName();
       if (!cutPath.IsEmpty() && services) services->RemoveCutPath(cutPath);
-      DestroyHole(hole);
+      DropHole(hole);
     }
     holes.clear();
     hostIds.clear();
@@ -241,7 +248,7 @@ bool mvmPatternedHole::Refresh() {
       continue;
     }
     hostIds.erase(it->first);
-    DestroyHole(it->second);
+    DropHole(it->second);
     it = holes.erase(it);
   }
   // New members that the host bound take the first free numbers, in the host's order; the names of the
@@ -280,6 +287,7 @@ mvuStreamWriter& mvmPatternedHole::Write(mvuStreamWriter& writer) {
     hole->Write(writer);
     writer << static_cast<int>(hostId);
   }
+  writer << counted;
   return writer;
 }
 
@@ -321,6 +329,9 @@ mvuStreamReader& mvmPatternedHole::Read(mvuStreamReader& reader) {
     if (holes.count(hostId)) DestroyHole(holes[hostId]);
     holes[hostId] = hole;
   }
+  // Whether the user split the pattern came with version 16; older patterns count their holes.
+  counted = true;
+  if (reader.GetVersion() >= 16) reader >> counted;
   return reader;
 }
 

@@ -91,6 +91,8 @@ class MRV_EXPORT_CLASS mvmPatternedHole : public mvmPatternedHoleInterface {
  private:
   std::optional<std::vector<mvmPatternInstance>> ReadInstances() const;
   void DestroyHole(mvmHoleFeature* hole);
+  // Destroys a member the host no longer has, after the body let go of it.
+  void DropHole(mvmHoleFeature* hole);
   // The smallest member number no current member's name uses.
   CString NextFreeName() const;
 

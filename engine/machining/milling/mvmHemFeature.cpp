@@ -28,15 +28,6 @@ void DestroyHem(mvmFeatureInterface* hem) { delete hem; }
 
 const bool kHemRegistered = mvmHemFeature::Register();
 
-bool SameHostObject(IUnknown* a, IUnknown* b) {
-  if (!a || !b) return false;
-  CComPtr<IUnknown> first;
-  CComPtr<IUnknown> second;
-  a->QueryInterface(__uuidof(IUnknown), reinterpret_cast<void**>(&first));
-  b->QueryInterface(__uuidof(IUnknown), reinterpret_cast<void**>(&second));
-  return first && first == second;
-}
-
 }  // namespace
 
 bool mvmHemFeature::Register() {
@@ -54,15 +45,11 @@ void mvmHemFeature::GetSetupMachineIds(std::vector<int32_t>& ids) const {
 bool mvmHemFeature::RebindHostFeature() {
   CComPtr<Morvhost::IFeature> resolved;
   const bool found = RebindByReference(resolved);
-  if (found) {
-    if (FeatureEntry* entry = featureManager ? featureManager->CurrentEntry() : nullptr) {
-      for (const auto& [feature, hems] : entry->Visited) {
-        if (SameHostObject(feature, resolved)) {
-          count = hems;
-          break;
-        }
-      }
-    }
+  // The walk's record is found as the host tells sameness: two references to one feature need not be one
+  // COM object.
+  if (found && featureManager) {
+    const int hems = featureManager->VisitedBendCount(resolved, featureRef);
+    if (hems >= 0) count = hems;
   }
   if (count == 0) count = 1;
   return found;

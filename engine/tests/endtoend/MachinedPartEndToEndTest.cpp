@@ -26,8 +26,10 @@
 #include "MachiningTemplateInterface.h"
 #include "CostingOptionsInterface.h"
 #include "VolumeFeature.h"
+#include "PartDoc.h"
 #include "PartInterface.h"
 #include "TestPartAddin.h"
+#include "WeldmentFactoryKeys.h"
 #include "WeldmentPrjInterface.h"
 #include "mvcMessageBox.h"
 #include "mvcSetupCostInterface.h"
@@ -511,7 +513,8 @@ TEST(CostingAppBridge, SamplesSavedClosedAndReopenedKeepTheirFiguresNamesAndAHol
     ASSERT_TRUE(done);
     const std::vector<uint8_t> saved = StreamBytes(world.model, u"WELDMENT_STORAGE");
     ASSERT_GE(saved.size(), 4u);
-    EXPECT_EQ(std::vector<uint8_t>(saved.begin(), saved.begin() + 4), (std::vector<uint8_t>{16, 0, 0, 0}));
+    EXPECT_EQ(std::vector<uint8_t>(saved.begin(), saved.begin() + 4),
+              (std::vector<uint8_t>{Weldment::PartDoc::kStorageVersion, 0, 0, 0}));
     ASSERT_EQ(world.app->CloseDoc(CComBSTR(CString::FromUtf8(path))), S_OK);
     world.Forget();
 
@@ -600,6 +603,80 @@ TEST(CostingAppBridge, PlateCostsByCutLengthAndKeepsItAcrossSaveAndReopen) {
   const std::vector<double> kept = cutCosts(*reopened);
   ASSERT_EQ(kept.size(), byHand.size());
   for (size_t i = 0; i < byHand.size(); ++i) EXPECT_NEAR(kept[i], byHand[i], 0.01) << i;
+  EXPECT_EQ(ModalRunner::Failures(), 0);
+}
+
+// The same plate as a sheet-metal part, 10 mm thick along x, costed on a machined body the user chose in
+// place of the sheet-metal one: its loops come from its flat pattern (the outline of the -x face and the
+// rims of the holes through it), and each is priced by its length as above.
+TEST(CostingAppBridge, SheetMetalPlateMachinedAsPlateCostsByItsFlatPatternsLoops) {
+  EndToEndWorld world;
+  ASSERT_TRUE(world.templateWritten);
+  const std::string source = world.folder + "/sheet plate.mrvprt";
+  {
+    host::TestModelBuilder builder;
+    builder.Block("Plate", {0, 0, 0}, {0.01, 0.1, 0.06})
+        .Material(CString(SampleRows::kPlateMaterial).ToUtf8(), SampleRows::kDensity)
+        .SheetMetal(0.01, 0.001, 0.1, 0.06);
+    for (double diameter : {0.008, 0.012}) {
+      builder.Hole(diameter, 0.01, 0, {-1, 0, 0});
+      const host::GeomBody& plate = builder.Geometry().bodies.back();
+      builder.FaceLoop(1, false, {plate.edges[plate.edges.size() - 2].id});
+    }
+    builder.Feature("Sheet-Metal1", "SheetMetal", {"Plate"});
+    builder.Feature("Flat-Pattern1", "FlatPattern", {"Plate"}, true);
+    builder.Feature("Cut list", "SolidBodyFolder").SubFeature("Sheet<1>", "CutListFolder");
+    builder.FeatureProperty("Sheet Metal Thickness", "0.01").FeatureProperty("Bend Radius", "0.001");
+    builder.FeatureProperty("Bends", "0");
+    CComPtr<Morvhost::HostDocument> made = world.app->AddDocument(builder.Part());
+    std::string error;
+    ASSERT_TRUE(made->SaveTo(CString::FromUtf8(source), error)) << error;
+    world.app->CloseDocument(made);
+  }
+  ASSERT_TRUE(world.Open(source));
+  Weldment::ConfigInterface* configuration = world.Part()->GetCurrentConfiguration();
+  ASSERT_TRUE(configuration);
+  ASSERT_EQ(world.Bodies().size(), 1u);
+  configuration->ChangeBodyType(world.Bodies()[0], static_cast<int32_t>(Weldment::BodyTypeEnum::MachiningBody));
+  Weldment::MachiningBody* body = world.Machined(0);
+  ASSERT_TRUE(body);
+  EXPECT_EQ(body->GetBodyCategory(), 0);
+  world.CostNow();
+  EXPECT_EQ(body->GetStockType(), 2) << "a sheet-metal body is machined as plate";
+
+  const double rate = SampleRows::kLaserMachineCost + SampleRows::kLaserLabourCost;
+  auto cutCost = [&](double millimetres) { return rate * (SampleRows::kCutSecondsPerMm / 60.0 * millimetres) / 60.0; };
+  const std::vector<double> byHand = {cutCost(320.0), cutCost(kPi * 8.0), cutCost(kPi * 12.0)};
+  auto cutCosts = [](Weldment::MachiningBody& costed) {
+    std::vector<double> costs;
+    for (Weldment::mvmCutPathFeatInterface* path : costed.GetCutPathFeatures()) costs.push_back(path->GetCost());
+    std::sort(costs.begin() + (costs.empty() ? 0 : 1), costs.end());
+    return costs;
+  };
+  const std::vector<double> costed = cutCosts(*body);
+  ASSERT_EQ(costed.size(), byHand.size());
+  for (size_t i = 0; i < byHand.size(); ++i) EXPECT_NEAR(costed[i], byHand[i], 0.01) << i;
+  EXPECT_EQ(FeatureNames(body->GetCutPathFeatures()),
+            (std::vector<std::string>{"Cut Path 1", "Cut Path 2", "Cut Path 3"}));
+
+  const std::string path = world.folder + "/costed sheet plate.mrvprt";
+  long errors = 0;
+  VARIANT_BOOL done = VARIANT_FALSE;
+  ASSERT_EQ(world.model->SaveAs(CComBSTR(CString::FromUtf8(path)), 0, 0, &errors, &done), S_OK);
+  ASSERT_TRUE(done);
+  ASSERT_EQ(world.app->CloseDoc(CComBSTR(CString::FromUtf8(path))), S_OK);
+  world.Forget();
+  ASSERT_TRUE(world.Open(path));
+  Weldment::MachiningBody* reopened = world.Machined(0);
+  ASSERT_TRUE(reopened);
+  const std::vector<double> kept = cutCosts(*reopened);
+  ASSERT_EQ(kept.size(), byHand.size());
+  for (size_t i = 0; i < byHand.size(); ++i) EXPECT_NEAR(kept[i], byHand[i], 0.01) << i;
+  // Costed again, the unchanged flat pattern gives the same paths and figures.
+  world.CostNow();
+  const std::vector<double> recosted = cutCosts(*reopened);
+  ASSERT_EQ(recosted.size(), byHand.size());
+  for (size_t i = 0; i < byHand.size(); ++i) EXPECT_NEAR(recosted[i], byHand[i], 0.01) << i;
   EXPECT_EQ(ModalRunner::Failures(), 0);
 }
 
@@ -822,7 +899,7 @@ TEST(CostingAppBridge, DamagedCostingDataOpensWithOneMessageAndIsKeptUntilTheUse
   const std::vector<uint8_t>& g = golden.stored;
   auto cut = [&](size_t size) { return std::vector<uint8_t>(g.begin(), g.begin() + size); };
   std::vector<uint8_t> newer = g;
-  newer[0] = 17;
+  newer[0] = Weldment::PartDoc::kStorageVersion + 1;
   std::vector<uint8_t> countPastTheEnd = g;
   const uint32_t huge = 0x7fffffff;
   std::memcpy(&countPastTheEnd[golden.copyAt - 4], &huge, 4);
@@ -864,7 +941,7 @@ TEST(CostingAppBridge, DamagedCostingDataOpensWithOneMessageAndIsKeptUntilTheUse
   const std::vector<uint8_t> replaced = StreamBytes(world.model, u"WELDMENT_STORAGE");
   EXPECT_NE(replaced, damaged);
   ASSERT_GE(replaced.size(), 4u);
-  EXPECT_EQ(replaced[0], 16);
+  EXPECT_EQ(replaced[0], Weldment::PartDoc::kStorageVersion);
 }
 
 TEST(CostingAppBridge, BodyRecordMutatedOutsideItsTemplateCopyNeverStopsTheBlockFromOpening) {

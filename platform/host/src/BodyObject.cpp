@@ -18,13 +18,19 @@
 
 namespace host {
 
+// Ids are mostly numbered from 1 in list order, so the element at id - 1 is tried first: a body of many
+// holes is asked for its edges and faces by id thousands of times.
 const GeomFace* FindFace(const GeomBody& body, int id) {
+  if (id >= 1 && static_cast<size_t>(id) <= body.faces.size() && body.faces[id - 1].id == id)
+    return &body.faces[id - 1];
   for (const auto& f : body.faces)
     if (f.id == id) return &f;
   return nullptr;
 }
 
 const GeomEdge* FindEdge(const GeomBody& body, int id) {
+  if (id >= 1 && static_cast<size_t>(id) <= body.edges.size() && body.edges[id - 1].id == id)
+    return &body.edges[id - 1];
   for (const auto& e : body.edges)
     if (e.id == id) return &e;
   return nullptr;

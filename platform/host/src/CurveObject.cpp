@@ -11,6 +11,7 @@ CurveObject::CurveObject(BodyObject* body, int edgeId)
 }
 
 const GeomEdge* CurveObject::Data(HRESULT& hr) {
+  TallyGeometryQuery();
   GeomBody* b = m_child.Body()->Data();
   if (!b) {
     hr = m_child.Body()->Unavailable();

@@ -2,8 +2,11 @@
 #include "EdgeObject.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstdint>
 
 #include "CurveObject.h"
+#include "host/GeometryObjects.h"
 
 namespace host {
 
@@ -13,7 +16,15 @@ EdgeObject::EdgeObject(BodyObject* body, int id)
   SetEntity(body->Doc(), body->PartKey("edge", std::to_string(id)), 1);
 }
 
+namespace {
+std::atomic<uint64_t> g_geometryQueries{0};
+}  // namespace
+
+void TallyGeometryQuery() { g_geometryQueries.fetch_add(1, std::memory_order_relaxed); }
+uint64_t GeometryQueryCallCount() { return g_geometryQueries.load(std::memory_order_relaxed); }
+
 const GeomEdge* EdgeObject::Data(HRESULT& hr) {
+  TallyGeometryQuery();
   GeomBody* b = m_child.Body()->Data();
   if (!b) {
     hr = m_child.Body()->Unavailable();

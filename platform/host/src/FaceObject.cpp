@@ -17,6 +17,7 @@ FaceObject::FaceObject(BodyObject* body, int id)
 }
 
 const GeomFace* FaceObject::Data(HRESULT& hr) {
+  TallyGeometryQuery();
   GeomBody* b = Body()->Data();
   if (!b) {
     hr = Body()->Unavailable();

@@ -196,4 +196,7 @@ std::string Utf8Of(const OLECHAR* text);
 
 inline VARIANT_BOOL VBool(bool b) { return b ? VARIANT_TRUE : VARIANT_FALSE; }
 
+// Counts one edge, curve or face lookup for GeometryQueryCallCount.
+void TallyGeometryQuery();
+
 }  // namespace host

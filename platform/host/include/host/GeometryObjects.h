@@ -47,6 +47,9 @@ PLATFORM_API uint64_t RecognizerCallCount();
 // Calls made so far to `IBody::GetMassProperties` of the process's bodies, so that a benchmark can tell how
 // often a pass measures a body.
 PLATFORM_API uint64_t MassPropertiesCallCount();
+// Calls made so far to the edges, curves and faces of the process's bodies (each query of one of them), so
+// that a benchmark can tell how much geometry a pass walks.
+PLATFORM_API uint64_t GeometryQueryCallCount();
 
 // A geometry served without a document: the objects answer from `data`, which must outlive the model.
 // When the model goes, objects still held answer RPC_E_DISCONNECTED.
