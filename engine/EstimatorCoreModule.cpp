@@ -16,8 +16,10 @@ EstimatorCoreApp theEstimatorCoreApp;
 const bool kEngineBodiesRegistered = Weldment::RegisterEngineBodies();
 const bool kMoldedBodiesRegistered = Weldment::RegisterMoldedBodies();
 const bool kPrintedBodyRegistered = Weldment::RegisterAdditiveManufacturingBody();
+const bool kWeldmentBodyRegistered = Weldment::RegisterWeldmentBody();
 const bool kSheetMetalBodiesRegistered = Weldment::RegisterSheetMetalBodies();
 const bool kCustomOperationsRegistered = Weldment::RegisterCustomOperations();
 const bool kWeldFeaturesRegistered = Weldment::RegisterWeldFeatures();
+const bool kAssemblyConfigurationsRegistered = Weldment::RegisterAssemblyConfigurationData();
 
 }  // namespace

@@ -177,6 +177,9 @@ class MRV_EXPORT_CLASS SheetMetalBodyInterface : public BodyInterface {
   // 0 the blank's longest extent along the sheet's longer side, 1 along its shorter side, 2 either.
   virtual int32_t GetNestingOrientation() { return -1; }
   virtual void SetNestingOrientation(int32_t /*orientation*/) {}
+  // Follows the host model and recalculates (what the pane's cost-now does for a sheet-metal body); false
+  // when the model could not be read.
+  virtual bool UpdateFromModel(bool /*reload*/) { return false; }
 };
 
 }  // namespace Weldment

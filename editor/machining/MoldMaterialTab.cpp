@@ -1200,6 +1200,7 @@ void CastingWorkbookTransfer::Update(mteTabBase& base) {
   CString path;
   if (!page || !ChooseWorkbook(*page, path)) return;
   ShowSummary(*page, page->ImportMaterials(path, [page](const std::vector<CString>& names) {
+    mvuResourceScope scope(page->GetLanguageResources());
     return ExcelSheetNamesDialog::ChooseSheet(page, names);
   }));
 }
@@ -1208,6 +1209,7 @@ void CastingWorkbookTransfer::UpdateCosts(MoldMaterialTab& page) {
   CString path;
   if (!ChooseWorkbook(page, path)) return;
   ShowSummary(page, page.UpdateCostsFromSheet(path, [&page](const std::vector<CString>& names) {
+    mvuResourceScope scope(page.GetLanguageResources());
     return ExcelSheetNamesDialog::ChooseSheet(&page, names);
   }));
 }

@@ -77,6 +77,15 @@ void OpenBarCell(mteStructuralMaterialGrid& grid, ROWCOL row, ROWCOL column, WOR
   if (wasLocked) grid.LockReadOnly();
 }
 
+// Whether a row record holds the values the user gives a stored bar (the host's material number follows
+// the material and is left out).
+bool SameBar(const mteStructuralMaterialUIData& a, const mteStructuralMaterialUIData& b) {
+  return a.userName == b.userName && a.materialName == b.materialName && a.className == b.className &&
+         a.databaseName == b.databaseName && a.structuralStockType == b.structuralStockType &&
+         a.unitLength == b.unitLength && a.cost == b.cost && a.standard == b.standard && a.shape == b.shape &&
+         a.size == b.size;
+}
+
 MaterialInterface* MaterialOfCell(const mteStructuralMaterialGrid& grid, ROWCOL row, ROWCOL column) {
   CGXStyle style;
   grid.GetStyleRowCol(row, column, style);
@@ -434,14 +443,16 @@ bool StructuralMemberTab::CommitRow(ROWCOL row, int notify) {
   if (!classStyle.GetItemDataPtr() || !structuralpage::MaterialOfCell(m_grid, row, 2)) return false;
   if (mvuTrimmed(m_grid.GetCellText(row, 3)).IsEmpty()) return false;
   const CString typeName = mvuTrimmed(m_grid.GetValueRowCol(row, 7));
-  if (typeName.IsEmpty()) return false;
+  if (typeName.IsEmpty() && !stored) return false;
   const int type = GetStockTypeByName(typeName);
   if (type != kByLength && type != kByBar) {
-    // Nothing can be written for a type the template does not know: say so and show the row as stored.
+    // Nothing can be written for a type the template does not know (nor for none): say so and show the row
+    // as stored, not with a value the template does not hold.
     if (IsActive()) mvcShowWarning(GetBridgeResourceHandle(), LoadText(kTextUnknownType), this, false);
     RevertRow(row);
     return false;
   }
+  bool unchanged = false;
   bool written = RunGuarded(row, [&] {
     ReadRowRecord(row, newRecord);
     newRecord.structuralStockType = type;
@@ -449,6 +460,11 @@ bool StructuralMemberTab::CommitRow(ROWCOL row, int notify) {
     newRecord.finalValue = type == kByBar ? 2 : 1;
     if (const int32_t id = m_pTemplate->GetStructuralStockTypeId(type); id != 0) newRecord.stockType = id;
     newRecord.cost = ChangedNumber(row, 9, stored ? stored->cost : 0.0);
+    // A value typed again as it was is no change: no write, no undo step that undoes nothing.
+    if (stored && structuralpage::SameBar(newRecord, oldRecord)) {
+      unchanged = true;
+      return;
+    }
     mteOperationRowEditing::RunAsOneUndoStep(*m_pTemplate, [&] {
       mvmBarFullInfo newBar = ToBarRecord(newRecord);
       m_pTemplate->UpdateBar(ToBarRecord(oldRecord), newBar);
@@ -462,6 +478,7 @@ bool StructuralMemberTab::CommitRow(ROWCOL row, int notify) {
     RevertRow(row);
     return false;
   }
+  if (unchanged) return false;
   if (!stored) {
     m_records.push_back(newRecord);
   } else if (row >= 1 && row <= m_records.size()) {
@@ -832,18 +849,21 @@ void StructuralMemberTab::OnStandardChosen(mteGridCmb* combo) {
   ROWCOL row = 0, column = 0;
   if (!combo || !m_grid.GetCurrentCell(row, column)) return;
   const bool chosen = combo->GetCurSel() >= 0;
-  OnGridComboSelected(combo);
   if (!chosen && FilterText(GetFilterCombo(kStandardFilter)).IsEmpty()) {
     m_grid.MakeCellStatic(row, 5);
     m_grid.MakeCellStatic(row, 6);
     return;
   }
   if (!FilterText(GetFilterCombo(kShapeFilter)).IsEmpty()) {
+    OnGridComboSelected(combo);
     OnShapeChosen(m_grid.GetProfileCombo());
     return;
   }
+  // The shape cell is a combo cell before the current cell moves there: the grid binds a cell's control
+  // when the cell becomes current, so a cell restyled afterwards would keep its static control.
   structuralpage::OpenBarCell(m_grid, row, 5, kProfileCmbId);
   m_grid.MakeCellStatic(row, 6);
+  OnGridComboSelected(combo);
   m_grid.SetCurrentCell(row, 5, GX_SCROLLINVIEW | GX_UPDATENOW);
   if (mteGridCmb* shapes = m_grid.GetProfileCombo()) {
     shapes->Init(row, 5);
@@ -857,12 +877,13 @@ void StructuralMemberTab::OnShapeChosen(mteGridCmb* combo) {
   ROWCOL row = 0, column = 0;
   if (!combo || !m_grid.GetCurrentCell(row, column)) return;
   const bool chosen = combo->GetCurSel() >= 0;
-  OnGridComboSelected(combo);
   if (!chosen && FilterText(GetFilterCombo(kShapeFilter)).IsEmpty()) {
     m_grid.MakeCellStatic(row, 6);
     return;
   }
+  // The size cell becomes a combo cell before it becomes current (see OnStandardChosen).
   structuralpage::OpenBarCell(m_grid, row, 6, kProfileSizeCmbId);
+  OnGridComboSelected(combo);
   m_grid.SetCurrentCell(row, 6, GX_SCROLLINVIEW | GX_UPDATENOW);
   if (mteGridCmb* sizes = m_grid.GetSizeCombo()) {
     sizes->Init(row, 6);
@@ -1019,3 +1040,5 @@ void StructuralMemberTab::OnImportMaterials() {
 }
 
 }  // namespace Weldment::Machining
+
+

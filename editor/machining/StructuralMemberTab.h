@@ -109,8 +109,8 @@ class StructuralMemberTab : public mteMachiningTab {
   mvmBarFullInfo ToBarRecord(const mteStructuralMaterialUIData& record);
   // Writes the row to the template as one undo step: only the values the user changed replace the row's
   // record. A type other than the two structural types is refused and the row put back; a template error
-  // is shown once with the template and the row, and the row shows its record again. Answers whether it
-  // was written.
+  // is shown once with the template and the row, and the row shows its record again. A stored row the
+  // cells show as stored is not written. Answers whether it was written.
   bool CommitRow(ROWCOL row, int notify);
   // 7 when the template already has a bar of the record's key (every bar of it with the record's user
   // name, or the row is not stored yet), else 0.

@@ -11,6 +11,7 @@
 #include "mteTemplateEditor.h"
 #include "mvcMessageBox.h"
 #include "mvuPathHelpers.h"
+#include "mvuTextHelpers.h"
 #include "ui/mfc/CFileDialog.h"
 
 namespace Weldment::Machining {
@@ -53,6 +54,8 @@ class mteMaterialWorkbookTransfer : public mteMaterialListTransfer {
                        u"Material Files|*.xlsx;*.xls|All Files|*.*||", page);
     if (dialog.DoModal() != IDOK) return;
     const CString summary = page->ImportMaterials(dialog.GetPathName(), [page](const std::vector<CString>& names) {
+      // The picker's layout is among the page's language resources.
+      mvuResourceScope scope(page->GetLanguageResources());
       return ExcelSheetNamesDialog::ChooseSheet(page, names);
     });
     if (!summary.IsEmpty())

@@ -34,7 +34,7 @@ BOOL ExcelSheetNamesDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
       // A double click beside the names does not close the dialog.
       if (!outside) {
         m_selected = static_cast<int>(item);
-        EndDialog(-1);
+        EndDialog(IDOK);
       }
       return TRUE;
     }
@@ -45,7 +45,8 @@ BOOL ExcelSheetNamesDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
 int ExcelSheetNamesDialog::ChooseSheet(CWnd* page, const std::vector<CString>& sheetNames) {
   if (sheetNames.size() < 2) return 1;
   ExcelSheetNamesDialog dialog(page, sheetNames);
-  if (dialog.DoModal() == IDCANCEL) return 0;
+  // A picker that could not be shown chose nothing: reading the first sheet then would be a guess.
+  if (dialog.DoModal() != IDOK) return 0;
   return dialog.GetSelectedSheet() + 1;
 }
 

@@ -23,7 +23,7 @@ class ExcelSheetNamesDialog : public CDialog {
   // The selected sheet, 0-based.
   int GetSelectedSheet() const { return m_selected; }
   // What the spreadsheet import uses: sheet 1 without asking for fewer than two sheets, 0 when the user
-  // cancelled, else the chosen position + 1.
+  // cancelled or the picker could not be shown, else the chosen position + 1.
   static int ChooseSheet(CWnd* page, const std::vector<CString>& sheetNames);
 
  private:

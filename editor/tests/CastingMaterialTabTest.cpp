@@ -29,6 +29,7 @@
 #include "mteViewsTestSupport.h"
 #include "mvuExcelWorkbook.h"
 #include "mvuTextHelpers.h"
+#include "process/ExcelSheetNamesDialog.h"
 #include "process/mteExportOrUpdateMaterialNewDlg.h"
 #include "ui/TestInput.h"
 #include "ui/WindowSystem.h"
@@ -491,6 +492,12 @@ TEST(CastingWorkbookTransfer, ThePanelsButtonsAskForTheFilesAndShowTheSummary) {
 
   CString summary;
   ModalRunner::Expect([&](ModalContext& ctx) { ctx.AnswerPath(folder.Path("out.xlsx")); });
+  // A new workbook has several sheets: the picker asks, and its first sheet is the exported one.
+  UINT picker = 0;
+  ModalRunner::Expect([&](ModalContext& ctx) {
+    picker = ctx.Record().templateId;
+    ctx.Click(IDOK);
+  });
   ModalRunner::Expect([&](ModalContext& ctx) {
     summary = mtetest::BoxBody(ctx);
     for (HWND child = ::GetWindow(ctx.Window(), GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
@@ -500,6 +507,7 @@ TEST(CastingWorkbookTransfer, ThePanelsButtonsAskForTheFilesAndShowTheSummary) {
     }
   });
   host.page.GetPanel()->SecondButtonClicked();
+  EXPECT_EQ(picker, Weldment::ExcelSheetNamesDialog::kDialogId);
   EXPECT_EQ(summary.ToUtf8(), "0 updated 0 added") << "the box shows the two lines";
   EXPECT_EQ(fixture.t->GetUndoCount(), 0);
 }

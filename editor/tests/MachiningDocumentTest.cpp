@@ -9,6 +9,7 @@
 #include "MachiningGeneralTab.h"
 #include "MaterialPageTestFakes.h"
 #include "PlasticMaterialTab.h"
+#include "StructuralMemberTab.h"
 #include "ThreeDPrintingTab.h"
 #include "materials/mteStockDataGrid.h"
 #include "mteShellPictureSupport.h"
@@ -281,7 +282,7 @@ void TypeInto(CGXGridWnd& grid, ROWCOL row, ROWCOL col, const char16_t* text) {
   mrv::ui::TestInput::Key(VK_RETURN);
 }
 
-TEST(MachiningDocument, ThreeDPrintingAndPlasticEditsAskBeforeCloseAndReachTheSavedFile) {
+TEST(MachiningDocument, StructuralThreeDPrintingAndPlasticEditsAskBeforeCloseAndReachTheSavedFile) {
   mtetest::MachiningScope scope;
   // The databases know the shop's steel S235, so that the rows carry their material.
   scope.services.reset();
@@ -307,6 +308,17 @@ TEST(MachiningDocument, ThreeDPrintingAndPlasticEditsAskBeforeCloseAndReachTheSa
     plastic.material.name = u"Filled";
     plastic.cost = 2;
     t->AddPlasticMaterial(plastic);
+    Weldment::mvmBarFullInfo bar;
+    static_cast<Weldment::mvmMaterialFullInfo&>(bar) = steel;
+    bar.name = u"Pipe";
+    bar.stock_type = t->GetStockTypeId(4);
+    bar.standard = u"iso";
+    bar.shape = u"pipe";
+    bar.size = u"21.3 x 2";
+    bar.structural_stock_type = 2;
+    bar.unitlength = 6000;
+    bar.cost = 12.5;
+    t->AddBar(bar);
     t->SaveAs(path, false, true);
   }
   mtetest::Sqlite(path.ToUtf8(), "UPDATE Template SET currency_code='EUR', currency_name='Euro';");
@@ -315,11 +327,13 @@ TEST(MachiningDocument, ThreeDPrintingAndPlasticEditsAskBeforeCloseAndReachTheSa
   ASSERT_EQ(document->GetSaveState(), 1) << "opened, untouched";
   Weldment::Machining::ThreeDPrintingTab* printing = nullptr;
   Weldment::Machining::PlasticMaterialTab* plastic = nullptr;
+  Weldment::Machining::StructuralMemberTab* structural = nullptr;
   for (Weldment::mteTabBase* page : document->GetMaterialPages()) {
+    if (auto* p = dynamic_cast<Weldment::Machining::StructuralMemberTab*>(page)) structural = p;
     if (auto* p = dynamic_cast<Weldment::Machining::ThreeDPrintingTab*>(page)) printing = p;
     if (auto* p = dynamic_cast<Weldment::Machining::PlasticMaterialTab*>(page)) plastic = p;
   }
-  ASSERT_TRUE(printing && plastic);
+  ASSERT_TRUE(printing && plastic && structural);
 
   // The 3D printing page raises no change event of its own: its edit still makes closing ask to save.
   ClickItem(document->GetCommandTree(), printing->GetTitle());
@@ -333,6 +347,12 @@ TEST(MachiningDocument, ThreeDPrintingAndPlasticEditsAskBeforeCloseAndReachTheSa
   TypeInto(plastic->GetGrid(), 1, 4, u"5.5");
   TypeInto(*plastic->GetStockGrid(), 2, 3, u"123.5");
 
+  // A bar's cost and unit length typed on the structural page.
+  ClickItem(document->GetCommandTree(), structural->GetTitle());
+  ASSERT_EQ(structural->GetGrid().GetRowCount(), 2u);
+  TypeInto(structural->GetGrid(), 1, 9, u"13.75");
+  TypeInto(structural->GetGrid(), 1, 8, u"3000");
+
   ASSERT_TRUE(document->SaveInPlace());
   EXPECT_EQ(document->GetSaveState(), 1) << "saved";
   const std::string file = path.ToUtf8();
@@ -341,6 +361,8 @@ TEST(MachiningDocument, ThreeDPrintingAndPlasticEditsAskBeforeCloseAndReachTheSa
   EXPECT_EQ(mtetest::Sqlite(file, "SELECT percent_infill FROM AdditiveStockData;"), "35.0");
   EXPECT_EQ(mtetest::Sqlite(file, "SELECT custom_material, cost FROM PlasticMaterial;"), "Filled|5.5");
   EXPECT_EQ(mtetest::Sqlite(file, "SELECT mold_cost FROM PlasticStockData ORDER BY rowid LIMIT 1 OFFSET 1;"), "123.5");
+  EXPECT_EQ(mtetest::Sqlite(file, "SELECT custom_material, standard, size, unitlength, cost FROM Bar;"),
+            "Pipe|iso|21.3 x 2|3000.0|13.75");
 }
 
 TEST(MachiningDocument, CopyNamesCarryTheLimitedAccessSuffixOnce) {

@@ -29,6 +29,7 @@
 #include "office/ExcelApplication.h"
 #include "office/ExcelWorkbook.h"
 #include "office/ExcelWorksheet.h"
+#include "process/ExcelSheetNamesDialog.h"
 #include "process/mteExportOrUpdateMaterialNewDlg.h"
 #include "ui/TestInput.h"
 #include "ui/WindowSystem.h"
@@ -329,13 +330,14 @@ struct BookFolder {
     std::ifstream in(folder / name, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
-  // `sheets` sheets; the first holds one row naming the stored material with another cost.
-  void Write(const char* name, int sheets) const {
+  // `sheets` sheets; sheet `dataSheet` holds one row naming the stored material with the cost.
+  void Write(const char* name, int sheets, int dataSheet = 1, const char16_t* cost = u"9.5") const {
     auto book = mrv::office::ExcelWorkbook::CreateNew(u"in", sheets);
-    auto sheet = book->Sheet(1);
-    const char16_t* row[] = {u"Steel", u"S235", u"Filled", u"9.5"};
+    auto sheet = book->Sheet(dataSheet);
+    const char16_t* row[] = {u"Steel", u"S235", u"Filled", cost};
     for (int c = 0; c < 4; ++c) sheet->Cells(2, c + 2).PutValue(CComVariant(CString(row[c])));
-    for (int other = 2; other <= sheets; ++other) book->Sheet(other)->Cells(1, 1).PutValue(CComVariant(CString(u"x")));
+    for (int other = 1; other <= sheets; ++other)
+      if (other != dataSheet) book->Sheet(other)->Cells(1, 1).PutValue(CComVariant(CString(u"x")));
     book->SaveAs(CComVariant(Path(name)), CComVariant(), CComVariant());
   }
   std::filesystem::path folder;
@@ -373,20 +375,42 @@ TEST(PlasticMaterialTab, ThePanelExportsAndUpdatesThroughTheFileDialogsAskingFor
   // The export stays open for the user in the spreadsheet program; the user closes it.
   if (auto running = mrv::office::ExcelApplication::GetRunning()) running->Quit();
 
-  // Two sheets: the page asks which one, and a cancelled choice changes nothing.
-  books.Write("two.xlsx", 2);
+  // Two sheets, the row on the second: the panel's update asks which one through the sheet picker. A
+  // cancelled choice changes nothing; a chosen sheet is the one read.
+  books.Write("two.xlsx", 2, 2, u"7.5");
   const std::string twoBefore = books.Bytes("two.xlsx");
-  std::vector<CString> offered;
-  EXPECT_EQ(h.page->ImportMaterials(books.Path("two.xlsx"),
-                                    [&offered](const std::vector<CString>& names) {
-                                      offered = names;
-                                      return 0;
-                                    })
-                .ToUtf8(),
-            "");
-  EXPECT_EQ(offered.size(), 2u) << "both sheets offered";
+  int offered = 0;
+  auto pickSheet = [&offered](int index) {
+    ModalRunner::Expect([&offered, index](ModalContext& ctx) {
+      EXPECT_EQ(ctx.Record().templateId, ExcelSheetNamesDialog::kDialogId);
+      HWND list = ctx.Item(ExcelSheetNamesDialog::kSheetList);
+      offered = static_cast<int>(::SendMessageW(list, LB_GETCOUNT, 0, 0));
+      if (index < 0) {
+        ctx.Click(IDCANCEL);
+        return;
+      }
+      RECT item{};
+      ::SendMessageW(list, LB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
+      mrv::ui::TestInput::Click(list, POINT{item.left + 5, (item.top + item.bottom) / 2});
+      ctx.Click(IDOK);
+    });
+  };
+  answerFile(books.Path("two.xlsx"));
+  pickSheet(-1);
+  h.page->GetPanel()->SecondButtonClicked();
+  EXPECT_EQ(offered, 2) << "both sheets offered";
+  EXPECT_EQ(mrv::mfc::ModalRunner::Pending(), 0u) << "the picker was shown; no summary after a cancel";
   EXPECT_DOUBLE_EQ(PlasticCost(h.t, u"Filled"), 2.0);
   EXPECT_EQ(h.t->GetUndoCount(), 0);
+
+  answerFile(books.Path("two.xlsx"));
+  pickSheet(1);
+  CString chosenSummary;
+  gridtestkit::AnswerMessage(chosenSummary);
+  h.page->GetPanel()->SecondButtonClicked();
+  EXPECT_EQ(chosenSummary.ToUtf8(), "1 updated 0 added");
+  EXPECT_DOUBLE_EQ(PlasticCost(h.t, u"Filled"), 7.5) << "the second sheet's row";
+  EXPECT_EQ(h.t->GetUndoCount(), 1);
   EXPECT_EQ(books.Bytes("two.xlsx"), twoBefore);
 
   // A file that is no workbook: the page says so and keeps everything.
@@ -398,7 +422,7 @@ TEST(PlasticMaterialTab, ThePanelExportsAndUpdatesThroughTheFileDialogsAskingFor
   gridtestkit::AnswerMessage(warning);
   h.page->GetPanel()->SecondButtonClicked();
   EXPECT_FALSE(warning.IsEmpty()) << "the user hears that the file could not be read";
-  EXPECT_EQ(h.t->GetUndoCount(), 0);
+  EXPECT_EQ(h.t->GetUndoCount(), 1);
 
   // One sheet: read without asking; the summary follows.
   books.Write("one.xlsx", 1);
@@ -408,7 +432,7 @@ TEST(PlasticMaterialTab, ThePanelExportsAndUpdatesThroughTheFileDialogsAskingFor
   h.page->GetPanel()->SecondButtonClicked();
   EXPECT_EQ(summary.ToUtf8(), "1 updated 0 added");
   EXPECT_DOUBLE_EQ(PlasticCost(h.t, u"Filled"), 9.5);
-  EXPECT_EQ(h.t->GetUndoCount(), 1);
+  EXPECT_EQ(h.t->GetUndoCount(), 2);
   EXPECT_EQ(mrv::mfc::ModalRunner::Pending(), 0u);
 }
 

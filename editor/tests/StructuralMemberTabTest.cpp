@@ -31,6 +31,7 @@
 #include "mvuExcelWorkbook.h"
 #include "CastingMaterialExchange.h"
 #include "controls/mteGridCmb.h"
+#include "process/ExcelSheetNamesDialog.h"
 #include "process/mteExportOrUpdateMaterialNewDlg.h"
 #include "ui/mfc/ModalContext.h"
 #include "ui/mfc/ModalRunner.h"
@@ -236,6 +237,10 @@ TEST(StructuralMemberTab, WritesAChangedCostAsOneUndoStepKeepingTheUnchangedValu
   CountingTemplate counting(fixture.t);
   PageHost host(&counting);
   const ROWCOL angle = host.RowOf(u"Angle");
+  // The stored cost typed again changes nothing: no write, no undo step.
+  host.Type(host.RowOf(u"Pipe"), 9, u"12.5");
+  EXPECT_EQ(counting.updates, 0);
+  EXPECT_EQ(counting.undoPoints, 0);
   host.Type(host.RowOf(u"Pipe"), 9, u"13.75");
   EXPECT_EQ(counting.updates, 1);
   EXPECT_EQ(counting.undoPoints, 1);
@@ -277,13 +282,19 @@ TEST(StructuralMemberTab, RefusesAnUnknownTypeAndPutsBackARowTheTemplateRefused)
   host.page.SetActive(0);  // no message boxes
   const ROWCOL pipe = host.RowOf(u"Pipe");
 
-  host.Grid().UnlockReadOnly();
-  host.Grid().SetStaticCell(pipe, 7, u"Sheet");
-  host.Grid().LockReadOnly();
-  EXPECT_FALSE(host.page.CommitRow(pipe, 1));
-  EXPECT_EQ(counting.updates, 0) << "nothing written";
-  EXPECT_EQ(counting.undoPoints, 0) << "no undo point for nothing";
-  EXPECT_EQ(host.Cell(pipe, 7), "By bar") << "the row shows its record again";
+  // A type the template does not know, and none: the typed cost is not left showing as if stored.
+  for (const char16_t* type : {u"Sheet", u""}) {
+    SCOPED_TRACE(CString(type).ToUtf8());
+    host.Grid().UnlockReadOnly();
+    host.Grid().SetStaticCell(pipe, 7, type);
+    host.Grid().SetValueRange(CGXRange(pipe, 9), u"77.0000");
+    host.Grid().LockReadOnly();
+    EXPECT_FALSE(host.page.CommitRow(pipe, 1));
+    EXPECT_EQ(counting.updates, 0) << "nothing written";
+    EXPECT_EQ(counting.undoPoints, 0) << "no undo point for nothing";
+    EXPECT_EQ(host.Cell(pipe, 7), "By bar") << "the row shows its record again";
+    EXPECT_EQ(host.Cell(pipe, 9), "12.5000");
+  }
 
   counting.failUpdate = true;
   CString body;
@@ -413,6 +424,75 @@ TEST(StructuralMemberTab, TheEntryRowsCombosAndCellsAddABarUnderItsStoredNamesAn
   EXPECT_EQ(fixture.Bars().size(), 4u);
   EXPECT_EQ(fixture.t->GetUndoCount(), 1);
   EXPECT_EQ(host.Cell(5, 3), "") << "the entry row is emptied";
+}
+
+// A profile library folder: standard/shape/size files, as the host's weldment profile folders hold them.
+struct ProfileFolder {
+  ProfileFolder() {
+    root = std::filesystem::temp_directory_path() / ("mteprofiles-" + std::to_string(::getpid()));
+    for (const char* file : {"iso/flat/40 x 5.mrvlfp", "iso/flat/50 x 6.mrvlfp", "iso/pipe/21.3 x 2.mrvlfp"}) {
+      std::filesystem::create_directories((root / file).parent_path());
+      std::ofstream(root / file) << "profile";
+    }
+  }
+  ~ProfileFolder() { std::filesystem::remove_all(root); }
+  std::filesystem::path root;
+};
+
+TEST(StructuralMemberTab, TheEntryRowDrivenWhollyThroughItsCombosAddsABarUnderItsStoredNames) {
+  Environment environment;
+  BarTemplate fixture;
+  ProfileFolder profiles;
+  PageHost host(fixture.t);
+  host.page.GetProfiles().ScanFolders({CString::FromUtf8(profiles.root.string())}, [](CString& name) {
+    if (name == u"iso") name = u"ISO (metric)";
+  });
+  const ROWCOL entry = host.Grid().GetRowCount();
+  Choose(host, entry, 1, u"Shop: Steel");
+  TestInput::Key(VK_ESCAPE);
+  Choose(host, entry, 2, u"S235");
+  Choose(host, entry, 4, u"ISO (metric)");
+  EXPECT_EQ(host.Cell(entry, 4), "ISO (metric)");
+  Choose(host, entry, 5, u"flat");
+  EXPECT_EQ(host.Cell(entry, 5), "flat");
+  // The list holds two sizes: each bar of this test takes one, so the first and the second entry are chosen.
+  Choose(host, entry, 6, u"50 x 6");
+  EXPECT_EQ(host.Cell(entry, 6), "50 x 6") << "the chosen size reaches its cell";
+  ROWCOL row = 0, col = 0;
+  host.Grid().GetCurrentCell(row, col);
+  EXPECT_EQ(col, 7u) << "the size moves on to the type";
+  Choose(host, entry, 7, u"By bar");
+  EXPECT_EQ(host.Cell(entry, 6), "50 x 6") << "leaving the size cell keeps the choice";
+  host.Type(entry, 8, u"6000");
+  host.Type(entry, 9, u"7.5");
+  const mvmBarFullInfo bar = fixture.Bar(u"S235");
+  EXPECT_EQ(bar.standard.ToUtf8(), "iso") << "stored untranslated";
+  EXPECT_EQ(bar.shape.ToUtf8(), "flat");
+  EXPECT_EQ(bar.size.ToUtf8(), "50 x 6");
+  EXPECT_EQ(bar.structural_stock_type, 2);
+  EXPECT_DOUBLE_EQ(bar.unitlength, 6000);
+  EXPECT_DOUBLE_EQ(bar.cost, 7.5);
+  EXPECT_EQ(fixture.t->GetUndoCount(), 1);
+  EXPECT_EQ(host.Cell(entry, 6), "50 x 6") << "the new bar's row";
+  EXPECT_EQ(host.Cell(entry + 1, 6), "") << "a fresh entry row";
+
+  // The other size, bought by length, under a user name of its own.
+  const ROWCOL next = host.Grid().GetRowCount();
+  Choose(host, next, 1, u"Shop: Steel");
+  TestInput::Key(VK_ESCAPE);
+  Choose(host, next, 2, u"S235");
+  host.Type(next, 3, u"Flat 40");
+  Choose(host, next, 4, u"ISO (metric)");
+  Choose(host, next, 5, u"flat");
+  Choose(host, next, 6, u"40 x 5");
+  EXPECT_EQ(host.Cell(next, 6), "40 x 5");
+  Choose(host, next, 7, u"By length");
+  host.Type(next, 9, u"2.25");
+  const mvmBarFullInfo flat = fixture.Bar(u"Flat 40");
+  EXPECT_EQ(flat.size.ToUtf8(), "40 x 5");
+  EXPECT_EQ(flat.structural_stock_type, 1);
+  EXPECT_DOUBLE_EQ(flat.cost, 2.25);
+  EXPECT_EQ(fixture.t->GetUndoCount(), 2);
 }
 
 TEST(StructuralMemberTab, TheKeyEntryOfAClassOrMaterialComboPutsAStoredRowBack) {
@@ -591,6 +671,12 @@ TEST(StructuralMemberTab, ThePanelsButtonsAskForTheFilesAndShowTheSummary) {
 
   CString summary;
   ModalRunner::Expect([&](ModalContext& ctx) { ctx.AnswerPath(folder.Path("out.xlsx")); });
+  // A new workbook has several sheets: the picker asks, and its first sheet is the exported one.
+  UINT picker = 0;
+  ModalRunner::Expect([&](ModalContext& ctx) {
+    picker = ctx.Record().templateId;
+    ctx.Click(IDOK);
+  });
   ModalRunner::Expect([&](ModalContext& ctx) {
     summary = mtetest::BoxBody(ctx);
     for (HWND child = ::GetWindow(ctx.Window(), GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
@@ -600,6 +686,7 @@ TEST(StructuralMemberTab, ThePanelsButtonsAskForTheFilesAndShowTheSummary) {
     }
   });
   host.page.GetPanel()->SecondButtonClicked();
+  EXPECT_EQ(picker, Weldment::ExcelSheetNamesDialog::kDialogId);
   EXPECT_EQ(summary.ToUtf8(), "0 updated 0 added");
   EXPECT_EQ(fixture.t->GetUndoCount(), 0);
 }

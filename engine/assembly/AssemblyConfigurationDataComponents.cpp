@@ -119,12 +119,15 @@ PartInterface* AcmMakePart(ModelDocInterface* sink, const CComPtr<Morvhost::ICom
 AssemblyInterface* AcmMakeSubAssembly(ModelDocInterface* sink, const CComPtr<Morvhost::IComponent>& component,
                                       const AssemblySubAssemblyRecord& record) {
   auto* assembly = new AssemblyDoc(sink, component);
-  AssemblyConfigurationManager& configurations = assembly->GetConfigurationManager();
-  auto data = std::make_unique<AssemblyConfigurationData>(0, assembly);
-  AssemblyConfigurationData* configuration = data.get();
-  configurations.Adopt(std::move(data));
-  configurations.SetCurrent(0);
-  configuration->CreateComponents(record.parts, record.subAssemblies);
+  // The sub-assembly's components are those the parent's walk found below it. Its load makes them when
+  // its document held costing data; once it runs, a later Load of the wrapper does nothing.
+  assembly->LoadCostingData(record.parts, record.subAssemblies);
+  assembly->SelectActiveConfiguration();
+  // A sub-assembly without stored data, or whose stored data was for another configuration, has none yet:
+  // they are added here instead of waiting for the next synchronisation. Those made by the load are
+  // recognised by their host component and not made twice.
+  if (auto* configuration = dynamic_cast<AssemblyConfigurationData*>(assembly->GetCurrentConfiguration()))
+    configuration->AddNewComponents(record.parts, record.subAssemblies);
   return assembly;
 }
 
@@ -276,7 +279,7 @@ void AssemblyConfigurationData::AddNewComponents(const std::vector<AssemblyCompo
       taken->AttachSink(sink);
     } else if (sink) {
       CreateSubAssemblyWrapper(sink, record);
-      // A new wrapper made its components from the records already.
+      // Its components were made with it.
       continue;
     }
     if (AssemblyConfigurationData* configuration = AcmConfigurationOf(taken))
@@ -563,9 +566,7 @@ void AssemblyConfigurationData::SetComponentCostFromSource(ModelInterface* compo
   if (source == AssemblyCostPurchasedTable) {
     ApplyPurchasedTablePrice(part);
   } else if (source == AssemblyCostProperty) {
-    double value = -1.0;
-    part->ReadCostFromProperties(GetCostPropertyNames(), &value);
-    part->SetCustomCost(value, AssemblyCostProperty);
+    part->SetCustomCost(PropertyCostOf(part), AssemblyCostProperty);
   }
 }
 

@@ -255,12 +255,23 @@ bool AssemblyConfigurationData::TakePurchasedTotal(AssemblyInterface* document) 
 }
 
 void AssemblyConfigurationData::AddConfigurationShares(ConfigInterface* configuration) {
-  m_materialCost += configuration->GetMaterialCost();
-  m_manufacturingCost += configuration->GetManufacturingCost();
-  m_markUpCost += configuration->GetMarkUpCost();
-  m_operationsCost += configuration->GetOperationsCost();
-  m_enteredUnitCostsSum += configuration->GetEnteredUnitCostsSum();
-  m_overriddenTotalsSum += configuration->GetOverriddenTotalsSum();
+  const double material = configuration->GetMaterialCost();
+  const double manufacturing = configuration->GetManufacturingCost();
+  const double markUp = configuration->GetMarkUpCost();
+  const double operations = configuration->GetOperationsCost();
+  const double entered = configuration->GetEnteredUnitCostsSum();
+  const double overridden = configuration->GetOverriddenTotalsSum();
+  m_materialCost += material;
+  m_manufacturingCost += manufacturing;
+  m_markUpCost += markUp;
+  m_operationsCost += operations;
+  m_enteredUnitCostsSum += entered;
+  m_overriddenTotalsSum += overridden;
+  // The shares alone miss what the part's total holds besides them (its setups, mold costs and its bodies'
+  // own markups) and count its operations, which its total leaves out, once more: the difference goes to
+  // the rest, so that the part counts in the assembly exactly what it costs.
+  m_totalCost += configuration->GetTotalCost(false, nullptr) -
+                 (material + manufacturing + markUp + operations + entered + overridden);
 }
 
 void AssemblyConfigurationData::AddPartComponentCosts() {
@@ -292,13 +303,14 @@ void AssemblyConfigurationData::AddPartComponentCosts() {
       if (!first || first->GetInstanceMark()) continue;
       ConfigInterface* configuration = AccPartConfiguration(current, first);
       if (!configuration) continue;
-      if (configuration->HasComponentCostOverride()) m_totalCost += first->GetConfigurationCostValue();
+      if (configuration->HasTotalCostOverride()) m_totalCost += first->GetConfigurationCostValue();
       else AddConfigurationShares(configuration);
       continue;
     }
     ConfigInterface* configuration = AccPartConfiguration(current, representative);
     if (!configuration) continue;
-    if (configuration->HasComponentCostOverride()) m_totalCost += configuration->GetComponentCostOverride();
+    // The total entered for the part configuration (the part wrapper's configuration cost value).
+    if (configuration->HasTotalCostOverride()) m_totalCost += configuration->GetTotalCostOverride();
     else AddConfigurationShares(configuration);
   }
 }

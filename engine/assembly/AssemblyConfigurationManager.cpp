@@ -91,8 +91,8 @@ CString AcmCurrencyOf(AssemblyConfigInterface& configuration) {
 
 }  // namespace
 
-void AssemblyConfigurationManager::SetConfigurationFactory(AssemblyConfigFactory factory) {
-  AcmConfigurationMaker() = factory;
+AssemblyConfigFactory AssemblyConfigurationManager::SetConfigurationFactory(AssemblyConfigFactory factory) {
+  return std::exchange(AcmConfigurationMaker(), factory);
 }
 
 void AssemblyConfigurationManager::SetBaselineFactory(AssemblyBaselineFactory factory) {

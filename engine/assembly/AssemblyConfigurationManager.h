@@ -32,8 +32,8 @@ class AssemblyConfigurationManager : public mvuSerializableInterface {
   AssemblyConfigurationManager& operator=(const AssemblyConfigurationManager&) = delete;
 
   // The makers of the configuration data and of the baseline. Without a maker no configuration data is
-  // made, and a stored record that holds one cannot be read.
-  static void SetConfigurationFactory(AssemblyConfigFactory factory);
+  // made, and a stored record that holds one cannot be read. Answers the maker it replaced.
+  static AssemblyConfigFactory SetConfigurationFactory(AssemblyConfigFactory factory);
   static void SetBaselineFactory(AssemblyBaselineFactory factory);
 
   // Summary, configurations, current id and baseline. Read replaces the configurations only when the

@@ -267,6 +267,36 @@ double ConfigurationData::GetCustomCostSum() {
   return sum;
 }
 
+// What an assembly adds for the bodies whose cost was given rather than computed: a body with a custom cost
+// counts in this configuration's total with its entered unit cost times its count when it has one, and with
+// its overridden total otherwise. Split the same way here, so that the assembly's roll-up of a part's
+// shares gives the part's own total.
+double ConfigurationData::GetEnteredUnitCostsSum() {
+  double sum = 0.0;
+  for (BodyInterface* body : m_bodies) {
+    if (body->IsExcluded() || !body->HasCustomCost() || CostsNothingForNow(body) || !body->HasImportedCost()) continue;
+    sum += body->GetImportedCost() * body->GetBodyCount();
+  }
+  return sum;
+}
+
+double ConfigurationData::GetOverriddenTotalsSum() {
+  double sum = 0.0;
+  for (BodyInterface* body : m_bodies) {
+    if (body->IsExcluded() || !body->HasCustomCost() || CostsNothingForNow(body) || body->HasImportedCost()) continue;
+    sum += body->GetTotalCost(false, nullptr);
+  }
+  return sum;
+}
+
+// Every body, excluded or not: what was given for it, else what was computed.
+double ConfigurationData::GetBodyValueSum() {
+  double sum = 0.0;
+  for (BodyInterface* body : m_bodies)
+    sum += body->HasCustomCost() ? CustomCostOf(body) : body->GetTotalCost(true, nullptr);
+  return sum;
+}
+
 // A weld feature's setup goes in once, before any of its entity names matched an entry of the list. It
 // used to go in once per unmatched name, counting the same setup several times.
 void ConfigurationData::CollectWeldSetups(SetupCostList& setups) {

@@ -158,6 +158,9 @@ class ConfigurationData : public ConfigInterface, public mvuSerializableInterfac
   CString GetStoredTemplatePath() override { return m_storedTemplatePath; }
   double GetImportedCost() override;
   double GetCustomCostSum() override;
+  double GetEnteredUnitCostsSum() override;
+  double GetOverriddenTotalsSum() override;
+  double GetBodyValueSum() override;
   bool ExtractTemplatesTo(CString folder) override;
   double TakeTotalSnapshot() override;
   void RefreshBodies() override;

@@ -326,6 +326,9 @@ class MRV_EXPORT_CLASS GeneralBody : public GeneralBodyInterface, public mvuSeri
   }
   void SetManufacturingCost(double cost) { manufacturingCost = cost; }
   double TakeCarriedTotalCost();
+  std::vector<int32_t>& SelectedIds() { return selectedIds; }
+  mvuIDGenerator& NameGenerator() { return idGenerator; }
+  std::map<int32_t, bool>& EnabledKinds() { return enabledKinds; }
   void SetBodyKind(int32_t kind) { bodyKind = kind; }
   void SetSetupTime(double minutes) { setupTime = minutes; }
   void SetFigures(double total, double manufacturing) {

@@ -282,6 +282,17 @@ void StructuralMemberStock::MatchStructuralData(StructuralStockCatalog* catalog,
   SetStructuralData(record);
 }
 
+void StructuralMemberStock::Restore(const StockInfo& data, double cutListLength, const CString& modelStandard,
+                                    const CString& modelType, const CString& modelSize) {
+  m_data = data;
+  m_cutListLength = cutListLength;
+  m_modelStandard = modelStandard;
+  m_modelType = modelType;
+  m_modelSize = modelSize;
+  m_hostStandard = modelStandard;
+  m_hostType = modelType;
+}
+
 CString StructuralMemberStock::GetStockSizeText() const {
   if (m_data.costMethod == 1) return StructuralFixed2(m_data.memberLength);
   if (m_data.costMethod == 2) return m_data.stockLengthText;

@@ -52,6 +52,7 @@ class StructuralMemberStock {
 
   // The template's unit system: 0 inch-based (feet), 1 metric (metres); anything else gives length 0.
   void SetUnitSystem(int32_t unitSystem) { m_unitSystem = unitSystem; }
+  void SetUnits(const UnitSystemInterface* units) { m_units = units; }
   void SetCutListBodyCount(int32_t count) { m_cutListBodyCount = count; }
   int32_t GetCutListBodyCount() const { return m_cutListBodyCount; }
 
@@ -92,6 +93,10 @@ class StructuralMemberStock {
   double GetCutListItemWeight(double memberWeight) const { return memberWeight * m_cutListBodyCount; }
 
   const StockInfo& GetData() const { return m_data; }
+  // The state a stored record gives back; the host's own spelling of the profile is not stored, so the
+  // next refresh compares against the stored texts.
+  void Restore(const StockInfo& data, double cutListLength, const CString& modelStandard, const CString& modelType,
+               const CString& modelSize);
 
  private:
   void ComputeBars();

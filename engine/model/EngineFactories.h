@@ -58,6 +58,8 @@ bool RegisterEngineBodies();
 bool RegisterMoldedBodies();
 // Registers the 3D-printed body (key 6) the same way.
 bool RegisterAdditiveManufacturingBody();
+// Registers the weldment body (key 3) the same way.
+bool RegisterWeldmentBody();
 // Registers the sheet-metal body (key 0) the same way.
 bool RegisterSheetMetalBodies();
 // Registers the custom operation kinds 0-9 with CustomOperationFactory, as the library does once when it

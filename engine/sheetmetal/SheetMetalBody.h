@@ -273,7 +273,7 @@ class SheetMetalBody : public SheetMetalBodyInterface, public mvuSerializableInt
   // Follows a change of the host model: with costs allowed now, the template's operations are brought in
   // step, the model data refreshed and the body recalculated; otherwise only the event is raised. False
   // when the host body is gone or its flat pattern is flattened (nothing is touched then).
-  bool UpdateFromModel(bool reload);
+  bool UpdateFromModel(bool reload) override;
   // Refreshes the model data, forced also when the host body's stamp moved or entities were tracked since.
   void RefreshTemplate(bool force);
   bool RebuildFromModel();

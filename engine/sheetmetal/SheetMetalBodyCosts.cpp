@@ -388,6 +388,8 @@ void SheetMetalBody::ComputeCosts(bool full, bool) {
     }
     materialCost = MaterialCostFromSheets(GetLotSize(), nestingResult.sheetsPerLot);
   } else {
+    // A blank priced by its flat pattern's area needs that area measured, also on a new or reopened body.
+    if (full && surfaceAreaData.GetBlankSizeType() == 1) MeasureBlankWhenStale();
     materialCost = MaterialCostOf();
   }
   manufacturingCost = ManufacturingCostOf();

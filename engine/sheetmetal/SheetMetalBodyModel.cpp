@@ -227,6 +227,9 @@ void SheetMetalBody::TakeNewHostFeatures() {
         static_cast<mvcFeatureTypeEnum>(member.key), this, featureManager.get(), featureCounter.get(), host);
     if (!feature) continue;
     feature->SetName(member.name);
+    // Binding now takes the host's counts (a forming tool's hits, a hem's bends), which a new feature
+    // would otherwise only get at the next rebuild.
+    feature->RebindHostFeature();
     features.push_back(feature);
     made.push_back(feature);
   }

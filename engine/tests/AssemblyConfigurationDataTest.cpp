@@ -3,6 +3,7 @@
 // the lists and instance counts, the saved costs restored, the removal and synchronisation of components,
 // closing documents, the recost decisions, renames, and the record written and read back (whole, at an
 // older version, cut short or damaged).
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -26,6 +27,7 @@
 #include "EngineFactories.h"
 #include "EngineTestSupport.h"
 #include "FakeBridge.h"
+#include "HostModelCalls.h"
 #include "HostModelTestFixture.h"
 #include "PartInterface.h"
 #include "RatebookStore.h"
@@ -59,11 +61,13 @@ class FiguredConfiguration : public Weldment::ConfigurationData {
   double GetManufacturingCost() override { return manufacturing; }
   double GetMarkUpCost() override { return 0.0; }
   double GetOperationsCost() override { return 0.0; }
+  // What the part costs: its shares and the rest its total holds besides them (setups, mold costs).
+  double GetTotalCost(bool, CString*) override { return material + manufacturing + rest; }
   double GetStockWeight(bool, double* weight) override {
     if (weight) *weight = mass;
     return stock;
   }
-  double material = 0.0, manufacturing = 0.0, stock = 0.0, mass = 0.0;
+  double material = 0.0, manufacturing = 0.0, rest = 0.0, stock = 0.0, mass = 0.0;
 };
 
 // A component part wrapper with the cost values of a part: the source rule of its custom cost as the
@@ -82,7 +86,12 @@ class ComponentCostPart : public Weldment::PartInterface {
   void Recalculate(bool) override {}
   bool HasCost(bool, bool) override { return false; }
   int32_t GetDocType() override { return 1; }
-  void Load() override { ++loads; }
+  void Load() override {
+    ++loads;
+    // What the part's own costing left in its document.
+    auto own = ownCosting.find(key.ToUtf8());
+    if (own != ownCosting.end()) std::tie(figures.material, figures.manufacturing) = own->second;
+  }
   CString& GetName(CString& text) override { return text = key; }
   void SetComponentKey(const CString& value) override { key = value; }
   bool GetAssemblyMark() override { return repeated; }
@@ -143,8 +152,10 @@ class ComponentCostPart : public Weldment::PartInterface {
   double GetCost(int32_t configurationId, bool) override {
     return configurationId == -1 ? customCost : figures.material + figures.manufacturing;
   }
-  void ReadCostFromProperties(const std::vector<CString>&, double* cost) override {
+  // A value a test gave, else the component's custom properties as the part wrapper reads them.
+  void ReadCostFromProperties(const std::vector<CString>& names, double* cost) override {
     if (cost && propertyValue >= 0) *cost = propertyValue;
+    else if (cost && readsHostProperties && component) ::GetCustomPropertyNumber(component, names, *cost);
   }
   double GetComponentMass(double* mass) override {
     if (mass) *mass = componentMass;
@@ -152,11 +163,13 @@ class ComponentCostPart : public Weldment::PartInterface {
   }
 
   static int live;
+  static std::map<std::string, std::pair<double, double>> ownCosting;  // key: material, manufacturing
   PartDocInterface* sink;
   CComPtr<Morvhost::IComponent> component;
   CString name, key;
   bool repeated = false, excluded = false, partOverride = false, switch1 = false, documentChanged = false;
   bool dataSaved = false;
+  static bool readsHostProperties;
   int32_t mode = 0, source = -1;
   double customCost = -1.0, purchasedCost = 0.0, propertyCost = -1.0, enteredCost = -1.0;
   double configurationCostValue = -1.0, savedTotal = 0.0;
@@ -165,6 +178,8 @@ class ComponentCostPart : public Weldment::PartInterface {
   FiguredConfiguration figures;
 };
 int ComponentCostPart::live = 0;
+std::map<std::string, std::pair<double, double>> ComponentCostPart::ownCosting;
+bool ComponentCostPart::readsHostProperties = false;
 
 class CommandBridge : public FakeBridge {
  public:
@@ -173,6 +188,11 @@ class CommandBridge : public FakeBridge {
   std::list<CString> templateFolders;
   void GetTemplateFolders(std::list<CString>& folders) override { folders = templateFolders; }
   bool GetCommandState(int32_t command) override { return activeCommands.count(command) > 0; }
+  int32_t ShowMessageBox(const CString& text, const CString& message, uint32_t, int32_t, const CString&) override {
+    messages.push_back(text + u": " + message);
+    return 0;
+  }
+  std::vector<CString> messages;
   std::shared_ptr<TemplateManagerInterface> GetTemplateManager() override { return manager; }
 };
 
@@ -306,6 +326,8 @@ class AssemblyConfigurationData : public enginetest::HostModelTest {
     HostModelTest::SetUp();
     mrv::mfc::ModalRunner::Reset();
     ComponentCostPart::live = 0;
+    ComponentCostPart::ownCosting.clear();
+    ComponentCostPart::readsHostProperties = false;
     bridge.engineResources = enginetest::EngineResources();
     addin = std::make_unique<TestPartAddin>();
     addin->host = app;
@@ -314,6 +336,9 @@ class AssemblyConfigurationData : public enginetest::HostModelTest {
     Weldment::SetProcessAddin(addin.get());
     queries = std::make_shared<NamedHostQueries>();
     Weldment::AssemblyDoc::SetHostQueries(queries);
+    // As the engine library does when it loads: sub-assembly wrappers make their configuration data.
+    libraryMaker = Weldment::AssemblyConfigurationManager::SetConfigurationFactory(nullptr);
+    Weldment::RegisterAssemblyConfigurationData();
     Weldment::AssemblyConfigurationData::SetPartWrapperFactory(
         [](ModelDocInterface* sink, const CComPtr<Morvhost::IComponent>& component) -> Weldment::PartInterface* {
           return new ComponentCostPart(sink, component);
@@ -328,6 +353,7 @@ class AssemblyConfigurationData : public enginetest::HostModelTest {
     Weldment::AssemblyConfigurationData::SetPartshelfQuery(nullptr);
     Weldment::SetProcessAddin(nullptr);
     Weldment::AssemblyDoc::SetHostQueries(nullptr);
+    Weldment::AssemblyConfigurationManager::SetConfigurationFactory(libraryMaker);
     documents.clear();
     addin.reset();
     mrv::mfc::ModalRunner::Reset();
@@ -382,6 +408,7 @@ class AssemblyConfigurationData : public enginetest::HostModelTest {
   }
 
   CommandBridge bridge;
+  Weldment::AssemblyConfigFactory libraryMaker = nullptr;
   std::unique_ptr<TestPartAddin> addin;
   std::unique_ptr<WeldmentPrj> project;
   std::shared_ptr<NamedHostQueries> queries;
@@ -401,6 +428,13 @@ TEST_F(AssemblyConfigurationData, RealPartWrappersLeaveTheirSinksWhenRemovedOrDe
   const int start = bracketSink->references;
   Weldment::AssemblyConfigurationData* top = MakeCurrentAssembly();
   ASSERT_EQ(top->GetPartWrappers().size(), 4u);
+  EXPECT_EQ(bracketSink->references, start + 4);
+  // Real wrappers carry their component keys: three distinct parts, and a synchronisation keeps every wrapper.
+  EXPECT_EQ(KeysOf(top->GetDistinctParts()),
+            (std::vector<std::string>{"bracket [Default]", "bolt [Default]", "gear [Default]"}));
+  top->SynchronizeComponents(assembly->GetPartRecords(), assembly->GetSubAssemblyRecords());
+  EXPECT_EQ(top->GetPartWrappers().size(), 4u);
+  EXPECT_EQ(GearSet(*top)->GetPartWrappers().size(), 2u);
   EXPECT_EQ(bracketSink->references, start + 4);
 
   // The bracket's document closes: its four resolved wrappers, one in the gear set, are destroyed.
@@ -463,6 +497,61 @@ TEST_F(AssemblyConfigurationData, APartUsedThreeTimesIsOneDistinctEntryCountedOv
     EXPECT_EQ(Part(*top, name)->source, 2) << name;
   }
 }
+
+// The gear set's own costing data, as its document holds it: one empty configuration under `id`.
+Bytes GearSetStorage(int32_t id) {
+  CComPtr<IStream> memory;
+  CreateMemoryStream(&memory);
+  {
+    mvuStreamWriter writer(memory);
+    writer << 15;
+    Weldment::AssemblyConfigurationManager stored(nullptr);
+    stored.Adopt(std::make_unique<Weldment::AssemblyConfigurationData>(id, nullptr));
+    stored.ActivateConfiguration(id);
+    stored.Write(writer);
+    writer << 0 << false;               // no definitions, no document options
+    writer << 0 << 1 << false << false;  // roll-up, hide flag, the two switches
+    writer.Flush();
+  }
+  Bytes bytes;
+  GetMemoryStreamBytes(memory, &bytes);
+  return bytes;
+}
+
+// The gear set's document holds no costing data (0), or a configuration under the host id of its active
+// configuration (1), or under an id the host no longer has (5).
+class AssemblyConfigurationData_SubAssembly : public AssemblyConfigurationData,
+                                              public ::testing::WithParamInterface<int32_t> {};
+
+TEST_P(AssemblyConfigurationData_SubAssembly, MakesItsComponentsOnceFromTheParentsWalk) {
+  OpenGearbox();
+  if (const int32_t storedId = GetParam()) {
+    const Bytes stored = GearSetStorage(storedId);
+    CComPtr<IUnknown> object;
+    documents[3]->OpenStorageStream(CComBSTR(u"WELDMENT_STORAGE"), VARIANT_TRUE, &object);
+    CComQIPtr<IStream> stream(object);
+    ASSERT_TRUE(stream);
+    ULONG written = 0;
+    stream->Write(stored.data(), static_cast<ULONG>(stored.size()), &written);
+    stream.Release();
+    object.Release();
+    documents[3]->ReleaseStorageStream(CComBSTR(u"WELDMENT_STORAGE"));
+  }
+  Weldment::AssemblyConfigurationData* top = MakeCurrentAssembly();
+  Weldment::AssemblyConfigurationData* gearSet = GearSet(*top);
+  ASSERT_TRUE(gearSet);
+  EXPECT_EQ(gearSet->GetConfigurationId(), 1);
+  EXPECT_EQ(gearSet->GetPartWrappers().size(), 2u);
+  EXPECT_EQ(ComponentCostPart::live, 6);
+  EXPECT_EQ(top->GetInstanceCount(Part(*top, "bracket-1")), 4);
+  // A second load of the wrapper adds nothing.
+  top->GetSubAssemblies().front()->Load();
+  EXPECT_EQ(gearSet->GetPartWrappers().size(), 2u);
+  EXPECT_EQ(ComponentCostPart::live, 6);
+  EXPECT_TRUE(bridge.messages.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(StoredData, AssemblyConfigurationData_SubAssembly, ::testing::Values(0, 1, 5));
 
 TEST_F(AssemblyConfigurationData, RemovingTheFirstInstancePromotesTheNextOneWithItsCostAndCount) {
   OpenGearbox();
@@ -810,6 +899,17 @@ TEST_F(AssemblyConfigurationData, RollUpCountsEveryInstanceFlatOrByLevelWithMark
   }
 }
 
+TEST_F(AssemblyConfigurationData, APartCountsWhatItsOwnTotalHoldsBesidesItsShares) {
+  OpenGearbox();
+  Weldment::AssemblyConfigurationData* top = CostGearbox(*this);
+  // A setup of 1.5 in the bracket's total: four brackets in the gearbox.
+  AsPart(top->FindPartByName(u"bracket [Default]"))->figures.rest = 1.5;
+  top->Recalculate(int32_t{1});
+  EXPECT_NEAR(top->GetMaterialCost(), 60.0, 1e-9);
+  EXPECT_NEAR(top->GetTotalCost(), 86.5 + 4 * 1.5, 1e-9);
+  project->RemoveDocument(sink);
+}
+
 TEST_F(AssemblyConfigurationData, APurchasedAssemblyTakesItsEnteredThenPropertyThenTablePrice) {
   struct Case {
     double entered, property, table, total;
@@ -1125,6 +1225,148 @@ TEST_F(AssemblyConfigurationData, ADamagedRecordEndsWithAReadErrorAndChangesNoth
     EXPECT_TRUE(target.GetMiniTemplatePath().IsEmpty()) << c.what;
   }
   EXPECT_EQ(filesNow(), before) << "a temporary template file was left";
+}
+
+// ---- the gearbox sample, end to end ----
+
+// The sample assembly on the host stand-in: the block and the shaft priced by their own costing, the
+// bracket (used twice) bought at the price of the template's purchased-components table, the cover at the
+// price of its custom property; saved with the host document, closed, reopened and recosted.
+TEST_F(AssemblyConfigurationData, GearboxSampleCostsSavesAndReopensWithTheSameFigures) {
+  const char* source = std::getenv("MRV_SOURCE_DIR");
+  ASSERT_TRUE(source);
+  std::string folder = (std::filesystem::temp_directory_path() / "gearbox-XXXXXX").string();
+  ASSERT_TRUE(mkdtemp(folder.data()));
+  for (const char* file : {"gearbox-assembly.mrvasm", "machined-block.mrvprt", "turned-shaft.mrvprt",
+                           "sheet-metal-bracket.mrvprt", "plastic-cover.mrvprt"})
+    std::filesystem::copy_file(std::filesystem::path(source) / "resources/samples" / file,
+                               std::filesystem::path(folder) / file);
+  const CString path = CString::FromUtf8(folder + "/gearbox-assembly.mrvasm");
+
+  bridge.manager = std::shared_ptr<TemplateManagerInterface>(RatebookStore_Create(), &RatebookStore_Destroy);
+  Bytes templateCopy;
+  {
+    std::unique_ptr<TemplateInterface> created = bridge.manager->CreateTemplate(2);
+    auto* multibody = dynamic_cast<Weldment::WeldmentTemplateInterface*>(created.get());
+    ASSERT_TRUE(multibody);
+    std::unique_ptr<Weldment::WeldmentTemplateInfo> info = multibody->GetTemplateInfo();
+    info->custom_property = u"Cost";
+    multibody->SetTemplateInfo(*info);
+    Weldment::PurchasedComponentInfo row;
+    row.component_name = u"Bracket";
+    row.config_name = u"Default";
+    row.cost = 14.35;
+    multibody->SetPurchasedComponent(row);
+    templateCopy = multibody->ExportUsedDataToBuffer(Weldment::WeldmentUsedData());
+  }
+  ASSERT_FALSE(templateCopy.empty());
+  // The parts' own costing: material and manufacturing per part.
+  ComponentCostPart::ownCosting = {{"Block [Default]", {31.2, 46.85}}, {"Shaft [Default]", {12.4, 27.6}}};
+
+  // Opens the sample as the add-in does: a sink for every document, the assembly's last.
+  auto open = [&]() -> Weldment::AssemblyDoc* {
+    std::string error;
+    document = app->OpenDocument(path, error);
+    EXPECT_TRUE(document) << error;
+    if (!document) return nullptr;
+    model = static_cast<Morvhost::IModelDocument*>(document.p);
+    sink = addin->AddAssembly(model);
+    bridge.documents[model.p] = sink;
+    // The walk loads the components' documents.
+    assembly = new Weldment::AssemblyDoc(sink, CComPtr<Morvhost::IComponent>());
+    for (const CComPtr<Morvhost::HostDocument>& opened : app->Documents()) {
+      Morvhost::IModelDocument* part = static_cast<Morvhost::IModelDocument*>(opened.p);
+      if (opened.p != document.p) bridge.documents[part] = addin->AddPart(part);
+    }
+    addin->active = model;
+    project->AddDocument(sink, assembly);
+    project->SetCurrentDocument(assembly);
+    assembly->Load();
+    return assembly;
+  };
+  auto configurationOf = [](Weldment::AssemblyDoc* doc) {
+    return dynamic_cast<Weldment::AssemblyConfigurationData*>(doc->GetCurrentConfiguration());
+  };
+  // By hand: 31.2 + 46.85 + 12.4 + 27.6 own costing, 2 x 14.35 from the table, 8.75 from the property.
+  const double byHand = 31.2 + 46.85 + 12.4 + 27.6 + 2 * 14.35 + 8.75;
+
+  ASSERT_TRUE(open());
+  // A new document: the active configuration's data is made, with the template the user chose.
+  EXPECT_EQ(assembly->SelectActiveConfiguration(), 1);
+  Weldment::AssemblyConfigurationData* top = configurationOf(assembly);
+  ASSERT_TRUE(top);
+  ReadRecord(*top, RecordWithTemplateBytes(templateCopy, static_cast<int32_t>(templateCopy.size())));
+  ASSERT_EQ(assembly->GetPartRecords().size(), 5u);
+  top->CreateComponents(assembly->GetPartRecords(), assembly->GetSubAssemblyRecords());
+  ASSERT_EQ(top->GetPartWrappers().size(), 5u);
+  ComponentCostPart* bracket = Part(*top, "Bracket-1");
+  ComponentCostPart* cover = Part(*top, "Cover-1");
+  ASSERT_TRUE(bracket && cover);
+  // The cover's price is a custom property of its document, saved with it.
+  ComponentCostPart::readsHostProperties = true;
+  {
+    CComPtr<Morvhost::HostDocument> coverDocument = app->FindDocument(CString::FromUtf8(folder + "/plastic-cover.mrvprt"));
+    ASSERT_TRUE(coverDocument);
+    CComPtr<Morvhost::IModelExtension> extension;
+    static_cast<Morvhost::IModelDocument*>(coverDocument.p)->Extension(&extension);
+    CComPtr<Morvhost::ICustomPropertyManager> properties;
+    extension->CustomPropertyManager(CComBSTR(u""), &properties);
+    long code = 0;
+    properties->Set(CComBSTR(u"Cost"), CComBSTR(u"8.75"), &code);
+    std::string error;
+    ASSERT_TRUE(coverDocument->SaveTo(CString::FromUtf8(folder + "/plastic-cover.mrvprt"), error)) << error;
+  }
+  for (auto [part, from] : {std::pair{bracket, 3}, {cover, 2}}) {
+    part->SetCostingMode(1);
+    top->SetComponentCostFromSource(part, 0.0, from);
+  }
+  top->RefreshComponentLists(assembly);
+  top->Recalculate(1);
+  EXPECT_NEAR(top->GetTotalCost(), byHand, 0.01);
+  EXPECT_EQ(Part(*top, "Bracket-2")->customCost, 14.35);
+  EXPECT_EQ(top->GetInstanceCount(bracket), 2);
+
+  // Saved with the document, closed and opened again.
+  document->Raise(9);
+  EXPECT_TRUE(assembly->IsSaved());
+  std::string error;
+  ASSERT_TRUE(document->SaveTo(path, error)) << error;
+  project->SetCurrentDocument(nullptr);
+  project->RemoveDocument(sink);
+  EXPECT_EQ(ComponentCostPart::live, 0);
+  bridge.documents.clear();
+  model.Release();
+  document.Release();
+  app->CloseAll();
+
+  ASSERT_TRUE(open());
+  EXPECT_TRUE(bridge.messages.empty());
+  Weldment::AssemblyConfigurationData* reopened = configurationOf(assembly);
+  ASSERT_TRUE(reopened);
+  EXPECT_EQ(reopened->GetConfigurationId(), 1);
+  ASSERT_EQ(reopened->GetPartWrappers().size(), 5u);
+  struct Kept {
+    const char* component;
+    int32_t mode, source;
+    double cost;
+  };
+  for (const Kept& k : {Kept{"Bracket-1", 1, 3, 14.35}, Kept{"Cover-1", 1, 2, 8.75}}) {
+    ComponentCostPart* part = Part(*reopened, k.component);
+    ASSERT_TRUE(part) << k.component;
+    EXPECT_EQ(part->mode, k.mode) << k.component;
+    EXPECT_EQ(part->source, k.source) << k.component;
+    EXPECT_EQ(part->customCost, k.cost) << k.component;
+  }
+  EXPECT_EQ(Part(*reopened, "Block-1")->mode, 0);
+  reopened->RefreshComponentLists(assembly);
+  reopened->Recalculate(1);
+  EXPECT_NEAR(reopened->GetTotalCost(), byHand, 0.01);
+  EXPECT_EQ(reopened->GetCostPropertyNames(), std::vector<CString>{u"Cost"});
+
+  project->SetCurrentDocument(nullptr);
+  project->RemoveDocument(sink);
+  std::error_code ignored;
+  std::filesystem::remove_all(folder, ignored);
 }
 
 }  // namespace assembly_configuration_data_test

@@ -113,13 +113,14 @@ CString AcmtStreamText(const AcmtBytes& bytes, int32_t id, int32_t kind) {
 // The fixture registers the test maker of configuration data.
 class AssemblyConfigurationManager : public ::testing::Test {
  protected:
-  void SetUp() override { Acm::SetConfigurationFactory(&AcmtMakeConfiguration); }
+  void SetUp() override { libraryMaker = Acm::SetConfigurationFactory(&AcmtMakeConfiguration); }
   void TearDown() override {
     // The problems the read errors noted are nobody's to show.
     Weldment::CostingReadProblem::Take();
-    Acm::SetConfigurationFactory(nullptr);
+    Acm::SetConfigurationFactory(libraryMaker);
     Acm::SetBaselineFactory(nullptr);
   }
+  Weldment::AssemblyConfigFactory libraryMaker = nullptr;
 };
 
 }  // namespace

@@ -111,8 +111,10 @@ std::unique_ptr<Weldment::AssemblyConfigInterface> AdtMakeConfiguration(int32_t 
 
 // The engine's maker of configuration data while a test lives.
 struct AdtConfigurationMaker {
-  AdtConfigurationMaker() { Weldment::AssemblyConfigurationManager::SetConfigurationFactory(&AdtMakeConfiguration); }
-  ~AdtConfigurationMaker() { Weldment::AssemblyConfigurationManager::SetConfigurationFactory(nullptr); }
+  AdtConfigurationMaker()
+      : previous(Weldment::AssemblyConfigurationManager::SetConfigurationFactory(&AdtMakeConfiguration)) {}
+  ~AdtConfigurationMaker() { Weldment::AssemblyConfigurationManager::SetConfigurationFactory(previous); }
+  Weldment::AssemblyConfigFactory previous;
 };
 
 FakeAssemblyConfiguration* AdtCurrent(Weldment::AssemblyDoc* assembly) {

@@ -119,6 +119,38 @@ TEST_F(ConfigurationData_Recalculate, SumsTable) {
   }
 }
 
+using ConfigurationData_RollUpSums = ConfigurationCosts;
+
+// What an assembly reads of a part configuration: the bodies priced by hand split into entered unit costs
+// and overridden totals, so that together with the computed shares they make the part's total.
+TEST_F(ConfigurationData_RollUpSums, GivenCostsSplitByKindAndAddUpToTheTotal) {
+  auto configuration = Make(3);
+  ConfigTestBody* computed = NthBody(*configuration, 0);
+  computed->material = 10;
+  computed->manufacturing = 20;
+  ConfigTestBody* entered = NthBody(*configuration, 1);
+  entered->customCost = 99;
+  entered->importedCost = 6;
+  entered->bodyCount = 2;
+  ConfigTestBody* overridden = NthBody(*configuration, 2);
+  overridden->customCost = 40;
+  configuration->Recalculate(true);
+  EXPECT_DOUBLE_EQ(configuration->GetEnteredUnitCostsSum(), 12);
+  EXPECT_DOUBLE_EQ(configuration->GetOverriddenTotalsSum(), 40);
+  EXPECT_DOUBLE_EQ(configuration->GetMaterialCost() + configuration->GetManufacturingCost() +
+                       configuration->GetEnteredUnitCostsSum() + configuration->GetOverriddenTotalsSum(),
+                   configuration->GetTotalCost(false, nullptr));
+  // Every body's value counts, given or computed.
+  EXPECT_DOUBLE_EQ(configuration->GetBodyValueSum(), 30 + 12 + 40);
+
+  // Excluded bodies and bodies whose host body is gone add nothing to the two sums.
+  entered->excluded = true;
+  overridden->hostValid = false;
+  overridden->customCost = -1;
+  EXPECT_DOUBLE_EQ(configuration->GetEnteredUnitCostsSum(), 0);
+  EXPECT_DOUBLE_EQ(configuration->GetOverriddenTotalsSum(), 0);
+}
+
 TEST_F(ConfigurationData_Recalculate, DeferredOrSuspendedLeavesTheFigures) {
   auto configuration = Make(1);
   NthBody(*configuration, 0)->material = 10;

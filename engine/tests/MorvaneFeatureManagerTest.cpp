@@ -195,11 +195,13 @@ TEST_F(MorvaneFeatureManager_, WalksTheSampleParts) {
     const char* file;
     const char16_t* body;
     double sheetMetalValue;
+    std::vector<std::pair<CString, int>> members;  // name and factory key, in the walk's order
   } cases[] = {
-      // The samples' features list their bodies but own no faces, so none of them touches its body.
-      {"sheet-metal-bracket.mrvprt", u"Bracket", 0.002},
-      {"machined-block.mrvprt", u"Block", 0.0},
-      {"welded-frame.mrvprt", u"Post1", 0.0},
+      // The bracket's bend and forming tool own faces of it; the other samples' features own none of
+      // the kinds walked.
+      {"sheet-metal-bracket.mrvprt", u"Bracket", 0.002, {{u"EdgeBend1", 1}, {u"Louver1", 3}}},
+      {"machined-block.mrvprt", u"Block", 0.0, {}},
+      {"welded-frame.mrvprt", u"Post1", 0.0, {}},
   };
   for (const Case& c : cases) {
     std::string error;
@@ -211,7 +213,9 @@ TEST_F(MorvaneFeatureManager_, WalksTheSampleParts) {
     CComPtr<IBody> body = Body(c.body);
     ASSERT_TRUE(body) << c.file;
     Walk(manager, body);
-    EXPECT_TRUE(manager.CurrentEntry()->Members.empty()) << c.file;
+    std::vector<std::pair<CString, int>> members;
+    for (const auto& m : manager.CurrentEntry()->Members) members.push_back({m.name, m.key});
+    EXPECT_EQ(members, c.members) << c.file;
     EXPECT_DOUBLE_EQ(manager.CurrentEntry()->SheetMetalValue, c.sheetMetalValue) << c.file;
     Walk(manager, body);
     EXPECT_TRUE(manager.CurrentEntry()->Members.empty()) << c.file;

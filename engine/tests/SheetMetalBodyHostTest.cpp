@@ -2,6 +2,9 @@
 // visibility it restores when it goes, with every host reference given back.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <map>
+
 #include "ConfigurationData.h"
 #include "FakePartDocument.h"
 #include "EngineAccessors.h"
@@ -18,6 +21,7 @@
 #include "SheetMetalBody.h"
 #include "SheetMetalBodyTestSupport.h"
 
+#include "host/DocumentFile.h"
 #include "host/TestModelBuilder.h"
 
 namespace smbodytest {
@@ -525,6 +529,178 @@ TEST_F(SheetMetalBodyRebuild, PlateIsCostedFromTheModelByHandAndReadBack) {
     document = nullptr;
     app->CloseAll();
   }
+}
+
+}  // namespace smbodytest
+
+namespace smbodytest {
+
+// The checked-in bracket (resources/samples) costed end to end on a small template, worked by hand for a
+// lot of 100. The host shows its blank of 211.2 x 80 mm with two mounting holes of 8 mm:
+//   material by weight, from the blank measured in the flat pattern: 0.016896 - 2 pi 0.004^2 m2 =
+//   0.0167955 m2, 2 mm at 7850 kg/m3 = 0.263689 kg at 3 = 0.791067;
+//   by whole sheets: 4 x 6 = 24 blanks on a 1.0 x 0.5 sheet at 40, 5 sheets for 100 parts = 2.0;
+//   bend: EdgeBend1 at 1.5, the press brake's setup 20 over the lot = 0.2;
+//   louver: two hits of the forming tool at 0.75 = 1.5 (the operation named after the tool's file);
+//   cutting at 2 a metre: the outline 0.5824 m = 1.1648, each hole 2 pi 0.004 m = 0.0502655, the laser's
+//   setup 10 over the lot = 0.1;
+//   the always-included face operation Paint: no faces chosen yet, 0, and its setup 5 over the lot = 0.05.
+// The checked-in bracket as the host reads it; false (with the reason) when it cannot be read.
+bool ReadSampleBracket(Morvhost::ModelDescription& sample, std::string& error) {
+  const char* source = std::getenv("MRV_SOURCE_DIR");
+  if (!source) {
+    error = "MRV_SOURCE_DIR is not set";
+    return false;
+  }
+  return Morvhost::DocumentFile::Read(
+      CString::FromUtf8(std::string(source) + "/resources/samples/sheet-metal-bracket.mrvprt"), sample, error);
+}
+
+TEST_F(SheetMetalBodyRebuild, SampleBracketIsCostedByHandSavedAndReopened) {
+  auto costing = MakeTemplateFile(
+      1, "INSERT INTO MaterialDb (id, name) VALUES (1, 'Lib');"
+         "INSERT INTO General (id, name, material_db_id) VALUES (1, 'Steel', 1);"
+         "INSERT INTO Specific (id, general_id, name, mv_id, density) VALUES (1, 1, 'Galvanised', 7, 7850);"
+         "INSERT INTO Material (id, specific_id, name) VALUES (1, 1, 'Galvanised steel');"
+         "INSERT INTO Thickness (id, value) VALUES (1, 2.0);"
+         "INSERT INTO MaterialCost (material_id, thickness_id, cost) VALUES (1, 1, 3.0);"
+         "INSERT INTO MaterialCost (material_id, thickness_id, x_dimension, y_dimension, cost) VALUES "
+         "(1, 1, 1.0, 0.5, 40);"
+         "INSERT INTO Operation (id, name, type, setup_cost, setup_distribution) VALUES "
+         "(1, 'Press brake', 4, 20, 1), (2, 'Laser', 1, 10, 1), (3, 'louver', 5, 0, 0);"
+         "INSERT INTO OperationCost (material_id, thickness_id, operation_id, value, extra_cost, Unit) VALUES "
+         "(1, 1, 1, 1.5, 0, 1), (1, 1, 2, 2.0, 0, 3), (1, 1, 3, 0.75, 0, 1);"
+         "INSERT INTO CustomOperation (id, name, type, cost, setup_cost, setup_distribution, unit_type, "
+         "always_include) VALUES (7, 'Paint', 2, 4, 5, 1, 4, 1);"
+         "UPDATE Template SET default_bend = 1, default_cut = 2;");
+  const double hole = 2 * 3.14159265358979 * 0.004;
+  const double cutting = 0.5824 * 2 + 2 * hole * 2;
+  const double manufacturing = 1.5 + 0.2 + 1.5 + cutting + 0.1 + 0.05;
+  const double blankArea = 0.2112 * 0.08 - 2 * 3.14159265358979 * 0.004 * 0.004;
+  struct Case {
+    const char* what;
+    int32_t sheetKind;
+    double material;
+  };
+  const Case cases[] = {{"by weight", -1, blankArea * 0.002 * 7850 * 3}, {"by whole sheets", 2, 5 * 40.0 / 100}};
+  generalbodytest::RealCustomOperationKinds operationKinds;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Morvhost::ModelDescription sample;
+    std::string error;
+    ASSERT_TRUE(ReadSampleBracket(sample, error)) << error;
+    Open(std::move(sample));
+    {
+      recordtest::FakePartDocument part(model);
+      part.hasCostingData = true;
+      Weldment::ConfigurationData configuration(1, &part);
+      const mvuPersistentID id = part.GetPersistentIdOfHostBody(Body(u"Bracket"));
+      Weldment::SheetMetalBody body(&configuration, id);
+      AttachApplication(body);
+      body.SetCostingTemplate(costing);
+      body.GetMaterialData()->SetMaterialClassId(1);
+      body.GetMaterialData()->SetMaterialId(1);
+      body.GetSurfaceAreaData()->SetBlankSizeType(1);
+      body.SetLotSize(100);
+      body.SetNestingOrientation(0);
+      body.SetSheetStock(c.sheetKind, 1.0, 0.5);
+      ASSERT_TRUE(body.UpdateFromModel(true));
+      std::map<int, std::vector<double>> features;  // by feature type: their costs
+      for (Weldment::mvcFeatureInterface* feature : body.GetFeatures())
+        features[feature->GetFeatureType()].push_back(feature->GetCost());
+      EXPECT_EQ(features, (std::map<int, std::vector<double>>{{1, {1.5}}, {3, {1.5}}}));
+      ASSERT_EQ(Lengths(body).size(), 3u);
+      EXPECT_NEAR(Lengths(body)[0], 0.5824, 1e-9);
+      EXPECT_NEAR(Lengths(body)[1], hole, 1e-9);
+      EXPECT_NEAR(Lengths(body)[2], hole, 1e-9);
+      std::vector<CString> pathNames;
+      for (Weldment::mvcCutPathInterface* path : body.GetCutPaths()) pathNames.push_back(path->GetName());
+      EXPECT_EQ(pathNames, (std::vector<CString>{u"Cut path 1", u"Cut path 2", u"Cut path 3"}));
+      ASSERT_EQ(body.GetCustomOperations().size(), 1u);
+      EXPECT_NEAR(body.GetMaterialCost(), c.material, 0.01);
+      EXPECT_NEAR(body.GetManufacturingCost(), manufacturing, 0.01);
+      EXPECT_NEAR(body.GetTotalCost(true, nullptr), manufacturing + c.material, 0.01);
+      if (c.sheetKind == 2) {
+        EXPECT_EQ(body.GetNestingResult().partsPerSheet, 24);
+        EXPECT_EQ(body.GetNestingResult().sheetsPerLot, 5);
+      }
+
+      Archive archive(15);
+      body.Write(archive.Writer());
+      Weldment::SheetMetalBody read(&configuration, id);
+      read.Read(archive.Reader());
+      read.SetCostingTemplate(costing);
+      AttachApplication(read);
+      ASSERT_TRUE(read.UpdateFromModel(false));
+      EXPECT_NEAR(read.GetMaterialCost(), c.material, 0.01);
+      EXPECT_NEAR(read.GetManufacturingCost(), manufacturing, 0.01);
+      EXPECT_NEAR(read.GetTotalCost(true, nullptr), manufacturing + c.material, 0.01);
+      auto names = [](Weldment::SheetMetalBody& b) {
+        std::vector<CString> all;
+        for (Weldment::mvcFeatureInterface* feature : b.GetFeatures()) all.push_back(feature->GetName());
+        for (Weldment::mvcCutPathInterface* path : b.GetCutPaths()) all.push_back(path->GetName());
+        for (Weldment::CustomOperationInterface* operation : b.GetCustomOperations()) all.push_back(operation->GetName());
+        return all;
+      };
+      EXPECT_EQ(names(read), names(body));
+    }
+    model = nullptr;
+    document = nullptr;
+    app->CloseAll();
+  }
+}
+
+// The flat pattern edited between two builds: a hole taken out of the blank destroys exactly its cut
+// path (the others stay the same objects with their names and the user's cost), and a hole put back is a
+// new cut path under the next name. The body hears of a flat-pattern edit through the cut list's values,
+// so each edit also gives the bend another radius, as the host's cut list then shows.
+TEST_F(SheetMetalBodyRebuild, AnEditedFlatPatternChangesOnlyTheCutPathsItTouched) {
+  Morvhost::ModelDescription sample;
+  std::string error;
+  ASSERT_TRUE(ReadSampleBracket(sample, error)) << error;
+  Open(std::move(sample));
+  {
+    recordtest::FakePartDocument part(model);
+    Weldment::ConfigurationData configuration(1, &part);
+    Weldment::SheetMetalBody body(&configuration, part.GetPersistentIdOfHostBody(Body(u"Bracket")));
+    AttachApplication(body);
+    auto names = [&] {
+      std::vector<CString> all;
+      for (Weldment::mvcCutPathInterface* path : body.GetCutPaths()) all.push_back(path->GetName());
+      return all;
+    };
+    double radius = 0.002;
+    auto rebuild = [&] {
+      for (host::GeomFeature& feature : document->ActiveGeometry().features)
+        for (host::GeomFeature& sub : feature.subFeatures)
+          if (sub.typeName == "CutListFolder") sub.properties["Bend Radius"] = std::to_string(radius);
+      radius += 0.001;
+      body.RefreshModelData(true);
+      return body.RebuildFromModel();
+    };
+    ASSERT_TRUE(rebuild());
+    ASSERT_EQ(names(), (std::vector<CString>{u"Cut path 1", u"Cut path 2", u"Cut path 3"}));
+    const std::vector<Weldment::mvcCutPathInterface*> first(body.GetCutPaths().begin(), body.GetCutPaths().end());
+    first[2]->SetUserCost(0.5);
+
+    // The blank's face (face 1) loses the rim of the first hole.
+    std::vector<host::GeomLoop>& loops = document->ActiveGeometry().bodies[0].faces[0].loops;
+    ASSERT_EQ(loops.size(), 3u);
+    const host::GeomLoop rim = loops[1];
+    loops.erase(loops.begin() + 1);
+    ASSERT_TRUE(rebuild());
+    EXPECT_EQ(std::vector<Weldment::mvcCutPathInterface*>(body.GetCutPaths().begin(), body.GetCutPaths().end()),
+              (std::vector<Weldment::mvcCutPathInterface*>{first[0], first[2]}));
+    EXPECT_EQ(names(), (std::vector<CString>{u"Cut path 1", u"Cut path 3"}));
+    EXPECT_EQ(first[2]->GetUserCost(), 0.5);
+
+    loops.push_back(rim);
+    ASSERT_TRUE(rebuild());
+    EXPECT_EQ(names(), (std::vector<CString>{u"Cut path 1", u"Cut path 3", u"Cut path 4"}));
+    EXPECT_NEAR(Lengths(body)[2], 2 * 3.14159265358979 * 0.004, 1e-9);
+  }
+  model = nullptr;
+  document = nullptr;
 }
 
 }  // namespace smbodytest

@@ -1,8 +1,9 @@
 // The main job's costing of sample parts, as a user sees it: the host stand-in opens each document, the
 // bridge makes the engine on the first shown pane, the engine takes the document up and costs it on the
-// samples' machining template (written through the template store into a private folder the host is told
-// to search), and each machined body's figures are printed: material, manufacturing with its setup share,
-// markup and total per part, for the order's quantity.
+// samples' machining or sheet-metal template (written through the template store into a private folder
+// the host is told to search), and each body's figures are printed: material, manufacturing with its
+// setup share, markup and total per part, for the order's quantity; a sheet-metal body also shows its
+// blank, bends, punches and cut paths, and its material again in whole sheets with the blanks nested.
 //   cost_samples [--stock block|cylinder] <document>... (the stock applies to the documents after it)
 #include <unistd.h>
 
@@ -18,6 +19,12 @@
 #include "CostingAppBridgeInterface.h"
 #include "MachinedSampleTemplate.h"
 #include "MachiningBody.h"
+#include "SheetMetalBodyInterface.h"
+#include "SheetMetalSampleTemplate.h"
+#include "CustomOperationInterface.h"
+#include "mvcCutPathInterface.h"
+#include "mvcFeatureInterface.h"
+#include "mvcSurfaceAreaDataInterface.h"
 #include "PartInterface.h"
 #include "TestPartAddin.h"
 #include "WeldmentPrjInterface.h"
@@ -67,6 +74,51 @@ double SetupShare(Weldment::MachiningBody& body) {
   return body.GetManufacturingCost() - features;
 }
 
+// A sheet-metal body costed from the model as the pane's cost-now button does: by weight, then again in
+// whole sheets of the template's size.
+bool CostSheetMetalBody(Weldment::SheetMetalBodyInterface& body) {
+  // The user prices the blank by its flat pattern's area.
+  if (Weldment::mvcSurfaceAreaDataInterface* blank = body.GetSurfaceAreaData()) blank->SetBlankSizeType(1);
+  if (!body.UpdateFromModel(true)) {
+    std::printf("  %s: the model could not be read\n", body.GetName().ToUtf8().c_str());
+    return false;
+  }
+  CString currency;
+  double total = body.GetTotalCost(true, &currency);
+  const std::string unit = currency.ToUtf8();
+  Weldment::mvcSurfaceAreaDataInterface* blank = body.GetSurfaceAreaData();
+  std::printf("  %s (sheet metal, %s, blank %.0f mm2, quantity %d, lot %d)\n", body.GetName().ToUtf8().c_str(),
+              body.GetMaterialName().ToUtf8().c_str(), blank ? blank->GetBlankArea() : 0.0, body.GetTotalQuantity(),
+              body.GetLotSize());
+  double features = 0.0;
+  for (Weldment::mvcFeatureInterface* feature : body.GetFeatures()) {
+    std::printf("    %-14s %10.2f %s (%s)\n", feature->GetName().ToUtf8().c_str(), feature->GetCost(), unit.c_str(),
+                feature->GetOperationName().ToUtf8().c_str());
+    features += feature->GetCost();
+  }
+  for (Weldment::mvcCutPathInterface* path : body.GetCutPaths()) {
+    std::printf("    %-14s %10.2f %s (%.1f mm)\n", path->GetName().ToUtf8().c_str(), path->GetCost(), unit.c_str(),
+                path->GetCutLength() * 1000.0);
+    features += path->GetCost();
+  }
+  for (Weldment::CustomOperationInterface* operation : body.GetCustomOperations()) features += operation->GetCost();
+  std::printf("    material       %10.2f %s (by weight)\n", body.GetMaterialCost(), unit.c_str());
+  std::printf("    manufacturing  %10.2f %s (setup %.2f)\n", body.GetManufacturingCost(), unit.c_str(),
+              body.GetManufacturingCost() - features);
+  std::printf("    markup         %10.2f %s\n", body.GetMarkUpCost(), unit.c_str());
+  std::printf("    total per part %10.2f %s\n", total, unit.c_str());
+  body.SetSheetStock(2, sheetmetalsample::SampleRows::kSheetLength, sheetmetalsample::SampleRows::kSheetWidth);
+  body.Recalculate(true);
+  total = body.GetTotalCost(true, nullptr);
+  const Weldment::SheetMetalNestingResult nesting = body.GetNestingResult();
+  std::printf("    in whole sheets of %.0f x %.0f mm: %d a sheet, %d sheets a lot\n",
+              sheetmetalsample::SampleRows::kSheetLength * 1000.0, sheetmetalsample::SampleRows::kSheetWidth * 1000.0,
+              nesting.partsPerSheet, nesting.sheetsPerLot);
+  std::printf("    material       %10.2f %s (in sheets)\n", body.GetMaterialCost(), unit.c_str());
+  std::printf("    total per part %10.2f %s\n", total, unit.c_str());
+  return true;
+}
+
 // Opens, costs and prints one document; false when it could not be costed.
 bool CostDocument(Morvhost::HostApplication* app, parttest::TestPartAddin& addin, WeldmentPrjInterface& project,
                   const Document& document) {
@@ -93,9 +145,13 @@ bool CostDocument(Morvhost::HostApplication* app, parttest::TestPartAddin& addin
   part->CreateCostingTree();
   bool costed = false;
   for (Weldment::BodyInterface* body : configuration->GetBodies()) {
+    if (auto* sheetMetal = dynamic_cast<Weldment::SheetMetalBodyInterface*>(body)) {
+      costed = CostSheetMetalBody(*sheetMetal) || costed;
+      continue;
+    }
     auto* machined = dynamic_cast<Weldment::MachiningBody*>(body);
     if (!machined) {
-      std::printf("  %s: not a machined body\n", body->GetName().ToUtf8().c_str());
+      std::printf("  %s: neither machined nor sheet metal\n", body->GetName().ToUtf8().c_str());
       continue;
     }
     if (document.stockType != 0) machined->SetStockType(document.stockType);
@@ -171,13 +227,15 @@ int main(int argc, char** argv) {
     addin.host = app;
     CostingAppBridgeInterface* bridge = mrvCreateCostingAppBridge(&addin);
     const CString templatePath = CString::FromUtf8(folder + "/templates/samples.mrvctm");
-    if (!bridge || !machinedsample::WriteSampleTemplate(*bridge->GetTemplateManager(), templatePath)) {
+    const CString sheetTemplatePath = CString::FromUtf8(folder + "/templates/samples.mrvcts");
+    if (!bridge || !machinedsample::WriteSampleTemplate(*bridge->GetTemplateManager(), templatePath) ||
+        !sheetmetalsample::WriteSampleTemplate(*bridge->GetTemplateManager(), sheetTemplatePath)) {
       std::fprintf(stderr, "cost_samples: the samples' template could not be written\n");
       failed = 1;
     } else {
       addin.TaskpaneShown();
       std::shared_ptr<WeldmentPrjInterface> project = bridge->GetEngine();
-      std::printf("costed on the samples' machining template (millimetres, USD, markup %.0f%%)\n",
+      std::printf("costed on the samples' machining and sheet-metal templates (millimetres, USD, markup %.0f%%)\n",
                   machinedsample::SampleRows::kMarkupPercent);
       for (const Document& document : documents)
         if (!project || !CostDocument(app, addin, *project, document)) ++failed;

@@ -62,7 +62,7 @@ void mvmGeometricWrapper::Clear() {
   if (m_currentClaims) m_currentClaims->clear();
 }
 
-void mvmGeometricWrapper::SelectBody(MachiningBody* body) {
+void mvmGeometricWrapper::SelectBody(const void* body) {
   auto found = m_claimIndex.find(body);
   if (found == m_claimIndex.end()) {
     m_claimsByBody.emplace_back(body, IdSet());
@@ -72,7 +72,7 @@ void mvmGeometricWrapper::SelectBody(MachiningBody* body) {
   m_currentClaims = &found->second->second;
 }
 
-void mvmGeometricWrapper::ForgetBody(MachiningBody* body) {
+void mvmGeometricWrapper::ForgetBody(const void* body) {
   auto found = m_claimIndex.find(body);
   if (found == m_claimIndex.end()) return;
   if (m_currentClaims == &found->second->second) {

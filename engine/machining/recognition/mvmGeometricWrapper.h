@@ -43,8 +43,9 @@ class mvmGeometricWrapper : public MorvaneDataManager {
   // sets atomically. Without one a run is never cancelled.
   void SetCancelQuery(std::function<bool()> isCancelRequested) { m_isCancelRequested = std::move(isCancelRequested); }
 
-  void SelectBody(MachiningBody* body);
-  void ForgetBody(MachiningBody* body);
+  // Claims are kept per engine body, known only by its address.
+  void SelectBody(const void* body);
+  void ForgetBody(const void* body);
   // Drops the claims of every body; the pending sets stay.
   void Reset();
 
@@ -80,7 +81,7 @@ class mvmGeometricWrapper : public MorvaneDataManager {
   // The claims of the selected body: features read back from a stream add their ids, a patterned hole
   // that lost its last member erases its own. Null when no body is selected.
   IdSet* GetCurrentClaims() const { return m_currentClaims; }
-  MachiningBody* GetCurrentBody() const { return m_currentBody; }
+  const void* GetCurrentBody() const { return m_currentBody; }
   // The geometry service of the features; null until attached or after a failed query.
   MVInternalLib::IMachiningFeatureRecognizer* GetRecognizer() const { return m_recognizer; }
 
@@ -106,9 +107,9 @@ class mvmGeometricWrapper : public MorvaneDataManager {
   IdSet m_pendingEndCuts;
   // Claims per body in the order the bodies were first selected, so that nothing depends on where the
   // bodies were allocated; the index finds a body's entry. List nodes keep `m_currentClaims` valid.
-  std::list<std::pair<MachiningBody*, IdSet>> m_claimsByBody;
-  std::unordered_map<MachiningBody*, std::list<std::pair<MachiningBody*, IdSet>>::iterator> m_claimIndex;
-  MachiningBody* m_currentBody = nullptr;
+  std::list<std::pair<const void*, IdSet>> m_claimsByBody;
+  std::unordered_map<const void*, std::list<std::pair<const void*, IdSet>>::iterator> m_claimIndex;
+  const void* m_currentBody = nullptr;
   IdSet* m_currentClaims = nullptr;
   std::function<bool()> m_isCancelRequested;
 };

@@ -116,6 +116,88 @@ struct Sample {
   Morvhost::ModelDescription description;
 };
 
+// An L bracket of 2 mm sheet, two flanges joined by one bend, as the host shows it with its flat pattern
+// open: the blank of 211.2 x 80 mm (its -x face first, whose loops are the outline and the rims of two
+// mounting holes of 8 mm), the bend's face owned by the edge flange's bend and the louver's face by the
+// forming tool (two hits). The flat pattern is suppressed: the part is saved folded.
+host::TestModelBuilder SheetMetalBracket() {
+  host::GeomBody bracket = TestModelBuilder().Block("Bracket", {0, 0, 0}, {0.002, 0.2112, 0.08}).Build().bodies[0];
+  const double r = 0.004;
+  const double centres[2][2] = {{0.03, 0.02}, {0.03, 0.06}};  // y, z
+  int edge = static_cast<int>(bracket.edges.size());
+  int face = static_cast<int>(bracket.faces.size());
+  for (const auto& c : centres) {
+    host::GeomEdge near, far;
+    near.id = ++edge;
+    near.curve = host::CurveKind::Circle;
+    near.centre = {0, c[0], c[1]};
+    near.axis = {1, 0, 0};
+    near.radius = r;
+    near.length = 2 * kPi * r;
+    far = near;
+    far.id = ++edge;
+    far.centre.x = 0.002;
+    bracket.edges.push_back(near);
+    bracket.edges.push_back(far);
+    bracket.faces[0].loops.push_back({false, {near.id}});
+    bracket.faces[1].loops.push_back({false, {far.id}});
+    host::GeomFace wall;
+    wall.id = ++face;
+    wall.surface = host::SurfaceKind::Cylinder;
+    wall.normal = {1, 0, 0};
+    wall.origin = near.centre;
+    wall.radius = r;
+    wall.area = 2 * kPi * r * 0.002;
+    wall.through = true;
+    wall.loops = {{true, {near.id}}, {false, {far.id}}};
+    bracket.faces.push_back(wall);
+  }
+  const double holes = 2 * kPi * r * r;
+  bracket.faces[0].area -= holes;
+  bracket.faces[1].area -= holes;
+  bracket.volume -= holes * 0.002;
+  bracket.area += 2 * 2 * kPi * r * 0.002 - 2 * holes;
+  host::GeomFace bend;
+  bend.id = ++face;
+  bend.surface = host::SurfaceKind::Cylinder;
+  bend.normal = {0, 0, 1};
+  bend.origin = {0.004, 0.15, 0};
+  bend.radius = 0.002;
+  bend.area = kPi / 2 * 0.002 * 0.08;
+  bracket.faces.push_back(bend);
+  host::GeomFace louver;
+  louver.id = ++face;
+  louver.surface = host::SurfaceKind::BSpline;
+  louver.normal = {-1, 0, 0};
+  louver.origin = {0, 0.1, 0.04};
+  louver.area = 0.0003;
+  bracket.faces.push_back(louver);
+
+  TestModelBuilder b;
+  b.Body(bracket)
+      .SheetMetal(0.002, 0.002, 0.2112, 0.08)
+      .Bend("EdgeBend1", kPi / 2, 0.002, 0.08)
+      .CutPath("Outline", 2 * (0.2112 + 0.08))
+      .CutPath("Hole1", 2 * kPi * r, true)
+      .CutPath("Hole2", 2 * kPi * r, true)
+      .Punch("Louver1", "forming tools/louver.mrvprt", 2)
+      .Feature("Sheet-Metal1", "SheetMetal")
+      .Feature("Base-Flange1", "BaseFlange")
+      .Feature("Edge-Flange1", "EdgeFlange")
+      .SubFeature("EdgeBend1", "OneBend")
+      .FeatureFaces({bend.id})
+      .Feature("Louver1", "FormToolInstance")
+      .FeatureProperty("path", "forming tools/louver.mrvprt")
+      .FeatureProperty("count", "2")
+      .FeatureFaces({louver.id})
+      .Feature("Flat-Pattern1", "FlatPattern", {}, true)
+      .Feature("Cut list", "SolidBodyFolder")
+      .SubFeature("Sheet<1>", "CutListFolder")
+      .FeatureProperty("Sheet Metal Thickness", "0.002")
+      .FeatureProperty("Bend Radius", "0.002");
+  return b;
+}
+
 std::vector<Sample> Samples() {
   std::vector<Sample> samples;
   samples.push_back({"machined-block.mrvprt",
@@ -147,26 +229,7 @@ std::vector<Sample> Samples() {
                          .Feature("Revolve1", "Revolution")
                          .Feature("Groove1", "RevCut")
                          .Part("Default", "AISI 4140")});
-  // An L bracket of 2 mm sheet: two flanges joined by one bend.
-  host::GeomBody bracket = TestModelBuilder().Block("Bracket", {0, 0, 0}, {0.15, 0.08, 0.06}).Build().bodies[0];
-  bracket.volume = (0.15 * 0.08 + 0.08 * 0.058) * 0.002;
-  bracket.area = 2 * (0.15 * 0.08 + 0.08 * 0.058);
-  samples.push_back({"sheet-metal-bracket.mrvprt",
-                     TestModelBuilder()
-                         .Body(bracket)
-                         .SheetMetal(0.002, 0.002, 0.2112, 0.08)
-                         .Bend("EdgeBend1", kPi / 2, 0.002, 0.08)
-                         .CutPath("Outline", 0.5824)
-                         .CutPath("Slot1", 0.06, true)
-                         .Punch("Louver1", "forming tools/louver.mrvprt", 2)
-                         .Feature("Sheet-Metal1", "SheetMetal")
-                         .Feature("Base-Flange1", "Extrusion")
-                         .Feature("Edge-Flange1", "OneBend")
-                         .Feature("Louver1", "FormToolInstance")
-                         .FeatureProperty("path", "forming tools/louver.mrvprt")
-                         .FeatureProperty("count", "2")
-                         .Feature("Flat-Pattern1", "FlatPattern", {}, true)
-                         .Part("Default", "Galvanised steel")});
+  samples.push_back({"sheet-metal-bracket.mrvprt", SheetMetalBracket().Part("Default", "Galvanised steel")});
   samples.push_back({"welded-frame.mrvprt",
                      TestModelBuilder()
                          .Member("Post1", "profiles/square tube 40x40x3.mrvprt", {0, 0, 0}, {0, 0, 1}, 0.8, 0.04, 0.04,
