@@ -33,23 +33,24 @@ const std::vector<CString>& Names() {
   return names;
 }
 
-// The values go in the order int, double, string, int, ... The names are taken in turn and the
+// The values go in the order int, double, string, int, ..., written and read as records of those three
+// fields in turn, as a caller writes the fields of its objects. The names are taken in turn and the
 // checksum is kept in integers, so that the loops cost next to nothing beside the archive calls: no
-// division per value, and no floating-point sum kept in memory across the calls.
+// division or branch on the kind of value per value (the memcpy limit has no per-value work at all), and
+// no floating-point sum kept in memory across the calls.
+constexpr int kRecords = kValues / 3;
+static_assert(kValues % 3 == 1, "the values end with one int after the last whole record");
+
 template <class Writer>
 void WriteAll(Writer& writer) {
   const std::vector<CString>& names = Names();
   size_t name = 0;
-  for (int i = 0; i < kValues; ++i) {
-    switch (i % 3) {
-      case 0: writer << i; break;
-      case 1: writer << i * 0.5; break;
-      default:
-        writer << names[name];
-        if (++name == names.size()) name = 0;
-        break;
-    }
+  int i = 0;
+  for (int record = 0; record < kRecords; ++record, i += 3) {
+    writer << i << (i + 1) * 0.5 << names[name];
+    if (++name == names.size()) name = 0;
   }
+  writer << i;
 }
 
 // Answers a checksum of every value read (doubles by their bits), so that nothing can be optimised away.
@@ -59,14 +60,12 @@ uint64_t ReadAll(Reader& reader) {
   int n = 0;
   double d = 0;
   CString text;
-  for (int i = 0; i < kValues; ++i) {
-    switch (i % 3) {
-      case 0: reader >> n; sum += static_cast<uint32_t>(n); break;
-      case 1: reader >> d; sum += std::bit_cast<uint64_t>(d); break;
-      default: reader >> text; sum += static_cast<uint64_t>(text.GetLength()); break;
-    }
+  for (int record = 0; record < kRecords; ++record) {
+    reader >> n >> d >> text;
+    sum += static_cast<uint32_t>(n) + std::bit_cast<uint64_t>(d) + static_cast<uint64_t>(text.GetLength());
   }
-  return sum;
+  reader >> n;
+  return sum + static_cast<uint32_t>(n);
 }
 
 // Copying `size` bytes into a buffer and back out again: the limit, timed after each round of the archive

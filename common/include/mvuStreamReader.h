@@ -16,7 +16,6 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
-#include <string_view>
 #include <vector>
 
 #include "base/CString.h"
@@ -102,19 +101,6 @@ class mvuStreamReader {
   // the new window.
   Window RunValue(const BYTE* used, void* value, size_t size);
   Window RunText(const BYTE* used, CString& text);
-  // Units of a string as stored: the text's own storage is reused once it is large enough.
-  static void AssignUnits(CString& text, const BYTE* units, int32_t count) {
-    const size_t bytes = static_cast<size_t>(count) * sizeof(char16_t);
-    // Units that sit at an odd address (after a bool) cannot be viewed as text and go through the
-    // text's buffer.
-    if ((reinterpret_cast<uintptr_t>(units) & (alignof(char16_t) - 1)) == 0) {
-      text = std::u16string_view(reinterpret_cast<const char16_t*>(units), static_cast<size_t>(count));
-    } else {
-      std::memcpy(text.GetBufferSetLength(count), units, bytes);
-      text.ReleaseBuffer(count);
-    }
-  }
-
   // The block read ahead of the values: bytes [next, end) of it are read and not used yet.
   struct ReadAhead {
     int directValues = 0;
@@ -158,7 +144,7 @@ class mvuStreamReader {
     const size_t bytes = static_cast<size_t>(count) * sizeof(char16_t);
     if (unread - sizeof count < bytes) return false;
     ahead->next += sizeof count + bytes;
-    AssignUnits(text, at + sizeof count, count);
+    text.AssignUnits(at + sizeof count, count);
     return true;
   }
   void ReadDouble(double& value);
@@ -215,7 +201,7 @@ class mvuStreamReader::Run {
       Take(m_reader->RunText(m_next, text));
       return *this;
     }
-    AssignUnits(text, m_next + sizeof count, count);
+    text.AssignUnits(m_next + sizeof count, count);
     m_next += sizeof count + static_cast<size_t>(count) * sizeof(char16_t);
     return *this;
   }

@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "base/CString.h"
+#include "base/ShortCopy.h"
 #include "base/WinTypes.h"
 
 struct IStream;
@@ -107,7 +108,7 @@ class mvuStreamWriter {
     const size_t bytes = static_cast<size_t>(count) * sizeof(char16_t);
     if (static_cast<size_t>(behind->end - behind->next) < sizeof count + bytes) return false;
     std::memcpy(behind->next, &count, sizeof count);
-    std::memcpy(behind->next + sizeof count, text.GetString(), bytes);
+    ShortCopy(behind->next + sizeof count, text.GetString(), bytes);
     behind->next += sizeof count + bytes;
     return true;
   }
@@ -158,7 +159,7 @@ class mvuStreamWriter::Run {
       return *this;
     }
     std::memcpy(m_next, &count, sizeof count);
-    std::memcpy(m_next + sizeof count, text.GetString(), bytes);
+    ShortCopy(m_next + sizeof count, text.GetString(), bytes);
     m_next += sizeof count + bytes;
     return *this;
   }

@@ -247,12 +247,12 @@ void mvuStreamReader::ReadString(CString& text) {
   const size_t bytes = static_cast<size_t>(count) * sizeof(char16_t);
   if (!HasBytes(bytes)) throw mvuReadError();
 
-  // A string that fits the block is copied from it into the text's own storage: the text is touched
-  // only once every unit is there.
+  // A string that fits the block is copied from it into the text's own storage once every unit is there,
+  // so a failed read leaves the text as it was.
   if (m_ahead->engaged && bytes <= m_ahead->capacity) {
     if (m_ahead->Fill(m_stream, bytes) < bytes) throw mvuReadError();
-    m_ahead->Take(text.GetBufferSetLength(count), bytes);
-    text.ReleaseBuffer(count);
+    text.AssignUnits(m_ahead->block.get() + m_ahead->next, count);
+    m_ahead->next += bytes;
     return;
   }
   if (count > kLongStringChunk) {

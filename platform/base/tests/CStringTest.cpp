@@ -1,7 +1,9 @@
 // CString: lengths in UTF-16 units, search, editing, trimming, tokenizing, buffers, resources and
 // the UTF-8 borders.
+#include <cstring>
 #include <map>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -174,6 +176,35 @@ TEST(CString, AssignsAViewOfItself) {
   EXPECT_EQ(s, u"grown well beyond the old length");
   s = std::u16string_view();
   EXPECT_TRUE(s.IsEmpty());
+}
+
+// Units taken from a byte block (the archive reader's): whatever the text held before, shorter or longer,
+// inline or on the heap, it ends up exactly the units given; an odd address is no obstacle.
+TEST(CString, AssignUnitsReplacesTheText) {
+  const std::u16string longText(40, u'w');
+  alignas(2) unsigned char block[2 * 40 + 1] = {};
+  struct Case {
+    const char16_t* before;
+    int reserved;
+    std::u16string_view after;
+  } cases[] = {
+      {u"", 0, u"Cut"},                            // grows within the inline storage
+      {u"Cut", 0, u"Weld bead and more"},          // grows beyond it
+      {u"Weld bead and more", 0, u"Bend 12"},      // shrinks in the storage it has
+      {u"Bend 12", 20, u"Bend 12 and more"},       // grows within the storage it has
+      {u"Plate", 0, u""},                          // empty
+      {u"Plate", 0, longText},                     // long: copied by the library
+  };
+  for (const Case& c : cases) {
+    for (size_t offset : {0, 1}) {
+      std::memcpy(block + offset, c.after.data(), c.after.size() * sizeof(char16_t));
+      CString text(c.before);
+      text.Preallocate(c.reserved);
+      text.AssignUnits(block + offset, static_cast<int>(c.after.size()));
+      EXPECT_EQ(text.view(), c.after) << "offset " << offset;
+      EXPECT_EQ(text.GetString()[text.GetLength()], u'\0');
+    }
+  }
 }
 
 TEST(CString, Concatenation) {

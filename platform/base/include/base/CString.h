@@ -11,6 +11,7 @@
 #include <string_view>
 #include <type_traits>
 
+#include "base/ShortCopy.h"
 #include "base/WinTypes.h"
 
 class CString;
@@ -75,7 +76,6 @@ class PLATFORM_API CString {
   CString& operator=(CString&& other) noexcept;
   CString& operator=(PCXSTR text);
   CString& operator=(char16_t ch);
-  // Inline: the archive reader assigns every string it reads through this.
   CString& operator=(std::u16string_view text) {
     // Into the storage the text already has. No longer than the text: moved (a view of the text itself
     // may overlap) and cut to length; longer cannot overlap the text, and assign grows it.
@@ -87,6 +87,17 @@ class PLATFORM_API CString {
       m_text.assign(text.data(), length);
     }
     return *this;
+  }
+
+  // `count` (>= 0) units copied from storage that is not the text's own; `units` need not be aligned.
+  // Sized once, in the storage the text already has when that is large enough, and copied once. Inline:
+  // the archive reader reads every string through it.
+  void AssignUnits(const void* units, int count) {
+    const size_t length = static_cast<size_t>(count);
+    // New storage gets nothing of the old text copied into it.
+    if (length > m_text.capacity()) m_text.clear();
+    m_text.resize(length);
+    ShortCopy(m_text.data(), units, length * sizeof(char16_t));
   }
 
   // UTF-8 at the borders with the OS and libraries; invalid sequences become U+FFFD.
