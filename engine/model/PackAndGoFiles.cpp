@@ -1,6 +1,9 @@
 // The pack-and-go hand-over to the host.
 #include "PackAndGoFiles.h"
 
+#include "BodyInterface.h"
+#include "WeldmentTemplateInterface.h"
+
 #include "base/Path.h"
 #include "com/SmartPtr.h"
 
@@ -65,6 +68,39 @@ void AppendIncludedFiles(Morvhost::IPackAndGo* packer, std::vector<CString>& ext
 }
 
 }  // namespace
+
+std::list<CString> CollectTemplateNames(const std::shared_ptr<WeldmentTemplateInterface>& multibody,
+                                        const BodyList& bodies, bool singleBody) {
+  std::list<CString> names;
+  auto add = [&names](const CString& path) {
+    if (!path.IsEmpty()) names.push_back(path);
+  };
+  if (bodies.size() == 1 && singleBody) {
+    if (bodies.front()) add(bodies.front()->GetTemplatePath());
+  } else if (bodies.size() >= 2) {
+    if (multibody) {
+      add(multibody->GetTemplatePath());
+      if (std::unique_ptr<WeldmentTemplateInfo> info = multibody->GetTemplateInfo()) {
+        add(info->sheetmetal_template);
+        add(info->machining_template);
+      }
+    }
+    for (BodyInterface* body : bodies)
+      if (body) add(body->GetTemplatePath());
+  }
+  names.sort();
+  names.unique();
+  return names;
+}
+
+std::vector<CString> BuildPackAndGoFileList(const CString& archivePath, const std::list<CString>& templates,
+                                            const CString& extraFile, const std::list<CString>& stockFiles) {
+  std::vector<CString> files{archivePath};
+  files.insert(files.end(), templates.begin(), templates.end());
+  if (!extraFile.IsEmpty()) files.push_back(extraFile);
+  files.insert(files.end(), stockFiles.begin(), stockFiles.end());
+  return files;
+}
 
 CString PackAndGoArchiveName(const CString& name) {
   const int dot = name.ReverseFind(u'.');

@@ -6,9 +6,11 @@
 #include <filesystem>
 #include <fstream>
 
+#include "ConfigTestTemplates.h"
 #include "DisplayUnitConversion.h"
 #include "EngineTestSupport.h"
 #include "HostModelTestFixture.h"
+#include "NeutralBody.h"
 #include "PackAndGoFiles.h"
 
 #include "zip/PasswordZip.h"
@@ -16,6 +18,50 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+class TemplatedBody : public NeutralBody {
+ public:
+  explicit TemplatedBody(const char16_t* path) : m_path(path) {}
+  const CString& GetTemplatePath() override { return m_path; }
+
+ private:
+  CString m_path;
+};
+
+TEST(CollectTemplateNames, OneSingleBodysTemplateOrTheMultibodySetSortedOnce) {
+  configtest::TemplateSpec spec;
+  spec.path = u"/t/shop.mrvcts";
+  spec.info.sheetmetal_template = u"/t/sheet.mrvcts";
+  spec.info.machining_template = u"/t/mill.mrvctm";
+  auto multibody = std::make_shared<configtest::FakeWeldmentTemplate>(spec);
+  TemplatedBody milled(u"/t/mill.mrvctm"), sheet(u"/t/b.mrvctm"), upper(u"/t/B.mrvctm"), again(u"/t/b.mrvctm"),
+      none(u"");
+  struct Case {
+    const char* what;
+    Weldment::BodyList bodies;
+    bool singleBody;
+    std::list<CString> expected;
+  } cases[] = {
+      {"no body", {}, true, {}},
+      {"one body with the single-body flag", {&sheet}, true, {u"/t/b.mrvctm"}},
+      {"one body without it", {&sheet}, false, {}},
+      {"one body without a template", {&none}, true, {}},
+      {"two bodies: the multibody set and theirs, equal once, case kept apart",
+       {&sheet, &upper, &again, &milled, &none},
+       false,
+       {u"/t/B.mrvctm", u"/t/b.mrvctm", u"/t/mill.mrvctm", u"/t/sheet.mrvcts", u"/t/shop.mrvcts"}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(Weldment::CollectTemplateNames(multibody, c.bodies, c.singleBody), c.expected) << c.what;
+  EXPECT_EQ(Weldment::CollectTemplateNames(nullptr, {&sheet, &milled}, false),
+            (std::list<CString>{u"/t/b.mrvctm", u"/t/mill.mrvctm"}));
+}
+
+TEST(BuildPackAndGoFileList, ArchiveTemplatesExtraFileThenStock) {
+  EXPECT_EQ(Weldment::BuildPackAndGoFileList(u"/o/a.zip", {u"/t/a", u"/t/b"}, u"/r/x.docx", {u"/s/1"}),
+            (std::vector<CString>{u"/o/a.zip", u"/t/a", u"/t/b", u"/r/x.docx", u"/s/1"}));
+  EXPECT_EQ(Weldment::BuildPackAndGoFileList(u"/o/a.zip", {}, u"", {}), std::vector<CString>{u"/o/a.zip"});
+}
 
 TEST(PackAndGoArchiveName, AddsZipUnlessTheLastExtensionIsZip) {
   struct Case {
