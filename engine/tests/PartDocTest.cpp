@@ -37,6 +37,7 @@
 #include "host/TestModelBuilder.h"
 #include "ui/WinUser.h"
 #include "ui/mfc/ModalRunner.h"
+#include "zip/PasswordZip.h"
 
 using Weldment::BodyInterface;
 using Weldment::ConfigurationData;
@@ -1543,6 +1544,39 @@ TEST_F(PartDoc, ComponentCostSourceAndInstanceMarksNeedAnAssembly) {
   made.parts[0]->SetInstanceMark(false, false);
   EXPECT_TRUE(made.parts[1]->GetInstanceMark());
   DropTwoInstances(made);
+}
+
+TEST_F(PartDoc, PackAndGoPacksOnlySavedCostingDataIntoTheArchiveChosen) {
+  using mrv::mfc::ModalContext;
+  using mrv::mfc::ModalRunner;
+  OpenPart(2);
+  project->SetDataLoaded(true);
+  RecordingPartDoc* part = MakePart();
+  CString warning;
+  ModalRunner::Expect([&](ModalContext& box) {
+    warning = box.Record().text;
+    box.Answer(IDOK);
+  });
+  part->PackAndGo();
+  EXPECT_EQ(warning, mvuLoadString(enginetest::EngineResources(), 3615));
+
+  const std::string folder = enginetest::MakeFolderRemovedAtExit("part-pack");
+  const std::string file = folder + "/bracket.mrvprt";
+  std::ofstream(file) << "part";
+  document->Description().path = CString::FromUtf8(file);
+  part->SetDataSaved(true);
+  CString proposed;
+  ModalRunner::Expect([&](ModalContext& dialog) {
+    proposed = dialog.ItemText(234);
+    dialog.SetItemText(234, u"supplier.tar");
+    dialog.Click(3015);
+  });
+  part->PackAndGo();
+  EXPECT_EQ(proposed, CString(u"bracket.zip"));
+  std::vector<CString> entries;
+  EXPECT_TRUE(mrv::PasswordZip().ListEntries(CString::FromUtf8(folder + "/supplier.tar.zip"), entries));
+  EXPECT_EQ(entries, std::vector<CString>{u"bracket.mrvprt"});
+  EXPECT_EQ(ModalRunner::Failures(), 0);
 }
 
 }  // namespace
