@@ -3,6 +3,9 @@
 
 #include <iterator>
 
+#include "CostingAppBridgeInterface.h"
+#include "EngineAccessors.h"
+#include "mvuTextHelpers.h"
 #include "mvuUnitConversion.h"
 
 namespace Weldment {
@@ -63,6 +66,15 @@ double ConvertVolumeForDisplay(double cubicMetres, int32_t valueKind, int32_t un
   int unit = 0;
   if (!FindDisplayUnit(rows, std::size(rows), valueKind, unitSystem, unit)) return 0.0;
   return mvuConvertVolume(kMetre, unit, cubicMetres);
+}
+
+void FormatTemplateVersionMessage(CString templatePath, CString& text) {
+  CostingAppBridgeInterface* bridge = GetCostingAppBridge();
+  if (!bridge) return;
+  const HMODULE resources = bridge->GetEngineResourceModule();
+  CString fileLine;
+  fileLine.Format(mvuLoadString(resources, 3069).GetString(), templatePath.GetString());
+  text = mvuLoadString(resources, 3129) + u" " + fileLine;
 }
 
 }  // namespace Weldment

@@ -8,11 +8,16 @@
 
 #include "ConfigTestTemplates.h"
 #include "DisplayUnitConversion.h"
+#include "EngineAccessors.h"
+#include "FakeBridge.h"
 #include "EngineTestSupport.h"
 #include "HostModelTestFixture.h"
 #include "NeutralBody.h"
 #include "PackAndGoFiles.h"
 
+#include "mvuTextHelpers.h"
+
+#include "ui/mfc/ModalRunner.h"
 #include "zip/PasswordZip.h"
 
 namespace {
@@ -182,6 +187,23 @@ TEST_F(PackAndGoWithFiles, ModelLengthsByTheModelsUnitSetting) {
     EXPECT_NEAR(Weldment::ConvertModelLengthToMetres(10.0, model), c.metres, 1e-5) << c.setting;
   }
   EXPECT_EQ(Weldment::ConvertModelLengthToMetres(10.0, nullptr), 0.0);
+}
+
+TEST(FormatTemplateVersionMessage, HeadlineThenTheFileAndNothingWithoutTheBridge) {
+  FakeBridge bridge;
+  bridge.engineResources = enginetest::EngineResources();
+  Weldment::SetProcessBridge(&bridge);
+  CString text = u"kept";
+  Weldment::FormatTemplateVersionMessage(u"/t/shop%d.mrvctm", text);
+  EXPECT_EQ(text, mvuLoadString(bridge.engineResources, 3129) + u" It cannot be used: /t/shop%d.mrvctm");
+  Weldment::SetProcessBridge(nullptr);
+  mrv::mfc::ModalRunner::Reset();
+  mrv::mfc::ModalRunner::Expect([](mrv::mfc::ModalContext& box) { box.Answer(IDOK); });
+  text = u"kept";
+  Weldment::FormatTemplateVersionMessage(u"/t/shop.mrvctm", text);
+  EXPECT_EQ(text, CString(u"kept"));
+  EXPECT_EQ(mrv::mfc::ModalRunner::Pending(), 0u);
+  mrv::mfc::ModalRunner::Reset();
 }
 
 }  // namespace
