@@ -94,7 +94,10 @@ bool PackAndGoDialog::CheckFolder() {
     Warn(kEmptyFolder, kPackCaption);
     return false;
   }
-  if (IsPackFolder(m_folder) || MakePackFolder(m_folder)) return true;
+  // A relative folder would be made wherever the host happens to run; a Windows path from a stored
+  // document names no folder here.
+  m_folder = mrv::path::ToPosix(m_folder);
+  if (mrv::path::IsAbsolute(m_folder) && (IsPackFolder(m_folder) || MakePackFolder(m_folder))) return true;
   Warn(kMissingPath, kPackCaption);
   return false;
 }

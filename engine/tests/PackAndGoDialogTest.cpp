@@ -73,6 +73,8 @@ TEST(PackAndGoDialog, RefusesWhatCannotBeWrittenAndKeepsTheDialogOpen) {
       {"the extra file ticked", existing, u"a.zip", true, reportPath, 0, 0, reportPath},
       {"a folder that can be made", existing + u"/new", u"a.zip", false, u"", 0, 0, u""},
       {"empty folder", u"", u"a.zip", false, u"", 3614, 3613, u""},
+      {"a relative folder", u"out", u"a.zip", false, u"", 3257, 3613, u""},
+      {"a Windows folder", u"C:\\Parts\\", u"a.zip", false, u"", 3257, 3613, u""},
       {"a folder whose parent is missing", existing + u"/none/deeper", u"a.zip", false, u"", 3257, 3613, u""},
       {"empty name", existing, u"", false, u"", 3260, 3613, u""},
       {"a name with a folder", existing, u"C:\\x\\a.zip", false, u"", 3261, 3613, u""},
@@ -121,6 +123,7 @@ TEST(PackAndGoDialog, RefusesWhatCannotBeWrittenAndKeepsTheDialogOpen) {
   }
   EXPECT_TRUE(std::filesystem::is_directory(root + "/new"));
   EXPECT_FALSE(std::filesystem::exists(root + "/none"));
+  EXPECT_FALSE(std::filesystem::exists("out"));
 }
 
 TEST(PackAndGoDialog, PickersFillTheirEditsAndTheBoxEnablesTheFileChoice) {
