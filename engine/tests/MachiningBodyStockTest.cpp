@@ -285,6 +285,24 @@ TEST_F(MachiningBodyStock, CylinderValuesAndTheirSizeText) {
   EXPECT_FALSE(body.UpdateCylinderStockRadius());
 }
 
+TEST_F(MachiningBodyStock, LargestStockDimensionByStockType) {
+  StockBody& shaft = Shaft();
+  shaft.UseTemplate(millimetres.Get());
+  shaft.ShowCylinderPreview(true);
+  shaft.stockType = 3;
+  EXPECT_NEAR(shaft.GetLargestStockDimension(), 50.0, 1e-6) << "the part length over its diameter";
+  StockBody& block = Block(1);
+  block.UseTemplate(millimetres.Get());
+  block.ShowBlockPreview(true);
+  block.RefreshStockBox();
+  block.stockType = 1;
+  EXPECT_NEAR(block.GetLargestStockDimension(), 200.0, 1e-5);
+  for (int32_t other : {0, 4, 5}) {
+    block.stockType = other;
+    EXPECT_EQ(block.GetLargestStockDimension(), 0.0) << other;
+  }
+}
+
 TEST_F(MachiningBodyStock, PlateThicknessFromTheTemplateAndTheSheetOfASheetMetalPlate) {
   StockBody& body = Block(2);
   EXPECT_DOUBLE_EQ(body.GetPlateThicknessValue(), 0.0) << "no template";
