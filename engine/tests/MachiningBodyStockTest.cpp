@@ -11,6 +11,9 @@
 #include <gtest/gtest.h>
 
 #include "ConfigurationData.h"
+#include "CustomOperationInterface.h"
+#include "CustomOperationTestSupport.h"
+#include "CustomOperations.h"
 #include "EngineAccessors.h"
 #include "EngineFakes.h"
 #include "EngineTestSupport.h"
@@ -301,6 +304,37 @@ TEST_F(MachiningBodyStock, LargestStockDimensionByStockType) {
     block.stockType = other;
     EXPECT_EQ(block.GetLargestStockDimension(), 0.0) << other;
   }
+}
+
+TEST_F(MachiningBodyStock, CustomOperationEditsTouchOnlyTheUsersOwnOperations) {
+  // The engine's own operation kinds, whatever an earlier test stood in; the operations go before it ends.
+  customoptest::CustomOperationScope scope;
+  StockBody& body = Block(1);
+  struct Op {
+    const char16_t* name;
+    const char16_t* text;
+    bool user;
+  } ops[] = {{u"Paint", u"Paint - setup", true}, {u"Painting", u"Painting - setup", true},
+             {u"paint", u"paint - setup", true}, {u"Paint", u"Paint - row", false}};
+  for (const Op& op : ops) {
+    Weldment::CustomOperationInterface* operation =
+        Weldment::CustomOperationFactory::Instance().Create(Weldment::CustomOperationSelectionEnum::Part, &body);
+    ASSERT_TRUE(operation);
+    operation->SetDescription(op.name);
+    operation->SetName(op.text);
+    if (op.user) operation->SetUserDefined();
+    body.AddCustomOperation(operation);
+  }
+  EXPECT_EQ(body.CountCustomOperationsNamed(u"PAINT"), 3);
+  body.EditCustomOperation(u"Paint", u"Powder coat", 6.0, 2.0, 1);
+  std::vector<CString> names;
+  for (Weldment::CustomOperationInterface* operation : body.GetCustomOperations()) names.push_back(operation->GetName());
+  EXPECT_EQ(names, (std::vector<CString>{u"Powder coat - setup", u"Painting - setup", u"Powder coat - setup",
+                                         u"Paint - row"}));
+  EXPECT_EQ(body.CountCustomOperationsNamed(u"Powder coat"), 2);
+  EXPECT_EQ(body.CountCustomOperationsNamed(u"Paint"), 1) << "the template's row keeps its name";
+  while (!body.GetCustomOperations().empty())
+    ASSERT_TRUE(body.RemoveCustomOperation(body.GetCustomOperations().front()));
 }
 
 TEST_F(MachiningBodyStock, PlateThicknessFromTheTemplateAndTheSheetOfASheetMetalPlate) {
