@@ -67,7 +67,8 @@ void PartDoc::PackAndGo() {
   std::list<CString> stockFiles;
   GetTemplateNames(templates);
   GetStockModelFiles(stockFiles);
-  if (!PackAndGoWithFiles(m_hostDocument, BuildPackAndGoFileList(archive, templates, dialog.GetExtraFile(), stockFiles)))
+  const std::vector<CString> files = BuildPackAndGoFileList(archive, templates, dialog.GetExtraFile(), stockFiles);
+  if (!PackAndGoWithFiles(m_hostDocument, files))
     MessageBoxW(nullptr, mvuLoadString(resources, kPartPackFailed).GetString(), caption.GetString(),
                 MB_OK | MB_ICONEXCLAMATION);
 }

@@ -328,7 +328,8 @@ TEST_F(MachiningBodyStock, CustomOperationEditsTouchOnlyTheUsersOwnOperations) {
   EXPECT_EQ(body.CountCustomOperationsNamed(u"PAINT"), 3);
   body.EditCustomOperation(u"Paint", u"Powder coat", 6.0, 2.0, 1);
   std::vector<CString> names;
-  for (Weldment::CustomOperationInterface* operation : body.GetCustomOperations()) names.push_back(operation->GetName());
+  for (Weldment::CustomOperationInterface* operation : body.GetCustomOperations())
+    names.push_back(operation->GetName());
   EXPECT_EQ(names, (std::vector<CString>{u"Powder coat - setup", u"Painting - setup", u"Powder coat - setup",
                                          u"Paint - row"}));
   EXPECT_EQ(body.CountCustomOperationsNamed(u"Powder coat"), 2);

@@ -81,7 +81,8 @@ TEST(PackAndGoArchiveName, AddsZipUnlessTheLastExtensionIsZip) {
       {u"gearbox.zip.tar", u"gearbox.zip.tar.zip"},
       {u"gearbox.", u"gearbox..zip"},
   };
-  for (const Case& c : cases) EXPECT_EQ(Weldment::PackAndGoArchiveName(c.name), CString(c.expected)) << CString(c.name).ToUtf8();
+  for (const Case& c : cases)
+    EXPECT_EQ(Weldment::PackAndGoArchiveName(c.name), CString(c.expected)) << CString(c.name).ToUtf8();
 }
 
 TEST(PackAndGoArchivePath, JoinsTheFolderWithOneSeparator) {

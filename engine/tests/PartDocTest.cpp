@@ -1662,7 +1662,8 @@ TEST_F(PartDoc, CostPropertyExportsTruncateToTheCallersBufferAndAnswerTheLengthN
   EXPECT_EQ(GetCostCustomPropValue(model, id, 0, text, 3, nullptr), static_cast<int32_t>(whole.size()));
   EXPECT_EQ(CString(text).ToUtf8(), whole.substr(0, 2));
   char small[4] = {'x', 'x', 'x', 'x'};
-  EXPECT_EQ(GetCostCustomPropValueOfBody(model, id, u"A", 7, small, 4), GetCostCustomPropValueOfBody(model, id, u"A", 7, nullptr, 0));
+  EXPECT_EQ(GetCostCustomPropValueOfBody(model, id, u"A", 7, small, 4),
+            GetCostCustomPropValueOfBody(model, id, u"A", 7, nullptr, 0));
   EXPECT_EQ(small[3], 0);
   char none[1] = {'x'};
   EXPECT_GT(GetCostCustomPropValueOfBody(model, id, u"A", 7, none, 0), 3);
