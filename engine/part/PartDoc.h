@@ -207,6 +207,9 @@ class PartDoc : public PartInterface, public mvuSerializableInterface {
   void HostDocumentCommand(int32_t command) override;
   void HostDocumentQuery() override;
   std::list<CString>& GetStockModelFiles(std::list<CString>& files) override;
+  // Packs the saved part with its templates, the chosen extra file and its stock files into one archive.
+  void PackAndGo();
+  std::list<CString>& GetTemplateNames(std::list<CString>& names);
   bool HasCostingData() override { return m_hasCostingData; }
   void SetHasCostingData(bool has) override { m_hasCostingData = has; }
   bool IsSingleBody() override { return m_singleBody; }

@@ -35,6 +35,8 @@ WeldmentPrj* GetWeldmentPrj() { return ReportWhenMissing(Objects().project); }
 WeldmentPrj* PeekWeldmentPrj() { return Objects().project; }
 CostingAppBridgeInterface* GetCostingAppBridge() { return ReportWhenMissing(Objects().bridge); }
 AddinInterface* GetAddinInterface() { return ReportWhenMissing(Objects().addin); }
+CostingAppBridgeInterface* PeekCostingAppBridge() { return Objects().bridge; }
+AddinInterface* PeekAddinInterface() { return Objects().addin; }
 std::shared_ptr<UnitSystemInterface> GetUnitSystem() { return Objects().unitSystem; }
 
 void SetProcessBridge(CostingAppBridgeInterface* bridge) { Objects().bridge = bridge; }

@@ -18,6 +18,9 @@ WeldmentPrj* GetWeldmentPrj();
 WeldmentPrj* PeekWeldmentPrj();
 CostingAppBridgeInterface* GetCostingAppBridge();
 AddinInterface* GetAddinInterface();
+// The same without the message, for callers outside the system that must never see a box.
+CostingAppBridgeInterface* PeekCostingAppBridge();
+AddinInterface* PeekAddinInterface();
 std::shared_ptr<UnitSystemInterface> GetUnitSystem();
 
 // Set by the project and the exports.

@@ -11,6 +11,9 @@
 #include <gtest/gtest.h>
 
 #include "ConfigurationData.h"
+#include "CustomOperationInterface.h"
+#include "CustomOperationTestSupport.h"
+#include "CustomOperations.h"
 #include "EngineAccessors.h"
 #include "EngineFakes.h"
 #include "EngineTestSupport.h"
@@ -283,6 +286,56 @@ TEST_F(MachiningBodyStock, CylinderValuesAndTheirSizeText) {
   // Another stock type keeps its stored radius.
   body.stockType = 1;
   EXPECT_FALSE(body.UpdateCylinderStockRadius());
+}
+
+TEST_F(MachiningBodyStock, LargestStockDimensionByStockType) {
+  StockBody& shaft = Shaft();
+  shaft.UseTemplate(millimetres.Get());
+  shaft.ShowCylinderPreview(true);
+  shaft.stockType = 3;
+  EXPECT_NEAR(shaft.GetLargestStockDimension(), 50.0, 1e-6) << "the part length over its diameter";
+  StockBody& block = Block(1);
+  block.UseTemplate(millimetres.Get());
+  block.ShowBlockPreview(true);
+  block.RefreshStockBox();
+  block.stockType = 1;
+  EXPECT_NEAR(block.GetLargestStockDimension(), 200.0, 1e-5);
+  for (int32_t other : {0, 4, 5}) {
+    block.stockType = other;
+    EXPECT_EQ(block.GetLargestStockDimension(), 0.0) << other;
+  }
+}
+
+TEST_F(MachiningBodyStock, CustomOperationEditsTouchOnlyTheUsersOwnOperations) {
+  // The engine's own operation kinds, whatever an earlier test stood in; the operations go before it ends.
+  customoptest::CustomOperationScope scope;
+  StockBody& body = Block(1);
+  struct Op {
+    const char16_t* name;
+    const char16_t* text;
+    bool user;
+  } ops[] = {{u"Paint", u"Paint - setup", true}, {u"Painting", u"Painting - setup", true},
+             {u"paint", u"paint - setup", true}, {u"Paint", u"Paint - row", false}};
+  for (const Op& op : ops) {
+    Weldment::CustomOperationInterface* operation =
+        Weldment::CustomOperationFactory::Instance().Create(Weldment::CustomOperationSelectionEnum::Part, &body);
+    ASSERT_TRUE(operation);
+    operation->SetDescription(op.name);
+    operation->SetName(op.text);
+    if (op.user) operation->SetUserDefined();
+    body.AddCustomOperation(operation);
+  }
+  EXPECT_EQ(body.CountCustomOperationsNamed(u"PAINT"), 3);
+  body.EditCustomOperation(u"Paint", u"Powder coat", 6.0, 2.0, 1);
+  std::vector<CString> names;
+  for (Weldment::CustomOperationInterface* operation : body.GetCustomOperations())
+    names.push_back(operation->GetName());
+  EXPECT_EQ(names, (std::vector<CString>{u"Powder coat - setup", u"Painting - setup", u"Powder coat - setup",
+                                         u"Paint - row"}));
+  EXPECT_EQ(body.CountCustomOperationsNamed(u"Powder coat"), 2);
+  EXPECT_EQ(body.CountCustomOperationsNamed(u"Paint"), 1) << "the template's row keeps its name";
+  while (!body.GetCustomOperations().empty())
+    ASSERT_TRUE(body.RemoveCustomOperation(body.GetCustomOperations().front()));
 }
 
 TEST_F(MachiningBodyStock, PlateThicknessFromTheTemplateAndTheSheetOfASheetMetalPlate) {

@@ -15,6 +15,7 @@
 #include "AssemblyTestSupport.h"
 #include "ConfigTestBodies.h"
 #include "ConfigTestFixture.h"
+#include "CostPropertyExports.h"
 #include "CostingOptionsManager.h"
 #include "EngineAccessors.h"
 #include "EngineTestSupport.h"
@@ -37,6 +38,7 @@
 #include "host/TestModelBuilder.h"
 #include "ui/WinUser.h"
 #include "ui/mfc/ModalRunner.h"
+#include "zip/PasswordZip.h"
 
 using Weldment::BodyInterface;
 using Weldment::ConfigurationData;
@@ -1543,6 +1545,147 @@ TEST_F(PartDoc, ComponentCostSourceAndInstanceMarksNeedAnAssembly) {
   made.parts[0]->SetInstanceMark(false, false);
   EXPECT_TRUE(made.parts[1]->GetInstanceMark());
   DropTwoInstances(made);
+}
+
+TEST_F(PartDoc, PackAndGoPacksOnlySavedCostingDataIntoTheArchiveChosen) {
+  using mrv::mfc::ModalContext;
+  using mrv::mfc::ModalRunner;
+  OpenPart(2);
+  project->SetDataLoaded(true);
+  RecordingPartDoc* part = MakePart();
+  CString warning;
+  ModalRunner::Expect([&](ModalContext& box) {
+    warning = box.Record().text;
+    box.Answer(IDOK);
+  });
+  part->PackAndGo();
+  EXPECT_EQ(warning, mvuLoadString(enginetest::EngineResources(), 3615));
+
+  const std::string folder = enginetest::MakeFolderRemovedAtExit("part-pack");
+  const std::string file = folder + "/bracket.mrvprt";
+  std::ofstream(file) << "part";
+  document->Description().path = CString::FromUtf8(file);
+  part->SetDataSaved(true);
+  CString proposed;
+  ModalRunner::Expect([&](ModalContext& dialog) {
+    proposed = dialog.ItemText(234);
+    dialog.SetItemText(234, u"supplier.tar");
+    dialog.Click(3015);
+  });
+  part->PackAndGo();
+  EXPECT_EQ(proposed, CString(u"bracket.zip"));
+  std::vector<CString> entries;
+  EXPECT_TRUE(mrv::PasswordZip().ListEntries(CString::FromUtf8(folder + "/supplier.tar.zip"), entries));
+  EXPECT_EQ(entries, std::vector<CString>{u"bracket.mrvprt"});
+  EXPECT_EQ(ModalRunner::Failures(), 0);
+}
+
+// A document never opened in the engine, holding `bytes` as its costing stream (none when empty).
+CComPtr<Morvhost::HostDocument> AddStoredDocument(Morvhost::HostApplication* app, const Bytes& bytes,
+                                                  bool withStream = true) {
+  host::TestModelBuilder builder;
+  builder.Block("\xce\xa3\xcf\x8e\xce\xbc\xce\xb1", {0, 0, 0}, {0.1, 0.06, 0.02});
+  Morvhost::ModelDescription description = builder.Part();
+  if (withStream) description.streams["WELDMENT_STORAGE"] = bytes;
+  return app->AddDocument(description);
+}
+
+std::string DocumentText(Morvhost::IModelDocument* model, int32_t id, int32_t kind) {
+  char16_t text[100] = {};
+  GetCostCustomPropValue(model, id, kind, text, 100, nullptr);
+  return CString(text).ToUtf8();
+}
+
+std::string BodyText(Morvhost::IModelDocument* model, int32_t id, int32_t kind) {
+  char text[100] = {};
+  GetCostCustomPropValueOfBody(model, id, u"\u03a3\u03ce\u03bc\u03b1", kind, text, 100);
+  return text;
+}
+
+TEST_F(PartDoc, CostPropertyExportsReadAStoredDocumentAsTheEngineShowsItAndDefaultsWithoutOne) {
+  host::TestModelBuilder builder;
+  builder.Block("\xce\xa3\xcf\x8e\xce\xbc\xce\xb1", {0, 0, 0}, {0.1, 0.06, 0.02});
+  builder.Block("B", {0.2, 0, 0}, {0.3, 0.06, 0.02});
+  Open(builder.Part());
+  sink = addin->AddPart(model);
+  project->SetDataLoaded(true);
+  RecordingPartDoc* part = MakePart();
+  part->Load();
+  part->ReactivateConfiguration();
+  for (BodyInterface* body : part->GetCurrentConfiguration()->GetBodies())
+    dynamic_cast<configtest::ConfigTestBody*>(body)->material = 12.5;
+  part->GetCurrentConfiguration()->Recalculate(true);
+  document->Raise(9);
+  const int32_t id = part->GetCurrentConfiguration()->GetId();
+  const Bytes stored = GetStream(u"WELDMENT_STORAGE");
+  ASSERT_FALSE(stored.empty());
+
+  // The Greek body name reaches the lookup intact; the values are the live ones.
+  EXPECT_EQ(DocumentText(model, id, 0), "25.00");
+  EXPECT_EQ(BodyText(model, id, 0), "12.50");
+  CComPtr<Morvhost::HostDocument> never = AddStoredDocument(app, stored);
+  auto* neverModel = static_cast<Morvhost::IModelDocument*>(never.p);
+  for (int32_t kind : {0, 1, 2, 5, 7}) {
+    EXPECT_EQ(DocumentText(neverModel, id, kind), DocumentText(model, id, kind)) << kind;
+    EXPECT_EQ(BodyText(neverModel, id, kind), BodyText(model, id, kind)) << kind;
+  }
+
+  Bytes cut(stored.begin(), stored.begin() + 12);
+  CComPtr<Morvhost::HostDocument> damaged = AddStoredDocument(app, cut);
+  CComPtr<Morvhost::HostDocument> empty = AddStoredDocument(app, {}, false);
+  struct Case {
+    int32_t kind;
+    const char* document;
+    const char* body;
+  } defaults[] = {{-1, "0.00", "0.00"}, {0, "0.00", "0.00"}, {2, "0.00", "0.00"}, {3, "N/A", "NA"}, {7, "N/A", "NA"}};
+  for (Morvhost::HostDocument* without : {damaged.p, empty.p}) {
+    auto* withoutModel = static_cast<Morvhost::IModelDocument*>(without);
+    for (const Case& c : defaults) {
+      EXPECT_EQ(DocumentText(withoutModel, id, c.kind), c.document) << c.kind;
+      EXPECT_EQ(BodyText(withoutModel, id, c.kind), c.body) << c.kind;
+    }
+  }
+  EXPECT_EQ(damaged->Description().streams["WELDMENT_STORAGE"], cut);
+  EXPECT_EQ(DocumentText(nullptr, id, 1), "0.00");
+  EXPECT_TRUE(mrv::mfc::ModalRunner::History().empty());
+  never = nullptr;
+  damaged = nullptr;
+  empty = nullptr;
+}
+
+TEST_F(PartDoc, CostPropertyExportsTruncateToTheCallersBufferAndAnswerTheLengthNeeded) {
+  SaveCostedPart(1);
+  const int32_t id = document->Description().configurations.front().id;
+  const std::string whole = DocumentText(model, id, 0);
+  ASSERT_GT(whole.size(), 3u);
+  char16_t text[3] = {u'x', u'x', u'x'};
+  EXPECT_EQ(GetCostCustomPropValue(model, id, 0, text, 3, nullptr), static_cast<int32_t>(whole.size()));
+  EXPECT_EQ(CString(text).ToUtf8(), whole.substr(0, 2));
+  char small[4] = {'x', 'x', 'x', 'x'};
+  EXPECT_EQ(GetCostCustomPropValueOfBody(model, id, u"A", 7, small, 4),
+            GetCostCustomPropValueOfBody(model, id, u"A", 7, nullptr, 0));
+  EXPECT_EQ(small[3], 0);
+  char none[1] = {'x'};
+  EXPECT_GT(GetCostCustomPropValueOfBody(model, id, u"A", 7, none, 0), 3);
+  EXPECT_EQ(none[0], 'x');
+}
+
+TEST_F(PartDoc, CostUpdateExportsNeedTheAddinAndAnswerTrueWithAPane) {
+  SaveCostedPart(1);
+  CComPtr<Morvhost::HostDocument> never = AddStoredDocument(app, {}, false);
+  auto* neverModel = static_cast<Morvhost::IModelDocument*>(never.p);
+  addin->withTaskpane = false;
+  EXPECT_FALSE(RunClickToUpdateInCosting(model));
+  addin->withTaskpane = true;
+  EXPECT_TRUE(RunClickToUpdateInCosting(model));
+  EXPECT_TRUE(RunClickToUpdateInCosting(neverModel));  // nothing runs for it
+  EXPECT_FALSE(RunClickToUpdateInCosting(nullptr));
+  EXPECT_FALSE(GetDataUpdatedStatusFromCosting(neverModel));
+  Weldment::SetProcessAddin(nullptr);
+  EXPECT_FALSE(RunClickToUpdateInCosting(model));
+  EXPECT_FALSE(GetDataUpdatedStatusFromCosting(model));
+  EXPECT_TRUE(mrv::mfc::ModalRunner::History().empty());
+  never = nullptr;
 }
 
 }  // namespace

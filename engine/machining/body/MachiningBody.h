@@ -410,6 +410,9 @@ class MRV_EXPORT_CLASS MachiningBody : public MachiningSpecificBodyInterface,
   void SetPlateThicknessValue(double thickness) override;
   int32_t GetPlateThicknessId() override;
   void GetPlateDimensions(double* length, double* width, double* bodyThickness, double* stockThickness) override;
+  // The largest stock dimension of the current stock type in template units (0 for any other type); the
+  // template rules compare it with a condition's bounds.
+  double GetLargestStockDimension();
   void GetPlateFaceNormal(mvuVec3d* out) override;
   void SetMarkUpRuleId(int32_t id) override;
   int32_t GetMarkUpRuleId() override;

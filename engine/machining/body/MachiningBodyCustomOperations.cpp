@@ -12,7 +12,9 @@
 #include "MachiningTemplateInterface.h"
 #include "PartDoc.h"
 #include "TemplateErrorException.h"
+#include "mvuTextHelpers.h"
 
+#include <algorithm>
 #include <memory>
 #include <set>
 #include <vector>
@@ -169,6 +171,26 @@ void MachiningBody::RefreshOperationGeometry(int32_t kind, CustomOperationInterf
       break;
     default:
       break;
+  }
+}
+
+int32_t MachiningBody::CountCustomOperationsNamed(CString name) {
+  return static_cast<int32_t>(std::count_if(customOperations.begin(), customOperations.end(),
+                                            [&](CustomOperationInterface* operation) {
+                                              return operation->GetDescription().CompareNoCase(name) == 0;
+                                            }));
+}
+
+// Only the user's own operations follow an edited definition; those made from template rows follow their row.
+void MachiningBody::EditCustomOperation(CString oldName, CString newName, double cost, double setupCost,
+                                        int32_t setupDistribution) {
+  for (CustomOperationInterface* operation : customOperations) {
+    if (!operation->IsUserDefined() || operation->GetDescription().CompareNoCase(oldName) != 0) continue;
+    operation->SetDescription(newName);
+    operation->SetRate(cost);
+    operation->SetSetupCostValue(setupCost);
+    operation->SetSetupDistribution(setupDistribution);
+    operation->SetName(mvuReplaceNamePrefix(operation->GetName(), oldName, newName));
   }
 }
 

@@ -37,8 +37,6 @@ void MachiningBody::GenerateReportWithOptions(double, bool) {}
 void MachiningBody::GenerateReport(double) {}
 CString MachiningBody::GetReportPath() { return CString(); }
 bool MachiningBody::EmailReport() { return false; }
-int32_t MachiningBody::CountCustomOperationsNamed(CString) { return 0; }
-void MachiningBody::EditCustomOperation(CString, CString, double, double, int32_t) {}
 
 // ---- Material, shop rate, units and per-body settings ----
 bool MachiningBody::IsMaterialUserSet() { return materialUserSet; }

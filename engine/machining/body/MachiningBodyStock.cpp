@@ -4,7 +4,9 @@
 // stored values follow every processed drag (RefreshStockBox) and go back into the previews after a read.
 #include "MachiningBody.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "ConfigInterface.h"
 #include "MachiningTemplateInterface.h"
@@ -533,6 +535,30 @@ double MachiningBody::OrientVector(double* x, double* y, double* z) {
   *y = -*y;
   *z = -*z;
   return *y;
+}
+
+double MachiningBody::GetLargestStockDimension() {
+  std::vector<double> candidates;
+  switch (GetStockType()) {
+    case 1: {
+      mvuVec3d size;
+      GetStockBoxSize(&size, false);
+      candidates = {size.X(), size.Y(), size.Z()};
+      break;
+    }
+    case 2: {
+      double length = 0, width = 0, thickness = 0, stockThickness = 0;
+      GetPlateDimensions(&length, &width, &thickness, &stockThickness);
+      candidates = {length, width, thickness};
+      break;
+    }
+    case 3:
+      candidates = {GetCylinderPartLength(), GetCylinderPartDiameter()};
+      break;
+    default:
+      break;
+  }
+  return candidates.empty() ? 0.0 : *std::max_element(candidates.begin(), candidates.end());
 }
 
 }  // namespace Weldment
