@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "BaselineBodyValuesInterface.h"
+#include "BaselinePictureTesting.h"
 #include "FakeMachiningBody.h"
 #include "GeneralBaseline.h"
 #include "MachiningBaseline.h"
@@ -94,32 +95,10 @@ std::unique_ptr<Gdiplus::Bitmap> QuadrantPicture() {
 }
 
 std::string SamePicture(Gdiplus::Bitmap* actual, Gdiplus::Bitmap* expected) {
-  if (!actual || !expected) return actual == expected ? "" : "one picture is missing";
-  CLSID png;
-  mvuGetEncoderClsid(u"image/png", &png);
-  const auto folder = std::filesystem::temp_directory_path();
-  const auto a = folder / ("baseline-actual-" + std::to_string(::getpid()) + ".png");
-  const auto e = folder / ("baseline-expected-" + std::to_string(::getpid()) + ".png");
-  actual->Save(CString::FromUtf8(a.string()).GetString(), &png);
-  expected->Save(CString::FromUtf8(e.string()).GetString(), &png);
-  // JPEG moves a few pixels at the quadrant edges on each save; a wrong or missing picture is far off.
-  std::string result = mrv::ui::ImageCompare::Compare(a, e, 48);
-  std::filesystem::remove(a);
-  std::filesystem::remove(e);
-  return result;
+  return baselinetest::SameBaselinePicture(actual, expected, "baseline");
 }
 
-class BaselineFixture : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    Gdiplus::GdiplusStartupInput input;
-    Gdiplus::GdiplusStartup(&s_gdiplus, &input, nullptr);
-    mvuGdiplusJpegCodec::InstallForThisLibrary();
-  }
-  static inline ULONG_PTR s_gdiplus = 0;
-};
-
-class MachiningBaseline_ : public BaselineFixture {};
+class MachiningBaseline_ : public baselinetest::BaselinePictureTest {};
 
 void ExpectSameBaseline(MachiningBaseline& back, MachiningBaseline& taken) {
   EXPECT_EQ(back.GetTotalCost(), taken.GetTotalCost());
