@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "BaselineBodyValuesInterface.h"
-#include "BaselinePictureTesting.h"
+#include "BaselineTestSupport.h"
 #include "FakeMachiningBody.h"
 #include "GeneralBaseline.h"
 #include "MachiningBaseline.h"
@@ -242,16 +242,7 @@ class OpenBaseline : public MachiningBaseline {
   void HideDetails() { m_detailedCostingShown = false; }
 };
 
-std::vector<uint8_t> WrittenRecord(const std::function<void(mvuStreamWriter&)>& write) {
-  CComPtr<MemoryStream> memory = MemoryStream::Create();
-  {
-    mvuStreamWriter writer(memory);
-    writer << 15;
-    write(writer);
-    writer.Flush();
-  }
-  return memory->Bytes();
-}
+using baselinetest::WrittenAfterVersion15;
 
 void ReadRecord(mvuSerializableInterface& object, const std::vector<uint8_t>& bytes) {
   CComPtr<MemoryStream> memory = MemoryStream::Create(bytes.data(), bytes.size());
@@ -265,8 +256,8 @@ TEST_F(MachiningBaseline_, AVersion14RecordHasNoDetailsFlagAndReadsItAsShown) {
   BaselineSourceBody body;
   OpenBaseline taken(body);
   taken.HideDetails();
-  std::vector<uint8_t> bytes = WrittenRecord([&](mvuStreamWriter& w) { taken.Write(w); });
-  const size_t flagAt = WrittenRecord([&](mvuStreamWriter& w) { taken.WriteCommon(w); }).size() - 1;
+  std::vector<uint8_t> bytes = WrittenAfterVersion15([&](mvuStreamWriter& w) { taken.Write(w); });
+  const size_t flagAt = WrittenAfterVersion15([&](mvuStreamWriter& w) { taken.WriteCommon(w); }).size() - 1;
 
   MachiningBaseline current;
   ReadRecord(current, bytes);
@@ -283,7 +274,7 @@ TEST_F(MachiningBaseline_, AVersion14RecordHasNoDetailsFlagAndReadsItAsShown) {
 
 TEST_F(MachiningBaseline_, ADamagedRecordEndsTheReadWithAReadError) {
   MachiningBaseline empty;
-  const std::vector<uint8_t> whole = WrittenRecord([&](mvuStreamWriter& w) { empty.Write(w); });
+  const std::vector<uint8_t> whole = WrittenAfterVersion15([&](mvuStreamWriter& w) { empty.Write(w); });
   auto withInt = [&](size_t at, int32_t value) {
     std::vector<uint8_t> bytes = whole;
     std::memcpy(bytes.data() + at, &value, 4);
@@ -350,7 +341,7 @@ TEST(BaselineNumberFormat, RendersInTheBaselinesUnitsOnlyWhileItLives) {
   BaselineSourceBody body;
   body.units = 0;
   OpenBaseline baseline(body);
-  std::vector<uint8_t> bytes = WrittenRecord([&](mvuStreamWriter& w) { baseline.Write(w); });
+  std::vector<uint8_t> bytes = WrittenAfterVersion15([&](mvuStreamWriter& w) { baseline.Write(w); });
   {
     BaselineNumberFormat format(baseline);
     EXPECT_EQ(units->GetUnitSystem(), 0);

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "BaselineOperationFakes.h"
-#include "BaselinePictureTesting.h"
+#include "BaselineTestSupport.h"
 #include "ConfigurationData.h"
 #include "CustomOperationKindInterfaces.h"
 #include "MultiBodyBaseline.h"

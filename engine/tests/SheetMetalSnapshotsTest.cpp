@@ -14,7 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "BaselineOperationFakes.h"
-#include "BaselinePictureTesting.h"
+#include "BaselineTestSupport.h"
 #include "CostCustomOperation.h"
 #include "SheetMetalBodyTestSupport.h"
 #include "SheetMetalBodyBaseline.h"

@@ -1,20 +1,39 @@
-// What the baseline tests share about pictures: the picture library and its JPEG codec started for a
-// suite, and a comparison loose enough for the JPEG a stored picture goes through.
+// What the baseline tests share: the bytes a write leaves in a stream, the picture library and its JPEG
+// codec started for a suite, and a picture comparison loose enough for the JPEG a stored picture goes
+// through.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "mvuGdiplusJpegCodec.h"
 #include "mvuImageHelpers.h"
+#include "mvuStreamWriter.h"
+
+#include "com/MemoryStream.h"
 
 #include "ui/draw/Gdiplus.h"
 #include "ui/draw/ImageCompare.h"
 
 namespace baselinetest {
+
+// The bytes of a stream holding the version number 15 and what `write` put after it.
+inline std::vector<uint8_t> WrittenAfterVersion15(const std::function<void(mvuStreamWriter&)>& write) {
+  CComPtr<MemoryStream> memory = MemoryStream::Create();
+  {
+    mvuStreamWriter writer(memory);
+    writer << 15;
+    write(writer);
+    writer.Flush();
+  }
+  return memory->Bytes();
+}
 
 class BaselinePictureTest : public ::testing::Test {
  protected:
