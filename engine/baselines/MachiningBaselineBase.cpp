@@ -8,6 +8,7 @@
 #include "EngineAccessors.h"
 #include "MachiningBodyInterface.h"
 #include "MachiningTemplateInterface.h"
+#include "ModelViewState.h"
 #include "OperationSnapshots.h"
 #include "UnitSystemInterface.h"
 #include "mvmBaseSetupGroupInterface.h"
@@ -104,6 +105,16 @@ MachiningBaselineBase::MachiningBaselineBase(const MachiningBaselineBase& other)
       m_setupGroupNames(other.m_setupGroupNames),
       m_customSetupGroupNames(other.m_customSetupGroupNames),
       m_endCutRows(other.m_endCutRows) {}
+
+void TakeBaselinePictures(MachiningBodyInterface& body, std::unique_ptr<Gdiplus::Bitmap>& without,
+                          std::unique_ptr<Gdiplus::Bitmap>& with) {
+  CString withoutPath;
+  CString withPath;
+  body.TakeScreenshotWithoutPreview(&withoutPath);
+  body.TakeScreenshotWithPreview(&withPath);
+  without.reset(LoadModelPicture(withoutPath));
+  with.reset(LoadModelPicture(withPath));
+}
 
 void MachiningBaselineBase::SetScreenshot(Gdiplus::Bitmap* picture) {
   if (picture != m_screenshot.get()) m_screenshot.reset(picture);

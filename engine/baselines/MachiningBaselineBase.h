@@ -127,4 +127,21 @@ std::unique_ptr<Gdiplus::Bitmap> ReadBaselinePicture(mvuStreamReader& reader);
 // An independent copy of a picture; null for null.
 std::unique_ptr<Gdiplus::Bitmap> CopyBaselinePicture(Gdiplus::Bitmap* picture);
 
+// The body's pictures without and with its stock preview, each null where the host gave none.
+void TakeBaselinePictures(MachiningBodyInterface& body, std::unique_ptr<Gdiplus::Bitmap>& without,
+                          std::unique_ptr<Gdiplus::Bitmap>& with);
+
+// A new baseline of the body holding its two pictures. The pictures come first, so a snapshot that cannot
+// be taken throws with nothing handed over.
+template <class Baseline>
+std::unique_ptr<Baseline> TakeBaselineWithPictures(MachiningBodyInterface& body) {
+  std::unique_ptr<Gdiplus::Bitmap> without;
+  std::unique_ptr<Gdiplus::Bitmap> with;
+  TakeBaselinePictures(body, without, with);
+  auto taken = std::make_unique<Baseline>(body);
+  taken->SetScreenshot(without.release());
+  taken->SetPreviewScreenshot(with.release());
+  return taken;
+}
+
 }  // namespace Weldment

@@ -19,9 +19,18 @@
 #include "mvmMillingFeature.h"
 #include "mvmPatternedHole.h"
 
+#include <initializer_list>
+
 namespace Weldment {
 
 namespace {
+
+// The text of a numbered kind whose texts stand in a table starting at kind `first`; any other kind reads
+// as empty.
+CString BaselineKindText(int32_t kind, int32_t first, std::initializer_list<uint32_t> texts) {
+  if (kind < first || kind - first >= static_cast<int32_t>(texts.size())) return CString();
+  return LoadEngineText(texts.begin()[kind - first]);
+}
 
 constexpr uint32_t kDrillingLabel = 3120;
 constexpr uint32_t kTappingLabel = 3471;
@@ -52,17 +61,21 @@ BaselineOperationItem HoleRow(const CString& name, double cost, double time, con
   return row;
 }
 
-CString AdditionalOperationLabel(int32_t toolKind) {
-  switch (toolKind) {
-    case 3:
-      return LoadEngineText(3586);
-    case 4:
-      return LoadEngineText(3584);
-    case 5:
-      return LoadEngineText(3585);
-    default:
-      return CString();
-  }
+CString AdditionalOperationLabel(int32_t toolKind) { return BaselineKindText(toolKind, 3, {3586, 3584, 3585}); }
+
+// A mill or turning row's part of a row: machine, comments, the five values (the first being the row's
+// diameter or height) and the volume.
+template <class Record>
+void FillCutRecord(BaselineOperationItem& row, const Record& record, double volume, double first) {
+  row.machine = record.machine_name;
+  row.comments = record.GetComments();
+  row.parameters[0] = first;
+  row.parameters[1] = record.Fr;
+  row.parameters[2] = record.S;
+  row.parameters[3] = record.depth;
+  row.parameters[4] = record.r;
+  row.volume = volume;
+  row.firstParameter = first;
 }
 
 // One pass of a milling feature with its mill row; a missing pass gives a row of zeros with empty texts.
@@ -74,31 +87,14 @@ BaselineOperationItem MillPassRow(const CString& name, const mvmMillOperation* p
   row.cost = pass->GetEffectiveCost();
   row.time = pass->GetEffectiveTime();
   row.note = row.operation = GetPassKindText(passKind);
-  const mvmMillMachineCostInfo record = pass->costRow;
-  row.machine = record.machine_name;
-  row.comments = record.GetComments();
-  row.parameters[0] = record.D;
-  row.parameters[1] = record.Fr;
-  row.parameters[2] = record.S;
-  row.parameters[3] = record.depth;
-  row.parameters[4] = record.r;
-  row.volume = pass->removedVolume;
-  row.firstParameter = record.D;
+  FillCutRecord(row, pass->costRow, pass->removedVolume, pass->costRow.D);
   row.toolKind = GetMillToolKindText(toolKind);
   return row;
 }
 
-// The mill row's part of a row: machine, comments, the five values and the volume.
+// The mill row's part of a row: machine, comments, the five values, the volume and the row's tool kind.
 void FillMillRecord(BaselineOperationItem& row, const mvmMillMachineCostInfo& record, double volume) {
-  row.machine = record.machine_name;
-  row.comments = record.GetComments();
-  row.parameters[0] = record.D;
-  row.parameters[1] = record.Fr;
-  row.parameters[2] = record.S;
-  row.parameters[3] = record.depth;
-  row.parameters[4] = record.r;
-  row.volume = volume;
-  row.firstParameter = record.D;
+  FillCutRecord(row, record, volume, record.D);
   row.toolKind = GetMillToolKindText(record.tool_type);
 }
 
@@ -149,16 +145,7 @@ void AppendTurnedRows(Feature& feature, std::vector<BaselineOperationItem>& rows
     feature.GetOperationCost(level, row.cost);
     feature.GetOperationTime(level, row.time);
     row.note = row.operation = GetPassKindText(level);
-    const mvmTurnMachineCostInfo& record = operation->costRow;
-    row.machine = record.machine_name;
-    row.comments = record.GetComments();
-    row.parameters[0] = record.H;
-    row.parameters[1] = record.Fr;
-    row.parameters[2] = record.S;
-    row.parameters[3] = record.depth;
-    row.parameters[4] = record.r;
-    row.volume = operation->removedVolume;
-    row.firstParameter = record.H;
+    FillCutRecord(row, operation->costRow, operation->removedVolume, operation->costRow.H);
     row.toolKind = GetTurnToolKindText(feature.GetToolType());
     rows.push_back(row);
   }
@@ -202,16 +189,7 @@ void AppendVolumePassRows(VolumeFeature& volume, int32_t category, std::vector<B
     row.time = pass->GetEffectiveTime();
     row.note = row.operation = GetPassKindText(passKind);
     if (category == 2) {
-      const mvmTurnMachineCostInfo& record = pass->turnRow;
-      row.machine = record.machine_name;
-      row.comments = record.GetComments();
-      row.parameters[0] = record.H;
-      row.parameters[1] = record.Fr;
-      row.parameters[2] = record.S;
-      row.parameters[3] = record.depth;
-      row.parameters[4] = record.r;
-      row.firstParameter = record.H;
-      row.volume = pass->removedVolume;
+      FillCutRecord(row, pass->turnRow, pass->removedVolume, pass->turnRow.H);
       row.rate = VolumeRateOf(*pass);
       row.toolKind = GetVolumeToolKindText(volume.GetToolKind());
     } else {
@@ -255,15 +233,11 @@ void AppendVolumeRows(MachiningBodyInterface& body, int32_t category, bool withK
 }  // namespace
 
 CString GetVolumeToolKindText(int32_t toolKind) {
-  static const uint32_t kTexts[] = {3225, 3226, 3227, 3228, 3229, 3013, 3014};
-  if (toolKind < 0 || toolKind > 6) return CString();
-  return LoadEngineText(kTexts[toolKind]);
+  return BaselineKindText(toolKind, 0, {3225, 3226, 3227, 3228, 3229, 3013, 3014});
 }
 
 CString GetTurnToolKindText(int32_t toolKind) {
-  static const uint32_t kTexts[] = {3230, 3231, 3381, 3382, 3383, 3122, 3384, 3385, 3379};
-  if (toolKind < 1 || toolKind > 9) return CString();
-  return LoadEngineText(kTexts[toolKind - 1]);
+  return BaselineKindText(toolKind, 1, {3230, 3231, 3381, 3382, 3383, 3122, 3384, 3385, 3379});
 }
 
 void SnapshotTurningOperations(MachiningBodyInterface& body, std::vector<BaselineOperationItem>& rows) {
@@ -283,20 +257,7 @@ CString GetPassKindText(int32_t passKind) {
   return LoadEngineText(3116 + static_cast<uint32_t>(passKind));
 }
 
-CString GetMillToolKindText(int32_t toolKind) {
-  switch (toolKind) {
-    case 1:
-      return LoadEngineText(3225);
-    case 2:
-      return LoadEngineText(3226);
-    case 3:
-      return LoadEngineText(3227);
-    case 4:
-      return LoadEngineText(3377);
-    default:
-      return CString();
-  }
-}
+CString GetMillToolKindText(int32_t toolKind) { return BaselineKindText(toolKind, 1, {3225, 3226, 3227, 3377}); }
 
 void SnapshotMillingOperations(MachiningBodyInterface& body, std::vector<BaselineOperationItem>& rows) {
   for (mvmMillingFeatInterface* feature : body.GetMillFeatures()) {
@@ -344,20 +305,7 @@ void SnapshotMillingOperations(MachiningBodyInterface& body, std::vector<Baselin
 }
 
 CString GetDrillToolKindText(int32_t toolKind) {
-  switch (toolKind) {
-    case 1:
-      return LoadEngineText(3228);
-    case 2:
-      return LoadEngineText(3229);
-    case 3:
-      return LoadEngineText(3378);
-    case 4:
-      return LoadEngineText(3379);
-    case 5:
-      return LoadEngineText(3380);
-    default:
-      return CString();
-  }
+  return BaselineKindText(toolKind, 1, {3228, 3229, 3378, 3379, 3380});
 }
 
 void SnapshotHoleOperations(MachiningBodyInterface& body, std::vector<BaselineOperationItem>& rows) {

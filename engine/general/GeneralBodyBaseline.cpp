@@ -4,10 +4,7 @@
 
 #include <memory>
 
-#include "ModelViewState.h"
 #include "PartDoc.h"
-
-#include "ui/draw/Gdiplus.h"
 
 namespace Weldment {
 
@@ -15,16 +12,7 @@ void GeneralBody::SetBaseline() {
   if (part) part->BaselineSetting(part);
   // Host callbacks end here: a baseline that cannot be taken leaves the former one in place.
   try {
-    CString without;
-    CString with;
-    TakeScreenshotWithoutPreview(&without);
-    TakeScreenshotWithPreview(&with);
-    std::unique_ptr<Gdiplus::Bitmap> first(LoadModelPicture(without));
-    std::unique_ptr<Gdiplus::Bitmap> second(LoadModelPicture(with));
-    auto taken = std::make_unique<GeneralBaseline>(*this);
-    taken->SetScreenshot(first.release());
-    taken->SetPreviewScreenshot(second.release());
-    baseline = std::move(taken);
+    baseline = TakeBaselineWithPictures<GeneralBaseline>(*this);
   } catch (...) {
   }
   if (part) part->BaselineSet(part);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "BaselineRows.h"
+#include "BaselineTestSupport.h"
 #include "mvuStreamReader.h"
 #include "mvuStreamWriter.h"
 
@@ -17,16 +18,7 @@ namespace {
 
 using RowBytes = std::vector<uint8_t>;
 
-RowBytes WrittenRows(const std::function<void(mvuStreamWriter&)>& write) {
-  CComPtr<MemoryStream> memory = MemoryStream::Create();
-  {
-    mvuStreamWriter writer(memory);
-    writer << 15;
-    write(writer);
-    writer.Flush();
-  }
-  return memory->Bytes();
-}
+using baselinetest::WrittenAfterVersion15;
 
 // Reads from `bytes` (which start with the version) and checks that every byte was used.
 void ReadRows(const RowBytes& bytes, const std::function<void(mvuStreamReader&)>& read) {
@@ -39,7 +31,7 @@ void ReadRows(const RowBytes& bytes, const std::function<void(mvuStreamReader&)>
 
 template <class Row>
 void ExpectRoundTrip(const std::vector<Row>& rows) {
-  const RowBytes bytes = WrittenRows([&](mvuStreamWriter& w) { WriteBaselineRows(w, rows); });
+  const RowBytes bytes = WrittenAfterVersion15([&](mvuStreamWriter& w) { WriteBaselineRows(w, rows); });
   std::vector<Row> back;
   ReadRows(bytes, [&](mvuStreamReader& r) { ReadBaselineRows(r, back); });
   EXPECT_EQ(back, rows);
@@ -121,7 +113,7 @@ TEST(BaselineRows, NamedCostKindSitsAfterTheNameInPartFormAndLastInMultiBodyForm
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const RowBytes bytes = WrittenRows([&](mvuStreamWriter& w) { WriteBaselineRows(w, rows, c.form); });
+    const RowBytes bytes = WrittenAfterVersion15([&](mvuStreamWriter& w) { WriteBaselineRows(w, rows, c.form); });
     EXPECT_EQ(bytes, c.expected);
     std::vector<NamedCostRecord> back;
     ReadRows(bytes, [&](mvuStreamReader& r) { ReadBaselineRows(r, back, c.form); });
@@ -130,7 +122,7 @@ TEST(BaselineRows, NamedCostKindSitsAfterTheNameInPartFormAndLastInMultiBodyForm
 }
 
 TEST(BaselineRows, WeldBeadIsStoredWithItsCostBeforeItsAmount) {
-  const RowBytes bytes = WrittenRows([](mvuStreamWriter& w) {
+  const RowBytes bytes = WrittenAfterVersion15([](mvuStreamWriter& w) {
     WriteBaselineRows(w, std::vector<BaselineWeldBeadItem>{{u"", u"", /*amount*/ 2.0, /*cost*/ 9.0}});
   });
   EXPECT_EQ(bytes, Concat({IntBytes(15), IntBytes(1), IntBytes(0), IntBytes(0), DoubleBytes(9.0), DoubleBytes(2.0)}));
@@ -172,7 +164,7 @@ TEST(BaselineRows, ACountTheStreamCannotHoldEndsTheReadBeforeAnyRowIsMade) {
     EXPECT_TRUE(rows.empty());
   }
   // A list cut short keeps the rows read before the end.
-  RowBytes cut = WrittenRows([](mvuStreamWriter& w) {
+  RowBytes cut = WrittenAfterVersion15([](mvuStreamWriter& w) {
     WriteBaselineRows(w, std::vector<BaselineValueItem>{{u"a", 1, 2}, {u"b", 3, 4}});
   });
   cut.resize(cut.size() - 4);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "BaselineOperationFakes.h"
 #include "BodySnapshots.h"
 #include "CostCustomOperation.h"
 #include "CustomOperationKindInterfaces.h"
@@ -14,73 +15,9 @@
 namespace Weldment {
 namespace {
 
-// A custom operation with a kind, a cost and, through its kind's interface, what the row counts.
-template <class Kind>
-class SnapshotOperation : public Kind {
- public:
-  SnapshotOperation(CustomOperationSelectionEnum kind, const char16_t* name, double cost)
-      : m_kind(static_cast<int32_t>(kind)), m_name(name), m_cost(cost) {}
-  mvuStreamWriter& Write(mvuStreamWriter& writer) override { return writer; }
-  mvuStreamReader& Read(mvuStreamReader& reader) override { return reader; }
-  void ReadDefinition(mvuStreamReader&, bool) override {}
-  int32_t GetKind() const override { return m_kind; }
-  CostEntityInterface* GetOwner() const override { return nullptr; }
-  std::list<mvcSetupCostInterface*> GetSetupCosts() const override { return {}; }
-  void SetRate(double) override {}
-  double GetRate() const override { return 0.0; }
-  bool IsUserDefined() const override { return false; }
-  void SetUserDefined() override {}
-  void SetName(const CString& name) override { m_name = name; }
-  const CString& GetName() const override { return m_name; }
-  void SetCostOverride(double) override {}
-  bool IsCostOverridden() const override { return false; }
-  double GetSetupCostValue() const override { return 0.0; }
-  void SetSetupCostValue(double) override {}
-  int32_t GetSetupDistribution() const override { return 0; }
-  void SetSetupDistribution(int32_t) override {}
-  int32_t GetTemplateOperationId() const override { return 0; }
-  void SetTemplateOperationId(int32_t) override {}
-  void SetDescription(const CString&) override {}
-  const CString& GetDescription() const override { return m_name; }
-  CString GetCostText() override { return CString(); }
-  double GetCost() override { return m_cost; }
-  void ShowSelection(bool) override {}
-  void UpdateSetupCosts() override {}
-  bool ResolveSelection() override { return true; }
-  std::list<int32_t> GetSetupIds() const override { return {}; }
-  bool IsAlwaysIncluded() const override { return false; }
-  void SetAlwaysIncluded(bool) override {}
-  bool IsRuleApplied() const override { return false; }
-  void SetRuleApplied(bool) override {}
-  void SetRuleId(int32_t) override {}
-  int32_t GetRuleId() const override { return 0; }
-
- private:
-  int32_t m_kind;
-  CString m_name;
-  double m_cost;
-};
-
-class SnapshotFaceOperation : public SnapshotOperation<FaceCustomOperationInterface> {
- public:
-  using SnapshotOperation::SnapshotOperation;
-  int32_t faces = 0;
-  void SetUnitType(int32_t) override {}
-  int32_t GetUnitType() const override { return 0; }
-  int32_t GetEntityCount() const override { return faces; }
-  void SetEntities(HostEntityList) override {}
-  void CopyEntities(const HostEntityList&) override {}
-  void AppendEntities(const HostEntityList&) override {}
-};
-
-class SnapshotTimeOperation : public SnapshotOperation<TimeCustomOperationInterface> {
- public:
-  using SnapshotOperation::SnapshotOperation;
-  void SetTimeHours(double) override {}
-  double GetTimeMinutes() const override { return 90.0; }
-};
-
-using PlainOperation = SnapshotOperation<CustomOperationInterface>;
+using baselinetest::SnapshotFaceOperation;
+using baselinetest::SnapshotTimeOperation;
+using PlainOperation = baselinetest::SnapshotKindOperation<CustomOperationInterface>;
 
 class SnapshotBody : public machiningtest::FakeMachiningBody {
  public:
@@ -96,18 +33,16 @@ TEST(SnapshotCustomOperations, EachKindGivesItsRowAndBodyComponentAndAssemblyGiv
     owned.emplace_back(operation);
     body.operations.push_back(operation);
   };
-  auto* faces = new SnapshotFaceOperation(K::Face, u"Deburr faces", 12.5);
-  faces->faces = 3;
-  add(faces);
-  add(new PlainOperation(K::Part, u"Inspect", 4.0));
-  add(new PlainOperation(K::Weight, u"Paint", 2.0));  // no weight interface: value 0
-  add(new PlainOperation(K::Edge, u"Edges", 1.0));     // no edge interface: count 0
-  add(new SnapshotTimeOperation(K::Time, u"Assemble", 6.0));
-  add(new PlainOperation(K::Volume, u"Coat", 3.0));
-  add(new PlainOperation(K::Body, u"Per body", 9.0));
-  add(new PlainOperation(K::Component, u"Per component", 9.0));
-  add(new PlainOperation(K::Assembly, u"Per assembly", 9.0));
-  add(new PlainOperation(K::Part, u"Free", 0.0));  // no cost, no row
+  add(new SnapshotFaceOperation(static_cast<int32_t>(K::Face), u"Deburr faces", 12.5, 3));
+  add(new PlainOperation(static_cast<int32_t>(K::Part), u"Inspect", 4.0));
+  add(new PlainOperation(static_cast<int32_t>(K::Weight), u"Paint", 2.0));  // no weight interface: value 0
+  add(new PlainOperation(static_cast<int32_t>(K::Edge), u"Edges", 1.0));     // no edge interface: count 0
+  add(new SnapshotTimeOperation(u"Assemble", 6.0, 90.0));
+  add(new PlainOperation(static_cast<int32_t>(K::Volume), u"Coat", 3.0));
+  add(new PlainOperation(static_cast<int32_t>(K::Body), u"Per body", 9.0));
+  add(new PlainOperation(static_cast<int32_t>(K::Component), u"Per component", 9.0));
+  add(new PlainOperation(static_cast<int32_t>(K::Assembly), u"Per assembly", 9.0));
+  add(new PlainOperation(static_cast<int32_t>(K::Part), u"Free", 0.0));  // no cost, no row
 
   CostCustomOperation fixed(7.0, u"Setup fee", 1);
   fixed.SetText(u"Fee");

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "BaselineBodyValuesInterface.h"
+#include "BaselineTestSupport.h"
 #include "FakeMachiningBody.h"
 #include "GeneralBaseline.h"
 #include "MachiningBaseline.h"
@@ -94,32 +95,10 @@ std::unique_ptr<Gdiplus::Bitmap> QuadrantPicture() {
 }
 
 std::string SamePicture(Gdiplus::Bitmap* actual, Gdiplus::Bitmap* expected) {
-  if (!actual || !expected) return actual == expected ? "" : "one picture is missing";
-  CLSID png;
-  mvuGetEncoderClsid(u"image/png", &png);
-  const auto folder = std::filesystem::temp_directory_path();
-  const auto a = folder / ("baseline-actual-" + std::to_string(::getpid()) + ".png");
-  const auto e = folder / ("baseline-expected-" + std::to_string(::getpid()) + ".png");
-  actual->Save(CString::FromUtf8(a.string()).GetString(), &png);
-  expected->Save(CString::FromUtf8(e.string()).GetString(), &png);
-  // JPEG moves a few pixels at the quadrant edges on each save; a wrong or missing picture is far off.
-  std::string result = mrv::ui::ImageCompare::Compare(a, e, 48);
-  std::filesystem::remove(a);
-  std::filesystem::remove(e);
-  return result;
+  return baselinetest::SameBaselinePicture(actual, expected, "baseline");
 }
 
-class BaselineFixture : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    Gdiplus::GdiplusStartupInput input;
-    Gdiplus::GdiplusStartup(&s_gdiplus, &input, nullptr);
-    mvuGdiplusJpegCodec::InstallForThisLibrary();
-  }
-  static inline ULONG_PTR s_gdiplus = 0;
-};
-
-class MachiningBaseline_ : public BaselineFixture {};
+class MachiningBaseline_ : public baselinetest::BaselinePictureTest {};
 
 void ExpectSameBaseline(MachiningBaseline& back, MachiningBaseline& taken) {
   EXPECT_EQ(back.GetTotalCost(), taken.GetTotalCost());
@@ -263,16 +242,7 @@ class OpenBaseline : public MachiningBaseline {
   void HideDetails() { m_detailedCostingShown = false; }
 };
 
-std::vector<uint8_t> WrittenRecord(const std::function<void(mvuStreamWriter&)>& write) {
-  CComPtr<MemoryStream> memory = MemoryStream::Create();
-  {
-    mvuStreamWriter writer(memory);
-    writer << 15;
-    write(writer);
-    writer.Flush();
-  }
-  return memory->Bytes();
-}
+using baselinetest::WrittenAfterVersion15;
 
 void ReadRecord(mvuSerializableInterface& object, const std::vector<uint8_t>& bytes) {
   CComPtr<MemoryStream> memory = MemoryStream::Create(bytes.data(), bytes.size());
@@ -286,8 +256,8 @@ TEST_F(MachiningBaseline_, AVersion14RecordHasNoDetailsFlagAndReadsItAsShown) {
   BaselineSourceBody body;
   OpenBaseline taken(body);
   taken.HideDetails();
-  std::vector<uint8_t> bytes = WrittenRecord([&](mvuStreamWriter& w) { taken.Write(w); });
-  const size_t flagAt = WrittenRecord([&](mvuStreamWriter& w) { taken.WriteCommon(w); }).size() - 1;
+  std::vector<uint8_t> bytes = WrittenAfterVersion15([&](mvuStreamWriter& w) { taken.Write(w); });
+  const size_t flagAt = WrittenAfterVersion15([&](mvuStreamWriter& w) { taken.WriteCommon(w); }).size() - 1;
 
   MachiningBaseline current;
   ReadRecord(current, bytes);
@@ -304,7 +274,7 @@ TEST_F(MachiningBaseline_, AVersion14RecordHasNoDetailsFlagAndReadsItAsShown) {
 
 TEST_F(MachiningBaseline_, ADamagedRecordEndsTheReadWithAReadError) {
   MachiningBaseline empty;
-  const std::vector<uint8_t> whole = WrittenRecord([&](mvuStreamWriter& w) { empty.Write(w); });
+  const std::vector<uint8_t> whole = WrittenAfterVersion15([&](mvuStreamWriter& w) { empty.Write(w); });
   auto withInt = [&](size_t at, int32_t value) {
     std::vector<uint8_t> bytes = whole;
     std::memcpy(bytes.data() + at, &value, 4);
@@ -371,7 +341,7 @@ TEST(BaselineNumberFormat, RendersInTheBaselinesUnitsOnlyWhileItLives) {
   BaselineSourceBody body;
   body.units = 0;
   OpenBaseline baseline(body);
-  std::vector<uint8_t> bytes = WrittenRecord([&](mvuStreamWriter& w) { baseline.Write(w); });
+  std::vector<uint8_t> bytes = WrittenAfterVersion15([&](mvuStreamWriter& w) { baseline.Write(w); });
   {
     BaselineNumberFormat format(baseline);
     EXPECT_EQ(units->GetUnitSystem(), 0);

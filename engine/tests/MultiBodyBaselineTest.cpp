@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "BaselineOperationFakes.h"
+#include "BaselineTestSupport.h"
 #include "ConfigurationData.h"
 #include "CustomOperationKindInterfaces.h"
 #include "MultiBodyBaseline.h"
@@ -106,18 +107,7 @@ std::unique_ptr<Gdiplus::Bitmap> MultiBodyPicture() {
 }
 
 std::string MultiBodySamePicture(Gdiplus::Bitmap* actual, Gdiplus::Bitmap* expected) {
-  if (!actual || !expected) return actual == expected ? "" : "one picture is missing";
-  CLSID png;
-  mvuGetEncoderClsid(u"image/png", &png);
-  const auto folder = std::filesystem::temp_directory_path();
-  const auto a = folder / ("multibody-actual-" + std::to_string(::getpid()) + ".png");
-  const auto e = folder / ("multibody-expected-" + std::to_string(::getpid()) + ".png");
-  actual->Save(CString::FromUtf8(a.string()).GetString(), &png);
-  expected->Save(CString::FromUtf8(e.string()).GetString(), &png);
-  std::string result = mrv::ui::ImageCompare::Compare(a, e, 48);
-  std::filesystem::remove(a);
-  std::filesystem::remove(e);
-  return result;
+  return SameBaselinePicture(actual, expected, "multibody");
 }
 
 // Written at one version and read back from the same bytes.
@@ -138,15 +128,7 @@ std::unique_ptr<MultiBodyBaseline> ThroughStream(MultiBodyBaseline& baseline, in
   return back;
 }
 
-class MultiBodyBaseline_ : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    Gdiplus::GdiplusStartupInput input;
-    Gdiplus::GdiplusStartup(&s_gdiplus, &input, nullptr);
-    mvuGdiplusJpegCodec::InstallForThisLibrary();
-  }
-  static inline ULONG_PTR s_gdiplus = 0;
-};
+class MultiBodyBaseline_ : public BaselinePictureTest {};
 
 TEST_F(MultiBodyBaseline_, TakenFromAConfigurationAnswersItsFiguresAndTheBuildersRowsInOrder) {
   SnapshotConfiguration configuration;

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "BaselineOperationFakes.h"
+#include "BaselineTestSupport.h"
 #include "CostCustomOperation.h"
 #include "SheetMetalBodyTestSupport.h"
 #include "SheetMetalBodyBaseline.h"
@@ -186,13 +187,8 @@ std::unique_ptr<Gdiplus::Bitmap> SheetMetalTestPicture() {
   return picture;
 }
 
-class SaveBaselinePictures_ : public ::testing::Test {
+class SaveBaselinePictures_ : public baselinetest::BaselinePictureTest {
  protected:
-  static void SetUpTestSuite() {
-    Gdiplus::GdiplusStartupInput input;
-    Gdiplus::GdiplusStartup(&s_gdiplus, &input, nullptr);
-    mvuGdiplusJpegCodec::InstallForThisLibrary();
-  }
   void SetUp() override { project = std::make_unique<WeldmentPrj>(&bridge, nullptr); }
   void TearDown() override {
     project.reset();
@@ -209,7 +205,6 @@ class SaveBaselinePictures_ : public ::testing::Test {
   std::vector<CString> written;
   FakeBridge bridge;
   std::unique_ptr<WeldmentPrj> project;
-  static inline ULONG_PTR s_gdiplus = 0;
 };
 
 TEST_F(SaveBaselinePictures_, WritesOnlyThePicturesHeldAndTheNestingOneOnlyForMethod2) {

@@ -84,15 +84,7 @@ void MachiningBody::SetBaseline() {
   if (document) document->BaselineSetting(document);
   // Host callbacks end here: a baseline that cannot be taken leaves the former one in place.
   try {
-    CString without;
-    CString with;
-    TakeScreenshotWithoutPreview(&without);
-    TakeScreenshotWithPreview(&with);
-    std::unique_ptr<Gdiplus::Bitmap> first(LoadModelPicture(without));
-    std::unique_ptr<Gdiplus::Bitmap> second(LoadModelPicture(with));
-    auto taken = std::make_unique<MachiningBaseline>(*this);
-    taken->SetScreenshot(first.release());
-    taken->SetPreviewScreenshot(second.release());
+    auto taken = TakeBaselineWithPictures<MachiningBaseline>(*this);
     Free(baseline);
     baseline = taken.release();
   } catch (...) {
