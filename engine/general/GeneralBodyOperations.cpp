@@ -31,6 +31,7 @@
 #include "MachiningTexts.h"
 #include "PartDoc.h"
 #include "TemplateErrorException.h"
+#include "TemplateOperationRows.h"
 #include "mvcSetupCostInterface.h"
 #include "mvmCustomSetupGroup.h"
 #include "mvmSetupCostFactories.h"
@@ -300,26 +301,9 @@ void GeneralBody::LinkOperationGeometry(CustomOperationInterface* operation) {
 void GeneralBody::MergeTemplateCustomOperations() {
   if (!templ) return;
   for (const CustomOperationInfo& row : GeneralOpsTemplateRows(*templ)) MergeTemplateRow(row);
-  for (auto it = customOperations.begin(); it != customOperations.end();) {
-    CustomOperationInterface* operation = *it;
-    if (operation->IsUserDefined()) {
-      ++it;
-      continue;
-    }
-    std::unique_ptr<CustomOperationInfo> row;
-    try {
-      row = templ->GetCustomOperation(operation->GetTemplateOperationId());
-    } catch (const TemplateErrorException&) {
-      ++it;
-      continue;
-    }
-    if (row && !(operation->IsAlwaysIncluded() && !row->always_include)) {
-      ++it;
-      continue;
-    }
-    it = customOperations.erase(it);
-    DestroyCustomOperation(operation);
-  }
+  DropUnbackedTemplateOperations(
+      *templ, customOperations, [](CustomOperationInterface* operation) { return operation->IsAlwaysIncluded(); },
+      DestroyCustomOperation);
 }
 
 void GeneralBody::MergeTemplateRow(const CustomOperationInfo& row) {

@@ -17,6 +17,7 @@
 #include "ModelInterface.h"
 #include "SheetMetalTemplateInterface.h"
 #include "TemplateErrorException.h"
+#include "TemplateOperationRows.h"
 #include "mvuTextHelpers.h"
 
 namespace Weldment {
@@ -177,33 +178,11 @@ void SheetMetalBody::SyncTemplateCustomOperation(const CustomOperationInfo& row)
 void SheetMetalBody::SyncTemplateCustomOperations() {
   if (!costingTemplate) return;
   std::vector<CustomOperationInfo> rows;
-  try {
-    if (auto reader = costingTemplate->GetCustomOperations())
-      while (std::unique_ptr<CustomOperationInfo> row = reader->GetNext()) rows.push_back(*row);
-  } catch (const TemplateErrorException&) {
-    return;
-  }
+  if (!ReadTemplateOperationRows(*costingTemplate, rows)) return;
   for (const CustomOperationInfo& row : rows) SyncTemplateCustomOperation(row);
-  for (auto it = customOperations.begin(); it != customOperations.end();) {
-    CustomOperationInterface* operation = *it;
-    if (operation->IsUserDefined()) {
-      ++it;
-      continue;
-    }
-    std::unique_ptr<CustomOperationInfo> row;
-    try {
-      row = costingTemplate->GetCustomOperation(operation->GetTemplateOperationId());
-    } catch (const TemplateErrorException&) {
-      ++it;
-      continue;
-    }
-    if (row && !(operation->IsAlwaysIncluded() && !row->always_include)) {
-      ++it;
-      continue;
-    }
-    it = customOperations.erase(it);
-    SheetMetalDestroyOperation(operation);
-  }
+  DropUnbackedTemplateOperations(
+      *costingTemplate, customOperations, [](CustomOperationInterface* operation) { return operation->IsAlwaysIncluded(); },
+      SheetMetalDestroyOperation);
 }
 
 }  // namespace Weldment

@@ -12,6 +12,7 @@
 #include "MachiningTemplateInterface.h"
 #include "PartDoc.h"
 #include "TemplateErrorException.h"
+#include "TemplateOperationRows.h"
 
 #include <memory>
 #include <set>
@@ -52,34 +53,12 @@ void MachiningBody::AddTemplateOperation(const CustomOperationInfo& entry, int32
 void MachiningBody::SyncTemplateOperations() {
   if (!machiningTemplate) return;
   std::vector<CustomOperationInfo> entries;
-  try {
-    if (auto reader = machiningTemplate->GetCustomOperations())
-      while (std::unique_ptr<CustomOperationInfo> entry = reader->GetNext()) entries.push_back(*entry);
-  } catch (const TemplateErrorException&) {
-    // A template that cannot be read now leaves the operations as they are.
-    return;
-  }
+  if (!ReadTemplateOperationRows(*machiningTemplate, entries)) return;
   for (const CustomOperationInfo& entry : entries) UpdateFromTemplateEntry(entry);
-  for (auto it = customOperations.begin(); it != customOperations.end();) {
-    CustomOperationInterface* operation = *it;
-    if (operation->IsUserDefined()) {
-      ++it;
-      continue;
-    }
-    std::unique_ptr<CustomOperationInfo> entry;
-    try {
-      entry = machiningTemplate->GetCustomOperation(operation->GetTemplateOperationId());
-    } catch (const TemplateErrorException&) {
-      ++it;
-      continue;
-    }
-    if (entry && !(IsOperationAutoAdded(operation) && !entry->always_include)) {
-      ++it;
-      continue;
-    }
-    it = customOperations.erase(it);
-    CustomOperationFactory::Instance().DestroyOperation(operation);
-  }
+  DropUnbackedTemplateOperations(
+      *machiningTemplate, customOperations,
+      [this](CustomOperationInterface* operation) { return IsOperationAutoAdded(operation); },
+      [](CustomOperationInterface* operation) { CustomOperationFactory::Instance().DestroyOperation(operation); });
 }
 
 void MachiningBody::UpdateFromTemplateEntry(const CustomOperationInfo& entry) {
