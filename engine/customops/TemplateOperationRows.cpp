@@ -3,6 +3,8 @@
 #include <memory>
 
 #include "CustomOperationInterface.h"
+#include "CustomOperationKindInterfaces.h"
+#include "CustomOperations.h"
 #include "TemplateErrorException.h"
 
 namespace Weldment {
@@ -39,6 +41,37 @@ void DropUnbackedTemplateOperations(TemplateInterface& costingTemplate, CustomOp
     }
     it = operations.erase(it);
     destroy(operation);
+  }
+}
+
+void FillTemplateOperationFromRow(CustomOperationInterface* operation, const CustomOperationInfo& row) {
+  operation->SetDescription(row.name);
+  operation->SetSetupCostValue(row.setup_cost);
+  operation->SetSetupDistribution(row.setup_distribution);
+  operation->SetTemplateOperationId(row.id);
+  operation->SetRate(row.cost);
+  if (IsGeometryOperationKind(row.type)) SetGeometryUnitType(operation, row.unit_type);
+}
+
+void AttachTemplateOperationGeometry(int32_t kind, CustomOperationInterface* operation,
+                                     const std::function<CComPtr<Morvhost::IBody>()>& hostBody) {
+  if (!operation) return;
+  switch (static_cast<CustomOperationSelectionEnum>(kind)) {
+    case CustomOperationSelectionEnum::Face:
+    case CustomOperationSelectionEnum::Edge:
+    case CustomOperationSelectionEnum::Stroke:
+    case CustomOperationSelectionEnum::Body:
+      operation->ResolveSelection();
+      break;
+    case CustomOperationSelectionEnum::Volume:
+      if (auto* volume = dynamic_cast<VolumeCustomOperationInterface*>(operation)) {
+        HostEntityList own;
+        if (CComPtr<Morvhost::IBody> body = hostBody()) own.emplace_back(static_cast<IUnknown*>(body.p));
+        volume->CopyEntities(own);
+      }
+      break;
+    default:
+      break;
   }
 }
 

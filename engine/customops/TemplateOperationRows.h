@@ -1,7 +1,9 @@
-// A body's template custom operations against its template's rows: reading the rows, and dropping the
-// operations the template no longer backs. Shared by the bodies that copy operations from a template.
+// A body's template custom operations against its template's rows: reading the rows, filling and
+// attaching the operations made from them, and dropping the operations the template no longer backs.
+// Shared by the bodies that copy operations from a template.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -21,5 +23,13 @@ bool ReadTemplateOperationRows(TemplateInterface& costingTemplate, std::vector<C
 void DropUnbackedTemplateOperations(TemplateInterface& costingTemplate, CustomOperationList& operations,
                                     const std::function<bool(CustomOperationInterface*)>& autoAdded,
                                     const std::function<void(CustomOperationInterface*)>& destroy);
+
+// A template row copied into an operation, all but its display name.
+void FillTemplateOperationFromRow(CustomOperationInterface* operation, const CustomOperationInfo& row);
+
+// Face, edge, stroke and body operations take their stored entities again through the document; a volume
+// operation measures the body's own host body, which `hostBody` gives only then.
+void AttachTemplateOperationGeometry(int32_t kind, CustomOperationInterface* operation,
+                                     const std::function<CComPtr<Morvhost::IBody>()>& hostBody);
 
 }  // namespace Weldment

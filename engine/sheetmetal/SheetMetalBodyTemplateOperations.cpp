@@ -38,12 +38,7 @@ CString SheetMetalTrimmedName(const CString& name) {
 void FillCustomOperationFromRow(mvuIDGenerator& names, const CustomOperationInfo* row,
                                 CustomOperationInterface* operation) {
   if (!row || !operation) return;
-  operation->SetDescription(row->name);
-  operation->SetSetupCostValue(row->setup_cost);
-  operation->SetSetupDistribution(row->setup_distribution);
-  operation->SetTemplateOperationId(row->id);
-  operation->SetRate(row->cost);
-  if (IsGeometryOperationKind(row->type)) SetGeometryUnitType(operation, row->unit_type);
+  FillTemplateOperationFromRow(operation, *row);
   operation->SetName(names.NextName(row->name));
 }
 
@@ -60,27 +55,8 @@ bool SheetMetalBody::RowAllowsMaterialClass(const CustomOperationInfo& row) {
   return false;
 }
 
-// Face, edge, stroke and body operations take their stored entities again through the document; a volume
-// operation measures the body's own host body.
 void SheetMetalBody::AttachCustomOperationGeometry(int32_t kind, CustomOperationInterface* operation) {
-  if (!operation) return;
-  switch (static_cast<CustomOperationSelectionEnum>(kind)) {
-    case CustomOperationSelectionEnum::Face:
-    case CustomOperationSelectionEnum::Edge:
-    case CustomOperationSelectionEnum::Stroke:
-    case CustomOperationSelectionEnum::Body:
-      operation->ResolveSelection();
-      break;
-    case CustomOperationSelectionEnum::Volume:
-      if (auto* volume = dynamic_cast<VolumeCustomOperationInterface*>(operation)) {
-        HostEntityList own;
-        if (hostBody) own.emplace_back(static_cast<IUnknown*>(hostBody.p));
-        volume->CopyEntities(own);
-      }
-      break;
-    default:
-      break;
-  }
+  AttachTemplateOperationGeometry(kind, operation, [this] { return hostBody; });
 }
 
 CustomOperationInterface* SheetMetalBody::FindTemplateCustomOperation(const CustomOperationInfo& row) {

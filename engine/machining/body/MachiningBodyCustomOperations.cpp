@@ -31,12 +31,7 @@ CustomOperationInterface* MachiningBody::CreateTemplateOperation(int32_t kind) {
 // The entry's definition without a display name: names are drawn from the generator only for the
 // operations that keep them, so repeated template operations are numbered without gaps.
 void MachiningBody::FillFromTemplateEntry(CustomOperationInterface* operation, const CustomOperationInfo& entry) {
-  operation->SetDescription(entry.name);
-  operation->SetSetupCostValue(entry.setup_cost);
-  operation->SetSetupDistribution(entry.setup_distribution);
-  operation->SetTemplateOperationId(entry.id);
-  operation->SetRate(entry.cost);
-  if (IsGeometryOperationKind(entry.type)) SetGeometryUnitType(operation, entry.unit_type);
+  FillTemplateOperationFromRow(operation, entry);
 }
 
 void MachiningBody::AddTemplateOperation(const CustomOperationInfo& entry, int32_t origin) {
@@ -129,26 +124,7 @@ void MachiningBody::UpdateFromTemplateEntry(const CustomOperationInfo& entry) {
 }
 
 void MachiningBody::RefreshOperationGeometry(int32_t kind, CustomOperationInterface* operation) {
-  if (!operation) return;
-  switch (static_cast<CustomOperationSelectionEnum>(kind)) {
-    case CustomOperationSelectionEnum::Face:
-    case CustomOperationSelectionEnum::Edge:
-    case CustomOperationSelectionEnum::Stroke:
-    case CustomOperationSelectionEnum::Body:
-      // The operation's stored ids resolve through the owning document.
-      operation->ResolveSelection();
-      break;
-    case CustomOperationSelectionEnum::Volume:
-      if (auto* volume = dynamic_cast<VolumeCustomOperationInterface*>(operation)) {
-        HostEntityList own;
-        CComPtr<Morvhost::IBody> body = GetHostBody();
-        if (body) own.emplace_back(static_cast<IUnknown*>(body.p));
-        volume->CopyEntities(own);
-      }
-      break;
-    default:
-      break;
-  }
+  AttachTemplateOperationGeometry(kind, operation, [this] { return GetHostBody(); });
 }
 
 }  // namespace Weldment
