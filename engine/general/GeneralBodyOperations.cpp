@@ -31,6 +31,7 @@
 #include "MachiningTexts.h"
 #include "PartDoc.h"
 #include "TemplateErrorException.h"
+#include "TemplateOperationRows.h"
 #include "mvcSetupCostInterface.h"
 #include "mvmCustomSetupGroup.h"
 #include "mvmSetupCostFactories.h"
@@ -266,60 +267,21 @@ CustomOperationInterface* GeneralBody::CreateTemplateOperation(int32_t kind) {
 }
 
 void GeneralBody::FillFromTemplateRow(CustomOperationInterface* operation, const CustomOperationInfo& row) {
-  operation->SetDescription(row.name);
-  operation->SetSetupCostValue(row.setup_cost);
-  operation->SetSetupDistribution(row.setup_distribution);
-  operation->SetTemplateOperationId(row.id);
-  operation->SetRate(row.cost);
-  if (IsGeometryOperationKind(row.type)) SetGeometryUnitType(operation, row.unit_type);
+  FillTemplateOperationFromRow(operation, row);
   operation->SetName(idGenerator.NextName(row.name));
 }
 
 void GeneralBody::LinkOperationGeometry(CustomOperationInterface* operation) {
   if (!operation) return;
-  switch (static_cast<CustomOperationSelectionEnum>(operation->GetKind())) {
-    case CustomOperationSelectionEnum::Face:
-    case CustomOperationSelectionEnum::Edge:
-    case CustomOperationSelectionEnum::Stroke:
-    case CustomOperationSelectionEnum::Body:
-      // The stored entity ids resolve through the part.
-      operation->ResolveSelection();
-      break;
-    case CustomOperationSelectionEnum::Volume:
-      if (auto* volume = dynamic_cast<VolumeCustomOperationInterface*>(operation)) {
-        HostEntityList own;
-        if (CComPtr<Morvhost::IBody> body = GetHostBody()) own.emplace_back(static_cast<IUnknown*>(body.p));
-        volume->CopyEntities(own);
-      }
-      break;
-    default:
-      break;
-  }
+  AttachTemplateOperationGeometry(operation->GetKind(), operation, [this] { return GetHostBody(); });
 }
 
 void GeneralBody::MergeTemplateCustomOperations() {
   if (!templ) return;
   for (const CustomOperationInfo& row : GeneralOpsTemplateRows(*templ)) MergeTemplateRow(row);
-  for (auto it = customOperations.begin(); it != customOperations.end();) {
-    CustomOperationInterface* operation = *it;
-    if (operation->IsUserDefined()) {
-      ++it;
-      continue;
-    }
-    std::unique_ptr<CustomOperationInfo> row;
-    try {
-      row = templ->GetCustomOperation(operation->GetTemplateOperationId());
-    } catch (const TemplateErrorException&) {
-      ++it;
-      continue;
-    }
-    if (row && !(operation->IsAlwaysIncluded() && !row->always_include)) {
-      ++it;
-      continue;
-    }
-    it = customOperations.erase(it);
-    DestroyCustomOperation(operation);
-  }
+  DropUnbackedTemplateOperations(
+      *templ, customOperations, [](CustomOperationInterface* operation) { return operation->IsAlwaysIncluded(); },
+      DestroyCustomOperation);
 }
 
 void GeneralBody::MergeTemplateRow(const CustomOperationInfo& row) {

@@ -6,13 +6,11 @@
 // input: each must be one plain file-name component, and the report must stay in the report folder.
 #include "SheetMetalBody.h"
 
-#include <filesystem>
-#include <system_error>
-
 #include "CostingAppBridgeInterface.h"
 #include "EngineAccessors.h"
 #include "PartInterface.h"
 #include "ReportOptions.h"
+#include "ReportPlaces.h"
 #include "SheetMetalReportWriter.h"
 #include "WeldmentPrj.h"
 #include "mvuPathHelpers.h"
@@ -29,30 +27,6 @@ SheetMetalReportWriter*& CurrentSheetMetalReportWriter() {
 }
 
 constexpr const char16_t* kSheetMetalWordTemplate = u"CostingReport_SheetMetal.dot";
-
-bool IsPlainSheetMetalReportName(const CString& text) {
-  if (text == u"." || text == u"..") return false;
-  for (int i = 0; i < text.GetLength(); ++i) {
-    const char16_t c = text[i];
-    if (c == u'/' || c == u'\\' || c == u':' || c < 0x20) return false;
-  }
-  return true;
-}
-
-// Whether `path` stays inside `folder` once links and ".." are resolved.
-bool StaysInSheetMetalReportFolder(const CString& folder, const CString& path) {
-  std::error_code error;
-  const std::filesystem::path base = std::filesystem::weakly_canonical(folder.ToUtf8(), error);
-  if (error) return false;
-  const std::filesystem::path target = std::filesystem::weakly_canonical(path.ToUtf8(), error);
-  if (error) return false;
-  auto b = base.begin(), t = target.begin();
-  for (; b != base.end(); ++b, ++t) {
-    if (b->empty()) continue;
-    if (t == target.end() || *b != *t) return false;
-  }
-  return true;
-}
 
 CString SheetMetalReportFolder() {
   CostingAppBridgeInterface* bridge = GetCostingAppBridge();
@@ -88,14 +62,14 @@ bool SheetMetalBody::GenerateReport(double value, bool flag, BodyInterface* othe
   CString base = options ? mvuRemoveExtension(options->OutputFileName)
                          : mvuGetFileTitle(GetReportFileName(), true, false, false);
   const CString subFolder = options ? options->OutputFolder : CString();
-  if (folder.IsEmpty() || base.IsEmpty() || !IsPlainSheetMetalReportName(base) ||
-      !IsPlainSheetMetalReportName(subFolder))
+  if (folder.IsEmpty() || base.IsEmpty() || !IsPlainReportNameComponent(base) ||
+      !IsPlainReportNameComponent(subFolder))
     return false;
   CString target = subFolder.IsEmpty() ? mrv::path::Normalize(folder) : mrv::path::Combine(folder, subFolder);
   target += u"/";
   const bool word = !options || options->ReportFormat == 0;
   const CString name = base + (word ? u".docx" : u".xlsx");
-  if (!StaysInSheetMetalReportFolder(folder, target + name)) return false;
+  if (!IsInsideReportFolder(folder, target + name)) return false;
   if (word && sheetStockKind == 2 && nestingResult.partsPerSheet >= 1) DrawNestingPreview(NestingPictureFrame());
   const bool detailed = costingTemplate ? templateInfo.show_detailed_costing_data : true;
   SheetMetalReportWriter* writer = SheetMetalReportWriter::Current();

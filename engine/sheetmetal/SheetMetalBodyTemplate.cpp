@@ -4,16 +4,12 @@
 #include "SheetMetalBody.h"
 #include "SheetMetalTemplateDefaults.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <list>
 #include <memory>
-#include <random>
 #include <string>
 
 #include "AssemblyConfigInterface.h"
@@ -32,6 +28,7 @@
 #include "ProtectedTemplateManagerInterface.h"
 #include "SheetMetalTemplateInterface.h"
 #include "TemplateErrorException.h"
+#include "TemplateFileCopies.h"
 #include "TemplateManagerInterface.h"
 #include "TemplateOpeners.h"
 #include "UnitSystemInterface.h"
@@ -123,65 +120,6 @@ void SheetMetalShowTooNew(const CString& path) {
   CString detail;
   detail.Format(SheetMetalTemplateText(kSheetMetalTooNewPathText).GetString(), path.GetString());
   SheetMetalTemplateMessage(SheetMetalTemplateText(kSheetMetalTooNewVersionText) + u" " + detail);
-}
-
-// A new file beside `target`, made exclusively and privately; its path, or empty.
-CString SheetMetalReservePrivate(const CString& folder, int& descriptor) {
-  std::random_device seed;
-  std::mt19937 generator(seed());
-  for (int attempt = 0; attempt < 16; ++attempt) {
-    const CString name = CString::FromUtf8(".~copy-" + std::to_string(generator() % 1000000000u) + ".mrvcts");
-    const CString path = mrv::path::Combine(folder, name);
-    descriptor = open(mrv::path::ToSystem(path).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (descriptor >= 0) return path;
-    if (errno != EEXIST) break;
-  }
-  descriptor = -1;
-  return CString();
-}
-
-bool SheetMetalCopyInto(const CString& source, int target) {
-  const int input = open(mrv::path::ToSystem(source).c_str(), O_RDONLY | O_CLOEXEC);
-  if (input < 0) return false;
-  char buffer[65536];
-  bool ok = true;
-  for (;;) {
-    const ssize_t got = read(input, buffer, sizeof buffer);
-    if (got == 0) break;
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      ok = false;
-      break;
-    }
-    for (ssize_t done = 0; ok && done < got;) {
-      const ssize_t put = write(target, buffer + done, static_cast<size_t>(got - done));
-      if (put < 0 && errno == EINTR) continue;
-      if (put <= 0) ok = false;
-      else done += put;
-    }
-    if (!ok) break;
-  }
-  close(input);
-  return ok && fsync(target) == 0;
-}
-
-bool SheetMetalIsPlainDatabase(const CString& path) {
-  const int input = open(mrv::path::ToSystem(path).c_str(), O_RDONLY | O_CLOEXEC);
-  if (input < 0) return false;
-  char start[16] = {};
-  const bool full = read(input, start, sizeof start) == static_cast<ssize_t>(sizeof start);
-  close(input);
-  return full && std::memcmp(start, "SQLite format 3", 16) == 0;
-}
-
-// The private file under its final name: over the target only when `replace`, else only where nothing is.
-bool SheetMetalPublish(const CString& temporary, const CString& target, bool replace) {
-  const std::string from = mrv::path::ToSystem(temporary);
-  const std::string to = mrv::path::ToSystem(target);
-  if (replace) return std::rename(from.c_str(), to.c_str()) == 0;
-  if (link(from.c_str(), to.c_str()) != 0) return false;
-  unlink(from.c_str());
-  return true;
 }
 
 }  // namespace
@@ -613,32 +551,18 @@ void SheetMetalBody::SaveEmbeddedTemplateAs() {
   if (!readable) return resetWithoutTemplate();
 
   int descriptor = -1;
-  const CString temporary = SheetMetalReservePrivate(mrv::path::GetFolder(target), descriptor);
-  bool written = !temporary.IsEmpty() && SheetMetalCopyInto(workingTemplatePath, descriptor);
+  const CString temporary = ReserveTemplateTemporary(mrv::path::GetFolder(target), ".~copy-", ".mrvcts", descriptor);
+  bool written = !temporary.IsEmpty() && CopyTemplateFileInto(workingTemplatePath, descriptor);
   if (descriptor >= 0) close(descriptor);
   try {
-    if (written && info.protected_copy && SheetMetalIsPlainDatabase(temporary)) {
+    if (written && info.protected_copy && IsPlainTemplateDatabase(temporary)) {
       std::shared_ptr<ProtectedTemplateManagerInterface> protector = manager->GetProtectedTemplateManager();
       written = protector && protector->ProtectTemplate(temporary) == 1;
     }
   } catch (const TemplateErrorException&) {
     written = false;
   }
-  if (written && !replace && mvuFileExists(target)) {
-    const CString stem = mrv::path::RemoveExtension(target);
-    written = false;
-    for (int number = 2; number < 1000 && !written; ++number) {
-      CString numbered;
-      numbered.Format(u"%s (%d).mrvcts", stem.GetString(), number);
-      if (mvuFileExists(numbered)) continue;
-      if (SheetMetalPublish(temporary, numbered, false)) {
-        target = numbered;
-        written = true;
-      }
-    }
-  } else if (written) {
-    written = SheetMetalPublish(temporary, target, replace);
-  }
+  if (written) written = PublishTemplateCopy(temporary, target, replace, u".mrvcts");
   if (!written) {
     if (!temporary.IsEmpty()) mvuDeleteFile(temporary);
     CString message;

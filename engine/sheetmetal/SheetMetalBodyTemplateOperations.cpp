@@ -17,6 +17,7 @@
 #include "ModelInterface.h"
 #include "SheetMetalTemplateInterface.h"
 #include "TemplateErrorException.h"
+#include "TemplateOperationRows.h"
 #include "mvuTextHelpers.h"
 
 namespace Weldment {
@@ -37,12 +38,7 @@ CString SheetMetalTrimmedName(const CString& name) {
 void FillCustomOperationFromRow(mvuIDGenerator& names, const CustomOperationInfo* row,
                                 CustomOperationInterface* operation) {
   if (!row || !operation) return;
-  operation->SetDescription(row->name);
-  operation->SetSetupCostValue(row->setup_cost);
-  operation->SetSetupDistribution(row->setup_distribution);
-  operation->SetTemplateOperationId(row->id);
-  operation->SetRate(row->cost);
-  if (IsGeometryOperationKind(row->type)) SetGeometryUnitType(operation, row->unit_type);
+  FillTemplateOperationFromRow(operation, *row);
   operation->SetName(names.NextName(row->name));
 }
 
@@ -59,27 +55,8 @@ bool SheetMetalBody::RowAllowsMaterialClass(const CustomOperationInfo& row) {
   return false;
 }
 
-// Face, edge, stroke and body operations take their stored entities again through the document; a volume
-// operation measures the body's own host body.
 void SheetMetalBody::AttachCustomOperationGeometry(int32_t kind, CustomOperationInterface* operation) {
-  if (!operation) return;
-  switch (static_cast<CustomOperationSelectionEnum>(kind)) {
-    case CustomOperationSelectionEnum::Face:
-    case CustomOperationSelectionEnum::Edge:
-    case CustomOperationSelectionEnum::Stroke:
-    case CustomOperationSelectionEnum::Body:
-      operation->ResolveSelection();
-      break;
-    case CustomOperationSelectionEnum::Volume:
-      if (auto* volume = dynamic_cast<VolumeCustomOperationInterface*>(operation)) {
-        HostEntityList own;
-        if (hostBody) own.emplace_back(static_cast<IUnknown*>(hostBody.p));
-        volume->CopyEntities(own);
-      }
-      break;
-    default:
-      break;
-  }
+  AttachTemplateOperationGeometry(kind, operation, [this] { return hostBody; });
 }
 
 CustomOperationInterface* SheetMetalBody::FindTemplateCustomOperation(const CustomOperationInfo& row) {
@@ -177,33 +154,11 @@ void SheetMetalBody::SyncTemplateCustomOperation(const CustomOperationInfo& row)
 void SheetMetalBody::SyncTemplateCustomOperations() {
   if (!costingTemplate) return;
   std::vector<CustomOperationInfo> rows;
-  try {
-    if (auto reader = costingTemplate->GetCustomOperations())
-      while (std::unique_ptr<CustomOperationInfo> row = reader->GetNext()) rows.push_back(*row);
-  } catch (const TemplateErrorException&) {
-    return;
-  }
+  if (!ReadTemplateOperationRows(*costingTemplate, rows)) return;
   for (const CustomOperationInfo& row : rows) SyncTemplateCustomOperation(row);
-  for (auto it = customOperations.begin(); it != customOperations.end();) {
-    CustomOperationInterface* operation = *it;
-    if (operation->IsUserDefined()) {
-      ++it;
-      continue;
-    }
-    std::unique_ptr<CustomOperationInfo> row;
-    try {
-      row = costingTemplate->GetCustomOperation(operation->GetTemplateOperationId());
-    } catch (const TemplateErrorException&) {
-      ++it;
-      continue;
-    }
-    if (row && !(operation->IsAlwaysIncluded() && !row->always_include)) {
-      ++it;
-      continue;
-    }
-    it = customOperations.erase(it);
-    SheetMetalDestroyOperation(operation);
-  }
+  DropUnbackedTemplateOperations(
+      *costingTemplate, customOperations, [](CustomOperationInterface* operation) { return operation->IsAlwaysIncluded(); },
+      SheetMetalDestroyOperation);
 }
 
 }  // namespace Weldment

@@ -12,6 +12,7 @@
 #include "MachiningTemplateInterface.h"
 #include "PartDoc.h"
 #include "TemplateErrorException.h"
+#include "TemplateOperationRows.h"
 #include "mvuTextHelpers.h"
 
 #include <algorithm>
@@ -32,12 +33,7 @@ CustomOperationInterface* MachiningBody::CreateTemplateOperation(int32_t kind) {
 // The entry's definition without a display name: names are drawn from the generator only for the
 // operations that keep them, so repeated template operations are numbered without gaps.
 void MachiningBody::FillFromTemplateEntry(CustomOperationInterface* operation, const CustomOperationInfo& entry) {
-  operation->SetDescription(entry.name);
-  operation->SetSetupCostValue(entry.setup_cost);
-  operation->SetSetupDistribution(entry.setup_distribution);
-  operation->SetTemplateOperationId(entry.id);
-  operation->SetRate(entry.cost);
-  if (IsGeometryOperationKind(entry.type)) SetGeometryUnitType(operation, entry.unit_type);
+  FillTemplateOperationFromRow(operation, entry);
 }
 
 void MachiningBody::AddTemplateOperation(const CustomOperationInfo& entry, int32_t origin) {
@@ -54,34 +50,12 @@ void MachiningBody::AddTemplateOperation(const CustomOperationInfo& entry, int32
 void MachiningBody::SyncTemplateOperations() {
   if (!machiningTemplate) return;
   std::vector<CustomOperationInfo> entries;
-  try {
-    if (auto reader = machiningTemplate->GetCustomOperations())
-      while (std::unique_ptr<CustomOperationInfo> entry = reader->GetNext()) entries.push_back(*entry);
-  } catch (const TemplateErrorException&) {
-    // A template that cannot be read now leaves the operations as they are.
-    return;
-  }
+  if (!ReadTemplateOperationRows(*machiningTemplate, entries)) return;
   for (const CustomOperationInfo& entry : entries) UpdateFromTemplateEntry(entry);
-  for (auto it = customOperations.begin(); it != customOperations.end();) {
-    CustomOperationInterface* operation = *it;
-    if (operation->IsUserDefined()) {
-      ++it;
-      continue;
-    }
-    std::unique_ptr<CustomOperationInfo> entry;
-    try {
-      entry = machiningTemplate->GetCustomOperation(operation->GetTemplateOperationId());
-    } catch (const TemplateErrorException&) {
-      ++it;
-      continue;
-    }
-    if (entry && !(IsOperationAutoAdded(operation) && !entry->always_include)) {
-      ++it;
-      continue;
-    }
-    it = customOperations.erase(it);
-    CustomOperationFactory::Instance().DestroyOperation(operation);
-  }
+  DropUnbackedTemplateOperations(
+      *machiningTemplate, customOperations,
+      [this](CustomOperationInterface* operation) { return IsOperationAutoAdded(operation); },
+      [](CustomOperationInterface* operation) { CustomOperationFactory::Instance().DestroyOperation(operation); });
 }
 
 void MachiningBody::UpdateFromTemplateEntry(const CustomOperationInfo& entry) {
@@ -152,26 +126,7 @@ void MachiningBody::UpdateFromTemplateEntry(const CustomOperationInfo& entry) {
 }
 
 void MachiningBody::RefreshOperationGeometry(int32_t kind, CustomOperationInterface* operation) {
-  if (!operation) return;
-  switch (static_cast<CustomOperationSelectionEnum>(kind)) {
-    case CustomOperationSelectionEnum::Face:
-    case CustomOperationSelectionEnum::Edge:
-    case CustomOperationSelectionEnum::Stroke:
-    case CustomOperationSelectionEnum::Body:
-      // The operation's stored ids resolve through the owning document.
-      operation->ResolveSelection();
-      break;
-    case CustomOperationSelectionEnum::Volume:
-      if (auto* volume = dynamic_cast<VolumeCustomOperationInterface*>(operation)) {
-        HostEntityList own;
-        CComPtr<Morvhost::IBody> body = GetHostBody();
-        if (body) own.emplace_back(static_cast<IUnknown*>(body.p));
-        volume->CopyEntities(own);
-      }
-      break;
-    default:
-      break;
-  }
+  AttachTemplateOperationGeometry(kind, operation, [this] { return GetHostBody(); });
 }
 
 int32_t MachiningBody::CountCustomOperationsNamed(CString name) {

@@ -1,9 +1,6 @@
 // The machined body's smaller services: the costing defaults a new body takes, the default stock material
 // and a stock type the template offers, the template files, the cost report's entry point, the template's
 // number formats, and keeping the host body, its display, selection and cost property in step.
-#include <filesystem>
-#include <system_error>
-
 #include "AddinInterface.h"
 #include "ConfigInterface.h"
 #include "CostingAppBridgeInterface.h"
@@ -16,6 +13,7 @@
 #include "MorvaneBodyManager.h"
 #include "PartDoc.h"
 #include "ReportOptions.h"
+#include "ReportPlaces.h"
 #include "UnitSystemInterface.h"
 #include "WeldmentPrj.h"
 #include "mvmGeometricWrapper.h"
@@ -37,31 +35,6 @@ MachiningBodyReportWriter*& CurrentMachiningReportWriter() {
 // The cost property a costed body writes for its host body (on its cut-list item when it has one).
 const char16_t* const kBodyCostPropertyName = u"Cost";
 const char16_t* const kReportUsageText = u"Generate Report Clicked";
-
-// A name the report options give may name one folder or file only: no separator, no drive, no parent.
-bool IsPlainReportName(const CString& text) {
-  if (text == u"." || text == u"..") return false;
-  for (int i = 0; i < text.GetLength(); ++i) {
-    const char16_t c = text[i];
-    if (c == u'/' || c == u'\\' || c == u':' || c < 0x20) return false;
-  }
-  return true;
-}
-
-// Whether `path` stays inside `folder` once links and ".." are resolved.
-bool IsInsideFolder(const CString& folder, const CString& path) {
-  std::error_code error;
-  const std::filesystem::path base = std::filesystem::weakly_canonical(folder.ToUtf8(), error);
-  if (error) return false;
-  const std::filesystem::path target = std::filesystem::weakly_canonical(path.ToUtf8(), error);
-  if (error) return false;
-  auto b = base.begin(), t = target.begin();
-  for (; b != base.end(); ++b, ++t) {
-    if (b->empty()) continue;  // a trailing separator
-    if (t == target.end() || *b != *t) return false;
-  }
-  return true;
-}
 
 void TellUser(const CString& text, const CString& detail) {
   if (CostingAppBridgeInterface* bridge = GetCostingAppBridge()) bridge->ShowMessageBox(text, detail, 1, 1, CString());
@@ -206,7 +179,7 @@ void MachiningBody::GenerateReport(double value, bool flag, bool flag2) {
   CString problem;
   if (folder.IsEmpty())
     problem = u"No report folder is set, so the report cannot be written.";
-  else if (!IsPlainReportName(subFolder) || !IsPlainReportName(prefix) || !IsPlainReportName(base))
+  else if (!IsPlainReportNameComponent(subFolder) || !IsPlainReportNameComponent(prefix) || !IsPlainReportNameComponent(base))
     problem = u"The report's folder or file name in the report options is not a plain name: " + subFolder + u" " +
               prefix + base;
   else if (base.IsEmpty())
@@ -216,7 +189,7 @@ void MachiningBody::GenerateReport(double value, bool flag, bool flag2) {
     target = subFolder.IsEmpty() ? mrv::path::Normalize(folder) : mrv::path::Combine(folder, subFolder);
     target += u"/";
     name = prefix + base + (kind == 0 ? u".docx" : kind == 1 ? u".xlsx" : u"");
-    if (!IsInsideFolder(folder, target + name))
+    if (!IsInsideReportFolder(folder, target + name))
       problem = target + name + u": the report would leave the report folder " + folder;
   }
   if (!problem.IsEmpty()) {

@@ -6,15 +6,12 @@
 #include "MachiningBody.h"
 #include "MachiningBodyRules.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <random>
 #include <string>
 
 #include "ConfigInterface.h"
@@ -32,6 +29,7 @@
 #include "PartDoc.h"
 #include "ProtectedTemplateManagerInterface.h"
 #include "TemplateErrorException.h"
+#include "TemplateFileCopies.h"
 #include "TemplateManagerInterface.h"
 #include "TemplateOpeners.h"
 #include "UnitSystemInterface.h"
@@ -132,70 +130,6 @@ CString MachiningBodySafeFileComponent(const CString& name) {
   while (!safe.IsEmpty() && safe[0] == u'.') safe = safe.Mid(1);
   if (safe.IsEmpty()) safe = u"Body";
   return safe;
-}
-
-// A new file in `folder` made exclusively for writing; its path, or empty when none could be made.
-CString MachiningBodyReserveTemporary(const CString& folder, int& descriptor) {
-  std::random_device seed;
-  std::mt19937 generator(seed());
-  for (int attempt = 0; attempt < 16; ++attempt) {
-    const CString name = CString::FromUtf8("~working-" + std::to_string(generator() % 1000000000u) + ".mrvctm");
-    const CString path = mrv::path::Combine(folder, name);
-    descriptor = open(mrv::path::ToSystem(path).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (descriptor >= 0) return path;
-    if (errno != EEXIST) break;
-  }
-  descriptor = -1;
-  return CString();
-}
-
-bool MachiningBodyCopyInto(const CString& source, int target) {
-  const int input = open(mrv::path::ToSystem(source).c_str(), O_RDONLY | O_CLOEXEC);
-  if (input < 0) return false;
-  char buffer[65536];
-  bool ok = true;
-  for (;;) {
-    const ssize_t got = read(input, buffer, sizeof buffer);
-    if (got == 0) break;
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      ok = false;
-      break;
-    }
-    for (ssize_t done = 0; done < got;) {
-      const ssize_t put = write(target, buffer + done, static_cast<size_t>(got - done));
-      if (put < 0 && errno == EINTR) continue;
-      if (put <= 0) {
-        ok = false;
-        break;
-      }
-      done += put;
-    }
-    if (!ok) break;
-  }
-  close(input);
-  return ok && fsync(target) == 0;
-}
-
-// A plain template database (not yet packed as a protected copy).
-bool MachiningBodyIsPlainDatabase(const CString& path) {
-  static const char header[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f', 'o', 'r', 'm', 'a', 't', ' ', '3', '\0'};
-  const int input = open(mrv::path::ToSystem(path).c_str(), O_RDONLY | O_CLOEXEC);
-  if (input < 0) return false;
-  char start[16] = {};
-  const bool read16 = read(input, start, sizeof start) == static_cast<ssize_t>(sizeof start);
-  close(input);
-  return read16 && std::equal(start, start + 16, header);
-}
-
-// The temporary file under its final name: never over an existing file unless `replace`.
-bool MachiningBodyPublish(const CString& temporary, const CString& target, bool replace) {
-  const std::string from = mrv::path::ToSystem(temporary);
-  const std::string to = mrv::path::ToSystem(target);
-  if (replace) return rename(from.c_str(), to.c_str()) == 0;
-  if (link(from.c_str(), to.c_str()) != 0) return false;
-  unlink(from.c_str());
-  return true;
 }
 
 }  // namespace
@@ -614,11 +548,11 @@ bool MachiningBody::CreateTemplateWorkingCopy() {
   // Written under a private name first: the copy appears under its final name complete and, for a
   // protected template, already protected.
   int descriptor = -1;
-  const CString temporary = MachiningBodyReserveTemporary(mrv::path::GetFolder(target), descriptor);
-  bool written = !temporary.IsEmpty() && info && MachiningBodyCopyInto(embedded, descriptor);
+  const CString temporary = ReserveTemplateTemporary(mrv::path::GetFolder(target), "~working-", ".mrvctm", descriptor);
+  bool written = !temporary.IsEmpty() && info && CopyTemplateFileInto(embedded, descriptor);
   if (descriptor >= 0) close(descriptor);
   try {
-    if (written && info->protected_copy && MachiningBodyIsPlainDatabase(temporary)) {
+    if (written && info->protected_copy && IsPlainTemplateDatabase(temporary)) {
       std::shared_ptr<ProtectedTemplateManagerInterface> protector = manager ? manager->GetProtectedTemplateManager() : nullptr;
       written = protector && protector->ProtectTemplate(temporary) == 1;
     }
@@ -628,22 +562,7 @@ bool MachiningBody::CreateTemplateWorkingCopy() {
   } catch (...) {
     written = false;
   }
-  if (written && !replace && mvuFileExists(target)) {
-    // Never over another file: the next free numbered name.
-    const CString stem = mrv::path::RemoveExtension(target);
-    written = false;
-    for (int number = 2; number < 1000 && !written; ++number) {
-      CString numbered;
-      numbered.Format(u"%s (%d).mrvctm", stem.GetString(), number);
-      if (mvuFileExists(numbered)) continue;
-      if (MachiningBodyPublish(temporary, numbered, false)) {
-        target = numbered;
-        written = true;
-      }
-    }
-  } else if (written) {
-    written = MachiningBodyPublish(temporary, target, replace);
-  }
+  if (written) written = PublishTemplateCopy(temporary, target, replace, u".mrvctm");
   if (!written) {
     if (!temporary.IsEmpty()) mvuDeleteFile(temporary);
     CString message;

@@ -1,0 +1,15 @@
+// Checks on where a report goes. The folder and file names come from the document's report options and
+// the body's name, both outside input.
+#pragma once
+
+#include "base/CString.h"
+
+namespace Weldment {
+
+// A name the report options give may name one folder or file only: no separator, no drive, no parent.
+bool IsPlainReportNameComponent(const CString& text);
+
+// Whether `path` stays inside `folder` once links and ".." are resolved.
+bool IsInsideReportFolder(const CString& folder, const CString& path);
+
+}  // namespace Weldment
