@@ -12,6 +12,7 @@
 #include "CostingAppBridgeInterface.h"
 #include "CostingOptions.h"
 #include "CostingOptionsManager.h"
+#include "DocumentRecordStream.h"
 #include "DocSynchronizer.h"
 #include "EmbeddedTemplate.h"
 #include "EngineAccessors.h"
@@ -223,35 +224,7 @@ void AssemblyDoc::SaveCostingData() {
   if (current != this && !(m_costingMode == 0 && !m_ownValuesFlag && HasConfigurationCost())) return;
 
   // Damaged or newer data stays as the document holds it until the assembly is costed again.
-  if (!m_keepStoredData) {
-    std::vector<uint8_t> bytes;
-    try {
-      CComPtr<IStream> memory;
-      if (FAILED(CreateMemoryStream(&memory)) || !memory) return;
-      {
-        mvuStreamWriter writer(memory);
-        writer << kAdsStorageVersion;
-        Write(writer);
-        writer.Flush();
-      }
-      if (FAILED(GetMemoryStreamBytes(memory, &bytes))) return;
-    } catch (const TemplateErrorException&) {
-      return;  // nothing reached the document
-    } catch (const mvuStreamReader::mvuReadError&) {
-      return;
-    }
-    CComBSTR streamName(kAdsStreamName);
-    CComPtr<IUnknown> object;
-    document->OpenStorageStream(streamName, VARIANT_TRUE, &object);
-    CComQIPtr<IStream> stream(object);
-    ULONG written = 0;
-    const bool stored = stream && SUCCEEDED(stream->Write(bytes.data(), static_cast<ULONG>(bytes.size()), &written)) &&
-                        written == bytes.size();
-    stream.Release();
-    object.Release();
-    document->ReleaseStorageStream(streamName);
-    if (!stored) return;
-  }
+  if (!m_keepStoredData && !StoreDocumentRecord(document, kAdsStreamName, kAdsStorageVersion, *this)) return;
   AssemblyConfigInterface* configuration = m_configurations.GetCurrent();
   if (DocSynchronizer* synchronizer = DocSynchronizer::Get())
     synchronizer->RecordSavedAssembly(this, configuration ? configuration->GetConfigurationId() : 0);

@@ -8,6 +8,7 @@
 #include "AssemblyConfigInterface.h"
 #include "AssemblyInterface.h"
 #include "DocSynchronizer.h"
+#include "DocumentRecordStream.h"
 #include "ConfigurationData.h"
 #include "CostingAppBridgeInterface.h"
 #include "CostingDefaultsInterface.h"
@@ -254,31 +255,7 @@ void PartDoc::SaveCostingData() {
     }
   } returnBorrowed{m_configurations, borrowed};
 
-  std::vector<uint8_t> bytes;
-  try {
-    CComPtr<IStream> memory;
-    if (FAILED(CreateMemoryStream(&memory)) || !memory) return;
-    {
-      mvuStreamWriter writer(memory);
-      writer << kStorageVersion;
-      Write(writer);
-      writer.Flush();
-    }
-    if (FAILED(GetMemoryStreamBytes(memory, &bytes))) return;
-  } catch (const TemplateErrorException&) {
-    return;  // nothing reached the document
-  } catch (const mvuStreamReader::mvuReadError&) {
-    return;
-  }
-
-  CComBSTR streamName(kCurrentStream);
-  CComPtr<IUnknown> object;
-  m_hostDocument->OpenStorageStream(streamName, VARIANT_TRUE, &object);
-  CComQIPtr<IStream> stream(object);
-  ULONG written = 0;
-  const bool stored = stream && SUCCEEDED(stream->Write(bytes.data(), static_cast<ULONG>(bytes.size()), &written)) &&
-                      written == bytes.size();
-  m_hostDocument->ReleaseStorageStream(streamName);
+  const bool stored = StoreDocumentRecord(m_hostDocument, kCurrentStream, kStorageVersion, *this);
   // A document that did not take the record is not saved, and within an assembly it stays unmarked, so that
   // another instance of the part still writes what the file lacks.
   if (!stored) return;
