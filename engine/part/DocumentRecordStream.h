@@ -1,6 +1,6 @@
 #pragma once
 
-#include "host/AddinInterfaces.h"
+#include "host/MorvhostInterfaces.h"
 #include "mvuSerializableInterface.h"
 
 namespace Weldment {
