@@ -1,0 +1,43 @@
+#include "StoredRecordReading.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "EmbeddedTemplate.h"
+#include "WeldFeatureInterface.h"
+#include "mvuStreamReader.h"
+
+namespace Weldment {
+
+int ReadStoredCount(mvuStreamReader& reader, uint64_t entryBytes, const char16_t* what) {
+  int count = 0;
+  reader >> count;
+  if (count < 0 || !reader.HasBytes(static_cast<uint64_t>(count) * entryBytes)) {
+    CString problem;
+    problem.Format(u"the %s count %d does not fit the stored data", what, count);
+    CostingReadProblem::Throw(problem);
+  }
+  return count;
+}
+
+void ThrowUnknownStoredKind(const char16_t* what, int kind) {
+  CString problem;
+  problem.Format(u"unknown %s kind %d", what, kind);
+  CostingReadProblem::Throw(problem);
+}
+
+void AddWeldFeatureRows(const WeldFeatureList& features, WeldmentUsedData& used) {
+  for (WeldFeatureInterface* feature : features) {
+    std::vector<int32_t>& ids = feature->GetKind() == static_cast<int32_t>(WeldFeatureTypeEnum::CosmeticWeld)
+                                    ? used.weld_bead_ids
+                                    : used.fillet_bead_cost_ids;
+    const std::vector<int32_t> rows = feature->GetTemplateRowIds();
+    ids.insert(ids.end(), rows.begin(), rows.end());
+  }
+  for (std::vector<int32_t>* ids : {&used.weld_bead_ids, &used.fillet_bead_cost_ids}) {
+    std::sort(ids->begin(), ids->end());
+    ids->erase(std::unique(ids->begin(), ids->end()), ids->end());
+  }
+}
+
+}  // namespace Weldment

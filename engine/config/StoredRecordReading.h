@@ -1,0 +1,24 @@
+// Pieces the configuration records of parts and assemblies share: the checks that stop a damaged record
+// before it allocates or misreads, and the template rows weld features keep in the reduced template copy.
+#pragma once
+
+#include <cstdint>
+
+#include "ConfigInterface.h"
+#include "WeldmentTemplateInterface.h"
+
+class mvuStreamReader;
+
+namespace Weldment {
+
+// A count read from the stream for a list whose entries take at least `entryBytes` each; a negative count
+// or one the remaining bytes cannot hold is a read error naming `what`.
+int ReadStoredCount(mvuStreamReader& reader, uint64_t entryBytes, const char16_t* what);
+
+[[noreturn]] void ThrowUnknownStoredKind(const char16_t* what, int kind);
+
+// Adds the template rows of the weld features to `used`: cosmetic welds to the weld beads, the others to
+// the fillet bead costs, each list sorted and without repeats.
+void AddWeldFeatureRows(const WeldFeatureList& features, WeldmentUsedData& used);
+
+}  // namespace Weldment
