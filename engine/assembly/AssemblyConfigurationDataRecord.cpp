@@ -250,11 +250,7 @@ mvuStreamReader& AssemblyConfigurationData::Read(mvuStreamReader& reader) {
     // A body operation has no place in an assembly: nothing would read its record.
     if (kind == static_cast<int>(CustomOperationSelectionEnum::Body)) ThrowUnknownStoredKind(u"custom operation", kind);
     if (kind == static_cast<int>(CustomOperationSelectionEnum::Part)) kind = static_cast<int>(CustomOperationSelectionEnum::Component);
-    CustomOperationInterface* operation =
-        kind == static_cast<int>(CustomOperationSelectionEnum::AssemblyOperation)
-            ? new AssemblyOperation(this)
-            : CustomOperationFactory::Instance().Create(static_cast<CustomOperationSelectionEnum>(kind), this);
-    if (!operation) ThrowUnknownStoredKind(u"custom operation", kind);
+    CustomOperationInterface* operation = MakeStoredCustomOperation(kind, this);
     pending.operations.push_back(operation);
     operation->Read(reader);
   }

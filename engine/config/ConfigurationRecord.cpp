@@ -323,12 +323,7 @@ mvuStreamReader& ConfigurationData::Read(mvuStreamReader& reader) {
   for (int i = 0; i < operationCount; ++i) {
     int kind = -1;
     reader >> kind;
-    // The assembly operation is no product of the factory: the configuration makes it itself.
-    CustomOperationInterface* operation =
-        kind == static_cast<int>(CustomOperationSelectionEnum::AssemblyOperation)
-            ? new AssemblyOperation(this)
-            : CustomOperationFactory::Instance().Create(static_cast<CustomOperationSelectionEnum>(kind), this);
-    if (!operation) ThrowUnknownStoredKind(u"custom operation", kind);
+    CustomOperationInterface* operation = MakeStoredCustomOperation(kind, this);
     pending.operations.push_back(operation);
     operation->Read(reader);
   }

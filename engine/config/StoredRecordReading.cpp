@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "CustomOperations.h"
 #include "EmbeddedTemplate.h"
+#include "EngineFactories.h"
 #include "WeldFeatureInterface.h"
 #include "mvuStreamReader.h"
 
@@ -24,6 +26,16 @@ void ThrowUnknownStoredKind(const char16_t* what, int kind) {
   CString problem;
   problem.Format(u"unknown %s kind %d", what, kind);
   CostingReadProblem::Throw(problem);
+}
+
+CustomOperationInterface* MakeStoredCustomOperation(int kind, CostEntityInterface* owner) {
+  // The assembly operation is no product of the factory: the owner's record makes it itself.
+  CustomOperationInterface* operation =
+      kind == static_cast<int>(CustomOperationSelectionEnum::AssemblyOperation)
+          ? new AssemblyOperation(owner)
+          : CustomOperationFactory::Instance().Create(static_cast<CustomOperationSelectionEnum>(kind), owner);
+  if (!operation) ThrowUnknownStoredKind(u"custom operation", kind);
+  return operation;
 }
 
 void AddWeldFeatureRows(const WeldFeatureList& features, WeldmentUsedData& used) {

@@ -11,11 +11,17 @@ class mvuStreamReader;
 
 namespace Weldment {
 
+class CostEntityInterface;
+class CustomOperationInterface;
+
 // A count read from the stream for a list whose entries take at least `entryBytes` each; a negative count
 // or one the remaining bytes cannot hold is a read error naming `what`.
 int ReadStoredCount(mvuStreamReader& reader, uint64_t entryBytes, const char16_t* what);
 
 [[noreturn]] void ThrowUnknownStoredKind(const char16_t* what, int kind);
+
+// A new custom operation of the stored `kind` for `owner`; a kind nothing makes is a read error.
+CustomOperationInterface* MakeStoredCustomOperation(int kind, CostEntityInterface* owner);
 
 // Adds the template rows of the weld features to `used`: cosmetic welds to the weld beads, the others to
 // the fillet bead costs, each list sorted and without repeats.
