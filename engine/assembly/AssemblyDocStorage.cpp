@@ -166,10 +166,7 @@ bool AssemblyDoc::LoadFromStream(Morvhost::IModelDocument* document) {
       const int version = reader.GetVersion();
       if (version > kAdsStorageVersion) {
         m_keepStoredData = true;
-        CString problem;
-        problem.Format(u"%s: the costing data was written by a later version (format %d)",
-                       StorageDocumentName().GetString(), version);
-        ReportLoadProblem(kAdsNewerDataText, problem);
+        ReportLoadProblem(kAdsNewerDataText, LaterVersionProblem(StorageDocumentName(), version));
       } else if (version != -1) {
         Read(reader);
         loaded = true;
@@ -178,13 +175,11 @@ bool AssemblyDoc::LoadFromStream(Morvhost::IModelDocument* document) {
   } catch (const mvuStreamReader::mvuReadError&) {
     forgetAll();
     m_keepStoredData = true;
-    CString problem = CostingReadProblem::Take();
-    if (problem.IsEmpty()) problem = StorageDocumentName() + u": the costing data is damaged";
-    ReportLoadProblem(kAdsDamagedDataText, problem);
+    ReportLoadProblem(kAdsDamagedDataText, DamagedRecordProblem(StorageDocumentName()));
   } catch (const TemplateErrorException&) {
     forgetAll();
     m_keepStoredData = true;
-    ReportLoadProblem(kAdsDamagedDataText, StorageDocumentName() + u": a template of the costing data cannot be read");
+    ReportLoadProblem(kAdsDamagedDataText, UnreadableTemplateProblem(StorageDocumentName()));
   }
   object.Release();
   stream.Release();

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "EmbeddedTemplate.h"
 #include "TemplateErrorException.h"
 #include "mvuStreamReader.h"
 #include "mvuStreamWriter.h"
@@ -40,6 +41,22 @@ bool StoreDocumentRecord(Morvhost::IModelDocument* document, const char16_t* str
   object.Release();
   document->ReleaseStorageStream(name);
   return stored;
+}
+
+CString LaterVersionProblem(const CString& document, int version) {
+  CString problem;
+  problem.Format(u"%s: the costing data was written by a later version (format %d)", document.GetString(), version);
+  return problem;
+}
+
+CString DamagedRecordProblem(const CString& document) {
+  CString problem = CostingReadProblem::Take();
+  if (problem.IsEmpty()) problem = document + u": the costing data is damaged";
+  return problem;
+}
+
+CString UnreadableTemplateProblem(const CString& document) {
+  return document + u": a template of the costing data cannot be read";
 }
 
 }  // namespace Weldment

@@ -100,10 +100,7 @@ bool PartDoc::LoadFromStream(const CString& name) {
       const int version = reader.GetVersion();
       if (version > kStorageVersion) {
         m_keepStoredData = current;
-        CString problem;
-        problem.Format(u"%s: the costing data was written by a later version (format %d)", DocumentName().GetString(),
-                       version);
-        ReportLoadProblem(kNewerDataText, problem);
+        ReportLoadProblem(kNewerDataText, LaterVersionProblem(DocumentName(), version));
       } else if (version != -1 && current) {
         Read(reader);
       } else if (version != -1) {
@@ -117,13 +114,11 @@ bool PartDoc::LoadFromStream(const CString& name) {
   } catch (const mvuStreamReader::mvuReadError&) {
     forgetAll();
     m_keepStoredData = current;
-    CString problem = CostingReadProblem::Take();
-    if (problem.IsEmpty()) problem = DocumentName() + u": the costing data is damaged";
-    ReportLoadProblem(kDamagedDataText, problem);
+    ReportLoadProblem(kDamagedDataText, DamagedRecordProblem(DocumentName()));
   } catch (const TemplateErrorException&) {
     forgetAll();
     m_keepStoredData = current;
-    ReportLoadProblem(kDamagedDataText, DocumentName() + u": a template of the costing data cannot be read");
+    ReportLoadProblem(kDamagedDataText, UnreadableTemplateProblem(DocumentName()));
   }
   m_hostDocument->ReleaseStorageStream(streamName);
   return true;
