@@ -195,11 +195,7 @@ mvuStreamWriter& AssemblyConfigurationData::Write(mvuStreamWriter& writer) {
   }
   WriteEmbeddedTemplateBytes(writer, bytes);
 
-  writer << static_cast<int>(m_customOperations.size());
-  for (CustomOperationInterface* operation : m_customOperations) {
-    writer << static_cast<int>(operation->GetKind());
-    operation->Write(writer);
-  }
+  WriteStoredCustomOperations(writer, m_customOperations);
 
   writer << m_totalCost << m_materialCost << m_manufacturingCost << m_markUpCost << m_operationsCost
          << static_cast<int>(m_totalQuantity) << static_cast<int>(m_lotSize) << m_markUpPercent << m_markUpValue

@@ -258,11 +258,7 @@ mvuStreamWriter& ConfigurationData::Write(mvuStreamWriter& writer) {
   writer << (m_picture != nullptr);
   if (m_picture) writer.WritePicture(m_picture);
 
-  writer << static_cast<int>(m_customOperations.size());
-  for (CustomOperationInterface* operation : m_customOperations) {
-    writer << static_cast<int>(operation->GetKind());
-    operation->Write(writer);
-  }
+  WriteStoredCustomOperations(writer, m_customOperations);
 
   writer << m_totalCost << m_materialCost << m_manufacturingCost << m_markupCost;
   m_savedTotal = m_totalCost;

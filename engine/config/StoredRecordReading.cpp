@@ -8,6 +8,7 @@
 #include "EngineFactories.h"
 #include "WeldFeatureInterface.h"
 #include "mvuStreamReader.h"
+#include "mvuStreamWriter.h"
 
 namespace Weldment {
 
@@ -36,6 +37,14 @@ CustomOperationInterface* MakeStoredCustomOperation(int kind, CostEntityInterfac
           : CustomOperationFactory::Instance().Create(static_cast<CustomOperationSelectionEnum>(kind), owner);
   if (!operation) ThrowUnknownStoredKind(u"custom operation", kind);
   return operation;
+}
+
+void WriteStoredCustomOperations(mvuStreamWriter& writer, const CustomOperations& operations) {
+  writer << static_cast<int>(operations.size());
+  for (CustomOperationInterface* operation : operations) {
+    writer << static_cast<int>(operation->GetKind());
+    operation->Write(writer);
+  }
 }
 
 void AddWeldFeatureRows(const WeldFeatureList& features, WeldmentUsedData& used) {

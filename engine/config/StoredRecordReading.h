@@ -1,5 +1,6 @@
 // Pieces the configuration records of parts and assemblies share: the checks that stop a damaged record
-// before it allocates or misreads, and the template rows weld features keep in the reduced template copy.
+// before it allocates or misreads, the stored custom operations, and the template rows weld features keep
+// in the reduced template copy.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +9,7 @@
 #include "WeldmentTemplateInterface.h"
 
 class mvuStreamReader;
+class mvuStreamWriter;
 
 namespace Weldment {
 
@@ -22,6 +24,9 @@ int ReadStoredCount(mvuStreamReader& reader, uint64_t entryBytes, const char16_t
 
 // A new custom operation of the stored `kind` for `owner`; a kind nothing makes is a read error.
 CustomOperationInterface* MakeStoredCustomOperation(int kind, CostEntityInterface* owner);
+
+// The custom operations as a record stores them: the count, then each operation's kind and record.
+void WriteStoredCustomOperations(mvuStreamWriter& writer, const CustomOperations& operations);
 
 // Adds the template rows of the weld features to `used`: cosmetic welds to the weld beads, the others to
 // the fillet bead costs, each list sorted and without repeats.
