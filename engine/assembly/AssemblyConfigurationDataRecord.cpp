@@ -203,11 +203,7 @@ mvuStreamWriter& AssemblyConfigurationData::Write(mvuStreamWriter& writer) {
   m_weldNames.Write(writer);
   writer << m_templatePath;
 
-  writer << static_cast<int>(m_weldFeatures.size());
-  for (WeldFeatureInterface* feature : m_weldFeatures) {
-    writer << static_cast<int>(feature->GetKind()) << static_cast<int>(feature->GetHostFeatureId());
-    feature->Write(writer);
-  }
+  WriteStoredWeldFeatures(writer, m_weldFeatures);
 
   WriteSavedComponentCosts(writer, false);
 
@@ -262,16 +258,7 @@ mvuStreamReader& AssemblyConfigurationData::Read(mvuStreamReader& reader) {
   CString templatePath;
   reader >> templatePath;
 
-  const int weldCount = ReadStoredCount(reader, 8, u"weld feature");
-  for (int i = 0; i < weldCount; ++i) {
-    int kind = -1, hostId = 0;
-    reader >> kind >> hostId;
-    WeldFeatureInterface* feature =
-        WeldFeatureFactory::Instance().Create(static_cast<WeldFeatureTypeEnum>(kind), this, hostId);
-    if (!feature) ThrowUnknownStoredKind(u"weld feature", kind);
-    pending.weldFeatures.push_back(feature);
-    feature->Read(reader);
-  }
+  ReadStoredWeldFeatures(reader, this, pending.weldFeatures);
 
   std::vector<SavedPurchasedPart> purchasedParts;
   const int purchasedCount = ReadStoredCount(reader, 25, u"saved purchased part");

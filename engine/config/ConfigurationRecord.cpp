@@ -151,21 +151,6 @@ void ReadSummaryEntry(mvuStreamReader& reader, SummaryEntry& entry) {
   if (version >= 11) reader >> entry.currency;
 }
 
-// The weld-feature section, into `into` (pending objects, so a failed read frees what it made).
-void ReadWeldFeatureList(mvuStreamReader& reader, ConfigurationData* owner, WeldFeatureList& into) {
-  const int count = ReadStoredCount(reader, 2 * kKindBytes, u"weld feature");
-  for (int i = 0; i < count; ++i) {
-    int kind = -1;
-    int hostFeatureId = 0;
-    reader >> kind >> hostFeatureId;
-    WeldFeatureInterface* feature =
-        WeldFeatureFactory::Instance().Create(static_cast<WeldFeatureTypeEnum>(kind), owner, hostFeatureId);
-    if (!feature) ThrowUnknownStoredKind(u"weld feature", kind);
-    into.push_back(feature);
-    feature->Read(reader);
-  }
-}
-
 }  // namespace
 
 // ---- body summary ----
@@ -269,11 +254,7 @@ mvuStreamWriter& ConfigurationData::Write(mvuStreamWriter& writer) {
   WriteSetups(writer, m_templateDefinedSetups);
   WriteSetups(writer, m_localSetups);
   writer << m_templatePath;
-  writer << static_cast<int>(m_weldFeatures.size());
-  for (WeldFeatureInterface* feature : m_weldFeatures) {
-    writer << static_cast<int>(feature->GetKind()) << static_cast<int>(feature->GetHostFeatureId());
-    feature->Write(writer);
-  }
+  WriteStoredWeldFeatures(writer, m_weldFeatures);
   writer << m_operationsCost << m_moldCost << m_costOverride << m_kind3CostOverride << m_totalCostOverride
          << m_componentCostOverride;
   writer << m_storedTemplatePath;
@@ -351,7 +332,7 @@ mvuStreamReader& ConfigurationData::Read(mvuStreamReader& reader) {
   // 8. Template path; 10. weld features; 11. figures.
   CString templatePath = m_templatePath;
   if (version >= 6) reader >> templatePath;
-  if (version >= 11) ReadWeldFeatureList(reader, this, pending.weldFeatures);
+  if (version >= 11) ReadStoredWeldFeatures(reader, this, pending.weldFeatures);
   double figures[6] = {m_operationsCost, m_moldCost, m_costOverride, m_kind3CostOverride, m_totalCostOverride,
                        m_componentCostOverride};
   CString storedTemplatePath = m_storedTemplatePath;
@@ -439,7 +420,7 @@ mvuStreamReader& ConfigurationData::Read(mvuStreamReader& reader) {
 
 void ConfigurationData::ReadWeldFeatures(mvuStreamReader& reader) {
   PendingObjects pending(this);
-  ReadWeldFeatureList(reader, this, pending.weldFeatures);
+  ReadStoredWeldFeatures(reader, this, pending.weldFeatures);
   m_weldFeatures.splice(m_weldFeatures.end(), pending.weldFeatures);
 }
 

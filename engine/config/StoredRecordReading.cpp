@@ -47,6 +47,29 @@ void WriteStoredCustomOperations(mvuStreamWriter& writer, const CustomOperations
   }
 }
 
+void WriteStoredWeldFeatures(mvuStreamWriter& writer, const WeldFeatureList& features) {
+  writer << static_cast<int>(features.size());
+  for (WeldFeatureInterface* feature : features) {
+    writer << static_cast<int>(feature->GetKind()) << static_cast<int>(feature->GetHostFeatureId());
+    feature->Write(writer);
+  }
+}
+
+void ReadStoredWeldFeatures(mvuStreamReader& reader, CostEntityInterface* owner, WeldFeatureList& into) {
+  // Each entry holds at least its kind and host feature id.
+  const int count = ReadStoredCount(reader, 8, u"weld feature");
+  for (int i = 0; i < count; ++i) {
+    int kind = -1;
+    int hostFeatureId = 0;
+    reader >> kind >> hostFeatureId;
+    WeldFeatureInterface* feature =
+        WeldFeatureFactory::Instance().Create(static_cast<WeldFeatureTypeEnum>(kind), owner, hostFeatureId);
+    if (!feature) ThrowUnknownStoredKind(u"weld feature", kind);
+    into.push_back(feature);
+    feature->Read(reader);
+  }
+}
+
 void AddWeldFeatureRows(const WeldFeatureList& features, WeldmentUsedData& used) {
   for (WeldFeatureInterface* feature : features) {
     std::vector<int32_t>& ids = feature->GetKind() == static_cast<int32_t>(WeldFeatureTypeEnum::CosmeticWeld)

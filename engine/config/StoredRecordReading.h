@@ -28,6 +28,11 @@ CustomOperationInterface* MakeStoredCustomOperation(int kind, CostEntityInterfac
 // The custom operations as a record stores them: the count, then each operation's kind and record.
 void WriteStoredCustomOperations(mvuStreamWriter& writer, const CustomOperations& operations);
 
+// The weld features as a record stores them: the count, then each feature's kind, host feature id and record.
+void WriteStoredWeldFeatures(mvuStreamWriter& writer, const WeldFeatureList& features);
+// Reads that section into `into`, the caller's pending objects, so a failed read frees what it made.
+void ReadStoredWeldFeatures(mvuStreamReader& reader, CostEntityInterface* owner, WeldFeatureList& into);
+
 // Adds the template rows of the weld features to `used`: cosmetic welds to the weld beads, the others to
 // the fillet bead costs, each list sorted and without repeats.
 void AddWeldFeatureRows(const WeldFeatureList& features, WeldmentUsedData& used);
