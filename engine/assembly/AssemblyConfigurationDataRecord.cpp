@@ -17,6 +17,7 @@
 #include "EngineAccessors.h"
 #include "EngineFactories.h"
 #include "PartInterface.h"
+#include "StoredRecordReading.h"
 #include "TemplateErrorException.h"
 #include "TemplateManagerInterface.h"
 #include "WeldFeatureInterface.h"
@@ -35,23 +36,6 @@ namespace {
 
 // Multibody templates of this version and later are not supported.
 constexpr int32_t kAcdMultibodyVersionLimit = 5;
-
-int AcdReadCount(mvuStreamReader& reader, uint64_t entryBytes, const char16_t* what) {
-  int count = 0;
-  reader >> count;
-  if (count < 0 || !reader.HasBytes(static_cast<uint64_t>(count) * entryBytes)) {
-    CString problem;
-    problem.Format(u"the %s count %d does not fit the stored data", what, count);
-    CostingReadProblem::Throw(problem);
-  }
-  return count;
-}
-
-[[noreturn]] void AcdThrowUnknownKind(const char16_t* what, int kind) {
-  CString problem;
-  problem.Format(u"unknown %s kind %d", what, kind);
-  CostingReadProblem::Throw(problem);
-}
 
 // Objects read so far that no list owns yet; destroyed unless taken over.
 struct AcdPendingObjects {
@@ -199,17 +183,10 @@ mvuStreamWriter& AssemblyConfigurationData::Write(mvuStreamWriter& writer) {
       for (CustomOperationInterface* operation : m_customOperations) {
         if (operation->GetTemplateOperationId() > 0) used.custom_operation_ids.push_back(operation->GetTemplateOperationId());
       }
-      for (WeldFeatureInterface* feature : m_weldFeatures) {
-        std::vector<int32_t>& ids =
-            feature->GetKind() == static_cast<int32_t>(WeldFeatureTypeEnum::CosmeticWeld) ? used.weld_bead_ids
-                                                                                          : used.fillet_bead_cost_ids;
-        const std::vector<int32_t> rows = feature->GetTemplateRowIds();
-        ids.insert(ids.end(), rows.begin(), rows.end());
-      }
-      for (std::vector<int32_t>* ids : {&used.custom_operation_ids, &used.weld_bead_ids, &used.fillet_bead_cost_ids}) {
-        std::sort(ids->begin(), ids->end());
-        ids->erase(std::unique(ids->begin(), ids->end()), ids->end());
-      }
+      AddWeldFeatureRows(m_weldFeatures, used);
+      std::vector<int32_t>& operationIds = used.custom_operation_ids;
+      std::sort(operationIds.begin(), operationIds.end());
+      operationIds.erase(std::unique(operationIds.begin(), operationIds.end()), operationIds.end());
       bytes = multibody->ExportUsedDataToBuffer(used);
     }
   } catch (const TemplateErrorException&) {
@@ -218,11 +195,7 @@ mvuStreamWriter& AssemblyConfigurationData::Write(mvuStreamWriter& writer) {
   }
   WriteEmbeddedTemplateBytes(writer, bytes);
 
-  writer << static_cast<int>(m_customOperations.size());
-  for (CustomOperationInterface* operation : m_customOperations) {
-    writer << static_cast<int>(operation->GetKind());
-    operation->Write(writer);
-  }
+  WriteStoredCustomOperations(writer, m_customOperations);
 
   writer << m_totalCost << m_materialCost << m_manufacturingCost << m_markUpCost << m_operationsCost
          << static_cast<int>(m_totalQuantity) << static_cast<int>(m_lotSize) << m_markUpPercent << m_markUpValue
@@ -230,11 +203,7 @@ mvuStreamWriter& AssemblyConfigurationData::Write(mvuStreamWriter& writer) {
   m_weldNames.Write(writer);
   writer << m_templatePath;
 
-  writer << static_cast<int>(m_weldFeatures.size());
-  for (WeldFeatureInterface* feature : m_weldFeatures) {
-    writer << static_cast<int>(feature->GetKind()) << static_cast<int>(feature->GetHostFeatureId());
-    feature->Write(writer);
-  }
+  WriteStoredWeldFeatures(writer, m_weldFeatures);
 
   WriteSavedComponentCosts(writer, false);
 
@@ -266,18 +235,14 @@ mvuStreamReader& AssemblyConfigurationData::Read(mvuStreamReader& reader) {
   operationNames.Read(reader);
   const std::vector<uint8_t> templateBytes = ReadEmbeddedTemplateBytes(reader);
 
-  const int operationCount = AcdReadCount(reader, 4, u"custom operation");
+  const int operationCount = ReadStoredCount(reader, 4, u"custom operation");
   for (int i = 0; i < operationCount; ++i) {
     int kind = -1;
     reader >> kind;
     // A body operation has no place in an assembly: nothing would read its record.
-    if (kind == static_cast<int>(CustomOperationSelectionEnum::Body)) AcdThrowUnknownKind(u"custom operation", kind);
+    if (kind == static_cast<int>(CustomOperationSelectionEnum::Body)) ThrowUnknownStoredKind(u"custom operation", kind);
     if (kind == static_cast<int>(CustomOperationSelectionEnum::Part)) kind = static_cast<int>(CustomOperationSelectionEnum::Component);
-    CustomOperationInterface* operation =
-        kind == static_cast<int>(CustomOperationSelectionEnum::AssemblyOperation)
-            ? new AssemblyOperation(this)
-            : CustomOperationFactory::Instance().Create(static_cast<CustomOperationSelectionEnum>(kind), this);
-    if (!operation) AcdThrowUnknownKind(u"custom operation", kind);
+    CustomOperationInterface* operation = MakeStoredCustomOperation(kind, this);
     pending.operations.push_back(operation);
     operation->Read(reader);
   }
@@ -293,19 +258,10 @@ mvuStreamReader& AssemblyConfigurationData::Read(mvuStreamReader& reader) {
   CString templatePath;
   reader >> templatePath;
 
-  const int weldCount = AcdReadCount(reader, 8, u"weld feature");
-  for (int i = 0; i < weldCount; ++i) {
-    int kind = -1, hostId = 0;
-    reader >> kind >> hostId;
-    WeldFeatureInterface* feature =
-        WeldFeatureFactory::Instance().Create(static_cast<WeldFeatureTypeEnum>(kind), this, hostId);
-    if (!feature) AcdThrowUnknownKind(u"weld feature", kind);
-    pending.weldFeatures.push_back(feature);
-    feature->Read(reader);
-  }
+  ReadStoredWeldFeatures(reader, this, pending.weldFeatures);
 
   std::vector<SavedPurchasedPart> purchasedParts;
-  const int purchasedCount = AcdReadCount(reader, 25, u"saved purchased part");
+  const int purchasedCount = ReadStoredCount(reader, 25, u"saved purchased part");
   for (int i = 0; i < purchasedCount; ++i) {
     SavedPurchasedPart record;
     int source = -1;
@@ -314,7 +270,7 @@ mvuStreamReader& AssemblyConfigurationData::Read(mvuStreamReader& reader) {
     purchasedParts.push_back(std::move(record));
   }
   std::vector<SavedCostedPart> costedParts;
-  const int costedCount = AcdReadCount(reader, 21, u"saved costed part");
+  const int costedCount = ReadStoredCount(reader, 21, u"saved costed part");
   for (int i = 0; i < costedCount; ++i) {
     SavedCostedPart record;
     reader >> record.savedTotal >> record.configurationCostValue >> record.key >> record.excluded;
@@ -326,7 +282,7 @@ mvuStreamReader& AssemblyConfigurationData::Read(mvuStreamReader& reader) {
     costedParts.push_back(std::move(record));
   }
 
-  const int featureCount = AcdReadCount(reader, 4, u"assembly feature");
+  const int featureCount = ReadStoredCount(reader, 4, u"assembly feature");
   for (int i = 0; i < featureCount; ++i) {
     auto* feature = new AssemblyFeature(this, m_ownerDocument, m_featureCounter.get());
     pending.assemblyFeatures.push_back(feature);
@@ -334,7 +290,7 @@ mvuStreamReader& AssemblyConfigurationData::Read(mvuStreamReader& reader) {
   }
 
   std::map<CString, bool> excludedFlags;
-  const int flagCount = AcdReadCount(reader, 5, u"excluded flag");
+  const int flagCount = ReadStoredCount(reader, 5, u"excluded flag");
   for (int i = 0; i < flagCount; ++i) {
     CString key;
     bool excluded = false;
@@ -351,7 +307,7 @@ mvuStreamReader& AssemblyConfigurationData::Read(mvuStreamReader& reader) {
   std::vector<SavedCostedSubAssembly> costedSubs;
   double bodyValueSum = m_bodyValueSum;
   if (version >= 14) {
-    const int purchasedSubCount = AcdReadCount(reader, 17, u"saved purchased sub-assembly");
+    const int purchasedSubCount = ReadStoredCount(reader, 17, u"saved purchased sub-assembly");
     for (int i = 0; i < purchasedSubCount; ++i) {
       SavedPurchasedSubAssembly record;
       int source = -1;
@@ -359,7 +315,7 @@ mvuStreamReader& AssemblyConfigurationData::Read(mvuStreamReader& reader) {
       record.source = source;
       purchasedSubs.push_back(std::move(record));
     }
-    const int costedSubCount = AcdReadCount(reader, 25, u"saved costed sub-assembly");
+    const int costedSubCount = ReadStoredCount(reader, 25, u"saved costed sub-assembly");
     for (int i = 0; i < costedSubCount; ++i) {
       SavedCostedSubAssembly record;
       int source = -1;

@@ -12,6 +12,7 @@
 #include "CostingAppBridgeInterface.h"
 #include "CostingOptions.h"
 #include "CostingOptionsManager.h"
+#include "DocumentRecordStream.h"
 #include "DocSynchronizer.h"
 #include "EmbeddedTemplate.h"
 #include "EngineAccessors.h"
@@ -165,10 +166,7 @@ bool AssemblyDoc::LoadFromStream(Morvhost::IModelDocument* document) {
       const int version = reader.GetVersion();
       if (version > kAdsStorageVersion) {
         m_keepStoredData = true;
-        CString problem;
-        problem.Format(u"%s: the costing data was written by a later version (format %d)",
-                       StorageDocumentName().GetString(), version);
-        ReportLoadProblem(kAdsNewerDataText, problem);
+        ReportLoadProblem(kAdsNewerDataText, LaterVersionProblem(StorageDocumentName(), version));
       } else if (version != -1) {
         Read(reader);
         loaded = true;
@@ -177,13 +175,11 @@ bool AssemblyDoc::LoadFromStream(Morvhost::IModelDocument* document) {
   } catch (const mvuStreamReader::mvuReadError&) {
     forgetAll();
     m_keepStoredData = true;
-    CString problem = CostingReadProblem::Take();
-    if (problem.IsEmpty()) problem = StorageDocumentName() + u": the costing data is damaged";
-    ReportLoadProblem(kAdsDamagedDataText, problem);
+    ReportLoadProblem(kAdsDamagedDataText, DamagedRecordProblem(StorageDocumentName()));
   } catch (const TemplateErrorException&) {
     forgetAll();
     m_keepStoredData = true;
-    ReportLoadProblem(kAdsDamagedDataText, StorageDocumentName() + u": a template of the costing data cannot be read");
+    ReportLoadProblem(kAdsDamagedDataText, UnreadableTemplateProblem(StorageDocumentName()));
   }
   object.Release();
   stream.Release();
@@ -223,35 +219,7 @@ void AssemblyDoc::SaveCostingData() {
   if (current != this && !(m_costingMode == 0 && !m_ownValuesFlag && HasConfigurationCost())) return;
 
   // Damaged or newer data stays as the document holds it until the assembly is costed again.
-  if (!m_keepStoredData) {
-    std::vector<uint8_t> bytes;
-    try {
-      CComPtr<IStream> memory;
-      if (FAILED(CreateMemoryStream(&memory)) || !memory) return;
-      {
-        mvuStreamWriter writer(memory);
-        writer << kAdsStorageVersion;
-        Write(writer);
-        writer.Flush();
-      }
-      if (FAILED(GetMemoryStreamBytes(memory, &bytes))) return;
-    } catch (const TemplateErrorException&) {
-      return;  // nothing reached the document
-    } catch (const mvuStreamReader::mvuReadError&) {
-      return;
-    }
-    CComBSTR streamName(kAdsStreamName);
-    CComPtr<IUnknown> object;
-    document->OpenStorageStream(streamName, VARIANT_TRUE, &object);
-    CComQIPtr<IStream> stream(object);
-    ULONG written = 0;
-    const bool stored = stream && SUCCEEDED(stream->Write(bytes.data(), static_cast<ULONG>(bytes.size()), &written)) &&
-                        written == bytes.size();
-    stream.Release();
-    object.Release();
-    document->ReleaseStorageStream(streamName);
-    if (!stored) return;
-  }
+  if (!m_keepStoredData && !StoreDocumentRecord(document, kAdsStreamName, kAdsStorageVersion, *this)) return;
   AssemblyConfigInterface* configuration = m_configurations.GetCurrent();
   if (DocSynchronizer* synchronizer = DocSynchronizer::Get())
     synchronizer->RecordSavedAssembly(this, configuration ? configuration->GetConfigurationId() : 0);

@@ -13,6 +13,7 @@
 #include "ModelInterface.h"
 #include "OperationRateConversion.h"
 #include "TemplateErrorException.h"
+#include "TemplateOperationRefresh.h"
 #include "WeldmentTemplateInterface.h"
 #include "WeldmentFactoryKeys.h"
 #include "mvcSetupCostInterface.h"
@@ -219,17 +220,12 @@ void AssemblyOperationsHelper::ApplyTemplateRow(const CustomOperationInfo& row) 
       operation->SetName(MakeNumberedName(candidate->GetDescription()));
       metAutomatic = true;
     }
-    operation->SetSetupCostValue(candidate->GetSetupCostValue());
-    operation->SetSetupDistribution(candidate->GetSetupDistribution());
-    operation->SetDescription(candidate->GetDescription());
-    operation->SetRate(candidate->GetRate());
+    TakeTemplateRowValues(*operation, *candidate);
     if (operation->GetKind() == candidate->GetKind()) {
       ++it;
       continue;
     }
-    candidate->SetName(operation->GetName());
-    if (operation->IsCostOverridden()) candidate->SetCostOverride(operation->GetCost());
-    candidate->SetAlwaysIncluded(operation->IsAlwaysIncluded());
+    CarryOverUserValues(*candidate, *operation);
     Remeasure(candidate->GetKind(), candidate);
     it = operations.erase(it);
     DestroyCustomOperation(operation);

@@ -10,6 +10,7 @@
 #include "EngineFactories.h"
 #include "PartInterface.h"
 #include "TemplateErrorException.h"
+#include "TemplateOperationRefresh.h"
 #include "WeldmentTemplateInterface.h"
 
 #include <algorithm>
@@ -144,17 +145,12 @@ void ConfigurationOperationsHelper::ApplyTemplateCustomOperationRow(const Custom
       operation->SetName(m_configuration->GetOperationNames().NextName(candidate->GetDescription()));
       metAutomatic = true;
     }
-    operation->SetSetupCostValue(candidate->GetSetupCostValue());
-    operation->SetSetupDistribution(candidate->GetSetupDistribution());
-    operation->SetDescription(candidate->GetDescription());
-    operation->SetRate(candidate->GetRate());
+    TakeTemplateRowValues(*operation, *candidate);
     if (operation->GetKind() == candidate->GetKind()) {
       ++it;
       continue;
     }
-    candidate->SetName(operation->GetName());
-    if (operation->IsCostOverridden()) candidate->SetCostOverride(operation->GetCost());
-    candidate->SetAlwaysIncluded(operation->IsAlwaysIncluded());
+    CarryOverUserValues(*candidate, *operation);
     RemeasureCustomOperation(candidate->GetKind(), candidate);
     m_configuration->AddCustomOperation(candidate);
     replacements.insert(candidate);

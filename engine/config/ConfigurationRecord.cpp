@@ -20,6 +20,7 @@
 #include "EngineFactories.h"
 #include "HostModelCalls.h"
 #include "PartInterface.h"
+#include "StoredRecordReading.h"
 #include "TemplateErrorException.h"
 #include "TemplateManagerInterface.h"
 #include "WeldFeatureInterface.h"
@@ -43,30 +44,12 @@ constexpr uint64_t kKindBytes = 4;
 // Multibody templates of this version and later are not supported.
 constexpr int32_t kMultibodyVersionLimit = 5;
 
-// A count read from the stream for a list whose entries take at least `entryBytes` each.
-int ReadCount(mvuStreamReader& reader, uint64_t entryBytes, const char16_t* what) {
-  int count = 0;
-  reader >> count;
-  if (count < 0 || !reader.HasBytes(static_cast<uint64_t>(count) * entryBytes)) {
-    CString problem;
-    problem.Format(u"the %s count %d does not fit the stored data", what, count);
-    CostingReadProblem::Throw(problem);
-  }
-  return count;
-}
-
-[[noreturn]] void ThrowUnknownKind(const char16_t* what, int kind) {
-  CString problem;
-  problem.Format(u"unknown %s kind %d", what, kind);
-  CostingReadProblem::Throw(problem);
-}
-
 // The record of a body through its second base.
 mvuSerializableInterface* BodyRecord(BodyInterface* body) { return dynamic_cast<mvuSerializableInterface*>(body); }
 
 void ReadBodyRecord(BodyInterface* body, mvuStreamReader& reader) {
   mvuSerializableInterface* record = BodyRecord(body);
-  if (!record) ThrowUnknownKind(u"body", body->GetClassKind());
+  if (!record) ThrowUnknownStoredKind(u"body", body->GetClassKind());
   record->Read(reader);
 }
 
@@ -101,14 +84,14 @@ struct PendingObjects {
 
 // Reads `count` setups of one list; every one is made under the list's own key, whatever kind was stored.
 void ReadSetups(mvuStreamReader& reader, SetupCostList& setups, bool local, ConfigurationData* owner) {
-  const int count = ReadCount(reader, kKindBytes, u"setup");
+  const int count = ReadStoredCount(reader, kKindBytes, u"setup");
   for (int i = 0; i < count; ++i) {
     int storedKind = 0;
     reader >> storedKind;
     mvcSetupCostInterface* setup =
         local ? LocalSetupFactory::Instance().Create(mvcSetupCostTypeEnum(7), CString())
               : TemplateSetupFactory::Instance().Create(mvcSetupCostTypeEnum(10), 0, owner);
-    if (!setup) ThrowUnknownKind(u"setup", local ? 7 : 10);
+    if (!setup) ThrowUnknownStoredKind(u"setup", local ? 7 : 10);
     setups.push_back(setup);
     setup->Read(reader);
   }
@@ -168,21 +151,6 @@ void ReadSummaryEntry(mvuStreamReader& reader, SummaryEntry& entry) {
   if (version >= 11) reader >> entry.currency;
 }
 
-// The weld-feature section, into `into` (pending objects, so a failed read frees what it made).
-void ReadWeldFeatureList(mvuStreamReader& reader, ConfigurationData* owner, WeldFeatureList& into) {
-  const int count = ReadCount(reader, 2 * kKindBytes, u"weld feature");
-  for (int i = 0; i < count; ++i) {
-    int kind = -1;
-    int hostFeatureId = 0;
-    reader >> kind >> hostFeatureId;
-    WeldFeatureInterface* feature =
-        WeldFeatureFactory::Instance().Create(static_cast<WeldFeatureTypeEnum>(kind), owner, hostFeatureId);
-    if (!feature) ThrowUnknownKind(u"weld feature", kind);
-    into.push_back(feature);
-    feature->Read(reader);
-  }
-}
-
 }  // namespace
 
 // ---- body summary ----
@@ -206,13 +174,13 @@ void ConfigurationData::WriteBodySummary(mvuStreamWriter& writer) {
 
 void ConfigurationData::ReadBodySummary(mvuStreamReader& reader) {
   // Each entry holds at least a kind, an id count and a total.
-  const int count = ReadCount(reader, 16, u"body");
+  const int count = ReadStoredCount(reader, 16, u"body");
   PendingObjects pending(this);
   for (int i = 0; i < count; ++i) {
     SummaryEntry entry;
     ReadSummaryEntry(reader, entry);
     BodyInterface* body = BodyFactory::Instance().Create(static_cast<BodyTypeEnum>(entry.kind), this, entry.id);
-    if (!body) ThrowUnknownKind(u"body", entry.kind);
+    if (!body) ThrowUnknownStoredKind(u"body", entry.kind);
     pending.bodies.push_back(body);
   }
   m_summaryBodyCount = count;
@@ -220,7 +188,7 @@ void ConfigurationData::ReadBodySummary(mvuStreamReader& reader) {
 }
 
 void ConfigurationData::ReadBodySummaryVersion6(mvuStreamReader& reader) {
-  const int count = ReadCount(reader, 16, u"body");
+  const int count = ReadStoredCount(reader, 16, u"body");
   PendingObjects pending(this);
   for (int i = 0; i < count; ++i) {
     int kind = -1;
@@ -230,7 +198,7 @@ void ConfigurationData::ReadBodySummaryVersion6(mvuStreamReader& reader) {
     id.Read(reader);
     reader >> total;
     BodyInterface* body = BodyFactory::Instance().Create(static_cast<BodyTypeEnum>(kind), this, id);
-    if (!body) ThrowUnknownKind(u"body", kind);
+    if (!body) ThrowUnknownStoredKind(u"body", kind);
     pending.bodies.push_back(body);
   }
   m_summaryBodyCount = count;
@@ -263,17 +231,7 @@ mvuStreamWriter& ConfigurationData::Write(mvuStreamWriter& writer) {
       for (const SetupCostList* list : {&m_templateSetups, &m_templateDefinedSetups}) {
         for (mvcSetupCostInterface* setup : *list) used.custom_operation_ids.push_back(setup->GetSourceId());
       }
-      for (WeldFeatureInterface* feature : m_weldFeatures) {
-        std::vector<int32_t>& ids =
-            feature->GetKind() == static_cast<int32_t>(WeldFeatureTypeEnum::CosmeticWeld) ? used.weld_bead_ids
-                                                                                          : used.fillet_bead_cost_ids;
-        const std::vector<int32_t> rows = feature->GetTemplateRowIds();
-        ids.insert(ids.end(), rows.begin(), rows.end());
-      }
-      for (std::vector<int32_t>* ids : {&used.weld_bead_ids, &used.fillet_bead_cost_ids}) {
-        std::sort(ids->begin(), ids->end());
-        ids->erase(std::unique(ids->begin(), ids->end()), ids->end());
-      }
+      AddWeldFeatureRows(m_weldFeatures, used);
       bytes = multibody->ExportUsedDataToBuffer(used);
     }
   } catch (const TemplateErrorException&) {
@@ -285,11 +243,7 @@ mvuStreamWriter& ConfigurationData::Write(mvuStreamWriter& writer) {
   writer << (m_picture != nullptr);
   if (m_picture) writer.WritePicture(m_picture);
 
-  writer << static_cast<int>(m_customOperations.size());
-  for (CustomOperationInterface* operation : m_customOperations) {
-    writer << static_cast<int>(operation->GetKind());
-    operation->Write(writer);
-  }
+  WriteStoredCustomOperations(writer, m_customOperations);
 
   writer << m_totalCost << m_materialCost << m_manufacturingCost << m_markupCost;
   m_savedTotal = m_totalCost;
@@ -300,11 +254,7 @@ mvuStreamWriter& ConfigurationData::Write(mvuStreamWriter& writer) {
   WriteSetups(writer, m_templateDefinedSetups);
   WriteSetups(writer, m_localSetups);
   writer << m_templatePath;
-  writer << static_cast<int>(m_weldFeatures.size());
-  for (WeldFeatureInterface* feature : m_weldFeatures) {
-    writer << static_cast<int>(feature->GetKind()) << static_cast<int>(feature->GetHostFeatureId());
-    feature->Write(writer);
-  }
+  WriteStoredWeldFeatures(writer, m_weldFeatures);
   writer << m_operationsCost << m_moldCost << m_costOverride << m_kind3CostOverride << m_totalCostOverride
          << m_componentCostOverride;
   writer << m_storedTemplatePath;
@@ -319,7 +269,7 @@ mvuStreamReader& ConfigurationData::Read(mvuStreamReader& reader) {
   // 1. Bodies: their own records behind their kinds (old streams), or the records of the bodies the
   // summary made, in list order.
   if (version < 6) {
-    const int count = ReadCount(reader, 8, u"body");
+    const int count = ReadStoredCount(reader, 8, u"body");
     summaryBodyCount = count;
     for (int i = 0; i < count; ++i) {
       int kind = -1;
@@ -327,7 +277,7 @@ mvuStreamReader& ConfigurationData::Read(mvuStreamReader& reader) {
       reader >> kind;
       id.Read(reader);
       BodyInterface* body = BodyFactory::Instance().Create(static_cast<BodyTypeEnum>(kind), this, id);
-      if (!body) ThrowUnknownKind(u"body", kind);
+      if (!body) ThrowUnknownStoredKind(u"body", kind);
       pending.bodies.push_back(body);
       ReadBodyRecord(body, reader);
     }
@@ -346,16 +296,11 @@ mvuStreamReader& ConfigurationData::Read(mvuStreamReader& reader) {
   if (picturePresent) reader.ReadPicture(pending.picture);
 
   // 5. Custom operations.
-  const int operationCount = ReadCount(reader, kKindBytes, u"custom operation");
+  const int operationCount = ReadStoredCount(reader, kKindBytes, u"custom operation");
   for (int i = 0; i < operationCount; ++i) {
     int kind = -1;
     reader >> kind;
-    // The assembly operation is no product of the factory: the configuration makes it itself.
-    CustomOperationInterface* operation =
-        kind == static_cast<int>(CustomOperationSelectionEnum::AssemblyOperation)
-            ? new AssemblyOperation(this)
-            : CustomOperationFactory::Instance().Create(static_cast<CustomOperationSelectionEnum>(kind), this);
-    if (!operation) ThrowUnknownKind(u"custom operation", kind);
+    CustomOperationInterface* operation = MakeStoredCustomOperation(kind, this);
     pending.operations.push_back(operation);
     operation->Read(reader);
   }
@@ -387,7 +332,7 @@ mvuStreamReader& ConfigurationData::Read(mvuStreamReader& reader) {
   // 8. Template path; 10. weld features; 11. figures.
   CString templatePath = m_templatePath;
   if (version >= 6) reader >> templatePath;
-  if (version >= 11) ReadWeldFeatureList(reader, this, pending.weldFeatures);
+  if (version >= 11) ReadStoredWeldFeatures(reader, this, pending.weldFeatures);
   double figures[6] = {m_operationsCost, m_moldCost, m_costOverride, m_kind3CostOverride, m_totalCostOverride,
                        m_componentCostOverride};
   CString storedTemplatePath = m_storedTemplatePath;
@@ -475,7 +420,7 @@ mvuStreamReader& ConfigurationData::Read(mvuStreamReader& reader) {
 
 void ConfigurationData::ReadWeldFeatures(mvuStreamReader& reader) {
   PendingObjects pending(this);
-  ReadWeldFeatureList(reader, this, pending.weldFeatures);
+  ReadStoredWeldFeatures(reader, this, pending.weldFeatures);
   m_weldFeatures.splice(m_weldFeatures.end(), pending.weldFeatures);
 }
 
@@ -497,7 +442,7 @@ double ReadLegacyBodies(ConfigurationData& configuration, mvuStreamReader& reade
   const mvuPersistentID none;
   for (int i = 0; i < count; ++i) {
     BodyInterface* body = BodyFactory::Instance().Create(kind, &configuration, none);
-    if (!body) ThrowUnknownKind(u"body", static_cast<int>(kind));
+    if (!body) ThrowUnknownStoredKind(u"body", static_cast<int>(kind));
     pending.bodies.push_back(body);
     body->ReadLegacyRecord(reader);
     total += body->GetTotalCost(false, nullptr);
@@ -527,7 +472,7 @@ double ConfigurationData::ReadLegacySheetMetalRecord(mvuStreamReader& reader) {
 CString& ConfigurationData::GetBodySummaryText(CString& out, mvuStreamReader& reader, CString bodyName,
                                                Morvhost::IModelDocument* hostDocument, int32_t kind) {
   out.Empty();
-  const int count = ReadCount(reader, 16, u"body");
+  const int count = ReadStoredCount(reader, 16, u"body");
   m_summaryBodyCount = count;
   for (int i = 0; i < count; ++i) {
     SummaryEntry entry;

@@ -29,7 +29,7 @@ double FilletVolumeInTemplateUnits(int32_t units, double cubicMetres) {
 }  // namespace
 
 FilletWeldOperation::FilletWeldOperation(WeldFeatureInterface* feature, int32_t hostIndex, const CString& name)
-    : m_name(name), m_feature(feature), m_hostIndex(hostIndex) {}
+    : WeldOperationBase(feature, hostIndex, name) {}
 
 void FilletWeldOperation::Reset() {
   m_cost = 0.0;
@@ -46,9 +46,7 @@ void FilletWeldOperation::Rebind() {
 
 void FilletWeldOperation::Recalculate() {
   if (!m_feature) return;
-  m_cost = 0.0;
-  m_costText = CString();
-  m_name = u"Not Defined";
+  BeginPricing();
   CostEntityInterface* owner = m_feature->GetOwner();
   // Only a part has weld bodies to measure; an assembly's fillet beads stay unpriced.
   PartInterface* part = owner ? owner->GetPartDocument() : nullptr;
@@ -69,11 +67,7 @@ void FilletWeldOperation::Recalculate() {
       FormatVolumeCostFormula(m_costText, m_cost, volume, row->cost_per_volume, 1);
     }
   }
-  if (m_feature->GetUserCost() > -1.0) {
-    m_cost = m_feature->GetUserCost();
-    FormatCurrency(m_costText, m_cost);
-  }
-  if (m_costText.IsEmpty()) m_costText = LoadEngineText(kNoFilletRowText);
+  FinishPricing(kNoFilletRowText);
 }
 
 mvuStreamWriter& FilletWeldOperation::Write(mvuStreamWriter& writer) {

@@ -47,7 +47,7 @@ CString BstrText(const CComBSTR& text) { return text.m_str ? CString(text.m_str)
 }  // namespace
 
 WeldOperation::WeldOperation(WeldFeatureInterface* feature, int32_t hostIndex, const CString& name)
-    : m_name(name), m_feature(feature), m_hostIndex(hostIndex) {
+    : WeldOperationBase(feature, hostIndex, name) {
   ReadWeldSymbol();
 }
 
@@ -88,9 +88,7 @@ int32_t WeldOperation::GetBeadId() const { return m_feature ? m_feature->GetBead
 
 void WeldOperation::Recalculate() {
   if (!m_feature) return;
-  m_cost = 0.0;
-  m_costText = CString();
-  m_name = u"Not Defined";
+  BeginPricing();
   m_sizeMismatch = false;
   CostEntityInterface* owner = m_feature->GetOwner();
   const auto weldment = owner ? std::dynamic_pointer_cast<WeldmentTemplateInterface>(owner->GetTemplate()) : nullptr;
@@ -123,11 +121,7 @@ void WeldOperation::Recalculate() {
       }
     }
   }
-  if (m_feature->GetUserCost() > -1.0) {
-    m_cost = m_feature->GetUserCost();
-    FormatCurrency(m_costText, m_cost);
-  }
-  if (m_costText.IsEmpty()) m_costText = LoadEngineText(kNoWeldBeadRowText);
+  FinishPricing(kNoWeldBeadRowText);
 }
 
 mvuStreamWriter& WeldOperation::Write(mvuStreamWriter& writer) {

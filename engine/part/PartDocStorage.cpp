@@ -8,6 +8,7 @@
 #include "AssemblyConfigInterface.h"
 #include "AssemblyInterface.h"
 #include "DocSynchronizer.h"
+#include "DocumentRecordStream.h"
 #include "ConfigurationData.h"
 #include "CostingAppBridgeInterface.h"
 #include "CostingDefaultsInterface.h"
@@ -99,10 +100,7 @@ bool PartDoc::LoadFromStream(const CString& name) {
       const int version = reader.GetVersion();
       if (version > kStorageVersion) {
         m_keepStoredData = current;
-        CString problem;
-        problem.Format(u"%s: the costing data was written by a later version (format %d)", DocumentName().GetString(),
-                       version);
-        ReportLoadProblem(kNewerDataText, problem);
+        ReportLoadProblem(kNewerDataText, LaterVersionProblem(DocumentName(), version));
       } else if (version != -1 && current) {
         Read(reader);
       } else if (version != -1) {
@@ -116,13 +114,11 @@ bool PartDoc::LoadFromStream(const CString& name) {
   } catch (const mvuStreamReader::mvuReadError&) {
     forgetAll();
     m_keepStoredData = current;
-    CString problem = CostingReadProblem::Take();
-    if (problem.IsEmpty()) problem = DocumentName() + u": the costing data is damaged";
-    ReportLoadProblem(kDamagedDataText, problem);
+    ReportLoadProblem(kDamagedDataText, DamagedRecordProblem(DocumentName()));
   } catch (const TemplateErrorException&) {
     forgetAll();
     m_keepStoredData = current;
-    ReportLoadProblem(kDamagedDataText, DocumentName() + u": a template of the costing data cannot be read");
+    ReportLoadProblem(kDamagedDataText, UnreadableTemplateProblem(DocumentName()));
   }
   m_hostDocument->ReleaseStorageStream(streamName);
   return true;
@@ -254,31 +250,7 @@ void PartDoc::SaveCostingData() {
     }
   } returnBorrowed{m_configurations, borrowed};
 
-  std::vector<uint8_t> bytes;
-  try {
-    CComPtr<IStream> memory;
-    if (FAILED(CreateMemoryStream(&memory)) || !memory) return;
-    {
-      mvuStreamWriter writer(memory);
-      writer << kStorageVersion;
-      Write(writer);
-      writer.Flush();
-    }
-    if (FAILED(GetMemoryStreamBytes(memory, &bytes))) return;
-  } catch (const TemplateErrorException&) {
-    return;  // nothing reached the document
-  } catch (const mvuStreamReader::mvuReadError&) {
-    return;
-  }
-
-  CComBSTR streamName(kCurrentStream);
-  CComPtr<IUnknown> object;
-  m_hostDocument->OpenStorageStream(streamName, VARIANT_TRUE, &object);
-  CComQIPtr<IStream> stream(object);
-  ULONG written = 0;
-  const bool stored = stream && SUCCEEDED(stream->Write(bytes.data(), static_cast<ULONG>(bytes.size()), &written)) &&
-                      written == bytes.size();
-  m_hostDocument->ReleaseStorageStream(streamName);
+  const bool stored = StoreDocumentRecord(m_hostDocument, kCurrentStream, kStorageVersion, *this);
   // A document that did not take the record is not saved, and within an assembly it stays unmarked, so that
   // another instance of the part still writes what the file lacks.
   if (!stored) return;

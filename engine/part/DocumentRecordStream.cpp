@@ -1,0 +1,62 @@
+#include "DocumentRecordStream.h"
+
+#include <cstdint>
+#include <vector>
+
+#include "EmbeddedTemplate.h"
+#include "TemplateErrorException.h"
+#include "mvuStreamReader.h"
+#include "mvuStreamWriter.h"
+
+#include "com/Stream.h"
+
+namespace Weldment {
+
+bool StoreDocumentRecord(Morvhost::IModelDocument* document, const char16_t* streamName, int version,
+                         mvuSerializableInterface& record) {
+  std::vector<uint8_t> bytes;
+  try {
+    CComPtr<IStream> memory;
+    if (FAILED(CreateMemoryStream(&memory)) || !memory) return false;
+    {
+      mvuStreamWriter writer(memory);
+      writer << version;
+      record.Write(writer);
+      writer.Flush();
+    }
+    if (FAILED(GetMemoryStreamBytes(memory, &bytes))) return false;
+  } catch (const TemplateErrorException&) {
+    return false;  // nothing reached the document
+  } catch (const mvuStreamReader::mvuReadError&) {
+    return false;
+  }
+  CComBSTR name(streamName);
+  CComPtr<IUnknown> object;
+  document->OpenStorageStream(name, VARIANT_TRUE, &object);
+  CComQIPtr<IStream> stream(object);
+  ULONG written = 0;
+  const bool stored = stream && SUCCEEDED(stream->Write(bytes.data(), static_cast<ULONG>(bytes.size()), &written)) &&
+                      written == bytes.size();
+  stream.Release();
+  object.Release();
+  document->ReleaseStorageStream(name);
+  return stored;
+}
+
+CString LaterVersionProblem(const CString& document, int version) {
+  CString problem;
+  problem.Format(u"%s: the costing data was written by a later version (format %d)", document.GetString(), version);
+  return problem;
+}
+
+CString DamagedRecordProblem(const CString& document) {
+  CString problem = CostingReadProblem::Take();
+  if (problem.IsEmpty()) problem = document + u": the costing data is damaged";
+  return problem;
+}
+
+CString UnreadableTemplateProblem(const CString& document) {
+  return document + u": a template of the costing data cannot be read";
+}
+
+}  // namespace Weldment
