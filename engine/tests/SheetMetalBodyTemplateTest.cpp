@@ -653,6 +653,11 @@ TEST_F(SheetMetalBodyEntryPoints, OnlyTheActiveBodyHandsItsValuesToThePane) {
   Weldment::SheetMetalBody bracket(configuration.get(), IdOf(u"Bracket"));
   Weldment::SheetMetalBody tab(configuration.get(), IdOf(u"Tab"));
   configuration->SetActiveBody(&bracket);
+  // The configuration lets go of the body before the body goes.
+  struct Deactivate {
+    Weldment::ConfigurationData* configuration;
+    ~Deactivate() { configuration->SetActiveBody(nullptr); }
+  } deactivate{configuration.get()};
   auto all = [](Weldment::SheetMetalBody& body) {
     return std::vector<bool>{body.ApplyCostingTemplate(u"/t/a.mrvcts"), body.ApplyBlankSizeType(1),
                              body.ApplyCustomBlankWidth(1.0), body.ApplyCustomBlankLength(1.0),
