@@ -15,6 +15,7 @@
 #include "mvuStreamReader.h"
 #include "mvuStreamWriter.h"
 #include "mvuTextHelpers.h"
+#include "ui/draw/Gdiplus.h"
 
 namespace Weldment {
 

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ui/draw/Gdiplus.h"
 #include "AssemblyConfigurationManager.h"
 #include "AssemblyDoc.h"
 #include "AssemblyTestSupport.h"
@@ -1220,7 +1221,9 @@ TEST_F(AssemblyDoc, SetBaselineHandsTheManagerABaselineOfTheCurrentConfiguration
   struct NoBaseline : Weldment::AssemblyBaselineInterface {
     mvuStreamWriter& Write(mvuStreamWriter& writer) override { return writer; }
     mvuStreamReader& Read(mvuStreamReader& reader) override { return reader; }
-    void SetPicture(Gdiplus::Bitmap*) override {}
+    // The baseline owns the picture it is given.
+    void SetPicture(Gdiplus::Bitmap* given) override { picture.reset(given); }
+    std::unique_ptr<Gdiplus::Bitmap> picture;
   };
   std::vector<Weldment::AssemblyConfigInterface*> madeOf;
   Weldment::AssemblyConfigurationManager::SetBaselineFactory([&](Weldment::AssemblyConfigInterface* from) {
