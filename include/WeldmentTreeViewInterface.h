@@ -33,3 +33,9 @@ class MRV_EXPORT_CLASS WeldmentTreeViewInterface : public ObserverInterface {
 using CreateWeldmentTreeViewFunction = Weldment::WeldmentTreeViewInterface* (*)(HWND parent,
                                                                                 WeldmentPrjInterface* project);
 using DestroyWeldmentTreeViewFunction = void (*)(Weldment::WeldmentTreeViewInterface* tree);
+
+// ---- the tree library's assembly costing tree, made with the bridge ----
+class CostingAppBridgeInterface;
+using CreateAssemblyTreeViewFunction = Weldment::WeldmentTreeViewInterface* (*)(HWND parent,
+                                                                               CostingAppBridgeInterface* bridge);
+using DestroyAssemblyTreeViewFunction = void (*)(Weldment::WeldmentTreeViewInterface* tree);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "AssemblyConfigurationManager.h"
+#include "AssemblyCostAll.h"
 #include "AssemblyFeatureManager.h"
 #include "AssemblyInterface.h"
 #include "CustomOperationsManager.h"
@@ -416,6 +417,29 @@ class AssemblyDoc : public AssemblyInterface {
   CustomOperationsManager m_definitions;
   bool m_hasCostingData = false;
   bool m_keepStoredData = false;
+
+  // ---- costing all components, the costing tab and the progress dialog's handlers ----
+ public:
+  // Costs every part to cost, one progress step each, on this (the user-interface) thread.
+  void CostAllComponents() override;
+  // The costing tab with the costing tree in it, made when the pane shows and the tab is not open yet.
+  void CreateCostingTree();
+  void CloseTreeTab();
+  void OnTreeTabEvent();
+  // The tree library's functions; without them the tab holds no tree.
+  static void SetAssemblyTreeViewFunctions(CreateAssemblyTreeViewFunction create, DestroyAssemblyTreeViewFunction destroy);
+  AssemblyCostAll& GetCostAll() { return m_costAll; }
+  // The dialog of a run lives on this thread.
+  ProgressThread* GetProgressThread() const { return m_progressThread.get(); }
+
+ private:
+  void OnTreeTabSecondEvent() {}
+  void ReleaseTreeTabEvents(FeatureTreeView& tab);
+  // The work the progress handlers hand to this thread.
+  void MarkSkippedPart(ModelInterface* part);
+  void FinishCostAll();
+
+  AssemblyCostAll m_costAll;
 };
 
 }  // namespace Weldment

@@ -189,7 +189,18 @@ void AssemblyDoc::CollectComponentsByKind(ComponentDocumentList& costed, Compone
                                           ComponentDocumentList& purchased, bool sort) {
   AssemblyConfigInterface* configuration = m_configurations.GetCurrent();
   if (!configuration) return;
-  configuration->SplitComponentsByCostState(costed, uncosted, purchased);
+  // Distinct parts, so that a part used several times is costed once; the second list holds the parts
+  // with their own or taken-over values, the third the Partshelf parts.
+  for (ModelInterface* element : configuration->GetDistinctParts()) {
+    auto* part = dynamic_cast<PartInterface*>(element);
+    if (!part) continue;
+    if (part->IsPartOverride())
+      purchased.push_back(part);
+    else if (part->GetCostingMode() == 1 || part->GetCostingMode() == 2)
+      uncosted.push_back(part);
+    else
+      costed.push_back(part);
+  }
   if (!sort) return;
   SortComponentsByName(costed);
   SortComponentsByName(uncosted);
