@@ -1,0 +1,169 @@
+// Costing all components of an assembly of 500 distinct parts whose bodies cost nothing, with the real
+// progress thread and its dialog, timed on the user-interface thread against a plain loop that costs the
+// same parts (ratio_to_plain_loop): the engine's own work per part (sorting, the step texts and one
+// progress step a part, the run's flags and the roll-up of the configuration). The progress thread's
+// finish is waited for outside the timing, as the host's loop would serve it.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "AssemblyConfigurationData.h"
+#include "AssemblyDoc.h"
+#include "BenchPartHost.h"
+#include "ConfigurationData.h"
+#include "PartInterface.h"
+#include "ProgressThread.h"
+#include "WeldmentPrj.h"
+#include "../engine/tests/FakeBridge.h"
+
+#include "ui/WinUser.h"
+#include "ui/res/Resources.h"
+
+namespace {
+
+typedef std::chrono::steady_clock Clock;
+double Seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+class CostAllSink : public AssemblyDocInterface {
+ public:
+  explicit CostAllSink(Morvhost::IModelDocument* document) : m_document(document) {}
+  int32_t GetDocType() override { return 2; }
+  Morvhost::IModelDocument* GetHostDoc() override {
+    m_document.p->AddRef();
+    return m_document;
+  }
+  unsigned long AddRef() override { return 1; }
+  unsigned long Release() override { return 1; }
+
+ private:
+  CComPtr<Morvhost::IModelDocument> m_document;
+};
+
+class NothingFigures : public Weldment::ConfigurationData {
+ public:
+  NothingFigures() : ConfigurationData(1, nullptr) {}
+  double GetMaterialCost() override { return 0.0; }
+  double GetManufacturingCost() override { return 0.0; }
+  double GetMarkUpCost() override { return 0.0; }
+  double GetOperationsCost() override { return 0.0; }
+};
+
+// A part whose costing finds no body to cost.
+class EmptyPart : public Weldment::PartInterface {
+ public:
+  explicit EmptyPart(CString key) : key(std::move(key)) {}
+  void Update() override {}
+  void Recalculate(bool) override {}
+  bool HasCost(bool, bool) override { return true; }
+  int32_t GetDocType() override { return 1; }
+  CString& GetName(CString& text) override { return text = key; }
+  bool IsComponentPart() override { return true; }
+  void ReactivateConfiguration() override { ++costings; }
+  void SetGeometryCancel(bool value) override { geometryCancel = value; }
+  void SetCancelRequested(bool value) override { cancelRequested = value; }
+  Weldment::ConfigurationData* GetCurrentConfiguration() override { return &figures; }
+  Weldment::ConfigInterface* GetConfiguration(int32_t index) override { return index == -1 ? &figures : nullptr; }
+  double GetCost(int32_t, bool) override { return 0.0; }
+  bool HasConfigurationCost() override { return true; }
+
+  CString key;
+  NothingFigures figures;
+  long costings = 0;
+  bool geometryCancel = false, cancelRequested = false;
+};
+
+struct CostAllAssembly {
+  explicit CostAllAssembly(int parts) {
+    benchparthost::UsePrivateRegistry("bench_cost_all");
+    const char* root = std::getenv("MRV_SOURCE_DIR");
+    bridge.engineResources = mrv::res::LoadResourceModule(
+        CString::FromUtf8(std::string(root ? root : ".") + "/resources/lang/english/EstimatorCoreResU.mrvres"));
+    app = Morvhost::HostApplication::Create();
+    Morvhost::ModelDescription top;
+    top.type = 2;
+    top.path = u"/virtual/bench-cost-all.mrvasm";
+    top.activeConfiguration = u"Default";
+    top.configurations.push_back({});
+    top.configurations.back().name = u"Default";
+    top.configurations.back().id = 1;
+    document = app->AddDocument(top);
+    model = static_cast<Morvhost::IModelDocument*>(document.p);
+    sink = std::make_unique<CostAllSink>(model);
+    addin = std::make_unique<benchparthost::BenchAddin>(app, model, sink.get());
+    project = std::make_unique<Weldment::WeldmentPrj>(&bridge, addin.get());
+    assembly = new Weldment::AssemblyDoc(sink.get(), CComPtr<Morvhost::IComponent>());
+    project->AddDocument(sink.get(), assembly);
+    project->SetCurrentDocument(assembly);
+    auto owned = std::make_unique<Weldment::AssemblyConfigurationData>(1, assembly);
+    configuration = owned.get();
+    assembly->GetConfigurationManager().Adopt(std::move(owned));
+    assembly->GetConfigurationManager().SetCurrent(1);
+    // Named in reverse, so that the run sorts them.
+    for (int i = parts; i > 0; --i) {
+      auto* part = new EmptyPart(CString::FromUtf8("part-" + std::to_string(i) + " [Default]"));
+      configuration->GetPartWrappers().push_back(part);
+      plain.push_back(part);
+    }
+    configuration->RefreshComponentLists(assembly);
+  }
+  ~CostAllAssembly() {
+    project.reset();
+    app->CloseAll();
+  }
+  // The progress thread's finish comes back to this thread, as the host's loop serves it.
+  void ServeFinish() {
+    Weldment::ProgressThread* thread = assembly->GetProgressThread();
+    while (thread && !thread->IsFinished()) std::this_thread::yield();
+    MSG message;
+    while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&message);
+  }
+
+  FakeBridge bridge;
+  CComPtr<Morvhost::HostApplication> app;
+  CComPtr<Morvhost::HostDocument> document;
+  CComPtr<Morvhost::IModelDocument> model;
+  std::unique_ptr<CostAllSink> sink;
+  std::unique_ptr<benchparthost::BenchAddin> addin;
+  std::unique_ptr<Weldment::WeldmentPrj> project;
+  Weldment::AssemblyDoc* assembly = nullptr;
+  Weldment::AssemblyConfigurationData* configuration = nullptr;
+  std::vector<EmptyPart*> plain;
+};
+
+void BM_CostAllComponents(benchmark::State& state) {
+  const int parts = static_cast<int>(state.range(0));
+  CostAllAssembly fixture(parts);
+  double ours = 0, plain = 0;
+  for (auto _ : state) {
+    auto start = Clock::now();
+    fixture.assembly->CostAllComponents();
+    ours += Seconds(start);
+    fixture.ServeFinish();
+    start = Clock::now();
+    for (EmptyPart* part : fixture.plain) {
+      Weldment::PartInterface* costed = part;
+      benchmark::DoNotOptimize(costed);
+      costed->SetCancelRequested(false);
+      costed->SetGeometryCancel(false);
+      costed->ReactivateConfiguration();
+    }
+    plain += Seconds(start);
+  }
+  const double rounds = static_cast<double>(state.iterations());
+  long costings = 0;
+  for (EmptyPart* part : fixture.plain) costings += part->costings;
+  state.counters["costings_per_part"] = static_cast<double>(costings) / rounds / 2 / parts;
+  state.counters["us_per_part"] = ours / rounds / parts * 1e6;
+  state.counters["ratio_to_plain_loop"] = plain > 0 ? ours / plain : 0;
+}
+
+BENCHMARK(BM_CostAllComponents)->Arg(500)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+}  // namespace
+
+BENCHMARK_MAIN();
