@@ -591,6 +591,36 @@ TEST_F(CostAllComponents, TheGearboxSampleIsCostedAndACancelAtItsSecondPartStops
   std::filesystem::remove_all(folder, ignored);
 }
 
+// ---- the hand-over to the user-interface thread ----
+
+TEST(AssemblyCostAll, WorkFromAnotherThreadRunsOnTheBoundThreadInOrderAndAFinishIsOwedOnce) {
+  const std::thread::id ui = std::this_thread::get_id();
+  std::vector<std::pair<int, std::thread::id>> ran;
+  {
+    Weldment::AssemblyCostAll costAll;
+    EXPECT_FALSE(costAll.Post([&] { ran.emplace_back(0, std::this_thread::get_id()); })) << "no thread bound yet";
+    costAll.BindToCurrentThread();
+    std::thread([&] {
+      for (int i = 1; i <= 3; ++i) costAll.Post([&ran, i] { ran.emplace_back(i, std::this_thread::get_id()); });
+    }).join();
+    EXPECT_TRUE(ran.empty()) << "nothing runs until the thread serves its messages";
+    ASSERT_TRUE(PumpUntil([&] { return ran.size() == 3; }));
+    for (size_t i = 0; i < ran.size(); ++i) {
+      EXPECT_EQ(ran[i].first, static_cast<int>(i + 1));
+      EXPECT_EQ(ran[i].second, ui);
+    }
+    // A finish done early (at the next run's start) is not done again when its late copy arrives.
+    EXPECT_FALSE(costAll.TakeOwedFinish());
+    costAll.FinishPosted();
+    EXPECT_TRUE(costAll.TakeOwedFinish());
+    EXPECT_FALSE(costAll.TakeOwedFinish());
+    // Work still queued when the owner goes is dropped with it.
+    costAll.Post([&] { ran.emplace_back(9, std::this_thread::get_id()); });
+  }
+  PumpUntil([] { return true; });
+  EXPECT_EQ(ran.size(), 3u);
+}
+
 // ---- the costing tab ----
 
 class RecordingAssemblyTree : public Weldment::WeldmentTreeViewInterface {
