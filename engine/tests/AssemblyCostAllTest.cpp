@@ -210,7 +210,8 @@ void ClickCancel(Weldment::AssemblyDoc& assembly) {
   HWND dialog = ProgressDialogOf(assembly);
   ASSERT_TRUE(dialog);
   mrv::mfc::ModalRunner::Expect([](mrv::mfc::ModalContext& box) { box.Answer(1); });
-  ::SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(3014, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(dialog, 3014)));
+  ::SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(3014, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(::GetDlgItem(dialog, 3014)));
 }
 
 void ClickLink(Weldment::AssemblyDoc& assembly) {
@@ -354,7 +355,8 @@ TEST_F(CostAllComponents, OneStepPerPartInNameOrderThenTheOtherKindsAndTheFinish
   EXPECT_EQ(assembly->posted, kThreeSteps);
   EXPECT_EQ(firstStep, CString(u"axle"));
   EXPECT_EQ(firstCounter, CString(u"1 / 3"));
-  const std::vector<std::string> expected = {"reload casing", "cost axle", "cost Bracket", "cost gear", "Recalculate 1"};
+  const std::vector<std::string> expected = {"reload casing", "cost axle", "cost Bracket", "cost gear",
+                                             "Recalculate 1"};
   EXPECT_EQ(log, expected);
   EXPECT_EQ(ready, (std::vector<bool>{false, true}));
   for (const char* name : {"axle", "Bracket", "gear"}) {
