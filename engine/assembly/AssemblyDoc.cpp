@@ -86,7 +86,12 @@ AssemblyDoc::AssemblyDoc(ModelDocInterface* sink, const CComPtr<Morvhost::ICompo
 
 AssemblyDoc::~AssemblyDoc() {
   if (!m_isNested && m_sink) {
-    if (FeatureTreeView* tab = m_sink->GetFeatureTreeTab()) tab->SetChild(nullptr);
+    if (FeatureTreeView* tab = m_sink->GetFeatureTreeTab()) {
+      tab->SetChild(nullptr);
+      // The tab outlives the wrapper in the sink: its lists must not call a wrapper that is gone.
+      tab->FirstTabEvent -= std::make_pair(this, &AssemblyDoc::OnTreeTabEvent);
+      tab->SecondTabEvent -= std::make_pair(this, &AssemblyDoc::OnTreeTabSecondEvent);
+    }
     if (m_costingTree) m_costingTree->DetachAssembly(this);
     m_treeAttached = false;
   }
