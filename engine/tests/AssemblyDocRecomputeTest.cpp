@@ -717,6 +717,13 @@ TEST_F(AssemblyDocGearbox, ANewAssemblyGetsItsComponentsAndAChangedPartRecompute
   EXPECT_EQ(AdrPricedPart::Recomputes(), settled);
   EXPECT_NEAR(top->GetTotalCost(), first + 6.0, 0.01);
 
+  // A configuration that keeps its components out of reach walks empty: the deletion's refresh keeps the
+  // wrappers and their costs instead of removing every one of them.
+  document->Description().configurations[0].flag = true;
+  assembly->RefreshAll();
+  EXPECT_EQ(top->GetPartWrappers().size(), 5u);
+  EXPECT_NEAR(top->GetTotalCost(), first + 6.0, 0.01);
+
   project->SetCurrentDocument(nullptr);
   project->RemoveDocument(sink);
   assembly = nullptr;
