@@ -290,6 +290,14 @@ class AssemblyConfigurationData : public AssemblyConfigInterface,
   void ApplyPurchasedTablePrice(PartInterface* part);
   std::vector<CString> GetCostPropertyNames();
 
+  // ---- what the assembly's full recompute asks of its configuration ----
+  // A component part costed from its own saved data whose template file is gone makes this configuration
+  // open its requested template again; every sub-assembly of the current assembly takes that assembly's
+  // requested template (one costed from its saved data keeps its own).
+  void ReapplyCostingTemplate();
+  // Every sub-assembly wrapper of the current assembly, at every level, refreshes its weld features.
+  void RefreshSubAssemblyWeldFeatures();
+
  private:
   static PartWrapperFactory& PartMaker();
   static PartshelfQuery& PartshelfAnswer();

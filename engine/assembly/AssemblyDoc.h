@@ -329,6 +329,24 @@ class AssemblyDoc : public AssemblyInterface {
   AssemblyDocInterface* GetSink() const { return m_sink; }
   CString GetDocumentTitle() const { return m_documentTitle; }
 
+  // ---- update, recompute and the document's costing options (the costing tab is made by CreateCostingTree) ----
+  // Costs the component parts' bodies with the document's options (the user's when null); the assembly
+  // is recalculated only when a body's options changed.
+  void ApplyDocumentOptions(CostingOptions* options);
+  // The host document's change counter becomes the model change stamp; nothing without a sink.
+  void UpdateChangeStamp();
+  // Every part wrapper of the list with a sink re-reads its host document's change counter.
+  void RefreshPartChangeStamps(const ComponentDocumentList& parts);
+  // Deferred by the host, or held by its second flag: never costed then.
+  bool IsHostDocumentHeld();
+
+ private:
+  // The recompute steps inside the caller's suppression (Recalculate holds its own around them).
+  void RunRecomputeSteps(bool full);
+  // The configuration's wrappers follow the last walk, but only when that walk saw the components: a
+  // configuration that keeps them out of reach walks empty, which must not remove every wrapper.
+  void SynchronizeWithWalk(AssemblyConfigInterface* configuration);
+
  protected:
   // The one way to the progress thread; tests see the messages here.
   virtual bool PostProgressMessage(UINT message);

@@ -1,6 +1,6 @@
 // The assembly wrapper's operations that forward to its current configuration data or act on the
 // component wrappers: the component lists, cost values and sources, sorting and filtering of component
-// parts, and the rebuild family as far as the walk and its events go.
+// parts, and the recost of the current configuration.
 #include "AssemblyDoc.h"
 
 #include <algorithm>
@@ -31,46 +31,7 @@ AssemblyFeatureList& AsmNoAssemblyFeatures() {
 
 }  // namespace
 
-// ---- load and the rebuild family ----
-
-void AssemblyDoc::Recalculate(bool rescan) {
-  SuppressAllScope hold(m_suppressor);
-  if (rescan) ScanComponents();
-  if (m_componentsUnavailable) {
-    CloseCostingTab();
-    return;
-  }
-  if (AssemblyConfigInterface* configuration = m_configurations.GetCurrent()) configuration->RefreshComponentLists(this);
-  m_costsCurrent = true;
-  CostsRecalculated(this);
-}
-
-void AssemblyDoc::Recompute(bool full) { Recalculate(full); }
-
-void AssemblyDoc::Rebuild() {
-  SuppressAllScope hold(m_suppressor);
-  ScanComponents();
-  if (m_componentsUnavailable) {
-    CloseCostingTab();
-    return;
-  }
-  if (AssemblyConfigInterface* configuration = m_configurations.GetCurrent()) configuration->RefreshComponentLists(this);
-  RebuildRequired(this);
-}
-
-void AssemblyDoc::RebuildAndRecost() {
-  Rebuild();
-  if (!m_componentsUnavailable) RecostCurrentConfiguration();
-}
-
-void AssemblyDoc::Recost() { RecostCurrentConfiguration(); }
-
-void AssemblyDoc::RefreshAll() { Recalculate(true); }
-
-void AssemblyDoc::RefreshView() {
-  ScanComponents();
-  if (AssemblyConfigInterface* configuration = m_configurations.GetCurrent()) configuration->RefreshComponentLists(this);
-}
+// ---- recost ----
 
 void AssemblyDoc::RecostCurrentConfiguration() {
   AssemblyConfigInterface* configuration = m_configurations.GetCurrent();

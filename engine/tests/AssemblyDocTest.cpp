@@ -353,7 +353,7 @@ TEST_F(AssemblyDoc, WholeSuppressionIsResumedOnEveryWayOut) {
   Throwing* configuration = owned.get();
   assembly->GetConfigurationManager().Adopt(std::move(owned));
   assembly->GetConfigurationManager().SetCurrent(1);
-  const std::function<void()> operations[] = {[&] { assembly->Rebuild(); }, [&] { assembly->Recalculate(true); },
+  const std::function<void()> operations[] = {[&] { assembly->Rebuild(); }, [&] { assembly->Recompute(true); },
                                               [&] { assembly->RebuildAndRecost(); }};
   for (bool fail : {true, false}) {
     configuration->fail = fail;
