@@ -21,6 +21,7 @@
 #include "EntityListsInterface.h"
 #include "ModelDocInterface.h"
 #include "ProgressThread.h"
+#include "WeldFeatureManagerInterface.h"
 #include "WeldmentTreeViewInterface.h"
 #include "mvuEventSuppressor.h"
 
@@ -328,6 +329,14 @@ class AssemblyDoc : public AssemblyInterface {
   AssemblyDocInterface* GetSink() const { return m_sink; }
   CString GetDocumentTitle() const { return m_documentTitle; }
 
+  // ---- the weld beads between its members ----
+  // The maker of an assembly's weld bead pass; none: the engine's own pass.
+  using WeldBeadPassFactory = std::function<std::unique_ptr<WeldFeatureManagerInterface>()>;
+  static void SetWeldBeadPassFactory(WeldBeadPassFactory factory);
+  // The pass over the assembly document's weld beads, made and attached on first use; null without a
+  // host document.
+  WeldFeatureManagerInterface* GetWeldBeadPass();
+
  protected:
   // The one way to the progress thread; tests see the messages here.
   virtual bool PostProgressMessage(UINT message);
@@ -416,6 +425,7 @@ class AssemblyDoc : public AssemblyInterface {
   CustomOperationsManager m_definitions;
   bool m_hasCostingData = false;
   bool m_keepStoredData = false;
+  std::unique_ptr<WeldFeatureManagerInterface> m_weldBeadPass;
 };
 
 }  // namespace Weldment
