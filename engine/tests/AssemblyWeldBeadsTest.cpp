@@ -422,8 +422,8 @@ TEST_F(AssemblyWeldBeads, BeadsArePricedFromTheTemplateRowWithTheirSharedSetupOn
   sink = nullptr;
 }
 
-// A pass that cannot look (no document to look in) leaves the features as they are.
-TEST_F(AssemblyWeldBeads, WithoutAPassTheFeaturesStay) {
+// Without a pass the features stay as they are; the assembly's own pass lists the beads of its features.
+TEST_F(AssemblyWeldBeads, WithoutAPassTheFeaturesStayAndTheAssemblysPassListsItsBeads) {
   WeldFactoryScope counted(true);
   OpenWeldedAssembly();
   Weldment::AssemblyConfigurationData blank(1, nullptr);
@@ -434,6 +434,15 @@ TEST_F(AssemblyWeldBeads, WithoutAPassTheFeaturesStay) {
   // The assembly's own pass lists its two beads: the stray feature goes, two come.
   configuration->SynchronizeWeldFeatures(assembly->GetWeldBeadPass());
   EXPECT_EQ(IdsOf(configuration->GetWeldFeatures()), (std::vector<long>{firstBead, secondBead}));
+
+  // A feature is its host bead's by id; id 0 is nobody's.
+  WeldFeatureInterface* first = configuration->GetWeldFeatures().front();
+  EXPECT_TRUE(Weldment::IsSameHostFeature(first, Feature(firstBead)));
+  EXPECT_FALSE(Weldment::IsSameHostFeature(first, Feature(secondBead)));
+  EXPECT_FALSE(Weldment::IsSameHostFeature(first, nullptr));
+  CountedWeldFeature none(0, 0);
+  EXPECT_FALSE(Weldment::IsSameHostFeature(&none, Feature(firstBead)));
+  EXPECT_FALSE(Weldment::IsSameHostFeatureId(firstBead, model));
   project->RemoveDocument(sink);
   sink = nullptr;
 }
