@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "AssemblyConfigurationData.h"
+#include "AssemblyDoc.h"
 #include "EngineAccessors.h"
 #include "EngineTestSupport.h"
 #include "FakeBridge.h"
@@ -184,6 +185,34 @@ TEST_F(ComponentLists, FindComponentByNameComparesTheHostNameInAnyCase) {
     ModelInterface* found = Weldment::FindComponentByName(wrappers, c.name, c.shortNames);
     EXPECT_EQ(found, c.found ? byName.at(c.found) : nullptr) << CString(c.name).ToUtf8();
   }
+}
+
+TEST_F(ComponentLists, DestroyedWrappersAreForgottenByTheDocumentsConfigurationFirst) {
+  parttest::TestAssemblySink* assemblySink = addin->AddAssembly(model);
+  auto* assembly = new Weldment::AssemblyDoc(assemblySink, CComPtr<Morvhost::IComponent>());
+  project->AddDocument(assemblySink, assembly);
+  auto owned = std::make_unique<Weldment::AssemblyConfigurationData>(1, assembly);
+  Weldment::AssemblyConfigurationData* configuration = owned.get();
+  assembly->GetConfigurationManager().Adopt(std::move(owned));
+  assembly->GetConfigurationManager().SetCurrent(1);
+  PartDoc* cover = byName.at("Cover-1");
+  PartDoc* shaft = byName.at("Shaft-1");
+  wrappers.remove(cover);
+  configuration->GetPartWrappers().push_back(shaft);
+  configuration->GetDistinctParts() = {cover, shaft};
+  configuration->GetTopLevelParts() = {cover};
+  parttest::TestPartSink* coverSink = sinks.at(ModelOf("Cover-1").p);
+
+  ComponentDocumentList doomed{cover};
+  Weldment::DestroyComponentWrappers(doomed, assembly);
+  EXPECT_TRUE(doomed.empty());
+  EXPECT_EQ(coverSink->references, 0);
+  EXPECT_EQ(configuration->GetDistinctParts(), ComponentDocumentList{shaft});
+  EXPECT_TRUE(configuration->GetTopLevelParts().empty());
+  // The shaft stays the test's: the configuration lets go of it before the wrapper goes.
+  configuration->ForgetComponent(shaft);
+  EXPECT_TRUE(configuration->GetPartWrappers().empty());
+  project->RemoveDocument(assemblySink);
 }
 
 }  // namespace component_lists_test
