@@ -37,6 +37,26 @@ class TemplateMissingWrapper : public Weldment::ModelInterface {
   bool IsTemplateMissing() override { return true; }
 };
 
+Morvhost::ModelDescription ClVirtualDocument(int type, const char16_t* path,
+                                             std::vector<std::pair<const char16_t*, const char16_t*>> components) {
+  Morvhost::ModelDescription d;
+  d.type = type;
+  d.path = path;
+  d.activeConfiguration = u"Default";
+  Morvhost::ModelConfiguration configuration;
+  configuration.name = u"Default";
+  configuration.id = 1;
+  for (auto [name, referenced] : components) {
+    Morvhost::ModelComponent c;
+    c.name = name;
+    c.path = referenced;
+    c.configuration = u"Default";
+    configuration.components.push_back(c);
+  }
+  d.configurations.push_back(std::move(configuration));
+  return d;
+}
+
 class ComponentLists : public enginetest::HostModelTest {
  protected:
   void SetUp() override {
@@ -213,6 +233,33 @@ TEST_F(ComponentLists, DestroyedWrappersAreForgottenByTheDocumentsConfigurationF
   configuration->ForgetComponent(shaft);
   EXPECT_TRUE(configuration->GetPartWrappers().empty());
   project->RemoveDocument(assemblySink);
+}
+
+TEST_F(ComponentLists, TakePendingAssemblyTakesASubAssemblyBackOnceItIsNotSuppressed) {
+  std::vector<CComPtr<Morvhost::HostDocument>> opened;
+  opened.push_back(app->AddDocument(ClVirtualDocument(1, u"/virtual/gear.mrvprt", {})));
+  opened.push_back(app->AddDocument(ClVirtualDocument(2, u"/virtual/gear-set.mrvasm", {{u"gear-1", u"/virtual/gear.mrvprt"}})));
+  opened.push_back(app->AddDocument(ClVirtualDocument(2, u"/virtual/top.mrvasm", {{u"gear-set-1", u"/virtual/gear-set.mrvasm"}})));
+  Morvhost::IModelDocument* gearSet = opened[1];
+  Morvhost::IModelDocument* top = opened[2];
+  CComQIPtr<Morvhost::IAssemblyDocument> topAssembly(top);
+  CComPtr<Morvhost::IComponent> component;
+  ASSERT_EQ(topAssembly->GetComponentByName(CComBSTR(u"gear-set-1"), &component), S_OK);
+  auto* sub = new Weldment::AssemblyDoc(addin->AddAssembly(gearSet), component);
+  Weldment::AssemblyConfigurationData configuration(1, nullptr);
+  Weldment::SubAssemblyList pending{sub}, target;
+
+  long status = 1;
+  ASSERT_EQ(component->SetSuppression(0, &status), S_OK);
+  EXPECT_FALSE(configuration.TakePendingAssembly(u"gear-set-2", pending, target));
+  EXPECT_TRUE(configuration.TakePendingAssembly(u"Gear-Set-1", pending, target));
+  EXPECT_EQ(pending, Weldment::SubAssemblyList{sub});
+  EXPECT_TRUE(target.empty());
+  ASSERT_EQ(component->SetSuppression(2, &status), S_OK);
+  EXPECT_TRUE(configuration.TakePendingAssembly(u"gear-set-1", pending, target));
+  EXPECT_TRUE(pending.empty());
+  EXPECT_EQ(target, Weldment::SubAssemblyList{sub});
+  delete sub;
 }
 
 }  // namespace component_lists_test
