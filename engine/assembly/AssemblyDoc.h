@@ -22,6 +22,7 @@
 #include "EntityListsInterface.h"
 #include "ModelDocInterface.h"
 #include "ProgressThread.h"
+#include "WeldFeatureManagerInterface.h"
 #include "WeldmentTreeViewInterface.h"
 #include "mvuEventSuppressor.h"
 
@@ -329,6 +330,14 @@ class AssemblyDoc : public AssemblyInterface {
   AssemblyDocInterface* GetSink() const { return m_sink; }
   CString GetDocumentTitle() const { return m_documentTitle; }
 
+  // ---- the weld beads between its members ----
+  // The maker of an assembly's weld bead pass; none: the engine's own pass.
+  using WeldBeadPassFactory = std::function<std::unique_ptr<WeldFeatureManagerInterface>()>;
+  static void SetWeldBeadPassFactory(WeldBeadPassFactory factory);
+  // The pass over the assembly document's weld beads, made and attached on first use; null without a
+  // host document.
+  WeldFeatureManagerInterface* GetWeldBeadPass();
+
   // ---- update, recompute and the document's costing options (the costing tab is made by CreateCostingTree) ----
   // Costs the component parts' bodies with the document's options (the user's when null); the assembly
   // is recalculated only when a body's options changed.
@@ -458,6 +467,8 @@ class AssemblyDoc : public AssemblyInterface {
   void FinishCostAll();
 
   AssemblyCostAll m_costAll;
+
+  std::unique_ptr<WeldFeatureManagerInterface> m_weldBeadPass;
 };
 
 }  // namespace Weldment

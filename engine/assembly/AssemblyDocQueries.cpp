@@ -40,8 +40,7 @@ void AssemblyDoc::RecostCurrentConfiguration() {
   m_keepStoredData = false;
   m_featureResult = m_features.GetOrCreateFeatureGroup(configuration->GetConfigurationId());
   m_features.SetCurrentGroup(m_featureResult);
-  // The assembly has no weld bead pass of its own yet: the configuration synchronises with none.
-  configuration->SynchronizeWeldFeatures(nullptr);
+  configuration->SynchronizeWeldFeatures(GetWeldBeadPass());
   m_costsCurrent = true;
   configuration->RefreshOperationsRecursively(1, 1);
   configuration->Recalculate(1);
@@ -60,7 +59,7 @@ void AssemblyDoc::RecostCurrentConfiguration() {
 void AssemblyDoc::RefreshWeldFeatures() {
   AssemblyConfigInterface* configuration = m_configurations.GetCurrent();
   if (!configuration) return;
-  configuration->SynchronizeWeldFeatures(nullptr);
+  configuration->SynchronizeWeldFeatures(GetWeldBeadPass());
   configuration->RefreshCustomOperationReferences();
 }
 

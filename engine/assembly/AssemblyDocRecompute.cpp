@@ -115,8 +115,7 @@ void AssemblyDoc::RunRecomputeSteps(bool full) {
 
   m_featureResult = m_features.GetOrCreateFeatureGroup(configuration->GetConfigurationId());
   m_features.SetCurrentGroup(m_featureResult);
-  // The assembly has no weld bead pass of its own yet: the configuration synchronises with none.
-  configuration->SynchronizeWeldFeatures(nullptr);
+  configuration->SynchronizeWeldFeatures(GetWeldBeadPass());
   if (full) configuration->RefreshCustomOperationReferences();
   if (data) data->RefreshSubAssemblyWeldFeatures();
   m_costsCurrent = true;

@@ -296,6 +296,18 @@ class PartDoc : public PartInterface, public mvuSerializableInterface {
   // The model passes that drop what they collected when the document reloads: facing, cylinder faces, bodies.
   const std::vector<MorvaneDataManager*>& GetDataManagers() const { return m_dataManagers; }
 
+  // ---- a component wrapper the assembly set aside and takes back ----
+  // Set by the assembly configuration on a wrapper whose document name it found among those it holds.
+  bool IsNameMatched() const { return m_nameMatched; }
+  void SetNameMatched(bool matched) { m_nameMatched = matched; }
+  // The wrapper let go of its host objects and what it computed from them (its component went suppressed
+  // or lightweight); the costing data it read stays in the document.
+  void ResetCostingState();
+  bool NeedsReattach() const { return m_reattachNeeded; }
+  // Binds the wrapper's passes to the document again when it is the wrapper's own, and reads its stored
+  // costing data back; false, changing nothing, for any other document.
+  bool ReattachModel(Morvhost::IModelDocument* document);
+
  protected:
   // The one way to the progress thread; tests see the messages here.
   virtual bool PostProgressMessage(UINT message);
@@ -423,6 +435,8 @@ class PartDoc : public PartInterface, public mvuSerializableInterface {
   double m_enteredCost = -1.0;
   bool m_instanceMark = false;
   bool m_assemblyMark = false;
+  bool m_nameMatched = false;
+  bool m_reattachNeeded = false;
 };
 
 }  // namespace Weldment
