@@ -361,6 +361,9 @@ class MRV_EXPORT_CLASS GeneralBody : public GeneralBodyInterface,
   void ReadLists(mvuStreamReader& reader);
   void ReadRuleRecords(mvuStreamReader& reader);
   void ReadRuleCostOperations(mvuStreamReader& reader);
+  // A baseline of a record older than version 14: a whole body record read through a temporary body
+  // (GeneralBodyOldBaseline.cpp).
+  void ReadOldBaseline(mvuStreamReader& reader);
   void ReleaseLists();
   void ShowHostBody(bool shown);
   bool HasNoActiveBody();
