@@ -77,6 +77,7 @@
 #include <set>
 #include <vector>
 
+#include "BaselineBodyValuesInterface.h"
 #include "MachiningBodyInterface.h"
 #include "MachiningSpecificBodyInterface.h"
 #include "MachiningUsedData.h"
@@ -156,7 +157,8 @@ class MRV_EXPORT_CLASS MachiningBody : public MachiningSpecificBodyInterface,
                                        public mvmHoleBodyInterface,
                                        public mvmCutPathBodyInterface,
                                        public mvmEndCutBodyInterface,
-                                       public VolumeBodyKeeper {
+                                       public VolumeBodyKeeper,
+                                       public BaselineBodyValuesInterface {
  public:
   MachiningBody(ConfigInterface* configuration, const mvuPersistentID& id);
   MachiningBody(const MachiningBody& source, ConfigInterface* configuration, const mvuPersistentID& id);
@@ -217,6 +219,11 @@ class MRV_EXPORT_CLASS MachiningBody : public MachiningSpecificBodyInterface,
   void SetBaseline() override;
   void ClearBaseline() override;
   MachiningBaselineInterface* GetBaseline() override;
+  // ---- values the baseline keeps (MachiningBodyBaseline.cpp) ----
+  int32_t GetCostingKind() const override;
+  int32_t GetCostingOption() override;
+  void GetStockBox(double& a, double& b, double& c, double& d) override;
+  CString GetReferenceName() override;
   int32_t GetCostsPending() override;
   void SetCostsPending(int32_t pending) override;
   bool IsMarkedUpdated() override;
