@@ -9,6 +9,7 @@
 #include "FakeMachiningBody.h"
 #include "FakeSheetMetalBody.h"
 #include "HostModelCalls.h"
+#include "ModelInterface.h"
 #include "HostModelTestFixture.h"
 #include "SheetMetalTestTemplate.h"
 #include "TestPartAddin.h"
