@@ -158,7 +158,8 @@ void AssemblyBaseline::TakeOperationRows(AssemblyConfigInterface& configuration)
       }
       case 4: {
         auto* strokes = dynamic_cast<StrokeCustomOperationInterface*>(operation);
-        row.count = !strokes ? 0 : strokes->GetStrokeCount() >= 1 ? strokes->GetStrokeCount() : strokes->GetEntityCount();
+        if (!strokes) row.count = 0;
+        else row.count = strokes->GetStrokeCount() >= 1 ? strokes->GetStrokeCount() : strokes->GetEntityCount();
         break;
       }
       case 5: {
