@@ -934,6 +934,34 @@ def assembly_records():
     put("assembly_record", "fault-count-beyond-stream.bin", b"\x00" + i32(15) + i32(0x7FFFFFF0))
 
 
+def assembly_baseline(v):
+    """An assembly baseline as the manager's record holds it after its flag: fifteen values, six component
+    row lists, custom operation rows (kind last), setups, the most expensive parts, weld and fillet beads
+    (cost before size), excluded part keys and, from version 15, the assembly operation rows."""
+    def component(name, kind, group):
+        return (text(name) + i32(kind) + f64(12.5) + f64(25.0) + text("shop.mrvctm") + text("Machining") + i32(2)
+                + i32(group) + i32(1))
+    out = f64(321.5) + f64(100.25) + f64(150.0) + f64(21.5) + i32(40) + i32(8) + f64(0.0) + flag(True)
+    out += f64(3.5) + f64(4.25) + text("gearbox.mrvctc") + f64(9.75) + f64(200.0) + f64(90.0) + f64(10.0)
+    out += i32(1) + component("Block [Default]", 1, 0) + i32(0) * 4 + i32(1) + component("Frame [Default]", -1, 2)
+    out += i32(1) + text("name") + f64(4.5) + i32(3) + f64(-1.0) + i32(2)
+    out += i32(1) + text("Fixture") + f64(1.5) + f64(0.0)
+    out += i32(1) + text("Block") + text("Default") + f64(40.0) + f64(10.0) + f64(25.0) + f64(5.0)
+    out += i32(1) + text("Bead 1") + text("Weld Bead") + f64(3.5) + f64(250.0) + i32(0)
+    out += i32(1) + text("Cover [Default]")
+    if v >= 15:
+        out += i32(1) + text("Final assembly") + f64(7.0) + i32(1) + f64(-1.0) + i32(10)
+    return out
+
+
+def assembly_baselines():
+    for v in (14, 15):
+        record = assembly_manager(v, [(1, 250.0)], baseline=True) + assembly_baseline(v)
+        put("assembly_record", "baseline-v%d.bin" % v, b"\x00" + record)
+    whole = assembly_manager(15, [(1, 250.0)], baseline=True) + assembly_baseline(15)
+    put("assembly_record", "fault-baseline-cut-short.bin", b"\x00" + whole[:-30])
+
+
 def materials():
     with open(os.path.join(src, "resources", "materials", "Shop Stock.mrvmat"), "rb") as f:
         put("material_database", "shop-stock.mrvmat", f.read())
@@ -947,6 +975,7 @@ if __name__ == "__main__":
     archives()
     materials()
     assembly_records()
+    assembly_baselines()
     features()
     milling_features()
     volume_features()

@@ -116,6 +116,9 @@ class MRV_EXPORT_CLASS PartInterface : public ModelInterface {
   virtual void HostDocumentQuery() {}
   // The part files the machined bodies take their stock from, sorted, each once.
   virtual std::list<CString>& GetStockModelFiles(std::list<CString>& files) { return files; }
+  // ---- pack and go of an assembly: the templates a component part uses ----
+  // Appends the template files of the current configuration, sorted, each once.
+  virtual std::list<CString>& GetTemplateNames(std::list<CString>& names) { return names; }
 
   // ---- cost values an assembly keeps on a component part ----
   // The component key the assembly knows the part by (name, " [", configuration, "]").

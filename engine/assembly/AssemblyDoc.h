@@ -33,6 +33,7 @@
 namespace Weldment {
 
 class CostingOptions;
+class CostReport;
 class ReportOptions;
 class PostEvent;
 
@@ -330,6 +331,28 @@ class AssemblyDoc : public AssemblyInterface {
   AssemblyDocInterface* GetSink() const { return m_sink; }
   CString GetDocumentTitle() const { return m_documentTitle; }
 
+  // ---- reports and pack and go ----
+  // The assembly report builder comes from the report library; without a maker there is none.
+  using CostReportFactory = std::function<std::shared_ptr<CostReport>()>;
+  static void SetCostReportFactory(CostReportFactory factory);
+  // Made and set up on first use; null without a maker.
+  CostReport* GetCostReport();
+  // The report options dialog: true on OK, with the options changed. None: the dialog is never answered.
+  using ReportOptionsAsker = std::function<bool(ReportOptions& options, const CString& fileName,
+                                                const CString& documentPath, const CString& kindText)>;
+  static void SetReportOptionsAsker(ReportOptionsAsker asker);
+  void ShowReportOptions(double quantity);
+  using AssemblyInterface::PublishReport;
+  void PublishReport(double quantity, bool hidden);
+  CString GetDefaultReportName() override;
+  void PackAndGo();
+  // The template files of the current configuration, appended, sorted and unique.
+  std::list<CString>& GetTemplateNames(std::list<CString>& names);
+  // Of every part and sub-assembly wrapper at every level and of this assembly: sorted, unique.
+  std::list<CString> CollectPackTemplateFiles();
+  // Of every component part costed here or as a component (modes 0 and 2): sorted, unique.
+  std::list<CString> CollectStockModelFiles();
+
   // ---- the weld beads between its members ----
   // The maker of an assembly's weld bead pass; none: the engine's own pass.
   using WeldBeadPassFactory = std::function<std::unique_ptr<WeldFeatureManagerInterface>()>;
@@ -469,6 +492,10 @@ class AssemblyDoc : public AssemblyInterface {
   AssemblyCostAll m_costAll;
 
   std::unique_ptr<WeldFeatureManagerInterface> m_weldBeadPass;
+
+  // ---- reports ----
+  CString DocumentPath();
+  std::shared_ptr<CostReport> m_costReport;
 };
 
 }  // namespace Weldment

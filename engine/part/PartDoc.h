@@ -209,7 +209,7 @@ class PartDoc : public PartInterface, public mvuSerializableInterface {
   std::list<CString>& GetStockModelFiles(std::list<CString>& files) override;
   // Packs the saved part with its templates, the chosen extra file and its stock files into one archive.
   void PackAndGo();
-  std::list<CString>& GetTemplateNames(std::list<CString>& names);
+  std::list<CString>& GetTemplateNames(std::list<CString>& names) override;
   bool HasCostingData() override { return m_hasCostingData; }
   void SetHasCostingData(bool has) override { m_hasCostingData = has; }
   bool IsSingleBody() override { return m_singleBody; }
