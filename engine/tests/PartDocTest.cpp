@@ -34,6 +34,7 @@
 #include "mvuStreamReader.h"
 #include "mvuStreamWriter.h"
 #include "mvuUnitConversion.h"
+#include "mvuTextHelpers.h"
 
 #include "com/Stream.h"
 #include "host/TestModelBuilder.h"
