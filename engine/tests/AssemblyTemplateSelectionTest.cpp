@@ -659,4 +659,118 @@ TEST_F(AssemblyTemplateCopies, CopiesOnlyNamesInsideTheFolderAndAsksBeforeReplac
   (void)other;
 }
 
+// ---- end to end on the host stand-in ----
+
+// A component part of the sample with nothing to cost: the assembly's own operations are what counts.
+class SamplePart : public ChoicePart {
+ public:
+  SamplePart(ModelDocInterface* sink, CComPtr<Morvhost::IComponent> host) : sink(sink), component(std::move(host)) {}
+  CString& GetName(CString& text) override { return text = key; }
+  void SetComponentKey(const CString& value) override { key = value; }
+  Morvhost::IComponent* GetHostComponent() override {
+    if (component) component.p->AddRef();
+    return component;
+  }
+  ModelDocInterface* sink;
+  CComPtr<Morvhost::IComponent> component;
+  CString key;
+};
+
+TEST_F(SetCostingTemplate, TheGearboxSwitchedToAnInchTemplateConvertsOnceAndKeepsItsFiguresWhenReopened) {
+  customoptest::CustomOperationScope realOperations;
+  const char* source = std::getenv("MRV_SOURCE_DIR");
+  ASSERT_TRUE(source);
+  for (const char* file : {"gearbox-assembly.mrvasm", "machined-block.mrvprt", "turned-shaft.mrvprt",
+                           "sheet-metal-bracket.mrvprt", "plastic-cover.mrvprt"})
+    fs::copy_file(fs::path(source) / "resources/samples" / file, root / "chosen" / file);
+  const CString path = Path("chosen/gearbox-assembly.mrvasm");
+  const CString metric = Multibody("templates/shop-metric.mrvctc", 1);
+  const CString inch = Multibody("templates/shop-inch.mrvctc", 0);
+  bridge.templateFiles = {metric, inch};
+
+  Weldment::AssemblyConfigFactory libraryMaker = Weldment::AssemblyConfigurationManager::SetConfigurationFactory(nullptr);
+  Weldment::RegisterAssemblyConfigurationData();
+  Weldment::AssemblyConfigurationData::SetPartWrapperFactory(
+      [](ModelDocInterface* sink, const CComPtr<Morvhost::IComponent>& component) -> Weldment::PartInterface* {
+        return new SamplePart(sink, component);
+      });
+  parttest::TestAssemblySink* sink = nullptr;
+  Weldment::AssemblyDoc* wrapper = nullptr;
+  auto open = [&] {
+    std::string error;
+    document = app->OpenDocument(path, error);
+    ASSERT_TRUE(document) << error;
+    model = static_cast<Morvhost::IModelDocument*>(document.p);
+    sink = addin->AddAssembly(model);
+    bridge.documents[model.p] = sink;
+    wrapper = new Weldment::AssemblyDoc(sink, CComPtr<Morvhost::IComponent>());
+    for (const CComPtr<Morvhost::HostDocument>& opened : app->Documents())
+      if (opened.p != document.p) bridge.documents[static_cast<Morvhost::IModelDocument*>(opened.p)] =
+                                      addin->AddPart(static_cast<Morvhost::IModelDocument*>(opened.p));
+    addin->active = model;
+    project->AddDocument(sink, wrapper);
+    project->SetCurrentDocument(wrapper);
+    wrapper->Load();
+  };
+  auto current = [&] { return dynamic_cast<AssemblyConfigurationData*>(wrapper->GetCurrentConfiguration()); };
+  // Per mm of edge and per kg (of a volume); the assembly operation's hourly rate has no unit to follow.
+  auto rates = [&] {
+    std::vector<double> values;
+    for (CustomOperationInterface* operation : current()->GetCustomOperations()) values.push_back(operation->GetRate());
+    return values;
+  };
+
+  ASSERT_NO_FATAL_FAILURE(open());
+  EXPECT_EQ(wrapper->SelectActiveConfiguration(), 1);
+  AssemblyConfigurationData* top = current();
+  ASSERT_TRUE(top);
+  EXPECT_EQ(top->GetCostingTemplatePath(), metric) << "a new configuration takes the first listed template";
+  top->CreateComponents(wrapper->GetPartRecords(), wrapper->GetSubAssemblyRecords());
+  ASSERT_EQ(top->GetPartWrappers().size(), 5u);
+  for (auto [kind, unitType, rate] : {std::tuple{3, 0, 2.0}, {7, 1, 10.0}, {10, 29, 60.0}}) {
+    CustomOperationInterface* operation = wrapper->CreateCustomOperation(kind, top);
+    ASSERT_TRUE(operation);
+    if (auto* geometric = dynamic_cast<Weldment::GeometryBasedCustomOperationInterface*>(operation))
+      geometric->SetUnitType(unitType);
+    operation->SetRate(rate);
+    operation->SetUserDefined();
+    ASSERT_TRUE(top->AddCustomOperation(operation));
+  }
+
+  top->SetCostingTemplate(inch, false);
+  const std::vector<double> converted = rates();
+  ASSERT_EQ(converted.size(), 3u);
+  EXPECT_NEAR(converted[0], 50.8, 1e-3);
+  EXPECT_NEAR(converted[1], 4.536, 1e-3);
+  EXPECT_EQ(converted[2], 60.0);
+  top->RefreshComponentLists(wrapper);
+  top->Recalculate(1);
+  const double total = top->GetTotalCost();
+
+  document->Raise(9);
+  std::string error;
+  ASSERT_TRUE(document->SaveTo(path, error)) << error;
+  project->SetCurrentDocument(nullptr);
+  project->RemoveDocument(sink);
+  bridge.documents.clear();
+  model.Release();
+  document.Release();
+  app->CloseAll();
+
+  ASSERT_NO_FATAL_FAILURE(open());
+  AssemblyConfigurationData* reopened = current();
+  ASSERT_TRUE(reopened);
+  EXPECT_EQ(reopened->GetCostingTemplatePath(), inch);
+  EXPECT_EQ(rates(), converted) << "reopening converts nothing again";
+  reopened->RefreshComponentLists(wrapper);
+  reopened->Recalculate(1);
+  EXPECT_NEAR(reopened->GetTotalCost(), total, 0.01);
+  EXPECT_TRUE(Shown().empty());
+
+  project->SetCurrentDocument(nullptr);
+  project->RemoveDocument(sink);
+  Weldment::AssemblyConfigurationData::SetPartWrapperFactory(nullptr);
+  Weldment::AssemblyConfigurationManager::SetConfigurationFactory(libraryMaker);
+}
+
 }  // namespace assembly_template_selection_test
