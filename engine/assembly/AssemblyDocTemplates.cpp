@@ -346,7 +346,8 @@ void AssemblyConfigurationData::ReapplyCostingTemplate() {
 }
 
 void AssemblyConfigurationData::ApplyCostingDefaults() {
-  WeldmentPrj* project = GetWeldmentPrj();
+  // Without a running engine (a stored property read) there are no defaults to apply.
+  WeldmentPrj* project = PeekWeldmentPrj();
   CostingDefaultsInterface* defaults = project ? project->GetCostingDefaults() : nullptr;
   if (!defaults) return;
   const CString chosen = defaults->GetAssemblyTemplate();

@@ -461,6 +461,7 @@ TEST_F(SetCostingTemplate, RatesFollowAChangeOfUnitsOnce) {
   data.SetCostingTemplate(metric, true);
   const std::vector<double> back = rates();
   for (size_t i = 0; i < start.size(); ++i) EXPECT_NEAR(back[i], start[i], 1e-9) << i;
+  configuration.reset();  // its operations go while their kinds are registered
 }
 
 TEST_F(SetCostingTemplate, TheDelimiterSetsTheSeparator) {
