@@ -253,11 +253,14 @@ bool AssemblyConfigurationData::SetCostingTemplate(const CString& path, bool qui
     return false;
   }
 
-  auto info = m_costingTemplate->GetTemplateInfo();
   CString sheetMetalPath, machiningPath;
-  if (info) {
-    sheetMetalPath = AdtExistingOrEmpty(AdtReferencedPath(*m_costingTemplate, *info, false));
-    machiningPath = AdtExistingOrEmpty(AdtReferencedPath(*m_costingTemplate, *info, true));
+  try {
+    if (auto info = m_costingTemplate->GetTemplateInfo()) {
+      sheetMetalPath = AdtExistingOrEmpty(AdtReferencedPath(*m_costingTemplate, *info, false));
+      machiningPath = AdtExistingOrEmpty(AdtReferencedPath(*m_costingTemplate, *info, true));
+    }
+  } catch (const TemplateErrorException&) {
+    // A template that cannot be read now names no sub-templates.
   }
   if (WeldmentPrj* project = GetWeldmentPrj()) project->WatchTemplateFile(m_costingTemplate->GetTemplatePath());
 
@@ -289,7 +292,12 @@ bool AssemblyConfigurationData::SetTemplateQuietly(const CString& path) {
 
 void AssemblyConfigurationData::ApplyTemplateNumberFormat() {
   if (!m_costingTemplate) return;
-  auto info = m_costingTemplate->GetTemplateInfo();
+  std::unique_ptr<WeldmentTemplateInfo> info;
+  try {
+    info = m_costingTemplate->GetTemplateInfo();
+  } catch (const TemplateErrorException&) {
+    return;
+  }
   std::shared_ptr<UnitSystemInterface> units = GetUnitSystem();
   if (!info || !units) return;
   const CString separator = info->delimiter == 1 ? CString(u",") : info->delimiter == 0 ? CString(u".") : CString();
@@ -312,8 +320,14 @@ void AssemblyConfigurationData::PropagateCostingTemplate(const CString& path, bo
   SubAssemblyList subs;
   CollectComponentsOfEveryLevel(parts, &subs);
   // Mode 2 components keep what their saved costing data says.
-  for (ModelInterface* part : parts)
-    if (part && part->GetCostingMode() != 2) part->ApplyTemplate(path, flag, false);
+  for (ModelInterface* part : parts) {
+    if (!part || part->GetCostingMode() == 2) continue;
+    try {
+      part->ApplyTemplate(path, flag, false);
+    } catch (const TemplateErrorException&) {
+      // A part that cannot take the template keeps its own; the others still get it.
+    }
+  }
   for (AssemblyInterface* sub : subs) {
     if (!sub || sub->GetCostingMode() == 2) continue;
     if (auto* configuration = dynamic_cast<AssemblyConfigurationData*>(sub->GetCurrentConfiguration()))

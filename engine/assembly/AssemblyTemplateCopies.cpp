@@ -60,6 +60,14 @@ std::shared_ptr<WeldmentTemplateInterface> AtcOpenMultibody(const CString& path)
   return OpenMultibodyTemplate(manager.get(), 1, path);
 }
 
+// A part whose own template cannot be opened keeps what it has; the others still get theirs.
+void AtcApplyToPart(ModelInterface* part, const CString& path, bool keepValues, bool recalculate) {
+  try {
+    part->ApplyTemplate(path, keepValues, recalculate);
+  } catch (const TemplateErrorException&) {
+  }
+}
+
 int AtcLastSeparator(const CString& path) { return std::max(path.ReverseFind(u'/'), path.ReverseFind(u'\\')); }
 
 }  // namespace
@@ -140,7 +148,7 @@ void AssemblyTemplateCopies::CopyComponentTemplates() {
         }
         m_owner.UseCopiedTemplate(opened, first);
       }
-      for (ModelInterface* part : missing) part->ApplyTemplate(first, false, false);
+      for (ModelInterface* part : missing) AtcApplyToPart(part, first, false, false);
     }
   }
 
@@ -148,7 +156,7 @@ void AssemblyTemplateCopies::CopyComponentTemplates() {
     if (part->GetCostingMode() == 2) continue;
     CString requested;
     part->GetConfigurationTemplatePath(requested);
-    part->ApplyTemplate(requested, false, true);
+    AtcApplyToPart(part, requested, false, true);
   }
 }
 
@@ -213,7 +221,7 @@ bool AssemblyTemplateCopies::CopyPartTemplate(ModelInterface* part, const CStrin
       return false;
     }
     if (WeldmentPrj* project = GetWeldmentPrj()) project->AddTemplatePath(target);
-    part->ApplyTemplate(target, false, true);
+    AtcApplyToPart(part, target, false, true);
     return true;
   } catch (const TemplateErrorException&) {
     m_failures.push_back(target);
