@@ -625,7 +625,7 @@ TEST_F(AssemblyTemplateCopies, TheAnswersDecideWhatIsCopied) {
 
 TEST_F(AssemblyTemplateCopies, CopiesOnlyNamesInsideTheFolderAndAsksBeforeReplacing) {
   const CString mini = Multibody("elsewhere/carried.mrvctc", 0);
-  const CString other = Multibody("elsewhere/other.mrvctc", 1);
+  Multibody("elsewhere/other.mrvctc", 1);
   fs::copy_file(root / "elsewhere" / "other.mrvctc", root / "chosen" / "kept.mrvctc");
   fs::copy_file(root / "elsewhere" / "other.mrvctc", root / "chosen" / "replaced.mrvctc");
   const std::vector<uint8_t> otherBytes = FileBytes(root / "elsewhere" / "other.mrvctc");
@@ -657,7 +657,6 @@ TEST_F(AssemblyTemplateCopies, CopiesOnlyNamesInsideTheFolderAndAsksBeforeReplac
   EXPECT_EQ(FileBytes(root / "chosen" / "kept.mrvctc"), otherBytes);
   EXPECT_EQ(FileBytes(root / "chosen" / "replaced.mrvctc"), carriedBytes);
   EXPECT_EQ(FileBytes(root / "chosen" / "x.mrvctc"), carriedBytes);
-  (void)other;
 }
 
 // ---- end to end on the host stand-in ----
