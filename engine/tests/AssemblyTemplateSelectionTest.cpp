@@ -328,8 +328,9 @@ TEST_F(SetCostingTemplate, FindsFallsBackAndRefusesAsTheFileDeserves) {
     Configuration().SetCostingTemplate(c.requested, false);
     EXPECT_EQ(Configuration().GetCostingTemplatePath(), c.inUseAfter);
     EXPECT_EQ(Configuration().HasCostingTemplate(), !c.inUseAfter.IsEmpty());
-    if (Configuration().HasCostingTemplate())
+    if (Configuration().HasCostingTemplate()) {
       EXPECT_EQ(Configuration().GetCostingTemplate()->GetTemplatePath(), c.inUseAfter);
+    }
     EXPECT_EQ(Configuration().GetRequestedTemplatePath(), c.requested) << "kept as asked for";
     EXPECT_EQ(Configuration().IsTemplateAccepted(), c.accepted);
     const std::vector<std::string> shown = Shown();
