@@ -246,8 +246,8 @@ class AssemblyConfigurationData : public AssemblyConfigInterface,
   double GetWeight(bool documentUnits, double* weight);
   double GetLastRecalculatedTotal() const { return m_lastRecalculatedTotal; }
   CString GetCostTimeStamp() override { return m_costTimeStamp; }
-  // Choosing another template is not built yet: the template read with the record stays.
-  bool SetCostingTemplate(const CString&, bool) override { return false; }
+  // True when the referenced sheet-metal or machining template changed.
+  bool SetCostingTemplate(const CString& path, bool quiet) override;
 
   // ---- cost sources ----
   void RefreshPartComponentCosts();
@@ -308,6 +308,23 @@ class AssemblyConfigurationData : public AssemblyConfigInterface,
   bool TakePendingAssembly(const CString& name, SubAssemblyList& pending, SubAssemblyList& target);
   // Takes the wrapper out of every list and count of this configuration; the caller owns it afterwards.
   void ForgetComponent(ModelInterface* component);
+
+  // ---- the multibody template chosen, converted to, handed down and copied ----
+  // Cleared when the chosen template was too new to be used.
+  bool IsTemplateAccepted() const { return m_templateAccepted; }
+  // Opens the file as the template without messages, conversions or copies; false when it is not there.
+  bool SetTemplateQuietly(const CString& path);
+  // Every part and sub-assembly of every level whose costing mode is not 2 takes the template.
+  void PropagateCostingTemplate(const CString& path, bool flag);
+  // The template's units, decimal separator and currency become the engine's.
+  void ApplyTemplateNumberFormat();
+  // The default template, quantity and lot size of a new configuration.
+  void ApplyCostingDefaults();
+  // The parts and sub-assemblies of every level below this configuration, from its own wrappers.
+  void CollectComponentsOfEveryLevel(ComponentDocumentList& parts, SubAssemblyList* subAssemblies);
+  // The template copies' way back: the copy now in use.
+  void UseCopiedTemplate(std::shared_ptr<WeldmentTemplateInterface> opened, const CString& path);
+  bool HasCostingTemplate() const { return m_costingTemplate != nullptr; }
 
  private:
   static PartWrapperFactory& PartMaker();

@@ -1340,7 +1340,11 @@ TEST_F(AssemblyConfigurationData, GearboxSampleCostsSavesAndReopensWithTheSameFi
   app->CloseAll();
 
   ASSERT_TRUE(open());
-  EXPECT_TRUE(bridge.messages.empty());
+  // Its template was only the copy it carries: the user is offered to save that copy (this bridge answers
+  // neither button), and the copy goes on pricing the assembly.
+  ASSERT_EQ(bridge.messages.size(), 1u);
+  EXPECT_EQ(bridge.messages[0].Find(u"The assembly or some of its parts use templates that cannot be found"),
+            bridge.messages[0].Find(u": ") + 2);
   Weldment::AssemblyConfigurationData* reopened = configurationOf(assembly);
   ASSERT_TRUE(reopened);
   EXPECT_EQ(reopened->GetConfigurationId(), 1);
