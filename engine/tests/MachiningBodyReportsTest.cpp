@@ -1,6 +1,6 @@
 // The machined body's report commands against a recording report builder: the report file beside the
 // document (one name component whatever the body is called), the refresh from the machining report
-// template with its events, and the mail: a missing report, the
+// template with its events, the report as the options ask for it, and the mail: a missing report, the
 // mail program, and the mail link handed to a recording handler (or to none).
 #include <sys/stat.h>
 
@@ -16,6 +16,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include "FakeMachiningBody.h"
 #include "GeneralCostReport.h"
@@ -49,6 +50,17 @@ class RecordingBodyReport : public Weldment::GeneralCostReport {
  private:
   std::vector<std::string>& m_log;
   const bool& m_mailTaken;
+};
+
+// The options-driven writer, with the detail flag it is handed.
+class DetailWriter : public Weldment::MachiningBodyReportWriter {
+ public:
+  std::vector<bool> detailed;
+  bool WriteBodyReport(Weldment::BodyInterface*, const CString&, const CString&, double, bool, bool,
+                       bool flag2) override {
+    detailed.push_back(flag2);
+    return true;
+  }
 };
 
 class MachiningBodyReports : public machining_services_test::Fixture {
@@ -179,6 +191,32 @@ TEST_F(MachiningBodyReports, AnUnsavedDocumentWritesNothingButRaisesBothEvents) 
   body.GenerateReport(1.0);
   EXPECT_TRUE(builderLog.empty());
   EXPECT_EQ(events, (std::vector<std::string>{"started", "finished"}));
+}
+
+TEST_F(MachiningBodyReports, TheOptionsReportShowsDetailsUnlessTheTemplateHidesThem) {
+  OpenSavedPart(configtest::Blocks(1), "bracket.mrvprt");
+  ServicesBody body(Configuration(), IdOf(u"A"));
+  machining_body_reports_test::DetailWriter writer;
+  Weldment::MachiningBodyReportWriter::SetCurrent(&writer);
+  addin->reportFolder = reports;
+  part->GetReportOptions()->OutputFileName = u"bracket";
+  body.GenerateReportWithOptions(1.0, false);
+  Weldment::machiningtest::TemplateFixture fixture;
+  const CString path = InFolder("hiding.mrvctm");
+  fixture.Get()->SaveAs(path, false, true);
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(path.ToUtf8().c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+  EXPECT_EQ(sqlite3_exec(db, "UPDATE Template SET show_detailed_costing_data = 0;", nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+  std::shared_ptr<TemplateInterface> opened = bridge.manager->OpenTemplate(1, path);
+  auto hiding = std::dynamic_pointer_cast<Weldment::MachiningTemplateInterface>(opened);
+  ASSERT_TRUE(hiding);
+  body.UseTemplate(hiding);
+  body.GenerateReportWithOptions(1.0, false);
+  body.UseTemplate(nullptr);
+  Weldment::MachiningBodyReportWriter::SetCurrent(nullptr);
+  EXPECT_EQ(writer.detailed, (std::vector<bool>{true, false}));
 }
 
 TEST_F(MachiningBodyReports, MailOfAReportNeverWrittenShowsTheMessageAndAnswersFalse) {
