@@ -21,7 +21,9 @@
 #include "ModelDocInterface.h"
 #include "MorvaneBodyManager.h"
 #include "PartConfigurationManager.h"
+#include "PartCostReport.h"
 #include "PartInterface.h"
+#include "ReportOptionsDialogInterface.h"
 #include "ProgressThread.h"
 #include "WeldmentTreeViewInterface.h"
 #include "mvmFacingManager.h"
@@ -437,6 +439,42 @@ class PartDoc : public PartInterface, public mvuSerializableInterface {
   bool m_assemblyMark = false;
   bool m_nameMatched = false;
   bool m_reattachNeeded = false;
+
+
+  // ---- reports, baseline and costing entry points (PartDocReports.cpp) ----
+ public:
+  // The maker of a document's report builder and of the report options dialog; none: no report is made
+  // and the dialog is not shown.
+  using ReportBuilderFactory = std::function<std::unique_ptr<PartCostReport>()>;
+  static void SetReportBuilderFactory(ReportBuilderFactory factory);
+  using ReportOptionsDialogFactory =
+      std::function<std::unique_ptr<ReportOptionsDialogInterface>(ReportOptions& options, HMODULE resources)>;
+  static void SetReportOptionsDialogFactory(ReportOptionsDialogFactory factory);
+  // Where the report options dialog proposes the report: the folder the user chose while it exists, else
+  // the document's folder ("/" for a document without one).
+  static CString ProposeReportFolder(const CString& chosen, const CString& documentPath);
+  void ShowReportOptions(double value) override;
+  void PublishReport(double value, bool quiet) override;
+  void PublishMultibodyReport(double value) override;
+  void GetMultibodyReportName(CString& name) override;
+  CString GetMultibodyReportPath() override;
+  bool GetReportData() override;
+  void SetBaseline() override;
+  void DeleteBaseline() override { m_configurations.ClearBaseline(); }
+  MultiBodyBaseline* GetBaseline() { return m_configurations.GetBaseline(); }
+  bool StartCosting(const CString& templatePath) override;
+  bool ApplyTotalQuantity(int32_t quantity) override;
+  bool ApplyLotSize(int32_t lotSize) override;
+  bool ApplyMarkUpType(int32_t type) override;
+  bool ApplyMarkUpPercent(double percent) override;
+  void UpdateCostBreakdown() override;
+
+ private:
+  // The host document's path as the sink gives it, else as the host does; empty for an unsaved part.
+  CString ReportDocumentPath();
+  // Made on first use and kept for the wrapper's life; null without a maker.
+  PartCostReport* ReportBuilder();
+  std::unique_ptr<PartCostReport> m_reportBuilder;
 };
 
 }  // namespace Weldment

@@ -111,7 +111,7 @@ class SheetMetalCutPathBuilder;
 namespace Weldment {
 
 class ConfigInterface;
-class CostReport;
+class GeneralCostReport;
 class EndProfileFeature;
 class FacingManagerInterface;
 class FeatureCounter;
@@ -1043,7 +1043,7 @@ class MRV_EXPORT_CLASS MachiningBody : public MachiningSpecificBodyInterface,
   void MakeCutPathBuilder(CComPtr<Morvhost::IMorvApp>& app, CComPtr<Morvhost::IModelDocument>& model);
   void RegisterTrackedFeatureTypes();
   void RegisterCountedFeatureTypes();
-  static void Free(CostReport* report);
+  static void Free(GeneralCostReport* report);
 
   // The body's host body is shown or hidden through the host; the cut-list item too when asked.
   void ApplyHostVisibility(bool visible);
@@ -1152,7 +1152,7 @@ class MRV_EXPORT_CLASS MachiningBody : public MachiningSpecificBodyInterface,
   double referenceCost = 0.0;
   double pendingReferenceCost = 0.0;
   MachiningBaseline* baseline = nullptr;
-  CostReport* reportBuilder = nullptr;
+  GeneralCostReport* reportBuilder = nullptr;
 
   // ---- Analysis and cut paths ----
   std::vector<double> analysisValues;
