@@ -159,7 +159,7 @@ double UnitCostOf(Weldment::ModelInterface& part) {
 // An assembly, with its component documents, costed as the pane's cost-all button does; each costed part
 // is one step of the progress window, in the order the run takes them.
 bool CostAssembly(Morvhost::HostApplication* app, parttest::TestPartAddin& addin, WeldmentPrjInterface& project,
-                  CComPtr<Morvhost::IModelDocument> model) {
+                  CComPtr<Morvhost::IModelDocument> model, const std::string& title) {
   parttest::TestAssemblySink* sink = addin.AddAssembly(model);
   // Taking the assembly up walks its components, which opens their documents, and queues the update that
   // gives it its components; the add-in follows each part document opened, and the host's idle time then
@@ -181,6 +181,18 @@ bool CostAssembly(Morvhost::HostApplication* app, parttest::TestPartAddin& addin
     // The walk of the take-up ran before the add-in followed the part documents: the rebuild a component
     // insertion queues brings the components in, as the host's next notification would.
     assembly->Rebuild();
+    // A part nobody costed yet has bodies the engine has not read: each is read from its model first, as
+    // the part's own cost-now button does, so that the run has figures to take.
+    if (Weldment::AssemblyConfigInterface* walked = assembly->GetCurrentConfiguration())
+      for (Weldment::ModelInterface* component : walked->GetDistinctParts())
+        if (auto* part = dynamic_cast<Weldment::PartInterface*>(component))
+          if (Weldment::ConfigInterface* own = part->GetCurrentConfiguration())
+            for (Weldment::BodyInterface* body : own->GetBodies()) {
+              if (auto* sheetMetal = dynamic_cast<Weldment::SheetMetalBodyInterface*>(body))
+                sheetMetal->UpdateFromModel(true);
+              else if (auto* machined = dynamic_cast<Weldment::MachiningBody*>(body))
+                machined->Update(true);
+            }
     assembly->CostAllComponents();
     // The roll-up is done when the run returns; the progress window's thread hands the run's finish back
     // through this thread's messages, served here as the host's loop would before the document closes.
@@ -200,7 +212,10 @@ bool CostAssembly(Morvhost::HostApplication* app, parttest::TestPartAddin& addin
       if (auto* figures = dynamic_cast<Weldment::CostEntityInterface*>(configuration)) figures->GetTotalCost(false, &currency);
       const double total = configuration->GetTotalCost();
       const std::string unit = currency.IsEmpty() ? std::string("USD") : currency.ToUtf8();
-      std::printf("  %s (assembly, %zu parts)\n", NameOf(*assembly).c_str(), parts.size());
+      int32_t instances = 0;
+      for (Weldment::ModelInterface* part : parts)
+        if (part) instances += configuration->GetInstanceCount(part);
+      std::printf("  %s (assembly, %zu parts, %d instances)\n", title.c_str(), parts.size(), instances);
       for (Weldment::ModelInterface* part : parts) {
         if (!part) continue;
         const int32_t count = configuration->GetInstanceCount(part);
@@ -242,7 +257,8 @@ bool CostDocument(Morvhost::HostApplication* app, parttest::TestPartAddin& addin
     return false;
   }
   if (isAssembly) {
-    const bool costed = CostAssembly(app, addin, project, model);
+    const bool costed = CostAssembly(app, addin, project, model,
+                                     std::filesystem::path(document.path).stem().string());
     std::fflush(stdout);
     return costed;
   }
