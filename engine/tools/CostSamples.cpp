@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <functional>
 #include <list>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -178,6 +179,7 @@ bool CostAssembly(Morvhost::HostApplication* app, parttest::TestPartAddin& addin
     std::printf("  the engine did not take the assembly up\n");
   } else {
     project.SetDataLoaded(true);
+    std::map<Weldment::ModelInterface*, std::string> bases;  // how each part's bodies were costed
     // The walk of the take-up ran before the add-in followed the part documents: the rebuild a component
     // insertion queues brings the components in, as the host's next notification would.
     assembly->Rebuild();
@@ -188,10 +190,18 @@ bool CostAssembly(Morvhost::HostApplication* app, parttest::TestPartAddin& addin
         if (auto* part = dynamic_cast<Weldment::PartInterface*>(component))
           if (Weldment::ConfigInterface* own = part->GetCurrentConfiguration())
             for (Weldment::BodyInterface* body : own->GetBodies()) {
-              if (auto* sheetMetal = dynamic_cast<Weldment::SheetMetalBodyInterface*>(body))
+              std::string& basis = bases[component];
+              if (!basis.empty()) basis += ", ";
+              CString stock;
+              if (auto* sheetMetal = dynamic_cast<Weldment::SheetMetalBodyInterface*>(body)) {
                 sheetMetal->UpdateFromModel(true);
-              else if (auto* machined = dynamic_cast<Weldment::MachiningBody*>(body))
+                basis += "sheet metal";
+              } else if (auto* machined = dynamic_cast<Weldment::MachiningBody*>(body)) {
                 machined->Update(true);
+                basis += "machined, " + machined->GetStockTypeText(&stock)->ToUtf8();
+              } else {
+                basis += "costed by its own kind";
+              }
             }
     assembly->CostAllComponents();
     // The roll-up is done when the run returns; the progress window's thread hands the run's finish back
@@ -220,12 +230,14 @@ bool CostAssembly(Morvhost::HostApplication* app, parttest::TestPartAddin& addin
         if (!part) continue;
         const int32_t count = configuration->GetInstanceCount(part);
         const double each = UnitCostOf(*part);
-        std::printf("    %-24s x%-3d %10.2f %s each %10.2f %s%s\n", NameOf(*part).c_str(), count, each, unit.c_str(),
-                    each * count, unit.c_str(), part->GetInstanceMark() ? " (excluded)" : "");
+        const auto basis = bases.find(part);
+        std::printf("    %-18s x%-3d %10.2f %s each %10.2f %s (%s)%s\n", NameOf(*part).c_str(), count, each, unit.c_str(),
+                    each * count, unit.c_str(), basis == bases.end() ? "no bodies" : basis->second.c_str(),
+                    part->GetInstanceMark() ? ", excluded" : "");
       }
       if (std::list<Weldment::CustomOperationInterface*>* operations = configuration->GetCustomOperationList())
         for (Weldment::CustomOperationInterface* operation : *operations)
-          std::printf("    %-24s      %10.2f %s (assembly operation)\n", operation->GetName().ToUtf8().c_str(),
+          std::printf("    %-18s      %10.2f %s (assembly operation)\n", operation->GetName().ToUtf8().c_str(),
                       operation->GetCost(), unit.c_str());
       std::printf("    operations     %10.2f %s\n", configuration->GetOperationsCost(), unit.c_str());
       std::printf("    total          %10.2f %s\n", total, unit.c_str());
