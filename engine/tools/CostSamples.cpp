@@ -162,9 +162,8 @@ double UnitCostOf(Weldment::ModelInterface& part) {
 bool CostAssembly(Morvhost::HostApplication* app, parttest::TestPartAddin& addin, WeldmentPrjInterface& project,
                   CComPtr<Morvhost::IModelDocument> model, const std::string& title) {
   parttest::TestAssemblySink* sink = addin.AddAssembly(model);
-  // Taking the assembly up walks its components, which opens their documents, and queues the update that
-  // gives it its components; the add-in follows each part document opened, and the host's idle time then
-  // runs the update.
+  // The host opened the part documents with the assembly; the add-in follows each of them once the engine
+  // has taken the assembly up, and the host's idle time runs what the take-up queued.
   addin.queueUpdates = true;
   addin.TaskpaneCreated();
   addin.PendingEventsDue();
@@ -209,7 +208,7 @@ bool CostAssembly(Morvhost::HostApplication* app, parttest::TestPartAddin& addin
     const auto served = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
     ServeMessagesUntil([&] { return std::chrono::steady_clock::now() >= served; });
     Weldment::AssemblyConfigInterface* configuration = assembly->GetCurrentConfiguration();
-    if (!configuration) {
+    if (!configuration || configuration->GetDistinctParts().empty()) {
       std::printf("  the assembly has no components to cost\n");
     } else {
       Weldment::ComponentDocumentList parts = configuration->GetDistinctParts();
@@ -219,7 +218,8 @@ bool CostAssembly(Morvhost::HostApplication* app, parttest::TestPartAddin& addin
         if (part && !part->GetInstanceMark())
           std::printf("  costing %d / %zu: %s\n", ++step, parts.size(), NameOf(*part).c_str());
       CString currency;
-      if (auto* figures = dynamic_cast<Weldment::CostEntityInterface*>(configuration)) figures->GetTotalCost(false, &currency);
+      if (auto* figures = dynamic_cast<Weldment::CostEntityInterface*>(configuration))
+        figures->GetTotalCost(false, &currency);
       const double total = configuration->GetTotalCost();
       const std::string unit = currency.IsEmpty() ? std::string("USD") : currency.ToUtf8();
       int32_t instances = 0;
@@ -231,8 +231,9 @@ bool CostAssembly(Morvhost::HostApplication* app, parttest::TestPartAddin& addin
         const int32_t count = configuration->GetInstanceCount(part);
         const double each = UnitCostOf(*part);
         const auto basis = bases.find(part);
-        std::printf("    %-18s x%-3d %10.2f %s each %10.2f %s (%s)%s\n", NameOf(*part).c_str(), count, each, unit.c_str(),
-                    each * count, unit.c_str(), basis == bases.end() ? "no bodies" : basis->second.c_str(),
+        std::printf("    %-18s x%-3d %10.2f %s each %10.2f %s (%s)%s\n", NameOf(*part).c_str(), count, each,
+                    unit.c_str(), each * count, unit.c_str(),
+                    basis == bases.end() ? "no bodies" : basis->second.c_str(),
                     part->GetInstanceMark() ? ", excluded" : "");
       }
       if (std::list<Weldment::CustomOperationInterface*>* operations = configuration->GetCustomOperationList())
