@@ -24,6 +24,7 @@
 #include "PartCostReport.h"
 #include "PartInterface.h"
 #include "ReportOptionsDialogInterface.h"
+#include "CostingOptionsSheetInterface.h"
 #include "ProgressThread.h"
 #include "WeldmentTreeViewInterface.h"
 #include "mvmFacingManager.h"
@@ -41,6 +42,7 @@ namespace Weldment {
 
 class AssemblyInterface;
 class ConfigurationData;
+class CostingOptions;
 class CostingOptionsManager;
 class ReportOptions;
 class WeldmentPrj;
@@ -475,6 +477,28 @@ class PartDoc : public PartInterface, public mvuSerializableInterface {
   // Made on first use and kept for the wrapper's life; null without a maker.
   PartCostReport* ReportBuilder();
   std::unique_ptr<PartCostReport> m_reportBuilder;
+
+  // ---- costing options entry points (PartDocCostingOptions.cpp) ----
+ public:
+  // The maker of the "Costing Options" sheet, for a body or (null body) for the document; none: the sheet
+  // is not shown.
+  using CostingOptionsSheetFactory = std::function<std::unique_ptr<CostingOptionsSheetInterface>(
+      const CString& caption, BodyInterface* body, HMODULE resources)>;
+  static void SetCostingOptionsSheetFactory(CostingOptionsSheetFactory factory);
+  // The document's set in the units of the current template, else, for a component part, the current
+  // assembly's; null without either.
+  CostingOptions* GetDocumentOptions();
+  // Null: the user's registry set, with its volume features reset.
+  void ApplyDocumentOptions(CostingOptions* options);
+  void LoadCostingOptionsFromRegistry(CostingOptions& options);
+  // Saves the values of the body's kind (every value without a body) as the user's registry set.
+  void SaveCostingOptionsForBody(const CostingOptions& options, BodyInterface* body);
+  // True when the sheet was shown and its OK applied.
+  bool ShowCostingOptionsSheet();
+
+ private:
+  // The bodies whose own set differs from `options` take it and cost again.
+  void UpdateBodyOptions(const BodyList& bodies, const CostingOptions& options, int unitSystem);
 };
 
 }  // namespace Weldment
