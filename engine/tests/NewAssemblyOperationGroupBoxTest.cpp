@@ -12,6 +12,7 @@
 #include "AssemblyOperationPage.h"
 #include "AssemblyInterface.h"
 #include "AssemblyOperationsHelper.h"
+#include "AssemblyProjectTestSupport.h"
 #include "ConfigTestTemplates.h"
 #include "CustomOperationPageTestSupport.h"
 #include "CustomOperations.h"
@@ -101,37 +102,18 @@ class TemplatedConfiguration : public Weldment::AssemblyConfigurationData {
   int recalculations = 0;
 };
 
-Morvhost::ModelDescription OperationDocument(int type, const char16_t* path,
-                                             std::vector<Morvhost::ModelComponent> components) {
-  Morvhost::ModelDescription d;
-  d.type = type;
-  d.path = path;
-  d.activeConfiguration = u"Default";
-  Morvhost::ModelConfiguration configuration;
-  configuration.name = u"Default";
-  configuration.id = 1;
-  configuration.components = std::move(components);
-  d.configurations.push_back(std::move(configuration));
-  return d;
-}
-
 Morvhost::ModelComponent OperationComponent(const char16_t* name) {
-  Morvhost::ModelComponent c;
-  c.name = name;
-  c.path = u"/virtual/plate.mrvprt";
-  c.configuration = u"Default";
-  c.suppression = 2;
-  return c;
+  return assemblytest::HostComponent(name, u"/virtual/plate.mrvprt", 2, u"Default");
 }
 
 class AssemblyOperationFixture : public enginetest::HostModelTest {
  protected:
   void SetUp() override {
     HostModelTest::SetUp();
-    parts.push_back(app->AddDocument(OperationDocument(1, u"/virtual/plate.mrvprt", {})));
-    Open(OperationDocument(2, u"/virtual/frame.mrvasm",
-                           {OperationComponent(u"plate-1"), OperationComponent(u"plate-2"),
-                            OperationComponent(u"plate-3")}));
+    parts.push_back(app->AddDocument(assemblytest::HostDocument(1, u"/virtual/plate.mrvprt", {})));
+    Open(assemblytest::HostDocument(2, u"/virtual/frame.mrvasm",
+                                    {OperationComponent(u"plate-1"), OperationComponent(u"plate-2"),
+                                     OperationComponent(u"plate-3")}));
     CComQIPtr<Morvhost::IAssemblyDocument> host(model);
     CComVariant list;
     host->GetComponents(VARIANT_TRUE, &list);
