@@ -23,6 +23,7 @@
 #include "AssemblyDoc.h"
 #include "AssemblyInterface.h"
 #include "AssemblyTemplateCopies.h"
+#include "AssemblyTestSupport.h"
 #include "ConfigTestTemplates.h"
 #include "CostingDefaultsInterface.h"
 #include "CustomOperationInterface.h"
@@ -100,25 +101,10 @@ class ChoiceBridge : public FakeBridge {
 
 // The assembly document as its configuration reaches it: its definitions, its costing mode and the
 // components of a sub-assembly.
-class ChoiceAssembly : public Weldment::AssemblyInterface {
+class ChoiceAssembly : public assemblytest::QuietAssembly {
  public:
-  int32_t GetDocType() override { return 2; }
-  bool HasCost(bool, bool) override { return false; }
-  void Recalculate(bool) override {}
-  void Update() override {}
-  void Rebuild() override {}
-  void RebuildAndRecost() override {}
-  void RefreshAll() override {}
-  void Recost() override {}
-  void RefreshView() override {}
-  void RecostCurrentConfiguration() override {}
-  std::list<Weldment::WeldFeatureInterface*>& GetWeldFeatures() override { return weldFeatures; }
-  Weldment::AssemblyFeatureList& GetAssemblyFeatures() override { return assemblyFeatures; }
-  mvuStreamWriter& Write(mvuStreamWriter& writer) override { return writer; }
-  mvuStreamReader& Read(mvuStreamReader& reader) override { return reader; }
   bool IsSaved() override { return saved; }
   int32_t GetCostingMode() override { return mode; }
-  Weldment::AssemblyConfigInterface* GetCurrentConfiguration() override { return configuration; }
   void CollectComponentDocuments(Weldment::ComponentDocumentList& parts, Weldment::SubAssemblyList* subs) override {
     if (auto* data = dynamic_cast<AssemblyConfigurationData*>(configuration)) data->CollectComponentsOfEveryLevel(parts, subs);
   }
@@ -139,10 +125,7 @@ class ChoiceAssembly : public Weldment::AssemblyInterface {
   bool saved = true;
   int32_t mode = 0;
   int definitionUpdates = 0;
-  Weldment::AssemblyConfigInterface* configuration = nullptr;  // not owned
   Weldment::CustomOperationsManager definitions;
-  std::list<Weldment::WeldFeatureInterface*> weldFeatures;
-  Weldment::AssemblyFeatureList assemblyFeatures;
 };
 
 // A component part as the copies see it: its templates and what it was asked to do.

@@ -41,23 +41,8 @@ using Kind = FakeControl::Kind;
 
 // The assembly document as the box and the configuration reach it: real definitions, real operations
 // (or a refused kind), the host selection the test sets.
-class OperationAssembly : public Weldment::AssemblyInterface {
+class OperationAssembly : public assemblytest::QuietAssembly {
  public:
-  int32_t GetDocType() override { return 2; }
-  bool HasCost(bool, bool) override { return false; }
-  void Recalculate(bool) override {}
-  void Update() override {}
-  void Rebuild() override {}
-  void RebuildAndRecost() override {}
-  void RefreshAll() override {}
-  void Recost() override {}
-  void RefreshView() override {}
-  void RecostCurrentConfiguration() override {}
-  std::list<Weldment::WeldFeatureInterface*>& GetWeldFeatures() override { return weldFeatures; }
-  Weldment::AssemblyFeatureList& GetAssemblyFeatures() override { return assemblyFeatures; }
-  mvuStreamWriter& Write(mvuStreamWriter& writer) override { return writer; }
-  mvuStreamReader& Read(mvuStreamReader& reader) override { return reader; }
-  Weldment::AssemblyConfigInterface* GetCurrentConfiguration() override { return configuration; }
   CustomOperationInterface* CreateCustomOperation(int32_t kind, Weldment::CostEntityInterface* owner) override {
     if (refusedKinds.count(kind)) return nullptr;
     return Weldment::CreateDocumentCustomOperation(kind, owner, true);
@@ -82,13 +67,10 @@ class OperationAssembly : public Weldment::AssemblyInterface {
     id = hostModel ? ::GetPersistentID(hostModel, object) : mvuPersistentID();
   }
 
-  Weldment::AssemblyConfigInterface* configuration = nullptr;
   Weldment::CustomOperationsManager definitions;
   std::set<int32_t> refusedKinds;
   std::vector<CComPtr<IUnknown>> selection;
   CComPtr<Morvhost::IModelDocument> hostModel;
-  std::list<Weldment::WeldFeatureInterface*> weldFeatures;
-  Weldment::AssemblyFeatureList assemblyFeatures;
   int clears = 0;
 };
 
