@@ -40,6 +40,7 @@
 #include "SheetMetalTemplateInterface.h"
 #include "TemplateManagerInterface.h"
 #include "TestPartAddin.h"
+#include "RecordingUnitSystem.h"
 #include "UnitSystemInterface.h"
 #include "WeldmentPrj.h"
 #include "WeldmentTemplateInterface.h"
@@ -58,27 +59,7 @@ using mrv::mfc::ModalContext;
 using mrv::mfc::ModalKind;
 using mrv::mfc::ModalRunner;
 
-class ChoiceUnits : public UnitSystemInterface {
- public:
-  int32_t system = -1;
-  CString separator = u"?";
-  CString currency;
-  void SetUnitSystem(int32_t s, const CString& sign, const CString& symbol) override {
-    system = s;
-    separator = sign;
-    currency = symbol;
-  }
-  void SetCurrencySymbol(const CString& symbol) override { currency = symbol; }
-  void SetDecimalSeparator(const CString& sign) override { separator = sign; }
-  double ParseNumber(const CString&) const override { return 0.0; }
-  CString Format(int32_t, double, int32_t) const override { return CString(); }
-  CString GetUnitSymbol(int32_t) const override { return CString(); }
-  CString GetRateUnitSymbol(int32_t, int32_t) const override { return CString(); }
-  bool UsesDecimalComma() const override { return separator == u","; }
-  CString ToDisplayNumberText(const CString& text) const override { return text; }
-  int32_t GetUnitSystem() const override { return system; }
-  CString ToInvariantNumberText(const CString& text) const override { return text; }
-};
+using ChoiceUnits = enginetest::RecordingUnitSystem;
 
 // The bridge's boxes as the user sees them: every one goes through the modal runner; a question (two
 // buttons) answers 1 for yes and 2 for no.
