@@ -1,6 +1,6 @@
-// What the engine benchmarks on an assembly share: an assembly sink that hands out its document, host
-// documents with one "Default" configuration, and a top assembly open in a host application whose wrapper
-// is the project's current document.
+// What the engine benchmarks on an assembly share: an assembly sink, host documents with one "Default"
+// configuration, and a top assembly open in a host application whose wrapper is the project's current
+// document.
 #pragma once
 
 #include <memory>
@@ -15,21 +15,7 @@
 
 namespace benchparthost {
 
-// An assembly sink that only hands out its document.
-class BenchAssemblySink : public AssemblyDocInterface {
- public:
-  explicit BenchAssemblySink(Morvhost::IModelDocument* document) : m_document(document) {}
-  int32_t GetDocType() override { return 2; }
-  Morvhost::IModelDocument* GetHostDoc() override {
-    m_document.p->AddRef();
-    return m_document;
-  }
-  unsigned long AddRef() override { return 1; }
-  unsigned long Release() override { return 1; }
-
- private:
-  CComPtr<Morvhost::IModelDocument> m_document;
-};
+using BenchAssemblySink = BenchDocumentSink<AssemblyDocInterface, 2>;
 
 // A document of `type` (1 part, 2 assembly) with one configuration, "Default" with id 1, active and empty.
 inline Morvhost::ModelDescription BenchDocument(int type, const CString& path) {
