@@ -14,6 +14,7 @@
 
 #include "AssemblyConfigurationData.h"
 #include "AssemblyDoc.h"
+#include "BenchAssemblyHost.h"
 #include "BenchPartHost.h"
 #include "ConfigurationData.h"
 #include "PartInterface.h"
@@ -28,21 +29,6 @@ namespace {
 
 typedef std::chrono::steady_clock Clock;
 double Seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
-
-class CostAllSink : public AssemblyDocInterface {
- public:
-  explicit CostAllSink(Morvhost::IModelDocument* document) : m_document(document) {}
-  int32_t GetDocType() override { return 2; }
-  Morvhost::IModelDocument* GetHostDoc() override {
-    m_document.p->AddRef();
-    return m_document;
-  }
-  unsigned long AddRef() override { return 1; }
-  unsigned long Release() override { return 1; }
-
- private:
-  CComPtr<Morvhost::IModelDocument> m_document;
-};
 
 class NothingFigures : public Weldment::ConfigurationData {
  public:
@@ -77,32 +63,13 @@ class EmptyPart : public Weldment::PartInterface {
   bool geometryCancel = false, cancelRequested = false;
 };
 
-struct CostAllAssembly {
+struct CostAllAssembly : benchparthost::BenchAssembly<FakeBridge> {
   explicit CostAllAssembly(int parts) {
     benchparthost::UsePrivateRegistry("bench_cost_all");
     const char* root = std::getenv("MRV_SOURCE_DIR");
     bridge.engineResources = mrv::res::LoadResourceModule(
         CString::FromUtf8(std::string(root ? root : ".") + "/resources/lang/english/EstimatorCoreResU.mrvres"));
-    app = Morvhost::HostApplication::Create();
-    Morvhost::ModelDescription top;
-    top.type = 2;
-    top.path = u"/virtual/bench-cost-all.mrvasm";
-    top.activeConfiguration = u"Default";
-    top.configurations.push_back({});
-    top.configurations.back().name = u"Default";
-    top.configurations.back().id = 1;
-    document = app->AddDocument(top);
-    model = static_cast<Morvhost::IModelDocument*>(document.p);
-    sink = std::make_unique<CostAllSink>(model);
-    addin = std::make_unique<benchparthost::BenchAddin>(app, model, sink.get());
-    project = std::make_unique<Weldment::WeldmentPrj>(&bridge, addin.get());
-    assembly = new Weldment::AssemblyDoc(sink.get(), CComPtr<Morvhost::IComponent>());
-    project->AddDocument(sink.get(), assembly);
-    project->SetCurrentDocument(assembly);
-    auto owned = std::make_unique<Weldment::AssemblyConfigurationData>(1, assembly);
-    configuration = owned.get();
-    assembly->GetConfigurationManager().Adopt(std::move(owned));
-    assembly->GetConfigurationManager().SetCurrent(1);
+    Open(u"/virtual/bench-cost-all.mrvasm", 1);
     // Named in reverse, so that the run sorts them.
     for (int i = parts; i > 0; --i) {
       auto* part = new EmptyPart(CString::FromUtf8("part-" + std::to_string(i) + " [Default]"));
@@ -111,10 +78,7 @@ struct CostAllAssembly {
     }
     configuration->RefreshComponentLists(assembly);
   }
-  ~CostAllAssembly() {
-    project.reset();
-    app->CloseAll();
-  }
+  ~CostAllAssembly() { Close(); }
   // The progress thread's finish comes back to this thread, as the host's loop serves it.
   void ServeFinish() {
     Weldment::ProgressThread* thread = assembly->GetProgressThread();
@@ -123,15 +87,6 @@ struct CostAllAssembly {
     while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&message);
   }
 
-  FakeBridge bridge;
-  CComPtr<Morvhost::HostApplication> app;
-  CComPtr<Morvhost::HostDocument> document;
-  CComPtr<Morvhost::IModelDocument> model;
-  std::unique_ptr<CostAllSink> sink;
-  std::unique_ptr<benchparthost::BenchAddin> addin;
-  std::unique_ptr<Weldment::WeldmentPrj> project;
-  Weldment::AssemblyDoc* assembly = nullptr;
-  Weldment::AssemblyConfigurationData* configuration = nullptr;
   std::vector<EmptyPart*> plain;
 };
 

@@ -8,6 +8,7 @@
 #include "AssemblyConfigurationData.h"
 #include "AssemblyConfigurationManager.h"
 #include "AssemblyDoc.h"
+#include "BaselineRowLists.h"
 #include "CostEntityInterface.h"
 #include "CustomOperationInterface.h"
 #include "CustomOperationKindInterfaces.h"
@@ -55,28 +56,13 @@ void VisitTopPartRow(Row& row, Visit&& visit) {
   visit(row.operationsCost);
 }
 
-template <class Row, class Visit>
-void WriteAssemblyRows(mvuStreamWriter& writer, const std::vector<Row>& rows, Visit&& visit) {
-  writer << static_cast<int>(rows.size());
-  for (const Row& row : rows) visit(row, [&writer](const auto& field) { writer << field; });
-}
-
-template <class Row, class Visit>
-void ReadAssemblyRows(mvuStreamReader& reader, std::vector<Row>& rows, uint64_t minRowBytes, Visit&& visit) {
-  const int32_t count = ReadBaselineRowCount(reader, minRowBytes);
-  for (int32_t i = 0; i < count; ++i) {
-    rows.emplace_back();
-    visit(rows.back(), [&reader](auto& field) { reader >> field; });
-  }
-}
-
 void WriteComponentRows(mvuStreamWriter& writer, const std::vector<ComponentCostRow>& rows) {
-  WriteAssemblyRows(writer, rows, [](const auto& row, auto&& field) { VisitComponentCostRow(row, field); });
+  WriteRowsWith(writer, rows, [](const auto& row, auto&& field) { VisitComponentCostRow(row, field); });
 }
 
 void ReadComponentRows(mvuStreamReader& reader, std::vector<ComponentCostRow>& rows) {
-  ReadAssemblyRows(reader, rows, kComponentRowBytes,
-                   [](auto& row, auto&& field) { VisitComponentCostRow(row, field); });
+  ReadRowsWith(reader, rows, kComponentRowBytes,
+               [](auto& row, auto&& field) { VisitComponentCostRow(row, field); });
 }
 
 // A bead's size in the template's units (0 inch, 1 millimetre); nothing for any other unit system.
@@ -215,7 +201,7 @@ mvuStreamWriter& AssemblyBaseline::Write(mvuStreamWriter& writer) {
     WriteComponentRows(writer, *rows);
   WriteBaselineRows(writer, m_operationRows, NamedCostForm::MultiBody);
   WriteBaselineRows(writer, m_setupRows);
-  WriteAssemblyRows(writer, m_topPartRows, [](const auto& row, auto&& field) { VisitTopPartRow(row, field); });
+  WriteRowsWith(writer, m_topPartRows, [](const auto& row, auto&& field) { VisitTopPartRow(row, field); });
   WriteBaselineRows(writer, m_weldBeadRows);
   WriteBaselineRows(writer, m_filletBeadRows);
   WriteBaselineRows(writer, m_excludedPartNames);
@@ -270,8 +256,8 @@ void AssemblyBaseline::ReadFields(mvuStreamReader& reader) {
     ReadComponentRows(reader, *rows);
   ReadBaselineRows(reader, m_operationRows, NamedCostForm::MultiBody);
   ReadBaselineRows(reader, m_setupRows);
-  ReadAssemblyRows(reader, m_topPartRows, kTopPartRowBytes,
-                   [](auto& row, auto&& field) { VisitTopPartRow(row, field); });
+  ReadRowsWith(reader, m_topPartRows, kTopPartRowBytes,
+               [](auto& row, auto&& field) { VisitTopPartRow(row, field); });
   ReadBaselineRows(reader, m_weldBeadRows);
   ReadBaselineRows(reader, m_filletBeadRows);
   ReadBaselineRows(reader, m_excludedPartNames);

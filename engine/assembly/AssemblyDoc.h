@@ -378,6 +378,9 @@ class AssemblyDoc : public AssemblyInterface {
   // The configuration's wrappers follow the last walk, but only when that walk saw the components: a
   // configuration that keeps them out of reach walks empty, which must not remove every wrapper.
   void SynchronizeWithWalk(AssemblyConfigInterface* configuration);
+  // The end both recost variants share: the configuration (when there is one) is costed, then the views hear
+  // of the new costs.
+  void FinishRecost(AssemblyConfigInterface* configuration);
 
  protected:
   // The one way to the progress thread; tests see the messages here.

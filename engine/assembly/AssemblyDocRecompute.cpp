@@ -193,7 +193,8 @@ void AssemblyDoc::RebuildAndRecost() {
     CloseCostingTab();
     return;
   }
-  if (AssemblyConfigInterface* configuration = m_configurations.GetCurrent()) {
+  AssemblyConfigInterface* configuration = m_configurations.GetCurrent();
+  if (configuration) {
     AssemblyConfigurationData* data = AdrDataOf(configuration);
     SynchronizeWithWalk(configuration);
     configuration->RefreshComponentLists(this);
@@ -202,14 +203,8 @@ void AssemblyDoc::RebuildAndRecost() {
       data->PrepareComponentsForRecost(true, true);
       data->RefreshSubAssemblyWeldFeatures();
     }
-    m_costsCurrent = true;
-    configuration->Recalculate(1);
-    RebuildRequired(this);
-    RefreshPartChangeStamps(configuration->GetDistinctParts());
   }
-  CostsRecalculated(this);
-  CostsChanged();
-  UpdateChangeStamp();
+  FinishRecost(configuration);
 }
 
 void AssemblyDoc::Recost() {
@@ -218,8 +213,13 @@ void AssemblyDoc::Recost() {
   if (IsHostDocumentHeld()) return;
   ScanComponents();
   RecalculationStarted();
-  if (AssemblyConfigInterface* configuration = m_configurations.GetCurrent()) {
-    if (AssemblyConfigurationData* data = AdrDataOf(configuration)) data->PrepareComponentsForRecost(true, true);
+  AssemblyConfigInterface* configuration = m_configurations.GetCurrent();
+  if (AssemblyConfigurationData* data = AdrDataOf(configuration)) data->PrepareComponentsForRecost(true, true);
+  FinishRecost(configuration);
+}
+
+void AssemblyDoc::FinishRecost(AssemblyConfigInterface* configuration) {
+  if (configuration) {
     m_costsCurrent = true;
     configuration->Recalculate(1);
     RebuildRequired(this);

@@ -24,6 +24,7 @@
 #include "AssemblyConfigurationManager.h"
 #include "AssemblyCostAll.h"
 #include "AssemblyDoc.h"
+#include "AssemblyProjectTestSupport.h"
 #include "AssemblyTestSupport.h"
 #include "ConfigurationData.h"
 #include "EngineAccessors.h"
@@ -42,6 +43,7 @@
 namespace assembly_cost_all_test {
 
 using assemblytest::FakeAssemblyConfiguration;
+using assemblytest::HostDocument;
 using assemblytest::NamedHostQueries;
 using parttest::TestPartAddin;
 using Weldment::ModelInterface;
@@ -235,50 +237,26 @@ bool PumpUntil(const std::function<bool()>& done) {
   }
 }
 
-Morvhost::ModelDescription BoxDocument(int type, const CString& path, std::vector<Morvhost::ModelComponent> parts) {
-  Morvhost::ModelDescription d;
-  d.type = type;
-  d.path = path;
-  d.activeConfiguration = u"Default";
-  Morvhost::ModelConfiguration configuration;
-  configuration.name = u"Default";
-  configuration.id = 1;
-  configuration.components = std::move(parts);
-  d.configurations.push_back(std::move(configuration));
-  return d;
-}
-
-class CostAllComponents : public enginetest::HostModelTest {
+class CostAllComponents : public assemblytest::AssemblyProjectTest<FakeBridge> {
  protected:
   void SetUp() override {
     HostModelTest::SetUp();
     UiThread() = std::this_thread::get_id();
-    mrv::mfc::ModalRunner::Reset();
-    bridge.engineResources = enginetest::EngineResources();
-    addin = std::make_unique<TestPartAddin>();
-    addin->host = app;
     static int16_t version = 900;
-    addin->majorVersion = ++version;
-    project = std::make_unique<Weldment::WeldmentPrj>(&bridge, addin.get());
-    Weldment::SetProcessAddin(addin.get());
-    queries = std::make_shared<NamedHostQueries>();
-    Weldment::AssemblyDoc::SetHostQueries(queries);
+    StartProject(++version);
   }
   void TearDown() override {
-    project.reset();
-    Weldment::SetProcessAddin(nullptr);
-    Weldment::AssemblyDoc::SetHostQueries(nullptr);
+    StopProject();
     parts.clear();
     addin.reset();
     EXPECT_EQ(mrv::mfc::ModalRunner::Failures(), 0);
-    mrv::mfc::ModalRunner::Reset();
-    HostModelTest::TearDown();
+    EndTest();
   }
 
   // An empty assembly document whose configuration data holds the parts named, each a part to cost.
   CostAllAssembly* MakeAssembly(const std::vector<const char*>& names) {
     static int made = 0;
-    Open(BoxDocument(2, CString::FromUtf8("/virtual/cost-all-" + std::to_string(++made) + ".mrvasm"), {}));
+    Open(HostDocument(2, CString::FromUtf8("/virtual/cost-all-" + std::to_string(++made) + ".mrvasm"), {}));
     sink = addin->AddAssembly(model);
     auto* assembly = new CostAllAssembly(sink, CComPtr<Morvhost::IComponent>());
     project->AddDocument(sink, assembly);
@@ -312,11 +290,6 @@ class CostAllComponents : public enginetest::HostModelTest {
     return costed;
   }
 
-  FakeBridge bridge;
-  std::unique_ptr<TestPartAddin> addin;
-  std::unique_ptr<Weldment::WeldmentPrj> project;
-  std::shared_ptr<NamedHostQueries> queries;
-  parttest::TestAssemblySink* sink = nullptr;
   RecordingConfiguration* configuration = nullptr;
   std::vector<std::unique_ptr<CostAllPart>> parts;
   std::vector<std::string> log;
@@ -670,7 +643,7 @@ TEST_F(CreateCostingTree, NothingWhileThePaneIsHiddenThenOneTabAndOneTreeAndTheT
   RecordingAssemblyTree::made = RecordingAssemblyTree::destroyed = 0;
   RecordingAssemblyTree::calls.clear();
   Weldment::AssemblyDoc::SetAssemblyTreeViewFunctions(&RecordingAssemblyTree::Create, &RecordingAssemblyTree::Destroy);
-  Open(BoxDocument(2, u"/virtual/tab.mrvasm", {}));
+  Open(HostDocument(2, u"/virtual/tab.mrvasm", {}));
   CountingAssemblySink tabSink(model);
   {
     Weldment::AssemblyDoc assembly(&tabSink, CComPtr<Morvhost::IComponent>());

@@ -16,6 +16,7 @@
 #include "AssemblyConfigurationData.h"
 #include "AssemblyConfigurationManager.h"
 #include "AssemblyDoc.h"
+#include "AssemblyProjectTestSupport.h"
 #include "AssemblyTestSupport.h"
 #include "ConfigurationData.h"
 #include "CostingOptions.h"
@@ -35,6 +36,8 @@
 
 using assemblytest::FakeAssemblyConfiguration;
 using assemblytest::FakeComponentPart;
+using assemblytest::HostComponent;
+using assemblytest::HostDocument;
 using assemblytest::NamedHostQueries;
 using parttest::TestAssemblySink;
 using parttest::TestPartAddin;
@@ -108,27 +111,6 @@ class AdrQueuedEvent : public Weldment::PostEvent {
   Strings* m_ran;
 };
 
-Morvhost::ModelComponent AdrComponent(const char16_t* name, const char16_t* path) {
-  Morvhost::ModelComponent c;
-  c.name = name;
-  c.path = path;
-  c.suppression = 2;
-  return c;
-}
-
-Morvhost::ModelDescription AdrDocument(int type, const char16_t* path, std::vector<Morvhost::ModelComponent> parts) {
-  Morvhost::ModelDescription d;
-  d.type = type;
-  d.path = path;
-  d.activeConfiguration = u"Default";
-  Morvhost::ModelConfiguration configuration;
-  configuration.name = u"Default";
-  configuration.id = 1;
-  configuration.components = std::move(parts);
-  d.configurations.push_back(std::move(configuration));
-  return d;
-}
-
 std::unique_ptr<Weldment::AssemblyConfigInterface> AdrMakeFake(int32_t id, AssemblyInterface*) {
   return std::make_unique<FakeAssemblyConfiguration>(id, u"Default");
 }
@@ -139,50 +121,36 @@ bool AdrHas(const Strings& log, const std::string& line) {
 
 // A box of two brackets on the stand-in host, the project's current assembly, with the pane shown and
 // updates queued: the state in which the queue's drain recalculates an assembly at once.
-class AdrWorld : public enginetest::HostModelTest {
+class AdrWorld : public assemblytest::AssemblyProjectTest<AdrBridge> {
  public:
   // The table rows arrange the world through a reference to it.
+  using AssemblyProjectTest::addin;
+  using AssemblyProjectTest::bridge;
+  using AssemblyProjectTest::documents;
+  using AssemblyProjectTest::project;
+  using AssemblyProjectTest::queries;
+  using AssemblyProjectTest::sink;
   using HostModelTest::app;
   using HostModelTest::document;
   using HostModelTest::model;
 
   void SetUp() override {
     HostModelTest::SetUp();
-    mrv::mfc::ModalRunner::Reset();
-    bridge.engineResources = enginetest::EngineResources();
-    addin = std::make_unique<TestPartAddin>();
-    addin->host = app;
-    addin->majorVersion = FreshMajorVersion();
-    project = std::make_unique<WeldmentPrj>(&bridge, addin.get());
-    Weldment::SetProcessAddin(addin.get());
-    queries = std::make_shared<NamedHostQueries>();
-    Weldment::AssemblyDoc::SetHostQueries(queries);
+    StartProject(FreshMajorVersion());
     previousMaker = Weldment::AssemblyConfigurationManager::SetConfigurationFactory(&AdrMakeFake);
     pane = std::make_shared<FakePane>();
     project->SetPane(pane);
   }
   void TearDown() override {
-    project.reset();
+    StopProject();
     Weldment::AssemblyConfigurationManager::SetConfigurationFactory(previousMaker);
-    Weldment::SetProcessAddin(nullptr);
-    Weldment::AssemblyDoc::SetHostQueries(nullptr);
-    documents.clear();
-    addin.reset();
-    mrv::mfc::ModalRunner::Reset();
-    HostModelTest::TearDown();
+    EndTest();
   }
   static int16_t FreshMajorVersion() {
     static int16_t version = 760;
     return ++version;
   }
 
-  void OpenBox() {
-    documents.push_back(app->AddDocument(AdrDocument(1, u"/virtual/bracket.mrvprt", {})));
-    Open(AdrDocument(2, u"/virtual/box.mrvasm",
-                     {AdrComponent(u"bracket-1", u"/virtual/bracket.mrvprt"),
-                      AdrComponent(u"bracket-2", u"/virtual/bracket.mrvprt")}));
-    sink = addin->AddAssembly(model);
-  }
   // A fresh top-level wrapper with a fake configuration 1, replacing the one before; the host, the queue
   // and the pane back to the state in which a recalculation costs at once.
   Weldment::AssemblyDoc* FreshAssembly() {
@@ -213,14 +181,8 @@ class AdrWorld : public enginetest::HostModelTest {
       EXPECT_FALSE(assembly->GetSuppressor().IsSuppressed(id)) << what << ": " << id;
   }
 
-  AdrBridge bridge;
-  std::unique_ptr<TestPartAddin> addin;
-  std::unique_ptr<WeldmentPrj> project;
-  std::shared_ptr<NamedHostQueries> queries;
   std::shared_ptr<FakePane> pane;
   Weldment::AssemblyConfigFactory previousMaker = nullptr;
-  std::vector<CComPtr<Morvhost::HostDocument>> documents;
-  TestAssemblySink* sink = nullptr;
   Weldment::AssemblyDoc* assembly = nullptr;
   FakeAssemblyConfiguration* configuration = nullptr;
 };
@@ -268,7 +230,7 @@ TEST_F(AssemblyDocRecalculate, DecidesBetweenCostingRunningQueuedEventsAndMarkin
        {}},
       {"held by the host", [](AdrWorld& w) { w.document->Modes().hold = true; }, {"RebuildRequired"}, false, {}},
       {"another document active",
-       [](AdrWorld& w) { w.documents.push_back(w.app->AddDocument(AdrDocument(1, u"/virtual/other.mrvprt", {}))); },
+       [](AdrWorld& w) { w.documents.push_back(w.app->AddDocument(HostDocument(1, u"/virtual/other.mrvprt", {}))); },
        {}, false, {}},
       {"queued active-model change runs instead", queue(1), {}, false, {"queued 1"}},
       {"queued insertion runs instead", queue(3), {}, false, {"queued 3"}},

@@ -23,6 +23,7 @@
 #include "AssemblyDoc.h"
 #include "AssemblyInterface.h"
 #include "AssemblyTemplateCopies.h"
+#include "AssemblyTestSupport.h"
 #include "ConfigTestTemplates.h"
 #include "CostingDefaultsInterface.h"
 #include "CustomOperationInterface.h"
@@ -39,6 +40,7 @@
 #include "SheetMetalTemplateInterface.h"
 #include "TemplateManagerInterface.h"
 #include "TestPartAddin.h"
+#include "RecordingUnitSystem.h"
 #include "UnitSystemInterface.h"
 #include "WeldmentPrj.h"
 #include "WeldmentTemplateInterface.h"
@@ -57,27 +59,7 @@ using mrv::mfc::ModalContext;
 using mrv::mfc::ModalKind;
 using mrv::mfc::ModalRunner;
 
-class ChoiceUnits : public UnitSystemInterface {
- public:
-  int32_t system = -1;
-  CString separator = u"?";
-  CString currency;
-  void SetUnitSystem(int32_t s, const CString& sign, const CString& symbol) override {
-    system = s;
-    separator = sign;
-    currency = symbol;
-  }
-  void SetCurrencySymbol(const CString& symbol) override { currency = symbol; }
-  void SetDecimalSeparator(const CString& sign) override { separator = sign; }
-  double ParseNumber(const CString&) const override { return 0.0; }
-  CString Format(int32_t, double, int32_t) const override { return CString(); }
-  CString GetUnitSymbol(int32_t) const override { return CString(); }
-  CString GetRateUnitSymbol(int32_t, int32_t) const override { return CString(); }
-  bool UsesDecimalComma() const override { return separator == u","; }
-  CString ToDisplayNumberText(const CString& text) const override { return text; }
-  int32_t GetUnitSystem() const override { return system; }
-  CString ToInvariantNumberText(const CString& text) const override { return text; }
-};
+using ChoiceUnits = enginetest::RecordingUnitSystem;
 
 // The bridge's boxes as the user sees them: every one goes through the modal runner; a question (two
 // buttons) answers 1 for yes and 2 for no.
@@ -100,25 +82,10 @@ class ChoiceBridge : public FakeBridge {
 
 // The assembly document as its configuration reaches it: its definitions, its costing mode and the
 // components of a sub-assembly.
-class ChoiceAssembly : public Weldment::AssemblyInterface {
+class ChoiceAssembly : public assemblytest::QuietAssembly {
  public:
-  int32_t GetDocType() override { return 2; }
-  bool HasCost(bool, bool) override { return false; }
-  void Recalculate(bool) override {}
-  void Update() override {}
-  void Rebuild() override {}
-  void RebuildAndRecost() override {}
-  void RefreshAll() override {}
-  void Recost() override {}
-  void RefreshView() override {}
-  void RecostCurrentConfiguration() override {}
-  std::list<Weldment::WeldFeatureInterface*>& GetWeldFeatures() override { return weldFeatures; }
-  Weldment::AssemblyFeatureList& GetAssemblyFeatures() override { return assemblyFeatures; }
-  mvuStreamWriter& Write(mvuStreamWriter& writer) override { return writer; }
-  mvuStreamReader& Read(mvuStreamReader& reader) override { return reader; }
   bool IsSaved() override { return saved; }
   int32_t GetCostingMode() override { return mode; }
-  Weldment::AssemblyConfigInterface* GetCurrentConfiguration() override { return configuration; }
   void CollectComponentDocuments(Weldment::ComponentDocumentList& parts, Weldment::SubAssemblyList* subs) override {
     if (auto* data = dynamic_cast<AssemblyConfigurationData*>(configuration)) data->CollectComponentsOfEveryLevel(parts, subs);
   }
@@ -139,10 +106,7 @@ class ChoiceAssembly : public Weldment::AssemblyInterface {
   bool saved = true;
   int32_t mode = 0;
   int definitionUpdates = 0;
-  Weldment::AssemblyConfigInterface* configuration = nullptr;  // not owned
   Weldment::CustomOperationsManager definitions;
-  std::list<Weldment::WeldFeatureInterface*> weldFeatures;
-  Weldment::AssemblyFeatureList assemblyFeatures;
 };
 
 // A component part as the copies see it: its templates and what it was asked to do.

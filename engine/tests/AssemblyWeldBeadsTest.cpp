@@ -23,6 +23,7 @@
 #include "TestPartAddin.h"
 #include "WeldFeatureInterface.h"
 #include "WeldmentPrj.h"
+#include "WeldTemplateTestSupport.h"
 #include "WeldmentTemplateInterface.h"
 #include "mvcSetupCostInterface.h"
 #include "mvuStreamReader.h"
@@ -323,24 +324,7 @@ class AssemblyWeldBeads : public enginetest::HostModelTest {
     std::unique_ptr<TemplateInterface> created = env->bridge.manager->CreateTemplate(2);
     auto* weldment = dynamic_cast<Weldment::WeldmentTemplateInterface*>(created.get());
     if (!weldment) return {};
-    std::unique_ptr<Weldment::WeldmentTemplateInfo> info = weldment->GetTemplateInfo();
-    info->units = 1;
-    weldment->SetTemplateInfo(*info);
-    Weldment::WeldmentSetUpCostInfo method;
-    method.weld_method = u"MIG";
-    method.machine_cost = 40;
-    method.labor_cost = 20;
-    method.operation_setup_time = 30;
-    method.setup_distribution = 1;
-    weldment->SetWeldmentSetUpCost(method);
-    weldment->SetDefaultMethodId(method.id);
-    Weldment::WeldmentBeadInfo bead;
-    bead.weld_bead_category = u"ISO Weld Symbols";
-    bead.weld_bead_type = u"Fillet";
-    bead.id_weld_method = method.id;
-    bead.weld_bead_size = 4;
-    bead.cost_per_length = 2.5;
-    weldment->SetWeldBead(bead);
+    const Weldment::WeldmentBeadInfo bead = weldtest::AddMigFilletRows(*weldment);
     Weldment::WeldmentUsedData used;
     used.weld_bead_ids = {bead.id};
     return weldment->ExportUsedDataToBuffer(used);
