@@ -21,11 +21,12 @@
 
 namespace benchparthost {
 
-// A part sink that only hands out its document.
-class BenchSink : public PartDocInterface {
+// A document sink that only hands out its document: a part's (type 1) or an assembly's (type 2).
+template <class Interface, int32_t kDocType>
+class BenchDocumentSink : public Interface {
  public:
-  explicit BenchSink(Morvhost::IModelDocument* document) : m_document(document) {}
-  int32_t GetDocType() override { return 1; }
+  explicit BenchDocumentSink(Morvhost::IModelDocument* document) : m_document(document) {}
+  int32_t GetDocType() override { return kDocType; }
   Morvhost::IModelDocument* GetHostDoc() override {
     m_document.p->AddRef();
     return m_document;
@@ -36,6 +37,8 @@ class BenchSink : public PartDocInterface {
  private:
   CComPtr<Morvhost::IModelDocument> m_document;
 };
+
+using BenchSink = BenchDocumentSink<PartDocInterface, 1>;
 
 // The add-in the project asks for the host application and the one open part.
 class BenchAddin : public AddinInterface {

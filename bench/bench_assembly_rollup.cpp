@@ -14,6 +14,7 @@
 
 #include "AssemblyConfigurationData.h"
 #include "AssemblyDoc.h"
+#include "BenchAssemblyHost.h"
 #include "BenchPartHost.h"
 #include "ConfigurationData.h"
 #include "PartInterface.h"
@@ -31,21 +32,6 @@ namespace {
 
 typedef std::chrono::steady_clock Clock;
 double Seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
-
-class RollupSink : public AssemblyDocInterface {
- public:
-  explicit RollupSink(Morvhost::IModelDocument* document) : m_document(document) {}
-  int32_t GetDocType() override { return 2; }
-  Morvhost::IModelDocument* GetHostDoc() override {
-    m_document.p->AddRef();
-    return m_document;
-  }
-  unsigned long AddRef() override { return 1; }
-  unsigned long Release() override { return 1; }
-
- private:
-  CComPtr<Morvhost::IModelDocument> m_document;
-};
 
 class TemplateBridge : public FakeBridge {
  public:
@@ -123,29 +109,10 @@ std::vector<uint8_t> RecordWithTemplate(const std::vector<uint8_t>& copy) {
 }
 
 // A top assembly with one configuration of `instances` part wrappers, instance i of distinct part i % D.
-struct RollupAssembly {
+struct RollupAssembly : benchparthost::BenchAssembly<TemplateBridge> {
   RollupAssembly(int instances, int distinct, const std::vector<uint8_t>* record = nullptr) {
     benchparthost::UsePrivateRegistry("bench_assembly_rollup");
-    app = Morvhost::HostApplication::Create();
-    Morvhost::ModelDescription top;
-    top.type = 2;
-    top.path = u"/virtual/bench-rollup.mrvasm";
-    top.activeConfiguration = u"Default";
-    top.configurations.push_back({});
-    top.configurations.back().name = u"Default";
-    top.configurations.back().id = 1;
-    document = app->AddDocument(top);
-    model = static_cast<Morvhost::IModelDocument*>(document.p);
-    sink = std::make_unique<RollupSink>(model);
-    addin = std::make_unique<benchparthost::BenchAddin>(app, model, sink.get());
-    project = std::make_unique<Weldment::WeldmentPrj>(&bridge, addin.get());
-    assembly = new Weldment::AssemblyDoc(sink.get(), CComPtr<Morvhost::IComponent>());
-    project->AddDocument(sink.get(), assembly);
-    project->SetCurrentDocument(assembly);
-    auto owned = std::make_unique<Weldment::AssemblyConfigurationData>(0, assembly);
-    configuration = owned.get();
-    assembly->GetConfigurationManager().Adopt(std::move(owned));
-    assembly->GetConfigurationManager().SetCurrent(0);
+    Open(u"/virtual/bench-rollup.mrvasm", 0);
     if (record) {
       CComPtr<IStream> input;
       CreateMemoryStream(record->data(), record->size(), &input);
@@ -161,25 +128,13 @@ struct RollupAssembly {
       plain.push_back({d, figures[d]->material, figures[d]->manufacturing});
     }
   }
-  ~RollupAssembly() {
-    project.reset();
-    app->CloseAll();
-  }
+  ~RollupAssembly() { Close(); }
 
   struct PlainInstance {
     int distinct;
     double material, manufacturing;
   };
 
-  TemplateBridge bridge;
-  CComPtr<Morvhost::HostApplication> app;
-  CComPtr<Morvhost::HostDocument> document;
-  CComPtr<Morvhost::IModelDocument> model;
-  std::unique_ptr<RollupSink> sink;
-  std::unique_ptr<benchparthost::BenchAddin> addin;
-  std::unique_ptr<Weldment::WeldmentPrj> project;
-  Weldment::AssemblyDoc* assembly = nullptr;
-  Weldment::AssemblyConfigurationData* configuration = nullptr;
   std::vector<std::unique_ptr<Figures>> figures;
   std::vector<PlainInstance> plain;
 };

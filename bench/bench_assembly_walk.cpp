@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "AssemblyDoc.h"
+#include "BenchAssemblyHost.h"
 #include "BenchPartHost.h"
 #include "WeldmentPrj.h"
 #include "../engine/tests/FakeBridge.h"
@@ -23,21 +24,6 @@ double Seconds(Clock::time_point start) { return std::chrono::duration<double>(C
 // Per part component: model document, name, child count, type, suppression, referenced configuration in the
 // parts pass; model document and type again in the sub-assemblies pass.
 constexpr int kHostCallsPerPartComponent = 8;
-
-class WalkSink : public AssemblyDocInterface {
- public:
-  explicit WalkSink(Morvhost::IModelDocument* document) : m_document(document) {}
-  int32_t GetDocType() override { return 2; }
-  Morvhost::IModelDocument* GetHostDoc() override {
-    m_document.p->AddRef();
-    return m_document;
-  }
-  unsigned long AddRef() override { return 1; }
-  unsigned long Release() override { return 1; }
-
- private:
-  CComPtr<Morvhost::IModelDocument> m_document;
-};
 
 struct PlainComponent {
   CString name;
@@ -61,22 +47,10 @@ void BM_AssemblyComponentWalk(benchmark::State& state) {
   CComPtr<Morvhost::HostApplication> app = Morvhost::HostApplication::Create();
   std::vector<CComPtr<Morvhost::HostDocument>> parts;
   for (int i = 0; i < 10; ++i) {
-    Morvhost::ModelDescription part;
-    part.type = 1;
-    part.path = CString::FromUtf8("/virtual/bench-part-" + std::to_string(i) + ".mrvprt");
-    part.activeConfiguration = u"Default";
-    part.configurations.push_back({});
-    part.configurations.back().name = u"Default";
-    part.configurations.back().id = 1;
-    parts.push_back(app->AddDocument(part));
+    parts.push_back(app->AddDocument(
+        benchparthost::BenchDocument(1, CString::FromUtf8("/virtual/bench-part-" + std::to_string(i) + ".mrvprt"))));
   }
-  Morvhost::ModelDescription top;
-  top.type = 2;
-  top.path = u"/virtual/bench-top.mrvasm";
-  top.activeConfiguration = u"Default";
-  top.configurations.push_back({});
-  top.configurations.back().name = u"Default";
-  top.configurations.back().id = 1;
+  Morvhost::ModelDescription top = benchparthost::BenchDocument(2, u"/virtual/bench-top.mrvasm");
   std::vector<PlainComponent> plain;
   for (int i = 0; i < count; ++i) {
     Morvhost::ModelComponent c;
@@ -88,7 +62,7 @@ void BM_AssemblyComponentWalk(benchmark::State& state) {
   }
   CComPtr<Morvhost::HostDocument> document = app->AddDocument(top);
   CComPtr<Morvhost::IModelDocument> model(static_cast<Morvhost::IModelDocument*>(document.p));
-  WalkSink sink(model);
+  benchparthost::BenchAssemblySink sink(model);
   benchparthost::BenchAddin addin(app, model, &sink);
   FakeBridge bridge;
   auto project = std::make_unique<Weldment::WeldmentPrj>(&bridge, &addin);

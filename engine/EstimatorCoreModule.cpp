@@ -23,6 +23,7 @@ const bool kSheetMetalBodiesRegistered = Weldment::RegisterSheetMetalBodies();
 const bool kCustomOperationsRegistered = Weldment::RegisterCustomOperations();
 const bool kWeldFeaturesRegistered = Weldment::RegisterWeldFeatures();
 const bool kAssemblyConfigurationsRegistered = Weldment::RegisterAssemblyConfigurationData();
+const bool kAssemblyBaselineRegistered = Weldment::RegisterAssemblyBaseline();
 
 // Without a codec of this library the archive writes every baseline and body picture as "no picture".
 const bool kJpegCodecInstalled = (mvuGdiplusJpegCodec::InstallForThisLibrary(), true);

@@ -456,6 +456,34 @@ def machined_body_lists():
         with_lists(i32(0) + i32(0x7FFFFFF0) + i32(0) * 10))
 
 
+def baseline_common(first_picture=i32(0)):
+    """The block both part baselines begin with (version 15): pictures, figures, template values, the stock
+    material and the show-detailed flag."""
+    out = first_picture + i32(0) + f64(120.0) + f64(40.0) + f64(70.0) + f64(10.0) + i32(100) + i32(10)
+    out += flag(1) + flag(0) + flag(0) + i32(0) + f64(3.5) + f64(60.0) + f64(2.0)
+    out += text("C:\\Templates\\block.mrvctm") + text("USD") + i32(0) + i32(1) + i32(1) + i32(0)
+    out += i32(1) + i32(8) + i32(0) + text("") + i32(0) + text("Steel") + text("") + text("1020") + f64(-1.0) + \
+        f64(2.0) + f64(7850.0) + flag(0) * 3
+    return out + flag(1)
+
+
+def machined_baseline(lists=None, first_picture=i32(0)):
+    """A machined body's baseline record: the common block, costing kind, stock box and cylinder values, the
+    reference name, the stock size, then its thirteen lists and the no-cost names (empty unless given)."""
+    out = baseline_common(first_picture) + i32(1) + b"".join(f64(x) for x in range(9)) + text("Cut-List-Item1")
+    out += f64(0.1) + f64(0.2) + f64(0.3)
+    return out + (i32(0) * 14 if lists is None else lists)
+
+
+def general_baseline(lists=None):
+    """A general body's baseline record: the common block, process value, structural texts, molded and
+    additive settings, the cost method, then its eleven lists and the no-cost names (empty unless given)."""
+    out = baseline_common() + f64(-1.0) + text("iso") + text("square tube") + text("40 x 40 x 2")
+    out += i32(0) + i32(1) + f64(2.0) + f64(30.0) + f64(5000.0) + f64(0.05) + flag(0)
+    out += i32(2) + f64(0.0) * 5 + i32(1)
+    return out + (i32(0) * 12 if lists is None else lists)
+
+
 def machining_body_records():
     """The machined body record fixtures of the engine tests (annotated hex), and damage built on the golden
     record: each seed is a manners byte, then the stream."""
@@ -482,6 +510,18 @@ def machining_body_records():
         b"\x00" + golden[:keyed] + i32(1) + i32(5) + i32(9) + golden[keyed + 4:])
     put("machining_body_record", "damaged-cut-in-the-setup-groups.bin",
         b"\x00" + golden[:golden.index(text("Library setups")) + 10])
+    # The baseline flag (after items 55-56, before the feature count 6) with a baseline record behind it.
+    flag_at = golden.index(b"\x01\x00\x01\x01\x00\x06\x00\x00\x00") + 4
+
+    def with_baseline(record):
+        return b"\x00" + golden[:flag_at] + b"\x01" + record + golden[flag_at + 1:]
+    put("machining_body_record", "body-v15-with-baseline.bin", with_baseline(machined_baseline()))
+    put("machining_body_record", "damaged-machined-baseline-negative-row-count.bin",
+        with_baseline(machined_baseline(lists=i32(0) + i32(-1))))
+    put("machining_body_record", "damaged-machined-baseline-row-count-beyond-the-stream.bin",
+        with_baseline(machined_baseline(lists=i32(0) * 6 + i32(1 << 26))))
+    put("machining_body_record", "damaged-machined-baseline-picture-beyond-the-stream.bin",
+        with_baseline(machined_baseline(first_picture=i32(0x7FFFFFF0))))
 
 
 # The other body records of the machining_body_record target: bits 1-3 of the first byte pick the reader
@@ -634,7 +674,7 @@ def process_feature(setup):
     return out
 
 
-def general_body(v, operations=(), rules=None, baseline=False, feature=True, setup=True):
+def general_body(v, operations=(), rules=None, baseline=False, feature=True, setup=True, baseline_record=b""):
     """A cast or plastic body's record: the general body's items (numbered in GeneralBody.h) and the molded
     tail with its process feature."""
     out = text("Housing") + text("") + i32(0)
@@ -645,7 +685,7 @@ def general_body(v, operations=(), rules=None, baseline=False, feature=True, set
     out += i32(0) * 4 + i32(0) * 2
     out += f64(-1.0) + f64(0.0) * 3 + f64(0.0) + f64(-1.0) + f64(-1.0) + f64(0.0) * 2
     out += i32(0) + flag(0) * 3 + f64(60.0) + f64(-1.0) + flag(0) + i32(-1) + flag(0) + text("") + pid(b"") + i32(1)
-    out += i32(5) + flag(baseline)
+    out += i32(5) + flag(baseline) + baseline_record
     if v >= 10:
         out += i32(100) * 2
     if v >= 12:
@@ -680,6 +720,12 @@ def other_body_records():
     put(t, "cast-body-v15-unsized-short-reads.bin", b"\xc4" + i32(15) + general_body(15))
     put(t, "damaged-cast-unknown-operation-kind.bin", b"\x04" + i32(15) + general_body(15, operations=(42,)))
     put(t, "damaged-cast-stored-baseline.bin", b"\x04" + i32(15) + general_body(15, baseline=True))
+    put(t, "cast-body-v15-with-baseline.bin",
+        b"\x04" + i32(15) + general_body(15, baseline=True, baseline_record=general_baseline()))
+    put(t, "damaged-cast-baseline-negative-row-count.bin",
+        b"\x04" + i32(15) + general_body(15, baseline=True, baseline_record=general_baseline(lists=i32(0) * 3 + i32(-5))))
+    put(t, "damaged-plastic-baseline-cut-in-its-lists.bin",
+        b"\x06" + i32(15) + general_body(15, baseline=True, baseline_record=general_baseline(lists=i32(0) * 4 + i32(2))))
     put(t, "damaged-plastic-rule-count-beyond-the-stream.bin",
         b"\x06" + i32(15) + general_body(15, rules=i32(0x7FFFFFF0)))
     put(t, "damaged-cast-cut-in-the-process-feature.bin", b"\x04" + i32(15) + general_body(15)[:-20])
@@ -775,6 +821,11 @@ def configurations():
     put("configuration_record", "fault-unknown-operation-kind.bin", b"\x01" + i32(15) + stored_configuration(15, operations=1))
     put("configuration_record", "fault-weld-kind-without-class.bin", b"\x01" + i32(15) + stored_configuration(15, weld_kind=0))
     put("configuration_record", "fault-unknown-weld-kind.bin", b"\x01" + i32(15) + stored_configuration(15, weld_kind=7))
+    # A weld feature list of three that ends inside its first fillet bead.
+    whole = stored_configuration(15)
+    welds = whole.index(f64(1.5)) - 4
+    put("configuration_record", "fault-weld-list-cut-short.bin",
+        b"\x01" + i32(15) + whole[:welds] + i32(3) + i32(1) + i32(7) + f64(0.25)[:5])
     put("configuration_record", "fault-template-count-beyond-the-stream.bin",
         b"\x01" + i32(15) + stored_configuration(15, template_count=1000000))
     # A stream that cannot tell its size once bought a buffer of the stored count (30 MB here) up front.
@@ -883,6 +934,34 @@ def assembly_records():
     put("assembly_record", "fault-count-beyond-stream.bin", b"\x00" + i32(15) + i32(0x7FFFFFF0))
 
 
+def assembly_baseline(v):
+    """An assembly baseline as the manager's record holds it after its flag: fifteen values, six component
+    row lists, custom operation rows (kind last), setups, the most expensive parts, weld and fillet beads
+    (cost before size), excluded part keys and, from version 15, the assembly operation rows."""
+    def component(name, kind, group):
+        return (text(name) + i32(kind) + f64(12.5) + f64(25.0) + text("shop.mrvctm") + text("Machining") + i32(2)
+                + i32(group) + i32(1))
+    out = f64(321.5) + f64(100.25) + f64(150.0) + f64(21.5) + i32(40) + i32(8) + f64(0.0) + flag(True)
+    out += f64(3.5) + f64(4.25) + text("gearbox.mrvctc") + f64(9.75) + f64(200.0) + f64(90.0) + f64(10.0)
+    out += i32(1) + component("Block [Default]", 1, 0) + i32(0) * 4 + i32(1) + component("Frame [Default]", -1, 2)
+    out += i32(1) + text("name") + f64(4.5) + i32(3) + f64(-1.0) + i32(2)
+    out += i32(1) + text("Fixture") + f64(1.5) + f64(0.0)
+    out += i32(1) + text("Block") + text("Default") + f64(40.0) + f64(10.0) + f64(25.0) + f64(5.0)
+    out += i32(1) + text("Bead 1") + text("Weld Bead") + f64(3.5) + f64(250.0) + i32(0)
+    out += i32(1) + text("Cover [Default]")
+    if v >= 15:
+        out += i32(1) + text("Final assembly") + f64(7.0) + i32(1) + f64(-1.0) + i32(10)
+    return out
+
+
+def assembly_baselines():
+    for v in (14, 15):
+        record = assembly_manager(v, [(1, 250.0)], baseline=True) + assembly_baseline(v)
+        put("assembly_record", "baseline-v%d.bin" % v, b"\x00" + record)
+    whole = assembly_manager(15, [(1, 250.0)], baseline=True) + assembly_baseline(15)
+    put("assembly_record", "fault-baseline-cut-short.bin", b"\x00" + whole[:-30])
+
+
 def materials():
     with open(os.path.join(src, "resources", "materials", "Shop Stock.mrvmat"), "rb") as f:
         put("material_database", "shop-stock.mrvmat", f.read())
@@ -896,6 +975,7 @@ if __name__ == "__main__":
     archives()
     materials()
     assembly_records()
+    assembly_baselines()
     features()
     milling_features()
     volume_features()

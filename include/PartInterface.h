@@ -116,6 +116,9 @@ class MRV_EXPORT_CLASS PartInterface : public ModelInterface {
   virtual void HostDocumentQuery() {}
   // The part files the machined bodies take their stock from, sorted, each once.
   virtual std::list<CString>& GetStockModelFiles(std::list<CString>& files) { return files; }
+  // ---- pack and go of an assembly: the templates a component part uses ----
+  // Appends the template files of the current configuration, sorted, each once.
+  virtual std::list<CString>& GetTemplateNames(std::list<CString>& names) { return names; }
 
   // ---- cost values an assembly keeps on a component part ----
   // The component key the assembly knows the part by (name, " [", configuration, "]").
@@ -151,6 +154,27 @@ class MRV_EXPORT_CLASS PartInterface : public ModelInterface {
   virtual std::vector<CComPtr<IUnknown>> GetAllEdges() { return {}; }
   virtual std::vector<CComPtr<IUnknown>> GetAllFacesAndEdges() { return {}; }
   virtual std::vector<CComPtr<IUnknown>> GetAllSolidBodies() { return {}; }
+
+  // ---- reports, baseline and costing entry points ----
+  // The report options dialog; on OK the active body's report, or the part's without one.
+  virtual void ShowReportOptions(double /*value*/) {}
+  // Both raise ReportStarting and ReportFinished, also when nothing is written.
+  virtual void PublishReport(double /*value*/, bool /*quiet*/) {}
+  virtual void PublishMultibodyReport(double /*value*/) {}
+  // Empty for a part never saved.
+  virtual void GetMultibodyReportName(CString& name) { name = CString(); }
+  virtual bool GetReportData() { return false; }
+  // Raises BaselineSetting and BaselineSet, also without a current configuration.
+  virtual void SetBaseline() {}
+  virtual void DeleteBaseline() {}
+  // Only a multibody template starts costing here; false for any other path.
+  virtual bool StartCosting(const CString& /*templatePath*/) { return false; }
+  // Handed to the pane's multibody page; false when no pane took it.
+  virtual bool ApplyTotalQuantity(int32_t /*quantity*/) { return false; }
+  virtual bool ApplyLotSize(int32_t /*lotSize*/) { return false; }
+  virtual bool ApplyMarkUpType(int32_t /*type*/) { return false; }
+  virtual bool ApplyMarkUpPercent(double /*percent*/) { return false; }
+  virtual void UpdateCostBreakdown() {}
 
   // Event lists, in their declaration order; the lists without a name are raised by no operation of the
   // part wrapper.

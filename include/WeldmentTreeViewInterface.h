@@ -14,6 +14,8 @@ class WeldmentPrjInterface;
 
 namespace Weldment {
 
+class AssemblyInterface;
+
 class MRV_EXPORT_CLASS WeldmentTreeViewInterface : public ObserverInterface {
  public:
   virtual HWND GetWindow() = 0;
@@ -25,6 +27,10 @@ class MRV_EXPORT_CLASS WeldmentTreeViewInterface : public ObserverInterface {
   // Selects the items of the named host entities.
   virtual void UpdateForEntity(const std::vector<CString>& names) = 0;
   virtual void SetTreeOption(bool option) = 0;
+
+  // ---- the assembly's recompute ----
+  // Shows the assembly's components level by level (its roll-up by level is on).
+  virtual void ShowComponent(AssemblyInterface* /*assembly*/) {}
 };
 
 }  // namespace Weldment
@@ -33,3 +39,9 @@ class MRV_EXPORT_CLASS WeldmentTreeViewInterface : public ObserverInterface {
 using CreateWeldmentTreeViewFunction = Weldment::WeldmentTreeViewInterface* (*)(HWND parent,
                                                                                 WeldmentPrjInterface* project);
 using DestroyWeldmentTreeViewFunction = void (*)(Weldment::WeldmentTreeViewInterface* tree);
+
+// ---- the tree library's assembly costing tree, made with the bridge ----
+class CostingAppBridgeInterface;
+using CreateAssemblyTreeViewFunction = Weldment::WeldmentTreeViewInterface* (*)(HWND parent,
+                                                                               CostingAppBridgeInterface* bridge);
+using DestroyAssemblyTreeViewFunction = void (*)(Weldment::WeldmentTreeViewInterface* tree);

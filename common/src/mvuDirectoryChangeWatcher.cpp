@@ -358,6 +358,10 @@ void mvuDirectoryChangeWatcher::iWorker() {
           iStartEntry(*entry);
         else if (state == StateStopRequested)
           iStopEntry(*entry);
+        else if (state == StateStopped)
+          // The watch ended on its own (its folder went away) in this same round, after the stopper took
+          // the entry: the stopper is still waiting.
+          ::SetEvent(entry->m_hEvent);
       }
     }
   }

@@ -82,6 +82,7 @@ AssemblyConfigurationData::AssemblyConfigurationData(int32_t configurationId, As
   CComPtr<Morvhost::IMorvApp> app;
   if (WeldmentPrj* project = PeekWeldmentPrj()) app.Attach(project->GetHostApplication());
   if (model) m_featureCounter->Attach(app, model);
+  if (!m_ownerDocument->IsSaved()) ApplyCostingDefaults();
 }
 
 AssemblyConfigurationData::~AssemblyConfigurationData() {
@@ -247,8 +248,6 @@ double AssemblyConfigurationData::GetWeldFeaturesCost() {
 int32_t AssemblyConfigurationData::FindCustomOperation(const CString& name) {
   return AssemblyOperationsHelper(*this).CountOperationsNamed(name);
 }
-
-bool AssemblyConfigurationData::ApplyTemplate(const CString&, bool) { return false; }
 
 std::list<CString> AssemblyConfigurationData::GetTemplatePaths() {
   std::list<CString> paths;

@@ -136,11 +136,11 @@ class AssemblyConfigurationData : public AssemblyConfigInterface,
   double GetCustomOperationsCost(int32_t kind) override;
   double GetWeldFeaturesCost() override;
   double GetCustomOperationsChildValue() override { return 0.0; }
-  double GetDistinctWeldSetupsCost() override { return 0.0; }
+  double GetDistinctWeldSetupsCost() override;
   std::list<WeldFeatureInterface*>& GetWeldFeatures() override { return m_weldFeatures; }
   AssemblyFeatureList& GetAssemblyFeatures() override { return m_assemblyFeatures; }
   int32_t FindCustomOperation(const CString& name) override;
-  void SynchronizeWeldFeatures(WeldFeatureManagerInterface*) override {}
+  void SynchronizeWeldFeatures(WeldFeatureManagerInterface* beads) override;
   void RefreshCustomOperationReferences() override {}
   void RefreshOperationsRecursively(int32_t operations, int32_t setups) override;
   void Recalculate(int32_t flag) override;
@@ -246,8 +246,8 @@ class AssemblyConfigurationData : public AssemblyConfigInterface,
   double GetWeight(bool documentUnits, double* weight);
   double GetLastRecalculatedTotal() const { return m_lastRecalculatedTotal; }
   CString GetCostTimeStamp() override { return m_costTimeStamp; }
-  // Choosing another template is not built yet: the template read with the record stays.
-  bool SetCostingTemplate(const CString&, bool) override { return false; }
+  // True when the referenced sheet-metal or machining template changed.
+  bool SetCostingTemplate(const CString& path, bool quiet) override;
 
   // ---- cost sources ----
   void RefreshPartComponentCosts();
@@ -289,6 +289,42 @@ class AssemblyConfigurationData : public AssemblyConfigInterface,
   // part's key (any case): costing mode 1 and that price with source 3. Nothing without a match.
   void ApplyPurchasedTablePrice(PartInterface* part);
   std::vector<CString> GetCostPropertyNames();
+
+  // ---- what the assembly's full recompute asks of its configuration ----
+  // A component part costed from its own saved data whose template file is gone makes this configuration
+  // open its requested template again; every sub-assembly of the current assembly takes that assembly's
+  // requested template (one costed from its saved data keeps its own).
+  void ReapplyCostingTemplate();
+  // Every sub-assembly wrapper of the current assembly, at every level, refreshes its weld features.
+  void RefreshSubAssemblyWeldFeatures();
+
+  // ---- weld beads and the component lists the configuration keeps wrappers in ----
+  // Appends the weld setups of its weld features, each shared setup once.
+  void GetDistinctWeldSetups(std::list<mvcSetupCostInterface*>& setups);
+  // The wrapper whose host component is named `name` comes out of `pending` and is forgotten here; one
+  // whose document is its own again is re-attached to it. It goes to `target` while its component is not
+  // suppressed, else back to `pending`, so that it always has an owner. False when none is named so.
+  bool TakePendingPart(const CString& name, ComponentDocumentList& pending, ComponentDocumentList& target);
+  bool TakePendingAssembly(const CString& name, SubAssemblyList& pending, SubAssemblyList& target);
+  // Takes the wrapper out of every list and count of this configuration; the caller owns it afterwards.
+  void ForgetComponent(ModelInterface* component);
+
+  // ---- the multibody template chosen, converted to, handed down and copied ----
+  // Cleared when the chosen template was too new to be used.
+  bool IsTemplateAccepted() const { return m_templateAccepted; }
+  // Opens the file as the template without messages, conversions or copies; false when it is not there.
+  bool SetTemplateQuietly(const CString& path);
+  // Every part and sub-assembly of every level whose costing mode is not 2 takes the template.
+  void PropagateCostingTemplate(const CString& path, bool flag);
+  // The template's units, decimal separator and currency become the engine's.
+  void ApplyTemplateNumberFormat();
+  // The default template, quantity and lot size of a new configuration.
+  void ApplyCostingDefaults();
+  // The parts and sub-assemblies of every level below this configuration, from its own wrappers.
+  void CollectComponentsOfEveryLevel(ComponentDocumentList& parts, SubAssemblyList* subAssemblies);
+  // The template copies' way back: the copy now in use.
+  void UseCopiedTemplate(std::shared_ptr<WeldmentTemplateInterface> opened, const CString& path);
+  bool HasCostingTemplate() const { return m_costingTemplate != nullptr; }
 
  private:
   static PartWrapperFactory& PartMaker();
@@ -388,6 +424,31 @@ class AssemblyConfigurationData : public AssemblyConfigInterface,
   std::vector<SavedCostedSubAssembly> m_savedCostedSubAssemblies;
   std::map<CString, bool> m_savedExcludedFlags;
 };
+
+// ---- component lists: the configuration's wrappers sorted, matched and let go ----
+// The setup costs of every setup of every operation; 0 for none.
+double SumOperationSetupCosts(const std::list<CustomOperationInterface*>& operations);
+// A wrapper whose component is suppressed or lightweight (states 0, 1, 4) drops its costing state and goes
+// to `kept`: true. Otherwise nothing changes and the caller still owns it: false.
+bool KeepLoadedComponent(ModelInterface* component, ComponentDocumentList& kept);
+// Deletes every wrapper of the list, which is left empty; with a document, its current configuration
+// forgets each one first.
+void DestroyComponentWrappers(ComponentDocumentList& components, AssemblyInterface* document);
+// The first wrapper whose host component is named `name` (any case); with `shortNames` only the part after
+// the last "/" counts. An empty name finds none.
+ModelInterface* FindComponentByName(const ComponentDocumentList& components, const CString& name, bool shortNames);
+// Wrappers not yet matched by name and not costed by their own values (mode 1): those whose template is
+// missing to `missing`, the others to `present`.
+void SplitComponents(const ComponentDocumentList& components, ComponentDocumentList& missing,
+                     ComponentDocumentList& present);
+// The first wrapper matched by name whose document name equals the wrapper's, any case.
+ModelInterface* FindMatchingComponent(const ComponentDocumentList& components, ModelInterface* component);
+// The id is not 0 and is the one the host object answers as a host feature.
+bool IsSameHostFeatureId(long featureId, IUnknown* hostObject);
+template <class Entity>
+bool IsSameHostFeature(Entity* entity, IUnknown* hostObject) {
+  return entity && IsSameHostFeatureId(static_cast<long>(entity->GetHostFeatureId()), hostObject);
+}
 
 // The hook by which the assembly wrapper makes the costing data of one of its configurations.
 std::unique_ptr<AssemblyConfigInterface> CreateAssemblyConfigurationData(int32_t configurationId,

@@ -357,6 +357,7 @@ void AssemblyConfigurationData::ComputeCosts(bool, bool) {
   RefreshOperations(true, true);
   ZeroRollUp();
   m_manufacturingCost += GetWeldFeaturesCost();
+  m_manufacturingCost += GetDistinctWeldSetupsCost();
   for (AssemblyFeatureInterface* feature : m_assemblyFeatures) {
     if (feature) m_manufacturingCost += feature->GetCost();
   }
@@ -423,7 +424,8 @@ void AssemblyConfigurationData::Recalculate(int32_t flags) {
 
 void AssemblyConfigurationData::StartComponentSums() {
   m_purchasedComponentsCost = m_partshelfPartsCost = m_manufacturedComponentsCost = 0.0;
-  m_operationsCost = GetWeldFeaturesCost() + GetCustomOperationsCost(0) + CustomOperationSetupsCost();
+  m_operationsCost =
+      GetWeldFeaturesCost() + GetDistinctWeldSetupsCost() + GetCustomOperationsCost(0) + CustomOperationSetupsCost();
 }
 
 void AssemblyConfigurationData::AddPartShare(ModelInterface* part, double count, bool partshelfAsPurchased,
@@ -470,8 +472,10 @@ void AssemblyConfigurationData::SumComponentCostsByLevel() {
 // and applied again, so that the current quantity gives the total itself.
 double AssemblyConfigurationData::GetTotalCostForQuantity(int32_t quantity) {
   double current = 0.0, atQuantity = 0.0;
-  for (WeldFeatureInterface* feature : m_weldFeatures) {
-    mvcSetupCostInterface* setup = feature ? feature->GetSetupCost() : nullptr;
+  // The weld setups as the total holds them: a shared one once.
+  std::list<mvcSetupCostInterface*> weldSetups;
+  GetDistinctWeldSetups(weldSetups);
+  for (mvcSetupCostInterface* setup : weldSetups) {
     if (!setup) continue;
     current += setup->GetCost();
     if (auto* weld = dynamic_cast<WeldFeatureSetup*>(setup)) atQuantity += weld->CostForQuantity(quantity);

@@ -86,7 +86,10 @@ AssemblyDoc::AssemblyDoc(ModelDocInterface* sink, const CComPtr<Morvhost::ICompo
 
 AssemblyDoc::~AssemblyDoc() {
   if (!m_isNested && m_sink) {
-    if (FeatureTreeView* tab = m_sink->GetFeatureTreeTab()) tab->SetChild(nullptr);
+    if (FeatureTreeView* tab = m_sink->GetFeatureTreeTab()) {
+      tab->SetChild(nullptr);
+      ReleaseTreeTabEvents(*tab);
+    }
     if (m_costingTree) m_costingTree->DetachAssembly(this);
     m_treeAttached = false;
   }
@@ -141,13 +144,6 @@ void AssemblyDoc::Subscribe(bool add) {
 bool AssemblyDoc::PostProgressMessage(UINT message) {
   return m_progressThread && m_progressThread->PostThreadMessage(message, 0, 0);
 }
-
-void AssemblyDoc::OnProgressCancelled() { m_cancelRequested = true; }
-
-// Costing all components and its link belong to the costing of all parts; the thread's events only end
-// a wait here.
-void AssemblyDoc::OnProgressFinished() {}
-void AssemblyDoc::OnProgressLinkClicked() {}
 
 // ---- host ----
 

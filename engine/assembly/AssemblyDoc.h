@@ -15,12 +15,14 @@
 #include <vector>
 
 #include "AssemblyConfigurationManager.h"
+#include "AssemblyCostAll.h"
 #include "AssemblyFeatureManager.h"
 #include "AssemblyInterface.h"
 #include "CustomOperationsManager.h"
 #include "EntityListsInterface.h"
 #include "ModelDocInterface.h"
 #include "ProgressThread.h"
+#include "WeldFeatureManagerInterface.h"
 #include "WeldmentTreeViewInterface.h"
 #include "mvuEventSuppressor.h"
 
@@ -31,6 +33,7 @@
 namespace Weldment {
 
 class CostingOptions;
+class CostReport;
 class ReportOptions;
 class PostEvent;
 
@@ -328,6 +331,57 @@ class AssemblyDoc : public AssemblyInterface {
   AssemblyDocInterface* GetSink() const { return m_sink; }
   CString GetDocumentTitle() const { return m_documentTitle; }
 
+  // ---- reports and pack and go ----
+  // The assembly report builder comes from the report library; without a maker there is none.
+  using CostReportFactory = std::function<std::shared_ptr<CostReport>()>;
+  static void SetCostReportFactory(CostReportFactory factory);
+  // Made and set up on first use; null without a maker.
+  CostReport* GetCostReport();
+  // The report options dialog: true on OK, with the options changed. None: the dialog is never answered.
+  using ReportOptionsAsker = std::function<bool(ReportOptions& options, const CString& fileName,
+                                                const CString& documentPath, const CString& kindText)>;
+  static void SetReportOptionsAsker(ReportOptionsAsker asker);
+  void ShowReportOptions(double quantity);
+  using AssemblyInterface::PublishReport;
+  void PublishReport(double quantity, bool hidden);
+  CString GetDefaultReportName() override;
+  void PackAndGo();
+  // The template files of the current configuration, appended, sorted and unique.
+  std::list<CString>& GetTemplateNames(std::list<CString>& names);
+  // Of every part and sub-assembly wrapper at every level and of this assembly: sorted, unique.
+  std::list<CString> CollectPackTemplateFiles();
+  // Of every component part costed here or as a component (modes 0 and 2): sorted, unique.
+  std::list<CString> CollectStockModelFiles();
+
+  // ---- the weld beads between its members ----
+  // The maker of an assembly's weld bead pass; none: the engine's own pass.
+  using WeldBeadPassFactory = std::function<std::unique_ptr<WeldFeatureManagerInterface>()>;
+  static void SetWeldBeadPassFactory(WeldBeadPassFactory factory);
+  // The pass over the assembly document's weld beads, made and attached on first use; null without a
+  // host document.
+  WeldFeatureManagerInterface* GetWeldBeadPass();
+
+  // ---- update, recompute and the document's costing options (the costing tab is made by CreateCostingTree) ----
+  // Costs the component parts' bodies with the document's options (the user's when null); the assembly
+  // is recalculated only when a body's options changed.
+  void ApplyDocumentOptions(CostingOptions* options);
+  // The host document's change counter becomes the model change stamp; nothing without a sink.
+  void UpdateChangeStamp();
+  // Every part wrapper of the list with a sink re-reads its host document's change counter.
+  void RefreshPartChangeStamps(const ComponentDocumentList& parts);
+  // Deferred by the host, or held by its second flag: never costed then.
+  bool IsHostDocumentHeld();
+
+ private:
+  // The recompute steps inside the caller's suppression (Recalculate holds its own around them).
+  void RunRecomputeSteps(bool full);
+  // The configuration's wrappers follow the last walk, but only when that walk saw the components: a
+  // configuration that keeps them out of reach walks empty, which must not remove every wrapper.
+  void SynchronizeWithWalk(AssemblyConfigInterface* configuration);
+  // The end both recost variants share: the configuration (when there is one) is costed, then the views hear
+  // of the new costs.
+  void FinishRecost(AssemblyConfigInterface* configuration);
+
  protected:
   // The one way to the progress thread; tests see the messages here.
   virtual bool PostProgressMessage(UINT message);
@@ -416,6 +470,35 @@ class AssemblyDoc : public AssemblyInterface {
   CustomOperationsManager m_definitions;
   bool m_hasCostingData = false;
   bool m_keepStoredData = false;
+
+  // ---- costing all components, the costing tab and the progress dialog's handlers ----
+ public:
+  // Costs every part to cost, one progress step each, on this (the user-interface) thread.
+  void CostAllComponents() override;
+  // The costing tab with the costing tree in it, made when the pane shows and the tab is not open yet.
+  void CreateCostingTree();
+  void CloseTreeTab();
+  void OnTreeTabEvent();
+  // The tree library's functions; without them the tab holds no tree.
+  static void SetAssemblyTreeViewFunctions(CreateAssemblyTreeViewFunction create, DestroyAssemblyTreeViewFunction destroy);
+  AssemblyCostAll& GetCostAll() { return m_costAll; }
+  // The dialog of a run lives on this thread.
+  ProgressThread* GetProgressThread() const { return m_progressThread.get(); }
+
+ private:
+  void OnTreeTabSecondEvent() {}
+  void ReleaseTreeTabEvents(FeatureTreeView& tab);
+  // The work the progress handlers hand to this thread.
+  void MarkSkippedPart(ModelInterface* part);
+  void FinishCostAll();
+
+  AssemblyCostAll m_costAll;
+
+  std::unique_ptr<WeldFeatureManagerInterface> m_weldBeadPass;
+
+  // ---- reports ----
+  CString DocumentPath();
+  std::shared_ptr<CostReport> m_costReport;
 };
 
 }  // namespace Weldment

@@ -1,6 +1,6 @@
 // The assembly wrapper's operations that forward to its current configuration data or act on the
 // component wrappers: the component lists, cost values and sources, sorting and filtering of component
-// parts, and the rebuild family as far as the walk and its events go.
+// parts, and the recost of the current configuration.
 #include "AssemblyDoc.h"
 
 #include <algorithm>
@@ -31,46 +31,7 @@ AssemblyFeatureList& AsmNoAssemblyFeatures() {
 
 }  // namespace
 
-// ---- load and the rebuild family ----
-
-void AssemblyDoc::Recalculate(bool rescan) {
-  SuppressAllScope hold(m_suppressor);
-  if (rescan) ScanComponents();
-  if (m_componentsUnavailable) {
-    CloseCostingTab();
-    return;
-  }
-  if (AssemblyConfigInterface* configuration = m_configurations.GetCurrent()) configuration->RefreshComponentLists(this);
-  m_costsCurrent = true;
-  CostsRecalculated(this);
-}
-
-void AssemblyDoc::Recompute(bool full) { Recalculate(full); }
-
-void AssemblyDoc::Rebuild() {
-  SuppressAllScope hold(m_suppressor);
-  ScanComponents();
-  if (m_componentsUnavailable) {
-    CloseCostingTab();
-    return;
-  }
-  if (AssemblyConfigInterface* configuration = m_configurations.GetCurrent()) configuration->RefreshComponentLists(this);
-  RebuildRequired(this);
-}
-
-void AssemblyDoc::RebuildAndRecost() {
-  Rebuild();
-  if (!m_componentsUnavailable) RecostCurrentConfiguration();
-}
-
-void AssemblyDoc::Recost() { RecostCurrentConfiguration(); }
-
-void AssemblyDoc::RefreshAll() { Recalculate(true); }
-
-void AssemblyDoc::RefreshView() {
-  ScanComponents();
-  if (AssemblyConfigInterface* configuration = m_configurations.GetCurrent()) configuration->RefreshComponentLists(this);
-}
+// ---- recost ----
 
 void AssemblyDoc::RecostCurrentConfiguration() {
   AssemblyConfigInterface* configuration = m_configurations.GetCurrent();
@@ -79,8 +40,7 @@ void AssemblyDoc::RecostCurrentConfiguration() {
   m_keepStoredData = false;
   m_featureResult = m_features.GetOrCreateFeatureGroup(configuration->GetConfigurationId());
   m_features.SetCurrentGroup(m_featureResult);
-  // The assembly has no weld bead pass of its own yet: the configuration synchronises with none.
-  configuration->SynchronizeWeldFeatures(nullptr);
+  configuration->SynchronizeWeldFeatures(GetWeldBeadPass());
   m_costsCurrent = true;
   configuration->RefreshOperationsRecursively(1, 1);
   configuration->Recalculate(1);
@@ -99,7 +59,7 @@ void AssemblyDoc::RecostCurrentConfiguration() {
 void AssemblyDoc::RefreshWeldFeatures() {
   AssemblyConfigInterface* configuration = m_configurations.GetCurrent();
   if (!configuration) return;
-  configuration->SynchronizeWeldFeatures(nullptr);
+  configuration->SynchronizeWeldFeatures(GetWeldBeadPass());
   configuration->RefreshCustomOperationReferences();
 }
 
@@ -189,7 +149,18 @@ void AssemblyDoc::CollectComponentsByKind(ComponentDocumentList& costed, Compone
                                           ComponentDocumentList& purchased, bool sort) {
   AssemblyConfigInterface* configuration = m_configurations.GetCurrent();
   if (!configuration) return;
-  configuration->SplitComponentsByCostState(costed, uncosted, purchased);
+  // Distinct parts, so that a part used several times is costed once; the second list holds the parts
+  // with their own or taken-over values, the third the Partshelf parts.
+  for (ModelInterface* element : configuration->GetDistinctParts()) {
+    auto* part = dynamic_cast<PartInterface*>(element);
+    if (!part) continue;
+    if (part->IsPartOverride())
+      purchased.push_back(part);
+    else if (part->GetCostingMode() == 1 || part->GetCostingMode() == 2)
+      uncosted.push_back(part);
+    else
+      costed.push_back(part);
+  }
   if (!sort) return;
   SortComponentsByName(costed);
   SortComponentsByName(uncosted);

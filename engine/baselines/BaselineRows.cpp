@@ -2,6 +2,7 @@
 // and the same visitor drives both the writer and the reader, so the two sides cannot drift apart.
 #include "BaselineRows.h"
 
+#include "BaselineRowLists.h"
 #include "mvuStreamReader.h"
 #include "mvuStreamWriter.h"
 
@@ -12,22 +13,6 @@ namespace {
 // Smallest stored sizes: an int32 or a text's count, a double.
 constexpr uint64_t kRowIntBytes = 4;
 constexpr uint64_t kRowDoubleBytes = 8;
-
-struct BaselineFieldWriter {
-  mvuStreamWriter& writer;
-  template <class T>
-  void operator()(const T& field) {
-    writer << field;
-  }
-};
-
-struct BaselineFieldReader {
-  mvuStreamReader& reader;
-  template <class T>
-  void operator()(T& field) {
-    reader >> field;
-  }
-};
 
 template <class Row, class Visit>
 void VisitNamedCost(Row& row, NamedCostForm form, Visit&& visit) {
@@ -109,23 +94,6 @@ void VisitWeldBeadItem(Row& row, Visit&& visit) {
   visit(row.kindText);
   visit(row.cost);
   visit(row.amount);
-}
-
-template <class Row, class Visit>
-void WriteRowsWith(mvuStreamWriter& writer, const std::vector<Row>& rows, Visit&& visit) {
-  writer << static_cast<int>(rows.size());
-  BaselineFieldWriter field{writer};
-  for (const Row& row : rows) visit(row, field);
-}
-
-template <class Row, class Visit>
-void ReadRowsWith(mvuStreamReader& reader, std::vector<Row>& rows, uint64_t minRowBytes, Visit&& visit) {
-  const int32_t count = ReadBaselineRowCount(reader, minRowBytes);
-  BaselineFieldReader field{reader};
-  for (int32_t i = 0; i < count; ++i) {
-    rows.emplace_back();
-    visit(rows.back(), field);
-  }
 }
 
 constexpr uint64_t kNamedCostBytes = 3 * kRowIntBytes + 2 * kRowDoubleBytes;

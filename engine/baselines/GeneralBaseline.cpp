@@ -1,6 +1,7 @@
 // The general body's baseline: its snapshot and its record in the costing stream.
 #include "GeneralBaseline.h"
 
+#include "BaselineBodyValuesInterface.h"
 #include "BodySnapshots.h"
 #include "WeldmentFactoryKeys.h"
 #include "mvuStreamReader.h"
@@ -19,6 +20,9 @@ GeneralBaseline::GeneralBaseline(MachiningBodyInterface& body) {
   m_processValue = molded ? general->GetMoldCostPerPart() : -1.0;
   m_molded = general->GetMoldedData();
   m_additive = general->GetAdditiveData();
+  if (auto* values = dynamic_cast<BaselineBodyValuesInterface*>(&body))
+    values->GetStructuralData(m_structural.stock, m_structural.modelStandard, m_structural.modelType,
+                              m_structural.modelSize);
   SnapshotProcessFeature(m_additiveProcessRows, m_moldedProcessRows, *general);
 }
 

@@ -126,8 +126,8 @@ void AppendFaceRows(mvmFaceFeat& face, std::vector<BaselineOperationItem>& rows)
     row.time = face.GetExtraPassTime(key);
     const int32_t passKind = face.GetExtraPassType(key);
     row.note = row.operation = GetPassKindText(passKind);
-    if (mvmFaceOperation* pass = passKind >= 1 && passKind <= face.GetPassLevel() ? face.GetPass(passKind) : nullptr)
-      FillMillRecord(row, pass->millRow, pass->removedVolume);
+    // A pass kind above the feature's pass level is the added pass itself.
+    if (mvmFaceOperation* pass = face.GetPass(passKind)) FillMillRecord(row, pass->millRow, pass->removedVolume);
     rows.push_back(row);
   }
 }
@@ -164,6 +164,31 @@ void AppendTurnedRows(Feature& feature, std::vector<BaselineOperationItem>& rows
     row.volume = row.firstParameter = row.rate = -1.0;
     rows.push_back(row);
   }
+}
+
+// One facing pass of a turned body with its lathe row; a pass kind without its operation gives no row.
+void AppendFaceTurningPass(mvmFaceFeat& face, int32_t passKind, std::vector<BaselineOperationItem>& rows) {
+  mvmFaceOperation* pass = face.GetPass(passKind);
+  if (!pass) return;
+  BaselineOperationItem row;
+  row.name = face.GetName();
+  row.cost = pass->GetEffectiveCost();
+  row.time = pass->GetEffectiveTime();
+  row.note = row.operation = GetPassKindText(passKind);
+  FillCutRecord(row, pass->turnRow, pass->removedVolume, pass->turnRow.H);
+  row.toolKind = GetTurnToolKindText(pass->turnRow.tool_type);
+  rows.push_back(row);
+}
+
+// A face feature of a turned body: its passes, then the passes the user added (each the operation of its
+// pass kind, which lies above the feature's pass level).
+void AppendFaceTurningRows(mvmFaceFeat& face, std::vector<BaselineOperationItem>& rows) {
+  const int32_t passes = face.GetPassLevel();
+  for (int32_t passKind = 1; passes <= 3 && passKind <= passes; ++passKind)
+    AppendFaceTurningPass(face, passKind, rows);
+  std::vector<int32_t> keys;
+  face.GetExtraPassRowIds(keys);
+  for (int32_t key : keys) AppendFaceTurningPass(face, face.GetExtraPassType(key), rows);
 }
 
 double VolumeRateOf(const VolumeOperation& pass) {
@@ -250,6 +275,14 @@ void SnapshotTurningOperations(MachiningBodyInterface& body, std::vector<Baselin
     if (profile && profile->IsIncluded() && profile->GetCost() > 0.0) AppendTurnedRows(*profile, rows);
   }
   AppendVolumeRows(body, 2, false, rows);
+  // A turned body (costing kind 3) lists its face features here, with their lathe rows.
+  auto* values = dynamic_cast<BaselineBodyValuesInterface*>(&body);
+  if (values && values->GetCostingKind() == 3) {
+    for (mvmFaceFeatInterface* feature : body.GetFaceFeatures()) {
+      auto* face = dynamic_cast<mvmFaceFeat*>(feature);
+      if (face && face->IsIncluded()) AppendFaceTurningRows(*face, rows);
+    }
+  }
 }
 
 CString GetPassKindText(int32_t passKind) {

@@ -33,6 +33,7 @@
 #include <memory>
 #include <vector>
 
+#include "BaselineBodyValuesInterface.h"
 #include "CustomOperationInfo.h"
 #include "GeneralBaseline.h"
 #include "GeneralBodyInterface.h"
@@ -55,7 +56,9 @@ struct MachiningUsedData;
 class PartDoc;
 class WeldmentTaskpaneInterface;
 
-class MRV_EXPORT_CLASS GeneralBody : public GeneralBodyInterface, public mvuSerializableInterface {
+class MRV_EXPORT_CLASS GeneralBody : public GeneralBodyInterface,
+                                     public mvuSerializableInterface,
+                                     public BaselineBodyValuesInterface {
  public:
   GeneralBody(ConfigInterface* configuration, const mvuPersistentID& id);
   // Template setups and rule cost operations stay with the source.
@@ -270,6 +273,11 @@ class MRV_EXPORT_CLASS GeneralBody : public GeneralBodyInterface, public mvuSeri
   void SetBaseline() override;
   void ClearBaseline() override;
   MachiningBaselineInterface* GetBaseline() override { return baseline.get(); }
+  // ---- values the baseline keeps: a general body has no stock kind, option, box or reference ----
+  int32_t GetCostingKind() const override { return -1; }
+  int32_t GetCostingOption() override { return 0; }
+  void GetStockBox(double&, double&, double&, double&) override {}
+  CString GetReferenceName() override { return CString(); }
   void TakeScreenshotWithPreview(CString* path) override;
   void TakeScreenshotWithoutPreview(CString* path) override;
 
@@ -353,6 +361,9 @@ class MRV_EXPORT_CLASS GeneralBody : public GeneralBodyInterface, public mvuSeri
   void ReadLists(mvuStreamReader& reader);
   void ReadRuleRecords(mvuStreamReader& reader);
   void ReadRuleCostOperations(mvuStreamReader& reader);
+  // A baseline of a record older than version 14: a whole body record read through a temporary body
+  // (GeneralBodyOldBaseline.cpp).
+  void ReadOldBaseline(mvuStreamReader& reader);
   void ReleaseLists();
   void ShowHostBody(bool shown);
   bool HasNoActiveBody();

@@ -1,6 +1,6 @@
 // The general body's stored record (its layout is written down in GeneralBody.h). A list element of a
-// kind nobody can read, a count the stream cannot hold, a damaged baseline or one of a record older than
-// version 14 ends the read with mvuStreamReader::mvuReadError; what was read so far is destroyed, never kept.
+// kind nobody can read, a count the stream cannot hold or a damaged baseline ends the read with
+// mvuStreamReader::mvuReadError; what was read so far is destroyed, never kept.
 #include "GeneralBody.h"
 
 #include <algorithm>
@@ -156,15 +156,17 @@ mvuStreamReader& GeneralBody::Read(mvuStreamReader& reader) {
     bool withBaseline = false;
     reader >> withBaseline;
     if (withBaseline) {
-      // A baseline before version 14 is a whole general-body record of its own, which is not read here.
-      if (version < 14) CostingReadProblem::Throw(u"the body's baseline of an old record cannot be read");
-      auto read = std::make_unique<GeneralBaseline>();
-      try {
-        read->Read(reader);
-      } catch (const mvuStreamReader::mvuReadError&) {
-        CostingReadProblem::Throw(u"the body's baseline cannot be read");
+      if (version < 14) {
+        ReadOldBaseline(reader);
+      } else {
+        auto read = std::make_unique<GeneralBaseline>();
+        try {
+          read->Read(reader);
+        } catch (const mvuStreamReader::mvuReadError&) {
+          CostingReadProblem::Throw(u"the body's baseline cannot be read");
+        }
+        baseline = std::move(read);
       }
-      baseline = std::move(read);
     }
     if (version >= 10) reader >> bodyQuantity >> bodyLotSize;
     if (version >= 12) ReadRuleRecords(reader);

@@ -41,7 +41,7 @@ constexpr UINT kGeneralTooNewVersionText = 3129;
 constexpr UINT kGeneralTooNewPathText = 3069;
 constexpr UINT kGeneralCopyQuestionText = 3103;
 constexpr UINT kGeneralCopyCaptionText = 3104;
-constexpr UINT kGeneralCopyFailedText = 3107;
+constexpr UINT kGeneralCopyFailedText = 3721;
 
 CString GeneralTemplateText(UINT id) {
   CostingAppBridgeInterface* bridge = GetCostingAppBridge();

@@ -55,7 +55,7 @@ class MRV_EXPORT_CLASS WeldmentBody : public GeneralBody, public mvmStructuralSt
 
   // ---- the body's kind ----
   int32_t GetClassKind() override { return 3; }
-  int32_t GetCostingKind() const { return 4; }
+  int32_t GetCostingKind() const override { return 4; }
   void ResetKind() override;
   void UseCalculatedCost() override { ResetKind(); }
   bool IsSameBody(BodyInterface* other) override;
@@ -81,7 +81,7 @@ class MRV_EXPORT_CLASS WeldmentBody : public GeneralBody, public mvmStructuralSt
 
   // ---- structural stock ----
   bool SetStructuralData(StockInfo& record);
-  void GetStructuralData(StockInfo& record, CString& modelStandard, CString& modelType, CString& modelSize);
+  void GetStructuralData(StockInfo& record, CString& modelStandard, CString& modelType, CString& modelSize) override;
   void MatchStructuralData(int32_t materialId, StockInfo& record);
   // The same matching over the given rows (the template's when null).
   void MatchStructuralData(StructuralStockCatalog* catalog, int32_t materialId, StockInfo& record);

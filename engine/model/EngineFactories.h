@@ -118,6 +118,9 @@ class WeldFeatureFactory : public mvuFactory<WeldFeatureInterface, CostEntityInt
 bool RegisterWeldFeatures();
 // Gives the assembly wrappers' configuration managers their maker of configuration data.
 bool RegisterAssemblyConfigurationData();
+// ---- assembly baseline ----
+// Gives the assembly wrappers' configuration managers their maker of baselines.
+bool RegisterAssemblyBaseline();
 // What RegisterWeldFeatures puts under the key; tests stand it in with Exchange and put back what was there.
 WeldFeatureFactory::Entry WeldFeatureFactoryEntry(WeldFeatureTypeEnum kind);
 

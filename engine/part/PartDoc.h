@@ -21,7 +21,10 @@
 #include "ModelDocInterface.h"
 #include "MorvaneBodyManager.h"
 #include "PartConfigurationManager.h"
+#include "PartCostReport.h"
 #include "PartInterface.h"
+#include "ReportOptionsDialogInterface.h"
+#include "CostingOptionsSheetInterface.h"
 #include "ProgressThread.h"
 #include "WeldmentTreeViewInterface.h"
 #include "mvmFacingManager.h"
@@ -39,6 +42,7 @@ namespace Weldment {
 
 class AssemblyInterface;
 class ConfigurationData;
+class CostingOptions;
 class CostingOptionsManager;
 class ReportOptions;
 class WeldmentPrj;
@@ -209,7 +213,7 @@ class PartDoc : public PartInterface, public mvuSerializableInterface {
   std::list<CString>& GetStockModelFiles(std::list<CString>& files) override;
   // Packs the saved part with its templates, the chosen extra file and its stock files into one archive.
   void PackAndGo();
-  std::list<CString>& GetTemplateNames(std::list<CString>& names);
+  std::list<CString>& GetTemplateNames(std::list<CString>& names) override;
   bool HasCostingData() override { return m_hasCostingData; }
   void SetHasCostingData(bool has) override { m_hasCostingData = has; }
   bool IsSingleBody() override { return m_singleBody; }
@@ -295,6 +299,18 @@ class PartDoc : public PartInterface, public mvuSerializableInterface {
   MachinedCutPathBuilder& GetCutPathBuilder() { return m_cutPathBuilder; }
   // The model passes that drop what they collected when the document reloads: facing, cylinder faces, bodies.
   const std::vector<MorvaneDataManager*>& GetDataManagers() const { return m_dataManagers; }
+
+  // ---- a component wrapper the assembly set aside and takes back ----
+  // Set by the assembly configuration on a wrapper whose document name it found among those it holds.
+  bool IsNameMatched() const { return m_nameMatched; }
+  void SetNameMatched(bool matched) { m_nameMatched = matched; }
+  // The wrapper let go of its host objects and what it computed from them (its component went suppressed
+  // or lightweight); the costing data it read stays in the document.
+  void ResetCostingState();
+  bool NeedsReattach() const { return m_reattachNeeded; }
+  // Binds the wrapper's passes to the document again when it is the wrapper's own, and reads its stored
+  // costing data back; false, changing nothing, for any other document.
+  bool ReattachModel(Morvhost::IModelDocument* document);
 
  protected:
   // The one way to the progress thread; tests see the messages here.
@@ -423,6 +439,66 @@ class PartDoc : public PartInterface, public mvuSerializableInterface {
   double m_enteredCost = -1.0;
   bool m_instanceMark = false;
   bool m_assemblyMark = false;
+  bool m_nameMatched = false;
+  bool m_reattachNeeded = false;
+
+
+  // ---- reports, baseline and costing entry points (PartDocReports.cpp) ----
+ public:
+  // The maker of a document's report builder and of the report options dialog; none: no report is made
+  // and the dialog is not shown.
+  using ReportBuilderFactory = std::function<std::unique_ptr<PartCostReport>()>;
+  static void SetReportBuilderFactory(ReportBuilderFactory factory);
+  using ReportOptionsDialogFactory =
+      std::function<std::unique_ptr<ReportOptionsDialogInterface>(ReportOptions& options, HMODULE resources)>;
+  static void SetReportOptionsDialogFactory(ReportOptionsDialogFactory factory);
+  // Where the report options dialog proposes the report: the folder the user chose while it exists, else
+  // the document's folder ("/" for a document without one).
+  static CString ProposeReportFolder(const CString& chosen, const CString& documentPath);
+  void ShowReportOptions(double value) override;
+  void PublishReport(double value, bool quiet) override;
+  void PublishMultibodyReport(double value) override;
+  void GetMultibodyReportName(CString& name) override;
+  CString GetMultibodyReportPath() override;
+  bool GetReportData() override;
+  void SetBaseline() override;
+  void DeleteBaseline() override { m_configurations.ClearBaseline(); }
+  MultiBodyBaseline* GetBaseline() { return m_configurations.GetBaseline(); }
+  bool StartCosting(const CString& templatePath) override;
+  bool ApplyTotalQuantity(int32_t quantity) override;
+  bool ApplyLotSize(int32_t lotSize) override;
+  bool ApplyMarkUpType(int32_t type) override;
+  bool ApplyMarkUpPercent(double percent) override;
+  void UpdateCostBreakdown() override;
+
+ private:
+  // The host document's path as the sink gives it, else as the host does; empty for an unsaved part.
+  CString ReportDocumentPath();
+  // Made on first use and kept for the wrapper's life; null without a maker.
+  PartCostReport* ReportBuilder();
+  std::unique_ptr<PartCostReport> m_reportBuilder;
+
+  // ---- costing options entry points (PartDocCostingOptions.cpp) ----
+ public:
+  // The maker of the "Costing Options" sheet, for a body or (null body) for the document; none: the sheet
+  // is not shown.
+  using CostingOptionsSheetFactory = std::function<std::unique_ptr<CostingOptionsSheetInterface>(
+      const CString& caption, BodyInterface* body, HMODULE resources)>;
+  static void SetCostingOptionsSheetFactory(CostingOptionsSheetFactory factory);
+  // The document's set in the units of the current template, else, for a component part, the current
+  // assembly's; null without either.
+  CostingOptions* GetDocumentOptions();
+  // Null: the user's registry set, with its volume features reset.
+  void ApplyDocumentOptions(CostingOptions* options);
+  void LoadCostingOptionsFromRegistry(CostingOptions& options);
+  // Saves the values of the body's kind (every value without a body) as the user's registry set.
+  void SaveCostingOptionsForBody(const CostingOptions& options, BodyInterface* body);
+  // True when the sheet was shown and its OK applied.
+  bool ShowCostingOptionsSheet();
+
+ private:
+  // The bodies whose own set differs from `options` take it and cost again.
+  void UpdateBodyOptions(const BodyList& bodies, const CostingOptions& options, int unitSystem);
 };
 
 }  // namespace Weldment

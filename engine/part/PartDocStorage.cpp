@@ -91,6 +91,8 @@ bool PartDoc::LoadFromStream(const CString& name) {
       project->DeleteTemporaryFilesSince(temporaryFilesBefore);
     }
   };
+  // A problem noted by an earlier read that nobody reported must not be shown for this one.
+  CostingReadProblem::Take();
   try {
     CostingReadProblem::Scope scope(DocumentName());
     mvuStreamReader reader(stream);

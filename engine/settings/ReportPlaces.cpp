@@ -28,4 +28,13 @@ bool IsInsideReportFolder(const CString& folder, const CString& path) {
   return true;
 }
 
+CString ReduceToReportNameComponent(const CString& text) {
+  CString name = text;
+  for (int i = 0; i < name.GetLength(); ++i) {
+    const char16_t c = name[i];
+    if (c == u'/' || c == u'\\' || c == u':' || c < 0x20 || c == 0x7f) name.SetAt(i, u'_');
+  }
+  return name == u"." || name == u".." ? CString() : name;
+}
+
 }  // namespace Weldment

@@ -12,4 +12,8 @@ bool IsPlainReportNameComponent(const CString& text);
 // Whether `path` stays inside `folder` once links and ".." are resolved.
 bool IsInsideReportFolder(const CString& folder, const CString& path);
 
+// A report file name made from a document's name or a body's name, as one component: separators, ":" and
+// control characters become "_". Empty when nothing usable is left ("", "." or "..").
+CString ReduceToReportNameComponent(const CString& text);
+
 }  // namespace Weldment

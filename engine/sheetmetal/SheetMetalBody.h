@@ -46,6 +46,7 @@
 
 #include "CustomOperationsManager.h"
 #include "MaterialData.h"
+#include "SheetMetalBodyBaseline.h"
 #include "SheetMetalBodyInterface.h"
 #include "SheetMetalPreviewData.h"
 #include "SheetMetalUsedData.h"
@@ -545,6 +546,14 @@ class SheetMetalBody : public SheetMetalBodyInterface, public mvuSerializableInt
   // The body owns the pictures it is given; those it held go.
   void SetPictures(Gdiplus::Bitmap* folded, Gdiplus::Bitmap* flattened, Gdiplus::Bitmap* nesting);
 
+  // ---- Baseline (SheetMetalBodyBaselines.cpp) ----
+  // The new baseline and its three pictures are made before the former one goes; the document hears the
+  // change before and after.
+  void SetBaseline() override;
+  void ClearBaseline() override;
+  // None until one was set. The body interface's GetBaseline answers machined and general baselines only.
+  SheetMetalBaselineInterface* GetSheetMetalBaseline() const { return baselineHolder.Get(); }
+
  private:
   SheetMetalPreviewDataInterface* PreviewData();
   // Calls the host body; a missing or disconnected one is looked up again by its id and called once more.
@@ -559,6 +568,7 @@ class SheetMetalBody : public SheetMetalBodyInterface, public mvuSerializableInt
   bool previewDataMade = false;
   SheetMetalBlankMeasure flatBlank;
   int32_t flatBlankStamp = -1;
+  SheetMetalBodyBaseline baselineHolder;
 };
 
 }  // namespace Weldment

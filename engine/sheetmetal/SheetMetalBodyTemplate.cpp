@@ -52,7 +52,7 @@ constexpr UINT kSheetMetalTooNewVersionText = 3129;
 constexpr UINT kSheetMetalTooNewPathText = 3069;
 constexpr UINT kSheetMetalCopyQuestionText = 3103;
 constexpr UINT kSheetMetalCopyCaptionText = 3104;
-constexpr UINT kSheetMetalCopyFailedText = 3107;
+constexpr UINT kSheetMetalCopyFailedText = 3721;
 // Shared length codes: 0 mm, 2 m, 3 in; mass codes: 2 kg, 3 lb.
 constexpr int kSmMillimetre = 0, kSmMetre = 2, kSmInch = 3, kSmKilogram = 2, kSmPound = 3;
 

@@ -17,6 +17,7 @@
 
 #include "AssemblyConfigurationData.h"
 #include "AssemblyDoc.h"
+#include "AssemblyProjectTestSupport.h"
 #include "AssemblyTestSupport.h"
 #include "ConfigurationData.h"
 #include "CustomOperationInterface.h"
@@ -44,6 +45,8 @@
 #include "com/Stream.h"
 #include "ui/mfc/ModalRunner.h"
 
+using assemblytest::HostComponent;
+using assemblytest::HostDocument;
 using assemblytest::NamedHostQueries;
 using parttest::TestAssemblySink;
 using parttest::TestPartAddin;
@@ -204,26 +207,9 @@ class StrayWeldFeature : public Weldment::WeldFeatureInterface {
   mvuStreamReader& Read(mvuStreamReader& reader) override { return reader; }
 };
 
+// Components here name the configuration they use.
 Morvhost::ModelComponent Component(const char16_t* name, const char16_t* path, short state = 2) {
-  Morvhost::ModelComponent c;
-  c.name = name;
-  c.path = path;
-  c.configuration = u"Default";
-  c.suppression = state;
-  return c;
-}
-
-Morvhost::ModelDescription Document(int type, const char16_t* path, std::vector<Morvhost::ModelComponent> components) {
-  Morvhost::ModelDescription d;
-  d.type = type;
-  d.path = path;
-  d.activeConfiguration = u"Default";
-  Morvhost::ModelConfiguration configuration;
-  configuration.name = u"Default";
-  configuration.id = 1;
-  configuration.components = std::move(components);
-  d.configurations.push_back(std::move(configuration));
-  return d;
+  return HostComponent(name, path, state, u"Default");
 }
 
 int16_t AcdFreshMajorVersion() {
@@ -320,22 +306,14 @@ std::vector<std::string> KeysOf(const ComponentDocumentList& list) {
 
 ComponentCostPart* AsPart(ModelInterface* component) { return dynamic_cast<ComponentCostPart*>(component); }
 
-class AssemblyConfigurationData : public enginetest::HostModelTest {
+class AssemblyConfigurationData : public assemblytest::AssemblyProjectTest<CommandBridge> {
  public:
   void SetUp() override {
     HostModelTest::SetUp();
-    mrv::mfc::ModalRunner::Reset();
     ComponentCostPart::live = 0;
     ComponentCostPart::ownCosting.clear();
     ComponentCostPart::readsHostProperties = false;
-    bridge.engineResources = enginetest::EngineResources();
-    addin = std::make_unique<TestPartAddin>();
-    addin->host = app;
-    addin->majorVersion = AcdFreshMajorVersion();
-    project = std::make_unique<WeldmentPrj>(&bridge, addin.get());
-    Weldment::SetProcessAddin(addin.get());
-    queries = std::make_shared<NamedHostQueries>();
-    Weldment::AssemblyDoc::SetHostQueries(queries);
+    StartProject(AcdFreshMajorVersion());
     // As the engine library does when it loads: sub-assembly wrappers make their configuration data.
     libraryMaker = Weldment::AssemblyConfigurationManager::SetConfigurationFactory(nullptr);
     Weldment::RegisterAssemblyConfigurationData();
@@ -348,37 +326,32 @@ class AssemblyConfigurationData : public enginetest::HostModelTest {
     });
   }
   void TearDown() override {
-    project.reset();
+    StopProject();
     Weldment::AssemblyConfigurationData::SetPartWrapperFactory(nullptr);
     Weldment::AssemblyConfigurationData::SetPartshelfQuery(nullptr);
-    Weldment::SetProcessAddin(nullptr);
-    Weldment::AssemblyDoc::SetHostQueries(nullptr);
     Weldment::AssemblyConfigurationManager::SetConfigurationFactory(libraryMaker);
-    documents.clear();
-    addin.reset();
-    mrv::mfc::ModalRunner::Reset();
-    HostModelTest::TearDown();
+    EndTest();
     EXPECT_EQ(ComponentCostPart::live, 0) << "component wrappers left alive";
   }
 
   // The bracket used three times at the top and once more inside the gear set, beside a gear and a bolt.
   void OpenGearbox() {
     for (const char16_t* path : {u"/virtual/bracket.mrvprt", u"/virtual/gear.mrvprt", u"/virtual/bolt.mrvprt"}) {
-      documents.push_back(app->AddDocument(Document(1, path, {})));
+      documents.push_back(app->AddDocument(HostDocument(1, path, {})));
       Morvhost::IModelDocument* part = documents.back();
       bridge.documents[part] = addin->AddPart(part);
     }
-    documents.push_back(app->AddDocument(Document(2, u"/virtual/gear-set.mrvasm",
-                                                  {Component(u"gear-1", u"/virtual/gear.mrvprt"),
-                                                   Component(u"bracket-1", u"/virtual/bracket.mrvprt")})));
+    documents.push_back(app->AddDocument(HostDocument(2, u"/virtual/gear-set.mrvasm",
+                                                      {Component(u"gear-1", u"/virtual/gear.mrvprt"),
+                                                       Component(u"bracket-1", u"/virtual/bracket.mrvprt")})));
     Morvhost::IModelDocument* gearSet = documents.back();
     bridge.documents[gearSet] = addin->AddAssembly(gearSet);
-    Open(Document(2, u"/virtual/top.mrvasm",
-                  {Component(u"bracket-1", u"/virtual/bracket.mrvprt"),
-                   Component(u"bracket-2", u"/virtual/bracket.mrvprt"),
-                   Component(u"bracket-3", u"/virtual/bracket.mrvprt"),
-                   Component(u"bolt-1", u"/virtual/bolt.mrvprt", 1),
-                   Component(u"gear-set-1", u"/virtual/gear-set.mrvasm")}));
+    Open(HostDocument(2, u"/virtual/top.mrvasm",
+                      {Component(u"bracket-1", u"/virtual/bracket.mrvprt"),
+                       Component(u"bracket-2", u"/virtual/bracket.mrvprt"),
+                       Component(u"bracket-3", u"/virtual/bracket.mrvprt"),
+                       Component(u"bolt-1", u"/virtual/bolt.mrvprt", 1),
+                       Component(u"gear-set-1", u"/virtual/gear-set.mrvasm")}));
     sink = addin->AddAssembly(model);
     bridge.documents[model.p] = sink;
   }
@@ -407,14 +380,8 @@ class AssemblyConfigurationData : public enginetest::HostModelTest {
         configuration.GetSubAssemblies().front()->GetCurrentConfiguration());
   }
 
-  CommandBridge bridge;
   Weldment::AssemblyConfigFactory libraryMaker = nullptr;
-  std::unique_ptr<TestPartAddin> addin;
-  std::unique_ptr<WeldmentPrj> project;
-  std::shared_ptr<NamedHostQueries> queries;
   std::set<std::string> partshelf;
-  std::vector<CComPtr<Morvhost::HostDocument>> documents;
-  TestAssemblySink* sink = nullptr;
   Weldment::AssemblyDoc* assembly = nullptr;
 };
 
@@ -1340,7 +1307,11 @@ TEST_F(AssemblyConfigurationData, GearboxSampleCostsSavesAndReopensWithTheSameFi
   app->CloseAll();
 
   ASSERT_TRUE(open());
-  EXPECT_TRUE(bridge.messages.empty());
+  // Its template was only the copy it carries: the user is offered to save that copy (this bridge answers
+  // neither button), and the copy goes on pricing the assembly.
+  ASSERT_EQ(bridge.messages.size(), 1u);
+  EXPECT_EQ(bridge.messages[0].Find(u"The assembly or some of its parts use templates that cannot be found"),
+            bridge.messages[0].Find(u": ") + 2);
   Weldment::AssemblyConfigurationData* reopened = configurationOf(assembly);
   ASSERT_TRUE(reopened);
   EXPECT_EQ(reopened->GetConfigurationId(), 1);

@@ -18,6 +18,7 @@
 #include "ui/draw/Gdiplus.h"
 #include "AssemblyConfigurationManager.h"
 #include "AssemblyDoc.h"
+#include "AssemblyProjectTestSupport.h"
 #include "AssemblyTestSupport.h"
 #include "DocSynchronizer.h"
 #include "EngineAccessors.h"
@@ -37,6 +38,8 @@
 
 using assemblytest::FakeAssemblyConfiguration;
 using assemblytest::FakeComponentPart;
+using assemblytest::HostComponent;
+using assemblytest::HostDocument;
 using assemblytest::NamedHostQueries;
 using parttest::TestAssemblySink;
 using parttest::TestPartAddin;
@@ -59,29 +62,6 @@ class AssemblyBridge : public FakeBridge {
 };
 
 struct NullObserver : Weldment::ObserverInterface {};
-
-Morvhost::ModelComponent Component(const char16_t* name, const char16_t* path, short state = 2) {
-  Morvhost::ModelComponent c;
-  c.name = name;
-  c.path = path;
-  c.suppression = state;
-  return c;
-}
-
-Morvhost::ModelDescription Document(int type, const char16_t* path, std::vector<Morvhost::ModelComponent> components,
-                                    bool simplified = false) {
-  Morvhost::ModelDescription d;
-  d.type = type;
-  d.path = path;
-  d.activeConfiguration = u"Default";
-  Morvhost::ModelConfiguration configuration;
-  configuration.name = u"Default";
-  configuration.id = 1;
-  configuration.flag = simplified;
-  configuration.components = std::move(components);
-  d.configurations.push_back(std::move(configuration));
-  return d;
-}
 
 // Helpers of the costing data tests.
 using AdtBytes = std::vector<uint8_t>;
@@ -150,50 +130,36 @@ int16_t FreshMajorVersion() {
   return ++version;
 }
 
-class AssemblyDoc : public enginetest::HostModelTest {
+class AssemblyDoc : public assemblytest::AssemblyProjectTest<AssemblyBridge> {
  protected:
   void SetUp() override {
     HostModelTest::SetUp();
-    mrv::mfc::ModalRunner::Reset();
-    bridge.engineResources = enginetest::EngineResources();
-    addin = std::make_unique<TestPartAddin>();
-    addin->host = app;
-    addin->majorVersion = FreshMajorVersion();
-    project = std::make_unique<WeldmentPrj>(&bridge, addin.get());
-    Weldment::SetProcessAddin(addin.get());
-    queries = std::make_shared<NamedHostQueries>();
-    Weldment::AssemblyDoc::SetHostQueries(queries);
+    StartProject(FreshMajorVersion());
   }
   void TearDown() override {
-    project.reset();
-    Weldment::SetProcessAddin(nullptr);
-    Weldment::AssemblyDoc::SetHostQueries(nullptr);
-    documents.clear();
-    addin.reset();
-    mrv::mfc::ModalRunner::Reset();
-    HostModelTest::TearDown();
+    StopProject();
+    EndTest();
   }
-
   // The fixture tree: parts bracket and gear, a bolt kit inside a gear set, and the top assembly with two
   // brackets, a suppressed shaft, a lightweight cover, the gear set and a component whose file is gone.
   void OpenTree(bool simplified = false) {
     for (const char16_t* path : {u"/virtual/bracket.mrvprt", u"/virtual/gear.mrvprt", u"/virtual/shaft.mrvprt",
                                  u"/virtual/cover.mrvprt", u"/virtual/bolt.mrvprt"})
-      documents.push_back(app->AddDocument(Document(1, path, {})));
+      documents.push_back(app->AddDocument(HostDocument(1, path, {})));
     documents.push_back(app->AddDocument(
-        Document(2, u"/virtual/bolt-kit.mrvasm", {Component(u"bolt-1", u"/virtual/bolt.mrvprt")})));
-    documents.push_back(app->AddDocument(Document(2, u"/virtual/gear-set.mrvasm",
-                                                  {Component(u"gear-1", u"/virtual/gear.mrvprt"),
-                                                   Component(u"gear-2", u"/virtual/gear.mrvprt"),
-                                                   Component(u"bolt-kit-1", u"/virtual/bolt-kit.mrvasm")})));
-    Open(Document(2, u"/virtual/top.mrvasm",
-                  {Component(u"bracket-1", u"/virtual/bracket.mrvprt"),
-                   Component(u"bracket-2", u"/virtual/bracket.mrvprt"),
-                   Component(u"shaft-1", u"/virtual/shaft.mrvprt", 0),
-                   Component(u"cover-1", u"/virtual/cover.mrvprt", 1),
-                   Component(u"gear-set-1", u"/virtual/gear-set.mrvasm"),
-                   Component(u"missing-1", u"/virtual/missing.mrvprt")},
-                  simplified));
+        HostDocument(2, u"/virtual/bolt-kit.mrvasm", {HostComponent(u"bolt-1", u"/virtual/bolt.mrvprt")})));
+    documents.push_back(app->AddDocument(HostDocument(2, u"/virtual/gear-set.mrvasm",
+                                                      {HostComponent(u"gear-1", u"/virtual/gear.mrvprt"),
+                                                       HostComponent(u"gear-2", u"/virtual/gear.mrvprt"),
+                                                       HostComponent(u"bolt-kit-1", u"/virtual/bolt-kit.mrvasm")})));
+    Open(HostDocument(2, u"/virtual/top.mrvasm",
+                      {HostComponent(u"bracket-1", u"/virtual/bracket.mrvprt"),
+                       HostComponent(u"bracket-2", u"/virtual/bracket.mrvprt"),
+                       HostComponent(u"shaft-1", u"/virtual/shaft.mrvprt", 0),
+                       HostComponent(u"cover-1", u"/virtual/cover.mrvprt", 1),
+                       HostComponent(u"gear-set-1", u"/virtual/gear-set.mrvasm"),
+                       HostComponent(u"missing-1", u"/virtual/missing.mrvprt")},
+                      simplified));
     sink = addin->AddAssembly(model);
   }
   // A top-level wrapper owned by the project, as activation makes it.
@@ -217,14 +183,6 @@ class AssemblyDoc : public enginetest::HostModelTest {
     return component;
   }
   Weldment::PostEventQueue& Queue() { return project->GetEventQueue(); }
-  // An assembly of two brackets, active, with its sink.
-  void OpenBox() {
-    documents.push_back(app->AddDocument(Document(1, u"/virtual/bracket.mrvprt", {})));
-    Open(Document(2, u"/virtual/box.mrvasm",
-                  {Component(u"bracket-1", u"/virtual/bracket.mrvprt"),
-                   Component(u"bracket-2", u"/virtual/bracket.mrvprt")}));
-    sink = addin->AddAssembly(model);
-  }
   // The box costed at 321.5 with its switches and one operation definition, saved by the host.
   Weldment::AssemblyDoc* SaveCostedBox() {
     OpenBox();
@@ -242,12 +200,6 @@ class AssemblyDoc : public enginetest::HostModelTest {
     return assembly;
   }
 
-  AssemblyBridge bridge;
-  std::unique_ptr<TestPartAddin> addin;
-  std::unique_ptr<WeldmentPrj> project;
-  std::shared_ptr<NamedHostQueries> queries;
-  std::vector<CComPtr<Morvhost::HostDocument>> documents;
-  TestAssemblySink* sink = nullptr;
 };
 
 std::vector<std::string> NamesOf(const std::vector<AssemblyComponentRecord>& records) {
@@ -353,7 +305,7 @@ TEST_F(AssemblyDoc, WholeSuppressionIsResumedOnEveryWayOut) {
   Throwing* configuration = owned.get();
   assembly->GetConfigurationManager().Adopt(std::move(owned));
   assembly->GetConfigurationManager().SetCurrent(1);
-  const std::function<void()> operations[] = {[&] { assembly->Rebuild(); }, [&] { assembly->Recalculate(true); },
+  const std::function<void()> operations[] = {[&] { assembly->Rebuild(); }, [&] { assembly->Recompute(true); },
                                               [&] { assembly->RebuildAndRecost(); }};
   for (bool fail : {true, false}) {
     configuration->fail = fail;
@@ -441,8 +393,8 @@ TEST_F(AssemblyDoc, WalkLeavesOutWhatTheHostKeepsAway) {
 
 TEST_F(AssemblyDoc, WalkOfAnAssemblyThatContainsItselfEnds) {
   documents.push_back(app->AddDocument(
-      Document(2, u"/virtual/loop.mrvasm", {Component(u"again-1", u"/virtual/outer.mrvasm")})));
-  Open(Document(2, u"/virtual/outer.mrvasm", {Component(u"loop-1", u"/virtual/loop.mrvasm")}));
+      HostDocument(2, u"/virtual/loop.mrvasm", {HostComponent(u"again-1", u"/virtual/outer.mrvasm")})));
+  Open(HostDocument(2, u"/virtual/outer.mrvasm", {HostComponent(u"loop-1", u"/virtual/loop.mrvasm")}));
   sink = addin->AddAssembly(model);
   Weldment::AssemblyDoc assembly(sink, CComPtr<Morvhost::IComponent>());
   ASSERT_EQ(assembly.GetSubAssemblyRecords().size(), 1u);
@@ -651,8 +603,8 @@ TEST_F(AssemblyDoc, ComponentStateChangesPostByTheStateTable) {
       {2, 0, true, 0, nullptr},
   };
   for (const Case& c : cases) {
-    Open(Document(2, u"/virtual/states.mrvasm", {Component(u"bracket-1", u"/virtual/bracket.mrvprt", c.from)}));
-    documents.push_back(app->AddDocument(Document(1, u"/virtual/bracket.mrvprt", {})));
+    Open(HostDocument(2, u"/virtual/states.mrvasm", {HostComponent(u"bracket-1", u"/virtual/bracket.mrvprt", c.from)}));
+    documents.push_back(app->AddDocument(HostDocument(1, u"/virtual/bracket.mrvprt", {})));
     sink = addin->AddAssembly(model);
     Weldment::AssemblyDoc* assembly = MakeAssembly();
     FakeAssemblyConfiguration* configuration = AdoptConfiguration(assembly);
@@ -780,7 +732,7 @@ TEST_F(AssemblyDoc, ReloadedDocumentsReachTheWrappersThatShowThem) {
   configuration->subAssemblies.clear();
 
   Queue().Clear();
-  Open(Document(3, u"/virtual/sheet.mrvdrw", {}));
+  Open(HostDocument(3, u"/virtual/sheet.mrvdrw", {}));
   assembly->OnDocumentReloaded(model);
   EXPECT_EQ(Queue().GetEventKind(sink), -1);
 }
@@ -848,12 +800,12 @@ TEST_F(AssemblyDoc, InContextEditsQueueTheEditedPartOrAnUpdate) {
 }
 
 TEST_F(AssemblyDoc, ComponentConfigurationChangesPostUnlessTheDocumentIsInAMode) {
-  Morvhost::ModelDescription bracket = Document(1, u"/virtual/bracket.mrvprt", {});
+  Morvhost::ModelDescription bracket = HostDocument(1, u"/virtual/bracket.mrvprt", {});
   bracket.configurations.push_back(bracket.configurations.front());
   bracket.configurations.back().name = u"Long";
   bracket.configurations.back().id = 2;
   documents.push_back(app->AddDocument(bracket));
-  Open(Document(2, u"/virtual/configs.mrvasm", {Component(u"bracket-1", u"/virtual/bracket.mrvprt")}));
+  Open(HostDocument(2, u"/virtual/configs.mrvasm", {HostComponent(u"bracket-1", u"/virtual/bracket.mrvprt")}));
   sink = addin->AddAssembly(model);
   Weldment::AssemblyDoc* assembly = MakeAssembly();
   FakeAssemblyConfiguration* configuration = AdoptConfiguration(assembly);
@@ -1191,8 +1143,8 @@ TEST_F(AssemblyDoc, ASubAssemblySavesOnlyWhenCostedByItsPartsAndTakesOverTheTopS
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     CComPtr<Morvhost::HostDocument> sub =
-        app->AddDocument(Document(2, u"/virtual/kit.mrvasm", {Component(u"bolt-1", u"/virtual/bolt.mrvprt")}));
-    Open(Document(2, u"/virtual/top.mrvasm", {Component(u"kit-1", u"/virtual/kit.mrvasm")}));
+        app->AddDocument(HostDocument(2, u"/virtual/kit.mrvasm", {HostComponent(u"bolt-1", u"/virtual/bolt.mrvprt")}));
+    Open(HostDocument(2, u"/virtual/top.mrvasm", {HostComponent(u"kit-1", u"/virtual/kit.mrvasm")}));
     TestAssemblySink* subSink = addin->AddAssembly(static_cast<Morvhost::IModelDocument*>(sub.p));
     sink = addin->AddAssembly(model);
     Weldment::AssemblyDoc* top = MakeAssembly();

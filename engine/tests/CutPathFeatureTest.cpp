@@ -10,6 +10,7 @@
 #include "FakeSheetMetalBody.h"
 #include "HostModelCalls.h"
 #include "HostModelTestFixture.h"
+#include "ModelInterface.h"
 #include "SheetMetalTestTemplate.h"
 #include "TestPartAddin.h"
 #include "WeldmentPrj.h"

@@ -20,6 +20,7 @@
 #include "EngineTestSupport.h"
 #include "FakeBridge.h"
 #include "FakeMachiningBody.h"
+#include "GeneralBaseline.h"
 #include "GeneralBodyTestSupport.h"
 #include "GeneralBody.h"
 #include "HostModelTestFixture.h"
@@ -101,6 +102,9 @@ struct RecordFields {
   int32_t markUpRuleId = 4;
   bool cutShort = false;
   double density = 0.0;  // kg per cubic metre
+  // Before version 14: the body kind and the record (without its version) of the baseline's body.
+  int32_t oldBaselineKind = 0;
+  const Bytes* oldBaselineRecord = nullptr;
 };
 
 Bytes HandWrittenRecord(const RecordFields& fields) {
@@ -136,12 +140,21 @@ Bytes HandWrittenRecord(const RecordFields& fields) {
     writer << fields.cutListName;
     mvuPersistentID().Write(writer);
     writer << int32_t{2} << int32_t{5} << fields.baseline;
+    if (fields.baseline && fields.oldBaselineRecord) {
+      mvuPersistentID().Write(writer);
+      writer << fields.oldBaselineKind;
+      writer.WriteBytes(static_cast<int>(fields.oldBaselineRecord->size()), fields.oldBaselineRecord->data());
+    }
+    // Only the items of the record's version, so that the record can stand inside another one.
     if (!fields.cutShort) {
-      writer << fields.quantity << fields.lotSize;
-      writer << int32_t{1} << CString(u"Deburr rule") << true << int32_t{1} << CString(u"Deburr");
-      writer << int32_t{1};
-      Weldment::CostCustomOperation(12.0, u"Packing", 9).Write(writer);
-      writer << fields.markUpRuleId << true;
+      if (fields.version >= 10) writer << fields.quantity << fields.lotSize;
+      if (fields.version >= 12)
+        writer << int32_t{1} << CString(u"Deburr rule") << true << int32_t{1} << CString(u"Deburr");
+      if (fields.version >= 14) {
+        writer << int32_t{1};
+        Weldment::CostCustomOperation(12.0, u"Packing", 9).Write(writer);
+        writer << fields.markUpRuleId << true;
+      }
     }
     writer.Flush();
   }
@@ -234,6 +247,76 @@ TEST_F(GeneralBodyRecord, DamageEndsTheReadWithAReadErrorAndKeepsNothingHalfRead
     EXPECT_TRUE(body.GetRuleRecords().empty());
     EXPECT_TRUE(body.GetFixedCostOperations().empty());
     (void)Weldment::CostingReadProblem::Take();
+  }
+}
+
+// Before version 14 a baseline is the whole record of a body of a kind it names, read through a temporary
+// body of that kind; the baseline is taken from that body, and the record goes on after it.
+TEST_F(GeneralBodyRecord, AnOlderBaselineIsTakenFromTheBodyRecordItHolds) {
+  constexpr int32_t kOldBaselineKind = 62;
+  static const bool registered = Weldment::BodyFactory::Instance().Register(
+      static_cast<Weldment::BodyTypeEnum>(kOldBaselineKind),
+      [](Weldment::ConfigurationData* owner, const mvuPersistentID& id) -> Weldment::BodyInterface* {
+        return new TestGeneralBody(owner, id);
+      },
+      [](Weldment::BodyInterface* body) { delete body; },
+      [](Weldment::BodyInterface*, Weldment::ConfigurationData*, const mvuPersistentID&) -> Weldment::BodyInterface* {
+        return nullptr;
+      });
+  ASSERT_TRUE(registered);
+  auto withoutVersion = [](const Bytes& record) { return Bytes(record.begin() + 4, record.end()); };
+  RecordFields inner;
+  inner.version = 13;
+  inner.name = u"Housing as it was";
+  const Bytes innerRecord = withoutVersion(HandWrittenRecord(inner));
+
+  RecordFields outer;
+  outer.version = 13;
+  outer.baseline = true;
+  outer.oldBaselineKind = kOldBaselineKind;
+  outer.oldBaselineRecord = &innerRecord;
+  outer.markUpRuleId = 9;
+  TestGeneralBody body(nullptr, mvuPersistentID());
+  ReadRecord(body, HandWrittenRecord(outer));
+  auto* baseline = dynamic_cast<Weldment::GeneralBaseline*>(body.GetBaseline());
+  ASSERT_TRUE(baseline);
+  EXPECT_DOUBLE_EQ(baseline->GetTotalCost(), 42.0);
+  EXPECT_DOUBLE_EQ(baseline->GetMaterialCost(), 20.0);
+  EXPECT_EQ(baseline->GetStockMaterial().GetMaterialName(), CString(u"A356"));
+  EXPECT_EQ(baseline->GetBodyType(), body.GetBodyType());
+  // The rest of the outer record was read where it stands.
+  EXPECT_EQ(body.GetRuleRecords().size(), 1u);
+  EXPECT_EQ(body.GetMarkUpRuleId(), 0) << "version 13 holds no markup rule";
+
+  // Damage in or around the baseline's body ends the read, and the body keeps no baseline.
+  RecordFields nested = inner;
+  nested.baseline = true;
+  nested.oldBaselineKind = kOldBaselineKind;
+  nested.oldBaselineRecord = &innerRecord;
+  const Bytes nestedRecord = withoutVersion(HandWrittenRecord(nested));
+  const Bytes cutShort(innerRecord.begin(), innerRecord.begin() + static_cast<long>(innerRecord.size() / 2));
+  struct Case {
+    const char* what;
+    int32_t kind;
+    const Bytes* record;
+    const char* problem;
+  };
+  const Case cases[] = {
+      {"a baseline body that holds a baseline of its own", kOldBaselineKind, &nestedRecord, "holds another baseline"},
+      {"a body kind nothing makes", 97, &innerRecord, "body kind 97"},
+      {"a baseline body cut short", kOldBaselineKind, &cutShort, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RecordFields damaged = outer;
+    damaged.oldBaselineKind = c.kind;
+    damaged.oldBaselineRecord = c.record;
+    TestGeneralBody read(nullptr, mvuPersistentID());
+    EXPECT_THROW(ReadRecord(read, HandWrittenRecord(damaged)), mvuStreamReader::mvuReadError);
+    EXPECT_EQ(read.GetBaseline(), nullptr);
+    EXPECT_TRUE(read.GetRuleRecords().empty());
+    const std::string problem = Weldment::CostingReadProblem::Take().ToUtf8();
+    EXPECT_NE(problem.find(c.problem), std::string::npos) << problem;
   }
 }
 

@@ -67,7 +67,7 @@ class BaselineSourceBody : public FakeMachiningBody, public BaselineBodyValuesIn
   void GetSetupGroups(SetupGroupList& out) override { out = setupGroups; }
   void GetCustomSetupGroups(CustomSetupGroupList& out) override { out = customGroups; }
 
-  int32_t GetCostingKind() override { return 2; }
+  int32_t GetCostingKind() const override { return 2; }
   int32_t GetCostingOption() override { return 1; }
   void GetStockBox(double& a, double& b, double& c, double& d) override {
     a = 10.0;

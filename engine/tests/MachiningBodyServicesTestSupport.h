@@ -37,8 +37,10 @@ class RecordingBridge : public FakeBridge {
   std::vector<int32_t> answers;
   int questions = 0;
   std::vector<CString> usage;
+  CString reportFolder;
 
   std::shared_ptr<TemplateManagerInterface> GetTemplateManager() override { return manager; }
+  CString GetReportFolder() override { return reportFolder; }
   int32_t ShowMessageBox(const CString& text, const CString& detail, uint32_t buttons, int32_t,
                          const CString&) override {
     if (buttons == 6) {

@@ -12,6 +12,7 @@
 #include "AssemblyOperationPage.h"
 #include "AssemblyInterface.h"
 #include "AssemblyOperationsHelper.h"
+#include "AssemblyProjectTestSupport.h"
 #include "ConfigTestTemplates.h"
 #include "CustomOperationPageTestSupport.h"
 #include "CustomOperations.h"
@@ -40,23 +41,8 @@ using Kind = FakeControl::Kind;
 
 // The assembly document as the box and the configuration reach it: real definitions, real operations
 // (or a refused kind), the host selection the test sets.
-class OperationAssembly : public Weldment::AssemblyInterface {
+class OperationAssembly : public assemblytest::QuietAssembly {
  public:
-  int32_t GetDocType() override { return 2; }
-  bool HasCost(bool, bool) override { return false; }
-  void Recalculate(bool) override {}
-  void Update() override {}
-  void Rebuild() override {}
-  void RebuildAndRecost() override {}
-  void RefreshAll() override {}
-  void Recost() override {}
-  void RefreshView() override {}
-  void RecostCurrentConfiguration() override {}
-  std::list<Weldment::WeldFeatureInterface*>& GetWeldFeatures() override { return weldFeatures; }
-  Weldment::AssemblyFeatureList& GetAssemblyFeatures() override { return assemblyFeatures; }
-  mvuStreamWriter& Write(mvuStreamWriter& writer) override { return writer; }
-  mvuStreamReader& Read(mvuStreamReader& reader) override { return reader; }
-  Weldment::AssemblyConfigInterface* GetCurrentConfiguration() override { return configuration; }
   CustomOperationInterface* CreateCustomOperation(int32_t kind, Weldment::CostEntityInterface* owner) override {
     if (refusedKinds.count(kind)) return nullptr;
     return Weldment::CreateDocumentCustomOperation(kind, owner, true);
@@ -81,13 +67,10 @@ class OperationAssembly : public Weldment::AssemblyInterface {
     id = hostModel ? ::GetPersistentID(hostModel, object) : mvuPersistentID();
   }
 
-  Weldment::AssemblyConfigInterface* configuration = nullptr;
   Weldment::CustomOperationsManager definitions;
   std::set<int32_t> refusedKinds;
   std::vector<CComPtr<IUnknown>> selection;
   CComPtr<Morvhost::IModelDocument> hostModel;
-  std::list<Weldment::WeldFeatureInterface*> weldFeatures;
-  Weldment::AssemblyFeatureList assemblyFeatures;
   int clears = 0;
 };
 
@@ -101,37 +84,18 @@ class TemplatedConfiguration : public Weldment::AssemblyConfigurationData {
   int recalculations = 0;
 };
 
-Morvhost::ModelDescription OperationDocument(int type, const char16_t* path,
-                                             std::vector<Morvhost::ModelComponent> components) {
-  Morvhost::ModelDescription d;
-  d.type = type;
-  d.path = path;
-  d.activeConfiguration = u"Default";
-  Morvhost::ModelConfiguration configuration;
-  configuration.name = u"Default";
-  configuration.id = 1;
-  configuration.components = std::move(components);
-  d.configurations.push_back(std::move(configuration));
-  return d;
-}
-
 Morvhost::ModelComponent OperationComponent(const char16_t* name) {
-  Morvhost::ModelComponent c;
-  c.name = name;
-  c.path = u"/virtual/plate.mrvprt";
-  c.configuration = u"Default";
-  c.suppression = 2;
-  return c;
+  return assemblytest::HostComponent(name, u"/virtual/plate.mrvprt", 2, u"Default");
 }
 
 class AssemblyOperationFixture : public enginetest::HostModelTest {
  protected:
   void SetUp() override {
     HostModelTest::SetUp();
-    parts.push_back(app->AddDocument(OperationDocument(1, u"/virtual/plate.mrvprt", {})));
-    Open(OperationDocument(2, u"/virtual/frame.mrvasm",
-                           {OperationComponent(u"plate-1"), OperationComponent(u"plate-2"),
-                            OperationComponent(u"plate-3")}));
+    parts.push_back(app->AddDocument(assemblytest::HostDocument(1, u"/virtual/plate.mrvprt", {})));
+    Open(assemblytest::HostDocument(2, u"/virtual/frame.mrvasm",
+                                    {OperationComponent(u"plate-1"), OperationComponent(u"plate-2"),
+                                     OperationComponent(u"plate-3")}));
     CComQIPtr<Morvhost::IAssemblyDocument> host(model);
     CComVariant list;
     host->GetComponents(VARIANT_TRUE, &list);

@@ -30,9 +30,11 @@
 #include "TestPartAddin.h"
 #include "UnitSystemInterface.h"
 #include "WeldmentPrj.h"
+#include "EmbeddedTemplate.h"
 #include "mvuStreamReader.h"
 #include "mvuStreamWriter.h"
 #include "mvuUnitConversion.h"
+#include "mvuTextHelpers.h"
 
 #include "com/Stream.h"
 #include "host/TestModelBuilder.h"
@@ -688,6 +690,23 @@ TEST_F(PartDoc, DamagedOrNewerDataOpensWithOneMessageAndIsKeptUntilTheUserRecost
     project->RemoveDocument(sink);
     app->CloseDocument(document);
   }
+}
+
+// A problem noted by an earlier read that nobody reported is not shown for the next document's damage.
+TEST_F(PartDoc, ADamagedStreamIsReportedWithItsOwnProblemNotAnEarlierOne) {
+  try {
+    Weldment::CostingReadProblem::Throw(u"an earlier document's problem");
+  } catch (const mvuStreamReader::mvuReadError&) {
+  }
+  OpenPart(1);
+  PutStream(u"WELDMENT_STORAGE", Bytes{15, 0, 0, 0, 1, 2, 3});
+  RecordingPartDoc* part = MakePart();
+  part->Load();
+  ASSERT_EQ(bridge.messages.size(), 1u);
+  EXPECT_EQ(bridge.messages[0].Find(u"earlier document"), -1) << bridge.messages[0].ToUtf8();
+  EXPECT_NE(bridge.messages[0].Find(u"damaged"), -1) << bridge.messages[0].ToUtf8();
+  project->RemoveDocument(sink);
+  app->CloseDocument(document);
 }
 
 // Two instances of one part file in an assembly, each costed in its own configuration. The part file holds

@@ -24,6 +24,7 @@
 #include "WeldFeatureManager.h"
 #include "WeldOperationInterface.h"
 #include "WeldmentPrj.h"
+#include "WeldTemplateTestSupport.h"
 #include "WeldmentTemplateInterface.h"
 
 #include "host/TestModelBuilder.h"
@@ -68,24 +69,7 @@ class PartDoc_WeldFeatures : public enginetest::HostModelTest {
     std::unique_ptr<TemplateInterface> created = env->bridge.manager->CreateTemplate(2);
     auto* weldment = dynamic_cast<Weldment::WeldmentTemplateInterface*>(created.get());
     if (!weldment) return CString();
-    std::unique_ptr<Weldment::WeldmentTemplateInfo> info = weldment->GetTemplateInfo();
-    info->units = 1;
-    weldment->SetTemplateInfo(*info);
-    Weldment::WeldmentSetUpCostInfo method;
-    method.weld_method = u"MIG";
-    method.machine_cost = 40;
-    method.labor_cost = 20;
-    method.operation_setup_time = 30;
-    method.setup_distribution = 1;
-    weldment->SetWeldmentSetUpCost(method);
-    weldment->SetDefaultMethodId(method.id);
-    Weldment::WeldmentBeadInfo bead;
-    bead.weld_bead_category = u"ISO Weld Symbols";
-    bead.weld_bead_type = u"Fillet";
-    bead.id_weld_method = method.id;
-    bead.weld_bead_size = 4;
-    bead.cost_per_length = 2.5;
-    weldment->SetWeldBead(bead);
+    weldtest::AddMigFilletRows(*weldment);
     Weldment::FilletBeadOperationInfo fillet;
     fillet.weld_type = u"Fillet weld";
     fillet.cost_per_volume = 0.01;

@@ -32,6 +32,7 @@
 #include "SheetMetalBody.h"
 #include "SheetMetalBodyTestSupport.h"
 #include "TestPartAddin.h"
+#include "RecordingUnitSystem.h"
 #include "UnitSystemInterface.h"
 #include "WeldmentPrj.h"
 #include "mvuTextHelpers.h"
@@ -76,28 +77,7 @@ class RecordingBridge : public FakeBridge {
   }
 };
 
-// Remembers what the body gave the unit system.
-class RecordingUnits : public UnitSystemInterface {
- public:
-  int32_t system = -1;
-  CString sign = u"?";
-  CString currency;
-  void SetUnitSystem(int32_t s, const CString& separator, const CString& symbol) override {
-    system = s;
-    sign = separator;
-    currency = symbol;
-  }
-  void SetCurrencySymbol(const CString& symbol) override { currency = symbol; }
-  void SetDecimalSeparator(const CString& separator) override { sign = separator; }
-  double ParseNumber(const CString&) const override { return 0.0; }
-  CString Format(int32_t, double, int32_t) const override { return CString(); }
-  CString GetUnitSymbol(int32_t) const override { return CString(); }
-  CString GetRateUnitSymbol(int32_t, int32_t) const override { return CString(); }
-  bool UsesDecimalComma() const override { return sign == u","; }
-  CString ToDisplayNumberText(const CString& text) const override { return text; }
-  int32_t GetUnitSystem() const override { return system; }
-  CString ToInvariantNumberText(const CString& text) const override { return text; }
-};
+using RecordingUnits = enginetest::RecordingUnitSystem;
 
 // Material databases of the host: only their classes and the databases' titles are read here.
 class TitledDb : public Weldment::MaterialDBInterface {
@@ -359,7 +339,7 @@ TEST_F(SheetMetalBodyTemplate, TheTemplatesDelimiterGivesTheDecimalSign) {
     Weldment::SheetMetalBody body(nullptr, mvuPersistentID());
     ASSERT_TRUE(body.SetTemplate(path, false));
     EXPECT_EQ(units->system, 1);
-    EXPECT_EQ(units->sign, CString(c.sign));
+    EXPECT_EQ(units->separator, CString(c.sign));
     EXPECT_EQ(units->currency, CString(u"USD"));
   }
 }

@@ -21,6 +21,8 @@
 #include "mvuTextHelpers.h"
 #include "mvuStreamReader.h"
 
+#include "ui/draw/Gdiplus.h"
+
 namespace smbodytest {
 
 namespace {
@@ -619,6 +621,78 @@ TEST_F(SheetMetalBody, ListHelpersDropVanishedItemsAndSumUserCostsFirst) {
   EXPECT_EQ(Weldment::SumCutPathCosts(body->GetCutPaths()), 4.0);
   EXPECT_EQ(body->GetCutPaths().front(), kept);
   EXPECT_FALSE(Weldment::DestroyCutPath(nullptr));
+}
+
+namespace {
+
+// A sheet-metal baseline that keeps its pictures and the body it was made of.
+class WiredSheetMetalBaseline : public Weldment::SheetMetalBaselineInterface {
+ public:
+  Gdiplus::Bitmap* GetFoldedPicture() override { return nullptr; }
+  Gdiplus::Bitmap* GetFlattenedPicture() override { return nullptr; }
+  Gdiplus::Bitmap* GetNestingPicture() override { return nullptr; }
+  int32_t GetNestingMethod() override { return 0; }
+  void SetPictures(Gdiplus::Bitmap* f, Gdiplus::Bitmap* l, Gdiplus::Bitmap* n) override {
+    delete f;
+    delete l;
+    delete n;
+    ++picturesHanded;
+  }
+  void SetScreenshot(Gdiplus::Bitmap*) override {}
+  Gdiplus::Bitmap* GetScreenshot() override { return nullptr; }
+  void SetPreviewScreenshot(Gdiplus::Bitmap*) override {}
+  Gdiplus::Bitmap* GetPreviewScreenshot() override { return nullptr; }
+  double GetTotalCost() override { return total; }
+  double GetMaterialCost() override { return 0; }
+  double GetManufacturingCost() override { return 0; }
+  double GetMarkUpCost() override { return 0; }
+  double GetShopRate() override { return 0; }
+  double GetMaterialPrice() override { return 0; }
+  int32_t GetTotalQuantity() override { return 0; }
+  int32_t GetLotSize() override { return 0; }
+  mvuStreamWriter& Write(mvuStreamWriter& writer) override { return writer; }
+  mvuStreamReader& Read(mvuStreamReader& reader) override { return reader; }
+  Weldment::SheetMetalBodyInterface* madeOf = nullptr;
+  double total = 0.0;
+  int picturesHanded = 0;
+};
+
+std::unique_ptr<Weldment::SheetMetalBaselineInterface> MakeWiredBaseline(Weldment::SheetMetalBodyInterface& body) {
+  auto made = std::make_unique<WiredSheetMetalBaseline>();
+  made->madeOf = &body;
+  made->total = body.GetTotalCost(false, nullptr);
+  return made;
+}
+
+struct WiredBaselineMaker {
+  WiredBaselineMaker() { Weldment::SheetMetalBodyBaseline::InstallMaker(&MakeWiredBaseline); }
+  ~WiredBaselineMaker() { Weldment::SheetMetalBodyBaseline::InstallMaker(nullptr); }
+};
+
+}  // namespace
+
+// The body's baseline is made of the body with its pictures handed over, replaced by the next one and
+// dropped by clearing; without a way to make one, the body keeps what it had.
+TEST_F(SheetMetalBody, SetBaselineMakesOneOfTheBodyAndClearDropsIt) {
+  auto body = MakeBody();
+  body->SetBaseline();
+  EXPECT_EQ(body->GetSheetMetalBaseline(), nullptr);
+  EXPECT_EQ(body->GetBaseline(), nullptr);
+  {
+    const WiredBaselineMaker maker;
+    body->SetBaseline();
+    auto* first = dynamic_cast<WiredSheetMetalBaseline*>(body->GetSheetMetalBaseline());
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->madeOf, body.get());
+    EXPECT_EQ(first->picturesHanded, 1);
+    body->SetBaseline();
+    EXPECT_NE(body->GetSheetMetalBaseline(), nullptr);
+  }
+  Weldment::SheetMetalBaselineInterface* kept = body->GetSheetMetalBaseline();
+  body->SetBaseline();
+  EXPECT_EQ(body->GetSheetMetalBaseline(), kept);
+  body->ClearBaseline();
+  EXPECT_EQ(body->GetSheetMetalBaseline(), nullptr);
 }
 
 }  // namespace smbodytest

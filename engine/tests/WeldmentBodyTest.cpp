@@ -20,6 +20,7 @@
 #include "EngineTestSupport.h"
 #include "FakeBridge.h"
 #include "FakeMachiningBody.h"
+#include "GeneralBaseline.h"
 #include "GeneralBodyTestSupport.h"
 #include "HoleTestSupport.h"
 #include "HostModelTestFixture.h"
@@ -881,6 +882,51 @@ TEST_F(WeldmentBody_, TheWeldedFrameSamplesMembersCostByHand) {
     EXPECT_EQ(reopened->GetEndCutFeatures().size(), 2u);
     EXPECT_NEAR(reopened->GetTotalCost(false, nullptr), expected, 0.01);
   }
+}
+
+// The member's settings go into its baseline; the stored baseline keeps the model's three texts and the
+// cost method, and reads the rest of the record back as its initial values.
+TEST_F(WeldmentBody_, ItsBaselineKeepsTheMembersStructuralSettings) {
+  OpenTube();
+  auto body = MakeBody();
+  body->RefreshStructure(false);
+  Weldment::StockInfo record = body->GetStructuralInfo();
+  record.costMethod = 2;
+  record.scrapText = u"Scrap: 12%";
+  body->SetStructuralData(record);
+  Weldment::StockInfo expected;
+  CString standard, type, size;
+  body->GetStructuralData(expected, standard, type, size);
+  ASSERT_EQ(expected.standard, CString(u"iso"));
+  ASSERT_FALSE(size.IsEmpty());
+
+  body->SetBaseline();
+  auto* taken = dynamic_cast<Weldment::GeneralBaseline*>(body->GetBaseline());
+  ASSERT_TRUE(taken);
+  EXPECT_EQ(taken->GetCostingKind(), -1);
+  const Weldment::BaselineStructuralSettings& settings = taken->GetStructuralSettings();
+  EXPECT_EQ(settings.stock.standard, expected.standard);
+  EXPECT_EQ(settings.stock.type, expected.type);
+  EXPECT_EQ(settings.stock.size, expected.size);
+  EXPECT_EQ(settings.stock.costMethod, 2);
+  EXPECT_EQ(settings.stock.scrapText, expected.scrapText);
+  EXPECT_EQ(settings.stock.memberLength, expected.memberLength);
+  EXPECT_EQ(settings.modelStandard, standard);
+  EXPECT_EQ(settings.modelType, type);
+  EXPECT_EQ(settings.modelSize, size);
+
+  Weldment::machiningtest::MemoryArchive archive(15);
+  taken->Write(archive.Writer());
+  Weldment::GeneralBaseline back;
+  back.Read(archive.Reader());
+  const Weldment::StockInfo initial;
+  EXPECT_EQ(back.GetStructuralSettings().modelStandard, standard);
+  EXPECT_EQ(back.GetStructuralSettings().modelType, type);
+  EXPECT_EQ(back.GetStructuralSettings().modelSize, size);
+  EXPECT_EQ(back.GetStructuralSettings().stock.costMethod, 2);
+  EXPECT_EQ(back.GetStructuralSettings().stock.standard, initial.standard);
+  EXPECT_EQ(back.GetStructuralSettings().stock.scrapText, initial.scrapText);
+  EXPECT_EQ(back.GetStructuralSettings().stock.memberLength, initial.memberLength);
 }
 
 }  // namespace weldment_body_test

@@ -3,18 +3,27 @@
 // samples' machining or sheet-metal template (written through the template store into a private folder
 // the host is told to search), and each body's figures are printed: material, manufacturing with its
 // setup share, markup and total per part, for the order's quantity; a sheet-metal body also shows its
-// blank, bends, punches and cut paths, and its material again in whole sheets with the blanks nested.
+// blank, bends, punches and cut paths, and its material again in whole sheets with the blanks nested. An
+// assembly has all its components costed as the pane's cost-all button does, and shows each part with its
+// instances, the assembly's own operations and its total.
 //   cost_samples [--stock block|cylinder] <document>... (the stock applies to the documents after it)
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <list>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "AssemblyConfigInterface.h"
+#include "AssemblyInterface.h"
 #include "BodyInterface.h"
 #include "ConfigInterface.h"
+#include "CostEntityInterface.h"
 #include "ConfigurationData.h"
 #include "CostingAppBridgeInterface.h"
 #include "MachinedSampleTemplate.h"
@@ -38,6 +47,7 @@
 
 #include "host/HostApplication.h"
 #include "host/HostDocument.h"
+#include "ui/WinUser.h"
 #include "ui/mfc/ModalRunner.h"
 
 namespace {
@@ -119,16 +129,151 @@ bool CostSheetMetalBody(Weldment::SheetMetalBodyInterface& body) {
   return true;
 }
 
+// Serves this thread's messages, as the host's loop does, until `done` or a time limit.
+bool ServeMessagesUntil(const std::function<bool()>& done) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  for (;;) {
+    MSG message;
+    while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+      ::TranslateMessage(&message);
+      ::DispatchMessageW(&message);
+    }
+    if (done()) return true;
+    if (std::chrono::steady_clock::now() > until) return false;
+    ::MsgWaitForMultipleObjectsEx(0, nullptr, 10, QS_ALLINPUT, 0);
+  }
+}
+
+std::string NameOf(Weldment::ModelInterface& component) {
+  CString name;
+  return component.GetName(name).ToUtf8();
+}
+
+// What one instance of a component part costs in the roll-up: a bought part its entered price, a made
+// part its active configuration's total.
+double UnitCostOf(Weldment::ModelInterface& part) {
+  if (part.GetCostingMode() == 1) return part.GetCost(-1, false);
+  Weldment::ConfigInterface* configuration = part.GetConfiguration(-1);
+  return configuration ? part.GetCost(configuration->GetId(), false) : 0.0;
+}
+
+// An assembly, with its component documents, costed as the pane's cost-all button does; each costed part
+// is one step of the progress window, in the order the run takes them.
+bool CostAssembly(Morvhost::HostApplication* app, parttest::TestPartAddin& addin, WeldmentPrjInterface& project,
+                  CComPtr<Morvhost::IModelDocument> model, const std::string& title) {
+  parttest::TestAssemblySink* sink = addin.AddAssembly(model);
+  // The host opened the part documents with the assembly; the add-in follows each of them once the engine
+  // has taken the assembly up, and the host's idle time runs what the take-up queued.
+  addin.queueUpdates = true;
+  addin.TaskpaneCreated();
+  addin.PendingEventsDue();
+  for (const CComPtr<Morvhost::HostDocument>& opened : app->Documents())
+    if (Morvhost::HostDocument::FromModel(model) != opened.p && opened->Description().type == 1)
+      addin.AddPart(static_cast<Morvhost::IModelDocument*>(opened.p));
+  addin.active = model;
+  addin.PendingEventsDue();
+  Weldment::AssemblyInterface* assembly = project.GetAssembly(false);
+  bool costed = false;
+  if (!assembly) {
+    std::printf("  the engine did not take the assembly up\n");
+  } else {
+    project.SetDataLoaded(true);
+    std::map<Weldment::ModelInterface*, std::string> bases;  // how each part's bodies were costed
+    // The walk of the take-up ran before the add-in followed the part documents: the rebuild a component
+    // insertion queues brings the components in, as the host's next notification would.
+    assembly->Rebuild();
+    // A part nobody costed yet has bodies the engine has not read: each is read from its model first, as
+    // the part's own cost-now button does, so that the run has figures to take.
+    if (Weldment::AssemblyConfigInterface* walked = assembly->GetCurrentConfiguration())
+      for (Weldment::ModelInterface* component : walked->GetDistinctParts())
+        if (auto* part = dynamic_cast<Weldment::PartInterface*>(component))
+          if (Weldment::ConfigInterface* own = part->GetCurrentConfiguration())
+            for (Weldment::BodyInterface* body : own->GetBodies()) {
+              std::string& basis = bases[component];
+              if (!basis.empty()) basis += ", ";
+              CString stock;
+              if (auto* sheetMetal = dynamic_cast<Weldment::SheetMetalBodyInterface*>(body)) {
+                sheetMetal->UpdateFromModel(true);
+                basis += "sheet metal";
+              } else if (auto* machined = dynamic_cast<Weldment::MachiningBody*>(body)) {
+                machined->Update(true);
+                basis += "machined, " + machined->GetStockTypeText(&stock)->ToUtf8();
+              } else {
+                basis += "costed by its own kind";
+              }
+            }
+    assembly->CostAllComponents();
+    // The roll-up is done when the run returns; the progress window's thread hands the run's finish back
+    // through this thread's messages, served here as the host's loop would before the document closes.
+    const auto served = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+    ServeMessagesUntil([&] { return std::chrono::steady_clock::now() >= served; });
+    Weldment::AssemblyConfigInterface* configuration = assembly->GetCurrentConfiguration();
+    if (!configuration || configuration->GetDistinctParts().empty()) {
+      std::printf("  the assembly has no components to cost\n");
+    } else {
+      Weldment::ComponentDocumentList parts = configuration->GetDistinctParts();
+      assembly->SortComponentsByName(parts);
+      int step = 0;
+      for (Weldment::ModelInterface* part : parts)
+        if (part && !part->GetInstanceMark())
+          std::printf("  costing %d / %zu: %s\n", ++step, parts.size(), NameOf(*part).c_str());
+      CString currency;
+      if (auto* figures = dynamic_cast<Weldment::CostEntityInterface*>(configuration))
+        figures->GetTotalCost(false, &currency);
+      const double total = configuration->GetTotalCost();
+      const std::string unit = currency.IsEmpty() ? std::string("USD") : currency.ToUtf8();
+      int32_t instances = 0;
+      for (Weldment::ModelInterface* part : parts)
+        if (part) instances += configuration->GetInstanceCount(part);
+      std::printf("  %s (assembly, %zu parts, %d instances)\n", title.c_str(), parts.size(), instances);
+      for (Weldment::ModelInterface* part : parts) {
+        if (!part) continue;
+        const int32_t count = configuration->GetInstanceCount(part);
+        const double each = UnitCostOf(*part);
+        const auto basis = bases.find(part);
+        std::printf("    %-18s x%-3d %10.2f %s each %10.2f %s (%s)%s\n", NameOf(*part).c_str(), count, each,
+                    unit.c_str(), each * count, unit.c_str(),
+                    basis == bases.end() ? "no bodies" : basis->second.c_str(),
+                    part->GetInstanceMark() ? ", excluded" : "");
+      }
+      if (std::list<Weldment::CustomOperationInterface*>* operations = configuration->GetCustomOperationList())
+        for (Weldment::CustomOperationInterface* operation : *operations)
+          std::printf("    %-18s      %10.2f %s (assembly operation)\n", operation->GetName().ToUtf8().c_str(),
+                      operation->GetCost(), unit.c_str());
+      std::printf("    operations     %10.2f %s\n", configuration->GetOperationsCost(), unit.c_str());
+      std::printf("    total          %10.2f %s\n", total, unit.c_str());
+      costed = true;
+    }
+  }
+  addin.DocumentClosing(sink);
+  app->CloseAll();
+  addin.sinks.clear();
+  addin.partDocs.clear();
+  addin.assemblyDocs.clear();
+  addin.assemblySinks.clear();
+  addin.active.Release();
+  addin.queueUpdates = false;
+  return costed;
+}
+
 // Opens, costs and prints one document; false when it could not be costed.
 bool CostDocument(Morvhost::HostApplication* app, parttest::TestPartAddin& addin, WeldmentPrjInterface& project,
                   const Document& document) {
   long errors = 0, warnings = 0;
   CComPtr<Morvhost::IModelDocument> model;
-  app->OpenDoc(CComBSTR(CString::FromUtf8(document.path)), 1, 0, CComBSTR(u""), &errors, &warnings, &model);
+  const bool isAssembly = std::filesystem::path(document.path).extension() == ".mrvasm";
+  app->OpenDoc(CComBSTR(CString::FromUtf8(document.path)), isAssembly ? 2 : 1, 0, CComBSTR(u""), &errors, &warnings,
+               &model);
   std::printf("== %s\n", std::filesystem::path(document.path).filename().c_str());
   if (!model) {
     std::printf("  not opened: %s\n", app->LastOpenError().c_str());
     return false;
+  }
+  if (isAssembly) {
+    const bool costed = CostAssembly(app, addin, project, model,
+                                     std::filesystem::path(document.path).stem().string());
+    std::fflush(stdout);
+    return costed;
   }
   parttest::TestPartSink* sink = addin.AddPart(model);
   // The add-in announces the pane for the document now active; the engine takes it up when the host idles.

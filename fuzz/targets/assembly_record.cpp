@@ -1,5 +1,5 @@
 // An assembly's costing data as its configuration manager reads it back from the document: the
-// configurations record with its summary, current id and baseline flag (each configuration's own record
+// configurations record with its summary, current id and baseline (each configuration's own record
 // is the test configuration's: a marker, the total and the name), or the cost property text of a
 // configuration of an assembly that is not loaded. The first input byte picks the read (bit 0: the text of
 // configuration 1, its kind from bits 2-5) and the stream's manners (0x80: cannot tell its size, 0x40:
@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "AssemblyBaseline.h"
 #include "AssemblyConfigurationManager.h"
 #include "AssemblyTestSupport.h"
 #include "EmbeddedTemplate.h"
@@ -58,6 +59,7 @@ std::unique_ptr<Weldment::AssemblyConfigInterface> FuzzMakeConfiguration(int32_t
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
   Weldment::AssemblyConfigurationManager::SetConfigurationFactory(&FuzzMakeConfiguration);
+  Weldment::AssemblyConfigurationManager::SetBaselineFactory(&Weldment::MakeAssemblyBaseline);
   const fuzz::AllocationWatch watch(size, 64, 16u << 20);
   const uint8_t plan = data[0];
   FakeArchiveStream stream(std::vector<uint8_t>(data + 1, data + size));
@@ -80,6 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (damaged && !(plan & 1)) {
       fuzz::Require(manager.IsEmpty() && !manager.GetCurrent(), "a damaged record leaves no configuration");
+      fuzz::Require(!manager.GetBaseline(), "a damaged record leaves no baseline");
       fuzz::Require(owner.mode == 1 && !owner.costingData, "a damaged record leaves its owner as it was");
     }
   }

@@ -77,6 +77,7 @@
 #include <set>
 #include <vector>
 
+#include "BaselineBodyValuesInterface.h"
 #include "MachiningBodyInterface.h"
 #include "MachiningSpecificBodyInterface.h"
 #include "MachiningUsedData.h"
@@ -110,7 +111,7 @@ class SheetMetalCutPathBuilder;
 namespace Weldment {
 
 class ConfigInterface;
-class CostReport;
+class GeneralCostReport;
 class EndProfileFeature;
 class FacingManagerInterface;
 class FeatureCounter;
@@ -156,7 +157,8 @@ class MRV_EXPORT_CLASS MachiningBody : public MachiningSpecificBodyInterface,
                                        public mvmHoleBodyInterface,
                                        public mvmCutPathBodyInterface,
                                        public mvmEndCutBodyInterface,
-                                       public VolumeBodyKeeper {
+                                       public VolumeBodyKeeper,
+                                       public BaselineBodyValuesInterface {
  public:
   MachiningBody(ConfigInterface* configuration, const mvuPersistentID& id);
   MachiningBody(const MachiningBody& source, ConfigInterface* configuration, const mvuPersistentID& id);
@@ -217,6 +219,11 @@ class MRV_EXPORT_CLASS MachiningBody : public MachiningSpecificBodyInterface,
   void SetBaseline() override;
   void ClearBaseline() override;
   MachiningBaselineInterface* GetBaseline() override;
+  // ---- values the baseline keeps (MachiningBodyBaseline.cpp) ----
+  int32_t GetCostingKind() const override;
+  int32_t GetCostingOption() override;
+  void GetStockBox(double& a, double& b, double& c, double& d) override;
+  CString GetReferenceName() override;
   int32_t GetCostsPending() override;
   void SetCostsPending(int32_t pending) override;
   bool IsMarkedUpdated() override;
@@ -1036,7 +1043,7 @@ class MRV_EXPORT_CLASS MachiningBody : public MachiningSpecificBodyInterface,
   void MakeCutPathBuilder(CComPtr<Morvhost::IMorvApp>& app, CComPtr<Morvhost::IModelDocument>& model);
   void RegisterTrackedFeatureTypes();
   void RegisterCountedFeatureTypes();
-  static void Free(CostReport* report);
+  static void Free(GeneralCostReport* report);
 
   // The body's host body is shown or hidden through the host; the cut-list item too when asked.
   void ApplyHostVisibility(bool visible);
@@ -1145,7 +1152,7 @@ class MRV_EXPORT_CLASS MachiningBody : public MachiningSpecificBodyInterface,
   double referenceCost = 0.0;
   double pendingReferenceCost = 0.0;
   MachiningBaseline* baseline = nullptr;
-  CostReport* reportBuilder = nullptr;
+  GeneralCostReport* reportBuilder = nullptr;
 
   // ---- Analysis and cut paths ----
   std::vector<double> analysisValues;

@@ -92,6 +92,17 @@ void MachiningBody::SetBaseline() {
   if (document) document->BaselineSet(document);
 }
 
+// The stock kind: 1 block, 2 plate, 3 cylinder, 5 a stock body of the document.
+int32_t MachiningBody::GetCostingKind() const { return stockType; }
+
+int32_t MachiningBody::GetCostingOption() { return simpleCostingFlag != 0 ? 1 : 0; }
+
+// Length, width, body thickness and stock thickness of the plate; the body thickness runs along the
+// plate's cutting direction.
+void MachiningBody::GetStockBox(double& a, double& b, double& c, double& d) { GetPlateDimensions(&a, &b, &c, &d); }
+
+CString MachiningBody::GetReferenceName() { return cutListItemName; }
+
 void MachiningBody::ClearBaseline() {
   Free(baseline);
   baseline = nullptr;

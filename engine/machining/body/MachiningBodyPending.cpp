@@ -24,19 +24,13 @@ int32_t MachiningBodyLengthCodeOfUnits(int32_t units) {
 
 // ---- Owned objects of kinds not made yet ----
 void MachiningBody::Free(mvmOverrideStore*) {}
-void MachiningBody::Free(CostReport*) {}
 
 // ---- Template choice and the update cycle ----
 bool MachiningBody::IsReadyForCosting(IUnknown*) { return machiningTemplate != nullptr; }
 void MachiningBody::RequestPaneUpdate() {}
 
-// ---- Reports and custom operations ----
+// ---- Custom operations ----
 void MachiningBody::CollectCustomOperationItems(std::list<void*>&) {}
-bool MachiningBody::ReportExists() { return false; }
-void MachiningBody::GenerateReportWithOptions(double, bool) {}
-void MachiningBody::GenerateReport(double) {}
-CString MachiningBody::GetReportPath() { return CString(); }
-bool MachiningBody::EmailReport() { return false; }
 
 // ---- Material, shop rate, units and per-body settings ----
 bool MachiningBody::IsMaterialUserSet() { return materialUserSet; }

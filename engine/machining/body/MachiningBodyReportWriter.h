@@ -2,11 +2,15 @@
 // request with the document's report events; whoever writes reports registers here and makes the file.
 #pragma once
 
+#include <functional>
+#include <memory>
+
 #include "base/CString.h"
 
 namespace Weldment {
 
 class BodyInterface;
+class GeneralCostReport;
 
 class MachiningBodyReportWriter {
  public:
@@ -20,5 +24,10 @@ class MachiningBodyReportWriter {
   static void SetCurrent(MachiningBodyReportWriter* writer);
   static MachiningBodyReportWriter* Current();
 };
+
+// The maker of a body's report builder, which the body keeps for its refresh and mail commands; none: no
+// report is refreshed and mail goes straight to the mail link.
+using GeneralCostReportFactory = std::function<std::unique_ptr<GeneralCostReport>()>;
+void SetGeneralCostReportFactory(GeneralCostReportFactory factory);
 
 }  // namespace Weldment

@@ -54,7 +54,7 @@ constexpr UINT kBodyTooNewVersionText = 3129;
 constexpr UINT kBodyTooNewPathText = 3069;
 constexpr UINT kBodyWorkingCopyQuestionText = 3103;
 constexpr UINT kBodyWorkingCopyCaptionText = 3104;
-constexpr UINT kBodyWorkingCopyFailedText = 3107;
+constexpr UINT kBodyWorkingCopyFailedText = 3721;
 constexpr int kBodyTemplateMillimetre = 0, kBodyTemplateMetre = 2, kBodyTemplateInch = 3;
 
 CString MachiningBodyEngineText(UINT id) {

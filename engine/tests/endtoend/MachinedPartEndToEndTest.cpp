@@ -1270,6 +1270,7 @@ TEST(CostingAppBridge, ATurnedBodysBaselineHoldsItsTurningRows) {
   EXPECT_TRUE(baseline->GetBendAndHemRows().empty());
   for (const auto& row : rows)
     if (row.machine == u"N/A") EXPECT_EQ(row.parameters[0], -1.0);
+  EXPECT_EQ(baseline->GetCostingKind(), 3);
   EXPECT_EQ(ModalRunner::Failures(), 0);
 }
 

@@ -1,0 +1,128 @@
+// The weld features of an assembly configuration kept in step with 1,000 beads of its weld pass, timed
+// against the least such a pass needs: a hash set of the beads' ids and one look-up per feature
+// (ratio_to_hashed_match). The features are kept ones that bind at once, so what is timed is the matching
+// and the list work; the beads come in another order than the features. A second run lets a tenth of the
+// beads go and a tenth come new, as an edit of the frame does.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <list>
+#include <random>
+#include <unordered_set>
+#include <vector>
+
+#include "AssemblyWeldBeads.h"
+#include "EngineFactories.h"
+#include "WeldFeatureInterface.h"
+#include "mvuStreamReader.h"
+#include "mvuStreamWriter.h"
+
+namespace {
+
+typedef std::chrono::steady_clock Clock;
+double Seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+class BoundWeldFeature : public Weldment::WeldFeatureInterface {
+ public:
+  BoundWeldFeature(int32_t kind, long id) : m_kind(kind), m_id(id) {}
+  int32_t GetKind() override { return m_kind; }
+  long GetHostFeatureId() override { return m_id; }
+  bool Refresh() override { return true; }
+  mvuStreamWriter& Write(mvuStreamWriter& writer) override { return writer; }
+  mvuStreamReader& Read(mvuStreamReader& reader) override { return reader; }
+
+ private:
+  int32_t m_kind;
+  long m_id;
+};
+
+template <int Kind>
+Weldment::WeldFeatureInterface* MakeBound(Weldment::CostEntityInterface*, long id) {
+  return new BoundWeldFeature(Kind, id);
+}
+void DestroyBound(Weldment::WeldFeatureInterface* feature) { delete feature; }
+
+class BoundFactoryScope {
+ public:
+  BoundFactoryScope() {
+    using Kind = Weldment::WeldFeatureTypeEnum;
+    for (Kind kind : {Kind::CosmeticWeld, Kind::FilletBead}) {
+      Weldment::WeldFeatureFactory::Entry entry;
+      entry.create = kind == Kind::CosmeticWeld ? &MakeBound<0> : &MakeBound<1>;
+      entry.destroy = &DestroyBound;
+      m_previous.emplace_back(kind, Weldment::WeldFeatureFactory::Instance().Exchange(kind, entry));
+    }
+  }
+  ~BoundFactoryScope() {
+    for (auto& [kind, entry] : m_previous) Weldment::WeldFeatureFactory::Instance().Exchange(kind, entry);
+  }
+  BoundFactoryScope(const BoundFactoryScope&) = delete;
+  BoundFactoryScope& operator=(const BoundFactoryScope&) = delete;
+
+ private:
+  std::vector<std::pair<Weldment::WeldFeatureTypeEnum, Weldment::WeldFeatureFactory::Entry>> m_previous;
+};
+
+using Beads = std::vector<WeldFeatureManagerInterface::BeadListing>;
+
+Beads ShuffledBeads(int count, long firstId, std::mt19937& random) {
+  Beads beads;
+  for (int i = 0; i < count; ++i) beads.push_back({i % 2, firstId + i});
+  std::shuffle(beads.begin(), beads.end(), random);
+  return beads;
+}
+
+// The limit: the ids of the beads hashed, every feature's id looked up once.
+size_t HashedMatch(const Beads& beads, const std::vector<long>& featureIds) {
+  std::unordered_set<long> ids;
+  ids.reserve(beads.size());
+  for (const auto& bead : beads) ids.insert(bead.hostFeatureId);
+  size_t found = 0;
+  for (long id : featureIds) found += ids.count(id);
+  return found;
+}
+
+void RunSynchronisation(benchmark::State& state, int changed) {
+  constexpr int kBeads = 1000;
+  BoundFactoryScope bound;
+  std::mt19937 random(46);
+  const Beads start = ShuffledBeads(kBeads, 1, random);
+  // A tenth gone and as many new, in another order.
+  Beads edited(start.begin() + changed, start.end());
+  for (int i = 0; i < changed; ++i) edited.push_back({0, 100000 + i});
+  std::shuffle(edited.begin(), edited.end(), random);
+
+  std::list<Weldment::WeldFeatureInterface*> features;
+  Weldment::SynchronizeWeldFeatureList(features, start, nullptr);
+  double ours = 0, hashed = 0;
+  size_t matched = 0;
+  bool toEdited = true;
+  for (auto _ : state) {
+    const Beads& beads = changed == 0 ? start : (toEdited ? edited : start);
+    std::vector<long> featureIds;
+    featureIds.reserve(features.size());
+    for (Weldment::WeldFeatureInterface* feature : features) featureIds.push_back(feature->GetHostFeatureId());
+    auto begin = Clock::now();
+    Weldment::SynchronizeWeldFeatureList(features, beads, nullptr);
+    ours += Seconds(begin);
+    begin = Clock::now();
+    matched = HashedMatch(beads, featureIds);
+    benchmark::DoNotOptimize(matched);
+    hashed += Seconds(begin);
+    toEdited = !toEdited;
+  }
+  state.counters["features"] = static_cast<double>(features.size());
+  state.counters["us_per_bead"] = ours / static_cast<double>(state.iterations()) / kBeads * 1e6;
+  state.counters["ratio_to_hashed_match"] = hashed > 0 ? ours / hashed : 0;
+  for (Weldment::WeldFeatureInterface* feature : features) delete feature;
+}
+
+void BM_WeldBeadSynchronisation(benchmark::State& state) { RunSynchronisation(state, 0); }
+void BM_WeldBeadSynchronisationEdited(benchmark::State& state) { RunSynchronisation(state, 100); }
+
+}  // namespace
+
+BENCHMARK(BM_WeldBeadSynchronisation);
+BENCHMARK(BM_WeldBeadSynchronisationEdited);
+BENCHMARK_MAIN();

@@ -1,0 +1,177 @@
+// The machined body's report commands: the report file beside the host document, its refresh from the
+// machining report template, the report as the document's options ask for it, and the report sent by mail.
+//
+// The report file is named after the document and the body, both outside input, so the name is cut down
+// to one file-name component. The mail link carries the report's path in its subject: the subject is
+// percent-encoded, so no character of a path adds or replaces a field of the link, and the mail handler
+// is started with an argument vector, never through a shell.
+#include <unistd.h>
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "CostingAppBridgeInterface.h"
+#include "EngineAccessors.h"
+#include "GeneralCostReport.h"
+#include "MachiningBody.h"
+#include "MachiningBodyReportWriter.h"
+#include "MachiningTemplateInterface.h"
+#include "PartDoc.h"
+#include "ReportOptions.h"
+#include "ReportPlaces.h"
+#include "SheetMetalBody.h"
+#include "mvmTemplateInfo.h"
+#include "mvuPathHelpers.h"
+#include "mvuTextHelpers.h"
+
+#include "base/Path.h"
+#include "base/Process.h"
+
+namespace Weldment {
+
+namespace {
+
+constexpr const char16_t* kMachiningReportTemplate = u"CostingReport_Machining.dot";
+constexpr const char16_t* kMachiningUpdateUsageText = u"Update Report Clicked";
+constexpr UINT kMachiningMailSubjectText = 3051;
+constexpr UINT kMachiningNoReportText = 3107;
+
+GeneralCostReportFactory& MachiningReportBuilderFactory() {
+  static GeneralCostReportFactory factory;
+  return factory;
+}
+
+HMODULE MachiningReportResources() {
+  CostingAppBridgeInterface* bridge = GetCostingAppBridge();
+  return bridge ? bridge->GetEngineResourceModule() : nullptr;
+}
+
+// Raises the document's report-started event now and its report-finished event on every way out.
+class MachiningReportEvents {
+ public:
+  explicit MachiningReportEvents(PartDoc* document) : m_document(document) {
+    if (m_document) m_document->ReportStarting(m_document);
+  }
+  ~MachiningReportEvents() {
+    if (m_document) m_document->ReportFinished(m_document);
+  }
+  MachiningReportEvents(const MachiningReportEvents&) = delete;
+  MachiningReportEvents& operator=(const MachiningReportEvents&) = delete;
+
+ private:
+  PartDoc* m_document;
+};
+
+// The body's builder, made on first use and kept by the body; null without a maker.
+GeneralCostReport* MachiningReportBuilder(GeneralCostReport*& builder, BodyInterface* body) {
+  if (!builder && MachiningReportBuilderFactory()) {
+    std::unique_ptr<GeneralCostReport> made = MachiningReportBuilderFactory()();
+    if (made) made->Init(MachiningReportResources(), body);
+    builder = made.release();
+  }
+  return builder;
+}
+
+// Every byte of the UTF-8 text but the unreserved characters as "%XX", as a mail link's field wants it.
+std::string PercentEncodeMailText(const CString& text) {
+  static const char* const kHex = "0123456789ABCDEF";
+  std::string encoded;
+  for (const unsigned char c : text.ToUtf8()) {
+    const bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                            c == '-' || c == '.' || c == '_' || c == '~';
+    if (unreserved) {
+      encoded += static_cast<char>(c);
+    } else {
+      encoded += '%';
+      encoded += kHex[c >> 4];
+      encoded += kHex[c & 15];
+    }
+  }
+  return encoded;
+}
+
+// The desktop's handler of mail links: $MRV_MAIL_HANDLER when set, else xdg-open; empty when none is there.
+CString MachiningMailHandler() {
+  if (const char* configured = std::getenv("MRV_MAIL_HANDLER"); configured != nullptr && *configured != '\0')
+    return CString::FromUtf8(configured);
+  for (const char* candidate : {"/usr/bin/xdg-open", "/usr/local/bin/xdg-open", "/bin/xdg-open"})
+    if (::access(candidate, X_OK) == 0) return CString::FromUtf8(candidate);
+  return CString();
+}
+
+bool OpenMailLink(const CString& subject) {
+  const CString handler = MachiningMailHandler();
+  if (handler.IsEmpty()) return false;
+  const CString link = CString::FromUtf8("mailto:?subject=" + PercentEncodeMailText(subject));
+  return mrv::StartProcess(handler, {link}, true).started;
+}
+
+}  // namespace
+
+void SetGeneralCostReportFactory(GeneralCostReportFactory factory) {
+  MachiningReportBuilderFactory() = std::move(factory);
+}
+
+void MachiningBody::Free(GeneralCostReport* report) { delete report; }
+
+CString MachiningBody::GetReportPath() {
+  if (!document) return CString();
+  CComPtr<Morvhost::IModelDocument> model;
+  document->GetModelDoc(model);
+  CComBSTR path;
+  if (!model || FAILED(model->GetPathName(&path.m_str)) || !path.m_str || !path.Length()) return CString();
+  const CString documentPath(path.m_str);
+  const CString file = ReduceToReportNameComponent(mrv::path::GetFileTitle(documentPath) + u"_" + GetName());
+  if (file.IsEmpty()) return CString();
+  return mrv::path::Combine(mrv::path::GetFolder(documentPath), file + u".docx");
+}
+
+bool MachiningBody::ReportExists() { return mvuFileExists(GetReportPath()); }
+
+void MachiningBody::GenerateReport(double value) {
+  CostingAppBridgeInterface* bridge = GetCostingAppBridge();
+  if (bridge) bridge->SendUsageText(kMachiningUpdateUsageText);
+  const MachiningReportEvents events(document);
+  const CString folder = bridge ? bridge->GetReportFolder() : CString();
+  const CString reportPath = GetReportPath();
+  if (folder.IsEmpty() || reportPath.IsEmpty()) return;
+  if (GeneralCostReport* builder = MachiningReportBuilder(reportBuilder, this))
+    builder->WriteReport(mrv::path::Combine(folder, kMachiningReportTemplate), reportPath, value);
+}
+
+void MachiningBody::GenerateReportWithOptions(double value, bool flag) {
+  ReportOptions* options = document ? document->GetReportOptions() : nullptr;
+  if (sheetMetalAsPlate != 0 && bodyCategory == 0 && options && options->ReportFormat == 0) {
+    // A sheet-metal-shaped body machined from plate reports as the sheet-metal body it also is.
+    if (auto* sheetMetal = dynamic_cast<SheetMetalBody*>(GetSheetMetalBody()))
+      sheetMetal->GenerateReport(value, flag, this);
+    else
+      GenerateReport(value, flag, true);
+    return;
+  }
+  bool detailed = true;
+  if (machiningTemplate)
+    if (std::unique_ptr<mvmTemplateInfo> info = machiningTemplate->GetTemplateInfo())
+      detailed = info->show_detailed_costing_data != 0;
+  GenerateReport(value, flag, detailed);
+}
+
+bool MachiningBody::EmailReport() {
+  const HMODULE resources = MachiningReportResources();
+  CString subject = mvuLoadString(resources, kMachiningMailSubjectText);
+  const CString reportPath = GetReportPath();
+  if (reportPath.IsEmpty() || !mvuFileExists(reportPath)) {
+    if (CostingAppBridgeInterface* bridge = GetCostingAppBridge())
+      bridge->ShowMessageBox(mvuLoadString(resources, kMachiningNoReportText), CString(), 1, 1, CString());
+    return false;
+  }
+  GeneralCostReport* builder = MachiningReportBuilder(reportBuilder, this);
+  if (builder && builder->MailWithAttachment(reportPath)) return true;
+  subject.Replace(u"<1>", reportPath);
+  // A link no handler took sends nothing: the user is not told it went.
+  return OpenMailLink(subject);
+}
+
+}  // namespace Weldment

@@ -1,0 +1,386 @@
+// The part document's report, baseline and costing entry points against a recording report builder and a
+// recording report options dialog: the folder the dialog proposes, the names and flags handed to the
+// builder (every path cut down to one component inside its folder), the report events, the baseline's
+// events, and what reaches the pane.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "EngineFakes.h"
+#include "MachiningBodyServicesTestSupport.h"
+#include "PartCostReport.h"
+#include "ReportOptions.h"
+#include "ReportOptionsDialogInterface.h"
+
+namespace part_doc_reports_test {
+
+std::string Text(const CString& text) { return text.ToUtf8(); }
+
+// Every call with its arguments, as one line each.
+class RecordingPartReport : public Weldment::PartCostReport {
+ public:
+  explicit RecordingPartReport(std::vector<std::string>& log) : m_log(log) {}
+  void InitPartReportTags(HMODULE resources, Weldment::PartInterface* part) override {
+    m_log.push_back(std::string("init") + (resources ? " resources" : "") + (part ? " part" : ""));
+  }
+  bool CreateReport(const CString& templatePath, const CString& outputPath, double value, bool quiet, bool word,
+                    bool showDetailed) override {
+    m_log.push_back("create " + Text(templatePath) + " | " + Text(outputPath) + " | " + std::to_string(value) +
+                    (quiet ? " quiet" : "") + (word ? " word" : " excel") + (showDetailed ? " detailed" : " hidden"));
+    return true;
+  }
+  bool UpdateMultiBodyReport(const CString& templatePath, const CString& reportPath, double value) override {
+    m_log.push_back("update " + Text(templatePath) + " | " + Text(reportPath) + " | " + std::to_string(value));
+    return true;
+  }
+  bool GetReportData() override {
+    m_log.push_back("data");
+    return true;
+  }
+
+ private:
+  std::vector<std::string>& m_log;
+};
+
+class RecordingDialog : public Weldment::ReportOptionsDialogInterface {
+ public:
+  RecordingDialog(std::vector<std::string>& log, bool answer) : m_log(log), m_answer(answer) {}
+  void SetDocument(const CString& documentPath, const CString& outputName) override {
+    m_log.push_back("document " + Text(documentPath) + " | " + Text(outputName));
+  }
+  void SetDocumentKind(const CString& kind, bool sheetMetal) override {
+    m_log.push_back("kind " + Text(kind) + (sheetMetal ? " sheet metal" : ""));
+  }
+  bool Run() override {
+    m_log.push_back("run");
+    return m_answer;
+  }
+
+ private:
+  std::vector<std::string>& m_log;
+  bool m_answer;
+};
+
+// Records what the part asks of the pane, with the page it names.
+class RecordingPane : public FakePane {
+ public:
+  std::vector<std::string> calls;
+  bool answer = true;
+  bool ApplyCostingTemplate(const CString& path, int page) override {
+    calls.push_back("template " + Text(path) + " page " + std::to_string(page));
+    return answer;
+  }
+  bool ApplyTotalQuantity(int count, int page) override {
+    calls.push_back("quantity " + std::to_string(count) + " page " + std::to_string(page));
+    return answer;
+  }
+  bool ApplyLotSize(int count, int page) override {
+    calls.push_back("lot " + std::to_string(count) + " page " + std::to_string(page));
+    return answer;
+  }
+  bool ApplyMarkUpType(int type) override {
+    calls.push_back("markup type " + std::to_string(type));
+    return answer;
+  }
+  bool ApplyMarkUpPercent(double value, bool asUserEntry) override {
+    calls.push_back("markup " + std::to_string(value) + (asUserEntry ? " typed" : ""));
+    return answer;
+  }
+};
+
+// The part with the template's show-detailed answer within a test's reach.
+class ReportPart : public Weldment::PartDoc {
+ public:
+  using Weldment::PartDoc::PartDoc;
+  std::optional<bool> detailed;
+  void GetTemplateCurrencyInfo(CString& currency, int32_t& units, bool* showDetails) override {
+    PartDoc::GetTemplateCurrencyInfo(currency, units, showDetails);
+    if (detailed && showDetails) *showDetails = *detailed;
+  }
+};
+
+class PartDocReports : public machining_services_test::Fixture {
+ protected:
+  void SetUp() override {
+    Fixture::SetUp();
+    Weldment::PartDoc::SetReportBuilderFactory(
+        [this] { return std::make_unique<RecordingPartReport>(builderLog); });
+    Weldment::PartDoc::SetReportOptionsDialogFactory([this](Weldment::ReportOptions&, HMODULE) {
+      return std::make_unique<RecordingDialog>(dialogLog, dialogAnswer);
+    });
+    reports = CString::FromUtf8(folder + "/reports");
+    std::filesystem::create_directories(folder + "/reports");
+    bridge.reportFolder = reports;
+  }
+  void TearDown() override {
+    if (reportPart) {
+      reportPart->ReportStarting -= std::make_pair(this, &PartDocReports::Started);
+      reportPart->ReportFinished -= std::make_pair(this, &PartDocReports::Finished);
+      reportPart->BaselineSetting -= std::make_pair(this, &PartDocReports::BaselineStarted);
+      reportPart->BaselineSet -= std::make_pair(this, &PartDocReports::BaselineDone);
+    }
+    Weldment::PartDoc::SetReportBuilderFactory(nullptr);
+    Weldment::PartDoc::SetReportOptionsDialogFactory(nullptr);
+    Fixture::TearDown();
+  }
+
+  // The part of the builder's bodies, saved as `name` in the test folder when a name is given; loaded
+  // only when asked.
+  ReportPart* OpenReportPart(const host::TestModelBuilder& builder, const char* name, bool load = true) {
+    Open(builder.Part());
+    if (name) {
+      std::string error;
+      EXPECT_TRUE(document->SaveTo(CString::FromUtf8(folder + "/" + name), error)) << error;
+    }
+    sink = addin->AddPart(model);
+    project->SetDataLoaded(true);
+    reportPart = new ReportPart(sink, nullptr);
+    part = reportPart;
+    project->AddDocument(sink, part);
+    if (load) {
+      part->Load();
+      part->ReactivateConfiguration();
+    }
+    reportPart->ReportStarting += std::make_pair(this, &PartDocReports::Started);
+    reportPart->ReportFinished += std::make_pair(this, &PartDocReports::Finished);
+    reportPart->BaselineSetting += std::make_pair(this, &PartDocReports::BaselineStarted);
+    reportPart->BaselineSet += std::make_pair(this, &PartDocReports::BaselineDone);
+    return reportPart;
+  }
+  CString InFolder(const std::string& name) const { return CString::FromUtf8(folder + "/" + name); }
+
+  void Started(Weldment::ModelInterface*) { events.push_back("started"); }
+  void Finished(Weldment::ModelInterface*) { events.push_back("finished"); }
+  void BaselineStarted(Weldment::PartInterface*) { events.push_back("baseline setting"); }
+  void BaselineDone(Weldment::PartInterface*) { events.push_back("baseline set"); }
+
+  std::vector<std::string> builderLog;
+  std::vector<std::string> dialogLog;
+  std::vector<std::string> events;
+  bool dialogAnswer = true;
+  CString reports;
+  ReportPart* reportPart = nullptr;
+};
+
+const std::vector<std::string> kBothReportEvents = {"started", "finished"};
+
+}  // namespace part_doc_reports_test
+
+using part_doc_reports_test::kBothReportEvents;
+using part_doc_reports_test::PartDocReports;
+using part_doc_reports_test::ReportPart;
+
+TEST_F(PartDocReports, TheProposedFolderIsTheChosenOneWhileItExistsElseTheDocumentsFolder) {
+  const CString chosen = InFolder("chosen");
+  std::filesystem::create_directories(folder + "/chosen");
+  struct Case {
+    const char* what;
+    CString chosen;
+    CString document;
+    CString expected;
+  };
+  const Case cases[] = {
+      {"an existing folder the user chose", chosen, u"/docs/bracket.mrvprt", chosen},
+      {"a folder that has gone", InFolder("gone/"), u"/docs/bracket.mrvprt", u"/docs/"},
+      {"a folder kept from another system", u"C:\\Reports\\", u"/docs/bracket.mrvprt", u"/docs/"},
+      {"no folder yet", u"", u"/docs/bracket.mrvprt", u"/docs/"},
+      {"a document stored with backslashes", u"", u"D:\\work\\bracket.mrvprt", u"D:/work/"},
+      {"a document at the root", u"", u"/bracket.mrvprt", u"/"},
+      {"a document without a folder", u"", u"bracket.mrvprt", u"/"},
+      {"a document never saved", u"", u"", u"/"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(Weldment::PartDoc::ProposeReportFolder(c.chosen, c.document), c.expected) << c.what;
+}
+
+TEST_F(PartDocReports, TheOptionsDialogProposesTheNamesAndItsOkPublishesThePartReport) {
+  Weldment::PartDoc* doc = OpenReportPart(configtest::Blocks(2), "bracket.mrvprt");
+  ASSERT_EQ(doc->GetActiveBody(), nullptr);
+  Weldment::ReportOptions& options = *doc->GetReportOptions();
+  options.TemplateName = u"PartReport.dot";
+  options.ReportFormat = 1;
+  options.showReportOnPublish = 0;
+
+  doc->ShowReportOptions(2.5);
+  EXPECT_EQ(options.OutputFolder, InFolder(""));
+  EXPECT_EQ(options.OutputFileName, CString(u"bracket_Report"));
+  EXPECT_EQ(dialogLog, (std::vector<std::string>{"document " + folder + "/bracket.mrvprt | bracket_Report.xlsx",
+                                                 "kind multibody", "run"}));
+  EXPECT_EQ(builderLog, (std::vector<std::string>{
+                            "init resources part",
+                            "create " + folder + "/reports/PartReport.dot | " + folder +
+                                "/bracket_Report.xlsx | 2.500000 quiet excel detailed"}));
+  EXPECT_EQ(events, kBothReportEvents);
+
+  // A folder the user chose and that is there stays; a cancelled dialog publishes nothing.
+  std::filesystem::create_directories(folder + "/quotes");
+  options.OutputFolder = InFolder("quotes");
+  options.ReportFormat = 0;
+  dialogAnswer = false;
+  dialogLog.clear();
+  builderLog.clear();
+  events.clear();
+  doc->ShowReportOptions(2.5);
+  EXPECT_EQ(options.OutputFolder, InFolder("quotes"));
+  EXPECT_EQ(dialogLog.front(), "document " + folder + "/bracket.mrvprt | bracket_Report.docx");
+  EXPECT_TRUE(builderLog.empty());
+  EXPECT_TRUE(events.empty());
+}
+
+TEST_F(PartDocReports, TheDialogIsToldTheKindOfTheActiveBody) {
+  Weldment::PartDoc* doc = OpenReportPart(configtest::Blocks(2), "bracket.mrvprt");
+  Weldment::ConfigurationData* configuration = doc->GetCurrentConfiguration();
+  ASSERT_TRUE(configuration);
+  configtest::ConfigTestBody* body = configtest::NthBody(*configuration, 0);
+  ASSERT_TRUE(body);
+  configuration->SetActiveBody(body);
+  struct Case {
+    int32_t category;
+    int32_t type;
+    const char* kind;
+  };
+  for (const Case& c : {Case{1, 1, "kind machining"}, Case{0, 1, "kind sheetmetal sheet metal"},
+                        Case{0, 0, "kind sheetmetal"}}) {
+    body->category = c.category;
+    body->costingKind = c.type;
+    dialogLog.clear();
+    builderLog.clear();
+    doc->ShowReportOptions(1.0);
+    ASSERT_EQ(dialogLog.size(), 3u);
+    EXPECT_EQ(dialogLog[1], c.kind);
+    // The body publishes its own report: the part's builder is not asked.
+    EXPECT_TRUE(builderLog.empty()) << c.kind;
+  }
+}
+
+TEST_F(PartDocReports, PublishingHandsTheBuilderOneNameInsideTheOutputFolderAndTheTemplatesFlags) {
+  ReportPart* doc = OpenReportPart(configtest::Blocks(1), "bracket.mrvprt");
+  Weldment::ReportOptions& options = *doc->GetReportOptions();
+  const std::string out = folder + "/out";
+  const std::string tmpl = folder + "/reports/";
+  struct Case {
+    const char* what;
+    CString reportFolder;
+    CString outputFolder;
+    CString fileName;
+    CString templateName;
+    int format;
+    std::optional<bool> detailed;
+    std::string expected;  // "" when nothing is made
+  };
+  const CString outFolder = CString::FromUtf8(out + "/");
+  const Case cases[] = {
+      {"Word", reports, outFolder, u"bracket_Report", u"Part.dot", 0, {},
+       "create " + tmpl + "Part.dot | " + out + "/bracket_Report.docx | 1.000000 word detailed"},
+      {"Excel, the name's extension replaced", reports, outFolder, u"quote.v2.docx", u"Part.xlt", 1, {},
+       "create " + tmpl + "Part.xlt | " + out + "/quote.v2.xlsx | 1.000000 excel detailed"},
+      {"another format gets no extension", reports, outFolder, u"bracket", u"Part.dot", 2, {},
+       "create " + tmpl + "Part.dot | " + out + "/bracket | 1.000000 excel detailed"},
+      {"details hidden by the template", reports, outFolder, u"bracket", u"Part.dot", 0, false,
+       "create " + tmpl + "Part.dot | " + out + "/bracket.docx | 1.000000 word hidden"},
+      {"a name climbing out of the folder", reports, outFolder, u"../../etc/passwd", u"Part.dot", 0, {},
+       "create " + tmpl + "Part.dot | " + out + "/.._.._etc_passwd.docx | 1.000000 word detailed"},
+      {"a template name climbing out of the report folder", reports, outFolder, u"bracket", u"../../x.dot", 0, {},
+       "create " + tmpl + ".._.._x.dot | " + out + "/bracket.docx | 1.000000 word detailed"},
+      {"no report folder", u"", outFolder, u"bracket", u"Part.dot", 0, {}, ""},
+      {"no file name", reports, outFolder, u"", u"Part.dot", 0, {}, ""},
+      {"a file name of parent folders only", reports, outFolder, u"..", u"Part.dot", 0, {}, ""},
+      {"a relative output folder", reports, u"out/", u"bracket", u"Part.dot", 0, {}, ""},
+  };
+  for (const Case& c : cases) {
+    bridge.reportFolder = c.reportFolder;
+    options.OutputFolder = c.outputFolder;
+    options.OutputFileName = c.fileName;
+    options.TemplateName = c.templateName;
+    options.ReportFormat = c.format;
+    doc->detailed = c.detailed;
+    builderLog.clear();
+    events.clear();
+    doc->PublishReport(1.0, false);
+    EXPECT_EQ(events, kBothReportEvents) << c.what;
+    std::vector<std::string> creates;
+    for (const std::string& line : builderLog)
+      if (line.rfind("create", 0) == 0) creates.push_back(line);
+    if (c.expected.empty())
+      EXPECT_TRUE(creates.empty()) << c.what;
+    else
+      EXPECT_EQ(creates, std::vector<std::string>{c.expected}) << c.what;
+  }
+}
+
+TEST_F(PartDocReports, TheMultibodyReportLiesBesideTheDocument) {
+  Weldment::PartDoc* doc = OpenReportPart(configtest::Blocks(2), "gear box.mrvprt");
+  CString name;
+  doc->GetMultibodyReportName(name);
+  EXPECT_EQ(name, InFolder("gear box_Multibody.docx"));
+  EXPECT_EQ(doc->GetMultibodyReportPath(), name);
+  doc->PublishMultibodyReport(3.0);
+  EXPECT_EQ(builderLog, (std::vector<std::string>{"init resources part",
+                                                  "update " + folder + "/reports/CostingReport_MultiBody.dot | " +
+                                                      folder + "/gear box_Multibody.docx | 3.000000"}));
+  EXPECT_EQ(events, kBothReportEvents);
+  EXPECT_TRUE(doc->GetReportData());
+  EXPECT_EQ(builderLog.back(), "data");
+}
+
+TEST_F(PartDocReports, AnUnsavedPartHasNoMultibodyReportButTheReportEventsStillCome) {
+  Weldment::PartDoc* doc = OpenReportPart(configtest::Blocks(2), nullptr);
+  CString name = u"stale";
+  doc->GetMultibodyReportName(name);
+  EXPECT_TRUE(name.IsEmpty());
+  doc->PublishMultibodyReport(3.0);
+  EXPECT_TRUE(builderLog.empty());
+  EXPECT_EQ(events, kBothReportEvents);
+}
+
+TEST_F(PartDocReports, OnlyAMultibodyTemplateStartsCosting) {
+  Weldment::PartDoc* doc = OpenReportPart(configtest::Blocks(1), "bracket.mrvprt");
+  auto pane = std::make_shared<part_doc_reports_test::RecordingPane>();
+  project->SetPane(pane);
+  struct Case {
+    const char16_t* path;
+    bool started;
+  };
+  for (const Case& c : {Case{u"/t/multi.mrvctc", true}, Case{u"/t/machining.mrvctm", false},
+                        Case{u"/t/sheet.mrvcts", false}, Case{u"/t/multi", false}}) {
+    pane->calls.clear();
+    EXPECT_EQ(doc->StartCosting(c.path), c.started) << CString(c.path).ToUtf8();
+    EXPECT_EQ(pane->calls.size(), c.started ? 1u : 0u) << CString(c.path).ToUtf8();
+  }
+  pane->calls.clear();
+  EXPECT_TRUE(doc->StartCosting(u"/t/multi.mrvctc"));
+  EXPECT_TRUE(doc->ApplyTotalQuantity(40));
+  EXPECT_TRUE(doc->ApplyLotSize(8));
+  EXPECT_TRUE(doc->ApplyMarkUpType(1));
+  EXPECT_TRUE(doc->ApplyMarkUpPercent(0.25));
+  EXPECT_EQ(pane->calls, (std::vector<std::string>{"template /t/multi.mrvctc page 2", "quantity 40 page 2",
+                                                   "lot 8 page 2", "markup type 1", "markup 0.250000 typed"}));
+  // The pane's refusal is the part's answer; without a pane nothing is taken.
+  pane->answer = false;
+  EXPECT_FALSE(doc->StartCosting(u"/t/multi.mrvctc"));
+  project->SetPane(nullptr);
+  EXPECT_FALSE(doc->StartCosting(u"/t/multi.mrvctc"));
+  EXPECT_FALSE(doc->ApplyMarkUpPercent(0.25));
+}
+
+TEST_F(PartDocReports, SettingTheBaselineRaisesBothEventsWithOrWithoutAConfiguration) {
+  Weldment::PartDoc* doc = OpenReportPart(configtest::Blocks(1), "bracket.mrvprt", false);
+  ASSERT_EQ(doc->GetCurrentConfiguration(), nullptr);
+  doc->SetBaseline();
+  EXPECT_EQ(events, (std::vector<std::string>{"baseline setting", "baseline set"}));
+  EXPECT_EQ(bridge.usage, (std::vector<CString>{u"Set baseline clicked"}));
+  EXPECT_EQ(doc->GetBaseline(), nullptr);
+
+  doc->Load();
+  doc->ReactivateConfiguration();
+  ASSERT_TRUE(doc->GetCurrentConfiguration());
+  events.clear();
+  doc->SetBaseline();
+  EXPECT_EQ(events, (std::vector<std::string>{"baseline setting", "baseline set"}));
+  EXPECT_NE(doc->GetBaseline(), nullptr);
+  doc->DeleteBaseline();
+  EXPECT_EQ(doc->GetBaseline(), nullptr);
+}
