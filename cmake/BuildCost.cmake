@@ -6,9 +6,17 @@
 option(MRV_UNITY "Compile each target's sources in batches" ON)
 set(MRV_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per batch of a unity build")
 option(MRV_PCH "Precompile the standard and platform headers for each target" ON)
-# Line tables are enough for backtraces, sanitizer reports and profiles, and cost far less to produce
-# than full debug information; configure with -DMRV_DEBUG_INFO=-g for a debugging session.
-set(MRV_DEBUG_INFO -g1 CACHE STRING "Debug information flag for the builds that carry any")
+# Line tables are enough for backtraces and profiles, and cost far less to produce than full debug
+# information; configure with -DMRV_DEBUG_INFO=-g for a debugging session. The sanitize tree carries none:
+# at -O0 with the sanitizers the line tables took 12 to 14 % of a batch's compile, its reports still name
+# each function of a stack (from the symbol tables), and the undefined-behaviour checks keep their source
+# lines, compiled into the checks; -DMRV_DEBUG_INFO=-g1 brings the lines back to a sanitize tree.
+if(MRV_SANITIZE)
+  set(_mrv_debug_info_default -g0)
+else()
+  set(_mrv_debug_info_default -g1)
+endif()
+set(MRV_DEBUG_INFO ${_mrv_debug_info_default} CACHE STRING "Debug information flag for the builds that carry any")
 
 if(MRV_DEBUG_INFO)
   add_compile_options($<$<CONFIG:Debug,RelWithDebInfo>:${MRV_DEBUG_INFO}>)
