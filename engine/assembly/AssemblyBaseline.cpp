@@ -213,36 +213,12 @@ mvuStreamReader& AssemblyBaseline::Read(mvuStreamReader& reader) {
   // Read whole into a fresh baseline first: a record cut short leaves nothing half-read in this one.
   AssemblyBaseline read;
   read.ReadFields(reader);
-  m_templateName = read.m_templateName;
-  m_totalCost = read.m_totalCost;
-  m_materialCost = read.m_materialCost;
-  m_operationsCost = read.m_operationsCost;
-  m_manufacturingCost = read.m_manufacturingCost;
-  m_markUpCost = read.m_markUpCost;
-  m_totalQuantity = read.m_totalQuantity;
-  m_lotSize = read.m_lotSize;
-  m_reservedValue = read.m_reservedValue;
-  m_markUpApplied = read.m_markUpApplied;
-  m_weight = read.m_weight;
-  m_stockWeight = read.m_stockWeight;
-  m_manufacturedComponentsCost = read.m_manufacturedComponentsCost;
-  m_purchasedComponentsCost = read.m_purchasedComponentsCost;
-  m_partshelfPartsCost = read.m_partshelfPartsCost;
-  m_costedPartRows = std::move(read.m_costedPartRows);
-  m_purchasedPartRows = std::move(read.m_purchasedPartRows);
-  m_partshelfPartRows = std::move(read.m_partshelfPartRows);
-  m_costedSubAssemblyRows = std::move(read.m_costedSubAssemblyRows);
-  m_purchasedSubAssemblyRows = std::move(read.m_purchasedSubAssemblyRows);
-  m_excludedSubAssemblyRows = std::move(read.m_excludedSubAssemblyRows);
-  m_operationRows = std::move(read.m_operationRows);
-  m_assemblyOperationRows = std::move(read.m_assemblyOperationRows);
-  m_excludedPartNames = std::move(read.m_excludedPartNames);
-  m_setupRows = std::move(read.m_setupRows);
-  m_topPartRows = std::move(read.m_topPartRows);
-  m_weldBeadRows = std::move(read.m_weldBeadRows);
-  m_filletBeadRows = std::move(read.m_filletBeadRows);
+  read.m_picture = std::move(m_picture);
+  *this = std::move(read);
   return reader;
 }
+
+AssemblyBaseline& AssemblyBaseline::operator=(AssemblyBaseline&& read) = default;
 
 void AssemblyBaseline::ReadFields(mvuStreamReader& reader) {
   int quantity = 0, lotSize = 0;

@@ -85,6 +85,8 @@ class AssemblyBaseline : public AssemblyBaselineInterface {
   void TakeSetupRows(AssemblyConfigInterface& configuration);
   void TakeWeldBeadRows(AssemblyConfigInterface& configuration);
   void ReadFields(mvuStreamReader& reader);
+  // Takes every stored field and row of a baseline read whole (Read keeps its own picture).
+  AssemblyBaseline& operator=(AssemblyBaseline&& read);
 
   CString m_templateName;
   double m_totalCost = 0.0;
