@@ -98,7 +98,9 @@ function(_mrv_unity NAME)
   # GCC gives -Wsubobject-linkage only for classes defined outside the main file, meaning headers; in a
   # batch every source but the batch file is "outside", so a test fixture in an anonymous namespace
   # would warn. The precompiled header, where the real headers are, is compiled without this flag.
-  set_source_files_properties(${_units} TARGET_DIRECTORY ${NAME} PROPERTIES COMPILE_OPTIONS -Wno-subobject-linkage)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    set_source_files_properties(${_units} TARGET_DIRECTORY ${NAME} PROPERTIES COMPILE_OPTIONS -Wno-subobject-linkage)
+  endif()
   set_property(TARGET ${NAME} PROPERTY SOURCES ${_kept} ${_units})
 endfunction()
 

@@ -33,6 +33,20 @@ function(mrv_add_deliverable NAME)
   target_link_libraries(${NAME} PUBLIC mrv_interfaces ${A_PUBLIC_LIBS} PRIVATE ${A_PRIVATE_LIBS})
 endfunction()
 
+# What a test of the sanitize tree runs with: the leak and sanitizer suppressions, the latter added to the
+# caller's ASAN_OPTIONS (scripts/test sets some). ENV gets a list for ENVIRONMENT, MOD one for
+# ENVIRONMENT_MODIFICATION.
+function(mrv_sanitizer_environment ENV MOD)
+  set(_env ${${ENV}})
+  set(_mod)
+  if(MRV_SANITIZE)
+    list(APPEND _env "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/cmake/lsan.supp")
+    list(APPEND _mod "ASAN_OPTIONS=string_append::suppressions=${CMAKE_SOURCE_DIR}/cmake/asan.supp")
+  endif()
+  set(${ENV} ${_env} PARENT_SCOPE)
+  set(${MOD} ${_mod} PARENT_SCOPE)
+endfunction()
+
 # One test program per module, registered with CTest as a whole.
 function(mrv_add_test NAME)
   cmake_parse_arguments(A "" "SHARDS" "SOURCES;LIBS" ${ARGN})
@@ -45,9 +59,7 @@ function(mrv_add_test NAME)
   # a third less processor time in batches of sixteen (278 s to 188 s user, release).
   set_target_properties(${NAME} PROPERTIES MRV_UNITY_BATCH_SIZE 16)
   set(_environment "MRV_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/tests/data;MRV_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
-  if(MRV_SANITIZE)
-    list(APPEND _environment "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/cmake/lsan.supp")
-  endif()
+  mrv_sanitizer_environment(_environment _modification)
   # A program whose run outlasts the rest of the suite runs as SHARDS processes, each taking every SHARDS-th
   # case, so that the cores share it; each writes its own report, named after the shard.
   if(A_SHARDS AND A_SHARDS GREATER 1)
@@ -56,11 +68,13 @@ function(mrv_add_test NAME)
       add_test(NAME ${NAME}_${i} COMMAND sh ${CMAKE_SOURCE_DIR}/cmake/run-test-shard $<TARGET_FILE:${NAME}> ${NAME}_${i}
                                          --gtest_brief=1)
       set_tests_properties(${NAME}_${i} PROPERTIES TIMEOUT 900 ENVIRONMENT
-                           "${_environment};GTEST_TOTAL_SHARDS=${A_SHARDS};GTEST_SHARD_INDEX=${i}")
+                           "${_environment};GTEST_TOTAL_SHARDS=${A_SHARDS};GTEST_SHARD_INDEX=${i}"
+                           ENVIRONMENT_MODIFICATION "${_modification}")
     endforeach()
   else()
     add_test(NAME ${NAME} COMMAND ${NAME} --gtest_brief=1)
-    set_tests_properties(${NAME} PROPERTIES ENVIRONMENT "${_environment}" TIMEOUT 900)
+    set_tests_properties(${NAME} PROPERTIES ENVIRONMENT "${_environment}" ENVIRONMENT_MODIFICATION "${_modification}"
+                         TIMEOUT 900)
   endif()
 endfunction()
 

@@ -333,7 +333,7 @@ TEST(mvcAskYesNo, TrueOnlyForYes) {
 TEST(mvcAskYesNoCancel, ReturnsPressedButtonsResult) {
   MessageBoxFixture fixture;
   for (const auto& [press, expected] : {std::pair{u"Yes", IDYES}, {u"No", IDNO}, {u"Cancel", IDCANCEL}}) {
-    ModalRunner::Expect([&](ModalContext& ctx) { mrv::ui::TestInput::Click(ChildWithText(ctx.Window(), press)); });
+    ModalRunner::Expect([press = press](ModalContext& ctx) { mrv::ui::TestInput::Click(ChildWithText(ctx.Window(), press)); });
     EXPECT_EQ(mvcAskYesNoCancel(fixture.m_module, u"Save changes?", nullptr, false), expected);
   }
 }

@@ -2,6 +2,7 @@
 // with its guards, the recompute of the current configuration, the pass over all bodies with the progress
 // dialog and cancel, the activation of a body and the prompt for outdated costs. Every pass holds back
 // the wrapper's notifications, so the host's echoes of its own changes start nothing.
+#include <algorithm>
 #include <vector>
 
 #include "ConfigurationData.h"
@@ -201,6 +202,9 @@ void PartDoc::ActivateActiveConfiguration() {
   RecalculationStarted();
   ConfigurationData* previous = GetCurrentConfiguration();
   SynchroniseConfigurations();
+  // The configuration shown before may have gone with its host configuration.
+  const std::vector<ConfigurationData*> kept = m_configurations.GetConfigurations();
+  if (std::find(kept.begin(), kept.end(), previous) == kept.end()) previous = nullptr;
   ConfigurationData* current = GetCurrentConfiguration();
   if (!current) return;
   RunStructuralMemberPass();

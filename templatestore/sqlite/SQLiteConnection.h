@@ -13,7 +13,7 @@
 
 namespace MvcSQLite {
 
-enum PragmaKind { PragmaForeignKeys = 0, PragmaEncoding = 1, PragmaLockingMode = 2 };
+enum PragmaKind : int { PragmaForeignKeys = 0, PragmaEncoding = 1, PragmaLockingMode = 2 };
 
 // Opens a connection; "" opens a private temporary database. Every connection gets recursive triggers
 // and foreign keys switched off, whatever the library's build defaults are, since the templates'

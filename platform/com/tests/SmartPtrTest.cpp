@@ -365,7 +365,7 @@ TEST_F(_variant_t, ConvertsOrThrows) {
   EXPECT_EQ(VT_I4, n.vt);
   EXPECT_EQ(42.0, static_cast<double>(n));
   EXPECT_EQ(CString(u"42"), n.ToCString());
-  _bstr_t text = n;
+  _bstr_t text(n);
   EXPECT_TRUE(text == u"42");
   ::_variant_t t(u"3.5");
   EXPECT_EQ(3.5, static_cast<double>(t));
