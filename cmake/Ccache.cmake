@@ -12,3 +12,10 @@ if(MRV_CCACHE)
   set(CMAKE_C_COMPILER_LAUNCHER ${_launcher})
   set(CMAKE_CXX_COMPILER_LAUNCHER ${_launcher})
 endif()
+# CMake hands clang its precompiled header behind -Xclang, where ccache takes the paths for plain words: they
+# stay absolute and a clone in another folder misses. Through -include, clang finds <header>.pch by itself
+# and ccache sees the header and its checksum.
+if(MRV_CCACHE AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  set(CMAKE_C_COMPILE_OPTIONS_USE_PCH -include <PCH_HEADER>)
+  set(CMAKE_CXX_COMPILE_OPTIONS_USE_PCH -include <PCH_HEADER>)
+endif()
