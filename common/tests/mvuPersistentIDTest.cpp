@@ -35,7 +35,8 @@ TEST(mvuPersistentID, CopiesOwnTheirBytesAndMovesTakeThem) {
   mvuPersistentID assigned("a", 1);
   assigned = id;
   EXPECT_EQ(assigned, id);
-  assigned = assigned;
+  const mvuPersistentID& same = assigned;
+  assigned = same;
   EXPECT_EQ(assigned, id);
 
   const unsigned char* bytes = copy.GetData();

@@ -140,7 +140,8 @@ TEST(mvuStreamWriter, HoldsOneReferencePerCopy) {
     mvuStreamWriter other(nullptr);
     other = copy;
     EXPECT_EQ(stream.refs, 4u);
-    other = other;
+    mvuStreamWriter& same = other;
+    other = same;
     EXPECT_EQ(stream.refs, 4u);
   }
   EXPECT_EQ(stream.refs, 1u);

@@ -8,8 +8,9 @@ namespace Weldment {
 
 IMPLEMENT_DYNAMIC(mteGridEdit, CGXEditControl)
 
-mteGridEdit::mteGridEdit(CGXGridCore* pGrid, UINT nID, HINSTANCE hLanguageResources, HINSTANCE hLibraryResources)
-    : CGXEditControl(pGrid, nID), m_hLanguageResources(hLanguageResources), m_hLibraryResources(hLibraryResources) {
+mteGridEdit::mteGridEdit(CGXGridCore* pGrid, UINT nID, HINSTANCE hLanguageResources,
+                         HINSTANCE /*hLibraryResources*/)
+    : CGXEditControl(pGrid, nID), m_hLanguageResources(hLanguageResources) {
   if (m_hLanguageResources)
     m_hAccelerators = ::LoadAcceleratorsW(m_hLanguageResources, MAKEINTRESOURCEW(kAcceleratorTable));
 }

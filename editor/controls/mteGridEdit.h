@@ -23,7 +23,6 @@ class mteGridEdit : public CGXEditControl {
 
  private:
   HINSTANCE m_hLanguageResources;
-  HINSTANCE m_hLibraryResources;
   HACCEL m_hAccelerators = nullptr;
 };
 

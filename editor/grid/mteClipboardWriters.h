@@ -22,7 +22,7 @@ class mteClipboardWriterBase : public mteClipboardWriterInterface {
   void FreeBuffer() override;
   // With the clipboard already open and emptied by the caller: keeps the block's text and announces the
   // format. 0 when the kept text could not be made. Lets one copy offer several formats at once.
-  int Keep(UINT formatId, const mteCellArrayClipboardData& block);
+  int Keep(UINT formatId, const mteCellArrayClipboardData& block) override;
 
   // The kept bytes (with their terminating zero), null when none.
   const char* GetKeptText() const { return static_cast<const char*>(m_kept); }

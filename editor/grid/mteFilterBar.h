@@ -36,6 +36,7 @@ class mteFilterBar : public CDialog {
   void SetContext(TemplateInterface* pTemplateData, HINSTANCE hLanguageResources);
   TemplateInterface* GetTemplateData() const { return m_pTemplateData; }
   HINSTANCE GetLanguageResources() const { return m_hLanguageResources; }
+  using CDialog::Create;
   // Makes the bar's window (dialog 4039 of the language module) as a child of the parent.
   BOOL Create(CWnd* pParent);
 

@@ -68,8 +68,8 @@ void CutPlateStockCopyAsModifyTab::RestoreCellValue(ROWCOL row, ROWCOL column) {
   const mvmCutMachineCostInfo& c = m_common;
   const CString current = m_mainGrid.GetValueRowCol(row, column);
   RestoreSharedKeyCell(
-      m_mainGrid, row, column, multiple, [this](const CString& name) { return GetMaterialClassDisplayName(name); },
-      [this](const CString& name) { return GetMaterialDisplayName(name); });
+      m_mainGrid, row, column, multiple, [](const CString& name) { return GetMaterialClassDisplayName(name); },
+      [](const CString& name) { return GetMaterialDisplayName(name); });
   if (column == 4 && current != multiple && !current.IsEmpty()) {
     m_mainGrid.SetControlCell(row, 4, mteThicknessCmbId, ThicknessText(c.thickness), FALSE);
     m_mainGrid.SetCellDBId(row, 4, mteAttGridIdDB, c.thickness_id);

@@ -61,8 +61,8 @@ void DrillCopyAsModifyTab::FillCopyAsGrid() {
 void DrillCopyAsModifyTab::RestoreCellValue(ROWCOL row, ROWCOL column, mteGridCmb*, const mteGridIdDBAttribute&) {
   const CString multiple = LoadText(mteCopyAsCommands::kTextMultipleValues);
   RestoreSharedKeyCell(
-      m_mainGrid, row, column, multiple, [this](const CString& name) { return GetMaterialClassDisplayName(name); },
-      [this](const CString& name) { return GetMaterialDisplayName(name); });
+      m_mainGrid, row, column, multiple, [](const CString& name) { return GetMaterialClassDisplayName(name); },
+      [](const CString& name) { return GetMaterialDisplayName(name); });
 }
 
 void DrillCopyAsModifyTab::ApplyCopyAs(int, std::vector<int>& skippedRows, int copyAs, int modify) {

@@ -22,16 +22,6 @@ mteTabBase* CreatePage(CWnd* pParent, const CString& caption, MachiningTemplateI
   return new Page(pParent, caption, pTemplate, hLanguage, hLibrary);
 }
 
-mteTabBase* CreateBlankPage(CWnd* pParent, const CString& caption, MachiningTemplateInterface* pTemplate,
-                            HINSTANCE hLanguage, HINSTANCE hLibrary, UINT dialogId) {
-  return new MachiningBlankTab(pParent, caption, pTemplate, hLanguage, hLibrary, dialogId);
-}
-
-costingDelegateDefine::delegate<void()>* BlankStateEvent(mteTabBase* page) {
-  auto* blank = dynamic_cast<MachiningBlankTab*>(page);
-  return blank ? &blank->StateChanged : nullptr;
-}
-
 }  // namespace
 
 // The stock material page's maker and event, with the page (its source keeps the material grids' names

@@ -27,8 +27,8 @@ ON_WM_PAINT()
 ON_WM_SIZE()
 END_MESSAGE_MAP()
 
-CustomPropertyDialog::CustomPropertyDialog(CWnd*, HINSTANCE resourceModule, HINSTANCE ownModule)
-    : m_resourceModule(resourceModule), m_ownModule(ownModule) {}
+CustomPropertyDialog::CustomPropertyDialog(CWnd*, HINSTANCE resourceModule, HINSTANCE /*ownModule*/)
+    : m_resourceModule(resourceModule) {}
 
 BOOL CustomPropertyDialog::CreateStrip(CWnd* page) {
   mvuResourceScope scope(m_resourceModule);

@@ -44,7 +44,6 @@ class CustomPropertyDialog : public CDialog {
   void iLayOut();
 
   HINSTANCE m_resourceModule;
-  HINSTANCE m_ownModule;
   CBrush m_background;
   CFont m_titleFont;
 };

@@ -43,7 +43,7 @@ class FilletBeadTab : public WeldmentTab {
 
   mteFilletBeadOperationGrid& GetGrid() { return m_grid; }
   mteExportOrUpdateMaterialNewDlg* GetPanel() const { return m_pPanel.get(); }
-  const std::vector<FilletBeadOperationInfo>& GetRecords() const { return m_records; }
+  const std::vector<FilletBeadOperationInfo>& GetFilletBeadRecords() const { return m_records; }
   // The record a grid row stands for, found by the row's id.
   const FilletBeadOperationInfo* RecordOfRow(ROWCOL row) const;
   // The grid row that shows the record with this id; 0 when none does.

@@ -45,7 +45,7 @@ class PurchasedComponentTab : public WeldmentTab {
   PurchasedComponentGrid& GetGrid() { return m_grid; }
   CustomPropertyDialog& GetPropertyStrip() { return m_strip; }
   mteExportOrUpdateMaterialNewDlg* GetPanel() const { return m_pPanel.get(); }
-  const std::vector<PurchasedComponentInfo>& GetRecords() const { return m_records; }
+  const std::vector<PurchasedComponentInfo>& GetComponentRecords() const { return m_records; }
 
   // --- Grid events ---
   void LoadRows();

@@ -50,8 +50,7 @@ mteModifyCopyAsDlg::mteModifyCopyAsDlg(CWnd* pParentPage, MachiningTemplateInter
       m_callerRowCount(callerRowCount),
       m_copyAs(copyAs),
       m_modify(modify),
-      m_pageTitle(pageTitle),
-      m_finishRestriction(finishRestriction) {
+      m_pageTitle(pageTitle) {
   for (UINT titleId : kPageTitles) {
     // A text the language module lacks names no page.
     const CString text = Text(titleId);

@@ -120,7 +120,6 @@ class mteModifyCopyAsDlg : public CDialog {
   int m_copyAs;
   int m_modify;
   CString m_pageTitle;
-  int m_finishRestriction;
   bool m_filled = false;
 };
 

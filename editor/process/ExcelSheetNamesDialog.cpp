@@ -5,8 +5,8 @@
 
 namespace Weldment {
 
-ExcelSheetNamesDialog::ExcelSheetNamesDialog(CWnd* page, const std::vector<CString>& sheetNames)
-    : CDialog(kDialogId, nullptr), m_page(page), m_sheetNames(sheetNames) {}
+ExcelSheetNamesDialog::ExcelSheetNamesDialog(CWnd* /*page*/, const std::vector<CString>& sheetNames)
+    : CDialog(kDialogId, nullptr), m_sheetNames(sheetNames) {}
 
 BOOL ExcelSheetNamesDialog::OnInitDialog() {
   CDialog::OnInitDialog();

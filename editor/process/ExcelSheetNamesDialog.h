@@ -27,7 +27,6 @@ class ExcelSheetNamesDialog : public CDialog {
   static int ChooseSheet(CWnd* page, const std::vector<CString>& sheetNames);
 
  private:
-  CWnd* m_page;
   std::vector<CString> m_sheetNames;
   CListBox m_list;
   int m_selected = 0;

@@ -111,7 +111,6 @@ class RulesGrid : public mteGridBase {
   void InitCombosForRow(ROWCOL row);
   void ShowRuleMessage(const CString& text);
 
-  CGXControl* m_pSpareControl = nullptr;
   mteGridCmb* m_pCategoryCombo = nullptr;
   mteRuleStructureCmb* m_pStructureCombo = nullptr;
   CGXEditControl* m_pEdit = nullptr;

@@ -56,8 +56,8 @@ BEGIN_MESSAGE_MAP(mteRuleInputBlockDlg, CDialog)
 ON_MESSAGE(mteRuleInputBlockDlg::kCharRefusedMessage, &mteRuleInputBlockDlg::OnCharRefused)
 END_MESSAGE_MAP()
 
-mteRuleInputBlockDlg::mteRuleInputBlockDlg(CWnd* pOwnerPage, HINSTANCE hResources, HINSTANCE hSecondModule)
-    : CDialog(kDialogId, pOwnerPage), m_hResources(hResources), m_hSecondModule(hSecondModule) {}
+mteRuleInputBlockDlg::mteRuleInputBlockDlg(CWnd* pOwnerPage, HINSTANCE hResources, HINSTANCE /*hSecondModule*/)
+    : CDialog(kDialogId, pOwnerPage), m_hResources(hResources) {}
 
 mteRuleInputBlockDlg::~mteRuleInputBlockDlg() = default;
 

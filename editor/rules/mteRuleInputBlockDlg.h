@@ -58,7 +58,6 @@ class mteRuleInputBlockDlg : public CDialog {
 
   int32_t m_mode = 0;
   HINSTANCE m_hResources;
-  HINSTANCE m_hSecondModule;
   mvcBaseEdit m_edits[6];
   CStatic m_caption;
   CStatic m_labels[6];

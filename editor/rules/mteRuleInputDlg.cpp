@@ -110,8 +110,8 @@ ON_CBN_SELCHANGE(mteRuleInputDlg::kFirstCombo, &mteRuleInputDlg::OnFirstComboCha
 ON_MESSAGE(mteRuleInputDlg::kCharRefusedMessage, &mteRuleInputDlg::OnCharRefused)
 END_MESSAGE_MAP()
 
-mteRuleInputDlg::mteRuleInputDlg(CWnd* pOwnerPage, HINSTANCE hResources, HINSTANCE hSecondModule)
-    : CDialog(kDialogId, pOwnerPage), m_hResources(hResources), m_hSecondModule(hSecondModule) {}
+mteRuleInputDlg::mteRuleInputDlg(CWnd* pOwnerPage, HINSTANCE hResources, HINSTANCE /*hSecondModule*/)
+    : CDialog(kDialogId, pOwnerPage), m_hResources(hResources) {}
 
 mteRuleInputDlg::~mteRuleInputDlg() = default;
 
@@ -578,7 +578,7 @@ void mteRuleInputDlg::iLayOut() {
   GetWindowRect(&window);
   SetWindowPos(nullptr, 0, 0, InputScaleX(row->width), InputScaleY(row->height), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 
-  auto place = [this](CWnd& control, const CRect& rect) {
+  auto place = [](CWnd& control, const CRect& rect) {
     control.MoveWindow(rect.left, rect.top, rect.Width(), rect.Height(), TRUE);
   };
   CRect label = InputChildRect(this, &m_firstLabel);

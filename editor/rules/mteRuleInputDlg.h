@@ -98,7 +98,6 @@ class mteRuleInputDlg : public CDialog {
 
   int32_t m_mode = 0;
   HINSTANCE m_hResources;
-  HINSTANCE m_hSecondModule;
   std::vector<CString> m_choices;
   std::vector<CString> m_operationChoices;
   mvcBaseEdit m_firstEdit;

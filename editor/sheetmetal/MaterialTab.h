@@ -103,7 +103,6 @@ class MaterialTab : public mteCostingTab {
   mteFilterBar m_filterBar;
   bool m_subscribed = false;
   // The deletion in progress: whether a removed row failed or was kept, so the page reloads after it.
-  bool m_deleting = false;
   bool m_reloadAfterDeletion = false;
   int m_deletedRows = 0;
 };

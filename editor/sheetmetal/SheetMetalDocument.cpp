@@ -43,14 +43,7 @@ auto MakePage() {
             HINSTANCE library) -> mteTabBase* { return new Page(parent, name, t, language, library); };
 }
 
-auto MakeBlankPage(UINT dialogId) {
-  return [dialogId](CWnd* parent, const CString& name, SheetMetalTemplateInterface* t, HINSTANCE language,
-                    HINSTANCE library) -> mteTabBase* {
-    return new SheetMetalBlankTab(parent, name, t, language, library, dialogId);
-  };
-}
-
-// The eight pages in their fixed order; pages built elsewhere are blank pages until they land.
+// The eight pages in their fixed order.
 const std::vector<SheetMetalPageCreator>& SheetMetalPageCreators() {
   static const std::vector<SheetMetalPageCreator> creators = {
       {SheetMetalDocument::kGeneralName, MakePage<SheetMetalGeneralTab>()},

@@ -9,8 +9,8 @@
 
 namespace Weldment {
 
-mteCommandPanel::mteCommandPanel(CWnd* parent, HINSTANCE languageModule, HINSTANCE secondModule)
-    : CDialog(kDialogId, parent), m_languageModule(languageModule), m_secondModule(secondModule) {}
+mteCommandPanel::mteCommandPanel(CWnd* parent, HINSTANCE /*languageModule*/, HINSTANCE /*secondModule*/)
+    : CDialog(kDialogId, parent) {}
 
 std::optional<mrv::res::DialogLayout> mteCommandPanel::LoadLayout() const {
   if (auto layout = CDialog::LoadLayout()) return layout;

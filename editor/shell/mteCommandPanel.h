@@ -25,8 +25,6 @@ class mteCommandPanel : public CDialog {
   void iLayout();
   void iPaint(HDC dc);
 
-  HINSTANCE m_languageModule;
-  HINSTANCE m_secondModule;
 };
 
 }  // namespace Weldment

@@ -29,8 +29,8 @@ void ForEachDrawnItem(const CTreeCtrl& tree, Visit visit) {
 
 }  // namespace
 
-mteCommandTree::mteCommandTree(HINSTANCE languageModule, HINSTANCE libraryModule)
-    : m_languageModule(languageModule), m_libraryModule(libraryModule) {}
+mteCommandTree::mteCommandTree(HINSTANCE languageModule, HINSTANCE /*libraryModule*/)
+    : m_languageModule(languageModule) {}
 
 mteCommandTree::~mteCommandTree() {
   if (m_hWnd && ::IsWindow(m_hWnd)) DestroyWindow();

@@ -55,7 +55,6 @@ class mteCommandTree : public CTreeCtrl {
   void iOnSelChanged(HTREEITEM item);
 
   HINSTANCE m_languageModule;
-  HINSTANCE m_libraryModule;
   HFONT m_font = nullptr;
   int m_pagesAvailable = 0;
 };

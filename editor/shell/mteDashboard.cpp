@@ -28,8 +28,8 @@ const UINT mteDashboard::kControlIds[] = {4074, 4075, 4076, 4077, 4078, 4079, 40
                                           33051, 33052, 33053, 33072, 33073};
 const size_t mteDashboard::kControlCount = sizeof(kControlIds) / sizeof(kControlIds[0]);
 
-mteDashboard::mteDashboard(CWnd* parent, HINSTANCE languageModule, HINSTANCE libraryModule, int kind)
-    : CDialog(kDialogId, parent), m_languageModule(languageModule), m_libraryModule(libraryModule), m_kind(kind) {}
+mteDashboard::mteDashboard(CWnd* parent, HINSTANCE languageModule, HINSTANCE /*libraryModule*/, int kind)
+    : CDialog(kDialogId, parent), m_languageModule(languageModule), m_kind(kind) {}
 
 mteDashboard::~mteDashboard() {
   if (m_hWnd && ::IsWindow(m_hWnd)) DestroyWindow();

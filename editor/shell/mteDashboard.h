@@ -42,7 +42,6 @@ class mteDashboard : public CDialog {
   void iSetSuffix(UINT id, const CString& unit);
 
   HINSTANCE m_languageModule;
-  HINSTANCE m_libraryModule;
   int m_kind;
   HFONT m_boldFont = nullptr;
   CString m_decimalSeparator = u".";

@@ -286,7 +286,7 @@ void mteToolBarBase::TrackMouse(POINT point) {
 void mteUIToolBar::CreateButtons() {
   m_buttons.clear();
   m_commands.clear();
-  auto make = [this](const char16_t* image) {
+  auto make = [](const char16_t* image) {
     auto button = std::make_unique<mteFrameSplitButton>();
     button->SetImages(Load(image), Load(image), nullptr, Load(image), nullptr);
     return button;

@@ -11,8 +11,9 @@
 
 namespace Weldment {
 
-mteNewTemplateDlg::mteNewTemplateDlg(CWnd* pParent, HINSTANCE languageModule, HINSTANCE libraryModule, int* kind)
-    : CDialog(kDialogId, pParent), m_languageModule(languageModule), m_libraryModule(libraryModule), m_kind(kind) {}
+mteNewTemplateDlg::mteNewTemplateDlg(CWnd* pParent, HINSTANCE languageModule, HINSTANCE /*libraryModule*/,
+                                     int* kind)
+    : CDialog(kDialogId, pParent), m_languageModule(languageModule), m_kind(kind) {}
 
 std::optional<mrv::res::DialogLayout> mteNewTemplateDlg::LoadLayout() const {
   if (auto layout = CDialog::LoadLayout()) return layout;

@@ -32,7 +32,6 @@ class mteNewTemplateDlg : public CDialog {
   void iChoose(int kind);
 
   HINSTANCE m_languageModule;
-  HINSTANCE m_libraryModule;
   int* m_kind;
 };
 

@@ -119,8 +119,9 @@ void mteOwnerDrawMenu::DrawItem(LPDRAWITEMSTRUCT drawItem) {
   ::SelectObject(drawItem->hDC, previous);
 }
 
-mtePicture::mtePicture(HINSTANCE languageModule, HINSTANCE libraryModule, Gdiplus::Image* image, int width, int height)
-    : m_languageModule(languageModule), m_libraryModule(libraryModule), m_width(width), m_height(height) {
+// The picture is drawn to the window's client size, so the size given here is not kept.
+mtePicture::mtePicture(HINSTANCE /*languageModule*/, HINSTANCE /*libraryModule*/, Gdiplus::Image* image,
+                       int /*width*/, int /*height*/) {
   if (image) m_image.reset(image);
 }
 

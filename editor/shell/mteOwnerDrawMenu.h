@@ -62,10 +62,6 @@ class mtePicture : public CStatic {
  private:
   void iPaint(HDC dc);
 
-  HINSTANCE m_languageModule;
-  HINSTANCE m_libraryModule;
-  int m_width;
-  int m_height;
   std::shared_ptr<Gdiplus::Image> m_image;
 };
 

@@ -40,8 +40,7 @@ mteTemplateEditorDlg::mteTemplateEditorDlg(CWnd* pParent, const CString& filePat
     : CDialog(kDialogId, pParent),
       m_tabs(languageModule, libraryModule),
       m_filePath(filePath),
-      m_languageModule(languageModule),
-      m_libraryModule(libraryModule) {}
+      m_languageModule(languageModule) {}
 
 mteTemplateEditorDlg::~mteTemplateEditorDlg() {
   if (m_hWnd && ::IsWindow(m_hWnd)) DestroyWindow();

@@ -108,7 +108,6 @@ class mteTemplateEditorDlg : public CDialog {
   TabControl m_tabs;
   CString m_filePath;
   HINSTANCE m_languageModule;
-  HINSTANCE m_libraryModule;
   uint16_t m_hostRevision = 0;
   int m_maximized = 0;
   int m_closeAnswer = 1;

@@ -711,7 +711,7 @@ Weldment::SheetMetal::CutCopyAsTab* CutCopyPageOf(ModalContext& ctx) {
 }
 
 // Chooses a key part in the dialog's one row by the window layer's input.
-void PickInCutCopyPage(CutFixture& f, ModalContext& ctx, ROWCOL col, const CString& text) {
+void PickInCutCopyPage(ModalContext& ctx, ROWCOL col, const CString& text) {
   Weldment::SheetMetal::CutCopyAsTab* page = CutCopyPageOf(ctx);
   ASSERT_NE(page, nullptr);
   auto& g = page->GetCostGrid();
@@ -766,7 +766,7 @@ TEST(CutCopyAsTab, CopyAsWithANewMaterialKeepsEachRowsThicknessMethodAndValues) 
   bool okBefore = true, okAfter = false;
   ModalRunner::Expect([&](ModalContext& ctx) {
     okBefore = ::IsWindowEnabled(ctx.Item(IDOK));
-    PickInCutCopyPage(f, ctx, 2, u"CuZn39");
+    PickInCutCopyPage(ctx, 2, u"CuZn39");
     okAfter = ::IsWindowEnabled(ctx.Item(IDOK));
     ctx.Click(IDOK);
   });
@@ -808,7 +808,7 @@ TEST(CutCopyAsTab, ModifyMovesTheRowWithTheUnitOfTheNewMethodsType) {
     const ROWCOL row = f.FindCostRow("CuZn37", c.source);
     SelectCutRows(f, row, row);
     ModalRunner::Expect([&](ModalContext& ctx) {
-      PickInCutCopyPage(f, ctx, 4, c.target);
+      PickInCutCopyPage(ctx, 4, c.target);
       ctx.Click(IDOK);
     });
     f.Page().OpenCopyAsDialog(0, 1);
@@ -833,7 +833,7 @@ TEST(CutCopyAsTab, APricedTargetIsReportedAndNothingIsWritten) {
   SelectCutRows(f, row, row);
   std::string before;
   ModalRunner::Expect([&](ModalContext& ctx) {
-    PickInCutCopyPage(f, ctx, 2, u"CuZn39");
+    PickInCutCopyPage(ctx, 2, u"CuZn39");
     // Priced meanwhile: the copy must not overwrite it.
     f.Price(f.materials[3], f.thicknesses[0], f.methods[0], 7.0, 0.0, 1);
     before = f.Stored();
@@ -855,7 +855,7 @@ TEST(CutCopyAsTab, AMethodGoneBeforeOkIsReportedAsAFailedRow) {
   const ROWCOL row = f.FindCostRow("CuZn37", "Laser");
   SelectCutRows(f, row, row);
   ModalRunner::Expect([&](ModalContext& ctx) {
-    PickInCutCopyPage(f, ctx, 4, u"Waterjet");
+    PickInCutCopyPage(ctx, 4, u"Waterjet");
     f.Template()->DeleteOperation(waterjet);
     ctx.Click(IDOK);
   });

@@ -256,7 +256,7 @@ class MRV_EXPORT_CLASS GeneralBody : public GeneralBodyInterface,
   // manager or file.
   bool OpenTemplate(const CString& path);
   // The machining template files the project knows.
-  std::list<CString> GetAvailableTemplates();
+  std::list<CString> GetAvailableTemplates() override;
   // Without template: the copy the body carries saved as a template file of the user's (asked first
   // unless a host command runs) and opened; the template defaults applied when none opens. False when the
   // saved copy cannot be opened.

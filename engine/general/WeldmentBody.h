@@ -157,6 +157,7 @@ class MRV_EXPORT_CLASS WeldmentBody : public GeneralBody, public mvmStructuralSt
   // ---- setup groups ----
   mvmSetupGroup* CreateSetupGroup(int32_t machineId, const mvuVec3d& direction, bool cutGroup);
   void AddToSetupGroup(const CString& groupName, mvcSetupCostInterface* setup, bool byUser);
+  using GeneralBody::CollectSetupGroupNames;
   void CollectSetupGroupNames(std::list<CString>& names);
   void GetOtherGroupNames(const mvcSetupCostInterface* setup, std::list<CString>& names);
   void MoveToNewSetupGroup(mvcSetupCostInterface* setup);

@@ -33,7 +33,7 @@ class FeaturesPass {
   std::set<CString> m_visitSet;
 };
 
-class FeatureCounter : public MorvaneDataManager, public FeaturesPass {
+class FeatureCounter final : public MorvaneDataManager, public FeaturesPass {
  public:
   FeatureCounter();
   ~FeatureCounter();

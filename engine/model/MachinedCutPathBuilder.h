@@ -16,7 +16,7 @@ namespace Weldment {
 
 class BodyInterface;
 
-class MachinedCutPathBuilder : public MorvaneDataManager {
+class MachinedCutPathBuilder final : public MorvaneDataManager {
  public:
   using Loop = std::vector<CComPtr<Morvhost::IEdge>>;
 

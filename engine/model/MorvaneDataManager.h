@@ -1,5 +1,5 @@
-// The common base of every pass over the host model. Owners delete a pass through its concrete type, so
-// there is no virtual destructor.
+// The common base of every pass over the host model. Owners delete a pass through its concrete type (final
+// where owned through unique_ptr), so there is no virtual destructor.
 #pragma once
 
 #include "com/SmartPtr.h"

@@ -44,7 +44,7 @@ struct FeatureEntry {
   std::unordered_multimap<std::string, size_t> VisitedIndex;
 };
 
-class MorvaneFeatureManager : public MorvaneDataManager {
+class MorvaneFeatureManager final : public MorvaneDataManager {
  public:
   explicit MorvaneFeatureManager(bool updateBodyFolders);
   ~MorvaneFeatureManager();

@@ -4,6 +4,9 @@
 #include "EngineFactories.h"
 #include "MachiningBodyInterface.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace Weldment {
 namespace {
 
@@ -37,8 +40,12 @@ const bool kUnsupportedRegistered = RegisterUnsupportedFeatures();
 }  // namespace
 
 bool RegisterUnsupportedFeatures() {
-  static const bool registered = RegisterOne<5>() & RegisterOne<6>() & RegisterOne<7>() & RegisterOne<8>() &
-                                 RegisterOne<9>() & RegisterOne<10>();
+  // Every kind is registered even when an earlier one fails.
+  static const bool registered = [] {
+    const bool results[] = {RegisterOne<5>(), RegisterOne<6>(), RegisterOne<7>(),
+                            RegisterOne<8>(), RegisterOne<9>(), RegisterOne<10>()};
+    return std::all_of(std::begin(results), std::end(results), [](bool done) { return done; });
+  }();
   (void)kUnsupportedRegistered;
   return registered;
 }

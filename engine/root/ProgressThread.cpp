@@ -8,7 +8,7 @@
 namespace Weldment {
 
 ProgressThread::ProgressThread(HMODULE resources, int32_t kind)
-    : m_dialog(std::make_shared<ProgressDialog>(resources, kind)), m_resources(resources), m_moduleState(resources) {
+    : m_dialog(std::make_shared<ProgressDialog>(resources, kind)), m_moduleState(resources) {
   m_dialog->CancelClicked += std::make_pair(this, &ProgressThread::iOnCancelClicked);
   m_dialog->LinkClicked += std::make_pair(this, &ProgressThread::iOnLinkClicked);
 }

@@ -60,7 +60,6 @@ class ProgressThread : public CWinThread {
   std::vector<CString> m_stepTexts;
   std::mutex m_stepTextsLock;
   std::shared_ptr<ProgressDialog> m_dialog;
-  HMODULE m_resources;
   // The current resource module of this thread, for its windows and boxes: the engine's language module.
   AFX_MODULE_STATE m_moduleState;
   std::atomic<bool> m_cancelRequested{false};

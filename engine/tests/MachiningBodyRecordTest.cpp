@@ -278,7 +278,7 @@ class RecordBody : public Weldment::MachiningBody {
     markupUserOverride = true;
   }
   void UseTemplateForTest(std::shared_ptr<Weldment::MachiningTemplateInterface> chosen) { machiningTemplate = chosen; }
-  void SetCustomStock(CComPtr<Morvhost::IBody> body) {
+  void UseCustomStockBodyForTest(CComPtr<Morvhost::IBody> body) {
     stockType = 5;
     customStockBody = body;
   }
@@ -687,7 +687,7 @@ TEST_F(MachiningBody_Record, TheCustomStockBodyIsStoredAsTheHostSavesIt) {
 
   RecordBody body(nullptr, mvuPersistentID());
   body.Populate();
-  body.SetCustomStock(stock);
+  body.UseCustomStockBodyForTest(stock);
   const Bytes record = RecordOf(body);
   RecordBody read(nullptr, mvuPersistentID());
   ReadRecord(read, record);
@@ -699,7 +699,7 @@ TEST_F(MachiningBody_Record, TheCustomStockBodyIsStoredAsTheHostSavesIt) {
 
   RecordBody without(nullptr, mvuPersistentID());
   without.Populate();
-  without.SetCustomStock(nullptr);
+  without.UseCustomStockBodyForTest(nullptr);
   RecordBody readWithout(nullptr, mvuPersistentID());
   ReadRecord(readWithout, RecordOf(without));
   EXPECT_EQ(readWithout.CustomStockBody(), nullptr);

@@ -195,7 +195,7 @@ double MachiningBody::SumFeatureManufacturingCost() {
   AssignSetupCostsToGroups(localSetupCosts);
 
   // A user-defined group left without members goes; the body keeps no reference to it.
-  auto updateCustomGroups = [this](CustomSetupGroupList& list) {
+  auto updateCustomGroups = [](CustomSetupGroupList& list) {
     for (auto it = list.begin(); it != list.end();) {
       if (!(*it)->IsEmpty()) {
         (*it)->Update();

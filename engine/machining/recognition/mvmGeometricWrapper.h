@@ -22,7 +22,7 @@ namespace Weldment {
 
 class MachiningBody;
 
-class mvmGeometricWrapper : public MorvaneDataManager {
+class mvmGeometricWrapper final : public MorvaneDataManager {
  public:
   using IdSet = std::set<long>;
 

@@ -18,14 +18,18 @@ class Sheet : public CCmdTarget {
   BSTR GetName() { return SysAllocString(u"Sheet1"); }
   long Count() { return 3; }
   void SetCell(const VARIANT& value) { VariantCopy(&m_cell, &value); }
+  double GetWidth() { return m_width; }
+  void SetWidth(double width) { m_width = width; }
   ~Sheet() override { VariantClear(&m_cell); }
   VARIANT m_cell{};
+  double m_width = 0;
   DECLARE_DISPATCH_MAP()
 };
 BEGIN_DISPATCH_MAP(Sheet, CCmdTarget)
   DISP_PROPERTY_EX(Sheet, u"Name", GetName, SetNotSupported, VT_BSTR)
   DISP_FUNCTION(Sheet, u"Count", Count, VT_I4, VTS_NONE)
   DISP_FUNCTION(Sheet, u"SetCell", SetCell, VT_EMPTY, VTS_VARIANT)
+  DISP_PROPERTY_EX(Sheet, u"Width", GetWidth, SetWidth, VT_R8)
 END_DISPATCH_MAP()
 
 class COleDispatchDriverTest : public comtest::LeakCheck {
@@ -102,6 +106,18 @@ TEST_F(COleDispatchDriverTest, FailuresRaiseTheClassLibraryExceptions) {
   sheet->ExternalRelease();
 }
 
+TEST_F(COleDispatchDriverTest, SetPropertyPassesTheValueAfterItsType) {
+  auto* sheet = new Sheet;
+  COleDispatchDriver driver(sheet->GetIDispatch(FALSE), FALSE);
+  driver.SetProperty(4, VT_R8, 2.5);
+  EXPECT_EQ(sheet->m_width, 2.5);
+  double width = 0;
+  driver.GetProperty(4, VT_R8, &width);
+  EXPECT_EQ(width, 2.5);
+  driver.DetachDispatch();
+  sheet->ExternalRelease();
+}
+
 TEST_F(COleDispatchDriverTest, DriversOwnExactlyOneReferenceEach) {
   auto* sheet = new Sheet;
   {
@@ -110,7 +126,8 @@ TEST_F(COleDispatchDriverTest, DriversOwnExactlyOneReferenceEach) {
     COleDispatchDriver b(a);
     EXPECT_EQ(sheet->m_dwRef, 3);
     b = a;
-    b = b;
+    COleDispatchDriver& same = b;
+    b = same;
     EXPECT_EQ(sheet->m_dwRef, 3);
     LONG count = 0;
     b.InvokeHelper(2, DISPATCH_METHOD | DISPATCH_PROPERTYGET, VT_I4, &count, nullptr);

@@ -225,7 +225,8 @@ TEST_F(CComQIPtr, QueriesOnConstructionAndAssignment) {
     EXPECT_EQ(3u, x->Count());
     a = b.p;  // again the same object
     EXPECT_EQ(3u, x->Count());
-    a = a;
+    ::CComQIPtr<ITestA>& sameA = a;
+    a = sameA;
     EXPECT_EQ(3u, x->Count());
   }
   EXPECT_EQ(1u, x->Count());
@@ -258,7 +259,8 @@ TEST(CComBSTR, OwnsItsTextThroughCopiesAndHandOvers) {
   EXPECT_FALSE(a == b);
   b += b;  // appending itself
   EXPECT_EQ(8u, b.Length());
-  a = a;
+  CComBSTR& sameA = a;
+  a = sameA;
   EXPECT_EQ(3u, a.Length());
 
   CComBSTR c(u"text");
@@ -307,7 +309,8 @@ TEST_F(CComVariant, HoldsEachTypeAndOwnsItsValue) {
     EXPECT_EQ(3u, object->Count());
     moved = 5;  // releases the object
     EXPECT_EQ(2u, object->Count());
-    v = v;
+    ::CComVariant& sameV = v;
+    v = sameV;
     EXPECT_EQ(2u, object->Count());
     VARIANT out;
     VariantInit(&out);

@@ -249,12 +249,11 @@ HRESULT HostPageControl::SetBitmapsByName(BSTR colourImage, BSTR maskImage, VARI
 
 // ---- HostPageGroup ----
 
-HostPageGroup::HostPageGroup(HostPropertyPage* page, long id, CString caption, long options)
+HostPageGroup::HostPageGroup(HostPropertyPage* page, long id, CString caption)
     : HostObject(nullptr, std::string(), "Morvhost::PageGroup"),
       m_page(page),
       m_id(id),
-      m_caption(std::move(caption)),
-      m_options(options) {}
+      m_caption(std::move(caption)) {}
 
 HRESULT HostPageGroup::AddControl(long id, long type, BSTR caption, long alignment, long options, BSTR tip,
                                   IPropertyManagerPageControl** control) {
@@ -441,13 +440,14 @@ HRESULT HostPropertyPage::DoClose(long reason) {
   return S_OK;
 }
 
-HRESULT HostPropertyPage::AddGroupBox(long id, BSTR caption, long options, IPropertyManagerPageGroup** group) {
+// A group's options are not kept: every group starts expanded.
+HRESULT HostPropertyPage::AddGroupBox(long id, BSTR caption, long, IPropertyManagerPageGroup** group) {
   if (!group) return E_POINTER;
   *group = nullptr;
   if (m_closed) return E_UNEXPECTED;
   if (HasId(id)) return E_INVALIDARG;
   CComPtr<HostPageGroup> made;
-  made.Attach(new HostPageGroup(this, id, FromBstr(caption), options));
+  made.Attach(new HostPageGroup(this, id, FromBstr(caption)));
   m_groups.push_back(made);
   *group = made;
   (*group)->AddRef();

@@ -102,13 +102,15 @@ typedef CComObjectRootEx<CComObjectThreadModel> CComObjectRoot;
 #define COM_INTERFACE_ENTRY_IID(iid, x) {&iid, &com::AtlCast<_ComMapClass, x>},
 #define COM_INTERFACE_ENTRY2(x, x2) {&__uuidof(x), &com::AtlCast2<_ComMapClass, x2, x>},
 #define COM_INTERFACE_ENTRY2_IID(iid, x, x2) {&iid, &com::AtlCast2<_ComMapClass, x2, x>},
+// The class derives from its interfaces: these override IUnknown's, and name one function for calls made
+// through the class, which would otherwise be ambiguous between its interfaces.
 #define END_COM_MAP()                      \
   {nullptr, nullptr}};                     \
   return _entries;                         \
   }                                        \
-  virtual ULONG AddRef() = 0;              \
-  virtual ULONG Release() = 0;             \
-  virtual HRESULT QueryInterface(REFIID, void**) = 0;
+  ULONG AddRef() override = 0;             \
+  ULONG Release() override = 0;            \
+  HRESULT QueryInterface(REFIID, void**) override = 0;
 
 // ---- module ----
 

@@ -58,7 +58,7 @@ class PLATFORM_API CCmdTarget {
   static const AFX_INTERFACEMAP* GetThisInterfaceMap();
   virtual const AFX_INTERFACEMAP* GetInterfaceMap() const;
 
-  DECLARE_DISPATCH_MAP()
+  DECLARE_DISPATCH_MAP_ROOT()
 
  public:
   LONG m_dwRef;

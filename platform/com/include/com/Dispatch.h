@@ -370,7 +370,9 @@ HRESULT DispatchCall(IDispatch* target, const char16_t* name, VARIANT* result, c
 
 // ---- dispatch map macros ----
 
-#define DECLARE_DISPATCH_MAP()                                                                   \
+// A class whose base already serves a dispatch map (CCmdTarget, IDispatchImpl) declares its own with
+// DECLARE_DISPATCH_MAP; the root that introduces the lookup declares it with DECLARE_DISPATCH_MAP_ROOT.
+#define MRV_DISPATCH_MAP_DECL(virtualSpec, overrideSpec)                                         \
  private:                                                                                        \
   static const com::DispEntry _dispatchEntries[];                                                \
                                                                                                  \
@@ -379,13 +381,16 @@ HRESULT DispatchCall(IDispatch* target, const char16_t* name, VARIANT* result, c
                                                                                                  \
  public:                                                                                         \
   [[maybe_unused]] static const com::DispTable* GetThisDispatchMap();                            \
-  virtual const com::DispTable* GetDispatchMap() const;                                          \
-  virtual void* GetDispatchSelf() {                                                              \
+  virtualSpec const com::DispTable* GetDispatchMap() const overrideSpec;                         \
+  virtualSpec void* GetDispatchSelf() overrideSpec {                                             \
     using _MrvSelf = std::remove_reference_t<decltype(*this)>;                                   \
     return static_cast<typename com::DispRootOf<_MrvSelf>::type*>(this);                         \
   }                                                                                              \
                                                                                                  \
  private:
+
+#define DECLARE_DISPATCH_MAP() MRV_DISPATCH_MAP_DECL(, override)
+#define DECLARE_DISPATCH_MAP_ROOT() MRV_DISPATCH_MAP_DECL(virtual, )
 
 #define BEGIN_DISPATCH_MAP(theClass, baseClass)                                                  \
   const com::DispTable* theClass::GetThisDispatchMap() { return &theClass::dispatchMap; }        \

@@ -34,7 +34,14 @@ class PLATFORM_API COleDispatchDriver {
   void InvokeHelper(DISPID dwDispID, WORD wFlags, VARTYPE vtRet, void* pvRet, const BYTE* pbParamInfo, ...);
   void InvokeHelperV(DISPID dwDispID, WORD wFlags, VARTYPE vtRet, void* pvRet, const BYTE* pbParamInfo,
                      va_list argList);
-  void SetProperty(DISPID dwDispID, VARTYPE vtProp, ...);
+  // The value goes through InvokeHelper's list, whose last named parameter takes no promotion (va_start
+  // after a VARTYPE would read the list from an undefined place).
+  template <class... Value>
+  void SetProperty(DISPID dwDispID, VARTYPE vtProp, Value... value) {
+    const BYTE info[2] = {static_cast<BYTE>(vtProp), 0};
+    const WORD flags = vtProp == VT_DISPATCH ? DISPATCH_PROPERTYPUTREF : DISPATCH_PROPERTYPUT;
+    InvokeHelper(dwDispID, flags, VT_EMPTY, nullptr, info, value...);
+  }
   void GetProperty(DISPID dwDispID, VARTYPE vtProp, void* pvProp) const;
 
   operator LPDISPATCH() const { return m_lpDispatch; }

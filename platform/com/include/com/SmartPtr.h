@@ -531,6 +531,9 @@ class CComVariant : public tagVARIANT {
 
   bool operator==(const VARIANT& other) const { return com::VariantEquals(*this, other); }
   bool operator!=(const VARIANT& other) const { return !(*this == other); }
+  // Two wrappers compare through this one: with only the VARIANT form, C++20 finds it both ways round.
+  bool operator==(const CComVariant& other) const { return com::VariantEquals(*this, other); }
+  bool operator!=(const CComVariant& other) const { return !(*this == other); }
 
  private:
   void SetBstr(BSTR s, bool wanted) {
@@ -806,6 +809,9 @@ class PLATFORM_API _variant_t : public tagVARIANT {
 
   bool operator==(const VARIANT& other) const { return com::VariantEquals(*this, other); }
   bool operator!=(const VARIANT& other) const { return !(*this == other); }
+  // Two wrappers compare through this one: with only the VARIANT form, C++20 finds it both ways round.
+  bool operator==(const _variant_t& other) const { return com::VariantEquals(*this, other); }
+  bool operator!=(const _variant_t& other) const { return !(*this == other); }
 
  private:
   static void Check(HRESULT hr) {

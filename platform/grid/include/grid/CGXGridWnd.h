@@ -17,6 +17,7 @@ class PLATFORM_API CGXGridWnd : public CWnd, public CGXGridCore {
   CGXGridWnd();
   ~CGXGridWnd() override;
 
+  using CWnd::Create;
   // A child window of the grid class (GXInit registers it) with WS_CHILD | WS_VISIBLE added.
   BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
   // Makes the scroll bars, lays the grid out and calls OnInitialUpdate; call it once after subclassing

@@ -96,7 +96,7 @@ class PLATFORM_API HostPageControl final
 
 class PLATFORM_API HostPageGroup final : public HostObject<IPropertyManagerPageGroup> {
  public:
-  HostPageGroup(HostPropertyPage* page, long id, CString caption, long options);
+  HostPageGroup(HostPropertyPage* page, long id, CString caption);
   long Id() const { return m_id; }
   const CString& Caption() const { return m_caption; }
   bool Expanded() const { return m_expanded; }
@@ -111,7 +111,6 @@ class PLATFORM_API HostPageGroup final : public HostObject<IPropertyManagerPageG
   HostPropertyPage* m_page;
   long m_id;
   CString m_caption;
-  long m_options;
   bool m_expanded = true;
 };
 

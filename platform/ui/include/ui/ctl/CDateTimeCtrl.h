@@ -8,6 +8,7 @@ class PLATFORM_API CDateTimeCtrl : public CWnd {
   DECLARE_DYNAMIC(CDateTimeCtrl)
 
  public:
+  using CWnd::Create;
   BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
   BOOL SetFormat(LPCWSTR pstrFormat);
   // GDT_VALID with the value, GDT_NONE when the picker shows no value, GDT_ERROR on failure.

@@ -8,6 +8,7 @@ class PLATFORM_API CEdit : public CWnd {
   DECLARE_DYNAMIC(CEdit)
 
  public:
+  using CWnd::Create;
   BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
 
   void SetSel(int nStartChar, int nEndChar, BOOL bNoScroll = FALSE);

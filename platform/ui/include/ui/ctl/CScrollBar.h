@@ -8,6 +8,7 @@ class PLATFORM_API CScrollBar : public CWnd {
   DECLARE_DYNAMIC(CScrollBar)
 
  public:
+  using CWnd::Create;
   BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
 
   int GetScrollPos() const;

@@ -8,6 +8,7 @@ class PLATFORM_API CSpinButtonCtrl : public CWnd {
   DECLARE_DYNAMIC(CSpinButtonCtrl)
 
  public:
+  using CWnd::Create;
   BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
 
   BOOL SetAccel(int nAccel, UDACCEL* pAccel);

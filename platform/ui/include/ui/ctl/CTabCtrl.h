@@ -10,6 +10,7 @@ class PLATFORM_API CTabCtrl : public CWnd {
   DECLARE_DYNAMIC(CTabCtrl)
 
  public:
+  using CWnd::Create;
   BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
 
   LONG InsertItem(int nItem, TCITEMW* pTabCtrlItem);

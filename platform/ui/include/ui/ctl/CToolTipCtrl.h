@@ -8,6 +8,7 @@ class PLATFORM_API CToolTipCtrl : public CWnd {
   DECLARE_DYNAMIC(CToolTipCtrl)
 
  public:
+  using CWnd::Create;
   // A popup owned by the parent, with the given TTS_ styles.
   BOOL Create(CWnd* pParentWnd, DWORD dwStyle = 0);
 

@@ -10,6 +10,7 @@ class PLATFORM_API CTreeCtrl : public CWnd {
   DECLARE_DYNAMIC(CTreeCtrl)
 
  public:
+  using CWnd::Create;
   BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
 
   HTREEITEM InsertItem(LPTVINSERTSTRUCTW lpInsertStruct);

@@ -27,6 +27,7 @@ class PLATFORM_API CDialog : public CWnd {
   explicit CDialog(LPCWSTR lpszTemplateName, CWnd* pParentWnd = nullptr);
   ~CDialog() override;
 
+  using CWnd::Create;
   // Modeless, from the current resource module; FALSE when the layout is missing or a control cannot be
   // made.
   virtual BOOL Create(UINT nIDTemplate, CWnd* pParentWnd = nullptr);

@@ -10,6 +10,7 @@ class PLATFORM_API CFrameWnd : public CWnd {
 
  public:
   CFrameWnd();
+  using CWnd::Create;
   BOOL Create(LPCWSTR lpszClassName, LPCWSTR lpszWindowName, DWORD dwStyle = WS_OVERLAPPEDWINDOW,
               const RECT& rect = rectDefault, CWnd* pParentWnd = nullptr, LPCWSTR lpszMenuName = nullptr,
               DWORD dwExStyle = 0, void* pContext = nullptr);

@@ -49,6 +49,7 @@ class PLATFORM_API CPropertySheet : public CDialog {
   void SetTitle(LPCWSTR lpszText) { m_strCaption = lpszText; }
 
   INT_PTR DoModal() override;
+  using CDialog::Create;
   // Modeless.
   BOOL Create(CWnd* pParentWnd = nullptr, DWORD dwStyle = static_cast<DWORD>(-1), DWORD dwExStyle = 0);
   BOOL OnInitDialog() override;
