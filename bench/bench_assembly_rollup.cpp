@@ -7,7 +7,9 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstring>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -97,14 +99,19 @@ std::vector<uint8_t> RecordWithTemplate(const std::vector<uint8_t>& copy) {
   }
   std::vector<uint8_t> plain;
   GetMemoryStreamBytes(memory, &plain);
-  // The version and an empty name numbering come before the embedded template's byte count.
+  // The version and an empty name numbering come before the embedded template's byte count, which the
+  // copy's count and bytes replace. The record is sized once and filled in place: after an insert at the end of
+  // a vector just built to size, gcc 12 took the empty move of the elements behind it for a read past the end.
   const size_t at = 4 + 1 + 4;
-  std::vector<uint8_t> record(plain.begin(), plain.begin() + static_cast<long>(at));
+  if (plain.size() < at + 4) throw std::runtime_error("blank assembly configuration record: shorter than its header");
+  const size_t rest = plain.size() - (at + 4);
   const int32_t count = static_cast<int32_t>(copy.size());
-  const auto* raw = reinterpret_cast<const uint8_t*>(&count);
-  record.insert(record.end(), raw, raw + 4);
-  record.insert(record.end(), copy.begin(), copy.end());
-  record.insert(record.end(), plain.begin() + static_cast<long>(at + 4), plain.end());
+  std::vector<uint8_t> record(at + sizeof count + copy.size() + rest);
+  uint8_t* out = record.data();
+  std::memcpy(out, plain.data(), at);
+  std::memcpy(out + at, &count, sizeof count);
+  if (!copy.empty()) std::memcpy(out + at + sizeof count, copy.data(), copy.size());
+  if (rest) std::memcpy(out + at + sizeof count + copy.size(), plain.data() + at + 4, rest);
   return record;
 }
 

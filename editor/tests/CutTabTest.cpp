@@ -293,7 +293,9 @@ TEST(CutTab, ShowingThePageAfterTheInputMethodChangedPutsTheOtherMethodGridOnIts
     EXPECT_EQ(f.Page().GetDlgItem(CutTab::kMethodGridId)->m_hWnd, shown.m_hWnd);
     EXPECT_EQ(other.m_hWnd, nullptr);
     EXPECT_EQ(shown.GetRowCount(), 1u) << "only the entry row";
-    if (inputMethod == 1) EXPECT_EQ(shown.GetValueRowCol(0, 2), u"#4154");
+    if (inputMethod == 1) {
+      EXPECT_EQ(shown.GetValueRowCol(0, 2), u"#4154");
+    }
   }
 }
 

@@ -127,7 +127,9 @@ TEST(PurchasedComponentTab, RefusesARepeatedComponentInEitherNameColumnAndBadCos
     if (*c.message) mtetest::AnswerBoxes(shown, 1);
     f.TypeAndTab(c.row, c.column, c.typed, c.erase);
     TestInput::Key(VK_UP);
-    if (*c.message) EXPECT_EQ(shown, std::vector<std::string>{c.message});
+    if (*c.message) {
+      EXPECT_EQ(shown, std::vector<std::string>{c.message});
+    }
     EXPECT_EQ(f.Stored(), kUnchanged);
     mrv::mfc::ModalRunner::Reset();
   }
@@ -220,7 +222,9 @@ TEST(CustomPropertyDialog, StoresAChangedAcceptedListOnly) {
     std::vector<std::string> shown;
     if (*c.message) mtetest::AnswerBoxes(shown, 1);
     f.TypeProperties(c.typed, c.key);
-    if (*c.message) EXPECT_EQ(shown, std::vector<std::string>{c.message});
+    if (*c.message) {
+      EXPECT_EQ(shown, std::vector<std::string>{c.message});
+    }
     EXPECT_EQ(f.StoredProperties(), c.stored);
     CString edit;
     f.Edit()->GetWindowText(edit);

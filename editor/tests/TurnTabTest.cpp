@@ -899,8 +899,9 @@ TEST(TurnTab, TheCommonRecordKeepsSharedKeysAndFlagsToolTypeSeven) {
     EXPECT_EQ(common.machine_id, data.t.lathe);
     EXPECT_EQ(host.page.GetToolTypeSevenSelected(), c.flag);
     ASSERT_EQ(host.page.GetCopyAsRecords().size(), c.records);
-    if (c.first == 1)
+    if (c.first == 1) {
       EXPECT_DOUBLE_EQ(host.page.GetCopyAsRecords().front().S, 150.00004) << "the loaded value, not the cell text";
+    }
   }
 }
 
@@ -1025,7 +1026,9 @@ TEST(TurnCopyAsModifyTab, SkippedAndFailedRowsAreReportedApart) {
     host.page.OpenCopyAsDialog(1, 0);
     data.t.counting->failOn.clear();
     ASSERT_EQ(boxes.size(), static_cast<size_t>(c.boxes));
-    if (c.listed) EXPECT_NE(boxes.back().find(c.listed), std::string::npos) << boxes.back();
+    if (c.listed) {
+      EXPECT_NE(boxes.back().find(c.listed), std::string::npos) << boxes.back();
+    }
     EXPECT_EQ(data.t.Rows().size(), 4u + c.written);
     EXPECT_EQ(data.t.real->GetUndoCount(), 1) << "the dialog's run is one step";
   }

@@ -43,7 +43,9 @@ TEST_F(AdditiveBoxPreview, TheBoxSpansTheBodyAndNoBoxIsMadeForAFlatOne) {
       preview.SetHostObjects(app, model, Body(u"Bracket"));
       preview.Update();
       EXPECT_EQ(preview.HasBox(), c.box);
-      if (c.box) EXPECT_NEAR(GetBodyVolume(preview.GetBoxBody()), 0.1 * 0.2 * c.height, 1e-12);
+      if (c.box) {
+        EXPECT_NEAR(GetBodyVolume(preview.GetBoxBody()), 0.1 * 0.2 * c.height, 1e-12);
+      }
       // Measured again, the box is made anew and the old one goes.
       preview.Update();
       EXPECT_EQ(preview.HasBox(), c.box);

@@ -255,7 +255,9 @@ TEST(CustomOperationBase, ReadDefinitionReadsTheSetupRecordTheWriterPutAfterMode
     EXPECT_EQ(next, 77);
     EXPECT_EQ(edge->GetRate(), 1.5);
     ASSERT_EQ(edge->GetSetupCosts().size(), withSetupMode ? 1u : 0u);
-    if (withSetupMode) EXPECT_EQ(static_cast<FakeCustomSetup*>(edge->GetSetupCosts().front())->value, 64.0);
+    if (withSetupMode) {
+      EXPECT_EQ(static_cast<FakeCustomSetup*>(edge->GetSetupCosts().front())->value, 64.0);
+    }
   }
 }
 

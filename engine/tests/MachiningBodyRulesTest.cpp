@@ -219,7 +219,9 @@ TEST_F(MachiningBodyRulesTest, ConditionsOfTheRuleKinds) {
     Rules().ApplyRules();
     Weldment::CustomOperationInterface* made = RuleOperation(id);
     EXPECT_EQ(made != nullptr, c.added) << c.what;
-    if (made) EXPECT_EQ(made->GetDescription(), CString(u"Paint")) << c.what;
+    if (made) {
+      EXPECT_EQ(made->GetDescription(), CString(u"Paint")) << c.what;
+    }
     DropRule(id);
     Rules().RefreshRuleResults();
     EXPECT_EQ(RuleOperation(id), nullptr) << c.what << ": pruned once the rule is gone";

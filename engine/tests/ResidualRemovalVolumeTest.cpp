@@ -171,7 +171,9 @@ TEST_F(ResidualRemovalVolume_, RoutesByStockKind) {
     ASSERT_TRUE(ResidualRemovalVolume::CollectResidualRemovalVolumes(body, lumps));
     ASSERT_EQ(lumps.size(), c.lumps);
     // Either way the lump is the stock above the part, never the whole stock.
-    if (c.lumps == 1) EXPECT_NEAR(VolumeOf(lumps[0]), 0.1 * 0.1 * 0.06, 1e-12);
+    if (c.lumps == 1) {
+      EXPECT_NEAR(VolumeOf(lumps[0]), 0.1 * 0.1 * 0.06, 1e-12);
+    }
     EXPECT_EQ(body.slotFilings, c.slotFilings);
     EXPECT_EQ(body.featureFilings, c.featureFilings);
     EXPECT_TRUE(body.marked.empty());

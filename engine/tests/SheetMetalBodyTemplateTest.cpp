@@ -459,7 +459,9 @@ TEST_F(SheetMetalBodyDefaults, ACancelledDialogWritesNothingAndAProtectedCopySta
   }
   // Either protected under its name, or, where the store cannot protect, not published at all.
   EXPECT_NE(std::string(start, 15), "SQLite format 3");
-  if (!fs::exists(copy)) EXPECT_EQ(body.GetSheetMetalTemplate(), nullptr);
+  if (!fs::exists(copy)) {
+    EXPECT_EQ(body.GetSheetMetalTemplate(), nullptr);
+  }
   for (const auto& entry : fs::directory_iterator(UserFolder()))
     EXPECT_EQ(entry.path().filename().string().rfind(".~", 0), std::string::npos) << entry.path();
 }

@@ -231,10 +231,16 @@ TEST_F(SaveBaselinePictures_, WritesOnlyThePicturesHeldAndTheNestingOneOnlyForMe
     EXPECT_EQ(IsJpegFile(folded), c.foldedFile);
     EXPECT_EQ(IsJpegFile(flattened), c.flattenedFile);
     EXPECT_EQ(IsJpegFile(nesting), c.nestingFile);
-    if (!c.foldedFile) EXPECT_EQ(folded, CString(u"as passed"));
-    if (!c.nestingFile) EXPECT_EQ(nesting, CString(u"as passed"));
+    if (!c.foldedFile) {
+      EXPECT_EQ(folded, CString(u"as passed"));
+    }
+    if (!c.nestingFile) {
+      EXPECT_EQ(nesting, CString(u"as passed"));
+    }
     // Every picture a file of its own, which the project deletes with the session.
-    if (c.foldedFile && c.flattenedFile) EXPECT_NE(folded, flattened);
+    if (c.foldedFile && c.flattenedFile) {
+      EXPECT_NE(folded, flattened);
+    }
     const std::vector<CString>& registered = project->GetTemporaryFiles();
     for (const CString& path : {folded, flattened, nesting})
       EXPECT_EQ(std::find(registered.begin(), registered.end(), path) != registered.end(), IsJpegFile(path))

@@ -93,7 +93,9 @@ TEST(VolumeFeature, ToolKindsMapToFamiliesAndToolTypes) {
     SCOPED_TRACE(c.kind);
     EXPECT_EQ(VolumeFeature::ToolFamilyOf(c.kind), c.family);
     EXPECT_EQ(VolumeFeature::TurningToolTypeOf(c.kind), c.turningType);
-    if (c.turningType) EXPECT_EQ(VolumeFeature::TurnToolTypeToKind(c.turningType), c.kind);
+    if (c.turningType) {
+      EXPECT_EQ(VolumeFeature::TurnToolTypeToKind(c.turningType), c.kind);
+    }
   }
   EXPECT_EQ(VolumeFeature::TurnToolTypeToKind(9), 7);
 }

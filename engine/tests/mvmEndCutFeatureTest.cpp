@@ -177,11 +177,15 @@ TEST_F(mvmEndCutFeature_, UserCostAndTimeDeriveEachOtherAtTheMachineRates) {
     if (c.setCost) {
       endCut->SetCost(c.value);
       EXPECT_EQ(endCut->IsTimeOverridden(), c.otherOverride >= 0.0);
-      if (c.otherOverride >= 0.0) EXPECT_NEAR(endCut->GetTime(), c.otherOverride, 1e-12) << c.value;
+      if (c.otherOverride >= 0.0) {
+        EXPECT_NEAR(endCut->GetTime(), c.otherOverride, 1e-12) << c.value;
+      }
     } else {
       endCut->SetTime(c.value);
       EXPECT_EQ(endCut->IsCostOverridden(), c.otherOverride > -1.0);
-      if (c.otherOverride > -1.0) EXPECT_NEAR(endCut->GetCost(), c.otherOverride, 1e-12) << c.value;
+      if (c.otherOverride > -1.0) {
+        EXPECT_NEAR(endCut->GetCost(), c.otherOverride, 1e-12) << c.value;
+      }
     }
   }
 

@@ -1269,7 +1269,9 @@ TEST(CostingAppBridge, ATurnedBodysBaselineHoldsItsTurningRows) {
   EXPECT_FALSE(rows.front().operation.IsEmpty());
   EXPECT_TRUE(baseline->GetBendAndHemRows().empty());
   for (const auto& row : rows)
-    if (row.machine == u"N/A") EXPECT_EQ(row.parameters[0], -1.0);
+    if (row.machine == u"N/A") {
+      EXPECT_EQ(row.parameters[0], -1.0);
+    }
   EXPECT_EQ(baseline->GetCostingKind(), 3);
   EXPECT_EQ(ModalRunner::Failures(), 0);
 }
