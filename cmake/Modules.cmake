@@ -53,8 +53,9 @@ function(mrv_add_test NAME)
   add_executable(${NAME} ${A_SOURCES})
   target_link_libraries(${NAME} PRIVATE ${A_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
   # The code under test keeps the build's optimisation (it comes from the libraries); the test programs'
-  # own sources compile at -O1, which costs about a quarter less than -O2 on the large test batches.
-  target_compile_options(${NAME} PRIVATE $<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-O1>)
+  # own sources compile unoptimised: their batches took 25 to 42 % less processor time at -O0 than at -O1
+  # (engine, editor and host tests, gcc), and they run for seconds.
+  target_compile_options(${NAME} PRIVATE $<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-O0>)
   # Test files keep their names apart, so their batches can be twice the usual size: the engine's tests took
   # a third less processor time in batches of sixteen (278 s to 188 s user, release).
   set_target_properties(${NAME} PROPERTIES MRV_UNITY_BATCH_SIZE 16)
