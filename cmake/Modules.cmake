@@ -55,9 +55,6 @@ function(mrv_add_test NAME)
   # The code under test keeps the build's optimisation (it comes from the libraries); the test programs'
   # own sources compile at -O1, which costs about a quarter less than -O2 on the large test batches.
   target_compile_options(${NAME} PRIVATE $<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-O1>)
-  # Test files keep their names apart, so their batches can be twice the usual size: the engine's tests took
-  # a third less processor time in batches of sixteen (278 s to 188 s user, release).
-  set_target_properties(${NAME} PROPERTIES MRV_UNITY_BATCH_SIZE 16)
   set(_environment "MRV_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/tests/data;MRV_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
   mrv_sanitizer_environment(_environment _modification)
   # A program whose run outlasts the rest of the suite runs as SHARDS processes, each taking every SHARDS-th
