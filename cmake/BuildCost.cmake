@@ -5,9 +5,11 @@
 
 option(MRV_UNITY "Compile each target's sources in batches" ON)
 # Each batch pays once for parsing the headers its sources share, so larger batches cost less: the engine's
-# objects took 224 s of processor time in batches of 8, 202 s in 16 and 172 s in 32 (release, gcc). The
-# sources keep their file-local names apart for it, and open no namespace for the files after them. (A new
-# name for the setting: a tree configured before keeps the old size of 8 in its cache under the old one.)
+# objects took 224 s of processor time in batches of 8, 202 s in 16 and 172 s in 32, its tests 296 s in
+# batches of 16 and 247 s in 32 (release, gcc). The sources keep their file-local names apart for it, and
+# open no namespace for the files after them. A target whose sources share little but the precompiled
+# header gains nothing from it and sets its own size (platform_base). (A new name for the setting: a tree
+# configured before keeps the old size of 8 in its cache under the old one.)
 set(MRV_UNITY_SOURCES_PER_BATCH 32 CACHE STRING "Sources per batch of a unity build")
 option(MRV_PCH "Precompile the standard and platform headers for each target" ON)
 # Line tables are enough for backtraces and profiles, and cost far less to produce than full debug
