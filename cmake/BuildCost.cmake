@@ -4,7 +4,13 @@
 # headers to every target with sources, however it was made.
 
 option(MRV_UNITY "Compile each target's sources in batches" ON)
-set(MRV_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per batch of a unity build")
+# Each batch pays once for parsing the headers its sources share, so larger batches cost less: the engine's
+# objects took 224 s of processor time in batches of 8, 202 s in 16 and 172 s in 32, its tests 296 s in
+# batches of 16 and 247 s in 32 (release, gcc). The sources keep their file-local names apart for it, and
+# open no namespace for the files after them. A target whose sources share little but the precompiled
+# header gains nothing from it and sets its own size (platform_base). (A new name for the setting: a tree
+# configured before keeps the old size of 8 in its cache under the old one.)
+set(MRV_UNITY_SOURCES_PER_BATCH 32 CACHE STRING "Sources per batch of a unity build")
 option(MRV_PCH "Precompile the standard and platform headers for each target" ON)
 # Line tables are enough for backtraces and profiles, and cost far less to produce than full debug
 # information; configure with -DMRV_DEBUG_INFO=-g for a debugging session. The sanitize tree carries none:
@@ -68,11 +74,10 @@ function(_mrv_unity NAME)
   if(_count LESS 2)
     return()
   endif()
-  # A target may take larger batches (property MRV_UNITY_BATCH_SIZE) when its sources keep their names
-  # apart, as the test programs whose files each declare in a namespace of their own.
+  # A target may take batches of another size (property MRV_UNITY_BATCH_SIZE).
   get_target_property(_batch_size ${NAME} MRV_UNITY_BATCH_SIZE)
   if(NOT _batch_size)
-    set(_batch_size ${MRV_UNITY_BATCH_SIZE})
+    set(_batch_size ${MRV_UNITY_SOURCES_PER_BATCH})
   endif()
   set(_out_dir ${_bin_dir}/mrv_unity)
   set(_units)
@@ -136,7 +141,7 @@ endfunction()
 
 # Applies the batches and the precompiled headers to every target with sources (the header only from three
 # compiled units on). A target opts out with the property MRV_NO_UNITY or MRV_NO_PCH; a source with
-# SKIP_UNITY_BUILD_INCLUSION.
+# SKIP_UNITY_BUILD_INCLUSION; a static library opts in to batches with MRV_UNITY_STATIC.
 function(mrv_finish_targets)
   _mrv_collect_targets(${CMAKE_SOURCE_DIR} _all)
   foreach(t ${_all})
@@ -146,11 +151,19 @@ function(mrv_finish_targets)
     endif()
     get_target_property(_no_unity ${t} MRV_NO_UNITY)
     get_target_property(_no_pch ${t} MRV_NO_PCH)
-    # A static library is not batched: the linker takes only the objects a library uses, and a batch would
-    # bring every source of it along, static initialisers included (they outlived an unloaded add-in).
-    # `common` has none, yet batched it still made the engine unload on the bridge's dlclose in the
-    # sanitize build, and the engine's static tables then read as leaks: it stays source by source.
-    if(MRV_UNITY AND NOT _no_unity AND NOT _type STREQUAL "STATIC_LIBRARY")
+    # A static library is batched only when it says so (property MRV_UNITY_STATIC): the linker takes only
+    # the objects a library uses, and a batch brings every source of it along, static initialisers included
+    # (they outlived an unloaded add-in). `common` has none, yet batched in the GCC sanitize build it made
+    # the engine unload on the bridge's dlclose, and the engine's static tables then read as leaks; the
+    # clang sanitize build keeps every library loaded (-z nodelete), and the release build checks no leaks.
+    set(_batch_static OFF)
+    if(_type STREQUAL "STATIC_LIBRARY")
+      get_target_property(_batch_static ${t} MRV_UNITY_STATIC)
+      if(MRV_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        set(_batch_static OFF)
+      endif()
+    endif()
+    if(MRV_UNITY AND NOT _no_unity AND (_batch_static OR NOT _type STREQUAL "STATIC_LIBRARY"))
       _mrv_unity(${t})
     endif()
     # A header precompiled for one or two compiled units (counted after batching) costs more than it

@@ -56,9 +56,6 @@ function(mrv_add_test NAME)
   # own sources compile unoptimised: their batches took 25 to 42 % less processor time at -O0 than at -O1
   # (engine, editor and host tests, gcc), and they run for seconds.
   target_compile_options(${NAME} PRIVATE $<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-O0>)
-  # Test files keep their names apart, so their batches can be twice the usual size: the engine's tests took
-  # a third less processor time in batches of sixteen (278 s to 188 s user, release).
-  set_target_properties(${NAME} PROPERTIES MRV_UNITY_BATCH_SIZE 16)
   set(_environment "MRV_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/tests/data;MRV_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
   mrv_sanitizer_environment(_environment _modification)
   # A program whose run outlasts the rest of the suite runs as SHARDS processes, each taking every SHARDS-th

@@ -10,27 +10,25 @@
 
 #include "host/UiInterfaces.h"
 
-using namespace Morvhost;
-
 namespace Weldment {
 
 namespace {
 
 const char16_t kStructuralMemberUndoName[] = u"Structural Member";
 
-CString BodyManagerTypeName(IFeature* feature) {
+CString BodyManagerTypeName(Morvhost::IFeature* feature) {
   CComBSTR name;
   if (!feature || FAILED(feature->GetTypeName2(&name)) || !name.m_str) return CString();
   return CString(name.m_str);
 }
 
-CString BodyManagerFeatureName(IFeature* feature) {
+CString BodyManagerFeatureName(Morvhost::IFeature* feature) {
   CComBSTR name;
   if (!feature || FAILED(feature->GetName(&name)) || !name.m_str) return CString();
   return CString(name.m_str);
 }
 
-CString BodyManagerBodyName(IBody* body) {
+CString BodyManagerBodyName(Morvhost::IBody* body) {
   CComBSTR name;
   if (!body || FAILED(body->GetName(&name)) || !name.m_str) return CString();
   return CString(name.m_str);
@@ -41,7 +39,7 @@ bool IsCutListFolderType(const CString& type) {
 }
 
 // None of the three state queries reports anything.
-bool CutListFeatureStateClear(IFeature* feature) {
+bool CutListFeatureStateClear(Morvhost::IFeature* feature) {
   VARIANT_BOOL frozen = VARIANT_FALSE, rolledBack = VARIANT_FALSE;
   long code = 0;
   feature->IsFrozen(&frozen);
@@ -67,11 +65,11 @@ CComVariant MemberDispatchArray(const std::vector<IDispatch*>& objects) {
 }
 
 // The top-level member features of the model by name.
-std::vector<CString> TopLevelMemberFeatureNames(IModelDocument* model) {
-  std::vector<CComPtr<IFeature>> features;
+std::vector<CString> TopLevelMemberFeatureNames(Morvhost::IModelDocument* model) {
+  std::vector<CComPtr<Morvhost::IFeature>> features;
   GetModelFeatures(model, features);
   std::vector<CString> names;
-  for (const CComPtr<IFeature>& feature : features)
+  for (const CComPtr<Morvhost::IFeature>& feature : features)
     if (IsMemberFeatureType(BodyManagerTypeName(feature))) names.push_back(BodyManagerFeatureName(feature));
   return names;
 }
@@ -86,12 +84,12 @@ std::vector<CString> WeldmentProfileFolders() {
 
 // ---- attaching ----
 
-void MorvaneBodyManager::Attach(CComPtr<IMorvApp>& app, CComPtr<IModelDocument>& model) {
+void MorvaneBodyManager::Attach(CComPtr<Morvhost::IMorvApp>& app, CComPtr<Morvhost::IModelDocument>& model) {
   if (m_app != app) m_app = app;
   if (m_model != model) m_model = model;
 }
 
-void MorvaneBodyManager::Reattach(CComPtr<IMorvApp>& app, CComPtr<IModelDocument>& model) {
+void MorvaneBodyManager::Reattach(CComPtr<Morvhost::IMorvApp>& app, CComPtr<Morvhost::IModelDocument>& model) {
   Clear();
   m_memberBodies.clear();
   m_memberFeatures.clear();
@@ -124,21 +122,21 @@ void MorvaneBodyManager::WalkCutListFolders(FolderMap& folders, CutListMap& kind
                                             CutListMap& kind1, bool weldmentOnly) {
   if (!m_model) return;
   bool first = true;
-  CComPtr<IFeature> feature;
+  CComPtr<Morvhost::IFeature> feature;
   m_model->FirstFeature(&feature);
   while (feature) {
     if (IsCutListFolderType(BodyManagerTypeName(feature))) {
       const CString name = BodyManagerFeatureName(feature);
       CComPtr<IDispatch> specific;
       feature->GetSpecificFeature2(&specific);
-      CComQIPtr<IBodyFolder> folder(specific);
+      CComQIPtr<Morvhost::IBodyFolder> folder(specific);
       if (first) {
         first = false;
         if (!weldmentOnly && folder) UpdateCutListFolder(folder);
       }
       long count = 0;
       if (folder && SUCCEEDED(folder->GetBodyCount(&count)) && count > 0) {
-        folders[name] = CutListFolder{CComPtr<IBodyFolder>(folder.p), feature};
+        folders[name] = CutListFolder{CComPtr<Morvhost::IBodyFolder>(folder.p), feature};
         long kind = 0;
         folder->GetCutListType(&kind);
         CutListMap* target = kind == 3 ? &kind3 : kind == 2 ? &kind2 : kind == 1 ? &kind1 : nullptr;
@@ -151,13 +149,13 @@ void MorvaneBodyManager::WalkCutListFolders(FolderMap& folders, CutListMap& kind
         }
       }
     }
-    CComPtr<IFeature> next;
+    CComPtr<Morvhost::IFeature> next;
     if (FAILED(feature->GetNextFeature(&next))) break;
     feature = next;
   }
 }
 
-bool MorvaneBodyManager::UpdateCutListFolder(IBodyFolder* folder) {
+bool MorvaneBodyManager::UpdateCutListFolder(Morvhost::IBodyFolder* folder) {
   short flag = 0;
   folder->GetUpdateFlag(&flag);
   // The host answers its boolean preferences with VARIANT_TRUE; any non-zero answer counts as set.
@@ -176,7 +174,7 @@ bool MorvaneBodyManager::UpdateCutListFolder(IBodyFolder* folder) {
   return true;
 }
 
-void MorvaneBodyManager::CollectFolderBodyIds(IBodyFolder* folder, std::vector<mvuPersistentID>& ids) {
+void MorvaneBodyManager::CollectFolderBodyIds(Morvhost::IBodyFolder* folder, std::vector<mvuPersistentID>& ids) {
   CComVariant list;
   if (FAILED(folder->GetBodies(&list)) || list.vt != (VT_ARRAY | VT_DISPATCH) || !list.parray) return;
   LONG lower = 0, upper = -1;
@@ -191,11 +189,11 @@ void MorvaneBodyManager::CollectFolderBodyIds(IBodyFolder* folder, std::vector<m
 
 // ---- resolving and comparing ----
 
-CComPtr<IBody> MorvaneBodyManager::ResolveBody(const mvuPersistentID& id) {
+CComPtr<Morvhost::IBody> MorvaneBodyManager::ResolveBody(const mvuPersistentID& id) {
   if (!m_model || id.GetLength() <= 0) return nullptr;
   ++m_resolutions;
-  CComQIPtr<IBody> body(GetObjectByPersistentID(id, m_model));
-  return CComPtr<IBody>(body.p);
+  CComQIPtr<Morvhost::IBody> body(GetObjectByPersistentID(id, m_model));
+  return CComPtr<Morvhost::IBody>(body.p);
 }
 
 bool MorvaneBodyManager::IsSameObject(IUnknown* first, IUnknown* second) {
@@ -206,17 +204,17 @@ bool MorvaneBodyManager::IsSameObject(IUnknown* first, IUnknown* second) {
 }
 
 bool MorvaneBodyManager::IsSameBody(const mvuPersistentID& first, const mvuPersistentID& second) {
-  CComPtr<IBody> a = ResolveBody(first), b = ResolveBody(second);
+  CComPtr<Morvhost::IBody> a = ResolveBody(first), b = ResolveBody(second);
   return IsSameObject(a, b);
 }
 
-bool MorvaneBodyManager::PickFolderBody(const CString& name, bool kind1, CComPtr<IBody>& body) {
+bool MorvaneBodyManager::PickFolderBody(const CString& name, bool kind1, CComPtr<Morvhost::IBody>& body) {
   const CutListMap& lists = kind1 ? m_kind1Lists : m_kind3Lists;
   auto it = lists.find(name);
   if (it == lists.end() || it->second.empty()) return false;
   const long wanted = kind1 ? 3 : 2;
   for (const mvuPersistentID& id : it->second) {
-    CComPtr<IBody> candidate = ResolveBody(id);
+    CComPtr<Morvhost::IBody> candidate = ResolveBody(id);
     if (candidate && GetHostBodyKind(candidate) == wanted) {
       body = candidate;
       return true;
@@ -230,13 +228,13 @@ bool MorvaneBodyManager::PickFolderBody(const CString& name, bool kind1, CComPtr
 
 void MorvaneBodyManager::CollectCostedBodies(HostBodies& bodies) {
   for (const auto& [name, ids] : m_kind3Lists) {
-    CComPtr<IBody> body;
+    CComPtr<Morvhost::IBody> body;
     if (PickFolderBody(name, false, body)) bodies.push_back(body);
   }
   for (const auto& [name, ids] : m_kind2Lists)
     for (const mvuPersistentID& id : ids) bodies.push_back(ResolveBody(id));
   for (const auto& [name, ids] : m_kind1Lists) {
-    CComPtr<IBody> body;
+    CComPtr<Morvhost::IBody> body;
     if (PickFolderBody(name, true, body)) {
       bodies.push_back(body);
       continue;
@@ -245,14 +243,14 @@ void MorvaneBodyManager::CollectCostedBodies(HostBodies& bodies) {
   }
   HostBodies outside;
   CollectOutsideBodies(outside);
-  for (CComPtr<IBody>& body : outside)
+  for (CComPtr<Morvhost::IBody>& body : outside)
     if (GetBodyMemberTypeCode(body) != 5) bodies.push_back(body);
 }
 
 void MorvaneBodyManager::CollectWeldBodies(HostBodies& bodies) {
   HostBodies outside;
   CollectOutsideBodies(outside);
-  for (CComPtr<IBody>& body : outside)
+  for (CComPtr<Morvhost::IBody>& body : outside)
     if (GetBodyMemberTypeCode(body) == 5) bodies.push_back(body);
 }
 
@@ -270,18 +268,18 @@ void MorvaneBodyManager::CollectOutsideBodies(HostBodies& bodies) {
         listedKeys.insert(PersistentIdKey(id));
         listedIds.push_back(&id);
       }
-  std::vector<CComPtr<IBody>> listedBodies;
+  std::vector<CComPtr<Morvhost::IBody>> listedBodies;
   bool resolved = false;
-  for (CComPtr<IBody>& body : all) {
+  for (CComPtr<Morvhost::IBody>& body : all) {
     if (!body) continue;
     if (!listedIds.empty() && listedKeys.count(PersistentIdKey(GetPersistentID(m_model, body)))) continue;
     if (!resolved) {
       resolved = true;
       for (const mvuPersistentID* id : listedIds)
-        if (CComPtr<IBody> listed = ResolveBody(*id)) listedBodies.push_back(listed);
+        if (CComPtr<Morvhost::IBody> listed = ResolveBody(*id)) listedBodies.push_back(listed);
     }
     const bool listed = std::any_of(listedBodies.begin(), listedBodies.end(),
-                                    [&](const CComPtr<IBody>& other) { return IsSameObject(body, other); });
+                                    [&](const CComPtr<Morvhost::IBody>& other) { return IsSameObject(body, other); });
     if (!listed) bodies.push_back(body);
   }
 }
@@ -294,7 +292,7 @@ bool GetBodyCutListInfo(MorvaneBodyManager& manager, const mvuPersistentID& body
   folderName = CString();
   bodyCount = 1;
   memberLength = 0;
-  CComPtr<IBody> body = manager.ResolveBody(bodyId);
+  CComPtr<Morvhost::IBody> body = manager.ResolveBody(bodyId);
   if (!body) return false;
   const std::string bodyKey = PersistentIdKey(bodyId);
   const MorvaneBodyManager::CutListMap* foundIn = nullptr;
@@ -316,7 +314,7 @@ bool GetBodyCutListInfo(MorvaneBodyManager& manager, const mvuPersistentID& body
     const long code = GetBodyMemberTypeCode(body);
     structuralKind = code == 2 ? 1 : code == 3 ? 2 : 0;
   }
-  CComPtr<IFeature> feature;
+  CComPtr<Morvhost::IFeature> feature;
   if (auto folder = manager.m_cutListFolders.find(found->first); folder != manager.m_cutListFolders.end())
     feature = folder->second.feature;
   if (feature && CutListFeatureStateClear(feature)) folderFeatureId = GetPersistentID(manager.m_model, feature);
@@ -339,11 +337,11 @@ void MorvaneBodyManager::CollectCutListBodies(const CString& folderName, const m
 void MorvaneBodyManager::AppendFolderBodies(const std::vector<mvuPersistentID>& ids, const mvuPersistentID& bodyId,
                                             HostBodies& bodies, bool excludeSelf) {
   // Which id is the given body matters only when it is to be left out.
-  CComPtr<IBody> self = excludeSelf ? ResolveBody(bodyId) : nullptr;
+  CComPtr<Morvhost::IBody> self = excludeSelf ? ResolveBody(bodyId) : nullptr;
   for (const mvuPersistentID& id : ids) {
     if (excludeSelf) {
       if (id == bodyId) continue;
-      CComPtr<IBody> body = ResolveBody(id);
+      CComPtr<Morvhost::IBody> body = ResolveBody(id);
       if (IsSameObject(body, self)) continue;
       bodies.push_back(body);
       continue;
@@ -357,7 +355,7 @@ void MorvaneBodyManager::FindCutListNameOfBody(CString& name, const CString& bod
   for (const auto& [listName, ids] : m_kind3Lists) {
     HostBodies bodies;
     CollectCutListBodies(listName, ids.front(), bodies, false);
-    for (const CComPtr<IBody>& body : bodies)
+    for (const CComPtr<Morvhost::IBody>& body : bodies)
       if (body && BodyManagerBodyName(body).CompareNoCase(bodyName) == 0) {
         name = listName;
         return;
@@ -368,7 +366,7 @@ void MorvaneBodyManager::FindCutListNameOfBody(CString& name, const CString& bod
 bool MorvaneBodyManager::ContainsBody(const mvuPersistentID& bodyId) {
   for (const auto& [name, ids] : m_kind3Lists)
     if (std::find(ids.begin(), ids.end(), bodyId) != ids.end()) return true;
-  CComPtr<IBody> body = ResolveBody(bodyId);
+  CComPtr<Morvhost::IBody> body = ResolveBody(bodyId);
   if (!body) return false;
   for (const auto& [name, ids] : m_kind3Lists)
     for (const mvuPersistentID& id : ids)
@@ -403,11 +401,11 @@ void MorvaneBodyManager::CollectStructuralMembers() {
   if (members.empty()) return;
   // The record and the deletions go to the document the members are inserted into: the host's active
   // document may be another one (an assembly around this part), whose selection is the user's.
-  CComPtr<IModelExtension> extension;
+  CComPtr<Morvhost::IModelExtension> extension;
   m_model->Extension(&extension);
   long status = 1;
   const bool recordOpen = extension && SUCCEEDED(extension->StartUndoRecord(&status)) && status == 0;
-  for (const CComPtr<IFeature>& member : members) {
+  for (const CComPtr<Morvhost::IFeature>& member : members) {
     MemberGroupSettings settings;
     ReadMemberGroupSettings(member, settings);
     if (settings.groups.empty()) continue;
@@ -424,10 +422,11 @@ void MorvaneBodyManager::CollectStructuralMembers() {
   }
 }
 
-HostObjectList MorvaneBodyManager::RebuildMemberBodies(IFeature* feature, const MemberGroupSettings& settings) {
+HostObjectList MorvaneBodyManager::RebuildMemberBodies(Morvhost::IFeature* feature,
+                                                       const MemberGroupSettings& settings) {
   HostObjectList result;
   m_model->ClearSelection(VARIANT_TRUE);
-  CComQIPtr<IMemberCreation> creation(m_model);
+  CComQIPtr<Morvhost::IMemberCreation> creation(m_model);
   if (!creation) return result;
   CString profile;
   GetMemberProfilePath(feature, profile);
@@ -440,9 +439,9 @@ HostObjectList MorvaneBodyManager::RebuildMemberBodies(IFeature* feature, const 
   if (!inFolder || !std::filesystem::is_regular_file(std::filesystem::path(profile.ToUtf8()), error))
     if (!ResolveProfilePath(profile, folders)) return result;
 
-  std::vector<CComPtr<IMemberGroup>> made;
+  std::vector<CComPtr<Morvhost::IMemberGroup>> made;
   for (size_t i = 0; i < settings.groups.size(); ++i) {
-    CComPtr<IMemberGroup> group;
+    CComPtr<Morvhost::IMemberGroup> group;
     if (FAILED(creation->CreateMemberGroup(&group)) || !group) return result;
     HostObjectList items;
     GetMemberGroupItems(feature, settings.groups[i], items);
@@ -464,12 +463,12 @@ HostObjectList MorvaneBodyManager::RebuildMemberBodies(IFeature* feature, const 
     m_model->ClearSelection(VARIANT_TRUE);
   }
   std::vector<IDispatch*> raw;
-  for (const CComPtr<IMemberGroup>& group : made) raw.push_back(group.p);
+  for (const CComPtr<Morvhost::IMemberGroup>& group : made) raw.push_back(group.p);
   CComVariant groups = MemberDispatchArray(raw);
   if (groups.vt == VT_EMPTY) return result;
 
   const std::vector<CString> before = TopLevelMemberFeatureNames(m_model);
-  CComPtr<IFeature> member;
+  CComPtr<Morvhost::IFeature> member;
   creation->InsertStructuralMember(CComBSTR(profile.GetString()), 1, -1, groups, &member);
   m_model->ClearSelection(VARIANT_TRUE);
   CComVariant bodies;
@@ -489,21 +488,21 @@ HostObjectList MorvaneBodyManager::RebuildMemberBodies(IFeature* feature, const 
   return result;
 }
 
-void MorvaneBodyManager::DeleteTemporaryMembers(IFeature* member, const std::vector<CString>& before) {
-  CComQIPtr<IModelDocSelectionEdit> edit(m_model);
+void MorvaneBodyManager::DeleteTemporaryMembers(Morvhost::IFeature* member, const std::vector<CString>& before) {
+  CComQIPtr<Morvhost::IModelDocSelectionEdit> edit(m_model);
   if (!edit) return;
   VARIANT_BOOL done = VARIANT_FALSE;
-  if (CComQIPtr<ISelectable> selectable(member); selectable)
+  if (CComQIPtr<Morvhost::ISelectable> selectable(member); selectable)
     if (SUCCEEDED(selectable->Select(VARIANT_FALSE, 0, &done)) && done) edit->DeleteSelection(1, &done);
   m_model->ClearSelection(VARIANT_TRUE);
   // Whatever selecting it answered, a member feature the insert left in the model is found again by its
   // name and deleted, so the user's document never keeps it.
-  std::vector<CComPtr<IFeature>> features;
+  std::vector<CComPtr<Morvhost::IFeature>> features;
   GetModelFeatures(m_model, features);
-  for (const CComPtr<IFeature>& feature : features) {
+  for (const CComPtr<Morvhost::IFeature>& feature : features) {
     if (!IsMemberFeatureType(BodyManagerTypeName(feature))) continue;
     if (std::find(before.begin(), before.end(), BodyManagerFeatureName(feature)) != before.end()) continue;
-    CComQIPtr<ISelectable> selectable(feature);
+    CComQIPtr<Morvhost::ISelectable> selectable(feature);
     done = VARIANT_FALSE;
     if (selectable && SUCCEEDED(selectable->Select(VARIANT_FALSE, 0, &done)) && done) edit->DeleteSelection(1, &done);
     m_model->ClearSelection(VARIANT_TRUE);

@@ -6,15 +6,13 @@
 
 #include "mvuTextHelpers.h"
 
-using namespace Morvhost;
-
 namespace {
 
 const char16_t kMemberFeatureType[] = u"WeldMemberFeat";
 const char16_t kProfileExtension[] = u".mrvlfp";
 constexpr int kProfileExtensionLength = 7;
 
-CString MemberTypeNameOf(IFeature* feature) {
+CString MemberTypeNameOf(Morvhost::IFeature* feature) {
   CComBSTR name;
   if (!feature || FAILED(feature->GetTypeName2(&name)) || !name.m_str) return CString();
   return CString(name.m_str);
@@ -36,7 +34,7 @@ std::vector<CComPtr<T>> MemberDispatchItems(const VARIANT& list) {
   return out;
 }
 
-bool IsMemberFeature(IFeature* feature) { return feature && IsMemberFeatureType(MemberTypeNameOf(feature)); }
+bool IsMemberFeature(Morvhost::IFeature* feature) { return feature && IsMemberFeatureType(MemberTypeNameOf(feature)); }
 
 bool EndsWithProfileExtension(const CString& component) {
   return component.GetLength() >= kProfileExtensionLength &&
@@ -53,22 +51,22 @@ std::vector<CString> ProfilePathComponents(const CString& path) {
   return components;
 }
 
-CComPtr<IStructuralMemberDefinition> MemberDefinitionOf(IFeature* feature) {
+CComPtr<Morvhost::IStructuralMemberDefinition> MemberDefinitionOf(Morvhost::IFeature* feature) {
   CComPtr<IDispatch> data;
   if (!feature || FAILED(feature->GetDefinition(&data)) || !data) return nullptr;
-  CComQIPtr<IStructuralMemberDefinition> definition(data);
-  return CComPtr<IStructuralMemberDefinition>(definition.p);
+  CComQIPtr<Morvhost::IStructuralMemberDefinition> definition(data);
+  return CComPtr<Morvhost::IStructuralMemberDefinition>(definition.p);
 }
 
-std::vector<CComPtr<IMemberGroup>> MemberGroupsOf(IStructuralMemberDefinition* definition) {
+std::vector<CComPtr<Morvhost::IMemberGroup>> MemberGroupsOf(Morvhost::IStructuralMemberDefinition* definition) {
   long count = 0;
   if (!definition || FAILED(definition->GetGroupCount(&count)) || count <= 0) return {};
   CComVariant list;
   if (FAILED(definition->GetGroups(&list))) return {};
-  return MemberDispatchItems<IMemberGroup>(list);
+  return MemberDispatchItems<Morvhost::IMemberGroup>(list);
 }
 
-void AppendMemberGroupItems(IMemberGroup* group, HostObjectList& items) {
+void AppendMemberGroupItems(Morvhost::IMemberGroup* group, HostObjectList& items) {
   long count = 0;
   if (!group || FAILED(group->GetItemCount(&count)) || count <= 0) return;
   CComVariant list;
@@ -76,19 +74,19 @@ void AppendMemberGroupItems(IMemberGroup* group, HostObjectList& items) {
   for (CComPtr<IDispatch>& item : MemberDispatchItems<IDispatch>(list)) items.push_back(item);
 }
 
-short MemberGroupFlag(IMemberGroup* group, long index) {
+short MemberGroupFlag(Morvhost::IMemberGroup* group, long index) {
   VARIANT_BOOL flag = VARIANT_FALSE;
   group->GetFlag(index, &flag);
   return flag;
 }
 
-long MemberGroupInteger(IMemberGroup* group, long index) {
+long MemberGroupInteger(Morvhost::IMemberGroup* group, long index) {
   long value = 0;
   group->GetInteger(index, &value);
   return value;
 }
 
-double MemberGroupNumber(IMemberGroup* group, long index) {
+double MemberGroupNumber(Morvhost::IMemberGroup* group, long index) {
   double value = 0;
   group->GetNumber(index, &value);
   return value;
@@ -117,22 +115,22 @@ bool IsRegularProfileFile(const std::filesystem::path& path) {
 
 bool IsMemberFeatureType(const CString& typeName) { return typeName.CompareNoCase(kMemberFeatureType) == 0; }
 
-bool FindMemberFeature(IBody* body, CComPtr<IFeature>& feature) {
+bool FindMemberFeature(Morvhost::IBody* body, CComPtr<Morvhost::IFeature>& feature) {
   if (!body) return false;
   long count = 0;
   if (body->GetFeatureCount(&count) != S_OK) return false;
   CComVariant list;
   if (SUCCEEDED(body->GetFeatures(&list)))
-    for (CComPtr<IFeature>& candidate : MemberDispatchItems<IFeature>(list))
+    for (CComPtr<Morvhost::IFeature>& candidate : MemberDispatchItems<Morvhost::IFeature>(list))
       if (IsMemberFeature(candidate)) {
         feature = candidate;
         return true;
       }
-  CComPtr<IFace2> face;
+  CComPtr<Morvhost::IFace2> face;
   if (FAILED(body->GetFirstFace(&face)) || !face) return false;
   CComVariant faceFeatures;
   if (FAILED(face->GetFeatures(&faceFeatures))) return false;
-  const std::vector<CComPtr<IFeature>> onFace = MemberDispatchItems<IFeature>(faceFeatures);
+  const std::vector<CComPtr<Morvhost::IFeature>> onFace = MemberDispatchItems<Morvhost::IFeature>(faceFeatures);
   // Without a first feature there is nothing to follow.
   if (onFace.empty()) return false;
   if (IsMemberFeature(onFace[0])) {
@@ -143,7 +141,7 @@ bool FindMemberFeature(IBody* body, CComPtr<IFeature>& feature) {
   if (SUCCEEDED(onFace[0]->GetParentCount(&parentCount)) && parentCount > 0) {
     CComVariant parents;
     if (SUCCEEDED(onFace[0]->GetParents(&parents)))
-      for (CComPtr<IFeature>& parent : MemberDispatchItems<IFeature>(parents))
+      for (CComPtr<Morvhost::IFeature>& parent : MemberDispatchItems<Morvhost::IFeature>(parents))
         if (IsMemberFeature(parent)) {
           feature = parent;
           return true;
@@ -156,19 +154,19 @@ bool FindMemberFeature(IBody* body, CComPtr<IFeature>& feature) {
   return false;
 }
 
-void CollectMemberFeatures(IModelDocument* model, HostFeatureList& features) {
-  CComPtr<IFeatureManager> manager;
+void CollectMemberFeatures(Morvhost::IModelDocument* model, HostFeatureList& features) {
+  CComPtr<Morvhost::IFeatureManager> manager;
   if (!model || FAILED(model->FeatureManager(&manager)) || !manager) return;
   long count = 0;
   if (FAILED(manager->GetFeatureCount(VARIANT_FALSE, &count)) || count <= 0) return;
   CComVariant list;
   if (FAILED(manager->GetFeatures(VARIANT_FALSE, &list))) return;
-  for (CComPtr<IFeature>& feature : MemberDispatchItems<IFeature>(list))
+  for (CComPtr<Morvhost::IFeature>& feature : MemberDispatchItems<Morvhost::IFeature>(list))
     if (IsMemberFeature(feature) && IsFeatureUsable(feature, true)) features.push_back(feature);
 }
 
-void GetMemberProfilePath(IFeature* feature, CString& path) {
-  CComPtr<IStructuralMemberDefinition> definition = MemberDefinitionOf(feature);
+void GetMemberProfilePath(Morvhost::IFeature* feature, CString& path) {
+  CComPtr<Morvhost::IStructuralMemberDefinition> definition = MemberDefinitionOf(feature);
   CComBSTR text;
   if (!definition || FAILED(definition->GetProfilePath(&text))) return;
   path = CString(text.m_str ? text.m_str : u"");
@@ -196,11 +194,11 @@ void ParseProfilePath(const CString& path, CString& standard, CString& type, CSt
   }
 }
 
-void GetMemberSketchAndPlane(IBody* body, CComPtr<IDispatch>& sketch, CComPtr<IMemberGroup>& group,
+void GetMemberSketchAndPlane(Morvhost::IBody* body, CComPtr<IDispatch>& sketch, CComPtr<Morvhost::IMemberGroup>& group,
                              CComPtr<IDispatch>& plane, CComPtr<IDispatch>& general) {
-  CComPtr<IFeature> member;
+  CComPtr<Morvhost::IFeature> member;
   if (!FindMemberFeature(body, member)) return;
-  CComPtr<IFeature> sub;
+  CComPtr<Morvhost::IFeature> sub;
   member->GetFirstSubFeature(&sub);
   while (sub) {
     const CString type = MemberTypeNameOf(sub);
@@ -211,21 +209,21 @@ void GetMemberSketchAndPlane(IBody* body, CComPtr<IDispatch>& sketch, CComPtr<IM
       if (SUCCEEDED(sub->GetSpecificFeature2(&specific)) && specific) sketch = specific;
       break;
     }
-    CComPtr<IFeature> next;
+    CComPtr<Morvhost::IFeature> next;
     if (FAILED(sub->GetNextSubFeature(&next))) break;
     sub = next;
   }
-  CComPtr<IStructuralMemberDefinition> definition = MemberDefinitionOf(member);
+  CComPtr<Morvhost::IStructuralMemberDefinition> definition = MemberDefinitionOf(member);
   if (!definition) return;
   CComPtr<IDispatch> object;
   if (SUCCEEDED(definition->GetGeneralObject(&object)) && object) general = object;
-  CComPtr<IMemberGroup> ofBody;
+  CComPtr<Morvhost::IMemberGroup> ofBody;
   if (SUCCEEDED(definition->GetGroupOfBody(body, &ofBody)) && ofBody) group = ofBody;
 }
 
-void ReadMemberGroupSettings(IFeature* feature, MemberGroupSettings& settings) {
-  CComPtr<IStructuralMemberDefinition> definition = MemberDefinitionOf(feature);
-  for (CComPtr<IMemberGroup>& group : MemberGroupsOf(definition)) {
+void ReadMemberGroupSettings(Morvhost::IFeature* feature, MemberGroupSettings& settings) {
+  CComPtr<Morvhost::IStructuralMemberDefinition> definition = MemberDefinitionOf(feature);
+  for (CComPtr<Morvhost::IMemberGroup>& group : MemberGroupsOf(definition)) {
     settings.groups.push_back(group);
     settings.flagsA.push_back(MemberGroupFlag(group, 0));
     settings.flagsB.push_back(MemberGroupFlag(group, 1));
@@ -243,12 +241,12 @@ void ReadMemberGroupSettings(IFeature* feature, MemberGroupSettings& settings) {
   }
 }
 
-void GetMemberGroupItems(IFeature* /*feature*/, IMemberGroup* group, HostObjectList& items) {
+void GetMemberGroupItems(Morvhost::IFeature* /*feature*/, Morvhost::IMemberGroup* group, HostObjectList& items) {
   AppendMemberGroupItems(group, items);
 }
 
-void GetFirstMemberGroupItems(IFeature* feature, short& flag, HostObjectList& items) {
-  for (CComPtr<IMemberGroup>& group : MemberGroupsOf(MemberDefinitionOf(feature))) {
+void GetFirstMemberGroupItems(Morvhost::IFeature* feature, short& flag, HostObjectList& items) {
+  for (CComPtr<Morvhost::IMemberGroup>& group : MemberGroupsOf(MemberDefinitionOf(feature))) {
     if (!group) continue;
     AppendMemberGroupItems(group, items);
     flag = MemberGroupFlag(group, 0);
@@ -257,7 +255,7 @@ void GetFirstMemberGroupItems(IFeature* feature, short& flag, HostObjectList& it
 }
 
 void ReadCutListLength(IUnknown* object, double& length) {
-  CComQIPtr<IFeature> feature(object);
+  CComQIPtr<Morvhost::IFeature> feature(object);
   if (!feature) return;
   CComBSTR text;
   if (FAILED(feature->GetCustomProperty(u"LENGTH", &text))) return;
@@ -265,22 +263,22 @@ void ReadCutListLength(IUnknown* object, double& length) {
   length = ReadHostNumberText(CString(text.m_str ? text.m_str : u""));
 }
 
-bool HasBodyFolderOfType3(IModelDocument* model) {
+bool HasBodyFolderOfType3(Morvhost::IModelDocument* model) {
   if (!model) return false;
-  CComPtr<IFeature> feature;
+  CComPtr<Morvhost::IFeature> feature;
   model->FirstFeature(&feature);
   while (feature) {
     const CString type = MemberTypeNameOf(feature);
     if (type.CompareNoCase(u"CutListFolder") == 0 || type.CompareNoCase(u"SolidBodyFolder") == 0) {
       CComPtr<IDispatch> specific;
       feature->GetSpecificFeature2(&specific);
-      CComQIPtr<IBodyFolder> folder(specific);
+      CComQIPtr<Morvhost::IBodyFolder> folder(specific);
       long bodies = 0, kind = 0;
       if (folder && SUCCEEDED(folder->GetBodyCount(&bodies)) && bodies > 0 &&
           SUCCEEDED(folder->GetCutListType(&kind)) && kind == 3)
         return true;
     }
-    CComPtr<IFeature> next;
+    CComPtr<Morvhost::IFeature> next;
     if (FAILED(feature->GetNextFeature(&next))) break;
     feature = next;
   }

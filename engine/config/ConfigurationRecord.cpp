@@ -105,7 +105,7 @@ void WriteSetups(mvuStreamWriter& writer, const SetupCostList& setups) {
   }
 }
 
-CString FileNameOf(const CString& path) { return mrv::path::GetFileName(path); }
+CString RecordFileNameOf(const CString& path) { return mrv::path::GetFileName(path); }
 
 // The name of the host body a stored id stands for; false when it does not resolve to a body.
 bool ResolveHostBodyName(Morvhost::IModelDocument* document, const mvuPersistentID& id, CString& name) {
@@ -345,7 +345,7 @@ mvuStreamReader& ConfigurationData::Read(mvuStreamReader& reader) {
   if (!templateBytes.empty()) {
     m_workingTemplatePath = StoreEmbeddedTemplate(templateBytes, 2, u"mrvctc", kMultibodyVersionLimit);
     // The project removes the file from the private folder when the add-in disconnects.
-    if (WeldmentPrj* project = GetWeldmentPrj()) project->AddTemporaryFile(FileNameOf(m_workingTemplatePath));
+    if (WeldmentPrj* project = GetWeldmentPrj()) project->AddTemporaryFile(RecordFileNameOf(m_workingTemplatePath));
   }
   m_bodies.splice(m_bodies.end(), pending.bodies);
   m_operationNames = operationNames;

@@ -34,7 +34,7 @@ constexpr int32_t kFirstRefusedVersion = 5;
 constexpr UINT kWrongDocumentTypeText = 3271;
 constexpr UINT kTooNewVersionText = 3129;
 constexpr UINT kTooNewPathText = 3069;
-constexpr int kMetre = 2, kInch = 3, kMillimetre = 0;
+constexpr int kTemplateMetre = 2, kTemplateInch = 3, kTemplateMillimetre = 0;
 
 std::shared_ptr<TemplateManagerInterface> StoreTemplateManager() {
   CostingAppBridgeInterface* bridge = GetCostingAppBridge();
@@ -57,7 +57,7 @@ std::list<CString> ProjectMultibodyTemplates() {
 }
 
 // The unit of a template's units value (0 inch, 1 mm); -1 for any other.
-int LengthUnitOf(int32_t units) { return units == 0 ? kInch : units == 1 ? kMillimetre : -1; }
+int LengthUnitOf(int32_t units) { return units == 0 ? kTemplateInch : units == 1 ? kTemplateMillimetre : -1; }
 
 CString ExistingPathOrEmpty(const CString& path) { return !path.IsEmpty() && mvuFileExists(path) ? path : CString(); }
 
@@ -272,22 +272,22 @@ int32_t ConfigurationData::GetTemplateUnits() {
 
 double ConfigurationData::ToTemplateLength(double metres) {
   const int unit = LengthUnitOf(GetTemplateUnits());
-  return unit < 0 ? metres : mvuConvertLength(kMetre, unit, metres);
+  return unit < 0 ? metres : mvuConvertLength(kTemplateMetre, unit, metres);
 }
 
 double ConfigurationData::ToTemplateArea(double squareMetres) {
   const int unit = LengthUnitOf(GetTemplateUnits());
-  return unit < 0 ? squareMetres : mvuConvertArea(kMetre, unit, squareMetres);
+  return unit < 0 ? squareMetres : mvuConvertArea(kTemplateMetre, unit, squareMetres);
 }
 
 double ConfigurationData::ToTemplateVolume(double cubicMetres) {
   const int unit = LengthUnitOf(GetTemplateUnits());
-  return unit < 0 ? cubicMetres : mvuConvertVolume(kMetre, unit, cubicMetres);
+  return unit < 0 ? cubicMetres : mvuConvertVolume(kTemplateMetre, unit, cubicMetres);
 }
 
 double ConfigurationData::FromTemplateLength(double value) {
   const int unit = LengthUnitOf(GetTemplateUnits());
-  return unit < 0 ? value : mvuConvertLength(unit, kMetre, value);
+  return unit < 0 ? value : mvuConvertLength(unit, kTemplateMetre, value);
 }
 
 }  // namespace Weldment

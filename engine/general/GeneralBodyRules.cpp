@@ -26,8 +26,8 @@ namespace Weldment {
 namespace {
 
 // The base words of markups and percentage costs.
-constexpr uint32_t kRuleTotalCostText = 3524;
-constexpr uint32_t kRuleMaterialCostText = 3530;
+constexpr uint32_t kGeneralRuleTotalCostText = 3524;
+constexpr uint32_t kGeneralRuleMaterialCostText = 3530;
 constexpr double kRuleSameAmount = 0.001;
 
 enum class GeneralRuleCondition { Material, Weight, Size, None };
@@ -111,8 +111,8 @@ double GeneralBody::RuleCostAmount(const std::vector<CString>& parameters, bool 
   if (!percentage) return value;
   if (parameters.size() != 4) return 0.0;
   double base = GetManufacturingCost();
-  if (GeneralRuleIsWord(parameters[3], kRuleTotalCostText)) base = GetTotalCost(false, nullptr);
-  if (GeneralRuleIsWord(parameters[3], kRuleMaterialCostText)) base = GetMaterialCost();
+  if (GeneralRuleIsWord(parameters[3], kGeneralRuleTotalCostText)) base = GetTotalCost(false, nullptr);
+  if (GeneralRuleIsWord(parameters[3], kGeneralRuleMaterialCostText)) base = GetMaterialCost();
   return value * base / 100.0;
 }
 
@@ -264,8 +264,8 @@ void GeneralBody::ApplyMarkUpRule(int32_t ruleId, const std::vector<CString>& pa
   if (holds && (markUpApplied || markUpRuleId == 0) && !markUpSetByUser && parameters.size() == 4) {
     markUpApplied = true;
     int32_t type = -1;
-    if (GeneralRuleIsWord(parameters[3], kRuleMaterialCostText)) type = 1;
-    if (GeneralRuleIsWord(parameters[3], kRuleTotalCostText)) type = 0;
+    if (GeneralRuleIsWord(parameters[3], kGeneralRuleMaterialCostText)) type = 1;
+    if (GeneralRuleIsWord(parameters[3], kGeneralRuleTotalCostText)) type = 0;
     markUpType = type;
     SetMarkUpPercent(ParseDouble(parameters[2]) / 100.0);
     markUpRuleId = ruleId;

@@ -247,7 +247,6 @@ class MRV_EXPORT_CLASS WeldmentBody : public GeneralBody, public mvmStructuralSt
   double appliedHoleLimit = 0.0;
   // Only a body made new tracks the hole limit; copies do not.
   bool holeLimitTracker = false;
-  bool selectedInWrapper = false;
 };
 
 }  // namespace Weldment

@@ -3,20 +3,18 @@
 #include "HostModelCalls.h"
 #include "host/PatternInterfaces.h"
 
-using namespace Morvhost;
-
 namespace Weldment {
 
 namespace {
 
-CString CounterFeatureText(IFeature* feature, HRESULT (IFeature::*query)(BSTR*)) {
+CString CounterFeatureText(Morvhost::IFeature* feature, HRESULT (Morvhost::IFeature::*query)(BSTR*)) {
   CComBSTR text;
   if (!feature || FAILED((feature->*query)(&text)) || !text.m_str) return CString();
   return CString(text.m_str);
 }
 
-std::vector<CComPtr<IFeature>> SeedFeatures(const VARIANT& seeds) {
-  std::vector<CComPtr<IFeature>> out;
+std::vector<CComPtr<Morvhost::IFeature>> SeedFeatures(const VARIANT& seeds) {
+  std::vector<CComPtr<Morvhost::IFeature>> out;
   if (seeds.vt != (VT_ARRAY | VT_DISPATCH) || !seeds.parray) return out;
   LONG lower = 0, upper = -1;
   SafeArrayGetLBound(seeds.parray, 1, &lower);
@@ -24,15 +22,15 @@ std::vector<CComPtr<IFeature>> SeedFeatures(const VARIANT& seeds) {
   for (LONG i = lower; i <= upper; ++i) {
     CComPtr<IDispatch> item;
     if (FAILED(SafeArrayGetElement(seeds.parray, &i, &item))) continue;
-    CComQIPtr<IFeature> seed(item);
-    out.push_back(CComPtr<IFeature>(seed.p));
+    CComQIPtr<Morvhost::IFeature> seed(item);
+    out.push_back(CComPtr<Morvhost::IFeature>(seed.p));
   }
   return out;
 }
 
 // Seeds through the kind's count and array queries.
 template <class Data>
-std::vector<CComPtr<IFeature>> SeedsOf(Data* data) {
+std::vector<CComPtr<Morvhost::IFeature>> SeedsOf(Data* data) {
   long count = 0;
   if (!data || FAILED(data->GetSeedCount(&count)) || count <= 0) return {};
   CComVariant seeds;
@@ -54,31 +52,32 @@ PatternKind KindOf(const CString& typeName) {
 
 }  // namespace
 
-void FeaturesPass::Run(IModelDocument* model) {
+void FeaturesPass::Run(Morvhost::IModelDocument* model) {
   m_passModel = model;
   if (!model) return;
-  CComPtr<IFeature> feature;
+  CComPtr<Morvhost::IFeature> feature;
   model->FirstFeature(&feature);
   while (feature) {
     CComPtr<IDispatch> specific;
     if (SUCCEEDED(feature->GetSpecificFeature2(&specific)) && specific) {
-      if (CComQIPtr<IBodyFolder> folder(specific); folder) VisitBodyFolder(folder);
+      if (CComQIPtr<Morvhost::IBodyFolder> folder(specific); folder) VisitBodyFolder(folder);
     }
     if (IsFeatureUsable(feature, false)) {
-      const CString type = CounterFeatureText(feature, &IFeature::GetTypeName2);
-      if (m_visitSet.count(type) && m_passModel) Visit(CounterFeatureText(feature, &IFeature::GetName), type, feature);
-      CComPtr<IFeature> sub;
+      const CString type = CounterFeatureText(feature, &Morvhost::IFeature::GetTypeName2);
+      if (m_visitSet.count(type) && m_passModel)
+        Visit(CounterFeatureText(feature, &Morvhost::IFeature::GetName), type, feature);
+      CComPtr<Morvhost::IFeature> sub;
       feature->GetFirstSubFeature(&sub);
       while (sub) {
-        const CString subType = CounterFeatureText(sub, &IFeature::GetTypeName2);
+        const CString subType = CounterFeatureText(sub, &Morvhost::IFeature::GetTypeName2);
         if (IsFeatureUsable(sub, false) && m_visitSet.count(subType) && m_passModel)
-          Visit(CounterFeatureText(sub, &IFeature::GetName), subType, sub);
-        CComPtr<IFeature> next;
+          Visit(CounterFeatureText(sub, &Morvhost::IFeature::GetName), subType, sub);
+        CComPtr<Morvhost::IFeature> next;
         if (FAILED(sub->GetNextSubFeature(&next))) break;
         sub = next;
       }
     }
-    CComPtr<IFeature> next;
+    CComPtr<Morvhost::IFeature> next;
     if (FAILED(feature->GetNextFeature(&next))) break;
     feature = next;
   }
@@ -92,22 +91,24 @@ FeatureCounter::FeatureCounter() {
 
 FeatureCounter::~FeatureCounter() = default;
 
-void FeatureCounter::Attach(CComPtr<IMorvApp>& /*app*/, CComPtr<IModelDocument>& model) { m_model = model; }
+void FeatureCounter::Attach(CComPtr<Morvhost::IMorvApp>& /*app*/, CComPtr<Morvhost::IModelDocument>& model) {
+  m_model = model;
+}
 
-void FeatureCounter::Reattach(CComPtr<IMorvApp>& /*app*/, CComPtr<IModelDocument>& model) {
+void FeatureCounter::Reattach(CComPtr<Morvhost::IMorvApp>& /*app*/, CComPtr<Morvhost::IModelDocument>& model) {
   Clear();
   m_model = model;
 }
 
-void FeatureCounter::Visit(const CString& /*name*/, const CString& /*typeName*/, IFeature* feature) {
+void FeatureCounter::Visit(const CString& /*name*/, const CString& /*typeName*/, Morvhost::IFeature* feature) {
   CountPattern(feature);
 }
 
 int FeatureCounter::GetInstanceCount(IUnknown* object) {
   m_patternCounts.clear();
-  CComQIPtr<IFeature> feature(object);
+  CComQIPtr<Morvhost::IFeature> feature(object);
   if (!feature) return 0;
-  m_countedName = CounterFeatureText(feature, &IFeature::GetName);
+  m_countedName = CounterFeatureText(feature, &Morvhost::IFeature::GetName);
   Run(m_model);
   int count = 1;
   for (const auto& [name, record] : m_patternCounts)
@@ -115,27 +116,29 @@ int FeatureCounter::GetInstanceCount(IUnknown* object) {
   return count;
 }
 
-int FeatureCounter::CountPattern(IFeature* pattern) {
-  const PatternKind kind = KindOf(CounterFeatureText(pattern, &IFeature::GetTypeName2));
+int FeatureCounter::CountPattern(Morvhost::IFeature* pattern) {
+  const PatternKind kind = KindOf(CounterFeatureText(pattern, &Morvhost::IFeature::GetTypeName2));
   if (kind == PatternKind::None) return 0;
   CComPtr<IDispatch> definition;
   pattern->GetDefinition(&definition);
-  const CString name = CounterFeatureText(pattern, &IFeature::GetName);
+  const CString name = CounterFeatureText(pattern, &Morvhost::IFeature::GetName);
   if (auto known = m_patternCounts.find(name); known != m_patternCounts.end()) {
     known->second.nested = true;
     if (known->second.count != -1) return known->second.count;
   }
 
-  std::vector<CComPtr<IFeature>> seeds;
-  CComQIPtr<ILinearPatternFeatureData> linear;
-  CComQIPtr<ICircularPatternFeatureData> circular;
-  CComQIPtr<ITablePatternFeatureData> table;
-  CComQIPtr<ISketchPatternFeatureData> sketch;
-  CComQIPtr<ICurvePatternFeatureData> curve;
+  std::vector<CComPtr<Morvhost::IFeature>> seeds;
+  CComQIPtr<Morvhost::ILinearPatternFeatureData> linear;
+  CComQIPtr<Morvhost::ICircularPatternFeatureData> circular;
+  CComQIPtr<Morvhost::ITablePatternFeatureData> table;
+  CComQIPtr<Morvhost::ISketchPatternFeatureData> sketch;
+  CComQIPtr<Morvhost::ICurvePatternFeatureData> curve;
   switch (kind) {
     case PatternKind::Linear: linear = definition; seeds = SeedsOf(linear.p); break;
     case PatternKind::Circular: circular = definition; seeds = SeedsOf(circular.p); break;
-    case PatternKind::Mirror: seeds = SeedsOf(CComQIPtr<IMirrorPatternFeatureData>(definition).p); break;
+    case PatternKind::Mirror:
+      seeds = SeedsOf(CComQIPtr<Morvhost::IMirrorPatternFeatureData>(definition).p);
+      break;
     case PatternKind::Table: table = definition; seeds = SeedsOf(table.p); break;
     case PatternKind::Sketch: sketch = definition; seeds = SeedsOf(sketch.p); break;
     case PatternKind::Curve: curve = definition; seeds = SeedsOf(curve.p); break;
@@ -145,10 +148,11 @@ int FeatureCounter::CountPattern(IFeature* pattern) {
   int running = 0;
   for (const auto& seed : seeds) {
     if (!seed) continue;
-    CComPtr<IFeature> owner;
+    CComPtr<Morvhost::IFeature> owner;
     seed->GetOwnerFeature(&owner);
     // A seed counts through its owner, never through its own name.
-    if (CounterFeatureText(owner, &IFeature::GetName).CompareNoCase(m_countedName) == 0 && running == 0) running = 1;
+    if (CounterFeatureText(owner, &Morvhost::IFeature::GetName).CompareNoCase(m_countedName) == 0 && running == 0)
+      running = 1;
     running += CountPattern(seed);
   }
 
@@ -184,7 +188,7 @@ int FeatureCounter::CountPattern(IFeature* pattern) {
       if (sketch) {
         VARIANT_BOOL access = VARIANT_FALSE;
         sketch->AccessSelections(m_model, &access);
-        CComPtr<ISketchPattern> placement;
+        CComPtr<Morvhost::ISketchPattern> placement;
         if (SUCCEEDED(sketch->GetSketch(&placement)) && placement) placement->GetInstanceCount(sketch, &a);
         sketch->ReleaseSelectionAccess();
       }

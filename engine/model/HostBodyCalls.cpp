@@ -4,8 +4,6 @@
 
 #include "HostModelCalls.h"
 
-using namespace Morvhost;
-
 namespace {
 
 // Appends every element of a VT_ARRAY|VT_DISPATCH variant that has interface T, in array order.
@@ -24,22 +22,23 @@ void AppendDispatchArray(const VARIANT& list, std::vector<CComPtr<T>>& out) {
 
 }  // namespace
 
-void EnumeratePartBodies(IModelDocument* model, long kind, int /*flag*/, std::vector<CComPtr<IBody>>& bodies) {
-  CComQIPtr<IPartDocument> part(model);
+void EnumeratePartBodies(Morvhost::IModelDocument* model, long kind, int /*flag*/,
+                         std::vector<CComPtr<Morvhost::IBody>>& bodies) {
+  CComQIPtr<Morvhost::IPartDocument> part(model);
   if (!part) return;
-  CComPtr<IEnumBodies> items;
+  CComPtr<Morvhost::IEnumBodies> items;
   if (FAILED(part->EnumBodies(kind, &items)) || !items) return;
   for (;;) {
-    IBody* body = nullptr;
+    Morvhost::IBody* body = nullptr;
     ULONG fetched = 0;
     if (FAILED(items->Next(1, &body, &fetched)) || fetched == 0 || !body) break;
-    CComPtr<IBody> kept;
+    CComPtr<Morvhost::IBody> kept;
     kept.Attach(body);
     bodies.push_back(kept);
   }
 }
 
-HRESULT GetBodyFaces(IBody* body, std::vector<CComPtr<IFace2>>& faces) {
+HRESULT GetBodyFaces(Morvhost::IBody* body, std::vector<CComPtr<Morvhost::IFace2>>& faces) {
   if (!body) return S_OK;
   long count = 0;
   if (HRESULT hr = body->GetFaceCount(&count); FAILED(hr)) return hr;
@@ -50,7 +49,7 @@ HRESULT GetBodyFaces(IBody* body, std::vector<CComPtr<IFace2>>& faces) {
   return S_OK;
 }
 
-void GetEdges(IBody* body, std::vector<CComPtr<IEdge>>& edges) {
+void GetEdges(Morvhost::IBody* body, std::vector<CComPtr<Morvhost::IEdge>>& edges) {
   if (!body) return;
   long count = 0;
   if (FAILED(body->GetEdgeCount(&count)) || count <= 0) return;
@@ -59,26 +58,26 @@ void GetEdges(IBody* body, std::vector<CComPtr<IEdge>>& edges) {
   AppendDispatchArray(list, edges);
 }
 
-void GetFaceLoops(IFace2* face, std::vector<CComPtr<ILoop2>>& loops) {
+void GetFaceLoops(Morvhost::IFace2* face, std::vector<CComPtr<Morvhost::ILoop2>>& loops) {
   if (!face) return;
-  CComPtr<ILoop2> loop;
+  CComPtr<Morvhost::ILoop2> loop;
   face->GetFirstLoop(&loop);
   while (loop) {
     loops.push_back(loop);
-    CComPtr<ILoop2> next;
+    CComPtr<Morvhost::ILoop2> next;
     if (FAILED(loop->GetNext(&next))) break;
     loop = next;
   }
 }
 
-void GetLoopEdges(ILoop2* loop, std::vector<CComPtr<IEdge>>& edges) {
+void GetLoopEdges(Morvhost::ILoop2* loop, std::vector<CComPtr<Morvhost::IEdge>>& edges) {
   if (!loop) return;
   CComVariant list;
   if (FAILED(loop->GetEdges(&list))) return;
   AppendDispatchArray(list, edges);
 }
 
-void GetFeatureFaces(IFeature* feature, std::vector<CComPtr<IFace2>>& faces) {
+void GetFeatureFaces(Morvhost::IFeature* feature, std::vector<CComPtr<Morvhost::IFace2>>& faces) {
   if (!feature) return;
   long count = 0;
   if (FAILED(feature->GetFaceCount(&count)) || count <= 0) return;
@@ -87,14 +86,14 @@ void GetFeatureFaces(IFeature* feature, std::vector<CComPtr<IFace2>>& faces) {
   AppendDispatchArray(list, faces);
 }
 
-double GetBodyVolume(IBody* body) {
+double GetBodyVolume(Morvhost::IBody* body) {
   if (!body) return 0.0;
   double values[12] = {};
   if (FAILED(body->GetMassProperties(0.0, values))) return 0.0;
   return values[3];
 }
 
-long GetHostBodyKind(IBody* body) {
+long GetHostBodyKind(Morvhost::IBody* body) {
   if (!body) return 0;
   VARIANT_BOOL sheet = VARIANT_FALSE;
   if (SUCCEEDED(body->IsSheetMetal(&sheet)) && sheet) return 1;
@@ -102,31 +101,31 @@ long GetHostBodyKind(IBody* body) {
   return code == 1 || code == 4 ? 2 : 3;
 }
 
-long GetBodyMemberTypeCode(IBody* body) {
-  CComQIPtr<IBody2> second(body);
+long GetBodyMemberTypeCode(Morvhost::IBody* body) {
+  CComQIPtr<Morvhost::IBody2> second(body);
   long code = 0;
   if (!second || FAILED(second->GetMemberTypeCode(&code))) return 0;
   return code;
 }
 
-void AppendEnumeratedItems(CComPtr<IEnumBodies> items, std::list<CComPtr<IDispatch>>& list) {
+void AppendEnumeratedItems(CComPtr<Morvhost::IEnumBodies> items, std::list<CComPtr<IDispatch>>& list) {
   if (!items) return;
   for (;;) {
-    CComPtr<IBody> item;
+    CComPtr<Morvhost::IBody> item;
     ULONG fetched = 0;
     if (FAILED(items->Next(1, &item, &fetched)) || fetched == 0 || !item) break;
     list.push_back(CComPtr<IDispatch>(item.p));
   }
 }
 
-double MeasureObject(IModelDocument* model, IUnknown* object) {
+double MeasureObject(Morvhost::IModelDocument* model, IUnknown* object) {
   double value = -1.0;
   if (!model) return value;
-  CComPtr<IModelExtension> extension;
-  CComPtr<IMeasure> measure;
+  CComPtr<Morvhost::IModelExtension> extension;
+  CComPtr<Morvhost::IMeasure> measure;
   if (FAILED(model->Extension(&extension)) || !extension || FAILED(extension->CreateMeasure(&measure)) || !measure)
     return value;
-  CComQIPtr<IEntity> entity(object);
+  CComQIPtr<Morvhost::IEntity> entity(object);
   CComVariant list;
   if (entity) entity->GetEntityList(0, &list);
   VARIANT_BOOL success = VARIANT_FALSE;
@@ -135,7 +134,7 @@ double MeasureObject(IModelDocument* model, IUnknown* object) {
   return value;
 }
 
-bool BodiesOverlap(CComPtr<IBody> first, CComPtr<IBody> second) {
+bool BodiesOverlap(CComPtr<Morvhost::IBody> first, CComPtr<Morvhost::IBody> second) {
   if (!first || !second) return false;
   double a[6] = {}, b[6] = {};
   first->GetBodyBox(a);
@@ -143,32 +142,32 @@ bool BodiesOverlap(CComPtr<IBody> first, CComPtr<IBody> second) {
   bool same = true;
   for (int i = 0; i < 6; ++i) same = same && std::fabs(a[i] - b[i]) <= 1e-8;
   if (same) return true;
-  CComPtr<IBody> firstCopy, secondCopy;
+  CComPtr<Morvhost::IBody> firstCopy, secondCopy;
   first->Copy(&firstCopy);
   second->Copy(&secondCopy);
   if (!firstCopy || !secondCopy) return false;
   long error = 0;
-  CComPtr<IEnumBodies> results;
-  firstCopy->Operations2(swBodyIntersect, secondCopy, &error, &results);
+  CComPtr<Morvhost::IEnumBodies> results;
+  firstCopy->Operations2(Morvhost::swBodyIntersect, secondCopy, &error, &results);
   if (!results) return false;
-  IBody* piece = nullptr;
+  Morvhost::IBody* piece = nullptr;
   ULONG fetched = 0;
   results->Next(1, &piece, &fetched);
   if (piece) piece->Release();
   return fetched > 0 && piece;
 }
 
-void GetObjectBox(IBody* object, mvuVec3d& first, mvuVec3d& second) {
+void GetObjectBox(Morvhost::IBody* object, mvuVec3d& first, mvuVec3d& second) {
   double box[6] = {};
   if (object) object->GetBodyBox(box);
   first = mvuVec3d(box[0], box[1], box[2]);
   second = mvuVec3d(box[3], box[4], box[5]);
 }
 
-void GetTessellationBox(IBody* body, mvuVec3d& minimum, mvuVec3d& maximum) {
+void GetTessellationBox(Morvhost::IBody* body, mvuVec3d& minimum, mvuVec3d& maximum) {
   constexpr double kMax = std::numeric_limits<double>::max();
   double low[3] = {kMax, kMax, kMax}, high[3] = {-kMax, -kMax, -kMax};
-  std::vector<CComPtr<IFace2>> faces;
+  std::vector<CComPtr<Morvhost::IFace2>> faces;
   GetBodyFaces(body, faces);
   for (const auto& face : faces) {
     CComVariant triangles;
@@ -192,15 +191,15 @@ void GetTessellationBox(IBody* body, mvuVec3d& minimum, mvuVec3d& maximum) {
   maximum = mvuVec3d(high[0], high[1], high[2]);
 }
 
-void CreateHostBoxBody(IMorvApp* app, double x1, double x2, double y1, double y2, double z1, double z2,
-                       CComPtr<IBody>& body) {
+void CreateHostBoxBody(Morvhost::IMorvApp* app, double x1, double x2, double y1, double y2, double z1, double z2,
+                       CComPtr<Morvhost::IBody>& body) {
   if (!app) return;
   const double dx = x2 - x1, dy = y2 - y1, dz = z2 - z1;
   if (std::fabs(dx) < 1e-6 || std::fabs(dy) < 1e-6 || std::fabs(dz) < 1e-6) return;
   const double values[9] = {x1 + dx * 0.5, y1 + dy * 0.5, z1, 0, 0, 1, dx, dy, dz};
-  CComPtr<IModeller> modeller;
+  CComPtr<Morvhost::IModeller> modeller;
   if (FAILED(app->GetModeller(&modeller)) || !modeller) return;
-  CComPtr<IBody> made;
+  CComPtr<Morvhost::IBody> made;
   modeller->CreateBodyFromBox(values, &made);
   body = made;
 }
@@ -210,17 +209,17 @@ std::vector<double> BuildCylinderBodyParameters(const mvuVec3d& point, const mvu
   return {point.X(), point.Y(), point.Z(), direction.X(), direction.Y(), direction.Z(), first, second};
 }
 
-CComPtr<IBody> RestoreHostBody(IMorvApp* app, IStream* stream) {
+CComPtr<Morvhost::IBody> RestoreHostBody(Morvhost::IMorvApp* app, IStream* stream) {
   if (!app) return nullptr;
-  CComPtr<IModeller> modeller;
+  CComPtr<Morvhost::IModeller> modeller;
   if (FAILED(app->GetModeller(&modeller)) || !modeller) return nullptr;
-  CComPtr<IBody> body;
+  CComPtr<Morvhost::IBody> body;
   modeller->RestoreBody(stream, &body);
   return body;
 }
 
-void ShowTemporaryBody(IModelDocument* model, IBody* body, bool show) {
-  CComQIPtr<IPartDocument> part(model);
+void ShowTemporaryBody(Morvhost::IModelDocument* model, Morvhost::IBody* body, bool show) {
+  CComQIPtr<Morvhost::IPartDocument> part(model);
   if (!part || !body) return;
   if (show) {
     static const double kAppearance[9] = {0.1, 0.5, 0.5, 0.2, 0.4, 0.3, 0.2, 0.6, 0.5};

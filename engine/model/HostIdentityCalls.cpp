@@ -2,8 +2,6 @@
 
 #include "HostModelCalls.h"
 
-using namespace Morvhost;
-
 namespace {
 
 // The bytes of a VT_ARRAY|VT_UI1 variant; empty for anything else.
@@ -21,9 +19,9 @@ mvuPersistentID IdFromByteVariant(const VARIANT& bytes) {
   return id;
 }
 
-mvuPersistentID ReadPersistentID(IModelDocument* model, IUnknown* object) {
+mvuPersistentID ReadPersistentID(Morvhost::IModelDocument* model, IUnknown* object) {
   if (!object || !model) return {};
-  CComPtr<IModelExtension> extension;
+  CComPtr<Morvhost::IModelExtension> extension;
   if (FAILED(model->Extension(&extension)) || !extension) return {};
   long size = 0;
   if (FAILED(extension->GetPersistReferenceCount(object, &size)) || size <= 0) return {};
@@ -35,15 +33,17 @@ mvuPersistentID ReadPersistentID(IModelDocument* model, IUnknown* object) {
 }  // namespace
 
 // The host hands its reference bytes only as a byte array, so both forms read the same answer.
-mvuPersistentID GetPersistentID(IModelDocument* model, IUnknown* object) { return ReadPersistentID(model, object); }
-
-mvuPersistentID GetPersistentIDVariant(IModelDocument* model, IUnknown* object) {
+mvuPersistentID GetPersistentID(Morvhost::IModelDocument* model, IUnknown* object) {
   return ReadPersistentID(model, object);
 }
 
-CComPtr<IUnknown> GetObjectByPersistentID(const mvuPersistentID& id, IModelDocument* model) {
+mvuPersistentID GetPersistentIDVariant(Morvhost::IModelDocument* model, IUnknown* object) {
+  return ReadPersistentID(model, object);
+}
+
+CComPtr<IUnknown> GetObjectByPersistentID(const mvuPersistentID& id, Morvhost::IModelDocument* model) {
   if (!model || id.GetLength() <= 0) return nullptr;
-  CComPtr<IModelExtension> extension;
+  CComPtr<Morvhost::IModelExtension> extension;
   if (FAILED(model->Extension(&extension)) || !extension) return nullptr;
   SAFEARRAY* array = SafeArrayCreateVector(VT_UI1, 0, static_cast<ULONG>(id.GetLength()));
   if (!array) return nullptr;
@@ -61,27 +61,27 @@ CComPtr<IUnknown> GetObjectByPersistentID(const mvuPersistentID& id, IModelDocum
   return object;
 }
 
-void GetHostFeatureById(IModelDocument* model, long id, CComPtr<IFeature>& feature) {
+void GetHostFeatureById(Morvhost::IModelDocument* model, long id, CComPtr<Morvhost::IFeature>& feature) {
   if (!model) return;
-  if (CComQIPtr<IPartDocument> part(model); part) {
-    CComPtr<IFeature> answer;
+  if (CComQIPtr<Morvhost::IPartDocument> part(model); part) {
+    CComPtr<Morvhost::IFeature> answer;
     part->FeatureById(id, &answer);
     feature = answer;
     return;
   }
-  CComPtr<IFeatureManager> manager;
+  CComPtr<Morvhost::IFeatureManager> manager;
   if (FAILED(model->FeatureManager(&manager)) || !manager) return;
-  CComPtr<IFeature> found;
+  CComPtr<Morvhost::IFeature> found;
   if (FAILED(manager->FeatureById(id, &found)) || !found) return;
   if (IsFeatureUsable(found, true)) feature = found;
 }
 
 void GetBodyNamesOfEntities(const HostObjectList& entities, std::vector<CString>& names) {
   for (const auto& entity : entities) {
-    CComPtr<IBody> body;
-    if (CComQIPtr<IFace2> face(entity); face) {
+    CComPtr<Morvhost::IBody> body;
+    if (CComQIPtr<Morvhost::IFace2> face(entity); face) {
       if (FAILED(face->GetBody(&body)) || !body) continue;
-    } else if (CComQIPtr<IBody> asBody(entity); asBody) {
+    } else if (CComQIPtr<Morvhost::IBody> asBody(entity); asBody) {
       body = asBody;
     } else {
       continue;
@@ -91,9 +91,9 @@ void GetBodyNamesOfEntities(const HostObjectList& entities, std::vector<CString>
   }
 }
 
-void GetObjectsByPersistentID(const mvuPersistentID& id, IModelDocument* model, HostObjectList& objects) {
+void GetObjectsByPersistentID(const mvuPersistentID& id, Morvhost::IModelDocument* model, HostObjectList& objects) {
   if (!model) return;
-  CComPtr<IModelExtension> extension;
+  CComPtr<Morvhost::IModelExtension> extension;
   if (FAILED(model->Extension(&extension)) || !extension) return;
   const int length = id.GetLength();
   SAFEARRAY* array = SafeArrayCreateVector(VT_UI1, 0, static_cast<ULONG>(std::max(length, 0)));
@@ -119,12 +119,13 @@ void GetObjectsByPersistentID(const mvuPersistentID& id, IModelDocument* model, 
   }
 }
 
-void GetComponentsOfEntities(const HostObjectList& entities, std::vector<CComPtr<IComponent>>& components) {
+void GetComponentsOfEntities(const HostObjectList& entities, std::vector<CComPtr<Morvhost::IComponent>>& components) {
   for (const auto& item : entities) {
-    CComQIPtr<IEntity> entity(item);
+    CComQIPtr<Morvhost::IEntity> entity(item);
     if (!entity) continue;
-    CComPtr<IComponent> component;
+    CComPtr<Morvhost::IComponent> component;
     entity->GetComponent(&component);
-    if (CComQIPtr<IComponent> checked(component); checked) components.push_back(CComPtr<IComponent>(checked.p));
+    if (CComQIPtr<Morvhost::IComponent> checked(component); checked)
+      components.push_back(CComPtr<Morvhost::IComponent>(checked.p));
   }
 }

@@ -1,12 +1,10 @@
 #include "HostModelCalls.h"
 #include "host/GeometryRoleInterfaces.h"
 
-using namespace Morvhost;
-
 namespace {
 
 // The loop's outer flag: 1 outer, 0 inner, -1 when the host does not answer. The host's true counts as 1.
-int LoopOuterFlag(ILoop2* loop) {
+int LoopOuterFlag(Morvhost::ILoop2* loop) {
   VARIANT_BOOL outer = VARIANT_FALSE;
   if (!loop || FAILED(loop->IsOuter(&outer))) return -1;
   if (outer == VARIANT_TRUE || outer == 1) return 1;
@@ -14,11 +12,11 @@ int LoopOuterFlag(ILoop2* loop) {
 }
 
 // The face across the loop's first edge.
-CComPtr<IFace2> AdjacentFaceOfLoop(ILoop2* loop) {
-  std::vector<CComPtr<IEdge>> edges;
+CComPtr<Morvhost::IFace2> AdjacentFaceOfLoop(Morvhost::ILoop2* loop) {
+  std::vector<CComPtr<Morvhost::IEdge>> edges;
   GetLoopEdges(loop, edges);
   if (edges.empty() || !edges.front()) return nullptr;
-  CComPtr<IFace2> first, second, own;
+  CComPtr<Morvhost::IFace2> first, second, own;
   edges.front()->GetTwoAdjacentFaces(&first, &second);
   loop->GetFace(&own);
   if (!own) return nullptr;
@@ -29,23 +27,23 @@ CComPtr<IFace2> AdjacentFaceOfLoop(ILoop2* loop) {
   return sameAsSecond ? first : nullptr;
 }
 
-CComPtr<IFeature> FeatureOfFace(IFace2* face) {
+CComPtr<Morvhost::IFeature> FeatureOfFace(Morvhost::IFace2* face) {
   CComVariant list;
   if (!face || FAILED(face->GetFeatures(&list)) || list.vt != (VT_ARRAY | VT_DISPATCH) || !list.parray) return nullptr;
   LONG lower = 0;
   SafeArrayGetLBound(list.parray, 1, &lower);
   CComPtr<IDispatch> item;
   if (FAILED(SafeArrayGetElement(list.parray, &lower, &item))) return nullptr;
-  CComQIPtr<IFeature> feature(item);
-  return CComPtr<IFeature>(feature.p);
+  CComQIPtr<Morvhost::IFeature> feature(item);
+  return CComPtr<Morvhost::IFeature>(feature.p);
 }
 
 // The last owner up the chain from `feature`; null when it has none.
-CComPtr<IFeature> TopLevelOwner(IFeature* feature) {
-  CComPtr<IFeature> top;
-  CComPtr<IFeature> at(feature);
+CComPtr<Morvhost::IFeature> TopLevelOwner(Morvhost::IFeature* feature) {
+  CComPtr<Morvhost::IFeature> top;
+  CComPtr<Morvhost::IFeature> at(feature);
   for (int guard = 0; at && guard < 1000; ++guard) {
-    CComPtr<IFeature> owner;
+    CComPtr<Morvhost::IFeature> owner;
     if (FAILED(at->GetOwnerFeature(&owner)) || !owner) break;
     top = owner;
     at = owner;
@@ -53,7 +51,7 @@ CComPtr<IFeature> TopLevelOwner(IFeature* feature) {
   return top;
 }
 
-bool TypeNameOf(IFeature* feature, CString& type) {
+bool TypeNameOf(Morvhost::IFeature* feature, CString& type) {
   CComBSTR text;
   if (!feature || FAILED(feature->GetTypeName2(&text))) return false;
   type = CString(text.m_str ? text.m_str : u"");
@@ -61,24 +59,24 @@ bool TypeNameOf(IFeature* feature, CString& type) {
 }
 
 // The face's second feature query: the feature object that owns the face; null when the host names none.
-CComPtr<IFeature> OwningFeatureOfFace(IFace2* face) {
-  CComQIPtr<IFace3> second(face);
-  CComPtr<IFeature> owner;
+CComPtr<Morvhost::IFeature> OwningFeatureOfFace(Morvhost::IFace2* face) {
+  CComQIPtr<Morvhost::IFace3> second(face);
+  CComPtr<Morvhost::IFeature> owner;
   if (!second || FAILED(second->GetOwningFeature(&owner))) return nullptr;
   return owner;
 }
 
 }  // namespace
 
-bool LoopTouchesLibraryFeature(ILoop2* loop, const HostFeatureList& libraryFeatures) {
-  CComPtr<IFace2> face = AdjacentFaceOfLoop(loop);
-  CComPtr<IFeature> feature = FeatureOfFace(face);
+bool LoopTouchesLibraryFeature(Morvhost::ILoop2* loop, const HostFeatureList& libraryFeatures) {
+  CComPtr<Morvhost::IFace2> face = AdjacentFaceOfLoop(loop);
+  CComPtr<Morvhost::IFeature> feature = FeatureOfFace(face);
   if (!feature) return false;
   CString type;
   if (TypeNameOf(feature, type) && type == u"MirrorSolid") return false;
-  CComPtr<IFeature> owning = OwningFeatureOfFace(face);
+  CComPtr<Morvhost::IFeature> owning = OwningFeatureOfFace(face);
   if (owning && !libraryFeatures.empty()) {
-    CComPtr<IFeature> owner;
+    CComPtr<Morvhost::IFeature> owner;
     if (SUCCEEDED(owning->GetOwnerFeature(&owner)) && owner)
       for (const auto& listed : libraryFeatures)
         if (listed.p == owner.p) return false;
@@ -86,19 +84,19 @@ bool LoopTouchesLibraryFeature(ILoop2* loop, const HostFeatureList& libraryFeatu
   bool named = false;
   type.Empty();
   if (owning) named = TypeNameOf(owning, type);
-  if (CComPtr<IFeature> top = TopLevelOwner(owning ? owning.p : feature.p)) named = TypeNameOf(top, type);
+  if (CComPtr<Morvhost::IFeature> top = TopLevelOwner(owning ? owning.p : feature.p)) named = TypeNameOf(top, type);
   if (!named) return false;
   return type == u"MacroFeature" || type == u"LibraryFeature" || type == u"FormToolInstance";
 }
 
-bool LoopBelongsToFeature(ILoop2* loop, IFeature* target) {
-  CComPtr<IFace2> face = AdjacentFaceOfLoop(loop);
-  CComPtr<IFeature> feature = FeatureOfFace(face);
+bool LoopBelongsToFeature(Morvhost::ILoop2* loop, Morvhost::IFeature* target) {
+  CComPtr<Morvhost::IFace2> face = AdjacentFaceOfLoop(loop);
+  CComPtr<Morvhost::IFeature> feature = FeatureOfFace(face);
   if (!feature) return false;
-  CComPtr<IFeature> reached = OwningFeatureOfFace(face);
+  CComPtr<Morvhost::IFeature> reached = OwningFeatureOfFace(face);
   CString type;
   bool named = reached && TypeNameOf(reached, type);
-  if (CComPtr<IFeature> top = TopLevelOwner(feature)) {
+  if (CComPtr<Morvhost::IFeature> top = TopLevelOwner(feature)) {
     reached = top;
     named = TypeNameOf(top, type);
   }
@@ -108,7 +106,7 @@ bool LoopBelongsToFeature(ILoop2* loop, IFeature* target) {
   return false;
 }
 
-bool ClassifyFaceLoops(IFace2* face, HostLoopList& outerLoops, HostLoopList& innerLoops,
+bool ClassifyFaceLoops(Morvhost::IFace2* face, HostLoopList& outerLoops, HostLoopList& innerLoops,
                        const HostFeatureList& libraryFeatures) {
   HostLoopList loops;
   GetFaceLoops(face, loops);
@@ -122,7 +120,8 @@ bool ClassifyFaceLoops(IFace2* face, HostLoopList& outerLoops, HostLoopList& inn
   return !outerLoops.empty() || !innerLoops.empty();
 }
 
-bool GroupLibraryLoops(IFace2* face, const HostFeatureList& libraryFeatures, std::vector<HostLoopList>& loopGroups) {
+bool GroupLibraryLoops(Morvhost::IFace2* face, const HostFeatureList& libraryFeatures,
+                       std::vector<HostLoopList>& loopGroups) {
   HostLoopList loops;
   GetFaceLoops(face, loops);
   for (const auto& feature : libraryFeatures) {

@@ -4,22 +4,21 @@
 #include "mvuEventSuppressor.h"
 #include "mvuTextHelpers.h"
 
-using namespace Morvhost;
-
 namespace {
 
 // The notifications a material write or a suppression raises inside the host call.
-constexpr int kHostEditNotifications[] = {mrvPartModelWork, mrvPartBodiesChanged, mrvPartTreeRebuilt,
-                                          mrvPartUpdated};
+constexpr int kHostEditNotifications[] = {Morvhost::mrvPartModelWork, Morvhost::mrvPartBodiesChanged,
+                                          Morvhost::mrvPartTreeRebuilt, Morvhost::mrvPartUpdated};
 
-CString ConfigurationNameOf(IConfiguration* configuration) {
+CString ConfigurationNameOf(Morvhost::IConfiguration* configuration) {
   CComBSTR name;
   if (!configuration || FAILED(configuration->GetName(&name)) || !name.m_str) return CString();
   return CString(name.m_str);
 }
 
 // The first of `names` the property set holds, read as a number; false when it holds none of them.
-bool FindPropertyNumber(ICustomPropertyManager* properties, const std::vector<CString>& names, double& value) {
+bool FindPropertyNumber(Morvhost::ICustomPropertyManager* properties, const std::vector<CString>& names,
+                        double& value) {
   if (!properties) return false;
   for (const CString& name : names) {
     CComBSTR key(name), text, resolved;
@@ -55,9 +54,9 @@ double ReadHostNumberText(CString text) {
   return value;
 }
 
-void GetActiveMaterial(IModelDocument* model, CString& name, CString& database) {
-  CComQIPtr<IPartDocument> part(model);
-  CComPtr<IConfiguration> active = GetActiveConfiguration(model);
+void GetActiveMaterial(Morvhost::IModelDocument* model, CString& name, CString& database) {
+  CComQIPtr<Morvhost::IPartDocument> part(model);
+  CComPtr<Morvhost::IConfiguration> active = GetActiveConfiguration(model);
   if (!part || !active) return;
   CComBSTR configuration(ConfigurationNameOf(active)), hostDatabase, hostName;
   if (FAILED(part->GetMaterial(configuration, &hostDatabase, &hostName))) return;
@@ -65,15 +64,15 @@ void GetActiveMaterial(IModelDocument* model, CString& name, CString& database) 
   database = CString(hostDatabase.m_str ? hostDatabase.m_str : u"");
 }
 
-void ApplyHostMaterial(IModelDocument* model, IBody* body, const CString& database, const CString& name,
-                       bool alsoPart, mvuEventSuppressor* suppressor) {
-  CComQIPtr<IPartDocument> part(model);
-  CComPtr<IConfiguration> active = GetActiveConfiguration(model);
+void ApplyHostMaterial(Morvhost::IModelDocument* model, Morvhost::IBody* body, const CString& database,
+                       const CString& name, bool alsoPart, mvuEventSuppressor* suppressor) {
+  CComQIPtr<Morvhost::IPartDocument> part(model);
+  CComPtr<Morvhost::IConfiguration> active = GetActiveConfiguration(model);
   if (!part || !body || !active) return;
   const CString configuration = ConfigurationNameOf(active);
   HostEditGuard guard(suppressor);
-  CComPtr<ISelectionManager> selection;
-  CComPtr<ISelectionData> data;
+  CComPtr<Morvhost::ISelectionManager> selection;
+  CComPtr<Morvhost::ISelectionData> data;
   if (SUCCEEDED(model->SelectionManager(&selection)) && selection &&
       SUCCEEDED(selection->CreateSelectionData(&data)) && data) {
     VARIANT_BOOL added = VARIANT_FALSE;
@@ -93,8 +92,8 @@ void ApplyHostMaterial(IModelDocument* model, IBody* body, const CString& databa
   }
 }
 
-void GetMaterialIdentifier(IModelDocument* model, CString& identifier) {
-  CComQIPtr<IPartDocument> part(model);
+void GetMaterialIdentifier(Morvhost::IModelDocument* model, CString& identifier) {
+  CComQIPtr<Morvhost::IPartDocument> part(model);
   if (!part) return;
   CComBSTR text;
   CComBSTR active(u"");
@@ -106,25 +105,25 @@ void GetMaterialIdentifier(IModelDocument* model, CString& identifier) {
   identifier = value.Mid(last + 1);
 }
 
-void GetCustomPropertyNumber(IComponent* component, const std::vector<CString>& names, double& value) {
+void GetCustomPropertyNumber(Morvhost::IComponent* component, const std::vector<CString>& names, double& value) {
   value = -1.0;
   if (!component || names.empty()) return;
-  CComPtr<IModelDocument> model;
+  CComPtr<Morvhost::IModelDocument> model;
   if (FAILED(component->GetModelDoc(&model)) || !model) return;
-  CComPtr<IModelExtension> extension;
+  CComPtr<Morvhost::IModelExtension> extension;
   if (FAILED(model->Extension(&extension)) || !extension) return;
   CComBSTR configuration;
   component->GetReferencedConfiguration(&configuration);
-  CComPtr<ICustomPropertyManager> configurationSet;
+  CComPtr<Morvhost::ICustomPropertyManager> configurationSet;
   extension->CustomPropertyManager(configuration, &configurationSet);
   if (FindPropertyNumber(configurationSet, names, value)) return;
-  CComPtr<ICustomPropertyManager> fileSet;
+  CComPtr<Morvhost::ICustomPropertyManager> fileSet;
   CComBSTR fileWide(u"");
   extension->CustomPropertyManager(fileWide, &fileSet);
   FindPropertyNumber(fileSet, names, value);
 }
 
-void CollectLeafComponents(IComponent* component, std::vector<CComPtr<IComponent>>& leaves) {
+void CollectLeafComponents(Morvhost::IComponent* component, std::vector<CComPtr<Morvhost::IComponent>>& leaves) {
   if (!component) return;
   CComVariant children;
   if (FAILED(component->GetChildren(&children)) || children.vt != (VT_ARRAY | VT_DISPATCH) || !children.parray)
@@ -135,28 +134,28 @@ void CollectLeafComponents(IComponent* component, std::vector<CComPtr<IComponent
   for (LONG i = lower; i <= upper; ++i) {
     CComPtr<IDispatch> item;
     if (FAILED(SafeArrayGetElement(children.parray, &i, &item))) continue;
-    CComQIPtr<IComponent> child(item);
+    CComQIPtr<Morvhost::IComponent> child(item);
     if (!child) continue;
-    CComPtr<IModelDocument> model;
+    CComPtr<Morvhost::IModelDocument> model;
     if (FAILED(child->GetModelDoc(&model)) || !model) continue;
     long type = 0;
     model->GetType(&type);
     if (type == 2)
       CollectLeafComponents(child, leaves);
     else
-      leaves.push_back(CComPtr<IComponent>(child.p));
+      leaves.push_back(CComPtr<Morvhost::IComponent>(child.p));
   }
 }
 
 void CollectFlaggedItems(IUnknown* object, HostObjectList& items) {
-  CComQIPtr<IComponent2> source(object);
-  CComPtr<IEnumBodies> bodies;
+  CComQIPtr<Morvhost::IComponent2> source(object);
+  CComPtr<Morvhost::IEnumBodies> bodies;
   if (!source || FAILED(source->EnumBodies(0, &bodies)) || !bodies) return;
   for (;;) {
-    CComPtr<IBody> item;
+    CComPtr<Morvhost::IBody> item;
     ULONG fetched = 0;
     if (FAILED(bodies->Next(1, &item, &fetched)) || fetched == 0 || !item) break;
-    CComQIPtr<IBody2> second(item);
+    CComQIPtr<Morvhost::IBody2> second(item);
     short flag = 0;
     if (second && SUCCEEDED(second->GetBodyFlag(&flag)) && flag == 1) items.push_back(CComPtr<IDispatch>(item.p));
   }

@@ -1,11 +1,9 @@
 #include "HostModelCalls.h"
 
-using namespace Morvhost;
-
 namespace {
 
 // One calculate call over all entities; `secondPair` picks the area readings instead of the lengths.
-double MeasureWith(IMeasure* measure, const HostObjectList& entities, bool secondPair) {
+double MeasureWith(Morvhost::IMeasure* measure, const HostObjectList& entities, bool secondPair) {
   if (!measure) return 0.0;
   SAFEARRAY* array = SafeArrayCreateVector(VT_DISPATCH, 0, static_cast<ULONG>(entities.size()));
   if (!array) _com_issue_error(E_OUTOFMEMORY);
@@ -30,18 +28,18 @@ double MeasureWith(IMeasure* measure, const HostObjectList& entities, bool secon
 
 }  // namespace
 
-double MeasureEntitiesPrimary(IMeasure* measure, const HostObjectList& entities) {
+double MeasureEntitiesPrimary(Morvhost::IMeasure* measure, const HostObjectList& entities) {
   return MeasureWith(measure, entities, false);
 }
 
-double MeasureEntities(IMeasure* measure, const std::list<CComPtr<IDispatch>>& entities) {
+double MeasureEntities(Morvhost::IMeasure* measure, const std::list<CComPtr<IDispatch>>& entities) {
   return MeasureEntitiesPrimary(measure, HostObjectList(entities.begin(), entities.end()));
 }
 
-double MeasureEntitiesSecondary(IMeasure* measure, const HostObjectList& entities) {
+double MeasureEntitiesSecondary(Morvhost::IMeasure* measure, const HostObjectList& entities) {
   return MeasureWith(measure, entities, true);
 }
 
-double MeasureEntitySecondary(IMeasure* measure, IDispatch* entity) {
+double MeasureEntitySecondary(Morvhost::IMeasure* measure, IDispatch* entity) {
   return MeasureEntitiesSecondary(measure, HostObjectList{CComPtr<IDispatch>(entity)});
 }

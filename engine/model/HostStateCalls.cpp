@@ -1,18 +1,16 @@
 #include "HostModelCalls.h"
 #include "host/SensorInterfaces.h"
 
-using namespace Morvhost;
-
 namespace {
 
-CString FeatureTypeNameOf(IFeature* feature) {
+CString FeatureTypeNameOf(Morvhost::IFeature* feature) {
   CComBSTR name;
   if (!feature || FAILED(feature->GetTypeName2(&name)) || !name.m_str) return CString();
   return CString(name.m_str);
 }
 
 // The three state queries: both flags and the code must be 0.
-bool FeatureStatePasses(IFeature* feature) {
+bool FeatureStatePasses(Morvhost::IFeature* feature) {
   VARIANT_BOOL frozen = VARIANT_FALSE, rolledBack = VARIANT_FALSE;
   long code = 0;
   feature->IsFrozen(&frozen);
@@ -38,19 +36,19 @@ std::vector<CString> BstrArray(const VARIANT& names) {
 
 }  // namespace
 
-void GetModelFeatures(IModelDocument* model, std::vector<CComPtr<IFeature>>& features) {
+void GetModelFeatures(Morvhost::IModelDocument* model, std::vector<CComPtr<Morvhost::IFeature>>& features) {
   if (!model) return;
-  CComPtr<IFeature> feature;
+  CComPtr<Morvhost::IFeature> feature;
   model->FirstFeature(&feature);
   while (feature) {
     features.push_back(feature);
-    CComPtr<IFeature> next;
+    CComPtr<Morvhost::IFeature> next;
     if (FAILED(feature->GetNextFeature(&next))) break;
     feature = next;
   }
 }
 
-bool IsFeatureUsable(IFeature* feature, bool skipMateGroups) {
+bool IsFeatureUsable(Morvhost::IFeature* feature, bool skipMateGroups) {
   if (!feature) return true;
   if (!FeatureStatePasses(feature)) return false;
   CComVariant parents;
@@ -62,7 +60,7 @@ bool IsFeatureUsable(IFeature* feature, bool skipMateGroups) {
   for (LONG i = lower; i <= upper; ++i) {
     CComPtr<IDispatch> item;
     if (FAILED(SafeArrayGetElement(parents.parray, &i, &item))) continue;
-    CComQIPtr<IFeature> parent(item);
+    CComQIPtr<Morvhost::IFeature> parent(item);
     if (!parent) continue;
     if (skipMateGroups && FeatureTypeNameOf(parent) == u"MateGroup") continue;
     if (!FeatureStatePasses(parent)) return false;
@@ -70,7 +68,7 @@ bool IsFeatureUsable(IFeature* feature, bool skipMateGroups) {
   return true;
 }
 
-CComPtr<IFeature> FindFlatPatternFeature(IBody* body) {
+CComPtr<Morvhost::IFeature> FindFlatPatternFeature(Morvhost::IBody* body) {
   if (!body) return nullptr;
   long count = 0;
   if (FAILED(body->GetFeatureCount(&count))) return nullptr;
@@ -82,35 +80,35 @@ CComPtr<IFeature> FindFlatPatternFeature(IBody* body) {
   for (LONG i = lower; i <= upper; ++i) {
     CComPtr<IDispatch> item;
     if (FAILED(SafeArrayGetElement(list.parray, &i, &item))) continue;
-    CComQIPtr<IFeature> feature(item);
-    if (feature && FeatureTypeNameOf(feature) == u"FlatPattern") return CComPtr<IFeature>(feature.p);
+    CComQIPtr<Morvhost::IFeature> feature(item);
+    if (feature && FeatureTypeNameOf(feature) == u"FlatPattern") return CComPtr<Morvhost::IFeature>(feature.p);
   }
   return nullptr;
 }
 
-void RefreshFeatureTree(IModelDocument* model, IUnknown* object) {
+void RefreshFeatureTree(Morvhost::IModelDocument* model, IUnknown* object) {
   if (!model || !object || !GetActiveConfiguration(model)) return;
-  CComPtr<IFeatureManager> manager;
+  CComPtr<Morvhost::IFeatureManager> manager;
   if (FAILED(model->FeatureManager(&manager)) || !manager) return;
   VARIANT_BOOL done = VARIANT_FALSE;
   manager->UpdateFeatureTree(&done);
 }
 
-CComPtr<IConfiguration> GetActiveConfiguration(IModelDocument* model) {
+CComPtr<Morvhost::IConfiguration> GetActiveConfiguration(Morvhost::IModelDocument* model) {
   if (!model) return nullptr;
-  CComPtr<IConfigurationManager> manager;
+  CComPtr<Morvhost::IConfigurationManager> manager;
   if (FAILED(model->ConfigurationManager(&manager)) || !manager) return nullptr;
-  CComPtr<IConfiguration> active;
+  CComPtr<Morvhost::IConfiguration> active;
   manager->GetActiveConfiguration(&active);
   return active;
 }
 
-void GetConfigurationIds(IModelDocument* model, std::set<long>& ids) {
+void GetConfigurationIds(Morvhost::IModelDocument* model, std::set<long>& ids) {
   if (!model) return;
   CComVariant names;
   if (FAILED(model->GetConfigurationNames(&names))) return;
   for (const CString& name : BstrArray(names)) {
-    CComPtr<IConfiguration> configuration;
+    CComPtr<Morvhost::IConfiguration> configuration;
     CComBSTR text(name);
     if (FAILED(model->GetConfigurationByName(text, &configuration)) || !configuration) continue;
     long id = 0;
@@ -118,9 +116,9 @@ void GetConfigurationIds(IModelDocument* model, std::set<long>& ids) {
   }
 }
 
-void GetConfigurationId(IModelDocument* model, const CString& name, long& id) {
+void GetConfigurationId(Morvhost::IModelDocument* model, const CString& name, long& id) {
   if (!model) return;
-  CComPtr<IConfiguration> configuration;
+  CComPtr<Morvhost::IConfiguration> configuration;
   if (name.IsEmpty()) {
     configuration = GetActiveConfiguration(model);
   } else {
@@ -131,7 +129,7 @@ void GetConfigurationId(IModelDocument* model, const CString& name, long& id) {
   if (configuration && SUCCEEDED(configuration->GetId(&found))) id = found;
 }
 
-void GetOtherConfigurationNames(IModelDocument* model, std::vector<CString>& names) {
+void GetOtherConfigurationNames(Morvhost::IModelDocument* model, std::vector<CString>& names) {
   names.clear();
   if (!model) return;
   CComVariant all;
@@ -140,7 +138,7 @@ void GetOtherConfigurationNames(IModelDocument* model, std::vector<CString>& nam
   names.reserve(hostNames.size());
   CString activeName;
   bool hasActive = false;
-  if (CComPtr<IConfiguration> active = GetActiveConfiguration(model); active) {
+  if (CComPtr<Morvhost::IConfiguration> active = GetActiveConfiguration(model); active) {
     CComBSTR text;
     hasActive = SUCCEEDED(active->GetName(&text));
     if (text.m_str) activeName = CString(text.m_str);
@@ -149,7 +147,7 @@ void GetOtherConfigurationNames(IModelDocument* model, std::vector<CString>& nam
     if (!hasActive || name.Compare(activeName) != 0) names.push_back(std::move(name));
 }
 
-bool IsSensorFeature(IFeature* feature) {
+bool IsSensorFeature(Morvhost::IFeature* feature) {
   if (!feature) return false;
   VARIANT_BOOL frozen = VARIANT_FALSE;
   feature->IsFrozen(&frozen);
@@ -157,9 +155,9 @@ bool IsSensorFeature(IFeature* feature) {
   return FeatureTypeNameOf(feature) == u"Sensor";
 }
 
-void UpdateCostingSensors(IModelDocument* model) {
+void UpdateCostingSensors(Morvhost::IModelDocument* model) {
   if (!model) return;
-  CComPtr<IFeatureManager> manager;
+  CComPtr<Morvhost::IFeatureManager> manager;
   if (FAILED(model->FeatureManager(&manager)) || !manager) return;
   long count = 0;
   CComVariant list;
@@ -172,41 +170,41 @@ void UpdateCostingSensors(IModelDocument* model) {
   for (LONG i = lower; i <= upper; ++i) {
     CComPtr<IDispatch> item;
     if (FAILED(SafeArrayGetElement(list.parray, &i, &item))) continue;
-    CComQIPtr<IFeature> feature(item);
+    CComQIPtr<Morvhost::IFeature> feature(item);
     if (!IsSensorFeature(feature)) continue;
     CComPtr<IDispatch> specific;
     feature->GetSpecificFeature2(&specific);
-    CComQIPtr<ISensor> sensor(specific);
+    CComQIPtr<Morvhost::ISensor> sensor(specific);
     long type = -1;
     if (!sensor || FAILED(sensor->GetSensorType(&type)) || type != 7) continue;
     VARIANT_BOOL done = VARIANT_FALSE;
     sensor->UpdateSensor(&done);
-    CComPtr<IFeatureManager> again;
+    CComPtr<Morvhost::IFeatureManager> again;
     if (SUCCEEDED(model->FeatureManager(&again)) && again) again->UpdateFeatureTree(&done);
   }
 }
 
-bool QueryFlatPatternState(IBody* body) {
-  CComPtr<IFeature> flat = FindFlatPatternFeature(body);
+bool QueryFlatPatternState(Morvhost::IBody* body) {
+  CComPtr<Morvhost::IFeature> flat = FindFlatPatternFeature(body);
   VARIANT_BOOL flag = VARIANT_FALSE;
   return flat && SUCCEEDED(flat->IsRolledBack(&flag)) && flag;
 }
 
-bool IsActiveConfigurationFlagSet(IModelDocument* model) {
-  CComQIPtr<IConfiguration2> second(GetActiveConfiguration(model));
+bool IsActiveConfigurationFlagSet(Morvhost::IModelDocument* model) {
+  CComQIPtr<Morvhost::IConfiguration2> second(GetActiveConfiguration(model));
   VARIANT_BOOL flag = VARIANT_FALSE;
   return second && SUCCEEDED(second->GetConfigurationFlag(&flag)) && flag == VARIANT_TRUE;
 }
 
-bool IsPartFlagSet(IModelDocument* model) {
-  CComQIPtr<IPartDocument> part(model);
-  CComQIPtr<IModelDocModes> modes(part);
+bool IsPartFlagSet(Morvhost::IModelDocument* model) {
+  CComQIPtr<Morvhost::IPartDocument> part(model);
+  CComQIPtr<Morvhost::IModelDocModes> modes(part);
   VARIANT_BOOL flag = VARIANT_FALSE;
   return modes && SUCCEEDED(modes->GetPartFlag(&flag)) && flag;
 }
 
-bool QueryModelStateFlag(IModelDocument* model) {
-  CComQIPtr<IModelDocModes> modes(model);
+bool QueryModelStateFlag(Morvhost::IModelDocument* model) {
+  CComQIPtr<Morvhost::IModelDocModes> modes(model);
   VARIANT_BOOL flag = VARIANT_FALSE;
   return modes && SUCCEEDED(modes->GetModelStateFlag(&flag)) && flag;
 }

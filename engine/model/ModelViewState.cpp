@@ -5,24 +5,22 @@
 
 #include <sys/stat.h>
 
-using namespace Morvhost;
-
 namespace {
 
 // The host command that readies the view for a picture.
 constexpr long kPictureCommand = 332;
 
-void RunPictureCommand(IMorvApp* application) {
+void RunPictureCommand(Morvhost::IMorvApp* application) {
   if (!application) return;
   VARIANT_BOOL done = VARIANT_FALSE;
   application->RunCommand(kPictureCommand, CComBSTR(u""), &done);
 }
 
 // The host's save-as-bitmap call on the model: (path, -1, -1) giving a status and a success flag.
-void SaveViewAsBitmap(IModelDocument* model, const CString& path, long& status, bool& success) {
+void SaveViewAsBitmap(Morvhost::IModelDocument* model, const CString& path, long& status, bool& success) {
   status = -1;
   success = false;
-  CComQIPtr<IModelDocView> view(model);
+  CComQIPtr<Morvhost::IModelDocView> view(model);
   if (!view) return;
   VARIANT_BOOL done = VARIANT_FALSE;
   view->SaveBMP(CComBSTR(path), -1, -1, &status, &done);
@@ -31,7 +29,7 @@ void SaveViewAsBitmap(IModelDocument* model, const CString& path, long& status, 
 
 }  // namespace
 
-ModelViewState::ModelViewState(IModelDocument* model, IMorvApp* application)
+ModelViewState::ModelViewState(Morvhost::IModelDocument* model, Morvhost::IMorvApp* application)
     : m_model(model), m_application(application) {}
 
 // Released in the order B, A, application, model.
@@ -42,16 +40,16 @@ ModelViewState::~ModelViewState() {
   m_model = nullptr;
 }
 
-CComPtr<IModelView> ModelViewState::ActiveView() const {
-  CComQIPtr<IModelDocView> role(m_model);
-  CComPtr<IModelView> view;
+CComPtr<Morvhost::IModelView> ModelViewState::ActiveView() const {
+  CComQIPtr<Morvhost::IModelDocView> role(m_model);
+  CComPtr<Morvhost::IModelView> view;
   if (role) role->GetActiveView(&view);
   return view;
 }
 
 void ModelViewState::Capture() {
   if (!m_model) return;
-  CComPtr<IModelView> view = ActiveView();
+  CComPtr<Morvhost::IModelView> view = ActiveView();
   if (!view) return;
   CComPtr<IDispatch> translation, orientation;
   view->GetTranslation(&translation);
@@ -63,14 +61,14 @@ void ModelViewState::Capture() {
 
 void ModelViewState::Restore() {
   if (!m_model) return;
-  CComPtr<IModelView> view = ActiveView();
+  CComPtr<Morvhost::IModelView> view = ActiveView();
   if (!view) return;
   view->SetTranslation(m_objectB);
   view->SetScale(m_numberC);
   view->SetOrientation(m_objectA);
 }
 
-bool TakeModelPicture(CString& path, IModelDocument* model, IMorvApp* application) {
+bool TakeModelPicture(CString& path, Morvhost::IModelDocument* model, Morvhost::IMorvApp* application) {
   // Without a model there is no view to save: the host is not asked for anything.
   if (!model) return false;
   // A new name in the private temporary folder for every picture, so that no picture reuses a file that
@@ -102,13 +100,13 @@ Gdiplus::Bitmap* LoadModelPicture(const CString& path) {
   return picture;
 }
 
-void TakeScreenshotFile(CString& path, IModelDocument* model, IMorvApp* application) {
+void TakeScreenshotFile(CString& path, Morvhost::IModelDocument* model, Morvhost::IMorvApp* application) {
   CString file;
   TakeModelPicture(file, model, application);
   if (!file.IsEmpty()) path = file;
 }
 
-Gdiplus::Bitmap* TakeScreenshotBitmap(IModelDocument* model, IMorvApp* application) {
+Gdiplus::Bitmap* TakeScreenshotBitmap(Morvhost::IModelDocument* model, Morvhost::IMorvApp* application) {
   CString file;
   const bool success = TakeModelPicture(file, model, application);
   if (!success) {

@@ -5,19 +5,17 @@
 
 #include "HostModelCalls.h"
 
-using namespace Morvhost;
-
 namespace Weldment {
 
 namespace {
 
-CString TypeNameOfFeature(IFeature* feature) {
+CString TypeNameOfFeature(Morvhost::IFeature* feature) {
   CComBSTR text;
   if (!feature || FAILED(feature->GetTypeName2(&text)) || !text.m_str) return CString();
   return CString(text.m_str);
 }
 
-CString NameOfFeature(IFeature* feature) {
+CString NameOfFeature(Morvhost::IFeature* feature) {
   CComBSTR text;
   if (!feature || FAILED(feature->GetName(&text)) || !text.m_str) return CString();
   return CString(text.m_str);
@@ -29,19 +27,19 @@ std::string IdKey(const mvuPersistentID& id) {
 }
 
 template <class Visit>
-void ForEachSubFeature(IFeature* feature, Visit visit) {
-  CComPtr<IFeature> sub;
+void ForEachSubFeature(Morvhost::IFeature* feature, Visit visit) {
+  CComPtr<Morvhost::IFeature> sub;
   if (feature) feature->GetFirstSubFeature(&sub);
   while (sub) {
     visit(sub.p);
-    CComPtr<IFeature> next;
+    CComPtr<Morvhost::IFeature> next;
     if (FAILED(sub->GetNextSubFeature(&next))) break;
     sub = next;
   }
 }
 
-std::vector<CComPtr<IFeature>> FeatureArray(const VARIANT& list) {
-  std::vector<CComPtr<IFeature>> features;
+std::vector<CComPtr<Morvhost::IFeature>> FeatureArray(const VARIANT& list) {
+  std::vector<CComPtr<Morvhost::IFeature>> features;
   if (list.vt != (VT_ARRAY | VT_DISPATCH) || !list.parray) return features;
   LONG lower = 0, upper = -1;
   SafeArrayGetLBound(list.parray, 1, &lower);
@@ -49,8 +47,8 @@ std::vector<CComPtr<IFeature>> FeatureArray(const VARIANT& list) {
   for (LONG i = lower; i <= upper; ++i) {
     CComPtr<IDispatch> item;
     if (FAILED(SafeArrayGetElement(list.parray, &i, &item))) continue;
-    CComQIPtr<IFeature> feature(item);
-    features.push_back(CComPtr<IFeature>(feature.p));
+    CComQIPtr<Morvhost::IFeature> feature(item);
+    features.push_back(CComPtr<Morvhost::IFeature>(feature.p));
   }
   return features;
 }
@@ -60,9 +58,9 @@ std::vector<CComPtr<IFeature>> FeatureArray(const VARIANT& list) {
 bool IsHemTypeName(const CString& typeName) { return typeName.CompareNoCase(u"Hem") == 0; }
 bool IsSheetMetalTypeName(const CString& typeName) { return typeName.CompareNoCase(u"SheetMetal") == 0; }
 
-int CountHemBends(IFeature* feature) {
+int CountHemBends(Morvhost::IFeature* feature) {
   int count = 0;
-  ForEachSubFeature(feature, [&](IFeature* sub) {
+  ForEachSubFeature(feature, [&](Morvhost::IFeature* sub) {
     const CString type = TypeNameOfFeature(sub);
     if (type.CompareNoCase(u"OneBend") == 0 || type.CompareNoCase(u"RuledBend") == 0 ||
         type.CompareNoCase(u"SketchBend") == 0)
@@ -71,7 +69,7 @@ int CountHemBends(IFeature* feature) {
   return count;
 }
 
-bool HasHemParent(IFeature* feature) {
+bool HasHemParent(Morvhost::IFeature* feature) {
   if (!feature) return false;
   CComVariant parents;
   if (FAILED(feature->GetParents(&parents))) return false;
@@ -91,12 +89,12 @@ MorvaneFeatureManager::MorvaneFeatureManager(bool updateBodyFolders) : m_updateB
 
 MorvaneFeatureManager::~MorvaneFeatureManager() = default;
 
-void MorvaneFeatureManager::Attach(CComPtr<IMorvApp>& app, CComPtr<IModelDocument>& model) {
+void MorvaneFeatureManager::Attach(CComPtr<Morvhost::IMorvApp>& app, CComPtr<Morvhost::IModelDocument>& model) {
   m_app = app;
   m_model = model;
 }
 
-void MorvaneFeatureManager::Reattach(CComPtr<IMorvApp>& app, CComPtr<IModelDocument>& model) {
+void MorvaneFeatureManager::Reattach(CComPtr<Morvhost::IMorvApp>& app, CComPtr<Morvhost::IModelDocument>& model) {
   Clear();
   m_app = app;
   m_model = model;
@@ -115,7 +113,7 @@ bool MorvaneFeatureManager::IsSame(IUnknown* a, IUnknown* b, bool anyNonZero) {
   return anyNonZero ? same != 0 : same == 1;
 }
 
-FeatureEntry& MorvaneFeatureManager::GetFeatureEntry(IBody* body, int configurationId) {
+FeatureEntry& MorvaneFeatureManager::GetFeatureEntry(Morvhost::IBody* body, int configurationId) {
   for (auto it = m_entries.begin(); it != m_entries.end();) {
     CComPtr<IUnknown> resolved = GetObjectByPersistentID(it->BodyId, m_model);
     if (!resolved) {
@@ -133,14 +131,14 @@ FeatureEntry& MorvaneFeatureManager::GetFeatureEntry(IBody* body, int configurat
   return m_entries.front();
 }
 
-bool MorvaneFeatureManager::GetBodyFeatures(IBody* body, std::vector<CComPtr<IFeature>>& features) {
-  CComPtr<IBody> held(body);
+bool MorvaneFeatureManager::GetBodyFeatures(Morvhost::IBody* body, std::vector<CComPtr<Morvhost::IFeature>>& features) {
+  CComPtr<Morvhost::IBody> held(body);
   const mvuPersistentID bodyId = m_currentEntry ? m_currentEntry->BodyId : mvuPersistentID();
   long count = 0;
-  if (FAILED(CallReconnecting(m_model.p, bodyId, held, [&](IBody* b) { return b->GetFeatureCount(&count); })))
+  if (FAILED(CallReconnecting(m_model.p, bodyId, held, [&](Morvhost::IBody* b) { return b->GetFeatureCount(&count); })))
     return false;
   CComVariant list;
-  if (FAILED(CallReconnecting(m_model.p, bodyId, held, [&](IBody* b) {
+  if (FAILED(CallReconnecting(m_model.p, bodyId, held, [&](Morvhost::IBody* b) {
         list.Clear();
         return b->GetFeatures(&list);
       })))
@@ -149,13 +147,13 @@ bool MorvaneFeatureManager::GetBodyFeatures(IBody* body, std::vector<CComPtr<IFe
   return true;
 }
 
-void MorvaneFeatureManager::CollectFeatures(IBody* body) {
+void MorvaneFeatureManager::CollectFeatures(Morvhost::IBody* body) {
   if (!m_currentEntry || !m_model || !body) return;
   m_currentEntry->Members.clear();
   RefreshVisitedFeatures();
   if (m_updateBodyFolders) UpdateBodyFolders();
 
-  std::vector<CComPtr<IFeature>> features;
+  std::vector<CComPtr<Morvhost::IFeature>> features;
   if (!GetBodyFeatures(body, features)) return;
   for (const auto& feature : features) {
     if (!feature) continue;
@@ -166,7 +164,7 @@ void MorvaneFeatureManager::CollectFeatures(IBody* body) {
       else if (FeatureTouchesBody(feature, body))
         AddFeature(NameOfFeature(feature), type, feature, feature);
     }
-    ForEachSubFeature(feature, [&](IFeature* sub) {
+    ForEachSubFeature(feature, [&](Morvhost::IFeature* sub) {
       const CString subType = TypeNameOfFeature(sub);
       if (!m_visitSet.count(subType) || !IsFeatureUsable(sub, false)) return;
       if (IsSheetMetalTypeName(subType))
@@ -179,7 +177,7 @@ void MorvaneFeatureManager::CollectFeatures(IBody* body) {
 
 // Every usable feature of the model (sub-features included) whose specific object is a body folder.
 void MorvaneFeatureManager::UpdateBodyFolders() {
-  CComPtr<IFeatureManager> manager;
+  CComPtr<Morvhost::IFeatureManager> manager;
   if (FAILED(m_model->FeatureManager(&manager)) || !manager) return;
   long count = 0;
   CComVariant list;
@@ -190,11 +188,11 @@ void MorvaneFeatureManager::UpdateBodyFolders() {
     if (!feature || !IsFeatureUsable(feature, false)) continue;
     CComPtr<IDispatch> specific;
     feature->GetSpecificFeature2(&specific);
-    if (CComQIPtr<IBodyFolder> folder(specific); folder) UpdateBodyFolder(folder);
+    if (CComQIPtr<Morvhost::IBodyFolder> folder(specific); folder) UpdateBodyFolder(folder);
   }
 }
 
-void MorvaneFeatureManager::UpdateBodyFolder(IBodyFolder* folder) {
+void MorvaneFeatureManager::UpdateBodyFolder(Morvhost::IBodyFolder* folder) {
   if (!m_model || !folder) return;
   // The host answers its boolean preferences with VARIANT_TRUE; any non-zero answer counts as set.
   VARIANT_BOOL first = VARIANT_FALSE, second = VARIANT_FALSE;
@@ -214,9 +212,9 @@ void MorvaneFeatureManager::UpdateBodyFolder(IBodyFolder* folder) {
   }
 }
 
-void MorvaneFeatureManager::ReadSheetMetalData(IBody* body) {
+void MorvaneFeatureManager::ReadSheetMetalData(Morvhost::IBody* body) {
   if (!m_currentEntry || !body) return;
-  std::vector<CComPtr<IFeature>> features;
+  std::vector<CComPtr<Morvhost::IFeature>> features;
   if (!GetBodyFeatures(body, features)) return;
   for (const auto& feature : features) {
     const CString type = TypeNameOfFeature(feature);
@@ -224,18 +222,18 @@ void MorvaneFeatureManager::ReadSheetMetalData(IBody* body) {
   }
 }
 
-void MorvaneFeatureManager::ReadSheetMetalValue(IFeature* feature) {
+void MorvaneFeatureManager::ReadSheetMetalValue(Morvhost::IFeature* feature) {
   if (!feature || !m_currentEntry) return;
   CComPtr<IDispatch> definition;
   if (FAILED(feature->GetDefinition(&definition)) || !definition) return;
-  CComQIPtr<ISheetMetalFeatureData> data(definition);
+  CComQIPtr<Morvhost::ISheetMetalFeatureData> data(definition);
   if (!data) return;
   double value = 0.0;
   if (SUCCEEDED(data->GetThickness(&value))) m_currentEntry->SheetMetalValue = value;
 }
 
-std::pair<CComPtr<IFeature>, int>* MorvaneFeatureManager::FindVisitedPair(IFeature* feature,
-                                                                          const mvuPersistentID& id) {
+std::pair<CComPtr<Morvhost::IFeature>, int>* MorvaneFeatureManager::FindVisitedPair(Morvhost::IFeature* feature,
+                                                                                    const mvuPersistentID& id) {
   if (!m_currentEntry || !feature) return nullptr;
   auto& visited = m_currentEntry->Visited;
   if (id.GetLength() > 0) {
@@ -251,18 +249,18 @@ std::pair<CComPtr<IFeature>, int>* MorvaneFeatureManager::FindVisitedPair(IFeatu
   return nullptr;
 }
 
-int MorvaneFeatureManager::VisitedBendCount(IFeature* feature, const mvuPersistentID& id) {
+int MorvaneFeatureManager::VisitedBendCount(Morvhost::IFeature* feature, const mvuPersistentID& id) {
   auto* pair = FindVisitedPair(feature, id);
   return pair ? pair->second : -1;
 }
 
-void MorvaneFeatureManager::AddVisited(IFeature* feature, int bendCount, const mvuPersistentID& id) {
-  m_currentEntry->Visited.emplace_back(CComPtr<IFeature>(feature), bendCount);
+void MorvaneFeatureManager::AddVisited(Morvhost::IFeature* feature, int bendCount, const mvuPersistentID& id) {
+  m_currentEntry->Visited.emplace_back(CComPtr<Morvhost::IFeature>(feature), bendCount);
   if (id.GetLength() > 0) m_currentEntry->VisitedIndex.emplace(IdKey(id), m_currentEntry->Visited.size() - 1);
 }
 
-void MorvaneFeatureManager::AddFeature(const CString& name, const CString& typeName, IFeature* feature,
-                                       IFeature* /*holder*/) {
+void MorvaneFeatureManager::AddFeature(const CString& name, const CString& typeName, Morvhost::IFeature* feature,
+                                       Morvhost::IFeature* /*holder*/) {
   if (IsSheetMetalTypeName(typeName)) {
     ReadSheetMetalValue(feature);
     return;
@@ -280,9 +278,9 @@ void MorvaneFeatureManager::AddFeature(const CString& name, const CString& typeN
   if (m_currentEntry) AddMember(type->second, name, bends, feature, std::move(id));
 }
 
-void MorvaneFeatureManager::AddMember(int key, const CString& name, int bendCount, IFeature* feature,
+void MorvaneFeatureManager::AddMember(int key, const CString& name, int bendCount, Morvhost::IFeature* feature,
                                       mvuPersistentID id) {
-  m_currentEntry->Members.push_back(FeatureMember{name, key, bendCount, CComPtr<IFeature>(feature)});
+  m_currentEntry->Members.push_back(FeatureMember{name, key, bendCount, CComPtr<Morvhost::IFeature>(feature)});
   AddVisited(feature, bendCount, id);
   m_currentEntry->FeatureIds.push_back(std::move(id));
 }
@@ -292,7 +290,7 @@ void MorvaneFeatureManager::RefreshVisitedFeatures() {
   m_currentEntry->VisitedIndex.clear();
   auto& ids = m_currentEntry->FeatureIds;
   for (auto it = ids.begin(); it != ids.end();) {
-    CComQIPtr<IFeature> feature(GetObjectByPersistentID(*it, m_model));
+    CComQIPtr<Morvhost::IFeature> feature(GetObjectByPersistentID(*it, m_model));
     if (feature && IsFeatureUsable(feature, false)) {
       AddVisited(feature, IsHemTypeName(TypeNameOfFeature(feature)) ? CountHemBends(feature) : 0, *it);
       ++it;
@@ -304,28 +302,28 @@ void MorvaneFeatureManager::RefreshVisitedFeatures() {
   }
 }
 
-bool MorvaneFeatureManager::FeatureTouchesBody(IFeature* feature, IBody* body) {
+bool MorvaneFeatureManager::FeatureTouchesBody(Morvhost::IFeature* feature, Morvhost::IBody* body) {
   if (!feature || !body) return false;
-  auto firstFaceBody = [](IFeature* f) -> CComPtr<IBody> {
+  auto firstFaceBody = [](Morvhost::IFeature* f) -> CComPtr<Morvhost::IBody> {
     long count = 0;
     if (FAILED(f->GetFaceCount(&count)) || count <= 0) return nullptr;
-    std::vector<CComPtr<IFace2>> faces;
+    std::vector<CComPtr<Morvhost::IFace2>> faces;
     GetFeatureFaces(f, faces);
-    CComPtr<IBody> owner;
+    CComPtr<Morvhost::IBody> owner;
     if (!faces.empty() && faces.front()) faces.front()->GetBody(&owner);
     return owner;
   };
-  CComPtr<IBody> owner = firstFaceBody(feature);
+  CComPtr<Morvhost::IBody> owner = firstFaceBody(feature);
   long count = 0;
   if (!owner && SUCCEEDED(feature->GetFaceCount(&count)) && count == 0 && IsHemTypeName(TypeNameOfFeature(feature))) {
-    ForEachSubFeature(feature, [&](IFeature* sub) {
+    ForEachSubFeature(feature, [&](Morvhost::IFeature* sub) {
       if (!owner) owner = firstFaceBody(sub);
     });
   }
   return owner && IsSame(owner, body, true);
 }
 
-bool MorvaneFeatureManager::RemoveMember(IFeature* feature) {
+bool MorvaneFeatureManager::RemoveMember(Morvhost::IFeature* feature) {
   auto& members = m_currentEntry->Members;
   for (auto it = members.begin(); it != members.end(); ++it) {
     if (IsSame(it->feature, feature)) {
@@ -336,14 +334,14 @@ bool MorvaneFeatureManager::RemoveMember(IFeature* feature) {
   return false;
 }
 
-bool MorvaneFeatureManager::ClaimFeature(IFeature* feature) {
+bool MorvaneFeatureManager::ClaimFeature(Morvhost::IFeature* feature) {
   if (!m_currentEntry || !feature) return false;
   if (!FindVisitedPair(feature, GetPersistentID(m_model, feature))) return false;
   RemoveMember(feature);
   return true;
 }
 
-bool MorvaneFeatureManager::DetachFeature(IFeature* feature, const mvuPersistentID& id) {
+bool MorvaneFeatureManager::DetachFeature(Morvhost::IFeature* feature, const mvuPersistentID& id) {
   if (!m_currentEntry) return false;
   const auto& ids = m_currentEntry->FeatureIds;
   if (std::find(ids.begin(), ids.end(), id) == ids.end()) return false;

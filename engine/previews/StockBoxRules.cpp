@@ -11,7 +11,7 @@ namespace {
 
 constexpr double kTolerance = 1e-8;
 constexpr double kLargestStock = 500.0;  // metres per axis, compared strictly
-constexpr int kMetre = 2;
+constexpr int kStockMetre = 2;
 
 // The length code of the template's unit; false when it is none the previews know.
 bool TemplateLengthCode(StockPreviewOwnerInterface* owner, int& code) {
@@ -30,12 +30,12 @@ double& At(mvuVec3d& v, int k) { return k == 0 ? v.X() : k == 1 ? v.Y() : v.Z();
 
 double StockToMetres(StockPreviewOwnerInterface* owner, double value) {
   int code = 0;
-  return TemplateLengthCode(owner, code) ? mvuConvertLength(code, kMetre, value) : value;
+  return TemplateLengthCode(owner, code) ? mvuConvertLength(code, kStockMetre, value) : value;
 }
 
 double StockFromMetres(StockPreviewOwnerInterface* owner, double value) {
   int code = 0;
-  return TemplateLengthCode(owner, code) ? mvuConvertLength(kMetre, code, value) : value;
+  return TemplateLengthCode(owner, code) ? mvuConvertLength(kStockMetre, code, value) : value;
 }
 
 mvuVec3d StockToMetres(StockPreviewOwnerInterface* owner, const mvuVec3d& value) {

@@ -26,7 +26,7 @@ constexpr int kFlattenedPreview = 1;
 // Offsets beyond this many metres are typing errors, not blanks.
 constexpr double kLargestPreviewOffset = 1000.0;
 // Host notifications that opening and folding the flat pattern raise (30 is the flat pattern's own).
-constexpr int32_t kRebuildNotification = 58;
+constexpr int32_t kPreviewRebuildNotification = 58;
 constexpr int32_t kFlatPatternNotification = 30;
 constexpr int32_t kModelChangeNotification = 65;
 
@@ -124,7 +124,7 @@ double SheetMetalBody::GetFlatPatternBlankArea() {
 void SheetMetalBody::RefreshFlatPatternData() {
   CComPtr<Morvhost::IBody> body = document ? document->GetHostBodyByPersistentId(persistentId) : nullptr;
   if (!body || !cutPathBuilder) return;
-  const SheetMetalPreviewHold hold(document, {kRebuildNotification, kFlatPatternNotification, kModelChangeNotification});
+  const SheetMetalPreviewHold hold(document, {kPreviewRebuildNotification, kFlatPatternNotification, kModelChangeNotification});
   bool opened = false;
   cutPathBuilder->OpenFlatPattern(body, opened);
   const bool measured = [&] {

@@ -9,8 +9,6 @@
 #include "host/GeometryRoleInterfaces.h"
 #include "mvuTextHelpers.h"
 
-using namespace Morvhost;
-
 namespace {
 
 constexpr UINT kSmcpbCutListValue1Text = 3135;
@@ -19,14 +17,14 @@ constexpr UINT kSmcpbCutListValue3Text = 3137;
 constexpr double kSmcpbCutListTolerance = 0.00000001;
 constexpr const char16_t* kSmcpbUndoName = u"UndoUnSuppressFlatPattern";
 
-CString SmcpbTypeName(IFeature* feature) {
+CString SmcpbTypeName(Morvhost::IFeature* feature) {
   CComBSTR type;
   if (!feature || FAILED(feature->GetTypeName2(&type)) || !type.m_str) return CString();
   return CString(type.m_str);
 }
 
 // Any of the three state queries reporting something.
-bool SmcpbAnyStateFlag(IFeature* feature) {
+bool SmcpbAnyStateFlag(Morvhost::IFeature* feature) {
   VARIANT_BOOL frozen = VARIANT_FALSE, rolledBack = VARIANT_FALSE;
   long code = 0;
   feature->IsFrozen(&frozen);
@@ -35,7 +33,7 @@ bool SmcpbAnyStateFlag(IFeature* feature) {
   return frozen != VARIANT_FALSE || rolledBack != VARIANT_FALSE || code != 0;
 }
 
-CString SmcpbReadProperty(ICustomPropertyManager* manager, const CString& name) {
+CString SmcpbReadProperty(Morvhost::ICustomPropertyManager* manager, const CString& name) {
   CComBSTR value, resolved;
   VARIANT_BOOL wasResolved = VARIANT_FALSE;
   long code = 1;
@@ -60,19 +58,19 @@ int32_t SmcpbParseInt(const CString& text) {
   return value;
 }
 
-double SmcpbEdgeLength(IEdge* edge) {
-  CComPtr<ICurve> curve;
+double SmcpbEdgeLength(Morvhost::IEdge* edge) {
+  CComPtr<Morvhost::ICurve> curve;
   if (!edge || FAILED(edge->GetCurve(&curve)) || !curve) return 0.0;
   double length = 0.0;
   if (FAILED(curve->GetLength(&length))) return 0.0;
   return length;
 }
 
-CComPtr<IFace2> SmcpbFirstPlanarFace(IBody* body) {
-  std::vector<CComPtr<IFace2>> faces;
+CComPtr<Morvhost::IFace2> SmcpbFirstPlanarFace(Morvhost::IBody* body) {
+  std::vector<CComPtr<Morvhost::IFace2>> faces;
   GetBodyFaces(body, faces);
   for (auto& face : faces) {
-    CComPtr<ISurface> surface;
+    CComPtr<Morvhost::ISurface> surface;
     VARIANT_BOOL plane = VARIANT_FALSE;
     if (SUCCEEDED(face->GetSurface(&surface)) && surface && SUCCEEDED(surface->IsPlane(&plane)) &&
         plane == VARIANT_TRUE)
@@ -89,12 +87,12 @@ SheetMetalCutPathBuilder::SheetMetalCutPathBuilder(Weldment::BodyInterface* owne
 
 SheetMetalCutPathBuilder::~SheetMetalCutPathBuilder() = default;
 
-void SheetMetalCutPathBuilder::Attach(CComPtr<IMorvApp>& app, CComPtr<IModelDocument>& model) {
+void SheetMetalCutPathBuilder::Attach(CComPtr<Morvhost::IMorvApp>& app, CComPtr<Morvhost::IModelDocument>& model) {
   m_app = app;
   m_model = model;
 }
 
-void SheetMetalCutPathBuilder::Reattach(CComPtr<IMorvApp>& app, CComPtr<IModelDocument>& model) {
+void SheetMetalCutPathBuilder::Reattach(CComPtr<Morvhost::IMorvApp>& app, CComPtr<Morvhost::IModelDocument>& model) {
   Clear();
   Attach(app, model);
 }
@@ -116,12 +114,12 @@ void SheetMetalCutPathBuilder::MarkValuesUnset() {
   m_record->wasSuppressed = false;
 }
 
-CComPtr<IBody> SheetMetalCutPathBuilder::ResolveBody(const mvuPersistentID& id) {
-  CComQIPtr<IBody> body(GetObjectByPersistentID(id, m_model));
-  return CComPtr<IBody>(body.p);
+CComPtr<Morvhost::IBody> SheetMetalCutPathBuilder::ResolveBody(const mvuPersistentID& id) {
+  CComQIPtr<Morvhost::IBody> body(GetObjectByPersistentID(id, m_model));
+  return CComPtr<Morvhost::IBody>(body.p);
 }
 
-CutPathRecord* SheetMetalCutPathBuilder::GetCutPathRecord(IBody* body) {
+CutPathRecord* SheetMetalCutPathBuilder::GetCutPathRecord(Morvhost::IBody* body) {
   if (m_record) {
     CComPtr<IUnknown> described = GetObjectByPersistentID(m_record->bodyId, m_model);
     long same = 0;
@@ -145,7 +143,7 @@ void SheetMetalCutPathBuilder::BuildCutPaths(const mvuPersistentID& bodyId, doub
                                              std::list<mvuPersistentID> libraryFeatureIds, bool force,
                                              bool flatPatternOpenedByCaller) {
   if (!m_record) return;  // GetCutPathRecord comes first
-  CComPtr<IBody> body = ResolveBody(bodyId);
+  CComPtr<Morvhost::IBody> body = ResolveBody(bodyId);
   m_record->isNew = true;
   m_record->listValue1 = listValue1;
   m_record->listValue2 = listValue2;
@@ -154,7 +152,7 @@ void SheetMetalCutPathBuilder::BuildCutPaths(const mvuPersistentID& bodyId, doub
 
   long type = 0;
   if (!m_model || FAILED(m_model->GetType(&type)) || type != 1 || !body) return;
-  CComPtr<IFeature> flatPattern = FindFlatPatternFeature(body);
+  CComPtr<Morvhost::IFeature> flatPattern = FindFlatPatternFeature(body);
   if (!flatPattern) return;
 
   // The undo record is only opened when the flat pattern will be changed, so that an open flat pattern
@@ -164,7 +162,7 @@ void SheetMetalCutPathBuilder::BuildCutPaths(const mvuPersistentID& bodyId, doub
                           (SUCCEEDED(flatPattern->IsSuppressed(&suppressedNow)) && suppressedNow != VARIANT_FALSE);
   bool undoOpened = false;
   if (willChange) {
-    CComPtr<IModelExtension> extension;
+    CComPtr<Morvhost::IModelExtension> extension;
     long undoStatus = 1;
     if (SUCCEEDED(m_model->Extension(&extension)) && extension) extension->StartUndoRecord(&undoStatus);
     undoOpened = undoStatus == 0;
@@ -179,20 +177,20 @@ void SheetMetalCutPathBuilder::BuildCutPaths(const mvuPersistentID& bodyId, doub
       Refold(body, definitionChanged, undoOpened);
       return;
     }
-    if (CComPtr<IBody> again = ResolveBody(bodyId)) body = again;
+    if (CComPtr<Morvhost::IBody> again = ResolveBody(bodyId)) body = again;
   }
   const bool refold = flatWasSuppressed || flatPatternOpenedByCaller;
   auto finish = [&] {
     if (refold || undoOpened) Refold(body, definitionChanged, undoOpened);
   };
 
-  CComPtr<IFace2> flatFace = SmcpbFirstPlanarFace(body);
+  CComPtr<Morvhost::IFace2> flatFace = SmcpbFirstPlanarFace(body);
   if (!flatFace) {
     m_record->isNew = false;
     finish();
     return;
   }
-  CComPtr<IFeature> flatFeature = FindFlatPatternFeature(body);
+  CComPtr<Morvhost::IFeature> flatFeature = FindFlatPatternFeature(body);
   if (m_ownerBody) {
     m_ownerBody->TakeFlatFace(flatFace);
     m_ownerBody->TakeFlatPatternFeature(flatFeature);
@@ -209,7 +207,7 @@ void SheetMetalCutPathBuilder::BuildCutPaths(const mvuPersistentID& bodyId, doub
 
   HostFeatureList libraryFeatures;
   for (const auto& id : libraryFeatureIds) {
-    CComQIPtr<IFeature> feature(GetObjectByPersistentID(id, m_model));
+    CComQIPtr<Morvhost::IFeature> feature(GetObjectByPersistentID(id, m_model));
     libraryFeatures.emplace_back(feature.p);
   }
   HostLoopList outerLoops, innerLoops;
@@ -253,10 +251,10 @@ void SheetMetalCutPathBuilder::BuildCutPaths(const mvuPersistentID& bodyId, doub
         CutPathEdgeSet set;
         for (const auto& object : loop) {
           // An edge stands for itself; a related body gives its first edge.
-          if (CComQIPtr<IEdge> edge(object); edge) {
-            set.insert(CComPtr<IEdge>(edge.p));
-          } else if (CComQIPtr<IBody> relatedBody(object); relatedBody) {
-            std::vector<CComPtr<IEdge>> edges;
+          if (CComQIPtr<Morvhost::IEdge> edge(object); edge) {
+            set.insert(CComPtr<Morvhost::IEdge>(edge.p));
+          } else if (CComQIPtr<Morvhost::IBody> relatedBody(object); relatedBody) {
+            std::vector<CComPtr<Morvhost::IEdge>> edges;
             GetEdges(relatedBody, edges);
             if (!edges.empty()) set.insert(edges.front());
           }
@@ -278,7 +276,7 @@ void SheetMetalCutPathBuilder::BuildCutPaths(const mvuPersistentID& bodyId, doub
 
 void SheetMetalCutPathBuilder::CollectLoopEdgeIds(const HostLoopList& loops, LoopEdgeIds& out) {
   for (const auto& loop : loops) {
-    std::vector<CComPtr<IEdge>> edges;
+    std::vector<CComPtr<Morvhost::IEdge>> edges;
     GetLoopEdges(loop, edges);
     std::vector<mvuPersistentID> ids;
     double length = 0.0;
@@ -294,7 +292,7 @@ void SheetMetalCutPathBuilder::CollectLoopEdgeIds(const HostLoopList& loops, Loo
 void SheetMetalCutPathBuilder::CollectLoopEdges(const HostLoopList& loops, std::vector<HostObjectList>& related,
                                                 std::vector<double>& lengths) {
   for (const auto& loop : loops) {
-    std::vector<CComPtr<IEdge>> edges;
+    std::vector<CComPtr<Morvhost::IEdge>> edges;
     GetLoopEdges(loop, edges);
     HostObjectList objects;
     double length = 0.0;
@@ -307,7 +305,7 @@ void SheetMetalCutPathBuilder::CollectLoopEdges(const HostLoopList& loops, std::
   }
 }
 
-void SheetMetalCutPathBuilder::AddCutPathSets(const std::vector<mvuPersistentID>& ids, ILoop2* fallback,
+void SheetMetalCutPathBuilder::AddCutPathSets(const std::vector<mvuPersistentID>& ids, Morvhost::ILoop2* fallback,
                                               int32_t* resolvedCount) {
   CutPathEdgeSet set;
   int32_t resolved = 0;
@@ -315,13 +313,13 @@ void SheetMetalCutPathBuilder::AddCutPathSets(const std::vector<mvuPersistentID>
     HostObjectList objects;
     GetObjectsByPersistentID(id, m_model, objects);
     for (const auto& object : objects)
-      if (CComQIPtr<IEdge> edge(object); edge) {
-        set.insert(CComPtr<IEdge>(edge.p));
+      if (CComQIPtr<Morvhost::IEdge> edge(object); edge) {
+        set.insert(CComPtr<Morvhost::IEdge>(edge.p));
         ++resolved;
       }
   }
   if (set.empty() && fallback) {
-    std::vector<CComPtr<IEdge>> edges;
+    std::vector<CComPtr<Morvhost::IEdge>> edges;
     GetLoopEdges(fallback, edges);
     set.insert(edges.begin(), edges.end());
   }
@@ -329,10 +327,10 @@ void SheetMetalCutPathBuilder::AddCutPathSets(const std::vector<mvuPersistentID>
   if (!set.empty()) m_record->cutPaths.push_back(std::move(set));
 }
 
-bool SheetMetalCutPathBuilder::UnsuppressFlatPattern(CComPtr<IBody>& body, bool& wasSuppressed,
+bool SheetMetalCutPathBuilder::UnsuppressFlatPattern(CComPtr<Morvhost::IBody>& body, bool& wasSuppressed,
                                                      bool& definitionChanged) {
   definitionChanged = false;
-  CComPtr<IFeature> flat = FindFlatPatternFeature(body);
+  CComPtr<Morvhost::IFeature> flat = FindFlatPatternFeature(body);
   if (!flat) return false;
   VARIANT_BOOL suppressed = VARIANT_FALSE;
   if (FAILED(flat->IsSuppressed(&suppressed))) return false;
@@ -348,27 +346,27 @@ bool SheetMetalCutPathBuilder::UnsuppressFlatPattern(CComPtr<IBody>& body, bool&
   flat->IsRolledBack(&flattened);
   m_flatPatternState = flattened != VARIANT_FALSE;
   if (FAILED(hr) || done == VARIANT_FALSE) return false;
-  CComPtr<IFace2> first;
+  CComPtr<Morvhost::IFace2> first;
   if (FAILED(body->GetFirstFace(&first)) || !first) {
-    std::vector<CComPtr<IFace2>> faces;
+    std::vector<CComPtr<Morvhost::IFace2>> faces;
     GetFeatureFaces(flat, faces);
-    CComPtr<IBody> replacement;
+    CComPtr<Morvhost::IBody> replacement;
     if (!faces.empty() && SUCCEEDED(faces.front()->GetBody(&replacement)) && replacement) body = replacement;
   }
   return true;
 }
 
-bool SheetMetalCutPathBuilder::OpenFlatPattern(CComPtr<IBody>& body, bool& opened) {
+bool SheetMetalCutPathBuilder::OpenFlatPattern(CComPtr<Morvhost::IBody>& body, bool& opened) {
   opened = false;
   bool definitionChanged = false;
   const bool open = body && UnsuppressFlatPattern(body, opened, definitionChanged);
   return open;
 }
 
-void SheetMetalCutPathBuilder::CloseFlatPattern(IBody* body) { RestoreFlatPattern(body, false); }
+void SheetMetalCutPathBuilder::CloseFlatPattern(Morvhost::IBody* body) { RestoreFlatPattern(body, false); }
 
-void SheetMetalCutPathBuilder::RestoreFlatPattern(IBody* body, bool /*definitionChanged*/) {
-  CComPtr<IFeature> flat = FindFlatPatternFeature(body);
+void SheetMetalCutPathBuilder::RestoreFlatPattern(Morvhost::IBody* body, bool /*definitionChanged*/) {
+  CComPtr<Morvhost::IFeature> flat = FindFlatPatternFeature(body);
   VARIANT_BOOL suppressed = VARIANT_TRUE;
   if (!flat || FAILED(flat->IsSuppressed(&suppressed)) || suppressed != VARIANT_FALSE) return;
   VARIANT_BOOL done = VARIANT_FALSE;
@@ -376,24 +374,24 @@ void SheetMetalCutPathBuilder::RestoreFlatPattern(IBody* body, bool /*definition
   RefreshFeatureTree(m_model, flat);
 }
 
-void SheetMetalCutPathBuilder::Refold(IBody* body, bool definitionChanged, bool undoOpened) {
+void SheetMetalCutPathBuilder::Refold(Morvhost::IBody* body, bool definitionChanged, bool undoOpened) {
   RestoreFlatPattern(body, definitionChanged);
   if (!undoOpened || !m_model) return;
-  CComPtr<IModelExtension> extension;
+  CComPtr<Morvhost::IModelExtension> extension;
   if (FAILED(m_model->Extension(&extension)) || !extension) return;
   VARIANT_BOOL done = VARIANT_FALSE;
   extension->FinishUndoRecord(CComBSTR(kSmcpbUndoName), -1, &done);
 }
 
-bool SheetMetalCutPathBuilder::HaveCutListValuesChanged(IBody* body, bool flatPatternWasSuppressed) {
+bool SheetMetalCutPathBuilder::HaveCutListValuesChanged(Morvhost::IBody* body, bool flatPatternWasSuppressed) {
   if (QueryFlatPatternState(body)) {
     MarkValuesUnset();
     return true;
   }
-  std::vector<CComPtr<IFeature>> features;
+  std::vector<CComPtr<Morvhost::IFeature>> features;
   GetModelFeatures(m_model, features);
   for (const auto& top : features) {
-    CComPtr<IFeature> sub;
+    CComPtr<Morvhost::IFeature> sub;
     top->GetFirstSubFeature(&sub);
     while (sub) {
       const CString type = SmcpbTypeName(sub);
@@ -402,8 +400,8 @@ bool SheetMetalCutPathBuilder::HaveCutListValuesChanged(IBody* body, bool flatPa
           MarkValuesUnset();
           return true;
         }
-        CComQIPtr<IFeatureProperties> owner(sub);
-        CComPtr<ICustomPropertyManager> manager;
+        CComQIPtr<Morvhost::IFeatureProperties> owner(sub);
+        CComPtr<Morvhost::ICustomPropertyManager> manager;
         if (owner) owner->CustomPropertyManager(&manager);
         const double value1 = SmcpbParseDouble(SmcpbReadProperty(manager, mvuLoadString(m_resourceModule, kSmcpbCutListValue1Text)));
         const double value2 = SmcpbParseDouble(SmcpbReadProperty(manager, mvuLoadString(m_resourceModule, kSmcpbCutListValue2Text)));
@@ -418,7 +416,7 @@ bool SheetMetalCutPathBuilder::HaveCutListValuesChanged(IBody* body, bool flatPa
         m_record->wasSuppressed = flatPatternWasSuppressed;
         return true;
       }
-      CComPtr<IFeature> next;
+      CComPtr<Morvhost::IFeature> next;
       sub->GetNextSubFeature(&next);
       sub = next;
     }

@@ -24,8 +24,8 @@ namespace Weldment {
 namespace {
 
 // The rule keywords are the engine's language texts, as the template editor writes them.
-constexpr UINT kRuleTotalCostText = 3524;
-constexpr UINT kRuleMaterialCostText = 3530;
+constexpr UINT kSheetRuleTotalCostText = 3524;
+constexpr UINT kSheetRuleMaterialCostText = 3530;
 
 enum class SheetMetalRuleCondition { Material, Weight, Size, None };
 
@@ -138,9 +138,9 @@ void SetMarkUpFromRule(SheetMetalBody& body, int32_t type, double fraction, int3
 double RulePercentOfBase(SheetMetalBody& body, const std::vector<CString>& values) {
   if (values.size() != 4) return 0.0;
   double base = body.GetManufacturingCost();
-  if (values[3].CompareNoCase(SheetMetalRuleText(kRuleTotalCostText)) == 0)
+  if (values[3].CompareNoCase(SheetMetalRuleText(kSheetRuleTotalCostText)) == 0)
     base = body.GetTotalCost(false, nullptr);
-  else if (values[3].CompareNoCase(SheetMetalRuleText(kRuleMaterialCostText)) == 0)
+  else if (values[3].CompareNoCase(SheetMetalRuleText(kSheetRuleMaterialCostText)) == 0)
     base = body.GetMaterialCost();
   return ParseDouble(values[2]) * base / 100.0;
 }
@@ -212,8 +212,8 @@ void ApplyMarkUpRules(SheetMetalBody& body, SheetMetalRuleBook& book, int32_t st
     if (SheetMetalConditionHolds(body, ConditionOf(structure), values)) {
       if (body.IsMarkUpApplied() || body.GetMarkUpRuleId() == 0) {
         if (!body.IsMarkUpEditedByUser() && values.size() == 4) {
-          const int32_t type = values[3].CompareNoCase(SheetMetalRuleText(kRuleMaterialCostText)) == 0 ? 1
-                               : values[3].CompareNoCase(SheetMetalRuleText(kRuleTotalCostText)) == 0  ? 0
+          const int32_t type = values[3].CompareNoCase(SheetMetalRuleText(kSheetRuleMaterialCostText)) == 0 ? 1
+                               : values[3].CompareNoCase(SheetMetalRuleText(kSheetRuleTotalCostText)) == 0  ? 0
                                                                                                         : -1;
           // The keyword is a language text: a template written under another language names neither.
           if (type == -1)

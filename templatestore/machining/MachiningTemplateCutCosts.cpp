@@ -28,7 +28,7 @@ const char16_t kCutList[] =
     u"Plate.id_stock_type AND CutOperationCost.id_material = Plate.id_material AND CutOperationCost.id_thickness = "
     u"Plate.id_thickness ";
 
-std::unique_ptr<mvmCutMachineCostInfo> FirstRow(MvcSQLite::Query& q) {
+std::unique_ptr<mvmCutMachineCostInfo> FirstCutCostRow(MvcSQLite::Query& q) {
   if (q.Step() != SQLITE_ROW) return nullptr;
   auto record = std::make_unique<mvmCutMachineCostInfo>();
   RowMapping<mvmCutMachineCostInfo>::Fill(q, *record);
@@ -93,7 +93,7 @@ std::unique_ptr<mvmCutMachineCostInfo> MachiningTemplate::FindCutOperationCostNe
                  u" ORDER BY ABS(Thickness.value - @thickness) LIMIT 1 " + u" ;");
   q.BindInt("@id_material", materialId);
   q.BindDouble("@thickness", SixDecimals(thickness));
-  return FirstRow(q);
+  return FirstCutCostRow(q);
 }
 
 std::unique_ptr<mvmCutMachineCostInfo> MachiningTemplate::GetCutOperationCostById(int32_t costId, int32_t materialId) {
@@ -104,7 +104,7 @@ std::unique_ptr<mvmCutMachineCostInfo> MachiningTemplate::GetCutOperationCostByI
   Prepare(q, sql);
   q.BindInt("@id", costId);
   if (materialId != 0) q.BindInt("@id_material", materialId);
-  return FirstRow(q);
+  return FirstCutCostRow(q);
 }
 
 std::unique_ptr<mvmCutMachineCostInfo> MachiningTemplate::GetCutOperationCost(int32_t materialId, int32_t machineId,
@@ -116,7 +116,7 @@ std::unique_ptr<mvmCutMachineCostInfo> MachiningTemplate::GetCutOperationCost(in
   q.BindInt("@id_operation", machineId);
   q.BindInt("@id_material", materialId);
   q.BindInt("@id_thickness", thicknessId);
-  return FirstRow(q);
+  return FirstCutCostRow(q);
 }
 
 bool MachiningTemplate::CutOperationCostRowExists(int32_t classId, int32_t materialId, int32_t machineId,

@@ -164,7 +164,7 @@ FindState* LookUpFind(HANDLE handle) {
   return it == g_findStates.end() ? nullptr : *it;
 }
 
-void CopyName(const CString& name, WCHAR (&out)[MAX_PATH]) {
+void CopyFindName(const CString& name, WCHAR (&out)[MAX_PATH]) {
   const size_t n = std::min<size_t>(static_cast<size_t>(name.GetLength()), MAX_PATH - 1);
   std::copy_n(name.GetString(), n, out);
   out[n] = 0;
@@ -190,7 +190,7 @@ bool FillNext(FindState& state, WIN32_FIND_DATAW& data) {
       data.nFileSizeHigh = static_cast<DWORD>(size >> 32);
       data.nFileSizeLow = static_cast<DWORD>(size & 0xFFFFFFFFu);
     }
-    CopyName(name, data.cFileName);
+    CopyFindName(name, data.cFileName);
     return true;
   }
   return false;

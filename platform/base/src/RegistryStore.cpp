@@ -55,7 +55,7 @@ std::string Folder(const std::string& path) {
   return slash == std::string::npos ? std::string(".") : (slash == 0 ? std::string("/") : path.substr(0, slash));
 }
 
-std::string BaseName(const std::string& path) {
+std::string StoreFileName(const std::string& path) {
   size_t slash = path.rfind('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
@@ -80,7 +80,7 @@ bool ReadAll(int fd, std::string& out) {
   }
 }
 
-bool WriteAll(int fd, const std::string& data) {
+bool WriteWholeImage(int fd, const std::string& data) {
   size_t done = 0;
   while (done < data.size()) {
     ssize_t n = write(fd, data.data() + done, data.size() - done);
@@ -268,7 +268,7 @@ void RegistryStore::SetAside(const std::string& why) {
 
 LONG RegistryStore::WriteFile(const std::string& image) {
   const std::string folder = Folder(m_path);
-  const std::string tempPrefix = BaseName(m_path) + ".tmp.";
+  const std::string tempPrefix = StoreFileName(m_path) + ".tmp.";
   // Under the writers' lock no other write is under way: a temporary file left now is from a writer that died.
   if (DIR* dir = opendir(folder.c_str())) {
     while (dirent* entry = readdir(dir)) {
@@ -281,7 +281,7 @@ LONG RegistryStore::WriteFile(const std::string& image) {
   const std::string temp = folder + "/" + tempPrefix + std::to_string(getpid()) + "." + std::to_string(++counter);
   int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, m_fileMode);
   if (fd < 0) return WriteError(errno);
-  if (!WriteAll(fd, image) || fsync(fd) != 0) {
+  if (!WriteWholeImage(fd, image) || fsync(fd) != 0) {
     int err = errno;
     close(fd);
     unlink(temp.c_str());

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "FeatureObject.h"
+#include "GeometryVectorMath.h"
 #include "SurfaceObject.h"
 
 namespace host {
@@ -236,7 +237,8 @@ HRESULT FaceObject::GetId(long* id) {
 
 namespace {
 
-Vec3 Cross(const Vec3& a, const Vec3& b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
+// The shared one: the sources that open vecmath see it under the same name.
+using vecmath::Cross;
 Vec3 Unit(const Vec3& a) {
   double n = std::sqrt(a.x * a.x + a.y * a.y + a.z * a.z);
   return n > 0 ? Vec3{a.x / n, a.y / n, a.z / n} : Vec3{};

@@ -287,7 +287,7 @@ HRESULT PlaneSurfaceObject::CreateAreaObject(long count, IDispatch* const* faces
 }
 
 // The bodies of a VT_DISPATCH or VT_ARRAY|VT_DISPATCH value.
-std::vector<CComPtr<Morvhost::IBody>> BodiesOf(const VARIANT& value) {
+std::vector<CComPtr<Morvhost::IBody>> CutPathBodiesOf(const VARIANT& value) {
   std::vector<CComPtr<Morvhost::IBody>> out;
   auto take = [&](IDispatch* d) {
     CComQIPtr<Morvhost::IBody> body(d);
@@ -348,7 +348,7 @@ HRESULT ModellerObject::GetOutline(VARIANT bodies, const double* direction, doub
   std::vector<long> loopOf, outerOf;
   long loopNumber = 0;
   bool answered = false;
-  for (const auto& item : BodiesOf(bodies)) {
+  for (const auto& item : CutPathBodiesOf(bodies)) {
     auto* body = dynamic_cast<BodyObject*>(item.p);
     GeomBody* b = body ? body->Data() : nullptr;
     if (!b) continue;

@@ -8,7 +8,7 @@ namespace Morvhost {
 namespace {
 enum { kFound = 0, kMissing = 1 };
 
-ModelProperty* FindProperty(std::vector<ModelProperty>& properties, const CString& name) {
+ModelProperty* FindCustomProperty(std::vector<ModelProperty>& properties, const CString& name) {
   for (auto& p : properties)
     if (p.name.CompareNoCase(name) == 0) return &p;
   return nullptr;
@@ -37,7 +37,7 @@ HRESULT HostCustomPropertyManager::Get(BSTR name, VARIANT_BOOL, BSTR* value, BST
   HRESULT hr;
   std::vector<ModelProperty>* properties = Properties(&hr);
   if (!properties) return hr;
-  ModelProperty* p = FindProperty(*properties, FromBstr(name));
+  ModelProperty* p = FindCustomProperty(*properties, FromBstr(name));
   CString text = p ? p->value : CString();
   if (value && FAILED(hr = ReturnBstr(text, value))) return hr;
   // Property texts hold no expressions in this host, so the resolved text is the text itself.
@@ -55,7 +55,7 @@ HRESULT HostCustomPropertyManager::Set(BSTR name, BSTR value, long* code) {
   if (!Properties(&hr)) return hr;
   Document()->NoteEdit();
   std::vector<ModelProperty>* properties = Properties(&hr);
-  if (ModelProperty* p = FindProperty(*properties, key))
+  if (ModelProperty* p = FindCustomProperty(*properties, key))
     p->value = FromBstr(value);
   else
     properties->push_back({key, FromBstr(value)});
@@ -68,7 +68,7 @@ HRESULT HostCustomPropertyManager::Delete(BSTR name, long* code) {
   HRESULT hr;
   std::vector<ModelProperty>* properties = Properties(&hr);
   if (!properties) return hr;
-  if (!FindProperty(*properties, FromBstr(name))) return S_OK;
+  if (!FindCustomProperty(*properties, FromBstr(name))) return S_OK;
   Document()->NoteEdit();
   properties = Properties(&hr);
   CString key = FromBstr(name);

@@ -4,6 +4,7 @@
 #include "HostMembers.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 #include "GeometryBridge.h"

@@ -2,6 +2,7 @@
 #include "SimpleModeller.h"
 
 #include "CylinderContainment.h"
+#include "GeometryVectorMath.h"
 
 #include <algorithm>
 #include <atomic>
@@ -22,7 +23,8 @@ double At(const Vec3& v, int k) { return k == 0 ? v.x : k == 1 ? v.y : v.z; }
 
 Vec3 Add(const Vec3& a, const Vec3& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
 Vec3 Scale(const Vec3& a, double s) { return {a.x * s, a.y * s, a.z * s}; }
-Vec3 Cross(const Vec3& a, const Vec3& b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
+// The shared one: the sources that open vecmath see it under the same name.
+using vecmath::Cross;
 double Length(const Vec3& a) { return std::sqrt(a.x * a.x + a.y * a.y + a.z * a.z); }
 
 double BoxVolume(const Vec3& min, const Vec3& max) {

@@ -37,7 +37,7 @@ CComPtr<T> As(IDispatch* d) {
   return CComPtr<T>(p);
 }
 
-host::HostGeometry Sample() {
+host::HostGeometry SampleGeometry() {
   return host::TestModelBuilder()
       .Block("Block", {0, 0, 0}, {0.1, 0.06, 0.02})
       .Hole(0.008, 0.02)
@@ -53,7 +53,7 @@ host::HostGeometry Sample() {
 }
 
 TEST(GeometryModel, WalkReturnsReferenceCountsToTheirStart) {
-  host::HostGeometry g = Sample();
+  host::HostGeometry g = SampleGeometry();
   auto mark = com::RefLedger::Snapshot();
   {
     host::GeometryModel model(g);
@@ -98,7 +98,7 @@ TEST(GeometryModel, WalkReturnsReferenceCountsToTheirStart) {
 }
 
 TEST(GeometryModel, OneStablePointerPerEntityUnlessDistinct) {
-  host::HostGeometry g = Sample();
+  host::HostGeometry g = SampleGeometry();
   host::GeometryModel model(g);
   CComPtr<IBody> a, b;
   model.BodyByName("Block", &a);
@@ -123,7 +123,7 @@ TEST(GeometryModel, OneStablePointerPerEntityUnlessDistinct) {
 }
 
 TEST(GeometryModel, KeysResolveAndDeletedEntitiesGiveNull) {
-  host::HostGeometry g = Sample();
+  host::HostGeometry g = SampleGeometry();
   host::GeometryModel model(g);
   for (const char* key : {"body:Block", "face:Block#7", "edge:Block#1", "vertex:Block#8", "loop:Block#7.1", "feature:2"}) {
     CComPtr<IUnknown> object;
@@ -152,7 +152,7 @@ TEST(GeometryModel, KeysResolveAndDeletedEntitiesGiveNull) {
 }
 
 TEST(GeometryModel, DisconnectedObjectsAnswerRpcDisconnected) {
-  host::HostGeometry g = Sample();
+  host::HostGeometry g = SampleGeometry();
   CComPtr<IBody> held;
   CComPtr<IFeature> feature;
   {
@@ -176,7 +176,7 @@ TEST(GeometryModel, DisconnectedObjectsAnswerRpcDisconnected) {
 }
 
 TEST(FeatureObject, TreeWalkAndSuppressionRaisesInsideTheCall) {
-  host::HostGeometry g = Sample();
+  host::HostGeometry g = SampleGeometry();
   host::GeometryModel model(g);
   std::vector<int> raised;
   model.SetChangeHook([&](int n) { raised.push_back(n); });
@@ -269,7 +269,7 @@ TEST(FeatureObject, SpecificObjectsAnswerTheirRole) {
 
 // The triangles of a face: their areas add up to the face's (exactly for planes, closely for cylinders).
 TEST(FaceObject, TessellationCoversTheFace) {
-  host::HostGeometry g = Sample();
+  host::HostGeometry g = SampleGeometry();
   host::GeometryModel model(g);
   CComPtr<IBody> body;
   model.BodyByName("Block", &body);
@@ -306,7 +306,7 @@ TEST(FaceObject, TessellationCoversTheFace) {
 }
 
 TEST(FaceObject, MinimumDistanceBetweenFaces) {
-  host::HostGeometry g = Sample();
+  host::HostGeometry g = SampleGeometry();
   host::GeometryModel model(g);
   auto face = [&](int id) {
     CComPtr<IUnknown> u;
@@ -327,7 +327,7 @@ TEST(FaceObject, MinimumDistanceBetweenFaces) {
 }
 
 TEST(MeasureObject, EdgeLengthsAndFaceAreas) {
-  host::HostGeometry g = Sample();
+  host::HostGeometry g = SampleGeometry();
   host::GeometryModel model(g);
   CComPtr<IBody> body;
   model.BodyByName("Block", &body);

@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path ReferenceFolder() {
+fs::path ModelViewReferenceFolder() {
   const char* root = std::getenv("MRV_SOURCE_DIR");
   return root ? fs::path(root) / "platform/host/tests/reference" : fs::path(MRV_SOURCE_ROOT) / "platform/host/tests/reference";
 }
@@ -85,7 +85,7 @@ TEST_F(ModelView, SaveBMPWritesTheBodiesBoxesAsItsReferenceShowsThem) {
   Gdiplus::GdiplusStartup(&token, &input, nullptr);
   CComQIPtr<IModelDocView> role(static_cast<IModelDocument*>(document.p));
   const fs::path actual = fs::temp_directory_path() / ("host_view_" + std::to_string(getpid()) + ".bmp");
-  const fs::path reference = ReferenceFolder() / "view-boxes.png";
+  const fs::path reference = ModelViewReferenceFolder() / "view-boxes.png";
   long status = -1;
   VARIANT_BOOL done = VARIANT_FALSE;
   ASSERT_EQ(role->SaveBMP(CComBSTR(CString::FromUtf8(actual.string())), -1, -1, &status, &done), S_OK);
@@ -166,7 +166,7 @@ TEST_F(ModelView, DisplayListKeepsShownPreviewsAndSaveBMPDrawsThem) {
   Gdiplus::GdiplusStartup(&token, &input, nullptr);
   CComQIPtr<IModelDocView> role(static_cast<IModelDocument*>(document.p));
   const fs::path actual = fs::temp_directory_path() / ("host_preview_" + std::to_string(getpid()) + ".bmp");
-  const fs::path reference = ReferenceFolder() / "view-preview.png";
+  const fs::path reference = ModelViewReferenceFolder() / "view-preview.png";
   long status = -1;
   VARIANT_BOOL done = VARIANT_FALSE;
   ASSERT_EQ(role->SaveBMP(CComBSTR(CString::FromUtf8(actual.string())), -1, -1, &status, &done), S_OK);

@@ -17,8 +17,6 @@ using namespace MVInternalLib;
 using Morvhost::IBody;
 using Morvhost::IFace2;
 
-constexpr double kPi = std::numbers::pi;
-
 host::HostGeometry Machined() {
   return host::TestModelBuilder()
       .Block("Block", {0, 0, 0}, {0.1, 0.06, 0.02})
@@ -162,7 +160,7 @@ TEST(MachiningRecognizer, FeatureObjectsAnswerTheirKind) {
   ASSERT_TRUE(face);
   double area = 0;
   face->GetArea(&area);
-  EXPECT_NEAR(area, kPi * 0.010 * 0.01, 1e-15);
+  EXPECT_NEAR(area, std::numbers::pi * 0.010 * 0.01, 1e-15);
   face->Release();
   CComQIPtr<IMachiningFeatureHole> tapped(com::AsUnknown(feature(3)));
   VARIANT_BOOL isTapped = 0;
@@ -237,7 +235,7 @@ TEST(MachiningRecognizer, VolumesAndZeroedOutputs) {
   Fixture f("Block");
   double volume = -1, value = -1;
   ASSERT_EQ(f.recognizer->GetHoleVolume(1, 0, &volume, &value), S_OK);
-  EXPECT_NEAR(volume, kPi * 0.004 * 0.004 * 0.02, 1e-15);
+  EXPECT_NEAR(volume, std::numbers::pi * 0.004 * 0.004 * 0.02, 1e-15);
   EXPECT_EQ(value, 0.02);
   EXPECT_EQ(f.recognizer->GetHoleVolume(99, 0, &volume, &value), E_FAIL);
   EXPECT_EQ(volume, 0);

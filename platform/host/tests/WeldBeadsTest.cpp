@@ -25,7 +25,7 @@ class WeldBeadDetails : public com::LeakCheckedTest {
   CComPtr<HostApplication> app;
 };
 
-std::string Text(BSTR text) {
+std::string BeadText(BSTR text) {
   std::string out = CString(text ? text : u"").ToUtf8();
   SysFreeString(text);
   return out;
@@ -68,12 +68,12 @@ TEST_F(WeldBeadDetails, SymbolAndSegmentsComeFromTheModelAndSurviveTheFile) {
   BSTR text = nullptr;
   // Item 2 is empty, so a reader takes item 6 and turns it into the bead type.
   symbol->GetText(2, &text);
-  EXPECT_EQ(Text(text), "");
+  EXPECT_EQ(BeadText(text), "");
   symbol->GetText(6, &text);
   CComBSTR item6(text);
   SysFreeString(text);
   details->GetBeadTypeText(item6, &text);
-  EXPECT_EQ(Text(text), "Fillet");
+  EXPECT_EQ(BeadText(text), "Fillet");
   EXPECT_EQ(symbol->GetText(9, &text), E_INVALIDARG);
 
   long count = 0;
@@ -93,7 +93,7 @@ TEST_F(WeldBeadDetails, SymbolAndSegmentsComeFromTheModelAndSurviveTheFile) {
     segment->GetLength(&length);
     segment->GetName(&text);
     EXPECT_EQ(index, i);
-    EXPECT_EQ(Text(text), "Edge" + std::to_string(i + 1));
+    EXPECT_EQ(BeadText(text), "Edge" + std::to_string(i + 1));
     total += length;
   }
   VariantClear(&segments);

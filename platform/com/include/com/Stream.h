@@ -4,6 +4,12 @@
 // and still succeed; 0 bytes with success is the end.
 #pragma once
 
+// glibc's <fcntl.h> defines LOCK_WRITE (a Linux lock mode) as a macro, which would turn the storage lock
+// names below into numbers in any source that takes it first. Taken here and dropped, the names read the
+// same whatever a source, or a batch of sources, includes before this header.
+#include <fcntl.h>
+#undef LOCK_WRITE
+
 #include <cstdint>
 #include <vector>
 

@@ -25,7 +25,7 @@ struct ButtonState {
   HANDLE icon = nullptr;
 };
 
-using StatePtr = std::shared_ptr<ButtonState>;
+using ButtonStatePtr = std::shared_ptr<ButtonState>;
 
 DWORD TypeOf(HWND hwnd) { return StyleOf(hwnd) & BS_TYPEMASK; }
 
@@ -214,7 +214,7 @@ class ButtonControl {
 
 LRESULT ButtonControl::Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == WM_NCCREATE) AttachState(hwnd, std::make_shared<ButtonState>());
-  StatePtr keep = StateOf<ButtonState>(hwnd);
+  ButtonStatePtr keep = StateOf<ButtonState>(hwnd);
   if (!keep) return ::DefWindowProcW(hwnd, msg, wParam, lParam);
   ButtonState& s = *keep;
   DWORD type = TypeOf(hwnd);

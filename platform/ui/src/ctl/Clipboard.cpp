@@ -95,7 +95,7 @@ void EnsureDestroyHook(ClipState& s) {
   if (!s.destroyHook) s.destroyHook = SetWindowsHookExW(WH_CBT, DestroyHook, nullptr, 0);
 }
 
-HANDLE CopyText(const void* bytes, size_t size) {
+HANDLE CopyToGlobalMemory(const void* bytes, size_t size) {
   HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, size);
   if (!h) return nullptr;
   std::memcpy(GlobalLock(h), bytes, size);
@@ -112,13 +112,13 @@ HANDLE Synthesize(UINT wanted, HANDLE source) {
   if (wanted == CF_UNICODETEXT) {
     std::string_view text(bytes, strnlen(bytes, size));
     std::u16string wide = mrv::Utf8ToUtf16(text);
-    made = CopyText(wide.c_str(), (wide.size() + 1) * sizeof(char16_t));
+    made = CopyToGlobalMemory(wide.c_str(), (wide.size() + 1) * sizeof(char16_t));
   } else {
     const auto* units = reinterpret_cast<const char16_t*>(bytes);
     size_t count = 0;
     while (count < size / sizeof(char16_t) && units[count]) ++count;
     std::string narrow = mrv::Utf16ToUtf8(std::u16string_view(units, count));
-    made = CopyText(narrow.c_str(), narrow.size() + 1);
+    made = CopyToGlobalMemory(narrow.c_str(), narrow.size() + 1);
   }
   GlobalUnlock(source);
   return made;

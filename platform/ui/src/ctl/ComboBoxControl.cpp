@@ -40,7 +40,7 @@ struct ComboState {
   std::u16string cueBanner;
 };
 
-using StatePtr = std::shared_ptr<ComboState>;
+using ComboStatePtr = std::shared_ptr<ComboState>;
 
 DWORD KindOf(HWND hwnd) { return StyleOf(hwnd) & 3; }
 
@@ -288,7 +288,7 @@ LRESULT ComboBoxControl::Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     r->bottom = std::max(r->top, r->bottom - f.bottom);
     return 0;
   }
-  StatePtr keep = StateOf<ComboState>(hwnd);
+  ComboStatePtr keep = StateOf<ComboState>(hwnd);
   if (!keep) return ::DefWindowProcW(hwnd, msg, wParam, lParam);
   ComboState& s = *keep;
   switch (msg) {
@@ -470,7 +470,7 @@ LRESULT ComboBoxControl::ListProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPa
     return ::DefWindowProcW(hwnd, msg, wParam, lParam);
   }
   HWND combo = reinterpret_cast<HWND>(::GetWindowLongPtrW(hwnd, 0));
-  StatePtr keep = combo && ::IsWindow(combo) ? StateOf<ComboState>(combo) : nullptr;
+  ComboStatePtr keep = combo && ::IsWindow(combo) ? StateOf<ComboState>(combo) : nullptr;
   if (!keep) return ::DefWindowProcW(hwnd, msg, wParam, lParam);
   ComboState& s = *keep;
   switch (msg) {

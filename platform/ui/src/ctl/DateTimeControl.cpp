@@ -67,7 +67,7 @@ long long Key(const SYSTEMTIME& st) {
   return ((((static_cast<long long>(st.wYear) * 13 + st.wMonth) * 32 + st.wDay) * 24 + st.wHour) * 60 + st.wMinute) * 60 + st.wSecond;
 }
 
-bool InRange(const Picker& p, const SYSTEMTIME& st) {
+bool PickerInRange(const Picker& p, const SYSTEMTIME& st) {
   return (!p.hasMin || Key(st) >= Key(p.min)) && (!p.hasMax || Key(st) <= Key(p.max));
 }
 
@@ -198,7 +198,7 @@ SYSTEMTIME SetField(SYSTEMTIME st, Field f, int v, bool& ok) {
 }
 
 void UserChange(HWND hwnd, const PickerPtr& p, const SYSTEMTIME& st, bool none) {
-  if (!none && !InRange(*p, st)) return;
+  if (!none && !PickerInRange(*p, st)) return;
   if (none == p->none && (none || Key(st) == Key(p->value))) return;
   p->value = st;
   p->none = none;
@@ -244,7 +244,7 @@ void OnChar(HWND hwnd, const PickerPtr& p, char16_t ch) {
   if (p->typed >= (f == Field::Year ? 4 : 2)) p->typed = 0;
 }
 
-void Paint(HWND hwnd, const Picker& p) {
+void PaintPicker(HWND hwnd, const Picker& p) {
   HDC dc = GetDC(hwnd);
   if (!dc) return;
   RECT client;
@@ -303,7 +303,7 @@ LRESULT PickerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         return TRUE;
       }
       auto* st = reinterpret_cast<const SYSTEMTIME*>(lParam);
-      if (wParam != GDT_VALID || !st || !ValidTime(*st) || !InRange(*p, *st)) return FALSE;
+      if (wParam != GDT_VALID || !st || !ValidTime(*st) || !PickerInRange(*p, *st)) return FALSE;
       p->value = *st;
       Normalise(p->value);
       p->none = false;
@@ -342,7 +342,7 @@ LRESULT PickerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_GETDLGCODE:
       return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_PAINT:
-      Paint(hwnd, *p);
+      PaintPicker(hwnd, *p);
       return DefWindowProcW(hwnd, msg, wParam, lParam);
     case WM_LBUTTONDOWN:
       SetFocus(hwnd);

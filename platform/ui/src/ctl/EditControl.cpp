@@ -35,7 +35,7 @@ struct EditState {
   EditBalloonTip balloon;
 };
 
-using StatePtr = std::shared_ptr<EditState>;
+using EditStatePtr = std::shared_ptr<EditState>;
 
 int Length(const EditState& s) { return static_cast<int>(s.text.size()); }
 int SelMin(const EditState& s) { return std::min(s.anchor, s.caret); }
@@ -343,7 +343,7 @@ LRESULT EditControl::Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     SyncCoreText(hwnd, *state);
     return TRUE;
   }
-  StatePtr keep = StateOf<EditState>(hwnd);
+  EditStatePtr keep = StateOf<EditState>(hwnd);
   if (!keep) return ::DefWindowProcW(hwnd, msg, wParam, lParam);
   EditState& s = *keep;
   switch (msg) {

@@ -28,7 +28,7 @@ struct ListBoxState {
   bool changedInPress = false;
 };
 
-using StatePtr = std::shared_ptr<ListBoxState>;
+using ListBoxStatePtr = std::shared_ptr<ListBoxState>;
 
 int FontLineHeight(HWND hwnd, HFONT font) {
   int height = kDefaultItemHeight;
@@ -331,7 +331,7 @@ class ListBoxControl {
 
 LRESULT ListBoxControl::Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == WM_NCCREATE) AttachState(hwnd, std::make_shared<ListBoxState>());
-  StatePtr keep = StateOf<ListBoxState>(hwnd);
+  ListBoxStatePtr keep = StateOf<ListBoxState>(hwnd);
   if (!keep) return ::DefWindowProcW(hwnd, msg, wParam, lParam);
   ListBoxState& s = *keep;
   switch (msg) {

@@ -18,7 +18,7 @@ struct ScriptState {
   std::vector<PopupMenuRecord> history;
 };
 
-ScriptState& State() {
+ScriptState& ScriptRegistry() {
   static ScriptState s;
   return s;
 }
@@ -72,7 +72,7 @@ UINT FindByText(HMENU menu, const CString& text) {
 }  // namespace
 
 void PopupMenuScript::Expect(Script script) {
-  auto& s = State();
+  auto& s = ScriptRegistry();
   std::lock_guard lk(s.lock);
   s.scripts.push_back(std::move(script));
 }
@@ -103,19 +103,19 @@ void PopupMenuScript::Cancel() {
 }
 
 size_t PopupMenuScript::Pending() {
-  auto& s = State();
+  auto& s = ScriptRegistry();
   std::lock_guard lk(s.lock);
   return s.scripts.size();
 }
 
 std::vector<PopupMenuRecord> PopupMenuScript::History() {
-  auto& s = State();
+  auto& s = ScriptRegistry();
   std::lock_guard lk(s.lock);
   return s.history;
 }
 
 void PopupMenuScript::Reset() {
-  auto& s = State();
+  auto& s = ScriptRegistry();
   std::lock_guard lk(s.lock);
   s.scripts.clear();
   s.history.clear();
@@ -124,7 +124,7 @@ void PopupMenuScript::Reset() {
 UINT PopupMenuScript::Run(PopupMenuRecord& record) {
   Script script;
   {
-    auto& s = State();
+    auto& s = ScriptRegistry();
     std::lock_guard lk(s.lock);
     if (!s.scripts.empty()) {
       script = std::move(s.scripts.front());
@@ -137,7 +137,7 @@ UINT PopupMenuScript::Run(PopupMenuRecord& record) {
   } else {
     mrv::mfc::ModalRunner::ReportFailure(u"a popup menu was tracked with no menu script");
   }
-  auto& s = State();
+  auto& s = ScriptRegistry();
   std::lock_guard lk(s.lock);
   s.history.push_back(record);
   return record.picked;

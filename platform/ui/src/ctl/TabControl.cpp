@@ -38,7 +38,9 @@ struct Tabs {
 
 using TabsPtr = std::shared_ptr<Tabs>;
 
-bool InRange(const Tabs& s, WPARAM i) { return static_cast<INT_PTR>(i) >= 0 && static_cast<size_t>(i) < s.items.size(); }
+bool TabInRange(const Tabs& s, WPARAM i) {
+  return static_cast<INT_PTR>(i) >= 0 && static_cast<size_t>(i) < s.items.size();
+}
 
 int TabWidth(HWND hwnd, const Tabs& s, const Tab& t) {
   if ((StyleOf(hwnd) & TCS_FIXEDWIDTH) && s.fixedWidth > 0) return s.fixedWidth;
@@ -53,7 +55,7 @@ RECT TabRect(HWND hwnd, const Tabs& s, size_t index) {
   return RECT{x, TabControlMetrics::kMargin, x + TabWidth(hwnd, s, s.items[index]), TabControlMetrics::kMargin + s.height};
 }
 
-int HitTest(HWND hwnd, const Tabs& s, POINT pt, UINT* flags) {
+int HitTestTabs(HWND hwnd, const Tabs& s, POINT pt, UINT* flags) {
   for (size_t i = 0; i < s.items.size(); ++i) {
     RECT r = TabRect(hwnd, s, i);
     if (pt.x >= r.left && pt.x < r.right && pt.y >= r.top && pt.y < r.bottom) {
@@ -86,7 +88,7 @@ void Apply(Tab& t, const TCITEMW& it) {
   if (it.mask & TCIF_STATE) t.state = (t.state & ~it.dwStateMask) | (it.dwState & it.dwStateMask);
 }
 
-void Paint(HWND hwnd, const Tabs& s) {
+void PaintTabs(HWND hwnd, const Tabs& s) {
   HDC dc = GetDC(hwnd);
   if (!dc) return;
   RECT client;
@@ -137,7 +139,7 @@ LRESULT TabProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case TCM_SETITEMW:
     case TCM_GETITEMW: {
       auto* it = reinterpret_cast<TCITEMW*>(lParam);
-      if (!it || !InRange(s, wParam)) return FALSE;
+      if (!it || !TabInRange(s, wParam)) return FALSE;
       Tab& t = s.items[wParam];
       if (msg == TCM_SETITEMW) {
         Apply(t, *it);
@@ -150,7 +152,7 @@ LRESULT TabProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return TRUE;
     }
     case TCM_DELETEITEM: {
-      if (!InRange(s, wParam)) return FALSE;
+      if (!TabInRange(s, wParam)) return FALSE;
       int i = static_cast<int>(wParam);
       s.items.erase(s.items.begin() + i);
       if (s.cur == i) s.cur = -1;
@@ -165,7 +167,7 @@ LRESULT TabProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case TCM_GETCURSEL:
       return s.cur;
     case TCM_SETCURSEL: {
-      if (!InRange(s, wParam)) return -1;
+      if (!TabInRange(s, wParam)) return -1;
       int old = s.cur;
       s.cur = s.focus = static_cast<int>(wParam);
       return old;
@@ -173,17 +175,17 @@ LRESULT TabProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case TCM_GETCURFOCUS:
       return s.focus;
     case TCM_SETCURFOCUS:
-      if (InRange(s, wParam)) UserSelect(hwnd, p, static_cast<int>(wParam));
+      if (TabInRange(s, wParam)) UserSelect(hwnd, p, static_cast<int>(wParam));
       return 0;
     case TCM_GETITEMRECT: {
       auto* r = reinterpret_cast<RECT*>(lParam);
-      if (!r || !InRange(s, wParam)) return FALSE;
+      if (!r || !TabInRange(s, wParam)) return FALSE;
       *r = TabRect(hwnd, s, wParam);
       return TRUE;
     }
     case TCM_HITTEST: {
       auto* hti = reinterpret_cast<TCHITTESTINFO*>(lParam);
-      return hti ? HitTest(hwnd, s, hti->pt, &hti->flags) : -1;
+      return hti ? HitTestTabs(hwnd, s, hti->pt, &hti->flags) : -1;
     }
     case TCM_SETITEMSIZE: {
       LRESULT old = MAKELONG(s.items.empty() ? 0 : TabWidth(hwnd, s, s.items[0]), s.height);
@@ -232,10 +234,10 @@ LRESULT TabProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_GETDLGCODE:
       return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_PAINT:
-      Paint(hwnd, s);
+      PaintTabs(hwnd, s);
       return DefWindowProcW(hwnd, msg, wParam, lParam);
     case WM_LBUTTONDOWN: {
-      int index = HitTest(hwnd, s, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}, nullptr);
+      int index = HitTestTabs(hwnd, s, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}, nullptr);
       if (index >= 0) {
         if (StyleOf(hwnd) & TCS_FOCUSONBUTTONDOWN) SetFocus(hwnd);
         UserSelect(hwnd, p, index);

@@ -227,7 +227,7 @@ void Unsubclass(HWND tip, const Tip& t, HWND window) {
   if (it != SubMap().end()) it->second.tips.erase(tip);
 }
 
-void Describe(const Tool& tool, TTTOOLINFOW* ti) {
+void DescribeTool(const Tool& tool, TTTOOLINFOW* ti) {
   ti->uFlags = tool.flags;
   ti->hwnd = tool.hwnd;
   ti->uId = tool.id;
@@ -310,16 +310,16 @@ LRESULT TipProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case TTM_GETTOOLINFOW: {
       int i = FindTool(t, ti);
       if (i < 0) return FALSE;
-      Describe(t.tools[static_cast<size_t>(i)], ti);
+      DescribeTool(t.tools[static_cast<size_t>(i)], ti);
       return TRUE;
     }
     case TTM_ENUMTOOLSW:
       if (!ti || wParam >= t.tools.size()) return FALSE;
-      Describe(t.tools[wParam], ti);
+      DescribeTool(t.tools[wParam], ti);
       return TRUE;
     case TTM_GETCURRENTTOOLW:
       if (!t.visible || t.current < 0) return FALSE;
-      if (ti) Describe(t.tools[static_cast<size_t>(t.current)], ti);
+      if (ti) DescribeTool(t.tools[static_cast<size_t>(t.current)], ti);
       return TRUE;
     case TTM_GETTEXTW: {
       int i = FindTool(t, ti);

@@ -28,7 +28,7 @@ struct UpDownState {
   bool tracking = false;
 };
 
-using StatePtr = std::shared_ptr<UpDownState>;
+using UpDownStatePtr = std::shared_ptr<UpDownState>;
 
 int Low(const UpDownState& s) { return std::min(s.lower, s.upper); }
 int High(const UpDownState& s) { return std::max(s.lower, s.upper); }
@@ -190,7 +190,7 @@ class UpDownControl {
 
 LRESULT UpDownControl::Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == WM_NCCREATE) AttachState(hwnd, std::make_shared<UpDownState>());
-  StatePtr keep = StateOf<UpDownState>(hwnd);
+  UpDownStatePtr keep = StateOf<UpDownState>(hwnd);
   if (!keep) return ::DefWindowProcW(hwnd, msg, wParam, lParam);
   UpDownState& s = *keep;
   switch (msg) {

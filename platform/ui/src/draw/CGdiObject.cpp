@@ -5,12 +5,12 @@
 
 namespace {
 
-std::unordered_map<HGDIOBJ, CGdiObject*>& Owners() {
+std::unordered_map<HGDIOBJ, CGdiObject*>& GdiObjectOwners() {
   thread_local std::unordered_map<HGDIOBJ, CGdiObject*> owners;
   return owners;
 }
 
-std::unordered_map<HGDIOBJ, std::unique_ptr<CGdiObject>>& Temporaries() {
+std::unordered_map<HGDIOBJ, std::unique_ptr<CGdiObject>>& GdiObjectTemporaries() {
   thread_local std::unordered_map<HGDIOBJ, std::unique_ptr<CGdiObject>> temps;
   return temps;
 }
@@ -28,15 +28,15 @@ CGdiObject* CGdiObject::FromHandle(HGDIOBJ handle) { return FromHandleAs<CGdiObj
 BOOL CGdiObject::Attach(HGDIOBJ handle) {
   if (!handle || m_hObject) return FALSE;
   m_hObject = handle;
-  Owners()[handle] = this;
+  GdiObjectOwners()[handle] = this;
   return TRUE;
 }
 
 HGDIOBJ CGdiObject::Detach() {
   HGDIOBJ h = m_hObject;
   if (h) {
-    auto it = Owners().find(h);
-    if (it != Owners().end() && it->second == this) Owners().erase(it);
+    auto it = GdiObjectOwners().find(h);
+    if (it != GdiObjectOwners().end() && it->second == this) GdiObjectOwners().erase(it);
   }
   m_hObject = nullptr;
   return h;
@@ -49,15 +49,15 @@ BOOL CGdiObject::DeleteObject() {
 }
 
 CGdiObject* CGdiObject::LookupOwner(HGDIOBJ handle) {
-  auto it = Owners().find(handle);
-  return it == Owners().end() ? nullptr : it->second;
+  auto it = GdiObjectOwners().find(handle);
+  return it == GdiObjectOwners().end() ? nullptr : it->second;
 }
 
 CGdiObject* CGdiObject::LookupTemporary(HGDIOBJ handle) {
-  auto it = Temporaries().find(handle);
-  return it == Temporaries().end() ? nullptr : it->second.get();
+  auto it = GdiObjectTemporaries().find(handle);
+  return it == GdiObjectTemporaries().end() ? nullptr : it->second.get();
 }
 
 void CGdiObject::KeepTemporary(HGDIOBJ handle, std::unique_ptr<CGdiObject> object) {
-  Temporaries()[handle] = std::move(object);
+  GdiObjectTemporaries()[handle] = std::move(object);
 }

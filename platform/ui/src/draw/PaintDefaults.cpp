@@ -4,7 +4,7 @@
 
 namespace {
 
-void Fill(HDC dc, RECT r, int sysColor) {
+void FillWithSysColor(HDC dc, RECT r, int sysColor) {
   if (r.right > r.left && r.bottom > r.top) FillRect(dc, &r, GetSysColorBrush(sysColor));
 }
 
@@ -26,26 +26,26 @@ void PaintFrame(HWND hwnd, HDC dc) {
   if (EqualRect(&w, &c)) return;
   const LONG_PTR style = GetWindowLongPtrW(hwnd, GWL_STYLE);
   const LONG_PTR exStyle = GetWindowLongPtrW(hwnd, GWL_EXSTYLE);
-  Fill(dc, RECT{w.left, w.top, w.right, c.top}, COLOR_BTNFACE);
-  Fill(dc, RECT{w.left, c.bottom, w.right, w.bottom}, COLOR_BTNFACE);
-  Fill(dc, RECT{w.left, c.top, c.left, c.bottom}, COLOR_BTNFACE);
-  Fill(dc, RECT{c.right, c.top, w.right, c.bottom}, COLOR_BTNFACE);
+  FillWithSysColor(dc, RECT{w.left, w.top, w.right, c.top}, COLOR_BTNFACE);
+  FillWithSysColor(dc, RECT{w.left, c.bottom, w.right, w.bottom}, COLOR_BTNFACE);
+  FillWithSysColor(dc, RECT{w.left, c.top, c.left, c.bottom}, COLOR_BTNFACE);
+  FillWithSysColor(dc, RECT{c.right, c.top, w.right, c.bottom}, COLOR_BTNFACE);
   const int edge = (exStyle & WS_EX_CLIENTEDGE) ? 2 : 0;
   if (edge) {
     RECT e = c;
     for (auto [dark, light] : {std::pair{COLOR_3DDKSHADOW, COLOR_3DLIGHT}, std::pair{COLOR_BTNSHADOW, COLOR_BTNHIGHLIGHT}}) {
       InflateRect(&e, 1, 1);
-      Fill(dc, RECT{e.left, e.top, e.right - 1, e.top + 1}, dark);
-      Fill(dc, RECT{e.left, e.top, e.left + 1, e.bottom - 1}, dark);
-      Fill(dc, RECT{e.left, e.bottom - 1, e.right, e.bottom}, light);
-      Fill(dc, RECT{e.right - 1, e.top, e.right, e.bottom}, light);
+      FillWithSysColor(dc, RECT{e.left, e.top, e.right - 1, e.top + 1}, dark);
+      FillWithSysColor(dc, RECT{e.left, e.top, e.left + 1, e.bottom - 1}, dark);
+      FillWithSysColor(dc, RECT{e.left, e.bottom - 1, e.right, e.bottom}, light);
+      FillWithSysColor(dc, RECT{e.right - 1, e.top, e.right, e.bottom}, light);
     }
   }
   if (style & (WS_BORDER | WS_DLGFRAME | WS_THICKFRAME)) FrameRect(dc, &w, GetSysColorBrush(COLOR_WINDOWFRAME));
   if ((style & WS_CAPTION) == WS_CAPTION) {
     const int frame = c.left - edge;
     RECT bar{frame, frame, w.right - frame, frame + GetSystemMetrics(SM_CYCAPTION)};
-    Fill(dc, bar, COLOR_ACTIVECAPTION);
+    FillWithSysColor(dc, bar, COLOR_ACTIVECAPTION);
     char16_t title[256] = {};
     const int n = GetWindowTextW(hwnd, title, 256);
     bar.left += 6;

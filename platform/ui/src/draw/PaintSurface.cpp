@@ -81,7 +81,7 @@ RegionData Reach(HWND hwnd, bool whole) {
 }
 
 // The surface of a top-level window at its current size, keeping what it showed when the size changes.
-std::shared_ptr<BitmapObject> SurfaceOf(HWND top) {
+std::shared_ptr<BitmapObject> WindowSurfaceOf(HWND top) {
   RECT r = Rect(top, true);
   const int w = std::max<int>(r.right - r.left, 1), h = std::max<int>(r.bottom - r.top, 1);
   auto& t = Table();
@@ -130,7 +130,7 @@ HDC OpenWindowDC(HWND hwnd, bool wholeWindow, const std::optional<RegionData>& l
   if (limit) reach = RegionData::Combine(reach, *limit, RegionData::Op::And);
 
   std::lock_guard<std::recursive_mutex> lock(GdiLock());
-  auto surface = SurfaceOf(top);
+  auto surface = WindowSurfaceOf(top);
   WindowLink link{top, POINT{own.left - topRect.left, own.top - topRect.top}, std::move(reach), {}, nullptr};
   if (link.origin.x >= 0 && link.origin.y >= 0 && link.origin.x + w <= surface->width &&
       link.origin.y + h <= surface->height) {
@@ -194,7 +194,7 @@ int ReleaseDC(HWND, HDC hdc) {
   if (auto it = links.find(hdc); it != links.end()) {
     const WindowLink& link = it->second;
     auto bmp = dc->ownBitmap == dc->s.bitmapHandle ? dc->s.bitmap : ObjectTable::FindAs<BitmapObject>(dc->ownBitmap, OBJ_BITMAP);
-    auto surface = IsWindow(link.top) ? SurfaceOf(link.top) : nullptr;
+    auto surface = IsWindow(link.top) ? WindowSurfaceOf(link.top) : nullptr;
     if (link.drawnOn) {
       link.drawnOn->MarkDirty();
       // Drawn in place, so no pixel diff: all the DC could reach counts as changed.
@@ -266,7 +266,7 @@ namespace mrv::ui::draw::paint {
 bool ReadSurface(HWND top, const std::function<void(const uint32_t*, int, int, int)>& read) {
   if (!IsWindow(top)) return false;
   std::lock_guard<std::recursive_mutex> lock(GdiLock());
-  auto surface = SurfaceOf(top);
+  auto surface = WindowSurfaceOf(top);
   surface->Flush();
   read(surface->Pixels(), surface->StridePixels(), surface->width, surface->height);
   return true;
@@ -293,7 +293,7 @@ BOOL SaveWindowImage(HWND hwnd, LPCWSTR path) {
   image.argb.assign(size_t(image.width) * image.height, 0xFF000000u);
   {
     std::lock_guard<std::recursive_mutex> lock(GdiLock());
-    auto surface = SurfaceOf(top);
+    auto surface = WindowSurfaceOf(top);
     surface->Flush();
     for (int y = 0; y < image.height; ++y)
       for (int x = 0; x < image.width; ++x) {

@@ -7,10 +7,10 @@ using namespace mrv::ui::draw;
 
 namespace {
 
-constexpr int kCount = COLOR_MENUBAR + 1;
+constexpr int kSysColorCount = COLOR_MENUBAR + 1;
 
-std::array<COLORREF, kCount>& Colors() {
-  static std::array<COLORREF, kCount> colors = {
+std::array<COLORREF, kSysColorCount>& Colors() {
+  static std::array<COLORREF, kSysColorCount> colors = {
       RGB(200, 200, 200), RGB(0, 0, 0),       RGB(153, 180, 209), RGB(191, 205, 219), RGB(240, 240, 240),
       RGB(255, 255, 255), RGB(100, 100, 100), RGB(0, 0, 0),       RGB(0, 0, 0),       RGB(0, 0, 0),
       RGB(180, 180, 180), RGB(244, 247, 252), RGB(171, 171, 171), RGB(0, 120, 215),   RGB(255, 255, 255),
@@ -25,15 +25,15 @@ std::array<COLORREF, kCount>& Colors() {
 
 DWORD GetSysColor(int index) {
   std::lock_guard<std::recursive_mutex> lock(GdiLock());
-  return (index >= 0 && index < kCount) ? Colors()[index] : 0;
+  return (index >= 0 && index < kSysColorCount) ? Colors()[index] : 0;
 }
 
 HBRUSH GetSysColorBrush(int index) {
-  if (index < 0 || index >= kCount) return nullptr;
-  static HBRUSH brushes[kCount] = {};
+  if (index < 0 || index >= kSysColorCount) return nullptr;
+  static HBRUSH brushes[kSysColorCount] = {};
   static std::once_flag once;
   std::call_once(once, [] {
-    for (int i = 0; i < kCount; ++i) {
+    for (int i = 0; i < kSysColorCount; ++i) {
       auto b = std::make_shared<BrushObject>();
       b->sysColor = i;
       b->stock = true;
@@ -47,6 +47,6 @@ BOOL SetSysColors(int count, const INT* indices, const COLORREF* values) {
   if (count < 0 || (count > 0 && (!indices || !values))) return FALSE;
   std::lock_guard<std::recursive_mutex> lock(GdiLock());
   for (int i = 0; i < count; ++i)
-    if (indices[i] >= 0 && indices[i] < kCount) Colors()[indices[i]] = values[i] & 0x00FFFFFF;
+    if (indices[i] >= 0 && indices[i] < kSysColorCount) Colors()[indices[i]] = values[i] & 0x00FFFFFF;
   return TRUE;
 }

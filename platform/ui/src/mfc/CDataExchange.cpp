@@ -34,7 +34,7 @@ void CDataExchange::Fail() {
 
 namespace {
 
-CString TextOf(HWND hWnd) {
+CString ControlTextOf(HWND hWnd) {
   CString text;
   CWnd::FromHandle(hWnd)->GetWindowText(text);
   return text;
@@ -83,7 +83,7 @@ void ExchangeInteger(CDataExchange* pDX, int nIDC, T& value, long long minValue,
   HWND hWnd = pDX->PrepareEditCtrl(nIDC);
   if (pDX->m_bSaveAndValidate) {
     long long v = 0;
-    if (!ParseInteger(TextOf(hWnd), minValue, maxValue, v)) FailWith(pDX, u"Please enter an integer.");
+    if (!ParseInteger(ControlTextOf(hWnd), minValue, maxValue, v)) FailWith(pDX, u"Please enter an integer.");
     value = static_cast<T>(v);
   } else {
     CString text;
@@ -96,7 +96,7 @@ void ExchangeReal(CDataExchange* pDX, int nIDC, double& value, int digits) {
   HWND hWnd = pDX->PrepareEditCtrl(nIDC);
   if (pDX->m_bSaveAndValidate) {
     double v = 0;
-    if (!ParseReal(TextOf(hWnd), v)) FailWith(pDX, u"Please enter a number.");
+    if (!ParseReal(ControlTextOf(hWnd), v)) FailWith(pDX, u"Please enter a number.");
     value = v;
   } else {
     CString text;
@@ -115,7 +115,8 @@ void DDX_Control(CDataExchange* pDX, int nIDC, CWnd& rControl) {
 
 void DDX_Text(CDataExchange* pDX, int nIDC, CString& value) {
   HWND hWnd = pDX->PrepareEditCtrl(nIDC);
-  if (pDX->m_bSaveAndValidate) value = TextOf(hWnd);
+  if (pDX->m_bSaveAndValidate)
+    value = ControlTextOf(hWnd);
   else ::SetWindowTextW(hWnd, value);
 }
 
