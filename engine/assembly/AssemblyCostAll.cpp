@@ -185,12 +185,7 @@ void AssemblyDoc::ReleaseTreeTabEvents(FeatureTreeView& tab) {
 }
 
 void AssemblyDoc::OnTreeTabEvent() {
-  WeldmentPrj* project = GetWeldmentPrj();
-  if (!m_costingTree || !project) return;
-  if (project->ShouldQueueUpdates())
-    m_costingTree->ResumeUpdates();
-  else
-    m_costingTree->SuspendUpdates();
+  if (WeldmentPrj* project = GetWeldmentPrj(); m_costingTree && project) project->ApplyUpdateQueueing(*m_costingTree);
 }
 
 // ---- costing all components ----

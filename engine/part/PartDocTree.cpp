@@ -56,12 +56,7 @@ void PartDoc::CreateCostingTree() {
 }
 
 void PartDoc::OnTreeTabEvent() {
-  WeldmentPrj* project = GetWeldmentPrj();
-  if (!m_costingTree || !project) return;
-  if (project->ShouldQueueUpdates())
-    m_costingTree->ResumeUpdates();
-  else
-    m_costingTree->SuspendUpdates();
+  if (WeldmentPrj* project = GetWeldmentPrj(); m_costingTree && project) project->ApplyUpdateQueueing(*m_costingTree);
 }
 
 void PartDoc::CloseCostingTab() {

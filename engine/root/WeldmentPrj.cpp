@@ -24,6 +24,7 @@
 #include "ReportOptions.h"
 #include "TemplateFilesHandler.h"
 #include "WeldmentTaskpaneInterface.h"
+#include "WeldmentTreeViewInterface.h"
 #include "mvuRegistry.h"
 
 #include "FeatureTreeView.h"
@@ -436,6 +437,13 @@ void WeldmentPrj::RefreshHost() {
 }
 
 bool WeldmentPrj::ShouldQueueUpdates() { return m_addin ? m_addin->ShouldQueueUpdates() : false; }
+
+void WeldmentPrj::ApplyUpdateQueueing(WeldmentTreeViewInterface& tree) {
+  if (ShouldQueueUpdates())
+    tree.ResumeUpdates();
+  else
+    tree.SuspendUpdates();
+}
 
 Morvhost::IMorvApp* WeldmentPrj::GetHostApplication() { return m_addin ? m_addin->GetHostApp() : nullptr; }
 

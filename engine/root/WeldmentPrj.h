@@ -32,6 +32,7 @@ class CostingOptionsManager;
 class DocSynchronizer;
 class TemplateFilesHandler;
 class WeldmentTaskpaneInterface;
+class WeldmentTreeViewInterface;
 
 class WeldmentPrj : public WeldmentPrjInterface {
  public:
@@ -53,6 +54,8 @@ class WeldmentPrj : public WeldmentPrjInterface {
   void Show() override;
   void GetTemplateFiles(const CString& pattern, std::list<CString>& files) override;
   bool ShouldQueueUpdates() override;
+  // A costing tree shown in a document's tab takes its updates while the add-in queues them.
+  void ApplyUpdateQueueing(WeldmentTreeViewInterface& tree);
   PartInterface* GetCurrentPart() override;
   AssemblyInterface* GetAssembly(bool fromActiveDocument) override;
   void ShowCustomOperationPage(bool flag, void* context) override;
