@@ -4,6 +4,7 @@
 
 #include "mvuTextMeasureInterface.h"
 #include "base/WinTypes.h"
+#include "ui/WinUserTypes.h"
 
 class mvuWindowTextMeasure : public mvuTextMeasureInterface {
  public:

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "base/WinTypes.h"
+#include "ui/WinUserTypes.h"
 #include "mteCellArrayClipboardData.h"
 #include "mteClipboardFormats.h"
 

@@ -18,6 +18,8 @@
 #include "base/CString.h"
 #include "grid/GridDefs.h"
 
+class CWnd;
+
 class CComboBox;
 
 namespace Weldment {

@@ -8,6 +8,8 @@
 #include "base/CString.h"
 #include "base/WinTypes.h"
 
+class CWnd;
+
 namespace Weldment {
 
 // The editor's English language module. Unset, the English module beside the shown language module

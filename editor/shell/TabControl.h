@@ -9,7 +9,9 @@
 #include "costingDelegateDefine.h"
 
 #include "base/CString.h"
+#include "base/Geometry.h"
 #include "base/WinTypes.h"
+#include "ui/WinUserTypes.h"
 
 class CWnd;
 

@@ -4,6 +4,7 @@
 
 #include <list>
 
+#include "base/Geometry.h"
 #include "base/WinTypes.h"
 
 namespace Weldment {

@@ -11,6 +11,7 @@
 #include "mvuFactory.h"
 #include "singleton.h"
 
+#include "com/Dispatch.h"
 #include "com/SmartPtr.h"
 
 class mvuPersistentID;

@@ -7,6 +7,7 @@
 #include "base/CString.h"
 #include "base/Platform.h"
 #include "base/WinTypes.h"
+#include "ui/WinUserTypes.h"
 
 struct HDROP__;
 typedef HDROP__* HDROP;
