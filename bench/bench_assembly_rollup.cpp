@@ -14,6 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "BenchRounds.h"
 #include "AssemblyConfigurationData.h"
 #include "AssemblyDoc.h"
 #include "BenchAssemblyHost.h"
@@ -240,12 +241,12 @@ void BM_AssemblyPurchasedPriceRefresh(benchmark::State& state) {
 BENCHMARK(BM_AssemblyRefreshComponentLists)
     ->ArgsProduct({{1000, 5000, 20000}, {100, 1000}})
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(5);
+    ->Iterations(mrvbench::Rounds(5));
 BENCHMARK(BM_AssemblyRecalculate)
     ->ArgsProduct({{1000, 5000, 20000}, {100, 1000}})
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(5);
-BENCHMARK(BM_AssemblyPurchasedPriceRefresh)->Unit(benchmark::kMillisecond)->Iterations(5);
+    ->Iterations(mrvbench::Rounds(5));
+BENCHMARK(BM_AssemblyPurchasedPriceRefresh)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(5));
 
 }  // namespace
 

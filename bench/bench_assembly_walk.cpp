@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchRounds.h"
 #include "AssemblyDoc.h"
 #include "BenchAssemblyHost.h"
 #include "BenchPartHost.h"
@@ -130,7 +131,7 @@ void BM_AssemblyComponentWalk(benchmark::State& state) {
   app->CloseAll();
 }
 
-BENCHMARK(BM_AssemblyComponentWalk)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_AssemblyComponentWalk)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(2));
 
 }  // namespace
 

@@ -14,6 +14,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "BenchRounds.h"
 #include "shell/mteTemplateEditor.h"
 
 #include "CostingAppBridgeInterface.h"
@@ -158,6 +159,6 @@ void BM_BatchRelink20Languages(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_BatchRelink20Languages)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_BatchRelink20Languages)->Unit(benchmark::kMillisecond)->MinTime(mrvbench::Seconds(1.0));
 
 BENCHMARK_MAIN();

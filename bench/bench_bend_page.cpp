@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "BenchRounds.h"
 #include "BendCopyAsTab.h"
 #include "BendTab.h"
 #include "grid/GridDefs.h"
@@ -229,6 +230,6 @@ void BM_BendCopyAs(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_BendPageRefill)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_BendCopyAs)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_BendPageRefill)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(5));
+BENCHMARK(BM_BendCopyAs)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(5));
 BENCHMARK_MAIN();

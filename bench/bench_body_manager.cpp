@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchRounds.h"
 #include "HostModelCalls.h"
 #include "MorvaneBodyManager.h"
 #include "host/HostApplication.h"
@@ -111,7 +112,7 @@ BENCHMARK(BM_CutListWalk)
     ->Args({5000, 10})
     ->Args({5000, 200})
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
+    ->Iterations(mrvbench::Rounds(3));
 
 }  // namespace
 

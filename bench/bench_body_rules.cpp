@@ -8,6 +8,7 @@
 #include <chrono>
 #include <memory>
 
+#include "BenchRounds.h"
 #include "BenchPartHost.h"
 #include "ConfigurationData.h"
 #include "EngineAccessors.h"
@@ -160,6 +161,6 @@ void BM_BodyRulePass(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_BodyRulePass)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_BodyRulePass)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(5));
 
 BENCHMARK_MAIN();

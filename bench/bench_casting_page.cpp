@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchRounds.h"
 #include "BenchEditorPage.h"
 #include "BenchMaterialManager.h"
 #include "CastingMaterialTab.h"
@@ -157,8 +158,8 @@ void BM_CastingImport(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_CastingPageShow)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_CastingImport)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_CastingPageShow)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(3));
+BENCHMARK(BM_CastingImport)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(2));
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);

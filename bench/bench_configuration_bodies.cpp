@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchRounds.h"
 #include "AddinInterface.h"
 #include "BodyInterface.h"
 #include "ConfigurationData.h"
@@ -187,7 +188,7 @@ void BM_SynchroniseBodies(benchmark::State& state) {
   app->CloseAll();
 }
 
-BENCHMARK(BM_SynchroniseBodies)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_SynchroniseBodies)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(5));
 
 }  // namespace
 

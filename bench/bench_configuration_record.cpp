@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "BenchRounds.h"
 #include "BodyInterface.h"
 #include "ConfigurationData.h"
 #include "CostingAppBridgeInterface.h"
@@ -180,6 +181,6 @@ void BM_SaveConfiguration(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_SaveConfiguration)->Arg(1)->Arg(50)->ArgNames({"bodies"})->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_SaveConfiguration)->Arg(1)->Arg(50)->ArgNames({"bodies"})->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(20));
 
 BENCHMARK_MAIN();

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "BenchRounds.h"
 #include "AssemblyConfigurationData.h"
 #include "AssemblyDoc.h"
 #include "BenchAssemblyHost.h"
@@ -117,7 +118,7 @@ void BM_CostAllComponents(benchmark::State& state) {
   state.counters["ratio_to_plain_loop"] = plain > 0 ? ours / plain : 0;
 }
 
-BENCHMARK(BM_CostAllComponents)->Arg(500)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_CostAllComponents)->Arg(500)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(20));
 
 }  // namespace
 

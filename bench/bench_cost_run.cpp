@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "BenchRounds.h"
 #include "BenchMachiningTemplate.h"
 #include "BenchPartHost.h"
 #include "BenchRowSelects.h"
@@ -159,7 +160,7 @@ void BM_CostRun(benchmark::State& state) {
   std::filesystem::remove_all(folder);
 }
 
-BENCHMARK(BM_CostRun)->Arg(10)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_CostRun)->Arg(10)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(10));
 
 }  // namespace
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchRounds.h"
 #include "AddinInterface.h"
 #include "BodyInterface.h"
 #include "ConfigurationData.h"
@@ -219,8 +220,8 @@ void BM_VolumeOperationHostCalls(benchmark::State& state) {
 // The kinds as the library registers them when it loads.
 const bool kKindsRegistered = RegisterCustomOperations();
 
-BENCHMARK(BM_RefreshCustomOperations)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_VolumeOperationHostCalls)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_RefreshCustomOperations)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(5));
+BENCHMARK(BM_VolumeOperationHostCalls)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(5));
 
 }  // namespace
 

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "BenchRounds.h"
 #include "CutTab.h"
 #include "controls/mteGridCmb.h"
 #include "grid/GridDefs.h"
@@ -202,5 +203,5 @@ void BM_CutPageRefill(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_CutPageRefill)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_CutPageRefill)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(5));
 BENCHMARK_MAIN();

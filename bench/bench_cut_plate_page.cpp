@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchRounds.h"
 #include "CutPlateStockTab.h"
 #include "machining/MachiningTemplate.h"
 #include "sqlite/SQLiteEntryPoints.h"
@@ -152,7 +153,7 @@ void BM_CutPlatePageShow(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_CutPlatePageShow)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_CutPlatePageShow)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(3));
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);

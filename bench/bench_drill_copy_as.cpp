@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchRounds.h"
 #include "DrillTab.h"
 #include "controls/mteCellControlIds.h"
 #include "grid/mteAttributeIds.h"
@@ -189,7 +190,7 @@ void BM_DrillCopyAs(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_DrillCopyAs)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_DrillCopyAs)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(2));
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "BenchRounds.h"
 #include "BenchEditorPage.h"
 #include "DrillTab.h"
 #include "machining/MachiningTemplate.h"
@@ -118,7 +119,7 @@ void BM_DrillPageShow(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_DrillPageShow)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_DrillPageShow)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(3));
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);

@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include "BenchRounds.h"
 #include "mvuExcelWorkbook.h"
 
 #include "base/TempFiles.h"
@@ -114,6 +115,6 @@ void BM_ExcelWorkbookExportImport(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_ExcelWorkbookExportImport)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_ExcelWorkbookExportImport)->Unit(benchmark::kMillisecond)->MinTime(mrvbench::Seconds(2.0));
 
 BENCHMARK_MAIN();

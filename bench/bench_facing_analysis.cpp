@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchRounds.h"
 #include "HostModelCalls.h"
 #include "MachiningHostCalls.h"
 #include "StockBodyManagerInterface.h"
@@ -145,7 +146,7 @@ void BM_FacingAnalysis(benchmark::State& state) {
   app->CloseAll();
 }
 
-BENCHMARK(BM_FacingAnalysis)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_FacingAnalysis)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(20));
 
 }  // namespace
 

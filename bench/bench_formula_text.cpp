@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchRounds.h"
 #include "CostingAppBridgeInterface.h"
 #include "EngineAccessors.h"
 #include "FormulaText.h"
@@ -123,6 +124,6 @@ void BM_FormulaText(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_FormulaText)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_FormulaText)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(5));
 
 BENCHMARK_MAIN();

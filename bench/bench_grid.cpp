@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchRounds.h"
 #include "grid/CGXGridCore.h"
 
 namespace {
@@ -125,6 +126,6 @@ void BM_GridSortByText(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_GridFill)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_GridFill)->Unit(benchmark::kMillisecond)->MinTime(mrvbench::Seconds(2.0));
 BENCHMARK(BM_GridSortByText)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

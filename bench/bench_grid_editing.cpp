@@ -9,6 +9,7 @@
 
 #include <chrono>
 
+#include "BenchRounds.h"
 #include "grid/CGXGridWnd.h"
 #include "ui/TestInput.h"
 #include "ui/WinUser.h"
@@ -120,6 +121,6 @@ void BM_GridArrowDown(benchmark::State& state) {
 }  // namespace
 
 // One round each: every key is pumped and painted, so a round takes seconds.
-BENCHMARK(BM_GridTypeAndEnter)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_GridArrowDown)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_GridTypeAndEnter)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(1));
+BENCHMARK(BM_GridArrowDown)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(1));
 BENCHMARK_MAIN();

@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "BenchRounds.h"
 #include "BenchMachiningTemplate.h"
 #include "BenchPartHost.h"
 #include "BenchRowSelects.h"
@@ -264,7 +265,7 @@ void BM_HoleCosting(benchmark::State& state) {
   std::filesystem::remove_all(folder);
 }
 
-BENCHMARK(BM_HoleCosting)->Arg(10)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_HoleCosting)->Arg(10)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(20));
 
 }  // namespace
 

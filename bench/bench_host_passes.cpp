@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchRounds.h"
 #include "HostModelCalls.h"
 #include "MorvaneFeatureManager.h"
 #include "host/HostApplication.h"
@@ -91,7 +92,7 @@ void BM_FeatureWalk(benchmark::State& state) {
   app->CloseAll();
 }
 
-BENCHMARK(BM_FeatureWalk)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_FeatureWalk)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(2));
 
 }  // namespace
 

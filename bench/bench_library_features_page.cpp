@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <string>
 
+#include "BenchRounds.h"
 #include "LibraryFeaturesTab.h"
 #include "controls/mteGridCmb.h"
 #include "machining/MachiningTemplate.h"
@@ -192,8 +193,8 @@ void BM_LibraryFeaturesClassCombo(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_LibraryFeaturesPageShow)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_LibraryFeaturesClassCombo)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_LibraryFeaturesPageShow)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(3));
+BENCHMARK(BM_LibraryFeaturesClassCombo)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(5));
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);

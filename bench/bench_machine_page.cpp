@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "BenchRounds.h"
 #include "MachineTab.h"
 #include "MachiningGridDialog.h"
 #include "machining/MachiningTemplate.h"
@@ -121,7 +122,7 @@ void BM_MachinePageOpen(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_MachinePageOpen)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_MachinePageOpen)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(5));
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);

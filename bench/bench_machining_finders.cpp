@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchRounds.h"
 #include "machining/MachiningTemplate.h"
 #include "machining/SixDecimals.h"
 #include "sqlite/SQLiteEntryPoints.h"
@@ -349,7 +350,7 @@ void BM_Search(benchmark::State& state, const char* name, MakeParams make, Searc
       BM_Search, name, #name, [](int i) -> Params { return values; },                                      \
       [](MachiningTemplate & t, const Params& p) -> int { return body; })                                  \
       ->Unit(benchmark::kMicrosecond)                                                                      \
-      ->Iterations(15)
+      ->Iterations(mrvbench::Rounds(15))
 
 // The values of a call: material, tool type, finish, size, lower and upper bound, machines.
 #define AT(tool, finish) (Params{Material(i), tool, finish, Size(i), Size(i) - Size(i) * 0.1, 0.0, Machines(i)})
@@ -527,7 +528,7 @@ void BM_OneBody(benchmark::State& state) {
   state.counters["same_sql_us_per_body"] = rounds.MeanLimit() / kBodies * 1e6;
   rounds.Report(state);
 }
-BENCHMARK(BM_OneBody)->Unit(benchmark::kMillisecond)->Iterations(9);
+BENCHMARK(BM_OneBody)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(9));
 
 }  // namespace
 

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "BenchRounds.h"
 #include "machining/MachiningTemplate.h"
 #include "materials/mteCastingMaterialGrid.h"
 #include "materials/mteMaterialUIData.h"
@@ -164,6 +165,6 @@ void BM_ResetAllRowColors(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_FillCastingMaterialGrid)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_ResetAllRowColors)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_FillCastingMaterialGrid)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(5));
+BENCHMARK(BM_ResetAllRowColors)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(20));
 BENCHMARK_MAIN();

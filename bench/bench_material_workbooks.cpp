@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchRounds.h"
 #include "BenchEditorPage.h"
 #include "BenchMaterialManager.h"
 #include "StockMaterialExchange.h"
@@ -244,8 +245,8 @@ void BM_StockPageWorkbookExport(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_StockPageWorkbookImport)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_StockPageWorkbookExport)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_StockPageWorkbookImport)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(2));
+BENCHMARK(BM_StockPageWorkbookExport)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(2));
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchRounds.h"
 #include "BenchEditorPage.h"
 #include "MillTab.h"
 #include "controls/mteFilterCombobox.h"
@@ -288,8 +289,8 @@ void BM_MillEntryRowCommit(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_MillPageShow)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_MillEntryRowCommit)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_MillPageShow)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(3));
+BENCHMARK(BM_MillEntryRowCommit)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(20));
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);

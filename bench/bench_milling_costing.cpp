@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "BenchRounds.h"
 #include "BenchMachiningTemplate.h"
 #include "FakeMachiningBody.h"
 #include "MachiningBodyInterface.h"
@@ -184,5 +185,5 @@ void BM_MillingRecalculation(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_MillingRecalculation)->Arg(100)->Iterations(15)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MillingRecalculation)->Arg(100)->Iterations(mrvbench::Rounds(15))->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "BenchRounds.h"
 #include "BodyInterface.h"
 #include "ConfigurationData.h"
 #include "EngineAccessors.h"
@@ -169,6 +170,6 @@ void BM_MultiBodyBaselineStorage(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_MultiBodyBaselineStorage)->Arg(200)->ArgNames({"bodies"})->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_MultiBodyBaselineStorage)->Arg(200)->ArgNames({"bodies"})->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(5));
 
 BENCHMARK_MAIN();

@@ -14,6 +14,7 @@
 #include <unistd.h>
 #include <zip.h>
 
+#include "BenchRounds.h"
 #include "base/TempFiles.h"
 #include "office/ExcelWorkbook.h"
 #include "office/ExcelWorksheet.h"
@@ -199,7 +200,7 @@ void BM_OfficeMarkAndFillPlaceholders(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_OfficeSheetWriteAndSave)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_OfficeMarkAndFillPlaceholders)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_OfficeSheetWriteAndSave)->Unit(benchmark::kMillisecond)->MinTime(mrvbench::Seconds(2.0));
+BENCHMARK(BM_OfficeMarkAndFillPlaceholders)->Unit(benchmark::kMillisecond)->MinTime(mrvbench::Seconds(2.0));
 
 BENCHMARK_MAIN();

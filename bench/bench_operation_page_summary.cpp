@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchRounds.h"
 #include "CustomOperations.h"
 #include "CustomOperationsManager.h"
 #include "EngineAccessors.h"
@@ -144,7 +145,7 @@ void BM_FaceSummaryPerKeystroke(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_FaceSummaryPerKeystroke)->Arg(5000)->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FaceSummaryPerKeystroke)->Arg(50000)->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FaceSummaryPerKeystroke)->Arg(5000)->Iterations(mrvbench::Rounds(5))->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FaceSummaryPerKeystroke)->Arg(50000)->Iterations(mrvbench::Rounds(2))->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

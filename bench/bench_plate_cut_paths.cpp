@@ -9,6 +9,7 @@
 #include <chrono>
 #include <memory>
 
+#include "BenchRounds.h"
 #include "BenchPartHost.h"
 #include "ConfigurationData.h"
 #include "EngineAccessors.h"
@@ -99,6 +100,6 @@ void BM_PlateCutPaths(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_PlateCutPaths)->Arg(10)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PlateCutPaths)->Arg(10)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(3));
 
 BENCHMARK_MAIN();

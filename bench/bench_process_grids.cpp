@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "BenchRounds.h"
 #include "machining/MachiningTemplate.h"
 #include "process/MaterialClassDlg.h"
 #include "process/mteCustomOpsGrid.h"
@@ -206,6 +207,6 @@ void BM_DeleteSelectedCustomOperations(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_MaterialClassDlgOpening)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_DeleteSelectedCustomOperations)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_MaterialClassDlgOpening)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(5));
+BENCHMARK(BM_DeleteSelectedCustomOperations)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(3));
 BENCHMARK_MAIN();

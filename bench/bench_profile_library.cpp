@@ -10,6 +10,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "BenchRounds.h"
 #include "ProfileLibrary.h"
 
 namespace {
@@ -77,7 +78,7 @@ void BM_ProfileLibraryScan(benchmark::State& state) {
   state.counters["listing_ms"] = 1000 * listSeconds / static_cast<double>(state.iterations());
   state.counters["ratio_to_listing"] = scanSeconds / listSeconds;
 }
-BENCHMARK(BM_ProfileLibraryScan)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProfileLibraryScan)->Iterations(mrvbench::Rounds(3))->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "BenchRounds.h"
 #include "BenchEditorPage.h"
 #include "PunchTab.h"
 #include "grid/GridDefs.h"
@@ -153,5 +154,5 @@ void BM_PunchPageRefill(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_PunchPageRefill)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_PunchPageRefill)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(5));
 BENCHMARK_MAIN();

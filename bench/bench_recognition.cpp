@@ -9,6 +9,7 @@
 #include <set>
 #include <vector>
 
+#include "BenchRounds.h"
 #include "mvmGeometricWrapper.h"
 #include "host/HostApplication.h"
 #include "host/HostDocument.h"
@@ -105,6 +106,6 @@ void BM_RecognitionBookkeeping(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_RecognitionBookkeeping)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_RecognitionBookkeeping)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(20));
 
 BENCHMARK_MAIN();

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchRounds.h"
 #include "AddinInterface.h"
 #include "BenchPartHost.h"
 #include "ConfigurationData.h"
@@ -127,6 +128,6 @@ void BM_RecognitionPass(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_RecognitionPass)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_RecognitionPass)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(5));
 
 BENCHMARK_MAIN();

@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "BenchRounds.h"
 #include "FakeMachiningBody.h"
 #include "RemovalVolumeMatcher.h"
 #include "ResidualRemovalVolume.h"
@@ -105,7 +106,7 @@ void BM_RemovalVolumeRematch(benchmark::State& state) {
   owner.bodies.Clear();
   app->CloseAll();
 }
-BENCHMARK(BM_RemovalVolumeRematch)->Arg(10)->Arg(100)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RemovalVolumeRematch)->Arg(10)->Arg(100)->Iterations(mrvbench::Rounds(3))->Unit(benchmark::kMillisecond);
 
 class ResidualBenchBody final : public Weldment::ResidualVolumeBody {
  public:
@@ -164,7 +165,7 @@ void BM_ResidualVolumeBooleans(benchmark::State& state) {
   body.modeller = nullptr;
   app->CloseAll();
 }
-BENCHMARK(BM_ResidualVolumeBooleans)->Arg(10)->Arg(50)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ResidualVolumeBooleans)->Arg(10)->Arg(50)->Iterations(mrvbench::Rounds(3))->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

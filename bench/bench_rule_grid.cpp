@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "BenchRounds.h"
 #include "machining/MachiningTemplate.h"
 #include "rules/RulesGrid.h"
 #include "rules/mteRuleCatalogue.h"
@@ -151,6 +152,6 @@ void BM_ReadRuleParameters(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_FillRuleGrid)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_ReadRuleParameters)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_FillRuleGrid)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(5));
+BENCHMARK(BM_ReadRuleParameters)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(5));
 BENCHMARK_MAIN();

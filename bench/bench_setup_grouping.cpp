@@ -11,6 +11,7 @@
 #include <tuple>
 #include <vector>
 
+#include "BenchRounds.h"
 #include "mvcSetupCostInterface.h"
 #include "mvmSetupGroup.h"
 
@@ -119,6 +120,6 @@ void BM_SetupGrouping(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_SetupGrouping)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond)->Iterations(200);
+BENCHMARK(BM_SetupGrouping)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond)->Iterations(mrvbench::Rounds(200));
 
 BENCHMARK_MAIN();

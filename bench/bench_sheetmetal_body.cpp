@@ -11,6 +11,7 @@
 #include <set>
 #include <string>
 
+#include "BenchRounds.h"
 #include "ConfigurationData.h"
 #include "EngineFactories.h"
 #include "FakeBridge.h"
@@ -138,7 +139,7 @@ void BM_SheetMetalBodyComputeCosts(benchmark::State& state) {
   state.counters["bare_select_ms"] = bestBare * 1e3;
   state.counters["ratio_to_bare_select"] = bestBare > 0 ? bestRun / bestBare : 0;
 }
-BENCHMARK(BM_SheetMetalBodyComputeCosts)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_SheetMetalBodyComputeCosts)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(20));
 
 }  // namespace
 

@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "BenchRounds.h"
 #include "sheetmetal/SheetMetalTemplate.h"
 #include "sheetmetal/mteCutOperationTimeGrid.h"
 #include "sheetmetal/mteThicknessMainGrid.h"
@@ -136,6 +137,6 @@ void BM_PasteRatesIntoCutTimeGrid(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_FillThicknessGrid)->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PasteRatesIntoCutTimeGrid)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FillThicknessGrid)->Iterations(mrvbench::Rounds(3))->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PasteRatesIntoCutTimeGrid)->Iterations(mrvbench::Rounds(5))->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

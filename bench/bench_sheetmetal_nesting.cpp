@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cmath>
 
+#include "BenchRounds.h"
 #include "FakeBridge.h"
 #include "FakeSheetMetalBody.h"
 #include "SheetMetalNesting.h"
@@ -80,7 +81,7 @@ BENCHMARK(BM_SheetMetalNesting)
     ->Args({3100, 700})
     ->Args({9900, 4100})
     ->Args({1300, 1100})
-    ->Iterations(20);
+    ->Iterations(mrvbench::Rounds(20));
 
 }  // namespace
 

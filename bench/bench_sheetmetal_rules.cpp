@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "BenchRounds.h"
 #include "ConfigurationData.h"
 #include "EngineTestSupport.h"
 #include "FakeBridge.h"
@@ -120,7 +121,7 @@ void BM_SheetMetalRulePass(benchmark::State& state) {
   state.counters["bare_queries_ms"] = bestBare * 1e3;
   state.counters["ratio_to_bare_queries"] = bestBare > 0 ? bestPass / bestBare : 0;
 }
-BENCHMARK(BM_SheetMetalRulePass)->Arg(10)->Arg(200)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_SheetMetalRulePass)->Arg(10)->Arg(200)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(10));
 
 }  // namespace
 

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <memory>
 
+#include "BenchRounds.h"
 #include "rules/SheetMetalRulesTab.h"
 #include "sheetmetal/SheetMetalTemplate.h"
 #include "sqlite/SQLiteEntryPoints.h"
@@ -133,6 +134,6 @@ void BM_PasteRuleNames(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_SaveCurrentRule)->Unit(benchmark::kMillisecond)->Iterations(20);
-BENCHMARK(BM_PasteRuleNames)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SaveCurrentRule)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(20));
+BENCHMARK(BM_PasteRuleNames)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(3));
 BENCHMARK_MAIN();

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <string>
 
+#include "BenchRounds.h"
 #include "sheetmetal/SheetMetalTemplate.h"
 #include "sqlite/SQLiteEntryPoints.h"
 
@@ -133,7 +134,7 @@ void BM_GetOperationCostValue(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_GetMaterialCostOfSize)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_GetOperationCostValue)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_GetMaterialCostOfSize)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(3));
+BENCHMARK(BM_GetOperationCostValue)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(3));
 
 BENCHMARK_MAIN();

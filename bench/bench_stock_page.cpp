@@ -17,6 +17,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "BenchRounds.h"
 #include "BenchEditorPage.h"
 #include "BenchMaterialManager.h"
 #include "MaterialManagerInterface.h"
@@ -200,8 +201,8 @@ void BM_StockRowCommit(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_StockPageShow)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_StockRowCommit)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_StockPageShow)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(3));
+BENCHMARK(BM_StockRowCommit)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(10));
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);

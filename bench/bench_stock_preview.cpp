@@ -10,6 +10,7 @@
 #include <numbers>
 #include <vector>
 
+#include "BenchRounds.h"
 #include "PreviewBodyCylinderManager.h"
 #include "host/HostApplication.h"
 #include "host/HostDocument.h"
@@ -135,7 +136,7 @@ void BM_CylinderRefit(benchmark::State& state) {
   app->CloseAll();
 }
 
-BENCHMARK(BM_CylinderRefit)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_CylinderRefit)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(3));
 
 }  // namespace
 

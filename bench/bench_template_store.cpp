@@ -9,6 +9,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include "BenchRounds.h"
 #include "TestTemplate.h"
 #include "sqlite/SQLiteConnection.h"
 #include "sqlite/SQLiteEntryPoints.h"
@@ -162,7 +163,7 @@ void BM_TemplateUndoCycle(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_TemplateOpenClose)->Arg(0)->Arg(1)->ArgNames({"edit"})->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_TemplateUndoCycle)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_TemplateOpenClose)->Arg(0)->Arg(1)->ArgNames({"edit"})->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(3));
+BENCHMARK(BM_TemplateUndoCycle)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(3));
 
 BENCHMARK_MAIN();

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "BenchRounds.h"
 #include "BenchMachiningTemplate.h"
 #include "BenchPartHost.h"
 #include "ConfigurationData.h"
@@ -125,6 +126,6 @@ void BM_TemplateSwitch(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_TemplateSwitch)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(BM_TemplateSwitch)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(30));
 
 BENCHMARK_MAIN();

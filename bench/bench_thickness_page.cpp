@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "BenchRounds.h"
 #include "BenchEditorPage.h"
 #include "ThicknessTab.h"
 #include "com/Variant.h"
@@ -196,6 +197,6 @@ void BM_ThicknessPageImport(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_ThicknessPageShow)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_ThicknessPageImport)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_ThicknessPageShow)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(5));
+BENCHMARK(BM_ThicknessPageImport)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(2));
 BENCHMARK_MAIN();

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchRounds.h"
 #include "TurnTab.h"
 #include "grid/GridDefs.h"
 #include "grid/mteCellArrayClipboardData.h"
@@ -257,8 +258,8 @@ void BM_TurnPagePasteBlock(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_TurnPageShow)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_TurnPagePasteBlock)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_TurnPageShow)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(3));
+BENCHMARK(BM_TurnPagePasteBlock)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(5));
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);

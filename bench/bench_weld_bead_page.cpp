@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 
+#include "BenchRounds.h"
 #include "BenchEditorPage.h"
 #include "WeldBeadTab.h"
 #include "multibody/WeldmentTemplate.h"
@@ -219,7 +220,7 @@ void BM_WeldBeadImport(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_WeldBeadImport)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_WeldBeadCommit)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_WeldBeadPageFill)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_WeldBeadImport)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(2));
+BENCHMARK(BM_WeldBeadCommit)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(5));
+BENCHMARK(BM_WeldBeadPageFill)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(5));
 BENCHMARK_MAIN();

@@ -8,6 +8,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "BenchRounds.h"
 #include "ConfigurationData.h"
 #include "EngineFactories.h"
 #include "WeldFeatureInterface.h"
@@ -73,7 +74,7 @@ void BM_SynchroniseWeldFeatures(benchmark::State& state) {
   state.counters["ratio_to_hashed_match"] = hashed > 0 ? synchronise / hashed : 0;
 }
 
-BENCHMARK(BM_SynchroniseWeldFeatures)->Arg(1000)->Unit(benchmark::kMicrosecond)->Iterations(50);
+BENCHMARK(BM_SynchroniseWeldFeatures)->Arg(1000)->Unit(benchmark::kMicrosecond)->Iterations(mrvbench::Rounds(50));
 
 }  // namespace
 

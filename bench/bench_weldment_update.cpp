@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchRounds.h"
 #include "BenchPartHost.h"
 #include "ConfigurationData.h"
 #include "EngineAccessors.h"
@@ -128,7 +129,7 @@ void BM_WeldmentUpdate(benchmark::State& state) {
   Weldment::SetProcessBridge(nullptr);
 }
 
-BENCHMARK(BM_WeldmentUpdate)->Arg(500)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_WeldmentUpdate)->Arg(500)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(3));
 
 }  // namespace
 

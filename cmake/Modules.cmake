@@ -47,9 +47,35 @@ function(mrv_sanitizer_environment ENV MOD)
   set(${MOD} ${_mod} PARENT_SCOPE)
 endfunction()
 
-# One test program per module, registered with CTest as a whole.
+# What each test program costs (cmake/test-costs.txt, written by scripts/measure-test-costs): a program
+# costlier than the shard target runs as that many more shards, so that no shard holds up the rest of a
+# run on two cores, and CTest starts the costliest entries first.
+file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/test-costs.txt _mrv_test_cost_lines REGEX "^[^#]")
+set(MRV_TEST_SHARD_TARGET 100)
+foreach(_line ${_mrv_test_cost_lines})
+  string(REPLACE " " ";" _fields "${_line}")
+  list(GET _fields 0 _key)
+  list(GET _fields 1 _value)
+  if(_key STREQUAL "shard-target")
+    set(MRV_TEST_SHARD_TARGET ${_value})
+  else()
+    set(MRV_TEST_COST_${_key} ${_value})
+  endif()
+endforeach()
+
+# One test program per module, registered with CTest as a whole or in shards (SHARDS, or as its measured
+# cost asks).
 function(mrv_add_test NAME)
   cmake_parse_arguments(A "" "SHARDS" "SOURCES;LIBS" ${ARGN})
+  set(_cost ${MRV_TEST_COST_${NAME}})
+  if(_cost)
+    math(EXPR _by_cost "(${_cost} + ${MRV_TEST_SHARD_TARGET} - 1) / ${MRV_TEST_SHARD_TARGET}" OUTPUT_FORMAT DECIMAL)
+    if(NOT A_SHARDS OR _by_cost GREATER A_SHARDS)
+      set(A_SHARDS ${_by_cost})
+    endif()
+  else()
+    set(_cost 1)
+  endif()
   add_executable(${NAME} ${A_SOURCES})
   target_link_libraries(${NAME} PRIVATE ${A_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
   # The code under test keeps the build's optimisation (it comes from the libraries); the test programs'
@@ -65,20 +91,36 @@ function(mrv_add_test NAME)
     foreach(i RANGE ${_last})
       add_test(NAME ${NAME}_${i} COMMAND sh ${CMAKE_SOURCE_DIR}/cmake/run-test-shard $<TARGET_FILE:${NAME}> ${NAME}_${i}
                                          --gtest_brief=1)
-      set_tests_properties(${NAME}_${i} PROPERTIES TIMEOUT 900 ENVIRONMENT
+      math(EXPR _shard_cost "(${_cost} + ${A_SHARDS} - 1) / ${A_SHARDS}")
+      set_tests_properties(${NAME}_${i} PROPERTIES TIMEOUT 900 COST ${_shard_cost} ENVIRONMENT
                            "${_environment};GTEST_TOTAL_SHARDS=${A_SHARDS};GTEST_SHARD_INDEX=${i}"
                            ENVIRONMENT_MODIFICATION "${_modification}")
     endforeach()
   else()
     add_test(NAME ${NAME} COMMAND ${NAME} --gtest_brief=1)
     set_tests_properties(${NAME} PROPERTIES ENVIRONMENT "${_environment}" ENVIRONMENT_MODIFICATION "${_modification}"
-                         TIMEOUT 900)
+                         TIMEOUT 900 COST ${_cost})
   endif()
 endfunction()
 
-# A benchmark program in bench/: built with the rest, run by scripts/run, never by the tests.
+# A benchmark program in bench/: built with the rest and measured by scripts/run. In a tree with
+# MRV_BENCH_SMOKE (the sanitize tree's default) it is also a test that runs every case once, so that a
+# benchmark that no longer builds, crashes or leaks fails the tests rather than the next main job.
+option(MRV_BENCH_SMOKE "Register each benchmark as a test running every case once" ${MRV_SANITIZE})
 function(mrv_add_bench NAME)
   cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${NAME} ${A_SOURCES})
   target_link_libraries(${NAME} PRIVATE ${A_LIBS} benchmark::benchmark Threads::Threads)
+  if(MRV_BENCH_SMOKE)
+    set(_environment "MRV_BENCH_SMOKE=1;MRV_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+    mrv_sanitizer_environment(_environment _modification)
+    # Benchmarks of the editor's pages link the store's objects beside the editor, which loads the store
+    # library too: its exported exception classes are then in two images by the harness's making.
+    if(MRV_SANITIZE)
+      list(APPEND _modification "ASAN_OPTIONS=string_append::detect_odr_violation=0")
+    endif()
+    add_test(NAME smoke_${NAME} COMMAND ${NAME} --benchmark_min_time=0)
+    set_tests_properties(smoke_${NAME} PROPERTIES ENVIRONMENT "${_environment}" ENVIRONMENT_MODIFICATION
+                         "${_modification}" TIMEOUT 600 LABELS bench_smoke)
+  endif()
 endfunction()

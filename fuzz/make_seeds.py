@@ -967,6 +967,51 @@ def materials():
         put("material_database", "shop-stock.mrvmat", f.read())
 
 
+W_NS = ('xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main" '
+        'xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"')
+
+
+def word_package(body, template=False, styles=True, document=True):
+    main = ("application/vnd.openxmlformats-officedocument.wordprocessingml.template.main+xml" if template else
+            "application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml")
+    types = ('<?xml version="1.0" encoding="UTF-8"?><Types xmlns="http://schemas.openxmlformats.org/package/2006/'
+             'content-types"><Default Extension="rels" ContentType="application/vnd.openxmlformats-package.'
+             'relationships+xml"/><Default Extension="xml" ContentType="application/xml"/>'
+             '<Override PartName="/word/document.xml" ContentType="' + main + '"/>'
+             '<Override PartName="/word/styles.xml" ContentType="application/vnd.openxmlformats-officedocument.'
+             'wordprocessingml.styles+xml"/></Types>')
+    rels = ('<?xml version="1.0" encoding="UTF-8"?><Relationships xmlns="http://schemas.openxmlformats.org/package/'
+            '2006/relationships"><Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/'
+            '2006/relationships/officeDocument" Target="word/document.xml"/></Relationships>')
+    doc_rels = ('<?xml version="1.0" encoding="UTF-8"?><Relationships xmlns="http://schemas.openxmlformats.org/'
+                'package/2006/relationships"><Relationship Id="rId1" Type="http://schemas.openxmlformats.org/'
+                'officeDocument/2006/relationships/styles" Target="styles.xml"/></Relationships>')
+    entries = [("[Content_Types].xml", types), ("_rels/.rels", rels)]
+    if document:
+        entries.append(("word/document.xml", '<w:document ' + W_NS + '><w:body>' + body +
+                        '<w:sectPr><w:pgSz w:w="11906" w:h="16838"/></w:sectPr></w:body></w:document>'))
+        entries.append(("word/_rels/document.xml.rels", doc_rels))
+    if styles:
+        entries.append(("word/styles.xml", '<w:styles ' + W_NS.split(' ')[0] + '><w:style w:type="table" '
+                        'w:default="1" w:styleId="Grid"><w:name w:val="Grid"/></w:style></w:styles>'))
+    return zip_bytes(entries)
+
+
+def word_documents():
+    table = ('<w:tbl><w:tr><w:tc><w:p><w:r><w:t>&lt;PartName/&gt;</w:t></w:r></w:p></w:tc>'
+             '<w:tc><w:p><w:r><w:t>&lt;Cost/&gt;</w:t></w:r></w:p></w:tc></w:tr></w:tbl>')
+    put("word_document", "report.docx", word_package(
+        '<w:p><w:r><w:t>Report &lt;Name/&gt;</w:t></w:r><w:bookmarkStart w:id="1" w:name="b"/></w:p>' + table +
+        '<w:p><w:bookmarkEnd w:id="1"/></w:p>'))
+    put("word_document", "template.dotx", word_package('<w:p><w:r><w:t>&lt;Ta</w:t></w:r><w:r><w:t>g/&gt;</w:t>'
+                                                        '</w:r></w:p>' + table, template=True))
+    put("word_document", "empty-body.docx", word_package(""))
+    put("word_document", "fault-no-document-part.docx", word_package("", document=False))
+    put("word_document", "fault-not-a-zip.docx", b"<w:document/>")
+    put("word_document", "fault-unclosed-body.docx", zip_bytes([("word/document.xml", "<w:document " + W_NS +
+                                                                  "><w:body><w:p>")]))
+
+
 if __name__ == "__main__":
     images()
     documents()
@@ -987,3 +1032,4 @@ if __name__ == "__main__":
     csv_texts()
     workbooks()
     rule_parameters()
+    word_documents()

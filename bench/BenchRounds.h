@@ -1,0 +1,22 @@
+// How many rounds a benchmark runs. scripts/run measures with the rounds each benchmark asks for; the
+// sanitize tests run every case once (MRV_BENCH_SMOKE set), so that a crash or a leak in the measured
+// code fails the tests instead of the next main job.
+#pragma once
+
+#include <cstdint>
+#include <cstdlib>
+
+namespace mrvbench {
+
+inline bool SmokeRun() {
+  static const bool smoke = std::getenv("MRV_BENCH_SMOKE") != nullptr;
+  return smoke;
+}
+
+// For ->Iterations(): one round in a smoke run.
+inline int64_t Rounds(int64_t rounds) { return SmokeRun() ? 1 : rounds; }
+
+// For ->MinTime(): as short as one round takes in a smoke run.
+inline double Seconds(double seconds) { return SmokeRun() ? 1e-9 : seconds; }
+
+}  // namespace mrvbench
