@@ -54,6 +54,9 @@ class CRatebookStudio : public CWinApp {
   static const char* Usage();
   // The arguments after the program name.
   static StudioCommand ParseArguments(const std::vector<CString>& arguments);
+  // Why the template named on the command line cannot be opened (missing, not a template, refused by the
+  // store); empty when it opens.
+  static CString TemplateProblem(const CString& path);
   // The run sequence; answers the program's exit code (0 done, 1 refused or failed, 2 no host).
   static int RunTemplateEditor(const StudioCommand& command, const StudioServices& services);
 
