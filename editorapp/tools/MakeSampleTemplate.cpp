@@ -15,7 +15,12 @@
 #include "mvcMaterialFullInfo.h"
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
+  if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
+    std::printf("usage: make_sample_template <file.mrvcts | file.mrvctm>\n"
+                "  writes the sample sheet-metal (.mrvcts) or machining (.mrvctm) template through the store\n");
+    return 0;
+  }
+  if (argc != 2 || argv[1][0] == '-') {
     std::fprintf(stderr, "usage: make_sample_template <file.mrvcts | file.mrvctm>\n");
     return 2;
   }

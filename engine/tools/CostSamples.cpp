@@ -403,6 +403,13 @@ int main(int argc, char** argv) {
   int32_t stock = 0;
   for (int i = 1; i < argc; ++i) {
     const std::string argument = argv[i];
+    if (argument == "--help" || argument == "-h") {
+      std::printf("usage: cost_samples [--stock block|cylinder] <document>...\n"
+                  "  costs each part or assembly document on the samples' machining and sheet-metal templates\n"
+                  "  --stock block|cylinder   the stock of the machined documents after it (else the part's own)\n"
+                  "exit code: 0 all costed, 1 a document or body not opened or not costed, 2 wrong usage\n");
+      return 0;
+    }
     if (argument == "--stock" && i + 1 < argc) {
       const std::string kind = argv[++i];
       stock = kind == "block" ? 1 : kind == "cylinder" ? 3 : -1;
