@@ -7,7 +7,6 @@
 
 #include "CostingAppBridgeInterface.h"
 #include "MvAddin.h"
-#include "RatebookStore.h"
 #include "TemplateErrorException.h"
 #include "TemplateInterface.h"
 #include "TemplateManagerInterface.h"
@@ -43,16 +42,14 @@ int TemplateKindOf(const CString& path) {
 
 }  // namespace
 
-CString CRatebookStudio::TemplateProblem(const CString& path) {
+CString CRatebookStudio::TemplateProblem(const CString& path, TemplateManagerInterface* store) {
   if (GetFileAttributesW(path.GetString()) == INVALID_FILE_ATTRIBUTES) return u"the file does not exist";
   if (PathIsDirectoryW(path.GetString())) return u"a folder, not a template";
   const int kind = TemplateKindOf(path);
   if (kind < 0) return u"not a template (.mrvcts, .mrvctm or .mrvctc)";
+  if (!store) return CString();
   // The store's own check (a damaged or foreign file): the editor would otherwise show it in a message box
   // nobody answers here.
-  std::unique_ptr<TemplateManagerInterface, void (*)(TemplateManagerInterface*)> store(RatebookStore_Create(),
-                                                                                         RatebookStore_Destroy);
-  if (!store) return u"the template store could not be made";
   try {
     if (!store->OpenTemplate(kind, path)) return u"the file does not exist";
   } catch (const std::exception& error) {
@@ -131,6 +128,7 @@ StudioServices StudioServices::Default() {
   services.destroyBridge = [](CostingAppBridgeInterface* bridge) { mrvDestroyCostingAppBridge(bridge); };
   services.createEditor = [](CostingAppBridgeInterface* bridge) { return mrvTemplateEditor_Create(bridge); };
   services.destroyEditor = [](Weldment::mteTemplateEditorInterface* editor) { mrvTemplateEditor_Destroy(editor); };
+  services.templateStore = [](CostingAppBridgeInterface* bridge) { return bridge->GetTemplateManager(); };
   services.report = ReportToStderr;
   return services;
 }
@@ -148,8 +146,15 @@ int CRatebookStudio::RunTemplateEditor(const StudioCommand& command, const Studi
 
   int exitCode = 1;
   CostingAppBridgeInterface* bridge = services.createBridge(addin.get());
+  CString problem;
+  if (bridge != nullptr && !command.filePath.IsEmpty() && services.templateStore)
+    if (std::shared_ptr<TemplateManagerInterface> store = services.templateStore(bridge))
+      problem = TemplateProblem(command.filePath, store.get());
   if (bridge == nullptr) {
     services.report(u"The costing bridge could not be created.");
+  } else if (!problem.IsEmpty()) {
+    services.report(command.filePath + u": " + problem);
+    services.destroyBridge(bridge);
   } else {
     std::shared_ptr<Weldment::mteTemplateEditorInterface> editor(services.createEditor(bridge), services.destroyEditor);
     if (editor == nullptr) {
@@ -193,7 +198,7 @@ BOOL CRatebookStudio::InitInstance() {
     return FALSE;
   }
   if (!command.filePath.IsEmpty()) {
-    const CString problem = TemplateProblem(command.filePath);
+    const CString problem = TemplateProblem(command.filePath, nullptr);
     if (!problem.IsEmpty()) {
       ReportToStderr(command.filePath + u": " + problem);
       m_exitCode = 1;
