@@ -1,6 +1,7 @@
 // The program on a live X display, under an Xvfb server the test starts itself (skipped with a message
 // when Xvfb is not installed): without -headless its main window appears on the display and shows the
 // same pixels as its headless picture, also after another window covered it; with -headless nothing does.
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -162,14 +163,18 @@ class CRatebookStudioOnDisplay : public ::testing::Test {
     return pixels;
   }
 
-  // The window's pixels once two looks 300 ms apart agree (the program has painted), at most 10 s.
+  // The window's pixels once three looks half a second apart agree and show more than one colour (the
+  // program has painted; an instrumented build paints slowly), at most 30 s.
   static std::vector<uint32_t> SettledPixels(const ShownWindow& w) {
     std::vector<uint32_t> before = ScreenPixels(w);
-    for (int i = 0; i < 33; ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    int same = 0;
+    for (int i = 0; i < 60; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));
       std::vector<uint32_t> now = ScreenPixels(w);
-      if (now == before) return now;
+      const bool painted = !now.empty() && std::any_of(now.begin(), now.end(), [&](uint32_t p) { return p != now[0]; });
+      same = now == before && painted ? same + 1 : 0;
       before = std::move(now);
+      if (same >= 2) break;
     }
     return before;
   }
