@@ -1,10 +1,15 @@
 #include "CRatebookStudio.h"
 
+#include <cctype>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "CostingAppBridgeInterface.h"
 #include "MvAddin.h"
+#include "TemplateErrorException.h"
+#include "TemplateInterface.h"
+#include "TemplateManagerInterface.h"
 #include "mteTemplateEditorInterface.h"
 
 #include "base/FileSystem.h"
@@ -23,13 +28,47 @@ bool g_pictureSaved = false;
 
 void ReportToStderr(const CString& text) { std::fprintf(stderr, "RatebookStudio: %s\n", text.ToUtf8().c_str()); }
 
+// The template kind of a file name: 0 sheet metal, 1 machining, 2 multibody; -1 for no template.
+int TemplateKindOf(const CString& path) {
+  const std::string name = path.ToUtf8();
+  const size_t dot = name.rfind('.');
+  std::string extension = dot == std::string::npos ? std::string() : name.substr(dot);
+  for (char& ch : extension) ch = char(std::tolower(static_cast<unsigned char>(ch)));
+  if (extension == ".mrvcts") return 0;
+  if (extension == ".mrvctm") return 1;
+  if (extension == ".mrvctc") return 2;
+  return -1;
+}
+
 }  // namespace
+
+CString CRatebookStudio::TemplateProblem(const CString& path, TemplateManagerInterface* store) {
+  if (GetFileAttributesW(path.GetString()) == INVALID_FILE_ATTRIBUTES) return u"the file does not exist";
+  if (PathIsDirectoryW(path.GetString())) return u"a folder, not a template";
+  const int kind = TemplateKindOf(path);
+  if (kind < 0) return u"not a template (.mrvcts, .mrvctm or .mrvctc)";
+  if (!store) return CString();
+  // The store's own check (a damaged or foreign file): the editor would otherwise show it in a message box
+  // nobody answers here.
+  try {
+    if (!store->OpenTemplate(kind, path)) return u"the file does not exist";
+  } catch (const std::exception& error) {
+    // The store's message ends with the file's path, which the caller puts first.
+    std::string text = error.what();
+    const std::string suffix = ": " + path.ToUtf8();
+    if (text.size() > suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0)
+      text.resize(text.size() - suffix.size());
+    return CString::FromUtf8(text);
+  }
+  return CString();
+}
 
 const char* CRatebookStudio::Usage() {
   return "usage: RatebookStudio [-headless] [-picture <file.png>] [<template>]\n"
          "       RatebookStudio --relink <folder>\n"
          "  <template>          the template to open (none: the editor opens empty)\n"
-         "  -headless           keep the window in memory: without it, the main window appears on the X display\n"
+         "  -headless           keep the window in memory (needs -picture): without it, the main window appears\n"
+         "                      on the X display\n"
          "  -picture <file>     save a picture of the main window (PNG) once it shows, then end\n"
          "  --relink <folder>   relink the default multibody templates of every language under <folder>\n"
          "                      (no window); the templates changed are listed\n";
@@ -70,6 +109,9 @@ StudioCommand CRatebookStudio::ParseArguments(const std::vector<CString>& argume
   }
   if (!command.relinkFolder.IsEmpty() && (!command.filePath.IsEmpty() || !command.picture.IsEmpty())) {
     command.error = u"--relink takes no template and no picture";
+  } else if (command.headless && command.picture.IsEmpty() && command.relinkFolder.IsEmpty() && !command.usage) {
+    // Off the screen nobody could close the window: the program would never end.
+    command.error = u"-headless needs -picture <file.png> (a window off the screen cannot be closed)";
   }
   return command;
 }
@@ -86,6 +128,7 @@ StudioServices StudioServices::Default() {
   services.destroyBridge = [](CostingAppBridgeInterface* bridge) { mrvDestroyCostingAppBridge(bridge); };
   services.createEditor = [](CostingAppBridgeInterface* bridge) { return mrvTemplateEditor_Create(bridge); };
   services.destroyEditor = [](Weldment::mteTemplateEditorInterface* editor) { mrvTemplateEditor_Destroy(editor); };
+  services.templateStore = [](CostingAppBridgeInterface* bridge) { return bridge->GetTemplateManager(); };
   services.report = ReportToStderr;
   return services;
 }
@@ -103,8 +146,15 @@ int CRatebookStudio::RunTemplateEditor(const StudioCommand& command, const Studi
 
   int exitCode = 1;
   CostingAppBridgeInterface* bridge = services.createBridge(addin.get());
+  CString problem;
+  if (bridge != nullptr && !command.filePath.IsEmpty() && services.templateStore)
+    if (std::shared_ptr<TemplateManagerInterface> store = services.templateStore(bridge))
+      problem = TemplateProblem(command.filePath, store.get());
   if (bridge == nullptr) {
     services.report(u"The costing bridge could not be created.");
+  } else if (!problem.IsEmpty()) {
+    services.report(command.filePath + u": " + problem);
+    services.destroyBridge(bridge);
   } else {
     std::shared_ptr<Weldment::mteTemplateEditorInterface> editor(services.createEditor(bridge), services.destroyEditor);
     if (editor == nullptr) {
@@ -142,15 +192,23 @@ BOOL CRatebookStudio::InitInstance() {
   }
   const StudioCommand command = ParseArguments(arguments);
   if (!command.error.IsEmpty() || command.usage) {
-    if (!command.error.IsEmpty()) ReportToStderr(command.error);
-    std::fputs(Usage(), command.usage ? stdout : stderr);
-    m_exitCode = command.usage ? 0 : 1;
+    if (command.error.IsEmpty()) std::fputs(Usage(), stdout);
+    else ReportToStderr(command.error + u" (RatebookStudio --help lists the options)");
+    m_exitCode = command.error.IsEmpty() ? 0 : 2;
     return FALSE;
+  }
+  if (!command.filePath.IsEmpty()) {
+    const CString problem = TemplateProblem(command.filePath, nullptr);
+    if (!problem.IsEmpty()) {
+      ReportToStderr(command.filePath + u": " + problem);
+      m_exitCode = 1;
+      return FALSE;
+    }
   }
   if (command.relinkFolder.IsEmpty() && !command.headless) {
     std::string problem;
     if (!mrv::ui::WindowSystem::UseLiveDisplay(nullptr, &problem)) {
-      ReportToStderr(CString::FromUtf8("no X display (" + problem + "); use -headless with -picture"));
+      ReportToStderr(CString::FromUtf8(problem + "; use -headless with -picture"));
       m_exitCode = 1;
       return FALSE;
     }

@@ -15,6 +15,7 @@
 #include "ui/mfc/CWinApp.h"
 
 class AddinInterface;
+class TemplateManagerInterface;
 class CostingAppBridgeInterface;
 class MvAddin;
 namespace Weldment {
@@ -39,6 +40,9 @@ struct StudioServices {
   std::function<void(CostingAppBridgeInterface*)> destroyBridge;
   std::function<Weldment::mteTemplateEditorInterface*(CostingAppBridgeInterface*)> createEditor;
   std::function<void(Weldment::mteTemplateEditorInterface*)> destroyEditor;
+  // The bridge's template store, to refuse a template that would not open before the editor shows it
+  // (empty: no check).
+  std::function<std::shared_ptr<TemplateManagerInterface>(CostingAppBridgeInterface*)> templateStore;
   std::function<void(const CString&)> report;  // messages for the user (stderr)
 
   static StudioServices Default();
@@ -54,6 +58,9 @@ class CRatebookStudio : public CWinApp {
   static const char* Usage();
   // The arguments after the program name.
   static StudioCommand ParseArguments(const std::vector<CString>& arguments);
+  // Why the template named on the command line cannot be opened (missing, not a template, refused by
+  // `store` when one is given); empty when it opens.
+  static CString TemplateProblem(const CString& path, TemplateManagerInterface* store);
   // The run sequence; answers the program's exit code (0 done, 1 refused or failed, 2 no host).
   static int RunTemplateEditor(const StudioCommand& command, const StudioServices& services);
 

@@ -35,6 +35,22 @@ bool ReadInteger(sqlite3* db, const char16_t* sql, int32_t& value, const CString
   return false;
 }
 
+// A file whose pages are damaged would open as if healthy and fail somewhere later, or give wrong rows:
+// SQLite's quick check of the pages is run on open, and its first finding refuses the file.
+void CheckPages(sqlite3* db, const CString& what) {
+  MvcSQLite::Query query;
+  CString finding;
+  if (query.Prepare(db, u"PRAGMA quick_check(1);") == SQLITE_OK && query.Step() == SQLITE_ROW) {
+    finding = query.GetText(0);
+  } else {
+    // The check itself stopped at the damage: SQLite's message says what it met.
+    finding = CString(static_cast<const char16_t*>(MvcSQLite::SQLite().sqlite3_errmsg16(db)));
+  }
+  if (finding != u"ok") {
+    throw TemplateErrorException("the template file is damaged (" + finding.ToUtf8() + "): " + what.ToUtf8());
+  }
+}
+
 void RunOrThrow(sqlite3* db, const char16_t* sql, const char* text, const CString& what) {
   if (MvcSQLite::RunScript(db, sql) != SQLITE_OK) ThrowTemplateError(text, what);
 }
@@ -104,6 +120,7 @@ void TemplateDatabase::Open(const CString& filePath, int32_t mode, int32_t lates
     if (mode != OpenEdit && MvcSQLite::HardenReadConnection(fileDb) != SQLITE_OK) {
       ThrowTemplateError("cannot open the template", path);
     }
+    CheckPages(fileDb, path);
     if (mode == OpenEdit) {
       OpenWorkingCopy(path);
     } else {

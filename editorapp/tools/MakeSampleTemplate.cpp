@@ -1,9 +1,13 @@
 // Writes the sample sheet-metal template the editor's main job opens (resources/samples/templates), through
 // the template store: make_sample_template <file.mrvcts>. Run again after a change to what it writes.
+// A name ending in .mrvctm gets a machining template with the same general settings (the display tests
+// open one).
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <tuple>
 
+#include "MachiningTemplateInterface.h"
 #include "RatebookStore.h"
 #include "SheetMetalTemplateInterface.h"
 #include "TemplateErrorException.h"
@@ -11,8 +15,13 @@
 #include "mvcMaterialFullInfo.h"
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: make_sample_template <file.mrvcts>\n");
+  if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
+    std::printf("usage: make_sample_template <file.mrvcts | file.mrvctm>\n"
+                "  writes the sample sheet-metal (.mrvcts) or machining (.mrvctm) template through the store\n");
+    return 0;
+  }
+  if (argc != 2 || argv[1][0] == '-') {
+    std::fprintf(stderr, "usage: make_sample_template <file.mrvcts | file.mrvctm>\n");
     return 2;
   }
   const CString path = CString::FromUtf8(argv[1]);
@@ -23,6 +32,22 @@ int main(int argc, char** argv) {
     return 1;
   }
   try {
+    const std::string name = argv[1];
+    if (name.size() > 7 && name.compare(name.size() - 7, 7, ".mrvctm") == 0) {
+      std::unique_ptr<TemplateInterface> made = store->CreateTemplate(1);
+      auto* machining = dynamic_cast<Weldment::MachiningTemplateInterface*>(made.get());
+      if (!machining) throw TemplateErrorException("no machining template");
+      std::unique_ptr<Weldment::mvmTemplateInfo> info = machining->GetTemplateInfo();
+      if (!info) throw TemplateErrorException("the machining template has no general settings");
+      info->units = 1;  // millimetres
+      info->currency_name = u"Euro";
+      info->currency_code = u"EUR";
+      info->delimiter = 1;  // decimal comma
+      machining->SetTemplateInfo(*info);
+      if (!machining->SaveAs(path, false, true)) throw TemplateErrorException("the file could not be written");
+      std::printf("%s\n", argv[1]);
+      return 0;
+    }
     std::unique_ptr<TemplateInterface> made = store->CreateTemplate(0);
     auto* sheetMetal = dynamic_cast<Weldment::SheetMetalTemplateInterface*>(made.get());
     if (!sheetMetal) throw TemplateErrorException("no sheet-metal template");

@@ -129,6 +129,65 @@ bool CostSheetMetalBody(Weldment::SheetMetalBodyInterface& body) {
   return true;
 }
 
+// The material the model gives a body: the body's own, else its configuration's ("" when none).
+std::string ModelMaterialOf(Morvhost::IModelDocument* model, const std::string& bodyName) {
+  Morvhost::HostDocument* document = Morvhost::HostDocument::FromModel(model);
+  const Morvhost::ModelConfiguration* configuration = document ? document->Description().ActiveConfiguration() : nullptr;
+  if (!configuration) return std::string();
+#if MRV_HOST_HAS_GEOMETRY
+  for (const host::GeomBody& body : configuration->geometry.bodies)
+    if (body.name == bodyName && !body.material.empty()) return body.material;
+#endif
+  return configuration->material.ToUtf8();
+}
+
+// The body's kind as the model has it.
+const char* ModelKindOf(Morvhost::IModelDocument* model, const std::string& bodyName) {
+#if MRV_HOST_HAS_GEOMETRY
+  Morvhost::HostDocument* document = Morvhost::HostDocument::FromModel(model);
+  if (const Morvhost::ModelConfiguration* configuration = document ? document->Description().ActiveConfiguration() : nullptr)
+    for (const host::GeomBody& body : configuration->geometry.bodies)
+      if (body.name == bodyName) {
+        if (body.kind == host::BodyKind::SheetMetal) return "sheet-metal body";
+        if (body.kind == host::BodyKind::Structural) return "structural member";
+        if (body.sheet) return "surface body";
+      }
+#endif
+  (void)model;
+  (void)bodyName;
+  return "solid body";
+}
+
+// Why a body cannot be costed on the samples' templates, or "" when it can: a material the template does
+// not hold would be priced as the template's default material, a plausible but wrong figure.
+std::string WhyNotCosted(const std::string& modelMaterial, const std::string& costedMaterial, const char* templateKind) {
+  if (modelMaterial.empty() || modelMaterial == costedMaterial) return std::string();
+  return std::string("the samples' ") + templateKind + " template has no material " + modelMaterial +
+         " (it would be priced as " + (costedMaterial.empty() ? std::string("nothing") : costedMaterial) + ")";
+}
+
+// Prints a body that is not costed: its kind as the model has it, its material, and why.
+void PrintNotCosted(const std::string& name, const char* kind, const std::string& material, const std::string& why) {
+  std::printf("  %s (%s, %s)\n    not costed: %s\n", name.c_str(), kind, material.empty() ? "no material" : material.c_str(),
+              why.c_str());
+}
+
+// What a component's figure in an assembly stands on: its kind, its stock and the body's own quantity
+// (the assembly's order times the instances).
+std::string BasisOf(Weldment::BodyInterface& body) {
+  char text[160];
+  CString stock;
+  if (auto* sheetMetal = dynamic_cast<Weldment::SheetMetalBodyInterface*>(&body)) {
+    std::snprintf(text, sizeof text, "sheet metal, by weight, quantity %d", sheetMetal->GetTotalQuantity());
+  } else if (auto* machined = dynamic_cast<Weldment::MachiningBody*>(&body)) {
+    std::snprintf(text, sizeof text, "machined on %s stock (the part's own choice), quantity %d",
+                  machined->GetStockTypeText(&stock)->ToUtf8().c_str(), machined->GetTotalQuantity());
+  } else {
+    std::snprintf(text, sizeof text, "costed by its own kind");
+  }
+  return text;
+}
+
 // Serves this thread's messages, as the host's loop does, until `done` or a time limit.
 bool ServeMessagesUntil(const std::function<bool()>& done) {
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
@@ -190,17 +249,13 @@ bool CostAssembly(Morvhost::HostApplication* app, parttest::TestPartAddin& addin
           if (Weldment::ConfigInterface* own = part->GetCurrentConfiguration())
             for (Weldment::BodyInterface* body : own->GetBodies()) {
               std::string& basis = bases[component];
-              if (!basis.empty()) basis += ", ";
-              CString stock;
+              if (!basis.empty()) basis += "; ";
               if (auto* sheetMetal = dynamic_cast<Weldment::SheetMetalBodyInterface*>(body)) {
                 sheetMetal->UpdateFromModel(true);
-                basis += "sheet metal";
               } else if (auto* machined = dynamic_cast<Weldment::MachiningBody*>(body)) {
                 machined->Update(true);
-                basis += "machined, " + machined->GetStockTypeText(&stock)->ToUtf8();
-              } else {
-                basis += "costed by its own kind";
               }
+              basis += BasisOf(*body);
             }
     assembly->CostAllComponents();
     // The roll-up is done when the run returns; the progress window's thread hands the run's finish back
@@ -288,19 +343,36 @@ bool CostDocument(Morvhost::HostApplication* app, parttest::TestPartAddin& addin
   // What the pane's cost-now button does, after the user's choice of stock.
   project.SetDataLoaded(true);
   part->CreateCostingTree();
-  bool costed = false;
+  bool costed = false, notCosted = false;
   for (Weldment::BodyInterface* body : configuration->GetBodies()) {
     if (auto* sheetMetal = dynamic_cast<Weldment::SheetMetalBodyInterface*>(body)) {
+      const std::string modelMaterial = ModelMaterialOf(model, sheetMetal->GetName().ToUtf8());
+      const std::string why = WhyNotCosted(modelMaterial, sheetMetal->GetMaterialName().ToUtf8(), "sheet-metal");
+      if (!why.empty()) {
+        PrintNotCosted(sheetMetal->GetName().ToUtf8(), ModelKindOf(model, sheetMetal->GetName().ToUtf8()), modelMaterial, why);
+        notCosted = true;
+        continue;
+      }
       costed = CostSheetMetalBody(*sheetMetal) || costed;
       continue;
     }
     auto* machined = dynamic_cast<Weldment::MachiningBody*>(body);
     if (!machined) {
-      std::printf("  %s: neither machined nor sheet metal\n", body->GetName().ToUtf8().c_str());
+      PrintNotCosted(body->GetName().ToUtf8(), ModelKindOf(model, body->GetName().ToUtf8()),
+                     ModelMaterialOf(model, body->GetName().ToUtf8()),
+                     "neither machined nor sheet metal: the samples have no template for it");
+      notCosted = true;
       continue;
     }
     if (document.stockType != 0) machined->SetStockType(document.stockType);
     machined->Update(true);
+    const std::string modelMaterial = ModelMaterialOf(model, machined->GetName().ToUtf8());
+    const std::string why = WhyNotCosted(modelMaterial, machined->GetMaterialName().ToUtf8(), "machining");
+    if (!why.empty()) {
+      PrintNotCosted(machined->GetName().ToUtf8(), ModelKindOf(model, machined->GetName().ToUtf8()), modelMaterial, why);
+      notCosted = true;
+      continue;
+    }
     CString currency;
     const double total = machined->GetTotalCost(true, &currency);
     CString stock;
@@ -321,7 +393,7 @@ bool CostDocument(Morvhost::HostApplication* app, parttest::TestPartAddin& addin
   addin.partDocs.clear();
   addin.active.Release();
   std::fflush(stdout);
-  return costed;
+  return costed && !notCosted;
 }
 
 }  // namespace
@@ -331,6 +403,13 @@ int main(int argc, char** argv) {
   int32_t stock = 0;
   for (int i = 1; i < argc; ++i) {
     const std::string argument = argv[i];
+    if (argument == "--help" || argument == "-h") {
+      std::printf("usage: cost_samples [--stock block|cylinder] <document>...\n"
+                  "  costs each part or assembly document on the samples' machining and sheet-metal templates\n"
+                  "  --stock block|cylinder   the stock of the machined documents after it (else the part's own)\n"
+                  "exit code: 0 all costed, 1 a document or body not opened or not costed, 2 wrong usage\n");
+      return 0;
+    }
     if (argument == "--stock" && i + 1 < argc) {
       const std::string kind = argv[++i];
       stock = kind == "block" ? 1 : kind == "cylinder" ? 3 : -1;

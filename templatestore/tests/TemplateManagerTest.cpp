@@ -194,6 +194,30 @@ TEST_F(TemplateManager, AFileThatIsNoTemplateFailsToOpenAndIsKept) {
   EXPECT_EQ(storetest::ReadBytes(damaged), "this is not a database, only text of some length");
 }
 
+// A template whose header reads but whose pages are damaged is refused on open with SQLite's finding, for
+// reading and for editing, and the file is kept as it was.
+TEST_F(TemplateManager, ATemplateWithDamagedPagesIsRefusedWithTheFinding) {
+  StoreManager manager;
+  const CString damaged = File(u"Damaged.mrvcts");
+  SaveNewTemplate(manager, 0, damaged);
+  std::string bytes = storetest::ReadBytes(damaged);
+  const size_t pageSize = (size_t(uint8_t(bytes[16])) << 8 | uint8_t(bytes[17])) * (bytes[16] == 0 && bytes[17] == 1 ? 65536 : 1);
+  ASSERT_GE(bytes.size(), 3 * pageSize);
+  bytes[bytes.size() - pageSize] = '\x07';  // the last page's kind: no b-tree page is of kind 7
+  storetest::WriteBytes(damaged, bytes);
+  for (bool forEditing : {false, true}) {
+    SCOPED_TRACE(forEditing ? "edit" : "read");
+    try {
+      forEditing ? manager.OpenTemplateIfExists(0, damaged) : manager.OpenTemplate(0, damaged);
+      ADD_FAILURE() << "the damaged template opened";
+    } catch (const TemplateErrorException& error) {
+      EXPECT_NE(std::string(error.what()).find("the template file is damaged ("), std::string::npos) << error.what();
+      EXPECT_NE(std::string(error.what()).find(damaged.ToUtf8()), std::string::npos) << error.what();
+    }
+  }
+  EXPECT_EQ(storetest::ReadBytes(damaged), bytes);
+}
+
 TEST_F(TemplateManager, ProtectedCopiesOpenThroughTheManager) {
   StoreManager manager;
   ASSERT_NE(manager.GetProtectedTemplateManager(), nullptr);

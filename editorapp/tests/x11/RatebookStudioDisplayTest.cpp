@@ -1,6 +1,7 @@
 // The program on a live X display, under an Xvfb server the test starts itself (skipped with a message
-// when Xvfb is not installed): without -headless its main window appears on the display; with -headless
-// nothing does, and the window still runs.
+// when Xvfb is not installed): without -headless its main window appears on the display and shows the
+// same pixels as its headless picture, also after another window covered it; with -headless nothing does.
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -14,6 +15,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include <cairo.h>
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
 
@@ -83,7 +85,9 @@ class CRatebookStudioOnDisplay : public ::testing::Test {
     }
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
-    server = Spawn({xvfb, "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"},
+    // At 96 DPI, the headless pictures' own: the live window takes the display's DPI.
+    server = Spawn({xvfb, "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x1024x24", "-dpi", "96",
+                    "-nolisten", "tcp"},
                    {}, fds[0]);
     close(fds[1]);
     ASSERT_GT(server, 0);
@@ -116,9 +120,16 @@ class CRatebookStudioOnDisplay : public ::testing::Test {
     if (!registry.empty()) std::filesystem::remove_all(registry);
   }
 
+  static inline int kept_ = 0;
+
+  struct ShownWindow {
+    xcb_window_t id = 0;
+    int width = 0, height = 0;
+  };
+
   // The largest viewable top-level window on the display (0 x 0 when none).
-  static std::pair<int, int> LargestShownWindow() {
-    std::pair<int, int> largest{0, 0};
+  static ShownWindow LargestShownWindow() {
+    ShownWindow largest;
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(x)).data->root;
     xcb_query_tree_reply_t* tree = xcb_query_tree_reply(x, xcb_query_tree(x, root), nullptr);
     if (!tree) return largest;
@@ -128,8 +139,8 @@ class CRatebookStudioOnDisplay : public ::testing::Test {
           xcb_get_window_attributes_reply(x, xcb_get_window_attributes(x, children[i]), nullptr);
       xcb_get_geometry_reply_t* geometry = xcb_get_geometry_reply(x, xcb_get_geometry(x, children[i]), nullptr);
       if (attributes && geometry && attributes->map_state == XCB_MAP_STATE_VIEWABLE &&
-          geometry->width * geometry->height > largest.first * largest.second)
-        largest = {geometry->width, geometry->height};
+          geometry->width * geometry->height > largest.width * largest.height)
+        largest = {children[i], geometry->width, geometry->height};
       free(attributes);
       free(geometry);
     }
@@ -137,13 +148,115 @@ class CRatebookStudioOnDisplay : public ::testing::Test {
     return largest;
   }
 
-  pid_t StartStudio(bool headless) {
-    const char* source = std::getenv("MRV_SOURCE_DIR");
-    const std::string sample =
-        std::string(source ? source : MRV_STUDIO_SOURCE_DIR) + "/resources/samples/templates/bracket.mrvcts";
+  // The window's pixels on the screen (XGetImage), 0x00RRGGBB a pixel, rows of `width`.
+  static std::vector<uint32_t> ScreenPixels(const ShownWindow& w) {
+    std::vector<uint32_t> pixels;
+    xcb_get_image_reply_t* image = xcb_get_image_reply(
+        x, xcb_get_image(x, XCB_IMAGE_FORMAT_Z_PIXMAP, w.id, 0, 0, uint16_t(w.width), uint16_t(w.height), ~0u),
+        nullptr);
+    if (!image) return pixels;
+    const auto* data = reinterpret_cast<const uint32_t*>(xcb_get_image_data(image));
+    if (size_t(xcb_get_image_data_length(image)) >= size_t(w.width) * w.height * 4)
+      pixels.assign(data, data + size_t(w.width) * w.height);
+    free(image);
+    for (uint32_t& p : pixels) p &= 0xFFFFFFu;
+    return pixels;
+  }
+
+  // The window's pixels once three looks half a second apart agree and show more than one colour (the
+  // program has painted; an instrumented build paints slowly), at most 30 s.
+  static std::vector<uint32_t> SettledPixels(const ShownWindow& w) {
+    std::vector<uint32_t> before = ScreenPixels(w);
+    int same = 0;
+    for (int i = 0; i < 60; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+      std::vector<uint32_t> now = ScreenPixels(w);
+      const bool painted = !now.empty() && std::any_of(now.begin(), now.end(), [&](uint32_t p) { return p != now[0]; });
+      same = now == before && painted ? same + 1 : 0;
+      before = std::move(now);
+      if (same >= 2) break;
+    }
+    return before;
+  }
+
+  // Empty when the screen's pixels match the picture within the picture tests' tolerance (24 a channel);
+  // otherwise how many pixels are off and where the first one is.
+  static std::string CompareWithPicture(const std::vector<uint32_t>& screen, const ShownWindow& w,
+                                        const std::string& picture) {
+    cairo_surface_t* png = cairo_image_surface_create_from_png(picture.c_str());
+    if (cairo_surface_status(png) != CAIRO_STATUS_SUCCESS) {
+      cairo_surface_destroy(png);
+      return "the picture " + picture + " cannot be read";
+    }
+    const int width = cairo_image_surface_get_width(png), height = cairo_image_surface_get_height(png);
+    std::string result;
+    if (width != w.width || height != w.height || screen.size() != size_t(width) * height) {
+      result = "the window is " + std::to_string(w.width) + " x " + std::to_string(w.height) + ", the picture " +
+               std::to_string(width) + " x " + std::to_string(height);
+    } else {
+      cairo_surface_flush(png);
+      const unsigned char* data = cairo_image_surface_get_data(png);
+      const int stride = cairo_image_surface_get_stride(png);
+      size_t off = 0;
+      std::string first;
+      for (int y = 0; y < height; ++y)
+        for (int px = 0; px < width; ++px) {
+          const uint32_t a = reinterpret_cast<const uint32_t*>(data + size_t(y) * stride)[px];
+          const uint32_t b = screen[size_t(y) * width + px];
+          bool differs = false;
+          for (int shift : {0, 8, 16})
+            differs = differs || std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > 24;
+          if (differs && off++ == 0)
+            first = " (first at " + std::to_string(px) + ", " + std::to_string(y) + ")";
+        }
+      if (off) {
+        // The screen's picture stays in the temp folder for a look.
+        const std::string kept = (std::filesystem::temp_directory_path() /
+                                  ("studio-screen-" + std::to_string(getpid()) + "-" + std::to_string(++kept_) + ".png"))
+                                     .string();
+        cairo_surface_t* shot = cairo_image_surface_create_for_data(
+            reinterpret_cast<unsigned char*>(const_cast<uint32_t*>(screen.data())), CAIRO_FORMAT_RGB24, width, height,
+            width * 4);
+        cairo_surface_write_to_png(shot, kept.c_str());
+        cairo_surface_destroy(shot);
+        result = std::to_string(off) + " pixels differ" + first + "; the screen's picture kept at " + kept;
+      }
+    }
+    cairo_surface_destroy(png);
+    return result;
+  }
+
+  // Runs the program to its end; its exit code (-1 when it did not end within 30 s).
+  int RunStudio(const std::vector<std::string>& arguments) {
     std::vector<std::string> args = {MRV_STUDIO_PROGRAM};
-    if (headless) args.push_back("-headless");
-    args.push_back(sample);
+    args.insert(args.end(), arguments.begin(), arguments.end());
+    const pid_t pid = Spawn(args, {"MRV_REGISTRY_DIR=" + registry});
+    if (pid <= 0) return -1;
+    int status = 0;
+    for (int i = 0; i < 600; ++i) {
+      if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    Stop(pid);
+    return -1;
+  }
+
+  // Runs a helper program to its end; its exit code.
+  int RunStudioTool(const std::vector<std::string>& args) {
+    const pid_t pid = Spawn(args, {});
+    int status = 0;
+    if (pid <= 0 || waitpid(pid, &status, 0) != pid) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  static std::string Sample() {
+    const char* source = std::getenv("MRV_SOURCE_DIR");
+    return std::string(source ? source : MRV_STUDIO_SOURCE_DIR) + "/resources/samples/templates/bracket.mrvcts";
+  }
+
+  pid_t StartStudio(const std::vector<std::string>& arguments) {
+    std::vector<std::string> args = {MRV_STUDIO_PROGRAM};
+    args.insert(args.end(), arguments.begin(), arguments.end());
     return Spawn(args, {"DISPLAY=" + display, "MRV_REGISTRY_DIR=" + registry});
   }
 
@@ -151,11 +264,12 @@ class CRatebookStudioOnDisplay : public ::testing::Test {
 };
 
 TEST_F(CRatebookStudioOnDisplay, MainWindowShowsOnTheDisplayUnlessHeadless) {
+  const std::string picture = registry + "/headless.png";
   for (bool headless : {false, true}) {
     SCOPED_TRACE(headless ? "-headless" : "live");
-    const pid_t studio = StartStudio(headless);
+    const pid_t studio = headless ? StartStudio({"-headless", "-picture", picture, Sample()}) : StartStudio({Sample()});
     ASSERT_GT(studio, 0);
-    std::pair<int, int> shown{0, 0};
+    ShownWindow shown;
     bool running = true;
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(headless ? 2 : 15);
     while (std::chrono::steady_clock::now() < end) {
@@ -165,18 +279,53 @@ TEST_F(CRatebookStudioOnDisplay, MainWindowShowsOnTheDisplayUnlessHeadless) {
         running = false;
         break;
       }
-      if (!headless && shown.first >= 1024) break;
+      if (!headless && shown.width >= 1024) break;
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     if (headless) {
-      EXPECT_EQ(shown, (std::pair<int, int>{0, 0}));
-      EXPECT_TRUE(running);  // the window runs, off the screen
+      EXPECT_EQ(shown.width * shown.height, 0);  // the picture is taken off the screen, and the program ends
     } else {
-      EXPECT_GE(shown.first, 1024);  // the main window, no smaller than its minimum
-      EXPECT_GE(shown.second, 728);
+      EXPECT_GE(shown.width, 1024);  // the main window, no smaller than its minimum
+      EXPECT_GE(shown.height, 728);
     }
     if (running) Stop(studio);
   }
 }
 
 }  // namespace
+
+// What the main window draws in memory reaches the screen: the live window's pixels are its headless
+// picture's, for a sheet-metal and a machining template, and again after another window covered it.
+TEST_F(CRatebookStudioOnDisplay, LiveWindowShowsItsHeadlessPicture) {
+  const std::string machining = registry + "/sample.mrvctm";
+  ASSERT_EQ(RunStudioTool({MRV_SAMPLE_TEMPLATE_PROGRAM, machining}), 0);
+  for (const std::string& sample : {Sample(), machining}) {
+    SCOPED_TRACE(sample);
+    // The picture first: a second editor on the same file would open it read only, and say so in its title.
+    const std::string picture = registry + "/headless.png";
+    ASSERT_EQ(RunStudio({"-headless", "-picture", picture, sample}), 0);
+    const pid_t studio = StartStudio({sample});
+    ASSERT_GT(studio, 0);
+    ShownWindow shown;
+    for (int i = 0; i < 300 && shown.width < 1024; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      shown = LargestShownWindow();
+    }
+    ASSERT_GE(shown.width, 1024);
+    EXPECT_EQ(CompareWithPicture(SettledPixels(shown), shown, picture), "");
+
+    // Another window over it, then gone: the uncovered part is drawn again from what the window keeps.
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(x)).data;
+    const xcb_window_t cover = xcb_generate_id(x);
+    const uint32_t values[] = {0x00FF00FFu, 1u};
+    xcb_create_window(x, XCB_COPY_FROM_PARENT, cover, screen->root, 100, 100, 600, 400, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      screen->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
+    xcb_map_window(x, cover);
+    free(xcb_get_input_focus_reply(x, xcb_get_input_focus(x), nullptr));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    xcb_destroy_window(x, cover);
+    free(xcb_get_input_focus_reply(x, xcb_get_input_focus(x), nullptr));
+    EXPECT_EQ(CompareWithPicture(SettledPixels(shown), shown, picture), "") << "after being covered";
+    Stop(studio);
+  }
+}

@@ -14,6 +14,16 @@ namespace Morvhost {
 namespace {
 // The host's generic call numbers served here.
 enum : long { kCallModeFlag = 60015, kCallHelp = 7001, kCallProfileFolders = 70116, kCallProfileFiles = 70117 };
+
+// "a part" / "part", for the kind-mismatch message.
+std::string DocumentKindName(long type, bool withArticle) {
+  const char* name = type == mrvDocPART       ? "part"
+                     : type == mrvDocASSEMBLY ? "assembly"
+                     : type == mrvDocDRAWING  ? "drawing"
+                                              : "document";
+  if (!withArticle) return name;
+  return std::string(type == mrvDocASSEMBLY ? "an " : "a ") + name;
+}
 }  // namespace
 
 CComPtr<HostApplication> HostApplication::Create() {
@@ -53,6 +63,8 @@ CComPtr<HostDocument> HostApplication::FindDocument(const CString& pathOrTitle) 
 
 CComPtr<HostDocument> HostApplication::OpenDocument(const CString& path, std::string& error, bool* alreadyOpen) {
   if (alreadyOpen) *alreadyOpen = false;
+  // The message belongs to this open only: an earlier failure must not show up as this one's reason.
+  m_lastOpenError.clear();
   CString target = mrv::path::ToPosix(path);
   if (CComPtr<HostDocument> open = FindDocument(target)) {
     if (alreadyOpen) *alreadyOpen = true;
@@ -141,8 +153,10 @@ HRESULT HostApplication::OpenDoc(BSTR path, long type, long, BSTR configuration,
   if (warnings) *warnings = 0;
   if (!doc) return E_POINTER;
   *doc = nullptr;
+  m_lastOpenError.clear();
   CString target = FromBstr(path);
   if (target.IsEmpty()) {
+    m_lastOpenError = "no document path given";
     if (errors) *errors = mrvOpenErrorFileNotFound;
     return S_OK;
   }
@@ -156,6 +170,9 @@ HRESULT HostApplication::OpenDoc(BSTR path, long type, long, BSTR configuration,
     return S_OK;
   }
   if (type != mrvDocNONE && type != opened->Description().type) {
+    m_lastOpenError = mrv::path::ToPosix(target).ToUtf8() + ": the file holds " +
+                      DocumentKindName(opened->Description().type, true) + ", not the " +
+                      DocumentKindName(type, false) + " asked for";
     if (errors) *errors = mrvOpenErrorGeneric;
     if (!alreadyOpen) CloseDocument(opened);
     return S_OK;

@@ -102,6 +102,20 @@ TEST(HostApplication, OpenFailuresReportAndKeepNothing) {
   EXPECT_NE(app->LastOpenError().find("bad.mrvprt"), std::string::npos) << app->LastOpenError();
   EXPECT_EQ(hosttest::ReadBytes(folder.File("bad.mrvprt")), "PK\x03\x04 broken");
   EXPECT_TRUE(app->Documents().empty());
+
+  // An assembly under a part's name, right after a missing file: the message is the kind's, not the
+  // missing file's, and a good open afterwards leaves no message behind.
+  std::string error;
+  ModelDescription assembly = hosttest::PartDescription();
+  assembly.type = mrvDocASSEMBLY;
+  ASSERT_TRUE(DocumentFile::Write(assembly, folder.Path("renamed.mrvprt"), error)) << error;
+  EXPECT_FALSE(Open(app, folder.Path("none.mrvprt"), mrvDocPART).doc);
+  OpenResult wrongKind = Open(app, folder.Path("renamed.mrvprt"), mrvDocPART);
+  EXPECT_FALSE(wrongKind.doc);
+  EXPECT_EQ(wrongKind.errors, mrvOpenErrorGeneric);
+  EXPECT_EQ(app->LastOpenError(), folder.File("renamed.mrvprt") + ": the file holds an assembly, not the part asked for");
+  EXPECT_TRUE(Open(app, folder.Path("renamed.mrvprt"), mrvDocASSEMBLY).doc);
+  EXPECT_EQ(app->LastOpenError(), "");
 }
 
 TEST(HostApplication, IsSameSeesThroughDistinctProxies) {

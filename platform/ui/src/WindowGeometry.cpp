@@ -7,6 +7,7 @@
 #include "base/LastError.h"
 #include "base/Threads.h"
 #include "ui/WindowSystem.h"
+#include "ui/draw/Paint.h"
 
 using namespace mrv::ui;
 
@@ -192,6 +193,22 @@ BOOL GetClientRect(HWND hwnd, RECT* rect) {
   return TRUE;
 }
 
+namespace {
+
+// What a change of place, size, order or visibility leaves to paint. All windows of a top-level window
+// draw on its one surface, so pixels never move with a window: a window shown, moved, sized or raised
+// paints itself and its children again, and the part of its parent it left behind is painted again.
+// A window painted while it or an ancestor was hidden drew nothing, so showing must repaint all of it.
+void InvalidateAfterChange(HWND hwnd, HWND parent, const RECT& oldRect, bool shown, bool hidden, bool moved,
+                           bool sized) {
+  if ((shown || moved || sized) && IsWindowVisible(hwnd))
+    RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+  if (parent && (hidden || moved || sized) && IsWindowVisible(parent))
+    RedrawWindow(parent, &oldRect, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+}
+
+}  // namespace
+
 BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags) {
   UiState& s = State();
   WINDOWPOS wp{hwnd, insertAfter, x, y, cx, cy, flags};
@@ -214,12 +231,13 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
 
   bool moved = false, sized = false, zChanged = false, shown = false, hidden = false;
   const bool frame = (wp.flags & SWP_FRAMECHANGED) != 0;
-  RECT newRect{}, oldClient{};
+  RECT newRect{}, oldClient{}, oldRect{};
   DWORD style = 0;
   {
     std::lock_guard<std::mutex> lk(s.lock);
     Window* w = FindWindowLocked(hwnd);
     if (!w) return FALSE;
+    oldRect = w->rcWindow;
     newRect = RECT{wp.x, wp.y, wp.x + std::max(wp.cx, 0), wp.y + std::max(wp.cy, 0)};
     moved = !(wp.flags & SWP_NOMOVE) && (newRect.left != w->rcWindow.left || newRect.top != w->rcWindow.top);
     sized = !(wp.flags & SWP_NOSIZE) && (newRect.right - newRect.left != w->rcWindow.right - w->rcWindow.left ||
@@ -269,6 +287,7 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
   if ((shown || (clientSized && (style & WS_VISIBLE))) && !(wp.flags & SWP_NOREDRAW))
     WindowSystem::SetPaintPending(hwnd, true);
   SendMessageW(hwnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&done));
+  if (!(wp.flags & SWP_NOREDRAW)) InvalidateAfterChange(hwnd, parent, oldRect, shown, hidden, parent && (moved || zChanged), sized || frame);
 
   if (hidden) {
     MoveFocusAway(hwnd, parent);

@@ -89,6 +89,8 @@ void Change(HWND hwnd, const RegionData& area, UINT flags) {
 
   if (!ReachesChildren(hwnd, flags)) return;
   for (HWND c = GetWindow(hwnd, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+    // A hidden child has nothing on the screen; showing it repaints it whole.
+    if (!(GetWindowLongPtrW(c, GWL_STYLE) & WS_VISIBLE)) continue;
     RECT wr{};
     GetWindowRect(c, &wr);
     POINT o{0, 0};

@@ -447,6 +447,146 @@ TEST_F(WindowSystem, CopiedTextReachesOtherXProgramsAndTheirTextIsPasted) {
   xcb_disconnect(y);
 }
 
+namespace {
+
+constexpr char kPaintedScript[] = R"(
+300 DIALOGEX 0, 0, 200, 90
+STYLE WS_POPUP | WS_CAPTION | WS_SYSMENU
+CAPTION "Painted"
+FONT 8, "MS Shell Dlg"
+BEGIN
+  CONTROL "Transparent label", 301, STATIC, SS_LEFT | WS_CHILD | WS_VISIBLE, 7, 7, 120, 10
+  CONTROL "Drawn", 302, BUTTON, BS_OWNERDRAW | WS_CHILD | WS_VISIBLE, 7, 24, 80, 20
+  CONTROL "", 303, EDIT, WS_BORDER | WS_CHILD | WS_VISIBLE, 7, 50, 120, 14
+END
+)";
+
+HBRUSH g_pageBrush = nullptr;
+WNDPROC g_paintedProc = nullptr;
+
+// The ways windows draw: a dialog background from its WM_CTLCOLORDLG brush, a label without a background of
+// its own, an owner-drawn button painted in a memory DC and copied over.
+LRESULT CALLBACK PaintedDialogProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  switch (msg) {
+    case WM_CTLCOLORDLG: return reinterpret_cast<LRESULT>(g_pageBrush);
+    case WM_CTLCOLORSTATIC:
+      SetBkMode(reinterpret_cast<HDC>(wParam), TRANSPARENT);
+      SetTextColor(reinterpret_cast<HDC>(wParam), RGB(0, 0, 96));
+      return reinterpret_cast<LRESULT>(GetStockObject(HOLLOW_BRUSH));
+    case WM_DRAWITEM: {
+      const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+      const int w = item->rcItem.right - item->rcItem.left, h = item->rcItem.bottom - item->rcItem.top;
+      HDC memory = CreateCompatibleDC(item->hDC);
+      HBITMAP bitmap = CreateCompatibleBitmap(item->hDC, w, h);
+      HGDIOBJ old = SelectObject(memory, bitmap);
+      HBRUSH fill = CreateSolidBrush(RGB(40, 120, 200));
+      RECT all{0, 0, w, h};
+      FillRect(memory, &all, fill);
+      DeleteObject(fill);
+      BitBlt(item->hDC, item->rcItem.left, item->rcItem.top, w, h, memory, 0, 0, SRCCOPY);
+      SelectObject(memory, old);
+      DeleteObject(bitmap);
+      DeleteDC(memory);
+      return TRUE;
+    }
+    default: return CallWindowProcW(g_paintedProc, hwnd, msg, wParam, lParam);
+  }
+}
+
+}  // namespace
+
+// A dialog painted while it was still hidden, then shown: the screen shows what its picture shows, and
+// again after another X window covered it. The screen is read before the picture is taken (taking it paints
+// everything again).
+TEST_F(WindowSystem, ADialogShownAfterPaintingHiddenShowsItsPicture) {
+  const std::string path = (std::filesystem::temp_directory_path() / ("painted_" + std::to_string(getpid()) +
+                                                                       ".mrvres")).string();
+  FILE* f = fopen(path.c_str(), "w");
+  ASSERT_TRUE(f);
+  fputs(kPaintedScript, f);
+  fclose(f);
+  HINSTANCE module = mrv::res::LoadResourceModule(CString::FromUtf8(path));
+  std::filesystem::remove(path);
+  ASSERT_NE(module, nullptr);
+  g_pageBrush = CreateSolidBrush(RGB(250, 240, 200));
+  auto layout = mrv::res::GetDialogLayout(module, MAKEINTRESOURCEW(300));
+  ASSERT_TRUE(layout);
+  static CDialog* dlg = new CDialog();
+  ASSERT_TRUE(dlg->CreateIndirect(*layout));
+  HWND painted = dlg->GetSafeHwnd();
+  ASSERT_NE(painted, nullptr);
+  ASSERT_FALSE(IsWindowVisible(painted));
+  g_paintedProc =
+      reinterpret_cast<WNDPROC>(SetWindowLongPtrW(painted, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(PaintedDialogProc)));
+  RedrawWindow(painted, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+  SetWindowPos(painted, HWND_TOP, 300, 300, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
+  PumpUntil([] { return false; }, 200);  // the children paint while the dialog is hidden
+  ShowWindow(painted, SW_SHOWNORMAL);
+  PumpUntil([&] { return mrv::ui::WindowSystem::LiveWindowId(painted) != 0; });
+  RECT wr{}, cr{};
+  GetWindowRect(painted, &wr);
+  GetClientRect(painted, &cr);
+  POINT origin{0, 0};
+  ClientToScreen(painted, &origin);
+  auto screen = [&] {
+    PumpUntil([] { return false; }, 300);
+    mrv::ui::WindowSystem::PresentLiveDisplay();
+    std::vector<uint32_t> pixels;
+    auto* img = xcb_get_image_reply(x, xcb_get_image(x, XCB_IMAGE_FORMAT_Z_PIXMAP, mrv::ui::WindowSystem::LiveWindowId(painted),
+                                                     0, 0, uint16_t(cr.right), uint16_t(cr.bottom), ~0u),
+                                    nullptr);
+    if (img) {
+      const auto* data = reinterpret_cast<const uint32_t*>(xcb_get_image_data(img));
+      pixels.assign(data, data + size_t(cr.right) * cr.bottom);
+    }
+    free(img);
+    return pixels;
+  };
+  const std::vector<uint32_t> shown = screen();
+  // Another X window over it, then gone.
+  const xcb_screen_t* root = xcb_setup_roots_iterator(xcb_get_setup(x)).data;
+  const xcb_window_t cover = xcb_generate_id(x);
+  const uint32_t values[] = {0x00FF00FFu, 1u};
+  xcb_create_window(x, XCB_COPY_FROM_PARENT, cover, root->root, int16_t(origin.x - 20), int16_t(origin.y - 20), 400, 300,
+                    0, XCB_WINDOW_CLASS_INPUT_OUTPUT, root->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT,
+                    values);
+  xcb_map_window(x, cover);
+  free(xcb_get_input_focus_reply(x, xcb_get_input_focus(x), nullptr));
+  PumpUntil([] { return false; }, 200);
+  xcb_destroy_window(x, cover);
+  free(xcb_get_input_focus_reply(x, xcb_get_input_focus(x), nullptr));
+  const std::vector<uint32_t> uncovered = screen();
+
+  const std::string png = (std::filesystem::temp_directory_path() / ("painted_" + std::to_string(getpid()) + ".png")).string();
+  std::u16string wpath(png.begin(), png.end());
+  ASSERT_TRUE(SaveWindowImage(painted, wpath.c_str()));
+  cairo_surface_t* picture = cairo_image_surface_create_from_png(png.c_str());
+  std::filesystem::remove(png);
+  ASSERT_EQ(cairo_surface_status(picture), CAIRO_STATUS_SUCCESS);
+  const auto* pic = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(picture));
+  const int stride = cairo_image_surface_get_stride(picture) / 4;
+  const int dx = origin.x - wr.left, dy = origin.y - wr.top;
+  for (const auto& [name, pixels] : {std::pair{"shown", &shown}, std::pair{"uncovered", &uncovered}}) {
+    SCOPED_TRACE(name);
+    ASSERT_EQ(pixels->size(), size_t(cr.right) * cr.bottom);
+    int differing = 0;
+    for (int yy = 0; yy < cr.bottom; ++yy)
+      for (int xx = 0; xx < cr.right; ++xx) {
+        const uint32_t a = (*pixels)[size_t(yy) * cr.right + xx], b = pic[(yy + dy) * stride + xx + dx];
+        for (int shift : {0, 8, 16})
+          if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > 24) {
+            ++differing;
+            break;
+          }
+      }
+    EXPECT_EQ(differing, 0) << "pixels of the screen that are not the picture's";
+  }
+  cairo_surface_destroy(picture);
+  DestroyWindow(painted);
+  DeleteObject(g_pageBrush);
+  PumpUntil([] { return false; }, 100);
+}
+
 TEST_F(WindowSystem, AnIdleProgramWithAShownWindowStaysAsleep) {
   PumpUntil([] { return false; }, 200);
   rusage before{}, after{};
