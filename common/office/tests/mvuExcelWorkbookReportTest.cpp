@@ -9,6 +9,7 @@
 #include "office/ExcelWorkbook.h"
 #include "office/ExcelWorksheet.h"
 #include "office/OfficeError.h"
+#include "office/Package.h"
 
 #include "OfficeTestSupport.h"
 
@@ -98,6 +99,7 @@ TEST(mvuExcelWorkbook, ReportRunFromTemplateToSavedReport) {
   EXPECT_EQ(ExcelApplication::GetRunning(), nullptr);  // started here and left empty: quit
 
   EXPECT_EQ(officetest::ReadFile(folder.SystemPath("report.xltx")), templateBefore);
+  EXPECT_EQ(mrv::office::Package::Read(folder.Path("report.xlsx")).CheckStructure(), "");
   mvuExcelWorkbook check(folder.Path("report.xlsx"), 0);
   ASSERT_TRUE(check.ConnectAndOpen());
   EXPECT_EQ(check.GetCellText(1, 1), u"Frame");
