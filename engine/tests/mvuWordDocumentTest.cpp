@@ -238,8 +238,13 @@ TEST(mvuWordDocument, ABadTemplateFailsWithoutTouchingTheUsersDocuments) {
     package.SetOverride("/word/vbaProject.bin", "application/vnd.ms-office.vbaProject");
     officetest::WriteFile(scope.folder.SystemPath("macro.dotm"), package.WriteBytes());
   }
+  {
+    mrv::office::Package package = officetest::MakeDocument(P("no main part"));
+    package.Remove("word/document.xml");
+    officetest::WriteFile(scope.folder.SystemPath("partless.dotx"), package.WriteBytes());
+  }
   const std::string binaryBefore = officetest::ReadFile(scope.folder.SystemPath("binary.dot"));
-  for (const char* name : {"binary.dot", "macro.dotm", "missing.dotx"}) {
+  for (const char* name : {"binary.dot", "macro.dotm", "partless.dotx", "missing.dotx"}) {
     mvuWordDocument word;
     ASSERT_TRUE(word.Connect());
     EXPECT_FALSE(word.OpenDocument(scope.folder.Path(name))) << name;
