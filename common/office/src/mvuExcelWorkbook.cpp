@@ -383,7 +383,8 @@ bool mvuExcelWorkbook::Connect() {
 bool mvuExcelWorkbook::OpenWorkbook(const CString& path) {
   if (m_application == nullptr) return false;
   try {
-    if (m_application->Visible()) m_application->PutVisible(false);
+    // Only a program started here is hidden while the report is built; the user's stays as it was.
+    if (m_startedApplication && m_application->Visible()) m_application->PutVisible(false);
     m_path = path;
     std::shared_ptr<mrv::office::ExcelWorkbook> workbook = m_application->Workbooks().Open(path);
     if (workbook == nullptr) {

@@ -167,6 +167,7 @@ TEST(mvuExcelWorkbook, OldVersionsAndBadTemplatesLeaveTheUsersProgramAsItWas) {
     EXPECT_EQ(officetest::ReadFile(folder.SystemPath(name)), before);
   }
   EXPECT_EQ(ExcelApplication::GetRunning(), running);
+  EXPECT_TRUE(running->Visible());
   EXPECT_TRUE(own->IsOpen());
 
   // A report run and its Quit close only the report: the user's workbook stays open.
