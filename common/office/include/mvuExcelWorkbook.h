@@ -9,6 +9,13 @@
 // A workbook opened for import (mode 0) is opened read-only: nothing the helper does writes the user's
 // file. Old binary workbooks (.xls) and .csv files are refused. Saving always writes an .xlsx package; a
 // path with another extension is saved under the same name with ".xlsx" (see GetFullName).
+//
+// The report writers drive the same class step by step: Connect, OpenWorkbook of the template,
+// RefreshAndSaveAs of the report path, CloseWorkbookWithoutSaving, OpenWorkbook of the report, the cell and
+// row operations, Save and CloseWorkbook or Quit. What the helper did not start or open is never closed or
+// quit: the user's own workbooks and program stay as they were. GetCellText, GoToFirstCell, OpenWorkbook
+// and the saves absorb a failure of the program (GetLastMessage says what failed on which file); the cell
+// and row writers let mrv::office::OfficeError through.
 #pragma once
 
 #include <memory>
@@ -38,16 +45,32 @@ class mvuExcelWorkbook {
   // False with GetLastMessage naming the file and the problem when the program cannot be reached, its
   // version is refused, or the file cannot be read as a workbook.
   bool ConnectAndOpen();
+  // Attaches to the running program or starts one; false below version 8 (an instance started here is
+  // quit again, one the user had running is left alone).
+  bool Connect();
+  // Opens the file (hiding the program); its first sheet becomes current. False with GetLastMessage
+  // naming the file when it cannot be read; only what the helper opened is closed then.
+  bool OpenWorkbook(const CString& path);
+  // True when the setting changed.
+  bool SetDisplayAlerts(bool flag);
   void GetSheetNames(std::vector<CString>& names);
   bool SelectSheet(int number);
   long GetWorkbookCount();
 
+  // "A1" style; empty for a column outside A to ZZ (1 to 702) or a row below 1.
   static CString GetCellAddress(int row, int column);
   // The current sheet's cell; throws mrv::office::OfficeError without a sheet or for a bad address.
   mrv::office::ExcelRange GetCellRange(int row, int column);
   // The displayed text; empty for an empty cell or when the cell cannot be read (GetLastMessage says why).
   CString GetCellText(int row, int column);
   void SetCellText(int row, int column, const CString& text);
+  // An empty row at the 0-based row; it and the rows below move down.
+  void InsertRow(int row, int column);
+  // The whole 1-based row goes; the rows below move up.
+  void DeleteRow(int row, int column);
+  void GetUsedRangeSize(long& rows, long& columns);
+  // Selects A1 and scrolls to it.
+  void GoToFirstCell();
   bool SetCellFont(int row, int column, const CString& fontName, int size, bool bold, bool italic);
   void SetSheetName(const CString& name);
   void SetAlignment(int kind);
@@ -55,13 +78,18 @@ class mvuExcelWorkbook {
   void SetUserControl(bool userControl);
 
   // True when the workbook was written. A workbook opened for import is never written (false).
+  // Display alerts are off while saving and back as they were afterwards.
   bool Save();
+  bool SaveAsWithFormat(const CString& path, const CString& fileFormat);
+  bool SaveInPlace();
   bool SaveAsFormat(const CString& path, const CString& fileFormat);
   bool RefreshAndSaveAs(const CString& path);
   // Closes the helper's workbook; saves only what the helper created.
   void CloseWorkbook();
+  // Closes the helper's workbook discarding its changes.
+  void CloseWorkbookWithoutSaving();
   // Closes the helper's workbook (when still open) and lets go of the program; the user's other
-  // workbooks stay open.
+  // workbooks stay open. A program the helper started is quit once no workbook is left in it.
   void Quit();
 
   // Where the workbook is (or will be) saved: the path with ".xlsx" when it had another extension.
@@ -72,6 +100,7 @@ class mvuExcelWorkbook {
   void Fail(const CString& message);
   CString SavePath(const CString& path) const;
   CString NumberText(const CString& displayed) const;
+  void ReleaseWorkbook();
 
   CString m_path;
   bool m_open = false;
@@ -81,6 +110,8 @@ class mvuExcelWorkbook {
   std::shared_ptr<mrv::office::ExcelWorkbook> m_workbook;
   std::shared_ptr<mrv::office::ExcelWorksheet> m_sheet;
   long m_sheetCount = 0;
+  bool m_startedApplication = false;
+  bool m_openedFile = false;  // the workbook is a file OpenWorkbook opened, saved in place
 
   CString m_decimalSeparator = u".";
   bool m_readOnly = false;

@@ -88,6 +88,7 @@ bool mvuExcelWorkbook::ConnectAndOpen() {
     }
   }
   m_application = ExcelApplication::GetRunning();
+  m_startedApplication = m_application == nullptr;
   if (m_application == nullptr) m_application = ExcelApplication::Start();
   if (m_application == nullptr) {
     Fail(u"The spreadsheet program cannot be started");
@@ -148,6 +149,8 @@ long mvuExcelWorkbook::GetWorkbookCount() {
 }
 
 CString mvuExcelWorkbook::GetCellAddress(int row, int column) {
+  // Two letters reach ZZ; past it there is no address, and a wrapped one would name another cell.
+  if (column < 1 || column > 702 || row < 1) return CString();
   CString address;
   if (column > 26) address += static_cast<char16_t>(u'A' + (column - 1) / 26 - 1);
   address += static_cast<char16_t>(u'A' + (column - 1) % 26);
@@ -158,7 +161,12 @@ CString mvuExcelWorkbook::GetCellAddress(int row, int column) {
 
 ExcelRange mvuExcelWorkbook::GetCellRange(int row, int column) {
   if (m_sheet == nullptr) throw OfficeError(E_FAIL, m_path.ToUtf8() + ": no sheet is open");
-  return m_sheet->Range(GetCellAddress(row, column));
+  const CString address = GetCellAddress(row, column);
+  if (address.IsEmpty()) {
+    throw OfficeError(E_INVALIDARG, m_path.ToUtf8() + ": row " + std::to_string(row) + ", column " +
+                                        std::to_string(column) + " is outside A1:ZZ1048576");
+  }
+  return m_sheet->Range(address);
 }
 
 CString mvuExcelWorkbook::NumberText(const CString& displayed) const {
@@ -175,7 +183,7 @@ CString mvuExcelWorkbook::GetCellText(int row, int column) {
     if (text.vt != VT_BSTR) return CString();
     return NumberText(CString(text.bstrVal));
   } catch (const OfficeError& e) {
-    Fail(e.Text() + u" (cell " + GetCellAddress(row, column) + u")");
+    Fail(e.Text());
     return CString();
   }
 }
@@ -248,10 +256,35 @@ CString mvuExcelWorkbook::GetFullName() const {
 bool mvuExcelWorkbook::Save() {
   if (m_workbook == nullptr || m_application == nullptr) return false;
   if (m_readOnly) return false;  // an import never writes the user's workbook
+  // Alerts are off for the save only: the user's program keeps the setting it had.
+  const bool alerts = m_application->DisplayAlerts();
   m_application->PutDisplayAlerts(false);
   const CString extension = ExtensionOf(m_path);
-  if (m_version > 11 && extension.CompareNoCase(u".xlsx") != 0) return SaveAsFormat(m_path, u"56");
-  return RefreshAndSaveAs(m_path);
+  bool saved = false;
+  if (m_version > 11 && extension.CompareNoCase(u".xlsx") != 0) {
+    saved = SaveAsWithFormat(m_path, u"56");
+  } else if (m_openedFile || !m_savedPath.IsEmpty()) {
+    saved = SaveInPlace();
+  } else {
+    saved = RefreshAndSaveAs(m_path);  // a new workbook has no file to save in place yet
+  }
+  if (m_application->IsRunning()) m_application->PutDisplayAlerts(alerts);
+  return saved;
+}
+
+bool mvuExcelWorkbook::SaveAsWithFormat(const CString& path, const CString& fileFormat) {
+  return SaveAsFormat(path, fileFormat);
+}
+
+bool mvuExcelWorkbook::SaveInPlace() {
+  if (m_workbook == nullptr || m_readOnly) return false;
+  try {
+    m_workbook->Save();
+    return m_workbook->Saved();
+  } catch (const OfficeError& e) {
+    Fail(e.Text());
+    return false;
+  }
 }
 
 bool mvuExcelWorkbook::SaveAsFormat(const CString& path, const CString& fileFormat) {
@@ -287,13 +320,13 @@ void mvuExcelWorkbook::CloseWorkbook() {
     try {
       const CComVariant name(m_workbook->Name());
       // What was opened for import closes unsaved; what the helper made is saved where it was saved.
-      m_workbook->Close(Boolean(!m_readOnly && !m_savedPath.IsEmpty()), name, Boolean(m_workbook->Routed()));
+      const bool save = !m_readOnly && (m_openedFile || !m_savedPath.IsEmpty());
+      m_workbook->Close(Boolean(save), name, Boolean(m_workbook->Routed()));
     } catch (const OfficeError& e) {
       Fail(e.Text());
     }
   }
-  m_sheet.reset();
-  m_workbook.reset();
+  ReleaseWorkbook();
 }
 
 void mvuExcelWorkbook::Quit() {
@@ -304,8 +337,109 @@ void mvuExcelWorkbook::Quit() {
       Fail(e.Text());
     }
   }
+  ReleaseWorkbook();
+  // Quitting closes every workbook of the program: only a program started here and left empty goes.
+  if (m_startedApplication && m_application != nullptr && m_application->IsRunning() &&
+      m_application->Workbooks().Count() == 0)
+    m_application->Quit();
+  m_application.reset();
+  m_startedApplication = false;
+  m_open = false;
+}
+
+void mvuExcelWorkbook::ReleaseWorkbook() {
   m_sheet.reset();
   m_workbook.reset();
-  m_application.reset();
-  m_open = false;
+  m_sheetCount = 0;
+  m_openedFile = false;
+}
+
+bool mvuExcelWorkbook::Connect() {
+  m_lastMessage.Empty();
+  std::shared_ptr<ExcelApplication> running = ExcelApplication::GetRunning();
+  if (running != nullptr) {
+    m_startedApplication = m_startedApplication && running == m_application;
+    m_application = running;
+  } else {
+    m_application = ExcelApplication::Start();
+    m_startedApplication = m_application != nullptr;
+  }
+  if (m_application == nullptr) {
+    Fail(u"The spreadsheet program cannot be started");
+    return false;
+  }
+  m_version = std::atoi(m_application->Version().ToUtf8().c_str());
+  if (m_version < 8) {
+    Fail(u"The spreadsheet program's version " + m_application->Version() + u" is too old");
+    if (m_startedApplication) m_application->Quit();
+    m_application.reset();
+    m_startedApplication = false;
+    return false;
+  }
+  m_open = true;
+  return true;
+}
+
+bool mvuExcelWorkbook::OpenWorkbook(const CString& path) {
+  if (m_application == nullptr) return false;
+  try {
+    // Only a program started here is hidden while the report is built; the user's stays as it was.
+    if (m_startedApplication && m_application->Visible()) m_application->PutVisible(false);
+    m_path = path;
+    std::shared_ptr<mrv::office::ExcelWorkbook> workbook = m_application->Workbooks().Open(path);
+    if (workbook == nullptr) {
+      Fail(path + u": no workbook");
+      return false;
+    }
+    m_workbook = workbook;
+    m_readOnly = false;
+    m_savedPath.Empty();
+    m_openedFile = true;
+    m_sheetCount = m_workbook->SheetCount();
+    m_sheet = m_workbook->Sheet(1);
+    return true;
+  } catch (const OfficeError& e) {
+    Fail(e.Text());
+    Quit();
+    return false;
+  }
+}
+
+bool mvuExcelWorkbook::SetDisplayAlerts(bool flag) {
+  if (m_application == nullptr) throw OfficeError(E_POINTER, m_path.ToUtf8() + ": the spreadsheet program is not connected");
+  if (m_application->DisplayAlerts() == flag) return false;
+  m_application->PutDisplayAlerts(flag);
+  return true;
+}
+
+void mvuExcelWorkbook::CloseWorkbookWithoutSaving() {
+  if (m_workbook == nullptr) throw OfficeError(E_POINTER, m_path.ToUtf8() + ": no workbook is open");
+  m_workbook->Close(Boolean(false), CComVariant(CString(u"costingreport_machining1")), Boolean(m_workbook->Routed()));
+  ReleaseWorkbook();
+}
+
+void mvuExcelWorkbook::InsertRow(int row, int column) {
+  GetCellRange(row + 1, column + 1).EntireRow().Insert(CComVariant(static_cast<int>(mrv::office::kShiftDown)));
+}
+
+void mvuExcelWorkbook::DeleteRow(int row, int column) {
+  GetCellRange(row, column).EntireRow().Delete(CComVariant(static_cast<int>(mrv::office::kShiftUp)));
+}
+
+void mvuExcelWorkbook::GetUsedRangeSize(long& rows, long& columns) {
+  if (m_sheet == nullptr) throw OfficeError(E_FAIL, m_path.ToUtf8() + ": no sheet is open");
+  const ExcelRange usedRows = m_sheet->UsedRange().Rows();
+  rows = usedRows.Count();
+  columns = usedRows.Columns().Count();
+}
+
+void mvuExcelWorkbook::GoToFirstCell() {
+  if (m_sheet == nullptr || m_application == nullptr) return;
+  try {
+    ExcelRange first = m_sheet->Range(u"A1");
+    first.Select();
+    m_application->Goto(first, true);
+  } catch (const OfficeError& e) {
+    Fail(e.Text());
+  }
 }

@@ -20,6 +20,7 @@
 #include "MachiningTemplateInterface.h"
 #include "PartDoc.h"
 #include "ReportOptions.h"
+#include "ReportMailer.h"
 #include "ReportPlaces.h"
 #include "SheetMetalBody.h"
 #include "mvmTemplateInfo.h"
@@ -72,40 +73,6 @@ GeneralCostReport* MachiningReportBuilder(GeneralCostReport*& builder, BodyInter
     builder = made.release();
   }
   return builder;
-}
-
-// Every byte of the UTF-8 text but the unreserved characters as "%XX", as a mail link's field wants it.
-std::string PercentEncodeMailText(const CString& text) {
-  static const char* const kHex = "0123456789ABCDEF";
-  std::string encoded;
-  for (const unsigned char c : text.ToUtf8()) {
-    const bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                            c == '-' || c == '.' || c == '_' || c == '~';
-    if (unreserved) {
-      encoded += static_cast<char>(c);
-    } else {
-      encoded += '%';
-      encoded += kHex[c >> 4];
-      encoded += kHex[c & 15];
-    }
-  }
-  return encoded;
-}
-
-// The desktop's handler of mail links: $MRV_MAIL_HANDLER when set, else xdg-open; empty when none is there.
-CString MachiningMailHandler() {
-  if (const char* configured = std::getenv("MRV_MAIL_HANDLER"); configured != nullptr && *configured != '\0')
-    return CString::FromUtf8(configured);
-  for (const char* candidate : {"/usr/bin/xdg-open", "/usr/local/bin/xdg-open", "/bin/xdg-open"})
-    if (::access(candidate, X_OK) == 0) return CString::FromUtf8(candidate);
-  return CString();
-}
-
-bool OpenMailLink(const CString& subject) {
-  const CString handler = MachiningMailHandler();
-  if (handler.IsEmpty()) return false;
-  const CString link = CString::FromUtf8("mailto:?subject=" + PercentEncodeMailText(subject));
-  return mrv::StartProcess(handler, {link}, true).started;
 }
 
 }  // namespace
@@ -171,7 +138,7 @@ bool MachiningBody::EmailReport() {
   if (builder && builder->MailWithAttachment(reportPath)) return true;
   subject.Replace(u"<1>", reportPath);
   // A link no handler took sends nothing: the user is not told it went.
-  return OpenMailLink(subject);
+  return ReportMailer::OpenMailLink(subject);
 }
 
 }  // namespace Weldment

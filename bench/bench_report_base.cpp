@@ -1,0 +1,179 @@
+// The report wrappers measured against the calls they make, made on the Office stand-in directly in the
+// same run (ratio_to_stand_in): the wrappers' own share of a report's time.
+//  - 300 placeholders marked as tags and a one-row table filled to 1,000 rows through mvuWordDocument;
+//  - a 1,000 x 20 sheet written cell by cell through mvuExcelWorkbook.
+#include <algorithm>
+#include <chrono>
+#include <string>
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include "mvuExcelWorkbook.h"
+#include "mvuWordDocument.h"
+
+#include "base/TempFiles.h"
+#include "office/ExcelApplication.h"
+#include "office/ExcelWorkbook.h"
+#include "office/ExcelWorksheet.h"
+#include "office/Package.h"
+#include "office/WordApplication.h"
+#include "office/WordDocument.h"
+
+namespace {
+
+using namespace mrv::office;
+typedef std::chrono::steady_clock Clock;
+
+constexpr int kPlaceholders = 300;
+constexpr int kTableRows = 1000;
+constexpr int kSheetRows = 1000;
+constexpr int kSheetColumns = 20;
+
+CComVariant Int(int value) { return CComVariant(value, VT_INT); }
+
+// A template with 300 placeholders of 100 keys over 300 paragraphs and a two-cell table under "<rows/>".
+CString WriteTemplate() {
+  std::string body;
+  for (int i = 0; i < kPlaceholders; ++i) {
+    body += "<w:p><w:r><w:t xml:space=\"preserve\">Field " + std::to_string(i) + ": </w:t></w:r><w:r><w:t>&lt;key" +
+            std::to_string(i % 100) + "/&gt;</w:t></w:r></w:p>";
+  }
+  body += "<w:p><w:r><w:t>&lt;rows/&gt;</w:t></w:r></w:p><w:tbl><w:tblGrid><w:gridCol w:w=\"2000\"/><w:gridCol "
+          "w:w=\"2000\"/></w:tblGrid><w:tr><w:tc><w:p/></w:tc><w:tc><w:p/></w:tc></w:tr></w:tbl><w:p/>";
+  Package package;
+  package.SetDefault("rels", "application/vnd.openxmlformats-package.relationships+xml");
+  package.SetRelationships("", {{"rId1", rel::kOfficeDocument, "word/document.xml", false}});
+  package.Set("word/document.xml",
+              "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:body>" + body +
+                  "</w:body></w:document>");
+  package.SetOverride("word/document.xml",
+                      "application/vnd.openxmlformats-officedocument.wordprocessingml.template.main+xml");
+  const CString path = mrv::CreateUniqueTempFile(u".dotx", u"bch");
+  package.Write(path);
+  return path;
+}
+
+CString Key(int i) {
+  CString key;
+  key.Format(u"key%d", i);
+  return key;
+}
+
+CString Placeholder(int i) { return u"<" + Key(i) + u"/>"; }
+
+// False when the template could not be opened or its table found: the run then measured nothing.
+bool FillThroughWrapper(const CString& templatePath) {
+  mvuWordDocument word;
+  if (!word.Connect() || !word.OpenDocument(templatePath)) return false;
+  for (int i = 0; i < 100; ++i) word.MarkTags(Placeholder(i), Key(i));
+  word.MarkTags(u"<rows/>", u"rows");
+  for (int i = 0; i < 100; ++i) word.ReplaceAllTagText(Key(i), u"42.00", 0);
+  if (!word.GoToTag(u"rows")) return false;
+  for (int row = 0; row < kTableRows; ++row) {
+    word.TypeText(u"Part", 1);
+    word.TypeText(u"12.50", 1);
+  }
+  const bool filled = word.Document()->DebugText().Find(u"<key") < 0;
+  word.CloseDocument();
+  return filled;
+}
+
+void FillOnStandIn(const CString& templatePath) {
+  const CComVariant missing = MissingArgument();
+  auto application = WordApplication::Start();
+  const int slash = templatePath.ReverseFind(u'/');
+  application->ChangeFileOpenDirectory(templatePath.Left(slash + 1));
+  auto document = application->Documents().Add(CComVariant(templatePath.Mid(slash + 1)));
+  WordSelection& selection = application->Selection();
+  const auto mark = [&](const CString& text, const CString& tag) {
+    for (int counter = 0; selection.Find().Execute(text, false, 1); ++counter) {
+      selection.Delete(missing, missing);
+      CString name;
+      name.Format(u"%s%d", tag.GetString(), counter);
+      document->Bookmarks().Add(name);
+    }
+  };
+  for (int i = 0; i < 100; ++i) mark(Placeholder(i), Key(i));
+  mark(u"<rows/>", u"rows");
+  for (int i = 0; i < 100; ++i) {
+    for (int index = 0;; ++index) {
+      CString name;
+      name.Format(u"%s%d", Key(i).GetString(), index);
+      if (!document->Bookmarks().Exists(name)) break;
+      selection.GoTo(Int(kWdGoToBookmark), missing, missing, CComVariant(name));
+      selection.MoveRight(Int(kWdWord), missing, Int(kWdExtend));
+      if (selection.CharactersCount() == 1) selection.MoveLeft(missing, missing, missing);
+      selection.TypeText(u"42.00");
+    }
+  }
+  selection.GoTo(Int(kWdGoToBookmark), missing, missing, CComVariant(u"rows0"));
+  selection.MoveDown(Int(kWdLine), missing, missing);
+  for (int row = 0; row < kTableRows; ++row) {
+    selection.PutText(u"Part");
+    selection.MoveRight(Int(kWdCell), missing, missing);
+    selection.PutText(u"12.50");
+    selection.MoveRight(Int(kWdCell), missing, missing);
+  }
+  document->Close(missing, missing, missing);
+}
+
+template <typename Run>
+double Seconds(Run run) {
+  const auto start = Clock::now();
+  run();
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+void BM_ReportWordMarkAndFill(benchmark::State& state) {
+  const CString templatePath = WriteTemplate();
+  double total = 0, bare = 1e9;
+  int64_t rounds = 0;
+  bool filled = true;
+  for (auto _ : state) {
+    total += Seconds([&] { filled = FillThroughWrapper(templatePath) && filled; });
+    ++rounds;
+  }
+  if (!filled) state.SkipWithError("the report template was not filled");
+  for (int run = 0; run < 3; ++run) bare = std::min(bare, Seconds([&] { FillOnStandIn(templatePath); }));
+  if (auto running = WordApplication::GetRunning()) running->Quit();
+  state.counters["stand_in_ms"] = bare * 1e3;
+  state.counters["ratio_to_stand_in"] = rounds ? (total / static_cast<double>(rounds)) / bare : 0;
+  unlink(templatePath.ToUtf8().c_str());
+}
+
+void BM_ReportExcelSheet(benchmark::State& state) {
+  const auto fillThroughWrapper = [] {
+    mvuExcelWorkbook book(u"", 1);
+    book.ConnectAndOpen();
+    for (int row = 1; row <= kSheetRows; ++row)
+      for (int column = 1; column <= kSheetColumns; ++column) book.SetCellText(row, column, u"Steel S235");
+    book.Quit();
+  };
+  const auto fillOnStandIn = [] {
+    auto application = ExcelApplication::Start();
+    auto workbook = application->Workbooks().Add();
+    auto sheet = workbook->Sheet(1);
+    for (int row = 1; row <= kSheetRows; ++row)
+      for (int column = 1; column <= kSheetColumns; ++column)
+        sheet->Range(mvuExcelWorkbook::GetCellAddress(row, column)).PutValue(CComVariant(u"Steel S235"));
+    workbook->Close(CComVariant(false), MissingArgument(), MissingArgument());
+  };
+  double total = 0, bare = 1e9;
+  int64_t rounds = 0;
+  for (auto _ : state) {
+    total += Seconds(fillThroughWrapper);
+    ++rounds;
+  }
+  for (int run = 0; run < 3; ++run) bare = std::min(bare, Seconds(fillOnStandIn));
+  if (auto running = ExcelApplication::GetRunning()) running->Quit();
+  state.counters["stand_in_ms"] = bare * 1e3;
+  state.counters["ratio_to_stand_in"] = rounds ? (total / static_cast<double>(rounds)) / bare : 0;
+}
+
+}  // namespace
+
+BENCHMARK(BM_ReportWordMarkAndFill)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_ReportExcelSheet)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+BENCHMARK_MAIN();
