@@ -133,7 +133,9 @@ void mvcTreeView::InsertRootNode(TreeViewNode* node) {
   node->GetName(name);
   HTREEITEM item = InsertItem(TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_PARAM, name, 0, 1, 0, 0,
                               reinterpret_cast<LPARAM>(node), TVI_ROOT, TVI_LAST);
-  if (item) RecordItem(node, item);
+  if (!item) return;
+  RecordItem(node, item);
+  LinkRow(item, nullptr, nullptr);
 }
 
 void mvcTreeView::InsertRootNodeAfter(TreeViewNode* node, TreeViewNode* after) {
@@ -143,7 +145,9 @@ void mvcTreeView::InsertRootNodeAfter(TreeViewNode* node, TreeViewNode* after) {
   node->GetName(name);
   HTREEITEM item = InsertItem(TVIF_TEXT | TVIF_PARAM, name, 0, 0, 0, 0, reinterpret_cast<LPARAM>(node), TVI_ROOT,
                               afterItem);
-  if (item) RecordItem(node, item);
+  if (!item) return;
+  RecordItem(node, item);
+  LinkRow(item, nullptr, afterItem);
 }
 
 void mvcTreeView::InsertNode(TreeViewNode* node, TreeViewNode* parent) {
@@ -156,6 +160,7 @@ void mvcTreeView::InsertNode(TreeViewNode* node, TreeViewNode* parent) {
                               parentItem ? parentItem : TVI_ROOT, TVI_LAST);
   if (!item) return;
   RecordItem(node, item);
+  LinkRow(item, parentItem, nullptr);
   if (const uintptr_t key = node->GetKey()) {
     auto found = m_expandedStates.find(key);
     if (found != m_expandedStates.end() && found->second) {
@@ -168,6 +173,65 @@ void mvcTreeView::InsertNode(TreeViewNode* node, TreeViewNode* parent) {
   }
   if (parent) parent->AddChild(node);
   node->SetParent(parent);
+}
+
+void mvcTreeView::LinkRow(HTREEITEM item, HTREEITEM parent, HTREEITEM after) {
+  std::vector<HTREEITEM>* siblings = &m_topRows;
+  if (parent) {
+    auto found = m_rows.find(parent);
+    if (found == m_rows.end()) return;
+    siblings = &found->second.children;
+  }
+  size_t at = siblings->size();
+  if (after) {
+    auto afterRow = m_rows.find(after);
+    if (afterRow != m_rows.end()) at = afterRow->second.index + 1;
+  }
+  siblings->insert(siblings->begin() + static_cast<std::ptrdiff_t>(at), item);
+  RowLinks& links = m_rows[item];
+  links.parent = parent;
+  for (size_t i = at; i < siblings->size(); ++i) m_rows[(*siblings)[i]].index = i;
+}
+
+void mvcTreeView::UnlinkRow(HTREEITEM item) {
+  auto found = m_rows.find(item);
+  if (found == m_rows.end()) return;
+  std::vector<HTREEITEM>* siblings = &m_topRows;
+  if (found->second.parent) {
+    auto parent = m_rows.find(found->second.parent);
+    siblings = parent == m_rows.end() ? nullptr : &parent->second.children;
+  }
+  const size_t at = found->second.index;
+  m_rows.erase(found);
+  if (!siblings || at >= siblings->size() || (*siblings)[at] != item) return;
+  siblings->erase(siblings->begin() + static_cast<std::ptrdiff_t>(at));
+  for (size_t i = at; i < siblings->size(); ++i) m_rows[(*siblings)[i]].index = i;
+}
+
+HTREEITEM mvcTreeView::NextShownRow(HTREEITEM item) const {
+  auto found = m_rows.find(item);
+  if (found == m_rows.end()) return GetNextVisibleItem(item);
+  if (!found->second.children.empty() && (GetItemState(item, TVIS_EXPANDED) & TVIS_EXPANDED))
+    return found->second.children.front();
+  for (auto row = found; row != m_rows.end();) {
+    const std::vector<HTREEITEM>* siblings = &m_topRows;
+    auto parent = row->second.parent ? m_rows.find(row->second.parent) : m_rows.end();
+    if (row->second.parent) {
+      if (parent == m_rows.end()) return nullptr;
+      siblings = &parent->second.children;
+    }
+    if (row->second.index + 1 < siblings->size()) return (*siblings)[row->second.index + 1];
+    if (!row->second.parent) return nullptr;
+    row = parent;
+  }
+  return nullptr;
+}
+
+int mvcTreeView::RowDepth(HTREEITEM item) const {
+  int depth = 0;
+  for (auto row = m_rows.find(item); row != m_rows.end() && row->second.parent; row = m_rows.find(row->second.parent))
+    ++depth;
+  return depth;
 }
 
 void mvcTreeView::DropFromSelection(HTREEITEM item) {
@@ -186,6 +250,7 @@ void mvcTreeView::ForgetSubtree(HTREEITEM item, bool withItem) {
   for (HTREEITEM child : items) ForgetSubtree(child, true);
   if (!withItem) return;
   TreeViewNode* node = GetItemNode(item);
+  UnlinkRow(item);
   DropFromSelection(item);
   m_glyphs.remove_if([item](const Glyph& glyph) { return glyph.item == item; });
   if (node) {
@@ -314,28 +379,50 @@ void mvcTreeView::DrawRows(CDC& dc) {
   for (int i = 0; i < 9; ++i) colors[i] = GdiColor(table[i]);
   dc.FillSolidRect(&client, colors[3]);
   m_glyphs.clear();
-  std::vector<HTREEITEM> topLevel;
+  std::vector<Glyph> topRows;
   m_rowsDrawn = 0;
   // Only rows that reach into the client area are visited: a long expanded tree paints in the time of
   // the rows it shows.
-  for (HTREEITEM item = GetFirstVisibleItem(); item; item = GetNextVisibleItem(item)) {
-    CRect row;
-    if (!GetItemRect(item, &row, FALSE)) break;
-    if (row.top >= client.bottom) break;
-    if (!GetParentItem(item)) topLevel.push_back(item);
-    CRect text;
-    GetItemRect(item, &text, TRUE);
-    DrawItem(dc, item, text, client, colors);
-    ++m_rowsDrawn;
+  HTREEITEM first = GetFirstVisibleItem();
+  CRect firstText;
+  if (first && GetItemRect(first, &firstText, TRUE)) {
+    // The first shown row is the top row of the client area.
+    const CRect firstRow(0, 0, client.right, GetItemHeight());
+    const bool linked = m_rows.count(first) != 0;
+    const int firstDepth = RowDepth(first);
+    const int indent = static_cast<int>(GetIndent());
+    const int height = firstRow.Height();
+    int index = 0;
+    for (HTREEITEM item = first; item; item = NextShownRow(item), ++index) {
+      CRect row(firstRow.left, firstRow.top + index * height, firstRow.right, firstRow.bottom + index * height);
+      if (row.top >= client.bottom) break;
+      CRect text;
+      if (linked) {
+        // Rows below the first sit one row height apart, their labels one indent per level.
+        const int left = firstText.left + (RowDepth(item) - firstDepth) * indent;
+        text.SetRect(left, row.top + (firstText.top - firstRow.top), left + 1, row.top + (firstText.bottom - firstRow.top));
+      } else if (!GetItemRect(item, &text, TRUE)) {
+        break;
+      }
+      const bool topLevel = linked ? m_rows.find(item) != m_rows.end() && !m_rows.find(item)->second.parent
+                                   : !GetParentItem(item);
+      if (topLevel) topRows.push_back({item, text});
+      DrawItem(dc, item, text, client, colors);
+      ++m_rowsDrawn;
+    }
   }
-  for (const Glyph& glyph : m_glyphs)
-    if (GetChildItem(glyph.item)) DrawGlyph(dc, glyph.item, glyph.rect);
+  for (const Glyph& glyph : m_glyphs) {
+    auto row = m_rows.find(glyph.item);
+    const bool hasChild = row != m_rows.end() ? !row->second.children.empty() : GetChildItem(glyph.item) != nullptr;
+    if (hasChild) DrawGlyph(dc, glyph.item, glyph.rect);
+  }
   if (GetStyle() & TVS_HASLINES) {
     CPen dots(PS_COSMETIC | PS_ALTERNATE, 1, RGB(109, 109, 109));
     CPen* oldPen = dc.SelectObject(&dots);
-    for (HTREEITEM item : topLevel) {
-      CRect text;
-      if (GetChildItem(item) && GetItemRect(item, &text, TRUE)) DrawGlyph(dc, item, text);
+    for (const Glyph& top : topRows) {
+      auto row = m_rows.find(top.item);
+      const bool hasChild = row != m_rows.end() ? !row->second.children.empty() : GetChildItem(top.item) != nullptr;
+      if (hasChild) DrawGlyph(dc, top.item, top.rect);
     }
     dc.SelectObject(oldPen);
   }
@@ -1063,6 +1150,8 @@ void mvcTreeView::OnDestroy() {
   m_nodes.clear();
   m_selection.clear();
   m_glyphs.clear();
+  m_rows.clear();
+  m_topRows.clear();
   m_dragSource = m_dropTarget = m_shiftAnchor = nullptr;
   m_dragging = false;
   CTreeCtrl::OnDestroy();

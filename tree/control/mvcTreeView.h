@@ -121,6 +121,14 @@ class mvcTreeView : public CTreeCtrl {
   void OnItemExpanded(NMHDR* header, LRESULT* result);
 
  private:
+  // The control's own record of where each row sits, so that painting walks the shown rows without asking
+  // the native control for its whole list of visible rows at every step.
+  struct RowLinks {
+    HTREEITEM parent = nullptr;
+    std::vector<HTREEITEM> children;
+    size_t index = 0;  // among the parent's children
+  };
+
   struct Glyph {
     HTREEITEM item;
     CRect rect;
@@ -129,6 +137,11 @@ class mvcTreeView : public CTreeCtrl {
   void DrawItem(CDC& dc, HTREEITEM item, const CRect& textRect, const CRect& client, const COLORREF colors[9]);
   void DrawGlyph(CDC& dc, HTREEITEM item, const CRect& textRect);
   void RecordItem(TreeViewNode* node, HTREEITEM item);
+  void LinkRow(HTREEITEM item, HTREEITEM parent, HTREEITEM after);
+  void UnlinkRow(HTREEITEM item);
+  // The next row shown below `item` (expanded rows show their children); null after the last.
+  HTREEITEM NextShownRow(HTREEITEM item) const;
+  int RowDepth(HTREEITEM item) const;
   // Forgets and deletes the nodes of the item's subtree (the item itself when `withItem`).
   void ForgetSubtree(HTREEITEM item, bool withItem);
   void DropFromSelection(HTREEITEM item);
@@ -181,6 +194,8 @@ class mvcTreeView : public CTreeCtrl {
   mvcTreeViewImageProvider m_imageProvider;
   int m_rowsDrawn = 0;
   bool m_destroying = false;
+  std::map<HTREEITEM, RowLinks> m_rows;
+  std::vector<HTREEITEM> m_topRows;
 
   DECLARE_MESSAGE_MAP()
 };
