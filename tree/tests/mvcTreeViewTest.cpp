@@ -430,7 +430,7 @@ TEST_F(mvcTreeView_, PaintingVisitsOnlyTheRowsThatFit) {
 
 // ---- selection by simulated input ----
 
-enum class Mod { None, Ctrl, Shift, Right, Band };
+enum class Mod { None, Ctrl, Shift, Right, Band, Escape };
 
 struct Step {
   Mod mod;
@@ -469,6 +469,7 @@ TEST_F(mvcTreeView_, SelectionBySimulatedInput) {
       {"right click over two selected", {{Mod::None, "B"}, {Mod::Ctrl, "C"}, {Mod::Right, "A"}}, "menu(B+C,1) ",
        "B+C"},
       {"rubber band lists each row once", {{Mod::Band, "band"}}, "", "B+C"},
+      {"escape clears the selection", {{Mod::None, "B"}, {Mod::Ctrl, "C"}, {Mod::Escape, "B"}}, "sel(null,0) ", ""},
       {"locked press only reports", {{Mod::None, "B"}}, "locked ", "", true},
   };
   for (const SelectionCase& c : cases) {
@@ -499,6 +500,10 @@ TEST_F(mvcTreeView_, SelectionBySimulatedInput) {
           TestInput::KeyUp(VK_SHIFT);
           break;
         case Mod::Right: TestInput::Click(tree.m_hWnd, point, TestInput::Right); break;
+        case Mod::Escape:
+          tree.SetFocus();
+          TestInput::Key(VK_ESCAPE);
+          break;
         case Mod::Band: {
           const CPoint from = frame.EmptyRowPoint(sample.b), to = frame.EmptyRowPoint(sample.c);
           TestInput::ButtonDownAt(TestInput::ScreenPoint(tree.m_hWnd, from));
