@@ -10,8 +10,6 @@
 #include "base/CString.h"
 #include "ui/WinUserTypes.h"
 
-class WeldmentPrjInterface;
-
 namespace Weldment {
 
 class AssemblyInterface;
@@ -35,13 +33,23 @@ class MRV_EXPORT_CLASS WeldmentTreeViewInterface : public ObserverInterface {
 
 }  // namespace Weldment
 
-// The tree library's part costing tree.
+class CostingAppBridgeInterface;
+
+// The tree library's part costing tree. It takes all its services from the bridge, as the assembly's does.
 using CreateWeldmentTreeViewFunction = Weldment::WeldmentTreeViewInterface* (*)(HWND parent,
-                                                                                WeldmentPrjInterface* project);
+                                                                                CostingAppBridgeInterface* bridge);
 using DestroyWeldmentTreeViewFunction = void (*)(Weldment::WeldmentTreeViewInterface* tree);
 
 // ---- the tree library's assembly costing tree, made with the bridge ----
-class CostingAppBridgeInterface;
 using CreateAssemblyTreeViewFunction = Weldment::WeldmentTreeViewInterface* (*)(HWND parent,
                                                                                CostingAppBridgeInterface* bridge);
 using DestroyAssemblyTreeViewFunction = void (*)(Weldment::WeldmentTreeViewInterface* tree);
+
+// The tree library's exports (EstimateTree). A create answers null when no view could be made; a destroy
+// frees only a view the library made of that kind and ignores anything else.
+MRV_EXTERN_C Weldment::WeldmentTreeViewInterface* mrvCreateWeldmentTreeView(HWND parent,
+                                                                            CostingAppBridgeInterface* bridge);
+MRV_EXTERN_C void mrvDestroyWeldmentTreeView(Weldment::WeldmentTreeViewInterface* tree);
+MRV_EXTERN_C Weldment::WeldmentTreeViewInterface* mrvCreateAssemblyTreeView(HWND parent,
+                                                                           CostingAppBridgeInterface* bridge);
+MRV_EXTERN_C void mrvDestroyAssemblyTreeView(Weldment::WeldmentTreeViewInterface* tree);

@@ -45,7 +45,7 @@ void PartDoc::CreateCostingTree() {
   tab->FirstTabEvent += std::make_pair(this, &PartDoc::OnTreeTabEvent);
   tab->SecondTabEvent += std::make_pair(this, &PartDoc::OnTreeTabSecondEvent);
   if (!m_costingTree && g_createTree && g_destroyTree) {
-    if (WeldmentTreeViewInterface* tree = g_createTree(tab->GetControl(), project))
+    if (WeldmentTreeViewInterface* tree = g_createTree(tab->GetControl(), GetCostingAppBridge()))
       m_costingTree = std::shared_ptr<WeldmentTreeViewInterface>(tree, g_destroyTree);
   }
   if (m_costingTree) {

@@ -74,6 +74,9 @@ WeldmentPrj::WeldmentPrj(CostingAppBridgeInterface* bridge, AddinInterface* addi
   SetProcessBridge(bridge);
   SetProcessProject(this);
   SetProcessUnitSystem(bridge ? bridge->GetUnitSystem() : nullptr);
+  // The documents' costing trees come from the tree library's exports.
+  PartDoc::SetTreeViewFunctions(&mrvCreateWeldmentTreeView, &mrvDestroyWeldmentTreeView);
+  AssemblyDoc::SetAssemblyTreeViewFunctions(&mrvCreateAssemblyTreeView, &mrvDestroyAssemblyTreeView);
   m_costingDefaults = std::make_unique<CostingDefaults>(this, m_engineResources);
   if (m_addin) {
     m_registryRoot = mvuGetHostRegistryRoot(static_cast<uint16_t>(m_addin->GetHostMajorVersion()));

@@ -182,7 +182,7 @@ class BodyManagerNamesTree : public parttest::RecordingTree {
     static std::vector<std::string> names;
     return names;
   }
-  static Weldment::WeldmentTreeViewInterface* Create(HWND, WeldmentPrjInterface*) { return new BodyManagerNamesTree; }
+  static Weldment::WeldmentTreeViewInterface* Create(HWND, CostingAppBridgeInterface*) { return new BodyManagerNamesTree; }
   static void Destroy(Weldment::WeldmentTreeViewInterface* tree) { delete tree; }
   void UpdateForEntity(const std::vector<CString>& names) override {
     Names().clear();

@@ -41,6 +41,7 @@
 #include "ui/WinUser.h"
 #include "ui/mfc/ModalRunner.h"
 #include "zip/PasswordZip.h"
+#include "TreeViewCreators.h"
 
 using Weldment::BodyInterface;
 using Weldment::ConfigurationData;
@@ -1705,6 +1706,23 @@ TEST_F(PartDoc, CostUpdateExportsNeedTheAddinAndAnswerTrueWithAPane) {
   EXPECT_FALSE(GetDataUpdatedStatusFromCosting(model));
   EXPECT_TRUE(mrv::mfc::ModalRunner::History().empty());
   never = nullptr;
+}
+
+// The project gives the documents the tree library's functions: the tree comes through its exports.
+TEST_F(PartDoc, CreateCostingTreeMakesTheViewThroughTheTreeLibrarysExports) {
+  project.reset();
+  project = std::make_unique<WeldmentPrj>(&bridge, addin.get());
+  Weldment::RegisterTreeViewCreator(Weldment::TreeViewKind::Part,
+                                    [](CWnd*) -> Weldment::WeldmentTreeViewInterface* { return new RecordingTree; });
+  OpenPart(1);
+  RecordingPartDoc* part = MakePart();
+  project->Show();
+  part->CreateCostingTree();
+  EXPECT_EQ(RecordingTree::Made(), 1);
+  EXPECT_TRUE(part->IsObserverAttached());
+  project->RemoveDocument(sink);
+  EXPECT_EQ(RecordingTree::Destroyed(), 1);
+  Weldment::RegisterTreeViewCreator(Weldment::TreeViewKind::Part, nullptr);
 }
 
 }  // namespace

@@ -44,7 +44,7 @@ class RecordingTree : public Weldment::WeldmentTreeViewInterface {
   ~RecordingTree() override { ++Destroyed(); }
   static int& Made();
   static int& Destroyed();
-  static Weldment::WeldmentTreeViewInterface* Create(HWND, WeldmentPrjInterface*) { return new RecordingTree; }
+  static Weldment::WeldmentTreeViewInterface* Create(HWND, CostingAppBridgeInterface*) { return new RecordingTree; }
   static void Destroy(Weldment::WeldmentTreeViewInterface* tree) { delete tree; }
 
   void AttachPart(Weldment::PartInterface*) override { ViewLog().push_back("tree:AttachPart"); }

@@ -1,0 +1,96 @@
+// Rebuilding a costing tree of 5,000 nodes (delete the old rows with their nodes, insert the new ones with
+// the node map and the expanded-state memory), next to inserting the same 5,000 texts into a bare tree
+// control and deleting them: the limit for this work. Goal: ratio_to_bare_tree 3 or less.
+#include <benchmark/benchmark.h>
+
+#include <ctime>
+
+#include "TreeViewNode.h"
+#include "mvcTreeView.h"
+
+#include "ui/WinUser.h"
+#include "ui/ctl/CTreeCtrl.h"
+#include "ui/mfc/CWnd.h"
+
+namespace {
+
+constexpr int kNodes = 5000;
+constexpr int kPerFolder = 50;
+
+class BenchNode : public TreeViewNode {
+ public:
+  BenchNode(const CString& name, uintptr_t key) : TreeViewNode(nullptr), m_key(key) { m_name = name; }
+  uintptr_t GetKey() override { return m_key; }
+
+ private:
+  uintptr_t m_key;
+};
+
+double CpuSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+HWND BenchParent() {
+  static HWND parent = ::CreateWindowExW(0, u"Static", u"", WS_POPUP, 0, 0, 300, 400, nullptr, nullptr, nullptr, nullptr);
+  return parent;
+}
+
+// 100 folders of 50 rows under one root: the shape of a machining body's tree.
+void Rebuild(mvcTreeView& tree, TreeViewNode* root) {
+  tree.SetRedrawSuspended(true);
+  tree.DeleteChildNodes(root);
+  for (int f = 0; f < kNodes / kPerFolder; ++f) {
+    auto* folder = new BenchNode(u"Folder", static_cast<uintptr_t>(f + 10));
+    tree.InsertNode(folder, root);
+    for (int i = 1; i < kPerFolder; ++i) tree.InsertNode(new BenchNode(u"Hole feature", 0), folder);
+  }
+  tree.SetRedrawSuspended(false);
+}
+
+void BareRebuild(CTreeCtrl& tree, HTREEITEM root) {
+  for (HTREEITEM child = tree.GetChildItem(root); child;) {
+    HTREEITEM next = tree.GetNextSiblingItem(child);
+    tree.DeleteItem(child);
+    child = next;
+  }
+  for (int f = 0; f < kNodes / kPerFolder; ++f) {
+    HTREEITEM folder = tree.InsertItem(u"Folder", root);
+    for (int i = 1; i < kPerFolder; ++i) tree.InsertItem(u"Hole feature", folder);
+  }
+}
+
+void BM_TreeRebuild5000(benchmark::State& state) {
+  CWnd* parent = CWnd::FromHandle(BenchParent());
+  mvcTreeView tree;
+  tree.Create(WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS, CRect(0, 0, 300, 400), parent, 1);
+  tree.Initialize();
+  auto* root = new BenchNode(u"Body", 1);
+  tree.InsertRootNode(root);
+  CTreeCtrl bare;
+  bare.Create(WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS, CRect(0, 0, 300, 400), parent, 2);
+  HTREEITEM bareRoot = bare.InsertItem(u"Body");
+
+  Rebuild(tree, root);
+  BareRebuild(bare, bareRoot);
+  double spent = 0, bareSpent = 0;
+  for (auto _ : state) {
+    double start = CpuSeconds();
+    Rebuild(tree, root);
+    spent += CpuSeconds() - start;
+    start = CpuSeconds();
+    BareRebuild(bare, bareRoot);
+    bareSpent += CpuSeconds() - start;
+  }
+  state.counters["nodes_per_s"] = kNodes * static_cast<double>(state.iterations()) / spent;
+  state.counters["ratio_to_bare_tree"] = spent / bareSpent;
+  state.counters["nodes_held"] = static_cast<double>(tree.GetNodeCount());
+  bare.DestroyWindow();
+  tree.DestroyWindow();
+}
+
+}  // namespace
+
+BENCHMARK(BM_TreeRebuild5000)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();
