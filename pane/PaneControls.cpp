@@ -1,13 +1,14 @@
 // What the pane's boxes share.
 #include "PaneControls.h"
 
-#include <cwchar>
+#include <cstdlib>
 
 #include "PaneServices.h"
 #include "UnitSystemInterface.h"
 #include "WeldmentPrjInterface.h"
 #include "mvcDrawItemInterface.h"
 #include "mvcGroupBox.h"
+#include "mvcStatic.h"
 #include "mvuTextHelpers.h"
 #include "ui/WinUser.h"
 #include "ui/ctl/ButtonControl.h"
@@ -26,7 +27,9 @@ CString FormatNumber(int kind, double value, int decimals) {
 
 double ParseNumber(const CString& text) {
   if (const auto units = GetUnitSystem()) return units->ParseNumber(text);
-  return std::wcstod(reinterpret_cast<const wchar_t*>(text.GetString()), nullptr);
+  CString number = text;
+  number.Replace(u",", u".");
+  return std::strtod(number.ToUtf8().c_str(), nullptr);
 }
 
 CString UnitSymbol(int kind) {
@@ -83,6 +86,11 @@ CSize MeasureText(const CWnd* wnd, const CString& text) {
   size.cx = extent.cx;
   size.cy = extent.cy;
   return size;
+}
+
+int TextWidthOf(const CWnd* wnd) {
+  if (const auto* label = dynamic_cast<const mvcStatic*>(wnd)) return label->GetTextWidth();
+  return MeasureWindowText(wnd).cx;
 }
 
 CSize MeasureWindowText(const CWnd* wnd) {

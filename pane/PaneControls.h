@@ -43,6 +43,9 @@ void ShowRefusedBalloon(HWND edit, HINSTANCE module, UINT textId);
 COLORREF HostBackColour();
 COLORREF HostTextColour();
 
+// The width of a label's whole text (a shared static may show it shortened), else of its window text.
+int TextWidthOf(const CWnd* wnd);
+
 // Width and height of the window's text in its font.
 CSize MeasureWindowText(const CWnd* wnd);
 CSize MeasureText(const CWnd* wnd, const CString& text);

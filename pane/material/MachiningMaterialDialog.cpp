@@ -63,6 +63,7 @@ BOOL MachiningMaterialDialog::OnInitDialog() {
                                                     &m_cost, &m_costLabel, &m_setMaterial, &m_reset, &m_weight})
     AddControl(control);
   m_cost.SetNumberMode(true, false);
+  m_cost.SetValidate(true);
   m_reset.SetImage(GetResourceImage(u"ResetImage"), kButtonBack);
   m_reset.ShowWindow(SW_SHOW);
   m_reset.EnableWindow(FALSE);

@@ -85,6 +85,7 @@ BOOL MoldingDialog::OnInitDialog() {
   m_statics[kWallUnit]->SetText(UnitSymbol(0));
   m_statics[kCostUnit]->SetText(UnitSymbol(0));
   for (auto& [id, edit] : m_edits) edit->SetNumberMode(true, true);
+  for (auto& [id, edit] : m_edits) edit->SetValidate(true);
   m_edits[kWasteEdit]->SetPercent(true);
   for (auto& [id, reset] : m_resets) reset->SetImage(GetResourceImage(u"ResetImage"), kButtonBack);
   m_toolTip.Create(this);
@@ -118,6 +119,7 @@ void MoldingDialog::SetMoldCost(double value) {
   const CString text = FormatNumber(12, value, 2);
   iSetEdit(kCostEdit, text, text);
   if (m_statics.count(kCostUnit)) m_statics[kCostUnit]->SetText(UnitSymbol(7));
+  ArrangeControls();
 }
 
 double MoldingDialog::GetMoldCost() const { return iParse(kCostEdit); }
@@ -134,6 +136,7 @@ void MoldingDialog::SetCycleTime(double hours) {
   const CString text = FormatNumber(12, hours * 3600.0, 1);
   iSetEdit(kCycleEdit, text, text);
   if (m_statics.count(kCycleUnit)) m_statics[kCycleUnit]->SetText(UnitSymbol(12));
+  ArrangeControls();
 }
 
 double MoldingDialog::GetCycleTime() const { return iParse(kCycleEdit) / 3600.0; }
@@ -142,6 +145,7 @@ void MoldingDialog::SetMaxWallThickness(double value) {
   const CString text = FormatNumber(12, value, 2);
   iSetEdit(kWallEdit, text, text);
   if (m_statics.count(kWallUnit)) m_statics[kWallUnit]->SetText(UnitSymbol(0));
+  ArrangeControls();
 }
 
 double MoldingDialog::GetMaxWallThickness() const { return iParse(kWallEdit); }

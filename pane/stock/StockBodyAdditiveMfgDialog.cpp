@@ -91,6 +91,7 @@ BOOL StockBodyAdditiveMfgDialog::OnInitDialog() {
     auto edit = std::make_unique<mvcBaseEdit>();
     edit->SubclassDlgItem(id, this);
     edit->SetNumberMode(true, true);
+    edit->SetValidate(true);
     m_edits[id] = std::move(edit);
   }
   m_edits[kInfillEdit]->SetPercent(true);

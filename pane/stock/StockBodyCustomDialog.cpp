@@ -72,6 +72,7 @@ BOOL StockBodyCustomDialog::OnInitDialog() {
   m_firstWarning.ShowWindow(SW_HIDE);
   m_secondWarning.ShowWindow(SW_HIDE);
   m_cost.SetNumberMode(true, true);
+  m_cost.SetValidate(true);
   SetDlgItemText(kUpdate, Text(3304));
   if (CWnd* update = GetDlgItem(kUpdate)) {
     m_toolTip.AddTool(update, Text(3305).GetString());

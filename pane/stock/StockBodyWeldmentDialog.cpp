@@ -258,7 +258,7 @@ void StockBodyWeldmentDialog::SetPiecesPerLength(double value) {
   const int point = full.Find(u'.');
   const CString whole = point >= 0 ? full.Left(point) : full;
   CString pieces;
-  pieces.Format(u"%d", static_cast<int>(std::wcstol(reinterpret_cast<const wchar_t*>(whole.GetString()), nullptr, 10)));
+  pieces.Format(u"%d", static_cast<int>(std::strtol(whole.ToUtf8().c_str(), nullptr, 10)));
   iSetValue(kPieces, pieces);
 }
 
@@ -301,7 +301,7 @@ void StockBodyWeldmentDialog::ArrangeControls(bool resize) {
                             {3306, 3334, kSizeList, 3275}};
   for (const auto& group : groups) {
     const CRect label = ItemRect(this, group[0]);
-    const int labelWidth = MeasureWindowText(GetDlgItem(group[0])).cx + g;
+    const int labelWidth = TextWidthOf(GetDlgItem(group[0])) + g;
     PlaceItem(this, group[0], 0, y, labelWidth, label.Height());
     const int side = ItemRect(this, group[1]).Height();
     PlaceItem(this, group[1], labelWidth, y + label.Height() - side, side, side);
@@ -337,7 +337,7 @@ void StockBodyWeldmentDialog::ArrangeControls(bool resize) {
   PlaceItem(this, kLengthList, 200, listTop, width - g - 200, listHeight);
   y = listTop + listHeight;
   const int piecesHeight = ItemRect(this, kPieces).Height();
-  PlaceItem(this, kPieces, 6 * g, y, 370 - 6 * g, piecesHeight);
+  PlaceItem(this, kPieces, 6 * g, y, std::min(370, width - g) - 6 * g, piecesHeight);
   y += piecesHeight + g;
   const int checkHeight = ItemRect(this, kPreview).Height();
   PlaceItem(this, kPreview, 0, y, width - g, checkHeight);

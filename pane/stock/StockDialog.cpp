@@ -164,6 +164,8 @@ void StockDialog::iRelayout() {
   if (m_pLayoutManager) m_pLayoutManager->Arrange();
 }
 
+void StockDialog::OnPageResized() { iRelayout(); }
+
 void StockDialog::ShowAdditivePage(bool shown) {
   if (!m_pCurrent || !m_pAdditive) return;
   m_bAdditiveShown = shown;
@@ -300,7 +302,7 @@ void StockDialog::ArrangeControls() {
     stack(&m_list, width);
   }
   if (m_pCurrent) stack(m_pCurrent, width);
-  if (m_preview.IsWindowVisible()) stack(&m_preview, MeasureWindowText(&m_preview).cx + 18);
+  if (m_preview.GetStyle() & WS_VISIBLE) stack(&m_preview, MeasureWindowText(&m_preview).cx + 18);
   for (CWnd* child : m_children)
     if (child && child->GetSafeHwnd()) child->Invalidate();
 }

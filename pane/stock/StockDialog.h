@@ -98,6 +98,8 @@ class StockDialog : public mvcGroupBox {
   void SetMultiMember(bool multi);
   bool IsMultiMember() const { return m_bMultiMember; }
   void ArrangeControls();
+  // A page changed its height: the box stacks and fits again and the pane re-arranges.
+  void OnPageResized();
 
   void FocusBox() override;
   void FocusBoxPrevious() override;

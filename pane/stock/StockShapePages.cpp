@@ -52,6 +52,9 @@ void StockBoxPage::SyncSubDialog() {
   if (m_pCurrentSub) m_pCurrentSub->ShowWindow(SW_HIDE);
   wanted->ShowWindow(SW_SHOW);
   m_pCurrentSub = wanted;
+  // The two dialogs differ in height; the page ends below the one it shows.
+  ArrangeControls(true);
+  if (StockDialog* stock = iStockDialog()) stock->OnPageResized();
 }
 
 void StockBoxPage::SetSpecificSizeChecked(bool ticked) {
@@ -112,13 +115,12 @@ void StockBodyBlockDialog::ArrangeControls(bool resize) {
     sub->GetWindowRect(&r);
     sub->SetWindowPos(nullptr, 0, checkHeight + g, width, r.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
   }
-  if (resize && m_pOffset) {
-    CRect offset;
-    m_pOffset->GetWindowRect(&offset);
+  if (resize && m_pCurrentSub) {
+    CRect sub;
+    m_pCurrentSub->GetWindowRect(&sub);
     CRect r;
     GetWindowRect(&r);
-    SetWindowPos(nullptr, 0, 0, r.Width(), checkHeight + g + offset.Height(),
-                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(nullptr, 0, 0, r.Width(), checkHeight + g + sub.Height(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
 }
 
@@ -226,7 +228,7 @@ void StockBodyPlateDialog::ArrangeControls(bool resize) {
   const int thicknessTop = y;
   const int height = ItemRect(this, 3121).Height();
   // A long text must leave room for the warning picture inside the page.
-  const int thicknessWidth = std::min<int>(MeasureWindowText(&m_thickness).cx, width - 2 * g - height);
+  const int thicknessWidth = std::min<int>(m_thickness.GetTextWidth(), width - 2 * g - height);
   PlaceItem(this, 3121, 0, thicknessTop, thicknessWidth, height);
   PlaceItem(this, 3122, thicknessWidth + g, thicknessTop, 20, 20);
   const CRect check = ItemRect(this, 3355);
@@ -239,8 +241,9 @@ void StockBodyPlateDialog::ArrangeControls(bool resize) {
     if (!sub || !sub->GetSafeHwnd()) continue;
     CRect r;
     sub->GetWindowRect(&r);
-    sub->SetWindowPos(nullptr, 0, subTop, r.Width(), r.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
-    if (sub == m_pOffset.get()) bottom = subTop + r.Height();
+    // As wide as the page, so that the margin columns stay inside it.
+    sub->SetWindowPos(nullptr, 0, subTop, width, r.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
+    if (sub == m_pCurrentSub) bottom = subTop + r.Height();
   }
   if (resize) {
     CRect r;
@@ -307,7 +310,8 @@ BOOL StockBodyCylinderDialog::OnInitDialog() {
   for (int id : {kDiameterEdit, kLengthEdit, kRadialEdit, kEndAEdit, kEndBEdit}) {
     m_edits[id] = std::make_unique<mvcBaseEdit>();
     m_edits[id]->SubclassDlgItem(id, this);
-    m_edits[id]->SetNumberMode(true, false);
+    m_edits[id]->SetNumberMode(true, true);
+    m_edits[id]->SetValidate(true);
   }
   m_diameterSpin.SubclassDlgItem(3202, this);
   m_lengthSpin.SubclassDlgItem(3203, this);
@@ -434,8 +438,17 @@ void StockBodyCylinderDialog::ArrangeControls(bool resize) {
 
 void StockBodyCylinderDialog::iCommit(int editId) {
   CString text;
-  if (CWnd* edit = GetDlgItem(editId)) edit->GetWindowText(text);
+  CWnd* edit = GetDlgItem(editId);
+  if (edit) edit->GetWindowText(text);
   const auto last = m_lastText.find(editId);
+  CString trimmed = text;
+  trimmed.Trim();
+  if (trimmed.IsEmpty()) {
+    // An emptied field is no value: the last one comes back and nothing is committed.
+    if (edit && last != m_lastText.end()) edit->SetWindowText(last->second);
+    if (edit) Balloon(reinterpret_cast<LPARAM>(edit->GetSafeHwnd()), 3193);
+    return;
+  }
   if (last != m_lastText.end() && last->second.CompareNoCase(text) == 0) return;
   m_lastText[editId] = text;
   StockDialog* stock = iStockDialog();
@@ -468,8 +481,15 @@ LRESULT StockBodyCylinderDialog::OnValueCommitted(WPARAM wParam, LPARAM lParam) 
   const int id = lParam ? ::GetDlgCtrlID(reinterpret_cast<HWND>(lParam)) : 0;
   if (!m_edits.count(id)) return 0;
   // The value goes back into the edit in the user's format before the page hears of it.
-  const double value = wParam ? *reinterpret_cast<const double*>(wParam) : GetValue(id);
   CWnd* edit = GetDlgItem(id);
+  CString typed;
+  edit->GetWindowText(typed);
+  typed.Trim();
+  if (!wParam && typed.IsEmpty()) {
+    iCommit(id);
+    return 0;
+  }
+  const double value = wParam ? *reinterpret_cast<const double*>(wParam) : GetValue(id);
   edit->SetWindowText(FormatNumber(0, value, 2));
   edit->UpdateWindow();
   m_toolTip.UpdateTipText(LengthTipText(value).GetString(), edit);

@@ -57,8 +57,17 @@ void StockSizeDialogBase::iSetEditText(int editId, const CString& text) {
 
 bool StockSizeDialogBase::iTakeCommit(int editId) {
   CString text;
-  if (CWnd* edit = GetDlgItem(editId)) edit->GetWindowText(text);
+  CWnd* edit = GetDlgItem(editId);
+  if (edit) edit->GetWindowText(text);
   const auto last = m_lastText.find(editId);
+  CString trimmed = text;
+  trimmed.Trim();
+  if (trimmed.IsEmpty()) {
+    // An emptied field is no value: the last one comes back and nothing is committed.
+    if (edit && last != m_lastText.end()) edit->SetWindowText(last->second);
+    if (edit) Balloon(reinterpret_cast<LPARAM>(edit->GetSafeHwnd()), RefusedTextId());
+    return false;
+  }
   if (last != m_lastText.end() && last->second.CompareNoCase(text) == 0) return false;
   m_lastText[editId] = text;
   return true;
@@ -96,7 +105,7 @@ int StockSizeDialogBase::iArrange(const int rowIds[3], int headingId, const int 
     if (!laid) continue;
     if (sizeRows) {
       const int height = ItemRect(this, kSizeEdit[axis]).Height();
-      const int labelWidth = MeasureWindowText(GetDlgItem(rowIds[axis])).cx;
+      const int labelWidth = TextWidthOf(GetDlgItem(rowIds[axis]));
       PlaceItem(this, rowIds[axis], 0, y, labelWidth, height);
       const int editLeft = labelWidth + g;
       PlaceItem(this, kSizeEdit[axis], editLeft, y, width - 15 - editLeft, height);
@@ -117,10 +126,10 @@ int StockSizeDialogBase::iArrange(const int rowIds[3], int headingId, const int 
   for (int axis = 0; axis < 3; ++axis) {
     if (!iRowLaidOut(axis)) continue;
     const int height = ItemRect(this, firstEdits[axis]).Height();
-    const int secondWidth = MeasureWindowText(GetDlgItem(secondLabels[axis])).cx;
+    const int secondWidth = TextWidthOf(GetDlgItem(secondLabels[axis]));
     PlaceItem(this, secondLabels[axis], 0, y, secondWidth, height);
     PlaceItem(this, secondEdits[axis], secondWidth + g, y, leftEnd - secondWidth - g, height);
-    const int firstWidth = MeasureWindowText(GetDlgItem(firstLabels[axis])).cx;
+    const int firstWidth = TextWidthOf(GetDlgItem(firstLabels[axis]));
     PlaceItem(this, firstLabels[axis], rightStart, y, firstWidth, height);
     PlaceItem(this, firstEdits[axis], rightStart + firstWidth + g, y, width - rightStart - firstWidth - g, height);
     bottom = y + height;
@@ -149,7 +158,8 @@ BOOL OffsetDialog::OnInitDialog() {
     for (int id : {kOffsetFirstEdit[axis], kOffsetSecondEdit[axis]}) {
       m_edits[id] = std::make_unique<mvcBaseEdit>();
       m_edits[id]->SubclassDlgItem(id, this);
-      m_edits[id]->SetNumberMode(true, false);
+      m_edits[id]->SetNumberMode(true, true);
+      m_edits[id]->SetValidate(true);
     }
   }
   m_statics[kOffsetHeading] = std::make_unique<mvcStatic>();
@@ -254,7 +264,8 @@ BOOL SpecificSizeDialog::OnInitDialog() {
     for (int id : {kSizeEdit[axis], kSizeFirstEdit[axis], kSizeSecondEdit[axis]}) {
       m_edits[id] = std::make_unique<mvcBaseEdit>();
       m_edits[id]->SubclassDlgItem(id, this);
-      m_edits[id]->SetNumberMode(true, false);
+      m_edits[id]->SetNumberMode(true, true);
+      m_edits[id]->SetValidate(true);
     }
   }
   m_statics[kSizeHeading] = std::make_unique<mvcStatic>();

@@ -30,6 +30,8 @@ class StockSizeDialogBase : public PanePage {
   double GetValue(int editId) const;
   int GetMode() const { return m_iMode; }
   virtual void ArrangeControls(bool resize) = 0;
+  // The balloon text of a refused character or an emptied field.
+  virtual UINT RefusedTextId() const = 0;
 
   bool m_bRowVisible[3] = {true, true, true};
 
@@ -63,6 +65,7 @@ class OffsetDialog : public StockSizeDialogBase {
   void SetResultText(int staticId, double value);
   void EnableMargins(bool enabled);
   void ArrangeControls(bool resize) override;
+  UINT RefusedTextId() const override { return 3187; }
 
  protected:
   BOOL OnInitDialog() override;
@@ -84,6 +87,7 @@ class SpecificSizeDialog : public StockSizeDialogBase {
   void SetSizeText(int editId, double value);
   void SetSizes(const mvuVec3d& sizes);
   void ArrangeControls(bool resize) override;
+  UINT RefusedTextId() const override { return 3193; }
   mvcDoubleSpinCtrl& GetSpin(int axis) { return m_spins[axis]; }
   CToolTipCtrl& GetToolTip() { return m_toolTip; }
 

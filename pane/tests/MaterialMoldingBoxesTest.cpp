@@ -20,6 +20,7 @@ struct MaterialFixture {
   explicit MaterialFixture(PaneEnvironment& env) : box(env.module) {
     EXPECT_EQ(box.CreateBox(&env.parent), 1);
     box.MoveWindow(0, 0, 300, 260);
+    box.ShowWindow(SW_SHOW);
     log.Watch(box.MaterialClassChanged, "MaterialClassChanged");
     log.Watch(box.MaterialChanged, "MaterialChanged");
     log.Watch(box.MaterialCostReset, "MaterialCostReset");
@@ -37,6 +38,7 @@ struct MoldingFixture {
   explicit MoldingFixture(PaneEnvironment& env) : box(env.module) {
     EXPECT_EQ(box.CreateBox(&env.parent), 1);
     box.MoveWindow(0, 0, 300, 400);
+    box.ShowWindow(SW_SHOW);
     log.Watch(box.RunnerSystemChanged, "RunnerSystemChanged");
     log.Watch(box.MoldCostChanged, "MoldCostChanged");
     log.Watch(box.MoldCostReset, "MoldCostReset");

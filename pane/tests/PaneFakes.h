@@ -30,7 +30,7 @@ class PaneUnitSystem : public UnitSystemInterface {
   double ParseNumber(const CString& text) const override {
     CString number = text;
     number.Replace(u",", u".");
-    return std::wcstod(reinterpret_cast<const wchar_t*>(number.GetString()), nullptr);
+    return std::strtod(number.ToUtf8().c_str(), nullptr);
   }
   CString Format(int32_t kind, double value, int32_t decimals) const override {
     CString text;

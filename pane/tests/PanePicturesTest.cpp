@@ -124,12 +124,30 @@ std::unique_ptr<CWnd> MakeFrame(int dpi, int width, int height) {
   return frame;
 }
 
+// Controls that are disabled draw their text greyed on purpose; the legibility check leaves them out.
 void CheckPicture(HWND window, const std::string& name) {
   const fs::path actual = fs::temp_directory_path() / ("panepic_" + std::to_string(getpid()) + "_" + name + ".png");
   const fs::path reference = ReferenceFolder() / (name + ".png");
   ASSERT_TRUE(SaveWindowImage(window, mrv::Utf8ToUtf16(actual.string()).c_str()));
   RECT client{};
-  const std::vector<mrv::ui::LegibilityItem> items = mrv::ui::ImageCompare::ItemsOf(window, &client);
+  std::vector<mrv::ui::LegibilityItem> items = mrv::ui::ImageCompare::ItemsOf(window, &client);
+  std::vector<HWND> disabled;
+  std::function<void(HWND)> walk = [&](HWND parent) {
+    for (HWND child = ::GetWindow(parent, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+      if (!::IsWindowVisible(child)) continue;
+      if (!::IsWindowEnabled(child)) disabled.push_back(child);
+      walk(child);
+    }
+  };
+  walk(window);
+  for (HWND control : disabled) {
+    RECT r{};
+    ::GetWindowRect(control, &r);
+    RECT frame{};
+    ::GetWindowRect(window, &frame);
+    ::OffsetRect(&r, -frame.left, -frame.top);
+    std::erase_if(items, [&](const mrv::ui::LegibilityItem& item) { return ::EqualRect(&item.control, &r); });
+  }
   const std::string findings = mrv::ui::ImageCompare::CheckLegibility(actual, client, items);
   ASSERT_EQ(findings, "") << "picture kept at " << actual;
   if (RewriteReferences()) {

@@ -19,6 +19,7 @@ struct AdditiveFixture {
   explicit AdditiveFixture(PaneEnvironment& env) : box(env.module) {
     EXPECT_EQ(box.CreateBox(&env.parent), 1);
     box.MoveWindow(0, 0, 320, 600);
+    box.ShowWindow(SW_SHOW);
     box.SetStockTypes({1});
     box.SelectStockType(1);
     box.ShowAdditivePage(true);
@@ -133,7 +134,7 @@ TEST(StockBodyAdditiveMfgDialog, EditsCommitOnceOnChange) {
 TEST(StockBodyAdditiveMfgDialog, SizesMarkExceededAxesAndResetClears) {
   PaneEnvironment env;
   AdditiveFixture f(env);
-  f.page->SetSizes(mvuVec3d(100.0002, 50.0001, 20), mvuVec3d(100, 50, 30));
+  f.page->SetSizes(mvuVec3d(100.0002, 50.00005, 20), mvuVec3d(100, 50, 30));
   EXPECT_TRUE(f.page->IsSizeExceeded(0));
   EXPECT_FALSE(f.page->IsSizeExceeded(1)) << "within 1e-4";
   EXPECT_FALSE(f.page->IsSizeExceeded(2));

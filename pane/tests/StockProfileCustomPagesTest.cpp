@@ -25,6 +25,7 @@ struct ProfileFixture {
   explicit ProfileFixture(PaneEnvironment& env) : box(env.module) {
     EXPECT_EQ(box.CreateBox(&env.parent), 1);
     box.MoveWindow(0, 0, 320, 600);
+    box.ShowWindow(SW_SHOW);
     box.SetStockTypes({1, 4, 5});
     box.SelectStockType(4);
     log.Watch(box.ProfileLengthModeChanged, "ProfileLengthModeChanged");
@@ -137,7 +138,9 @@ TEST(StockBodyWeldmentDialog, PiecesPerLengthAndWarnings) {
   for (const auto& c : cases) {
     page->ShowLengthWarning(c.state);
     EXPECT_EQ(warning->IsWindowVisible() != FALSE, c.shown) << c.state;
-    if (c.shown) EXPECT_EQ(warning->GetToolTipText(), env.Text(c.tip));
+    if (c.shown) {
+      EXPECT_EQ(warning->GetToolTipText(), env.Text(c.tip));
+    }
   }
 }
 

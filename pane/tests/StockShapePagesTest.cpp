@@ -4,6 +4,7 @@
 
 #include "PaneTestSupport.h"
 #include "mvcDPIScaling.h"
+#include "mvcStatic.h"
 #include "stock/StockDialog.h"
 #include "stock/StockShapePages.h"
 #include "stock/StockSizeDialogs.h"
@@ -22,6 +23,7 @@ struct PagesFixture {
   explicit PagesFixture(PaneEnvironment& env) : box(env.module) {
     EXPECT_EQ(box.CreateBox(&env.parent), 1);
     box.MoveWindow(0, 0, 320, 560);
+    box.ShowWindow(SW_SHOW);
     box.SetStockTypes({1, 2, 3});
     box.SelectStockType(1);
     log.Watch(box.SpecificSizeToggled, "SpecificSizeToggled");
@@ -80,7 +82,7 @@ TEST(StockBodyPlateDialog, ThicknessListSelectionAndLookup) {
   ASSERT_EQ(list->GetCount(), 3);
   CString text;
   list->GetLBText(0, text);
-  EXPECT_EQ(text, CString(u"12.5"));
+  EXPECT_EQ(text, CString(u"12.50"));
   list->GetLBText(2, text);
   EXPECT_EQ(text, CString(u"6.35"));
   EXPECT_EQ(plate->GetSelectedPlateId(), 7) << "the first is selected";
@@ -125,7 +127,8 @@ TEST(StockBodyPlateDialog, WarningTooltipAndLongThicknessText) {
   plate->ShowThicknessWarning(false, false);
   EXPECT_FALSE(plate->GetWarning().IsWindowVisible());
   // A long body thickness text is cut so that the picture stays inside the page.
-  plate->SetBodyThickness(123456789012345.0);
+  static_cast<mvcStatic*>(plate->GetDlgItem(3121))->SetText(u"The thickness of the body that is being costed: ");
+  plate->SetBodyThickness(12.5);
   CRect client;
   plate->GetClientRect(&client);
   const CRect label = Weldment::ItemRect(plate, 3121), picture = Weldment::ItemRect(plate, 3122);

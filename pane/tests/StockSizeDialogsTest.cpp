@@ -24,6 +24,7 @@ struct SizeFixture {
   explicit SizeFixture(PaneEnvironment& env) : box(env.module) {
     EXPECT_EQ(box.CreateBox(&env.parent), 1);
     box.MoveWindow(0, 0, 320, 500);
+    box.ShowWindow(SW_SHOW);
     box.SetStockTypes({1, 2});
     box.SelectStockType(1);
     log.Watch(box.SizeValuesChanged, "SizeValuesChanged");
@@ -124,6 +125,7 @@ TEST(StockSizeDialogBase, RefusedCharacterShowsTheDialogsBalloon) {
     HWND edit = dialog->GetDlgItem(c.edit)->GetSafeHwnd();
     dialog->GetDlgItem(c.edit)->SetWindowText(u"12");
     ::SetFocus(edit);
+    f.log.Clear();
     TestInput::TypeText(u"a");
     mrv::ui::EditBalloonTip tip;
     ASSERT_TRUE(mrv::ui::GetEditBalloonTip(edit, &tip));
@@ -215,14 +217,14 @@ TEST(StockSizeDialogBase, PlateRowsLeaveOutXUntilTheThicknessAxisIsHidden) {
     const int yRow = specific ? 3177 : 3177;
     const int zRow = specific ? 3180 : 3178;
     dialog->ArrangeControls(true);
-    EXPECT_FALSE(dialog->GetDlgItem(firstRow)->IsWindowVisible()) << specific;
-    EXPECT_TRUE(dialog->GetDlgItem(yRow)->IsWindowVisible());
-    EXPECT_TRUE(dialog->GetDlgItem(zRow)->IsWindowVisible());
+    EXPECT_FALSE(dialog->GetDlgItem(firstRow)->GetStyle() & WS_VISIBLE) << specific;
+    EXPECT_TRUE(dialog->GetDlgItem(yRow)->GetStyle() & WS_VISIBLE);
+    EXPECT_TRUE(dialog->GetDlgItem(zRow)->GetStyle() & WS_VISIBLE);
     dialog->m_bRowVisible[2] = false;  // the plate lies in X and Y
     dialog->ArrangeControls(true);
-    EXPECT_TRUE(dialog->GetDlgItem(firstRow)->IsWindowVisible()) << specific;
-    EXPECT_TRUE(dialog->GetDlgItem(yRow)->IsWindowVisible());
-    EXPECT_FALSE(dialog->GetDlgItem(zRow)->IsWindowVisible());
+    EXPECT_TRUE(dialog->GetDlgItem(firstRow)->GetStyle() & WS_VISIBLE) << specific;
+    EXPECT_TRUE(dialog->GetDlgItem(yRow)->GetStyle() & WS_VISIBLE);
+    EXPECT_FALSE(dialog->GetDlgItem(zRow)->GetStyle() & WS_VISIBLE);
     const CRect x = Weldment::ItemRect(dialog, firstRow), y = Weldment::ItemRect(dialog, yRow);
     EXPECT_EQ(y.top, x.bottom + mvcScaleX(5));
   }
