@@ -20,6 +20,12 @@ namespace Weldment {
 
 CString PaneText(HINSTANCE module, UINT id) { return mvuLoadString(module, id); }
 
+HWND CommittedEdit(WPARAM wParam, LPARAM lParam) {
+  if (!lParam) return nullptr;
+  if (wParam) return reinterpret_cast<CWnd*>(lParam)->GetSafeHwnd();
+  return reinterpret_cast<HWND>(lParam);
+}
+
 CString FormatNumber(int kind, double value, int decimals) {
   if (const auto units = GetUnitSystem()) return units->Format(kind, value, decimals);
   return mvuFormatDouble(value, decimals, false, -1e15, 1e15);

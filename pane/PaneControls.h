@@ -19,6 +19,10 @@ constexpr UINT kMsgCharRefused = WM_USER + 104;     // 1128: an edit refused a c
 constexpr UINT kMsgButtonHover = WM_USER + 105;     // 1129: the mouse moves over a bitmap button
 constexpr UINT kMsgButtonLeave = WM_USER + 106;     // 1130: the mouse left a bitmap button
 
+// The edit a value-committed message is about: a spin passes its target window object along with the
+// value, an edit its own handle.
+HWND CommittedEdit(WPARAM wParam, LPARAM lParam);
+
 // Tip colours of the pane (COLORREF).
 constexpr COLORREF kStockTipColour = 0xDEDAD7;
 constexpr COLORREF kResetTipColour = 0xEAF01B;

@@ -262,8 +262,7 @@ BOOL StockBodyPlateDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
 
 LRESULT StockBodyPlateDialog::OnValueCommitted(WPARAM wParam, LPARAM lParam) {
   if (wParam && lParam)
-    ::SetWindowTextW(reinterpret_cast<HWND>(lParam),
-                     FormatNumber(0, *reinterpret_cast<const double*>(wParam), 2).GetString());
+    ::SetWindowTextW(CommittedEdit(wParam, lParam), FormatNumber(0, *reinterpret_cast<const double*>(wParam), 2).GetString());
   if (StockDialog* stock = iStockDialog()) stock->PlateThicknessChanged();
   return 0;
 }
@@ -478,7 +477,8 @@ BOOL StockBodyCylinderDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT StockBodyCylinderDialog::OnValueCommitted(WPARAM wParam, LPARAM lParam) {
-  const int id = lParam ? ::GetDlgCtrlID(reinterpret_cast<HWND>(lParam)) : 0;
+  const HWND committed = CommittedEdit(wParam, lParam);
+  const int id = committed ? ::GetDlgCtrlID(committed) : 0;
   if (!m_edits.count(id)) return 0;
   // The value goes back into the edit in the user's format before the page hears of it.
   CWnd* edit = GetDlgItem(id);

@@ -223,7 +223,7 @@ BOOL OffsetDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT OffsetDialog::OnValueCommitted(WPARAM wParam, LPARAM lParam) {
-  auto* edit = reinterpret_cast<HWND>(lParam);
+  const HWND edit = CommittedEdit(wParam, lParam);
   const int id = edit ? ::GetDlgCtrlID(edit) : 0;
   if (wParam) ::SetWindowTextW(edit, FormatNumber(0, *reinterpret_cast<const double*>(wParam), 2).GetString());
   if (iTakeCommit(id))
@@ -353,7 +353,7 @@ BOOL SpecificSizeDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT SpecificSizeDialog::OnValueCommitted(WPARAM wParam, LPARAM lParam) {
-  auto* edit = reinterpret_cast<HWND>(lParam);
+  const HWND edit = CommittedEdit(wParam, lParam);
   const int id = edit ? ::GetDlgCtrlID(edit) : 0;
   if (wParam) {
     const double value = *reinterpret_cast<const double*>(wParam);

@@ -218,7 +218,8 @@ TEST(StockBodyCylinderDialog, CommitTable) {
     EXPECT_EQ(f.log.entries, std::vector<std::string>{c.event}) << c.edit;
     f.log.Clear();
     carried += 1;
-    cylinder->SendMessage(WM_USER + 100, reinterpret_cast<WPARAM>(&carried), reinterpret_cast<LPARAM>(edit));
+    cylinder->SendMessage(WM_USER + 100, reinterpret_cast<WPARAM>(&carried),
+                          reinterpret_cast<LPARAM>(cylinder->GetDlgItem(c.edit)));
     EXPECT_EQ(f.log.entries, std::vector<std::string>{c.event}) << c.edit;
   }
 }

@@ -60,8 +60,9 @@ void Send(CWnd* dialog, int id, Commit how, double* value) {
       dialog->SendMessage(WM_COMMAND, MAKEWPARAM(id, EN_KILLFOCUS), reinterpret_cast<LPARAM>(edit));
       break;
     case Commit::Enter: dialog->SendMessage(WM_USER + 100, 0, reinterpret_cast<LPARAM>(edit)); break;
-    case Commit::SpinValue:
-      dialog->SendMessage(WM_USER + 100, reinterpret_cast<WPARAM>(value), reinterpret_cast<LPARAM>(edit));
+    case Commit::SpinValue:  // a spin passes its target window object
+      dialog->SendMessage(WM_USER + 100, reinterpret_cast<WPARAM>(value),
+                          reinterpret_cast<LPARAM>(dialog->GetDlgItem(id)));
       break;
   }
 }
@@ -183,17 +184,17 @@ TEST(SpecificSizeDialog, SpinStopsAtTheBodyExtent) {
   f.box.SetSpecificSize(true, true);
   SpecificSizeDialog* specific = f.box.GetBlockPage()->GetSpecificSizeDialog();
   struct Owner {
-    StockDialog* box;
-    SpecificSizeDialog* dialog;
+    StockDialog* box = nullptr;
+    SpecificSizeDialog* dialog = nullptr;
     void OnSize(int, int) {
-      const double size = dialog->GetValue(3169);
-      const double margin = (size - 10.0) / 2;
-      const double margins[6] = {margin, margin, 0, 0, 0, 0};
+      const double margins[6] = {dialog->GetValue(3169) - 10.0, 0, 0, 0, 0, 0};
       box->SetMargins(margins, 6);
     }
-  } owner{&f.box, specific};
+  } owner;
+  owner.box = &f.box;
+  owner.dialog = specific;
   f.box.SizeValuesChanged += std::make_pair(&owner, &Owner::OnSize);
-  const double margins[6] = {0.01, 0.01, 0, 0, 0, 0};
+  const double margins[6] = {0.02, 0, 0, 0, 0, 0};
   f.box.SetMargins(margins, 6);
   specific->SetSizes(mvuVec3d(10.02, 5, 5));
   HWND spin = specific->GetDlgItem(3170)->GetSafeHwnd();
@@ -202,10 +203,13 @@ TEST(SpecificSizeDialog, SpinStopsAtTheBodyExtent) {
   for (int i = 0; i < 4; ++i) TestInput::Click(spin, POINT{r.Width() / 2, r.Height() - 2});
   EXPECT_EQ(TextOf(specific, 3169), CString(u"10.00 mm"));
   EXPECT_DOUBLE_EQ(specific->GetSpin(0).m_dMin, 10.0);
-  // A larger margin typed by the user raises the minimum at the next scroll.
+  EXPECT_EQ(f.log.entries, (std::vector<std::string>{"SizeValuesChanged(1,0)", "SizeValuesChanged(1,0)"}));
+  // Without the owner, the minimum follows the texts at the next scroll.
+  f.box.SizeValuesChanged -= std::make_pair(&owner, &Owner::OnSize);
   specific->SetSizeText(3163, 2);
   TestInput::Click(spin, POINT{r.Width() / 2, 2});
-  EXPECT_NEAR(specific->GetSpin(0).m_dMin, 12.01, 1e-9);
+  EXPECT_EQ(TextOf(specific, 3169), CString(u"10.01 mm"));
+  EXPECT_NEAR(specific->GetSpin(0).m_dMin, 8.01, 1e-9);
 }
 
 TEST(StockSizeDialogBase, PlateRowsLeaveOutXUntilTheThicknessAxisIsHidden) {
