@@ -68,12 +68,12 @@ void ShowRefusedBalloon(HWND edit, HINSTANCE module, UINT textId) {
 
 COLORREF HostBackColour() {
   const auto draw = GetDrawItem();
-  return draw ? mvcColorRefFromArgb(draw->GetHostColor3()) : RGB(255, 255, 255);
+  return draw ? mvcColorRefFromArgb(draw->GetHostColor3()) : ::GetSysColor(COLOR_BTNFACE);
 }
 
 COLORREF HostTextColour() {
   const auto draw = GetDrawItem();
-  return draw ? mvcColorRefFromArgb(draw->GetHostColor1()) : RGB(0, 0, 0);
+  return draw ? mvcColorRefFromArgb(draw->GetHostColor1()) : ::GetSysColor(COLOR_WINDOWTEXT);
 }
 
 CSize MeasureText(const CWnd* wnd, const CString& text) {
@@ -174,7 +174,8 @@ BOOL PanePage::OnCommand(WPARAM wParam, LPARAM lParam) {
 }
 
 HBRUSH PanePage::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) {
-  m_crBack = HostBackColour();
+  // Without the host's colours the page keeps the colour its box gave it.
+  if (GetDrawItem()) m_crBack = HostBackColour();
   m_brush.DeleteObject();
   m_brush.CreateSolidBrush(m_crBack);
   if (nCtlColor == CTLCOLOR_EDIT || nCtlColor == CTLCOLOR_LISTBOX) return CDialog::OnCtlColor(pDC, pWnd, nCtlColor);

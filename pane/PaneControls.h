@@ -43,7 +43,7 @@ CString WithoutPercent(const CString& text);
 // The balloon tip of a refused character: empty title, no icon.
 void ShowRefusedBalloon(HWND edit, HINSTANCE module, UINT textId);
 
-// Host colours as COLORREF; white background and black text without the owner-draw object.
+// Host colours as COLORREF; the dialog face and the window text without the owner-draw object.
 COLORREF HostBackColour();
 COLORREF HostTextColour();
 

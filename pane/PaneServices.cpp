@@ -5,7 +5,7 @@
 #include "ResourceManagerInterface.h"
 #include "UnitSystemInterface.h"
 #include "WeldmentPrjInterface.h"
-#include "mvcDrawItemInterface.h"
+#include "mvcDrawItem.h"
 #include "ui/WinUser.h"
 #include "ui/mfc/MessageBoxes.h"
 #include "ui/draw/Gdiplus.h"
@@ -18,7 +18,6 @@ struct PaneServices {
   std::shared_ptr<UnitSystemInterface> units;
   std::shared_ptr<WeldmentPrjInterface> engine;
   std::shared_ptr<ResourceManagerInterface> resources;
-  std::shared_ptr<mvcDrawItemInterface> drawItem;
 };
 
 PaneServices& Services() {
@@ -31,19 +30,20 @@ PaneServices& Services() {
 void SetPaneServices(CostingAppBridgeInterface* bridge) {
   PaneServices& s = Services();
   s = PaneServices();
+  // The shared controls read the owner-draw service from the library's own store.
+  ::SetDrawItem(bridge ? bridge->GetDrawItem() : nullptr);
   if (!bridge) return;
   s.bridge = bridge;
   s.units = bridge->GetUnitSystem();
   s.engine = bridge->GetEngine();
   s.resources = bridge->GetResourceManager();
-  s.drawItem = bridge->GetDrawItem();
 }
 
 CostingAppBridgeInterface* GetPaneBridge() { return Services().bridge; }
 std::shared_ptr<UnitSystemInterface> GetUnitSystem() { return Services().units; }
 std::shared_ptr<WeldmentPrjInterface> GetWeldmentPrj() { return Services().engine; }
 std::shared_ptr<ResourceManagerInterface> GetResourceManager() { return Services().resources; }
-std::shared_ptr<mvcDrawItemInterface> GetDrawItem() { return Services().drawItem; }
+std::shared_ptr<mvcDrawItemInterface> GetDrawItem() { return ::GetDrawItem(); }
 
 std::shared_ptr<Gdiplus::Bitmap> GetResourceImage(const CString& name) {
   const std::shared_ptr<ResourceManagerInterface> manager = GetResourceManager();

@@ -272,7 +272,11 @@ void MachiningMaterialDialog::ArrangeControls() {
   row(&m_materials);
   CRect button;
   m_setMaterial.GetWindowRect(&button);
-  const int buttonWidth = std::min(width, m_setMaterial.GetPreferredWidth());
+  CString caption;
+  m_setMaterial.GetWindowText(caption);
+  // Room for the icon, the caption and the margins around them.
+  const int wanted = std::max(m_setMaterial.GetPreferredWidth(), MeasureText(&m_setMaterial, caption).cx + mvcScaleX(40));
+  const int buttonWidth = std::min(width, wanted);
   m_setMaterial.SetWindowPos(nullptr, g + width - buttonWidth, y, buttonWidth, button.Height(),
                              SWP_NOZORDER | SWP_NOACTIVATE);
   y += button.Height() + g;
@@ -287,6 +291,7 @@ void MachiningMaterialDialog::ArrangeControls() {
   m_reset.SetWindowPos(nullptr, resetLeft, y, b, b, SWP_NOZORDER | SWP_NOACTIVATE);
   y += std::max<int>(edit.Height(), b) + g;
   row(&m_weight);
+  Invalidate();
 }
 
 void MachiningMaterialDialog::OnSize(UINT nType, int cx, int cy) {

@@ -298,6 +298,7 @@ void MoldingDialog::ArrangeControls() {
   PlaceItem(this, kWasteReset, width - g - b, y, b, b);
   y += std::max(h, b) + g;
   fullRow(kInfo, g);
+  Invalidate();
 }
 
 void MoldingDialog::OnSize(UINT nType, int cx, int cy) {

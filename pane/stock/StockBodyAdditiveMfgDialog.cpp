@@ -37,11 +37,15 @@ constexpr ButtonSpec kButtons[] = {{kFront, u"FrontPlane", 3325},   {kTop, u"Top
                                    {kWallReset, u"ResetImage", 3315}, {kCostReset, u"ResetImage", 3315},
                                    {kInfillReset, u"ResetImage", 3315}};
 
-constexpr int kStaticIds[] = {3287, 3288, 3290, 3291, 3293, 3295, 3312, 3313, 3314, 3315, 3316, 3318,
-                              3321, 3322, 3324, 3325, 3326, 3327, 3328, 3329, 3330, 3331};
+// The size table's values stay plain statics, so that the page colours an exceeded axis red.
+constexpr int kStaticIds[] = {3287, 3288, 3290, 3291, 3293, 3295, 3312, 3313, 3315, 3318,
+                              3321, 3322, 3325, 3327, 3329, 3331};
 // Size table values by row and axis.
 constexpr int kFirstRow[3] = {3314, 3316, 3324};
 constexpr int kSecondRow[3] = {3326, 3328, 3330};
+
+// A dark red: pure red on the pane's light grey is too faint to read (contrast under 4.5:1).
+constexpr COLORREF kExceededRed = RGB(192, 0, 0);
 
 double Length(const mvuVec3d& v) { return std::sqrt(v.X() * v.X() + v.Y() * v.Y() + v.Z() * v.Z()); }
 
@@ -79,6 +83,9 @@ mvcBitmapButton* StockBodyAdditiveMfgDialog::GetButton(int id) {
 BOOL StockBodyAdditiveMfgDialog::OnInitDialog() {
   CDialog::OnInitDialog();
   m_preview.SubclassDlgItem(kPreview, this);
+  CString previewText;
+  m_preview.GetWindowText(previewText);
+  m_preview.SetText(previewText);
   for (int id : kStaticIds) {
     auto label = std::make_unique<mvcStatic>();
     if (!label->SubclassDlgItem(id, this)) continue;
@@ -191,8 +198,8 @@ void StockBodyAdditiveMfgDialog::SetSizes(const mvuVec3d& first, const mvuVec3d&
   const double a[3] = {first.X(), first.Y(), first.Z()};
   const double b[3] = {second.X(), second.Y(), second.Z()};
   for (int axis = 0; axis < 3; ++axis) {
-    if (m_statics.count(kFirstRow[axis])) m_statics[kFirstRow[axis]]->SetText(FormatNumber(12, a[axis], 2));
-    if (m_statics.count(kSecondRow[axis])) m_statics[kSecondRow[axis]]->SetText(FormatNumber(12, b[axis], 2));
+    SetDlgItemText(kFirstRow[axis], FormatNumber(12, a[axis], 2));
+    SetDlgItemText(kSecondRow[axis], FormatNumber(12, b[axis], 2));
     m_bExceeded[axis] = a[axis] - b[axis] > 1e-4;
   }
   for (int id : {3325, 3331})
@@ -203,8 +210,7 @@ void StockBodyAdditiveMfgDialog::SetSizes(const mvuVec3d& first, const mvuVec3d&
 
 void StockBodyAdditiveMfgDialog::ResetValues() {
   for (int axis = 0; axis < 3; ++axis) {
-    for (int id : {kFirstRow[axis], kSecondRow[axis]})
-      if (m_statics.count(id)) m_statics[id]->SetText(u"0.00");
+    for (int id : {kFirstRow[axis], kSecondRow[axis]}) SetDlgItemText(id, u"0.00");
     m_bExceeded[axis] = false;
   }
   SetDlgItemText(kWallEdit, u"0.0");
@@ -305,7 +311,7 @@ HBRUSH StockBodyAdditiveMfgDialog::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlCol
   if (nCtlColor == CTLCOLOR_STATIC && pWnd) {
     const int id = pWnd->GetDlgCtrlID();
     for (int axis = 0; axis < 3; ++axis)
-      if (m_bExceeded[axis] && (id == kFirstRow[axis] || id == kSecondRow[axis])) pDC->SetTextColor(255);
+      if (m_bExceeded[axis] && (id == kFirstRow[axis] || id == kSecondRow[axis])) pDC->SetTextColor(kExceededRed);
   }
   return brush;
 }
@@ -317,7 +323,9 @@ void StockBodyAdditiveMfgDialog::ArrangeControls(bool resize) {
   CRect client;
   GetClientRect(&client);
   const int width = client.Width();
-  auto textWidth = [&](int id) { return m_statics.count(id) ? m_statics[id]->GetTextWidth() : 0; };
+  auto textWidth = [&](int id) {
+    return m_statics.count(id) ? m_statics[id]->GetTextWidth() : MeasureWindowText(GetDlgItem(id)).cx;
+  };
   auto height = [&](int id) { return ItemRect(this, id).Height(); };
   PlaceItem(this, 3321, g, b / 6, textWidth(3321), height(3321));
   int x = g + textWidth(3321) + 3 * g;
@@ -365,7 +373,7 @@ void StockBodyAdditiveMfgDialog::ArrangeControls(bool resize) {
   PlaceItem(this, 3295, g, y, width - 3 * g, height(3295));
   y += height(3295) + 2 * g;
   const int checkHeight = height(kPreview);
-  PlaceItem(this, kPreview, g, y, MeasureWindowText(&m_preview).cx + 18, checkHeight);
+  PlaceItem(this, kPreview, g, y, MeasureWindowText(&m_preview).cx + mvcScaleX(18), checkHeight);
   if (resize) {
     CRect r;
     GetWindowRect(&r);

@@ -354,10 +354,10 @@ void StockBodyCustomDialog::ArrangeControls(bool resize) {
   const int labelHeight = ItemRect(this, 3233).Height();
   PlaceItem(this, 3233, 0, y, width - g, labelHeight);
   y += labelHeight + 2 * g;
-  PlaceItem(this, kSavedRadio, g, y, MeasureWindowText(&m_radios[2]).cx + 18, radioHeight);
+  PlaceItem(this, kSavedRadio, g, y, MeasureWindowText(&m_radios[2]).cx + mvcScaleX(18), radioHeight);
   PlaceItem(this, 3273, width - g - 16, y + radioHeight - 16, 16, 16);
   y += radioHeight + 10;
-  PlaceItem(this, kVolumeRadio, g, y, MeasureWindowText(&m_radios[3]).cx + 18, radioHeight);
+  PlaceItem(this, kVolumeRadio, g, y, MeasureWindowText(&m_radios[3]).cx + mvcScaleX(18), radioHeight);
   y += radioHeight + 10;
   PlaceItem(this, kCostRadio, 5, y, radioWidth(4), radioHeight);
   const int costHeight = ItemRect(this, kCostEdit).Height();

@@ -358,6 +358,12 @@ void StockBodyWeldmentDialog::ArrangeControls(bool resize) {
     }
   } else {
     for (int id : kMulti) ShowItem(this, id, false);
+    // The hint sits below the preview check box, inside the page, until several members are shown.
+    if (!m_bHintHidden) {
+      const int hintHeight = ItemRect(this, 3299).Height();
+      PlaceItem(this, 3299, 0, bottom + g, width - g, hintHeight);
+      bottom += g + hintHeight;
+    }
   }
   if (m_bHintHidden) ShowItem(this, 3299, false);
   if (resize) {

@@ -4,6 +4,7 @@
 #include "PaneControls.h"
 #include "mvcClientTaskpaneLayoutManager.h"
 #include "mvcDPIScaling.h"
+#include "mvcDrawItemInterface.h"
 #include "mvuTextHelpers.h"
 #include "stock/StockBodyAdditiveMfgDialog.h"
 #include "stock/StockBodyCustomDialog.h"
@@ -72,7 +73,8 @@ BOOL StockDialog::OnInitDialog() {
   m_static.GetWindowText(text);
   m_static.SetText(text);
 
-  const COLORREF back = HostBackColour();
+  // The pages take the box's own background.
+  const COLORREF back = mvcColorRefFromArgb(m_argbBack);
   m_pBlock = MakePage<StockBodyBlockDialog>(m_hResources, this, true, back);
   m_pCurrent = m_pBlock;
   m_pPlate = MakePage<StockBodyPlateDialog>(m_hResources, this, false, back);
@@ -302,7 +304,10 @@ void StockDialog::ArrangeControls() {
     stack(&m_list, width);
   }
   if (m_pCurrent) stack(m_pCurrent, width);
-  if (m_preview.GetStyle() & WS_VISIBLE) stack(&m_preview, MeasureWindowText(&m_preview).cx + 18);
+  // The check mark grows with the screen resolution, so its allowance does too.
+  if (m_preview.GetStyle() & WS_VISIBLE) stack(&m_preview, MeasureWindowText(&m_preview).cx + mvcScaleX(18));
+  // Controls that moved or hid leave their old place to be painted over.
+  Invalidate();
   for (CWnd* child : m_children)
     if (child && child->GetSafeHwnd()) child->Invalidate();
 }

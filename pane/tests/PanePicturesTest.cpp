@@ -362,7 +362,7 @@ TEST(PanePictures, BoxesAt96And144Dpi) {
       std::unique_ptr<CWnd> box = c.make(env, frame.get(), MulDiv(width, dpi, 96));
       ASSERT_TRUE(box && box->GetSafeHwnd());
       box->ShowWindow(SW_SHOW);
-      box->UpdateWindow();
+      ::RedrawWindow(frame->GetSafeHwnd(), nullptr, nullptr, RDW_ERASE | RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
       CheckPicture(frame->GetSafeHwnd(), std::string(c.name) + "_" + std::to_string(dpi));
       box->DestroyWindow();
       frame->DestroyWindow();

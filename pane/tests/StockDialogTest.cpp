@@ -283,7 +283,7 @@ TEST(StockDialog, StackingScalesItsGaps) {
       EXPECT_EQ(page.right, client.right - g);
       CString caption;
       stock.Item(3088)->GetWindowText(caption);
-      EXPECT_EQ(check.Width(), 7 * caption.GetLength() + 18) << "as wide as its text plus 18";
+      EXPECT_EQ(check.Width(), 7 * caption.GetLength() + mvcScaleX(18)) << "as wide as its text and the mark";
     }
     mrv::ui::WindowSystem::SetDpi(96);
     CDPIHelper_c::deleteInstance();
