@@ -14,6 +14,7 @@
 #include "material/MachiningMaterialDialog.h"
 #include "stock/StockBodyWeldmentDialog.h"
 #include "stock/StockDialog.h"
+#include "stock/StockShapePages.h"
 #include "ui/WinUser.h"
 #include "ui/ctl/CComboBox.h"
 #include "ui/ctl/ComboBoxControl.h"

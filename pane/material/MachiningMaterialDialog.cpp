@@ -87,22 +87,22 @@ BOOL MachiningMaterialDialog::OnInitDialog() {
   return TRUE;
 }
 
-void MachiningMaterialDialog::iFreeItemData(mvcBaseComboBox& list) {
-  if (!list.GetSafeHwnd()) return;
-  for (int i = 0; i < list.GetCount(); ++i) {
-    delete static_cast<int*>(list.GetItemDataPtr(i));
-    list.SetItemDataPtr(i, nullptr);
-  }
+void MachiningMaterialDialog::iFreeItemData(mvcBaseComboBox& list, std::vector<std::unique_ptr<int>>& ids) {
+  if (list.GetSafeHwnd())
+    for (int i = 0; i < list.GetCount(); ++i) list.SetItemDataPtr(i, nullptr);
+  ids.clear();
 }
 
 void MachiningMaterialDialog::iFill(mvcBaseComboBox& list, const Records& records, bool classes) {
   if (!list.GetSafeHwnd()) return;
-  iFreeItemData(list);
+  std::vector<std::unique_ptr<int>>& ids = classes ? m_classIds : m_materialIds;
+  iFreeItemData(list, ids);
   list.ResetContent();
   for (const auto& [id, name] : records) {
     const CString shown = classes ? GetMaterialClassDisplayName(name) : GetMaterialDisplayName(name);
     const int index = list.AddString(shown.GetString());
-    list.SetItemDataPtr(index, new int(id));
+    ids.push_back(std::make_unique<int>(id));
+    list.SetItemDataPtr(index, ids.back().get());
   }
   list.EnableWindow(!records.empty());
 }
@@ -300,8 +300,8 @@ void MachiningMaterialDialog::OnSize(UINT nType, int cx, int cy) {
 }
 
 void MachiningMaterialDialog::OnDestroy() {
-  iFreeItemData(m_classes);
-  iFreeItemData(m_materials);
+  iFreeItemData(m_classes, m_classIds);
+  iFreeItemData(m_materials, m_materialIds);
   mvcGroupBox::OnDestroy();
 }
 

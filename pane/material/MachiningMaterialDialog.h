@@ -2,6 +2,7 @@
 // with its unit and reset, the weight, and the button that hands the material to the body.
 #pragma once
 
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -63,7 +64,7 @@ class MachiningMaterialDialog : public mvcGroupBox {
 
  private:
   void iFill(mvcBaseComboBox& list, const Records& records, bool classes);
-  void iFreeItemData(mvcBaseComboBox& list);
+  void iFreeItemData(mvcBaseComboBox& list, std::vector<std::unique_ptr<int>>& ids);
   bool iSelectById(mvcBaseComboBox& list, int id);
   bool iSelectByName(mvcBaseComboBox& list, const CString& name);
   void iCommitCost();
@@ -81,6 +82,9 @@ class MachiningMaterialDialog : public mvcGroupBox {
   CString m_lastCost;
   HINSTANCE m_hResources;
   CToolTipCtrl m_toolTip;
+  // The record ids the list entries point to; freed on every refill and with the box.
+  std::vector<std::unique_ptr<int>> m_classIds;
+  std::vector<std::unique_ptr<int>> m_materialIds;
 
   DECLARE_MESSAGE_MAP()
 };

@@ -27,12 +27,12 @@ constexpr int kCostReset = 3292;
 constexpr int kInfillReset = 3294;
 constexpr int kPreview = 3311;
 
-struct ButtonSpec {
+struct ButtonImage {
   int id;
   const char16_t* image;
   UINT tip;
 };
-constexpr ButtonSpec kButtons[] = {{kFront, u"FrontPlane", 3325},   {kTop, u"TopPlane", 3324},
+constexpr ButtonImage kButtons[] = {{kFront, u"FrontPlane", 3325},   {kTop, u"TopPlane", 3324},
                                    {kRight, u"RightPlane", 3326},   {kFlip, u"FlipDirection", 3327},
                                    {kWallReset, u"ResetImage", 3315}, {kCostReset, u"ResetImage", 3315},
                                    {kInfillReset, u"ResetImage", 3315}};
@@ -108,13 +108,13 @@ BOOL StockBodyAdditiveMfgDialog::OnInitDialog() {
   m_toolTip.SetMaxTipWidth(0xFFFFFF);
   m_toolTip.Activate(TRUE);
   m_toolTip.SetTipBkColor(kResetTipColour);
-  for (const ButtonSpec& spec : kButtons) {
+  for (const ButtonImage& entry : kButtons) {
     auto button = std::make_unique<mvcBitmapButton>();
-    button->SubclassDlgItem(spec.id, this);
-    button->SetImage(GetResourceImage(spec.image), kButtonBack);
-    m_toolTip.AddTool(button.get(), Text(spec.tip).GetString());
+    button->SubclassDlgItem(entry.id, this);
+    button->SetImage(GetResourceImage(entry.image), kButtonBack);
+    m_toolTip.AddTool(button.get(), Text(entry.tip).GetString());
     button->SetToolTip(&m_toolTip);
-    m_buttons[spec.id] = std::move(button);
+    m_buttons[entry.id] = std::move(button);
   }
   for (int id : {kWallReset, kCostReset, kInfillReset}) EnableItem(this, id, false);
   for (int id : {3325, 3331}) m_statics[id]->SetText(UnitSymbol(0));

@@ -183,11 +183,9 @@ CString StockBodyWeldmentDialog::iLengthUnit() const {
 }
 
 void StockBodyWeldmentDialog::iFreeLengths() {
-  if (!m_lengths.GetSafeHwnd()) return;
-  for (int i = 0; i < m_lengths.GetCount(); ++i) {
-    delete static_cast<CString*>(m_lengths.GetItemDataPtr(i));
-    m_lengths.SetItemDataPtr(i, nullptr);
-  }
+  if (m_lengths.GetSafeHwnd())
+    for (int i = 0; i < m_lengths.GetCount(); ++i) m_lengths.SetItemDataPtr(i, nullptr);
+  m_lengthTexts.clear();
 }
 
 void StockBodyWeldmentDialog::SetStandardLengths(const std::vector<CString>& lengths) {
@@ -197,7 +195,8 @@ void StockBodyWeldmentDialog::SetStandardLengths(const std::vector<CString>& len
   const CString unit = iLengthUnit();
   for (const CString& length : lengths) {
     const int index = m_lengths.AddString((length + u" " + unit).GetString());
-    m_lengths.SetItemDataPtr(index, new CString(length));
+    m_lengthTexts.push_back(std::make_unique<CString>(length));
+    m_lengths.SetItemDataPtr(index, m_lengthTexts.back().get());
   }
   m_lengths.SetCurSel(-1);
 }

@@ -81,6 +81,8 @@ class StockBodyWeldmentDialog : public PanePage {
   bool m_bMultiMember = false;
   bool m_bHintHidden = false;
   CString m_piecesLabel;
+  // The copies the length list's entries point to; freed on every refill and with the page.
+  std::vector<std::unique_ptr<CString>> m_lengthTexts;
 
   DECLARE_MESSAGE_MAP()
 };

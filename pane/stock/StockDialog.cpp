@@ -287,7 +287,7 @@ void StockDialog::ArrangeControls() {
   if (!m_list.GetSafeHwnd()) return;
   const bool header = !(m_pCurrent && (m_pCurrent == m_pWeldment || m_pCurrent == m_pAdditive));
   for (CWnd* control : {static_cast<CWnd*>(&m_static), static_cast<CWnd*>(&m_list), static_cast<CWnd*>(&m_preview)})
-    control->ShowWindow(header ? SW_SHOW : SW_HIDE);
+    if (((control->GetStyle() & WS_VISIBLE) != 0) != header) control->ShowWindow(header ? SW_SHOW : SW_HIDE);
   const int g = mvcScaleX(5);
   CRect client;
   GetClientRect(&client);
@@ -305,7 +305,16 @@ void StockDialog::ArrangeControls() {
   }
   if (m_pCurrent) stack(m_pCurrent, width);
   // The check mark grows with the screen resolution, so its allowance does too.
-  if (m_preview.GetStyle() & WS_VISIBLE) stack(&m_preview, MeasureWindowText(&m_preview).cx + mvcScaleX(18));
+  if (m_preview.GetStyle() & WS_VISIBLE) {
+    // Measured again only when the caption changed: every resize of the pane comes through here.
+    CString caption;
+    m_preview.GetWindowText(caption);
+    if (caption != m_previewCaption || m_iPreviewWidth < 0) {
+      m_previewCaption = caption;
+      m_iPreviewWidth = MeasureText(&m_preview, caption).cx;
+    }
+    stack(&m_preview, m_iPreviewWidth + mvcScaleX(18));
+  }
   // Controls that moved or hid leave their old place to be painted over.
   Invalidate();
   for (CWnd* child : m_children)

@@ -142,6 +142,8 @@ class StockDialog : public mvcGroupBox {
   bool m_bMultiMember = false;
   bool m_bAdditiveShown = false;
   HINSTANCE m_hResources;
+  CString m_previewCaption;
+  int m_iPreviewWidth = -1;
 
   DECLARE_MESSAGE_MAP()
 };

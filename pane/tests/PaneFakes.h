@@ -13,6 +13,7 @@
 #include "ResourceManagerInterface.h"
 #include "UnitSystemInterface.h"
 #include "base/CString.h"
+#include "base/Geometry.h"
 
 namespace panetest {
 
