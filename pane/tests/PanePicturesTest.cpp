@@ -1,0 +1,371 @@
+// Pictures of the stock section's pages, the material box and the molding box in their main states, each
+// in a test window at 96 and 144 DPI with real glyphs, compared with the references in tests/data. A run
+// with MRV_WRITE_REFERENCES=1 rewrites them; an illegible picture is never written.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <unistd.h>
+
+#include "CDPIHelper_c.h"
+#include "PaneTestSupport.h"
+#include "ResourceManagerInterface.h"
+#include "material/MachiningMaterialDialog.h"
+#include "molding/MoldingDialog.h"
+#include "stock/StockBodyAdditiveMfgDialog.h"
+#include "stock/StockBodyCustomDialog.h"
+#include "stock/StockBodyWeldmentDialog.h"
+#include "stock/StockDialog.h"
+#include "stock/StockShapePages.h"
+#include "stock/StockSizeDialogs.h"
+#include "base/CodePage.h"
+#include "ui/WindowSystem.h"
+#include "ui/draw/Gdiplus.h"
+#include "ui/draw/ImageCompare.h"
+#include "ui/draw/Paint.h"
+
+namespace fs = std::filesystem;
+using panetest::PaneEnvironment;
+
+namespace {
+
+constexpr int kTolerance = 24;
+
+fs::path ReferenceFolder() {
+  const char* root = std::getenv("MRV_SOURCE_DIR");
+  return root ? fs::path(root) / "pane/tests/data" : fs::path(__FILE__).parent_path() / "data";
+}
+
+bool RewriteReferences() {
+  const char* write = std::getenv("MRV_WRITE_REFERENCES");
+  return write && std::string(write) == "1";
+}
+
+class GdiplusScope {
+ public:
+  GdiplusScope() {
+    Gdiplus::GdiplusStartupInput input;
+    Gdiplus::GdiplusStartup(&token_, &input, nullptr);
+  }
+  ~GdiplusScope() { Gdiplus::GdiplusShutdown(token_); }
+
+ private:
+  ULONG_PTR token_ = 0;
+};
+
+class DpiScope {
+ public:
+  explicit DpiScope(int dpi) {
+    mrv::ui::WindowSystem::SetDpi(dpi);
+    CDPIHelper_c::deleteInstance();
+  }
+  ~DpiScope() {
+    mrv::ui::WindowSystem::SetDpi(96);
+    CDPIHelper_c::deleteInstance();
+  }
+};
+
+// A tile in the given colour with a white bar, on a transparent margin, for every named image.
+class PictureImage : public ResourceInterface, public ResourceImageInterface {
+ public:
+  PictureImage(const CString& name, Gdiplus::Color colour) : m_name(name) {
+    m_image = std::make_shared<Gdiplus::Bitmap>(16, 16, PixelFormat32bppARGB);
+    Gdiplus::Graphics g(m_image.get());
+    g.Clear(Gdiplus::Color(0, 0, 0, 0));
+    Gdiplus::SolidBrush tile(colour), white(Gdiplus::Color(255, 255, 255, 255));
+    g.FillRectangle(&tile, 2, 2, 12, 12);
+    g.FillRectangle(&white, 7, 4, 2, 8);
+  }
+  CString GetName() const override { return m_name; }
+  void Load() override {}
+  std::shared_ptr<Gdiplus::Bitmap> GetImage() override { return m_image; }
+
+ private:
+  CString m_name;
+  std::shared_ptr<Gdiplus::Bitmap> m_image;
+};
+
+class PictureResources : public ResourceManagerInterface {
+ public:
+  PictureResources() {
+    const std::pair<const char16_t*, Gdiplus::Color> images[] = {
+        {u"WarningImage", Gdiplus::Color(255, 220, 150, 0)}, {u"ResetImage", Gdiplus::Color(255, 30, 120, 200)},
+        {u"FrontPlane", Gdiplus::Color(255, 40, 160, 60)},   {u"TopPlane", Gdiplus::Color(255, 160, 60, 40)},
+        {u"RightPlane", Gdiplus::Color(255, 60, 40, 160)},   {u"FlipDirection", Gdiplus::Color(255, 90, 90, 90)},
+        {u"SetMaterial", Gdiplus::Color(255, 30, 120, 200)}};
+    for (const auto& [name, colour] : images) m_images[name] = std::make_shared<PictureImage>(name, colour);
+  }
+  std::shared_ptr<ResourceInterface> GetResource(const CString& name) const override {
+    const auto it = m_images.find(name);
+    return it == m_images.end() ? nullptr : it->second;
+  }
+  int32_t GetLoadPolicy() const override { return 0; }
+
+ private:
+  std::map<CString, std::shared_ptr<PictureImage>> m_images;
+};
+
+// A captioned top-level frame holding the box at its left top corner.
+std::unique_ptr<CWnd> MakeFrame(int dpi, int width, int height) {
+  static const bool registered = [] {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = &::DefWindowProcW;
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1));
+    wc.lpszClassName = u"PanePicturesFrame";
+    return ::RegisterClassW(&wc) != 0;
+  }();
+  EXPECT_TRUE(registered);
+  const DWORD style = WS_POPUP | WS_CAPTION | WS_VISIBLE;
+  CRect r(20, 20, 20 + MulDiv(width, dpi, 96), 20 + MulDiv(height, dpi, 96));
+  ::AdjustWindowRectEx(&r, style, FALSE, 0);
+  auto frame = std::make_unique<CWnd>();
+  frame->CreateEx(0, u"PanePicturesFrame", u"Pane", style, r, nullptr, 0);
+  return frame;
+}
+
+// Controls that are disabled draw their text greyed on purpose; the legibility check leaves them out.
+void CheckPicture(HWND window, const std::string& name) {
+  const fs::path actual = fs::temp_directory_path() / ("panepic_" + std::to_string(getpid()) + "_" + name + ".png");
+  const fs::path reference = ReferenceFolder() / (name + ".png");
+  ASSERT_TRUE(SaveWindowImage(window, mrv::Utf8ToUtf16(actual.string()).c_str()));
+  RECT client{};
+  std::vector<mrv::ui::LegibilityItem> items = mrv::ui::ImageCompare::ItemsOf(window, &client);
+  std::vector<HWND> disabled;
+  std::function<void(HWND)> walk = [&](HWND parent) {
+    for (HWND child = ::GetWindow(parent, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+      if (!::IsWindowVisible(child)) continue;
+      if (!::IsWindowEnabled(child)) disabled.push_back(child);
+      walk(child);
+    }
+  };
+  walk(window);
+  for (HWND control : disabled) {
+    RECT r{};
+    ::GetWindowRect(control, &r);
+    RECT frame{};
+    ::GetWindowRect(window, &frame);
+    ::OffsetRect(&r, -frame.left, -frame.top);
+    std::erase_if(items, [&](const mrv::ui::LegibilityItem& item) { return ::EqualRect(&item.control, &r); });
+  }
+  const std::string findings = mrv::ui::ImageCompare::CheckLegibility(actual, client, items);
+  ASSERT_EQ(findings, "") << "picture kept at " << actual;
+  if (RewriteReferences()) {
+    fs::create_directories(reference.parent_path());
+    fs::copy_file(actual, reference, fs::copy_options::overwrite_existing);
+  }
+  if (!fs::exists(reference)) {
+    ADD_FAILURE() << "no reference; run with MRV_WRITE_REFERENCES=1 to write " << reference;
+    return;
+  }
+  const std::string diff = mrv::ui::ImageCompare::Compare(actual, reference, kTolerance);
+  EXPECT_EQ(diff, "") << "picture kept at " << actual;
+  if (diff.empty()) fs::remove(actual);
+}
+
+// Makes a box in `frame`, sizes it to `width` design pixels and returns it (owned by the caller).
+using BoxMaker = std::function<std::unique_ptr<CWnd>(PaneEnvironment& env, CWnd* frame, int width)>;
+
+std::unique_ptr<CWnd> StockBox(PaneEnvironment& env, CWnd* frame, int width,
+                               const std::function<void(Weldment::StockDialog&)>& fill) {
+  auto box = std::make_unique<Weldment::StockDialog>(env.module);
+  EXPECT_EQ(box->CreateBox(frame), 1);
+  box->MoveWindow(0, 0, width, 100);
+  box->SetStockTypes({1, 2, 3, 4, 5});
+  fill(*box);
+  box->FitToChildren();
+  return box;
+}
+
+struct PictureCase {
+  const char* name;
+  int height;  // design pixels of the frame
+  BoxMaker make;
+};
+
+const PictureCase kCases[] = {
+    {"stock_block_margins", 330,
+     [](PaneEnvironment& env, CWnd* frame, int width) {
+       return StockBox(env, frame, width, [](Weldment::StockDialog& box) {
+         box.SelectStockType(1);
+         const double margins[6] = {1, 1, 2.5, 2.5, 0, 5};
+         box.SetMargins(margins, 6);
+         Weldment::OffsetDialog* offset = box.GetBlockPage()->GetOffsetDialog();
+         offset->SetResultText(3171, 122);
+         offset->SetResultText(3177, 65);
+         offset->SetResultText(3178, 25);
+       });
+     }},
+    {"stock_block_size", 360,
+     [](PaneEnvironment& env, CWnd* frame, int width) {
+       return StockBox(env, frame, width, [](Weldment::StockDialog& box) {
+         box.SelectStockType(1);
+         box.SetSpecificSize(true, true);
+         const double margins[6] = {1, 1, 2.5, 2.5, 0, 5};
+         box.SetMargins(margins, 6);
+         box.GetBlockPage()->GetSpecificSizeDialog()->SetSizes(mvuVec3d(122, 65, 25));
+         box.GetBlockPage()->ArrangeControls(true);
+         box.ArrangeControls();
+       });
+     }},
+    {"stock_plate", 380,
+     [](PaneEnvironment& env, CWnd* frame, int width) {
+       return StockBox(env, frame, width, [](Weldment::StockDialog& box) {
+         box.SelectStockType(2);
+         Weldment::StockBodyPlateDialog* plate = box.GetPlatePage();
+         plate->SetThicknesses({{1, 10}, {2, 12.5}, {3, 20}});
+         plate->SelectThickness(2);
+         plate->SetPlateSizeText(250, 400);
+         plate->SetBodyThickness(12);
+         plate->ShowThicknessWarning(true, false);
+         plate->GetOffsetDialog()->m_bRowVisible[2] = false;
+         plate->GetOffsetDialog()->ArrangeControls(true);
+         const double margins[6] = {2, 2, 3, 3, 0, 0};
+         box.SetMargins(margins, 6);
+         plate->GetOffsetDialog()->SetResultText(3171, 124);
+         plate->GetOffsetDialog()->SetResultText(3177, 86);
+         plate->ArrangeControls(true);
+         box.ArrangeControls();
+       });
+     }},
+    {"stock_cylinder", 300,
+     [](PaneEnvironment& env, CWnd* frame, int width) {
+       return StockBox(env, frame, width, [](Weldment::StockDialog& box) {
+         box.SelectStockType(3);
+         box.SetCylinderDiameter(42);
+         box.SetCylinderLength(120.5);
+         const double margins[3] = {2, 1.5, 1.5};
+         box.SetMargins(margins, 3);
+       });
+     }},
+    {"stock_weldment", 470,
+     [](PaneEnvironment& env, CWnd* frame, int width) {
+       return StockBox(env, frame, width, [](Weldment::StockDialog& box) {
+         box.SelectStockType(4);
+         Weldment::StockBodyWeldmentDialog* page = box.GetWeldmentPage();
+         page->SetStandards({u"iso"}, 0);
+         page->SetTypes({u"square tube"}, 0);
+         page->SetSizes({u"40 x 40 x 4"}, 0);
+         box.SetProfileInfo(u"iso", u"square tube", u"40 x 40 x 4", true, true);
+         page->SetLengthMode(2);
+         page->SetStandardLengths({u"6", u"12"});
+         page->SelectStandardLength(u"6 m");
+         page->SetFirstLength(1.25);
+         page->SetPiecesPerLength(4.8);
+         page->ArrangeControls(true);
+         box.ArrangeControls();
+       });
+     }},
+    {"stock_custom_body", 330,
+     [](PaneEnvironment& env, CWnd* frame, int width) {
+       return StockBox(env, frame, width, [](Weldment::StockDialog& box) {
+         box.SelectStockType(5);
+         Weldment::StockBodyCustomDialog* page = box.GetCustomPage();
+         page->SetBodyNames({u"Body 1", u"Body 2"});
+         page->SelectBodyName(u"Body 2");
+         page->SetSourceMode(false);
+         page->SetCostOption(1, false);
+         page->SetCustomCost(0);
+       });
+     }},
+    {"stock_custom_file", 330,
+     [](PaneEnvironment& env, CWnd* frame, int width) {
+       return StockBox(env, frame, width, [](Weldment::StockDialog& box) {
+         box.SelectStockType(5);
+         Weldment::StockBodyCustomDialog* page = box.GetCustomPage();
+         page->SetBodyNames({});
+         page->SetPartPath(u"/parts/bracket.mrvprt");
+         page->SetCostOption(2, true);
+         page->SetCustomCost(35.5);
+         page->ShowWarnings(false, true);
+       });
+     }},
+    {"stock_printed", 400,
+     [](PaneEnvironment& env, CWnd* frame, int width) {
+       return StockBox(env, frame, width, [](Weldment::StockDialog& box) {
+         box.SelectStockType(1);
+         box.ShowAdditivePage(true);
+         Weldment::StockBodyAdditiveMfgDialog* page = box.GetAdditivePage();
+         page->EnablePage(true);
+         page->SetBuildDirection(mvuVec3d(0, -1, 0));
+         page->SetWallThickness(1.2);
+         page->SetStructuralCost(45);
+         page->SetInfill(0.2);
+         page->SetSizes(mvuVec3d(260, 80, 40), mvuVec3d(250, 250, 300));
+         page->SetVolume(12.5);
+         page->ArrangeControls(true);
+         box.ArrangeControls();
+       });
+     }},
+    {"material_hidden_cost", 260,
+     [](PaneEnvironment& env, CWnd* frame, int width) -> std::unique_ptr<CWnd> {
+       auto box = std::make_unique<Weldment::MachiningMaterialDialog>(env.module);
+       EXPECT_EQ(box->CreateBox(frame), 1);
+       box->MoveWindow(0, 0, width, 100);
+       box->SetMaterialClasses({{1, u"Steel"}});
+       box->SetMaterials({{7, u"Plain Carbon Steel"}});
+       box->SelectMaterialClassById(1);
+       box->SelectMaterialById(7);
+       box->SetMaterialCost(1.85, 0);
+       box->SetWeight(2.4);
+       // Without detailed costing data the page hides the cost.
+       box->GetDlgItem(3019)->SetWindowText(u"***");
+       box->GetDlgItem(3019)->EnableWindow(FALSE);
+       box->FitToChildren();
+       return box;
+     }},
+    {"molding_cast", 260,
+     [](PaneEnvironment& env, CWnd* frame, int width) -> std::unique_ptr<CWnd> {
+       auto box = std::make_unique<Weldment::MoldingDialog>(env.module);
+       EXPECT_EQ(box->CreateBox(frame), 1);
+       box->MoveWindow(0, 0, width, 100);
+       box->SetPlasticMode(false);
+       box->SetCycleTime(0.05);
+       box->SetMoldCost(12000);
+       box->SetPercentWasteMaterial(0.08);
+       box->SetMoldInfo(0.75);
+       box->ArrangeControls();
+       box->FitToChildren();
+       return box;
+     }},
+    {"molding_plastic", 380,
+     [](PaneEnvironment& env, CWnd* frame, int width) -> std::unique_ptr<CWnd> {
+       auto box = std::make_unique<Weldment::MoldingDialog>(env.module);
+       EXPECT_EQ(box->CreateBox(frame), 1);
+       box->MoveWindow(0, 0, width, 100);
+       box->SetRunnerSystem(1);
+       box->SetCalculationMethod(0);
+       box->SetMaxWallThickness(3);
+       box->SetCycleTime(0.01);
+       box->SetMoldCost(25000);
+       box->SetPercentWasteMaterial(0.125);
+       box->SetMoldInfo(0.5);
+       box->ArrangeControls();
+       box->FitToChildren();
+       return box;
+     }},
+};
+
+}  // namespace
+
+TEST(PanePictures, BoxesAt96And144Dpi) {
+  GdiplusScope gdiplus;
+  for (int dpi : {96, 144}) {
+    DpiScope scope(dpi);
+    for (const PictureCase& c : kCases) {
+      SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(dpi));
+      PaneEnvironment env(true);
+      env.bridge.resources = std::make_shared<PictureResources>();
+      Weldment::SetPaneServices(&env.bridge);
+      const int width = 300;
+      std::unique_ptr<CWnd> frame = MakeFrame(dpi, width, c.height);
+      std::unique_ptr<CWnd> box = c.make(env, frame.get(), MulDiv(width, dpi, 96));
+      ASSERT_TRUE(box && box->GetSafeHwnd());
+      box->ShowWindow(SW_SHOW);
+      ::RedrawWindow(frame->GetSafeHwnd(), nullptr, nullptr, RDW_ERASE | RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+      CheckPicture(frame->GetSafeHwnd(), std::string(c.name) + "_" + std::to_string(dpi));
+      box->DestroyWindow();
+      frame->DestroyWindow();
+    }
+  }
+}
