@@ -42,20 +42,6 @@ mteTabBase* CreateThreeDPrintingTab(CWnd* pParent, const CString& caption, Machi
                                     HINSTANCE hLanguage, HINSTANCE hLibrary, UINT dialogId);
 costingDelegateDefine::delegate<void()>* ThreeDPrintingStateEvent(mteTabBase* page);
 
-MachiningBlankTab::MachiningBlankTab(CWnd* pParent, const CString& caption, MachiningTemplateInterface* pTemplate,
-                                     HINSTANCE hLanguageResources, HINSTANCE hLibraryResources, UINT dialogId)
-    : mteMachiningTab(pParent, caption, pTemplate, hLanguageResources, hLibraryResources), m_dialogId(dialogId) {}
-
-MachiningBlankTab::~MachiningBlankTab() = default;
-
-std::optional<mrv::res::DialogLayout> MachiningBlankTab::LoadLayout() const {
-  mrv::res::DialogLayout layout;
-  layout.style = WS_CHILD | WS_CLIPCHILDREN;
-  layout.cx = 400;
-  layout.cy = 300;
-  return layout;
-}
-
 const std::vector<MachiningPageEntry>& MachiningPageTable() {
   using R = MachiningPageRole;
   static const std::vector<MachiningPageEntry> table = {

@@ -17,24 +17,6 @@
 
 namespace Weldment::Machining {
 
-// A page of the document whose own class has not landed: an empty white page with its caption and dialog
-// id. Its state event is the one a material page raises after scanning its rows (it never does here).
-class MachiningBlankTab : public mteMachiningTab {
- public:
-  MachiningBlankTab(CWnd* pParent, const CString& caption, MachiningTemplateInterface* pTemplate,
-                    HINSTANCE hLanguageResources, HINSTANCE hLibraryResources, UINT dialogId);
-  ~MachiningBlankTab() override;
-
-  UINT GetDialogId() override { return m_dialogId; }
-  costingDelegateDefine::delegate<void()> StateChanged;
-
- protected:
-  std::optional<mrv::res::DialogLayout> LoadLayout() const override;
-
- private:
-  UINT m_dialogId;
-};
-
 // Where a page sits in the document.
 enum class MachiningPageRole { General, Material, Machines, Operation, Rules };
 

@@ -66,11 +66,9 @@ int32_t CostCellId(const mteGridBase& grid, ROWCOL row, ROWCOL col) {
 }
 
 void ClearCostCellId(mteGridBase& grid, ROWCOL row, ROWCOL col) {
-  CGXStyle style;
-  if (!grid.GetStyleRowCol(row, col, style, gxCopy) || !style.GetIncludeUserAttribute(mteAttGridIdDB)) return;
-  // Only a whole-style write drops an attribute; an override write keeps what the new style lacks.
-  style.RemoveUserAttribute(mteAttGridIdDB);
-  grid.StoreStyleRowCol(row, col, &style, gxCopy);
+  CGXStyle clear;
+  clear.SetUserAttributePtr(mteAttGridIdDB, nullptr);
+  grid.StoreStyleRowCol(row, col, &clear, gxOverride);
 }
 
 void StartKeyChoiceList(mteGridCmb* pCombo) {

@@ -99,28 +99,6 @@ void ShowTemplateError(CWnd* parent, HINSTANCE, SheetMetalTemplateInterface* pTe
   mvcShowInformation(GetBridgeResourceHandle(), text, parent, CString());
 }
 
-std::optional<mrv::res::DialogLayout> SheetMetalBlankTab::LoadLayout() const {
-  {
-    mvuResourceScope scope(m_hLanguageResources);
-    if (auto layout = CDialog::LoadLayout()) return layout;
-  }
-  mrv::res::DialogLayout layout;
-  layout.style = WS_CHILD | WS_CLIPCHILDREN;
-  layout.cx = 400;
-  layout.cy = 260;
-  mrv::res::DialogItem caption;
-  caption.className = u"Static";
-  caption.id = 0xFFFF;
-  caption.title = m_title;
-  caption.style = WS_CHILD | WS_VISIBLE | SS_LEFT;
-  caption.x = 7;
-  caption.y = 7;
-  caption.cx = 300;
-  caption.cy = 10;
-  layout.items.push_back(caption);
-  return layout;
-}
-
 SheetMetalDocument::SheetMetalDocument(HINSTANCE languageModule, HINSTANCE libraryModule, CWnd* pParent)
     : mteCostingDocument(languageModule, libraryModule, pParent) {}
 

@@ -24,21 +24,6 @@ class MaterialTab;
 void ShowTemplateError(CWnd* parent, HINSTANCE languageModule, SheetMetalTemplateInterface* pTemplate,
                        const CString& where, const TemplateErrorException& error);
 
-// A page whose editing is not here yet: its title and dialog id, nothing else.
-class SheetMetalBlankTab : public mteCostingTab {
- public:
-  SheetMetalBlankTab(CWnd* pParent, const CString& title, SheetMetalTemplateInterface* pTemplate,
-                     HINSTANCE hLanguageResources, HINSTANCE hLibraryResources, UINT dialogId)
-      : mteCostingTab(pParent, title, pTemplate, hLanguageResources, hLibraryResources), m_dialogId(dialogId) {}
-  UINT GetDialogId() override { return m_dialogId; }
-
- protected:
-  std::optional<mrv::res::DialogLayout> LoadLayout() const override;
-
- private:
-  UINT m_dialogId;
-};
-
 class SheetMetalDocument : public mteCostingDocument {
  public:
   // Page name texts, in page order.

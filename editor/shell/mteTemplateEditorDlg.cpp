@@ -4,6 +4,7 @@
 
 #include "mteCostingDocument.h"
 #include "mteEditorTexts.h"
+#include "mteModuleIcon.h"
 #include "mvuPathHelpers.h"
 #include "mvuRegistry.h"
 #include "mvuTextHelpers.h"
@@ -13,6 +14,7 @@
 #include "controls/mteEditorServices.h"
 #include "mvcDPIScaling.h"
 
+#include "com/Stream.h"
 #include "ui/ShellDrop.h"
 #include "ui/draw/Gdiplus.h"
 #include "ui/draw/Paint.h"
@@ -32,6 +34,9 @@ constexpr UINT kCommandClose = 4038;
 constexpr UINT kSaveText = 4069;
 constexpr UINT kSaveAsText = 4070;
 constexpr UINT kLimitedCopyText = 32918;
+constexpr UINT kAccelerators = 4017;
+constexpr UINT kWindowIcon = 106;
+constexpr UINT kBackgroundPicture = 124;
 
 }  // namespace
 
@@ -40,13 +45,16 @@ mteTemplateEditorDlg::mteTemplateEditorDlg(CWnd* pParent, const CString& filePat
     : CDialog(kDialogId, pParent),
       m_tabs(languageModule, libraryModule),
       m_filePath(filePath),
-      m_languageModule(languageModule) {}
+      m_languageModule(languageModule),
+      m_libraryModule(libraryModule) {}
 
 mteTemplateEditorDlg::~mteTemplateEditorDlg() {
   if (m_hWnd && ::IsWindow(m_hWnd)) DestroyWindow();
   m_tabs.CloseAllDocuments();
   m_saveMenu.reset();
   m_panel.reset();
+  if (m_accelerators) ::DestroyAcceleratorTable(m_accelerators);
+  if (m_icon) ::DestroyIcon(m_icon);
 }
 
 std::optional<mrv::res::DialogLayout> mteTemplateEditorDlg::LoadLayout() const {
@@ -71,6 +79,13 @@ BOOL mteTemplateEditorDlg::OnInitDialog() {
   ::DragAcceptFiles(m_hWnd, TRUE);
   m_panel = std::make_unique<mteCommandPanel>(this, m_languageModule, nullptr);
   if (m_panel->Create(mteCommandPanel::kDialogId, this)) m_panel->ShowWindow(SW_SHOW);
+  iLoadBackground();
+  if (!m_accelerators) m_accelerators = ::LoadAcceleratorsW(m_languageModule, MAKEINTRESOURCEW(kAccelerators));
+  if (!m_icon) m_icon = mteLoadModuleIcon(m_languageModule, kWindowIcon);
+  if (m_icon) {
+    SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_icon));
+    SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_icon));
+  }
   m_windowToolBar.SetWindow(this);
   m_windowToolBar.CreateButtons();
   m_toolBar.SetWindow(this);
@@ -220,7 +235,59 @@ void mteTemplateEditorDlg::RefreshToolBarMode() {
     m_toolBar.SwitchSaveButton();
   }
   iUpdateSaveButtonState();
+  iUpdatePanelButtons();
   if (m_hWnd) iLayout();
+}
+
+void mteTemplateEditorDlg::iUpdatePanelButtons() {
+  if (!m_panel) return;
+  // The panel's buttons answer as the same commands do: Save only where saving is possible now, Save As
+  // and the Limited Access Copy only with a document.
+  m_panel->SetCommandEnabled(kCommandSave, m_toolBarMode == 2 && GetCommandState(kCommandSave) != 4);
+  const bool document = GetSelectedDocument() != nullptr;
+  m_panel->SetCommandEnabled(kCommandSaveAs, document && GetCommandState(kCommandSaveAs) != 4);
+  m_panel->SetCommandEnabled(kCommandLimitedCopy, document && GetCommandState(kCommandLimitedCopy) != 4);
+}
+
+void mteTemplateEditorDlg::iLoadBackground() {
+  m_background.reset();
+  if (!m_libraryModule) return;
+  HRSRC found = ::FindResourceW(m_libraryModule, MAKEINTRESOURCEW(kBackgroundPicture), u"PNG");
+  if (!found) return;
+  HGLOBAL loaded = ::LoadResource(m_libraryModule, found);
+  const void* bytes = loaded ? ::LockResource(loaded) : nullptr;
+  const DWORD size = ::SizeofResource(m_libraryModule, found);
+  if (!bytes || size == 0) return;
+  IStream* stream = nullptr;
+  if (FAILED(CreateMemoryStream(bytes, size, &stream)) || !stream) return;
+  std::unique_ptr<Gdiplus::Image> image(Gdiplus::Image::FromStream(stream));
+  stream->Release();
+  if (image && image->GetLastStatus() == Gdiplus::Ok) m_background = std::move(image);
+}
+
+BOOL mteTemplateEditorDlg::PreTranslateMessage(MSG* pMsg) {
+  if (!pMsg || pMsg->message < WM_KEYFIRST || pMsg->message > WM_KEYLAST) return CDialog::PreTranslateMessage(pMsg);
+  return m_accelerators && ::TranslateAcceleratorW(m_hWnd, m_accelerators, pMsg) ? TRUE : FALSE;
+}
+
+bool mteTemplateEditorDlg::iStartCaptionMove(POINT point) {
+  if (m_maximized || !iInCaptionMoveArea(point)) return false;
+  if (m_windowToolBar.HitTest(point) >= 0 || m_toolBar.HitTest(point) >= 0) return false;
+  // The window system's move loop is not there to take it over: the window follows the captured mouse.
+  m_moving = true;
+  m_moveStart = point;
+  ::ClientToScreen(m_hWnd, &m_moveStart);
+  GetWindowRect(&m_moveWindow);
+  ::SetCapture(m_hWnd);
+  return true;
+}
+
+void mteTemplateEditorDlg::iTrackCaptionMove(POINT point) {
+  ::ClientToScreen(m_hWnd, &point);
+  const int dx = point.x - m_moveStart.x;
+  const int dy = point.y - m_moveStart.y;
+  ::SetWindowPos(m_hWnd, nullptr, m_moveWindow.left + dx, m_moveWindow.top + dy, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void mteTemplateEditorDlg::iUpdateSaveButtonState() {
@@ -303,6 +370,20 @@ bool mteTemplateEditorDlg::iInCaptionTextArea(POINT point) const {
                       point.y < client.top + caption;
   const bool inName = point.x >= client.left + title + logo + 105 && point.x < client.right - 100 &&
                       point.y >= client.top && point.y < caption;
+  return inLogo || inName;
+}
+
+bool mteTemplateEditorDlg::iInCaptionMoveArea(POINT point) const {
+  RECT client{};
+  ::GetClientRect(m_hWnd, &client);
+  const int title = iTitleWidth();
+  const int logo = iLogoWidth();
+  const int caption = GetCaptionHeight();
+  const bool inLogo = point.x >= client.left + 3 && point.x < client.left + 3 + title && point.y >= client.top + 3 &&
+                      point.y < client.top + caption;
+  // The name's band ends at the caption: below it lie the tab strip and the documents.
+  const bool inName = point.x >= client.left + title + logo + 105 && point.x < client.right - 100 &&
+                      point.y >= client.top && point.y < client.top + caption;
   return inLogo || inName;
 }
 
@@ -494,6 +575,11 @@ void mteTemplateEditorDlg::iPaint(HDC hdc) {
     graphics.FillRectangle(&frame, 0, caption, 3, height - caption);
     graphics.FillRectangle(&frame, width - 3, caption, 3, height - caption);
     graphics.FillRectangle(&frame, 0, height - 3, width, 3);
+    if (m_background) {
+      const INT w = static_cast<INT>(m_background->GetWidth());
+      const INT h = static_cast<INT>(m_background->GetHeight());
+      graphics.DrawImage(m_background.get(), width / 2 - w / 2, height / 2 - h / 2, w, h);
+    }
     if (std::shared_ptr<Gdiplus::Bitmap> logo = iLogo())
       graphics.DrawImage(logo.get(), 3, 3, static_cast<INT>(logo->GetWidth()), static_cast<INT>(logo->GetHeight()));
   }
@@ -541,9 +627,18 @@ LRESULT mteTemplateEditorDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lPa
       const POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
       m_windowToolBar.PressAt(point);
       m_toolBar.PressAt(point);
+      if (iStartCaptionMove(point)) return 0;
       break;
     }
-    case WM_LBUTTONUP: iOnCaptionButtonUp(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}); break;
+    case WM_LBUTTONUP:
+      if (m_moving) {
+        m_moving = false;
+        ::ReleaseCapture();
+        return 0;
+      }
+      iOnCaptionButtonUp(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+      break;
+    case WM_CAPTURECHANGED: m_moving = false; break;
     case WM_LBUTTONDBLCLK:
       if (iInCaptionTextArea(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)})) {
         OnCommand(kCommandToggleMaximized, 0);
@@ -552,6 +647,10 @@ LRESULT mteTemplateEditorDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lPa
       break;
     case WM_MOUSEMOVE: {
       const POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+      if (m_moving) {
+        iTrackCaptionMove(point);
+        return 0;
+      }
       m_windowToolBar.TrackMouse(point);
       m_toolBar.TrackMouse(point);
       iUpdateToolTips(point, MSG{m_hWnd, message, wParam, lParam, 0, {}});

@@ -12,7 +12,9 @@
 
 #include "costingDelegateDefine.h"
 
+#include "ui/ctl/Accelerators.h"
 #include "ui/ctl/CToolTipCtrl.h"
+#include "ui/draw/GdiplusImage.h"
 #include "ui/mfc/CDialog.h"
 
 namespace Weldment {
@@ -74,8 +76,17 @@ class mteTemplateEditorDlg : public CDialog {
   // The text the tool tip of the tool bar (false) or of the window tool bar (true) holds now.
   CString GetToolTipText(bool windowToolBar) const;
 
+  // The accelerator table 4017 the window's keyboard messages go through (null until initialised or when
+  // the language module has none).
+  HACCEL GetAccelerators() const { return m_accelerators; }
+  // The big and small window icon (icon 106 of the language module; null where the module has none).
+  HICON GetWindowIcon() const { return m_icon; }
+  bool HasBackgroundPicture() const { return m_background != nullptr; }
+
   BOOL OnInitDialog() override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  // Keyboard messages go through the accelerator table only; all others take the dialog's way.
+  BOOL PreTranslateMessage(MSG* pMsg) override;
   void OnOK() override {}
   void OnCancel() override { iClose(); }
 
@@ -100,14 +111,27 @@ class mteTemplateEditorDlg : public CDialog {
   void iShowSaveMenu();
   void iUpdateSaveButtonState();
   bool iInCaptionTextArea(POINT point) const;
+  bool iInCaptionMoveArea(POINT point) const;
   int iTitleWidth() const;
   int iLogoWidth() const;
   HFONT iCreateTitleFont() const;
   std::shared_ptr<Gdiplus::Bitmap> iLogo() const;
+  void iLoadBackground();
+  void iUpdatePanelButtons();
+  bool iStartCaptionMove(POINT point);
+  void iTrackCaptionMove(POINT point);
 
   TabControl m_tabs;
   CString m_filePath;
   HINSTANCE m_languageModule;
+  HINSTANCE m_libraryModule;
+  HACCEL m_accelerators = nullptr;
+  HICON m_icon = nullptr;
+  std::unique_ptr<Gdiplus::Image> m_background;
+  // While the caption is dragged: the cursor's screen point at the press and the window's place then.
+  bool m_moving = false;
+  POINT m_moveStart{};
+  RECT m_moveWindow{};
   uint16_t m_hostRevision = 0;
   int m_maximized = 0;
   int m_closeAnswer = 1;

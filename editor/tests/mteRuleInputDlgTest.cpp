@@ -479,6 +479,9 @@ TEST(mteRuleStoredTexts, TheEnglishModuleBesideTheShownLanguageIsFoundByItself) 
   fs::copy_file(fs::path(dir) / "mteRuleInputDlgOtherResU.mrvres", folder / "lang/german/RatebookEditorResU.mrvres");
   fs::copy_file(fs::path(root) / "resources/lang/english/RatebookEditorResU.mrvres",
                 folder / "lang/english/RatebookEditorResU.mrvres");
+  // The module's icon file lies beside it.
+  fs::copy(fs::path(root) / "resources/lang/english/RatebookEditor", folder / "lang/english/RatebookEditor",
+           fs::copy_options::recursive);
   const HINSTANCE german =
       mrv::res::LoadResourceModule(CString::FromUtf8((folder / "lang/german/RatebookEditorResU.mrvres").string()));
   ASSERT_NE(german, nullptr);

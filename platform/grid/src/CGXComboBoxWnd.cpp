@@ -10,6 +10,7 @@ IMPLEMENT_GX_CONTROL(CGXComboBoxWnd, CGXControl)
 
 BEGIN_MESSAGE_MAP(CGXComboBoxWnd, CComboBox)
 ON_WM_DESTROY()
+ON_WM_KILLFOCUS()
 END_MESSAGE_MAP()
 
 CGXComboBoxWnd::CGXComboBoxWnd(CGXGridCore* pGrid) : CGXControl(pGrid) {}
@@ -42,6 +43,19 @@ void CGXComboBoxWnd::SetActive(BOOL bActive) {
   MoveWindow(cell.left, cell.top, cell.Width(), cell.Height());
   ShowWindow(SW_SHOW);
   SetFocus();
+}
+
+void CGXComboBoxWnd::FollowCell() {
+  if (!m_hWnd || !m_bActive || !m_pGrid) return;
+  const CRect cell = GetCellRect(m_nRow, m_nCol);
+  CRect shown;
+  if (cell.IsRectEmpty() || !shown.IntersectRect(cell, m_pGrid->GetGridRect())) {
+    if (GetDroppedState()) ShowDropDown(FALSE);
+    ShowWindow(SW_HIDE);
+    return;
+  }
+  MoveWindow(cell.left, cell.top, cell.Width(), cell.Height());
+  ShowWindow(SW_SHOW);
 }
 
 void CGXComboBoxWnd::Hide() {
@@ -78,4 +92,9 @@ void CGXComboBoxWnd::OnDestroy() {
   if (m_pGrid) m_pGrid->ControlWindowGone(this);
   m_bActive = FALSE;
   Default();
+}
+
+void CGXComboBoxWnd::OnKillFocus(CWnd* newWnd) {
+  Default();
+  if (m_pGrid && m_bActive) m_pGrid->OnFocusLeft(newWnd ? newWnd->m_hWnd : nullptr);
 }

@@ -15,9 +15,15 @@ ON_WM_CHAR()
 ON_WM_SYSKEYDOWN()
 ON_WM_GETDLGCODE()
 ON_WM_DESTROY()
+ON_WM_KILLFOCUS()
 END_MESSAGE_MAP()
 
 CGXEditControl::CGXEditControl(CGXGridCore* pGrid, UINT nID) : CGXControl(pGrid), m_nID(nID) {}
+
+void CGXEditControl::OnKillFocus(CWnd* newWnd) {
+  Default();
+  if (m_pGrid && m_bActive) m_pGrid->OnFocusLeft(newWnd ? newWnd->m_hWnd : nullptr);
+}
 
 CGXEditControl::~CGXEditControl() {
   if (m_hWnd) DestroyWindow();
@@ -75,6 +81,19 @@ void CGXEditControl::SetActive(BOOL bActive) {
   SetSel(m_text.GetLength(), m_text.GetLength());
   ShowWindow(SW_SHOW);
   SetFocus();
+}
+
+void CGXEditControl::FollowCell() {
+  if (!m_hWnd || !m_bActive || !m_pGrid) return;
+  CRect cell = GetCellRect(m_nRow, m_nCol);
+  CRect shown;
+  if (cell.IsRectEmpty() || !shown.IntersectRect(cell, m_pGrid->GetGridRect())) {
+    ShowWindow(SW_HIDE);
+    return;
+  }
+  cell.DeflateRect(2, 2);
+  MoveWindow(cell.left, cell.top, cell.Width(), cell.Height());
+  ShowWindow(SW_SHOW);
 }
 
 void CGXEditControl::Hide() {

@@ -170,6 +170,12 @@ BOOL CGXGridCore::SetCurrentCell(ROWCOL row, ROWCOL col, UINT flags) {
 bool CGXGridCore::FinishEdit() {
   CGXControl* control = m_currentControl;
   if (!control || m_curRow == GX_INVALID) return true;
+  struct Finishing {
+    bool& flag;
+    bool previous;
+    ~Finishing() { flag = previous; }
+  } finishing{m_finishingEdit, m_finishingEdit};
+  m_finishingEdit = true;
   const ROWCOL row = m_curRow, col = m_curCol;
   const unsigned moves = m_moveCount;
   // A handler that throws leaves no half-finished edit behind: the edit is dropped and the stored value kept.
@@ -214,6 +220,25 @@ bool CGXGridCore::FinishEdit() {
 }
 
 BOOL CGXGridCore::EndEditingCurrentCell() { return FinishEdit() ? TRUE : FALSE; }
+
+void CGXGridCore::OnFocusLeft(HWND newFocus) {
+  const HWND grid = Hwnd();
+  if (!grid || !newFocus || m_gridGoing || m_endingOnFocusLoss || m_finishingEdit || !IsActiveCurrentCell()) return;
+  // A grid that is being hidden or destroyed loses the focus as a consequence, not by the user's move.
+  if (!::IsWindowVisible(grid)) return;
+  for (HWND w = newFocus; w; w = ::GetWindow(w, GW_OWNER))
+    if (w == grid || ::IsChild(grid, w)) return;
+  // Only a move to another window of the same top-level window (another page, the filter bar) ends the
+  // edit; a message box or a dialog over it is part of the work on the cell.
+  if (::GetAncestor(newFocus, GA_ROOT) != ::GetAncestor(grid, GA_ROOT)) return;
+  // A validation message box takes the focus too: that loss is part of this end, not another one.
+  m_endingOnFocusLoss = true;
+  struct Reset {
+    bool& flag;
+    ~Reset() { flag = false; }
+  } reset{m_endingOnFocusLoss};
+  FinishEdit();
+}
 
 BOOL CGXGridCore::StartEditingCurrentCell() {
   CGXControl* control = GetCurrentCellControl();

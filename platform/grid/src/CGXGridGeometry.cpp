@@ -194,9 +194,10 @@ int CGXGridCore::VisibleDataRows() const {
 }
 
 void CGXGridCore::ClampScrollPositions() {
-  const ROWCOL oldLeft = m_leftCol;
+  const ROWCOL oldLeft = m_leftCol, oldTop = m_topRow;
   m_topRow = std::clamp<ROWCOL>(m_topRow, 1, MaxTopRow());
   m_leftCol = std::clamp<ROWCOL>(m_leftCol, 1, MaxLeftCol());
+  if ((m_leftCol != oldLeft || m_topRow != oldTop) && m_currentControl) m_currentControl->FollowCell();
   if (m_leftCol != oldLeft && Hwnd()) OnLeftColChanged();
 }
 
@@ -207,6 +208,7 @@ BOOL CGXGridCore::SetTopRow(ROWCOL row, UINT flags) {
   m_topRow = top;
   UpdateScrollbars();
   Redraw(flags);
+  if (m_currentControl) m_currentControl->FollowCell();
   return TRUE;
 }
 
@@ -217,6 +219,7 @@ BOOL CGXGridCore::SetLeftCol(ROWCOL col, UINT flags) {
   m_leftCol = left;
   UpdateScrollbars();
   Redraw(flags);
+  if (m_currentControl) m_currentControl->FollowCell();
   OnLeftColChanged();
   return TRUE;
 }

@@ -48,11 +48,13 @@ ON_WM_VSCROLL()
 ON_WM_HSCROLL()
 ON_WM_GETDLGCODE()
 ON_WM_CAPTURECHANGED()
+ON_WM_KILLFOCUS()
 END_MESSAGE_MAP()
 
 CGXGridWnd::CGXGridWnd() { GXInit(); }
 
 CGXGridWnd::~CGXGridWnd() {
+  m_gridGoing = true;
   if (m_pPlugin) m_pPlugin->UnPlug();
   // The window goes while the grid core still exists: its last messages reach a whole object.
   if (m_hWnd) DestroyWindow();
@@ -142,3 +144,8 @@ LRESULT CGXGridWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 UINT CGXGridWnd::OnGetDlgCode() { return DLGC_WANTALLKEYS | DLGC_WANTARROWS | DLGC_WANTCHARS | DLGC_WANTTAB; }
 
 void CGXGridWnd::OnCaptureChanged(CWnd*) { CaptureLost(); }
+
+void CGXGridWnd::OnKillFocus(CWnd* newWnd) {
+  Default();
+  OnFocusLeft(newWnd ? newWnd->m_hWnd : nullptr);
+}

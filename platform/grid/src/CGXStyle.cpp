@@ -1,6 +1,8 @@
 // Cell styles: fields with "included" flags, override and copy writes, owned user attributes.
 #include "grid/CGXStyle.h"
 
+#include <algorithm>
+
 #include <vector>
 
 CGXStyle::CGXStyle(const CGXStyle& other) { *this = other; }
@@ -21,6 +23,7 @@ CGXStyle& CGXStyle::operator=(const CGXStyle& other) {
   m_choices = other.m_choices;
   m_itemData = other.m_itemData;
   m_attributes = other.m_attributes ? std::make_unique<CGXUserAttributeMap>(*other.m_attributes) : nullptr;
+  m_clearedAttributes = other.m_clearedAttributes;
   return *this;
 }
 
@@ -116,10 +119,24 @@ CGXStyle& CGXStyle::SetUserAttribute(WORD id, int value) {
 }
 
 CGXStyle& CGXStyle::SetUserAttributePtr(WORD id, CGXAbstractUserAttribute* attribute) {
-  if (!attribute) return *this;
+  auto cleared = std::find(m_clearedAttributes.begin(), m_clearedAttributes.end(), id);
+  if (!attribute) {
+    // Null clears: the style holds no attribute `id`, and writing it removes the cell's.
+    if (m_attributes) {
+      m_attributes->RemoveAttribute(id);
+      if (m_attributes->IsEmpty()) m_attributes.reset();
+    }
+    if (cleared == m_clearedAttributes.end()) m_clearedAttributes.push_back(id);
+    return *this;
+  }
+  if (cleared != m_clearedAttributes.end()) m_clearedAttributes.erase(cleared);
   if (!m_attributes) m_attributes = std::make_unique<CGXUserAttributeMap>();
   m_attributes->SetAttributePtr(id, attribute);
   return *this;
+}
+
+bool CGXStyle::IsUserAttributeCleared(WORD id) const {
+  return std::find(m_clearedAttributes.begin(), m_clearedAttributes.end(), id) != m_clearedAttributes.end();
 }
 
 BOOL CGXStyle::GetIncludeUserAttribute(WORD id) const { return m_attributes && m_attributes->HasAttribute(id); }
@@ -131,6 +148,7 @@ const CString& CGXStyle::GetUserAttribute(WORD id) const {
 }
 
 CGXStyle& CGXStyle::RemoveUserAttribute(WORD id) {
+  std::erase(m_clearedAttributes, id);
   if (m_attributes) {
     m_attributes->RemoveAttribute(id);
     if (m_attributes->IsEmpty()) m_attributes.reset();
@@ -156,6 +174,7 @@ bool CGXStyle::ChangeStyle(const CGXStyle& style, GXModifyType mode) {
     m_flags = 0;
     m_font = CGXFont();
     m_attributes.reset();
+    m_clearedAttributes.clear();
   }
   const unsigned f = style.m_flags;
   if (f & kValue) m_value = style.m_value;
@@ -171,6 +190,7 @@ bool CGXStyle::ChangeStyle(const CGXStyle& style, GXModifyType mode) {
   if (f & kItemData) m_itemData = style.m_itemData;
   m_flags |= f;
   m_font.ChangeFont(style.m_font);
+  for (WORD id : style.m_clearedAttributes) SetUserAttributePtr(id, nullptr);
   for (auto& [id, clone] : clones) SetUserAttributePtr(id, clone.release());
   return true;
 }

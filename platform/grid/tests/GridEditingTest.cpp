@@ -160,3 +160,68 @@ TEST(CGXComboBoxWnd, PassesItsCloseUpToTheGridBeforeTheEndOfEditing) {
   EXPECT_TRUE(f.grid.IsCurrentCell(1, 2));
   EXPECT_FALSE(f.grid.IsActiveCurrentCell());
 }
+
+TEST(CGXGridCore, AnEditEndsAndStoresWhenTheFocusGoesToAnotherWindowOfTheSameTopLevelWindow) {
+  EditingFixture f;
+  ASSERT_TRUE(f.created);
+  CEdit other;
+  ASSERT_TRUE(other.Create(WS_CHILD | WS_VISIBLE | WS_BORDER, CRect(0, 210, 100, 230), &f.dialog, 77));
+  f.Click(1, 1);
+  TestInput::TypeText(u"12");
+  ASSERT_TRUE(f.grid.IsActiveCurrentCell());
+  TestInput::Click(other.m_hWnd);  // as a click on a filter bar or another page does
+  EXPECT_EQ(f.grid.log, (Log{"StartEditing(1,1)", "Validate(1,1)", "EndEditing(1,1)", "Store(1,1=12)"}));
+  EXPECT_EQ(Text(f.grid.GetValueRowCol(1, 1)), "12");
+  EXPECT_FALSE(f.grid.IsActiveCurrentCell());
+  EXPECT_TRUE(f.grid.IsCurrentCell(1, 1));
+
+  // A refusal keeps the edit; focus on a window of another top-level window (a message box) ends nothing.
+  f.grid.log.clear();
+  f.grid.validateAnswer = FALSE;
+  f.Click(1, 1);
+  TestInput::TypeText(u"x");
+  ::SetFocus(other.m_hWnd);
+  EXPECT_TRUE(f.grid.IsActiveCurrentCell());
+  EXPECT_EQ(Text(f.grid.GetValueRowCol(1, 1)), "12");
+  f.grid.validateAnswer = TRUE;
+  f.Click(1, 1);
+  TestInput::TypeText(u"5");
+  mrv::res::DialogLayout popup;
+  popup.style = WS_POPUP | WS_VISIBLE;
+  CDialog box;
+  ASSERT_TRUE(box.CreateIndirect(popup));
+  ::SetFocus(box.m_hWnd);
+  EXPECT_TRUE(f.grid.IsActiveCurrentCell());
+  EXPECT_EQ(Text(f.grid.GetValueRowCol(1, 1)), "12");
+  box.DestroyWindow();
+}
+
+TEST(CGXGridCore, TheActiveEditFollowsItsCellWhenTheGridScrolls) {
+  EditingFixture f;
+  ASSERT_TRUE(f.created);
+  f.grid.SetRowCount(40);
+  f.Click(3, 1);
+  TestInput::TypeText(u"7");
+  CGXControl* control = f.grid.GetCurrentCellControl();
+  ASSERT_TRUE(control && control->IsActive());
+  const HWND edit = ::GetFocus();
+  auto editRect = [&] {
+    RECT r{};
+    ::GetWindowRect(edit, &r);
+    ::MapWindowPoints(nullptr, f.grid.m_hWnd, reinterpret_cast<POINT*>(&r), 2);
+    return r;
+  };
+  ASSERT_TRUE(f.grid.SetTopRow(2));
+  CRect cell = f.grid.CalcRectFromRowCol(3, 1);
+  EXPECT_EQ(editRect().top, cell.top + 2);  // over its own row, inside the cell's frame
+  EXPECT_TRUE(::IsWindowVisible(edit));
+  ASSERT_TRUE(f.grid.SetTopRow(10));  // the row scrolled out: hidden, still editing with its text
+  EXPECT_FALSE(::IsWindowVisible(edit));
+  EXPECT_TRUE(control->IsActive());
+  ASSERT_TRUE(f.grid.SetTopRow(1));
+  cell = f.grid.CalcRectFromRowCol(3, 1);
+  EXPECT_TRUE(::IsWindowVisible(edit));
+  EXPECT_EQ(editRect().top, cell.top + 2);
+  TestInput::Key(VK_RETURN);
+  EXPECT_EQ(Text(f.grid.GetValueRowCol(3, 1)), "7");
+}

@@ -392,3 +392,32 @@ TEST(CGXGridCore, SortRowsIsStableMovesStylesAndAttributesAndLeavesOtherRowsAlon
   }
   EXPECT_EQ(CountedAttribute::live, 0);
 }
+
+TEST(CGXStyle, ANullAttributeClearsTheCellsAttributeWhereTheStyleIsWritten) {
+  LiveAttributesBackToZero check;
+  {
+    Grid grid;
+    grid.SetColCount(2);
+    grid.SetRowCount(2);
+    CGXStyle set;
+    set.SetUserAttributePtr(141, new CountedAttribute(1)).SetUserAttribute(142, u"kept");
+    ASSERT_TRUE(grid.SetStyleRange(CGXRange(1, 1, 2, 1), set));
+    CGXStyle clear;
+    clear.SetUserAttributePtr(141, nullptr);
+    EXPECT_FALSE(clear.GetIncludeUserAttribute(141));
+    EXPECT_TRUE(clear.IsUserAttributeCleared(141));
+    EXPECT_FALSE(clear.IsEmpty());
+    ASSERT_TRUE(grid.StoreStyleRowCol(1, 1, &clear, gxOverride));
+    CGXStyle read;
+    grid.GetStyleRowCol(1, 1, read);
+    EXPECT_FALSE(read.GetIncludeUserAttribute(141));
+    EXPECT_EQ(Text(read.GetUserAttribute(142)), "kept");  // only the cleared id goes
+    CGXStyle other;
+    grid.GetStyleRowCol(2, 1, other);
+    EXPECT_TRUE(other.GetIncludeUserAttribute(141));  // cells the write did not touch keep theirs
+    // A later attribute of the same id, in the same style, replaces the clearing.
+    clear.SetUserAttributePtr(141, new CountedAttribute(2));
+    EXPECT_FALSE(clear.IsUserAttributeCleared(141));
+    EXPECT_TRUE(clear.GetIncludeUserAttribute(141));
+  }
+}

@@ -105,6 +105,24 @@ LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (LOWORD(lParam)) WindowSystem::SetPaintPending(hwnd, true);
       return 0;
     }
+    case WM_SETICON: {
+      // The window keeps the handles only; the caller owns the icons.
+      std::lock_guard<std::mutex> lk(s.lock);
+      Window* w = FindWindowLocked(hwnd);
+      if (!w) return 0;
+      HICON& slot = wParam == ICON_BIG ? w->icon : w->iconSmall;
+      HICON previous = slot;
+      slot = reinterpret_cast<HICON>(lParam);
+      return reinterpret_cast<LRESULT>(previous);
+    }
+    case WM_GETICON: {
+      std::lock_guard<std::mutex> lk(s.lock);
+      Window* w = FindWindowLocked(hwnd);
+      if (!w) return 0;
+      // ICON_SMALL2 falls back on the big icon when no small one was set.
+      HICON icon = wParam == ICON_BIG ? w->icon : wParam == ICON_SMALL2 && !w->iconSmall ? w->icon : w->iconSmall;
+      return reinterpret_cast<LRESULT>(icon);
+    }
     case WM_GETFONT: {
       std::lock_guard<std::mutex> lk(s.lock);
       Window* w = FindWindowLocked(hwnd);

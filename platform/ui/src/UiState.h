@@ -54,6 +54,8 @@ struct Window {
   RECT rcRestore{};            // the normal rectangle while minimised or maximised
   std::u16string text;
   HFONT font = nullptr;
+  HICON icon = nullptr;       // WM_SETICON: big
+  HICON iconSmall = nullptr;  // and small
   std::vector<BYTE> extra;
   bool destroying = false;
   bool paintPending = false;

@@ -22,6 +22,7 @@ class PLATFORM_API CGXComboBoxWnd : public CComboBox, public CGXControl {
   void Init(ROWCOL nRow, ROWCOL nCol) override;
   void SetActive(BOOL bActive) override;
   void Hide() override;
+  void FollowCell() override;
   BOOL LButtonUp(UINT nFlags, CPoint pt, UINT nHitState) override;
   BOOL OnGridChar(UINT nChar, UINT nRepCnt, UINT nFlags) override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
@@ -29,5 +30,6 @@ class PLATFORM_API CGXComboBoxWnd : public CComboBox, public CGXControl {
 
  protected:
   void OnDestroy();
+  void OnKillFocus(CWnd* newWnd);
   DECLARE_MESSAGE_MAP()
 };

@@ -63,6 +63,9 @@ class PLATFORM_API CGXControl {
   virtual void Refresh();
   // Hides the control's window without changing its text.
   virtual void Hide();
+  // After the grid scrolled: an active control's window goes over its cell again, and is hidden (still
+  // editing, with its text and the focus) while the cell is out of view. Nothing for windowless controls.
+  virtual void FollowCell() {}
   // Writes the current text into the bound cell; the text is then no longer modified.
   virtual BOOL Store();
   // Puts the stored value back as the text.

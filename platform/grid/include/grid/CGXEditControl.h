@@ -28,6 +28,7 @@ class PLATFORM_API CGXEditControl : public CEdit, public CGXControl {
 
   // Longest text in UTF-16 units (default 32,767).
   void SetMaxLength(int units);
+  void FollowCell() override;
   int GetMaxLength() const { return m_maxLength; }
 
  protected:
@@ -36,6 +37,7 @@ class PLATFORM_API CGXEditControl : public CEdit, public CGXControl {
   void OnSysKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
   UINT OnGetDlgCode();
   void OnDestroy();
+  void OnKillFocus(CWnd* newWnd);
 
   DECLARE_MESSAGE_MAP()
 

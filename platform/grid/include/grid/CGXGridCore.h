@@ -141,6 +141,11 @@ class PLATFORM_API CGXGridCore {
   BOOL StartEditingCurrentCell();
   // Ends the current cell's edit in place: validation, end of editing and store as for a move.
   BOOL EndEditingCurrentCell();
+  // The keyboard focus went from the grid or its active control to `newFocus`: when that is another window
+  // of the grid's top-level window (not the grid's own: a descendant, or a pop-up they own such as a
+  // combo's list), an active edit ends and stores as for a move (validation, end of editing, store); a
+  // refusal leaves it editing. Focus taken by a message box or dialog, or by no window, ends nothing.
+  void OnFocusLeft(HWND newFocus);
   // Whether a validation may show a message: off while the kit validates what the user typed (a refused
   // value is put back silently), set by a program around the validation of a pasted text. Answers the
   // previous state.
@@ -289,6 +294,12 @@ class PLATFORM_API CGXGridCore {
   void MoveCurrentCell(int dRows, int dCols, bool extend);
   // Ends the current cell's edit (validate, end of editing, store); FALSE when refused or interrupted.
   bool FinishEdit();
+  bool m_endingOnFocusLoss = false;
+  bool m_finishingEdit = false;  // FinishEdit runs: the focus its handlers move ends nothing more
+ protected:
+  // Set while the grid object is going: what its window's destruction moves (the focus) ends nothing.
+  bool m_gridGoing = false;
+ private:
   // Drops the binding of the current control (inactive, hidden, edit discarded).
   void ReleaseCurrentControl(bool reset);
   void RebindCurrentControl();

@@ -52,6 +52,7 @@ class PLATFORM_API CGXGridWnd : public CWnd, public CGXGridCore {
   void OnHScroll(UINT code, UINT pos, CScrollBar* bar);
   UINT OnGetDlgCode();
   void OnCaptureChanged(CWnd* wnd);
+  void OnKillFocus(CWnd* newWnd);
 
   DECLARE_MESSAGE_MAP()
 

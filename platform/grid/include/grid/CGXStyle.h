@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "base/CString.h"
 #include "grid/CGXFont.h"
@@ -74,7 +75,8 @@ class PLATFORM_API CGXStyle {
   // A text attribute; under GX_IDS_UA_ELLIPSISTYPE the ellipsis attribute of that type.
   CGXStyle& SetUserAttribute(WORD id, const CString& value);
   CGXStyle& SetUserAttribute(WORD id, int value);
-  // Takes ownership of `attribute` and deletes the one the id had; a null pointer changes nothing.
+  // Takes ownership of `attribute` and deletes the one the id had; a null pointer clears the id: the style
+  // then holds none, and writing the style (override or copy) removes the cell's attribute.
   CGXStyle& SetUserAttributePtr(WORD id, CGXAbstractUserAttribute* attribute);
   // Null when the style has no attributes.
   const CGXUserAttributeMap* GetUserAttributeMap() const { return m_attributes.get(); }
@@ -85,7 +87,11 @@ class PLATFORM_API CGXStyle {
 
   // Empties the style: nothing included.
   void Free();
-  bool IsEmpty() const { return m_flags == 0 && m_font.IsEmpty() && !m_attributes; }
+  bool IsEmpty() const {
+    return m_flags == 0 && m_font.IsEmpty() && !m_attributes && m_clearedAttributes.empty();
+  }
+  // Whether the style clears attribute `id` where it is written.
+  bool IsUserAttributeCleared(WORD id) const;
 
   // gxOverride writes the fields `style` includes; gxCopy replaces the whole style. Attributes are
   // cloned; when one cannot be cloned (Clone answers null) the style is left as it was and the answer is
@@ -126,4 +132,6 @@ class PLATFORM_API CGXStyle {
   CString m_choices;
   void* m_itemData = nullptr;
   std::unique_ptr<CGXUserAttributeMap> m_attributes;
+  // Attributes this style clears (SetUserAttributePtr with null): a write of the style removes them.
+  std::vector<WORD> m_clearedAttributes;
 };
