@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "AddinIdentities.h"
+#include "AddinSinkControl.h"
 #include "CostingTab.h"
 #include "ModelDocInterface.h"
 
@@ -72,16 +73,23 @@ class MvAssemblyDoc : public IDispatchImpl<IMvAssemblyDoc>,
   long OnChanged();
   long OnEvent73(const CString& name, const CString& text2, const CString& text3);
 
+  // The add-in is going: stop following the document and forget the add-in.
+  void DetachFromAddin() {
+    if (m_dwEventCookie != MRV_EVENT_NOT_ADVISED && m_document) DispEventUnadvise(m_document);
+    m_owner = nullptr;
+  }
+
   DECLARE_DISPATCH_MAP()
 
  private:
-  class EngineFace final : public AssemblyDocInterface {
+  class EngineFace final : public AssemblyDocInterface, public AddinSinkControl {
    public:
     explicit EngineFace(MvAssemblyDoc* sink) : m_sink(sink) {}
     int32_t GetDocType() override { return 2; }
     Morvhost::IModelDocument* GetHostDoc() override;
     unsigned long AddRef() override { return m_sink->GetUnknown()->AddRef(); }
     unsigned long Release() override { return m_sink->GetUnknown()->Release(); }
+    void DetachFromAddin() override { m_sink->DetachFromAddin(); }
     void CloseFeatureTreeTab() override;
     ::FeatureTreeView* GetFeatureTreeTab() override { return m_sink->m_tab.get(); }
     ::FeatureTreeView* CreateFeatureTreeTab(const CString& caption) override;

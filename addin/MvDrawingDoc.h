@@ -2,6 +2,7 @@
 #pragma once
 
 #include "AddinIdentities.h"
+#include "AddinSinkControl.h"
 #include "ModelDocInterface.h"
 
 #include "com/AtlBase.h"
@@ -40,10 +41,16 @@ class MvDrawingDoc : public IDispatchImpl<IMvDrawingDoc>,
 
   long OnDestroy(long value);
 
+  // The add-in is going: stop following the document and forget the add-in.
+  void DetachFromAddin() {
+    if (m_dwEventCookie != MRV_EVENT_NOT_ADVISED && m_document) DispEventUnadvise(m_document);
+    m_owner = nullptr;
+  }
+
   DECLARE_DISPATCH_MAP()
 
  private:
-  class EngineFace final : public ModelDocInterface {
+  class EngineFace final : public ModelDocInterface, public AddinSinkControl {
    public:
     explicit EngineFace(MvDrawingDoc* sink) : m_sink(sink) {}
     int32_t GetDocType() override { return 3; }
@@ -53,6 +60,7 @@ class MvDrawingDoc : public IDispatchImpl<IMvDrawingDoc>,
     }
     unsigned long AddRef() override { return m_sink->GetUnknown()->AddRef(); }
     unsigned long Release() override { return m_sink->GetUnknown()->Release(); }
+    void DetachFromAddin() override { m_sink->DetachFromAddin(); }
     MvDrawingDoc* Sink() const { return m_sink; }
 
    private:

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "AddinIdentities.h"
+#include "AddinSinkControl.h"
 #include "CostingTab.h"
 #include "ModelDocInterface.h"
 
@@ -75,16 +76,23 @@ class MvPartDoc : public IDispatchImpl<IMvPartDoc>,
   long OnEvent65();
   long OnEvent34();
 
+  // The add-in is going: stop following the document and forget the add-in.
+  void DetachFromAddin() {
+    if (m_dwEventCookie != MRV_EVENT_NOT_ADVISED && m_document) DispEventUnadvise(m_document);
+    m_owner = nullptr;
+  }
+
   DECLARE_DISPATCH_MAP()
 
  private:
-  class EngineFace final : public PartDocInterface {
+  class EngineFace final : public PartDocInterface, public AddinSinkControl {
    public:
     explicit EngineFace(MvPartDoc* sink) : m_sink(sink) {}
     int32_t GetDocType() override { return 1; }
     Morvhost::IModelDocument* GetHostDoc() override;
     unsigned long AddRef() override { return m_sink->GetUnknown()->AddRef(); }
     unsigned long Release() override { return m_sink->GetUnknown()->Release(); }
+    void DetachFromAddin() override { m_sink->DetachFromAddin(); }
     void CloseFeatureTreeTab() override;
     ::FeatureTreeView* GetFeatureTreeTab() override { return m_sink->m_tab.get(); }
     ::FeatureTreeView* CreateFeatureTreeTab(const CString& caption) override;

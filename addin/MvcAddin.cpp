@@ -3,6 +3,7 @@
 
 #include <cwchar>
 
+#include "AddinSinkControl.h"
 #include "MvAssemblyDoc.h"
 #include "MvDrawingDoc.h"
 #include "MvPartDoc.h"
@@ -92,7 +93,11 @@ void MvcAddin::FinalRelease() {
   for (DocumentMap* map : {&m_shownDocs, &m_setAsideDocs, &m_deferredDocs}) {
     DocumentMap documents;
     documents.swap(*map);
-    for (auto& entry : documents) entry.second->Release();
+    for (auto& entry : documents) {
+      // Sinks may outlive the add-in (a caller's reference): they stop following their documents now.
+      if (auto* control = dynamic_cast<AddinSinkControl*>(entry.second)) control->DetachFromAddin();
+      entry.second->Release();
+    }
   }
   m_notifier.Release();
   m_bridge.reset();

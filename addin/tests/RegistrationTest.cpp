@@ -49,6 +49,36 @@ TEST(DllRegisterServer, TwiceLeavesOneSetAndRemovalKeepsTheHostsKeys) {
   ASSERT_EQ(CLSIDFromProgID(u"zorAzedizaDuvoz.MvcAddin", &addin), S_OK);
   EXPECT_EQ(addin, mrvaddin::CLSID_MvcAddin);
 
+  // The host loads the add-in from the store and runs its costing command on a sample part; its documents
+  // still open when the add-in is unloaded close without reaching it.
+  {
+    const char* source = getenv("MRV_SOURCE_DIR");  // set by the test's registration with CTest
+    ASSERT_NE(source, nullptr);
+    const std::filesystem::path copy =
+        std::filesystem::path(addintest::PrivateRegistry()) / "machined-block.mrvprt";
+    std::filesystem::copy_file(std::filesystem::path(source) / "resources/samples/machined-block.mrvprt",
+                               copy, std::filesystem::copy_options::overwrite_existing);
+    CComPtr<Morvhost::HostApplication> app = Morvhost::HostApplication::Create();
+    std::string error;
+    CComPtr<Morvhost::HostDocument> part = app->OpenDocument(CString::FromUtf8(copy.string()), error);
+    ASSERT_NE(part, nullptr) << error;
+    std::vector<std::string> report;
+    EXPECT_EQ(app->LoadAddins(report), 1);
+    app->Announce();
+    app->GoIdle();
+    EXPECT_TRUE(app->PickMenuItem(1, u"&Run mrvCosting"));
+    app->GoIdle();
+    app->GoIdle();
+    long errors = 0;
+    VARIANT_BOOL saved = VARIANT_FALSE;
+    ASSERT_EQ(part->Save(&errors, &saved), S_OK);
+    EXPECT_EQ(saved, VARIANT_TRUE);
+    part.Release();
+    app->UnloadAddins();
+    app->CloseAll();
+    app->DeleteTaskpanes();
+  }
+
   ASSERT_EQ(addintest::RunExport(library, "DllUnregisterServer"), S_OK);
   EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kAddinKey));
   EXPECT_TRUE(KeyExists(HKEY_LOCAL_MACHINE, kAddIns));
