@@ -311,7 +311,7 @@ void MvcAddin::ScanOpenDocuments() {
   m_hostApp->GetFirstDocument(&document);
   while (document) {
     const bool flagA = ReadFlag(document, false);
-    ParkHiddenDocument(document);
+    if (!flagA) ParkHiddenDocument(document);
     if (flagA && m_shownDocs.find(document) == m_shownDocs.end()) {
       const long type = DocumentType(document);
       if (type == 1 || type == 2) {
