@@ -57,6 +57,9 @@ class MRV_EXPORT_CLASS AddinInterface {
   virtual void GetWeldmentProfileFolders(std::vector<CString>& folders) = 0;
   virtual CString GetReportFolder() = 0;
   virtual void CloseTaskpane() = 0;
+  // Despite their names: GetPartDocs answers the sinks of every shown document (parts, assemblies and
+  // drawings whose window is up and which finished loading); GetAssemblyDocs the sinks of the parts and
+  // assemblies set aside because no window shows them. Callers read them and do not change them.
   virtual const DocumentMap& GetPartDocs() = 0;
   virtual const DocumentMap& GetAssemblyDocs() = 0;
   virtual void ClearCommandStates() = 0;

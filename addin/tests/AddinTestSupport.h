@@ -1,0 +1,113 @@
+// Shared by the add-in tests: a private registry store with the pane control registered in it, a host
+// application with documents, and the add-in connected to it, its events written into one log.
+#pragma once
+
+#include <dlfcn.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "ActiveXInterface.h"
+#include "ModelDocInterface.h"
+#include "MvcAddin.h"
+
+#include "base/TempFiles.h"
+#include "com/SmartPtr.h"
+#include "host/HostApplication.h"
+#include "host/HostDocument.h"
+
+namespace addintest {
+
+// The registry of the whole run in a private folder (the store reads the variable on each call).
+inline const std::string& PrivateRegistry() {
+  struct Folder {
+    std::string path;
+    Folder() {
+      std::string pattern = mrv::GetPrivateTempFolder().ToUtf8() + "addin-registry-XXXXXX";
+      if (mkdtemp(pattern.data())) path = pattern;
+      if (!path.empty()) setenv("MRV_REGISTRY_DIR", path.c_str(), 1);
+    }
+    ~Folder() {
+      std::error_code ignored;
+      if (!path.empty()) std::filesystem::remove_all(path, ignored);
+    }
+  };
+  static const Folder folder;
+  return folder.path;
+}
+
+// The path of the loaded library holding `symbol`.
+inline std::string LibraryOf(const void* symbol) {
+  Dl_info info{};
+  return dladdr(symbol, &info) && info.dli_fname ? std::string(info.dli_fname) : std::string();
+}
+
+// Runs a library's registration export by name; E_FAIL when the library or the export is missing.
+inline HRESULT RunExport(const std::string& library, const char* name) {
+  void* handle = dlopen(library.c_str(), RTLD_NOW);
+  if (!handle) return E_FAIL;
+  auto run = reinterpret_cast<HRESULT (*)()>(dlsym(handle, name));
+  const HRESULT hr = run ? run() : E_FAIL;
+  dlclose(handle);
+  return hr;
+}
+
+inline std::string PaneControlLibrary() { return LibraryOf(reinterpret_cast<const void*>(&GetTaskpaneView)); }
+inline std::string EstimatorPluginLibrary() {
+  return std::filesystem::path(PaneControlLibrary()).replace_filename("libEstimatorPlugin.so").string();
+}
+
+// The add-in's events as "Shown", "Created", "Closing 1", ... in the order raised.
+struct EventLog {
+  std::vector<std::string> entries;
+  void Shown() { entries.push_back("Shown"); }
+  void Closed() { entries.push_back("Closed"); }
+  void Created() { entries.push_back("Created"); }
+  void Pending() { entries.push_back("Pending"); }
+  void Ended(int32_t command, int32_t value) {
+    entries.push_back("Ended " + std::to_string(command) + " " + std::to_string(value));
+  }
+  void Started(int32_t command, int32_t value) {
+    entries.push_back("Started " + std::to_string(command) + " " + std::to_string(value));
+  }
+  void Closing(ModelDocInterface* sink) { entries.push_back("Closing " + std::to_string(sink->GetDocType())); }
+  void Disconnecting() { entries.push_back("Disconnecting"); }
+
+  void Follow(AddinInterface& addin, bool on) {
+    if (on) {
+      addin.TaskpaneShown += std::make_pair(this, &EventLog::Shown);
+      addin.TaskpaneClosed += std::make_pair(this, &EventLog::Closed);
+      addin.TaskpaneCreated += std::make_pair(this, &EventLog::Created);
+      addin.PendingEventsDue += std::make_pair(this, &EventLog::Pending);
+      addin.CommandEnded += std::make_pair(this, &EventLog::Ended);
+      addin.CommandStarted += std::make_pair(this, &EventLog::Started);
+      addin.DocumentClosing += std::make_pair(this, &EventLog::Closing);
+      addin.Disconnecting += std::make_pair(this, &EventLog::Disconnecting);
+    } else {
+      addin.TaskpaneShown -= std::make_pair(this, &EventLog::Shown);
+      addin.TaskpaneClosed -= std::make_pair(this, &EventLog::Closed);
+      addin.TaskpaneCreated -= std::make_pair(this, &EventLog::Created);
+      addin.PendingEventsDue -= std::make_pair(this, &EventLog::Pending);
+      addin.CommandEnded -= std::make_pair(this, &EventLog::Ended);
+      addin.CommandStarted -= std::make_pair(this, &EventLog::Started);
+      addin.DocumentClosing -= std::make_pair(this, &EventLog::Closing);
+      addin.Disconnecting -= std::make_pair(this, &EventLog::Disconnecting);
+    }
+  }
+};
+
+inline Morvhost::ModelDescription Description(int type, const char16_t* path) {
+  Morvhost::ModelDescription d;
+  d.type = type;
+  d.path = path;
+  d.activeConfiguration = u"Default";
+  Morvhost::ModelConfiguration configuration;
+  configuration.name = u"Default";
+  configuration.id = 1;
+  d.configurations.push_back(configuration);
+  return d;
+}
+
+}  // namespace addintest

@@ -1,0 +1,260 @@
+// The add-in on the stand-in host: connecting, the costing command, the host's notifications, the
+// document maps and the host services the engine calls.
+#include <gtest/gtest.h>
+
+#include "AddinTestSupport.h"
+#include "Taskpane.h"
+
+#include "com/LeakCheck.h"
+
+using addintest::Description;
+
+namespace {
+
+class MvcAddinTest : public com::LeakCheckedTest {
+ protected:
+  static void SetUpTestSuite() {
+    addintest::PrivateRegistry();
+    ASSERT_EQ(addintest::RunExport(addintest::PaneControlLibrary(), "DllRegisterServer"), S_OK);
+  }
+  void SetUp() override {
+    com::LeakCheckedTest::SetUp();
+    app = Morvhost::HostApplication::Create();
+    ASSERT_EQ(CComObject<MvcAddin>::CreateInstance(&addin), S_OK);
+    addin->AddRef();
+    log.Follow(*addin, true);
+  }
+  void TearDown() override {
+    if (addin) {
+      // The host's callback registration keeps the add-in until the add-in's pane lets go of the host.
+      addin->CloseTaskpane();
+      VARIANT_BOOL done = VARIANT_FALSE;
+      addin->DisconnectFromHost(&done);
+      log.Follow(*addin, false);
+      addin->Release();
+    }
+    app->CloseAll();
+    app->DeleteTaskpanes();
+    app.Release();
+    com::LeakCheckedTest::TearDown();
+  }
+  HRESULT Connect() {
+    VARIANT_BOOL connected = VARIANT_FALSE;
+    const HRESULT hr = addin->ConnectToHost(static_cast<Morvhost::IMorvApp*>(app.p), 7, &connected);
+    if (SUCCEEDED(hr)) {
+      EXPECT_EQ(connected, VARIANT_TRUE);
+    }
+    return hr;
+  }
+  Morvhost::IModelDocument* Open(int type, const char16_t* path, bool flagA = true, bool flagB = false) {
+    CComPtr<Morvhost::HostDocument> document = app->AddDocument(Description(type, path));
+    document->Modes().flagA = flagA;
+    document->Modes().flagB = flagB;
+    return static_cast<Morvhost::IModelDocument*>(document.p);
+  }
+
+  CComPtr<Morvhost::HostApplication> app;
+  CComObject<MvcAddin>* addin = nullptr;
+  addintest::EventLog log;
+};
+
+TEST_F(MvcAddinTest, ConnectReadsTheRevisionAndAddsTheCostingMenu) {
+  struct Case {
+    const char16_t* revision;
+    uint16_t major, minor;
+  };
+  const Case cases[] = {{u"26.1.0", 26, 0}, {u"26.1", 26, 65535}, {u"26", 65535, 65535}, {u"x.1.0", 65535, 65535}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(CString(c.revision).ToUtf8());
+    CComPtr<Morvhost::HostApplication> host = Morvhost::HostApplication::Create();
+    host->SetRevision(c.revision);
+    CComObject<MvcAddin>* other = nullptr;
+    ASSERT_EQ(CComObject<MvcAddin>::CreateInstance(&other), S_OK);
+    other->AddRef();
+    VARIANT_BOOL connected = VARIANT_FALSE;
+    ASSERT_EQ(other->ConnectToHost(static_cast<Morvhost::IMorvApp*>(host.p), 3, &connected), S_OK);
+    EXPECT_EQ(static_cast<uint16_t>(other->GetHostMajorVersion()), c.major);
+    EXPECT_EQ(static_cast<uint16_t>(other->GetHostMinorVersion()), c.minor);
+    EXPECT_EQ(host->SinkCount(), 1u);
+    for (long type : {1L, 2L, 3L}) EXPECT_EQ(host->MenuTexts(type).size(), 1u) << type;
+    VARIANT_BOOL done = VARIANT_FALSE;
+    other->DisconnectFromHost(&done);
+    EXPECT_EQ(host->SinkCount(), 0u);
+    EXPECT_TRUE(host->MenuTexts(1).empty());
+    other->Release();
+  }
+}
+
+TEST_F(MvcAddinTest, ConnectFailuresLeaveNoAdvise) {
+  EXPECT_EQ(addin->ConnectToHost(static_cast<Morvhost::IMorvApp*>(app.p), 7, nullptr), E_POINTER);
+  EXPECT_EQ(app->SinkCount(), 0u);
+  EXPECT_TRUE(app->MenuTexts(1).empty());
+  VARIANT_BOOL connected = VARIANT_FALSE;
+  // An object that is no host application.
+  CComObject<MvcAddin>* notHost = nullptr;
+  ASSERT_EQ(CComObject<MvcAddin>::CreateInstance(&notHost), S_OK);
+  notHost->AddRef();
+  EXPECT_EQ(addin->ConnectToHost(static_cast<IMvcAddin*>(notHost), 7, &connected), E_FAIL);
+  EXPECT_EQ(connected, VARIANT_FALSE);
+  notHost->Release();
+  // A second advise on a connected add-in is refused, the first stays.
+  ASSERT_EQ(Connect(), S_OK);
+  EXPECT_EQ(addin->ConnectToHost(static_cast<Morvhost::IMorvApp*>(app.p), 7, &connected), E_FAIL);
+  EXPECT_EQ(app->SinkCount(), 1u);
+}
+
+TEST_F(MvcAddinTest, DisconnectWithoutFlagKeepsMenusAndHost) {
+  ASSERT_EQ(Connect(), S_OK);
+  ASSERT_EQ(addin->DisconnectFromHost(nullptr), S_OK);
+  EXPECT_EQ(app->MenuTexts(1).size(), 1u);
+  CComPtr<Morvhost::IMorvApp> held;
+  held.Attach(addin->GetHostApp());
+  EXPECT_NE(held, nullptr);
+  EXPECT_EQ(GetConnectedAddin(), nullptr);
+  EXPECT_EQ(log.entries, std::vector<std::string>{"Disconnecting"});
+}
+
+TEST_F(MvcAddinTest, ShowTaskpaneTwiceCreatesOnePane) {
+  ASSERT_EQ(Connect(), S_OK);
+  ASSERT_EQ(addin->ShowTaskpane(), S_OK);
+  EXPECT_EQ(log.entries, (std::vector<std::string>{"Created", "Shown"}));
+  log.entries.clear();
+  ASSERT_EQ(addin->ShowTaskpane(), S_OK);
+  EXPECT_EQ(log.entries, (std::vector<std::string>{"Shown"}));
+  ASSERT_EQ(app->Taskpanes().size(), 1u);
+  EXPECT_EQ(app->Taskpanes()[0]->Caption(), CString(u"Costing"));
+  EXPECT_NE(app->Taskpanes()[0]->Control(), nullptr);
+  EXPECT_EQ(app->UsageReports(), (std::vector<CString>{u"Show costing taskpane", u"Show costing taskpane"}));
+  VARIANT_BOOL active = VARIANT_FALSE;
+  addin->IsCostingActive(&active);
+  EXPECT_EQ(active, VARIANT_TRUE);
+  // Closing the pane ends the modes of the shown documents and deletes the host's view.
+  addin->CloseTaskpane();
+  EXPECT_EQ(addin->GetTaskpane(), nullptr);
+  EXPECT_TRUE(app->Taskpanes()[0]->IsDeleted());
+  addin->IsCostingActive(&active);
+  EXPECT_EQ(active, VARIANT_FALSE);
+}
+
+TEST_F(MvcAddinTest, AnnouncedPaneIsCreatedOnceBeforePendingEvents) {
+  ASSERT_EQ(Connect(), S_OK);
+  app->Announce();
+  app->GoIdle();
+  app->GoIdle();
+  EXPECT_EQ(log.entries, (std::vector<std::string>{"Created", "Pending", "Pending"}));
+}
+
+TEST_F(MvcAddinTest, CommandNotificationsKeepInCommandAndStates) {
+  ASSERT_EQ(Connect(), S_OK);
+  ASSERT_EQ(addin->ShowTaskpane(), S_OK);
+  struct Case {
+    long command, endValue;
+    bool inCommandAfter, stateAfter;
+  };
+  const Case cases[] = {
+      {45, -1, false, false},  {45, 0, true, false},   {859, -2, false, false}, {865, -1, true, false},
+      {3095, 0, false, false}, {14, 0, false, true},   {14, -1, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    addin->ClearCommandStates();
+    addin->OnCommandEndedNotification(45, -1);  // the flag starts clear
+    addin->OnCommandStartedNotification(c.command, 0);
+    addin->OnCommandEndedNotification(c.command, c.endValue);
+    EXPECT_EQ(addin->InCommand(), c.inCommandAfter);
+    EXPECT_EQ(addin->GetCommandState(static_cast<int32_t>(c.command)), c.stateAfter);
+  }
+  // The assembly sink's edit-in-context command keeps updates from being queued while it runs.
+  addin->OnCommandEndedNotification(45, -1);
+  EXPECT_TRUE(addin->ShouldQueueUpdates());
+  addin->SetCommandRunning(868, true);
+  EXPECT_FALSE(addin->ShouldQueueUpdates());
+  addin->SetCommandRunning(868, false);
+  EXPECT_TRUE(addin->ShouldQueueUpdates());
+}
+
+TEST_F(MvcAddinTest, ScanSortsDocumentsByTheirFlags) {
+  Morvhost::IModelDocument* shown = Open(1, u"/tmp/shown.mrvprt");
+  Morvhost::IModelDocument* hidden = Open(1, u"/tmp/hidden.mrvprt", false);
+  Morvhost::IModelDocument* loading = Open(2, u"/tmp/loading.mrvasm", true, true);
+  Morvhost::IModelDocument* drawing = Open(3, u"/tmp/sheet.mrvdrw");
+  ASSERT_EQ(Connect(), S_OK);
+  addin->ScanOpenDocuments();
+  EXPECT_EQ(addin->GetPartDocs().size(), 2u);      // the shown part and the drawing
+  EXPECT_EQ(addin->GetAssemblyDocs().size(), 1u);  // the part set aside
+  EXPECT_EQ(addin->DeferredDocs().size(), 1u);
+  EXPECT_NE(addin->FindModelDoc(shown), nullptr);
+  EXPECT_EQ(addin->FindModelDoc(hidden), nullptr);  // set aside: not searched
+  EXPECT_NE(addin->FindModelDoc(loading), nullptr);
+  EXPECT_EQ(addin->FindModelDoc(drawing)->GetDocType(), 3);
+  EXPECT_EQ(addin->CountPartDocs(), 2);
+  EXPECT_EQ(addin->CountAssemblyDocs(), 0);
+  // The assembly finishes loading, the hidden part is shown, the drawing is hidden.
+  ModelDocInterface* assemblySink = addin->FindModelDoc(loading);
+  Morvhost::HostDocument::FromModel(loading)->Modes().flagB = false;
+  Morvhost::HostDocument::FromModel(hidden)->Modes().flagA = true;
+  Morvhost::HostDocument::FromModel(drawing)->Modes().flagA = false;
+  addin->ScanOpenDocuments();
+  EXPECT_EQ(addin->FindModelDoc(loading), assemblySink);
+  EXPECT_TRUE(addin->DeferredDocs().empty());
+  EXPECT_NE(addin->FindModelDoc(hidden), nullptr);
+  EXPECT_EQ(addin->FindModelDoc(drawing), nullptr);
+  EXPECT_EQ(log.entries, (std::vector<std::string>{"Closing 3"}));  // the hidden drawing is let go of
+  EXPECT_EQ(addin->CountAssemblyDocs(), 1);
+}
+
+TEST_F(MvcAddinTest, ClosingTheLastShownDocumentClosesThePaneFirst) {
+  Morvhost::IModelDocument* part = Open(1, u"/tmp/last.mrvprt");
+  ASSERT_EQ(Connect(), S_OK);
+  ASSERT_EQ(addin->ShowTaskpane(), S_OK);
+  log.entries.clear();
+  app->CloseDocument(Morvhost::HostDocument::FromModel(part));
+  EXPECT_EQ(log.entries, (std::vector<std::string>{"Closed", "Closing 1"}));
+  EXPECT_EQ(addin->GetTaskpane(), nullptr);
+  EXPECT_TRUE(addin->GetPartDocs().empty());
+}
+
+TEST_F(MvcAddinTest, DeferredDocumentThatClosesIsLetGo) {
+  Morvhost::IModelDocument* loading = Open(1, u"/tmp/loading.mrvprt", true, true);
+  ASSERT_EQ(Connect(), S_OK);
+  addin->ScanOpenDocuments();
+  ASSERT_EQ(addin->DeferredDocs().size(), 1u);
+  app->CloseDocument(Morvhost::HostDocument::FromModel(loading));
+  EXPECT_EQ(log.entries, (std::vector<std::string>{"Closing 1"}));
+  EXPECT_TRUE(addin->DeferredDocs().empty());
+}
+
+TEST_F(MvcAddinTest, ReportFolderEndsWithOneSeparator) {
+  ASSERT_EQ(Connect(), S_OK);
+  const std::pair<const char16_t*, const char16_t*> cases[] = {{u"", u""}, {u"x", u"x\\"}, {u"x\\", u"x\\"}};
+  for (const auto& [preference, expected] : cases) {
+    app->SetUserPreferenceText(76, preference);
+    EXPECT_EQ(addin->GetReportFolder(), CString(expected)) << CString(preference).ToUtf8();
+  }
+}
+
+TEST_F(MvcAddinTest, NotificationModesWithoutTheHostsComponent) {
+  addin->ShowNotification(1, 2, u"title", u"message", 3, 0, u"more");  // not connected: nothing
+  ASSERT_EQ(Connect(), S_OK);
+  for (int32_t mode : {0, 1, 2, 3}) addin->ShowNotification(1, 2, u"title", u"message", 3, mode, u"more");
+  // The host offers its notification component only to the add-ins it loads: modes 0 and 2 are skipped.
+  EXPECT_TRUE(app->NotifierShows().empty());
+  EXPECT_EQ(app->Notifications().size(), 1u);  // mode 1, the host's own bubble
+}
+
+TEST_F(MvcAddinTest, CloseTaskpaneEndsModesOneAndSix) {
+  Morvhost::IModelDocument* first = Open(1, u"/tmp/one.mrvprt");
+  Morvhost::IModelDocument* second = Open(1, u"/tmp/six.mrvprt");
+  Morvhost::IModelDocument* third = Open(1, u"/tmp/two.mrvprt");
+  Morvhost::HostDocument::FromModel(first)->Modes().mode = 1;
+  Morvhost::HostDocument::FromModel(second)->Modes().mode = 6;
+  Morvhost::HostDocument::FromModel(third)->Modes().mode = 2;
+  ASSERT_EQ(Connect(), S_OK);
+  ASSERT_EQ(addin->ShowTaskpane(), S_OK);
+  addin->CloseTaskpane();
+  EXPECT_EQ(Morvhost::HostDocument::FromModel(first)->Modes().mode, 0);
+  EXPECT_EQ(Morvhost::HostDocument::FromModel(second)->Modes().mode, 0);
+  EXPECT_EQ(Morvhost::HostDocument::FromModel(third)->Modes().mode, 2);
+}
+
+}  // namespace
