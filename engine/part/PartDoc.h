@@ -220,6 +220,9 @@ class PartDoc : public PartInterface, public mvuSerializableInterface {
   bool HasCostingData() override { return m_hasCostingData; }
   bool IsLegacyBodyData() override { return m_legacyBodyData; }
   void SetLegacyBodyData(bool legacy) override { m_legacyBodyData = legacy; }
+  // Set while a body of the current configuration failed its update; the next full update clears it.
+  void SetBodyUpdatePending(bool pending) override { m_bodyUpdatePending = pending; }
+  bool IsBodyUpdatePending() const { return m_bodyUpdatePending; }
   void SetHasCostingData(bool has) override { m_hasCostingData = has; }
   bool IsSingleBody() override { return m_singleBody; }
   void SetGeometryCancel(bool cancel) override { m_geometryCancel = cancel; }
@@ -423,6 +426,7 @@ class PartDoc : public PartInterface, public mvuSerializableInterface {
   bool m_singleBody = true;
   bool m_hasCostingData = false;
   bool m_legacyBodyData = false;
+  bool m_bodyUpdatePending = false;
   CComPtr<Morvhost::IComponent> m_hostComponent;
   bool m_isComponentPart = false;
   int32_t m_costingMode = 0;
