@@ -41,6 +41,13 @@ class MRV_EXPORT_CLASS CustomOperationInterface : public mvuSerializableInterfac
   virtual void SetSetupCostValue(double value) = 0;
   virtual int32_t GetSetupDistribution() const = 0;
   virtual void SetSetupDistribution(int32_t distribution) = 0;
+  // Set when the operation's setup cost is spread (distribution 0 over the total quantity, 1 over the lot
+  // size): the body then adds the operation and its setups after the cost run, outside the markup, instead
+  // of pricing it with the features.
+  virtual bool GetDistributionFlag() const {
+    const int32_t distribution = GetSetupDistribution();
+    return distribution == 0 || distribution == 1;
+  }
   virtual int32_t GetTemplateOperationId() const = 0;
   virtual void SetTemplateOperationId(int32_t id) = 0;
   virtual void SetDescription(const CString& description) = 0;

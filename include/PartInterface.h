@@ -129,8 +129,9 @@ class MRV_EXPORT_CLASS PartInterface : public ModelInterface {
   // ---- what the configurations ask of their document ----
   virtual bool HasCostingData() { return false; }
   virtual void SetHasCostingData(bool) {}
-  // Stored records older than version 11 held bodies.
+  // Stored records older than version 11 held bodies; set by the configuration manager as it reads them.
   virtual bool IsLegacyBodyData() { return false; }
+  virtual void SetLegacyBodyData(bool) {}
   // Quantities are kept per body.
   virtual bool IsSingleBody() { return false; }
   // The one rule on whether costs are computed now or deferred: always for assembly components and

@@ -34,6 +34,9 @@ class MRV_EXPORT_CLASS mvmFeatureInterface : public mvuSerializableInterface {
   virtual int32_t GetValidity() const = 0;
   // The effective cost: the user's when entered, else the computed one.
   virtual double GetCost() const = 0;
+  // Minutes, found the same way: the user's time when entered, else the computed one; 0 while the feature
+  // takes no part in costing. Every kind answers for itself, so a kind the body does not know still counts.
+  virtual double GetTime() const = 0;
   virtual double GetSetupTime() const = 0;
   // Fills the list with the feature's setups in order; they stay owned by the feature.
   virtual void GetSetups(std::list<mvcSetupCostInterface*>& setups) const = 0;
@@ -96,7 +99,11 @@ class MRV_EXPORT_CLASS GrooveFeatureInterface : public mvmFeatureInterface, publ
   virtual double GetDiameter() const = 0;
 };
 
-class MRV_EXPORT_CLASS mvmFaceFeatInterface : public mvmFeatureInterface, public mvmPassVolumeInterface {};
+class MRV_EXPORT_CLASS mvmFaceFeatInterface : public mvmFeatureInterface, public mvmPassVolumeInterface {
+ public:
+  // A face the user left out keeps its time but adds no cost.
+  virtual bool IsIncluded() const = 0;
+};
 
 class MRV_EXPORT_CLASS VolumeFeatureInterface : public mvmFeatureInterface, public mvmPassVolumeInterface {
  public:

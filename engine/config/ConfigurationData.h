@@ -178,6 +178,9 @@ class ConfigurationData : public ConfigInterface, public mvuSerializableInterfac
   CString& GetBodySummaryText(CString& out, mvuStreamReader& reader, CString bodyName,
                               Morvhost::IModelDocument* hostDocument, int32_t kind);
   void ExtractTemplates(CString folder);
+  // The multibody template of the current configuration of the project's active assembly; empty when there
+  // is none.
+  static std::shared_ptr<WeldmentTemplateInterface> GetAssemblyWeldmentTemplate();
   void ExportBodyTemplate(BodyInterface* body, CString folder, bool componentWithFolder);
   std::list<BodyInterface*> CollectBodiesWithMissingTemplate();
   void ReadWeldFeatures(mvuStreamReader& reader);

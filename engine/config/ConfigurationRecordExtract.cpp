@@ -148,6 +148,21 @@ void ConfigurationData::ExtractTemplates(CString folder) {
   if (m_weldmentTemplate) return;
   ClearCostingData(1);
   if (m_weldmentTemplate) return;
+  // A component whose user declined takes the assembly's template.
+  if (declined && component) {
+    if (std::shared_ptr<WeldmentTemplateInterface> assembly = GetAssemblyWeldmentTemplate()) {
+      m_templatePath = assembly->GetTemplatePath();
+      if (mvuFileExists(m_templatePath)) {
+        try {
+          if (std::shared_ptr<TemplateManagerInterface> manager = ExtractionTemplateManager())
+            m_weldmentTemplate = std::dynamic_pointer_cast<WeldmentTemplateInterface>(
+                std::shared_ptr<TemplateInterface>(manager->OpenTemplate(2, m_templatePath)));
+        } catch (const TemplateErrorException&) {
+        }
+      }
+      if (m_weldmentTemplate) return;
+    }
+  }
   std::list<CString> templates;
   if (project) project->GetTemplateFiles(u".mrvctc", templates);
   if (templates.empty()) return;

@@ -11,6 +11,9 @@
 
 #include "ConfigurationData.h"
 
+#include "AssemblyConfigInterface.h"
+#include "AssemblyInterface.h"
+
 #include "CostingAppBridgeInterface.h"
 #include "CostingDefaultsInterface.h"
 #include "EngineAccessors.h"
@@ -63,6 +66,14 @@ CString ExistingPathOrEmpty(const CString& path) { return !path.IsEmpty() && mvu
 
 }  // namespace
 
+std::shared_ptr<WeldmentTemplateInterface> ConfigurationData::GetAssemblyWeldmentTemplate() {
+  WeldmentPrj* project = GetWeldmentPrj();
+  AssemblyInterface* assembly = project ? project->GetAssembly(true) : nullptr;
+  // The assembly's configuration is costed like any entity, with the multibody template as its own.
+  auto* current = dynamic_cast<CostEntityInterface*>(assembly ? assembly->GetCurrentConfiguration() : nullptr);
+  return current ? std::dynamic_pointer_cast<WeldmentTemplateInterface>(current->GetTemplate()) : nullptr;
+}
+
 bool ConfigurationData::ApplyTemplate(CString path, bool forceBodies, bool extract) {
   m_templateAccepted = true;
   const int32_t previousUnits = GetTemplateUnits();
@@ -101,10 +112,11 @@ bool ConfigurationData::ApplyTemplate(CString path, bool forceBodies, bool extra
   if (!m_weldmentTemplate) return false;
 
   auto info = m_weldmentTemplate->GetTemplateInfo();
-  // The stored rates follow a change of unit system. The document's own custom operation definitions
-  // follow through its custom operations manager once the document keeps one.
-  if (previousUnits != -1 && info && info->units != previousUnits)
+  // The stored rates follow a change of unit system, and so do the document's own definitions.
+  if (previousUnits != -1 && info && info->units != previousUnits) {
     ConvertCustomOperationUnits(previousUnits, info->units, m_customOperations);
+    if (m_model) ConvertOperationDefinitionUnits(previousUnits, info->units, *m_model);
+  }
   bool isNew = false;
   if (m_templatePath.IsEmpty()) {
     m_templatePath = path;

@@ -1,7 +1,9 @@
 // Rate conversion between template unit systems.
 #include "OperationRateConversion.h"
 
+#include "CustomOperationInfo.h"
 #include "CustomOperationInterface.h"
+#include "ModelInterface.h"
 #include "mvuUnitConversion.h"
 
 namespace Weldment {
@@ -78,6 +80,19 @@ void ConvertCustomOperationUnits(int32_t fromUnits, int32_t toUnits,
     if (!FindRateKind(kind)) continue;
     const double rate = geometric->GetRate();
     geometric->SetRate(toImperial ? ConvertRateToImperial(rate, kind) : ConvertRateToMetric(rate, kind));
+  }
+}
+
+void ConvertOperationDefinitionUnits(int32_t fromUnits, int32_t toUnits, ModelInterface& model) {
+  const bool toImperial = fromUnits == 1 && toUnits == 0;
+  const bool toMetric = fromUnits == 0 && toUnits == 1;
+  if (!toImperial && !toMetric) return;
+  for (const CustomOperationInfo& definition : model.GetCustomOperations()) {
+    if (!FindRateKind(definition.unit_type)) continue;
+    const double rate = toImperial ? ConvertRateToImperial(definition.cost, definition.unit_type)
+                                   : ConvertRateToMetric(definition.cost, definition.unit_type);
+    model.UpdateCustomOperationDefinition(definition.name, definition.name, rate, definition.type,
+                                          definition.setup_cost, definition.setup_distribution, definition.unit_type);
   }
 }
 

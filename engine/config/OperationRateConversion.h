@@ -8,6 +8,7 @@
 namespace Weldment {
 
 class CustomOperationInterface;
+class ModelInterface;
 
 // The rate per metric unit of that kind as a rate per imperial unit; 0 for a kind without a conversion.
 double ConvertRateToImperial(double rate, int32_t kind);
@@ -15,5 +16,8 @@ double ConvertRateToMetric(double rate, int32_t kind);
 // The user-defined geometry-based operations of the list take their rate in the new units. Any pair of
 // units other than 1 to 0 and 0 to 1, and a unit kind without a conversion, leave the rate as it is.
 void ConvertCustomOperationUnits(int32_t fromUnits, int32_t toUnits, const std::list<CustomOperationInterface*>& operations);
+// The document's own custom operation definitions the same way, each written back through the document's
+// edit of a definition (which its configurations and bodies follow).
+void ConvertOperationDefinitionUnits(int32_t fromUnits, int32_t toUnits, ModelInterface& model);
 
 }  // namespace Weldment

@@ -285,10 +285,14 @@ mvuStreamReader& ConfigurationManager::Read(mvuStreamReader& reader) {
       }
     };
     if (version >= 6) {
+      int32_t bodies = 0;
       for (int i = 0; i < count; ++i) {
         SummaryRecord record;
         ReadSummaryRecord(reader, record);
+        if (record.bodyCount > 0) bodies += record.bodyCount;
       }
+      // The configurations' template choice asks whether the old record held bodies.
+      if (count > 0 && m_owner && version < 11) m_owner->SetLegacyBodyData(bodies > 0);
       for (int i = 0; i < count; ++i) {
         int id = 0;
         reader >> id;
@@ -300,6 +304,8 @@ mvuStreamReader& ConfigurationManager::Read(mvuStreamReader& reader) {
         }
         insert(id, std::move(configuration));
       }
+    } else if (count > 0 && m_owner) {
+      m_owner->SetLegacyBodyData(true);
     }
     for (int i = 0; i < count; ++i) {
       int id = 0;

@@ -12,11 +12,13 @@
 #include <memory>
 #include <system_error>
 
+#include "ConfigInterface.h"
 #include "CostingAppBridgeInterface.h"
 #include "EmbeddedTemplate.h"
 #include "EngineAccessors.h"
 #include "MachiningBody.h"
 #include "MachiningTemplateInterface.h"
+#include "OperationRateConversion.h"
 #include "PartDoc.h"
 #include "ProtectedTemplateManagerInterface.h"
 #include "TemplateErrorException.h"
@@ -140,6 +142,8 @@ bool GeneralBody::SetTemplate(CString path, bool keepMaterial) {
   CString found = path;
   if (!mvuFileExists(found)) mvuFindInTemplatesFolder(bridge->GetDataFolder(), found);
   if (fallbackTemplatePath.IsEmpty()) fallbackTemplatePath = found;
+  const bool hadTemplate = templ != nullptr;
+  const int32_t oldUnits = GetTemplateUnits();
 
   std::shared_ptr<MachiningTemplateInterface> opened;
   GeneralTemplateVerdict verdict = GeneralTemplateVerdict::Unusable;
@@ -189,6 +193,13 @@ bool GeneralBody::SetTemplate(CString path, bool keepMaterial) {
   }
 
   ApplyTemplateNumberFormat();
+  // The active body carries the user's rates, and the part's own definitions, into the new unit system.
+  const int32_t newUnits = GetTemplateUnits();
+  BodyInterface* active = configuration ? configuration->GetActiveBody() : nullptr;
+  if (hadTemplate && newUnits != oldUnits && active && (active == this || active->IsSameBody(this))) {
+    ConvertCustomOperationUnits(oldUnits, newUnits, customOperations);
+    if (part) ConvertOperationDefinitionUnits(oldUnits, newUnits, *part);
+  }
   // The same material is found again in the new template, by its names.
   const CString keptClass = stockMaterial.GetClassName();
   const CString keptMaterial = stockMaterial.GetMaterialName();

@@ -60,17 +60,6 @@ const std::vector<int32_t>& WeldmentMachineOrder(int32_t category) {
   return category >= 1 && category <= 7 ? orders[static_cast<size_t>(category)] : none;
 }
 
-double WeldmentFeatureTime(const mvmFeatureInterface* feature) {
-  if (auto* hole = dynamic_cast<const mvmHoleFeature*>(feature)) return hole->GetTime();
-  if (auto* pattern = dynamic_cast<const mvmPatternedHole*>(feature)) return pattern->GetTime();
-  if (auto* milling = dynamic_cast<const mvmMillingFeature*>(feature)) return milling->GetTime();
-  if (auto* chamfer = dynamic_cast<const Chamfer*>(feature)) return chamfer->GetTime();
-  if (auto* fillet = dynamic_cast<const Fillet*>(feature)) return fillet->GetTime();
-  if (auto* endCut = dynamic_cast<const mvmEndCutFeature*>(feature)) return endCut->GetTime();
-  if (auto* volume = dynamic_cast<const VolumeFeature*>(feature)) return volume->GetTime();
-  return 0.0;
-}
-
 template <class List>
 double WeldmentSumCosts(const List& list) {
   double total = 0.0;
@@ -81,7 +70,7 @@ double WeldmentSumCosts(const List& list) {
 template <class List>
 double WeldmentSumTimes(const List& list) {
   double total = 0.0;
-  for (auto* feature : list) total += WeldmentFeatureTime(feature);
+  for (auto* feature : list) total += feature->GetTime();
   return total;
 }
 

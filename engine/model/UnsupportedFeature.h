@@ -119,6 +119,8 @@ class UnsupportedFeature final : public mvmFeatureInterface {
     return none;
   }
   int32_t GetValidity() const override { return 1; }
+  // A kind this build does not know keeps the cost its document saved and no time.
+  double GetTime() const override { return 0.0; }
   double GetSetupTime() const override { return 0.0; }
   void GetSetups(std::list<mvcSetupCostInterface*>& setups) const override { setups.clear(); }
   void GetSetupMachineIds(std::vector<int32_t>& machineIds) const override { machineIds.clear(); }

@@ -23,6 +23,8 @@
 #include "PartConfigurationManager.h"
 #include "PartCostReport.h"
 #include "PartInterface.h"
+#include "StockBodyManagerInterface.h"
+#include "costingDelegateDefine.h"
 #include "ReportOptionsDialogInterface.h"
 #include "CostingOptionsSheetInterface.h"
 #include "ProgressThread.h"
@@ -41,6 +43,7 @@
 namespace Weldment {
 
 class AssemblyInterface;
+class MachiningBodyInterface;
 class ConfigurationData;
 class CostingOptions;
 class CostingOptionsManager;
@@ -215,6 +218,11 @@ class PartDoc : public PartInterface, public mvuSerializableInterface {
   void PackAndGo();
   std::list<CString>& GetTemplateNames(std::list<CString>& names) override;
   bool HasCostingData() override { return m_hasCostingData; }
+  bool IsLegacyBodyData() override { return m_legacyBodyData; }
+  void SetLegacyBodyData(bool legacy) override { m_legacyBodyData = legacy; }
+  // Set while a body of the current configuration failed its update; the next full update clears it.
+  void SetBodyUpdatePending(bool pending) override { m_bodyUpdatePending = pending; }
+  bool IsBodyUpdatePending() const { return m_bodyUpdatePending; }
   void SetHasCostingData(bool has) override { m_hasCostingData = has; }
   bool IsSingleBody() override { return m_singleBody; }
   void SetGeometryCancel(bool cancel) override { m_geometryCancel = cancel; }
@@ -417,6 +425,8 @@ class PartDoc : public PartInterface, public mvuSerializableInterface {
   bool m_defaultTemplatePending = false;
   bool m_singleBody = true;
   bool m_hasCostingData = false;
+  bool m_legacyBodyData = false;
+  bool m_bodyUpdatePending = false;
   CComPtr<Morvhost::IComponent> m_hostComponent;
   bool m_isComponentPart = false;
   int32_t m_costingMode = 0;
@@ -445,6 +455,11 @@ class PartDoc : public PartInterface, public mvuSerializableInterface {
 
   // ---- reports, baseline and costing entry points (PartDocReports.cpp) ----
  public:
+  // The stock previews' news: a processed drag, with the body whose stock it changed, and a drag the
+  // preview refused, with its side. The task pane subscribes to both.
+  costingDelegateDefine::delegate<void(MachiningBodyInterface*)> stockChangedEvent;
+  costingDelegateDefine::delegate<void(ResizeErrorEnum)> resizeErrorEvent;
+
   // The maker of a document's report builder and of the report options dialog; none: no report is made
   // and the dialog is not shown.
   using ReportBuilderFactory = std::function<std::unique_ptr<PartCostReport>()>;

@@ -2,6 +2,8 @@
 // that make nothing, the refusal of the assembly operation, clone and destroy through the factory, and
 // the host feature type names.
 #include <functional>
+#include <map>
+#include <string>
 #include <set>
 #include <utility>
 
@@ -10,6 +12,8 @@
 #include "EngineFactories.h"
 #include "FactoryRegistrationTable.h"
 #include "HostFeatureTypeNames.h"
+#include "MachiningFeatureFactories.h"
+#include "mvmSetupCostFactories.h"
 #include "mvuPersistentID.h"
 
 // Inside a namespace of its own, so that the engine's names stay out of the sources batched after it.
@@ -79,33 +83,87 @@ std::set<int> TableKeys(const char16_t* factory) {
 
 }  // namespace
 
+template <class Factory>
+bool IsRegisteredIn(int key) {
+  return singleton<Factory>::Instance().IsRegistered(typename Factory::KeyType(key));
+}
+
 TEST(FactoryRegistration, LinkedRegistrationsAreThoseOfTheTable) {
-  struct Case {
-    const char16_t* factory;
-    std::function<bool(int)> registered;
-  } cases[] = {
-      {u"BodyFactory", [](int k) { return singleton<BodyFactory>::Instance().IsRegistered(BodyTypeEnum(k)); }},
-      {u"CustomOperationFactory",
-       [](int k) {
-         return singleton<CustomOperationFactory>::Instance().IsRegistered(CustomOperationSelectionEnum(k));
-       }},
-      {u"WeldFeatureFactory",
-       [](int k) { return singleton<WeldFeatureFactory>::Instance().IsRegistered(WeldFeatureTypeEnum(k)); }},
-      {u"FeatureFactory",
-       [](int k) { return singleton<FeatureFactory>::Instance().IsRegistered(mvmFeatureTypeEnum(k)); }},
-      {u"CutPathFactory",
-       [](int k) { return singleton<CutPathFactory>::Instance().IsRegistered(mvcFeatureTypeEnum(k)); }},
-      {u"SheetMetalFeatureFactory",
-       [](int k) { return Weldment::SheetMetalFeatureFactory::Instance().IsRegistered(mvcFeatureTypeEnum(k)); }},
+  using namespace Weldment;
+  // What the library does as it loads (the test program links its objects, not its load).
+  RegisterEngineBodies();
+  RegisterMoldedBodies();
+  RegisterAdditiveManufacturingBody();
+  RegisterWeldmentBody();
+  RegisterSheetMetalBodies();
+  RegisterCustomOperations();
+  RegisterWeldFeatures();
+  const std::map<std::u16string, std::function<bool(int)>> factories = {
+      {u"BodyFactory", IsRegisteredIn<BodyFactory>},
+      {u"CustomOperationFactory", IsRegisteredIn<CustomOperationFactory>},
+      {u"WeldFeatureFactory", IsRegisteredIn<WeldFeatureFactory>},
+      {u"FeatureFactory", IsRegisteredIn<FeatureFactory>},
+      {u"CutPathFactory", IsRegisteredIn<CutPathFactory>},
+      {u"SheetMetalFeatureFactory", IsRegisteredIn<SheetMetalFeatureFactory>},
+      {u"mvmLibraryFeatureFactory", IsRegisteredIn<mvmLibraryFeatureFactory>},
+      {u"mvmHoleFactory", IsRegisteredIn<mvmHoleFactory>},
+      {u"mvmPatternedHoleFactory", IsRegisteredIn<mvmPatternedHoleFactory>},
+      {u"mvmMillFeatFactory", IsRegisteredIn<mvmMillFeatFactory>},
+      {u"GrooveFeatFactory", IsRegisteredIn<GrooveFeatFactory>},
+      {u"EndProfileFeatFactory", IsRegisteredIn<EndProfileFeatFactory>},
+      {u"mvmCutPathFactory", IsRegisteredIn<mvmCutPathFactory>},
+      {u"mvmFaceFactory", IsRegisteredIn<mvmFaceFactory>},
+      {u"mvmChamferFactory", IsRegisteredIn<mvmChamferFactory>},
+      {u"VolumeFeatureFactory", IsRegisteredIn<VolumeFeatureFactory>},
+      {u"mvmFilletFactory", IsRegisteredIn<mvmFilletFactory>},
+      {u"mvmEndCutFeatureFactory", IsRegisteredIn<mvmEndCutFeatureFactory>},
+      {u"AutoFeatureSetupFactory", IsRegisteredIn<AutoFeatureSetupFactory>},
+      {u"CustomFeatureSetupFactory", IsRegisteredIn<CustomFeatureSetupFactory>},
+      {u"LocalSetupFactory", IsRegisteredIn<LocalSetupFactory>},
+      {u"TemplateSetupFactory", IsRegisteredIn<TemplateSetupFactory>},
+      {u"VolumeSetupFactory", IsRegisteredIn<VolumeSetupFactory>},
+      {u"EndProfileFeatSetupFactory", IsRegisteredIn<EndProfileFeatSetupFactory>},
+      {u"GrooveFeatSetupFactory", IsRegisteredIn<GrooveFeatSetupFactory>},
+      {u"mvmBendFeatureSetupFactory", IsRegisteredIn<mvmBendFeatureSetupFactory>},
+      {u"mvmChamferSetupFactory", IsRegisteredIn<mvmChamferSetupFactory>},
+      {u"mvmCutPathSetupFactory", IsRegisteredIn<mvmCutPathSetupFactory>},
+      {u"mvmEndCutFeatSetupFactory", IsRegisteredIn<mvmEndCutFeatSetupFactory>},
+      {u"mvmFaceFeatSetupFactory", IsRegisteredIn<mvmFaceFeatSetupFactory>},
+      {u"mvmFilletSetupFactory", IsRegisteredIn<mvmFilletSetupFactory>},
+      {u"mvmHemFeatureSetupFactory", IsRegisteredIn<mvmHemFeatureSetupFactory>},
+      {u"mvmHoleSetupFactory", IsRegisteredIn<mvmHoleSetupFactory>},
+      {u"mvmLibraryFeatureSetupFactory", IsRegisteredIn<mvmLibraryFeatureSetupFactory>},
+      {u"mvmLocalSetupFactory", IsRegisteredIn<mvmLocalSetupFactory>},
+      {u"mvmMillFeatSetupFactory", IsRegisteredIn<mvmMillFeatSetupFactory>},
+      {u"mvmTemplateSetupFactory", IsRegisteredIn<mvmTemplateSetupFactory>},
+      {u"SheetMetal::LocalSetupFactory", IsRegisteredIn<SheetMetal::LocalSetupFactory>},
+      {u"SheetMetal::TemplateSetupFactory", IsRegisteredIn<SheetMetal::TemplateSetupFactory>},
+      {u"CustomSetupFactory<mvcSetupCostInterface>", IsRegisteredIn<CustomSetupFactory<mvcSetupCostInterface>>},
   };
-  for (const Case& c : cases) {
-    const std::set<int> keys = TableKeys(c.factory);
-    EXPECT_FALSE(keys.empty()) << CString(c.factory).ToUtf8();
-    for (int key = -1; key <= 20; ++key) {
-      if (c.registered(key)) {
-        EXPECT_TRUE(keys.count(key)) << CString(c.factory).ToUtf8() << " key " << key;
-      }
+  // The machined features' factory makes no sheet-metal feature (its products are machined features): the
+  // table's bend, hem and punch rows under it are made by the sheet-metal feature factory, which must hold
+  // the same keys.
+  const std::set<std::pair<std::u16string, int>> madeBySheetMetalFactory = {
+      {u"FeatureFactory", 1}, {u"FeatureFactory", 2}, {u"FeatureFactory", 3}};
+  // Every factory the table names is checked; every row is linked, and nothing is linked beyond it.
+  for (size_t i = 0; i < kFactoryRegistrationCount; ++i) {
+    const FactoryRegistration& row = kFactoryRegistrations[i];
+    auto found = factories.find(row.factory);
+    ASSERT_NE(found, factories.end()) << CString(row.factory).ToUtf8();
+    if (madeBySheetMetalFactory.count({row.factory, row.key})) {
+      EXPECT_FALSE(found->second(row.key)) << "key " << row.key;
+      EXPECT_TRUE(IsRegisteredIn<SheetMetalFeatureFactory>(row.key)) << "key " << row.key;
+      continue;
     }
+    EXPECT_TRUE(found->second(row.key)) << CString(row.factory).ToUtf8() << " key " << row.key;
+  }
+  for (const auto& [factory, registered] : factories) {
+    const std::set<int> keys = TableKeys(factory.c_str());
+    EXPECT_FALSE(keys.empty()) << CString(factory.c_str()).ToUtf8();
+    for (int key = -1; key <= 40; ++key)
+      if (registered(key)) {
+        EXPECT_TRUE(keys.count(key)) << CString(factory.c_str()).ToUtf8() << " key " << key;
+      }
   }
   // Keys nobody registers make nothing.
   mvuPersistentID id;

@@ -176,6 +176,7 @@ class FakeFeature : public Interface {
   CString name = u"Feature 1";
   mvuVec3d direction{0.0, 0.0, 1.0};
   double cost = 0.0;
+  double time = 0.0;
   std::vector<int32_t> setupMachineIds;
   int selects = 0;
 
@@ -187,6 +188,7 @@ class FakeFeature : public Interface {
   const mvuVec3d& GetDirection() const override { return direction; }
   int32_t GetValidity() const override { return 1; }
   double GetCost() const override { return cost; }
+  double GetTime() const override { return time; }
   double GetSetupTime() const override { return 0.0; }
   void GetSetups(std::list<Weldment::mvcSetupCostInterface*>&) const override {}
   void GetSetupMachineIds(std::vector<int32_t>& ids) const override { ids = setupMachineIds; }
@@ -235,6 +237,8 @@ struct FakeGroove : FakePassFeature<Weldment::GrooveFeatureInterface> {
 
 struct FakeFace : FakePassFeature<Weldment::mvmFaceFeatInterface> {
   using FakePassFeature::FakePassFeature;
+  bool included = true;
+  bool IsIncluded() const override { return included; }
 };
 
 struct FakeVolume : FakePassFeature<Weldment::VolumeFeatureInterface> {

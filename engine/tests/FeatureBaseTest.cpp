@@ -87,6 +87,7 @@ class TestHoleFeature
   const mvuVec3d& GetDirection() const override { return direction; }
   int32_t GetValidity() const override { return 1; }
   double GetCost() const override { return 0.0; }
+  double GetTime() const override { return 0.0; }
   double GetSetupTime() const override { return 0.0; }
   void GetSetups(std::list<mvcSetupCostInterface*>& setups) const override { Adaptor::GetSetups(setups); }
   void GetSetupMachineIds(std::vector<int32_t>& ids) const override { ids = machineIds; }

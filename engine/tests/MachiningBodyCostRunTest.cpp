@@ -24,7 +24,13 @@
 #include "SetupCostInfo.h"
 #include "TestPartAddin.h"
 #include "WeldmentPrj.h"
+#include "ConfigTestNeutrals.h"
+#include "HostModelCalls.h"
+#include "MachiningHostCalls.h"
 #include "mvmCustomSetupGroup.h"
+#include "mvuUnitConversion.h"
+#include "mvmCutPathFeature.h"
+#include "mvmEndCutFeature.h"
 #include "mvmDrillMachineCostInfo.h"
 #include "mvmFaceFeat.h"
 #include "mvmHoleFeature.h"
@@ -45,6 +51,7 @@ class CostedFake : public Interface {
   CostedFake(Weldment::mvmFeatureTypeEnum kind, double value) : type(kind), cost(value) {}
   Weldment::mvmFeatureTypeEnum type;
   double cost;
+  double time = 0.0;
   int recalculations = 0;
   CString name = u"Fake";
   mvuVec3d direction;
@@ -57,6 +64,7 @@ class CostedFake : public Interface {
   const mvuVec3d& GetDirection() const override { return direction; }
   int32_t GetValidity() const override { return 1; }
   double GetCost() const override { return cost; }
+  double GetTime() const override { return time; }
   double GetSetupTime() const override { return 0.0; }
   void GetSetups(std::list<Weldment::mvcSetupCostInterface*>&) const override {}
   void GetSetupMachineIds(std::vector<int32_t>&) const override {}
@@ -90,6 +98,7 @@ class CostRunBody : public Weldment::MachiningBody {
   ~CostRunBody() override {
     libraryFeatures.clear();
     cutPaths.clear();
+    endCuts.clear();
     formedFeatures.clear();
   }
   void UseTemplate(std::shared_ptr<Weldment::MachiningTemplateInterface> chosen) { machiningTemplate = chosen; }
@@ -99,6 +108,7 @@ class CostRunBody : public Weldment::MachiningBody {
   using Weldment::MachiningBody::customStockBody;
   using Weldment::MachiningBody::customStockSettings;
   using Weldment::MachiningBody::cutPaths;
+  using Weldment::MachiningBody::endCuts;
   using Weldment::MachiningBody::formedFeatures;
   using Weldment::MachiningBody::formedFeaturesCosted;
   using Weldment::MachiningBody::libraryFeatures;
@@ -172,6 +182,20 @@ using ComputeManufacturingCost = CostRunTest;
 using ComputeTotalTime = CostRunTest;
 using RecalculateFeatureCosts = CostRunTest;
 using RunCostPass = CostRunTest;
+using AddCustomOperationCosts = CostRunTest;
+using GetWeightByDensity = CostRunTest;
+using GetPricingNotices = CostRunTest;
+using GetFaceReference = CostRunTest;
+
+// A custom operation of a fixed cost whose setup cost is spread as the test says.
+struct SpreadOperation : configtest::NeutralOperation {
+  SpreadOperation(double value, int32_t spread) : value(value), spread(spread) {}
+  double value;
+  int32_t spread;
+  int32_t GetKind() const override { return 0; }
+  double GetCost() override { return value; }
+  int32_t GetSetupDistribution() const override { return spread; }
+};
 
 // ---- markup ----
 
@@ -336,6 +360,119 @@ TEST_F(ComputeTotalTime, AutomaticGroupsAddBothTimesUserGroupsOnlyAnEnteredSecon
     list.clear();
     delete user;
   }
+}
+
+TEST_F(ComputeTotalTime, CutPathsAndEndCutsCountWithTheOtherFeaturesAndTheGroups) {
+  MakeBlock();
+  body->UseTemplate(fixture.Get());
+  auto* automatic = new Weldment::mvmSetupGroup(u"Setup 1", mvuVec3d(0, 0, 1), 0, body.get(), true);
+  automatic->SetUserSetupTime(5.0);
+  automatic->SetUserHandlingTime(2.0);
+  body->setupGroups.push_back(automatic);
+  struct Case {
+    const char* what;
+    int32_t stock;
+    std::vector<double> cutPathMinutes;
+    double endCutMinutes;  // below 0: no end cut
+    double expected;
+  } cases[] = {
+      {"a plate with two cut paths", 2, {3.0, 4.5}, -1.0, 7.0 + 7.5},
+      {"a bar with an end cut", 3, {}, 1.5, 7.0 + 1.5},
+      {"both", 2, {3.0, 4.5}, 1.5, 7.0 + 7.5 + 1.5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    body->stockType = c.stock;
+    std::vector<std::unique_ptr<Weldment::mvmCutPathFeature>> paths;
+    for (double minutes : c.cutPathMinutes) {
+      paths.push_back(std::make_unique<Weldment::mvmCutPathFeature>(body.get(), Weldment::CutPathEdges{}, true));
+      paths.back()->SetTime(minutes);
+      body->cutPaths.push_back(paths.back().get());
+    }
+    Weldment::mvmEndCutFeature endCut(body.get(), nullptr, 1);
+    if (c.endCutMinutes >= 0.0) {
+      endCut.SetTime(c.endCutMinutes);
+      body->endCuts.push_back(&endCut);
+    }
+    EXPECT_NEAR(body->ComputeTotalTime(), c.expected, 1e-12);
+    body->cutPaths.clear();
+    body->endCuts.clear();
+  }
+}
+
+// ---- custom operations ----
+
+TEST_F(AddCustomOperationCosts, ADistributedOperationJoinsAfterTheRunOutsideTheMarkup) {
+  MakeBlock();
+  body->UseTemplate(fixture.Get());
+  struct Case {
+    int32_t spread;
+    double inRun, afterRun;
+  } cases[] = {{-1, 20.0, 20.0}, {2, 20.0, 20.0}, {0, 0.0, 20.0}, {1, 0.0, 20.0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.spread);
+    SpreadOperation operation(20.0, c.spread);
+    body->GetCustomOperations().push_back(&operation);
+    EXPECT_NEAR(body->ComputeManufacturingCost(), c.inRun, 1e-9);
+    body->AddCustomOperationCosts();
+    EXPECT_NEAR(body->GetManufacturingCost(), c.afterRun, 1e-9);
+    body->GetCustomOperations().clear();
+  }
+}
+
+// ---- custom cost answers ----
+
+TEST_F(GetWeightByDensity, TheHostVolumeTimesADensityKeptInMetricWhateverTheTemplatesUnits) {
+  MakeBlock();
+  body->UseTemplate(fixture.Get());
+  const double volume = 0.1 * 0.06 * 0.02;
+  EXPECT_FALSE(body->HasCustomDensity());
+  EXPECT_DOUBLE_EQ(body->GetWeightByDensity(), 0.0);
+
+  fixture.SetUnits(1);
+  body->SetCustomDensity(7850.0);
+  EXPECT_DOUBLE_EQ(body->GetCustomDensity(), 7850.0);
+  EXPECT_NEAR(body->GetWeightByDensity(), volume * 7850.0, 1e-9);
+
+  // Pounds per cubic inch in, kilograms per cubic metre kept, the same pounds per cubic inch out.
+  fixture.SetUnits(0);
+  const double imperial = mvuConvertDensity(2, 2, 3, 3, 7850.0);
+  body->SetCustomDensity(imperial);
+  EXPECT_NEAR(body->GetCustomDensity(), imperial, 1e-12);
+  EXPECT_NEAR(body->GetWeightByDensity(), volume * 7850.0, 1e-6);
+
+  body->SetCustomDensity(-1.0);
+  EXPECT_FALSE(body->HasCustomDensity());
+}
+
+TEST_F(GetPricingNotices, AStockWithoutATemplateRowIsNamedUntilTheUserPricesIt) {
+  MakeBlock();
+  body->UseTemplate(fixture.Get());
+  body->GetStockMaterial()->Refresh();
+  ASSERT_TRUE(body->GetStockMaterial()->IsCostMissing());
+  std::vector<CString> notices = body->GetPricingNotices();
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_EQ(notices.front().Find(u"material not priced: no block of "), 0) << notices.front().ToUtf8();
+  EXPECT_GE(notices.front().Find(u" in the template"), 0);
+  body->GetStockMaterial()->SetUserCost(2.0);
+  EXPECT_TRUE(body->GetPricingNotices().empty());
+}
+
+// ---- host faces ----
+
+TEST_F(GetFaceReference, EveryFaceOfTheBlockComesBackFromItsReference) {
+  MakeBlock();
+  std::vector<CComPtr<Morvhost::IFace2>> faces;
+  ASSERT_TRUE(SUCCEEDED(::GetBodyFaces(hostBody, faces)));
+  ASSERT_EQ(faces.size(), 6u);
+  for (const CComPtr<Morvhost::IFace2>& face : faces) {
+    const mvuPersistentID reference = body->GetFaceReference(face.p);
+    ASSERT_GT(reference.GetLength(), 0);
+    CComQIPtr<Morvhost::IFace2> resolved(body->ResolveFaceReference(reference));
+    ASSERT_TRUE(resolved);
+    EXPECT_TRUE(Weldment::AreSameFaces(face, resolved));
+  }
+  EXPECT_FALSE(body->ResolveFaceReference(mvuPersistentID()));
 }
 
 // ---- template setups ----

@@ -82,6 +82,7 @@ class StoredFake : public Interface {
   const mvuVec3d& GetDirection() const override { return direction; }
   int32_t GetValidity() const override { return validity; }
   double GetCost() const override { return value; }
+  double GetTime() const override { return 0.0; }
   double GetSetupTime() const override { return 0.0; }
   void GetSetups(std::list<Weldment::mvcSetupCostInterface*>&) const override {}
   void GetSetupMachineIds(std::vector<int32_t>&) const override {}

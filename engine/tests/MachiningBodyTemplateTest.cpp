@@ -154,6 +154,8 @@ struct Pattern : Weldment::mvmPatternedHoleInterface {
   mvuStreamWriter& Write(mvuStreamWriter& writer) override { return writer; }
   mvuStreamReader& Read(mvuStreamReader& reader) override { return reader; }
   Weldment::mvmFeatureTypeEnum GetFeatureType() const override { return kUnmadeKind; }
+  double GetCost() const override { return 0.0; }
+  double GetTime() const override { return 0.0; }
 };
 struct CutPath : Weldment::machiningtest::FakeFeature<Weldment::mvmCutPathFeatInterface> {
   CutPath() : FakeFeature(nullptr, kUnmadeKind) {}

@@ -304,6 +304,7 @@ struct PricedLibraryFeature : Weldment::mvmLibFeatInterface {
   const mvuVec3d& GetDirection() const override { return direction; }
   int32_t GetValidity() const override { return 1; }
   double GetCost() const override { return 100.0; }
+  double GetTime() const override { return 0.0; }
   double GetSetupTime() const override { return 0.0; }
   void GetSetups(std::list<Weldment::mvcSetupCostInterface*>&) const override {}
   void GetSetupMachineIds(std::vector<int32_t>&) const override {}

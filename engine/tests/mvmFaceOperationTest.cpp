@@ -18,6 +18,7 @@ using Weldment::mvmFaceOperation;
 struct FacePassOwner : Weldment::machiningtest::FakeFeature<Weldment::mvmFaceFeatInterface> {
   using FakeFeature::FakeFeature;
   std::map<int32_t, double> volumes;
+  bool IsIncluded() const override { return true; }
   double GetPassVolume(int32_t type, int32_t& status) override {
     status = 0;
     auto it = volumes.find(type);

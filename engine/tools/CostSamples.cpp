@@ -311,6 +311,11 @@ bool CostAssembly(Morvhost::HostApplication* app, parttest::TestPartAddin& addin
   return costed;
 }
 
+// What the body could not price, one line each under its figures; nothing when all was priced.
+void PrintPricingNotices(Weldment::MachiningBody& body) {
+  for (const CString& notice : body.GetPricingNotices()) std::printf("    %s\n", notice.ToUtf8().c_str());
+}
+
 // Opens, costs and prints one document; false when it could not be costed.
 bool CostDocument(Morvhost::HostApplication* app, parttest::TestPartAddin& addin, WeldmentPrjInterface& project,
                   const Document& document) {
@@ -384,6 +389,7 @@ bool CostDocument(Morvhost::HostApplication* app, parttest::TestPartAddin& addin
                 currency.ToUtf8().c_str(), SetupShare(*machined));
     std::printf("    markup         %10.2f %s\n", machined->GetMarkUpCost(), currency.ToUtf8().c_str());
     std::printf("    total per part %10.2f %s\n", total, currency.ToUtf8().c_str());
+    PrintPricingNotices(*machined);
     costed = true;
   }
   // The add-in tells the engine the document is closing before the host closes it.

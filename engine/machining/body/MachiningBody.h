@@ -413,6 +413,11 @@ class MRV_EXPORT_CLASS MachiningBody : public MachiningSpecificBodyInterface,
   bool ShowVolumeBody(const CString& name) override;
   void HideVolumeBodies() override;
   void HideMillFeatureBodies() override;
+  // Takes the milling features' removal bodies off the host display.
+  void HideMillingRemovalBodies();
+  // One line for each figure the run could not price: the stock material without a row for its stock, and
+  // each feature taking part in costing that came out at no cost. Empty when everything was priced.
+  std::vector<CString> GetPricingNotices();
   void SetPlateThicknessId(int32_t id) override;
   void SetPlateThicknessValue(double thickness) override;
   int32_t GetPlateThicknessId() override;

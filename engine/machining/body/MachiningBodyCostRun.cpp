@@ -34,22 +34,10 @@ namespace {
 
 constexpr double kCostRunMarkupEpsilon = 1e-8;
 
-// Minutes of one feature as its own class reports them; kinds whose class reports no time count 0.
-double CostRunFeatureTime(const mvmFeatureInterface* feature) {
-  if (auto* hole = dynamic_cast<const mvmHoleFeature*>(feature)) return hole->GetTime();
-  if (auto* face = dynamic_cast<const mvmFaceFeat*>(feature)) return face->GetTime();
-  if (auto* milling = dynamic_cast<const mvmMillingFeature*>(feature)) return milling->GetTime();
-  if (auto* chamfer = dynamic_cast<const Chamfer*>(feature)) return chamfer->GetTime();
-  if (auto* fillet = dynamic_cast<const Fillet*>(feature)) return fillet->GetTime();
-  if (auto* groove = dynamic_cast<const GrooveFeature*>(feature)) return groove->GetTime();
-  if (auto* profile = dynamic_cast<const EndProfileFeature*>(feature)) return profile->GetTime();
-  return 0.0;
-}
-
 template <class List>
 double CostRunSumTimes(const List& list) {
   double total = 0.0;
-  for (auto* feature : list) total += CostRunFeatureTime(feature);
+  for (auto* feature : list) total += feature->GetTime();
   return total;
 }
 
@@ -64,11 +52,6 @@ double CostRunSumCosts(const List& list) {
 template <class List>
 void CostRunRecalculate(List& list) {
   for (auto* feature : list) feature->RefreshFromTemplate();
-}
-
-bool CostRunFaceIncluded(const mvmFaceFeatInterface* face) {
-  auto* concrete = dynamic_cast<const mvmFaceFeat*>(face);
-  return !concrete || concrete->IsIncluded();
 }
 
 }  // namespace
@@ -169,7 +152,7 @@ double MachiningBody::ComputeManufacturingCost() {
   double cost = SumFeatureManufacturingCost();
   cost += CostRunSumCosts(grooves) + CostRunSumCosts(endProfiles);
   for (mvmFaceFeatInterface* face : faces)
-    if (CostRunFaceIncluded(face)) cost += face->GetCost();
+    if (face->IsIncluded()) cost += face->GetCost();
   if (stockType == 2) {
     cost += SumFeatureCosts(cutPaths);
     if (IsSheetMetalPlate()) cost += CostRunSumCosts(formedFeatures);
@@ -179,10 +162,12 @@ double MachiningBody::ComputeManufacturingCost() {
 }
 
 double MachiningBody::SumFeatureManufacturingCost() {
-  // The custom-operation contract carries no distribution flag: every operation is priced here, with the
-  // features, and none after the run.
+  // Distributed operations join after the run (AddCustomOperationCosts); the others are priced here.
+  CustomOperationList priced;
+  for (CustomOperationInterface* operation : customOperations)
+    if (!operation->GetDistributionFlag()) priced.push_back(operation);
   double total = 0.0;
-  for (CustomOperationInterface* operation : customOperations) total += operation->GetCost();
+  for (CustomOperationInterface* operation : priced) total += operation->GetCost();
 
   for (mvmSetupGroup* group : setupGroups) group->Update(0);
   for (mvmSetupGroup* group : setupGroups) total += group->GetSetupCost() + group->GetHandlingCost();
@@ -190,7 +175,7 @@ double MachiningBody::SumFeatureManufacturingCost() {
   AssignOwnedSetupsToGroups(formedFeatures);
   AssignOwnedSetupsToGroups(libraryFeatures);
   AssignOwnedSetupsToGroups(fillets);
-  AssignCustomOperationSetups(customOperations);
+  AssignCustomOperationSetups(priced);
   AssignSetupCostsToGroups(templateSetupCosts);
   AssignSetupCostsToGroups(localSetupCosts);
 
@@ -212,8 +197,7 @@ double MachiningBody::SumFeatureManufacturingCost() {
   for (mvmCustomSetupGroup* group : customSetupGroups) total += group->GetSetupCost() + group->GetHandlingCost();
   for (mvmCustomSetupGroup* group : customSetupGroups2) total += group->GetSetupCost() + group->GetHandlingCost();
 
-  for (mvmPatternedHoleInterface* pattern : patternedHoles)
-    if (auto* concrete = dynamic_cast<mvmPatternedHole*>(pattern)) total += concrete->GetCost();
+  for (mvmPatternedHoleInterface* pattern : patternedHoles) total += pattern->GetCost();
   total += SumFeatureCosts(holes) + SumFeatureCosts(millingFeatures) + SumFeatureCosts(libraryFeatures) +
            SumFeatureCosts(chamfers) + SumFeatureCosts(fillets) + SumFeatureCosts(volumeFeatures);
   total += CostRunSumCosts(endCuts);
@@ -268,11 +252,10 @@ std::pair<double, double> MachiningBody::ApplyMarkup(double manufacturing, doubl
 
 double MachiningBody::ComputeTotalTime() {
   double time = SumFeatureTimes(holes) + CostRunSumTimes(faces);
-  for (mvmPatternedHoleInterface* pattern : patternedHoles)
-    if (auto* concrete = dynamic_cast<mvmPatternedHole*>(pattern)) time += concrete->GetTime();
+  for (mvmPatternedHoleInterface* pattern : patternedHoles) time += pattern->GetTime();
   time += SumFeatureTimes(chamfers) + SumFeatureTimes(cutPaths) + SumFeatureTimes(millingFeatures);
   time += CostRunSumTimes(grooves) + CostRunSumTimes(endProfiles);
-  for (mvmSetupGroup* group : setupGroups) time += group->GetSetupTime() + group->GetHandlingTime();
+  time += SumFeatureTimes(setupGroups);
   // Only the second time of a user-defined group counts, and only when the user entered it.
   for (const CustomSetupGroupList* list : {&customSetupGroups, &customSetupGroups2})
     for (mvmCustomSetupGroup* group : *list)
@@ -285,9 +268,29 @@ double MachiningBody::ComputeTotalTime() {
 }
 
 void MachiningBody::AddCustomOperationCosts() {
-  // Without a template there was no run to add to. No custom operation is distributed (see
-  // SumFeatureManufacturingCost): only the fixed costs the template's rules made join here.
+  // Without a template there was no run to add to.
   if (!machiningTemplate) return;
+  CustomOperationList distributed;
+  for (CustomOperationInterface* operation : customOperations)
+    if (operation->GetDistributionFlag()) distributed.push_back(operation);
+  for (CustomOperationInterface* operation : distributed) manufacturingCost += operation->GetCost();
+  if (!distributed.empty()) {
+    AssignCustomOperationSetups(distributed);
+    for (CustomOperationInterface* operation : distributed)
+      for (mvcSetupCostInterface* setup : operation->GetSetupCosts())
+        if (setup) manufacturingCost += setup->GetCost();
+    for (auto it = customSetupGroups.begin(); it != customSetupGroups.end();) {
+      if (!(*it)->IsEmpty()) {
+        (*it)->Update();
+        ++it;
+        continue;
+      }
+      mvmCustomSetupGroup* dropped = *it;
+      it = customSetupGroups.erase(it);
+      Free(dropped);
+    }
+    for (CustomOperationInterface* operation : distributed) operation->UpdateSetupCosts();
+  }
   if (!ruleCostOperations.empty()) manufacturingCost += SumFeatureCosts(ruleCostOperations);
 }
 

@@ -694,12 +694,10 @@ void MachiningBody::RecalculateFeatureList(FilletFeatureList& list) {
 
 namespace {
 
-template <class Concrete, class List>
+template <class List>
 double SumTimes(const List& list) {
   double total = 0.0;
-  for (auto* feature : list) {
-    if (auto* concrete = dynamic_cast<const Concrete*>(feature)) total += concrete->GetTime();
-  }
+  for (auto* feature : list) total += feature->GetTime();
   return total;
 }
 
@@ -713,15 +711,18 @@ double SumCosts(const List& list) {
 }  // namespace
 
 // Holes and milling features answer 0 for their time and cost while they take no part in costing.
-double MachiningBody::SumFeatureTimes(const HoleFeatureList& list) { return SumTimes<mvmHoleFeature>(list); }
-double MachiningBody::SumFeatureTimes(const ChamferFeatureList& list) { return SumTimes<Chamfer>(list); }
-// Cut paths and end cuts report no time through their interface yet.
-double MachiningBody::SumFeatureTimes(const CutPathFeatureList&) { return 0.0; }
-double MachiningBody::SumFeatureTimes(const MillingFeatureList& list) { return SumTimes<mvmMillingFeature>(list); }
-double MachiningBody::SumFeatureTimes(const FilletFeatureList& list) { return SumTimes<Fillet>(list); }
-double MachiningBody::SumFeatureTimes(const EndCutFeatureList&) { return 0.0; }
-// Setup groups total their own times with the setup groups themselves.
-double MachiningBody::SumFeatureTimes(const SetupGroupList&) { return 0.0; }
+double MachiningBody::SumFeatureTimes(const HoleFeatureList& list) { return SumTimes(list); }
+double MachiningBody::SumFeatureTimes(const ChamferFeatureList& list) { return SumTimes(list); }
+double MachiningBody::SumFeatureTimes(const CutPathFeatureList& list) { return SumTimes(list); }
+double MachiningBody::SumFeatureTimes(const MillingFeatureList& list) { return SumTimes(list); }
+double MachiningBody::SumFeatureTimes(const FilletFeatureList& list) { return SumTimes(list); }
+double MachiningBody::SumFeatureTimes(const EndCutFeatureList& list) { return SumTimes(list); }
+// The effective setup time and second time of every automatic group.
+double MachiningBody::SumFeatureTimes(const SetupGroupList& list) {
+  double total = 0.0;
+  for (const mvmSetupGroup* group : list) total += group->GetSetupTime() + group->GetHandlingTime();
+  return total;
+}
 
 double MachiningBody::SumFeatureCosts(const HoleFeatureList& list) { return SumCosts(list); }
 double MachiningBody::SumFeatureCosts(const MillingFeatureList& list) { return SumCosts(list); }

@@ -2,6 +2,7 @@
 // and a stock type the template offers, the template files, the cost report's entry point, the template's
 // number formats, and keeping the host body, its display, selection and cost property in step.
 #include "AddinInterface.h"
+#include "ConfigurationData.h"
 #include "ConfigInterface.h"
 #include "CostingAppBridgeInterface.h"
 #include "CostingDefaultsInterface.h"
@@ -16,6 +17,7 @@
 #include "ReportPlaces.h"
 #include "UnitSystemInterface.h"
 #include "WeldmentPrj.h"
+#include "WeldmentTemplateInterface.h"
 #include "mvmGeometricWrapper.h"
 #include "mvmTemplateInfo.h"
 #include "mvuPathHelpers.h"
@@ -147,8 +149,10 @@ int32_t MachiningBody::ValidateStockType() {
 }
 
 CString& MachiningBody::QueryActiveDocumentText(CString& path) {
-  // The active assembly does not tell its configuration's costing template yet: every link is missing.
   path.Empty();
+  std::shared_ptr<WeldmentTemplateInterface> costing = ConfigurationData::GetAssemblyWeldmentTemplate();
+  std::shared_ptr<MachiningTemplateInterface> machining = costing ? costing->GetMachiningTemplate() : nullptr;
+  if (machining) path = machining->GetTemplatePath();
   return path;
 }
 

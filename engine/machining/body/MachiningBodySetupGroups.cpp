@@ -318,20 +318,7 @@ void MachiningBody::AssignSetupGroups() {
     auto* concrete = dynamic_cast<mvmPatternedHole*>(pattern);
     // A split pattern's members are in the hole list and were grouped with it.
     if (!concrete || !concrete->IsCounted()) continue;
-    std::vector<mvmHoleFeature*> members;
-    concrete->GetHoles(members);
-    for (mvmHoleFeature* hole : members) {
-      if (!hole->IsIncluded()) continue;
-      std::list<mvcSetupCostInterface*> setups;
-      hole->GetSetups(setups);
-      for (mvcSetupCostInterface* setup : setups) {
-        const CString group = setup->GetGroupName();
-        if (!group.IsEmpty())
-          AddToSetupGroupByName(group, setup, true);
-        else
-          AssignSetupToGroup(setup, hole->GetDirection(), setup->GetMachineId(), false);
-      }
-    }
+    PlacePatternMembers(concrete);
   }
   AssignFeatureSetupsToGroups(faces);
   AssignFeatureSetupsToGroups(chamfers);
@@ -350,6 +337,45 @@ void MachiningBody::AssignSetupGroups() {
   }
   AssignFeatureSetupsToGroups(endCuts);
 }
+
+bool MachiningBody::PlaceFeatureInSetupGroups(mvmFeatureInterface* feature, bool regroup) {
+  if (!feature) return false;
+  std::list<mvcSetupCostInterface*> setups;
+  feature->GetSetups(setups);
+  // A moved feature leaves the groups it was in before it is placed again.
+  if (regroup)
+    for (mvcSetupCostInterface* setup : setups) RemoveFeatureFromSetupGroups(setup);
+  AssignFeatureSetups(feature);
+  return !setups.empty();
+}
+
+void MachiningBody::PlaceHoleInSetupGroups(mvmHoleInterface* hole, bool regroup) {
+  auto* concrete = dynamic_cast<mvmHoleFeature*>(hole);
+  // A hole left out of costing sits in no group.
+  if (concrete && !concrete->IsIncluded()) return;
+  PlaceFeatureInSetupGroups(hole, regroup);
+}
+
+void MachiningBody::PlacePatternMembers(mvmPatternedHoleInterface* pattern) {
+  auto* concrete = dynamic_cast<mvmPatternedHole*>(pattern);
+  if (!concrete) return;
+  std::vector<mvmHoleFeature*> members;
+  concrete->GetHoles(members);
+  for (mvmHoleFeature* hole : members) {
+    if (!hole->IsIncluded()) continue;
+    std::list<mvcSetupCostInterface*> setups;
+    hole->GetSetups(setups);
+    for (mvcSetupCostInterface* setup : setups) {
+      const CString group = setup->GetGroupName();
+      if (!group.IsEmpty())
+        AddToSetupGroupByName(group, setup, true);
+      else
+        AssignSetupToGroup(setup, hole->GetDirection(), setup->GetMachineId(), false);
+    }
+  }
+}
+
+bool MachiningBody::IsCutPathResetSet() { return cutPathResetSet; }
 
 void MachiningBody::AssignFeatureSetups(mvmFeatureInterface* feature) {
   if (!feature) return;

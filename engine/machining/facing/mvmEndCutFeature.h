@@ -74,7 +74,7 @@ class MRV_EXPORT_CLASS mvmEndCutFeature : public mvmEndCutFeatureBase, public mv
   void SetCost(double value);
   bool IsCostOverridden() const { return costOverride > -1.0; }
   void SetTime(double value);
-  double GetTime() const { return timeOverride >= 0.0 ? timeOverride : time; }
+  double GetTime() const override { return timeOverride >= 0.0 ? timeOverride : time; }
   bool IsTimeOverridden() const { return timeOverride >= 0.0; }
   const CString& GetMachineName() const { return machineName; }
   void SetIncluded(bool value);

@@ -66,7 +66,7 @@ class MRV_EXPORT_CLASS mvmFaceFeat : public mvmFaceFeatInterface, public mvmFace
   void SetName(const CString& name) { featureName = name; }
   bool IsApplicable() const { return true; }
   void SelectInHost();
-  double GetTime() const { return time; }
+  double GetTime() const override { return time; }
   void GetAddablePassTypes(std::vector<int32_t>& types) const;
   double GetRemovalVolume() const { return removalVolume; }
   void SetRemovalVolume(double value) { removalVolume = value; }
@@ -124,7 +124,7 @@ class MRV_EXPORT_CLASS mvmFaceFeat : public mvmFaceFeatInterface, public mvmFace
   void SetFacingBody(Morvhost::IBody* value);
   CComPtr<Morvhost::IBody> GetFacingBody() const { return facingBody; }
   void SetIncluded(bool value);
-  bool IsIncluded() const { return included; }
+  bool IsIncluded() const override { return included; }
   // The stock face's largest box extent and area, and the side's part faces; unchanged without a face.
   void GetSideMeasures(double& extent, double& area, FacingFaceList& sideFaces);
 

@@ -87,7 +87,7 @@ class MRV_EXPORT_CLASS mvmHoleFeature : public mvmHoleFeatureBase, public mvmHol
   bool HasAdditionalOperationOfKind(int32_t kind) const override;
   void GetDrillCostRecord(mvmDrillMachineCostInfo& record, double& volumeOut) const override;
 
-  double GetTime() const { return isIncluded ? time : 0.0; }
+  double GetTime() const override { return isIncluded ? time : 0.0; }
   double GetVolume() const { return volume; }
   void SetThreadDiameter(double value) { threadDiameter = value; }
   void SetForceDrilling(bool value) { forceDrilling = value; }

@@ -27,6 +27,9 @@ class MRV_EXPORT_CLASS mvmPatternedHoleInterface : public mvuSerializableInterfa
  public:
   ~mvmPatternedHoleInterface() override = default;
   virtual mvmFeatureTypeEnum GetFeatureType() const = 0;
+  // Sums over the included member holes.
+  virtual double GetCost() const = 0;
+  virtual double GetTime() const = 0;
 };
 
 // One instance of a host pattern: its host id (-1 for an empty entry) and whether the host skips it.
@@ -60,8 +63,8 @@ class MRV_EXPORT_CLASS mvmPatternedHole : public mvmPatternedHoleInterface {
   const CString& GetName() const { return featureName; }
   void SetName(const CString& name) { featureName = name; }
   // Sums over the included members; 0 while the pattern is split and its members count on their own.
-  double GetCost() const;
-  double GetTime() const;
+  double GetCost() const override;
+  double GetTime() const override;
   // A split pattern keeps its members (and the host's pattern) but does not count them itself.
   bool IsCounted() const { return counted; }
   void SetCounted(bool value) { counted = value; }

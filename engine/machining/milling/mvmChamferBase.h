@@ -85,7 +85,7 @@ class mvmChamferBase : public mvmMachinedFeature<MVInternalLib::IMachiningFeatur
   }
   double GetCostOverride() const { return costOverride; }
   bool IsCostOverridden() const { return costOverride >= 0.0; }
-  double GetTime() const { return timeOverride >= 0.0 ? timeOverride : time; }
+  double GetTime() const override { return timeOverride >= 0.0 ? timeOverride : time; }
   double GetTotalTime() const { return GetTime(); }
   bool IsTimeOverridden() const { return timeOverride >= 0.0; }
   int32_t GetOperationCostId() const { return operationCostId; }

@@ -87,7 +87,7 @@ class MRV_EXPORT_CLASS mvmCutPathFeature : public mvmCutPathFeatInterface, publi
   bool IsCostOverridden() const { return costOverride > -1.0; }
   double GetCostOverride() const { return costOverride; }
   void SetTime(double value);
-  double GetTime() const { return timeOverride >= 0.0 ? timeOverride : time; }
+  double GetTime() const override { return timeOverride >= 0.0 ? timeOverride : time; }
   bool IsTimeOverridden() const { return timeOverride >= 0.0; }
   const CString& GetOperationName() const { return operationName; }
   void SetIncluded(bool value) { included = value; }

@@ -69,6 +69,8 @@ class mvmFormedFeature : public mvmFeatureInterface, public mvmSetupCostAdaptor<
     return none;
   }
   int32_t GetValidity() const override { return 1; }
+  // Bends and hems are priced per count; their minutes sit in their setups alone.
+  double GetTime() const override { return 0.0; }
   double GetSetupTime() const override {
     double total = 0.0;
     for (mvcSetupCostInterface* setup : this->setups) total += setup->GetTime();

@@ -89,7 +89,7 @@ class MRV_EXPORT_CLASS mvmMillingFeature : public mvmMillingFeatureBase, public 
 
   // ---- costing ----
   void Recalculate();
-  double GetTime() const { return included ? totalTime : 0.0; }
+  double GetTime() const override { return included ? totalTime : 0.0; }
   CString GetCostText() const;
   // The grid member (passType 1-3, toolType 1-2), else null.
   mvmMillOperation* GetPass(int32_t passType, int32_t toolType);

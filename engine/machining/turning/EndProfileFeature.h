@@ -31,7 +31,7 @@ class MRV_EXPORT_CLASS EndProfileFeature : public EndProfileFeatureBase {
   double GetTurningRadius() override { return GetOuterRadius(); }
   // An excluded profile costs nothing: its nested hole is costed as a hole instead.
   double GetCost() const override { return included ? cost : 0.0; }
-  double GetTime() const { return included ? time : 0.0; }
+  double GetTime() const override { return included ? time : 0.0; }
   void Recalculate() override;
 
   // Binds the host feature and refreshes the nested hole, the tool type and the removed volume; false when

@@ -77,7 +77,7 @@ class mvmTurnedFeature : public mvmMachinedFeature<MVInternalLib::IMachiningTurn
   double GetPassVolume(int32_t level, int32_t& passCount) override;
 
   virtual void Recalculate();
-  double GetTime() const { return time; }
+  double GetTime() const override { return time; }
   double GetRemovedVolume() const { return removedVolume; }
   bool HasVolume() const { return hasVolume; }
   void ResetTotals() { cost = time = 0.0; }

@@ -219,21 +219,28 @@ void RemovalVolumeMatcher::CreateVolumeFeatures(const HostBodyList& bodies, bool
   }
 }
 
-std::pair<double, double> RemovalVolumeMatcher::CostWholeVolume() {
-  if (!m_owner.HasTemplate()) return {-1.0, 0.0};
+VolumeFeature* RemovalVolumeMatcher::AddWholeVolume() {
+  if (!m_owner.HasTemplate()) return nullptr;
   VolumeFeature* whole = m_owner.MakeVolumeFeature();
-  if (!whole) return {-1.0, 0.0};
+  if (!whole) return nullptr;
   VolumeFeatureList& volumes = m_owner.GetVolumeFeatures();
-  VolumeBodyMap& bodyMap = m_owner.GetVolumeBodyMap();
   CComPtr<IBody> hostBody = m_owner.GetHostBody();
   const CString name = m_owner.NextVolumeName(volumes.empty());
   whole->SetName(name);
-  bodyMap.Keep(name, hostBody);
+  m_owner.GetVolumeBodyMap().Keep(name, hostBody);
   volumes.push_back(whole);
   whole->SetRemovalVolume(GetBodyVolume(hostBody));
   // No kind chosen (-1) keeps the body's default kind rather than a kind that prices nothing.
   if (m_owner.GetVolumeToolKind() != -1) whole->SetToolKind(m_owner.GetVolumeToolKind());
   whole->Recalculate();
+  return whole;
+}
+
+std::pair<double, double> RemovalVolumeMatcher::CostWholeVolume() {
+  VolumeFeature* whole = AddWholeVolume();
+  if (!whole) return {-1.0, 0.0};
+  VolumeFeatureList& volumes = m_owner.GetVolumeFeatures();
+  VolumeBodyMap& bodyMap = m_owner.GetVolumeBodyMap();
   const std::pair<double, double> cost{whole->GetCost(), whole->GetTime()};
   MachiningBodyInterface* body = whole->GetBody();
   VolumeOperation* pass = whole->GetPass(1);

@@ -61,8 +61,11 @@ class RemovalVolumeMatcher {
   // first and no faces are taken. A cancel keeps the features made so far.
   void CreateVolumeFeatures(const HostBodyList& bodies, bool bodyFlag, double minimumVolume, bool rebuild = false);
 
-  // The cost and time of one removal volume for the whole host body, priced and then dropped with every
-  // other volume; {-1, 0} without a template or a feature. The machine rate of its pass is kept.
+  // One removal volume for the whole host body, named, kept with the host body, appended and priced; null
+  // without a template or a feature.
+  VolumeFeature* AddWholeVolume();
+  // The cost and time of AddWholeVolume's volume, which then goes with every other volume; {-1, 0}
+  // without a template or a feature. The machine rate of its pass is kept.
   std::pair<double, double> CostWholeVolume();
   // A removal volume standing for the milling feature's removal body; the milling feature leaves costing.
   VolumeFeature* MakeVolumeFromMilling(mvmMillingFeatInterface* milling);

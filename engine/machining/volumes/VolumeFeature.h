@@ -78,7 +78,7 @@ class MRV_EXPORT_CLASS VolumeFeature : public VolumeFeatureInterface, public Vol
 
   // ---- costing ----
   void Recalculate();
-  double GetTime() const { return totalTime; }
+  double GetTime() const override { return totalTime; }
   VolumeOperation* GetPass(int32_t passType);
   void AddPass(int32_t passType);
   void RemoveExtraPass(int32_t rowId);

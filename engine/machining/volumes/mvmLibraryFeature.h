@@ -46,6 +46,8 @@ class MRV_EXPORT_CLASS mvmLibraryFeature : public mvmLibFeatInterface, public mv
   const mvuVec3d& GetDirection() const override { return vector; }
   int32_t GetValidity() const override { return 1; }
   double GetCost() const override { return costOverride >= 0.0 ? costOverride : quantity * unitCost; }
+  // Priced per occurrence, not timed: the feature adds no machining minutes of its own.
+  double GetTime() const override { return 0.0; }
   double GetSetupTime() const override;
   void GetSetups(std::list<mvcSetupCostInterface*>& out) const override { mvmLibraryFeatureSetups::GetSetups(out); }
   // Always empty: the library setup has no machine.
