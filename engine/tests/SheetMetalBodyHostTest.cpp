@@ -227,6 +227,32 @@ TEST_F(SheetMetalBodyRebuild, UpdateFromModelFollowsTheModelUnlessFlattenedOrDef
   }
 }
 
+// The body's name is the host body's, read afresh; asked to, the body selects its host body in the model.
+TEST_F(SheetMetalBodyRebuild, NameComesFromTheHostBodyWhichTheBodySelects) {
+  OpenPlate();
+  {
+    recordtest::FakePartDocument part(model);
+    part.hasCostingData = true;
+    Weldment::ConfigurationData configuration(1, &part);
+    Weldment::SheetMetalBody body(&configuration, part.GetPersistentIdOfHostBody(Body(u"Plate")));
+    EXPECT_EQ(body.GetBodyName(), CString(u"Plate"));
+    EXPECT_EQ(body.GetCachedBodyName(), CString(u"Plate"));
+    CComPtr<Morvhost::ISelectionManager> selection;
+    model->SelectionManager(&selection);
+    ASSERT_TRUE(selection);
+    body.SelectBodyInModel();
+    long count = 0;
+    selection->GetSelectedObjectCount(-1, &count);
+    EXPECT_EQ(count, 1);
+    // A body without a part keeps its cached name.
+    Weldment::SheetMetalBody loose(nullptr, mvuPersistentID());
+    EXPECT_TRUE(loose.GetBodyName().IsEmpty());
+  }
+  model = nullptr;
+  document = nullptr;
+  app->CloseAll();
+}
+
 // The plate costed from the model alone, by weight and then by whole sheets, saved and read back: the
 // figures, cut-path names and operation names come back, and a recalculation of the read body gives the
 // same figures. By weight: 1 m2 of custom blank, 2 mm thick at 1000 kg/m3 is 2 kg at 10, 20. By sheets:
