@@ -33,7 +33,7 @@ namespace Weldment {
 namespace {
 
 const char16_t* const kAdsStreamName = u"WELDMENT_STORAGE";
-constexpr int kAdsStorageVersion = 15;
+constexpr int kAdsStorageVersion = 17;
 // The engine texts of the two load problems, shared with the part wrapper.
 constexpr UINT kAdsDamagedDataText = 3710;
 constexpr UINT kAdsNewerDataText = 3711;

@@ -59,6 +59,8 @@ AdditiveManufacturingBody::AdditiveManufacturingBody(ConfigInterface* configurat
     : MoldedBody(configuration, id) {
   SetBodyKind(6);
   AttachBoxPreview();
+  // A part whose costing data was never saved starts from the costing defaults.
+  if (GetPartDoc() && !GetPartDoc()->IsDataSaved()) ApplyCostingDefaults();
 }
 
 AdditiveManufacturingBody::AdditiveManufacturingBody(const AdditiveManufacturingBody& source,
@@ -235,6 +237,13 @@ void AdditiveManufacturingBody::CalculateCosts(bool resetCustomOperations) {
   SetSetupTime(SumSetupTime() + processMinutes);
 }
 
+void AdditiveManufacturingBody::ClearCostingData(unsigned flags) {
+  MoldedBody::ClearCostingData(flags);
+  if (ProcessFeatureInterface* feature = GetProcessFeature()) feature->ResetFeature();
+  data.orientedSize = mvuVec3d();
+  data.machineEnvelope = mvuVec3d();
+}
+
 void AdditiveManufacturingBody::ComputeOrientedSize() {
   data.orientedSize = mvuVec3d();
   data.machineEnvelope = mvuVec3d();
@@ -305,6 +314,7 @@ void AdditiveManufacturingBody::RefreshShellVolume() {
 }
 
 bool AdditiveManufacturingBody::UpdateFromHost(bool mergeTemplateOperations) {
+  ApplyDefaultsToComponent();
   GeneralBody::UpdateFromHost(mergeTemplateOperations);
   // The stamp before the template choice takes it, so that a changed host body is seen here.
   const bool hostChanged = RefreshHostBodyStamp();

@@ -36,6 +36,9 @@ class MRV_EXPORT_CLASS AdditiveManufacturingBody : public MoldedBody {
   // The cost run: material from the printed volume, the process, custom operations, setup groups and
   // rule costs, then the oriented size and the machine's build volume; nothing changes without a template.
   void CalculateCosts(bool resetCustomOperations) override;
+  // The results reset: the process feature's too, and the oriented size and machine envelope, which
+  // the next cost run works out again.
+  void ClearCostingData(unsigned flags) override;
   // The host volume (the stored one without a host body), with no waste.
   double GetVolume() override;
   // The printed mass (kg, lb for an inch template): printed volume times density.

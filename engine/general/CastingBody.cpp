@@ -7,6 +7,7 @@
 #include "EngineFactories.h"
 #include "MachiningTemplateInterface.h"
 #include "MachiningTexts.h"
+#include "PartDoc.h"
 #include "PlasticBody.h"
 #include "TemplateErrorException.h"
 
@@ -32,6 +33,8 @@ void CastingBodyDestroy(BodyInterface* body) { delete body; }
 
 CastingBody::CastingBody(ConfigInterface* configuration, const mvuPersistentID& id) : MoldedBody(configuration, id) {
   SetBodyKind(5);
+  // A body of a part without stored costing data starts from the costing defaults.
+  if (GetPartDoc() && !GetPartDoc()->HasCostingData()) ApplyCostingDefaults();
 }
 
 CastingBody::CastingBody(const CastingBody& source, ConfigInterface* configuration, const mvuPersistentID& id)

@@ -565,35 +565,40 @@ bool GeneralBody::SetMaterial(const CString& materialClass, const CString& mater
   return materialValid;
 }
 
-void GeneralBody::ApplyDefaultMaterial() {
-  if (!templ) return;
+void GeneralBody::DefaultMaterialNames(CString& materialClass, CString& material) {
+  materialClass.Empty();
+  material.Empty();
   WeldmentPrj* project = PeekWeldmentPrj();
   CostingDefaultsInterface* defaults = project ? project->GetCostingDefaults() : nullptr;
+  if (!defaults) return;
+  switch (GetBodyKind() == 2 ? GetClassKind() : GetBodyKind()) {
+    case 3:
+      materialClass = defaults->GetStructuralMemberMaterialClass();
+      material = defaults->GetStructuralMemberMaterialName();
+      break;
+    case 4:
+      materialClass = defaults->GetPlasticMaterialClass();
+      material = defaults->GetPlasticMaterialName();
+      break;
+    case 5:
+      materialClass = defaults->GetCastingMaterialClass();
+      material = defaults->GetCastingMaterialName();
+      break;
+    case 6:
+      materialClass = defaults->GetAdditiveMaterialClass();
+      material = defaults->GetAdditiveMaterialName();
+      break;
+    default:
+      break;
+  }
+}
+
+void GeneralBody::ApplyDefaultMaterial() {
+  if (!templ) return;
   const int32_t kind = GetBodyKind() == 2 ? GetClassKind() : GetBodyKind();
   CString defaultClass;
   CString defaultMaterial;
-  if (defaults) {
-    switch (kind) {
-      case 3:
-        defaultClass = defaults->GetStructuralMemberMaterialClass();
-        defaultMaterial = defaults->GetStructuralMemberMaterialName();
-        break;
-      case 4:
-        defaultClass = defaults->GetPlasticMaterialClass();
-        defaultMaterial = defaults->GetPlasticMaterialName();
-        break;
-      case 5:
-        defaultClass = defaults->GetCastingMaterialClass();
-        defaultMaterial = defaults->GetCastingMaterialName();
-        break;
-      case 6:
-        defaultClass = defaults->GetAdditiveMaterialClass();
-        defaultMaterial = defaults->GetAdditiveMaterialName();
-        break;
-      default:
-        break;
-    }
-  }
+  DefaultMaterialNames(defaultClass, defaultMaterial);
   try {
     const int32_t wanted = defaultClass.IsEmpty() ? 0 : templ->GetMaterialClassId(defaultClass);
     std::vector<int32_t> classes;

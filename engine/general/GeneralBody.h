@@ -119,6 +119,8 @@ class MRV_EXPORT_CLASS GeneralBody : public GeneralBodyInterface,
   // The costing defaults' material of the body's kind when the template has it, else the first material
   // of the first class the template keeps for the kind. Nothing without template.
   void ApplyDefaultMaterial();
+  // The costing defaults' material class and name for the body's kind; empty without defaults.
+  void DefaultMaterialNames(CString& materialClass, CString& material);
   bool HasMaterial() override { return stockMaterial.GetClassId() != 0 && stockMaterial.GetMaterialId() != 0; }
   void ApplyTemplateNumberFormat() override;
   bool HasTotalCost() override { return totalCost > 0.0; }

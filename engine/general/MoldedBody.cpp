@@ -4,6 +4,13 @@
 #include <list>
 
 #include "AdditiveFeature.h"
+#include "AssemblyInterface.h"
+#include "CostEntityInterface.h"
+#include "CostingAppBridgeInterface.h"
+#include "CostingDefaultsInterface.h"
+#include "MaterialManagerInterface.h"
+#include "WeldmentTemplateInterface.h"
+#include "mvuPathHelpers.h"
 #include "ConfigInterface.h"
 #include "CostCustomOperation.h"
 #include "CustomOperationInterface.h"
@@ -118,6 +125,62 @@ bool MoldedBody::SetTemplate(CString path, bool keepMaterial) {
   return accepted;
 }
 
+CString GetAssemblyMachiningTemplatePath() {
+  WeldmentPrj* project = PeekWeldmentPrj();
+  AssemblyInterface* assembly = project ? project->GetAssembly(false) : nullptr;
+  // The assembly configuration that prices itself carries its multibody template as a cost entity.
+  auto* configuration = dynamic_cast<CostEntityInterface*>(assembly ? assembly->GetCurrentConfiguration() : nullptr);
+  if (!configuration) return CString();
+  try {
+    auto multibody = std::dynamic_pointer_cast<WeldmentTemplateInterface>(configuration->GetTemplate());
+    std::shared_ptr<MachiningTemplateInterface> machining = multibody ? multibody->GetMachiningTemplate() : nullptr;
+    return machining ? machining->GetTemplatePath() : CString();
+  } catch (const TemplateErrorException&) {
+    return CString();
+  }
+}
+
+void MoldedBody::ApplyCostingDefaults() {
+  WeldmentPrj* project = PeekWeldmentPrj();
+  CostingDefaultsInterface* defaults = project ? project->GetCostingDefaults() : nullptr;
+  if (!defaults) return;
+  PartDoc* document = GetPartDoc();
+  const CString chosen = document && document->IsComponentPart() ? GetAssemblyMachiningTemplatePath()
+                                                                  : defaults->GetMachiningTemplate();
+  if (mvuFileExists(chosen)) {
+    SetTemplate(chosen, false);
+  } else {
+    std::list<CString> files;
+    project->GetTemplateFiles(u"mrvctm", files);
+    SetTemplate(files.empty() ? CString() : files.front(), false);
+  }
+  CString materialClass;
+  CString material;
+  DefaultMaterialNames(materialClass, material);
+  // The host's material library may know the material under its own class and spelling.
+  CostingAppBridgeInterface* bridge = GetCostingAppBridge();
+  if (std::shared_ptr<MaterialManagerInterface> materials = bridge ? bridge->GetMaterialManager() : nullptr) {
+    if (MaterialInterface* found = materials->FindMaterial(materialClass, material)) {
+      materialClass = found->GetClassName();
+      material = found->GetName();
+    }
+  }
+  if (GetMachiningTemplate()) SetMaterial(materialClass, material, false);
+  ConfigInterface* configuration = GetConfiguration();
+  if (!configuration || !document) return;
+  SetTotalQuantity(defaults->GetTotalNumberOfPartsForSingleBody());
+  SetLotSize(defaults->GetLotSizeForSingleBody());
+  if (!document->IsSingleBody()) {
+    configuration->SetTotalQuantity(defaults->GetTotalNumberOfPartsForMultibody());
+    configuration->SetLotSize(defaults->GetLotSizeForMultibody());
+  }
+}
+
+void MoldedBody::ApplyDefaultsToComponent() {
+  PartDoc* document = GetPartDoc();
+  if (document && document->IsComponentPart() && !IsReadyForCosting()) ApplyCostingDefaults();
+}
+
 bool MoldedBody::IsSameHostBody(MoldedBody* other) {
   if (!other || !GetPartDoc() || !other->GetPartDoc()) return false;
   if (other == this) return true;
@@ -146,6 +209,7 @@ void MoldedBody::ChooseTemplateOnLoad() {
 }
 
 bool MoldedBody::UpdateFromHost(bool mergeTemplateOperations) {
+  ApplyDefaultsToComponent();
   GeneralBody::UpdateFromHost(mergeTemplateOperations);
   ChooseTemplateOnLoad();
   Recalculate(true);

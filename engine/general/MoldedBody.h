@@ -16,6 +16,9 @@
 
 namespace Weldment {
 
+// The machining template of the open assembly's current multibody template; empty without one.
+CString GetAssemblyMachiningTemplatePath();
+
 class MRV_EXPORT_CLASS MoldedBody : public GeneralBody {
  public:
   MoldedBody(ConfigInterface* configuration, const mvuPersistentID& id);
@@ -51,6 +54,14 @@ class MRV_EXPORT_CLASS MoldedBody : public GeneralBody {
   void ChooseTemplateOnLoad();
   // The general update from the host, the template chosen again and the update run; always true.
   bool UpdateFromHost(bool mergeTemplateOperations) override;
+
+  // The first template, material, quantity and lot size of a new body, from the project's costing
+  // defaults: a component of an assembly takes the machining template of the assembly's multibody
+  // template; a template file that is gone gives way to the project's first machining template.
+  void ApplyCostingDefaults();
+  // A component part's body not yet ready for costing takes the defaults (the update from the host
+  // runs this first).
+  void ApplyDefaultsToComponent();
 
   // What a newly chosen template gives the molded data: the kind's own stock rows.
   virtual void TakeMoldedDataFromTemplate() = 0;

@@ -8,6 +8,7 @@
 #include "EngineFactories.h"
 #include "MachiningTemplateInterface.h"
 #include "MachiningTexts.h"
+#include "PartDoc.h"
 #include "TemplateErrorException.h"
 
 namespace Weldment {
@@ -36,6 +37,8 @@ PlasticBody::PlasticBody(ConfigInterface* configuration, const mvuPersistentID& 
   if (auto* feature = dynamic_cast<AdditiveFeature*>(GetProcessFeature())) {
     feature->SetName(LoadEngineText(kPlasticProcessText));
   }
+  // A body of a part without stored costing data starts from the costing defaults.
+  if (GetPartDoc() && !GetPartDoc()->HasCostingData()) ApplyCostingDefaults();
 }
 
 PlasticBody::PlasticBody(const PlasticBody& source, ConfigInterface* configuration, const mvuPersistentID& id)

@@ -88,6 +88,10 @@ mvuStreamWriter& WeldFeatureBase::Write(mvuStreamWriter& writer) {
   }
   writer << static_cast<int>(m_defaultRowId) << static_cast<int>(m_userRowId);
   if (StoresBeadId()) writer << static_cast<int>(m_beadId);
+  // The setup goes with its feature (records from version 17 on), so that a user's setup cost survives
+  // a reopen.
+  writer << (m_setup != nullptr);
+  if (m_setup) m_setup->Write(writer);
   return writer;
 }
 
@@ -111,6 +115,15 @@ mvuStreamReader& WeldFeatureBase::Read(mvuStreamReader& reader) {
   int defaultRowId = 0, userRowId = 0, beadId = m_beadId;
   reader >> defaultRowId >> userRowId;
   if (StoresBeadId()) reader >> beadId;
+  std::unique_ptr<WeldFeatureSetup> setup;
+  if (reader.GetVersion() >= kWeldSetupStoredVersion) {
+    bool withSetup = false;
+    reader >> withSetup;
+    if (withSetup) {
+      setup = std::make_unique<WeldFeatureSetup>(*this);
+      setup->Read(reader);
+    }
+  }
   m_name = name;
   m_hostIndex = hostIndex;
   m_computedCost = computedCost;
@@ -118,6 +131,7 @@ mvuStreamReader& WeldFeatureBase::Read(mvuStreamReader& reader) {
   m_defaultRowId = defaultRowId;
   m_userRowId = userRowId;
   m_beadId = beadId;
+  if (setup) m_setup = std::move(setup);
   // The stored operations stand in for those built from the host, never beside them: each one prices the
   // whole bead, so keeping both would cost a reopened weld twice. A record without operations keeps what
   // the host gave.

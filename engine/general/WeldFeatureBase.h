@@ -18,6 +18,9 @@
 
 namespace Weldment {
 
+// The first record version that keeps a weld feature's setup with it.
+inline constexpr int kWeldSetupStoredVersion = 17;
+
 class ModelInterface;
 
 class WeldFeatureBase : public WeldFeatureInterface {

@@ -505,6 +505,10 @@ class SheetMetalBody : public SheetMetalBodyInterface, public mvuSerializableInt
   double GetTimeValue() const { return userValue >= 0.0 ? userValue : computedValue; }
   bool HasMaterial() override;
   const CString& GetCachedBodyName() const { return bodyName; }
+  // The host body's name taken afresh; the cached one without a host body or when the host fails.
+  const CString& GetBodyName();
+  // Asks the host body to select itself in the model.
+  void SelectBodyInModel();
   void SetCustomCostKind() { costingKind = 2; }
   void ClearCustomCostKind();
   void SetReportTotalCost(double value) { reportTotalCost = value; }

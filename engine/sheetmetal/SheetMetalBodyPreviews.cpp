@@ -249,6 +249,26 @@ HRESULT SheetMetalBody::CallOnHostBody(const std::function<HRESULT(Morvhost::IBo
   return hostBody ? call(hostBody) : hr;
 }
 
+const CString& SheetMetalBody::GetBodyName() {
+  CComBSTR name;
+  if (SUCCEEDED(CallOnHostBody([&name](Morvhost::IBody* body) {
+        name.Empty();
+        return body->GetName(&name);
+      })) &&
+      name.m_str)
+    bodyName = CString(name.m_str);
+  return bodyName;
+}
+
+void SheetMetalBody::SelectBodyInModel() {
+  CallOnHostBody([](Morvhost::IBody* body) {
+    CComQIPtr<Morvhost::ISelectable> selectable(body);
+    if (!selectable) return E_NOINTERFACE;
+    VARIANT_BOOL done = VARIANT_FALSE;
+    return selectable->Select(VARIANT_FALSE, -1, &done);
+  });
+}
+
 void SheetMetalBody::SetBodyVisible(bool visible) {
   bodyVisible = visible;
   CallOnHostBody([visible](Morvhost::IBody* body) { return body->HideBody(visible ? VARIANT_FALSE : VARIANT_TRUE); });

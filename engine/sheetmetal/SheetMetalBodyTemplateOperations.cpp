@@ -50,8 +50,9 @@ bool SheetMetalBody::RowAllowsMaterialClass(const CustomOperationInfo& row) {
   mvuSplitString(row.material_class, u",", pieces);
   CString own;
   own.Format(u"%d", materialData.GetMaterialClassId());
+  // The editor writes "3, 7" as well as "3,7": each class is compared trimmed.
   for (const CString& piece : pieces)
-    if (piece == own) return true;
+    if (mvuTrimmed(piece) == own) return true;
   return false;
 }
 

@@ -989,7 +989,7 @@ TEST_F(AssemblyDoc, ACostedAssemblyKeepsItsRecordAcrossSaveCloseAndReopen) {
   EXPECT_TRUE(first->IsSaved());
   const AdtBytes saved = AdtStreamOf(document);
   ASSERT_GE(saved.size(), 4u);
-  EXPECT_EQ(saved[0], 15);
+  EXPECT_EQ(saved[0], 17);
 
   std::string folder = (std::filesystem::temp_directory_path() / "assemblydoc-roundtrip-XXXXXX").string();
   ASSERT_TRUE(mkdtemp(folder.data()));
@@ -1073,7 +1073,7 @@ TEST_F(AssemblyDoc, DamagedOrNewerDataOpensWithOneMessageAndIsKeptUntilRecosted)
   documents.clear();
 
   AdtBytes newer = good;
-  newer[0] = 16;
+  newer[0] = 18;
   AdtBytes marker = good;
   // The first configuration's record starts with its marker, after the count, the date and one summary.
   const uint8_t tag[] = {0x47, 0x46, 0x43, 0x41};
@@ -1116,7 +1116,7 @@ TEST_F(AssemblyDoc, DamagedOrNewerDataOpensWithOneMessageAndIsKeptUntilRecosted)
     const AdtBytes rewritten = AdtStreamOf(document);
     EXPECT_NE(rewritten, stored);
     ASSERT_FALSE(rewritten.empty());
-    EXPECT_EQ(rewritten[0], 15);
+    EXPECT_EQ(rewritten[0], 17);
     project->RemoveDocument(sink);
     app->CloseAll();
     documents.clear();

@@ -266,7 +266,7 @@ Bytes AwbtRecordOf(Weldment::AssemblyConfigurationData& configuration) {
   CreateMemoryStream(&memory);
   {
     mvuStreamWriter writer(memory);
-    writer << 15;
+    writer << 17;
     configuration.Write(writer);
     writer.Flush();
   }

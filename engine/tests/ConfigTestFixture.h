@@ -66,7 +66,12 @@ struct RecordingWeld : WeldFeatureInterface {
   std::vector<CString> names;
   std::unique_ptr<mvcSetupCostInterface> setup;
   bool stillValid = true;
+  // The weld method row its setup is priced from, and the configuration whose template holds it.
+  CostEntityInterface* owner = nullptr;
+  int32_t rowId = 0;
   RecordingWeld(int32_t kind, long hostId) : kind(kind), hostId(hostId) {}
+  CostEntityInterface* GetOwner() override { return owner; }
+  int32_t GetRowId() override { return rowId; }
   int32_t GetKind() override { return kind; }
   long GetHostFeatureId() override { return hostId; }
   double GetCost() override { return cost; }

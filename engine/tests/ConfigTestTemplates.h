@@ -64,6 +64,7 @@ struct TemplateSpec {
   std::shared_ptr<SheetMetalTemplateInterface> sheetMetal;
   std::shared_ptr<MachiningTemplateInterface> machining;
   std::vector<SetupCostInfo> setupRows;
+  std::vector<FilletBeadOperationInfo> filletRows;
   // Shared by every copy opened, so that a test can change the rows of a template in use.
   std::shared_ptr<std::vector<CustomOperationInfo>> operationRows = std::make_shared<std::vector<CustomOperationInfo>>();
 };
@@ -140,7 +141,11 @@ class FakeWeldmentTemplate : public WeldmentTemplateInterface {
   void SetFilletBeadCost(FilletBeadOperationInfo&) override {}
   void DeleteFilletBeadCost(int32_t) override {}
   bool FilletBeadWeldTypeExists(const CString&) override { return {}; }
-  std::unique_ptr<FilletBeadOperationInfo> GetFilletBeadCost(int32_t) override { return {}; }
+  std::unique_ptr<FilletBeadOperationInfo> GetFilletBeadCost(int32_t id) override {
+    for (const FilletBeadOperationInfo& row : m_spec.filletRows)
+      if (row.id == id) return std::make_unique<FilletBeadOperationInfo>(row);
+    return {};
+  }
   void SetPurchasedComponent(PurchasedComponentInfo&) override {}
   void DeletePurchasedComponent(int32_t) override {}
   WeldmentReader<PurchasedComponentInfo> GetPurchasedComponents() override { return {}; }

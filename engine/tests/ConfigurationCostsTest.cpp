@@ -194,10 +194,25 @@ TEST_F(ConfigurationData_Recalculate, UnsoundHostBodyCostsNothingWithoutStoringI
 using ConfigurationData_GetTotalCostForQuantity = ConfigurationCosts;
 
 // Custom operation and weld setups are asked their cost at the quantity; a setup of any other class counts
-// nothing there. The weld here has no owner and so no template: its setup prices nothing at another
-// quantity (the weld setup's own tests show it following the quantity).
+// nothing there. The fillet weld's setup is priced from its row of the configuration's template: 30
+// minutes at 40 + 20 an hour over the order, so 0.03 a part at 1,000 parts (a setup skipped there would
+// count 0, one not asked again its own 6).
 TEST_F(ConfigurationData_GetTotalCostForQuantity, AsksCustomAndWeldSetupsAndChangesNothing) {
+  configtest::TemplateSpec spec;
+  spec.path = TouchFile("welds.mrvctc");
+  spec.info.version = 4;
+  spec.info.units = 1;
+  FilletBeadOperationInfo fillet;
+  fillet.id = 3;
+  fillet.weld_type = u"Fillet";
+  fillet.machine_cost = 40;
+  fillet.labor_cost = 20;
+  fillet.operation_setup_time = 30;
+  fillet.setup_distribution = 0;
+  spec.filletRows.push_back(fillet);
+  bridge.manager->templates[spec.path] = spec;
   auto configuration = Make(1);
+  configuration->ApplyTemplate(spec.path, false, false);
   NthBody(*configuration, 0)->material = 100;
   auto* operation = static_cast<RecordingOperation*>(
       CustomOperationFactory::Instance().Create(CustomOperationSelectionEnum::Time, configuration.get()));
@@ -211,6 +226,9 @@ TEST_F(ConfigurationData_GetTotalCostForQuantity, AsksCustomAndWeldSetupsAndChan
   configuration->SynchroniseWeldFeatures({{1, 1}});
   auto* weld = static_cast<RecordingWeld*>(configuration->GetWeldFeatures().front());
   weld->names = {u"Plate"};
+  weld->owner = configuration.get();
+  weld->rowId = 3;
+  weld->cost = 8;
   auto weldSetup = std::make_unique<RecordingWeldSetup>(19, u"weld", *weld);
   weldSetup->cost = 6;
   weld->setup = std::move(weldSetup);
@@ -218,14 +236,13 @@ TEST_F(ConfigurationData_GetTotalCostForQuantity, AsksCustomAndWeldSetupsAndChan
   configuration->SetMarkUpType(0);
   configuration->SetMarkUpPercent(0.5);
   configuration->Recalculate(true);
-  // 100 material + 30 setups, half of it markup.
-  ASSERT_DOUBLE_EQ(configuration->GetTotalCost(false, nullptr), 195);
-  // At 1,000 parts the setup of the other class counts nothing and the weld setup finds no row:
-  // (100 + 20 + 0) x 1.5.
-  EXPECT_DOUBLE_EQ(configuration->GetTotalCostForQuantity(1000), 180);
-  EXPECT_DOUBLE_EQ(configuration->GetTotalCost(false, nullptr), 195);
-  EXPECT_DOUBLE_EQ(configuration->GetMarkUpCost(), 65);
-  EXPECT_DOUBLE_EQ(configuration->GetLastTotal(), 195);
+  // 100 material + 8 weld + 30 setups, half of it markup.
+  ASSERT_DOUBLE_EQ(configuration->GetTotalCost(false, nullptr), 207);
+  // At 1,000 parts the setup of the other class counts nothing: (100 + 8 + 20 + 0.03) x 1.5.
+  EXPECT_DOUBLE_EQ(configuration->GetTotalCostForQuantity(1000), 192.045);
+  EXPECT_DOUBLE_EQ(configuration->GetTotalCost(false, nullptr), 207);
+  EXPECT_DOUBLE_EQ(configuration->GetMarkUpCost(), 69);
+  EXPECT_DOUBLE_EQ(configuration->GetLastTotal(), 207);
 }
 
 using ConfigurationData_SetCostOverride = ConfigurationCosts;

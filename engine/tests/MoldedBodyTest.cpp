@@ -13,6 +13,7 @@
 #include "AdditiveFeature.h"
 #include "CastingBody.h"
 #include "ConfigurationData.h"
+#include "CostingDefaultsInterface.h"
 #include "CustomOperationInterface.h"
 #include "EmbeddedTemplate.h"
 #include "EngineAccessors.h"
@@ -436,6 +437,8 @@ class GeneralBodySetTemplateTest : public MoldedBodyTest {
     hadDataHome = old != nullptr;
     savedDataHome = old ? old : "";
     setenv("XDG_DATA_HOME", (folder / "user").c_str(), 1);
+    // These bodies stand for bodies read back with their part: they take no costing defaults.
+    part->SetHasCostingData(true);
   }
   void TearDown() override {
     if (hadDataHome) {
@@ -498,6 +501,46 @@ TEST_F(GeneralBodySetTemplate, ARefusedTemplateFallsBackToAUsableOneNeverToItsel
   EXPECT_TRUE(other->IsTemplateAccepted());
   EXPECT_EQ(other->GetTemplatePath(), moved);
   EXPECT_DOUBLE_EQ(other->GetMoldedData().moldCost, 300.0);
+}
+
+// A new cast or plastic body of a part without stored costing data starts from the costing defaults: the
+// default machining template (the project's first one when that file is gone) with its molded data, and
+// the quantity and lot size of a single body; a body of a part with stored data takes none of them.
+TEST_F(GeneralBodySetTemplate, ANewMoldedBodyTakesTheTemplateAndQuantitiesOfTheCostingDefaults) {
+  const CString chosen = WriteTemplate(folder / "chosen.mrvctm", 5, 120.0);
+  const CString first = WriteTemplate(folder / "first.mrvctm", 5, 300.0);
+  bridge.templateFiles = {first};
+  Weldment::CostingDefaultsInterface* defaults = project->GetCostingDefaults();
+  ASSERT_NE(defaults, nullptr);
+  defaults->SetTotalNumberOfPartsForSingleBody(40);
+  defaults->SetLotSizeForSingleBody(20);
+  struct Case {
+    const char* what;
+    CString defaultTemplate;
+    bool stored;
+    CString path;
+    double moldCost;
+  } cases[] = {
+      {"the default template", chosen, false, chosen, 120.0},
+      {"a default template that is gone", CString::FromUtf8((folder / "gone.mrvctm").string()), false, first, 300.0},
+      {"a part with stored costing data", chosen, true, CString(), 0.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    defaults->SetMachiningTemplate(c.defaultTemplate);
+    part->SetHasCostingData(c.stored);
+    auto casting = Make<Weldment::CastingBody>();
+    EXPECT_EQ(casting->GetTemplatePath(), c.path);
+    EXPECT_DOUBLE_EQ(casting->GetMoldedData().moldCost, c.moldCost);
+    auto plastic = Make<Weldment::PlasticBody>();
+    EXPECT_EQ(plastic->GetTemplatePath(), c.path);
+    if (!c.stored) {
+      EXPECT_EQ(casting->GetLotSize(), 20);
+      EXPECT_EQ(plastic->GetLotSize(), 20);
+      EXPECT_EQ(casting->GetTotalQuantity(), part->IsSingleBody() ? 40 : configuration->GetTotalQuantity());
+    }
+  }
+  EXPECT_TRUE(bridge.messages.empty());
 }
 
 TEST_F(GeneralBodySetTemplate, WithNothingElseTheCarriedCopyIsSavedInTheUsersFolderNeverOverAFile) {

@@ -2,6 +2,8 @@
 // visibility it restores when it goes, with every host reference given back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdlib>
 #include <map>
 
@@ -225,12 +227,38 @@ TEST_F(SheetMetalBodyRebuild, UpdateFromModelFollowsTheModelUnlessFlattenedOrDef
   }
 }
 
+// The body's name is the host body's, read afresh; asked to, the body selects its host body in the model.
+TEST_F(SheetMetalBodyRebuild, NameComesFromTheHostBodyWhichTheBodySelects) {
+  OpenPlate();
+  {
+    recordtest::FakePartDocument part(model);
+    part.hasCostingData = true;
+    Weldment::ConfigurationData configuration(1, &part);
+    Weldment::SheetMetalBody body(&configuration, part.GetPersistentIdOfHostBody(Body(u"Plate")));
+    EXPECT_EQ(body.GetBodyName(), CString(u"Plate"));
+    EXPECT_EQ(body.GetCachedBodyName(), CString(u"Plate"));
+    CComPtr<Morvhost::ISelectionManager> selection;
+    model->SelectionManager(&selection);
+    ASSERT_TRUE(selection);
+    body.SelectBodyInModel();
+    long count = 0;
+    selection->GetSelectedObjectCount(-1, &count);
+    EXPECT_EQ(count, 1);
+    // A body without a part keeps its cached name.
+    Weldment::SheetMetalBody loose(nullptr, mvuPersistentID());
+    EXPECT_TRUE(loose.GetBodyName().IsEmpty());
+  }
+  model = nullptr;
+  document = nullptr;
+  app->CloseAll();
+}
+
 // The plate costed from the model alone, by weight and then by whole sheets, saved and read back: the
 // figures, cut-path names and operation names come back, and a recalculation of the read body gives the
 // same figures. By weight: 1 m2 of custom blank, 2 mm thick at 1000 kg/m3 is 2 kg at 10, 20. By sheets:
 // the blank is measured in the plate's 0.2 x 0.1 face, whose loops hold the two hole rims the stand-in
-// lays at the plate's top edge, 5 mm past it: 0.2 x 0.105, 20 of them fill a 1.0 x 0.5 sheet at 40, the
-// lot of 250 takes 13, 2.08 a part. The record keeps no blank extents: the read body measures again.
+// lays at the plate's top edge (a circle reaches nothing along its own axis, so not past the edge):
+// 0.2 x 0.1, 25 of them fill a 1.0 x 0.5 sheet at 40, the lot of 250 takes 10, 1.6 a part. The record keeps no blank extents: the read body measures again.
 TEST_F(SheetMetalBodyRebuild, CostedPlateIsSavedAndReadBackWithItsFigures) {
   auto costing = MakeTemplateFile(
       1, "INSERT INTO MaterialDb (id, name) VALUES (1, 'Lib');"
@@ -249,7 +277,7 @@ TEST_F(SheetMetalBodyRebuild, CostedPlateIsSavedAndReadBackWithItsFigures) {
     int32_t sheetKind;
     double material;
   };
-  const Case cases[] = {{"by weight", -1, 20.0}, {"by whole sheets", 2, 13 * 40.0 / 250}};
+  const Case cases[] = {{"by weight", -1, 20.0}, {"by whole sheets", 2, 10 * 40.0 / 250}};
   RealPartOperations partOperations;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -302,8 +330,8 @@ TEST_F(SheetMetalBodyRebuild, CostedPlateIsSavedAndReadBackWithItsFigures) {
       if (c.sheetKind == 2) {
         const mvuVec3d& extents = read.GetSurfaceAreaData()->GetBlankExtents();
         EXPECT_NEAR(extents.Y(), 0.2, 1e-12);
-        EXPECT_NEAR(extents.Z(), 0.105, 1e-12);
-        EXPECT_EQ(read.GetNestingResult().partsPerSheet, 20);
+        EXPECT_NEAR(extents.Z(), 0.1, 1e-12);
+        EXPECT_EQ(read.GetNestingResult().partsPerSheet, 25);
       }
       EXPECT_NEAR(read.GetTotalCost(true, nullptr), total, 0.01);
       EXPECT_EQ(names(read), names(body));
@@ -443,8 +471,8 @@ namespace smbodytest {
 
 // The plate costed end to end from the model on a small template, by hand (lot 50):
 //   material by weight: a blank of 0.02 m2, 2 mm at 1000 kg/m3 = 0.04 kg at 3 = 0.12;
-//   by whole sheets: the blank measured from the model is 0.2 x 0.105 (the builder's hole rims reach 5 mm
-//   past the plate's edge), 5 x 4 on a 1.0 x 0.5 sheet at 40, 3 sheets for 50 parts = 2.4;
+//   by whole sheets: the blank measured from the model is 0.2 x 0.1 (the hole rims at the plate's edge
+//   reach nothing along their axis), 5 x 5 on a 1.0 x 0.5 sheet at 40, 2 sheets for 50 parts = 1.6;
 //   bend: Bend1 at 1.5, its press-brake setup 20 over the lot = 0.4;
 //   cutting at 2 a metre: the outline 0.6 m = 1.2, the rims 2 pi 0.003 and 2 pi 0.005 m = 0.0376991 and
 //   0.0628319, one laser setup 10 over the lot = 0.2;
@@ -473,7 +501,7 @@ TEST_F(SheetMetalBodyRebuild, PlateIsCostedFromTheModelByHandAndReadBack) {
     int32_t sheetKind;
     double material;
   };
-  const Case cases[] = {{"by weight", -1, 0.12}, {"by whole sheets", 2, 120.0 / 50}};
+  const Case cases[] = {{"by weight", -1, 0.12}, {"by whole sheets", 2, 80.0 / 50}};
   generalbodytest::RealCustomOperationKinds operationKinds;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -623,6 +651,13 @@ TEST_F(SheetMetalBodyRebuild, SampleBracketIsCostedByHandSavedAndReopened) {
       if (c.sheetKind == 2) {
         EXPECT_EQ(body.GetNestingResult().partsPerSheet, 24);
         EXPECT_EQ(body.GetNestingResult().sheetsPerLot, 5);
+        // The blank lies in its face: 211.2 x 80 mm and no thicker than the sheet, whatever its holes.
+        const mvuVec3d& e = body.GetSurfaceAreaData()->GetBlankExtents();
+        std::vector<double> extents = {e.X(), e.Y(), e.Z()};
+        std::sort(extents.begin(), extents.end());
+        EXPECT_NEAR(extents[2], 0.2112, 1e-12);
+        EXPECT_NEAR(extents[1], 0.08, 1e-12);
+        EXPECT_LE(extents[0], 0.002);
       }
 
       Archive archive(15);

@@ -487,17 +487,22 @@ class SheetMetalBodyTemplateOperations : public SheetMetalTemplateTest {
 };
 
 TEST_F(SheetMetalBodyTemplateOperations, AnAlwaysIncludedRowReachesTheBodiesOfItsClasses) {
-  const std::string rows =
-      "INSERT INTO CustomOperation (id, name, type, cost, setup_cost, setup_distribution, always_include, "
-      "material_class) VALUES (1, 'Anneal', 0, 1, 0, 0, 1, '3,7'), (2, 'Inspect', 0, 2, 0, 0, 1, ''), "
-      "(3, 'Crate', 0, 3, 0, 0, 0, '');";
+  auto rows = [](const char* classes) {
+    return std::string(
+               "INSERT INTO CustomOperation (id, name, type, cost, setup_cost, setup_distribution, always_include, "
+               "material_class) VALUES (1, 'Anneal', 0, 1, 0, 0, 1, '") +
+           classes +
+           "'), (2, 'Inspect', 0, 2, 0, 0, 1, ''), "
+           "(3, 'Crate', 0, 3, 0, 0, 0, '');";
+  };
   struct Case {
+    const char* classes;
     int32_t classId;
     size_t anneal;
-  } cases[] = {{7, 1}, {17, 0}, {3, 1}};
+  } cases[] = {{"3,7", 7, 1}, {"3,7", 17, 0}, {"3,7", 3, 1}, {"3, 7", 7, 1}, {" 3 ,7", 3, 1}, {"3, 17", 7, 0}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.classId);
-    auto body = MakeBody(rows, c.classId);
+    SCOPED_TRACE(std::string(c.classes) + " for class " + std::to_string(c.classId));
+    auto body = MakeBody(rows(c.classes), c.classId);
     const int32_t live = Weldment::CountLiveCustomOperations();
     body->SyncTemplateCustomOperations();
     body->SyncTemplateCustomOperations();  // again: nothing more

@@ -17,6 +17,7 @@
 #include "EngineTestSupport.h"
 #include "FakePartDocument.h"
 #include "MachiningTexts.h"
+#include "WeldFeatureBase.h"
 #include "WeldFeatureInterface.h"
 #include "WeldFeatureSetup.h"
 #include "WeldOperationInterface.h"
@@ -151,7 +152,7 @@ class WeldTest : public recordtest::RecordTest {
 
   std::vector<uint8_t> Record(WeldFeatureInterface& feature) {
     return Bytes([&](mvuStreamWriter& writer) {
-      writer << 15;
+      writer << Weldment::kWeldSetupStoredVersion;
       feature.Write(writer);
     });
   }
@@ -542,10 +543,18 @@ TEST_F(ConfigurationData_WeldFeatures, AConfigurationCostsSavesAndReopensItsBead
   EXPECT_NEAR(configuration->GetTotalCost(false, nullptr), welds, 1e-9);
   // 1,000 parts: the lot setups stay 3.00 each (lot 10 of 100 does not follow the quantity).
   EXPECT_NEAR(configuration->GetTotalCostForQuantity(1000), welds, 1e-9);
+  // The user's own setup cost of the bead goes with the record: 7 in place of the row's 3.
+  WeldFeatureInterface* bead = configuration->GetWeldFeatures().front();
+  ASSERT_EQ(bead->GetKind(), 0);
+  ASSERT_NE(bead->GetSetupCost(), nullptr);
+  bead->GetSetupCost()->SetUserCost(7.0);
+  configuration->Recalculate(true);
+  const double saved = welds - 3.0 + 7.0;
+  EXPECT_NEAR(configuration->GetTotalCost(false, nullptr), saved, 1e-9);
 
   // The part's record: each configuration's body summary, then its data.
   const std::vector<uint8_t> bytes = Bytes([&](mvuStreamWriter& writer) {
-    writer << 15;
+    writer << Weldment::kWeldSetupStoredVersion;
     configuration->WriteBodySummary(writer);
     configuration->Write(writer);
   });
@@ -553,7 +562,7 @@ TEST_F(ConfigurationData_WeldFeatures, AConfigurationCostsSavesAndReopensItsBead
   mvuStreamReader reader = Reader(bytes);
   reopened.ReadBodySummary(reader);
   ASSERT_NO_THROW(reopened.Read(reader)) << Weldment::CostingReadProblem::Take();
-  EXPECT_NEAR(reopened.GetTotalCost(false, nullptr), welds, 1e-9);
+  EXPECT_NEAR(reopened.GetTotalCost(false, nullptr), saved, 1e-9);
   ASSERT_TRUE(reopened.GetWeldmentTemplate());
   ASSERT_EQ(reopened.GetWeldFeatures().size(), 2u);
   for (WeldFeatureInterface* feature : reopened.GetWeldFeatures()) EXPECT_EQ(feature->GetOperations().size(), 1u);
@@ -561,7 +570,9 @@ TEST_F(ConfigurationData_WeldFeatures, AConfigurationCostsSavesAndReopensItsBead
   reopened.SynchroniseWeldFeatures({{0, beadId}, {1, filletId}});
   ASSERT_EQ(reopened.GetWeldFeatures().size(), 2u);
   reopened.Recalculate(true);
-  EXPECT_NEAR(reopened.GetTotalCost(false, nullptr), welds, 1e-9);
+  EXPECT_NEAR(reopened.GetTotalCost(false, nullptr), saved, 1e-9);
+  ASSERT_NE(reopened.GetWeldFeatures().front()->GetSetupCost(), nullptr);
+  EXPECT_DOUBLE_EQ(reopened.GetWeldFeatures().front()->GetSetupCost()->GetCost(), 7.0);
 
   // A bead the host no longer lists goes with its cost.
   reopened.SynchroniseWeldFeatures({{1, filletId}});

@@ -52,6 +52,20 @@ std::vector<const GeomFeature*> FaceObject::Features() {
   return out;
 }
 
+namespace {
+
+// How far a circle of `edge` reaches from its centre along x, y and z. An edge written without its axis
+// keeps the radius in every direction.
+Vec3 CircleSpread(const GeomEdge& edge) {
+  const double n = vecmath::Norm(edge.axis);
+  if (n <= 0) return {edge.radius, edge.radius, edge.radius};
+  const Vec3 a = vecmath::Times(edge.axis, 1 / n);
+  auto reach = [&](double c) { return edge.radius * std::sqrt(std::max(0.0, 1 - c * c)); };
+  return {reach(a.x), reach(a.y), reach(a.z)};
+}
+
+}  // namespace
+
 #define FACE_OR_FAIL(f)          \
   HRESULT hr_ = S_OK;            \
   const GeomFace* f = Data(hr_); \
@@ -189,8 +203,12 @@ HRESULT FaceObject::GetBox(double* box) {
     if (const GeomEdge* e = FindEdge(*b, id)) {
       any = true;
       if (e->curve == CurveKind::Circle || e->curve == CurveKind::Arc) {
-        take({e->centre.x - e->radius, e->centre.y - e->radius, e->centre.z - e->radius});
-        take({e->centre.x + e->radius, e->centre.y + e->radius, e->centre.z + e->radius});
+        // A circle reaches radius * sin(angle to the axis) along each direction: nothing along its
+        // own axis. Taking the radius in all three directions gave a flat face with holes the
+        // holes' size as a thickness.
+        const Vec3 spread = CircleSpread(*e);
+        take({e->centre.x - spread.x, e->centre.y - spread.y, e->centre.z - spread.z});
+        take({e->centre.x + spread.x, e->centre.y + spread.y, e->centre.z + spread.z});
       } else {
         take(e->start);
         take(e->end);

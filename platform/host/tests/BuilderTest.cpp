@@ -241,7 +241,9 @@ std::vector<Sample> Samples() {
                          .Member("Rail2", "profiles/square tube 40x40x3.mrvprt", {0.02, 0, 0.02}, {1, 0, 0}, 0.56,
                                  0.04, 0.04, 0.003)
                          .WeldBead("Fillet Bead1", 0.64, 0.003, {"Post1", "Rail1", "Rail2"})
+                         .WeldSymbol(2, "Fillet")
                          .WeldBead("Fillet Bead2", 0.64, 0.003, {"Post2", "Rail1", "Rail2"})
+                         .WeldSymbol(2, "Fillet")
                          .CutList("Cut-List-Item1", 3, {"Post1", "Post2"})
                          .CutList("Cut-List-Item2", 3, {"Rail1", "Rail2"})
                          .Part("Default", "S235")});

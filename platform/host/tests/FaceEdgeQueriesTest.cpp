@@ -1,6 +1,7 @@
 // The face's boolean query (the reference face of a sheet-metal body) and an edge's related object.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 #include <vector>
 
@@ -73,6 +74,69 @@ TEST(FaceObject, ReferenceFaceIsTheSheetsLargestPlane) {
       if (yes == VARIANT_TRUE) found.insert(id);
     }
     EXPECT_EQ(found, c.reference) << c.body;
+  }
+}
+
+// A face's box holds its edges; a circle reaches nothing along its own axis. The sheet's large face with
+// two 8 mm hole rims (axis across the sheet) is as thin as the sheet face itself, and the hole's wall spans
+// the sheet's thickness and the hole's diameter.
+TEST(FaceObject, BoxOfAFaceWithHoleRimsLiesInItsPlane) {
+  LedgerBalance balance;
+  host::HostGeometry g = host::TestModelBuilder().Block("Sheet", {0, 0, 0}, {0.002, 0.2112, 0.08}).Build();
+  host::GeomBody& sheet = g.bodies[0];
+  int edgeId = static_cast<int>(sheet.edges.size());
+  host::GeomEdge rim;
+  rim.id = ++edgeId;
+  rim.curve = host::CurveKind::Circle;
+  rim.centre = {0, 0.03, 0.02};
+  rim.axis = {-2, 0, 0};  // not a unit vector, as a description may hold it
+  rim.radius = 0.004;
+  sheet.edges.push_back(rim);
+  host::GeomEdge tilted = rim;  // a rim whose axis leans 45 degrees in x-y
+  tilted.id = ++edgeId;
+  tilted.centre = {0, 0.1, 0.04};
+  tilted.axis = {1, 1, 0};
+  sheet.edges.push_back(tilted);
+  host::GeomEdge bare = rim;  // written without an axis: the radius every way
+  bare.id = ++edgeId;
+  bare.axis = {};
+  sheet.edges.push_back(bare);
+  host::GeomFace wall;
+  wall.id = static_cast<int>(sheet.faces.size()) + 1;
+  wall.surface = host::SurfaceKind::Cylinder;
+  host::GeomEdge farRim = rim;
+  farRim.id = ++edgeId;
+  farRim.centre.x = 0.002;
+  sheet.edges.push_back(farRim);
+  wall.loops = {{true, {rim.id}}, {false, {farRim.id}}};
+  sheet.faces.push_back(wall);
+  const int large = 1;  // the -x face of the block
+  ASSERT_EQ(sheet.faces[large - 1].normal.x, -1);
+  sheet.faces[large - 1].loops.push_back({false, {rim.id}});
+  const double s = 0.004 * std::sqrt(0.5);
+  const struct {
+    const char* what;
+    int face;
+    std::vector<int> extraEdges;
+    double box[6];
+  } cases[] = {
+      {"the sheet face with a rim", large, {}, {0, 0, 0, 0, 0.2112, 0.08}},
+      {"the hole's wall", wall.id, {}, {0, 0.026, 0.016, 0.002, 0.034, 0.024}},
+      {"a leaning rim reaches out along x", large, {tilted.id}, {-s, 0, 0, s, 0.2112, 0.08}},
+      {"a rim without an axis", large, {bare.id}, {-0.004, 0, 0, 0.004, 0.2112, 0.08}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    host::HostGeometry copy = g;
+    for (int e : c.extraEdges) copy.bodies[0].faces[c.face - 1].loops.push_back({false, {e}});
+    host::GeometryModel model(copy);
+    CComPtr<IUnknown> u;
+    model.Resolve("face:Sheet#" + std::to_string(c.face), &u);
+    CComQIPtr<IFace2> face(u);
+    ASSERT_TRUE(face);
+    double box[6] = {};
+    ASSERT_EQ(face->GetBox(box), S_OK);
+    for (int k = 0; k < 6; ++k) EXPECT_NEAR(box[k], c.box[k], 1e-12) << "at " << k;
   }
 }
 
