@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchRounds.h"
 #include "PaneFakes.h"
 #include "PaneServices.h"
 #include "material/MachiningMaterialDialog.h"
@@ -131,6 +132,6 @@ void BM_StockRelayout(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_PaneListFill)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_StockRelayout)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_PaneListFill)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(5));
+BENCHMARK(BM_StockRelayout)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(5));
 BENCHMARK_MAIN();

@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include "BenchRounds.h"
 #include "mvuExcelWorkbook.h"
 #include "mvuWordDocument.h"
 
@@ -173,7 +174,7 @@ void BM_ReportExcelSheet(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_ReportWordMarkAndFill)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_ReportExcelSheet)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_ReportWordMarkAndFill)->Unit(benchmark::kMillisecond)->MinTime(mrvbench::Seconds(2.0));
+BENCHMARK(BM_ReportExcelSheet)->Unit(benchmark::kMillisecond)->MinTime(mrvbench::Seconds(2.0));
 
 BENCHMARK_MAIN();

@@ -30,6 +30,7 @@ LPCWSTR TypeOf(const std::string& kind) {
   if (kind == "dialog") return RT_DIALOG;
   if (kind == "accelerators") return RT_ACCELERATOR;
   if (kind == "icon") return RT_GROUP_ICON;
+  if (kind == "cursor") return RT_GROUP_CURSOR;
   return nullptr;
 }
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "AssemblyInterface.h"
 #include "EngineAccessors.h"
 #include "PartInterface.h"
 #include "WeldmentPrj.h"

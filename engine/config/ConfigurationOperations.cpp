@@ -7,6 +7,7 @@
 #include "ConfigurationOperationsHelper.h"
 #include "CustomOperationInterface.h"
 #include "EngineFactories.h"
+#include "PartInterface.h"
 #include "mvuTextHelpers.h"
 
 namespace Weldment {

@@ -24,6 +24,7 @@
 #include "TemplateManagerInterface.h"
 #include "TemplateOpeners.h"
 #include "UnitSystemInterface.h"
+#include "WeldmentFactoryKeys.h"
 #include "WeldmentPrj.h"
 #include "mvuPathHelpers.h"
 #include "mvuTextHelpers.h"

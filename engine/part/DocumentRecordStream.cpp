@@ -5,6 +5,7 @@
 
 #include "EmbeddedTemplate.h"
 #include "TemplateErrorException.h"
+#include "com/SmartPtr.h"
 #include "mvuStreamReader.h"
 #include "mvuStreamWriter.h"
 

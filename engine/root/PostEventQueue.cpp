@@ -7,6 +7,7 @@
 #include "WeldmentPrj.h"
 #include "WeldmentTaskpaneInterface.h"
 
+#include "com/SmartPtr.h"
 #include "host/AddinInterfaces.h"
 #include "host/MorvhostInterfaces.h"
 

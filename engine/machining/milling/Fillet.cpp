@@ -3,6 +3,7 @@
 
 #include "MachiningFeatureFactories.h"
 #include "MachiningTexts.h"
+#include "mvmGeometricWrapper.h"
 
 namespace Weldment {
 
