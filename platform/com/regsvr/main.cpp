@@ -5,7 +5,7 @@
 //   mrvregsvr [-u] <library>...
 //
 // Exit 0 when every library was (un)registered; 1 when one could not be loaded, has no such export or
-// its export failed (named on stderr with the result); 2 on bad usage.
+// its export failed (named on stderr with the result); 2 on bad usage. --help prints the usage.
 #include <dlfcn.h>
 
 #include <cstdio>
@@ -17,8 +17,10 @@
 
 namespace {
 
+const char kUsage[] = "usage: mrvregsvr [-u] <library>...\n";
+
 int Usage() {
-  std::fprintf(stderr, "usage: mrvregsvr [-u] <library>...\n");
+  std::fputs(kUsage, stderr);
   return 2;
 }
 
@@ -28,6 +30,10 @@ int main(int argc, char** argv) {
   bool unregister = false;
   std::vector<std::string> libraries;
   for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--help") == 0) {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
     if (std::strcmp(argv[i], "-u") == 0)
       unregister = true;
     else if (argv[i][0] == '-')
