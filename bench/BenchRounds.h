@@ -16,6 +16,9 @@ inline bool SmokeRun() {
 // For ->Iterations(): one round in a smoke run.
 inline int64_t Rounds(int64_t rounds) { return SmokeRun() ? 1 : rounds; }
 
+// For ->Arg() of a size: a small one in a smoke run, where only the code path matters.
+inline int64_t Size(int64_t size) { return SmokeRun() && size > 100 ? 100 : size; }
+
 // For ->MinTime(): as short as one round takes in a smoke run.
 inline double Seconds(double seconds) { return SmokeRun() ? 1e-9 : seconds; }
 

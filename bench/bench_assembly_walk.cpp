@@ -131,7 +131,7 @@ void BM_AssemblyComponentWalk(benchmark::State& state) {
   app->CloseAll();
 }
 
-BENCHMARK(BM_AssemblyComponentWalk)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(2));
+BENCHMARK(BM_AssemblyComponentWalk)->Arg(mrvbench::Size(1000))->Arg(mrvbench::Size(10000))->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(2));
 
 }  // namespace
 

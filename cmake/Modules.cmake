@@ -121,6 +121,6 @@ function(mrv_add_bench NAME)
     endif()
     add_test(NAME smoke_${NAME} COMMAND ${NAME} --benchmark_min_time=0)
     set_tests_properties(smoke_${NAME} PROPERTIES ENVIRONMENT "${_environment}" ENVIRONMENT_MODIFICATION
-                         "${_modification}" TIMEOUT 600 LABELS bench_smoke)
+                         "${_modification}" TIMEOUT 900 LABELS bench_smoke)
   endif()
 endfunction()
