@@ -6,11 +6,13 @@
 
 #include <cstdint>
 #include <list>
+#include <vector>
 
 #include "mrvExport.h"
 #include "mvuSerializableInterface.h"
 
 #include "base/CString.h"
+#include "com/SmartPtr.h"
 
 namespace Weldment {
 
@@ -65,6 +67,9 @@ class MRV_EXPORT_CLASS CustomOperationInterface : public mvuSerializableInterfac
   virtual void SetRuleApplied(bool applied) = 0;
   virtual void SetRuleId(int32_t id) = 0;
   virtual int32_t GetRuleId() const = 0;
+  // The host entities the operation is priced on, a copy holding references of its own; the kinds priced
+  // on the part, its weight, a time or the assembly as a whole have none.
+  virtual std::vector<CComPtr<IUnknown>> GetEntities() const { return {}; }
 };
 
 // The operation that no factory makes (the assembly operation) is deleted through this destructor.

@@ -54,6 +54,9 @@ class MRV_EXPORT_CLASS WeldmentTaskpaneInterface : public ObserverInterface {
   virtual HWND GetWindow() { return nullptr; }
   // Selects the named bodies on the pane's page.
   virtual void ShowEntityNames(const std::vector<CString>& /*names*/) {}
+  // The markup type for the page of `pageKind`. A pane whose pages take no page kind applies it to its
+  // current page, as the user's entry.
+  virtual bool ApplyPageMarkUpType(int type, int /*pageKind*/, bool /*asUserEntry*/) { return ApplyMarkUpType(type); }
 };
 
 }  // namespace Weldment

@@ -113,6 +113,7 @@ class EntityCustomOperation : public CustomOperationBase<Interface> {
   }
   const PersistentIdList& GetSelectionIds() const { return m_selection.ids; }
   ModelInterface* GetContextAssembly() const { return m_selection.context; }
+  HostEntityList GetEntities() const override { return m_selection.entities; }
 
  protected:
   explicit EntityCustomOperation(CostEntityInterface* owner) : CustomOperationBase<Interface>(owner) {
@@ -291,6 +292,8 @@ class ComponentCustomOperation : public CustomOperationBase<ComponentCustomOpera
   double GetHourlyRate() const override { return -1.0; }
 
   int32_t GetSelectedComponentCount() const { return static_cast<int32_t>(m_selection.entities.size()); }
+  // The selected components, not the part components below them.
+  HostEntityList GetEntities() const override { return m_selection.entities; }
   const PersistentIdList& GetSelectionIds() const { return m_selection.ids; }
   const PersistentIdList& GetPartComponentIds() const { return m_partComponentIds; }
   const std::vector<ComponentIdName>& GetIdNames() const { return m_idNames; }

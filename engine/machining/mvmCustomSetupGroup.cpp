@@ -103,4 +103,23 @@ void mvmCustomSetupGroup::RenameGroupReferences(const CString& oldName, const CS
       if (setup->GetGroupName() == oldName) setup->SetGroupName(newName);
 }
 
+void mvmCustomSetupGroup::SetUserValueEntered(int32_t which, bool entered) {
+  switch (which) {
+    case 0:
+      m_userSetupCost = entered ? GetSetupCost() : -1.0;
+      break;
+    case 1:
+      m_userSetupTime = entered ? GetSetupTime() : -1.0;
+      break;
+    case 2:
+      m_userHandlingCost = entered ? GetHandlingCost() : -1.0;
+      break;
+    case 3:
+      m_userHandlingTime = entered ? GetHandlingTime() : -1.0;
+      break;
+    default:
+      break;
+  }
+}
+
 }  // namespace Weldment

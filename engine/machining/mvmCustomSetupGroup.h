@@ -64,6 +64,7 @@ class MRV_EXPORT_CLASS mvmCustomSetupGroup : public mvmCustomSetupGroupInterface
   void Update() override;
   CString GetKey() const override { return m_key; }
   void RenameGroupReferences(const CString& oldName, const CString& newName) override;
+  void SetUserValueEntered(int32_t which, bool entered) override;
 
  private:
   CString m_name;

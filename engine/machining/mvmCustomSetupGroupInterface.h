@@ -1,6 +1,8 @@
 // A user's setup group of setups priced from one template item (the key), so the item is charged once.
 #pragma once
 
+#include <cstdint>
+
 #include "mvmBaseSetupGroupInterface.h"
 
 #include "base/CString.h"
@@ -17,6 +19,10 @@ class mvmCustomSetupGroupInterface : public mvmBaseSetupGroupInterface {
   virtual CString GetKey() const = 0;
   // Every member whose group name is oldName gets newName.
   virtual void RenameGroupReferences(const CString& oldName, const CString& newName) = 0;
+  // One of the user's values (0 setup cost, 1 setup time, 2 handling cost, 3 handling time): `entered`
+  // keeps what the group shows now as the user's value, so later runs leave it; otherwise the user's value
+  // goes and the group's own figure shows again. Any other `which` changes nothing.
+  virtual void SetUserValueEntered(int32_t which, bool entered) = 0;
 };
 
 }  // namespace Weldment

@@ -70,7 +70,7 @@ class PartDoc : public PartInterface, public mvuSerializableInterface {
 
   // The costing tree's maker and destroyer (the tree library's exports); none: no tree is made.
   static void SetTreeViewFunctions(CreateWeldmentTreeViewFunction create, DestroyWeldmentTreeViewFunction destroy);
-  // The maker of a document's entity lists; none: the entity collections are empty.
+  // The maker of a document's entity lists; null restores the host's entity collector.
   using EntityListsFactory = std::function<std::unique_ptr<EntityListsInterface>()>;
   static void SetEntityListsFactory(EntityListsFactory factory);
   // The maker of a document's weld bead pass; none: the part has no weld beads.
@@ -485,6 +485,11 @@ class PartDoc : public PartInterface, public mvuSerializableInterface {
   bool ApplyMarkUpType(int32_t type) override;
   bool ApplyMarkUpPercent(double percent) override;
   void UpdateCostBreakdown() override;
+  // The markup type for the pane's page of `pageKind`; false without a pane or when its page refuses it.
+  bool ApplyMarkUpType(int32_t type, int32_t pageKind, bool asUserEntry);
+  // The part's own document refreshes its costing sensors after each recalculation; a component's part
+  // is costed for its assembly, which refreshes its own.
+  bool UpdatesSensors() override { return !m_isComponentPart; }
 
  private:
   // The host document's path as the sink gives it, else as the host does; empty for an unsaved part.

@@ -1,5 +1,6 @@
 // The part's host objects as the tree, the pane and the bodies ask for them: bodies by name, the
 // material of the active configuration, the entity collections and the host's measuring.
+#include "HostEntityLists.h"
 #include "HostModelCalls.h"
 #include "NotificationScopes.h"
 #include "PartDoc.h"
@@ -8,14 +9,22 @@ namespace Weldment {
 
 namespace {
 
+PartDoc::EntityListsFactory HostEntityListsMaker() {
+  return [] { return std::make_unique<HostEntityLists>(); };
+}
+
+// The host's entity collector, unless another maker was set.
 PartDoc::EntityListsFactory& EntityListsMaker() {
-  static PartDoc::EntityListsFactory factory;
+  static PartDoc::EntityListsFactory factory = HostEntityListsMaker();
   return factory;
 }
 
 }  // namespace
 
-void PartDoc::SetEntityListsFactory(EntityListsFactory factory) { EntityListsMaker() = std::move(factory); }
+// Null gives the host's collector back.
+void PartDoc::SetEntityListsFactory(EntityListsFactory factory) {
+  EntityListsMaker() = factory ? std::move(factory) : HostEntityListsMaker();
+}
 
 void PartDoc::BindHostDocumentPair() {
   m_measure.Release();

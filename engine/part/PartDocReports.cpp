@@ -231,6 +231,12 @@ bool PartDoc::ApplyMarkUpType(int32_t type) {
   return pane && pane->ApplyMarkUpType(type);
 }
 
+bool PartDoc::ApplyMarkUpType(int32_t type, int32_t pageKind, bool asUserEntry) {
+  WeldmentPrj* project = GetWeldmentPrj();
+  WeldmentTaskpaneInterface* pane = project ? project->GetPane() : nullptr;
+  return pane && pane->ApplyPageMarkUpType(type, pageKind, asUserEntry);
+}
+
 bool PartDoc::ApplyMarkUpPercent(double percent) {
   WeldmentPrj* project = GetWeldmentPrj();
   WeldmentTaskpaneInterface* pane = project ? project->GetPane() : nullptr;

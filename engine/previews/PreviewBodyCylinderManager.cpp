@@ -8,6 +8,7 @@
 #include "HostModelCalls.h"
 #include "MachiningHostCalls.h"
 #include "ModelDocInterface.h"
+#include "host/BodyExtremeInterface.h"
 
 using Morvhost::IBody;
 using Morvhost::IFace2;
@@ -241,8 +242,23 @@ void PreviewBodyCylinderManager::FitAxis() {
   }
 }
 
+// The tessellation misses what it cannot mesh (a cone's tip, a rounded end): the host's extreme points
+// give the exact extent along the axis; the cross coordinates stay from the tessellation.
 void PreviewBodyCylinderManager::MeasureAlongAxis() {
-  // The host answers no extreme-point query: the tessellation's extent along the axis stands.
+  if (m_axis < 1 || m_axis > 3) return;
+  CComQIPtr<Morvhost::IBodyExtremePoint> extremes(m_hostBody);
+  if (!extremes) return;
+  double direction[3] = {0, 0, 0};
+  direction[m_axis - 1] = 1.0;
+  double high[3] = {}, low[3] = {};
+  if (FAILED(extremes->GetExtremePoint(direction[0], direction[1], direction[2], &high[0], &high[1], &high[2])) ||
+      FAILED(extremes->GetExtremePoint(-direction[0], -direction[1], -direction[2], &low[0], &low[1], &low[2])))
+    return;
+  const int k = m_axis - 1;
+  double& maxAlong = k == 0 ? m_maxCorner.X() : k == 1 ? m_maxCorner.Y() : m_maxCorner.Z();
+  double& minAlong = k == 0 ? m_minCorner.X() : k == 1 ? m_minCorner.Y() : m_minCorner.Z();
+  maxAlong = high[k];
+  minAlong = low[k];
 }
 
 bool PreviewBodyCylinderManager::IntersectionVolume(const mvuVec3d& start, double length, double radius,

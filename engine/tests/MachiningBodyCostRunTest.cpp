@@ -3,7 +3,9 @@
 // times the total time takes from setup groups, the template setups a recalculation drops, and the
 // machined-block sample costed whole on a small template: material, manufacturing, total, time, the
 // reference total and the cost at the body's own quantity.
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <list>
 #include <memory>
 #include <string>
@@ -13,12 +15,14 @@
 
 #include "Chamfer.h"
 #include "ConfigurationData.h"
+#include "CustomOperations.h"
 #include "EngineAccessors.h"
 #include "EngineTestSupport.h"
 #include "FakeBridge.h"
 #include "FakeMachiningBody.h"
 #include "HostModelTestFixture.h"
 #include "MachiningBody.h"
+#include "MachiningFeatureFactories.h"
 #include "MachiningTemplateInterface.h"
 #include "PartDoc.h"
 #include "SetupCostInfo.h"
@@ -29,6 +33,11 @@
 #include "MachiningHostCalls.h"
 #include "mvmCustomSetupGroup.h"
 #include "mvuUnitConversion.h"
+#include "mvuStreamReader.h"
+#include "mvuStreamWriter.h"
+#include "com/Stream.h"
+#include "host/HostObject.h"
+#include "EngineFakes.h"
 #include "mvmCutPathFeature.h"
 #include "mvmEndCutFeature.h"
 #include "mvmDrillMachineCostInfo.h"
@@ -107,6 +116,11 @@ class CostRunBody : public Weldment::MachiningBody {
   using Weldment::MachiningBody::customSetupGroups2;
   using Weldment::MachiningBody::customStockBody;
   using Weldment::MachiningBody::customStockSettings;
+  using Weldment::MachiningBody::AddFaceFeature;
+  using Weldment::MachiningBody::faces;
+  using Weldment::MachiningBody::blockPreview;
+  using Weldment::MachiningBody::cylinderPreview;
+  using Weldment::MachiningBody::GetDocumentFacingManager;
   using Weldment::MachiningBody::cutPaths;
   using Weldment::MachiningBody::endCuts;
   using Weldment::MachiningBody::formedFeatures;
@@ -163,6 +177,46 @@ class CostRunTest : public enginetest::HostModelTest {
     Open(host::TestModelBuilder().Block("Block", {0, 0, 0}, {0.1, 0.06, 0.02}).Part());
     MakeBody(u"Block", 1);
   }
+  // The body's record as the document stores it; without its template, which lives in the fixture's memory
+  // and no document could carry.
+  std::vector<uint8_t> Record() {
+    body->UseTemplate(nullptr);
+    CComPtr<IStream> memory;
+    CreateMemoryStream(&memory);
+    {
+      mvuStreamWriter writer(memory);
+      writer << 16;
+      body->Write(writer);
+      writer.Flush();
+    }
+    std::vector<uint8_t> bytes;
+    GetMemoryStreamBytes(memory, &bytes);
+    return bytes;
+  }
+  // Saves the host document, closes it and opens the file again; a new body of `name` on the reopened
+  // document reads `record`. Nothing is costed.
+  void SaveReopenAndRead(const char16_t* name, const std::vector<uint8_t>& record) {
+    std::string folder = (std::filesystem::temp_directory_path() / "machined-reopen-XXXXXX").string();
+    ASSERT_TRUE(mkdtemp(folder.data()));
+    const CString path = CString::FromUtf8(folder + "/part.mrvprt");
+    std::string error;
+    ASSERT_TRUE(document->SaveTo(path, error)) << error;
+    const int32_t stock = body->stockType;
+    Drop();
+    app->CloseDocument(document);
+    model.Release();
+    document.Release();
+    document = app->OpenDocument(path, error);
+    std::filesystem::remove_all(folder);
+    ASSERT_TRUE(document) << error;
+    model = static_cast<Morvhost::IModelDocument*>(document.p);
+    MakeBody(name, stock);
+    CComPtr<IStream> memory;
+    CreateMemoryStream(record.data(), record.size(), &memory);
+    mvuStreamReader reader(memory);
+    reader.ReadVersion();
+    body->Read(reader);
+  }
 
   FakeBridge bridge;
   // Outlives the body, which holds its template.
@@ -186,6 +240,9 @@ using AddCustomOperationCosts = CostRunTest;
 using GetWeightByDensity = CostRunTest;
 using GetPricingNotices = CostRunTest;
 using GetFaceReference = CostRunTest;
+using CollectCustomOperationItems = CostRunTest;
+using SetFeatureSetupGroupValue = CostRunTest;
+using ApplyDocumentMarkUpType = CostRunTest;
 
 // A custom operation of a fixed cost whose setup cost is spread as the test says.
 struct SpreadOperation : configtest::NeutralOperation {
@@ -475,6 +532,115 @@ TEST_F(GetFaceReference, EveryFaceOfTheBlockComesBackFromItsReference) {
   EXPECT_FALSE(body->ResolveFaceReference(mvuPersistentID()));
 }
 
+// ---- custom operations' entities ----
+
+TEST_F(CollectCustomOperationItems, EveryOperationsEntitiesInListOrderAppendedToWhatTheCallerHas) {
+  MakeBlock();
+  std::vector<CComPtr<Morvhost::IFace2>> faces;
+  ASSERT_TRUE(SUCCEEDED(::GetBodyFaces(hostBody, faces)));
+  ASSERT_GE(faces.size(), 3u);
+  Weldment::BodyCustomOperation bodies(body.get());
+  bodies.SetEntities({CComPtr<IUnknown>(hostBody.p)});
+  Weldment::TimeCustomOperation time(body.get());  // priced on a time: no entities
+  Weldment::BodyCustomOperation twoFaces(body.get());
+  twoFaces.SetEntities({CComPtr<IUnknown>(faces[2].p), CComPtr<IUnknown>(faces[0].p)});
+  for (Weldment::CustomOperationInterface* operation :
+       std::initializer_list<Weldment::CustomOperationInterface*>{&bodies, &time, &twoFaces})
+    body->GetCustomOperations().push_back(operation);
+
+  int earlier = 0;
+  std::list<void*> out{&earlier};
+  body->CollectCustomOperationItems(out);
+  auto identity = [](IUnknown* object) {
+    IUnknown* unknown = nullptr;
+    object->QueryInterface(IUnknown::kIID, reinterpret_cast<void**>(&unknown));
+    unknown->Release();
+    return static_cast<void*>(unknown);
+  };
+  const std::vector<void*> expected = {&earlier, identity(hostBody), identity(faces[2]), identity(faces[0])};
+  std::vector<void*> got;
+  for (void* item : out) got.push_back(item == &earlier ? item : identity(static_cast<IUnknown*>(item)));
+  EXPECT_EQ(got, expected);
+  body->GetCustomOperations().clear();
+}
+
+// ---- setup groups of the first custom list ----
+
+TEST_F(SetFeatureSetupGroupValue, TheNamedGroupOfTheFirstListKeepsOrDropsTheUsersValue) {
+  MakeBlock();
+  auto* first = new Weldment::mvmCustomSetupGroup(u"Deburring", u"Deburr", body.get());
+  auto* second = new Weldment::mvmCustomSetupGroup(u"Deburring", u"Deburr", body.get());
+  body->customSetupGroups.push_back(first);
+  body->customSetupGroups2.push_back(second);
+  struct Case {
+    const char* what;
+    const char16_t* group;
+    int32_t which;
+    bool entered;
+    bool setupCost, setupTime, handlingCost, handlingTime;  // user values afterwards
+  } cases[] = {
+      {"the setup cost kept", u"Deburring", 0, true, true, false, true, false},
+      {"the setup time kept", u"Deburring", 1, true, true, true, true, false},
+      {"the handling cost dropped", u"Deburring", 2, false, true, true, false, false},
+      {"the handling time kept", u"Deburring", 3, true, true, true, false, true},
+      {"an unknown value changes nothing", u"Deburring", 7, false, true, true, false, true},
+      {"another name changes nothing", u"Polishing", 0, false, true, true, false, true},
+      {"the setup cost dropped", u"Deburring", 0, false, false, true, false, true},
+  };
+  first->SetUserHandlingCost(3.5);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    body->SetFeatureSetupGroupValue(c.group, c.which, c.entered);
+    EXPECT_EQ(first->HasUserSetupCost(), c.setupCost);
+    EXPECT_EQ(first->HasUserSetupTime(), c.setupTime);
+    EXPECT_EQ(first->HasUserHandlingCost(), c.handlingCost);
+    EXPECT_EQ(first->HasUserHandlingTime(), c.handlingTime);
+    EXPECT_FALSE(second->HasUserSetupCost() || second->HasUserHandlingCost());
+  }
+  // A value kept is what the group showed: 0 computed for the setup, the entered 3.5 stays as it was.
+  first->SetUserHandlingCost(3.5);
+  body->SetFeatureSetupGroupValue(u"Deburring", 2, true);
+  EXPECT_DOUBLE_EQ(first->GetHandlingCost(), 3.5);
+  EXPECT_DOUBLE_EQ(first->GetSetupTime(), 0.0);
+}
+
+// ---- the document's markup type ----
+
+// A pane whose page takes the markup type with its page kind.
+class PagePane : public FakePane {
+ public:
+  std::vector<std::string> calls;
+  bool ApplyPageMarkUpType(int type, int pageKind, bool asUserEntry) override {
+    calls.push_back(std::to_string(type) + " page " + std::to_string(pageKind) + (asUserEntry ? " typed" : ""));
+    return true;
+  }
+};
+
+// A pane whose pages know no page kind: the type reaches its current page.
+class CurrentPagePane : public FakePane {
+ public:
+  std::vector<int> types;
+  bool ApplyMarkUpType(int type) override {
+    types.push_back(type);
+    return true;
+  }
+};
+
+TEST_F(ApplyDocumentMarkUpType, TheDocumentHandsBothValuesToThePaneAsTheUsersEntry) {
+  MakeBlock();
+  EXPECT_FALSE(body->ApplyDocumentMarkUpType(1, 2)) << "no pane";
+  auto pane = std::make_shared<PagePane>();
+  project->SetPane(pane);
+  EXPECT_TRUE(body->ApplyDocumentMarkUpType(1, 2));
+  EXPECT_TRUE(body->ApplyDocumentMarkUpType(0, 1));
+  EXPECT_EQ(pane->calls, (std::vector<std::string>{"1 page 2 typed", "0 page 1 typed"}));
+  auto current = std::make_shared<CurrentPagePane>();
+  project->SetPane(current);
+  EXPECT_TRUE(body->ApplyDocumentMarkUpType(1, 2));
+  EXPECT_EQ(current->types, std::vector<int>{1});
+  project->SetPane(nullptr);
+}
+
 // ---- template setups ----
 
 TEST_F(RecalculateFeatureCosts, TemplateSetupsWhoseRowIsGoneOrNotAlwaysIncludedInTheSecondListAreDropped) {
@@ -687,6 +853,188 @@ TEST_F(RunCostPassOnTheSampleBlock, MaterialManufacturingMarkupTotalTimeAndTheCo
     EXPECT_NEAR(body->GetTotalTime(), FeatureTimes() + setupTimes, 1e-9);
     EXPECT_NEAR(body->CostAtQuantity(body->GetTotalQuantity()), body->GetTotalCost(true, nullptr), 1e-9);
   }
+}
+
+using ResolveFaceReference = RunCostPassOnTheSampleBlock;
+
+// What a faced side holds: its name, cost and faces (as entity keys of their document).
+struct FacedSide {
+  CString name;
+  double cost = 0.0;
+  std::vector<std::string> faces;
+  bool operator==(const FacedSide&) const = default;
+};
+
+std::vector<FacedSide> FacedSides(CostRunBody& body) {
+  std::vector<FacedSide> sides;
+  for (Weldment::mvmFaceFeatInterface* face : body.GetFaceFeatures()) {
+    auto* facing = dynamic_cast<Weldment::mvmFaceFeat*>(face);
+    FacedSide side{facing->GetName(), facing->GetCost(), {}};
+    for (const CComPtr<IDispatch>& host : facing->GetFaces()) {
+      CComQIPtr<Morvhost::IHostEntity> entity(host);
+      side.faces.push_back(entity ? entity->EntityKey() : std::string());
+    }
+    sides.push_back(side);
+  }
+  return sides;
+}
+
+// Two units of stock on every side: each side of the block is faced, its part face one allowance inside.
+void FaceEverySide(CostRunBody& body) {
+  for (Weldment::mvmFaceFeatInterface* face : body.faces) Weldment::mvmFaceFactory::Instance().Destroy(face);
+  body.faces.clear();
+  mvuVec3d margin(2, 2, 2);
+  body.SetStockOffsetsMinus(&margin);
+  body.SetStockOffsetsPlus(&margin);
+  body.blockPreview.GetManager().Create();
+  body.AnalyseBody(true);
+}
+
+TEST_F(ResolveFaceReference, AFacedBlockSavedAndReopenedKeepsItsSixSidesWithTheirFacesWithoutARecost) {
+  FaceEverySide(*body);
+  body->RunCostPass(true, true);
+  const std::vector<FacedSide> before = FacedSides(*body);
+  ASSERT_EQ(before.size(), 6u);
+  size_t faces = 0;
+  for (const FacedSide& side : before) faces += side.faces.size();
+  ASSERT_GT(faces, 0u);
+  const double total = body->GetTotalCost(false, nullptr);
+  SaveReopenAndRead(u"Block", Record());
+  EXPECT_EQ(FacedSides(*body), before);
+  EXPECT_DOUBLE_EQ(body->GetTotalCost(false, nullptr), total);
+  // The faces are the reopened document's.
+  for (Weldment::mvmFaceFeatInterface* face : body->GetFaceFeatures())
+    for (const CComPtr<IDispatch>& host : dynamic_cast<Weldment::mvmFaceFeat*>(face)->GetFaces()) {
+      CComQIPtr<Morvhost::IHostEntity> entity(host);
+      ASSERT_TRUE(entity);
+      EXPECT_EQ(entity->Document(), document.p);
+    }
+}
+
+using GetTurningFaceAnalysis = CostRunTest;
+
+TEST_F(GetTurningFaceAnalysis, ATurnedShaftReopenedKeepsItsFacedEndsOnTheTurningAnalysis) {
+  std::string error;
+  const char* source = std::getenv("MRV_SOURCE_DIR");
+  ASSERT_NE(source, nullptr);
+  document = app->OpenDocument(CString::FromUtf8(std::string(source) + "/resources/samples/turned-shaft.mrvprt"), error);
+  ASSERT_TRUE(document) << error;
+  model = static_cast<Morvhost::IModelDocument*>(document.p);
+  MakeBody(u"Shaft", 3);
+  body->UseTemplate(fixture.Get());
+  body->AnalyseBody(true);
+  body->SetCylinderPlusLength(2.0);
+  body->SetCylinderMinusLength(2.0);
+  body->cylinderPreview.GetManager().Create();
+  body->AnalyseBody(true);
+  // The ends of the bar are faced.
+  for (int32_t side = 0; side <= 5; ++side) body->AddFaceFeature(side);
+  const std::vector<FacedSide> before = FacedSides(*body);
+  ASSERT_FALSE(before.empty());
+  for (Weldment::mvmFaceFeatInterface* face : body->GetFaceFeatures())
+    ASSERT_EQ(dynamic_cast<Weldment::mvmFaceFeat*>(face)->GetFacingManager(), body->GetTurningFaceAnalysis());
+
+  SaveReopenAndRead(u"Shaft", Record());
+  ASSERT_NE(body->GetTurningFaceAnalysis(), nullptr);
+  EXPECT_NE(body->GetTurningFaceAnalysis(), body->GetDocumentFacingManager());
+  // Each end with its faces; an end that is not faced stands on the stock's face, which no document keeps.
+  std::vector<FacedSide> expected = before;
+  for (FacedSide& side : expected)
+    side.faces.erase(std::remove(side.faces.begin(), side.faces.end(), std::string()), side.faces.end());
+  EXPECT_EQ(FacedSides(*body), expected);
+  for (Weldment::mvmFaceFeatInterface* face : body->GetFaceFeatures())
+    EXPECT_EQ(dynamic_cast<Weldment::mvmFaceFeat*>(face)->GetFacingManager(), body->GetTurningFaceAnalysis());
+}
+
+using SelectFeatureByName = RunCostPassOnTheSampleBlock;
+
+std::vector<std::string> Keys(const std::vector<CComPtr<IUnknown>>& objects) {
+  std::vector<std::string> keys;
+  for (const CComPtr<IUnknown>& object : objects) {
+    CComQIPtr<Morvhost::IHostEntity> entity(object);
+    keys.push_back(entity ? entity->EntityKey() : std::string());
+  }
+  return keys;
+}
+
+TEST_F(SelectFeatureByName, AFeaturesFacesReplaceOrJoinTheHostsSelectionList) {
+  FaceEverySide(*body);
+  const std::vector<FacedSide> sides = FacedSides(*body);
+  auto side = std::find_if(sides.begin(), sides.end(), [](const FacedSide& s) { return !s.faces.empty(); });
+  ASSERT_NE(side, sides.end());
+  ASSERT_FALSE(body->GetHoleFeatures().empty());
+  const CString hole = body->GetHoleFeatures().front()->GetName();
+
+  body->SelectFeatureByName(side->name, false);
+  EXPECT_EQ(Keys(part->CollectHostEntities()), side->faces);
+
+  // A hole's faces always join the selection.
+  body->SelectFeatureByName(hole, false);
+  const std::vector<std::string> both = Keys(part->CollectHostEntities());
+  ASSERT_GT(both.size(), side->faces.size());
+  EXPECT_TRUE(std::equal(side->faces.begin(), side->faces.end(), both.begin())) << "the side's faces stay first";
+
+  // A faced side's faces replace it.
+  body->SelectFeatureByName(side->name, true);
+  EXPECT_EQ(Keys(part->CollectHostEntities()), side->faces);
+
+  body->SelectFeatureByName(u"No such feature", false);
+  EXPECT_EQ(Keys(part->CollectHostEntities()), side->faces) << "an unknown name leaves the selection";
+
+  // A temporary body cannot be selected: the selection is cleared and the body shown alone.
+  CComPtr<Morvhost::IBody> slab;
+  ASSERT_TRUE(SUCCEEDED(hostBody->Copy(&slab)));
+  body->SelectFacingBody(slab);
+  EXPECT_TRUE(part->CollectHostEntities().empty());
+  const auto& shown = document->DisplayList();
+  EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [&](const Morvhost::DisplayedBody& entry) {
+    return entry.body == static_cast<const void*>(slab.p) && entry.shown;
+  }));
+}
+
+using GetCostBreakdownValues = RunCostPassOnTheSampleBlock;
+using GetFaceFeatureValues = RunCostPassOnTheSampleBlock;
+
+TEST_F(GetCostBreakdownValues, EachKindsCostAndItsShareOfTheTotal) {
+  SpreadOperation deburring(12.5, -1);
+  body->GetCustomOperations().push_back(&deburring);
+  body->RunCostPass(true, true);
+  const double total = body->GetTotalCost(false, nullptr);
+  ASSERT_GT(total, 0.0);
+  double setups = 0.0;
+  Weldment::SetupGroupList groups;
+  body->GetSetupGroups(groups);
+  for (Weldment::mvmSetupGroup* group : groups) setups += group->GetSetupCost() + group->GetHandlingCost();
+  ASSERT_GT(setups, 0.0);
+  struct Case {
+    int32_t kind;
+    double value;
+  } cases[] = {{0, body->GetMaterialCost()}, {1, body->GetManufacturingCost()}, {2, setups}, {3, 12.5}, {4, 0.0},
+               {-1, 0.0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    const std::pair<double, double> values = body->GetCostBreakdownValues(c.kind);
+    EXPECT_NEAR(values.first, c.value, 1e-9);
+    EXPECT_NEAR(values.second, c.value / total * 100.0, 1e-9);
+  }
+  body->GetCustomOperations().clear();
+}
+
+TEST_F(GetFaceFeatureValues, EachFacedSideReportsItsStockFaceAndAMissingSideNothing) {
+  ASSERT_EQ(body->GetFaceFeatures().size(), 6u);
+  for (Weldment::mvmFaceFeatInterface* face : body->GetFaceFeatures()) {
+    const int32_t side = dynamic_cast<Weldment::mvmFaceFeat*>(face)->GetStockSide();
+    SCOPED_TRACE(side);
+    double extent = 0.0, area = 0.0;
+    ASSERT_TRUE(body->GetFaceFeatureValues(side, extent, area));
+    EXPECT_GT(extent, 0.0);
+    EXPECT_GT(area, 0.0);
+    EXPECT_LE(area, extent * extent + 1e-12) << "the stock face's area within its largest extent squared";
+  }
+  double extent = 0.0, area = 0.0;
+  EXPECT_FALSE(body->GetFaceFeatureValues(99, extent, area));
+  EXPECT_EQ(extent, -1.0);
+  EXPECT_EQ(area, -1.0);
 }
 
 }  // namespace machining_body_cost_run_test

@@ -1190,6 +1190,44 @@ TEST_F(PartDoc, GetHostMaterialReadsTheActiveConfigurationsMaterial) {
   EXPECT_EQ(database, CString(u"custom.mrvmat"));
 }
 
+// Without another maker the host's entity collector answers: faces, edges, the solid bodies, both.
+TEST_F(PartDoc, EntityCollectionsComeFromTheHostsCollectorByDefault) {
+  OpenPart(2);
+  RecordingPartDoc* part = MakePart();
+  EXPECT_EQ(NamesOf(part->GetEntityCollection3()), (std::vector<CString>{u"A", u"B"}));
+  const std::vector<CComPtr<IUnknown>> faces = part->GetEntityCollection1();
+  const std::vector<CComPtr<IUnknown>> edges = part->GetEntityCollection2();
+  EXPECT_EQ(faces.size(), part->GetAllFaces().size());
+  EXPECT_EQ(edges.size(), part->GetAllEdges().size());
+  EXPECT_EQ(part->GetEntityCollection4().size(), faces.size() + edges.size());
+  ASSERT_FALSE(faces.empty());
+  part->SelectEntityCollection3();
+  EXPECT_EQ(NamesOf(part->CollectHostEntities()), (std::vector<CString>{u"A", u"B"}));
+  project->RemoveDocument(sink);
+}
+
+TEST_F(PartDoc, ARecalculatedPartRefreshesItsCostingSensorsAComponentsPartLeavesThemToItsAssembly) {
+  Open(configtest::Blocks(1).Feature("Mass", "Sensor").SensorType(7).Part());
+  sink = addin->AddPart(model);
+  project->SetDataLoaded(true);
+  RecordingPartDoc* part = MakePart();
+  part->Load();
+  part->ReactivateConfiguration();
+  ASSERT_TRUE(part->UpdatesSensors());
+  document->Modes().calls.clear();
+  part->GetCurrentConfiguration()->Recalculate(true);
+  const std::vector<std::string>& calls = document->Modes().calls;
+  EXPECT_NE(std::find(calls.begin(), calls.end(), "UpdateSensor Mass"), calls.end());
+  project->RemoveDocument(sink);
+  app->CloseAll();
+
+  TwoInstances made;
+  MakeTwoInstances(made);
+  if (HasFatalFailure()) return DropTwoInstances(made);
+  EXPECT_FALSE(made.parts.front()->UpdatesSensors());
+  DropTwoInstances(made);
+}
+
 TEST_F(PartDoc, EntityCollectionsComeFromTheDocumentsEntityListsAndReplaceTheHostSelection) {
   Open(host::TestModelBuilder()
            .Block("A", {0, 0, 0}, {0.1, 0.1, 0.1})
@@ -1230,14 +1268,14 @@ TEST_F(PartDoc, EntityCollectionsComeFromTheDocumentsEntityListsAndReplaceTheHos
   project->RemoveDocument(sink);
   EXPECT_EQ(log.ownerReleases, 1);
 
-  // Without entity lists every collection is empty and selecting one only clears the selection.
+  // No maker given: the host's collector again, whose first collection is every face of the part.
   Weldment::PartDoc::SetEntityListsFactory(nullptr);
   sink = addin->AddPart(model);
   part = MakePart();
   part->SelectHostEntities({CComPtr<IUnknown>(a.p)});
   part->SelectEntityCollection1();
-  EXPECT_TRUE(part->CollectHostEntities().empty());
-  EXPECT_TRUE(part->GetEntityCollection1().empty());
+  EXPECT_EQ(part->CollectHostEntities().size(), part->GetAllFaces().size());
+  EXPECT_EQ(part->GetEntityCollection1().size(), part->GetAllFaces().size());
 }
 
 TEST_F(PartDoc, MeasuresWithTheHostDocumentsMeasuringObjectUntilItsHostObjectsAreReleased) {

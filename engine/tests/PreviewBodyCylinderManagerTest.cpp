@@ -13,6 +13,7 @@
 #include "StockPreviewTestSupport.h"
 
 #include "host/DocumentFile.h"
+#include "host/TestModelBuilder.h"
 
 namespace previewcylindertest {
 
@@ -58,6 +59,37 @@ TEST_F(PreviewBodyCylinderManager, TurnedShaftGetsItsAxisAndTheFaceRadius) {
   BoxOf(manager.GetTemporaryBody(), box);
   const double expected[6] = {0, -0.02, -0.02, 0.25, 0.02, 0.02};
   for (int k = 0; k < 6; ++k) EXPECT_NEAR(box[k], expected[k], 1e-6) << k;
+}
+
+// A shaft whose end is a cone: the tessellation meshes only the cylinder, the tip lies beyond it.
+TEST_F(PreviewBodyCylinderManager, TheLengthAlongTheAxisReachesWhatTheTessellationMisses) {
+  host::TestModelBuilder cylinder;
+  cylinder.Cylinder("Shaft", {0, 0, 0}, {1, 0, 0}, 0.02, 0.2);
+  host::GeomBody shaft = cylinder.Geometry().bodies.back();
+  for (host::GeomFace& face : shaft.faces) {
+    if (face.surface != host::SurfaceKind::Plane || face.origin.x < 0.1) continue;
+    face.surface = host::SurfaceKind::Cone;  // the end cap becomes a cone up to its tip
+    face.origin = {0.23, 0, 0};
+    face.normal = {-1, 0, 0};
+    face.radius = 0.0;
+  }
+  host::GeomVertex tip;
+  tip.id = 1;
+  tip.point = {0.23, 0, 0};
+  shaft.vertices.push_back(tip);
+  shaft.boxMax.x = 0.23;
+  Open(host::TestModelBuilder().Body(shaft).Part());
+  ::PreviewBodyCylinderManager manager;
+  manager.Attach(&sink, app, model, Body(u"Shaft"), false);
+  manager.Create();
+  ASSERT_TRUE(manager.IsBuilt());
+  EXPECT_EQ(manager.GetAxis(), 1);
+  EXPECT_NEAR(manager.GetBodyLength(), 0.23, 1e-9);
+  EXPECT_EQ(manager.GetBodyRadius(), 0.02);
+  double box[6];
+  BoxOf(manager.GetTemporaryBody(), box);
+  EXPECT_NEAR(box[0], 0.0, 1e-9);
+  EXPECT_NEAR(box[3], 0.23, 1e-9);
 }
 
 TEST_F(PreviewBodyCylinderManager, BlockFallsBackToItsLongestExtentAndHalfItsCrossSectionDiagonal) {

@@ -280,7 +280,6 @@ MachiningBody::~MachiningBody() {
   featureManager.reset();
   Free(cutPathBuilder);
   Free(reportBuilder);
-  Free(overrideStore);
   if (ownsSheetMetalBody && sheetMetalBody) {
     BodyFactory::Instance().Destroy(static_cast<BodyTypeEnum>(sheetMetalBody->GetClassKind()), sheetMetalBody);
   }
@@ -646,7 +645,10 @@ bool MachiningBody::SetCurrentMaterial(const CString& materialName) {
   return pane && pane->ApplyMaterial(materialName, 1);
 }
 
-bool MachiningBody::ApplyDocumentMarkUpType(int32_t, int32_t) { return false; }
+// The document hands the type on to the pane as the user's entry.
+bool MachiningBody::ApplyDocumentMarkUpType(int32_t type, int32_t value) {
+  return document && document->ApplyMarkUpType(type, value, true);
+}
 
 bool MachiningBody::ApplyShopRateApplied(bool applied) {
   WeldmentTaskpaneInterface* pane = GetPaneForForwarding(false);

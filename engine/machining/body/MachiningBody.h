@@ -122,7 +122,6 @@ class MorvaneFeatureManager;
 class PartDoc;
 class WeldmentTaskpaneInterface;
 class mvmGeometricWrapper;
-class mvmOverrideStore;
 
 // One group of the operation-group register kept from older documents: a name, a switch and the names of
 // the operations in it.
@@ -705,6 +704,7 @@ class MRV_EXPORT_CLASS MachiningBody : public MachiningSpecificBodyInterface,
   CComPtr<Morvhost::IBody> RestoreHostBody(IStream* stream) override;
   // mvmEndCutBodyInterface
   void GetSideMeasures(int32_t side, double& extent, double& area, FacingFaceList& faces) override;
+  bool MeasureFaceFeatureSide(int32_t side, double& extent, double& area, FacingFaceList& faces);
 
   // The document's outline builder lays the plate's outline for this body (plate stock, not a sheet-metal
   // body costed as plate).
@@ -745,12 +745,9 @@ class MRV_EXPORT_CLASS MachiningBody : public MachiningSpecificBodyInterface,
   // that cost them (which then cost nothing).
   void UntieHoles(const std::vector<mvmHoleFeature*>& gathered);
   void ForgetHole(mvmHoleFeature& hole) override { UntieHoles({&hole}); }
-  void RemoveVolumeFeaturesOfBodies(const std::list<CString>& keptNames, bool flag);
   void MarkAllForRefresh();
   void StoreBodyGeometry();
   bool HasBodyGeometryChanged();
-  bool FindVolumeCandidates(VolumeFeatureList& volumes, Morvhost::IBody* removalBody, std::set<CString>& usedNames,
-                            CString& name, VolumeFeatureList& candidates);
   void CollectTemplateIds(MachiningUsedData& usage, std::list<int32_t>& ids);
   void AddAlwaysIncludedTemplateSetups();
 
@@ -1039,11 +1036,10 @@ class MRV_EXPORT_CLASS MachiningBody : public MachiningSpecificBodyInterface,
   static std::shared_ptr<MachiningBodyKeyedObjects> MakeKeyedObjects(MachiningBody* owner);
 
  protected:
-  // Frees an owned object of a kind later work makes; nothing makes one yet.
+  // Frees an owned object.
   static void Free(MachiningBaseline* baseline);
   static void Free(mvmSetupGroup* group);
   static void Free(mvmCustomSetupGroup* group);
-  static void Free(mvmOverrideStore* store);
   static void Free(SheetMetalCutPathBuilder* builder);
   void MakeCutPathBuilder(CComPtr<Morvhost::IMorvApp>& app, CComPtr<Morvhost::IModelDocument>& model);
   void RegisterTrackedFeatureTypes();
@@ -1176,7 +1172,6 @@ class MRV_EXPORT_CLASS MachiningBody : public MachiningSpecificBodyInterface,
   int32_t simpleCostingFlag = 0;
   int32_t costPerVolumeValue = 0;
   int32_t importedCostIndex = -1;
-  mvmOverrideStore* overrideStore = nullptr;
   double customDensity = -1.0;
   int32_t bodyCategory = 1;
   int32_t sheetMetalAsPlate = 0;

@@ -294,4 +294,33 @@ void MachiningBody::AddCustomOperationCosts() {
   if (!ruleCostOperations.empty()) manufacturingCost += SumFeatureCosts(ruleCostOperations);
 }
 
+// Kinds: 0 material, 1 manufacturing, 2 the setup groups' setups and handling, 3 the custom operations.
+// Each comes with its share of the body's total in percent (0 while the total is below 1e-8), as the
+// breakdowns show their rows; any other kind answers nothing.
+std::pair<double, double> MachiningBody::GetCostBreakdownValues(int32_t kind) {
+  double value = 0.0;
+  switch (kind) {
+    case 0:
+      value = materialCost;
+      break;
+    case 1:
+      value = manufacturingCost;
+      break;
+    case 2:
+      for (mvmSetupGroup* group : setupGroups) value += group->GetSetupCost() + group->GetHandlingCost();
+      for (const CustomSetupGroupList* list : {&customSetupGroups, &customSetupGroups2})
+        for (mvmCustomSetupGroup* group : *list) value += group->GetSetupCost() + group->GetHandlingCost();
+      break;
+    case 3:
+      for (CustomOperationInterface* operation : customOperations)
+        if (operation) value += operation->GetCost();
+      break;
+    default:
+      return {0.0, 0.0};
+  }
+  const double total = totalCost;
+  const double share = total < 1e-8 ? 0.0 : value / total * 100.0;
+  return {value, share};
+}
+
 }  // namespace Weldment

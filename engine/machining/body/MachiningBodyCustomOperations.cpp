@@ -149,4 +149,13 @@ void MachiningBody::EditCustomOperation(CString oldName, CString newName, double
   }
 }
 
+// Raw pointers: the operations keep their entities, and with them these, for as long as the caller looks.
+void MachiningBody::CollectCustomOperationItems(std::list<void*>& out) {
+  for (CustomOperationInterface* operation : customOperations) {
+    if (!operation) continue;
+    for (const CComPtr<IUnknown>& entity : operation->GetEntities())
+      if (entity) out.push_back(entity.p);
+  }
+}
+
 }  // namespace Weldment

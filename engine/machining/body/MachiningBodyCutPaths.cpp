@@ -163,14 +163,26 @@ CComPtr<Morvhost::IBody> MachiningBody::RestoreHostBody(IStream* stream) {
 }
 
 void MachiningBody::GetSideMeasures(int32_t side, double& extent, double& area, FacingFaceList& sideFaces) {
+  MeasureFaceFeatureSide(side, extent, area, sideFaces);
+}
+
+bool MachiningBody::GetFaceFeatureValues(int32_t faceIndex, double& a, double& b) {
+  FacingFaceList sideFaces;
+  return MeasureFaceFeatureSide(faceIndex, a, b, sideFaces);
+}
+
+// The face feature of a stock side reports the side's stock face (its largest extent and its area) and
+// the part's faces there.
+bool MachiningBody::MeasureFaceFeatureSide(int32_t side, double& extent, double& area, FacingFaceList& sideFaces) {
   extent = -1.0;
   area = -1.0;
   for (mvmFaceFeatInterface* face : faces) {
     auto* feature = dynamic_cast<mvmFaceFeat*>(face);
     if (!feature || feature->GetStockSide() != side) continue;
     feature->GetSideMeasures(extent, area, sideFaces);
-    return;
+    return true;
   }
+  return false;
 }
 
 // ---- the plate's loops ----

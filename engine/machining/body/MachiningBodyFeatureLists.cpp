@@ -486,8 +486,11 @@ void MachiningBody::CloneFeatureLists(const MachiningBody& source) {
       holes.push_back(copy);
   }
   std::vector<CComPtr<IDispatch>> noFaces;
-  CloneList(mvmFaceFactory::Instance(), source.faces, faces, this, GetDocumentFacingManager(), noFaces, 0.0,
-            StockSidePlusX);
+  // A turned body's sides belong to the turning analysis, as when they were recognised.
+  FacingManagerInterface* facing = GetDocumentFacingManager();
+  if (source.stockType == 3)
+    if (FacingManagerInterface* turning = GetTurningFaceAnalysis()) facing = turning;
+  CloneList(mvmFaceFactory::Instance(), source.faces, faces, this, facing, noFaces, 0.0, StockSidePlusX);
   CloneFeatureList(source.patternedHoles, patternedHoles);
   CloneFeatureList(source.chamfers, chamfers);
   CloneFeatureList(source.fillets, fillets);
@@ -1183,10 +1186,6 @@ void MachiningBody::CreateLibraryFeatures() {
     if (auto* library = dynamic_cast<mvmLibraryFeature*>(feature)) library->RebindHostFeature();
 }
 
-// ---- Later work: kept neutral here until its features exist ----
-
-void MachiningBody::RemoveVolumeFeaturesOfBodies(const std::list<CString>&, bool) {}
-
 void MachiningBody::MarkAllForRefresh() {
   for (int32_t kind = 1; kind <= 10; ++kind) refreshFlags[kind] = true;
   refreshFlags[23] = true;
@@ -1210,11 +1209,6 @@ bool MachiningBody::HasBodyGeometryChanged() {
   count = 0;
   return FAILED(hostBody->GetEdgeCount(&count)) || count != storedEdgeCount;
 }
-bool MachiningBody::FindVolumeCandidates(VolumeFeatureList&, Morvhost::IBody*, std::set<CString>&, CString&,
-                                         VolumeFeatureList&) {
-  return false;
-}
-
 void MachiningBody::CollectTemplateIds(MachiningUsedData& usage, std::list<int32_t>& ids) {
   for (mvmMillingFeatInterface* feature : millingFeatures) {
     if (auto* milling = dynamic_cast<mvmMillingFeature*>(feature)) {

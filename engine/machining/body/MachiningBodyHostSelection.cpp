@@ -23,7 +23,7 @@ CComPtr<Morvhost::IModelDocument> HostModelOf(PartDoc* document) {
 }
 
 template <class List>
-mvmFeatureInterface* FindByName(const List& list, const CString& name) {
+mvmFeatureInterface* HostSelectionFindByName(const List& list, const CString& name) {
   for (auto* feature : list)
     if (feature && feature->GetName() == name) return feature;
   return nullptr;
@@ -73,17 +73,17 @@ void MachiningBody::ShowRemovalBody(Morvhost::IBody* removal) {
 void MachiningBody::HideMillingRemovalBodies() { HideMillFeatureBodies(); }
 
 void MachiningBody::SelectFeatureByName(const CString& name, bool append) {
-  mvmFeatureInterface* found = FindByName(holes, name);
-  if (!found) found = FindByName(millingFeatures, name);
-  if (!found) found = FindByName(faces, name);
-  if (!found) found = FindByName(chamfers, name);
-  if (!found) found = FindByName(fillets, name);
-  if (!found) found = FindByName(endCuts, name);
-  if (!found) found = FindByName(cutPaths, name);
-  if (!found) found = FindByName(grooves, name);
-  if (!found) found = FindByName(endProfiles, name);
-  if (!found) found = FindByName(volumeFeatures, name);
-  if (!found) found = FindByName(libraryFeatures, name);
+  mvmFeatureInterface* found = HostSelectionFindByName(holes, name);
+  if (!found) found = HostSelectionFindByName(millingFeatures, name);
+  if (!found) found = HostSelectionFindByName(faces, name);
+  if (!found) found = HostSelectionFindByName(chamfers, name);
+  if (!found) found = HostSelectionFindByName(fillets, name);
+  if (!found) found = HostSelectionFindByName(endCuts, name);
+  if (!found) found = HostSelectionFindByName(cutPaths, name);
+  if (!found) found = HostSelectionFindByName(grooves, name);
+  if (!found) found = HostSelectionFindByName(endProfiles, name);
+  if (!found) found = HostSelectionFindByName(volumeFeatures, name);
+  if (!found) found = HostSelectionFindByName(libraryFeatures, name);
   if (found) found->Select(append, false);
 }
 

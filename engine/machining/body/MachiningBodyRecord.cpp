@@ -28,6 +28,7 @@
 #include "WeldmentPrj.h"
 #include "mvcSetupCostInterface.h"
 #include "mvmCustomSetupGroup.h"
+#include "mvmFaceFeat.h"
 #include "mvmSetupCostFactories.h"
 #include "mvmSetupGroup.h"
 #include "mvuPathHelpers.h"
@@ -272,6 +273,11 @@ mvuStreamReader& MachiningBody::Read(mvuStreamReader& reader) {
     reader >> keepMaterialOnTemplateChange >> templateShopRate >> customShopRate >> templateShopRateApplied >>
         customCost >> operationsCostOverride;
     reader >> stockType >> previousStockType >> blockFixedSize >> cylinderFixedLength;
+    // The faced sides were read before the stock: a turned body's sides belong to the turning analysis.
+    if (stockType == 3)
+      if (FacingManagerInterface* turning = GetTurningFaceAnalysis())
+        for (mvmFaceFeatInterface* face : faces)
+          if (auto* facing = dynamic_cast<mvmFaceFeat*>(face)) facing->SetFacingManager(turning);
     BodyRecordReadVec(reader, blockSize);
     BodyRecordReadVec(reader, blockOffsetsMinus);
     BodyRecordReadVec(reader, blockOffsetsPlus);

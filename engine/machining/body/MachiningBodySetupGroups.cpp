@@ -165,6 +165,11 @@ void MachiningBody::GetOtherFeatureSetupGroupNames(const CString& name, std::lis
     if (group->GetName() != name) out.push_back(group->GetName());
 }
 
+void MachiningBody::SetFeatureSetupGroupValue(const CString& group, int32_t value, bool flag) {
+  auto found = SetupGroupsFindNamed(customSetupGroups, group);
+  if (found != customSetupGroups.end()) (*found)->SetUserValueEntered(value, flag);
+}
+
 void MachiningBody::GetSetupGroupChoices(const mvcSetupCostInterface* setup, std::list<CString>& out, bool filterA,
                                          bool filterB) {
   // The setup's group may be an automatic one or one of the second user-defined list.

@@ -75,6 +75,7 @@ class MRV_EXPORT_CLASS mvmFaceFeat : public mvmFaceFeatInterface, public mvmFace
   const std::vector<CComPtr<IDispatch>>& GetFaces() const { return faces; }
   const std::vector<mvuPersistentID>& GetFaceIds() const { return faceIds; }
   FacingManagerInterface* GetFacingManager() const { return facingManager; }
+  void SetFacingManager(FacingManagerInterface* manager) { facingManager = manager; }
 
   // Passes by type (1 to 3).
   int32_t GetPassRowId(int32_t type) const;

@@ -2,6 +2,7 @@
 #include "BodyObject.h"
 
 #include <algorithm>
+#include <cmath>
 #include <atomic>
 #include <cstring>
 #include <sstream>
@@ -348,6 +349,57 @@ HRESULT BodyObject::CheckBody(long* faults) {
 HRESULT BodyObject::GetGeometryLost(long* lost) {
   if (!lost) return E_POINTER;
   *lost = Data() ? 0 : 1;
+  return S_OK;
+}
+
+// Vertices and edges give the candidates: a line its ends, a circle or an arc the rim point of its whole
+// circle farthest along the direction (as a face's box counts it), an ellipse or a spline its ends. A body
+// known only by its measures answers the corner of its box.
+HRESULT BodyObject::GetExtremePoint(double dx, double dy, double dz, double* x, double* y, double* z) {
+  if (!x || !y || !z) return E_POINTER;
+  *x = *y = *z = 0.0;
+  const double length = std::sqrt(dx * dx + dy * dy + dz * dz);
+  if (!std::isfinite(length) || length <= 0.0) return E_INVALIDARG;
+  const Vec3 d{dx / length, dy / length, dz / length};
+  BODY_OR_FAIL(b);
+  auto along = [&](const Vec3& p) { return p.x * d.x + p.y * d.y + p.z * d.z; };
+  bool found = false;
+  Vec3 best;
+  auto consider = [&](const Vec3& p) {
+    if (!found || along(p) > along(best)) best = p;
+    found = true;
+  };
+  for (const GeomVertex& vertex : b->vertices) consider(vertex.point);
+  for (const GeomEdge& edge : b->edges) {
+    if (edge.curve != CurveKind::Circle && edge.curve != CurveKind::Arc) {
+      consider(edge.start);
+      consider(edge.end);
+      continue;
+    }
+    const Vec3& a = edge.axis;
+    const double axisLength = std::sqrt(a.x * a.x + a.y * a.y + a.z * a.z);
+    Vec3 radial = d;
+    if (axisLength > 0.0) {
+      const double k = (d.x * a.x + d.y * a.y + d.z * a.z) / (axisLength * axisLength);
+      radial = {d.x - k * a.x, d.y - k * a.y, d.z - k * a.z};
+    }
+    const double radialLength = std::sqrt(radial.x * radial.x + radial.y * radial.y + radial.z * radial.z);
+    // Along the circle's own axis every rim point is as far as the centre's plane.
+    if (radialLength < 1e-12) {
+      consider(edge.centre);
+      continue;
+    }
+    const double r = edge.radius / radialLength;
+    consider({edge.centre.x + radial.x * r, edge.centre.y + radial.y * r, edge.centre.z + radial.z * r});
+  }
+  if (!found) {
+    if (b->boxMin == b->boxMax) return E_FAIL;
+    best = {d.x >= 0 ? b->boxMax.x : b->boxMin.x, d.y >= 0 ? b->boxMax.y : b->boxMin.y,
+            d.z >= 0 ? b->boxMax.z : b->boxMin.z};
+  }
+  *x = best.x;
+  *y = best.y;
+  *z = best.z;
   return S_OK;
 }
 

@@ -7,12 +7,14 @@
 
 #include "GeometryObject.h"
 #include "host/BodyCheckInterface.h"
+#include "host/BodyExtremeInterface.h"
 #include "host/GeometryInterfaces.h"
 
 namespace host {
 
 class BodyObject final
-    : public GeometryObject<Morvhost::IBody, Morvhost::IBody2, Morvhost::IEntity, Morvhost::ISelectable, Morvhost::IBodyCheck> {
+    : public GeometryObject<Morvhost::IBody, Morvhost::IBody2, Morvhost::IEntity, Morvhost::ISelectable, Morvhost::IBodyCheck,
+                            Morvhost::IBodyExtremePoint> {
  public:
   // The document body `name`, the stable object when there is one.
   static BodyObject* ForDocument(const std::shared_ptr<GeometryState>& state, const std::string& name);
@@ -72,6 +74,8 @@ class BodyObject final
   // IBodyCheck
   HRESULT CheckBody(long* faults) override;
   HRESULT GetGeometryLost(long* lost) override;
+  // IBodyExtremePoint
+  HRESULT GetExtremePoint(double dx, double dy, double dz, double* x, double* y, double* z) override;
   HRESULT GetUpdateStamp(long* stamp) override;
   HRESULT GetVisible(VARIANT_BOOL* visible) override;
   HRESULT HideBody(VARIANT_BOOL hide) override;

@@ -9,6 +9,7 @@
 #include "HostMembers.h"
 #include "HostVariants.h"
 #include "host/AnnotationInterfaces.h"
+#include "host/EntityCollectorInterface.h"
 #include "host/MemberInterfaces.h"
 #include "com/RefLedger.h"
 #include "host/GeometryInterfaces.h"
@@ -262,6 +263,7 @@ DocumentUi& HostDocument::Ui() {
 HRESULT HostDocument::QueryUiRole(REFIID riid, void** ppv) {
   if (riid == IMemberCreation::kIID) return QueryMemberCreation(this, riid, ppv);
   if (riid == IModelDocAnnotations::kIID) return QueryAnnotations(this, riid, ppv);
+  if (riid == IEntityCollector::kIID) return QueryEntityCollector(this, riid, ppv);
   if (riid != IModelDocDisplay::kIID && riid != IModelDocPanels::kIID && riid != IModelDocSelectionEdit::kIID)
     return E_NOINTERFACE;
   auto* role = new DocumentUiRole(this);

@@ -27,5 +27,7 @@ HRESULT QueryMemberCreation(HostDocument* doc, REFIID riid, void** out);
 HRESULT QueryWeldBeadDetails(HostDocument* doc, int featureId, IUnknown* owner, void** out);
 // IModelDocAnnotations of a part document (HostAnnotations.cpp); E_NOINTERFACE otherwise.
 HRESULT QueryAnnotations(HostDocument* doc, REFIID riid, void** out);
+// IEntityCollector of a document (HostEntityCollector.cpp); E_NOINTERFACE for any other role.
+HRESULT QueryEntityCollector(HostDocument* doc, REFIID riid, void** out);
 
 }  // namespace Morvhost

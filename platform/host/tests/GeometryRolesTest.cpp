@@ -16,6 +16,8 @@
 #include "host/HostApplication.h"
 #include "host/HostDocument.h"
 #include "host/GeometryRoleInterfaces.h"
+#include "host/BodyExtremeInterface.h"
+#include "host/EntityCollectorInterface.h"
 #include "host/ModelGeometryXml.h"
 #include "host/TestModelBuilder.h"
 
@@ -87,6 +89,59 @@ double Volume(IBody* body) {
   double values[12] = {};
   body->GetMassProperties(0, values);
   return values[3];
+}
+
+TEST(BodyObject, ExtremePointsComeFromVerticesEdgesAndWholeCirclesElseTheBox) {
+  LedgerBalance balance;
+  host::GeomBody measuresOnly;
+  measuresOnly.name = "Lump";
+  measuresOnly.volume = 1e-4;
+  measuresOnly.boxMin = {-0.01, 0, 0};
+  measuresOnly.boxMax = {0.03, 0.02, 0.05};
+  host::TestModelBuilder b;
+  b.Cylinder("Shaft", {0, 0, 0}, {1, 0, 0}, 0.02, 0.25)
+      .Block("Block", {0, 0, 0}, {0.1, 0.06, 0.02})
+      .Body(measuresOnly);
+  host::HostGeometry g = b.Build();
+  host::GeometryModel model(g);
+  struct Case {
+    const char* body;
+    double d[3];
+    HRESULT hr;
+    double along;  // the point's distance along the unit direction
+    double x, y, z;
+  } cases[] = {
+      {"Shaft", {1, 0, 0}, S_OK, 0.25, 0.25, 0, 0},
+      {"Shaft", {-2, 0, 0}, S_OK, 0.0, 0, 0, 0},
+      {"Shaft", {0, 0, 1}, S_OK, 0.02, 0, 0, 0.02},
+      {"Shaft", {0, 1, 1}, S_OK, 0.02, 0, 0.02 / std::sqrt(2.0), 0.02 / std::sqrt(2.0)},
+      {"Block", {1, 1, 1}, S_OK, 0.18 / std::sqrt(3.0), 0.1, 0.06, 0.02},
+      {"Block", {0, -1, 0}, S_OK, 0.0, -1, 0, -1},  // x and z: any corner of the bottom face
+      {"Lump", {-1, 1, 0}, S_OK, 0.03 / std::sqrt(2.0), -0.01, 0.02, -1},
+      {"Block", {0, 0, 0}, E_INVALIDARG, 0, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.body) + " " + std::to_string(c.d[0]) + "," + std::to_string(c.d[1]) + "," +
+                 std::to_string(c.d[2]));
+    CComPtr<IBody> body;
+    ASSERT_EQ(model.BodyByName(c.body, &body), S_OK);
+    CComQIPtr<IBodyExtremePoint> extremes(body);
+    ASSERT_TRUE(extremes);
+    double x = 0, y = 0, z = 0;
+    ASSERT_EQ(extremes->GetExtremePoint(c.d[0], c.d[1], c.d[2], &x, &y, &z), c.hr);
+    if (FAILED(c.hr)) continue;
+    const double n = std::sqrt(c.d[0] * c.d[0] + c.d[1] * c.d[1] + c.d[2] * c.d[2]);
+    EXPECT_NEAR((x * c.d[0] + y * c.d[1] + z * c.d[2]) / n, c.along, 1e-12);
+    if (c.x != -1) {
+      EXPECT_NEAR(x, c.x, 1e-12);
+    }
+    if (c.y != -1) {
+      EXPECT_NEAR(y, c.y, 1e-12);
+    }
+    if (c.z != -1) {
+      EXPECT_NEAR(z, c.z, 1e-12);
+    }
+  }
 }
 
 TEST(FaceObject, KindTwoIsPlanar) {
