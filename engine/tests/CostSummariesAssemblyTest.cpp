@@ -171,8 +171,9 @@ TEST_F(CollectPartComponentRows, EachPartGoesToTheListOfItsCostingMode) {
     EXPECT_EQ(calculated[2], (ComponentCostRow{u"Gear [Default]", -1, 6.0, 6.0, u"", u"SheetMetal", 1, 0, 2}));
     EXPECT_EQ(calculated[3], (ComponentCostRow{u"Bare [Default]", -1, 0.0, 0.0, u"", u"SheetMetal", 0, 0, 0}));
     EXPECT_EQ(purchased[0], (ComponentCostRow{u"Shaft [Default]", -1, 30.0, 90.0, u"assembly.mrvctc", u"", 3, 1, 1}));
-    if (!partshelf.empty())
+    if (!partshelf.empty()) {
       EXPECT_EQ(partshelf[0], (ComponentCostRow{u"Cover [Default]", -1, 8.0, 8.0, u"assembly.mrvctc", u"", 1, 2, 1}));
+    }
   }
 
   // Costed by sub-assemblies, the parts that sit only inside sub-assemblies are theirs.
@@ -232,7 +233,9 @@ TEST_F(CollectSubassemblyRows, SubassembliesByModeAndNestingOnlyWhenCostedAsUnit
     EXPECT_EQ(Names(excluded), c.byLevel ? std::vector<std::string>{"Frame"} : std::vector<std::string>{});
     if (!c.byLevel) continue;
     EXPECT_EQ(calculated[0], (ComponentCostRow{u"Gear set", -1, 50.0, 100.0, u"gears.mrvctc", u"Machining", 2, 0, 0}));
-    if (c.nested) EXPECT_EQ(calculated[1].instanceCount, 4) << "counted in its direct parent";
+    if (c.nested) {
+      EXPECT_EQ(calculated[1].instanceCount, 4) << "counted in its direct parent";
+    }
     EXPECT_EQ(purchased[0].group, 1);
     EXPECT_EQ(purchased[0].lastValue, 1);
     EXPECT_EQ(excluded[0].group, 2);

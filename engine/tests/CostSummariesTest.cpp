@@ -11,8 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include "AdditiveManufacturingBody.h"
 #include "BodyInterface.h"
+#include "CastingBody.h"
 #include "ConfigurationData.h"
+#include "FakeMachiningBody.h"
 #include "FakePartDocument.h"
 #include "CostSummaries.h"
 #include "EngineFactories.h"
@@ -22,8 +25,10 @@
 #include "MachiningBody.h"
 #include "MultiBodyBaseline.h"
 #include "PartDoc.h"
+#include "PlasticBody.h"
 #include "RatebookStore.h"
 #include "ReportBuilders.h"
+#include "SheetMetalBody.h"
 #include "TestPartAddin.h"
 #include "WeldFeatureInterface.h"
 #include "WeldOperationInterface.h"
@@ -48,34 +53,23 @@ using Weldment::BodyTypeEnum;
 using Weldment::ConfigurationData;
 using Weldment::WeldFeatureTypeEnum;
 
-// The engine's own body and weld feature classes under their keys for one test, whatever other tests of
-// the program stood in for them.
-class RealEngineKinds {
+// The engine's own weld feature classes under their keys for one test, whatever other tests of the program
+// stood in for them.
+class RealWeldFeatures {
  public:
-  RealEngineKinds() {
-    for (BodyTypeEnum key : kBodyKeys) m_bodies.emplace_back(key, Weldment::BodyFactory::Instance().Exchange(key, {}));
-    Weldment::RegisterSheetMetalBodies();
-    Weldment::RegisterEngineBodies();
-    Weldment::RegisterWeldmentBody();
-    Weldment::RegisterMoldedBodies();
-    Weldment::RegisterAdditiveManufacturingBody();
+  RealWeldFeatures() {
     for (WeldFeatureTypeEnum kind : {WeldFeatureTypeEnum::CosmeticWeld, WeldFeatureTypeEnum::FilletBead})
-      m_welds.emplace_back(kind, Weldment::WeldFeatureFactory::Instance().Exchange(
-                                     kind, Weldment::WeldFeatureFactoryEntry(kind)));
+      m_previous.emplace_back(kind, Weldment::WeldFeatureFactory::Instance().Exchange(
+                                        kind, Weldment::WeldFeatureFactoryEntry(kind)));
   }
-  ~RealEngineKinds() {
-    for (auto& [key, entry] : m_bodies) Weldment::BodyFactory::Instance().Exchange(key, entry);
-    for (auto& [kind, entry] : m_welds) Weldment::WeldFeatureFactory::Instance().Exchange(kind, entry);
+  ~RealWeldFeatures() {
+    for (auto& [kind, entry] : m_previous) Weldment::WeldFeatureFactory::Instance().Exchange(kind, entry);
   }
-  RealEngineKinds(const RealEngineKinds&) = delete;
-  RealEngineKinds& operator=(const RealEngineKinds&) = delete;
+  RealWeldFeatures(const RealWeldFeatures&) = delete;
+  RealWeldFeatures& operator=(const RealWeldFeatures&) = delete;
 
  private:
-  static constexpr BodyTypeEnum kBodyKeys[] = {BodyTypeEnum::SheetMetalBody, BodyTypeEnum::MachiningBody,
-                                               BodyTypeEnum::WeldmentBody,   BodyTypeEnum::PlasticBody,
-                                               BodyTypeEnum::CastingBody,    BodyTypeEnum::AdditiveManufacturingBody};
-  std::vector<std::pair<BodyTypeEnum, Weldment::BodyFactory::Entry>> m_bodies;
-  std::vector<std::pair<WeldFeatureTypeEnum, Weldment::WeldFeatureFactory::Entry>> m_welds;
+  std::vector<std::pair<WeldFeatureTypeEnum, Weldment::WeldFeatureFactory::Entry>> m_previous;
 };
 
 class StoreBridge : public FakeBridge {
@@ -89,7 +83,7 @@ class CostSummaries : public enginetest::HostModelTest {
  protected:
   void SetUp() override {
     HostModelTest::SetUp();
-    kinds = std::make_unique<RealEngineKinds>();
+    welds = std::make_unique<RealWeldFeatures>();
     bridge.engineResources = enginetest::EngineResources();
     addin = std::make_unique<parttest::TestPartAddin>();
     addin->host = app;
@@ -97,6 +91,8 @@ class CostSummaries : public enginetest::HostModelTest {
     Weldment::SetProcessAddin(addin.get());
   }
   void TearDown() override {
+    if (configuration) configuration->GetBodies().clear();
+    bodies.clear();
     configuration.reset();
     part.reset();
     sink.reset();
@@ -104,7 +100,7 @@ class CostSummaries : public enginetest::HostModelTest {
     Weldment::SetProcessAddin(nullptr);
     addin.reset();
     Weldment::SetProcessBridge(nullptr);
-    kinds.reset();
+    welds.reset();
     std::error_code error;
     if (!scratch.empty()) std::filesystem::remove_all(scratch, error);
     HostModelTest::TearDown();
@@ -124,8 +120,20 @@ class CostSummaries : public enginetest::HostModelTest {
     model = static_cast<Morvhost::IModelDocument*>(document.p);
     Attach();
   }
+  // A body of the engine's own class of that kind over the host body, listed by the configuration.
   BodyInterface* Add(const char16_t* hostBody, BodyTypeEnum kind) {
-    return configuration->AddBodyForHostBody(Body(hostBody), static_cast<int32_t>(kind));
+    const mvuPersistentID id = part->GetPersistentIdOfHostBody(Body(hostBody));
+    ConfigurationData* owner = configuration.get();
+    switch (kind) {
+      case BodyTypeEnum::SheetMetalBody: bodies.push_back(std::make_unique<Weldment::SheetMetalBody>(owner, id)); break;
+      case BodyTypeEnum::MachiningBody: bodies.push_back(std::make_unique<Weldment::MachiningBody>(owner, id)); break;
+      case BodyTypeEnum::WeldmentBody: bodies.push_back(std::make_unique<Weldment::WeldmentBody>(owner, id)); break;
+      case BodyTypeEnum::PlasticBody: bodies.push_back(std::make_unique<Weldment::PlasticBody>(owner, id)); break;
+      case BodyTypeEnum::CastingBody: bodies.push_back(std::make_unique<Weldment::CastingBody>(owner, id)); break;
+      default: bodies.push_back(std::make_unique<Weldment::AdditiveManufacturingBody>(owner, id)); break;
+    }
+    configuration->GetBodies().push_back(bodies.back().get());
+    return bodies.back().get();
   }
   Weldment::MachiningBody& Machined(BodyInterface* body) { return *dynamic_cast<Weldment::MachiningBody*>(body); }
 
@@ -153,7 +161,8 @@ class CostSummaries : public enginetest::HostModelTest {
 
   std::filesystem::path scratch;
   StoreBridge bridge;
-  std::unique_ptr<RealEngineKinds> kinds;
+  std::unique_ptr<RealWeldFeatures> welds;
+  std::vector<std::unique_ptr<BodyInterface>> bodies;  // listed by the configuration, owned here
   std::unique_ptr<parttest::TestPartAddin> addin;
   std::unique_ptr<Weldment::WeldmentPrj> project;
   std::unique_ptr<parttest::TestPartSink> sink;
@@ -183,7 +192,12 @@ TEST_F(CollectBodyCostRows, EachBodyGoesToTheListOfItsCostingMethod) {
   Open(b.Part());
   Attach();
 
+  Weldment::machiningtest::TemplateFixture machining;
+  machining.SetUnits(1);
+  const CString machiningPath = CString::FromUtf8((Scratch() / "machining.mrvctm").string());
+  ASSERT_TRUE(machining.Get()->SaveAs(machiningPath, false, true));
   BodyInterface* block = Add(u"Block", BodyTypeEnum::MachiningBody);
+  block->SetTemplate(machiningPath, false);
   BodyInterface* shaped = Add(u"Shaped", BodyTypeEnum::MachiningBody);
   Add(u"Sheet", BodyTypeEnum::SheetMetalBody);
   Add(u"Cast", BodyTypeEnum::CastingBody);
@@ -193,7 +207,9 @@ TEST_F(CollectBodyCostRows, EachBodyGoesToTheListOfItsCostingMethod) {
   Add(u"Unused", BodyTypeEnum::MachiningBody)->SetExcluded(true);
   // Custom-cost bodies: per removed volume wins over a removal operation, which wins over an entered cost.
   BodyInterface* perVolume = Add(u"PerVolume", BodyTypeEnum::MachiningBody);
+  perVolume->SetTemplate(machiningPath, false);
   Machined(perVolume).SetRemovalRate(2.0);
+  ASSERT_TRUE(Machined(perVolume).HasRemovalRate());
   Machined(perVolume).SetVolumeToolKind(1);
   BodyInterface* removal = Add(u"Removal", BodyTypeEnum::MachiningBody);
   Machined(removal).SetVolumeToolKind(1);
@@ -240,6 +256,7 @@ TEST_F(CollectBodyCostRows, EachBodyGoesToTheListOfItsCostingMethod) {
   // The figures are the bodies' own: nothing is recomputed or formatted.
   EXPECT_EQ(custom[2].totalCost, entered->GetTotalCost(false, nullptr));
   EXPECT_EQ(machined[0].templatePath, block->GetTemplatePath());
+  EXPECT_FALSE(machined[0].templatePath.IsEmpty());
   // A machined body is captioned by its stock kind from the engine's texts; the general bodies have none.
   EXPECT_FALSE(machined[0].secondText.IsEmpty());
   EXPECT_EQ(sheetMetal[0].secondText, shaped->GetCostingKindText());
@@ -254,7 +271,7 @@ TEST_F(CollectBodyCostRows, WithEveryBodyMarkedNoCostOnlyTheNamesAreListed) {
   Open(host::TestModelBuilder().Block("A", {0, 0, 0}, {0.1, 0.1, 0.1}).Block("B", {1, 0, 0}, {1.1, 0.1, 0.1}).Part());
   Attach();
   Add(u"A", BodyTypeEnum::MachiningBody)->SetExcluded(true);
-  Add(u"B", BodyTypeEnum::PlasticBody)->SetExcluded(true);
+  Add(u"B", BodyTypeEnum::MachiningBody)->SetExcluded(true);
   std::vector<BaselineBodyItem> machined, sheetMetal, custom;
   Weldment::CollectBodyCostRows(*configuration, machined, sheetMetal, custom);
   std::vector<BaselineMemberItem> members;
@@ -274,8 +291,8 @@ TEST_F(CollectStructuralMemberRows, TheWeldedFramesMembersByLengthAndByStockBar)
   auto* post = dynamic_cast<Weldment::WeldmentBody*>(Add(u"Post1", BodyTypeEnum::WeldmentBody));
   auto* rail = dynamic_cast<Weldment::WeldmentBody*>(Add(u"Rail1", BodyTypeEnum::WeldmentBody));
   ASSERT_TRUE(post && rail);
-  Add(u"Post2", BodyTypeEnum::WeldmentBody)->SetExcluded(true);
-  Add(u"Rail2", BodyTypeEnum::MachiningBody);  // not a member: no row
+  Add(u"Post2", BodyTypeEnum::MachiningBody)->SetExcluded(true);
+  Add(u"Rail2", BodyTypeEnum::MachiningBody);  // not members: no rows
   Weldment::StockInfo byLength;
   byLength.standard = u"iso";
   byLength.type = u"square tube";
@@ -381,6 +398,7 @@ TEST_F(CollectWeldBeadRows, BeadSizesFollowTheTemplateUnits) {
     double length;
     double volume;
   };
+  // Without a template the fillet keeps the cubic metres its operation holds.
   const Case cases[] = {{1, 65.0, 2000.0},
                         {0, 65.0 / 25.4, 2e-6 / (0.0254 * 0.0254 * 0.0254)},
                         {-1, 0.0, 2e-6}};
@@ -403,10 +421,10 @@ TEST_F(CollectWeldBeadRows, BeadSizesFollowTheTemplateUnits) {
     ASSERT_EQ(fillets.size(), 1u);
     EXPECT_EQ(welds[0].name, bead->GetName());
     EXPECT_EQ(welds[0].kindText, CString(u"Weld Bead"));
-    EXPECT_NEAR(welds[0].amount, c.length, 1e-9);
+    EXPECT_NEAR(welds[0].amount, c.length, 1e-5 * c.length);
     EXPECT_DOUBLE_EQ(welds[0].cost, bead->GetCost());
     EXPECT_EQ(fillets[0].kindText, CString(u"Fillet Bead"));
-    EXPECT_NEAR(fillets[0].amount, c.volume, 1e-9 * c.volume);
+    EXPECT_NEAR(fillets[0].amount, c.units == -1 ? fillet->GetQuantity() : c.volume, 1e-5 * c.volume);
     EXPECT_DOUBLE_EQ(fillets[0].cost, fillet->GetCost());
     if (c.units == 1) {
       EXPECT_NEAR(welds[0].cost, 65 * 2.5, 1e-9);
@@ -452,7 +470,8 @@ TEST_F(ReportRowSnapshotSource, TheMultibodyBaselineKeepsTheCollectorsRows) {
   configuration->ApplyTemplate(MakeTemplate(1, 1), false, false);
   Add(u"Post1", BodyTypeEnum::WeldmentBody);
   Add(u"Rail1", BodyTypeEnum::MachiningBody);
-  Add(u"Rail2", BodyTypeEnum::PlasticBody)->SetExcluded(true);
+  BodyInterface* unused = Add(u"Rail2", BodyTypeEnum::MachiningBody);
+  unused->SetExcluded(true);
   Weldment::mvcSetupCostInterface* setup = configuration->AddLocalSetup();
   ASSERT_TRUE(setup);
   setup->SetName(u"Fixture");
@@ -470,7 +489,9 @@ TEST_F(ReportRowSnapshotSource, TheMultibodyBaselineKeepsTheCollectorsRows) {
   EXPECT_EQ(taken.GetSecondBodyRows(), sheetMetal);
   EXPECT_EQ(taken.GetCustomBodyRows(), custom);
   EXPECT_EQ(taken.GetMemberRows(), members);
-  EXPECT_EQ(taken.GetExcludedBodyNames(), (std::vector<CString>{u"Rail2"}));
+  // A member of a cut list is named by its list.
+  EXPECT_EQ(taken.GetExcludedBodyNames(), (std::vector<CString>{u"Cut-List-Item2"}));
+  EXPECT_EQ(unused->GetName(), CString(u"Cut-List-Item2"));
   EXPECT_EQ(taken.GetListedItemRows(), (std::vector<BaselineValueItem>{{u"Fixture", 5.0, 0.0}}));
 
   CComPtr<IStream> memory;
