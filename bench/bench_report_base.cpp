@@ -202,7 +202,7 @@ class RankedConfiguration : public assemblytest::FakeAssemblyConfiguration {
 
 void BM_ReportTopTenParts(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
-  Weldment::AssemblyDoc assembly(nullptr, CComPtr<Morvhost::IComponent>());
+  assemblytest::QuietAssembly assembly;
   RankedConfiguration configuration(&assembly);
   std::vector<std::unique_ptr<RankedPart>> parts;
   std::vector<double> costs;

@@ -57,7 +57,7 @@ struct WeldBeadCostItem {
 // item rows, the beads of a weld feature and the process values of cast and plastic bodies. The report
 // library installs its builders as the engine loads; without them the neutral source adds no rows and
 // answers 0.
-class MultiBodySnapshotSource {
+class MRV_EXPORT_CLASS MultiBodySnapshotSource {
  public:
   virtual ~MultiBodySnapshotSource() = default;
   // Spreads the non-excluded bodies over the three lists.

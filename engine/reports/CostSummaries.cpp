@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
+#include <cstddef>
+#include <limits>
 #include <memory>
-#include <set>
 #include <string>
 
 #include "AssemblyConfigInterface.h"
@@ -61,10 +63,12 @@ double CsLeadingNumber(const CString& text) {
   return error == std::errc() ? value : 0.0;
 }
 
+// Without template units both sizes stay in the host's units (metres, cubic metres): a weld bead's length is
+// not dropped while a fillet bead's volume is kept.
 double CsWeldBeadLength(int32_t units, double metres) {
   if (units == 0) return mvuConvertLength(2, 3, metres);
   if (units == 1) return mvuConvertLength(2, 0, metres);
-  return 0.0;
+  return metres;
 }
 
 double CsFilletBeadVolume(int32_t units, double cubicMetres) {
@@ -394,17 +398,36 @@ void CollectTopTenParts(AssemblyConfigInterface& configuration, std::vector<TopP
   const bool processesPartshelf = assembly->GetProjectValue() != 0;
   const bool bySubassembly = assembly->IsRollUpByLevel();
   // Only parts are ranked, each by the cost read once: comparing live costs would read every part's cost
-  // over and over, and a part whose cost changed mid-sort could break the ordering.
+  // over and over, and a cost that changed mid-sort could break the ordering. Equal costs keep the
+  // component order; a cost that is no number ranks last.
   struct Ranked {
     PartInterface* part;
+    double rank;
     double cost;
+    size_t order;
   };
+  const ComponentDocumentList& components = configuration.GetDistinctParts();
   std::vector<Ranked> ranked;
-  for (ModelInterface* component : configuration.GetDistinctParts())
-    if (auto* part = dynamic_cast<PartInterface*>(component)) ranked.push_back({part, CsPartUnitCost(*part)});
-  std::stable_sort(ranked.begin(), ranked.end(), [](const Ranked& a, const Ranked& b) { return a.cost > b.cost; });
+  ranked.reserve(components.size());
+  for (ModelInterface* component : components) {
+    auto* part = dynamic_cast<PartInterface*>(component);
+    if (!part) continue;
+    const double cost = CsPartUnitCost(*part);
+    ranked.push_back({part, std::isnan(cost) ? -std::numeric_limits<double>::infinity() : cost, cost, ranked.size()});
+  }
+  const auto costlier = [](const Ranked& a, const Ranked& b) {
+    return a.rank > b.rank || (a.rank == b.rank && a.order < b.order);
+  };
+  // The ten first are enough unless the filters below pass over some: then the rest is sorted too.
+  size_t sorted = std::min<size_t>(ranked.size(), 10);
+  std::partial_sort(ranked.begin(), ranked.begin() + static_cast<std::ptrdiff_t>(sorted), ranked.end(), costlier);
 
-  for (const Ranked& entry : ranked) {
+  for (size_t index = 0; index < ranked.size(); ++index) {
+    if (index == sorted) {
+      std::sort(ranked.begin() + static_cast<std::ptrdiff_t>(sorted), ranked.end(), costlier);
+      sorted = ranked.size();
+    }
+    const Ranked& entry = ranked[index];
     PartInterface& part = *entry.part;
     if (CsIsExcludedComponent(part)) continue;
     if (!processesPartshelf && part.IsPartOverride()) continue;

@@ -37,9 +37,8 @@ void CollectBodyCostRows(ConfigInterface& configuration, std::vector<BaselineBod
 void CollectStructuralMemberRows(ConfigInterface& configuration, std::vector<BaselineMemberItem>& rows);
 void CollectNoCostBodyNames(ConfigInterface& configuration, std::vector<CString>& names);
 // Weld beads (lengths) and fillet beads (volumes) in the units of the configuration's template: inches and
-// cubic inches for inch-based templates, millimetres and cubic millimetres for metric ones. Without a
-// template a weld bead's length is 0 and a fillet bead keeps its cubic metres. A bead without its priced
-// data gives no row.
+// cubic inches for inch-based templates, millimetres and cubic millimetres for metric ones, metres and cubic
+// metres without template units. A bead without its priced data gives no row.
 void CollectWeldBeadRows(ConfigInterface& configuration, std::vector<BaselineWeldBeadItem>& weldBeads,
                          std::vector<BaselineWeldBeadItem>& filletBeads);
 // The configuration's setups (template, template-defined and local ones), then those of its custom

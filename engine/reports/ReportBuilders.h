@@ -5,11 +5,12 @@
 #include <vector>
 
 #include "MultiBodyBaseline.h"
+#include "mrvExport.h"
 
 namespace Weldment {
 
 // The multibody baseline's rows, taken by the same collectors the reports print from.
-class ReportRowSnapshotSource : public MultiBodySnapshotSource {
+class MRV_EXPORT_CLASS ReportRowSnapshotSource : public MultiBodySnapshotSource {
  public:
   void SnapshotMultiBodyBodies(ConfigInterface& configuration, std::vector<BaselineBodyItem>& first,
                                std::vector<BaselineBodyItem>& second,

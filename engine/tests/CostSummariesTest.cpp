@@ -379,8 +379,8 @@ class BeadPartDocument : public recordtest::FakePartDocument {
 
 using CollectWeldBeadRows = CostSummaries;
 
-// A 65 mm weld bead and a 2,000 mm³ fillet bead: lengths and volumes in the template's units (without a
-// template the length is 0 and the volume stays in cubic metres), the priced cost or the one entered.
+// A 65 mm weld bead and a 2,000 mm³ fillet bead: lengths and volumes in the template's units, the priced
+// cost or the one entered.
 TEST_F(CollectWeldBeadRows, BeadSizesFollowTheTemplateUnits) {
   host::TestModelBuilder b;
   b.Block("Post", {0, 0, 0}, {0.04, 0.04, 0.8}).Block("Rail", {0.04, 0, 0.76}, {0.6, 0.04, 0.8});
@@ -398,10 +398,11 @@ TEST_F(CollectWeldBeadRows, BeadSizesFollowTheTemplateUnits) {
     double length;
     double volume;
   };
-  // Without a template the fillet keeps the cubic metres its operation holds.
+  // Without a template both stay in the host's units: the bead's metres, the cubic metres the fillet's
+  // operation holds.
   const Case cases[] = {{1, 65.0, 2000.0},
                         {0, 65.0 / 25.4, 2e-6 / (0.0254 * 0.0254 * 0.0254)},
-                        {-1, 0.0, 2e-6}};
+                        {-1, 0.065, 2e-6}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.units);
     ConfigurationData welded(1, &beads);
