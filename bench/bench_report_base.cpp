@@ -241,6 +241,9 @@ void BM_ReportTopTenParts(benchmark::State& state) {
 
 BENCHMARK(BM_ReportWordMarkAndFill)->Unit(benchmark::kMillisecond)->MinTime(mrvbench::Seconds(2.0));
 BENCHMARK(BM_ReportExcelSheet)->Unit(benchmark::kMillisecond)->MinTime(mrvbench::Seconds(2.0));
-BENCHMARK(BM_ReportTopTenParts)->Arg(mrvbench::Size(10000))->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(200));
+BENCHMARK(BM_ReportTopTenParts)
+    ->Arg(mrvbench::Size(10000))
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(mrvbench::Rounds(200));
 
 BENCHMARK_MAIN();

@@ -218,7 +218,8 @@ void CollectWeldBeadRows(ConfigInterface& configuration, std::vector<BaselineWel
       BaselineWeldBeadItem row;
       row.name = bead->GetName();
       row.kindText = kind == 0 ? u"Weld Bead" : u"Fillet Bead";
-      row.amount = kind == 0 ? CsWeldBeadLength(units, bead->GetQuantity()) : CsFilletBeadVolume(units, bead->GetQuantity());
+      const double quantity = bead->GetQuantity();
+      row.amount = kind == 0 ? CsWeldBeadLength(units, quantity) : CsFilletBeadVolume(units, quantity);
       row.cost = WeldBeadCost(*bead);
       (kind == 0 ? weldBeads : filletBeads).push_back(row);
     }

@@ -9,13 +9,19 @@
 
 #include <gtest/gtest.h>
 
+#include "AssemblyBaseline.h"
 #include "AssemblyProjectTestSupport.h"
 #include "AssemblyTestSupport.h"
 #include "BodyInterface.h"
 #include "ConfigurationData.h"
 #include "CostSummaries.h"
+#include "CostReport.h"
 #include "FakeBridge.h"
 #include "NeutralBody.h"
+#include "mvuStreamReader.h"
+#include "mvuStreamWriter.h"
+
+#include "com/MemoryStream.h"
 
 namespace cost_summaries_assembly_test {
 
@@ -28,7 +34,8 @@ using Weldment::TopPartRow;
 // configuration) and, when asked for, a real part configuration.
 class ReportPart : public FakeComponentPart {
  public:
-  ReportPart(const char16_t* key, double configured, double own) : FakeComponentPart(key), configured(configured), own(own) {}
+  ReportPart(const char16_t* key, double configured, double own)
+      : FakeComponentPart(key), configured(configured), own(own) {}
   ~ReportPart() override {
     if (configuration) configuration->GetBodies().clear();
   }
@@ -117,7 +124,9 @@ class AssemblyRows : public assemblytest::AssemblyProjectTest<FakeBridge> {
     CString name;
     double cost = 0.0;
   };
-  NamedAssembly& Owner(CountedConfiguration* configuration) { return *static_cast<NamedAssembly*>(configuration->owner); }
+  NamedAssembly& Owner(CountedConfiguration* configuration) {
+    return *static_cast<NamedAssembly*>(configuration->owner);
+  }
 
   std::vector<std::unique_ptr<ReportPart>> parts;
   std::vector<std::unique_ptr<NamedAssembly>> assemblies;
@@ -167,7 +176,8 @@ TEST_F(CollectPartComponentRows, EachPartGoesToTheListOfItsCostingMode) {
     ASSERT_EQ(calculated.size(), 4u);
     ASSERT_EQ(purchased.size(), 1u);
     EXPECT_EQ(calculated[0], (ComponentCostRow{u"Bracket [Default]", -1, 10.0, 20.0, u"", u"SheetMetal", 2, 0, 0}));
-    EXPECT_EQ(calculated[1], (ComponentCostRow{u"Plate [Default]", 0, 4.0, 4.0, u"plate.mrvmtc", u"Machining", 1, 0, 0}));
+    EXPECT_EQ(calculated[1],
+              (ComponentCostRow{u"Plate [Default]", 0, 4.0, 4.0, u"plate.mrvmtc", u"Machining", 1, 0, 0}));
     EXPECT_EQ(calculated[2], (ComponentCostRow{u"Gear [Default]", -1, 6.0, 6.0, u"", u"SheetMetal", 1, 0, 2}));
     EXPECT_EQ(calculated[3], (ComponentCostRow{u"Bare [Default]", -1, 0.0, 0.0, u"", u"SheetMetal", 0, 0, 0}));
     EXPECT_EQ(purchased[0], (ComponentCostRow{u"Shaft [Default]", -1, 30.0, 90.0, u"assembly.mrvctc", u"", 3, 1, 1}));
@@ -324,6 +334,75 @@ TEST_F(CollectExcludedPartNames, ThePartsTheHostExcludesAsTheWalkMetThem) {
   for (const Weldment::AssemblyComponentRecord& record : assembly->GetPartRecords())
     EXPECT_NE(record.name.Left(6), CString(u"spacer")) << "an excluded part has no record";
   project->RemoveDocument(sink);
+}
+
+// The collectors behind the assembly baseline, as the assembly report hands them over; it writes no report.
+class CollectingReport : public Weldment::CostReport {
+ public:
+  void Initialize(HMODULE, Weldment::AssemblyInterface*) override {}
+  bool BuildAssemblyReport(const CString&, const CString&, double, bool, bool) override { return false; }
+  void CollectPartRows(Weldment::AssemblyConfigInterface& configuration, std::vector<ComponentCostRow>& costed,
+                       std::vector<ComponentCostRow>& purchased, std::vector<ComponentCostRow>& partshelf) override {
+    Weldment::CollectPartComponentRowsOfConfiguration(configuration, costed, purchased, partshelf);
+  }
+  void CollectSubAssemblyRows(Weldment::AssemblyConfigInterface& configuration, std::vector<ComponentCostRow>& costed,
+                              std::vector<ComponentCostRow>& purchased,
+                              std::vector<ComponentCostRow>& excluded) override {
+    Weldment::CollectSubassemblyRows(configuration, costed, purchased, excluded);
+  }
+  void CollectTopPartRows(Weldment::AssemblyConfigInterface& configuration, std::vector<TopPartRow>& rows) override {
+    Weldment::CollectTopTenParts(configuration, rows);
+  }
+  void CollectExcludedPartNames(Weldment::AssemblyConfigInterface& configuration,
+                                std::vector<CString>& names) override {
+    Weldment::CollectExcludedPartNames(configuration, names);
+  }
+};
+
+using AssemblyBaselineRows = AssemblyRows;
+
+// The assembly baseline keeps the collectors' rows through its stored form.
+TEST_F(AssemblyBaselineRows, TheCollectorsRowsSurviveTheStoredForm) {
+  CountedConfiguration* top = Assembly(u"Top");
+  CountedConfiguration* gearSet = Assembly(u"Gear set", 0);
+  Owner(gearSet).cost = 50.0;
+  top->subAssemblies = {&Owner(gearSet)};
+  Owner(top).SetRollUpByLevel(true);
+  Owner(top).SetProjectValue(1);
+  ReportPart* bracket = Part(u"Bracket [Default]", 10.0, 99.0);
+  bracket->Configure();
+  ReportPart* shaft = Part(u"Shaft [Default]", 0.0, 30.0, 1);
+  ReportPart* cover = Part(u"Cover [Default]", 0.0, 8.0, 1);
+  cover->partOverride = true;
+  top->distinctParts = {bracket, shaft, cover};
+
+  CollectingReport collectors;
+  Weldment::AssemblyBaseline taken(top, &collectors);
+  ASSERT_EQ(taken.GetCostedPartRows().size(), 1u);
+  ASSERT_EQ(taken.GetPurchasedPartRows().size(), 1u);
+  ASSERT_EQ(taken.GetPartshelfPartRows().size(), 1u);
+  ASSERT_EQ(taken.GetCostedSubAssemblyRows().size(), 1u);
+  ASSERT_EQ(taken.GetTopPartRows().size(), 3u);
+
+  CComPtr<MemoryStream> memory = MemoryStream::Create();
+  {
+    mvuStreamWriter writer(memory);
+    writer << 15;
+    taken.Write(writer);
+    writer.Flush();
+  }
+  const std::vector<uint8_t> bytes = memory->Bytes();
+  CComPtr<MemoryStream> input = MemoryStream::Create(bytes.data(), bytes.size());
+  mvuStreamReader reader(input);
+  reader.ReadVersion();
+  Weldment::AssemblyBaseline back;
+  back.Read(reader);
+  EXPECT_FALSE(reader.HasBytes(1));
+  EXPECT_EQ(back.GetCostedPartRows(), taken.GetCostedPartRows());
+  EXPECT_EQ(back.GetPurchasedPartRows(), taken.GetPurchasedPartRows());
+  EXPECT_EQ(back.GetPartshelfPartRows(), taken.GetPartshelfPartRows());
+  EXPECT_EQ(back.GetCostedSubAssemblyRows(), taken.GetCostedSubAssemblyRows());
+  EXPECT_EQ(back.GetTopPartRows(), taken.GetTopPartRows());
 }
 
 }  // namespace cost_summaries_assembly_test
