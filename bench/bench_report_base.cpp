@@ -2,14 +2,20 @@
 // same run (ratio_to_stand_in): the wrappers' own share of a report's time.
 //  - 300 placeholders marked as tags and a one-row table filled to 1,000 rows through mvuWordDocument;
 //  - a 1,000 x 20 sheet written cell by cell through mvuExcelWorkbook.
+// And the ten costliest of 10,000 components picked by the report's collector, against sorting their
+// 10,000 costs read once beforehand (ratio_to_sort).
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include "BenchRounds.h"
+#include "CostSummaries.h"
+#include "PartInterface.h"
 #include "mvuExcelWorkbook.h"
 #include "mvuWordDocument.h"
 
@@ -20,6 +26,7 @@
 #include "office/Package.h"
 #include "office/WordApplication.h"
 #include "office/WordDocument.h"
+#include "../engine/tests/AssemblyTestSupport.h"
 
 namespace {
 
@@ -172,9 +179,71 @@ void BM_ReportExcelSheet(benchmark::State& state) {
   state.counters["ratio_to_stand_in"] = rounds ? (total / static_cast<double>(rounds)) / bare : 0;
 }
 
+// A component part whose cost is known: the collector reads its name and its cost, nothing else is costed.
+class RankedPart : public Weldment::PartInterface {
+ public:
+  RankedPart(CString key, double cost) : key(std::move(key)), cost(cost) {}
+  void Update() override {}
+  void Recalculate(bool) override {}
+  bool HasCost(bool, bool) override { return true; }
+  int32_t GetDocType() override { return 1; }
+  CString& GetName(CString& text) override { return text = key; }
+  double GetCost(int32_t, bool) override { return cost; }
+  CString key;
+  double cost;
+};
+
+class RankedConfiguration : public assemblytest::FakeAssemblyConfiguration {
+ public:
+  explicit RankedConfiguration(Weldment::AssemblyInterface* owner) : FakeAssemblyConfiguration(1), owner(owner) {}
+  Weldment::AssemblyInterface* GetOwnerAssembly() override { return owner; }
+  Weldment::AssemblyInterface* owner;
+};
+
+void BM_ReportTopTenParts(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  assemblytest::QuietAssembly assembly;
+  RankedConfiguration configuration(&assembly);
+  std::vector<std::unique_ptr<RankedPart>> parts;
+  std::vector<double> costs;
+  uint32_t seed = 12345;
+  for (int i = 0; i < count; ++i) {
+    seed = seed * 1664525u + 1013904223u;
+    const double cost = (seed >> 8) / 1000.0;
+    CString key;
+    key.Format(u"Part%d [Default]", i);
+    parts.push_back(std::make_unique<RankedPart>(key, cost));
+    configuration.distinctParts.push_back(parts.back().get());
+    costs.push_back(cost);
+  }
+  auto sortCosts = [&] {
+    std::vector<double> sorted = costs;
+    std::sort(sorted.begin(), sorted.end(), std::greater<double>());
+    benchmark::DoNotOptimize(sorted.data());
+  };
+  double total = 0, bare = 1e9;
+  int64_t rounds = 0;
+  for (auto _ : state) {
+    total += Seconds([&] {
+      std::vector<Weldment::TopPartRow> rows;
+      Weldment::CollectTopTenParts(configuration, rows);
+      if (rows.size() != 10 && count >= 10) state.SkipWithError("not ten rows");
+      benchmark::DoNotOptimize(rows.data());
+    });
+    ++rounds;
+  }
+  for (int run = 0; run < 20; ++run) bare = std::min(bare, Seconds(sortCosts));
+  state.counters["sort_ms"] = bare * 1e3;
+  state.counters["ratio_to_sort"] = rounds ? (total / static_cast<double>(rounds)) / bare : 0;
+}
+
 }  // namespace
 
 BENCHMARK(BM_ReportWordMarkAndFill)->Unit(benchmark::kMillisecond)->MinTime(mrvbench::Seconds(2.0));
 BENCHMARK(BM_ReportExcelSheet)->Unit(benchmark::kMillisecond)->MinTime(mrvbench::Seconds(2.0));
+BENCHMARK(BM_ReportTopTenParts)
+    ->Arg(mrvbench::Size(10000))
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(mrvbench::Rounds(200));
 
 BENCHMARK_MAIN();

@@ -1,5 +1,6 @@
 // EstimatorCore: the costing engine library's application object. The exports are in root/.
 #include "EngineFactories.h"
+#include "ReportBuilders.h"
 
 #include "mvuGdiplusJpegCodec.h"
 
@@ -24,6 +25,7 @@ const bool kCustomOperationsRegistered = Weldment::RegisterCustomOperations();
 const bool kWeldFeaturesRegistered = Weldment::RegisterWeldFeatures();
 const bool kAssemblyConfigurationsRegistered = Weldment::RegisterAssemblyConfigurationData();
 const bool kAssemblyBaselineRegistered = Weldment::RegisterAssemblyBaseline();
+const bool kReportBuildersRegistered = Weldment::RegisterReportBuilders();
 
 // Without a codec of this library the archive writes every baseline and body picture as "no picture".
 const bool kJpegCodecInstalled = (mvuGdiplusJpegCodec::InstallForThisLibrary(), true);

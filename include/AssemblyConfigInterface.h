@@ -164,6 +164,10 @@ class MRV_EXPORT_CLASS AssemblyConfigInterface {
   // The component wrappers, made from the wrapper's walk after the record was read.
   virtual void CreateComponents(const std::vector<AssemblyComponentRecord>& parts,
                                 const std::vector<AssemblySubAssemblyRecord>& subAssemblies) = 0;
+
+  // ---- what the reports read ----
+  // The assembly wrapper the configuration belongs to; null for one without.
+  virtual AssemblyInterface* GetOwnerAssembly() { return nullptr; }
 };
 
 }  // namespace Weldment

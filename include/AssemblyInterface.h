@@ -136,6 +136,9 @@ class MRV_EXPORT_CLASS AssemblyInterface : public ModelInterface, public mvuSeri
   virtual void SetPropertyCost(double /*value*/) {}
   virtual void FilterCostableParts(ComponentDocumentList& /*parts*/) {}
   virtual void RecostCurrentConfiguration() = 0;
+  // The keys of the parts the host excludes from costing, as the last component walk met them (an
+  // excluded part has no wrapper); each name once.
+  virtual std::vector<CString> GetExcludedPartNames() { return {}; }
 
   // Event lists, in their declaration order, each raised with the wrapper.
   // The costing tree rebuilds itself from scratch on it.

@@ -155,6 +155,12 @@ class MRV_EXPORT_CLASS BodyInterface : public CostEntityInterface {
   virtual bool GetAnalysisOption() { return false; }
   virtual int32_t GetCutListItemType() { return 0; }
   virtual bool IsCustomOperationLocked() { return false; }
+  // The caption of the body's costing kind that the reports print (a machined body's stock kind); empty for
+  // kinds that have none.
+  virtual CString GetCostingKindText() { return CString(); }
+  // A machined body's own cost per removed volume, and its own choice of removal operation.
+  virtual bool HasCustomCostPerVolume() { return false; }
+  virtual bool HasCustomRemovalOperation() { return false; }
 
  protected:
   // The text the name and path getters answer when a kind keeps none: one per process, never changed.

@@ -267,6 +267,7 @@ class AssemblyConfigurationData : public AssemblyConfigInterface,
   // ---- component wrappers ----
   void CreateComponents(const std::vector<AssemblyComponentRecord>& parts,
                         const std::vector<AssemblySubAssemblyRecord>& subAssemblies) override;
+  AssemblyInterface* GetOwnerAssembly() override { return m_ownerDocument; }
   void SynchronizeComponents(const std::vector<AssemblyComponentRecord>& parts,
                              const std::vector<AssemblySubAssemblyRecord>& subAssemblies);
   void RemoveMissingComponents(const std::vector<AssemblyComponentRecord>& parts,

@@ -292,6 +292,7 @@ class AssemblyDoc : public AssemblyInterface {
   void CollectTopLevelSubAssemblies(const CString& configurationName);
   const std::vector<AssemblyComponentRecord>& GetPartRecords() const { return m_partRecords; }
   const std::vector<AssemblySubAssemblyRecord>& GetSubAssemblyRecords() const { return m_subAssemblyRecords; }
+  std::vector<CString> GetExcludedPartNames() override { return m_excludedPartNames; }
   // The host components of every part record whose key (cut) equals the text, any case.
   std::vector<CComPtr<Morvhost::IComponent>> CollectComponentsByDisplayName(const CString& text);
   void ApplyComponentState(const CString& text);
@@ -415,6 +416,7 @@ class AssemblyDoc : public AssemblyInterface {
                              std::vector<CString>& documentStack);
   bool IsComponentExcludedByName(const CString& name);
   bool IsHostExcludedComponent(Morvhost::IComponent* component);
+  void NoteExcludedPart(const CString& name);
   std::vector<CComPtr<IUnknown>> GetEntityCollection(int number);
   void SelectEntityCollection(int number);
   void ReportMissingComponents();
@@ -467,6 +469,8 @@ class AssemblyDoc : public AssemblyInterface {
   bool m_recordSwitch2 = false;
   // Resolved components whose documents the last walk could not open.
   std::vector<CString> m_missingComponents;
+  // Parts the last walk met excluded from costing, each name once.
+  std::vector<CString> m_excludedPartNames;
   CustomOperationsManager m_definitions;
   bool m_hasCostingData = false;
   bool m_keepStoredData = false;

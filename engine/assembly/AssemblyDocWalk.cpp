@@ -2,6 +2,8 @@
 // component key, and the selection of components by name.
 #include "AssemblyDoc.h"
 
+#include <algorithm>
+
 #include "CostingAppBridgeInterface.h"
 #include "EngineAccessors.h"
 #include "mvuTextHelpers.h"
@@ -95,6 +97,7 @@ AssemblyDoc::RootComponent AssemblyDoc::ReadRootComponent(const CString& configu
 bool AssemblyDoc::ScanComponents() {
   m_componentsNotWalked = false;
   m_missingComponents.clear();
+  m_excludedPartNames.clear();
   CComPtr<Morvhost::IModelDocument> document = HostDocument();
   if (CComQIPtr<Morvhost::IAssemblyDocument> assembly{document}) {
     if (const auto& queries = HostQueries(); queries) m_componentsNotWalked = queries->AreComponentsNotAvailable(document);
@@ -182,6 +185,8 @@ void AssemblyDoc::AddPartRecord(Morvhost::IComponent* component, const CString& 
   ComponentFacts facts = ReadComponentFacts(component, parentSelection, assemblyName);
   const bool library = IsHostExcludedComponent(component);
   const bool partLike = facts.type == 1 || (facts.type == 0 && !facts.model && facts.childCount == 0 && facts.state != 0);
+  if (partLike && facts.excluded && !library)
+    NoteExcludedPart(MakeComponentKey(facts.name, facts.referencedConfiguration, true));
   if (!partLike || facts.excluded || library) return;
   m_partRecords.push_back(AsmPartRecord(component, facts.model, facts.name, facts.selectionName, path,
                                         facts.referencedConfiguration, facts.state));
@@ -192,7 +197,10 @@ void AssemblyDoc::AddSubAssemblyRecords(Morvhost::IComponent* component, const C
                                         const CString& assemblyName, const CString& path,
                                         AssemblySubAssemblyRecord* parent, std::vector<CString>& documentStack) {
   ComponentFacts facts = ReadComponentFacts(component, parentSelection, assemblyName);
-  if (facts.excluded) return;
+  if (facts.excluded) {
+    if (facts.type == 1) NoteExcludedPart(MakeComponentKey(facts.name, facts.referencedConfiguration, true));
+    return;
+  }
 
   enum class Decision { Part, SubAssembly, WalkOnly, Nothing } decision = Decision::WalkOnly;
   if (facts.type == 1)
@@ -258,6 +266,11 @@ bool AssemblyDoc::IsComponentExcludedByName(const CString& name) {
   CComPtr<Morvhost::IComponent> found;
   if (!assembly || FAILED(assembly->GetComponentByName(CComBSTR(name), &found)) || !found) return false;
   return queries->IsComponentExcluded(found);
+}
+
+void AssemblyDoc::NoteExcludedPart(const CString& name) {
+  if (std::find(m_excludedPartNames.begin(), m_excludedPartNames.end(), name) == m_excludedPartNames.end())
+    m_excludedPartNames.push_back(name);
 }
 
 bool AssemblyDoc::IsHostExcludedComponent(Morvhost::IComponent* component) {

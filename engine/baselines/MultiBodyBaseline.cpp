@@ -29,11 +29,12 @@ class NeutralMultiBodySnapshotSource : public MultiBodySnapshotSource {
 NeutralMultiBodySnapshotSource g_neutralMultiBodySource;
 MultiBodySnapshotSource* g_installedMultiBodySource = nullptr;
 
-// A weld bead's length in the template's units; nothing for a part without a template.
+// A weld bead's length in the template's units; metres for a part without a template, as the fillet
+// beads keep their cubic metres.
 double MultiBodyWeldBeadAmount(int32_t units, double metres) {
   if (units == 0) return mvuConvertLength(2, 3, metres);
   if (units == 1) return mvuConvertLength(2, 0, metres);
-  return 0.0;
+  return metres;
 }
 
 double MultiBodyFilletBeadAmount(int32_t units, double cubicMetres) {

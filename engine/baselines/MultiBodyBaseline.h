@@ -53,11 +53,11 @@ struct WeldBeadCostItem {
   double cost = 0.0;
 };
 
-// What a multibody baseline takes from the multibody report's row builders and from the parts of a
-// configuration the engine does not keep yet (the beads of a weld feature, the two listed item lists, the
-// process values of cast and plastic bodies). The report installs its builders; until then the neutral
-// source adds no rows and answers 0.
-class MultiBodySnapshotSource {
+// What a multibody baseline takes from the multibody report's row builders: the body, member and listed
+// item rows, the beads of a weld feature and the process values of cast and plastic bodies. The report
+// library installs its builders as the engine loads; without them the neutral source adds no rows and
+// answers 0.
+class MRV_EXPORT_CLASS MultiBodySnapshotSource {
  public:
   virtual ~MultiBodySnapshotSource() = default;
   // Spreads the non-excluded bodies over the three lists.

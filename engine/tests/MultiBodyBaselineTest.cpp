@@ -214,7 +214,7 @@ TEST_F(MultiBodyBaseline_, BeadAmountsFollowTheTemplateUnitsAndAMissingItemGives
       // The engine's inch is 39.3701 to the metre.
       {0, 0.0508 * 39.3701, 2e-6 * 39.3701 * 39.3701 * 39.3701},
       {1, 50.8, 2000.0},
-      {-1, 0.0, 2e-6},
+      {-1, 0.0508, 2e-6},  // no template: both in the host's units
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.units);

@@ -317,6 +317,10 @@ class MRV_EXPORT_CLASS MachiningBody : public MachiningSpecificBodyInterface,
   bool GetAnalysisOption() override;
   int32_t GetCutListItemType() override;
   bool IsCustomOperationLocked() override;
+  // The stock kind's caption; the removal rate and the volume tool the user set.
+  CString GetCostingKindText() override;
+  bool HasCustomCostPerVolume() override { return HasRemovalRate(); }
+  bool HasCustomRemovalOperation() override { return HasVolumeToolKind(); }
 
   // ---- MachiningBodyInterface ----
   void RenameCutPath(const CString& oldName, const CString& newName) override;

@@ -526,6 +526,12 @@ CString* MachiningBody::GetStockTypeText(CString* out) {
   return out;
 }
 
+CString MachiningBody::GetCostingKindText() {
+  CString text;
+  GetStockTypeText(&text);
+  return text;
+}
+
 double MachiningBody::OrientVector(double* x, double* y, double* z) {
   if (!x || !y || !z) return 0.0;
   const double ax = std::fabs(*x), ay = std::fabs(*y), az = std::fabs(*z);
