@@ -1,8 +1,10 @@
 // The add-in library's registration into the registry store, as mrvregsvr runs it: every class with its
 // ProgIDs, the add-in under the host's add-ins, written once however often it runs, and removed again
 // without the host's own keys.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include "AddinBridgeExport.h"
 #include "AddinTestSupport.h"
 #include "auCostManager.h"
 
@@ -64,6 +66,12 @@ TEST(DllRegisterServer, TwiceLeavesOneSetAndRemovalKeepsTheHostsKeys) {
     ASSERT_NE(part, nullptr) << error;
     std::vector<std::string> report;
     EXPECT_EQ(app->LoadAddins(report), 1);
+    // A program driving the host in its own process reaches the connected add-in's bridge by its export.
+    void* loaded = dlopen(library.c_str(), RTLD_NOW | RTLD_NOLOAD);
+    ASSERT_NE(loaded, nullptr);
+    auto bridgeOf = reinterpret_cast<mrvGetAddinBridgeFn>(dlsym(loaded, kGetAddinBridgeExport));
+    ASSERT_NE(bridgeOf, nullptr);
+    EXPECT_NE(bridgeOf(), nullptr);
     app->Announce();
     app->GoIdle();
     EXPECT_TRUE(app->PickMenuItem(1, u"&Run mrvCosting"));
@@ -75,8 +83,10 @@ TEST(DllRegisterServer, TwiceLeavesOneSetAndRemovalKeepsTheHostsKeys) {
     EXPECT_EQ(saved, VARIANT_TRUE);
     part.Release();
     app->UnloadAddins();
+    EXPECT_EQ(bridgeOf(), nullptr) << "no add-in is connected";
     app->CloseAll();
     app->DeleteTaskpanes();
+    dlclose(loaded);
   }
 
   ASSERT_EQ(addintest::RunExport(library, "DllUnregisterServer"), S_OK);
