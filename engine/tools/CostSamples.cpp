@@ -446,7 +446,7 @@ bool CostDocument(Morvhost::HostApplication* app, CostingAppBridgeInterface& bri
     PrintPricingNotices(*machined);
     costed = true;
   }
-  if (welded) {
+  if (welded && !configuration->GetWeldFeatures().empty()) {
     if (PrintWeldFeatures(*configuration))
       costed = true;
     else
