@@ -62,8 +62,15 @@ TEST(DllRegisterServer, TwiceLeavesOneSetAndRemovalKeepsTheHostsKeys) {
                                copy, std::filesystem::copy_options::overwrite_existing);
     CComPtr<Morvhost::HostApplication> app = Morvhost::HostApplication::Create();
     std::string error;
-    CComPtr<Morvhost::HostDocument> part = app->OpenDocument(CString::FromUtf8(copy.string()), error);
-    ASSERT_NE(part, nullptr) << error;
+    // Opened as a user opens it: the document becomes the active one, which the costing command takes up
+    // (the host's OpenDocument alone activates nothing, and the engine then costs nothing).
+    CComPtr<Morvhost::IModelDocument> opened;
+    long openErrors = 0, openWarnings = 0;
+    app->OpenDoc(CComBSTR(CString::FromUtf8(copy.string())), Morvhost::mrvDocPART, 0, CComBSTR(u""), &openErrors,
+                 &openWarnings, &opened);
+    ASSERT_NE(opened, nullptr) << app->LastOpenError();
+    CComPtr<Morvhost::HostDocument> part = Morvhost::HostDocument::FromModel(opened);
+    opened.Release();
     std::vector<std::string> report;
     EXPECT_EQ(app->LoadAddins(report), 1);
     // A program driving the host in its own process reaches the connected add-in's bridge by its export.
@@ -87,6 +94,15 @@ TEST(DllRegisterServer, TwiceLeavesOneSetAndRemovalKeepsTheHostsKeys) {
     app->CloseAll();
     app->DeleteTaskpanes();
     dlclose(loaded);
+    // The engine's costing data was saved with the part and is there when the file is opened again.
+    CComPtr<Morvhost::HostApplication> reader = Morvhost::HostApplication::Create();
+    CComPtr<Morvhost::HostDocument> reopened = reader->OpenDocument(CString::FromUtf8(copy.string()), error);
+    ASSERT_NE(reopened, nullptr) << error;
+    const auto stream = reopened->Description().streams.find("WELDMENT_STORAGE");
+    ASSERT_NE(stream, reopened->Description().streams.end());
+    EXPECT_GT(stream->second.size(), 100u);
+    reopened.Release();
+    reader->CloseAll();
   }
 
   ASSERT_EQ(addintest::RunExport(library, "DllUnregisterServer"), S_OK);
