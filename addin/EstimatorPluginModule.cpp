@@ -1,6 +1,7 @@
 // EstimatorPlugin: the COM add-in the host loads. The library's module, its object map (the add-in, the
 // document sinks, the panel sinks, the drag-handle and page handlers, in registration order) and the
 // server exports.
+#include "AddinBridgeExport.h"
 #include "AddinRegistryScripts.h"
 #include "ManipulatorHandler.h"
 #include "MvAssemblyDoc.h"
@@ -12,6 +13,8 @@
 #include "PropertyPageHandler.h"
 
 #include "ui/res/ModuleState.h"
+
+#include <type_traits>
 
 namespace {
 
@@ -63,3 +66,10 @@ MRV_EXTERN_C HRESULT DllGetClassObject(REFCLSID rclsid, REFIID riid, LPVOID* ppv
 }
 
 MRV_EXTERN_C HRESULT DllCanUnloadNow() { return _AtlModule.DllCanUnloadNow(); }
+
+// The connected add-in's bridge, for a program that drives the host in its own process.
+MRV_EXTERN_C CostingAppBridgeInterface* mrvGetAddinBridge() {
+  static_assert(std::is_same_v<decltype(&mrvGetAddinBridge), mrvGetAddinBridgeFn>);
+  MvcAddin* addin = GetConnectedAddin();
+  return addin ? addin->GetBridge() : nullptr;
+}

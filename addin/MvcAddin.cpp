@@ -329,9 +329,10 @@ void MvcAddin::ScanOpenDocuments() {
         if (ModelDocInterface* sink = MakeSink(document, type)) m_shownDocs[document] = sink;
       }
     }
-    CComPtr<Morvhost::IModelDocument> next;
+    // The host's reference on the next document is the walk's own: no second count taken and dropped.
+    Morvhost::IModelDocument* next = nullptr;
     document->GetNext(&next);
-    document = next;
+    document.Attach(next);
   }
 }
 

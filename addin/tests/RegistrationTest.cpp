@@ -1,8 +1,10 @@
 // The add-in library's registration into the registry store, as mrvregsvr runs it: every class with its
 // ProgIDs, the add-in under the host's add-ins, written once however often it runs, and removed again
 // without the host's own keys.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include "AddinBridgeExport.h"
 #include "AddinTestSupport.h"
 #include "auCostManager.h"
 
@@ -60,10 +62,23 @@ TEST(DllRegisterServer, TwiceLeavesOneSetAndRemovalKeepsTheHostsKeys) {
                                copy, std::filesystem::copy_options::overwrite_existing);
     CComPtr<Morvhost::HostApplication> app = Morvhost::HostApplication::Create();
     std::string error;
-    CComPtr<Morvhost::HostDocument> part = app->OpenDocument(CString::FromUtf8(copy.string()), error);
-    ASSERT_NE(part, nullptr) << error;
+    // Opened as a user opens it: the document becomes the active one, which the costing command takes up
+    // (the host's OpenDocument alone activates nothing, and the engine then costs nothing).
+    CComPtr<Morvhost::IModelDocument> opened;
+    long openErrors = 0, openWarnings = 0;
+    app->OpenDoc(CComBSTR(CString::FromUtf8(copy.string())), Morvhost::mrvDocPART, 0, CComBSTR(u""), &openErrors,
+                 &openWarnings, &opened);
+    ASSERT_NE(opened, nullptr) << app->LastOpenError();
+    CComPtr<Morvhost::HostDocument> part = Morvhost::HostDocument::FromModel(opened);
+    opened.Release();
     std::vector<std::string> report;
     EXPECT_EQ(app->LoadAddins(report), 1);
+    // A program driving the host in its own process reaches the connected add-in's bridge by its export.
+    void* loaded = dlopen(library.c_str(), RTLD_NOW | RTLD_NOLOAD);
+    ASSERT_NE(loaded, nullptr);
+    auto bridgeOf = reinterpret_cast<mrvGetAddinBridgeFn>(dlsym(loaded, kGetAddinBridgeExport));
+    ASSERT_NE(bridgeOf, nullptr);
+    EXPECT_NE(bridgeOf(), nullptr);
     app->Announce();
     app->GoIdle();
     EXPECT_TRUE(app->PickMenuItem(1, u"&Run mrvCosting"));
@@ -75,8 +90,19 @@ TEST(DllRegisterServer, TwiceLeavesOneSetAndRemovalKeepsTheHostsKeys) {
     EXPECT_EQ(saved, VARIANT_TRUE);
     part.Release();
     app->UnloadAddins();
+    EXPECT_EQ(bridgeOf(), nullptr) << "no add-in is connected";
     app->CloseAll();
     app->DeleteTaskpanes();
+    dlclose(loaded);
+    // The engine's costing data was saved with the part and is there when the file is opened again.
+    CComPtr<Morvhost::HostApplication> reader = Morvhost::HostApplication::Create();
+    CComPtr<Morvhost::HostDocument> reopened = reader->OpenDocument(CString::FromUtf8(copy.string()), error);
+    ASSERT_NE(reopened, nullptr) << error;
+    const auto stream = reopened->Description().streams.find("WELDMENT_STORAGE");
+    ASSERT_NE(stream, reopened->Description().streams.end());
+    EXPECT_GT(stream->second.size(), 100u);
+    reopened.Release();
+    reader->CloseAll();
   }
 
   ASSERT_EQ(addintest::RunExport(library, "DllUnregisterServer"), S_OK);

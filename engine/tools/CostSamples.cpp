@@ -1,12 +1,15 @@
-// The main job's costing of sample parts, as a user sees it: the host stand-in opens each document, the
-// bridge makes the engine on the first shown pane, the engine takes the document up and costs it on the
-// samples' machining or sheet-metal template (written through the template store into a private folder
-// the host is told to search), and each body's figures are printed: material, manufacturing with its
-// setup share, markup and total per part, for the order's quantity; a sheet-metal body also shows its
-// blank, bends, punches and cut paths, and its material again in whole sheets with the blanks nested. An
+// The main job's costing of sample parts, as a user sees it: the add-in is registered into a private
+// registry store and the host stand-in loads it from there, opens each document and runs the add-in's
+// "Run mrvCosting" command on it; the add-in's engine takes the document up and costs it on the samples'
+// templates (written through the add-in's template store into a private folder the host is told to
+// search), and the figures are read through the engine's accessors and printed: each body's material,
+// manufacturing with its setup share, markup and total per part, for the order's quantity; a sheet-metal
+// body also shows its blank, bends, punches and cut paths, and its material again in whole sheets with the
+// blanks nested; a welded part shows its members and each weld bead with its weld method's setup. An
 // assembly has all its components costed as the pane's cost-all button does, and shows each part with its
 // instances, the assembly's own operations and its total.
 //   cost_samples [--stock block|cylinder] <document>... (the stock applies to the documents after it)
+#include <dlfcn.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -19,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "AddinBridgeExport.h"
 #include "AssemblyConfigInterface.h"
 #include "AssemblyInterface.h"
 #include "BodyInterface.h"
@@ -28,6 +32,7 @@
 #include "CostingAppBridgeInterface.h"
 #include "MachinedSampleTemplate.h"
 #include "MachiningBody.h"
+#include "MultibodySampleTemplate.h"
 #include "SheetMetalBodyInterface.h"
 #include "SheetMetalSampleTemplate.h"
 #include "CustomOperationInterface.h"
@@ -35,8 +40,10 @@
 #include "mvcFeatureInterface.h"
 #include "mvcSurfaceAreaDataInterface.h"
 #include "PartInterface.h"
-#include "TestPartAddin.h"
+#include "WeldFeatureInterface.h"
 #include "WeldmentPrjInterface.h"
+#include "WeldmentTemplateInterface.h"
+#include "mvcSetupCostInterface.h"
 #include "Chamfer.h"
 #include "EndProfileFeature.h"
 #include "GrooveFeature.h"
@@ -45,6 +52,7 @@
 #include "mvmMillingFeature.h"
 #include "mvmPatternedHole.h"
 
+#include "com/Unknown.h"
 #include "host/HostApplication.h"
 #include "host/HostDocument.h"
 #include "ui/WinUser.h"
@@ -203,6 +211,14 @@ bool ServeMessagesUntil(const std::function<bool()>& done) {
   }
 }
 
+// The user picks the add-in's costing command on the active document of `docType`, and the host goes
+// idle; false when the host has no such menu item.
+bool RunCostingCommand(Morvhost::HostApplication* app, long docType) {
+  if (!app->PickMenuItem(docType, u"&Run mrvCosting")) return false;
+  app->GoIdle();
+  return true;
+}
+
 std::string NameOf(Weldment::ModelInterface& component) {
   CString name;
   return component.GetName(name).ToUtf8();
@@ -218,19 +234,22 @@ double UnitCostOf(Weldment::ModelInterface& part) {
 
 // An assembly, with its component documents, costed as the pane's cost-all button does; each costed part
 // is one step of the progress window, in the order the run takes them.
-bool CostAssembly(Morvhost::HostApplication* app, parttest::TestPartAddin& addin, WeldmentPrjInterface& project,
-                  CComPtr<Morvhost::IModelDocument> model, const std::string& title) {
-  parttest::TestAssemblySink* sink = addin.AddAssembly(model);
-  // The host opened the part documents with the assembly; the add-in follows each of them once the engine
-  // has taken the assembly up, and the host's idle time runs what the take-up queued.
-  addin.queueUpdates = true;
-  addin.TaskpaneCreated();
-  addin.PendingEventsDue();
-  for (const CComPtr<Morvhost::HostDocument>& opened : app->Documents())
-    if (Morvhost::HostDocument::FromModel(model) != opened.p && opened->Description().type == 1)
-      addin.AddPart(static_cast<Morvhost::IModelDocument*>(opened.p));
-  addin.active = model;
-  addin.PendingEventsDue();
+bool CostAssembly(Morvhost::HostApplication* app, CostingAppBridgeInterface& bridge, const std::string& title) {
+  // The host opened the part documents with the assembly; the user runs the costing command on the
+  // assembly and the add-in follows it and its parts, and the host's idle time runs what the take-up queued.
+  if (!RunCostingCommand(app, 2)) {
+    std::printf("  the host has no costing command for assemblies: the add-in is not loaded\n");
+    app->CloseAll();
+    return false;
+  }
+  // The add-in's engine is made when its pane is first shown.
+  std::shared_ptr<WeldmentPrjInterface> engine = bridge.GetEngine();
+  if (!engine) {
+    std::printf("  the add-in made no costing engine\n");
+    app->CloseAll();
+    return false;
+  }
+  WeldmentPrjInterface& project = *engine;
   Weldment::AssemblyInterface* assembly = project.GetAssembly(false);
   bool costed = false;
   if (!assembly) {
@@ -300,14 +319,8 @@ bool CostAssembly(Morvhost::HostApplication* app, parttest::TestPartAddin& addin
       costed = true;
     }
   }
-  addin.DocumentClosing(sink);
+  // The host closes the assembly with its parts; the add-in tells the engine as each goes.
   app->CloseAll();
-  addin.sinks.clear();
-  addin.partDocs.clear();
-  addin.assemblyDocs.clear();
-  addin.assemblySinks.clear();
-  addin.active.Release();
-  addin.queueUpdates = false;
   return costed;
 }
 
@@ -316,9 +329,25 @@ void PrintPricingNotices(Weldment::MachiningBody& body) {
   for (const CString& notice : body.GetPricingNotices()) std::printf("    %s\n", notice.ToUtf8().c_str());
 }
 
+// Each weld feature of the configuration with its cost and its weld method's setup; false when one of
+// them is not priced.
+bool PrintWeldFeatures(Weldment::ConfigInterface& configuration) {
+  bool priced = true;
+  for (Weldment::WeldFeatureInterface* weld : configuration.GetWeldFeatures()) {
+    if (weld->GetKind() == 0)
+      std::printf("  %s (weld bead, %.0f mm)\n", weld->GetName().ToUtf8().c_str(), weld->GetQuantity() * 1000.0);
+    else
+      std::printf("  %s (fillet weld, %.0f mm3)\n", weld->GetName().ToUtf8().c_str(), weld->GetQuantity() * 1e9);
+    std::printf("    weld           %10.2f (%s)\n", weld->GetCost(), weld->GetCostText().ToUtf8().c_str());
+    if (Weldment::mvcSetupCostInterface* setup = weld->GetSetupCost())
+      std::printf("    setup          %10.2f (%s)\n", setup->GetCost(), setup->GetName().ToUtf8().c_str());
+    priced = priced && weld->GetCost() > 0.0;
+  }
+  return priced;
+}
+
 // Opens, costs and prints one document; false when it could not be costed.
-bool CostDocument(Morvhost::HostApplication* app, parttest::TestPartAddin& addin, WeldmentPrjInterface& project,
-                  const Document& document) {
+bool CostDocument(Morvhost::HostApplication* app, CostingAppBridgeInterface& bridge, const Document& document) {
   long errors = 0, warnings = 0;
   CComPtr<Morvhost::IModelDocument> model;
   const bool isAssembly = std::filesystem::path(document.path).extension() == ".mrvasm";
@@ -330,15 +359,24 @@ bool CostDocument(Morvhost::HostApplication* app, parttest::TestPartAddin& addin
     return false;
   }
   if (isAssembly) {
-    const bool costed = CostAssembly(app, addin, project, model,
-                                     std::filesystem::path(document.path).stem().string());
+    const bool costed = CostAssembly(app, bridge, std::filesystem::path(document.path).stem().string());
     std::fflush(stdout);
     return costed;
   }
-  parttest::TestPartSink* sink = addin.AddPart(model);
-  // The add-in announces the pane for the document now active; the engine takes it up when the host idles.
-  addin.TaskpaneCreated();
-  addin.PendingEventsDue();
+  // The user runs the costing command: the add-in shows the pane for the document now active, and the
+  // engine takes it up when the host idles.
+  if (!RunCostingCommand(app, 1)) {
+    std::printf("  the host has no costing command for parts: the add-in is not loaded\n");
+    app->CloseDocument(Morvhost::HostDocument::FromModel(model));
+    return false;
+  }
+  std::shared_ptr<WeldmentPrjInterface> engine = bridge.GetEngine();
+  if (!engine) {
+    std::printf("  the add-in made no costing engine\n");
+    app->CloseDocument(Morvhost::HostDocument::FromModel(model));
+    return false;
+  }
+  WeldmentPrjInterface& project = *engine;
   Weldment::PartInterface* part = project.GetCurrentPart();
   Weldment::ConfigInterface* configuration = part ? part->GetCurrentConfiguration() : nullptr;
   if (!configuration) {
@@ -348,6 +386,10 @@ bool CostDocument(Morvhost::HostApplication* app, parttest::TestPartAddin& addin
   // What the pane's cost-now button does, after the user's choice of stock.
   project.SetDataLoaded(true);
   part->CreateCostingTree();
+  // A part with weld beads is costed on a multibody template: its weld features are brought in step with
+  // the model's beads and priced as the pane's recalculation does.
+  const bool welded = configuration->GetWeldmentTemplate() != nullptr;
+  if (welded) part->RecalculateAllBodies(model);
   bool costed = false, notCosted = false;
   for (Weldment::BodyInterface* body : configuration->GetBodies()) {
     if (auto* sheetMetal = dynamic_cast<Weldment::SheetMetalBodyInterface*>(body)) {
@@ -362,6 +404,18 @@ bool CostDocument(Morvhost::HostApplication* app, parttest::TestPartAddin& addin
       continue;
     }
     auto* machined = dynamic_cast<Weldment::MachiningBody*>(body);
+    if (!machined && welded) {
+      // A frame's member: what the multibody template prices it at (bar stock has no rows in the samples).
+      CString currency;
+      const double total = body->GetTotalCost(true, &currency);
+      std::printf("  %s (%s, %s, %d in the part)\n", body->GetName().ToUtf8().c_str(),
+                  ModelKindOf(model, body->GetName().ToUtf8()), ModelMaterialOf(model, body->GetName().ToUtf8()).c_str(),
+                  body->GetBodyCount());
+      std::printf("    material       %10.2f %s\n", body->GetMaterialCost(), currency.ToUtf8().c_str());
+      std::printf("    manufacturing  %10.2f %s\n", body->GetManufacturingCost(), currency.ToUtf8().c_str());
+      std::printf("    total per part %10.2f %s\n", total, currency.ToUtf8().c_str());
+      continue;
+    }
     if (!machined) {
       PrintNotCosted(body->GetName().ToUtf8(), ModelKindOf(model, body->GetName().ToUtf8()),
                      ModelMaterialOf(model, body->GetName().ToUtf8()),
@@ -392,14 +446,49 @@ bool CostDocument(Morvhost::HostApplication* app, parttest::TestPartAddin& addin
     PrintPricingNotices(*machined);
     costed = true;
   }
-  // The add-in tells the engine the document is closing before the host closes it.
-  addin.DocumentClosing(sink);
+  if (welded && !configuration->GetWeldFeatures().empty()) {
+    if (PrintWeldFeatures(*configuration))
+      costed = true;
+    else
+      notCosted = true;
+  }
+  // The host closes the document; the add-in tells the engine as it goes.
   app->CloseDocument(Morvhost::HostDocument::FromModel(model));
-  addin.sinks.clear();
-  addin.partDocs.clear();
-  addin.active.Release();
   std::fflush(stdout);
   return costed && !notCosted;
+}
+
+// Registers the add-in and its pane control, found beside this program, into the run's registry store,
+// as the installer does; the host then loads the add-in from there. Answers the add-in's bridge, or null
+// with the reason on stderr.
+CostingAppBridgeInterface* LoadAddin(Morvhost::HostApplication* app) {
+  std::error_code error;
+  const std::filesystem::path programs = std::filesystem::read_symlink("/proc/self/exe", error).parent_path();
+  const std::filesystem::path addin = programs / "libEstimatorPlugin.so";
+  for (const std::filesystem::path& library : {programs / "libPaneControl.so", addin}) {
+    // The libraries stay loaded: the host's class factory finds them again by the registered path.
+    void* handle = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
+    auto registerServer = handle ? reinterpret_cast<HRESULT (*)()>(dlsym(handle, "DllRegisterServer")) : nullptr;
+    if (!registerServer || FAILED(registerServer())) {
+      std::fprintf(stderr, "cost_samples: %s could not be registered%s%s\n", library.c_str(), handle ? "" : ": ",
+                   handle ? "" : dlerror());
+      return nullptr;
+    }
+  }
+  std::vector<std::string> report;
+  if (app->LoadAddins(report) != 1) {
+    for (const std::string& line : report) std::fprintf(stderr, "cost_samples: add-ins: %s\n", line.c_str());
+    std::fprintf(stderr, "cost_samples: the host did not load the add-in\n");
+    return nullptr;
+  }
+  // The host is up with its add-in, and idle.
+  app->Announce();
+  app->GoIdle();
+  void* handle = dlopen(addin.c_str(), RTLD_NOW | RTLD_NOLOAD);
+  auto bridgeOf = handle ? reinterpret_cast<mrvGetAddinBridgeFn>(dlsym(handle, kGetAddinBridgeExport)) : nullptr;
+  CostingAppBridgeInterface* bridge = bridgeOf ? bridgeOf() : nullptr;
+  if (!bridge) std::fprintf(stderr, "cost_samples: the add-in has no costing bridge\n");
+  return bridge;
 }
 
 }  // namespace
@@ -411,7 +500,7 @@ int main(int argc, char** argv) {
     const std::string argument = argv[i];
     if (argument == "--help" || argument == "-h") {
       std::printf("usage: cost_samples [--stock block|cylinder] <document>...\n"
-                  "  costs each part or assembly document on the samples' machining and sheet-metal templates\n"
+                  "  costs each part or assembly document through the add-in, on the samples' templates\n"
                   "  --stock block|cylinder   the stock of the machined documents after it (else the part's own)\n"
                   "exit code: 0 all costed, 1 a document or body not opened or not costed, 2 wrong usage\n");
       return 0;
@@ -453,25 +542,32 @@ int main(int argc, char** argv) {
   {
     CComPtr<Morvhost::HostApplication> app = Morvhost::HostApplication::Create();
     app->SetUserPreferenceText(kTemplateFoldersPreference, CString::FromUtf8(folder + "/templates"));
-    parttest::TestPartAddin addin;
-    addin.host = app;
-    CostingAppBridgeInterface* bridge = mrvCreateCostingAppBridge(&addin);
+    CostingAppBridgeInterface* bridge = LoadAddin(app);
     const CString templatePath = CString::FromUtf8(folder + "/templates/samples.mrvctm");
     const CString sheetTemplatePath = CString::FromUtf8(folder + "/templates/samples.mrvcts");
-    if (!bridge || !machinedsample::WriteSampleTemplate(*bridge->GetTemplateManager(), templatePath) ||
-        !sheetmetalsample::WriteSampleTemplate(*bridge->GetTemplateManager(), sheetTemplatePath)) {
-      std::fprintf(stderr, "cost_samples: the samples' template could not be written\n");
+    const CString multibodyTemplatePath = CString::FromUtf8(folder + "/templates/samples.mrvctc");
+    if (!bridge) {
+      failed = 1;
+    } else if (const char* which = !machinedsample::WriteSampleTemplate(*bridge->GetTemplateManager(), templatePath)
+                                       ? "machining"
+                                   : !sheetmetalsample::WriteSampleTemplate(*bridge->GetTemplateManager(), sheetTemplatePath)
+                                       ? "sheet-metal"
+                                   : !multibodysample::WriteSampleTemplate(*bridge->GetTemplateManager(),
+                                                                           multibodyTemplatePath, u"samples.mrvcts",
+                                                                           u"samples.mrvctm")
+                                       ? "multibody"
+                                       : nullptr) {
+      std::fprintf(stderr, "cost_samples: the samples' %s template could not be written\n", which);
       failed = 1;
     } else {
-      addin.TaskpaneShown();
-      std::shared_ptr<WeldmentPrjInterface> project = bridge->GetEngine();
-      std::printf("costed on the samples' machining and sheet-metal templates (millimetres, USD, markup %.0f%%)\n",
+      std::printf("costed on the samples' machining, sheet-metal and multibody templates (millimetres, USD, markup %.0f%%)\n",
                   machinedsample::SampleRows::kMarkupPercent);
       for (const Document& document : documents)
-        if (!project || !CostDocument(app, addin, *project, document)) ++failed;
+        if (!CostDocument(app, *bridge, document)) ++failed;
     }
-    if (bridge) mrvDestroyCostingAppBridge(bridge);
     app->CloseAll();
+    app->UnloadAddins();
+    app->DeleteTaskpanes();
   }
   std::error_code ignored;
   std::filesystem::remove_all(folder, ignored);

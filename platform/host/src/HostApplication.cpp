@@ -96,9 +96,16 @@ void HostApplication::CloseAll() {
 }
 
 CComPtr<HostDocument> HostApplication::NextDocument(const HostDocument* document) const {
-  for (size_t i = 0; i + 1 < m_documents.size(); ++i)
-    if (m_documents[i].p == document) return m_documents[i + 1];
-  return nullptr;
+  // A walk asks for the document after the one it was last given: that one is found without a search, so
+  // walking all open documents takes linear time (a host's document list is linked).
+  size_t at = m_walkPosition;
+  if (at >= m_documents.size() || m_documents[at].p != document) {
+    at = 0;
+    while (at < m_documents.size() && m_documents[at].p != document) ++at;
+  }
+  if (at + 1 >= m_documents.size()) return nullptr;
+  m_walkPosition = at + 1;
+  return m_documents[at + 1];
 }
 
 HRESULT HostApplication::Raise(DISPID dispid, std::initializer_list<VARIANT> args) {

@@ -89,6 +89,37 @@ TEST(HostApplication, OpensFindsWalksAndClosesDocuments) {
   EXPECT_EQ(active.p, d.doc.p);
 }
 
+// The walk finds each next document without a search; closing or adding documents between two steps of a
+// walk still gives each next one in opening order.
+TEST(HostApplication, WalkFollowsClosesAndAdditionsBetweenSteps) {
+  CComPtr<HostApplication> app = HostApplication::Create();
+  std::vector<CComPtr<HostDocument>> docs;
+  for (int i = 0; i < 4; ++i) docs.push_back(app->AddDocument(hosttest::PartDescription()));
+  auto next = [](IModelDocument* document) {
+    CComPtr<IModelDocument> after;
+    document->GetNext(&after);
+    return after;
+  };
+  auto walk = [&] {
+    std::vector<IModelDocument*> order;
+    CComPtr<IModelDocument> at;
+    app->GetFirstDocument(&at);
+    for (; at; at = next(at)) order.push_back(at.p);
+    return order;
+  };
+  auto d = [&](int i) { return static_cast<IModelDocument*>(docs[i].p); };
+  EXPECT_EQ(walk(), (std::vector<IModelDocument*>{d(0), d(1), d(2), d(3)}));
+  EXPECT_EQ(next(d(1)).p, d(2));  // the walk stands at the third document
+  app->CloseDocument(docs[1]);    // ... and the second one goes: the rest move up
+  EXPECT_EQ(next(d(2)).p, d(3));
+  EXPECT_EQ(next(d(0)).p, d(2));
+  docs.push_back(app->AddDocument(hosttest::PartDescription()));
+  EXPECT_EQ(next(d(3)).p, d(4));
+  EXPECT_EQ(next(d(4)), nullptr);
+  EXPECT_EQ(walk(), (std::vector<IModelDocument*>{d(0), d(2), d(3), d(4)}));
+  app->CloseAll();
+}
+
 TEST(HostApplication, OpenFailuresReportAndKeepNothing) {
   hosttest::ScratchFolder folder;
   hosttest::WriteBytes(folder.File("bad.mrvprt"), "PK\x03\x04 broken");

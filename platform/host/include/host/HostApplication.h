@@ -237,6 +237,7 @@ class PLATFORM_API HostApplication final
   bool m_dataLoaded = false;
   PanelWindows* m_panelWindows = nullptr;
   std::vector<CComPtr<HostTaskpaneView>> m_taskpanes;
+  mutable size_t m_walkPosition = 0;  // where the last NextDocument answer stood in m_documents
 };
 
 }  // namespace Morvhost

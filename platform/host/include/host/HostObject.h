@@ -70,7 +70,8 @@ class HostObject : public First, public Rest..., public IHostEntity {
     else if (riid == First::kIID)
       *ppv = static_cast<First*>(this);
     else
-      ((riid == Rest::kIID && !*ppv ? (*ppv = static_cast<Rest*>(this), 0) : 0), ...);
+      // Stops comparing at the first role that matches.
+      ((!*ppv && riid == Rest::kIID ? (*ppv = static_cast<Rest*>(this), 0) : 0), ...);
     if (!*ppv) return QueryRole(riid, ppv);
     AddRef();
     return S_OK;
