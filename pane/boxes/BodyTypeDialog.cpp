@@ -226,6 +226,7 @@ HBRUSH BodyTypeDialog::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) {
 void BodyTypeDialog::UpdateLayout() {
   if (!m_typeCombo.m_hWnd) return;
   const int gap = mvcScaleX(5);
+  auto S = [](int pixels) { return mvcScaleX(pixels); };  // distances given at 96 DPI
   CRect client;
   GetClientRect(&client);
   const int W = client.Width();
@@ -236,19 +237,19 @@ void BodyTypeDialog::UpdateLayout() {
     return;
   }
   const CRect picture = ItemRect(this, kPicture);
-  PlaceItem(this, kPicture, 9, top + 9, picture.Width(), picture.Height());
-  PlaceItem(this, kBodyList, picture.Width() + 18, top + 9, W - picture.Width() - 27, 85);
-  const int half = (W - 9) / 2;
+  PlaceItem(this, kPicture, S(9), top + S(9), picture.Width(), picture.Height());
+  PlaceItem(this, kBodyList, picture.Width() + S(18), top + S(9), W - picture.Width() - S(27), S(85));
+  const int half = (W - S(9)) / 2;
   const int buttonHeight = ItemRect(this, kExclude).Height();
-  int y = top + 103;
-  PlaceItem(this, kExclude, 9, y, half - 9, buttonHeight);
-  PlaceItem(this, kInclude, half + 9, y, W - half - 18, buttonHeight);
-  y += buttonHeight + 9;
+  int y = top + S(103);
+  PlaceItem(this, kExclude, S(9), y, half - S(9), buttonHeight);
+  PlaceItem(this, kInclude, half + S(9), y, W - half - S(18), buttonHeight);
+  y += buttonHeight + S(9);
   const int captionHeight = ItemRect(this, kTypeCaption).Height();
-  PlaceItem(this, kTypeCaption, 9, y, W - 18, captionHeight);
-  y += captionHeight + 9;
+  PlaceItem(this, kTypeCaption, S(9), y, W - S(18), captionHeight);
+  y += captionHeight + S(9);
   const int comboHeight = ItemRect(this, kTypeCombo).Height();
-  PlaceItem(this, kTypeCombo, 9, y, W - 18, comboHeight);
+  PlaceItem(this, kTypeCombo, S(9), y, W - S(18), comboHeight);
   if (IsExpanded() && y + comboHeight >= client.bottom)
     SetWindowPos(nullptr, 0, 0, W, y + comboHeight + gap, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }

@@ -389,6 +389,8 @@ LRESULT ComponentTypeDialog::OnCharRefused(WPARAM, LPARAM lParam) {
 void ComponentTypeDialog::UpdateLayout() {
   if (!m_costEdit.m_hWnd) return;
   const int gap = mvcScaleX(5);
+  // Fixed distances are given at 96 DPI.
+  auto S = [](int pixels) { return mvcScaleX(pixels); };
   const int h = mvcGetButtonSize();
   CRect client;
   GetClientRect(&client);
@@ -396,49 +398,49 @@ void ComponentTypeDialog::UpdateLayout() {
   const int top = GetHeaderHeight();
   const int lastId = m_bShowCostRow ? kCostEdit : kTypeCombo;
   const CRect last = ItemRect(this, lastId);
-  if (client.bottom > last.bottom + 9) {
+  if (client.bottom > last.bottom + S(9)) {
     SetWindowPos(nullptr, 0, 0, client.Width(), last.bottom + gap, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     return;
   }
   auto height = [&](int id) { return ItemRect(this, id).Height(); };
 
-  const int radioWidth = MeasureWindowText(m_buttons[kMode2Radio].get()).cx + 5 + mvcScaleX(kRadioGlyph);
-  PlaceItem(this, kMode1Radio, 9, top, radioWidth, h);
-  PlaceItem(this, kMode2Radio, 9, top + 23, radioWidth, h);
-  PlaceItem(this, kMode2Option, 33, top + 47, W - 42, height(kMode2Option));
+  const int radioWidth = MeasureWindowText(m_buttons[kMode2Radio].get()).cx + S(5) + S(kRadioGlyph);
+  PlaceItem(this, kMode1Radio, S(9), top, radioWidth, h);
+  PlaceItem(this, kMode2Radio, S(9), top + S(23), radioWidth, h);
+  PlaceItem(this, kMode2Option, S(33), top + S(47), W - S(42), height(kMode2Option));
 
-  int y = top + 75;
-  PlaceItem(this, kManufacturedCaption, 9, y, W - 18, height(kManufacturedCaption));
+  int y = top + S(75);
+  PlaceItem(this, kManufacturedCaption, S(9), y, W - S(18), height(kManufacturedCaption));
   y += height(kManufacturedCaption) + gap;
-  PlaceItem(this, kManufacturedList, 9, y, W - 18, 100);
-  y += 100 + 9 + gap;
-  PlaceItem(this, kPurchasedCaption, 9, y, W - 18, height(kPurchasedCaption));
+  PlaceItem(this, kManufacturedList, S(9), y, W - S(18), S(100));
+  y += S(100) + S(9) + gap;
+  PlaceItem(this, kPurchasedCaption, S(9), y, W - S(18), height(kPurchasedCaption));
   y += height(kPurchasedCaption) + gap;
-  PlaceItem(this, kPurchasedList, 9, y, W - 18, 150);
-  y += 150 + mvcScaleX(9) + gap;
-  PlaceItem(this, kButtonsCaption, 9, y, W - 18, height(kButtonsCaption));
+  PlaceItem(this, kPurchasedList, S(9), y, W - S(18), S(150));
+  y += S(150) + S(9) + gap;
+  PlaceItem(this, kButtonsCaption, S(9), y, W - S(18), height(kButtonsCaption));
   y += height(kButtonsCaption) + gap;
 
-  const int half = (W - 9) / 2;
+  const int half = (W - S(9)) / 2;
   const int buttonHeight = height(kExclude);
-  PlaceItem(this, kExclude, 9, y, half - 9, buttonHeight);
-  PlaceItem(this, kInclude, half + 9, y, W - half - 18, buttonHeight);
-  y += buttonHeight + 9;
-  PlaceItem(this, kTypeCaption, 9, y, W - 18, height(kTypeCaption));
-  y += height(kTypeCaption) + 9;
+  PlaceItem(this, kExclude, S(9), y, half - S(9), buttonHeight);
+  PlaceItem(this, kInclude, half + S(9), y, W - half - S(18), buttonHeight);
+  y += buttonHeight + S(9);
+  PlaceItem(this, kTypeCaption, S(9), y, W - S(18), height(kTypeCaption));
+  y += height(kTypeCaption) + S(9);
   const int comboHeight = height(kTypeCombo);
-  PlaceItem(this, kTypeCombo, 9, y, W - 18, comboHeight);
+  PlaceItem(this, kTypeCombo, S(9), y, W - S(18), comboHeight);
   y += comboHeight;
 
   if (!m_bShowCostRow) {
     for (int id : {kCostEdit, kCostUnit, kCostReset, kPartshelfCost}) ShowItem(this, id, false);
   } else {
-    y += 9;
+    y += S(9);
     const int labelWidth = m_statics[kCostUnit]->GetTextWidth();
-    const int R = W - 9 - 3 * gap - labelWidth - h;
+    const int R = W - S(9) - 3 * gap - labelWidth - h;
     const int editHeight = height(kCostEdit);
-    PlaceItem(this, kCostEdit, 9, y, R - 9, editHeight);
-    PlaceItem(this, kPartshelfCost, 14, y, R - 14, editHeight);
+    PlaceItem(this, kCostEdit, S(9), y, R - S(9), editHeight);
+    PlaceItem(this, kPartshelfCost, S(14), y, R - S(14), editHeight);
     PlaceItem(this, kCostUnit, R + gap, y + m_statics[kCostUnit]->GetTextHeight() / 4, labelWidth,
               m_statics[kCostUnit]->GetTextHeight());
     PlaceItem(this, kCostReset, R + 2 * gap + labelWidth, y, h, h);
@@ -446,7 +448,7 @@ void ComponentTypeDialog::UpdateLayout() {
   }
   const CRect lastNow = ItemRect(this, lastId);
   if (IsExpanded() && lastNow.bottom >= client.bottom)
-    SetWindowPos(nullptr, 0, 0, W, lastNow.bottom + 9, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(nullptr, 0, 0, W, lastNow.bottom + S(9), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   if (m_bLayoutDirty) {
     m_bLayoutDirty = false;
     if (m_pLayoutManager) m_pLayoutManager->Arrange();

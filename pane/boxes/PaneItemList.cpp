@@ -5,6 +5,7 @@
 
 #include "PaneControls.h"
 #include "base/CaseFold.h"
+#include "mvcDPIScaling.h"
 #include "ui/WinUser.h"
 
 namespace Weldment {
@@ -36,7 +37,7 @@ int PaneItemList::AddItem(const CString& text, int kind) {
   m_bIndexValid = false;
   if (!m_hWnd) return static_cast<int>(m_texts.size()) - 1;
   const int index = AddString(text.GetString());
-  SetItemHeight(index, kItemHeight);
+  SetItemHeight(index, mvcScaleX(kItemHeight));
   SetItemData(index, static_cast<DWORD_PTR>(kind));
   return index;
 }

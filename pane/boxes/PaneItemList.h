@@ -17,7 +17,7 @@ class PaneItemList : public CListBox {
   DECLARE_DYNAMIC(PaneItemList)
 
  public:
-  static constexpr int kItemHeight = 20;
+  static constexpr int kItemHeight = 20;  // at 96 DPI
 
   // The user changed the selection.
   costingDelegateDefine::delegate<void()> SelectionChanged;

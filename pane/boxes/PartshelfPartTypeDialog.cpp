@@ -236,6 +236,7 @@ LRESULT PartshelfPartTypeDialog::OnCharRefused(WPARAM, LPARAM lParam) {
 void PartshelfPartTypeDialog::UpdateLayout() {
   if (!m_reset.m_hWnd) return;
   const int gap = mvcScaleX(5);
+  auto S = [](int pixels) { return mvcScaleX(pixels); };  // distances given at 96 DPI
   const int h = mvcGetButtonSize();
   CRect client;
   GetClientRect(&client);
@@ -243,34 +244,34 @@ void PartshelfPartTypeDialog::UpdateLayout() {
   const int top = GetHeaderHeight();
   const int lastId = kCostEdit;
   const CRect last = ItemRect(this, lastId);
-  if (client.bottom > last.bottom + 9) {
+  if (client.bottom > last.bottom + S(9)) {
     SetWindowPos(nullptr, 0, 0, W, last.bottom + gap, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     return;
   }
-  int listTop = top + 9;
+  int listTop = top + S(9);
   if (m_buttons[kListOption1]->IsWindowVisible() && m_buttons[kListOption2]->IsWindowVisible()) {
     const int radioHeight = ItemRect(this, kListOption1).Height();
-    PlaceItem(this, kListOption1, 9, top + 9, MeasureWindowText(m_buttons[kListOption1].get()).cx + 5 + mvcScaleX(kRadioGlyph),
+    PlaceItem(this, kListOption1, S(9), top + S(9), MeasureWindowText(m_buttons[kListOption1].get()).cx + S(5) + S(kRadioGlyph),
               radioHeight);
-    PlaceItem(this, kListOption2, 160, top + 9, MeasureWindowText(m_buttons[kListOption2].get()).cx + mvcScaleX(kRadioGlyph),
+    PlaceItem(this, kListOption2, S(160), top + S(9), MeasureWindowText(m_buttons[kListOption2].get()).cx + S(kRadioGlyph),
               radioHeight);
-    listTop = top + 42;
+    listTop = top + S(42);
   }
-  PlaceItem(this, kPartList, 9, listTop, W - 18, 100);
-  const int half = (W - 9) / 2;
-  int y = listTop + 109;
+  PlaceItem(this, kPartList, S(9), listTop, W - S(18), S(100));
+  const int half = (W - S(9)) / 2;
+  int y = listTop + S(109);
   const int buttonHeight = ItemRect(this, kExclude).Height();
-  PlaceItem(this, kExclude, 9, y, half - 9, buttonHeight);
-  PlaceItem(this, kInclude, half + 9, y, W - half - 18, buttonHeight);
+  PlaceItem(this, kExclude, S(9), y, half - S(9), buttonHeight);
+  PlaceItem(this, kInclude, half + S(9), y, W - half - S(18), buttonHeight);
   y += buttonHeight;
   {
-    y += 9;
+    y += S(9);
     const int captionHeight = ItemRect(this, kCostCaption).Height();
-    PlaceItem(this, kCostCaption, 9, y, W - 18, captionHeight);
-    y += captionHeight + 9;
+    PlaceItem(this, kCostCaption, S(9), y, W - S(18), captionHeight);
+    y += captionHeight + S(9);
     const int labelWidth = m_statics[kCostUnit]->GetTextWidth();
-    const int R = W - 9 - 3 * gap - labelWidth - h;
-    PlaceItem(this, kCostEdit, 9, y, R - 9, ItemRect(this, kCostEdit).Height());
+    const int R = W - S(9) - 3 * gap - labelWidth - h;
+    PlaceItem(this, kCostEdit, S(9), y, R - S(9), ItemRect(this, kCostEdit).Height());
     PlaceItem(this, kCostUnit, R + gap, y + m_statics[kCostUnit]->GetTextHeight() / 4, labelWidth,
               m_statics[kCostUnit]->GetTextHeight());
     PlaceItem(this, kCostReset, R + 2 * gap + labelWidth, y, h, h);
@@ -278,7 +279,7 @@ void PartshelfPartTypeDialog::UpdateLayout() {
   }
   const CRect lastNow = ItemRect(this, lastId);
   if (IsExpanded() && lastNow.bottom >= client.bottom)
-    SetWindowPos(nullptr, 0, 0, W, lastNow.bottom + 9, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(nullptr, 0, 0, W, lastNow.bottom + S(9), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void PartshelfPartTypeDialog::OnSize(UINT nType, int cx, int cy) {

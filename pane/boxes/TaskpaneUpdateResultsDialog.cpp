@@ -33,6 +33,44 @@ std::unique_ptr<Gdiplus::Bitmap> CaptureClient(HWND source, int width, int heigh
 
 }  // namespace
 
+IMPLEMENT_DYNAMIC(NoticeMessage, CStatic)
+
+BEGIN_MESSAGE_MAP(NoticeMessage, CStatic)
+ON_WM_PAINT()
+ON_WM_ERASEBKGND()
+END_MESSAGE_MAP()
+
+void NoticeMessage::OnPaint() {
+  PAINTSTRUCT paint{};
+  HDC hdc = ::BeginPaint(m_hWnd, &paint);
+  auto* notice = dynamic_cast<TaskpaneUpdateResultsDialog*>(GetParent());
+  if (hdc && notice) {
+    CRect own;
+    GetWindowRect(&own);
+    notice->ScreenToClient(&own);
+    const std::unique_ptr<Gdiplus::Bitmap> picture = notice->ComposePicture();
+    {
+      Gdiplus::Graphics g(hdc);
+      g.DrawImage(picture.get(), Gdiplus::Rect(0, 0, own.Width(), own.Height()), own.left, own.top, own.Width(),
+                  own.Height(), Gdiplus::UnitPixel);
+    }
+    CString text;
+    GetWindowText(text);
+    const HGDIOBJ oldFont = ::SelectObject(hdc, reinterpret_cast<HFONT>(SendMessage(WM_GETFONT)));
+    ::SetBkMode(hdc, TRANSPARENT);
+    ::SetTextColor(hdc, RGB(255, 255, 255));
+    // The box is a line higher than the text: half a line above and below.
+    SIZE line{0, 0};
+    ::GetTextExtentPoint32W(hdc, u"Xg", 2, &line);
+    RECT r{0, line.cy / 2, own.Width(), own.Height()};
+    ::DrawTextW(hdc, text.GetString(), text.GetLength(), &r, DT_CENTER | DT_WORDBREAK);
+    ::SelectObject(hdc, oldFont);
+  }
+  ::EndPaint(m_hWnd, &paint);
+}
+
+BOOL NoticeMessage::OnEraseBkgnd(CDC*) { return TRUE; }
+
 IMPLEMENT_DYNAMIC(TaskpaneUpdateResultsDialog, CDialog)
 
 BEGIN_MESSAGE_MAP(TaskpaneUpdateResultsDialog, CDialog)
@@ -76,9 +114,7 @@ void TaskpaneUpdateResultsDialog::FitMessage() {
   if (!m_message.m_hWnd) return;
   CRect client;
   GetClientRect(&client);
-  CRect label;
-  m_message.GetWindowRect(&label);
-  const int width = std::max<int>(label.Width(), 1);
+  const int width = std::max<int>(client.Width() - 20, 1);
   CString text;
   m_message.GetWindowText(text);
   // Word by word: a word that no longer fits on the line starts the next one.
@@ -100,7 +136,8 @@ void TaskpaneUpdateResultsDialog::FitMessage() {
   }
   const int lineHeight = MeasureText(&m_message, u"Xg").cy;
   const int height = lineHeight * (lines + 1);
-  m_message.SetWindowPos(nullptr, 0, (client.Height() - height) / 2, client.Width(), height,
+  // As wide as the dialog less the 10 pixels the centring moves it right, so that it stays inside.
+  m_message.SetWindowPos(nullptr, 0, (client.Height() - height) / 2, std::max<int>(client.Width() - 20, 1), height,
                          SWP_NOZORDER | SWP_NOACTIVATE);
   iCentreMessage();
 }

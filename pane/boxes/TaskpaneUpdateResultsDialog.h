@@ -13,6 +13,17 @@
 
 namespace Weldment {
 
+// The notice's message: white text over the part of the darkened picture it covers.
+class NoticeMessage : public CStatic {
+  DECLARE_DYNAMIC(NoticeMessage)
+
+ protected:
+  void OnPaint();
+  BOOL OnEraseBkgnd(CDC* pDC);
+
+  DECLARE_MESSAGE_MAP()
+};
+
 class TaskpaneUpdateResultsDialog : public CDialog {
   DECLARE_DYNAMIC(TaskpaneUpdateResultsDialog)
 
@@ -55,7 +66,7 @@ class TaskpaneUpdateResultsDialog : public CDialog {
   void iCentreMessage();
 
   HINSTANCE m_hResources;
-  CStatic m_message;
+  NoticeMessage m_message;
   CFont m_font;
 
   DECLARE_MESSAGE_MAP()

@@ -335,7 +335,7 @@ TEST(TaskpaneUpdateResultsDialog, ClickAndDarkenedPicture) {
     notice.ScreenToClient(&label);
     EXPECT_GE(label.Height(), 3 * 14) << "two lines at 14 pixels and one more";
     EXPECT_NEAR(label.top + label.Height() / 2, 75, 1);
-    EXPECT_EQ(label.left, 10) << "centred, 10 to the right";
+    EXPECT_EQ(label.left, 20) << "centred, 10 to the right";
     notice.SetMessage(u"Short");
     notice.FitMessage();
     notice.GetDlgItem(3178)->GetWindowRect(&label);
