@@ -3,10 +3,10 @@
 
 #include <algorithm>
 
-#include "PaneControls.h"
 #include "base/CaseFold.h"
 #include "mvcDPIScaling.h"
 #include "ui/WinUser.h"
+#include "ui/draw/WinGdi.h"
 
 namespace Weldment {
 
@@ -37,7 +37,8 @@ int PaneItemList::AddItem(const CString& text, int kind) {
   m_bIndexValid = false;
   if (!m_hWnd) return static_cast<int>(m_texts.size()) - 1;
   const int index = AddString(text.GetString());
-  SetItemHeight(index, mvcScaleX(kItemHeight));
+  // The list's items share one height: set with the first.
+  if (index == 0) SetItemHeight(index, mvcScaleX(kItemHeight));
   SetItemData(index, static_cast<DWORD_PTR>(kind));
   return index;
 }
@@ -55,9 +56,20 @@ int PaneItemList::FindText(const CString& text) const {
 
 void PaneItemList::UpdateHorizontalExtent() {
   if (!m_hWnd) return;
+  // One device context for all the texts.
+  HDC dc = ::GetDC(m_hWnd);
+  if (!dc) return;
+  const HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HFONT>(SendMessage(WM_GETFONT)));
   int widest = 0;
-  for (const CString& text : m_texts) widest = std::max(widest, static_cast<int>(MeasureText(this, text).cx));
-  const int average = MeasureText(this, u"x").cx;
+  SIZE extent{0, 0};
+  for (const CString& text : m_texts) {
+    ::GetTextExtentPoint32W(dc, text.GetString(), text.GetLength(), &extent);
+    widest = std::max(widest, static_cast<int>(extent.cx));
+  }
+  ::GetTextExtentPoint32W(dc, u"x", 1, &extent);
+  const int average = extent.cx;
+  ::SelectObject(dc, old);
+  ::ReleaseDC(m_hWnd, dc);
   SetHorizontalExtent(widest + 5 * average);
 }
 
