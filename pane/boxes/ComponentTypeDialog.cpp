@@ -7,6 +7,7 @@
 #include "PaneControls.h"
 #include "PaneServices.h"
 #include "WeldmentPrjInterface.h"
+#include "base/CaseFold.h"
 #include "mvcClientTaskpaneLayoutManager.h"
 #include "mvcDPIScaling.h"
 #include "ui/WinUser.h"
@@ -34,6 +35,18 @@ constexpr int kPartshelfCost = 3339;
 constexpr int kCostReset = 3335;
 constexpr int kUnused = 3336;
 constexpr int kRadioGlyph = 18;  // the radio's circle and its gap before the text
+}  // namespace
+
+namespace {
+// A hash of the text as `CaseFold` folds it, so that names equal ignoring case meet.
+size_t FoldedHash(const CString& text) {
+  size_t hash = 1469598103934665603ull;
+  for (int i = 0; i < text.GetLength(); ++i) {
+    hash ^= static_cast<size_t>(CaseFold::Fold(text[i]));
+    hash *= 1099511628211ull;
+  }
+  return hash;
+}
 }  // namespace
 
 int ComponentKind(const ComponentItem& item, bool purchasedList) {
@@ -174,22 +187,29 @@ void ComponentTypeDialog::FillLists(const std::vector<CString>* remembered) {
     }
     return;
   }
-  // One look-up table per list: the first component of each name, ignoring case.
-  std::unordered_map<std::u16string, int> byName[2];
-  for (int i = 0; i < 2; ++i) {
-    byName[i].reserve(items[i]->size());
-    for (size_t k = 0; k < items[i]->size(); ++k)
-      byName[i].emplace(PaneItemList::FoldedKey((*items[i])[k].name), static_cast<int>(k));
-  }
+  // The remembered names by their case-folded hash; each list is walked once, so the refill stays linear
+  // in the number of components.
+  std::unordered_multimap<size_t, size_t> wanted;
+  wanted.reserve(remembered->size());
+  for (size_t k = 0; k < remembered->size(); ++k) wanted.emplace(FoldedHash((*remembered)[k]), k);
   int firstMatch[2] = {-1, -1};
-  for (const CString& name : *remembered) {
-    const std::u16string key = PaneItemList::FoldedKey(name);
-    for (int i = 0; i < 2; ++i) {
-      const auto it = byName[i].find(key);
-      if (it == byName[i].end()) continue;
-      lists[i]->SetSel(it->second, TRUE);
-      if (firstMatch[i] < 0 || it->second < firstMatch[i]) firstMatch[i] = it->second;
-      break;
+  for (int i = 0; i < 2; ++i) {
+    const std::vector<ComponentItem>& list = *items[i];
+    for (size_t index = 0; index < list.size() && !wanted.empty(); ++index) {
+      const auto [begin, end] = wanted.equal_range(FoldedHash(list[index].name));
+      for (auto it = begin; it != end;) {
+        const CString& name = (*remembered)[it->second];
+        if (!CaseFold::Equal(std::u16string_view(name.GetString(), name.GetLength()),
+                                                  std::u16string_view(list[index].name.GetString(),
+                                                                      list[index].name.GetLength()))) {
+          ++it;
+          continue;
+        }
+        // The first item of that name, in the manufactured list before the purchased one.
+        lists[i]->SetSel(static_cast<int>(index), TRUE);
+        if (firstMatch[i] < 0) firstMatch[i] = static_cast<int>(index);
+        it = wanted.erase(it);
+      }
     }
   }
   for (int i = 0; i < 2; ++i) lists[i]->SetTopIndex(firstMatch[i] >= 0 ? firstMatch[i] : lists[i]->GetSavedTop());
