@@ -265,6 +265,24 @@ TEST(TaskpaneMarkupDiscountDialog, PercentTypeAndHeader) {
   box.DestroyWindow();
 }
 
+namespace {
+// Paints its window pure red, for WM_PRINT as well.
+struct RedPainter {
+  static inline WNDPROC base = nullptr;  // the static's own procedure frees its state on destruction
+  static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_PRINTCLIENT || msg == WM_ERASEBKGND) {
+      RECT r{};
+      ::GetClientRect(hwnd, &r);
+      HBRUSH red = ::CreateSolidBrush(RGB(255, 0, 0));
+      ::FillRect(reinterpret_cast<HDC>(wParam), &r, red);
+      ::DeleteObject(red);
+      return 1;
+    }
+    return ::CallWindowProcW(base, hwnd, msg, wParam, lParam);
+  }
+};
+}  // namespace
+
 TEST(TaskpaneUpdateResultsDialog, ClickAndDarkenedPicture) {
   PaneEnvironment env;
   Gdiplus::GdiplusStartupInput input;
@@ -275,20 +293,8 @@ TEST(TaskpaneUpdateResultsDialog, ClickAndDarkenedPicture) {
     CWnd source;
     source.Attach(::CreateWindowExW(0, u"Static", u"", WS_CHILD | WS_VISIBLE, 0, 0, 200, 150, env.parent.m_hWnd,
                                     nullptr, nullptr, nullptr));
-    struct RedPainter {
-      static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-        if (msg == WM_PRINTCLIENT || msg == WM_ERASEBKGND) {
-          RECT r{};
-          ::GetClientRect(hwnd, &r);
-          HBRUSH red = ::CreateSolidBrush(RGB(255, 0, 0));
-          ::FillRect(reinterpret_cast<HDC>(wParam), &r, red);
-          ::DeleteObject(red);
-          return 1;
-        }
-        return ::DefWindowProcW(hwnd, msg, wParam, lParam);
-      }
-    };
-    ::SetWindowLongPtrW(source.m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&RedPainter::Proc));
+    RedPainter::base = reinterpret_cast<WNDPROC>(
+        ::SetWindowLongPtrW(source.m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&RedPainter::Proc)));
 
     TaskpaneUpdateResultsDialog notice(env.module);
     ASSERT_TRUE(notice.CreateNotice(&env.parent));
