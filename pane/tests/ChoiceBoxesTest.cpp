@@ -268,6 +268,16 @@ TEST(ComponentTypeDialog, PurchaseCostCommitsAndLabels) {
   f.box.ShowPurchaseCost(4, false);
   EXPECT_EQ(TextOf(&f.box, 3338), u"EUR/" + env.Text(3356));
   EXPECT_FALSE(f.box.GetDlgItem(3339)->IsWindowVisible());
+
+  // Without the cost row the box ends below the type list.
+  CRect before, after, combo;
+  f.box.GetWindowRect(&before);
+  f.box.ShowCostRow(false);
+  f.box.GetWindowRect(&after);
+  f.box.GetDlgItem(3333)->GetWindowRect(&combo);
+  EXPECT_FALSE(f.box.GetDlgItem(3334)->IsWindowVisible());
+  EXPECT_LT(after.Height(), before.Height());
+  EXPECT_LE(after.bottom, combo.bottom + 9);
 }
 
 TEST(ComponentTypeDialog, AssemblyOptions) {
