@@ -1,0 +1,489 @@
+// The component box of the multiple-selection page.
+#include "boxes/ComponentTypeDialog.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "PaneControls.h"
+#include "PaneServices.h"
+#include "WeldmentPrjInterface.h"
+#include "base/CaseFold.h"
+#include "mvcClientTaskpaneLayoutManager.h"
+#include "mvcDPIScaling.h"
+#include "ui/WinUser.h"
+#include "ui/ctl/ButtonControl.h"
+#include "ui/ctl/ComboBoxControl.h"
+#include "ui/ctl/EditControl.h"
+#include "ui/ctl/ListBoxControl.h"
+
+namespace Weldment {
+
+namespace {
+constexpr int kMode1Radio = 3398;
+constexpr int kMode2Radio = 3397;
+constexpr int kMode2Option = 3406;
+constexpr int kManufacturedCaption = 3189;
+constexpr int kPurchasedCaption = 3190;
+constexpr int kButtonsCaption = 3401;
+constexpr int kExclude = 3331;
+constexpr int kInclude = 3332;
+constexpr int kTypeCaption = 3337;
+constexpr int kTypeCombo = 3333;
+constexpr int kCostEdit = 3334;
+constexpr int kCostUnit = 3338;
+constexpr int kPartshelfCost = 3339;
+constexpr int kCostReset = 3335;
+constexpr int kUnused = 3336;
+constexpr int kRadioGlyph = 18;  // the radio's circle and its gap before the text
+}  // namespace
+
+namespace {
+// A hash of the text as `CaseFold` folds it, so that names equal ignoring case meet.
+size_t FoldedHash(const CString& text) {
+  size_t hash = 1469598103934665603ull;
+  for (int i = 0; i < text.GetLength(); ++i) {
+    hash ^= static_cast<size_t>(CaseFold::Fold(text[i]));
+    hash *= 1099511628211ull;
+  }
+  return hash;
+}
+}  // namespace
+
+int ComponentKind(const ComponentItem& item, bool purchasedList) {
+  if (item.excluded) return kKindExcluded;
+  if (purchasedList && item.costingMode == 1 && item.isPart) return kKindPurchasedPart;
+  return kKindComponent;
+}
+
+CString ComponentText(const ComponentItem& item) { return item.isPart && item.listMark ? u"*" + item.name : item.name; }
+
+IMPLEMENT_DYNAMIC(ComponentTypeDialog, mvcGroupBox)
+
+BEGIN_MESSAGE_MAP(ComponentTypeDialog, mvcGroupBox)
+ON_MESSAGE(WM_USER + 100, &ComponentTypeDialog::OnValueCommitted)
+ON_MESSAGE(WM_USER + 104, &ComponentTypeDialog::OnCharRefused)
+ON_WM_SIZE()
+ON_WM_DESTROY()
+END_MESSAGE_MAP()
+
+ComponentTypeDialog::ComponentTypeDialog(HINSTANCE resources) : m_hResources(resources) {}
+
+ComponentTypeDialog::~ComponentTypeDialog() {
+  m_manufacturedList.SelectionChanged -= std::make_pair(this, &ComponentTypeDialog::iListSelectionChanged);
+  m_purchasedList.SelectionChanged -= std::make_pair(this, &ComponentTypeDialog::iListSelectionChanged);
+}
+
+CString ComponentTypeDialog::Text(UINT id) const { return PaneText(m_hResources, id); }
+
+BOOL ComponentTypeDialog::CreateBox(CWnd* parent) {
+  return CreateBoxFromModule(*this, m_hResources, kTemplateId, parent);
+}
+
+CString ComponentTypeDialog::iCostUnit() const {
+  CString symbol = UnitSymbol(7);
+  if (symbol.IsEmpty()) symbol = u"USD";
+  return symbol + u"/" + Text(3356);
+}
+
+BOOL ComponentTypeDialog::OnInitDialog() {
+  mvcGroupBox::OnInitDialog();
+  m_manufacturedList.SubclassDlgItem(kManufacturedList, this);
+  m_purchasedList.SubclassDlgItem(kPurchasedList, this);
+  m_manufacturedList.SelectionChanged += std::make_pair(this, &ComponentTypeDialog::iListSelectionChanged);
+  m_purchasedList.SelectionChanged += std::make_pair(this, &ComponentTypeDialog::iListSelectionChanged);
+  for (int id : {kManufacturedCaption, kPurchasedCaption, kButtonsCaption, kTypeCaption, kCostUnit, kPartshelfCost,
+                 kUnused}) {
+    m_statics[id] = std::make_unique<mvcStatic>();
+    m_statics[id]->SubclassDlgItem(id, this);
+  }
+  for (int id : {kMode1Radio, kMode2Radio, kMode2Option, kExclude, kInclude}) {
+    m_buttons[id] = std::make_unique<mvcBaseButton>();
+    m_buttons[id]->SubclassDlgItem(id, this);
+  }
+  m_typeCombo.SubclassDlgItem(kTypeCombo, this);
+  m_costEdit.SubclassDlgItem(kCostEdit, this);
+  m_resetButton.SubclassDlgItem(kCostReset, this);
+
+  // The shared controls measure the texts they were given, so the template's texts are handed over again.
+  auto reset = [&](auto& control) {
+    CString text;
+    control->GetWindowText(text);
+    control->SetText(text);
+  };
+  reset(m_buttons[kExclude]);
+  reset(m_buttons[kInclude]);
+  reset(m_statics[kTypeCaption]);
+  ShowItem(this, kUnused, false);
+  m_costEdit.SetWindowText(u"0.0");
+  SetWindowText(Text(3355));
+  reset(m_statics[kManufacturedCaption]);
+  reset(m_statics[kButtonsCaption]);
+  reset(m_statics[kPurchasedCaption]);
+
+  for (int id : {kManufacturedCaption, kPurchasedCaption}) AddControl(m_statics[id].get());
+  AddControl(m_buttons[kExclude].get());
+  AddControl(m_buttons[kInclude].get());
+  AddControl(&m_typeCombo);
+  AddControl(m_statics[kTypeCaption].get());
+  AddControl(&m_manufacturedList);
+  AddControl(&m_purchasedList);
+  AddControl(&m_costEdit);
+  AddControl(m_statics[kCostUnit].get());
+  AddControl(m_statics[kPartshelfCost].get());
+  AddControl(m_statics[kButtonsCaption].get());
+
+  for (int id : {kMode1Radio, kMode2Radio, kMode2Option}) {
+    reset(m_buttons[id]);
+    m_buttons[id]->ShowWindow(SW_SHOW);
+  }
+  m_buttons[kMode1Radio]->SetCheck(BST_CHECKED);
+  m_buttons[kMode2Radio]->SetCheck(BST_UNCHECKED);
+  m_buttons[kMode2Option]->SetCheck(BST_UNCHECKED);
+  m_buttons[kMode2Option]->EnableWindow(FALSE);
+
+  m_costEdit.SetValidate(true);
+  m_statics[kCostUnit]->SetText(iCostUnit());
+  m_resetButton.SetWindowPos(m_statics[kCostUnit].get(), 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+
+  m_resetButton.SetImage(GetResourceImage(u"ResetImage"), kButtonBack);
+  m_toolTip.Create(this);
+  m_toolTip.SetMaxTipWidth(0xFFFFFF);
+  m_toolTip.Activate(TRUE);
+  m_toolTip.SetTipBkColor(kResetTipColour);
+  m_toolTip.AddTool(&m_resetButton, Text(3315).GetString());
+  m_resetButton.SetToolTip(&m_toolTip);
+  m_resetButton.EnableWindow(FALSE);
+
+  m_statics[kPartshelfCost]->SetText(CString());
+  ShowItem(this, kPartshelfCost, false);
+  UpdateLayout();
+  FitToChildren();
+  const CString listTip = Text(3402);
+  m_toolTip.AddTool(&m_manufacturedList, listTip.GetString());
+  m_toolTip.AddTool(&m_purchasedList, listTip.GetString());
+  return TRUE;
+}
+
+void ComponentTypeDialog::iFillList(PaneItemList& list, const std::vector<ComponentItem>& items, bool purchased) {
+  list.SetRedraw(FALSE);
+  list.Clear();
+  for (const ComponentItem& item : items) list.AddItem(ComponentText(item), ComponentKind(item, purchased));
+  list.UpdateHorizontalExtent();
+  list.SetRedraw(TRUE);
+}
+
+void ComponentTypeDialog::FillLists(const std::vector<CString>* remembered) {
+  if (!m_hWnd) return;
+  const std::vector<int> noted[2] = {m_manufacturedList.GetSelectedIndices(), m_purchasedList.GetSelectedIndices()};
+  PaneItemList* lists[2] = {&m_manufacturedList, &m_purchasedList};
+  const std::vector<ComponentItem>* items[2] = {&m_manufactured, &m_purchased};
+  for (int i = 0; i < 2; ++i) iFillList(*lists[i], *items[i], i == 1);
+
+  if (!remembered) {
+    for (int i = 0; i < 2; ++i) {
+      for (int index : noted[i])
+        if (index < lists[i]->GetCount()) lists[i]->SetSel(index, TRUE);
+      if (static_cast<int>(noted[i].size()) != lists[i]->GetCount()) lists[i]->SetTopIndex(lists[i]->GetSavedTop());
+    }
+    return;
+  }
+  // The remembered names by their case-folded hash; each list is walked once, so the refill stays linear
+  // in the number of components.
+  std::unordered_multimap<size_t, size_t> wanted;
+  wanted.reserve(remembered->size());
+  for (size_t k = 0; k < remembered->size(); ++k) wanted.emplace(FoldedHash((*remembered)[k]), k);
+  int firstMatch[2] = {-1, -1};
+  for (int i = 0; i < 2; ++i) {
+    const std::vector<ComponentItem>& list = *items[i];
+    for (size_t index = 0; index < list.size() && !wanted.empty(); ++index) {
+      const auto [begin, end] = wanted.equal_range(FoldedHash(list[index].name));
+      for (auto it = begin; it != end;) {
+        const CString& name = (*remembered)[it->second];
+        if (!CaseFold::Equal(std::u16string_view(name.GetString(), name.GetLength()),
+                                                  std::u16string_view(list[index].name.GetString(),
+                                                                      list[index].name.GetLength()))) {
+          ++it;
+          continue;
+        }
+        // The first item of that name, in the manufactured list before the purchased one.
+        lists[i]->SetSel(static_cast<int>(index), TRUE);
+        if (firstMatch[i] < 0) firstMatch[i] = static_cast<int>(index);
+        it = wanted.erase(it);
+      }
+    }
+  }
+  for (int i = 0; i < 2; ++i) lists[i]->SetTopIndex(firstMatch[i] >= 0 ? firstMatch[i] : lists[i]->GetSavedTop());
+}
+
+void ComponentTypeDialog::SetComponents(const std::vector<ComponentItem>& manufactured,
+                                        const std::vector<ComponentItem>& purchased) {
+  std::vector<CString> remembered;
+  if (!m_manufactured.empty() || !m_purchased.empty()) {
+    for (int index : m_manufacturedList.GetSelectedIndices())
+      if (index < static_cast<int>(m_manufactured.size())) remembered.push_back(m_manufactured[index].name);
+    for (int index : m_purchasedList.GetSelectedIndices())
+      if (index < static_cast<int>(m_purchased.size())) remembered.push_back(m_purchased[index].name);
+  }
+  m_manufactured = manufactured;
+  m_purchased = purchased;
+  FillLists(&remembered);
+}
+
+std::vector<ModelInterface*> ComponentTypeDialog::GetSelectedComponents() const {
+  std::vector<ModelInterface*> selected;
+  for (int index : m_manufacturedList.GetSelectedIndices())
+    if (index < static_cast<int>(m_manufactured.size())) selected.push_back(m_manufactured[index].model);
+  for (int index : m_purchasedList.GetSelectedIndices())
+    if (index < static_cast<int>(m_purchased.size())) selected.push_back(m_purchased[index].model);
+  return selected;
+}
+
+void ComponentTypeDialog::SelectComponentType(int type) {
+  if (!m_typeCombo.m_hWnd) return;
+  for (int i = 0; i < m_typeCombo.GetCount(); ++i) {
+    if (static_cast<int>(static_cast<INT_PTR>(m_typeCombo.GetItemData(i))) == type) {
+      m_typeCombo.SetCurSel(i);
+      return;
+    }
+  }
+}
+
+void ComponentTypeDialog::ClearSelection() {
+  m_manufacturedList.SelectNone();
+  m_purchasedList.SelectNone();
+}
+
+void ComponentTypeDialog::SelectComponents(const std::vector<ModelInterface*>& components) {
+  ClearSelection();
+  bool any = false;
+  for (ModelInterface* component : components) {
+    auto find = [&](const std::vector<ComponentItem>& items) {
+      return std::find_if(items.begin(), items.end(), [&](const ComponentItem& item) { return item.model == component; });
+    };
+    // The costing mode says in which list the component stands.
+    const ComponentItem* record = nullptr;
+    if (auto it = find(m_manufactured); it != m_manufactured.end()) record = &*it;
+    if (auto it = find(m_purchased); it != m_purchased.end()) record = &*it;
+    if (!record) continue;
+    const bool purchased = record->costingMode != 0;
+    const std::vector<ComponentItem>& items = purchased ? m_purchased : m_manufactured;
+    const auto it = find(items);
+    if (it == items.end()) continue;
+    GetList(purchased ? kPurchasedList : kManufacturedList).SetSel(static_cast<int>(it - items.begin()), TRUE);
+    any = true;
+  }
+  if (any) SelectionChanged(false, false);
+}
+
+void ComponentTypeDialog::SelectByName(const CString& name) {
+  const std::vector<ComponentItem>* items[2] = {&m_manufactured, &m_purchased};
+  PaneItemList* lists[2] = {&m_manufacturedList, &m_purchasedList};
+  for (int i = 0; i < 2; ++i) {
+    for (size_t k = 0; k < items[i]->size(); ++k) {
+      if ((*items[i])[k].name.CompareNoCase(name) != 0) continue;
+      lists[i]->SetSel(static_cast<int>(k), TRUE);
+      SelectionChanged(false, false);
+      return;
+    }
+  }
+}
+
+void ComponentTypeDialog::ClearSelectionAndDisable() {
+  ClearSelection();
+  EnableItem(this, kExclude, false);
+  EnableItem(this, kInclude, false);
+}
+
+void ComponentTypeDialog::ShowCostRow(bool show) {
+  if (show != m_bShowCostRow) m_bLayoutDirty = true;
+  m_bShowCostRow = show;
+  UpdateLayout();
+  if (m_hWnd) {
+    Invalidate();
+    UpdateWindow();
+  }
+}
+
+void ComponentTypeDialog::ShowPurchaseCost(double value, bool mixed) {
+  if (!m_hWnd) return;
+  for (int id : {kCostEdit, kCostUnit, kCostReset}) ShowItem(this, id, true);
+  ShowItem(this, kPartshelfCost, false);
+  m_strCommittedCost = mixed ? CString(u"***") : FormatNumber(12, value, 2);
+  m_costEdit.SetWindowText(m_strCommittedCost);
+  const CString symbol = UnitSymbol(7);
+  if (!symbol.IsEmpty()) m_statics[kCostUnit]->SetText(symbol + u"/" + Text(3356));
+  UpdateLayout();
+}
+
+double ComponentTypeDialog::GetPurchaseCost() const {
+  CString text;
+  if (m_costEdit.m_hWnd) m_costEdit.GetWindowText(text);
+  return ParseNumber(text);
+}
+
+void ComponentTypeDialog::ShowPartshelfCost(double value, bool mixed) {
+  if (!m_hWnd) return;
+  for (int id : {kCostEdit, kCostUnit, kCostReset}) ShowItem(this, id, false);
+  ShowItem(this, kPartshelfCost, true);
+  CString symbol = UnitSymbol(7);
+  const CString unit = symbol + u"/" + Text(3356);
+  m_statics[kPartshelfCost]->SetText(mixed ? u"***  " + unit : FormatNumber(12, value, 2) + u"  " + unit);
+  UpdateLayout();
+}
+
+void ComponentTypeDialog::ForwardToFocusedList(UINT message, WPARAM wParam, LPARAM lParam) {
+  const HWND focus = ::GetFocus();
+  if (!focus) return;
+  if (focus == m_manufacturedList.m_hWnd) m_manufacturedList.SendMessage(message, wParam, lParam);
+  else if (focus == m_purchasedList.m_hWnd) m_purchasedList.SendMessage(message, wParam, lParam);
+}
+
+void ComponentTypeDialog::iListSelectionChanged() { SelectionChanged(true, true); }
+
+void ComponentTypeDialog::iCommitCost() {
+  CString text;
+  m_costEdit.GetWindowText(text);
+  if (text.CompareNoCase(m_strCommittedCost) == 0) return;
+  m_strCommittedCost = text;
+  CostChanged();
+}
+
+BOOL ComponentTypeDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
+  const int id = LOWORD(wParam);
+  const int code = HIWORD(wParam);
+  if (id == kCostEdit && code == EN_KILLFOCUS) {
+    iCommitCost();
+    return TRUE;
+  }
+  if (id == kTypeCombo && code == CBN_SELCHANGE) {
+    if (const auto engine = GetWeldmentPrj()) engine->RefreshHost();
+    const int sel = m_typeCombo.GetCurSel();
+    if (sel >= 0)
+      ComponentTypeChosen(static_cast<ComponentTypeEnum>(static_cast<INT_PTR>(m_typeCombo.GetItemData(sel))), true);
+    return TRUE;
+  }
+  if ((id == kManufacturedList || id == kPurchasedList) && code == LBN_SETFOCUS) {
+    // One list's selection at a time.
+    PaneItemList& focused = GetList(id);
+    GetList(id == kManufacturedList ? kPurchasedList : kManufacturedList).SelectNone();
+    if (focused.GetCount() == 0) ClearSelectionAndDisable();
+    return TRUE;
+  }
+  if (code != BN_CLICKED) return mvcGroupBox::OnCommand(wParam, lParam);
+  switch (id) {
+    case kExclude:
+    case kInclude:
+      if (m_manufacturedList.GetSelCount() > 0 || m_purchasedList.GetSelCount() > 0) ExclusionRequested(id == kExclude);
+      return TRUE;
+    case kCostReset: CostReset(); return TRUE;
+    case kMode1Radio:
+      m_buttons[kMode1Radio]->SetCheck(BST_CHECKED);
+      m_buttons[kMode2Radio]->SetCheck(BST_UNCHECKED);
+      m_buttons[kMode2Option]->SetCheck(BST_UNCHECKED);
+      m_buttons[kMode2Option]->EnableWindow(FALSE);
+      Mode1Chosen();
+      return TRUE;
+    case kMode2Radio:
+      m_buttons[kMode2Radio]->SetCheck(BST_CHECKED);
+      m_buttons[kMode1Radio]->SetCheck(BST_UNCHECKED);
+      m_buttons[kMode2Option]->SetCheck(BST_CHECKED);
+      m_buttons[kMode2Option]->EnableWindow(TRUE);
+      Mode2OptionToggled(true);
+      Mode2Chosen();
+      return TRUE;
+    case kMode2Option: Mode2OptionToggled(m_buttons[kMode2Option]->GetCheck() == BST_CHECKED); return TRUE;
+    default: return mvcGroupBox::OnCommand(wParam, lParam);
+  }
+}
+
+LRESULT ComponentTypeDialog::OnValueCommitted(WPARAM wParam, LPARAM lParam) {
+  if (CommittedEdit(wParam, lParam) == m_costEdit.m_hWnd) iCommitCost();
+  return 0;
+}
+
+LRESULT ComponentTypeDialog::OnCharRefused(WPARAM, LPARAM lParam) {
+  ShowRefusedBalloon(reinterpret_cast<HWND>(lParam), m_hResources, 3187);
+  return 0;
+}
+
+void ComponentTypeDialog::UpdateLayout() {
+  if (!m_costEdit.m_hWnd) return;
+  const int gap = mvcScaleX(5);
+  // Fixed distances are given at 96 DPI.
+  auto S = [](int pixels) { return mvcScaleX(pixels); };
+  const int h = mvcGetButtonSize();
+  CRect client;
+  GetClientRect(&client);
+  const int W = client.Width();
+  const int top = GetHeaderHeight();
+  const int lastId = m_bShowCostRow ? kCostEdit : kTypeCombo;
+  const CRect last = ItemRect(this, lastId);
+  if (client.bottom > last.bottom + S(9)) {
+    SetWindowPos(nullptr, 0, 0, client.Width(), last.bottom + gap, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    return;
+  }
+  auto height = [&](int id) { return ItemRect(this, id).Height(); };
+
+  const int radioWidth = MeasureWindowText(m_buttons[kMode2Radio].get()).cx + S(5) + S(kRadioGlyph);
+  PlaceItem(this, kMode1Radio, S(9), top, radioWidth, h);
+  PlaceItem(this, kMode2Radio, S(9), top + S(23), radioWidth, h);
+  PlaceItem(this, kMode2Option, S(33), top + S(47), W - S(42), height(kMode2Option));
+
+  int y = top + S(75);
+  PlaceItem(this, kManufacturedCaption, S(9), y, W - S(18), height(kManufacturedCaption));
+  y += height(kManufacturedCaption) + gap;
+  PlaceItem(this, kManufacturedList, S(9), y, W - S(18), S(100));
+  y += S(100) + S(9) + gap;
+  PlaceItem(this, kPurchasedCaption, S(9), y, W - S(18), height(kPurchasedCaption));
+  y += height(kPurchasedCaption) + gap;
+  PlaceItem(this, kPurchasedList, S(9), y, W - S(18), S(150));
+  y += S(150) + S(9) + gap;
+  PlaceItem(this, kButtonsCaption, S(9), y, W - S(18), height(kButtonsCaption));
+  y += height(kButtonsCaption) + gap;
+
+  const int half = (W - S(9)) / 2;
+  const int buttonHeight = height(kExclude);
+  PlaceItem(this, kExclude, S(9), y, half - S(9), buttonHeight);
+  PlaceItem(this, kInclude, half + S(9), y, W - half - S(18), buttonHeight);
+  y += buttonHeight + S(9);
+  PlaceItem(this, kTypeCaption, S(9), y, W - S(18), height(kTypeCaption));
+  y += height(kTypeCaption) + S(9);
+  const int comboHeight = height(kTypeCombo);
+  PlaceItem(this, kTypeCombo, S(9), y, W - S(18), comboHeight);
+  y += comboHeight;
+
+  if (!m_bShowCostRow) {
+    for (int id : {kCostEdit, kCostUnit, kCostReset, kPartshelfCost}) ShowItem(this, id, false);
+  } else {
+    y += S(9);
+    const int labelWidth = m_statics[kCostUnit]->GetTextWidth();
+    const int R = W - S(9) - 3 * gap - labelWidth - h;
+    const int editHeight = height(kCostEdit);
+    PlaceItem(this, kCostEdit, S(9), y, R - S(9), editHeight);
+    PlaceItem(this, kPartshelfCost, S(14), y, R - S(14), editHeight);
+    PlaceItem(this, kCostUnit, R + gap, y + m_statics[kCostUnit]->GetTextHeight() / 4, labelWidth,
+              m_statics[kCostUnit]->GetTextHeight());
+    PlaceItem(this, kCostReset, R + 2 * gap + labelWidth, y, h, h);
+    m_resetButton.Invalidate();
+  }
+  const CRect lastNow = ItemRect(this, lastId);
+  if (IsExpanded() && lastNow.bottom >= client.bottom)
+    SetWindowPos(nullptr, 0, 0, W, lastNow.bottom + S(9), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  if (m_bLayoutDirty) {
+    m_bLayoutDirty = false;
+    if (m_pLayoutManager) m_pLayoutManager->Arrange();
+  }
+}
+
+void ComponentTypeDialog::OnSize(UINT nType, int cx, int cy) {
+  mvcGroupBox::OnSize(nType, cx, cy);
+  UpdateLayout();
+}
+
+void ComponentTypeDialog::OnDestroy() {
+  m_manufacturedList.SelectionChanged -= std::make_pair(this, &ComponentTypeDialog::iListSelectionChanged);
+  m_purchasedList.SelectionChanged -= std::make_pair(this, &ComponentTypeDialog::iListSelectionChanged);
+  mvcGroupBox::OnDestroy();
+}
+
+}  // namespace Weldment

@@ -1,0 +1,100 @@
+// The component box of the multiple-selection page: the components of an assembly in a manufactured and a
+// purchased list, exclusion, the component type, the purchase cost and the two assembly options.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "boxes/ChoiceItems.h"
+#include "boxes/PaneItemList.h"
+#include "costingDelegateDefine.h"
+#include "mvcBaseButton.h"
+#include "mvcBaseComboBox.h"
+#include "mvcBaseEdit.h"
+#include "mvcBitmapButton.h"
+#include "mvcGroupBox.h"
+#include "mvcStatic.h"
+#include "ui/ctl/CToolTipCtrl.h"
+
+namespace Weldment {
+
+class ComponentTypeDialog : public mvcGroupBox {
+  DECLARE_DYNAMIC(ComponentTypeDialog)
+
+ public:
+  static constexpr UINT kTemplateId = 3246;
+  static constexpr int kManufacturedList = 3188;
+  static constexpr int kPurchasedList = 3330;
+
+  costingDelegateDefine::delegate<void(bool, bool)> SelectionChanged;  // (highlightInHost, clearOtherBox)
+  costingDelegateDefine::delegate<void(bool)> ExclusionRequested;
+  costingDelegateDefine::delegate<void(ComponentTypeEnum, bool)> ComponentTypeChosen;  // (type, byUser)
+  costingDelegateDefine::delegate<void()> CostChanged;
+  costingDelegateDefine::delegate<void()> CostReset;
+  costingDelegateDefine::delegate<void()> Clicked;
+  costingDelegateDefine::delegate<void()> Mode1Chosen;
+  costingDelegateDefine::delegate<void()> Mode2Chosen;
+  costingDelegateDefine::delegate<void(bool)> Mode2OptionToggled;
+
+  explicit ComponentTypeDialog(HINSTANCE resources);
+  ~ComponentTypeDialog() override;
+
+  BOOL CreateBox(CWnd* parent);
+
+  // Replaces both lists; the components selected before stay selected by name, in whichever list they are.
+  void SetComponents(const std::vector<ComponentItem>& manufactured, const std::vector<ComponentItem>& purchased);
+  // Refills both lists; with `remembered` the items of those names are selected, else the noted indices.
+  void FillLists(const std::vector<CString>* remembered = nullptr);
+  std::vector<ModelInterface*> GetSelectedComponents() const;
+  void SelectComponentType(int type);
+  void ClearSelection();
+  void SelectComponents(const std::vector<ModelInterface*>& components);
+  void SelectByName(const CString& name);
+  void ClearSelectionAndDisable();
+  void ShowCostRow(bool show);
+  bool IsCostRowShown() const { return m_bShowCostRow; }
+  void ShowPurchaseCost(double value, bool mixed);
+  double GetPurchaseCost() const;
+  void ShowPartshelfCost(double value, bool mixed);
+  void ForwardToFocusedList(UINT message, WPARAM wParam, LPARAM lParam);
+  void UpdateLayout();
+
+  PaneItemList& GetList(int id) { return id == kPurchasedList ? m_purchasedList : m_manufacturedList; }
+
+ protected:
+  BOOL OnInitDialog() override;
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  void OnHeaderClicked() override { Clicked(); }
+  LRESULT OnValueCommitted(WPARAM wParam, LPARAM lParam);
+  LRESULT OnCharRefused(WPARAM wParam, LPARAM lParam);
+  void OnSize(UINT nType, int cx, int cy);
+  void OnDestroy();
+
+ private:
+  void iListSelectionChanged();
+  void iCommitCost();
+  void iFillList(PaneItemList& list, const std::vector<ComponentItem>& items, bool purchased);
+  CString iCostUnit() const;
+  CString Text(UINT id) const;
+
+  std::vector<ComponentItem> m_manufactured;
+  std::vector<ComponentItem> m_purchased;
+  HINSTANCE m_hResources;
+  bool m_bShowCostRow = true;
+  CString m_strCommittedCost;
+  bool m_bLayoutDirty = false;
+  CToolTipCtrl m_toolTip;
+
+  PaneItemList m_manufacturedList;
+  PaneItemList m_purchasedList;
+  std::map<int, std::unique_ptr<mvcStatic>> m_statics;
+  std::map<int, std::unique_ptr<mvcBaseButton>> m_buttons;
+  mvcBaseComboBox m_typeCombo;
+  mvcBaseEdit m_costEdit;
+  mvcBitmapButton m_resetButton;
+
+  DECLARE_MESSAGE_MAP()
+};
+
+}  // namespace Weldment
