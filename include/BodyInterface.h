@@ -155,6 +155,10 @@ class MRV_EXPORT_CLASS BodyInterface : public CostEntityInterface {
   virtual bool GetAnalysisOption() { return false; }
   virtual int32_t GetCutListItemType() { return 0; }
   virtual bool IsCustomOperationLocked() { return false; }
+  // Whether the body is costed with a template from the online costing service; kept by the bodies that
+  // can use one (sheet metal), false for the others.
+  virtual bool UsesOnlineTemplate() { return false; }
+  virtual void SetUsesOnlineTemplate(bool /*uses*/) {}
 
  protected:
   // The text the name and path getters answer when a kind keeps none: one per process, never changed.

@@ -22,8 +22,9 @@ CComPtr<Morvhost::IModelDocument> HostModelOf(PartDoc* document) {
   return model;
 }
 
+// Named apart from the feature lists' own finder, which shares a compile batch with this file.
 template <class List>
-mvmFeatureInterface* FindByName(const List& list, const CString& name) {
+mvmFeatureInterface* FindFeatureNamed(const List& list, const CString& name) {
   for (auto* feature : list)
     if (feature && feature->GetName() == name) return feature;
   return nullptr;
@@ -73,17 +74,17 @@ void MachiningBody::ShowRemovalBody(Morvhost::IBody* removal) {
 void MachiningBody::HideMillingRemovalBodies() { HideMillFeatureBodies(); }
 
 void MachiningBody::SelectFeatureByName(const CString& name, bool append) {
-  mvmFeatureInterface* found = FindByName(holes, name);
-  if (!found) found = FindByName(millingFeatures, name);
-  if (!found) found = FindByName(faces, name);
-  if (!found) found = FindByName(chamfers, name);
-  if (!found) found = FindByName(fillets, name);
-  if (!found) found = FindByName(endCuts, name);
-  if (!found) found = FindByName(cutPaths, name);
-  if (!found) found = FindByName(grooves, name);
-  if (!found) found = FindByName(endProfiles, name);
-  if (!found) found = FindByName(volumeFeatures, name);
-  if (!found) found = FindByName(libraryFeatures, name);
+  mvmFeatureInterface* found = FindFeatureNamed(holes, name);
+  if (!found) found = FindFeatureNamed(millingFeatures, name);
+  if (!found) found = FindFeatureNamed(faces, name);
+  if (!found) found = FindFeatureNamed(chamfers, name);
+  if (!found) found = FindFeatureNamed(fillets, name);
+  if (!found) found = FindFeatureNamed(endCuts, name);
+  if (!found) found = FindFeatureNamed(cutPaths, name);
+  if (!found) found = FindFeatureNamed(grooves, name);
+  if (!found) found = FindFeatureNamed(endProfiles, name);
+  if (!found) found = FindFeatureNamed(volumeFeatures, name);
+  if (!found) found = FindFeatureNamed(libraryFeatures, name);
   if (found) found->Select(append, false);
 }
 
