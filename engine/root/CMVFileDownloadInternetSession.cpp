@@ -381,7 +381,8 @@ int CMVFileDownloadInternetSession::iTransfer(const CString& address, CString& b
     int lastPercent = -1;
     std::unique_ptr<PartFile> file;
     int64_t length = -1;
-    const int start = progress ? std::clamp(progress->GetStartPosition(), 0, 100) : 0;
+    // The file's share of the bar starts where the answer's own steps (10, 20) left it.
+    const int start = progress ? std::clamp(progress->GetStartPosition(), 20, 100) : 0;
     auto onHeaders = [&](const mrv::http::Response& r) {
       length = r.contentLength;
       if (progress) {
@@ -424,8 +425,8 @@ int CMVFileDownloadInternetSession::iTransfer(const CString& address, CString& b
       if (progress && length > 0) {
         const int percent = static_cast<int>(
             std::min<int64_t>(100, start + (100 - start) * static_cast<int64_t>(received) / length));
-        if (percent != lastPercent && percent < 100) progress->PostProgress(percent);
-        lastPercent = percent;
+        if (percent > lastPercent && percent < 100) progress->PostProgress(percent);
+        lastPercent = std::max(lastPercent, percent);
       }
       return true;
     };

@@ -382,11 +382,11 @@ void BlankSizeDialog::iBlankLayout() {
   row(m_blankMode);
   // The sheet mode button, the warning five gaps right of it, the sheet list right-aligned.
   const int buttonHeight = HeightOf(m_sheetMode);
-  const int listWidth = width / 2;
-  const int buttonWidth = std::min(m_sheetMode.GetSafeHwnd() ? MeasureWindowText(&m_sheetMode).cx + 3 * g : 0,
-                                   width - listWidth - g);
-  m_sheetMode.SetWindowPos(nullptr, g, y, buttonWidth, buttonHeight, SWP_NOZORDER | SWP_NOACTIVATE);
+  // The list is disabled in this mode: the button keeps room for its text.
+  const int listWidth = width * 2 / 5;
   const int warningSize = std::max(1, buttonHeight - 5);
+  const int buttonWidth = std::max(g, width - listWidth - 6 * g - warningSize);
+  m_sheetMode.SetWindowPos(nullptr, g, y, buttonWidth, buttonHeight, SWP_NOZORDER | SWP_NOACTIVATE);
   m_warning.SetWindowPos(nullptr, g + buttonWidth + 5 * g, y, warningSize, warningSize, SWP_NOZORDER | SWP_NOACTIVATE);
   m_sheets.SetWindowPos(nullptr, g + width - listWidth, y, listWidth, HeightOf(m_sheets), SWP_NOZORDER | SWP_NOACTIVATE);
   y += std::max(buttonHeight, HeightOf(m_sheets)) + g;
@@ -399,7 +399,7 @@ void BlankSizeDialog::iBlankLayout() {
     m_boundingBox->GetClientRect(&pageClient);
     const int pageHeight = std::max(pageClient.Height(), 2 * HeightOf(m_percent) + 2 * g);
     for (int i = 0; i < 4; ++i)
-      iPage(i)->SetWindowPos(nullptr, 0, y, client.Width() - 2, pageHeight, SWP_NOZORDER | SWP_NOACTIVATE);
+      iPage(i)->SetWindowPos(nullptr, 2, y, client.Width() - 4, pageHeight, SWP_NOZORDER | SWP_NOACTIVATE);
     y += pageHeight + g;
   }
   row(m_preview);
@@ -425,10 +425,11 @@ void BlankSizeDialog::iSheetLayout() {
   row(m_blankMode);
   const int buttonHeight = HeightOf(m_sheetMode);
   const int listHeight = HeightOf(m_sheets);
-  const int listWidth = width / 2;
-  m_sheetMode.SetWindowPos(nullptr, g, y, width - listWidth - g, buttonHeight, SWP_NOZORDER | SWP_NOACTIVATE);
-  m_sheets.SetWindowPos(nullptr, g + width - listWidth, y, listWidth, listHeight, SWP_NOZORDER | SWP_NOACTIVATE);
+  const int listWidth = width * 3 / 5;
   const int warning = mvcScaleX(19);
+  m_sheetMode.SetWindowPos(nullptr, g, y, width - listWidth - 2 * g - warning, buttonHeight,
+                           SWP_NOZORDER | SWP_NOACTIVATE);
+  m_sheets.SetWindowPos(nullptr, g + width - listWidth, y, listWidth, listHeight, SWP_NOZORDER | SWP_NOACTIVATE);
   const int rowHeight = std::max(buttonHeight, listHeight);
   m_warning.SetWindowPos(nullptr, g + width - listWidth - g - warning, y + rowHeight - warning, warning, warning,
                          SWP_NOZORDER | SWP_NOACTIVATE);
@@ -443,7 +444,7 @@ void BlankSizeDialog::iSheetLayout() {
     const int pageHeight = std::max(pageClient.Height(), 2 * HeightOf(m_percent) + 2 * g);
     for (int i = 0; i < 4; ++i)
       if (CWnd* page = iPage(i))
-        page->SetWindowPos(nullptr, 0, y, client.Width() - 2, pageHeight, SWP_NOZORDER | SWP_NOACTIVATE);
+        page->SetWindowPos(nullptr, 2, y, client.Width() - 4, pageHeight, SWP_NOZORDER | SWP_NOACTIVATE);
     y += pageHeight + 2 * g;
   }
   row(m_preview);

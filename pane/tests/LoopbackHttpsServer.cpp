@@ -212,7 +212,7 @@ void LoopbackHttpsServer::iConnection(int fd) {
       ok = SSL_write(ssl, chunk.data(), static_cast<int>(n)) > 0;
     }
   } else if (!reply.body.empty()) {
-    const size_t n = reply.stall ? std::min<size_t>(reply.body.size(), 16) : reply.body.size();
+    const size_t n = reply.stall ? std::min(reply.body.size(), reply.stallAfter) : reply.body.size();
     ok = SSL_write(ssl, reply.body.data(), static_cast<int>(n)) > 0;
   }
   if (ok && reply.stall) {

@@ -38,8 +38,10 @@ class LoopbackHttpsServer {
     uint64_t generatedSize = 0;
     // States this length instead of the real one (a short transfer when larger).
     int64_t statedLength = -1;
-    // Sends the headers and the first bytes, then nothing more until the server stops or the client leaves.
+    // Sends the headers and the first `stallAfter` bytes, then nothing more until the server stops or the
+    // client leaves.
     bool stall = false;
+    size_t stallAfter = 16;
   };
   using Handler = std::function<Reply(const Request&)>;
 
