@@ -8,6 +8,7 @@
 #include "PaneTestSupport.h"
 #include "PaneModelFakes.h"
 #include "material/MaterialDialog.h"
+#include "material/TaskListMaterialDialog.h"
 #include "mvuImageHelpers.h"
 #include "sheetmetal/BBoxNestPreviewDialog.h"
 #include "sheetmetal/BBoxNestingDialog.h"
@@ -196,6 +197,45 @@ TEST(MaterialDialog, CostCommitComparesTexts) {
   EXPECT_EQ(TextOf(&f.box, 3015), env.Text(3152) + u" 1.5000 mm");
   f.box.SetWeight(2.25);
   EXPECT_EQ(TextOf(&f.box, 3083), env.Text(3082) + u" 2.25 kg");
+}
+
+TEST(TaskListMaterialDialog, ListsEventsAndFixedLayout) {
+  PaneEnvironment env;
+  Weldment::TaskListMaterialDialog box;
+  ASSERT_EQ(box.CreateBox(env.module, &env.parent), 1);
+  box.SetWindowText(env.Text(3003));
+  box.MoveWindow(0, 0, 300, 200);
+  EventLog log;
+  log.Watch(box.MaterialClassChanged, "MaterialClassChanged");
+  log.Watch(box.MaterialChanged, "MaterialChanged");
+  box.SetMaterialClasses({{1, u"Steel"}, {2, u"Aluminium"}});
+  box.SetMaterials({});
+  EXPECT_FALSE(box.GetDlgItem(3209)->IsWindowEnabled());
+  box.SetMaterials({{10, u"Plain Carbon Steel"}});
+  EXPECT_TRUE(box.SelectMaterialClassById(2));
+  EXPECT_FALSE(box.SelectMaterialById(11));
+  EXPECT_TRUE(box.SelectMaterialById(10));
+  EXPECT_TRUE(log.entries.empty());
+  Choose(&box, 3208, 0);
+  Choose(&box, 3209, 0);
+  EXPECT_EQ(log.entries, (Strings{"MaterialClassChanged", "MaterialChanged"}));
+  // Fixed pixels at any DPI: 9 from the left, 18 narrower than the box, 9 between the rows, the material
+  // list straight under its label.
+  CRect client;
+  box.GetClientRect(&client);
+  auto rect = [&](int id) {
+    CRect r;
+    box.GetDlgItem(id)->GetWindowRect(&r);
+    box.ScreenToClient(&r);
+    return r;
+  };
+  EXPECT_EQ(rect(3207).left, 9);
+  EXPECT_EQ(rect(3207).Width(), client.Width() - 18);
+  EXPECT_EQ(rect(3207).top, box.GetHeaderHeight() + 9);
+  EXPECT_EQ(rect(3208).top, rect(3207).bottom + 9);
+  EXPECT_EQ(rect(3210).top, rect(3208).bottom + 9);
+  EXPECT_EQ(rect(3209).top, rect(3210).bottom);
+  box.DestroyWindow();
 }
 
 TEST(BlankSizeDialog, ModesAndPages) {
