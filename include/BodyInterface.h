@@ -161,6 +161,10 @@ class MRV_EXPORT_CLASS BodyInterface : public CostEntityInterface {
   // A machined body's own cost per removed volume, and its own choice of removal operation.
   virtual bool HasCustomCostPerVolume() { return false; }
   virtual bool HasCustomRemovalOperation() { return false; }
+  // Whether the body is costed with a template from the online costing service; kept by the bodies that
+  // can use one (sheet metal), false for the others.
+  virtual bool UsesOnlineTemplate() { return false; }
+  virtual void SetUsesOnlineTemplate(bool /*uses*/) {}
 
  protected:
   // The text the name and path getters answer when a kind keeps none: one per process, never changed.

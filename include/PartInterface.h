@@ -6,6 +6,7 @@
 #include <list>
 #include <vector>
 
+#include "BodyInterface.h"
 #include "ModelInterface.h"
 #include "base/CString.h"
 #include "com/SmartPtr.h"
@@ -176,6 +177,14 @@ class MRV_EXPORT_CLASS PartInterface : public ModelInterface {
   virtual bool ApplyMarkUpType(int32_t /*type*/) { return false; }
   virtual bool ApplyMarkUpPercent(double /*percent*/) { return false; }
   virtual void UpdateCostBreakdown() {}
+  // The active body's online-template flag (false without an active body).
+  virtual bool UsesOnlineTemplate() {
+    BodyInterface* body = GetActiveBody();
+    return body && body->UsesOnlineTemplate();
+  }
+  virtual void SetUsesOnlineTemplate(bool uses) {
+    if (BodyInterface* body = GetActiveBody()) body->SetUsesOnlineTemplate(uses);
+  }
 
   // Event lists, in their declaration order; the lists without a name are raised by no operation of the
   // part wrapper.

@@ -87,6 +87,8 @@ class MRV_EXPORT_CLASS WeldmentPrjInterface {
   virtual int32_t GetStatusValue() = 0;
   virtual bool SetPageValue(const CString& name, double value) = 0;
   virtual CMVFileDownloadInternetSession* GetDownloadSession() = 0;
+  // Not 0 when online templates are offered (the user's opt-in setting); 0 unless the project says so.
+  virtual uint8_t GetStatusByte() { return 0; }
 };
 
 // The engine's exports: the bridge makes the one engine of the process on the first showing of the pane

@@ -15,7 +15,17 @@ const char16_t kServiceHostValue[] = u"MyMorvaneHost";
 const char16_t kAllowedHostsValue[] = u"Allowed Service Hosts";
 const char16_t kHttpsPrefix[] = u"https://";
 
-bool IsBareHostName(const CString& host) {
+// A host name, optionally with ":port" (1 to 5 digits).
+bool IsBareHostName(const CString& hostPort) {
+  CString host = hostPort;
+  const int colon = hostPort.Find(u':');
+  if (colon >= 0) {
+    const CString port = hostPort.Mid(colon + 1);
+    if (port.IsEmpty() || port.GetLength() > 5) return false;
+    for (int i = 0; i < port.GetLength(); ++i)
+      if (port[i] < u'0' || port[i] > u'9') return false;
+    host = hostPort.Left(colon);
+  }
   if (host.IsEmpty()) return false;
   for (int i = 0; i < host.GetLength(); ++i) {
     const char16_t ch = host[i];

@@ -12,7 +12,7 @@ extern const char16_t kDefaultOnlineServiceHost[];
 // Writes "https://" and the shipped host as "MyMorvaneHost" under the root's "Costing Options" when the
 // value is missing or empty; leaves any other value alone.
 void EnsureOnlineServiceHostSetting(const CString& registryRoot);
-// The configured host when it is a bare, allowed host name (an "https://" prefix is accepted); else the
+// The configured host when it is a bare, allowed host name (optionally with ":port") (an "https://" prefix is accepted); else the
 // shipped host, with a warning naming the value.
 CString GetOnlineServiceHost(const CString& registryRoot);
 

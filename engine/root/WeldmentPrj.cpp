@@ -22,6 +22,7 @@
 #include "OnlineServiceHost.h"
 #include "PartInterface.h"
 #include "ReportOptions.h"
+#include "SettingsRegistry.h"
 #include "TemplateFilesHandler.h"
 #include "WeldmentTaskpaneInterface.h"
 #include "WeldmentTreeViewInterface.h"
@@ -81,6 +82,8 @@ WeldmentPrj::WeldmentPrj(CostingAppBridgeInterface* bridge, AddinInterface* addi
   if (m_addin) {
     m_registryRoot = mvuGetHostRegistryRoot(static_cast<uint16_t>(m_addin->GetHostMajorVersion()));
     EnsureOnlineServiceHostSetting(m_registryRoot);
+    // The one host the online client speaks to and sends the credentials to.
+    m_downloadSession.SetServiceHost(GetOnlineServiceHost(m_registryRoot));
   }
   if (!m_registryRoot.IsEmpty() && m_costingDefaults)
     CostingDefaults::LoadFromRegistry(m_costingDefaults.get(), m_registryRoot);
@@ -136,6 +139,12 @@ void WeldmentPrj::iSubscribe(bool add) {
     m_addin->DocumentClosing -= std::make_pair(this, &WeldmentPrj::iOnDocumentClosing);
     m_addin->Disconnecting -= std::make_pair(this, &WeldmentPrj::iOnDisconnecting);
   }
+}
+
+uint8_t WeldmentPrj::GetStatusByte() {
+  // Online templates are shipped switched off: only the user's own opt-in offers them.
+  int optedIn = 0;
+  return ReadSettingDword(m_registryRoot + u"Costing Options", u"Online Templates", optedIn) && optedIn == 1 ? 1 : 0;
 }
 
 void WeldmentPrj::DeleteOnlineTemplateFolder() {

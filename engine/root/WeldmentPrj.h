@@ -117,6 +117,8 @@ class WeldmentPrj : public WeldmentPrjInterface {
   int32_t GetStatusValue() override { return m_statusValue; }
   bool SetPageValue(const CString& name, double value) override;
   CMVFileDownloadInternetSession* GetDownloadSession() override { return &m_downloadSession; }
+  // 1 when the user opted in to online templates ("Costing Options\Online Templates" = 1), else 0.
+  uint8_t GetStatusByte() override;
 
   // ---- outside the interface ----
   // The host application with a reference the caller releases, null without one.

@@ -234,6 +234,9 @@ class SheetMetalBody : public SheetMetalBodyInterface, public mvuSerializableInt
   void MarkNestingForRecompute() override;
   void ResetNestingResult() override;
   double GetCostForQuantity(int32_t quantity) override;
+  // Chosen in the costing template box; lives with the body for the session (not stored).
+  bool UsesOnlineTemplate() override { return usesOnlineTemplate; }
+  void SetUsesOnlineTemplate(bool uses) override { usesOnlineTemplate = uses; }
 
   // ---- mvuSerializableInterface ----
   mvuStreamWriter& Write(mvuStreamWriter& writer) override;
@@ -449,6 +452,7 @@ class SheetMetalBody : public SheetMetalBodyInterface, public mvuSerializableInt
   double sheetMarginWidth = 0.0;
   double sheetMarginLength = 0.0;
   int32_t nestingOrientation = -1;
+  bool usesOnlineTemplate = false;
   SheetMetalNestingResult nestingResult;
   bool cutPathsEdited = false;
   bool cutPathsEditedLast = true;

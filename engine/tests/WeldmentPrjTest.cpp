@@ -412,14 +412,14 @@ TEST(CMVFileDownloadInternetSession, ResetEmptiesAndStaysUsable) {
   CMVFileDownloadInternetSession session;
   EXPECT_TRUE(session.IsEmpty());
   session.Reset();
-  session.m_fileNames[u"a"] = u"b";
-  session.m_folderFiles[u"f"].push_back(u"x");
-  session.m_serviceUrl = u"https://templates.morvane.com";
-  session.m_downloaded.push_back(u"t.mrvctm");
+  session.SetManufacturer(u"a");
+  session.AddRequestHeader(u"x: y");
+  EXPECT_TRUE(session.ParseManufacturers(u"[{\"k\":1,\"id\":\"7\",\"name\":\"n\"}]"));
   EXPECT_FALSE(session.IsEmpty());
   session.Reset();
   EXPECT_TRUE(session.IsEmpty());
-  session.m_targetFolder = u"/t";
+  EXPECT_TRUE(session.GetManufacturerIds().empty());
+  session.SetTemplatePath(u"/t");
   EXPECT_FALSE(session.IsEmpty());
 }
 

@@ -22,6 +22,7 @@ CComPtr<Morvhost::IModelDocument> HostModelOf(PartDoc* document) {
   return model;
 }
 
+// Named apart from the feature lists' own finder, which shares a compile batch with this file.
 template <class List>
 mvmFeatureInterface* HostSelectionFindByName(const List& list, const CString& name) {
   for (auto* feature : list)
