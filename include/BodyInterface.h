@@ -155,6 +155,8 @@ class MRV_EXPORT_CLASS BodyInterface : public CostEntityInterface {
   virtual bool GetAnalysisOption() { return false; }
   virtual int32_t GetCutListItemType() { return 0; }
   virtual bool IsCustomOperationLocked() { return false; }
+  // The body's machining time in minutes (0 for a kind that keeps none).
+  virtual double GetTime() { return 0.0; }
 
  protected:
   // The text the name and path getters answer when a kind keeps none: one per process, never changed.

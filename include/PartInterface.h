@@ -176,6 +176,8 @@ class MRV_EXPORT_CLASS PartInterface : public ModelInterface {
   virtual bool ApplyMarkUpType(int32_t /*type*/) { return false; }
   virtual bool ApplyMarkUpPercent(double /*percent*/) { return false; }
   virtual void UpdateCostBreakdown() {}
+  // One body of the current configuration keeps its custom operations' costs locked.
+  virtual bool HasCostLockedBody() { return false; }
 
   // Event lists, in their declaration order; the lists without a name are raised by no operation of the
   // part wrapper.

@@ -318,6 +318,7 @@ class MRV_EXPORT_CLASS MachiningBody : public MachiningSpecificBodyInterface,
   bool GetAnalysisOption() override;
   int32_t GetCutListItemType() override;
   bool IsCustomOperationLocked() override;
+  double GetTime() override { return totalTime; }
 
   // ---- MachiningBodyInterface ----
   void RenameCutPath(const CString& oldName, const CString& newName) override;
