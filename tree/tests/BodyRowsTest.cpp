@@ -301,3 +301,73 @@ TEST(BaseBodyItem, DropsFollowOneTableOfRowTargetAndParent) {
     EXPECT_EQ(Joined(), c.calls);
   }
 }
+
+namespace bodyrowstest {
+
+// The template's setup-only custom operations, read in order.
+class SetupReader : public TemplateReaderInterface<SetupCostInfo> {
+ public:
+  explicit SetupReader(std::vector<SetupCostInfo> records) : m_records(std::move(records)) {}
+  void Reset() override { m_next = 0; }
+  std::unique_ptr<SetupCostInfo> GetNext() override {
+    return m_next < m_records.size() ? std::make_unique<SetupCostInfo>(m_records[m_next++]) : nullptr;
+  }
+  bool ReadNext(SetupCostInfo& record) override {
+    if (m_next >= m_records.size()) return false;
+    record = m_records[m_next++];
+    return true;
+  }
+  void Step() override { ++m_next; }
+
+ private:
+  std::vector<SetupCostInfo> m_records;
+  size_t m_next = 0;
+};
+
+class SetupTemplate : public NeutralWeldmentTemplate {
+ public:
+  WeldmentReader<SetupCostInfo> GetSetupCosts() override { return std::make_unique<SetupReader>(setups); }
+  std::vector<SetupCostInfo> setups;
+};
+
+class TemplateConfig : public FakeConfig {
+ public:
+  std::shared_ptr<WeldmentTemplateInterface> GetWeldmentTemplate() override { return costing; }
+  std::shared_ptr<SetupTemplate> costing = std::make_shared<SetupTemplate>();
+};
+
+}  // namespace bodyrowstest
+
+TEST(SetupCostBodiesFolder, OffersTheTemplatesSetupCostsAndAddsThePickedOne) {
+  RowScope scope;
+  const HMODULE module = scope.Module();
+  TemplateConfig configuration;
+  FakePart part;
+  part.configuration = &configuration;
+  scope.Project().part = &part;
+  SetupCostBodiesFolder folder(mrv::tree::rows::LoadText(module, 3015), module);
+  EXPECT_EQ(folder.GetNodeKind(), 2);
+  // Without setup-only operations the menu is empty.
+  EXPECT_EQ(ShowMenu(folder, module, {3029, 3040}), "");
+  SetupCostInfo fixture, crane;
+  fixture.id = 11;
+  fixture.name = u"Fixture";
+  crane.id = 12;
+  crane.name = u"Crane";
+  configuration.costing->setups = {fixture, crane};
+  EXPECT_EQ(ShowMenu(folder, module, {3029, 3040}), "3029[Fixture Crane]");
+  mrv::ui::PopupMenuScript::Expect([](HMENU menu, const mrv::ui::PopupMenuRecord&) -> UINT {
+    return ::GetMenuItemID(::GetSubMenu(menu, 0), 1);
+  });
+  treetest::TreeFrame owner(120, 60);
+  CPoint point;
+  folder.ShowContextMenu(owner.tree, &point);
+  EXPECT_EQ(Joined(), "config.AddTemplateSetup(12) config.Recalculate(1)");
+}
+
+TEST(CustomOperationsBodyFolder, AddEntryOpensTheCustomOperationPage) {
+  RowScope scope;
+  CustomOperationsBodyFolder folder(u"Custom operations", scope.Module());
+  EXPECT_EQ(ShowMenu(folder, scope.Module(), {3009, 3040}, 3009), "3009");
+  EXPECT_EQ(Joined(), "project.ShowCustomOperationPage(1)");
+}

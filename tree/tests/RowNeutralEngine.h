@@ -306,4 +306,78 @@ class NeutralProject : public WeldmentPrjInterface {
   CMVFileDownloadInternetSession* GetDownloadSession() override { return nullptr; }
 };
 
+class NeutralWeldmentTemplate : public WeldmentTemplateInterface {
+ public:
+  int32_t GetTemplateType() override { return 0; }
+  std::unique_ptr<Weldment::TemplateReaderInterface<Weldment::CustomOperationInfo>> GetCustomOperations() override { return {}; }
+  std::unique_ptr<Weldment::CustomOperationInfo> GetCustomOperation(int32_t) override { return {}; }
+  bool IsValidDocType() override { return false; }
+  bool IsProtectedCopy() override { return false; }
+  bool GetShowDetailedCostingData() override { return false; }
+  std::vector<uint8_t> ExportUsedDataToBuffer(const WeldmentUsedData&) override { return {}; }
+  std::shared_ptr<WeldmentTemplateInterface> SaveAs(const CString&, bool, bool) override { return {}; }
+  void PushUndoPoint() override {  }
+  int32_t GetUndoCount() override { return 0; }
+  int32_t GetRedoCount() override { return 0; }
+  void ClearUndoHistory() override {  }
+  void Undo(SqlValue*) override {  }
+  void Redo(SqlValue*) override {  }
+  const SqlValue& GetUndoDescription() override { static SqlValue value; return value; }
+  const SqlValue& GetRedoDescription() override { static SqlValue value; return value; }
+  void Save() override {  }
+  int32_t GetAccessState() override { return 0; }
+  bool IsModified() override { return false; }
+  void SetTemplateInfo(const WeldmentTemplateInfo&) override {  }
+  std::unique_ptr<WeldmentTemplateInfo> GetTemplateInfo() override { return {}; }
+  void SetSheetMetalTemplate(const CString&) override {  }
+  void SetMachiningTemplate(const CString&) override {  }
+  void SetWeldmentSetUpCost(WeldmentSetUpCostInfo&) override {  }
+  void SetCustomOperation(CustomOperationInfo&) override {  }
+  void SetWeldBead(WeldmentBeadInfo&) override {  }
+  void DeleteCustomOperation(int32_t) override {  }
+  bool CustomOperationNameExists(const CString&) override { return false; }
+  void DeleteWeldBead(int32_t) override {  }
+  void DeleteWeldmentSetUpCost(int32_t) override {  }
+  WeldmentReader<ProcessInfo> GetProcesses() override { return {}; }
+  void SetProcess(ProcessInfo&) override {  }
+  void DeleteProcess(int32_t) override {  }
+  std::unique_ptr<ProcessInfo> GetProcess(int32_t) override { return {}; }
+  bool ProcessNameExists(const CString&) override { return false; }
+  bool WeldMethodExists(const CString&) override { return false; }
+  void SetDefaultMethodId(int32_t) override {  }
+  int32_t GetDefaultMethodId() override { return 0; }
+  std::unique_ptr<WeldmentSetUpCostInfo> GetWeldmentSetUpCost(int32_t) override { return {}; }
+  WeldmentReader<SetupCostInfo> GetSetupCosts() override { return {}; }
+  std::unique_ptr<SetupCostInfo> GetSetupCost(int32_t) override { return {}; }
+  WeldmentReader<WeldmentSetUpCostInfo> GetWeldmentSetUpCosts() override { return {}; }
+  WeldmentReader<WeldmentBeadInfo> GetWeldBeads(const CString&, const CString&, int32_t) override { return {}; }
+  std::unique_ptr<WeldmentBeadInfo> GetWeldBead(int32_t) override { return {}; }
+  bool WeldBeadExists(const CString&, const CString&, int32_t, double) override { return false; }
+  WeldmentReader<WeldmentBeadInfo> GetWeldBeadsOfCategory(const CString&) override { return {}; }
+  std::unique_ptr<WeldmentBeadInfo> FindWeldBead(const CString&, const CString&, int32_t, double, bool) override { return {}; }
+  std::unique_ptr<WeldmentBeadInfo> FindWeldBeadOfType(const CString&, int32_t, double, bool) override { return {}; }
+  CString GetWeldBeadCategoryOfType(const CString&) override { return {}; }
+  CString GetWeldBeadCategoryOfMethod(int32_t) override { return {}; }
+  CString GetWeldMethodName(int32_t) override { return {}; }
+  int32_t GetWeldMethodId(const CString&) override { return 0; }
+  std::shared_ptr<SheetMetalTemplateInterface> GetSheetMetalTemplate() override { return {}; }
+  std::shared_ptr<MachiningTemplateInterface> GetMachiningTemplate() override { return {}; }
+  CString GetTemplatePath() override { return {}; }
+  void SetOriginalPath(const CString&) override {  }
+  CString GetOriginalPath() override { return {}; }
+  void SetSecondOriginalPath(const CString&) override {  }
+  CString GetSecondOriginalPath() override { return {}; }
+  void SetDefaultFilletBeadId(int32_t) override {  }
+  int32_t GetDefaultFilletBeadId() override { return 0; }
+  WeldmentReader<FilletBeadOperationInfo> GetFilletBeadCosts() override { return {}; }
+  void SetFilletBeadCost(FilletBeadOperationInfo&) override {  }
+  void DeleteFilletBeadCost(int32_t) override {  }
+  bool FilletBeadWeldTypeExists(const CString&) override { return false; }
+  std::unique_ptr<FilletBeadOperationInfo> GetFilletBeadCost(int32_t) override { return {}; }
+  void SetPurchasedComponent(PurchasedComponentInfo&) override {  }
+  void DeletePurchasedComponent(int32_t) override {  }
+  WeldmentReader<PurchasedComponentInfo> GetPurchasedComponents() override { return {}; }
+  bool PurchasedComponentExists(const CString&, const CString&) override { return false; }
+};
+
 }  // namespace rowtest
