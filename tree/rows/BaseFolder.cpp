@@ -42,11 +42,15 @@ bool SubtreeHasOverride(TreeViewNode* node) {
   return false;
 }
 
-void ResetSubtree(TreeViewNode* node) {
-  for (TreeViewNode* child : ChildrenOf(node)) {
-    if (!child) continue;
-    if (child->IsValueOverridden()) child->SetValue(-1.0);
-    if (child->HasChildren()) ResetSubtree(child);
+void ResetRows(const std::list<TreeViewNode*>& rows);
+
+void ResetSubtree(TreeViewNode* node) { ResetRows(ChildrenOf(node)); }
+
+void ResetRows(const std::list<TreeViewNode*>& rows) {
+  for (TreeViewNode* row : rows) {
+    if (!row) continue;
+    if (row->IsValueOverridden()) row->SetValue(-1.0);
+    if (row->HasChildren()) ResetSubtree(row);
   }
 }
 
@@ -204,7 +208,7 @@ void BaseFolder::ResetAllOverrides() {
     m_askBeforeReset = !box.IsChecked();
     if (answer != 6) return;
   }
-  ResetSubtree(this);
+  ResetRows(m_children);
   RecalculateCurrent(true);
 }
 
