@@ -1228,7 +1228,7 @@ TEST_F(AssemblyDoc, ReloadAndSelectionMakeTheHostsActiveConfigurationCurrent) {
 
 }  // namespace
 
-TEST_F(AssemblyDoc, InstancesByNameGroupingFlagsPaneHandOverAndMarksForTheTree) {
+TEST_F(AssemblyDoc, InstancesByNameGroupingSwitchesUpdateMarkCoveringAndChangeEvent) {
   Weldment::AssemblyDoc top(nullptr, CComPtr<Morvhost::IComponent>());
   Weldment::AssemblyDoc sub(nullptr, CComPtr<Morvhost::IComponent>());
   FakeAssemblyConfiguration* topConfiguration = AdoptConfiguration(&top);
