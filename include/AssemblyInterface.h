@@ -139,6 +139,18 @@ class MRV_EXPORT_CLASS AssemblyInterface : public ModelInterface, public mvuSeri
   // The keys of the parts the host excludes from costing, as the last component walk met them (an
   // excluded part has no wrapper); each name once.
   virtual std::vector<CString> GetExcludedPartNames() { return {}; }
+  // Instances of the parts named as this one (any case) over every level: a sub-assembly's count times
+  // the instances inside it.
+  virtual int32_t CountInstancesByName(ModelInterface* /*part*/) { return 0; }
+  // How nested parts are counted: every instance of a part shares one cost (same parts), and nested
+  // parts are grouped with the top-level ones (nested parts).
+  virtual bool IsGroupingSameParts() { return false; }
+  virtual bool IsGroupingNestedParts() { return false; }
+  // The task pane's current page is handed the name and the flag once for every part wrapper of that name.
+  virtual void ShowPartInPane(const CString& /*name*/, bool /*partshelf*/) {}
+  // Marks the assembly for a recalculation on its next update (0 clears the mark).
+  virtual void SetUpdatePending(int32_t /*pending*/) {}
+  virtual int32_t GetUpdatePending() { return 0; }
 
   // Event lists, in their declaration order, each raised with the wrapper.
   // The costing tree rebuilds itself from scratch on it.
@@ -149,6 +161,9 @@ class MRV_EXPORT_CLASS AssemblyInterface : public ModelInterface, public mvuSeri
   costingDelegateDefine::delegate<void(AssemblyInterface*)> CostsOutdated;
   costingDelegateDefine::delegate<void(AssemblyInterface*)> CostsRecalculated;
   costingDelegateDefine::delegate<void(AssemblyInterface*)> SixthAssemblyEvent;
+  // Raised by the costing tree after it changed what the assembly shows; its listeners (the pane among
+  // them) refresh from the assembly.
+  costingDelegateDefine::delegate<void(AssemblyInterface*)> AssemblyChanged;
 };
 
 }  // namespace Weldment

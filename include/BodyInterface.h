@@ -165,6 +165,8 @@ class MRV_EXPORT_CLASS BodyInterface : public CostEntityInterface {
   // can use one (sheet metal), false for the others.
   virtual bool UsesOnlineTemplate() { return false; }
   virtual void SetUsesOnlineTemplate(bool /*uses*/) {}
+  // The body's machining time in minutes (0 for a kind that keeps none).
+  virtual double GetTime() { return 0.0; }
 
  protected:
   // The text the name and path getters answer when a kind keeps none: one per process, never changed.

@@ -134,6 +134,10 @@ class MRV_EXPORT_CLASS ModelInterface : public BaseModelInterface {
     name = CString();
     return name;
   }
+  // Set by the costing tree on every part and sub-assembly below a purchased or excluded sub-assembly:
+  // such a component is costed with that sub-assembly, not on its own.
+  virtual bool IsCoveredByAssembly() { return false; }
+  virtual void SetCoveredByAssembly(bool /*covered*/) {}
 
   // False when a recalculation starts, true when it ends.
   costingDelegateDefine::delegate<void(bool)> ReadyChanged;

@@ -185,6 +185,8 @@ class MRV_EXPORT_CLASS PartInterface : public ModelInterface {
   virtual void SetUsesOnlineTemplate(bool uses) {
     if (BodyInterface* body = GetActiveBody()) body->SetUsesOnlineTemplate(uses);
   }
+  // One body of the current configuration keeps its custom operations' costs locked.
+  virtual bool HasCostLockedBody() { return false; }
 
   // Event lists, in their declaration order; the lists without a name are raised by no operation of the
   // part wrapper.

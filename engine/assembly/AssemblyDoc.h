@@ -253,6 +253,16 @@ class AssemblyDoc : public AssemblyInterface {
   void FilterCostableParts(ComponentDocumentList& parts) override;
   void RecostCurrentConfiguration() override;
   void RefreshWeldFeatures() override;
+  bool IsCoveredByAssembly() override { return m_coveredByAssembly; }
+  void SetCoveredByAssembly(bool covered) override { m_coveredByAssembly = covered; }
+  int32_t CountInstancesByName(ModelInterface* part) override;
+  // The record's switches: the second makes every instance of a part share one cost, the first groups
+  // nested parts with the top-level ones.
+  bool IsGroupingSameParts() override { return m_recordSwitch2; }
+  bool IsGroupingNestedParts() override { return m_recordSwitch1; }
+  void ShowPartInPane(const CString& name, bool partshelf) override;
+  void SetUpdatePending(int32_t pending) override { m_updatePending = pending; }
+  int32_t GetUpdatePending() override { return m_updatePending; }
 
   // The assembly record in "WELDMENT_STORAGE", after the version: configurations, custom operation
   // definitions, document options, then (version 14 on) roll-up by level, hide flag and the two switches.
@@ -459,6 +469,8 @@ class AssemblyDoc : public AssemblyInterface {
   // Marked host objects, compared through the host's same-object query.
   std::vector<std::pair<CComPtr<IUnknown>, bool>> m_componentFlags;
   bool m_instanceMark = false;
+  bool m_coveredByAssembly = false;
+  int32_t m_updatePending = 0;
   int32_t m_rollUpByLevel = 0;
   int32_t m_hideFlag = 1;
   bool m_ownValuesFlag = false;

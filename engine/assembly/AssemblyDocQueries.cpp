@@ -521,4 +521,31 @@ bool AssemblyDoc::OpenAsDocument(bool open) {
   return true;
 }
 
+int32_t AssemblyDoc::CountInstancesByName(ModelInterface* part) {
+  AssemblyConfigInterface* configuration = m_configurations.GetCurrent();
+  if (!part || !configuration) return 0;
+  CString wanted;
+  part->GetName(wanted);
+  int32_t count = 0;
+  for (ModelInterface* model : configuration->GetTopLevelParts()) {
+    CString name;
+    if (model && model->GetName(name).CompareNoCase(wanted) == 0)
+      count += configuration->GetTopLevelPartInstanceCount(model);
+  }
+  for (AssemblyInterface* sub : configuration->GetTopLevelSubAssemblies())
+    if (sub && sub != this) count += configuration->GetSubAssemblyInstanceCount(sub) * sub->CountInstancesByName(part);
+  return count;
+}
+
+void AssemblyDoc::ShowPartInPane(const CString& name, bool partshelf) {
+  WeldmentPrj* project = GetWeldmentPrj();
+  if (!project || name.IsEmpty()) return;
+  ComponentDocumentList parts;
+  CollectComponentDocuments(parts, nullptr);
+  for (ModelInterface* part : parts) {
+    CString partName;
+    if (part && part->GetName(partName).CompareNoCase(name) == 0) project->SetPageValue(name, partshelf ? 1.0 : 0.0);
+  }
+}
+
 }  // namespace Weldment

@@ -448,6 +448,7 @@ class PartDoc : public PartInterface, public mvuSerializableInterface {
   double m_propertyCost = -1.0;
   double m_enteredCost = -1.0;
   bool m_instanceMark = false;
+  bool m_coveredByAssembly = false;
   bool m_assemblyMark = false;
   bool m_nameMatched = false;
   bool m_reattachNeeded = false;
@@ -490,6 +491,9 @@ class PartDoc : public PartInterface, public mvuSerializableInterface {
   // The part's own document refreshes its costing sensors after each recalculation; a component's part
   // is costed for its assembly, which refreshes its own.
   bool UpdatesSensors() override { return !m_isComponentPart; }
+  bool HasCostLockedBody() override;
+  bool IsCoveredByAssembly() override { return m_coveredByAssembly; }
+  void SetCoveredByAssembly(bool covered) override { m_coveredByAssembly = covered; }
 
  private:
   // The host document's path as the sink gives it, else as the host does; empty for an unsaved part.

@@ -247,4 +247,12 @@ void PartDoc::UpdateCostBreakdown() {
   if (WeldmentPrj* project = GetWeldmentPrj()) project->UpdateCostBreakdown();
 }
 
+bool PartDoc::HasCostLockedBody() {
+  ConfigurationData* current = GetCurrentConfiguration();
+  if (!current) return false;
+  for (BodyInterface* body : current->GetBodies())
+    if (body && body->IsCustomOperationLocked()) return true;
+  return false;
+}
+
 }  // namespace Weldment

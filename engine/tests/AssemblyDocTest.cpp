@@ -1227,3 +1227,42 @@ TEST_F(AssemblyDoc, ReloadAndSelectionMakeTheHostsActiveConfigurationCurrent) {
 }
 
 }  // namespace
+
+TEST_F(AssemblyDoc, InstancesByNameGroupingSwitchesUpdateMarkCoveringAndChangeEvent) {
+  Weldment::AssemblyDoc top(nullptr, CComPtr<Morvhost::IComponent>());
+  Weldment::AssemblyDoc sub(nullptr, CComPtr<Morvhost::IComponent>());
+  FakeAssemblyConfiguration* topConfiguration = AdoptConfiguration(&top);
+  FakeAssemblyConfiguration* subConfiguration = AdoptConfiguration(&sub);
+  FakeComponentPart bolt(u"Bolt"), upper(u"BOLT"), nut(u"Nut"), inner(u"bolt");
+  topConfiguration->topLevelParts = {&bolt, &upper, &nut};
+  topConfiguration->topLevelSubAssemblies = {&sub};
+  subConfiguration->topLevelParts = {&inner};
+  // One instance each (the fake's count): two at the top, one inside the sub-assembly.
+  EXPECT_EQ(top.CountInstancesByName(&bolt), 3);
+  EXPECT_EQ(top.CountInstancesByName(&nut), 1);
+  EXPECT_EQ(sub.CountInstancesByName(&bolt), 1);
+  EXPECT_EQ(top.CountInstancesByName(nullptr), 0);
+
+  // The grouping flags are the record's two switches.
+  EXPECT_FALSE(top.IsGroupingSameParts());
+  top.SetRecordSwitch2(true);
+  EXPECT_TRUE(top.IsGroupingSameParts());
+  EXPECT_FALSE(top.IsGroupingNestedParts());
+  top.SetRecordSwitch1(true);
+  EXPECT_TRUE(top.IsGroupingNestedParts());
+
+  EXPECT_EQ(top.GetUpdatePending(), 0);
+  top.SetUpdatePending(1);
+  EXPECT_EQ(top.GetUpdatePending(), 1);
+  EXPECT_FALSE(sub.IsCoveredByAssembly());
+  sub.SetCoveredByAssembly(true);
+  EXPECT_TRUE(sub.IsCoveredByAssembly());
+  int raised = 0;
+  struct Listener {
+    int* raised;
+    void On(Weldment::AssemblyInterface*) { ++*raised; }
+  } listener{&raised};
+  top.AssemblyChanged += std::make_pair(&listener, &Listener::On);
+  top.AssemblyChanged(&top);
+  EXPECT_EQ(raised, 1);
+}

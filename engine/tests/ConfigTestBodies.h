@@ -41,6 +41,7 @@ class ConfigTestBody : public BodyInterface, public mvuSerializableInterface {
   double importedCost = -1.0;
   bool readyForCosting = true;
   bool updateSucceeds = true;
+  bool customOperationLocked = false;
   // ---- what the configuration did ----
   ConfigurationData* configuration;
   mvuPersistentID id;
@@ -82,6 +83,7 @@ class ConfigTestBody : public BodyInterface, public mvuSerializableInterface {
   void CopySettingsFrom(BodyInterface* source, bool materialOnly) override;
   bool IsSameBody(BodyInterface* other) override;
   bool IsExcluded() override { return excluded; }
+  bool IsCustomOperationLocked() override { return customOperationLocked; }
   bool HasCustomCost() override { return customCost > -1; }
   void SetCustomCost(double value, bool) override;
   double GetCustomCost() override { return customCost; }

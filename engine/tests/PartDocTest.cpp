@@ -1764,3 +1764,19 @@ TEST_F(PartDoc, CreateCostingTreeMakesTheViewThroughTheTreeLibrarysExports) {
 }
 
 }  // namespace
+
+TEST_F(PartDoc, CostLockedBodyIsAnyBodyOfTheCurrentConfigurationAndCoveringIsTheTreesMark) {
+  OpenPart(2);
+  project->SetDataLoaded(true);
+  RecordingPartDoc* part = MakePart();
+  EXPECT_FALSE(part->HasCostLockedBody());  // no configuration yet
+  part->Load();
+  part->ReactivateConfiguration();
+  ASSERT_EQ(part->GetCurrentConfiguration()->GetBodies().size(), 2u);
+  EXPECT_FALSE(part->HasCostLockedBody());
+  dynamic_cast<configtest::ConfigTestBody*>(part->GetCurrentConfiguration()->GetBodies().back())->customOperationLocked = true;
+  EXPECT_TRUE(part->HasCostLockedBody());
+  EXPECT_FALSE(part->IsCoveredByAssembly());
+  part->SetCoveredByAssembly(true);
+  EXPECT_TRUE(part->IsCoveredByAssembly());
+}

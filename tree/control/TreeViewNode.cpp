@@ -105,6 +105,7 @@ void TreeViewNode::SetEnabled(bool enabled) { m_enabled = enabled; }
 void TreeViewNode::SetMarked(bool marked) { m_marked = marked; }
 bool TreeViewNode::IsMarked() { return m_marked; }
 void TreeViewNode::ClearChildren() { m_children.clear(); }
+std::vector<std::pair<int, CString>> TreeViewNode::GetChoices() { return {}; }
 
 void TreeViewNode::SetTimeMode(bool timeMode) {
   m_timeMode = timeMode;

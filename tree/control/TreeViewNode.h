@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <list>
+#include <utility>
 #include <vector>
 
 #include "base/CString.h"
@@ -83,6 +84,9 @@ class TreeViewNode {
   virtual void SetMarked(bool marked);
   virtual bool IsMarked();
   virtual void ClearChildren();
+  // The choices a row offers for one command applied to all rows of its folder (id, caption); empty
+  // when it offers none. SetOperationId applies one, GetOperationId answers the current one (0 none).
+  virtual std::vector<std::pair<int, CString>> GetChoices();
 
   bool GetShowValue() const { return m_showValue; }
   void SetShowValue(bool show) { m_showValue = show; }

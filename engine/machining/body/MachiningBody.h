@@ -321,6 +321,7 @@ class MRV_EXPORT_CLASS MachiningBody : public MachiningSpecificBodyInterface,
   CString GetCostingKindText() override;
   bool HasCustomCostPerVolume() override { return HasRemovalRate(); }
   bool HasCustomRemovalOperation() override { return HasVolumeToolKind(); }
+  double GetTime() override { return totalTime; }
 
   // ---- MachiningBodyInterface ----
   void RenameCutPath(const CString& oldName, const CString& newName) override;

@@ -1,0 +1,48 @@
+// What every row of the body and assembly trees reaches the same way: its texts by id from the tree's
+// language module, the engine project and its current part or assembly, cost texts, and names compared
+// as the host compares them (any case).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "base/CString.h"
+#include "base/WinTypes.h"
+
+class WeldmentPrjInterface;
+namespace Weldment {
+class AssemblyInterface;
+class AssemblyConfigInterface;
+class ModelInterface;
+class PartInterface;
+}  // namespace Weldment
+
+namespace mrv::tree::rows {
+
+// Empty when the module has no text of that id.
+CString LoadText(HMODULE module, unsigned id);
+// The project the tree library holds; null without one (no bridge, or before the engine started).
+std::shared_ptr<WeldmentPrjInterface> Project();
+Weldment::PartInterface* CurrentPart();
+// The project's assembly (of the active document); null when the active document is no assembly.
+Weldment::AssemblyInterface* ProjectAssembly();
+Weldment::AssemblyConfigInterface* ProjectAssemblyConfiguration();
+// Recalculates the project assembly's current configuration with `flag`; nothing without one.
+void RecalculateProjectAssembly(int32_t flag);
+// The value as the unit system writes the quantity kind; empty without a unit system.
+CString FormatValue(int32_t kind, double value, int32_t decimals);
+// The text a value editor starts from: the value as a plain number with 2 decimals.
+CString ValueEditText(double value);
+// The text typed into an editor as a number, or false (and the user told once) when it is none.
+bool ParseTypedNumber(const CString& text, double& value);
+CString ModelName(Weldment::ModelInterface* model);
+bool SameName(Weldment::ModelInterface* model, const CString& name);
+// The file title of a template path: the name after the last folder separator ("\" or "/") without its
+// extension.
+CString TemplateFileTitle(const CString& path);
+// Shows the modal value dialog with the tree's language module current (the bridge gives it); false when
+// cancelled or when the bridge is missing (then the registration message was shown). `value` is the
+// initial value in and the typed one out.
+bool AskValue(const CString& caption, double& value);
+
+}  // namespace mrv::tree::rows
