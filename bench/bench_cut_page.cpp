@@ -32,7 +32,7 @@ constexpr int kClasses = 5;
 constexpr int kMaterials = 50;
 constexpr int kThicknesses = 40;
 constexpr int kMethods = 20;
-constexpr int kCostRows = 10000;
+const int kCostRows = static_cast<int>(mrvbench::Size(10000));
 
 HINSTANCE Texts() {
   static HINSTANCE module =

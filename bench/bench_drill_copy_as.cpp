@@ -30,8 +30,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
 
-constexpr int kRows = 20000;
-constexpr int kCopied = 1000;
+const int kRows = static_cast<int>(mrvbench::Size(20000));
+const int kCopied = static_cast<int>(mrvbench::Size(1000));
 constexpr int kMaterials = 20;
 constexpr int kMachines = 4;
 
@@ -181,7 +181,7 @@ void BM_DrillCopyAs(benchmark::State& state) {
     pageSeconds += CopyThroughPage(f, copy, newRows);
     std::filesystem::remove(copy);
   }
-  if (newRows != kCopied) state.SkipWithError("the copy did not write every selected row");
+  if (newRows != static_cast<size_t>(kCopied)) state.SkipWithError("the copy did not write every selected row");
   state.counters["rows"] = static_cast<double>(newRows);
   state.counters["copy_ms"] = 1000 * pageSeconds / static_cast<double>(state.iterations());
   state.counters["inserts_ms"] = 1000 * baseSeconds / static_cast<double>(state.iterations());

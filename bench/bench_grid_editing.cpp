@@ -23,8 +23,8 @@ using Clock = std::chrono::steady_clock;
 double SecondsSince(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
 using mrv::ui::TestInput;
 
-constexpr ROWCOL kTypedCells = 1000;
-constexpr ROWCOL kMoveRows = 20000;
+const ROWCOL kTypedCells = static_cast<ROWCOL>(mrvbench::Size(1000));
+const ROWCOL kMoveRows = static_cast<ROWCOL>(mrvbench::Size(20000));
 
 // A grid in a dialog, as the pages make one, with every notification overridden and answering yes.
 class BenchGrid : public CGXGridWnd {

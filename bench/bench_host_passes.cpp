@@ -92,7 +92,7 @@ void BM_FeatureWalk(benchmark::State& state) {
   app->CloseAll();
 }
 
-BENCHMARK(BM_FeatureWalk)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(2));
+BENCHMARK(BM_FeatureWalk)->Arg(100)->Arg(mrvbench::Size(1000))->Arg(mrvbench::Size(10000))->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(2));
 
 }  // namespace
 

@@ -28,7 +28,7 @@ double Seconds(Clock::time_point since) { return std::chrono::duration<double>(C
 
 constexpr int kClasses = 20;
 constexpr int kMaterialsPerClass = 100;
-constexpr int kFeatures = 300;
+const int kFeatures = static_cast<int>(mrvbench::Size(300));
 constexpr int kPricedEvery = 20;  // 5 %
 
 constexpr const char* kPricedPairs =

@@ -32,9 +32,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
 
-constexpr int kMaterials = 4000;
+const int kMaterials = static_cast<int>(mrvbench::Size(4000));
 constexpr int kMaterialsPerClass = 20;
-constexpr int kRows = kMaterials * 5;
+const int kRows = kMaterials * 5;
 
 std::filesystem::path Scratch(const std::string& name) {
   return std::filesystem::temp_directory_path() / ("bench_material_workbooks_" + std::to_string(getpid()) + "_" + name);

@@ -32,8 +32,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
 
-constexpr int kShowRows = 20000;
-constexpr int kCommitRows = 50000;
+const int kShowRows = static_cast<int>(mrvbench::Size(20000));
+const int kCommitRows = static_cast<int>(mrvbench::Size(50000));
 constexpr int kClasses = 5;
 constexpr int kMaterialsPerClass = 10;
 constexpr int kMachines = 4;

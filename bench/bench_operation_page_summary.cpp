@@ -145,7 +145,7 @@ void BM_FaceSummaryPerKeystroke(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_FaceSummaryPerKeystroke)->Arg(5000)->Iterations(mrvbench::Rounds(5))->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FaceSummaryPerKeystroke)->Arg(50000)->Iterations(mrvbench::Rounds(2))->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FaceSummaryPerKeystroke)->Arg(mrvbench::Size(5000))->Iterations(mrvbench::Rounds(5))->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FaceSummaryPerKeystroke)->Arg(mrvbench::Size(50000))->Iterations(mrvbench::Rounds(2))->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -16,8 +16,8 @@
 
 namespace {
 
-constexpr int kOpens = 1000;
-constexpr int kCycles = 10000;
+const int kOpens = static_cast<int>(mrvbench::Size(1000));
+const int kCycles = static_cast<int>(mrvbench::Size(10000));
 
 typedef std::chrono::steady_clock Clock;
 

@@ -130,7 +130,7 @@ void BM_ThicknessPageShow(benchmark::State& state) {
   state.counters["ratio_to_bare_select"] = bestPage / bestBare;
 }
 
-constexpr int kImportLines = 20000;
+const int kImportLines = static_cast<int>(mrvbench::Size(20000));
 
 // 5,000 lines change the cost of the page's rows (50 materials x 100 thicknesses), 15,000 lines are new:
 // the same 50 materials at 300 further thicknesses.

@@ -29,8 +29,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
 
-constexpr int kShowRows = 20000;
-constexpr int kPasteRows = 500;
+const int kShowRows = static_cast<int>(mrvbench::Size(20000));
+const int kPasteRows = static_cast<int>(mrvbench::Size(500));
 constexpr int kClasses = 5;
 constexpr int kMaterialsPerClass = 10;
 constexpr int kMachines = 4;
@@ -176,7 +176,7 @@ void BM_TurnPageShow(benchmark::State& state) {
     p.page.ShowWindow(SW_HIDE);
   }
   sqlite3_close(raw);
-  if (shown != kShowRows + 1 || selected != kShowRows) state.SkipWithError("the page does not show every row");
+  if (shown != static_cast<size_t>(kShowRows) + 1 || selected != static_cast<size_t>(kShowRows)) state.SkipWithError("the page does not show every row");
   if (!EnglishModule()) state.SkipWithError("no English language module beside the program");
   state.counters["rows"] = static_cast<double>(shown - 1);
   state.counters["show_ms"] = 1000 * pageSeconds / static_cast<double>(state.iterations());
@@ -192,7 +192,7 @@ void BM_TurnPagePasteBlock(benchmark::State& state) {
   p.page.ShowWindow(SW_SHOW);
   auto& grid = p.page.GetTurnGrid();
   std::vector<int> ids;
-  for (ROWCOL r = 1; r <= kPasteRows; ++r) {
+  for (ROWCOL r = 1; r <= static_cast<ROWCOL>(kPasteRows); ++r) {
     int id = 0;
     grid.GetCellDBId(r, 0, id);
     ids.push_back(id);

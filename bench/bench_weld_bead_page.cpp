@@ -29,7 +29,7 @@ using Clock = std::chrono::steady_clock;
 double BeadSeconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
 
 constexpr int kBeadMethods = 50;
-constexpr int kBeads = 5000;
+const int kBeads = static_cast<int>(mrvbench::Size(5000));
 
 std::unique_ptr<Weldment::WeldmentTemplate> MakeBeadTemplate(int beads = kBeads) {
   MvcSQLite::BindSQLiteEntryPoints(&MvcSQLite::LinkedSQLiteSymbol);
@@ -114,7 +114,7 @@ void BM_WeldBeadPageFill(benchmark::State& state) {
 // and the editability of every row) next to one SetWeldBead of the same bead.
 void BM_WeldBeadCommit(benchmark::State& state) {
   GXInit();
-  constexpr int kManyBeads = 20000;
+  const int kManyBeads = static_cast<int>(mrvbench::Size(20000));
   std::unique_ptr<Weldment::WeldmentTemplate> t = MakeBeadTemplate(kManyBeads);
   Weldment::WeldmentTemplateInterface& store = *t;
   CDialog host;

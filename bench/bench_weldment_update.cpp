@@ -129,7 +129,7 @@ void BM_WeldmentUpdate(benchmark::State& state) {
   Weldment::SetProcessBridge(nullptr);
 }
 
-BENCHMARK(BM_WeldmentUpdate)->Arg(500)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(3));
+BENCHMARK(BM_WeldmentUpdate)->Arg(mrvbench::Size(500))->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(3));
 
 }  // namespace
 
