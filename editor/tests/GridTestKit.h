@@ -152,7 +152,7 @@ inline std::vector<mrv::ui::LegibilityItem> LegibilityItemsOf(HWND window, RECT*
       for (ROWCOL col = 0; col <= grid->GetColCount(); ++col) {
         CRect cell = grid->CalcRectFromRowCol(row, col);
         CRect shown;
-        if (cell.IsRectEmpty() || !shown.IntersectRect(cell, area) || shown != cell) continue;
+        if (cell.IsRectEmpty() || !shown.IntersectRect(cell, area) || !::EqualRect(&shown, &cell)) continue;
         if (mvuTrimmed(grid->GetValueRowCol(row, col)).IsEmpty()) continue;
         CGXControl* control = grid->GetControl(row, col);
         const bool text = row == 0 || col == 0 || !control || dynamic_cast<CGXEditControl*>(control) ||

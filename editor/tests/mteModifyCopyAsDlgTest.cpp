@@ -170,7 +170,7 @@ TEST(mteModifyCopyAsDlg, ItsRowIsInViewAndAClickOpensEachKeyList) {
     auto& grid = page->GetGrid();
     const CRect cell = grid.CalcRectFromRowCol(1, 1);
     CRect shown;
-    inView = !cell.IsRectEmpty() && shown.IntersectRect(cell, grid.GetGridRect()) && shown == cell;
+    inView = !cell.IsRectEmpty() && shown.IntersectRect(cell, grid.GetGridRect()) && ::EqualRect(&shown, &cell);
     Weldment::mteGridCmb* combos[] = {grid.GetClassCombo(), grid.GetMaterialCombo(), grid.GetToolTypeCombo()};
     const ROWCOL columns[] = {1, 2, 4};
     for (int i = 0; i < 3; ++i) {
