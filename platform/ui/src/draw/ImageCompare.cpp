@@ -153,11 +153,20 @@ std::string ImageCompare::CheckLegibility(const std::filesystem::path& picture, 
         continue;
       }
       const COLORREF back = Dominant(p, r).first;
+      const double backLight = Luminance(back);
+      // A text region holds few colours: each one's contrast is worked out once.
+      std::unordered_map<COLORREF, double> contrasts;
       double best = 1.0;
       int firstInk = -1, lastInk = -1;
       for (int y = r.top; y < r.bottom; ++y)
         for (int x = r.left; x < r.right; ++x) {
-          const double contrast = ContrastRatio(back, p.At(x, y));
+          const COLORREF color = p.At(x, y);
+          auto known = contrasts.find(color);
+          if (known == contrasts.end()) {
+            const double light = Luminance(color);
+            known = contrasts.emplace(color, (std::max(light, backLight) + 0.05) / (std::min(light, backLight) + 0.05)).first;
+          }
+          const double contrast = known->second;
           best = std::max(best, contrast);
           if (contrast >= kTextContrast) {
             if (firstInk < 0) firstInk = y;
