@@ -528,6 +528,8 @@ void MoldMaterialTab::OnCellValueEntered(ROWCOL row, ROWCOL column) {
         m_grid.SetCellAccepted(FALSE);
         return;
       }
+      // The end of the edit reads the row from its cells: the accepted name is in the cell by then.
+      m_grid.SetEditCellText(row, column, live);
       break;
     }
     case mteCellVerdict::Number:
@@ -633,12 +635,30 @@ bool MoldMaterialTab::StoreRow(ROWCOL row) {
     if (r.id_material == old->id_material && r.userName == old->userName) r = updated;
   m_grid.SetCellAttribute(row, 0, m_kind.recordAttribute, NewRecordAtt(updated));
   m_grid.SetCellAttribute(row, 3, m_kind.userNameAttribute, NewUserNameAtt(updated.id_material));
+  ReshowTwinRows(row, *old, updated);
   // A stored row may bring a class or material the filter lists did not hold.
   RunGuarded(0, [this] {
     FillClassFilter();
     RefillMaterialFilter();
   });
   return true;
+}
+
+void MoldMaterialTab::ReshowTwinRows(ROWCOL row, const mteMaterialStockUIData& old,
+                                     const mteMaterialStockUIData& updated) {
+  // The template's update changes every stored row holding the old material, name and cost, so each other
+  // grid row showing those values shows what is stored now.
+  if (old.id_material == 0) return;
+  const ROWCOL last = m_grid.GetRowCount();
+  for (ROWCOL other = m_grid.GetFirstDataRow(); other < last; ++other) {
+    if (other == row) continue;
+    const auto record = GetRowRecord(other);
+    if (!record || record->id_material != old.id_material || record->userName.CompareNoCase(old.userName) != 0 ||
+        record->cost != old.cost)
+      continue;
+    m_grid.SetCellAttribute(other, 0, m_kind.recordAttribute, NewRecordAtt(updated));
+    ReshowRow(other);
+  }
 }
 
 void MoldMaterialTab::OnRowPasted(ROWCOL row, int) { StoreRow(row); }

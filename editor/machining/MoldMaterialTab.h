@@ -93,6 +93,7 @@ class MoldMaterialTab : public mteMachiningTab {
   // undo step; a template failure is reported and the row shows its record again. Answers whether it was
   // written.
   bool StoreRow(ROWCOL row);
+  void ReshowTwinRows(ROWCOL row, const mteMaterialStockUIData& old, const mteMaterialStockUIData& updated);
   // A pasted cell of a data row was written.
   void OnRowPasted(ROWCOL row, int flag);
   void OnRowDeleting(ROWCOL row, BOOL byUser);

@@ -210,6 +210,7 @@ void StockWorkbookTransfer::Update(mteTabBase& base) {
                      u"Material Files|*.xlsx;*.xls|All Files|*.*||", page);
   if (dialog.DoModal() != IDOK) return;
   const CString summary = ImportStockMaterials(*page, dialog.GetPathName(), [page](const std::vector<CString>& names) {
+    mvuResourceScope scope(page->GetLanguageResources());
     return ExcelSheetNamesDialog::ChooseSheet(page, names);
   });
   if (!summary.IsEmpty()) mvcShowInformation(GetBridgeResourceHandle(), summary, page, stockexchange::Text(*page, 33035));

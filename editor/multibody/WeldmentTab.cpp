@@ -221,7 +221,11 @@ void WeldmentTab::MarkStoredDefault(mteGridBase& grid, ROWCOL row, bool isNew, b
 }
 
 WeldmentTab::SheetChooser WeldmentTab::SheetDialogChooser() {
-  return [this](const std::vector<CString>& names) { return ExcelSheetNamesDialog::ChooseSheet(this, names); };
+  return [this](const std::vector<CString>& names) {
+    // The sheet picker is a dialog of the page's language module, whatever module is current.
+    mvuResourceScope scope(m_hLanguageResources);
+    return ExcelSheetNamesDialog::ChooseSheet(this, names);
+  };
 }
 
 CString WeldmentTab::ImportSummaryText(size_t updated, size_t added, const std::vector<int>& rejected) const {

@@ -5,6 +5,7 @@
 #include "grid/mteGridBase.h"
 #include "grid/mteNumberText.h"
 #include "mvuTextHelpers.h"
+#include "sheetmetal/CutTab.h"
 
 namespace Weldment {
 
@@ -124,5 +125,10 @@ void mteCostingTab::FillMaterialComboFor(mteFilterCombobox* pCombo, mteFilterCom
 }
 
 DWORD_PTR mteCostingTab::GetComboSelectedData(mteFilterCombobox* pCombo) { return mtePageTexts::SelectedData(pCombo); }
+
+SheetMetal::CutTab* mteCostingTab::GetParentCutTab(const CWnd* pGrid) {
+  if (!pGrid || !pGrid->m_hWnd) return nullptr;
+  return dynamic_cast<SheetMetal::CutTab*>(CWnd::FromHandlePermanent(::GetParent(pGrid->m_hWnd)));
+}
 
 }  // namespace Weldment

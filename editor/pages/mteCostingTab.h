@@ -13,6 +13,10 @@
 
 namespace Weldment {
 
+namespace SheetMetal {
+class CutTab;
+}
+
 class mteCostingTab : public mteTabBase {
   DECLARE_DYNAMIC(mteCostingTab)
 
@@ -60,6 +64,8 @@ class mteCostingTab : public mteTabBase {
   void FillMaterialCombo(int classId, mteFilterCombobox* pCombo);
   void FillMaterialComboFor(mteFilterCombobox* pCombo, mteFilterCombobox* pClassCombo);
   static DWORD_PTR GetComboSelectedData(mteFilterCombobox* pCombo);
+  // The grid's parent window when it is the cut page, else none.
+  static SheetMetal::CutTab* GetParentCutTab(const CWnd* pGrid);
 
  protected:
   SheetMetalTemplateInterface* m_pTemplate;

@@ -23,7 +23,7 @@ class mteExportOrUpdateMaterialNewDlg : public CDialog {
   static constexpr COLORREF kGreenColor = 0x90EE90;
   static constexpr COLORREF kBlueColor = 0xFACE87;
   static constexpr COLORREF kPanelColor = 0xC8C8C8;
-  static constexpr COLORREF kCaptionTextColor = 0x808080;
+  static constexpr COLORREF kCaptionTextColor = 0x404040;  // dark grey: readable on the panel grey
 
   // mode: the material pages pass -1.
   mteExportOrUpdateMaterialNewDlg(CWnd* page, HINSTANCE resourceModule, void* templateData, int mode);

@@ -446,13 +446,17 @@ void BendTab::StoreMethodRow(int32_t type, ROWCOL row) {
   record.name = name;
   record.type = type;
   record.setup_cost = ParseCostText(grid.GetCellText(row, 3), m_separator).value_or(0.0);
-  // A text outside the map counts as distribution 0.
+  // A text outside the map leaves a stored method its own distribution and gives a new one 0, as on the
+  // cut and punch pages.
   const auto& ids = type == kBendType ? m_bendDistributionIds : m_hemDistributionIds;
   auto distribution = ids.find(mvuTrimmed(grid.GetValueRowCol(row, 4)));
-  record.setup_distribution = distribution != ids.end() ? distribution->second : 0;
+  const bool known = distribution != ids.end();
+  record.setup_distribution = known ? distribution->second : 0;
   const bool added = record.id == 0;
   // A failed write shows why and reads the grid again: no row stays without its id as if stored.
   const bool ok = Guarded(row, [&] {
+    if (!known && !added)
+      if (auto stored = m_pTemplate->GetOperation(record.id)) record.setup_distribution = stored->setup_distribution;
     m_pTemplate->SetSetupOperation(record);
     // The first method of its kind becomes the default: one undo step with its insert.
     if (added && grid.GetRowCount() == grid.GetFirstDataRow() + 1) m_pTemplate->SetDefaultOperation(type, record.id);

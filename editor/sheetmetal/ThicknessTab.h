@@ -198,6 +198,7 @@ class ThicknessTab : public mteCostingTab {
   void ShowRowMessage(int code, ROWCOL row);
   void ClearEntryRow();
   void RefreshRow(ROWCOL row);
+  void RestoreComboCell(ROWCOL row, ROWCOL col, mteGridCmb* pCombo);
   void OnRowRemoved(ROWCOL row, BOOL byUser);
   void OnRowsDeleted();
   void OnUndo();

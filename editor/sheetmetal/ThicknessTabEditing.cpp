@@ -223,6 +223,11 @@ void ThicknessTab::OnValidateCell(ROWCOL row, ROWCOL col) {
 
 void ThicknessTab::OnEndEditing(ROWCOL row, ROWCOL col) {
   if (row < m_grid.GetFirstDataRow()) return;
+  if (IsActive()) {
+    if (col == 1) RestoreComboCell(row, col, m_grid.GetGeneralCombo());
+    else if (col == 2) RestoreComboCell(row, col, m_grid.GetUserNameCombo());
+    else if (col == StockCol()) RestoreComboCell(row, col, m_grid.GetStockTypeCombo());
+  }
   if (m_grid.GetEditedRow() != 0 && col != 1 && col != 2 && col != StockCol()) {
     OnCellChanged(row, col);
     return;
@@ -249,6 +254,21 @@ void ThicknessTab::OnCellChanged(ROWCOL row, ROWCOL col) {
     CommitRow(row, 1);
   }
   m_grid.SetEditedRow(0);
+}
+
+// A combo cell left on its key entry holds no choice: the stored row comes back, the entry row starts again.
+void ThicknessTab::RestoreComboCell(ROWCOL row, ROWCOL col, mteGridCmb* pCombo) {
+  if (!pCombo || !pCombo->m_hWnd || m_grid.GetCurrentCellControl() != pCombo || !pCombo->IsActive()) return;
+  const CString value = m_grid.GetValueRowCol(row, col);
+  if (value.IsEmpty()) return;
+  CString chosen;
+  if (const int selected = pCombo->GetCurSel(); selected >= 0) pCombo->GetLBText(selected, chosen);
+  const CString& key = pCombo->GetKeyText();
+  if (key.IsEmpty() || (value.CompareNoCase(key) != 0 && chosen.CompareNoCase(key) != 0)) return;
+  if (GetRowKey(row))
+    RefreshRow(row);
+  else if (row == m_grid.GetRowCount())
+    ClearEntryRow();
 }
 
 void ThicknessTab::ShowRowMessage(int code, ROWCOL row) {

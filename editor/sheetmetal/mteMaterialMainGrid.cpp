@@ -169,7 +169,8 @@ void mteMaterialMainGrid::ResetEntryRow(int filterBits) {
   if (n == 0) return;
   SetRowNumber(n);
   if ((filterBits & 1) == 0) return;
-  SetNameCell(n, CString());
+  // The filter's class leaves the row; a name the user typed there stays.
+  SetNameCell(n, GetValueRowCol(n, 3));
   SetClassPlaceholder(n, kComboInterior);
   if (m_pGeneralCombo) m_pGeneralCombo->Init(n, 1);
   SetSpecificCell(n, CString(), nullptr);

@@ -1,6 +1,7 @@
 #include "mteDashboard.h"
 
 #include <algorithm>
+#include <set>
 
 #include "controls/mteEditorServices.h"
 #include "mvuTextHelpers.h"
@@ -151,15 +152,20 @@ void mteDashboard::iLayout() {
   ::GetClientRect(m_hWnd, &client);
   const int gap = mvcScaleX(m_kind == 2 ? 6 : m_kind == 1 ? 10 : 8);
   int y = 0;
+  std::set<HWND> placed;
   auto place = [&](UINT id, int x) {
     HWND control = ::GetDlgItem(m_hWnd, static_cast<int>(id));
     if (!control) return;
+    placed.insert(control);
     RECT rect{};
     ::GetWindowRect(control, &rect);
     // 100 more than the label had when it was made: taking the current width would widen the labels
     // again on every resize.
     auto made = m_createdWidths.find(id);
-    const int width = (made != m_createdWidths.end() ? made->second : rect.right - rect.left) + mvcScaleX(100);
+    // Never past the panel's right edge: the panel cuts the label there anyway, and a label reaching out of
+    // the panel reaches out of the page.
+    const int width = std::min((made != m_createdWidths.end() ? made->second : rect.right - rect.left) + mvcScaleX(100),
+                               std::max(0, static_cast<int>(client.right) - mvcScaleX(x)));
     const int height = rect.bottom - rect.top;
     ::MoveWindow(control, mvcScaleX(x), y + gap, width, height, TRUE);
     y = y + gap + height;
@@ -209,6 +215,15 @@ void mteDashboard::iLayout() {
   } else if (m_kind == 0) {
     y = client.bottom - mvcScaleX(30);
     place(33053, 5);
+  }
+  // A label of another kind stays where the dialog put it; one the panel cannot show at all (it starts
+  // past the panel's edge) is hidden rather than left reaching out of the page.
+  for (HWND child = ::GetWindow(m_hWnd, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+    if (placed.count(child)) continue;
+    RECT rect{};
+    ::GetWindowRect(child, &rect);
+    ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&rect), 2);
+    if (rect.left >= client.right || rect.top >= client.bottom) ::ShowWindow(child, SW_HIDE);
   }
 }
 

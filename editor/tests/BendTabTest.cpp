@@ -514,6 +514,25 @@ TEST(BendTab, MethodEditsRenameRefuseDuplicatesAndErasedNamesAndClearTheDeletedD
             "0|1");
 }
 
+// A distribution the page has no text for (an older template's value) is kept when the grid reports the
+// stored method's row whole; a new method without a known distribution text gets 0.
+TEST(BendTab, AStoredDistributionWithoutATextIsKeptWhenTheRowIsStored) {
+  BendFixture f;
+  auto press = f.Template()->GetOperation(f.press);
+  ASSERT_TRUE(press);
+  press->setup_distribution = 7;
+  f.Template()->SetSetupOperation(*press);
+  f.Show();
+  auto& b = f.Page().GetBendMethodGrid();
+  EXPECT_EQ(b.GetValueRowCol(2, 4), u"") << "no text for the value";
+  b.RowCommitted(2);
+  const auto stored = f.Template()->GetOperation(f.press);
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(stored->setup_distribution, 7);
+  EXPECT_EQ(stored->name, u"Press");
+  EXPECT_EQ(f.Undos(), 1);
+}
+
 TEST(BendTab, APasteIntoTheSetupCostsOfSeveralMethodsIsOneUndoStep) {
   BendFixture f;
   f.Show();
@@ -711,6 +730,7 @@ TEST(BendTab, PicturesMatchTheirReferences) {
     const std::string name = "BendTab_" + std::to_string(dpi);
     const auto path = mtetest::PicturePath(name);
     ASSERT_TRUE(SaveWindowImage(f.Page().m_hWnd, mrv::Utf8ToUtf16(path.string()).c_str()));
+    gridtestkit::ExpectLegible(f.Page().m_hWnd, path);
     mtetest::ComparePicture(path, name);
   }
 }

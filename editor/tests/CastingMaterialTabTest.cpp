@@ -596,6 +596,47 @@ TEST(CastingMaterialTab, AnotherMaterialChosenForAStoredRowIsStoredAndTheKeyPuts
   EXPECT_EQ(host.Cell(host.RowOf(u"Sand cast"), 2).ToUtf8(), "S235");
 }
 
+// A template may hold the same material twice under one name and cost (the store's update changes both):
+// storing one row shows the other as stored.
+TEST(CastingMaterialTab, StoringARowShowsItsStoredTwinsAsStored) {
+  struct Case {
+    ROWCOL col;
+    const char16_t* typed;
+    const char* name;
+    const char* cost;
+  } cases[] = {{3, u"Shell cast", "Shell cast", "1.5000"}, {4, u"2.75", "Sand cast", "2.7500"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.col);
+    Environment environment;
+    CastingTemplate fixture;
+    fixture.Add(u"Shop library", u"Steel", u"S235", u"Sand cast", 1.5);
+    PageHost host(fixture.t);
+    ASSERT_EQ(host.Grid().GetRowCount(), 4u);
+    std::vector<ROWCOL> twins;
+    for (ROWCOL row = 1; row < host.Entry(); ++row)
+      if (host.Cell(row, 3) == u"Sand cast") twins.push_back(row);
+    ASSERT_EQ(twins.size(), 2u);
+    CString body;
+    gridtestkit::AnswerMessage(body);
+    host.Type(host.Grid(), twins[0], c.col, c.typed);
+    TestInput::Key(VK_ESCAPE);
+    EXPECT_EQ(body.ToUtf8(), "");
+    size_t stored = 0;
+    for (const auto& m : fixture.Materials())
+      if (m.material.name.ToUtf8() == c.name) ++stored;
+    EXPECT_EQ(stored, 2u) << "the template changed both rows";
+    for (ROWCOL row : twins) {
+      EXPECT_EQ(host.Cell(row, 3).ToUtf8(), c.name) << row;
+      EXPECT_EQ(host.Cell(row, 4).ToUtf8(), c.cost) << row;
+      const auto record = host.page.GetRowRecord(row);
+      ASSERT_TRUE(record);
+      EXPECT_EQ(record->userName.ToUtf8(), c.name) << "the row's record is the stored one: " << row;
+    }
+    EXPECT_EQ(host.Cell(host.RowOf(u"Die cast"), 4).ToUtf8(), "4.2500") << "another material is left alone";
+    EXPECT_EQ(fixture.t->GetUndoCount(), 1);
+  }
+}
+
 TEST(CastingMaterialTab, APastedUserNameTheTemplateHasIsRefused) {
   struct Case {
     const char* scenario;

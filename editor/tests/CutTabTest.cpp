@@ -7,6 +7,7 @@
 #include "CutTab.h"
 #include "GridTestKit.h"
 #include "SheetMetalDocumentTestSupport.h"
+#include "ThicknessTab.h"
 #include "controls/mteFilterCombobox.h"
 #include "controls/mteGridCmb.h"
 #include "grid/mteGridBase.h"
@@ -271,6 +272,20 @@ TEST(CutTab, LoadsTheMethodGridOfTheInputMethodAndTheCostRowsWithTheirValuesAndU
     EXPECT_TRUE(f.EntryRowShown());
     EXPECT_EQ(f.Undos(), 0) << "loading writes nothing";
   }
+}
+
+TEST(mteCostingTab, GetParentCutTabFindsTheCutPageOfItsGridsOnly) {
+  CutFixture f(1, 0);
+  f.Show();
+  EXPECT_EQ(Weldment::mteCostingTab::GetParentCutTab(&f.Costs()), &f.Page());
+  EXPECT_EQ(Weldment::mteCostingTab::GetParentCutTab(&f.Methods()), &f.Page());
+  EXPECT_EQ(Weldment::mteCostingTab::GetParentCutTab(&f.Page()), nullptr) << "the page's parent is no cut page";
+  EXPECT_EQ(Weldment::mteCostingTab::GetParentCutTab(nullptr), nullptr);
+  ASSERT_TRUE(f.document->ShowPage(mvuLoadString(f.module, 4013)));
+  auto* thickness = dynamic_cast<Weldment::SheetMetal::ThicknessTab*>(f.document->FindTabByName(mvuLoadString(f.module, 4013)));
+  ASSERT_NE(thickness, nullptr);
+  CWnd* grid = &thickness->GetGrid();
+  EXPECT_EQ(Weldment::mteCostingTab::GetParentCutTab(grid), nullptr) << "a grid of another page";
 }
 
 TEST(CutTab, ShowingThePageAfterTheInputMethodChangedPutsTheOtherMethodGridOnItsItem) {
@@ -890,6 +905,7 @@ TEST(CutTab, PicturesMatchTheirReferences) {
       const std::string name = "CutTab_" + std::to_string(inputMethod) + "_" + std::to_string(dpi);
       const auto path = mtetest::PicturePath(name);
       ASSERT_TRUE(SaveWindowImage(f.Page().m_hWnd, mrv::Utf8ToUtf16(path.string()).c_str()));
+      gridtestkit::ExpectLegible(f.Page().m_hWnd, path);
       mtetest::ComparePicture(path, name);
     }
 }

@@ -3,6 +3,7 @@
 // nothing, the user's workbook left untouched).
 #include <fstream>
 
+#include "GridTestKit.h"
 #include "FilletBeadTab.h"
 #include "ProcessGridFixture.h"
 #include "WeldmentTestSupport.h"
@@ -428,10 +429,9 @@ void CheckFilletPagePicture(int dpi, const std::string& name) {
     sheet.Quit();
   }
   page->ImportFilletBeads(book, [](const std::vector<CString>&) { return 1; });
-  // The page alone: the exchange strip's legend captions are grey on grey and fail the window-wide
-  // legibility check whatever page shows the strip.
   const std::filesystem::path actual = mtetest::PicturePath(name);
   ASSERT_TRUE(::SaveWindowImage(page->m_hWnd, mrv::Utf8ToUtf16(actual.string()).c_str()));
+  gridtestkit::ExpectLegible(page->m_hWnd, actual);
   mtetest::ComparePicture(actual, name);
 }
 

@@ -10,9 +10,13 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "base/CodePage.h"
+#include "grid/CGXComboBoxWnd.h"
+#include "grid/CGXEditControl.h"
 #include "grid/CGXGridCore.h"
+#include "grid/CGXGridWnd.h"
 #include "grid/mteGridBase.h"
 #include "mteViewsTestSupport.h"
 #include "ui/TestInput.h"
@@ -21,6 +25,8 @@
 #include "ui/draw/ImageCompare.h"
 #include "ui/draw/Paint.h"
 #include "ui/draw/TextMeasure.h"
+#include "ui/WindowSystem.h"
+#include "mvuTextHelpers.h"
 #include "ui/mfc/ModalContext.h"
 #include "ui/mfc/ModalRunner.h"
 
@@ -123,6 +129,56 @@ inline void AnswerMessage(CString& body) {
 // Saves the window's picture (a temporary file named with `prefix`) and compares it with
 // editor/tests/reference/<name>.png. A run with MRV_WRITE_REFERENCES=1 rewrites the reference (look at it
 // before checking it in).
+// What a picture of `window` must show legibly: every control window in it (its text, when it has one)
+// and, in every grid in it, each cell that shows a text (the kit's edit, static and header cells, combo
+// cells) and lies wholly inside the grid's cell area. A cell's text must stand out from its background and
+// be at least `minTextHeight` pixels high. Picture pixels: the window's top-left corner is 0, 0.
+inline std::vector<mrv::ui::LegibilityItem> LegibilityItemsOf(HWND window, RECT* inside) {
+  std::vector<mrv::ui::LegibilityItem> items = mrv::ui::ImageCompare::ItemsOf(window, inside);
+  RECT frame{};
+  ::GetWindowRect(window, &frame);
+  std::vector<HWND> windows{window};
+  for (size_t i = 0; i < windows.size(); ++i)
+    for (HWND child = ::GetWindow(windows[i], GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT))
+      if (::IsWindowVisible(child)) windows.push_back(child);
+  const int minTextHeight = ::MulDiv(5, mrv::ui::WindowSystem::Dpi(), 96);
+  for (HWND hwnd : windows) {
+    auto* grid = dynamic_cast<CGXGridWnd*>(CWnd::FromHandlePermanent(hwnd));
+    if (!grid) continue;
+    POINT origin{0, 0};
+    ::ClientToScreen(hwnd, &origin);
+    const CRect area = grid->GetGridRect();
+    for (ROWCOL row = 0; row <= grid->GetRowCount(); ++row) {
+      for (ROWCOL col = 0; col <= grid->GetColCount(); ++col) {
+        CRect cell = grid->CalcRectFromRowCol(row, col);
+        CRect shown;
+        if (cell.IsRectEmpty() || !shown.IntersectRect(cell, area) || !::EqualRect(&shown, &cell)) continue;
+        if (mvuTrimmed(grid->GetValueRowCol(row, col)).IsEmpty()) continue;
+        CGXControl* control = grid->GetControl(row, col);
+        const bool text = row == 0 || col == 0 || !control || dynamic_cast<CGXEditControl*>(control) ||
+                          dynamic_cast<CGXComboBoxWnd*>(control) || dynamic_cast<CGXStatic*>(control);
+        if (!text) continue;
+        mrv::ui::LegibilityItem item;
+        item.name = "cell " + std::to_string(row) + "," + std::to_string(col) + " '" +
+                    grid->GetValueRowCol(row, col).ToUtf8() + "'";
+        RECT inner{cell.left + 1, cell.top + 1, cell.right - 2, cell.bottom - 2};
+        ::OffsetRect(&inner, origin.x - frame.left, origin.y - frame.top);
+        item.texts.push_back(inner);
+        item.minTextHeight = minTextHeight;
+        items.push_back(item);
+      }
+    }
+  }
+  return items;
+}
+
+// The legibility check of a picture saved of `window` (controls and grid cells as LegibilityItemsOf says).
+inline void ExpectLegible(HWND window, const std::filesystem::path& picture) {
+  RECT inside{};
+  const std::vector<mrv::ui::LegibilityItem> items = LegibilityItemsOf(window, &inside);
+  EXPECT_EQ(mrv::ui::ImageCompare::CheckLegibility(picture, inside, items), "") << "picture kept at " << picture;
+}
+
 inline void ExpectPictureMatches(HWND window, const std::string& name, const std::string& prefix) {
   namespace fs = std::filesystem;
   constexpr int kTolerance = 24;  // per colour channel, for anti-aliasing that differs between font builds
@@ -132,6 +188,7 @@ inline void ExpectPictureMatches(HWND window, const std::string& name, const std
   const fs::path actual = fs::temp_directory_path() / (prefix + "_" + std::to_string(getpid()) + "_" + name + ".png");
   const fs::path reference = folder / (name + ".png");
   ASSERT_TRUE(SaveWindowImage(window, mrv::Utf8ToUtf16(actual.string()).c_str()));
+  ExpectLegible(window, actual);
   const char* write = std::getenv("MRV_WRITE_REFERENCES");
   if (write && std::string(write) == "1") {
     fs::create_directories(folder);

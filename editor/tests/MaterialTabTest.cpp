@@ -3,6 +3,8 @@
 // deleting rows (with and without costs) and hiding the page.
 #include <gtest/gtest.h>
 
+#include "GridTestKit.h"
+
 #include "SheetMetalDocumentTestSupport.h"
 #include "SheetMetalPageTestSupport.h"
 #include "controls/mteFilterCombobox.h"
@@ -436,6 +438,7 @@ TEST(MaterialTab, PicturesMatchTheirReferences) {
     const std::string name = "MaterialTab_" + std::to_string(dpi);
     const auto path = mtetest::PicturePath(name);
     ASSERT_TRUE(SaveWindowImage(f.Page().m_hWnd, mrv::Utf8ToUtf16(path.string()).c_str()));
+    gridtestkit::ExpectLegible(f.Page().m_hWnd, path);
     mtetest::ComparePicture(path, name);
   }
 }

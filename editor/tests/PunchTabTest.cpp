@@ -443,6 +443,7 @@ TEST(PunchTab, PicturesMatchTheirReferences) {
     const std::string name = "PunchTab_" + std::to_string(dpi);
     const auto path = mtetest::PicturePath(name);
     ASSERT_TRUE(SaveWindowImage(f.Page().m_hWnd, mrv::Utf8ToUtf16(path.string()).c_str()));
+    gridtestkit::ExpectLegible(f.Page().m_hWnd, path);
     mtetest::ComparePicture(path, name);
   }
 }

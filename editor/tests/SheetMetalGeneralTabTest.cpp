@@ -3,6 +3,8 @@
 // undo, and the unit system and pages following every settings change.
 #include <gtest/gtest.h>
 
+#include "GridTestKit.h"
+
 #include "SheetMetalDocumentTestSupport.h"
 
 // Batched with other test files: what this file declares stays in its own namespace.
@@ -230,6 +232,7 @@ TEST(SheetMetalGeneralTab, PicturesOfTheDocumentAndThePageMatchTheirReferences) 
         [&] {
           const auto path = mtetest::PicturePath("SheetMetalDocument" + suffix);
           EXPECT_TRUE(SaveWindowImage(f.document->m_hWnd, mrv::Utf8ToUtf16(path.string()).c_str()));
+          gridtestkit::ExpectLegible(f.document->m_hWnd, path);
           return path;
         }(),
         "SheetMetalDocument" + suffix);
@@ -237,6 +240,7 @@ TEST(SheetMetalGeneralTab, PicturesOfTheDocumentAndThePageMatchTheirReferences) 
         [&] {
           const auto path = mtetest::PicturePath("SheetMetalGeneralTab" + suffix);
           EXPECT_TRUE(SaveWindowImage(f.General()->m_hWnd, mrv::Utf8ToUtf16(path.string()).c_str()));
+          gridtestkit::ExpectLegible(f.General()->m_hWnd, path);
           return path;
         }(),
         "SheetMetalGeneralTab" + suffix);

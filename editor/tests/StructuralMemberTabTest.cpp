@@ -258,6 +258,21 @@ TEST(StructuralMemberTab, WritesAChangedCostAsOneUndoStepKeepingTheUnchangedValu
   EXPECT_EQ(counting.undoPoints, 2);
 }
 
+// Each bar keeps a unit length of its own in the template (plates share their thicknesses, bars do not):
+// a changed unit length is the edited bar's alone, and every other row goes on showing what it stores.
+TEST(StructuralMemberTab, AChangedUnitLengthIsTheEditedBarsAlone) {
+  Environment environment;
+  BarTemplate fixture;
+  fixture.Add(u"Tube", u"iso", u"pipe", u"30 x 2", 2, 6000, 9);
+  PageHost host(fixture.t);
+  const ROWCOL tube = host.RowOf(u"Tube");
+  const std::string shown = host.Cell(tube, 8);
+  host.Type(host.RowOf(u"Pipe"), 8, u"6500");
+  EXPECT_DOUBLE_EQ(fixture.Bar(u"Pipe").unitlength, 6500);
+  EXPECT_DOUBLE_EQ(fixture.Bar(u"Tube").unitlength, 6000);
+  EXPECT_EQ(host.Cell(tube, 8), shown) << "the other bar of 6000 shows its own stored length";
+}
+
 TEST(StructuralMemberTab, KeepsAFractionalSizeWithThePointUnderADecimalComma) {
   Environment environment;
   environment.units->comma = true;

@@ -314,6 +314,30 @@ TEST(ThicknessTab, ANewMaterialCostIsTypedOnTheEntryRowAndWrittenOnceComplete) {
   EXPECT_EQ(g.GetValueRowCol(e2, 3), u"");
 }
 
+// A combo cell left on its key entry holds no choice: the entry row starts again, nothing is written.
+TEST(ThicknessTab, AComboCellLeftOnItsKeyEntryStartsTheEntryRowAgain) {
+  ThicknessFixture f(1);
+  f.Show();
+  auto& g = f.Grid();
+  const ROWCOL e = g.GetRowCount();
+  f.Pick(e, 1, u"Steel", g.GetGeneralCombo());
+  f.Take(u"DC01", g.GetUserNameCombo());
+  ASSERT_EQ(g.GetValueRowCol(e, 2), u"DC01");
+  // The class list opened again and left on its key entry, then the user goes elsewhere.
+  auto* classes = g.GetGeneralCombo();
+  g.SetCurrentCell(e, 1);
+  ASSERT_TRUE(g.StartEditingCurrentCell());
+  ASSERT_EQ(g.GetCurrentCellControl(), classes);
+  const int key = classes->FindStringExact(-1, classes->GetKeyText());
+  ASSERT_GE(key, 0);
+  classes->SetCurSel(key);
+  ASSERT_TRUE(g.EndEditingCurrentCell());
+  EXPECT_EQ(g.GetValueRowCol(e, 1), classes->GetKeyText()) << "the class cell shows its hint again";
+  EXPECT_EQ(g.GetValueRowCol(e, 2), u"") << "nor the material chosen for it";
+  EXPECT_EQ(g.GetRowCount(), e);
+  EXPECT_EQ(f.Undos(), 0);
+}
+
 TEST(ThicknessTab, SwitchingAStoredRowToSheetsWaitsForItsSizeAndWritesItInOneStep) {
   ThicknessFixture f(1);
   f.Show();
@@ -720,6 +744,7 @@ TEST(ThicknessTab, PicturesMatchTheirReferences) {
       const std::string name = std::string("ThicknessTab_") + kind + "_" + std::to_string(dpi);
       const auto path = mtetest::PicturePath(name);
       ASSERT_TRUE(SaveWindowImage(f.Page().m_hWnd, mrv::Utf8ToUtf16(path.string()).c_str()));
+      gridtestkit::ExpectLegible(f.Page().m_hWnd, path);
       mtetest::ComparePicture(path, name);
     }
   }

@@ -3,6 +3,7 @@
 // and what they lock, deleting and undoing, and the beads' workbook exchange.
 #include <fstream>
 
+#include "GridTestKit.h"
 #include "ProcessGridFixture.h"
 #include "WeldBeadTab.h"
 #include "WeldmentTestSupport.h"
@@ -522,10 +523,9 @@ void CheckBeadPagePicture(int dpi, const std::string& name) {
   scope.top.window.MoveWindow(10, 10, dpi * 820 / 96, dpi * 440 / 96);
   document->MoveWindow(0, 0, dpi * 800 / 96, dpi * 420 / 96);
   ASSERT_TRUE(document->SwitchToPage(u"Weld beads"));
-  // The page alone: the exchange strip's legend captions are grey on grey and fail the window-wide
-  // legibility check whatever page shows the strip.
   const std::filesystem::path actual = mtetest::PicturePath(name);
   ASSERT_TRUE(::SaveWindowImage(document->GetCurrentPage()->m_hWnd, mrv::Utf8ToUtf16(actual.string()).c_str()));
+  gridtestkit::ExpectLegible(document->GetCurrentPage()->m_hWnd, actual);
   mtetest::ComparePicture(actual, name);
 }
 

@@ -2,7 +2,10 @@
 // the always-included flag text, and where the spreadsheet save dialog starts and what its filter holds.
 #include "WeldmentTestSupport.h"
 
+#include "process/ExcelSheetNamesDialog.h"
 #include "ui/mfc/CFileDialog.h"
+#include "ui/mfc/ModalContext.h"
+#include "ui/mfc/ModalRunner.h"
 
 // Batched with other test files: what this file declares stays in its own namespace.
 namespace WeldmentTabTestFile {
@@ -87,6 +90,29 @@ TEST(WeldmentTab, SpreadsheetDialogStartsInTheRememberedFolderElseTheTemplatesAn
   });
   dialog->DoModal();
   EXPECT_EQ(offered.ToUtf8(), existing + "/Frames_material_01.xlsx");
+}
+
+// The import's sheet picker is the page's dialog whatever resource module is current when it is asked.
+TEST(WeldmentTab, TheSheetPickerComesFromThePagesLanguageModule) {
+  mtetest::WeldmentScope scope;
+  const CString path = scope.MakeWeldment("Frames.mrvctc", "currency_code = 'EUR', currency_name = 'Euro', "
+                                                           "assembly_operation_cost = 50");
+  Weldment::WeldmentDocument* document = scope.AddWeldmentDocument();
+  ASSERT_TRUE(document->OpenTemplate(path));
+  WeldmentTab::SheetChooser choose = document->GetGeneralTab()->SheetDialogChooser();
+  mvuResourceScope elsewhere(nullptr);
+  UINT shown = 0;
+  mrv::mfc::ModalRunner::Expect([&shown](mrv::mfc::ModalContext& ctx) {
+    shown = ctx.Record().templateId;
+    const HWND list = ctx.Item(Weldment::ExcelSheetNamesDialog::kSheetList);
+    ::SendMessageW(list, LB_SETCURSEL, 1, 0);
+    ::SendMessageW(ctx.Window(), WM_COMMAND, MAKEWPARAM(Weldment::ExcelSheetNamesDialog::kSheetList, LBN_SELCHANGE),
+                   reinterpret_cast<LPARAM>(list));
+    ctx.Click(IDOK);
+  });
+  EXPECT_EQ(choose({u"Steel", u"Aluminium"}), 2);
+  EXPECT_EQ(shown, Weldment::ExcelSheetNamesDialog::kDialogId);
+  EXPECT_EQ(mrv::mfc::ModalRunner::Pending(), 0u);
 }
 
 }  // namespace WeldmentTabTestFile

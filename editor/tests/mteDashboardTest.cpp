@@ -123,6 +123,8 @@ TEST(mteDashboard, LayoutPlacesTwoColumnsAndWidensLabelsOnce) {
   EXPECT_EQ(f.Rect(4081).top, 3);
   // The bottom label sits 30 pixels above the bottom edge, + the gap.
   EXPECT_EQ(f.Rect(33053).top, 280 - 30 + 8);
+  // A widened label ends at the panel's right edge, not beyond it.
+  for (UINT id : {4074u, 4075u, 4081u, 4083u, 4086u}) EXPECT_LE(f.Rect(id).right, 420) << id;
   // Resizing again keeps the widths.
   f.dashboard.MoveWindow(0, 0, 500, 220);
   f.dashboard.MoveWindow(0, 0, 420, 280);

@@ -3,6 +3,8 @@
 // hint. Sizes are 96-DPI pixels scaled to the DPI. A run with MRV_WRITE_REFERENCES=1 rewrites the
 // references (look at them before checking them in).
 #include <gtest/gtest.h>
+
+#include "GridTestKit.h"
 #include <unistd.h>
 
 #include <cstdlib>
@@ -90,6 +92,7 @@ void CheckAgainstReference(const std::string& name) {
   const fs::path actual = fs::temp_directory_path() / ("filterbar_" + std::to_string(getpid()) + "_" + name + ".png");
   const fs::path reference = folder / (name + ".png");
   ASSERT_TRUE(SaveWindowImage(top.window.m_hWnd, mrv::Utf8ToUtf16(actual.string()).c_str()));
+  gridtestkit::ExpectLegible(top.window.m_hWnd, actual);
   {
     // The bar's own grey between its combos.
     Gdiplus::Bitmap picture(mrv::Utf8ToUtf16(actual.string()).c_str());

@@ -3,6 +3,8 @@
 // Sizes are 96-DPI pixels scaled through the DPI helper. A run with MRV_WRITE_REFERENCES=1 rewrites the
 // references (look at them before checking them in).
 #include <gtest/gtest.h>
+
+#include "GridTestKit.h"
 #include <unistd.h>
 
 #include <cstdlib>
@@ -95,6 +97,7 @@ void CheckAgainstReference(const std::string& name, int dpi) {
   const fs::path actual = fs::temp_directory_path() / ("matgrid_" + std::to_string(getpid()) + "_" + name + ".png");
   const fs::path reference = folder / (name + ".png");
   ASSERT_TRUE(SaveWindowImage(g.m_hWnd, mrv::Utf8ToUtf16(actual.string()).c_str()));
+  gridtestkit::ExpectLegible(g.m_hWnd, actual);
   const char* write = std::getenv("MRV_WRITE_REFERENCES");
   if (write && std::string(write) == "1") {
     fs::create_directories(folder);
@@ -103,6 +106,17 @@ void CheckAgainstReference(const std::string& name, int dpi) {
   ASSERT_TRUE(fs::exists(reference)) << "no reference; run with MRV_WRITE_REFERENCES=1 to write " << reference;
   EXPECT_EQ(mrv::ui::ImageCompare::Compare(actual, reference, kPictureTolerance), "") << "picture kept at " << actual;
   if (!::testing::Test::HasFailure()) fs::remove(actual);
+
+  // The check reads the grid's cells: a name drawn in the colour of its cell is found unreadable.
+  g.SetStyleRange(CGXRange(1, 3), CGXStyle().SetTextColor(kWhite).SetInterior(kWhite));
+  g.Redraw();
+  const fs::path faded = fs::temp_directory_path() / ("matgrid_" + std::to_string(getpid()) + "_" + name + "_faded.png");
+  ASSERT_TRUE(SaveWindowImage(g.m_hWnd, mrv::Utf8ToUtf16(faded.string()).c_str()));
+  RECT inside{};
+  const std::vector<mrv::ui::LegibilityItem> items = gridtestkit::LegibilityItemsOf(g.m_hWnd, &inside);
+  const std::string findings = mrv::ui::ImageCompare::CheckLegibility(faded, inside, items);
+  EXPECT_NE(findings.find("cell 1,3 'Cast steel': text in"), std::string::npos) << findings;
+  fs::remove(faded);
 }
 
 }  // namespace

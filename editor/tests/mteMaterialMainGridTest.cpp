@@ -248,9 +248,11 @@ TEST(mteMaterialMainGrid, FiltersPresetAKnownClassAndEscapePutsThePlaceholderBac
   EXPECT_EQ(g.GetValueRowCol(3, 1), CString(u"Steel"));
   EXPECT_EQ(smg::CellStyle(g, 3, 1).GetItemDataPtr(), smg::SteelOnlyManager::Steel());
   EXPECT_EQ(smg::CellStyle(g, 3, 1).GetControl(), kCtrlStatic);
+  g.SetValueRange(CGXRange(3, 3), CString(u"Sheet steel"));
   g.ResetEntryRow(1);
   EXPECT_EQ(g.GetValueRowCol(3, 1), CString(u"<Class>"));
   EXPECT_EQ(smg::CellStyle(g, 3, 1).GetControl(), kMaterialGeneralCmbId);
+  EXPECT_EQ(g.GetValueRowCol(3, 3), CString(u"Sheet steel")) << "a name typed in the entry row stays";
 
   // Escape on the entry row's class cell: placeholder back, the user moves up to the row before.
   g.SetCurrentCell(3, 1);

@@ -155,6 +155,38 @@ TEST(mteModifyCopyAsDlg, CaptionFollowsTheModeAndOkWaitsForADifferingChoice) {
   }
 }
 
+// The dialog's one row lies wholly above its scroll bar and a single click on a key cell opens its list.
+TEST(mteModifyCopyAsDlg, ItsRowIsInViewAndAClickOpensEachKeyList) {
+  PageEnvironment environment;
+  ThreeSteelRows t;
+  Host host(t.counting.get());
+  host.Show();
+  SelectRows(host, 2, 3);  // one class, one material, one tool type: three lists; the machines differ
+  std::vector<std::string> opened;
+  bool inView = false;
+  ModalRunner::Expect([&](ModalContext& ctx) {
+    DrillCopyAsModifyTab* page = PageOf(ctx);
+    ASSERT_NE(page, nullptr);
+    auto& grid = page->GetGrid();
+    const CRect cell = grid.CalcRectFromRowCol(1, 1);
+    CRect shown;
+    inView = !cell.IsRectEmpty() && shown.IntersectRect(cell, grid.GetGridRect()) && ::EqualRect(&shown, &cell);
+    Weldment::mteGridCmb* combos[] = {grid.GetClassCombo(), grid.GetMaterialCombo(), grid.GetToolTypeCombo()};
+    const ROWCOL columns[] = {1, 2, 4};
+    for (int i = 0; i < 3; ++i) {
+      grid.SetCurrentCell(1, columns[(i + 1) % 3]);
+      Weldment::machiningoperationpagefixture::ClickOperationCell(grid, 1, columns[i]);
+      const bool dropped = combos[i] && combos[i]->m_hWnd && combos[i]->GetDroppedState();
+      opened.push_back(std::to_string(columns[i]) + (dropped ? " open" : " shut"));
+      if (dropped) TestInput::Key(VK_ESCAPE);
+    }
+    ctx.Click(IDCANCEL);
+  });
+  host.page.OpenCopyAsDialog(1, 0);
+  EXPECT_TRUE(inView) << "the row lies under the scroll bar or beside the grid";
+  EXPECT_EQ(opened, (std::vector<std::string>{"1 open", "2 open", "4 open"}));
+}
+
 TEST(DrillTab, TheCommonRecordKeepsSharedKeysAndMarksTheOthers) {
   struct Case {
     const char* scenario;

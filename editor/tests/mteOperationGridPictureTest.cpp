@@ -3,6 +3,8 @@
 // Sizes are 96-DPI pixels scaled to the DPI; the images keep their own pixel size. A run with
 // MRV_WRITE_REFERENCES=1 rewrites the references (look at them before checking them in).
 #include <gtest/gtest.h>
+
+#include "GridTestKit.h"
 #include <unistd.h>
 
 #include <cstdlib>
@@ -108,6 +110,7 @@ void CheckAgainstReference(const std::string& name) {
     const fs::path actual = fs::temp_directory_path() / ("opgrid_" + std::to_string(getpid()) + "_" + name + ".png");
     const fs::path reference = folder / (name + ".png");
     ASSERT_TRUE(SaveWindowImage(host.grid.m_hWnd, mrv::Utf8ToUtf16(actual.string()).c_str()));
+    gridtestkit::ExpectLegible(host.grid.m_hWnd, actual);
     const char* write = std::getenv("MRV_WRITE_REFERENCES");
     if (write && std::string(write) == "1") {
       fs::create_directories(folder);

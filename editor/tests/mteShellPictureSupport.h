@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "CDPIHelper_c.h"
+#include "GridTestKit.h"
 #include "base/CodePage.h"
 #include "ui/WindowSystem.h"
 #include "ui/draw/Gdiplus.h"
@@ -66,13 +67,13 @@ inline std::filesystem::path PicturePath(const std::string& name) {
 }
 
 // A window's picture compared with its reference, after the legibility check of its top-level window
-// (every control readable and inside the window).
+// (every control and grid cell readable and inside the window).
 inline void CheckWindowPicture(HWND window, const std::string& name) {
   const HWND top = ::GetAncestor(window, GA_ROOT);
   const std::filesystem::path whole = PicturePath(name + "_whole");
   ASSERT_TRUE(SaveWindowImage(top, mrv::Utf8ToUtf16(whole.string()).c_str()));
   RECT client{};
-  const std::vector<mrv::ui::LegibilityItem> items = mrv::ui::ImageCompare::ItemsOf(top, &client);
+  const std::vector<mrv::ui::LegibilityItem> items = gridtestkit::LegibilityItemsOf(top, &client);
   EXPECT_EQ(mrv::ui::ImageCompare::CheckLegibility(whole, client, items), "") << "picture kept at " << whole;
   if (!::testing::Test::HasFailure()) std::filesystem::remove(whole);
   const std::filesystem::path actual = PicturePath(name);

@@ -2,6 +2,8 @@
 // WM_SIZE, its two commands, and its pictures at 96 and 144 DPI (a run with MRV_WRITE_REFERENCES=1
 // rewrites the references; look at them before checking them in).
 #include <gtest/gtest.h>
+
+#include "GridTestKit.h"
 #include <unistd.h>
 
 #include <cmath>
@@ -185,6 +187,7 @@ TEST(mteStockDataDlg, PicturesMatchTheirReferences) {
           fs::temp_directory_path() / ("stockdata_" + std::to_string(getpid()) + "_" + name + ".png");
       const fs::path reference = folder / (name + ".png");
       ASSERT_TRUE(SaveWindowImage(p.dlg.m_hWnd, mrv::Utf8ToUtf16(actual.string()).c_str()));
+      gridtestkit::ExpectLegible(p.dlg.m_hWnd, actual);
       const char* write = std::getenv("MRV_WRITE_REFERENCES");
       if (write && std::string(write) == "1") fs::copy_file(actual, reference, fs::copy_options::overwrite_existing);
       ASSERT_TRUE(fs::exists(reference)) << "no reference; run with MRV_WRITE_REFERENCES=1 to write " << reference;

@@ -6,6 +6,7 @@
 #include "CostingOptionsManager.h"
 #include "EngineAccessors.h"
 #include "FeatureTreeView.h"
+#include "HostEntityLists.h"
 #include "ModelViewState.h"
 #include "PostEvent.h"
 #include "ReportOptions.h"
@@ -24,8 +25,13 @@ std::shared_ptr<AssemblyHostQueriesInterface>& AsmHostQueries() {
   return queries;
 }
 
+AssemblyDoc::EntityListsFactory HostEntityListsMaker() {
+  return [] { return std::make_unique<HostEntityLists>(); };
+}
+
+// The host's entity collector, unless another maker was set.
 AssemblyDoc::EntityListsFactory& AsmEntityListsMaker() {
-  static AssemblyDoc::EntityListsFactory factory;
+  static AssemblyDoc::EntityListsFactory factory = HostEntityListsMaker();
   return factory;
 }
 
@@ -37,7 +43,10 @@ void AssemblyDoc::SetHostQueries(std::shared_ptr<AssemblyHostQueriesInterface> q
 
 const std::shared_ptr<AssemblyHostQueriesInterface>& AssemblyDoc::HostQueries() { return AsmHostQueries(); }
 
-void AssemblyDoc::SetEntityListsFactory(EntityListsFactory factory) { AsmEntityListsMaker() = std::move(factory); }
+// Null gives the host's collector back.
+void AssemblyDoc::SetEntityListsFactory(EntityListsFactory factory) {
+  AsmEntityListsMaker() = factory ? std::move(factory) : HostEntityListsMaker();
+}
 
 AssemblyDoc::AssemblyDoc(ModelDocInterface* sink, const CComPtr<Morvhost::IComponent>& component)
     : m_configurations(this) {

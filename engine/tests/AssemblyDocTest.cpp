@@ -492,6 +492,16 @@ TEST_F(AssemblyDoc, EntityCollectionsReplaceTheHostSelectionQuietly) {
   Weldment::AssemblyDoc::SetEntityListsFactory(nullptr);
 }
 
+// Without a maker of its own the assembly reads the host's collector: its fifth collection is what the
+// user selected.
+TEST_F(AssemblyDoc, HostCollectorIsTheDefaultEntityLists) {
+  OpenTree();
+  Weldment::AssemblyDoc assembly(sink, CComPtr<Morvhost::IComponent>());
+  EXPECT_EQ(assembly.GetSelectedOrAllComponents(0, 0).size(), 7u);
+  assembly.SelectComponentByName(u"bracket-1");
+  EXPECT_EQ(assembly.GetSelectedOrAllComponents(0, 0).size(), 1u);
+}
+
 TEST_F(AssemblyDoc, RestoredDisplayShowsTheMarkedAndFlaggedComponentParts) {
   OpenTree();
   Weldment::AssemblyDoc* assembly = MakeAssembly();

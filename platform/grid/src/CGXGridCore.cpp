@@ -189,6 +189,7 @@ BOOL CGXGridCore::HideRows(ROWCOL fromRow, ROWCOL toRow, BOOL hide, UINT flags) 
   ClampScrollPositions();
   UpdateScrollbars();
   Redraw(flags);
+  if (m_currentControl) m_currentControl->FollowCell();
   return TRUE;
 }
 
@@ -381,6 +382,8 @@ BOOL CGXGridCore::SetRowHeight(ROWCOL fromRow, ROWCOL toRow, int height, UINT fl
   ClampScrollPositions();
   UpdateScrollbars();
   Redraw(flags);
+  // An open control keeps covering its cell as the cell grows or shrinks.
+  if (m_currentControl) m_currentControl->FollowCell();
   return TRUE;
 }
 
@@ -395,6 +398,8 @@ BOOL CGXGridCore::SetColWidth(ROWCOL fromCol, ROWCOL toCol, int width, UINT flag
   ClampScrollPositions();
   UpdateScrollbars();
   Redraw(flags);
+  // An open control keeps covering its cell as the cell grows or shrinks.
+  if (m_currentControl) m_currentControl->FollowCell();
   return TRUE;
 }
 
@@ -426,6 +431,7 @@ BOOL CGXGridCore::ResizeColWidthsToFit(const CGXRange& range, BOOL bCanShrink, U
   ClampScrollPositions();
   UpdateScrollbars();
   Redraw(flags);
+  if (m_currentControl) m_currentControl->FollowCell();
   return TRUE;
 }
 

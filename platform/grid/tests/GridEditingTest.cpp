@@ -196,6 +196,27 @@ TEST(CGXGridCore, AnEditEndsAndStoresWhenTheFocusGoesToAnotherWindowOfTheSameTop
   box.DestroyWindow();
 }
 
+// The open combo covers its whole cell up to the grid lines, drop button included, also after the column
+// is widened while it is open.
+TEST(CGXComboBoxWnd, TheActiveComboIsAsWideAsItsCell) {
+  EditingFixture f;
+  ASSERT_TRUE(f.created);
+  f.grid.SetValueRange(CGXRange(3, 2), u"brass");
+  f.Click(3, 2);
+  ASSERT_TRUE(f.grid.combo->IsActive());
+  auto comboRect = [&] {
+    RECT r{};
+    ::GetWindowRect(f.grid.combo->m_hWnd, &r);
+    ::MapWindowPoints(nullptr, f.grid.m_hWnd, reinterpret_cast<POINT*>(&r), 2);
+    return CRect(r);
+  };
+  CRect cell = f.grid.CalcRectFromRowCol(3, 2);
+  EXPECT_EQ(comboRect(), CRect(cell.left, cell.top, cell.right - 1, cell.bottom - 1));
+  f.grid.SetColWidth(2, 2, cell.Width() + 40);  // as a fit of the column widths does while the list is open
+  cell = f.grid.CalcRectFromRowCol(3, 2);
+  EXPECT_EQ(comboRect(), CRect(cell.left, cell.top, cell.right - 1, cell.bottom - 1));
+}
+
 TEST(CGXGridCore, TheActiveEditFollowsItsCellWhenTheGridScrolls) {
   EditingFixture f;
   ASSERT_TRUE(f.created);

@@ -153,11 +153,31 @@ std::string ImageCompare::CheckLegibility(const std::filesystem::path& picture, 
         continue;
       }
       const COLORREF back = Dominant(p, r).first;
+      const double backLight = Luminance(back);
+      // A text region holds few colours: each one's contrast is worked out once.
+      std::unordered_map<COLORREF, double> contrasts;
       double best = 1.0;
+      int firstInk = -1, lastInk = -1;
       for (int y = r.top; y < r.bottom; ++y)
-        for (int x = r.left; x < r.right; ++x) best = std::max(best, ContrastRatio(back, p.At(x, y)));
+        for (int x = r.left; x < r.right; ++x) {
+          const COLORREF color = p.At(x, y);
+          auto known = contrasts.find(color);
+          if (known == contrasts.end()) {
+            const double light = Luminance(color);
+            known = contrasts.emplace(color, (std::max(light, backLight) + 0.05) / (std::min(light, backLight) + 0.05)).first;
+          }
+          const double contrast = known->second;
+          best = std::max(best, contrast);
+          if (contrast >= kTextContrast) {
+            if (firstInk < 0) firstInk = y;
+            lastInk = y;
+          }
+        }
       if (best < kTextContrast)
         add(item.name + ": text in " + Text(text) + " has contrast " + Ratio(best) + " against its background");
+      else if (item.minTextHeight > 0 && lastInk - firstInk + 1 < item.minTextHeight)
+        add(item.name + ": text in " + Text(text) + " is " + std::to_string(lastInk - firstInk + 1) +
+            " pixels high, below " + std::to_string(item.minTextHeight));
     }
     if (item.flatMeant || !placed) continue;
     const auto [color, share] = Dominant(p, item.control);
@@ -219,7 +239,8 @@ std::vector<LegibilityItem> ImageCompare::ItemsOf(HWND topLevel, RECT* window) {
     ::GetWindowRect(hwnd, &box);
     ::OffsetRect(&box, -frame.left, -frame.top);
     item.control = box;
-    if (!text.empty() && !parent) {
+    // A disabled control's text is meant to be dim: its place is still checked, its contrast not.
+    if (!text.empty() && !parent && ::IsWindowEnabled(hwnd)) {
       RECT inner = toPicture(hwnd, draw::paint::ClientBox(hwnd));
       if (inner.right - inner.left > 2 * kTextInset && inner.bottom - inner.top > 2 * kTextInset)
         ::InflateRect(&inner, -kTextInset, -kTextInset);

@@ -37,6 +37,7 @@
 #include <thread>
 
 #include "../KeyboardLayout.h"
+#include "../draw/GdiObjects.h"
 #include "../UiState.h"
 #include "../draw/PaintSurface.h"
 #include "ui/ctl/Clipboard.h"
@@ -57,6 +58,7 @@ struct Shown {
   bool reparented = false;  // inside a window manager's frame: plain ConfigureNotify positions are relative
   RECT rect{};              // the X window's rectangle on the screen as last set
   std::u16string title;
+  HICON icon = nullptr, iconSmall = nullptr;  // the icons last published as _NET_WM_ICON
   RECT dirty{};             // surface pixels not yet copied, window coordinates
 };
 
@@ -73,7 +75,7 @@ struct Connection {
   xkb_compose_table* composeTable = nullptr;
   xkb_compose_state* compose = nullptr;
   std::set<xcb_keycode_t> swallowed;  // pressed keys whose release sends nothing (dead keys, text as packets)
-  xcb_atom_t wmProtocols = 0, wmDelete = 0, netWmName = 0, utf8String = 0;
+  xcb_atom_t wmProtocols = 0, wmDelete = 0, netWmName = 0, netWmIcon = 0, utf8String = 0;
   xcb_atom_t clipboard = 0, targets = 0, textPlainUtf8 = 0, transfer = 0;
   xcb_window_t clipWindow = 0;  // owns the CLIPBOARD selection for the process and receives pasted text
   bool importing = false;       // bringing another program's text in: not offered back
@@ -251,6 +253,7 @@ struct TopInfo {
   RECT window, client;
   std::u16string text;
   HWND owner;
+  HICON icon, iconSmall;
 };
 
 std::vector<TopInfo> TopLevelWindows(DWORD threadId, HWND relay) {
@@ -260,7 +263,7 @@ std::vector<TopInfo> TopLevelWindows(DWORD threadId, HWND relay) {
   for (HWND h : s.topLevel) {
     Window* w = FindWindowLocked(h);
     if (!w || w->threadId != threadId || w->messageOnly || h == relay || w->destroying) continue;
-    out.push_back(TopInfo{h, w->style, w->rcWindow, w->rcClient, w->text, w->owner});
+    out.push_back(TopInfo{h, w->style, w->rcWindow, w->rcClient, w->text, w->owner, w->icon, w->iconSmall});
   }
   return out;
 }
@@ -294,6 +297,29 @@ void SetTitle(Connection& c, xcb_window_t xid, const std::u16string& text) {
   xcb_change_property(c.conn, XCB_PROP_MODE_REPLACE, xid, c.netWmName, c.utf8String, 8, uint32_t(t.size()), t.data());
   xcb_change_property(c.conn, XCB_PROP_MODE_REPLACE, xid, XCB_ATOM_WM_NAME, c.utf8String, 8, uint32_t(t.size()),
                       t.data());
+}
+
+// The window's icons (WM_SETICON) as _NET_WM_ICON: each image as width, height and its rows of straight
+// ARGB pixels, the small one first; no icon removes the property.
+void SetIcons(Connection& c, Shown& w, HICON icon, HICON iconSmall) {
+  w.icon = icon;
+  w.iconSmall = iconSmall;
+  std::vector<uint32_t> data;
+  for (HICON each : {iconSmall, icon}) {
+    if (!each || (each == iconSmall && each == icon && !data.empty())) continue;
+    auto picture = mrv::ui::draw::ObjectTable::FindAs<mrv::ui::draw::IconObject>(each, mrv::ui::draw::kObjIcon);
+    if (!picture || picture->width <= 0 || picture->height <= 0 ||
+        picture->argb.size() != size_t(picture->width) * size_t(picture->height))
+      continue;
+    data.push_back(uint32_t(picture->width));
+    data.push_back(uint32_t(picture->height));
+    data.insert(data.end(), picture->argb.begin(), picture->argb.end());
+  }
+  if (data.empty())
+    xcb_delete_property(c.conn, w.xid, c.netWmIcon);
+  else
+    xcb_change_property(c.conn, XCB_PROP_MODE_REPLACE, w.xid, c.netWmIcon, XCB_ATOM_CARDINAL, 32,
+                        uint32_t(data.size()), data.data());
 }
 
 // The X window's top left in the layer's screen coordinates, relative to the window rectangle.
@@ -373,6 +399,7 @@ void CreateShown(Connection& c, const TopInfo& t, Shown& w) {
       xcb_change_property(c.conn, XCB_PROP_MODE_REPLACE, w.xid, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 32, 1,
                           &it->second.xid);
   SetTitle(c, w.xid, t.text);
+  if (t.icon || t.iconSmall) SetIcons(c, w, t.icon, t.iconSmall);
   w.surface = cairo_xcb_surface_create(c.conn, w.xid, c.visual, width, height);
 }
 
@@ -405,6 +432,7 @@ void Sync(Connection& c) {
       w.title = t.text;
       SetTitle(c, w.xid, t.text);
     }
+    if (t.icon != w.icon || t.iconSmall != w.iconSmall) SetIcons(c, w, t.icon, t.iconSmall);
     if (want && !w.mapped) {
       w.mapped = true;
       xcb_map_window(c.conn, w.xid);
@@ -744,6 +772,7 @@ LRESULT CALLBACK WatchTopLevel(int code, WPARAM wParam, LPARAM lParam) {
       case WM_SHOWWINDOW:
       case WM_WINDOWPOSCHANGED:
       case WM_SETTEXT:
+      case WM_SETICON:
       case WM_DESTROY:
       case WM_STYLECHANGED:
         if (!(GetWindowLongPtrW(m->hwnd, GWL_STYLE) & WS_CHILD)) {
@@ -875,6 +904,7 @@ bool WindowSystem::UseLiveDisplay(const char* displayName, std::string* error) {
   c->wmProtocols = Atom(c->conn, "WM_PROTOCOLS");
   c->wmDelete = Atom(c->conn, "WM_DELETE_WINDOW");
   c->netWmName = Atom(c->conn, "_NET_WM_NAME");
+  c->netWmIcon = Atom(c->conn, "_NET_WM_ICON");
   c->utf8String = Atom(c->conn, "UTF8_STRING");
   c->clipboard = Atom(c->conn, "CLIPBOARD");
   c->targets = Atom(c->conn, "TARGETS");

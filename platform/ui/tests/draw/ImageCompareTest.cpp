@@ -102,6 +102,14 @@ TEST(ImageCompare, LegibilityRulesOnSmallPictures) {
        {"field", kControl, {}, false}, ""},
       {"a control reaching past the window fails", [&](auto&) {},
        {"box", RECT{10, 10, 90, 70}, {}, false}, "is not inside the window"},
+      {"text as high as asked passes", [&](auto& g) { Label(g, white, black); },
+       {"cell", kControl, {kControl}, false, 12}, ""},
+      {"text cut to its top rows fails the height",
+       [&](auto& g) {
+         Fill(g, white, 10, 10, 80, 20);
+         for (int x : {20, 30, 40}) Fill(g, black, x, 27, 2, 3);
+       },
+       {"cell", kControl, {kControl}, false, 5}, "is 3 pixels high, below 5"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -4,6 +4,7 @@
 #include "ui/TestInput.h"
 #include "ui/WinUser.h"
 #include "ui/WindowSystem.h"
+#include "ui/ctl/Accelerators.h"
 #include "ui/ctl/Clipboard.h"
 #include "ui/ctl/ComboBoxControl.h"
 #include "ui/ctl/EditControl.h"
@@ -24,6 +25,7 @@
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -74,6 +76,12 @@ BEGIN
   CONTROL "OK", 1, BUTTON, BS_DEFPUSHBUTTON | WS_CHILD | WS_VISIBLE | WS_TABSTOP, 180, 7, 60, 14
   CONTROL "Cancel", 2, BUTTON, BS_PUSHBUTTON | WS_CHILD | WS_VISIBLE | WS_TABSTOP, 180, 26, 60, 14
 END
+
+300 ACCELERATORS
+BEGIN
+  "N", 40001, VIRTKEY, CONTROL
+  "S", 40003, VIRTKEY, CONTROL, SHIFT
+END
 )";
 
 std::string FindXvfb() {
@@ -108,6 +116,7 @@ class WindowSystem : public ::testing::Test {
   static inline std::string skipReason;
   static inline xcb_connection_t* x = nullptr;  // the test's own client: XTEST input, GetImage, configure
   static inline HWND dialog = nullptr, edit = nullptr, combo = nullptr, ok = nullptr;
+  static inline HINSTANCE module = nullptr;
   static inline xcb_keycode_t cyrillicKey = 0, deadAcuteKey = 0;
 
   // Xvfb picks a free display number itself (-displayfd) and is stopped at the end.
@@ -198,7 +207,7 @@ class WindowSystem : public ::testing::Test {
     ASSERT_TRUE(f);
     fputs(kScript, f);
     fclose(f);
-    HINSTANCE module = mrv::res::LoadResourceModule(CString::FromUtf8(path));
+    module = mrv::res::LoadResourceModule(CString::FromUtf8(path));
     std::filesystem::remove(path);
     ASSERT_NE(module, nullptr);
     auto layout = mrv::res::GetDialogLayout(module, MAKEINTRESOURCEW(200));
@@ -346,6 +355,87 @@ TEST_F(WindowSystem, TypedTextThroughTheDisplaysLayoutLandsInTheEdit) {
   const std::u16string want = u"aBдé";
   EXPECT_TRUE(PumpUntil([&] { return GetWindowTextW(edit, text, 32) && text == want; }))
       << "the edit holds " << std::char_traits<char16_t>::length(text) << " units";
+}
+
+// A program's keys go through its accelerator table in its message loop: keys pressed on the display
+// reach the table as the layer's key messages.
+TEST_F(WindowSystem, AcceleratorKeysPressedOnTheDisplayBecomeCommands) {
+  HACCEL table = LoadAcceleratorsW(module, MAKEINTRESOURCEW(300));
+  ASSERT_NE(table, nullptr);
+  SetWindowTextW(edit, u"");
+  SetFocus(edit);
+  xcb_set_input_focus(x, XCB_INPUT_FOCUS_PARENT, XWindow(), XCB_CURRENT_TIME);
+  const xcb_keycode_t n = KeycodeOf('n'), s = KeycodeOf('s'), control = KeycodeOf(0xffe3), shift = KeycodeOf(0xffe1);
+  ASSERT_TRUE(n && s && control && shift);
+  Fake(XCB_KEY_PRESS, control);
+  Tap(n);
+  Fake(XCB_KEY_PRESS, shift);
+  Tap(s);
+  Fake(XCB_KEY_RELEASE, shift);
+  Fake(XCB_KEY_RELEASE, control);
+  Tap(n);  // without Control: a plain key for the edit
+  xcb_flush(x);
+  // The program's loop: accelerators first, as the editor's main window does.
+  std::vector<std::pair<UINT, WPARAM>> accelerated;
+  auto loop = [&] {
+    MSG msg{};
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+      if (!TranslateAcceleratorW(dialog, table, &msg)) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+      }
+    accelerated.clear();
+    for (const auto& command : g_seen.commands)
+      if (command.first >= 40000) accelerated.push_back(command);
+    char16_t text[16] = {};
+    GetWindowTextW(edit, text, 16);
+    return accelerated.size() >= 2 && std::u16string(text).find(u'n') != std::u16string::npos;
+  };
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!loop() && std::chrono::steady_clock::now() < end) MsgWaitForMultipleObjectsEx(0, nullptr, 20, QS_ALLINPUT, 0);
+  const std::vector<std::pair<UINT, WPARAM>> want{{40001, 1}, {40003, 1}};
+  EXPECT_EQ(accelerated, want);
+  char16_t text[16] = {};
+  GetWindowTextW(edit, text, 16);
+  EXPECT_EQ(std::u16string(text), u"n") << "only the plain key reaches the edit as text";
+}
+
+// WM_SETICON reaches the window manager as _NET_WM_ICON: the small and the big picture, each as width,
+// height and its pixels; taking the icons away removes the property.
+TEST_F(WindowSystem, TheWindowsIconsArePublishedAsNetWmIcon) {
+  const xcb_atom_t property = AtomOf(x, "_NET_WM_ICON");
+  auto read = [&] {
+    auto* r = xcb_get_property_reply(x, xcb_get_property(x, 0, XWindow(), property, XCB_ATOM_CARDINAL, 0, 1 << 20),
+                                     nullptr);
+    std::vector<uint32_t> out;
+    if (r && r->format == 32) {
+      const auto* v = static_cast<const uint32_t*>(xcb_get_property_value(r));
+      out.assign(v, v + xcb_get_property_value_length(r) / 4);
+    }
+    free(r);
+    return out;
+  };
+  HICON big = LoadIconW(nullptr, IDI_APPLICATION), small = LoadIconW(nullptr, IDI_QUESTION);
+  ASSERT_TRUE(big && small);
+  SendMessageW(dialog, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
+  SendMessageW(dialog, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
+  std::vector<uint32_t> icons;
+  ASSERT_TRUE(PumpUntil([&] { return (icons = read()).size() == 2 * (2 + 32 * 32); })) << icons.size() << " values";
+  EXPECT_EQ(icons[0], 32u);
+  EXPECT_EQ(icons[1], 32u);
+  EXPECT_EQ(icons[2 + 32 * 32], 32u);
+  EXPECT_EQ(icons[3 + 32 * 32], 32u);
+  const auto opaque = [](auto first, auto last) {
+    return std::count_if(first, last, [](uint32_t p) { return (p >> 24) == 0xFF; });
+  };
+  EXPECT_GT(opaque(icons.begin() + 2, icons.begin() + 2 + 32 * 32), 100) << "the small picture has its pixels";
+  EXPECT_GT(opaque(icons.begin() + 4 + 32 * 32, icons.end()), 100) << "the big picture has its pixels";
+  EXPECT_NE(std::vector<uint32_t>(icons.begin() + 2, icons.begin() + 2 + 32 * 32),
+            std::vector<uint32_t>(icons.begin() + 4 + 32 * 32, icons.end()))
+      << "two pictures, not one twice";
+  SendMessageW(dialog, WM_SETICON, ICON_BIG, 0);
+  SendMessageW(dialog, WM_SETICON, ICON_SMALL, 0);
+  EXPECT_TRUE(PumpUntil([&] { return read().empty(); }));
 }
 
 TEST_F(WindowSystem, AltF4AndTheCloseButtonEndInWmClose) {
