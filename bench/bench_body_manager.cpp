@@ -107,10 +107,10 @@ void BM_CutListWalk(benchmark::State& state) {
 }
 
 BENCHMARK(BM_CutListWalk)
-    ->Args({500, 10})
-    ->Args({500, 200})
-    ->Args({5000, 10})
-    ->Args({5000, 200})
+    ->Args({mrvbench::Size(500), 10})
+    ->Args({mrvbench::Size(500), 200})
+    ->Args({mrvbench::Size(5000), 10})
+    ->Args({mrvbench::Size(5000), 200})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(mrvbench::Rounds(3));
 

@@ -28,9 +28,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
 
-constexpr int kMaterials = 2000;
+const int kMaterials = static_cast<int>(mrvbench::Size(2000));
 constexpr int kMaterialsPerClass = 10;
-constexpr int kSheetRows = 10000;
+const int kSheetRows = static_cast<int>(mrvbench::Size(10000));
 
 std::filesystem::path Scratch(const std::string& name) {
   return std::filesystem::temp_directory_path() / ("bench_casting_page_" + std::to_string(getpid()) + "_" + name);

@@ -24,7 +24,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
 
-constexpr int kRows = 20000;
+const int kRows = static_cast<int>(mrvbench::Size(20000));
 constexpr int kClasses = 5;
 constexpr int kMaterialsPerClass = 10;
 constexpr int kThicknesses = 8;
@@ -144,7 +144,7 @@ void BM_CutPlatePageShow(benchmark::State& state) {
   }
   sqlite3_close(raw);
   host.DestroyWindow();
-  if (shown != kRows + 1 || selected != kRows) state.SkipWithError("the page does not show every row");
+  if (shown != static_cast<size_t>(kRows) + 1 || selected != static_cast<size_t>(kRows)) state.SkipWithError("the page does not show every row");
   state.counters["rows"] = static_cast<double>(shown) - 1;
   state.counters["show_ms"] = 1000 * pageSeconds / static_cast<double>(state.iterations());
   state.counters["select_ms"] = 1000 * baseSeconds / static_cast<double>(state.iterations());

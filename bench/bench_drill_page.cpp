@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr int kRows = 20000;
+const int kRows = static_cast<int>(mrvbench::Size(20000));
 constexpr int kClasses = 5;
 constexpr int kMaterialsPerClass = 10;
 constexpr int kMachines = 4;

@@ -92,7 +92,8 @@ struct ShownPage {
 };
 
 void BM_ThicknessPageShow(benchmark::State& state) {
-  Made made = MakeTemplate(300, 200, 2000);
+  const int priced = static_cast<int>(mrvbench::Size(2000));
+  Made made = MakeTemplate(static_cast<int>(mrvbench::Size(300)), static_cast<int>(mrvbench::Size(200)), priced);
   sqlite3* db = made.store->Frame().Working();
   ShownPage shown(*made.store);
   sqlite3_stmt* bare = nullptr;
@@ -123,7 +124,7 @@ void BM_ThicknessPageShow(benchmark::State& state) {
   state.counters["store_read_ms"] = 1000 * Seconds(probe);
   state.counters["pairings_read"] = pairings;
   const ROWCOL rows = shown.page.GetGrid().GetRowCount();
-  if (selected != 2000 || rows != 2001u) state.SkipWithError("the page does not hold the priced rows");
+  if (selected != priced || rows != static_cast<ROWCOL>(priced) + 1) state.SkipWithError("the page does not hold the priced rows");
   state.counters["rows"] = selected;
   state.counters["show_ms"] = 1000 * bestPage;
   state.counters["select_ms"] = 1000 * bestBare;
@@ -188,7 +189,9 @@ void BM_ThicknessPageImport(benchmark::State& state) {
   }
   mrv::mfc::ModalRunner::Reset();
   std::filesystem::remove(path);
-  if (rowsAfter != static_cast<size_t>(kImportLines)) state.SkipWithError("the import did not give 20,000 rows");
+  // The page's 5,000 rows, and the imported lines beyond them (15,000 new ones at the full size).
+  if (rowsAfter != std::max<size_t>(static_cast<size_t>(kImportLines), 50 * 100))
+    state.SkipWithError("the import did not give every row");
   state.counters["rows_after"] = static_cast<double>(rowsAfter);
   state.counters["import_ms"] = 1000 * bestImport;
   state.counters["read_ms"] = 1000 * bestRead;
