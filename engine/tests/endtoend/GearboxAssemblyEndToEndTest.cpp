@@ -104,7 +104,8 @@ class GearboxWorld {
   // Every body of the part read from its model and costed, as the pane's cost-now button does, machined
   // bodies on the stock the user picked (1 block, 3 cylinder; as `cost_samples --stock` gives it).
   static void CostBodies(Weldment::PartInterface& part, int32_t stockType) {
-    Weldment::ConfigurationData* configuration = part.GetCurrentConfiguration();
+    // Through the interface: the configuration's class is the engine's own.
+    Weldment::ConfigInterface* configuration = part.GetCurrentConfiguration();
     if (!configuration) return;
     for (Weldment::BodyInterface* body : configuration->GetBodies()) {
       if (auto* sheetMetal = dynamic_cast<Weldment::SheetMetalBodyInterface*>(body))
@@ -126,14 +127,15 @@ class GearboxWorld {
     addin.TaskpaneCreated();
     addin.PendingEventsDue();
     Weldment::PartInterface* part = project->GetCurrentPart();
+    Weldment::ConfigInterface* configuration = part ? part->GetCurrentConfiguration() : nullptr;
     double total = -1.0;
-    if (part && part->GetCurrentConfiguration()) {
+    if (configuration) {
       project->SetDataLoaded(true);
       part->CreateCostingTree();
       CostBodies(*part, stockType);
       // The part's total follows its bodies' figures as the pane's recalculation makes it.
-      part->GetCurrentConfiguration()->Recalculate(true);
-      total = part->GetCost(part->GetCurrentConfiguration()->GetId(), false);
+      configuration->Recalculate(true);
+      total = part->GetCost(configuration->GetId(), false);
     }
     addin.DocumentClosing(sink);
     app->CloseDocument(Morvhost::HostDocument::FromModel(model));
