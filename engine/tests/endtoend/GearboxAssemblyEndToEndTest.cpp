@@ -1,8 +1,9 @@
 // The gearbox sample costed as an assembly of its real part documents: the host stand-in with the test
 // add-in, the real bridge making the engine, the machined block and shaft and the sheet-metal bracket
-// costed by the engine on the samples' templates, first each on its own as `cost_samples` costs it, then
-// through the assembly's cost-all; the cover, which no sample template prices, excluded by the user in
-// the host. The roll-up is the parts' own figures times their instances plus the assembly's operation.
+// costed by the engine on the samples' templates, first each on its own as `cost_samples` costs it and
+// saved, then through the assembly's cost-all; the cover, which no sample template prices, excluded by the
+// user in the host. The roll-up is the parts' own figures times their instances plus the assembly's
+// operation.
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -117,7 +118,8 @@ class GearboxWorld {
     }
   }
 
-  // What one part costs on its own (its configuration's total per part), opened alone from the folder.
+  // What one part costs on its own (its configuration's total per part), opened alone from the folder and
+  // saved there with its costing data.
   double CostPartAlone(const char* file, int32_t stockType) {
     long errors = 0, warnings = 0;
     CComPtr<Morvhost::IModelDocument> model;
@@ -136,6 +138,10 @@ class GearboxWorld {
       // The part's total follows its bodies' figures as the pane's recalculation makes it.
       configuration->Recalculate(true);
       total = part->GetCost(configuration->GetId(), false);
+      // Saved with its costing data, as the user does before opening the assembly.
+      long errors = 0;
+      VARIANT_BOOL done = VARIANT_FALSE;
+      model->SaveAs(CComBSTR(CString::FromUtf8(folder + "/" + file)), 0, 0, &errors, &done);
     }
     addin.DocumentClosing(sink);
     app->CloseDocument(Morvhost::HostDocument::FromModel(model));
@@ -218,7 +224,9 @@ TEST(GearboxAssembly, RollsUpTheRealPartsFiguresTimesTheirInstancesAndItsOperati
     name = name.substr(0, name.find(' '));
     parts[name] = component;
     ASSERT_EQ(samples.count(name), 1u) << name;
-    if (auto* part = dynamic_cast<Weldment::PartInterface*>(component))
+    // The machined parts are read afresh in the assembly on the stock the user picked; the bracket keeps
+    // what it saved.
+    if (auto* part = dynamic_cast<Weldment::PartInterface*>(component); part && samples.at(name).stockType != 0)
       GearboxWorld::CostBodies(*part, samples.at(name).stockType);
   }
   ASSERT_EQ(parts.size(), 3u);
@@ -260,5 +268,6 @@ TEST(GearboxAssembly, RollsUpTheRealPartsFiguresTimesTheirInstancesAndItsOperati
   world.app->CloseAll();
   world.Forget();
 }
+
 
 }  // namespace gearbox_assembly_end_to_end_test
