@@ -164,6 +164,8 @@ void AssemblyBaseline::TakeOperationRows(AssemblyConfigInterface& configuration)
 void AssemblyBaseline::TakeSetupRows(AssemblyConfigInterface& configuration) {
   std::list<mvcSetupCostInterface*> setups;
   configuration.GetCustomOperationSetups(setups);
+  // Then the weld setups, each once however many beads share it, as the total counts them.
+  if (auto* data = dynamic_cast<AssemblyConfigurationData*>(&configuration)) data->GetDistinctWeldSetups(setups);
   for (mvcSetupCostInterface* setup : setups)
     if (setup) m_setupRows.push_back(BaselineValueItem{setup->GetName(), setup->GetCost(), 0.0});
 }

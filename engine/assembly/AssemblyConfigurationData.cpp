@@ -7,6 +7,7 @@
 
 #include "AssemblyDoc.h"
 #include "AssemblyFeatureInterface.h"
+#include "AssemblyHostQueries.h"
 #include "CustomOperationInterface.h"
 #include "CustomOperations.h"
 #include "EngineAccessors.h"
@@ -54,7 +55,8 @@ AssemblyConfigurationData::PartshelfQuery& AssemblyConfigurationData::PartshelfA
 void AssemblyConfigurationData::SetPartshelfQuery(PartshelfQuery query) { PartshelfAnswer() = std::move(query); }
 
 bool AssemblyConfigurationData::IsPartshelfComponent(Morvhost::IComponent* component) {
-  return component && PartshelfAnswer() && PartshelfAnswer()(component);
+  if (!component) return false;
+  return PartshelfAnswer() ? PartshelfAnswer()(component) : AssemblyHostQueries::IsPartshelfComponent(component);
 }
 
 void AssemblyConfigurationData::SetPartWrapperFactory(PartWrapperFactory factory) { PartMaker() = std::move(factory); }
@@ -147,6 +149,10 @@ void AssemblyConfigurationData::Clear() {
   // The custom operations stay owned here and keep counting in the totals.
 }
 
+void AssemblyConfigurationData::RefreshCustomOperationReferences() {
+  AssemblyOperationsHelper(*this).RefreshReferences();
+}
+
 bool AssemblyConfigurationData::AddCustomOperation(CustomOperationInterface* operation) {
   // Kinds 0 and 6 would be written with records that a kind-8 operation, or nothing, reads back.
   if (!operation || operation->GetKind() == static_cast<int32_t>(CustomOperationSelectionEnum::Body) ||
@@ -159,11 +165,7 @@ bool AssemblyConfigurationData::AddCustomOperation(CustomOperationInterface* ope
 // ---- costs ----
 
 double AssemblyConfigurationData::GetTotalCost(bool, CString* currency) {
-  if (currency) {
-    int32_t units = -1;
-    bool details = false;
-    GetTemplateCurrencyInfo(*currency, units, details);
-  }
+  if (currency) GetTemplateCurrencyCode(*currency);
   return m_totalCost;
 }
 

@@ -83,8 +83,8 @@ class AssemblyConfigurationData : public AssemblyConfigInterface,
       ModelDocInterface* sink, const CComPtr<Morvhost::IComponent>& component, const AssemblySubAssemblyRecord& record)>;
   static void SetPartWrapperFactory(PartWrapperFactory factory);
   static void SetSubAssemblyWrapperFactory(SubAssemblyWrapperFactory factory);
-  // Whether the host marks a component's part as a Partshelf part (a property of the host's component
-  // extension, which the stand-in host does not have). None: no part is a Partshelf part.
+  // Whether the host marks a component's part as a Partshelf part: the Partshelf property of the host's
+  // component extension, unless another answer is installed (null puts the host's back).
   using PartshelfQuery = std::function<bool(Morvhost::IComponent* component)>;
   static void SetPartshelfQuery(PartshelfQuery query);
   static bool IsPartshelfComponent(Morvhost::IComponent* component);
@@ -141,7 +141,7 @@ class AssemblyConfigurationData : public AssemblyConfigInterface,
   AssemblyFeatureList& GetAssemblyFeatures() override { return m_assemblyFeatures; }
   int32_t FindCustomOperation(const CString& name) override;
   void SynchronizeWeldFeatures(WeldFeatureManagerInterface* beads) override;
-  void RefreshCustomOperationReferences() override {}
+  void RefreshCustomOperationReferences() override;
   void RefreshOperationsRecursively(int32_t operations, int32_t setups) override;
   void Recalculate(int32_t flag) override;
   bool ApplyTemplate(const CString& path, bool keepValues) override;
@@ -149,6 +149,11 @@ class AssemblyConfigurationData : public AssemblyConfigInterface,
   CString GetMiniTemplatePath() override { return m_miniTemplatePath; }
   std::list<CString> GetTemplatePaths() override;
   bool GetTemplateCurrencyInfo(CString& currency, int32_t& units, bool& showDetails) override;
+  // The open template's currency code, else the one of the copy the document carries (opened for the
+  // moment); false when neither can be read.
+  bool GetTemplateCurrencyCode(CString& code);
+  // The assembly's report file (its report options' folder and name) exists.
+  bool ReportFileExists();
 
   // ---- CostEntityInterface ----
   bool IsReadyForCosting(IUnknown* = nullptr) override { return false; }

@@ -418,6 +418,13 @@ void AssemblyConfigurationData::Recalculate(int32_t flags) {
   m_ownerDocument->RebuildRequired(m_ownerDocument);
   m_ownerDocument->CostsChanged();
   m_costTimeStamp = mvuCurrentDateTimeText();
+  // The host's costing sensors read the costs: after a change of the model they are brought up to date.
+  if (auto* document = dynamic_cast<AssemblyDoc*>(m_ownerDocument); document && document->IsDataChanged()) {
+    CComPtr<Morvhost::IModelDocument> host;
+    document->GetModelDoc(host);
+    if (host) UpdateCostingSensors(host);
+    document->SetDataChanged(false);
+  }
 }
 
 // ---- component totals by kind ----

@@ -162,6 +162,11 @@ void AssemblyConfigurationManager::Clear() {
   doomed.clear();
 }
 
+void AssemblyConfigurationManager::ResetConfigurations() {
+  for (const auto& [id, configuration] : m_configurations)
+    if (auto* data = dynamic_cast<AssemblyConfigurationData*>(configuration.get())) data->Clear();
+}
+
 void AssemblyConfigurationManager::ForEach(const std::function<void(AssemblyConfigInterface&)>& visit) const {
   for (const auto& [id, configuration] : m_configurations) visit(*configuration);
 }

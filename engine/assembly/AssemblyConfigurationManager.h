@@ -59,6 +59,8 @@ class AssemblyConfigurationManager : public mvuSerializableInterface {
   bool RemoveConfigurationsNotIn(const std::set<int32_t>& ids);
   // Destroys every configuration data object.
   void Clear();
+  // Every configuration keeps its costs and operations but lets go of what it derived from the host.
+  void ResetConfigurations();
   bool IsEmpty() const { return m_configurations.empty(); }
   void ForEach(const std::function<void(AssemblyConfigInterface&)>& visit) const;
   // The first configuration data in id order named `oldName` (case counts) takes `newName`.

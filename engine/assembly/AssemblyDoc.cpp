@@ -2,6 +2,7 @@
 // update rules shared by its notification handlers, and the plain operations of its interfaces.
 #include "AssemblyDoc.h"
 
+#include "AssemblyHostQueries.h"
 #include "CostingAppBridgeInterface.h"
 #include "CostingOptionsManager.h"
 #include "EngineAccessors.h"
@@ -21,7 +22,7 @@ namespace Weldment {
 namespace {
 
 std::shared_ptr<AssemblyHostQueriesInterface>& AsmHostQueries() {
-  static std::shared_ptr<AssemblyHostQueriesInterface> queries;
+  static std::shared_ptr<AssemblyHostQueriesInterface> queries = std::make_shared<AssemblyHostQueries>();
   return queries;
 }
 
@@ -38,7 +39,7 @@ AssemblyDoc::EntityListsFactory& AsmEntityListsMaker() {
 }  // namespace
 
 void AssemblyDoc::SetHostQueries(std::shared_ptr<AssemblyHostQueriesInterface> queries) {
-  AsmHostQueries() = std::move(queries);
+  AsmHostQueries() = queries ? std::move(queries) : std::make_shared<AssemblyHostQueries>();
 }
 
 const std::shared_ptr<AssemblyHostQueriesInterface>& AssemblyDoc::HostQueries() { return AsmHostQueries(); }
@@ -316,6 +317,7 @@ void AssemblyDoc::PostToQueue(ModelDocInterface* sink, PostEvent* event) {
 
 void AssemblyDoc::Update() {
   m_costsCurrent = false;
+  m_dataChanged = true;
   CostsOutdated(this);
 }
 

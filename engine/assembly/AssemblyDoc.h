@@ -70,7 +70,8 @@ struct AssemblySubAssemblyRecord {
 
 // The host's answers the walk needs that its object model gives through properties of its own: whether a
 // component is excluded from costing, whether it comes from the host's library, and whether an assembly
-// document keeps its components out of reach. Without one every answer is no.
+// document keeps its components out of reach. The host's own answers (AssemblyHostQueries) unless another
+// set is installed.
 class AssemblyHostQueriesInterface {
  public:
   virtual ~AssemblyHostQueriesInterface() = default;
@@ -92,6 +93,7 @@ class AssemblyDoc : public AssemblyInterface {
   AssemblyDoc(const AssemblyDoc&) = delete;
   AssemblyDoc& operator=(const AssemblyDoc&) = delete;
 
+  // Null puts the host's own answers back.
   static void SetHostQueries(std::shared_ptr<AssemblyHostQueriesInterface> queries);
   static const std::shared_ptr<AssemblyHostQueriesInterface>& HostQueries();
   using EntityListsFactory = std::function<std::unique_ptr<EntityListsInterface>()>;
@@ -279,6 +281,22 @@ class AssemblyDoc : public AssemblyInterface {
   // The costing options the options manager keeps for this document in the current template's units; null
   // without a current configuration.
   CostingOptions* GetDocumentOptions();
+  // The "Costing Options" sheet over this document's options; accepted, the edited set becomes the
+  // document's and reaches its parts' bodies.
+  void ShowCostingOptions() override;
+  // The costing tree brings this assembly's row into view.
+  void ShowInTree() override;
+  // Shows in the host the part components the user marked (instance mark and component flag set).
+  void ShowFlaggedComponentParts();
+  // Sets `found` when a part of the list is not marked, needs recalculating and has no configuration
+  // cost; never clears it.
+  static void HasUncostedPart(const ComponentDocumentList& components, bool& found);
+  // Every configuration drops what it derived from the host: host objects, weld and assembly features.
+  void ResetConfigurations() { m_configurations.ResetConfigurations(); }
+  // Set when the model changed under the costs (Update); the next recalculation refreshes the costing
+  // sensors of the host document and clears it.
+  bool IsDataChanged() const { return m_dataChanged; }
+  void SetDataChanged(bool changed) { m_dataChanged = changed; }
   void SetHasCostingData(bool has) override { m_hasCostingData = has; }
   bool HasCostingData() override { return m_hasCostingData; }
   void DeleteBaseline() override { m_configurations.DeleteBaseline(); }
@@ -335,10 +353,18 @@ class AssemblyDoc : public AssemblyInterface {
   bool IsNested() const { return m_isNested; }
   bool IsTreeAttached() const { return m_treeAttached; }
   bool AreCostsCurrent() const { return m_costsCurrent; }
+  // The live cost property text of a configuration for the host's property queries; `value` takes the
+  // figure behind a cost text.
+  CString GetCustomPropertyText(int32_t configurationId, int32_t kind, double* value) {
+    return m_configurations.GetPropertyText(configurationId, kind, value);
+  }
   bool IsLoaded() const { return m_loading; }
   bool IsTreeTabOpen() const { return m_treeTabOpen; }
   void SetTreeTabOpen(bool open) { m_treeTabOpen = open; }
   double GetShownTotal() const { return m_lastShownTotal; }
+  // Where the report of the report options goes: their folder and file name with the format's extension;
+  // empty while the folder does not exist.
+  CString GetReportFilePath();
   AssemblyDocInterface* GetSink() const { return m_sink; }
   CString GetDocumentTitle() const { return m_documentTitle; }
 
@@ -466,6 +492,7 @@ class AssemblyDoc : public AssemblyInterface {
   std::unique_ptr<ReportOptions> m_reportOptions;
   double m_lastShownTotal = 0.0;
   bool m_costsCurrent = true;
+  bool m_dataChanged = false;
   // Marked host objects, compared through the host's same-object query.
   std::vector<std::pair<CComPtr<IUnknown>, bool>> m_componentFlags;
   bool m_instanceMark = false;

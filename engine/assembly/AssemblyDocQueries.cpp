@@ -75,7 +75,9 @@ void AssemblyDoc::GetTemplateCurrencyInfo(CString& currency, int32_t& units, boo
 }
 
 // The component parts the user marked show their host components again.
-void AssemblyDoc::RestoreBodyDisplay() {
+void AssemblyDoc::RestoreBodyDisplay() { ShowFlaggedComponentParts(); }
+
+void AssemblyDoc::ShowFlaggedComponentParts() {
   ComponentDocumentList components;
   GetAllComponents(components);
   std::vector<CString> texts;
@@ -87,6 +89,10 @@ void AssemblyDoc::RestoreBodyDisplay() {
   }
   ShowComponentsByDisplayName(texts, true);
   for (const CString& text : texts) ApplyComponentState(text);
+}
+
+void AssemblyDoc::ShowInTree() {
+  if (m_costingTree) m_costingTree->ShowComponent(this);
 }
 
 bool AssemblyDoc::ShowComponentsByDisplayName(const std::vector<CString>& texts, bool) {
@@ -300,14 +306,20 @@ void AssemblyDoc::RefreshComponentLists(AssemblyInterface* assembly) {
     configuration->RefreshComponentLists(assembly);
 }
 
-bool AssemblyDoc::ComponentsNeedRecalculation(const ComponentDocumentList& components) {
+void AssemblyDoc::HasUncostedPart(const ComponentDocumentList& components, bool& found) {
   for (ModelInterface* component : components) {
     auto* part = dynamic_cast<PartInterface*>(component);
-    if (part && part->IsComponentPart() && !part->GetInstanceMark() && part->NeedsRecalculation() &&
-        !part->HasConfigurationCost())
-      return true;
+    if (part && !part->GetInstanceMark() && part->NeedsRecalculation() && !part->HasConfigurationCost()) {
+      found = true;
+      return;
+    }
   }
-  return m_exclusionFlag;
+}
+
+bool AssemblyDoc::ComponentsNeedRecalculation(const ComponentDocumentList& components) {
+  bool found = false;
+  HasUncostedPart(components, found);
+  return found || m_exclusionFlag;
 }
 
 // ---- cost values ----

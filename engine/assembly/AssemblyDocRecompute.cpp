@@ -16,6 +16,7 @@
 #include "EngineAccessors.h"
 #include "FeatureTreeView.h"
 #include "NotificationScopes.h"
+#include "PartDoc.h"
 #include "PartInterface.h"
 #include "PostEventQueue.h"
 #include "WeldmentPrj.h"
@@ -284,6 +285,17 @@ void AssemblyDoc::RefreshPartChangeStamps(const ComponentDocumentList& parts) {
 }
 
 // ---- costing options ----
+
+void AssemblyDoc::ShowCostingOptions() {
+  WeldmentPrj* project = GetWeldmentPrj();
+  std::unique_ptr<CostingOptionsSheetInterface> sheet = PartDoc::MakeCostingOptionsSheet(
+      CString(u"Costing Options"), nullptr, project ? project->GetEngineResourceModule() : nullptr);
+  if (!sheet) return;
+  CostingOptions* shown = GetDocumentOptions();
+  CostingOptions edited = shown ? *shown : project ? CostingOptions(project->GetRegistryRoot()) : CostingOptions();
+  if (!sheet->Run(edited)) return;
+  ApplyDocumentOptions(&edited);
+}
 
 void AssemblyDoc::ApplyDocumentOptions(CostingOptions* options) {
   SuppressAllScope hold(m_suppressor);

@@ -165,6 +165,13 @@ std::list<CString> AssemblyDoc::CollectStockModelFiles() {
   return files;
 }
 
+CString AssemblyDoc::GetReportFilePath() {
+  ReportOptions* options = GetReportOptions();
+  if (!options || !AdrIsFolder(options->OutputFolder)) return CString();
+  return PackAndGoArchivePath(options->OutputFolder,
+                              SafeFileNameComponent(options->OutputFileName + AdrReportExtension(*options)));
+}
+
 void AssemblyDoc::PackAndGo() {
   const HMODULE resources = AdrEngineResources();
   const CString caption = mvuLoadString(resources, kAssemblyPackCaption);
@@ -173,12 +180,9 @@ void AssemblyDoc::PackAndGo() {
                 MB_OK | MB_ICONEXCLAMATION);
     return;
   }
-  CString reportFile;
-  if (ReportOptions* options = GetReportOptions(); options && AdrIsFolder(options->OutputFolder))
-    reportFile = PackAndGoArchivePath(options->OutputFolder,
-                                      SafeFileNameComponent(options->OutputFileName + AdrReportExtension(*options)));
   WeldmentPrj* project = PeekWeldmentPrj();
-  PackAndGoDialog dialog(resources, DocumentPath(), project ? project->GetActiveDocPath() : CString(), reportFile);
+  PackAndGoDialog dialog(resources, DocumentPath(), project ? project->GetActiveDocPath() : CString(),
+                         GetReportFilePath());
   if (!dialog.Ask()) return;
 
   CWaitCursor wait;

@@ -351,6 +351,28 @@ void AssemblyConfigurationData::ApplyCostingDefaults() {
   SetLotSize(defaults->GetLotSizeForAssembly());
 }
 
+bool AssemblyConfigurationData::GetTemplateCurrencyCode(CString& code) {
+  std::shared_ptr<WeldmentTemplateInterface> costing = m_costingTemplate;
+  if (!costing && !m_miniTemplatePath.IsEmpty() && mvuFileExists(m_miniTemplatePath)) {
+    try {
+      std::shared_ptr<TemplateManagerInterface> manager = AdtTemplateManager();
+      costing = OpenMultibodyTemplate(manager.get(), 2, m_miniTemplatePath);
+    } catch (const TemplateErrorException&) {
+      costing.reset();
+    }
+  }
+  std::unique_ptr<WeldmentTemplateInfo> info = costing ? costing->GetTemplateInfo() : nullptr;
+  if (!info) return false;
+  code = info->currency_code;
+  return true;
+}
+
+bool AssemblyConfigurationData::ReportFileExists() {
+  auto* document = dynamic_cast<AssemblyDoc*>(m_ownerDocument);
+  const CString path = document ? document->GetReportFilePath() : CString();
+  return !path.IsEmpty() && mvuFileExists(path);
+}
+
 void AssemblyConfigurationData::UseCopiedTemplate(std::shared_ptr<WeldmentTemplateInterface> opened,
                                                   const CString& path) {
   m_costingTemplate = std::move(opened);

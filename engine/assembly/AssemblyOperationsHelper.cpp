@@ -265,6 +265,15 @@ void AssemblyOperationsHelper::RemoveOperationsOfRow(const CustomOperationInfo& 
   }
 }
 
+void AssemblyOperationsHelper::RefreshReferences() {
+  if (!m_document) return;
+  for (CustomOperationInterface* operation : m_owner.GetCustomOperations()) {
+    if (!operation) continue;
+    if (operation->IsAlwaysIncluded()) Remeasure(operation->GetKind(), operation);
+    operation->ResolveSelection();
+  }
+}
+
 void AssemblyOperationsHelper::Remeasure(int32_t kind, CustomOperationInterface* operation) {
   if (kind != static_cast<int32_t>(CustomOperationSelectionEnum::Component) || !m_document) return;
   auto* component = dynamic_cast<ComponentCustomOperationInterface*>(operation);

@@ -55,6 +55,9 @@ class AssemblyOperationsHelper {
   void RemoveOperationsOfRow(const CustomOperationInfo& row);
   // Only per-component operations have assembly geometry to take: every component of the assembly.
   void Remeasure(int32_t kind, CustomOperationInterface* operation);
+  // After the host recomputed: automatic operations take the assembly's entities of their kind again, and
+  // every operation finds its entities afresh by their persistent ids. Nothing without the document.
+  void RefreshReferences();
 
  private:
   bool ReadTemplateRows(std::vector<CustomOperationInfo>& rows) const;

@@ -83,6 +83,17 @@ void ConvertCustomOperationUnits(int32_t fromUnits, int32_t toUnits,
   }
 }
 
+void ConvertQuantityListUnits(int32_t fromUnits, int32_t toUnits, std::vector<QuantityRecord>& records) {
+  const bool toImperial = fromUnits == 1 && toUnits == 0;
+  const bool toMetric = fromUnits == 0 && toUnits == 1;
+  if (!toImperial && !toMetric) return;
+  for (QuantityRecord& record : records) {
+    if (!FindRateKind(record.unitKind)) continue;
+    record.value = toImperial ? ConvertRateToImperial(record.value, record.unitKind)
+                              : ConvertRateToMetric(record.value, record.unitKind);
+  }
+}
+
 void ConvertOperationDefinitionUnits(int32_t fromUnits, int32_t toUnits, ModelInterface& model) {
   const bool toImperial = fromUnits == 1 && toUnits == 0;
   const bool toMetric = fromUnits == 0 && toUnits == 1;

@@ -7,6 +7,7 @@
 
 #include "AdditiveFeature.h"
 #include "AdditiveShellVolume.h"
+#include "BodyCostSummary.h"
 #include "ConfigurationData.h"
 #include "CostCustomOperation.h"
 #include "CostingAppBridgeInterface.h"
@@ -361,6 +362,12 @@ void AdditiveManufacturingBody::ReadTail(mvuStreamReader& reader) {
   shellVolume = shell;
   showBuildEnvelope = show;
   wallThicknessChanged = false;
+}
+
+void AdditiveManufacturingBody::GetCostSummary(BodyCostSummary& out) {
+  out.materialId = GetStockMaterial()->GetMaterialId();
+  if (ProcessFeatureInterface* feature = GetProcessFeature()) out.machineId = feature->GetMachineId();
+  GeneralBody::GetCostSummary(out);
 }
 
 }  // namespace Weldment

@@ -78,6 +78,9 @@ class MRV_EXPORT_CLASS AdditiveManufacturingBody : public MoldedBody {
   // The machine's build volume in metres: the process's machine, else the template's default printer;
   // false without a template or the machine's row.
   bool GetMachineEnvelopeOf(mvuVec3d& envelope);
+  // The stock material's id and the printing machine's (when the process exists), then the general body's
+  // fields.
+  void GetCostSummary(BodyCostSummary& out) override;
   const BuildEnvelopePreview& GetEnvelopePreview() const { return envelopePreview; }
 
  protected:

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "BodyCostSummary.h"
 #include "ConfigInterface.h"
 #include "CostCustomOperation.h"
 #include "CostingOptions.h"
@@ -424,6 +425,19 @@ double GeneralBody::SumSetupTime() {
   minutes += ProcessSetupMinutes();
   for (mvcSetupCostInterface* setup : localSetups) minutes += setup->GetTime();
   return minutes;
+}
+
+void GeneralBody::GetCostSummary(BodyCostSummary& out) {
+  out.materialClass = stockMaterial.GetClassName();
+  out.materialName = stockMaterial.GetMaterialName();
+  out.templatePath = templatePath;
+  out.totalQuantity = GetTotalQuantity();
+  out.lotSize = GetLotSize();
+  out.materialCost = materialCost;
+  out.manufacturingCost = manufacturingCost;
+  out.markUpCost = markUpCost;
+  out.totalCost = GetTotalCost(false, nullptr);
+  out.shopRate = GetShopRate();
 }
 
 double GeneralBody::GetTotalCostForQuantity(int32_t quantity) {

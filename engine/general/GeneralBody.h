@@ -54,6 +54,7 @@ namespace Weldment {
 class ConfigInterface;
 struct MachiningUsedData;
 class PartDoc;
+struct BodyCostSummary;
 class WeldmentTaskpaneInterface;
 
 class MRV_EXPORT_CLASS GeneralBody : public GeneralBodyInterface,
@@ -331,6 +332,9 @@ class MRV_EXPORT_CLASS GeneralBody : public GeneralBodyInterface,
   virtual void ReadTail(mvuStreamReader& /*reader*/) {}
   // The shared pieces the concrete kinds' cost runs and records use.
   PartDoc* GetPartDoc() const { return part; }
+  // The general part of the report summary: material names, template, quantities and figures; the fields a
+  // derived body sets first (material and machine ids) are left as they are.
+  virtual void GetCostSummary(BodyCostSummary& out);
   double CachedVolume() const { return cachedVolume; }
   int32_t& BodyLotSize() { return bodyLotSize; }
   void SetPreviousTotal(double value) { previousTotalCost = value; }

@@ -31,6 +31,9 @@ class WeldFeatureBase : public WeldFeatureInterface {
 
   // ---- what the configurations call ----
   long GetHostFeatureId() override { return m_hostIndex; }
+  // The host bead's index the feature is bound by; a rebind to a renumbered bead moves it.
+  long GetHostIndex() const { return m_hostIndex; }
+  void SetHostIndex(long index) { m_hostIndex = index; }
   double GetCost() override { return HasUserCost() ? m_userCost : m_computedCost; }
   void Calculate() override { Recalculate(); }
   // Binds the feature and its operations to the host again; false when the host bead is gone.

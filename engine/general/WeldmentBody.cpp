@@ -592,4 +592,9 @@ void WeldmentBody::SetStockPreviewShown(bool shown) {
   preview.GetManager().Show(shown);
 }
 
+bool WeldmentBody::IsBodyManagerStateSet() const {
+  PartDoc* owner = GetPartDoc();
+  return !owner || owner->GetBodyManager().IsPreference573Set();
+}
+
 }  // namespace Weldment

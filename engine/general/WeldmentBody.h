@@ -132,6 +132,9 @@ class MRV_EXPORT_CLASS WeldmentBody : public GeneralBody, public mvmStructuralSt
   VolumeFeatureList& GetVolumeFeatures() override { return volumeFeatures; }
   EndCutFeatureList& GetEndCutFeatures() override { return endCuts; }
   const MillingFeatureList& GetConvertedHoles() const { return convertedHoles; }
+  // Whether the part's body manager has its state (the host's cut-list preference) set; true without a
+  // part to ask.
+  bool IsBodyManagerStateSet() const;
   std::vector<int32_t>& GetRequiredMachines(std::vector<int32_t>& out, bool refresh) override;
   int32_t GetCostPerVolumeFlag() const { return perVolumeOption; }
   int32_t GetSimpleCostingOption() const { return simpleCostingOption; }

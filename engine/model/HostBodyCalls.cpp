@@ -93,6 +93,41 @@ double GetBodyVolume(Morvhost::IBody* body) {
   return values[3];
 }
 
+bool WriteBodyCustomProperty(Morvhost::IModelDocument* model, Morvhost::IBody* body,
+                             const std::vector<std::pair<CString, CString>>& properties) {
+  if (!model || !body) return false;
+  const mvuPersistentID bodyId = GetPersistentID(model, body);
+  CComPtr<Morvhost::ICustomPropertyManager> manager;
+  std::vector<CComPtr<Morvhost::IFeature>> features;
+  GetModelFeatures(model, features);
+  for (const CComPtr<Morvhost::IFeature>& feature : features) {
+    CComPtr<IDispatch> specific;
+    if (FAILED(feature->GetSpecificFeature2(&specific))) continue;
+    CComQIPtr<Morvhost::IBodyFolder> folder(specific);
+    long kind = 0;
+    if (!folder || FAILED(folder->GetCutListType(&kind)) || kind == 0) continue;
+    CComVariant list;
+    std::vector<CComPtr<Morvhost::IBody>> bodies;
+    if (SUCCEEDED(folder->GetBodies(&list))) AppendDispatchArray(list, bodies);
+    const bool lists = std::any_of(bodies.begin(), bodies.end(), [&](const CComPtr<Morvhost::IBody>& listed) {
+      return bodyId.GetLength() > 0 && GetPersistentID(model, listed) == bodyId;
+    });
+    if (!lists) continue;
+    if (CComQIPtr<Morvhost::IFeatureProperties> item(feature); item) item->CustomPropertyManager(&manager);
+    break;
+  }
+  if (!manager) {
+    if (CComPtr<Morvhost::IConfiguration> active = GetActiveConfiguration(model)) active->CustomPropertyManager(&manager);
+  }
+  if (!manager) return false;
+  bool written = true;
+  for (const auto& [name, value] : properties) {
+    long code = 0;
+    written = SUCCEEDED(manager->Set(CComBSTR(name), CComBSTR(value), &code)) && written;
+  }
+  return written;
+}
+
 long GetHostBodyKind(Morvhost::IBody* body) {
   if (!body) return 0;
   VARIANT_BOOL sheet = VARIANT_FALSE;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <list>
+#include <utility>
 #include <set>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "com/SmartPtr.h"
 #include "host/AddinInterfaces.h"
 #include "host/GeometryInterfaces.h"
+#include "host/GeometryRoleInterfaces.h"
 #include "host/MorvhostInterfaces.h"
 #include "mvuPersistentID.h"
 #include "mvuVec3d.h"
@@ -57,6 +59,11 @@ void GetFaceLoops(Morvhost::IFace2* face, std::vector<CComPtr<Morvhost::ILoop2>>
 void GetLoopEdges(Morvhost::ILoop2* loop, std::vector<CComPtr<Morvhost::IEdge>>& edges);
 void GetFeatureFaces(Morvhost::IFeature* feature, std::vector<CComPtr<Morvhost::IFace2>>& faces);
 double GetBodyVolume(Morvhost::IBody* body);
+// Writes named text properties of a body: onto the cut-list item of the folder that lists it, or, when no
+// cut list lists it, onto the active configuration (a body standing alone in its part). False when the host
+// offers neither.
+bool WriteBodyCustomProperty(Morvhost::IModelDocument* model, Morvhost::IBody* body,
+                             const std::vector<std::pair<CString, CString>>& properties);
 // 0 no body, 1 sheet metal, 2 structural member, 3 any other body.
 long GetHostBodyKind(Morvhost::IBody* body);
 // The type code of the body's second role (1 or 4 structural member, 5 weld bead); 0 when missing.

@@ -27,6 +27,7 @@ void AssemblyOperationPage::Show(bool, CustomOperationInterface* operation) {
   m_assemblyBox = std::make_unique<NewAssemblyOperationGroupBox>(configuration, m_resources);
   m_assemblyBox->CreateControls(m_page);
   m_page->Show();
+  m_shown = true;
   m_assemblyBox->Expand(true);
   if (!operation) return;
   m_assemblyBox->LoadOperation(operation);

@@ -1,9 +1,10 @@
-// The two owners of the edit-operation box in a part: a configuration and a body.
+// The owners of the edit-operation box: a part configuration, a body and an assembly configuration.
 #include "EditOperationGroupBox.h"
 
 namespace Weldment {
 
 template class EditOperationGroupBox<ConfigInterface>;
 template class EditOperationGroupBox<BodyInterface>;
+template class EditOperationGroupBox<AssemblyConfigInterface>;
 
 }  // namespace Weldment

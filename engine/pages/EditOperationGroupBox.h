@@ -210,7 +210,7 @@ class EditOperationGroupBox {
     }
     ModelInterface* document = Document();
     CustomOperationInterface* operation =
-        document ? document->CreateCustomOperation(m_currentOption->GetKind(), m_owner) : nullptr;
+        document ? document->CreateCustomOperation(m_currentOption->GetKind(), PageOwner<T>::Entity(m_owner)) : nullptr;
     if (!operation) {
       ShowMessage(m_operationList, newopbox::kKindRefused);
       keepOpen = 1;
@@ -227,7 +227,7 @@ class EditOperationGroupBox {
     }
     keepOpen = 0;
     PageOwner<T>::Refresh(m_owner);
-    m_owner->Recalculate(false);
+    PageOwner<T>::Recalculate(m_owner);
   }
 
   void iOnHelp(bool& handled) {
@@ -284,7 +284,7 @@ class EditOperationGroupBox {
     const CustomOperationInfo* definition = SelectedDefinition().definition;
     if (!definition) return;
     bool shown = true;
-    if (std::shared_ptr<TemplateInterface> costing = m_owner->GetTemplate())
+    if (std::shared_ptr<TemplateInterface> costing = PageOwner<T>::Template(m_owner))
       shown = costing->GetShowDetailedCostingData();
     if (shown)
       m_currentOption->UpdateSummary(definition->cost, definition->setup_cost, definition->setup_distribution,
@@ -309,7 +309,7 @@ class EditOperationGroupBox {
     std::unique_ptr<TemplateReaderInterface<CustomOperationInfo>> rows;
     std::vector<CustomOperationInfo> documentDefinitions;
     if (m_owner) {
-      if (std::shared_ptr<TemplateInterface> costing = m_owner->GetTemplate()) {
+      if (std::shared_ptr<TemplateInterface> costing = PageOwner<T>::Template(m_owner)) {
         rows = costing->GetCustomOperations();
         settings.rateShown = costing->GetShowDetailedCostingData();
       }
@@ -427,7 +427,7 @@ class EditOperationGroupBox {
   }
 
   CString Text(UINT id) const { return mvuLoadString(m_resources, id); }
-  ModelInterface* Document() const { return m_owner ? m_owner->GetModel() : nullptr; }
+  ModelInterface* Document() const { return m_owner ? PageOwner<T>::Model(m_owner) : nullptr; }
 
   T* m_owner;
   HINSTANCE m_resources;

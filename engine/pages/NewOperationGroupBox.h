@@ -494,7 +494,8 @@ class NewOperationGroupBox {
   int KindItemIndex(int32_t kind) const {
     CString text;
     switch (kind) {
-      case 0: case 8: text = Text(pagetext::kKindPart); break;
+      // The part item makes kind 0 in a part and kind 9 (once for the assembly) in an assembly.
+      case 0: case 8: case 9: text = Text(pagetext::kKindPart); break;
       case 1: text = WeightItemText(); break;
       case 2: text = Text(pagetext::kKindFace); break;
       case 3: text = Text(pagetext::kKindEdge); break;

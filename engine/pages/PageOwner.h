@@ -4,6 +4,7 @@
 #pragma once
 
 #include <algorithm>
+#include <memory>
 
 #include "AssemblyConfigInterface.h"
 #include "BodyInterface.h"
@@ -22,6 +23,7 @@ template <class T>
 struct CostedPageOwner {
   static CostEntityInterface* Entity(T* owner) { return owner; }
   static ModelInterface* Model(T* owner) { return owner ? owner->GetModel() : nullptr; }
+  static std::shared_ptr<TemplateInterface> Template(T* owner) { return owner ? owner->GetTemplate() : nullptr; }
   static int32_t CountNamed(T* owner, const CString& name) { return owner->CountCustomOperationsNamed(name); }
   static void Recalculate(T* owner) { owner->Recalculate(false); }
 };
@@ -53,6 +55,10 @@ struct PageOwner<AssemblyConfigInterface> {
   static ModelInterface* Model(AssemblyConfigInterface* owner) {
     CostEntityInterface* entity = Entity(owner);
     return entity ? entity->GetModel() : nullptr;
+  }
+  static std::shared_ptr<TemplateInterface> Template(AssemblyConfigInterface* owner) {
+    CostEntityInterface* entity = Entity(owner);
+    return entity ? entity->GetTemplate() : nullptr;
   }
   static int32_t CountNamed(AssemblyConfigInterface* owner, const CString& name) {
     const std::list<CustomOperationInterface*>* operations = owner->GetCustomOperationList();

@@ -299,6 +299,10 @@ class PartDoc : public PartInterface, public mvuSerializableInterface {
   // The material and material database of the host part's active configuration; both stay as they were
   // when the host has none. The host answers the same for every `kind`.
   void GetHostMaterial(int32_t kind, CString& material, CString& database);
+  // The live cost property texts of a configuration (and of one of its bodies) for the host's property
+  // queries: the configuration manager's property text; `value` takes the figure behind a cost text.
+  CString& GetCustomPropertyValue(CString& text, int32_t configurationId, int32_t kind, double* value);
+  CString& GetBodyCustomPropertyValue(CString& text, int32_t configurationId, const CString& bodyName, int32_t kind);
   // The analyses the machined bodies of this document share; they live and go with the document.
   mvmGeometricWrapper& GetGeometricWrapper() { return m_geometricWrapper; }
   mvmFacingManager& GetFacingManager() { return m_facingManager; }
@@ -509,6 +513,10 @@ class PartDoc : public PartInterface, public mvuSerializableInterface {
   using CostingOptionsSheetFactory = std::function<std::unique_ptr<CostingOptionsSheetInterface>(
       const CString& caption, BodyInterface* body, HMODULE resources)>;
   static void SetCostingOptionsSheetFactory(CostingOptionsSheetFactory factory);
+  // The sheet as the installed maker makes it (an assembly's sheet too); null without a maker.
+  static std::unique_ptr<CostingOptionsSheetInterface> MakeCostingOptionsSheet(const CString& caption,
+                                                                                BodyInterface* body,
+                                                                                HMODULE resources);
   // The document's set in the units of the current template, else, for a component part, the current
   // assembly's; null without either.
   CostingOptions* GetDocumentOptions();

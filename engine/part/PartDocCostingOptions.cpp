@@ -36,6 +36,12 @@ void PartDoc::SetCostingOptionsSheetFactory(CostingOptionsSheetFactory factory) 
   PartOptionsSheetFactory() = std::move(factory);
 }
 
+std::unique_ptr<CostingOptionsSheetInterface> PartDoc::MakeCostingOptionsSheet(const CString& caption,
+                                                                                BodyInterface* body,
+                                                                                HMODULE resources) {
+  return PartOptionsSheetFactory() ? PartOptionsSheetFactory()(caption, body, resources) : nullptr;
+}
+
 CostingOptions* PartDoc::GetDocumentOptions() {
   ConfigurationData* current = GetCurrentConfiguration();
   if (!current || !m_optionsManager) return nullptr;

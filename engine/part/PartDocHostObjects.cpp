@@ -85,4 +85,13 @@ void PartDoc::GetHostMaterial(int32_t /*kind*/, CString& material, CString& data
   database = file;
 }
 
+CString& PartDoc::GetCustomPropertyValue(CString& text, int32_t configurationId, int32_t kind, double* value) {
+  return text = m_configurations.GetPropertyText(configurationId, CString(), kind, value);
+}
+
+CString& PartDoc::GetBodyCustomPropertyValue(CString& text, int32_t configurationId, const CString& bodyName,
+                                             int32_t kind) {
+  return text = m_configurations.GetPropertyText(configurationId, bodyName, kind);
+}
+
 }  // namespace Weldment

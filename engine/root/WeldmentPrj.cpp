@@ -402,11 +402,24 @@ bool WeldmentPrj::GetDocCostingState(ModelDocInterface* sink, bool flag) {
   return wrapper ? wrapper->HasCost(flag, flag) : false;
 }
 
-CString WeldmentPrj::GetBodyCustomPropertyValue(ModelDocInterface*, int32_t, const CString&, int32_t) {
-  return CString();
+CString WeldmentPrj::GetBodyCustomPropertyValue(ModelDocInterface* sink, int32_t configurationId,
+                                                const CString& bodyName, int32_t kind) {
+  CString text;
+  if (auto* part = dynamic_cast<PartDoc*>(FindDocument(sink)))
+    part->GetBodyCustomPropertyValue(text, configurationId, bodyName, kind);
+  return text;
 }
 
-CString WeldmentPrj::GetCustomPropertyValue(ModelDocInterface*, int32_t, int32_t, double*) { return CString(); }
+CString WeldmentPrj::GetCustomPropertyValue(ModelDocInterface* sink, int32_t configurationId, int32_t kind,
+                                            double* value) {
+  CString text;
+  BaseModelInterface* wrapper = FindDocument(sink);
+  if (auto* part = dynamic_cast<PartDoc*>(wrapper))
+    part->GetCustomPropertyValue(text, configurationId, kind, value);
+  else if (auto* assembly = dynamic_cast<AssemblyDoc*>(wrapper))
+    text = assembly->GetCustomPropertyText(configurationId, kind, value);
+  return text;
+}
 
 void WeldmentPrj::RunClickToUpdate(ModelDocInterface* sink) {
   BaseModelInterface* wrapper = FindDocument(sink);
@@ -414,7 +427,12 @@ void WeldmentPrj::RunClickToUpdate(ModelDocInterface* sink) {
   if (costed && m_pane) m_pane->RedrawIfVisible();
 }
 
-bool WeldmentPrj::GetDataUpdatedStatus(ModelDocInterface*) { return false; }
+bool WeldmentPrj::GetDataUpdatedStatus(ModelDocInterface* sink) {
+  BaseModelInterface* wrapper = FindDocument(sink);
+  if (auto* part = dynamic_cast<PartDoc*>(wrapper)) return part->AreCostsCurrent();
+  if (auto* assembly = dynamic_cast<AssemblyDoc*>(wrapper)) return assembly->AreCostsCurrent();
+  return false;
+}
 
 // ---- pages and host forwarders ----
 
@@ -423,6 +441,8 @@ void WeldmentPrj::ShowCustomOperationPage(bool flag, void* context) {
   m_closedOperationPage.reset();
   m_operationPage = std::make_unique<CustomOperationPage>(m_engineResources);
   m_operationPage->Show(flag, static_cast<CustomOperationInterface*>(context));
+  // A page with nothing to show is never closed by the host: kept, it would refuse every later request.
+  if (!m_operationPage->IsShown()) m_operationPage.reset();
 }
 
 void WeldmentPrj::ShowAssemblyOperationPage(bool flag, void* context) {
@@ -430,6 +450,7 @@ void WeldmentPrj::ShowAssemblyOperationPage(bool flag, void* context) {
   m_closedOperationPage.reset();
   m_operationPage = std::make_unique<AssemblyOperationPage>(m_engineResources);
   m_operationPage->Show(flag, static_cast<CustomOperationInterface*>(context));
+  if (!m_operationPage->IsShown()) m_operationPage.reset();
 }
 
 void WeldmentPrj::CloseOperationPage() {

@@ -42,6 +42,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "CustomOperationsManager.h"
@@ -513,6 +514,9 @@ class SheetMetalBody : public SheetMetalBodyInterface, public mvuSerializableInt
   const CString& GetBodyName();
   // Asks the host body to select itself in the model.
   void SelectBodyInModel();
+  // Writes named text properties of the host body in the model (its cut-list item's); nothing without a
+  // model or a host body.
+  void WriteBodyProperties(const std::vector<std::pair<CString, CString>>& properties);
   void SetCustomCostKind() { costingKind = 2; }
   void ClearCustomCostKind();
   void SetReportTotalCost(double value) { reportTotalCost = value; }

@@ -269,6 +269,15 @@ void SheetMetalBody::SelectBodyInModel() {
   });
 }
 
+void SheetMetalBody::WriteBodyProperties(const std::vector<std::pair<CString, CString>>& properties) {
+  CComPtr<Morvhost::IModelDocument> hostModel;
+  if (document) document->GetModelDoc(hostModel);
+  if (!hostModel) return;
+  CallOnHostBody([&](Morvhost::IBody* body) {
+    return WriteBodyCustomProperty(hostModel, body, properties) ? S_OK : E_FAIL;
+  });
+}
+
 void SheetMetalBody::SetBodyVisible(bool visible) {
   bodyVisible = visible;
   CallOnHostBody([visible](Morvhost::IBody* body) { return body->HideBody(visible ? VARIANT_FALSE : VARIANT_TRUE); });

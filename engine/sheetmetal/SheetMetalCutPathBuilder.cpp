@@ -135,7 +135,11 @@ CutPathRecord* SheetMetalCutPathBuilder::GetCutPathRecord(Morvhost::IBody* body)
 
 bool SheetMetalCutPathBuilder::UsesEdgeIds() {
   Weldment::ModelInterface* wrapper = m_ownerBody ? m_ownerBody->GetModel() : nullptr;
-  return wrapper && !wrapper->GetHostComponent() && m_ownerBody->GetAnalysisOption();
+  if (!wrapper) return false;
+  // The host component comes with a reference of its own, which goes with this check.
+  CComPtr<Morvhost::IComponent> component;
+  component.Attach(wrapper->GetHostComponent());
+  return !component && m_ownerBody->GetAnalysisOption();
 }
 
 void SheetMetalCutPathBuilder::BuildCutPaths(const mvuPersistentID& bodyId, double listValue1, double listValue2,

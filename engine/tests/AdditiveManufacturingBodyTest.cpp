@@ -12,6 +12,7 @@
 #include "AdditiveFeature.h"
 #include "AdditiveMachineInfo.h"
 #include "AdditiveManufacturingBody.h"
+#include "BodyCostSummary.h"
 #include "AdditiveShellVolume.h"
 #include "BuildEnvelopePreview.h"
 #include "ConfigurationData.h"
@@ -256,6 +257,14 @@ TEST_F(AdditiveManufacturingBody, TheCostRunPricesTheMaterialAndOrientsTheSizeAl
     EXPECT_NEAR(after.machineEnvelope.Z(), 0.2, 1e-12);
     EXPECT_NEAR(body->GetMaterialCost(), 2.0 * 3.984 + 3.0, 1e-9);
     EXPECT_NEAR(body->GetTotalCost(true, nullptr), 2.0 * 3.984 + 3.0, 1e-9);
+    // The report's summary: the printer of the process and the stock material, then the figures.
+    Weldment::BodyCostSummary summary;
+    body->GetCostSummary(summary);
+    EXPECT_EQ(summary.machineId, machine.id);
+    EXPECT_EQ(summary.materialId, body->GetStockMaterial()->GetMaterialId());
+    EXPECT_NEAR(summary.materialCost, 2.0 * 3.984 + 3.0, 1e-9);
+    EXPECT_NEAR(summary.totalCost, body->GetTotalCost(false, nullptr), 1e-12);
+    EXPECT_EQ(summary.totalQuantity, body->GetTotalQuantity());
   }
   // Without a machine there is neither size nor envelope.
   auto body = MakeWalled(0.5);

@@ -3,9 +3,11 @@
 // the lists and instance counts, the saved costs restored, the removal and synchronisation of components,
 // closing documents, the recost decisions, renames, and the record written and read back (whole, at an
 // older version, cut short or damaged).
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <list>
 #include <map>
@@ -21,6 +23,7 @@
 #include "AssemblyTestSupport.h"
 #include "ConfigurationData.h"
 #include "CustomOperationInterface.h"
+#include "CustomOperationKindInterfaces.h"
 #include "CustomOperationTestSupport.h"
 #include "CustomOperations.h"
 #include "EmbeddedTemplate.h"
@@ -32,6 +35,7 @@
 #include "HostModelTestFixture.h"
 #include "PartInterface.h"
 #include "RatebookStore.h"
+#include "ReportOptions.h"
 #include "TemplateManagerInterface.h"
 #include "WeldmentTemplateInterface.h"
 #include "TestPartAddin.h"
@@ -47,7 +51,6 @@
 
 using assemblytest::HostComponent;
 using assemblytest::HostDocument;
-using assemblytest::NamedHostQueries;
 using parttest::TestAssemblySink;
 using parttest::TestPartAddin;
 using Weldment::ComponentDocumentList;
@@ -321,14 +324,10 @@ class AssemblyConfigurationData : public assemblytest::AssemblyProjectTest<Comma
         [](ModelDocInterface* sink, const CComPtr<Morvhost::IComponent>& component) -> Weldment::PartInterface* {
           return new ComponentCostPart(sink, component);
         });
-    Weldment::AssemblyConfigurationData::SetPartshelfQuery([this](Morvhost::IComponent* component) {
-      return partshelf.count(NamedHostQueries::NameOf(component)) > 0;
-    });
   }
   void TearDown() override {
     StopProject();
     Weldment::AssemblyConfigurationData::SetPartWrapperFactory(nullptr);
-    Weldment::AssemblyConfigurationData::SetPartshelfQuery(nullptr);
     Weldment::AssemblyConfigurationManager::SetConfigurationFactory(libraryMaker);
     EndTest();
     EXPECT_EQ(ComponentCostPart::live, 0) << "component wrappers left alive";
@@ -375,13 +374,17 @@ class AssemblyConfigurationData : public assemblytest::AssemblyProjectTest<Comma
       if (component->GetComponentName().ToUtf8() == componentName) return AsPart(component);
     return nullptr;
   }
+  // The user's Partshelf mark on a top-level component, answered by the host's component extension.
+  void MarkPartshelf(const char16_t* name) {
+    for (auto& component : document->Description().ActiveConfiguration()->components)
+      if (component.name == CString(name)) component.partshelf = true;
+  }
   Weldment::AssemblyConfigurationData* GearSet(Weldment::AssemblyConfigurationData& configuration) {
     return dynamic_cast<Weldment::AssemblyConfigurationData*>(
         configuration.GetSubAssemblies().front()->GetCurrentConfiguration());
   }
 
   Weldment::AssemblyConfigFactory libraryMaker = nullptr;
-  std::set<std::string> partshelf;
   Weldment::AssemblyDoc* assembly = nullptr;
 };
 
@@ -907,7 +910,7 @@ TEST_F(AssemblyConfigurationData, ComponentTotalsByKindFollowThePartshelfSwitch)
       {true, 0, 0, 0, 45, 92.4},  {true, 1, 2.5, 0, 45, 95.15},
   };
   OpenGearbox();
-  partshelf.insert("bolt-1");
+  MarkPartshelf(u"bolt-1");
   for (const Case& c : cases) {
     Weldment::AssemblyConfigurationData* top = CostGearbox(*this);
     assembly->SetRollUpByLevel(c.byLevel);
@@ -940,7 +943,7 @@ TEST_F(AssemblyConfigurationData, WeightCountsInstancesAndIgnoresNegligibleMasse
 
 TEST_F(AssemblyConfigurationData, SavedCostsFollowTheSourceRuleAndComeBackOnTheNewWrappers) {
   OpenGearbox();
-  partshelf.insert("bolt-1");
+  MarkPartshelf(u"bolt-1");
   Bytes record;
   {
     Weldment::AssemblyConfigurationData* top = MakeCurrentAssembly();
@@ -1033,6 +1036,77 @@ TEST_F(AssemblyConfigurationData, AWholeConfigurationRoundTripsWithItsOperations
   for (auto* operation : read.GetCustomOperations()) kinds.push_back(operation->GetKind());
   EXPECT_EQ(kinds, (std::vector<int32_t>{8, 10}));
   EXPECT_EQ(RecordOf(read).size(), bytes.size());
+}
+
+// After a recompute the automatic operation covers the assembly's parts as they are now, and a chosen
+// component that the host no longer has (and that no other instance can stand for) drops out.
+TEST_F(AssemblyConfigurationData, RefreshedOperationsFindTheirComponentsAgain) {
+  customoptest::CustomOperationScope realOperations;
+  OpenGearbox();
+  Weldment::AssemblyConfigurationData* top = MakeCurrentAssembly();
+  auto* automatic = dynamic_cast<Weldment::ComponentCustomOperationInterface*>(
+      Weldment::CustomOperationFactory::Instance().Create(Weldment::CustomOperationSelectionEnum::Component, top));
+  ASSERT_TRUE(automatic);
+  automatic->SetAlwaysIncluded(true);
+  ASSERT_TRUE(top->AddCustomOperation(automatic));
+  auto* chosen = new Weldment::AssemblyOperation(top);
+  ASSERT_TRUE(top->AddCustomOperation(chosen));
+  CComQIPtr<Morvhost::IAssemblyDocument> host(model);
+  CComPtr<Morvhost::IComponent> bracket;
+  ASSERT_EQ(host->GetComponentByName(CComBSTR(u"bolt-1"), &bracket), S_OK);
+  chosen->SetComponents({bracket});
+  bracket.Release();
+
+  top->RefreshCustomOperationReferences();
+  // Three brackets and the bolt at the top, the gear set's gear and bracket.
+  EXPECT_EQ(automatic->GetPartComponentCount(), 6);
+  EXPECT_EQ(chosen->GetPartComponentCount(), 1);
+
+  // The user deletes the chosen component in the host.
+  ASSERT_EQ(document->DeleteComponent(u"bolt-1"), S_OK);
+  top->RefreshCustomOperationReferences();
+  EXPECT_EQ(automatic->GetPartComponentCount(), 5);
+  EXPECT_EQ(chosen->GetPartComponentCount(), 0);
+  project->RemoveDocument(sink);
+}
+
+// The currency the totals are given in is the template's; the report file is the one the assembly's report
+// options name, in their format.
+TEST_F(AssemblyConfigurationData, TheCurrencyIsTheTemplatesAndTheReportFileTheReportOptions) {
+  bridge.manager = std::shared_ptr<TemplateManagerInterface>(RatebookStore_Create(), &RatebookStore_Destroy);
+  const Bytes copy = PurchasedTemplateCopy(*bridge.manager);
+  ASSERT_FALSE(copy.empty());
+  OpenGearbox();
+  const Bytes record = RecordWithTemplateBytes(copy, static_cast<int32_t>(copy.size()));
+  Weldment::AssemblyConfigurationData* top = MakeCurrentAssembly(&record);
+  CString code, currency;
+  ASSERT_TRUE(top->GetTemplateCurrencyCode(code));
+  currency = u"none";
+  top->GetTotalCost(false, &currency);
+  EXPECT_EQ(currency, code);
+  Weldment::AssemblyConfigurationData bare(5, nullptr);
+  CString untouched = u"kept";
+  EXPECT_FALSE(bare.GetTemplateCurrencyCode(untouched));
+  EXPECT_EQ(untouched, CString(u"kept"));
+  EXPECT_FALSE(bare.ReportFileExists());
+
+  std::string folder = (std::filesystem::temp_directory_path() / "report-file-XXXXXX").string();
+  ASSERT_TRUE(mkdtemp(folder.data()));
+  Weldment::ReportOptions* options = assembly->GetReportOptions();
+  ASSERT_TRUE(options);
+  options->OutputFolder = CString::FromUtf8(folder);
+  options->OutputFileName = u"gearbox_Report";
+  options->ReportFormat = 1;
+  EXPECT_FALSE(top->ReportFileExists());
+  std::ofstream(folder + "/gearbox_Report.xlsx") << "report";
+  EXPECT_TRUE(top->ReportFileExists());
+  options->ReportFormat = 0;
+  EXPECT_FALSE(top->ReportFileExists()) << "the Word report was not made";
+  options->OutputFolder = CString::FromUtf8(folder + "/gone");
+  options->ReportFormat = 1;
+  EXPECT_FALSE(top->ReportFileExists());
+  std::filesystem::remove_all(folder);
+  project->RemoveDocument(sink);
 }
 
 // A record written by hand: one saved costed part, and at version 14 and later its source and cost, the

@@ -20,6 +20,9 @@
 #include "AssemblyDoc.h"
 #include "AssemblyProjectTestSupport.h"
 #include "AssemblyTestSupport.h"
+#include "CostingOptions.h"
+#include "CostingOptionsSheetInterface.h"
+#include "PartDoc.h"
 #include "DocSynchronizer.h"
 #include "EngineAccessors.h"
 #include "EngineTestSupport.h"
@@ -40,7 +43,6 @@ using assemblytest::FakeAssemblyConfiguration;
 using assemblytest::FakeComponentPart;
 using assemblytest::HostComponent;
 using assemblytest::HostDocument;
-using assemblytest::NamedHostQueries;
 using parttest::TestAssemblySink;
 using parttest::TestPartAddin;
 using Weldment::AssemblyComponentRecord;
@@ -351,10 +353,18 @@ TEST_F(AssemblyDoc, WalkRecordsPartsAndSubAssembliesOfAFixtureTree) {
   EXPECT_NE(bridge.messages[0].Find(u"missing-1"), -1);
 }
 
+// The marks as the user sets them in the host, answered by the host's own queries (the product's answers).
 TEST_F(AssemblyDoc, WalkLeavesOutWhatTheHostKeepsAway) {
+  using Marks = std::function<void(Morvhost::HostDocument&)>;
+  auto mark = [](const char16_t* name, bool Morvhost::ModelComponent::*flag) -> Marks {
+    return [name, flag](Morvhost::HostDocument& top) {
+      for (auto& component : top.Description().ActiveConfiguration()->components)
+        if (component.name == CString(name)) component.*flag = true;
+    };
+  };
   struct Case {
     const char* what;
-    std::function<void(NamedHostQueries&)> arrange;
+    Marks arrange;
     bool simplified;
     std::vector<std::string> parts;
     size_t subAssemblies;
@@ -362,19 +372,23 @@ TEST_F(AssemblyDoc, WalkLeavesOutWhatTheHostKeepsAway) {
   };
   const std::vector<std::string> all = {"bracket-1", "bracket-2", "cover-1", "missing-1"};
   const Case cases[] = {
+      {"nothing marked", [](auto&) {}, false, all, 1, false, false},
       {"a simplified configuration", [](auto&) {}, true, {}, 0, true, false},
-      {"an excluded sub-assembly with its subtree", [](auto& q) { q.excluded = {"gear-set-1"}; }, false, all, 0,
-       false, false},
-      {"an excluded part", [](auto& q) { q.excluded = {"bracket-2"}; }, false,
+      {"an excluded sub-assembly with its subtree", mark(u"gear-set-1", &Morvhost::ModelComponent::excluded), false,
+       all, 0, false, false},
+      {"an excluded part", mark(u"bracket-2", &Morvhost::ModelComponent::excluded), false,
        {"bracket-1", "cover-1", "missing-1"}, 1, false, false},
-      {"a library part", [](auto& q) { q.library = {"bracket-1"}; }, false, {"bracket-2", "cover-1", "missing-1"}, 1,
-       false, false},
-      {"components not walked", [](auto& q) { q.notAvailable = {"/virtual/top.mrvasm"}; }, false, {}, 0, false, true},
+      {"a library part", mark(u"bracket-1", &Morvhost::ModelComponent::library), false,
+       {"bracket-2", "cover-1", "missing-1"}, 1, false, false},
+      {"a Partshelf part is walked", mark(u"bracket-1", &Morvhost::ModelComponent::partshelf), false, all, 1, false,
+       false},
+      {"components not available", [](auto& top) { top.Modes().componentsNotAvailable = true; }, false, {}, 0, false,
+       true},
   };
+  Weldment::AssemblyDoc::SetHostQueries(nullptr);
   for (const Case& c : cases) {
     OpenTree(c.simplified);
-    *queries = NamedHostQueries();
-    c.arrange(*queries);
+    c.arrange(*document);
     {
       Weldment::AssemblyDoc assembly(sink, CComPtr<Morvhost::IComponent>());
       EXPECT_EQ(NamesOf(assembly.GetPartRecords()), c.parts) << c.what;
@@ -857,8 +871,53 @@ class NameRecordingTree : public Weldment::WeldmentTreeViewInterface {
   void RebuildTree() override {}
   void UpdateForEntity(const std::vector<CString>& entities) override { names = entities; }
   void SetTreeOption(bool) override {}
+  void ShowComponent(Weldment::AssemblyInterface* assembly) override { shown = assembly; }
   std::vector<CString> names;
+  Weldment::AssemblyInterface* shown = nullptr;
 };
+
+// The user's answer in the costing options sheet: a slot recognition kind typed in, accepted or not.
+class TypedOptionsSheet : public Weldment::CostingOptionsSheetInterface {
+ public:
+  TypedOptionsSheet(int typed, bool accepted) : m_typed(typed), m_accepted(accepted) {}
+  bool Run(Weldment::CostingOptionsInterface& options) override {
+    options.SetSlotFeatureRecognitionType(m_typed);
+    return m_accepted;
+  }
+
+ private:
+  int m_typed;
+  bool m_accepted;
+};
+
+TEST_F(AssemblyDoc, ShowInTreeAndTheCostingOptionsSheetActOnThisAssembly) {
+  OpenTree();
+  Weldment::AssemblyDoc* assembly = MakeAssembly();
+  AdoptConfiguration(assembly);
+  auto tree = std::make_shared<NameRecordingTree>();
+  assembly->ShowInTree();  // no tree: nothing to show in
+  assembly->AdoptCostingTree(tree);
+  assembly->ShowInTree();
+  EXPECT_EQ(tree->shown, assembly);
+  assembly->AdoptCostingTree(nullptr);
+
+  struct Case {
+    int typed;
+    bool accepted;
+    int kept;
+  } cases[] = {{2, false, -1}, {2, true, 2}, {3, true, 3}};
+  for (const Case& c : cases) {
+    Weldment::PartDoc::SetCostingOptionsSheetFactory([&](const CString& caption, Weldment::BodyInterface* body, HMODULE) {
+      EXPECT_EQ(caption, CString(u"Costing Options"));
+      EXPECT_EQ(body, nullptr);
+      return std::make_unique<TypedOptionsSheet>(c.typed, c.accepted);
+    });
+    assembly->ShowCostingOptions();
+    Weldment::CostingOptions* own = assembly->GetDocumentOptions();
+    EXPECT_EQ(own ? own->GetSlotFeatureRecognitionType() : -1, c.kept) << c.typed << c.accepted;
+  }
+  Weldment::PartDoc::SetCostingOptionsSheetFactory(nullptr);
+}
 
 TEST_F(AssemblyDoc, NewSelectionReachesTheTreeThroughTheSameObjectQuery) {
   OpenTree();

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "AssemblyBaseline.h"
 #include "AssemblyConfigurationData.h"
 #include "AssemblyDoc.h"
 #include "AssemblyWeldBeads.h"
@@ -331,8 +332,9 @@ class AssemblyWeldBeads : public enginetest::HostModelTest {
   }
 
   // A frame of two members joined by two 4 mm fillet beads of 65 and 40 mm, placed in the assembly.
-  void OpenWeldedAssembly() {
+  void OpenWeldedAssembly(bool withMassSensor = false) {
     host::TestModelBuilder builder;
+    if (withMassSensor) builder.Feature("Mass", "Sensor").SensorType(7);
     builder.Block("Post", {0, 0, 0}, {0.04, 0.04, 0.8}).Block("Rail", {0.04, 0, 0.76}, {0.6, 0.04, 0.8});
     builder.WeldBead("Bead1", 0.065, 0.004, {"Post", "Rail"}).WeldSymbol(2, "Fillet");
     firstBead = builder.LastTreeId();
@@ -366,6 +368,36 @@ class AssemblyWeldBeads : public enginetest::HostModelTest {
 };
 
 // 105 mm of bead at 2.50 = 262.50; the one MIG setup, 30 minutes at 60 an hour over the lot of 100: 0.30.
+// The host's costing sensors read the assembly's costs: a recalculation after the model changed brings
+// them up to date, once; one without a change leaves them.
+TEST_F(AssemblyWeldBeads, ARecalculationAfterAModelChangeUpdatesTheCostingSensorsOnce) {
+  WeldFactoryScope real(false);
+  OpenWeldedAssembly(true);
+  Weldment::AssemblyConfigurationData* configuration = MakeAssembly(AwbtRecordWithTemplate(MakeTemplateCopy()));
+  auto sensorUpdates = [&] {
+    const auto& calls = document->Modes().calls;
+    return std::count(calls.begin(), calls.end(), std::string("UpdateSensor Mass"));
+  };
+  configuration->Recalculate(int32_t{1});
+  EXPECT_EQ(sensorUpdates(), 0);
+  assembly->Update();
+  configuration->Recalculate(int32_t{1});
+  EXPECT_EQ(sensorUpdates(), 1);
+  configuration->Recalculate(int32_t{1});
+  EXPECT_EQ(sensorUpdates(), 1);
+}
+
+// Reset, every configuration lets go of what it derived from the host: the beads' features.
+TEST_F(AssemblyWeldBeads, ResetConfigurationsDropsTheDerivedFeatures) {
+  WeldFactoryScope real(false);
+  OpenWeldedAssembly();
+  Weldment::AssemblyConfigurationData* configuration = MakeAssembly(AwbtRecordWithTemplate(MakeTemplateCopy()));
+  assembly->RefreshWeldFeatures();
+  ASSERT_EQ(configuration->GetWeldFeatures().size(), 2u);
+  assembly->ResetConfigurations();
+  EXPECT_TRUE(configuration->GetWeldFeatures().empty());
+}
+
 TEST_F(AssemblyWeldBeads, BeadsArePricedFromTheTemplateRowWithTheirSharedSetupOnce) {
   WeldFactoryScope real(false);
   const Bytes copy = MakeTemplateCopy();
@@ -387,6 +419,12 @@ TEST_F(AssemblyWeldBeads, BeadsArePricedFromTheTemplateRowWithTheirSharedSetupOn
   EXPECT_NEAR(assembly->GetOperationsCost(0), 262.8, 1e-9);
   // At the current quantity the what-if total is the total itself.
   EXPECT_NEAR(configuration->GetTotalCostForQuantity(100), 262.8, 1e-9);
+  // The baseline lists the shared setup as the total counts it: one row.
+  {
+    const Weldment::AssemblyBaseline baseline(configuration, nullptr);
+    ASSERT_EQ(baseline.GetSetupRows().size(), 1u);
+    EXPECT_NEAR(baseline.GetSetupRows()[0].value, 0.3, 1e-9);
+  }
 
   // Recosted without host changes: the same features.
   assembly->RecostCurrentConfiguration();

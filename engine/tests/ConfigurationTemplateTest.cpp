@@ -269,4 +269,20 @@ TEST(ConvertRateToImperial, KindsTable) {
   }
 }
 
+// Every record converts, there and back; a kind without a conversion and unknown units keep the value.
+TEST(ConvertQuantityListUnits, RecordsFollowTheTemplatesUnits) {
+  std::vector<Weldment::QuantityRecord> records = {{2.0, 0}, {10.0, 1}, {3.0, 2}};
+  Weldment::ConvertQuantityListUnits(1, 0, records);
+  EXPECT_NEAR(records[0].value, 50.8, 1e-3);
+  EXPECT_NEAR(records[1].value, 4.536, 1e-3);
+  EXPECT_EQ(records[2].value, 3.0);
+  const double imperial = records[0].value;
+  Weldment::ConvertQuantityListUnits(-1, 0, records);
+  EXPECT_EQ(records[0].value, imperial);
+  Weldment::ConvertQuantityListUnits(0, 1, records);
+  EXPECT_NEAR(records[0].value, 2.0, 1e-9);
+  EXPECT_NEAR(records[1].value, 10.0, 1e-9);
+  EXPECT_EQ(records[2].value, 3.0);
+}
+
 }  // namespace configtest

@@ -484,6 +484,67 @@ TEST_F(AssemblyOperationPage, TheProjectOpensOnePageWhoseBoxReplacesTheGivenOper
   Weldment::SetProcessAddin(nullptr);
 }
 
+// The custom-operation page of an assembly: the plain new and edit boxes over its current configuration,
+// not the assembly-operation box. Opened, an operation added, closed, opened again on it and edited; a
+// request with nothing to show leaves no page behind to refuse the next one.
+TEST_F(AssemblyOperationPage, TheCustomOperationPageOfAnAssemblyOpensEditsClosesAndOpensAgain) {
+  FakeBridge bridge;
+  bridge.engineResources = enginetest::EngineResources();
+  PagingAssemblyAddin addin;
+  addin.host = app;
+  static int16_t version = 1975;
+  addin.majorVersion = ++version;
+  auto project = std::make_unique<Weldment::WeldmentPrj>(&bridge, &addin);
+  Weldment::SetProcessAddin(&addin);
+
+  project->ShowCustomOperationPage(false, nullptr);
+  EXPECT_EQ(project->GetOperationPage(), nullptr) << "no document: nothing to show, nothing kept";
+  project->SetCurrentDocument(&assembly);
+
+  project->ShowCustomOperationPage(false, nullptr);
+  ASSERT_EQ(addin.pages.size(), 2u);
+  pagetest::FakePage& page = *addin.pages[1];
+  EXPECT_TRUE(page.shown);
+  EXPECT_EQ(page.title, Text(3039));
+  EXPECT_EQ(page.options, 8227);
+  ASSERT_EQ(page.boxes.size(), 2u);
+  EXPECT_EQ(page.boxes[0]->caption, Text(pagetext::kNewOperationCaption));
+  EXPECT_TRUE(page.boxes[0]->expanded);
+  EXPECT_FALSE(page.boxes[1]->expanded);
+  project->ShowCustomOperationPage(true, nullptr);
+  EXPECT_EQ(addin.pages.size(), 2u) << "one page at a time";
+
+  page.boxes[0]->Nth(Kind::Text, 0)->text = u"Pack";
+  page.boxes[0]->Nth(Kind::Text, 2)->text = u"2";
+  EXPECT_EQ(page.Close(1), 0);
+  ASSERT_EQ(configuration->GetCustomOperations().size(), 1u);
+  CustomOperationInterface* added = configuration->GetCustomOperations().front();
+  EXPECT_EQ(added->GetDescription(), CString(u"Pack"));
+  EXPECT_NE(added->GetKind(), 10);
+  EXPECT_DOUBLE_EQ(added->GetRate(), 2.0);
+  EXPECT_EQ(assembly.definitions.Definitions().count(u"Pack"), 1u);
+  EXPECT_EQ(project->GetOperationPage(), nullptr);
+
+  // The user's own operation opens in the new box, loaded; accepting replaces it with the new rate.
+  project->ShowCustomOperationPage(false, added);
+  ASSERT_EQ(addin.pages.size(), 3u);
+  pagetest::FakePage& again = *addin.pages[2];
+  EXPECT_TRUE(again.shown);
+  EXPECT_EQ(again.options, 8195);
+  ASSERT_EQ(again.boxes.size(), 2u);
+  EXPECT_TRUE(again.boxes[0]->expanded);
+  EXPECT_EQ(again.boxes[0]->caption, Text(pagetext::kLoadedOperationCaption));
+  EXPECT_EQ(again.boxes[0]->Nth(Kind::Text, 0)->text, CString(u"Pack"));
+  again.boxes[0]->Nth(Kind::Text, 2)->text = u"3";
+  EXPECT_EQ(again.Close(1), 0);
+  ASSERT_EQ(configuration->GetCustomOperations().size(), 1u);
+  EXPECT_DOUBLE_EQ(configuration->GetCustomOperations().front()->GetRate(), 3.0);
+  EXPECT_EQ(project->GetOperationPage(), nullptr);
+
+  project.reset();
+  Weldment::SetProcessAddin(nullptr);
+}
+
 // The controls of one host type on the open host page, in creation order.
 std::vector<long> HostControls(Morvhost::HostPropertyPage& page, long type) {
   std::vector<long> ids;

@@ -1670,23 +1670,44 @@ TEST_F(PartDoc, CostPropertyExportsReadAStoredDocumentAsTheEngineShowsItAndDefau
   RecordingPartDoc* part = MakePart();
   part->Load();
   part->ReactivateConfiguration();
-  for (BodyInterface* body : part->GetCurrentConfiguration()->GetBodies())
-    dynamic_cast<configtest::ConfigTestBody*>(body)->material = 12.5;
+  // The bodies answer their host bodies' names, in the host's order, as the engine's bodies do.
+  const char16_t* const names[] = {u"\u03a3\u03ce\u03bc\u03b1", u"B"};
+  size_t index = 0;
+  for (BodyInterface* body : part->GetCurrentConfiguration()->GetBodies()) {
+    auto* testBody = dynamic_cast<configtest::ConfigTestBody*>(body);
+    testBody->material = 12.5;
+    if (index < 2) testBody->name = names[index++];
+  }
   part->GetCurrentConfiguration()->Recalculate(true);
   document->Raise(9);
   const int32_t id = part->GetCurrentConfiguration()->GetId();
   const Bytes stored = GetStream(u"WELDMENT_STORAGE");
   ASSERT_FALSE(stored.empty());
+  bridge.engine = project.get();  // the engine runs: the open document is asked live
 
-  // The Greek body name reaches the lookup intact; the values are the live ones.
+  // The Greek body name reaches the lookup intact. Read from the stored data the document never opened in
+  // the engine says what the engine shows.
   EXPECT_EQ(DocumentText(model, id, 0), "25.00");
   EXPECT_EQ(BodyText(model, id, 0), "12.50");
   CComPtr<Morvhost::HostDocument> never = AddStoredDocument(app, stored);
   auto* neverModel = static_cast<Morvhost::IModelDocument*>(never.p);
-  for (int32_t kind : {0, 1, 2, 5, 7}) {
+  // (The date differs by nature: the stored one is the save's, the live one the last costing's.)
+  for (int32_t kind : {0, 1, 2, 5}) {
     EXPECT_EQ(DocumentText(neverModel, id, kind), DocumentText(model, id, kind)) << kind;
     EXPECT_EQ(BodyText(neverModel, id, kind), BodyText(model, id, kind)) << kind;
   }
+  // The open document answers its live figures, not its stored ones: recosted and not saved.
+  for (BodyInterface* body : part->GetCurrentConfiguration()->GetBodies())
+    dynamic_cast<configtest::ConfigTestBody*>(body)->material = 20.0;
+  part->GetCurrentConfiguration()->Recalculate(true);
+  EXPECT_EQ(DocumentText(model, id, 0), "40.00");
+  EXPECT_EQ(BodyText(model, id, 0), "20.00");
+  EXPECT_EQ(DocumentText(neverModel, id, 0), "25.00");
+  EXPECT_EQ(GetStream(u"WELDMENT_STORAGE"), stored);
+  // Current until the model changes under the costs.
+  EXPECT_TRUE(GetDataUpdatedStatusFromCosting(model));
+  part->MarkCostsOutdated();
+  EXPECT_FALSE(GetDataUpdatedStatusFromCosting(model));
 
   Bytes cut(stored.begin(), stored.begin() + 12);
   CComPtr<Morvhost::HostDocument> damaged = AddStoredDocument(app, cut);

@@ -253,6 +253,50 @@ TEST_F(SheetMetalBodyRebuild, NameComesFromTheHostBodyWhichTheBodySelects) {
   app->CloseAll();
 }
 
+// Properties go onto the cut-list item of the folder that lists the body; a body no cut list lists writes
+// them onto the active configuration.
+TEST_F(SheetMetalBodyRebuild, BodyPropertiesGoWhereTheHostListsTheBody) {
+  for (bool listed : {false, true}) {
+    host::TestModelBuilder b;
+    b.Block("Other", {0.3, 0, 0}, {0.302, 0.1, 0.1}).SheetMetal(0.002, 0.001, 0.1, 0.1);
+    b.Block("Plate", {0, 0, 0}, {0.002, 0.2, 0.1}).SheetMetal(0.002, 0.001, 0.2, 0.1);
+    b.CutList("Sheet<1>", 2, {"Other"});
+    if (listed) b.CutList("Sheet<2>", 2, {"Plate"});
+    Open(b.Part());
+    {
+      recordtest::FakePartDocument part(model);
+      Weldment::ConfigurationData configuration(1, &part);
+      Weldment::SheetMetalBody body(&configuration, part.GetPersistentIdOfHostBody(Body(u"Plate")));
+      body.WriteBodyProperties({{u"Cost", u"12.50"}, {u"Blank", u"200 x 100"}});
+      std::map<std::string, std::string> folders, active;
+      std::vector<CComPtr<Morvhost::IFeature>> features;
+      GetModelFeatures(model, features);
+      for (const auto& feature : features) {
+        CComBSTR name, cost;
+        feature->GetName(&name.m_str);
+        feature->GetCustomProperty(u"Cost", &cost.m_str);
+        folders[CString(name.m_str).ToUtf8()] = cost.m_str ? CString(cost.m_str).ToUtf8() : "";
+      }
+      CComPtr<Morvhost::ICustomPropertyManager> properties;
+      GetActiveConfiguration(model)->CustomPropertyManager(&properties);
+      for (const char16_t* name : {u"Cost", u"Blank"}) {
+        CComBSTR value, resolved;
+        VARIANT_BOOL wasResolved = VARIANT_FALSE;
+        long code = 1;
+        properties->Get(CComBSTR(name), VARIANT_FALSE, &value.m_str, &resolved.m_str, &wasResolved, &code);
+        active[CString(name).ToUtf8()] = code == 0 && value.m_str ? CString(value.m_str).ToUtf8() : "";
+      }
+      EXPECT_EQ(folders["Sheet<1>"], "") << "the other body's folder is left alone";
+      EXPECT_EQ(folders["Sheet<2>"], listed ? "12.50" : "") << listed;
+      EXPECT_EQ(active["Cost"], listed ? "" : "12.50") << listed;
+      EXPECT_EQ(active["Blank"], listed ? "" : "200 x 100") << listed;
+    }
+    model = nullptr;
+    document = nullptr;
+    app->CloseAll();
+  }
+}
+
 // The plate costed from the model alone, by weight and then by whole sheets, saved and read back: the
 // figures, cut-path names and operation names come back, and a recalculation of the read body gives the
 // same figures. By weight: 1 m2 of custom blank, 2 mm thick at 1000 kg/m3 is 2 kg at 10, 20. By sheets:

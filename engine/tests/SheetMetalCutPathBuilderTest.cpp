@@ -16,8 +16,40 @@ namespace {
 
 constexpr int kFlatFace = 1;  // the plate's -x face, first in host order
 
+// A host component that only counts its references.
+struct CountedComponent : IComponent {
+  HRESULT QueryInterface(REFIID, void** out) override {
+    *out = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG AddRef() override { return ++references; }
+  ULONG Release() override { return --references; }
+  HRESULT GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
+  HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+  HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
+  HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override { return E_NOTIMPL; }
+  HRESULT GetName(BSTR*) override { return E_NOTIMPL; }
+  HRESULT GetPathName(BSTR*) override { return E_NOTIMPL; }
+  HRESULT GetReferencedConfiguration(BSTR*) override { return E_NOTIMPL; }
+  HRESULT GetSuppression(short*) override { return E_NOTIMPL; }
+  HRESULT SetSuppression(short, long*) override { return E_NOTIMPL; }
+  HRESULT GetChildrenCount(long*) override { return E_NOTIMPL; }
+  HRESULT GetChildren(VARIANT*) override { return E_NOTIMPL; }
+  HRESULT GetParent(IComponent**) override { return E_NOTIMPL; }
+  HRESULT GetModelDoc(IModelDocument**) override { return E_NOTIMPL; }
+  HRESULT GetTransform(VARIANT*) override { return E_NOTIMPL; }
+  HRESULT Select(VARIANT_BOOL, ISelectionData*, long, VARIANT_BOOL*) override { return E_NOTIMPL; }
+  ULONG references = 1;
+};
+
 class FlatPatternWrapper : public Weldment::ModelInterface {
  public:
+  // A part opened as an assembly component hands out its host component with a reference, as PartDoc does.
+  IComponent* GetHostComponent() override {
+    if (component) component->AddRef();
+    return component;
+  }
+  IComponent* component = nullptr;
   int32_t GetDocType() override { return 1; }
   bool HasCost(bool, bool) override { return false; }
   void Recalculate(bool) override {}
@@ -206,4 +238,16 @@ TEST_F(SheetMetalCutPathBuilder_, RecordOfAnotherBodyIsDropped) {
   EXPECT_EQ(other->listValue3, CutPathRecord::kUnsetCount);
   builder->Clear();
   EXPECT_TRUE(builder->GetCutLengths().empty());
+}
+
+// A part in an assembly walks its loops directly; the host component it asked for is released again.
+TEST_F(SheetMetalCutPathBuilder_, APartInAnAssemblyReleasesItsHostComponent) {
+  CountedComponent component;
+  owner.wrapper.component = &component;
+  Start(Plate(1, false));
+  Build();
+  EXPECT_EQ(builder->GetRecord()->cutPaths.size(), 2u);
+  EXPECT_EQ(component.references, 1u);
+  builder.reset();
+  owner.wrapper.component = nullptr;
 }

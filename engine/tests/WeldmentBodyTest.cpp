@@ -431,6 +431,18 @@ TEST_F(WeldmentBody_, ACancelledUpdateEmptiesTheBodyAndClearsTheLoadedFlag) {
   EXPECT_FALSE(project->IsDataLoaded());
 }
 
+// The body manager's state is the host's cut-list preference as its last walk read it.
+TEST_F(WeldmentBody_, TheBodyManagerStateFollowsTheHostsPreference) {
+  OpenTube();
+  auto body = MakeBody();
+  EXPECT_FALSE(body->IsBodyManagerStateSet());
+  document->SetUserPreferenceInteger(573, 1);
+  part->GetBodyManager().RefreshCutLists(true);
+  EXPECT_TRUE(body->IsBodyManagerStateSet());
+  WeldmentBody alone(nullptr, mvuPersistentID());
+  EXPECT_TRUE(alone.IsBodyManagerStateSet()) << "no part to ask";
+}
+
 TEST_F(WeldmentBody_, AnEmptiedListNumbersItsFeaturesFromTheStartAgain) {
   OpenTube();
   AddMachiningRows();

@@ -388,7 +388,9 @@ bool MachiningBody::Update(bool rebuildFeatures) {
   }
   // The document does not cost yet: the body is made ready and the document asked to update later.
   sheetMetalAsPlate = bodyCategory == 0 && bodyType == 1 ? 1 : 0;
-  SetStockType(2);
+  // Only a sheet-metal-shaped body waits on plate. A machined or structural body keeps the stock it was
+  // given: its material may have no plate row, and the costing that follows would price the stock at 0.
+  if (bodyCategory == 0) SetStockType(2);
   if (templatePath.IsEmpty()) {
     const std::list<CString> files = MachiningBodyProjectTemplates();
     if (!files.empty()) SetTemplate(files.front(), false);

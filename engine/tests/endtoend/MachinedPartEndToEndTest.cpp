@@ -488,6 +488,29 @@ TEST(CostingAppBridge, SamplesCostWhatTheTemplateRowsGiveByHand) {
   }
 }
 
+// The engine takes a part up before the user's first cost-now, while it may not cost yet. The machined
+// block costed then on the stock it chose for itself (block: its material's only priced stock) costs what
+// it costs on block stock picked by the user: the material is priced on the first costing.
+TEST(CostingAppBridge, TheFirstCostingOnThePartsOwnStockPricesItsMaterial) {
+  auto cost = [](bool pickBlock) {
+    EndToEndWorld world;
+    Figures figures;
+    if (!world.Open(SamplePath("machined-block.mrvprt"))) return figures;
+    Weldment::MachiningBody* body = world.Machined(0);
+    if (!body) return figures;
+    if (pickBlock) body->SetStockType(1);
+    world.CostNow();
+    EXPECT_EQ(body->GetStockType(), 1) << (pickBlock ? "picked" : "own choice");
+    return FiguresOf(*body);
+  };
+  const Figures own = cost(false);
+  const Figures picked = cost(true);
+  EXPECT_GT(own.material, 0.0);
+  EXPECT_NEAR(own.material, picked.material, 1e-9);
+  EXPECT_NEAR(own.manufacturing, picked.manufacturing, 1e-9);
+  EXPECT_NEAR(own.total, picked.total, 1e-9);
+}
+
 // ---- saved, closed and reopened ----
 
 TEST(CostingAppBridge, SamplesSavedClosedAndReopenedKeepTheirFiguresNamesAndAHoleOverride) {

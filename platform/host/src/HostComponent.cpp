@@ -162,4 +162,21 @@ HRESULT HostComponent::EnumBodies(long, IEnumBodies** bodies) {
                                      bodies);
 }
 
+// ---- IComponentExtension: the marks kept with the component's record in its assembly ----
+
+HRESULT HostComponent::Mark(bool ModelComponent::*mark, VARIANT_BOOL* value) {
+  if (!value) return E_POINTER;
+  *value = VARIANT_FALSE;
+  ModelComponent c;
+  if (HRESULT hr = Lookup(&c); FAILED(hr)) return hr;
+  *value = c.*mark ? VARIANT_TRUE : VARIANT_FALSE;
+  return S_OK;
+}
+
+HRESULT HostComponent::GetExcludeFromCosting(VARIANT_BOOL* excluded) { return Mark(&ModelComponent::excluded, excluded); }
+
+HRESULT HostComponent::GetLibraryComponent(VARIANT_BOOL* library) { return Mark(&ModelComponent::library, library); }
+
+HRESULT HostComponent::GetPartshelf(VARIANT_BOOL* partshelf) { return Mark(&ModelComponent::partshelf, partshelf); }
+
 }  // namespace Morvhost

@@ -6,7 +6,7 @@
 
 namespace Morvhost {
 
-class HostComponent final : public HostObject<IComponent, IComponent2> {
+class HostComponent final : public HostObject<IComponent, IComponent2, IComponentExtension> {
  public:
   HostComponent(HostDocument* document, long configId, CString namePath);
   static std::string KeyOf(long configId, const CString& namePath);
@@ -26,10 +26,15 @@ class HostComponent final : public HostObject<IComponent, IComponent2> {
   HRESULT Select(VARIANT_BOOL append, ISelectionData* data, long mark, VARIANT_BOOL* done) override;
   // IComponent2
   HRESULT EnumBodies(long option, IEnumBodies** bodies) override;
+  // IComponentExtension
+  HRESULT GetExcludeFromCosting(VARIANT_BOOL* excluded) override;
+  HRESULT GetLibraryComponent(VARIANT_BOOL* library) override;
+  HRESULT GetPartshelf(VARIANT_BOOL* partshelf) override;
 
  private:
   // The component's record (the root has a synthetic one: the assembly itself).
   HRESULT Lookup(ModelComponent* found, CComPtr<HostDocument>* owner = nullptr);
+  HRESULT Mark(bool ModelComponent::*mark, VARIANT_BOOL* value);
 
   long m_configId;
   CString m_namePath;

@@ -389,7 +389,7 @@ HRESULT HostDocument::QueryInterface(REFIID riid, void** ppv) {
   if (!ppv) return E_POINTER;
   *ppv = nullptr;
   if ((riid == IPartDocument::kIID && m_description.type != mrvDocPART) ||
-      (riid == IAssemblyDocument::kIID && m_description.type != mrvDocASSEMBLY) ||
+      ((riid == IAssemblyDocument::kIID || riid == IAssemblyDocument2::kIID) && m_description.type != mrvDocASSEMBLY) ||
       (riid == IDrawingDocument::kIID && m_description.type != mrvDocDRAWING))
     return E_NOINTERFACE;
   HRESULT hr = HostObject::QueryInterface(riid, ppv);
@@ -689,6 +689,14 @@ HRESULT HostDocument::GetComponentByName(BSTR name, IComponent** component) {
   ModelComponent found;
   if (path.IsEmpty() || !FindComponent(ActiveConfigurationId(), path, &found, nullptr)) return S_FALSE;
   return GetComponentObject(ActiveConfigurationId(), path, component);
+}
+
+HRESULT HostDocument::GetComponentsNotAvailable(VARIANT_BOOL* notAvailable) {
+  if (!notAvailable) return E_POINTER;
+  *notAvailable = VARIANT_FALSE;
+  if (HRESULT hr = CheckOpen(); FAILED(hr)) return hr;
+  *notAvailable = m_modes.componentsNotAvailable ? VARIANT_TRUE : VARIANT_FALSE;
+  return S_OK;
 }
 
 // ---- IDrawingDocument ----

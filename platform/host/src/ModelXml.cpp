@@ -23,6 +23,17 @@ namespace Morvhost {
 namespace {
 const char kRoot[] = "morvane-document";
 
+// A component's costing marks, each an optional attribute "1" (written only when set).
+struct ComponentMark {
+  const char* attribute;
+  bool ModelComponent::*mark;
+};
+const ComponentMark kComponentMarks[] = {
+    {"excluded", &ModelComponent::excluded},
+    {"library", &ModelComponent::library},
+    {"partshelf", &ModelComponent::partshelf},
+};
+
 std::string Where(const pugi::xml_node& node) {
   std::string name = node.name();
   if (pugi::xml_attribute a = node.attribute("name")) name += " \"" + std::string(a.value()) + "\"";
@@ -107,6 +118,12 @@ class Reader {
         !Integer<short>(node, "suppression", c.suppression, 0, 4) || !Doubles(node, "transform", c.transform, 12))
       return false;
     if (c.name.Find(u'/') >= 0) return Fail(node, "a component name holds no \"/\"");
+    for (const auto& [attribute, mark] : kComponentMarks) {
+      if (!node.attribute(attribute)) continue;
+      short value = 0;
+      if (!Integer<short>(node, attribute, value, 0, 1)) return false;
+      c.*mark = value != 0;
+    }
     return true;
   }
 
@@ -271,6 +288,8 @@ std::string ModelXml::Write(const ModelDescription& d) {
           transform.append(buffer, end);
         }
         item.append_attribute("transform") = transform.c_str();
+        for (const auto& [attribute, mark] : kComponentMarks)
+          if (component.*mark) item.append_attribute(attribute) = 1;
       }
     }
 #if MRV_HOST_HAS_GEOMETRY_XML

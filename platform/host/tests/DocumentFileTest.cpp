@@ -18,6 +18,9 @@ TEST(DocumentFile, RoundTripKeepsEveryDocumentField) {
                                     hosttest::Component(u"plate-2", u"plate.mrvprt")};
   d.configurations[0].components[1].configuration = u"Thick";
   d.configurations[0].components[1].transform[11] = -1.0 / 3.0;
+  d.configurations[0].components[0].excluded = true;
+  d.configurations[0].components[1].library = true;
+  d.configurations[0].components[1].partshelf = true;
   std::string big(1048577, '\0');
   for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>(i * 7919 % 251);
   d.streams["WELDMENT_STORAGE"] = std::vector<uint8_t>(big.begin(), big.end());
@@ -48,6 +51,10 @@ TEST(DocumentFile, RoundTripKeepsEveryDocumentField) {
   EXPECT_EQ(c.suppression, 2);
   EXPECT_EQ(c.transform[11], -1.0 / 3.0);  // exact: shortest round-trip text
   EXPECT_EQ(back.configurations[0].components[0].path, u"C:\\parts\\bracket.mrvprt");
+  // The costing marks, each kept on its own component.
+  EXPECT_TRUE(back.configurations[0].components[0].excluded);
+  EXPECT_FALSE(back.configurations[0].components[0].library || back.configurations[0].components[0].partshelf);
+  EXPECT_TRUE(c.library && c.partshelf && !c.excluded);
   EXPECT_EQ(back.streams, d.streams);
 }
 

@@ -344,6 +344,53 @@ TEST_F(HostModelCalls, ComponentBodiesAnswerTheirComponent) {
   }
 }
 
+// The user's costing marks come from each component's record; the assembly answers whether its components
+// were loaded; a part document has no assembly role to ask.
+TEST_F(HostModelCalls, ComponentMarksAndUnavailableComponents) {
+  ModelDescription assembly;
+  assembly.type = mrvDocASSEMBLY;
+  assembly.activeConfiguration = u"Default";
+  assembly.configurations.resize(1);
+  assembly.configurations[0].name = u"Default";
+  assembly.configurations[0].id = 1;
+  assembly.configurations[0].components = {hosttest::Component(u"a-1", u"a.mrvprt"),
+                                           hosttest::Component(u"b-1", u"b.mrvprt")};
+  assembly.configurations[0].components[0].excluded = true;
+  assembly.configurations[0].components[1].library = true;
+  assembly.configurations[0].components[1].partshelf = true;
+  Open(std::move(assembly));
+  CComQIPtr<IAssemblyDocument> asmDoc(Model());
+  struct Case {
+    const char16_t* name;
+    bool excluded, library, partshelf;
+  } cases[] = {{u"a-1", true, false, false}, {u"b-1", false, true, true}};
+  for (const Case& c : cases) {
+    CComPtr<IComponent> component;
+    asmDoc->GetComponentByName(CComBSTR(c.name), &component);
+    CComQIPtr<IComponentExtension> marks(component);
+    ASSERT_TRUE(marks);
+    VARIANT_BOOL excluded = VARIANT_TRUE, library = VARIANT_TRUE, partshelf = VARIANT_TRUE;
+    ASSERT_EQ(marks->GetExcludeFromCosting(&excluded), S_OK);
+    ASSERT_EQ(marks->GetLibraryComponent(&library), S_OK);
+    ASSERT_EQ(marks->GetPartshelf(&partshelf), S_OK);
+    EXPECT_EQ(excluded != VARIANT_FALSE, c.excluded) << CString(c.name).ToUtf8();
+    EXPECT_EQ(library != VARIANT_FALSE, c.library) << CString(c.name).ToUtf8();
+    EXPECT_EQ(partshelf != VARIANT_FALSE, c.partshelf) << CString(c.name).ToUtf8();
+  }
+  CComQIPtr<IAssemblyDocument2> second(Model());
+  ASSERT_TRUE(second);
+  VARIANT_BOOL notAvailable = VARIANT_TRUE;
+  ASSERT_EQ(second->GetComponentsNotAvailable(&notAvailable), S_OK);
+  EXPECT_EQ(notAvailable, VARIANT_FALSE);
+  document->Modes().componentsNotAvailable = true;
+  ASSERT_EQ(second->GetComponentsNotAvailable(&notAvailable), S_OK);
+  EXPECT_NE(notAvailable, VARIANT_FALSE);
+
+  ModelDescription part = host::TestModelBuilder().Block("Block", {0, 0, 0}, {0.1, 0.1, 0.1}).Part();
+  Open(std::move(part));
+  EXPECT_FALSE(CComQIPtr<IAssemblyDocument2>(Model()));
+}
+
 TEST(ReadHostGeometry, DamagedPatternAndSensorElementsAreRefused) {
   host::TestModelBuilder b;
   b.Block("Block", {0, 0, 0}, {0.1, 0.1, 0.1}).Feature("Cut1", "Cut");

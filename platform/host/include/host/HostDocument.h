@@ -39,6 +39,7 @@ struct DocumentModes {
   bool flagA = true;   // shown in a window
   bool flagB = false;  // still loading
   bool simplified = false;
+  bool componentsNotAvailable = false;  // an assembly opened without its components (IAssemblyDocument2)
   bool partFlag = false;
   bool modelStateFlag = false;
   long flatPatternState = 0;
@@ -79,7 +80,7 @@ struct DisplayedBody {
 class PLATFORM_API HostDocument final
     : public HostObject<IModelDocument, IPartDocument, IAssemblyDocument, IDrawingDocument, IModelExtension,
                         IConnectionPointContainer, IModelDocModes, IModelDocHold,
-                        IManipulatorFactory, IModelDocView> {
+                        IManipulatorFactory, IModelDocView, IAssemblyDocument2> {
  public:
   // With one reference. `app` does not count; the application forgets its documents when it goes.
   static CComPtr<HostDocument> Create(HostApplication* app, ModelDescription description);
@@ -218,6 +219,8 @@ class PLATFORM_API HostDocument final
   HRESULT GetComponentCount(VARIANT_BOOL topLevelOnly, long* count) override;
   HRESULT GetComponents(VARIANT_BOOL topLevelOnly, VARIANT* components) override;
   HRESULT GetComponentByName(BSTR name, IComponent** component) override;
+  // ---- IAssemblyDocument2 ----
+  HRESULT GetComponentsNotAvailable(VARIANT_BOOL* notAvailable) override;
 
   // ---- IDrawingDocument ----
   HRESULT GetSheetCount(long* count) override;

@@ -47,6 +47,11 @@ struct ModelComponent {
   CString configuration;  // the referenced configuration; empty = that document's active one
   short suppression = mrvComponentFullyResolved;
   double transform[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};  // rotation rows, then translation (m)
+  // The user's costing marks on the component: left out of costing, taken from the host's library of
+  // standard parts, kept on the Partshelf (bought in, priced from the part's own stored cost).
+  bool excluded = false;
+  bool library = false;
+  bool partshelf = false;
 };
 
 struct ModelConfiguration {

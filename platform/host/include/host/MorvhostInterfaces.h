@@ -190,6 +190,16 @@ struct PLATFORM_API IAssemblyDocument : public IDispatch {
   ~IAssemblyDocument() = default;
 };
 
+// An assembly's second role: whether its components are out of reach (the assembly was opened without
+// loading them), so that nothing below its root can be walked.
+struct PLATFORM_API IAssemblyDocument2 : public IDispatch {
+  MRV_INTERFACE_ID("5E2C1A77-0B6D-4F38-9A41-7C3D2E8F6B19");
+  virtual HRESULT GetComponentsNotAvailable(VARIANT_BOOL* notAvailable) = 0;
+
+ protected:
+  ~IAssemblyDocument2() = default;
+};
+
 struct PLATFORM_API IDrawingDocument : public IDispatch {
   MRV_INTERFACE_ID("39E77F7F-6199-4EC7-9E89-264506C8E7AD");
   virtual HRESULT GetSheetCount(long* count) = 0;
@@ -284,6 +294,18 @@ struct PLATFORM_API IComponent2 : public IDispatch {
 
  protected:
   ~IComponent2() = default;
+};
+
+// A component's costing marks as the user set them in the host: excluded from costing, a component of the
+// host's library of standard parts, a Partshelf part.
+struct PLATFORM_API IComponentExtension : public IDispatch {
+  MRV_INTERFACE_ID("8A1F4C02-6E3B-47D9-B5A8-2C9E0D71F364");
+  virtual HRESULT GetExcludeFromCosting(VARIANT_BOOL* excluded) = 0;
+  virtual HRESULT GetLibraryComponent(VARIANT_BOOL* library) = 0;
+  virtual HRESULT GetPartshelf(VARIANT_BOOL* partshelf) = 0;
+
+ protected:
+  ~IComponentExtension() = default;
 };
 
 // Custom property results: 0 found, 1 missing.

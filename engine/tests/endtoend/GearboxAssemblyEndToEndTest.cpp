@@ -1,0 +1,273 @@
+// The gearbox sample costed as an assembly of its real part documents: the host stand-in with the test
+// add-in, the real bridge making the engine, the machined block and shaft and the sheet-metal bracket
+// costed by the engine on the samples' templates, first each on its own as `cost_samples` costs it and
+// saved, then through the assembly's cost-all; the cover, which no sample template prices, excluded by the
+// user in the host. The roll-up is the parts' own figures times their instances plus the assembly's
+// operation.
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "AssemblyConfigInterface.h"
+#include "AssemblyInterface.h"
+#include "BodyInterface.h"
+#include "ConfigInterface.h"
+#include "ConfigurationData.h"
+#include "CostingAppBridgeInterface.h"
+#include "CustomOperationInterface.h"
+#include "CustomOperationKindInterfaces.h"
+#include "MachinedSampleTemplate.h"
+#include "MachiningBody.h"
+#include "PartInterface.h"
+#include "SheetMetalBodyInterface.h"
+#include "SheetMetalSampleTemplate.h"
+#include "TestPartAddin.h"
+#include "WeldmentPrjInterface.h"
+
+#include "host/DocumentFile.h"
+#include "host/HostApplication.h"
+#include "host/HostDocument.h"
+#include "ui/WinUser.h"
+#include "ui/mfc/ModalRunner.h"
+
+namespace gearbox_assembly_end_to_end_test {
+
+using mrv::mfc::ModalRunner;
+
+// The host preference listing the user's template folders.
+constexpr long kTemplateFoldersPreference = 77;
+
+const char* const kPartFiles[] = {"machined-block.mrvprt", "turned-shaft.mrvprt", "sheet-metal-bracket.mrvprt",
+                                  "plastic-cover.mrvprt"};
+
+// The user's session: the sample documents copied into a folder of the test's own (the assembly with the
+// cover excluded from costing, as the user marks it in the host), the samples' two templates in the
+// template folder, the add-in and the bridge's engine on the first shown pane.
+class GearboxWorld {
+ public:
+  GearboxWorld() {
+    ModalRunner::Reset();
+    std::string pattern = (std::filesystem::temp_directory_path() / "gearbox-e2e-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) return;
+    folder = pattern;
+    const char* source = std::getenv("MRV_SOURCE_DIR");
+    const std::filesystem::path samples = std::filesystem::path(source ? source : ".") / "resources/samples";
+    std::error_code error;
+    for (const char* file : kPartFiles)
+      std::filesystem::copy_file(samples / file, std::filesystem::path(folder) / file, error);
+    std::string problem;
+    Morvhost::ModelDescription gearbox;
+    if (!Morvhost::DocumentFile::Read(CString::FromUtf8((samples / "gearbox-assembly.mrvasm").string()), gearbox, problem)) return;
+    for (Morvhost::ModelComponent& component : gearbox.ActiveConfiguration()->components)
+      if (component.name == CString(u"Cover-1")) component.excluded = true;
+    assemblyPath = folder + "/gearbox-assembly.mrvasm";
+    if (!Morvhost::DocumentFile::Write(gearbox, CString::FromUtf8(assemblyPath), problem)) return;
+
+    app = Morvhost::HostApplication::Create();
+    app->SetUserPreferenceText(kTemplateFoldersPreference, CString::FromUtf8(folder));
+    addin.host = app;
+    static int16_t version = 1500;
+    addin.majorVersion = ++version;
+    bridge = mrvCreateCostingAppBridge(&addin);
+    if (!bridge) return;
+    templatesWritten =
+        machinedsample::WriteSampleTemplate(*bridge->GetTemplateManager(), CString::FromUtf8(folder + "/samples.mrvctm")) &&
+        sheetmetalsample::WriteSampleTemplate(*bridge->GetTemplateManager(),
+                                              CString::FromUtf8(folder + "/samples.mrvcts"));
+    addin.TaskpaneShown();
+    project = bridge->GetEngine();
+  }
+  ~GearboxWorld() {
+    project.reset();
+    if (bridge) mrvDestroyCostingAppBridge(bridge);
+    Forget();
+    if (app) app->CloseAll();
+    app.Release();
+    ModalRunner::Reset();
+    std::error_code ignored;
+    if (!folder.empty()) std::filesystem::remove_all(folder, ignored);
+  }
+
+  void Forget() {
+    addin.sinks.clear();
+    addin.partDocs.clear();
+    addin.assemblyDocs.clear();
+    addin.assemblySinks.clear();
+    addin.active.Release();
+    addin.queueUpdates = false;
+  }
+
+  // Every body of the part read from its model and costed, as the pane's cost-now button does, machined
+  // bodies on the stock the user picked (1 block, 3 cylinder; as `cost_samples --stock` gives it).
+  static void CostBodies(Weldment::PartInterface& part, int32_t stockType) {
+    // Through the interface: the configuration's class is the engine's own.
+    Weldment::ConfigInterface* configuration = part.GetCurrentConfiguration();
+    if (!configuration) return;
+    for (Weldment::BodyInterface* body : configuration->GetBodies()) {
+      if (auto* sheetMetal = dynamic_cast<Weldment::SheetMetalBodyInterface*>(body))
+        sheetMetal->UpdateFromModel(true);
+      else if (auto* machined = dynamic_cast<Weldment::MachiningBody*>(body)) {
+        machined->SetStockType(stockType);
+        machined->Update(true);
+      }
+    }
+  }
+
+  // What one part costs on its own (its configuration's total per part), opened alone from the folder and
+  // saved there with its costing data.
+  double CostPartAlone(const char* file, int32_t stockType) {
+    long errors = 0, warnings = 0;
+    CComPtr<Morvhost::IModelDocument> model;
+    app->OpenDoc(CComBSTR(CString::FromUtf8(folder + "/" + file)), 1, 0, CComBSTR(u""), &errors, &warnings, &model);
+    if (!model) return -1.0;
+    parttest::TestPartSink* sink = addin.AddPart(model);
+    addin.TaskpaneCreated();
+    addin.PendingEventsDue();
+    Weldment::PartInterface* part = project->GetCurrentPart();
+    Weldment::ConfigInterface* configuration = part ? part->GetCurrentConfiguration() : nullptr;
+    double total = -1.0;
+    if (configuration) {
+      project->SetDataLoaded(true);
+      part->CreateCostingTree();
+      CostBodies(*part, stockType);
+      // The part's total follows its bodies' figures as the pane's recalculation makes it.
+      configuration->Recalculate(true);
+      total = part->GetCost(configuration->GetId(), false);
+      // Saved with its costing data, as the user does before opening the assembly.
+      long errors = 0;
+      VARIANT_BOOL done = VARIANT_FALSE;
+      model->SaveAs(CComBSTR(CString::FromUtf8(folder + "/" + file)), 0, 0, &errors, &done);
+    }
+    addin.DocumentClosing(sink);
+    app->CloseDocument(Morvhost::HostDocument::FromModel(model));
+    Forget();
+    return total;
+  }
+
+  std::string folder;
+  std::string assemblyPath;
+  CComPtr<Morvhost::HostApplication> app;
+  parttest::TestPartAddin addin;
+  CostingAppBridgeInterface* bridge = nullptr;
+  std::shared_ptr<WeldmentPrjInterface> project;
+  bool templatesWritten = false;
+};
+
+std::string NameOf(Weldment::ModelInterface& component) {
+  CString name;
+  return component.GetName(name).ToUtf8();
+}
+
+// Serves this thread's messages for a moment, as the host's loop does after a costing run.
+void ServeMessages() {
+  for (int round = 0; round < 30; ++round) {
+    MSG message;
+    while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+      ::TranslateMessage(&message);
+      ::DispatchMessageW(&message);
+    }
+    ::MsgWaitForMultipleObjectsEx(0, nullptr, 10, QS_ALLINPUT, 0);
+  }
+}
+
+TEST(GearboxAssembly, RollsUpTheRealPartsFiguresTimesTheirInstancesAndItsOperation) {
+  GearboxWorld world;
+  ASSERT_FALSE(world.assemblyPath.empty());
+  ASSERT_TRUE(world.templatesWritten);
+  ASSERT_TRUE(world.project);
+
+  // Each part on its own first, as `cost_samples` prints it.
+  struct Sample {
+    const char* file;
+    int32_t stockType;
+  };
+  const std::map<std::string, Sample> samples = {{"Block", {"machined-block.mrvprt", 1}},
+                                                 {"Shaft", {"turned-shaft.mrvprt", 3}},
+                                                 {"Bracket", {"sheet-metal-bracket.mrvprt", 0}}};
+  std::map<std::string, double> alone;
+  for (const auto& [name, sample] : samples) {
+    alone[name] = world.CostPartAlone(sample.file, sample.stockType);
+    EXPECT_GT(alone[name], 0.0) << name << " costs something on the samples' templates";
+  }
+
+  // The assembly with its part documents, as the host opens them, taken up by the engine.
+  long errors = 0, warnings = 0;
+  CComPtr<Morvhost::IModelDocument> model;
+  world.app->OpenDoc(CComBSTR(CString::FromUtf8(world.assemblyPath)), 2, 0, CComBSTR(u""), &errors, &warnings, &model);
+  ASSERT_TRUE(model) << world.app->LastOpenError();
+  parttest::TestAssemblySink* sink = world.addin.AddAssembly(model);
+  world.addin.queueUpdates = true;
+  world.addin.TaskpaneCreated();
+  world.addin.PendingEventsDue();
+  for (const CComPtr<Morvhost::HostDocument>& opened : world.app->Documents())
+    if (Morvhost::HostDocument::FromModel(model) != opened.p && opened->Description().type == 1)
+      world.addin.AddPart(static_cast<Morvhost::IModelDocument*>(opened.p));
+  world.addin.active = model;
+  world.addin.PendingEventsDue();
+  Weldment::AssemblyInterface* assembly = world.project->GetAssembly(false);
+  ASSERT_TRUE(assembly);
+  world.project->SetDataLoaded(true);
+  assembly->Rebuild();
+  Weldment::AssemblyConfigInterface* configuration = assembly->GetCurrentConfiguration();
+  ASSERT_TRUE(configuration);
+
+  // The cover the user excluded in the host is not walked: three distinct parts, four instances.
+  std::map<std::string, Weldment::ModelInterface*> parts;
+  for (Weldment::ModelInterface* component : configuration->GetDistinctParts()) {
+    ASSERT_TRUE(component);
+    std::string name = NameOf(*component);
+    name = name.substr(0, name.find(' '));
+    parts[name] = component;
+    ASSERT_EQ(samples.count(name), 1u) << name;
+    // The machined parts are read afresh in the assembly on the stock the user picked; the bracket keeps
+    // what it saved.
+    if (auto* part = dynamic_cast<Weldment::PartInterface*>(component); part && samples.at(name).stockType != 0)
+      GearboxWorld::CostBodies(*part, samples.at(name).stockType);
+  }
+  ASSERT_EQ(parts.size(), 3u);
+  ASSERT_EQ(parts.count("Cover"), 0u);
+  EXPECT_EQ(configuration->GetInstanceCount(parts["Bracket"]), 2);
+  EXPECT_EQ(configuration->GetInstanceCount(parts["Block"]), 1);
+
+  // One assembly operation: half an hour at 60 an hour, once for the assembly.
+  auto* fit = dynamic_cast<Weldment::ComponentCustomOperationInterface*>(
+      assembly->CreateCustomOperation(10, dynamic_cast<Weldment::CostEntityInterface*>(configuration)));
+  ASSERT_TRUE(fit);
+  fit->SetName(u"Fit");
+  fit->SetTimeSeconds(1800.0);
+  fit->SetHourlyRate(60.0, true);
+  ASSERT_TRUE(configuration->AddCustomOperation(fit));
+  CComQIPtr<Morvhost::IAssemblyDocument> host(model);
+  CComPtr<Morvhost::IComponent> block;
+  ASSERT_EQ(host->GetComponentByName(CComBSTR(u"Block-1"), &block), S_OK);
+  fit->SetComponents({block});
+
+  assembly->CostAllComponents();
+  ServeMessages();
+
+  // Each part costs in the assembly what it costs on its own; the roll-up adds them per instance and the
+  // operation's 30.
+  double expected = 0.0;
+  for (const auto& [name, component] : parts) {
+    Weldment::ConfigInterface* own = component->GetConfiguration(-1);
+    ASSERT_TRUE(own) << name;
+    const double each = component->GetCost(own->GetId(), false);
+    EXPECT_NEAR(each, alone[name], 1e-6) << name;
+    expected += alone[name] * configuration->GetInstanceCount(component);
+  }
+  EXPECT_NEAR(fit->GetCost(), 30.0, 1e-9);
+  expected += 30.0;
+  EXPECT_NEAR(configuration->GetTotalCost(), expected, 1e-6);
+
+  world.addin.DocumentClosing(sink);
+  world.app->CloseAll();
+  world.Forget();
+}
+
+
+}  // namespace gearbox_assembly_end_to_end_test
