@@ -210,8 +210,8 @@ void BM_WeldBeadImport(benchmark::State& state) {
     state.ResumeTiming();
   }
   std::filesystem::remove_all(folder);
-  if (read != static_cast<size_t>(kBeads) || summary.Find(u"5000") != 0)
-    state.SkipWithError(("the import did not update the 5,000 beads: " + summary.ToUtf8()).c_str());
+  if (read != static_cast<size_t>(kBeads) || summary.Find(CString::FromUtf8(std::to_string(kBeads))) != 0)
+    state.SkipWithError(("the import did not update every bead: " + summary.ToUtf8()).c_str());
   state.counters["sheet_rows"] = static_cast<double>(read);
   state.counters["import_ms"] = 1000 * bestImport;
   state.counters["read_workbook_ms"] = 1000 * bestRead;
