@@ -1012,6 +1012,36 @@ def word_documents():
                                                                   "><w:body><w:p>")]))
 
 
+def online_listings():
+    # First byte: 0 a manufacturer listing, 1 a template listing, 2 the credentials file.
+    def maker(i, name, site):
+        return '{"kind":"m","id":"%s","name":"%s","country":"x","webaddress":"%s"}' % (i, name, site)
+
+    def template(name, file, url):
+        return ('{"kind":"t","name":"%s","a":"1","b":"2","c":"3","file":"%s","url":"%s"}' % (name, file, url))
+
+    good = template("Steel 2mm", "steel.mrvcts", "https://h/steel")
+    put("online_listing", "makers.bin", b"\0" + ("[" + maker("17", "Acme Sheet", "https://acme.example/") + "," +
+                                                 maker("18", "", "x") + "]").encode())
+    put("online_listing", "makers-in-object.bin", b"\0" + ('{"data":[' + maker(1, "B", "https://b/") + "]}").encode())
+    put("online_listing", "templates.bin", b"\1" + ("[" + good + ',{"kind":"t","name":"Short"},' +
+                                                    template("Other", "other.zip", "https://h/o") + "," +
+                                                    template("Steel 2mm", "b.MRVCTS", "https://h/b") + "]").encode())
+    put("online_listing", "template-names.bin", b"\1" + ("[" + template("../../evil", "a.mrvcts", "https://h/1") + "," +
+                                                         template("/etc/passwd", "b.mrvcts", "https://h/2") + "," +
+                                                         template("..\\\\win\\\\x", "c.mrvcts", "https://h/3") + "," +
+                                                         template(".hidden", "d.mrvcts", "https://h/4") + "," +
+                                                         template("n" * 300, "e.mrvcts", "https://h/5") + "]").encode())
+    put("online_listing", "bad-utf8.bin", b"\1[" + template("Bad\xc3(", "bad.mrvcts", "https://h/b").encode("latin-1") +
+        b"," + good.encode() + b"]")
+    put("online_listing", "not-json.bin", b"\1<html>maintenance</html>")
+    put("online_listing", "no-list.bin", b"\0{\"error\":\"none\"}")
+    put("online_listing", "credentials.bin", b"\2# service\nsign = abc\nclientId=42\n\n")
+    put("online_listing", "credentials-unknown.bin", b"\2sign=abc\npassword=x\n")
+    put("online_listing", "credentials-control.bin", b"\2clientId=a\x01b\n")
+    put("online_listing", "credentials-large.bin", b"\2" + b"#" * 5000)
+
+
 if __name__ == "__main__":
     images()
     documents()
@@ -1033,3 +1063,4 @@ if __name__ == "__main__":
     workbooks()
     rule_parameters()
     word_documents()
+    online_listings()
