@@ -167,6 +167,8 @@ class MRV_EXPORT_CLASS BodyInterface : public CostEntityInterface {
   virtual void SetUsesOnlineTemplate(bool /*uses*/) {}
   // The body's machining time in minutes (0 for a kind that keeps none).
   virtual double GetTime() { return 0.0; }
+  // Whether the user entered the body's time (kept by the machined body; false for the others).
+  virtual bool HasTimeOverride() { return false; }
 
  protected:
   // The text the name and path getters answer when a kind keeps none: one per process, never changed.

@@ -288,6 +288,9 @@ class MRV_EXPORT_CLASS MachiningBodyInterface : public BodyInterface {
 
   // Not a slot: the setups select their feature by name through the body.
   virtual void SelectFeatureByName(const CString& name, bool append) = 0;
+  // The user's machining time of the body in minutes; a negative value removes it. Answered by
+  // BodyInterface::GetTime in place of the calculated time while set.
+  virtual void SetTimeOverride(double /*minutes*/) {}
 };
 
 }  // namespace Weldment

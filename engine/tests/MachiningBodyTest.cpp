@@ -49,6 +49,7 @@ class TestableBody : public Weldment::MachiningBody {
     materialCost = material;
     manufacturingCost = manufacturing;
   }
+  void SetComputedTime(double minutes) { totalTime = minutes; }
   void SetStockMembers() {
     blockSize = mvuVec3d(1.0, 2.0, 3.0);
     plateOffsetsPlus = mvuVec3d(0.5, 0.25, 0.125);
@@ -264,6 +265,34 @@ TEST_F(MachiningBody, TotalCostTakesTheImportedThenTheCustomThenTheComputedCostN
     body.SetComputed(c.computed, 0.0, 0.0);
     EXPECT_DOUBLE_EQ(body.GetTotalCost(c.calculated, nullptr), c.expected) << c.name;
   }
+}
+
+TEST_F(MachiningBody, TheUsersTimeStandsForTheComputedOneUntilANegativeTimeRemovesIt) {
+  struct Case {
+    const char* name;
+    double entered;
+    bool kept;
+    double shown;
+  } cases[] = {
+      {"a time replaces the computed one", 42.5, true, 42.5},
+      {"a time of 0 counts", 0.0, true, 0.0},
+      {"a negative time removes it", -1.0, false, 12.0},
+      {"any negative time removes it", -0.5, false, 12.0},
+  };
+  for (const Case& c : cases) {
+    TestableBody body(nullptr, mvuPersistentID());
+    body.SetComputedTime(12.0);
+    body.SetTimeOverride(30.0);
+    body.SetTimeOverride(c.entered);
+    Weldment::BodyInterface& asBody = body;
+    EXPECT_EQ(asBody.HasTimeOverride(), c.kept) << c.name;
+    EXPECT_DOUBLE_EQ(asBody.GetTime(), c.shown) << c.name;
+  }
+  // A new computation keeps the user's time.
+  TestableBody body(nullptr, mvuPersistentID());
+  body.SetTimeOverride(7.0);
+  body.SetComputedTime(99.0);
+  EXPECT_DOUBLE_EQ(body.GetTime(), 7.0);
 }
 
 TEST_F(MachiningBody, MarkupValuesAreKeptPerMarkupType) {

@@ -5,6 +5,7 @@
 
 #include "BodyInterface.h"
 #include "ConfigInterface.h"
+#include "MachiningBodyInterface.h"
 #include "PartInterface.h"
 #include "RowSupport.h"
 #include "RowTexts.h"
@@ -108,6 +109,15 @@ double BaseBodyItem::GetValue() {
 void BaseBodyItem::GetEditText(CString& out) { out = mrv::tree::rows::ValueEditText(GetValue()); }
 
 void BaseBodyItem::GetTime(double& minutes) { minutes = m_body ? m_body->GetTime() : 0.0; }
+
+bool BaseBodyItem::IsTimeEditable() { return m_body && m_body->GetBodyType() == kMachiningType; }
+
+void BaseBodyItem::SetTime(double minutes) {
+  if (!m_body || m_body->GetBodyType() != kMachiningType) return;
+  if (auto* machining = dynamic_cast<MachiningBodyInterface*>(m_body)) machining->SetTimeOverride(minutes);
+}
+
+bool BaseBodyItem::IsTimeOverridden() { return m_body && m_body->HasTimeOverride(); }
 
 bool BaseBodyItem::IsValueOverridden() { return m_body && m_body->HasCustomCost(); }
 

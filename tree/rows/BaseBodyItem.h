@@ -32,6 +32,10 @@ class BaseBodyItem : public TreeViewNode {
   bool CanRename() override { return false; }
   bool IsValueEditable() override { return true; }
   void GetTime(double& minutes) override;
+  // Only a machining-type body keeps a time the user enters.
+  bool IsTimeEditable() override;
+  void SetTime(double minutes) override;
+  bool IsTimeOverridden() override;
   bool IsValueOverridden() override;
   // Exclusion of the body (the tree's include and exclude commands on several rows).
   void SetNoCost(bool excluded) override;

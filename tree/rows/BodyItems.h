@@ -12,6 +12,7 @@ class StructuralBodyItem : public BaseBodyItem {
  public:
   StructuralBodyItem(TreeViewNode* parent, BodyInterface* body, HMODULE resourceModule);
   int GetNodeKind() override;
+  bool IsTimeEditable() override { return false; }
   CString GetImageName() override;
   void GetName(CString& out) override;
   int GetMemberCount() override;
@@ -24,6 +25,7 @@ class MachinedBodyItem : public BaseBodyItem {
  public:
   MachinedBodyItem(TreeViewNode* parent, BodyInterface* body, HMODULE resourceModule);
   int GetNodeKind() override;
+  bool IsTimeEditable() override { return false; }
   CString GetImageName() override;
   int GetMemberCount() override;
   bool CanDropOn(TreeViewNode* target) override;
@@ -73,6 +75,7 @@ class GussetFeatureItem : public BaseBodyItem {
  public:
   GussetFeatureItem(TreeViewNode* parent, BodyInterface* body, HMODULE resourceModule);
   int GetNodeKind() override;
+  bool IsTimeEditable() override { return false; }
   CString GetImageName() override;
   int GetMemberCount() override;
 };
@@ -81,6 +84,7 @@ class EndcapFeatureItem : public BaseBodyItem {
  public:
   EndcapFeatureItem(TreeViewNode* parent, BodyInterface* body, HMODULE resourceModule);
   int GetNodeKind() override;
+  bool IsTimeEditable() override { return false; }
   CString GetImageName() override;
   int GetMemberCount() override;
 };

@@ -120,6 +120,17 @@ void NestedPartItem::CompareTemplateWithAssembly(bool* sameCurrency, bool* sameU
   CompareWithProjectAssembly(m_part ? Representative() : nullptr, sameCurrency, sameUnits);
 }
 
+void NestedPartItem::AddCostCommands(mvcEventMenu& menu, mvcTreeView* tree, CPoint point) {
+  if (!m_part) return;
+  PartItem* self = this;
+  if (m_part->HasPurchasedCost()) {
+    menu.AppendItem(LoadText(m_resourceModule, kEditPurchasedCostText), self, &PartItem::EditCost, tree, point);
+    menu.AppendItem(LoadText(m_resourceModule, kRemovePurchasedCostText), self, &PartItem::ResetCost);
+  } else {
+    menu.AppendItem(LoadText(m_resourceModule, kEnterPurchasedCostText), self, &PartItem::EditCost, tree, point);
+  }
+}
+
 void NestedPartItem::AddCostSourceMenu(mvcEventMenu& menu, mvcTreeView* tree, CPoint point) {
   if (!m_part) return;
   PartInterface* source = m_part->GetConfiguration(-1) ? m_part : Representative();

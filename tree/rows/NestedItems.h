@@ -23,6 +23,8 @@ class NestedPartItem : public PartItem {
   void AddShowInTaskpaneCommand(mvcEventMenu& menu) override;
   void CompareTemplateWithAssembly(bool* sameCurrency, bool* sameUnits) override;
   void AddCostSourceMenu(mvcEventMenu& menu, mvcTreeView* tree, CPoint point) override;
+  // The purchased cost's entries (the row's own menu offers the cost source instead).
+  void AddCostCommands(mvcEventMenu& menu, mvcTreeView* tree, CPoint point) override;
   void SetCostSource(CostSourceTypeEnum source) override;
   void EnterPurchasedCost(mvcTreeView* tree, CPoint point) override;
 

@@ -14,6 +14,7 @@
 #include "NestedItems.h"
 #include "PartItem.h"
 #include "RowTestSupport.h"
+#include "mvcEventMenu.h"
 
 using namespace rowtest;
 using namespace Weldment;
@@ -254,6 +255,28 @@ TEST(NestedPartItem, CountsByTheGroupingFlagsAndCostsThroughTheRepresentative) {
   MenuOf(row, scope.Module(), 3250);
   EXPECT_EQ(Joined(), "Bolt.SetComponentCostSource(1)");
   EXPECT_EQ(row.GetConfigurationId(), 7);
+}
+
+TEST(NestedPartItem, PurchasedCostEntriesFollowWhetherThePartHasOne) {
+  RowScope scope;
+  FakeAssembly top(u"Top"), sub(u"Sub");
+  scope.Project().assembly = &top;
+  FakePart part(u"Bolt");
+  sub.AddPart(part, 2);
+  NestedPartItem row(&sub, nullptr, &part, scope.Module());
+  const std::vector<unsigned> ids = {3237, 3238, 3239};
+  for (const bool listed : {false, true}) {
+    part.listed = listed;
+    std::string seen;
+    ReadMenu(seen, scope.Module(), ids, listed ? 3239 : 0);
+    treetest::TreeFrame owner(120, 60);
+    mvcEventMenu menu;
+    row.AddCostCommands(menu, owner.tree, CPoint(3, 3));
+    menu.Track(owner.tree, CPoint(3, 3));
+    EXPECT_EQ(seen, listed ? "3238 3239" : "3237");
+  }
+  // The removal is the nested row's own: every part of the name back to the template.
+  EXPECT_EQ(Joined(), "Bolt.SetCustomCost(-1,-1) Bolt.SetCostingMode(2) assembly.Recalculate(1)");
 }
 
 TEST(NestedPartItem, CoveredPartIsDisabledAndHasNoMenu) {

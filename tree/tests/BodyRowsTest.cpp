@@ -255,6 +255,57 @@ TEST(BaseBodyItem, TypedValuesAndActivationReachTheEngine) {
   }
 }
 
+TEST(BaseBodyItem, OnlyAMachiningTypeBodyTakesATypedTimeOnTheRowsThatOfferIt) {
+  RowScope scope;
+  const HMODULE module = scope.Module();
+  struct Case {
+    const char* what;
+    RowMaker make;
+    bool machiningBody;
+    int32_t type;
+    bool editable;
+    const char* calls;
+  } cases[] = {
+      {"sheet-metal row, machining body", Make<SheetMetalBodyItem>(), true, 1, true, "body.SetTimeOverride(42.5)"},
+      {"custom-cost row, machining body", Make<CustomBodyItem>(), true, 1, true, "body.SetTimeOverride(42.5)"},
+      {"no-cost row, machining body", Make<NoCostBodyItem>(), true, 1, true, "body.SetTimeOverride(42.5)"},
+      {"machining body of another type", Make<SheetMetalBodyItem>(), true, 3, false, ""},
+      {"type 1 but no machining body", Make<CustomBodyItem>(), false, 1, true, ""},
+      {"structural row", Make<StructuralBodyItem>(), true, 1, false, "body.SetTimeOverride(42.5)"},
+      {"machined row", Make<MachinedBodyItem>(), true, 1, false, "body.SetTimeOverride(42.5)"},
+      {"gusset row", Make<GussetFeatureItem>(), true, 1, false, "body.SetTimeOverride(42.5)"},
+      {"end cap row", Make<EndcapFeatureItem>(), true, 1, false, "body.SetTimeOverride(42.5)"},
+  };
+  for (const Case& c : cases) {
+    Calls().clear();
+    FakeMachiningBody machining{u"Plate"};
+    FakeBody plain{u"Plate"};
+    machining.type = plain.type = c.type;
+    machining.minutes = plain.minutes = 12.0;
+    BodyInterface* body = c.machiningBody ? static_cast<BodyInterface*>(&machining) : &plain;
+    std::unique_ptr<BaseBodyItem> row = c.make(body, module);
+    EXPECT_EQ(row->IsTimeEditable(), c.editable) << c.what;
+    EXPECT_FALSE(row->IsTimeOverridden()) << c.what;
+    row->SetTime(42.5);
+    EXPECT_EQ(Joined(), c.calls) << c.what;
+    const bool kept = std::string(c.calls).size() > 0;
+    EXPECT_EQ(row->IsTimeOverridden(), kept) << c.what;
+    double minutes = -1.0;
+    row->GetTime(minutes);
+    EXPECT_DOUBLE_EQ(minutes, kept ? 42.5 : 12.0) << c.what;
+  }
+  // A negative time removes the user's time again.
+  FakeMachiningBody body{u"Plate"};
+  body.minutes = 12.0;
+  CustomBodyItem row(nullptr, &body, module);
+  row.SetTime(42.5);
+  row.SetTime(-1.0);
+  EXPECT_FALSE(row.IsTimeOverridden());
+  double minutes = 0.0;
+  row.GetTime(minutes);
+  EXPECT_DOUBLE_EQ(minutes, 12.0);
+}
+
 TEST(BaseBodyItem, DropsFollowOneTableOfRowTargetAndParent) {
   RowScope scope;
   const HMODULE module = scope.Module();

@@ -10,6 +10,7 @@
 #include "AssemblyInterface.h"
 #include "BodyInterface.h"
 #include "ConfigInterface.h"
+#include "MachiningBodyInterface.h"
 #include "PartInterface.h"
 #include "WeldmentPrjInterface.h"
 #include "WeldmentTemplateInterface.h"
@@ -18,7 +19,8 @@ namespace rowtest {
 
 using namespace Weldment;
 
-class NeutralBody : public BodyInterface {
+template <class Base = BodyInterface>
+class NeutralBodyOf : public Base {
  public:
   bool IsReadyForCosting(IUnknown*) override { return false; }
   double GetTotalCost(bool, CString*) override { return 0; }
@@ -49,6 +51,51 @@ class NeutralBody : public BodyInterface {
   double ToTemplateVolume(double) override { return 0; }
   int32_t GetTemplateUnits() override { return 0; }
   double GetMoldCost() override { return 0; }
+};
+
+using NeutralBody = NeutralBodyOf<>;
+
+class NeutralMachiningBody : public NeutralBodyOf<MachiningBodyInterface> {
+ public:
+  CString GetSetupGroupNameOf(const mvcSetupCostInterface*) override { return CString(); }
+  void RemoveFeatureFromSetupGroups(const mvcSetupCostInterface*) override {}
+  mvmStockMaterial* GetStockMaterial() override { return nullptr; }
+  LibraryFeatureList& GetLibraryFeatures() override { return libraryFeatures; }
+  MillingFeatureList& GetMillFeatures() override { return millFeatures; }
+  HoleFeatureList& GetHoleFeatures() override { return holes; }
+  FaceFeatureList& GetFaceFeatures() override { return faces; }
+  ChamferFeatureList& GetChamferFeatures() override { return chamfers; }
+  PatternedHoleList& GetPatternedHoles() override { return patterns; }
+  CutPathFeatureList& GetCutPathFeatures() override { return cutPaths; }
+  FilletFeatureList& GetFilletFeatures() override { return fillets; }
+  OtherFeatureList& GetOtherFeatures() override { return others; }
+  GrooveFeatureList& GetGrooveFeatures() override { return grooves; }
+  EndProfileFeatureList& GetEndProfileFeatures() override { return endProfiles; }
+  VolumeFeatureList& GetVolumeFeatures() override { return volumes; }
+  double GetShopRate() override { return 0; }
+  bool IsShopRateApplied() override { return false; }
+  int32_t GetStockType() override { return 0; }
+  std::shared_ptr<MachiningTemplateInterface> GetMachiningTemplate() override { return {}; }
+  std::vector<int32_t>& GetRequiredMachines(std::vector<int32_t>& out, bool) override { return out; }
+  EndCutFeatureList& GetEndCutFeatures() override { return endCuts; }
+  FixedCostOperationList& GetFixedCostOperations() override { return fixedCosts; }
+  void SelectFeatureByName(const CString&, bool) override {}
+
+ private:
+  LibraryFeatureList libraryFeatures;
+  MillingFeatureList millFeatures;
+  HoleFeatureList holes;
+  FaceFeatureList faces;
+  ChamferFeatureList chamfers;
+  PatternedHoleList patterns;
+  CutPathFeatureList cutPaths;
+  FilletFeatureList fillets;
+  OtherFeatureList others;
+  GrooveFeatureList grooves;
+  EndProfileFeatureList endProfiles;
+  VolumeFeatureList volumes;
+  EndCutFeatureList endCuts;
+  FixedCostOperationList fixedCosts;
 };
 
 class NeutralConfig : public ConfigInterface {

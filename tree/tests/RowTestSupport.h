@@ -11,6 +11,9 @@
 #include "RowNeutralEngine.h"
 #include "RowSupport.h"
 #include "TemplateInterface.h"
+#include "mvcSetupCostInterface.h"
+#include "mvuStreamReader.h"
+#include "mvuStreamWriter.h"
 #include "TreeTestSupport.h"
 
 #include "base/CodePage.h"
@@ -52,9 +55,10 @@ class FakeTemplate : public TemplateInterface {
 
 class FakeConfig;
 
-class FakeBody : public NeutralBody {
+template <class Base>
+class FakeBodyOf : public Base {
  public:
-  explicit FakeBody(CString name = u"Body") : name(name) {}
+  explicit FakeBodyOf(CString name = u"Body") : name(name) {}
   bool IsExcluded() override { return excluded; }
   void SetExcluded(bool value) override {
     Log("body.SetExcluded(" + std::to_string(value) + ")");
@@ -83,7 +87,8 @@ class FakeBody : public NeutralBody {
   int32_t GetCostsPending() override { return stateCode; }
   bool IsHostBodyValid() override { return hostValid; }
   int32_t GetBodyCount() override { return count; }
-  double GetTime() override { return minutes; }
+  double GetTime() override { return userMinutes >= 0.0 ? userMinutes : minutes; }
+  bool HasTimeOverride() override { return userMinutes >= 0.0; }
   ConfigInterface* GetConfiguration() override;
   CString* GetStockTypeText(CString* out) override {
     if (out) *out = methodDetail;
@@ -109,11 +114,24 @@ class FakeBody : public NeutralBody {
   double customCost = -1.0;
   double importedCost = -1.0;
   double minutes = 0.0;
+  double userMinutes = -1.0;
   bool excluded = false;
   bool calculated = true;
   bool hostValid = true;
   bool ready = true;
   FakeConfig* configuration = nullptr;
+};
+
+using FakeBody = FakeBodyOf<NeutralBody>;
+
+// A machining-type body: the one kind whose row takes a typed time.
+class FakeMachiningBody : public FakeBodyOf<NeutralMachiningBody> {
+ public:
+  using FakeBodyOf::FakeBodyOf;
+  void SetTimeOverride(double value) override {
+    Log("body.SetTimeOverride(" + Num(value) + ")");
+    userMinutes = value < 0.0 ? -1.0 : value;
+  }
 };
 
 class FakeConfig : public NeutralConfig {
@@ -126,8 +144,11 @@ class FakeConfig : public NeutralConfig {
   void Recalculate(bool flag) override { Log("config.Recalculate(" + std::to_string(flag) + ")"); }
   CString GetTemplatePath() override { return templatePath; }
   void AddTemplateSetup(int32_t setupId) override { Log("config.AddTemplateSetup(" + std::to_string(setupId) + ")"); }
+  void RemoveSetup(mvcSetupCostInterface* setup) override;
+  void RemoveLocalSetup(mvcSetupCostInterface* setup) override;
 
-  void Add(FakeBody& body) {
+  template <class Body>
+  void Add(Body& body) {
     bodies.push_back(&body);
     body.configuration = this;
   }
@@ -140,7 +161,10 @@ class FakeConfig : public NeutralConfig {
   CString templatePath;
 };
 
-inline ConfigInterface* FakeBody::GetConfiguration() { return configuration; }
+template <class Base>
+ConfigInterface* FakeBodyOf<Base>::GetConfiguration() {
+  return configuration;
+}
 
 class FakePart : public NeutralPart {
  public:
@@ -340,6 +364,85 @@ class FakeAssembly : public NeutralAssembly {
 
 inline int32_t FakeAssemblyConfig::GetSubAssemblyInstanceCount(AssemblyInterface* sub) {
   return owner->GetSubAssemblyInstanceCount(sub);
+}
+
+// A setup cost of any kind; removing it through the configuration marks it destroyed, and any later call
+// on it fails the test.
+class FakeSetup : public mvcSetupCostInterface {
+ public:
+  FakeSetup(int32_t kind, CString name, double cost) : kind(kind), name(name), cost(cost) {}
+  mvuStreamWriter& Write(mvuStreamWriter& writer) override { return writer; }
+  mvuStreamReader& Read(mvuStreamReader& reader) override { return reader; }
+  mvcSetupCostTypeEnum GetType() const override {
+    Touch();
+    return static_cast<mvcSetupCostTypeEnum>(kind);
+  }
+  mvuVec3d GetDirection() const override { return mvuVec3d(); }
+  bool IsTwoSided() const override { return false; }
+  const CString& GetName() const override {
+    Touch();
+    return name;
+  }
+  void SetUserCost(double value) override {
+    Touch();
+    Log("setup.SetUserCost(" + Num(value) + ")");
+    userCost = value < 0.0 ? -1.0 : value;
+  }
+  bool HasUserCost() const override {
+    Touch();
+    return userCost >= 0.0;
+  }
+  double GetCost() const override {
+    Touch();
+    return userCost >= 0.0 ? userCost : cost;
+  }
+  void Select(bool append, bool continuing) override {
+    Touch();
+    Log("setup.Select(" + std::to_string(append) + "," + std::to_string(continuing) + ")");
+  }
+  bool Update() override { return true; }
+  void SetName(const CString& value) override {
+    Touch();
+    Log("setup.SetName(" + U8(value) + ")");
+    name = value;
+  }
+  CString GetCostText() const override {
+    Touch();
+    return formula;
+  }
+  int32_t GetSourceId() const override { return 0; }
+  double GetTime() const override { return 0.0; }
+  CString GetSourceName() override { return CString(); }
+  bool IsTurning() const override { return false; }
+  CString GetGroupName() const override { return CString(); }
+  void SetGroupName(const CString&) override {}
+  int32_t GetMachineId() const override { return 0; }
+  void SetMachineId(int32_t) override {}
+  bool IsUserDefined() const override {
+    Touch();
+    return userDefined;
+  }
+  void Touch() const {
+    if (destroyed) ADD_FAILURE() << "a row reached the removed setup " << U8(name);
+  }
+
+  int32_t kind;
+  CString name;
+  double cost;
+  double userCost = -1.0;
+  CString formula;
+  bool userDefined = false;
+  bool destroyed = false;
+};
+
+inline void FakeConfig::RemoveSetup(mvcSetupCostInterface* setup) {
+  Log("config.RemoveSetup");
+  if (auto* fake = dynamic_cast<FakeSetup*>(setup)) fake->destroyed = true;
+}
+
+inline void FakeConfig::RemoveLocalSetup(mvcSetupCostInterface* setup) {
+  Log("config.RemoveLocalSetup");
+  if (auto* fake = dynamic_cast<FakeSetup*>(setup)) fake->destroyed = true;
 }
 
 class FakeProject : public NeutralProject {

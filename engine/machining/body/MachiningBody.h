@@ -321,7 +321,8 @@ class MRV_EXPORT_CLASS MachiningBody : public MachiningSpecificBodyInterface,
   CString GetCostingKindText() override;
   bool HasCustomCostPerVolume() override { return HasRemovalRate(); }
   bool HasCustomRemovalOperation() override { return HasVolumeToolKind(); }
-  double GetTime() override { return totalTime; }
+  double GetTime() override { return timeOverride >= 0.0 ? timeOverride : totalTime; }
+  bool HasTimeOverride() override { return timeOverride >= 0.0; }
 
   // ---- MachiningBodyInterface ----
   void RenameCutPath(const CString& oldName, const CString& newName) override;
@@ -507,6 +508,7 @@ class MRV_EXPORT_CLASS MachiningBody : public MachiningSpecificBodyInterface,
   FixedCostOperationList& GetFixedCostOperations() override;
   void ClearFixedCostOperations() override;
   void SelectFeatureByName(const CString& name, bool append) override;
+  void SetTimeOverride(double minutes) override { timeOverride = minutes < 0.0 ? -1.0 : minutes; }
 
   // ---- MachiningSpecificBodyInterface ----
   bool ApplyStockType(int32_t type) override;
@@ -1281,6 +1283,9 @@ class MRV_EXPORT_CLASS MachiningBody : public MachiningSpecificBodyInterface,
 
   // ---- Cost run state (MachiningBodyCostRun.cpp) ----
   double totalTime = 0.0;
+  // The user's time in minutes, -1 when none. The body's record has no field for it, so it lasts while
+  // the document is open.
+  double timeOverride = -1.0;
 
   // ---- Record state (MachiningBodyRecord.cpp) ----
   std::shared_ptr<MachiningBodyKeyedObjects> keyedObjects;

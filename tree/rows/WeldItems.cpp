@@ -1,0 +1,249 @@
+// The weld feature and weld operation rows.
+#include "WeldItems.h"
+
+#include <memory>
+
+#include "AssemblyConfigInterface.h"
+#include "AssemblyInterface.h"
+#include "ConfigInterface.h"
+#include "CostEntityInterface.h"
+#include "PartInterface.h"
+#include "RowSupport.h"
+#include "RowTexts.h"
+#include "TreeViewDataType.h"
+#include "WeldFeatureInterface.h"
+#include "WeldOperationInterface.h"
+#include "WeldmentTemplateInterface.h"
+#include "mvcEventMenu.h"
+#include "mvcTreeView.h"
+
+namespace Weldment {
+
+namespace {
+using mrv::tree::rows::LoadText;
+using namespace mrv::tree::rows::texts;
+
+constexpr int32_t kCosmeticWeld = 0;
+
+// Reads a template list to its end; a template that cannot be read gives what was read before.
+template <class Info, class Reader>
+std::vector<Info> ReadAll(Reader reader) {
+  std::vector<Info> rows;
+  try {
+    Info record;
+    while (reader && reader->ReadNext(record)) rows.push_back(record);
+  } catch (const std::exception&) {
+    // The store throws its template errors; the menu then offers what it has.
+  }
+  return rows;
+}
+
+bool WeldLacksCost(WeldFeatureInterface* weld) { return weld->GetCost() <= 0.0 && !weld->HasUserCost(); }
+}  // namespace
+
+std::shared_ptr<WeldmentTemplateInterface> WeldTemplateOf(WeldFeatureInterface* weld) {
+  CostEntityInterface* owner = weld ? weld->GetOwner() : nullptr;
+  if (!owner) return nullptr;
+  std::shared_ptr<TemplateInterface> costing;
+  if (ModelInterface* model = owner->GetModel()) {
+    ConfigInterface* configuration = model->GetConfiguration(-1);
+    if (configuration) costing = configuration->GetTemplate();
+  } else if (auto* assembly = dynamic_cast<CostEntityInterface*>(mrv::tree::rows::ProjectAssemblyConfiguration())) {
+    costing = assembly->GetTemplate();
+  }
+  return std::dynamic_pointer_cast<WeldmentTemplateInterface>(costing);
+}
+
+// ---- weld feature ----
+
+WeldFeatureItem::WeldFeatureItem(mvcTreeView* tree, TreeViewNode* parent, WeldFeatureInterface* weld,
+                                 HMODULE resourceModule)
+    : TreeViewNode(nullptr), m_weld(weld), m_resourceModule(resourceModule) {
+  if (tree) tree->InsertNode(this, parent);
+  if (!m_weld) return;
+  for (WeldOperationInterface* operation : m_weld->GetOperations()) {
+    if (!operation) continue;
+    auto* row = new WeldOperationItem(m_weld, operation->GetName(), resourceModule);
+    if (tree) tree->InsertNode(row, this);
+    else delete row;
+  }
+  if (CostEntityInterface* owner = m_weld->GetOwner())
+    if (std::shared_ptr<TemplateInterface> costing = owner->GetTemplate())
+      SetShowValue(costing->GetShowDetailedCostingData());
+}
+
+WeldFeatureItem::~WeldFeatureItem() = default;
+
+uintptr_t WeldFeatureItem::GetKey() { return reinterpret_cast<uintptr_t>(m_weld); }
+
+CString WeldFeatureItem::GetToolTip(int) { return m_weld ? m_weld->GetCostText() : CString(); }
+
+std::vector<std::pair<int, CString>> WeldFeatureItem::CollectWeldChoices(bool& methods) {
+  methods = false;
+  std::vector<std::pair<int, CString>> choices;
+  std::shared_ptr<WeldmentTemplateInterface> costing = WeldTemplateOf(m_weld);
+  if (!costing) return choices;
+  if (m_weld->GetKind() == kCosmeticWeld) {
+    for (const WeldmentSetUpCostInfo& row : ReadAll<WeldmentSetUpCostInfo>(costing->GetWeldmentSetUpCosts()))
+      choices.emplace_back(row.id, row.weld_method);
+    methods = !choices.empty();
+    return choices;
+  }
+  for (const FilletBeadOperationInfo& row : ReadAll<FilletBeadOperationInfo>(costing->GetFilletBeadCosts()))
+    choices.emplace_back(row.id, row.weld_type);
+  return choices;
+}
+
+void WeldFeatureItem::ShowContextMenu(mvcTreeView* tree, CPoint* screenPoint) {
+  const CPoint point = screenPoint ? *screenPoint : CPoint();
+  mvcEventMenu menu;
+  if (m_weld) {
+    bool methods = false;
+    const std::vector<std::pair<int, CString>> choices = CollectWeldChoices(methods);
+    if (!choices.empty()) {
+      HMENU sub = menu.AppendSubMenu(LoadText(m_resourceModule, methods ? kWeldMethodMenuText : kFilletBeadMenuText));
+      const int current = m_weld->GetRowId();
+      for (const auto& [id, caption] : choices) {
+        const uintptr_t command = menu.AppendItem(caption, this, &WeldFeatureItem::ApplyWeldChoice, id, sub);
+        if (id == current) menu.CheckItem(sub, command);
+      }
+    }
+    const bool overridden = m_weld->HasUserCost();
+    if (GetShowValue()) {
+      if (overridden) {
+        menu.AppendItem(LoadText(m_resourceModule, kEditUserCostText), this, &WeldFeatureItem::EditCost, tree, point);
+        menu.AppendItem(LoadText(m_resourceModule, kRemoveUserCostText), this, &WeldFeatureItem::ResetCost);
+      } else {
+        menu.AppendItem(LoadText(m_resourceModule, kEnterSetupCostText), this, &WeldFeatureItem::EditCost, tree, point);
+      }
+    } else if (overridden) {
+      menu.AppendItem(LoadText(m_resourceModule, kRemoveUserCostText), this, &WeldFeatureItem::ResetCost);
+    }
+  }
+  menu.Track(tree, point);
+}
+
+void WeldFeatureItem::SelectInModel() {
+  if (m_weld) m_weld->Select(false);
+}
+
+bool WeldFeatureItem::SetName(const CString&) { return true; }
+
+void WeldFeatureItem::GetName(CString& out) { out = m_weld ? m_weld->GetName() : CString(); }
+
+void WeldFeatureItem::SetValue(double value) {
+  if (m_weld) m_weld->SetUserCost(value);
+}
+
+double WeldFeatureItem::GetValue() { return m_weld ? m_weld->GetCost() : 0.0; }
+
+void WeldFeatureItem::GetEditText(CString& out) { out = mrv::tree::rows::ValueEditText(GetValue()); }
+
+bool WeldFeatureItem::IsValueOverridden() { return m_weld && m_weld->HasUserCost(); }
+
+int WeldFeatureItem::GetNodeKind() { return kWeldFeatureItem; }
+
+CString WeldFeatureItem::GetImageName() {
+  return m_weld && !WeldLacksCost(m_weld) ? CString(u"FilletWeldImage") : CString(u"WarningImage");
+}
+
+void WeldFeatureItem::EditCost(mvcTreeView* tree, CPoint screenPoint) {
+  if (tree) tree->BeginValueEditAt(&screenPoint);
+}
+
+void WeldFeatureItem::ResetCost() {
+  CostEntityInterface* owner = m_weld ? m_weld->GetOwner() : nullptr;
+  if (!owner) return;
+  m_weld->SetUserCost(-1.0);
+  owner->Recalculate(false);
+}
+
+void WeldFeatureItem::ApplyWeldChoice(int rowId) {
+  CostEntityInterface* owner = m_weld ? m_weld->GetOwner() : nullptr;
+  if (!owner) return;
+  m_weld->SetUserCost(-1.0);
+  m_weld->SetBeadId(0, rowId);
+  m_weld->SetUserRowId(rowId);
+  owner->Recalculate(false);
+}
+
+// ---- weld operation ----
+
+WeldOperationItem::WeldOperationItem(WeldFeatureInterface* weld, const CString& name, HMODULE resourceModule)
+    : TreeViewNode(nullptr), m_weld(weld), m_name(name), m_resourceModule(resourceModule) {}
+
+WeldOperationItem::~WeldOperationItem() = default;
+
+CString WeldOperationItem::GetToolTip(int) {
+  CString text;
+  if (!m_weld) return text;
+  // Once per mismatching operation of the weld, whichever row is hovered.
+  for (WeldOperationInterface* operation : m_weld->GetOperations())
+    if (operation && operation->IsSizeMismatch()) text += LoadText(m_resourceModule, kSizeMismatchText);
+  return text;
+}
+
+void WeldOperationItem::ShowContextMenu(mvcTreeView* tree, CPoint* screenPoint) {
+  CostEntityInterface* owner = m_weld ? m_weld->GetOwner() : nullptr;
+  if (!owner) return;
+  mvcEventMenu menu;
+  const int32_t methodId = m_weld->GetRowId();
+  auto costing = std::dynamic_pointer_cast<WeldmentTemplateInterface>(owner->GetTemplate());
+  if (m_weld->GetKind() == kCosmeticWeld && methodId != 0 && costing) {
+    std::unique_ptr<WeldmentSetUpCostInfo> method;
+    try {
+      method = costing->GetWeldmentSetUpCost(methodId);
+    } catch (const std::exception&) {
+      method.reset();
+    }
+    if (method) {
+      const int current = m_weld->GetBeadId();
+      for (WeldOperationInterface* operation : m_weld->GetOperations()) {
+        if (!operation) continue;
+        std::vector<WeldmentBeadInfo> beads;
+        try {
+          const CString type = operation->GetName();
+          const CString category = costing->GetWeldBeadCategoryOfType(type);
+          const int32_t id = costing->GetWeldMethodId(method->weld_method);
+          beads = ReadAll<WeldmentBeadInfo>(costing->GetWeldBeads(category, type, id));
+        } catch (const std::exception&) {
+          beads.clear();
+        }
+        if (beads.empty()) continue;
+        HMENU sub = menu.AppendSubMenu(LoadText(m_resourceModule, kBeadSizeMenuText));
+        for (const WeldmentBeadInfo& bead : beads) {
+          CString caption;
+          caption.Format(u"%s", static_cast<const char16_t*>(mrv::tree::rows::FormatValue(0, bead.weld_bead_size, 2)));
+          const uintptr_t command = menu.AppendItem(caption, this, &WeldOperationItem::ApplyBeadSize, bead.id, sub);
+          if (bead.id == current) menu.CheckItem(sub, command);
+        }
+      }
+    }
+  }
+  menu.Track(tree, screenPoint ? *screenPoint : CPoint());
+}
+
+bool WeldOperationItem::SetName(const CString&) { return true; }
+
+void WeldOperationItem::GetName(CString& out) { out = m_name; }
+
+void WeldOperationItem::GetEditText(CString& out) { out = mrv::tree::rows::ValueEditText(GetValue()); }
+
+int WeldOperationItem::GetNodeKind() { return kWeldOperationItem; }
+
+CString WeldOperationItem::GetImageName() {
+  if (!m_weld || WeldLacksCost(m_weld)) return u"WarningImage";
+  for (WeldOperationInterface* operation : m_weld->GetOperations())
+    if (operation && operation->IsSizeMismatch()) return u"WarningImage";
+  return u"WeldBeadImage";
+}
+
+void WeldOperationItem::ApplyBeadSize(int rowId) {
+  CostEntityInterface* owner = m_weld ? m_weld->GetOwner() : nullptr;
+  if (!owner) return;
+  m_weld->SetUserCost(-1.0);
+  m_weld->SetBeadId(rowId, 0);
+  owner->Recalculate(false);
+}
+
+}  // namespace Weldment
