@@ -65,6 +65,7 @@ class PartWordReport : public CostReportBase {
   // Writes the rows of a table at its tag, one row per entry; false when the tag is missing. An empty
   // list deletes the table.
   bool WriteRows(const CString& tag, const std::vector<std::vector<CString>>& rows);
+  void DropTable(const CString& tag);
 
   std::vector<CString> m_pictures;  // written for this report, removed after it
 };

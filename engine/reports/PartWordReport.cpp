@@ -275,9 +275,18 @@ void PartWordReport::WriteDetailed(const PartReportFigures& figures, const std::
   word.ReplaceAllTagText(Key(ids, 74), ReportUnitSymbol(17), 0);
 }
 
+// A deleted table takes its bookmark along: left behind, the bookmark would no longer stand before a
+// table, and deleting "its" table again (the refresh does) would reach the next table down the document
+// and take everything in between.
+void PartWordReport::DropTable(const CString& tag) {
+  if (!word.TagExists(tag)) return;
+  word.DeleteTagTable(tag);
+  word.RemoveTag(tag);
+}
+
 bool PartWordReport::WriteRows(const CString& tag, const std::vector<std::vector<CString>>& rows) {
   if (rows.empty()) {
-    word.DeleteTagTable(tag);
+    DropTable(tag);
     return false;
   }
   if (!word.GoToTag(tag)) return false;
@@ -419,7 +428,7 @@ void PartWordReport::WriteTables(const PartReportRows& rows, ConfigurationData* 
     const CString tag = Key(ids, kind.table);
     if (!WriteRows(tag, table)) continue;
     if (cost <= 0.001) {
-      word.DeleteTagTable(tag);
+      DropTable(tag);
       continue;
     }
     total(kind.countTotal, kind.kind == 1   ? ReportUnitValue(1, amount, 2)
@@ -451,8 +460,8 @@ void PartWordReport::WriteAlternateQuantities(ConfigurationData* configuration, 
   }
   if (!word.TagExists(Key(ids, 97))) return;
   if (table.empty()) {
-    word.DeleteTagTable(Key(ids, 97));
-    word.DeleteTagTable(Key(ids, 98));
+    DropTable(Key(ids, 97));
+    DropTable(Key(ids, 98));
     return;
   }
   WriteRows(Key(ids, 97), table);
@@ -514,11 +523,11 @@ void PartWordReport::EnsureBaselineSection(mvuWordDocument& templateDocument) {
 void PartWordReport::RefreshTables(mvuWordDocument& templateDocument, const std::map<int, CString>& ids) {
   word.ActivateDocument();
   for (int id : {27, 28, 32}) {
-    word.DeleteTagTable(Key(ids, id));
+    DropTable(Key(ids, id));
     CopyTemplateTable(templateDocument, Key(ids, id));
   }
   static constexpr int kSecondGroup[] = {33, 34, 29, 30, 31, 35, 43, 42};
-  for (int id : kSecondGroup) word.DeleteTagTable(Key(ids, id));
+  for (int id : kSecondGroup) DropTable(Key(ids, id));
   for (int id : kSecondGroup) CopyTemplateTable(templateDocument, Key(ids, id));
 }
 
