@@ -26,6 +26,9 @@ class MRV_EXPORT_CLASS PartCostReport {
   // Refreshes the multibody report document `reportPath` from the multibody template.
   virtual bool UpdateMultiBodyReport(const CString& templatePath, const CString& reportPath, double value) = 0;
   virtual bool GetReportData() = 0;
+  // Mails the part's multibody report document: a new mail with it attached, else the desktop's mail link
+  // with the report path in the subject. False, with a message, when there is no such report file.
+  virtual bool SendReport() = 0;
 };
 
 }  // namespace Weldment

@@ -203,6 +203,9 @@ class MRV_EXPORT_CLASS PartInterface : public ModelInterface {
   costingDelegateDefine::delegate<void(PartInterface*)> EleventhPartEvent;
   costingDelegateDefine::delegate<void()> TwelfthPartEvent;
   costingDelegateDefine::delegate<void()> NoActiveBody;
+
+  // Mails the multibody report document of the part; false when there is none to mail.
+  virtual bool SendReport() { return false; }
 };
 
 }  // namespace Weldment

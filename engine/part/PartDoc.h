@@ -481,6 +481,7 @@ class PartDoc : public PartInterface, public mvuSerializableInterface {
   void GetMultibodyReportName(CString& name) override;
   CString GetMultibodyReportPath() override;
   bool GetReportData() override;
+  bool SendReport() override;
   void SetBaseline() override;
   void DeleteBaseline() override { m_configurations.ClearBaseline(); }
   MultiBodyBaseline* GetBaseline() { return m_configurations.GetBaseline(); }

@@ -199,6 +199,11 @@ bool PartDoc::GetReportData() {
   return builder && builder->GetReportData();
 }
 
+bool PartDoc::SendReport() {
+  PartCostReport* builder = ReportBuilder();
+  return builder && builder->SendReport();
+}
+
 void PartDoc::SetBaseline() {
   if (CostingAppBridgeInterface* bridge = GetCostingAppBridge()) bridge->SendUsageText(kPartBaselineUsageText);
   BaselineSetting(this);

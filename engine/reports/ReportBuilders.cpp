@@ -1,9 +1,13 @@
 #include "ReportBuilders.h"
 
+#include <memory>
+
 #include "BodyInterface.h"
 #include "ConfigInterface.h"
 #include "CostSummaries.h"
 #include "GeneralBodyInterface.h"
+#include "PartDoc.h"
+#include "PartReport.h"
 #include "WeldFeatureInterface.h"
 #include "WeldOperationInterface.h"
 
@@ -59,6 +63,7 @@ std::vector<std::optional<WeldBeadCostItem>> ReportRowSnapshotSource::GetBeadIte
 bool RegisterReportBuilders() {
   static ReportRowSnapshotSource rows;
   MultiBodySnapshotSource::Install(&rows);
+  PartDoc::SetReportBuilderFactory([] { return std::make_unique<PartReport>(); });
   return true;
 }
 

@@ -2,6 +2,8 @@
 // recording report options dialog: the folder the dialog proposes, the names and flags handed to the
 // builder (every path cut down to one component inside its folder), the report events, the baseline's
 // events, and what reaches the pane.
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -12,6 +14,14 @@
 #include "EngineFakes.h"
 #include "MachiningBodyServicesTestSupport.h"
 #include "PartCostReport.h"
+#include "ReportBuilders.h"
+#include "ReportFormat.h"
+#include "mvuExcelWorkbook.h"
+
+#include "office/Package.h"
+#include "OfficeTestSupport.h"
+#include "office/WordDocument.h"
+#include "base/Path.h"
 #include "ReportOptions.h"
 #include "ReportOptionsDialogInterface.h"
 
@@ -38,6 +48,10 @@ class RecordingPartReport : public Weldment::PartCostReport {
   }
   bool GetReportData() override {
     m_log.push_back("data");
+    return true;
+  }
+  bool SendReport() override {
+    m_log.push_back("send");
     return true;
   }
 
@@ -383,4 +397,116 @@ TEST_F(PartDocReports, SettingTheBaselineRaisesBothEventsWithOrWithoutAConfigura
   EXPECT_NE(doc->GetBaseline(), nullptr);
   doc->DeleteBaseline();
   EXPECT_EQ(doc->GetBaseline(), nullptr);
+}
+
+namespace part_doc_reports_test {
+
+// The document's text with paragraph, cell and row marks as " | ".
+std::string DocumentText(const CString& path) {
+  auto document =
+      mrv::office::WordDocument::FromPackage(mrv::office::Package::Read(path), mrv::path::GetFileName(path));
+  std::string text = document->DebugText().ToUtf8();
+  for (char& ch : text)
+    if (ch == '\r' || ch == '\a' || ch == '\b') ch = '|';
+  return text;
+}
+
+// Every cell text of the first sheet, row by row.
+std::vector<std::string> WorkbookCells(const CString& path) {
+  mvuExcelWorkbook book(path, 0);
+  std::vector<std::string> cells;
+  if (!book.ConnectAndOpen()) return cells;
+  long rows = 0, columns = 0;
+  book.GetUsedRangeSize(rows, columns);
+  for (int r = 1; r <= rows; ++r)
+    for (int c = 1; c <= columns; ++c) cells.push_back(book.GetCellText(r, c).ToUtf8());
+  book.Quit();
+  return cells;
+}
+
+void PlaceShippedTemplate(const CString& reports, const char* name) {
+  const char* root = std::getenv("MRV_SOURCE_DIR");
+  mrv::office::Package::FromFolder(CString::FromUtf8(std::string(root ? root : ".") + "/resources/reports/" + name))
+      .Write(mrv::path::Combine(reports, CString::FromUtf8(name)));
+}
+
+}  // namespace part_doc_reports_test
+
+TEST_F(PartDocReports, TheShippedBuilderWritesTheCostedPartsWordAndWorkbookReports) {
+  using part_doc_reports_test::DocumentText;
+  using part_doc_reports_test::WorkbookCells;
+  ASSERT_TRUE(Weldment::RegisterReportBuilders());
+  ReportPart* doc = OpenReportPart(configtest::Blocks(2), "bracket.mrvprt");
+  Weldment::ConfigurationData* configuration = doc->GetCurrentConfiguration();
+  ASSERT_TRUE(configuration);
+  configtest::ConfigTestBody* first = configtest::NthBody(*configuration, 0);
+  configtest::ConfigTestBody* second = configtest::NthBody(*configuration, 1);
+  ASSERT_TRUE(first && second);
+  first->material = 10;
+  first->manufacturing = 5;
+  second->material = 4;
+  second->manufacturing = 1;
+  configuration->Recalculate(true);
+  doc->SetBaseline();
+  ASSERT_NE(doc->GetBaseline(), nullptr);
+  first->material = 30;
+  configuration->Recalculate(true);
+  const double total = configuration->GetTotalCost(false, nullptr);
+  ASSERT_GT(total, doc->GetBaseline()->GetTotalCost());
+
+  for (const char* name : {"CostingReport_Part.dot", "CostingReport_PartQuote.dot", "CostingReport_Part.xlt"})
+    part_doc_reports_test::PlaceShippedTemplate(reports, name);
+  // The workbook template stays byte for byte as it was placed.
+  const std::string shippedWorkbook =
+      officetest::ReadFile(mrv::path::Combine(reports, u"CostingReport_Part.xlt").ToUtf8());
+  Weldment::ReportOptions& options = *doc->GetReportOptions();
+  std::filesystem::create_directories(folder + "/out");
+  options.OutputFolder = InFolder("out/");
+  options.company = u"Acme Frames";
+  options.publishCompany = 1;
+  options.quoteText[0] = u"Q-17";
+  options.publishQuote[0] = 1;
+  options.quantity[0] = u"25 pcs";
+  options.publishQuantity[0] = 1;
+  options.quantity[1] = u"many";
+  options.publishQuantity[1] = 1;
+
+  struct Case {
+    const char* what;
+    const char* templateName;
+    int format;
+    int quote;
+    const char* file;
+  };
+  const Case cases[] = {{"detailed", "CostingReport_Part.dot", 0, 0, "detailed.docx"},
+                        {"quote", "CostingReport_PartQuote.dot", 0, 1, "quote.docx"},
+                        {"workbook", "CostingReport_Part.xlt", 1, 0, "book.xlsx"}};
+  const std::string price = Weldment::FormatReportNumber(total).ToUtf8();
+  for (const Case& c : cases) {
+    options.TemplateName = CString::FromUtf8(c.templateName);
+    options.ReportFormat = c.format;
+    options.quoteReport = c.quote;
+    options.OutputFileName = CString::FromUtf8(c.file);
+    doc->PublishReport(0.0, true);
+    const CString written = InFolder(std::string("out/") + c.file);
+    ASSERT_TRUE(std::filesystem::exists(written.ToUtf8())) << c.what;
+    if (c.format == 0) {
+      const std::string text = DocumentText(written);
+      EXPECT_EQ(text.find("/>"), std::string::npos) << c.what << ": " << text;
+      EXPECT_NE(text.find("Acme Frames"), std::string::npos) << c.what;
+      EXPECT_NE(text.find("Q-17"), std::string::npos) << c.what;
+      EXPECT_NE(text.find("bracket"), std::string::npos) << c.what;
+      EXPECT_NE(text.find(price), std::string::npos) << c.what << ": " << text;
+      EXPECT_NE(text.find("25 pcs"), std::string::npos) << c.what;
+      EXPECT_NE(text.find("N/A"), std::string::npos) << c.what;
+    } else {
+      const std::vector<std::string> cells = WorkbookCells(written);
+      ASSERT_FALSE(cells.empty());
+      for (const std::string& cell : cells) EXPECT_EQ(cell.find("/>"), std::string::npos) << cell;
+      EXPECT_NE(std::find(cells.begin(), cells.end(), "Acme Frames"), cells.end());
+      EXPECT_NE(std::find(cells.begin(), cells.end(), "N/A"), cells.end());
+      EXPECT_NE(std::find(cells.begin(), cells.end(), "25 pcs"), cells.end());
+    }
+  }
+  EXPECT_EQ(officetest::ReadFile(mrv::path::Combine(reports, u"CostingReport_Part.xlt").ToUtf8()), shippedWorkbook);
 }

@@ -208,8 +208,8 @@ CString WriteNewWorkbook(const TempFolder& folder) {
 }
 
 std::vector<CString> WriteEveryKind(const TempFolder& folder) {
-  return {FillWordReport(folder, "CostingReport_MultiBody.dot", "multibody.docx"),
-          FillWordReport(folder, "CostingReport_Machining.dot", "machining.docx"),
+  // The multibody template is the part report's now, filled by the engine's part report tests.
+  return {FillWordReport(folder, "CostingReport_Machining.dot", "machining.docx"),
           FillWordReport(folder, "CostingReport_SheetMetal.dot", "sheetmetal.docx"), FillExcelReport(folder),
           WriteNewWorkbook(folder)};
 }
