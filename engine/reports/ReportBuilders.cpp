@@ -1,5 +1,7 @@
 #include "ReportBuilders.h"
 
+#include "AssemblyDoc.h"
+#include "AssemblyReportBuilder.h"
 #include "BodyInterface.h"
 #include "ConfigInterface.h"
 #include "CostSummaries.h"
@@ -59,6 +61,7 @@ std::vector<std::optional<WeldBeadCostItem>> ReportRowSnapshotSource::GetBeadIte
 bool RegisterReportBuilders() {
   static ReportRowSnapshotSource rows;
   MultiBodySnapshotSource::Install(&rows);
+  AssemblyDoc::SetCostReportFactory(&MakeAssemblyReportBuilder);
   return true;
 }
 
