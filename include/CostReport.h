@@ -36,7 +36,7 @@ struct TopPartRow {
   double cost = 0.0;
   double materialCost = 0.0;
   double manufacturingCost = 0.0;
-  double operationsCost = 0.0;
+  double moldCost = 0.0;  // per part, of its plastic and cast bodies
   bool operator==(const TopPartRow&) const = default;
 };
 

@@ -8,18 +8,13 @@
 #include "AssemblyConfigurationData.h"
 #include "AssemblyConfigurationManager.h"
 #include "AssemblyDoc.h"
+#include "AssemblyRowCollectors.h"
 #include "BaselineRowLists.h"
 #include "CostEntityInterface.h"
-#include "CustomOperationInterface.h"
-#include "CustomOperationKindInterfaces.h"
 #include "EngineFactories.h"
 #include "MultiBodyBaseline.h"
-#include "WeldFeatureInterface.h"
-#include "WeldOperationInterface.h"
-#include "mvcSetupCostInterface.h"
 #include "mvuStreamReader.h"
 #include "mvuStreamWriter.h"
-#include "mvuUnitConversion.h"
 
 #include "ui/draw/Gdiplus.h"
 
@@ -27,8 +22,6 @@ namespace Weldment {
 
 namespace {
 
-// Assembly operations have a kind of their own beside the custom operation kinds 0 to 9.
-constexpr int32_t kAssemblyOperationKind = 10;
 // Smallest stored rows: a text's count or an int32 takes 4 bytes, a double 8.
 constexpr uint64_t kComponentRowBytes = 3 * 4 + 4 * 4 + 2 * 8;
 constexpr uint64_t kTopPartRowBytes = 2 * 4 + 4 * 8;
@@ -53,7 +46,7 @@ void VisitTopPartRow(Row& row, Visit&& visit) {
   visit(row.cost);
   visit(row.materialCost);
   visit(row.manufacturingCost);
-  visit(row.operationsCost);
+  visit(row.moldCost);
 }
 
 void WriteComponentRows(mvuStreamWriter& writer, const std::vector<ComponentCostRow>& rows) {
@@ -63,13 +56,6 @@ void WriteComponentRows(mvuStreamWriter& writer, const std::vector<ComponentCost
 void ReadComponentRows(mvuStreamReader& reader, std::vector<ComponentCostRow>& rows) {
   ReadRowsWith(reader, rows, kComponentRowBytes,
                [](auto& row, auto&& field) { VisitComponentCostRow(row, field); });
-}
-
-// A bead's size in the template's units (0 inch, 1 millimetre); nothing for any other unit system.
-double AssemblyBeadSize(int32_t units, int32_t kind, double hostValue) {
-  const int to = units == 0 ? 3 : units == 1 ? 0 : -1;
-  if (to < 0) return 0.0;
-  return kind == 0 ? mvuConvertLength(2, to, hostValue) : mvuConvertVolume(2, to, hostValue);
 }
 
 }  // namespace
@@ -112,85 +98,16 @@ void AssemblyBaseline::SetWeights(double weight, double stockWeight) {
 void AssemblyBaseline::SetTemplateName(const CString& path) { m_templateName = BaselineTemplateName(path); }
 
 void AssemblyBaseline::TakeOperationRows(AssemblyConfigInterface& configuration) {
-  std::list<CustomOperationInterface*>* operations = configuration.GetCustomOperationList();
-  if (!operations) return;
-  for (CustomOperationInterface* operation : *operations) {
-    if (!operation) continue;
-    const double cost = operation->GetCost();
-    if (!(cost > 0.0)) continue;
-    NamedCostRecord row;
-    row.name = operation->GetName();
-    row.cost = cost;
-    row.kind = operation->GetKind();
-    row.count = 1;
-    row.value = -1.0;
-    switch (row.kind) {
-      case 0: case 6: case 7: case 8: case 9: break;
-      case 1: {
-        auto* weighed = dynamic_cast<WeightCustomOperationInterface*>(operation);
-        row.count = -1;
-        row.value = weighed ? weighed->GetWeight() : 0.0;
-        break;
-      }
-      case 2: {
-        auto* faces = dynamic_cast<FaceCustomOperationInterface*>(operation);
-        row.count = faces ? faces->GetEntityCount() : 0;
-        break;
-      }
-      case 3: {
-        auto* edges = dynamic_cast<EdgeCustomOperationInterface*>(operation);
-        row.count = edges ? edges->GetEntityCount() : 0;
-        break;
-      }
-      case 4: {
-        auto* strokes = dynamic_cast<StrokeCustomOperationInterface*>(operation);
-        if (!strokes) row.count = 0;
-        else row.count = strokes->GetStrokeCount() >= 1 ? strokes->GetStrokeCount() : strokes->GetEntityCount();
-        break;
-      }
-      case 5: {
-        auto* timed = dynamic_cast<TimeCustomOperationInterface*>(operation);
-        row.count = -1;
-        row.value = timed ? timed->GetTimeMinutes() : 0.0;
-        break;
-      }
-      case kAssemblyOperationKind: m_assemblyOperationRows.push_back(row); continue;
-      default: continue;
-    }
-    m_operationRows.push_back(row);
-  }
+  CollectAssemblyCustomOperationRows(configuration, m_operationRows);
+  CollectAssemblyOperationRows(configuration, m_assemblyOperationRows);
 }
 
 void AssemblyBaseline::TakeSetupRows(AssemblyConfigInterface& configuration) {
-  std::list<mvcSetupCostInterface*> setups;
-  configuration.GetCustomOperationSetups(setups);
-  // Then the weld setups, each once however many beads share it, as the total counts them.
-  if (auto* data = dynamic_cast<AssemblyConfigurationData*>(&configuration)) data->GetDistinctWeldSetups(setups);
-  for (mvcSetupCostInterface* setup : setups)
-    if (setup) m_setupRows.push_back(BaselineValueItem{setup->GetName(), setup->GetCost(), 0.0});
+  CollectAssemblySetupCostRows(configuration, m_setupRows);
 }
 
 void AssemblyBaseline::TakeWeldBeadRows(AssemblyConfigInterface& configuration) {
-  CString currency;
-  int32_t units = -1;
-  bool showDetails = true;
-  if (!configuration.GetTemplateCurrencyInfo(currency, units, showDetails)) units = -1;
-  for (WeldFeatureInterface* feature : configuration.GetWeldFeatures()) {
-    if (!feature) break;
-    const int32_t kind = feature->GetKind();
-    if (kind != 0 && kind != 1) continue;
-    std::vector<BaselineWeldBeadItem>& rows = kind == 0 ? m_weldBeadRows : m_filletBeadRows;
-    for (WeldOperationInterface* bead : feature->GetOperations()) {
-      if (!bead) continue;
-      BaselineWeldBeadItem row;
-      row.name = bead->GetName();
-      row.kindText = kind == 0 ? u"Weld Bead" : u"Fillet Bead";
-      row.amount = AssemblyBeadSize(units, kind, bead->GetQuantity());
-      // A negative user cost means none was entered; 0 is an entered cost.
-      row.cost = bead->GetUserCost() >= 0.0 ? bead->GetUserCost() : bead->GetCost();
-      rows.push_back(row);
-    }
-  }
+  CollectAssemblyWeldBeadRows(configuration, m_weldBeadRows, m_filletBeadRows);
 }
 
 mvuStreamWriter& AssemblyBaseline::Write(mvuStreamWriter& writer) {

@@ -2,6 +2,8 @@
 // update rules shared by its notification handlers, and the plain operations of its interfaces.
 #include "AssemblyDoc.h"
 
+#include "AssemblyBaseline.h"
+
 #include "AssemblyHostQueries.h"
 #include "CostingAppBridgeInterface.h"
 #include "CostingOptionsManager.h"
@@ -426,5 +428,7 @@ void AssemblyDoc::SetBaseline() {
   m_configurations.SetBaseline(TakeScreenshotBitmap(HostDocument(), app));
   BaselineSet(this);
 }
+
+AssemblyBaseline* AssemblyDoc::GetBaseline() { return dynamic_cast<AssemblyBaseline*>(m_configurations.GetBaseline()); }
 
 }  // namespace Weldment

@@ -177,6 +177,8 @@ class AssemblyDoc : public AssemblyInterface {
   bool IsHostFlagSet() override;
   AssemblyConfigInterface* GetCurrentConfiguration() override { return m_configurations.GetCurrent(); }
   void SetBaseline() override;
+  // The baseline the configuration manager keeps; null when none is set.
+  AssemblyBaseline* GetBaseline() override;
   void CollectComponentDocuments(ComponentDocumentList& parts, SubAssemblyList* subAssemblies) override;
   void CollectAllConfigurationsComponentDocuments(ComponentDocumentList& parts, SubAssemblyList* subAssemblies) override;
   void CollectComponentsByKind(ComponentDocumentList& costed, ComponentDocumentList& uncosted,

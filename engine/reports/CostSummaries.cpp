@@ -447,7 +447,7 @@ void CollectTopTenParts(AssemblyConfigInterface& configuration, std::vector<TopP
     if (current && part.GetCostingMode() != 1 && !part.HasCustomCost()) {
       row.materialCost = current->GetMaterialCost();
       row.manufacturingCost = current->GetManufacturingCost();
-      row.operationsCost = current->GetMoldCost();
+      row.moldCost = current->GetMoldCost();
     }
     rows.push_back(row);
     if (rows.size() >= 10) return;

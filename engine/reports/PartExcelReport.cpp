@@ -22,7 +22,7 @@ constexpr UINT kBookNoApplicationText = 3037;
 constexpr UINT kBookNoOutputText = 3044;
 constexpr UINT kBookSaveFailedText = 3056;
 constexpr UINT kBookTemplateNotOpenedText = 3108;
-constexpr UINT kBookSheetMetalCaptionText = 3317;
+constexpr UINT kBookMachiningCaptionText = 3317;
 constexpr UINT kBookMachinedSheetMetalText = 3329;
 constexpr UINT kBookPlasticText = 3410;
 constexpr UINT kBookCastingText = 3411;
@@ -402,7 +402,7 @@ int PartExcelReport::WriteBodyCostTable(mvuExcelWorkbook& workbook, const std::v
           workbook.SetCellText(row, column, mvuLoadString(resourceModule, kBookMachinedSheetMetalText));
         ++column;
         break;
-      case 1: workbook.SetCellText(row, column++, mvuLoadString(resourceModule, kBookSheetMetalCaptionText)); break;
+      case 1: workbook.SetCellText(row, column++, mvuLoadString(resourceModule, kBookMachiningCaptionText)); break;
       case 4: workbook.SetCellText(row, column++, mvuLoadString(resourceModule, kBookPlasticText)); break;
       case 5: workbook.SetCellText(row, column++, mvuLoadString(resourceModule, kBookCastingText)); break;
       case 6: workbook.SetCellText(row, column++, mvuLoadString(resourceModule, kBookPrintedText)); break;

@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "AssemblyDoc.h"
+#include "AssemblyReportBuilder.h"
 #include "BodyInterface.h"
 #include "ConfigInterface.h"
 #include "CostSummaries.h"
@@ -64,6 +66,7 @@ bool RegisterReportBuilders() {
   static ReportRowSnapshotSource rows;
   MultiBodySnapshotSource::Install(&rows);
   PartDoc::SetReportBuilderFactory([] { return std::make_unique<PartReport>(); });
+  AssemblyDoc::SetCostReportFactory(&MakeAssemblyReportBuilder);
   return true;
 }
 

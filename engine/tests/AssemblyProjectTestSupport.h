@@ -11,6 +11,7 @@
 
 #include "AssemblyDoc.h"
 #include "AssemblyTestSupport.h"
+#include "EngineAccessors.h"
 #include "EngineTestSupport.h"
 #include "HostModelTestFixture.h"
 #include "TestPartAddin.h"

@@ -12,12 +12,14 @@
 #include <gtest/gtest.h>
 
 #include "AdditiveManufacturingBody.h"
+#include "AssemblyDoc.h"
 #include "BodyInterface.h"
 #include "CastingBody.h"
 #include "ConfigurationData.h"
 #include "FakeMachiningBody.h"
 #include "FakePartDocument.h"
 #include "CostSummaries.h"
+#include "EngineAccessors.h"
 #include "EngineFactories.h"
 #include "EngineTestSupport.h"
 #include "FakeBridge.h"
@@ -524,6 +526,8 @@ TEST(RegisterReportBuilders, InstallsTheReportRowsBehindTheMultibodyBaseline) {
   EXPECT_NE(dynamic_cast<Weldment::ReportRowSnapshotSource*>(&Weldment::MultiBodySnapshotSource::Installed()),
             nullptr);
   Weldment::MultiBodySnapshotSource::Install(nullptr);
+  // The assembly wrappers' report builder goes too, so that later tests make none.
+  Weldment::AssemblyDoc::SetCostReportFactory(nullptr);
 }
 
 }  // namespace cost_summaries_test

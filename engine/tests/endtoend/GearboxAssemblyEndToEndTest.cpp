@@ -4,6 +4,7 @@
 // saved, then through the assembly's cost-all; the cover, which no sample template prices, excluded by the
 // user in the host. The roll-up is the parts' own figures times their instances plus the assembly's
 // operation.
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -28,6 +29,11 @@
 #include "SheetMetalSampleTemplate.h"
 #include "TestPartAddin.h"
 #include "WeldmentPrjInterface.h"
+#include "AssemblyBaseline.h"
+#include "AssemblyReportBuilder.h"
+#include "ReportOptions.h"
+
+#include "office/Package.h"
 
 #include "host/DocumentFile.h"
 #include "host/HostApplication.h"
@@ -269,5 +275,152 @@ TEST(GearboxAssembly, RollsUpTheRealPartsFiguresTimesTheirInstancesAndItsOperati
   world.Forget();
 }
 
+// The texts of a written package's part, placeholders and all, as one string.
+std::string PackagePart(const std::string& path, const std::string& part) {
+  try {
+    return mrv::office::Package::Read(CString::FromUtf8(path)).Get(part);
+  } catch (const std::exception&) {
+    return std::string();
+  }
+}
+
+// Only the characters of the XML's text nodes.
+std::string PlainText(const std::string& xml) {
+  std::string text;
+  bool inTag = false;
+  for (char ch : xml) {
+    if (ch == '<') inTag = true;
+    else if (ch == '>') inTag = false;
+    else if (!inTag) text += ch;
+  }
+  return text;
+}
+
+std::string Number(double value) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%.2f", value);
+  return buffer;
+}
+
+TEST(GearboxAssembly, PublishesItsWordAndExcelReportsFromTheShippedTemplatesWithTheEnginesFigures) {
+  GearboxWorld world;
+  ASSERT_FALSE(world.assemblyPath.empty());
+  ASSERT_TRUE(world.templatesWritten);
+  ASSERT_TRUE(world.project);
+  EXPECT_GT(world.CostPartAlone("machined-block.mrvprt", 1), 0.0);
+  EXPECT_GT(world.CostPartAlone("turned-shaft.mrvprt", 3), 0.0);
+  EXPECT_GT(world.CostPartAlone("sheet-metal-bracket.mrvprt", 0), 0.0);
+
+  long errors = 0, warnings = 0;
+  CComPtr<Morvhost::IModelDocument> model;
+  world.app->OpenDoc(CComBSTR(CString::FromUtf8(world.assemblyPath)), 2, 0, CComBSTR(u""), &errors, &warnings, &model);
+  ASSERT_TRUE(model) << world.app->LastOpenError();
+  parttest::TestAssemblySink* sink = world.addin.AddAssembly(model);
+  world.addin.queueUpdates = true;
+  world.addin.TaskpaneCreated();
+  world.addin.PendingEventsDue();
+  for (const CComPtr<Morvhost::HostDocument>& opened : world.app->Documents())
+    if (Morvhost::HostDocument::FromModel(model) != opened.p && opened->Description().type == 1)
+      world.addin.AddPart(static_cast<Morvhost::IModelDocument*>(opened.p));
+  world.addin.active = model;
+  world.addin.PendingEventsDue();
+  Weldment::AssemblyInterface* assembly = world.project->GetAssembly(false);
+  ASSERT_TRUE(assembly);
+  world.project->SetDataLoaded(true);
+  assembly->Rebuild();
+  Weldment::AssemblyConfigInterface* configuration = assembly->GetCurrentConfiguration();
+  ASSERT_TRUE(configuration);
+  for (Weldment::ModelInterface* component : configuration->GetDistinctParts()) {
+    const std::string name = NameOf(*component);
+    auto* part = dynamic_cast<Weldment::PartInterface*>(component);
+    if (part && name.rfind("Block", 0) == 0) GearboxWorld::CostBodies(*part, 1);
+    if (part && name.rfind("Shaft", 0) == 0) GearboxWorld::CostBodies(*part, 3);
+  }
+  auto* fit = dynamic_cast<Weldment::ComponentCustomOperationInterface*>(
+      assembly->CreateCustomOperation(10, dynamic_cast<Weldment::CostEntityInterface*>(configuration)));
+  ASSERT_TRUE(fit);
+  fit->SetName(u"Fit");
+  fit->SetTimeSeconds(1800.0);
+  fit->SetHourlyRate(60.0, true);
+  ASSERT_TRUE(configuration->AddCustomOperation(fit));
+  CComQIPtr<Morvhost::IAssemblyDocument> host(model);
+  CComPtr<Morvhost::IComponent> block;
+  ASSERT_EQ(host->GetComponentByName(CComBSTR(u"Block-1"), &block), S_OK);
+  fit->SetComponents({block});
+  assembly->CostAllComponents();
+  ServeMessages();
+  ASSERT_NEAR(fit->GetCost(), 30.0, 1e-9);
+
+  // The baseline of this costing; then the operation takes twice as long and the assembly is recosted.
+  assembly->SetBaseline();
+  Weldment::AssemblyBaseline* baseline = assembly->GetBaseline();
+  ASSERT_TRUE(baseline);
+  // The engine as it ships installs the report builder: the baseline kept the builder's rows.
+  EXPECT_EQ(baseline->GetTopPartRows().size(), 3u);
+  EXPECT_EQ(baseline->GetCostedPartRows().size(), 3u);
+  const double baselineTotal = baseline->GetTotalCost();
+  fit->SetTimeSeconds(3600.0);
+  assembly->RecostCurrentConfiguration();
+  ServeMessages();
+  const double total = configuration->GetTotalCost();
+  EXPECT_NEAR(total - baselineTotal, 30.0, 1e-6);
+
+  Weldment::ReportOptions* options = assembly->GetReportOptions();
+  ASSERT_TRUE(options);
+  options->publishCompany = 1;
+  options->company = u"Morvane Works";
+  options->publishQuantity[0] = 1;
+  options->quantity[0] = u"10";
+  options->publishQuantity[1] = 1;
+  options->quantity[1] = u"some";
+
+  // The shipped templates, packed as the build packs them.
+  const char* source = std::getenv("MRV_SOURCE_DIR");
+  const std::string shipped = std::string(source ? source : ".") + "/resources/reports/";
+  const std::string templates = world.folder + "/reports";
+  std::filesystem::create_directories(templates);
+  for (const char* name : {"CostingReport_Assembly.dot", "CostingReport_AssemblyQuote.dot", "CostingReport_Assembly.xlt"})
+    mrv::office::Package::FromFolder(CString::FromUtf8(shipped + name)).Write(CString::FromUtf8(templates + "/" + name));
+
+  std::shared_ptr<Weldment::CostReport> builder = Weldment::MakeAssemblyReportBuilder();
+  builder->Initialize(world.bridge->GetEngineResourceModule(), assembly);
+  struct Run {
+    const char* templateName;
+    const char* output;
+    bool word;
+    int quote;
+    const char* part;
+    std::vector<std::string> absent;
+  } runs[] = {// The welding table always goes; so does the sub-assembly breakdown without sub-assembly costing.
+              {"CostingReport_Assembly.dot", "standard.docx", true, 0, "word/document.xml",
+               {"Welds", "Sub-assembly cost breakdown", "Setup time"}},
+              // The quote layout drops the part rows of material and times.
+              {"CostingReport_AssemblyQuote.dot", "quote.docx", true, 1, "word/document.xml",
+               {"Welds", "Setup time", "Time per part", "Operation time"}},
+              {"CostingReport_Assembly.xlt", "report.xlsx", false, 0, "xl/sharedStrings.xml", {}}};
+  for (const Run& run : runs) {
+    options->quoteReport = run.quote;
+    const std::string output = world.folder + "/" + run.output;
+    ASSERT_TRUE(builder->BuildAssemblyReport(CString::FromUtf8(templates + "/" + run.templateName),
+                                             CString::FromUtf8(output), 0.0, true, run.word))
+        << run.output;
+    const std::string text = PlainText(PackagePart(output, run.part) +
+                                       (run.word ? std::string() : PackagePart(output, "xl/worksheets/sheet1.xml")));
+    ASSERT_FALSE(text.empty()) << run.output;
+    // Every placeholder was filled or went with its row.
+    EXPECT_EQ(text.find("&lt;"), std::string::npos) << run.output << ": " << text.substr(text.find("&lt;") == std::string::npos ? 0 : text.find("&lt;"), 80);
+    EXPECT_EQ(text.find("/&gt;"), std::string::npos) << run.output;
+    EXPECT_NE(text.find("Morvane Works"), std::string::npos) << run.output;
+    EXPECT_NE(text.find("Fit"), std::string::npos) << run.output;
+    EXPECT_NE(text.find(Number(total)), std::string::npos) << run.output << " shows the total " << Number(total);
+    EXPECT_NE(text.find(Number(baselineTotal)), std::string::npos) << run.output << " shows the baseline's total";
+    EXPECT_NE(text.find("N/A"), std::string::npos) << run.output << ": a quantity that is no number has no price";
+    for (const std::string& gone : run.absent) EXPECT_EQ(text.find(gone), std::string::npos) << run.output << ": " << gone;
+  }
+
+  world.addin.DocumentClosing(sink);
+  world.app->CloseAll();
+  world.Forget();
+}
 
 }  // namespace gearbox_assembly_end_to_end_test
