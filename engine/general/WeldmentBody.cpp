@@ -597,4 +597,14 @@ bool WeldmentBody::IsBodyManagerStateSet() const {
   return !owner || owner->GetBodyManager().IsPreference573Set();
 }
 
+void WeldmentBody::PassDocumentToMillingFeatures(int32_t /*first*/, int32_t /*second*/) {
+  PartDoc* owner = GetPartDoc();
+  if (!owner) return;
+  CComPtr<Morvhost::IModelDocument> model;
+  owner->GetModelDoc(model);
+  if (!model) return;
+  for (mvmMillingFeatInterface* feature : millingFeatures)
+    if (auto* milling = dynamic_cast<mvmMillingFeature*>(feature)) milling->PassDocument(model);
+}
+
 }  // namespace Weldment

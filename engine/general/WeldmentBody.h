@@ -135,6 +135,9 @@ class MRV_EXPORT_CLASS WeldmentBody : public GeneralBody, public mvmStructuralSt
   // Whether the part's body manager has its state (the host's cut-list preference) set; true without a
   // part to ask.
   bool IsBodyManagerStateSet() const;
+  // The part's host document handed to the host feature of every milling feature; the two values are
+  // not used.
+  void PassDocumentToMillingFeatures(int32_t first, int32_t second);
   std::vector<int32_t>& GetRequiredMachines(std::vector<int32_t>& out, bool refresh) override;
   int32_t GetCostPerVolumeFlag() const { return perVolumeOption; }
   int32_t GetSimpleCostingOption() const { return simpleCostingOption; }

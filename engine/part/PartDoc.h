@@ -190,6 +190,9 @@ class PartDoc : public PartInterface, public mvuSerializableInterface {
     m_bodyManager.FindCutListNameOfBody(name, bodyName);
   }
   bool IsComponentPart() override { return m_isComponentPart; }
+  // Each object replaced by its counterpart in the assembly, as the host component gives it; objects
+  // without one, and every object when there is no host component, stay.
+  void MapToAssemblyContext(std::vector<CComPtr<IUnknown>>& objects);
   void ReactivateConfiguration() override;
   bool NeedsRecalculation() override;
   bool OpenPartDocument(bool open, Morvhost::IModelDocument* document) override;
@@ -364,6 +367,9 @@ class PartDoc : public PartInterface, public mvuSerializableInterface {
   // The host document pair: the measuring object of the host document and its entity lists.
   void BindHostDocumentPair();
   void SelectEntityCollection(int number);
+  // The collector's objects as the part document holds them.
+  std::vector<CComPtr<IUnknown>> CollectEntities(int number);
+  // For a component part, in the assembly's context.
   std::vector<CComPtr<IUnknown>> GetEntityCollection(int number);
 
   // ---- configurations and passes ----

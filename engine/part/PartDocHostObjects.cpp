@@ -5,6 +5,8 @@
 #include "NotificationScopes.h"
 #include "PartDoc.h"
 
+#include "host/ComponentContextInterface.h"
+
 namespace Weldment {
 
 namespace {
@@ -35,15 +37,33 @@ void PartDoc::BindHostDocumentPair() {
   if (m_entityLists) m_entityLists->Bind(this, m_hostDocument);
 }
 
-std::vector<CComPtr<IUnknown>> PartDoc::GetEntityCollection(int number) {
+std::vector<CComPtr<IUnknown>> PartDoc::CollectEntities(int number) {
   std::vector<CComPtr<IUnknown>> objects;
   if (!m_entityLists) return objects;
   for (CComPtr<IDispatch>& object : m_entityLists->GetCollection(number)) objects.emplace_back(object.p);
   return objects;
 }
 
+std::vector<CComPtr<IUnknown>> PartDoc::GetEntityCollection(int number) {
+  std::vector<CComPtr<IUnknown>> objects = CollectEntities(number);
+  MapToAssemblyContext(objects);
+  return objects;
+}
+
+void PartDoc::MapToAssemblyContext(std::vector<CComPtr<IUnknown>>& objects) {
+  CComQIPtr<Morvhost::IComponentContext> component(m_hostComponent.p);
+  if (!component) return;
+  for (CComPtr<IUnknown>& object : objects) {
+    CComQIPtr<IDispatch> entity(object);
+    CComPtr<IDispatch> inContext;
+    if (entity && component->GetCorrespondingEntity(entity, &inContext) == S_OK && inContext)
+      object = static_cast<IUnknown*>(inContext.p);
+  }
+}
+
+// The part's own selection takes the part's own objects.
 void PartDoc::SelectEntityCollection(int number) {
-  std::vector<CComPtr<IUnknown>> objects = GetEntityCollection(number);
+  std::vector<CComPtr<IUnknown>> objects = CollectEntities(number);
   // The host raises 5 for its own selection change: that is no edit of the part.
   SuppressOneScope quiet(m_suppressor, 5);
   ClearHostSelection();

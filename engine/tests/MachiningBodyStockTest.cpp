@@ -204,6 +204,39 @@ TEST_F(MachiningBodyStock, TheStockTypeOfASheetMetalPlateStaysPlateAndThePlateLa
   }
 }
 
+// The stock the shape asks for: a cylinder for a body one of its cylinders holds across its axis (a
+// shaft, a disc), a block for a block whether or not it is bored, plate for a sheet-metal-shaped body, a
+// member for a structural one. Without a template only the sheet-metal-shaped body is set (to plate); a
+// custom stock body stays.
+TEST_F(MachiningBodyStock, GetShapeStockTypeTellsATurnedBodyFromABlock) {
+  struct Case {
+    const char* what;
+    host::TestModelBuilder model;
+    int32_t category;
+    int32_t shaped;
+  };
+  const Case cases[] = {
+      {"a shaft along X", host::TestModelBuilder().Cylinder("Body", {0, 0, 0}, {1, 0, 0}, 0.02, 0.25), 1, 3},
+      {"a disc along Z", host::TestModelBuilder().Cylinder("Body", {0, 0, 0}, {0, 0, 1}, 0.05, 0.01), 1, 3},
+      {"a block", host::TestModelBuilder().Block("Body", {0, 0, 0}, {0.1, 0.2, 0.05}), 1, 1},
+      {"a bored block", host::TestModelBuilder().Block("Body", {0, 0, 0}, {0.04, 0.04, 0.05}).Hole(0.03, 0.05), 1, 1},
+      {"a sheet-metal-shaped shaft", host::TestModelBuilder().Cylinder("Body", {0, 0, 0}, {1, 0, 0}, 0.02, 0.25), 0, 2},
+      {"a structural shaft", host::TestModelBuilder().Cylinder("Body", {0, 0, 0}, {1, 0, 0}, 0.02, 0.25), 3, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    OpenModel(c.model.Part());
+    StockBody& body = MakeBody(u"Body", 1);
+    body.bodyCategory = c.category;
+    EXPECT_EQ(body.GetShapeStockType(), c.shaped);
+    body.DetermineStockType();
+    EXPECT_EQ(body.GetStockType(), c.category == 0 ? 2 : 1);
+    body.stockType = 5;
+    body.DetermineStockType();
+    EXPECT_EQ(body.GetStockType(), 5);
+  }
+}
+
 TEST_F(MachiningBodyStock, RefreshStockBoxStoresOnlyChangesAbove1eMinus5TemplateUnits) {
   StockBody& body = Block(1);
   body.UseTemplate(millimetres.Get());

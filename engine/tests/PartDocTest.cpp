@@ -1206,6 +1206,56 @@ TEST_F(PartDoc, EntityCollectionsComeFromTheHostsCollectorByDefault) {
   project->RemoveDocument(sink);
 }
 
+// The gearbox's block as its assembly costs it: each face, edge and body the part lists comes in the
+// assembly's context, reached through the block's component; the part's own selection keeps its own.
+TEST_F(PartDoc, AComponentPartsEntityCollectionsAreInItsAssemblysContext) {
+  const char* source = std::getenv("MRV_SOURCE_DIR");
+  ASSERT_TRUE(source);
+  std::string error;
+  CComPtr<Morvhost::HostDocument> gearbox = app->OpenDocument(
+      CString::FromUtf8((std::filesystem::path(source) / "resources/samples/gearbox-assembly.mrvasm").string()), error);
+  ASSERT_TRUE(gearbox) << error;
+  CComQIPtr<Morvhost::IAssemblyDocument> assembly(static_cast<Morvhost::IModelDocument*>(gearbox.p));
+  CComPtr<Morvhost::IComponent> block;
+  ASSERT_EQ(assembly->GetComponentByName(CComBSTR(u"Block-1"), &block), S_OK);
+  CComPtr<Morvhost::IModelDocument> blockModel;
+  ASSERT_EQ(block->GetModelDoc(&blockModel), S_OK);
+  TestPartSink* blockSink = addin->AddPart(blockModel);
+  const auto throughBlock = [&](IUnknown* object) {
+    CComQIPtr<Morvhost::IEntity> entity(object);
+    CComPtr<Morvhost::IComponent> component;
+    return entity && entity->GetComponent(&component) == S_OK && component.IsEqualObject(block);
+  };
+  {
+    Weldment::PartDoc alone(blockSink, nullptr);
+    Weldment::PartDoc part(blockSink, block);
+    const std::vector<CComPtr<IUnknown>> ownFaces = alone.GetEntityCollection1();
+    ASSERT_FALSE(ownFaces.empty());
+    EXPECT_FALSE(throughBlock(ownFaces.front()));
+    const std::vector<CComPtr<IUnknown>> faces = part.GetEntityCollection1();
+    const std::vector<CComPtr<IUnknown>> edges = part.GetEntityCollection2();
+    const std::vector<CComPtr<IUnknown>> bodies = part.GetEntityCollection3();
+    const std::vector<CComPtr<IUnknown>> both = part.GetEntityCollection4();
+    EXPECT_EQ(faces.size(), ownFaces.size());
+    EXPECT_EQ(edges.size(), alone.GetEntityCollection2().size());
+    EXPECT_EQ(NamesOf(bodies), NamesOf(alone.GetEntityCollection3()));
+    EXPECT_EQ(both.size(), faces.size() + edges.size());
+    for (const auto* list : {&faces, &edges, &bodies, &both})
+      for (const CComPtr<IUnknown>& object : *list) EXPECT_TRUE(throughBlock(object));
+    double ownArea = 0, area = -1;
+    CComQIPtr<Morvhost::IFace2>(ownFaces.front())->GetArea(&ownArea);
+    CComQIPtr<Morvhost::IFace2>(faces.front())->GetArea(&area);
+    EXPECT_DOUBLE_EQ(area, ownArea);
+
+    part.SelectEntityCollection3();
+    const std::vector<CComPtr<IUnknown>> selected = part.CollectHostEntities();
+    ASSERT_EQ(selected.size(), bodies.size());
+    EXPECT_FALSE(throughBlock(selected.front()));
+  }
+  addin->sinks.clear();
+  app->CloseDocument(gearbox);
+}
+
 TEST_F(PartDoc, ARecalculatedPartRefreshesItsCostingSensorsAComponentsPartLeavesThemToItsAssembly) {
   Open(configtest::Blocks(1).Feature("Mass", "Sensor").SensorType(7).Part());
   sink = addin->AddPart(model);

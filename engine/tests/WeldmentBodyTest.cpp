@@ -45,6 +45,7 @@
 #include "mvuStreamWriter.h"
 
 #include "com/Stream.h"
+#include "host/FeatureDocumentInterface.h"
 #include "host/TestModelBuilder.h"
 
 namespace weldment_body_test {
@@ -441,6 +442,32 @@ TEST_F(WeldmentBody_, TheBodyManagerStateFollowsTheHostsPreference) {
   EXPECT_TRUE(body->IsBodyManagerStateSet());
   WeldmentBody alone(nullptr, mvuPersistentID());
   EXPECT_TRUE(alone.IsBodyManagerStateSet()) << "no part to ask";
+}
+
+// The part's host document reaches the host feature of each milling feature; a milled hole has none.
+TEST_F(WeldmentBody_, PassDocumentToMillingFeaturesHandsThePartsDocumentToEachHostFeature) {
+  host::TestModelBuilder builder;
+  builder.Member("Tube", kTubeProfile, {0, 0, 0}, {1, 0, 0}, kTubeLength, 0.04, 0.04, 0.002);
+  builder.Pocket(0.002, 0.01, 0.03).Milling(2, 0.002, 0.008, 0.04);
+  builder.CutList("Tubes", 3, {"Tube"});
+  OpenPart(builder);
+  AddMachiningRows();
+  auto body = MakeBody();
+  body->RefreshStructure(true);
+  body->CollectFeatures();
+  ASSERT_EQ(body->GetMillFeatures().size(), 2u);
+  const auto handed = [](Weldment::mvmMillingFeatInterface* feature) {
+    auto* milling = dynamic_cast<Weldment::mvmMillingFeature*>(feature);
+    CComQIPtr<MVInternalLib::IMachiningFeatureDocument> host(milling ? milling->GetHostFeature() : nullptr);
+    CComPtr<Morvhost::IModelDocument> document;
+    if (host) host->GetModelDocument(&document);
+    return document;
+  };
+  for (auto* feature : body->GetMillFeatures()) EXPECT_FALSE(handed(feature));
+  body->PassDocumentToMillingFeatures(0, 0);
+  for (auto* feature : body->GetMillFeatures()) EXPECT_EQ(handed(feature).p, model.p);
+  WeldmentBody alone(nullptr, mvuPersistentID());
+  alone.PassDocumentToMillingFeatures(0, 0);  // no part: nothing to hand
 }
 
 TEST_F(WeldmentBody_, AnEmptiedListNumbersItsFeaturesFromTheStartAgain) {

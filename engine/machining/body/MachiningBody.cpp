@@ -116,7 +116,12 @@ MachiningBody::MachiningBody(ConfigInterface* owner, const mvuPersistentID& id)
   }
   AttachOwnedObjects();
   keyedObjects = MakeKeyedObjects(this);
-  if (document && !document->HasCostingData()) InitialiseTemplateAndMaterial();
+  // A new body's stock follows its shape: the costing defaults name one stock for every body, and a
+  // template may list a stock of the material it does not price.
+  if (document && !document->HasCostingData()) {
+    InitialiseTemplateAndMaterial();
+    DetermineStockType();
+  }
 }
 
 MachiningBody::MachiningBody(const MachiningBody& source, ConfigInterface* owner, const mvuPersistentID& id)

@@ -557,6 +557,12 @@ class MRV_EXPORT_CLASS MachiningBody : public MachiningSpecificBodyInterface,
   // The template at the working template path and the number format, as the creating constructor does
   // when the document holds no costing data yet.
   void InitialiseTemplateAndMaterial();
+  // The stock type from the body's shape (plate for a sheet-metal-shaped body, a member for a structural
+  // one, a cylinder for a body turned about one axis, else a block), taken when the template offers it for
+  // the material, else the template's first offer; a custom stock body stays.
+  void DetermineStockType();
+  // The stock type the body's shape asks for, as above, before the template is asked.
+  int32_t GetShapeStockType();
   // The document's analysis objects; null without a document.
   mvmGeometricWrapper* GetDocumentWrapper();
   FacingManagerInterface* GetDocumentFacingManager();

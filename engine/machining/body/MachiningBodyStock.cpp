@@ -9,11 +9,13 @@
 #include <vector>
 
 #include "ConfigInterface.h"
+#include "HostModelCalls.h"
 #include "MachiningTemplateInterface.h"
 #include "MachiningTexts.h"
 #include "MorvaneFeatureManager.h"
 #include "PartDoc.h"
 #include "PreviewHostCalls.h"
+#include "TemplateErrorException.h"
 #include "WeldmentTemplateInterface.h"
 #include "mvmTemplateInfo.h"
 #include "mvuUnitConversion.h"
@@ -32,7 +34,74 @@ constexpr uint32_t kCylinderStockText = 3126;
 constexpr uint32_t kCustomStockText = 3474;
 constexpr uint32_t kOtherStockText = 3273;
 
+// A body is turned when one of its cylinders, along X, Y or Z, holds it exactly across its axis: the body's
+// box across the axis is the cylinder's diameter both ways, centred on it. A bore or boss of a block and a
+// round end of a plate leave the box wider than their cylinder.
+bool IsTurnedShape(Morvhost::IBody* body) {
+  double box[6] = {};
+  if (!body || FAILED(body->GetBodyBox(box))) return false;
+  std::vector<CComPtr<Morvhost::IFace2>> faces;
+  GetBodyFaces(body, faces);
+  for (const CComPtr<Morvhost::IFace2>& face : faces) {
+    CComPtr<Morvhost::ISurface> surface;
+    VARIANT_BOOL cylinder = VARIANT_FALSE;
+    double p[7] = {};
+    if (FAILED(face->GetSurface(&surface)) || !surface || FAILED(surface->IsCylinder(&cylinder)) || !cylinder ||
+        FAILED(surface->GetCylinderParams(p)))
+      continue;
+    const double radius = p[6];
+    const double length = std::sqrt(p[3] * p[3] + p[4] * p[4] + p[5] * p[5]);
+    if (!(radius > 0.0) || !(length > 0.0)) continue;
+    int axis = -1;
+    for (int k = 0; k < 3; ++k)
+      if (std::fabs(std::fabs(p[3 + k]) / length - 1.0) < 1e-6) axis = k;
+    if (axis < 0) continue;
+    const double tolerance = 1e-6 + 1e-4 * radius;
+    bool holds = true;
+    for (int k = 0; k < 3 && holds; ++k) {
+      if (k == axis) continue;
+      const double extent = box[3 + k] - box[k];
+      const double centre = 0.5 * (box[3 + k] + box[k]);
+      holds = std::fabs(extent - 2.0 * radius) < tolerance && std::fabs(centre - p[k]) < tolerance;
+    }
+    if (holds) return true;
+  }
+  return false;
+}
+
 }  // namespace
+
+// ---- Stock type from the shape ----
+
+int32_t MachiningBody::GetShapeStockType() {
+  if (bodyCategory == 0) return 2;
+  if (bodyCategory == 3) return 4;
+  return IsTurnedShape(GetHostBody()) ? 3 : 1;
+}
+
+void MachiningBody::DetermineStockType() {
+  if (stockType == 5) return;
+  const int32_t shaped = GetShapeStockType();
+  // Without a template and a material there is nothing to choose from but the sheet-metal plate.
+  if (!machiningTemplate || stockMaterial.GetMaterialId() == 0) {
+    if (shaped == 2) SetStockType(2);
+    return;
+  }
+  if (shaped == 2 || shaped == 4) {
+    SetStockType(shaped);
+    return;
+  }
+  std::vector<int32_t> offered;
+  try {
+    if (mvmReader<mvmStockTypeEnum> reader = machiningTemplate->GetStockTypesOfMaterial(stockMaterial.GetMaterialId()))
+      while (std::unique_ptr<mvmStockTypeEnum> type = reader->GetNext()) offered.push_back(*type);
+  } catch (const TemplateErrorException&) {
+    offered.clear();
+  }
+  // A stock the template does not price for the material would cost the material nothing.
+  const bool priced = offered.empty() || std::find(offered.begin(), offered.end(), shaped) != offered.end();
+  SetStockType(priced ? shaped : offered.front());
+}
 
 // ---- Stock type ----
 

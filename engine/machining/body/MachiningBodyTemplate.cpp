@@ -377,7 +377,10 @@ void MachiningBody::RefreshFromModel(bool force) {
 
 bool MachiningBody::Update(bool rebuildFeatures) {
   if (!document || document->ShouldCostNow()) {
-    if (document && document->IsComponentPart() && !IsReadyForCosting(nullptr)) InitialiseTemplateAndMaterial();
+    if (document && document->IsComponentPart() && !IsReadyForCosting(nullptr)) {
+      InitialiseTemplateAndMaterial();
+      DetermineStockType();
+    }
     if (bodyType != -1) updated = true;
     if (!ResolveHostBody()) return false;
     RefreshFromModel(rebuildFeatures);
@@ -388,13 +391,17 @@ bool MachiningBody::Update(bool rebuildFeatures) {
   }
   // The document does not cost yet: the body is made ready and the document asked to update later.
   sheetMetalAsPlate = bodyCategory == 0 && bodyType == 1 ? 1 : 0;
-  // Only a sheet-metal-shaped body waits on plate. A machined or structural body keeps the stock it was
-  // given: its material may have no plate row, and the costing that follows would price the stock at 0.
-  if (bodyCategory == 0) SetStockType(2);
   if (templatePath.IsEmpty()) {
     const std::list<CString> files = MachiningBodyProjectTemplates();
     if (!files.empty()) SetTemplate(files.front(), false);
   }
+  // Plate for every body would price the material of a block or a turned body at 0 when the template has
+  // no plate of it: a body never costed takes the stock its shape and the template give; one costed before
+  // keeps the stock it was costed on (a sheet-metal-shaped body stays on plate either way).
+  if (!updated)
+    DetermineStockType();
+  else if (bodyCategory == 0)
+    SetStockType(2);
   EvaluateRuleTriggers();
   RecalculateCustomOperations();
   document->RequestUpdate(CString());

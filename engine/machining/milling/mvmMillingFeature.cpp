@@ -19,6 +19,8 @@
 #include "mvmToolChoiceRules.h"
 #include "mvuUnitConversion.h"
 
+#include "host/FeatureDocumentInterface.h"
+
 namespace Weldment {
 
 using MVInternalLib::IMachiningMillingFeature;
@@ -331,6 +333,11 @@ double mvmMillingFeature::SumPassAllowances(int32_t from, int32_t to, int32_t to
   double sum = 0.0;
   for (int32_t n = from; n > to; --n) sum += GetPassAllowance(n, toolType);
   return sum;
+}
+
+bool mvmMillingFeature::PassDocument(Morvhost::IModelDocument* document) {
+  CComQIPtr<MVInternalLib::IMachiningFeatureDocument> feature(hostFeature.p);
+  return feature && SUCCEEDED(feature->SetModelDocument(document));
 }
 
 double mvmMillingFeature::GetOffsetVolume(double thickness, int32_t& status) {

@@ -22,6 +22,10 @@
 #include "com/SmartPtr.h"
 #include "host/MachiningInterfaces.h"
 
+namespace Morvhost {
+struct IModelDocument;
+}
+
 namespace Weldment {
 
 class mvmGeometricWrapper;
@@ -188,6 +192,8 @@ class MRV_EXPORT_CLASS mvmMillingFeature : public mvmMillingFeatureBase, public 
   CComPtr<Morvhost::IBody> GetRemovalBody() const override;
   // The host body of the hole of hole mode; null otherwise.
   CComPtr<Morvhost::IBody> GetHoleBody() const;
+  // Hands the part's host document to the host feature; false when unbound or the host refuses it.
+  bool PassDocument(Morvhost::IModelDocument* document);
   void SelectInHost(bool append = true);
   void SetName(const CString& name) { mvmMillingFeatureBase::SetName(name); }
 

@@ -489,26 +489,34 @@ TEST(CostingAppBridge, SamplesCostWhatTheTemplateRowsGiveByHand) {
 }
 
 // The engine takes a part up before the user's first cost-now, while it may not cost yet. The machined
-// block costed then on the stock it chose for itself (block: its material's only priced stock) costs what
-// it costs on block stock picked by the user: the material is priced on the first costing.
+// block and the turned shaft, costed then on the stock they chose from their shape (a block; a cylinder,
+// which the template prices for the shaft's material), cost what they cost on that stock picked by the
+// user: the material is priced on the first costing.
 TEST(CostingAppBridge, TheFirstCostingOnThePartsOwnStockPricesItsMaterial) {
-  auto cost = [](bool pickBlock) {
-    EndToEndWorld world;
-    Figures figures;
-    if (!world.Open(SamplePath("machined-block.mrvprt"))) return figures;
-    Weldment::MachiningBody* body = world.Machined(0);
-    if (!body) return figures;
-    if (pickBlock) body->SetStockType(1);
-    world.CostNow();
-    EXPECT_EQ(body->GetStockType(), 1) << (pickBlock ? "picked" : "own choice");
-    return FiguresOf(*body);
+  struct Case {
+    const char* file;
+    int32_t stock;
   };
-  const Figures own = cost(false);
-  const Figures picked = cost(true);
-  EXPECT_GT(own.material, 0.0);
-  EXPECT_NEAR(own.material, picked.material, 1e-9);
-  EXPECT_NEAR(own.manufacturing, picked.manufacturing, 1e-9);
-  EXPECT_NEAR(own.total, picked.total, 1e-9);
+  for (const Case& c : {Case{"machined-block.mrvprt", 1}, Case{"turned-shaft.mrvprt", 3}}) {
+    SCOPED_TRACE(c.file);
+    auto cost = [&c](bool pick) {
+      EndToEndWorld world;
+      Figures figures;
+      if (!world.Open(SamplePath(c.file))) return figures;
+      Weldment::MachiningBody* body = world.Machined(0);
+      if (!body) return figures;
+      if (pick) body->SetStockType(c.stock);
+      world.CostNow();
+      EXPECT_EQ(body->GetStockType(), c.stock) << (pick ? "picked" : "own choice");
+      return FiguresOf(*body);
+    };
+    const Figures own = cost(false);
+    const Figures picked = cost(true);
+    EXPECT_GT(own.material, 0.0);
+    EXPECT_NEAR(own.material, picked.material, 1e-9);
+    EXPECT_NEAR(own.manufacturing, picked.manufacturing, 1e-9);
+    EXPECT_NEAR(own.total, picked.total, 1e-9);
+  }
 }
 
 // ---- saved, closed and reopened ----

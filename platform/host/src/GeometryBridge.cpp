@@ -29,6 +29,10 @@ HRESULT CreateMathUtility(HostApplication* app, IMathUtility** out) { return Mor
 HRESULT ResolveGeometryEntity(HostDocument* doc, const std::string& key, IUnknown** out) {
   return Morvhost::ResolveGeometryEntity(doc, key, out);
 }
+HRESULT ResolveComponentEntity(HostDocument* doc, IComponent* component, const std::string& componentKey,
+                               const std::string& key, IUnknown** out) {
+  return Morvhost::ResolveComponentEntity(doc, component, componentKey, key, out);
+}
 HRESULT QueryGeometryRole(HostDocument* doc, REFIID iid, void** out) { return Morvhost::QueryGeometryRole(doc, iid, out); }
 #else
 namespace {
@@ -55,6 +59,9 @@ HRESULT CreateMeasure(HostDocument*, IMeasure** out) { return NoObject(out); }
 HRESULT CreateModeller(HostApplication*, IModeller** out) { return NoObject(out); }
 HRESULT CreateMathUtility(HostApplication*, IMathUtility** out) { return NoObject(out); }
 HRESULT ResolveGeometryEntity(HostDocument*, const std::string&, IUnknown** out) { return NoObject(out); }
+HRESULT ResolveComponentEntity(HostDocument*, IComponent*, const std::string&, const std::string&, IUnknown** out) {
+  return NoObject(out);
+}
 HRESULT QueryGeometryRole(HostDocument*, REFIID, void** out) {
   if (out) *out = nullptr;
   return E_NOINTERFACE;

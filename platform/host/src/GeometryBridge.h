@@ -25,6 +25,8 @@ HRESULT CreateMeasure(HostDocument* doc, IMeasure** out);
 HRESULT CreateModeller(HostApplication* app, IModeller** out);
 HRESULT CreateMathUtility(HostApplication* app, IMathUtility** out);
 HRESULT ResolveGeometryEntity(HostDocument* doc, const std::string& key, IUnknown** out);
+HRESULT ResolveComponentEntity(HostDocument* doc, IComponent* component, const std::string& componentKey,
+                               const std::string& key, IUnknown** out);
 HRESULT QueryGeometryRole(HostDocument* doc, REFIID iid, void** out);
 }  // namespace bridge
 

@@ -122,7 +122,9 @@ bool ToInt(const std::string& text, int& value) {
   }
 }
 
-HRESULT ResolveKey(const std::shared_ptr<GeometryState>& state, const std::string& key, IUnknown** out) {
+// With a component, bodies and their parts come as reached through it; features have no such form.
+HRESULT ResolveKeyIn(const std::shared_ptr<GeometryState>& state, const std::string& key,
+                     Morvhost::IComponent* component, const std::string& componentKey, IUnknown** out) {
   if (!out) return E_POINTER;
   *out = nullptr;
   if (!Usable(state)) return RPC_E_DISCONNECTED;
@@ -131,6 +133,7 @@ HRESULT ResolveKey(const std::shared_ptr<GeometryState>& state, const std::strin
   std::string kind = key.substr(0, colon), rest = key.substr(colon + 1);
   HostGeometry& g = *state->Data();
   if (kind == "feature") {
+    if (component) return S_FALSE;
     int id = 0;
     if (!ToInt(rest, id)) return E_INVALIDARG;
     if (!FindFeature(g, id).feature) return S_FALSE;
@@ -142,7 +145,8 @@ HRESULT ResolveKey(const std::shared_ptr<GeometryState>& state, const std::strin
   bool found = false;
   for (const auto& b : g.bodies) found = found || b.name == bodyName;
   if (!found) return S_FALSE;
-  BodyObject* body = BodyObject::ForDocument(state, bodyName);
+  BodyObject* body = component ? BodyObject::ForComponent(state, bodyName, component, componentKey)
+                               : BodyObject::ForDocument(state, bodyName);
   if (kind == "body") {
     *out = body->Unknown();
     return S_OK;
@@ -173,6 +177,10 @@ HRESULT ResolveKey(const std::shared_ptr<GeometryState>& state, const std::strin
   body->Release();
   *out = part;
   return part ? S_OK : S_FALSE;
+}
+
+HRESULT ResolveKey(const std::shared_ptr<GeometryState>& state, const std::string& key, IUnknown** out) {
+  return ResolveKeyIn(state, key, nullptr, std::string(), out);
 }
 
 }  // namespace
@@ -277,6 +285,16 @@ HRESULT CreateMathUtility(HostApplication*, IMathUtility** out) {
 
 HRESULT ResolveGeometryEntity(HostDocument* doc, const std::string& key, IUnknown** out) {
   return host::ResolveKey(host::StateOf(doc), key, out);
+}
+
+HRESULT ResolveComponentEntity(HostDocument* doc, IComponent* component, const std::string& componentKey,
+                               const std::string& key, IUnknown** out) {
+  if (!out) return E_POINTER;
+  *out = nullptr;
+  if (!component || key.empty()) return S_FALSE;
+  const HRESULT hr = host::ResolveKeyIn(host::StateOf(doc), key, component, componentKey, out);
+  // A key the geometry does not know is no counterpart, not a fault of the caller.
+  return hr == E_INVALIDARG ? S_FALSE : hr;
 }
 
 HRESULT QueryGeometryRole(HostDocument* doc, REFIID iid, void** out) {

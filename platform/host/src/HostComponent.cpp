@@ -162,6 +162,28 @@ HRESULT HostComponent::EnumBodies(long, IEnumBodies** bodies) {
                                      bodies);
 }
 
+// Only an object of the referenced part document has a counterpart; it keeps its key, so the same entity
+// reached through the component is found by it.
+HRESULT HostComponent::GetCorrespondingEntity(IDispatch* entity, IDispatch** inContext) {
+  if (!inContext) return E_POINTER;
+  *inContext = nullptr;
+  if (!entity) return E_INVALIDARG;
+  CComQIPtr<IHostEntity> own(entity);
+  if (!own) return S_FALSE;
+  if (HRESULT hr = own->CheckConnected(); FAILED(hr)) return hr;
+  CComPtr<IModelDocument> model;
+  if (HRESULT hr = GetModelDoc(&model); FAILED(hr)) return hr;
+  long type = 0;
+  if (!model || FAILED(model->GetType(&type)) || type != mrvDocPART) return S_FALSE;
+  auto* part = static_cast<HostDocument*>(model.p);
+  if (own->Document() != part) return S_FALSE;
+  CComPtr<IUnknown> found;
+  const HRESULT hr = bridge::ResolveComponentEntity(part, static_cast<IComponent*>(this), EntityKey(),
+                                                    own->EntityKey(), &found);
+  if (FAILED(hr) || !found) return FAILED(hr) ? hr : S_FALSE;
+  return found->QueryInterface(IDispatch::kIID, reinterpret_cast<void**>(inContext));
+}
+
 // ---- IComponentExtension: the marks kept with the component's record in its assembly ----
 
 HRESULT HostComponent::Mark(bool ModelComponent::*mark, VARIANT_BOOL* value) {

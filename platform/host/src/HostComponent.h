@@ -2,11 +2,12 @@
 // data is looked up on each call, following sub-assemblies through their own documents.
 #pragma once
 
+#include "host/ComponentContextInterface.h"
 #include "host/HostDocument.h"
 
 namespace Morvhost {
 
-class HostComponent final : public HostObject<IComponent, IComponent2, IComponentExtension> {
+class HostComponent final : public HostObject<IComponent, IComponent2, IComponentExtension, IComponentContext> {
  public:
   HostComponent(HostDocument* document, long configId, CString namePath);
   static std::string KeyOf(long configId, const CString& namePath);
@@ -30,6 +31,8 @@ class HostComponent final : public HostObject<IComponent, IComponent2, IComponen
   HRESULT GetExcludeFromCosting(VARIANT_BOOL* excluded) override;
   HRESULT GetLibraryComponent(VARIANT_BOOL* library) override;
   HRESULT GetPartshelf(VARIANT_BOOL* partshelf) override;
+  // IComponentContext
+  HRESULT GetCorrespondingEntity(IDispatch* entity, IDispatch** inContext) override;
 
  private:
   // The component's record (the root has a synthetic one: the assembly itself).

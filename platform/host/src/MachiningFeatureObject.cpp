@@ -2,6 +2,8 @@
 // can fail, so a caller that ignores the result reads "no value".
 #include "MachiningFeatureObject.h"
 
+#include "host/HostDocument.h"
+
 namespace host {
 
 MachiningFeatureObject::MachiningFeatureObject(std::shared_ptr<RecognitionSession> session, Kind kind, int id)
@@ -22,6 +24,8 @@ HRESULT MachiningFeatureObject::QueryInterface(REFIID riid, void** ppv) {
     *ppv = static_cast<MVInternalLib::IMachiningFeatureChamfer*>(this);
   else if (m_kind == Kind::EndCut && riid == MVInternalLib::IWeldmentEndCutFeature::kIID)
     *ppv = static_cast<MVInternalLib::IWeldmentEndCutFeature*>(this);
+  else if (m_kind == Kind::Milling && riid == MVInternalLib::IMachiningFeatureDocument::kIID)
+    *ppv = static_cast<MVInternalLib::IMachiningFeatureDocument*>(this);
   else if ((m_kind == Kind::Hole || m_kind == Kind::Milling) && riid == MVInternalLib::IRecognizedItem::kIID)
     *ppv = static_cast<MVInternalLib::IRecognizedItem*>(this);
   if (!*ppv) return E_NOINTERFACE;
@@ -183,6 +187,27 @@ HRESULT MachiningFeatureObject::GetSubFeatures(long count, MVInternalLib::IMachi
   if (!h || count < 0) return E_FAIL;
   for (long i = 0; i < count && i < static_cast<long>(h->subHoles.size()); ++i)
     holes[i] = new MachiningFeatureObject(m_session, Kind::Hole, h->subHoles[i]);
+  return S_OK;
+}
+
+HRESULT MachiningFeatureObject::SetModelDocument(Morvhost::IModelDocument* document) {
+  if (!Milling()) return E_FAIL;
+  if (!document) {
+    m_document.Release();
+    return S_OK;
+  }
+  if (Morvhost::HostDocument::FromModel(document) != m_session->body->Doc()) return E_INVALIDARG;
+  m_document = document;
+  return S_OK;
+}
+
+HRESULT MachiningFeatureObject::GetModelDocument(Morvhost::IModelDocument** document) {
+  if (!document) return E_POINTER;
+  *document = nullptr;
+  if (!Milling()) return E_FAIL;
+  if (!m_document) return S_FALSE;
+  *document = m_document;
+  (*document)->AddRef();
   return S_OK;
 }
 

@@ -4,6 +4,7 @@
 
 #include "GeometryObject.h"
 #include "RecognitionSession.h"
+#include "host/FeatureDocumentInterface.h"
 #include "host/MachiningInterfaces.h"
 
 namespace host {
@@ -11,7 +12,8 @@ namespace host {
 class MachiningFeatureObject final
     : public GeometryObject<MVInternalLib::IMachiningFeatureHole, MVInternalLib::IMachiningMillingFeature,
                             MVInternalLib::IMachiningTurningFeature, MVInternalLib::IMachiningFeatureChamfer,
-                            MVInternalLib::IWeldmentEndCutFeature, MVInternalLib::IRecognizedItem> {
+                            MVInternalLib::IWeldmentEndCutFeature, MVInternalLib::IRecognizedItem,
+                            MVInternalLib::IMachiningFeatureDocument> {
  public:
   enum class Kind { Hole, Milling, Turning, Chamfer, EndCut };
 
@@ -64,6 +66,9 @@ class MachiningFeatureObject final
   // IWeldmentEndCutFeature
   HRESULT GetCutLength(double* length) override;
   HRESULT GetCutArea(double* area) override;
+  // IMachiningFeatureDocument, answered by milling features
+  HRESULT SetModelDocument(Morvhost::IModelDocument* document) override;
+  HRESULT GetModelDocument(Morvhost::IModelDocument** document) override;
 
  private:
   const RecognisedHole* Hole() const;
@@ -76,6 +81,7 @@ class MachiningFeatureObject final
   std::shared_ptr<RecognitionSession> m_session;
   Kind m_kind;
   int m_id;
+  CComPtr<Morvhost::IModelDocument> m_document;  // a milling feature's, as handed over
 };
 
 }  // namespace host

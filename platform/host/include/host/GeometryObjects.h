@@ -32,6 +32,10 @@ HRESULT CreateMathUtility(HostApplication* app, IMathUtility** out);
 // An entity key of the geometry ("body:Block", "face:Block#3", "edge:..", "vertex:..", "loop:Block#3.0",
 // "feature:7") to its object; S_FALSE + null when the entity is gone.
 HRESULT ResolveGeometryEntity(HostDocument* doc, const std::string& key, IUnknown** out);
+// The same entity of `doc` as reached through `component` (bodies, faces, edges, loops, vertices);
+// S_FALSE + null for other keys and entities gone.
+HRESULT ResolveComponentEntity(HostDocument* doc, IComponent* component, const std::string& componentKey,
+                               const std::string& key, IUnknown** out);
 // The recogniser of a part document (IMachiningFeatureRecognizer); E_NOINTERFACE otherwise.
 HRESULT QueryGeometryRole(HostDocument* doc, REFIID iid, void** out);
 
