@@ -94,6 +94,7 @@ inline ProgramRun RunHostProgram(const ScratchFolder& folder, const std::vector<
   pid_t child = ::fork();
   if (child == 0) {
     if (!std::freopen(outFile.c_str(), "w", stdout) || !std::freopen(errFile.c_str(), "w", stderr)) ::_exit(126);
+    ::unsetenv("DISPLAY");  // the program's main window stays in memory, whatever display the tests have
     std::vector<std::string> copies = args;
     std::vector<char*> argv{program.data()};
     for (auto& a : copies) argv.push_back(a.data());

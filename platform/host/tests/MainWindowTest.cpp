@@ -195,7 +195,9 @@ TEST_F(HostMainWindow, LaysOutTheDocumentAndLendsTheShownPanels) {
     char16_t caption[128] = {};
     GetWindowTextW(main.Frame(), caption, 128);
     EXPECT_EQ(CString(caption), CString(u"machined-block.mrvprt"));
-    EXPECT_EQ(main.MenuTitles(), (std::vector<std::string>{"&Costing/&Estimate", "&Costing/&Report"}));
+    EXPECT_EQ(main.MenuTitles(), (std::vector<std::string>{"&File/&Open...", "&File/&Save", "&File/&Close",
+                                                            "&View/Zoom to &Fit", "&View/&Isometric", "&Tools/&Rebuild",
+                                                            "&Costing/&Estimate", "&Costing/&Report"}));
     EXPECT_EQ(main.TreeTabs(), (std::vector<std::string>{"Feature tree", "Cost tree"}));
     EXPECT_EQ(main.PaneTabs(), (std::vector<std::string>{"Hidden pane", "Costing"}));
     // The shown pane and the active tab sit in their areas, sized to them; the hidden pane stays put.
