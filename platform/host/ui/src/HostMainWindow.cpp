@@ -145,12 +145,22 @@ LRESULT CALLBACK DropProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
       EndPaint(hwnd, &paint);
       return 0;
     }
+    case WM_LBUTTONDOWN: {
+      // The drop holds the capture: a press outside it closes it (the release of the press that opened
+      // it comes outside too, and is let go).
+      RECT client{};
+      GetClientRect(hwnd, &client);
+      const POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+      if (window && !PtInRect(&client, p)) window->CloseDrop();
+      return 0;
+    }
     case WM_LBUTTONUP: {
-      // The drop holds the capture: a click outside it closes it, a click on an enabled item picks it.
+      // A release on an enabled item picks it.
       if (!window) return 0;
       const POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
       RECT client{};
       GetClientRect(hwnd, &client);
+      if (!PtInRect(&client, p)) return 0;
       int picked = -1;
       if (PtInRect(&client, p)) {
         int y = 0;
