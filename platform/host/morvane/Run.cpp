@@ -263,6 +263,8 @@ class HostSession {
     if (!active) return;
     m_window = std::make_unique<Morvhost::HostMainWindow>(m_app, active);
     m_window->SetFileHandler([this](Morvhost::HostMainWindow::Command command) { FileCommand(command); });
+    // Opened from the window's open box: the new document becomes active and gets the window after the input.
+    m_window->SetOpenHandler([this](const std::string& path) { Open(path); });
     // Shown in memory too: simulated input finds windows by where they are seen.
     ShowWindow(m_window->Frame(), m_live ? SW_SHOW : SW_SHOWNOACTIVATE);
   }
@@ -559,6 +561,8 @@ class HostSession {
       done = clickAt(window.MenuTitleTarget(menu), "no menu \"" + menu + "\"") &&
              (item.empty() || clickAt(window.DropItemTarget(item), "no menu item \"" + rest + "\""));
       if (!done) window.CloseDrop();
+    } else if (verb == "click" && what == "button") {
+      done = clickAt(window.ButtonTarget(rest), "no button \"" + rest + "\"");
     } else if (verb == "click" && what == "item") {
       done = clickAt(window.DropItemTarget(rest), "no menu item \"" + rest + "\"");
       if (!done) window.CloseDrop();

@@ -362,6 +362,16 @@ TEST_F(HostMainWindow, TakesClicksAndKeysLikeAPerson) {
     EXPECT_EQ(files, (std::vector<Morvhost::HostMainWindow::Command>{Morvhost::HostMainWindow::FileSave,
                                                                        Morvhost::HostMainWindow::FileClose}));
     EXPECT_FALSE(main.MenuTitleTarget("Nothing"));
+    // Open: the box takes the typed path and hands it over on its Open button.
+    std::string opened;
+    main.SetOpenHandler([&](const std::string& path) { opened = path; });
+    click(main.MenuTitleTarget("File"));
+    click(main.DropItemTarget("Open..."));
+    ASSERT_TRUE(main.OpenBox());
+    TestInput::TypeText(u"/parts/bracket.mrvprt");
+    click(main.ButtonTarget("Open"));
+    EXPECT_EQ(opened, "/parts/bracket.mrvprt");
+    EXPECT_FALSE(main.OpenBox());
 
     // Tabs: the add-in's tab is shown in the tree area, then the host's tree again.
     click(main.TabTarget("Cost tree"));

@@ -15,6 +15,8 @@
 #include "ui/WinUser.h"
 #include "ui/WindowSystem.h"
 #include "ui/ctl/Accelerators.h"
+#include "ui/ctl/ButtonControl.h"
+#include "ui/ctl/EditControl.h"
 #include "ui/ctl/CommCtrl.h"
 #include "ui/ctl/TabControl.h"
 #include "ui/ctl/TreeViewControl.h"
@@ -29,9 +31,11 @@ constexpr const char16_t* kModelAreaClass = u"MorvaneModelView";
 constexpr const char16_t* kMenuBarClass = u"MorvaneMenuBar";
 constexpr const char16_t* kDropClass = u"MorvaneMenuDrop";
 constexpr const char16_t* kSplitterClass = u"MorvaneSplitter";
+constexpr const char16_t* kOpenBoxClass = u"MorvaneOpenBox";
 constexpr UINT kRefreshMessage = WM_APP + 1;
 constexpr int kTreeWidth = 240, kPaneWidth = 280, kSplitterWidth = 5, kMinPaneWidth = 120;
 constexpr int kAddinCommandBase = 1000;
+constexpr WORD kOkId = 1, kCancelId = 2;  // the open box's buttons
 
 int Scaled(int value) { return MulDiv(value, mrv::ui::WindowSystem::Dpi(), 96); }
 
@@ -289,6 +293,28 @@ LRESULT CALLBACK ModelAreaProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
   }
 }
 
+// The open box: a path field and Open / Cancel buttons.
+LRESULT CALLBACK OpenBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  HostMainWindow* window = WindowOf(GetWindow(hwnd, GW_OWNER));
+  // Acted on after the button's own click is over: the box and its buttons go.
+  if (message == WM_COMMAND && (LOWORD(wParam) == kOkId || LOWORD(wParam) == kCancelId)) {
+    PostMessageW(hwnd, WM_APP + 2, LOWORD(wParam), 0);
+    return 0;
+  }
+  if (message == WM_APP + 2 && window) {
+    if (wParam == kOkId)
+      window->ConfirmOpenBox();
+    else
+      window->CloseOpenBox();
+    return 0;
+  }
+  if (message == WM_CLOSE && window) {
+    window->CloseOpenBox();
+    return 0;
+  }
+  return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
 LRESULT CALLBACK MainFrameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   HostMainWindow* window = WindowOf(hwnd);
   switch (message) {
@@ -308,7 +334,10 @@ LRESULT CALLBACK MainFrameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
       if (window) window->Refresh();
       return 0;
     case WM_CLOSE:
-      if (window) window->ReturnPanels();  // the add-ins' panels outlive the window
+      if (window) {
+        window->CloseOpenBox();
+        window->ReturnPanels();  // the add-ins' panels outlive the window
+      }
       break;
     default: break;
   }
@@ -452,6 +481,7 @@ HostMainWindow::HostMainWindow(HostApplication* app, HostDocument* document, int
   RegisterMainWindowClass(kMenuBarClass, MenuBarProc, COLOR_MENU);
   RegisterMainWindowClass(kDropClass, DropProc, COLOR_MENU);
   RegisterMainWindowClass(kSplitterClass, SplitterProc, COLOR_BTNFACE);
+  RegisterMainWindowClass(kOpenBoxClass, OpenBoxProc, COLOR_BTNFACE);
   InitCommonControls();
   m_paneWidth = Scaled(kPaneWidth);
   // The caption names the document by its file name, as the host's window does, not by its whole path.
@@ -473,6 +503,7 @@ HostMainWindow::HostMainWindow(HostApplication* app, HostDocument* document, int
 }
 
 HostMainWindow::~HostMainWindow() {
+  CloseOpenBox();
   CloseDrop();
   Clear();
   if (m_frame && IsWindow(m_frame)) {
@@ -493,6 +524,35 @@ void HostMainWindow::Clear() {
   m_treePanel = m_panePanel = nullptr;
   for (HWND* child : {&m_menuBar, &m_treeTabs, &m_tree, &m_model, &m_paneTabs, &m_splitter})
     if (*child && IsWindow(*child)) DestroyWindow(std::exchange(*child, nullptr));
+}
+
+void HostMainWindow::CloseOpenBox() {
+  HWND box = std::exchange(m_openBox, nullptr);
+  m_openEdit = nullptr;
+  if (box && IsWindow(box)) DestroyWindow(box);
+}
+
+void HostMainWindow::ConfirmOpenBox() {
+  if (!m_openBox) return;
+  char16_t text[1024] = {};
+  GetWindowTextW(m_openEdit, text, 1024);
+  const std::string path = CString(text).ToUtf8();
+  CloseOpenBox();
+  if (!path.empty() && m_openHandler) m_openHandler(path);
+}
+
+std::optional<HostMainWindow::Target> HostMainWindow::ButtonTarget(const std::string& text) const {
+  if (!m_openBox) return std::nullopt;
+  for (HWND child = GetWindow(m_openBox, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    char16_t caption[128] = {};
+    GetWindowTextW(child, caption, 128);
+    if (child != m_openEdit && CString(caption).ToUtf8() == text) {
+      RECT r{};
+      GetClientRect(child, &r);
+      return Target{child, POINT{r.right / 2, r.bottom / 2}};
+    }
+  }
+  return std::nullopt;
 }
 
 void HostMainWindow::ReturnPanels() {
@@ -691,7 +751,29 @@ void HostMainWindow::RunCommand(int id) {
     return;
   }
   switch (id) {
-    case FileOpen:
+    case FileOpen: {
+      if (m_openBox) return;
+      RECT frame{};
+      GetWindowRect(m_frame, &frame);
+      const int w = Scaled(420), h = Scaled(110);
+      m_openBox = CreateWindowExW(0, kOpenBoxClass, u"Open", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE,
+                                  frame.left + Scaled(60), frame.top + Scaled(80), w, h, m_frame, nullptr, nullptr, nullptr);
+      RECT inside{};
+      GetClientRect(m_openBox, &inside);
+      HFONT font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+      m_openEdit = CreateWindowExW(WS_EX_CLIENTEDGE, u"EDIT", u"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL,
+                                   Scaled(8), Scaled(10), inside.right - Scaled(16), Scaled(23), m_openBox, nullptr, nullptr, nullptr);
+      HWND open = CreateWindowExW(0, u"BUTTON", u"Open", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON,
+                                  inside.right - Scaled(170), inside.bottom - Scaled(34), Scaled(75), Scaled(25), m_openBox,
+                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(kOkId)), nullptr, nullptr);
+      HWND cancel = CreateWindowExW(0, u"BUTTON", u"Cancel", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON,
+                                    inside.right - Scaled(85), inside.bottom - Scaled(34), Scaled(75), Scaled(25), m_openBox,
+                                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(kCancelId)), nullptr, nullptr);
+      for (HWND control : {m_openEdit, open, cancel})
+        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+      SetFocus(m_openEdit);
+      return;
+    }
     case FileSave:
     case FileClose:
       if (m_fileHandler) m_fileHandler(static_cast<Command>(id));

@@ -49,8 +49,6 @@ class PLATFORM_API HostMainWindow {
   void Refresh();
   // Shows the window and writes its picture as a PNG; false when it cannot be written.
   bool SavePicture(const std::string& path);
-  // File's items (Open, Save, Close) go to the owner, which opens, saves or closes documents.
-  void SetFileHandler(std::function<void(Command)> handler) { m_fileHandler = std::move(handler); }
   // Turns a key of the host's own accelerators into its command; true when it was one.
   bool TranslateAccelerator(MSG* message);
   // Runs a command as its menu item does.
@@ -73,6 +71,15 @@ class PLATFORM_API HostMainWindow {
   std::optional<Target> TreeItemTarget(const std::string& name) const;
   // A point of a face or a component in the model view ("face:<body>#<id>", "component:..."), where it is seen.
   std::optional<Target> ModelTarget(const std::string& key) const;
+  // File's items (Save, Close) go to the owner, which saves or closes documents; Open shows the open box,
+  // whose Open button hands the path typed in it to the open handler.
+  void SetFileHandler(std::function<void(Command)> handler) { m_fileHandler = std::move(handler); }
+  void SetOpenHandler(std::function<void(const std::string&)> handler) { m_openHandler = std::move(handler); }
+  HWND OpenBox() const { return m_openBox; }
+  void CloseOpenBox();
+  void ConfirmOpenBox();
+  // A button of the open box by its text (the point is its centre).
+  std::optional<Target> ButtonTarget(const std::string& text) const;
   HWND ModelView() const { return m_model; }
   HWND Drop() const { return m_drop; }
   HWND Splitter() const { return m_splitter; }
@@ -123,6 +130,8 @@ class PLATFORM_API HostMainWindow {
   ViewCamera m_camera;
   int m_paneWidth = 0;
   std::function<void(Command)> m_fileHandler;
+  std::function<void(const std::string&)> m_openHandler;
+  HWND m_openBox = nullptr, m_openEdit = nullptr;
   struct Lent {
     HWND window, owner;
     RECT place;
