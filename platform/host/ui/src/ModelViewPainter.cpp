@@ -229,7 +229,6 @@ void AddBody(std::vector<ScenePolygon>& out, const host::GeomBody& body, const P
     // Both rims start on the same side and turn the same way.
     host::GeomEdge first = *a, second = *b;
     first.start = Add(a->centre, Scale(Unit(Cross(a->axis, std::fabs(Unit(a->axis).z) > 0.9 ? Vec3{0, 1, 0} : Vec3{0, 0, 1})), a->radius));
-    second.start = Add(b->centre, Sub(first.start, a->centre));
     second.start = Add(b->centre, Scale(Unit(Sub(first.start, a->centre)), b->radius));
     second.axis = a->axis;
     const std::vector<Vec3> ra = CurvePoints(first), rb = CurvePoints(second);
