@@ -107,6 +107,10 @@ inline ProgramRun RunHostProgram(const ScratchFolder& folder, const std::vector<
   run.exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   run.out = ReadBytes(outFile);
   run.err = ReadBytes(errFile);
+  // An instrumented build's leak checker lists the suppressions it used (the drawing libraries' fonts of
+  // the main window) after the program's own messages.
+  const size_t summary = run.err.find("-----------------------------------------------------\nSuppressions used:");
+  if (summary != std::string::npos) run.err.erase(summary);
   return run;
 }
 
