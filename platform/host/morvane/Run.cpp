@@ -3,7 +3,9 @@
 #include "Run.h"
 
 #include <fstream>
+#include <cctype>
 #include <functional>
+#include <optional>
 #include <memory>
 #include <sstream>
 
@@ -12,7 +14,10 @@
 #include "host/HostApplication.h"
 #include "host/HostMainWindow.h"
 #include "host/PanelWindowsUi.h"
+#include "host/HostObject.h"
+#include "ui/TestInput.h"
 #include "ui/WinUser.h"
+#include "ui/ctl/Accelerators.h"
 #include "ui/mfc/AfxDefs.h"
 #include "ui/mfc/ModalRunner.h"
 #include "Print.h"
@@ -95,13 +100,13 @@ IID EventsOf(long type) {
 
 class HostSession {
  public:
-  // `windows`: panels get platform/ui windows, so that the main window's picture shows them.
-  HostSession(std::ostream& out, std::ostream& err, bool windows)
-      : m_out(out), m_err(err), m_app(Morvhost::HostApplication::Create()) {
-    if (windows) {
-      m_panels = std::make_unique<Morvhost::PanelWindowsUi>();
-      m_app->SetPanelWindows(m_panels.get());
-    }
+  // Panels get platform/ui windows, shown in the main window; `live`: the main window is on the display.
+  HostSession(std::ostream& out, std::ostream& err, bool live)
+      : m_out(out), m_err(err), m_app(Morvhost::HostApplication::Create()), m_live(live) {
+    m_panels = std::make_unique<Morvhost::PanelWindowsUi>();
+    m_app->SetPanelWindows(m_panels.get());
+    // Simulated and real keys alike meet the host's accelerators before the windows.
+    mrv::ui::TestInput::SetPumpStep([this](MSG& message) { Dispatch(message); });
     // A message box nobody answered ends at once (answer 0) and fails the action that raised it.
     mrv::mfc::ModalRunner::Reset();
     mrv::mfc::ModalRunner::SetFailureHandler([this](const CString& message) {
@@ -112,6 +117,8 @@ class HostSession {
     sink->Release();
   }
   ~HostSession() {
+    mrv::ui::TestInput::SetPumpStep(nullptr);
+    m_window.reset();
     m_app->UnloadAddins();
     mrv::mfc::ModalRunner::SetFailureHandler(nullptr);
     mrv::mfc::ModalRunner::Reset();
@@ -184,6 +191,9 @@ class HostSession {
       return true;
     }
     if (verb == "window") return SaveWindow(argument, problem);
+    if (verb == "click" || verb == "rightclick" || verb == "type" || verb == "key" || verb == "drag" || verb == "wheel" ||
+        verb == "selected")
+      return Input(verb, argument, problem);
     if (verb == "open") return Open(argument) || (problem = "cannot open \"" + argument + "\"", false);
     if (verb == "activate") {
       CComPtr<Morvhost::IModelDocument> doc;
@@ -233,6 +243,46 @@ class HostSession {
     }
     problem = "unknown action \"" + verb + "\"";
     return false;
+  }
+
+  void Dispatch(MSG& message) {
+    if (m_window && m_window->TranslateAccelerator(&message)) return;
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+
+  // The main window shows the active document: made for it, made again when another becomes active,
+  // laid out again after an action changed it (`refresh`), gone when no document is open.
+  void SyncWindow(bool refresh) {
+    Morvhost::HostDocument* active = Active();
+    if (m_window && m_window->Document() == active && IsWindow(m_window->Frame())) {
+      if (refresh) m_window->Refresh();
+      return;
+    }
+    m_window.reset();
+    if (!active) return;
+    m_window = std::make_unique<Morvhost::HostMainWindow>(m_app, active);
+    m_window->SetFileHandler([this](Morvhost::HostMainWindow::Command command) { FileCommand(command); });
+    // Opened from the window's open box: the new document becomes active and gets the window after the input.
+    m_window->SetOpenHandler([this](const std::string& path) { Open(path); });
+    // Shown in memory too: simulated input finds windows by where they are seen.
+    ShowWindow(m_window->Frame(), m_live ? SW_SHOW : SW_SHOWNOACTIVATE);
+  }
+
+  // The message loop of the live window: until the window is closed (or its last document).
+  void RunWindow() {
+    SyncWindow(false);
+    MSG message{};
+    while (m_window && IsWindow(m_window->Frame())) {
+      if (!PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        MsgWaitForMultipleObjectsEx(0, nullptr, INFINITE, QS_ALLINPUT, 0);
+        continue;
+      }
+      if (message.message == WM_QUIT) break;
+      Dispatch(message);
+      SyncWindow(false);
+      PrintAddinWork();
+    }
   }
 
   // Answers queued by "answer" that no message box took yet.
@@ -445,6 +495,153 @@ class HostSession {
     return false;
   }
 
+  // File's items of the main window.
+  void FileCommand(Morvhost::HostMainWindow::Command command) {
+    Morvhost::HostDocument* doc = Active();
+    if (!doc) return;
+    const std::string path = doc->Description().path.ToUtf8();
+    if (command == Morvhost::HostMainWindow::FileSave) {
+      long errors = 0;
+      VARIANT_BOOL done = VARIANT_FALSE;
+      doc->Save(&errors, &done);
+      if (done)
+        m_out << "saved " << path << "\n";
+      else
+        m_out << "saving " << path << " failed (error " << errors << ")\n";
+    } else if (command == Morvhost::HostMainWindow::FileClose) {
+      m_app->CloseDocument(doc);
+      m_out << "closed " << path << "\n";
+    }
+  }
+
+  // The user's input on the main window, by simulated mouse and keys: "click menu <menu>/<item>",
+  // "click tab <caption>", "click tree <feature>", "rightclick tree <feature>", "click item <text>" (of
+  // the open drop-down), "click model <x> <y>" or "click model <face key or component>", "drag model
+  // <x1> <y1> <x2> <y2> [middle|right]", "wheel model <clicks>", "type <text>", "key <[ctrl+][shift+]key>",
+  // and "selected", which prints the document's selection.
+  bool Input(const std::string& verb, const std::string& argument, std::string& problem) {
+    SyncWindow(false);
+    if (!m_window) {
+      problem = "no document is open";
+      return false;
+    }
+    using mrv::ui::TestInput;
+    Morvhost::HostMainWindow& window = *m_window;
+    std::istringstream words(argument);
+    std::string what, rest;
+    words >> what;
+    std::getline(words >> std::ws, rest);
+    auto clickAt = [&](const std::optional<Morvhost::HostMainWindow::Target>& target, const std::string& name,
+                       TestInput::Button button = TestInput::Left) {
+      if (!target) {
+        problem = name;
+        return false;
+      }
+      TestInput::Click(target->window, target->point, button);
+      return true;
+    };
+    bool done = true;
+    if (verb == "selected") {
+      Morvhost::HostDocument* doc = window.Document();
+      if (doc->Selection().empty()) m_out << "selected: nothing\n";
+      for (const auto& item : doc->Selection()) {
+        CComPtr<Morvhost::IHostEntity> entity;
+        if (item.object) item.object->QueryInterface(Morvhost::IHostEntity::kIID, reinterpret_cast<void**>(&entity));
+        m_out << "selected: " << (entity ? entity->EntityKey() : std::string("an object")) << "\n";
+      }
+      return true;
+    }
+    if (verb == "type") {
+      TestInput::TypeText(CString::FromUtf8(argument).GetString());
+    } else if (verb == "key") {
+      done = PressKey(argument, problem);
+    } else if (verb == "click" && what == "menu") {
+      const size_t slash = rest.find('/');
+      const std::string menu = rest.substr(0, slash), item = slash == std::string::npos ? std::string() : rest.substr(slash + 1);
+      done = clickAt(window.MenuTitleTarget(menu), "no menu \"" + menu + "\"") &&
+             (item.empty() || clickAt(window.DropItemTarget(item), "no menu item \"" + rest + "\""));
+      if (!done) window.CloseDrop();
+    } else if (verb == "click" && what == "button") {
+      done = clickAt(window.ButtonTarget(rest), "no button \"" + rest + "\"");
+    } else if (verb == "click" && what == "item") {
+      done = clickAt(window.DropItemTarget(rest), "no menu item \"" + rest + "\"");
+      if (!done) window.CloseDrop();
+    } else if ((verb == "click" || verb == "rightclick") && what == "tab") {
+      done = clickAt(window.TabTarget(rest), "no tab \"" + rest + "\"");
+    } else if ((verb == "click" || verb == "rightclick") && what == "tree") {
+      done = clickAt(window.TreeItemTarget(rest), "no tree item \"" + rest + "\"",
+                     verb == "click" ? TestInput::Left : TestInput::Right);
+    } else if (verb == "click" && what == "model") {
+      std::istringstream point(rest);
+      int x = 0, y = 0;
+      if (point >> x >> y)
+        TestInput::Click(window.ModelView(), POINT{x, y});
+      else
+        done = clickAt(window.ModelTarget(rest.find(':') == std::string::npos && window.Document()->Description().type ==
+                                                          Morvhost::mrvDocASSEMBLY
+                                              ? "component:" + std::to_string(window.Document()->ActiveConfigurationId()) + ":" + rest
+                                              : rest),
+                       "\"" + rest + "\" is not in the model view");
+    } else if (verb == "drag" && what == "model") {
+      std::istringstream points(rest);
+      int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+      std::string button;
+      if (!(points >> x1 >> y1 >> x2 >> y2)) {
+        problem = "drag model needs two points";
+        return false;
+      }
+      points >> button;
+      TestInput::DragAt(TestInput::ScreenPoint(window.ModelView(), POINT{x1, y1}),
+                        TestInput::ScreenPoint(window.ModelView(), POINT{x2, y2}),
+                        button == "middle" ? TestInput::Middle : button == "right" ? TestInput::Right : TestInput::Left);
+    } else if (verb == "wheel" && what == "model") {
+      SetFocus(window.ModelView());
+      TestInput::WheelAt(TestInput::ScreenPoint(window.ModelView()), std::atoi(rest.c_str()) * 120);
+    } else {
+      problem = "unknown input \"" + verb + " " + argument + "\"";
+      return false;
+    }
+    PrintAddinWork();
+    SyncWindow(false);
+    return done;
+  }
+
+  // "key ctrl+s", "key escape", "key f": down and up, with the modifiers held.
+  bool PressKey(const std::string& spec, std::string& problem) {
+    std::vector<UINT> modifiers;
+    std::string key = spec;
+    for (size_t plus; (plus = key.find('+')) != std::string::npos && plus + 1 < key.size();) {
+      const std::string modifier = key.substr(0, plus);
+      key = key.substr(plus + 1);
+      if (modifier == "ctrl")
+        modifiers.push_back(VK_CONTROL);
+      else if (modifier == "shift")
+        modifiers.push_back(VK_SHIFT);
+      else if (modifier == "alt")
+        modifiers.push_back(VK_MENU);
+      else {
+        problem = "unknown key \"" + spec + "\"";
+        return false;
+      }
+    }
+    static const std::pair<const char*, UINT> kNamed[] = {{"enter", VK_RETURN}, {"escape", VK_ESCAPE}, {"tab", VK_TAB},
+                                                          {"delete", VK_DELETE}, {"backspace", VK_BACK}, {"space", VK_SPACE}};
+    UINT code = 0;
+    for (const auto& [name, value] : kNamed)
+      if (key == name) code = value;
+    if (!code && key.size() == 1 && std::isalnum(static_cast<unsigned char>(key[0])))
+      code = static_cast<UINT>(std::toupper(static_cast<unsigned char>(key[0])));
+    if (!code) {
+      problem = "unknown key \"" + spec + "\"";
+      return false;
+    }
+    using mrv::ui::TestInput;
+    for (UINT m : modifiers) TestInput::KeyDown(m);
+    TestInput::Key(code);
+    for (auto it = modifiers.rbegin(); it != modifiers.rend(); ++it) TestInput::KeyUp(*it);
+    return true;
+  }
+
   // The active document's main window, saved as a PNG picture.
   bool SaveWindow(const std::string& path, std::string& problem) {
     Morvhost::HostDocument* doc = Active();
@@ -456,7 +653,8 @@ class HostSession {
       problem = "window needs a picture path";
       return false;
     }
-    Morvhost::HostMainWindow window(m_app, doc);
+    SyncWindow(false);
+    Morvhost::HostMainWindow& window = *m_window;
     if (!window.SavePicture(path)) {
       problem = "the window picture cannot be written to " + path;
       return false;
@@ -485,6 +683,8 @@ class HostSession {
   std::ostream& m_err;
   std::unique_ptr<Morvhost::PanelWindowsUi> m_panels;  // outlives the application's panels
   CComPtr<Morvhost::HostApplication> m_app;
+  bool m_live = false;
+  std::unique_ptr<Morvhost::HostMainWindow> m_window;  // the active document's
   DWORD m_appCookie = 0;
   size_t m_logShown = 0, m_showsShown = 0, m_pageShown = 0;
   const Morvhost::HostPropertyPage* m_lastPage = nullptr;  // only compared, never called
@@ -511,18 +711,19 @@ int Run(const RunOptions& options, std::ostream& out, std::ostream& err) {
     }
   }
   if (!options.window.empty()) lines.push_back({-1, "window " + options.window});
-  bool windows = false;
-  for (const auto& line : lines) windows = windows || line.second.rfind("window ", 0) == 0;
-  HostSession session(out, err, windows);
+  HostSession session(out, err, options.live);
   for (const std::string& path : options.documents)
     if (!session.Open(path)) return 1;
   session.LoadAddins();
+  session.SyncWindow(false);
   for (const auto& [number, text] : lines) {
     size_t space = text.find(' ');
     std::string verb = text.substr(0, space);
     std::string argument = space == std::string::npos ? std::string() : text.substr(space + 1);
     std::string problem;
     bool done = session.Do(verb, argument, problem);
+    if (done) session.SyncWindow(verb != "click" && verb != "rightclick" && verb != "type" && verb != "key" &&
+                                 verb != "drag" && verb != "wheel" && verb != "selected" && verb != "window");
     if (done) {
       problem = session.Unanswered();
       done = problem.empty();
@@ -537,6 +738,7 @@ int Run(const RunOptions& options, std::ostream& out, std::ostream& err) {
       return 3;
     }
   }
+  if (options.live && lines.empty()) session.RunWindow();
   if (size_t unused = session.UnusedAnswers()) {
     err << "morvane: " << options.script << ": " << unused << " message-box answer" << (unused > 1 ? "s were" : " was")
         << " not used\n";

@@ -13,10 +13,12 @@ struct RunOptions {
   std::string command;  // a menu item ("&Run test" or "menu/&Run test") of the active document's type
   std::string script;   // a file of user actions, one per line
   std::string window;   // a PNG path: the active document's main window is saved there after the actions
+  bool live = false;    // the main window is on the X display: without a command or script, the program
+                        // runs until it is closed
 };
 
 // Exit status: 0 done, 1 a document cannot be read, 3 the command or a script line failed (the message
-// names the line).
+// names the line). The active document's main window lives in memory, or on the display when `live`.
 int Run(const RunOptions& options, std::ostream& out, std::ostream& err);
 
 }  // namespace morvane

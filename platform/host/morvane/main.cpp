@@ -2,6 +2,7 @@
 // a host document and prints its model: configurations, properties, components, bodies, features,
 // measures and storage streams.
 #include <cctype>
+#include <cstdlib>
 #include <iostream>
 #include <string>
 
@@ -9,6 +10,7 @@
 #include "Run.h"
 #include "host/DocumentFile.h"
 #include "host/ModelDescription.h"
+#include "ui/WindowSystem.h"
 
 namespace {
 
@@ -19,14 +21,17 @@ const char kHelp[] =
     "commands:\n"
     "  print <document>  print a host document (.mrvprt, .mrvasm, .mrvdrw): its model, geometry and streams\n"
     "  run <document>... [--command <menu item>] [--script <file>] [--window <png>]\n"
-    "                    open documents, load the registered add-ins, pick a menu item or run a script of\n"
-    "                    user actions (menu, command, open, activate, save, close, idle, page, answer, rebuild,\n"
-    "                    configuration, component, components, feature, select, deselect, reload, window),\n"
-    "                    print what happened; --window saves the active document's main window as a PNG\n"
-    "                    at the end\n"
+    "                    open documents, load the registered add-ins and open the active document's main\n"
+    "                    window; pick a menu item or run a script of user actions (menu, command, open,\n"
+    "                    activate, save, close, idle, page, answer, rebuild, configuration, component,\n"
+    "                    components, feature, select, deselect, reload, window, and the input on the main\n"
+    "                    window: click, rightclick, drag, wheel, type, key, selected), print what happened;\n"
+    "                    --window saves the main window as a PNG at the end. Without a command or script\n"
+    "                    on the display, the program runs until the main window is closed\n"
     "  --help            show this help\n"
-    "  -headless         keep windows in memory: without it, the program's windows appear on the X display\n"
-    "                    when DISPLAY is set\n"
+    "  -headless         keep the main window in memory; without it, when DISPLAY is set, the main window\n"
+    "                    appears on the X display and runs its message loop until it is closed or the\n"
+    "                    script ends; both draw the same picture\n"
     "\n"
     "exit code: 0 done, 1 the document cannot be read, 2 wrong usage, 3 a command or script line failed\n";
 
@@ -84,8 +89,7 @@ int Print(const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Windows a command opens use the live display (mrv::ui::WindowSystem::UseLiveDisplay) unless headless.
-  [[maybe_unused]] const bool headless = argc > 1 && std::string(argv[1]) == "-headless";
+  const bool headless = argc > 1 && std::string(argv[1]) == "-headless";
   if (headless) --argc, ++argv;
   if (argc < 2) return UsageError("no command given");
   std::string command = argv[1];
@@ -112,7 +116,15 @@ int main(int argc, char** argv) {
       }
     }
     if (options.documents.empty()) return UsageError("no document given");
-    return morvane::Run(options, std::cout, std::cerr);
+    // The main window appears on the X display unless headless; without a display it stays in memory.
+    if (!headless && std::getenv("DISPLAY") && *std::getenv("DISPLAY")) {
+      std::string error;
+      options.live = mrv::ui::WindowSystem::UseLiveDisplay(nullptr, &error);
+      if (!options.live) std::cerr << "morvane: the window stays off the screen: " << error << "\n";
+    }
+    const int status = morvane::Run(options, std::cout, std::cerr);
+    if (options.live) mrv::ui::WindowSystem::StopLiveDisplay();
+    return status;
   }
   return UsageError("unknown command \"" + command + "\"");
 }

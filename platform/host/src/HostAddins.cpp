@@ -216,6 +216,28 @@ bool HostApplication::PickMenuItem(long docType, const CString& text) {
   return true;
 }
 
+HostApplication::MenuItemState HostApplication::QueryMenuItemState(const MenuItem& item) {
+  MenuItemState state;
+  auto target = m_addinCallbacks.find(item.cookie);
+  if (item.enable.IsEmpty() || target == m_addinCallbacks.end()) return state;
+  CComPtr<IDispatch> callbacks = target->second;
+  CComPtr<IMorvApp> keep(static_cast<IMorvApp*>(this));
+  CComVariant answer;
+  const HRESULT hr = com::DispatchInvoke(callbacks, item.enable.GetString(), DISPATCH_METHOD, nullptr, 0, &answer);
+  m_addinLog.push_back(item.enable.ToUtf8() + (hr == DISP_E_UNKNOWNNAME || hr == DISP_E_MEMBERNOTFOUND ? " unknown"
+                                               : SUCCEEDED(hr)                                         ? " called"
+                                                                                                       : " failed " + HrText(hr)));
+  long value = 1;
+  if (SUCCEEDED(hr) && answer.vt == VT_I4) value = answer.lVal;
+  else if (SUCCEEDED(hr) && answer.vt == VT_I2) value = answer.iVal;
+  else if (SUCCEEDED(hr) && answer.vt == VT_BOOL) value = answer.boolVal ? 1 : 0;
+  if (value >= 0 && value <= 3) {
+    state.enabled = (value & 1) != 0;
+    state.checked = (value & 2) != 0;
+  }
+  return state;
+}
+
 void HostApplication::Announce() { Raise(mrvAppAnnounce, {}); }
 
 void HostApplication::GoIdle() { Raise(mrvAppPendingEventsDue, {}); }

@@ -94,6 +94,7 @@ inline ProgramRun RunHostProgram(const ScratchFolder& folder, const std::vector<
   pid_t child = ::fork();
   if (child == 0) {
     if (!std::freopen(outFile.c_str(), "w", stdout) || !std::freopen(errFile.c_str(), "w", stderr)) ::_exit(126);
+    ::unsetenv("DISPLAY");  // the program's main window stays in memory, whatever display the tests have
     std::vector<std::string> copies = args;
     std::vector<char*> argv{program.data()};
     for (auto& a : copies) argv.push_back(a.data());
@@ -106,6 +107,10 @@ inline ProgramRun RunHostProgram(const ScratchFolder& folder, const std::vector<
   run.exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   run.out = ReadBytes(outFile);
   run.err = ReadBytes(errFile);
+  // An instrumented build's leak checker lists the suppressions it used (the drawing libraries' fonts of
+  // the main window) after the program's own messages.
+  const size_t summary = run.err.find("-----------------------------------------------------\nSuppressions used:");
+  if (summary != std::string::npos) run.err.erase(summary);
   return run;
 }
 

@@ -14,7 +14,11 @@
 #include "host/HostMainWindow.h"
 #include "host/PanelWindowsUi.h"
 #include "host/TestModelBuilder.h"
+#include "host/GeometryInterfaces.h"
+#include "host/HostObject.h"
+#include "ui/TestInput.h"
 #include "ui/WinUser.h"
+#include "ui/WindowSystem.h"
 #include "ui/ctl/StaticControl.h"
 #include "ui/draw/Gdiplus.h"
 #include "ui/draw/ImageCompare.h"
@@ -195,7 +199,9 @@ TEST_F(HostMainWindow, LaysOutTheDocumentAndLendsTheShownPanels) {
     char16_t caption[128] = {};
     GetWindowTextW(main.Frame(), caption, 128);
     EXPECT_EQ(CString(caption), CString(u"machined-block.mrvprt"));
-    EXPECT_EQ(main.MenuTitles(), (std::vector<std::string>{"&Costing/&Estimate", "&Costing/&Report"}));
+    EXPECT_EQ(main.MenuTitles(), (std::vector<std::string>{"&File/&Open...", "&File/&Save", "&File/&Close",
+                                                            "&View/Zoom to &Fit", "&View/&Isometric", "&Tools/&Rebuild",
+                                                            "&Costing/&Estimate", "&Costing/&Report"}));
     EXPECT_EQ(main.TreeTabs(), (std::vector<std::string>{"Feature tree", "Cost tree"}));
     EXPECT_EQ(main.PaneTabs(), (std::vector<std::string>{"Hidden pane", "Costing"}));
     // The shown pane and the active tab sit in their areas, sized to them; the hidden pane stays put.
@@ -244,5 +250,212 @@ TEST_F(HostMainWindow, PictureMatchesItsReference) {
   ASSERT_TRUE(fs::exists(reference)) << "no reference; run with MRV_WRITE_REFERENCES=1 to write " << reference;
   EXPECT_EQ(mrv::ui::ImageCompare::Compare(actual, reference, 0), "") << "picture kept at " << actual;
   if (!::testing::Test::HasFailure()) fs::remove(actual);
+  Gdiplus::GdiplusShutdown(token);
+}
+
+namespace {
+
+// Callbacks answering by name: "Go" counts its calls; "Checked" answers 3 (checked, enabled), "Off" 0.
+class NamedCallbacks final : public IDispatch {
+ public:
+  HRESULT QueryInterface(REFIID riid, void** ppv) override {
+    if (!ppv) return E_POINTER;
+    *ppv = nullptr;
+    if (riid != IUnknown::kIID && riid != IDispatch::kIID) return E_NOINTERFACE;
+    *ppv = static_cast<IDispatch*>(this);
+    AddRef();
+    return S_OK;
+  }
+  ULONG AddRef() override { return ++m_ref; }
+  ULONG Release() override {
+    const ULONG left = --m_ref;
+    if (!left) delete this;
+    return left;
+  }
+  HRESULT GetTypeInfoCount(UINT* count) override {
+    *count = 0;
+    return S_OK;
+  }
+  HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+  HRESULT GetIDsOfNames(REFIID, LPOLESTR* names, UINT, LCID, DISPID* ids) override {
+    const CString name(names[0]);
+    ids[0] = name == u"Go" ? 1 : name == u"Checked" ? 2 : name == u"Off" ? 3 : DISPID_UNKNOWN;
+    return ids[0] == DISPID_UNKNOWN ? DISP_E_UNKNOWNNAME : S_OK;
+  }
+  HRESULT Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS*, VARIANT* result, EXCEPINFO*, UINT*) override {
+    if (id == 1) ++goes;
+    if (result) {
+      result->vt = VT_I4;
+      result->lVal = id == 2 ? 3 : id == 3 ? 0 : 1;
+    }
+    return S_OK;
+  }
+  int goes = 0;
+
+ private:
+  ULONG m_ref = 1;
+};
+
+std::string SelectedKey(HostDocument* document) {
+  CComPtr<Morvhost::ISelectionManager> manager;
+  document->SelectionManager(&manager);
+  long count = 0;
+  manager->GetSelectedObjectCount(-1, &count);
+  if (count != 1) return std::to_string(count) + " selected";
+  CComPtr<IDispatch> object;
+  manager->GetSelectedObject(1, -1, &object);
+  CComPtr<Morvhost::IHostEntity> entity;
+  if (object) object->QueryInterface(Morvhost::IHostEntity::kIID, reinterpret_cast<void**>(&entity));
+  return entity ? entity->EntityKey() : "no entity";
+}
+
+}  // namespace
+
+// Simulated clicks and keys, as a person's: menus drop down showing the add-ins' update states and run
+// what is picked, tabs switch, the tree and the model view select through the selection manager, the
+// splitter sizes the pane, the host's keys reach its commands.
+TEST_F(HostMainWindow, TakesClicksAndKeysLikeAPerson) {
+  using mrv::ui::TestInput;
+  auto* named = new NamedCallbacks();
+  VARIANT_BOOL done = VARIANT_FALSE;
+  app->SetAddinCallbackInfo(0, named, 8, &done);
+  app->PrepareMenu(4, CComBSTR(u"&Shop"), &done);
+  app->AddMenuItem(1, 8, CComBSTR(u"&Checked item@&Shop"), -1, CComBSTR(u"Go"), CComBSTR(u"Checked"), nullptr, nullptr, &done);
+  app->AddMenuItem(1, 8, CComBSTR(u"&Off item@&Shop"), -1, CComBSTR(u"Go"), CComBSTR(u"Off"), nullptr, nullptr, &done);
+  CComPtr<ITaskpaneView> pane = AddPane(u"Costing", true);
+  CComPtr<IFeatureTreeView> tab = AddTab(u"Cost tree");
+  {
+    Morvhost::HostMainWindow main(app, document, 1024, 700);
+    ShowWindow(main.Frame(), SW_SHOWNOACTIVATE);
+    std::vector<Morvhost::HostMainWindow::Command> files;
+    main.SetFileHandler([&](Morvhost::HostMainWindow::Command c) { files.push_back(c); });
+    TestInput::SetPumpStep([&](MSG& m) {
+      if (!main.TranslateAccelerator(&m)) {
+        TranslateMessage(&m);
+        DispatchMessageW(&m);
+      }
+    });
+    auto click = [](const std::optional<Morvhost::HostMainWindow::Target>& target) {
+      ASSERT_TRUE(target);
+      TestInput::Click(target->window, target->point);
+    };
+
+    // The menu shows the states the add-in answers; a disabled item keeps the menu open and runs nothing.
+    click(main.MenuTitleTarget("Shop"));
+    ASSERT_TRUE(main.Drop());
+    ASSERT_EQ(main.DropEntries().size(), 2u);
+    EXPECT_TRUE(main.DropEntries()[0].enabled && main.DropEntries()[0].checked);
+    EXPECT_FALSE(main.DropEntries()[1].enabled || main.DropEntries()[1].checked);
+    click(main.DropItemTarget("Off item"));
+    EXPECT_TRUE(main.Drop());
+    EXPECT_EQ(named->goes, 0);
+    click(main.DropItemTarget("Checked item"));
+    EXPECT_FALSE(main.Drop());
+    EXPECT_EQ(named->goes, 1);
+    // A click outside an open menu closes it; File's items go to the owner, by menu and by key.
+    click(main.MenuTitleTarget("File"));
+    TestInput::Click(main.ModelView(), POINT{2, 2});
+    EXPECT_FALSE(main.Drop());
+    click(main.MenuTitleTarget("File"));
+    click(main.DropItemTarget("Save"));
+    TestInput::KeyWith(VK_CONTROL, 'W');
+    EXPECT_EQ(files, (std::vector<Morvhost::HostMainWindow::Command>{Morvhost::HostMainWindow::FileSave,
+                                                                       Morvhost::HostMainWindow::FileClose}));
+    EXPECT_FALSE(main.MenuTitleTarget("Nothing"));
+    // Open: the box takes the typed path and hands it over on its Open button.
+    std::string opened;
+    main.SetOpenHandler([&](const std::string& path) { opened = path; });
+    click(main.MenuTitleTarget("File"));
+    click(main.DropItemTarget("Open..."));
+    ASSERT_TRUE(main.OpenBox());
+    TestInput::TypeText(u"/parts/bracket.mrvprt");
+    click(main.ButtonTarget("Open"));
+    EXPECT_EQ(opened, "/parts/bracket.mrvprt");
+    EXPECT_FALSE(main.OpenBox());
+
+    // Tabs: the add-in's tab is shown in the tree area, then the host's tree again.
+    click(main.TabTarget("Cost tree"));
+    TestInput::Pump();
+    EXPECT_EQ(Morvhost::ActiveTab(document), static_cast<HostFeatureTreeView*>(tab.p));
+    EXPECT_FALSE(main.TreeItemTarget("LPattern1"));
+    click(main.TabTarget("Feature tree"));
+    TestInput::Pump();
+    EXPECT_EQ(Morvhost::ActiveTab(document), nullptr);
+
+    // The tree and the model view select what the object model then answers.
+    click(main.TreeItemTarget("LPattern1"));
+    EXPECT_EQ(SelectedKey(document), "feature:4");
+    const auto face = main.ModelTarget("face:Block#6");
+    click(face);
+    EXPECT_EQ(SelectedKey(document), "face:Block#6");
+    TestInput::Click(main.ModelView(), POINT{3, 3});
+    EXPECT_EQ(SelectedKey(document), "0 selected");
+    // Turning the view moves the face; zoom to fit keeps the turn, isometric undoes it.
+    TestInput::DragAt(TestInput::ScreenPoint(main.ModelView(), POINT{100, 100}),
+                      TestInput::ScreenPoint(main.ModelView(), POINT{160, 100}), TestInput::Middle);
+    EXPECT_NE(main.Camera().yaw, Morvhost::ViewCamera{}.yaw);
+    main.RunCommand(Morvhost::HostMainWindow::ViewIsometric);
+    EXPECT_EQ(main.ModelTarget("face:Block#6")->point.x, face->point.x);
+
+    // The splitter: dragged left, the pane and its control grow.
+    const int before = static_cast<HostTaskpaneView*>(pane.p)->Width();
+    TestInput::DragAt(TestInput::ScreenPoint(main.Splitter()),
+                      POINT{TestInput::ScreenPoint(main.Splitter()).x - 100, TestInput::ScreenPoint(main.Splitter()).y});
+    EXPECT_NEAR(static_cast<HostTaskpaneView*>(pane.p)->Width(), before + 100, 3);
+    TestInput::SetPumpStep(nullptr);
+  }
+  named->Release();
+}
+
+// The window with the stock preview shown see-through over the block and a face selected, and the
+// gearbox assembly, at 96 and 144 DPI, against references a person has looked at.
+TEST_F(HostMainWindow, PicturesOfTheModelMatchTheirReferences) {
+  Gdiplus::GdiplusStartupInput input;
+  ULONG_PTR token = 0;
+  Gdiplus::GdiplusStartup(&token, &input, nullptr);
+  CComPtr<ITaskpaneView> pane = AddPane(u"Costing", true);
+  CComPtr<Morvhost::IModeller> modeller;
+  app->GetModeller(&modeller);
+  const double stock[9] = {0.06, 0.04, -0.005, 0, 0, 1, 0.13, 0.09, 0.04};  // centre of its base, axis, sizes
+  CComPtr<Morvhost::IBody> preview;
+  ASSERT_EQ(modeller->CreateBodyFromBox(stock, &preview), S_OK);
+  preview->Display3(static_cast<IModelDocument*>(document.p), 0x00D07020, 1);
+  CComPtr<IDispatch> face;
+  {
+    Morvhost::HostMainWindow probe(app, document);
+    ShowWindow(probe.Frame(), SW_SHOWNOACTIVATE);
+    const auto target = probe.ModelTarget("face:Block#3");
+    ASSERT_TRUE(target);
+    mrv::ui::TestInput::Click(target->window, target->point);
+    ASSERT_EQ(SelectedKey(document), "face:Block#3");
+  }
+  CComPtr<IModelDocument> assembly;
+  long errors = 0, warnings = 0;
+  app->OpenDoc(CComBSTR(CString::FromUtf8(std::string(MRV_SOURCE_ROOT) + "/resources/samples/gearbox-assembly.mrvasm")), 2, 1,
+               CComBSTR(u""), &errors, &warnings, &assembly);
+  ASSERT_TRUE(assembly);
+  const char* write = std::getenv("MRV_WRITE_REFERENCES");
+  for (int dpi : {96, 144})
+    for (HostDocument* shown : {document.p, static_cast<HostDocument*>(assembly.p)}) {
+      const std::string name = std::string(shown == document.p ? "main-window-block-" : "main-window-gearbox-") +
+                               std::to_string(dpi) + ".png";
+      SCOPED_TRACE(name);
+      mrv::ui::WindowSystem::SetDpi(dpi);
+      const fs::path actual = fs::temp_directory_path() / (std::to_string(getpid()) + "-" + name);
+      const fs::path reference = MainWindowReferenceFolder() / name;
+      {
+        Morvhost::HostMainWindow main(app, shown, 800, 500);
+        ASSERT_TRUE(main.SavePicture(actual.string()));
+        RECT inside{};
+        const auto items = mrv::ui::ImageCompare::ItemsOf(main.Frame(), &inside);
+        EXPECT_EQ(mrv::ui::ImageCompare::CheckLegibility(actual, inside, items), "");
+      }
+      mrv::ui::WindowSystem::SetDpi(96);
+      if (write && std::string(write) == "1") fs::copy_file(actual, reference, fs::copy_options::overwrite_existing);
+      ASSERT_TRUE(fs::exists(reference)) << "no reference; run with MRV_WRITE_REFERENCES=1 to write " << reference;
+      EXPECT_EQ(mrv::ui::ImageCompare::Compare(actual, reference, 0), "") << "picture kept at " << actual;
+      if (!::testing::Test::HasFailure()) fs::remove(actual);
+    }
+  preview = nullptr;
   Gdiplus::GdiplusShutdown(token);
 }

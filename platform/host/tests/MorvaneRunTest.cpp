@@ -238,6 +238,12 @@ TEST(Morvane, RunSavesTheActiveDocumentsMainWindow) {
 
   EXPECT_EQ(run.exit, 0) << run.err;
   const std::string expected = "window of turned-shaft.mrvprt saved to " + picture + "\n"
+                               "window menu: &File/&Open...\n"
+                               "window menu: &File/&Save\n"
+                               "window menu: &File/&Close\n"
+                               "window menu: &View/Zoom to &Fit\n"
+                               "window menu: &View/&Isometric\n"
+                               "window menu: &Tools/&Rebuild\n"
                                "window menu: mrvTest/&Run test\n"
                                "window menu: mrvTest/&Note test\n"
                                "window menu: mrvTest/&Ask test\n"

@@ -147,6 +147,13 @@ class PLATFORM_API HostApplication final
   // The user picks a menu item: the host asks its enable method (an unknown name counts as enabled)
   // and calls its callback by name on the add-in's callback object. False when there is no such item.
   bool PickMenuItem(long docType, const CString& text);
+  // The state a menu shows an item in, from its update (enable) method's answer: 0 disabled, 1 enabled,
+  // 2 checked and disabled, 3 checked and enabled; no method, an unknown name or another answer reads
+  // as enabled. Called as the menu opens, recorded like a pick's calls.
+  struct MenuItemState {
+    bool enabled = true, checked = false;
+  };
+  MenuItemState QueryMenuItemState(const MenuItem& item);
   // What the host did on behalf of add-ins, in order ("ShowTaskpane called", "UpdateTaskpane unknown").
   const std::vector<std::string>& AddinLog() const { return m_addinLog; }
   // Application notifications a running host raises: 5 once the host is up with its add-ins, 20 when it

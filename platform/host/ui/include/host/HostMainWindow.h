@@ -1,46 +1,137 @@
-// The host's main window for one open document, over platform/ui: the document's name as caption, a menu
-// bar with the add-ins' items for its type, the feature-tree area (its tabs: the host's own tree, then the
-// add-ins' tabs) on the left, the model area showing the document's SaveBMP picture in the middle, and the
-// task-pane area (a tab per view) on the right. Panel windows of the shown tab and view are lent to their
-// areas while the window lives and handed back when it goes.
+// The host's main window for one open document, over platform/ui, live: the document's name as caption;
+// a menu bar with the host's own menus (File, View, Tools) and the add-ins' menus for its type, whose
+// drop-downs take clicks and whose items are enabled and checked through the add-ins' update methods;
+// the feature-tree area (its tabs: the host's own tree, then the add-ins' tabs, switched by a click; the
+// tree selects on click and has the host's context menu) on the left; the model view in the middle,
+// drawing the bodies shaded with their edges, the previews see-through and the selection highlighted,
+// selecting by click, turning, panning and zooming by mouse; and the task-pane area on the right (a tab
+// per view, its width set by a splitter), where the shown view's panel, with the add-in's window in it,
+// takes real input. Panel windows of the shown tab and view are lent to their areas while the window
+// lives and handed back when it goes.
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "host/HostApplication.h"
 #include "host/HostDocument.h"
+#include "host/ModelViewPainter.h"
 #include "ui/WinUserTypes.h"
+#include "ui/ctl/Accelerators.h"
 
 namespace Morvhost {
 
 class PLATFORM_API HostMainWindow {
  public:
+  // The host's own commands; the window does View and Tools itself and hands File to its owner.
+  enum Command : int {
+    FileOpen = 100,
+    FileSave = 101,
+    FileClose = 102,
+    ViewZoomToFit = 110,
+    ViewIsometric = 111,
+    ToolsRebuild = 120,
+    TreeEditFeature = 130,
+    TreeDeleteFeature = 131,
+  };
+
+  // Sizes are the window's at 96 DPI, scaled to the DPI in force.
   HostMainWindow(HostApplication* app, HostDocument* document, int width = 1024, int height = 700);
   ~HostMainWindow();
   HostMainWindow(const HostMainWindow&) = delete;
   HostMainWindow& operator=(const HostMainWindow&) = delete;
 
   HWND Frame() const { return m_frame; }
-  // Lays the window out again from the document as it is now (menus, tabs, views, the model picture).
+  HostDocument* Document() const { return m_document; }
+  // Lays the window out again from the document as it is now (menus, tabs, views, the model).
   void Refresh();
   // Shows the window and writes its picture as a PNG; false when it cannot be written.
   bool SavePicture(const std::string& path);
+  // Turns a key of the host's own accelerators into its command; true when it was one.
+  bool TranslateAccelerator(MSG* message);
+  // Runs a command as its menu item does.
+  void RunCommand(int id);
 
   // What the window shows, for tests and the program's report.
-  std::vector<std::string> MenuTitles() const;
+  std::vector<std::string> MenuTitles() const;  // "menu/item" for every item, host's menus first
   std::vector<std::string> TreeTabs() const;
   std::vector<std::string> PaneTabs() const;
 
+  // Where things are, for simulated input (client points of the returned window); none when not there.
+  struct Target {
+    HWND window;
+    POINT point;
+  };
+  std::optional<Target> MenuTitleTarget(const std::string& title) const;  // '&' ignored
+  // An item of the open drop-down (menu or context menu).
+  std::optional<Target> DropItemTarget(const std::string& text) const;
+  std::optional<Target> TabTarget(const std::string& caption) const;  // tree tabs, then pane tabs
+  std::optional<Target> TreeItemTarget(const std::string& name) const;
+  // A point of a face or a component in the model view ("face:<body>#<id>", "component:..."), where it is seen.
+  std::optional<Target> ModelTarget(const std::string& key) const;
+  // File's items (Save, Close) go to the owner, which saves or closes documents; Open shows the open box,
+  // whose Open button hands the path typed in it to the open handler.
+  void SetFileHandler(std::function<void(Command)> handler) { m_fileHandler = std::move(handler); }
+  void SetOpenHandler(std::function<void(const std::string&)> handler) { m_openHandler = std::move(handler); }
+  HWND OpenBox() const { return m_openBox; }
+  void CloseOpenBox();
+  void ConfirmOpenBox();
+  // A button of the open box by its text (the point is its centre).
+  std::optional<Target> ButtonTarget(const std::string& text) const;
+  HWND ModelView() const { return m_model; }
+  HWND Drop() const { return m_drop; }
+  HWND Splitter() const { return m_splitter; }
+  ViewCamera& Camera() { return m_camera; }
+  int PaneWidth() const { return m_paneWidth; }
+
+  // ---- for the window procedures ----
+  struct MenuEntry {
+    std::string text;  // with '&'
+    std::string accelerator;
+    int id = 0;        // 0: a separator
+    bool enabled = true, checked = false;
+  };
+  struct Menu {
+    std::string title;
+    std::vector<MenuEntry> entries;
+    bool addin = false;
+  };
+  const std::vector<Menu>& Menus() const { return m_menus; }
+  void OpenMenu(size_t index);
+  void OpenDrop(std::vector<MenuEntry> entries, POINT screen);
+  void CloseDrop();
+  const std::vector<MenuEntry>& DropEntries() const { return m_dropEntries; }
+  LRESULT OnNotify(NMHDR* header);
+  void Layout();
+  void ModelClick(POINT client);
+  const ModelViewPainter& Painter() const { return m_painter; }
+  void SetPaneWidth(int width);
+  void PostRefresh();
+  void ReturnPanels();  // before the frame goes
+
  private:
   void Clear();
-  void Lend(LONG_PTR panel);
+  void Lend(LONG_PTR panel, RECT inside);
+  void BuildMenus();
 
   CComPtr<HostApplication> m_app;
   CComPtr<HostDocument> m_document;
-  HWND m_frame = nullptr, m_treeTabs = nullptr, m_tree = nullptr, m_model = nullptr, m_paneTabs = nullptr;
-  HMENU m_menu = nullptr;
-  HBITMAP m_picture = nullptr;
+  HWND m_frame = nullptr, m_menuBar = nullptr, m_treeTabs = nullptr, m_tree = nullptr, m_model = nullptr,
+       m_paneTabs = nullptr, m_splitter = nullptr, m_drop = nullptr;
+  HWND m_treePanel = nullptr, m_panePanel = nullptr;  // the lent panels shown in the areas
+  HACCEL m_accelerators = nullptr;
+  std::vector<Menu> m_menus;
+  std::vector<MenuEntry> m_dropEntries;
+  std::vector<HostApplication::MenuItem> m_addinItems;  // by command id - 1000
+  std::string m_contextFeature;               // the tree item the context menu was opened on
+  ModelViewPainter m_painter;
+  ViewCamera m_camera;
+  int m_paneWidth = 0;
+  std::function<void(Command)> m_fileHandler;
+  std::function<void(const std::string&)> m_openHandler;
+  HWND m_openBox = nullptr, m_openEdit = nullptr;
   struct Lent {
     HWND window, owner;
     RECT place;
