@@ -170,6 +170,26 @@ TEST_F(MachiningTaskpaneTest, MarkupWithinAndBeyondTolerance) {
   EXPECT_EQ(pane.calls, std::vector<std::string>{"recalculate"});
 }
 
+// The wheel over a control of a panel scrolls the page; over a combo box the combo box keeps it.
+TEST_F(MachiningTaskpaneTest, WheelScrollsThePageButNotOverComboBoxes) {
+  page->SetWindowPos(nullptr, 0, 0, 300, 120, SWP_NOZORDER);
+  page->SetScrollSizes(MM_TEXT, CSize(0, 1000));
+  CWnd* edit = page->GetQuantityPanel()->GetDlgItem(Weldment::TaskpaneQuantityDialog::kTotalEdit);
+  page->GetQuantityPanel()->SetWindowPos(nullptr, 0, 0, 300, 100, SWP_NOZORDER);
+  ASSERT_NE(edit, nullptr);
+  mrv::ui::TestInput::WheelAt(mrv::ui::TestInput::ScreenPoint(edit->m_hWnd), -120);
+  mrv::ui::TestInput::Pump();
+  EXPECT_EQ(page->GetScrollPosition().y, 48);
+  CWnd* combo = page->GetMarkupPanel()->GetDlgItem(Weldment::TaskpaneMarkupDiscountDialog::kTypeCombo);
+  ASSERT_NE(combo, nullptr);
+  page->GetMarkupPanel()->SetWindowPos(nullptr, 0, 0, 300, 100, SWP_NOZORDER | SWP_SHOWWINDOW);
+  page->GetMarkupPanel()->SetExpanded(true);
+  combo->ShowWindow(SW_SHOW);
+  mrv::ui::TestInput::WheelAt(mrv::ui::TestInput::ScreenPoint(combo->m_hWnd), -120);
+  mrv::ui::TestInput::Pump();
+  EXPECT_EQ(page->GetScrollPosition().y, 48) << "the combo box keeps its wheel";
+}
+
 TEST_F(MachiningTaskpaneTest, HookIsRemovedWithThePageInAnyOrder) {
   EXPECT_EQ(MachiningTaskpane::GetProcessPage(), page.get());
   page.reset();

@@ -17,6 +17,7 @@ BEGIN_MESSAGE_MAP(CScrollView, CDialog)
 ON_WM_SIZE()
 ON_WM_VSCROLL()
 ON_WM_HSCROLL()
+ON_WM_MOUSEWHEEL()
 END_MESSAGE_MAP()
 
 CScrollView::CScrollView() = default;
@@ -101,6 +102,12 @@ void CScrollView::OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* /*pScrollBar*/)
 
 void CScrollView::OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* /*pScrollBar*/) {
   ScrollToPosition(CPoint(iNewPosition(SB_HORZ, nSBCode, nPos), m_position.y));
+}
+
+BOOL CScrollView::OnMouseWheel(UINT /*nFlags*/, short zDelta, CPoint /*pt*/) {
+  const int lines = -zDelta * 3 / WHEEL_DELTA;
+  ScrollToPosition(CPoint(m_position.x, m_position.y + lines * kLine));
+  return TRUE;
 }
 
 // ---- CFormView ----

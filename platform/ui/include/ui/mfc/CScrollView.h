@@ -4,7 +4,7 @@
 // Scrolling moves the children by the change of position; the scroll bars follow the total size given by
 // SetScrollSizes and the client size (a bar hides when the client holds the whole extent, and the position
 // is held inside the new range). WM_VSCROLL and WM_HSCROLL take SB_TOP, SB_BOTTOM, lines (16 pixels),
-// pages (the client extent), SB_THUMBTRACK and SB_THUMBPOSITION.
+// pages (the client extent), SB_THUMBTRACK and SB_THUMBPOSITION; the wheel scrolls three lines a notch.
 #pragma once
 
 #include "ui/mfc/CDialog.h"
@@ -32,6 +32,8 @@ class PLATFORM_API CScrollView : public CDialog {
   void OnSize(UINT nType, int cx, int cy);
   void OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
   void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
+  // Three lines a notch (120).
+  BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt);
   // Moves the children by the change of position and sets the bars.
   void UpdateBars();
 
