@@ -556,7 +556,7 @@ void MachiningTaskpane::iRefreshMaterial() {
 }
 
 void MachiningTaskpane::iRefreshMaterialList() {
-  mvmStockMaterial* material = m_body ? m_body->GetStockMaterial() : nullptr;
+  mvmStockMaterialInterface* material = m_body ? m_body->GetStockMaterial() : nullptr;
   if (!material || !m_templateRef) return;
   const int classId = material->GetClassId();
   if (classId == 0) {
@@ -582,7 +582,7 @@ void MachiningTaskpane::iRefreshMaterialList() {
 }
 
 void MachiningTaskpane::iShowMaterialCost(bool hasRecord, double recordCost) {
-  mvmStockMaterial* material = m_body ? m_body->GetStockMaterial() : nullptr;
+  mvmStockMaterialInterface* material = m_body ? m_body->GetStockMaterial() : nullptr;
   if (!material || !m_material || !m_material->GetSafeHwnd()) return;
   const double cost = !hasRecord ? 0.0 : material->IsCostOverridden() ? material->GetCost() : recordCost;
   m_material->SetMaterialCost(cost, 0);
@@ -601,7 +601,7 @@ void MachiningTaskpane::iShowMaterialCost(bool hasRecord, double recordCost) {
 }
 
 void MachiningTaskpane::iOnMaterialClassChosen() {
-  mvmStockMaterial* material = m_body ? m_body->GetStockMaterial() : nullptr;
+  mvmStockMaterialInterface* material = m_body ? m_body->GetStockMaterial() : nullptr;
   if (!material) return;
   const int id = m_material->GetSelectedMaterialClassId();
   if (id == material->GetClassId()) return;
@@ -615,7 +615,7 @@ void MachiningTaskpane::iOnMaterialClassChosen() {
 }
 
 void MachiningTaskpane::iOnMaterialChosen() {
-  mvmStockMaterial* material = m_body ? m_body->GetStockMaterial() : nullptr;
+  mvmStockMaterialInterface* material = m_body ? m_body->GetStockMaterial() : nullptr;
   if (!material) return;
   const int id = m_material->GetSelectedMaterialId();
   if (id == material->GetMaterialId()) return;
@@ -629,7 +629,7 @@ void MachiningTaskpane::iOnMaterialChosen() {
 }
 
 void MachiningTaskpane::iRecostAfterMaterial() {
-  if (mvmStockMaterial* material = m_body->GetStockMaterial()) material->Refresh();
+  if (mvmStockMaterialInterface* material = m_body->GetStockMaterial()) material->Refresh();
   const int type = iBodyType();
   if (type == 1 || type == 3 || type == 6)
     RefreshStock();
@@ -639,14 +639,14 @@ void MachiningTaskpane::iRecostAfterMaterial() {
 }
 
 void MachiningTaskpane::iOnMaterialCostReset() {
-  mvmStockMaterial* material = m_body ? m_body->GetStockMaterial() : nullptr;
+  mvmStockMaterialInterface* material = m_body ? m_body->GetStockMaterial() : nullptr;
   if (!material) return;
   material->SetUserCost(-1.0);
   iRecalculateBody();
 }
 
 void MachiningTaskpane::iOnMaterialCostEntered() {
-  mvmStockMaterial* material = m_body ? m_body->GetStockMaterial() : nullptr;
+  mvmStockMaterialInterface* material = m_body ? m_body->GetStockMaterial() : nullptr;
   if (!material) return;
   const double value = m_material->GetMaterialCost();
   if (value < 0.0) {
@@ -969,7 +969,7 @@ void MachiningTaskpane::RefreshStock() {
   }
   if (m_stock->IsAdditivePageShown()) m_stock->ShowAdditivePage(false);
   m_stock->ClearLists();
-  mvmStockMaterial* material = m_body->GetStockMaterial();
+  mvmStockMaterialInterface* material = m_body->GetStockMaterial();
   const int m = material ? material->GetMaterialId() : 0;
   if (m == 0 || !m_templateRef) {
     EnableItem(m_stock.get(), 3077, false);
@@ -1273,7 +1273,7 @@ void MachiningTaskpane::RefreshMolding() {
   m_molding->ArrangeControls();
   m_molding->FitToChildren();
   if (!m_generalBody || !m_templateRef) return;
-  mvmStockMaterial* material = m_body->GetStockMaterial();
+  mvmStockMaterialInterface* material = m_body->GetStockMaterial();
   const int m = material ? material->GetMaterialId() : 0;
   m_molding->EnableControls(m != 0);
   if (m == 0) return;
@@ -1396,7 +1396,7 @@ void MachiningTaskpane::RefreshAdditive() {
   StockBodyAdditiveMfgDialog* page = m_stock->GetAdditivePage();
   if (!page) return;
   const AdditiveData data = m_generalBody->GetAdditiveData();
-  mvmStockMaterial* material = m_body->GetStockMaterial();
+  mvmStockMaterialInterface* material = m_body->GetStockMaterial();
   const int m = material ? material->GetMaterialId() : 0;
   page->EnablePage(m != 0);
   if (m != 0) {
