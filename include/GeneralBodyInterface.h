@@ -105,6 +105,8 @@ class MRV_EXPORT_CLASS GeneralBodyInterface : public MachiningBodyInterface {
   // Ids of the selection the pane asked for; with `replace` the list is cleared first.
   virtual std::vector<int32_t>& GetSelectedIds(std::vector<int32_t>& out, bool replace) = 0;
   virtual bool IsPartBusy() = 0;
+  // 3D-printed bodies only: stores the printing settings whole (a body of another kind ignores them).
+  virtual void SetAdditiveData(const AdditiveData& /*data*/) {}
 };
 
 }  // namespace Weldment

@@ -52,7 +52,7 @@ class MRV_EXPORT_CLASS AdditiveManufacturingBody : public MoldedBody {
   void TakeMoldedDataFromTemplate() override;
 
   AdditiveData GetAdditiveData() override { return data; }
-  void SetAdditiveData(const AdditiveData& value);
+  void SetAdditiveData(const AdditiveData& value) override;
   // Cubic metres: the wall volume plus the infill share of what lies inside it; the whole body when the
   // wall is as thick as the body.
   double GetPrintedVolume() override;

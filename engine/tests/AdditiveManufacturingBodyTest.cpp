@@ -292,6 +292,20 @@ TEST_F(AdditiveManufacturingBody, OnlyAChangedWallThicknessIsMeasuredAgain) {
   EXPECT_NEAR(body->GetShellVolume(), kHousingVolume - 0.06 * 0.16 * 0.26, 1e-12);
 }
 
+// The pane stores the printing settings through the general body interface, as the body's own call does.
+TEST_F(AdditiveManufacturingBody, SettingsStoredThroughTheGeneralBodyInterface) {
+  auto body = MakeWalled(0.0);
+  Weldment::GeneralBodyInterface& general = *body;
+  Weldment::AdditiveData data = general.GetAdditiveData();
+  data.infillFraction = 0.4;
+  data.structuralMaterialCost = 7.5;
+  data.wallThickness = 0.003;
+  general.SetAdditiveData(data);
+  EXPECT_DOUBLE_EQ(body->GetAdditiveData().infillFraction, 0.4);
+  EXPECT_DOUBLE_EQ(body->GetAdditiveData().structuralMaterialCost, 7.5);
+  EXPECT_TRUE(body->IsWallThicknessChanged());
+}
+
 TEST_F(AdditiveManufacturingBody, AWallTheHostCannotMeasureIsReportedMissing) {
   auto body = std::make_unique<Weldment::AdditiveManufacturingBody>(configuration.get(), mvuPersistentID());
   GivePrintedMaterial(*body, 1000.0, 2.0);

@@ -1,0 +1,649 @@
+#include "dashboard/DashboardParts.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "dashboard/DashboardDialog.h"
+#include "ui/WinUser.h"
+#include "ui/draw/CDC.h"
+#include "ui/draw/CPaintDC.h"
+
+namespace Weldment {
+
+namespace {
+
+constexpr double kEpsilon = 1e-8;
+constexpr COLORREF kDiagramBack = 0xD9CCC1;
+constexpr COLORREF kRed = 0x0000C8;
+constexpr COLORREF kGreen = 0x00A000;
+constexpr COLORREF kBlack = 0x000000;
+constexpr COLORREF kGrey = 0x909090;
+constexpr int kDiagramHeight = 32;
+
+// Part rows: caption, amount, percent.
+constexpr int kConfigRow[3] = {3380, 3383, 3386};
+constexpr int kMaterialRow[3] = {3032, 3035, 3038};
+constexpr int kManufacturingRow[3] = {3033, 3036, 3039};
+constexpr int kToolingRow[3] = {3041, 3042, 3043};
+constexpr int kMarkupRow[3] = {3034, 3037, 3040};
+constexpr int kFirstRow[3] = {3392, 3393, 3394};
+constexpr int kSecondRow[3] = {3381, 3384, 3387};
+constexpr int kThirdRow[3] = {3382, 3385, 3388};
+constexpr int kFourthRow[3] = {3425, 3426, 3427};
+constexpr const int* kPartRows[] = {kConfigRow, kMaterialRow, kManufacturingRow, kToolingRow};
+constexpr const int* kAssemblyRows[] = {kFirstRow, kSecondRow, kThirdRow, kFourthRow};
+constexpr const int* kDisplayOrder[] = {kConfigRow, kFirstRow, kSecondRow, kMaterialRow, kManufacturingRow,
+                                         kToolingRow, kThirdRow, kFourthRow, kMarkupRow};
+
+void FillBand(HDC dc, int x, int y, int cx, int cy, COLORREF colour) {
+  if (cx <= 0 || cy <= 0) return;
+  HBRUSH brush = ::CreateSolidBrush(colour);
+  RECT r{x, y, x + cx, y + cy};
+  ::FillRect(dc, &r, brush);
+  ::DeleteObject(brush);
+}
+
+void SetText(CWnd* parent, int id, const CString& text) {
+  if (CWnd* item = parent->GetDlgItem(id)) item->SetWindowText(text);
+}
+
+CString NumberText(double value) { return FormatNumber(3, value, 2); }
+
+}  // namespace
+
+CString PercentText(double percent) {
+  char buffer[64];
+  if (std::fabs(percent) >= 100000.0)
+    std::snprintf(buffer, sizeof buffer, "%.0e", percent);
+  else
+    std::snprintf(buffer, sizeof buffer, "%.0f", percent);
+  CString text = CString::FromUtf8(buffer);
+  // Exponents without leading zeros ("1e+06", not "1e+006").
+  text.Replace(u"e+0", u"e+");
+  text.Replace(u"e-0", u"e-");
+  if (text == CString(u"-0")) text = u"0";
+  return text + u"%";
+}
+
+BreakdownTexts BreakdownRowTexts(double amount, double total, bool signedRow) {
+  BreakdownTexts texts;
+  if (signedRow && std::fabs(amount) <= kEpsilon) return texts;
+  texts.amount = u"[" + NumberText(signedRow ? std::fabs(amount) : amount) + u"]";
+  double percent = std::fabs(total) < kEpsilon ? 0.0 : amount / total * 100.0;
+  if (signedRow && std::fabs(percent) < 0.1) percent = 0.0;
+  texts.percent = PercentText(percent);
+  return texts;
+}
+
+double ChangePercent(double cost, double last) {
+  if (cost - last == 0.0) return 0.0;
+  if (last > kEpsilon) return (cost - last) / last * 100.0;
+  return 100.0;
+}
+
+BarWidths ComputeBars(int width, double current, double reference, double target, bool animating) {
+  BarWidths bars;
+  const double shown = animating ? target : current;
+  const double most = reference - shown > kEpsilon ? reference : shown;
+  // Nothing to compare: no bars rather than a division by zero.
+  if (std::fabs(most) <= kEpsilon) return bars;
+  bars.upper = static_cast<int>(std::floor(width * current / most + 0.5));
+  bars.lower = static_cast<int>(std::floor(width * reference / most + 0.5));
+  bars.upper = std::clamp(bars.upper, 0, width);
+  bars.lower = std::clamp(bars.lower, 0, width);
+  bars.upperRed = shown - reference > kEpsilon;
+  return bars;
+}
+
+// ---- header ----
+
+IMPLEMENT_DYNAMIC(DashboardHeader, PanePage)
+
+BEGIN_MESSAGE_MAP(DashboardHeader, PanePage)
+ON_WM_PAINT()
+ON_WM_LBUTTONDOWN()
+ON_WM_SIZE()
+ON_MESSAGE(WM_PRINTCLIENT, &DashboardHeader::OnPrintMessage)
+END_MESSAGE_MAP()
+
+DashboardHeader::DashboardHeader(HINSTANCE resources, DashboardDialog* owner) : PanePage(resources), m_owner(owner) {}
+
+BOOL DashboardHeader::CreateHeader(CWnd* parent) { return CreatePage(kTemplateId, parent); }
+
+BOOL DashboardHeader::OnInitDialog() {
+  PanePage::OnInitDialog();
+  m_title = Text(3007);
+  SetBackgroundColor(kButtonBack);
+  Layout();
+  return TRUE;
+}
+
+void DashboardHeader::SetTitle(const CString& kindText) {
+  m_kind = kindText;
+  m_title = Text(3007) + u" " + kindText;
+  if (m_hWnd) Invalidate();
+}
+
+void DashboardHeader::SetTotal(double total) {
+  if (!m_hWnd) return;
+  SetText(this, 3014, FormatNumber(12, total, 2));
+  SetText(this, 3015, UnitSymbol(7) + u"/" + m_kind);
+  Layout();
+  Invalidate();
+}
+
+void DashboardHeader::ShowWarning(bool show, const CString& tip) {
+  m_bWarning = show;
+  ShowItem(this, 3049, show);
+  if (show)
+    if (CWnd* picture = GetDlgItem(3049)) picture->SetWindowText(tip);
+}
+
+int DashboardHeader::GetNeededHeight() const {
+  CWnd* total = GetDlgItem(3014);
+  const int text = total ? MeasureWindowText(total).cy : 14;
+  return kBannerHeight + std::max(text, kLegendHeight);
+}
+
+CString DashboardHeader::GetFittedTitle() const {
+  CRect client;
+  GetClientRect(&client);
+  const int room = client.Width() - kIconSize - 5 - 2;
+  CString title = m_title;
+  if (MeasureText(this, title).cx <= room) return title;
+  while (!title.IsEmpty() && MeasureText(this, title + u"...").cx > room) title = title.Left(title.GetLength() - 1);
+  return title + u"...";
+}
+
+void DashboardHeader::Layout() {
+  CWnd* total = GetDlgItem(3014);
+  CWnd* unit = GetDlgItem(3015);
+  if (!total || !unit) return;
+  CRect client;
+  GetClientRect(&client);
+  const CSize size = MeasureWindowText(total);
+  int x = 10;
+  if (m_bWarning) {
+    PlaceItem(this, 3049, 10, kBannerHeight + 5, std::max(0, static_cast<int>(size.cy) - 10), 18);
+    x = 10 + size.cy + 5;
+  }
+  total->SetWindowPos(nullptr, x, kBannerHeight, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+  const int unitX = x + size.cx + 5;
+  unit->SetWindowPos(nullptr, unitX, kBannerHeight, std::max(0, client.Width() - unitX), size.cy,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void DashboardHeader::OnSize(UINT nType, int cx, int cy) {
+  PanePage::OnSize(nType, cx, cy);
+  Layout();
+}
+
+void DashboardHeader::iPaint(HDC dc) {
+  CRect client;
+  GetClientRect(&client);
+  FillBand(dc, 0, 0, client.Width(), client.Height(), kButtonBack);
+  FillBand(dc, 0, 0, client.Width(), kBannerHeight, 0x6B4A2E);
+  ::SetBkMode(dc, TRANSPARENT);
+  ::SetTextColor(dc, 0xFFFFFF);
+  const CString title = GetFittedTitle();
+  ::TextOutW(dc, 2, 2, title.GetString(), title.GetLength());
+  // The expander: a triangle pointing down when expanded, right when collapsed.
+  const int x = client.Width() - kIconSize - 5, y = (kBannerHeight - kIconSize) / 2;
+  HBRUSH white = ::CreateSolidBrush(0xFFFFFF);
+  for (int i = 0; i < kIconSize / 2; ++i) {
+    RECT r = m_collapsed ? RECT{x + i, y + i, x + i + 1, y + kIconSize - i}
+                         : RECT{x + i, y + 2 + i, x + kIconSize - i, y + 3 + i};
+    ::FillRect(dc, &r, white);
+  }
+  ::DeleteObject(white);
+  FillBand(dc, 0, kBannerHeight, client.Width(), 1, 0xC8C8C8);
+}
+
+void DashboardHeader::OnPaint() {
+  CPaintDC dc(this);
+  iPaint(dc.GetSafeHdc());
+}
+
+LRESULT DashboardHeader::OnPrintMessage(WPARAM wParam, LPARAM) {
+  if (HDC dc = reinterpret_cast<HDC>(wParam)) iPaint(dc);
+  return 0;
+}
+
+void DashboardHeader::OnLButtonDown(UINT, CPoint point) {
+  CRect client;
+  GetClientRect(&client);
+  // Only the icon at the right end of the banner collapses.
+  if (point.y < 0 || point.y >= kBannerHeight || point.x < client.Width() - kIconSize - 5) return;
+  m_collapsed = m_collapsed ? 0 : 1;
+  Layout();
+  Invalidate();
+  if (m_owner) m_owner->SetCollapsed(m_collapsed != 0);
+}
+
+// ---- header toolbar ----
+
+IMPLEMENT_DYNAMIC(HeaderToolbar, PanePage)
+
+BEGIN_MESSAGE_MAP(HeaderToolbar, PanePage)
+ON_WM_SIZE()
+END_MESSAGE_MAP()
+
+BOOL HeaderToolbar::CreateToolbar(CWnd* parent) { return CreatePage(kTemplateId, parent); }
+
+BOOL HeaderToolbar::OnInitDialog() {
+  PanePage::OnInitDialog();
+  SetBackgroundColor(kButtonBack);
+  SetText(this, 3021, Text(3043));
+  SetText(this, 3020, Text(3044));
+  SetText(this, 3024, Text(3241));
+  Layout();
+  return TRUE;
+}
+
+void HeaderToolbar::Layout() {
+  CRect client;
+  GetClientRect(&client);
+  const CRect help = ItemRect(this, 3020);
+  const int w = help.Width(), h = help.Height();
+  if (w <= 0) return;
+  const int y = (client.Height() - h) / 2;
+  PlaceItem(this, 3021, client.Width() - w, y, w, h);
+  PlaceItem(this, 3020, client.Width() - 2 * w - 1, y, w, h);
+  PlaceItem(this, 3024, 0, y, w, h);
+}
+
+void HeaderToolbar::OnSize(UINT nType, int cx, int cy) {
+  PanePage::OnSize(nType, cx, cy);
+  Layout();
+}
+
+BOOL HeaderToolbar::OnCommand(WPARAM wParam, LPARAM lParam) {
+  if (HIWORD(wParam) == BN_CLICKED) {
+    switch (LOWORD(wParam)) {
+      case 3021:
+        if (CWnd* parent = GetParent()) parent->SendMessage(kMsgPaneCancel, 0, 0);
+        return TRUE;
+      case 3020: HelpClicked(); return TRUE;
+      case 3024: OptionsClicked(); return TRUE;
+      default: break;
+    }
+  }
+  return PanePage::OnCommand(wParam, lParam);
+}
+
+// ---- breakdown ----
+
+IMPLEMENT_DYNAMIC(DashboardBreakdownDialog, PanePage)
+
+BEGIN_MESSAGE_MAP(DashboardBreakdownDialog, PanePage)
+ON_MESSAGE(WM_PRINTCLIENT, &DashboardBreakdownDialog::OnPrintMessage)
+END_MESSAGE_MAP()
+
+BOOL DashboardBreakdownDialog::CreateBreakdown(CWnd* parent) { return CreatePage(kTemplateId, parent); }
+
+BOOL DashboardBreakdownDialog::OnInitDialog() {
+  PanePage::OnInitDialog();
+  SetBackgroundColor(kButtonBack);
+  SetText(this, 3031, Text(3137));
+  SetText(this, 3380, Text(3389));
+  SetText(this, 3032, Text(3138));
+  SetText(this, 3033, Text(3018));
+  SetText(this, 3041, Text(3284));
+  SetText(this, 3034, Text(3012));
+  SetText(this, 3426, Text(3428));
+  return TRUE;
+}
+
+void DashboardBreakdownDialog::iShowRow(const int* ids, bool shown) {
+  for (int i = 0; i < 3; ++i) ShowItem(this, ids[i], shown);
+}
+
+void DashboardBreakdownDialog::iFill(const int* ids, double amount, double total, bool signedRow) {
+  const BreakdownTexts texts = BreakdownRowTexts(amount, total, signedRow);
+  SetText(this, ids[1], texts.amount);
+  SetText(this, ids[2], texts.percent);
+}
+
+void DashboardBreakdownDialog::SetPartRows(double total, double material, double manufacturing, double markup,
+                                           double tooling, double configuration, bool markupApplied, bool multibody) {
+  for (const int* row : kAssemblyRows) iShowRow(row, false);
+  for (const int* row : kPartRows) iShowRow(row, true);
+  m_mode = 0;
+  iShowRow(kToolingRow, tooling >= 0.0);
+  iShowRow(kConfigRow, multibody);
+  iShowRow(kMarkupRow, markupApplied);
+  iFill(kMaterialRow, material, total, false);
+  iFill(kManufacturingRow, manufacturing, total, false);
+  iFill(kMarkupRow, markup, total, true);
+  SetText(this, kMarkupRow[0], Text(markup > 0.0 ? 3012 : 3132));
+  if (tooling >= 0.0) iFill(kToolingRow, tooling, total, false);
+  iFill(kConfigRow, configuration, total, false);
+  Layout();
+}
+
+void DashboardBreakdownDialog::SetAssemblyRows(double total, double first, double second, double third,
+                                               double markup, double fourth, bool markupApplied, bool nested) {
+  for (const int* row : kPartRows) iShowRow(row, false);
+  m_mode = 2;
+  SetText(this, kSecondRow[0], Text(nested ? 3412 : 3390));
+  SetText(this, kThirdRow[0], Text(nested ? 3414 : 3391));
+  SetText(this, kFirstRow[0], Text(nested ? 3413 : 3395));
+  for (const int* row : kAssemblyRows) iShowRow(row, true);
+  iShowRow(kMarkupRow, markupApplied);
+  iShowRow(kThirdRow, third >= kEpsilon);
+  iShowRow(kFourthRow, fourth > 0.0);
+  iFill(kFirstRow, first, total, false);
+  iFill(kSecondRow, second, total, false);
+  iFill(kFourthRow, fourth, total, true);
+  SetText(this, kFourthRow[0], fourth > 0.0 ? Text(3428) : CString());
+  iFill(kThirdRow, third, total, false);
+  iFill(kMarkupRow, markup, total, true);
+  SetText(this, kMarkupRow[0], Text(markup > 0.0 ? 3012 : 3132));
+  Layout();
+}
+
+void DashboardBreakdownDialog::Layout() {
+  CRect client;
+  GetClientRect(&client);
+  const CRect title = ItemRect(this, 3031);
+  int y = title.bottom + 2;
+  const int rowHeight = std::max(14, static_cast<int>(ItemRect(this, kMaterialRow[0]).Height()));
+  const int w = client.Width();
+  for (const int* row : kDisplayOrder) {
+    CWnd* caption = GetDlgItem(row[0]);
+    if (!caption || !caption->IsWindowVisible()) continue;
+    PlaceItem(this, row[0], 5, y, w * 45 / 100, rowHeight);
+    PlaceItem(this, row[1], w * 45 / 100, y, w * 35 / 100, rowHeight);
+    PlaceItem(this, row[2], w * 80 / 100, y, w - w * 80 / 100 - 5, rowHeight);
+    y += rowHeight;
+  }
+  SetWindowPos(nullptr, 0, 0, w, y + 5, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  Invalidate();
+}
+
+LRESULT DashboardBreakdownDialog::OnPrintMessage(WPARAM wParam, LPARAM) {
+  HDC dc = reinterpret_cast<HDC>(wParam);
+  if (!dc) return 0;
+  CRect client;
+  GetClientRect(&client);
+  FillBand(dc, 0, 0, client.Width(), client.Height(), kButtonBack);
+  return 0;
+}
+
+// ---- diagram ----
+
+IMPLEMENT_DYNAMIC(HorizontalDiagram, CWnd)
+
+BEGIN_MESSAGE_MAP(HorizontalDiagram, CWnd)
+ON_WM_PAINT()
+ON_WM_TIMER()
+ON_MESSAGE(WM_PRINTCLIENT, &HorizontalDiagram::OnPrintMessage)
+END_MESSAGE_MAP()
+
+BOOL HorizontalDiagram::CreateDiagram(CWnd* parent, const CRect& rect) {
+  return CWnd::Create(u"Static", u"", WS_CHILD | WS_VISIBLE, rect, parent, 0xFFFE);
+}
+
+void HorizontalDiagram::SetBaselineMode(bool on, double baseline) {
+  m_baselineMode = on;
+  m_baseline = baseline;
+  if (on) m_changeMode = false;
+}
+
+void HorizontalDiagram::SetChangeMode(bool on, double previous) {
+  m_changeMode = on;
+  if (previous >= 0.0) m_previous = previous;
+  if (on) m_baselineMode = false;
+}
+
+void HorizontalDiagram::SetCost(double cost) {
+  m_previous = m_animating ? m_target : m_current;
+  m_current = cost;
+  StartAnimation();
+}
+
+void HorizontalDiagram::StartAnimation() {
+  if (std::fabs(m_current) > kEpsilon) {
+    m_target = m_current;
+    m_current = 0.0;
+    m_animating = true;
+    m_step = m_target / 30.0;
+    if (m_hWnd) SetTimer(kDiagramTimer, kDiagramPeriodMs, nullptr);
+  } else {
+    m_animating = false;
+    if (m_hWnd) {
+      KillTimer(kDiagramTimer);
+      Invalidate();
+      UpdateWindow();
+    }
+  }
+}
+
+void HorizontalDiagram::OnTimer(UINT_PTR id) {
+  if (id != kDiagramTimer) return;
+  KillTimer(kDiagramTimer);
+  if (m_target - m_current > kEpsilon) {
+    m_current += m_step;
+    Invalidate();
+    SetTimer(kDiagramTimer, kDiagramPeriodMs, nullptr);
+  } else {
+    m_current = m_target;
+    m_animating = false;
+    Invalidate();
+  }
+}
+
+BarWidths HorizontalDiagram::GetBars() const {
+  CRect client;
+  if (m_hWnd) GetClientRect(&client);
+  const double reference = m_baselineMode ? m_baseline : m_previous;
+  return ComputeBars(client.Width(), m_current, reference, m_target, m_animating);
+}
+
+void HorizontalDiagram::PaintTo(HDC dc) {
+  CRect client;
+  GetClientRect(&client);
+  const int w = client.Width(), h = client.Height(), half = h / 2;
+  FillBand(dc, 0, 0, w, h, kDiagramBack);
+  if (!m_baselineMode && !m_changeMode) return;
+  const BarWidths bars = GetBars();
+  FillBand(dc, 0, 0, bars.upper, half, bars.upperRed ? kRed : kGreen);
+  FillBand(dc, 0, half, bars.lower, half, m_baselineMode ? kBlack : kGrey);
+  FillBand(dc, 0, 0, m_baselineMode ? 1 : 2, h, kBlack);
+  ::SetBkMode(dc, TRANSPARENT);
+  const double reference = m_baselineMode ? m_baseline : m_previous;
+  const CString lower = FormatNumber(3, reference, 2), upper = FormatNumber(3, m_current, 2);
+  ::SetTextColor(dc, 0x2E2E2E);
+  ::TextOutW(dc, 6, half + 1, lower.GetString(), lower.GetLength());
+  ::TextOutW(dc, 6, 1, upper.GetString(), upper.GetLength());
+  ::SetTextColor(dc, 0xFFFFFF);
+  ::TextOutW(dc, 5, half, lower.GetString(), lower.GetLength());
+  ::TextOutW(dc, 5, 0, upper.GetString(), upper.GetLength());
+}
+
+void HorizontalDiagram::OnPaint() {
+  CPaintDC dc(this);
+  PaintTo(dc.GetSafeHdc());
+}
+
+LRESULT HorizontalDiagram::OnPrintMessage(WPARAM wParam, LPARAM) {
+  if (HDC dc = reinterpret_cast<HDC>(wParam)) PaintTo(dc);
+  return 0;
+}
+
+// ---- comparison ----
+
+IMPLEMENT_DYNAMIC(DashboardComparisonDialog, PanePage)
+
+BEGIN_MESSAGE_MAP(DashboardComparisonDialog, PanePage)
+ON_WM_SIZE()
+ON_WM_PAINT()
+ON_MESSAGE(WM_PRINTCLIENT, &DashboardComparisonDialog::OnPrintMessage)
+END_MESSAGE_MAP()
+
+BOOL DashboardComparisonDialog::CreateComparison(CWnd* parent) { return CreatePage(kTemplateId, parent); }
+
+BOOL DashboardComparisonDialog::OnInitDialog() {
+  PanePage::OnInitDialog();
+  SetBackgroundColor(kButtonBack);
+  m_diagram.CreateDiagram(this, CRect(0, 0, 10, kDiagramHeight));
+  Layout();
+  return TRUE;
+}
+
+void DashboardComparisonDialog::SetCost(double cost) {
+  ShowItem(this, 3019, true);
+  ShowItem(this, 3379, false);
+  ShowItem(this, 3026, true);
+  ShowItem(this, 3027, true);
+  m_diagram.SetCost(cost);
+  const double percent = ChangePercent(cost, m_last);
+  SetText(this, 3026, PercentText(percent));
+  m_last = cost;
+  m_bArrowUp = percent > 0.0;
+  SetText(this, 3027, m_bArrowUp ? CString(u"\u25B2") : CString(u"\u25BC"));
+}
+
+CString DashboardComparisonDialog::GetPercentText() const {
+  CString text;
+  if (CWnd* label = GetDlgItem(3026)) label->GetWindowText(text);
+  return text;
+}
+
+void DashboardComparisonDialog::iSetBaselineShown(bool shown) {
+  m_bBaseline = shown;
+  ShowItem(this, 3019, !shown);
+  ShowItem(this, 3379, shown);
+  if (CWnd* check = GetDlgItem(3379)) check->SendMessage(BM_SETCHECK, shown ? BST_CHECKED : BST_UNCHECKED, 0);
+  ShowItem(this, 3024, !shown);
+  ShowItem(this, 3025, shown);
+}
+
+void DashboardComparisonDialog::ShowBaseline(double baseline) {
+  m_diagram.SetBaselineMode(true, baseline);
+  iSetBaselineShown(true);
+  m_last = baseline;
+  Layout();
+}
+
+void DashboardComparisonDialog::HideBaseline(double previous) {
+  m_diagram.SetBaselineMode(false, 0.0);
+  m_diagram.SetChangeMode(true, previous);
+  iSetBaselineShown(false);
+  Layout();
+}
+
+BOOL DashboardComparisonDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
+  const int id = LOWORD(wParam);
+  if ((id == 3019 || id == 3379) && HIWORD(wParam) == BN_CLICKED) {
+    iSetBaselineShown(!m_bBaseline);
+    BaselineToggled();
+    return TRUE;
+  }
+  return PanePage::OnCommand(wParam, lParam);
+}
+
+void DashboardComparisonDialog::Layout() {
+  if (!m_diagram.GetSafeHwnd()) return;
+  CRect client;
+  GetClientRect(&client);
+  const int w = client.Width(), b = 20;
+  const CSize title = MeasureWindowText(GetDlgItem(3022));
+  PlaceItem(this, 3022, 0, 0, title.cx, title.cy);
+  const int t = title.cy, u = w - 10 - b;
+  PlaceItem(this, 3026, u - 5 - 22, 0, w - (u - 5 - 22), t);
+  PlaceItem(this, 3027, u - 5 - 22, t + 5, 22 + 5, 14);
+  const int k = std::max(TextWidthOf(GetDlgItem(3023)), TextWidthOf(GetDlgItem(m_bBaseline ? 3025 : 3024))) + 5;
+  const int x = u - 120 - 5 < k ? u - 120 : k + 5;
+  const int y = t + 5 + 14 + 5;
+  m_diagram.SetWindowPos(nullptr, x, y, std::max(0, u - x), kDiagramHeight, SWP_NOZORDER | SWP_NOACTIVATE);
+  for (int id : {3023, 3024, 3025}) {
+    const int row = id == 3023 ? 0 : 1;
+    PlaceItem(this, id, std::max(5, x - 5 - k), y + row * kDiagramHeight / 2, std::min(k, x - 5), kDiagramHeight / 2);
+  }
+  PlaceItem(this, 3019, u, y + kDiagramHeight - b, b, b);
+  PlaceItem(this, 3379, u, y + kDiagramHeight - b, b, b);
+  SetWindowPos(nullptr, 0, 0, w, y + kDiagramHeight + 5, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void DashboardComparisonDialog::OnSize(UINT nType, int cx, int cy) {
+  PanePage::OnSize(nType, cx, cy);
+  Layout();
+}
+
+void DashboardComparisonDialog::OnPaint() {
+  CPaintDC dc(this);
+  CRect client;
+  GetClientRect(&client);
+  FillBand(dc.GetSafeHdc(), 0, 0, client.Width(), client.Height(), kButtonBack);
+  FillBand(dc.GetSafeHdc(), 0, client.Height() - 1, client.Width(), 1, 0xC8C8C8);
+}
+
+LRESULT DashboardComparisonDialog::OnPrintMessage(WPARAM wParam, LPARAM) {
+  HDC dc = reinterpret_cast<HDC>(wParam);
+  if (!dc) return 0;
+  CRect client;
+  GetClientRect(&client);
+  FillBand(dc, 0, 0, client.Width(), client.Height(), kButtonBack);
+  FillBand(dc, 0, client.Height() - 1, client.Width(), 1, 0xC8C8C8);
+  return 0;
+}
+
+// ---- commands ----
+
+IMPLEMENT_DYNAMIC(DashboardCommandDialog, PanePage)
+
+BEGIN_MESSAGE_MAP(DashboardCommandDialog, PanePage)
+ON_WM_SIZE()
+END_MESSAGE_MAP()
+
+BOOL DashboardCommandDialog::CreateCommands(CWnd* parent) { return CreatePage(kTemplateId, parent); }
+
+BOOL DashboardCommandDialog::OnInitDialog() {
+  PanePage::OnInitDialog();
+  SetBackgroundColor(kButtonBack);
+  SetText(this, 3028, Text(3126));
+  SetText(this, 3029, Text(3128));
+  SetText(this, 3031, Text(3225));
+  SetText(this, 3032, Text(3452));
+  Layout();
+  return TRUE;
+}
+
+void DashboardCommandDialog::EnableReportCommands(bool on) {
+  for (int id : {3028, 3029, 3032}) EnableItem(this, id, on);
+  ShowItem(this, 3031, false);
+}
+
+void DashboardCommandDialog::Layout() {
+  if (!GetDlgItem(3028) || !GetDlgItem(3032)) return;
+  CRect client;
+  GetClientRect(&client);
+  const int b = 20, w = client.Width();
+  PlaceItem(this, 3028, w - 5 - b, 5, b, b);
+  PlaceItem(this, 3029, w - 5 - b, 5, b, b);
+  PlaceItem(this, 3032, w - 5 - 2 * b, 5, b, b);
+  PlaceItem(this, 3031, 5, 5, b, b);
+}
+
+void DashboardCommandDialog::OnSize(UINT nType, int cx, int cy) {
+  PanePage::OnSize(nType, cx, cy);
+  Layout();
+}
+
+BOOL DashboardCommandDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
+  if (HIWORD(wParam) == BN_CLICKED) {
+    switch (LOWORD(wParam)) {
+      case 3028: CreateReportClicked(); return TRUE;
+      case 3029: SendReportClicked(); return TRUE;
+      case 3030: Command3030Clicked(); return TRUE;
+      case 3031: return TRUE;  // update report: no action
+      case 3032: PackAndGoClicked(); return TRUE;
+      default: break;
+    }
+  }
+  return PanePage::OnCommand(wParam, lParam);
+}
+
+}  // namespace Weldment

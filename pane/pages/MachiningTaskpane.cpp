@@ -1,0 +1,1541 @@
+#include "pages/MachiningTaskpane.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <list>
+#include <vector>
+
+#include "BodyInterface.h"
+#include "ConfigInterface.h"
+#include "CostingAppBridgeInterface.h"
+#include "CostingDefaultsInterface.h"
+#include "GeneralBodyInterface.h"
+#include "MachiningBodyInterface.h"
+#include "MachiningTemplateInterface.h"
+#include "MessageDialog.h"
+#include "PaneControls.h"
+#include "PaneServices.h"
+#include "PartInterface.h"
+#include "WeldmentPrjInterface.h"
+#include "boxes/CostingMethodDialog.h"
+#include "boxes/TemplateBoxes.h"
+#include "boxes/ValueBoxes.h"
+#include "material/MachiningMaterialDialog.h"
+#include "molding/MoldingDialog.h"
+#include "mvcClientTaskpaneLayoutManager.h"
+#include "mvcDrawItemInterface.h"
+#include "mvmStockMaterial.h"
+#include "mvmStockMaterialInfo.h"
+#include "mvmTemplateInfo.h"
+#include "mvuTextHelpers.h"
+#include "stock/StockBodyAdditiveMfgDialog.h"
+#include "stock/StockDialog.h"
+#include "stock/StockShapePages.h"
+#include "stock/StockSizeDialogs.h"
+#include "base/Threads.h"
+#include "ui/WinUser.h"
+#include "ui/ctl/ScrollBarControl.h"
+#include "ui/mfc/MessageBoxes.h"
+#include "ui/draw/CDC.h"
+#include "ui/draw/CPaintDC.h"
+
+namespace Weldment {
+
+namespace {
+
+using namespace stockids;
+
+double Axis(const mvuVec3d& v, int axis) { return axis == 0 ? v.X() : axis == 1 ? v.Y() : v.Z(); }
+
+constexpr double kCostEpsilon = 1e-8;
+constexpr double kLengthEpsilon = 0.01;
+constexpr int kMaterialCostEdit = 3019;
+constexpr int kEditMaterialLink = 3023;
+constexpr int kCylinderDiameterEdit = 3192;
+constexpr int kCylinderLengthEdit = 3193;
+constexpr int kCylinderRadialEdit = 3195;
+constexpr int kCylinderEndBEdit = 3197;
+constexpr int kCylinderEndAEdit = 3199;
+constexpr int kAdditiveWallReset = 3270;
+constexpr int kAdditiveCostReset = 3271;
+constexpr int kAdditiveInfillReset = 3272;
+
+MachiningTaskpane* g_page = nullptr;
+HHOOK g_hook = nullptr;
+
+bool Differs(double a, double b, double epsilon) { return std::fabs(a - b) >= epsilon; }
+
+// Whether `window` lies inside `page` (walking up its parents reaches it).
+bool InsidePage(HWND window, HWND page) {
+  for (HWND w = window; w; w = ::GetParent(w))
+    if (w == page) return true;
+  return false;
+}
+
+// The panel holding `window`: its ancestor whose parent is the page.
+HWND PanelOf(HWND window, HWND page) {
+  for (HWND w = window; w; w = ::GetParent(w))
+    if (::GetParent(w) == page) return w;
+  return nullptr;
+}
+
+// Keyboard and wheel of the page's thread: the wheel scrolls the page unless it is over a combo box, Tab
+// and Shift+Tab move between panels when the focus would wrap inside one.
+LRESULT CALLBACK PageMessageHook(int code, WPARAM wParam, LPARAM lParam) {
+  MSG* msg = reinterpret_cast<MSG*>(lParam);
+  MachiningTaskpane* page = g_page;
+  if (code >= 0 && wParam == PM_REMOVE && msg && page && page->GetSafeHwnd()) {
+    const HWND pageWnd = page->GetSafeHwnd();
+    if (msg->message == WM_MOUSEWHEEL) {
+      char16_t className[256] = {};
+      ::GetClassNameW(msg->hwnd, className, 255);
+      RECT r{};
+      ::GetWindowRect(pageWnd, &r);
+      const POINT pt{static_cast<short>(LOWORD(msg->lParam)), static_cast<short>(HIWORD(msg->lParam))};
+      const bool inside = pt.x >= r.left && pt.x <= r.right && pt.y >= r.top && pt.y <= r.bottom;
+      if (CString(className).CompareNoCase(u"ComboBox") != 0 && inside) {
+        ::SendMessageW(pageWnd, WM_MOUSEWHEEL, msg->wParam, msg->lParam);
+        msg->message = 0;
+        msg->wParam = 0;
+        msg->lParam = 0;
+      }
+    } else if (msg->message == WM_KEYUP && msg->wParam == VK_TAB && InsidePage(msg->hwnd, pageWnd)) {
+      const bool backward = (::GetKeyState(VK_SHIFT) & 0x8000) != 0;
+      const HWND dialog = ::GetParent(msg->hwnd);
+      CWnd* dialogWnd = CWnd::FromHandle(dialog);
+      CWnd* firstWnd = dialogWnd ? dialogWnd->GetNextDlgTabItem(nullptr, FALSE) : nullptr;
+      CWnd* nextWnd = dialogWnd ? dialogWnd->GetNextDlgTabItem(CWnd::FromHandle(msg->hwnd), backward ? TRUE : FALSE) : nullptr;
+      const HWND first = firstWnd ? firstWnd->GetSafeHwnd() : nullptr;
+      const HWND next = nextWnd ? nextWnd->GetSafeHwnd() : nullptr;
+      CWnd* panel = CWnd::FromHandle(PanelOf(dialog, pageWnd));
+      if (first == next) {
+        if (mvcGroupBox* target = page->NextPanelForTab(panel, backward)) {
+          if (backward)
+            target->FocusBoxPrevious();
+          else
+            target->FocusBox();
+        }
+      } else if (backward) {
+        if (mvcGroupBox* target = page->NextPanelForTab(panel, true))
+          target->FocusBoxPrevious();
+        else
+          ::PostMessageW(dialog, WM_NEXTDLGCTL, 1, 0);
+      } else {
+        ::PostMessageW(dialog, WM_NEXTDLGCTL, 0, 0);
+      }
+      msg->message = 0;
+      msg->wParam = 0;
+      msg->lParam = 0;
+    }
+  }
+  return ::CallNextHookEx(g_hook, code, wParam, lParam);
+}
+
+bool IsVisible(const CWnd* wnd) { return wnd && wnd->GetSafeHwnd() && ::IsWindowVisible(wnd->GetSafeHwnd()); }
+
+}  // namespace
+
+IMPLEMENT_DYNAMIC(MachiningTaskpane, CFormView)
+
+BEGIN_MESSAGE_MAP(MachiningTaskpane, CFormView)
+ON_WM_DESTROY()
+ON_WM_SIZE()
+ON_WM_PAINT()
+ON_MESSAGE(WM_PRINTCLIENT, &MachiningTaskpane::OnPrintMessage)
+END_MESSAGE_MAP()
+
+MachiningTaskpane::MachiningTaskpane(HINSTANCE resourceModule, PaneShellInterface* shell)
+    : CFormView(kTemplateId), m_hResources(resourceModule), m_shell(shell) {
+  m_backgroundBrush.CreateSolidBrush(iBackColour());
+}
+
+MachiningTaskpane::~MachiningTaskpane() {
+  if (g_page == this) g_page = nullptr;
+  if (GetSafeHwnd()) DestroyWindow();
+  m_molding.reset();
+  m_shopRate.reset();
+  m_markup.reset();
+  m_quantity.reset();
+  m_stock.reset();
+  m_material.reset();
+  m_updateNotice.reset();
+  m_template.reset();
+  m_costingMethod.reset();
+  m_layout.reset();
+  m_templateRef.reset();
+}
+
+MachiningTaskpane* MachiningTaskpane::GetProcessPage() { return g_page; }
+
+COLORREF MachiningTaskpane::iBackColour() const {
+  const auto drawItem = GetDrawItem();
+  return mvcColorRefFromArgb(drawItem ? drawItem->GetHostColor3() : 0xFFF7F7F7u);
+}
+
+CString MachiningTaskpane::iText(UINT id) const { return PaneText(m_hResources, id); }
+
+int MachiningTaskpane::Create(CWnd* parentWindow) {
+  mvuResourceScope scope(m_hResources);
+  if (!CFormView::Create(parentWindow, kTemplateId, 0x41200000, CRect(0, 0, 0, 0))) return 0;
+  ShowWindow(SW_SHOW);
+  m_layout = std::make_shared<mvcClientTaskpaneLayoutManager>(this);
+  auto make = [&](auto& panel, bool shown) {
+    if (!panel->CreateBox(this)) return;
+    panel->ShowWindow(shown ? SW_SHOW : SW_HIDE);
+    panel->SetLayoutManager(m_layout.get());
+  };
+  m_costingMethod = std::make_shared<CostingMethodDialog>(false, m_hResources);
+  make(m_costingMethod, true);
+  m_template = std::make_shared<MachiningTemplateDialog>(m_hResources);
+  make(m_template, true);
+  iFillTemplateList(true);
+  m_updateNotice = std::make_unique<MessageDialog>();
+  if (CreateBoxFromModule(*m_updateNotice, m_hResources, kNoticeTemplateId, this)) {
+    m_updateNotice->ShowWindow(SW_HIDE);
+    m_updateNotice->SetLayoutManager(m_layout.get());
+    m_updateNotice->SetWindowPos(nullptr, 0, 0, 0, m_updateNotice->GetHeaderHeight(), SWP_NOZORDER | SWP_NOACTIVATE);
+    m_updateNotice->SetMode(1);
+    m_updateNotice->SetMessage(iText(3375));
+    m_updateNotice->SetWindowText(iText(3016));
+    m_updateNotice->SetButtonText(iText(3020));
+  }
+  m_material = std::make_shared<MachiningMaterialDialog>(m_hResources);
+  make(m_material, true);
+  m_molding = std::make_shared<MoldingDialog>(m_hResources);
+  make(m_molding, false);
+  m_stock = std::make_shared<StockDialog>(m_hResources);
+  make(m_stock, false);
+  m_quantity = std::make_shared<TaskpaneQuantityDialog>(m_hResources);
+  make(m_quantity, true);
+  m_shopRate = std::make_shared<ShopRateDialog>(m_hResources);
+  make(m_shopRate, true);
+  m_markup = std::make_shared<TaskpaneMarkupDiscountDialog>(m_hResources);
+  make(m_markup, true);
+  if (m_markup->GetSafeHwnd()) m_markup->SetExpanded(false);
+  iSubscribe();
+  m_layout->Arrange();
+  g_page = this;
+  g_hook = ::SetWindowsHookExW(WH_GETMESSAGE, PageMessageHook, nullptr, ::GetCurrentThreadId());
+  return 1;
+}
+
+void MachiningTaskpane::iSubscribe() {
+  if (m_bSubscribed) return;
+  m_bSubscribed = true;
+  using P = MachiningTaskpane;
+  m_costingMethod->MethodChanged += std::make_pair(this, &P::iOnCostingMethodChosen);
+  m_template->EditTemplateClicked += std::make_pair(this, &P::iOnEditTemplate);
+  m_template->TemplateChanged += std::make_pair(this, &P::iOnTemplateChosen);
+  m_template->TemplateListNeeded += std::make_pair(this, &P::iFillTemplateList);
+  m_updateNotice->ButtonClicked += std::make_pair(this, &P::iOnRecalculateClicked);
+  m_material->MaterialClassChanged += std::make_pair(this, &P::iOnMaterialClassChosen);
+  m_material->MaterialChanged += std::make_pair(this, &P::iOnMaterialChosen);
+  m_material->MaterialCostReset += std::make_pair(this, &P::iOnMaterialCostReset);
+  m_material->MaterialCostEdited += std::make_pair(this, &P::iOnMaterialCostEntered);
+  m_molding->PercentWasteChanged += std::make_pair(this, &P::iOnScrapRateEntered);
+  m_molding->PercentWasteReset += std::make_pair(this, &P::iOnScrapRateReset);
+  m_molding->MoldCostChanged += std::make_pair(this, &P::iOnMoldCostEntered);
+  m_molding->MoldCostReset += std::make_pair(this, &P::iOnMoldCostReset);
+  m_molding->CycleTimeChanged += std::make_pair(this, &P::iOnCycleTimeEntered);
+  m_molding->MaxWallThicknessChanged += std::make_pair(this, &P::iOnWallThicknessEntered);
+  m_molding->MaxWallThicknessReset += std::make_pair(this, &P::iOnWallThicknessReset);
+  m_stock->StockTypeChanged += std::make_pair(this, &P::iOnStockKindChosen);
+  m_stock->SizeValuesChanged += std::make_pair(this, &P::iOnSizeValues);
+  m_stock->MarginsAChanged += std::make_pair(this, &P::iOnMarginsA);
+  m_stock->MarginsBChanged += std::make_pair(this, &P::iOnMarginsB);
+  m_stock->PlateThicknessChanged += std::make_pair(this, &P::iOnPlateThicknessChosen);
+  m_stock->PreviewToggled += std::make_pair(this, &P::iOnPreviewSwitch);
+  m_stock->DiameterChanged += std::make_pair(this, &P::iOnStockDiameter);
+  m_stock->LengthChanged += std::make_pair(this, &P::iOnStockLength);
+  m_stock->EndMarginAChanged += std::make_pair(this, &P::iOnEndMarginA);
+  m_stock->EndMarginBChanged += std::make_pair(this, &P::iOnEndMarginB);
+  m_stock->RadialMarginChanged += std::make_pair(this, &P::iOnCylinderDiameterAllowance);
+  m_stock->WallThicknessChanged += std::make_pair(this, &P::iOnAdditiveWallEntered);
+  m_stock->StructuralCostChanged += std::make_pair(this, &P::iOnStructuralCostEntered);
+  m_stock->StructuralCostReset += std::make_pair(this, &P::iOnStructuralCostReset);
+  m_stock->InfillChanged += std::make_pair(this, &P::iOnInfillEntered);
+  m_stock->InfillReset += std::make_pair(this, &P::iOnInfillReset);
+  m_quantity->TotalQuantityChanged += std::make_pair(this, &P::iOnQuantityEntered);
+  m_quantity->LotSizeChanged += std::make_pair(this, &P::iOnLotSizeEntered);
+  m_shopRate->ShopRateChanged += std::make_pair(this, &P::iOnShopRateEntered);
+  m_shopRate->ShopRateToggled += std::make_pair(this, &P::iOnShopRateSwitch);
+  m_shopRate->ShopRateReset += std::make_pair(this, &P::iOnShopRateReset);
+  m_markup->MarkupTypeChanged += std::make_pair(this, &P::iOnMarkUpTypeChosen);
+  m_markup->MarkupPercentChanged += std::make_pair(this, &P::iOnMarkUpEntered);
+  m_markup->MarkupToggled += std::make_pair(this, &P::iOnMarkUpSwitch);
+}
+
+void MachiningTaskpane::iUnsubscribe() {
+  if (!m_bSubscribed) return;
+  m_bSubscribed = false;
+  using P = MachiningTaskpane;
+  m_costingMethod->MethodChanged -= std::make_pair(this, &P::iOnCostingMethodChosen);
+  m_template->EditTemplateClicked -= std::make_pair(this, &P::iOnEditTemplate);
+  m_template->TemplateChanged -= std::make_pair(this, &P::iOnTemplateChosen);
+  m_template->TemplateListNeeded -= std::make_pair(this, &P::iFillTemplateList);
+  m_updateNotice->ButtonClicked -= std::make_pair(this, &P::iOnRecalculateClicked);
+  m_material->MaterialClassChanged -= std::make_pair(this, &P::iOnMaterialClassChosen);
+  m_material->MaterialChanged -= std::make_pair(this, &P::iOnMaterialChosen);
+  m_material->MaterialCostReset -= std::make_pair(this, &P::iOnMaterialCostReset);
+  m_material->MaterialCostEdited -= std::make_pair(this, &P::iOnMaterialCostEntered);
+  m_molding->PercentWasteChanged -= std::make_pair(this, &P::iOnScrapRateEntered);
+  m_molding->PercentWasteReset -= std::make_pair(this, &P::iOnScrapRateReset);
+  m_molding->MoldCostChanged -= std::make_pair(this, &P::iOnMoldCostEntered);
+  m_molding->MoldCostReset -= std::make_pair(this, &P::iOnMoldCostReset);
+  m_molding->CycleTimeChanged -= std::make_pair(this, &P::iOnCycleTimeEntered);
+  m_molding->MaxWallThicknessChanged -= std::make_pair(this, &P::iOnWallThicknessEntered);
+  m_molding->MaxWallThicknessReset -= std::make_pair(this, &P::iOnWallThicknessReset);
+  m_stock->StockTypeChanged -= std::make_pair(this, &P::iOnStockKindChosen);
+  m_stock->SizeValuesChanged -= std::make_pair(this, &P::iOnSizeValues);
+  m_stock->MarginsAChanged -= std::make_pair(this, &P::iOnMarginsA);
+  m_stock->MarginsBChanged -= std::make_pair(this, &P::iOnMarginsB);
+  m_stock->PlateThicknessChanged -= std::make_pair(this, &P::iOnPlateThicknessChosen);
+  m_stock->PreviewToggled -= std::make_pair(this, &P::iOnPreviewSwitch);
+  m_stock->DiameterChanged -= std::make_pair(this, &P::iOnStockDiameter);
+  m_stock->LengthChanged -= std::make_pair(this, &P::iOnStockLength);
+  m_stock->EndMarginAChanged -= std::make_pair(this, &P::iOnEndMarginA);
+  m_stock->EndMarginBChanged -= std::make_pair(this, &P::iOnEndMarginB);
+  m_stock->RadialMarginChanged -= std::make_pair(this, &P::iOnCylinderDiameterAllowance);
+  m_stock->WallThicknessChanged -= std::make_pair(this, &P::iOnAdditiveWallEntered);
+  m_stock->StructuralCostChanged -= std::make_pair(this, &P::iOnStructuralCostEntered);
+  m_stock->StructuralCostReset -= std::make_pair(this, &P::iOnStructuralCostReset);
+  m_stock->InfillChanged -= std::make_pair(this, &P::iOnInfillEntered);
+  m_stock->InfillReset -= std::make_pair(this, &P::iOnInfillReset);
+  m_quantity->TotalQuantityChanged -= std::make_pair(this, &P::iOnQuantityEntered);
+  m_quantity->LotSizeChanged -= std::make_pair(this, &P::iOnLotSizeEntered);
+  m_shopRate->ShopRateChanged -= std::make_pair(this, &P::iOnShopRateEntered);
+  m_shopRate->ShopRateToggled -= std::make_pair(this, &P::iOnShopRateSwitch);
+  m_shopRate->ShopRateReset -= std::make_pair(this, &P::iOnShopRateReset);
+  m_markup->MarkupTypeChanged -= std::make_pair(this, &P::iOnMarkUpTypeChosen);
+  m_markup->MarkupPercentChanged -= std::make_pair(this, &P::iOnMarkUpEntered);
+  m_markup->MarkupToggled -= std::make_pair(this, &P::iOnMarkUpSwitch);
+}
+
+void MachiningTaskpane::OnDestroy() {
+  iUnsubscribe();
+  // The hook is this page's only when the page is the process-wide one.
+  if (g_page == this) {
+    if (g_hook) ::UnhookWindowsHookEx(g_hook);
+    g_hook = nullptr;
+    g_page = nullptr;
+  }
+  CFormView::OnDestroy();
+}
+
+void MachiningTaskpane::OnSize(UINT nType, int cx, int cy) {
+  if (m_bBusy) return;
+  m_bBusy = true;
+  CFormView::OnSize(nType, cx, cy);
+  if (m_layout) {
+    m_layout->SetWidth(cx);
+    SetScrollSizes(MM_TEXT, CSize(0, m_layout->GetTotalHeight()));
+  }
+  m_bBusy = false;
+}
+
+void MachiningTaskpane::OnPaint() {
+  CPaintDC dc(this);
+  m_backgroundBrush.DeleteObject();
+  m_backgroundBrush.CreateSolidBrush(iBackColour());
+  CRect client;
+  GetClientRect(&client);
+  dc.FillRect(&client, &m_backgroundBrush);
+}
+
+LRESULT MachiningTaskpane::OnPrintMessage(WPARAM wParam, LPARAM /*lParam*/) {
+  CRect client;
+  GetClientRect(&client);
+  CBrush brush;
+  brush.CreateSolidBrush(iBackColour());
+  ::FillRect(reinterpret_cast<HDC>(wParam), &client, static_cast<HBRUSH>(brush.GetSafeHandle()));
+  return 0;
+}
+
+BOOL MachiningTaskpane::OnCommand(WPARAM wParam, LPARAM lParam) {
+  // Enter and Escape inside a panel must not end the page.
+  if (lParam == 0 && (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL)) return TRUE;
+  return CFormView::OnCommand(wParam, lParam);
+}
+
+// ---- attaching ----
+
+int MachiningTaskpane::iBodyType() const { return m_body ? m_body->GetBodyType() : -1; }
+
+void MachiningTaskpane::AttachPart(PartInterface* part) {
+  m_part = part;
+  if (!part) return;
+  BodyInterface* active = part->GetActiveBody();
+  auto* body = dynamic_cast<MachiningBodyInterface*>(active);
+  if (!body) return;
+  m_body = body;
+  m_generalBody = dynamic_cast<GeneralBodyInterface*>(body);
+  const auto engine = GetWeldmentPrj();
+  const bool loaded = engine && engine->IsDataLoaded();
+  if (m_updateNotice && m_updateNotice->GetSafeHwnd()) m_updateNotice->ShowWindow(loaded ? SW_HIDE : SW_SHOW);
+  if (m_shell && m_shell->HasDashboard()) {
+    if (loaded && !m_shell->IsUpdateResultsVisible()) m_shell->ShowDashboard(true);
+    if (!loaded) m_shell->ShowDashboard(false);
+    m_shell->SetDashboardHidden(!loaded);
+    m_shell->ArrangePaneAreas();
+  }
+  m_templateRef = m_body->GetMachiningTemplate();
+  if (!m_templateRef) return;
+  std::unique_ptr<mvmTemplateInfo> info;
+  try {
+    info = m_templateRef->GetTemplateInfo();
+  } catch (...) {
+  }
+  if (m_template && m_template->GetSafeHwnd())
+    EnableItem(m_template.get(), MachiningTemplateDialog::kEdit, !(info && info->protected_copy));
+  if (m_markup && m_markup->GetSafeHwnd()) {
+    int show = 0;
+    double discount = 0.0;
+    int discountType = 0;
+    try {
+      show = m_templateRef->GetMarkupDiscountShow();
+      discount = m_templateRef->GetMarkupDiscount();
+      discountType = m_templateRef->GetMarkupDiscountType();
+    } catch (...) {
+    }
+    if (show == 1) {
+      m_markup->SetExpanded(false);
+      m_markup->EnableWindow(FALSE);
+    } else {
+      m_markup->EnableWindow(TRUE);
+      m_markup->SetMarkupEnabled(true);
+      m_markup->SetExpanded(true);
+      m_markup->SetMarkupPercent(discount / 100.0);
+      m_markup->SelectMarkupType(discountType);
+    }
+  }
+  iRefreshCostingMethod();
+  const int type = iBodyType();
+  if (type == 1 || type == 3 || type == 6)
+    RefreshStock();
+  else
+    RefreshMolding();
+  if (m_template && m_template->GetSafeHwnd()) {
+    iFillTemplateList(true);
+    m_template->SelectTemplate(m_body->GetTemplatePath());
+  }
+  iRefreshMaterial();
+  iRefreshMarkup();
+  iRefreshShopRate();
+  iRefreshQuantity();
+  if (m_layout) m_layout->Arrange();
+}
+
+void MachiningTaskpane::RefreshMaterialLink() {
+  if (!m_material || !m_material->GetSafeHwnd()) return;
+  if (CWnd* link = m_material->GetDlgItem(kEditMaterialLink)) {
+    CString text;
+    link->GetWindowText(text);
+    link->SetWindowText(text);
+  }
+  m_material->Invalidate();
+}
+
+// ---- shell requests ----
+
+void MachiningTaskpane::iRecalculateNow() {
+  if (m_shell) m_shell->RecalculateNow();
+}
+
+void MachiningTaskpane::iMarkOutdated() {
+  if (m_shell) m_shell->MarkResultsOutdated(false);
+}
+
+void MachiningTaskpane::iRecalculateBody() {
+  if (m_body) m_body->Recalculate(false);
+  if (m_shell) m_shell->RecalculateNow();
+}
+
+void MachiningTaskpane::iSendUsage(const char16_t* text) {
+  if (CostingAppBridgeInterface* bridge = GetPaneBridge()) bridge->SendUsageText(CString(text));
+}
+
+// ---- costing method and template ----
+
+void MachiningTaskpane::iRefreshCostingMethod() {
+  if (!m_body || !m_costingMethod || !m_costingMethod->GetSafeHwnd()) return;
+  int category = m_body->GetBodyCategory();
+  if (category == 3) {
+    auto* model = dynamic_cast<PartInterface*>(m_body->GetModel());
+    if (model && !model->IsStructuralMemberBody(m_body->GetPersistentId())) category = 1;
+  }
+  m_costingMethod->FillMethods(category);
+  m_costingMethod->SelectMethod(m_body->GetBodyType());
+}
+
+void MachiningTaskpane::iOnCostingMethodChosen() {
+  if (!m_body || !m_costingMethod) return;
+  const int kind = m_costingMethod->GetSelectedMethod();
+  ConfigInterface* configuration = m_body->GetConfiguration();
+  if (!configuration || kind < 0 || kind == m_body->GetBodyType()) return;
+  configuration->ChangeBodyType(m_body, kind);
+}
+
+void MachiningTaskpane::iFillTemplateList(bool selectFirst) {
+  if (!m_template || !m_template->GetSafeHwnd()) return;
+  std::list<CString> files;
+  if (const auto engine = GetWeldmentPrj()) engine->GetTemplateFiles(u"mrvctm", files);
+  m_template->FillTemplateList(std::vector<CString>(files.begin(), files.end()), selectFirst);
+}
+
+void MachiningTaskpane::iOnTemplateChosen() {
+  if (!m_body || !m_template) return;
+  m_templatePath = m_template->GetSelectedTemplate();
+  if (m_templatePath.CompareNoCase(m_body->GetTemplatePath()) == 0) return;
+  iSendUsage(u"Machining template changed");
+  const int kind = m_body->GetStockType();
+  if (!m_body->SetTemplate(m_templatePath, false)) {
+    // The body keeps working on the template it had; the user is told which one could not be loaded.
+    CString previous;
+    m_body->GetPreviousTemplatePath(previous);
+    if (!previous.IsEmpty() && previous.CompareNoCase(m_body->GetTemplatePath()) != 0) m_body->SetTemplate(previous, false);
+    m_template->SelectTemplate(m_body->GetTemplatePath());
+    CString text = iText(3243);
+    text.Replace(u"%s", m_templatePath);
+    ::MessageBoxW(GetSafeHwnd(), text.GetString(), iText(3016).GetString(), MB_OK | MB_ICONWARNING);
+    return;
+  }
+  m_templateRef = m_body->GetMachiningTemplate();
+  std::unique_ptr<mvmTemplateInfo> info;
+  try {
+    if (m_templateRef) info = m_templateRef->GetTemplateInfo();
+  } catch (...) {
+  }
+  if (info && info->protected_copy) {
+    EnableItem(m_template.get(), MachiningTemplateDialog::kEdit, false);
+    const CRect anchor = m_template->GetNotificationAnchor();
+    ShowPaneNotification(CPoint(anchor.left, anchor.top), iText(3242), CString());
+  } else {
+    EnableItem(m_template.get(), MachiningTemplateDialog::kEdit, true);
+  }
+  if (kind != m_body->GetStockType()) m_body->RebuildFeatures();
+  AttachPart(m_part);
+  iRecalculateNow();
+}
+
+void MachiningTaskpane::iOnEditTemplate() {
+  if (!m_body) return;
+  // The path comes from data inside a document: only an existing template file is handed to the editor.
+  const CString path = m_body->GetTemplatePath();
+  std::error_code error;
+  const std::filesystem::path file(path.ToUtf8());
+  const bool regular = !path.IsEmpty() && std::filesystem::is_regular_file(file, error);
+  CString extension = CString::FromUtf8(file.extension().string());
+  if (!regular || extension.CompareNoCase(u".mrvctm") != 0) {
+    CString text = iText(3243);
+    text.Replace(u"%s", path);
+    ::MessageBoxW(GetSafeHwnd(), text.GetString(), iText(3016).GetString(), MB_OK | MB_ICONWARNING);
+    return;
+  }
+  if (CostingAppBridgeInterface* bridge = GetPaneBridge()) bridge->LaunchTemplateEditor(path);
+  if (const auto engine = GetWeldmentPrj()) engine->RefreshHost();
+  iSendUsage(u"Template editor launched");
+}
+
+// ---- material ----
+
+void MachiningTaskpane::iRefreshMaterial() {
+  if (!m_body || !m_material || !m_material->GetSafeHwnd() || !m_templateRef) return;
+  MachiningMaterialDialog::Records classes;
+  try {
+    if (mvmIdNameReader reader = m_templateRef->GetMaterialClassesOfType(iBodyType())) {
+      std::pair<int32_t, CString> row;
+      while (reader->ReadNext(row)) classes.push_back(row);
+    }
+  } catch (...) {
+  }
+  m_material->SetMaterialClasses(classes);
+  iRefreshMaterialList();
+  m_material->SetWeight(m_body->GetStockWeight(false, nullptr));
+  m_material->ArrangeControls();
+}
+
+void MachiningTaskpane::iRefreshMaterialList() {
+  mvmStockMaterialInterface* material = m_body ? m_body->GetStockMaterial() : nullptr;
+  if (!material || !m_templateRef) return;
+  const int classId = material->GetClassId();
+  if (classId == 0) {
+    EnableItem(m_material.get(), 3018, false);
+    return;
+  }
+  m_material->SelectMaterialClassById(classId);
+  MachiningMaterialDialog::Records materials;
+  try {
+    if (mvmIdNameReader reader = m_templateRef->GetMaterialsOfClassAndType(classId, iBodyType())) {
+      std::pair<int32_t, CString> row;
+      while (reader->ReadNext(row)) materials.push_back(row);
+    }
+  } catch (...) {
+  }
+  m_material->SetMaterials(materials);
+  if (material->GetMaterialId() != 0) {
+    m_material->SelectMaterialById(material->GetMaterialId());
+  } else if (!materials.empty()) {
+    m_material->SelectMaterialById(materials.front().first);
+    material->SetMaterialId(materials.front().first);
+  }
+}
+
+void MachiningTaskpane::iShowMaterialCost(bool hasRecord, double recordCost) {
+  mvmStockMaterialInterface* material = m_body ? m_body->GetStockMaterial() : nullptr;
+  if (!material || !m_material || !m_material->GetSafeHwnd()) return;
+  const double cost = !hasRecord ? 0.0 : material->IsCostOverridden() ? material->GetCost() : recordCost;
+  m_material->SetMaterialCost(cost, 0);
+  m_material->m_bResetEnabled = hasRecord && material->IsCostOverridden();
+  EnableItem(m_material.get(), kMaterialCostEdit, hasRecord);
+  std::unique_ptr<mvmTemplateInfo> info;
+  try {
+    if (m_templateRef) info = m_templateRef->GetTemplateInfo();
+  } catch (...) {
+  }
+  if (info && !info->show_detailed_costing_data) {
+    if (CWnd* edit = m_material->GetDlgItem(kMaterialCostEdit)) edit->SetWindowText(u"***");
+    EnableItem(m_material.get(), kMaterialCostEdit, false);
+    EnableItem(m_material.get(), kEditMaterialLink, true);
+  }
+}
+
+void MachiningTaskpane::iOnMaterialClassChosen() {
+  mvmStockMaterialInterface* material = m_body ? m_body->GetStockMaterial() : nullptr;
+  if (!material) return;
+  const int id = m_material->GetSelectedMaterialClassId();
+  if (id == material->GetClassId()) return;
+  iSendUsage(u"General material changed");
+  material->SetClassId(id);
+  material->SetMaterialId(0);
+  material->SetUserCost(-1.0);
+  m_body->SetPlateThicknessId(0);
+  iRefreshMaterial();
+  iRecostAfterMaterial();
+}
+
+void MachiningTaskpane::iOnMaterialChosen() {
+  mvmStockMaterialInterface* material = m_body ? m_body->GetStockMaterial() : nullptr;
+  if (!material) return;
+  const int id = m_material->GetSelectedMaterialId();
+  if (id == material->GetMaterialId()) return;
+  iSendUsage(u"Material changed");
+  material->SetMaterialId(id);
+  material->SetUserCost(-1.0);
+  m_body->SetPlateThicknessId(0);
+  m_body->SetMaterialUserSet(true);
+  iRefreshMaterial();
+  iRecostAfterMaterial();
+}
+
+void MachiningTaskpane::iRecostAfterMaterial() {
+  if (mvmStockMaterialInterface* material = m_body->GetStockMaterial()) material->Refresh();
+  const int type = iBodyType();
+  if (type == 1 || type == 3 || type == 6)
+    RefreshStock();
+  else
+    RefreshMolding();
+  iRecalculateNow();
+}
+
+void MachiningTaskpane::iOnMaterialCostReset() {
+  mvmStockMaterialInterface* material = m_body ? m_body->GetStockMaterial() : nullptr;
+  if (!material) return;
+  material->SetUserCost(-1.0);
+  iRecalculateBody();
+}
+
+void MachiningTaskpane::iOnMaterialCostEntered() {
+  mvmStockMaterialInterface* material = m_body ? m_body->GetStockMaterial() : nullptr;
+  if (!material) return;
+  const double value = m_material->GetMaterialCost();
+  if (value < 0.0) {
+    m_material->SetMaterialCost(material->GetCost(), 0);
+    return;
+  }
+  if (!Differs(value, material->GetCost(), kCostEpsilon)) return;
+  iSendUsage(u"Material cost overrided");
+  material->SetUserCost(value);
+  iRecalculateBody();
+}
+
+// ---- quantity ----
+
+void MachiningTaskpane::iRefreshQuantity() {
+  if (!m_body || !m_quantity || !m_quantity->GetSafeHwnd()) return;
+  m_quantity->SetTotalQuantity(m_body->GetTotalQuantity());
+  m_quantity->SetLotSize(m_body->GetLotSize());
+}
+
+void MachiningTaskpane::iOnQuantityEntered() {
+  if (!m_body || !m_quantity) return;
+  const int q = m_quantity->GetTotalQuantity();
+  const int l = m_quantity->GetLotSize();
+  if (q == m_body->GetTotalQuantity()) return;
+  if (q <= 0) {
+    m_quantity->SetTotalQuantity(m_body->GetTotalQuantity());
+    ShowPaneNotification(ScreenTopLeft(m_quantity->GetDlgItem(TaskpaneQuantityDialog::kTotalEdit)), iText(3202),
+                         CString());
+    return;
+  }
+  if (m_body->GetLotSize() == m_body->GetTotalQuantity() || q < l) {
+    m_lastLotSize = q;
+    m_body->SetLotSize(q);
+    m_quantity->SetLotSize(q);
+  }
+  m_body->SetTotalQuantity(q);
+  if (const auto engine = GetWeldmentPrj()) engine->RefreshHost();
+  iRecalculateNow();
+}
+
+void MachiningTaskpane::iOnLotSizeEntered() {
+  if (!m_body || !m_quantity) return;
+  const int q = m_quantity->GetTotalQuantity();
+  const int l = m_quantity->GetLotSize();
+  if (q < l) {
+    // A lot larger than the quantity falls back to the last lot that fitted.
+    if (m_lastLotSize < 0 || m_lastLotSize > q) m_lastLotSize = q;
+    m_quantity->SetLotSize(m_lastLotSize);
+    return;
+  }
+  m_lastLotSize = l;
+  if (l > 0 && l != m_body->GetLotSize()) {
+    m_body->SetLotSize(l);
+    if (const auto engine = GetWeldmentPrj()) engine->RefreshHost();
+    iRecalculateNow();
+  } else if (l <= 0) {
+    m_quantity->SetLotSize(m_body->GetLotSize());
+    ShowPaneNotification(ScreenTopLeft(m_quantity->GetDlgItem(TaskpaneQuantityDialog::kLotEdit)), iText(3202),
+                         CString());
+  }
+}
+
+// ---- shop rate and markup ----
+
+void MachiningTaskpane::iRefreshShopRate() {
+  if (!m_body || !m_shopRate || !m_shopRate->GetSafeHwnd()) return;
+  std::unique_ptr<mvmTemplateInfo> info;
+  try {
+    if (m_templateRef) info = m_templateRef->GetTemplateInfo();
+  } catch (...) {
+  }
+  if (info && !info->show_detailed_costing_data) {
+    m_shopRate->ShowWindow(SW_HIDE);
+    return;
+  }
+  const bool applied = m_body->IsShopRateApplied();
+  m_shopRate->SetCheck(applied);
+  m_shopRate->EnableShopRate(applied);
+  m_shopRate->SetShopRate(m_body->GetShopRate());
+  EnableItem(m_shopRate.get(), ShopRateDialog::kReset, m_body->HasCustomShopRate() && applied);
+}
+
+void MachiningTaskpane::iOnShopRateEntered() {
+  if (!m_body || !m_shopRate) return;
+  const double rate = m_shopRate->GetShopRate();
+  if (rate < 0.0) {
+    m_shopRate->SetShopRate(m_body->GetShopRate());
+    return;
+  }
+  if (std::fabs(rate - m_body->GetShopRate()) <= kCostEpsilon) return;
+  m_body->SetCustomShopRate(rate);
+  iRefreshShopRate();
+  iRecalculateNow();
+}
+
+void MachiningTaskpane::iOnShopRateReset() {
+  if (!m_body) return;
+  m_body->SetCustomShopRate(-1.0);
+  iRefreshShopRate();
+  iRecalculateNow();
+}
+
+void MachiningTaskpane::iOnShopRateSwitch() {
+  if (!m_body || !m_shopRate) return;
+  m_body->SetShopRateApplied(m_shopRate->IsChecked());
+  iRefreshShopRate();
+  iRecalculateNow();
+}
+
+void MachiningTaskpane::iRefreshMarkup() {
+  if (!m_body || !m_markup || !m_markup->GetSafeHwnd() || !m_markup->IsWindowEnabled()) return;
+  const bool applied = m_body->IsMarkUpApplied();
+  m_markup->SetCheck(applied);
+  m_markup->SetMarkupEnabled(applied);
+  m_markup->SetMarkupPercent(m_body->GetMarkUpPercent());
+  m_markup->SelectMarkupType(m_body->GetMarkUpType());
+}
+
+void MachiningTaskpane::iOnMarkUpTypeChosen() {
+  if (!m_body || !m_markup) return;
+  const int type = m_markup->GetMarkupType();
+  if (type < 0 || type == m_body->GetMarkUpType()) return;
+  m_body->SetMarkUpType(type);
+  iRecalculateNow();
+}
+
+void MachiningTaskpane::iOnMarkUpEntered() {
+  if (!m_body || !m_markup) return;
+  const double fraction = m_markup->GetMarkupPercent();
+  if (!Differs(fraction, m_body->GetMarkUpPercent(), kCostEpsilon)) return;
+  m_body->SetMarkUpPercent(fraction);
+  iRecalculateNow();
+}
+
+void MachiningTaskpane::iOnMarkUpSwitch() {
+  if (!m_body || !m_markup) return;
+  m_body->SetMarkUpApplied(m_markup->IsChecked());
+  iRefreshMarkup();
+  iRecalculateNow();
+}
+
+void MachiningTaskpane::iOnRecalculateClicked() {
+  if (const auto engine = GetWeldmentPrj()) engine->SetDataLoaded(true);
+  iRecalculateNow();
+  AttachPart(m_part);
+}
+
+// ---- forwarded calls ----
+
+bool MachiningTaskpane::ApplyCostingTemplate(const CString& path) {
+  // The box's own selection answers true for a path it does not list; the page asks the list itself.
+  if (!m_body || !m_template || m_template->GetList().FindPath(path) < 0 || !m_template->TrySelectTemplate(path))
+    return false;
+  iOnTemplateChosen();
+  return true;
+}
+
+bool MachiningTaskpane::ApplyTotalQuantity(int count) {
+  if (!m_body || !m_quantity || count <= 0) return false;
+  m_quantity->SetTotalQuantity(count);
+  iOnQuantityEntered();
+  return true;
+}
+
+bool MachiningTaskpane::ApplyLotSize(int count) {
+  if (!m_body || !m_quantity) return false;
+  m_quantity->SetLotSize(count);
+  iOnLotSizeEntered();
+  return true;
+}
+
+bool MachiningTaskpane::ApplyMarkUpType(int type) {
+  if (!m_body || !m_markup) return false;
+  m_markup->SelectMarkupType(type);
+  iOnMarkUpTypeChosen();
+  return true;
+}
+
+bool MachiningTaskpane::ApplyMarkUpPercent(double percent) {
+  if (!m_body || !m_markup) return false;
+  // The caller speaks percent; the body keeps the fraction.
+  m_markup->SetMarkupPercent(percent / 100.0);
+  iOnMarkUpEntered();
+  return true;
+}
+
+bool MachiningTaskpane::ApplyMaterialClass(const CString& name) {
+  if (!m_body || !m_material || !m_material->SelectMaterialClassByName(name)) return false;
+  iOnMaterialClassChosen();
+  return true;
+}
+
+bool MachiningTaskpane::ApplyMaterial(const CString& name) {
+  if (!m_body || !m_material || !m_material->SelectMaterialByName(name)) return false;
+  iOnMaterialChosen();
+  return true;
+}
+
+bool MachiningTaskpane::ApplyStockType(int kind) {
+  if (!m_body || !m_stock || !m_stock->GetSafeHwnd()) return false;
+  m_stock->SelectStockType(kind);
+  m_stock->ShowSelectedPage();
+  iOnStockKindChosen();
+  return true;
+}
+
+bool MachiningTaskpane::ApplyPlateThickness(double value) {
+  if (!m_body || !m_stock || !m_templateRef) return false;
+  int id = 0;
+  try {
+    id = m_templateRef->GetThicknessId(value);
+  } catch (...) {
+  }
+  if (id == 0) return false;
+  if (m_body->GetStockType() == 2 && m_stock->GetPlatePage()) {
+    m_stock->GetPlatePage()->SelectThickness(id);
+    iOnPlateThicknessChosen();
+  }
+  return true;
+}
+
+bool MachiningTaskpane::ApplyMargins(const double* values, int kind) {
+  if (!m_body || !m_stock || !values) return false;
+  const int stock = m_body->GetStockType();
+  if (stock == 1 && kind == 6) {
+    mvuVec3d offsets(values[0], values[1], values[2]);
+    m_body->SetStockOffsetsPlus(&offsets);
+    m_body->SetStockOffsetsMinus(&offsets);
+    iStockRecost();
+    return true;
+  }
+  if (stock == 3 && kind == 3) {
+    if (values[0] < 0.0 || values[1] < 0.0 || values[2] < 0.0) {
+      iShowStockWarning();
+      return true;
+    }
+    m_body->SetCylinderRadialOffset(values[0] / 2.0);
+    m_body->SetCylinderPlusLength(values[1]);
+    m_body->SetCylinderMinusLength(values[2]);
+    iStockRecost();
+    return true;
+  }
+  return false;
+}
+
+bool MachiningTaskpane::ApplyShopRate(double rate) {
+  if (!m_body || !m_shopRate) return false;
+  m_shopRate->SetShopRate(rate);
+  iOnShopRateEntered();
+  return true;
+}
+
+bool MachiningTaskpane::ResetShopRate() {
+  if (!m_body || !m_shopRate) return false;
+  m_shopRate->ShopRateReset();
+  return true;
+}
+
+bool MachiningTaskpane::ApplyShopRateApplied(bool on) {
+  if (!m_body || !m_shopRate) return false;
+  m_shopRate->SetCheck(on);
+  iOnShopRateSwitch();
+  return true;
+}
+
+bool MachiningTaskpane::ApplyBlankSize(const double* values, int kind) {
+  if (!m_stock || !m_body || !values) return false;
+  const int stock = m_body->GetStockType();
+  if (kind == 3 && stock == 1) {
+    mvuVec3d size(values[0], values[1], values[2]);
+    mvuVec3d body;
+    m_body->GetStockBodySize(&body);
+    if (size.X() < body.X() - kLengthEpsilon || size.Y() < body.Y() - kLengthEpsilon ||
+        size.Z() < body.Z() - kLengthEpsilon) {
+      iShowStockWarning();
+      return true;
+    }
+    m_body->SetStockBoxSize(&size);
+    iStockRecost();
+  } else if (kind == 2 && stock == 3) {
+    if (values[0] < m_body->GetCylinderPartDiameter() - kLengthEpsilon ||
+        values[1] < m_body->GetCylinderPartLength() - kLengthEpsilon) {
+      iShowStockWarning();
+      return true;
+    }
+    m_body->SetCylinderStockDiameter(values[0]);
+    m_body->SetCylinderStockLength(values[1]);
+    iStockRecost();
+  }
+  return true;
+}
+
+bool MachiningTaskpane::ApplyPreviewShown(bool on) {
+  if (!m_stock || !m_stock->GetSafeHwnd() || !m_stock->GetDlgItem(3088) || !m_stock->GetDlgItem(3088)->IsWindowEnabled())
+    return false;
+  static_cast<CButton*>(m_stock->GetDlgItem(3088))->SetCheck(on ? BST_CHECKED : BST_UNCHECKED);
+  iOnPreviewSwitch(on ? 1 : 0);
+  return true;
+}
+
+// ---- stock ----
+
+void MachiningTaskpane::iShowStockPanel(bool stock) {
+  if (!m_stock || !m_molding || !m_stock->GetSafeHwnd() || !m_molding->GetSafeHwnd()) return;
+  const bool changed = IsVisible(m_stock.get()) != stock;
+  m_stock->ShowWindow(stock ? SW_SHOW : SW_HIDE);
+  m_molding->ShowWindow(stock ? SW_HIDE : SW_SHOW);
+  if (changed && m_layout) m_layout->Arrange();
+}
+
+void MachiningTaskpane::RefreshStock() {
+  if (!m_body || !m_stock || !m_stock->GetSafeHwnd()) return;
+  m_generalBody = dynamic_cast<GeneralBodyInterface*>(m_body);
+  iShowStockPanel(true);
+  if (iBodyType() == 6) {
+    m_stock->ShowAdditivePage(true);
+    RefreshAdditive();
+    return;
+  }
+  if (m_stock->IsAdditivePageShown()) m_stock->ShowAdditivePage(false);
+  m_stock->ClearLists();
+  mvmStockMaterialInterface* material = m_body->GetStockMaterial();
+  const int m = material ? material->GetMaterialId() : 0;
+  if (m == 0 || !m_templateRef) {
+    EnableItem(m_stock.get(), 3077, false);
+    iShowMaterialCost(false, 0.0);
+    return;
+  }
+  std::vector<int> kinds;
+  const int category = m_body->GetBodyCategory();
+  const int method = m_costingMethod ? m_costingMethod->GetSelectedMethod() : 1;
+  if (category == 3 && method == 3) {
+    kinds.push_back(4);
+  } else {
+    try {
+      if (auto reader = m_templateRef->GetStockTypesOfMaterial(m)) {
+        mvmStockTypeEnum type{};
+        while (reader->ReadNext(type)) {
+          const int t = static_cast<int>(type);
+          if ((t == 1 || t == 3) && iBodyType() == 1 && category == 0 && m_body->IsSheetMetalAsPlate()) continue;
+          kinds.push_back(t);
+        }
+      }
+    } catch (...) {
+      // A template error ends the list where it stands.
+    }
+    if ((method == 1 || method < 0) && !m_body->IsSheetMetalAsPlate()) kinds.push_back(5);
+  }
+  EnableItem(m_stock.get(), 3077, !kinds.empty());
+  m_stock->SetStockTypes(kinds);
+  int kind = m_body->GetStockType();
+  if (!kinds.empty() && kind == -1) {
+    const auto engine = GetWeldmentPrj();
+    CostingDefaultsInterface* defaults = engine ? engine->GetCostingDefaults() : nullptr;
+    kind = defaults ? defaults->GetMachiningStockBodyType() : kinds.front();
+    m_body->SetStockType(kind);
+  }
+  std::unique_ptr<mvmStockMaterialInfo> record;
+  if (kind != -1) {
+    m_stock->SelectStockType(kind);
+    m_stock->ShowSelectedPage();
+    if (kind == 1) iRefreshBlockStock();
+    if (kind == 2) iRefreshPlateStock(m);
+    if (kind == 3) iRefreshCylinderStock();
+  }
+  try {
+    if (kind == 1 || kind == 3 || kind == 5) record = m_templateRef->GetStockMaterialOfType(m, kind, 1);
+    if (kind == 2) record = m_templateRef->GetPlateStockMaterial(m, m_body->GetPlateThicknessId());
+  } catch (...) {
+  }
+  iShowMaterialCost(record != nullptr, record ? record->cost : 0.0);
+}
+
+void MachiningTaskpane::iRefreshBlockStock() {
+  StockBodyBlockDialog* page = m_stock->GetBlockPage();
+  if (!page) return;
+  page->EnableWindow(TRUE);
+  mvuVec3d size, body, minus, plus;
+  m_body->GetStockBoxSize(&size, true);
+  m_body->GetStockBodySize(&body);
+  m_body->GetStockOffsetsMinus(&minus);
+  m_body->GetStockOffsetsPlus(&plus);
+  page->SetSpecificSizeChecked(m_body->IsBlockFixedSize());
+  const double margins[6] = {minus.X(), plus.X(), minus.Y(), plus.Y(), minus.Z(), plus.Z()};
+  m_stock->SetMargins(margins, 6);
+  if (SpecificSizeDialog* sizes = page->GetSpecificSizeDialog()) sizes->SetSizes(size);
+  if (OffsetDialog* offsets = page->GetOffsetDialog())
+    for (int axis = 0; axis < 3; ++axis) offsets->SetResultText(kOffsetResult[axis], Axis(size, axis));
+  m_stock->EnableMarginsX(std::fabs(size.X() - body.X()) > kLengthEpsilon || !m_body->IsBlockFixedSize());
+  m_stock->EnableMarginsY(std::fabs(size.Y() - body.Y()) > kLengthEpsilon || !m_body->IsBlockFixedSize());
+  m_stock->EnableMarginsZ(std::fabs(size.Z() - body.Z()) > kLengthEpsilon || !m_body->IsBlockFixedSize());
+}
+
+void MachiningTaskpane::iRefreshPlateStock(int materialId) {
+  StockBodyPlateDialog* page = m_stock->GetPlatePage();
+  if (!page || !m_templateRef) return;
+  page->EnableWindow(TRUE);
+  std::vector<std::pair<int, double>> plates;
+  try {
+    if (auto reader = m_templateRef->GetPlateThicknessesOfStockType(2, materialId)) {
+      std::pair<int32_t, double> row;
+      while (reader->ReadNext(row)) plates.push_back(row);
+    }
+  } catch (...) {
+  }
+  page->SetThicknesses(plates);
+  double length = 0.0, width = 0.0, bodyThickness = 0.0, stockThickness = 0.0;
+  m_body->GetPlateDimensions(&length, &width, &bodyThickness, &stockThickness);
+  int id = m_body->GetPlateThicknessId();
+  if (id != 0) {
+    page->SelectThickness(id);
+    stockThickness = page->GetThickness(id);
+    m_body->SetPlateThicknessValue(stockThickness);
+  } else {
+    std::unique_ptr<std::pair<int32_t, double>> nearest;
+    try {
+      nearest = m_templateRef->GetPlateThickness(materialId, bodyThickness);
+    } catch (...) {
+    }
+    if (nearest) {
+      id = nearest->first;
+      stockThickness = nearest->second;
+      m_body->SetPlateThicknessId(id);
+      m_body->SetPlateThicknessValue(stockThickness);
+      page->SelectThickness(id);
+    }
+  }
+  page->SetPlateSizeText(width, length);
+  page->SetBodyThickness(bodyThickness);
+  page->ShowThicknessWarning(std::fabs(stockThickness - bodyThickness) >= 1e-6, stockThickness < bodyThickness + 1e-6);
+}
+
+void MachiningTaskpane::iRefreshCylinderStock() {
+  StockBodyCylinderDialog* page = m_stock->GetCylinderPage();
+  if (!page) return;
+  page->EnableWindow(TRUE);
+  const double allowance = m_body->GetCylinderRadialOffsetTwice();
+  const double plus = m_body->GetCylinderPlusLength(), minus = m_body->GetCylinderMinusLength();
+  page->SetDiameter(m_body->GetCylinderPartDiameter() + allowance);
+  page->SetLength(m_body->GetCylinderPartLength() + plus + minus);
+  page->SetEditValue(kCylinderRadialEdit, allowance);
+  page->SetEditValue(kCylinderEndAEdit, plus);
+  page->SetEditValue(kCylinderEndBEdit, minus);
+  page->SetSpecificSizeChecked(m_body->IsCylinderFixedLength());
+  page->EnableEndMargins(plus > kLengthEpsilon || minus > kLengthEpsilon || !m_body->IsCylinderFixedLength());
+}
+
+void MachiningTaskpane::iStockRecost() {
+  RefreshStock();
+  iMarkOutdated();
+}
+
+void MachiningTaskpane::iShowStockWarning() {
+  m_stock->ShowTooSmallNotification();
+}
+
+void MachiningTaskpane::iOnStockKindChosen() {
+  if (!m_body || !m_stock) return;
+  int kind = -1;
+  if (auto* list = static_cast<CComboBox*>(m_stock->GetDlgItem(3077))) {
+    const int selected = list->GetCurSel();
+    if (selected >= 0) kind = static_cast<int>(static_cast<INT_PTR>(list->GetItemData(selected)));
+  }
+  if (kind == m_body->GetStockType()) return;
+  m_body->SetPlateThicknessId(0);
+  m_body->SetStockType(kind);
+  RefreshStock();
+  if (m_shell) m_shell->ShowStockNotice(false, 0);
+  iMarkOutdated();
+}
+
+void MachiningTaskpane::iOnSizeValues(int selector, int /*unused*/) { iOnBlockSizeEntered(selector); }
+void MachiningTaskpane::iOnMarginsA() { iOnOffsetsEntered(false); }
+void MachiningTaskpane::iOnMarginsB() { iOnOffsetsEntered(true); }
+void MachiningTaskpane::iOnStockDiameter() { iOnCylinderStockSize(true); }
+void MachiningTaskpane::iOnStockLength() { iOnCylinderStockSize(false); }
+void MachiningTaskpane::iOnEndMarginA() { iOnCylinderEndAllowance(true); }
+void MachiningTaskpane::iOnEndMarginB() { iOnCylinderEndAllowance(false); }
+
+void MachiningTaskpane::iOnBlockSizeEntered(int selector) {
+  if (!m_body || !m_stock) return;
+  const int kind = m_body->GetStockType();
+  StockBoxPage* page = kind == 2 ? static_cast<StockBoxPage*>(m_stock->GetPlatePage())
+                                 : static_cast<StockBoxPage*>(m_stock->GetBlockPage());
+  if (!page) return;
+  bool changed = false;
+  if (selector == 1) {
+    SpecificSizeDialog* sizes = page->GetSpecificSizeDialog();
+    if (!sizes) return;
+    mvuVec3d entered(sizes->GetValue(kSizeEdit[0]), sizes->GetValue(kSizeEdit[1]), sizes->GetValue(kSizeEdit[2]));
+    mvuVec3d body, stock;
+    m_body->GetStockBodySize(&body);
+    m_body->GetStockBoxSize(&stock, true);
+    for (int axis = 0; axis < 3; ++axis) {
+      if (Axis(entered, axis) < Axis(body, axis) - kLengthEpsilon) {
+        // A stock smaller than the body would remove a negative volume: refused, the stored size comes back.
+        iShowStockWarning();
+        RefreshStock();
+        return;
+      }
+    }
+    if (Differs(entered.X(), stock.X(), 1e-9) || Differs(entered.Y(), stock.Y(), 1e-9) ||
+        Differs(entered.Z(), stock.Z(), 1e-9)) {
+      m_body->SetStockBoxSize(&entered);
+      changed = true;
+    }
+  } else {
+    iOnOffsetsEntered(false);
+    iOnOffsetsEntered(true);
+    return;
+  }
+  if (!changed) {
+    RefreshStock();
+    return;
+  }
+  iStockRecost();
+}
+
+void MachiningTaskpane::iOnOffsetsEntered(bool second) {
+  if (!m_body || !m_stock) return;
+  StockBodyBlockDialog* page = m_stock->GetBlockPage();
+  StockSizeDialogBase* sub = page ? page->GetCurrentSubDialog() : nullptr;
+  if (!sub) return;
+  const bool offsetPage = dynamic_cast<OffsetDialog*>(sub) != nullptr;
+  const int* ids = offsetPage ? (second ? kOffsetFirstEdit : kOffsetSecondEdit)
+                              : (second ? kSizeSecondEdit : kSizeFirstEdit);
+  mvuVec3d entered(sub->GetValue(ids[0]), sub->GetValue(ids[1]), sub->GetValue(ids[2]));
+  if (entered.X() < 0.0 || entered.Y() < 0.0 || entered.Z() < 0.0) {
+    iShowStockWarning();
+    RefreshStock();
+    return;
+  }
+  mvuVec3d current;
+  if (second)
+    m_body->GetStockOffsetsPlus(&current);
+  else
+    m_body->GetStockOffsetsMinus(&current);
+  if (!Differs(entered.X(), current.X(), 1e-9) && !Differs(entered.Y(), current.Y(), 1e-9) &&
+      !Differs(entered.Z(), current.Z(), 1e-9))
+    return;
+  if (second)
+    m_body->SetStockOffsetsPlus(&entered);
+  else
+    m_body->SetStockOffsetsMinus(&entered);
+  iStockRecost();
+}
+
+void MachiningTaskpane::iOnPlateThicknessChosen() {
+  if (!m_body || !m_stock || !m_stock->GetPlatePage()) return;
+  const int id = m_stock->GetPlatePage()->GetSelectedPlateId();
+  if (id == m_body->GetPlateThicknessId()) return;
+  m_body->SetPlateThicknessId(id);
+  m_body->SetPlateThicknessValue(m_stock->GetPlatePage()->GetThickness(id));
+  iStockRecost();
+}
+
+void MachiningTaskpane::iOnCylinderDiameterAllowance() {
+  StockBodyCylinderDialog* page = m_stock ? m_stock->GetCylinderPage() : nullptr;
+  if (!m_body || !page) return;
+  const double allowance = page->GetValue(kCylinderRadialEdit);
+  if (allowance < 0.0) {
+    iShowStockWarning();
+    RefreshStock();
+    return;
+  }
+  // The entry is the allowance on the diameter; the body keeps it per side.
+  m_body->SetCylinderRadialOffset(allowance / 2.0);
+  iStockRecost();
+}
+
+void MachiningTaskpane::iOnCylinderEndAllowance(bool first) {
+  StockBodyCylinderDialog* page = m_stock ? m_stock->GetCylinderPage() : nullptr;
+  if (!m_body || !page) return;
+  const double value = page->GetValue(first ? kCylinderEndAEdit : kCylinderEndBEdit);
+  if (value < 0.0) {
+    iShowStockWarning();
+    RefreshStock();
+    return;
+  }
+  if (first)
+    m_body->SetCylinderPlusLength(value);
+  else
+    m_body->SetCylinderMinusLength(value);
+  iStockRecost();
+}
+
+void MachiningTaskpane::iOnCylinderStockSize(bool diameter) {
+  StockBodyCylinderDialog* page = m_stock ? m_stock->GetCylinderPage() : nullptr;
+  if (!m_body || !page) return;
+  const double value = page->GetValue(diameter ? kCylinderDiameterEdit : kCylinderLengthEdit);
+  const double body = diameter ? m_body->GetCylinderPartDiameter() : m_body->GetCylinderPartLength();
+  if (value <= body - kLengthEpsilon) {
+    iShowStockWarning();
+    RefreshStock();
+    return;
+  }
+  if (diameter)
+    m_body->SetCylinderStockDiameter(value);
+  else
+    m_body->SetCylinderStockLength(value);
+  iStockRecost();
+}
+
+void MachiningTaskpane::iOnPreviewSwitch(int on) {
+  if (!m_body) return;
+  switch (m_body->GetStockType()) {
+    case 1: m_body->ShowBlockPreview(on != 0); break;
+    case 2: m_body->ShowPlatePreview(on != 0); break;
+    case 3: m_body->ShowCylinderPreview(on != 0); break;
+    case 5: m_body->ShowCustomStockPreview(on != 0); break;
+    default: break;
+  }
+}
+
+// ---- molding ----
+
+void MachiningTaskpane::RefreshMolding() {
+  if (!m_body || !m_molding || !m_molding->GetSafeHwnd()) return;
+  const int type = iBodyType();
+  if (type != 4 && type != 5) return;
+  iShowStockPanel(false);
+  m_molding->SetPlasticMode(type == 4);
+  m_molding->ArrangeControls();
+  m_molding->FitToChildren();
+  if (!m_generalBody || !m_templateRef) return;
+  mvmStockMaterialInterface* material = m_body->GetStockMaterial();
+  const int m = material ? material->GetMaterialId() : 0;
+  m_molding->EnableControls(m != 0);
+  if (m == 0) return;
+  const MoldedData data = m_generalBody->GetMoldedData();
+  double wall = 0.0, cost = 0.0, scrap = 0.0;
+  try {
+    wall = m_templateRef->GetMoldWallThickness(data.runnerSystem);
+    cost = m_templateRef->GetMoldCost(data.runnerSystem);
+    scrap = m_templateRef->GetMoldScrapRate(data.runnerSystem);
+  } catch (...) {
+  }
+  const double shownWall = m_generalBody->ToTemplateLength(data.wallThickness);
+  m_molding->SetRunnerSystem(data.runnerSystem);
+  m_molding->SetCalculationMethod(data.calculationMethod);
+  m_molding->m_bWallThicknessOverridden = Differs(wall, shownWall, kCostEpsilon);
+  m_molding->m_bMoldCostOverridden = Differs(cost, data.moldCost, kCostEpsilon);
+  m_molding->m_bPercentWasteOverridden = Differs(scrap, 100.0 * data.wasteFraction, kCostEpsilon);
+  m_molding->SetMaxWallThickness(shownWall);
+  m_molding->SetCycleTime(data.cycleTime);
+  m_molding->SetMoldCost(data.moldCost);
+  m_molding->SetPercentWasteMaterial(data.wasteFraction);
+  std::unique_ptr<mvmStockMaterialInfo> record;
+  try {
+    record = m_templateRef->GetStockMaterialOfType(m, -1, type);
+  } catch (...) {
+  }
+  iShowMaterialCost(record != nullptr, record ? record->cost : 0.0);
+}
+
+void MachiningTaskpane::iOnScrapRateEntered() {
+  if (!m_generalBody || !m_molding) return;
+  MoldedData data = m_generalBody->GetMoldedData();
+  const double fraction = m_molding->GetPercentWasteMaterial();
+  if (fraction < 0.0 || !Differs(fraction, data.wasteFraction, kCostEpsilon)) {
+    m_molding->SetPercentWasteMaterial(data.wasteFraction);
+    return;
+  }
+  data.wasteFraction = fraction;
+  m_generalBody->SetMoldedData(data);
+  iRecalculateBody();
+}
+
+void MachiningTaskpane::iOnScrapRateReset() {
+  if (!m_generalBody || !m_molding || !m_templateRef) return;
+  MoldedData data = m_generalBody->GetMoldedData();
+  data.wasteFraction = m_templateRef->GetMoldScrapRate(data.runnerSystem) / 100.0;
+  m_generalBody->SetMoldedData(data);
+  m_molding->SetPercentWasteMaterial(data.wasteFraction);
+  iRecalculateBody();
+}
+
+void MachiningTaskpane::iOnMoldCostEntered() {
+  if (!m_generalBody || !m_molding) return;
+  MoldedData data = m_generalBody->GetMoldedData();
+  const double cost = m_molding->GetMoldCost();
+  if (cost < 0.0 || !Differs(cost, data.moldCost, kCostEpsilon)) {
+    m_molding->SetMoldCost(data.moldCost);
+    return;
+  }
+  data.moldCost = cost;
+  m_generalBody->SetMoldedData(data);
+  iRecalculateBody();
+}
+
+void MachiningTaskpane::iOnMoldCostReset() {
+  if (!m_generalBody || !m_molding || !m_templateRef) return;
+  MoldedData data = m_generalBody->GetMoldedData();
+  data.moldCost = m_templateRef->GetMoldCost(data.runnerSystem);
+  m_generalBody->SetMoldedData(data);
+  m_molding->SetMoldCost(data.moldCost);
+  iRecalculateBody();
+}
+
+void MachiningTaskpane::iOnCycleTimeEntered() {
+  if (!m_generalBody || !m_molding) return;
+  MoldedData data = m_generalBody->GetMoldedData();
+  const double hours = m_molding->GetCycleTime();
+  if (hours < 0.0 || !Differs(hours, data.cycleTime, kCostEpsilon)) {
+    m_molding->SetCycleTime(data.cycleTime);
+    return;
+  }
+  data.cycleTime = hours;
+  m_generalBody->SetMoldedData(data);
+  iRecalculateBody();
+}
+
+void MachiningTaskpane::iOnWallThicknessEntered() {
+  if (!m_generalBody || !m_molding) return;
+  MoldedData data = m_generalBody->GetMoldedData();
+  const double shown = m_molding->GetMaxWallThickness();
+  const double metres = m_generalBody->TemplateLengthToMetres(shown);
+  const mvuVec3d extents = m_generalBody->GetBoundingBoxSize();
+  if (metres > extents.X() || metres > extents.Y() || metres > extents.Z()) {
+    CWnd* edit = m_molding->GetDlgItem(3258);
+    ShowPaneNotification(ScreenTopLeft(edit), iText(3329), CString());
+  }
+  if (shown < 0.0 || !Differs(metres, data.wallThickness, 1e-12)) {
+    m_molding->SetMaxWallThickness(m_generalBody->ToTemplateLength(data.wallThickness));
+    return;
+  }
+  data.wallThickness = metres;
+  m_generalBody->SetMoldedData(data);
+  iRecalculateBody();
+}
+
+void MachiningTaskpane::iOnWallThicknessReset() {
+  if (!m_generalBody || !m_molding || !m_templateRef) return;
+  MoldedData data = m_generalBody->GetMoldedData();
+  const double wall = m_templateRef->GetMoldWallThickness(data.runnerSystem);
+  data.wallThickness = m_generalBody->TemplateLengthToMetres(wall);
+  m_generalBody->SetMoldedData(data);
+  m_molding->SetMaxWallThickness(wall);
+  iRecalculateBody();
+}
+
+// ---- additive ----
+
+void MachiningTaskpane::RefreshAdditive() {
+  if (!m_generalBody || !m_stock) return;
+  StockBodyAdditiveMfgDialog* page = m_stock->GetAdditivePage();
+  if (!page) return;
+  const AdditiveData data = m_generalBody->GetAdditiveData();
+  mvmStockMaterialInterface* material = m_body->GetStockMaterial();
+  const int m = material ? material->GetMaterialId() : 0;
+  page->EnablePage(m != 0);
+  if (m != 0) {
+    page->SetWallThickness(m_generalBody->ToTemplateLength(data.wallThickness));
+    page->SetStructuralCost(data.structuralMaterialCost);
+    page->SetInfill(data.infillFraction);
+    if (m_templateRef) {
+      try {
+        page->EnableReset(kAdditiveCostReset,
+                          Differs(m_templateRef->GetAdditiveStructuralMaterialCost(), data.structuralMaterialCost, kCostEpsilon));
+        page->EnableReset(kAdditiveInfillReset,
+                          Differs(m_templateRef->GetAdditivePercentInfill(), 100.0 * data.infillFraction, kCostEpsilon));
+        page->EnableReset(kAdditiveWallReset,
+                          Differs(m_templateRef->GetAdditiveWallThickness(),
+                                  m_generalBody->ToTemplateLength(data.wallThickness), kCostEpsilon));
+      } catch (...) {
+      }
+    }
+  }
+  page->SetVolume(m_generalBody->ToTemplateVolume(m_generalBody->GetPrintedVolume()));
+  page->SetBuildDirection(data.buildDirection);
+  page->SetSizes(data.orientedSize, data.machineEnvelope);
+  std::unique_ptr<mvmStockMaterialInfo> record;
+  try {
+    if (m_templateRef && m != 0) record = m_templateRef->GetAdditiveStockMaterial(m);
+  } catch (...) {
+  }
+  iShowMaterialCost(record != nullptr, record ? record->cost : 0.0);
+}
+
+void MachiningTaskpane::iOnInfillEntered() {
+  StockBodyAdditiveMfgDialog* page = m_stock ? m_stock->GetAdditivePage() : nullptr;
+  if (!m_generalBody || !page) return;
+  AdditiveData data = m_generalBody->GetAdditiveData();
+  const double fraction = page->GetInfill();
+  if (100.0 * fraction < 0.0 || 100.0 * fraction > 100.0 || !Differs(fraction, data.infillFraction, kCostEpsilon)) {
+    page->SetInfill(data.infillFraction);
+    return;
+  }
+  data.infillFraction = fraction;
+  m_generalBody->SetAdditiveData(data);
+  iRecalculateBody();
+}
+
+void MachiningTaskpane::iOnInfillReset() {
+  StockBodyAdditiveMfgDialog* page = m_stock ? m_stock->GetAdditivePage() : nullptr;
+  if (!m_generalBody || !page || !m_templateRef) return;
+  AdditiveData data = m_generalBody->GetAdditiveData();
+  data.infillFraction = m_templateRef->GetAdditivePercentInfill() / 100.0;
+  m_generalBody->SetAdditiveData(data);
+  page->SetInfill(data.infillFraction);
+  page->EnableReset(kAdditiveInfillReset, false);
+  iRecalculateBody();
+}
+
+void MachiningTaskpane::iOnStructuralCostEntered() {
+  StockBodyAdditiveMfgDialog* page = m_stock ? m_stock->GetAdditivePage() : nullptr;
+  if (!m_generalBody || !page) return;
+  AdditiveData data = m_generalBody->GetAdditiveData();
+  const double cost = page->GetStructuralCost();
+  if (cost < 0.0 || !Differs(cost, data.structuralMaterialCost, kCostEpsilon)) {
+    page->SetStructuralCost(data.structuralMaterialCost);
+    return;
+  }
+  data.structuralMaterialCost = cost;
+  m_generalBody->SetAdditiveData(data);
+  iRecalculateBody();
+}
+
+void MachiningTaskpane::iOnStructuralCostReset() {
+  StockBodyAdditiveMfgDialog* page = m_stock ? m_stock->GetAdditivePage() : nullptr;
+  if (!m_generalBody || !page || !m_templateRef) return;
+  AdditiveData data = m_generalBody->GetAdditiveData();
+  data.structuralMaterialCost = m_templateRef->GetAdditiveStructuralMaterialCost();
+  m_generalBody->SetAdditiveData(data);
+  page->SetStructuralCost(data.structuralMaterialCost);
+  page->EnableReset(kAdditiveCostReset, false);
+  iRecalculateBody();
+}
+
+void MachiningTaskpane::iOnAdditiveWallEntered() {
+  StockBodyAdditiveMfgDialog* page = m_stock ? m_stock->GetAdditivePage() : nullptr;
+  if (!m_generalBody || !page) return;
+  AdditiveData data = m_generalBody->GetAdditiveData();
+  const double shown = page->GetWallThickness();
+  const double metres = m_generalBody->TemplateLengthToMetres(shown);
+  if (shown < 0.0 || !Differs(metres, data.wallThickness, 1e-12)) {
+    page->SetWallThickness(m_generalBody->ToTemplateLength(data.wallThickness));
+    return;
+  }
+  data.wallThickness = metres;
+  m_generalBody->SetAdditiveData(data);
+  iRecalculateBody();
+}
+
+// ---- keyboard ----
+
+mvcGroupBox* MachiningTaskpane::NextPanelForTab(CWnd* panel, bool backward) {
+  if (!panel || !panel->GetSafeHwnd()) return nullptr;
+  const HWND h = panel->GetSafeHwnd();
+  auto is = [h](const auto& p) { return p && p->GetSafeHwnd() == h; };
+  auto scroll = [this](UINT code) { SendMessage(WM_VSCROLL, code, 0); };
+  const bool stockShown = IsVisible(m_stock.get()), moldingShown = IsVisible(m_molding.get());
+  const bool rateOn = m_shopRate && m_shopRate->IsChecked(), markupOn = m_markup && m_markup->IsChecked();
+  if (is(m_template)) return m_material.get();
+  if (is(m_material)) {
+    if (backward) return m_template.get();
+    if (moldingShown) return m_molding.get();
+    scroll(SB_BOTTOM);
+    return m_stock.get();
+  }
+  if ((is(m_stock) && stockShown) || (is(m_molding) && moldingShown)) {
+    if (!backward) return m_quantity.get();
+    scroll(SB_TOP);
+    return m_material.get();
+  }
+  if (is(m_stock) || is(m_molding)) {
+    scroll(SB_TOP);
+    return m_template.get();
+  }
+  if (is(m_quantity)) {
+    if (backward) return moldingShown ? static_cast<mvcGroupBox*>(m_molding.get()) : m_stock.get();
+    if (rateOn) return m_shopRate.get();
+    if (markupOn) return m_markup.get();
+    scroll(SB_TOP);
+    return m_template.get();
+  }
+  if (is(m_shopRate)) {
+    if (backward) return m_quantity.get();
+    if (markupOn) return m_markup.get();
+    scroll(SB_TOP);
+    return m_template.get();
+  }
+  if (is(m_markup)) {
+    if (backward) return rateOn ? static_cast<mvcGroupBox*>(m_shopRate.get()) : m_quantity.get();
+    scroll(SB_TOP);
+    return m_template.get();
+  }
+  return nullptr;
+}
+
+}  // namespace Weldment

@@ -1,0 +1,199 @@
+// The task pane page of a body costed by a machining template (machined, structural, cast, plastic and
+// printed bodies): a scrolled stack of collapsible panels whose entries change the body through its
+// interfaces and ask the pane shell to recost it.
+#pragma once
+
+#include <memory>
+
+#include "BaseDialogInterface.h"
+#include "base/CString.h"
+#include "mvuVec3d.h"
+#include "ui/draw/CBrush.h"
+#include "ui/mfc/CScrollView.h"
+#include "ui/mfc/MessageMap.h"
+
+class MessageDialog;
+class mvcClientTaskpaneLayoutManager;
+class mvcGroupBox;
+
+namespace Weldment {
+
+class CostingMethodDialog;
+class GeneralBodyInterface;
+class MachiningBodyInterface;
+class MachiningMaterialDialog;
+class MachiningTemplateDialog;
+class MachiningTemplateInterface;
+class MoldingDialog;
+class PartInterface;
+class ShopRateDialog;
+class StockDialog;
+class TaskpaneMarkupDiscountDialog;
+class TaskpaneQuantityDialog;
+
+class MachiningTaskpane : public CFormView, public BaseDialogInterface {
+  DECLARE_DYNAMIC(MachiningTaskpane)
+
+ public:
+  static constexpr UINT kTemplateId = 3173;
+  static constexpr UINT kNoticeTemplateId = 3182;
+
+  MachiningTaskpane(HINSTANCE resourceModule, PaneShellInterface* shell);
+  ~MachiningTaskpane() override;
+
+  // 1 when the window and its panels were made.
+  int Create(CWnd* parentWindow);
+
+  void AttachPart(PartInterface* part) override;
+  void RefreshMaterialLink() override;
+
+  // The calls the pane forwards (page kind 1); each answers false without the panel or body it needs.
+  bool ApplyCostingTemplate(const CString& path);
+  bool ApplyTotalQuantity(int count);
+  bool ApplyLotSize(int count);
+  bool ApplyMarkUpType(int type);
+  bool ApplyMarkUpPercent(double percent);
+  bool ApplyMaterialClass(const CString& name);
+  bool ApplyMaterial(const CString& name);
+  bool ApplyStockType(int kind);
+  bool ApplyPlateThickness(double value);
+  bool ApplyMargins(const double* values, int kind);
+  bool ApplyShopRate(double rate);
+  bool ResetShopRate();
+  bool ApplyShopRateApplied(bool on);
+  bool ApplyBlankSize(const double* values, int kind);
+  bool ApplyPreviewShown(bool on);
+
+  // Shows the stock (or additive part) as the body holds it; the pane calls it when the body changed.
+  void RefreshStock();
+  void RefreshMolding();
+  void RefreshAdditive();
+
+  // The panel that takes the focus when Tab (or Shift+Tab) leaves `panel`; null for none.
+  mvcGroupBox* NextPanelForTab(CWnd* panel, bool backward);
+
+  // The panels, for the shell and the tests.
+  CostingMethodDialog* GetCostingMethodPanel() const { return m_costingMethod.get(); }
+  MachiningTemplateDialog* GetTemplatePanel() const { return m_template.get(); }
+  MessageDialog* GetUpdateNotice() const { return m_updateNotice.get(); }
+  MachiningMaterialDialog* GetMaterialPanel() const { return m_material.get(); }
+  StockDialog* GetStockPanel() const { return m_stock.get(); }
+  TaskpaneQuantityDialog* GetQuantityPanel() const { return m_quantity.get(); }
+  TaskpaneMarkupDiscountDialog* GetMarkupPanel() const { return m_markup.get(); }
+  ShopRateDialog* GetShopRatePanel() const { return m_shopRate.get(); }
+  MoldingDialog* GetMoldingPanel() const { return m_molding.get(); }
+  MachiningBodyInterface* GetBody() const { return m_body; }
+  int GetLastLotSize() const { return m_lastLotSize; }
+
+  // The page that the message hook serves; null when none is made.
+  static MachiningTaskpane* GetProcessPage();
+
+ protected:
+  void OnDestroy();
+  void OnSize(UINT nType, int cx, int cy);
+  void OnPaint();
+  LRESULT OnPrintMessage(WPARAM wParam, LPARAM lParam);
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+
+ private:
+  // Settings panels.
+  void iRefreshCostingMethod();
+  void iFillTemplateList(bool selectFirst);
+  void iOnTemplateChosen();
+  void iOnEditTemplate();
+  void iOnCostingMethodChosen();
+  void iRefreshMaterial();
+  void iRefreshMaterialList();
+  void iShowMaterialCost(bool hasRecord, double recordCost);
+  void iOnMaterialClassChosen();
+  void iOnMaterialChosen();
+  void iOnMaterialCostReset();
+  void iOnMaterialCostEntered();
+  void iRefreshQuantity();
+  void iOnQuantityEntered();
+  void iOnLotSizeEntered();
+  void iRefreshShopRate();
+  void iOnShopRateEntered();
+  void iOnShopRateReset();
+  void iOnShopRateSwitch();
+  void iRefreshMarkup();
+  void iOnMarkUpTypeChosen();
+  void iOnMarkUpEntered();
+  void iOnMarkUpSwitch();
+  void iOnRecalculateClicked();
+  void iRecostAfterMaterial();
+
+  // Stock panel.
+  void iShowStockPanel(bool stock);
+  void iRefreshBlockStock();
+  void iRefreshPlateStock(int materialId);
+  void iRefreshCylinderStock();
+  void iOnStockKindChosen();
+  void iOnSizeValues(int selector, int unused);
+  void iOnMarginsA();
+  void iOnMarginsB();
+  void iOnStockDiameter();
+  void iOnStockLength();
+  void iOnEndMarginA();
+  void iOnEndMarginB();
+  void iOnBlockSizeEntered(int selector);
+  void iOnOffsetsEntered(bool second);
+  void iOnPlateThicknessChosen();
+  void iOnCylinderDiameterAllowance();
+  void iOnCylinderEndAllowance(bool first);
+  void iOnCylinderStockSize(bool diameter);
+  void iOnPreviewSwitch(int on);
+  void iStockRecost();
+  void iShowStockWarning();
+
+  // Molding and additive.
+  void iOnScrapRateEntered();
+  void iOnScrapRateReset();
+  void iOnMoldCostEntered();
+  void iOnMoldCostReset();
+  void iOnCycleTimeEntered();
+  void iOnWallThicknessEntered();
+  void iOnWallThicknessReset();
+  void iOnInfillEntered();
+  void iOnInfillReset();
+  void iOnStructuralCostEntered();
+  void iOnStructuralCostReset();
+  void iOnAdditiveWallEntered();
+
+  void iSubscribe();
+  void iUnsubscribe();
+  void iSendUsage(const char16_t* text);
+  CString iText(UINT id) const;
+  void iRecalculateNow();
+  void iMarkOutdated();
+  void iRecalculateBody();
+  COLORREF iBackColour() const;
+  int iBodyType() const;
+
+  PartInterface* m_part = nullptr;
+  MachiningBodyInterface* m_body = nullptr;
+  GeneralBodyInterface* m_generalBody = nullptr;
+  std::shared_ptr<MachiningTemplateInterface> m_templateRef;
+  std::shared_ptr<mvcClientTaskpaneLayoutManager> m_layout;
+  std::shared_ptr<CostingMethodDialog> m_costingMethod;
+  std::shared_ptr<MachiningTemplateDialog> m_template;
+  std::unique_ptr<MessageDialog> m_updateNotice;
+  std::shared_ptr<MachiningMaterialDialog> m_material;
+  std::shared_ptr<StockDialog> m_stock;
+  std::shared_ptr<TaskpaneQuantityDialog> m_quantity;
+  std::shared_ptr<TaskpaneMarkupDiscountDialog> m_markup;
+  std::shared_ptr<ShopRateDialog> m_shopRate;
+  std::shared_ptr<MoldingDialog> m_molding;
+  CBrush m_backgroundBrush;
+  CString m_templatePath;
+  HINSTANCE m_hResources;
+  PaneShellInterface* m_shell;
+  bool m_bBusy = false;
+  int m_lastLotSize = -1;
+  int m_lastGeneralLotSize = -1;
+  bool m_bSubscribed = false;
+
+  DECLARE_MESSAGE_MAP()
+};
+
+}  // namespace Weldment
