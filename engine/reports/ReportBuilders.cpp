@@ -4,6 +4,8 @@
 #include "ConfigInterface.h"
 #include "CostSummaries.h"
 #include "GeneralBodyInterface.h"
+#include "SheetMetalBaseline.h"
+#include "SheetMetalBodyBaseline.h"
 #include "WeldFeatureInterface.h"
 #include "WeldOperationInterface.h"
 
@@ -59,6 +61,7 @@ std::vector<std::optional<WeldBeadCostItem>> ReportRowSnapshotSource::GetBeadIte
 bool RegisterReportBuilders() {
   static ReportRowSnapshotSource rows;
   MultiBodySnapshotSource::Install(&rows);
+  SheetMetalBodyBaseline::InstallMaker(&SheetMetalBaseline::Make);
   return true;
 }
 
