@@ -7,6 +7,7 @@
 
 #include "CostingAppBridgeInterface.h"
 #include "EngineAccessors.h"
+#include "HostSelection.h"
 #include "NotificationScopes.h"
 #include "PartInterface.h"
 #include "WeldmentPrj.h"
@@ -193,21 +194,7 @@ void AssemblyDoc::ClearSelection() {
 void AssemblyDoc::ClearHostSelection() { ClearSelection(); }
 
 void AssemblyDoc::SelectHostEntities(const std::vector<CComPtr<IUnknown>>& objects) {
-  CComPtr<Morvhost::IModelDocument> document = HostDocument();
-  CComPtr<Morvhost::IModelExtension> extension;
-  if (!document || objects.empty() || FAILED(document->Extension(&extension)) || !extension) return;
-  SAFEARRAY* array = SafeArrayCreateVector(VT_DISPATCH, 0, static_cast<ULONG>(objects.size()));
-  if (!array) return;
-  for (LONG i = 0; i < static_cast<LONG>(objects.size()); ++i) {
-    CComQIPtr<IDispatch> item(objects[static_cast<size_t>(i)]);
-    SafeArrayPutElement(array, &i, item.p);
-  }
-  VARIANT list;
-  list.vt = VT_ARRAY | VT_DISPATCH;
-  list.parray = array;
-  long count = 0;
-  extension->MultiSelect(list, VARIANT_TRUE, nullptr, &count);
-  SafeArrayDestroy(array);
+  ::SelectHostEntitiesByArray(HostDocument(), objects);
 }
 
 void AssemblyDoc::SelectFeature(IUnknown* feature, int32_t append, int32_t) {

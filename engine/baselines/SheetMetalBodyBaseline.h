@@ -38,6 +38,8 @@ class SheetMetalBodyBaseline {
   bool Set(SheetMetalBodyInterface& body, PartInterface* document,
            const std::function<SheetMetalBaselinePictures()>& takePictures);
   void Clear();
+  // A baseline read with the body's record replaces the one held.
+  void Adopt(std::unique_ptr<SheetMetalBaselineInterface> baseline) { m_baseline = std::move(baseline); }
   SheetMetalBaselineInterface* Get() const { return m_baseline.get(); }
 
  private:

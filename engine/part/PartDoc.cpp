@@ -8,6 +8,7 @@
 #include "EngineAccessors.h"
 #include "FeatureTreeView.h"
 #include "HostModelCalls.h"
+#include "HostSelection.h"
 #include "ReportOptions.h"
 #include "WeldmentPrj.h"
 #include "WeldmentTaskpaneInterface.h"
@@ -338,31 +339,13 @@ bool PartDoc::RefreshHostStamp(Morvhost::IModelDocument* document) {
 }
 
 void PartDoc::SelectHostEntities(const std::vector<CComPtr<IUnknown>>& objects) {
-  CComPtr<Morvhost::IModelExtension> extension;
-  if (!m_hostDocument || FAILED(m_hostDocument->Extension(&extension)) || !extension) return;
-  SAFEARRAY* array = SafeArrayCreateVector(VT_DISPATCH, 0, static_cast<ULONG>(objects.size()));
-  if (!array) return;
-  for (LONG i = 0; i < static_cast<LONG>(objects.size()); ++i) {
-    CComQIPtr<IDispatch> item(objects[i]);
-    SafeArrayPutElement(array, &i, item.p);
-  }
-  VARIANT list;
-  list.vt = VT_ARRAY | VT_DISPATCH;
-  list.parray = array;
-  long count = 0;
-  extension->MultiSelect(list, VARIANT_TRUE, nullptr, &count);
-  SafeArrayDestroy(array);
+  ::SelectHostEntitiesByArray(m_hostDocument, objects);
 }
 
 void PartDoc::SelectHostEntityList(const std::vector<CComPtr<IUnknown>>& objects) {
   if (!m_hostDocument) return;
-  // Each object selects itself: one the host refuses (a temporary body, an object of no selectable kind)
-  // does not keep the others out of the selection.
-  for (const CComPtr<IUnknown>& object : objects) {
-    CComQIPtr<Morvhost::ISelectable> selectable(object);
-    VARIANT_BOOL done = VARIANT_FALSE;
-    if (selectable) selectable->Select(VARIANT_TRUE, 0, &done);
-  }
+  // One the host refuses (a temporary body, an object of no selectable kind) does not keep the others out.
+  ::SelectEachHostEntity(objects);
 }
 
 void PartDoc::SelectFeature(IUnknown* feature, int32_t append, int32_t /*option*/) {
@@ -376,16 +359,7 @@ void PartDoc::ClearHostSelection() {
 }
 
 std::vector<CComPtr<IUnknown>> PartDoc::CollectHostEntities() {
-  std::vector<CComPtr<IUnknown>> objects;
-  CComPtr<Morvhost::ISelectionManager> selection;
-  if (!m_hostDocument || FAILED(m_hostDocument->SelectionManager(&selection)) || !selection) return objects;
-  long count = 0;
-  selection->GetSelectedObjectCount(-1, &count);
-  for (long i = 1; i <= count; ++i) {
-    CComPtr<IDispatch> object;
-    if (SUCCEEDED(selection->GetSelectedObject(i, -1, &object)) && object) objects.emplace_back(object.p);
-  }
-  return objects;
+  return ::GetSelectedHostEntities(m_hostDocument);
 }
 
 // ---- plain queries ----
@@ -441,7 +415,7 @@ CString& PartDoc::GetMiniTemplatePath(CString& path) {
 
 void PartDoc::ReleaseHostObjects() {
   m_geometricWrapper.Reset();
-  m_measure.Release();
+  m_hostModel.measure.Release();
   for (ConfigurationData* configuration : m_configurations.GetConfigurations()) configuration->Reset();
 }
 

@@ -16,6 +16,7 @@
 #include "CustomOperationsManager.h"
 #include "CylinderFaceManager.h"
 #include "EntityListsInterface.h"
+#include "HostSelection.h"
 #include "MachinedCutPathBuilder.h"
 #include "WeldFeatureManagerInterface.h"
 #include "ModelDocInterface.h"
@@ -410,7 +411,8 @@ class PartDoc : public PartInterface, public mvuSerializableInterface {
   mvmFacingManager m_facingManager;
   mvmGeometricWrapper m_geometricWrapper;
   MachinedCutPathBuilder m_cutPathBuilder;
-  CComPtr<Morvhost::IMeasure> m_measure;
+  // The host document again, with the measure object its extension made for it.
+  HostModelHolder m_hostModel;
   std::unique_ptr<EntityListsInterface> m_entityLists;
   CComPtr<Morvhost::IModelDocument> m_hostDocument;
   mvuEventSuppressor m_suppressor;

@@ -2,6 +2,7 @@
 // material of the active configuration, the entity collections and the host's measuring.
 #include "HostEntityLists.h"
 #include "HostModelCalls.h"
+#include "HostSelection.h"
 #include "NotificationScopes.h"
 #include "PartDoc.h"
 
@@ -29,10 +30,8 @@ void PartDoc::SetEntityListsFactory(EntityListsFactory factory) {
 }
 
 void PartDoc::BindHostDocumentPair() {
-  m_measure.Release();
-  CComPtr<Morvhost::IModelExtension> extension;
-  if (m_hostDocument && SUCCEEDED(m_hostDocument->Extension(&extension)) && extension)
-    extension->CreateMeasure(&m_measure);
+  m_hostModel.measure.Release();
+  ::AttachHostModel(m_hostModel, m_hostDocument);
   if (!m_entityLists && EntityListsMaker()) m_entityLists = EntityListsMaker()();
   if (m_entityLists) m_entityLists->Bind(this, m_hostDocument);
 }
@@ -71,15 +70,15 @@ void PartDoc::SelectEntityCollection(int number) {
 }
 
 double PartDoc::MeasureEntitiesPrimary(const std::vector<CComPtr<IDispatch>>& entities) {
-  return ::MeasureEntitiesPrimary(m_measure, entities);
+  return ::MeasureEntitiesPrimary(m_hostModel.measure, entities);
 }
 
 double PartDoc::MeasureEntities(const std::list<CComPtr<IDispatch>>& entities) {
-  return ::MeasureEntities(m_measure, entities);
+  return ::MeasureEntities(m_hostModel.measure, entities);
 }
 
 double PartDoc::MeasureEntitiesSecondary(const std::vector<CComPtr<IDispatch>>& entities) {
-  return ::MeasureEntitiesSecondary(m_measure, entities);
+  return ::MeasureEntitiesSecondary(m_hostModel.measure, entities);
 }
 
 CComPtr<Morvhost::IBody>& PartDoc::FindBodyByName(CComPtr<Morvhost::IBody>& body, const CString& name) {

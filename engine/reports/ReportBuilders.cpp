@@ -10,6 +10,8 @@
 #include "GeneralBodyInterface.h"
 #include "PartDoc.h"
 #include "PartReport.h"
+#include "SheetMetalBaseline.h"
+#include "SheetMetalBodyBaseline.h"
 #include "WeldFeatureInterface.h"
 #include "WeldOperationInterface.h"
 
@@ -67,6 +69,7 @@ bool RegisterReportBuilders() {
   MultiBodySnapshotSource::Install(&rows);
   PartDoc::SetReportBuilderFactory([] { return std::make_unique<PartReport>(); });
   AssemblyDoc::SetCostReportFactory(&MakeAssemblyReportBuilder);
+  SheetMetalBodyBaseline::InstallMaker(&SheetMetalBaseline::Make);
   return true;
 }
 

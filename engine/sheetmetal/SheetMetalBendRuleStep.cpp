@@ -27,19 +27,20 @@ void ForEachBend(SheetMetalBodyInterface& body, Visit visit) {
 
 void SheetMetalBendRuleStep::Restore() {
   std::shared_ptr<SheetMetalTemplateInterface> costing = m_body ? m_body->GetSheetMetalTemplate() : nullptr;
-  if (costing) RestoreBends(*costing, 0);
+  if (costing) RestoreBends(*costing);
 }
 
-void SheetMetalBendRuleStep::RestoreBends(SheetMetalTemplateInterface& costing, int32_t ruleOperation) {
+void SheetMetalBendRuleStep::RestoreBends(SheetMetalTemplateInterface& costing) {
   ForEachBend(*m_body, [&](BendFeature& bend) {
     if (!bend.IsOperationSetByRule()) return;
-    if (ruleOperation != 0 && bend.GetOperationId() != ruleOperation) return;
     int32_t id = costing.GetOperationIdByName(bend.GetPreviousOperationName());
     if (id == 0) id = costing.GetDefaultOperation(kDefaultBendOperationKind);
     bend.RestoreOperationFromRule(id);
   });
 }
 
+// The first rule (by id) that holds decides; with none, every bend a rule had set goes back. A rule
+// text without bounds and an operation name never holds.
 void SheetMetalBendRuleStep::Apply() {
   std::shared_ptr<SheetMetalTemplateInterface> costing = m_body ? m_body->GetSheetMetalTemplate() : nullptr;
   if (!costing) return;
@@ -50,13 +51,15 @@ void SheetMetalBendRuleStep::Apply() {
   }
   std::sort(ruleIds.begin(), ruleIds.end());
   const bool decimalComma = costing->GetDelimiter() == 1;
+  const double weight = m_body->GetStockWeight(false, nullptr);
+  int32_t operation = 0;
   for (int32_t ruleId : ruleIds) {
     if (ruleId < 1) break;
     std::unique_ptr<mvcRuleParametersInfo> parameters = costing->GetRuleParameters(ruleId);
     if (!parameters) continue;
     std::vector<CString> values;
     mvuSplitString(parameters->ParameterValues, u";", values);
-    if (values.size() < 2) continue;
+    if (values.size() < 3) continue;
     // Only the bounds are numbers; an operation name keeps its commas.
     if (decimalComma) {
       values[0].Replace(u",", u".");
@@ -64,19 +67,18 @@ void SheetMetalBendRuleStep::Apply() {
     }
     const double lower = ParseDouble(values[0]);
     const double upper = ParseDouble(values[1]);
-    const double weight = m_body->GetStockWeight(false, nullptr);
-    const int32_t operation = values.size() > 2 ? costing->GetOperationIdByName(values[2]) : 0;
-    if (!(lower < weight && weight < upper)) {
-      // Only what this rule set goes back: another rule that holds keeps its bends.
-      RestoreBends(*costing, operation);
-      continue;
-    }
-    if (operation == 0) continue;
-    ForEachBend(*m_body, [&](BendFeature& bend) {
-      const bool chosenAndPresent = bend.HasUserSelectedOperation() && costing->GetOperation(bend.GetOperationId());
-      if (!chosenAndPresent) bend.SetOperationByRule(operation);
-    });
+    if (!(lower < weight && weight < upper)) continue;
+    operation = costing->GetOperationIdByName(values[2]);
+    if (operation != 0) break;
   }
+  if (operation == 0) {
+    RestoreBends(*costing);
+    return;
+  }
+  ForEachBend(*m_body, [&](BendFeature& bend) {
+    const bool chosenAndPresent = bend.HasUserSelectedOperation() && costing->GetOperation(bend.GetOperationId());
+    if (!chosenAndPresent) bend.SetOperationByRule(operation);
+  });
 }
 
 }  // namespace Weldment

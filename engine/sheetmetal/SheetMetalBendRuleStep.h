@@ -1,6 +1,7 @@
 // The template's weight rules for bend operations (rule structure 11): while the body's weight lies
-// strictly between a rule's bounds, the bends the user left alone take the rule's operation; outside
-// them, or on the next computation, they get back the operation they had before.
+// strictly between a rule's bounds, the bends the user left alone take the rule's operation (of two rules
+// that hold, the first); outside them, or on the next computation, they get back the operation they had
+// before.
 #pragma once
 
 #include <cstdint>
@@ -20,8 +21,7 @@ class SheetMetalBendRuleStep {
   void Apply();
 
  private:
-  // `ruleOperation` 0 restores every rule-set bend, another id only the bends carrying it.
-  void RestoreBends(SheetMetalTemplateInterface& costing, int32_t ruleOperation);
+  void RestoreBends(SheetMetalTemplateInterface& costing);
 
   SheetMetalBodyInterface* m_body;
 };

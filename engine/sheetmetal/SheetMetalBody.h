@@ -24,7 +24,7 @@
 //   20 markup applied BOOL, markup type INT | 21 flat pattern DBL length, DBL width, INT count, BOOL flag
 //   22 INT tracked count, DBL total cost override | 23 INT n tracked ids; n x PID
 //   24 folded PIC, flattened PIC | 25 BOOL folded shown, flattened shown, hidden by user
-//   26 BOOL baseline present (this version refuses a stored baseline: the read ends with mvuReadError)
+//   26 BOOL baseline present, then the baseline's record (SheetMetalBaseline.h; before v14 a whole body record)
 //   27 template info: INT version, STR name, INT units, STR currency, STR currency code, INT delimiter (v >= 1)
 //   28 costing kind INT (v >= 5) | 29 BOOL own costing options, then the options record
 //   30 INT body quantity, INT body lot size (v >= 10)
@@ -384,6 +384,7 @@ class SheetMetalBody : public SheetMetalBodyInterface, public mvuSerializableInt
   void DestroyOwnedObjects();
   void ReadTemplateBlock(mvuStreamReader& reader);
   void WriteTemplateBlock(mvuStreamWriter& writer);
+  void ReadBaseline(mvuStreamReader& reader);
 
   CComPtr<Morvhost::IBody> hostBody;
   std::shared_ptr<SheetMetalTemplateInterface> costingTemplate;

@@ -1,7 +1,7 @@
 // The sheet-metal body's record in the host document's costing data, and the record of older documents.
 // Records of features, cut paths, setups and operations carry no length: a kind nobody can read, a
-// stored baseline (which this version cannot read) or a count the stream cannot hold ends the read with
-// mvuStreamReader::mvuReadError, so nothing after it is misread.
+// damaged baseline or a count the stream cannot hold ends the read with mvuStreamReader::mvuReadError, so
+// nothing after it is misread.
 #include "SheetMetalBody.h"
 
 #include <filesystem>
@@ -15,6 +15,7 @@
 #include "EngineAccessors.h"
 #include "EngineFactories.h"
 #include "PartInterface.h"
+#include "SheetMetalBaseline.h"
 #include "SheetMetalTemplateInterface.h"
 #include "TemplateErrorException.h"
 #include "TemplateManagerInterface.h"
@@ -155,8 +156,9 @@ mvuStreamWriter& SheetMetalBody::Write(mvuStreamWriter& writer) {
   writer.WritePicture(foldedPicture);
   writer.WritePicture(flattenedPicture);
   writer << foldedPreviewShown << flattenedPreviewShown << hiddenByUser;
-  // No baseline is kept by this version.
-  writer << false;
+  SheetMetalBaselineInterface* baseline = baselineHolder.Get();
+  writer << (baseline != nullptr);
+  if (baseline) baseline->Write(writer);
 
   writer << templateInfo.version << templateInfo.name << templateInfo.units << templateInfo.currency_name
          << templateInfo.currency_code << templateInfo.delimiter;
@@ -299,7 +301,7 @@ mvuStreamReader& SheetMetalBody::Read(mvuStreamReader& reader) {
   reader >> foldedPreviewShown >> flattenedPreviewShown >> hiddenByUser;
   bool withBaseline = false;
   reader >> withBaseline;
-  if (withBaseline) CostingReadProblem::Throw(u"the sheet-metal body holds a baseline this version cannot read");
+  if (withBaseline) ReadBaseline(reader);
 
   if (version >= 1) {
     SheetMetalBodyData data;
@@ -337,6 +339,19 @@ mvuStreamReader& SheetMetalBody::Read(mvuStreamReader& reader) {
     if (version >= 14) reader >> nestingOrientation;
   }
   return reader;
+}
+
+// Records before version 14 hold a whole body in the baseline's place; the baseline is its snapshot.
+void SheetMetalBody::ReadBaseline(mvuStreamReader& reader) {
+  if (reader.GetVersion() > 13) {
+    auto baseline = std::make_unique<SheetMetalBaseline>();
+    baseline->Read(reader);
+    baselineHolder.Adopt(std::move(baseline));
+    return;
+  }
+  SheetMetalBody stored(configuration, mvuPersistentID());
+  stored.Read(reader);
+  baselineHolder.Adopt(std::make_unique<SheetMetalBaseline>(&stored));
 }
 
 void SheetMetalBody::ReadLegacyRecord(mvuStreamReader& reader) {

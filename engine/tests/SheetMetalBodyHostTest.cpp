@@ -20,6 +20,9 @@
 #include "GeneralBodyTestSupport.h"
 #include "WeldmentPrj.h"
 #include "mvcCutPathInterface.h"
+#include "SheetMetalBaseline.h"
+#include "mvuGdiplusJpegCodec.h"
+#include "mvuPictureCodecInterface.h"
 #include "SheetMetalBody.h"
 #include "SheetMetalBodyTestSupport.h"
 
@@ -727,6 +730,104 @@ TEST_F(SheetMetalBodyRebuild, SampleBracketIsCostedByHandSavedAndReopened) {
     document = nullptr;
     app->CloseAll();
   }
+}
+
+// The bracket's baseline: the snapshot fills every figure of the costed body, is saved inside the body's
+// record and read back with the same figures and pictures; the template, the stock sheet and the nesting
+// are not stored, so the read baseline has none of them (its base column prices by mass, its sheet cost
+// is 0).
+TEST_F(SheetMetalBodyRebuild, SampleBracketBaselineIsSavedWithTheBodyAndReadBack) {
+  auto costing = MakeTemplateFile(
+      1, "INSERT INTO MaterialDb (id, name) VALUES (1, 'Lib');"
+         "INSERT INTO General (id, name, material_db_id) VALUES (1, 'Steel', 1);"
+         "INSERT INTO Specific (id, general_id, name, mv_id, density) VALUES (1, 1, 'Galvanised', 7, 7850);"
+         "INSERT INTO Material (id, specific_id, name) VALUES (1, 1, 'Galvanised steel');"
+         "INSERT INTO Thickness (id, value) VALUES (1, 2.0);"
+         "INSERT INTO MaterialCost (material_id, thickness_id, cost) VALUES (1, 1, 3.0);"
+         "INSERT INTO MaterialCost (material_id, thickness_id, x_dimension, y_dimension, cost) VALUES "
+         "(1, 1, 1.0, 0.5, 40);"
+         "INSERT INTO Operation (id, name, type, setup_cost, setup_distribution) VALUES "
+         "(1, 'Press brake', 4, 20, 1), (2, 'Laser', 1, 10, 1), (3, 'louver', 5, 0, 0);"
+         "INSERT INTO OperationCost (material_id, thickness_id, operation_id, value, extra_cost, Unit) VALUES "
+         "(1, 1, 1, 1.5, 0, 1), (1, 1, 2, 2.0, 0, 3), (1, 1, 3, 0.75, 0, 1);"
+         "UPDATE Template SET default_bend = 1, default_cut = 2;");
+  Weldment::SheetMetalBodyBaseline::InstallMaker(&Weldment::SheetMetalBaseline::Make);
+  mvuPictureCodecInterface* previousCodec = mvuPictureCodecInterface::Installed();
+  mvuGdiplusJpegCodec::InstallForThisLibrary();
+  Morvhost::ModelDescription sample;
+  std::string error;
+  ASSERT_TRUE(ReadSampleBracket(sample, error)) << error;
+  Open(std::move(sample));
+  {
+    recordtest::FakePartDocument part(model);
+    part.hasCostingData = true;
+    Weldment::ConfigurationData configuration(1, &part);
+    const mvuPersistentID id = part.GetPersistentIdOfHostBody(Body(u"Bracket"));
+    Weldment::SheetMetalBody body(&configuration, id);
+    AttachApplication(body);
+    body.SetCostingTemplate(costing);
+    body.GetMaterialData()->SetMaterialClassId(1);
+    body.GetMaterialData()->SetMaterialId(1);
+    body.GetSurfaceAreaData()->SetBlankSizeType(1);
+    body.SetLotSize(100);
+    body.SetNestingOrientation(0);
+    body.SetSheetStock(2, 1.0, 0.5);
+    ASSERT_TRUE(body.UpdateFromModel(true));
+    body.SetBaseline();
+    auto* taken = dynamic_cast<Weldment::SheetMetalBaseline*>(body.GetSheetMetalBaseline());
+    ASSERT_NE(taken, nullptr);
+    EXPECT_NEAR(taken->totalCost, body.GetTotalCost(false, nullptr), 1e-12);
+    EXPECT_NEAR(taken->materialCost, 2.0, 0.01);
+    EXPECT_GT(taken->manufacturingCost, 0.0);
+    EXPECT_EQ(taken->lotSize, 100);
+    EXPECT_GT(taken->weight, 0.0);
+    EXPECT_EQ(taken->primaryModelArea, body.GetBoundingBoxBlankArea());
+    EXPECT_GT(taken->secondaryModelArea, 0.0);
+    EXPECT_EQ(taken->unitsCode, 1);
+    EXPECT_EQ(taken->bodyType, body.GetBodyType());
+    EXPECT_EQ(taken->templateDocType, 1);
+    EXPECT_NE(taken->GetTemplate(), nullptr);
+    EXPECT_EQ(taken->materialData.GetMaterialId(), 1);
+    double width = 0.0, length = 0.0;
+    EXPECT_EQ(taken->GetStockInfo(width, length), 2);
+    EXPECT_EQ(taken->nestingInfo.partsPerSheet, 24);
+    EXPECT_NEAR(taken->GetSheetMaterialCost(), 40.0, 1e-9);
+    EXPECT_EQ(taken->bendsAndHems.size(), 1u);
+    EXPECT_EQ(taken->punches.size(), 1u);
+    ASSERT_EQ(taken->cutRows.size(), 3u);
+    EXPECT_NEAR(taken->cutRows[0].cutLength, 582.4, 1e-6);  // millimetres of the template
+    EXPECT_EQ(taken->cutRows[0].operationId, 2);
+    EXPECT_NEAR(taken->GetOperationRate(2), 2.0, 1e-12);
+    EXPECT_TRUE(taken->IsDetailedCostingShown());
+    EXPECT_NE(taken->GetFoldedPicture(), nullptr);
+    EXPECT_NE(taken->GetFlattenedPicture(), nullptr);
+
+    Archive archive(17);
+    body.Write(archive.Writer());
+    Weldment::SheetMetalBody read(&configuration, id);
+    read.Read(archive.Reader());
+    auto* stored = dynamic_cast<Weldment::SheetMetalBaseline*>(read.GetSheetMetalBaseline());
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->totalCost, taken->totalCost);
+    EXPECT_EQ(stored->weight, taken->weight);
+    EXPECT_EQ(stored->cutRows, taken->cutRows);
+    EXPECT_EQ(stored->cuts, taken->cuts);
+    EXPECT_EQ(stored->setupCosts, taken->setupCosts);
+    EXPECT_EQ(stored->operationRates, taken->operationRates);
+    EXPECT_EQ(stored->materialData.GetMaterialId(), 1);
+    EXPECT_NE(stored->GetFoldedPicture(), nullptr);
+    EXPECT_NE(stored->GetFlattenedPicture(), nullptr);
+    EXPECT_EQ(stored->GetTemplate(), nullptr);
+    EXPECT_EQ(stored->GetStockInfo(width, length), -1);
+    EXPECT_EQ(width, 0.0);
+    EXPECT_EQ(stored->nestingInfo.partsPerSheet, 0);
+    EXPECT_EQ(stored->GetSheetMaterialCost(), 0.0);
+  }
+  Weldment::SheetMetalBodyBaseline::InstallMaker(nullptr);
+  mvuPictureCodecInterface::Install(previousCodec);
+  model = nullptr;
+  document = nullptr;
+  app->CloseAll();
 }
 
 // The flat pattern edited between two builds: a hole taken out of the blank destroys exactly its cut

@@ -675,6 +675,7 @@ struct WiredBaselineMaker {
 // dropped by clearing; without a way to make one, the body keeps what it had.
 TEST_F(SheetMetalBody, SetBaselineMakesOneOfTheBodyAndClearDropsIt) {
   auto body = MakeBody();
+  Weldment::SheetMetalBodyBaseline::InstallMaker(nullptr);
   body->SetBaseline();
   EXPECT_EQ(body->GetSheetMetalBaseline(), nullptr);
   EXPECT_EQ(body->GetBaseline(), nullptr);

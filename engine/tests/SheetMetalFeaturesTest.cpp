@@ -316,15 +316,17 @@ void AddBendRule(SheetMetalTestTemplate& t, const char16_t* name, const char16_t
 }  // namespace
 
 // Weight strictly inside the bounds: the bends the user left alone take the rule's operation and get
-// their own back on the next restore, also after a second rule held; a later rule that does not hold
-// leaves an earlier rule's bends alone; a bend the user chose keeps its operation; a bound itself is
-// outside.
+// their own back on the next restore; of two rules that hold the first decides; a bend the user chose
+// keeps its operation; a bound itself is outside; rule texts without bounds and an operation never hold.
 TEST_F(SheetMetalBendRuleStep_, WeightRuleSetsAndRestoresTheBendsOperation) {
   const int32_t brake = t.Operation(u"Press brake", 4);
   const int32_t heavy = t.Operation(u"Heavy, brake", 4);
   const int32_t tandem = t.Operation(u"Tandem brake", 4);
   t.file->SetDefaultOperation(4, brake);
   for (int32_t id : {brake, heavy, tandem}) t.Cost(id, 1.0 + id);
+  AddBendRule(t, u"Broken", u"abc;def");
+  AddBendRule(t, u"Empty", u";;");
+  AddBendRule(t, u"Bounds only", u"0;100");
   AddBendRule(t, u"Heavy parts", u"10;20;Heavy, brake");
   AddBendRule(t, u"Very heavy parts", u"12;30;Tandem brake");
   BendFeature& free = Make<BendFeature>();
@@ -339,7 +341,8 @@ TEST_F(SheetMetalBendRuleStep_, WeightRuleSetsAndRestoresTheBendsOperation) {
   struct Case {
     double weight;
     int32_t expected;
-  } cases[] = {{15.0, tandem}, {11.0, heavy}, {25.0, tandem}, {10.0, brake}, {40.0, brake}};
+  } cases[] = {{15.0, heavy}, {11.0, heavy}, {25.0, tandem}, {10.0, brake}, {20.0, tandem}, {40.0, brake},
+               {5.0, brake}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.weight);
     body.weight = c.weight;
@@ -349,6 +352,16 @@ TEST_F(SheetMetalBendRuleStep_, WeightRuleSetsAndRestoresTheBendsOperation) {
     EXPECT_EQ(free.IsOperationSetByRule(), c.expected != brake);
     EXPECT_EQ(chosen.GetOperationId(), brake);
   }
+  // A weight change without a restore between: the bends follow, and go back once no rule holds.
+  body.weight = 15.0;
+  step.Apply();
+  body.weight = 25.0;
+  step.Apply();
+  EXPECT_EQ(free.GetOperationId(), tandem);
+  body.weight = 50.0;
+  step.Apply();
+  EXPECT_EQ(free.GetOperationId(), brake);
+  EXPECT_FALSE(free.IsOperationSetByRule());
   body.weight = 15.0;
   step.Apply();
   step.Restore();
