@@ -27,21 +27,21 @@ CString MillNumberText(double value, const CString& separator, int decimals) {
   return mvuDecimalText::Display(raw, separator, decimals);
 }
 
-mteMachineCostPageSpec MillPageSpec() {
-  mteMachineCostPageSpec spec;
-  spec.gridId = MillTab::kGridId;
-  spec.pictureId = MillTab::kPictureId;
-  spec.fixedFinishToolType = MillTab::kFixedFinishToolType;
-  spec.dashboardKind = 0;
-  spec.machineBit = 1;  // GetMachinesOfType: bit index 1, the milling machines
-  spec.stockKind = 1;   // block stock
-  spec.toolTypeTexts = {4078, 4158, 4159, 4160, 4161};
-  spec.lastNumberColumn = kMillRatioColumn;
-  spec.commentsColumn = 12;
-  spec.dashboardRight = 230;
-  spec.dashboardWidth = 227;
-  spec.pictureTrim = 15;
-  return spec;
+mteMachineCostPageLayout MillPageLayout() {
+  mteMachineCostPageLayout page;
+  page.gridId = MillTab::kGridId;
+  page.pictureId = MillTab::kPictureId;
+  page.fixedFinishToolType = MillTab::kFixedFinishToolType;
+  page.dashboardKind = 0;
+  page.machineBit = 1;  // GetMachinesOfType: bit index 1, the milling machines
+  page.stockKind = 1;   // block stock
+  page.toolTypeTexts = {4078, 4158, 4159, 4160, 4161};
+  page.lastNumberColumn = kMillRatioColumn;
+  page.commentsColumn = 12;
+  page.dashboardRight = 230;
+  page.dashboardWidth = 227;
+  page.pictureTrim = 15;
+  return page;
 }
 
 }  // namespace
@@ -52,7 +52,7 @@ MillTab::MillTab(CWnd* pParent, const CString& title, MachiningTemplateInterface
                  HINSTANCE hLanguageResources, HINSTANCE hLibraryResources, int finishRestriction, int copyAsFlag,
                  int modifyFlag)
     : mteMachineCostRowTab(pParent, title, pTemplate, hLanguageResources, hLibraryResources, copyAsFlag, modifyFlag,
-                           MillPageSpec()),
+                           MillPageLayout()),
       m_finishRestriction(finishRestriction) {}
 
 MillTab::~MillTab() = default;

@@ -32,21 +32,21 @@ CString TurnNumberText(double value, const CString& separator, int decimals) {
   return mvuDecimalText::Display(raw, separator, decimals);
 }
 
-mteMachineCostPageSpec TurnPageSpec() {
-  mteMachineCostPageSpec spec;
-  spec.gridId = TurnTab::kGridId;
-  spec.pictureId = TurnTab::kPictureId;
-  spec.fixedFinishToolType = TurnTab::kFixedFinishToolType;
-  spec.dashboardKind = 2;
-  spec.machineBit = 2;  // GetMachinesOfType: bit index 2, the turning machines
-  spec.stockKind = 3;   // cylinder stock
-  spec.toolTypeTexts = {4078, 4342, 4343, 4344, 4345, 4346, 4347, 4348, 4349, 4350};
-  spec.lastNumberColumn = kTurnRColumn;
-  spec.commentsColumn = 11;
-  spec.dashboardRight = 215;
-  spec.dashboardWidth = TurnTab::kDashboardWidth;
-  spec.pictureTrim = 0;
-  return spec;
+mteMachineCostPageLayout TurnPageLayout() {
+  mteMachineCostPageLayout page;
+  page.gridId = TurnTab::kGridId;
+  page.pictureId = TurnTab::kPictureId;
+  page.fixedFinishToolType = TurnTab::kFixedFinishToolType;
+  page.dashboardKind = 2;
+  page.machineBit = 2;  // GetMachinesOfType: bit index 2, the turning machines
+  page.stockKind = 3;   // cylinder stock
+  page.toolTypeTexts = {4078, 4342, 4343, 4344, 4345, 4346, 4347, 4348, 4349, 4350};
+  page.lastNumberColumn = kTurnRColumn;
+  page.commentsColumn = 11;
+  page.dashboardRight = 215;
+  page.dashboardWidth = TurnTab::kDashboardWidth;
+  page.pictureTrim = 0;
+  return page;
 }
 
 }  // namespace
@@ -57,7 +57,7 @@ TurnTab::TurnTab(CWnd* pParent, const CString& title, MachiningTemplateInterface
                  HINSTANCE hLanguageResources, HINSTANCE hLibraryResources, int toolTypeSevenFlag, int copyAsFlag,
                  int modifyFlag)
     : mteMachineCostRowTab(pParent, title, pTemplate, hLanguageResources, hLibraryResources, copyAsFlag, modifyFlag,
-                           TurnPageSpec()),
+                           TurnPageLayout()),
       m_toolTypeSevenFlag(toolTypeSevenFlag) {}
 
 TurnTab::~TurnTab() = default;

@@ -34,7 +34,7 @@ class mteFilterCombobox;
 namespace Weldment::Machining {
 
 // What tells one cost-row page from another beyond its hooks.
-struct mteMachineCostPageSpec {
+struct mteMachineCostPageLayout {
   UINT gridId = 0;
   UINT pictureId = 0;
   // The tool type whose finish is fixed to the finish without r.
@@ -67,7 +67,7 @@ class mteMachineCostRowTab : public mteMachiningTab {
 
   mteMachineCostRowTab(CWnd* pParent, const CString& title, MachiningTemplateInterface* pTemplate,
                        HINSTANCE hLanguageResources, HINSTANCE hLibraryResources, int copyAs, int modify,
-                       mteMachineCostPageSpec spec);
+                       mteMachineCostPageLayout page);
   ~mteMachineCostRowTab() override;
 
   // --- The bases' operations ---
@@ -217,7 +217,7 @@ class mteMachineCostRowTab : public mteMachiningTab {
   // The key cells of `column` (a material brings its class) back from the stored row `id`.
   void RestoreStoredKeyCells(ROWCOL row, ROWCOL column, int32_t id);
 
-  const mteMachineCostPageSpec m_spec;
+  const mteMachineCostPageLayout m_page;
   Grid m_mainGrid;
   std::unique_ptr<mteDashboard> m_pDashboard;
   std::map<CString, int> m_toolTypeIds;

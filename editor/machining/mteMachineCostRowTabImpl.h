@@ -53,9 +53,9 @@ template <class Grid, class Record>
 mteMachineCostRowTab<Grid, Record>::mteMachineCostRowTab(CWnd* pParent, const CString& title,
                                                          MachiningTemplateInterface* pTemplate,
                                                          HINSTANCE hLanguageResources, HINSTANCE hLibraryResources,
-                                                         int copyAsFlag, int modifyFlag, mteMachineCostPageSpec spec)
+                                                         int copyAsFlag, int modifyFlag, mteMachineCostPageLayout page)
     : mteMachiningTab(pParent, title, pTemplate, hLanguageResources, hLibraryResources),
-      m_spec(std::move(spec)),
+      m_page(std::move(page)),
       m_mainGrid(hLanguageResources, hLibraryResources, copyAsFlag, modifyFlag),
       copyAs(copyAsFlag),
       modify(modifyFlag),
@@ -80,7 +80,7 @@ bool mteMachineCostRowTab<Grid, Record>::Guarded(ROWCOL row, Step step) {
 
 template <class Grid, class Record>
 std::optional<mrv::res::DialogLayout> mteMachineCostRowTab<Grid, Record>::LoadLayout() const {
-  return LayoutOrGridItems({m_spec.gridId}, 500, 300, WS_CHILD | WS_VISIBLE | WS_TABSTOP);
+  return LayoutOrGridItems({m_page.gridId}, 500, 300, WS_CHILD | WS_VISIBLE | WS_TABSTOP);
 }
 
 template <class Grid, class Record>
@@ -117,8 +117,8 @@ template <class Grid, class Record>
 void mteMachineCostRowTab<Grid, Record>::InitToolTypeMaps() {
   m_toolTypeTexts.clear();
   m_toolTypeIds.clear();
-  for (size_t id = 0; id < m_spec.toolTypeTexts.size(); ++id) {
-    const CString text = LoadText(m_spec.toolTypeTexts[id]);
+  for (size_t id = 0; id < m_page.toolTypeTexts.size(); ++id) {
+    const CString text = LoadText(m_page.toolTypeTexts[id]);
     m_toolTypeTexts[static_cast<int>(id)] = text;
     m_toolTypeIds[text] = static_cast<int>(id);
   }
@@ -128,10 +128,10 @@ template <class Grid, class Record>
 BOOL mteMachineCostRowTab<Grid, Record>::OnInitDialog() {
   mteMachiningTab::OnInitDialog();
   InitToolTypeMaps();
-  m_pDashboard = std::make_unique<mteDashboard>(nullptr, m_hLanguageResources, m_hLibraryResources, m_spec.dashboardKind);
+  m_pDashboard = std::make_unique<mteDashboard>(nullptr, m_hLanguageResources, m_hLibraryResources, m_page.dashboardKind);
   if (m_pDashboard->Create(mteDashboard::kDialogId, this)) m_pDashboard->ShowWindow(SW_SHOW);
   LoadPicture();
-  if (m_mainGrid.SubclassDlgItem(m_spec.gridId, this)) {
+  if (m_mainGrid.SubclassDlgItem(m_page.gridId, this)) {
     m_mainGrid.Initialize();
     // The combos keep copies of the grid's events taken in SetupGrid: subscribe first.
     Subscribe(true);
@@ -150,14 +150,14 @@ BOOL mteMachineCostRowTab<Grid, Record>::OnInitDialog() {
       m_filterBar.AddFilterCombo(id, combo);
     }
   }
-  if (m_pDashboard) m_pDashboard->SetKind(m_spec.dashboardKind);
+  if (m_pDashboard) m_pDashboard->SetKind(m_page.dashboardKind);
   return TRUE;
 }
 
 template <class Grid, class Record>
 void mteMachineCostRowTab<Grid, Record>::LoadPicture() {
   m_pPicture.reset();
-  HRSRC found = ::FindResourceW(m_hLibraryResources, MAKEINTRESOURCEW(m_spec.pictureId), u"PNG");
+  HRSRC found = ::FindResourceW(m_hLibraryResources, MAKEINTRESOURCEW(m_page.pictureId), u"PNG");
   if (!found) return;
   HGLOBAL loaded = ::LoadResource(m_hLibraryResources, found);
   const void* bytes = loaded ? ::LockResource(loaded) : nullptr;
@@ -234,7 +234,7 @@ void mteMachineCostRowTab<Grid, Record>::Layout() {
   CRect client;
   GetClientRect(&client);
   const int band = mteCostRowBandHeight(client);
-  m_pDashboard->MoveWindow(client.right - mvcScaleX(m_spec.dashboardRight), client.top + mvcScaleX(3), mvcScaleX(m_spec.dashboardWidth),
+  m_pDashboard->MoveWindow(client.right - mvcScaleX(m_page.dashboardRight), client.top + mvcScaleX(3), mvcScaleX(m_page.dashboardWidth),
                            band - mvcScaleX(2));
   m_pDashboard->Invalidate();
   m_pDashboard->UpdateWindow();
@@ -266,7 +266,7 @@ void mteMachineCostRowTab<Grid, Record>::Paint() {
     graphics.FillRectangle(&brush, area);
     if (m_pPicture) {
       const CPoint at = PicturePosition(client);
-      graphics.DrawImage(m_pPicture.get(), at.x, at.y, mvcScaleX(m_pictureWidth - m_spec.pictureTrim), mvcScaleX(m_pictureHeight));
+      graphics.DrawImage(m_pPicture.get(), at.x, at.y, mvcScaleX(m_pictureWidth - m_page.pictureTrim), mvcScaleX(m_pictureHeight));
     }
   }
   ::BitBlt(screen, 0, 0, client.Width(), client.Height(), memory, 0, 0, SRCCOPY);
@@ -362,7 +362,7 @@ void mteMachineCostRowTab<Grid, Record>::RefreshFilterList(int filterId) {
       combo->ResetContent();
       combo->InsertString(0, LoadText(mteCostRowTexts::kNoFilter));
       combo->SetItemData(0, 0);
-      if (auto reader = m_pTemplate->GetMachinesOfType(m_spec.machineBit))
+      if (auto reader = m_pTemplate->GetMachinesOfType(m_page.machineBit))
         while (auto machine = reader->GetNext()) {
           const int index = combo->AddString(machine->name);
           if (index >= 0) combo->SetItemData(index, static_cast<DWORD_PTR>(machine->id));
@@ -409,7 +409,7 @@ void mteMachineCostRowTab<Grid, Record>::OnFilterChanged(int filterId) {
         break;
       case kToolTypeFilter:
         if (mteFilterCombobox* finishes = GetFilterCombo(kFinishFilter)) {
-          if (combo->GetRememberedData() == static_cast<DWORD_PTR>(m_spec.fixedFinishToolType)) {
+          if (combo->GetRememberedData() == static_cast<DWORD_PTR>(m_page.fixedFinishToolType)) {
             finishes->SetRememberedData(kFinishWithoutR);
             finishes->SelectRememberedData();
             finishes->EnableWindow(FALSE);
@@ -505,7 +505,7 @@ void mteMachineCostRowTab<Grid, Record>::ApplyFilters() {
   std::map<ROWCOL, mteFilterCombobox*> filters;
   const int toolType = FilterData(kToolTypeFilter);
   for (int id = kClassFilter; id <= kFinishFilter; ++id) {
-    const bool open = id == kFinishFilter ? FilterData(id) == 0 && toolType != m_spec.fixedFinishToolType : FilterData(id) == 0;
+    const bool open = id == kFinishFilter ? FilterData(id) == 0 && toolType != m_page.fixedFinishToolType : FilterData(id) == 0;
     if (open) mask |= 1 << (kFinishFilter - id);
     else filters[static_cast<ROWCOL>(id)] = GetFilterCombo(id);
   }
@@ -528,12 +528,12 @@ void mteMachineCostRowTab<Grid, Record>::UpdateRowEditability(ROWCOL row) {
     }
   }
   const int toolType = FilterData(kToolTypeFilter);
-  if (FilterData(kFinishFilter) != 0 || toolType == m_spec.fixedFinishToolType) {
+  if (FilterData(kFinishFilter) != 0 || toolType == m_page.fixedFinishToolType) {
     m_mainGrid.MakeCellStatic(row, 5);
     mask |= 1;
   } else if (toolType != 0) {
     m_mainGrid.SetCellControl(row, 5, kControls[5]);
-  } else if (ToolTypeId(mvuTrimmed(m_mainGrid.GetValueRowCol(row, 4))) == m_spec.fixedFinishToolType) {
+  } else if (ToolTypeId(mvuTrimmed(m_mainGrid.GetValueRowCol(row, 4))) == m_page.fixedFinishToolType) {
     m_mainGrid.SetStaticCell(row, 5, LoadText(mteCostRowTexts::kFinishWithoutR));
     mask |= 1;
   } else {
@@ -597,7 +597,7 @@ void mteMachineCostRowTab<Grid, Record>::FillMachineComboList(mteGridCmb* pCombo
   if (!pCombo || !pCombo->m_hWnd || !m_pTemplate) return;
   Guarded(0, [&] {
     std::vector<std::pair<int32_t, CString>> machines;
-    if (auto reader = m_pTemplate->GetMachinesOfType(m_spec.machineBit))
+    if (auto reader = m_pTemplate->GetMachinesOfType(m_page.machineBit))
       while (auto machine = reader->GetNext()) machines.emplace_back(machine->id, machine->name);
     mteOperationRowEditing::FillSortedCombo(*pCombo, pCombo->GetKeyText(), machines);
     if (!pCombo->SelectCellValue()) pCombo->SetCurSel(0);
@@ -755,7 +755,7 @@ void mteMachineCostRowTab<Grid, Record>::OnToolTypeChosen(mteGridCmb* pCombo) {
   ResetHighlight(row, column);
   TakeChoice(row, 4, pCombo, false);
   if (m_mainGrid.IsLastRow(row)) {
-    if (ToolTypeId(*chosen) == m_spec.fixedFinishToolType) {
+    if (ToolTypeId(*chosen) == m_page.fixedFinishToolType) {
       m_mainGrid.SetStaticCell(row, 5, LoadText(mteCostRowTexts::kFinishWithoutR));
       if (!(copyAs || modify)) {
         std::map<ROWCOL, mteFilterCombobox*> finish{{5, GetFilterCombo(kFinishFilter)}};
@@ -764,7 +764,7 @@ void mteMachineCostRowTab<Grid, Record>::OnToolTypeChosen(mteGridCmb* pCombo) {
       UpdateRFromFinish(row);
     } else {
       ClearFinishRestriction();
-      if (*chosen != previous && ToolTypeId(previous) == m_spec.fixedFinishToolType) {
+      if (*chosen != previous && ToolTypeId(previous) == m_page.fixedFinishToolType) {
         const CString finish = RestoredFinishText();
         if (finish.CompareNoCase(LoadText(mteCostRowTexts::kMultipleValues)) == 0)
           m_mainGrid.SetStaticCell(row, 5, LoadText(mteCostRowTexts::kMultipleValues));
@@ -891,7 +891,7 @@ void mteMachineCostRowTab<Grid, Record>::RestoreRow(ROWCOL row) {
   // The numbers go back too: a refused edit leaves the row as the template has it.
   const CString separator = GetDecimalSeparator();
   const std::vector<double Record::*> numbers = NumberFields();
-  for (ROWCOL column = kFirstNumberColumn; column <= m_spec.lastNumberColumn; ++column)
+  for (ROWCOL column = kFirstNumberColumn; column <= m_page.lastNumberColumn; ++column)
     if (RestoresNumber(row, column)) WriteNumber(row, column, (*stored).*numbers[column - kFirstNumberColumn]);
   m_loadedRecords.Keep(*stored);
   UpdateRowEditability(row);
@@ -929,8 +929,8 @@ void mteMachineCostRowTab<Grid, Record>::WriteNumber(ROWCOL row, ROWCOL column, 
 
 template <class Grid, class Record>
 void mteMachineCostRowTab<Grid, Record>::OnValidateCell(ROWCOL row, ROWCOL column) {
-  if (column < kFirstNumberColumn || column > m_spec.lastNumberColumn) {
-    if (column == m_spec.commentsColumn) {
+  if (column < kFirstNumberColumn || column > m_page.lastNumberColumn) {
+    if (column == m_page.commentsColumn) {
       // The row is stored before the grid keeps the typed text: the cell holds it already.
       m_mainGrid.SetValueRange(CGXRange(row, column), m_mainGrid.GetCellText(row, column));
       m_mainGrid.SetEditedRow(row);
@@ -975,10 +975,10 @@ void mteMachineCostRowTab<Grid, Record>::OnEndEditing(ROWCOL row, ROWCOL column)
     m_mainGrid.SetEndEditAccepted(TRUE);
     return;
   }
-  if (column < kFirstNumberColumn || column > m_spec.commentsColumn) return;
+  if (column < kFirstNumberColumn || column > m_page.commentsColumn) return;
   // The duplicate test runs on every commit: equal rows would make the cost lookups ambiguous.
   const int code = ValidateRow(row, 0);
-  if ((row != 0 && RowDiffersFromTemplate(row)) || column == m_spec.commentsColumn) {
+  if ((row != 0 && RowDiffersFromTemplate(row)) || column == m_page.commentsColumn) {
     if (code != 0) ShowRowError(code, row);
     else CommitEditedRow(row, column);
   }
@@ -999,7 +999,7 @@ bool mteMachineCostRowTab<Grid, Record>::ReadRowIds(ROWCOL row, Record& record) 
   record.tool_type = ToolTypeId(toolType);
   record.surface_finish = LookupIdByName(finish);
   if (m_pTemplate)
-    if (const int32_t stock = m_pTemplate->GetStockTypeId(m_spec.stockKind); stock != 0) record.stock_type_id = stock;
+    if (const int32_t stock = m_pTemplate->GetStockTypeId(m_page.stockKind); stock != 0) record.stock_type_id = stock;
   return true;
 }
 
@@ -1010,14 +1010,14 @@ Record mteMachineCostRowTab<Grid, Record>::RowRecord(ROWCOL row) {
   Record record = GetRowRecord(row).value_or(Record());
   ReadRowIds(row, record);
   const std::vector<double Record::*> numbers = NumberFields();
-  for (ROWCOL column = kFirstNumberColumn; column <= m_spec.lastNumberColumn; ++column) {
+  for (ROWCOL column = kFirstNumberColumn; column <= m_page.lastNumberColumn; ++column) {
     double& number = record.*numbers[column - kFirstNumberColumn];
     bool changed = false;
     const double value = mteOperationRowEditing::CellValue(mvuTrimmed(m_mainGrid.GetValueRowCol(row, column)), number,
                                                            GetDecimalSeparator(), DecimalsOf(column), changed);
     if (record.id == 0 || changed) number = value;
   }
-  record.comments = m_mainGrid.GetValueRowCol(row, m_spec.commentsColumn);
+  record.comments = m_mainGrid.GetValueRowCol(row, m_page.commentsColumn);
   return record;
 }
 
@@ -1038,7 +1038,7 @@ int mteMachineCostRowTab<Grid, Record>::GetRowChangeMask(ROWCOL row) {
   if (key.tool_type != stored->tool_type) mask |= 8;
   if (key.surface_finish != stored->surface_finish) mask |= 16;
   const std::vector<double Record::*> numbers = NumberFields();
-  for (ROWCOL column = kFirstNumberColumn; column <= m_spec.lastNumberColumn; ++column)
+  for (ROWCOL column = kFirstNumberColumn; column <= m_page.lastNumberColumn; ++column)
     if (!TextEqualsValue(mvuTrimmed(m_mainGrid.GetValueRowCol(row, column)), (*stored).*numbers[column - kFirstNumberColumn]))
       mask |= 32 << (column - kFirstNumberColumn);
   return mask;
@@ -1049,7 +1049,7 @@ bool mteMachineCostRowTab<Grid, Record>::EntryRowComplete() const {
   // Columns 1 to the last number marked; a comment typed first marks the comments column too, which must
   // not keep the row from being stored (the grid's own test wants the marks to equal the required set
   // exactly).
-  for (size_t position = 0; position < m_spec.lastNumberColumn; ++position)
+  for (size_t position = 0; position < m_page.lastNumberColumn; ++position)
     if (!m_mainGrid.IsColumnFilled(position)) return false;
   return true;
 }
@@ -1217,7 +1217,7 @@ void mteMachineCostRowTab<Grid, Record>::PasteTexts(const CRowColArray& rows, co
       double value = 0.0;
       const bool number = mteOperationRowEditing::ReadNumber(*text, separator, value) ==
                           mteOperationRowEditing::NumberText::Valid;
-      if (!number || columns[j] < kFirstNumberColumn || columns[j] > m_spec.lastNumberColumn ||
+      if (!number || columns[j] < kFirstNumberColumn || columns[j] > m_page.lastNumberColumn ||
           !NumberFits(columns[j], value)) {
         ShowEditorMessage(mteCostRowTexts::kBadNumber);
         return;

@@ -4,6 +4,7 @@
 // a cosmetic weld with a method, offers the method's bead sizes.
 #pragma once
 
+#include <memory>
 #include <utility>
 #include <vector>
 

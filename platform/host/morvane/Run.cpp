@@ -607,9 +607,9 @@ class HostSession {
   }
 
   // "key ctrl+s", "key escape", "key f": down and up, with the modifiers held.
-  bool PressKey(const std::string& spec, std::string& problem) {
+  bool PressKey(const std::string& typed, std::string& problem) {
     std::vector<UINT> modifiers;
-    std::string key = spec;
+    std::string key = typed;
     for (size_t plus; (plus = key.find('+')) != std::string::npos && plus + 1 < key.size();) {
       const std::string modifier = key.substr(0, plus);
       key = key.substr(plus + 1);
@@ -620,7 +620,7 @@ class HostSession {
       else if (modifier == "alt")
         modifiers.push_back(VK_MENU);
       else {
-        problem = "unknown key \"" + spec + "\"";
+        problem = "unknown key \"" + typed + "\"";
         return false;
       }
     }
@@ -632,7 +632,7 @@ class HostSession {
     if (!code && key.size() == 1 && std::isalnum(static_cast<unsigned char>(key[0])))
       code = static_cast<UINT>(std::toupper(static_cast<unsigned char>(key[0])));
     if (!code) {
-      problem = "unknown key \"" + spec + "\"";
+      problem = "unknown key \"" + typed + "\"";
       return false;
     }
     using mrv::ui::TestInput;
