@@ -11,12 +11,14 @@
 #include "AssemblyBaselineInterface.h"
 #include "BaselineRows.h"
 #include "CostReport.h"
+#include "mrvExport.h"
 
 #include "base/CString.h"
 
 namespace Weldment {
 
-class AssemblyBaseline : public AssemblyBaselineInterface {
+// Exported: the end-to-end tests read a costed assembly's baseline across the library boundary.
+class MRV_EXPORT_CLASS AssemblyBaseline : public AssemblyBaselineInterface {
  public:
   // Empty, to be read.
   AssemblyBaseline();
