@@ -205,9 +205,11 @@ void AssemblyCostReport::WritePictures(AssemblyConfigInterface* configuration, A
   if (assembly) {
     CComPtr<Morvhost::IModelDocument> model;
     assembly->GetModelDoc(model);
-    WeldmentPrj* project = PeekWeldmentPrj();
+    // The project hands out a counted reference to the host application: ours to release.
+    CComPtr<Morvhost::IMorvApp> application;
+    if (WeldmentPrj* project = PeekWeldmentPrj()) application.Attach(project->GetHostApplication());
     CString path;
-    if (model && TakeModelPicture(path, model, project ? project->GetHostApplication() : nullptr) && !path.IsEmpty()) {
+    if (model && TakeModelPicture(path, model, application) && !path.IsEmpty()) {
       pictureFiles.push_back(path);
       if (quote) {
         Picture(currentIds, 113, path);
