@@ -238,6 +238,17 @@ class SheetMetalBody : public SheetMetalBodyInterface, public mvuSerializableInt
   // Chosen in the costing template box; lives with the body for the session (not stored).
   bool UsesOnlineTemplate() override { return usesOnlineTemplate; }
   void SetUsesOnlineTemplate(bool uses) override { usesOnlineTemplate = uses; }
+  // A manufacturer's template from the online service keeps its prices to itself: while the body uses one,
+  // the costing tree neither shows nor takes costs of its features, cut paths, setups and operations.
+  bool IsCustomOperationLocked() override { return usesOnlineTemplate; }
+  // The cut-path switch of the costing tree: the cut paths follow the edges the user picked (kept by their
+  // ids) instead of the faces the flat pattern hands over. Stored with the body; the cut-path builder
+  // reads it on the next rebuild.
+  bool SetAnalysisOption(const bool& edited) override {
+    cutPathsEdited = edited;
+    return cutPathsEdited;
+  }
+  bool GetAnalysisOption() override { return cutPathsEdited; }
 
   // ---- mvuSerializableInterface ----
   mvuStreamWriter& Write(mvuStreamWriter& writer) override;

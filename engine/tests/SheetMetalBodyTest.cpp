@@ -394,6 +394,21 @@ TEST_F(SheetMetalBody, RecordRoundTripKeepsListsCostsAndSetupLinks) {
             std::next(read->GetFeatureSetupMap().begin())->second.feature);
 }
 
+TEST_F(SheetMetalBody, TheTreesCutPathSwitchIsStoredAndAnOnlineTemplateLocksCosts) {
+  auto body = MakeBody();
+  Weldment::BodyInterface& general = *body;
+  EXPECT_FALSE(general.GetAnalysisOption());
+  EXPECT_TRUE(general.SetAnalysisOption(true));
+  EXPECT_TRUE(body->AreCutPathsEdited());
+  EXPECT_TRUE(RoundTrip(*body, &configuration)->GetAnalysisOption());
+
+  EXPECT_FALSE(general.IsCustomOperationLocked());
+  general.SetUsesOnlineTemplate(true);
+  EXPECT_TRUE(general.IsCustomOperationLocked());
+  general.SetUsesOnlineTemplate(false);
+  EXPECT_FALSE(general.IsCustomOperationLocked());
+}
+
 TEST_F(SheetMetalBody, DamagedRecordsEndTheReadWithAReadError) {
   auto body = MakeBody();
   AddFeature(*body, 1, 1, 3.0);
