@@ -107,8 +107,10 @@ int CutPathesFolder::GetNodeKind() { return kSheetMetalCutPathesFolder; }
 
 CString CutPathesFolder::WarningKey() {
   std::shared_ptr<WeldmentPrjInterface> project = mrv::tree::rows::Project();
-  if (!project) return CString();
-  return project->GetRegistryRoot() + u"Costing cutpaths folder";
+  const CString root = project ? project->GetRegistryRoot() : CString();
+  // Without the engine's root there is no place of ours to remember the answer: the question is asked.
+  if (root.IsEmpty()) return CString();
+  return root + u"Costing cutpaths folder";
 }
 
 bool CutPathesFolder::WarningAnswered() {
