@@ -183,41 +183,49 @@ CString WeldOperationItem::GetToolTip(int) {
   return text;
 }
 
+std::vector<std::vector<WeldmentBeadInfo>> WeldOperationItem::CollectBeadSizes() {
+  std::vector<std::vector<WeldmentBeadInfo>> sizes;
+  CostEntityInterface* owner = m_weld ? m_weld->GetOwner() : nullptr;
+  if (!owner) return sizes;
+  const int32_t methodId = m_weld->GetRowId();
+  if (m_weld->GetKind() != kCosmeticWeld || methodId == 0) return sizes;
+  auto costing = std::dynamic_pointer_cast<WeldmentTemplateInterface>(owner->GetTemplate());
+  if (!costing) return sizes;
+  std::unique_ptr<WeldmentSetUpCostInfo> method;
+  try {
+    method = costing->GetWeldmentSetUpCost(methodId);
+  } catch (const std::exception&) {
+    method.reset();
+  }
+  if (!method) return sizes;
+  for (WeldOperationInterface* operation : m_weld->GetOperations()) {
+    if (!operation) continue;
+    std::vector<WeldmentBeadInfo> beads;
+    try {
+      const CString type = operation->GetName();
+      const CString category = costing->GetWeldBeadCategoryOfType(type);
+      const int32_t id = costing->GetWeldMethodId(method->weld_method);
+      beads = ReadAll<WeldmentBeadInfo>(costing->GetWeldBeads(category, type, id));
+    } catch (const std::exception&) {
+      beads.clear();
+    }
+    if (!beads.empty()) sizes.push_back(std::move(beads));
+  }
+  return sizes;
+}
+
 void WeldOperationItem::ShowContextMenu(mvcTreeView* tree, CPoint* screenPoint) {
   CostEntityInterface* owner = m_weld ? m_weld->GetOwner() : nullptr;
   if (!owner) return;
   mvcEventMenu menu;
-  const int32_t methodId = m_weld->GetRowId();
-  auto costing = std::dynamic_pointer_cast<WeldmentTemplateInterface>(owner->GetTemplate());
-  if (m_weld->GetKind() == kCosmeticWeld && methodId != 0 && costing) {
-    std::unique_ptr<WeldmentSetUpCostInfo> method;
-    try {
-      method = costing->GetWeldmentSetUpCost(methodId);
-    } catch (const std::exception&) {
-      method.reset();
-    }
-    if (method) {
-      const int current = m_weld->GetBeadId();
-      for (WeldOperationInterface* operation : m_weld->GetOperations()) {
-        if (!operation) continue;
-        std::vector<WeldmentBeadInfo> beads;
-        try {
-          const CString type = operation->GetName();
-          const CString category = costing->GetWeldBeadCategoryOfType(type);
-          const int32_t id = costing->GetWeldMethodId(method->weld_method);
-          beads = ReadAll<WeldmentBeadInfo>(costing->GetWeldBeads(category, type, id));
-        } catch (const std::exception&) {
-          beads.clear();
-        }
-        if (beads.empty()) continue;
-        HMENU sub = menu.AppendSubMenu(LoadText(m_resourceModule, kBeadSizeMenuText));
-        for (const WeldmentBeadInfo& bead : beads) {
-          CString caption;
-          caption.Format(u"%s", static_cast<const char16_t*>(mrv::tree::rows::FormatValue(0, bead.weld_bead_size, 2)));
-          const uintptr_t command = menu.AppendItem(caption, this, &WeldOperationItem::ApplyBeadSize, bead.id, sub);
-          if (bead.id == current) menu.CheckItem(sub, command);
-        }
-      }
+  const int current = m_weld->GetBeadId();
+  for (const std::vector<WeldmentBeadInfo>& beads : CollectBeadSizes()) {
+    HMENU sub = menu.AppendSubMenu(LoadText(m_resourceModule, kBeadSizeMenuText));
+    for (const WeldmentBeadInfo& bead : beads) {
+      CString caption;
+      caption.Format(u"%s", static_cast<const char16_t*>(mrv::tree::rows::FormatValue(0, bead.weld_bead_size, 2)));
+      const uintptr_t command = menu.AppendItem(caption, this, &WeldOperationItem::ApplyBeadSize, bead.id, sub);
+      if (bead.id == current) menu.CheckItem(sub, command);
     }
   }
   menu.Track(tree, screenPoint ? *screenPoint : CPoint());

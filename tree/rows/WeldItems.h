@@ -10,6 +10,8 @@
 
 #include "TreeViewNode.h"
 
+#include "WeldmentTemplateInterface.h"
+
 #include "base/CString.h"
 #include "base/WinTypes.h"
 
@@ -78,6 +80,9 @@ class WeldOperationItem : public TreeViewNode {
   CString GetImageName() override;
 
   void ApplyBeadSize(int rowId);
+  // The bead rows of the weld's method, one list per operation of the weld that has any, in the weld's
+  // order; empty unless the weld is cosmetic with a method and its template has the method.
+  std::vector<std::vector<WeldmentBeadInfo>> CollectBeadSizes();
 
  private:
   WeldFeatureInterface* m_weld;

@@ -1,4 +1,4 @@
-// Engine interfaces of the sheet-metal tree and the custom operations answering every operation neutrally
+// Engine interfaces of the sheet-metal tree, the custom operations and the welds answering every operation neutrally
 // (false, 0, empty, null): the row tests' fakes derive from them and override only what a test observes.
 #pragma once
 
@@ -7,6 +7,8 @@
 #include "CustomOperationInterface.h"
 #include "CustomOperationKindInterfaces.h"
 #include "SheetMetalTemplateInterface.h"
+#include "WeldFeatureInterface.h"
+#include "WeldOperationInterface.h"
 #include "mvcCutPathInterface.h"
 #include "mvcFeatureInterface.h"
 #include "mvcMaterialDataInterface.h"
@@ -389,6 +391,36 @@ class NeutralComponentOperation : public NeutralCustomOperationOf<ComponentCusto
   double GetTimeSeconds() const override { return {}; }
   void SetHourlyRate(double rate, bool setByUser) override {}
   double GetHourlyRate() const override { return {}; }
+};
+
+class NeutralWeldBase : public WeldFeatureInterface {
+ public:
+  mvuStreamWriter& Write(mvuStreamWriter& writer) override { return writer; }
+  mvuStreamReader& Read(mvuStreamReader& reader) override { return reader; }
+  int32_t GetKind() override { return {}; }
+};
+
+class NeutralWeldOperationBase : public WeldOperationInterface {
+ public:
+  mvuStreamWriter& Write(mvuStreamWriter& writer) override { return writer; }
+  mvuStreamReader& Read(mvuStreamReader& reader) override { return reader; }
+  double GetCost() const override { return {}; }
+  double GetUserCost() const override { return {}; }
+  void SetUserCost(double cost) override {}
+  double GetQuantity() const override { return {}; }
+  double GetWeldSize() const override { return {}; }
+  const CString& GetName() const override { static CString value; return value; }
+  const CString& GetBeadCategory() const override { static CString value; return value; }
+  const CString& GetBeadType() const override { static CString value; return value; }
+  int32_t GetHostIndex() const override { return {}; }
+  void Reset() override {}
+  void Recalculate() override {}
+  void Rebind() override {}
+  const CString& GetCostText() const override { static CString value; return value; }
+  WeldFeatureInterface* GetFeature() const override { return {}; }
+  int32_t GetBeadId() const override { return {}; }
+  void AddLength(double length) override {}
+  bool IsSizeMismatch() const override { return {}; }
 };
 
 #pragma GCC diagnostic pop
