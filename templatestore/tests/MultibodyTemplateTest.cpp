@@ -398,3 +398,25 @@ TEST(WeldmentTemplate, QueriesThatDoNotPrepareThrowExceptExistenceTests) {
   EXPECT_EQ(t.GetTemplateInfo()->sheetmetal_template, u"");
   EXPECT_EQ(t.GetUndoCount(), 0);
 }
+
+// The weld operation row asks for a bead type's category, the method's id and the beads of that category,
+// type and method with the names of the model's welds: a quote or a percent sign is part of the name.
+TEST(WeldmentTemplate, WeldNamesWithAQuoteAndAPercentSignFindExactlyTheirRows) {
+  WeldmentTemplate t(nullptr);
+  WeldmentSetUpCostInfo method{0, u"O'Hara 100%", 40.0, 30.0, 0.5, 1};
+  t.SetWeldmentSetUpCost(method);
+  WeldmentSetUpCostInfo other{0, u"O'Hara 1000", 40.0, 30.0, 0.5, 1};
+  t.SetWeldmentSetUpCost(other);
+  for (const char16_t* type : {u"Fillet 50% 'wide'", u"Fillet 50x 'wide'"}) {
+    WeldmentBeadInfo bead{0, u"Fillet's", type, method.id, 4.0, 1.5};
+    t.SetWeldBead(bead);
+  }
+  EXPECT_EQ(t.GetWeldMethodId(u"O'Hara 100%"), method.id);
+  EXPECT_EQ(t.GetWeldMethodId(u"O'Hara 100_"), 0);
+  EXPECT_EQ(t.GetWeldBeadCategoryOfType(u"Fillet 50% 'wide'"), u"Fillet's");
+  EXPECT_EQ(t.GetWeldBeadCategoryOfType(u"Fillet 5%"), u"");
+  const auto beads = All(t.GetWeldBeads(u"Fillet's", u"Fillet 50% 'wide'", method.id));
+  ASSERT_EQ(beads.size(), 1u);
+  EXPECT_EQ(beads[0].weld_bead_type, u"Fillet 50% 'wide'");
+  EXPECT_TRUE(All(t.GetWeldBeads(u"Fillet's", u"x' OR '1'='1", method.id)).empty());
+}
