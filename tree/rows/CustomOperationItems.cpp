@@ -228,6 +228,11 @@ void CostCustomOperationItem::ShowContextMenu(mvcTreeView* tree, CPoint* screenP
   menu.Track(tree, point);
 }
 
+void CostCustomOperationItem::SelectInModel() {
+  // The engine decides what a fixed cost shows; asked as the tree asks (appending), it changes nothing.
+  if (m_operation) m_operation->ShowSelection(true);
+}
+
 bool CostCustomOperationItem::SetName(const CString& name) {
   if (m_operation) m_operation->SetText(name);
   return true;

@@ -68,8 +68,7 @@ class CostCustomOperationItem : public TreeViewNode {
 
   CString GetToolTip(int part) override;
   void ShowContextMenu(mvcTreeView* tree, CPoint* screenPoint) override;
-  // The host has nothing to show for a fixed cost.
-  void SelectInModel() override {}
+  void SelectInModel() override;
   bool SetName(const CString& name) override;
   void GetName(CString& out) override;
   void GetDisplayName(CString& out) override;

@@ -159,6 +159,7 @@ class SetupCostItem : public TreeViewNode {
 
   CString GetToolTip(int part) override;
   void ShowContextMenu(mvcTreeView* tree, CPoint* screenPoint) override;
+  // A sheet-metal setup has no entities of its own in the model.
   void SelectInModel() override {}
   bool SetName(const CString& name) override;
   void GetName(CString& out) override;

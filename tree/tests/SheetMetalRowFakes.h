@@ -80,7 +80,7 @@ class FakeMaterialData : public NeutralMaterialData {
   int32_t GetThicknessId() const override { return 9; }
 };
 
-class FakeCostingOptions : public NeutralCostingOptions {
+class FakeCostingOptions final : public NeutralCostingOptions {
  public:
   int GetUseCustomBendCost() const override { return useBend; }
   double GetCustomBendCost() const override { return 1.25; }
