@@ -198,8 +198,10 @@ class SampleWorld {
   }
 
   // The gearbox with its parts costed and saved first, the cover excluded by the user in the host, taken up
-  // by the engine and costed through its cost-all. Null when the engine did not take it up.
-  AssemblyInterface* OpenAndCostGearbox() {
+  // by the engine and costed through its cost-all. With `driveUnits` the shaft and one bracket sit in a
+  // sub-assembly of their own, used twice in place of the shaft and the first bracket. Null when the
+  // engine did not take it up.
+  AssemblyInterface* OpenAndCostGearbox(bool driveUnits = false) {
     if (!CostAndSavePart("machined-block.mrvprt", 1) || !CostAndSavePart("turned-shaft.mrvprt", 3) ||
         !CostAndSavePart("sheet-metal-bracket.mrvprt", 0))
       return nullptr;
@@ -207,8 +209,27 @@ class SampleWorld {
     std::string problem;
     Morvhost::ModelDescription gearbox;
     if (!Morvhost::DocumentFile::Read(CString::FromUtf8(path), gearbox, problem)) return nullptr;
-    for (Morvhost::ModelComponent& component : gearbox.ActiveConfiguration()->components)
+    std::vector<Morvhost::ModelComponent>& components = gearbox.ActiveConfiguration()->components;
+    for (Morvhost::ModelComponent& component : components)
       if (component.name == CString(u"Cover-1")) component.excluded = true;
+    if (driveUnits) {
+      Morvhost::ModelDescription unit = gearbox;
+      std::vector<Morvhost::ModelComponent>& inUnit = unit.ActiveConfiguration()->components;
+      std::erase_if(inUnit, [](const Morvhost::ModelComponent& c) {
+        return c.name != CString(u"Shaft-1") && c.name != CString(u"Bracket-1");
+      });
+      if (!Morvhost::DocumentFile::Write(unit, CString::FromUtf8(folder + "/drive-unit.mrvasm"), problem)) return nullptr;
+      std::erase_if(components, [](const Morvhost::ModelComponent& c) {
+        return c.name == CString(u"Shaft-1") || c.name == CString(u"Bracket-1");
+      });
+      for (const char16_t* name : {u"Unit-1", u"Unit-2"}) {
+        Morvhost::ModelComponent made;
+        made.name = name;
+        made.path = u"drive-unit.mrvasm";
+        made.configuration = u"Default";
+        components.push_back(made);
+      }
+    }
     if (!Morvhost::DocumentFile::Write(gearbox, CString::FromUtf8(path), problem)) return nullptr;
 
     long errors = 0, warnings = 0;
@@ -218,9 +239,11 @@ class SampleWorld {
     addin.queueUpdates = true;
     addin.TaskpaneCreated();
     addin.PendingEventsDue();
-    for (const CComPtr<Morvhost::HostDocument>& opened : app->Documents())
-      if (Morvhost::HostDocument::FromModel(assemblyModel) != opened.p && opened->Description().type == 1)
-        addin.AddPart(static_cast<Morvhost::IModelDocument*>(opened.p));
+    for (const CComPtr<Morvhost::HostDocument>& opened : app->Documents()) {
+      if (Morvhost::HostDocument::FromModel(assemblyModel) == opened.p) continue;
+      if (opened->Description().type == 1) addin.AddPart(static_cast<Morvhost::IModelDocument*>(opened.p));
+      if (opened->Description().type == 2) addin.AddAssembly(static_cast<Morvhost::IModelDocument*>(opened.p));
+    }
     addin.active = assemblyModel;
     addin.PendingEventsDue();
     AssemblyInterface* assembly = project->GetAssembly(false);
@@ -461,6 +484,68 @@ TEST(PartItem, GearboxPartsShowAllTheirInstancesCostAndTheirCostSource) {
   world.app->CloseAll();
 }
 
+// The gearbox with two drive units: the sub-assembly row with its two instances, its nested part rows
+// counting their instances in the unit (the samples group neither same nor nested parts), the block and
+// the other bracket as parts of their own, and excluding the unit covering its nested parts until it is
+// included again.
+TEST(NestedAssemblyItem, DriveUnitsOfTheGearboxShowTheirNestedPartsAndCoverThemWhenExcluded) {
+  rowpictures::PictureScope pictures;
+  SampleWorld world;
+  ASSERT_TRUE(world.templatesWritten);
+  ASSERT_TRUE(world.project);
+  AssemblyInterface* assembly = world.OpenAndCostGearbox(true);
+  ASSERT_TRUE(assembly);
+  AssemblyConfigInterface* configuration = assembly->GetCurrentConfiguration();
+  ASSERT_TRUE(configuration);
+  world.TakeTreeServices();
+  std::vector<std::string> parts;
+  for (ModelInterface* component : configuration->GetTopLevelParts()) parts.push_back(NameOf(component));
+  EXPECT_EQ(parts, (std::vector<std::string>{"Block [Default]", "Bracket [Default]"}));
+  SubAssemblyList& units = configuration->GetTopLevelSubAssemblies();
+  ASSERT_EQ(units.size(), 1u);
+  AssemblyInterface* unit = units.front();
+  ASSERT_TRUE(unit && unit->GetCurrentConfiguration());
+  NestedAssemblyItem unitRow(assembly, unit, world.Module());
+  CString unitName;
+  unitRow.GetName(unitName);
+  EXPECT_NE(unitName.ToUtf8().find("(2)"), std::string::npos) << unitName.ToUtf8();
+  std::map<std::string, int> nested;
+  for (ModelInterface* component : unit->GetCurrentConfiguration()->GetTopLevelParts()) {
+    auto* part = dynamic_cast<PartInterface*>(component);
+    ASSERT_TRUE(part);
+    NestedPartItem row(unit, nullptr, part, world.Module());
+    nested[NameOf(component)] = row.GetInstanceCount();
+    EXPECT_GT(row.GetValue(), 0.0) << NameOf(component);
+  }
+  EXPECT_EQ(nested, (std::map<std::string, int>{{"Bracket [Default]", 1}, {"Shaft [Default]", 1}}));
+  EXPECT_GT(unitRow.GetValue(), 0.0);
+
+  NestedAssemblyItem::MarkCovered(unit, true);
+  for (ModelInterface* component : unit->GetCurrentConfiguration()->GetTopLevelParts())
+    EXPECT_TRUE(component->IsCoveredByAssembly()) << NameOf(component);
+  NestedAssemblyItem::MarkCovered(unit, false);
+  for (ModelInterface* component : unit->GetCurrentConfiguration()->GetTopLevelParts())
+    EXPECT_FALSE(component->IsCoveredByAssembly()) << NameOf(component);
+  world.app->CloseAll();
+}
+
+// The drive units' rows as the assembly tree dialog adds them after the parts: the sub-assembly row with
+// its nested part rows, open.
+void FillDriveUnitRows(mvcTreeView& tree, AssemblyInterface& assembly, HMODULE module) {
+  AssemblyConfigInterface* configuration = assembly.GetCurrentConfiguration();
+  if (!configuration) return;
+  for (AssemblyInterface* unit : configuration->GetTopLevelSubAssemblies()) {
+    if (!unit || !unit->GetCurrentConfiguration()) continue;
+    auto* row = new NestedAssemblyItem(&assembly, unit, module);
+    tree.InsertRootNode(row);
+    row->SetTimeMode(tree.GetTimeMode());
+    for (ModelInterface* component : unit->GetCurrentConfiguration()->GetTopLevelParts())
+      if (auto* part = dynamic_cast<PartInterface*>(component))
+        tree.InsertNode(new NestedPartItem(unit, row, part, module), row);
+    tree.ExpandNode(row, true);
+  }
+}
+
 class EnginePictures : public ::testing::TestWithParam<std::tuple<int, bool>> {
  protected:
   rowpictures::PictureScope pictures;
@@ -514,7 +599,33 @@ TEST_P(PartItemOverEngine, GearboxPartRows) {
   world.app->CloseAll();
 }
 
+using NestedAssemblyItemOverEngine = EnginePictures;
+
+TEST_P(NestedAssemblyItemOverEngine, GearboxDriveUnitRows) {
+  const auto [dpi, timeMode] = GetParam();
+  rowpictures::DpiScope scale(dpi);
+  SampleWorld world;
+  ASSERT_TRUE(world.templatesWritten);
+  ASSERT_TRUE(world.project);
+  AssemblyInterface* assembly = world.OpenAndCostGearbox(true);
+  ASSERT_TRUE(assembly);
+  world.TakeTreeServices();
+  {
+    treetest::TreeFrame window(MulDiv(320, dpi, 96), MulDiv(24 * 5, dpi, 96));
+    mvcTreeView& tree = *window.tree;
+    tree.SetFont(CFont::FromHandle(static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT))));
+    tree.SetImageProvider(&rowpictures::NamedIcon);
+    tree.SetTimeMode(timeMode);
+    FillDriveUnitRows(tree, *assembly, world.Module());
+    tree.Invalidate();
+    CheckPicture(window.frame.m_hWnd, std::string("engine_drive_units_") + (timeMode ? "time_" : "cost_") + std::to_string(dpi));
+  }
+  world.app->CloseAll();
+}
+
 INSTANTIATE_TEST_SUITE_P(Dpi, StructuralBodyItemOverEngine, ::testing::Combine(::testing::Values(96, 144), ::testing::Bool()));
 INSTANTIATE_TEST_SUITE_P(Dpi, PartItemOverEngine, ::testing::Combine(::testing::Values(96, 144), ::testing::Bool()));
+
+INSTANTIATE_TEST_SUITE_P(Dpi, NestedAssemblyItemOverEngine, ::testing::Combine(::testing::Values(96, 144), ::testing::Bool()));
 
 }  // namespace rows_over_engine_test
