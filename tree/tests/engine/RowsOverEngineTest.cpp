@@ -623,6 +623,44 @@ TEST_P(NestedAssemblyItemOverEngine, GearboxDriveUnitRows) {
   world.app->CloseAll();
 }
 
+class PurchasedCostOverEngine : public ::testing::TestWithParam<int> {
+ protected:
+  rowpictures::PictureScope pictures;
+};
+
+// The purchased cost typed for the gearbox's shaft in the part row's dialog: the row hands it over as
+// (value, 4) and the engine's recalculation keeps it as the part's entered cost; the part is priced by it
+// and the row shows it for the one instance.
+TEST_P(PurchasedCostOverEngine, TypedForTheShaftBecomesItsPurchasedCost) {
+  const int dpi = GetParam();
+  rowpictures::DpiScope scale(dpi);
+  SampleWorld world;
+  ASSERT_TRUE(world.templatesWritten);
+  ASSERT_TRUE(world.project);
+  AssemblyInterface* assembly = world.OpenAndCostGearbox();
+  ASSERT_TRUE(assembly);
+  world.TakeTreeServices();
+  PartInterface* shaft = nullptr;
+  for (ModelInterface* component : assembly->GetCurrentConfiguration()->GetDistinctParts())
+    if (NameOf(component).rfind("Shaft", 0) == 0) shaft = dynamic_cast<PartInterface*>(component);
+  ASSERT_TRUE(shaft);
+  PartItem row(nullptr, shaft, world.Module());
+  ModalRunner::Expect([dpi](mrv::mfc::ModalContext& ctx) {
+    ctx.SetItemText(3187, u"42.5");
+    CheckPicture(ctx.Window(), "engine_purchased_cost_dialog_" + std::to_string(dpi));
+    ctx.Click(IDOK);
+  });
+  row.EnterPurchasedCost(nullptr, CPoint());
+  EXPECT_EQ(ModalRunner::Pending(), 0u);
+  int32_t source = 0;
+  EXPECT_DOUBLE_EQ(shaft->GetCustomCost(&source), 42.5);
+  EXPECT_EQ(source, AssemblyCostEntered);
+  EXPECT_EQ(shaft->GetCostingMode(), 1) << "the purchased cost is the part's cost now";
+  EXPECT_NEAR(row.GetValue(), 42.5, 1e-9);
+  world.app->CloseAll();
+}
+
+INSTANTIATE_TEST_SUITE_P(Dpi, PurchasedCostOverEngine, ::testing::Values(96, 144));
 INSTANTIATE_TEST_SUITE_P(Dpi, StructuralBodyItemOverEngine, ::testing::Combine(::testing::Values(96, 144), ::testing::Bool()));
 INSTANTIATE_TEST_SUITE_P(Dpi, PartItemOverEngine, ::testing::Combine(::testing::Values(96, 144), ::testing::Bool()));
 
