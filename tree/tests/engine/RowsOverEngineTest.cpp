@@ -46,6 +46,7 @@
 #include "host/DocumentFile.h"
 #include "host/HostApplication.h"
 #include "host/HostDocument.h"
+#include "ui/TestInput.h"
 #include "ui/WinUser.h"
 #include "ui/ctl/Menus.h"
 #include "ui/ctl/PopupMenuScript.h"
@@ -438,6 +439,72 @@ TEST(StructuralBodyItem, WeldedFrameMembersShowTheEnginesCostAndTheirInstances) 
       EXPECT_EQ(MenuOf(*row, world.Module(), {3013, 3014, 3021, 3022, 3026, 3180}), "3026 3014 3180");
     }
     EXPECT_NEAR(folders[structural + " (4)"]->GetValue(), sum, 1e-9);
+  }
+  world.app->CloseAll();
+}
+
+// Queues a script that reads the next tracked menu into `seen` and picks the entry of text id `pick`.
+void PickFromMenu(std::string& seen, HMODULE module, const std::vector<unsigned>& ids, unsigned pick) {
+  mrv::ui::PopupMenuScript::Expect([&seen, module, ids, pick](HMENU menu, const mrv::ui::PopupMenuRecord&) -> UINT {
+    seen = DescribeMenu(menu, module, ids);
+    const CString wanted = mrv::tree::rows::LoadText(module, pick);
+    for (int i = 0; i < ::GetMenuItemCount(menu); ++i) {
+      char16_t buffer[256] = {};
+      ::GetMenuStringW(menu, static_cast<UINT>(i), buffer, 255, MF_BYPOSITION);
+      if (CString(buffer) == wanted) return ::GetMenuItemID(menu, i);
+    }
+    return 0;
+  });
+}
+
+// A right click on the bracket's row in the costed gearbox excludes the part from the engine's roll-up:
+// the row drops the cost of its two instances and the assembly's total with it; the row's menu then offers
+// to include it again, which brings both back. (A structural member's exclusion is not driven here: the
+// engine's general bodies keep no exclusion.)
+TEST(PartItem, RightClickExcludesAndIncludesAPartOfTheCostedGearbox) {
+  rowpictures::PictureScope pictures;
+  mrv::ui::TestInput::Reset();
+  SampleWorld world;
+  ASSERT_TRUE(world.templatesWritten);
+  ASSERT_TRUE(world.project);
+  AssemblyInterface* assembly = world.OpenAndCostGearbox();
+  ASSERT_TRUE(assembly);
+  AssemblyConfigInterface* configuration = assembly->GetCurrentConfiguration();
+  ASSERT_TRUE(configuration);
+  world.TakeTreeServices();
+  {
+    treetest::TreeFrame window(320, 240);
+    PartItem* bracket = nullptr;
+    for (ModelInterface* component : configuration->GetDistinctParts())
+      if (auto* part = dynamic_cast<PartInterface*>(component); part && NameOf(component).rfind("Bracket", 0) == 0)
+        bracket = new PartItem(nullptr, part, world.Module());
+    ASSERT_TRUE(bracket);
+    window.tree->InsertRootNode(bracket);
+    window.tree->Invalidate();
+    const double costed = bracket->GetValue();
+    const double total = configuration->GetTotalCost();
+    ASSERT_GT(costed, 0.0);
+    const std::vector<unsigned> ids = {3013, 3014, 3021, 3022, 3026, 3218, 3220, 3261, 3250, 3262, 3263};
+
+    std::string seen;
+    PickFromMenu(seen, world.Module(), ids, 3014);
+    mrv::ui::TestInput::Click(window.tree->m_hWnd, window.LabelPoint(bracket), mrv::ui::TestInput::Right);
+    mrv::ui::TestInput::Pump();
+    EXPECT_EQ(seen, "3218 3026 3014 3261[3250* 3262 3263] 3220");
+    EXPECT_TRUE(bracket->IsNoCost());
+    EXPECT_EQ(bracket->GetValue(), 0.0);
+    EXPECT_NEAR(configuration->GetTotalCost(), total - costed, 1e-6);
+
+    // A second click on the same spot is a click of its own, not the second half of a double click.
+    mrv::ui::TestInput::Reset();
+    PickFromMenu(seen, world.Module(), ids, 3013);
+    mrv::ui::TestInput::Click(window.tree->m_hWnd, window.LabelPoint(bracket), mrv::ui::TestInput::Right);
+    mrv::ui::TestInput::Pump();
+    EXPECT_EQ(seen.rfind("3218 3026 3013", 0), 0u) << seen;
+    EXPECT_FALSE(bracket->IsNoCost());
+    EXPECT_NEAR(bracket->GetValue(), costed, 1e-6);
+    EXPECT_NEAR(configuration->GetTotalCost(), total, 1e-6);
+    mrv::ui::PopupMenuScript::Reset();
   }
   world.app->CloseAll();
 }
