@@ -144,7 +144,9 @@ class SampleWorld {
   void TakeTreeServices() { mrv::tree::TakeServices(bridge); }
 
   // Every body of the part read from its model and costed, as the pane's cost-now button does; machined
-  // bodies on the stock the user picked (1 block, 3 cylinder).
+  // bodies on the stock the user picked (1 block, 3 cylinder). A structural member is brought in from the
+  // model by its own update (cut-list length, bar stock, end cuts): the part's recalculation of all bodies
+  // runs the body interface's update, which a member does not answer.
   static void CostBodies(PartInterface& part, int32_t stockType) {
     ConfigInterface* configuration = part.GetConfiguration(-1);
     if (!configuration) return;
