@@ -4,6 +4,7 @@
 
 #include "AddinTestSupport.h"
 #include "Taskpane.h"
+#include "mvcDrawItemInterface.h"
 
 #include "com/LeakCheck.h"
 
@@ -83,6 +84,22 @@ TEST_F(MvcAddinTest, ConnectReadsTheRevisionAndAddsTheCostingMenu) {
     EXPECT_TRUE(host->MenuTexts(1).empty());
     other->Release();
   }
+}
+
+// The trees paint with the host's colours through the bridge's draw service: connecting reads them, and
+// the host's theme notification reads them again.
+TEST_F(MvcAddinTest, ConnectGivesTheTreesDrawServiceTheHostsColours) {
+  app->SetColorSettings({0, 0x00336699, 0, 0x00F0E0D0, 0, 0, 0, 0, 0});
+  ASSERT_EQ(Connect(), S_OK);
+  ASSERT_TRUE(addin->GetBridge());
+  std::shared_ptr<mvcDrawItemInterface> draw = addin->GetBridge()->GetDrawItem();
+  ASSERT_TRUE(draw);
+  EXPECT_EQ(draw->GetHostColor1(), 0xFF996633u);
+  EXPECT_EQ(draw->GetHostColor3(), 0xFFD0E0F0u);
+  app->SetColorSettings({0, 0x00010203, 0, 0x00040506, 0, 0, 0, 0, 0});
+  ASSERT_EQ(addin->OnHostEvent35(), S_OK);
+  EXPECT_EQ(draw->GetHostColor1(), 0xFF030201u);
+  EXPECT_EQ(draw->GetHostColor3(), 0xFF060504u);
 }
 
 TEST_F(MvcAddinTest, ConnectFailuresLeaveNoAdvise) {

@@ -1,12 +1,49 @@
 // The samples' multibody template, written row by row through the store's setters.
 #include "MultibodySampleTemplate.h"
 
+#include <filesystem>
 #include <memory>
 
+#include "MachiningTemplateInterface.h"
 #include "TemplateErrorException.h"
 #include "WeldmentTemplateInterface.h"
+#include "mvmBarFullInfo.h"
 
 namespace multibodysample {
+
+namespace {
+
+// The members' square tube, priced by length, in the machining template beside the multibody one. A
+// template that has the row already keeps it as it is.
+bool AddMemberBarStock(TemplateManagerInterface& manager, const CString& multibodyPath,
+                       const CString& machiningTemplate) {
+  const std::filesystem::path folder = std::filesystem::path(multibodyPath.ToUtf8()).parent_path();
+  const CString path = CString::FromUtf8((folder / machiningTemplate.ToUtf8()).string());
+  std::unique_ptr<TemplateInterface> opened = manager.OpenTemplateIfExists(1, path);
+  if (!opened) return true;  // the machining template is written later or not at all
+  auto* store = dynamic_cast<Weldment::MachiningTemplateInterface*>(opened.get());
+  if (!store) return false;
+  Weldment::mvmBarFullInfo bar;
+  bar.material_db_name = u"";
+  bar.general_name = SampleRows::kBarClass;
+  bar.specific_name = SampleRows::kBarMaterial;
+  bar.name = SampleRows::kBarMaterial;
+  bar.density = SampleRows::kBarDensity;
+  bar.stock_type = 4;
+  bar.standard = SampleRows::kBarStandard;
+  bar.shape = SampleRows::kBarShape;
+  bar.size = SampleRows::kBarSize;
+  bar.structural_stock_type = 1;  // by length
+  bar.cost = SampleRows::kBarCostPerMetre;
+  if (Weldment::mvmReader<Weldment::mvmBarFullInfo> rows = store->GetBars(0, 0, u"", u"", u"", u"", 0))
+    while (std::unique_ptr<Weldment::mvmBarFullInfo> row = rows->GetNext())
+      if (row->standard == bar.standard && row->shape == bar.shape && row->size == bar.size) return true;
+  store->AddBar(bar);
+  store->Save();
+  return true;
+}
+
+}  // namespace
 
 bool WriteSampleTemplate(TemplateManagerInterface& manager, const CString& path, const CString& sheetMetalTemplate,
                          const CString& machiningTemplate) {
@@ -38,7 +75,7 @@ bool WriteSampleTemplate(TemplateManagerInterface& manager, const CString& path,
     bead.weld_bead_size = SampleRows::kBeadSize;
     bead.cost_per_length = SampleRows::kBeadCostPerMm;
     store->SetWeldBead(bead);
-    return store->SaveAs(path, false, true) != nullptr;
+    return store->SaveAs(path, false, true) != nullptr && AddMemberBarStock(manager, path, machiningTemplate);
   } catch (const TemplateErrorException&) {
     return false;
   }

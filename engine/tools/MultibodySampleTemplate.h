@@ -1,6 +1,7 @@
 // The small multibody template the welded-frame sample is costed on by the main job: millimetres, USD,
 // the samples' sheet-metal and machining templates as its bodies' templates, and one weld method (MIG) with
-// a fillet bead row of the frame's 3 mm beads, priced by length.
+// a fillet bead row of the frame's 3 mm beads, priced by length. The frame's members take their bar stock
+// from the machining template: one square-tube row priced by length is added to it.
 #pragma once
 
 #include "TemplateManagerInterface.h"
@@ -16,10 +17,20 @@ struct SampleRows {
   static constexpr const char16_t* kBeadType = u"Fillet";                   // the beads' weld symbol
   static constexpr double kBeadSize = 3.0;                                  // mm
   static constexpr double kBeadCostPerMm = 0.05;
+  // The members' bar stock: a structural steel of its own, so that the machined samples' steels keep
+  // their one stock type each.
+  static constexpr const char16_t* kBarClass = u"Structural steel";
+  static constexpr const char16_t* kBarMaterial = u"S235 tube";
+  static constexpr const char16_t* kBarStandard = u"ISO";
+  static constexpr const char16_t* kBarShape = u"Square tube";
+  static constexpr const char16_t* kBarSize = u"40 x 40 x 3";
+  static constexpr double kBarDensity = 7850.0;       // kg/m3
+  static constexpr double kBarCostPerMetre = 8.0;
 };
 
 // Writes the template to `path` through `manager`, naming `sheetMetalTemplate` and `machiningTemplate`
-// (bare names of files beside it) as its bodies' templates; false when the store refused it.
+// (bare names of files beside it) as its bodies' templates, and adds the members' bar row to that
+// machining template when it is there already; false when the store refused either.
 bool WriteSampleTemplate(TemplateManagerInterface& manager, const CString& path, const CString& sheetMetalTemplate,
                          const CString& machiningTemplate);
 

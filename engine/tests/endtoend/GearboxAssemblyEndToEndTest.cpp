@@ -255,6 +255,8 @@ TEST(GearboxAssembly, RollsUpTheRealPartsFiguresTimesTheirInstancesAndItsOperati
 
   assembly->CostAllComponents();
   ServeMessages();
+  // Cost-all went through every part and leaves the assembly the project's document.
+  EXPECT_EQ(world.project->GetAssembly(false), assembly);
 
   // Each part costs in the assembly what it costs on its own; the roll-up adds them per instance and the
   // operation's 30.

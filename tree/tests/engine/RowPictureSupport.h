@@ -1,0 +1,115 @@
+// What the row pictures share: the screen scale and the real fonts for a picture, plain coloured squares
+// for the named images (a wrong name shows as a wrong colour), and the comparison with a reference under
+// tree/tests/data (MRV_WRITE_REFERENCES=1 rewrites the references).
+#pragma once
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "CDPIHelper_c.h"
+
+#include "base/CodePage.h"
+#include "base/CString.h"
+#include "ui/WindowSystem.h"
+#include "ui/draw/Gdiplus.h"
+#include "ui/draw/ImageCompare.h"
+#include "ui/draw/Paint.h"
+#include "ui/draw/TextMeasure.h"
+
+namespace rowpictures {
+
+constexpr int kTolerance = 24;
+
+inline std::filesystem::path ReferenceFolder() {
+  const char* root = std::getenv("MRV_SOURCE_DIR");
+  return root ? std::filesystem::path(root) / "tree/tests/data" : std::filesystem::path(__FILE__).parent_path() / "data";
+}
+
+inline bool RewriteReferences() {
+  const char* write = std::getenv("MRV_WRITE_REFERENCES");
+  return write && std::string(write) == "1";
+}
+
+class DpiScope {
+ public:
+  explicit DpiScope(int dpi) {
+    mrv::ui::WindowSystem::SetDpi(dpi);
+    CDPIHelper_c::deleteInstance();
+  }
+  ~DpiScope() {
+    mrv::ui::WindowSystem::SetDpi(96);
+    CDPIHelper_c::deleteInstance();
+  }
+};
+
+class PictureScope {
+ public:
+  PictureScope()
+      : m_fixed(mrv::ui::TextMeasure::IsFixedAdvance()),
+        m_advance(mrv::ui::TextMeasure::FixedAdvance()),
+        m_line(mrv::ui::TextMeasure::FixedLineHeight()) {
+    mrv::ui::TextMeasure::SetRealFonts();
+    Gdiplus::GdiplusStartupInput input;
+    Gdiplus::GdiplusStartup(&m_token, &input, nullptr);
+  }
+  ~PictureScope() {
+    Gdiplus::GdiplusShutdown(m_token);
+    if (m_fixed) mrv::ui::TextMeasure::SetFixedAdvance(m_advance, m_line);
+  }
+
+ private:
+  bool m_fixed;
+  int m_advance, m_line;
+  ULONG_PTR m_token = 0;
+};
+
+inline void CheckPicture(HWND window, const std::string& name) {
+  namespace fs = std::filesystem;
+  const fs::path actual = fs::temp_directory_path() / ("rowpic_" + std::to_string(getpid()) + "_" + name + ".png");
+  const fs::path reference = ReferenceFolder() / (name + ".png");
+  ASSERT_TRUE(SaveWindowImage(window, CString(mrv::Utf8ToUtf16(actual.string()).c_str())));
+  RECT client{};
+  std::vector<mrv::ui::LegibilityItem> items = mrv::ui::ImageCompare::ItemsOf(window, &client);
+  ASSERT_EQ(mrv::ui::ImageCompare::CheckLegibility(actual, client, items), "") << "picture kept at " << actual;
+  if (RewriteReferences()) {
+    fs::create_directories(reference.parent_path());
+    fs::copy_file(actual, reference, fs::copy_options::overwrite_existing);
+  }
+  if (!fs::exists(reference)) {
+    ADD_FAILURE() << "no reference; run with MRV_WRITE_REFERENCES=1 to write " << reference;
+    return;
+  }
+  const std::string diff = mrv::ui::ImageCompare::Compare(actual, reference, kTolerance);
+  EXPECT_EQ(diff, "") << "picture kept at " << actual;
+  if (diff.empty()) fs::remove(actual);
+}
+
+inline std::shared_ptr<Gdiplus::Bitmap> NamedIcon(const CString& name) {
+  static const std::map<std::string, Gdiplus::Color> colours = {
+      {"FolderImage", Gdiplus::Color(255, 220, 170, 40)},      {"WeldmentCostingPP", Gdiplus::Color(255, 40, 110, 190)},
+      {"WeldmentGusset", Gdiplus::Color(255, 120, 80, 170)},   {"WeldmentEndCap", Gdiplus::Color(255, 60, 160, 160)},
+      {"WarningImage", Gdiplus::Color(255, 210, 50, 40)},      {"OtherBody", Gdiplus::Color(255, 120, 120, 120)},
+      {"CostingMethodItem", Gdiplus::Color(255, 90, 90, 200)}, {"BodyTemplate", Gdiplus::Color(255, 160, 110, 60)},
+      {"PartCustomOperation", Gdiplus::Color(255, 60, 150, 80)}, {"PurchasedPart", Gdiplus::Color(255, 200, 120, 30)},
+      {"PurchasedAssembly", Gdiplus::Color(255, 230, 140, 20)}, {"AssemblyCustomOperation", Gdiplus::Color(255, 30, 130, 200)},
+      {"ExcludedPart", Gdiplus::Color(255, 170, 170, 170)},    {"MachinedBody", Gdiplus::Color(255, 150, 60, 60)},
+      {"SheetMetalBody", Gdiplus::Color(255, 70, 140, 100)},   {"MaterialItem", Gdiplus::Color(255, 110, 160, 60)},
+  };
+  const CString copy = name;
+  auto it = colours.find(mrv::Utf16ToUtf8(std::u16string(copy.GetString(), static_cast<size_t>(copy.GetLength()))));
+  if (it == colours.end()) return nullptr;
+  auto icon = std::make_shared<Gdiplus::Bitmap>(16, 16, PixelFormat32bppARGB);
+  Gdiplus::Graphics g(icon.get());
+  g.Clear(Gdiplus::Color(0, 0, 0, 0));
+  Gdiplus::SolidBrush brush(it->second);
+  g.FillRectangle(&brush, 2, 2, 12, 12);
+  return icon;
+}
+
+}  // namespace rowpictures
