@@ -63,63 +63,23 @@ CutPlateStockTab::~CutPlateStockTab() { Subscribe(false); }
 
 // --- Windows ---
 
-void CutPlateStockTab::Subscribe(bool on) {
-  if (on == m_subscribed) return;
+void CutPlateStockTab::BindPageEvents(bool on) {
   auto& g = m_mainGrid;
-  if (on) {
-    g.GeneralComboChanged += std::make_pair(this, &CutPlateStockTab::FillClassComboList);
-    g.UserNameComboChanged += std::make_pair(this, &CutPlateStockTab::FillMaterialComboList);
-    g.OperationComboChanged += std::make_pair(this, &CutPlateStockTab::FillCutComboList);
-    g.ThicknessComboChanged += std::make_pair(this, &CutPlateStockTab::FillThicknessComboList);
-    g.CommandReceived += std::make_pair(this, &CutPlateStockTab::OnGridCommand);
-    g.ValidateCell += std::make_pair(this, &CutPlateStockTab::OnValidateCell);
-    g.EndEditing += std::make_pair(this, &CutPlateStockTab::OnEndEditing);
-    g.EntryRowAdded += std::make_pair(this, &CutPlateStockTab::ApplyFilters);
-    g.RowRemoving += std::make_pair(this, &CutPlateStockTab::OnRowRemoved);
-    g.RowsDeleted += std::make_pair(this, &CutPlateStockTab::OnRowsDeleted);
-    g.UndoRequested += std::make_pair(this, &CutPlateStockTab::OnUndo);
-    g.PasteBlockRequested += std::make_pair(this, &CutPlateStockTab::OnPasteBlock);
-    g.PasteValueRequested += std::make_pair(this, &CutPlateStockTab::OnPasteValue);
-    g.CopyAsRequested += std::make_pair(this, &CutPlateStockTab::OnCopyAsRequested);
-    g.ModifyRequested += std::make_pair(this, &CutPlateStockTab::OnModifyRequested);
-    m_filterBar.FilterChanged += std::make_pair(this, &CutPlateStockTab::OnFilterChanged);
-  } else {
-    g.GeneralComboChanged -= std::make_pair(this, &CutPlateStockTab::FillClassComboList);
-    g.UserNameComboChanged -= std::make_pair(this, &CutPlateStockTab::FillMaterialComboList);
-    g.OperationComboChanged -= std::make_pair(this, &CutPlateStockTab::FillCutComboList);
-    g.ThicknessComboChanged -= std::make_pair(this, &CutPlateStockTab::FillThicknessComboList);
-    g.CommandReceived -= std::make_pair(this, &CutPlateStockTab::OnGridCommand);
-    g.ValidateCell -= std::make_pair(this, &CutPlateStockTab::OnValidateCell);
-    g.EndEditing -= std::make_pair(this, &CutPlateStockTab::OnEndEditing);
-    g.EntryRowAdded -= std::make_pair(this, &CutPlateStockTab::ApplyFilters);
-    g.RowRemoving -= std::make_pair(this, &CutPlateStockTab::OnRowRemoved);
-    g.RowsDeleted -= std::make_pair(this, &CutPlateStockTab::OnRowsDeleted);
-    g.UndoRequested -= std::make_pair(this, &CutPlateStockTab::OnUndo);
-    g.PasteBlockRequested -= std::make_pair(this, &CutPlateStockTab::OnPasteBlock);
-    g.PasteValueRequested -= std::make_pair(this, &CutPlateStockTab::OnPasteValue);
-    g.CopyAsRequested -= std::make_pair(this, &CutPlateStockTab::OnCopyAsRequested);
-    g.ModifyRequested -= std::make_pair(this, &CutPlateStockTab::OnModifyRequested);
-    m_filterBar.FilterChanged -= std::make_pair(this, &CutPlateStockTab::OnFilterChanged);
-  }
-  m_subscribed = on;
+  Bind(on, this, g.GeneralComboChanged, &CutPlateStockTab::FillClassComboList);
+  Bind(on, this, g.UserNameComboChanged, &CutPlateStockTab::FillMaterialComboList);
+  Bind(on, this, g.OperationComboChanged, &CutPlateStockTab::FillCutComboList);
+  Bind(on, this, g.ThicknessComboChanged, &CutPlateStockTab::FillThicknessComboList);
+  Bind(on, this, g.CommandReceived, &CutPlateStockTab::OnGridCommand);
+  Bind(on, this, g.PasteBlockRequested, &CutPlateStockTab::OnPasteBlock);
+  Bind(on, this, g.PasteValueRequested, &CutPlateStockTab::OnPasteValue);
+  Bind(on, this, g.CopyAsRequested, &CutPlateStockTab::OnCopyAsRequested);
+  Bind(on, this, g.ModifyRequested, &CutPlateStockTab::OnModifyRequested);
 }
 
 BOOL CutPlateStockTab::OnInitDialog() {
   mteMachiningTab::OnInitDialog();
-  if (m_mainGrid.SubclassDlgItem(kGridId, this)) {
-    m_mainGrid.Initialize();
-    // The combos keep copies of the grid's events taken in SetupGrid: subscribe first.
-    Subscribe(true);
-    m_mainGrid.SetupGrid();
-    m_mainGrid.ModifyStyle(0, WS_CLIPSIBLINGS | WS_CLIPCHILDREN);
-    m_grids.push_back(&m_mainGrid);
-  }
-  m_filterBar.SetGrid(&m_mainGrid);
-  m_filterBar.SetContext(m_pTemplate, m_hLanguageResources);
-  if (m_filterBar.Create(this)) {
-    CreateFilterCombos();
-    m_filterBar.ShowWindow(SW_SHOW);
-  }
+  AttachMainGrid();
+  CreateFilterBar();
   return TRUE;
 }
 

@@ -74,7 +74,7 @@ class CutPlateStockTab : public mteKeyedCostRowTab<mteMachiningCutPlateMainGrid,
   void OnModifyRequested() { OpenCopyAsDialog(0, 1); }
   // In the copy-as dialog: a choice that changed a key enables (and focuses) the dialog's OK.
   void OnKeyChosenInDialog(ROWCOL row, ROWCOL column, const CString& chosen, const CString& previous);
-  void Subscribe(bool on) override;
+  void BindPageEvents(bool on) override;
   void RefreshThicknessFilter();
   void OnKeyFiltersMoved() override { RefreshThicknessFilter(); }
   // The plate thicknesses ascending; `distinct`: one (first id, value) per value.

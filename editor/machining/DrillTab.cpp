@@ -105,47 +105,18 @@ DrillTab::~DrillTab() { Subscribe(false); }
 
 // --- Windows ---
 
-void DrillTab::Subscribe(bool on) {
-  if (on == m_subscribed) return;
+void DrillTab::BindPageEvents(bool on) {
   auto& g = m_mainGrid;
-  if (on) {
-    g.ClassListNeeded += std::make_pair(this, &DrillTab::FillClassComboList);
-    g.MaterialListNeeded += std::make_pair(this, &DrillTab::FillMaterialComboList);
-    g.MachineListNeeded += std::make_pair(this, &DrillTab::FillMachineComboList);
-    g.ToolTypeListNeeded += std::make_pair(this, &DrillTab::FillToolTypeComboList);
-    g.CommandReceived += std::make_pair(this, &DrillTab::OnGridCommand);
-    g.ValidateCell += std::make_pair(this, &DrillTab::OnValidateCell);
-    g.EndEditing += std::make_pair(this, &DrillTab::OnEndEditing);
-    g.EntryRowAdded += std::make_pair(this, &DrillTab::ApplyFilters);
-    g.EntryRowResetRequested += std::make_pair(this, &DrillTab::ResetEntryRow);
-    g.RowRemoving += std::make_pair(this, &DrillTab::OnRowRemoved);
-    g.RowsDeleted += std::make_pair(this, &DrillTab::OnRowsDeleted);
-    g.UndoRequested += std::make_pair(this, &DrillTab::OnUndo);
-    g.BlockPasted += std::make_pair(this, &DrillTab::OnPasteBlock);
-    g.ValuePasted += std::make_pair(this, &DrillTab::OnPasteValue);
-    g.CopyAsRequested += std::make_pair(this, &DrillTab::OnCopyAsRequested);
-    g.ModifyRequested += std::make_pair(this, &DrillTab::OnModifyRequested);
-    m_filterBar.FilterChanged += std::make_pair(this, &DrillTab::OnFilterChanged);
-  } else {
-    g.ClassListNeeded -= std::make_pair(this, &DrillTab::FillClassComboList);
-    g.MaterialListNeeded -= std::make_pair(this, &DrillTab::FillMaterialComboList);
-    g.MachineListNeeded -= std::make_pair(this, &DrillTab::FillMachineComboList);
-    g.ToolTypeListNeeded -= std::make_pair(this, &DrillTab::FillToolTypeComboList);
-    g.CommandReceived -= std::make_pair(this, &DrillTab::OnGridCommand);
-    g.ValidateCell -= std::make_pair(this, &DrillTab::OnValidateCell);
-    g.EndEditing -= std::make_pair(this, &DrillTab::OnEndEditing);
-    g.EntryRowAdded -= std::make_pair(this, &DrillTab::ApplyFilters);
-    g.EntryRowResetRequested -= std::make_pair(this, &DrillTab::ResetEntryRow);
-    g.RowRemoving -= std::make_pair(this, &DrillTab::OnRowRemoved);
-    g.RowsDeleted -= std::make_pair(this, &DrillTab::OnRowsDeleted);
-    g.UndoRequested -= std::make_pair(this, &DrillTab::OnUndo);
-    g.BlockPasted -= std::make_pair(this, &DrillTab::OnPasteBlock);
-    g.ValuePasted -= std::make_pair(this, &DrillTab::OnPasteValue);
-    g.CopyAsRequested -= std::make_pair(this, &DrillTab::OnCopyAsRequested);
-    g.ModifyRequested -= std::make_pair(this, &DrillTab::OnModifyRequested);
-    m_filterBar.FilterChanged -= std::make_pair(this, &DrillTab::OnFilterChanged);
-  }
-  m_subscribed = on;
+  Bind(on, this, g.ClassListNeeded, &DrillTab::FillClassComboList);
+  Bind(on, this, g.MaterialListNeeded, &DrillTab::FillMaterialComboList);
+  Bind(on, this, g.MachineListNeeded, &DrillTab::FillMachineComboList);
+  Bind(on, this, g.ToolTypeListNeeded, &DrillTab::FillToolTypeComboList);
+  Bind(on, this, g.CommandReceived, &DrillTab::OnGridCommand);
+  Bind(on, this, g.EntryRowResetRequested, &DrillTab::ResetEntryRow);
+  Bind(on, this, g.BlockPasted, &DrillTab::OnPasteBlock);
+  Bind(on, this, g.ValuePasted, &DrillTab::OnPasteValue);
+  Bind(on, this, g.CopyAsRequested, &DrillTab::OnCopyAsRequested);
+  Bind(on, this, g.ModifyRequested, &DrillTab::OnModifyRequested);
 }
 
 void DrillTab::InitToolTypeMaps() {
@@ -164,29 +135,19 @@ BOOL DrillTab::OnInitDialog() {
   }
   LoadPicture();
 
-  if (m_mainGrid.SubclassDlgItem(kGridId, this)) {
-    m_mainGrid.Initialize();
-    // The combos keep copies of the grid's events taken in SetupGrid: subscribe first.
-    Subscribe(true);
-    m_mainGrid.SetupGrid();
-    // The comments cell is the editor's text cell (165); a grid that registered none gets it here, or the
-    // comment could not be typed.
-    if (!m_mainGrid.GetRegisteredControl(kCtrlEdit))
-      m_mainGrid.RegisterControl(kCtrlEdit, new mteGridEdit(&m_mainGrid, kCtrlEdit, m_hLanguageResources,
-                                                            m_hLibraryResources),
-                                 FALSE, TRUE);
-    m_mainGrid.ModifyStyle(0, WS_CLIPSIBLINGS | WS_CLIPCHILDREN);
-    m_grids.push_back(&m_mainGrid);
-  }
-
-  m_filterBar.SetGrid(&m_mainGrid);
-  m_filterBar.SetContext(m_pTemplate, m_hLanguageResources);
-  if (m_filterBar.Create(this)) {
-    CreateFilterCombos();
-    m_filterBar.ShowWindow(SW_SHOW);
-  }
+  AttachMainGrid();
+  CreateFilterBar();
   if (m_pDashboard) m_pDashboard->SetKind(1);
   return TRUE;
+}
+
+void DrillTab::OnGridSetUp() {
+  // The comments cell is the editor's text cell (165); a grid that registered none gets it here, or the
+  // comment could not be typed.
+  if (!m_mainGrid.GetRegisteredControl(kCtrlEdit))
+    m_mainGrid.RegisterControl(kCtrlEdit, new mteGridEdit(&m_mainGrid, kCtrlEdit, m_hLanguageResources,
+                                                          m_hLibraryResources),
+                               FALSE, TRUE);
 }
 
 void DrillTab::LoadPicture() {

@@ -111,7 +111,8 @@ class DrillTab : public mteKeyedCostRowTab<DrillMainGrid, mvmDrillMachineCostInf
   void Layout() override;
   void Paint();
   void LoadPicture();
-  void Subscribe(bool on) override;
+  void BindPageEvents(bool on) override;
+  void OnGridSetUp() override;
   void OnFilterListsRebuilt() override;
   void OnDestroyWindows() override;
 

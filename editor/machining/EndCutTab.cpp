@@ -82,59 +82,21 @@ EndCutTab::~EndCutTab() { Subscribe(false); }
 
 // --- Windows ---
 
-void EndCutTab::Subscribe(bool on) {
-  if (on == m_subscribed) return;
+void EndCutTab::BindPageEvents(bool on) {
   auto& g = m_mainGrid;
-  if (on) {
-    g.ClassListNeeded += std::make_pair(this, &EndCutTab::FillClassComboList);
-    g.MaterialListNeeded += std::make_pair(this, &EndCutTab::FillMaterialComboList);
-    g.MachineListNeeded += std::make_pair(this, &EndCutTab::FillMachineComboList);
-    g.CommandReceived += std::make_pair(this, &EndCutTab::OnGridCommand);
-    g.ValidateCell += std::make_pair(this, &EndCutTab::OnValidateCell);
-    g.EndEditing += std::make_pair(this, &EndCutTab::OnEndEditing);
-    g.EntryRowAdded += std::make_pair(this, &EndCutTab::ApplyFilters);
-    g.EntryRowResetRequested += std::make_pair(this, &EndCutTab::ClearEntryRow);
-    g.RowRemoving += std::make_pair(this, &EndCutTab::OnRowRemoved);
-    g.RowsDeleted += std::make_pair(this, &EndCutTab::OnRowsDeleted);
-    g.UndoRequested += std::make_pair(this, &EndCutTab::OnUndo);
-    g.BlockPasted += std::make_pair(this, &EndCutTab::OnPasteBlock);
-    g.ValuePasted += std::make_pair(this, &EndCutTab::OnPasteValue);
-    m_filterBar.FilterChanged += std::make_pair(this, &EndCutTab::OnFilterChanged);
-  } else {
-    g.ClassListNeeded -= std::make_pair(this, &EndCutTab::FillClassComboList);
-    g.MaterialListNeeded -= std::make_pair(this, &EndCutTab::FillMaterialComboList);
-    g.MachineListNeeded -= std::make_pair(this, &EndCutTab::FillMachineComboList);
-    g.CommandReceived -= std::make_pair(this, &EndCutTab::OnGridCommand);
-    g.ValidateCell -= std::make_pair(this, &EndCutTab::OnValidateCell);
-    g.EndEditing -= std::make_pair(this, &EndCutTab::OnEndEditing);
-    g.EntryRowAdded -= std::make_pair(this, &EndCutTab::ApplyFilters);
-    g.EntryRowResetRequested -= std::make_pair(this, &EndCutTab::ClearEntryRow);
-    g.RowRemoving -= std::make_pair(this, &EndCutTab::OnRowRemoved);
-    g.RowsDeleted -= std::make_pair(this, &EndCutTab::OnRowsDeleted);
-    g.UndoRequested -= std::make_pair(this, &EndCutTab::OnUndo);
-    g.BlockPasted -= std::make_pair(this, &EndCutTab::OnPasteBlock);
-    g.ValuePasted -= std::make_pair(this, &EndCutTab::OnPasteValue);
-    m_filterBar.FilterChanged -= std::make_pair(this, &EndCutTab::OnFilterChanged);
-  }
-  m_subscribed = on;
+  Bind(on, this, g.ClassListNeeded, &EndCutTab::FillClassComboList);
+  Bind(on, this, g.MaterialListNeeded, &EndCutTab::FillMaterialComboList);
+  Bind(on, this, g.MachineListNeeded, &EndCutTab::FillMachineComboList);
+  Bind(on, this, g.CommandReceived, &EndCutTab::OnGridCommand);
+  Bind(on, this, g.EntryRowResetRequested, &EndCutTab::ClearEntryRow);
+  Bind(on, this, g.BlockPasted, &EndCutTab::OnPasteBlock);
+  Bind(on, this, g.ValuePasted, &EndCutTab::OnPasteValue);
 }
 
 BOOL EndCutTab::OnInitDialog() {
   mteMachiningTab::OnInitDialog();
-  if (m_mainGrid.SubclassDlgItem(kGridId, this)) {
-    m_mainGrid.Initialize();
-    // The combos keep copies of the grid's events taken in SetupGrid: subscribe first.
-    Subscribe(true);
-    m_mainGrid.SetupGrid();
-    m_mainGrid.ModifyStyle(0, WS_CLIPSIBLINGS | WS_CLIPCHILDREN);
-    m_grids.push_back(&m_mainGrid);
-  }
-  m_filterBar.SetGrid(&m_mainGrid);
-  m_filterBar.SetContext(m_pTemplate, m_hLanguageResources);
-  if (m_filterBar.Create(this)) {
-    CreateFilterCombos();
-    m_filterBar.ShowWindow(SW_SHOW);
-  }
+  AttachMainGrid();
+  CreateFilterBar();
   return TRUE;
 }
 

@@ -49,7 +49,7 @@ class EndCutTab : public mteKeyedCostRowTab<EndCutMainGrid, mvmEndCutOperationCo
   BOOL OnInitDialog() override;
 
   void Layout() override;
-  void Subscribe(bool on) override;
+  void BindPageEvents(bool on) override;
 
   // --- Grid events ---
   void FillClassComboList(mteGridCmb* pCombo);

@@ -91,8 +91,11 @@ class mteKeyedCostRowTab : public mteMachiningTab {
   virtual void RestoreRow(ROWCOL row) = 0;
   // The entry row emptied after the template refused it.
   virtual void ResetRefusedEntryRow() = 0;
-  virtual void Subscribe(bool on) = 0;
+  // Binds (or unbinds) the handlers of the grid's events the page itself answers.
+  virtual void BindPageEvents(bool on) = 0;
   virtual void Layout() = 0;
+  // The grid is set up: the page's own cell controls.
+  virtual void OnGridSetUp() {}
   // A stored row reached the template.
   virtual void OnRowStored() {}
   // The material filter moved with the class filter, or the class filter with the material filter.
@@ -106,8 +109,18 @@ class mteKeyedCostRowTab : public mteMachiningTab {
 
   std::optional<mrv::res::DialogLayout> LoadLayout() const override;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  // The grid on its dialog item, subscribed before it is set up.
+  void AttachMainGrid();
+  void CreateFilterBar();
   void CreateFilterCombos();
   int FilterData(int filterId) const;
+  // The skeleton's handlers and the page's (BindPageEvents).
+  void Subscribe(bool on);
+  template <class Owner, class Event, class Handler>
+  static void Bind(bool on, Owner* owner, Event& event, Handler handler) {
+    if (on) event += std::make_pair(owner, handler);
+    else event -= std::make_pair(owner, handler);
+  }
 
   // --- Filter lists ---
   // The class filter: "all" and the classes that have materials, the one of the chosen material chosen.

@@ -64,6 +64,44 @@ LRESULT mteKeyedCostRowTab<Grid, Record>::WindowProc(UINT message, WPARAM wParam
 }
 
 template <class Grid, class Record>
+void mteKeyedCostRowTab<Grid, Record>::Subscribe(bool on) {
+  if (on == m_subscribed) return;
+  using Self = mteKeyedCostRowTab<Grid, Record>;
+  auto& g = m_mainGrid;
+  Bind(on, this, g.ValidateCell, &Self::OnValidateCell);
+  Bind(on, this, g.EndEditing, &Self::OnEndEditing);
+  Bind(on, this, g.EntryRowAdded, &Self::ApplyFilters);
+  Bind(on, this, g.RowRemoving, &Self::OnRowRemoved);
+  Bind(on, this, g.RowsDeleted, &Self::OnRowsDeleted);
+  Bind(on, this, g.UndoRequested, &Self::OnUndo);
+  Bind(on, this, m_filterBar.FilterChanged, &Self::OnFilterChanged);
+  BindPageEvents(on);
+  m_subscribed = on;
+}
+
+template <class Grid, class Record>
+void mteKeyedCostRowTab<Grid, Record>::AttachMainGrid() {
+  if (!m_mainGrid.SubclassDlgItem(m_page.gridId, this)) return;
+  m_mainGrid.Initialize();
+  // The combos keep copies of the grid's events taken in SetupGrid: subscribe first.
+  Subscribe(true);
+  m_mainGrid.SetupGrid();
+  OnGridSetUp();
+  m_mainGrid.ModifyStyle(0, WS_CLIPSIBLINGS | WS_CLIPCHILDREN);
+  m_grids.push_back(&m_mainGrid);
+}
+
+template <class Grid, class Record>
+void mteKeyedCostRowTab<Grid, Record>::CreateFilterBar() {
+  m_filterBar.SetGrid(&m_mainGrid);
+  m_filterBar.SetContext(m_pTemplate, m_hLanguageResources);
+  if (m_filterBar.Create(this)) {
+    CreateFilterCombos();
+    m_filterBar.ShowWindow(SW_SHOW);
+  }
+}
+
+template <class Grid, class Record>
 void mteKeyedCostRowTab<Grid, Record>::CreateFilterCombos() {
   const LRESULT font = SendMessage(WM_GETFONT, 0, 0);
   for (int id : m_page.filterIds) {
