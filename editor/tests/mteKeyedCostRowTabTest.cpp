@@ -77,9 +77,9 @@ TYPED_TEST(mteKeyedCostRowTab, AFailingTemplateChangesNothingAndSaysSoOnce) {
     int failAt;
     std::function<void(Host&)> act;
   } cases[] = {
-      {"storing a changed number", TypeParam::kStore, 1, [number](Host& h) { h.Type(1, number, u"9"); }},
+      {"storing a changed number", TypeParam::kStore, 1, [](Host& h) { h.Type(1, TypeParam::kNumberColumn, u"9"); }},
       {"pasting into three rows, the second write failing", TypeParam::kStore, 2,
-       [number](Host& h) { h.PasteInto(1, 3, number, "0.75"); }},
+       [](Host& h) { h.PasteInto(1, 3, TypeParam::kNumberColumn, "0.75"); }},
       {"deleting three rows, the second failing", TypeParam::kDelete, 2, [](Host& h) { h.DeleteRows(1, 3); }},
       {"undoing", "Undo", 1, [](Host& h) { h.Undo(); }},
   };
