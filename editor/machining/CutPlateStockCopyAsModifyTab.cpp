@@ -23,11 +23,11 @@ constexpr int32_t kCutPlateCopyPlateStock = 2;
 
 CutPlateStockCopyAsModifyTab::CutPlateStockCopyAsModifyTab(CWnd* pDialog, MachiningTemplateInterface* pTemplate,
                                                            HINSTANCE hResources, int copyAs, int modify)
-    : CutPlateStockTab(pDialog, CString(), pTemplate, hResources, hResources, copyAs, modify) {}
+    : mteCopyAsPage(pDialog, CString(), pTemplate, hResources, hResources, copyAs, modify) {}
 
 BOOL CutPlateStockCopyAsModifyTab::OnInitDialog() {
   mteMachiningTab::OnInitDialog();
-  AttachCopyGrid(m_mainGrid, *this, kGridId, m_grids, [this] { Subscribe(true); });
+  AttachGridAlone();
   // The template's units choose the thickness header; its separator the thickness texts.
   if (m_pTemplate) RunGuarded(0, [this] {
       if (auto info = m_pTemplate->GetTemplateInfo()) {
@@ -37,19 +37,6 @@ BOOL CutPlateStockCopyAsModifyTab::OnInitDialog() {
     });
   return TRUE;
 }
-
-LRESULT CutPlateStockCopyAsModifyTab::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_SIZE) {
-    const LRESULT result = mteMachiningTab::WindowProc(message, wParam, lParam);
-    mteCopyAsCommands::LayOutCopyGrid(*this, m_mainGrid, 6);
-    return result;
-  }
-  return CutPlateStockTab::WindowProc(message, wParam, lParam);
-}
-
-void CutPlateStockCopyAsModifyTab::RebuildFilterLists(int) { RefitCopyGrid(m_mainGrid, *this); }
-
-int CutPlateStockCopyAsModifyTab::GetGridContentWidth() { return m_mainGrid.m_hWnd ? mteCopyAsCommands::GridContentWidth(m_mainGrid) : 0; }
 
 void CutPlateStockCopyAsModifyTab::FillCopyAsGrid() {
   if (!m_mainGrid.m_hWnd) return;
@@ -67,9 +54,7 @@ void CutPlateStockCopyAsModifyTab::RestoreCellValue(ROWCOL row, ROWCOL column) {
   const CString multiple = LoadText(mteCopyAsCommands::kTextMultipleValues);
   const mvmCutMachineCostInfo& c = m_common;
   const CString current = m_mainGrid.GetValueRowCol(row, column);
-  RestoreSharedKeyCell(
-      m_mainGrid, row, column, multiple, [](const CString& name) { return GetMaterialClassDisplayName(name); },
-      [](const CString& name) { return GetMaterialDisplayName(name); });
+  RestoreCommonKeyCell(row, column);
   if (column == 4 && current != multiple && !current.IsEmpty()) {
     m_mainGrid.SetControlCell(row, 4, mteThicknessCmbId, ThicknessText(c.thickness), FALSE);
     m_mainGrid.SetCellDBId(row, 4, mteAttGridIdDB, c.thickness_id);

@@ -5,24 +5,21 @@
 #include <vector>
 
 #include "CutPlateStockTab.h"
-#include "mteCopyAsPageState.h"
+#include "mteCopyAsPage.h"
 
 namespace Weldment::Machining {
 
-class CutPlateStockCopyAsModifyTab : public CutPlateStockTab, public mteCopyAsPageState<mvmCutMachineCostInfo> {
+class CutPlateStockCopyAsModifyTab : public mteCopyAsPage<CutPlateStockTab, mvmCutMachineCostInfo, 6> {
  public:
   CutPlateStockCopyAsModifyTab(CWnd* pDialog, MachiningTemplateInterface* pTemplate, HINSTANCE hResources, int copyAs,
                                int modify);
 
   void FillCopyAsGrid() override;
-  int GetGridContentWidth() override;
   void ApplyCopyAs(int callerRowCount, std::vector<int>& skippedRows, int copyAs, int modify) override;
-  void RebuildFilterLists(int resetFilters) override;
   void RestoreCellValue(ROWCOL row, ROWCOL column) override;
 
  protected:
   BOOL OnInitDialog() override;
-  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 };
 
 }  // namespace Weldment::Machining

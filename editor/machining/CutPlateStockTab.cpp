@@ -2,6 +2,8 @@
 // edited. What the user changes in the grid is in CutPlateStockTabEditing.cpp.
 #include "CutPlateStockTab.h"
 
+#include "mteKeyedCostRowTabImpl.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -19,15 +21,29 @@
 
 namespace Weldment::Machining {
 
+template class mteKeyedCostRowTab<mteMachiningCutPlateMainGrid, mvmCutMachineCostInfo>;
+
 namespace {
 
 constexpr UINT kCutPlatePageTextAll = 4078;
 constexpr double kCutPlateSameThickness = 1e-8;
 
-void AddCutPlateFilterEntryOnce(CComboBox& combo, const CString& text, DWORD_PTR data) {
-  if (combo.FindStringExact(-1, text) >= 0) return;
-  const int index = combo.AddString(text);
-  if (index >= 0) combo.SetItemData(index, data);
+mteKeyedCostPageLayout CutPlatePageLayout() {
+  mteKeyedCostPageLayout page;
+  page.gridId = CutPlateStockTab::kGridId;
+  page.filterIds = {CutPlateStockTab::kClassFilter, CutPlateStockTab::kMaterialFilter, CutPlateStockTab::kMachineFilter,
+                    CutPlateStockTab::kThicknessFilter};
+  page.lastKeyColumn = 4;
+  page.firstNumberColumn = 5;
+  page.lastNumberColumn = 5;
+  page.numberDecimals = CutPlateStockTab::kTimeDecimals;
+  page.stockKind = 2;  // plate stock
+  page.pasteTakesStockType = true;
+  // An empty time is refused once without a message; the next attempt passes.
+  page.emptyNumberText = 0;
+  page.acceptsUneditedEndEdit = false;
+  page.duplicateCode = CutPlateStockTab::kDuplicateRow;
+  return page;
 }
 
 }  // namespace
@@ -40,104 +56,31 @@ END_MESSAGE_MAP()
 
 CutPlateStockTab::CutPlateStockTab(CWnd* pParent, const CString& title, MachiningTemplateInterface* pTemplate,
                                    HINSTANCE hLanguageResources, HINSTANCE hLibraryResources, int copyAs, int modify)
-    : mteMachiningTab(pParent, title, pTemplate, hLanguageResources, hLibraryResources),
-      m_mainGrid(hLanguageResources, hLibraryResources, copyAs, modify),
-      m_filterBar(nullptr, nullptr, nullptr),
-      m_copyAs(copyAs),
-      m_modify(modify) {}
+    : mteKeyedCostRowTab(pParent, title, pTemplate, hLanguageResources, hLibraryResources, copyAs, modify,
+                         CutPlatePageLayout(), copyAs, modify) {}
 
 CutPlateStockTab::~CutPlateStockTab() { Subscribe(false); }
 
 // --- Windows ---
 
-std::optional<mrv::res::DialogLayout> CutPlateStockTab::LoadLayout() const {
-  return LayoutOrGridItems({kGridId}, 500, 300);
-}
-
-void CutPlateStockTab::Subscribe(bool on) {
-  if (on == m_subscribed) return;
+void CutPlateStockTab::BindPageEvents(bool on) {
   auto& g = m_mainGrid;
-  if (on) {
-    g.GeneralComboChanged += std::make_pair(this, &CutPlateStockTab::FillClassComboList);
-    g.UserNameComboChanged += std::make_pair(this, &CutPlateStockTab::FillMaterialComboList);
-    g.OperationComboChanged += std::make_pair(this, &CutPlateStockTab::FillCutComboList);
-    g.ThicknessComboChanged += std::make_pair(this, &CutPlateStockTab::FillThicknessComboList);
-    g.CommandReceived += std::make_pair(this, &CutPlateStockTab::OnGridCommand);
-    g.ValidateCell += std::make_pair(this, &CutPlateStockTab::OnValidateCell);
-    g.EndEditing += std::make_pair(this, &CutPlateStockTab::OnEndEditing);
-    g.EntryRowAdded += std::make_pair(this, &CutPlateStockTab::ApplyFilters);
-    g.RowRemoving += std::make_pair(this, &CutPlateStockTab::OnRowRemoved);
-    g.RowsDeleted += std::make_pair(this, &CutPlateStockTab::OnRowsDeleted);
-    g.UndoRequested += std::make_pair(this, &CutPlateStockTab::OnUndo);
-    g.PasteBlockRequested += std::make_pair(this, &CutPlateStockTab::OnPasteBlock);
-    g.PasteValueRequested += std::make_pair(this, &CutPlateStockTab::OnPasteValue);
-    g.CopyAsRequested += std::make_pair(this, &CutPlateStockTab::OnCopyAsRequested);
-    g.ModifyRequested += std::make_pair(this, &CutPlateStockTab::OnModifyRequested);
-    m_filterBar.FilterChanged += std::make_pair(this, &CutPlateStockTab::OnFilterChanged);
-  } else {
-    g.GeneralComboChanged -= std::make_pair(this, &CutPlateStockTab::FillClassComboList);
-    g.UserNameComboChanged -= std::make_pair(this, &CutPlateStockTab::FillMaterialComboList);
-    g.OperationComboChanged -= std::make_pair(this, &CutPlateStockTab::FillCutComboList);
-    g.ThicknessComboChanged -= std::make_pair(this, &CutPlateStockTab::FillThicknessComboList);
-    g.CommandReceived -= std::make_pair(this, &CutPlateStockTab::OnGridCommand);
-    g.ValidateCell -= std::make_pair(this, &CutPlateStockTab::OnValidateCell);
-    g.EndEditing -= std::make_pair(this, &CutPlateStockTab::OnEndEditing);
-    g.EntryRowAdded -= std::make_pair(this, &CutPlateStockTab::ApplyFilters);
-    g.RowRemoving -= std::make_pair(this, &CutPlateStockTab::OnRowRemoved);
-    g.RowsDeleted -= std::make_pair(this, &CutPlateStockTab::OnRowsDeleted);
-    g.UndoRequested -= std::make_pair(this, &CutPlateStockTab::OnUndo);
-    g.PasteBlockRequested -= std::make_pair(this, &CutPlateStockTab::OnPasteBlock);
-    g.PasteValueRequested -= std::make_pair(this, &CutPlateStockTab::OnPasteValue);
-    g.CopyAsRequested -= std::make_pair(this, &CutPlateStockTab::OnCopyAsRequested);
-    g.ModifyRequested -= std::make_pair(this, &CutPlateStockTab::OnModifyRequested);
-    m_filterBar.FilterChanged -= std::make_pair(this, &CutPlateStockTab::OnFilterChanged);
-  }
-  m_subscribed = on;
+  Bind(on, this, g.GeneralComboChanged, &CutPlateStockTab::FillClassComboList);
+  Bind(on, this, g.UserNameComboChanged, &CutPlateStockTab::FillMaterialComboList);
+  Bind(on, this, g.OperationComboChanged, &CutPlateStockTab::FillCutComboList);
+  Bind(on, this, g.ThicknessComboChanged, &CutPlateStockTab::FillThicknessComboList);
+  Bind(on, this, g.CommandReceived, &CutPlateStockTab::OnGridCommand);
+  Bind(on, this, g.PasteBlockRequested, &CutPlateStockTab::OnPasteBlock);
+  Bind(on, this, g.PasteValueRequested, &CutPlateStockTab::OnPasteValue);
+  Bind(on, this, g.CopyAsRequested, &CutPlateStockTab::OnCopyAsRequested);
+  Bind(on, this, g.ModifyRequested, &CutPlateStockTab::OnModifyRequested);
 }
 
 BOOL CutPlateStockTab::OnInitDialog() {
   mteMachiningTab::OnInitDialog();
-  if (m_mainGrid.SubclassDlgItem(kGridId, this)) {
-    m_mainGrid.Initialize();
-    // The combos keep copies of the grid's events taken in SetupGrid: subscribe first.
-    Subscribe(true);
-    m_mainGrid.SetupGrid();
-    m_mainGrid.ModifyStyle(0, WS_CLIPSIBLINGS | WS_CLIPCHILDREN);
-    m_grids.push_back(&m_mainGrid);
-  }
-  m_filterBar.SetGrid(&m_mainGrid);
-  m_filterBar.SetContext(m_pTemplate, m_hLanguageResources);
-  if (m_filterBar.Create(this)) {
-    CreateFilterCombos();
-    m_filterBar.ShowWindow(SW_SHOW);
-  }
+  AttachMainGrid();
+  CreateFilterBar();
   return TRUE;
-}
-
-void CutPlateStockTab::CreateFilterCombos() {
-  const LRESULT font = SendMessage(WM_GETFONT, 0, 0);
-  for (int id : {kClassFilter, kMaterialFilter, kMachineFilter, kThicknessFilter}) {
-    auto* combo = new mteFilterCombobox(m_hLanguageResources, m_hLibraryResources, id);
-    if (!combo->Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_DROPDOWNLIST, CRect(0, 0, 0, 0), &m_filterBar, 0)) {
-      delete combo;
-      continue;
-    }
-    combo->SendMessage(WM_SETFONT, static_cast<WPARAM>(font), TRUE);
-    m_filterBar.AddFilterCombo(static_cast<unsigned>(id), combo);
-  }
-}
-
-LRESULT CutPlateStockTab::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_SIZE) {
-    const LRESULT result = mteMachiningTab::WindowProc(message, wParam, lParam);
-    Layout();
-    return result;
-  }
-  if (message == WM_DESTROY) {
-    Subscribe(false);
-    if (m_mainGrid.m_hWnd) m_mainGrid.DestroyWindow();
-  }
-  return mteMachiningTab::WindowProc(message, wParam, lParam);
 }
 
 void CutPlateStockTab::Layout() {
@@ -163,84 +106,25 @@ void CutPlateStockTab::GetLowerGridRect(CRect& rect) {
 
 // --- Filters ---
 
-int CutPlateStockTab::FilterData(int filterId) const {
-  mteFilterCombobox* combo = GetFilterCombo(filterId);
-  // No selection counts as "all".
-  if (!combo || !combo->m_hWnd || combo->GetCurSel() < 0) return 0;
-  return static_cast<int>(GetComboSelectedData(combo));
-}
-
 CString CutPlateStockTab::ThicknessText(double value) const {
   return mteOperationRowEditing::ShowNumber(value, GetDecimalSeparator(), kThicknessDecimals);
 }
 
 void CutPlateStockTab::RefreshFilterList(int filterId) {
   switch (filterId) {
-    case kClassFilter: RefreshClassFilter(); break;
-    case kMaterialFilter: RefreshMaterialFilter(); break;
-    case kMachineFilter: RefreshMachineFilter(); break;
+    case kClassFilter:
+      RefreshClassFilterFrom([this] { return m_pTemplate->GetPlateMaterialClasses(); },
+                             [this](int32_t classId) { return m_pTemplate->GetPlateMaterialsOfClass(classId); });
+      break;
+    case kMaterialFilter:
+      RefreshMaterialFilterFrom([this](int32_t classId) { return m_pTemplate->GetPlateMaterialsOfClass(classId); });
+      break;
+    case kMachineFilter:
+      RefreshMachineFilterFrom<mvmCutMachineInfo>([this] { return m_pTemplate->GetCutOperations(); });
+      break;
     case kThicknessFilter: RefreshThicknessFilter(); break;
     default: break;
   }
-}
-
-void CutPlateStockTab::RefreshClassFilter() {
-  mteFilterCombobox* combo = GetFilterCombo(kClassFilter);
-  if (!combo || !combo->m_hWnd || !m_pTemplate) return;
-  const int material = FilterData(kMaterialFilter);
-  int chosen = FilterData(kClassFilter);
-  combo->ResetContent();
-  combo->AddString(LoadText(kCutPlatePageTextAll));
-  combo->SetItemData(0, 0);
-  for (const auto& [id, name] : mteOperationRowEditing::ReadIdNames(m_pTemplate->GetPlateMaterialClasses())) {
-    const auto materials = mteOperationRowEditing::ReadIdNames(m_pTemplate->GetPlateMaterialsOfClass(id));
-    if (materials.empty()) continue;
-    for (const auto& m : materials)
-      if (material != 0 && m.first == material) chosen = id;
-    AddCutPlateFilterEntryOnce(*combo, GetMaterialClassDisplayName(name), static_cast<DWORD_PTR>(id));
-  }
-  combo->SetRememberedData(static_cast<DWORD_PTR>(chosen));
-  combo->SelectRememberedData();
-  if (chosen == 0) RefreshMaterialFilter();
-}
-
-void CutPlateStockTab::RefreshMaterialFilter() {
-  mteFilterCombobox* combo = GetFilterCombo(kMaterialFilter);
-  if (!combo || !combo->m_hWnd || !m_pTemplate) return;
-  mteFilterCombobox* classes = GetFilterCombo(kClassFilter);
-  combo->ResetContent();
-  combo->AddString(LoadText(kCutPlatePageTextAll));
-  combo->SetItemData(0, 0);
-  if (!classes || !classes->m_hWnd || classes->GetCurSel() < 0) {
-    combo->SetCurSel(0);
-    return;
-  }
-  std::vector<int32_t> classIds;
-  if (const int chosen = FilterData(kClassFilter); chosen != 0) {
-    classIds.push_back(chosen);
-  } else {
-    for (int i = 0; i < classes->GetCount(); ++i)
-      if (const auto id = static_cast<int32_t>(classes->GetItemData(i)); id > 0) classIds.push_back(id);
-  }
-  for (int32_t classId : classIds)
-    for (const auto& [id, name] : mteOperationRowEditing::ReadIdNames(m_pTemplate->GetPlateMaterialsOfClass(classId)))
-      AddCutPlateFilterEntryOnce(*combo, GetMaterialDisplayName(name), static_cast<DWORD_PTR>(id));
-  combo->SelectRememberedData();
-}
-
-void CutPlateStockTab::RefreshMachineFilter() {
-  mteFilterCombobox* combo = GetFilterCombo(kMachineFilter);
-  if (!combo || !combo->m_hWnd || !m_pTemplate) return;
-  combo->ResetContent();
-  combo->AddString(LoadText(kCutPlatePageTextAll));
-  combo->SetItemData(0, 0);
-  auto reader = m_pTemplate->GetCutOperations();
-  mvmCutMachineInfo machine;
-  while (reader && reader->ReadNext(machine)) {
-    const int index = combo->AddString(machine.name);
-    if (index >= 0) combo->SetItemData(index, static_cast<DWORD_PTR>(machine.id));
-  }
-  combo->SelectRememberedData();
 }
 
 std::vector<mvmThicknessInfo> CutPlateStockTab::SortedThicknesses(int classId, int materialId, bool distinct) {
@@ -272,47 +156,7 @@ void CutPlateStockTab::RefreshThicknessFilter() {
   combo->SelectRememberedData();
 }
 
-void CutPlateStockTab::OnFilterChanged(int filterId) {
-  mteFilterCombobox* combo = GetFilterCombo(filterId);
-  if (!combo) return;
-  if (combo->GetRememberedData() == combo->GetAppliedData()) return;
-  RunGuarded(0, [&] {
-    if (filterId == kClassFilter) {
-      RefreshMaterialFilter();
-      if (mteFilterCombobox* materials = GetFilterCombo(kMaterialFilter)) {
-        materials->SetCurSel(0);
-        materials->SetItemData(0, 0);
-        materials->SetRememberedData(0);
-      }
-      RefreshThicknessFilter();
-    } else if (filterId == kMaterialFilter) {
-      RefreshClassFilter();
-      RefreshThicknessFilter();
-    }
-    LoadRows();
-  });
-}
-
-void CutPlateStockTab::RebuildFilterLists(int resetFilters) {
-  if (!m_mainGrid.m_hWnd) return;
-  m_mainGrid.ApplyGridSettings();
-  m_mainGrid.SetAutoColumnWidths(TRUE);
-  if (resetFilters == 1)
-    ResetFilterCombos({GetFilterCombo(kClassFilter), GetFilterCombo(kMaterialFilter), GetFilterCombo(kMachineFilter),
-                       GetFilterCombo(kThicknessFilter)});
-  RunGuarded(0, [this] {
-    for (int id : {kClassFilter, kMaterialFilter, kMachineFilter, kThicknessFilter}) RefreshFilterList(id);
-    LoadRows();
-  });
-  m_mainGrid.SendMessage(WM_SIZE, SIZE_RESTORED, 0);
-  SendMessage(WM_SIZE, SIZE_RESTORED, 0);
-}
-
 // --- Rows ---
-
-void CutPlateStockTab::FillGrids() {
-  if (m_mainGrid.m_hWnd) RunGuarded(0, [this] { LoadRows(); });
-}
 
 void CutPlateStockTab::LoadRows() {
   if (!m_mainGrid.m_hWnd) return;

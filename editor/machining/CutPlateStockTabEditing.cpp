@@ -1,7 +1,5 @@
 // The cut-plate stock page's editing: combo choices, typed times, storing, the duplicate message, paste,
 // delete and undo.
-#include <set>
-
 #include "CutPlateStockTab.h"
 #include "TemplateErrorException.h"
 #include "controls/mteCellControlIds.h"
@@ -22,16 +20,12 @@ namespace Weldment::Machining {
 
 namespace {
 
-constexpr UINT kCutPlateEditTextNotNumber = 4162;
-constexpr UINT kCutPlateEditTextDuplicateRow = 4284;
 constexpr ROWCOL kCutPlateEditClassCol = 1;
 constexpr ROWCOL kCutPlateEditMaterialCol = 2;
 constexpr ROWCOL kCutPlateEditMachineCol = 3;
 constexpr ROWCOL kCutPlateEditThicknessCol = 4;
 constexpr ROWCOL kCutPlateEditTimeCol = 5;
 constexpr COLORREF kCutPlateEditWhite = 0xFFFFFF;
-// Plate stock: the stock type every row of this page is on.
-constexpr int32_t kCutPlateStockKind = 2;
 constexpr WORD kCutPlateEditControls[] = {0, mteMaterialGeneralCmbId, mteMaterialUserNameCmbId,
                                           mteMachineOperationCmbId, mteThicknessCmbId};
 
@@ -50,17 +44,6 @@ bool IsCutPlateHighlight(const CGXGridCore& grid, ROWCOL row, ROWCOL column) {
 }
 
 }  // namespace
-
-int CutPlateStockTab::RowId(ROWCOL row) const {
-  int id = 0;
-  return m_mainGrid.GetCellDBId(row, 0, id) ? id : 0;
-}
-
-const mvmCutMachineCostInfo* CutPlateStockTab::LoadedRecord(ROWCOL row) const {
-  const int id = RowId(row);
-  auto it = m_loadedRecords.find(id);
-  return id == 0 || it == m_loadedRecords.end() ? nullptr : &it->second;
-}
 
 bool CutPlateStockTab::ReadRowRecord(ROWCOL row, mvmCutMachineCostInfo& record) {
   int ids[5] = {};
@@ -382,225 +365,10 @@ void CutPlateStockTab::ResetEntryRow() {
   ApplyFilters();
 }
 
-// --- Cell checks ---
-
-void CutPlateStockTab::DropPendingEdit(ROWCOL row, ROWCOL column) {
-  mteOperationRowEditing::DropPendingEdit(m_mainGrid, row, column);
-}
-
-void CutPlateStockTab::OnValidateCell(ROWCOL row, ROWCOL column) {
-  if (column != kCutPlateEditTimeCol || row == 0) {
-    m_mainGrid.SetCellAccepted(TRUE);
-    return;
-  }
-  const CString stored = mvuTrimmed(m_mainGrid.GetValueRowCol(row, column));
-  const CString live = mvuTrimmed(m_mainGrid.GetCellText(row, column));
-  if (stored.IsEmpty() && live.IsEmpty()) {
-    // Refused once without a message; the next attempt passes.
-    m_mainGrid.SetCellAccepted(FALSE);
-    return;
-  }
-  BOOL shown = FALSE;
-  if (live.IsEmpty()) {
-    // Clearing a stored time keeps it.
-    m_mainGrid.EndEditWithMessage(FALSE, &shown, 0);
-    m_mainGrid.SetCellAccepted(TRUE);
-    return;
-  }
-  double value = 0.0;
-  if (mteOperationRowEditing::ReadNumber(live, GetDecimalSeparator(), value) !=
-      mteOperationRowEditing::NumberText::Valid) {
-    m_mainGrid.EndEditWithMessage(IsActive(), &shown, kCutPlateEditTextNotNumber);
-    m_mainGrid.SetCellAccepted(FALSE);
-    return;
-  }
-  m_mainGrid.SetNumberCellColored(row, column, live, kTimeDecimals, kCutPlateEditWhite);
-  DropPendingEdit(row, column);
-  m_mainGrid.SetEditedRow(row);
-  m_mainGrid.SetCellAccepted(TRUE);
-}
-
-void CutPlateStockTab::OnEndEditing(ROWCOL row, ROWCOL column) {
-  if (IsActive() && column >= kCutPlateEditClassCol && column <= kCutPlateEditThicknessCol)
-    RevertComboCell(row, column, KeyCombo(column));
-  if (m_mainGrid.GetEditedRow() == 0 || column != kCutPlateEditTimeCol || row == 0 || InDialog()) return;
-  RunGuarded(row, [&] {
-    const int code = ValidateRow(row, 0);
-    if (GetRowChangeMask(row) == 0) return;
-    if (code == kRowComplete) CommitEditedRow(row);
-    else ShowRowError(code, row);
-  });
-}
-
 // --- Storing ---
 
-void CutPlateStockTab::CommitEditedRow(ROWCOL row) {
-  if (IsEntryRow(row)) {
-    // Stored first: a row the template refused stays the entry row with nothing appended.
-    if (m_mainGrid.AreRequiredColumnsFilled() && StoreRow(row, 0)) {
-      m_mainGrid.ClearFilledColumns();
-      m_mainGrid.CommitEntryRow();
-      UpdateAllRowsEditability();
-    }
-  } else {
-    StoreRow(row, 1);
-  }
-  m_mainGrid.SetEditedRow(0);
-}
+void CutPlateStockTab::WriteRecord(mvmCutMachineCostInfo& record) { m_pTemplate->SetCutOperationCost(record); }
 
-bool CutPlateStockTab::StoreRow(ROWCOL row, int refresh) {
-  if (!m_pTemplate) return false;
-  mvmCutMachineCostInfo record;
-  if (!ReadRowRecord(row, record)) return false;
-  const bool stored = RunGuarded(row, [&] {
-    if (const int32_t stockType = m_pTemplate->GetStockTypeId(kCutPlateStockKind); stockType != 0)
-      record.stock_type_id = stockType;
-    mteOperationRowEditing::RunAsOneUndoStep(*m_pTemplate, [&] { m_pTemplate->SetCutOperationCost(record); });
-  });
-  if (!stored) {
-    if (!IsEntryRow(row)) RunGuarded(0, [this] { LoadRows(); });
-    return false;
-  }
-  m_mainGrid.SetCellDBId(row, 0, mteAttGridIdDB, record.id);
-  m_loadedRecords[record.id] = record;
-  if (refresh == 1) {
-    UpdateAllRowsEditability();
-    UpdateRowEditability(row);
-  }
-  return true;
-}
-
-void CutPlateStockTab::ShowRowError(int code, ROWCOL row) {
-  if (!IsActive() || code != kDuplicateRow) return;
-  mvcShowInformation(GetBridgeResourceHandle(), LoadText(kCutPlateEditTextDuplicateRow), GetParent(), CString());
-  if (IsEntryRow(row)) ResetEntryRow();
-  else RestoreRow(row);
-  ROWCOL currentRow = 0, currentColumn = 0;
-  if (m_mainGrid.GetCurrentCell(currentRow, currentColumn) && currentRow == row)
-    DropPendingEdit(currentRow, currentColumn);
-  m_mainGrid.SetEditedRow(0);
-}
-
-// --- Paste ---
-
-void CutPlateStockTab::OnPasteBlock(const mteCellArrayClipboardData& block) {
-  CRowColArray rows, columns;
-  if (!m_mainGrid.GetSelection(rows, columns)) return;
-  std::vector<std::tuple<ROWCOL, ROWCOL, CString>> cells;
-  for (int i = 0; i < static_cast<int>(rows.size()) && i < block.GetRowCount(); ++i)
-    for (int j = 0; j < static_cast<int>(columns.size()) && j < block.GetColumnCount(); ++j)
-      cells.emplace_back(rows[static_cast<size_t>(i)], columns[static_cast<size_t>(j)], block.GetCell(i, j));
-  PasteCells(cells);
-}
-
-void CutPlateStockTab::OnPasteValue(const mteCellArrayClipboardData& block, mteClipboardFormatsEnum) {
-  CRowColArray rows, columns;
-  if (!m_mainGrid.GetSelection(rows, columns) || block.IsEmpty()) return;
-  std::vector<std::tuple<ROWCOL, ROWCOL, CString>> cells;
-  for (ROWCOL row : rows)
-    for (ROWCOL column : columns) cells.emplace_back(row, column, block.GetFirstCell());
-  PasteCells(cells);
-}
-
-void CutPlateStockTab::PasteCells(const std::vector<std::tuple<ROWCOL, ROWCOL, CString>>& cells) {
-  if (cells.empty() || !m_pTemplate || !m_mainGrid.HasCostColumn()) return;
-  const CString separator = GetDecimalSeparator();
-  // The whole paste is checked first: one bad text refuses it all and writes nothing.
-  for (const auto& [row, column, text] : cells) {
-    double value = 0.0;
-    if (column != kCutPlateEditTimeCol ||
-        mteOperationRowEditing::ReadNumber(text, separator, value) != mteOperationRowEditing::NumberText::Valid) {
-      if (IsActive())
-        mvcShowInformation(GetBridgeResourceHandle(), LoadText(kCutPlateEditTextNotNumber), GetParent(), CString());
-      return;
-    }
-  }
-  for (const auto& [row, column, text] : cells)
-    m_mainGrid.SetNumberCellColored(row, column, mvuTrimmed(text), kTimeDecimals, kCutPlateEditWhite);
-  std::set<ROWCOL> dataRows;
-  bool entryTouched = false;
-  for (const auto& cell : cells) {
-    if (IsEntryRow(std::get<0>(cell))) entryTouched = true;
-    else dataRows.insert(std::get<0>(cell));
-  }
-  std::vector<std::pair<ROWCOL, mvmCutMachineCostInfo>> records;
-  const bool ran = RunGuarded(dataRows.empty() ? 0 : *dataRows.begin(), [&] {
-    const int32_t stockType = m_pTemplate->GetStockTypeId(kCutPlateStockKind);
-    for (ROWCOL row : dataRows) {
-      mvmCutMachineCostInfo record;
-      if (!ReadRowRecord(row, record)) continue;
-      if (stockType != 0) record.stock_type_id = stockType;
-      records.emplace_back(row, record);
-    }
-    if (records.empty()) return;
-    // One paste, one undo step.
-    mteOperationRowEditing::RunAsOneUndoStep(*m_pTemplate, [&] {
-      for (auto& [row, record] : records) m_pTemplate->SetCutOperationCost(record);
-    });
-  });
-  if (!ran) {
-    RunGuarded(0, [this] { LoadRows(); });
-    return;
-  }
-  for (const auto& [row, record] : records) m_loadedRecords[record.id] = record;
-  if (entryTouched) {
-    const ROWCOL entry = m_mainGrid.GetRowCount();
-    RunGuarded(entry, [&] {
-      if (ValidateRow(entry, 0) == kRowComplete) {
-        m_mainGrid.SetEditedRow(entry);
-        CommitEditedRow(entry);
-      }
-    });
-  }
-}
-
-// --- Delete and undo ---
-
-void CutPlateStockTab::OnRowRemoved(ROWCOL row, BOOL byUser) {
-  if (!byUser || !m_pTemplate) return;
-  const int id = RowId(row);
-  if (id == 0 || m_deleteFailures > 0) return;
-  try {
-    m_pTemplate->DeleteCutOperationCost(id);
-    ++m_deletedRows;
-    m_loadedRecords.erase(id);
-  } catch (const TemplateErrorException& error) {
-    ++m_deleteFailures;
-    ReportTemplateError(error, row);
-  }
-}
-
-void CutPlateStockTab::OnRowsDeleted() {
-  const int deleted = m_deletedRows;
-  const bool failed = m_deleteFailures > 0;
-  m_deletedRows = 0;
-  m_deleteFailures = 0;
-  if (!m_pTemplate) return;
-  RunGuarded(0, [&] {
-    if (failed) {
-      // All or nothing: the rows deleted before the failure come back.
-      if (deleted > 0) {
-        m_pTemplate->PushUndoPoint();
-        m_pTemplate->Undo(nullptr);
-      }
-      LoadRows();
-      return;
-    }
-    if (deleted > 0) m_pTemplate->PushUndoPoint();
-    RefreshMachineFilter();
-    UpdateAllRowsEditability();
-    ApplyFilters();
-  });
-}
-
-void CutPlateStockTab::OnUndo() {
-  if (!m_pTemplate) return;
-  RunGuarded(0, [this] {
-    if (m_pTemplate->GetUndoCount() <= 0) return;
-    m_pTemplate->Undo(nullptr);
-    RefreshMachineFilter();
-    LoadRows();
-  });
-}
+void CutPlateStockTab::DeleteRecord(int32_t id) { m_pTemplate->DeleteCutOperationCost(id); }
 
 }  // namespace Weldment::Machining

@@ -23,28 +23,15 @@ constexpr int32_t kDrillCopyBlockStock = 1;
 
 DrillCopyAsModifyTab::DrillCopyAsModifyTab(CWnd* pDialog, MachiningTemplateInterface* pTemplate, HINSTANCE hResources,
                                            int copyAs, int modify)
-    : DrillTab(pDialog, CString(), pTemplate, hResources, hResources, copyAs, modify) {}
+    : mteCopyAsPage(pDialog, CString(), pTemplate, hResources, hResources, copyAs, modify) {}
 
 BOOL DrillCopyAsModifyTab::OnInitDialog() {
   // Neither the drill page's dashboard, filter bar nor picture: only its grid.
   mteMachiningTab::OnInitDialog();
   InitToolTypeMaps();
-  AttachCopyGrid(m_mainGrid, *this, kGridId, m_grids, [this] { Subscribe(true); });
+  AttachGridAlone();
   return TRUE;
 }
-
-LRESULT DrillCopyAsModifyTab::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_SIZE) {
-    const LRESULT result = mteMachiningTab::WindowProc(message, wParam, lParam);
-    mteCopyAsCommands::LayOutCopyGrid(*this, m_mainGrid, 7);
-    return result;
-  }
-  return DrillTab::WindowProc(message, wParam, lParam);
-}
-
-void DrillCopyAsModifyTab::RebuildFilterLists(int) { RefitCopyGrid(m_mainGrid, *this); }
-
-int DrillCopyAsModifyTab::GetGridContentWidth() { return m_mainGrid.m_hWnd ? mteCopyAsCommands::GridContentWidth(m_mainGrid) : 0; }
 
 void DrillCopyAsModifyTab::FillCopyAsGrid() {
   if (!m_mainGrid.m_hWnd) return;
@@ -59,10 +46,7 @@ void DrillCopyAsModifyTab::FillCopyAsGrid() {
 }
 
 void DrillCopyAsModifyTab::RestoreCellValue(ROWCOL row, ROWCOL column, mteGridCmb*, const mteGridIdDBAttribute&) {
-  const CString multiple = LoadText(mteCopyAsCommands::kTextMultipleValues);
-  RestoreSharedKeyCell(
-      m_mainGrid, row, column, multiple, [](const CString& name) { return GetMaterialClassDisplayName(name); },
-      [](const CString& name) { return GetMaterialDisplayName(name); });
+  RestoreCommonKeyCell(row, column);
 }
 
 void DrillCopyAsModifyTab::ApplyCopyAs(int, std::vector<int>& skippedRows, int copyAs, int modify) {

@@ -5,24 +5,21 @@
 #include <vector>
 
 #include "DrillTab.h"
-#include "mteCopyAsPageState.h"
+#include "mteCopyAsPage.h"
 
 namespace Weldment::Machining {
 
-class DrillCopyAsModifyTab : public DrillTab, public mteCopyAsPageState<mvmDrillMachineCostInfo> {
+class DrillCopyAsModifyTab : public mteCopyAsPage<DrillTab, mvmDrillMachineCostInfo, 7> {
  public:
   DrillCopyAsModifyTab(CWnd* pDialog, MachiningTemplateInterface* pTemplate, HINSTANCE hResources, int copyAs,
                        int modify);
 
   void FillCopyAsGrid() override;
-  int GetGridContentWidth() override;
   void ApplyCopyAs(int callerRowCount, std::vector<int>& skippedRows, int copyAs, int modify) override;
-  void RebuildFilterLists(int resetFilters) override;
   void RestoreCellValue(ROWCOL row, ROWCOL column, mteGridCmb* pCombo, const mteGridIdDBAttribute& id) override;
 
  protected:
   BOOL OnInitDialog() override;
-  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 };
 
 }  // namespace Weldment::Machining

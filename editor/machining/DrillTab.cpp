@@ -2,6 +2,8 @@
 // everything the user changes in the grid (choices, numbers, storing, paste, delete, undo).
 #include "DrillTab.h"
 
+#include "mteKeyedCostRowTabImpl.h"
+
 #include <algorithm>
 #include <set>
 
@@ -30,12 +32,11 @@
 
 namespace Weldment::Machining {
 
+template class mteKeyedCostRowTab<DrillMainGrid, mvmDrillMachineCostInfo>;
+
 namespace {
 
-constexpr UINT kTextAll = 4078;
 constexpr UINT kTextEmptyNumber = 4109;
-constexpr UINT kTextNotNumber = 4162;
-constexpr UINT kTextDuplicateRow = 4284;
 constexpr UINT kTextChooseMaterial = 4174;
 // Tool types in the order their maps are filled (id, text); 0 is the "all" entry of the filters.
 constexpr std::pair<int, UINT> kToolTypes[] = {{0, 4078}, {4, 4166}, {2, 4164}, {3, 4165}, {1, 4163}, {5, 4167}};
@@ -52,20 +53,8 @@ constexpr COLORREF kRowNewColor = 0xFACE87;
 constexpr COLORREF kRowModifiedColor = 0x90EE90;
 // The column's bit in the 4-bit key masks: column 1 is the highest.
 constexpr int KeyBit(ROWCOL column) { return 1 << (4 - column); }
-// Block stock: every row of this page is on it.
-constexpr int32_t kBlockStockType = 1;
 // Drilling machines: bit 0 of the machine's operation types.
 constexpr int32_t kDrillingMachineBit = 0;
-
-bool IsNumberColumn(ROWCOL column) { return column >= kDCol && column <= kSCol; }
-
-// Adds a text once (compared without case, as CB_FINDSTRINGEXACT does); the index, or -1 when it was there.
-int AddOnce(CComboBox& combo, const CString& text, DWORD_PTR data) {
-  if (combo.FindStringExact(-1, text) >= 0) return -1;
-  const int index = combo.AddString(text);
-  if (index >= 0) combo.SetItemData(index, data);
-  return index;
-}
 
 // Appends (id, text) unless the list holds the text already (compared without case).
 void AppendOnce(std::vector<std::pair<int32_t, CString>>& items, int32_t id, const CString& text) {
@@ -82,6 +71,22 @@ COLORREF InteriorOf(const CGXGridCore& grid, ROWCOL row, ROWCOL column) {
 
 bool IsHighlight(COLORREF color) { return color == kRowNewColor || color == kRowModifiedColor; }
 
+mteKeyedCostPageLayout DrillPageLayout() {
+  mteKeyedCostPageLayout page;
+  page.gridId = DrillTab::kGridId;
+  page.filterIds = {DrillTab::kClassFilter, DrillTab::kMaterialFilter, DrillTab::kMachineFilter,
+                    DrillTab::kToolTypeFilter};
+  page.lastKeyColumn = kToolTypeCol;
+  page.firstNumberColumn = kDCol;
+  page.lastNumberColumn = kSCol;
+  page.commentsColumn = kCommentCol;
+  page.stockKind = 1;  // block stock: every row of this page is on it
+  page.pasteChecksDuplicates = true;
+  page.emptyNumberText = kTextEmptyNumber;
+  page.duplicateCode = DrillTab::kDuplicateRow;
+  return page;
+}
+
 }  // namespace
 
 IMPLEMENT_DYNAMIC(DrillTab, mteMachiningTab)
@@ -92,62 +97,26 @@ END_MESSAGE_MAP()
 
 DrillTab::DrillTab(CWnd* pParent, const CString& title, MachiningTemplateInterface* pTemplate,
                    HINSTANCE hLanguageResources, HINSTANCE hLibraryResources, int copyAs, int modify)
-    : mteMachiningTab(pParent, title, pTemplate, hLanguageResources, hLibraryResources),
-      m_mainGrid(hLanguageResources, hLibraryResources, copyAs, modify),
-      m_filterBar(nullptr, nullptr, nullptr),
-      m_copyAs(copyAs),
-      m_modify(modify),
+    : mteKeyedCostRowTab(pParent, title, pTemplate, hLanguageResources, hLibraryResources, copyAs, modify,
+                         DrillPageLayout(), copyAs, modify),
       m_title(title) {}
 
 DrillTab::~DrillTab() { Subscribe(false); }
 
 // --- Windows ---
 
-std::optional<mrv::res::DialogLayout> DrillTab::LoadLayout() const {
-  return LayoutOrGridItems({kGridId}, 500, 300);
-}
-
-void DrillTab::Subscribe(bool on) {
-  if (on == m_subscribed) return;
+void DrillTab::BindPageEvents(bool on) {
   auto& g = m_mainGrid;
-  if (on) {
-    g.ClassListNeeded += std::make_pair(this, &DrillTab::FillClassComboList);
-    g.MaterialListNeeded += std::make_pair(this, &DrillTab::FillMaterialComboList);
-    g.MachineListNeeded += std::make_pair(this, &DrillTab::FillMachineComboList);
-    g.ToolTypeListNeeded += std::make_pair(this, &DrillTab::FillToolTypeComboList);
-    g.CommandReceived += std::make_pair(this, &DrillTab::OnGridCommand);
-    g.ValidateCell += std::make_pair(this, &DrillTab::OnValidateCell);
-    g.EndEditing += std::make_pair(this, &DrillTab::OnEndEditing);
-    g.EntryRowAdded += std::make_pair(this, &DrillTab::ApplyFilters);
-    g.EntryRowResetRequested += std::make_pair(this, &DrillTab::ResetEntryRow);
-    g.RowRemoving += std::make_pair(this, &DrillTab::OnRowRemoved);
-    g.RowsDeleted += std::make_pair(this, &DrillTab::OnRowsDeleted);
-    g.UndoRequested += std::make_pair(this, &DrillTab::OnUndo);
-    g.BlockPasted += std::make_pair(this, &DrillTab::OnPasteBlock);
-    g.ValuePasted += std::make_pair(this, &DrillTab::OnPasteValue);
-    g.CopyAsRequested += std::make_pair(this, &DrillTab::OnCopyAsRequested);
-    g.ModifyRequested += std::make_pair(this, &DrillTab::OnModifyRequested);
-    m_filterBar.FilterChanged += std::make_pair(this, &DrillTab::OnFilterChanged);
-  } else {
-    g.ClassListNeeded -= std::make_pair(this, &DrillTab::FillClassComboList);
-    g.MaterialListNeeded -= std::make_pair(this, &DrillTab::FillMaterialComboList);
-    g.MachineListNeeded -= std::make_pair(this, &DrillTab::FillMachineComboList);
-    g.ToolTypeListNeeded -= std::make_pair(this, &DrillTab::FillToolTypeComboList);
-    g.CommandReceived -= std::make_pair(this, &DrillTab::OnGridCommand);
-    g.ValidateCell -= std::make_pair(this, &DrillTab::OnValidateCell);
-    g.EndEditing -= std::make_pair(this, &DrillTab::OnEndEditing);
-    g.EntryRowAdded -= std::make_pair(this, &DrillTab::ApplyFilters);
-    g.EntryRowResetRequested -= std::make_pair(this, &DrillTab::ResetEntryRow);
-    g.RowRemoving -= std::make_pair(this, &DrillTab::OnRowRemoved);
-    g.RowsDeleted -= std::make_pair(this, &DrillTab::OnRowsDeleted);
-    g.UndoRequested -= std::make_pair(this, &DrillTab::OnUndo);
-    g.BlockPasted -= std::make_pair(this, &DrillTab::OnPasteBlock);
-    g.ValuePasted -= std::make_pair(this, &DrillTab::OnPasteValue);
-    g.CopyAsRequested -= std::make_pair(this, &DrillTab::OnCopyAsRequested);
-    g.ModifyRequested -= std::make_pair(this, &DrillTab::OnModifyRequested);
-    m_filterBar.FilterChanged -= std::make_pair(this, &DrillTab::OnFilterChanged);
-  }
-  m_subscribed = on;
+  Bind(on, this, g.ClassListNeeded, &DrillTab::FillClassComboList);
+  Bind(on, this, g.MaterialListNeeded, &DrillTab::FillMaterialComboList);
+  Bind(on, this, g.MachineListNeeded, &DrillTab::FillMachineComboList);
+  Bind(on, this, g.ToolTypeListNeeded, &DrillTab::FillToolTypeComboList);
+  Bind(on, this, g.CommandReceived, &DrillTab::OnGridCommand);
+  Bind(on, this, g.EntryRowResetRequested, &DrillTab::ResetEntryRow);
+  Bind(on, this, g.BlockPasted, &DrillTab::OnPasteBlock);
+  Bind(on, this, g.ValuePasted, &DrillTab::OnPasteValue);
+  Bind(on, this, g.CopyAsRequested, &DrillTab::OnCopyAsRequested);
+  Bind(on, this, g.ModifyRequested, &DrillTab::OnModifyRequested);
 }
 
 void DrillTab::InitToolTypeMaps() {
@@ -166,42 +135,19 @@ BOOL DrillTab::OnInitDialog() {
   }
   LoadPicture();
 
-  if (m_mainGrid.SubclassDlgItem(kGridId, this)) {
-    m_mainGrid.Initialize();
-    // The combos keep copies of the grid's events taken in SetupGrid: subscribe first.
-    Subscribe(true);
-    m_mainGrid.SetupGrid();
-    // The comments cell is the editor's text cell (165); a grid that registered none gets it here, or the
-    // comment could not be typed.
-    if (!m_mainGrid.GetRegisteredControl(kCtrlEdit))
-      m_mainGrid.RegisterControl(kCtrlEdit, new mteGridEdit(&m_mainGrid, kCtrlEdit, m_hLanguageResources,
-                                                            m_hLibraryResources),
-                                 FALSE, TRUE);
-    m_mainGrid.ModifyStyle(0, WS_CLIPSIBLINGS | WS_CLIPCHILDREN);
-    m_grids.push_back(&m_mainGrid);
-  }
-
-  m_filterBar.SetGrid(&m_mainGrid);
-  m_filterBar.SetContext(m_pTemplate, m_hLanguageResources);
-  if (m_filterBar.Create(this)) {
-    CreateFilterCombos();
-    m_filterBar.ShowWindow(SW_SHOW);
-  }
+  AttachMainGrid();
+  CreateFilterBar();
   if (m_pDashboard) m_pDashboard->SetKind(1);
   return TRUE;
 }
 
-void DrillTab::CreateFilterCombos() {
-  const LRESULT font = SendMessage(WM_GETFONT, 0, 0);
-  for (int id : {kClassFilter, kMaterialFilter, kMachineFilter, kToolTypeFilter}) {
-    auto* combo = new mteFilterCombobox(m_hLanguageResources, m_hLibraryResources, id);
-    if (!combo->Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_DROPDOWNLIST, CRect(0, 0, 0, 0), &m_filterBar, 0)) {
-      delete combo;
-      continue;
-    }
-    combo->SendMessage(WM_SETFONT, static_cast<WPARAM>(font), TRUE);
-    m_filterBar.AddFilterCombo(static_cast<unsigned>(id), combo);
-  }
+void DrillTab::OnGridSetUp() {
+  // The comments cell is the editor's text cell (165); a grid that registered none gets it here, or the
+  // comment could not be typed.
+  if (!m_mainGrid.GetRegisteredControl(kCtrlEdit))
+    m_mainGrid.RegisterControl(kCtrlEdit, new mteGridEdit(&m_mainGrid, kCtrlEdit, m_hLanguageResources,
+                                                          m_hLibraryResources),
+                               FALSE, TRUE);
 }
 
 void DrillTab::LoadPicture() {
@@ -221,29 +167,27 @@ void DrillTab::LoadPicture() {
 
 LRESULT DrillTab::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
-    case WM_SIZE: {
-      const LRESULT result = mteMachiningTab::WindowProc(message, wParam, lParam);
-      Layout();
-      return result;
-    }
     case WM_ERASEBKGND:
       // The page paints every pixel itself.
       return 1;
     case WM_PAINT:
       Paint();
       return 0;
-    case WM_DESTROY:
-      Subscribe(false);
-      if (m_mainGrid.m_hWnd) m_mainGrid.DestroyWindow();
-      if (m_pDashboard) {
-        if (m_pDashboard->m_hWnd) m_pDashboard->DestroyWindow();
-        m_pDashboard.reset();
-      }
-      break;
     default:
       break;
   }
-  return mteMachiningTab::WindowProc(message, wParam, lParam);
+  return mteKeyedCostRowTab::WindowProc(message, wParam, lParam);
+}
+
+void DrillTab::OnDestroyWindows() {
+  if (m_pDashboard) {
+    if (m_pDashboard->m_hWnd) m_pDashboard->DestroyWindow();
+    m_pDashboard.reset();
+  }
+}
+
+void DrillTab::OnFilterListsRebuilt() {
+  if (m_pDashboard && m_pDashboard->m_hWnd) m_pDashboard->UpdateTexts();
 }
 
 void DrillTab::Layout() {
@@ -340,83 +284,21 @@ CString DrillTab::GetToolTypeText(int id) const {
 
 // --- Filters ---
 
-int DrillTab::FilterData(int filterId) const {
-  mteFilterCombobox* combo = GetFilterCombo(filterId);
-  return combo ? static_cast<int>(GetComboSelectedData(combo)) : 0;
-}
-
 void DrillTab::RefreshFilterList(int filterId) {
   switch (filterId) {
-    case kClassFilter: RefreshClassFilter(); break;
-    case kMaterialFilter: RefreshMaterialFilter(); break;
-    case kMachineFilter: RefreshMachineFilter(); break;
+    case kClassFilter:
+      RefreshClassFilterFrom([this] { return m_pTemplate->GetBlockMaterialClasses(); },
+                             [this](int32_t classId) { return m_pTemplate->GetBlockMaterialsOfClass(classId); });
+      break;
+    case kMaterialFilter:
+      RefreshMaterialFilterFrom([this](int32_t classId) { return m_pTemplate->GetBlockMaterialsOfClass(classId); });
+      break;
+    case kMachineFilter:
+      RefreshMachineFilterFrom<mvmMachineInfo>([this] { return m_pTemplate->GetMachinesOfType(kDrillingMachineBit); });
+      break;
     case kToolTypeFilter: RefreshToolTypeFilter(); break;
     default: break;
   }
-}
-
-void DrillTab::RefreshClassFilter() {
-  mteFilterCombobox* combo = GetFilterCombo(kClassFilter);
-  if (!combo || !combo->m_hWnd || !m_pTemplate) return;
-  const int material = FilterData(kMaterialFilter);
-  int chosen = FilterData(kClassFilter);
-  combo->ResetContent();
-  const auto classes = mteOperationRowEditing::ReadIdNames(m_pTemplate->GetBlockMaterialClasses());
-  std::vector<std::pair<std::pair<int32_t, CString>, bool>> listed;
-  for (const auto& item : classes) {
-    const auto materials = mteOperationRowEditing::ReadIdNames(m_pTemplate->GetBlockMaterialsOfClass(item.first));
-    if (material != 0)
-      for (const auto& m : materials)
-        if (m.first == material) chosen = item.first;
-    listed.push_back({item, !materials.empty()});
-  }
-  combo->AddString(LoadText(kTextAll));
-  combo->SetItemData(0, 0);
-  for (const auto& [item, hasMaterials] : listed)
-    if (hasMaterials) AddOnce(*combo, GetMaterialClassDisplayName(item.second), static_cast<DWORD_PTR>(item.first));
-  combo->SetRememberedData(static_cast<DWORD_PTR>(chosen));
-  combo->SelectRememberedData();
-  if (chosen == 0) RefreshMaterialFilter();
-}
-
-void DrillTab::RefreshMaterialFilter() {
-  mteFilterCombobox* combo = GetFilterCombo(kMaterialFilter);
-  if (!combo || !combo->m_hWnd || !m_pTemplate) return;
-  mteFilterCombobox* classes = GetFilterCombo(kClassFilter);
-  combo->ResetContent();
-  combo->AddString(LoadText(kTextAll));
-  combo->SetItemData(0, 0);
-  if (!classes || !classes->m_hWnd || classes->GetCurSel() < 0) {
-    combo->SetCurSel(0);
-    return;
-  }
-  std::vector<int32_t> classIds;
-  if (const int chosen = FilterData(kClassFilter); chosen != 0) {
-    classIds.push_back(chosen);
-  } else {
-    for (int i = 0; i < classes->GetCount(); ++i) classIds.push_back(static_cast<int32_t>(classes->GetItemData(i)));
-  }
-  for (int32_t classId : classIds) {
-    if (classId == 0) continue;
-    for (const auto& [id, name] : mteOperationRowEditing::ReadIdNames(m_pTemplate->GetBlockMaterialsOfClass(classId)))
-      AddOnce(*combo, GetMaterialDisplayName(name), static_cast<DWORD_PTR>(id));
-  }
-  combo->SelectRememberedData();
-}
-
-void DrillTab::RefreshMachineFilter() {
-  mteFilterCombobox* combo = GetFilterCombo(kMachineFilter);
-  if (!combo || !combo->m_hWnd || !m_pTemplate) return;
-  combo->ResetContent();
-  combo->AddString(LoadText(kTextAll));
-  combo->SetItemData(0, 0);
-  auto reader = m_pTemplate->GetMachinesOfType(kDrillingMachineBit);
-  mvmMachineInfo machine;
-  while (reader && reader->ReadNext(machine)) {
-    const int index = combo->AddString(machine.name);
-    if (index >= 0) combo->SetItemData(index, static_cast<DWORD_PTR>(machine.id));
-  }
-  combo->SelectRememberedData();
 }
 
 void DrillTab::RefreshToolTypeFilter() {
@@ -430,47 +312,7 @@ void DrillTab::RefreshToolTypeFilter() {
   combo->SelectRememberedData();
 }
 
-void DrillTab::OnFilterChanged(int filterId) {
-  mteFilterCombobox* combo = GetFilterCombo(filterId);
-  if (!combo) return;
-  // Choosing the entry already applied changes nothing.
-  if (combo->GetRememberedData() == combo->GetAppliedData()) return;
-  RunGuarded(0, [&] {
-    if (filterId == kClassFilter) {
-      RefreshMaterialFilter();
-      if (mteFilterCombobox* materials = GetFilterCombo(kMaterialFilter)) {
-        materials->SetCurSel(0);
-        materials->SetItemData(0, 0);
-        materials->SetRememberedData(0);
-      }
-    } else if (filterId == kMaterialFilter) {
-      RefreshClassFilter();
-    }
-    LoadRows();
-  });
-}
-
-void DrillTab::RebuildFilterLists(int resetFilters) {
-  if (!m_mainGrid.m_hWnd) return;
-  m_mainGrid.ApplyGridSettings();
-  m_mainGrid.SetAutoColumnWidths(TRUE);
-  if (resetFilters == 1)
-    ResetFilterCombos({GetFilterCombo(kClassFilter), GetFilterCombo(kMaterialFilter), GetFilterCombo(kMachineFilter),
-                       GetFilterCombo(kToolTypeFilter)});
-  RunGuarded(0, [this] {
-    for (int id : {kClassFilter, kMaterialFilter, kMachineFilter, kToolTypeFilter}) RefreshFilterList(id);
-    LoadRows();
-  });
-  m_mainGrid.SendMessage(WM_SIZE, SIZE_RESTORED, 0);
-  if (m_pDashboard && m_pDashboard->m_hWnd) m_pDashboard->UpdateTexts();
-  SendMessage(WM_SIZE, SIZE_RESTORED, 0);
-}
-
 // --- Rows ---
-
-void DrillTab::FillGrids() {
-  if (m_mainGrid.m_hWnd) RunGuarded(0, [this] { LoadRows(); });
-}
 
 void DrillTab::LoadRows() {
   if (!m_mainGrid.m_hWnd) return;
@@ -542,20 +384,6 @@ void DrillTab::UpdateRowEditability(ROWCOL row) {
     }
   }
   if (mask != 0) m_mainGrid.ResetRowTextColors(mask, row);
-}
-
-int DrillTab::RowId(ROWCOL row) const {
-  int id = 0;
-  return m_mainGrid.GetCellDBId(row, 0, id) ? id : 0;
-}
-
-void DrillTab::SetRowId(ROWCOL row, int id) { m_mainGrid.SetCellDBId(row, 0, mteAttGridIdDB, id); }
-
-const mvmDrillMachineCostInfo* DrillTab::GetLoadedRecord(ROWCOL row) const {
-  const int id = RowId(row);
-  if (id == 0) return nullptr;
-  auto it = m_loadedRecords.find(id);
-  return it == m_loadedRecords.end() ? nullptr : &it->second;
 }
 
 void DrillTab::ReadRowIds(ROWCOL row, int& classId, int& materialId, int& machineId, int& toolType) {
@@ -778,13 +606,13 @@ void DrillTab::OnGridCommand(WPARAM wParam, LPARAM lParam) {
   });
 }
 
-void DrillTab::CheckAndCommit(ROWCOL row, ROWCOL column) {
+void DrillTab::CheckAndCommit(ROWCOL row, ROWCOL) {
   m_mainGrid.SetEditedRow(row);
   if (m_copyAs == 1 || m_modify == 1) return;
   const int code = ValidateRow(row, 0);
   if (!RowDiffersFromTemplate(row)) return;
   if (code != kRowComplete) ShowRowError(code, row);
-  else CommitEditedRow(row, column);
+  else CommitEditedRow(row);
 }
 
 void DrillTab::OnClassChosen(mteGridCmb* pCombo, ROWCOL row) {
@@ -926,117 +754,13 @@ void DrillTab::WriteRowNumbers(ROWCOL row, const mvmDrillMachineCostInfo& record
                                     mteOperationRowEditing::kDisplayDecimals, kWhite);
 }
 
-// --- Cell checks ---
-
-void DrillTab::DropPendingEdit(ROWCOL row, ROWCOL column) {
-  mteOperationRowEditing::DropPendingEdit(m_mainGrid, row, column);
-}
-
-void DrillTab::OnValidateCell(ROWCOL row, ROWCOL column) {
-  if (!IsNumberColumn(column)) {
-    m_mainGrid.SetCellAccepted(TRUE);
-    if (column == kCommentCol) m_mainGrid.SetEditedRow(row);
-    return;
-  }
-  const CString stored = mvuTrimmed(m_mainGrid.GetValueRowCol(row, column));
-  const CString live = mvuTrimmed(m_mainGrid.GetCellText(row, column));
-  BOOL shown = FALSE;
-  if (stored.IsEmpty() && live.IsEmpty()) {
-    m_mainGrid.EndEditWithMessage(IsActive(), &shown, kTextEmptyNumber);
-    m_mainGrid.SetCellAccepted(FALSE);
-    return;
-  }
-  if (live.IsEmpty()) {
-    // Clearing a stored value keeps it.
-    m_mainGrid.EndEditWithMessage(FALSE, &shown, 0);
-    m_mainGrid.SetCellAccepted(TRUE);
-    return;
-  }
-  double value = 0.0;
-  if (mteOperationRowEditing::ReadNumber(live, GetDecimalSeparator(), value) !=
-      mteOperationRowEditing::NumberText::Valid) {
-    m_mainGrid.EndEditWithMessage(IsActive(), &shown, kTextNotNumber);
-    m_mainGrid.SetCellAccepted(FALSE);
-    return;
-  }
-  m_mainGrid.SetNumberCellColored(row, column, live, mteOperationRowEditing::kDisplayDecimals, kWhite);
-  // The cell holds the number in its 4-decimal form now; the edit control must not store the typed text
-  // over it.
-  DropPendingEdit(row, column);
-  m_mainGrid.SetEditedRow(row);
-  m_mainGrid.SetCellAccepted(TRUE);
-}
-
-void DrillTab::OnEndEditing(ROWCOL row, ROWCOL column) {
-  if (IsActive() && column >= kClassCol && column <= kToolTypeCol)
-    RevertComboCell(row, column, KeyCombo(column));
-  if (m_mainGrid.GetEditedRow() == 0) {
-    m_mainGrid.SetEndEditAccepted(TRUE);
-    return;
-  }
-  if (column < kDCol || column > kCommentCol || row == 0) return;
-  RunGuarded(row, [&] {
-    // Every commit is checked for an equal row, also an edit of a stored row.
-    const int code = ValidateRow(row, 0);
-    if (RowDiffersFromTemplate(row) || column == kCommentCol) {
-      if (code != kRowComplete) ShowRowError(code, row);
-      else CommitEditedRow(row, column);
-    }
-  });
-}
-
 // --- Storing ---
 
-void DrillTab::CommitEditedRow(ROWCOL row, ROWCOL) {
-  if (IsEntryRow(row)) {
-    if (m_mainGrid.AreRequiredColumnsFilled()) {
-      // Stored first: a row the template refused stays the entry row, unsaved, with nothing appended.
-      if (StoreRow(row, 0)) {
-        m_mainGrid.ClearFilledColumns();
-        m_mainGrid.CommitEntryRow();
-        UpdateAllRowsEditability();
-        UpdateRowEditability(row);
-      }
-    }
-  } else {
-    StoreRow(row, 1);
-  }
-  m_mainGrid.SetEditedRow(0);
-}
+void DrillTab::WriteRecord(mvmDrillMachineCostInfo& record) { m_pTemplate->SetDrillOperationCost(record); }
 
-bool DrillTab::StoreRow(ROWCOL row, int refresh) {
-  if (!m_pTemplate) return false;
-  mvmDrillMachineCostInfo record;
-  if (!ReadRowRecord(row, record)) return false;
-  const bool stored = RunGuarded(row, [&] {
-    if (const int32_t stockType = m_pTemplate->GetStockTypeId(kBlockStockType); stockType != 0)
-      record.stock_type_id = stockType;
-    mteOperationRowEditing::RunAsOneUndoStep(*m_pTemplate, [&] { m_pTemplate->SetDrillOperationCost(record); });
-  });
-  if (!stored) {
-    // The template is as before; a stored row shows what it holds again.
-    if (!IsEntryRow(row)) RunGuarded(0, [this] { LoadRows(); });
-    return false;
-  }
-  SetRowId(row, record.id);
-  m_loadedRecords[record.id] = record;
-  if (refresh == 1) {
-    UpdateAllRowsEditability();
-    UpdateRowEditability(row);
-  }
-  return true;
-}
+void DrillTab::DeleteRecord(int32_t id) { m_pTemplate->DeleteDrillOperationCost(id); }
 
-void DrillTab::ShowRowError(int code, ROWCOL row) {
-  if (!IsActive() || code != kDuplicateRow) return;
-  mvcShowInformation(GetBridgeResourceHandle(), LoadText(kTextDuplicateRow), GetParent(), CString());
-  if (IsEntryRow(row)) m_mainGrid.EntryRowResetRequested();
-  else RestoreRow(row);
-  ROWCOL currentRow = 0, currentColumn = 0;
-  if (m_mainGrid.GetCurrentCell(currentRow, currentColumn) && currentRow == row)
-    DropPendingEdit(currentRow, currentColumn);
-  m_mainGrid.SetEditedRow(0);
-}
+void DrillTab::ResetRefusedEntryRow() { m_mainGrid.EntryRowResetRequested(); }
 
 void DrillTab::ResetEntryRow() {
   const ROWCOL last = m_mainGrid.GetRowCount();
@@ -1045,124 +769,6 @@ void DrillTab::ResetEntryRow() {
   m_mainGrid.ResetEntryRow();
   m_mainGrid.ClearFilledColumns();
   ApplyFilters();
-}
-
-// --- Paste ---
-
-void DrillTab::OnPasteBlock(const mteCellArrayClipboardData& block) {
-  CRowColArray rows, columns;
-  if (!m_mainGrid.GetSelection(rows, columns)) return;
-  std::vector<std::tuple<ROWCOL, ROWCOL, CString>> cells;
-  for (int i = 0; i < static_cast<int>(rows.size()) && i < block.GetRowCount(); ++i)
-    for (int j = 0; j < static_cast<int>(columns.size()) && j < block.GetColumnCount(); ++j)
-      cells.emplace_back(rows[static_cast<size_t>(i)], columns[static_cast<size_t>(j)], block.GetCell(i, j));
-  // Pasted cells are stored together below.
-  PasteCells(cells);
-}
-
-void DrillTab::OnPasteValue(const mteCellArrayClipboardData& block, mteClipboardFormatsEnum) {
-  CRowColArray rows, columns;
-  if (!m_mainGrid.GetSelection(rows, columns) || block.IsEmpty()) return;
-  std::vector<std::tuple<ROWCOL, ROWCOL, CString>> cells;
-  for (ROWCOL row : rows)
-    for (ROWCOL column : columns) cells.emplace_back(row, column, block.GetFirstCell());
-  PasteCells(cells);
-}
-
-void DrillTab::PasteCells(const std::vector<std::tuple<ROWCOL, ROWCOL, CString>>& cells) {
-  if (cells.empty() || !m_pTemplate) return;
-  const CString separator = GetDecimalSeparator();
-  // The whole paste is checked before anything changes: one bad text refuses it all.
-  for (const auto& [row, column, text] : cells) {
-    double value = 0.0;
-    if (!IsNumberColumn(column) ||
-        mteOperationRowEditing::ReadNumber(text, separator, value) != mteOperationRowEditing::NumberText::Valid) {
-      if (IsActive())
-        mvcShowInformation(GetBridgeResourceHandle(), LoadText(kTextNotNumber), GetParent(), CString());
-      return;
-    }
-  }
-  for (const auto& [row, column, text] : cells)
-    m_mainGrid.SetNumberCellColored(row, column, mvuTrimmed(text), mteOperationRowEditing::kDisplayDecimals, kWhite);
-  std::set<ROWCOL> dataRows;
-  bool entryTouched = false;
-  for (const auto& cell : cells) {
-    const ROWCOL row = std::get<0>(cell);
-    if (IsEntryRow(row)) entryTouched = true;
-    else dataRows.insert(row);
-  }
-  // Every changed data row, checked for an equal row, then written as one undo step.
-  std::vector<std::pair<ROWCOL, mvmDrillMachineCostInfo>> records;
-  bool refused = false;
-  const bool ran = RunGuarded(dataRows.empty() ? 0 : *dataRows.begin(), [&] {
-    for (ROWCOL row : dataRows) {
-      mvmDrillMachineCostInfo record;
-      if (!ReadRowRecord(row, record)) continue;
-      if (ValidateRow(row, 0) == kDuplicateRow) {
-        refused = true;
-        return;
-      }
-      records.emplace_back(row, record);
-    }
-    if (records.empty()) return;
-    mteOperationRowEditing::RunAsOneUndoStep(*m_pTemplate, [&] {
-      for (auto& [row, record] : records) m_pTemplate->SetDrillOperationCost(record);
-    });
-  });
-  if (refused && IsActive())
-    mvcShowInformation(GetBridgeResourceHandle(), LoadText(kTextDuplicateRow), GetParent(), CString());
-  if (!ran || refused) {
-    // Nothing was written: the cells show the template again.
-    RunGuarded(0, [this] { LoadRows(); });
-    return;
-  }
-  for (const auto& [row, record] : records) {
-    SetRowId(row, record.id);
-    m_loadedRecords[record.id] = record;
-  }
-  if (entryTouched) {
-    const ROWCOL entry = m_mainGrid.GetRowCount();
-    RunGuarded(entry, [&] {
-      if (ValidateRow(entry, 0) == kRowComplete) {
-        m_mainGrid.SetEditedRow(entry);
-        CommitEditedRow(entry, kDCol);
-      }
-    });
-  }
-}
-
-// --- Delete and undo ---
-
-void DrillTab::OnRowRemoved(ROWCOL row, BOOL byUser) {
-  if (!byUser || !m_pTemplate) return;
-  const int id = RowId(row);
-  if (id == 0) return;
-  if (m_deleteFailures > 0) return;
-  try {
-    m_pTemplate->DeleteDrillOperationCost(id);
-    ++m_deletedRows;
-    m_loadedRecords.erase(id);
-  } catch (const TemplateErrorException& error) {
-    ++m_deleteFailures;
-    ReportTemplateError(error, row);
-  }
-}
-
-void DrillTab::OnRowsDeleted() {
-  mteOperationRowEditing::EndRowDeletion(
-      *this, m_deletedRows, m_deleteFailures, [this] { LoadRows(); },
-      [this] {
-        RefreshMachineFilter();
-        UpdateAllRowsEditability();
-        ApplyFilters();
-      });
-}
-
-void DrillTab::OnUndo() {
-  mteOperationRowEditing::UndoLastStep(*this, [this] {
-    RefreshMachineFilter();
-    LoadRows();
-  });
 }
 
 }  // namespace Weldment::Machining

@@ -7,14 +7,12 @@
 
 #include <map>
 #include <memory>
-#include <tuple>
 #include <vector>
 
-#include "mteMachineMainGrids.h"
 #include "MachiningTemplateInterface.h"
-#include "grid/mteFilterBar.h"
+#include "mteKeyedCostRowTab.h"
+#include "mteMachineMainGrids.h"
 #include "mvmDrillMachineCostInfo.h"
-#include "pages/mteMachiningTab.h"
 
 namespace Gdiplus {
 class Image;
@@ -24,12 +22,11 @@ namespace Weldment {
 class mteDashboard;
 class mteGridCmb;
 class mteGridIdDBAttribute;
-class mteCellArrayClipboardData;
 }  // namespace Weldment
 
 namespace Weldment::Machining {
 
-class DrillTab : public mteMachiningTab {
+class DrillTab : public mteKeyedCostRowTab<DrillMainGrid, mvmDrillMachineCostInfo> {
   DECLARE_DYNAMIC(DrillTab)
 
  public:
@@ -58,14 +55,11 @@ class DrillTab : public mteMachiningTab {
   ~DrillTab() override;
 
   // --- Hooks of the bases ---
-  mteFiltersGrid* GetMainGrid() override { return &m_mainGrid; }
-  void FillGrids() override;
   UINT GetDialogId() override { return kDialogId; }
   void UpdateRowEditability(ROWCOL row) override;
   void ApplyFilters() override;
   void GetUpperGridRect(CRect& rect) override;
   void GetLowerGridRect(CRect& rect) override;
-  void RebuildFilterLists(int resetFilters) override;
   void ApplyGeneralSettings(const mvmTemplateInfo& info) override;
   // Puts the stored value of a key column back into a name cell.
   virtual void RestoreCellValue(ROWCOL row, ROWCOL column, mteGridCmb* pCombo, const mteGridIdDBAttribute& id);
@@ -75,20 +69,15 @@ class DrillTab : public mteMachiningTab {
   CString GetToolTypeText(int id) const;
 
   // --- Filters ---
-  void RefreshFilterList(int filterId);
-  void OnFilterChanged(int filterId);
-  mteFilterCombobox* GetFilterCombo(int filterId) const { return m_filterBar.GetFilterCombo(filterId); }
+  void RefreshFilterList(int filterId) override;
 
   // --- Rows ---
-  void LoadRows();
-  int ValidateRow(ROWCOL row, int skipDuplicateCheck);
-  int GetRowChangeMask(ROWCOL row);
-  bool RowDiffersFromTemplate(ROWCOL row) { return GetRowChangeMask(row) != 0; }
+  void LoadRows() override;
+  int ValidateRow(ROWCOL row, int skipDuplicateCheck) override;
+  int GetRowChangeMask(ROWCOL row) override;
   // The record a stored row was loaded (or last stored) as; null for a row without id.
-  const mvmDrillMachineCostInfo* GetLoadedRecord(ROWCOL row) const;
+  const mvmDrillMachineCostInfo* GetLoadedRecord(ROWCOL row) const { return LoadedRecord(row); }
 
-  DrillMainGrid& GetGrid() { return m_mainGrid; }
-  mteFilterBar& GetFilterBar() { return m_filterBar; }
   mteDashboard* GetDashboard() const { return m_pDashboard.get(); }
   bool HasPicture() const { return m_pPicture != nullptr; }
   // Where the picture is drawn in a client of this size (may be negative in a small window).
@@ -106,12 +95,9 @@ class DrillTab : public mteMachiningTab {
   // when none, 0 for an empty list.
   int HighlightNewRows(const std::vector<int32_t>& ids);
   int HighlightModifiedRows(const std::vector<mvmDrillMachineCostInfo>& records);
-  int IsCopyAs() const { return m_copyAs; }
-  int IsModify() const { return m_modify; }
 
  protected:
   BOOL OnInitDialog() override;
-  std::optional<mrv::res::DialogLayout> LoadLayout() const override;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
   void InitToolTypeMaps();
@@ -122,18 +108,16 @@ class DrillTab : public mteMachiningTab {
   void OnKeyChosenInDialog(ROWCOL row, ROWCOL column, const CString& chosen);
 
   // --- Windows ---
-  void Layout();
+  void Layout() override;
   void Paint();
   void LoadPicture();
-  void CreateFilterCombos();
-  void Subscribe(bool on);
+  void BindPageEvents(bool on) override;
+  void OnGridSetUp() override;
+  void OnFilterListsRebuilt() override;
+  void OnDestroyWindows() override;
 
   // --- Filter lists ---
-  void RefreshClassFilter();
-  void RefreshMaterialFilter();
-  void RefreshMachineFilter();
   void RefreshToolTypeFilter();
-  int FilterData(int filterId) const;
 
   // --- Grid events ---
   void FillClassComboList(mteGridCmb* pCombo);
@@ -141,69 +125,38 @@ class DrillTab : public mteMachiningTab {
   void FillMachineComboList(mteGridCmb* pCombo);
   void FillToolTypeComboList(mteGridCmb* pCombo);
   void OnGridCommand(WPARAM wParam, LPARAM lParam);
-  void OnValidateCell(ROWCOL row, ROWCOL column);
-  void OnEndEditing(ROWCOL row, ROWCOL column);
-  void OnRowRemoved(ROWCOL row, BOOL byUser);
-  void OnRowsDeleted();
-  void OnUndo();
-  void OnPasteBlock(const mteCellArrayClipboardData& block);
-  void OnPasteValue(const mteCellArrayClipboardData& block, mteClipboardFormatsEnum format);
   void ResetEntryRow();
-  // The current cell's control takes the text the page wrote into the cell, so that the grid stores
-  // nothing over it when the edit ends.
-  void DropPendingEdit(ROWCOL row, ROWCOL column);
-  // Writes pasted texts (row, column, text) into number cells and stores the rows they change as one undo
-  // step; a text that is not a number, or a row that becomes equal to another, refuses the whole paste.
-  void PasteCells(const std::vector<std::tuple<ROWCOL, ROWCOL, CString>>& cells);
 
   // --- Choices ---
   void OnClassChosen(mteGridCmb* pCombo, ROWCOL row);
   void OnMaterialChosen(mteGridCmb* pCombo, ROWCOL row);
   void OnMachineChosen(mteGridCmb* pCombo, ROWCOL row);
   void OnToolTypeChosen(mteGridCmb* pCombo, ROWCOL row);
-  mteGridCmb* KeyCombo(ROWCOL column) const;
+  mteGridCmb* KeyCombo(ROWCOL column) const override;
   void CheckAndCommit(ROWCOL row, ROWCOL column);
-  void RevertComboCell(ROWCOL row, ROWCOL column, mteGridCmb* pCombo);
+  void RevertComboCell(ROWCOL row, ROWCOL column, mteGridCmb* pCombo) override;
   void ResetEntryRowColumn(ROWCOL column);
-  void RestoreRow(ROWCOL row);
+  void RestoreRow(ROWCOL row) override;
+  void ResetRefusedEntryRow() override;
 
   // --- Storing ---
-  void CommitEditedRow(ROWCOL row, ROWCOL column);
-  // Writes the row; false (after one message) when the template refused it.
-  bool StoreRow(ROWCOL row, int refresh);
-  void ShowRowError(int code, ROWCOL row);
-  // The record the row would be stored as: the loaded record with the user's changes.
-  bool ReadRowRecord(ROWCOL row, mvmDrillMachineCostInfo& record);
+  bool ReadRowRecord(ROWCOL row, mvmDrillMachineCostInfo& record) override;
+  void WriteRecord(mvmDrillMachineCostInfo& record) override;
+  void DeleteRecord(int32_t id) override;
   void ReadRowIds(ROWCOL row, int& classId, int& materialId, int& machineId, int& toolType);
-  static bool ParseNumber(const CString& text, double& value);
-  int RowId(ROWCOL row) const;
-  void SetRowId(ROWCOL row, int id);
   void WriteRowNumbers(ROWCOL row, const mvmDrillMachineCostInfo& record);
-  // The copy-as dialog's one row is no entry row.
-  bool IsEntryRow(ROWCOL row) const {
-    return m_copyAs == 0 && m_modify == 0 && row != 0 && row == m_mainGrid.GetRowCount();
-  }
 
   std::map<CString, int> m_toolTypeIds;
   std::map<int, CString> m_toolTypeTexts;
   std::unique_ptr<mteDashboard> m_pDashboard;
-  DrillMainGrid m_mainGrid;
-  mteFilterBar m_filterBar;
   int m_pictureWidth = kPictureWidth;
   int m_pictureHeight = kPictureHeight;
   std::unique_ptr<Gdiplus::Image> m_pPicture;
-  int m_copyAs;
-  int m_modify;
   std::vector<int> m_selectedRows;
   std::vector<mvmDrillMachineCostInfo> m_copyAsRecords;
   mvmDrillMachineCostInfo m_commonRecord;
   CString m_title;
   std::vector<mvmDrillMachineCostInfo> m_shownRecords;
-  // The stored rows by id, as loaded or last written: a store changes only the fields the user changed.
-  std::map<int, mvmDrillMachineCostInfo> m_loadedRecords;
-  bool m_subscribed = false;
-  int m_deleteFailures = 0;
-  int m_deletedRows = 0;
 
   DECLARE_MESSAGE_MAP()
 };

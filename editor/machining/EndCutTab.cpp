@@ -2,9 +2,8 @@
 // everything the user changes in the grid (choices, speeds, storing, paste, delete, undo).
 #include "EndCutTab.h"
 
-#include <set>
+#include "mteKeyedCostRowTabImpl.h"
 
-#include "TemplateErrorException.h"
 #include "controls/mteCellControlIds.h"
 #include "controls/mteEditorServices.h"
 #include "controls/mteFilterCombobox.h"
@@ -12,11 +11,9 @@
 #include "grid/CGXControl.h"
 #include "grid/CGXStyle.h"
 #include "grid/mteAttributeIds.h"
-#include "grid/mteCellArrayClipboardData.h"
 #include "grid/mteCellAttributes.h"
 #include "mteOperationRowEditing.h"
 #include "mvcDPIScaling.h"
-#include "mvcMessageBox.h"
 #include "mvuTextHelpers.h"
 
 #include "ui/WinUser.h"
@@ -25,12 +22,12 @@
 
 namespace Weldment::Machining {
 
+template class mteKeyedCostRowTab<EndCutMainGrid, mvmEndCutOperationCostFullInfo>;
+
 namespace {
 
 constexpr UINT kEndCutTextAll = 4078;
 constexpr UINT kEndCutTextEmptyNumber = 4109;
-constexpr UINT kEndCutTextNotNumber = 4162;
-constexpr UINT kEndCutTextDuplicateRow = 4284;
 constexpr ROWCOL kEndCutClassCol = 1;
 constexpr ROWCOL kEndCutMaterialCol = 2;
 constexpr ROWCOL kEndCutMachineCol = 3;
@@ -57,6 +54,18 @@ bool SameEndCutKey(const mvmEndCutOperationCostFullInfo& a, const mvmEndCutOpera
   return a.specific_id == b.specific_id && a.machine_id == b.machine_id;
 }
 
+mteKeyedCostPageLayout EndCutPageLayout() {
+  mteKeyedCostPageLayout page;
+  page.gridId = EndCutTab::kGridId;
+  page.filterIds = {EndCutTab::kClassFilter, EndCutTab::kMaterialFilter, EndCutTab::kMachineFilter};
+  page.lastKeyColumn = kEndCutMachineCol;
+  page.firstNumberColumn = kEndCutSpeedCol;
+  page.lastNumberColumn = kEndCutSpeedCol;
+  page.emptyNumberText = kEndCutTextEmptyNumber;
+  page.duplicateCode = EndCutTab::kDuplicateRow;
+  return page;
+}
+
 }  // namespace
 
 IMPLEMENT_DYNAMIC(EndCutTab, mteMachiningTab)
@@ -67,96 +76,28 @@ END_MESSAGE_MAP()
 
 EndCutTab::EndCutTab(CWnd* pParent, const CString& title, MachiningTemplateInterface* pTemplate,
                      HINSTANCE hLanguageResources, HINSTANCE hLibraryResources)
-    : mteMachiningTab(pParent, title, pTemplate, hLanguageResources, hLibraryResources),
-      m_mainGrid(hLanguageResources, hLibraryResources),
-      m_filterBar(nullptr, nullptr, nullptr) {}
+    : mteKeyedCostRowTab(pParent, title, pTemplate, hLanguageResources, hLibraryResources, 0, 0, EndCutPageLayout()) {}
 
 EndCutTab::~EndCutTab() { Subscribe(false); }
 
 // --- Windows ---
 
-std::optional<mrv::res::DialogLayout> EndCutTab::LoadLayout() const { return LayoutOrGridItems({kGridId}, 500, 300); }
-
-void EndCutTab::Subscribe(bool on) {
-  if (on == m_subscribed) return;
+void EndCutTab::BindPageEvents(bool on) {
   auto& g = m_mainGrid;
-  if (on) {
-    g.ClassListNeeded += std::make_pair(this, &EndCutTab::FillClassComboList);
-    g.MaterialListNeeded += std::make_pair(this, &EndCutTab::FillMaterialComboList);
-    g.MachineListNeeded += std::make_pair(this, &EndCutTab::FillMachineComboList);
-    g.CommandReceived += std::make_pair(this, &EndCutTab::OnGridCommand);
-    g.ValidateCell += std::make_pair(this, &EndCutTab::OnValidateCell);
-    g.EndEditing += std::make_pair(this, &EndCutTab::OnEndEditing);
-    g.EntryRowAdded += std::make_pair(this, &EndCutTab::ApplyFilters);
-    g.EntryRowResetRequested += std::make_pair(this, &EndCutTab::ClearEntryRow);
-    g.RowRemoving += std::make_pair(this, &EndCutTab::OnRowRemoved);
-    g.RowsDeleted += std::make_pair(this, &EndCutTab::OnRowsDeleted);
-    g.UndoRequested += std::make_pair(this, &EndCutTab::OnUndo);
-    g.BlockPasted += std::make_pair(this, &EndCutTab::OnPasteBlock);
-    g.ValuePasted += std::make_pair(this, &EndCutTab::OnPasteValue);
-    m_filterBar.FilterChanged += std::make_pair(this, &EndCutTab::OnFilterChanged);
-  } else {
-    g.ClassListNeeded -= std::make_pair(this, &EndCutTab::FillClassComboList);
-    g.MaterialListNeeded -= std::make_pair(this, &EndCutTab::FillMaterialComboList);
-    g.MachineListNeeded -= std::make_pair(this, &EndCutTab::FillMachineComboList);
-    g.CommandReceived -= std::make_pair(this, &EndCutTab::OnGridCommand);
-    g.ValidateCell -= std::make_pair(this, &EndCutTab::OnValidateCell);
-    g.EndEditing -= std::make_pair(this, &EndCutTab::OnEndEditing);
-    g.EntryRowAdded -= std::make_pair(this, &EndCutTab::ApplyFilters);
-    g.EntryRowResetRequested -= std::make_pair(this, &EndCutTab::ClearEntryRow);
-    g.RowRemoving -= std::make_pair(this, &EndCutTab::OnRowRemoved);
-    g.RowsDeleted -= std::make_pair(this, &EndCutTab::OnRowsDeleted);
-    g.UndoRequested -= std::make_pair(this, &EndCutTab::OnUndo);
-    g.BlockPasted -= std::make_pair(this, &EndCutTab::OnPasteBlock);
-    g.ValuePasted -= std::make_pair(this, &EndCutTab::OnPasteValue);
-    m_filterBar.FilterChanged -= std::make_pair(this, &EndCutTab::OnFilterChanged);
-  }
-  m_subscribed = on;
+  Bind(on, this, g.ClassListNeeded, &EndCutTab::FillClassComboList);
+  Bind(on, this, g.MaterialListNeeded, &EndCutTab::FillMaterialComboList);
+  Bind(on, this, g.MachineListNeeded, &EndCutTab::FillMachineComboList);
+  Bind(on, this, g.CommandReceived, &EndCutTab::OnGridCommand);
+  Bind(on, this, g.EntryRowResetRequested, &EndCutTab::ClearEntryRow);
+  Bind(on, this, g.BlockPasted, &EndCutTab::OnPasteBlock);
+  Bind(on, this, g.ValuePasted, &EndCutTab::OnPasteValue);
 }
 
 BOOL EndCutTab::OnInitDialog() {
   mteMachiningTab::OnInitDialog();
-  if (m_mainGrid.SubclassDlgItem(kGridId, this)) {
-    m_mainGrid.Initialize();
-    // The combos keep copies of the grid's events taken in SetupGrid: subscribe first.
-    Subscribe(true);
-    m_mainGrid.SetupGrid();
-    m_mainGrid.ModifyStyle(0, WS_CLIPSIBLINGS | WS_CLIPCHILDREN);
-    m_grids.push_back(&m_mainGrid);
-  }
-  m_filterBar.SetGrid(&m_mainGrid);
-  m_filterBar.SetContext(m_pTemplate, m_hLanguageResources);
-  if (m_filterBar.Create(this)) {
-    CreateFilterCombos();
-    m_filterBar.ShowWindow(SW_SHOW);
-  }
+  AttachMainGrid();
+  CreateFilterBar();
   return TRUE;
-}
-
-void EndCutTab::CreateFilterCombos() {
-  const LRESULT font = SendMessage(WM_GETFONT, 0, 0);
-  for (int id : {kClassFilter, kMaterialFilter, kMachineFilter}) {
-    auto* combo = new mteFilterCombobox(m_hLanguageResources, m_hLibraryResources, id);
-    if (!combo->Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_DROPDOWNLIST, CRect(0, 0, 0, 0), &m_filterBar, 0)) {
-      delete combo;
-      continue;
-    }
-    combo->SendMessage(WM_SETFONT, static_cast<WPARAM>(font), TRUE);
-    m_filterBar.AddFilterCombo(static_cast<unsigned>(id), combo);
-  }
-}
-
-LRESULT EndCutTab::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_SIZE) {
-    const LRESULT result = mteMachiningTab::WindowProc(message, wParam, lParam);
-    Layout();
-    return result;
-  }
-  if (message == WM_DESTROY) {
-    Subscribe(false);
-    if (m_mainGrid.m_hWnd) m_mainGrid.DestroyWindow();
-  }
-  return mteMachiningTab::WindowProc(message, wParam, lParam);
 }
 
 void EndCutTab::Layout() {
@@ -186,27 +127,15 @@ void EndCutTab::GetLowerGridRect(CRect& rect) {
 
 // --- Filters ---
 
-int EndCutTab::FilterData(int filterId) const {
-  mteFilterCombobox* combo = GetFilterCombo(filterId);
-  // No selection counts as "all".
-  if (!combo || !combo->m_hWnd || combo->GetCurSel() < 0) return 0;
-  return static_cast<int>(GetComboSelectedData(combo));
-}
-
-std::vector<int32_t> EndCutTab::ListedClasses() const {
-  std::vector<int32_t> ids;
-  mteFilterCombobox* classes = GetFilterCombo(kClassFilter);
-  if (!classes || !classes->m_hWnd) return ids;
-  for (int i = 0; i < classes->GetCount(); ++i)
-    if (const auto id = static_cast<int32_t>(classes->GetItemData(i)); id > 0) ids.push_back(id);
-  return ids;
-}
-
 void EndCutTab::RefreshFilterList(int filterId) {
   switch (filterId) {
     case kClassFilter: RefreshClassFilter(); break;
-    case kMaterialFilter: RefreshMaterialFilter(); break;
-    case kMachineFilter: RefreshMachineFilter(); break;
+    case kMaterialFilter:
+      RefreshMaterialFilterFrom([this](int32_t classId) { return m_pTemplate->GetEndCutSpecificsOfClass(classId); });
+      break;
+    case kMachineFilter:
+      RefreshMachineFilterFrom<mvmCutMachineInfo>([this] { return m_pTemplate->GetEndCutMachines(); });
+      break;
     default: break;
   }
 }
@@ -229,82 +158,10 @@ void EndCutTab::RefreshClassFilter() {
       AddEndCutEntryOnce(*combo, GetMaterialClassDisplayName(name), static_cast<DWORD_PTR>(classId));
   combo->SetRememberedData(static_cast<DWORD_PTR>(chosen));
   combo->SelectRememberedData();
-  if (chosen == 0) RefreshMaterialFilter();
-}
-
-void EndCutTab::RefreshMaterialFilter() {
-  mteFilterCombobox* combo = GetFilterCombo(kMaterialFilter);
-  if (!combo || !combo->m_hWnd || !m_pTemplate) return;
-  mteFilterCombobox* classes = GetFilterCombo(kClassFilter);
-  combo->ResetContent();
-  combo->AddString(LoadText(kEndCutTextAll));
-  combo->SetItemData(0, 0);
-  if (!classes || !classes->m_hWnd || classes->GetCurSel() < 0) {
-    combo->SetCurSel(0);
-    return;
-  }
-  std::vector<int32_t> classIds;
-  if (const int chosen = FilterData(kClassFilter); chosen != 0) classIds.push_back(chosen);
-  else classIds = ListedClasses();
-  for (int32_t classId : classIds)
-    for (const auto& [id, name] : mteOperationRowEditing::ReadIdNames(m_pTemplate->GetEndCutSpecificsOfClass(classId)))
-      AddEndCutEntryOnce(*combo, GetMaterialDisplayName(name), static_cast<DWORD_PTR>(id));
-  combo->SelectRememberedData();
-}
-
-void EndCutTab::RefreshMachineFilter() {
-  mteFilterCombobox* combo = GetFilterCombo(kMachineFilter);
-  if (!combo || !combo->m_hWnd || !m_pTemplate) return;
-  combo->ResetContent();
-  combo->AddString(LoadText(kEndCutTextAll));
-  combo->SetItemData(0, 0);
-  auto reader = m_pTemplate->GetEndCutMachines();
-  mvmCutMachineInfo machine;
-  while (reader && reader->ReadNext(machine)) {
-    const int index = combo->AddString(machine.name);
-    if (index >= 0) combo->SetItemData(index, static_cast<DWORD_PTR>(machine.id));
-  }
-  combo->SelectRememberedData();
-}
-
-void EndCutTab::OnFilterChanged(int filterId) {
-  mteFilterCombobox* combo = GetFilterCombo(filterId);
-  if (!combo) return;
-  if (combo->GetRememberedData() == combo->GetAppliedData()) return;
-  RunGuarded(0, [&] {
-    if (filterId == kClassFilter) {
-      RefreshMaterialFilter();
-      if (mteFilterCombobox* materials = GetFilterCombo(kMaterialFilter)) {
-        materials->SetCurSel(0);
-        materials->SetItemData(0, 0);
-        materials->SetRememberedData(0);
-      }
-    } else if (filterId == kMaterialFilter) {
-      RefreshClassFilter();
-    }
-    LoadRows();
-  });
-}
-
-void EndCutTab::RebuildFilterLists(int resetFilters) {
-  if (!m_mainGrid.m_hWnd) return;
-  m_mainGrid.ApplyGridSettings();
-  m_mainGrid.SetAutoColumnWidths(TRUE);
-  if (resetFilters == 1)
-    ResetFilterCombos({GetFilterCombo(kClassFilter), GetFilterCombo(kMaterialFilter), GetFilterCombo(kMachineFilter)});
-  RunGuarded(0, [this] {
-    for (int id : {kClassFilter, kMaterialFilter, kMachineFilter}) RefreshFilterList(id);
-    LoadRows();
-  });
-  m_mainGrid.SendMessage(WM_SIZE, SIZE_RESTORED, 0);
-  SendMessage(WM_SIZE, SIZE_RESTORED, 0);
+  if (chosen == 0) RefreshFilterList(kMaterialFilter);
 }
 
 // --- Rows ---
-
-void EndCutTab::FillGrids() {
-  if (m_mainGrid.m_hWnd) RunGuarded(0, [this] { LoadRows(); });
-}
 
 void EndCutTab::LoadRows() {
   if (!m_mainGrid.m_hWnd) return;
@@ -364,11 +221,6 @@ void EndCutTab::UpdateRowEditability(ROWCOL row) {
     }
   }
   if (mask != 0) m_mainGrid.ResetRowTextColors(mask, row);
-}
-
-int EndCutTab::RowId(ROWCOL row) const {
-  int id = 0;
-  return m_mainGrid.GetCellDBId(row, 0, id) ? id : 0;
 }
 
 bool EndCutTab::ReadRowRecord(ROWCOL row, mvmEndCutOperationCostFullInfo& record) {
@@ -625,111 +477,20 @@ void EndCutTab::RestoreRow(ROWCOL row) {
   m_loadedRecords[stored->id] = *stored;
 }
 
-// --- Cell checks ---
-
-void EndCutTab::DropPendingEdit(ROWCOL row, ROWCOL column) {
-  mteOperationRowEditing::DropPendingEdit(m_mainGrid, row, column);
-}
-
-void EndCutTab::OnValidateCell(ROWCOL row, ROWCOL column) {
-  if (column != kEndCutSpeedCol) {
-    m_mainGrid.SetCellAccepted(TRUE);
-    return;
-  }
-  const CString stored = mvuTrimmed(m_mainGrid.GetValueRowCol(row, column));
-  const CString live = mvuTrimmed(m_mainGrid.GetCellText(row, column));
-  BOOL shown = FALSE;
-  if (stored.IsEmpty() && live.IsEmpty()) {
-    m_mainGrid.EndEditWithMessage(IsActive(), &shown, kEndCutTextEmptyNumber);
-    m_mainGrid.SetCellAccepted(FALSE);
-    return;
-  }
-  if (live.IsEmpty()) {
-    // Clearing a stored speed keeps it.
-    m_mainGrid.EndEditWithMessage(FALSE, &shown, 0);
-    m_mainGrid.SetCellAccepted(TRUE);
-    return;
-  }
-  double value = 0.0;
-  if (mteOperationRowEditing::ReadNumber(live, GetDecimalSeparator(), value) !=
-      mteOperationRowEditing::NumberText::Valid) {
-    m_mainGrid.EndEditWithMessage(IsActive(), &shown, kEndCutTextNotNumber);
-    m_mainGrid.SetCellAccepted(FALSE);
-    return;
-  }
-  m_mainGrid.SetNumberCellColored(row, column, live, mteOperationRowEditing::kDisplayDecimals, kEndCutWhite);
-  DropPendingEdit(row, column);
-  m_mainGrid.SetEditedRow(row);
-  m_mainGrid.SetCellAccepted(TRUE);
-}
-
-void EndCutTab::OnEndEditing(ROWCOL row, ROWCOL column) {
-  if (IsActive() && column >= kEndCutClassCol && column <= kEndCutMachineCol)
-    RevertComboCell(row, column, KeyCombo(column));
-  if (m_mainGrid.GetEditedRow() == 0) {
-    m_mainGrid.SetEndEditAccepted(TRUE);
-    return;
-  }
-  if (column != kEndCutSpeedCol || row == 0) return;
-  RunGuarded(row, [&] {
-    // Every commit is checked for an equal key, also a speed edit of a stored row.
-    const int code = ValidateRow(row, 0);
-    if (GetRowChangeMask(row) == 0) return;
-    if (code == kRowComplete) CommitEditedRow(row);
-    else ShowRowError(code, row);
-  });
-}
-
 // --- Storing ---
 
-void EndCutTab::CommitEditedRow(ROWCOL row) {
-  if (IsEntryRow(row)) {
-    if (m_mainGrid.AreRequiredColumnsFilled() && StoreRow(row, 0)) {
-      // Stored first: a row the template refused stays the entry row with nothing appended.
-      m_mainGrid.ClearFilledColumns();
-      m_mainGrid.CommitEntryRow();
-      UpdateAllRowsEditability();
-    }
-  } else {
-    StoreRow(row, 1);
-  }
-  m_mainGrid.SetEditedRow(0);
-}
+void EndCutTab::WriteRecord(mvmEndCutOperationCostFullInfo& record) { m_pTemplate->SetEndCutOperationCost(record); }
 
-bool EndCutTab::StoreRow(ROWCOL row, int refresh) {
-  if (!m_pTemplate) return false;
-  mvmEndCutOperationCostFullInfo record;
-  if (!ReadRowRecord(row, record)) return false;
-  const bool stored = RunGuarded(row, [&] {
-    mteOperationRowEditing::RunAsOneUndoStep(*m_pTemplate, [&] { m_pTemplate->SetEndCutOperationCost(record); });
-  });
-  if (!stored) {
-    if (!IsEntryRow(row)) RunGuarded(0, [this] { LoadRows(); });
-    return false;
-  }
-  m_mainGrid.SetCellDBId(row, 0, mteAttGridIdDB, record.id);
-  m_loadedRecords[record.id] = record;
+void EndCutTab::DeleteRecord(int32_t id) { m_pTemplate->DeleteEndCutOperationCost(id); }
+
+void EndCutTab::OnRowStored() {
   // A class, material or machine used for the first time is listed in the filters.
   RunGuarded(0, [this] {
     for (int id : {kClassFilter, kMaterialFilter, kMachineFilter}) RefreshFilterList(id);
   });
-  if (refresh == 1) {
-    UpdateAllRowsEditability();
-    UpdateRowEditability(row);
-  }
-  return true;
 }
 
-void EndCutTab::ShowRowError(int code, ROWCOL row) {
-  if (!IsActive() || code != kDuplicateRow) return;
-  mvcShowInformation(GetBridgeResourceHandle(), LoadText(kEndCutTextDuplicateRow), GetParent(), CString());
-  if (IsEntryRow(row)) m_mainGrid.EntryRowResetRequested();
-  else RestoreRow(row);
-  ROWCOL currentRow = 0, currentColumn = 0;
-  if (m_mainGrid.GetCurrentCell(currentRow, currentColumn) && currentRow == row)
-    DropPendingEdit(currentRow, currentColumn);
-  m_mainGrid.SetEditedRow(0);
-}
+void EndCutTab::ResetRefusedEntryRow() { m_mainGrid.EntryRowResetRequested(); }
 
 void EndCutTab::ClearEntryRow() {
   const ROWCOL last = m_mainGrid.GetRowCount();
@@ -739,129 +500,6 @@ void EndCutTab::ClearEntryRow() {
   m_mainGrid.ResetEntryRow();
   m_mainGrid.ClearFilledColumns();
   ApplyFilters();
-}
-
-// --- Paste ---
-
-void EndCutTab::OnPasteBlock(const mteCellArrayClipboardData& block) {
-  CRowColArray rows, columns;
-  if (!m_mainGrid.GetSelection(rows, columns)) return;
-  std::vector<std::tuple<ROWCOL, ROWCOL, CString>> cells;
-  for (int i = 0; i < static_cast<int>(rows.size()) && i < block.GetRowCount(); ++i)
-    for (int j = 0; j < static_cast<int>(columns.size()) && j < block.GetColumnCount(); ++j)
-      cells.emplace_back(rows[static_cast<size_t>(i)], columns[static_cast<size_t>(j)], block.GetCell(i, j));
-  PasteCells(cells);
-}
-
-void EndCutTab::OnPasteValue(const mteCellArrayClipboardData& block, mteClipboardFormatsEnum) {
-  CRowColArray rows, columns;
-  if (!m_mainGrid.GetSelection(rows, columns) || block.IsEmpty()) return;
-  std::vector<std::tuple<ROWCOL, ROWCOL, CString>> cells;
-  for (ROWCOL row : rows)
-    for (ROWCOL column : columns) cells.emplace_back(row, column, block.GetFirstCell());
-  PasteCells(cells);
-}
-
-void EndCutTab::PasteCells(const std::vector<std::tuple<ROWCOL, ROWCOL, CString>>& cells) {
-  if (cells.empty() || !m_pTemplate) return;
-  const CString separator = GetDecimalSeparator();
-  // The whole paste is checked first: one bad text refuses it all.
-  for (const auto& [row, column, text] : cells) {
-    double value = 0.0;
-    if (column != kEndCutSpeedCol ||
-        mteOperationRowEditing::ReadNumber(text, separator, value) != mteOperationRowEditing::NumberText::Valid) {
-      if (IsActive())
-        mvcShowInformation(GetBridgeResourceHandle(), LoadText(kEndCutTextNotNumber), GetParent(), CString());
-      return;
-    }
-  }
-  for (const auto& [row, column, text] : cells)
-    m_mainGrid.SetNumberCellColored(row, column, mvuTrimmed(text), mteOperationRowEditing::kDisplayDecimals,
-                                    kEndCutWhite);
-  std::set<ROWCOL> dataRows;
-  bool entryTouched = false;
-  for (const auto& cell : cells) {
-    if (IsEntryRow(std::get<0>(cell))) entryTouched = true;
-    else dataRows.insert(std::get<0>(cell));
-  }
-  // The changed data rows are written as one undo step.
-  std::vector<std::pair<ROWCOL, mvmEndCutOperationCostFullInfo>> records;
-  const bool ran = RunGuarded(dataRows.empty() ? 0 : *dataRows.begin(), [&] {
-    for (ROWCOL row : dataRows) {
-      mvmEndCutOperationCostFullInfo record;
-      if (ReadRowRecord(row, record)) records.emplace_back(row, record);
-    }
-    if (records.empty()) return;
-    mteOperationRowEditing::RunAsOneUndoStep(*m_pTemplate, [&] {
-      for (auto& [row, record] : records) m_pTemplate->SetEndCutOperationCost(record);
-    });
-  });
-  if (!ran) {
-    RunGuarded(0, [this] { LoadRows(); });
-    return;
-  }
-  for (const auto& [row, record] : records) {
-    m_mainGrid.SetCellDBId(row, 0, mteAttGridIdDB, record.id);
-    m_loadedRecords[record.id] = record;
-  }
-  if (entryTouched) {
-    const ROWCOL entry = m_mainGrid.GetRowCount();
-    RunGuarded(entry, [&] {
-      if (ValidateRow(entry, 0) == kRowComplete) {
-        m_mainGrid.SetEditedRow(entry);
-        CommitEditedRow(entry);
-      }
-    });
-  }
-}
-
-// --- Delete and undo ---
-
-void EndCutTab::OnRowRemoved(ROWCOL row, BOOL byUser) {
-  if (!byUser || !m_pTemplate) return;
-  const int id = RowId(row);
-  if (id == 0 || m_deleteFailures > 0) return;
-  try {
-    m_pTemplate->DeleteEndCutOperationCost(id);
-    ++m_deletedRows;
-    m_loadedRecords.erase(id);
-  } catch (const TemplateErrorException& error) {
-    ++m_deleteFailures;
-    ReportTemplateError(error, row);
-  }
-}
-
-void EndCutTab::OnRowsDeleted() {
-  const int deleted = m_deletedRows;
-  const bool failed = m_deleteFailures > 0;
-  m_deletedRows = 0;
-  m_deleteFailures = 0;
-  if (!m_pTemplate) return;
-  RunGuarded(0, [&] {
-    if (failed) {
-      // All or nothing: the rows deleted before the failure come back.
-      if (deleted > 0) {
-        m_pTemplate->PushUndoPoint();
-        m_pTemplate->Undo(nullptr);
-      }
-      LoadRows();
-      return;
-    }
-    if (deleted > 0) m_pTemplate->PushUndoPoint();
-    RefreshMachineFilter();
-    UpdateAllRowsEditability();
-    ApplyFilters();
-  });
-}
-
-void EndCutTab::OnUndo() {
-  if (!m_pTemplate) return;
-  RunGuarded(0, [this] {
-    if (m_pTemplate->GetUndoCount() <= 0) return;
-    m_pTemplate->Undo(nullptr);
-    RefreshMachineFilter();
-    LoadRows();
-  });
 }
 
 }  // namespace Weldment::Machining

@@ -4,24 +4,20 @@
 // the user changed, never the rounded text of the speed cell.
 #pragma once
 
-#include <map>
-#include <tuple>
 #include <vector>
 
 #include "MachiningTemplateInterface.h"
-#include "grid/mteFilterBar.h"
+#include "mteKeyedCostRowTab.h"
 #include "mteMachineMainGrids.h"
 #include "mvmEndCutOperationCostFullInfo.h"
-#include "pages/mteMachiningTab.h"
 
 namespace Weldment {
 class mteGridCmb;
-class mteCellArrayClipboardData;
 }  // namespace Weldment
 
 namespace Weldment::Machining {
 
-class EndCutTab : public mteMachiningTab {
+class EndCutTab : public mteKeyedCostRowTab<EndCutMainGrid, mvmEndCutOperationCostFullInfo> {
   DECLARE_DYNAMIC(EndCutTab)
 
  public:
@@ -35,81 +31,47 @@ class EndCutTab : public mteMachiningTab {
   ~EndCutTab() override;
 
   // --- Hooks of the bases ---
-  mteFiltersGrid* GetMainGrid() override { return &m_mainGrid; }
-  void FillGrids() override;
   UINT GetDialogId() override { return kDialogId; }
   void UpdateRowEditability(ROWCOL row) override;
   void ApplyFilters() override;
   void GetLowerGridRect(CRect& rect) override;
-  void RebuildFilterLists(int resetFilters) override;
 
   // --- Filters ---
-  void RefreshFilterList(int filterId);
-  void OnFilterChanged(int filterId);
-  mteFilterCombobox* GetFilterCombo(int filterId) const { return m_filterBar.GetFilterCombo(filterId); }
+  void RefreshFilterList(int filterId) override;
+  void RefreshClassFilter();
 
   // --- Rows ---
-  void LoadRows();
-  int ValidateRow(ROWCOL row, int skipDuplicateCheck);
-  int GetRowChangeMask(ROWCOL row);
-
-  EndCutMainGrid& GetGrid() { return m_mainGrid; }
-  mteFilterBar& GetFilterBar() { return m_filterBar; }
+  void LoadRows() override;
+  int ValidateRow(ROWCOL row, int skipDuplicateCheck) override;
+  int GetRowChangeMask(ROWCOL row) override;
 
  protected:
   BOOL OnInitDialog() override;
-  std::optional<mrv::res::DialogLayout> LoadLayout() const override;
-  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
-  void Layout();
-  void CreateFilterCombos();
-  void Subscribe(bool on);
-  int FilterData(int filterId) const;
-  void RefreshClassFilter();
-  void RefreshMaterialFilter();
-  void RefreshMachineFilter();
-  // The classes a filter value of 0 stands for: every class listed in the class filter.
-  std::vector<int32_t> ListedClasses() const;
+  void Layout() override;
+  void BindPageEvents(bool on) override;
 
   // --- Grid events ---
   void FillClassComboList(mteGridCmb* pCombo);
   void FillMaterialComboList(mteGridCmb* pCombo, mteGridCmb* pClassCombo);
   void FillMachineComboList(mteGridCmb* pCombo);
   void OnGridCommand(WPARAM wParam, LPARAM lParam);
-  void OnValidateCell(ROWCOL row, ROWCOL column);
-  void OnEndEditing(ROWCOL row, ROWCOL column);
-  void OnRowRemoved(ROWCOL row, BOOL byUser);
-  void OnRowsDeleted();
-  void OnUndo();
-  void OnPasteBlock(const mteCellArrayClipboardData& block);
-  void OnPasteValue(const mteCellArrayClipboardData& block, mteClipboardFormatsEnum format);
   void ClearEntryRow();
-  void DropPendingEdit(ROWCOL row, ROWCOL column);
-  void PasteCells(const std::vector<std::tuple<ROWCOL, ROWCOL, CString>>& cells);
 
   // --- Choices ---
   bool ChooseKey(mteGridCmb* pCombo, ROWCOL row, ROWCOL column);
-  mteGridCmb* KeyCombo(ROWCOL column) const;
-  void RevertComboCell(ROWCOL row, ROWCOL column, mteGridCmb* pCombo);
+  mteGridCmb* KeyCombo(ROWCOL column) const override;
+  void RevertComboCell(ROWCOL row, ROWCOL column, mteGridCmb* pCombo) override;
   void RestoreCellValue(ROWCOL row, ROWCOL column);
-  void RestoreRow(ROWCOL row);
+  void RestoreRow(ROWCOL row) override;
+  void ResetRefusedEntryRow() override;
 
   // --- Storing ---
   bool IsMaterialOfClass(ROWCOL row);
-  void CommitEditedRow(ROWCOL row);
-  bool StoreRow(ROWCOL row, int refresh);
-  void ShowRowError(int code, ROWCOL row);
-  bool ReadRowRecord(ROWCOL row, mvmEndCutOperationCostFullInfo& record);
-  int RowId(ROWCOL row) const;
-  bool IsEntryRow(ROWCOL row) const { return row != 0 && row == m_mainGrid.GetRowCount(); }
-
-  EndCutMainGrid m_mainGrid;
-  mteFilterBar m_filterBar;
-  // The stored rows by id, as loaded or last written.
-  std::map<int, mvmEndCutOperationCostFullInfo> m_loadedRecords;
-  bool m_subscribed = false;
-  int m_deleteFailures = 0;
-  int m_deletedRows = 0;
+  bool ReadRowRecord(ROWCOL row, mvmEndCutOperationCostFullInfo& record) override;
+  void WriteRecord(mvmEndCutOperationCostFullInfo& record) override;
+  void DeleteRecord(int32_t id) override;
+  void OnRowStored() override;
 
   DECLARE_MESSAGE_MAP()
 };

@@ -23,28 +23,15 @@ constexpr int32_t kMillCopyBlockStock = 1;
 
 MillCopyAsModifyTab::MillCopyAsModifyTab(CWnd* pDialog, MachiningTemplateInterface* pTemplate, HINSTANCE hResources,
                                          int finishRestriction, int copyAs, int modify)
-    : MillTab(pDialog, CString(), pTemplate, hResources, hResources, finishRestriction, copyAs, modify) {}
+    : mteCopyAsPage(pDialog, CString(), pTemplate, hResources, hResources, finishRestriction, copyAs, modify) {}
 
 BOOL MillCopyAsModifyTab::OnInitDialog() {
   // The kind texts come with the machining base; the tool types are the mill page's.
   mteMachiningTab::OnInitDialog();
   InitToolTypeMaps();
-  AttachCopyGrid(m_mainGrid, *this, kGridId, m_grids, [this] { Subscribe(true); });
+  AttachGridAlone();
   return TRUE;
 }
-
-LRESULT MillCopyAsModifyTab::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_SIZE) {
-    const LRESULT result = mteMachiningTab::WindowProc(message, wParam, lParam);
-    mteCopyAsCommands::LayOutCopyGrid(*this, m_mainGrid, 25);
-    return result;
-  }
-  return MillTab::WindowProc(message, wParam, lParam);
-}
-
-void MillCopyAsModifyTab::RebuildFilterLists(int) { RefitCopyGrid(m_mainGrid, *this); }
-
-int MillCopyAsModifyTab::GetGridContentWidth() { return m_mainGrid.m_hWnd ? mteCopyAsCommands::GridContentWidth(m_mainGrid) : 0; }
 
 void MillCopyAsModifyTab::FillCopyAsGrid() {
   if (!m_mainGrid.m_hWnd) return;
@@ -60,10 +47,7 @@ void MillCopyAsModifyTab::FillCopyAsGrid() {
 }
 
 void MillCopyAsModifyTab::RestoreCellValue(ROWCOL row, ROWCOL column, mteGridCmb*, const mteGridIdDBAttribute&) {
-  const CString multiple = LoadText(mteCopyAsCommands::kTextMultipleValues);
-  RestoreSharedKeyCell(
-      m_mainGrid, row, column, multiple, [](const CString& name) { return GetMaterialClassDisplayName(name); },
-      [](const CString& name) { return GetMaterialDisplayName(name); });
+  RestoreCommonKeyCell(row, column);
 }
 
 void MillCopyAsModifyTab::ApplyCopyAs(int, std::vector<int>& skippedRows, int copyAs, int modify) {

@@ -5,25 +5,22 @@
 #include <vector>
 
 #include "MillTab.h"
-#include "mteCopyAsPageState.h"
+#include "mteCopyAsPage.h"
 
 namespace Weldment::Machining {
 
-class MillCopyAsModifyTab : public MillTab, public mteCopyAsPageState<mvmMillMachineCostInfo> {
+class MillCopyAsModifyTab : public mteCopyAsPage<MillTab, mvmMillMachineCostInfo, 25> {
  public:
   MillCopyAsModifyTab(CWnd* pDialog, MachiningTemplateInterface* pTemplate, HINSTANCE hResources,
                       int finishRestriction, int copyAs, int modify);
 
   void FillCopyAsGrid() override;
-  int GetGridContentWidth() override;
   void ApplyCopyAs(int callerRowCount, std::vector<int>& skippedRows, int copyAs, int modify) override;
-  void RebuildFilterLists(int resetFilters) override;
   void RestoreCellValue(ROWCOL row, ROWCOL column, mteGridCmb* pCombo, const mteGridIdDBAttribute& id) override;
   CString GetDefaultSurfaceFinishText() override { return m_common.surface_finish_text; }
 
  protected:
   BOOL OnInitDialog() override;
-  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 };
 
 }  // namespace Weldment::Machining

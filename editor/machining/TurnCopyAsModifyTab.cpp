@@ -24,30 +24,15 @@ constexpr UINT kTurnCopyTextFinishWithoutR = 4121;
 
 TurnCopyAsModifyTab::TurnCopyAsModifyTab(CWnd* pDialog, MachiningTemplateInterface* pTemplate, HINSTANCE hResources,
                                          int toolTypeSevenFlag, int copyAs, int modify)
-    : TurnTab(pDialog, CString(), pTemplate, hResources, hResources, toolTypeSevenFlag, copyAs, modify) {}
+    : mteCopyAsPage(pDialog, CString(), pTemplate, hResources, hResources, toolTypeSevenFlag, copyAs, modify) {}
 
 BOOL TurnCopyAsModifyTab::OnInitDialog() {
   // The kind texts come with the machining base; the tool types are the turning page's. No dashboard,
   // picture or filters here.
   mteMachiningTab::OnInitDialog();
   InitToolTypeMaps();
-  AttachCopyGrid(m_mainGrid, *this, kGridId, m_grids, [this] { Subscribe(true); });
+  AttachGridAlone();
   return TRUE;
-}
-
-LRESULT TurnCopyAsModifyTab::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_SIZE) {
-    const LRESULT result = mteMachiningTab::WindowProc(message, wParam, lParam);
-    mteCopyAsCommands::LayOutCopyGrid(*this, m_mainGrid, 25);
-    return result;
-  }
-  return TurnTab::WindowProc(message, wParam, lParam);
-}
-
-void TurnCopyAsModifyTab::RebuildFilterLists(int) { RefitCopyGrid(m_mainGrid, *this); }
-
-int TurnCopyAsModifyTab::GetGridContentWidth() {
-  return m_mainGrid.m_hWnd ? mteCopyAsCommands::GridContentWidth(m_mainGrid) : 0;
 }
 
 void TurnCopyAsModifyTab::FillCopyAsGrid() {
@@ -63,10 +48,7 @@ void TurnCopyAsModifyTab::FillCopyAsGrid() {
 }
 
 void TurnCopyAsModifyTab::RestoreRowCells(ROWCOL row, ROWCOL column, mteGridCmb*, const mteGridIdDBAttribute&) {
-  const CString multiple = LoadText(mteCopyAsCommands::kTextMultipleValues);
-  RestoreSharedKeyCell(
-      m_mainGrid, row, column, multiple, [](const CString& name) { return GetMaterialClassDisplayName(name); },
-      [](const CString& name) { return GetMaterialDisplayName(name); });
+  RestoreCommonKeyCell(row, column);
 }
 
 void TurnCopyAsModifyTab::ApplyCopyAs(int, std::vector<int>& skippedRows, int copyAs, int modify) {

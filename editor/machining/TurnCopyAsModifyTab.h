@@ -5,25 +5,22 @@
 #include <vector>
 
 #include "TurnTab.h"
-#include "mteCopyAsPageState.h"
+#include "mteCopyAsPage.h"
 
 namespace Weldment::Machining {
 
-class TurnCopyAsModifyTab : public TurnTab, public mteCopyAsPageState<mvmTurnMachineCostInfo> {
+class TurnCopyAsModifyTab : public mteCopyAsPage<TurnTab, mvmTurnMachineCostInfo, 25> {
  public:
   TurnCopyAsModifyTab(CWnd* pDialog, MachiningTemplateInterface* pTemplate, HINSTANCE hResources,
                       int toolTypeSevenFlag, int copyAs, int modify);
 
   void FillCopyAsGrid() override;
-  int GetGridContentWidth() override;
   void ApplyCopyAs(int callerRowCount, std::vector<int>& skippedRows, int copyAs, int modify) override;
-  void RebuildFilterLists(int resetFilters) override;
   void RestoreRowCells(ROWCOL row, ROWCOL column, mteGridCmb* pCombo, const mteGridIdDBAttribute& id) override;
   CString GetMixedValueText() override { return m_common.surface_finish_text; }
 
  protected:
   BOOL OnInitDialog() override;
-  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 };
 
 }  // namespace Weldment::Machining

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "CutPlateStockTab.h"
+#include "KeyedCostPageTemplates.h"
 #include "MachiningPageHost.h"
 #include "mteMachiningCopyAsPages.h"
 #include "mvmPlateFullInfo.h"
@@ -24,78 +25,13 @@
 namespace CutPlateStockTabTestFile {
 
 using Weldment::Machining::CutPlateStockTab;
+using Weldment::machiningoperationpagefixture::Plates;
 using Weldment::machiningoperationpagefixture::OperationPageTemplate;
 using Weldment::machiningoperationpagefixture::SqliteOutput;
 using Weldment::machiningpagehost::PageEnvironment;
 using Host = Weldment::machiningpagehost::PageHost<CutPlateStockTab>;
 using mrv::ui::TestInput;
 
-// The fixture's template with plates and cutting times:
-//   plates: Steel 1 of 2 and 5, Steel 2 of 2.000000001 (a second Thickness row that shows as 2.0000),
-//   Alu 1 of 3;
-//   cutting machines "Laser" and "Plasma";
-//   rows Steel 1/Laser/2 0.004, Steel 1/Plasma/5 1.25, Steel 2/Laser/2.000000001 1.5, Alu 1/Plasma/3 2.25.
-struct Plates : OperationPageTemplate {
-  explicit Plates(bool withRows = true) {
-    plateStockTypeId = real->GetStockTypeId(2);
-    steel1Thin = AddPlate(steel1, 2.0);
-    steel1Thick = AddPlate(steel1, 5.0);
-    steel2Thin = AddPlate(steel2, 2.000000001);
-    alu1Plate = AddPlate(alu1, 3.0);
-    laser = AddCutter(u"Laser");
-    plasma = AddCutter(u"Plasma");
-    if (withRows) {
-      steel1Laser = AddCut(steel1, laser, steel1Thin, 0.004);
-      steel1Plasma = AddCut(steel1, plasma, steel1Thick, 1.25);
-      steel2Laser = AddCut(steel2, laser, steel2Thin, 1.5);
-      alu1Plasma = AddCut(alu1, plasma, alu1Plate, 2.25);
-    }
-    Settle();
-  }
-  // The thickness id of the new plate.
-  int32_t AddPlate(int32_t materialId, double thickness) {
-    auto material = real->GetMaterialFull(materialId);
-    Weldment::mvmPlateFullInfo plate;
-    static_cast<Weldment::mvmMaterialFullInfo&>(plate) = *material;
-    plate.stock_material_id = materialId;
-    plate.stock_type_id = plateStockTypeId;
-    plate.stock_type = 2;
-    plate.cost = 4;
-    plate.thickness = thickness;
-    real->AddPlate(plate);
-    return plate.thickness_id;
-  }
-  int32_t AddCutter(const char16_t* name) {
-    Weldment::mvmCutMachineInfo machine;
-    machine.name = name;
-    machine.machine_cost = 60;
-    real->SetCutOperation(machine);
-    return machine.id;
-  }
-  int32_t AddCut(int32_t material, int32_t machine, int32_t thickness, double time) {
-    Weldment::mvmCutMachineCostInfo cost;
-    cost.material_id = material;
-    cost.machine_id = machine;
-    cost.thickness_id = thickness;
-    cost.stock_type_id = plateStockTypeId;
-    cost.time_per_cut_length = time;
-    real->SetCutOperationCost(cost);
-    return cost.id;
-  }
-  double Time(int32_t id) {
-    auto record = real->GetCutOperationCostById(id, 0);
-    return record ? record->time_per_cut_length : -999.0;
-  }
-  int Rows() {
-    int count = 0;
-    auto reader = real->GetCutOperationCostTable(0, 0, 0, 0);
-    while (reader && reader->GetNext()) ++count;
-    return count;
-  }
-  int32_t plateStockTypeId = 0;
-  int32_t steel1Thin = 0, steel1Thick = 0, steel2Thin = 0, alu1Plate = 0, laser = 0, plasma = 0;
-  int32_t steel1Laser = 0, steel1Plasma = 0, steel2Laser = 0, alu1Plasma = 0;
-};
 
 Weldment::mteGridCmb* ComboOf(Host& host, ROWCOL col) {
   switch (col) {

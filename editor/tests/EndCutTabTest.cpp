@@ -12,6 +12,7 @@
 #include <string>
 
 #include "EndCutTab.h"
+#include "KeyedCostPageTemplates.h"
 #include "MachiningPageHost.h"
 #include "mvmBarFullInfo.h"
 
@@ -19,77 +20,13 @@
 namespace EndCutTabTestFile {
 
 using Weldment::Machining::EndCutTab;
+using Weldment::machiningoperationpagefixture::EndCuts;
 using Weldment::machiningoperationpagefixture::OperationPageTemplate;
 using Weldment::machiningoperationpagefixture::SqliteOutput;
 using Weldment::machiningpagehost::PageEnvironment;
 using Host = Weldment::machiningpagehost::PageHost<EndCutTab>;
 using mrv::ui::TestInput;
 
-// The fixture's template with bar stock and end cuts:
-//   bars "S235", "S355" and "S460" of class "Bars" (LibA), "AlMg" of class "Light" (LibB);
-//   end-cut machines "Saw A", "Saw B";
-//   rows S235/Saw A 12.5, S235/Saw B 15, S355/Saw A 20, AlMg/Saw B -3 (a stored negative speed).
-struct EndCuts : OperationPageTemplate {
-  EndCuts() {
-    s235 = AddBar(u"LibA", u"Bars", u"S235");
-    s355 = AddBar(u"LibA", u"Bars", u"S355");
-    almg = AddBar(u"LibB", u"Light", u"AlMg");
-    s460 = AddBar(u"LibA", u"Bars", u"S460");
-    barsClass = real->GetMaterialClassIdInDatabase(u"LibA", u"Bars");
-    lightClass = real->GetMaterialClassIdInDatabase(u"LibB", u"Light");
-    sawA = AddSaw(u"Saw A");
-    sawB = AddSaw(u"Saw B");
-    s235A = AddEndCut(s235, sawA, 12.5);
-    s235B = AddEndCut(s235, sawB, 15.0);
-    s355A = AddEndCut(s355, sawA, 20.0);
-    almgB = AddEndCut(almg, sawB, -3.0);
-    Settle();
-  }
-  int32_t AddBar(const char16_t* database, const char16_t* className, const char16_t* specific) {
-    Weldment::mvmBarFullInfo bar;
-    bar.material_db_name = database;
-    bar.general_name = className;
-    bar.specific_name = specific;
-    bar.name = specific;
-    bar.density = 7.85;
-    bar.stock_type = 4;
-    bar.standard = u"EN";
-    bar.shape = u"IPE";
-    bar.size = u"100";
-    bar.structural_stock_type = 1;
-    bar.unitlength = 6000;
-    bar.cost = 10;
-    real->AddBar(bar);
-    return bar.specific_id;
-  }
-  int32_t AddSaw(const char16_t* name) {
-    Weldment::mvmCutMachineInfo machine;
-    machine.name = name;
-    machine.machine_cost = 40;
-    real->SetEndCutMachine(machine);
-    return machine.id;
-  }
-  int32_t AddEndCut(int32_t specific, int32_t machine, double speed) {
-    Weldment::mvmEndCutOperationCostFullInfo cost;
-    cost.specific_id = specific;
-    cost.machine_id = machine;
-    cost.surface_speed = speed;
-    real->SetEndCutOperationCost(cost);
-    return cost.id;
-  }
-  double Speed(int32_t id) {
-    auto record = real->GetEndCutOperationCostFull(id);
-    return record ? record->surface_speed : -999.0;
-  }
-  int Rows() {
-    int count = 0;
-    auto reader = real->GetEndCutOperationCostTable(0, 0, 0);
-    while (reader && reader->GetNext()) ++count;
-    return count;
-  }
-  int32_t s235 = 0, s355 = 0, almg = 0, s460 = 0, barsClass = 0, lightClass = 0, sawA = 0, sawB = 0;
-  int32_t s235A = 0, s235B = 0, s355A = 0, almgB = 0;
-};
 
 Weldment::mteGridCmb* ComboOf(Host& host, ROWCOL col) {
   switch (col) {

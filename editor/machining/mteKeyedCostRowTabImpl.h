@@ -1,0 +1,519 @@
+// The bodies of the keyed cost-row page skeleton; included by the pages that instantiate it.
+#pragma once
+
+#include "mteKeyedCostRowTab.h"
+
+#include <set>
+#include <utility>
+
+#include "controls/mteEditorServices.h"
+#include "controls/mteFilterCombobox.h"
+#include "grid/mteAttributeIds.h"
+#include "grid/mteCellArrayClipboardData.h"
+#include "grid/mteCellAttributes.h"
+#include "mteOperationRowEditing.h"
+#include "mvcMessageBox.h"
+#include "mvuTextHelpers.h"
+
+#include "ui/WinUser.h"
+#include "ui/res/DialogLayout.h"
+
+namespace Weldment::Machining {
+
+// Texts the keyed cost-row pages share.
+namespace mteKeyedCostTexts {
+inline constexpr UINT kAll = 4078;
+inline constexpr UINT kNotNumber = 4162;
+inline constexpr UINT kDuplicateRow = 4284;
+}  // namespace mteKeyedCostTexts
+
+template <class Grid, class Record>
+template <class... GridArgs>
+mteKeyedCostRowTab<Grid, Record>::mteKeyedCostRowTab(CWnd* pParent, const CString& title,
+                                                     MachiningTemplateInterface* pTemplate,
+                                                     HINSTANCE hLanguageResources, HINSTANCE hLibraryResources,
+                                                     int copyAs, int modify, mteKeyedCostPageLayout page,
+                                                     GridArgs&&... gridArgs)
+    : mteMachiningTab(pParent, title, pTemplate, hLanguageResources, hLibraryResources),
+      m_page(std::move(page)),
+      m_mainGrid(hLanguageResources, hLibraryResources, std::forward<GridArgs>(gridArgs)...),
+      m_filterBar(nullptr, nullptr, nullptr),
+      m_copyAs(copyAs),
+      m_modify(modify) {}
+
+// --- Windows ---
+
+template <class Grid, class Record>
+std::optional<mrv::res::DialogLayout> mteKeyedCostRowTab<Grid, Record>::LoadLayout() const {
+  return LayoutOrGridItems({m_page.gridId}, 500, 300);
+}
+
+template <class Grid, class Record>
+LRESULT mteKeyedCostRowTab<Grid, Record>::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_SIZE) {
+    const LRESULT result = mteMachiningTab::WindowProc(message, wParam, lParam);
+    Layout();
+    return result;
+  }
+  if (message == WM_DESTROY) {
+    Subscribe(false);
+    if (m_mainGrid.m_hWnd) m_mainGrid.DestroyWindow();
+    OnDestroyWindows();
+  }
+  return mteMachiningTab::WindowProc(message, wParam, lParam);
+}
+
+template <class Grid, class Record>
+void mteKeyedCostRowTab<Grid, Record>::Subscribe(bool on) {
+  if (on == m_subscribed) return;
+  using Self = mteKeyedCostRowTab<Grid, Record>;
+  auto& g = m_mainGrid;
+  Bind(on, this, g.ValidateCell, &Self::OnValidateCell);
+  Bind(on, this, g.EndEditing, &Self::OnEndEditing);
+  Bind(on, this, g.EntryRowAdded, &Self::ApplyFilters);
+  Bind(on, this, g.RowRemoving, &Self::OnRowRemoved);
+  Bind(on, this, g.RowsDeleted, &Self::OnRowsDeleted);
+  Bind(on, this, g.UndoRequested, &Self::OnUndo);
+  Bind(on, this, m_filterBar.FilterChanged, &Self::OnFilterChanged);
+  BindPageEvents(on);
+  m_subscribed = on;
+}
+
+template <class Grid, class Record>
+void mteKeyedCostRowTab<Grid, Record>::AttachMainGrid() {
+  if (!m_mainGrid.SubclassDlgItem(m_page.gridId, this)) return;
+  m_mainGrid.Initialize();
+  // The combos keep copies of the grid's events taken in SetupGrid: subscribe first.
+  Subscribe(true);
+  m_mainGrid.SetupGrid();
+  OnGridSetUp();
+  m_mainGrid.ModifyStyle(0, WS_CLIPSIBLINGS | WS_CLIPCHILDREN);
+  m_grids.push_back(&m_mainGrid);
+}
+
+template <class Grid, class Record>
+void mteKeyedCostRowTab<Grid, Record>::CreateFilterBar() {
+  m_filterBar.SetGrid(&m_mainGrid);
+  m_filterBar.SetContext(m_pTemplate, m_hLanguageResources);
+  if (m_filterBar.Create(this)) {
+    CreateFilterCombos();
+    m_filterBar.ShowWindow(SW_SHOW);
+  }
+}
+
+template <class Grid, class Record>
+void mteKeyedCostRowTab<Grid, Record>::CreateFilterCombos() {
+  const LRESULT font = SendMessage(WM_GETFONT, 0, 0);
+  for (int id : m_page.filterIds) {
+    auto* combo = new mteFilterCombobox(m_hLanguageResources, m_hLibraryResources, id);
+    if (!combo->Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_DROPDOWNLIST, CRect(0, 0, 0, 0), &m_filterBar, 0)) {
+      delete combo;
+      continue;
+    }
+    combo->SendMessage(WM_SETFONT, static_cast<WPARAM>(font), TRUE);
+    m_filterBar.AddFilterCombo(static_cast<unsigned>(id), combo);
+  }
+}
+
+// --- Filters ---
+
+template <class Grid, class Record>
+int mteKeyedCostRowTab<Grid, Record>::FilterData(int filterId) const {
+  // No selection counts as "all".
+  return static_cast<int>(GetComboSelectedData(GetFilterCombo(filterId)));
+}
+
+template <class Grid, class Record>
+template <class ClassReader, class MaterialsOf>
+void mteKeyedCostRowTab<Grid, Record>::RefreshClassFilterFrom(ClassReader classes, MaterialsOf materialsOf) {
+  mteFilterCombobox* combo = GetFilterCombo(1);
+  if (!combo || !combo->m_hWnd || !m_pTemplate) return;
+  const int material = FilterData(2);
+  int chosen = FilterData(1);
+  combo->ResetContent();
+  // Read whole before the list is written: a failing template leaves the list empty.
+  std::vector<std::pair<int32_t, CString>> listed;
+  for (const auto& [classId, name] : mteOperationRowEditing::ReadIdNames(classes())) {
+    const auto materials = mteOperationRowEditing::ReadIdNames(materialsOf(classId));
+    if (materials.empty()) continue;
+    if (material != 0)
+      for (const auto& entry : materials)
+        if (entry.first == material) chosen = classId;
+    listed.emplace_back(classId, name);
+  }
+  combo->AddString(LoadText(mteKeyedCostTexts::kAll));
+  combo->SetItemData(0, 0);
+  for (const auto& [classId, name] : listed) {
+    const CString text = GetMaterialClassDisplayName(name);
+    if (combo->FindStringExact(-1, text) >= 0) continue;
+    const int index = combo->AddString(text);
+    if (index >= 0) combo->SetItemData(index, static_cast<DWORD_PTR>(classId));
+  }
+  combo->SetRememberedData(static_cast<DWORD_PTR>(chosen));
+  combo->SelectRememberedData();
+  if (chosen == 0) RefreshFilterList(2);
+}
+
+template <class Grid, class Record>
+template <class MaterialsOf>
+void mteKeyedCostRowTab<Grid, Record>::RefreshMaterialFilterFrom(MaterialsOf materialsOf) {
+  mteFilterCombobox* combo = GetFilterCombo(2);
+  if (!combo || !combo->m_hWnd || !m_pTemplate) return;
+  mteFilterCombobox* classes = GetFilterCombo(1);
+  combo->ResetContent();
+  combo->AddString(LoadText(mteKeyedCostTexts::kAll));
+  combo->SetItemData(0, 0);
+  if (!classes || !classes->m_hWnd || classes->GetCurSel() < 0) {
+    combo->SetCurSel(0);
+    return;
+  }
+  std::vector<int32_t> classIds;
+  if (const int chosen = FilterData(1); chosen != 0) {
+    classIds.push_back(chosen);
+  } else {
+    for (int i = 0; i < classes->GetCount(); ++i)
+      if (const auto id = static_cast<int32_t>(classes->GetItemData(i)); id > 0) classIds.push_back(id);
+  }
+  for (int32_t classId : classIds)
+    for (const auto& [id, name] : mteOperationRowEditing::ReadIdNames(materialsOf(classId))) {
+      const CString text = GetMaterialDisplayName(name);
+      if (combo->FindStringExact(-1, text) >= 0) continue;
+      const int index = combo->AddString(text);
+      if (index >= 0) combo->SetItemData(index, static_cast<DWORD_PTR>(id));
+    }
+  combo->SelectRememberedData();
+}
+
+template <class Grid, class Record>
+template <class Machine, class MachineReader>
+void mteKeyedCostRowTab<Grid, Record>::RefreshMachineFilterFrom(MachineReader machines) {
+  mteFilterCombobox* combo = GetFilterCombo(kMachineFilterId);
+  if (!combo || !combo->m_hWnd || !m_pTemplate) return;
+  combo->ResetContent();
+  combo->AddString(LoadText(mteKeyedCostTexts::kAll));
+  combo->SetItemData(0, 0);
+  auto reader = machines();
+  Machine machine;
+  while (reader && reader->ReadNext(machine)) {
+    const int index = combo->AddString(machine.name);
+    if (index >= 0) combo->SetItemData(index, static_cast<DWORD_PTR>(machine.id));
+  }
+  combo->SelectRememberedData();
+}
+
+template <class Grid, class Record>
+void mteKeyedCostRowTab<Grid, Record>::OnFilterChanged(int filterId) {
+  mteFilterCombobox* combo = GetFilterCombo(filterId);
+  if (!combo) return;
+  // Choosing the entry already applied changes nothing.
+  if (combo->GetRememberedData() == combo->GetAppliedData()) return;
+  RunGuarded(0, [&] {
+    if (filterId == 1) {
+      RefreshFilterList(2);
+      if (mteFilterCombobox* materials = GetFilterCombo(2)) {
+        materials->SetCurSel(0);
+        materials->SetItemData(0, 0);
+        materials->SetRememberedData(0);
+      }
+      OnKeyFiltersMoved();
+    } else if (filterId == 2) {
+      RefreshFilterList(1);
+      OnKeyFiltersMoved();
+    }
+    LoadRows();
+  });
+}
+
+template <class Grid, class Record>
+void mteKeyedCostRowTab<Grid, Record>::RebuildFilterLists(int resetFilters) {
+  if (!m_mainGrid.m_hWnd) return;
+  m_mainGrid.ApplyGridSettings();
+  m_mainGrid.SetAutoColumnWidths(TRUE);
+  if (resetFilters == 1) {
+    std::vector<mteFilterCombobox*> combos;
+    for (int id : m_page.filterIds) combos.push_back(GetFilterCombo(id));
+    ResetFilterCombos(combos);
+  }
+  RunGuarded(0, [this] {
+    for (int id : m_page.filterIds) RefreshFilterList(id);
+    LoadRows();
+  });
+  m_mainGrid.SendMessage(WM_SIZE, SIZE_RESTORED, 0);
+  OnFilterListsRebuilt();
+  SendMessage(WM_SIZE, SIZE_RESTORED, 0);
+}
+
+template <class Grid, class Record>
+void mteKeyedCostRowTab<Grid, Record>::FillGrids() {
+  if (m_mainGrid.m_hWnd) RunGuarded(0, [this] { LoadRows(); });
+}
+
+// --- Cells ---
+
+template <class Grid, class Record>
+int mteKeyedCostRowTab<Grid, Record>::RowId(ROWCOL row) const {
+  int id = 0;
+  return m_mainGrid.GetCellDBId(row, 0, id) ? id : 0;
+}
+
+template <class Grid, class Record>
+void mteKeyedCostRowTab<Grid, Record>::SetRowId(ROWCOL row, int id) {
+  m_mainGrid.SetCellDBId(row, 0, mteAttGridIdDB, id);
+}
+
+template <class Grid, class Record>
+const Record* mteKeyedCostRowTab<Grid, Record>::LoadedRecord(ROWCOL row) const {
+  const int id = RowId(row);
+  auto it = m_loadedRecords.find(id);
+  return id == 0 || it == m_loadedRecords.end() ? nullptr : &it->second;
+}
+
+template <class Grid, class Record>
+void mteKeyedCostRowTab<Grid, Record>::WriteNumberText(ROWCOL row, ROWCOL column, const CString& text) {
+  m_mainGrid.SetNumberCellColored(row, column, text, m_page.numberDecimals, 0xFFFFFF);
+}
+
+template <class Grid, class Record>
+void mteKeyedCostRowTab<Grid, Record>::DropPendingEdit(ROWCOL row, ROWCOL column) {
+  mteOperationRowEditing::DropPendingEdit(m_mainGrid, row, column);
+}
+
+// --- Editing ---
+
+template <class Grid, class Record>
+void mteKeyedCostRowTab<Grid, Record>::OnValidateCell(ROWCOL row, ROWCOL column) {
+  if (!IsNumberColumn(column) || row == 0) {
+    m_mainGrid.SetCellAccepted(TRUE);
+    if (m_page.commentsColumn != 0 && column == m_page.commentsColumn) m_mainGrid.SetEditedRow(row);
+    return;
+  }
+  const CString stored = mvuTrimmed(m_mainGrid.GetValueRowCol(row, column));
+  const CString live = mvuTrimmed(m_mainGrid.GetCellText(row, column));
+  BOOL shown = FALSE;
+  if (stored.IsEmpty() && live.IsEmpty()) {
+    if (m_page.emptyNumberText != 0) m_mainGrid.EndEditWithMessage(IsActive(), &shown, m_page.emptyNumberText);
+    m_mainGrid.SetCellAccepted(FALSE);
+    return;
+  }
+  if (live.IsEmpty()) {
+    // Clearing a stored value keeps it.
+    m_mainGrid.EndEditWithMessage(FALSE, &shown, 0);
+    m_mainGrid.SetCellAccepted(TRUE);
+    return;
+  }
+  double value = 0.0;
+  if (mteOperationRowEditing::ReadNumber(live, GetDecimalSeparator(), value) !=
+      mteOperationRowEditing::NumberText::Valid) {
+    m_mainGrid.EndEditWithMessage(IsActive(), &shown, mteKeyedCostTexts::kNotNumber);
+    m_mainGrid.SetCellAccepted(FALSE);
+    return;
+  }
+  WriteNumberText(row, column, live);
+  // The cell holds the number in the page's form now; the edit control must not store the typed text
+  // over it.
+  DropPendingEdit(row, column);
+  m_mainGrid.SetEditedRow(row);
+  m_mainGrid.SetCellAccepted(TRUE);
+}
+
+template <class Grid, class Record>
+void mteKeyedCostRowTab<Grid, Record>::OnEndEditing(ROWCOL row, ROWCOL column) {
+  if (IsActive() && column >= 1 && column <= m_page.lastKeyColumn) RevertComboCell(row, column, KeyCombo(column));
+  if (m_mainGrid.GetEditedRow() == 0) {
+    if (m_page.acceptsUneditedEndEdit) m_mainGrid.SetEndEditAccepted(TRUE);
+    return;
+  }
+  const bool comments = m_page.commentsColumn != 0 && column == m_page.commentsColumn;
+  if ((!IsNumberColumn(column) && !comments) || row == 0 || !StoresOnEndEdit()) return;
+  RunGuarded(row, [&] {
+    // Every commit is checked for an equal row, also an edit of a stored row.
+    const int code = ValidateRow(row, 0);
+    if (RowDiffersFromTemplate(row) || comments) {
+      if (code != kRowComplete) ShowRowError(code, row);
+      else CommitEditedRow(row);
+    }
+  });
+}
+
+template <class Grid, class Record>
+void mteKeyedCostRowTab<Grid, Record>::CommitEditedRow(ROWCOL row) {
+  if (IsEntryRow(row)) {
+    // Stored first: a row the template refused stays the entry row, unsaved, with nothing appended.
+    if (m_mainGrid.AreRequiredColumnsFilled() && StoreRow(row, 0)) {
+      m_mainGrid.ClearFilledColumns();
+      m_mainGrid.CommitEntryRow();
+      UpdateAllRowsEditability();
+      UpdateRowEditability(row);
+    }
+  } else {
+    StoreRow(row, 1);
+  }
+  m_mainGrid.SetEditedRow(0);
+}
+
+template <class Grid, class Record>
+bool mteKeyedCostRowTab<Grid, Record>::StoreRow(ROWCOL row, int refresh) {
+  if (!m_pTemplate) return false;
+  Record record;
+  if (!ReadRowRecord(row, record)) return false;
+  const bool stored = RunGuarded(row, [&] {
+    if constexpr (requires { record.stock_type_id; }) {
+      if (m_page.stockKind != 0)
+        if (const int32_t stockType = m_pTemplate->GetStockTypeId(m_page.stockKind); stockType != 0)
+          record.stock_type_id = stockType;
+    }
+    mteOperationRowEditing::RunAsOneUndoStep(*m_pTemplate, [&] { WriteRecord(record); });
+  });
+  if (!stored) {
+    // The template is as before; a stored row shows what it holds again.
+    if (!IsEntryRow(row)) RunGuarded(0, [this] { LoadRows(); });
+    return false;
+  }
+  SetRowId(row, record.id);
+  m_loadedRecords[record.id] = record;
+  OnRowStored();
+  if (refresh == 1) {
+    UpdateAllRowsEditability();
+    UpdateRowEditability(row);
+  }
+  return true;
+}
+
+template <class Grid, class Record>
+void mteKeyedCostRowTab<Grid, Record>::ShowRowError(int code, ROWCOL row) {
+  if (!IsActive() || code != m_page.duplicateCode) return;
+  mvcShowInformation(GetBridgeResourceHandle(), LoadText(mteKeyedCostTexts::kDuplicateRow), GetParent(), CString());
+  if (IsEntryRow(row)) ResetRefusedEntryRow();
+  else RestoreRow(row);
+  ROWCOL currentRow = 0, currentColumn = 0;
+  if (m_mainGrid.GetCurrentCell(currentRow, currentColumn) && currentRow == row)
+    DropPendingEdit(currentRow, currentColumn);
+  m_mainGrid.SetEditedRow(0);
+}
+
+// --- Paste ---
+
+template <class Grid, class Record>
+void mteKeyedCostRowTab<Grid, Record>::OnPasteBlock(const mteCellArrayClipboardData& block) {
+  CRowColArray rows, columns;
+  if (!m_mainGrid.GetSelection(rows, columns)) return;
+  std::vector<std::tuple<ROWCOL, ROWCOL, CString>> cells;
+  for (int i = 0; i < static_cast<int>(rows.size()) && i < block.GetRowCount(); ++i)
+    for (int j = 0; j < static_cast<int>(columns.size()) && j < block.GetColumnCount(); ++j)
+      cells.emplace_back(rows[static_cast<size_t>(i)], columns[static_cast<size_t>(j)], block.GetCell(i, j));
+  PasteCells(cells);
+}
+
+template <class Grid, class Record>
+void mteKeyedCostRowTab<Grid, Record>::OnPasteValue(const mteCellArrayClipboardData& block, mteClipboardFormatsEnum) {
+  CRowColArray rows, columns;
+  if (!m_mainGrid.GetSelection(rows, columns) || block.IsEmpty()) return;
+  std::vector<std::tuple<ROWCOL, ROWCOL, CString>> cells;
+  for (ROWCOL row : rows)
+    for (ROWCOL column : columns) cells.emplace_back(row, column, block.GetFirstCell());
+  PasteCells(cells);
+}
+
+template <class Grid, class Record>
+void mteKeyedCostRowTab<Grid, Record>::PasteCells(const std::vector<std::tuple<ROWCOL, ROWCOL, CString>>& cells) {
+  if (cells.empty() || !m_pTemplate || !TakesPaste()) return;
+  const CString separator = GetDecimalSeparator();
+  // The whole paste is checked before anything changes: one bad text refuses it all.
+  for (const auto& [row, column, text] : cells) {
+    double value = 0.0;
+    if (!IsNumberColumn(column) ||
+        mteOperationRowEditing::ReadNumber(text, separator, value) != mteOperationRowEditing::NumberText::Valid) {
+      if (IsActive())
+        mvcShowInformation(GetBridgeResourceHandle(), LoadText(mteKeyedCostTexts::kNotNumber), GetParent(), CString());
+      return;
+    }
+  }
+  for (const auto& [row, column, text] : cells) WriteNumberText(row, column, mvuTrimmed(text));
+  std::set<ROWCOL> dataRows;
+  bool entryTouched = false;
+  for (const auto& cell : cells) {
+    if (IsEntryRow(std::get<0>(cell))) entryTouched = true;
+    else dataRows.insert(std::get<0>(cell));
+  }
+  // Every changed data row (checked for an equal row where the page asks it) written as one undo step.
+  std::vector<std::pair<ROWCOL, Record>> records;
+  bool refused = false;
+  const bool ran = RunGuarded(dataRows.empty() ? 0 : *dataRows.begin(), [&] {
+    int32_t stockType = 0;
+    if (m_page.pasteTakesStockType) stockType = m_pTemplate->GetStockTypeId(m_page.stockKind);
+    for (ROWCOL row : dataRows) {
+      Record record;
+      if (!ReadRowRecord(row, record)) continue;
+      if (m_page.pasteChecksDuplicates && ValidateRow(row, 0) == m_page.duplicateCode) {
+        refused = true;
+        return;
+      }
+      if constexpr (requires { record.stock_type_id; }) {
+        if (stockType != 0) record.stock_type_id = stockType;
+      }
+      records.emplace_back(row, record);
+    }
+    if (records.empty()) return;
+    mteOperationRowEditing::RunAsOneUndoStep(*m_pTemplate, [&] {
+      for (auto& [row, record] : records) WriteRecord(record);
+    });
+  });
+  if (refused && IsActive())
+    mvcShowInformation(GetBridgeResourceHandle(), LoadText(mteKeyedCostTexts::kDuplicateRow), GetParent(), CString());
+  if (!ran || refused) {
+    // Nothing was written: the cells show the template again.
+    RunGuarded(0, [this] { LoadRows(); });
+    return;
+  }
+  for (const auto& [row, record] : records) {
+    SetRowId(row, record.id);
+    m_loadedRecords[record.id] = record;
+  }
+  if (entryTouched) {
+    const ROWCOL entry = m_mainGrid.GetRowCount();
+    RunGuarded(entry, [&] {
+      if (ValidateRow(entry, 0) == kRowComplete) {
+        m_mainGrid.SetEditedRow(entry);
+        CommitEditedRow(entry);
+      }
+    });
+  }
+}
+
+// --- Delete and undo ---
+
+template <class Grid, class Record>
+void mteKeyedCostRowTab<Grid, Record>::OnRowRemoved(ROWCOL row, BOOL byUser) {
+  if (!byUser || !m_pTemplate) return;
+  const int id = RowId(row);
+  if (id == 0 || m_deleteFailures > 0) return;
+  try {
+    DeleteRecord(id);
+    ++m_deletedRows;
+    m_loadedRecords.erase(id);
+  } catch (const TemplateErrorException& error) {
+    ++m_deleteFailures;
+    ReportTemplateError(error, row);
+  }
+}
+
+template <class Grid, class Record>
+void mteKeyedCostRowTab<Grid, Record>::OnRowsDeleted() {
+  mteOperationRowEditing::EndRowDeletion(
+      *this, m_deletedRows, m_deleteFailures, [this] { LoadRows(); },
+      [this] {
+        RefreshFilterList(kMachineFilterId);
+        UpdateAllRowsEditability();
+        ApplyFilters();
+      });
+}
+
+template <class Grid, class Record>
+void mteKeyedCostRowTab<Grid, Record>::OnUndo() {
+  mteOperationRowEditing::UndoLastStep(*this, [this] {
+    RefreshFilterList(kMachineFilterId);
+    LoadRows();
+  });
+}
+
+}  // namespace Weldment::Machining
