@@ -1,13 +1,13 @@
 // The live display under an Xvfb started here (skipped without Xvfb): presenting a 1000 x 700 window after
-// a full repaint, next to the bare Cairo copy of a surface of the same size to an XCB surface; and the
-// latency from an XTEST click to the button's WM_COMMAND, next to the same click through TestInput.
+// a full repaint, next to a bare XCB put of the same 1000 x 700 pixels with the same closing round trip (the
+// floor of getting a frame to the server: no surface read, no Cairo); and the latency from an XTEST click to
+// the button's WM_COMMAND, next to the same click through TestInput.
 #include "ui/TestInput.h"
 #include "ui/WinUser.h"
 #include "ui/WindowSystem.h"
 #include "ui/draw/Paint.h"
 
 #include <benchmark/benchmark.h>
-#include <cairo-xcb.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -16,6 +16,7 @@
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <string>
@@ -120,35 +121,36 @@ void FullRepaint(HWND hwnd) {
   RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
 }
 
-// The bare copy: a 1000 x 700 image surface to a window through a Cairo XCB surface, with a round trip.
-double BareCopySeconds(Server& s, int rounds) {
+// The floor: the 1000 x 700 pixels put into a window with bare PutImage requests (in strips when the
+// server's request limit asks for it), then one round trip, as the present ends with one.
+double BarePutSeconds(Server& s, int rounds) {
+  constexpr int kWidth = 1000, kHeight = 700;
   xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(s.x)).data;
-  xcb_visualtype_t* visual = nullptr;
-  for (auto d = xcb_screen_allowed_depths_iterator(screen); d.rem && !visual; xcb_depth_next(&d))
-    for (auto v = xcb_depth_visuals_iterator(d.data); v.rem; xcb_visualtype_next(&v))
-      if (v.data->visual_id == screen->root_visual) visual = v.data;
   const xcb_window_t w = xcb_generate_id(s.x);
   const uint32_t values[] = {1};
-  xcb_create_window(s.x, XCB_COPY_FROM_PARENT, w, screen->root, 0, 0, 1000, 700, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
-                    screen->root_visual, XCB_CW_OVERRIDE_REDIRECT, values);
+  xcb_create_window(s.x, XCB_COPY_FROM_PARENT, w, screen->root, 0, 0, kWidth, kHeight, 0,
+                    XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_OVERRIDE_REDIRECT, values);
   xcb_map_window(s.x, w);
-  cairo_surface_t* target = cairo_xcb_surface_create(s.x, w, visual, 1000, 700);
-  cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1000, 700);
+  const xcb_gcontext_t gc = xcb_generate_id(s.x);
+  xcb_create_gc(s.x, gc, w, 0, nullptr);
+  std::vector<uint32_t> pixels(size_t(kWidth) * kHeight);
+  for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = uint32_t(i * 2654435761u) & 0xFFFFFFu;
+  const size_t rowBytes = size_t(kWidth) * 4;
+  const size_t limit = size_t(xcb_get_maximum_request_length(s.x)) * 4 - 64;
+  const int strip = int(std::max<size_t>(1, std::min<size_t>(kHeight, limit / rowBytes)));
   auto start = std::chrono::steady_clock::now();
   for (int i = -5; i < rounds; ++i) {  // five rounds to warm up first
     if (i == 0) start = std::chrono::steady_clock::now();
-    cairo_surface_mark_dirty(image);
-    cairo_t* cr = cairo_create(target);
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_set_source_surface(cr, image, 0, 0);
-    cairo_paint(cr);
-    cairo_destroy(cr);
-    cairo_surface_flush(target);
+    for (int top = 0; top < kHeight; top += strip) {
+      const int rows = std::min(strip, kHeight - top);
+      xcb_put_image(s.x, XCB_IMAGE_FORMAT_Z_PIXMAP, w, gc, kWidth, uint16_t(rows), 0, int16_t(top), 0,
+                    screen->root_depth, uint32_t(rowBytes * size_t(rows)),
+                    reinterpret_cast<const uint8_t*>(pixels.data() + size_t(top) * kWidth));
+    }
     std::free(xcb_get_input_focus_reply(s.x, xcb_get_input_focus(s.x), nullptr));
   }
   const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
-  cairo_surface_destroy(image);
-  cairo_surface_destroy(target);
+  xcb_free_gc(s.x, gc);
   xcb_destroy_window(s.x, w);
   xcb_flush(s.x);
   return spent.count() / rounds;
@@ -169,8 +171,9 @@ void BM_LivePresentAfterFullRepaint(benchmark::State& state) {
     mrv::ui::WindowSystem::PresentLiveDisplay();
     presenting += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }
-  const double bare = BareCopySeconds(*s, 50);
-  state.counters["ratio_to_bare_copy"] = presenting / double(state.iterations()) / bare;
+  const double bare = BarePutSeconds(*s, 50);
+  state.counters["ratio_to_bare_put"] = presenting / double(state.iterations()) / bare;
+  state.counters["bare_put_us"] = bare * 1e6;
 }
 BENCHMARK(BM_LivePresentAfterFullRepaint)->Unit(benchmark::kMicrosecond);
 
