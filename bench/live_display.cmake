@@ -5,7 +5,7 @@ if(TARGET platform_ui_display_tests)
   mrv_add_bench(bench_live_display SOURCES ${CMAKE_CURRENT_LIST_DIR}/bench_live_display.cpp
                 LIBS platform_ui PkgConfig::MRV_BENCH_X11)
 endif()
-# The bare put's shared-memory path, as Cairo's XCB surfaces upload through it.
+# The bare put's shared-memory form: a lower floor, reported beside the ratio.
 if(TARGET bench_live_display)
   pkg_check_modules(MRV_BENCH_XCB_SHM REQUIRED IMPORTED_TARGET xcb-shm)
   target_link_libraries(bench_live_display PRIVATE PkgConfig::MRV_BENCH_XCB_SHM)
