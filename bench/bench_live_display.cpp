@@ -1,21 +1,25 @@
 // The live display under an Xvfb started here (skipped without Xvfb): presenting a 1000 x 700 window after
-// a full repaint, next to the bare Cairo copy of a surface of the same size to an XCB surface; and the
-// latency from an XTEST click to the button's WM_COMMAND, next to the same click through TestInput.
+// a full repaint, next to a bare XCB put of the same 1000 x 700 pixels with the same closing round trip (the
+// floor of getting a frame to the server: no surface read, no Cairo); and the latency from an XTEST click to
+// the button's WM_COMMAND, next to the same click through TestInput.
 #include "ui/TestInput.h"
 #include "ui/WinUser.h"
 #include "ui/WindowSystem.h"
 #include "ui/draw/Paint.h"
 
 #include <benchmark/benchmark.h>
-#include <cairo-xcb.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <xcb/shm.h>
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <string>
@@ -36,7 +40,7 @@ struct Server {
     int fds[2];
     if (pipe(fds) != 0) return false;
     std::string fd = std::to_string(fds[1]);
-    std::vector<std::string> args = {"Xvfb", "-displayfd", fd, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"};
+    std::vector<std::string> args = {"Xvfb", "-displayfd", fd, "-screen", "0", "2304x1024x24", "-nolisten", "tcp"};
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -120,57 +124,124 @@ void FullRepaint(HWND hwnd) {
   RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
 }
 
-// The bare copy: a 1000 x 700 image surface to a window through a Cairo XCB surface, with a round trip.
-double BareCopySeconds(Server& s, int rounds) {
-  xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(s.x)).data;
-  xcb_visualtype_t* visual = nullptr;
-  for (auto d = xcb_screen_allowed_depths_iterator(screen); d.rem && !visual; xcb_depth_next(&d))
-    for (auto v = xcb_depth_visuals_iterator(d.data); v.rem; xcb_visualtype_next(&v))
-      if (v.data->visual_id == screen->root_visual) visual = v.data;
-  const xcb_window_t w = xcb_generate_id(s.x);
-  const uint32_t values[] = {1};
-  xcb_create_window(s.x, XCB_COPY_FROM_PARENT, w, screen->root, 0, 0, 1000, 700, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
-                    screen->root_visual, XCB_CW_OVERRIDE_REDIRECT, values);
-  xcb_map_window(s.x, w);
-  cairo_surface_t* target = cairo_xcb_surface_create(s.x, w, visual, 1000, 700);
-  cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1000, 700);
-  auto start = std::chrono::steady_clock::now();
-  for (int i = -5; i < rounds; ++i) {  // five rounds to warm up first
-    if (i == 0) start = std::chrono::steady_clock::now();
-    cairo_surface_mark_dirty(image);
-    cairo_t* cr = cairo_create(target);
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_set_source_surface(cr, image, 0, 0);
-    cairo_paint(cr);
-    cairo_destroy(cr);
-    cairo_surface_flush(target);
-    std::free(xcb_get_input_focus_reply(s.x, xcb_get_input_focus(s.x), nullptr));
+// The floor: the 1000 x 700 pixels put into a window with bare PutImage requests through the connection, in
+// strips of at most 256 kB (one big request of the whole frame took the server five times as long), then
+// one round trip, as the present ends with one.
+// Where the server offers shared memory, the same pixels are also put from a shared segment with one
+// ShmPutImage: a lower floor the present does not reach by its path today, reported beside the ratio.
+class BarePut {
+ public:
+  static constexpr int kWidth = 1000, kHeight = 700, kLeft = 1200;
+  static constexpr size_t kStripBytes = size_t(65535) * 4;
+  explicit BarePut(xcb_connection_t* x) : x_(x), pixels_(size_t(kWidth) * kHeight) {
+    screen_ = xcb_setup_roots_iterator(xcb_get_setup(x_)).data;
+    window_ = xcb_generate_id(x_);
+    const uint32_t values[] = {1};
+    // Beside the presented window, not over it: covering it would let the server clip the present away.
+    xcb_create_window(x_, XCB_COPY_FROM_PARENT, window_, screen_->root, kLeft, 0, kWidth, kHeight, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen_->root_visual, XCB_CW_OVERRIDE_REDIRECT, values);
+    xcb_map_window(x_, window_);
+    gc_ = xcb_generate_id(x_);
+    xcb_create_gc(x_, gc_, window_, 0, nullptr);
+    for (size_t i = 0; i < pixels_.size(); ++i) pixels_[i] = uint32_t(i * 2654435761u) & 0xFFFFFFu;
+    AttachShared();
   }
-  const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
-  cairo_surface_destroy(image);
-  cairo_surface_destroy(target);
-  xcb_destroy_window(s.x, w);
-  xcb_flush(s.x);
-  return spent.count() / rounds;
-}
+  ~BarePut() {
+    if (shared_) {
+      xcb_shm_detach(x_, segment_);
+      Sync();
+      shmdt(shared_);
+    }
+    xcb_free_gc(x_, gc_);
+    xcb_destroy_window(x_, window_);
+    xcb_flush(x_);
+  }
+  bool Shared() const { return shared_ != nullptr; }
+  void Round(bool shared) {
+    if (shared) {
+      xcb_shm_put_image(x_, window_, gc_, kWidth, kHeight, 0, 0, kWidth, kHeight, 0, 0, screen_->root_depth,
+                        XCB_IMAGE_FORMAT_Z_PIXMAP, 0, segment_, 0);
+    } else {
+      const size_t rowBytes = size_t(kWidth) * 4;
+      const size_t limit = std::min<size_t>(size_t(xcb_get_maximum_request_length(x_)) * 4, kStripBytes) - 64;
+      const int strip = int(std::max<size_t>(1, std::min<size_t>(kHeight, limit / rowBytes)));
+      for (int top = 0; top < kHeight; top += strip) {
+        const int rows = std::min(strip, kHeight - top);
+        xcb_put_image(x_, XCB_IMAGE_FORMAT_Z_PIXMAP, window_, gc_, kWidth, uint16_t(rows), 0, int16_t(top), 0,
+                      screen_->root_depth, uint32_t(rowBytes * size_t(rows)),
+                      reinterpret_cast<const uint8_t*>(pixels_.data() + size_t(top) * kWidth));
+      }
+    }
+    Sync();
+  }
 
+ private:
+  void Sync() { std::free(xcb_get_input_focus_reply(x_, xcb_get_input_focus(x_), nullptr)); }
+  void AttachShared() {
+    const xcb_query_extension_reply_t* ext = xcb_get_extension_data(x_, &xcb_shm_id);
+    if (!ext || !ext->present) return;
+    const size_t bytes = pixels_.size() * 4;
+    const int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+    if (id < 0) return;
+    void* at = shmat(id, nullptr, 0);
+    if (at == reinterpret_cast<void*>(-1)) {
+      shmctl(id, IPC_RMID, nullptr);
+      return;
+    }
+    segment_ = xcb_generate_id(x_);
+    xcb_void_cookie_t attached = xcb_shm_attach_checked(x_, segment_, uint32_t(id), 0);
+    xcb_generic_error_t* error = xcb_request_check(x_, attached);
+    shmctl(id, IPC_RMID, nullptr);  // goes once both sides have detached
+    if (error) {
+      std::free(error);
+      shmdt(at);
+      return;
+    }
+    shared_ = static_cast<uint32_t*>(at);
+    std::copy(pixels_.begin(), pixels_.end(), shared_);
+  }
+
+  xcb_connection_t* x_;
+  xcb_screen_t* screen_ = nullptr;
+  xcb_window_t window_ = 0;
+  xcb_gcontext_t gc_ = 0;
+  std::vector<uint32_t> pixels_;
+  xcb_shm_seg_t segment_ = 0;
+  uint32_t* shared_ = nullptr;
+};
+
+// The present and the bare put take turns, so both are timed under the same load of the shared machine.
 void BM_LivePresentAfterFullRepaint(benchmark::State& state) {
   Server* s = Shared();
   if (!s || !s->window) {
     state.SkipWithError("Xvfb is not installed or did not start (scripts/setup installs it)");
     return;
   }
-  double presenting = 0;
+  BarePut bare(s->x);
+  for (int i = 0; i < 5; ++i) {  // warms the server's paths
+    bare.Round(false);
+    if (bare.Shared()) bare.Round(true);
+  }
+  double presenting = 0, putting = 0, sharing = 0;
   for (auto _ : state) {
     state.PauseTiming();
     FullRepaint(s->window);
+    const auto putStart = std::chrono::steady_clock::now();
+    bare.Round(false);
+    const auto shareStart = std::chrono::steady_clock::now();
+    putting += std::chrono::duration<double>(shareStart - putStart).count();
+    if (bare.Shared()) {
+      bare.Round(true);
+      sharing += std::chrono::duration<double>(std::chrono::steady_clock::now() - shareStart).count();
+    }
     state.ResumeTiming();
     const auto start = std::chrono::steady_clock::now();
     mrv::ui::WindowSystem::PresentLiveDisplay();
     presenting += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }
-  const double bare = BareCopySeconds(*s, 50);
-  state.counters["ratio_to_bare_copy"] = presenting / double(state.iterations()) / bare;
+  state.counters["ratio_to_bare_put"] = presenting / putting;
+  state.counters["bare_put_us"] = putting / double(state.iterations()) * 1e6;
+  if (bare.Shared()) state.counters["shared_put_us"] = sharing / double(state.iterations()) * 1e6;
 }
 BENCHMARK(BM_LivePresentAfterFullRepaint)->Unit(benchmark::kMicrosecond);
 
