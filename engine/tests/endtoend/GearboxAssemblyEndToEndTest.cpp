@@ -424,9 +424,11 @@ TEST(GearboxAssembly, PublishesItsWordAndExcelReportsFromTheShippedTemplatesWith
   Weldment::PartInterface* blockPart = nullptr;
   for (Weldment::ModelInterface* component : configuration->GetDistinctParts())
     if (NameOf(*component).rfind("Block", 0) == 0) blockPart = dynamic_cast<Weldment::PartInterface*>(component);
-  ASSERT_TRUE(blockPart && blockPart->GetCurrentConfiguration());
-  blockPart->GetCurrentConfiguration()->SetTotalCostOverride(1000.0);
-  ASSERT_TRUE(blockPart->GetCurrentConfiguration()->HasTotalCostOverride());
+  ASSERT_TRUE(blockPart);
+  Weldment::ConfigInterface* blockConfiguration = blockPart->GetConfiguration(-1);
+  ASSERT_TRUE(blockConfiguration);
+  blockConfiguration->SetTotalCostOverride(1000.0);
+  ASSERT_TRUE(blockConfiguration->HasTotalCostOverride());
   assembly->RecostCurrentConfiguration();
   ServeMessages();
   const double overridden = configuration->GetTotalCost();
