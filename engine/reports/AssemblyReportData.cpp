@@ -63,6 +63,7 @@ AssemblySideFigures ReadBaselineFigures(const AssemblyBaseline& baseline) {
 }
 
 void GatherCurrentRows(AssemblyConfigInterface& configuration, AssemblySideRows& rows) {
+  const PartCostMemo memo;
   CollectSubassemblyRows(configuration, rows.subAssemblies[0], rows.subAssemblies[1], rows.subAssemblies[2]);
   CollectPartComponentRowsOfConfiguration(configuration, rows.parts[0], rows.parts[1], rows.parts[2]);
   CollectAssemblyCustomOperationRows(configuration, rows.customOperations);

@@ -98,11 +98,24 @@ CString CsComponentKey(ModelInterface& component) {
 // The cost of one instance: at the part's current configuration, or the part's own cost for a purchased
 // part and a part without configuration.
 double CsPartUnitCost(ModelInterface& part) {
+  PartCostMemo* memo = PartCostMemo::Current();
+  if (memo) {
+    const auto known = memo->costs.find(&part);
+    if (known != memo->costs.end()) return known->second;
+  }
   ConfigInterface* current = part.GetConfiguration(-1);
-  return part.GetCost(current && part.GetCostingMode() != 1 ? current->GetId() : -1, false);
+  const double cost = part.GetCost(current && part.GetCostingMode() != 1 ? current->GetId() : -1, false);
+  if (memo) memo->costs.emplace(&part, cost);
+  return cost;
 }
 
+thread_local PartCostMemo* g_partCostMemo = nullptr;
+
 }  // namespace
+
+PartCostMemo::PartCostMemo() : m_outer(g_partCostMemo) { g_partCostMemo = this; }
+PartCostMemo::~PartCostMemo() { g_partCostMemo = m_outer; }
+PartCostMemo* PartCostMemo::Current() { return g_partCostMemo; }
 
 // ---- a part configuration ----
 
@@ -336,7 +349,7 @@ void CollectPartComponentRows(AssemblyConfigInterface& configuration, const std:
     row.processText = u"SheetMetal";
     const int32_t mode = part->GetCostingMode();
     if (mode == 1) {
-      row.unitCost = part->GetCost(-1, false);
+      row.unitCost = CsPartUnitCost(*part);
       row.instanceCount = configuration.GetInstanceCount(part);
       row.totalCost = row.instanceCount * row.unitCost;
       row.templateName = BaselineTemplateName(configuration.GetCostingTemplatePath());
@@ -353,7 +366,7 @@ void CollectPartComponentRows(AssemblyConfigInterface& configuration, const std:
     }
     ConfigInterface* current = part->GetConfiguration(-1);
     if ((mode == 0 || mode == 2) && current) {
-      row.unitCost = part->GetCost(current->GetId(), false);
+      row.unitCost = CsPartUnitCost(*part);
       row.instanceCount = configuration.GetInstanceCount(part);
       row.totalCost = row.instanceCount * row.unitCost;
       if (!part->IsSingleBody()) {

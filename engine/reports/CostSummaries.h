@@ -6,6 +6,7 @@
 #pragma once
 
 #include <list>
+#include <unordered_map>
 #include <vector>
 
 #include "BaselineRows.h"
@@ -78,6 +79,21 @@ void CollectExcludedPartNames(AssemblyConfigInterface& configuration, std::vecto
 // once. Parts costed inside a sub-assembly costed as a unit, and Partshelf parts the assembly does not
 // process, are left out. The rows are appended until the list holds ten.
 void CollectTopTenParts(AssemblyConfigInterface& configuration, std::vector<TopPartRow>& rows);
+// While one lives on a thread, the collectors read each part's unit cost once and take it from here after:
+// one report asks the same parts from several collectors, and a cost may take a costing to answer.
+class PartCostMemo {
+ public:
+  PartCostMemo();
+  ~PartCostMemo();
+  PartCostMemo(const PartCostMemo&) = delete;
+  PartCostMemo& operator=(const PartCostMemo&) = delete;
+  static PartCostMemo* Current();
+  std::unordered_map<const ModelInterface*, double> costs;
+
+ private:
+  PartCostMemo* m_outer;
+};
+
 // Whether `a` costs strictly more than `b`; only parts compare, anything else is never costlier.
 bool IsCostlierComponent(ModelInterface* a, ModelInterface* b);
 

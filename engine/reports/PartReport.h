@@ -66,6 +66,7 @@ class PartWordReport : public CostReportBase {
   // list deletes the table.
   bool WriteRows(const CString& tag, const std::vector<std::vector<CString>>& rows);
   void DropTable(const CString& tag);
+  std::vector<CString> AllTags() const;
 
   std::vector<CString> m_pictures;  // written for this report, removed after it
 };

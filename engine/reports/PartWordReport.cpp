@@ -511,6 +511,14 @@ bool PartWordReport::UpdateFromTemplate(const CString& templatePath, const CStri
 void PartWordReport::EnsureBaselineSection(mvuWordDocument& templateDocument) {
   const CString tag = Key(singleIds, kWordBaselineSectionId);
   if (word.TagExists(tag)) return;
+  // Marks of a baseline section removed earlier may have outlived its text; left in, they would keep the
+  // pasted section from bringing its own and stand where the section was cut.
+  std::vector<CString> baseTags;
+  for (const auto& [id, key] : baseIds) baseTags.push_back(key);
+  try {
+    word.RemoveTags(baseTags);
+  } catch (const mrv::office::OfficeError&) {
+  }
   templateDocument.ActivateDocument();
   templateDocument.SelectFromTagToEnd(tag);
   templateDocument.CopySelection();
@@ -536,11 +544,23 @@ void PartWordReport::CopyTemplateTable(mvuWordDocument& templateDocument, const 
   if (!templateDocument.SelectTagTable(tag)) return;
   templateDocument.CopySelection();
   word.ActivateDocument();
+  // Deleting a table leaves the marks of what followed it where the table began; pasted in front of them,
+  // the new table would stand after them, and the next deletion at one of them would take the table and
+  // everything up to its own. They move behind the new table, unless it brings marks of the same name.
+  const std::vector<CString> following = word.TakeEmptyTagsAtSelection(AllTags());
   word.PasteTable();
   try {
     word.TypeParagraph();
   } catch (const mrv::office::OfficeError&) {
   }
+  word.PutTagsAtSelection(following);
+}
+
+std::vector<CString> PartWordReport::AllTags() const {
+  std::vector<CString> tags;
+  for (const auto* ids : {&singleIds, &currentIds, &baseIds})
+    for (const auto& [id, key] : *ids) tags.push_back(key);
+  return tags;
 }
 
 }  // namespace Weldment

@@ -151,6 +151,15 @@ void mvuWordDocument::RemoveTag(const CString& tag) {
   if (TagExists(tag)) Doc().Bookmarks().Item(CComVariant(TagName(tag, 0))).Delete();
 }
 
+void mvuWordDocument::RemoveTags(const std::vector<CString>& tags) {
+  mrv::office::WordBookmarks bookmarks = Doc().Bookmarks();
+  for (const CString& tag : tags) {
+    if (tag.IsEmpty()) continue;
+    for (int index = 0; bookmarks.Exists(TagName(tag, index)); ++index)
+      bookmarks.Item(CComVariant(TagName(tag, index))).Delete();
+  }
+}
+
 bool mvuWordDocument::MarkTags(const CString& text, const CString& tag) {
   if (m_application == nullptr) return false;
   if (text.IsEmpty()) return true;  // a pair without a baseline side has no placeholder to look for
@@ -389,6 +398,40 @@ bool mvuWordDocument::PasteTable() {
     return true;
   } catch (const OfficeError&) {
     return false;
+  }
+}
+
+std::vector<CString> mvuWordDocument::TakeEmptyTagsAtSelection(const std::vector<CString>& tags) {
+  std::vector<CString> taken;
+  if (m_document == nullptr) return taken;
+  try {
+    const long at = Selection().Start();
+    mrv::office::WordBookmarks bookmarks = m_document->Bookmarks();
+    for (const CString& tag : tags) {
+      if (tag.IsEmpty()) continue;
+      for (int index = 0;; ++index) {
+        const CString name = TagName(tag, index);
+        if (!bookmarks.Exists(name)) break;
+        mrv::office::WordBookmark bookmark = bookmarks.Item(CComVariant(name));
+        const mrv::office::WordRange range = bookmark.Range();
+        if (range.Start() != at || range.End() != at) continue;
+        bookmark.Delete();
+        taken.push_back(name);
+      }
+    }
+  } catch (const OfficeError&) {
+  }
+  return taken;
+}
+
+void mvuWordDocument::PutTagsAtSelection(const std::vector<CString>& names) {
+  if (m_document == nullptr) return;
+  try {
+    Selection();
+    mrv::office::WordBookmarks bookmarks = m_document->Bookmarks();
+    for (const CString& name : names)
+      if (!bookmarks.Exists(name)) bookmarks.Add(name);
+  } catch (const OfficeError&) {
   }
 }
 

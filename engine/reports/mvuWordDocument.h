@@ -9,6 +9,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "base/CString.h"
 
@@ -46,6 +47,8 @@ class mvuWordDocument {
 
   bool TagExists(const CString& tag);
   void RemoveTag(const CString& tag);
+  // Every bookmark tag0, tag1, ... of each tag.
+  void RemoveTags(const std::vector<CString>& tags);
   // Every occurrence of the text is deleted and bookmarked tag0, tag1, ...; an empty text marks nothing.
   bool MarkTags(const CString& text, const CString& tag);
   bool AddTagAtSelection(const CString& tag);
@@ -72,6 +75,11 @@ class mvuWordDocument {
   bool CopySelection();
   bool PasteSelection();
   bool PasteTable();
+  // The bookmarks tag0, tag1, ... of the given tags that stand empty at the selection are taken away and
+  // their names answered: they mark what follows the selection, so text put in there would land after
+  // them. PutTagsAtSelection sets each name that does not exist (again) at the selection.
+  std::vector<CString> TakeEmptyTagsAtSelection(const std::vector<CString>& tags);
+  void PutTagsAtSelection(const std::vector<CString>& names);
   bool TypeParagraph();
   bool TypeBackspace();
   void GoToDocumentStart();

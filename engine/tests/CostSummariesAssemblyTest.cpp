@@ -39,7 +39,10 @@ class ReportPart : public FakeComponentPart {
   ~ReportPart() override {
     if (configuration) configuration->GetBodies().clear();
   }
-  double GetCost(int32_t id, bool) override { return id == -1 ? own : id == configurationId ? configured : 0.0; }
+  double GetCost(int32_t id, bool) override {
+    ++costReads;
+    return id == -1 ? own : id == configurationId ? configured : 0.0;
+  }
   Weldment::ConfigInterface* GetConfiguration(int32_t index) override {
     return index == -1 ? configuration.get() : nullptr;
   }
@@ -53,6 +56,7 @@ class ReportPart : public FakeComponentPart {
   double own;
   bool singleBody = false;
   bool customCost = false;
+  int costReads = 0;
   std::unique_ptr<Weldment::ConfigurationData> configuration;
 };
 
@@ -301,6 +305,41 @@ TEST_F(CollectTopTenParts, TheTenCostliestPartsThatTheAssemblyCosts) {
   EXPECT_TRUE(Weldment::IsCostlierComponent(parts[11].get(), parts[10].get()));
   EXPECT_FALSE(Weldment::IsCostlierComponent(parts[6].get(), parts[7].get())) << "equal costs";
   EXPECT_FALSE(Weldment::IsCostlierComponent(&Owner(top), parts[0].get())) << "only parts compare";
+}
+
+using PartCostMemo = AssemblyRows;
+
+TEST_F(PartCostMemo, WhileOneLivesThePartRowsAndTheTopTenReadEachCostOnce) {
+  CountedConfiguration* top = Assembly(u"Top");
+  ReportPart* made = Part(u"Made [Default]", 12.0, 0.0);
+  made->Configure();
+  ReportPart* bought = Part(u"Bought [Default]", 0.0, 50.0, 1);
+  for (ReportPart* part : {made, bought}) top->distinctParts.push_back(part);
+  const auto collect = [&] {
+    std::vector<ComponentCostRow> calculated, purchased, partshelf;
+    std::vector<TopPartRow> rows;
+    Weldment::CollectPartComponentRows(*top, top->distinctParts, calculated, purchased, partshelf);
+    Weldment::CollectTopTenParts(*top, rows);
+    return rows.empty() ? 0.0 : rows.front().cost;
+  };
+  {
+    const Weldment::PartCostMemo memo;
+    EXPECT_EQ(collect(), 50.0);
+    EXPECT_EQ(made->costReads, 1);
+    EXPECT_EQ(bought->costReads, 1);
+    // Memos nest: an inner one asks again and the outer one comes back after it.
+    {
+      const Weldment::PartCostMemo inner;
+      collect();
+      EXPECT_EQ(bought->costReads, 2);
+    }
+    collect();
+    EXPECT_EQ(bought->costReads, 2);
+  }
+  // Without a memo every collector reads, and a changed price shows.
+  bought->own = 70.0;
+  EXPECT_EQ(collect(), 70.0);
+  EXPECT_EQ(bought->costReads, 4);
 }
 
 using CollectExcludedPartNames = AssemblyRows;

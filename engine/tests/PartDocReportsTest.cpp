@@ -20,6 +20,7 @@
 
 #include "office/Package.h"
 #include "OfficeTestSupport.h"
+#include "office/WordApplication.h"
 #include "office/WordDocument.h"
 #include "base/Path.h"
 #include "ReportOptions.h"
@@ -509,4 +510,61 @@ TEST_F(PartDocReports, TheShippedBuilderWritesTheCostedPartsWordAndWorkbookRepor
     }
   }
   EXPECT_EQ(officetest::ReadFile(mrv::path::Combine(reports, u"CostingReport_Part.xlt").ToUtf8()), shippedWorkbook);
+}
+
+// A multibody report written before the part had a baseline lost its baseline section; the refresh brings the
+// section back from the template and fills both sides, and every heading of the report stays.
+TEST_F(PartDocReports, RefreshingAMultibodyReportWrittenWithoutABaselineKeepsEverySection) {
+  using part_doc_reports_test::DocumentText;
+  ASSERT_TRUE(Weldment::RegisterReportBuilders());
+  ReportPart* doc = OpenReportPart(configtest::Blocks(2), "frame.mrvprt");
+  Weldment::ConfigurationData* configuration = doc->GetCurrentConfiguration();
+  ASSERT_TRUE(configuration);
+  configtest::ConfigTestBody* first = configtest::NthBody(*configuration, 0);
+  ASSERT_TRUE(first);
+  first->material = 10;
+  first->manufacturing = 5;
+  configuration->Recalculate(true);
+  part_doc_reports_test::PlaceShippedTemplate(reports, "CostingReport_MultiBody.dot");
+  const CString report = doc->GetMultibodyReportPath();
+  ASSERT_FALSE(report.IsEmpty());
+  ASSERT_EQ(doc->GetBaseline(), nullptr);
+  Weldment::ReportOptions& options = *doc->GetReportOptions();
+  options.TemplateName = u"CostingReport_MultiBody.dot";
+  options.ReportFormat = 0;
+  options.quoteReport = 0;
+  options.OutputFolder = InFolder("");
+  options.OutputFileName = mrv::path::GetFileName(report);
+  doc->PublishReport(0.0, true);
+  ASSERT_TRUE(std::filesystem::exists(report.ToUtf8()));
+  const std::string unrefreshed = DocumentText(report);
+  EXPECT_EQ(unrefreshed.find("Baseline"), std::string::npos) << unrefreshed;
+  EXPECT_NE(unrefreshed.find("Bodies without cost"), std::string::npos) << unrefreshed;
+
+  doc->SetBaseline();
+  ASSERT_NE(doc->GetBaseline(), nullptr);
+  first->material = 30;
+  configuration->Recalculate(true);
+  const auto count = [](const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+  };
+  for (int run = 0; run < 2; ++run) {
+    doc->PublishMultibodyReport(0.0);
+    const std::string text = DocumentText(report);
+    EXPECT_EQ(text.find("/>"), std::string::npos) << run << ": " << text;
+    size_t baseline = text.find("Baseline");
+    ASSERT_NE(baseline, std::string::npos) << run << ": " << text;
+    EXPECT_EQ(text.find("Baseline", baseline + 1), std::string::npos) << run << ": one baseline section";
+    EXPECT_NE(text.find("Bodies without cost"), std::string::npos) << run << ": " << text;
+    EXPECT_NE(text.find("Bodies without cost", baseline), std::string::npos) << run << ": " << text;
+    EXPECT_NE(text.find("Cost breakdown", baseline), std::string::npos) << run << ": " << text;
+    // Each side has each of its tables once, and its own figures.
+    EXPECT_EQ(count(text, "Machined, cast"), 2u) << run << ": " << text;
+    EXPECT_EQ(count(text, "Bodies without cost"), 2u) << run << ": " << text;
+    EXPECT_NE(text.substr(0, baseline).find("Cost per part|35.00"), std::string::npos) << run << ": " << text;
+    EXPECT_NE(text.find("Cost per part|15.00", baseline), std::string::npos) << run << ": " << text;
+  }
+  if (auto running = mrv::office::WordApplication::GetRunning()) running->Quit();
 }

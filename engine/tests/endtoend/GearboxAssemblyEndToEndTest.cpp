@@ -4,6 +4,7 @@
 // saved, then through the assembly's cost-all; the cover, which no sample template prices, excluded by the
 // user in the host. The roll-up is the parts' own figures times their instances plus the assembly's
 // operation.
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -418,6 +419,36 @@ TEST(GearboxAssembly, PublishesItsWordAndExcelReportsFromTheShippedTemplatesWith
     EXPECT_NE(text.find(Number(baselineTotal)), std::string::npos) << run.output << " shows the baseline's total";
     EXPECT_NE(text.find("N/A"), std::string::npos) << run.output << ": a quantity that is no number has no price";
     for (const std::string& gone : run.absent) EXPECT_EQ(text.find(gone), std::string::npos) << run.output << ": " << gone;
+  }
+
+  // A part whose total the user overrode counts with that total, and the report's total and shares are
+  // of the assembly total that holds it: the printed shares add up against the printed price.
+  Weldment::PartInterface* blockPart = nullptr;
+  for (Weldment::ModelInterface* component : configuration->GetDistinctParts())
+    if (NameOf(*component).rfind("Block", 0) == 0) blockPart = dynamic_cast<Weldment::PartInterface*>(component);
+  ASSERT_TRUE(blockPart);
+  Weldment::ConfigInterface* blockConfiguration = blockPart->GetConfiguration(-1);
+  ASSERT_TRUE(blockConfiguration);
+  blockConfiguration->SetTotalCostOverride(1000.0);
+  ASSERT_TRUE(blockConfiguration->HasTotalCostOverride());
+  assembly->RecostCurrentConfiguration();
+  ServeMessages();
+  const double overridden = configuration->GetTotalCost();
+  EXPECT_GT(overridden, 1000.0);
+  EXPECT_GT(overridden, total);
+  // The operation's share of the new total, as printed; it was another before the override.
+  const double operations = configuration->GetOperationsCost();
+  const std::string share = std::to_string(std::lround(operations * 100.0 / overridden)) + "%";
+  ASSERT_NE(share, std::to_string(std::lround(operations * 100.0 / total)) + "%");
+  for (const Run& run : {runs[0], runs[2]}) {
+    options->quoteReport = 0;
+    const std::string output = world.folder + "/override-" + run.output;
+    ASSERT_TRUE(builder->BuildAssemblyReport(CString::FromUtf8(templates + "/" + run.templateName),
+                                             CString::FromUtf8(output), 0.0, true, run.word));
+    const std::string text = PlainText(PackagePart(output, run.part) +
+                                       (run.word ? std::string() : PackagePart(output, "xl/worksheets/sheet1.xml")));
+    EXPECT_NE(text.find(Number(overridden)), std::string::npos) << run.output << " shows the total " << Number(overridden);
+    EXPECT_NE(text.find(share), std::string::npos) << run.output << " shows the operations' share " << share;
   }
 
   world.addin.DocumentClosing(sink);

@@ -78,9 +78,12 @@ detail::Picture LoadPicture(const CString& fileName) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw OfficeError(E_FAIL, fileName.ToUtf8() + ": cannot open the picture");
   constexpr std::streamsize kMaxPicture = 32 << 20;
-  std::string bytes(static_cast<size_t>(kMaxPicture) + 1, '\0');
-  in.read(bytes.data(), kMaxPicture + 1);
-  bytes.resize(static_cast<size_t>(in.gcount()));
+  // Read in pieces up to one byte past the limit: a buffer of the whole limit for every picture costs more
+  // than the picture.
+  std::string bytes;
+  char piece[64 << 10];
+  while (static_cast<std::streamsize>(bytes.size()) <= kMaxPicture && in.read(piece, sizeof piece).gcount() > 0)
+    bytes.append(piece, static_cast<size_t>(in.gcount()));
   if (static_cast<std::streamsize>(bytes.size()) > kMaxPicture) {
     throw OfficeError(E_FAIL, fileName.ToUtf8() + ": picture larger than 32 MB");
   }

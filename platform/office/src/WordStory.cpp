@@ -863,7 +863,10 @@ std::shared_ptr<Story::Fragment> Story::Copy(int start, int end) const {
   fragment->objects = m_objects;
   fragment->lists = m_lists;
   for (const auto& [name, bookmark] : m_bookmarks) {
-    if (bookmark.start >= start && bookmark.end <= end && bookmark.end >= bookmark.start) {
+    // An empty bookmark at the copy's end marks what follows the copy, not what was copied: carried
+    // along, it would stand at the end of every paste and a later edit at it would reach the wrong text.
+    const bool emptyAtEnd = bookmark.start == bookmark.end && bookmark.start == end && end > start;
+    if (bookmark.start >= start && bookmark.end <= end && bookmark.end >= bookmark.start && !emptyAtEnd) {
       fragment->bookmarks[name] = Bookmark{bookmark.start - start, bookmark.end - start};
     }
   }

@@ -219,6 +219,25 @@ TEST(WordSelection, TableCopiedBetweenTwoDocumentsKeepsItsBookmarks) {
   EXPECT_TRUE(reread->Story().InTable(static_cast<int>(reread->Bookmarks().Item(CComVariant(u"cost0")).Range().Start())));
 }
 
+// A table copied from its tag to its end leaves the empty bookmark of the next section behind: carried
+// along, it would stand at the end of the pasted table in the other document.
+TEST(WordSelection, ACopyEndingAtAnEmptyBookmarkLeavesThatBookmarkOut) {
+  auto source = FromBody(P("&lt;first/&gt;One") + Table({{"a"}}) + P("&lt;second/&gt;Two") + Table({{"b"}}));
+  auto target = FromBody(P("Report") + P("&lt;here/&gt;") + P("tail"));
+  ASSERT_TRUE(MarkTags(*source, u"<first/>", u"first"));
+  ASSERT_TRUE(MarkTags(*source, u"<second/>", u"second"));
+  ASSERT_TRUE(MarkTags(*target, u"<here/>", u"here"));
+  source->Selection().GoTo(Int(kWdGoToBookmark), Missing(), Missing(), CComVariant(u"first0"));
+  source->Selection().MoveEnd(Int(kWdTable), Missing());
+  ASSERT_EQ(source->Bookmarks().Item(CComVariant(u"second0")).Range().Start(), source->Selection().End());
+  source->Selection().Copy();
+  target->Selection().GoTo(Int(kWdGoToBookmark), Missing(), Missing(), CComVariant(u"here0"));
+  target->Selection().Paste();
+  EXPECT_EQ(Shown(*target), "Report\\rOne\\ra\\a\\b\\rtail\\r");
+  EXPECT_TRUE(target->Bookmarks().Exists(u"first0"));
+  EXPECT_FALSE(target->Bookmarks().Exists(u"second0"));
+}
+
 TEST(WordSelection, TableOperationsAtATag) {
   auto document = FromBody(P("&lt;t/&gt;") + Table({{"A", "B", "C"}, {"1", "2", "3"}, {"4", "5", "6"}}) + P("end"));
   ASSERT_TRUE(MarkTags(*document, u"<t/>", u"t"));

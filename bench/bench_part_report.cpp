@@ -1,0 +1,283 @@
+// The report of a multibody part of 500 bodies from the shipped multibody templates, timed against the same
+// work done bare on the Office stand-in in the same run:
+//  - BM_PartReportDocument: the Word report against the same marks and edits made directly on the
+//    stand-in's document: every placeholder of the template turned into its bookmark, one table row typed
+//    per body, the baseline section deleted, the document saved (ratio_to_stand_in);
+//  - BM_PartReportWorkbook: the workbook report against writing the report's own cells (read back from it
+//    beforehand) into the template's first sheet through the stand-in's workbook and saving it
+//    (ratio_to_bare).
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "BenchPartHost.h"
+#include "BenchRounds.h"
+#include "BodyInterface.h"
+#include "ConfigurationData.h"
+#include "EngineAccessors.h"
+#include "EngineFactories.h"
+#include "PartConfigurationManager.h"
+#include "PartReport.h"
+#include "ReportBuilders.h"
+#include "mvuExcelWorkbook.h"
+#include "mvuStreamReader.h"
+#include "mvuStreamWriter.h"
+
+#include "../engine/tests/FakeBridge.h"
+#include "../engine/tests/NeutralBody.h"
+#include "base/TempFiles.h"
+#include "com/MemoryStream.h"
+#include "office/ExcelApplication.h"
+#include "office/ExcelWorkbook.h"
+#include "office/ExcelWorksheet.h"
+#include "office/Package.h"
+#include "office/WordApplication.h"
+#include "office/WordDocument.h"
+#include "ui/res/Resources.h"
+
+namespace {
+
+using namespace mrv::office;
+using Clock = std::chrono::steady_clock;
+
+template <typename Run>
+double Seconds(Run run) {
+  const auto start = Clock::now();
+  run();
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+CComVariant Int(int value) { return CComVariant(value, VT_INT); }
+
+// A machined body with a cost and a name of its own.
+class ReportBody : public NeutralBody {
+ public:
+  explicit ReportBody(const mvuPersistentID& id) : m_id(id) {}
+  const mvuPersistentID& GetPersistentId() override { return m_id; }
+  int32_t GetClassKind() override { return 1; }
+  int32_t GetBodyType() override { return 1; }
+  double GetTotalCost(bool, CString*) override { return 12.5; }
+
+ private:
+  mvuPersistentID m_id;
+};
+
+Weldment::BodyInterface* MakeReportBody(Weldment::ConfigurationData*, const mvuPersistentID& id) {
+  return new ReportBody(id);
+}
+void DestroyReportBody(Weldment::BodyInterface* body) { delete body; }
+Weldment::BodyInterface* CopyReportBody(Weldment::BodyInterface*, Weldment::ConfigurationData*, const mvuPersistentID& id) {
+  return new ReportBody(id);
+}
+
+class TitledSink : public benchparthost::BenchSink {
+ public:
+  TitledSink() : benchparthost::BenchSink(nullptr) {}
+  CString GetDocTitle() override { return u"/virtual/frame.mrvprt"; }
+};
+
+// The multibody part: its one configuration's bodies come from a body summary, as when a document is read.
+class ReportPart : public Weldment::PartInterface {
+ public:
+  explicit ReportPart(int bodies) : manager(nullptr) {
+    manager.EnsureConfiguration(1);
+    manager.ActivateConfiguration(1);
+    CComPtr<MemoryStream> stream = MemoryStream::Create();
+    {
+      mvuStreamWriter writer(stream);
+      writer << 15 << bodies;
+      for (int i = 0; i < bodies; ++i)
+        writer << 1 << 1 << 4 << i << 12.5 << 10.0 << 2.5 << CString() << CString() << CString() << CString() << CString();
+    }
+    const std::vector<uint8_t>& bytes = stream->Bytes();
+    CComPtr<MemoryStream> input = MemoryStream::Create(bytes.data(), bytes.size());
+    mvuStreamReader reader(input);
+    reader.ReadVersion();
+    manager.GetCurrentConfiguration()->ReadBodySummary(reader);
+  }
+  void Update() override {}
+  void Recalculate(bool) override {}
+  bool HasCost(bool, bool) override { return true; }
+  int32_t GetDocType() override { return 1; }
+  PartDocInterface* GetSink() override { return &sink; }
+  Weldment::ConfigurationData* GetCurrentConfiguration() override { return manager.GetCurrentConfiguration(); }
+
+  Weldment::ConfigurationManager manager;
+  TitledSink sink;
+};
+
+struct Setting {
+  Setting() {
+    const char* root = std::getenv("MRV_SOURCE_DIR");
+    bridge.engineResources = mrv::res::LoadResourceModule(
+        CString::FromUtf8(std::string(root ? root : ".") + "/resources/lang/english/EstimatorCoreResU.mrvres"));
+    Weldment::SetProcessBridge(&bridge);
+    Weldment::BodyFactory::Instance().Register(Weldment::BodyTypeEnum::MachiningBody, &MakeReportBody,
+                                               &DestroyReportBody, &CopyReportBody);
+    Weldment::RegisterReportBuilders();
+  }
+  FakeBridge bridge;
+};
+
+CString ShippedTemplate(const char* name, const char* extension) {
+  const char* root = std::getenv("MRV_SOURCE_DIR");
+  const CString path = mrv::CreateUniqueTempFile(CString::FromUtf8(extension), u"bch");
+  Package::FromFolder(CString::FromUtf8(std::string(root ? root : ".") + "/resources/reports/" + name)).Write(path);
+  return path;
+}
+
+struct Cell {
+  int row, column;
+  CString text;
+};
+
+std::vector<Cell> CellsOf(const CString& path) {
+  std::vector<Cell> cells;
+  mvuExcelWorkbook book(path, 0);
+  if (!book.ConnectAndOpen()) return cells;
+  long rows = 0, columns = 0;
+  book.GetUsedRangeSize(rows, columns);
+  for (int r = 1; r <= rows; ++r)
+    for (int c = 1; c <= columns; ++c) {
+      CString text = book.GetCellText(r, c);
+      if (!text.IsEmpty()) cells.push_back({r, c, std::move(text)});
+    }
+  book.Quit();
+  return cells;
+}
+
+void WriteCellsBare(const CString& templatePath, const std::vector<Cell>& cells, const CString& output) {
+  auto application = ExcelApplication::Start();
+  auto workbook = application->Workbooks().Open(templatePath);
+  auto sheet = workbook->Sheet(1);
+  for (const Cell& cell : cells)
+    sheet->Range(mvuExcelWorkbook::GetCellAddress(cell.row, cell.column)).PutValue(CComVariant(cell.text));
+  workbook->SaveAs(CComVariant(output), MissingArgument(), MissingArgument());
+  workbook->Close(CComVariant(false), MissingArgument(), MissingArgument());
+}
+
+std::vector<CString> PlaceholdersOf(const CString& templatePath) {
+  const std::string xml = Package::Read(templatePath).Get("word/document.xml");
+  std::set<std::string> found;
+  const std::regex placeholder("&lt;[A-Za-z0-9_]+/&gt;");
+  for (auto it = std::sregex_iterator(xml.begin(), xml.end(), placeholder); it != std::sregex_iterator(); ++it) {
+    const std::string text = it->str();
+    found.insert("<" + text.substr(4, text.size() - 9) + "/>");
+  }
+  std::vector<CString> texts;
+  for (const std::string& text : found) texts.push_back(CString::FromUtf8(text));
+  return texts;
+}
+
+void EditDocumentBare(const CString& templatePath, const std::vector<CString>& placeholders, int bodies,
+                      const CString& output) {
+  const CComVariant missing = MissingArgument();
+  auto application = WordApplication::Start();
+  const int slash = templatePath.ReverseFind(u'/');
+  application->ChangeFileOpenDirectory(templatePath.Left(slash + 1));
+  auto document = application->Documents().Add(CComVariant(templatePath.Mid(slash + 1)));
+  WordSelection& selection = document->Selection();
+  int tag = 0;
+  for (const CString& text : placeholders) {
+    for (int counter = 0; selection.Find().Execute(text, false, 1); ++counter) {
+      selection.Delete(missing, missing);
+      CString name;
+      name.Format(u"t%d_%d", tag, counter);
+      document->Bookmarks().Add(name);
+    }
+    ++tag;
+  }
+  const auto tagOf = [&](const char16_t* placeholder) {
+    const auto at = std::find(placeholders.begin(), placeholders.end(), CString(placeholder));
+    CString name;
+    name.Format(u"t%d_0", static_cast<int>(at - placeholders.begin()));
+    return name;
+  };
+  selection.GoTo(Int(kWdGoToBookmark), missing, missing, CComVariant(tagOf(u"<part_BodyCostTbl/>")));
+  selection.MoveDown(Int(kWdLine), missing, missing);
+  for (int row = 0; row < bodies; ++row) {
+    for (const char16_t* text : {u"Body", u"Machining", u"Machining", u"12.50", u"frame.mrvcts"}) {
+      selection.PutText(text);
+      selection.MoveRight(Int(kWdCell), missing, missing);
+    }
+  }
+  selection.GoTo(Int(kWdGoToBookmark), missing, missing, CComVariant(tagOf(u"<baseline_section_start/>")));
+  selection.EndKey(Int(kWdStory), Int(kWdExtend));
+  selection.Delete(missing, missing);
+  document->SaveAs(CComVariant(output), CComVariant(static_cast<int>(kWdFormatDocumentDefault)));
+  document->Close(missing, missing, missing);
+}
+
+void BM_PartReportDocument(benchmark::State& state) {
+  static Setting setting;
+  const int bodies = static_cast<int>(state.range(0));
+  ReportPart part(bodies);
+  Weldment::PartReport builder;
+  builder.InitPartReportTags(setting.bridge.engineResources, &part);
+  const CString templatePath = ShippedTemplate("CostingReport_MultiBody.dot", ".dotx");
+  const CString output = mrv::CreateUniqueTempFile(u".docx", u"bch");
+  const CString bareOutput = mrv::CreateUniqueTempFile(u".docx", u"bch");
+  double ours = 0;
+  int64_t rounds = 0;
+  bool written = true;
+  for (auto _ : state) {
+    ours += Seconds([&] { written = builder.CreateReport(templatePath, output, 0.0, true, true, true) && written; });
+    ++rounds;
+  }
+  const std::string xml = Package::Read(output).Get("word/document.xml");
+  size_t rows = 0;
+  for (size_t at = xml.find("<w:tr"); at != std::string::npos; at = xml.find("<w:tr", at + 1)) ++rows;
+  if (!written || rows < static_cast<size_t>(bodies)) state.SkipWithError("the document report does not list every body");
+  const std::vector<CString> placeholders = PlaceholdersOf(templatePath);
+  double bare = 1e9;
+  for (int run = 0; run < 3; ++run)
+    bare = std::min(bare, Seconds([&] { EditDocumentBare(templatePath, placeholders, bodies, bareOutput); }));
+  if (auto running = WordApplication::GetRunning()) running->Quit();
+  state.counters["table_rows"] = static_cast<double>(rows);
+  state.counters["stand_in_ms"] = bare * 1e3;
+  state.counters["ratio_to_stand_in"] = rounds ? (ours / static_cast<double>(rounds)) / bare : 0;
+  for (const CString& path : {templatePath, output, bareOutput}) unlink(path.ToUtf8().c_str());
+}
+
+void BM_PartReportWorkbook(benchmark::State& state) {
+  static Setting setting;
+  const int bodies = static_cast<int>(state.range(0));
+  ReportPart part(bodies);
+  Weldment::PartReport builder;
+  builder.InitPartReportTags(setting.bridge.engineResources, &part);
+  const CString templatePath = ShippedTemplate("CostingReport_Part.xlt", ".xlt");
+  const CString output = mrv::CreateUniqueTempFile(u".xlsx", u"bch");
+  const CString bareOutput = mrv::CreateUniqueTempFile(u".xlsx", u"bch");
+  double ours = 0;
+  int64_t rounds = 0;
+  bool written = true;
+  for (auto _ : state) {
+    ours += Seconds([&] { written = builder.CreateReport(templatePath, output, 0.0, true, false, true) && written; });
+    ++rounds;
+  }
+  const std::vector<Cell> cells = CellsOf(output);
+  if (!written || static_cast<int>(cells.size()) < bodies) state.SkipWithError("the workbook report was not written");
+  double bare = 1e9;
+  for (int run = 0; run < 3; ++run) bare = std::min(bare, Seconds([&] { WriteCellsBare(templatePath, cells, bareOutput); }));
+  if (auto running = ExcelApplication::GetRunning()) running->Quit();
+  state.counters["cells"] = static_cast<double>(cells.size());
+  state.counters["bare_ms"] = bare * 1e3;
+  state.counters["ratio_to_bare"] = rounds ? (ours / static_cast<double>(rounds)) / bare : 0;
+  for (const CString& path : {templatePath, output, bareOutput}) unlink(path.ToUtf8().c_str());
+}
+
+}  // namespace
+
+BENCHMARK(BM_PartReportDocument)->Arg(mrvbench::Size(500))->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(5));
+BENCHMARK(BM_PartReportWorkbook)->Arg(mrvbench::Size(500))->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(5));
+
+BENCHMARK_MAIN();
