@@ -402,8 +402,7 @@ void SheetMetalBody::ComputeCosts(bool full, bool) {
   // The bends' weight rules change operations for the next computation.
   if (full) {
     SheetMetalBendRuleStep bendRules(this);
-    bendRules.Restore();
-    bendRules.Apply();
+    bendRules.Run();
     ApplyRulePass(*this);
   }
 

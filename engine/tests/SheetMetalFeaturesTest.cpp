@@ -360,11 +360,17 @@ TEST_F(SheetMetalBendRuleStep_, WeightRuleSetsAndRestoresTheBendsOperation) {
     int32_t expected;
   } cases[] = {{15.0, heavy}, {11.0, heavy}, {25.0, tandem}, {10.0, brake}, {20.0, tandem}, {40.0, brake},
                {5.0, brake}};
+  // The recalculation's single pass ends where a restore and an apply end.
+  for (bool single : {false, true})
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.weight);
+    SCOPED_TRACE(testing::Message() << c.weight << (single ? " in one pass" : ""));
     body.weight = c.weight;
-    step.Restore();
-    step.Apply();
+    if (single) {
+      step.Run();
+    } else {
+      step.Restore();
+      step.Apply();
+    }
     EXPECT_EQ(free.GetOperationId(), c.expected);
     EXPECT_EQ(free.IsOperationSetByRule(), c.expected != brake);
     EXPECT_EQ(chosen.GetOperationId(), brake);
