@@ -3,13 +3,26 @@
 // memory stream by the archive alone, into plain locals (ratio_to_memory_stream). The record is linear in
 // its rows and the reader appends each row in place, so the ratio is the cost of keeping the rows.
 // raw_copy_us beside it: the same bytes copied into and out of the stream in one call each.
+//
+// BM_SheetMetalRulesRecalculation: one full recalculation (ComputeCosts) of a body with 500 bends on a
+// template with 50 weight-range bend rules, the last of which holds, against the same recalculation on
+// the same template without rules (ratio_to_no_rules): the rules' share of a recalculation.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <ctime>
+#include <memory>
+#include <string>
 #include <vector>
 
+#include "ConfigurationData.h"
+#include "EngineFactories.h"
+#include "FakeBridge.h"
 #include "SheetMetalBaseline.h"
+#include "SheetMetalBody.h"
+#include "SheetMetalBodyTestSupport.h"
+#include "WeldmentPrj.h"
+#include "mvcFeatureInterface.h"
 #include "mvuStreamReader.h"
 #include "mvuStreamWriter.h"
 
@@ -121,7 +134,91 @@ void BM_SheetMetalBaselineRecord(benchmark::State& state) {
   state.counters["ratio_to_memory_stream"] = bestBare > 0 ? best / bestBare : 0;
 }
 
+constexpr int kRuleBends = 500;
+constexpr int kWeightRules = 50;
+
+const char* kRuleBenchRows =
+    "INSERT INTO MaterialDb (id, name) VALUES (1, 'Lib');"
+    "INSERT INTO General (id, name, material_db_id) VALUES (1, 'Steel', 1);"
+    "INSERT INTO Specific (id, general_id, name, mv_id, density) VALUES (1, 1, 'Plain', 7, 7850);"
+    "INSERT INTO Material (id, specific_id, name) VALUES (1, 1, 'Mild steel');"
+    "INSERT INTO Thickness (id, value) VALUES (1, 2.0);"
+    "INSERT INTO MaterialCost (material_id, thickness_id, cost) VALUES (1, 1, 1.5);"
+    "INSERT INTO Operation (id, name, type, setup_cost, setup_distribution) VALUES "
+    "(1, 'Press brake', 4, 20, 0), (3, 'Heavy brake', 4, 30, 0);"
+    "INSERT INTO OperationCost (material_id, thickness_id, operation_id, value, extra_cost, Unit) VALUES "
+    "(1, 1, 1, 0.8, 0, 1), (1, 1, 3, 1.2, 0, 1);"
+    "UPDATE Template SET default_bend = 1;";
+
+// 49 rules whose weight range the body is not in, then one it is in.
+std::string WeightRules() {
+  std::string rows;
+  for (int id = 1; id <= kWeightRules; ++id) {
+    const std::string n = std::to_string(id);
+    const std::string values = id < kWeightRules ? n + "000;" + n + "001;Heavy brake" : "-1;1000000;Heavy brake";
+    rows += "INSERT INTO RuleStructureTable (id, name, category, structure) VALUES (" + n + ", 'Rule " + n +
+            "', 0, 11);INSERT INTO RuleParameters (Id, ParameterNumber, ParameterNames, ParameterType, "
+            "ParameterValues, RuleID) VALUES (" + n + ", 3, 'lower;upper;operation', 0, '" + values + "', " + n + ");";
+  }
+  return rows;
+}
+
+std::unique_ptr<Weldment::SheetMetalBody> RuleBenchBody(Weldment::ConfigurationData& configuration,
+                                                         const std::shared_ptr<Weldment::SheetMetalTemplateInterface>& costing) {
+  auto body = std::make_unique<Weldment::SheetMetalBody>(&configuration, mvuPersistentID());
+  body->SetCostingTemplate(costing);
+  body->GetMaterialData()->SetMaterialClassId(1);
+  body->GetMaterialData()->SetMaterialId(1);
+  body->GetMaterialData()->SetThicknessId(1);
+  for (int i = 0; i < kRuleBends; ++i) {
+    Weldment::mvcFeatureInterface* bend = Weldment::SheetMetalFeatureFactory::Instance().Create(
+        Weldment::mvcFeatureTypeEnum::Bend, body.get(), body->GetFeatureManager(), body->GetFeatureCounter(),
+        CComPtr<IDispatch>());
+    bend->SetOperationId(1);
+    body->GetFeatures().push_back(bend);
+  }
+  return body;
+}
+
+void BM_SheetMetalRulesRecalculation(benchmark::State& state) {
+  if (!Weldment::SheetMetalFeatureFactory::Instance().IsRegistered(Weldment::mvcFeatureTypeEnum::Bend)) {
+    state.SkipWithError("the sheet-metal bends are not registered");
+    return;
+  }
+  FakeBridge bridge;
+  bridge.engineResources = enginetest::EngineResources();
+  Weldment::WeldmentPrj project(&bridge, nullptr);
+  std::shared_ptr<Weldment::SheetMetalTemplateInterface> plain = smbodytest::MakeTemplateFile(1, kRuleBenchRows);
+  std::shared_ptr<Weldment::SheetMetalTemplateInterface> ruled =
+      smbodytest::MakeTemplateFile(1, std::string(kRuleBenchRows) + WeightRules());
+  if (!plain || !ruled) {
+    state.SkipWithError("no template file");
+    return;
+  }
+  smbodytest::TestPart part;
+  Weldment::ConfigurationData configuration(1, &part);
+  std::unique_ptr<Weldment::SheetMetalBody> withRules = RuleBenchBody(configuration, ruled);
+  std::unique_ptr<Weldment::SheetMetalBody> withoutRules = RuleBenchBody(configuration, plain);
+  double best = 1e9, bestPlain = 1e9;
+  for (auto _ : state) {
+    double start = ThreadSeconds();
+    withRules->ComputeCosts(true, true);
+    best = std::min(best, ThreadSeconds() - start);
+    start = ThreadSeconds();
+    withoutRules->ComputeCosts(true, true);
+    bestPlain = std::min(bestPlain, ThreadSeconds() - start);
+  }
+  if (withRules->GetFeatures().front()->GetOperationId() != 3 || withoutRules->GetFeatures().front()->GetOperationId() != 1) {
+    state.SkipWithError("the rule did not give the bends its operation");
+    return;
+  }
+  state.counters["run_ms"] = best * 1e3;
+  state.counters["no_rules_ms"] = bestPlain * 1e3;
+  state.counters["ratio_to_no_rules"] = bestPlain > 0 ? best / bestPlain : 0;
+}
+
 }  // namespace
 
+BENCHMARK(BM_SheetMetalRulesRecalculation)->Unit(benchmark::kMillisecond)->Iterations(mrvbench::Rounds(20));
 BENCHMARK(BM_SheetMetalBaselineRecord)->Arg(mrvbench::Size(10000))->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -618,8 +618,33 @@ def sheet_metal_setups(v, legacy=False):
     return out
 
 
+def sheet_metal_baseline(first_picture=None, cut_rows_count=None):
+    """The small baseline record of the engine tests (annotated hex) with this file's material and blank
+    records in for their lines; optionally the first picture restated (a size, or bytes with their size) or
+    the cut rows' count."""
+    with open(os.path.join(src, "engine", "tests", "data", "sheet-metal-baselines", "small-v15.hex")) as f:
+        out = b""
+        for line in f:
+            line = line.rstrip("\n")
+            if line == "@material":
+                out += sheet_metal_material()
+            elif line == "@blank":
+                out += sheet_metal_area(15)
+            else:
+                out += bytes.fromhex(line.split("#")[0])
+    pictures = out.index(i32(0) * 3 + sheet_metal_material())
+    if isinstance(first_picture, bytes):
+        out = out[:pictures] + i32(len(first_picture)) + first_picture + out[pictures + 4:]
+    elif first_picture is not None:
+        out = out[:pictures] + i32(first_picture) + out[pictures + 4:]
+    if cut_rows_count is not None:
+        rows = out.index(i32(1) + text("Cut path 1") + text("Laser"))
+        out = out[:rows] + i32(cut_rows_count) + out[rows + 4:]
+    return out
+
+
 def sheet_metal_body(v, features=None, cut_paths=None, operations=(), baseline=False, fixed_count=0,
-                     feature_count=None):
+                     feature_count=None, baseline_record=b""):
     """A sheet-metal body's record: names, no template copy, material, blank, setup names, features, cut
     paths, setups, custom operations and definitions, figures, ids, pictures, baseline switch, template
     information and the gated tail."""
@@ -637,7 +662,7 @@ def sheet_metal_body(v, features=None, cut_paths=None, operations=(), baseline=F
         out += i32(100) + i32(10) + flag(0)
     out += flag(0) + i32(0) + f64(1e308) * 2 + i32(0x7FFFFFFF) + flag(0) + i32(0) + f64(-1.0)
     out += i32(1) + pid(b"\x09")  # one tracked entity
-    out += i32(0) * 2 + flag(0) * 3 + flag(baseline)
+    out += i32(0) * 2 + flag(0) * 3 + flag(baseline) + baseline_record
     if v >= 1:
         out += i32(3) + text("") + i32(1) + text("Dollar") + text("USD") + i32(0)
     if v >= 5:
@@ -709,6 +734,16 @@ def other_body_records():
         b"\x02" + i32(15) + sheet_metal_body(15, feature_count=0x7FFFFFF0))
     put(t, "damaged-sheet-metal-unknown-operation-kind.bin", b"\x02" + i32(15) + sheet_metal_body(15, operations=(42,)))
     put(t, "damaged-sheet-metal-stored-baseline.bin", b"\x02" + i32(15) + sheet_metal_body(15, baseline=True))
+    # A body with a baseline; the picture that is no JPEG is dropped when no codec reads pictures (the
+    # engine tests' cut-at-every-byte case reads it with the codec).
+    put(t, "sheet-metal-body-v15-with-baseline.bin",
+        b"\x02" + i32(15) + sheet_metal_body(15, baseline=True, baseline_record=sheet_metal_baseline()))
+    put(t, "damaged-sheet-metal-baseline-picture-of-gigabytes.bin",
+        b"\x02" + i32(15) + sheet_metal_body(15, baseline=True, baseline_record=sheet_metal_baseline(first_picture=0x7FFFFFFF)))
+    put(t, "sheet-metal-body-v15-baseline-picture-not-a-jpeg.bin",
+        b"\x02" + i32(15) + sheet_metal_body(15, baseline=True, baseline_record=sheet_metal_baseline(first_picture=b"abcd")))
+    put(t, "damaged-sheet-metal-baseline-cut-rows-beyond-the-stream.bin",
+        b"\x02" + i32(15) + sheet_metal_body(15, baseline=True, baseline_record=sheet_metal_baseline(cut_rows_count=1000000)))
     put(t, "damaged-sheet-metal-fixed-cost-count-beyond-the-stream.bin",
         b"\x02" + i32(15) + sheet_metal_body(15, fixed_count=1 << 28))
     body = sheet_metal_body(15)

@@ -12,6 +12,7 @@
 #include "PartReport.h"
 #include "SheetMetalBaseline.h"
 #include "SheetMetalBodyBaseline.h"
+#include "SurfaceAreaPreview.h"
 #include "WeldFeatureInterface.h"
 #include "WeldOperationInterface.h"
 
@@ -70,6 +71,7 @@ bool RegisterReportBuilders() {
   PartDoc::SetReportBuilderFactory([] { return std::make_unique<PartReport>(); });
   AssemblyDoc::SetCostReportFactory(&MakeAssemblyReportBuilder);
   SheetMetalBodyBaseline::InstallMaker(&SheetMetalBaseline::Make);
+  SetSheetMetalPreviewDataCreator(&SurfaceAreaPreview::Make);
   return true;
 }
 

@@ -238,8 +238,12 @@ mvuStreamWriter& SheetMetalBaseline::Write(mvuStreamWriter& writer) {
   writer << static_cast<int32_t>(noCostNames.size());
   for (const CString& name : noCostNames) writer << name;
   writer << static_cast<int32_t>(cutRows.size());
-  for (const SheetMetalCutRow& row : cutRows)
-    writer << row.name << row.secondText << row.cutLength << row.count << row.cost << row.operationId << row.time;
+  {
+    // Thousands of rows: written straight into the writer's block.
+    mvuStreamWriter::Run run(writer);
+    for (const SheetMetalCutRow& row : cutRows)
+      run << row.name << row.secondText << row.cutLength << row.count << row.cost << row.operationId << row.time;
+  }
   writer << static_cast<int32_t>(operationRates.size());
   for (const auto& [operation, rate] : operationRates) writer << operation << rate;
   writer << detailedCostingShown;
@@ -279,9 +283,12 @@ mvuStreamReader& SheetMetalBaseline::Read(mvuStreamReader& reader) {
   }
   const int32_t rowCount = ReadBaselineCount(reader, u"cut row", 40);
   cutRows.reserve(cutRows.size() + static_cast<size_t>(rowCount));
-  for (int32_t i = 0; i < rowCount; ++i) {
-    SheetMetalCutRow& row = cutRows.emplace_back();
-    reader >> row.name >> row.secondText >> row.cutLength >> row.count >> row.cost >> row.operationId >> row.time;
+  {
+    mvuStreamReader::Run run(reader);
+    for (int32_t i = 0; i < rowCount; ++i) {
+      SheetMetalCutRow& row = cutRows.emplace_back();
+      run >> row.name >> row.secondText >> row.cutLength >> row.count >> row.cost >> row.operationId >> row.time;
+    }
   }
   const int32_t rateCount = ReadBaselineCount(reader, u"operation rate", 12);
   for (int32_t i = 0; i < rateCount; ++i) {

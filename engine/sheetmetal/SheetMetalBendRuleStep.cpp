@@ -1,6 +1,7 @@
 #include "SheetMetalBendRuleStep.h"
 
 #include <algorithm>
+#include <map>
 #include <vector>
 
 #include "BendFeature.h"
@@ -39,23 +40,19 @@ void SheetMetalBendRuleStep::RestoreBends(SheetMetalTemplateInterface& costing) 
   });
 }
 
-// The first rule (by id) that holds decides; with none, every bend a rule had set goes back. A rule
-// text without bounds and an operation name never holds.
-void SheetMetalBendRuleStep::Apply() {
-  std::shared_ptr<SheetMetalTemplateInterface> costing = m_body ? m_body->GetSheetMetalTemplate() : nullptr;
-  if (!costing) return;
+// The first rule (by id) that holds decides. A rule text without bounds and an operation never holds.
+int32_t SheetMetalBendRuleStep::RuleOperation(SheetMetalTemplateInterface& costing) {
   std::vector<int32_t> ruleIds;
-  if (auto ids = costing->GetRuleIdsOfStructure(kBendRuleStructure)) {
+  if (auto ids = costing.GetRuleIdsOfStructure(kBendRuleStructure)) {
     int32_t id = 0;
     while (ids->ReadNext(id)) ruleIds.push_back(id);
   }
   std::sort(ruleIds.begin(), ruleIds.end());
-  const bool decimalComma = costing->GetDelimiter() == 1;
+  const bool decimalComma = costing.GetDelimiter() == 1;
   const double weight = m_body->GetStockWeight(false, nullptr);
-  int32_t operation = 0;
   for (int32_t ruleId : ruleIds) {
     if (ruleId < 1) break;
-    std::unique_ptr<mvcRuleParametersInfo> parameters = costing->GetRuleParameters(ruleId);
+    std::unique_ptr<mvcRuleParametersInfo> parameters = costing.GetRuleParameters(ruleId);
     if (!parameters) continue;
     std::vector<CString> values;
     mvuSplitString(parameters->ParameterValues, u";", values);
@@ -68,9 +65,16 @@ void SheetMetalBendRuleStep::Apply() {
     const double lower = ParseDouble(values[0]);
     const double upper = ParseDouble(values[1]);
     if (!(lower < weight && weight < upper)) continue;
-    operation = costing->GetOperationIdByName(values[2]);
-    if (operation != 0) break;
+    if (const int32_t operation = costing.GetOperationIdByName(values[2])) return operation;
   }
+  return 0;
+}
+
+// With none holding, every bend a rule had set goes back.
+void SheetMetalBendRuleStep::Apply() {
+  std::shared_ptr<SheetMetalTemplateInterface> costing = m_body ? m_body->GetSheetMetalTemplate() : nullptr;
+  if (!costing) return;
+  const int32_t operation = RuleOperation(*costing);
   if (operation == 0) {
     RestoreBends(*costing);
     return;
@@ -78,6 +82,33 @@ void SheetMetalBendRuleStep::Apply() {
   ForEachBend(*m_body, [&](BendFeature& bend) {
     const bool chosenAndPresent = bend.HasUserSelectedOperation() && costing->GetOperation(bend.GetOperationId());
     if (!chosenAndPresent) bend.SetOperationByRule(operation);
+  });
+}
+
+void SheetMetalBendRuleStep::Run() {
+  std::shared_ptr<SheetMetalTemplateInterface> costing = m_body ? m_body->GetSheetMetalTemplate() : nullptr;
+  if (!costing) return;
+  const int32_t operation = RuleOperation(*costing);
+  std::map<CString, int32_t> savedIds;
+  auto savedId = [&](const CString& name) {
+    auto [at, fresh] = savedIds.try_emplace(name, 0);
+    if (fresh) at->second = costing->GetOperationIdByName(name);
+    return at->second;
+  };
+  auto takesRule = [&](BendFeature& bend, int32_t current) {
+    return operation != 0 && !(bend.HasUserSelectedOperation() && costing->GetOperation(current));
+  };
+  ForEachBend(*m_body, [&](BendFeature& bend) {
+    if (bend.IsOperationSetByRule()) {
+      const int32_t saved = savedId(bend.GetPreviousOperationName());
+      const int32_t restored = saved != 0 ? saved : costing->GetDefaultOperation(kDefaultBendOperationKind);
+      // Given back and taken again, it would end where it is: its saved name found and the rule's operation.
+      if (saved != 0 && bend.GetOperationId() == operation && takesRule(bend, restored)) return;
+      bend.RestoreOperationFromRule(restored);
+      if (takesRule(bend, restored)) bend.SetOperationByRule(operation);
+      return;
+    }
+    if (takesRule(bend, bend.GetOperationId())) bend.SetOperationByRule(operation);
   });
 }
 

@@ -19,9 +19,14 @@ class SheetMetalBendRuleStep {
   // template no longer has an operation of that name).
   void Restore();
   void Apply();
+  // Restore, then Apply, ending in the same bends; a bend that keeps the rule's operation is not
+  // rebuilt, and each saved operation name is looked up once.
+  void Run();
 
  private:
   void RestoreBends(SheetMetalTemplateInterface& costing);
+  // The operation of the first rule that holds; 0 when none does.
+  int32_t RuleOperation(SheetMetalTemplateInterface& costing);
 
   SheetMetalBodyInterface* m_body;
 };

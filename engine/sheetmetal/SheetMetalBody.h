@@ -107,7 +107,7 @@ struct SheetMetalFeatureSetupEntry {
 
 using SheetMetalFeatureSetupMap = std::multimap<int32_t, SheetMetalFeatureSetupEntry>;
 
-class SheetMetalBody : public SheetMetalBodyInterface, public mvuSerializableInterface {
+class MRV_EXPORT_CLASS SheetMetalBody : public SheetMetalBodyInterface, public mvuSerializableInterface {
  public:
   SheetMetalBody(ConfigInterface* configuration, const mvuPersistentID& id);
   SheetMetalBody(const SheetMetalBody& source, ConfigInterface* configuration, const mvuPersistentID& id);

@@ -388,8 +388,10 @@ void SheetMetalBody::ComputeCosts(bool full, bool) {
     }
     materialCost = MaterialCostFromSheets(GetLotSize(), nestingResult.sheetsPerLot);
   } else {
-    // A blank priced by its flat pattern's area needs that area measured, also on a new or reopened body.
-    if (full && surfaceAreaData.GetBlankSizeType() == 1) MeasureBlankWhenStale();
+    // A blank priced by its bounding box or its flat pattern needs that area measured, also on a new or
+    // reopened body.
+    const int32_t blankKind = surfaceAreaData.GetBlankSizeType();
+    if (full && (blankKind == 0 || blankKind == 1)) MeasureBlankWhenStale();
     materialCost = MaterialCostOf();
   }
   manufacturingCost = ManufacturingCostOf();
@@ -400,8 +402,7 @@ void SheetMetalBody::ComputeCosts(bool full, bool) {
   // The bends' weight rules change operations for the next computation.
   if (full) {
     SheetMetalBendRuleStep bendRules(this);
-    bendRules.Restore();
-    bendRules.Apply();
+    bendRules.Run();
     ApplyRulePass(*this);
   }
 

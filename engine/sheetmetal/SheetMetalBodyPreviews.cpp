@@ -50,6 +50,15 @@ class SheetMetalPreviewHold {
   std::vector<int32_t> m_ids;
 };
 
+// The host body a measured object belongs to: the object itself, or the body of a face.
+CComPtr<Morvhost::IBody> SheetMetalHostBodyOf(IDispatch* object) {
+  if (CComQIPtr<Morvhost::IBody> body{object}) return CComPtr<Morvhost::IBody>(body.p);
+  CComQIPtr<Morvhost::IFace2> face(object);
+  CComPtr<Morvhost::IBody> body;
+  if (face) face->GetBody(&body);
+  return body;
+}
+
 CString SheetMetalPreviewBodyName(Morvhost::IBody* body) {
   CComBSTR name;
   if (!body || FAILED(body->GetName(&name)) || !name.m_str) return CString();
@@ -88,7 +97,7 @@ void SheetMetalBody::MeasureBoundingBoxBlank(IDispatch* object) {
   if (!object) return;
   SheetMetalPreviewDataInterface* preview = PreviewData();
   if (!preview) return;
-  preview->Measure(kFoldedPreview, object);
+  preview->BuildFoldedArea(SheetMetalHostBodyOf(object));
   preview->SetOffset(kFoldedPreview, PreviewOffsetToMetres(surfaceAreaData.GetBoundingBoxOffset()), true);
   surfaceAreaData.SetBoundingBoxArea(ToTemplateArea(preview->GetOffsetArea(kFoldedPreview)));
 }
@@ -96,7 +105,7 @@ void SheetMetalBody::MeasureBoundingBoxBlank(IDispatch* object) {
 void SheetMetalBody::MeasureFlatPatternBlank(IDispatch* object) {
   if (!object) return;
   if (SheetMetalPreviewDataInterface* preview = PreviewData()) {
-    preview->Measure(kFlattenedPreview, object);
+    preview->BuildFlattenedArea(FindFlatPatternFeature(SheetMetalHostBodyOf(object)));
     preview->SetOffset(kFlattenedPreview, PreviewOffsetToMetres(surfaceAreaData.GetFlatPatternOffset()), true);
   }
   // The flat blank itself is measured here, in the face it lies in, so that the area and the extents the
@@ -226,14 +235,12 @@ void SheetMetalBody::RefreshBlankPreviews() {
   CComPtr<Morvhost::IBody> body = document ? document->GetHostBodyByPersistentId(persistentId) : nullptr;
   SheetMetalPreviewDataInterface* preview = PreviewData();
   if (!body || !cutPathBuilder || !preview) return;
-  if (CComPtr<Morvhost::IFace2> face = FindSheetMetalReferenceFace(body)) {
-    preview->SetFlattenedSource(face);
+  if (CComPtr<Morvhost::IFeature> flatPattern = FindFlatPatternFeature(body)) {
+    preview->BuildFlattenedArea(flatPattern);
     preview->SetOffset(kFlattenedPreview, PreviewOffsetToMetres(surfaceAreaData.GetFlatPatternOffset()), true);
   }
-  if (CComPtr<Morvhost::IFeature> flatPattern = FindFlatPatternFeature(body)) {
-    preview->SetFoldedSource(flatPattern);
-    preview->SetOffset(kFoldedPreview, PreviewOffsetToMetres(surfaceAreaData.GetBoundingBoxOffset()), true);
-  }
+  preview->BuildFoldedArea(body);
+  preview->SetOffset(kFoldedPreview, PreviewOffsetToMetres(surfaceAreaData.GetBoundingBoxOffset()), true);
 }
 
 // ---- the host body ----

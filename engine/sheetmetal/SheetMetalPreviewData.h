@@ -1,8 +1,8 @@
 // The record that draws a sheet-metal body's two blank previews in the host's graphics: the folded one
 // around the formed part (its bounding-box blank) and the flattened one around the flat pattern, each
 // built from a host source with an offset, measured, and shown or hidden through the host document.
-// The record itself is made by the report side of the engine; the body reaches it only through this
-// interface, from the creator registered here (none registered: the body has no previews).
+// The record (SurfaceAreaPreview) is installed by the report side of the engine; the body reaches it only
+// through this interface, from the creator registered here (none registered: the body has no previews).
 //
 // Indexes: 0 the folded preview, 1 the flattened preview. Lengths metres, areas square metres.
 #pragma once
@@ -26,11 +26,10 @@ class SheetMetalPreviewDataInterface {
 
   virtual void Attach(Morvhost::IModelDocument* document, SheetMetalBodyInterface* body,
                       Morvhost::IMorvApp* application) = 0;
-  // The folded preview's source is the flat-pattern feature, the flattened one's the reference face.
-  virtual void SetFoldedSource(Morvhost::IFeature* flatPattern) = 0;
-  virtual void SetFlattenedSource(Morvhost::IFace2* face) = 0;
-  // Measures the object's bounding-box blank (folded) or flat-pattern blank (flattened).
-  virtual void Measure(int preview, IDispatch* object) = 0;
+  // The folded blank from the formed body, the flattened one from its flat-pattern feature: the base sheet,
+  // its area, the side positive offsets enlarge, and the offset body at the stored offset.
+  virtual void BuildFoldedArea(Morvhost::IBody* body) = 0;
+  virtual void BuildFlattenedArea(Morvhost::IFeature* flatPattern) = 0;
   // Rebuilds the preview at the offset when it moved, when forced, or when there is none yet; answers
   // whether a preview exists afterwards.
   virtual bool SetOffset(int preview, double offset, bool force) = 0;

@@ -53,7 +53,8 @@ TEST_F(HostSelection, SelectHostFeatureReplacesOrExtendsAndAddsThePatternsSeeded
       {"append 1 extends", true, 1, 1, 0, {u"Other", u"Cut1"}},
       {"pattern instances by their seed's name", true, 1, 0, 1, {u"Cut1", u"LPattern1"}},
       {"used by no pattern: only the feature", true, 2, 0, 1, {u"Other"}},
-      {"the weld sub-folder by name, never its patterns", true, 3, 1, 1, {u"Other"}},
+      {"the weld sub-folder by name, never its patterns", true, 3, 1, 1, {u"Other", u"Weld1"}},
+      {"the weld sub-folder replacing the selection", true, 3, 0, 0, {u"Weld1"}},
       {"a body is no feature", true, 0, 0, 1, {u"Other"}},
       {"no model", false, 1, 0, 1, {u"Other"}},
   };

@@ -25,6 +25,7 @@
 #include "mvuPictureCodecInterface.h"
 #include "SheetMetalBody.h"
 #include "SheetMetalBodyTestSupport.h"
+#include "SurfaceAreaPreview.h"
 
 #include "host/DocumentFile.h"
 #include "host/TestModelBuilder.h"
@@ -828,6 +829,58 @@ TEST_F(SheetMetalBodyRebuild, SampleBracketBaselineIsSavedWithTheBodyAndReadBack
   model = nullptr;
   document = nullptr;
   app->CloseAll();
+}
+
+// The bracket's blanks measured on the host: the folded one is the box the formed part spans across the
+// flat pattern's direction, the flattened one the flat pattern's 211.2 x 80 mm, each grown by the offset on
+// every side (the direction points to -x here, so the outward side is the negative one). The body prices
+// by the bounding-box blank.
+TEST_F(SheetMetalBodyRebuild, SampleBracketBlanksAtTheirOffsetsAreTheBoxAreas) {
+  auto costing = MakeTemplateFile(1, "");
+  parttest::TestPartAddin addin;
+  addin.host = app;
+  project.reset();
+  project = std::make_unique<Weldment::WeldmentPrj>(&bridge, &addin);
+  Weldment::SetSheetMetalPreviewDataCreator(&Weldment::SurfaceAreaPreview::Make);
+  Morvhost::ModelDescription sample;
+  std::string error;
+  ASSERT_TRUE(ReadSampleBracket(sample, error)) << error;
+  Open(std::move(sample));
+  {
+    recordtest::FakePartDocument part(model);
+    Weldment::ConfigurationData configuration(1, &part);
+    Weldment::SheetMetalBody body(&configuration, part.GetPersistentIdOfHostBody(Body(u"Bracket")));
+    AttachApplication(body);
+    body.SetCostingTemplate(costing);
+    body.GetSurfaceAreaData()->SetBlankSizeType(0);
+    ASSERT_TRUE(body.UpdateFromModel(true));
+    for (double offset : {0.0, 10.0, -10.0}) {
+      SCOPED_TRACE(offset);
+      const double area = (211.2 + 2 * offset) * (80.0 + 2 * offset);
+      EXPECT_TRUE(body.PreviewBoundingBoxOffset(offset));
+      EXPECT_TRUE(body.PreviewFlatPatternOffset(offset));
+      EXPECT_NEAR(body.GetBoundingBoxBlankArea(), area, 1e-6);
+      EXPECT_NEAR(body.GetFlatPatternBlankArea(), area, 1e-6);
+    }
+    body.GetSurfaceAreaData()->SetBoundingBoxOffset(5.0);
+    body.RefreshBlankExtents(false);
+    EXPECT_NEAR(body.GetSurfaceAreaData()->GetBoundingBoxArea(), 221.2 * 90.0, 1e-6);
+    EXPECT_NEAR(body.GetSurfaceAreaData()->GetBlankArea(), 221.2 * 90.0, 1e-6);
+
+    // Shown, the folded preview is a temporary body on the host's display list; the flattened one takes
+    // its place.
+    body.ShowFoldedPreview(true);
+    EXPECT_TRUE(body.IsFoldedPreviewShown());
+    body.ShowFlattenedPreview(true);
+    EXPECT_FALSE(body.IsFoldedPreviewShown());
+    EXPECT_TRUE(body.IsFlattenedPreviewShown());
+    body.ReleasePreviews();
+  }
+  Weldment::SetSheetMetalPreviewDataCreator({});
+  model = nullptr;
+  document = nullptr;
+  app->CloseAll();
+  project.reset();
 }
 
 // The flat pattern edited between two builds: a hole taken out of the blank destroys exactly its cut

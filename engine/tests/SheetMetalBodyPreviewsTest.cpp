@@ -106,14 +106,9 @@ class RecordingPreviewData : public Weldment::SheetMetalPreviewDataInterface {
 
   static std::string Name(int preview) { return preview == 0 ? "folded" : "flattened"; }
   void Attach(Morvhost::IModelDocument*, Weldment::SheetMetalBodyInterface*, Morvhost::IMorvApp*) override {}
-  void SetFoldedSource(Morvhost::IFeature* flatPattern) override {
-    calls.push_back(flatPattern ? "folded source" : "folded source none");
-  }
-  void SetFlattenedSource(Morvhost::IFace2* face) override {
-    calls.push_back(face ? "flattened source" : "flattened source none");
-  }
-  void Measure(int preview, IDispatch* object) override {
-    calls.push_back("measure " + Name(preview) + (object ? "" : " none"));
+  void BuildFoldedArea(Morvhost::IBody* body) override { calls.push_back(body ? "build folded" : "build folded none"); }
+  void BuildFlattenedArea(Morvhost::IFeature* flatPattern) override {
+    calls.push_back(flatPattern ? "build flattened" : "build flattened none");
   }
   bool SetOffset(int preview, double offset, bool force) override {
     calls.push_back("offset " + Name(preview) + (force ? " forced" : ""));
@@ -256,7 +251,7 @@ TEST_F(SheetMetalBodyPreviews, CopiesHaveTheirOwnRecordAndDeferredUpdatesRebuild
     own->calls.clear();
     const int events = part->costsChanged;
     EXPECT_TRUE(body->UpdateFromModel(false));
-    EXPECT_EQ(own->calls, (std::vector<std::string>{"flattened source", "offset flattened forced", "folded source",
+    EXPECT_EQ(own->calls, (std::vector<std::string>{"build flattened", "offset flattened forced", "build folded",
                                                     "offset folded forced"}));
     EXPECT_EQ(part->costsChanged - events, 1);
     EXPECT_TRUE(part->AllResumed());
@@ -287,8 +282,8 @@ TEST_F(SheetMetalBodyPreviews, OffsetsGoToThePreviewsInMetres) {
   Close();
 }
 
-// Refreshing the previews gives the record the reference face and the flat pattern as sources, each with a
-// forced rebuild, while the flat-pattern notification is held back; refreshing the blank opens the flat
+// Refreshing the previews builds the flattened blank from the flat pattern and the folded one from the body,
+// each with a forced rebuild, while the flat-pattern notification is held back; refreshing the blank opens the flat
 // pattern, measures the blank in the reference face (its area in the template's unit, its extents) and
 // resumes every notification it held. A deferring document keeps the old measure when asked to defer.
 TEST_F(SheetMetalBodyPreviews, BlankIsMeasuredInTheReferenceFaceWithTheNotificationsHeld) {
@@ -300,7 +295,7 @@ TEST_F(SheetMetalBodyPreviews, BlankIsMeasuredInTheReferenceFaceWithTheNotificat
 
     body->RefreshBlankPreviews();
     ASSERT_TRUE(record);
-    EXPECT_EQ(record->calls, (std::vector<std::string>{"flattened source", "offset flattened forced", "folded source",
+    EXPECT_EQ(record->calls, (std::vector<std::string>{"build flattened", "offset flattened forced", "build folded",
                                                        "offset folded forced"}));
     EXPECT_EQ(part->suppressed[30], 1);
     EXPECT_TRUE(part->AllResumed());
@@ -312,7 +307,7 @@ TEST_F(SheetMetalBodyPreviews, BlankIsMeasuredInTheReferenceFaceWithTheNotificat
 
     record->calls.clear();
     body->RefreshBlankExtents(false);
-    EXPECT_EQ(record->calls, (std::vector<std::string>{"measure folded", "offset folded forced", "measure flattened",
+    EXPECT_EQ(record->calls, (std::vector<std::string>{"build folded", "offset folded forced", "build flattened",
                                                        "offset flattened forced"}));
     for (int32_t id : {58, 30, 65}) EXPECT_GE(part->suppressed[id], 1) << id;
     EXPECT_TRUE(part->AllResumed());
@@ -334,7 +329,7 @@ TEST_F(SheetMetalBodyPreviews, BlankIsMeasuredInTheReferenceFaceWithTheNotificat
     record->calls.clear();
     body->SetSheetStock(2, 1.0, 0.5);
     body->ComputeCosts(true, true);
-    EXPECT_TRUE(std::find(record->calls.begin(), record->calls.end(), "measure flattened") == record->calls.end());
+    EXPECT_TRUE(std::find(record->calls.begin(), record->calls.end(), "build flattened") == record->calls.end());
     EXPECT_EQ(body->GetNestingResult().partsPerSheet, 25);
   }
   Close();

@@ -317,13 +317,15 @@ void AddBendRule(SheetMetalTestTemplate& t, const char16_t* name, const char16_t
 
 // Weight strictly inside the bounds: the bends the user left alone take the rule's operation and get
 // their own back on the next restore; of two rules that hold the first decides; a bend the user chose
-// keeps its operation; a bound itself is outside; rule texts without bounds and an operation never hold.
+// keeps its operation unless it was deleted from the template since; a bound itself is outside; rule texts
+// without bounds and an operation never hold.
 TEST_F(SheetMetalBendRuleStep_, WeightRuleSetsAndRestoresTheBendsOperation) {
   const int32_t brake = t.Operation(u"Press brake", 4);
   const int32_t heavy = t.Operation(u"Heavy, brake", 4);
   const int32_t tandem = t.Operation(u"Tandem brake", 4);
+  const int32_t retired = t.Operation(u"Retired brake", 4);
   t.file->SetDefaultOperation(4, brake);
-  for (int32_t id : {brake, heavy, tandem}) t.Cost(id, 1.0 + id);
+  for (int32_t id : {brake, heavy, tandem, retired}) t.Cost(id, 1.0 + id);
   AddBendRule(t, u"Broken", u"abc;def");
   AddBendRule(t, u"Empty", u";;");
   AddBendRule(t, u"Bounds only", u"0;100");
@@ -335,19 +337,40 @@ TEST_F(SheetMetalBendRuleStep_, WeightRuleSetsAndRestoresTheBendsOperation) {
   chosen.SetOperationId(brake);
   chosen.SetUserSelectedOperation(true);
   chosen.Update();
-  body.features = {&free, &chosen};
+  BendFeature& orphan = Make<BendFeature>();
+  orphan.SetOperationId(retired);
+  orphan.SetUserSelectedOperation(true);
+  orphan.Update();
+  t.file->DeleteOperation(retired);
+  body.features = {&free, &chosen, &orphan};
 
   Weldment::SheetMetalBendRuleStep step(&body);
+  // The operation the user chose is gone: the bend takes the rule's, and on restore the template's default
+  // bend operation, as the name it had is no longer in the template.
+  body.weight = 15.0;
+  step.Apply();
+  EXPECT_EQ(orphan.GetOperationId(), heavy);
+  EXPECT_TRUE(orphan.IsOperationSetByRule());
+  step.Restore();
+  EXPECT_EQ(orphan.GetOperationId(), brake);
+  EXPECT_FALSE(orphan.IsOperationSetByRule());
+  body.features = {&free, &chosen};
   struct Case {
     double weight;
     int32_t expected;
   } cases[] = {{15.0, heavy}, {11.0, heavy}, {25.0, tandem}, {10.0, brake}, {20.0, tandem}, {40.0, brake},
                {5.0, brake}};
+  // The recalculation's single pass ends where a restore and an apply end.
+  for (bool single : {false, true})
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.weight);
+    SCOPED_TRACE(testing::Message() << c.weight << (single ? " in one pass" : ""));
     body.weight = c.weight;
-    step.Restore();
-    step.Apply();
+    if (single) {
+      step.Run();
+    } else {
+      step.Restore();
+      step.Apply();
+    }
     EXPECT_EQ(free.GetOperationId(), c.expected);
     EXPECT_EQ(free.IsOperationSetByRule(), c.expected != brake);
     EXPECT_EQ(chosen.GetOperationId(), brake);

@@ -26,6 +26,8 @@
 #include "MachinedSampleTemplate.h"
 #include "MachiningBody.h"
 #include "PartInterface.h"
+#include "SheetMetalBaseline.h"
+#include "SheetMetalBody.h"
 #include "SheetMetalBodyInterface.h"
 #include "SheetMetalSampleTemplate.h"
 #include "TestPartAddin.h"
@@ -303,6 +305,87 @@ std::string Number(double value) {
   char buffer[64];
   std::snprintf(buffer, sizeof buffer, "%.2f", value);
   return buffer;
+}
+
+// The bracket costed by whole sheets with a baseline set, saved by the host, closed and opened again:
+// the baseline comes back with the same figures, rows and pictures; the template, the stock sheet and the
+// nesting are not stored, so the reopened baseline has none of them (its base column prices by mass, its
+// sheet cost is 0).
+TEST(GearboxAssembly, TheBracketsBaselineIsSavedAndReopenedThroughTheHost) {
+  GearboxWorld world;
+  ASSERT_TRUE(world.templatesWritten);
+  ASSERT_TRUE(world.project);
+  const std::string path = world.folder + "/sheet-metal-bracket.mrvprt";
+  auto open = [&]() -> Weldment::SheetMetalBody* {
+    long errors = 0, warnings = 0;
+    CComPtr<Morvhost::IModelDocument> model;
+    world.app->OpenDoc(CComBSTR(CString::FromUtf8(path)), 1, 0, CComBSTR(u""), &errors, &warnings, &model);
+    if (!model) return nullptr;
+    world.addin.AddPart(model);
+    world.addin.TaskpaneCreated();
+    world.addin.PendingEventsDue();
+    Weldment::PartInterface* part = world.project->GetCurrentPart();
+    Weldment::ConfigInterface* configuration = part ? part->GetCurrentConfiguration() : nullptr;
+    if (!configuration || configuration->GetBodies().empty()) return nullptr;
+    return dynamic_cast<Weldment::SheetMetalBody*>(configuration->GetBodies().front());
+  };
+  Weldment::SheetMetalBody* body = open();
+  ASSERT_TRUE(body);
+  world.project->SetDataLoaded(true);
+  world.project->GetCurrentPart()->CreateCostingTree();
+  body->SetSheetStock(2, 1.0, 0.5);
+  ASSERT_TRUE(body->UpdateFromModel(true));
+  ASSERT_GT(body->GetTotalCost(false, nullptr), 0.0);
+  body->SetBaseline();
+  auto* taken = dynamic_cast<Weldment::SheetMetalBaseline*>(body->GetSheetMetalBaseline());
+  ASSERT_TRUE(taken);
+  ASSERT_TRUE(taken->GetTemplate());
+  ASSERT_GT(taken->nestingInfo.partsPerSheet, 0);
+  struct {
+    double totalCost, materialCost, manufacturingCost, weight, primaryModelArea;
+    std::vector<Weldment::SheetMetalCutRow> cutRows;
+    decltype(taken->bendsAndHems) bendsAndHems;
+    decltype(taken->setupCosts) setupCosts;
+    decltype(taken->operationRates) operationRates;
+  } before{taken->totalCost,   taken->materialCost, taken->manufacturingCost, taken->weight,
+           taken->primaryModelArea, taken->cutRows, taken->bendsAndHems,      taken->setupCosts,
+           taken->operationRates};
+  EXPECT_TRUE(taken->GetFoldedPicture());
+  EXPECT_TRUE(taken->GetFlattenedPicture());
+  EXPECT_FALSE(before.cutRows.empty());
+
+  long errors = 0;
+  VARIANT_BOOL done = VARIANT_FALSE;
+  CComPtr<Morvhost::IModelDocument> saved = world.addin.active;
+  ASSERT_TRUE(saved);
+  ASSERT_EQ(saved->SaveAs(CComBSTR(CString::FromUtf8(path)), 0, 0, &errors, &done), S_OK);
+  ASSERT_TRUE(done);
+  saved.Release();
+  ASSERT_EQ(world.app->CloseDoc(CComBSTR(CString::FromUtf8(path))), S_OK);
+  world.Forget();
+
+  Weldment::SheetMetalBody* reopened = open();
+  ASSERT_TRUE(reopened);
+  auto* stored = dynamic_cast<Weldment::SheetMetalBaseline*>(reopened->GetSheetMetalBaseline());
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(stored->totalCost, before.totalCost);
+  EXPECT_EQ(stored->materialCost, before.materialCost);
+  EXPECT_EQ(stored->manufacturingCost, before.manufacturingCost);
+  EXPECT_EQ(stored->weight, before.weight);
+  EXPECT_EQ(stored->primaryModelArea, before.primaryModelArea);
+  EXPECT_EQ(stored->cutRows, before.cutRows);
+  EXPECT_EQ(stored->bendsAndHems, before.bendsAndHems);
+  EXPECT_EQ(stored->setupCosts, before.setupCosts);
+  EXPECT_EQ(stored->operationRates, before.operationRates);
+  EXPECT_TRUE(stored->IsDetailedCostingShown());
+  EXPECT_TRUE(stored->GetFoldedPicture());
+  EXPECT_TRUE(stored->GetFlattenedPicture());
+  EXPECT_EQ(stored->GetTemplate(), nullptr);
+  double width = 0.0, length = 0.0;
+  EXPECT_EQ(stored->GetStockInfo(width, length), -1);
+  EXPECT_EQ(stored->nestingInfo.partsPerSheet, 0);
+  EXPECT_EQ(stored->GetSheetMaterialCost(), 0.0);
+  EXPECT_EQ(ModalRunner::Failures(), 0);
 }
 
 TEST(GearboxAssembly, PublishesItsWordAndExcelReportsFromTheShippedTemplatesWithTheEnginesFigures) {

@@ -9,12 +9,13 @@
 #include "host/BodyCheckInterface.h"
 #include "host/BodyExtremeInterface.h"
 #include "host/GeometryInterfaces.h"
+#include "host/SheetBlankInterfaces.h"
 
 namespace host {
 
 class BodyObject final
     : public GeometryObject<Morvhost::IBody, Morvhost::IBody2, Morvhost::IEntity, Morvhost::ISelectable, Morvhost::IBodyCheck,
-                            Morvhost::IBodyExtremePoint> {
+                            Morvhost::IBodyExtremePoint, Morvhost::IBodyOffsetAlong> {
  public:
   // The document body `name`, the stable object when there is one.
   static BodyObject* ForDocument(const std::shared_ptr<GeometryState>& state, const std::string& name);
@@ -76,6 +77,8 @@ class BodyObject final
   HRESULT GetGeometryLost(long* lost) override;
   // IBodyExtremePoint
   HRESULT GetExtremePoint(double dx, double dy, double dz, double* x, double* y, double* z) override;
+  // IBodyOffsetAlong
+  HRESULT OffsetAlong(double distance, Morvhost::IMathVector* direction, long mode, Morvhost::IBody** result) override;
   HRESULT GetUpdateStamp(long* stamp) override;
   HRESULT GetVisible(VARIANT_BOOL* visible) override;
   HRESULT HideBody(VARIANT_BOOL hide) override;

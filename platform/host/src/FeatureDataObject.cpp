@@ -11,6 +11,7 @@
 #include "host/MemberInterfaces.h"
 #include "host/WeldInterfaces.h"
 #include "PatternObjects.h"
+#include "SimpleModeller.h"
 
 namespace host {
 
@@ -76,6 +77,11 @@ HRESULT FeatureDataObject::QueryInterface(REFIID riid, void** ppv) {
     *ppv = static_cast<Morvhost::IWeldBead*>(this);
   } else if (m_role == Role::WeldBead && riid == Morvhost::IWeldBeadDetails::kIID) {
     return Morvhost::QueryWeldBeadDetails(m_link.State() ? m_link.State()->doc : nullptr, m_featureId, Unknown(), ppv);
+  } else if (m_role == Role::SheetMetal && riid == Morvhost::IFlatPatternFeatureData::kIID) {
+    HRESULT hr = S_OK;
+    const GeomFeature* f = Feature(hr);
+    if (!f || f->typeName != "FlatPattern") return E_NOINTERFACE;
+    *ppv = static_cast<Morvhost::IFlatPatternFeatureData*>(this);
   } else if (m_role == Role::Library && riid == Morvhost::ILibraryFeatureData::kIID) {
     *ppv = static_cast<Morvhost::ILibraryFeatureData*>(this);
   }
@@ -354,6 +360,94 @@ HRESULT FeatureDataObject::UpdateFolder(VARIANT_BOOL* done) {
   if (m_link.State()->doc) m_link.State()->doc->Modes().Record("UpdateFolder " + f->name);
   *done = VARIANT_TRUE;
   return S_OK;
+}
+
+// ---- the flat pattern ----
+
+const GeomBody* FeatureDataObject::FlatPatternBody(int& referenceFace, HRESULT& hr) {
+  referenceFace = 0;
+  GeomFeature* f = Feature(hr);
+  if (!f) return nullptr;
+  for (const auto& b : m_link.State()->Data()->bodies) {
+    if (b.kind != BodyKind::SheetMetal || std::find(f->bodies.begin(), f->bodies.end(), b.name) == f->bodies.end())
+      continue;
+    double largest = 0;
+    for (const auto& face : b.faces)
+      if (face.surface == SurfaceKind::Plane && face.area > largest) {
+        largest = face.area;
+        referenceFace = face.id;
+      }
+    if (referenceFace == 0) break;
+    return &b;
+  }
+  hr = E_FAIL;
+  return nullptr;
+}
+
+HRESULT FeatureDataObject::GetFixedDirection(double* xyz) {
+  ZERO_AND_CHECK(xyz);
+  std::fill(xyz, xyz + 3, 0.0);
+  HRESULT hr;
+  int id = 0;
+  const GeomBody* b = FlatPatternBody(id, hr);
+  if (!b) return hr;
+  const GeomFace* face = FindFace(*b, id);
+  xyz[0] = face->normal.x;
+  xyz[1] = face->normal.y;
+  xyz[2] = face->normal.z;
+  return S_OK;
+}
+
+HRESULT FeatureDataObject::GetReversed(VARIANT_BOOL* reversed) {
+  ZERO_AND_CHECK(reversed);
+  *reversed = VARIANT_FALSE;
+  HRESULT hr;
+  GeomFeature* f = Feature(hr);
+  if (!f) return hr;
+  auto it = f->properties.find("reversed");
+  *reversed = VBool(it != f->properties.end() && it->second == "1");
+  return S_OK;
+}
+
+HRESULT FeatureDataObject::GetPlane(Morvhost::ISurface** plane) {
+  ZERO_AND_CHECK(plane);
+  *plane = nullptr;
+  HRESULT hr;
+  int id = 0;
+  const GeomBody* b = FlatPatternBody(id, hr);
+  if (!b) return hr;
+  CComPtr<Morvhost::IBody> body;
+  body.Attach(static_cast<Morvhost::IBody*>(BodyObject::ForDocument(m_link.SharedState(), b->name)));
+  CComPtr<Morvhost::IFace2> face;
+  face.Attach(static_cast<BodyObject*>(body.p)->Face(id));
+  return face ? face->GetSurface(plane) : E_FAIL;
+}
+
+HRESULT FeatureDataObject::GetFaces(VARIANT* faces) {
+  ZERO_AND_CHECK(faces);
+  VariantInit(faces);
+  HRESULT hr;
+  int id = 0;
+  const GeomBody* b = FlatPatternBody(id, hr);
+  if (!b) return hr;
+  if (!b->sheetMetal) return E_FAIL;
+  const double flatLength = b->sheetMetal->flatLength, flatWidth = b->sheetMetal->flatWidth;
+  const Vec3 normal = FindFace(*b, id)->normal;
+  CComPtr<Morvhost::IBody> body;
+  body.Attach(static_cast<Morvhost::IBody*>(BodyObject::ForDocument(m_link.SharedState(), b->name)));
+  CComPtr<Morvhost::IFace2> reference;
+  reference.Attach(static_cast<BodyObject*>(body.p)->Face(id));
+  double box[6] = {};
+  if (!reference || FAILED(reference->GetBox(box))) return E_FAIL;
+  const double n[3] = {std::abs(normal.x), std::abs(normal.y), std::abs(normal.z)};
+  const int k = n[0] >= n[1] && n[0] >= n[2] ? 0 : n[1] >= n[2] ? 1 : 2;
+  int i = (k + 1) % 3, j = (k + 2) % 3;
+  if (box[3 + j] - box[j] > box[3 + i] - box[i]) std::swap(i, j);
+  const Vec3 low{box[0], box[1], box[2]};
+  auto* sheet = BodyObject::MakeTemporary(MakeRectangleSheet(low, i, j, flatLength, flatWidth, normal));
+  std::vector<IDispatch*> items{sheet->Face(1)};
+  sheet->Release();
+  return MakeDispatchArray(items, faces);
 }
 
 }  // namespace host

@@ -5,12 +5,14 @@
 
 #include "GeometryObject.h"
 #include "host/GeometryInterfaces.h"
+#include "host/SheetBlankInterfaces.h"
 
 namespace host {
 
 class FeatureDataObject final
     : public GeometryObject<Morvhost::ISheetMetalFeatureData, Morvhost::IBodyFolder,
-                            Morvhost::IStructuralMemberFeatureData, Morvhost::IWeldBead, Morvhost::ILibraryFeatureData> {
+                            Morvhost::IStructuralMemberFeatureData, Morvhost::IWeldBead, Morvhost::ILibraryFeatureData,
+                            Morvhost::IFlatPatternFeatureData> {
  public:
   enum class Role { SheetMetal, BodyFolder, StructuralMember, WeldBead, Library };
 
@@ -43,6 +45,11 @@ class FeatureDataObject final
   // ILibraryFeatureData
   HRESULT GetPath(BSTR* path) override;
   HRESULT GetInstanceCount(long* count) override;
+  // IFlatPatternFeatureData ("FlatPattern" features)
+  HRESULT GetFixedDirection(double* xyz) override;
+  HRESULT GetReversed(VARIANT_BOOL* reversed) override;
+  HRESULT GetPlane(Morvhost::ISurface** plane) override;
+  HRESULT GetFaces(VARIANT* faces) override;
 
  private:
   FeatureDataObject(const std::shared_ptr<GeometryState>& state, int featureId, Role role);
@@ -51,6 +58,8 @@ class FeatureDataObject final
   const StructuralMember* Member(HRESULT& hr);
   const WeldBead* Bead(HRESULT& hr);
   std::vector<std::string> FolderBodies(const GeomFeature& f) const;
+  // The flat pattern's body and the id of its reference face; null (hr E_FAIL) when there is none.
+  const GeomBody* FlatPatternBody(int& referenceFace, HRESULT& hr);
 
   StateLink m_link;
   int m_featureId;

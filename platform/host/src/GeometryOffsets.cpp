@@ -2,12 +2,14 @@
 // distance, so a box grows by it on each side and a cylinder in radius and at both ends; sheets of
 // planar faces move along their normals and keep their area. Mode 2 also
 // takes bodies given by their measures: the volume changes by area x distance (to first order) and the
-// box by the distance on each side, so volumes and boxes stay consistent with the exact cases.
+// box by the distance on each side, so volumes and boxes stay consistent with the exact cases. A body's
+// offset along a vector (IBodyOffsetAlong) is the blank across it: a rectangle grown in its plane.
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
 #include "BodyObject.h"
+#include "GeometryVectorMath.h"
 #include "ModellerObject.h"
 #include "SimpleModeller.h"
 
@@ -15,6 +17,9 @@ namespace host {
 namespace {
 
 constexpr double kOffsetMinExtent = 1e-6;
+
+double& Axis(Vec3& v, int k) { return k == 0 ? v.x : k == 1 ? v.y : v.z; }
+double Axis(const Vec3& v, int k) { return k == 0 ? v.x : k == 1 ? v.y : v.z; }
 
 // The cylinder a body describes: one cylindrical face and a planar face against its axis (the base).
 bool AsCylinder(const GeomBody& b, double values[8]) {
@@ -45,6 +50,75 @@ bool AsCylinder(const GeomBody& b, double values[8]) {
 }
 
 }  // namespace
+
+GeomBody MakeRectangleSheet(const Vec3& low, int i, int j, double a, double b, const Vec3& normal) {
+  GeomBody sheet;
+  sheet.name = "Sheet";
+  sheet.sheet = true;
+  Vec3 corners[4] = {low, low, low, low};
+  Axis(corners[1], i) += a;
+  Axis(corners[2], i) += a;
+  Axis(corners[2], j) += b;
+  Axis(corners[3], j) += b;
+  for (int n = 0; n < 4; ++n) {
+    GeomVertex vertex;
+    vertex.id = n + 1;
+    vertex.point = corners[n];
+    sheet.vertices.push_back(vertex);
+    GeomEdge edge;
+    edge.id = n + 1;
+    edge.start = corners[n];
+    edge.end = corners[(n + 1) % 4];
+    edge.length = n % 2 == 0 ? a : b;
+    edge.startVertex = n + 1;
+    edge.endVertex = (n + 1) % 4 + 1;
+    sheet.edges.push_back(edge);
+  }
+  GeomFace face;
+  face.id = 1;
+  face.area = a * b;
+  face.normal = normal;
+  face.origin = low;
+  face.loops.push_back(GeomLoop{true, {1, 2, 3, 4}});
+  sheet.faces.push_back(face);
+  sheet.area = face.area;
+  sheet.boxMin = low;
+  sheet.boxMax = corners[2];
+  return sheet;
+}
+
+HRESULT BodyObject::OffsetAlong(double distance, Morvhost::IMathVector* direction, long mode, Morvhost::IBody** result) {
+  if (!result) return E_POINTER;
+  *result = nullptr;
+  if (!direction || (mode != 1 && mode != 2) || !std::isfinite(distance)) return E_INVALIDARG;
+  double xyz[3] = {};
+  if (FAILED(direction->GetArrayData(xyz))) return E_INVALIDARG;
+  const Vec3 d = vecmath::FromArray(xyz);
+  const double length = vecmath::Norm(d);
+  if (!std::isfinite(length) || length <= 0.0) return E_INVALIDARG;
+  GeomBody* b = Data();
+  if (!b) return Unavailable();
+  const bool planarSheet = b->sheet && std::all_of(b->faces.begin(), b->faces.end(), [](const GeomFace& f) {
+                             return f.surface == SurfaceKind::Plane;
+                           });
+  if (mode == 1 && !planarSheet) return E_FAIL;
+  int k = 0;
+  for (int n = 1; n < 3; ++n)
+    if (std::abs(Axis(d, n)) > std::abs(Axis(d, k))) k = n;
+  const int i = (k + 1) % 3, j = (k + 2) % 3;
+  const double grow = (Axis(d, k) > 0 ? 1.0 : -1.0) * distance;
+  const double a = Axis(b->boxMax, i) - Axis(b->boxMin, i) + 2 * grow;
+  const double c = Axis(b->boxMax, j) - Axis(b->boxMin, j) + 2 * grow;
+  if (a <= kOffsetMinExtent || c <= kOffsetMinExtent) return S_FALSE;
+  Vec3 low = b->boxMin;
+  Axis(low, i) -= grow;
+  Axis(low, j) -= grow;
+  GeomBody blank = MakeRectangleSheet(low, std::min(i, j), std::max(i, j), i < j ? a : c, i < j ? c : a,
+                                      vecmath::Times(d, 1.0 / length));
+  blank.material = b->material;
+  *result = BodyObject::MakeTemporary(std::move(blank));
+  return S_OK;
+}
 
 HRESULT ModellerObject::OffsetBody(Morvhost::IBody* body, double distance, long mode, Morvhost::IBody** result) {
   if (!result) return E_POINTER;

@@ -840,6 +840,16 @@ HRESULT HostDocument::SelectByName(BSTR name, BSTR type, double, double, double,
                                    ISelectionData* data, long, VARIANT_BOOL* done) {
   if (done) *done = VARIANT_FALSE;
   if (HRESULT hr = CheckOpen(); FAILED(hr)) return hr;
+  if (FromBstr(type) == u"COSMETIC_WELD_SUBFOLDER" && m_description.type == mrvDocPART) {
+    // Only a weld sub-folder answers to this kind: another feature of the same name is not selected.
+    CComPtr<IFeature> feature;
+    if (FeatureByName(name, &feature) != S_OK || !feature) return S_OK;
+    CComBSTR featureType;
+    if (FAILED(feature->GetTypeName2(&featureType)) || FromBstr(featureType) != u"CosmeticWeldSubFolder") return S_OK;
+    AddToSelection(feature, data ? MarkOf(data) : mark, append != VARIANT_FALSE);
+    if (done) *done = VARIANT_TRUE;
+    return S_OK;
+  }
   if (FromBstr(type) != u"COMPONENT" || m_description.type != mrvDocASSEMBLY) return S_OK;
   CComPtr<IComponent> component;
   if (GetComponentByName(name, &component) != S_OK) return S_OK;

@@ -23,6 +23,10 @@ GeomBody MakeAlignedBox(const Vec3& min, const Vec3& max, const std::string& nam
 // A cylinder from base centre, axis, radius, height; false when radius or height < 1e-6.
 bool MakeCylinderBody(const double values[8], GeomBody& body);
 
+// A sheet of one planar rectangle (four line edges, one outer loop): corner `low`, side `a` along axis
+// `i` and side `b` along axis `j` (0 x, 1 y, 2 z), its face's normal `normal`.
+GeomBody MakeRectangleSheet(const Vec3& low, int i, int j, double a, double b, const Vec3& normal);
+
 // A fresh identity for a solid the modeller makes ("~<n>", see GeomBody::solid).
 std::string NewSolidIdentity();
 // The identity a document body's copies take: "<body>#".
