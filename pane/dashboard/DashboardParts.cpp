@@ -352,7 +352,8 @@ void DashboardBreakdownDialog::Layout() {
   const int w = client.Width();
   for (const int* row : kDisplayOrder) {
     CWnd* caption = GetDlgItem(row[0]);
-    if (!caption || !caption->IsWindowVisible()) continue;
+    // The row's own state, so that rows laid out while the dashboard is hidden keep their places.
+    if (!caption || !(caption->GetStyle() & WS_VISIBLE)) continue;
     PlaceItem(this, row[0], 5, y, w * 45 / 100, rowHeight);
     PlaceItem(this, row[1], w * 45 / 100, y, w * 35 / 100, rowHeight);
     PlaceItem(this, row[2], w * 80 / 100, y, w - w * 80 / 100 - 5, rowHeight);
