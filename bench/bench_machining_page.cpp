@@ -69,7 +69,7 @@ void BM_DashboardRefresh(benchmark::State& state) {
   HDC memory = ::CreateCompatibleDC(screen);
   HBITMAP bitmap = ::CreateCompatibleBitmap(screen, kWidth, height);
   HGDIOBJ old = ::SelectObject(memory, bitmap);
-  double refreshSeconds = 0, emptySeconds = 0;
+  double refreshSeconds = 0, emptySeconds = 0, paintSeconds = 0;
   for (auto _ : state) {
     Clock::time_point start = Clock::now();
     for (int i = 0; i < kRefreshes; ++i) {
@@ -85,6 +85,10 @@ void BM_DashboardRefresh(benchmark::State& state) {
     start = Clock::now();
     for (int i = 0; i < kRefreshes; ++i) PaintInto(empty.m_hWnd, memory);
     emptySeconds += Seconds(start);
+    // The painting alone, for the record of where the time goes.
+    start = Clock::now();
+    for (int i = 0; i < kRefreshes; ++i) PaintInto(dashboard.m_hWnd, memory);
+    paintSeconds += Seconds(start);
   }
   ::SelectObject(memory, old);
   ::DeleteObject(bitmap);
@@ -92,6 +96,7 @@ void BM_DashboardRefresh(benchmark::State& state) {
   ::ReleaseDC(dashboard.m_hWnd, screen);
   state.counters["refresh_ms"] = 1000 * refreshSeconds / static_cast<double>(state.iterations());
   state.counters["empty_ms"] = 1000 * emptySeconds / static_cast<double>(state.iterations());
+  state.counters["paint_only_ms"] = 1000 * paintSeconds / static_cast<double>(state.iterations());
   state.counters["ratio_to_empty_dialog"] = refreshSeconds / emptySeconds;
   empty.DestroyWindow();
   dashboard.DestroyWindow();
