@@ -1214,7 +1214,17 @@ void MachiningTaskpane::iOnStockKindChosen() {
   m_body->SetPlateThicknessId(0);
   m_body->SetStockType(kind);
   RefreshStock();
-  if (m_shell) m_shell->ShowStockNotice(false, 0);
+  if (kind == 5) {
+    // A custom stock without its body or file has nothing to cost yet: the features are rebuilt only.
+    CustomStockSettings record;
+    m_body->GetCustomStockSettings(record);
+    if (record.sourceKind == 1 ? record.filePath.IsEmpty() : record.bodyName.IsEmpty()) {
+      m_body->RebuildFeatures();
+      return;
+    }
+  } else if (m_shell) {
+    m_shell->ShowStockNotice(false, 0);
+  }
   iMarkOutdated();
 }
 
