@@ -350,6 +350,8 @@ void DashboardBreakdownDialog::Layout() {
   int y = title.bottom + 2;
   const int rowHeight = std::max(14, static_cast<int>(ItemRect(this, kMaterialRow[0]).Height()));
   const int w = client.Width();
+  // The title keeps to the width the dashboard has, as the rows do.
+  PlaceItem(this, 3031, title.left, title.top, std::max(0, w - static_cast<int>(title.left) - 5), title.Height());
   for (const int* row : kDisplayOrder) {
     CWnd* caption = GetDlgItem(row[0]);
     // The row's own state, so that rows laid out while the dashboard is hidden keep their places.

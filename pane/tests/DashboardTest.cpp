@@ -118,6 +118,12 @@ TEST_F(DashboardTest, PartBreakdownRows) {
   EXPECT_EQ(TextOf(rows, 3037), "[10.00]");
   EXPECT_TRUE(Shown(rows, 3041));
   EXPECT_TRUE(Shown(rows, 3380));
+  // The title keeps inside the breakdown's width.
+  CRect title, client;
+  rows->GetDlgItem(3031)->GetWindowRect(&title);
+  rows->ScreenToClient(&title);
+  rows->GetClientRect(&client);
+  EXPECT_LE(title.right, client.right);
   dashboard->SetPartBreakdown(0.0, 0.0, 0.0, 0.0, -1.0, 0.0, false, false);
   EXPECT_EQ(TextOf(rows, 3038), "0%");
   EXPECT_FALSE(Shown(rows, 3034));
