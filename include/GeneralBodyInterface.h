@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "MachiningBodyInterface.h"
+#include "StockInfo.h"
 #include "mrvExport.h"
 #include "mvuVec3d.h"
 
@@ -107,6 +108,22 @@ class MRV_EXPORT_CLASS GeneralBodyInterface : public MachiningBodyInterface {
   virtual bool IsPartBusy() = 0;
   // 3D-printed bodies only: stores the printing settings whole (a body of another kind ignores them).
   virtual void SetAdditiveData(const AdditiveData& /*data*/) {}
+  // Structural members only (other kinds answer neutrally): the member's bar record with the profile the
+  // model gives the member; storing a record answers whether the body took it.
+  virtual void GetStructuralData(StockInfo& /*record*/, CString& /*modelStandard*/, CString& /*modelShape*/,
+                                 CString& /*modelSize*/) {}
+  virtual bool SetStructuralData(StockInfo& /*record*/) { return false; }
+  // The template prices the record's bar in the body's material.
+  virtual bool IsBarStockValid() { return false; }
+  virtual void SetBarPreviewShown(bool /*shown*/) {}
+  // Members of the member's cut-list item.
+  virtual int32_t GetMemberCount() { return 0; }
+  // 3D-printed bodies only: the build direction shown on the body's box, whether the machine's build
+  // envelope shows, and the stored build direction applied (the oriented size follows it).
+  virtual void SetAdditiveVector(const mvuVec3d& /*direction*/) {}
+  virtual void SetAdditiveSwitch(bool /*on*/) {}
+  virtual bool GetAdditiveSwitch() { return false; }
+  virtual void ApplyOrientation() {}
 };
 
 }  // namespace Weldment

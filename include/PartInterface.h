@@ -206,6 +206,9 @@ class MRV_EXPORT_CLASS PartInterface : public ModelInterface {
 
   // Mails the multibody report document of the part; false when there is none to mail.
   virtual bool SendReport() { return false; }
+  // The names of the part's solid bodies other than the costed one: what a machined body can take as its
+  // custom stock (source 0).
+  virtual std::vector<CString> GetSavedCostingDataNames() { return {}; }
 };
 
 }  // namespace Weldment

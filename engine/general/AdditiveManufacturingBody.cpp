@@ -142,6 +142,11 @@ void AdditiveManufacturingBody::SetAdditiveData(const AdditiveData& value) {
   data = value;
 }
 
+void AdditiveManufacturingBody::ApplyOrientation() {
+  ComputeOrientedSize();
+  ShowBuildDirection(data.buildDirection);
+}
+
 double AdditiveManufacturingBody::GetVolume() {
   if (GetHostBody()) return GeneralBody::GetVolume();
   // The stored volume is -1 until the host has given one.

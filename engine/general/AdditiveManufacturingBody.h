@@ -53,6 +53,10 @@ class MRV_EXPORT_CLASS AdditiveManufacturingBody : public MoldedBody {
 
   AdditiveData GetAdditiveData() override { return data; }
   void SetAdditiveData(const AdditiveData& value) override;
+  void SetAdditiveVector(const mvuVec3d& direction) override { ShowBuildDirection(direction); }
+  void SetAdditiveSwitch(bool on) override { SetShowBuildEnvelope(on); }
+  bool GetAdditiveSwitch() override { return GetShowBuildEnvelope(); }
+  void ApplyOrientation() override;
   // Cubic metres: the wall volume plus the infill share of what lies inside it; the whole body when the
   // wall is as thick as the body.
   double GetPrintedVolume() override;

@@ -377,6 +377,19 @@ void WeldmentBody::GetStructuralData(StockInfo& record, CString& modelStandard, 
   stock.GetStructuralData(record, modelStandard, modelType, modelSize);
 }
 
+bool WeldmentBody::IsBarStockValid() {
+  const std::shared_ptr<MachiningTemplateInterface> machiningTemplate = GetMachiningTemplate();
+  const int32_t materialId = GetStockMaterial() ? GetStockMaterial()->GetMaterialId() : 0;
+  const StockInfo& data = stock.GetData();
+  if (!machiningTemplate || materialId == 0 || data.standard.IsEmpty()) return false;
+  try {
+    return machiningTemplate->GetBarStockMaterial(materialId, data.standard, data.type, data.size, data.costMethod,
+                                                  data.stockLength) != nullptr;
+  } catch (const TemplateErrorException&) {
+    return false;
+  }
+}
+
 bool WeldmentBody::GetStructuralStockData(int32_t, mvmStructuralStockData& out) {
   const StockInfo& data = stock.GetData();
   if (data.standard.IsEmpty()) return false;

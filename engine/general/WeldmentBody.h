@@ -80,8 +80,12 @@ class MRV_EXPORT_CLASS WeldmentBody : public GeneralBody, public mvmStructuralSt
   int32_t GetMachiningCategory();
 
   // ---- structural stock ----
-  bool SetStructuralData(StockInfo& record);
+  bool SetStructuralData(StockInfo& record) override;
   void GetStructuralData(StockInfo& record, CString& modelStandard, CString& modelType, CString& modelSize) override;
+  // False without a template, a material or a bar row for the record's profile and cost method.
+  bool IsBarStockValid() override;
+  void SetBarPreviewShown(bool shown) override { SetStockPreviewShown(shown); }
+  int32_t GetMemberCount() override { return stock.GetCutListBodyCount(); }
   void MatchStructuralData(int32_t materialId, StockInfo& record);
   // The same matching over the given rows (the template's when null).
   void MatchStructuralData(StructuralStockCatalog* catalog, int32_t materialId, StockInfo& record);

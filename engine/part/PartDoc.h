@@ -218,6 +218,7 @@ class PartDoc : public PartInterface, public mvuSerializableInterface {
   void HostDocumentCommand(int32_t command) override;
   void HostDocumentQuery() override;
   std::list<CString>& GetStockModelFiles(std::list<CString>& files) override;
+  std::vector<CString> GetSavedCostingDataNames() override;
   // Packs the saved part with its templates, the chosen extra file and its stock files into one archive.
   void PackAndGo();
   std::list<CString>& GetTemplateNames(std::list<CString>& names) override;

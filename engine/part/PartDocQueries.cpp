@@ -164,4 +164,25 @@ std::list<CString>& PartDoc::GetStockModelFiles(std::list<CString>& files) {
   return files;
 }
 
+std::vector<CString> PartDoc::GetSavedCostingDataNames() {
+  std::vector<CString> names;
+  CComPtr<Morvhost::IModelDocument> model;
+  GetModelDoc(model);
+  if (!model) return names;
+  CComPtr<Morvhost::IBody> costed;
+  if (BodyInterface* active = GetActiveBody()) costed = active->GetHostBody();
+  CString costedName;
+  CComBSTR text;
+  if (costed && SUCCEEDED(costed->GetName(&text)) && text.m_str) costedName = CString(text.m_str);
+  std::vector<CComPtr<Morvhost::IBody>> bodies;
+  EnumeratePartBodies(model, 0, 0, bodies);
+  for (const CComPtr<Morvhost::IBody>& body : bodies) {
+    CComBSTR name;
+    if (!body || FAILED(body->GetName(&name)) || !name.m_str) continue;
+    const CString shown(name.m_str);
+    if (!shown.IsEmpty() && shown != costedName) names.push_back(shown);
+  }
+  return names;
+}
+
 }  // namespace Weldment

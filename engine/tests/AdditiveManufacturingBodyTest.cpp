@@ -306,6 +306,24 @@ TEST_F(AdditiveManufacturingBody, SettingsStoredThroughTheGeneralBodyInterface) 
   EXPECT_TRUE(body->IsWallThicknessChanged());
 }
 
+// The pane's envelope switch and the orientation it applies, through the general body.
+TEST_F(AdditiveManufacturingBody, EnvelopeSwitchAndOrientationThroughTheGeneralBodyInterface) {
+  auto body = MakeWalled(0.0);
+  Weldment::GeneralBodyInterface& general = *body;
+  general.SetAdditiveSwitch(false);
+  EXPECT_FALSE(general.GetAdditiveSwitch());
+  general.SetAdditiveSwitch(true);
+  EXPECT_TRUE(general.GetAdditiveSwitch());
+  // Without a machine the orientation leaves no oriented size, whatever was held.
+  Weldment::AdditiveData data = general.GetAdditiveData();
+  data.buildDirection = mvuVec3d(1, 0, 0);
+  data.orientedSize = mvuVec3d(9, 9, 9);
+  general.SetAdditiveData(data);
+  general.ApplyOrientation();
+  EXPECT_DOUBLE_EQ(general.GetAdditiveData().orientedSize.X(), 0.0);
+  EXPECT_TRUE(general.GetAdditiveData().buildDirection == mvuVec3d(1, 0, 0));
+}
+
 TEST_F(AdditiveManufacturingBody, AWallTheHostCannotMeasureIsReportedMissing) {
   auto body = std::make_unique<Weldment::AdditiveManufacturingBody>(configuration.get(), mvuPersistentID());
   GivePrintedMaterial(*body, 1000.0, 2.0);

@@ -1372,6 +1372,17 @@ TEST_F(PartDoc, GetWeldTotalSumsTheVolumesOfTheBeadsHostObjects) {
   EXPECT_EQ(MakePart()->GetWeldTotal(7), 0.0);
 }
 
+// The names a machined body can take as its custom stock: the part's other solid bodies, in the host's order.
+TEST_F(PartDoc, GetSavedCostingDataNamesListsThePartsSolidBodies) {
+  Open(host::TestModelBuilder()
+           .Block("A", {0, 0, 0}, {0.1, 0.1, 0.1})
+           .Block("B", {0.2, 0, 0}, {0.4, 0.1, 0.1})
+           .Part());
+  sink = addin->AddPart(model);
+  RecordingPartDoc* part = MakePart();
+  EXPECT_EQ(part->GetSavedCostingDataNames(), (std::vector<CString>{u"A", u"B"}));
+}
+
 TEST_F(PartDoc, ExportTemplatesNeedsACurrentConfiguration) {
   OpenPart(1);
   RecordingPartDoc* part = MakePart();

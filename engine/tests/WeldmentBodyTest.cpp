@@ -814,6 +814,40 @@ TEST_F(WeldmentBody_, TheTemplatesBarRowsPriceTheMemberByLengthOrInWholeBars) {
   }
 }
 
+// What the pane's bar panel asks of a member through the general body: the record with the model's profile,
+// whether the template prices the record's bar, the members of the cut-list item.
+TEST_F(WeldmentBody_, ThePanesBarQuestionsThroughTheGeneralBody) {
+  host::TestModelBuilder builder;
+  builder.Member("Beam", "C:/profiles/weldment profiles/EN/IPE/100.mrvlfp", {0, 0, 0}, {1, 0, 0}, 2.0, 0.055, 0.1,
+                 0.005);
+  builder.CutList("Beams", 3, {"Beam"});
+  OpenPart(builder);
+  Weldment::machiningtest::TemplateFixture rows;
+  rows.SetUnits(1);
+  Weldment::mvmBarFullInfo bar = IpeBar(1, 6.0, 42.5);
+  rows.Get()->AddBar(bar);
+  auto body = std::make_unique<WeldmentBody>(configuration.get(), part->GetPersistentIdOfHostBody(Body(u"Beam")));
+  Weldment::GeneralBodyInterface& general = *body;
+  EXPECT_FALSE(general.IsBarStockValid()) << "no template";
+  body->UseTemplate(rows.Get(), u"");
+  body->GetStockMaterial()->SetClass(1, u"Steels");
+  body->GetStockMaterial()->SetMaterial(bar.specific_id, u"S235");
+  body->RefreshStructure(false);
+  Weldment::StockInfo record;
+  body->MatchStructuralData(bar.specific_id, record);
+  CString standard, shape, size;
+  general.GetStructuralData(record, standard, shape, size);
+  EXPECT_EQ(standard, CString(u"EN"));
+  EXPECT_EQ(size, CString(u"100"));
+  EXPECT_TRUE(general.IsBarStockValid());
+  EXPECT_EQ(general.GetMemberCount(), 1);
+  // A profile the template has no row for.
+  record.size = u"120";
+  record.profileChosen = true;
+  EXPECT_TRUE(general.SetStructuralData(record));
+  EXPECT_FALSE(general.IsBarStockValid());
+}
+
 TEST_F(WeldmentBody_, TheRowsInUseAreTheDrillTheEndCutAndTheAlwaysIncludedSetup) {
   OpenTube();
   AddMachiningRows();

@@ -168,7 +168,9 @@ void DashboardDialog::Layout() {
   m_header->SetWindowPos(nullptr, 0, 0, w, header, SWP_NOZORDER | SWP_NOACTIVATE);
   m_header->Invalidate();
   const int comparison = height(m_comparison.get());
-  const int breakdown = m_breakdown->IsWindowVisible() ? height(m_breakdown.get()) : 0;
+  // The breakdown's own visibility: the dashboard is laid out while the pane still hides it, and a hidden
+  // ancestor must not make the breakdown count as absent (it would then cover the report commands).
+  const int breakdown = (m_breakdown->GetStyle() & WS_VISIBLE) ? height(m_breakdown.get()) : 0;
   const int commands = m_commands ? height(m_commands.get()) : 0;
   int y = header;
   auto place = [&](CWnd* wnd, int h) {

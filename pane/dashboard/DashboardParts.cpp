@@ -350,9 +350,12 @@ void DashboardBreakdownDialog::Layout() {
   int y = title.bottom + 2;
   const int rowHeight = std::max(14, static_cast<int>(ItemRect(this, kMaterialRow[0]).Height()));
   const int w = client.Width();
+  // The title keeps to the width the dashboard has, as the rows do.
+  PlaceItem(this, 3031, title.left, title.top, std::max(0, w - static_cast<int>(title.left) - 5), title.Height());
   for (const int* row : kDisplayOrder) {
     CWnd* caption = GetDlgItem(row[0]);
-    if (!caption || !caption->IsWindowVisible()) continue;
+    // The row's own state, so that rows laid out while the dashboard is hidden keep their places.
+    if (!caption || !(caption->GetStyle() & WS_VISIBLE)) continue;
     PlaceItem(this, row[0], 5, y, w * 45 / 100, rowHeight);
     PlaceItem(this, row[1], w * 45 / 100, y, w * 35 / 100, rowHeight);
     PlaceItem(this, row[2], w * 80 / 100, y, w - w * 80 / 100 - 5, rowHeight);

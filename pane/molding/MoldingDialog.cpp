@@ -164,6 +164,21 @@ void MoldingDialog::SetCalculationMethod(int method) {
   for (int id : {kCycleEdit, kCycleCaption}) EnableItem(this, id, method == 1);
 }
 
+int MoldingDialog::GetRunnerSystem() const {
+  auto ticked = [this](int id) {
+    const auto it = m_radios.find(id);
+    return it != m_radios.end() && it->second->GetSafeHwnd() && it->second->GetCheck() == BST_CHECKED;
+  };
+  return ticked(kRunner1) ? 1 : ticked(kRunner2) ? 2 : 0;
+}
+
+int MoldingDialog::GetCalculationMethod() const {
+  const auto it = m_radios.find(kByCycle);
+  return it != m_radios.end() && it->second->GetSafeHwnd() && it->second->GetCheck() == BST_CHECKED ? 1 : 0;
+}
+
+void MoldingDialog::EnableReset(int buttonId, bool enabled) { EnableItem(this, buttonId, enabled); }
+
 void MoldingDialog::EnableControls(bool on) {
   m_bControlsEnabled = on;
   for (int id : {kRunner1, kRunner2, kByWall, kWallEdit, kWallUnit, kByCycle, kCycleEdit, kCycleUnit, kCostEdit,

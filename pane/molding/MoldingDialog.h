@@ -50,6 +50,11 @@ class MoldingDialog : public mvcGroupBox {
   double GetMaxWallThickness() const;
   void SetRunnerSystem(int kind);
   void SetCalculationMethod(int method);
+  // 1 or 2 by the ticked style; 0 when neither is.
+  int GetRunnerSystem() const;
+  // 1 when the cycle time is entered (check box 3262), else 0.
+  int GetCalculationMethod() const;
+  void EnableReset(int buttonId, bool enabled);
   void EnableControls(bool on);
   bool AreControlsEnabled() const { return m_bControlsEnabled; }
   void SetMoldInfo(double value);

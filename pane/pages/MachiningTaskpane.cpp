@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <list>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "PaneControls.h"
 #include "PaneServices.h"
 #include "PartInterface.h"
+#include "UnitSystemInterface.h"
 #include "WeldmentPrjInterface.h"
 #include "boxes/CostingMethodDialog.h"
 #include "boxes/TemplateBoxes.h"
@@ -30,6 +32,8 @@
 #include "mvmTemplateInfo.h"
 #include "mvuTextHelpers.h"
 #include "stock/StockBodyAdditiveMfgDialog.h"
+#include "stock/StockBodyCustomDialog.h"
+#include "stock/StockBodyWeldmentDialog.h"
 #include "stock/StockDialog.h"
 #include "stock/StockShapePages.h"
 #include "stock/StockSizeDialogs.h"
@@ -57,9 +61,13 @@ constexpr int kCylinderLengthEdit = 3193;
 constexpr int kCylinderRadialEdit = 3195;
 constexpr int kCylinderEndBEdit = 3197;
 constexpr int kCylinderEndAEdit = 3199;
-constexpr int kAdditiveWallReset = 3270;
-constexpr int kAdditiveCostReset = 3271;
-constexpr int kAdditiveInfillReset = 3272;
+constexpr int kAdditiveWallReset = 3289;
+constexpr int kAdditiveCostReset = 3292;
+constexpr int kAdditiveInfillReset = 3294;
+constexpr int kMoldWallReset = 3259;
+constexpr int kMoldCycleReset = 3260;
+constexpr int kMoldCostReset = 3251;
+constexpr int kMoldScrapReset = 3255;
 
 MachiningTaskpane* g_page = nullptr;
 HHOOK g_hook = nullptr;
@@ -256,6 +264,25 @@ void MachiningTaskpane::iSubscribe() {
   m_stock->StructuralCostReset += std::make_pair(this, &P::iOnStructuralCostReset);
   m_stock->InfillChanged += std::make_pair(this, &P::iOnInfillEntered);
   m_stock->InfillReset += std::make_pair(this, &P::iOnInfillReset);
+  m_molding->RunnerSystemChanged += std::make_pair(this, &P::iOnMoldStyleSwitch);
+  m_molding->CalculationMethodChanged += std::make_pair(this, &P::iOnCustomCycleTimeSwitch);
+  m_molding->Unused += std::make_pair(this, &P::iOnMoldFlagReset);
+  m_molding->CycleTimeReset += std::make_pair(this, &P::iOnCycleTimeReset);
+  m_stock->SpecificSizeToggled += std::make_pair(this, &P::iOnStockOptionChecked);
+  m_stock->CustomBodyChosen += std::make_pair(this, &P::iOnCustomBodyChosen);
+  m_stock->CustomPartFileChanged += std::make_pair(this, &P::iSetAppliedCustomStock);
+  m_stock->CustomSourceChanged += std::make_pair(this, &P::iOnCustomStockChanged);
+  m_stock->CustomCostOptionChanged += std::make_pair(this, &P::iStoreCustomStock);
+  m_stock->ProfileLengthModeChanged += std::make_pair(this, &P::iOnBarCostMethodChosen);
+  m_stock->ProfileLengthChosen += std::make_pair(this, &P::iOnBarUnitLengthChosen);
+  m_stock->ProfileStandardChosen += std::make_pair(this, &P::iOnBarStandardChosen);
+  m_stock->ProfileTypeChosen += std::make_pair(this, &P::iOnBarShapeChosen);
+  m_stock->ProfileSizeChosen += std::make_pair(this, &P::iOnBarSizeChosen);
+  m_stock->WallThicknessReset += std::make_pair(this, &P::iOnAdditiveWallReset);
+  m_stock->BuildPlaneHovered += std::make_pair(this, &P::iOnAdditiveVector);
+  m_stock->BuildPlaneChosen += std::make_pair(this, &P::iOnOrientationChanged);
+  m_stock->BuildDirectionFlipped += std::make_pair(this, &P::iOnOrientationChanged);
+  m_stock->AdditivePreviewToggled += std::make_pair(this, &P::iOnAdditiveSwitch);
   m_quantity->TotalQuantityChanged += std::make_pair(this, &P::iOnQuantityEntered);
   m_quantity->LotSizeChanged += std::make_pair(this, &P::iOnLotSizeEntered);
   m_shopRate->ShopRateChanged += std::make_pair(this, &P::iOnShopRateEntered);
@@ -302,6 +329,25 @@ void MachiningTaskpane::iUnsubscribe() {
   m_stock->StructuralCostReset -= std::make_pair(this, &P::iOnStructuralCostReset);
   m_stock->InfillChanged -= std::make_pair(this, &P::iOnInfillEntered);
   m_stock->InfillReset -= std::make_pair(this, &P::iOnInfillReset);
+  m_molding->RunnerSystemChanged -= std::make_pair(this, &P::iOnMoldStyleSwitch);
+  m_molding->CalculationMethodChanged -= std::make_pair(this, &P::iOnCustomCycleTimeSwitch);
+  m_molding->Unused -= std::make_pair(this, &P::iOnMoldFlagReset);
+  m_molding->CycleTimeReset -= std::make_pair(this, &P::iOnCycleTimeReset);
+  m_stock->SpecificSizeToggled -= std::make_pair(this, &P::iOnStockOptionChecked);
+  m_stock->CustomBodyChosen -= std::make_pair(this, &P::iOnCustomBodyChosen);
+  m_stock->CustomPartFileChanged -= std::make_pair(this, &P::iSetAppliedCustomStock);
+  m_stock->CustomSourceChanged -= std::make_pair(this, &P::iOnCustomStockChanged);
+  m_stock->CustomCostOptionChanged -= std::make_pair(this, &P::iStoreCustomStock);
+  m_stock->ProfileLengthModeChanged -= std::make_pair(this, &P::iOnBarCostMethodChosen);
+  m_stock->ProfileLengthChosen -= std::make_pair(this, &P::iOnBarUnitLengthChosen);
+  m_stock->ProfileStandardChosen -= std::make_pair(this, &P::iOnBarStandardChosen);
+  m_stock->ProfileTypeChosen -= std::make_pair(this, &P::iOnBarShapeChosen);
+  m_stock->ProfileSizeChosen -= std::make_pair(this, &P::iOnBarSizeChosen);
+  m_stock->WallThicknessReset -= std::make_pair(this, &P::iOnAdditiveWallReset);
+  m_stock->BuildPlaneHovered -= std::make_pair(this, &P::iOnAdditiveVector);
+  m_stock->BuildPlaneChosen -= std::make_pair(this, &P::iOnOrientationChanged);
+  m_stock->BuildDirectionFlipped -= std::make_pair(this, &P::iOnOrientationChanged);
+  m_stock->AdditivePreviewToggled -= std::make_pair(this, &P::iOnAdditiveSwitch);
   m_quantity->TotalQuantityChanged -= std::make_pair(this, &P::iOnQuantityEntered);
   m_quantity->LotSizeChanged -= std::make_pair(this, &P::iOnLotSizeEntered);
   m_shopRate->ShopRateChanged -= std::make_pair(this, &P::iOnShopRateEntered);
@@ -972,7 +1018,11 @@ void MachiningTaskpane::RefreshStock() {
   mvmStockMaterialInterface* material = m_body->GetStockMaterial();
   const int m = material ? material->GetMaterialId() : 0;
   if (m == 0 || !m_templateRef) {
+    // Without a material no stock control is enabled.
     EnableItem(m_stock.get(), 3077, false);
+    if (StockBodyBlockDialog* block = m_stock->GetBlockPage()) block->EnableWindow(FALSE);
+    if (StockBodyPlateDialog* plate = m_stock->GetPlatePage()) plate->EnableWindow(FALSE);
+    if (StockBodyWeldmentDialog* bar = m_stock->GetWeldmentPage()) bar->EnableWindow(FALSE);
     iShowMaterialCost(false, 0.0);
     return;
   }
@@ -981,6 +1031,7 @@ void MachiningTaskpane::RefreshStock() {
   const int method = m_costingMethod ? m_costingMethod->GetSelectedMethod() : 1;
   if (category == 3 && method == 3) {
     kinds.push_back(4);
+    m_stock->SetMultiMember(m_generalBody && m_generalBody->GetMemberCount() > 1);
   } else {
     try {
       if (auto reader = m_templateRef->GetStockTypesOfMaterial(m)) {
@@ -1005,20 +1056,68 @@ void MachiningTaskpane::RefreshStock() {
     kind = defaults ? defaults->GetMachiningStockBodyType() : kinds.front();
     m_body->SetStockType(kind);
   }
-  std::unique_ptr<mvmStockMaterialInfo> record;
   if (kind != -1) {
     m_stock->SelectStockType(kind);
     m_stock->ShowSelectedPage();
-    if (kind == 1) iRefreshBlockStock();
-    if (kind == 2) iRefreshPlateStock(m);
-    if (kind == 3) iRefreshCylinderStock();
+    switch (kind) {
+      case 1: iRefreshBlockStock(); break;
+      case 2: iRefreshPlateStock(m); break;
+      case 3: iRefreshCylinderStock(); break;
+      case 4: iRefreshBarStock(m); break;
+      case 5: iRefreshCustomStock(); break;
+      default: break;
+    }
   }
+  iPushPreview(kind);
+  std::unique_ptr<mvmStockMaterialInfo> record;
   try {
     if (kind == 1 || kind == 3 || kind == 5) record = m_templateRef->GetStockMaterialOfType(m, kind, 1);
     if (kind == 2) record = m_templateRef->GetPlateStockMaterial(m, m_body->GetPlateThicknessId());
+    if (kind == 4 && m_generalBody) {
+      StockInfo bar;
+      CString standard, shape, size;
+      m_generalBody->GetStructuralData(bar, standard, shape, size);
+      const auto units = GetUnitSystem();
+      const double unitLength = units ? units->ParseNumber(bar.stockLengthText) : ParseNumber(bar.stockLengthText);
+      record = m_templateRef->GetBarStockMaterial(m, bar.standard.IsEmpty() ? standard : bar.standard,
+                                                  bar.type.IsEmpty() ? shape : bar.type,
+                                                  bar.size.IsEmpty() ? size : bar.size, bar.costMethod, unitLength);
+    }
   } catch (...) {
   }
   iShowMaterialCost(record != nullptr, record ? record->cost : 0.0);
+}
+
+void MachiningTaskpane::iPushPreview(int kind) {
+  const bool on = m_stock->IsPreviewChecked();
+  switch (kind) {
+    case 1: m_body->ShowBlockPreview(on); break;
+    case 2: m_body->ShowPlatePreview(on); break;
+    case 3: m_body->ShowCylinderPreview(on); break;
+    case 4: {
+      StockBodyWeldmentDialog* bar = m_stock->GetWeldmentPage();
+      if (m_generalBody) m_generalBody->SetBarPreviewShown(bar && bar->IsPreviewChecked());
+      break;
+    }
+    case 5: m_body->ShowCustomStockPreview(on); break;
+    default:
+      m_body->ShowBlockPreview(false);
+      m_body->ShowPlatePreview(false);
+      m_body->ShowCylinderPreview(false);
+      m_body->ShowCustomStockPreview(false);
+      break;
+  }
+}
+
+void MachiningTaskpane::iOnStockOptionChecked(int on) {
+  if (!m_body) return;
+  switch (m_body->GetStockType()) {
+    case 1: m_body->SetBlockFixedSize(on != 0); break;
+    case 2: m_body->SetPlateFixedSize(on != 0); break;
+    case 3: m_body->SetCylinderFixedLength(on != 0); break;
+    default: break;
+  }
+  RefreshStock();
 }
 
 void MachiningTaskpane::iRefreshBlockStock() {
@@ -1115,7 +1214,17 @@ void MachiningTaskpane::iOnStockKindChosen() {
   m_body->SetPlateThicknessId(0);
   m_body->SetStockType(kind);
   RefreshStock();
-  if (m_shell) m_shell->ShowStockNotice(false, 0);
+  if (kind == 5) {
+    // A custom stock without its body or file has nothing to cost yet: the features are rebuilt only.
+    CustomStockSettings record;
+    m_body->GetCustomStockSettings(record);
+    if (record.sourceKind == 1 ? record.filePath.IsEmpty() : record.bodyName.IsEmpty()) {
+      m_body->RebuildFeatures();
+      return;
+    }
+  } else if (m_shell) {
+    m_shell->ShowStockNotice(false, 0);
+  }
   iMarkOutdated();
 }
 
@@ -1262,6 +1371,23 @@ void MachiningTaskpane::iOnPreviewSwitch(int on) {
   }
 }
 
+void MachiningTaskpane::iEnableTemplateReset(int buttonId, const std::function<bool()>& differs) {
+  if (!m_molding || !m_templateRef) return;
+  try {
+    m_molding->EnableReset(buttonId, differs());
+  } catch (...) {
+  }
+}
+
+void MachiningTaskpane::iEnableAdditiveReset(int buttonId, const std::function<bool()>& differs) {
+  StockBodyAdditiveMfgDialog* page = m_stock ? m_stock->GetAdditivePage() : nullptr;
+  if (!page || !m_templateRef) return;
+  try {
+    page->EnableReset(buttonId, differs());
+  } catch (...) {
+  }
+}
+
 // ---- molding ----
 
 void MachiningTaskpane::RefreshMolding() {
@@ -1295,6 +1421,7 @@ void MachiningTaskpane::RefreshMolding() {
   m_molding->SetCycleTime(data.cycleTime);
   m_molding->SetMoldCost(data.moldCost);
   m_molding->SetPercentWasteMaterial(data.wasteFraction);
+  if (type == 5) m_molding->EnableReset(kMoldCycleReset, Differs(iCastingCycleSeconds() / 3600.0, data.cycleTime, kCostEpsilon));
   std::unique_ptr<mvmStockMaterialInfo> record;
   try {
     record = m_templateRef->GetStockMaterialOfType(m, -1, type);
@@ -1313,6 +1440,7 @@ void MachiningTaskpane::iOnScrapRateEntered() {
   }
   data.wasteFraction = fraction;
   m_generalBody->SetMoldedData(data);
+  iEnableTemplateReset(kMoldScrapReset, [&] { return Differs(m_templateRef->GetMoldScrapRate(data.runnerSystem) / 100.0, fraction, kCostEpsilon); });
   iRecalculateBody();
 }
 
@@ -1335,6 +1463,7 @@ void MachiningTaskpane::iOnMoldCostEntered() {
   }
   data.moldCost = cost;
   m_generalBody->SetMoldedData(data);
+  iEnableTemplateReset(kMoldCostReset, [&] { return Differs(m_templateRef->GetMoldCost(data.runnerSystem), cost, kCostEpsilon); });
   iRecalculateBody();
 }
 
@@ -1357,6 +1486,7 @@ void MachiningTaskpane::iOnCycleTimeEntered() {
   }
   data.cycleTime = hours;
   m_generalBody->SetMoldedData(data);
+  m_molding->EnableReset(kMoldCycleReset, true);
   iRecalculateBody();
 }
 
@@ -1376,6 +1506,9 @@ void MachiningTaskpane::iOnWallThicknessEntered() {
   }
   data.wallThickness = metres;
   m_generalBody->SetMoldedData(data);
+  iEnableTemplateReset(kMoldWallReset, [&] {
+    return Differs(m_generalBody->TemplateLengthToMetres(m_templateRef->GetMoldWallThickness(data.runnerSystem)), metres, 1e-12);
+  });
   iRecalculateBody();
 }
 
@@ -1438,6 +1571,7 @@ void MachiningTaskpane::iOnInfillEntered() {
   }
   data.infillFraction = fraction;
   m_generalBody->SetAdditiveData(data);
+  iEnableAdditiveReset(kAdditiveInfillReset, [&] { return Differs(m_templateRef->GetAdditivePercentInfill() / 100.0, fraction, kCostEpsilon); });
   iRecalculateBody();
 }
 
@@ -1463,6 +1597,7 @@ void MachiningTaskpane::iOnStructuralCostEntered() {
   }
   data.structuralMaterialCost = cost;
   m_generalBody->SetAdditiveData(data);
+  iEnableAdditiveReset(kAdditiveCostReset, [&] { return Differs(m_templateRef->GetAdditiveStructuralMaterialCost(), cost, kCostEpsilon); });
   iRecalculateBody();
 }
 
@@ -1489,7 +1624,493 @@ void MachiningTaskpane::iOnAdditiveWallEntered() {
   }
   data.wallThickness = metres;
   m_generalBody->SetAdditiveData(data);
+  iEnableAdditiveReset(kAdditiveWallReset, [&] {
+    return Differs(m_generalBody->TemplateLengthToMetres(m_templateRef->GetAdditiveWallThickness()), metres, 1e-12);
+  });
   iRecalculateBody();
+}
+
+// ---- bar stock ----
+
+namespace {
+
+bool SameNoCase(const CString& a, const CString& b) { return a.CompareNoCase(b) == 0; }
+
+// The entry to choose among `names` for the record's value (empty: any) and the model's; the record takes the
+// first entry when nothing matches. An entry equal to the model's value wins over the record's while the user
+// has not chosen the bar.
+int ChooseBarEntry(const std::vector<CString>& names, CString& recordValue, const CString& modelValue,
+                   bool chosenByUser) {
+  int chosen = -1;
+  for (int i = 0; i < static_cast<int>(names.size()); ++i) {
+    const CString& name = names[static_cast<size_t>(i)];
+    if (recordValue.IsEmpty() || SameNoCase(name, recordValue)) chosen = i;
+    else if (!chosenByUser && name == modelValue) chosen = i;
+  }
+  if (chosen < 0 && !names.empty()) chosen = 0;
+  if (chosen >= 0) recordValue = names[static_cast<size_t>(chosen)];
+  return chosen;
+}
+
+template <class Row, class Field>
+std::vector<CString> ReadNames(mvmReader<Row> reader, Field field) {
+  std::vector<CString> names;
+  if (!reader) return names;
+  Row row;
+  while (reader->ReadNext(row)) names.push_back(row.*field);
+  return names;
+}
+
+}  // namespace
+
+std::vector<CString> MachiningTaskpane::iFillBarShapes(int materialId, const CString& standard, StockInfo& record,
+                                                       const CString& modelShape, int& chosen) {
+  chosen = -1;
+  if (standard.IsEmpty() || !m_templateRef) return {};
+  std::vector<CString> shapes;
+  try {
+    shapes = ReadNames(m_templateRef->GetBarShapes(materialId, standard), &mvmStructuralProfileInfo::shape);
+  } catch (...) {
+  }
+  chosen = ChooseBarEntry(shapes, record.type, modelShape, record.profileChosen);
+  return shapes;
+}
+
+std::vector<CString> MachiningTaskpane::iFillBarSizes(int materialId, const CString& standard, const CString& shape,
+                                                      StockInfo& record, const CString& modelSize, int& chosen) {
+  chosen = -1;
+  if (standard.IsEmpty() || shape.IsEmpty() || !m_templateRef) return {};
+  std::vector<CString> sizes;
+  try {
+    sizes = ReadNames(m_templateRef->GetBarSizes(materialId, standard, shape), &mvmStructuralSizeInfo::size);
+  } catch (...) {
+  }
+  chosen = ChooseBarEntry(sizes, record.size, modelSize, record.profileChosen);
+  return sizes;
+}
+
+void MachiningTaskpane::iRefreshBarStock(int materialId) {
+  StockBodyWeldmentDialog* page = m_stock->GetWeldmentPage();
+  if (!page || !m_generalBody || !m_templateRef) return;
+  page->EnableWindow(TRUE);
+  StockInfo record;
+  CString modelStandard, modelShape, modelSize;
+  m_generalBody->GetStructuralData(record, modelStandard, modelShape, modelSize);
+
+  std::vector<CString> standards;
+  try {
+    standards = ReadNames(m_templateRef->GetBarStandards(materialId), &mvmStructuralStandardInfo::standard);
+  } catch (...) {
+  }
+  int chosen = -1;
+  bool known = false;
+  for (int i = 0; i < static_cast<int>(standards.size()); ++i) {
+    const CString& name = standards[static_cast<size_t>(i)];
+    if (SameNoCase(name, modelStandard) || SameNoCase(name, record.standard)) known = true;
+    if (record.standard.IsEmpty() || SameNoCase(name, record.standard)) chosen = i;
+  }
+  // A standard the template lacks falls back to the material's first one, with the notice saying so.
+  if (chosen < 0 && !standards.empty()) {
+    chosen = 0;
+    known = false;
+  }
+  if (chosen >= 0) record.standard = standards[static_cast<size_t>(chosen)];
+  page->SetStandards(standards, chosen);
+  page->ShowStandardWarning(!known || (chosen >= 0 && !SameNoCase(record.standard, modelStandard)));
+
+  int shapeIndex = -1, sizeIndex = -1;
+  const std::vector<CString> shapes = iFillBarShapes(materialId, record.standard, record, modelShape, shapeIndex);
+  page->SetTypes(shapes, shapeIndex);
+  const std::vector<CString> sizes =
+      iFillBarSizes(materialId, record.standard, record.type, record, modelSize, sizeIndex);
+  page->SetSizes(sizes, sizeIndex);
+
+  std::vector<mvmStructuralStockMaterialInfo> perLength, wholeBars;
+  try {
+    for (int type : {1, 2}) {
+      auto& rows = type == 1 ? perLength : wholeBars;
+      if (auto reader = m_templateRef->GetBarStockMaterials(materialId, record.standard, record.type, record.size, type)) {
+        mvmStructuralStockMaterialInfo row;
+        while (reader->ReadNext(row)) rows.push_back(row);
+      }
+    }
+  } catch (...) {
+  }
+  std::vector<CString> lengths;
+  for (const auto& row : wholeBars) lengths.push_back(FormatNumber(12, row.unitlength, 2));
+
+  const bool hasPerLength = !perLength.empty(), hasBars = !wholeBars.empty();
+  page->SetProfileInfo(modelStandard, modelShape, modelSize, hasPerLength, hasBars);
+  page->SetFirstLength(record.memberLength);
+  page->SetSecondLength(record.totalLength);
+  m_stock->SetProfileCount(m_generalBody->GetMemberCount());
+
+  if (!hasPerLength) {
+    if (hasBars) record.costMethod = 2;
+  } else if (!hasBars || !record.costMethodChosen) {
+    record.costMethod = 1;
+  }
+  if (record.costMethod == 2 && record.memberLength > 0.0) {
+    if (std::find(lengths.begin(), lengths.end(), record.stockLengthText) == lengths.end()) {
+      double nearest = 0.0;
+      try {
+        nearest = m_templateRef->GetNearestBarUnitLength(materialId, record.standard, record.type, record.size,
+                                                         record.memberLength);
+      } catch (...) {
+      }
+      record.stockLengthText = FormatNumber(12, nearest, 2);
+      record.stockLength = nearest;
+    }
+    page->SetPiecesPerLength(ParseNumber(record.stockLengthText) / record.memberLength);
+  }
+  m_generalBody->SetStructuralData(record);
+  if (m_shell) {
+    if (m_generalBody->IsBarStockValid())
+      m_shell->ShowStockNotice(false, 0);
+    else
+      m_shell->ShowStockNotice(true, 3341);
+  }
+  if (hasPerLength || hasBars) {
+    page->SetLengthMode(record.costMethod);
+    m_stock->SetProfileNumber(record.stockBarCount);
+    page->SetStandardLengths(lengths);
+    page->SelectStandardLengthValue(record.stockLengthText);
+    const bool tooShort = record.costMethod == 2 && record.memberLength - ParseNumber(record.stockLengthText) > kCostEpsilon;
+    page->ShowLengthWarning(tooShort ? 1 : 0);
+  } else {
+    m_stock->SetProfileNumber(0);
+    page->SetStandardLengths({});
+    page->ShowLengthWarning(2);
+  }
+}
+
+void MachiningTaskpane::iStoreBarRecord(StockInfo& record, bool refresh) {
+  m_generalBody->SetStructuralData(record);
+  if (refresh) RefreshStock();
+  m_body->RebuildFeatures();
+  iMarkOutdated();
+}
+
+void MachiningTaskpane::iOnBarStandardChosen() {
+  StockBodyWeldmentDialog* page = m_stock ? m_stock->GetWeldmentPage() : nullptr;
+  mvmStockMaterialInterface* material = m_body ? m_body->GetStockMaterial() : nullptr;
+  if (!page || !m_generalBody || !material) return;
+  StockInfo record;
+  CString modelStandard, modelShape, modelSize;
+  m_generalBody->GetStructuralData(record, modelStandard, modelShape, modelSize);
+  CString standard = page->GetSelectedStandard();
+  if (CostingAppBridgeInterface* bridge = GetPaneBridge()) bridge->TranslateName(standard, true);
+  if (standard.IsEmpty()) return;
+  record.standard = standard;
+  record.type.Empty();
+  record.size.Empty();
+  int shapeIndex = -1, sizeIndex = -1;
+  iFillBarShapes(material->GetMaterialId(), record.standard, record, modelShape, shapeIndex);
+  iFillBarSizes(material->GetMaterialId(), record.standard, record.type, record, modelSize, sizeIndex);
+  record.profileChosen = true;
+  iStoreBarRecord(record, true);
+}
+
+void MachiningTaskpane::iOnBarShapeChosen() {
+  StockBodyWeldmentDialog* page = m_stock ? m_stock->GetWeldmentPage() : nullptr;
+  mvmStockMaterialInterface* material = m_body ? m_body->GetStockMaterial() : nullptr;
+  if (!page || !m_generalBody || !material) return;
+  StockInfo record;
+  CString modelStandard, modelShape, modelSize;
+  m_generalBody->GetStructuralData(record, modelStandard, modelShape, modelSize);
+  CString shape = page->GetSelectedType();
+  if (CostingAppBridgeInterface* bridge = GetPaneBridge()) bridge->TranslateName(shape, true);
+  if (shape.IsEmpty()) return;
+  record.type = shape;
+  record.size.Empty();
+  int sizeIndex = -1;
+  iFillBarSizes(material->GetMaterialId(), record.standard, record.type, record, modelSize, sizeIndex);
+  record.profileChosen = true;
+  iStoreBarRecord(record, true);
+}
+
+void MachiningTaskpane::iOnBarSizeChosen() {
+  StockBodyWeldmentDialog* page = m_stock ? m_stock->GetWeldmentPage() : nullptr;
+  if (!page || !m_generalBody) return;
+  StockInfo record;
+  CString modelStandard, modelShape, modelSize;
+  m_generalBody->GetStructuralData(record, modelStandard, modelShape, modelSize);
+  CString size = page->GetSelectedSize();
+  if (size.IsEmpty()) return;
+  // The template keeps sizes with a decimal point whatever the user's separator.
+  const auto units = GetUnitSystem();
+  if (units && units->UsesDecimalComma()) size.Replace(u",", u".");
+  record.size = size;
+  record.profileChosen = true;
+  iStoreBarRecord(record, true);
+}
+
+void MachiningTaskpane::iOnBarCostMethodChosen() {
+  StockBodyWeldmentDialog* page = m_stock ? m_stock->GetWeldmentPage() : nullptr;
+  if (!page || !m_generalBody) return;
+  StockInfo record;
+  CString modelStandard, modelShape, modelSize;
+  m_generalBody->GetStructuralData(record, modelStandard, modelShape, modelSize);
+  record.costMethod = page->GetLengthMode();
+  record.stockLengthText = page->GetStandardLengthValue();
+  record.stockLength = ParseNumber(record.stockLengthText);
+  record.costMethodChosen = true;
+  iStoreBarRecord(record, true);
+}
+
+void MachiningTaskpane::iOnBarUnitLengthChosen() {
+  StockBodyWeldmentDialog* page = m_stock ? m_stock->GetWeldmentPage() : nullptr;
+  if (!page || !m_generalBody) return;
+  StockInfo record;
+  CString modelStandard, modelShape, modelSize;
+  m_generalBody->GetStructuralData(record, modelStandard, modelShape, modelSize);
+  record.costMethod = page->GetLengthMode();
+  record.stockLengthText = page->GetStandardLengthValue();
+  record.stockLength = ParseNumber(record.stockLengthText);
+  iStoreBarRecord(record, false);
+}
+
+// ---- custom stock ----
+
+namespace {
+
+bool IsExistingFile(const CString& path) {
+  std::error_code error;
+  return !path.IsEmpty() && std::filesystem::is_regular_file(std::filesystem::path(path.ToUtf8()), error);
+}
+
+}  // namespace
+
+void MachiningTaskpane::iRefreshCustomStock() {
+  StockBodyCustomDialog* page = m_stock->GetCustomPage();
+  if (!page) return;
+  const std::vector<CString> names = m_part ? m_part->GetSavedCostingDataNames() : std::vector<CString>();
+  page->SetBodyNames(names);
+  CustomStockSettings record;
+  m_body->GetCustomStockSettings(record);
+  page->SelectBodyName(record.bodyName);
+  page->SetPartPath(record.filePath);
+  bool changed = false;
+  if (record.sourceKind == 1 || names.empty()) {
+    page->SetSourceMode(true);
+    // A path from the document that names no file (a folder does not count) is not offered again.
+    if (record.sourceKind == 1 && !record.filePath.IsEmpty() && !IsExistingFile(record.filePath)) {
+      page->SetPartPath(CString());
+      changed = true;
+    }
+  } else {
+    page->SetSourceMode(false);
+    changed = std::find(names.begin(), names.end(), record.bodyName) == names.end();
+  }
+  page->SetCostOption(record.secondValue, record.value2 < 0.001);
+  page->SetVolumeText(record.label2);
+  page->SetCustomCost(record.value1);
+  page->ShowWarnings(record.count == 0, false);
+  if (m_shell) m_shell->ShowStockNotice(changed, changed ? 3323 : 0);
+  const bool ready = page->GetSourceMode() == 1 ? !page->GetPartPath().IsEmpty() : !page->GetSelectedBodyName().IsEmpty();
+  page->EnableApply(ready);
+}
+
+CustomStockSettings MachiningTaskpane::iCustomRecordFromPanel() {
+  CustomStockSettings record;
+  m_body->GetCustomStockSettings(record);
+  StockBodyCustomDialog* page = m_stock ? m_stock->GetCustomPage() : nullptr;
+  if (!page) {
+    record.sourceKind = -1;
+    return record;
+  }
+  record.sourceKind = page->GetSourceMode();
+  record.bodyName = page->GetSelectedBodyName();
+  record.filePath = page->GetPartPath();
+  if (page->GetCostOption() >= 0) record.secondValue = page->GetCostOption();
+  record.value1 = page->GetCustomCost();
+  return record;
+}
+
+void MachiningTaskpane::iOnCustomStockChanged(bool /*flag*/) {
+  if (!m_body || !m_stock || !m_stock->GetCustomPage()) return;
+  const CustomStockSettings record = iCustomRecordFromPanel();
+  // A file that is not there is never handed to the body: the stored stock is shown again.
+  if (record.sourceKind == 1 && !record.filePath.IsEmpty() && !IsExistingFile(record.filePath)) {
+    iRefreshCustomStock();
+    return;
+  }
+  if (m_body->SetCustomStock(record)) {
+    iRefreshCustomStock();
+    if (record.sourceKind == 1) m_body->ShowCustomStockPreview(true);
+  }
+  const bool lacking = record.sourceKind == 1 ? record.filePath.IsEmpty() : record.bodyName.IsEmpty();
+  if (lacking)
+    m_body->RebuildFeatures();
+  else
+    iMarkOutdated();
+}
+
+void MachiningTaskpane::iStoreCustomStock() {
+  if (!m_body || !m_stock || !m_stock->GetCustomPage()) return;
+  m_body->SetCustomStock(iCustomRecordFromPanel());
+  if (m_shell && m_shell->GetPageState().busy) return;
+  iRecalculateBody();
+}
+
+bool MachiningTaskpane::ApplyGeneralValue(int option) {
+  StockBodyCustomDialog* page = m_stock ? m_stock->GetCustomPage() : nullptr;
+  if (!page || !m_body || option < 0 || option > 2) return false;
+  CustomStockSettings record;
+  m_body->GetCustomStockSettings(record);
+  page->SetCostOption(option, record.value2 < 0.001);
+  iStoreCustomStock();
+  return true;
+}
+
+bool MachiningTaskpane::ApplyGeneralText(const CString& text) {
+  StockBodyCustomDialog* page = m_stock ? m_stock->GetCustomPage() : nullptr;
+  if (!page || !m_body) return false;
+  CustomStockSettings record;
+  m_body->GetCustomStockSettings(record);
+  const std::vector<CString> names = m_part ? m_part->GetSavedCostingDataNames() : std::vector<CString>();
+  page->SetBodyNames(names);
+  if (record.sourceKind == 1 || names.empty()) {
+    page->SetSourceMode(true);
+    if (record.sourceKind != 1) return false;
+    if (!text.IsEmpty() && !IsExistingFile(text)) {
+      page->SetPartPath(CString());
+      return false;
+    }
+    page->SetPartPath(text);
+    iOnCustomStockChanged(false);
+    return true;
+  }
+  if (text.IsEmpty() || std::find(names.begin(), names.end(), text) == names.end()) return false;
+  page->SetSourceMode(false);
+  page->SelectBodyName(text);
+  iOnCustomStockChanged(false);
+  return true;
+}
+
+// ---- molding, the rest ----
+
+void MachiningTaskpane::iOnCustomCycleTimeSwitch() {
+  if (!m_generalBody || !m_molding) return;
+  MoldedData data = m_generalBody->GetMoldedData();
+  const int entered = m_molding->GetCalculationMethod();
+  if (entered == data.calculationMethod) return;
+  data.calculationMethod = entered;
+  m_generalBody->SetMoldedData(data);
+  if (entered == 1) {
+    m_molding->SetCycleTime(data.cycleTime);
+  } else {
+    const double shown = m_generalBody->ToTemplateLength(data.wallThickness);
+    m_molding->SetMaxWallThickness(shown);
+    double wall = shown;
+    try {
+      if (m_templateRef) wall = m_templateRef->GetMoldWallThickness(data.runnerSystem);
+    } catch (...) {
+    }
+    m_molding->m_bWallThicknessOverridden = Differs(wall, shown, kCostEpsilon);
+    m_molding->EnableReset(kMoldWallReset, m_molding->m_bWallThicknessOverridden);
+  }
+  iRecalculateBody();
+}
+
+void MachiningTaskpane::iOnMoldFlagReset() {
+  if (!m_generalBody) return;
+  MoldedData data = m_generalBody->GetMoldedData();
+  if (!data.flag) return;
+  data.flag = false;
+  m_generalBody->SetMoldedData(data);
+  iRecalculateBody();
+}
+
+void MachiningTaskpane::iOnMoldStyleSwitch() {
+  if (!m_generalBody || !m_molding || !m_templateRef) return;
+  MoldedData data = m_generalBody->GetMoldedData();
+  const int style = m_molding->GetRunnerSystem() == 1 ? 1 : 2;
+  if (style == data.runnerSystem) return;
+  double wall = 0.0, cost = 0.0, scrap = 0.0;
+  try {
+    wall = m_templateRef->GetMoldWallThickness(style);
+    cost = m_templateRef->GetMoldCost(style);
+    scrap = m_templateRef->GetMoldScrapRate(style);
+  } catch (...) {
+    m_molding->SetRunnerSystem(data.runnerSystem);
+    return;
+  }
+  data.runnerSystem = style;
+  data.wallThickness = m_generalBody->TemplateLengthToMetres(wall);
+  data.moldCost = cost;
+  data.wasteFraction = scrap / 100.0;
+  m_generalBody->SetMoldedData(data);
+  m_molding->SetRunnerSystem(style);
+  m_molding->SetMaxWallThickness(wall);
+  m_molding->SetMoldCost(cost);
+  m_molding->SetPercentWasteMaterial(data.wasteFraction);
+  m_molding->m_bWallThicknessOverridden = m_molding->m_bMoldCostOverridden = m_molding->m_bPercentWasteOverridden =
+      false;
+  for (int reset : {kMoldWallReset, kMoldCostReset, kMoldScrapReset}) m_molding->EnableReset(reset, false);
+  iRecalculateBody();
+}
+
+double MachiningTaskpane::iCastingCycleSeconds() {
+  if (!m_templateRef) return 0.0;
+  try {
+    mvmReader<mvmCastingStockData> rows = m_templateRef->GetCastingStockData();
+    const std::unique_ptr<mvmCastingStockData> row = rows ? rows->GetNext() : nullptr;
+    // The casting rows keep the cycle time, in seconds, in their wall-thickness column.
+    return row ? row->wall_thickness : 0.0;
+  } catch (...) {
+    return 0.0;
+  }
+}
+
+void MachiningTaskpane::iOnCycleTimeReset() {
+  if (!m_generalBody || !m_molding || !m_templateRef) return;
+  const double seconds = iCastingCycleSeconds();
+  // A casting row without a cycle time leaves the record's.
+  if (seconds <= 0.0) return;
+  MoldedData data = m_generalBody->GetMoldedData();
+  data.cycleTime = seconds / 3600.0;
+  m_generalBody->SetMoldedData(data);
+  m_molding->SetCycleTime(data.cycleTime);
+  m_molding->EnableReset(kMoldCycleReset, false);
+  iRecalculateBody();
+}
+
+// ---- additive, the rest ----
+
+void MachiningTaskpane::iOnAdditiveWallReset() {
+  StockBodyAdditiveMfgDialog* page = m_stock ? m_stock->GetAdditivePage() : nullptr;
+  if (!m_generalBody || !page || !m_templateRef) return;
+  double wall = 0.0;
+  try {
+    wall = m_templateRef->GetAdditiveWallThickness();
+  } catch (...) {
+    return;
+  }
+  AdditiveData data = m_generalBody->GetAdditiveData();
+  data.wallThickness = m_generalBody->TemplateLengthToMetres(wall);
+  m_generalBody->SetAdditiveData(data);
+  page->SetWallThickness(wall);
+  page->EnableReset(kAdditiveWallReset, false);
+  iRecalculateBody();
+}
+
+void MachiningTaskpane::iOnOrientationChanged() {
+  StockBodyAdditiveMfgDialog* page = m_stock ? m_stock->GetAdditivePage() : nullptr;
+  if (!m_generalBody || !page) return;
+  AdditiveData data = m_generalBody->GetAdditiveData();
+  data.buildDirection = page->GetBuildDirection();
+  m_generalBody->SetAdditiveData(data);
+  m_generalBody->ApplyOrientation();
+  iRecalculateBody();
+}
+
+void MachiningTaskpane::iOnAdditiveVector(const mvuVec3d& direction) {
+  if (m_generalBody) m_generalBody->SetAdditiveVector(direction);
+}
+
+void MachiningTaskpane::iOnAdditiveSwitch(bool on) {
+  if (m_generalBody) m_generalBody->SetAdditiveSwitch(on);
 }
 
 // ---- keyboard ----

@@ -3,9 +3,13 @@
 // interfaces and ask the pane shell to recost it.
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "BaseDialogInterface.h"
+#include "MachiningBodyInterface.h"
+#include "StockInfo.h"
 #include "base/CString.h"
 #include "mvuVec3d.h"
 #include "ui/draw/CBrush.h"
@@ -63,6 +67,9 @@ class MachiningTaskpane : public CFormView, public BaseDialogInterface {
   bool ApplyShopRateApplied(bool on);
   bool ApplyBlankSize(const double* values, int kind);
   bool ApplyPreviewShown(bool on);
+  // Custom stock: the cost option (0 saved cost, 1 volume, 2 entered cost) and the body's name or file.
+  bool ApplyGeneralValue(int option);
+  bool ApplyGeneralText(const CString& text);
 
   // Shows the stock (or additive part) as the body holds it; the pane calls it when the body changed.
   void RefreshStock();
@@ -145,6 +152,31 @@ class MachiningTaskpane : public CFormView, public BaseDialogInterface {
   void iOnPreviewSwitch(int on);
   void iStockRecost();
   void iShowStockWarning();
+  void iOnStockOptionChecked(int on);
+  void iPushPreview(int kind);
+
+  // Bar stock of a structural member.
+  void iRefreshBarStock(int materialId);
+  // The template's shapes (sizes) for the standard (and shape), with the entry to choose; empty without the
+  // standard (or shape).
+  std::vector<CString> iFillBarShapes(int materialId, const CString& standard, StockInfo& record,
+                                      const CString& modelShape, int& chosen);
+  std::vector<CString> iFillBarSizes(int materialId, const CString& standard, const CString& shape,
+                                     StockInfo& record, const CString& modelSize, int& chosen);
+  void iOnBarStandardChosen();
+  void iOnBarShapeChosen();
+  void iOnBarSizeChosen();
+  void iOnBarCostMethodChosen();
+  void iOnBarUnitLengthChosen();
+  void iStoreBarRecord(StockInfo& record, bool refresh);
+
+  // Custom stock.
+  void iRefreshCustomStock();
+  CustomStockSettings iCustomRecordFromPanel();
+  void iOnCustomStockChanged(bool flag);
+  void iOnCustomBodyChosen(bool flag) { iOnCustomStockChanged(flag); }
+  void iSetAppliedCustomStock() { iOnCustomStockChanged(false); }
+  void iStoreCustomStock();
 
   // Molding and additive.
   void iOnScrapRateEntered();
@@ -159,6 +191,19 @@ class MachiningTaskpane : public CFormView, public BaseDialogInterface {
   void iOnStructuralCostEntered();
   void iOnStructuralCostReset();
   void iOnAdditiveWallEntered();
+  void iOnAdditiveWallReset();
+  void iOnCustomCycleTimeSwitch();
+  void iOnMoldFlagReset();
+  void iOnMoldStyleSwitch();
+  void iOnCycleTimeReset();
+  // Enables the reset button when the entry differs from the template's value (a template error: unchanged).
+  void iEnableTemplateReset(int buttonId, const std::function<bool()>& differs);
+  void iEnableAdditiveReset(int buttonId, const std::function<bool()>& differs);
+  // The first casting row's cycle time in seconds; 0 without one.
+  double iCastingCycleSeconds();
+  void iOnOrientationChanged();
+  void iOnAdditiveVector(const mvuVec3d& direction);
+  void iOnAdditiveSwitch(bool on);
 
   void iSubscribe();
   void iUnsubscribe();

@@ -187,6 +187,12 @@ void StockBodyCustomDialog::ShowWarnings(bool first, bool second) {
   if (m_secondWarning.GetSafeHwnd()) m_secondWarning.ShowWindow(second ? SW_SHOW : SW_HIDE);
 }
 
+void StockBodyCustomDialog::SetVolumeText(const CString& text) {
+  if (m_label.GetSafeHwnd()) m_label.SetText(text);
+}
+
+void StockBodyCustomDialog::EnableApply(bool enabled) { EnableItem(this, kUpdate, enabled); }
+
 UINT StockBodyCustomDialog::CheckPartPath(const CString& path) {
   if (path.IsEmpty()) return 3301;
   std::error_code error;

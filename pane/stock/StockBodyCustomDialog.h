@@ -36,6 +36,9 @@ class StockBodyCustomDialog : public PanePage {
   void SetCustomCost(double value);
   double GetCustomCost() const;
   void ShowWarnings(bool first, bool second);
+  // The line under the source that names what the stock is priced by (the body's volume text).
+  void SetVolumeText(const CString& text);
+  void EnableApply(bool enabled);
   void ArrangeControls(bool resize);
 
   // The message id when the path cannot be a custom stock file (0 when it can).

@@ -221,6 +221,33 @@ CString StockBodyWeldmentDialog::GetProfileLength() const {
   return text;
 }
 
+CString StockBodyWeldmentDialog::iSelectedText(const mvcBaseComboBox& list) {
+  CString text;
+  if (!list.GetSafeHwnd()) return text;
+  const int selected = list.GetCurSel();
+  if (selected >= 0) list.GetLBText(selected, text);
+  return text;
+}
+
+CString StockBodyWeldmentDialog::GetStandardLengthValue() const {
+  if (!m_lengths.GetSafeHwnd()) return CString();
+  const int selected = m_lengths.GetCurSel();
+  const auto* value = selected >= 0 ? static_cast<const CString*>(m_lengths.GetItemDataPtr(selected)) : nullptr;
+  return value ? *value : CString();
+}
+
+void StockBodyWeldmentDialog::SelectStandardLengthValue(const CString& value) {
+  if (!m_lengths.GetSafeHwnd()) return;
+  for (int i = 0; i < m_lengths.GetCount(); ++i) {
+    const auto* item = static_cast<const CString*>(m_lengths.GetItemDataPtr(i));
+    if (item && *item == value) {
+      m_lengths.SetCurSel(i);
+      return;
+    }
+  }
+  m_lengths.SetCurSel(-1);
+}
+
 void StockBodyWeldmentDialog::SetFirstLength(double value) {
   iSetValue(3276, FormatNumber(12, value, 4) + u" " + iLengthUnit());
 }

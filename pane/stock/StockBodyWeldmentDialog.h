@@ -38,6 +38,13 @@ class StockBodyWeldmentDialog : public PanePage {
   void SetStandardLengths(const std::vector<CString>& lengths);
   void SelectStandardLength(const CString& text);
   CString GetProfileLength() const;
+  // The chosen entries as shown (standard and type in the user's language); empty for none.
+  CString GetSelectedStandard() const { return iSelectedText(m_standards); }
+  CString GetSelectedType() const { return iSelectedText(m_types); }
+  CString GetSelectedSize() const { return iSelectedText(m_sizes); }
+  // The chosen standard length as the list was given it (without the unit); empty for none.
+  CString GetStandardLengthValue() const;
+  void SelectStandardLengthValue(const CString& value);
   void SetFirstLength(double value);
   void SetSecondLength(double value);
   void SetDisplayNumber(const CString& text);
@@ -62,6 +69,7 @@ class StockBodyWeldmentDialog : public PanePage {
  private:
   void iFillNames(mvcBaseComboBox& list, const std::vector<CString>& names, int index, bool translate);
   void iFreeLengths();
+  static CString iSelectedText(const mvcBaseComboBox& list);
   CString iLengthUnit() const;
   void iSetValue(int staticId, const CString& value);
   StockDialog* iStockDialog() const;

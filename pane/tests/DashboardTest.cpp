@@ -90,6 +90,7 @@ class DashboardTest : public ::testing::Test {
     dashboard.reset();
     mrv::ui::TestClock::SetManual(false);
   }
+  void ClickReportButtons(bool fedHidden);
   // Runs the animation's timer for `ticks` periods.
   void Tick(int ticks) {
     for (int i = 0; i < ticks; ++i) {
@@ -117,6 +118,12 @@ TEST_F(DashboardTest, PartBreakdownRows) {
   EXPECT_EQ(TextOf(rows, 3037), "[10.00]");
   EXPECT_TRUE(Shown(rows, 3041));
   EXPECT_TRUE(Shown(rows, 3380));
+  // The title keeps inside the breakdown's width.
+  CRect title, client;
+  rows->GetDlgItem(3031)->GetWindowRect(&title);
+  rows->ScreenToClient(&title);
+  rows->GetClientRect(&client);
+  EXPECT_LE(title.right, client.right);
   dashboard->SetPartBreakdown(0.0, 0.0, 0.0, 0.0, -1.0, 0.0, false, false);
   EXPECT_EQ(TextOf(rows, 3038), "0%");
   EXPECT_FALSE(Shown(rows, 3034));
@@ -225,6 +232,56 @@ TEST_F(DashboardTest, ReportCommands) {
   EXPECT_EQ(log, (std::vector<std::string>{"create", "pack"}));
   commands->EnableReportCommands(false);
   EXPECT_FALSE(commands->GetDlgItem(3032)->IsWindowEnabled());
+}
+
+// A person's click at the middle of each report button, with the dashboard expanded and collapsed, fed while
+// shown or while hidden (as the pane shell first makes it), reaches that button and no sibling over it.
+TEST_F(DashboardTest, ReportButtonsTakeARealClick) {
+  for (bool fedHidden : {false, true}) {
+    SCOPED_TRACE(fedHidden ? "fed while hidden" : "fed while shown");
+    TearDown();
+    SetUp();
+    ClickReportButtons(fedHidden);
+  }
+}
+
+void DashboardTest::ClickReportButtons(bool fedHidden) {
+  std::vector<std::string> log;
+  struct Tap {
+    std::vector<std::string>* log;
+    std::string name;
+    void Hit() { log->push_back(name); }
+  } create{&log, "create"}, pack{&log, "pack"}, baseline{&log, "baseline"};
+  dashboard->CreateReportClicked += std::make_pair(&create, &Tap::Hit);
+  dashboard->PackAndGoClicked += std::make_pair(&pack, &Tap::Hit);
+  dashboard->BaselineToggled += std::make_pair(&baseline, &Tap::Hit);
+  DashboardCommandDialog* commands = dashboard->GetCommands();
+  if (fedHidden) dashboard->ShowWindow(SW_HIDE);
+  commands->EnableReportCommands(true);
+  dashboard->UpdateCommands();
+  dashboard->SetCosts(50.0, 40.0, true);
+  dashboard->SetPartBreakdown(100.0, 40.0, 50.0, 10.0, 5.0, 0.0, true, true);
+  dashboard->ShowWindow(SW_SHOW);
+  // As fed, then collapsed, then expanded again; the pane shell shows the needed height only.
+  for (int step = 0; step < 3; ++step) {
+    const bool collapsed = step == 1;
+    if (step > 0) {
+      dashboard->SetCollapsed(collapsed);
+      dashboard->SetWindowPos(nullptr, 0, 0, 300, dashboard->GetNeededHeight(), SWP_NOZORDER | SWP_NOMOVE);
+    }
+    for (int id : {3028, 3032}) {
+      log.clear();
+      CWnd* button = commands->GetDlgItem(id);
+      ASSERT_NE(button, nullptr);
+      const POINT at = mrv::ui::TestInput::ScreenPoint(button->m_hWnd);
+      EXPECT_EQ(::WindowFromPoint(at), button->m_hWnd) << "button " << id << (collapsed ? " collapsed" : "");
+      mrv::ui::TestInput::ClickAt(at);
+      mrv::ui::TestInput::Pump();
+      EXPECT_EQ(log, std::vector<std::string>{id == 3028 ? "create" : "pack"})
+          << "button " << id << (collapsed ? " collapsed" : "");
+      mrv::ui::TestClock::Advance(1000);  // not a double click
+    }
+  }
 }
 
 TEST_F(DashboardTest, CaptureImageHasTheDashboardSize) {

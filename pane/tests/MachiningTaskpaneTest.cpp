@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <list>
+#include <vector>
 #include <memory>
 #include <string>
 
@@ -11,9 +15,14 @@
 #include "PaneBodyFakes.h"
 #include "PaneModelFakes.h"
 #include "PaneTestSupport.h"
+#include "boxes/TemplateBoxes.h"
 #include "boxes/ValueBoxes.h"
+#include "molding/MoldingDialog.h"
+#include "stock/StockBodyAdditiveMfgDialog.h"
+#include "stock/StockDialog.h"
 #include "pages/MachiningTaskpane.h"
 #include "ui/TestInput.h"
+#include "ui/mfc/ModalRunner.h"
 
 namespace {
 
@@ -23,7 +32,28 @@ class LoadedEngine : public panetest::RecordingEngine {
  public:
   bool IsDataLoaded() override { return loaded; }
   void SetDataLoaded(bool on) override { loaded = on; }
+  void GetTemplateFiles(const CString&, std::list<CString>& out) override { out = templates; }
   bool loaded = true;
+  std::list<CString> templates;
+};
+
+// A body whose template loads unless its path names "broken"; as the engine's body, its previous template
+// is the last one it accepted.
+class TemplateBody : public panetest::PageBody {
+ public:
+  bool SetTemplate(CString path, bool) override {
+    loads.push_back(path.ToUtf8());
+    if (path.Find(u"broken") >= 0) return false;
+    previous = path;
+    templatePath = path;
+    return true;
+  }
+  CString& GetPreviousTemplatePath(CString& out) override {
+    out = previous;
+    return out;
+  }
+  std::vector<std::string> loads;
+  CString previous;
 };
 
 // The pane shell as the page sees it: what it was asked, in order.
@@ -55,6 +85,15 @@ class MachiningTaskpaneTest : public ::testing::Test {
   }
   void TearDown() override { page.reset(); }
 
+  // Puts the text into an edit of a panel (as a paste does, past the edit's character filter) and presses
+  // Enter.
+  void EnterText(CWnd* box, int editId, const char16_t* text) {
+    CWnd* edit = box->GetDlgItem(editId);
+    ASSERT_NE(edit, nullptr);
+    ::SetFocus(edit->m_hWnd);
+    edit->SetWindowText(text);
+    mrv::ui::TestInput::Key(VK_RETURN);
+  }
   // Types into an edit of a panel and presses Enter, as the user does.
   void TypeInto(CWnd* box, int editId, const char16_t* text) {
     CWnd* edit = box->GetDlgItem(editId);
@@ -159,6 +198,74 @@ TEST_F(MachiningTaskpaneTest, ForwardedPaneCalls) {
   EXPECT_GE(std::count(pane.calls.begin(), pane.calls.end(), "recalculate"), 4);
 }
 
+// Choosing a template: (path chosen) -> the loads the body was asked for, the template it ends on and
+// whether one message names the path.
+TEST_F(MachiningTaskpaneTest, TemplateChoiceKeepsAWorkingTemplate) {
+  TemplateBody templ;
+  templ.templatePath = u"/t/a.mrvctm";
+  templ.previous = templ.templatePath;
+  engine->templates = {u"/t/a.mrvctm", u"/t/b.mrvctm", u"/t/broken.mrvctm"};
+  panetest::PagePart templPart;
+  templPart.active = &templ;
+  page->AttachPart(&templPart);
+  page->GetTemplatePanel()->TemplateListNeeded(true);
+  struct Case {
+    const char16_t* path;
+    std::vector<std::string> loads;
+    const char* after;
+    bool message;
+  };
+  const Case cases[] = {
+      {u"/t/a.mrvctm", {}, "/t/a.mrvctm", false},                  // the same template: nothing loads
+      {u"/t/b.mrvctm", {"/t/b.mrvctm"}, "/t/b.mrvctm", false},
+      {u"/t/broken.mrvctm", {"/t/broken.mrvctm"}, "/t/b.mrvctm", true},  // put back, one message
+  };
+  for (const Case& c : cases) {
+    templ.loads.clear();
+    std::vector<std::string> messages;
+    if (c.message)
+      mrv::mfc::ModalRunner::Expect([&](mrv::mfc::ModalContext& ctx) {
+        messages.push_back(ctx.Record().text.ToUtf8());
+        ctx.Answer(IDOK);
+      });
+    EXPECT_TRUE(page->ApplyCostingTemplate(c.path));
+    EXPECT_EQ(templ.loads, c.loads) << CString(c.path).ToUtf8();
+    EXPECT_EQ(templ.templatePath.ToUtf8(), c.after);
+    if (c.message) {
+      ASSERT_EQ(messages.size(), 1u);
+      EXPECT_NE(messages.front().find("broken.mrvctm"), std::string::npos) << messages.front();
+    }
+    EXPECT_EQ(mrv::mfc::ModalRunner::Pending(), 0u);
+  }
+  EXPECT_EQ(mrv::mfc::ModalRunner::Failures(), 0);
+}
+
+// "Edit template" starts the editor only for an existing template file; a folder or a missing path gets
+// one message and starts nothing.
+TEST_F(MachiningTaskpaneTest, EditTemplateOnlyForAnExistingTemplateFile) {
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "machining-page-edit";
+  std::filesystem::create_directories(folder / "folder.mrvctm");
+  { std::ofstream(folder / "real.mrvctm") << "x"; }
+  struct Case {
+    std::filesystem::path path;
+    bool starts;
+  };
+  const Case cases[] = {{folder / "real.mrvctm", true},
+                        {folder / "folder.mrvctm", false},
+                        {folder / "missing.mrvctm", false}};
+  page->AttachPart(&part);
+  for (const Case& c : cases) {
+    env.bridge.launchedEditors.clear();
+    body.templatePath = CString::FromUtf8(c.path.string());
+    if (!c.starts) mrv::mfc::ModalRunner::Expect([](mrv::mfc::ModalContext& ctx) { ctx.Answer(IDOK); });
+    page->GetTemplatePanel()->EditTemplateClicked();
+    EXPECT_EQ(env.bridge.launchedEditors.size(), c.starts ? 1u : 0u) << c.path;
+    EXPECT_EQ(mrv::mfc::ModalRunner::Pending(), 0u) << c.path;
+  }
+  EXPECT_EQ(mrv::mfc::ModalRunner::Failures(), 0);
+  std::filesystem::remove_all(folder);
+}
+
 TEST_F(MachiningTaskpaneTest, MarkupWithinAndBeyondTolerance) {
   page->AttachPart(&part);
   body.markupFraction = 0.1;
@@ -198,6 +305,123 @@ TEST_F(MachiningTaskpaneTest, HookIsRemovedWithThePageInAnyOrder) {
   auto second = std::make_unique<MachiningTaskpane>(env.module, &pane);
   ASSERT_EQ(second->Create(&env.parent), 1);
   EXPECT_EQ(MachiningTaskpane::GetProcessPage(), second.get());
+}
+
+}  // namespace
+
+namespace {
+
+// Entries committed in the molding panel of a cast body and the printed part of the stock panel: (field,
+// text) -> whether the record changed, and the value it holds after. Refused entries show the stored value
+// again and store nothing.
+TEST_F(MachiningTaskpaneTest, MoldingAndAdditiveEntriesAcceptOnlyValidValues) {
+  panetest::GeneralPageBody general;
+  panetest::PagePart generalPart;
+  generalPart.active = &general;
+  general.molded = {1, 0, 0.002, 0.01, 100.0, 0.1, true};
+  general.additive.infillFraction = 0.2;
+  general.additive.structuralMaterialCost = 5.0;
+  general.additive.wallThickness = 0.001;
+  enum Field { Scrap, MoldCost, Cycle, Wall, Infill, StructuralCost, AdditiveWall };
+  struct Case {
+    Field field;
+    const char16_t* text;
+    bool stored;
+    double value;
+  };
+  const Case cases[] = {
+      {Scrap, u"5", true, 0.05},        {Scrap, u"-5", false, 0.05},         // percent in, fraction kept
+      {Scrap, u"5", false, 0.05},                                            // unchanged: nothing stored
+      {MoldCost, u"250", true, 250.0},  {MoldCost, u"-1", false, 250.0},
+      {Cycle, u"72", true, 0.02},       {Cycle, u"-3", false, 0.02},         // seconds in, hours kept
+      {Wall, u"0.003", true, 0.003},    {Wall, u"-1", false, 0.003},
+      {Infill, u"40", true, 0.4},       {Infill, u"120", false, 0.4},        // above 100 %: refused
+      {Infill, u"-10", false, 0.4},
+      {StructuralCost, u"12", true, 12.0}, {StructuralCost, u"-2", false, 12.0},
+      {AdditiveWall, u"0.004", true, 0.004}, {AdditiveWall, u"-1", false, 0.004},
+  };
+  for (const Case& c : cases) {
+    const bool additive = c.field >= Infill;
+    general.bodyType = additive ? 6 : 5;
+    page->AttachPart(&generalPart);
+    CWnd* box = additive ? static_cast<CWnd*>(page->GetStockPanel()->GetAdditivePage()) : page->GetMoldingPanel();
+    ASSERT_NE(box, nullptr);
+    // The cycle time is entered with its switch on (the fake body has no template to fill the panel from).
+    if (!additive) page->GetMoldingPanel()->SetCalculationMethod(c.field == Cycle ? 1 : 0);
+    const int edit = c.field == Scrap ? 3253 : c.field == MoldCost ? 3224 : c.field == Cycle ? 3263
+                   : c.field == Wall ? 3257 : c.field == Infill ? 3226 : c.field == StructuralCost ? 3225 : 3224;
+    const int before = general.stores;
+    EnterText(box, edit, c.text);
+    const double value = c.field == Scrap ? general.molded.wasteFraction
+                       : c.field == MoldCost ? general.molded.moldCost
+                       : c.field == Cycle ? general.molded.cycleTime
+                       : c.field == Wall ? general.molded.wallThickness
+                       : c.field == Infill ? general.additive.infillFraction
+                       : c.field == StructuralCost ? general.additive.structuralMaterialCost
+                                                   : general.additive.wallThickness;
+    const std::string label = std::to_string(c.field) + " " + CString(c.text).ToUtf8();
+    EXPECT_EQ(general.stores > before, c.stored) << label;
+    EXPECT_NEAR(value, c.value, 1e-12) << label;
+  }
+}
+
+TEST_F(MachiningTaskpaneTest, MoldedWallThickerThanTheBodyIsStoredWithTheNotice) {
+  panetest::GeneralPageBody general;
+  panetest::PagePart generalPart;
+  generalPart.active = &general;
+  general.bodyType = 4;
+  general.extents = mvuVec3d(0.1, 0.05, 0.2);
+  page->AttachPart(&generalPart);
+  engine->notifications.clear();
+  TypeInto(page->GetMoldingPanel(), 3257, u"0.06");
+  EXPECT_DOUBLE_EQ(general.molded.wallThickness, 0.06);
+  ASSERT_EQ(engine->notifications.size(), 1u);
+  EXPECT_EQ(engine->notifications.front().text, env.Text(3329));
+}
+
+// The custom stock's forwarded calls: (saved names, source, text) -> answer and what the body holds.
+TEST_F(MachiningTaskpaneTest, CustomStockNamesAndFiles) {
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "machining-page-custom";
+  std::filesystem::create_directories(folder / "dir.mrvprt");
+  { std::ofstream(folder / "stock.mrvprt") << "x"; }
+  const CString file = CString::FromUtf8((folder / "stock.mrvprt").string());
+  panetest::GeneralPageBody general;
+  general.bodyType = 1;
+  general.stockType = 5;
+  panetest::PagePart generalPart;
+  generalPart.active = &general;
+  page->AttachPart(&generalPart);
+  struct Case {
+    std::vector<CString> names;
+    int source;
+    CString text;
+    bool answer;
+    const char* bodyName;
+    CString path;
+  };
+  const Case cases[] = {
+      {{u"Body-A", u"Body-B"}, 0, u"Body-B", true, "Body-B", u""},
+      {{u"Body-A", u"Body-B"}, 0, u"body-b", false, "", u""},       // names are matched exactly
+      {{u"Body-A"}, 0, u"", false, "", u""},
+      {{}, 1, file, true, "", file},
+      {{}, 1, CString::FromUtf8((folder / "dir.mrvprt").string()), false, "", u""},  // a folder is no file
+      {{}, 1, CString::FromUtf8((folder / "missing.mrvprt").string()), false, "", u""},
+      {{}, 0, u"Body-A", false, "", u""},                            // no names to choose from
+  };
+  for (const Case& c : cases) {
+    generalPart.savedNames = c.names;
+    general.custom = Weldment::CustomStockSettings();
+    general.custom.sourceKind = c.source;
+    EXPECT_EQ(page->ApplyGeneralText(c.text), c.answer) << c.text.ToUtf8();
+    EXPECT_EQ(general.custom.bodyName.ToUtf8(), c.bodyName) << c.text.ToUtf8();
+    EXPECT_EQ(general.custom.filePath, c.path) << c.text.ToUtf8();
+  }
+  EXPECT_TRUE(general.customPreview) << "a part file's stock shows";
+  // The cost option: stored at once; an unknown one is refused.
+  EXPECT_TRUE(page->ApplyGeneralValue(2));
+  EXPECT_EQ(general.custom.secondValue, 2);
+  EXPECT_FALSE(page->ApplyGeneralValue(7));
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -7,12 +7,14 @@
 #include <memory>
 #include <vector>
 
+#include "GeneralBodyInterface.h"
 #include "MachiningBodyInterface.h"
 #include "PartInterface.h"
 
 namespace panetest {
 
-class PageBody : public Weldment::MachiningBodyInterface {
+template <class Base>
+class PageBodyOf : public Base {
  public:
   // Costs as the page reads them.
   bool IsReadyForCosting(IUnknown*) override { return true; }
@@ -98,8 +100,83 @@ class PageBody : public Weldment::MachiningBodyInterface {
   Weldment::FixedCostOperationList fixedCosts;
 };
 
+using PageBody = PageBodyOf<Weldment::MachiningBodyInterface>;
+
+// A cast, plastic or printed body for the page: the molded and additive records, the custom stock and the
+// body's extents held as plain values; lengths shown as stored.
+class GeneralPageBody : public PageBodyOf<Weldment::GeneralBodyInterface> {
+ public:
+  double GetPerPartExtraCost() override { return 0; }
+  int32_t GetBodyKind() override { return bodyType; }
+  void SetCustomCostKind() override {}
+  bool IsTotalCostOverridden() override { return false; }
+  void SetTotalCostOverride(double) override {}
+  double GetTotalCostOverride() override { return 0; }
+  bool IsSetupTimeOverridden() override { return false; }
+  void SetSetupTimeOverride(double) override {}
+  double GetSetupTime() override { return 0; }
+  void SetPreviousTotalCost(double) override {}
+  double GetPreviousTotalCost() override { return 0; }
+  double GetTotalCostForQuantity(int32_t) override { return 0; }
+  double GetVolume() override { return 0; }
+  double ToTemplateLengthUnits(double x) override { return x; }
+  double FromTemplateLengthUnits(double x) override { return x; }
+  bool IsTemplateAccepted() override { return true; }
+  bool IsHiddenByUser() override { return false; }
+  void SetHiddenByUser(bool) override {}
+  const CString& GetDisplayName() override { return templatePath; }
+  bool IsUserModified() override { return false; }
+  void SetUserModified() override {}
+  bool IsMarkUpSetByUser() override { return false; }
+  void SetMarkUpSetByUser(bool) override {}
+  std::vector<Weldment::GeneralRuleRecord>& GetRuleRecords() override { return rules; }
+  std::vector<int32_t>& GetSelectedIds(std::vector<int32_t>& out, bool) override { return out; }
+  bool IsPartBusy() override { return false; }
+
+  void SetMoldedData(const Weldment::MoldedData& data) override {
+    molded = data;
+    ++stores;
+  }
+  Weldment::MoldedData GetMoldedData() override { return molded; }
+  Weldment::AdditiveData GetAdditiveData() override { return additive; }
+  void SetAdditiveData(const Weldment::AdditiveData& data) override {
+    additive = data;
+    ++stores;
+  }
+  mvuVec3d GetBoundingBoxSize() override { return extents; }
+  void ApplyOrientation() override { ++orientations; }
+  void SetAdditiveSwitch(bool on) override { envelopeShown = on; }
+  bool GetAdditiveSwitch() override { return envelopeShown; }
+  bool SetCustomStock(const Weldment::CustomStockSettings& settings) override {
+    custom = settings;
+    ++stores;
+    return true;
+  }
+  Weldment::CustomStockSettings& GetCustomStockSettings(Weldment::CustomStockSettings& out) override {
+    out = custom;
+    return out;
+  }
+  void ShowCustomStockPreview(bool on) override { customPreview = on; }
+  bool RebuildFeatures() override {
+    ++rebuilds;
+    return true;
+  }
+
+  Weldment::MoldedData molded;
+  Weldment::AdditiveData additive;
+  Weldment::CustomStockSettings custom;
+  mvuVec3d extents{0.1, 0.1, 0.1};
+  int stores = 0, orientations = 0, rebuilds = 0;
+  bool envelopeShown = false, customPreview = false;
+
+ private:
+  std::vector<Weldment::GeneralRuleRecord> rules;
+};
+
 class PagePart : public Weldment::PartInterface {
  public:
+  std::vector<CString> GetSavedCostingDataNames() override { return savedNames; }
+  std::vector<CString> savedNames;
   int32_t GetDocType() override { return 1; }
   bool HasCost(bool, bool) override { return false; }
   void Recalculate(bool) override {}

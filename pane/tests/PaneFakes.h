@@ -85,7 +85,8 @@ class PaneBridge : public CostingAppBridgeInterface {
   std::shared_ptr<WeldmentPrjInterface> GetEngine() override { return engine; }
   void CloseTaskpane() override {}
   void SendUsageText(CString) override {}
-  void LaunchTemplateEditor(const CString&) override {}
+  void LaunchTemplateEditor(const CString& path) override { launchedEditors.push_back(path); }
+  std::vector<CString> launchedEditors;
   std::shared_ptr<TemplateManagerInterface> GetTemplateManager() override { return nullptr; }
   std::shared_ptr<Weldment::MaterialManagerInterface> GetMaterialManager() override { return nullptr; }
   std::shared_ptr<UnitSystemInterface> GetUnitSystem() override { return units; }
