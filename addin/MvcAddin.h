@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <map>
+#include <vector>
 #include <memory>
 
 #include "AddinIdentities.h"
@@ -169,6 +170,16 @@ class MvcAddin : public IDispatchImpl<IMvcAddin>,
   DocumentMap m_shownDocs;
   DocumentMap m_setAsideDocs;
   DocumentMap m_deferredDocs;
+  // The host's documents in the order the last scan met them, each shown and followed one with its flags'
+  // role (null for the others): a scan meeting it again at its place reads flag A through that role and
+  // skips the look-up. Unowned: a document stays alive while its sink is in a map, and any removal from a
+  // map (counted) drops the list.
+  struct FollowedInWalk {
+    Morvhost::IModelDocument* document;
+    Morvhost::IModelDocModes* modes;
+  };
+  std::vector<FollowedInWalk> m_followedWalk;
+  uint64_t m_mapRemovals = 0;
   std::map<int32_t, bool> m_commandStates;
 };
 

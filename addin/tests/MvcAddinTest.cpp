@@ -203,6 +203,39 @@ TEST_F(MvcAddinTest, ScanSortsDocumentsByTheirFlags) {
   EXPECT_EQ(addin->CountAssemblyDocs(), 1);
 }
 
+// Repeated scans meet the followed documents again in the host's order: what changed between them is
+// still seen (hidden, shown again, closed, opened), whichever place in the walk it has.
+TEST_F(MvcAddinTest, RepeatedScansSeeEveryChangeBetweenThem) {
+  Morvhost::IModelDocument* first = Open(1, u"/tmp/first.mrvprt");
+  Morvhost::IModelDocument* second = Open(2, u"/tmp/second.mrvasm");
+  ASSERT_EQ(Connect(), S_OK);
+  addin->ScanOpenDocuments();
+  addin->ScanOpenDocuments();
+  ASSERT_EQ(addin->GetPartDocs().size(), 2u);
+  ModelDocInterface* firstSink = addin->FindModelDoc(first);
+  Morvhost::HostDocument::FromModel(first)->Modes().flagA = false;
+  addin->ScanOpenDocuments();
+  EXPECT_EQ(addin->GetPartDocs().size(), 1u);
+  EXPECT_EQ(addin->GetAssemblyDocs().size(), 1u);
+  addin->ScanOpenDocuments();
+  Morvhost::HostDocument::FromModel(first)->Modes().flagA = true;
+  addin->ScanOpenDocuments();
+  EXPECT_EQ(addin->FindModelDoc(first), firstSink);
+  EXPECT_TRUE(addin->GetAssemblyDocs().empty());
+  addin->ScanOpenDocuments();
+  // The first closes: the second moves up the host's list; a new one comes after it.
+  app->CloseDocument(Morvhost::HostDocument::FromModel(first));
+  Morvhost::IModelDocument* third = Open(1, u"/tmp/third.mrvprt");
+  addin->ScanOpenDocuments();
+  EXPECT_EQ(addin->GetPartDocs().size(), 2u);
+  EXPECT_NE(addin->FindModelDoc(second), nullptr);
+  EXPECT_NE(addin->FindModelDoc(third), nullptr);
+  Morvhost::HostDocument::FromModel(second)->Modes().flagA = false;
+  addin->ScanOpenDocuments();
+  EXPECT_EQ(addin->FindModelDoc(second), nullptr);
+  EXPECT_NE(addin->FindModelDoc(third), nullptr);
+}
+
 TEST_F(MvcAddinTest, ClosingTheLastShownDocumentClosesThePaneFirst) {
   Morvhost::IModelDocument* part = Open(1, u"/tmp/last.mrvprt");
   ASSERT_EQ(Connect(), S_OK);
