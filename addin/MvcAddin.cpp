@@ -310,6 +310,8 @@ void MvcAddin::ScanOpenDocuments() {
   if (!m_hostApp) return;
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
   CComPtr<IUnknown> alive(GetUnknown());
+  // A document let go of since the list was made may be in it.
+  if (m_walkRemovals != m_mapRemovals) m_followedWalk.clear();
   const uint64_t removals = m_mapRemovals;
   std::vector<FollowedInWalk> walk;
   walk.reserve(m_followedWalk.size());
@@ -361,6 +363,7 @@ void MvcAddin::ScanOpenDocuments() {
     m_followedWalk.swap(walk);
   else
     m_followedWalk.clear();
+  m_walkRemovals = m_mapRemovals;
 }
 
 ModelDocInterface* MvcAddin::TakeDeferredSink(Morvhost::IModelDocument* document, bool flagB) {

@@ -173,13 +173,13 @@ class MvcAddin : public IDispatchImpl<IMvcAddin>,
   // The host's documents in the order the last scan met them, each shown and followed one with its flags'
   // role (null for the others): a scan meeting it again at its place reads flag A through that role and
   // skips the look-up. Unowned: a document stays alive while its sink is in a map, and any removal from a
-  // map (counted) drops the list.
+  // map (counted) since the list was made drops it.
   struct FollowedInWalk {
     Morvhost::IModelDocument* document;
     Morvhost::IModelDocModes* modes;
   };
   std::vector<FollowedInWalk> m_followedWalk;
-  uint64_t m_mapRemovals = 0;
+  uint64_t m_mapRemovals = 0, m_walkRemovals = 0;
   std::map<int32_t, bool> m_commandStates;
 };
 

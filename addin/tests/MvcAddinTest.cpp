@@ -223,17 +223,28 @@ TEST_F(MvcAddinTest, RepeatedScansSeeEveryChangeBetweenThem) {
   EXPECT_EQ(addin->FindModelDoc(first), firstSink);
   EXPECT_TRUE(addin->GetAssemblyDocs().empty());
   addin->ScanOpenDocuments();
-  // The first closes: the second moves up the host's list; a new one comes after it.
-  app->CloseDocument(Morvhost::HostDocument::FromModel(first));
+  // The last closes and a new one takes its place in the host's list (often at its address too); then the
+  // first closes and the new one moves up.
+  app->CloseDocument(Morvhost::HostDocument::FromModel(second));
+  addin->ScanOpenDocuments();
   Morvhost::IModelDocument* third = Open(1, u"/tmp/third.mrvprt");
   addin->ScanOpenDocuments();
   EXPECT_EQ(addin->GetPartDocs().size(), 2u);
-  EXPECT_NE(addin->FindModelDoc(second), nullptr);
   EXPECT_NE(addin->FindModelDoc(third), nullptr);
-  Morvhost::HostDocument::FromModel(second)->Modes().flagA = false;
+  app->CloseDocument(Morvhost::HostDocument::FromModel(first));
+  Morvhost::HostDocument::FromModel(third)->Modes().flagA = false;
   addin->ScanOpenDocuments();
-  EXPECT_EQ(addin->FindModelDoc(second), nullptr);
-  EXPECT_NE(addin->FindModelDoc(third), nullptr);
+  EXPECT_TRUE(addin->GetPartDocs().empty());
+  EXPECT_EQ(addin->GetAssemblyDocs().size(), 1u);
+  // A drawing that ends its tracking between scans stays open: the next scan follows it again.
+  Morvhost::IModelDocument* drawing = Open(3, u"/tmp/sheet.mrvdrw");
+  addin->ScanOpenDocuments();
+  addin->ScanOpenDocuments();
+  ASSERT_NE(addin->FindModelDoc(drawing), nullptr);
+  Morvhost::HostDocument::FromModel(drawing)->Raise(2, {CComVariant(1)});
+  ASSERT_EQ(addin->FindModelDoc(drawing), nullptr);
+  addin->ScanOpenDocuments();
+  EXPECT_NE(addin->FindModelDoc(drawing), nullptr);
 }
 
 TEST_F(MvcAddinTest, ClosingTheLastShownDocumentClosesThePaneFirst) {
