@@ -310,21 +310,21 @@ void MvcAddin::ScanOpenDocuments() {
   if (!m_hostApp) return;
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
   CComPtr<IUnknown> alive(GetUnknown());
+  // A scan a sink starts inside another leaves the outer scan's list alone and does without it.
+  const bool outer = !m_scanning;
+  m_scanning = true;
   // A document let go of since the list was made may be in it.
-  if (m_walkRemovals != m_mapRemovals) m_followedWalk.clear();
+  if (outer && m_walkRemovals != m_mapRemovals) m_followedWalk.clear();
   const uint64_t removals = m_mapRemovals;
-  std::vector<FollowedInWalk> walk;
-  walk.reserve(m_followedWalk.size());
   size_t position = 0;
   CComPtr<Morvhost::IModelDocument> document;
   m_hostApp->GetFirstDocument(&document);
   for (; document; ++position) {
     // The common case, a document shown and followed since the last scan met it here: nothing to do.
-    if (position < m_followedWalk.size() && m_followedWalk[position].document == document.p &&
+    if (outer && position < m_followedWalk.size() && m_followedWalk[position].document == document.p &&
         m_followedWalk[position].modes) {
       VARIANT_BOOL shown = VARIANT_FALSE;
       if (SUCCEEDED(m_followedWalk[position].modes->GetFlagA(&shown)) && shown != VARIANT_FALSE) {
-        walk.push_back(m_followedWalk[position]);
         Morvhost::IModelDocument* next = nullptr;
         document->GetNext(&next);
         document.Attach(next);
@@ -350,17 +350,25 @@ void MvcAddin::ScanOpenDocuments() {
         if (ModelDocInterface* sink = MakeSink(document, type)) m_shownDocs[document] = sink;
       }
     }
-    CComQIPtr<Morvhost::IModelDocModes> modes;
-    if (flagA && m_shownDocs.count(document)) modes = document.p;
-    walk.push_back({document, modes});
+    if (outer) {
+      CComQIPtr<Morvhost::IModelDocModes> modes;
+      if (flagA && m_shownDocs.count(document)) modes = document.p;
+      const FollowedInWalk entry{document, modes};
+      if (position < m_followedWalk.size())
+        m_followedWalk[position] = entry;
+      else
+        m_followedWalk.push_back(entry);
+    }
     // The host's reference on the next document is the walk's own: no second count taken and dropped.
     Morvhost::IModelDocument* next = nullptr;
     document->GetNext(&next);
     document.Attach(next);
   }
+  if (!outer) return;
+  m_scanning = false;
   // A document let go of during the scan (here or by a sink it called) may be in the list: not kept.
   if (m_mapRemovals == removals)
-    m_followedWalk.swap(walk);
+    m_followedWalk.resize(position);
   else
     m_followedWalk.clear();
   m_walkRemovals = m_mapRemovals;

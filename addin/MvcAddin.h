@@ -180,6 +180,7 @@ class MvcAddin : public IDispatchImpl<IMvcAddin>,
   };
   std::vector<FollowedInWalk> m_followedWalk;
   uint64_t m_mapRemovals = 0, m_walkRemovals = 0;
+  bool m_scanning = false;
   std::map<int32_t, bool> m_commandStates;
 };
 
