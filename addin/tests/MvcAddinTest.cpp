@@ -1,11 +1,23 @@
 // The add-in on the stand-in host: connecting, the costing command, the host's notifications, the
 // document maps and the host services the engine calls.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
 
 #include "AddinTestSupport.h"
 #include "Taskpane.h"
 
 #include "com/LeakCheck.h"
+#include "FeatureTreeView.h"
+#include "host/HostMainWindow.h"
+#include "host/PanelWindowsUi.h"
+#include "ui/WinUser.h"
+#include "ui/WindowSystem.h"
+#include "ui/ctl/StaticControl.h"
+#include "ui/draw/Gdiplus.h"
+#include "ui/draw/ImageCompare.h"
 
 using addintest::Description;
 
@@ -302,3 +314,89 @@ TEST_F(MvcAddinTest, CloseTaskpaneEndsModesOneAndSix) {
 }
 
 }  // namespace
+
+// The host's main window with the add-in: its costing menu in the bar, then the costing pane and the
+// part's costing tab each hosting a window of the engine's (here a labelled test window), at 96 and 144
+// DPI against references a person has looked at.
+TEST_F(MvcAddinTest, HostWindowShowsTheCostingMenuThenThePaneAndTabHostingAWindow) {
+  const char* source = std::getenv("MRV_SOURCE_DIR");  // set by the test's registration with CTest
+  ASSERT_NE(source, nullptr);
+  const std::filesystem::path references = std::filesystem::path(source) / "addin/tests/reference";
+  static Morvhost::PanelWindowsUi windows;  // outlives every application whose panels it makes
+  app->SetPanelWindows(&windows);
+  Gdiplus::GdiplusStartupInput input;
+  ULONG_PTR token = 0;
+  Gdiplus::GdiplusStartup(&token, &input, nullptr);
+  CComPtr<Morvhost::IModelDocument> part;
+  long errors = 0, warnings = 0;
+  app->OpenDoc(CComBSTR(CString::FromUtf8((std::filesystem::path(source) / "resources/samples/machined-block.mrvprt").string())),
+               1, 1, CComBSTR(u""), &errors, &warnings, &part);
+  ASSERT_TRUE(part);
+  ASSERT_EQ(Connect(), S_OK);
+  addin->ScanOpenDocuments();
+  auto* document = Morvhost::HostDocument::FromModel(part);
+  HWND paneWindow = nullptr, tabWindow = nullptr;
+  const char* write = std::getenv("MRV_WRITE_REFERENCES");
+  auto picture = [&](const std::string& name) {
+    SCOPED_TRACE(name);
+    const std::filesystem::path actual = std::filesystem::temp_directory_path() / (std::to_string(getpid()) + "-" + name);
+    {
+      Morvhost::HostMainWindow main(app, document, 800, 500);
+      // The controls size the engine's windows to their panels once their deferred resizes run.
+      ShowWindow(main.Frame(), SW_SHOWNOACTIVATE);
+      MSG message;
+      while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&message);
+      ASSERT_TRUE(main.SavePicture(actual.string()));
+      RECT inside{};
+      const auto items = mrv::ui::ImageCompare::ItemsOf(main.Frame(), &inside);
+      EXPECT_EQ(mrv::ui::ImageCompare::CheckLegibility(actual, inside, items), "");
+    }
+    if (write && std::string(write) == "1") {
+      std::filesystem::create_directories(references);
+      std::filesystem::copy_file(actual, references / name, std::filesystem::copy_options::overwrite_existing);
+    }
+    ASSERT_TRUE(std::filesystem::exists(references / name)) << "no reference; run with MRV_WRITE_REFERENCES=1";
+    EXPECT_EQ(mrv::ui::ImageCompare::Compare(actual, references / name, 0), "") << "picture kept at " << actual;
+    if (!::testing::Test::HasFailure()) std::filesystem::remove(actual);
+  };
+  for (int dpi : {96, 144}) {
+    mrv::ui::WindowSystem::SetDpi(dpi);
+    picture("host-window-costing-menu-" + std::to_string(dpi) + ".png");
+    mrv::ui::WindowSystem::SetDpi(96);
+  }
+
+  // The command shows the pane; the engine puts its window into the pane's control and into the tab.
+  ASSERT_EQ(addin->ShowTaskpane(), S_OK);
+  ASSERT_NE(addin->GetTaskpane(), nullptr);
+  // The engine's windows are child windows, made elsewhere first.
+  HWND holder = ::CreateWindowExW(0, u"STATIC", u"", 0, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+  paneWindow = ::CreateWindowExW(0, u"STATIC", u"Engine pane window", WS_CHILD | WS_VISIBLE | SS_CENTER, 0, 0, 100, 100,
+                                 holder, nullptr, nullptr, nullptr);
+  addin->GetTaskpane()->SetChild(paneWindow);
+  auto* sink = dynamic_cast<PartDocInterface*>(addin->FindModelDoc(part));
+  ASSERT_NE(sink, nullptr);
+  ::FeatureTreeView* tab = sink->CreateFeatureTreeTab(u"Costing");
+  ASSERT_NE(tab, nullptr);
+  tabWindow = ::CreateWindowExW(0, u"STATIC", u"Engine tree window", WS_CHILD | WS_VISIBLE | SS_CENTER, 0, 0, 100, 100,
+                                holder, nullptr, nullptr, nullptr);
+  tab->SetChild(tabWindow);
+  tab->Activate();
+  // A new pane comes to the front when the user picks its tab (the host's own view call here).
+  VARIANT_BOOL shown = VARIANT_FALSE;
+  ASSERT_EQ(app->Taskpanes().size(), 1u);
+  app->Taskpanes()[0]->ShowView(&shown);
+  for (int dpi : {96, 144}) {
+    mrv::ui::WindowSystem::SetDpi(dpi);
+    picture("host-window-pane-and-tab-" + std::to_string(dpi) + ".png");
+    mrv::ui::WindowSystem::SetDpi(96);
+  }
+  sink->CloseFeatureTreeTab();
+  addin->CloseTaskpane();
+  ::DestroyWindow(paneWindow);
+  ::DestroyWindow(tabWindow);
+  ::DestroyWindow(holder);
+  part = nullptr;
+  app->CloseAll();
+  app->DeleteTaskpanes();
+  Gdiplus::GdiplusShutdown(token);
+}
