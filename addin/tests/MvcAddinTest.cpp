@@ -322,8 +322,19 @@ TEST_F(MvcAddinTest, HostWindowShowsTheCostingMenuThenThePaneAndTabHostingAWindo
   const char* source = std::getenv("MRV_SOURCE_DIR");  // set by the test's registration with CTest
   ASSERT_NE(source, nullptr);
   const std::filesystem::path references = std::filesystem::path(source) / "addin/tests/reference";
-  static Morvhost::PanelWindowsUi windows;  // outlives every application whose panels it makes
+  Morvhost::PanelWindowsUi windows;
   app->SetPanelWindows(&windows);
+  // Every panel the windows made goes before them, however the test ends.
+  struct PanelsGone {
+    CComObject<MvcAddin>* addin;
+    Morvhost::HostApplication* app;
+    ~PanelsGone() {
+      addin->CloseTaskpane();
+      app->CloseAll();
+      app->DeleteTaskpanes();
+      app->SetPanelWindows(nullptr);
+    }
+  } panelsGone{addin, app};
   Gdiplus::GdiplusStartupInput input;
   ULONG_PTR token = 0;
   Gdiplus::GdiplusStartup(&token, &input, nullptr);
@@ -396,7 +407,5 @@ TEST_F(MvcAddinTest, HostWindowShowsTheCostingMenuThenThePaneAndTabHostingAWindo
   ::DestroyWindow(tabWindow);
   ::DestroyWindow(holder);
   part = nullptr;
-  app->CloseAll();
-  app->DeleteTaskpanes();
   Gdiplus::GdiplusShutdown(token);
 }
