@@ -7,8 +7,8 @@
 
 #include <cstdint>
 #include <map>
-#include <vector>
 #include <memory>
+#include <vector>
 
 #include "AddinIdentities.h"
 #include "AddinInterface.h"
